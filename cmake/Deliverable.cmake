@@ -1,0 +1,42 @@
+# cam3a_add_deliverable(<name> EXPORTS <file> SOURCES <src...> LINK <libs...>)
+#
+# Builds lib<name>.so exporting exactly the C entry points listed in <file> (one name a line,
+# '#' starts a comment). Everything else stays local through a generated version script, so
+# two deliverables loaded into one host never interpose each other's process-wide state.
+function(cam3a_add_deliverable name)
+  cmake_parse_arguments(D "" "EXPORTS" "SOURCES;LINK" ${ARGN})
+  file(STRINGS "${D_EXPORTS}" lines)
+  set(globals "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    string(STRIP "${line}" line)
+    if(line)
+      string(APPEND globals "    ${line};\n")
+    endif()
+  endforeach()
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}.map")
+  file(WRITE "${script}" "{\n  global:\n${globals}  local:\n    *;\n};\n")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${D_EXPORTS}")
+
+  add_library(${name} SHARED ${D_SOURCES})
+  target_include_directories(${name} PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/camera3a>)
+  target_link_libraries(${name} PRIVATE ${D_LINK})
+  target_link_options(${name} PRIVATE "LINKER:--version-script=${script}" "LINKER:--no-undefined")
+  set_target_properties(${name} PROPERTIES LINK_DEPENDS "${script}")
+  set_property(GLOBAL APPEND PROPERTY CAM3A_DELIVERABLES ${name})
+  set_property(GLOBAL PROPERTY CAM3A_EXPORTS_${name} "${D_EXPORTS}")
+endfunction()
+
+# cam3a_add_gtest(<name> SOURCES <src...> [LINK <libs...>])
+#
+# One GoogleTest program; every test case runs in a process of its own under ctest, since the
+# libraries keep process-wide state (slots, log mask, callbacks, caches).
+function(cam3a_add_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LINK" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LINK} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "CAM3A_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+endfunction()

@@ -1,0 +1,26 @@
+# Install tree: the four deliverables, libVaultrix_VER_ALL, the exported headers, a CMake
+# package (find_package(camera3a)) and pkg-config files, so a camera host finds them as usual.
+include(CMakePackageConfigHelpers)
+
+install(TARGETS Vaultrix_VER_ALL merrow sallow tindle corvin
+  EXPORT camera3aTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/camera3a)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/camera3a
+  FILES_MATCHING PATTERN "*.h")
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/vaultrix/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(EXPORT camera3aTargets NAMESPACE camera3a:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/camera3a)
+
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/camera3aConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/camera3aConfig.cmake
+  INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/camera3a)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/camera3aConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/camera3aConfig.cmake ${PROJECT_BINARY_DIR}/camera3aConfigVersion.cmake
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/camera3a)
+
+foreach(pc merrow sallow tindle corvin)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/pkgconfig.pc.in ${PROJECT_BINARY_DIR}/pkgconfig/${pc}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()
