@@ -1,0 +1,17 @@
+// The library's one conversion between linear values (luminances, gains, ratios) and EV in
+// thousandths of a stop.
+#pragma once
+
+#include <stdint.h>
+
+#define AE_LOG2_TABLE_SIZE 65536
+
+// Entry i is round(1000 x log2 i) for i >= 1; entry 0 is 0 (log2 0 has no value, and 0 keeps a
+// zero luminance from turning into an enormous EV difference). Entry 1,024 is 10,000 and entry
+// 65,535 is 16,000. Constant data: loading the library runs no code to build it. Use its address
+// (instances keep a pointer to it); read entries only through ae_log2_at.
+extern const int32_t (&ae_log2_table)[AE_LOG2_TABLE_SIZE];
+
+// Entry i of a log2 table; i is clamped to 0..65535, so a luminance sum or a ratio that overshoots
+// reads the last entry instead of memory past the table. A null table reads ae_log2_table.
+int32_t ae_log2_at(const int32_t* table, int64_t i);
