@@ -14,7 +14,8 @@
 // Codes start at 1000 so they never read as the accessor's own result codes:
 //
 //   0                       no error
-//   1000 + SQLite primary   SQLite failed (1014: cannot open, 1026: not a database, ...)
+//   1000 + SQLite primary   SQLite failed (1014: cannot open, 1026: not a database,
+//                           1007: out of memory, ...)
 //   kErrNotOpen      1201   the handle is null or its database is not open (never opened or closed)
 //   kErrNoSuchTable  1202   the table is not in the database's schema
 //   kErrNoSuchColumn 1203   a named column is not in the table
@@ -87,32 +88,42 @@ class SQLHandle;
 namespace sqlhandle {
 
 // Opens `path` read-only into a new handle stored in *handle. The handle is made even when
-// opening fails; the outcome is in getErrCode. Returns the error code as well.
+// opening fails; the outcome is in getErrCode. Returns the error code as well. `path` names a
+// regular file: a missing file, a folder or a device gives 1014, a file that is not a database
+// 1026; a name beginning with "file:" is a file name, not a URI.
 int32_t allocate(SQLHandle** handle, const std::string& path);
 // Releases the handle and sets *handle to null. Null arguments are ignored.
 void deallocate(SQLHandle** handle);
 // Closes the file; the handle stays. Later statements fail with kErrNotOpen, while
-// getTableNames and updateColumnInfo still answer from the schema read at open.
+// getTableNames and updateColumnInfo still answer from the schema read at open. Closing a
+// handle whose database is not open does nothing and is no error.
 int32_t closeDB(SQLHandle* handle);
 
 int32_t getErrCode(SQLHandle* handle);
 std::string getErrMsg(SQLHandle* handle);
 
-// All table names, in the order the schema lists them (read at open).
+// All table names, in the order the schema lists them (read at open); SQLite's own tables
+// ("sqlite_...") and views are not listed.
 std::vector<std::string> getTableNames(SQLHandle* handle);
 
 // Runs exactly one read-only statement. names receives the result columns in order, rows
-// every row as texts in that order. Both are emptied first. Returns the error code.
+// every row as texts in that order. Both are emptied first, and are empty again after a
+// failure. Only a query is run (SELECT, WITH, VALUES), followed by nothing but white space and
+// semicolons; anything else (a second statement, a write, ATTACH, PRAGMA, BEGIN, ...) is
+// refused with kErrRefused before it runs. Returns the error code.
 int32_t execute(SQLHandle* handle, const std::string& sql, std::vector<std::string>& names,
                 std::vector<std::vector<std::string>>& rows);
 
 // Reads the first row of `table` whose columns equal every condition pair (in rowid order)
 // and replaces the texts of `values` by that row's texts for the columns `values` names.
-// With no matching row `values` is left as it was and kErrNoRow is set.
+// With no matching row `values` is left as it was and kErrNoRow is set. Condition values are
+// bound as texts and compare under the column's affinity ("5" equals 5 in an INTEGER column).
+// Table and column names match the schema's without regard to ASCII case, as in SQL; a table
+// or column the schema lacks gives kErrNoSuchTable or kErrNoSuchColumn and changes nothing.
 int32_t select(SQLHandle* handle, const std::string& table, const Condition& condition,
                TextMap& values, const ColumnInfo& info);
 
-// The rowids of `table`, ascending.
+// The rowids of `table`, ascending (kErrNoSuchColumn for a table declared WITHOUT ROWID).
 std::vector<int64_t> getIDs(SQLHandle* handle, const std::string& table);
 
 }  // namespace sqlhandle

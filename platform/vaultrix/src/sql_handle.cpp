@@ -1,0 +1,347 @@
+// A handle's life: opening a database file as outside input, reading its schema once,
+// closing it, and the handle's error state.
+#include "sql_handle.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace vaultrix {
+
+namespace {
+
+unsigned char foldCase(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+
+// Table names in schema order. Names SQLite reserves for itself ("sqlite_" in any case) are
+// its own bookkeeping, not tuning tables.
+const char* const kSqlTableNames =
+    "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"
+    " ORDER BY rowid";
+// Columns of one table in declaration order, generated columns included; the hidden columns
+// of virtual tables (hidden = 1) are not columns a row has.
+const char* const kSqlTableColumns =
+    "SELECT name, type FROM pragma_table_xinfo(?1) WHERE hidden <> 1 ORDER BY cid";
+// The names that reach a table's rowid; a column of the same name shadows one.
+const char* const kRowidNames[] = {"rowid", "_rowid_", "oid"};
+
+const char* const kMsgNotAFile = "not a file name";
+const char* const kMsgNoSuchFile = "no such file";
+const char* const kMsgCannotReach = "the file cannot be reached";
+const char* const kMsgFolder = "is a folder";
+const char* const kMsgNotRegular = "not a regular file";
+const char* const kMsgInternal = "internal error";
+
+// SQLite takes a name beginning with "file:" for a URI whenever URIs are enabled in its build
+// (whatever flags the open passes), and "" or ":memory:" for no file at all. "./" in front of
+// a relative name makes it always name the file it spells.
+std::string sqliteFileName(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    return "./" + path;
+}
+
+// Statements run on a handle may only read: anything but selecting, reading a table and calling
+// a function is refused while the statement is prepared. This keeps out ATTACH, DETACH, PRAGMA,
+// BEGIN and SAVEPOINT (which sqlite3_stmt_readonly lets pass) as well as every write.
+int authorizeReadOnly(void*, int action, const char*, const char*, const char*, const char*) {
+    switch (action) {
+        case SQLITE_SELECT:
+        case SQLITE_READ:
+        case SQLITE_FUNCTION:
+        case SQLITE_RECURSIVE:
+            return SQLITE_OK;
+        default:
+            return SQLITE_DENY;
+    }
+}
+
+// The file is outside input: its schema is not trusted to call functions with side effects,
+// the connection refuses to corrupt it even on purpose, and no code is loaded from disk.
+int configureConnection(sqlite3* db) {
+    const struct {
+        int op;
+        int value;
+    } settings[] = {
+        {SQLITE_DBCONFIG_DEFENSIVE, 1},
+        {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},
+        {SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0},
+        {SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0},
+    };
+    for (const auto& s : settings) {
+        int now = -1;
+        const int rc = sqlite3_db_config(db, s.op, s.value, &now);
+        if (rc != SQLITE_OK) return rc;
+        if (now != s.value) return SQLITE_ERROR;
+    }
+    const int rc = sqlite3_enable_load_extension(db, 0);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+    return SQLITE_OK;
+}
+
+// Reads the tables' columns; a table whose columns cannot be read (a virtual table whose
+// module is missing or untrusted, say) stays listed without columns.
+void readColumns(sqlite3* db, std::vector<SchemaTable>& tables) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, kSqlTableColumns, -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    for (SchemaTable& table : tables) {
+        sqlite3_bind_text(stmt, 1, table.name.data(), static_cast<int>(table.name.size()),
+                          SQLITE_STATIC);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            table.columns.push_back({detail::columnText(stmt, 0), detail::columnText(stmt, 1)});
+        }
+        if (rc != SQLITE_DONE) table.columns.clear();
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        for (size_t i = 0; i < table.columns.size(); ++i) {
+            table.index.emplace(table.columns[i].name, i);
+        }
+    }
+    sqlite3_finalize(stmt);
+}
+
+// Finds the name that reaches each table's rowid; tables declared WITHOUT ROWID have none.
+void findRowidNames(sqlite3* db, std::vector<SchemaTable>& tables) {
+    for (SchemaTable& table : tables) {
+        for (const char* name : kRowidNames) {
+            if (table.index.count(name) != 0) continue;
+            const std::string probe =
+                std::string("SELECT ") + name + " FROM " + detail::quoteName(table.name) + " LIMIT 0";
+            sqlite3_stmt* stmt = nullptr;
+            const int rc = sqlite3_prepare_v2(db, probe.c_str(), -1, &stmt, nullptr);
+            sqlite3_finalize(stmt);
+            if (rc == SQLITE_OK) table.rowidName = name;
+            break;
+        }
+    }
+}
+
+// Reads the schema; also the first read of the file, so a file that is not a database fails here.
+int readSchema(sqlite3* db, SQLHandle* handle) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, kSqlTableNames, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return rc;
+    }
+    std::vector<SchemaTable> tables;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        tables.emplace_back();
+        tables.back().name = detail::columnText(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) return rc;
+
+    readColumns(db, tables);
+    findRowidNames(db, tables);
+    handle->tableIndex.clear();
+    for (size_t i = 0; i < tables.size(); ++i) handle->tableIndex.emplace(tables[i].name, i);
+    handle->tables = std::move(tables);
+    return SQLITE_OK;
+}
+
+int32_t openFailure(SQLHandle* handle, int32_t code, const std::string& reason) {
+    return detail::setError(handle, code,
+                            "cannot open \"" + detail::printable(handle->path) + "\": " + reason);
+}
+
+int32_t openDatabase(SQLHandle* handle) {
+    const std::string& path = handle->path;
+    const int32_t cantOpen = kErrSqliteBase + SQLITE_CANTOPEN;
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        return openFailure(handle, cantOpen, kMsgNotAFile);
+    }
+    // SQLite would open a folder, a device or a pipe and fail only later, or wait on a pipe.
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        return openFailure(handle, cantOpen, errno == ENOENT ? kMsgNoSuchFile : kMsgCannotReach);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return openFailure(handle, cantOpen, S_ISDIR(st.st_mode) ? kMsgFolder : kMsgNotRegular);
+    }
+    if (char* real = realpath(path.c_str(), nullptr)) {
+        handle->filePath = real;
+        std::free(real);
+    } else {
+        handle->filePath = path;
+    }
+
+    sqlite3* db = nullptr;
+    // Read-only and without SQLITE_OPEN_CREATE: a missing file is an error, never a new database.
+    int rc = sqlite3_open_v2(sqliteFileName(handle->filePath).c_str(), &db, SQLITE_OPEN_READONLY,
+                             nullptr);
+    if (rc == SQLITE_OK) rc = configureConnection(db);
+    if (rc == SQLITE_OK) rc = readSchema(db, handle);
+    if (rc != SQLITE_OK) {
+        const std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db);
+        handle->tables.clear();
+        handle->tableIndex.clear();
+        return openFailure(handle, kErrSqliteBase + (rc & 0xff), reason);
+    }
+    sqlite3_set_authorizer(db, authorizeReadOnly, nullptr);
+    handle->db = db;
+    handle->schemaRead = true;
+    return kErrNone;
+}
+
+void closeConnection(SQLHandle* handle) noexcept {
+    detail::finalizeStatements(handle);
+    sqlite3_close_v2(handle->db);
+    handle->db = nullptr;
+}
+
+}  // namespace
+
+bool NameLess::operator()(const std::string& a, const std::string& b) const {
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char ca = foldCase(a[i]);
+        const unsigned char cb = foldCase(b[i]);
+        if (ca != cb) return ca < cb;
+    }
+    return a.size() < b.size();
+}
+
+namespace detail {
+
+const char* const kMsgNotOpen = "database is not open";
+const char* const kMsgNoRow = "no row matches the condition";
+const char* const kMsgOutOfMemory = "out of memory";
+
+void clearError(SQLHandle* handle) noexcept {
+    if (!handle) return;
+    handle->errCode = kErrNone;
+    handle->errMsg.clear();
+}
+
+int32_t setError(SQLHandle* handle, int32_t code, const char* message) noexcept {
+    if (!handle) return code;
+    handle->errCode = code;
+    try {
+        handle->errMsg = message;
+    } catch (...) {
+        handle->errMsg.clear();
+    }
+    return code;
+}
+
+int32_t setError(SQLHandle* handle, int32_t code, const std::string& message) noexcept {
+    return setError(handle, code, message.c_str());
+}
+
+int32_t setSqliteError(SQLHandle* handle, int rc) noexcept {
+    const char* message = handle && handle->db ? sqlite3_errmsg(handle->db) : sqlite3_errstr(rc);
+    return setError(handle, kErrSqliteBase + (rc & 0xff), message);
+}
+
+int32_t setExceptionError(SQLHandle* handle, bool outOfMemory) noexcept {
+    // Both texts fit a std::string's inline buffer, so recording them allocates nothing.
+    if (outOfMemory) return setError(handle, kErrSqliteBase + SQLITE_NOMEM, kMsgOutOfMemory);
+    return setError(handle, kErrSqliteBase + SQLITE_INTERNAL, kMsgInternal);
+}
+
+const SchemaTable* findTable(const SQLHandle& handle, const std::string& name) {
+    const auto it = handle.tableIndex.find(name);
+    return it == handle.tableIndex.end() ? nullptr : &handle.tables[it->second];
+}
+
+const SchemaColumn* findColumn(const SchemaTable& table, const std::string& name) {
+    const auto it = table.index.find(name);
+    return it == table.index.end() ? nullptr : &table.columns[it->second];
+}
+
+std::string quoteName(const std::string& name) {
+    std::string quoted;
+    quoted.reserve(name.size() + 2);
+    quoted += '"';
+    for (const char c : name) {
+        quoted += c;
+        if (c == '"') quoted += '"';
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::string printable(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) c = '?';
+    }
+    return out;
+}
+
+void finalizeStatements(SQLHandle* handle) noexcept {
+    for (auto& entry : handle->statements) sqlite3_finalize(entry.second);
+    handle->statements.clear();
+}
+
+}  // namespace detail
+
+namespace sqlhandle {
+
+int32_t allocate(SQLHandle** handle, const std::string& path) {
+    if (!handle) return kErrNotOpen;
+    SQLHandle* made = new (std::nothrow) SQLHandle;
+    *handle = made;
+    if (!made) return kErrSqliteBase + SQLITE_NOMEM;
+    return guarded(made, [&] {
+        made->path = path;
+        return openDatabase(made);
+    });
+}
+
+void deallocate(SQLHandle** handle) {
+    if (!handle || !*handle) return;
+    closeConnection(*handle);
+    delete *handle;
+    *handle = nullptr;
+}
+
+int32_t closeDB(SQLHandle* handle) {
+    detail::clearError(handle);
+    if (!handle) return kErrNotOpen;
+    // Closing a handle that holds no open database changes nothing and is no error.
+    closeConnection(handle);
+    return kErrNone;
+}
+
+int32_t getErrCode(SQLHandle* handle) {
+    return handle ? handle->errCode : static_cast<int32_t>(kErrNotOpen);
+}
+
+std::string getErrMsg(SQLHandle* handle) {
+    try {
+        return handle ? handle->errMsg : std::string(detail::kMsgNotOpen);
+    } catch (...) {
+        return std::string();
+    }
+}
+
+std::vector<std::string> getTableNames(SQLHandle* handle) {
+    std::vector<std::string> names;
+    detail::clearError(handle);
+    if (!handle || !handle->schemaRead) {
+        detail::setError(handle, kErrNotOpen, detail::kMsgNotOpen);
+        return names;
+    }
+    const int32_t code = guarded(handle, [&] {
+        names.reserve(handle->tables.size());
+        for (const SchemaTable& table : handle->tables) names.push_back(table.name);
+        return static_cast<int32_t>(kErrNone);
+    });
+    if (code != kErrNone) names.clear();
+    return names;
+}
+
+}  // namespace sqlhandle
+
+}  // namespace vaultrix
