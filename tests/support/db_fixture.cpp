@@ -1,0 +1,245 @@
+#include "db_fixture.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace cam3a_test {
+
+namespace {
+
+// Closes a connection however a helper ends.
+struct Connection {
+    sqlite3* db = nullptr;
+    ~Connection() { sqlite3_close_v2(db); }
+};
+
+::testing::AssertionResult sqlFailure(sqlite3* db, const std::string& what) {
+    return ::testing::AssertionFailure() << what << ": " << (db ? sqlite3_errmsg(db) : "no connection");
+}
+
+std::string quoteName(const std::string& name) {
+    std::string quoted = "\"";
+    for (const char c : name) {
+        quoted += c;
+        if (c == '"') quoted += '"';
+    }
+    return quoted + "\"";
+}
+
+// Opens a database for writing, creating it only when `flags` say so. Fixtures need no
+// durability: without waiting for the disk, building one costs milliseconds, not seconds.
+::testing::AssertionResult openForWriting(const std::string& path, int flags, Connection* connection) {
+    if (sqlite3_open_v2(path.c_str(), &connection->db, flags, nullptr) != SQLITE_OK ||
+        sqlite3_exec(connection->db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return sqlFailure(connection->db, "open " + path);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult openExisting(const std::string& path, Connection* connection) {
+    return openForWriting(path, SQLITE_OPEN_READWRITE, connection);
+}
+
+int bindValue(sqlite3_stmt* stmt, int index, const SqlValue& value) {
+    if (value.bytes.size() > static_cast<size_t>(INT_MAX)) return SQLITE_TOOBIG;
+    const int size = static_cast<int>(value.bytes.size());
+    switch (value.kind) {
+        case SqlValue::Kind::Null:
+            return sqlite3_bind_null(stmt, index);
+        case SqlValue::Kind::Integer:
+            return sqlite3_bind_int64(stmt, index, value.integerValue);
+        case SqlValue::Kind::Real:
+            return sqlite3_bind_double(stmt, index, value.realValue);
+        case SqlValue::Kind::Text:
+            return sqlite3_bind_text(stmt, index, value.bytes.data(), size, SQLITE_TRANSIENT);
+        case SqlValue::Kind::Blob:
+            // A zero-length BLOB stays a BLOB, not NULL.
+            return size == 0 ? sqlite3_bind_zeroblob(stmt, index, 0)
+                             : sqlite3_bind_blob(stmt, index, value.bytes.data(), size, SQLITE_TRANSIENT);
+    }
+    return SQLITE_MISUSE;
+}
+
+// Prepares, binds and runs one statement to its end.
+::testing::AssertionResult runBound(sqlite3* db, const std::string& sql,
+                                    const std::vector<SqlValue>& parameters) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        return sqlFailure(db, "prepare " + sql);
+    }
+    int rc = SQLITE_OK;
+    for (size_t i = 0; i < parameters.size() && rc == SQLITE_OK; ++i) {
+        rc = bindValue(stmt, static_cast<int>(i + 1), parameters[i]);
+    }
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+    }
+    ::testing::AssertionResult result =
+        rc == SQLITE_DONE ? ::testing::AssertionSuccess() : sqlFailure(db, "run " + sql);
+    sqlite3_finalize(stmt);
+    return result;
+}
+
+::testing::AssertionResult execAll(sqlite3* db, const std::string& sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        ::testing::AssertionResult failure = ::testing::AssertionFailure()
+                                             << sql << ": " << (message ? message : "failed");
+        sqlite3_free(message);
+        return failure;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The running test's name, fit for a file name.
+std::string testLabel() {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string label = info ? std::string(info->test_suite_name()) + "." + info->name() : "test";
+    for (char& c : label) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_') c = '_';
+    }
+    return label;
+}
+
+}  // namespace
+
+::testing::AssertionResult createDatabase(const std::string& path,
+                                          const std::vector<std::string>& statements) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0) return ::testing::AssertionFailure() << path << " exists already";
+    Connection connection;
+    ::testing::AssertionResult opened =
+        openForWriting(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &connection);
+    if (!opened) return opened;
+    for (const std::string& sql : statements) {
+        ::testing::AssertionResult result = execAll(connection.db, sql);
+        if (!result) return result;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult insertRows(const std::string& path, const std::string& table,
+                                      const std::vector<Row>& rows) {
+    Connection connection;
+    ::testing::AssertionResult opened = openExisting(path, &connection);
+    if (!opened) return opened;
+    ::testing::AssertionResult result = execAll(connection.db, "BEGIN");
+    for (size_t r = 0; r < rows.size() && result; ++r) {
+        std::string names;
+        std::string marks;
+        std::vector<SqlValue> values;
+        for (const auto& column : rows[r]) {
+            names += (names.empty() ? "" : ", ") + quoteName(column.first);
+            marks += marks.empty() ? "?" : ", ?";
+            values.push_back(column.second);
+        }
+        const std::string sql = values.empty()
+                                    ? "INSERT INTO " + quoteName(table) + " DEFAULT VALUES"
+                                    : "INSERT INTO " + quoteName(table) + " (" + names +
+                                          ") VALUES (" + marks + ")";
+        result = runBound(connection.db, sql, values);
+    }
+    if (!result) {
+        execAll(connection.db, "ROLLBACK");
+        return result;
+    }
+    return execAll(connection.db, "COMMIT");
+}
+
+::testing::AssertionResult runSql(const std::string& path, const std::string& sql,
+                                  const std::vector<SqlValue>& parameters) {
+    Connection connection;
+    ::testing::AssertionResult opened = openExisting(path, &connection);
+    if (!opened) return opened;
+    return runBound(connection.db, sql, parameters);
+}
+
+std::string bytePattern(size_t size, unsigned seed) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>(static_cast<unsigned char>((i * 31u + seed) & 0xffu));
+    }
+    return bytes;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+::testing::AssertionResult writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) return ::testing::AssertionFailure() << "cannot write " << path;
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult getModificationTime(const std::string& path, FileTime* time) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return ::testing::AssertionFailure() << "cannot stat " << path;
+    time->seconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+    time->nanoseconds = static_cast<int64_t>(st.st_mtim.tv_nsec);
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult setModificationTime(const std::string& path, time_t seconds) {
+    struct timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
+    if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
+        return ::testing::AssertionFailure() << "cannot set the time of " << path;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult touchFile(const std::string& path) {
+    struct timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+    if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
+        return ::testing::AssertionFailure() << "cannot touch " << path;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<std::string> listFolder(const std::string& path) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+ScratchDir::ScratchDir() {
+    const char* base = std::getenv("CAM3A_TEST_TMP");
+    std::string root = base && *base ? base : "/tmp";
+    std::error_code error;
+    std::filesystem::create_directories(root, error);
+    std::string pattern = root + "/" + testLabel() + "-XXXXXX";
+    if (!mkdtemp(&pattern[0])) {
+        // Without its folder a test would write beside other tests' files: stop here.
+        std::fprintf(stderr, "cannot make a scratch folder under %s\n", root.c_str());
+        std::abort();
+    }
+    path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+}
+
+}  // namespace cam3a_test

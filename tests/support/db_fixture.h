@@ -1,0 +1,99 @@
+// Test fixtures: tuning databases built with plain SQL through SQLite itself (never through the
+// layer under test), scratch folders, and file bytes and times to compare before and after.
+//
+//   cam3a_test::ScratchDir dir;
+//   const std::string db = dir.file("ParameterDB_ae.db");
+//   ASSERT_TRUE(cam3a_test::createDatabase(db, {
+//       "CREATE TABLE ae_group_Param (ae_group_ParamID INTEGER PRIMARY KEY, Version TEXT,"
+//       " \"group\" BLOB, groupSize INTEGER)"}));
+//   ASSERT_TRUE(cam3a_test::insertRows(db, "ae_group_Param", {{
+//       {"ae_group_ParamID", SqlValue::integer(1)}, {"Version", SqlValue::text("7")},
+//       {"group", SqlValue::blob(cam3a_test::bytePattern(78832, 1))},
+//       {"groupSize", SqlValue::integer(78832)}}}));
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cam3a_test {
+
+// One value to bind into a statement.
+struct SqlValue {
+    enum class Kind { Null, Integer, Real, Text, Blob };
+    Kind kind = Kind::Null;
+    int64_t integerValue = 0;
+    double realValue = 0.0;
+    std::string bytes;  // text or BLOB bytes, embedded zero bytes kept
+
+    static SqlValue null() { return SqlValue(); }
+    static SqlValue integer(int64_t v) { SqlValue s; s.kind = Kind::Integer; s.integerValue = v; return s; }
+    static SqlValue real(double v) { SqlValue s; s.kind = Kind::Real; s.realValue = v; return s; }
+    static SqlValue text(std::string v) { SqlValue s; s.kind = Kind::Text; s.bytes = std::move(v); return s; }
+    static SqlValue blob(std::string v) { SqlValue s; s.kind = Kind::Blob; s.bytes = std::move(v); return s; }
+};
+
+// One row to insert: column name to value, in the order given.
+using Row = std::vector<std::pair<std::string, SqlValue>>;
+
+// Creates the database file `path` (which must not exist yet) and runs each statement in order,
+// each one whole (no parameters).
+::testing::AssertionResult createDatabase(const std::string& path,
+                                          const std::vector<std::string>& statements);
+
+// Inserts the rows into `table` of the existing database `path`, values bound, in one transaction.
+::testing::AssertionResult insertRows(const std::string& path, const std::string& table,
+                                      const std::vector<Row>& rows);
+
+// Runs one statement with bound parameters (?1, ?2, ...) through a connection of its own, opened
+// and closed for this call: the way to change a row behind the back of an open handle.
+::testing::AssertionResult runSql(const std::string& path, const std::string& sql,
+                                  const std::vector<SqlValue>& parameters = {});
+
+// `size` bytes where byte i is (i * 31 + seed) & 0xff: every 256 bytes hold each value once,
+// zero included, and the pattern differs with the position and the seed.
+std::string bytePattern(size_t size, unsigned seed);
+
+// A file's whole content; empty when it cannot be read.
+std::string readFile(const std::string& path);
+::testing::AssertionResult writeFile(const std::string& path, const std::string& bytes);
+
+// A file's modification time to the nanosecond.
+struct FileTime {
+    int64_t seconds = 0;
+    int64_t nanoseconds = 0;
+    bool operator==(const FileTime& o) const { return seconds == o.seconds && nanoseconds == o.nanoseconds; }
+    bool operator!=(const FileTime& o) const { return !(*this == o); }
+};
+::testing::AssertionResult getModificationTime(const std::string& path, FileTime* time);
+::testing::AssertionResult setModificationTime(const std::string& path, time_t seconds);
+// Sets the modification time to now.
+::testing::AssertionResult touchFile(const std::string& path);
+
+// The names in a folder, sorted (without "." and "..").
+std::vector<std::string> listFolder(const std::string& path);
+
+// A scratch folder of its own for one test, removed with everything in it at the end. Made
+// under $CAM3A_TEST_TMP when that is set (ctest sets it to a folder of the build tree), else
+// under /tmp.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    // The path of `name` inside the folder.
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace cam3a_test
