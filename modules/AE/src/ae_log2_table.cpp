@@ -1,31 +1,8 @@
 #include "ae_log2_table.h"
 
+#include "ae_const_math.h"
+
 namespace {
-
-constexpr double kLn2 = 0.6931471805599453094;
-
-// log2 i for i >= 2 from a short series: i = 2^k x m with m in [1/sqrt2, sqrt2], and
-// ln m = 2 atanh z with z = (m - 1) / (m + 1), |z| <= 0.172, so 12 terms leave an error far below
-// 1e-12. Every entry of the table is at least 6e-6 away from a rounding tie, so this matches the
-// correctly rounded values exactly (the tests compare all 65,536 entries with the C library).
-constexpr double log2_series(uint32_t i) {
-    int k = 0;
-    while ((i >> (k + 1)) != 0) ++k;
-    double m = static_cast<double>(i) / static_cast<double>(1u << k);
-    if (m > 1.4142135623730951) {
-        m /= 2.0;
-        ++k;
-    }
-    const double z = (m - 1.0) / (m + 1.0);
-    const double z2 = z * z;
-    double term = z;
-    double sum = 0.0;
-    for (int n = 1; n < 24; n += 2) {
-        sum += term / n;
-        term *= z2;
-    }
-    return k + 2.0 * sum / kLn2;
-}
 
 struct Log2Values {
     int32_t v[AE_LOG2_TABLE_SIZE];
@@ -49,7 +26,7 @@ constexpr Log2Values build_log2_values() {
     Log2Values t{};  // entries 0 and 1 stay 0
     for (uint32_t i = 2; i < AE_LOG2_TABLE_SIZE; ++i) {
         const uint32_t f = w.smallest_factor[i];
-        w.log2[i] = f == 0 ? log2_series(i) : w.log2[f] + w.log2[i / f];
+        w.log2[i] = f == 0 ? ae_const_math::log2_u32(i) : w.log2[f] + w.log2[i / f];
         t.v[i] = static_cast<int32_t>(1000.0 * w.log2[i] + 0.5);
     }
     return t;
