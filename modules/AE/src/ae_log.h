@@ -43,8 +43,11 @@ static inline void ae_log_check_format(const char*, ...) {}
 // An information line (bit 0x4).
 #define AE_LOGI(...) AE_LOG_IF(AE_LOG_INFO, __VA_ARGS__)
 
-// Pointers in log lines are printed as their low 32 bits, converted on purpose.
-static inline uint32_t ae_log_ptr32(const void* p) { return (uint32_t)(uintptr_t)p; }
+// Pointers (data or function) in log lines are printed as their low 32 bits, converted on purpose.
+template <typename T>
+inline uint32_t ae_log_ptr32(T* p) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
+}
 
 // Line buffers for lines assembled from pieces over several calls. Process-wide, one of each:
 // ae_long_log_line and ae_prefixed_log_line.

@@ -1,0 +1,75 @@
+#include "ae_platform.h"
+
+#include <string.h>
+
+#include "ae_algo_data.h"
+#include "ae_log.h"
+#include "ae_property.h"
+
+// Rows of the platforms that are not built yet stay empty: their calls are logged as unsupported.
+const ae_platform_func_table ae_platform_rows[AE_PLATFORM_COUNT] = {
+    /* AE_PLATFORM_V6_S */ {nullptr, nullptr, nullptr, nullptr, nullptr},
+    /* AE_PLATFORM_V7_0 */ {nullptr, nullptr, nullptr, nullptr, nullptr},
+    /* AE_PLATFORM_V7_S */ {nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+const ae_platform_select_texts ae_platform_select_by_ctrl = {
+    "[do_algo_ctrl][Platform][%d] Error, in struct mismatch, size:%d/%d\n",
+    "[do_algo_ctrl][Platform][%d] Error, invalid input\n",
+    "[do_algo_ctrl][Platform]manual_platform:%d\n",
+    "[do_algo_ctrl][Platform][%d] platform:%d\n",
+};
+
+const ae_platform_select_texts ae_platform_select_by_ext = {
+    "[do_algo_ext][Platform][%d] Error, in struct mismatch, size:%d/%d\n",
+    "[do_algo_ext][Platform][%d] Error, invalid input\n",
+    "[do_algo_ext][Platform]manual_platform:%d\n",
+    "[do_algo_ext][Platform][%d] platform:%d\n",
+};
+
+int do_platform_init(ae_algo_data* instance, uint32_t platform) {
+    if (platform >= AE_PLATFORM_COUNT) {
+        AE_LOG("[do_platform_init][%d] Error, unsupport platform:%d\n", instance->sensor_id, platform);
+        return 0;
+    }
+    instance->func = ae_platform_rows[platform];
+    return 1;
+}
+
+// The texts are format strings held in a table, so the compiler cannot check them at the call.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+
+int set_algo_platform(ae_algo_data* instance, const ae_platform_select_texts* texts, const void* input,
+                      uint32_t input_size) {
+    if (input_size != sizeof(ae_algo_item)) {
+        AE_LOG(texts->size_mismatch, instance->sensor_id, input_size, static_cast<int>(sizeof(ae_algo_item)));
+        return 0;
+    }
+    const ae_algo_item* item = static_cast<const ae_algo_item*>(input);
+    if (!item || !item->data) {
+        AE_LOG(texts->invalid_input, instance->sensor_id);
+        return 0;
+    }
+    uint32_t platform;
+    memcpy(&platform, item->data, sizeof platform);
+
+    // An unsupported number is still remembered: it is what the host asked for.
+    instance->platform_id = static_cast<int32_t>(platform);
+    do_platform_init(instance, platform);
+    init_property_info(instance);
+
+    // The override replaces the request; 0 means no override, so it cannot force platform 0.
+    const int32_t manual = instance->props[AE_PROP_PLATFORM].current;
+    if (manual != 0) {
+        instance->platform_id = manual;
+        do_platform_init(instance, static_cast<uint32_t>(manual));
+        init_property_info(instance);
+        AE_LOGI(texts->manual, instance->platform_id);
+    }
+    AE_LOGI(texts->selected, instance->sensor_id, instance->platform_id);
+    return 1;
+}
+
+#pragma GCC diagnostic pop

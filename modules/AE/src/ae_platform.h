@@ -1,0 +1,55 @@
+// Per-platform dispatch: every ISP generation brings one row of five entries, and an instance
+// runs on the row its platform selection installed. Entries return 1 when the call was handled
+// (also when single items were refused) and 0 when it was refused as a whole.
+#pragma once
+
+#include <stdint.h>
+
+#include "ae_algo_interface.h"
+
+struct ae_algo_data;
+
+typedef int (*ae_platform_init_fn)(ae_algo_data* instance, const ae_algo_item_group* input, uint32_t input_size);
+typedef int (*ae_platform_main_fn)(ae_algo_data* instance, const ae_algo_item_group* input, uint32_t input_size,
+                                   const ae_algo_item_group* output, uint32_t output_size);
+typedef int (*ae_platform_ctrl_fn)(ae_algo_data* instance, uint32_t ctrl_id, const void* input, uint32_t input_size,
+                                   void* output, uint32_t output_size);
+typedef int (*ae_platform_ext_fn)(ae_algo_data* instance, uint32_t ext_id, const void* input, uint32_t input_size,
+                                  void* output, uint32_t output_size);
+typedef int (*ae_platform_reset_fn)(ae_algo_data* instance);
+
+// A null entry is a call the platform does not serve; the front end logs it as unsupported.
+struct ae_platform_func_table {
+    ae_platform_init_fn init;
+    ae_platform_main_fn main;
+    ae_platform_ctrl_fn ctrl;
+    ae_platform_ext_fn ext;
+    ae_platform_reset_fn reset;
+};
+
+#define AE_PLATFORM_COUNT 3
+
+// Rows by platform number (AE_PLATFORM_V6_S, AE_PLATFORM_V7_0, AE_PLATFORM_V7_S).
+extern const ae_platform_func_table ae_platform_rows[AE_PLATFORM_COUNT];
+
+// Installs the row of a platform number into the instance; any other number logs the
+// unsupported-platform line and leaves the instance's table as it was. Returns 1 when installed.
+int do_platform_init(ae_algo_data* instance, uint32_t platform);
+
+// The log lines of one caller of the platform selection: they differ only in their head.
+struct ae_platform_select_texts {
+    const char* size_mismatch;  // (sensor id, input size, expected size)
+    const char* invalid_input;  // (sensor id)
+    const char* manual;         // (platform id)
+    const char* selected;       // (sensor id, platform id)
+};
+
+extern const ae_platform_select_texts ae_platform_select_by_ctrl;  // ae_algo_ctrl AE_ALGO_CTRL_SET_PLATFORM
+extern const ae_platform_select_texts ae_platform_select_by_ext;   // ae_algo_ext AE_EXT_CTRL_SET_PLATFORM
+
+// The platform selection: input is one ae_algo_item holding the platform number as a u32. Stores
+// the number as the instance's platform id, installs its row, resets the properties; a non-zero
+// "vendor.debug.ae.platform" then replaces the request (only 1 and 2 install a row). Returns 0 on
+// a refused input, else 1.
+int set_algo_platform(ae_algo_data* instance, const ae_platform_select_texts* texts, const void* input,
+                      uint32_t input_size);

@@ -1,0 +1,112 @@
+#include "ae_property.h"
+
+#include <stdlib.h>
+
+#include "ae_algo_data.h"
+#include "ae_log.h"
+
+const ae_prop_def ae_property_table[AE_PROP_COUNT] = {
+    {"vendor.debug.ae.log.enable", 0},
+    {"vendor.debug.ae.log.level", -3},  // every category but 0x2
+    {"vendor.debug.ae.perf.enable", 0},
+    {"vendor.debug.ae.oneshot.enable", 0},
+    {"vendor.debug.ae.lock", 0},
+    {"vendor.debug.ae.ev_comp", 0},
+    {"vendor.debug.ae.iris", 0},
+    {"vendor.debug.ae.freeze", 0},
+    {"vendor.debug.ae.aihdr.se_rto", 0},
+    {"vendor.autotesttool.enable", 0},
+    {"vendor.debug.ae.post_freeze", 0},
+    {"vendor.debug.ae_alg.log.level", 1},  // parameter lines only
+    {"vendor.debug.ae.dump.enable", 0},
+    {"vendor.debug.ae.sub_sample", 0},
+    {"vendor.debug.ae.cache.enable", 1},
+    {"vendor.debug.ae.platform", 0},
+    {"vendor.debug.ae.cntrlVer", 1},
+    {"vendor.debug.ae.max_dgn", 0},
+    {"vendor.debug.ae.rcfg_ev_thd_h", 1280000},
+    {"vendor.debug.ae.rcfg_ev_thd_l", 896000},
+    {"vendor.debug.ae.dark_tone_th", 0},
+    {"vendor.debug.ae.mid_tone_th", 0},
+    {"vendor.debug.ae.bright_tone_th", 0},
+    {"vendor.debug.ae.face_th", 0},
+    {"vendor.debug.ae.max_tnc", 0},
+    {"vendor.debug.ae.max_ltm", 0},
+    {"vendor.debug.ae.gain_mode", 0},
+    {"vendor.debug.ae.process_min", 0},
+    {"vendor.debug.ae.pure_min", 0},
+    {"vendor.debug.ae.meter_switch", 0},
+    {"vendor.debug.ae.cust_enable", 0},
+    {"vendor.debug.ae.ltms_disable", 0},
+    {"vendor.debug.ae.face_frame_cnt", 105},
+    {"vendor.debug.ae.bt_le_hist", 0},
+};
+
+namespace {
+
+// Property values hold at most 91 characters. Hosts are handed a larger zeroed buffer so that a
+// getter that writes past that size still writes into our memory; only the first 91 characters
+// are read.
+constexpr size_t kPropValueMax = 91;
+constexpr size_t kPropBufferSize = 256;
+
+}  // namespace
+
+int32_t ae_get_prop_int(const char* name, int32_t default_value) {
+    char value[kPropBufferSize] = {};
+    g_ext_func_common.get_prop(name, value);
+    value[kPropValueMax] = '\0';
+    if (value[0] == '\0') return default_value;
+    // Wraps to 32 bits by definition, as the properties have always been read.
+    return static_cast<int32_t>(static_cast<uint32_t>(strtoll(value, nullptr, 10)));
+}
+
+void init_property_info(ae_algo_data* instance) {
+    for (int32_t i = 0; i < AE_PROP_COUNT; ++i) {
+        instance->props[i].default_value = ae_property_table[i].default_value;
+        instance->props[i].current = ae_property_table[i].default_value;
+    }
+    update_property_info(instance);
+}
+
+void update_property_info(ae_algo_data* instance) {
+    for (int32_t i = 0; i < AE_PROP_COUNT; ++i) {
+        ae_prop_pair& pair = instance->props[i];
+        const int32_t value = ae_get_prop_int(ae_property_table[i].name, pair.default_value);
+        if (value == pair.current) continue;
+        AE_LOGI("[update_property_info] %s:%d/%d/%d\n", ae_property_table[i].name, value, pair.current,
+                pair.default_value);
+        pair.current = value;
+    }
+}
+
+void update_log_mask(const ae_algo_data* instance) {
+    int32_t mask;
+    if (instance->props[AE_PROP_LOG_ENABLE].current != 0) {
+        mask = instance->props[AE_PROP_LOG_LEVEL].current;
+    } else if (instance->host_log_switch != 0) {
+        mask = -1;
+    } else {
+        switch (instance->props[AE_PROP_ALG_LOG_LEVEL].current) {
+            case 1: mask = static_cast<int32_t>(AE_LOG_PARAM); break;
+            case 2: mask = -1; break;
+            default: mask = 0; break;
+        }
+    }
+    ae_set_log_mask(mask);
+}
+
+int ae_set_ext_func(const ext_func_common* functions) {
+    if (functions->log) {
+        g_ext_func_common.log = functions->log;
+        g_ext_func_common.logi = functions->log;
+    }
+    if (functions->get_prop) g_ext_func_common.get_prop = functions->get_prop;
+    if (functions->set_prop) g_ext_func_common.set_prop = functions->set_prop;
+    const int32_t logi_enable = ae_get_prop_int("vendor.debug.ae.logi.enable", 0);
+    if (logi_enable != 0 && functions->logi) {
+        g_ext_func_common.log = functions->logi;
+        g_ext_func_common.logi = functions->logi;
+    }
+    return 1;
+}
