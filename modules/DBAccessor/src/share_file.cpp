@@ -6,7 +6,7 @@
 #include <cstring>
 #include <exception>
 
-#include "share_text.h"
+#include "db_Convert.h"
 
 namespace {
 // Closes the stream and tells whether everything written through it reached the file.
@@ -118,7 +118,7 @@ int share_parseRawName(const std::string& name, std::vector<int32_t>& numbers) {
     for (int i = 0; i < 4; ++i) {
         const size_t end = name.find(kSeparators[i], at);
         if (end == std::string::npos) return 1;
-        numbers[i] = share_leadingInt(name.substr(at, end - at));
+        db_textToInt(name.substr(at, end - at), &numbers[i]);
         at = end + 1;
     }
     return 0;

@@ -2,15 +2,7 @@
 
 #include <cxxabi.h>
 
-#include <climits>
 #include <cstdlib>
-
-int32_t share_leadingInt(const std::string& text) {
-    const long long value = std::strtoll(text.c_str(), nullptr, 10);
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
 
 std::string share_indent(int32_t level) {
     return level > 0 ? std::string(static_cast<size_t>(level) * 4, ' ') : std::string();

@@ -5,10 +5,6 @@
 #include <string>
 #include <vector>
 
-// The decimal integer a text begins with, as strtol reads it (leading white space, a sign),
-// saturated to the int32_t range; 0 when the text does not begin with a number.
-int32_t share_leadingInt(const std::string& text);
-
 // Four blanks per level; empty for a level of 0 or less.
 std::string share_indent(int32_t level);
 
