@@ -8,9 +8,8 @@
 
 namespace {
 
-using cam3a_test::ScratchDir;
-using vaultrix_test::OpenHandle;
 namespace sqlhandle = vaultrix::sqlhandle;
+using ColumnInfo = vaultrix_test::TuningDbTest;
 
 // An int field bound as its decimal text.
 vaultrix::Pointer intBinding(int32_t* field) {
@@ -28,12 +27,7 @@ vaultrix::Pointer bytesBinding(char (*field)[N]) {
 
 // Column information answers from the schema read at open: the table's columns with their
 // declared types, and each condition or binding column the table lacks, once, in name order.
-TEST(ColumnInfo, ListsTypesAndMissingColumns) {
-    ScratchDir dir;
-    const std::string path = dir.file("info.db");
-    ASSERT_TRUE(vaultrix_test::makeTuningDb(path));
-    OpenHandle db(path);
-    ASSERT_EQ(db.code, 0);
+TEST_F(ColumnInfo, ListsTypesAndMissingColumns) {
     struct Case {
         const char* table;
         vaultrix::Condition condition;
@@ -59,8 +53,8 @@ TEST(ColumnInfo, ListsTypesAndMissingColumns) {
         for (const std::string& name : c.bound) bindings[name] = vaultrix::Pointer();
         vaultrix::ColumnInfo info{{"stale", "X"}};
         vaultrix::ColumnList missing{"stale"};
-        EXPECT_EQ(vaultrix::updateColumnInfo(db.handle, c.table, c.condition, bindings, info, missing), c.wantCode);
-        EXPECT_EQ(sqlhandle::getErrCode(db.handle), c.wantCode);
+        EXPECT_EQ(vaultrix::updateColumnInfo(h, c.table, c.condition, bindings, info, missing), c.wantCode);
+        EXPECT_EQ(sqlhandle::getErrCode(h), c.wantCode);
         EXPECT_EQ(info, c.wantInfo);
         EXPECT_EQ(missing, c.wantMissing);
     }
@@ -68,12 +62,7 @@ TEST(ColumnInfo, ListsTypesAndMissingColumns) {
 
 // A lookup as the accessors make it: columns the table lacks leave the condition and the
 // bindings, and their fields keep their values; the others are read through their bindings.
-TEST(ColumnInfo, LookupThroughBindingsKeepsMissingFields) {
-    ScratchDir dir;
-    const std::string path = dir.file("lookup.db");
-    ASSERT_TRUE(vaultrix_test::makeTuningDb(path));
-    OpenHandle db(path);
-    ASSERT_EQ(db.code, 0);
+TEST_F(ColumnInfo, LookupThroughBindingsKeepsMissingFields) {
 
     struct GroupRow {
         int32_t id;
@@ -88,7 +77,7 @@ TEST(ColumnInfo, LookupThroughBindingsKeepsMissingFields) {
     table.columnMap["group"] = bytesBinding(&table.row->group);
     vaultrix::Condition condition{{"ae_group_ParamID", "1"}, {"alsoNotInTable", "5"}};
 
-    ASSERT_EQ(vaultrix::updateColumnInfo(db.handle, "ae_group_Param", condition, table.columnMap,
+    ASSERT_EQ(vaultrix::updateColumnInfo(h, "ae_group_Param", condition, table.columnMap,
                                          table.columnInfo, table.missingColumns), 0);
     EXPECT_EQ(table.missingColumns, (vaultrix::ColumnList{"alsoNotInTable", "notInTable"}));
     vaultrix::eraseColumnsMissing(table.missingColumns, condition, table.columnMap);
@@ -98,7 +87,7 @@ TEST(ColumnInfo, LookupThroughBindingsKeepsMissingFields) {
 
     vaultrix::TextMap texts;
     vaultrix::savePtrToMap(table.columnMap, texts, table.saveHook);
-    ASSERT_EQ(sqlhandle::select(db.handle, "ae_group_Param", condition, texts, table.columnInfo), 0);
+    ASSERT_EQ(sqlhandle::select(h, "ae_group_Param", condition, texts, table.columnInfo), 0);
     vaultrix::loadPtrFromMap(texts, table.columnMap, table.loadHook);
     EXPECT_EQ(table.row->size, 40984);
     EXPECT_EQ(table.row->absent, 77);
@@ -109,7 +98,7 @@ TEST(ColumnInfo, LookupThroughBindingsKeepsMissingFields) {
     table.row->size = 5;
     texts.clear();
     vaultrix::savePtrToMap(table.columnMap, texts, table.saveHook);
-    EXPECT_EQ(sqlhandle::select(db.handle, "ae_group_Param", {{"ae_group_ParamID", "9"}}, texts,
+    EXPECT_EQ(sqlhandle::select(h, "ae_group_Param", {{"ae_group_ParamID", "9"}}, texts,
                                 table.columnInfo), vaultrix::kErrNoRow);
     vaultrix::loadPtrFromMap(texts, table.columnMap, table.loadHook);
     EXPECT_EQ(table.row->size, 5);

@@ -11,6 +11,8 @@ namespace {
 using cam3a_test::ScratchDir;
 using vaultrix_test::OpenHandle;
 namespace sqlhandle = vaultrix::sqlhandle;
+using ClosedHandle = vaultrix_test::TuningDbTest;
+using DateModified = vaultrix_test::TuningDbTest;
 
 constexpr int32_t kCantOpen = vaultrix::kErrSqliteBase + 14;  // SQLITE_CANTOPEN
 constexpr int32_t kNotADb = vaultrix::kErrSqliteBase + 26;    // SQLITE_NOTADB
@@ -114,41 +116,36 @@ TEST(Open, ListsTablesInSchemaOrder) {
 
 // After closeDB nothing reaches the file again: statements fail with "not open" even when the
 // file changed, while the schema read at open still answers.
-TEST(ClosedHandle, StatementsFailSchemaStillAnswers) {
-    ScratchDir dir;
-    const std::string path = dir.file("closed.db");
-    ASSERT_TRUE(vaultrix_test::makeTuningDb(path));
-    OpenHandle db(path);
-    ASSERT_EQ(db.code, vaultrix::kErrNone) << sqlhandle::getErrMsg(db.handle);
+TEST_F(ClosedHandle, StatementsFailSchemaStillAnswers) {
     vaultrix::TextMap values{{"db_SensorIDAE", "keep"}};
-    ASSERT_EQ(sqlhandle::select(db.handle, "db_Sensor", {{"db_SensorID", "1"}}, values, {}), 0);
-    const std::vector<std::string> tables = sqlhandle::getTableNames(db.handle);
+    ASSERT_EQ(sqlhandle::select(h, "db_Sensor", {{"db_SensorID", "1"}}, values, {}), 0);
+    const std::vector<std::string> tables = sqlhandle::getTableNames(h);
 
-    EXPECT_EQ(sqlhandle::closeDB(db.handle), vaultrix::kErrNone);
+    EXPECT_EQ(sqlhandle::closeDB(h), vaultrix::kErrNone);
     ASSERT_TRUE(cam3a_test::runSql(path, "CREATE TABLE added_Later (a)"));
 
     values["db_SensorIDAE"] = "keep";
-    EXPECT_EQ(sqlhandle::select(db.handle, "db_Sensor", {{"db_SensorID", "1"}}, values, {}),
+    EXPECT_EQ(sqlhandle::select(h, "db_Sensor", {{"db_SensorID", "1"}}, values, {}),
               vaultrix::kErrNotOpen);
     EXPECT_EQ(values["db_SensorIDAE"], "keep");
-    EXPECT_EQ(sqlhandle::getErrMsg(db.handle), "database is not open");
+    EXPECT_EQ(sqlhandle::getErrMsg(h), "database is not open");
     std::vector<std::string> names;
     std::vector<std::vector<std::string>> rows;
-    EXPECT_EQ(sqlhandle::execute(db.handle, "SELECT * FROM db_Sensor", names, rows), vaultrix::kErrNotOpen);
-    EXPECT_TRUE(sqlhandle::getIDs(db.handle, "db_Sensor").empty());
-    EXPECT_EQ(sqlhandle::getErrCode(db.handle), vaultrix::kErrNotOpen);
+    EXPECT_EQ(sqlhandle::execute(h, "SELECT * FROM db_Sensor", names, rows), vaultrix::kErrNotOpen);
+    EXPECT_TRUE(sqlhandle::getIDs(h, "db_Sensor").empty());
+    EXPECT_EQ(sqlhandle::getErrCode(h), vaultrix::kErrNotOpen);
 
-    EXPECT_EQ(sqlhandle::getTableNames(db.handle), tables);
-    EXPECT_EQ(sqlhandle::getErrCode(db.handle), vaultrix::kErrNone);
+    EXPECT_EQ(sqlhandle::getTableNames(h), tables);
+    EXPECT_EQ(sqlhandle::getErrCode(h), vaultrix::kErrNone);
     vaultrix::ColumnInfo info;
     vaultrix::ColumnList missing;
-    EXPECT_EQ(vaultrix::updateColumnInfo(db.handle, "db_Sensor", {{"db_SensorID", "1"}}, {}, info, missing),
+    EXPECT_EQ(vaultrix::updateColumnInfo(h, "db_Sensor", {{"db_SensorID", "1"}}, {}, info, missing),
               vaultrix::kErrNone);
     EXPECT_EQ(info, (vaultrix::ColumnInfo{{"db_SensorID", "INTEGER"}, {"db_SensorIDAE", "INTEGER"}}));
     EXPECT_TRUE(missing.empty());
-    EXPECT_EQ(vaultrix::getDateModified(db.handle, tables).size(), 19u);
+    EXPECT_EQ(vaultrix::getDateModified(h, tables).size(), 19u);
     // Closing again is harmless.
-    EXPECT_EQ(sqlhandle::closeDB(db.handle), vaultrix::kErrNone);
+    EXPECT_EQ(sqlhandle::closeDB(h), vaultrix::kErrNone);
 }
 
 // A null handle is answered, never followed.
@@ -178,10 +175,7 @@ TEST(NullHandle, EveryCallAnswersNotOpen) {
 }
 
 // The file's modification time in local time, in the one form the accessors parse.
-TEST(DateModified, FileTimeInLocalTime) {
-    ScratchDir dir;
-    const std::string path = dir.file("dated.db");
-    ASSERT_TRUE(vaultrix_test::makeTuningDb(path));
+TEST_F(DateModified, FileTimeInLocalTime) {
     const time_t stamp = 1614834367;  // 2021-03-04 05:06:07 UTC
     struct Case {
         const char* tz;
@@ -191,20 +185,18 @@ TEST(DateModified, FileTimeInLocalTime) {
         {"XST-9", "2021-03-04 14:06:07"},   // nine hours east
         {"YST11", "2021-03-03 18:06:07"},   // eleven hours west: the day before
     };
-    OpenHandle db(path);
-    ASSERT_EQ(db.code, vaultrix::kErrNone);
     ASSERT_TRUE(cam3a_test::setModificationTime(path, stamp));
     for (const Case& c : cases) {
         setenv("TZ", c.tz, 1);
         tzset();
-        EXPECT_EQ(vaultrix::getDateModified(db.handle, {"db_Sensor"}), c.want) << c.tz;
+        EXPECT_EQ(vaultrix::getDateModified(h, {"db_Sensor"}), c.want) << c.tz;
     }
     // The time is the file's now, not the one seen at open.
     ASSERT_TRUE(cam3a_test::setModificationTime(path, stamp + 61));
-    EXPECT_EQ(vaultrix::getDateModified(db.handle, {}), "2021-03-03 18:07:08");
+    EXPECT_EQ(vaultrix::getDateModified(h, {}), "2021-03-03 18:07:08");
     // A file gone since open: nothing to tell.
     ASSERT_EQ(0, unlink(path.c_str()));
-    EXPECT_EQ(vaultrix::getDateModified(db.handle, {}), "");
+    EXPECT_EQ(vaultrix::getDateModified(h, {}), "");
 }
 
 // The accessors take the larger of their own revision and this number: it must read as one.

@@ -2,33 +2,18 @@
 #include <unistd.h>
 
 #include <functional>
-#include <memory>
 
 #include "tuning_db.h"
 
 namespace {
 
-using cam3a_test::ScratchDir;
 using vaultrix_test::OpenHandle;
 namespace sqlhandle = vaultrix::sqlhandle;
 
 using Names = std::vector<std::string>;
 using Rows = std::vector<std::vector<std::string>>;
 
-class Query : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(vaultrix_test::makeTuningDb(path));
-        db = std::make_unique<OpenHandle>(path);
-        ASSERT_EQ(db->code, vaultrix::kErrNone) << sqlhandle::getErrMsg(db->handle);
-        h = db->handle;
-    }
-
-    ScratchDir dir;
-    const std::string path = dir.file("ParameterDB.db");
-    std::unique_ptr<OpenHandle> db;
-    vaultrix::SQLHandle* h = nullptr;
-};
+using Query = vaultrix_test::TuningDbTest;
 
 // Values come back as texts: integers in decimal, NULL as the empty text, BLOBs and texts
 // byte-exact with their zero bytes; the first row in rowid order wins even when an index

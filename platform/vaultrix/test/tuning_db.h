@@ -2,6 +2,7 @@
 // itself, for the layer's tests.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "db_fixture.h"
@@ -34,6 +35,22 @@ struct OpenHandle {
 
     vaultrix::SQLHandle* handle = nullptr;
     int32_t code = 0;
+};
+
+// A test on the tuning database of makeTuningDb, opened through the layer as `h`.
+class TuningDbTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(makeTuningDb(path));
+        db = std::make_unique<OpenHandle>(path);
+        ASSERT_EQ(db->code, vaultrix::kErrNone) << vaultrix::sqlhandle::getErrMsg(db->handle);
+        h = db->handle;
+    }
+
+    cam3a_test::ScratchDir dir;
+    const std::string path = dir.file("ParameterDB.db");
+    std::unique_ptr<OpenHandle> db;
+    vaultrix::SQLHandle* h = nullptr;
 };
 
 }  // namespace vaultrix_test
