@@ -1,0 +1,418 @@
+// Parts of the auto-exposure front end that the exports reach only in part: the slot table, the
+// property reader and log-mask rule, the callback installer, the log line buffers and the API
+// dump's item forms and record file.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "ae_algo_data.h"
+#include "ae_api_dump.h"
+#include "ae_log.h"
+#include "ae_log_capture.h"
+#include "ae_property.h"
+
+namespace {
+
+// A zeroed instance outside the slot table, freed at the end of the test.
+struct ScopedInstance {
+    ae_algo_data* p = static_cast<ae_algo_data*>(calloc(1, sizeof(ae_algo_data)));
+    ~ScopedInstance() { free(p); }
+};
+
+std::string scratch_folder(const char* name) {
+    const char* root = getenv("CAM3A_TEST_TMP");
+    const std::string base = root ? root : "/tmp";
+    mkdir(base.c_str(), 0700);
+    const std::string dir = base + "/" + name + "_" + std::to_string(getpid());
+    mkdir(dir.c_str(), 0700);
+    return dir;
+}
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// Slots go in order of first appearance, a released slot is the next one taken, and the
+// eleventh id is refused without a word.
+TEST(AlgoDataTable, ClaimsAndReleasesSlotsInOrder) {
+    std::string& log = capture_log(0);
+    for (uint32_t id = 100; id < 110; ++id) ASSERT_NE(algo_data_select(id), nullptr) << id;
+    EXPECT_EQ(algo_data_select(110), nullptr);
+    EXPECT_EQ(algo_data_query(110), nullptr);
+    EXPECT_EQ(log, "");
+
+    ae_algo_data* kept = algo_data_query(104);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(algo_data_select(104), kept);
+    EXPECT_EQ(kept->sensor_id, 104u);
+    EXPECT_EQ(kept->platform_id, 0);
+    EXPECT_EQ(kept->func.init, nullptr);
+
+    algo_data_unselect(103);
+    EXPECT_EQ(algo_data_query(103), nullptr);
+    ASSERT_NE(algo_data_select(200), nullptr);
+    algo_data_unselect(999);  // unknown: nothing happens
+    algo_data_show();
+    EXPECT_EQ(log,
+              "[algo_data_show] no:0, key:100\n[algo_data_show] no:1, key:101\n[algo_data_show] no:2, key:102\n"
+              "[algo_data_show] no:3, key:200\n[algo_data_show] no:4, key:104\n[algo_data_show] no:5, key:105\n"
+              "[algo_data_show] no:6, key:106\n[algo_data_show] no:7, key:107\n[algo_data_show] no:8, key:108\n"
+              "[algo_data_show] no:9, key:109\n");
+    for (uint32_t id : {100u, 101u, 102u, 200u, 104u, 105u, 106u, 107u, 108u, 109u}) algo_data_unselect(id);
+}
+
+// Inconsistent slots (a key without a block, a block without a key) are reported, not trusted.
+TEST(AlgoDataTable, ReportsInconsistentSlots) {
+    std::string& log = capture_log(0);
+    ae_algo_data* block = algo_data_select(5);
+    ASSERT_NE(block, nullptr);
+    ae_algo_data_table.keys[0] = -1;  // the block stays behind a free key
+    EXPECT_EQ(algo_data_select(6), block);
+    EXPECT_EQ(block->sensor_id, 6u);
+    ae_algo_data_table.data[0] = nullptr;  // now a key without a block
+    EXPECT_EQ(algo_data_select(6), nullptr);
+    EXPECT_EQ(algo_data_query(6), nullptr);
+    algo_data_unselect(6);
+    EXPECT_EQ(log,
+              "[algo_data_select][6] Warning, data pointer exist, idx:0\n"
+              "[algo_data_select][6] Error, data pointer invalid, idx:0\n"
+              "[algo_data_query][6] Error, data pointer invalid, idx:0\n"
+              "[algo_data_unselect][6] Warning, data pointer unexist, idx:0\n");
+    free(block);
+}
+
+// Property texts as tuning tools type them: leading digits count, a text without them is 0
+// (not the default), and only an unset or empty value falls back to the default.
+TEST(AeGetPropInt, ReadsPropertyTexts) {
+    struct Case { const char* text; int32_t want; } cases[] = {
+        {nullptr, 7}, {"", 7}, {"12", 12}, {"12abc", 12}, {"abc", 0}, {"-3", -3}, {"0", 0},
+        {"4294967297", 1},  // wraps to 32 bits
+    };
+    for (const auto& c : cases) {
+        if (c.text) setenv("vendor.debug.ae.test", c.text, 1);
+        else unsetenv("vendor.debug.ae.test");
+        EXPECT_EQ(ae_get_prop_int("vendor.debug.ae.test", 7), c.want) << (c.text ? c.text : "(unset)");
+    }
+}
+
+namespace {
+// A host getter that writes far beyond the usual 92 bytes: 91 blanks, then digits.
+int wide_get_prop(const char*, char* value) {
+    memset(value, ' ', 250);
+    memcpy(value + 91, "42", 2);
+    value[249] = '\0';
+    return 249;
+}
+}  // namespace
+
+// The getter writes into memory of ours, and only the first 91 characters are read.
+TEST(AeGetPropInt, ReadsAtMost91CharactersOfAWideGetter) {
+    g_ext_func_common.get_prop = wide_get_prop;
+    EXPECT_EQ(ae_get_prop_int("vendor.debug.ae.test", 7), 0);
+}
+
+// The mask rule in every branch: log.enable hands over the level itself, the host switch forces
+// everything, otherwise ae_alg.log.level picks parameter lines, everything or nothing.
+TEST(LogMaskRule, FollowsPropertiesAndHostSwitch) {
+    struct Case {
+        const char* log_enable;
+        const char* log_level;
+        const char* alg_level;
+        int32_t host_switch;
+        uint32_t want;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, 0, 0x1},
+        {"1", "4", nullptr, 0, 0x4},
+        {"1", nullptr, nullptr, 0, 0xFFFFFFFDu},  // the level's default, -3
+        {"1", "8", "2", 1, 0x8},
+        {"0", nullptr, "2", 0, 0xFFFFFFFFu},
+        {nullptr, nullptr, "3", 0, 0},
+        {nullptr, nullptr, "0", 0, 0},
+        {nullptr, nullptr, "abc", 0, 0},
+        {nullptr, nullptr, "3", 1, 0xFFFFFFFFu},
+    };
+    ScopedInstance instance;
+    capture_log(0);
+    for (const auto& c : cases) {
+        const char* names[] = {"vendor.debug.ae.log.enable", "vendor.debug.ae.log.level",
+                               "vendor.debug.ae_alg.log.level"};
+        const char* values[] = {c.log_enable, c.log_level, c.alg_level};
+        for (int i = 0; i < 3; ++i) {
+            if (values[i]) setenv(names[i], values[i], 1);
+            else unsetenv(names[i]);
+        }
+        instance.p->host_log_switch = c.host_switch;
+        init_property_info(instance.p);
+        ae_set_log_mask(0x12345678);
+        update_log_mask(instance.p);
+        EXPECT_EQ(ae_log_mask, c.want) << (c.log_enable ? c.log_enable : "-") << " " << (c.log_level ? c.log_level : "-")
+                                       << " " << (c.alg_level ? c.alg_level : "-") << " " << c.host_switch;
+    }
+}
+
+// A re-read stores and reports changes only; a cleared property falls back to its default.
+TEST(UpdatePropertyInfo, ReportsChangesAndFallsBackToDefault) {
+    ScopedInstance instance;
+    std::string& log = capture_log(0);
+    init_property_info(instance.p);
+    EXPECT_EQ(instance.p->props[AE_PROP_LOG_LEVEL].current, -3);
+    EXPECT_EQ(instance.p->props[AE_PROP_CACHE_ENABLE].current, 1);
+    EXPECT_EQ(instance.p->props[AE_PROP_RCFG_EV_THD_H].current, 1280000);
+    EXPECT_EQ(instance.p->props[AE_PROP_FACE_FRAME_CNT].current, 105);
+
+    ae_set_log_mask(AE_LOG_INFO);
+    setenv("vendor.debug.ae.face_frame_cnt", "30", 1);
+    update_property_info(instance.p);
+    update_property_info(instance.p);
+    unsetenv("vendor.debug.ae.face_frame_cnt");
+    update_property_info(instance.p);
+    EXPECT_EQ(instance.p->props[AE_PROP_FACE_FRAME_CNT].current, 105);
+    EXPECT_EQ(log,
+              "[update_property_info] vendor.debug.ae.face_frame_cnt:30/105/105\n"
+              "[update_property_info] vendor.debug.ae.face_frame_cnt:105/30/105\n");
+
+    // Without the information bit the change is stored silently.
+    log.clear();
+    ae_set_log_mask(AE_LOG_PARAM);
+    setenv("vendor.debug.ae.face_frame_cnt", "31", 1);
+    update_property_info(instance.p);
+    unsetenv("vendor.debug.ae.face_frame_cnt");
+    EXPECT_EQ(instance.p->props[AE_PROP_FACE_FRAME_CNT].current, 31);
+    EXPECT_EQ(log, "");
+}
+
+namespace {
+int log_a(const char*, ...) { return 0; }
+int logi_b(const char*, ...) { return 0; }
+int set_prop_c(const char*, const char*) { return 0; }
+}  // namespace
+
+// Null entries never replace anything; logi takes over both loggers only when the property says so.
+TEST(AeSetExtFunc, InstallsOnlySetEntries) {
+    const ext_func_common defaults = g_ext_func_common;
+    struct Case {
+        ext_func_common in;
+        const char* logi_enable;
+        ext_log_fn want_log;
+        ext_log_fn want_logi;
+        ext_set_prop_fn want_set_prop;
+    } cases[] = {
+        {{nullptr, nullptr, nullptr, nullptr}, "1", defaults.log, defaults.logi, defaults.set_prop},
+        {{log_a, nullptr, nullptr, nullptr}, nullptr, log_a, log_a, defaults.set_prop},
+        {{nullptr, nullptr, nullptr, logi_b}, "1", logi_b, logi_b, defaults.set_prop},
+        {{nullptr, nullptr, nullptr, logi_b}, "0", defaults.log, defaults.logi, defaults.set_prop},
+        {{log_a, nullptr, set_prop_c, logi_b}, "1", logi_b, logi_b, set_prop_c},
+        {{log_a, nullptr, nullptr, logi_b}, nullptr, log_a, log_a, defaults.set_prop},
+    };
+    for (const auto& c : cases) {
+        g_ext_func_common = defaults;
+        if (c.logi_enable) setenv("vendor.debug.ae.logi.enable", c.logi_enable, 1);
+        else unsetenv("vendor.debug.ae.logi.enable");
+        EXPECT_EQ(ae_set_ext_func(&c.in), 1);
+        EXPECT_EQ(g_ext_func_common.log, c.want_log);
+        EXPECT_EQ(g_ext_func_common.logi, c.want_logi);
+        EXPECT_EQ(g_ext_func_common.get_prop, defaults.get_prop);
+        EXPECT_EQ(g_ext_func_common.set_prop, c.want_set_prop);
+    }
+    g_ext_func_common = defaults;
+}
+
+// An overlong line is cut at 898 characters and reported once per append with the length it
+// would have had.
+TEST(LongLogLine, CutsAndReportsOverflow) {
+    std::string& log = capture_log(0);
+    const std::string a(500, 'a'), b(500, 'b');
+    append_log_line(&ae_long_log_line, "%s", a.c_str());
+    EXPECT_EQ(log, "");
+    append_log_line(&ae_long_log_line, "%s", b.c_str());
+    EXPECT_EQ(log, "too many log, may lost information 1000 > 899");
+    EXPECT_EQ(ae_long_log_line.length, 899u);
+    log.clear();
+    flush_log_line(&ae_long_log_line);
+    EXPECT_EQ(log, a + std::string(398, 'b'));
+    EXPECT_EQ(ae_long_log_line.length, 0u);
+    log.clear();
+    flush_log_line(&ae_long_log_line);
+    EXPECT_EQ(log, "");
+}
+
+// The prefix keeps 69 characters; a piece that would overflow the line first emits it.
+TEST(PrefixedLogLine, EmitsFullLineAndRestarts) {
+    std::string& log = capture_log(0);
+    set_log_line_prefix(&ae_prefixed_log_line, "%s", std::string(100, 'p').c_str());
+    EXPECT_EQ(ae_prefixed_log_line.prefix_length, 69u);
+    const std::string prefix(69, 'p'), a(500, 'a'), b(500, 'b');
+    append_prefixed_log_line(&ae_prefixed_log_line, "%s", a.c_str());
+    append_prefixed_log_line(&ae_prefixed_log_line, "%s", b.c_str());
+    EXPECT_EQ(log, prefix + a + "\n");
+    log.clear();
+    flush_prefixed_log_line(&ae_prefixed_log_line);
+    EXPECT_EQ(log, prefix + b);
+    EXPECT_EQ(ae_prefixed_log_line.length, 0u);
+}
+
+namespace {
+struct BlockRecord { uint32_t n; const void* data; };
+struct PairRecord { const void* device_info; const void* gain_table; };
+struct Grid24Record { uint32_t head, w, h; const void* data; };
+struct Grid16Record { uint32_t w, h; const void* data; };
+struct SaRecord { uint32_t mag, table_size; const void* table; int32_t ev_comp, ev_idx; uint32_t value; };
+}  // namespace
+
+// Serialised sizes as the replay reads them back (64-bit records).
+TEST(AeDumpItemSize, SizesByCallIdAndType) {
+    if (sizeof(void*) != 8) GTEST_SKIP() << "sizes are those of the 64-bit records";
+    static uint8_t bytes[64] = {};
+    static uint8_t key[72] = {};
+    static uint8_t fa[2096] = {};
+    BlockRecord block = {100, bytes};
+    BlockRecord null_block = {100, nullptr};
+    PairRecord pair = {nullptr, nullptr};
+    Grid24Record grid24 = {0, 3, 2, bytes};
+    Grid16Record grid16 = {2, 2, bytes};
+    SaRecord sa = {0, 0, nullptr, 0, 0, 0};
+    struct Case { int32_t kind; uint32_t id; ae_algo_item item; uint32_t want; } cases[] = {
+        {AE_DUMP_KIND_MAIN, 0, {1, sizeof block, &block}, 116},
+        {AE_DUMP_KIND_MAIN, 0, {6, sizeof block, &block}, 116},
+        {AE_DUMP_KIND_MAIN, 0, {1, sizeof block, &null_block}, 16},
+        {AE_DUMP_KIND_MAIN, 0, {2, sizeof block, &block}, 0},  // output exposure: raw
+        {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_DBG_INFO, {2, sizeof block, &block}, 116},
+        {AE_DUMP_KIND_INIT, 0, {3, sizeof key, key}, 72},
+        {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_AAHO_CFG, {0, sizeof key, key}, 72},
+        {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_PARA_INFO, {1, sizeof key, key}, 72},
+        {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_PARA_INFO, {8, sizeof pair, &pair}, 4200},
+        {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_EXP_SETTING, {2, sizeof pair, &pair}, 4200},
+        {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_MSHOT_SETTING, {1, sizeof key, key}, 72},
+        {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_MSHOT_SETTING, {2, sizeof pair, &pair}, 4200},
+        {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_RUN_TIME_INFO, {2, sizeof pair, &pair}, 4200},
+        {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_RUN_TIME_INFO, {8, sizeof grid24, &grid24}, 48},
+        {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_VSYNC_INFO, {10, sizeof grid16, &grid16}, 32},
+        {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_VSYNC_INFO, {12, sizeof sa, &sa}, 32800},
+        {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_VSYNC_INFO, {13, sizeof fa, fa}, 34864},
+        {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_VSYNC_INFO, {1, sizeof block, &block}, 0},
+        {AE_DUMP_KIND_MAIN, 0, {1, 16, nullptr}, 0},  // no record to read: raw
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ae_if_dump_item_size(nullptr, 0, c.kind, c.id, &c.item), c.want)
+            << c.kind << "/" << c.id << "/" << c.item.type;
+    }
+}
+
+// The key form hides the host's path pointers; forms read no more than the host declared: the
+// item's own size for its record, the stated size of a table.
+TEST(AeDumpItemSize, SerialisedFormsReadOnlyDeclaredBytes) {
+    // A scenario key given short: 40 bytes on the heap, so reading past them would be caught.
+    uint8_t* short_key = static_cast<uint8_t*>(malloc(40));
+    for (int i = 0; i < 40; ++i) short_key[i] = static_cast<uint8_t>(i + 1);
+    ae_algo_item key_item = {3, 40, short_key};
+    uint8_t out[72];
+    memset(out, 0xEE, sizeof out);
+    ASSERT_EQ(ae_if_dump_item_size(out, sizeof out, AE_DUMP_KIND_INIT, 0, &key_item), sizeof out);
+    EXPECT_EQ(memcmp(out, short_key, 40), 0);
+    for (size_t i = 40; i < sizeof out; ++i) EXPECT_EQ(out[i], 0) << i;
+    free(short_key);
+
+    // A full key: ids kept, both paths written as 0.
+    uint8_t key[72];
+    for (int i = 0; i < 72; ++i) key[i] = static_cast<uint8_t>(i + 1);
+    key_item = {3, sizeof key, key};
+    ASSERT_EQ(ae_if_dump_item_size(out, sizeof out, AE_DUMP_KIND_INIT, 0, &key_item), sizeof out);
+    const size_t paths = 2 * sizeof(void*);
+    const size_t paths_at = 40;
+    EXPECT_EQ(memcmp(out, key, paths_at), 0);
+    for (size_t i = paths_at; i < paths_at + paths; ++i) EXPECT_EQ(out[i], 0) << i;
+    EXPECT_EQ(memcmp(out + paths_at + paths, key + paths_at + paths, sizeof out - paths_at - paths), 0);
+
+    // A table that says 10 bytes: 10 are copied, the rest of the room stays zero.
+    uint8_t* table = static_cast<uint8_t*>(malloc(10));
+    memset(table, 0x5A, 10);
+    SaRecord sa = {1, 10, table, 0, 0, 0};
+    ae_algo_item sa_item = {12, sizeof sa, &sa};
+    const uint32_t size = ae_if_dump_item_size(nullptr, 0, AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_VSYNC_INFO, &sa_item);
+    std::string form(size, '\x01');
+    ASSERT_EQ(ae_if_dump_item_size(&form[0], size, AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_VSYNC_INFO, &sa_item), size);
+    EXPECT_EQ(memcmp(form.data(), &sa, sizeof sa), 0);
+    EXPECT_EQ(form.substr(sizeof sa, 10), std::string(10, '\x5A'));
+    EXPECT_EQ(form.substr(sizeof sa + 10), std::string(size - sizeof sa - 10, '\0'));
+    free(table);
+
+    // A block form: the record, then the n bytes behind it.
+    uint8_t stats[5] = {1, 2, 3, 4, 5};
+    BlockRecord block = {5, stats};
+    ae_algo_item block_item = {1, sizeof block, &block};
+    uint8_t block_out[sizeof block + 5];
+    ASSERT_EQ(ae_if_dump_item_size(block_out, sizeof block_out, AE_DUMP_KIND_MAIN, 0, &block_item), sizeof block_out);
+    EXPECT_EQ(memcmp(block_out, &block, sizeof block), 0);
+    EXPECT_EQ(memcmp(block_out + sizeof block, stats, 5), 0);
+}
+
+// The record file is created only as a regular file of ours in a folder of ours: no links
+// followed, nobody else's file emptied, no path hidden in the name.
+TEST(AeDumpRecordFile, CreatedOnlyInOurOwnFolder) {
+    const std::string base = scratch_folder("ae_dump_file");
+    const std::string folder = base + "/dump";
+
+    FILE* file = ae_dump_create_file(folder.c_str(), "ae_process_1.csv");
+    ASSERT_NE(file, nullptr);
+    fclose(file);
+    struct stat st;
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // An earlier file of ours is emptied.
+    { std::ofstream(folder + "/ae_process_1.csv") << "old"; }
+    file = ae_dump_create_file(folder.c_str(), "ae_process_1.csv");
+    ASSERT_NE(file, nullptr);
+    fclose(file);
+    EXPECT_EQ(file_text(folder + "/ae_process_1.csv"), "");
+
+    // A link in place of the file: refused, its target untouched.
+    const std::string victim = base + "/victim.txt";
+    { std::ofstream(victim) << "keep"; }
+    ASSERT_EQ(symlink(victim.c_str(), (folder + "/ae_process_2.csv").c_str()), 0);
+    EXPECT_EQ(ae_dump_create_file(folder.c_str(), "ae_process_2.csv"), nullptr);
+    EXPECT_EQ(file_text(victim), "keep");
+
+    // A link in place of the folder: refused.
+    const std::string linked = base + "/linked";
+    ASSERT_EQ(symlink(folder.c_str(), linked.c_str()), 0);
+    EXPECT_EQ(ae_dump_create_file(linked.c_str(), "ae_process_3.csv"), nullptr);
+
+    // A folder others may write to: refused.
+    const std::string open_folder = base + "/open";
+    ASSERT_EQ(mkdir(open_folder.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(open_folder.c_str(), 0777), 0);
+    EXPECT_EQ(ae_dump_create_file(open_folder.c_str(), "ae_process_4.csv"), nullptr);
+
+    // Names that would leave the folder.
+    for (const char* name : {"../ae_process_5.csv", "sub/ae_process_5.csv", "..", ".", ""}) {
+        EXPECT_EQ(ae_dump_create_file(folder.c_str(), name), nullptr) << name;
+    }
+    EXPECT_NE(stat((base + "/ae_process_5.csv").c_str(), &st), 0);
+}
+
+// When the record file cannot be created the dump stays closed and disabled.
+TEST(AeDumpAllocte, FailureLeavesDumpClosed) {
+    const std::string base = scratch_folder("ae_dump_fail");
+    // The library's dump folder is taken by a file.
+    { std::ofstream(base + "/merrow_ae_dump") << "x"; }
+    setenv("TMPDIR", base.c_str(), 1);
+    setenv("vendor.debug.ae.if.dump.enable", "1", 1);
+    ScopedInstance instance;
+    instance.p->sensor_id = 3;
+    std::string& log = capture_log(0);
+    ae_dump_allocte(instance.p);
+    EXPECT_EQ(instance.p->dump_handle, nullptr);
+    EXPECT_EQ(instance.p->dump_enable, 0);
+    const std::string path = base + "/merrow_ae_dump\\ae_process_";
+    EXPECT_EQ(log.rfind("[ae_if_dump_init] Error, can not create record file " + path, 0), 0u) << log;
+    EXPECT_NE(log.find(".csv\n[ae_dump_allocte][3] Error, init dump failed\n"), std::string::npos) << log;
+}

@@ -1,0 +1,91 @@
+// libmerrow loaded the way a camera host loads it: dlopen, the six entry points by name, and a
+// capturing logger installed through the library's own callback control. Each test case runs in a
+// process of its own, so the library's process-wide state starts fresh in every case.
+#pragma once
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "merrow.h"
+
+// Every call of the logger is one entry: the text exactly as formatted.
+inline std::vector<std::string>& host_lines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+inline int host_capture_log(const char* format, ...) {
+    char text[4096];
+    va_list args;
+    va_start(args, format);
+    const int n = vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    host_lines().emplace_back(text);
+    return n;
+}
+
+// The captured lines that begin with the head, in order.
+inline std::vector<std::string> host_lines_with(const char* head) {
+    std::vector<std::string> out;
+    for (const std::string& line : host_lines()) {
+        if (line.rfind(head, 0) == 0) out.push_back(line);
+    }
+    return out;
+}
+
+// The captured lines without the property re-read reports.
+inline std::vector<std::string> host_lines_without_props() {
+    std::vector<std::string> out;
+    for (const std::string& line : host_lines()) {
+        if (line.rfind("[update_property_info]", 0) != 0) out.push_back(line);
+    }
+    return out;
+}
+
+struct Merrow {
+    void* handle = nullptr;
+    decltype(&ae_algo_init) init = nullptr;
+    decltype(&ae_algo_main) main = nullptr;
+    decltype(&ae_algo_ctrl) ctrl = nullptr;
+    decltype(&ae_algo_ext) ext = nullptr;
+    decltype(&ae_algo_reset) reset = nullptr;
+
+    // Loads the library; ASSERTs on failure.
+    void load() {
+        handle = dlopen(CAM3A_LIB_merrow, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle, nullptr) << dlerror();
+        init = reinterpret_cast<decltype(init)>(dlsym(handle, "ae_algo_init"));
+        main = reinterpret_cast<decltype(main)>(dlsym(handle, "ae_algo_main"));
+        ctrl = reinterpret_cast<decltype(ctrl)>(dlsym(handle, "ae_algo_ctrl"));
+        ext = reinterpret_cast<decltype(ext)>(dlsym(handle, "ae_algo_ext"));
+        reset = reinterpret_cast<decltype(reset)>(dlsym(handle, "ae_algo_reset"));
+        ASSERT_TRUE(init && main && ctrl && ext && reset);
+    }
+
+    // Installs the capturing logger through AE_ALGO_CTRL_SET_EXT (which claims the sensor's slot)
+    // and empties the capture.
+    int install_logger(uint32_t sensor_id) {
+        unsigned char data[AE_ALGO_SET_EXT_SIZE] = {};
+        ext_func_common functions = {host_capture_log, nullptr, nullptr, nullptr};
+        memcpy(data, &functions, sizeof functions);
+        ae_algo_item item = {0, AE_ALGO_SET_EXT_SIZE, data};
+        const int result = ctrl(AE_ALGO_CTRL_SET_EXT, sensor_id, &item, sizeof item, nullptr, 0);
+        host_lines().clear();
+        return result;
+    }
+
+    // A platform selection through ae_algo_ctrl.
+    int select_platform(uint32_t sensor_id, uint32_t platform) {
+        ae_algo_item item = {0, sizeof platform, &platform};
+        return ctrl(AE_ALGO_CTRL_SET_PLATFORM, sensor_id, &item, sizeof item, nullptr, 0);
+    }
+
+    // Never unloaded, as a host keeps it: the instances a test leaves behind stay reachable
+    // through the library's slot table until the process ends.
+};
