@@ -41,6 +41,8 @@ struct SqlValue {
 // One row to insert: column name to value, in the order given.
 using Row = std::vector<std::pair<std::string, SqlValue>>;
 
+// Paths are absolute, as ScratchDir::file gives them (SQLite reads a relative "file:..." as a URI).
+
 // Creates the database file `path` (which must not exist yet) and runs each statement in order,
 // each one whole (no parameters).
 ::testing::AssertionResult createDatabase(const std::string& path,

@@ -1,21 +1,22 @@
 #include "db_Table.h"
 
-#include <cxxabi.h>
+#include "share_log.h"
 
-#include <cstdlib>
-
-// Interim: replaced by the shared utilities' share_typeName once they are in the tree.
-std::string db_typeName(const char* mangledName) {
-    if (!mangledName) return std::string();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangledName, nullptr, nullptr, &status);
-    std::string name = (status == 0 && demangled) ? demangled : mangledName;
-    std::free(demangled);
-    const size_t blank = name.rfind(' ');
-    if (blank != std::string::npos) name.erase(0, blank + 1);
-    const size_t colon = name.rfind(':');
-    if (colon != std::string::npos) name.erase(0, colon + 1);
-    return name;
+int32_t db_reportSqlErrorOf(const std::string& handleName, vaultrix::SQLHandle* map,
+                            vaultrix::SQLHandle* param) {
+    for (vaultrix::SQLHandle* sql : {map, param}) {
+        if (!sql) continue;
+        const int32_t code = vaultrix::sqlhandle::getErrCode(sql);
+        if (code == 0) continue;
+        try {
+            share_log_print("[ERROR][DBAccessor] %s: %s\n", handleName.c_str(),
+                            vaultrix::sqlhandle::getErrMsg(sql).c_str());
+        } catch (...) {
+            // Out of memory for the message: the code is still returned.
+        }
+        return code;
+    }
+    return 0;
 }
 
 std::string db_selectAllSql(const std::string& tableName) {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "db_Convert.h"
+#include "share_text.h"
 #include "vaultrix/vaultrix.h"
 
 namespace config {
@@ -58,14 +59,18 @@ struct db_CustomFeature2 : db_KeyRow {};
 
 }  // namespace config
 
-// The name of a type without its namespace, from its run-time type name ("config::db_Sensor"
-// gives "db_Sensor"). Used for table names and for the handle name of the SQL error line.
-std::string db_typeName(const char* mangledName);
+// The name of a type without its namespace ("config::db_Sensor" gives "db_Sensor"): the table
+// name of a row type, and the handle name of the SQL error line.
+template <class T>
+const std::string& db_shortTypeName() {
+    static const std::string name = share_typeName(typeid(T).name());
+    return name;
+}
 
+// The table a row type is read from.
 template <class T>
 const std::string& db_tableName() {
-    static const std::string name = db_typeName(typeid(T).name());
-    return name;
+    return db_shortTypeName<T>();
 }
 
 // The table names of a list of row types, in list order.
@@ -281,6 +286,36 @@ void db_loadParamMapCreatorRows(vaultrix::SQLHandle* handle, vaultrix::DataHandl
     } catch (...) {
         // Out of memory: the rules read so far stay.
     }
+}
+
+// Logs the first error that the map connection, or else the parameter connection, of an
+// accessor handle reports, as "[ERROR][DBAccessor] <handle type>: <layer message>", and returns
+// the layer's code; 0 without a line when neither reports one. Absent connections are skipped.
+int32_t db_reportSqlErrorOf(const std::string& handleName, vaultrix::SQLHandle* map,
+                            vaultrix::SQLHandle* param);
+
+// H is an accessor handle type with the members sqlHandleMap and sqlHandleParam; its type name
+// names the handle in the line.
+template <class H>
+int32_t db_reportSqlError(const H* handle) {
+    if (!handle) return 0;
+    try {
+        return db_reportSqlErrorOf(db_shortTypeName<H>(), handle->sqlHandleMap,
+                                   handle->sqlHandleParam);
+    } catch (...) {
+        return 0;  // out of memory for the handle's name: nothing to say it with
+    }
+}
+
+// The key-table loader that an accessor binds per key table (with the handle, the table and
+// the address of its row's moduleId) and calls with a host key id: looks the id up through the
+// map connection, logs any SQL error, and returns the module id the row record then holds (what
+// it held before when no row matches, 0 before any load). Never fails.
+template <class H, class T>
+int32_t db_loadKeyRow(H* handle, vaultrix::DataHandle<T>* table, int32_t* idField, int32_t value) {
+    db_selectByCondition(handle->sqlHandleMap, table, value);
+    db_reportSqlError(handle);
+    return *idField;
 }
 
 // The declared columns of a module's full parameter row: `idColumn` and "Version" as INTEGER,

@@ -1,5 +1,5 @@
 // The generic table layer against real databases: whole-table loads, lookups with their memo and
-// row cache, the table gate, rule loading and dropping one id.
+// row cache, the table gate, rule loading, dropping one id and the key-table loader.
 //
 // "No query" is shown by changing a row through a second connection between two calls: a call
 // that still returns the old value did not read the database.
@@ -26,6 +26,12 @@ struct Connection {
     }
     ~Connection() { vaultrix::sqlhandle::deallocate(&handle); }
     vaultrix::SQLHandle* handle = nullptr;
+};
+
+// Shaped like an accessor handle: the loader and the error line need only its connections.
+struct db_TestHandle {
+    vaultrix::SQLHandle* sqlHandleMap;
+    vaultrix::SQLHandle* sqlHandleParam;
 };
 
 template <class T>
@@ -128,6 +134,31 @@ TEST_F(SensorTable, KeyRowReadsOnlyItsModuleColumn) {
         bindModule(t, c.suffix);
         EXPECT_EQ(lookup(db.handle, t, 4), c.want) << c.suffix;
     }
+}
+
+// The bound loader returns the row's module id, keeps the old one when no row matches, and
+// reports each failing lookup through the handle's error line.
+TEST_F(SensorTable, KeyLoaderReturnsModuleIdAndReportsErrors) {
+    create({{4, 40}, {6, 60}});
+    Connection db(path);
+    db_TestHandle handle{db.handle, nullptr};
+    vaultrix::DataHandle<config::db_Sensor> t;
+    bindModule(t, ae_db_kModuleSuffix);
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(db_loadKeyRow(&handle, &t, &t.row->moduleId, 4), 40);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(db_loadKeyRow(&handle, &t, &t.row->moduleId, 99), 40);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("[ERROR][DBAccessor] db_TestHandle: ", 0), 0u);
+
+    // Answered from the cache: no query, so no stale error either.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(db_loadKeyRow(&handle, &t, &t.row->moduleId, 4), 40);
+    EXPECT_EQ(db_loadKeyRow(&handle, &t, &t.row->moduleId, 99), 40);
+    EXPECT_EQ(db_loadKeyRow(&handle, &t, &t.row->moduleId, 6), 60);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 // Whole-table loads: every row lands in the cache under its id text, the limit becomes the row
