@@ -389,53 +389,40 @@ void ae_dump_allocte(ae_algo_data* instance) {
 
 namespace {
 
-// The recording step common to the four hooks.
-void dump_call(ae_algo_data* instance, int32_t kind, const char* export_name, uint32_t id,
-               const ae_algo_item_group* input, const ae_algo_item_group* output) {
+// The recording step common to the four hooks. Recorded ids take item groups on both sides.
+void dump_call(const char* hook, ae_algo_data* instance, int32_t kind, const char* export_name, uint32_t id,
+               const void* input, const void* output) {
+    if (!instance) {
+        AE_LOG("[%s] error, algo data invalid\n", hook);
+        return;
+    }
     if (!instance->dump_enable || !instance->dump_handle) return;
     const char* id_name = recorded_id_name(kind, id);
-    if (!id_name || (!has_items(input) && !has_items(output))) return;
-    ae_if_dump_all(instance->dump_handle, instance->req_num, kind, export_name, id, id_name, input, output);
+    const ae_algo_item_group* in = static_cast<const ae_algo_item_group*>(input);
+    const ae_algo_item_group* out = static_cast<const ae_algo_item_group*>(output);
+    if (!id_name || (!has_items(in) && !has_items(out))) return;
+    ae_if_dump_all(instance->dump_handle, instance->req_num, kind, export_name, id, id_name, in, out);
 }
 
 }  // namespace
 
 void ae_dump_init(ae_algo_data* instance, const ae_algo_item_group* input, uint32_t) {
-    if (!instance) {
-        AE_LOG("[%s] error, algo data invalid\n", "ae_dump_init");
-        return;
-    }
-    dump_call(instance, AE_DUMP_KIND_INIT, "ae_algo_init", 0, input, nullptr);
+    dump_call("ae_dump_init", instance, AE_DUMP_KIND_INIT, "ae_algo_init", 0, input, nullptr);
 }
 
 void ae_dump_main(ae_algo_data* instance, const ae_algo_item_group* input, uint32_t,
                   const ae_algo_item_group* output, uint32_t) {
-    if (!instance) {
-        AE_LOG("[%s] error, algo data invalid\n", "ae_dump_main");
-        return;
-    }
-    dump_call(instance, AE_DUMP_KIND_MAIN, "ae_algo_main", 0, input, output);
+    dump_call("ae_dump_main", instance, AE_DUMP_KIND_MAIN, "ae_algo_main", 0, input, output);
 }
 
-// Recorded control and ext ids take item groups on both sides.
 void ae_dump_ctrl(ae_algo_data* instance, uint32_t ctrl_id, const void* input, uint32_t, const void* output,
                   uint32_t) {
-    if (!instance) {
-        AE_LOG("[%s] error, algo data invalid\n", "ae_dump_ctrl");
-        return;
-    }
-    dump_call(instance, AE_DUMP_KIND_CTRL, "ae_algo_ctrl", ctrl_id, static_cast<const ae_algo_item_group*>(input),
-              static_cast<const ae_algo_item_group*>(output));
+    dump_call("ae_dump_ctrl", instance, AE_DUMP_KIND_CTRL, "ae_algo_ctrl", ctrl_id, input, output);
 }
 
 void ae_dump_ext(ae_algo_data* instance, uint32_t ext_id, const void* input, uint32_t, const void* output,
                  uint32_t) {
-    if (!instance) {
-        AE_LOG("[%s] error, algo data invalid\n", "ae_dump_ext");
-        return;
-    }
-    dump_call(instance, AE_DUMP_KIND_EXT, "ae_algo_ext", ext_id, static_cast<const ae_algo_item_group*>(input),
-              static_cast<const ae_algo_item_group*>(output));
+    dump_call("ae_dump_ext", instance, AE_DUMP_KIND_EXT, "ae_algo_ext", ext_id, input, output);
 }
 
 void ae_dump_reset(ae_algo_data* instance) {
