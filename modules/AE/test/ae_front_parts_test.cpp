@@ -265,6 +265,7 @@ struct PairRecord { const void* device_info; const void* gain_table; };
 struct Grid24Record { uint32_t head, w, h; const void* data; };
 struct Grid16Record { uint32_t w, h; const void* data; };
 struct SaRecord { uint32_t mag, table_size; const void* table; int32_t ev_comp, ev_idx; uint32_t value; };
+struct KeyRecord { int32_t ids_a[9]; uint32_t unused; const char* map_path; const char* param_path; int32_t ids_b[4]; };
 }  // namespace
 
 // Serialised sizes as the replay reads them back (64-bit records).
@@ -313,7 +314,7 @@ TEST(AeDumpItemSize, SerialisedFormsReadOnlyDeclaredBytes) {
     uint8_t* short_key = static_cast<uint8_t*>(malloc(40));
     for (int i = 0; i < 40; ++i) short_key[i] = static_cast<uint8_t>(i + 1);
     ae_algo_item key_item = {3, 40, short_key};
-    uint8_t out[72];
+    uint8_t out[sizeof(KeyRecord)];
     memset(out, 0xEE, sizeof out);
     ASSERT_EQ(ae_if_dump_item_size(out, sizeof out, AE_DUMP_KIND_INIT, 0, &key_item), sizeof out);
     EXPECT_EQ(memcmp(out, short_key, 40), 0);
@@ -321,15 +322,15 @@ TEST(AeDumpItemSize, SerialisedFormsReadOnlyDeclaredBytes) {
     free(short_key);
 
     // A full key: ids kept, both paths written as 0.
-    uint8_t key[72];
-    for (int i = 0; i < 72; ++i) key[i] = static_cast<uint8_t>(i + 1);
+    uint8_t key[sizeof(KeyRecord)];
+    for (size_t i = 0; i < sizeof key; ++i) key[i] = static_cast<uint8_t>(i + 1);
     key_item = {3, sizeof key, key};
     ASSERT_EQ(ae_if_dump_item_size(out, sizeof out, AE_DUMP_KIND_INIT, 0, &key_item), sizeof out);
-    const size_t paths = 2 * sizeof(void*);
-    const size_t paths_at = 40;
+    const size_t paths_at = offsetof(KeyRecord, map_path);
+    const size_t paths_end = offsetof(KeyRecord, ids_b);
     EXPECT_EQ(memcmp(out, key, paths_at), 0);
-    for (size_t i = paths_at; i < paths_at + paths; ++i) EXPECT_EQ(out[i], 0) << i;
-    EXPECT_EQ(memcmp(out + paths_at + paths, key + paths_at + paths, sizeof out - paths_at - paths), 0);
+    for (size_t i = paths_at; i < paths_end; ++i) EXPECT_EQ(out[i], 0) << i;
+    EXPECT_EQ(memcmp(out + paths_end, key + paths_end, sizeof out - paths_end), 0);
 
     // A table that says 10 bytes: 10 are copied, the rest of the room stays zero.
     uint8_t* table = static_cast<uint8_t*>(malloc(10));
