@@ -1,0 +1,103 @@
+#include "ae_ratio_v7_0.h"
+
+#include <math.h>
+
+#include "ae_fixed_point.h"
+#include "ae_log.h"
+
+namespace {
+
+// Ratio x1000 of two exposure products, computed in double precision and truncated; 1000 when
+// the new product is 0.
+uint32_t product_ratio(const ae_exp_entry& o, const ae_exp_entry& n) {
+    const double old_product = static_cast<double>(o.afe) * o.isp * static_cast<double>(o.exp);
+    const double new_product = static_cast<double>(n.afe) * n.isp * static_cast<double>(n.exp);
+    const uint32_t ratio = new_product == 0 ? 1000 : ae_trunc_u32((new_product / 2 + old_product * 1000) / new_product);
+    AE_LOG_IF(AE_LOG_INFO, "[cal_rto_from_exp_afe]rto:%d,old:%d/%d/%d,new:%d/%d/%d\n", ratio,
+              static_cast<int32_t>(o.exp), o.afe, o.isp, static_cast<int32_t>(n.exp), n.afe, n.isp);
+    return ratio;
+}
+
+}  // namespace
+
+uint32_t cal_rto_from_exp_afe_v7_0(uint64_t exp_o, uint32_t afe_o, uint32_t dcg_o, uint64_t exp_n, uint32_t afe_n,
+                                   uint32_t dcg_n) {
+    const uint64_t gain_o = exp_o * afe_o * (dcg_o > 1024 ? dcg_o : 1024) * 1000;
+    const uint64_t gain_n = exp_n * afe_n * (dcg_n > 1024 ? dcg_n : 1024);
+    const uint32_t ratio = gain_n == 0 ? 1000 : static_cast<uint32_t>((gain_o + gain_n / 2) / gain_n);
+    AE_LOG_IF(AE_LOG_INFO,
+              "[cal_rto_from_exp_afe_v7_0] exp_o/n:%d/%d, afe_o/n:%d/%d, dcg_o/n:%d/%d, gain_o/n:%ld/%ld, ratio:%d\n",
+              static_cast<int32_t>(exp_o), static_cast<int32_t>(exp_n), afe_o, afe_n, dcg_o, dcg_n,
+              static_cast<long>(gain_o), static_cast<long>(gain_n), ratio);
+    return ratio;
+}
+
+uint32_t cal_hdr_rto_from_exp_afe_v7_0(const ae_exp_setting_info* info, const ae_exp_ratio_info* ratio, int32_t hdr_mode,
+                                       int32_t kind) {
+    int other;
+    switch (hdr_mode) {
+        case 0:
+        case 8: return 1000;
+        case 7: other = AE_EXP_IDX_ME; break;
+        case 9:
+            if (kind != 2) return 1000;
+            other = AE_EXP_IDX_ME;
+            break;
+        case 10:
+            if (kind == 2) {
+                other = AE_EXP_IDX_ME;
+            } else if (kind == 3) {
+                other = AE_EXP_IDX_SE;
+            } else {
+                return 1000;
+            }
+            break;
+        default: other = AE_EXP_IDX_SE; break;
+    }
+    const ae_exp_entry& ne = info->entry[AE_EXP_IDX_NE].exp;
+    const ae_exp_entry& o = info->entry[other].exp;
+    return cal_rto_from_exp_afe_v7_0(ne.exp, ne.afe, ratio->entry[AE_EXP_IDX_NE].dcg, o.exp, o.afe,
+                                     ratio->entry[other].dcg);
+}
+
+void cal_rto_from_exp_afe(ae_exp_ratio_info* ratio, ae_exp_setting_info* info) {
+    uint32_t count = 0;
+    int first = -1;
+    int last = -1;
+    for (int i = 0; i < AE_EXP_ENTRY_MAX; ++i) {
+        if (info->entry[i].exp.valid != 1) continue;
+        ratio->entry[i].valid = 1;
+        ratio->entry[i].ratio = 1000;
+        ++count;
+        if (first < 0) first = i;
+        last = i;
+        for (int j = i + 1; j < AE_EXP_ENTRY_MAX; ++j) {
+            if (info->entry[j].exp.valid != 1) continue;
+            ratio->entry[i].ratio = product_ratio(info->entry[i].exp, info->entry[j].exp);
+            break;
+        }
+    }
+    ratio->count = count;
+    info->exp_cnt = count;
+    ratio->full_rto = first < 0 ? 1000 : product_ratio(info->entry[first].exp, info->entry[last].exp);
+}
+
+uint32_t cal_ev_ratio(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    if (a == 0) return 0;
+    return static_cast<uint32_t>((((static_cast<uint64_t>(c) * d) >> 10) * b + a / 2) / a);
+}
+
+uint32_t cal_ev_ratio_floor(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e) {
+    if (a == 0) return 0;
+    const uint64_t c1 = c > 1024 ? c : 1024;
+    const uint64_t d1 = d > 1024 ? d : 1024;
+    const uint32_t q = static_cast<uint32_t>((((c1 * d1) >> 10) * b + a / 2) / a);
+    return static_cast<uint32_t>((static_cast<uint64_t>(q) * (e > 1024 ? e : 1024)) >> 10);
+}
+
+int32_t cal_exp2_gain(int32_t a, int32_t b, int32_t c, int32_t d) {
+    if (d == 0) return 0;
+    const float stops = static_cast<float>(ae_sub32(b, c)) / static_cast<float>(d);
+    const int32_t factor = ae_trunc_i32(exp2(static_cast<double>(stops)) * 1024.0);
+    return ae_mul32(a, factor) >> 10;
+}
