@@ -2,35 +2,18 @@
 
 #include "db_Convert.h"
 
-#define AWB_BIND_MEMBER(G, name, size, offset) \
-    db_bindColumn(columnMap, #name, db_recordPointer(&group->name));
+#define AWB_BIND_MEMBER(G, name, memberSize, offset) \
+    db_bindColumn(columnMap, #name, db_recordPointer(&record->name));
 
-void awb_param_mapGroupNormal(config::awb_groupnormal_Param* group, vaultrix::ColumnMap& columnMap) {
-    columnMap.clear();
-    AWB_GROUPNORMAL_MEMBERS(AWB_BIND_MEMBER, groupnormal)
-}
+#define AWB_DEFINE_MAP_GROUP(function, G, members)                                        \
+    void function(config::awb_##G##_Param* record, vaultrix::ColumnMap& columnMap) { \
+        columnMap.clear();                                                              \
+        members(AWB_BIND_MEMBER, G)                                                     \
+    }
 
-void awb_param_mapGroupHwstat(config::awb_grouphwstat_Param* group, vaultrix::ColumnMap& columnMap) {
-    columnMap.clear();
-    AWB_GROUPHWSTAT_MEMBERS(AWB_BIND_MEMBER, grouphwstat)
-}
-
-void awb_param_mapGroupAisa(config::awb_groupaisa_Param* group, vaultrix::ColumnMap& columnMap) {
-    columnMap.clear();
-    AWB_GROUPAISA_MEMBERS(AWB_BIND_MEMBER, groupaisa)
-}
-
-void awb_param_mapGroupAima(config::awb_groupaima_Param* group, vaultrix::ColumnMap& columnMap) {
-    columnMap.clear();
-    AWB_GROUPAIMA_MEMBERS(AWB_BIND_MEMBER, groupaima)
-}
-
-void awb_param_mapGroupHdrwb(config::awb_grouphdrwb_Param* group, vaultrix::ColumnMap& columnMap) {
-    columnMap.clear();
-    AWB_GROUPHDRWB_MEMBERS(AWB_BIND_MEMBER, grouphdrwb)
-}
-
-void awb_param_mapGroupLite(config::awb_grouplite_Param* group, vaultrix::ColumnMap& columnMap) {
-    columnMap.clear();
-    AWB_GROUPLITE_MEMBERS(AWB_BIND_MEMBER, grouplite)
-}
+AWB_DEFINE_MAP_GROUP(awb_param_mapGroupNormal, groupnormal, AWB_GROUPNORMAL_MEMBERS)
+AWB_DEFINE_MAP_GROUP(awb_param_mapGroupHwstat, grouphwstat, AWB_GROUPHWSTAT_MEMBERS)
+AWB_DEFINE_MAP_GROUP(awb_param_mapGroupAisa, groupaisa, AWB_GROUPAISA_MEMBERS)
+AWB_DEFINE_MAP_GROUP(awb_param_mapGroupAima, groupaima, AWB_GROUPAIMA_MEMBERS)
+AWB_DEFINE_MAP_GROUP(awb_param_mapGroupHdrwb, grouphdrwb, AWB_GROUPHDRWB_MEMBERS)
+AWB_DEFINE_MAP_GROUP(awb_param_mapGroupLite, grouplite, AWB_GROUPLITE_MEMBERS)
