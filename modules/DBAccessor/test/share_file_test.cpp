@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include "share_path.h"
 #include "share_test_util.h"
@@ -12,12 +11,6 @@
 namespace {
 void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
-}
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 }  // namespace
 
@@ -35,7 +28,7 @@ TEST(ShareFile, CsvReadKeepsEmptyCells) {
 TEST(ShareFile, CsvWriteHasNoFinalLineFeed) {
     const std::string path = scratchPath("write.csv");
     ASSERT_EQ(share_writeCsv(path.c_str(), {{"a", "b", ""}, {"x"}}), 0);
-    EXPECT_EQ(readText(path), "a,b,\nx");
+    EXPECT_EQ(readFile(path), "a,b,\nx");
     std::remove(path.c_str());
 }
 

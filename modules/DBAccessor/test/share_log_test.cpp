@@ -2,19 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "share_test_util.h"
-
-namespace {
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-}  // namespace
 
 // Without a log copy, lines go to standard output only, exactly as formatted.
 TEST(LogSink, PrintsToStandardOutputOnly) {

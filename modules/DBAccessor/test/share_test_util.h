@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 // Captures what the code under test prints on standard output (file descriptor 1), including
@@ -50,4 +52,12 @@ inline std::string scratchPath(const std::string& name) {
     const std::string folder = dir && *dir ? dir : "/tmp";
     mkdir(folder.c_str(), 0777);
     return folder + "/share_" + std::to_string(getpid()) + "_" + name;
+}
+
+// The whole content of a file; empty when it cannot be read.
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
