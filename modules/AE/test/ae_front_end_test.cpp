@@ -31,7 +31,7 @@ class AeFrontEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         clear_properties();
-        lib.load();
+        ASSERT_NO_FATAL_FAILURE(lib.load());
         ASSERT_EQ(lib.install_logger(kHostSensor), 1);
     }
     Merrow lib;
