@@ -4,36 +4,14 @@
 #include <string.h>
 
 #include "ae_fixed_point.h"
+#include "ae_gain_arith.h"
 #include "ae_log.h"
 #include "ae_pline_v7_0.h"
 #include "ae_ratio_v7_0.h"
 
 namespace {
 
-// Log lines print exposures with %d: their low 32 bits, converted on purpose.
-int32_t lo32(uint64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
-
-uint32_t clamp_isp(uint64_t isp) {
-    return isp < AE_ISP_GAIN_MIN ? AE_ISP_GAIN_MIN : (isp > AE_ISP_GAIN_MAX ? AE_ISP_GAIN_MAX : static_cast<uint32_t>(isp));
-}
-
 uint32_t saturate32(uint64_t v) { return v > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v); }
-
-// (G << 12) / other: the gain that beside `other` makes the total gain G. A zero gain carries
-// nothing, so the result is as large as a gain can be and the caller's limits apply.
-uint32_t gain_beside(uint32_t total, uint32_t other) {
-    return other == 0 ? UINT32_MAX : saturate32((static_cast<uint64_t>(total) << 12) / other);
-}
-
-// Total gain of separate AFE and ISP gains: (afe x isp) >> 12, taken as 32 bits.
-uint32_t total_gain(uint32_t afe, uint32_t isp) {
-    return static_cast<uint32_t>((static_cast<uint64_t>(afe) * isp) >> 12);
-}
-
-// (min_iso << 10) / iso_base, 0 when iso_base is 0.
-uint32_t min_total_gain(const ae_device_info* device) {
-    return device->iso_base == 0 ? 0 : (device->min_iso << 10) / device->iso_base;
-}
 
 // gain x exposure / new exposure: the gain that keeps the product after an exposure rounding
 // (the gain itself when the new exposure is 0).
@@ -98,13 +76,13 @@ int32_t lookup_exp_setting(ae_exp_entry* entry, const ae_pline_info* pline, cons
             if (separate_rows) {
                 if (row.afe_max == row.afe_min) {
                     afe = row.afe_max;
-                    isp = gain_beside(g, afe);
+                    isp = ae_gain_beside(g, afe);
                 } else if (row.isp_max == row.isp_min) {
                     isp = row.isp_max;
-                    afe = quantize_gain_v7_0(device, gains, gain_beside(g, isp));
+                    afe = quantize_gain_v7_0(device, gains, ae_gain_beside(g, isp));
                 } else {
-                    afe = quantize_gain_v7_0(device, gains, gain_beside(g, row.isp_min));
-                    isp = gain_beside(g, afe);
+                    afe = quantize_gain_v7_0(device, gains, ae_gain_beside(g, row.isp_min));
+                    isp = ae_gain_beside(g, afe);
                 }
             } else {
                 afe = isp = g;
@@ -116,7 +94,7 @@ int32_t lookup_exp_setting(ae_exp_entry* entry, const ae_pline_info* pline, cons
             const uint64_t e = round_u64(cal_exp_from_ev_v7_0(device->iso_base, iris, ev, g));
             uint64_t x = ae_round_exp_to_flicker(e, period, ceil, device->exp_unit, row.exp_min);
             uint32_t t = gain_after_rounding(g, e, x);
-            if (t < min_total_gain(device)) {
+            if (t < ae_min_total_gain(device)) {
                 x = ae_round_exp_to_flicker(e, period, floor, device->exp_unit, row.exp_min);
                 t = gain_after_rounding(g, e, x);
             }
@@ -124,19 +102,19 @@ int32_t lookup_exp_setting(ae_exp_entry* entry, const ae_pline_info* pline, cons
             afe = isp = t;
         } else if ((mode & AE_GAIN_MODE_SEPARATE) && row.afe_max == row.afe_min && row.isp_max == row.isp_min) {
             // The exposure moves at fixed AFE and ISP gains.
-            const uint64_t e = round_u64(cal_exp_from_ev_v7_0(device->iso_base, iris, ev, total_gain(row.afe_min, row.isp_min)));
+            const uint64_t e = round_u64(cal_exp_from_ev_v7_0(device->iso_base, iris, ev, ae_total_gain(row.afe_min, row.isp_min)));
             uint64_t x = ae_round_exp_to_flicker(e, period, fix_isp ? ae_round_fn(round) : ae_round_fn(ceil), device->exp_unit, floor_exp);
             if (x > last.exp_max || gain_after_rounding(row.afe_min, e, x) < device->min_gain) {
                 x = ae_round_exp_to_flicker(e, period, floor, device->exp_unit, floor_exp);
             }
             const uint32_t g = ae_trunc_u32(cal_gain_from_ev_v7_0(x, device->iso_base, iris, ev));
             exp = x;
-            afe = quantize_gain_v7_0(device, gains, gain_beside(g, row.isp_min));
-            isp = fix_isp ? row.isp_min : clamp_isp(gain_beside(g, afe));
+            afe = quantize_gain_v7_0(device, gains, ae_gain_beside(g, row.isp_min));
+            isp = fix_isp ? row.isp_min : ae_clamp_isp(ae_gain_beside(g, afe));
             if (!fix_isp && mode != AE_GAIN_MODE_SEPARATE) isp = afe;  // the second gain copies the total
         } else {
-            AE_LOG("[%s] invalid rt pline, idx:%d, exp:%d/%d, gain:%d/%d/%d/%d\n", tag, idx, lo32(row.exp_min),
-                   lo32(row.exp_max), row.afe_min, row.afe_max, row.isp_min, row.isp_max);
+            AE_LOG("[%s] invalid rt pline, idx:%d, exp:%d/%d, gain:%d/%d/%d/%d\n", tag, idx, ae_lo32(row.exp_min),
+                   ae_lo32(row.exp_max), row.afe_min, row.afe_max, row.isp_min, row.isp_max);
             exp = 0;
             afe = isp = 0;
         }
@@ -147,19 +125,19 @@ int32_t lookup_exp_setting(ae_exp_entry* entry, const ae_pline_info* pline, cons
         if (mode & AE_GAIN_MODE_TOTAL) {
             const uint32_t t = afe;
             afe = quantize_gain_v7_0(device, gains, t);
-            isp = clamp_isp(gain_beside(t, afe));
+            isp = ae_clamp_isp(ae_gain_beside(t, afe));
         }
     } else if (mode != AE_GAIN_MODE_SEPARATE) {
         const uint32_t t = afe;
         const uint32_t t2 = isp;
         if (mode & AE_GAIN_MODE_TOTAL) {
             const uint32_t afe1 = quantize_gain_v7_0(device, gains, t2);
-            const uint32_t isp1 = clamp_isp(gain_beside(t2, afe1));
-            afe = quantize_gain_v7_0(device, gains, gain_beside(t, isp1));
-            isp = clamp_isp(gain_beside(t, afe));
+            const uint32_t isp1 = ae_clamp_isp(ae_gain_beside(t2, afe1));
+            afe = quantize_gain_v7_0(device, gains, ae_gain_beside(t, isp1));
+            isp = ae_clamp_isp(ae_gain_beside(t, afe));
         } else {
             afe = 1024;
-            isp = (mode & AE_GAIN_MODE_ISP_ONLY) ? clamp_isp(static_cast<uint64_t>(t) * 4) : AE_ISP_GAIN_MIN;
+            isp = (mode & AE_GAIN_MODE_ISP_ONLY) ? ae_clamp_isp(static_cast<uint64_t>(t) * 4) : AE_ISP_GAIN_MIN;
         }
         if (mode & AE_GAIN_MODE_AFE_REQUANT) afe = quantize_gain_v7_0(device, gains, t);
     }
@@ -168,7 +146,7 @@ int32_t lookup_exp_setting(ae_exp_entry* entry, const ae_pline_info* pline, cons
     entry->afe = afe;
     entry->isp = isp;
     entry->iso = cal_ev_ratio_floor(4096, device->iso_base, afe, isp, 1024);
-    entry->ev = get_ev(exp, total_gain(afe, isp), device->iso_base, iris);
+    entry->ev = get_ev(exp, ae_total_gain(afe, isp), device->iso_base, iris);
     entry->iris = iris;
     entry->iso_base = device->iso_base;
     return 1;
@@ -178,7 +156,7 @@ int32_t lookup_exp_setting(ae_exp_entry* entry, const ae_pline_info* pline, cons
 
 int32_t get_ev(uint64_t exp_ns, uint32_t gain, uint32_t iso_base, uint32_t iris) {
     if (exp_ns == 0 || iso_base == 0) {
-        AE_LOG("[get_ev] input is wrong, exp_ns:%d, gain_base:%d\n", lo32(exp_ns), iso_base);
+        AE_LOG("[get_ev] input is wrong, exp_ns:%d, gain_base:%d\n", ae_lo32(exp_ns), iso_base);
         return 0;
     }
     const double stops = 2.0 * log2(iris / 100.0) + log2(1e9 / static_cast<double>(exp_ns)) -
@@ -222,7 +200,7 @@ void get_valid_info_v7_0(ae_exp_entry* out, const ae_exp_entry* in, const ae_dev
     }
     if (in->valid == 0) return;
     if (in->exp == 0 || in->afe == 0 || in->isp == 0) {
-        AE_LOG("[%s] invalid input setting, exp:%d, afe:%d, isp:%d\n", kTag, lo32(in->exp), in->afe, in->isp);
+        AE_LOG("[%s] invalid input setting, exp:%d, afe:%d, isp:%d\n", kTag, ae_lo32(in->exp), in->afe, in->isp);
         return;
     }
     const uint64_t exp = in->exp;
@@ -232,7 +210,7 @@ void get_valid_info_v7_0(ae_exp_entry* out, const ae_exp_entry* in, const ae_dev
     out->afe = afe;
     out->isp = isp;
     out->iso = cal_ev_ratio_floor(4096, device->iso_base, afe, isp, dcg);
-    out->ev = get_ev(exp, total_gain(afe, isp), device->iso_base, iris);
+    out->ev = get_ev(exp, ae_total_gain(afe, isp), device->iso_base, iris);
     out->iris = iris;
     out->iso_base = device->iso_base;
 }
@@ -255,7 +233,7 @@ int32_t get_flicker_ev_v7_0(const ae_pline_info* pline, const ae_device_info* de
         get_exp_setting_v7_0(&entry, pline, device, gains, static_cast<int32_t>(ev), flicker_hz, iris);
         if (entry.exp > l) {
             AE_LOG_IF(AE_LOG_PLINE, "[%s] found flicker ev:%d, exp range:%d/%d, ev range:%d/%d\n",
-                      "get_flicker_ev_v7_0", static_cast<int32_t>(ev), lo32(row.exp_min), lo32(row.exp_max),
+                      "get_flicker_ev_v7_0", static_cast<int32_t>(ev), ae_lo32(row.exp_min), ae_lo32(row.exp_max),
                       row.ev_min, row.ev_max);
             return static_cast<int32_t>(ev);
         }
@@ -292,7 +270,7 @@ void print_exp_sweep_v7_0(const char* tag, const ae_pline_info* pline, const ae_
     for (int64_t ev = pline->ev_min; ev <= pline->ev_max; ev += 100) {
         get_exp_setting_v7_0(&entry, pline, device, gains, static_cast<int32_t>(ev), flicker_hz, iris);
         get_valid_info_v7_0(&entry, &entry, device, iris, dcg);
-        AE_LOG("[%s] %5d, %5d, %10d, %7d, %7d, %7d\n", tag, static_cast<int32_t>(ev), entry.ev, lo32(entry.exp),
+        AE_LOG("[%s] %5d, %5d, %10d, %7d, %7d, %7d\n", tag, static_cast<int32_t>(ev), entry.ev, ae_lo32(entry.exp),
                entry.afe, entry.isp, entry.iso);
     }
 }
@@ -338,8 +316,8 @@ int32_t vhdr_cal_exp_by_rt_v7_0(ae_exp_entry* out, const ae_exp_entry* in, uint3
     table.cnt = rows;
     for (uint32_t i = 0; i < rows; ++i) {
         ae_pline_row& r = table.row[i];
-        r.ev_max = get_ev(r.exp_min, total_gain(r.afe_min, r.isp_min), device->iso_base, iris);
-        r.ev_min = get_ev(r.exp_max, total_gain(r.afe_max, r.isp_max), device->iso_base, iris);
+        r.ev_max = get_ev(r.exp_min, ae_total_gain(r.afe_min, r.isp_min), device->iso_base, iris);
+        r.ev_min = get_ev(r.exp_max, ae_total_gain(r.afe_max, r.isp_max), device->iso_base, iris);
     }
     table.ev_max = table.row[0].ev_max;
     table.ev_min = table.row[rows - 1].ev_min;
@@ -357,7 +335,7 @@ int32_t vhdr_cal_exp_by_rt_v7_0(ae_exp_entry* out, const ae_exp_entry* in, uint3
               "[%s] in_evs:%d/%ld/%d/%d/%d, out_evs:%d/%ld/%d/%d/%d, target_ev:%d, max_exp_ns:%d, "
               "max_out_exp_ns:%d, exp_group:%d\n",
               "vhdr_cal_exp_by_rt_v7_0", in->ev, static_cast<long>(capped), in_afe, in->isp, in->iso, out->ev,
-              static_cast<long>(out->exp), out->afe, out->isp, out->iso, target_ev, lo32(longest), lo32(max_exp_ns),
+              static_cast<long>(out->exp), out->afe, out->isp, out->iso, target_ev, ae_lo32(longest), ae_lo32(max_exp_ns),
               exp_group);
     return result;
 }
@@ -395,7 +373,7 @@ void apply_switch_gain_v7_0(ae_exp_entry* entry, uint32_t switch_gain, const ae_
     }
     // Keep exposure x AFE x ISP: the ISP gain takes what the new exposure and AFE gain leave.
     const uint64_t l = new_exp * new_afe;
-    const uint32_t new_isp = l == 0 ? AE_ISP_GAIN_MAX : clamp_isp((afe * exp * isp + l / 2) / l);
+    const uint32_t new_isp = l == 0 ? AE_ISP_GAIN_MAX : ae_clamp_isp((afe * exp * isp + l / 2) / l);
     entry->exp = new_exp;
     entry->afe = new_afe;
     entry->isp = new_isp;

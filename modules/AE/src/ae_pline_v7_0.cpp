@@ -6,6 +6,7 @@
 #include "ae_exp_grid.h"
 #include "ae_exp_setting_v7_0.h"
 #include "ae_fixed_point.h"
+#include "ae_gain_arith.h"
 #include "ae_log.h"
 #include "ae_property.h"
 
@@ -13,31 +14,8 @@ namespace {
 
 constexpr uint64_t kNoFrameLimit = UINT64_MAX;
 
-// Log lines print exposures and gains with %d: their low 32 bits, converted on purpose.
-int32_t lo32(uint64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
-
 uint32_t anchor_count(const ae_pline_anchor_table* anchors) {
     return anchors->anchor_cnt < AE_PLINE_ANCHOR_MAX ? anchors->anchor_cnt : AE_PLINE_ANCHOR_MAX;
-}
-
-uint32_t clamp_isp(uint64_t isp) {
-    return isp < AE_ISP_GAIN_MIN ? AE_ISP_GAIN_MIN : (isp > AE_ISP_GAIN_MAX ? AE_ISP_GAIN_MAX : static_cast<uint32_t>(isp));
-}
-
-// The gain that, beside `other` (an AFE gain of 1024 = 1x or an ISP gain of 4096 = 1x), makes the
-// total gain G: (G << 12) / other. A zero gain from the host cannot carry anything, so the result
-// is as large as a gain can be and the caller's limits apply.
-uint64_t gain_beside(uint32_t total, uint32_t other) {
-    return other == 0 ? UINT32_MAX : (static_cast<uint64_t>(total) << 12) / other;
-}
-uint32_t gain_beside32(uint32_t total, uint32_t other) {
-    const uint64_t g = gain_beside(total, other);
-    return g > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(g);
-}
-
-// Total gain of separate AFE and ISP gains: (afe x isp) >> 12, taken as 32 bits.
-uint32_t total_gain(uint32_t afe, uint32_t isp) {
-    return static_cast<uint32_t>((static_cast<uint64_t>(afe) * isp) >> 12);
 }
 
 // Exposure limits of one build.
@@ -114,21 +92,24 @@ void log_build(const char* tag, const ae_pline_anchor_table* anchors, const ae_p
     AE_LOG_IF(AE_LOG_PLINE,
               "[%s] iris:%d, flk:%d, fps:%d, exp_unit:%d, exp_margin:%d, exp_min:%d, exp_max:%d, exp_limit:%d, "
               "gain_unit:%d, gain_min:%d, gain_max:%d, gain_cnt:%d\n",
-              tag, iris, flicker_hz, fps, device->exp_unit, device->exp_margin, lo32(l.exp_min), lo32(l.last_exp_max),
-              lo32(l.limit), device->gain_step, device->min_gain, device->max_gain, gains != nullptr ? gains->count : 0);
+              tag, iris, flicker_hz, fps, device->exp_unit, device->exp_margin, ae_lo32(l.exp_min), ae_lo32(l.last_exp_max),
+              ae_lo32(l.limit), device->gain_step, device->min_gain, device->max_gain, gains != nullptr ? gains->count : 0);
     AE_LOG_IF(AE_LOG_PLINE, "[%s] anchor, index, exp_min, exp_max, iso_min, iso_max, prior\n", tag);
     const uint32_t n = anchor_count(anchors);
     for (uint32_t i = 0; i < n; ++i) {
         const ae_pline_anchor& a = anchors->anchor[i];
-        AE_LOG_IF(AE_LOG_PLINE, "[%s] anchor, %2d, %10d, %10d, %7d, %7d, %6d\n", tag, i, lo32(a.exp_min),
-                  lo32(a.exp_max), a.iso_min, a.iso_max, a.prior);
+        AE_LOG_IF(AE_LOG_PLINE, "[%s] anchor, %2d, %10d, %10d, %7d, %7d, %6d\n", tag, i, ae_lo32(a.exp_min),
+                  ae_lo32(a.exp_max), a.iso_min, a.iso_max, a.prior);
     }
     print_pline_info_v7_0(tag, pline);
 }
 
-void log_invalid_anchor(const char* tag, const ae_pline_anchor& a) {
-    AE_LOG("[%s] pline anchor invalid, exp:%d/%d, iso:%d/%d\n", tag, lo32(a.exp_min), lo32(a.exp_max), a.iso_min,
-           a.iso_max);
+// The row's EVs: ev_max at its short/low end, ev_min at its long/high end.
+void set_row_evs(ae_pline_row& row, bool separate, const ae_device_info* device, uint32_t iris) {
+    const uint32_t gain_low = separate ? ae_total_gain(row.afe_min, row.isp_min) : row.afe_min;
+    const uint32_t gain_high = separate ? ae_total_gain(row.afe_max, row.isp_max) : row.afe_max;
+    row.ev_max = get_ev(row.exp_min, gain_low, device->iso_base, iris);
+    row.ev_min = get_ev(row.exp_max, gain_high, device->iso_base, iris);
 }
 
 // The "[AE_PLINE]" sweep: one lookup every 0.1 EV from the bright end to the dark end, on the
@@ -144,7 +125,7 @@ void log_pline_sweep(const ae_pline_info* pline, const ae_device_info* device, c
         get_exp_setting_v7_0(&entry, pline, device, gains, static_cast<int32_t>(ev), flicker_hz, iris);
         if (ae_log_mask & AE_LOG_PARAM) {
             append_prefixed_log_line(&ae_prefixed_log_line, "%d,%d,%d,%d,%d;", static_cast<int32_t>(ev),
-                                     lo32(entry.exp / 1000), entry.afe, entry.isp, entry.iso);
+                                     ae_lo32(entry.exp / 1000), entry.afe, entry.isp, entry.iso);
         }
     }
     if (ae_log_mask & AE_LOG_PARAM) flush_prefixed_log_line(&ae_prefixed_log_line);
@@ -191,100 +172,106 @@ void chk_anchor_tbl(const ae_pline_anchor_table* anchors) {
         const bool both_held = a.exp_max == a.exp_min && a.iso_max == a.iso_min;
         const bool both_reversed = a.exp_max < a.exp_min && a.iso_max < a.iso_min;
         if (both_held || both_reversed) {
-            AE_LOG("[%s] anchor invalid, idx:%d, exp:%d/%d, iso:%d/%d\n", kTag, i, lo32(a.exp_min), lo32(a.exp_max),
+            AE_LOG("[%s] anchor invalid, idx:%d, exp:%d/%d, iso:%d/%d\n", kTag, i, ae_lo32(a.exp_min), ae_lo32(a.exp_max),
                    a.iso_min, a.iso_max);
         }
         if (i == 0) continue;
         const ae_pline_anchor& p = anchors->anchor[i - 1];
         if (a.exp_max < p.exp_max || a.iso_max < p.iso_max) {
             AE_LOG("[%s] anchor set invalid, idx:%d, exp_max:%d/%d, exp_min:%d/%d, iso_max:%d/%d, iso_min:%d/%d\n", kTag,
-                   i, lo32(p.exp_max), lo32(a.exp_max), lo32(p.exp_min), lo32(a.exp_min), p.iso_max, a.iso_max,
+                   i, ae_lo32(p.exp_max), ae_lo32(a.exp_max), ae_lo32(p.exp_min), ae_lo32(a.exp_min), p.iso_max, a.iso_max,
                    p.iso_min, a.iso_min);
         }
     }
 }
 
-int32_t update_pline_info_sep_gain_v7_0(ae_pline_anchor_table* anchors, ae_pline_info* pline,
-                                        const ae_device_info* device, const ae_gain_table* gains,
-                                        uint32_t* flicker_ev, uint32_t flicker_hz, uint32_t iris, uint32_t fps) {
-    static const char kTag[] = "update_pline_info_sep_gain_v7_0";
-    reset_table(pline, AE_GAIN_MODE_SEPARATE);
+namespace {
+
+// The AFE and ISP gains that the anchors of a separate-gain table have reached so far.
+struct RunningGains {
+    uint32_t afe;
+    uint32_t isp;
+};
+
+// The gains of a separate-gain row from its anchor; the exposures are already set.
+void separate_gains(ae_pline_row& row, const ae_pline_anchor& a, const ae_device_info* device,
+                    const ae_gain_table* gains, RunningGains& run) {
+    const uint32_t g_max = ae_gain_of_iso_ratio(device, a.iso_max);
+    const uint32_t g_min = ae_gain_of_iso_ratio(device, a.iso_min);
+    if (a.exp_max != a.exp_min) {
+        // The ISO is held: both ends at the AFE gain reached so far.
+        row.afe_max = row.afe_min = run.afe;
+        row.isp_max = row.isp_min = ae_clamp_isp(ae_gain_beside(g_max, run.afe));
+    } else if (a.prior == 0 || a.prior == 1) {
+        // Sensor gain first: the AFE gain takes what the ISP gain reached so far leaves.
+        row.afe_max = quantize_gain_v7_0(device, gains, ae_gain_beside(g_max, run.isp));
+        row.isp_max = ae_clamp_isp(ae_gain_beside(g_max, row.afe_max));
+        row.afe_min = quantize_gain_v7_0(device, gains, ae_gain_beside(g_min, run.isp));
+        row.isp_min = ae_clamp_isp(ae_gain_beside(g_min, row.afe_min));
+        run.afe = row.afe_max;
+        run.isp = row.isp_max;
+    } else if (a.prior == 2) {
+        // ISP gain first, beside the AFE gain reached so far.
+        row.afe_max = row.afe_min = run.afe;
+        row.isp_max = ae_clamp_isp(ae_gain_beside(g_max, run.afe));
+        row.isp_min = ae_clamp_isp(ae_gain_beside(g_min, run.afe));
+        run.isp = row.isp_max;
+    }
+    // Any other prior leaves the gains 0; get_ev gives such a row the largest EV.
+}
+
+// The two builders differ only in the gains of a row: one total gain, or AFE and ISP gains that
+// build on the gains reached by the anchors before.
+void build_pline(const char* tag, bool separate, ae_pline_anchor_table* anchors, ae_pline_info* pline,
+                 const ae_device_info* device, const ae_gain_table* gains, uint32_t* flicker_ev, uint32_t flicker_hz,
+                 uint32_t iris, uint32_t fps) {
+    reset_table(pline, separate ? AE_GAIN_MODE_SEPARATE : AE_GAIN_MODE_TOTAL);
     chk_anchor_tbl(anchors);
     const ExposureLimits l = exposure_limits(anchors, device, flicker_hz, fps);
-    uint32_t isp_run = AE_ISP_GAIN_MIN;  // ISP gain reached so far
-    uint32_t afe_run = 1024;             // AFE gain reached so far
+    RunningGains run = {1024, AE_ISP_GAIN_MIN};
     const uint32_t n = anchor_count(anchors);
     for (uint32_t i = 0; i < n; ++i) {
         const ae_pline_anchor& a = anchors->anchor[i];
         if (anchor_ends_build(a)) break;
         ae_pline_row& row = pline->row[pline->cnt];
         row.no_flicker = a.prior & AE_PLINE_PRIOR_NO_FLICKER;
-        const uint32_t g_max = ae_gain_of_iso_ratio(device, a.iso_max);
-        const uint32_t g_min = ae_gain_of_iso_ratio(device, a.iso_min);
-        if (a.exp_max == a.exp_min) {
-            row.exp_max = row.exp_min = fixed_exposure(l, a.prior, a.exp_max);
-            if (a.prior == 0 || a.prior == 1) {
-                // Sensor gain first: the AFE gain takes what the ISP gain reached so far leaves.
-                row.afe_max = quantize_gain_v7_0(device, gains, gain_beside32(g_max, isp_run));
-                row.isp_max = clamp_isp(gain_beside(g_max, row.afe_max));
-                row.afe_min = quantize_gain_v7_0(device, gains, gain_beside32(g_min, isp_run));
-                row.isp_min = clamp_isp(gain_beside(g_min, row.afe_min));
-                afe_run = row.afe_max;
-                isp_run = row.isp_max;
-            } else if (a.prior == 2) {
-                row.afe_max = row.afe_min = afe_run;
-                row.isp_max = clamp_isp(gain_beside(g_max, afe_run));
-                row.isp_min = clamp_isp(gain_beside(g_min, afe_run));
-                isp_run = row.isp_max;
-            }
-            // Any other prior leaves the gains 0; get_ev gives such a row the largest EV.
-        } else if (a.iso_max == a.iso_min) {
-            row.exp_max = fixed_exposure(l, a.prior, a.exp_max);
-            row.exp_min = fixed_exposure(l, a.prior, a.exp_min);
-            row.afe_max = row.afe_min = afe_run;
-            row.isp_max = row.isp_min = clamp_isp(gain_beside(g_max, afe_run));
+        if (a.exp_max != a.exp_min && a.iso_max != a.iso_min) {
+            // Exposure and ISO both move: a zero row that still counts.
+            AE_LOG("[%s] pline anchor invalid, exp:%d/%d, iso:%d/%d\n", tag, ae_lo32(a.exp_min), ae_lo32(a.exp_max),
+                   a.iso_min, a.iso_max);
         } else {
-            log_invalid_anchor(kTag, a);
+            // Either the exposure is held while the ISO moves or the ISO while the exposure moves.
+            row.exp_max = fixed_exposure(l, a.prior, a.exp_max);
+            row.exp_min = a.exp_max == a.exp_min ? row.exp_max : fixed_exposure(l, a.prior, a.exp_min);
+            if (separate) {
+                separate_gains(row, a, device, gains, run);
+            } else {
+                row.afe_max = ae_gain_of_iso_ratio(device, a.iso_max);
+                row.afe_min = ae_gain_of_iso_ratio(device, a.iso_min);
+            }
         }
-        row.ev_max = get_ev(row.exp_min, total_gain(row.afe_min, row.isp_min), device->iso_base, iris);
-        row.ev_min = get_ev(row.exp_max, total_gain(row.afe_max, row.isp_max), device->iso_base, iris);
+        set_row_evs(row, separate, device, iris);
         count_row(pline, row);
     }
     *flicker_ev = static_cast<uint32_t>(get_flicker_ev_v7_0(pline, device, gains, flicker_hz, iris));
-    log_build(kTag, anchors, pline, device, gains, l, flicker_hz, iris, fps);
+    log_build(tag, anchors, pline, device, gains, l, flicker_hz, iris, fps);
+}
+
+}  // namespace
+
+int32_t update_pline_info_sep_gain_v7_0(ae_pline_anchor_table* anchors, ae_pline_info* pline,
+                                        const ae_device_info* device, const ae_gain_table* gains,
+                                        uint32_t* flicker_ev, uint32_t flicker_hz, uint32_t iris, uint32_t fps) {
+    build_pline("update_pline_info_sep_gain_v7_0", true, anchors, pline, device, gains, flicker_ev, flicker_hz, iris,
+                fps);
     return 1;
 }
 
 int32_t update_pline_info_total_gain_v7_0(ae_pline_anchor_table* anchors, ae_pline_info* pline,
                                           const ae_device_info* device, const ae_gain_table* gains,
                                           uint32_t* flicker_ev, uint32_t flicker_hz, uint32_t iris, uint32_t fps) {
-    static const char kTag[] = "update_pline_info_total_gain_v7_0";
-    reset_table(pline, AE_GAIN_MODE_TOTAL);
-    chk_anchor_tbl(anchors);
-    const ExposureLimits l = exposure_limits(anchors, device, flicker_hz, fps);
-    const uint32_t n = anchor_count(anchors);
-    for (uint32_t i = 0; i < n; ++i) {
-        const ae_pline_anchor& a = anchors->anchor[i];
-        if (anchor_ends_build(a)) break;
-        ae_pline_row& row = pline->row[pline->cnt];
-        row.no_flicker = a.prior & AE_PLINE_PRIOR_NO_FLICKER;
-        if (a.exp_max == a.exp_min) {
-            row.exp_max = row.exp_min = fixed_exposure(l, a.prior, a.exp_max);
-            row.afe_max = ae_gain_of_iso_ratio(device, a.iso_max);
-            row.afe_min = ae_gain_of_iso_ratio(device, a.iso_min);
-        } else if (a.iso_max == a.iso_min) {
-            row.exp_max = fixed_exposure(l, a.prior, a.exp_max);
-            row.exp_min = fixed_exposure(l, a.prior, a.exp_min);
-            row.afe_max = row.afe_min = ae_gain_of_iso_ratio(device, a.iso_max);
-        } else {
-            log_invalid_anchor(kTag, a);
-        }
-        row.ev_max = get_ev(row.exp_min, row.afe_min, device->iso_base, iris);
-        row.ev_min = get_ev(row.exp_max, row.afe_max, device->iso_base, iris);
-        count_row(pline, row);
-    }
-    *flicker_ev = static_cast<uint32_t>(get_flicker_ev_v7_0(pline, device, gains, flicker_hz, iris));
-    log_build(kTag, anchors, pline, device, gains, l, flicker_hz, iris, fps);
+    build_pline("update_pline_info_total_gain_v7_0", false, anchors, pline, device, gains, flicker_ev, flicker_hz,
+                iris, fps);
     return 1;
 }
 
@@ -333,15 +320,15 @@ void print_pline_info_v7_0(const char* tag, const ae_pline_info* pline) {
         AE_LOG("[%s] rt index, ev_max, ev_min, exp_min, exp_max, gain_min, gain_max\n", tag);
         for (uint32_t i = 0; i < n; ++i) {
             const ae_pline_row& r = pline->row[i];
-            AE_LOG("[%s] %2d, %5d, %5d, %10d, %10d, %7d, %7d\n", tag, i, r.ev_max, r.ev_min, lo32(r.exp_min),
-                   lo32(r.exp_max), r.afe_min, r.afe_max);
+            AE_LOG("[%s] %2d, %5d, %5d, %10d, %10d, %7d, %7d\n", tag, i, r.ev_max, r.ev_min, ae_lo32(r.exp_min),
+                   ae_lo32(r.exp_max), r.afe_min, r.afe_max);
         }
     } else if (pline->gain_mode & AE_GAIN_MODE_SEPARATE) {
         AE_LOG("[%s] rt index, ev_max, ev_min, exp_min, exp_max, afe_min, afe_max, isp_min, isp_max\n", tag);
         for (uint32_t i = 0; i < n; ++i) {
             const ae_pline_row& r = pline->row[i];
-            AE_LOG("[%s] %2d, %5d, %5d, %10d, %10d, %7d, %7d, %7d, %7d\n", tag, i, r.ev_max, r.ev_min, lo32(r.exp_min),
-                   lo32(r.exp_max), r.afe_min, r.afe_max, r.isp_min, r.isp_max);
+            AE_LOG("[%s] %2d, %5d, %5d, %10d, %10d, %7d, %7d, %7d, %7d\n", tag, i, r.ev_max, r.ev_min, ae_lo32(r.exp_min),
+                   ae_lo32(r.exp_max), r.afe_min, r.afe_max, r.isp_min, r.isp_max);
         }
     }
 }
@@ -368,7 +355,7 @@ int32_t update_anchor_evcomp_v7_0(ae_pline_anchor_table* anchors, int32_t prev_e
         added.prior = 0;
         anchors->anchor_cnt = n + 1;
         AE_LOG_IF(AE_LOG_PLINE, "[%s]anchor_cnt:%d/%d,end_node:%d/%d/%d/%d/%d,extend_ev:%d\n", kTag, n + 1, n,
-                  lo32(added.exp_min), lo32(added.exp_max), added.iso_min, added.iso_max, 0, extend_ev);
+                  ae_lo32(added.exp_min), ae_lo32(added.exp_max), added.iso_min, added.iso_max, 0, extend_ev);
         return 1;
     }
     if (prev_ev_comp != 0 && new_ev_comp == 0) {
@@ -446,12 +433,12 @@ void gen_pline_table_v7_0(ae_pline_info* pline, const ae_pline_step_list steps[2
     GenLimits g = {};
     g.separate = mode == AE_GAIN_MODE_SEPARATE;
     g.exp_min = device->min_time_ns;
-    g.total_min = device->iso_base == 0 ? 0 : (device->min_iso << 10) / device->iso_base;
+    g.total_min = ae_min_total_gain(device);
     g.total_max = max_total_gain;
     g.afe_min = quantize_gain_v7_0(device, gains, g.total_min);
     g.afe_max = quantize_gain_v7_0(device, gains, g.total_max);
     if (g.afe_max > device->max_gain) g.afe_max = device->max_gain;
-    g.isp_for_max = device->max_gain == 0 ? AE_ISP_GAIN_MAX : gain_beside32(max_total_gain, device->max_gain);
+    g.isp_for_max = device->max_gain == 0 ? AE_ISP_GAIN_MAX : ae_gain_beside(max_total_gain, device->max_gain);
     // The longest exposure: down to the grid, down to whole flicker periods unless the last one is
     // nearly full, down to the grid again; at least exp_min.
     const uint32_t period = ae_flicker_period_ns(flicker_hz);
@@ -469,7 +456,7 @@ void gen_pline_table_v7_0(ae_pline_info* pline, const ae_pline_step_list steps[2
         start.isp = reference->isp;
     } else {
         if (start.exp < g.exp_min) start.exp = g.exp_min;
-        const uint32_t product = total_gain(reference->afe, reference->isp);
+        const uint32_t product = ae_total_gain(reference->afe, reference->isp);
         start.afe = product > max_total_gain ? max_total_gain : (product > g.total_min ? product : g.total_min);
     }
 
@@ -493,10 +480,7 @@ void gen_pline_table_v7_0(ae_pline_info* pline, const ae_pline_step_list steps[2
                 row.isp_min = low.isp;
                 row.isp_max = high.isp;
             }
-            const uint32_t gain_low = g.separate ? total_gain(low.afe, low.isp) : low.afe;
-            const uint32_t gain_high = g.separate ? total_gain(high.afe, high.isp) : high.afe;
-            row.ev_max = get_ev(row.exp_min, gain_low, device->iso_base, device->fno);
-            row.ev_min = get_ev(row.exp_max, gain_high, device->iso_base, device->fno);
+            set_row_evs(row, g.separate, device, device->fno);
             if (idx > last) last = idx;
         }
     }
