@@ -307,14 +307,25 @@ int32_t db_reportSqlError(const H* handle) {
     }
 }
 
+// The same line for one connection only, the one a step just used: asking the other one too
+// would repeat an earlier step's error of that connection and hide this step's.
+template <class H>
+int32_t db_reportSqlErrorOn(const H* /*handle*/, vaultrix::SQLHandle* connection) {
+    try {
+        return db_reportSqlErrorOf(db_shortTypeName<H>(), connection, nullptr);
+    } catch (...) {
+        return 0;
+    }
+}
+
 // The key-table loader that an accessor binds per key table (with the handle, the table and
 // the address of its row's moduleId) and calls with a host key id: looks the id up through the
-// map connection, logs any SQL error, and returns the module id the row record then holds (what
+// map connection, logs its SQL error, and returns the module id the row record then holds (what
 // it held before when no row matches, 0 before any load). Never fails.
 template <class H, class T>
 int32_t db_loadKeyRow(H* handle, vaultrix::DataHandle<T>* table, int32_t* idField, int32_t value) {
     db_selectByCondition(handle->sqlHandleMap, table, value);
-    db_reportSqlError(handle);
+    db_reportSqlErrorOn(handle, handle->sqlHandleMap);
     return *idField;
 }
 
