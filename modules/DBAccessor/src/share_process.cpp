@@ -54,6 +54,9 @@ std::string share_runCommand(const char* command) { return share_runCommand(comm
 
 std::string share_runArgv(const std::vector<std::string>& argv, int* status) {
     if (argv.empty()) return {};
+    // A named program that cannot be run is refused here: not every spawn implementation
+    // reports a failed exec to the parent (under emulation the child just exits 127).
+    if (argv[0].find('/') != std::string::npos && access(argv[0].c_str(), X_OK) != 0) return {};
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
