@@ -234,10 +234,20 @@ void db_selectByCondition(vaultrix::SQLHandle* handle, vaultrix::DataHandle<T>* 
             if (hit != table->rowCache.end()) {
                 *table->row = hit->second;
             } else {
+                // The texts name the columns to read; the query replaces them all or, with no
+                // matching row, none, and then the record keeps its content untouched. So the
+                // record is rendered into them only for a hook that wants to see it.
                 vaultrix::TextMap values;
-                vaultrix::savePtrToMap(table->columnMap, values, table->saveHook);
-                vaultrix::sqlhandle::select(handle, name, condition, values, table->columnInfo);
-                vaultrix::loadPtrFromMap(values, table->columnMap, table->loadHook);
+                if (table->saveHook) {
+                    vaultrix::savePtrToMap(table->columnMap, values, table->saveHook);
+                } else {
+                    for (const auto& column : table->columnMap) values.emplace_hint(values.end(), column.first, std::string());
+                }
+                const int32_t code =
+                    vaultrix::sqlhandle::select(handle, name, condition, values, table->columnInfo);
+                if (code == vaultrix::kErrNone || table->saveHook) {
+                    vaultrix::loadPtrFromMap(values, table->columnMap, table->loadHook);
+                }
                 if (table->cacheLimit == -1 ||
                     static_cast<int64_t>(table->rowCache.size()) < table->cacheLimit) {
                     table->rowCache.insert_or_assign(condition, *table->row);

@@ -6,23 +6,43 @@
 
 namespace vaultrix {
 
+namespace {
+
+// Whether `info` already lists exactly the table's columns with their types. Callers pass the
+// same map on every lookup of a table, so it usually does, and is then kept as it is.
+bool describes(const ColumnInfo& info, const SchemaTable& schema) {
+    if (info.size() != schema.columns.size()) return false;
+    for (const SchemaColumn& column : schema.columns) {
+        const auto found = info.find(column.name);
+        if (found == info.end() || found->second != column.type) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int32_t updateColumnInfo(SQLHandle* handle, const std::string& table, const Condition& condition,
                          const ColumnMap& columnMap, ColumnInfo& info, ColumnList& missing) {
-    info.clear();
     missing.clear();
     detail::clearError(handle);
     const bool known = handle && handle->schemaRead;
     const SchemaTable* schema = known ? detail::findTable(*handle, table) : nullptr;
+    if (!schema || !describes(info, *schema)) info.clear();
     const int32_t code = guarded(handle, [&] {
-        if (schema) {
+        if (schema && info.empty()) {
             for (const SchemaColumn& column : schema->columns) info[column.name] = column.type;
         }
+        // `info` holds the schema's own spellings: a name found there as it stands is a column,
+        // and only the others need the comparison without regard to case.
+        const auto present = [&](const std::string& name) {
+            return schema && (info.count(name) != 0 || detail::findColumn(*schema, name));
+        };
         std::set<std::string> absent;
         for (const auto& entry : condition) {
-            if (!schema || !detail::findColumn(*schema, entry.first)) absent.insert(entry.first);
+            if (!present(entry.first)) absent.insert(entry.first);
         }
         for (const auto& entry : columnMap) {
-            if (!schema || !detail::findColumn(*schema, entry.first)) absent.insert(entry.first);
+            if (!present(entry.first)) absent.insert(entry.first);
         }
         missing.assign(absent.begin(), absent.end());
         if (!known) return detail::setError(handle, kErrNotOpen, detail::kMsgNotOpen);
