@@ -179,6 +179,14 @@ void db_failedCheck(const char* name, const char* condition, int line) {
     db_logPrecondition(operation, InvalidParam, condition, S::kSourcePath, line);
 }
 
+// False, after the precondition line of operation <prefix><name>, for a null handle.
+template <class H>
+bool db_handleGiven(const H* handle, const char* name, int line) {
+    if (handle) return true;
+    db_failedCheck<typename H::Schema>(name, kDbCheckHandle, line);
+    return false;
+}
+
 // ---- small helpers over the key record ----
 
 template <class S>
@@ -332,10 +340,7 @@ int32_t db_deallocateDBHandle(H** handlePtr) {
 template <class H>
 int32_t db_reset(H* handle) {
     using S = typename H::Schema;
-    if (!handle) {
-        db_failedCheck<S>("reset", kDbCheckHandle, __LINE__);
-        return InvalidParam;
-    }
+    if (!db_handleGiven(handle, "reset", __LINE__)) return InvalidParam;
     db_fillKey<S>(handle->paramMapOrg, -1);
     db_fillKey<S>(handle->paramMapPrev, -1);
     return Success;
@@ -538,10 +543,7 @@ int32_t db_loadDataFromParamID(H* handle, const typename H::ParamMap* paramMap,
 
 template <class H>
 typename H::ParamMap* db_getParamMapOrgPtr(H* handle) {
-    if (!handle) {
-        db_failedCheck<typename H::Schema>("getParamMapOrgPtr", kDbCheckHandle, __LINE__);
-        return nullptr;
-    }
+    if (!db_handleGiven(handle, "getParamMapOrgPtr", __LINE__)) return nullptr;
     return &handle->paramMapOrg;
 }
 
@@ -617,10 +619,7 @@ void db_forgetRows(vaultrix::DataHandle<T>& table) {
 
 template <class H>
 int32_t db_setCacheSizeKey(H* handle, int32_t size) {
-    if (!handle) {
-        db_failedCheck<typename H::Schema>("setCacheSizeKey", kDbCheckHandle, __LINE__);
-        return InvalidParam;
-    }
+    if (!db_handleGiven(handle, "setCacheSizeKey", __LINE__)) return InvalidParam;
     if (db_isLazy(handle)) {
         db_forEachIndex<H::kNumOfKeys>([handle, size](auto i) {
             std::get<decltype(i)::value>(handle->keyTables).cacheLimit = size;
@@ -631,20 +630,14 @@ int32_t db_setCacheSizeKey(H* handle, int32_t size) {
 
 template <class H>
 int32_t db_setCacheSizeMap(H* handle, int32_t size) {
-    if (!handle) {
-        db_failedCheck<typename H::Schema>("setCacheSizeMap", kDbCheckHandle, __LINE__);
-        return InvalidParam;
-    }
+    if (!db_handleGiven(handle, "setCacheSizeMap", __LINE__)) return InvalidParam;
     if (db_isLazy(handle)) handle->paramMapHandle.cacheLimit = size;
     return Success;
 }
 
 template <class H>
 int32_t db_setCacheSizeParam(H* handle, int32_t size) {
-    if (!handle) {
-        db_failedCheck<typename H::Schema>("setCacheSizeParam", kDbCheckHandle, __LINE__);
-        return InvalidParam;
-    }
+    if (!db_handleGiven(handle, "setCacheSizeParam", __LINE__)) return InvalidParam;
     if (db_ownsGroupCaches(handle)) {
         db_forEachIndex<H::kNumOfGroups>([handle, size](auto i) {
             std::get<decltype(i)::value>(*handle->groups).cacheLimit = size;
@@ -655,20 +648,14 @@ int32_t db_setCacheSizeParam(H* handle, int32_t size) {
 
 template <class H>
 int32_t db_setCacheSizeParamMapCreator(H* handle, int32_t size) {
-    if (!handle) {
-        db_failedCheck<typename H::Schema>("setCacheSizeParamMapCreator", kDbCheckHandle, __LINE__);
-        return InvalidParam;
-    }
+    if (!db_handleGiven(handle, "setCacheSizeParamMapCreator", __LINE__)) return InvalidParam;
     handle->creatorCacheLimit = size;
     return Success;
 }
 
 template <class H>
 int32_t db_clearCacheParamAll(H* handle) {
-    if (!handle) {
-        db_failedCheck<typename H::Schema>("clearCacheParamAll", kDbCheckHandle, __LINE__);
-        return InvalidParam;
-    }
+    if (!db_handleGiven(handle, "clearCacheParamAll", __LINE__)) return InvalidParam;
     if (db_ownsGroupCaches(handle)) {
         db_forEachIndex<H::kNumOfGroups>([handle](auto i) {
             db_forgetRows(std::get<decltype(i)::value>(*handle->groups));
@@ -679,10 +666,7 @@ int32_t db_clearCacheParamAll(H* handle) {
 
 template <class H>
 int32_t db_clearCacheParamMapCreator(H* handle) {
-    if (!handle) {
-        db_failedCheck<typename H::Schema>("clearCacheParamMapCreator", kDbCheckHandle, __LINE__);
-        return InvalidParam;
-    }
+    if (!db_handleGiven(handle, "clearCacheParamMapCreator", __LINE__)) return InvalidParam;
     handle->creatorCache.clear();
     return Success;
 }
@@ -690,10 +674,7 @@ int32_t db_clearCacheParamMapCreator(H* handle) {
 // Empties every cache the handle owns in its mode; limits stay.
 template <class H>
 int32_t db_clearCache(H* handle) {
-    if (!handle) {
-        db_failedCheck<typename H::Schema>("clearCache", kDbCheckHandle, __LINE__);
-        return InvalidParam;
-    }
+    if (!db_handleGiven(handle, "clearCache", __LINE__)) return InvalidParam;
     if (db_isLazy(handle)) {
         db_forEachIndex<H::kNumOfKeys>([handle](auto i) {
             db_forgetRows(std::get<decltype(i)::value>(handle->keyTables));
@@ -710,10 +691,7 @@ int32_t db_clearCache(H* handle) {
 template <class H>
 int32_t db_clearCacheParam(H* handle, int32_t submoduleIndex, int32_t id) {
     using S = typename H::Schema;
-    if (!handle) {
-        db_failedCheck<S>("clearCacheParam", kDbCheckHandle, __LINE__);
-        return InvalidParam;
-    }
+    if (!db_handleGiven(handle, "clearCacheParam", __LINE__)) return InvalidParam;
     if (!db_ownsGroupCaches(handle)) return Success;
     for (const db_SubmoduleGroup& entry : S::kSubmoduleGroups) {
         if (entry.submoduleIndex != submoduleIndex) continue;

@@ -256,13 +256,10 @@ TEST_F(AeDbHandle, ParamMapRowsDecideWithoutRules) {
         uint64_t flags;
         const char* missingLine;
     } cases[] = {{0, kNotOpen}, {dbLoad_Lazy, kNoRow}};
+    build();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
-        ae_db_test::Files scratch;
-        ASSERT_TRUE(ae_db_test::createMap(scratch.map, kMapRows));
-        ASSERT_TRUE(ae_db_test::createParam(scratch.param, kGroupSets, kPlineSets));
-        const dbHandleConfig config{scratch.map.c_str(), scratch.param.c_str(), c.flags};
-        ASSERT_EQ(ae_db_allocateDBHandleFromConfig(&handle, &config), 0);
+        ASSERT_EQ(allocate(c.flags), 0);
         Capture out;
         expectLoad(key(), 1, 11);
         expectLoad(key({{0, 2}}), 2, 12);

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace ae_db_test {
 
@@ -13,27 +14,36 @@ namespace {
 using cam3a_test::Row;
 using cam3a_test::SqlValue;
 
-struct SubRecord {
-    const char* column;
-    size_t offset;
-    size_t size;
-};
+// The BLOB columns of a group record as its glue binds them: name and sub-record size.
+template <class R>
+std::vector<std::pair<std::string, size_t>> columnsOf(void (*bind)(R*, vaultrix::ColumnMap&)) {
+    auto record = std::make_unique<R>();
+    vaultrix::ColumnMap bindings;
+    bind(record.get(), bindings);
+    std::vector<std::pair<std::string, size_t>> columns;
+    for (const auto& entry : bindings) {
+        std::string text;
+        entry.second.write(text);
+        columns.emplace_back(entry.first, text.size());
+    }
+    return columns;
+}
 
-#define AE_SUB(record, member) {#member, offsetof(record, member), sizeof(record::member)}
-const SubRecord kGroup[] = {
-    AE_SUB(config::ae_group_Param, hw),     AE_SUB(config::ae_group_Param, hist),
-    AE_SUB(config::ae_group_Param, flow),   AE_SUB(config::ae_group_Param, flowft),
-    AE_SUB(config::ae_group_Param, meter),  AE_SUB(config::ae_group_Param, face),
-    AE_SUB(config::ae_group_Param, smooth), AE_SUB(config::ae_group_Param, sync),
-    AE_SUB(config::ae_group_Param, hdr),    AE_SUB(config::ae_group_Param, rsv),
-    AE_SUB(config::ae_group_Param, mshot),
-};
-const SubRecord kPline[] = {
-    AE_SUB(config::ae_grouppline_Param, pline),
-    AE_SUB(config::ae_grouppline_Param, iris),
-    AE_SUB(config::ae_grouppline_Param, prior),
-};
-#undef AE_SUB
+// Set `id` as the glue reads it from the stored BLOBs; `changed` holds BLOB version `version`.
+template <class R>
+std::unique_ptr<R> setRecord(void (*bind)(R*, vaultrix::ColumnMap&), int32_t id, const char* changed,
+                             unsigned version) {
+    auto record = std::make_unique<R>();
+    vaultrix::ColumnMap bindings;
+    bind(record.get(), bindings);
+    for (const auto& entry : bindings) {
+        std::string text;
+        entry.second.write(text);
+        const bool edited = entry.first == changed;
+        entry.second.read(blob(entry.first.c_str(), text.size(), id, edited ? version : 0));
+    }
+    return record;
+}
 
 // A seed per column, so that equal sets differ between columns too.
 unsigned columnSeed(const char* column) {
@@ -48,27 +58,21 @@ std::string createTableSql(const std::string& table, const std::vector<std::stri
     return sql + ")";
 }
 
-template <class R, size_t N>
-bool holds(const R* record, const SubRecord (&layout)[N], int32_t id, unsigned version) {
-    const char* bytes = reinterpret_cast<const char*>(record);
-    for (size_t i = 0; i < N; ++i) {
-        const std::string want = blob(layout[i].column, layout[i].size, id, i == 0 ? version : 0);
-        if (std::memcmp(bytes + layout[i].offset, want.data(), want.size()) != 0) return false;
-    }
-    return true;
-}
-
-template <size_t N>
+template <class R>
 ::testing::AssertionResult createGroupTable(const std::string& path, const std::string& table,
-                                            const SubRecord (&layout)[N], const std::vector<int32_t>& ids) {
+                                            void (*bind)(R*, vaultrix::ColumnMap&),
+                                            const std::vector<int32_t>& ids) {
+    const auto layout = columnsOf(bind);
     std::vector<std::string> columns = {table + "ID INTEGER", "Version INTEGER"};
-    for (const SubRecord& sub : layout) columns.push_back(std::string(sub.column) + " BLOB");
+    for (const auto& column : layout) columns.push_back("\"" + column.first + "\" BLOB");
     const auto created = cam3a_test::runSql(path, createTableSql(table, columns));
     if (!created) return created;
     std::vector<Row> rows;
     for (const int32_t id : ids) {
         Row row = {{table + "ID", SqlValue::integer(id)}, {"Version", SqlValue::integer(1)}};
-        for (const SubRecord& sub : layout) row.push_back({sub.column, SqlValue::blob(blob(sub.column, sub.size, id))});
+        for (const auto& column : layout) {
+            row.push_back({column.first, SqlValue::blob(blob(column.first.c_str(), column.second, id))});
+        }
         rows.push_back(std::move(row));
     }
     return cam3a_test::insertRows(path, table, rows);
@@ -144,9 +148,9 @@ std::vector<int32_t> modules(std::initializer_list<std::pair<int, int32_t>> chan
                                        const std::vector<int32_t>& plineIds) {
     const auto created = cam3a_test::createDatabase(path, {});
     if (!created) return created;
-    const auto group = createGroupTable(path, "ae_group_Param", kGroup, groupIds);
+    const auto group = createGroupTable(path, "ae_group_Param", ae_param_mapGroup, groupIds);
     if (!group) return group;
-    return createGroupTable(path, "ae_grouppline_Param", kPline, plineIds);
+    return createGroupTable(path, "ae_grouppline_Param", ae_param_mapGroupPline, plineIds);
 }
 
 std::string blob(const char* column, size_t size, int32_t id, unsigned version) {
@@ -155,20 +159,22 @@ std::string blob(const char* column, size_t size, int32_t id, unsigned version) 
 
 ::testing::AssertionResult changeGroupBlob(const std::string& path, int32_t id, unsigned version) {
     return cam3a_test::runSql(path, "UPDATE ae_group_Param SET hw = ?1 WHERE ae_group_ParamID = ?2",
-                              {SqlValue::blob(blob("hw", kGroup[0].size, id, version)), SqlValue::integer(id)});
+                              {SqlValue::blob(blob("hw", sizeof(ae_hw_Param), id, version)), SqlValue::integer(id)});
 }
 
 ::testing::AssertionResult changePlineBlob(const std::string& path, int32_t id, unsigned version) {
     return cam3a_test::runSql(path, "UPDATE ae_grouppline_Param SET pline = ?1 WHERE ae_grouppline_ParamID = ?2",
-                              {SqlValue::blob(blob("pline", kPline[0].size, id, version)), SqlValue::integer(id)});
+                              {SqlValue::blob(blob("pline", sizeof(ae_pline_Param), id, version)), SqlValue::integer(id)});
 }
 
 bool holdsGroup(const config::ae_group_Param* record, int32_t id, unsigned version) {
-    return record && holds(record, kGroup, id, version);
+    return record && std::memcmp(record, setRecord(ae_param_mapGroup, id, "hw", version).get(),
+                                 sizeof *record) == 0;
 }
 
 bool holdsPline(const config::ae_grouppline_Param* record, int32_t id, unsigned version) {
-    return record && holds(record, kPline, id, version);
+    return record && std::memcmp(record, setRecord(ae_param_mapGroupPline, id, "pline", version).get(),
+                                 sizeof *record) == 0;
 }
 
 Capture::Capture() {
