@@ -8,15 +8,19 @@ namespace vaultrix {
 
 namespace {
 
-// Whether `info` already lists exactly the table's columns with their types. Callers pass the
-// same map on every lookup of a table, so it usually does, and is then kept as it is.
-bool describes(const ColumnInfo& info, const SchemaTable& schema) {
-    if (info.size() != schema.columns.size()) return false;
-    for (const SchemaColumn& column : schema.columns) {
-        const auto found = info.find(column.name);
-        if (found == info.end() || found->second != column.type) return false;
+// Adds to `absent` the names (ascending, as map keys are) that are not columns of the table.
+// `info` lists the columns under the schema's own spellings in the same order, so one walk finds
+// the names spelled as the schema spells them; only the others need the comparison without
+// regard to case.
+template <class Map>
+void addAbsent(const Map& names, const ColumnInfo& info, const SchemaTable* schema,
+               std::set<std::string>& absent) {
+    auto column = info.begin();
+    for (const auto& entry : names) {
+        while (column != info.end() && column->first < entry.first) ++column;
+        if (column != info.end() && column->first == entry.first) continue;
+        if (!schema || !detail::findColumn(*schema, entry.first)) absent.insert(entry.first);
     }
-    return true;
 }
 
 }  // namespace
@@ -27,23 +31,16 @@ int32_t updateColumnInfo(SQLHandle* handle, const std::string& table, const Cond
     detail::clearError(handle);
     const bool known = handle && handle->schemaRead;
     const SchemaTable* schema = known ? detail::findTable(*handle, table) : nullptr;
-    if (!schema || !describes(info, *schema)) info.clear();
     const int32_t code = guarded(handle, [&] {
-        if (schema && info.empty()) {
-            for (const SchemaColumn& column : schema->columns) info[column.name] = column.type;
+        // Callers pass the same map on every lookup of a table: usually it is right already.
+        if (!schema) {
+            info.clear();
+        } else if (info != schema->info) {
+            info = schema->info;
         }
-        // `info` holds the schema's own spellings: a name found there as it stands is a column,
-        // and only the others need the comparison without regard to case.
-        const auto present = [&](const std::string& name) {
-            return schema && (info.count(name) != 0 || detail::findColumn(*schema, name));
-        };
         std::set<std::string> absent;
-        for (const auto& entry : condition) {
-            if (!present(entry.first)) absent.insert(entry.first);
-        }
-        for (const auto& entry : columnMap) {
-            if (!present(entry.first)) absent.insert(entry.first);
-        }
+        addAbsent(condition, info, schema, absent);
+        addAbsent(columnMap, info, schema, absent);
         missing.assign(absent.begin(), absent.end());
         if (!known) return detail::setError(handle, kErrNotOpen, detail::kMsgNotOpen);
         if (!schema) {

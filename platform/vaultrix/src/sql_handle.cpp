@@ -102,6 +102,7 @@ void readColumns(sqlite3* db, std::vector<SchemaTable>& tables) {
         sqlite3_clear_bindings(stmt);
         for (size_t i = 0; i < table.columns.size(); ++i) {
             table.index.emplace(table.columns[i].name, i);
+            table.info.emplace(table.columns[i].name, table.columns[i].type);
         }
     }
     sqlite3_finalize(stmt);
@@ -142,7 +143,11 @@ int readSchema(sqlite3* db, SQLHandle* handle) {
     readColumns(db, tables);
     findRowidNames(db, tables);
     handle->tableIndex.clear();
-    for (size_t i = 0; i < tables.size(); ++i) handle->tableIndex.emplace(tables[i].name, i);
+    handle->tableByName.clear();
+    for (size_t i = 0; i < tables.size(); ++i) {
+        handle->tableIndex.emplace(tables[i].name, i);
+        handle->tableByName.emplace(tables[i].name, i);
+    }
     handle->tables = std::move(tables);
     return SQLITE_OK;
 }
@@ -184,6 +189,7 @@ int32_t openDatabase(SQLHandle* handle) {
         sqlite3_close_v2(db);
         handle->tables.clear();
         handle->tableIndex.clear();
+        handle->tableByName.clear();
         return openFailure(handle, kErrSqliteBase + (rc & 0xff), reason);
     }
     sqlite3_set_authorizer(db, authorizeReadOnly, nullptr);
@@ -249,6 +255,8 @@ int32_t setExceptionError(SQLHandle* handle, bool outOfMemory) noexcept {
 }
 
 const SchemaTable* findTable(const SQLHandle& handle, const std::string& name) {
+    const auto exact = handle.tableByName.find(name);
+    if (exact != handle.tableByName.end()) return &handle.tables[exact->second];
     const auto it = handle.tableIndex.find(name);
     return it == handle.tableIndex.end() ? nullptr : &handle.tables[it->second];
 }

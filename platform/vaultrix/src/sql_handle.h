@@ -15,6 +15,7 @@
 #include <map>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "vaultrix/vaultrix.h"
@@ -35,6 +36,9 @@ struct SchemaTable {
     std::string name;
     std::vector<SchemaColumn> columns;            // in declaration order
     std::map<std::string, size_t, NameLess> index;  // column name to position in `columns`
+    // The column information callers ask for (updateColumnInfo), built once: every column under
+    // its own spelling with its declared type.
+    ColumnInfo info;
     // The name that reaches the rowid ("rowid", "_rowid_" or "oid", whichever no column
     // shadows); empty for a table without a rowid.
     std::string rowidName;
@@ -48,6 +52,9 @@ public:
     bool schemaRead = false;
     std::vector<SchemaTable> tables;                // in the order the schema lists them
     std::map<std::string, size_t, NameLess> tableIndex;
+    // Table names as the schema spells them, to position in `tables`: callers name tables as
+    // the schema does, and an exact match spares the comparison without regard to case.
+    std::unordered_map<std::string, size_t> tableByName;
     // Prepared lookups, keyed by table, condition columns and value columns as callers name them.
     std::map<std::string, sqlite3_stmt*> statements;
     int32_t errCode = kErrNone;
