@@ -9,7 +9,7 @@
 // A module describes itself by a struct S:
 //   kPrefix               operation prefix in error lines ("ae_db_")
 //   kSuffix               module suffix of key columns ("AE")
-//   kSourcePath           source path printed in precondition lines
+//   kSourcePath           source path printed in precondition lines (with the check's line here)
 //   kDefaultParamPath     parameter database under the install root
 //   KeyTables             std::tuple of key-table row types, in key order
 //   kKeyTypes[]           the dbKeyType each key table serves, in key order
