@@ -1,4 +1,5 @@
-// Auto-exposure tuning databases for the handle tests, built with plain SQL.
+// Auto-exposure tuning databases for the handle tests, built by the shared handle fixture
+// (db_handle_fixture.h).
 //
 // Map database: the 13 key tables, each mapping key id k to module id 10k (k = 1..3); an
 // "ae_ParamMap" row per module key given; optionally "ae_ParamMapCreator" rules.
@@ -16,6 +17,7 @@
 
 #include "ae_db_DBHandle.h"
 #include "db_fixture.h"
+#include "db_handle_fixture.h"
 
 namespace ae_db_test {
 
@@ -46,8 +48,6 @@ struct Rule {
 ::testing::AssertionResult createParam(const std::string& path, const std::vector<int32_t>& groupIds,
                                        const std::vector<int32_t>& plineIds);
 
-// The BLOB of one sub-record column of a set; `version` changes it as an edit would.
-std::string blob(const char* column, size_t size, int32_t id, unsigned version = 0);
 // Rewrites one BLOB of a stored set through a second connection.
 ::testing::AssertionResult changeGroupBlob(const std::string& path, int32_t id, unsigned version);
 ::testing::AssertionResult changePlineBlob(const std::string& path, int32_t id, unsigned version);
@@ -63,22 +63,7 @@ struct Files {
     std::string param = dir.file("ParameterDB_ae.db");
 };
 
-// Standard output replaced by a capture while it lives (the accessor prints through the log sink);
-// what is not taken reaches the real output at the end.
-class Capture {
-public:
-    Capture();
-    ~Capture();
-    Capture(const Capture&) = delete;
-    Capture& operator=(const Capture&) = delete;
-    // Everything printed since construction or the last take(), with the precondition line's
-    // line numbers written as "#": the numbers are the source's business, not the contract's.
-    std::string take();
-
-private:
-    int saved_ = -1;
-    std::FILE* file_ = nullptr;
-    long offset_ = 0;
-};
+// Standard output captured, precondition line numbers written as "#".
+using Capture = cam3a_test::OutputCapture;
 
 }  // namespace ae_db_test

@@ -1,0 +1,141 @@
+#include "db_handle_fixture.h"
+
+#include <unistd.h>
+
+#include <cctype>
+
+#include "db_fixture.h"
+
+namespace cam3a_test {
+
+namespace {
+
+// A seed per column, so that equal sets differ between columns too.
+unsigned columnSeed(const std::string& column) {
+    unsigned seed = 0;
+    for (const char c : column) seed = seed * 3 + static_cast<unsigned char>(c);
+    return seed;
+}
+
+std::string createTableSql(const std::string& table, const std::vector<std::string>& columns) {
+    std::string sql = "CREATE TABLE \"" + table + "\" (";
+    for (size_t i = 0; i < columns.size(); ++i) sql += (i ? ", " : "") + columns[i];
+    return sql + ")";
+}
+
+}  // namespace
+
+::testing::AssertionResult createMapDatabase(const std::string& path, const MapLayout& layout,
+                                             const std::vector<MapRow>& rows,
+                                             const std::vector<RuleRow>* rules) {
+    std::vector<std::string> statements;
+    for (const std::string& table : layout.keyTables) {
+        statements.push_back(createTableSql(table, {table + "ID INTEGER", table + "ID" + layout.suffix + " INTEGER"}));
+        for (int k = 1; k <= 3; ++k) {
+            statements.push_back("INSERT INTO \"" + table + "\" VALUES (" + std::to_string(k) + ", " +
+                                 std::to_string(10 * k) + ")");
+        }
+    }
+    std::vector<std::string> mapColumns = {layout.paramMap + "ID INTEGER"};
+    for (const std::string& column : layout.keyColumns) mapColumns.push_back(column + " INTEGER");
+    for (const std::string& column : layout.idColumns) mapColumns.push_back(column + " INTEGER");
+    statements.push_back(createTableSql(layout.paramMap, mapColumns));
+    if (rules) {
+        std::vector<std::string> ruleColumns = {layout.creator + "ID INTEGER"};
+        for (const std::string& column : layout.keyColumns) ruleColumns.push_back(column + " TEXT");
+        for (const std::string& column : layout.idColumns) ruleColumns.push_back(column + " INTEGER");
+        statements.push_back(createTableSql(layout.creator, ruleColumns));
+    }
+    const auto created = createDatabase(path, statements);
+    if (!created) return created;
+
+    const size_t nKeys = layout.keyColumns.size();
+    const size_t nIds = layout.idColumns.size();
+    std::vector<Row> mapRows;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        Row row = {{layout.paramMap + "ID", SqlValue::integer(static_cast<int64_t>(r + 1))}};
+        for (size_t k = 0; k < nKeys; ++k) row.push_back({layout.keyColumns[k], SqlValue::integer(rows[r].moduleIds.at(k))});
+        for (size_t i = 0; i < nIds; ++i) row.push_back({layout.idColumns[i], SqlValue::integer(rows[r].ids.at(i))});
+        mapRows.push_back(std::move(row));
+    }
+    auto inserted = insertRows(path, layout.paramMap, mapRows);
+    if (!inserted || !rules) return inserted;
+
+    std::vector<Row> ruleRows;
+    for (const RuleRow& rule : *rules) {
+        std::vector<std::string> sets(nKeys);
+        for (const auto& s : rule.sets) sets.at(static_cast<size_t>(s.first)) = s.second;
+        Row row = {{layout.creator + "ID", SqlValue::integer(rule.id)}};
+        for (size_t k = 0; k < nKeys; ++k) row.push_back({layout.keyColumns[k], SqlValue::text(sets[k])});
+        for (size_t i = 0; i < nIds; ++i) row.push_back({layout.idColumns[i], SqlValue::integer(rule.ids.at(i))});
+        ruleRows.push_back(std::move(row));
+    }
+    return insertRows(path, layout.creator, ruleRows);
+}
+
+std::string setBlob(const std::string& column, size_t size, int32_t id, unsigned version) {
+    return bytePattern(size, static_cast<unsigned>(id) * 37u + version * 11u + columnSeed(column));
+}
+
+::testing::AssertionResult createGroupTable(const std::string& path, const std::string& table,
+                                            const BlobColumns& columns, const std::vector<int32_t>& ids) {
+    std::vector<std::string> declared = {table + "ID INTEGER", "Version INTEGER"};
+    for (const auto& column : columns) declared.push_back("\"" + column.first + "\" BLOB");
+    const auto created = runSql(path, createTableSql(table, declared));
+    if (!created) return created;
+    std::vector<Row> rows;
+    for (const int32_t id : ids) {
+        Row row = {{table + "ID", SqlValue::integer(id)}, {"Version", SqlValue::integer(1)}};
+        for (const auto& column : columns) {
+            row.push_back({column.first, SqlValue::blob(setBlob(column.first, column.second, id))});
+        }
+        rows.push_back(std::move(row));
+    }
+    return insertRows(path, table, rows);
+}
+
+::testing::AssertionResult changeSetBlob(const std::string& path, const std::string& table,
+                                         const std::string& column, size_t size, int32_t id,
+                                         unsigned version) {
+    return runSql(path, "UPDATE \"" + table + "\" SET \"" + column + "\" = ?1 WHERE \"" + table + "ID\" = ?2",
+                  {SqlValue::blob(setBlob(column, size, id, version)), SqlValue::integer(id)});
+}
+
+OutputCapture::OutputCapture() {
+    std::fflush(stdout);
+    file_ = std::tmpfile();
+    saved_ = dup(STDOUT_FILENO);
+    if (file_) dup2(fileno(file_), STDOUT_FILENO);
+}
+
+OutputCapture::~OutputCapture() {
+    // What nobody took (a test failure's message among it) goes on to the real output.
+    const std::string rest = take();
+    if (saved_ >= 0) {
+        dup2(saved_, STDOUT_FILENO);
+        close(saved_);
+    }
+    if (file_) std::fclose(file_);
+    std::fputs(rest.c_str(), stdout);
+}
+
+std::string OutputCapture::take() {
+    std::fflush(stdout);
+    std::string text;
+    if (!file_) return text;
+    std::fseek(file_, offset_, SEEK_SET);
+    char piece[512];
+    size_t n;
+    while ((n = std::fread(piece, 1, sizeof piece, file_)) > 0) text.append(piece, n);
+    offset_ = std::ftell(file_);
+    static const std::string kPath = "_DBHandle(";
+    for (size_t at = text.find(kPath); at != std::string::npos; at = text.find(kPath, at + 1)) {
+        const size_t digits = at + kPath.size();
+        size_t end = digits;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+        if (end > digits && text.compare(end, 2, ")\n") == 0) text.replace(digits, end - digits, "#");
+    }
+    return text;
+}
+
+}  // namespace cam3a_test
