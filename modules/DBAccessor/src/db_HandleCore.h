@@ -24,6 +24,12 @@
 //   kSubmoduleGroups[]    submodule index to group index, for dropping one cached set
 //   kNumOfSubmoduleIndex, kSubmoduleIndexCheck, kSubmoduleInfosCheck   submodule information
 //   kReadsIdOffsets, keyTableList()   whether allocation keeps the key tables' id offsets
+// and may add, where it differs from the others:
+//   kCheckLines[]         fixed line numbers of its precondition lines ({operation without
+//                         prefix, condition, line}); a check it does not list prints its line here
+//   kUnmatchedKeyLoadsSetZero   true: a key that no rule matches selects set 0 in the
+//                         parameter-map row too, so set 0 is loaded; otherwise the row keeps the
+//                         ids of the last match
 // and names its handle type: struct ae_db_DBHandle : db_HandleCore<ae_db_Schema> {}; the type
 // name is what the SQL error line prints.
 //
@@ -169,6 +175,39 @@ struct db_HandleCore {
     int32_t creatorCacheLimit = 0;
 };
 
+// ---- per-module differences ----
+
+// One fixed line number of a module's precondition lines.
+struct db_CheckLine {
+    const char* name;       // operation without prefix ("reset")
+    const char* condition;  // the condition text the line prints
+    int line;
+};
+
+template <class S, class = void>
+struct db_hasCheckLines : std::false_type {};
+template <class S>
+struct db_hasCheckLines<S, std::void_t<decltype(S::kCheckLines)>> : std::true_type {};
+
+template <class S, class = void>
+struct db_unmatchedKeyLoadsSetZero : std::false_type {};
+template <class S>
+struct db_unmatchedKeyLoadsSetZero<S, std::void_t<decltype(S::kUnmatchedKeyLoadsSetZero)>>
+    : std::bool_constant<S::kUnmatchedKeyLoadsSetZero> {};
+
+// The line a precondition line prints: the module's fixed number for that check, else `line`.
+template <class S>
+int db_checkLine(const char* name, const char* condition, int line) {
+    if constexpr (db_hasCheckLines<S>::value) {
+        for (const db_CheckLine& check : S::kCheckLines) {
+            if (std::strcmp(check.name, name) == 0 && std::strcmp(check.condition, condition) == 0) {
+                return check.line;
+            }
+        }
+    }
+    return line;
+}
+
 // ---- precondition lines ----
 
 // Prints the precondition line of operation <prefix><name>.
@@ -176,7 +215,8 @@ template <class S>
 void db_failedCheck(const char* name, const char* condition, int line) {
     char operation[96];
     std::snprintf(operation, sizeof operation, "%s%s", S::kPrefix, name);
-    db_logPrecondition(operation, InvalidParam, condition, S::kSourcePath, line);
+    db_logPrecondition(operation, InvalidParam, condition, S::kSourcePath,
+                       db_checkLine<S>(name, condition, line));
 }
 
 // False, after the precondition line of operation <prefix><name>, for a null handle.
@@ -420,7 +460,8 @@ bool db_ruleMatches(const typename S::ParamMapCreator& rule, const typename S::P
 }
 
 // Chooses the parameter set of a module key: through the rules (the first matching rule id;
-// none: the current key's ids become 0 and the parameter-map row keeps its ids), or without
+// none: the current key's ids become 0, and the parameter-map row's too where the module says
+// so, else the row keeps its ids), or without
 // rules through the parameter-map row of the module ids (the layer's code is returned).
 template <class H>
 int32_t db_updateParamMap(H* handle, const typename H::ParamMap* paramMap) {
@@ -472,7 +513,10 @@ int32_t db_updateParamMap(H* handle, const typename H::ParamMap* paramMap) {
         }
         return Success;
     }
-    for (const auto field : S::kIdFields) handle->paramMapOrg.*field = 0;
+    for (const auto field : S::kIdFields) {
+        handle->paramMapOrg.*field = 0;
+        if constexpr (db_unmatchedKeyLoadsSetZero<S>::value) row.*field = 0;
+    }
     return Success;
 }
 
