@@ -37,10 +37,10 @@ function(cam3a_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LINK" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LINK} GTest::gtest GTest::gtest_main)
-  set(env "CAM3A_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
   if(CMAKE_CROSSCOMPILING)
-    # Tests that exercise the emulator rather than our code (threads) skip themselves on this.
-    list(APPEND env "CAM3A_EMULATED=1")
+    # Tests that would exercise the emulator rather than our code (threads) skip themselves.
+    target_compile_definitions(${name} PRIVATE CAM3A_EMULATED=1)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "CAM3A_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <thread>
 
 // One token goes back and forth: every post is taken exactly once, and the producer never runs
@@ -11,7 +10,9 @@
 TEST(ShareLock, HandsOneTokenBetweenTwoThreads) {
     // qemu-user's thread emulation can spin forever on the condition variables; the libraries
     // never run this object on a device thread, so the native runs carry the check.
-    if (std::getenv("CAM3A_EMULATED")) GTEST_SKIP() << "threads under user-mode emulation";
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "threads under user-mode emulation";
+#endif
     share_Lock* handle = nullptr;
     ASSERT_NE(share_createLock(&handle), nullptr);
     EXPECT_EQ(handle->flag, 0);
