@@ -1,5 +1,7 @@
 #include "ae_exp_log_v7_0.h"
 
+#include <cinttypes>
+
 #include "ae_log.h"
 
 void print_target_prob_v7_0(const char* tag, const ae_target_prob_info* prob) {
@@ -32,8 +34,8 @@ void print_exp_cnt_info(const char* prefix, int32_t index, const ae_exp_setting_
     for (int i = 0; i < AE_EXP_ENTRY_MAX; ++i) {
         const ae_exp_entry& e = info->entry[i].exp;
         if (e.valid != 1) continue;
-        append_log_line(line, ",exp[%d]:ev(%d)/exp(%ld)/gain(%d/%d)/iso(%d,%d)/iris(%d)", i, e.ev,
-                        static_cast<long>(e.exp), e.afe, e.isp, e.iso, e.iso_base, e.iris);
+        append_log_line(line, ",exp[%d]:ev(%d)/exp(%" PRId64 ")/gain(%d/%d)/iso(%d,%d)/iris(%d)", i, e.ev,
+                        static_cast<int64_t>(e.exp), e.afe, e.isp, e.iso, e.iso_base, e.iris);
         if (ratio != nullptr) append_log_line(line, "/rto(%d)", ratio->entry[i].ratio);
     }
     append_log_line(line, "\n");
@@ -47,7 +49,7 @@ void print_exp_cnt_info_line(const char* name, const ae_exp_setting_info* info, 
     for (int i = 0; i < AE_EXP_ENTRY_MAX; ++i) {
         const ae_exp_entry& e = info->entry[i].exp;
         if (e.valid != 1) continue;
-        append_prefixed_log_line(line, "%s_EXP%d:%d/%ld/%d/%d/%d/%d/%d/%d,", name, i, e.ev, static_cast<long>(e.exp),
+        append_prefixed_log_line(line, "%s_EXP%d:%d/%" PRId64 "/%d/%d/%d/%d/%d/%d,", name, i, e.ev, static_cast<int64_t>(e.exp),
                                  e.afe, e.isp, e.iso, e.iso_base, e.iris, ratio->entry[i].ratio);
     }
 }

@@ -1,5 +1,6 @@
 #include "ae_exp_setting_v7_0.h"
 
+#include <cinttypes>
 #include <math.h>
 #include <string.h>
 
@@ -332,10 +333,10 @@ int32_t vhdr_cal_exp_by_rt_v7_0(ae_exp_entry* out, const ae_exp_entry* in, uint3
         in_afe = scaled < device->max_gain ? static_cast<uint32_t>(scaled) : device->max_gain;
     }
     AE_LOG_IF(AE_LOG_PLINE,
-              "[%s] in_evs:%d/%ld/%d/%d/%d, out_evs:%d/%ld/%d/%d/%d, target_ev:%d, max_exp_ns:%d, "
+              "[%s] in_evs:%d/%" PRId64 "/%d/%d/%d, out_evs:%d/%" PRId64 "/%d/%d/%d, target_ev:%d, max_exp_ns:%d, "
               "max_out_exp_ns:%d, exp_group:%d\n",
-              "vhdr_cal_exp_by_rt_v7_0", in->ev, static_cast<long>(capped), in_afe, in->isp, in->iso, out->ev,
-              static_cast<long>(out->exp), out->afe, out->isp, out->iso, target_ev, ae_lo32(longest), ae_lo32(max_exp_ns),
+              "vhdr_cal_exp_by_rt_v7_0", in->ev, static_cast<int64_t>(capped), in_afe, in->isp, in->iso, out->ev,
+              static_cast<int64_t>(out->exp), out->afe, out->isp, out->iso, target_ev, ae_lo32(longest), ae_lo32(max_exp_ns),
               exp_group);
     return result;
 }

@@ -1,5 +1,6 @@
 #include "ae_ratio_v7_0.h"
 
+#include <cinttypes>
 #include <math.h>
 
 #include "ae_fixed_point.h"
@@ -26,9 +27,9 @@ uint32_t cal_rto_from_exp_afe_v7_0(uint64_t exp_o, uint32_t afe_o, uint32_t dcg_
     const uint64_t gain_n = exp_n * afe_n * (dcg_n > 1024 ? dcg_n : 1024);
     const uint32_t ratio = gain_n == 0 ? 1000 : static_cast<uint32_t>((gain_o + gain_n / 2) / gain_n);
     AE_LOG_IF(AE_LOG_INFO,
-              "[cal_rto_from_exp_afe_v7_0] exp_o/n:%d/%d, afe_o/n:%d/%d, dcg_o/n:%d/%d, gain_o/n:%ld/%ld, ratio:%d\n",
+              "[cal_rto_from_exp_afe_v7_0] exp_o/n:%d/%d, afe_o/n:%d/%d, dcg_o/n:%d/%d, gain_o/n:%" PRId64 "/%" PRId64 ", ratio:%d\n",
               static_cast<int32_t>(exp_o), static_cast<int32_t>(exp_n), afe_o, afe_n, dcg_o, dcg_n,
-              static_cast<long>(gain_o), static_cast<long>(gain_n), ratio);
+              static_cast<int64_t>(gain_o), static_cast<int64_t>(gain_n), ratio);
     return ratio;
 }
 
