@@ -1,31 +1,155 @@
 // The auto-exposure tuning records as they travel in the parameter database.
 //
 // Each sub-record is the exact in-memory image of its BLOB column (little-endian, every byte
-// included, no header). Its fields belong to the algorithm that reads it; until that algorithm
-// defines them, a sub-record is an opaque block of its fixed size. Whoever adds fields must keep
-// the size (and may use no field wider than 4 bytes in ae_iris_Param and ae_prior_Param, which
-// start at offsets that are not multiples of 8): the asserts below hold the layout to the
-// database's BLOBs, in the 64-bit and the 32-bit libraries alike.
+// included, no header). Its fields belong to the algorithm that reads it: the fields named below
+// are those the algorithm reads so far, and the bytes between them stay opaque blocks (raw...)
+// until their reader names them. Whoever adds fields must keep the size (and may use no field
+// wider than 4 bytes, since ae_iris_Param and ae_prior_Param start at offsets that are not
+// multiples of 8): the asserts below hold the layout to the database's BLOBs, in the 64-bit and
+// the 32-bit libraries alike.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-struct ae_hw_Param { uint8_t raw[280]; };
-struct ae_hist_Param { uint8_t raw[280]; };
-struct ae_flow_Param { uint8_t raw[632]; };
-struct ae_flowft_Param { uint8_t raw[3488]; };
-struct ae_meter_Param { uint8_t raw[15384]; };
-struct ae_face_Param { uint8_t raw[40984]; };
-struct ae_smooth_Param { uint8_t raw[4120]; };
-struct ae_sync_Param { uint8_t raw[4120]; };
-struct ae_hdr_Param { uint8_t raw[4120]; };
-struct ae_rsv_Param { uint8_t raw[4120]; };
-struct ae_mshot_Param { uint8_t raw[1304]; };
+// Most sub-records begin with two version words: ver[0] is the record's version (the one the
+// tuning logs print), ver[1] the version of the tuning tool that wrote it.
+struct ae_hw_Param {
+    int32_t ver[2];
+    uint8_t raw[272];
+};
+struct ae_hist_Param {
+    int32_t ver[2];
+    uint8_t raw[272];
+};
+struct ae_flow_Param {
+    int32_t ver[2];
+    uint8_t raw0[20];
+    int32_t face_en;  // 28: face metering on (1)
+    uint8_t raw1[600];
+};
 
-struct ae_pline_Param { uint8_t raw[492]; };
-struct ae_iris_Param { uint8_t raw[248]; };
-struct ae_prior_Param { uint8_t raw[128]; };
+// One row of the EV-compensation restore table: the restore factor (x1024) at which the row
+// applies, four 12-bit luminance band limits and a restore ratio in percent per band.
+struct ae_evc_lut_row {
+    int32_t ev;
+    int32_t node[4];
+    int32_t ratio[5];
+};
+
+// EV-compensation handling: the statistic restore and the extra convergence thresholds.
+struct ae_evc_cfg {
+    int32_t en;                // handling on (non-zero)
+    ae_evc_lut_row lut[2];     // row A, row B
+    int32_t stable_thd;        // EV x1000 at which the full multipliers apply
+    int32_t stable_in;         // convergence threshold multipliers, in units of ev_base
+    int32_t stable_out;
+    int32_t trans_thd;
+};
+static_assert(sizeof(ae_evc_cfg) == 100, "ae_evc_cfg is 100 bytes");
+
+struct ae_flowft_Param {
+    int32_t ver[2];
+    uint8_t raw0[232];
+    ae_evc_cfg evc;  // 240 to 339
+    uint8_t raw1[3148];
+};
+struct ae_meter_Param {
+    int32_t ver[2];
+    uint8_t raw0[48];
+    int32_t base_target;  // 56: 12-bit target luminance the targets start from
+    uint8_t raw1[15324];
+};
+struct ae_face_Param {
+    int32_t ver[2];
+    uint8_t raw0[6596];
+    int32_t contrast_link_en;     // 6604: face-contrast link on (1)
+    int32_t fd_rbcnt_th;          // 6608: robust count threshold
+    int32_t smooth_return_frm;    // 6612: frames of the smooth return to normal
+    int32_t trust_cnt_fdin;       // 6616: trust count while a face is tracked
+    int32_t trust_cnt_fdcon;      // 6620: trust count otherwise
+    int32_t ot_timeout_lock;      // 6624: lock when the trust count runs out
+    uint8_t raw1[44];
+    int32_t fd_lce_maxgain[5];    // 6672: face maximum gains for BV -5, 0, 5, 10, 15
+    uint8_t raw2[16];
+    int32_t lock_max_cnt;         // 6708: fail-count limit
+    int32_t fd_tmp_smooth;        // 6712: face-lock mode
+    uint8_t raw3[6144];
+    int32_t fd_1st_stb_en;        // 12860
+    uint8_t raw4[8];
+    int32_t fd_smooth_fdy_en;     // 12872
+    uint8_t raw5[4];
+    int32_t fd_smooth_cwr_en;     // 12880: face CWR smoothing on
+    uint8_t raw6[4];
+    int32_t fd_tar_dr_en;         // 12888: face lock-in window on
+    uint8_t raw7[8];
+    int32_t fd_rbt_upd_en;        // 12900
+    uint8_t raw8[156];
+    int32_t fd_smooth_1stto2nd_en;  // 13060
+    uint8_t raw9[4];
+    int32_t fd_front_ot_en;       // 13068
+    uint8_t raw10[27912];
+};
+struct ae_smooth_Param {
+    int32_t ver[2];
+    uint8_t raw[4112];
+};
+struct ae_sync_Param {
+    int32_t ver[2];
+    uint8_t raw[4112];
+};
+struct ae_hdr_Param {
+    int32_t ver[2];
+    uint8_t raw[4112];
+};
+struct ae_rsv_Param {
+    int32_t ver[2];
+    uint8_t raw[4112];
+};
+struct ae_mshot_Param {
+    int32_t ver;
+    uint8_t raw[1300];
+};
+
+// One tuning anchor of the exposure table (exposures in microseconds, ISO as a ratio x1000 of
+// the sensor's minimum ISO).
+struct ae_pline_anchor_Param {
+    uint32_t exp_max_us;
+    uint32_t exp_min_us;
+    uint32_t iso_max;
+    uint32_t iso_min;
+};
+
+inline constexpr uint32_t ae_kPlineAnchorCount = 30;
+inline constexpr uint32_t ae_kIrisEntryCount = 20;
+inline constexpr uint32_t ae_kPriorEntryCount = 30;
+
+struct ae_pline_Param {
+    int32_t ver;
+    uint32_t anchor_cnt;  // anchors in use; more than ae_kPlineAnchorCount reads as that many
+    ae_pline_anchor_Param anchor[ae_kPlineAnchorCount];
+    int32_t ev_ext;  // EV x1000 that switching the EV compensation on adds to the dark end
+};
+
+// The iris to use over an EV range (iris as f-number x100).
+struct ae_iris_entry_Param {
+    int32_t iris;
+    int32_t ev_start;
+    int32_t ev_end;
+};
+
+struct ae_iris_Param {
+    int32_t ver;
+    uint32_t cnt;
+    ae_iris_entry_Param entry[ae_kIrisEntryCount];
+};
+
+// The gain priority of each anchor (the anchor's prior, ae_pline_anchor).
+struct ae_prior_Param {
+    int32_t ver;
+    uint32_t cnt;
+    uint32_t prior[ae_kPriorEntryCount];
+};
 
 namespace config {
 
@@ -68,6 +192,29 @@ static_assert(sizeof(ae_mshot_Param) == 1304, "ae_mshot_Param is 1,304 bytes");
 static_assert(sizeof(ae_pline_Param) == 492, "ae_pline_Param is 492 bytes");
 static_assert(sizeof(ae_iris_Param) == 248, "ae_iris_Param is 248 bytes");
 static_assert(sizeof(ae_prior_Param) == 128, "ae_prior_Param is 128 bytes");
+
+static_assert(offsetof(ae_flow_Param, face_en) == 28, "flow face_en at 28");
+static_assert(offsetof(ae_flowft_Param, evc) == 240, "flowft evc at 240");
+static_assert(offsetof(ae_flowft_Param, evc.lut) == 244, "flowft EV LUT at 244");
+static_assert(offsetof(ae_flowft_Param, evc.stable_thd) == 324, "flowft stable.thd at 324");
+static_assert(offsetof(ae_flowft_Param, evc.trans_thd) == 336, "flowft trans.thd at 336");
+static_assert(offsetof(ae_meter_Param, base_target) == 56, "meter base target at 56");
+static_assert(offsetof(ae_face_Param, contrast_link_en) == 6604, "face 6604");
+static_assert(offsetof(ae_face_Param, ot_timeout_lock) == 6624, "face 6624");
+static_assert(offsetof(ae_face_Param, fd_lce_maxgain) == 6672, "face 6672");
+static_assert(offsetof(ae_face_Param, lock_max_cnt) == 6708, "face 6708");
+static_assert(offsetof(ae_face_Param, fd_tmp_smooth) == 6712, "face 6712");
+static_assert(offsetof(ae_face_Param, fd_1st_stb_en) == 12860, "face 12860");
+static_assert(offsetof(ae_face_Param, fd_smooth_fdy_en) == 12872, "face 12872");
+static_assert(offsetof(ae_face_Param, fd_smooth_cwr_en) == 12880, "face 12880");
+static_assert(offsetof(ae_face_Param, fd_tar_dr_en) == 12888, "face 12888");
+static_assert(offsetof(ae_face_Param, fd_rbt_upd_en) == 12900, "face 12900");
+static_assert(offsetof(ae_face_Param, fd_smooth_1stto2nd_en) == 13060, "face 13060");
+static_assert(offsetof(ae_face_Param, fd_front_ot_en) == 13068, "face 13068");
+static_assert(offsetof(ae_pline_Param, anchor) == 8, "pline anchors at 8");
+static_assert(offsetof(ae_pline_Param, ev_ext) == 488, "pline EV extension at 488");
+static_assert(offsetof(ae_iris_Param, entry) == 8, "iris entries at 8");
+static_assert(offsetof(ae_prior_Param, prior) == 8, "prior entries at 8");
 
 static_assert(sizeof(config::ae_group_Param) == 78832, "ae_group_Param is 78,832 bytes");
 static_assert(offsetof(config::ae_group_Param, hw) == 0, "hw at 0");
