@@ -1,4 +1,4 @@
-// Auto-exposure tuning databases for the handle tests, built by the shared handle fixture
+// Auto-exposure tuning databases for the handle and platform tests, built by the shared handle fixture
 // (db_handle_fixture.h).
 //
 // Map database: the 13 key tables, each mapping key id k to module id 10k (k = 1..3); an
