@@ -26,7 +26,14 @@ struct ae_flow_Param {
     int32_t ver[2];
     uint8_t raw0[20];
     int32_t face_en;  // 28: face metering on (1)
-    uint8_t raw1[600];
+    uint8_t raw1[24];
+    int32_t bv_min;      // 56: floor of the reported BV, x10
+    int32_t bv_offset;   // 60: subtracted from the BV, x10 (0.1 EV)
+    uint8_t raw2[8];
+    int32_t stable_in;   // 72: convergence threshold to become stable, in EV base units
+    int32_t stable_out;  // 76: ... to stay stable
+    int32_t case_en;     // 80: touch, face and de-flicker convergence cases on (1)
+    uint8_t raw3[548];
 };
 
 // One row of the EV-compensation restore table: the restore factor (x1024) at which the row
@@ -50,19 +57,61 @@ static_assert(sizeof(ae_evc_cfg) == 100, "ae_evc_cfg is 100 bytes");
 
 struct ae_flowft_Param {
     int32_t ver[2];
-    uint8_t raw0[232];
+    uint8_t raw0[220];
+    int32_t soft_en;   // 228: soft stable thresholds from tuning (1), else 10 and 15 EV base units
+    int32_t soft_in;   // 232: soft threshold to become soft-stable, in EV base units
+    int32_t soft_out;  // 236: ... to stay soft-stable
     ae_evc_cfg evc;  // 240 to 339
-    uint8_t raw1[3148];
+    uint8_t raw1[40];
+    int32_t soft_flk_en;      // 380: soft flicker-stable thresholds from tuning (1)
+    int32_t soft_flk_thd[2];  // 384, 388: while soft flicker-stable, and while not, in EV base units
+    uint8_t raw2[3096];
 };
+inline constexpr uint32_t ae_kAaiTableCount = 256;
+
 struct ae_meter_Param {
     int32_t ver[2];
     uint8_t raw0[48];
     int32_t base_target;  // 56: 12-bit target luminance the targets start from
-    uint8_t raw1[15324];
+    uint8_t raw1[5596];
+    int32_t deflk_en_a;   // 5656: with deflk_en_b, the de-flicker convergence case on (both 1)
+    uint8_t raw2[104];
+    int32_t deflk_en_b;   // 5764
+    int32_t deflk_in;     // 5768: de-flicker convergence threshold to become stable, EV base units
+    int32_t deflk_out;    // 5772: ... to stay stable
+    uint8_t raw3[224];
+    int32_t aai_en;       // 6000: AAI table on (non-zero)
+    int32_t aai_w;        // 6004: AAI table width and height; below 2 reads as 1
+    int32_t aai_h;
+    int32_t aai[ae_kAaiTableCount];  // 6012: aai_w x aai_h values, row by row (one byte used)
+    uint8_t raw4[8348];
 };
+inline constexpr uint32_t ae_kFaceStableBvMax = 6;  // BV points of the face stability tables
+inline constexpr uint32_t ae_kFaceStableDrMax = 6;  // DR points
+
 struct ae_face_Param {
     int32_t ver[2];
-    uint8_t raw0[6596];
+    uint8_t raw0a[16];
+    int32_t fd_in;          // 24: face convergence threshold to become stable, EV base units
+    uint8_t raw0b[4];
+    int32_t fd_out_le;      // 32: ... to stay stable while the target is at or below the CWV
+    int32_t fd_out_gt;      // 36: ... while the target is above it
+    int32_t touch_in;       // 40: touch convergence thresholds, EV base units
+    int32_t touch_out;      // 44
+    uint8_t raw0c[4];
+    int32_t zero_thd;       // 52: every convergence threshold 0 (1)
+    uint8_t raw0d[60];
+    int32_t fd_size_en;     // 116: the face case needs a known face size (non-zero)
+    uint8_t raw0e[244];
+    int32_t fd_stb_purcwr;  // 364: the face case compares CWV and face distance together
+    int32_t fd_bvdr_en;     // 368: face thresholds from the BV/DR tables
+    int32_t fd_bvdr_rows;   // 372: BV points (rows)
+    int32_t fd_bvdr_cols;   // 376: DR points
+    int32_t fd_bvdr_bv[ae_kFaceStableBvMax];  // 380: BV axis, x1000
+    int32_t fd_bvdr_dr[ae_kFaceStableDrMax];  // 404: DR axis
+    int32_t fd_bvdr_out[ae_kFaceStableBvMax][ae_kFaceStableDrMax];  // 428: out thresholds, a row per BV
+    int32_t fd_bvdr_in[ae_kFaceStableBvMax][ae_kFaceStableDrMax];   // 572: in thresholds
+    uint8_t raw0f[5888];
     int32_t contrast_link_en;     // 6604: face-contrast link on (1)
     int32_t fd_rbcnt_th;          // 6608: robust count threshold
     int32_t smooth_return_frm;    // 6612: frames of the smooth return to normal
@@ -74,7 +123,17 @@ struct ae_face_Param {
     uint8_t raw2[16];
     int32_t lock_max_cnt;         // 6708: fail-count limit
     int32_t fd_tmp_smooth;        // 6712: face-lock mode
-    uint8_t raw3[6144];
+    uint8_t raw3a[28];
+    int32_t fd_stable_cnt_max;    // 6744: frames the face case holds the in threshold
+    uint8_t raw3b[20];
+    int32_t fd_fix_thd_en;        // 6768: fixed face threshold on (non-zero)
+    int32_t fd_fix_thd;           // 6772: the fixed threshold, EV base units
+    uint8_t raw3c[60];
+    int32_t touch_tbl_en;         // 6836: touch thresholds of their own under EV compensation
+    uint8_t raw3d[8];
+    int32_t touch_tbl_out;        // 6848
+    int32_t touch_tbl_in;         // 6852
+    uint8_t raw3e[6004];
     int32_t fd_1st_stb_en;        // 12860
     uint8_t raw4[8];
     int32_t fd_smooth_fdy_en;     // 12872
@@ -100,7 +159,9 @@ struct ae_sync_Param {
 };
 struct ae_hdr_Param {
     int32_t ver[2];
-    uint8_t raw[4112];
+    uint8_t raw0[2632];
+    int32_t auto_detect_en;  // 2640: automatic HDR detection on (1)
+    uint8_t raw1[1476];
 };
 struct ae_rsv_Param {
     int32_t ver[2];
@@ -194,11 +255,36 @@ static_assert(sizeof(ae_iris_Param) == 248, "ae_iris_Param is 248 bytes");
 static_assert(sizeof(ae_prior_Param) == 128, "ae_prior_Param is 128 bytes");
 
 static_assert(offsetof(ae_flow_Param, face_en) == 28, "flow face_en at 28");
+static_assert(offsetof(ae_flow_Param, bv_min) == 56, "flow bv_min at 56");
+static_assert(offsetof(ae_flow_Param, stable_in) == 72, "flow stable_in at 72");
+static_assert(offsetof(ae_flow_Param, case_en) == 80, "flow case_en at 80");
+static_assert(offsetof(ae_flowft_Param, soft_en) == 228, "flowft soft_en at 228");
 static_assert(offsetof(ae_flowft_Param, evc) == 240, "flowft evc at 240");
+static_assert(offsetof(ae_flowft_Param, soft_flk_en) == 380, "flowft soft_flk_en at 380");
+static_assert(offsetof(ae_flowft_Param, soft_flk_thd) == 384, "flowft soft_flk_thd at 384");
 static_assert(offsetof(ae_flowft_Param, evc.lut) == 244, "flowft EV LUT at 244");
 static_assert(offsetof(ae_flowft_Param, evc.stable_thd) == 324, "flowft stable.thd at 324");
 static_assert(offsetof(ae_flowft_Param, evc.trans_thd) == 336, "flowft trans.thd at 336");
 static_assert(offsetof(ae_meter_Param, base_target) == 56, "meter base target at 56");
+static_assert(offsetof(ae_meter_Param, deflk_en_a) == 5656, "meter 5656");
+static_assert(offsetof(ae_meter_Param, deflk_en_b) == 5764, "meter 5764");
+static_assert(offsetof(ae_meter_Param, deflk_out) == 5772, "meter 5772");
+static_assert(offsetof(ae_meter_Param, aai_en) == 6000, "meter AAI at 6000");
+static_assert(offsetof(ae_meter_Param, aai) == 6012, "meter AAI table at 6012");
+static_assert(offsetof(ae_face_Param, fd_in) == 24, "face 24");
+static_assert(offsetof(ae_face_Param, fd_out_le) == 32, "face 32");
+static_assert(offsetof(ae_face_Param, zero_thd) == 52, "face 52");
+static_assert(offsetof(ae_face_Param, fd_size_en) == 116, "face 116");
+static_assert(offsetof(ae_face_Param, fd_stb_purcwr) == 364, "face 364");
+static_assert(offsetof(ae_face_Param, fd_bvdr_bv) == 380, "face 380");
+static_assert(offsetof(ae_face_Param, fd_bvdr_dr) == 404, "face 404");
+static_assert(offsetof(ae_face_Param, fd_bvdr_out) == 428, "face 428");
+static_assert(offsetof(ae_face_Param, fd_bvdr_in) == 572, "face 572");
+static_assert(offsetof(ae_face_Param, fd_stable_cnt_max) == 6744, "face 6744");
+static_assert(offsetof(ae_face_Param, fd_fix_thd) == 6772, "face 6772");
+static_assert(offsetof(ae_face_Param, touch_tbl_en) == 6836, "face 6836");
+static_assert(offsetof(ae_face_Param, touch_tbl_in) == 6852, "face 6852");
+static_assert(offsetof(ae_hdr_Param, auto_detect_en) == 2640, "hdr 2640");
 static_assert(offsetof(ae_face_Param, contrast_link_en) == 6604, "face 6604");
 static_assert(offsetof(ae_face_Param, ot_timeout_lock) == 6624, "face 6624");
 static_assert(offsetof(ae_face_Param, fd_lce_maxgain) == 6672, "face 6672");
