@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "db_fixture.h"
+
 namespace {
 
 // The layout as the databases and the NVRAM block have it, written out here rather than taken
@@ -31,13 +33,6 @@ const MemberPlace kLayout[] = {
     {"ze", 4360, 256},       {"dual", 4616, 256},       {"scene2", 4872, 256},
     {"lasercali", 5128, 256}, {"revs", 5384, 256},      {"opticalzoom", 5640, 256},
 };
-
-// Bytes 1..251 cycling, with a zero byte every 7th position: BLOBs hold zero bytes.
-std::string pattern(size_t n, unsigned seed) {
-    std::string s(n, '\0');
-    for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i % 7 == 3 ? 0 : 1 + (i + seed) % 251);
-    return s;
-}
 
 // Binding twice (over a stale entry) leaves the 21 columns; a member-sized BLOB read into each
 // column of a record filled with 0xEE changes exactly that member's bytes, and writing the
@@ -60,7 +55,7 @@ TEST(AfGlue, EveryColumnIsBoundToItsMembersBytes) {
         EXPECT_EQ(m.offset, end);  // no gap
         end = m.offset + m.size;
         ASSERT_EQ(map.count(m.column), 1u);
-        const std::string blob = pattern(m.size, static_cast<unsigned>(m.offset));
+        const std::string blob = cam3a_test::bytePattern(m.size, static_cast<unsigned>(m.offset));
         std::memset(bytes, 0xEE, sizeof *group);
         std::memset(want.data(), 0xEE, want.size());
         std::memcpy(want.data() + m.offset, blob.data(), m.size);
@@ -89,7 +84,7 @@ TEST(AfGlue, TextLengthDecidesTheBytesWritten) {
         af_param_mapPointers(group.get(), map);
         unsigned char* bytes = reinterpret_cast<unsigned char*>(group.get());
         std::memset(bytes, 0xEE, sizeof *group);
-        const std::string text = pattern(c.length, 5);
+        const std::string text = cam3a_test::bytePattern(c.length, 5);
         map.at("pl").read(text);
 
         std::vector<unsigned char> want(sizeof *group, 0xEE);
