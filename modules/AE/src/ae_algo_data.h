@@ -9,6 +9,7 @@
 
 #include "ae_platform.h"
 #include "ae_property.h"
+#include "ae_state_v7_0.h"
 #include "cam_debug_channel.h"
 
 struct ae_db_DBHandle;
@@ -32,6 +33,7 @@ struct ae_algo_data {
     int32_t host_log_switch;  // set by the host's per-frame log word: forces every log category
 
     // Platform state.
+    ae_v7_0_state v7_0;
 
     // Shared tail.
     const int32_t* log2_table;  // set by the platform init
