@@ -1,0 +1,51 @@
+// EV compensation of platform v7_0: the two forms of every EV index, the configuration the tuning
+// and debug properties give, and the restore of a frame's statistics taken under a compensation.
+//
+// The algorithm works with EV indexes that include the compensation (ev_idx); the host sees them
+// without it (ev_ext). While the statistics of a frame were taken under a compensation, the
+// restore rescales the AAO block values and rebuilds the AAHO histograms as if they had been taken
+// without it, so that metering does not chase its own compensation.
+#pragma once
+
+#include <stdint.h>
+
+struct ae_algo_data;
+
+#define AE_LOG_STAT_RAW 0x2u  // statistics sample lines of the restore ("[restore_ev_raw]" ...)
+#define AE_LOG_EV_COMP 0x10u  // EV-compensation lines
+
+// Statistics that the restore reads and rewrites (offsets in bytes from the block's start).
+#define AE_AAO_LE_PLANE 1081352u  // u32 LE luminance per block, 12-bit (4095 saturated), row order
+#define AE_AAO_SE_PLANE 1146888u  // u32 SE luminance per block, 16 times coarser
+#define AE_AAO_PLANE_SIDE 128u    // the planes hold 128 x 128 blocks
+#define AE_AAHO_BINS 1024u        // bins of each histogram; bin = 12-bit value / 4
+#define AE_AAHO_WIN_LE 16384u     // window LE, centre LE, window SE, centre SE histograms
+#define AE_AAHO_CEN_LE 20480u
+#define AE_AAHO_WIN_SE 40960u
+#define AE_AAHO_CEN_SE 45056u
+#define AE_AAHO_WIN_LE_TOTAL 49168u  // u32 totals of the four histograms
+#define AE_AAHO_CEN_LE_TOTAL 49172u
+#define AE_AAHO_WIN_SE_TOTAL 49192u
+#define AE_AAHO_CEN_SE_TOTAL 49196u
+
+// 1 when the tuning's handling is on and the current statistics were taken under a compensation.
+int32_t check_evc_restore_v7_0(const ae_algo_data* instance);
+
+// Refreshes the configuration in the tuning record from the debug properties
+// ("vendor.debug.ae.ev.*", each with the record's value as default); switched off, it writes the
+// default configuration back (switched on again). Then the convergence thresholds of the current
+// compensation. Returns 1.
+int32_t get_ev_cfg(ae_algo_data* instance);
+
+// Rewrites the frame's AAO block statistics and AAHO histograms as if taken without the
+// compensation they were taken under. Returns 1.
+int32_t restore_ev_stat_v7_0(ae_algo_data* instance);
+
+// ev_idx := ev_ext + ev_comp for the three EV pairs, from the current ev_ext. Returns 1.
+int32_t rev_ev_comp_v7_0(ae_algo_data* instance);
+
+// ev_ext := ev_idx - ev_comp for each of the three EV pairs. Returns 1.
+int32_t cal_ev_comp_v7_0(ae_algo_data* instance);
+
+// Applies the instance's compensation gain (above 1x) to an ISP gain. Returns 1.
+int32_t get_ev_comp_gain_v7_0(const ae_algo_data* instance, uint32_t* isp_gain);
