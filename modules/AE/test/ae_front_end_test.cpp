@@ -94,15 +94,16 @@ TEST_F(AeFrontEnd, PlatformSelectionAndOverride) {
         uint32_t request;
         Lines want;  // with <H> for the caller's head and <S> for the sensor id
         int32_t platform;
+        bool v7_0_row;  // the v7_0 row is installed: its reset runs instead of the unsupported line
     } cases[] = {
-        {nullptr, 1, {"<H>[<S>] platform:1\n"}, 1},
-        {nullptr, 0, {"<H>[<S>] platform:0\n"}, 0},
-        {nullptr, 5, {"[do_platform_init][<S>] Error, unsupport platform:5\n", "<H>[<S>] platform:5\n"}, 5},
-        {"2", 1, {"<H>manual_platform:2\n", "<H>[<S>] platform:2\n"}, 2},
-        {"1", 0, {"<H>manual_platform:1\n", "<H>[<S>] platform:1\n"}, 1},
-        {"7", 1, {"[do_platform_init][<S>] Error, unsupport platform:7\n", "<H>manual_platform:7\n", "<H>[<S>] platform:7\n"}, 7},
-        {"0", 2, {"<H>[<S>] platform:2\n"}, 2},
-        {"abc", 2, {"<H>[<S>] platform:2\n"}, 2},
+        {nullptr, 1, {"<H>[<S>] platform:1\n"}, 1, true},
+        {nullptr, 0, {"<H>[<S>] platform:0\n"}, 0, false},
+        {nullptr, 5, {"[do_platform_init][<S>] Error, unsupport platform:5\n", "<H>[<S>] platform:5\n"}, 5, false},
+        {"2", 1, {"<H>manual_platform:2\n", "<H>[<S>] platform:2\n"}, 2, false},
+        {"1", 0, {"<H>manual_platform:1\n", "<H>[<S>] platform:1\n"}, 1, true},
+        {"7", 1, {"[do_platform_init][<S>] Error, unsupport platform:7\n", "<H>manual_platform:7\n", "<H>[<S>] platform:7\n"}, 7, true},
+        {"0", 2, {"<H>[<S>] platform:2\n"}, 2, false},
+        {"abc", 2, {"<H>[<S>] platform:2\n"}, 2, false},
     };
     struct Caller { const char* head; bool by_ext; } callers[] = {
         {"[do_algo_ctrl][Platform]", false},
@@ -130,9 +131,10 @@ TEST_F(AeFrontEnd, PlatformSelectionAndOverride) {
             // The platform id is what a later call reports.
             host_lines().clear();
             lib.reset(sensor);
-            EXPECT_EQ(host_lines_with("[do_algo_reset]"),
-                      Lines{"[do_algo_reset][" + std::to_string(sensor) + "] Error, unsupport platform:" +
-                            std::to_string(c.platform) + "\n"});
+            const Lines want_reset = c.v7_0_row ? Lines{}
+                                                : Lines{"[do_algo_reset][" + std::to_string(sensor) +
+                                                        "] Error, unsupport platform:" + std::to_string(c.platform) + "\n"};
+            EXPECT_EQ(host_lines_with("[do_algo_reset]"), want_reset);
             ++sensor;
             if (sensor > 9) sensor = 1;
         }

@@ -1,0 +1,17 @@
+// Initialisation and reset of a v7_0 instance: the init entry collects the init items
+// (ae_init_items.h) over one or more calls, loads the tuning of the scenario key and, once the
+// statistics size, the last exposure and the key have all arrived, starts the flow afresh.
+#pragma once
+
+#include <stdint.h>
+
+#include "ae_algo_interface.h"
+
+struct ae_algo_data;
+
+// The init entry of the v7_0 row: 0 when the input size is not that of an item group, else 1
+// (also while items are still missing).
+int ae_algo_init_v7_0(ae_algo_data* instance, const ae_algo_item_group* input, uint32_t input_size);
+
+// The reset entry: drops the database handle pointer and frees the dump buffers. Returns 1.
+int ae_algo_reset_v7_0(ae_algo_data* instance);
