@@ -63,6 +63,14 @@ std::vector<int32_t> modules(std::initializer_list<std::pair<int, int32_t>> chan
     return cam3a_test::changeSetBlob(path, "ae_grouppline_Param", "pline", sizeof(ae_pline_Param), id, version);
 }
 
+::testing::AssertionResult storeGroup(const std::string& path, int32_t id, const config::ae_group_Param& record) {
+    return cam3a_test::storeSetRecord(path, "ae_group_Param", ae_param_mapGroup, id, record);
+}
+
+::testing::AssertionResult storePline(const std::string& path, int32_t id, const config::ae_grouppline_Param& record) {
+    return cam3a_test::storeSetRecord(path, "ae_grouppline_Param", ae_param_mapGroupPline, id, record);
+}
+
 bool holdsGroup(const config::ae_group_Param* record, int32_t id, unsigned version) {
     return record && std::memcmp(record, cam3a_test::setRecord(ae_param_mapGroup, id, "hw", version).get(),
                                  sizeof *record) == 0;

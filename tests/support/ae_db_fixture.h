@@ -52,6 +52,10 @@ struct Rule {
 ::testing::AssertionResult changeGroupBlob(const std::string& path, int32_t id, unsigned version);
 ::testing::AssertionResult changePlineBlob(const std::string& path, int32_t id, unsigned version);
 
+// Stores a record as the stored set `id`, every sub-record's BLOB replaced.
+::testing::AssertionResult storeGroup(const std::string& path, int32_t id, const config::ae_group_Param& record);
+::testing::AssertionResult storePline(const std::string& path, int32_t id, const config::ae_grouppline_Param& record);
+
 // Whether a record holds exactly set `id` (as stored, or after changeGroupBlob with `version`).
 bool holdsGroup(const config::ae_group_Param* record, int32_t id, unsigned version = 0);
 bool holdsPline(const config::ae_grouppline_Param* record, int32_t id, unsigned version = 0);

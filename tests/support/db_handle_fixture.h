@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "db_fixture.h"
 #include "vaultrix/vaultrix.h"
 
 namespace cam3a_test {
@@ -96,6 +97,24 @@ std::unique_ptr<R> setRecord(void (*bind)(R*, vaultrix::ColumnMap&), int32_t id,
         entry.second.read(setBlob(entry.first, text.size(), id, entry.first == changed ? version : 0));
     }
     return record;
+}
+
+// Stores `record` as set `id` of group table `table` (which must hold that set): every BLOB column
+// the glue binds takes the bytes of the member it addresses, as a tuning tool writes them.
+template <class R>
+::testing::AssertionResult storeSetRecord(const std::string& path, const std::string& table,
+                                          void (*bind)(R*, vaultrix::ColumnMap&), int32_t id, const R& record) {
+    auto copy = std::make_unique<R>(record);
+    vaultrix::ColumnMap bindings;
+    bind(copy.get(), bindings);
+    for (const auto& entry : bindings) {
+        std::string bytes;
+        entry.second.write(bytes);
+        const auto stored = runSql(path, "UPDATE \"" + table + "\" SET \"" + entry.first + "\" = ?1 WHERE \"" + table + "ID\" = ?2",
+                                   {SqlValue::blob(bytes), SqlValue::integer(id)});
+        if (!stored) return stored;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // Standard output replaced by a capture while it lives (the accessors print through the log
