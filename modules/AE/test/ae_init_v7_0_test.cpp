@@ -152,12 +152,7 @@ TEST_F(AeInitV7, IdAboveNineRunsOnBuiltInTuning) {
     ae_algo_data* instance = ae_v7_0_test::new_instance(12);
     EXPECT_EQ(InitCall().with_stat(1).with_exp(3000, 0).with_key("/no/map.db", "/no/param.db").run(instance), 1);
     EXPECT_EQ(lines_of(log),
-              (Lines{"[init_ae_db_param] idx error:12\n", "[load_db_param] warning, load default parameter\n",
-                     "[load_db_pline] warning, pline/prior para mismatch, cnt:10/0\n",
-                     "[AE_NVRAM][12] flow_ver:21354001,meter_ver:21415001,face_ver:21354001,smooth_ver:9385001,"
-                     "sync_ver:21362001,hdr_ver:21422001,rsv_ver:21355001,pline_ver:0,iris_ver:0,prior_ver:0,"
-                     "mshot_ver:0\n",
-                     "[ae_algo_init][12] AE full init, version:22142001, base:6101\n"}));
+              ae_v7_0_test::built_in_init_lines(12));
     EXPECT_EQ(instance->db_handle, nullptr);
     EXPECT_EQ(has_db_param_v7_0(instance), 1);
     const ae_pline_anchor_table& anchors = instance->v7_0.flow.body.anchors;
@@ -313,9 +308,7 @@ TEST_F(AeInitV7, ReadersFallBackToBuiltInTuningWhileNoRecordIsHeld) {
     EXPECT_EQ(instance->v7_0.flow.body.anchors.anchor_cnt, 10u);
     EXPECT_EQ(lines_of(log),
               (Lines{"[load_db_pline] warning, pline/prior para mismatch, cnt:10/0\n",
-                     "[AE_NVRAM][4] flow_ver:21354001,meter_ver:21415001,face_ver:21354001,smooth_ver:9385001,"
-                     "sync_ver:21362001,hdr_ver:21422001,rsv_ver:21355001,pline_ver:0,iris_ver:0,prior_ver:0,"
-                     "mshot_ver:0\n",
+                     ae_v7_0_test::built_in_versions_line(4),
                      "[CAT][AE]sensor_index:4 ae_db_id:5 pline_db_id:7 flow_para_ver:21354001 meter_para_ver:21415001 "
                      "face_para_ver:21354001 smooth_para_ver:9385001 sync_para_ver:21362001 hdr_para_ver:21422001\n",
                      "[CAT][AE]sensor_index:4 fd_lce_maxgain_0:0 fd_lce_maxgain_1:0 fd_lce_maxgain_2:0 "

@@ -90,10 +90,5 @@ TEST_F(AeV7Host, SensorAboveNineRunsOnBuiltInTuning) {
                         {AE_INIT_ITEM_KEY, sizeof key, &key}}),
               1);
     EXPECT_EQ(host_lines_without_props(),
-              (Lines{"[init_ae_db_param] idx error:12\n", "[load_db_param] warning, load default parameter\n",
-                     "[load_db_pline] warning, pline/prior para mismatch, cnt:10/0\n",
-                     "[AE_NVRAM][12] flow_ver:21354001,meter_ver:21415001,face_ver:21354001,smooth_ver:9385001,"
-                     "sync_ver:21362001,hdr_ver:21422001,rsv_ver:21355001,pline_ver:0,iris_ver:0,prior_ver:0,"
-                     "mshot_ver:0\n",
-                     "[ae_algo_init][12] AE full init, version:22142001, base:6101\n"}));
+              ae_v7_0_test::built_in_init_lines(12));
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ae_db_fixture.h"
@@ -69,5 +70,21 @@ struct TuningFiles {
         return ae_db_test::storePline(files.param, 7, stored_pline());
     }
 };
+
+// The tuning log of the built-in records.
+inline std::string built_in_versions_line(uint32_t sensor) {
+    return "[AE_NVRAM][" + std::to_string(sensor) +
+           "] flow_ver:21354001,meter_ver:21415001,face_ver:21354001,smooth_ver:9385001,sync_ver:21362001,"
+           "hdr_ver:21422001,rsv_ver:21355001,pline_ver:0,iris_ver:0,prior_ver:0,mshot_ver:0\n";
+}
+
+// What a full init of an id above 9 logs with the parameter lines on: no database, the built-in
+// tuning, whose ten anchors have no priorities.
+inline std::vector<std::string> built_in_init_lines(uint32_t sensor) {
+    const std::string id = std::to_string(sensor);
+    return {"[init_ae_db_param] idx error:" + id + "\n", "[load_db_param] warning, load default parameter\n",
+            "[load_db_pline] warning, pline/prior para mismatch, cnt:10/0\n", built_in_versions_line(sensor),
+            "[ae_algo_init][" + id + "] AE full init, version:22142001, base:6101\n"};
+}
 
 }  // namespace ae_v7_0_test
