@@ -101,6 +101,13 @@ std::string setBlob(const std::string& column, size_t size, int32_t id, unsigned
                   {SqlValue::blob(setBlob(column, size, id, version)), SqlValue::integer(id)});
 }
 
+Connection connectionState(vaultrix::SQLHandle* sql) {
+    if (!sql) return Connection::None;
+    std::vector<std::string> names;
+    std::vector<std::vector<std::string>> rows;
+    return vaultrix::sqlhandle::execute(sql, "SELECT 1", names, rows) == 0 ? Connection::Open : Connection::Closed;
+}
+
 OutputCapture::OutputCapture() {
     std::fflush(stdout);
     file_ = std::tmpfile();

@@ -117,6 +117,10 @@ template <class R>
     return ::testing::AssertionSuccess();
 }
 
+// What a handle's connection is: none, open, or closed (made, but its file no longer open).
+enum class Connection { None, Open, Closed };
+Connection connectionState(vaultrix::SQLHandle* sql);
+
 // Standard output replaced by a capture while it lives (the accessors print through the log
 // sink); what is not taken reaches the real output at the end.
 class OutputCapture {

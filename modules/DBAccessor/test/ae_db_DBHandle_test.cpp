@@ -21,7 +21,9 @@ namespace {
 using ae_db_test::Capture;
 using ae_db_test::key;
 using ae_db_test::modules;
+using cam3a_test::Connection;
 using cam3a_test::SqlValue;
+using cam3a_test::connectionState;
 
 const char kNoRow[] = "[ERROR][DBAccessor] ae_db_DBHandle: no row matches the condition\n";
 const char kNotOpen[] = "[ERROR][DBAccessor] ae_db_DBHandle: database is not open\n";
@@ -37,16 +39,6 @@ const std::vector<int32_t> kPlineSets = {11, 12, 13, 15, 17};
 
 // "ae_ParamMap": all module ids 10 select 1/11, sensor 20 selects 2/12.
 const std::vector<ae_db_test::MapRow> kMapRows = {{modules(), 1, 11}, {modules({{0, 20}}), 2, 12}};
-
-enum class Connection { None, Open, Closed };
-
-Connection stateOf(vaultrix::SQLHandle* sql) {
-    if (!sql) return Connection::None;
-    std::vector<std::string> names;
-    std::vector<std::vector<std::string>> rows;
-    return vaultrix::sqlhandle::execute(sql, "SELECT 1", names, rows) == 0 ? Connection::Open
-                                                                           : Connection::Closed;
-}
 
 class AeDbHandle : public ::testing::Test {
 protected:
@@ -110,8 +102,8 @@ TEST_F(AeDbHandle, FlagsDecideConnectionsAndPreloads) {
         Capture out;
         ASSERT_EQ(ae_db_allocateDBHandleFromConfig(&h, &config), 0);
         ASSERT_NE(h, nullptr);
-        EXPECT_EQ(stateOf(ae_db_getSqlHandleMap(h)), c.map);
-        EXPECT_EQ(stateOf(ae_db_getSqlHandleParam(h)), c.param);
+        EXPECT_EQ(connectionState(ae_db_getSqlHandleMap(h)), c.map);
+        EXPECT_EQ(connectionState(ae_db_getSqlHandleParam(h)), c.param);
         EXPECT_EQ(h->groups != nullptr, c.holder);
 
         // Sensor key 2 now maps to module 10, whose parameter-map row selects set 1.
@@ -192,7 +184,7 @@ TEST_F(AeDbHandle, FileThatIsNoDatabaseStillGivesAHandle) {
         EXPECT_EQ(out.take(), "[ERROR][DBAccessor] ae_db_DBHandle: cannot open \"" + junk + "\": file is not a database\n");
         if (!c.mapIsJunk) {
             // The key tables were not preloaded; the map database is closed all the same unless lazy.
-            EXPECT_EQ(stateOf(ae_db_getSqlHandleMap(h)), c.flags & dbLoad_Lazy ? Connection::Open : Connection::Closed);
+            EXPECT_EQ(connectionState(ae_db_getSqlHandleMap(h)), c.flags & dbLoad_Lazy ? Connection::Open : Connection::Closed);
             EXPECT_TRUE(std::get<0>(h->keyTables).rowCache.empty());
         }
         EXPECT_EQ(ae_db_getParamMapOrgPtr(h)->db_SensorIDAE, -1);

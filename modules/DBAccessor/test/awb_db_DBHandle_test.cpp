@@ -26,7 +26,9 @@
 namespace {
 
 using cam3a_test::OutputCapture;
+using cam3a_test::Connection;
 using cam3a_test::SqlValue;
+using cam3a_test::connectionState;
 
 std::string checkLine(const char* operation, const char* condition) {
     return std::string("[ERROR] awb_db_") + operation + "()->(InvalidParam): (" + condition +
@@ -144,15 +146,6 @@ config::awb_ParamMap setsKey(int32_t main, int32_t lite) {
     k.awb_ParamID = main;
     k.awb_grouplite_ParamID = lite;
     return k;
-}
-
-enum class Connection { None, Open, Closed };
-
-Connection stateOf(vaultrix::SQLHandle* sql) {
-    if (!sql) return Connection::None;
-    std::vector<std::string> names;
-    std::vector<std::vector<std::string>> rows;
-    return vaultrix::sqlhandle::execute(sql, "SELECT 1", names, rows) == 0 ? Connection::Open : Connection::Closed;
 }
 
 // Main sets and lite sets of every parameter database here; a rule or row selecting main set n
@@ -498,7 +491,7 @@ TEST_F(AwbDbHandle, SqlErrorLineNamesTheHandleType) {
     EXPECT_EQ(out.take(), "[ERROR][DBAccessor] awb_db_DBHandle: cannot open \"" + junk + "\": file is not a database\n");
     // The preloads were skipped, the map database closed all the same.
     EXPECT_TRUE(std::get<0>(handle->keyTables).rowCache.empty());
-    EXPECT_EQ(stateOf(handle->sqlHandleMap), Connection::Closed);
+    EXPECT_EQ(connectionState(handle->sqlHandleMap), Connection::Closed);
 }
 
 // The id offsets of "info_TableInfo", read at allocation in key-table order (0 for a table it
@@ -569,8 +562,8 @@ TEST_F(AwbDbHandle, FlagsDecideConnectionsAndCaches) {
         SCOPED_TRACE(c.flags);
         awb_db_DBHandle* h = nullptr;
         ASSERT_EQ(allocate(c.flags, &h), 0);
-        EXPECT_EQ(stateOf(h->sqlHandleMap), c.map);
-        EXPECT_EQ(stateOf(h->sqlHandleParam), c.param);
+        EXPECT_EQ(connectionState(h->sqlHandleMap), c.map);
+        EXPECT_EQ(connectionState(h->sqlHandleParam), c.param);
         EXPECT_EQ(awb_db_setCacheSizeKey(h, 5), Success);
         EXPECT_EQ(awb_db_setCacheSizeMap(h, 5), Success);
         EXPECT_EQ(awb_db_setCacheSizeParam(h, 4), Success);
