@@ -14,7 +14,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "ae_neighbour_state_v7_0.h"
 #include "ae_pline_types.h"
+#include "ae_stat_state_v7_0.h"
 
 #define AE_KEY_ID_COUNT 13        // key ids of a scenario key
 #define AE_RESULT_QUEUE_NODES 20  // nodes of the per-request result queue
@@ -380,7 +382,10 @@ struct ae_v7_0_state {
     ae_v7_0_aisa_state aisa;
     ae_v7_0_smooth_state smooth;
     ae_v7_0_hdr_state hdr;
+    ae_v7_0_metering metering;  // statistics, brightness, convergence, iris choice
+    ae_v7_0_neighbours nb;      // target and HDR words no section names yet
     ae_v7_0_links links;
+    ae_v7_0_stat_links stat_links;  // statistics addresses of the call and their copies
     ae_dump_data dump;  // the instance's copy of the debug block
     // Kept across init item 0.
     uint32_t init_items;             // init items received (bits by item type) until the init completes

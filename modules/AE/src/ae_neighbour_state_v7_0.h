@@ -1,0 +1,58 @@
+// State of a v7_0 instance that the metering targets (face, touch, flicker, target) and the HDR and
+// smoothing code own, and that the metering core reads or updates: the words that the debug-block
+// sections of those subsystems (ae_state_v7_0.h) do not name yet. Their owners write them; until
+// they are built the words keep the values the interim providers leave (no face, no touch, no
+// flicker).
+#pragma once
+
+#include <stdint.h>
+
+// Face metering as the convergence test and the stability flags see it.
+struct ae_v7_0_face_link {
+    int32_t present;      // non-zero: a face is present
+    int32_t frame;        // face frame word
+    int32_t count;        // face count word
+    int32_t size[2];      // face box size words; their product is non-zero when a box is known
+    int32_t meter_mode;   // face metering mode (2 and 3 matter here)
+    int32_t lock;         // face lock
+    int32_t y;            // face luminance (12-bit)
+    int32_t target_y;     // face target luminance
+    int32_t stable;       // the face metering's own stable flag (set by the face convergence case)
+    int32_t stable_cnt;   // frames the face case has held the stable threshold
+    int32_t prev_count;   // count word at the previous threshold computation
+    int32_t book[2];      // two bookkeeping words; the counter grows only while they differ
+    int32_t out;          // 1: the face-out threshold applies
+    int32_t lock_flags[2];  // face-lock flags the face-out branch updates
+};
+
+// Touch metering beside the TOUCH section's state and luminance.
+struct ae_v7_0_touch_link {
+    int32_t stable_en;    // 1: touch metering may report stable on its own thresholds
+    int32_t stable_y;     // touch luminance when the flow became stable; 0: none yet
+    int32_t meter_word;   // touch-meter state word that the stable step clears
+};
+
+// The target's results and inputs that the metering core reads.
+struct ae_v7_0_target_link {
+    uint32_t cwr;         // the frame's target luminance (12-bit), written by get_ae_target_v7_0
+    int32_t dr;           // dynamic range of the frame (for the face stability tables)
+    int32_t deflicker;    // 1: flicker correction active
+    // The highlight switch gain's inputs, taken from the metering tuning by the target code.
+    int32_t hl_switch;    // 1: the highlight switch applies
+    int32_t hl_x[2];      // the two over-exposure points
+    int32_t hl_gain;      // gain at the second point, x1024; 0 reads as 1024
+    int32_t bt_sg_gain;   // bright-target switch gain, x1024
+    int32_t oe;           // the frame's over-exposure value
+    ae_v7_0_face_link face;
+    ae_v7_0_touch_link touch;
+};
+
+// The HDR state that the stability flags read.
+struct ae_v7_0_hdr_link {
+    int32_t stb_state;    // HDR ratio stability: 1 converged
+};
+
+struct ae_v7_0_neighbours {
+    ae_v7_0_target_link target;
+    ae_v7_0_hdr_link hdr;
+};
