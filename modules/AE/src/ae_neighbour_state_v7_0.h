@@ -22,7 +22,6 @@ struct ae_v7_0_face_link {
     int32_t prev_count;   // count word at the previous threshold computation
     int32_t book[2];      // two bookkeeping words; the counter grows only while they differ
     int32_t out;          // 1: the face-out threshold applies
-    int32_t lock_flags[2];  // face-lock flags the face-out branch updates
 };
 
 // Touch metering beside the TOUCH section's state and luminance.

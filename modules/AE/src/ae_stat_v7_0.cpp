@@ -1,0 +1,607 @@
+#include "ae_stat_v7_0.h"
+
+#include <limits.h>
+#include <math.h>
+#include <string.h>
+
+#include "ae_algo_data.h"
+#include "ae_default_tuning_v7_0.h"
+#include "ae_ev_comp_v7_0.h"
+#include "ae_log.h"
+
+namespace {
+
+constexpr uint32_t kYSaturated = 4095;
+constexpr uint32_t kLMax = 65535;
+constexpr int64_t kDelayWindow = 100;  // requests this far ahead of the statistics are on time
+constexpr uint32_t kDgnUnity = 4096;
+constexpr uint32_t kAwbUnity = 512;
+constexpr uint32_t kAwbDefault[3] = {820, 512, 1290};
+constexpr uint32_t kBinSumMax = 0x3ffff;  // above this a bin mean reads as saturated
+constexpr uint32_t kBinBlocks = AE_BIN_SIDE * AE_BIN_SIDE;
+constexpr uint32_t kBinsPerRow = 16;
+
+// Statistics are host buffers read at byte offsets: nothing is assumed about alignment.
+uint32_t load_u32(const uint8_t* block, size_t offset) {
+    uint32_t v;
+    memcpy(&v, block + offset, sizeof v);
+    return v;
+}
+
+int32_t load_i32(const uint8_t* block, size_t offset) {
+    int32_t v;
+    memcpy(&v, block + offset, sizeof v);
+    return v;
+}
+
+int32_t clamp_i32(int64_t v) {
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+// The window held to the grid; false when no block of it lies inside.
+bool window_in_grid(const ae_meter_window& in, uint32_t w, uint32_t h, ae_meter_window* out) {
+    out->x_lo = in.x_lo < 0 ? 0 : in.x_lo;
+    out->y_lo = in.y_lo < 0 ? 0 : in.y_lo;
+    out->x_hi = in.x_hi > static_cast<int32_t>(w) - 1 ? static_cast<int32_t>(w) - 1 : in.x_hi;
+    out->y_hi = in.y_hi > static_cast<int32_t>(h) - 1 ? static_cast<int32_t>(h) - 1 : in.y_hi;
+    return out->x_lo <= out->x_hi && out->y_lo <= out->y_hi;
+}
+
+ae_stat_regions regions_of(uint8_t* buffer) {
+    ae_stat_regions r;
+    r.aao = buffer + AE_STAT_AAO_OFFSET;
+    r.hist = buffer + AE_STAT_HIST_OFFSET;
+    r.map = buffer + AE_STAT_MAP_OFFSET;
+    r.ext[0] = buffer + AE_STAT_EXT0_OFFSET;
+    r.ext[1] = buffer + AE_STAT_EXT1_OFFSET;
+    return r;
+}
+
+// The three regions the metering reads, copied into the instance; the further blocks stay the host's.
+void take_copy(ae_stat_regions* r, ae_stat_copy* copy) {
+    memcpy(copy->aao, r->aao, sizeof copy->aao);
+    memcpy(copy->hist, r->hist, sizeof copy->hist);
+    memcpy(copy->map, r->map, sizeof copy->map);
+    r->aao = copy->aao;
+    r->hist = copy->hist;
+    r->map = copy->map;
+}
+
+// Size and grid of a statistics buffer the library may read: the whole layout must be there.
+bool usable_buffer(const char* tag, const ae_stat_desc* stat) {
+    if (stat->size > AE_STAT_BUFFER_SIZE) {
+        AE_LOG("[%s] warning, invalid stat size:%d/%d\n", tag, stat->size, AE_STAT_BUFFER_SIZE);
+    } else if (stat->size < AE_STAT_BUFFER_SIZE) {
+        AE_LOG("[%s] error, stat too small, size:%d/%d\n", tag, stat->size, AE_STAT_BUFFER_SIZE);
+        return false;
+    }
+    const uint8_t* aao = stat->data + AE_STAT_AAO_OFFSET;
+    uint32_t w, h;
+    if (!ae_aao_grid(aao, &w, &h)) {
+        AE_LOG("[%s] error, invalid stat grid, w/h:%d/%d\n", tag, aao[AE_AAO_GRID_W], aao[AE_AAO_GRID_H]);
+        return false;
+    }
+    return true;
+}
+
+// Steps shared by the two main checks: the regions (copied under EV-compensation restore), a map
+// that does not match the grid disabled for the frame, the further blocks. False when unusable.
+bool point_main_regions(ae_algo_data* instance, const char* tag, const ae_stat_desc* stat) {
+    ae_v7_0_state* s = &instance->v7_0;
+    if (!stat || !stat->data) {
+        AE_LOG("[%s] error, invalid null stat\n", tag);
+        return false;
+    }
+    if (!usable_buffer(tag, stat)) return false;
+    ae_stat_regions r = regions_of(stat->data);
+    const bool restore = check_evc_restore_v7_0(instance) != 0;
+    if (restore) {
+        take_copy(&r, &s->stat_links.main_copy);
+        AE_LOGI("[%s] backup stat for evc restore\n", tag);
+    }
+    uint32_t w, h;
+    ae_aao_grid(r.aao, &w, &h);
+    const int32_t map_w = load_i32(r.map, AE_MAP_W);
+    const int32_t map_h = load_i32(r.map, AE_MAP_H);
+    const uint8_t en = r.map[AE_MAP_ENABLE];
+    if (en && (map_w != static_cast<int32_t>(w) || map_h != static_cast<int32_t>(h))) {
+        AE_LOG("[%s] warning, invalid map w/h:%d/%d, stat w/h:%d/%d, en:%d\n", tag, map_w, map_h, w, h, en);
+        // The map is disabled in the instance's copy; the host's buffer stays as it came.
+        if (!restore) {
+            memcpy(s->stat_links.main_copy.map, r.map, sizeof s->stat_links.main_copy.map);
+            r.map = s->stat_links.main_copy.map;
+        }
+        r.map[AE_MAP_ENABLE] = 0;
+    }
+    s->stat_links.main = r;
+    s->links.aao_stat = r.aao;
+    s->links.aaho_stat = r.hist;
+    return true;
+}
+
+// Step 7 of the main checks: the twelve histogram counts; 1 when none is 0.
+int32_t take_hist_counts(ae_algo_data* instance, const char* tag) {
+    ae_v7_0_stat_check* check = &instance->v7_0.metering.check;
+    const uint8_t* hist = instance->v7_0.stat_links.main.hist;
+    uint32_t* c = check->hist_cnt;
+    bool zero = false;
+    for (uint32_t i = 0; i < AE_HIST_COUNT; ++i) {
+        c[i] = load_u32(hist, AE_HIST_COUNTS + 4u * i);
+        zero = zero || c[i] == 0;
+    }
+    if (zero) {
+        AE_LOG("[%s] warning, hist data with zero, r=%d/%d, g=%d/%d, b=%d/%d, mix=%d/%d, y=%d/%d, cen_y=%d/%d\n", tag,
+               c[0], c[6], c[1], c[7], c[2], c[8], c[3], c[9], c[4], c[10], c[5], c[11]);
+    }
+    return zero ? 0 : 1;
+}
+
+// The frame check and bookkeeping of is_stat_ready_v7_0 (steps 5 and 6). False: the request is
+// older than the statistics.
+bool check_frame(ae_algo_data* instance) {
+    ae_v7_0_common_state* c = &instance->v7_0.common;
+    ae_v7_0_stat_check* check = &instance->v7_0.metering.check;
+    const int32_t req = instance->req_num;
+    const int32_t key = c->mag_num;
+    if (req != 0 && req < key) {
+        AE_LOG("[is_stat_ready_v7_0] error, invalid frame, req:%d, key:%d\n", req, key);
+        return false;
+    }
+    const int32_t last = c->stat_mag;  // the key of the statistics seen last
+    if (key != 0 && static_cast<int64_t>(req) - key <= kDelayWindow) {
+        c->delay = 0;
+    } else {
+        const int64_t gap = static_cast<int64_t>(last) - key;
+        c->delay = gap == 0 ? 0 : clamp_i32((gap < 0 ? -gap : gap) - 1);
+        AE_LOGI("[is_stat_ready_v7_0][%d] delay:%d, req:%d, mag:%d/%d\n", instance->sensor_id, c->delay, req, key, last);
+    }
+    c->stat_mag = key;
+
+    if (check->dump_frame) {
+        check->dump_frame = 0;
+        c->stat_key = key;
+        c->stat_req = req;
+        AE_LOGI("[is_stat_ready_v7_0] dump frame, req:%d, mag:%d, key:%d, en:%d\n", req, key, c->stat_key, 1);
+    } else if (c->stat_key == AE_STAT_CHECKED_NONE || key < 0) {
+        AE_LOGI("[is_stat_ready_v7_0] initial frame, req:%d, mag:%d, key:%d\n", req, key, c->stat_key);
+        c->stat_key = key;
+        c->stat_req = req;
+    } else if (c->stat_req < req && c->stat_key < key) {
+        AE_LOGI("[is_stat_ready_v7_0] check frame, req:%d, mag:%d, req_ori:%d, key:%d, delay:%d\n", req, key, c->stat_req,
+                c->stat_key, c->delay);
+        c->stat_key = key;
+        c->stat_req = req;
+    } else {
+        AE_LOGI("[is_stat_ready_v7_0] skip frame, req:%d/%d, key:%d/%d, cal:%d\n", req, c->stat_req, key, c->stat_key,
+                check->calc);
+        c->stat_req = req;
+        check->calc = 0;
+    }
+    return true;
+}
+
+// The face and AI-face checks: a usable buffer's regions, else none.
+bool take_side_regions(const char* tag, const ae_stat_desc* stat, ae_stat_regions* out) {
+    memset(out, 0, sizeof *out);
+    if (!usable_buffer(tag, stat)) return false;
+    *out = regions_of(stat->data);
+    return true;
+}
+
+uint32_t plane_at(const uint8_t* aao, uint32_t plane, uint32_t idx) { return load_u32(aao, plane + 4u * idx); }
+
+int32_t ev_with_offset(const ae_algo_data* instance) {
+    const ae_v7_0_state& s = instance->v7_0;
+    return static_cast<int32_t>(static_cast<uint32_t>(s.metering.in.ev_idx_stat) +
+                                static_cast<uint32_t>(s.common.evc.ev_comp_stat));
+}
+
+}  // namespace
+
+int32_t ae_aao_grid(const uint8_t* aao, uint32_t* w, uint32_t* h) {
+    *w = aao[AE_AAO_GRID_W];
+    *h = aao[AE_AAO_GRID_H];
+    return *w >= 1 && *w <= AE_AAO_GRID_MAX && *h >= 1 && *h <= AE_AAO_GRID_MAX ? 1 : 0;
+}
+
+int32_t is_stat_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) {
+    static const char kTag[] = "is_stat_ready_v7_0";
+    if (!point_main_regions(instance, kTag, stat)) return 0;
+    if (!check_frame(instance)) return 0;
+    instance->v7_0.metering.check.hist_valid = take_hist_counts(instance, kTag);
+    return 1;
+}
+
+int32_t is_main_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) {
+    static const char kTag[] = "is_main_ready_v7_0";
+    if (!point_main_regions(instance, kTag, stat)) return 0;
+    take_hist_counts(instance, kTag);
+    return 1;
+}
+
+int32_t is_face_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) {
+    static const char kTag[] = "is_face_ready_v7_0";
+    ae_v7_0_state* s = &instance->v7_0;
+    ae_stat_regions* r = &s->metering.fd.regions;
+    memset(r, 0, sizeof *r);
+    if (s->face.fd_num == 0) return 1;
+    if (!stat || !stat->data) {
+        AE_LOG("[%s] warning, no match face aa, fd_num:%d\n", kTag, s->face.fd_num);
+        return 1;
+    }
+    if (!take_side_regions(kTag, stat, r)) return 1;
+    if (check_evc_restore_v7_0(instance)) {
+        take_copy(r, &s->stat_links.face_copy);
+        AE_LOGI("[%s] backup stat for evc restore\n", kTag);
+    }
+    return 1;
+}
+
+int32_t is_aifa_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) {
+    static const char kTag[] = "is_aifa_ready_v7_0";
+    ae_v7_0_state* s = &instance->v7_0;
+    ae_stat_regions* r = &s->metering.aifa.regions;
+    memset(r, 0, sizeof *r);
+    if (s->face.fd_num == 0) return 1;
+    if (!stat || !stat->data) {
+        AE_LOG("[%s] warning, no match aifa aao, mag:%d, fd_num:%d\n", kTag, s->aifa.fa_mag, s->face.fd_num);
+        return 1;
+    }
+    take_side_regions(kTag, stat, r);
+    return 1;
+}
+
+int32_t is_aisa_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) {
+    static const char kTag[] = "is_aisa_ready_v7_0";
+    ae_v7_0_state* s = &instance->v7_0;
+    ae_stat_regions* r = &s->stat_links.aisa;
+    memset(r, 0, sizeof *r);
+    if (!stat || !stat->data) {
+        AE_LOG("[%s] warning, no match aisa aao, mag:%d\n", kTag, s->aisa.sa_mag);
+        return 1;
+    }
+    take_side_regions(kTag, stat, r);
+    return 1;
+}
+
+void get_weighting_table_v7_0(ae_weighting_table* table, const ae_meter_window* window, const uint8_t* aao) {
+    if (!table->update) return;
+    table->update = 0;
+    memset(table->weight, 0, sizeof table->weight);
+
+    // The window is held to the grid; only a window with no block inside it is refused.
+    uint32_t aao_w = 0, aao_h = 0;
+    ae_meter_window win;
+    if (!ae_aao_grid(aao, &aao_w, &aao_h) || !window_in_grid(*window, aao_w, aao_h, &win)) {
+        AE_LOG("[get_gau_table] error, invalid parameter, table:%p, offset x/y:%d/%d, w/h:%d/%d\n",
+               static_cast<void*>(table->weight), window->x_lo, window->y_lo,
+               clamp_i32(static_cast<int64_t>(window->x_hi) - window->x_lo + 1),
+               clamp_i32(static_cast<int64_t>(window->y_hi) - window->y_lo + 1));
+        return;
+    }
+    const int32_t e = win.x_hi - win.x_lo + 1;
+    const int32_t g = win.y_hi - win.y_lo + 1;
+    const int32_t mean_w = (e + 1) / 2;
+    const int32_t mean_h = (g + 1) / 2;
+    const double sigma_w = mean_w / 2.0;
+    const double sigma_h = mean_h / 2.0;
+    AE_LOGI("[get_gau_table] offset_x/offset_y:%d/%d, width/height:%d/%d\n", win.x_lo, win.y_lo, e, g);
+    AE_LOGI("[get_gau_table] mean_w/mean_h:%d/%d, sigma_w/sigma_h:%d/%d\n", mean_w, mean_h,
+            static_cast<int32_t>(sigma_w), static_cast<int32_t>(sigma_h));
+
+    // One side of each axis from the Gaussian, the other side its mirror image.
+    uint32_t wx[AE_AAO_GRID_MAX] = {0};
+    uint32_t wy[AE_AAO_GRID_MAX] = {0};
+    for (int32_t i = 0; i < mean_w; ++i) {
+        const double d = i + 1 - mean_w;
+        wx[win.x_lo + i] = static_cast<uint32_t>(floor(64.0 * exp(-(d * d) / (2.0 * sigma_w * sigma_w))));
+    }
+    for (int32_t i = 0; i < e - mean_w; ++i) wx[win.x_hi - i] = wx[win.x_lo + i];
+    for (int32_t i = 0; i < mean_h; ++i) {
+        const double d = i + 1 - mean_h;
+        wy[win.y_lo + i] = static_cast<uint32_t>(floor(64.0 * exp(-(d * d) / (2.0 * sigma_h * sigma_h))));
+    }
+    for (int32_t i = 0; i < g - mean_h; ++i) wy[win.y_hi - i] = wy[win.y_lo + i];
+    for (int32_t y = win.y_lo; y <= win.y_hi; ++y) {
+        for (int32_t x = win.x_lo; x <= win.x_hi; ++x) table->weight[y * aao_w + x] = wy[y] * wx[x];
+    }
+
+    const int32_t xc = win.x_lo + mean_w - 1;
+    const int32_t rows[3] = {win.y_lo, win.y_lo + mean_h - 1, win.y_hi};
+    for (int32_t y : rows) {
+        AE_LOGI("[get_gau_table] [%d][%d]%d, [%d][%d]%d, [%d][%d]%d \n", y, win.x_lo, table->weight[y * aao_w + win.x_lo],
+                y, xc, table->weight[y * aao_w + xc], y, win.x_hi, table->weight[y * aao_w + win.x_hi]);
+    }
+    AE_LOGI("[get_weighting_table_v7_0] update weight table, offset x/y:%d/%d, w/h:%d/%d, aao x/y:%d/%d\n", win.x_lo,
+            win.y_lo, e, g, aao_w, aao_h);
+}
+
+void calc_binning_map_idx(ae_binning_map* map, const uint8_t* aao) {
+    uint32_t w, h;
+    if (!ae_aao_grid(aao, &w, &h)) return;
+    if (static_cast<int32_t>(w) == map->aao_w && static_cast<int32_t>(h) == map->aao_h) return;
+    AE_LOGI("[calc_binning_map_idx] re-calc binning_map_idx , org aao w/h:%d/%d, org aao w/h:%d/%d\n", map->aao_w,
+            map->aao_h, w, h);
+    map->aao_w = static_cast<int32_t>(w);
+    map->aao_h = static_cast<int32_t>(h);
+    map->bin_w = static_cast<int32_t>(w / AE_BIN_SIDE);
+    map->bin_h = static_cast<int32_t>(h / AE_BIN_SIDE);
+    for (uint32_t i = 0; i < h; ++i) {
+        for (uint32_t j = 0; j < w; ++j) {
+            map->idx[i * w + j] = static_cast<int32_t>(kBinsPerRow * (i / AE_BIN_SIDE) + j / AE_BIN_SIDE);
+        }
+    }
+}
+
+void get_aai_table_v7_0(const ae_algo_data* instance, uint8_t* table, uint32_t aao_w, uint32_t aao_h) {
+    const ae_meter_Param& meter = ae_tuning_group_v7_0(instance)->meter;
+    if (!meter.aai_en) return;
+    // A table side below 2 is one entry; a side beyond the table's room is held to it.
+    const int64_t c = meter.aai_w < 2 ? 1 : meter.aai_w > static_cast<int32_t>(AE_AAI_TUNING_MAX) ? AE_AAI_TUNING_MAX
+                                                                                                 : meter.aai_w;
+    const int64_t d = meter.aai_h < 2 ? 1 : meter.aai_h > static_cast<int32_t>(AE_AAI_TUNING_MAX) ? AE_AAI_TUNING_MAX
+                                                                                                 : meter.aai_h;
+    if (!table || aao_w == 0 || aao_h == 0 || aao_w > AE_AAO_GRID_MAX || aao_h > AE_AAO_GRID_MAX) {
+        AE_LOG("[get_aai_tbl] error, invalid parameter, array:%p/%p, aao_w/h:%d/%d, ftbl_w/h:%d/%d\n",
+               static_cast<void*>(table), static_cast<const void*>(meter.aai), aao_w, aao_h, meter.aai_w, meter.aai_h);
+        return;
+    }
+    if (aao_w % c != 0 || aao_h % d != 0) {
+        AE_LOGI("[get_aai_tbl] table can't divide aao_w/h:%d/%d, ftbl_w/h:%d/%d\n", aao_w, aao_h, meter.aai_w,
+                meter.aai_h);
+    }
+    const int64_t e = aao_w / c > 1 ? aao_w / c : 1;
+    const int64_t f = aao_h / d > 1 ? aao_h / d : 1;
+    for (uint32_t i = 0; i < aao_h; ++i) {
+        for (uint32_t j = 0; j < aao_w; ++j) {
+            int64_t k = (i / f) * c + j / e;
+            if (k >= static_cast<int64_t>(AE_AAI_TUNING_MAX)) k = AE_AAI_TUNING_MAX - 1;
+            table[i * aao_w + j] = static_cast<uint8_t>(meter.aai[k]);
+        }
+    }
+    AE_LOGI("[get_aai_table_v7_0] update aai table, aao x/y:%d/%d\n", aao_w, aao_h);
+}
+
+void get_stat_calc_7_0(ae_stat_calc_result* result, const ae_meter_window* window, const ae_weighting_table* weights,
+                       const uint8_t* aao, const uint8_t* map, uint32_t hdr_ratio) {
+    memset(result->hist_y, 0, sizeof result->hist_y);
+    memset(result->hist_l, 0, sizeof result->hist_l);
+    const uint32_t map_en = map && map[AE_MAP_ENABLE] ? 1u : 0u;
+    uint64_t sum_w = 0, sum_y = 0, sum_l = 0, tot_y = 0, tot_l = 0, sat_l = 0;
+    uint32_t blocks = 0, sat = 0, map_skip = 0;
+
+    uint32_t w = 0, h = 0;
+    ae_meter_window win;
+    if (ae_aao_grid(aao, &w, &h) && window_in_grid(*window, w, h, &win)) {
+        for (int32_t y = win.y_lo; y <= win.y_hi; ++y) {
+            for (int32_t x = win.x_lo; x <= win.x_hi; ++x) {
+                const uint32_t idx = static_cast<uint32_t>(y) * w + static_cast<uint32_t>(x);
+                if (map_en && map[AE_MAP_BLOCKS + idx] == 0) {
+                    ++map_skip;
+                    continue;
+                }
+                uint32_t vy = plane_at(aao, AE_AAO_PLANE_Y, idx);
+                if (vy > kYSaturated) vy = kYSaturated;
+                const uint64_t l16 = static_cast<uint64_t>(plane_at(aao, AE_AAO_PLANE_L, idx)) * 16u;
+                const uint32_t vl = l16 > kLMax ? kLMax : static_cast<uint32_t>(l16);
+                const uint32_t wt = weights->weight[idx];
+                sum_w += wt;
+                sum_y += static_cast<uint64_t>(wt) * vy;
+                sum_l += static_cast<uint64_t>(wt) * vl;
+                tot_y += vy;
+                tot_l += vl;
+                ++blocks;
+                if (vy == kYSaturated) {
+                    ++sat;
+                    sat_l += vl;
+                }
+                ++result->hist_y[vy >> 2];
+                ++result->hist_l[vl >> 6];
+            }
+        }
+    }
+    const uint64_t wd = sum_w > 0 ? sum_w : 1;
+    const uint64_t n = blocks > 0 ? blocks : 1;
+    result->cwv_y = static_cast<uint32_t>((sum_y + sum_w / 2) / wd);
+    result->cwv_l = static_cast<uint32_t>((sum_l + sum_w / 2) / wd);
+    result->cwv_l_hdr = static_cast<uint32_t>((static_cast<uint64_t>(hdr_ratio) * result->cwv_l + 500) / 1000);
+    result->avg_y = static_cast<uint32_t>((tot_y + n / 2) / n);
+    result->avg_l = static_cast<uint32_t>((tot_l + n / 2) / n);
+    result->avg_l_hdr = static_cast<uint32_t>((static_cast<uint64_t>(hdr_ratio) * result->avg_l + 500) / 1000);
+    result->cwv_l_max = result->cwv_l > kLMax ? kLMax : result->cwv_l;
+    result->sat_l_sum = sat_l;
+    result->sat_cnt = sat;
+    result->blocks = blocks;
+    result->blocks2 = blocks;
+    AE_LOGI("[get_stat_calc_7_0] cwv_y:%d/%d/%d/%d, avg_y:%d/%d/%d, map_mode:%d, map_skip:%d, hdr_rto:%d/%d\n",
+            result->cwv_y, result->cwv_l, result->cwv_l_hdr, result->cwv_l_max, result->avg_y, result->avg_l,
+            result->avg_l_hdr, map_en, map_skip, hdr_ratio > 1000 ? hdr_ratio : 1000, hdr_ratio);
+}
+
+void get_bin_calc_v7_0(ae_bin_stat* bin, const uint8_t* aao, const uint32_t* awb_gain) {
+    uint32_t gain[3] = {awb_gain[0], awb_gain[1], awb_gain[2]};
+    if (gain[0] == 0 || gain[1] == 0 || gain[2] == 0) {
+        memcpy(gain, kAwbDefault, sizeof gain);
+        AE_LOG("[get_bin_calc_v7_0] awb pregain error, replace to R/G/B =%d/%d/%d \n", gain[0], gain[1], gain[2]);
+    }
+    uint64_t sum[5][AE_BIN_MAX];
+    memset(sum, 0, sizeof sum);
+    uint64_t tot_y = 0, tot_l = 0;
+    uint32_t w = 0, h = 0;
+    ae_aao_grid(aao, &w, &h);
+    const uint32_t blocks = w * h;
+    for (uint32_t b = 0; b < blocks; ++b) {
+        uint32_t k = static_cast<uint32_t>(bin->map.idx[b]);
+        if (k >= AE_BIN_MAX) k = AE_BIN_MAX - 1;
+        sum[0][k] += static_cast<uint64_t>(gain[0]) * plane_at(aao, AE_AAO_PLANE_R, b) / kAwbUnity;
+        sum[1][k] += static_cast<uint64_t>(gain[1]) * plane_at(aao, AE_AAO_PLANE_G, b) / kAwbUnity;
+        sum[2][k] += static_cast<uint64_t>(gain[2]) * plane_at(aao, AE_AAO_PLANE_B, b) / kAwbUnity;
+        const uint32_t y = plane_at(aao, AE_AAO_PLANE_Y, b);
+        const uint32_t l = plane_at(aao, AE_AAO_PLANE_L, b);
+        sum[3][k] += y;
+        sum[4][k] += l;
+        tot_y += y;
+        tot_l += l;
+    }
+    uint32_t* out[5] = {bin->r, bin->g, bin->b, bin->y, bin->l};
+    for (int p = 0; p < 5; ++p) {
+        for (uint32_t k = 0; k < AE_BIN_MAX; ++k) {
+            out[p][k] = sum[p][k] > kBinSumMax ? kYSaturated : static_cast<uint32_t>(sum[p][k] / kBinBlocks);
+        }
+    }
+    const uint64_t n = blocks > 0 ? blocks : 1;
+    bin->avg_y = tot_y / n > kYSaturated ? kYSaturated : static_cast<uint32_t>(tot_y / n);
+    bin->avg_l = tot_l / n > kYSaturated ? kYSaturated : static_cast<uint32_t>(tot_l / n);
+
+    if (!(ae_log_mask & AE_LOG_INFO)) return;
+    // Per group of four bin rows, the luminance of each 2 x 2 group of bins.
+    append_log_line(&ae_long_log_line, "[get_bin_calc_v7_0]awb_gain(r,g,b):(%4d,%4d,%4d),", gain[0], gain[1], gain[2]);
+    const auto side = [](int32_t v) { return v <= 0 ? 0u : v > 16 ? 16u : static_cast<uint32_t>(v); };
+    const uint32_t bw = side(bin->map.bin_w);
+    const uint32_t bh = side(bin->map.bin_h);
+    for (uint32_t r0 = 0; r0 < bh; r0 += 4) {
+        append_log_line(&ae_long_log_line, "bin_le[%d]:", r0 / 4);
+        for (uint32_t r = r0; r + 1 < bh && r < r0 + 4; r += 2) {
+            for (uint32_t c = 0; c + 1 < bw; c += 2) {
+                const uint32_t k = r * kBinsPerRow + c;
+                const uint32_t avg = (bin->y[k] + bin->y[k + 1] + bin->y[k + kBinsPerRow] + bin->y[k + kBinsPerRow + 1]) / 4;
+                append_log_line(&ae_long_log_line, "%4d,", avg);
+            }
+        }
+    }
+    append_log_line(&ae_long_log_line, "\n");
+    flush_log_line(&ae_long_log_line);
+}
+
+void get_raw_stat_v7_0(ae_raw_stat_result* result, const uint8_t* raw, const uint8_t* map) {
+    const int32_t rows = load_i32(raw, AE_RAW_ROWS);
+    const int32_t cols = load_i32(raw, AE_RAW_COLS);
+    int64_t used = static_cast<int64_t>(rows) * cols;
+    if (used < 0 || rows < 0) used = 0;
+    if (used > static_cast<int64_t>(AE_RAW_STAT_MAX)) used = AE_RAW_STAT_MAX;
+    uint64_t sum[3] = {0, 0, 0};
+    const uint32_t planes[3] = {AE_RAW_PLANE_R, AE_RAW_PLANE_G, AE_RAW_PLANE_B};
+    for (int p = 0; p < 3; ++p) {
+        for (int64_t i = 0; i < used; ++i) sum[p] += load_u32(raw, planes[p] + 4u * static_cast<uint32_t>(i));
+    }
+    const uint64_t n = used > 0 ? static_cast<uint64_t>(used) : 1;
+    result->r = static_cast<uint32_t>((sum[0] + n / 2) / n);
+    result->g = static_cast<uint32_t>((sum[1] + n / 2) / n);
+    result->b = static_cast<uint32_t>((sum[2] + n / 2) / n);
+    uint32_t dgn = map ? load_u32(map, AE_MAP_DGN) : kDgnUnity;
+    if (dgn < kDgnUnity) dgn = kDgnUnity;
+    const auto undo = [dgn](uint32_t v) { return static_cast<uint32_t>(static_cast<uint64_t>(v) * kDgnUnity / dgn); };
+    AE_LOGI("[get_raw_stat_v7_0] raw_avg_r/g/b:%d/%d/%d, dgn_avg_r/g/b:%d/%d/%d, stat w/h/sum:%d/%d/%d \n",
+            undo(result->r), undo(result->g), undo(result->b), result->r, result->g, result->b, cols, rows,
+            static_cast<int32_t>(used));
+}
+
+void get_fd_stat_v7_0(ae_algo_data* instance, ae_fd_stat* fd) {
+    static const char kTag[] = "get_fd_stat_v7_0";
+    const ae_v7_0_state& s = instance->v7_0;
+    const uint32_t mag = s.face.fd_mag;
+    const int32_t ev = ev_with_offset(instance);
+    if (fd->regions.aao && fd->fd_ev_idx != 0) {
+        AE_LOGI("[%s] match fd aao, mag:%d\n", kTag, mag);
+        fd->cur_idx = ev;
+        fd->fd_idx = fd->fd_ev_idx;
+        fd->match = 1;
+    } else {
+        AE_LOG("[%s] warning, no match fd aao, use curr-aao, mag:%d\n", kTag, mag);
+        fd->cur_idx = ev;
+        fd->fd_idx = ev;
+        fd->regions = s.stat_links.main;
+        fd->match = 0;
+    }
+    AE_LOGI("[%s] mag:%d, stat_match:%d, fd_win_cnt:%d, curr idx:%d, fd idx:%d \n", kTag, mag, fd->match, s.face.fd_num,
+            fd->cur_idx, fd->fd_idx);
+}
+
+void get_aifa_stat_v7_0(ae_algo_data* instance, ae_aifa_stat* aifa) {
+    static const char kTag[] = "get_aifa_stat_v7_0";
+    const ae_v7_0_state& s = instance->v7_0;
+    const uint32_t mag = s.aifa.fa_mag;
+    const int32_t ev = ev_with_offset(instance);
+    if (aifa->regions.aao && aifa->aifa_ev_idx != 0) {
+        AE_LOGI("[%s] match aifa aao, mag:%d\n", kTag, mag);
+        aifa->cur_idx = ev;
+        aifa->aifa_idx = aifa->aifa_ev_idx;
+        aifa->match = 1;
+    } else {
+        AE_LOG("[%s] warning, no match aifa aao, use curr-aao, mag:%d\n", kTag, mag);
+        aifa->cur_idx = ev;
+        aifa->aifa_idx = ev;
+        aifa->regions = s.stat_links.main;
+        aifa->match = 0;
+    }
+    uint32_t w = 0, h = 0;
+    if (aifa->regions.aao && ae_aao_grid(aifa->regions.aao, &w, &h)) {
+        memcpy(aifa->mask[0], aifa->mask_in, w * h);
+        memcpy(aifa->mask[1], aifa->mask_in + w * h, w * h);
+    }
+    int32_t cnt = aifa->skin_cnt < 0 ? 0 : aifa->skin_cnt;
+    if (cnt > static_cast<int32_t>(AE_AIFA_SKIN_MAX)) cnt = AE_AIFA_SKIN_MAX;
+    const int32_t gw = static_cast<int32_t>(w), gh = static_cast<int32_t>(h);
+    for (int32_t i = 0; i < cnt; ++i) {
+        ae_aifa_skin& b = aifa->skin[i];
+        if (!(b.x_lo >= 0 && b.x_lo < b.x_hi && b.x_hi <= gw && b.y_lo >= 0 && b.y_lo < b.y_hi && b.y_hi <= gh)) {
+            b.valid = 0;
+        }
+    }
+    const ae_aifa_skin& b0 = aifa->skin[0];
+    AE_LOGI("[%s] mag:%d, aifa_valid:%d, face_skin_cnt:%d, face_skin_area x/y:%d/%d/%d/%d, face_dbg_skin_y:%d, curr "
+            "idx:%d, aifa idx:%d, map w/h:%d/%d\n",
+            kTag, mag, aifa->valid, aifa->skin_cnt, b0.x_lo, b0.x_hi, b0.y_lo, b0.y_hi, aifa->dbg_skin_y, aifa->cur_idx,
+            aifa->aifa_idx, w, h);
+}
+
+void check_meter_stat_v7_0(const ae_algo_data* instance, ae_stat_calc_result* result) {
+    static const char kTag[] = "check_meter_stat_v7_0";
+    const int32_t* mode = instance->v7_0.metering.in.avg_meter;
+    if (mode[0] != 0 || mode[1] != 0) {
+        result->cwv_y = result->avg_y;
+        result->cwv_l = result->avg_l;
+        result->cwv_l_hdr = result->avg_l_hdr;
+        result->cwv_l_max = result->avg_l > kLMax ? kLMax : result->avg_l;
+    }
+    AE_LOGI("[%s] mode:%d/%d, cwv_y:%d/%d/%d/%d\n", kTag, mode[0], mode[1], result->cwv_y, result->cwv_l,
+            result->cwv_l_hdr, result->cwv_l_max);
+}
+
+void init_aao_block(ae_raw_region* region, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t raw_w,
+                    int32_t raw_h) {
+    region->x = x0;
+    region->y = y0;
+    region->w = x0 < x1 ? clamp_i32(static_cast<int64_t>(x1) - x0 + 1) : 0;
+    region->h = y0 < y1 ? clamp_i32(static_cast<int64_t>(y1) - y0 + 1) : 0;
+    region->raw_w = raw_w;
+    region->raw_h = raw_h;
+}
+
+namespace {
+
+// One axis of raw2aao_trans_v7_0: the block range of [pos, pos + len) of a raw side, in 0..aao - 1.
+void raw_axis_to_blocks(int32_t pos, int32_t len, int32_t raw, uint32_t aao, int32_t* lo, int32_t* hi) {
+    int64_t a = 0, b = aao;
+    if (raw > 0 && len <= raw) {
+        a = static_cast<int64_t>(pos) * aao / raw;
+        b = ((static_cast<int64_t>(pos) + len) * aao + raw - 1) / raw;
+    }
+    if (a > 0) --a;
+    if (b > 0) --b;
+    const int64_t top = aao > 0 ? static_cast<int64_t>(aao) - 1 : 0;
+    *lo = static_cast<int32_t>(a < 0 ? 0 : a > top ? top : a);
+    *hi = static_cast<int32_t>(b < 0 ? 0 : b > top ? top : b);
+}
+
+}  // namespace
+
+void raw2aao_trans_v7_0(ae_meter_window* window, const ae_raw_region* region, uint32_t aao_w, uint32_t aao_h) {
+    raw_axis_to_blocks(region->x, region->w, region->raw_w, aao_w, &window->x_lo, &window->x_hi);
+    raw_axis_to_blocks(region->y, region->h, region->raw_h, aao_h, &window->y_lo, &window->y_hi);
+    AE_LOGI("[raw2aao_trans_v7_0]aao_blk:%d/%d/%d/%d,aao_size:%d/%d,raw_roi:%d/%d/%d/%d,raw_size:%d/%d\n", window->x_lo,
+            window->y_lo, window->x_hi, window->y_hi, aao_w, aao_h, region->x, region->y, region->w, region->h,
+            region->raw_w, region->raw_h);
+}

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ae_bv_v7_0.h"
+#include "ae_log_capture.h"
+#include "ae_meter_fixture.h"
+
+namespace {
+
+void meter(MeterInstance& inst, int32_t ev_idx_stat, int32_t ev_comp_stat, uint32_t cwv) {
+    inst.s().metering.in.ev_idx_stat = ev_idx_stat;
+    inst.s().common.evc.ev_comp_stat = ev_comp_stat;
+    inst.s().metering.stat.cwv_y = cwv;
+}
+
+}  // namespace
+
+// Mid-grey at EV index 8000 is BV 8; the reported BV is held at the tuning's floor; x10 rounds
+// by adding 50 and truncating toward zero; the statistics' compensation and the BV offset count.
+TEST(Brightness, WorkedValues) {
+    struct Case {
+        int32_t ev, comp, offset, floor;
+        uint32_t cwv;
+        int32_t real, x10, reported;
+    } cases[] = {
+        {8000, 0, 0, 100, 752, 8000, 80, 100},
+        {8000, 0, 0, -100, 752, 8000, 80, 80},
+        {-55, 0, 0, -100, 752, -55, 0, 0},
+        {-200, 0, 0, -100, 752, -200, -1, -1},
+        {7000, 1000, 5, -100, 1504, 8500, 85, 85},  // one stop over grey, 0.5 EV of offset
+        {30000, 0, 0, -100, 752, 20000, 200, 200},  // the EV index is held to the table
+    };
+    capture_log(0);
+    for (const auto& c : cases) {
+        MeterInstance inst;
+        inst.t().flow.bv_offset = c.offset;
+        inst.t().flow.bv_min = c.floor;
+        meter(inst, c.ev, c.comp, c.cwv);
+        update_bv_v7_0(inst.d);
+        const ae_v7_0_bv_state& bv = inst.s().metering.bv;
+        EXPECT_EQ(bv.real_x1000, c.real) << c.ev;
+        EXPECT_EQ(bv.real_x10, c.x10) << c.ev;
+        EXPECT_EQ(bv.real_x10_rep, c.x10) << c.ev;
+        EXPECT_EQ(bv.bv_x10, c.reported) << c.ev;
+        EXPECT_EQ(bv.bv_x10_p50, c.reported + 50) << c.ev;
+    }
+    MeterInstance inst;
+    inst.t().flow.bv_min = 100;
+    meter(inst, 8000, 0, 752);
+    std::string& log = capture_log(AE_LOG_INFO);
+    update_bv_v7_0(inst.d);
+    EXPECT_EQ(log, "[update_real_bv] BVx1000:8000, CWV:752/9555, BVT:752/9555, EVIdx:8000, DeltaBV:0, MaxBV:20000, "
+                   "BVOffset:0\n[update_bv_v7_0] BV:100, Real:80/8000\n");
+}
+
+// The first value fills the history; later ones push the oldest out; the smoothed BV is the mean
+// of the five newest.
+TEST(Brightness, TemporalSmoothing) {
+    MeterInstance inst;
+    ae_v7_0_bv_state& bv = inst.s().metering.bv;
+    capture_log(0);
+    bv.real_x1000 = 5000;
+    update_bv_tmp_sm_v7_0(inst.d);
+    EXPECT_EQ(bv.sm_x1000, 5000);
+    EXPECT_EQ(bv.history_cnt, 1);
+    bv.real_x1000 = 10000;
+    update_bv_tmp_sm_v7_0(inst.d);
+    EXPECT_EQ(bv.sm_x1000, (10000 + 4 * 5000) / 5);
+    EXPECT_EQ(bv.history[0], 10000);
+    EXPECT_EQ(bv.history[9], 5000);
+    for (int i = 0; i < 20; ++i) update_bv_tmp_sm_v7_0(inst.d);
+    EXPECT_EQ(bv.history_cnt, 10);
+    EXPECT_EQ(bv.sm_x1000, 10000);
+    // Negative means truncate toward zero.
+    bv.history_cnt = 0;
+    bv.real_x1000 = -3;
+    update_bv_tmp_sm_v7_0(inst.d);
+    bv.real_x1000 = 0;
+    update_bv_tmp_sm_v7_0(inst.d);
+    EXPECT_EQ(bv.sm_x1000, -2);  // -12 / 5
+}
+
+// Scene luminance from the EV index without compensation, in single precision as the tools
+// compute it; a very bright scene saturates at 10,000.
+TEST(Brightness, Nits) {
+    struct Case {
+        int32_t ev;
+        uint32_t cwv;
+        int32_t nits;
+    } cases[] = {
+        {8000, 752, 4689},
+        {0, 100, 18},
+        {3000, 2000, 147},
+        {20000, 4095, 10000},
+    };
+    capture_log(0);
+    for (const auto& c : cases) {
+        MeterInstance inst;
+        meter(inst, c.ev, 2000, c.cwv);  // the compensation of the statistics is not counted
+        update_nits_v7_0(inst.d);
+        EXPECT_EQ(inst.s().metering.bv.nits, c.nits) << c.ev;
+    }
+    // An EV index far beyond any table: still 10,000, not an overflow.
+    MeterInstance inst;
+    inst.s().flow.body.pline.ev_max = INT32_MAX;
+    meter(inst, INT32_MAX, 0, 4095);
+    update_nits_v7_0(inst.d);
+    EXPECT_EQ(inst.s().metering.bv.nits, 10000);
+}
+
+// A 256-bin histogram with every pixel in bin 255: the median lies at 255 x 1024 / 256 = 1020, x4.
+TEST(HistogramStatistic, AllPixelsInTheTopBin) {
+    std::vector<uint32_t> bins(256, 0);
+    bins[255] = 1000;
+    ae_hist_sts sts = {};
+    sts.mode = 0;
+    sts.type = 0;
+    sts.ratio = 500;
+    capture_log(0);
+    const int64_t s = cal_hist_sts_le_v7_0(&sts, bins.data(), 256, AE_HIST_TOTAL_SUM);
+    EXPECT_EQ(sts.pos, 4080);
+    EXPECT_EQ(sts.mean, 4080);
+    EXPECT_EQ(sts.count, 500);
+    EXPECT_EQ(s, 4 * 4 * 255 * 500);
+
+    // From the bright end the target is passed in bin 255 at once.
+    ae_hist_sts top = {};
+    top.mode = 2;
+    top.ratio = 100;
+    cal_hist_sts_le_v7_0(&top, bins.data(), 256, 1000);
+    EXPECT_EQ(top.pos, 4080);
+    EXPECT_EQ(top.count, 100);
+
+    // The short-exposure twin scales by 16.
+    ae_hist_sts se = {};
+    se.ratio = 500;
+    cal_hist_sts_se_v7_0(&se, bins.data(), 256, AE_HIST_TOTAL_SUM);
+    EXPECT_EQ(se.pos, 1020 * 16);
+    EXPECT_EQ(se.mean, 1020 * 16);
+}
+
+// Percentile ranges, fraction means, bin ranges and the peak window on a 64-bin histogram.
+TEST(HistogramStatistic, Types) {
+    std::vector<uint32_t> bins(64, 0);
+    bins[10] = 100;
+    bins[20] = 300;
+    bins[40] = 600;
+    capture_log(0);
+
+    ae_hist_sts range = {};
+    range.mode = 1;
+    range.pct_lo = 50;   // 50 pixels
+    range.pct_hi = 500;  // 500 pixels: bin 10 from 50, bin 20 whole, 100 of bin 40
+    cal_hist_sts_le_v7_0(&range, bins.data(), 64, AE_HIST_TOTAL_SUM);
+    EXPECT_EQ(range.bin_lo, 10 * 4);
+    EXPECT_EQ(range.bin_hi, 40 * 4);
+    EXPECT_EQ(range.count, 450);
+    EXPECT_EQ(range.mean, (16 * (10 * 50 + 20 * 300 + 40 * 100) / 450) * 4);
+
+    ae_hist_sts frac = {};
+    frac.mode = 0;
+    frac.type = 1;
+    frac.frac = 512;  // bins 0..32
+    cal_hist_sts_le_v7_0(&frac, bins.data(), 64, AE_HIST_TOTAL_SUM);
+    EXPECT_EQ(frac.count, 400);
+    EXPECT_EQ(frac.ratio, 400);
+    EXPECT_EQ(frac.pos, ((33 * 1024 + 32) / 64) * 4);
+
+    ae_hist_sts bin_range = {};
+    bin_range.type = 2;
+    bin_range.bin_lo = 15;
+    bin_range.bin_hi = 1000;  // held to the last bin
+    cal_hist_sts_le_v7_0(&bin_range, bins.data(), 64, 2000);
+    EXPECT_EQ(bin_range.count, 900);
+    EXPECT_EQ(bin_range.ratio, 450);
+
+    ae_hist_sts peak = {};
+    peak.type = 3;
+    peak.half_width = 2;
+    cal_hist_sts_le_v7_0(&peak, bins.data(), 64, AE_HIST_TOTAL_SUM);
+    EXPECT_EQ(peak.pos, 40 * 4);
+    EXPECT_EQ(peak.count, 600);
+    EXPECT_EQ(peak.mean, 40 * 4);  // weights are the bin indexes
+
+    ae_hist_sts empty = {};
+    empty.type = 1;
+    empty.frac = 100;
+    cal_hist_sts_le_v7_0(&empty, bins.data(), 64, 0);
+    EXPECT_EQ(empty.ratio, 0);
+}
+
+// A histogram of fewer than 64 bins is read through a zeroed 64-bin copy: nothing past its end is
+// read, and its weight stays 1024 / its own count.
+TEST(HistogramStatistic, ShortHistogramWidened) {
+    std::vector<uint32_t> bins(16, 0);
+    bins[15] = 64;
+    ae_hist_sts sts = {};
+    sts.mode = 2;
+    sts.ratio = 500;
+    std::string& log = capture_log(AE_LOG_INFO);
+    const int64_t s = cal_hist_sts_le_v7_0(&sts, bins.data(), 16, AE_HIST_TOTAL_SUM);
+    EXPECT_EQ(log, "[cal_hist_sts_le_v7_0] bins data out of range:16, modified to 64 bins\n");
+    EXPECT_EQ(sts.count, 32);
+    EXPECT_EQ(s, 4 * 64 * 15 * 32);
+    EXPECT_EQ(sts.mean, 64 * 15 * 4);
+    // Bins 16..63 read as empty: from the bright end the target is passed only at bin 15.
+    EXPECT_EQ(sts.pos, ((15 * 1024 + 32) / 64) * 4);
+}

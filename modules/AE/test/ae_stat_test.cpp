@@ -1,0 +1,535 @@
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+
+#include "ae_log_capture.h"
+#include "ae_meter_fixture.h"
+#include "ae_stat_v7_0.h"
+
+namespace {
+
+constexpr uint32_t kY = AE_AAO_PLANE_Y;
+constexpr uint32_t kL = AE_AAO_PLANE_L;
+
+ae_meter_window window(int32_t x_lo, int32_t x_hi, int32_t y_lo, int32_t y_hi) { return {x_lo, x_hi, y_lo, y_hi}; }
+
+}  // namespace
+
+// A buffer is used only when the whole layout is there and its grid is 1..128 blocks per side; a
+// buffer longer than the layout is used with a warning.
+TEST(StatReady, RefusesBuffersItCannotRead) {
+    struct Case {
+        const char* name;
+        uint32_t size;
+        uint32_t w, h;
+        bool null_data;
+        int32_t want;
+        const char* line;
+    } cases[] = {
+        {"null data", AE_STAT_BUFFER_SIZE, 8, 8, true, 0, "[is_stat_ready_v7_0] error, invalid null stat\n"},
+        {"one byte short", AE_STAT_BUFFER_SIZE - 1, 8, 8, false, 0,
+         "[is_stat_ready_v7_0] error, stat too small, size:1500167/1500168\n"},
+        {"empty grid", AE_STAT_BUFFER_SIZE, 0, 8, false, 0, "[is_stat_ready_v7_0] error, invalid stat grid, w/h:0/8\n"},
+        {"grid too wide", AE_STAT_BUFFER_SIZE, 129, 8, false, 0,
+         "[is_stat_ready_v7_0] error, invalid stat grid, w/h:129/8\n"},
+        {"longer than the layout", AE_STAT_BUFFER_SIZE + 1, 128, 128, false, 1,
+         "[is_stat_ready_v7_0] warning, invalid stat size:1500169/1500168\n"},
+    };
+    for (const auto& c : cases) {
+        MeterInstance inst;
+        StatBuffer buf(c.w, c.h);
+        // A longer buffer is read only within the layout: the vector holds the layout exactly.
+        ae_stat_desc desc = buf.desc(c.size);
+        if (c.null_data) desc.data = nullptr;
+        std::string& log = capture_log(0);
+        EXPECT_EQ(is_stat_ready_v7_0(inst.d, &desc), c.want) << c.name;
+        EXPECT_EQ(log.substr(0, strlen(c.line)), c.line) << c.name;
+        EXPECT_EQ(is_main_ready_v7_0(inst.d, &desc), c.want) << c.name;
+    }
+    MeterInstance inst;
+    std::string& log = capture_log(0);
+    EXPECT_EQ(is_stat_ready_v7_0(inst.d, nullptr), 0);
+    EXPECT_EQ(is_main_ready_v7_0(inst.d, nullptr), 0);
+    EXPECT_EQ(log, "[is_stat_ready_v7_0] error, invalid null stat\n[is_main_ready_v7_0] error, invalid null stat\n");
+}
+
+// The delay counts the keys skipped since the last statistics, unless the request is at most 100
+// ahead of the key; a request older than its statistics is refused.
+TEST(StatReady, FrameKeyGaps) {
+    MeterInstance inst;
+    StatBuffer buf(8, 8);
+    ae_stat_desc desc = buf.desc();
+    ae_v7_0_common_state& c = inst.s().common;
+    std::string& log = capture_log(AE_LOG_INFO);
+
+    inst.d->req_num = 110;
+    c.mag_num = 10;
+    EXPECT_EQ(is_stat_ready_v7_0(inst.d, &desc), 1);
+    EXPECT_EQ(c.delay, 0);
+    EXPECT_EQ(log.find("delay:"), std::string::npos);
+
+    inst.d->req_num = 170;
+    c.mag_num = 20;
+    log.clear();
+    EXPECT_EQ(is_stat_ready_v7_0(inst.d, &desc), 1);
+    EXPECT_EQ(c.delay, 9);  // keys 11 to 19 never arrived
+    EXPECT_NE(log.find("[is_stat_ready_v7_0][0] delay:9, req:170, mag:20/10\n"), std::string::npos);
+
+    inst.d->req_num = 5;
+    c.mag_num = 21;
+    log.clear();
+    EXPECT_EQ(is_stat_ready_v7_0(inst.d, &desc), 0);
+    EXPECT_EQ(log, "[is_stat_ready_v7_0] error, invalid frame, req:5, key:21\n");
+}
+
+// The first frame is taken as the checked pair; a later frame newer in both request and key
+// replaces it; one that is not is a skip frame that clears the calculation flag.
+TEST(StatReady, CheckedFrameBookkeeping) {
+    MeterInstance inst;
+    StatBuffer buf(8, 8);
+    ae_stat_desc desc = buf.desc();
+    ae_v7_0_common_state& c = inst.s().common;
+    std::string& log = capture_log(AE_LOG_INFO);
+
+    inst.d->req_num = 3;
+    c.mag_num = 2;
+    ASSERT_EQ(is_stat_ready_v7_0(inst.d, &desc), 1);
+    EXPECT_EQ(c.stat_key, 2);
+    EXPECT_EQ(c.stat_req, 3);
+    EXPECT_NE(log.find("[is_stat_ready_v7_0] initial frame, req:3, mag:2, key:-2147483648\n"), std::string::npos);
+
+    inst.d->req_num = 4;
+    c.mag_num = 3;
+    ASSERT_EQ(is_stat_ready_v7_0(inst.d, &desc), 1);
+    EXPECT_EQ(c.stat_key, 3);
+    EXPECT_NE(log.find("[is_stat_ready_v7_0] check frame, req:4, mag:3, req_ori:3, key:2, delay:0\n"),
+              std::string::npos);
+
+    inst.s().metering.check.calc = 1;
+    inst.d->req_num = 5;
+    c.mag_num = 3;  // the same statistics again
+    ASSERT_EQ(is_stat_ready_v7_0(inst.d, &desc), 1);
+    EXPECT_EQ(c.stat_key, 3);
+    EXPECT_EQ(c.stat_req, 5);
+    EXPECT_EQ(inst.s().metering.check.calc, 0);
+    EXPECT_NE(log.find("[is_stat_ready_v7_0] skip frame, req:5/4, key:3/3, cal:1\n"), std::string::npos);
+}
+
+// A histogram count of 0 is reported and marks the histograms invalid; the GET_PARA_INFO check
+// reports it too but leaves the flag alone.
+TEST(StatReady, ZeroHistogramCount) {
+    MeterInstance inst;
+    StatBuffer buf(8, 8);
+    StatBuffer::put(buf.hist() + AE_HIST_COUNTS + 4 * 7, 0);  // g of the second set
+    ae_stat_desc desc = buf.desc();
+    std::string& log = capture_log(0);
+    inst.s().metering.check.hist_valid = 1;
+    ASSERT_EQ(is_main_ready_v7_0(inst.d, &desc), 1);
+    EXPECT_EQ(inst.s().metering.check.hist_valid, 1);
+    ASSERT_EQ(is_stat_ready_v7_0(inst.d, &desc), 1);
+    EXPECT_EQ(inst.s().metering.check.hist_valid, 0);
+    EXPECT_EQ(inst.s().metering.check.hist_cnt[7], 0u);
+    EXPECT_EQ(inst.s().metering.check.hist_cnt[0], 1000u);
+    const std::string line = "warning, hist data with zero, r=1000/1000, g=1000/0, b=1000/1000, mix=1000/1000, "
+                             "y=1000/1000, cen_y=1000/1000\n";
+    EXPECT_EQ(log, "[is_main_ready_v7_0] " + line + "[is_stat_ready_v7_0] " + line);
+}
+
+// A metering map whose size differs from the grid is disabled for the frame, in the instance's
+// copy: the host's buffer is not written.
+TEST(StatReady, MismatchedMapDisabledInCopy) {
+    MeterInstance inst;
+    StatBuffer buf(8, 8);
+    buf.set_map(16, 8, 1);
+    ae_stat_desc desc = buf.desc();
+    std::string& log = capture_log(0);
+    ASSERT_EQ(is_stat_ready_v7_0(inst.d, &desc), 1);
+    EXPECT_EQ(log, "[is_stat_ready_v7_0] warning, invalid map w/h:16/8, stat w/h:8/8, en:1\n");
+    const ae_stat_regions& r = inst.s().stat_links.main;
+    EXPECT_EQ(r.map[AE_MAP_ENABLE], 0);
+    EXPECT_EQ(buf.map()[AE_MAP_ENABLE], 1);
+    EXPECT_EQ(r.aao, buf.aao());
+    EXPECT_EQ(r.ext[0], buf.bytes.data() + AE_STAT_EXT0_OFFSET);
+    EXPECT_EQ(r.ext[1], buf.raw());
+    EXPECT_EQ(inst.s().links.aao_stat, buf.aao());
+
+    // A matching map is used in place.
+    buf.set_map(8, 8, 1);
+    ASSERT_EQ(is_stat_ready_v7_0(inst.d, &desc), 1);
+    EXPECT_EQ(inst.s().stat_links.main.map, buf.map());
+}
+
+// Under EV-compensation restore the checks hand out copies, so the restore never rewrites the
+// host's statistics.
+TEST(StatReady, CopiesUnderEvCompensationRestore) {
+    MeterInstance inst;
+    inst.t().flowft.evc.en = 1;
+    inst.s().common.evc.ev_comp_stat = 500;
+    inst.s().face.fd_num = 1;
+    StatBuffer buf(8, 8);
+    buf.plane(kY, 1, 1, 1234);
+    ae_stat_desc desc = buf.desc();
+    std::string& log = capture_log(AE_LOG_INFO);
+    ASSERT_EQ(is_stat_ready_v7_0(inst.d, &desc), 1);
+    ASSERT_EQ(is_face_ready_v7_0(inst.d, &desc), 1);
+    const ae_stat_regions& r = inst.s().stat_links.main;
+    EXPECT_EQ(r.aao, inst.s().stat_links.main_copy.aao);
+    EXPECT_EQ(r.hist, inst.s().stat_links.main_copy.hist);
+    EXPECT_EQ(r.map, inst.s().stat_links.main_copy.map);
+    EXPECT_EQ(StatBuffer::get(r.aao + kY + 4 * 9), 1234u);
+    EXPECT_EQ(inst.s().metering.fd.regions.aao, inst.s().stat_links.face_copy.aao);
+    EXPECT_NE(log.find("[is_stat_ready_v7_0] backup stat for evc restore\n"), std::string::npos);
+    EXPECT_NE(log.find("[is_face_ready_v7_0] backup stat for evc restore\n"), std::string::npos);
+}
+
+// The face, AI-face and AI-scene checks always let the frame go on; without faces or without a
+// usable buffer their statistics are cleared.
+TEST(StatReady, SideStatistics) {
+    MeterInstance inst;
+    StatBuffer buf(8, 8);
+    ae_stat_desc desc = buf.desc();
+    ae_stat_desc small = buf.desc(1000);
+    std::string& log = capture_log(0);
+
+    inst.s().metering.fd.regions.aao = buf.aao();
+    EXPECT_EQ(is_face_ready_v7_0(inst.d, &desc), 1);  // no face: nothing to match
+    EXPECT_EQ(inst.s().metering.fd.regions.aao, nullptr);
+    EXPECT_EQ(log, "");
+
+    inst.s().face.fd_num = 2;
+    inst.s().aifa.fa_mag = 77;
+    inst.s().aisa.sa_mag = 88;
+    EXPECT_EQ(is_face_ready_v7_0(inst.d, nullptr), 1);
+    EXPECT_EQ(is_aifa_ready_v7_0(inst.d, nullptr), 1);
+    EXPECT_EQ(is_aisa_ready_v7_0(inst.d, nullptr), 1);
+    EXPECT_EQ(log,
+              "[is_face_ready_v7_0] warning, no match face aa, fd_num:2\n"
+              "[is_aifa_ready_v7_0] warning, no match aifa aao, mag:77, fd_num:2\n"
+              "[is_aisa_ready_v7_0] warning, no match aisa aao, mag:88\n");
+
+    log.clear();
+    EXPECT_EQ(is_face_ready_v7_0(inst.d, &small), 1);
+    EXPECT_EQ(inst.s().metering.fd.regions.aao, nullptr);
+    EXPECT_EQ(log, "[is_face_ready_v7_0] error, stat too small, size:1000/1500168\n");
+
+    EXPECT_EQ(is_face_ready_v7_0(inst.d, &desc), 1);
+    EXPECT_EQ(is_aifa_ready_v7_0(inst.d, &desc), 1);
+    EXPECT_EQ(is_aisa_ready_v7_0(inst.d, &desc), 1);
+    EXPECT_EQ(inst.s().metering.fd.regions.hist, buf.hist());
+    EXPECT_EQ(inst.s().metering.aifa.regions.map, buf.map());
+    EXPECT_EQ(inst.s().stat_links.aisa.aao, buf.aao());
+}
+
+// Gaussian weights: 64 x 64 = 4096 at the window's centre, mirrored sides, 0 outside; rebuilt only
+// while the update flag is set; a window beyond the grid is held to it.
+TEST(Weighting, GaussianOverTheWindow) {
+    StatBuffer buf(16, 8);
+    auto table = std::make_unique<ae_weighting_table>();
+    capture_log(0);
+
+    table->update = 1;
+    ae_meter_window one = window(3, 3, 2, 2);
+    get_weighting_table_v7_0(table.get(), &one, buf.aao());
+    EXPECT_EQ(table->update, 0u);
+    EXPECT_EQ(table->weight[2 * 16 + 3], 4096u);
+    uint64_t sum = 0;
+    for (uint32_t w : table->weight) sum += w;
+    EXPECT_EQ(sum, 4096u);
+
+    // Five columns: floor(64 exp(-d^2 / 4.5)) = 26, 51, 64, 51, 26; one row: 64.
+    table->update = 1;
+    ae_meter_window row = window(5, 9, 0, 0);
+    get_weighting_table_v7_0(table.get(), &row, buf.aao());
+    const uint32_t want[] = {26 * 64, 51 * 64, 64 * 64, 51 * 64, 26 * 64};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(table->weight[5 + i], want[i]) << i;
+    EXPECT_EQ(table->weight[4], 0u);
+    EXPECT_EQ(table->weight[10], 0u);
+    EXPECT_EQ(table->weight[2 * 16 + 3], 0u);
+
+    // Without the flag the table stays.
+    ae_meter_window other = window(0, 0, 0, 0);
+    get_weighting_table_v7_0(table.get(), &other, buf.aao());
+    EXPECT_EQ(table->weight[7], 4096u);
+
+    // Columns 14 and 15 remain of 14..20; rows 6 and 7 of 6..30.
+    table->update = 1;
+    ae_meter_window beyond = window(14, 20, 6, 30);
+    get_weighting_table_v7_0(table.get(), &beyond, buf.aao());
+    EXPECT_EQ(table->weight[6 * 16 + 14], 64u * 64u);
+    EXPECT_EQ(table->weight[7 * 16 + 15], 64u * 64u);
+    EXPECT_EQ(table->weight[5 * 16 + 15], 0u);
+
+    // Nothing of the window inside the grid: no weights, and the error line.
+    std::string& log = capture_log(0);
+    table->update = 1;
+    ae_meter_window outside = window(20, 25, 0, 1);
+    get_weighting_table_v7_0(table.get(), &outside, buf.aao());
+    sum = 0;
+    for (uint32_t w : table->weight) sum += w;
+    EXPECT_EQ(sum, 0u);
+    EXPECT_NE(log.find("[get_gau_table] error, invalid parameter, table:"), std::string::npos);
+    EXPECT_NE(log.find(", offset x/y:20/0, w/h:6/2\n"), std::string::npos);
+}
+
+// Weighted and plain means round to nearest; a saturated block is counted with its second-plane
+// value; an enabled map skips its zero blocks; the window is held to the grid.
+TEST(MeteringStatistics, WeightedAndPlainMeans) {
+    StatBuffer buf(4, 2);
+    auto table = std::make_unique<ae_weighting_table>();
+    auto result = std::make_unique<ae_stat_calc_result>();
+    // Row 0: Y 100, 200, 300, 5000 (saturates at 4095); row 1 outside the window.
+    const uint32_t ys[] = {100, 200, 300, 5000};
+    const uint32_t ls[] = {10, 20, 5000, 30};  // L x16: 160, 320, 65535 (held), 480
+    for (uint32_t x = 0; x < 4; ++x) {
+        buf.plane(kY, x, 0, ys[x]);
+        buf.plane(kL, x, 0, ls[x]);
+        table->weight[x] = x + 1;  // weights 1, 2, 3, 4
+    }
+    buf.plane(kY, 0, 1, 4000);
+    capture_log(0);
+    ae_meter_window win = window(0, 7, 0, 0);
+    get_stat_calc_7_0(result.get(), &win, table.get(), buf.aao(), nullptr, 2000);
+    // Y: (100 + 400 + 900 + 16380 + 5) / 10 = 1778; plain (100 + 200 + 300 + 4095 + 2) / 4 = 1174.
+    EXPECT_EQ(result->cwv_y, 1778u);
+    EXPECT_EQ(result->avg_y, 1174u);
+    // L: (160 + 640 + 196605 + 1920 + 5) / 10 = 19933; plain (160 + 320 + 65535 + 480 + 2) / 4 = 16624.
+    EXPECT_EQ(result->cwv_l, 19933u);
+    EXPECT_EQ(result->cwv_l_hdr, 39866u);
+    EXPECT_EQ(result->avg_l, 16624u);
+    EXPECT_EQ(result->avg_l_hdr, 33248u);
+    EXPECT_EQ(result->cwv_l_max, 19933u);
+    EXPECT_EQ(result->sat_cnt, 1u);
+    EXPECT_EQ(result->sat_l_sum, 480u);
+    EXPECT_EQ(result->blocks, 4u);
+    EXPECT_EQ(result->hist_y[25], 1u);      // 100 >> 2
+    EXPECT_EQ(result->hist_y[1023], 1u);    // 4095 >> 2
+    EXPECT_EQ(result->hist_l[1023], 1u);    // 65535 >> 6
+    EXPECT_EQ(result->hist_l[2], 1u);       // 160 >> 6
+
+    // The map skips blocks 1 and 2.
+    buf.set_map(4, 2, 1);
+    buf.map()[AE_MAP_BLOCKS + 0] = 1;
+    buf.map()[AE_MAP_BLOCKS + 3] = 1;
+    std::string& log = capture_log(AE_LOG_INFO);
+    get_stat_calc_7_0(result.get(), &win, table.get(), buf.aao(), buf.map(), 1000);
+    EXPECT_EQ(result->blocks, 2u);
+    EXPECT_EQ(result->cwv_y, (100u + 4 * 4095u + 2) / 5);
+    EXPECT_EQ(result->hist_y[25], 1u);
+    EXPECT_EQ(result->hist_y[50], 0u);  // the histograms start empty
+    EXPECT_EQ(log, "[get_stat_calc_7_0] cwv_y:3296/416/416/416, avg_y:2098/320/320, map_mode:1, map_skip:2, "
+                   "hdr_rto:1000/1000\n");
+}
+
+// Average metering replaces the weighted values by the plain ones.
+TEST(MeteringStatistics, AverageMeteringMode) {
+    MeterInstance inst;
+    auto result = std::make_unique<ae_stat_calc_result>();
+    result->cwv_y = 1;
+    result->cwv_l = 2;
+    result->cwv_l_hdr = 3;
+    result->cwv_l_max = 2;
+    result->avg_y = 10;
+    result->avg_l = 70000;
+    result->avg_l_hdr = 30;
+    capture_log(0);
+    check_meter_stat_v7_0(inst.d, result.get());
+    EXPECT_EQ(result->cwv_y, 1u);
+    inst.s().metering.in.avg_meter[1] = 1;
+    check_meter_stat_v7_0(inst.d, result.get());
+    EXPECT_EQ(result->cwv_y, 10u);
+    EXPECT_EQ(result->cwv_l, 70000u);
+    EXPECT_EQ(result->cwv_l_hdr, 30u);
+    EXPECT_EQ(result->cwv_l_max, 65535u);
+}
+
+// Bins of 8 x 8 blocks: colour sums weighted by the pre-gains, means of 64 blocks, 4095 for a sum
+// beyond 0x3ffff; all-zero pre-gains are replaced by 820/512/1290.
+TEST(BinnedStatistics, MeansPerBin) {
+    StatBuffer buf(16, 8);
+    auto bin = std::make_unique<ae_bin_stat>();
+    buf.fill(AE_AAO_PLANE_R, 100);
+    buf.fill(AE_AAO_PLANE_G, 200);
+    buf.fill(AE_AAO_PLANE_B, 300);
+    buf.fill(kY, 1000);
+    for (uint32_t y = 0; y < 8; ++y) {
+        for (uint32_t x = 8; x < 16; ++x) buf.plane(kY, x, y, 5000);  // second bin: 64 x 5000 > 0x3ffff
+    }
+    std::string& log = capture_log(AE_LOG_INFO);
+    calc_binning_map_idx(&bin->map, buf.aao());
+    EXPECT_EQ(bin->map.bin_w, 2);
+    EXPECT_EQ(bin->map.bin_h, 1);
+    EXPECT_EQ(bin->map.idx[7 * 16 + 9], 1);
+    EXPECT_EQ(log, "[calc_binning_map_idx] re-calc binning_map_idx , org aao w/h:0/0, org aao w/h:16/8\n");
+
+    const uint32_t gains[3] = {1024, 512, 256};
+    get_bin_calc_v7_0(bin.get(), buf.aao(), gains);
+    EXPECT_EQ(bin->r[0], 200u);
+    EXPECT_EQ(bin->g[0], 200u);
+    EXPECT_EQ(bin->b[0], 150u);
+    EXPECT_EQ(bin->y[0], 1000u);
+    EXPECT_EQ(bin->y[1], 4095u);
+    EXPECT_EQ(bin->avg_y, 3000u);
+
+    log = capture_log(0);
+    const uint32_t none[3] = {0, 512, 0};
+    get_bin_calc_v7_0(bin.get(), buf.aao(), none);
+    EXPECT_EQ(bin->r[0], 100u * 820 / 512);
+    EXPECT_EQ(bin->b[0], 300u * 1290 / 512);
+    EXPECT_EQ(captured_log(), "[get_bin_calc_v7_0] awb pregain error, replace to R/G/B =820/512/1290 \n");
+}
+
+// Raw colour means round to nearest; a count beyond the planes is held to them; the log shows the
+// means without the map's digital gain.
+TEST(RawStatistics, MeansHeldToThePlanes) {
+    StatBuffer buf(8, 8);
+    uint8_t* raw = buf.raw();
+    const int32_t rows = 2, cols = 3;
+    memcpy(raw + AE_RAW_ROWS, &rows, 4);
+    memcpy(raw + AE_RAW_COLS, &cols, 4);
+    for (uint32_t i = 0; i < 6; ++i) {
+        StatBuffer::put(raw + AE_RAW_PLANE_R + 4 * i, 10 * (i + 1));  // mean 35
+        StatBuffer::put(raw + AE_RAW_PLANE_G + 4 * i, 1);
+        StatBuffer::put(raw + AE_RAW_PLANE_B + 4 * i, i == 0 ? 4 : 0);  // 4 / 6 rounds to 1
+    }
+    StatBuffer::put(buf.map() + AE_MAP_DGN, 8192);
+    ae_raw_stat_result r;
+    std::string& log = capture_log(AE_LOG_INFO);
+    get_raw_stat_v7_0(&r, raw, buf.map());
+    EXPECT_EQ(r.r, 35u);
+    EXPECT_EQ(r.g, 1u);
+    EXPECT_EQ(r.b, 1u);
+    EXPECT_EQ(log, "[get_raw_stat_v7_0] raw_avg_r/g/b:17/0/0, dgn_avg_r/g/b:35/1/1, stat w/h/sum:3/2/6 \n");
+
+    // 100 x 100 blocks claimed: only the 1,200 values of each plane are read.
+    const int32_t big = 100;
+    memcpy(raw + AE_RAW_ROWS, &big, 4);
+    memcpy(raw + AE_RAW_COLS, &big, 4);
+    for (uint32_t i = 0; i < AE_RAW_STAT_MAX; ++i) StatBuffer::put(raw + AE_RAW_PLANE_R + 4 * i, 7);
+    get_raw_stat_v7_0(&r, raw, buf.map());
+    EXPECT_EQ(r.r, 7u);
+}
+
+// A raw rectangle maps to the blocks it covers; the whole image to the whole grid; a rectangle
+// reaching past the image stays inside the grid.
+TEST(RegionMapping, RawToBlocks) {
+    struct Case {
+        int32_t x0, x1, y0, y1, raw_w, raw_h;
+        ae_meter_window want;
+    } cases[] = {
+        {0, 3999, 0, 2999, 4000, 3000, {0, 63, 0, 47}},
+        {1000, 1999, 750, 1499, 4000, 3000, {15, 31, 11, 23}},
+        {3000, 5999, 0, 2999, 4000, 3000, {47, 63, 0, 47}},
+        {0, 3999, 0, 2999, 0, 3000, {0, 63, 0, 47}},  // no raw width: the whole row of blocks
+    };
+    capture_log(0);
+    for (const auto& c : cases) {
+        ae_raw_region region;
+        init_aao_block(&region, c.x0, c.x1, c.y0, c.y1, c.raw_w, c.raw_h);
+        ae_meter_window got;
+        raw2aao_trans_v7_0(&got, &region, 64, 48);
+        EXPECT_EQ(got.x_lo, c.want.x_lo) << c.x0;
+        EXPECT_EQ(got.x_hi, c.want.x_hi) << c.x0;
+        EXPECT_EQ(got.y_lo, c.want.y_lo) << c.x0;
+        EXPECT_EQ(got.y_hi, c.want.y_hi) << c.x0;
+    }
+    ae_raw_region dot;
+    init_aao_block(&dot, 5, 5, 7, 6, 100, 100);
+    EXPECT_EQ(dot.w, 0);
+    EXPECT_EQ(dot.h, 0);
+}
+
+// The AAI table spreads the tuning table over the grid; an index past the tuning table reads its
+// last value.
+TEST(AaiTable, SpreadOverTheGrid) {
+    MeterInstance inst;
+    ae_meter_Param& m = inst.t().meter;
+    m.aai_en = 1;
+    m.aai_w = 2;
+    m.aai_h = 2;
+    for (int i = 0; i < 4; ++i) m.aai[i] = 10 + i;
+    m.aai[255] = 99;
+    uint8_t table[AE_AAO_BLOCK_MAX] = {0};
+    std::string& log = capture_log(AE_LOG_INFO);
+    get_aai_table_v7_0(inst.d, table, 4, 4);
+    const uint8_t want[16] = {10, 10, 11, 11, 10, 10, 11, 11, 12, 12, 13, 13, 12, 12, 13, 13};
+    EXPECT_EQ(memcmp(table, want, 16), 0);
+    EXPECT_EQ(log, "[get_aai_table_v7_0] update aai table, aao x/y:4/4\n");
+
+    // A 1000-wide tuning table on a 3 x 2 grid: row 1 would index 1000 and more.
+    m.aai_w = 1000;
+    m.aai_h = 2;
+    log.clear();
+    get_aai_table_v7_0(inst.d, table, 3, 2);
+    EXPECT_EQ(table[0], 10);
+    EXPECT_EQ(table[3], 99);
+    EXPECT_NE(log.find("[get_aai_tbl] table can't divide aao_w/h:3/2, ftbl_w/h:1000/2\n"), std::string::npos);
+
+    // Switched off: the table is not touched.
+    m.aai_en = 0;
+    table[0] = 1;
+    get_aai_table_v7_0(inst.d, table, 3, 2);
+    EXPECT_EQ(table[0], 1);
+}
+
+// Face statistics: the face result's own frame when its statistics arrived, else the current
+// frame's; EV indexes include the compensation of the statistics.
+TEST(FaceStatistics, MatchOrCurrentFrame) {
+    MeterInstance inst;
+    StatBuffer cur(8, 8), old(8, 8);
+    ae_v7_0_state& s = inst.s();
+    s.metering.in.ev_idx_stat = 5000;
+    s.common.evc.ev_comp_stat = -300;
+    s.face.fd_mag = 42;
+    s.face.fd_num = 1;
+    ae_stat_desc desc = cur.desc();
+    capture_log(0);
+    ASSERT_EQ(is_stat_ready_v7_0(inst.d, &desc), 1);
+
+    std::string& log = capture_log(0);
+    get_fd_stat_v7_0(inst.d, &s.metering.fd);
+    EXPECT_EQ(s.metering.fd.match, 0);
+    EXPECT_EQ(s.metering.fd.cur_idx, 4700);
+    EXPECT_EQ(s.metering.fd.fd_idx, 4700);
+    EXPECT_EQ(s.metering.fd.regions.aao, cur.aao());
+    EXPECT_EQ(log, "[get_fd_stat_v7_0] warning, no match fd aao, use curr-aao, mag:42\n");
+
+    ae_stat_desc old_desc = old.desc();
+    ASSERT_EQ(is_face_ready_v7_0(inst.d, &old_desc), 1);
+    s.metering.fd.fd_ev_idx = 4100;
+    log = capture_log(AE_LOG_INFO);
+    get_fd_stat_v7_0(inst.d, &s.metering.fd);
+    EXPECT_EQ(s.metering.fd.match, 1);
+    EXPECT_EQ(s.metering.fd.cur_idx, 4700);
+    EXPECT_EQ(s.metering.fd.fd_idx, 4100);
+    EXPECT_EQ(s.metering.fd.regions.aao, old.aao());
+    EXPECT_EQ(captured_log(), "[get_fd_stat_v7_0] match fd aao, mag:42\n"
+                              "[get_fd_stat_v7_0] mag:42, stat_match:1, fd_win_cnt:1, curr idx:4700, fd idx:4100 \n");
+}
+
+// AI-face statistics: the two packed masks land in the working planes; skin boxes outside the grid
+// lose their valid flag; a count beyond the boxes is held to them.
+TEST(FaceStatistics, AiFaceMasksAndSkinBoxes) {
+    MeterInstance inst;
+    StatBuffer cur(4, 2);
+    ae_v7_0_state& s = inst.s();
+    ae_stat_desc desc = cur.desc();
+    capture_log(0);
+    ASSERT_EQ(is_stat_ready_v7_0(inst.d, &desc), 1);
+    ae_aifa_stat& a = s.metering.aifa;
+    for (int i = 0; i < 16; ++i) a.mask_in[i] = static_cast<uint8_t>(i + 1);
+    a.skin_cnt = 1000;
+    for (auto& b : a.skin) b = {1, 0, 0, 4, 2};
+    a.skin[1] = {1, 0, 0, 5, 2};  // past the grid's width
+    a.skin[2] = {1, 2, 1, 2, 2};  // empty in x
+    get_aifa_stat_v7_0(inst.d, &a);
+    EXPECT_EQ(a.mask[0][0], 1);
+    EXPECT_EQ(a.mask[0][7], 8);
+    EXPECT_EQ(a.mask[1][0], 9);
+    EXPECT_EQ(a.mask[1][7], 16);
+    EXPECT_EQ(a.skin[0].valid, 1);
+    EXPECT_EQ(a.skin[1].valid, 0);
+    EXPECT_EQ(a.skin[2].valid, 0);
+    EXPECT_EQ(a.skin[15].valid, 1);
+}
