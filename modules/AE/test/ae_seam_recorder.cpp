@@ -1,0 +1,85 @@
+#include "ae_seam_recorder.h"
+
+#include <stdio.h>
+
+#include "ae_algo_data.h"
+#include "ae_hdr_seam.h"
+#include "ae_target_seam.h"
+
+SeamRecorder& seam_recorder() {
+    static SeamRecorder recorder;
+    return recorder;
+}
+
+namespace {
+
+void note(const char* name) { seam_recorder().calls.push_back(name); }
+
+}  // namespace
+
+void cal_target_probs(ae_algo_data*) { note("cal_target_probs"); }
+
+void get_ae_target_v7_0(ae_algo_data* instance) {
+    note("get_ae_target_v7_0");
+    instance->v7_0.nb.target.cwr = seam_recorder().target_cwr;
+}
+
+void als_flk_detect_ctrl_v7_0(ae_algo_data*) { note("als_flk_detect_ctrl_v7_0"); }
+
+void img_flk_detect_ctrl_v7_0(ae_algo_data*, uint32_t a, uint32_t b, uint32_t active) {
+    char text[96];
+    snprintf(text, sizeof text, "img_flk_detect_ctrl_v7_0(%u,%u,%u)", a, b, active);
+    note(text);
+}
+
+void set_touch_area_v7_0(ae_algo_data*, const ae_touch_info*, int32_t) { note("set_touch_area_v7_0"); }
+void set_fd_area_v7_0(ae_algo_data*, const ae_fd_info*, int32_t) { note("set_fd_area_v7_0"); }
+void cal_fd_y_v7_0(ae_algo_data*) { note("cal_fd_y_v7_0"); }
+
+int32_t cal_face_tnc_data(ae_algo_data*) {
+    note("cal_face_tnc_data");
+    return 1;
+}
+
+int32_t cal_touch_y_v7_0(ae_algo_data*) {
+    note("cal_touch_y_v7_0");
+    return 1;
+}
+
+void check_rcfg_ev(ae_algo_data*, const ae_exp_entry*, uint32_t, uint32_t, int32_t) { note("check_rcfg_ev"); }
+
+int32_t get_hdr_ratio_v7_0(ae_algo_data*, uint32_t, ae_exp_setting_info*, ae_exp_ratio_info*, const ae_exp_entry*,
+                           const ae_exp_setting_info*, const ae_exp_entry*, int32_t, int32_t, uint32_t) {
+    note("get_hdr_ratio_v7_0");
+    return 0;
+}
+
+void dbg_hdr_ev_set(ae_algo_data*, ae_exp_setting_info*, const ae_exp_setting_info*, ae_exp_ratio_info*, uint32_t,
+                    int32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+    note("dbg_hdr_ev_set");
+}
+
+void auto_hdr_detect_v7_0(ae_algo_data*) { note("auto_hdr_detect_v7_0"); }
+
+void vhdr_get_init_ev_v7_0(ae_exp_setting_info*, ae_exp_ratio_info*, uint32_t*, const ae_device_info*,
+                           const ae_gain_table*, uint32_t, uint32_t, int32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                           const ae_stg_hdr_info*) {
+    note("vhdr_get_init_ev_v7_0");
+}
+
+void vhdr_update_seamless_result_v7_0(ae_algo_data*) { note("vhdr_update_seamless_result_v7_0"); }
+void get_recfg_ev_setting_v7_0(ae_algo_data*) { note("get_recfg_ev_setting_v7_0"); }
+void cal_gyro_v7_0(ae_algo_data*) { note("cal_gyro_v7_0"); }
+
+void get_ae_smooth_idx_v7_0(ae_algo_data* instance, const uint32_t* cwv, const uint32_t* cwr, int32_t n) {
+    char text[96];
+    snprintf(text, sizeof text, "get_ae_smooth_idx_v7_0(%u,%u,%d)", *cwv, *cwr, n);
+    note(text);
+    instance->v7_0.common.evc.cur.ev_idx += seam_recorder().smooth_step;
+}
+
+void process_mshot_v7_0(ae_exp_setting_info*, void*, uint32_t, const ae_hdr_Param*, const ae_mshot_Param*,
+                        const int32_t*, const ae_device_pair*, const uint32_t*, const uint8_t*,
+                        const ae_exp_setting_info*, const ae_stat_desc*, const ae_pline_info*) {
+    note("process_mshot_v7_0");
+}
