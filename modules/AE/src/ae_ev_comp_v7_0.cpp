@@ -8,6 +8,7 @@
 #include "ae_default_tuning_v7_0.h"
 #include "ae_log.h"
 #include "ae_property.h"
+#include "ae_stat_layout.h"
 
 namespace {
 
@@ -87,9 +88,9 @@ struct aao_grid {
 };
 
 aao_grid grid_of(const uint8_t* aao) {
-    aao_grid g = {aao[0], aao[1]};
-    if (g.cols > AE_AAO_PLANE_SIDE) g.cols = AE_AAO_PLANE_SIDE;
-    if (g.rows > AE_AAO_PLANE_SIDE) g.rows = AE_AAO_PLANE_SIDE;
+    aao_grid g = {aao[AE_AAO_GRID_W], aao[AE_AAO_GRID_H]};
+    if (g.cols > AE_AAO_GRID_MAX) g.cols = AE_AAO_GRID_MAX;
+    if (g.rows > AE_AAO_GRID_MAX) g.rows = AE_AAO_GRID_MAX;
     return g;
 }
 
@@ -106,8 +107,8 @@ block_range clip(int64_t first, int64_t end, uint32_t count) {
     return {static_cast<uint32_t>(first), static_cast<uint32_t>(end)};
 }
 
-size_t le_at(const aao_grid& g, uint32_t row, uint32_t col) { return AE_AAO_LE_PLANE + 4u * (row * g.cols + col); }
-size_t se_at(const aao_grid& g, uint32_t row, uint32_t col) { return AE_AAO_SE_PLANE + 4u * (row * g.cols + col); }
+size_t le_at(const aao_grid& g, uint32_t row, uint32_t col) { return AE_AAO_PLANE_Y + 4u * (row * g.cols + col); }
+size_t se_at(const aao_grid& g, uint32_t row, uint32_t col) { return AE_AAO_PLANE_L + 4u * (row * g.cols + col); }
 
 // A sample of one plane: every tenth row, columns 0, 10, ..., 110.
 void log_plane_sample(const uint8_t* aao, const aao_grid& g, size_t plane, bool le) {
@@ -125,8 +126,8 @@ void log_plane_sample(const uint8_t* aao, const aao_grid& g, size_t plane, bool 
 }
 
 void log_planes(const uint8_t* aao, const aao_grid& g) {
-    log_plane_sample(aao, g, AE_AAO_LE_PLANE, true);
-    log_plane_sample(aao, g, AE_AAO_SE_PLANE, false);
+    log_plane_sample(aao, g, AE_AAO_PLANE_Y, true);
+    log_plane_sample(aao, g, AE_AAO_PLANE_L, false);
 }
 
 // Averages over the metering window (both ends included) before the restore.
@@ -231,8 +232,12 @@ void restore_blocks(ae_v7_0_evc_state* evc, uint8_t* aao, const aao_grid& g, con
     evc->frame_sat_se_avg = static_cast<int32_t>((sat_se_sum + n / 2) / n);
 }
 
-void add_block(uint8_t* aaho, size_t hist, uint32_t value) {
-    const size_t at = hist + 4u * (value / 4u);
+// Byte offsets of histogram k of the histogram block, and of its count.
+size_t hist_at(uint32_t k) { return 4u * AE_HIST_BINS * k; }
+size_t count_at(uint32_t k) { return AE_HIST_COUNTS + 4u * k; }
+
+void add_block(uint8_t* aaho, uint32_t hist, uint32_t value) {
+    const size_t at = hist_at(hist) + 4u * (value / 4u);
     store_u32(aaho, at, load_u32(aaho, at) + 1u);
 }
 
@@ -240,29 +245,27 @@ void add_block(uint8_t* aaho, size_t hist, uint32_t value) {
 // out) and the centre half of the grid.
 void rebuild_histograms(ae_v7_0_evc_state* evc, const uint8_t* aao, uint8_t* aaho, const aao_grid& g,
                         const int32_t win[4]) {
-    static const uint32_t kHist[4] = {AE_AAHO_WIN_LE, AE_AAHO_CEN_LE, AE_AAHO_WIN_SE, AE_AAHO_CEN_SE};
-    static const uint32_t kTotal[4] = {AE_AAHO_WIN_LE_TOTAL, AE_AAHO_CEN_LE_TOTAL, AE_AAHO_WIN_SE_TOTAL,
-                                       AE_AAHO_CEN_SE_TOTAL};
-    for (uint32_t h : kHist) memset(aaho + h, 0, 4u * AE_AAHO_BINS);
+    static const uint32_t kHist[4] = {AE_HIST_WIN_LE, AE_HIST_CEN_LE, AE_HIST_WIN_SE, AE_HIST_CEN_SE};
+    for (uint32_t h : kHist) memset(aaho + hist_at(h), 0, 4u * AE_HIST_BINS);
 
     const block_range win_cols = clip(win[0], win[1], g.cols);
     const block_range win_rows = clip(win[2], win[3], g.rows);
     for (uint32_t r = win_rows.begin; r < win_rows.end; ++r) {
         for (uint32_t c = win_cols.begin; c < win_cols.end; ++c) {
-            add_block(aaho, AE_AAHO_WIN_LE, load_u32(aao, le_at(g, r, c)));
-            add_block(aaho, AE_AAHO_WIN_SE, load_u32(aao, se_at(g, r, c)));
+            add_block(aaho, AE_HIST_WIN_LE, load_u32(aao, le_at(g, r, c)));
+            add_block(aaho, AE_HIST_WIN_SE, load_u32(aao, se_at(g, r, c)));
         }
     }
     for (uint32_t r = g.rows / 4; r < g.rows * 75 / 100; ++r) {
         for (uint32_t c = g.cols / 4; c < g.cols * 75 / 100; ++c) {
-            add_block(aaho, AE_AAHO_CEN_LE, load_u32(aao, le_at(g, r, c)));
-            add_block(aaho, AE_AAHO_CEN_SE, load_u32(aao, se_at(g, r, c)));
+            add_block(aaho, AE_HIST_CEN_LE, load_u32(aao, le_at(g, r, c)));
+            add_block(aaho, AE_HIST_CEN_SE, load_u32(aao, se_at(g, r, c)));
         }
     }
     for (int h = 0; h < 4; ++h) {
         uint32_t total = 0;
-        for (uint32_t bin = 0; bin < AE_AAHO_BINS; ++bin) total += load_u32(aaho, kHist[h] + 4u * bin);
-        store_u32(aaho, kTotal[h], total);
+        for (uint32_t bin = 0; bin < AE_HIST_BINS; ++bin) total += load_u32(aaho, hist_at(kHist[h]) + 4u * bin);
+        store_u32(aaho, count_at(kHist[h]), total);
         evc->hist_total[h] = static_cast<int32_t>(total);
     }
 }
@@ -270,9 +273,9 @@ void rebuild_histograms(ae_v7_0_evc_state* evc, const uint8_t* aao, uint8_t* aah
 void log_histogram(const uint8_t* aaho, const int32_t win[4]) {
     AE_LOG_IF(AE_LOG_STAT_RAW, "[restore_ev_hist] restore AE histogram, x:(%d/%d), y:(%d/%d)\n", win[0], win[1], win[2],
               win[3]);
-    for (uint32_t i = 0; i < AE_AAHO_BINS; i += 16) {
+    for (uint32_t i = 0; i < AE_HIST_BINS; i += 16) {
         uint32_t b[16];
-        for (uint32_t k = 0; k < 16; ++k) b[k] = load_u32(aaho, AE_AAHO_WIN_LE + 4u * (i + k));
+        for (uint32_t k = 0; k < 16; ++k) b[k] = load_u32(aaho, hist_at(AE_HIST_WIN_LE) + 4u * (i + k));
         AE_LOG_IF(AE_LOG_STAT_RAW, "[restore_ev_hist] Y[%d] %d %d %d %d | %d %d %d %d | %d %d %d %d | %d %d %d %d\n", i,
                   b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
     }

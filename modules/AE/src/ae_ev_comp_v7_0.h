@@ -14,19 +14,13 @@ struct ae_algo_data;
 #define AE_LOG_STAT_RAW 0x2u  // statistics sample lines of the restore ("[restore_ev_raw]" ...)
 #define AE_LOG_EV_COMP 0x10u  // EV-compensation lines
 
-// Statistics that the restore reads and rewrites (offsets in bytes from the block's start).
-#define AE_AAO_LE_PLANE 1081352u  // u32 LE luminance per block, 12-bit (4095 saturated), row order
-#define AE_AAO_SE_PLANE 1146888u  // u32 SE luminance per block, 16 times coarser
-#define AE_AAO_PLANE_SIDE 128u    // the planes hold 128 x 128 blocks
-#define AE_AAHO_BINS 1024u        // bins of each histogram; bin = 12-bit value / 4
-#define AE_AAHO_WIN_LE 16384u     // window LE, centre LE, window SE, centre SE histograms
-#define AE_AAHO_CEN_LE 20480u
-#define AE_AAHO_WIN_SE 40960u
-#define AE_AAHO_CEN_SE 45056u
-#define AE_AAHO_WIN_LE_TOTAL 49168u  // u32 totals of the four histograms
-#define AE_AAHO_CEN_LE_TOTAL 49172u
-#define AE_AAHO_WIN_SE_TOTAL 49192u
-#define AE_AAHO_CEN_SE_TOTAL 49196u
+// The histograms the restore rebuilds, by their index in the histogram block (ae_stat_layout.h):
+// the luminance and centre-luminance histograms of the LE (first) and SE (second) set. Bin =
+// 12-bit value / 4.
+#define AE_HIST_WIN_LE 4u
+#define AE_HIST_CEN_LE 5u
+#define AE_HIST_WIN_SE 10u
+#define AE_HIST_CEN_SE 11u
 
 // 1 when the tuning's handling is on and the current statistics were taken under a compensation.
 int32_t check_evc_restore_v7_0(const ae_algo_data* instance);

@@ -12,6 +12,7 @@
 #include "ae_default_tuning_v7_0.h"
 #include "ae_ev_comp_v7_0.h"
 #include "ae_log_capture.h"
+#include "ae_stat_layout.h"
 #include "ae_v7_0_test_util.h"
 
 using ae_v7_0_test::g_props;
@@ -21,13 +22,14 @@ using ae_v7_0_test::lines_with;
 
 namespace {
 
-constexpr size_t kAaoSize = 1212424;  // AAO block statistics
-constexpr size_t kAahoSize = 49200;   // AAHO histogram statistics
+// Byte offsets of histogram k of the histogram block and of its count.
+constexpr size_t hist_at(uint32_t k) { return 4u * AE_HIST_BINS * k; }
+constexpr size_t count_at(uint32_t k) { return AE_HIST_COUNTS + 4u * k; }
 
 // One frame's statistics, held by the test and handed to the instance as the frame's.
 struct Stats {
-    std::vector<uint8_t> aao = std::vector<uint8_t>(kAaoSize);
-    std::vector<uint8_t> aaho = std::vector<uint8_t>(kAahoSize);
+    std::vector<uint8_t> aao = std::vector<uint8_t>(AE_STAT_AAO_SIZE);
+    std::vector<uint8_t> aaho = std::vector<uint8_t>(AE_STAT_HIST_SIZE);
 
     Stats(uint8_t cols, uint8_t rows) {
         aao[0] = cols;
@@ -41,16 +43,16 @@ struct Stats {
     void put(std::vector<uint8_t>& block, size_t offset, uint32_t v) { memcpy(block.data() + offset, &v, sizeof v); }
     size_t index(uint32_t row, uint32_t col) const { return 4u * (row * aao[0] + col); }
     void set_block(uint32_t row, uint32_t col, uint32_t le, uint32_t se) {
-        put(aao, AE_AAO_LE_PLANE + index(row, col), le);
-        put(aao, AE_AAO_SE_PLANE + index(row, col), se);
+        put(aao, AE_AAO_PLANE_Y + index(row, col), le);
+        put(aao, AE_AAO_PLANE_L + index(row, col), se);
     }
     void fill(uint32_t le, uint32_t se) {
         for (uint32_t r = 0; r < aao[1]; ++r)
             for (uint32_t c = 0; c < aao[0]; ++c) set_block(r, c, le, se);
     }
-    uint32_t le(uint32_t row, uint32_t col) const { return word(aao, AE_AAO_LE_PLANE + index(row, col)); }
-    uint32_t se(uint32_t row, uint32_t col) const { return word(aao, AE_AAO_SE_PLANE + index(row, col)); }
-    uint32_t bin(size_t histogram, uint32_t b) const { return word(aaho, histogram + 4u * b); }
+    uint32_t le(uint32_t row, uint32_t col) const { return word(aao, AE_AAO_PLANE_Y + index(row, col)); }
+    uint32_t se(uint32_t row, uint32_t col) const { return word(aao, AE_AAO_PLANE_L + index(row, col)); }
+    uint32_t bin(uint32_t histogram, uint32_t b) const { return word(aaho, hist_at(histogram) + 4u * b); }
     void attach(ae_algo_data* instance) {
         instance->v7_0.links.aao_stat = aao.data();
         instance->v7_0.links.aaho_stat = aaho.data();
@@ -151,7 +153,7 @@ TEST_F(AeEvCompV7, AveragesTheWindowAndRebuildsTheHistograms) {
     Stats stats(8, 4);
     stats.fill(2000, 125);
     stats.set_block(1, 2, 3000, 187);
-    stats.put(stats.aaho, AE_AAHO_WIN_LE + 4u * 7u, 99);  // a stale bin must go
+    stats.put(stats.aaho, hist_at(AE_HIST_WIN_LE) + 4u * 7u, 99);  // a stale bin must go
     stats.attach(instance);
     ae_v7_0_evc_state& evc = instance->v7_0.common.evc;
     evc.ev_comp_stat = 1000;
@@ -164,16 +166,16 @@ TEST_F(AeEvCompV7, AveragesTheWindowAndRebuildsTheHistograms) {
     EXPECT_EQ(evc.frame_sat_se_avg, 0);
     // Window: row 1, columns 2..4. Centre: rows 1..2, columns 2..5.
     const int32_t want_totals[4] = {3, 8, 3, 8};
-    const size_t total_words[4] = {AE_AAHO_WIN_LE_TOTAL, AE_AAHO_CEN_LE_TOTAL, AE_AAHO_WIN_SE_TOTAL,
-                                   AE_AAHO_CEN_SE_TOTAL};
+    const size_t total_words[4] = {count_at(AE_HIST_WIN_LE), count_at(AE_HIST_CEN_LE), count_at(AE_HIST_WIN_SE),
+                                   count_at(AE_HIST_CEN_SE)};
     for (int h = 0; h < 4; ++h) {
         EXPECT_EQ(evc.hist_total[h], want_totals[h]) << h;
         EXPECT_EQ(stats.word(stats.aaho, total_words[h]), static_cast<uint32_t>(want_totals[h])) << h;
     }
-    EXPECT_EQ(stats.bin(AE_AAHO_WIN_LE, 7), 0u);
-    EXPECT_EQ(stats.bin(AE_AAHO_WIN_LE, 1000 / 4), 2u);  // restored 2000 -> 1000
-    EXPECT_EQ(stats.bin(AE_AAHO_WIN_LE, 1500 / 4), 1u);  // restored 3000 -> 1500
-    EXPECT_EQ(stats.bin(AE_AAHO_CEN_SE, 62 / 4), 7u);
+    EXPECT_EQ(stats.bin(AE_HIST_WIN_LE, 7), 0u);
+    EXPECT_EQ(stats.bin(AE_HIST_WIN_LE, 1000 / 4), 2u);  // restored 2000 -> 1000
+    EXPECT_EQ(stats.bin(AE_HIST_WIN_LE, 1500 / 4), 1u);  // restored 3000 -> 1500
+    EXPECT_EQ(stats.bin(AE_HIST_CEN_SE, 62 / 4), 7u);
 }
 
 // A window that holds no block averages to 0; saturated blocks feed the SE average.
