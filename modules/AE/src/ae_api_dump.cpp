@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "ae_algo_data.h"
+#include "ae_init_items.h"
 #include "ae_log.h"
 #include "ae_property.h"
 #include "share_path.h"
@@ -17,15 +18,6 @@
 namespace {
 
 // ---- Records that the serialised forms read. Byte positions are those of the 64-bit library.
-
-// The scenario key with the database paths; the paths are host pointers and are dumped as 0.
-struct dump_key_record {
-    int32_t ids_a[9];
-    uint32_t unused;
-    const char* map_path;
-    const char* param_path;
-    int32_t ids_b[4];
-};
 
 // A statistics block: n bytes at data.
 struct dump_block_record {
@@ -78,8 +70,6 @@ constexpr uint32_t kGainTableSize = 4100;
 constexpr uint32_t kTableSize = 32768;
 
 #if UINTPTR_MAX > 0xFFFFFFFFu
-static_assert(sizeof(dump_key_record) == 72 && offsetof(dump_key_record, map_path) == 40 &&
-              offsetof(dump_key_record, param_path) == 48, "key record");
 static_assert(sizeof(dump_block_record) == 16 && offsetof(dump_block_record, data) == 8, "block record");
 static_assert(sizeof(dump_pair_record) == 16, "pair record");
 static_assert(sizeof(dump_grid24_record) == 24 && offsetof(dump_grid24_record, w) == 4 &&
@@ -201,7 +191,8 @@ uint32_t record_then_table(const ae_algo_item* item, uint8_t* out) {
 uint32_t serialise(dump_form form, const ae_algo_item* item, uint8_t* out) {
     switch (form) {
         case kKey: {
-            dump_key_record r = read_record<dump_key_record>(item);
+            // The scenario key with the database paths: host pointers, dumped as 0.
+            ae_scenario_key r = read_record<ae_scenario_key>(item);
             r.map_path = nullptr;
             r.param_path = nullptr;
             return record_then_bytes(r, nullptr, 0, sizeof r, out);
