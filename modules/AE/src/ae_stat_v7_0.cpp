@@ -192,10 +192,21 @@ bool take_side_regions(const char* tag, const ae_stat_desc* stat, ae_stat_region
 
 uint32_t plane_at(const uint8_t* aao, uint32_t plane, uint32_t idx) { return load_u32(aao, plane + 4u * idx); }
 
-int32_t ev_with_offset(const ae_algo_data* instance) {
+// The statistics a face-type result is measured on: those of the frame it was found on when they
+// arrived (1), else the current frame's (0). The current index is the statistics' EV index with
+// their compensation; the result's index is its own when matched, else the current one.
+int32_t take_face_source(const ae_algo_data* instance, ae_stat_regions* regions, int32_t own_idx, int32_t* cur_idx,
+                         int32_t* idx) {
     const ae_v7_0_state& s = instance->v7_0;
-    return static_cast<int32_t>(static_cast<uint32_t>(s.metering.in.ev_idx_stat) +
-                                static_cast<uint32_t>(s.common.evc.ev_comp_stat));
+    *cur_idx = static_cast<int32_t>(static_cast<uint32_t>(s.metering.in.ev_idx_stat) +
+                                    static_cast<uint32_t>(s.common.evc.ev_comp_stat));
+    if (regions->aao && own_idx != 0) {
+        *idx = own_idx;
+        return 1;
+    }
+    *idx = *cur_idx;
+    *regions = s.stat_links.main;
+    return 0;
 }
 
 }  // namespace
@@ -502,18 +513,11 @@ void get_fd_stat_v7_0(ae_algo_data* instance, ae_fd_stat* fd) {
     static const char kTag[] = "get_fd_stat_v7_0";
     const ae_v7_0_state& s = instance->v7_0;
     const uint32_t mag = s.face.fd_mag;
-    const int32_t ev = ev_with_offset(instance);
-    if (fd->regions.aao && fd->fd_ev_idx != 0) {
+    fd->match = take_face_source(instance, &fd->regions, fd->fd_ev_idx, &fd->cur_idx, &fd->fd_idx);
+    if (fd->match) {
         AE_LOGI("[%s] match fd aao, mag:%d\n", kTag, mag);
-        fd->cur_idx = ev;
-        fd->fd_idx = fd->fd_ev_idx;
-        fd->match = 1;
     } else {
         AE_LOG("[%s] warning, no match fd aao, use curr-aao, mag:%d\n", kTag, mag);
-        fd->cur_idx = ev;
-        fd->fd_idx = ev;
-        fd->regions = s.stat_links.main;
-        fd->match = 0;
     }
     AE_LOGI("[%s] mag:%d, stat_match:%d, fd_win_cnt:%d, curr idx:%d, fd idx:%d \n", kTag, mag, fd->match, s.face.fd_num,
             fd->cur_idx, fd->fd_idx);
@@ -523,18 +527,11 @@ void get_aifa_stat_v7_0(ae_algo_data* instance, ae_aifa_stat* aifa) {
     static const char kTag[] = "get_aifa_stat_v7_0";
     const ae_v7_0_state& s = instance->v7_0;
     const uint32_t mag = s.aifa.fa_mag;
-    const int32_t ev = ev_with_offset(instance);
-    if (aifa->regions.aao && aifa->aifa_ev_idx != 0) {
+    aifa->match = take_face_source(instance, &aifa->regions, aifa->aifa_ev_idx, &aifa->cur_idx, &aifa->aifa_idx);
+    if (aifa->match) {
         AE_LOGI("[%s] match aifa aao, mag:%d\n", kTag, mag);
-        aifa->cur_idx = ev;
-        aifa->aifa_idx = aifa->aifa_ev_idx;
-        aifa->match = 1;
     } else {
         AE_LOG("[%s] warning, no match aifa aao, use curr-aao, mag:%d\n", kTag, mag);
-        aifa->cur_idx = ev;
-        aifa->aifa_idx = ev;
-        aifa->regions = s.stat_links.main;
-        aifa->match = 0;
     }
     uint32_t w = 0, h = 0;
     if (aifa->regions.aao && ae_aao_grid(aifa->regions.aao, &w, &h)) {

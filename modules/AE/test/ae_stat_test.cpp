@@ -15,6 +15,13 @@ constexpr uint32_t kL = AE_AAO_PLANE_L;
 
 ae_meter_window window(int32_t x_lo, int32_t x_hi, int32_t y_lo, int32_t y_hi) { return {x_lo, x_hi, y_lo, y_hi}; }
 
+// The main check of a frame with the VSYNC request number and magic key.
+int32_t ready_at(MeterInstance& inst, const ae_stat_desc& desc, int32_t req, int32_t key) {
+    inst.d->req_num = req;
+    inst.s().common.mag_num = key;
+    return is_stat_ready_v7_0(inst.d, &desc);
+}
+
 }  // namespace
 
 // A buffer is used only when the whole layout is there and its grid is 1..128 blocks per side; a
@@ -64,23 +71,17 @@ TEST(StatReady, FrameKeyGaps) {
     ae_v7_0_common_state& c = inst.s().common;
     std::string& log = capture_log(AE_LOG_INFO);
 
-    inst.d->req_num = 110;
-    c.mag_num = 10;
-    EXPECT_EQ(is_stat_ready_v7_0(inst.d, &desc), 1);
+    EXPECT_EQ(ready_at(inst, desc, 110, 10), 1);
     EXPECT_EQ(c.delay, 0);
     EXPECT_EQ(log.find("delay:"), std::string::npos);
 
-    inst.d->req_num = 170;
-    c.mag_num = 20;
     log.clear();
-    EXPECT_EQ(is_stat_ready_v7_0(inst.d, &desc), 1);
+    EXPECT_EQ(ready_at(inst, desc, 170, 20), 1);
     EXPECT_EQ(c.delay, 9);  // keys 11 to 19 never arrived
     EXPECT_NE(log.find("[is_stat_ready_v7_0][0] delay:9, req:170, mag:20/10\n"), std::string::npos);
 
-    inst.d->req_num = 5;
-    c.mag_num = 21;
     log.clear();
-    EXPECT_EQ(is_stat_ready_v7_0(inst.d, &desc), 0);
+    EXPECT_EQ(ready_at(inst, desc, 5, 21), 0);
     EXPECT_EQ(log, "[is_stat_ready_v7_0] error, invalid frame, req:5, key:21\n");
 }
 
@@ -93,24 +94,18 @@ TEST(StatReady, CheckedFrameBookkeeping) {
     ae_v7_0_common_state& c = inst.s().common;
     std::string& log = capture_log(AE_LOG_INFO);
 
-    inst.d->req_num = 3;
-    c.mag_num = 2;
-    ASSERT_EQ(is_stat_ready_v7_0(inst.d, &desc), 1);
+    ASSERT_EQ(ready_at(inst, desc, 3, 2), 1);
     EXPECT_EQ(c.stat_key, 2);
     EXPECT_EQ(c.stat_req, 3);
     EXPECT_NE(log.find("[is_stat_ready_v7_0] initial frame, req:3, mag:2, key:-2147483648\n"), std::string::npos);
 
-    inst.d->req_num = 4;
-    c.mag_num = 3;
-    ASSERT_EQ(is_stat_ready_v7_0(inst.d, &desc), 1);
+    ASSERT_EQ(ready_at(inst, desc, 4, 3), 1);
     EXPECT_EQ(c.stat_key, 3);
     EXPECT_NE(log.find("[is_stat_ready_v7_0] check frame, req:4, mag:3, req_ori:3, key:2, delay:0\n"),
               std::string::npos);
 
     inst.s().metering.check.calc = 1;
-    inst.d->req_num = 5;
-    c.mag_num = 3;  // the same statistics again
-    ASSERT_EQ(is_stat_ready_v7_0(inst.d, &desc), 1);
+    ASSERT_EQ(ready_at(inst, desc, 5, 3), 1);  // the same statistics again
     EXPECT_EQ(c.stat_key, 3);
     EXPECT_EQ(c.stat_req, 5);
     EXPECT_EQ(inst.s().metering.check.calc, 0);
