@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -13,6 +13,13 @@
 using Lines = std::vector<std::string>;
 
 namespace {
+
+// `text` with every `from` replaced by `to`.
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
 
 // Sensor that carries the capturing logger in every case.
 constexpr uint32_t kHostSensor = 0;
@@ -123,8 +130,8 @@ TEST_F(AeFrontEnd, PlatformSelectionAndOverride) {
             EXPECT_EQ(result, 1);
             Lines want;
             for (std::string line : c.want) {
-                line = std::regex_replace(line, std::regex("<H>"), caller.head);
-                want.push_back(std::regex_replace(line, std::regex("<S>"), std::to_string(sensor)));
+                line = replace_all(line, "<H>", caller.head);
+                want.push_back(replace_all(line, "<S>", std::to_string(sensor)));
             }
             EXPECT_EQ(host_lines_without_props(), want) << caller.head << " " << (c.property ? c.property : "-") << " "
                                                         << c.request;
@@ -271,12 +278,34 @@ namespace {
 
 // The time id that a dump took at opening, from its init line; -1 when missing.
 int dump_time_id() {
-    std::smatch m;
-    const std::regex init_line("\\[ae_if_dump_init\\] init dump 1\\. id (\\d+)\n");
+    static const std::string kHead = "[ae_if_dump_init] init dump 1. id ";
     for (const std::string& line : host_lines()) {
-        if (std::regex_match(line, m, init_line)) return std::stoi(m[1]);
+        if (line.rfind(kHead, 0) != 0 || line.back() != '\n') continue;
+        const std::string digits = line.substr(kHead.size(), line.size() - kHead.size() - 1);
+        if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos) return std::stoi(digits);
     }
     return -1;
+}
+
+// The line with every address that %p printed ("0x..." or "(nil)") replaced by "<p>".
+std::string mask_pointers(const std::string& line) {
+    std::string out;
+    for (size_t i = 0; i < line.size();) {
+        if (line.compare(i, 5, "(nil)") == 0) {
+            out += "<p>";
+            i += 5;
+        } else if (line.compare(i, 2, "0x") == 0 && i + 2 < line.size() && std::isxdigit(static_cast<unsigned char>(line[i + 2])) &&
+                   !std::isupper(static_cast<unsigned char>(line[i + 2]))) {
+            i += 2;
+            while (i < line.size() && std::isxdigit(static_cast<unsigned char>(line[i])) &&
+                   !std::isupper(static_cast<unsigned char>(line[i])))
+                ++i;
+            out += "<p>";
+        } else {
+            out += line[i++];
+        }
+    }
+    return out;
 }
 
 // Dump lines only, with the addresses that %p printed (different on every run) replaced.
@@ -284,7 +313,7 @@ Lines dump_lines() {
     Lines out;
     for (const std::string& line : host_lines()) {
         if (line.rfind("[ae_if_dump", 0) == 0 || line.rfind("[ae_dump", 0) == 0) {
-            out.push_back(std::regex_replace(line, std::regex("(0x[0-9a-f]+|\\(nil\\))"), "<p>"));
+            out.push_back(mask_pointers(line));
         }
     }
     return out;
