@@ -53,8 +53,10 @@ int set_algo_platform(ae_algo_data* instance, const ae_platform_select_texts* te
         AE_LOG(texts->invalid_input, instance->sensor_id);
         return 0;
     }
-    uint32_t platform;
-    memcpy(&platform, item->data, sizeof platform);
+    // The number is the item's first four bytes: a shorter item reads as zeros in its missing
+    // tail, as every item does, and nothing past the size the host declared is read.
+    uint32_t platform = 0;
+    memcpy(&platform, item->data, item->size < sizeof platform ? item->size : sizeof platform);
 
     // An unsupported number is still remembered: it is what the host asked for.
     instance->platform_id = static_cast<int32_t>(platform);

@@ -14,6 +14,7 @@
 #include "ae_api_dump.h"
 #include "ae_log.h"
 #include "ae_log_capture.h"
+#include "ae_platform.h"
 #include "ae_property.h"
 
 namespace {
@@ -416,4 +417,23 @@ TEST(AeDumpAllocte, FailureLeavesDumpClosed) {
     const std::string path = base + "/merrow_ae_dump\\ae_process_";
     EXPECT_EQ(log.rfind("[ae_if_dump_init] Error, can not create record file " + path, 0), 0u) << log;
     EXPECT_NE(log.find(".csv\n[ae_dump_allocte][3] Error, init dump failed\n"), std::string::npos) << log;
+}
+
+// The platform number is the item's first four bytes; a shorter item reads as zeros in its tail,
+// and no byte past the declared size is read (the buffer is exactly that size, so the sanitizer
+// build would catch a longer read; the others would see the 0xEE bytes).
+TEST(SetAlgoPlatform, ReadsNoMoreThanTheItemDeclares) {
+    struct Case { uint32_t size; uint32_t want; } cases[] = {
+        {0, 0}, {1, 1}, {2, 0xEE01u}, {4, 0xEEEEEE01u}, {16, 0xEEEEEE01u},
+    };
+    for (const auto& c : cases) {
+        uint8_t* bytes = static_cast<uint8_t*>(malloc(c.size ? c.size : 1));
+        memset(bytes, 0xEE, c.size);
+        if (c.size) bytes[0] = 1;
+        ae_algo_item item = {0, c.size, bytes};
+        ScopedInstance instance;
+        EXPECT_EQ(set_algo_platform(instance.p, &ae_platform_select_by_ctrl, &item, sizeof item), 1) << c.size;
+        EXPECT_EQ(static_cast<uint32_t>(instance.p->platform_id), c.want) << c.size;
+        free(bytes);
+    }
 }
