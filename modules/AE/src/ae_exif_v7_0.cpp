@@ -1,0 +1,251 @@
+// EXIF information and data blocks, the debug summary, and the statistics snapshot they read.
+#include "ae_exif_v7_0.h"
+
+#include <string.h>
+
+#include "ae_algo_data.h"
+#include "ae_db_Schema.h"
+#include "ae_default_tuning_v7_0.h"
+#include "ae_log.h"
+#include "ae_param_Records.h"
+#include "ae_stat_layout.h"
+#include "ae_tuning_check_v7_0.h"
+
+#define AE_LOG_EXIF 0x800u  // the AE information and EXIF lines
+
+namespace {
+
+constexpr uint32_t kFixedEntry0 = 0x000B0009u;
+constexpr uint32_t kRevision = 6101;           // the library's revision number
+constexpr uint32_t kFixedEntry2 = 22142001u;
+constexpr uint32_t kDataVersion = 0x0001000Au;  // 65,546
+constexpr uint32_t kFdExifVersion = 393225u;
+constexpr size_t kInfoZeroFrom = 24;            // entries 0 to 2 are rewritten, not cleared
+constexpr uint32_t kHistSourceBins = 1024;
+constexpr uint32_t kBinsPerExifBin = kHistSourceBins / AE_EXIF_HIST_BINS;
+// The three 1,024-bin histograms: AE, window LE, window SE; in the ROI-map record or the AAHO block.
+constexpr size_t kRoiHist[3] = {20492, 16396, 32780};
+constexpr size_t kAahoHist[3] = {12288, 16384, 40960};
+constexpr size_t kRoiMapEnableOffset = 7040;  // ROI-map switch of the metering tuning
+// Record versions of the exposure-table, iris and prior tuning inside the pline tuning.
+constexpr size_t kPlineVersionOffsets[3] = {0, 492, 740};
+constexpr size_t kRsvExifOffset = 284;  // the 14 reserved-tuning words after the seamless-switch words
+
+// Entry numbers of the information block.
+constexpr uint32_t kEntryParamIds = 4;
+constexpr uint32_t kEntryKeyIds = 6;
+constexpr uint32_t kEntryVersions = 15;
+constexpr uint32_t kEntryPlineVersions = 23;
+constexpr uint32_t kEntryMeterWin = 50;
+constexpr uint32_t kEntryCurResult = 93;
+constexpr uint32_t kEntryLastResult = 153;
+constexpr uint32_t kEntryFaceCount = 476;
+constexpr uint32_t kEntryAaoGrid = 648;
+constexpr uint32_t kEntryReqMag = 972;
+constexpr uint32_t kEntryHdrGains = 978;
+constexpr uint32_t kEntryZeroFrom = 1058;
+constexpr uint32_t kEntryZeroEnd = 1152;
+constexpr uint32_t kEntryHdrWords = 1058;
+constexpr uint32_t kHdrWordCount = 20;
+constexpr uint32_t kEntryRsvWords = 1122;
+constexpr uint32_t kRsvWordCount = 14;
+constexpr uint32_t kEntryMshotVersion = 1561;
+
+int32_t word_at(const void* record, size_t offset) {
+    int32_t v;
+    memcpy(&v, static_cast<const uint8_t*>(record) + offset, sizeof v);
+    return v;
+}
+
+void put(ae_exif_info* info, uint32_t n, uint32_t value) {
+    info->entry[n].tag = AE_EXIF_TAG_BASE + n;
+    info->entry[n].value = value;
+}
+void put(ae_exif_info* info, uint32_t n, int32_t value) { put(info, n, static_cast<uint32_t>(value)); }
+
+// Six entries per valid exposure entry: time in us, AFE gain, ISP gain, ratio word 8, ratio x1000,
+// ISO. An invalid entry's six stay zero.
+void put_exposures(ae_exif_info* info, uint32_t first, const ae_exp_setting_info& x) {
+    for (uint32_t k = 0; k < AE_EXP_ENTRY_MAX; ++k) {
+        const ae_exp_entry& e = x.entry[k].exp;
+        if (e.valid == 0) continue;
+        const uint32_t n = first + 6 * k;
+        put(info, n, static_cast<uint32_t>(e.exp / 1000u));
+        put(info, n + 1, e.afe);
+        put(info, n + 2, e.isp);
+        put(info, n + 3, x.ratio.entry[k].dcg);
+        put(info, n + 4, x.ratio.entry[k].ratio);
+        put(info, n + 5, e.iso);
+    }
+}
+
+void fill_info(ae_exif_info* info, const ae_algo_data* instance) {
+    const ae_v7_0_state& s = instance->v7_0;
+    const config::ae_group_Param* t = ae_tuning_group_v7_0(instance);
+    const config::ae_grouppline_Param* tp = ae_tuning_pline_v7_0(instance);
+    memset(reinterpret_cast<uint8_t*>(info) + kInfoZeroFrom, 0, sizeof *info - kInfoZeroFrom);
+    put(info, 0, kFixedEntry0);
+    put(info, 1, kRevision);
+    put(info, 2, kFixedEntry2);
+    if (instance->param_map != nullptr) {
+        put(info, kEntryParamIds, instance->param_map->ae_group_ParamID);
+        put(info, kEntryParamIds + 1, instance->param_map->ae_grouppline_ParamID);
+    }
+    for (uint32_t i = 0; i < 9; ++i) put(info, kEntryKeyIds + i, s.flow.key[i]);
+    const int32_t versions[8] = {t->hw.ver[0], t->hist.ver[0],   t->flow.ver[0], t->meter.ver[0],
+                                 t->face.ver[0], t->smooth.ver[0], t->hdr.ver[0],  t->sync.ver[0]};
+    for (uint32_t i = 0; i < 8; ++i) put(info, kEntryVersions + i, versions[i]);
+    for (uint32_t i = 0; i < 3; ++i) put(info, kEntryPlineVersions + i, word_at(tp, kPlineVersionOffsets[i]));
+    for (uint32_t i = 0; i < 4; ++i) put(info, kEntryMeterWin + i, s.stat.meter_win[i]);
+    put(info, 55, s.smooth.delta);
+    put(info, 56, s.smooth.smooth);
+    put(info, 61, s.metering.bv.real_x10);
+    put(info, 62, s.metering.bv.real_x1000);
+    put(info, 65, s.common.evc.ev_comp);
+    put(info, 66, s.common.evc.ev_comp_stat);
+    put(info, 67, s.flow.inputs.flicker_hz);
+    if (s.links.device != nullptr) {
+        const ae_device_info& d = *s.links.device;
+        const uint32_t words[5] = {d.min_gain, d.max_gain, d.iso_base, d.min_iso, d.exp_unit};
+        for (uint32_t i = 0; i < 5; ++i) put(info, 70 + i, words[i]);
+    }
+    put(info, 79, s.common.vsync.calc);
+    put(info, 80, s.common.vsync.cycle);
+    put(info, 90, s.common.evc.cur.ev_idx);
+    put(info, 91, s.common.evc.cur.ev_ext);
+    put(info, 92, s.metering.in.ev_idx_stat);
+    put_exposures(info, kEntryCurResult, s.flow.body.result);
+    put_exposures(info, kEntryLastResult, s.flow.body.last_result);
+    put(info, kEntryFaceCount, s.face.fd_num);
+    put(info, kEntryAaoGrid, s.common.aao_w);
+    put(info, kEntryAaoGrid + 1, s.common.aao_h);
+    for (uint32_t i = 0; i < 4; ++i) put(info, kEntryAaoGrid + 2 + i, s.common.aao_win[i]);
+    put(info, kEntryReqMag, instance->req_num);
+    put(info, kEntryReqMag + 1, instance->frame_key);
+    for (uint32_t k = 0; k < 4; ++k) {
+        const ae_exp_entry& e = s.flow.body.result.entry[4 + k].exp;
+        put(info, kEntryHdrGains + 2 * k, e.afe);
+        put(info, kEntryHdrGains + 2 * k + 1, e.isp);
+    }
+    for (uint32_t n = kEntryZeroFrom; n < kEntryZeroEnd; ++n) put(info, n, 0u);
+    for (uint32_t i = 0; i < kHdrWordCount; ++i) put(info, kEntryHdrWords + i, word_at(&s.hdr, 4 * i));
+    for (uint32_t i = 0; i < kRsvWordCount; ++i) put(info, kEntryRsvWords + i, word_at(&t->rsv, kRsvExifOffset + 4 * i));
+    put(info, kEntryMshotVersion, t->mshot.ver);
+}
+
+void fill_data(ae_exif_data* data, const ae_algo_data* instance) {
+    const ae_v7_0_state& s = instance->v7_0;
+    const config::ae_group_Param* t = ae_tuning_group_v7_0(instance);
+    data->version = kDataVersion;
+    data->size = sizeof(ae_exif_data);
+    const ae_bin_stat& bin = s.metering.bin;
+    const int32_t map_words[4] = {bin.map.aao_w, bin.map.aao_h, bin.map.bin_w, bin.map.bin_h};
+    for (uint32_t i = 0; i < 4; ++i) data->bin_map[i] = static_cast<uint16_t>(map_words[i]);
+    const uint32_t* arrays[4] = {bin.r, bin.g, bin.b, bin.y};
+    for (uint32_t a = 0; a < 4; ++a) {
+        for (uint32_t i = 0; i < 256; ++i) data->meter[a][i] = static_cast<uint16_t>(arrays[a][i]);
+    }
+    const int32_t roi_map_en = word_at(&t->meter, kRoiMapEnableOffset);
+    const uint8_t* region = roi_map_en != 0 ? s.stat_links.main.map : s.links.aaho_stat;
+    const size_t* offsets = roi_map_en != 0 ? kRoiHist : kAahoHist;
+    memset(data->hist, 0, sizeof data->hist);
+    for (uint32_t h = 0; h < 3; ++h) {
+        if (region == nullptr) break;
+        for (uint32_t i = 0; i < kHistSourceBins; ++i) {
+            data->hist[h][i / kBinsPerExifBin] += static_cast<uint32_t>(word_at(region, offsets[h] + 4 * i));
+        }
+    }
+    AE_LOG_IF(AE_LOG_EXIF, "[get_ae_exif_data][%d]exif_ver:%d,exif_size:%d,fd_exif_ver:%d,roi_map_en:%d\n",
+              static_cast<int>(instance->sensor_id), static_cast<int>(kDataVersion), static_cast<int>(sizeof(ae_exif_data)),
+              static_cast<int>(kFdExifVersion), roi_map_en);
+}
+
+// Copies a region into the instance's copy and points at it, unless it already points there.
+void keep_region(uint8_t** at, uint8_t* copy, size_t size) {
+    if (*at == nullptr || *at == copy) return;
+    memcpy(copy, *at, size);
+    *at = copy;
+}
+
+}  // namespace
+
+static_assert(AE_STAT_MAP_SIZE >= 32780 + 4 * 1024, "the ROI-map histograms lie inside the map region");
+static_assert(AE_STAT_HIST_SIZE >= 40960 + 4 * 1024, "the AAHO histograms lie inside the histogram block");
+
+void save_stat_snapshot_v7_0(ae_algo_data* instance) {
+    if (instance == nullptr) return;
+    ae_v7_0_state& s = instance->v7_0;
+    ae_stat_regions& r = s.stat_links.main;
+    ae_stat_copy& c = s.stat_links.main_copy;
+    keep_region(&r.aao, c.aao, sizeof c.aao);
+    keep_region(&r.hist, c.hist, sizeof c.hist);
+    keep_region(&r.map, c.map, sizeof c.map);
+    r.ext[0] = nullptr;
+    r.ext[1] = nullptr;
+    memset(&s.stat_links.aisa, 0, sizeof s.stat_links.aisa);
+    s.links.aao_stat = r.aao;
+    s.links.aaho_stat = r.hist;
+}
+
+void get_ae_exif_info(ae_exif_info* info, ae_exif_data* data, const ae_algo_data* instance, uint32_t size) {
+    (void)size;
+    if (instance == nullptr) {
+        AE_LOG("[get_ae_exif_info] Debug info buff invalid, info:0x%08x, algo:0x%08x\n", ae_log_ptr32(info), 0u);
+        if (data != nullptr) {
+            AE_LOG("[get_ae_exif_data] Debug data buff invalid, info:0x%08x, algo:0x%08x\n", ae_log_ptr32(data), 0u);
+        }
+        return;
+    }
+    const ae_v7_0_state& s = instance->v7_0;
+    const bool have_stat = s.links.aao_stat != nullptr && s.links.aaho_stat != nullptr;
+    if (info != nullptr) {
+        if (!have_stat) {
+            AE_LOG("[get_ae_exif_info] AE stat buff invalid, aao:0x%08x, aaho:0x%08x\n", ae_log_ptr32(s.links.aao_stat),
+                   ae_log_ptr32(s.links.aaho_stat));
+        } else if (has_db_param_v7_0(instance) == 0) {
+            AE_LOG("[get_ae_exif_info] DB is not ready\n");
+        } else {
+            fill_info(info, instance);
+            AE_LOG_IF(AE_LOG_EXIF, "[get_ae_exif_info][%d]ev_idx:%d,ev_ext:%d,ev_real_ext:%d,ev_stat:%d,cwv:%d,cwr:%d\n",
+                      static_cast<int>(instance->sensor_id), s.common.evc.cur.ev_idx, s.common.evc.cur.ev_ext,
+                      s.common.evc.real.ev_ext, s.metering.in.ev_idx_stat, static_cast<int>(s.metering.stat.cwv_y),
+                      static_cast<int>(s.nb.target.cwr));
+        }
+    }
+    if (data == nullptr) return;
+    if (!have_stat) {
+        AE_LOG("[get_ae_info] AE stat buff invalid, aao:0x%08x, aaho:0x%08x\n", ae_log_ptr32(s.links.aao_stat),
+               ae_log_ptr32(s.links.aaho_stat));
+        return;
+    }
+    fill_data(data, instance);
+}
+
+void get_ae_dbg_summary(ae_dbg_summary* summary, const ae_algo_data* instance) {
+    if (summary == nullptr || instance == nullptr) return;
+    const ae_v7_0_state& s = instance->v7_0;
+    const ae_v7_0_meter_state& m = s.meter;
+    const int32_t target[8] = {m.target[0], m.target[1], m.target[2], m.target[3],
+                               m.target[4], m.cae_cwr,  m.real_gain, m.dark_gain};
+    memcpy(summary->target, target, sizeof target);
+    // Five three-word rows of histogram-stretch targets and gains; group j holds word j of each row.
+    const int32_t* rows[5] = {m.hs_tg, m.hs_gn, m.hs_thd, m.hs_fy, m.hs_y};
+    for (uint32_t j = 0; j < 3; ++j) {
+        for (uint32_t r = 0; r < 5; ++r) summary->hs[5 * j + r] = rows[r][j];
+    }
+    summary->bv = s.metering.bv.real_x1000;
+    const int32_t target2[19] = {m.mt_tg, m.mt_gn, m.mt_thd, m.mt_y, m.ns_tg[0], m.ns_tg[1], m.ns_tg[2],
+                                 m.ns_y[0], m.ns_y[1], m.ns_y[2], m.hs_flat, m.hs_drc, m.evc, m.ltm_gain,
+                                 m.smooth_weight, m.dr[0], m.dr[1], m.dr[2], m.max_x};
+    memcpy(summary->target2, target2, sizeof target2);
+    memset(summary->dr, 0, sizeof summary->dr);
+    memset(summary->face, 0, sizeof summary->face);
+    const ae_v7_0_face_track_state& f = s.face_track;
+    const int32_t face[13] = {f.fd_state, f.fd_gain, f.track_id, f.fd_y[0], f.fd_y[1], f.fd_cnt[0], f.fd_cnt[1],
+                              f.fd_cnt[2], s.nb.target.face.y, s.nb.target.face.target_y, s.nb.target.face.lock,
+                              s.face.fd_num, s.nb.target.face.stable};
+    memcpy(summary->face, face, sizeof face);
+    // Bytes 344 and 348: the metering result's second and first CWR.
+    summary->face[(344 - 292) / 4] = m.cwr[1];
+    summary->face[(348 - 292) / 4] = m.cwr[0];
+}
