@@ -103,56 +103,63 @@ uint8_t* slot_at(void* ring, uint32_t slot) {
 
 }  // namespace
 
+namespace {
+
+// The sections that image one member of the state each, at the same size: all but COMMON (which
+// also holds the head's request number and frame key) and FLOW (assembled from its parts).
+struct ae_dump_plain_section {
+    size_t block;  // offset in ae_dump_data
+    size_t state;  // offset in ae_v7_0_state
+    size_t size;
+};
+#define AE_DUMP_PLAIN(member)                                                                      \
+    { offsetof(ae_dump_data, member), offsetof(ae_v7_0_state, member), sizeof(ae_dump_data::member) }
+const ae_dump_plain_section kPlainSections[] = {
+    {offsetof(ae_dump_data, common), offsetof(ae_v7_0_state, common), sizeof(ae_v7_0_common_state)},
+    AE_DUMP_PLAIN(stat),   AE_DUMP_PLAIN(sw_stat), AE_DUMP_PLAIN(bin_stat),   AE_DUMP_PLAIN(raw_stat),
+    AE_DUMP_PLAIN(color),  AE_DUMP_PLAIN(meter),   AE_DUMP_PLAIN(normal),     AE_DUMP_PLAIN(touch),
+    AE_DUMP_PLAIN(face_track), AE_DUMP_PLAIN(face), AE_DUMP_PLAIN(aifa),      AE_DUMP_PLAIN(aisa),
+    AE_DUMP_PLAIN(smooth), AE_DUMP_PLAIN(hdr),
+};
+#undef AE_DUMP_PLAIN
+static_assert(sizeof(ae_dump_data::common) == sizeof(ae_v7_0_common_state), "COMMON images the common state");
+
+// Copies between the state and the block, one way or the other; FLOW's parts are copied the same
+// way (its first nine key ids only). Writes only the side copied to.
+void copy_state(ae_v7_0_state* state, ae_dump_data* block, bool to_block) {
+    uint8_t* st = reinterpret_cast<uint8_t*>(state);
+    uint8_t* bl = reinterpret_cast<uint8_t*>(block);
+    for (const ae_dump_plain_section& p : kPlainSections) {
+        if (to_block) {
+            memcpy(bl + p.block, st + p.state, p.size);
+        } else {
+            memcpy(st + p.state, bl + p.block, p.size);
+        }
+    }
+    const struct { void* st; void* bl; size_t size; } flow[] = {
+        {&state->flow.inputs, &block->flow.inputs, sizeof block->flow.inputs},
+        {state->flow.key, block->flow.key, kFlowKeyIds * sizeof(int32_t)},
+        {&state->flow.body, &block->flow.body, sizeof block->flow.body},
+    };
+    for (const auto& f : flow) memcpy(to_block ? f.bl : f.st, to_block ? f.st : f.bl, f.size);
+}
+
+}  // namespace
+
 int save_dump_state_v7_0(const ae_algo_data* instance, ae_dump_data* out) {
     if (instance == nullptr || out == nullptr) return 0;
-    const ae_v7_0_state& s = instance->v7_0;
     out->req_num = instance->req_num;
     out->frame_key = instance->frame_key;
-    out->common = s.common;
-    out->stat = s.stat;
-    out->sw_stat = s.sw_stat;
-    out->bin_stat = s.bin_stat;
-    out->raw_stat = s.raw_stat;
-    out->color = s.color;
-    out->flow.inputs = s.flow.inputs;
-    memcpy(out->flow.key, s.flow.key, sizeof out->flow.key);
-    out->flow.body = s.flow.body;
-    out->meter = s.meter;
-    out->normal = s.normal;
-    out->touch = s.touch;
-    out->face_track = s.face_track;
-    out->face = s.face;
-    out->aifa = s.aifa;
-    out->aisa = s.aisa;
-    out->smooth = s.smooth;
-    out->hdr = s.hdr;
+    copy_state(const_cast<ae_v7_0_state*>(&instance->v7_0), out, true);
     return 1;
 }
 
 int restore_dump_state_v7_0(ae_algo_data* instance, const ae_dump_data* in) {
     if (instance == nullptr || in == nullptr) return 0;
-    ae_v7_0_state& s = instance->v7_0;
     instance->req_num = in->req_num;
     instance->frame_key = in->frame_key;
-    s.common = in->common;
-    s.stat = in->stat;
-    s.sw_stat = in->sw_stat;
-    s.bin_stat = in->bin_stat;
-    s.raw_stat = in->raw_stat;
-    s.color = in->color;
-    s.flow.inputs = in->flow.inputs;
-    memcpy(s.flow.key, in->flow.key, kFlowKeyIds * sizeof(int32_t));
-    s.flow.body = in->flow.body;
-    s.meter = in->meter;
-    s.normal = in->normal;
-    s.touch = in->touch;
-    s.face_track = in->face_track;
-    s.face = in->face;
-    s.aifa = in->aifa;
-    s.aisa = in->aisa;
-    s.smooth = in->smooth;
-    s.hdr = in->hdr;
-    relink_result_queue(&s.flow.body.queue);
+    copy_state(&instance->v7_0, const_cast<ae_dump_data*>(in), false);
+    relink_result_queue(&instance->v7_0.flow.body.queue);
     return 1;
 }
 
