@@ -13,3 +13,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 # -L: the cross C++ runtime lives under /usr/arm-linux-gnueabihf; multiarch libraries (SQLite) are
 # found in the host paths, which qemu falls back to.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -L /usr/arm-linux-gnueabihf)
+# The "parameter passing changed in GCC 7.1" notes concern mixing with objects built by GCC
+# older than 7.1, which never happens here.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi")
