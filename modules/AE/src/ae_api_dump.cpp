@@ -85,29 +85,32 @@ enum dump_form : int32_t { kKey, kBlock, kPair, kGrid24, kGrid16, kSa, kFa };
 struct dump_form_row {
     int32_t kind;
     uint32_t id;
+    int32_t direction;
     uint32_t type;
     dump_form form;
 };
 
-// Items that are dumped in a serialised form; every other item is dumped as its own bytes.
+// Items that are dumped in a serialised form; every other item is dumped as its own bytes. A form
+// follows the pointers of a record, so it belongs to the one group whose receiver reads that
+// record: an item of the same type in the other group is whatever the host put there.
 const dump_form_row kForms[] = {
-    {AE_DUMP_KIND_INIT, 0, 3, kKey},
-    {AE_DUMP_KIND_MAIN, 0, 1, kBlock},
-    {AE_DUMP_KIND_MAIN, 0, 4, kBlock},
-    {AE_DUMP_KIND_MAIN, 0, 6, kBlock},
-    {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_DBG_INFO, 1, kBlock},
-    {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_DBG_INFO, 2, kBlock},
-    {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_RUN_TIME_INFO, 2, kPair},
-    {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_RUN_TIME_INFO, 8, kGrid24},
-    {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_VSYNC_INFO, 10, kGrid16},
-    {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_VSYNC_INFO, 12, kSa},
-    {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_VSYNC_INFO, 13, kFa},
-    {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_AAHO_CFG, 0, kKey},
-    {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_PARA_INFO, 1, kKey},
-    {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_PARA_INFO, 8, kPair},
-    {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_EXP_SETTING, 2, kPair},
-    {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_MSHOT_SETTING, 1, kKey},
-    {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_MSHOT_SETTING, 2, kPair},
+    {AE_DUMP_KIND_INIT, 0, AE_DUMP_IN, 3, kKey},
+    {AE_DUMP_KIND_MAIN, 0, AE_DUMP_IN, 1, kBlock},
+    {AE_DUMP_KIND_MAIN, 0, AE_DUMP_IN, 4, kBlock},
+    {AE_DUMP_KIND_MAIN, 0, AE_DUMP_IN, 6, kBlock},
+    {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_DBG_INFO, AE_DUMP_IN, 1, kBlock},
+    {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_DBG_INFO, AE_DUMP_OUT, 2, kBlock},
+    {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_RUN_TIME_INFO, AE_DUMP_IN, 2, kPair},
+    {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_RUN_TIME_INFO, AE_DUMP_IN, 8, kGrid24},
+    {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_VSYNC_INFO, AE_DUMP_IN, 10, kGrid16},
+    {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_VSYNC_INFO, AE_DUMP_IN, 12, kSa},
+    {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_VSYNC_INFO, AE_DUMP_IN, 13, kFa},
+    {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_AAHO_CFG, AE_DUMP_IN, 0, kKey},
+    {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_PARA_INFO, AE_DUMP_IN, 1, kKey},
+    {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_PARA_INFO, AE_DUMP_IN, 8, kPair},
+    {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_EXP_SETTING, AE_DUMP_IN, 2, kPair},
+    {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_MSHOT_SETTING, AE_DUMP_IN, 1, kKey},
+    {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_MSHOT_SETTING, AE_DUMP_IN, 2, kPair},
 };
 
 struct dump_id_row {
@@ -155,6 +158,12 @@ Record read_record(const ae_algo_item* item) {
     return record;
 }
 
+// A pointer field that the item's size cuts or leaves out counts as null: the bytes it has would
+// make an address the host never gave.
+const void* whole_pointer(const ae_algo_item* item, size_t offset, const void* pointer) {
+    return item->size >= offset + sizeof pointer ? pointer : nullptr;
+}
+
 // Serialised sizes are printed as int: anything larger has no serialised form.
 uint32_t form_size(uint64_t size) { return size > INT32_MAX ? 0 : static_cast<uint32_t>(size); }
 
@@ -173,7 +182,8 @@ uint32_t record_then_bytes(const Record& r, const void* from, uint64_t n, uint64
 // A record followed by a table of w x h 32-bit values.
 template <typename Record>
 uint32_t record_then_grid(const ae_algo_item* item, uint8_t* out) {
-    const Record r = read_record<Record>(item);
+    Record r = read_record<Record>(item);
+    r.data = whole_pointer(item, offsetof(Record, data), r.data);
     const uint64_t n = r.data ? 4ull * r.w * r.h : 0;  // no table behind a null pointer
     return record_then_bytes(r, r.data, n, sizeof r + n, out);
 }
@@ -182,7 +192,8 @@ uint32_t record_then_grid(const ae_algo_item* item, uint8_t* out) {
 // are read.
 template <typename Record>
 uint32_t record_then_table(const ae_algo_item* item, uint8_t* out) {
-    const Record r = read_record<Record>(item);
+    Record r = read_record<Record>(item);
+    r.table = whole_pointer(item, offsetof(Record, table), r.table);
     const uint64_t n = r.table_size < kTableSize ? r.table_size : kTableSize;
     return record_then_bytes(r, r.table, n, sizeof r + kTableSize, out);
 }
@@ -198,13 +209,16 @@ uint32_t serialise(dump_form form, const ae_algo_item* item, uint8_t* out) {
             return record_then_bytes(r, nullptr, 0, sizeof r, out);
         }
         case kBlock: {
-            const dump_block_record r = read_record<dump_block_record>(item);
+            dump_block_record r = read_record<dump_block_record>(item);
+            r.data = whole_pointer(item, offsetof(dump_block_record, data), r.data);
             const uint64_t n = r.data ? r.n : 0;  // no block behind a null pointer
             return record_then_bytes(r, r.data, n, sizeof r + n, out);
         }
         case kPair: {
             // Two blocks behind one record: the record, then each block in its fixed room.
-            const dump_pair_record r = read_record<dump_pair_record>(item);
+            dump_pair_record r = read_record<dump_pair_record>(item);
+            r.device_info = whole_pointer(item, offsetof(dump_pair_record, device_info), r.device_info);
+            r.gain_table = whole_pointer(item, offsetof(dump_pair_record, gain_table), r.gain_table);
             const uint64_t size = sizeof r + kDeviceInfoSize + kGainTableSize;
             record_then_bytes(r, r.device_info, kDeviceInfoSize, size, out);
             if (out && r.gain_table) memcpy(out + sizeof r + kDeviceInfoSize, r.gain_table, kGainTableSize);
@@ -281,10 +295,11 @@ int ae_if_dump_snprintf(char* buffer, size_t size, const char* format, ...) {
     return static_cast<size_t>(n) < size ? n : static_cast<int>(size - 1);
 }
 
-uint32_t ae_if_dump_item_size(void* buffer, uint32_t buffer_size, int32_t kind, uint32_t id, const ae_algo_item* item) {
+uint32_t ae_if_dump_item_size(void* buffer, uint32_t buffer_size, int32_t kind, uint32_t id, int32_t direction,
+                              const ae_algo_item* item) {
     if (!item || !item->data) return 0;
     for (const dump_form_row& row : kForms) {
-        if (row.kind != kind || row.id != id || row.type != item->type) continue;
+        if (row.kind != kind || row.id != id || row.direction != direction || row.type != item->type) continue;
         const uint32_t size = serialise(row.form, item, nullptr);
         if (buffer && size && buffer_size >= size) {
             memset(buffer, 0, size);
@@ -295,15 +310,16 @@ uint32_t ae_if_dump_item_size(void* buffer, uint32_t buffer_size, int32_t kind, 
     return 0;
 }
 
-void ae_if_dump_data(ae_if_dump_handle* handle, int32_t kind, uint32_t id, const ae_algo_item_group* group) {
+void ae_if_dump_data(ae_if_dump_handle* handle, int32_t kind, uint32_t id, int32_t direction,
+                     const ae_algo_item_group* group) {
     uint32_t offset = 0;
     for (uint32_t i = 0; i < group->count; ++i) {
         const ae_algo_item* item = &group->items[i];
-        uint32_t size = ae_if_dump_item_size(nullptr, 0, kind, id, item);
+        uint32_t size = ae_if_dump_item_size(nullptr, 0, kind, id, direction, item);
         if (size != 0) {
             void* buffer = calloc(1, size);
             if (!buffer) return;
-            ae_if_dump_item_size(buffer, size, kind, id, item);
+            ae_if_dump_item_size(buffer, size, kind, id, direction, item);
             AE_LOGI("[%s] skip, not device. %d, %p, %d, %s\n", "ae_if_dump_data", handle->seq, buffer, size,
                     handle->name);
             free(buffer);
@@ -328,7 +344,7 @@ void ae_if_dump_all(ae_if_dump_handle* handle, int32_t req_num, int32_t kind, co
         ae_if_dump_snprintf(handle->name, sizeof handle->name, "aed_%d_%d_%d_in_%d.bin", handle->time_id, kind, id,
                             handle->seq);
         ae_if_dump_snprintf(handle->line, sizeof handle->line, "in,%d,%s,", input->count, handle->name);
-        ae_if_dump_data(handle, kind, id, input);
+        ae_if_dump_data(handle, kind, id, AE_DUMP_IN, input);
     }
     if (has_items(output)) {
         ae_if_dump_snprintf(handle->name, sizeof handle->name, "aed_%d_%d_%d_out_%d.bin", handle->time_id, kind, id,
@@ -336,7 +352,7 @@ void ae_if_dump_all(ae_if_dump_handle* handle, int32_t req_num, int32_t kind, co
         const size_t length = line_length(handle);
         ae_if_dump_snprintf(handle->line + length, sizeof handle->line - length, "out,%d,%s,", output->count,
                             handle->name);
-        ae_if_dump_data(handle, kind, id, output);
+        ae_if_dump_data(handle, kind, id, AE_DUMP_OUT, output);
     }
     AE_LOGI("[%s] skip, not device. %d,%d,%s,%d,%s,%d,%s\n", "ae_if_dump_log", handle->seq, req_num, export_name, kind,
             id_name, id, handle->line);

@@ -53,13 +53,23 @@ void ae_dump_reset(ae_algo_data* instance);
 void ae_if_dump_all(ae_if_dump_handle* handle, int32_t req_num, int32_t kind, const char* export_name, uint32_t id,
                     const char* id_name, const ae_algo_item_group* input, const ae_algo_item_group* output);
 
-// Appends the item fields of one group to the record line and serialises its items.
-void ae_if_dump_data(ae_if_dump_handle* handle, int32_t kind, uint32_t id, const ae_algo_item_group* group);
+// The two groups of a call.
+enum : int32_t {
+    AE_DUMP_IN = 0,
+    AE_DUMP_OUT = 1,
+};
 
-// The serialised size of the item for (kind, id, item type), 0 when it has none (the item is then
-// dumped as its own bytes). With a buffer of at least that size, also writes the serialised form.
-// Only the bytes the item declares are read from its record; what it leaves out reads as zero.
-uint32_t ae_if_dump_item_size(void* buffer, uint32_t buffer_size, int32_t kind, uint32_t id, const ae_algo_item* item);
+// Appends the item fields of one group (AE_DUMP_IN or AE_DUMP_OUT) to the record line and
+// serialises its items.
+void ae_if_dump_data(ae_if_dump_handle* handle, int32_t kind, uint32_t id, int32_t direction,
+                     const ae_algo_item_group* group);
+
+// The serialised size of the item for (kind, id, group, item type), 0 when it has none (the item
+// is then dumped as its own bytes). With a buffer of at least that size, also writes the
+// serialised form. Only the bytes the item declares are read from its record; what it leaves out
+// reads as zero, and a pointer it cuts as null.
+uint32_t ae_if_dump_item_size(void* buffer, uint32_t buffer_size, int32_t kind, uint32_t id, int32_t direction,
+                              const ae_algo_item* item);
 
 // Formats into the buffer, cut to its size; returns the length written.
 int ae_if_dump_snprintf(char* buffer, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));

@@ -281,29 +281,29 @@ TEST(AeDumpItemSize, SizesByCallIdAndType) {
     Grid24Record grid24 = {0, 3, 2, bytes};
     Grid16Record grid16 = {2, 2, bytes};
     SaRecord sa = {0, 0, nullptr, 0, 0, 0};
-    struct Case { int32_t kind; uint32_t id; ae_algo_item item; uint32_t want; } cases[] = {
-        {AE_DUMP_KIND_MAIN, 0, {1, sizeof block, &block}, 116},
-        {AE_DUMP_KIND_MAIN, 0, {6, sizeof block, &block}, 116},
-        {AE_DUMP_KIND_MAIN, 0, {1, sizeof block, &null_block}, 16},
-        {AE_DUMP_KIND_MAIN, 0, {2, sizeof block, &block}, 0},  // output exposure: raw
-        {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_DBG_INFO, {2, sizeof block, &block}, 116},
-        {AE_DUMP_KIND_INIT, 0, {3, sizeof key, key}, 72},
-        {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_AAHO_CFG, {0, sizeof key, key}, 72},
-        {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_PARA_INFO, {1, sizeof key, key}, 72},
-        {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_PARA_INFO, {8, sizeof pair, &pair}, 4200},
-        {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_EXP_SETTING, {2, sizeof pair, &pair}, 4200},
-        {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_MSHOT_SETTING, {1, sizeof key, key}, 72},
-        {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_MSHOT_SETTING, {2, sizeof pair, &pair}, 4200},
-        {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_RUN_TIME_INFO, {2, sizeof pair, &pair}, 4200},
-        {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_RUN_TIME_INFO, {8, sizeof grid24, &grid24}, 48},
-        {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_VSYNC_INFO, {10, sizeof grid16, &grid16}, 32},
-        {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_VSYNC_INFO, {12, sizeof sa, &sa}, 32800},
-        {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_VSYNC_INFO, {13, sizeof fa, fa}, 34864},
-        {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_VSYNC_INFO, {1, sizeof block, &block}, 0},
-        {AE_DUMP_KIND_MAIN, 0, {1, 16, nullptr}, 0},  // no record to read: raw
+    struct Case { int32_t kind; uint32_t id; int32_t group; ae_algo_item item; uint32_t want; } cases[] = {
+        {AE_DUMP_KIND_MAIN, 0, AE_DUMP_IN, {1, sizeof block, &block}, 116},
+        {AE_DUMP_KIND_MAIN, 0, AE_DUMP_IN, {6, sizeof block, &block}, 116},
+        {AE_DUMP_KIND_MAIN, 0, AE_DUMP_IN, {1, sizeof block, &null_block}, 16},
+        {AE_DUMP_KIND_MAIN, 0, AE_DUMP_OUT, {2, sizeof block, &block}, 0},  // output exposure: raw
+        {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_DBG_INFO, AE_DUMP_OUT, {2, sizeof block, &block}, 116},
+        {AE_DUMP_KIND_INIT, 0, AE_DUMP_IN, {3, sizeof key, key}, 72},
+        {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_AAHO_CFG, AE_DUMP_IN, {0, sizeof key, key}, 72},
+        {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_PARA_INFO, AE_DUMP_IN, {1, sizeof key, key}, 72},
+        {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_PARA_INFO, AE_DUMP_IN, {8, sizeof pair, &pair}, 4200},
+        {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_EXP_SETTING, AE_DUMP_IN, {2, sizeof pair, &pair}, 4200},
+        {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_MSHOT_SETTING, AE_DUMP_IN, {1, sizeof key, key}, 72},
+        {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_MSHOT_SETTING, AE_DUMP_IN, {2, sizeof pair, &pair}, 4200},
+        {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_RUN_TIME_INFO, AE_DUMP_IN, {2, sizeof pair, &pair}, 4200},
+        {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_RUN_TIME_INFO, AE_DUMP_IN, {8, sizeof grid24, &grid24}, 48},
+        {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_VSYNC_INFO, AE_DUMP_IN, {10, sizeof grid16, &grid16}, 32},
+        {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_VSYNC_INFO, AE_DUMP_IN, {12, sizeof sa, &sa}, 32800},
+        {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_VSYNC_INFO, AE_DUMP_IN, {13, sizeof fa, fa}, 34864},
+        {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_VSYNC_INFO, AE_DUMP_IN, {1, sizeof block, &block}, 0},
+        {AE_DUMP_KIND_MAIN, 0, AE_DUMP_IN, {1, 16, nullptr}, 0},  // no record to read: raw
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ae_if_dump_item_size(nullptr, 0, c.kind, c.id, &c.item), c.want)
+        EXPECT_EQ(ae_if_dump_item_size(nullptr, 0, c.kind, c.id, c.group, &c.item), c.want)
             << c.kind << "/" << c.id << "/" << c.item.type;
     }
 }
@@ -317,7 +317,7 @@ TEST(AeDumpItemSize, SerialisedFormsReadOnlyDeclaredBytes) {
     ae_algo_item key_item = {3, 40, short_key};
     uint8_t out[sizeof(KeyRecord)];
     memset(out, 0xEE, sizeof out);
-    ASSERT_EQ(ae_if_dump_item_size(out, sizeof out, AE_DUMP_KIND_INIT, 0, &key_item), sizeof out);
+    ASSERT_EQ(ae_if_dump_item_size(out, sizeof out, AE_DUMP_KIND_INIT, 0, AE_DUMP_IN, &key_item), sizeof out);
     EXPECT_EQ(memcmp(out, short_key, 40), 0);
     for (size_t i = 40; i < sizeof out; ++i) EXPECT_EQ(out[i], 0) << i;
     free(short_key);
@@ -326,7 +326,7 @@ TEST(AeDumpItemSize, SerialisedFormsReadOnlyDeclaredBytes) {
     uint8_t key[sizeof(KeyRecord)];
     for (size_t i = 0; i < sizeof key; ++i) key[i] = static_cast<uint8_t>(i + 1);
     key_item = {3, sizeof key, key};
-    ASSERT_EQ(ae_if_dump_item_size(out, sizeof out, AE_DUMP_KIND_INIT, 0, &key_item), sizeof out);
+    ASSERT_EQ(ae_if_dump_item_size(out, sizeof out, AE_DUMP_KIND_INIT, 0, AE_DUMP_IN, &key_item), sizeof out);
     const size_t paths_at = offsetof(KeyRecord, map_path);
     const size_t paths_end = offsetof(KeyRecord, ids_b);
     EXPECT_EQ(memcmp(out, key, paths_at), 0);
@@ -338,9 +338,9 @@ TEST(AeDumpItemSize, SerialisedFormsReadOnlyDeclaredBytes) {
     memset(table, 0x5A, 10);
     SaRecord sa = {1, 10, table, 0, 0, 0};
     ae_algo_item sa_item = {12, sizeof sa, &sa};
-    const uint32_t size = ae_if_dump_item_size(nullptr, 0, AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_VSYNC_INFO, &sa_item);
+    const uint32_t size = ae_if_dump_item_size(nullptr, 0, AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_VSYNC_INFO, AE_DUMP_IN, &sa_item);
     std::string form(size, '\x01');
-    ASSERT_EQ(ae_if_dump_item_size(&form[0], size, AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_VSYNC_INFO, &sa_item), size);
+    ASSERT_EQ(ae_if_dump_item_size(&form[0], size, AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_VSYNC_INFO, AE_DUMP_IN, &sa_item), size);
     EXPECT_EQ(memcmp(form.data(), &sa, sizeof sa), 0);
     EXPECT_EQ(form.substr(sizeof sa, 10), std::string(10, '\x5A'));
     EXPECT_EQ(form.substr(sizeof sa + 10), std::string(size - sizeof sa - 10, '\0'));
@@ -351,9 +351,48 @@ TEST(AeDumpItemSize, SerialisedFormsReadOnlyDeclaredBytes) {
     BlockRecord block = {5, stats};
     ae_algo_item block_item = {1, sizeof block, &block};
     uint8_t block_out[sizeof block + 5];
-    ASSERT_EQ(ae_if_dump_item_size(block_out, sizeof block_out, AE_DUMP_KIND_MAIN, 0, &block_item), sizeof block_out);
+    ASSERT_EQ(ae_if_dump_item_size(block_out, sizeof block_out, AE_DUMP_KIND_MAIN, 0, AE_DUMP_IN, &block_item), sizeof block_out);
     EXPECT_EQ(memcmp(block_out, &block, sizeof block), 0);
     EXPECT_EQ(memcmp(block_out + sizeof block, stats, 5), 0);
+}
+
+// A form follows only pointers the host gave whole, in the group whose receiver reads the record:
+// a record cut inside a pointer, or a descriptor type in the other group, would otherwise send
+// the dump to an address made of stray bytes.
+TEST(AeDumpItemSize, FollowsOnlyWholePointersOfItsOwnGroup) {
+    static uint8_t stats[100] = {};
+    static uint8_t device[84] = {};
+    static uint8_t gain[4100] = {};
+    memset(stats, 0x11, sizeof stats);
+    memset(device, 0x22, sizeof device);
+    memset(gain, 0x33, sizeof gain);
+
+    // 12 of the block record's 16 bytes: the count, and half of the pointer.
+    const BlockRecord block = {100, stats};
+    ae_algo_item cut = {1, 12, const_cast<BlockRecord*>(&block)};
+    uint8_t out[16 + sizeof stats];
+    memset(out, 0xEE, sizeof out);
+    ASSERT_EQ(ae_if_dump_item_size(out, sizeof out, AE_DUMP_KIND_MAIN, 0, AE_DUMP_IN, &cut), 16u);
+    BlockRecord form;
+    memcpy(&form, out, sizeof form);
+    EXPECT_EQ(form.n, 100u);
+    EXPECT_EQ(form.data, nullptr);
+
+    // A pair given up to the middle of its second pointer: the device record, no gain table.
+    const PairRecord pair = {device, gain};
+    ae_algo_item half_pair = {2, 12, const_cast<PairRecord*>(&pair)};
+    std::string pair_out(4200, '\xEE');
+    ASSERT_EQ(ae_if_dump_item_size(&pair_out[0], 4200, AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_RUN_TIME_INFO,
+                                   AE_DUMP_IN, &half_pair),
+              4200u);
+    EXPECT_EQ(pair_out.substr(16, 84), std::string(84, '\x22'));
+    EXPECT_EQ(pair_out.substr(100), std::string(4100, '\0'));
+
+    // The main's output items are the host's buffers: a type that is a descriptor among the
+    // inputs is dumped raw among the outputs, its bytes never read as an address.
+    const BlockRecord stray = {100, reinterpret_cast<const void*>(uintptr_t{16})};
+    ae_algo_item output = {1, sizeof stray, const_cast<BlockRecord*>(&stray)};
+    EXPECT_EQ(ae_if_dump_item_size(out, sizeof out, AE_DUMP_KIND_MAIN, 0, AE_DUMP_OUT, &output), 0u);
 }
 
 // The record file is created only as a regular file of ours in a folder of ours: no links
