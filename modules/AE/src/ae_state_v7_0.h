@@ -14,6 +14,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "ae_frame_items.h"
 #include "ae_neighbour_state_v7_0.h"
 #include "ae_pline_types.h"
 #include "ae_stat_state_v7_0.h"
@@ -365,6 +366,48 @@ struct ae_v7_0_dump_buffer {
     void* data;
 };
 
+// What the controls keep that no section of the debug block holds: per-frame host values, the
+// scenario information, the AI-face record and the custom weighting.
+struct ae_v7_0_ctrl_state {
+    int32_t man_target[2];      // manual target pair (VSYNC)
+    uint32_t fd_bound[16];      // the face record's bound block
+    int32_t fd_ev_idx;          // EV index of the frame the faces were found on
+    int32_t flk_als;            // ambient-light flicker flag
+    int32_t group8[6];          // two groups of three host words (reported by the EXIF fill)
+    int32_t group9[10];         // two groups of five host words
+    int32_t group10[4];
+    int32_t color[13];          // r, g, b, cct, ccm[9]
+    int32_t modes[4];           // scenario modes 0, meter, 2 and 3
+    int32_t tg_size[2];         // target-size width and height
+    int32_t subsample;
+    int32_t subsample_cnt;
+    int32_t slow;
+    int32_t limit;
+    uint32_t pline_change;      // 1 after a new anchor table, 2 on the next VSYNC, then 0
+    uint32_t gain_mode;
+    ae_stg_hdr_info stg_hdr;
+    int32_t seamless_next[3];   // target mode, valid exposure count, third value
+    int32_t seamless_cur3;      // the current third value (the per-frame flow keeps it)
+    int32_t seamless_trig;
+    int32_t converge_speed;
+    int32_t cust_en;
+    int32_t manual_ev_idx;
+    int32_t manual_hdr[3][3];   // ME, SE, VSE: exposure (low 32 bits), AFE gain, ISP gain
+    int32_t iris_en;
+    int32_t iris_manual;
+    uint32_t manual_exp;        // manual-exposure flag of the last applied result
+    int32_t manual_word;        // the flow word kept with it
+    int32_t hdr_exp[4][3];      // LE, ME, SE, VSE of the applied result: exposure, AFE, ISP
+    int32_t fa_valid;           // 1 only after a VSYNC call that carried the AI-face record
+    int32_t fa_ev_comp;
+    int32_t fa_ev_idx;
+    uint32_t fa_value;
+    uint8_t fa_windows[452];    // 8 windows of 56 bytes and the window count
+    uint8_t fd_windows[1604];   // 16 faces of 100 bytes and the face count
+    uint8_t fa_table[AE_AISA_TABLE_SIZE];
+    int32_t cust_weight[AE_AAO_BLOCK_MAX];  // custom weights, metering-window rows
+};
+
 struct ae_v7_0_state {
     ae_v7_0_common_state common;
     ae_v7_0_stat_state stat;
@@ -392,6 +435,7 @@ struct ae_v7_0_state {
     uint32_t reserved;
     ae_v7_0_dump_buffer ctrl_dump;   // one-frame buffer of the debug control
     ae_v7_0_dump_buffer main_dump;   // 300-frame debug-data buffer of the main
+    ae_v7_0_ctrl_state ctrl;         // kept by the controls
 };
 
 // Section sizes and places in the debug block.

@@ -1,0 +1,665 @@
+#include "ae_ctrl_v7_0.h"
+
+#include <string.h>
+
+#include "ae_algo_data.h"
+#include "ae_algo_interface.h"
+#include "ae_db_param_v7_0.h"
+#include "ae_default_tuning_v7_0.h"
+#include "ae_ev_comp_v7_0.h"
+#include "ae_exp_log_v7_0.h"
+#include "ae_frame_items.h"
+#include "ae_log.h"
+#include "ae_main_v7_0.h"
+#include "ae_perf.h"
+#include "ae_pline_v7_0.h"
+#include "ae_target_seam.h"
+
+namespace {
+
+constexpr uint32_t kGroupSize = 16;
+constexpr uint32_t kTableMax = AE_AISA_TABLE_SIZE;
+constexpr uint32_t kItemBufferSize = 2096;  // the largest item record (the AI-face record)
+
+// Every accepted item is copied over a zeroed buffer of its type's maximum: a short item reads
+// as zeros in its tail, an item without data as zeros throughout.
+struct item_buffer {
+    alignas(8) uint8_t bytes[kItemBufferSize];
+};
+
+template <typename T>
+T word_at(const item_buffer& b, size_t offset) {
+    T value;
+    memcpy(&value, b.bytes + offset, sizeof value);
+    return value;
+}
+
+// A table the host hands by pointer: a null pointer is an empty table.
+void copy_table(uint8_t* dest, const item_buffer& b, size_t size_offset, size_t ptr_offset) {
+    const uint32_t size = word_at<uint32_t>(b, size_offset);
+    const void* table = word_at<const void*>(b, ptr_offset);
+    memset(dest, 0, kTableMax);
+    if (table && size) memcpy(dest, table, size);
+}
+
+// The items a control id takes, by type: their maximum sizes and what one of them does. The
+// handler returns 0 when the item ends the whole call.
+typedef int (*item_handler)(ae_algo_data* instance, uint32_t type, const item_buffer& record);
+
+struct item_walk {
+    const uint32_t* max_size;
+    uint32_t types;
+    const char* unknown_line;  // (sensor id, index, type)
+    item_handler handle;
+};
+
+// The text is a format string held in a table.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+
+// Walks a group in list order. Returns 0 when an item ended the call, else 1.
+int walk_items(ae_algo_data* instance, const ae_algo_item_group* group, const item_walk& walk) {
+    const uint32_t count = group->items ? group->count : 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const ae_algo_item& item = group->items[i];
+        if (item.type >= walk.types) {
+            AE_LOG(walk.unknown_line, instance->sensor_id, i, item.type);
+            continue;
+        }
+        const uint32_t max = walk.max_size[item.type];
+        if (item.size > max) {
+            AE_LOG("[ae_algo_ctrl][%d] Error, item mismatch, type:%d, size:%d/%d\n", instance->sensor_id, item.type,
+                   item.size, max);
+            continue;
+        }
+        item_buffer record;
+        memset(record.bytes, 0, max);
+        if (item.data) memcpy(record.bytes, item.data, item.size);
+        if (!walk.handle(instance, item.type, record)) return 0;
+    }
+    return 1;
+}
+
+#pragma GCC diagnostic pop
+
+// Rebuilds the exposure table from the run-time inputs; waits while the instance holds no device
+// record or gain table. Returns 1 when rebuilt.
+int rebuild_pline(ae_algo_data* instance) {
+    ae_v7_0_state* s = &instance->v7_0;
+    if (!s->links.device || !s->links.gains) return 0;
+    ae_v7_0_pline_inputs* in = &s->flow.inputs;
+    update_pline_info_v7_0(&s->flow.body.anchors, &s->flow.body.pline, s->links.device, s->links.gains,
+                           &in->flicker_ev, in->flicker_hz, in->iris, in->fps, s->ctrl.gain_mode);
+    return 1;
+}
+
+int32_t pline_extend_ev(const ae_algo_data* instance) { return ae_tuning_pline_v7_0(instance)->pline.ev_ext; }
+
+// ---- VSYNC information -------------------------------------------------------------------------
+
+constexpr uint32_t kVsyncMax[] = {8, 36, 12, 1344, 32, 188, 1684, 16, 24, 40, 16, 8, 32, 2096, 52};
+
+// The AI-face record.
+constexpr size_t kFaWindows = 8, kFaWindowSize = 56, kFaCnt = 456, kFdWindows = 460, kFdWindowSize = 100,
+                 kFdCnt = 2060, kFaTableSize = 2064, kFaTable = 2072, kFaEvComp = 2080, kFaEvIdx = 2084,
+                 kFaValue = 2088;
+
+int vsync_fa(ae_algo_data* instance, const item_buffer& b) {
+    const uint32_t id = instance->sensor_id;
+    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_ctrl_state* c = &s->ctrl;
+    const uint32_t table_size = word_at<uint32_t>(b, kFaTableSize);
+    if (table_size > kTableMax) {
+        AE_LOG("[ae_algo_ctrl][Vsync][%d] error, fa table size mismatch, size:%d/%d\n", id, table_size, kTableMax);
+        return 0;
+    }
+    s->aifa.fa_mag = word_at<uint32_t>(b, 0);
+    s->aifa.fa_word = word_at<uint32_t>(b, 4);
+    c->fa_ev_comp = word_at<int32_t>(b, kFaEvComp);
+    c->fa_ev_idx = word_at<int32_t>(b, kFaEvIdx);
+    c->fa_value = word_at<uint32_t>(b, kFaValue);
+    memcpy(c->fa_windows, b.bytes + kFaWindows, sizeof c->fa_windows);
+    memcpy(c->fd_windows, b.bytes + kFdWindows, sizeof c->fd_windows);
+    copy_table(c->fa_table, b, kFaTableSize, kFaTable);
+    c->fa_valid = 1;
+    const uint32_t fa_cnt = word_at<uint32_t>(b, kFaCnt);
+    const uint32_t fd_cnt = word_at<uint32_t>(b, kFdCnt);
+    s->aifa.fa_cnt = static_cast<int32_t>(fa_cnt);
+
+    flush_log_line(&ae_long_log_line);
+    if (ae_log_mask & AE_LOG_INFO) {
+        append_log_line(&ae_long_log_line,
+                        "[ae_algo_ctrl][Vsync][%d] fa mag:%d, ev_idx:%d, ev_comp:%d, fa_cnt:%d, fd_cnt:%d, fa_valid:%d\n",
+                        id, s->aifa.fa_mag, c->fa_ev_idx, c->fa_ev_comp, fa_cnt, fd_cnt, c->fa_valid);
+        for (uint32_t i = 0; i < fa_cnt && i < 8; ++i) {
+            const size_t w = kFaWindows + i * kFaWindowSize;
+            append_log_line(&ae_long_log_line, "fa_win_%d:%d/%d/%d/%d/%d,", i, word_at<int32_t>(b, w),
+                            word_at<int32_t>(b, w + 8), word_at<int32_t>(b, w + 12), word_at<int32_t>(b, w + 16),
+                            word_at<int32_t>(b, w + 20));
+        }
+        for (uint32_t i = 0; i < fd_cnt && i < AE_FD_FACE_MAX; ++i) {
+            const size_t w = kFdWindows + i * kFdWindowSize;
+            append_log_line(&ae_long_log_line, "fd_win_%d:%d/%d/%d/%d,", i, word_at<int32_t>(b, w),
+                            word_at<int32_t>(b, w + 4), word_at<int32_t>(b, w + 8), word_at<int32_t>(b, w + 12));
+        }
+        append_log_line(&ae_long_log_line, "\n");
+    }
+    flush_log_line(&ae_long_log_line);
+    return 1;
+}
+
+int vsync_item(ae_algo_data* instance, uint32_t type, const item_buffer& b) {
+    const uint32_t id = instance->sensor_id;
+    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_common_state* cm = &s->common;
+    ae_v7_0_ctrl_state* c = &s->ctrl;
+    ae_v7_0_pline_inputs* in = &s->flow.inputs;
+    cm->ctrl_items |= 1u << type;
+    switch (type) {
+        case 0:
+            instance->req_num = word_at<int32_t>(b, 0);
+            cm->mag_num = word_at<int32_t>(b, 4);
+            AE_LOGI("[ae_algo_ctrl][Vsync][%d] req:%d, mag:%d\n", id, instance->req_num, cm->mag_num);
+            break;
+        case 1: {
+            ae_v7_0_vsync_info* v = &cm->vsync;
+            const int32_t ev_comp = word_at<int32_t>(b, 8);
+            if (update_anchor_evcomp_v7_0(&s->flow.body.anchors, cm->evc.ev_comp, ev_comp, pline_extend_ev(instance)))
+                rebuild_pline(instance);
+            cm->evc.ev_comp = ev_comp;
+            v->state = word_at<int32_t>(b, 0);
+            v->cycle = word_at<int32_t>(b, 4);
+            v->lock = word_at<int32_t>(b, 12);
+            v->cal = word_at<int32_t>(b, 16);
+            v->af_doing = word_at<int32_t>(b, 20);
+            v->af_evd = word_at<int32_t>(b, 24);
+            v->sub = word_at<int32_t>(b, 28);
+            v->stat = word_at<int32_t>(b, 32);
+            v->calc = v->sub != 2;
+            c->pline_change = c->pline_change == 1 ? 2 : 0;
+            AE_LOGI("[ae_algo_ctrl][Vsync][%d] key:%d, state:%d, lock:%d, cal:%d, sub:%d/%d, stat:%d, ev_comp:%d, "
+                    "cycle:%d, af_doing:%d, af_evd:%d\n",
+                    id, instance->frame_key, v->state, v->lock, v->cal, v->sub, v->calc, v->stat, ev_comp, v->cycle,
+                    v->af_doing, v->af_evd);
+            break;
+        }
+        case 2:
+            instance->host_log_switch = word_at<int32_t>(b, 0) != 0;
+            c->man_target[0] = word_at<int32_t>(b, 4);
+            c->man_target[1] = word_at<int32_t>(b, 8);
+            AE_LOGI("[ae_algo_ctrl][Vsync][%d] log:%d, man target:%d/%d\n", id, word_at<int32_t>(b, 0),
+                    c->man_target[0], c->man_target[1]);
+            break;
+        case 3: {
+            cm->evc.ev_comp_stat = word_at<int32_t>(b, 0);
+            s->metering.in.ev_idx_stat = word_at<int32_t>(b, 4);
+            memcpy(&s->flow.body.stat_exp, b.bytes + 8, sizeof(ae_exp_setting_info));
+            const ae_exp_setting_info* e = &s->flow.body.stat_exp;
+            const ae_exp_entry* x = &e->entry[4].exp;
+            AE_LOGI("[ae_algo_ctrl][Vsync][%d] ev_idx_stat:%d, ev_comp_stat:%d, exp_stat:%d/%d/%d/%d/%d/%d, "
+                    "full_ratio:%d\n",
+                    id, s->metering.in.ev_idx_stat, cm->evc.ev_comp_stat, x->ev, static_cast<uint32_t>(x->exp), x->afe,
+                    x->isp, x->iso, x->iso_base, e->ratio.full_rto);
+            break;
+        }
+        case 4: {
+            int32_t win[4];
+            memcpy(win, b.bytes, sizeof win);
+            if (memcmp(win, cm->aao_win, sizeof win) != 0) {
+                AE_LOGI("[ae_algo_ctrl][Vsync][%d] found new aao win, ori X(%d, %d), Y(%d, %d) -> new X(%d, %d), "
+                        "Y(%d, %d)\n",
+                        id, cm->aao_win[0], cm->aao_win[1], cm->aao_win[2], cm->aao_win[3], win[0], win[1], win[2],
+                        win[3]);
+                memcpy(cm->aao_win, win, sizeof win);
+                check_meter_win(instance);
+            }
+            memcpy(cm->zoom_win, b.bytes + 16, sizeof cm->zoom_win);
+            AE_LOGI("[ae_algo_ctrl][Vsync][%d] aao win:X(%d, %d), Y(%d, %d), zoom win:XY(%d, %d), WH(%d, %d)\n", id,
+                    cm->aao_win[0], cm->aao_win[1], cm->aao_win[2], cm->aao_win[3], cm->zoom_win[0], cm->zoom_win[1],
+                    cm->zoom_win[2], cm->zoom_win[3]);
+            break;
+        }
+        case 5: {
+            ae_touch_info touch;
+            memcpy(&touch, b.bytes, sizeof touch);
+            set_touch_area_v7_0(instance, &touch, word_at<int32_t>(b, sizeof touch));
+            if (touch.count != 0) {
+                const int32_t* w = s->touch.win;
+                AE_LOGI("[ae_algo_ctrl][Vsync][%d] touch_cnt:%d, block_0:X(%d, %d), Y(%d, %d), win_0:X(%d, %d), "
+                        "Y(%d, %d)\n",
+                        id, touch.count, touch.block[0].x0, touch.block[0].x1, touch.block[0].y0, touch.block[0].y1,
+                        w[0], w[1], w[2], w[3]);
+            }
+            break;
+        }
+        case 6: {
+            ae_fd_info faces;
+            memcpy(&faces, b.bytes, sizeof faces);
+            s->face.fd_mag = faces.magic;
+            memcpy(c->fd_bound, faces.bound, sizeof c->fd_bound);
+            set_fd_area_v7_0(instance, &faces, faces.mode);
+            s->face.fd_num = static_cast<int32_t>(faces.count < AE_FD_FACE_MAX ? faces.count : AE_FD_FACE_MAX);
+            c->fd_ev_idx = faces.ev_idx;
+            if (faces.count != 0) {
+                const ae_fd_face* f = &faces.face[0];
+                const ae_v7_0_face_track_state* t = &s->face_track;
+                AE_LOGI("[ae_algo_ctrl][Vsync][%d] fd mag:%d, ev_idx:%d, fd_cnt:%d, block_0:X(%d, %d), Y(%d, %d), "
+                        "lm:%d/%d/%d, win_0:X(%d, %d), Y(%d, %d), bound_ra:%d/%d/%d\n",
+                        id, faces.magic, faces.ev_idx, faces.count, f->box[0], f->box[2], f->box[1], f->box[3],
+                        f->words[24 - 4], f->words[23 - 4], f->words[21 - 4], t->fd_bx[0], t->fd_bx[1], t->fd_by[0],
+                        t->fd_by[1], faces.bound[0], faces.bound[1], faces.bound[2]);
+            }
+            break;
+        }
+        case 7:
+            s->metering.in.flk_score[0] = word_at<uint32_t>(b, 0);
+            s->metering.in.flk_score[1] = word_at<uint32_t>(b, 4);
+            s->metering.in.flk_active = word_at<uint32_t>(b, 8);
+            c->flk_als = word_at<int32_t>(b, 12);
+            AE_LOGI("[ae_algo_ctrl][Vsync][%d] flk score:%d/%d, active:%d, als:%d\n", id, s->metering.in.flk_score[0],
+                    s->metering.in.flk_score[1], s->metering.in.flk_active, c->flk_als);
+            break;
+        case 8:
+            memcpy(c->group8, b.bytes, sizeof c->group8);
+            break;
+        case 9:
+            memcpy(c->group9, b.bytes, sizeof c->group9);
+            break;
+        case 10:
+            memcpy(c->group10, b.bytes, sizeof c->group10);
+            break;
+        case 11: {
+            in->iris_state = word_at<uint32_t>(b, 0);
+            uint32_t iris = word_at<uint32_t>(b, 4);
+            // 0 asks for the device's f-number; until the device record arrives the iris stays.
+            if (iris == 0) iris = s->links.device ? s->links.device->fno : in->iris;
+            if (iris != in->iris) {
+                const uint32_t prev = in->iris;
+                in->iris = iris;
+                rebuild_pline(instance);
+                AE_LOGI("[ae_algo_ctrl][Vsync][%d] update pline due to iris change, state:%d, iris:%d/%d, "
+                        "gain_mode:%d\n",
+                        id, in->iris_state, prev, iris, c->gain_mode);
+            } else {
+                AE_LOGI("[ae_algo_ctrl][Vsync][%d] iris state:%d, num:%d\n", id, in->iris_state, in->iris);
+            }
+            break;
+        }
+        case 12: {
+            const uint32_t table_size = word_at<uint32_t>(b, 4);
+            if (table_size > kTableMax) {
+                AE_LOG("[ae_algo_ctrl][Vsync][%d] error, sa table size mismatch, size:%d/%d\n", id, table_size,
+                       kTableMax);
+                return 0;
+            }
+            s->aisa.sa_mag = word_at<uint32_t>(b, 0);
+            s->aisa.sa_ev_comp = word_at<int32_t>(b, 16);
+            s->aisa.sa_ev_idx = word_at<int32_t>(b, 20);
+            s->aisa.sa_value = word_at<uint32_t>(b, 24);
+            copy_table(s->aisa.table, b, 4, 8);
+            AE_LOGI("[ae_algo_ctrl][Vsync][%d] sa mag:%d, ev_idx:%d, ev_comp:%d\n", id, s->aisa.sa_mag,
+                    s->aisa.sa_ev_idx, s->aisa.sa_ev_comp);
+            break;
+        }
+        case 13:
+            return vsync_fa(instance, b);
+        default: {
+            memcpy(c->color, b.bytes, sizeof c->color);
+            const int32_t* k = c->color;
+            AE_LOGI("[ae_algo_ctrl][Vsync][%d] rgb:%d/%d/%d, cct:%d, ccm:%d/%d/%d|%d/%d/%d|%d/%d/%d\n", id, k[0], k[1],
+                    k[2], k[3], k[4], k[5], k[6], k[7], k[8], k[9], k[10], k[11], k[12]);
+            break;
+        }
+    }
+    return 1;
+}
+
+// ---- Run-time (scenario) information ------------------------------------------------------------
+
+constexpr uint32_t kOnChangeMax[] = {32, 16, 16, 1936, 52, 80, 1960, 4, 24, 8, 1336, 8};
+
+int onchange_device(ae_algo_data* instance, const item_buffer& b) {
+    const uint32_t id = instance->sensor_id;
+    ae_v7_0_state* s = &instance->v7_0;
+    ae_device_info* device = word_at<ae_device_info*>(b, 0);
+    const ae_gain_table* gains = word_at<const ae_gain_table*>(b, 8);
+    if (!device || !gains) {
+        AE_LOG("[ae_algo_ctrl][OnChange][%d] Error, invalid para, device:%x, gain:%x\n", id, ae_log_ptr32(device),
+               ae_log_ptr32(gains));
+        return 0;
+    }
+    s->links.device = device;
+    s->links.gains = gains;
+    // The host's record is adjusted in place: the exposure code reads it in later calls.
+    check_device_valid(device, device);
+    ae_v7_0_pline_inputs* in = &s->flow.inputs;
+    if (in->iris == 0) in->iris = device->fno;
+    if (in->iris_word == 0) in->iris_word = device->fno;
+    AE_LOGI("[ae_algo_ctrl][OnChange][%d] gain:%d/%d, exp_unit:%d, iso:%d/%d, iris:%d/%d, dcg:%d\n", id,
+            device->min_gain, device->max_gain, device->exp_unit, device->min_iso, device->iso_base, device->fno,
+            in->iris, device->dcg);
+    if (gains->count != 0) {
+        AE_LOGI("[ae_algo_ctrl][OnChange][%d] gain_cnt:%d, tbl[0]:%d, tbl[%d]:%d\n", id, gains->count, gains->gain[0],
+                gains->count - 1, gains->gain[gains->count - 1]);
+    }
+    return 1;
+}
+
+int onchange_weight(ae_algo_data* instance, const item_buffer& b) {
+    const uint32_t id = instance->sensor_id;
+    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_ctrl_state* c = &s->ctrl;
+    const int32_t speed = word_at<int32_t>(b, 0);
+    if (speed != 0) {
+        c->converge_speed = speed;
+        AE_LOGI("[ae_algo_ctrl][OnChange][%d] cust converge speed:%d\n", id, speed);
+    }
+    const int32_t w = word_at<int32_t>(b, 4);
+    const int32_t h = word_at<int32_t>(b, 8);
+    const int32_t* table = word_at<const int32_t*>(b, 16);
+    if (w != 0 && h != 0 && table) {
+        const int32_t* win = s->stat.meter_win;
+        const int32_t win_w = win[1] - win[0] + 1;
+        const int32_t win_h = win[3] - win[2] + 1;
+        // The window never exceeds the grid, so a matching table fits the weight table.
+        if (w != win_w || h != win_h || static_cast<int64_t>(w) * h > AE_AAO_BLOCK_MAX) {
+            AE_LOGI("[ae_algo_ctrl][OnChange][%d] warning invalid cust table, weight W/H:%d/%d, zoom W/H:%d/%d\n", id,
+                    w, h, win_w, win_h);
+            return 0;
+        }
+        memcpy(c->cust_weight, table, static_cast<size_t>(w) * static_cast<size_t>(h) * sizeof(int32_t));
+        c->cust_en = 1;
+        AE_LOGI("[ae_algo_ctrl][OnChange][%d] cust weight W/H:%d/%d, tbl:%p\n", id, w, h,
+                static_cast<const void*>(table));
+    } else {
+        c->cust_en = 0;
+        AE_LOGI("[ae_algo_ctrl][OnChange][%d] cust weight disable, reset table, W/H:%d/%d, tbl:%p\n", id, w, h,
+                static_cast<const void*>(table));
+    }
+    return 1;
+}
+
+int onchange_item(ae_algo_data* instance, uint32_t type, const item_buffer& b) {
+    const uint32_t id = instance->sensor_id;
+    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_common_state* cm = &s->common;
+    ae_v7_0_ctrl_state* c = &s->ctrl;
+    ae_v7_0_pline_inputs* in = &s->flow.inputs;
+    switch (type) {
+        case 0: {
+            const int32_t meter = word_at<int32_t>(b, 4);
+            c->modes[0] = word_at<int32_t>(b, 0);
+            c->modes[2] = word_at<int32_t>(b, 8);
+            c->modes[3] = word_at<int32_t>(b, 12);
+            cm->target_mode = word_at<int32_t>(b, 16);
+            in->flicker_hz = word_at<uint32_t>(b, 20);
+            c->tg_size[0] = word_at<int32_t>(b, 24);
+            c->tg_size[1] = word_at<int32_t>(b, 28);
+            if (meter != c->modes[1]) {
+                c->modes[1] = meter;
+                s->metering.in.avg_meter[0] = meter == 1;
+                s->metering.in.avg_meter[1] = meter == 2;
+                check_meter_win(instance);
+            }
+            AE_LOGI("[ae_algo_ctrl][OnChange][%d] target:%d, tg_size:%d/%d, mode:%d/%d/%d/%d, flk:%d\n", id,
+                    c->tg_size[0], c->tg_size[1], cm->target_mode, c->modes[2], c->modes[3], c->modes[0], c->modes[1],
+                    in->flicker_hz);
+            break;
+        }
+        case 1: {
+            const int32_t subsample = word_at<int32_t>(b, 0);
+            if (subsample != c->subsample) {
+                c->subsample = subsample;
+                c->subsample_cnt = 0;
+            }
+            in->fps = word_at<uint32_t>(b, 4);
+            c->slow = word_at<int32_t>(b, 8);
+            c->limit = word_at<int32_t>(b, 12);
+            AE_LOGI("[ae_algo_ctrl][OnChange][%d] mini fps:%d, subsample:%d/%d/%d, slow:%d, limit:%d\n", id, in->fps,
+                    subsample, c->subsample, c->subsample_cnt, c->slow, c->limit);
+            break;
+        }
+        case 2:
+            if (!onchange_device(instance, b)) return 0;
+            break;
+        case 3:
+            memcpy(&s->flow.body.anchors, b.bytes, sizeof(ae_pline_anchor_table));
+            c->pline_change = 1;
+            c->gain_mode = word_at<uint32_t>(b, sizeof(ae_pline_anchor_table));
+            update_anchor_evcomp_v7_0(&s->flow.body.anchors, 0, cm->evc.ev_comp, pline_extend_ev(instance));
+            AE_LOGI("[ae_algo_ctrl][OnChange][%d] pline change:%d, gain_mode:%d, cnt:%d\n", id, c->pline_change,
+                    c->gain_mode, s->flow.body.anchors.anchor_cnt);
+            break;
+        case 4: {
+            int32_t key[AE_KEY_ID_COUNT];
+            memcpy(key, b.bytes, sizeof key);
+            memcpy(s->flow.key, key, sizeof key);
+            load_db_param(instance, key);
+            print_nvram_param_v7_0(instance);
+            break;
+        }
+        case 5: {
+            ae_stg_hdr_info* h = &c->stg_hdr;
+            memcpy(h, b.bytes, sizeof *h);
+            for (uint32_t& gain : h->dcg_gain) gain = gain < 1024 ? 1024 : gain;
+            s->hdr.stg_valid_exp = static_cast<int32_t>(h->stg_valid_exp_num);
+            s->hdr.stg_type = static_cast<int32_t>(h->stg_type);
+            AE_LOGI("[ae_algo_ctrl][OnChange][%d] target_mode:%d, stg_type:%d, stg_valid_exp_num:%d, "
+                    "exp_offset_us:%d, max_me_time_us:%d, max_me2_time_us:%d, max_se_time_us:%d, readout_time_ns:%d, "
+                    "exp_grp_ne/me/me2/se:%d/%d/%d/%d, afe_grp_ne/me/me2/se:%d/%d/%d/%d, dcg_gain:%d/%d/%d/%d\n",
+                    id, cm->target_mode, h->stg_type, h->stg_valid_exp_num, h->exp_offset_us, h->max_me_time_us,
+                    h->max_me2_time_us, h->max_se_time_us, h->readout_time_ns, h->exp_grp[0], h->exp_grp[1],
+                    h->exp_grp[2], h->exp_grp[3], h->afe_grp[0], h->afe_grp[1], h->afe_grp[2], h->afe_grp[3],
+                    h->dcg_gain[0], h->dcg_gain[1], h->dcg_gain[2], h->dcg_gain[3]);
+            break;
+        }
+        case 6: {
+            const int32_t cur[3] = {cm->target_mode, static_cast<int32_t>(c->stg_hdr.stg_valid_exp_num),
+                                    c->seamless_cur3};
+            memcpy(c->seamless_next, b.bytes, sizeof c->seamless_next);
+            const int32_t* next = c->seamless_next;
+            const int change = cur[0] != next[0] || cur[1] != next[1] || cur[2] != next[2];
+            c->seamless_trig = change && (next[0] != 0 || next[1] != 0);
+            AE_LOGI("[ae_algo_ctrl][OnChange][%d] seamless cur:%d %d %d, next:%d %d %d, trig:%d, change:%d\n", id,
+                    cur[0], cur[1], cur[2], next[0], next[1], next[2], c->seamless_trig, change);
+            break;
+        }
+        case 7:
+            in->ir_en = word_at<uint32_t>(b, 0);
+            AE_LOGI("[ae_algo_ctrl][OnChange][%d] ir_en:%d\n", id, in->ir_en);
+            break;
+        case 8:
+            if (!onchange_weight(instance, b)) return 0;
+            break;
+        case 9:
+            c->manual_ev_idx = word_at<int32_t>(b, 0);
+            cm->evc.ev_comp = word_at<int32_t>(b, 4);
+            rev_ev_comp_v7_0(instance);
+            AE_LOGI("[ae_algo_ctrl][OnChange][%d] manual ev_idx:%d, ev_comp\n", id, c->manual_ev_idx);
+            break;
+        case 10: {
+            ae_exp_setting_info* m = &s->flow.body.manual_exp;
+            memcpy(m, b.bytes, sizeof *m);
+            const int entries[3] = {5, 6, 8};  // ME, SE, VSE
+            for (int i = 0; i < 3; ++i) {
+                const ae_exp_entry* x = &m->entry[entries[i]].exp;
+                c->manual_hdr[i][0] = static_cast<int32_t>(static_cast<uint32_t>(x->exp));
+                c->manual_hdr[i][1] = static_cast<int32_t>(x->afe);
+                c->manual_hdr[i][2] = static_cast<int32_t>(x->isp);
+            }
+            const int32_t(*h)[3] = c->manual_hdr;
+            AE_LOGI("[ae_algo_ctrl][OnChange][%d] manual me:%d/%d/%d, se:%d/%d/%d, vse:%d/%d/%d\n", id, h[0][0],
+                    h[0][1], h[0][2], h[1][0], h[1][1], h[1][2], h[2][0], h[2][1], h[2][2]);
+            break;
+        }
+        default:
+            c->iris_en = word_at<int32_t>(b, 0);
+            c->iris_manual = word_at<int32_t>(b, 4);
+            AE_LOGI("[ae_algo_ctrl][OnChange][%d] iris en:%d, iris manual:%d\n", id, c->iris_en, c->iris_manual);
+            break;
+    }
+    cm->ctrl_items |= 1u << type;
+    return 1;
+}
+
+// ---- The applied exposure -----------------------------------------------------------------------
+
+constexpr uint32_t kLastResultMax[] = {1352, 4};
+
+int last_result_item(ae_algo_data* instance, uint32_t type, const item_buffer& b) {
+    ae_v7_0_state* s = &instance->v7_0;
+    s->common.ctrl_items |= 1u << type;
+    if (type != 0) return 1;  // accepted and not used
+
+    const uint32_t id = instance->sensor_id;
+    ae_v7_0_common_state* cm = &s->common;
+    ae_v7_0_ctrl_state* c = &s->ctrl;
+    const uint32_t manual_exp = word_at<uint32_t>(b, 0);
+    const uint32_t reset_ev = word_at<uint32_t>(b, 4);
+    const int32_t ev_idx = word_at<int32_t>(b, 8);
+    const int32_t ev_comp = word_at<int32_t>(b, 12);
+    ae_exp_setting_info exp;
+    memcpy(&exp, b.bytes + 16, sizeof exp);
+
+    // A full queue gives no node: the result still reaches the instance, the node is skipped.
+    ae_v7_0_queue_node* node = push_result_queue(&s->flow.body.queue, instance->req_num);
+    c->manual_exp = manual_exp;
+    if (manual_exp) {
+        if (node) node->manual_skip = 1;
+        c->manual_word = 0;
+        AE_LOGI("[ae_algo_ctrl][LastResult][ManualExp][%d] curr:%d, skip:%d\n", id, instance->req_num,
+                cm->pending_updates);
+    }
+    if (reset_ev) {
+        c->manual_ev_idx = ev_idx;
+        cm->evc.ev_comp = ev_comp;
+        if (exp.ratio.full_rto >= 1000) {
+            for (uint32_t& ratio : cm->hdr_ratio) ratio = exp.ratio.full_rto;
+        }
+        rev_ev_comp_v7_0(instance);
+        AE_LOGI("[ae_algo_ctrl][LastResult][ResetEV][%d] reset ev_idx:%d, ev_comp:%d\n", id, ev_idx, ev_comp);
+    }
+    const size_t head = offsetof(ae_exp_setting_info, ratio);
+    if (node) {
+        node->ev_idx = ev_idx;
+        memcpy(&node->exp_cnt, &exp, head);
+    }
+    memcpy(&s->flow.body.last_result, &exp, head);
+    s->flow.body.last_result.ratio = exp.ratio;
+
+    const bool info = (ae_log_mask & AE_LOG_INFO) != 0;
+    flush_log_line(&ae_long_log_line);
+    if (info) append_log_line(&ae_long_log_line, "[ae_algo_ctrl][LastResult][%d]ev:%d,", id, ev_idx);
+    if (s->hdr.stg_type != 0 || (cm->target_mode >= 7 && cm->target_mode <= 10)) {
+        const int entries[4] = {3, 5, 6, 8};  // LE, ME, SE, VSE
+        for (int i = 0; i < 4; ++i) {
+            const ae_exp_entry* x = &exp.entry[entries[i]].exp;
+            c->hdr_exp[i][0] = static_cast<int32_t>(static_cast<uint32_t>(x->exp));
+            c->hdr_exp[i][1] = static_cast<int32_t>(x->afe);
+            c->hdr_exp[i][2] = static_cast<int32_t>(x->isp);
+        }
+        if (info) {
+            const int32_t(*h)[3] = c->hdr_exp;
+            append_log_line(&ae_long_log_line, "LE:%d/%d/%d,ME:%d/%d/%d,SE:%d/%d/%d,Ratio_Cur/AEC:%d/%d,", h[0][0],
+                            h[0][1], h[0][2], h[1][0], h[1][1], h[1][2], h[2][0], h[2][1], h[2][2], cm->hdr_ratio[0],
+                            cm->hdr_ratio[1]);
+        }
+    }
+    if (info) append_log_line(&ae_long_log_line, "\n");
+    flush_log_line(&ae_long_log_line);
+    print_exp_cnt_info("[ae_algo_ctrl][LastResult]", static_cast<int32_t>(id), &exp, &exp.ratio);
+    return 1;
+}
+
+}  // namespace
+
+void check_meter_win(ae_algo_data* instance) {
+    ae_v7_0_state* s = &instance->v7_0;
+    const int32_t* aao = s->common.aao_win;
+    int32_t* win = s->stat.meter_win;
+    uint32_t w = static_cast<uint32_t>(aao[1] - aao[0] + 1);
+    uint32_t h = static_cast<uint32_t>(aao[3] - aao[2] + 1);
+    if (!s->metering.in.avg_meter[0]) {
+        memcpy(win, aao, sizeof s->stat.meter_win);
+    } else {
+        auto reduce = [](uint32_t v) { return v < 5 ? v : v < 15 ? 5u : v / 3; };
+        w = reduce(w);
+        h = reduce(h);
+        win[0] = (static_cast<int32_t>(s->common.aao_w) >> 1) - static_cast<int32_t>(w >> 1) - 1;
+        win[1] = win[0] + static_cast<int32_t>(w) - 1;
+        win[2] = (static_cast<int32_t>(s->common.aao_h) >> 1) - static_cast<int32_t>(h >> 1) - 1;
+        win[3] = win[2] + static_cast<int32_t>(h) - 1;
+    }
+    AE_LOGI("[%s] zoom:%d, min:%d, wh:%d/%d, win x:%d/%d, y:%d/%d, ori x:%d/%d, y:%d/%d\n", "check_meter_win", 3, 5, w,
+            h, win[0], win[1], win[2], win[3], aao[0], aao[1], aao[2], aao[3]);
+}
+
+void check_device_valid(ae_device_info* out, const ae_device_info* in) {
+    if (!out || !in) {
+        AE_LOG("[%s] error, invalid para, in:%x, out:%x\n", "check_device_valid", ae_log_ptr32(in), ae_log_ptr32(out));
+        return;
+    }
+    out->min_time_ns = in->min_time_ns != 0 ? in->min_time_ns : in->min_exp_us * 1000;
+    out->dcg = in->dcg > 1024 ? in->dcg : 1024;
+}
+
+int ae_algo_ctrl_v7_0(ae_algo_data* instance, uint32_t ctrl_id, const void* input, uint32_t input_size, void* output,
+                      uint32_t output_size) {
+    const uint32_t id = instance->sensor_id;
+    const ae_algo_item_group* in = static_cast<const ae_algo_item_group*>(input);
+    if ((!input && !output) || (input && input_size != kGroupSize) || (output && output_size != kGroupSize)) {
+        AE_LOG("[ae_algo_ctrl][%d] Error, invalid parameters, ptr:%p/%p, size:%d/%d/%d\n", id, input, output,
+               input_size, output_size, kGroupSize);
+        return 0;
+    }
+    ae_v7_0_state* s = &instance->v7_0;
+    s->common.ctrl_items = 0;
+
+    const char* section;
+    const char* missing;
+    item_walk walk;
+    switch (ctrl_id) {
+        case AE_ALGO_CTRL_SET_VSYNC_INFO:
+            section = "AE_ALGO_VSYNC";
+            missing = "[ae_algo_ctrl][Vsync][%d] Error, invalid in parameters\n";
+            walk = {kVsyncMax, sizeof kVsyncMax / sizeof kVsyncMax[0],
+                    "[ae_algo_ctrl][Vsync][%d] warning, unknown ctrl item, idx:%d, type:%d\n", vsync_item};
+            break;
+        case AE_ALGO_CTRL_SET_RUN_TIME_INFO:
+            section = "AE_ALGO_ONCHANGE";
+            missing = "[ae_algo_ctrl][OnChange][%d] Error, invalid in parameters\n";
+            walk = {kOnChangeMax, sizeof kOnChangeMax / sizeof kOnChangeMax[0],
+                    "[ae_algo_ctrl][OnChange][%d] warning, unknown ctrl item, idx:%d, type:%d\n", onchange_item};
+            break;
+        case AE_ALGO_CTRL_SET_LAST_RESULT:
+            section = "AE_ALGO_LASTRESULT";
+            missing = "[ae_algo_ctrl][LastResult][%d] Error, invalid in parameters\n";
+            walk = {kLastResultMax, sizeof kLastResultMax / sizeof kLastResultMax[0],
+                    "[ae_algo_ctrl][LastResult][%d] warning, unknown ctrl item, idx:%d, type:%d\n", last_result_item};
+            break;
+        default:
+            AE_LOG("[ae_algo_ctrl][%d] warning, unknown ctrl item, type:%d\n", id, ctrl_id);
+            return 1;
+    }
+    if (!in) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+        AE_LOG(missing, id);
+#pragma GCC diagnostic pop
+        return 0;
+    }
+
+    ae_perf_begin(instance->perf_flag, section);
+    if (ctrl_id == AE_ALGO_CTRL_SET_VSYNC_INFO) s->ctrl.fa_valid = 0;
+    int result = walk_items(instance, in, walk);
+    if (result && ctrl_id == AE_ALGO_CTRL_SET_RUN_TIME_INFO && (s->common.ctrl_items & 0x1fu) != 0 &&
+        rebuild_pline(instance)) {
+        const ae_v7_0_pline_inputs* p = &s->flow.inputs;
+        AE_LOGI("[ae_algo_ctrl][OnChange][%d] updated pline info, ctrl:%d, flk:%d, iris:%d, fps:%d, gain_mode:%d\n", id,
+                s->common.ctrl_items, p->flicker_hz, p->iris, p->fps, s->ctrl.gain_mode);
+    }
+    ae_perf_end(instance->perf_flag);
+    return result;
+}

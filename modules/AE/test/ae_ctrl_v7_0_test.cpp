@@ -1,0 +1,217 @@
+// The v7_0 controls through libmerrow's exports: refused calls and items, the metering window, the
+// custom weighting, the device record, fatal items, and the items a careless host may send (null
+// item lists, items without data, tables without a pointer).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "ae_host_capture.h"
+#include "ae_init_items.h"
+#include "ae_pline_types.h"
+#include "ae_v7_0_tuning_db.h"
+
+using Lines = std::vector<std::string>;
+
+namespace {
+
+constexpr uint32_t kSensor = 0;
+
+class AeV7Ctrl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"vendor.debug.ae.platform", "vendor.debug.ae.log.enable",
+                                 "vendor.debug.ae_alg.log.level", "vendor.autotesttool.enable"}) {
+            unsetenv(name);
+        }
+        // Information lines on.
+        setenv("vendor.debug.ae.log.enable", "1", 1);
+        setenv("vendor.debug.ae.log.level", "4", 1);
+        ASSERT_TRUE(db.build());
+        ASSERT_NO_FATAL_FAILURE(lib.load());
+        ASSERT_EQ(lib.install_logger(kSensor), 1);
+        ASSERT_EQ(lib.select_platform(kSensor, AE_PLATFORM_V7_0), 1);
+        key = {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, db.files.map.c_str(), db.files.param.c_str(), 1, 1, 1, 1};
+        std::vector<ae_algo_item> items = {{AE_INIT_ITEM_STAT, sizeof stat, &stat},
+                                           {AE_INIT_ITEM_EXP, sizeof exp, &exp},
+                                           {AE_INIT_ITEM_KEY, sizeof key, &key}};
+        ae_algo_item_group group = {static_cast<uint32_t>(items.size()), items.data()};
+        ASSERT_EQ(lib.init(kSensor, &group, sizeof group), 1);
+        host_lines().clear();
+    }
+
+    int ctrl_in(uint32_t id, std::vector<ae_algo_item> items) {
+        ae_algo_item_group group = {static_cast<uint32_t>(items.size()), items.data()};
+        return lib.ctrl(id, kSensor, &group, sizeof group, nullptr, 0);
+    }
+
+    int vsync(std::vector<ae_algo_item> items) { return ctrl_in(AE_ALGO_CTRL_SET_VSYNC_INFO, std::move(items)); }
+    int onchange(std::vector<ae_algo_item> items) { return ctrl_in(AE_ALGO_CTRL_SET_RUN_TIME_INFO, std::move(items)); }
+
+    // Device record and a two-gain table for run-time item 2.
+    struct DeviceItem {
+        ae_device_info device = {{0, 0}, 200, 1024, 16384, 100, 100, 64, 10000, 0, 10, 500, 0, 0};
+        uint32_t gains[3] = {2, 1024, 16384};
+        void* ptrs[2] = {&device, gains};
+        ae_algo_item item() { return {2, sizeof ptrs, ptrs}; }
+    };
+
+    ae_v7_0_test::TuningFiles db;
+    Merrow lib;
+    ae_init_stat_info stat = {1, 120, 90};
+    ae_init_exp_info exp = {};
+    ae_scenario_key key = {};
+};
+
+}  // namespace
+
+TEST_F(AeV7Ctrl, RefusesBadGroupsAndNamesUnknownIds) {
+    ae_algo_item_group group = {0, nullptr};
+    EXPECT_EQ(lib.ctrl(AE_ALGO_CTRL_SET_VSYNC_INFO, kSensor, nullptr, 0, nullptr, 0), 0);
+    EXPECT_EQ(lib.ctrl(AE_ALGO_CTRL_SET_VSYNC_INFO, kSensor, &group, 8, nullptr, 0), 0);
+    EXPECT_EQ(host_lines_with("[ae_algo_ctrl][0] Error, invalid parameters").size(), 2u);
+
+    host_lines().clear();
+    EXPECT_EQ(lib.ctrl(5, kSensor, &group, sizeof group, nullptr, 0), 1);
+    EXPECT_EQ(host_lines_with("[ae_algo_ctrl]"), Lines{"[ae_algo_ctrl][0] warning, unknown ctrl item, type:5\n"});
+
+    // A VSYNC call with only an output group has no input to read.
+    host_lines().clear();
+    EXPECT_EQ(lib.ctrl(AE_ALGO_CTRL_SET_VSYNC_INFO, kSensor, nullptr, 0, &group, sizeof group), 0);
+    EXPECT_EQ(host_lines_with("[ae_algo_ctrl]"), Lines{"[ae_algo_ctrl][Vsync][0] Error, invalid in parameters\n"});
+}
+
+TEST_F(AeV7Ctrl, OversizedItemsAreRefusedAndTheWalkGoesOn) {
+    struct Case {
+        uint32_t ctrl;
+        uint32_t type;
+        uint32_t max;
+    };
+    const Case cases[] = {{AE_ALGO_CTRL_SET_VSYNC_INFO, 0, 8},     {AE_ALGO_CTRL_SET_VSYNC_INFO, 3, 1344},
+                          {AE_ALGO_CTRL_SET_VSYNC_INFO, 6, 1684},  {AE_ALGO_CTRL_SET_VSYNC_INFO, 13, 2096},
+                          {AE_ALGO_CTRL_SET_VSYNC_INFO, 14, 52},   {AE_ALGO_CTRL_SET_RUN_TIME_INFO, 2, 16},
+                          {AE_ALGO_CTRL_SET_RUN_TIME_INFO, 3, 1936}, {AE_ALGO_CTRL_SET_RUN_TIME_INFO, 11, 8},
+                          {AE_ALGO_CTRL_SET_LAST_RESULT, 0, 1352}};
+    std::vector<uint8_t> big(4096, 0xff);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ctrl " << c.ctrl << " type " << c.type);
+        host_lines().clear();
+        int32_t req[2] = {7, 9};
+        EXPECT_EQ(ctrl_in(c.ctrl, {{c.type, c.max + 1, big.data()}, {0, sizeof req, req}}), 1);
+        const std::string refused = "[ae_algo_ctrl][0] Error, item mismatch, type:" + std::to_string(c.type) +
+                                    ", size:" + std::to_string(c.max + 1) + "/" + std::to_string(c.max) + "\n";
+        EXPECT_EQ(host_lines_with("[ae_algo_ctrl][0] Error"), Lines{refused});
+    }
+    // The item after the refused one is read.
+    host_lines().clear();
+    int32_t req[2] = {7, 9};
+    EXPECT_EQ(vsync({{0, 9, big.data()}, {0, sizeof req, req}}), 1);
+    EXPECT_EQ(host_lines_with("[ae_algo_ctrl][Vsync][0] req"), Lines{"[ae_algo_ctrl][Vsync][0] req:7, mag:9\n"});
+    // Types the control does not list.
+    host_lines().clear();
+    EXPECT_EQ(vsync({{15, 4, big.data()}}), 1);
+    EXPECT_EQ(onchange({{12, 4, big.data()}}), 1);
+    EXPECT_EQ(host_lines_with("[ae_algo_ctrl]"),
+              (Lines{"[ae_algo_ctrl][Vsync][0] warning, unknown ctrl item, idx:0, type:15\n",
+                     "[ae_algo_ctrl][OnChange][0] warning, unknown ctrl item, idx:0, type:12\n"}));
+}
+
+TEST_F(AeV7Ctrl, NullListsAndNullDataAreEmpty) {
+    ae_algo_item_group group = {3, nullptr};
+    EXPECT_EQ(lib.ctrl(AE_ALGO_CTRL_SET_VSYNC_INFO, kSensor, &group, sizeof group, nullptr, 0), 1);
+    EXPECT_TRUE(host_lines_with("[ae_algo_ctrl]").empty());
+
+    // An item without data reads as zeros; a short item as zeros in its tail.
+    int32_t req_only = 5;
+    EXPECT_EQ(vsync({{0, 8, nullptr}, {0, 4, &req_only}}), 1);
+    EXPECT_EQ(host_lines_with("[ae_algo_ctrl][Vsync][0] req"),
+              (Lines{"[ae_algo_ctrl][Vsync][0] req:0, mag:0\n", "[ae_algo_ctrl][Vsync][0] req:5, mag:0\n"}));
+
+    // An AI-scene record whose table pointer is null: an empty table.
+    uint32_t sa[8] = {11, 4096, 0, 0, 300, 2000, 1, 0};
+    host_lines().clear();
+    EXPECT_EQ(vsync({{12, sizeof sa, sa}}), 1);
+    EXPECT_EQ(host_lines_with("[ae_algo_ctrl]"), Lines{"[ae_algo_ctrl][Vsync][0] sa mag:11, ev_idx:2000, ev_comp:300\n"});
+}
+
+TEST_F(AeV7Ctrl, OversizedTablesAndMissingDeviceEndTheCall) {
+    uint32_t sa[8] = {11, 32769, 0, 0, 0, 0, 0, 0};
+    int32_t req[2] = {7, 9};
+    EXPECT_EQ(vsync({{12, sizeof sa, sa}, {0, sizeof req, req}}), 0);
+    EXPECT_EQ(host_lines_with("[ae_algo_ctrl]"),
+              Lines{"[ae_algo_ctrl][Vsync][0] error, sa table size mismatch, size:32769/32768\n"});
+
+    std::vector<uint8_t> fa(2096, 0);
+    const uint32_t fa_size = 40000;
+    memcpy(fa.data() + 2064, &fa_size, sizeof fa_size);
+    host_lines().clear();
+    EXPECT_EQ(vsync({{13, static_cast<uint32_t>(fa.size()), fa.data()}}), 0);
+    EXPECT_EQ(host_lines_with("[ae_algo_ctrl]"),
+              Lines{"[ae_algo_ctrl][Vsync][0] error, fa table size mismatch, size:40000/32768\n"});
+
+    void* ptrs[2] = {nullptr, nullptr};
+    uint32_t modes[8] = {0, 0, 0, 0, 0, 50, 0, 0};
+    host_lines().clear();
+    EXPECT_EQ(onchange({{0, sizeof modes, modes}, {2, sizeof ptrs, ptrs}}), 0);
+    EXPECT_EQ(host_lines_with("[ae_algo_ctrl][OnChange][0] Error"),
+              Lines{"[ae_algo_ctrl][OnChange][0] Error, invalid para, device:0, gain:0\n"});
+    // Nothing was rebuilt.
+    EXPECT_TRUE(host_lines_with("[ae_algo_ctrl][OnChange][0] updated pline").empty());
+}
+
+TEST_F(AeV7Ctrl, ExposureTableWaitsForTheDeviceAndIrisZeroTakesItsFNumber) {
+    uint32_t modes[8] = {0, 0, 0, 0, 0, 50, 0, 0};
+    uint32_t iris[2] = {2, 0};
+    EXPECT_EQ(onchange({{0, sizeof modes, modes}}), 1);
+    EXPECT_EQ(vsync({{11, sizeof iris, iris}}), 1);
+    EXPECT_TRUE(host_lines_with("[ae_algo_ctrl][OnChange][0] updated pline").empty());
+    EXPECT_EQ(host_lines_with("[ae_algo_ctrl][Vsync][0] iris"), Lines{"[ae_algo_ctrl][Vsync][0] iris state:2, num:0\n"});
+
+    DeviceItem dev;
+    host_lines().clear();
+    EXPECT_EQ(onchange({dev.item()}), 1);
+    // The host's record is fixed in place: the shortest exposure from microseconds, DCG at least 1x.
+    EXPECT_EQ(dev.device.min_time_ns, 10000u);
+    EXPECT_EQ(dev.device.dcg, 1024u);
+    EXPECT_EQ(host_lines_with("[ae_algo_ctrl][OnChange][0]"),
+              (Lines{"[ae_algo_ctrl][OnChange][0] gain:1024/16384, exp_unit:10000, iso:100/100, iris:200/200, dcg:1024\n",
+                     "[ae_algo_ctrl][OnChange][0] gain_cnt:2, tbl[0]:1024, tbl[1]:16384\n",
+                     "[ae_algo_ctrl][OnChange][0] updated pline info, ctrl:4, flk:50, iris:200, fps:0, gain_mode:0\n"}));
+    host_lines().clear();
+    EXPECT_EQ(vsync({{11, sizeof iris, iris}}), 1);
+    EXPECT_EQ(host_lines_with("[ae_algo_ctrl][Vsync][0] iris"), Lines{"[ae_algo_ctrl][Vsync][0] iris state:2, num:200\n"});
+}
+
+TEST_F(AeV7Ctrl, CentreMeteringWindowOnA120By90GridAndTheCustomWeights) {
+    uint32_t modes[8] = {0, 1, 0, 0, 0, 50, 0, 0};
+    EXPECT_EQ(onchange({{0, sizeof modes, modes}}), 1);
+    int32_t win[8] = {0, 119, 0, 89, 0, 0, 4000, 3000};
+    host_lines().clear();
+    EXPECT_EQ(vsync({{4, sizeof win, win}}), 1);
+    EXPECT_EQ(host_lines_with("[check_meter_win]"),
+              Lines{"[check_meter_win] zoom:3, min:5, wh:40/30, win x:39/78, y:29/58, ori x:0/119, y:0/89\n"});
+
+    // Weights must cover the metering window exactly.
+    std::vector<int32_t> weights(40 * 30, 3);
+    struct {
+        int32_t speed, w, h, unused;
+        const int32_t* table;
+    } cust = {0, 40, 30, 0, weights.data()};
+    host_lines().clear();
+    EXPECT_EQ(onchange({{8, sizeof cust, &cust}}), 1);
+    ASSERT_EQ(host_lines_with("[ae_algo_ctrl][OnChange][0] cust weight W/H:40/30").size(), 1u);
+    cust.w = 120;
+    cust.h = 90;
+    host_lines().clear();
+    EXPECT_EQ(onchange({{8, sizeof cust, &cust}}), 0);
+    EXPECT_EQ(host_lines_with("[ae_algo_ctrl]"),
+              Lines{"[ae_algo_ctrl][OnChange][0] warning invalid cust table, weight W/H:120/90, zoom W/H:40/30\n"});
+
+    // Whole-frame metering: the window is the AAO window.
+    modes[1] = 0;
+    host_lines().clear();
+    EXPECT_EQ(onchange({{0, sizeof modes, modes}}), 1);
+    EXPECT_EQ(host_lines_with("[check_meter_win]"),
+              Lines{"[check_meter_win] zoom:3, min:5, wh:120/90, win x:0/119, y:0/89, ori x:0/119, y:0/89\n"});
+}
