@@ -6,9 +6,12 @@
 #include "ae_algo_interface.h"
 #include "ae_db_param_v7_0.h"
 #include "ae_default_tuning_v7_0.h"
+#include "ae_dump_v7_0.h"
 #include "ae_ev_comp_v7_0.h"
+#include "ae_exif_v7_0.h"
 #include "ae_exp_log_v7_0.h"
 #include "ae_frame_items.h"
+#include "ae_info_v7_0.h"
 #include "ae_log.h"
 #include "ae_main_v7_0.h"
 #include "ae_perf.h"
@@ -572,6 +575,158 @@ int last_result_item(ae_algo_data* instance, uint32_t type, const item_buffer& b
     return 1;
 }
 
+// ---- Queries and the debug state ------------------------------------------------------------------
+
+constexpr uint32_t kExifSize = sizeof(ae_exif_info) + sizeof(ae_exif_data);
+static_assert(sizeof(ae_exif_info) == 16384 && kExifSize == 28680, "EXIF block halves");
+static_assert(sizeof(ae_dbg_summary) == 412, "debug summary");
+
+// The item list of a group, none when the list is missing.
+uint32_t item_count(const ae_algo_item_group* group) { return group && group->items ? group->count : 0; }
+
+void get_info(ae_algo_data* instance, const ae_algo_item_group* out) {
+    const uint32_t id = instance->sensor_id;
+    for (uint32_t i = 0; i < item_count(out); ++i) {
+        const ae_algo_item& item = out->items[i];
+        if (item.type == 0) continue;
+        if (item.type != 1) {
+            AE_LOG("[ae_algo_ctrl][GetInfo][%d] warning, unknown ctrl item, idx:%d, type:%d\n", id, i, item.type);
+            continue;
+        }
+        if (item.size > sizeof(ae_info_record)) {
+            AE_LOG("[ae_algo_ctrl][%d] Error, item mismatch, type:%d, size:%d/%d\n", id, item.type, item.size,
+                   static_cast<int>(sizeof(ae_info_record)));
+            continue;
+        }
+        if (!item.data) continue;
+        if (item.size == sizeof(ae_info_record)) {
+            get_ae_info(static_cast<ae_info_record*>(item.data), instance);
+        } else {
+            ae_info_record record;
+            memset(&record, 0, sizeof record);
+            get_ae_info(&record, instance);
+            memcpy(item.data, &record, item.size);
+            AE_LOG("[ae_algo_ctrl][GetInfo][%d] warning, info size mismatch, size:%d/%d\n", id, item.size,
+                   static_cast<int>(sizeof record));
+        }
+    }
+}
+
+void get_exif(ae_algo_data* instance, const ae_algo_item_group* out) {
+    const uint32_t id = instance->sensor_id;
+    for (uint32_t i = 0; i < item_count(out); ++i) {
+        const ae_algo_item& item = out->items[i];
+        if (item.type == 0) continue;
+        if (item.type != 1) {
+            AE_LOG("[ae_algo_ctrl][GetExif][%d] warning, unknown ctrl item, idx:%d, type:%d\n", id, i, item.type);
+            continue;
+        }
+        if (item.size > kExifSize) {
+            AE_LOG("[ae_algo_ctrl][%d] Error, item mismatch, type:%d, size:%d/%d\n", id, item.type, item.size,
+                   kExifSize);
+            continue;
+        }
+        if (item.size < kExifSize || !item.data) {
+            AE_LOG("[ae_algo_ctrl][GetExif][%d] warning, exif size mismatch, size:%d/%d\n", id, item.size, kExifSize);
+            continue;
+        }
+        uint8_t* buffer = static_cast<uint8_t*>(item.data);
+        ae_exif_info* info = reinterpret_cast<ae_exif_info*>(buffer);
+        ae_exif_data* data = reinterpret_cast<ae_exif_data*>(buffer + sizeof(ae_exif_info));
+        get_ae_exif_info(info, data, instance, item.size);
+        AE_LOGI("[ae_algo_ctrl][GetExif][%d] info:0x%08x, data:0x%08x\n", id, ae_log_ptr32(info), ae_log_ptr32(data));
+    }
+}
+
+// The debug buffer descriptor of the debug control.
+struct dbg_descriptor {
+    uint32_t size;
+    uint32_t unused;
+    void* buffer;
+};
+
+void set_dbg(ae_algo_data* instance, const ae_algo_item_group* in) {
+    const uint32_t id = instance->sensor_id;
+    ae_v7_0_dump_buffer* ring = &instance->v7_0.ctrl_dump;
+    for (uint32_t i = 0; i < item_count(in); ++i) {
+        const ae_algo_item& item = in->items[i];
+        if (item.type == 0) continue;
+        if (item.type != 1) {
+            AE_LOG("[ae_algo_ctrl][SetDBG][%d] warning, unknown ctrl item, idx:%d, type:%d\n", id, i, item.type);
+            continue;
+        }
+        if (item.size > sizeof(dbg_descriptor)) {
+            AE_LOG("[ae_algo_ctrl][%d] Error, item mismatch, type:%d, size:%d/%d\n", id, item.type, item.size,
+                   static_cast<int>(sizeof(dbg_descriptor)));
+            continue;
+        }
+        dbg_descriptor d;
+        memset(&d, 0, sizeof d);
+        if (item.data) memcpy(&d, item.data, item.size);
+        const int have_ring = check_dump_buff(instance);
+        // The host's image is checked before it is read: a ring whose header points outside the
+        // allocation is refused.
+        if (have_ring && d.buffer && d.size <= ring->bytes && check_dump_ring(d.buffer, d.size)) {
+            memcpy(ring->data, d.buffer, d.size);
+            get_dump_frm(&instance->v7_0.dump, sizeof(ae_dump_data), ring->data, 0, get_dump_data_v7_0);
+            restore_dump_state_v7_0(instance, &instance->v7_0.dump);
+            AE_LOGI("[ae_algo_ctrl][SetDBG][%d] reset data done, en:%d, size:%d/%d, ptr:%p\n", id, 1, d.size,
+                    ring->bytes, d.buffer);
+        } else {
+            AE_LOG("[ae_algo_ctrl][SetDBG][%d] error, invalid para, size:%d/%d, ptr:%p\n", id, d.size, ring->bytes,
+                   d.buffer);
+        }
+    }
+}
+
+void get_dbg(ae_algo_data* instance, const ae_algo_item_group* out) {
+    const uint32_t id = instance->sensor_id;
+    ae_v7_0_dump_buffer* ring = &instance->v7_0.ctrl_dump;
+    for (uint32_t i = 0; i < item_count(out); ++i) {
+        const ae_algo_item& item = out->items[i];
+        const uint32_t max = item.type == 2 ? sizeof(dbg_descriptor) : item.type == 3 ? sizeof(ae_dbg_summary) : 0;
+        if (max == 0) {
+            AE_LOG("[ae_algo_ctrl][GetDBG][%d] warning, unknown ctrl item, idx:%d, type:%d\n", id, i, item.type);
+            continue;
+        }
+        if (item.size > max) {
+            AE_LOG("[ae_algo_ctrl][%d] Error, item mismatch, type:%d, size:%d/%d\n", id, item.type, item.size, max);
+            continue;
+        }
+        if (!item.data) continue;
+        if (item.type == 3) {
+            ae_dbg_summary summary;
+            memset(&summary, 0, sizeof summary);
+            get_ae_dbg_summary(&summary, instance);
+            memcpy(item.data, &summary, item.size);
+            if (item.size < max) {
+                AE_LOG("[ae_algo_ctrl][GetDBG][%d] warning, info size mismatch, size:%d/%d\n", id, item.size, max);
+            }
+            continue;
+        }
+        // The descriptor is whole or it is refused: its size is an output.
+        if (item.size < max) {
+            AE_LOG("[ae_algo_ctrl][%d] Error, item mismatch, type:%d, size:%d/%d\n", id, item.type, item.size, max);
+            continue;
+        }
+        dbg_descriptor d;
+        memcpy(&d, item.data, sizeof d);
+        if (!check_dump_buff(instance)) continue;
+        if (!d.buffer || d.size < ring->bytes) {
+            d.size = ring->bytes;
+            memcpy(item.data, &d, sizeof d);
+            AE_LOGI("[ae_algo_ctrl][GetDBG][%d] query data para, size:%d/%d, ptr:%p\n", id, ring->bytes, ring->bytes,
+                    d.buffer);
+            continue;
+        }
+        save_dump_state_v7_0(instance, &instance->v7_0.dump);
+        set_dump_frm(ring->data, &instance->v7_0.dump, sizeof(ae_dump_data), set_dump_data_v7_0);
+        memcpy(d.buffer, ring->data, ring->bytes);
+        AE_LOGI("[ae_algo_ctrl][GetDBG][%d] query data done, size:%d/%d, ptr:%p\n", id, ring->bytes, d.size,
+                d.buffer);
+    }
+}
+
 }  // namespace
 
 void check_meter_win(ae_algo_data* instance) {
@@ -638,6 +793,33 @@ int ae_algo_ctrl_v7_0(ae_algo_data* instance, uint32_t ctrl_id, const void* inpu
             walk = {kLastResultMax, sizeof kLastResultMax / sizeof kLastResultMax[0],
                     "[ae_algo_ctrl][LastResult][%d] warning, unknown ctrl item, idx:%d, type:%d\n", last_result_item};
             break;
+        case AE_ALGO_CTRL_GET_AE_INFO:
+        case AE_ALGO_CTRL_GET_EXIF_DATA: {
+            const bool info = ctrl_id == AE_ALGO_CTRL_GET_AE_INFO;
+            const ae_algo_item_group* out = static_cast<const ae_algo_item_group*>(output);
+            if (!out) {
+                if (info) {
+                    AE_LOG("[ae_algo_ctrl][GetInfo][%d] Error, invalid out parameters\n", id);
+                } else {
+                    AE_LOG("[ae_algo_ctrl][GetExif][%d] Error, invalid out parameters\n", id);
+                }
+                return 0;
+            }
+            ae_perf_begin(instance->perf_flag, info ? "AE_ALGO_GET_INFO" : "AE_ALGO_GET_EXIF");
+            if (info) {
+                get_info(instance, out);
+            } else {
+                get_exif(instance, out);
+            }
+            ae_perf_end(instance->perf_flag);
+            return 1;
+        }
+        case AE_ALGO_CTRL_DBG_INFO:
+            ae_perf_begin(instance->perf_flag, "AE_ALGO_DBG_INFO");
+            set_dbg(instance, in);
+            get_dbg(instance, static_cast<const ae_algo_item_group*>(output));
+            ae_perf_end(instance->perf_flag);
+            return 1;
         default:
             AE_LOG("[ae_algo_ctrl][%d] warning, unknown ctrl item, type:%d\n", id, ctrl_id);
             return 1;

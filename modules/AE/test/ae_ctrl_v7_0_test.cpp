@@ -215,3 +215,69 @@ TEST_F(AeV7Ctrl, CentreMeteringWindowOnA120By90GridAndTheCustomWeights) {
     EXPECT_EQ(host_lines_with("[check_meter_win]"),
               Lines{"[check_meter_win] zoom:3, min:5, wh:120/90, win x:0/119, y:0/89, ori x:0/119, y:0/89\n"});
 }
+
+TEST_F(AeV7Ctrl, QueriesFillWholeRecordsAndTheHeadOfShortOnes) {
+    // Information: a short item gets the head of the record; an oversized one is refused.
+    std::vector<uint8_t> info(100, 0xee);
+    std::vector<uint8_t> big(2000, 0xee);
+    ae_algo_item items[] = {{0, 4, nullptr}, {1, static_cast<uint32_t>(info.size()), info.data()},
+                            {1, static_cast<uint32_t>(big.size()), big.data()}, {5, 4, info.data()}};
+    ae_algo_item_group out = {4, items};
+    EXPECT_EQ(lib.ctrl(AE_ALGO_CTRL_GET_AE_INFO, kSensor, nullptr, 0, &out, sizeof out), 1);
+    EXPECT_EQ(host_lines_with("[ae_algo_ctrl]"),
+              (Lines{"[ae_algo_ctrl][GetInfo][0] warning, info size mismatch, size:100/1936\n",
+                     "[ae_algo_ctrl][0] Error, item mismatch, type:1, size:2000/1936\n",
+                     "[ae_algo_ctrl][GetInfo][0] warning, unknown ctrl item, idx:3, type:5\n"}));
+    EXPECT_EQ(big, std::vector<uint8_t>(2000, 0xee));
+
+    // EXIF: a short buffer is left as it was.
+    std::vector<uint8_t> exif(28679, 0xee);
+    ae_algo_item exif_item = {1, static_cast<uint32_t>(exif.size()), exif.data()};
+    ae_algo_item_group exif_out = {1, &exif_item};
+    host_lines().clear();
+    EXPECT_EQ(lib.ctrl(AE_ALGO_CTRL_GET_EXIF_DATA, kSensor, nullptr, 0, &exif_out, sizeof exif_out), 1);
+    EXPECT_EQ(host_lines_with("[ae_algo_ctrl]"),
+              Lines{"[ae_algo_ctrl][GetExif][0] warning, exif size mismatch, size:28679/28680\n"});
+    EXPECT_EQ(exif, std::vector<uint8_t>(28679, 0xee));
+    host_lines().clear();
+    EXPECT_EQ(lib.ctrl(AE_ALGO_CTRL_GET_EXIF_DATA, kSensor, &out, sizeof out, nullptr, 0), 0);
+    EXPECT_EQ(host_lines_with("[ae_algo_ctrl]"), Lines{"[ae_algo_ctrl][GetExif][0] Error, invalid out parameters\n"});
+}
+
+TEST_F(AeV7Ctrl, DebugStateGoesOutAndComesBack) {
+    struct Descriptor {
+        uint32_t size, unused;
+        void* buffer;
+    } d = {0, 0, nullptr};
+    ae_algo_item get = {2, sizeof d, &d};
+    ae_algo_item_group out = {1, &get};
+    // First the size to allocate.
+    EXPECT_EQ(lib.ctrl(AE_ALGO_CTRL_DBG_INFO, kSensor, nullptr, 0, &out, sizeof out), 1);
+    ASSERT_GT(d.size, 515624u);
+    std::vector<uint8_t> ring(d.size);
+    d.buffer = ring.data();
+    host_lines().clear();
+    EXPECT_EQ(lib.ctrl(AE_ALGO_CTRL_DBG_INFO, kSensor, nullptr, 0, &out, sizeof out), 1);
+    ASSERT_EQ(host_lines_with("[ae_algo_ctrl][GetDBG][0] query data done").size(), 1u);
+
+    // The captured state restored; a damaged image is refused before it is read.
+    ae_algo_item set = {1, sizeof d, &d};
+    ae_algo_item_group in = {1, &set};
+    host_lines().clear();
+    EXPECT_EQ(lib.ctrl(AE_ALGO_CTRL_DBG_INFO, kSensor, &in, sizeof in, nullptr, 0), 1);
+    EXPECT_EQ(host_lines_with("[ae_algo_ctrl][SetDBG][0] reset data done").size(), 1u);
+    const uint32_t frames = 1000;
+    memcpy(ring.data() + 8, &frames, sizeof frames);
+    host_lines().clear();
+    EXPECT_EQ(lib.ctrl(AE_ALGO_CTRL_DBG_INFO, kSensor, &in, sizeof in, nullptr, 0), 1);
+    EXPECT_EQ(host_lines_with("[ae_algo_ctrl][SetDBG][0] error, invalid para").size(), 1u);
+
+    // A short summary item receives the head of the record.
+    std::vector<uint8_t> summary(10, 0xee);
+    ae_algo_item sum = {3, static_cast<uint32_t>(summary.size()), summary.data()};
+    ae_algo_item_group sum_out = {1, &sum};
+    host_lines().clear();
+    EXPECT_EQ(lib.ctrl(AE_ALGO_CTRL_DBG_INFO, kSensor, nullptr, 0, &sum_out, sizeof sum_out), 1);
+    EXPECT_EQ(host_lines_with("[ae_algo_ctrl]"),
+              Lines{"[ae_algo_ctrl][GetDBG][0] warning, info size mismatch, size:10/412\n"});
+}
