@@ -56,6 +56,11 @@ struct item_walk {
     item_handler handle;
 };
 
+// An item above its type's maximum is refused whole, whatever the control.
+void log_item_mismatch(uint32_t id, uint32_t type, uint32_t size, uint32_t max) {
+    AE_LOG("[ae_algo_ctrl][%d] Error, item mismatch, type:%d, size:%d/%d\n", id, type, size, max);
+}
+
 // The text is a format string held in a table.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
@@ -72,8 +77,7 @@ int walk_items(ae_algo_data* instance, const ae_algo_item_group* group, const it
         }
         const uint32_t max = walk.max_size[item.type];
         if (item.size > max) {
-            AE_LOG("[ae_algo_ctrl][%d] Error, item mismatch, type:%d, size:%d/%d\n", instance->sensor_id, item.type,
-                   item.size, max);
+            log_item_mismatch(instance->sensor_id, item.type, item.size, max);
             continue;
         }
         item_buffer record;
@@ -594,8 +598,7 @@ void get_info(ae_algo_data* instance, const ae_algo_item_group* out) {
             continue;
         }
         if (item.size > sizeof(ae_info_record)) {
-            AE_LOG("[ae_algo_ctrl][%d] Error, item mismatch, type:%d, size:%d/%d\n", id, item.type, item.size,
-                   static_cast<int>(sizeof(ae_info_record)));
+            log_item_mismatch(id, item.type, item.size, sizeof(ae_info_record));
             continue;
         }
         if (!item.data) continue;
@@ -622,8 +625,7 @@ void get_exif(ae_algo_data* instance, const ae_algo_item_group* out) {
             continue;
         }
         if (item.size > kExifSize) {
-            AE_LOG("[ae_algo_ctrl][%d] Error, item mismatch, type:%d, size:%d/%d\n", id, item.type, item.size,
-                   kExifSize);
+            log_item_mismatch(id, item.type, item.size, kExifSize);
             continue;
         }
         if (item.size < kExifSize || !item.data) {
@@ -656,8 +658,7 @@ void set_dbg(ae_algo_data* instance, const ae_algo_item_group* in) {
             continue;
         }
         if (item.size > sizeof(dbg_descriptor)) {
-            AE_LOG("[ae_algo_ctrl][%d] Error, item mismatch, type:%d, size:%d/%d\n", id, item.type, item.size,
-                   static_cast<int>(sizeof(dbg_descriptor)));
+            log_item_mismatch(id, item.type, item.size, sizeof(dbg_descriptor));
             continue;
         }
         dbg_descriptor d;
@@ -690,7 +691,7 @@ void get_dbg(ae_algo_data* instance, const ae_algo_item_group* out) {
             continue;
         }
         if (item.size > max) {
-            AE_LOG("[ae_algo_ctrl][%d] Error, item mismatch, type:%d, size:%d/%d\n", id, item.type, item.size, max);
+            log_item_mismatch(id, item.type, item.size, max);
             continue;
         }
         if (!item.data) continue;
@@ -706,7 +707,7 @@ void get_dbg(ae_algo_data* instance, const ae_algo_item_group* out) {
         }
         // The descriptor is whole or it is refused: its size is an output.
         if (item.size < max) {
-            AE_LOG("[ae_algo_ctrl][%d] Error, item mismatch, type:%d, size:%d/%d\n", id, item.type, item.size, max);
+            log_item_mismatch(id, item.type, item.size, max);
             continue;
         }
         dbg_descriptor d;
