@@ -152,6 +152,24 @@ int readSchema(sqlite3* db, SQLHandle* handle) {
     return SQLITE_OK;
 }
 
+// A file cut short still opens, and SQLite reads the pages it lacks as zeros: tuning that no
+// tool wrote. Every page the database counts must lie in the file.
+int checkAllPagesPresent(sqlite3* db, int64_t fileSize) {
+    int64_t values[2] = {0, 0};
+    const char* const pragmas[2] = {"PRAGMA page_count", "PRAGMA page_size"};
+    for (int i = 0; i < 2; ++i) {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, pragmas[i], -1, &stmt, nullptr);
+        if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            values[i] = sqlite3_column_int64(stmt, 0);
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_OK) return rc;
+    }
+    return values[0] * values[1] > fileSize ? SQLITE_CORRUPT : SQLITE_OK;
+}
+
 int32_t openFailure(SQLHandle* handle, int32_t code, const std::string& reason) {
     return detail::setError(handle, code,
                             "cannot open \"" + detail::printable(handle->path) + "\": " + reason);
@@ -184,8 +202,10 @@ int32_t openDatabase(SQLHandle* handle) {
                              nullptr);
     if (rc == SQLITE_OK) rc = configureConnection(db);
     if (rc == SQLITE_OK) rc = readSchema(db, handle);
+    if (rc == SQLITE_OK) rc = checkAllPagesPresent(db, static_cast<int64_t>(st.st_size));
     if (rc != SQLITE_OK) {
-        const std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        // A refusal of our own leaves no message in the connection.
+        const std::string reason = db && sqlite3_errcode(db) == rc ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);
         handle->tables.clear();
         handle->tableIndex.clear();

@@ -56,6 +56,25 @@ TEST(Open, RefusesWhatIsNotADatabaseFile) {
     EXPECT_EQ(cam3a_test::listFolder(dir.path()), before);
 }
 
+// A database file cut short, inside a page or at a page's end, is refused as malformed: SQLite
+// would read the missing pages as zeros and hand them out as rows.
+TEST(Open, RefusesAFileShorterThanItsPages) {
+    ScratchDir dir;
+    const std::string whole = dir.file("whole.db");
+    ASSERT_TRUE(vaultrix_test::makeTuningDb(whole));
+    const std::string bytes = cam3a_test::readFile(whole);
+    ASSERT_GT(bytes.size(), 8192u);
+    for (const size_t cut : {size_t{1}, size_t{4096}}) {
+        const std::string path = dir.file("cut" + std::to_string(cut) + ".db");
+        ASSERT_TRUE(cam3a_test::writeFile(path, bytes.substr(0, bytes.size() - cut)));
+        OpenHandle db(path);
+        EXPECT_EQ(db.code, vaultrix::kErrSqliteBase + 11) << cut;  // SQLITE_CORRUPT
+        EXPECT_EQ(sqlhandle::getErrMsg(db.handle), "cannot open \"" + path + "\": database disk image is malformed");
+    }
+    OpenHandle db(whole);
+    EXPECT_EQ(db.code, vaultrix::kErrNone);
+}
+
 // ":memory:" names the file of that name, never a database in memory; an empty file is an
 // empty database, as SQLite reads it.
 TEST(Open, SpecialNamesAreFiles) {
