@@ -166,8 +166,11 @@ int ae_algo_init_v7_0(ae_algo_data* instance, const ae_algo_item_group* input, u
                 break;
             }
             case AE_INIT_ITEM_FUNC: {
+                // Whole entries only: a pointer cut by the item's size would be called later.
+                ae_algo_item whole = item;
+                whole.size = item.size / sizeof(void*) * sizeof(void*);
                 ext_func_common functions;
-                copy_item(&functions, sizeof functions, item);
+                copy_item(&functions, sizeof functions, whole);
                 take_functions(instance, functions);
                 break;
             }

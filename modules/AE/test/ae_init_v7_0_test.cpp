@@ -133,6 +133,31 @@ TEST_F(AeInitV7, RefusesOversizedUnknownItemsAndWrongInputSize) {
     EXPECT_EQ(lines_of(log), Lines{"[ae_algo_init][12] waiting for device and param key, cnt:0, flag:1\n"});
 }
 
+// The callbacks item installs whole entries only: an entry its size cuts is left out (null, so
+// the installed function stays), never called as half an address.
+TEST_F(AeInitV7, CallbacksItemCutInsideAnEntryInstallsTheWholeOnesOnly) {
+    std::string& log = capture_log(0);
+    ae_algo_data* instance = ae_v7_0_test::new_instance(12);
+    const ext_func_common installed = g_ext_func_common;
+    static std::string other;
+    const ext_func_common given = {[](const char*, ...) { other += "x"; return 1; }, nullptr, nullptr, nullptr};
+    for (const uint32_t size : {1u, static_cast<uint32_t>(sizeof(void*)) - 1}) {
+        InitCall call;
+        call.functions = given;
+        call.items.push_back({AE_INIT_ITEM_FUNC, size, &call.functions});
+        EXPECT_EQ(call.run(instance), 1);
+        EXPECT_EQ(g_ext_func_common.log, installed.log) << size;
+    }
+    EXPECT_EQ(lines_of(log), (Lines{"[ae_algo_init][12] waiting for device and param key, cnt:1, flag:4\n",
+                                    "[ae_algo_init][12] waiting for device and param key, cnt:1, flag:4\n"}));
+    InitCall call;
+    call.functions = given;
+    call.items.push_back({AE_INIT_ITEM_FUNC, static_cast<uint32_t>(sizeof(void*)) + 1, &call.functions});
+    EXPECT_EQ(call.run(instance), 1);
+    EXPECT_EQ(g_ext_func_common.log, given.log);
+    EXPECT_EQ(g_ext_func_common.get_prop, installed.get_prop);
+}
+
 // Item 0 starts the flow over: a key that came before it (earlier in the same list) is wiped with
 // the anchor table, while the tuning it loaded stays.
 TEST_F(AeInitV7, StatItemAfterKeyWipesKeyAndAnchorsButKeepsTuning) {
