@@ -92,14 +92,15 @@ struct dump_form_row {
 
 // Items that are dumped in a serialised form; every other item is dumped as its own bytes. A form
 // follows the pointers of a record, so it belongs to the one group whose receiver reads that
-// record: an item of the same type in the other group is whatever the host put there.
+// record: an item of the same type in the other group is whatever the host put there. The output
+// descriptor of AE_ALGO_CTRL_DBG_INFO is dumped as its own bytes: after the call its size is the
+// library's answer (the ring size, also when the host's buffer is smaller), not the host's claim.
 const dump_form_row kForms[] = {
     {AE_DUMP_KIND_INIT, 0, AE_DUMP_IN, 3, kKey},
     {AE_DUMP_KIND_MAIN, 0, AE_DUMP_IN, 1, kBlock},
     {AE_DUMP_KIND_MAIN, 0, AE_DUMP_IN, 4, kBlock},
     {AE_DUMP_KIND_MAIN, 0, AE_DUMP_IN, 6, kBlock},
     {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_DBG_INFO, AE_DUMP_IN, 1, kBlock},
-    {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_DBG_INFO, AE_DUMP_OUT, 2, kBlock},
     {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_RUN_TIME_INFO, AE_DUMP_IN, 2, kPair},
     {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_RUN_TIME_INFO, AE_DUMP_IN, 8, kGrid24},
     {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_SET_VSYNC_INFO, AE_DUMP_IN, 10, kGrid16},

@@ -286,7 +286,9 @@ TEST(AeDumpItemSize, SizesByCallIdAndType) {
         {AE_DUMP_KIND_MAIN, 0, AE_DUMP_IN, {6, sizeof block, &block}, 116},
         {AE_DUMP_KIND_MAIN, 0, AE_DUMP_IN, {1, sizeof block, &null_block}, 16},
         {AE_DUMP_KIND_MAIN, 0, AE_DUMP_OUT, {2, sizeof block, &block}, 0},  // output exposure: raw
-        {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_DBG_INFO, AE_DUMP_OUT, {2, sizeof block, &block}, 116},
+        {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_DBG_INFO, AE_DUMP_IN, {2, sizeof block, &block}, 0},
+        // The library answers a query in the output descriptor: raw, its size not followed.
+        {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_DBG_INFO, AE_DUMP_OUT, {2, sizeof block, &block}, 0},
         {AE_DUMP_KIND_INIT, 0, AE_DUMP_IN, {3, sizeof key, key}, 72},
         {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_AAHO_CFG, AE_DUMP_IN, {0, sizeof key, key}, 72},
         {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_PARA_INFO, AE_DUMP_IN, {1, sizeof key, key}, 72},
