@@ -1,0 +1,75 @@
+// The encoding of the exports target's inputs: the choices it reads, in the order it reads them,
+// shared by the target (fuzz_ae_exports.cpp) and the seed writer (fuzz_seeds.cpp).
+//
+//   input    := call* (at most kMaxCalls)
+//   call     := op (below kOpCount), then by op:
+//               property: name (pick), value (below kPropertyValueCount + 2: a listed value,
+//                         unset, or a text)
+//               init:     sensor, group(init, in)
+//               main:     sensor, group(main, in), group(main, out)
+//               ctrl:     sensor, id (pick), input (single item for ids 11 and 14, else group),
+//                         group(ctrl, out)
+//               ext:      sensor, id (pick), input (single item for id 0, else group), group(ext, out)
+//               reset:    sensor
+//   group    := arg size, null (below 16 == 0), count (below kMaxItems + 1),
+//               items null (below 16 == 0, when count > 0), item*
+//   item     := type, size, no data (below 10 == 0), record fill, pointer fields
+#pragma once
+
+#include <cstdint>
+
+namespace fuzz_ae {
+
+constexpr int kMaxCalls = 64;
+constexpr uint32_t kMaxItems = 6;
+constexpr uint32_t kMaxPatches = 3;
+
+// In a list of values: read a u32 from the input instead.
+constexpr uint32_t kFromInput = 0xA5A5A5A5u;
+
+enum : uint32_t { kOpProperty, kOpInit, kOpMain, kOpCtrl, kOpExt, kOpReset, kOpCount };
+
+enum : uint32_t { kFillZero, kFillHead, kFillWord, kFillInput, kFillModes };
+
+// Declared item sizes; every other choice up to twice kSizeChoices is the record's own size.
+enum : uint32_t {
+    kSizeZero,
+    kSizeBelow,
+    kSizeOneLess,
+    kSizeOneMore,
+    kSizeWords,
+    kSizeAbove,
+    kSizeAny,
+    kSizeChoices
+};
+
+enum : uint32_t { kPathsTuning, kPathsNone, kPathsEmpty, kPathsMissing, kPathsMapOnly, kPathChoices };
+
+constexpr uint32_t kSensors[] = {0, 1, 2, 3, 0, 1, 9, 10, 12, 0x1000, 0xFFFFFFFFu, kFromInput};
+constexpr uint32_t kCtrlIds[] = {0, 1, 2, 6, 7, 11, 14, 16, 0, 1, 14, 3, kFromInput};
+constexpr uint32_t kExtIds[] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 4, 8, kFromInput};
+constexpr uint32_t kWords[] = {0, 1, 2, 1000, 1024, 4096, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, kFromInput};
+constexpr uint32_t kBlockSizes[] = {32768, 32769, 515880, 516000, 600000};
+constexpr uint32_t kArgSizes[] = {0, 8, 12, 15, 17, 24, 32};
+constexpr uint32_t kCallbackItemSizes[] = {255, 257, 32, 0, 4, 4096};
+constexpr uint32_t kPlatformItemSizes[] = {0, 1, 2, 3, 8};
+constexpr uint32_t kPlatforms[] = {1, 1, 1, 0, 2, 3, 7, 0xFFFFFFFFu, kFromInput};
+
+constexpr const char* kPropertyNames[] = {
+    "vendor.debug.ae.platform",        "vendor.debug.ae.if.dump.enable", "vendor.debug.ae.log.enable",
+    "vendor.debug.ae.log.level",       "vendor.debug.ae_alg.log.level",  "vendor.debug.ae.logi.enable",
+    "vendor.autotesttool.enable",      "vendor.debug.ae.perf.enable",    "vendor.debug.ae.dump.enable",
+    "vendor.debug.ae.sub_sample",      "vendor.debug.ae.cache.enable",   "vendor.debug.ae.cache.stable_thd",
+    "vendor.debug.ae.cache.skip_thd",  "vendor.debug.ae.cache.ratio_thd", "vendor.debug.ae.lock",
+    "vendor.debug.ae.oneshot.enable",  "vendor.debug.ae.pline.table.log", "vendor.debug.ae.iris",
+    "vendor.debug.ae.meter_switch",    "vendor.debug.ae.rcfg_ev_thd_h",  "vendor.debug.ae.rcfg_ev_thd_l",
+    "vendor.debug.ae.enable.0",        "vendor.debug.ae.input.0",        "vendor.debug.ae.enable.1",
+    "vendor.debug.ae.input.1",
+};
+constexpr const char* kPropertyValues[] = {
+    "0", "1", "2", "3", "4", "7", "-1", "-3", "4097", "100", "2147483647", "99999999999", "abc",
+    "4 1 2 3 4 5 6 7 8 9", "3 0", "",
+};
+constexpr uint32_t kPropertyValueCount = sizeof kPropertyValues / sizeof kPropertyValues[0];
+
+}  // namespace fuzz_ae

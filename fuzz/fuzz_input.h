@@ -1,0 +1,78 @@
+// The fuzzer's bytes read as a sequence of small decisions. Past the end every read gives zeros,
+// so any input is a complete program of calls; the seed writer (fuzz_seeds.cpp) produces the same
+// encoding with FuzzWriter.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+class FuzzInput {
+public:
+    FuzzInput(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+    bool empty() const { return pos_ >= size_; }
+
+    uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+
+    uint32_t u32() {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(byte()) << (8 * i);
+        return v;
+    }
+
+    // A value below n (n > 0), from one byte when n fits one, else from four.
+    uint32_t below(uint32_t n) { return n <= 256 ? byte() % n : u32() % n; }
+
+    // One of the given values.
+    template <typename T, size_t N>
+    T pick(const T (&values)[N]) {
+        return values[below(static_cast<uint32_t>(N))];
+    }
+
+    // n bytes into out; zeros past the end of the input.
+    void bytes(void* out, size_t n) {
+        uint8_t* to = static_cast<uint8_t*>(out);
+        const size_t have = pos_ < size_ ? size_ - pos_ : 0;
+        const size_t take = n < have ? n : have;
+        if (take) std::memcpy(to, data_ + pos_, take);
+        if (n > take) std::memset(to + take, 0, n - take);
+        pos_ += take;
+    }
+
+    // A text of at most max characters (length byte, then the characters).
+    std::string text(size_t max) {
+        std::string t(below(static_cast<uint32_t>(max + 1)), '\0');
+        bytes(&t[0], t.size());
+        return t;
+    }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t pos_ = 0;
+};
+
+// The encoding FuzzInput reads, for writing seeds by hand.
+class FuzzWriter {
+public:
+    FuzzWriter& byte(uint8_t v) {
+        out_.push_back(static_cast<char>(v));
+        return *this;
+    }
+    FuzzWriter& u32(uint32_t v) {
+        for (int i = 0; i < 4; ++i) byte(static_cast<uint8_t>(v >> (8 * i)));
+        return *this;
+    }
+    // The choice `index` of a below(n) read.
+    FuzzWriter& below(uint32_t n, uint32_t index) { return n <= 256 ? byte(static_cast<uint8_t>(index)) : u32(index); }
+    FuzzWriter& bytes(const void* data, size_t n) {
+        out_.append(static_cast<const char*>(data), n);
+        return *this;
+    }
+    const std::string& data() const { return out_; }
+
+private:
+    std::string out_;
+};

@@ -1,0 +1,269 @@
+// Writes the seed corpora of the fuzz targets into <fuzz folder>/corpus:
+//   ae_db/       small tuning databases built with the test fixtures (map and parameter tables in
+//                one file, 512-byte pages, BLOBs cut short so that a seed stays a few KB)
+//   ae_exports/  call programs in the encoding of fuzz_ae_exports_program.h
+// Usage: cam3a_fuzz_seeds <fuzz folder>. The committed seeds came from this program; run it again
+// only when the encoding or the fixtures change.
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ae_db_fixture.h"
+#include "fuzz_ae_exports_layout.h"
+#include "fuzz_ae_exports_program.h"
+#include "fuzz_input.h"
+#include "merrow.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- database seeds ---------------------------------------------------------------------------
+
+// The group tables with every BLOB cut to 12 bytes.
+bool addGroupTables(const std::string& path) {
+    auto shortColumns = [](cam3a_test::BlobColumns columns) {
+        for (auto& column : columns) column.second = 12;
+        return columns;
+    };
+    return cam3a_test::createGroupTable(path, "ae_group_Param", shortColumns(cam3a_test::boundColumns(ae_param_mapGroup)),
+                                        {1, 2}) &&
+           cam3a_test::createGroupTable(path, "ae_grouppline_Param",
+                                        shortColumns(cam3a_test::boundColumns(ae_param_mapGroupPline)), {1, 2});
+}
+
+// Small pages keep a file of twenty tables at a few KB.
+bool compact(const std::string& path) {
+    sqlite3* db = nullptr;
+    const bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+                    sqlite3_exec(db, "PRAGMA page_size=512; VACUUM;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+bool writeDatabaseSeeds(const fs::path& dir) {
+    const std::vector<ae_db_test::MapRow> rows = {{ae_db_test::modules(), 1, 1},
+                                                  {ae_db_test::modules({{0, 20}}), 2, 2}};
+    const std::vector<ae_db_test::Rule> rules = {{1, {{0, "20 30"}}, 2, 1}, {2, {}, 1, 2}};
+    struct Seed {
+        const char* name;
+        bool map, rules, groups;
+    } seeds[] = {
+        {"map_rules_groups.db", true, true, true},
+        {"map_rows_groups.db", true, false, true},
+        {"map_rules.db", true, true, false},
+        {"groups.db", false, false, true},
+    };
+    for (const Seed& seed : seeds) {
+        const std::string path = (dir / seed.name).string();
+        fs::remove(path);
+        bool ok = true;
+        if (seed.map) ok = ae_db_test::createMap(path, rows, seed.rules ? &rules : nullptr);
+        if (ok && seed.groups && !seed.map) ok = cam3a_test::createDatabase(path, {});
+        if (ok && seed.groups) ok = addGroupTables(path);
+        if (!ok || !compact(path)) {
+            std::fprintf(stderr, "cannot build %s\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- call-program seeds -----------------------------------------------------------------------
+
+using namespace fuzz_ae;
+
+template <typename T, size_t N>
+uint8_t indexOf(const T (&values)[N], T value) {
+    for (size_t i = 0; i < N; ++i) {
+        if (values[i] == value) return static_cast<uint8_t>(i);
+    }
+    return 0;
+}
+
+uint8_t nameIndex(const char* name) {
+    for (size_t i = 0; i < sizeof kPropertyNames / sizeof kPropertyNames[0]; ++i) {
+        if (std::string(kPropertyNames[i]) == name) return static_cast<uint8_t>(i);
+    }
+    return 0;
+}
+
+// An item as the target reads it: the record at its full size, data present, the record filled
+// with one repeated word, and its pointer fields set by `pointer` (bytes as place_pointers reads
+// them).
+struct SeedItem {
+    uint32_t type;
+    uint32_t word;
+    std::string pointer;
+};
+
+class Program {
+public:
+    Program& property(const char* name, const char* value) {
+        w_.byte(kOpProperty).byte(nameIndex(name));
+        uint32_t choice = 0;
+        while (std::string(kPropertyValues[choice]) != value) ++choice;
+        w_.byte(static_cast<uint8_t>(choice));
+        return *this;
+    }
+    Program& init(uint32_t sensor, const std::vector<SeedItem>& items) {
+        w_.byte(kOpInit).byte(indexOf(kSensors, sensor));
+        group(kInit, 0, kIn, items);
+        return *this;
+    }
+    Program& main(uint32_t sensor, const std::vector<SeedItem>& in, const std::vector<SeedItem>& out) {
+        w_.byte(kOpMain).byte(indexOf(kSensors, sensor));
+        group(kMain, 0, kIn, in);
+        group(kMain, 0, kOut, out);
+        return *this;
+    }
+    Program& ctrl(uint32_t sensor, uint32_t id, const std::vector<SeedItem>& in, const std::vector<SeedItem>& out) {
+        w_.byte(kOpCtrl).byte(indexOf(kSensors, sensor)).byte(indexOf(kCtrlIds, id));
+        group(kCtrl, id, kIn, in);
+        group(kCtrl, id, kOut, out);
+        return *this;
+    }
+    Program& ext(uint32_t sensor, uint32_t id, const std::vector<SeedItem>& in, const std::vector<SeedItem>& out) {
+        w_.byte(kOpExt).byte(indexOf(kSensors, sensor)).byte(indexOf(kExtIds, id));
+        group(kExt, id, kIn, in);
+        group(kExt, id, kOut, out);
+        return *this;
+    }
+    // ae_algo_ctrl id 14 (or, with ext, ae_algo_ext id 0) with an honest item; no output group.
+    Program& platform(uint32_t sensor, uint32_t platform, bool ext) {
+        w_.byte(ext ? kOpExt : kOpCtrl).byte(indexOf(kSensors, sensor));
+        w_.byte(ext ? indexOf(kExtIds, 0u) : indexOf(kCtrlIds, 14u));
+        // Size 16, an item, type 0, size 4, the platform, with data.
+        w_.byte(1).byte(1).byte(1).byte(1).byte(indexOf(kPlatforms, platform)).byte(1);
+        noGroup();
+        return *this;
+    }
+    // ae_algo_ctrl id 11 with the host's callbacks; no output group.
+    Program& callbacks(uint32_t sensor, uint8_t mask) {
+        w_.byte(kOpCtrl).byte(indexOf(kSensors, sensor)).byte(indexOf(kCtrlIds, 11u));
+        // Size 16, an item, type 0, size 256, the callbacks of the mask, with data.
+        w_.byte(1).byte(1).byte(1).byte(1).byte(mask).byte(1);
+        noGroup();
+        return *this;
+    }
+    Program& reset(uint32_t sensor) {
+        w_.byte(kOpReset).byte(indexOf(kSensors, sensor));
+        return *this;
+    }
+    const std::string& bytes() const { return w_.data(); }
+
+private:
+    void noGroup() { w_.byte(1).byte(0); }  // size 16, no group
+
+    void group(Call call, uint32_t id, Dir dir, const std::vector<SeedItem>& items) {
+        w_.byte(1).byte(1).byte(static_cast<uint8_t>(items.size()));  // size 16, a group, count
+        if (!items.empty()) w_.byte(1);                                 // an item array
+        std::vector<uint32_t> known;
+        for (const ItemLayout& l : kItemLayouts) {
+            if (l.call == call && (call == kInit || call == kMain || l.id == id) && l.dir == dir) known.push_back(l.type);
+        }
+        for (const SeedItem& item : items) {
+            uint8_t index = 0;
+            while (index < known.size() && known[index] != item.type) ++index;
+            w_.byte(1).byte(index);                 // a known type
+            w_.byte(kSizeChoices);                  // the record's own size
+            w_.byte(1);                             // with data
+            w_.byte(kFillWord).u32(item.word).byte(0);  // one word throughout, no patches
+            for (const ItemLayout& l : kItemLayouts) {
+                if (l.call == call && (call == kInit || call == kMain || l.id == id) && l.dir == dir &&
+                    l.type == item.type && l.pointer != kNoPointer) {
+                    w_.byte(1).bytes(item.pointer.data(), item.pointer.size());  // not null, then its bytes
+                }
+            }
+        }
+    }
+
+    FuzzWriter w_;
+};
+
+// Pointer-field bytes as place_pointers reads them: a block of `size` bytes (below 256) filled
+// with one word.
+std::string block(uint8_t size, uint32_t word) {
+    FuzzWriter w;
+    w.byte(1).byte(size).byte(kFillWord).u32(word).byte(0);
+    return w.data();
+}
+std::string grid(uint8_t width, uint8_t height) {
+    FuzzWriter w;
+    w.byte(width).byte(height).byte(kFillWord).u32(1).byte(0);
+    return w.data();
+}
+std::string pair() {
+    FuzzWriter w;
+    w.byte(kFillWord).u32(1024).byte(0).byte(kFillWord).u32(1024).byte(0).u32(16).byte(3);
+    return w.data();
+}
+const std::string kTuningPaths(1, static_cast<char>(kPathsTuning));
+const std::string kHostCallbacks(1, '\x0f');
+
+bool writeProgram(const fs::path& dir, const char* name, const Program& program) {
+    std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
+    out.write(program.bytes().data(), static_cast<std::streamsize>(program.bytes().size()));
+    return static_cast<bool>(out);
+}
+
+bool writeProgramSeeds(const fs::path& dir) {
+    const std::vector<SeedItem> initItems = {{0, 1, ""}, {1, 1000, ""}, {3, 1, kTuningPaths}};
+    Program v7;
+    v7.property("vendor.debug.ae.log.enable", "1")
+        .property("vendor.debug.ae.log.level", "-1")
+        .platform(0, 1, false)
+        .init(0, initItems)
+        .ctrl(0, AE_ALGO_CTRL_SET_VSYNC_INFO, {{0, 1, ""}, {1, 1, ""}, {4, 2, ""}}, {})
+        .ctrl(0, AE_ALGO_CTRL_SET_RUN_TIME_INFO, {{0, 1, ""}, {2, 0, pair()}, {4, 1, ""}}, {})
+        .main(0, {{0, 0, ""}, {1, 0, block(200, 500)}}, {{2, 0, ""}, {3, 0, ""}})
+        .ext(0, AE_EXT_CTRL_GET_PARA_INFO, {{1, 1, kTuningPaths}, {8, 0, pair()}}, {{3, 0, ""}, {6, 0, ""}})
+        .ctrl(0, AE_ALGO_CTRL_GET_AE_INFO, {}, {{1, 0, ""}})
+        .reset(0);
+
+    Program dump;
+    dump.property("vendor.debug.ae.if.dump.enable", "1")
+        .property("vendor.debug.ae.log.enable", "1")
+        .property("vendor.debug.ae.log.level", "-1")
+        .platform(1, 1, true)
+        .ext(1, AE_EXT_CTRL_SET_FUNC, {{0, 0, kHostCallbacks}}, {})
+        .init(1, initItems)
+        .ctrl(1, AE_ALGO_CTRL_SET_RUN_TIME_INFO, {{2, 0, pair()}, {8, 0, grid(3, 2)}}, {})
+        .ctrl(1, AE_ALGO_CTRL_SET_VSYNC_INFO, {{10, 0, grid(2, 2)}, {12, 0, block(100, 7)}, {13, 0, block(40, 9)}}, {})
+        .main(1, {{0, 1, ""}, {1, 0, block(64, 3)}, {4, 0, block(0, 0)}, {6, 0, block(16, 1)}}, {{2, 0, ""}})
+        .ctrl(1, AE_ALGO_CTRL_DBG_INFO, {{1, 0, block(32, 0)}}, {{2, 0, block(0, 0)}, {3, 0, ""}})
+        .reset(1);
+
+    Program sensors;
+    for (const uint32_t s : {0u, 1u, 2u, 3u, 9u, 10u, 12u}) sensors.platform(s, 1, s % 2 != 0).init(s, initItems);
+    sensors.reset(2).init(2, initItems).ext(12, AE_EXT_CTRL_GET_PIPE_INFO, {{2, 1, kTuningPaths}}, {{7, 0, ""}});
+
+    Program frontEnd;
+    frontEnd.callbacks(0, 0x0f)
+        .init(3, {{0, 1, ""}})
+        .main(3, {}, {})
+        .ext(3, 8, {}, {})
+        .platform(3, 7, false)
+        .reset(3)
+        .reset(0xFFFFFFFFu);
+
+    return writeProgram(dir, "v7_0_init_frame.bin", v7) && writeProgram(dir, "api_dump.bin", dump) &&
+           writeProgram(dir, "ten_sensors.bin", sensors) && writeProgram(dir, "front_end.bin", frontEnd);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <fuzz folder>\n", argv[0]);
+        return 2;
+    }
+    const fs::path corpus = fs::path(argv[1]) / "corpus";
+    fs::create_directories(corpus / "ae_db");
+    fs::create_directories(corpus / "ae_exports");
+    return writeDatabaseSeeds(corpus / "ae_db") && writeProgramSeeds(corpus / "ae_exports") ? 0 : 1;
+}

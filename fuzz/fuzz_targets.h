@@ -1,0 +1,15 @@
+// The fuzz targets' bodies: one input each, return 0. The libFuzzer programs call them from
+// LLVMFuzzerTestOneInput (fuzz_entry.cpp); the replay test runs the committed corpora and
+// reproducers through them in the ordinary test builds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The input is a database file: opened as map and parameter database by the auto-exposure
+// accessor in its load modes, then scenario keys are loaded from it.
+int cam3a_fuzz_ae_db(const uint8_t* data, size_t size);
+
+// The input is a program of calls into libmerrow's five entry points, against a fixed tuning
+// database (fuzz_exports.cpp says how the bytes are read).
+int cam3a_fuzz_ae_exports(const uint8_t* data, size_t size);

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (build-fuzz/, AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs each for a bounded time from the committed seed corpus.
+# Any finding (crash, sanitizer report, leak, timeout, runaway memory) fails the script; its
+# reproducer is left in build-fuzz/findings/<target>/ and the report in build-fuzz/<target>.log.
+#   tools/fuzz.sh [seconds per target, default 60]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+"$root/tools/ensure_deps.sh"
+
+# clang and its sanitizer and fuzzer runtimes, installed when missing.
+missing=()
+for p in clang libclang-rt-dev; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "installing: ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+dir="$root/build-fuzz"
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAM3A_FUZZ=ON -DCAM3A_BENCH=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" >/dev/null
+cmake --build "$dir" --target fuzz_ae_db fuzz_ae_exports
+
+# Leaks are checked after every input; what a library keeps for the process (the per-id
+# database handles) stays reachable and is no leak.
+export ASAN_OPTIONS=detect_leaks=1
+export UBSAN_OPTIONS=print_stacktrace=1
+status=0
+for target in ae_db ae_exports; do
+  work="$dir/fuzz-corpus/$target"  # what the run adds to the seeds; kept between runs, not committed
+  findings="$dir/findings/$target"
+  log="$dir/$target.log"
+  mkdir -p "$work" "$findings"
+  # -close_fd_mask=1: the libraries' own lines on standard output would drown the report.
+  if "$dir/bin/fuzz_$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 -close_fd_mask=1 \
+      -print_final_stats=1 -artifact_prefix="$findings/" "$work" "$root/fuzz/corpus/$target" >"$log" 2>&1; then
+    echo "fuzz_$target: no finding in ${seconds} s ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') inputs)"
+  else
+    status=1
+    echo "fuzz_$target: FINDING (reproducer in $findings/)"
+    grep -m1 -A40 -E "ERROR|runtime error|Timeout|out-of-memory|leak" "$log" || tail -40 "$log"
+  fi
+done
+exit $status
