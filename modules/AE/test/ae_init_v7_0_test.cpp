@@ -133,14 +133,15 @@ TEST_F(AeInitV7, RefusesOversizedUnknownItemsAndWrongInputSize) {
     EXPECT_EQ(lines_of(log), Lines{"[ae_algo_init][12] waiting for device and param key, cnt:0, flag:1\n"});
 }
 
+static int other_log(const char*, ...) { return 0; }
+
 // The callbacks item installs whole entries only: an entry its size cuts is left out (null, so
 // the installed function stays), never called as half an address.
 TEST_F(AeInitV7, CallbacksItemCutInsideAnEntryInstallsTheWholeOnesOnly) {
     std::string& log = capture_log(0);
     ae_algo_data* instance = ae_v7_0_test::new_instance(12);
     const ext_func_common installed = g_ext_func_common;
-    static std::string other;
-    const ext_func_common given = {[](const char*, ...) { other += "x"; return 1; }, nullptr, nullptr, nullptr};
+    const ext_func_common given = {other_log, nullptr, nullptr, nullptr};
     for (const uint32_t size : {1u, static_cast<uint32_t>(sizeof(void*)) - 1}) {
         InitCall call;
         call.functions = given;
