@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "ae_algo_data.h"
+#include "ae_version.h"
 #include "ae_db_Schema.h"
 #include "ae_default_tuning_v7_0.h"
 #include "ae_log.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr uint32_t kFixedEntry0 = 0x000B0009u;
-constexpr uint32_t kRevision = 6101;           // the library's revision number
 constexpr uint32_t kFixedEntry2 = 22142001u;
 constexpr uint32_t kDataVersion = 0x0001000Au;  // 65,546
 constexpr uint32_t kFdExifVersion = 393225u;
@@ -85,7 +85,7 @@ void fill_info(ae_exif_info* info, const ae_algo_data* instance) {
     const config::ae_grouppline_Param* tp = ae_tuning_pline_v7_0(instance);
     memset(reinterpret_cast<uint8_t*>(info) + kInfoZeroFrom, 0, sizeof *info - kInfoZeroFrom);
     put(info, 0, kFixedEntry0);
-    put(info, 1, kRevision);
+    put(info, 1, static_cast<uint32_t>(ae_kRevision));
     put(info, 2, kFixedEntry2);
     if (instance->param_map != nullptr) {
         put(info, kEntryParamIds, instance->param_map->ae_group_ParamID);

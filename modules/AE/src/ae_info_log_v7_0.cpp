@@ -1,6 +1,7 @@
 #include "ae_info_log_v7_0.h"
 
 #include "ae_algo_data.h"
+#include "ae_version.h"
 #include "ae_db_Schema.h"
 #include "ae_default_tuning_v7_0.h"
 #include "ae_log.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t kAlgoVersion = 6101;
 
 // Each fragment of the "[AE_ALGO]" line is written only while the parameter lines are on.
 #define ALGO_FRAGMENT(...)                                                                   \
@@ -112,7 +112,7 @@ void print_ae_algo_info(ae_algo_data* instance) {
     // The line carries its own head; a prefix left by another printer must not lead it.
     set_log_line_prefix(&ae_prefixed_log_line, "%s", "");
 
-    ALGO_FRAGMENT("[AE_ALGO][%d]ver:%d,req:%d,key:%d,", instance->sensor_id, kAlgoVersion, instance->req_num,
+    ALGO_FRAGMENT("[AE_ALGO][%d]ver:%d,req:%d,key:%d,", instance->sensor_id, ae_kRevision, instance->req_num,
                   instance->frame_key);
     ALGO_FRAGMENT("cwv:%d/%d/%d/%d,", m.cwv[0], m.cwv[1], m.cwv[2], m.cwv[3]);
     ALGO_FRAGMENT("cwr:%d/%d/%d/%d/%d/%d/%d/%d/%d/%d/%d/%d/%d,", m.cwr[0], m.cwr[1], m.cwr[2], m.cwr[3], m.cwr[4],

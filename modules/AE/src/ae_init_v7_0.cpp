@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "ae_algo_data.h"
+#include "ae_version.h"
 #include "ae_cam_debug_v7_0.h"
 #include "ae_db_param_v7_0.h"
 #include "ae_default_tuning_v7_0.h"
@@ -24,7 +25,6 @@ constexpr uint32_t kGotKey = 1u << AE_INIT_ITEM_KEY;
 constexpr uint32_t kGotAll = kGotStat | kGotExp | kGotKey;
 
 constexpr int32_t kAlgoVersion = 22142001;
-constexpr int32_t kAlgoBase = 6101;
 
 // The largest item of each type.
 constexpr uint32_t kItemMax[] = {sizeof(ae_init_stat_info), sizeof(ae_init_exp_info), sizeof(ext_func_common),
@@ -188,17 +188,17 @@ int ae_algo_init_v7_0(ae_algo_data* instance, const ae_algo_item_group* input, u
         return 1;
     }
     if (full_init) {
-        AE_LOG("[ae_algo_init][%d] AE full init, version:%d, base:%d\n", id, kAlgoVersion, kAlgoBase);
+        AE_LOG("[ae_algo_init][%d] AE full init, version:%d, base:%d\n", id, kAlgoVersion, ae_kRevision);
         reset_face_state(&s->face_track);
     } else {
-        AE_LOG("[ae_algo_init][%d] AE partial init, version:%d, base:%d\n", id, kAlgoVersion, kAlgoBase);
+        AE_LOG("[ae_algo_init][%d] AE partial init, version:%d, base:%d\n", id, kAlgoVersion, ae_kRevision);
     }
     init_cam_debug(instance);
     set_cam_debug_cb(instance);
     start_flow(instance);
     update_anchor_evcomp_v7_0(&s->flow.body.anchors, 0, s->common.evc.ev_comp, ae_tuning_pline_v7_0(instance)->pline.ev_ext);
     if (instance->props[AE_PROP_AUTOTESTTOOL].current != 0) {
-        AE_LOG("[CAT][AE]sensor_index:%d ae_algo_v2_ver:%d\n", id, kAlgoBase);
+        AE_LOG("[CAT][AE]sensor_index:%d ae_algo_v2_ver:%d\n", id, ae_kRevision);
     }
     return 1;
 }

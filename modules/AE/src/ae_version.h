@@ -1,0 +1,7 @@
+// The library's revision number ("$Rev: 6101 $" of merrow_GetModuleVersionString), written into
+// the algorithm line, the init lines and the EXIF block.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t ae_kRevision = 6101;
