@@ -7,20 +7,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
-"$root/tools/ensure_deps.sh"
-
-# clang and its sanitizer and fuzzer runtimes, installed when missing.
-missing=()
-for p in clang libclang-rt-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "installing: ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO=sudo
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+# clang and its sanitizer and fuzzer runtimes besides the usual build dependencies.
+"$root/tools/ensure_deps.sh" clang libclang-rt-dev
 
 dir="$root/build-fuzz"
 launcher=()

@@ -3,15 +3,13 @@
 // checks in the sanitizer build), and the process-wide database handles stay one per id: each
 // later instance of an id reuses its handle instead of opening another.
 #include <gtest/gtest.h>
-#include <stdarg.h>
-#include <stdio.h>
 
 #include <vector>
 
 #include "ae_algo_data.h"
 #include "ae_db_param_v7_0.h"
 #include "ae_init_items.h"
-#include "ae_log.h"
+#include "ae_log_capture.h"
 #include "ae_v7_0_tuning_db.h"
 #include "merrow.h"
 
@@ -31,16 +29,6 @@ namespace {
 constexpr uint32_t kSensors = 10;
 constexpr int kCycles = 300;  // per sensor id
 
-// Every line formatted, none kept: thousands of cycles log a great deal.
-int quiet_log(const char* format, ...) {
-    char text[2048];
-    va_list args;
-    va_start(args, format);
-    const int n = vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return n;
-}
-
 int empty_prop(const char*, char* value) {
     value[0] = '\0';
     return 0;
@@ -57,8 +45,8 @@ int select_platform(uint32_t sensor) {
 TEST(AeLeak, InstanceCyclesLeakNothingAndKeepOneHandlePerId) {
     ae_v7_0_test::TuningFiles db;
     ASSERT_TRUE(db.build());
-    g_ext_func_common.log = quiet_log;
-    g_ext_func_common.logi = quiet_log;
+    // Error and warning lines only: thousands of cycles log a great deal.
+    capture_log(0);
     g_ext_func_common.get_prop = empty_prop;
 
     ae_init_stat_info stat = {1, 120, 90};
