@@ -176,7 +176,7 @@ int ae_algo_init_v7_0(ae_algo_data* instance, const ae_algo_item_group* input, u
             }
             default: {
                 ae_scenario_key key;
-                copy_item(&key, sizeof key, item);
+                read_scenario_key_v7_0(&item, &key);
                 take_key(instance, key);
                 break;
             }
@@ -201,6 +201,12 @@ int ae_algo_init_v7_0(ae_algo_data* instance, const ae_algo_item_group* input, u
         AE_LOG("[CAT][AE]sensor_index:%d ae_algo_v2_ver:%d\n", id, ae_kRevision);
     }
     return 1;
+}
+
+void read_scenario_key_v7_0(const ae_algo_item* item, ae_scenario_key* key) {
+    copy_item(key, sizeof *key, *item);
+    if (item->size < offsetof(ae_scenario_key, map_path) + sizeof key->map_path) key->map_path = nullptr;
+    if (item->size < offsetof(ae_scenario_key, param_path) + sizeof key->param_path) key->param_path = nullptr;
 }
 
 int ae_algo_reset_v7_0(ae_algo_data* instance) {

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "ae_algo_interface.h"
+#include "ae_init_items.h"
 
 struct ae_algo_data;
 
@@ -15,3 +16,8 @@ int ae_algo_init_v7_0(ae_algo_data* instance, const ae_algo_item_group* input, u
 
 // The reset entry: drops the database handle pointer and frees the dump buffers. Returns 1.
 int ae_algo_reset_v7_0(ae_algo_data* instance);
+
+// The scenario key of an item no larger than the record (init item 3, and the key item of the
+// extended queries): the item's bytes over a zeroed record, and a path pointer that the item's
+// size cuts counts as none, never as a text at half an address.
+void read_scenario_key_v7_0(const ae_algo_item* item, ae_scenario_key* key);

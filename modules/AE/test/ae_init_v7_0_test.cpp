@@ -159,6 +159,40 @@ TEST_F(AeInitV7, CallbacksItemCutInsideAnEntryInstallsTheWholeOnesOnly) {
     EXPECT_EQ(g_ext_func_common.get_prop, installed.get_prop);
 }
 
+// A scenario key cut inside a path pointer takes neither that path nor, with it, the other: the
+// load runs on the default databases, never on a text at half an address.
+TEST_F(AeInitV7, KeyItemCutInsideAPathTakesNoPath) {
+    TuningFiles db;
+    ASSERT_TRUE(db.build());
+    std::string& log = capture_log(0);
+    const size_t map_at = offsetof(ae_scenario_key, map_path), param_at = offsetof(ae_scenario_key, param_path);
+    struct Case { size_t size; bool map, param; } cases[] = {
+        {map_at + 1, false, false},
+        {param_at, true, false},
+        {param_at + 3, true, false},
+        {sizeof(ae_scenario_key), true, true},
+    };
+    for (const Case& c : cases) {
+        InitCall call;
+        call.with_key(db.files.map.c_str(), db.files.param.c_str());
+        ae_scenario_key key;
+        call.items[0].size = static_cast<uint32_t>(c.size);
+        read_scenario_key_v7_0(&call.items[0], &key);
+        EXPECT_EQ(key.map_path, c.map ? db.files.map.c_str() : nullptr) << c.size;
+        EXPECT_EQ(key.param_path, c.param ? db.files.param.c_str() : nullptr) << c.size;
+        EXPECT_EQ(key.sensor, 1) << c.size;
+    }
+    // Through the init: the cut key names no path.
+    ae_algo_data* instance = ae_v7_0_test::new_instance(3);
+    InitCall call;
+    call.with_key(db.files.map.c_str(), db.files.param.c_str());
+    call.items[0].size = static_cast<uint32_t>(map_at + 2);
+    log.clear();
+    EXPECT_EQ(call.run(instance), 1);
+    EXPECT_EQ(lines_with(log, "[init_ae_db_param]"),
+              Lines{"[init_ae_db_param][3] allocate db by map path:(null), param path:(null)\n"});
+}
+
 // Item 0 starts the flow over: a key that came before it (earlier in the same list) is wiped with
 // the anchor table, while the tuning it loaded stays.
 TEST_F(AeInitV7, StatItemAfterKeyWipesKeyAndAnchorsButKeepsTuning) {
