@@ -111,7 +111,9 @@ struct ae_v7_0_common_state {
     int32_t target_mode;        // target mode of the scenario information
     int32_t aao_win[4];         // AAO window of the VSYNC information: x start, x end, y start, y end
     int32_t zoom_win[4];        // zoom window: x, y, w, h in pixels
-    uint8_t rest[956];
+    int32_t state_target_mode;  // the target mode the state machine saw at its last main-state change
+    int32_t no_perframe;        // 1 after a change to NO_PERFRAME, else 0
+    uint8_t rest[948];
 };
 
 // STAT: the metering window and the AAO statistics state.

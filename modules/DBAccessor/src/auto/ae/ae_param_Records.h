@@ -26,7 +26,9 @@ struct ae_flow_Param {
     int32_t ver[2];
     uint8_t raw0[20];
     int32_t face_en;  // 28: face metering on (1)
-    uint8_t raw1[24];
+    uint8_t raw1[4];
+    int32_t afae_perframe;  // 36: the AF/AE state runs the per-frame core (non-zero)
+    uint8_t raw1b[16];
     int32_t bv_min;      // 56: floor of the reported BV, x10
     int32_t bv_offset;   // 60: subtracted from the BV, x10 (0.1 EV)
     uint8_t raw2[8];
