@@ -41,6 +41,11 @@ function(cam3a_add_gtest name)
     # Tests that would exercise the emulator rather than our code (threads) skip themselves.
     target_compile_definitions(${name} PRIVATE CAM3A_EMULATED=1)
   endif()
+  # CAM3A_TEST_LABEL (set in a test folder) labels its tests, so a leg can leave a library out.
+  set(labels "")
+  if(DEFINED CAM3A_TEST_LABEL)
+    set(labels LABELS ${CAM3A_TEST_LABEL})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "CAM3A_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+    PROPERTIES ENVIRONMENT "CAM3A_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" ${labels})
 endfunction()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and tests for the production targets under qemu-user:
 #   arm64 (aarch64-linux-gnu): every library and test program;
-#   armhf (arm-linux-gnueabihf): the 32-bit build, where the pipe library ships.
+#   armhf (arm-linux-gnueabihf): the 32-bit build, where the pipe library ships: every library is
+#   built, and every test runs but libmerrow's own (a 64-bit library; label merrow64).
 # Installs the cross packages when missing (idempotent). Usage: tools/arm.sh [arm64|armhf|all]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,7 +37,7 @@ leg() {  # leg <name> <triple> [ctest args...]
 }
 case "$legs" in
   arm64) leg arm64 aarch64-linux-gnu ;;
-  armhf) leg armhf arm-linux-gnueabihf ;;
-  all) leg arm64 aarch64-linux-gnu; leg armhf arm-linux-gnueabihf ;;
+  armhf) leg armhf arm-linux-gnueabihf -LE merrow64 ;;
+  all) leg arm64 aarch64-linux-gnu; leg armhf arm-linux-gnueabihf -LE merrow64 ;;
   *) echo "usage: $0 [arm64|armhf|all]" >&2; exit 2 ;;
 esac
