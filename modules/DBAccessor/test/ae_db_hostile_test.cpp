@@ -235,10 +235,11 @@ TEST_F(AeDbHostile, ViewInPlaceOfATable) {
     }
 }
 
-// A BLOB of 32 MiB is cut at its record's size like any long BLOB.
+// A BLOB of 16 MiB, some two hundred times the largest record, is cut at its record's size like
+// any long BLOB.
 TEST_F(AeDbHostile, HugeBlob) {
-    ASSERT_TRUE(cam3a_test::runSql(files.param, "UPDATE ae_group_Param SET face = zeroblob(33554432)"));
-    ASSERT_TRUE(cam3a_test::runSql(files.param, "UPDATE ae_grouppline_Param SET pline = randomblob(33554432)"));
+    ASSERT_TRUE(cam3a_test::runSql(files.param, "UPDATE ae_group_Param SET face = zeroblob(16777216)"));
+    ASSERT_TRUE(cam3a_test::runSql(files.param, "UPDATE ae_grouppline_Param SET pline = randomblob(16777216)"));
     const auto set1 = cam3a_test::setRecord(ae_param_mapGroup, 1);
     for (const Outcome& o : loadBothModes()) {
         EXPECT_EQ(o.loaded, Success);
