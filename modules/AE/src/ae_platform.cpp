@@ -59,6 +59,7 @@ int set_algo_platform(ae_algo_data* instance, const ae_platform_select_texts* te
     uint32_t platform = 0;
     memcpy(&platform, item->data, item->size < sizeof platform ? item->size : sizeof platform);
 
+    const ae_platform_func_table before = instance->func;
     // An unsupported number is still remembered: it is what the host asked for.
     instance->platform_id = static_cast<int32_t>(platform);
     do_platform_init(instance, platform);
@@ -72,6 +73,9 @@ int set_algo_platform(ae_algo_data* instance, const ae_platform_select_texts* te
         init_property_info(instance);
         AE_LOGI(texts->manual, instance->platform_id);
     }
+    // The platform whose row the selection replaced releases what it holds (its buffers, its
+    // database handle pointer): the instance's reset runs only the row installed at that time.
+    if (before.reset && before.reset != instance->func.reset) before.reset(instance);
     AE_LOGI(texts->selected, instance->sensor_id, instance->platform_id);
     return 1;
 }

@@ -478,3 +478,20 @@ TEST(SetAlgoPlatform, ReadsNoMoreThanTheItemDeclares) {
         free(bytes);
     }
 }
+
+// A platform selection that replaces the instance's row lets the old platform release what it
+// holds: the reset at the end runs only the row installed then, so v7_0's buffers would leak.
+TEST(SetAlgoPlatform, ReplacedPlatformReleasesItsBuffers) {
+    for (const uint32_t next : {uint32_t{AE_PLATFORM_V6_S}, uint32_t{AE_PLATFORM_V7_0}, 9u}) {
+        ScopedInstance instance;
+        instance.p->func = ae_platform_rows[AE_PLATFORM_V7_0];
+        instance.p->v7_0.ctrl_dump = {1, 16, malloc(16)};
+        uint32_t platform = next;
+        ae_algo_item item = {0, sizeof platform, &platform};
+        EXPECT_EQ(set_algo_platform(instance.p, &ae_platform_select_by_ctrl, &item, sizeof item), 1);
+        // Replaced: released. Kept (the same row, or a number without a row): still held.
+        const bool replaced = next == AE_PLATFORM_V6_S;
+        EXPECT_EQ(instance.p->v7_0.ctrl_dump.data == nullptr, replaced) << next;
+        free(instance.p->v7_0.ctrl_dump.data);
+    }
+}
