@@ -734,8 +734,9 @@ void check_meter_win(ae_algo_data* instance) {
     ae_v7_0_state* s = &instance->v7_0;
     const int32_t* aao = s->common.aao_win;
     int32_t* win = s->stat.meter_win;
-    uint32_t w = static_cast<uint32_t>(aao[1] - aao[0] + 1);
-    uint32_t h = static_cast<uint32_t>(aao[3] - aao[2] + 1);
+    // The host's window ends may lie as far apart as int32 allows: the size wraps, by definition.
+    uint32_t w = static_cast<uint32_t>(aao[1]) - static_cast<uint32_t>(aao[0]) + 1u;
+    uint32_t h = static_cast<uint32_t>(aao[3]) - static_cast<uint32_t>(aao[2]) + 1u;
     if (!s->metering.in.avg_meter[0]) {
         memcpy(win, aao, sizeof s->stat.meter_win);
     } else {

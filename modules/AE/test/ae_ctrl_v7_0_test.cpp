@@ -216,6 +216,17 @@ TEST_F(AeV7Ctrl, CentreMeteringWindowOnA120By90GridAndTheCustomWeights) {
               Lines{"[check_meter_win] zoom:3, min:5, wh:120/90, win x:0/119, y:0/89, ori x:0/119, y:0/89\n"});
 }
 
+// Window ends as far apart as a host may send them: the size wraps as unsigned arithmetic does,
+// never as a signed overflow.
+TEST_F(AeV7Ctrl, MeteringWindowOfFarApartEndsWraps) {
+    int32_t win[8] = {INT32_MIN, 1684956534, 0, 89, 0, 0, 4000, 3000};
+    host_lines().clear();
+    EXPECT_EQ(vsync({{4, sizeof win, win}}), 1);
+    EXPECT_EQ(host_lines_with("[check_meter_win]"),
+              Lines{"[check_meter_win] zoom:3, min:5, wh:-462527113/90, win x:-2147483648/1684956534, y:0/89, "
+                    "ori x:-2147483648/1684956534, y:0/89\n"});
+}
+
 TEST_F(AeV7Ctrl, QueriesFillWholeRecordsAndTheHeadOfShortOnes) {
     // Information: a short item gets the head of the record; an oversized one is refused.
     std::vector<uint8_t> info(100, 0xee);
