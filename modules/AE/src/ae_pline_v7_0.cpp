@@ -120,8 +120,13 @@ void log_pline_sweep(const ae_pline_info* pline, const ae_device_info* device, c
         flush_prefixed_log_line(&ae_prefixed_log_line);
         set_log_line_prefix(&ae_prefixed_log_line, "[AE_PLINE][ev,exp_us,afe_gain,isp_gain,iso]");
     }
+    // A sensor's table spans some forty stops; one built from a device record that no sensor has
+    // (a zero gain holds an end at the int32 limit) would take billions of lookups: the sweep
+    // ends 64 stops below the top.
+    const int64_t span_max = 64000;
+    const int64_t lowest = pline->ev_min > pline->ev_max - span_max ? pline->ev_min : pline->ev_max - span_max;
     ae_exp_entry entry = {};
-    for (int64_t ev = pline->ev_max; ev >= pline->ev_min; ev -= 100) {
+    for (int64_t ev = pline->ev_max; ev >= lowest; ev -= 100) {
         get_exp_setting_v7_0(&entry, pline, device, gains, static_cast<int32_t>(ev), flicker_hz, iris);
         if (ae_log_mask & AE_LOG_PARAM) {
             append_prefixed_log_line(&ae_prefixed_log_line, "%d,%d,%d,%d,%d;", static_cast<int32_t>(ev),

@@ -466,6 +466,24 @@ TEST(PlineSweep, AePlineRowsOfTheFixture) {
     }
 }
 
+// A device record whose smallest gain is 0 makes the bright end infinite (held at the int32 limit):
+// the sweep stops 64 stops below the top instead of running billions of lookups.
+TEST(PlineSweep, EndsSixtyFourStopsBelowTheTop) {
+    setenv("vendor.debug.ae.pline.table.log", "1", 1);
+    std::string& log = capture_log(AE_LOG_PARAM);
+    ae_pline_anchor_table anchors = test_anchors();
+    for (uint32_t i = 0; i < anchors.anchor_cnt; ++i) anchors.anchor[i].prior = 1;
+    ae_device_info d = test_device();
+    d.min_gain = 0;
+    ae_pline_info t;
+    uint32_t flicker_ev = 0;
+    update_pline_info_v7_0(&anchors, &t, &d, nullptr, &flicker_ev, k50Hz, 100, 30, 1);
+    ASSERT_GT(static_cast<int64_t>(t.ev_max) - t.ev_min, 64000) << t.ev_max << " " << t.ev_min;
+    size_t rows = 0;
+    for (const char c : log) rows += c == ';';
+    EXPECT_EQ(rows, 641u);
+}
+
 TEST(PlineSweep, NoRowsWithoutThePropertyOrTheBit) {
     const ae_device_info d = test_device();
     const TestGains gains = test_gains();
