@@ -1,0 +1,570 @@
+// The replay harness against doubles of the auto-exposure entry points: what it reads from record
+// and item files, what it hands the library, what it refuses, and what it writes.
+#include <gtest/gtest.h>
+
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "ae_init_items.h"
+#include "ae_pline_types.h"
+#include "ae_test_harness.h"
+#include "db_fixture.h"
+#include "merrow.h"
+
+namespace {
+
+// ---- Doubles of the entry points: each call is recorded; a test may look at the items while the
+// call runs (they die with the record line).
+
+struct Call {
+    std::string fn;
+    uint32_t id = 0;
+    bool has_in = false;
+    bool has_out = false;
+    std::vector<ae_algo_item> in;
+    std::vector<ae_algo_item> out;
+};
+
+std::vector<Call> g_calls;
+std::function<void(const Call&)> g_during;
+int32_t g_ev_max = 0;  // the exposure table the parameter query reports
+int32_t g_ev_min = 0;
+std::map<int32_t, ae_exp_entry> g_exposures;  // by EV; others answer zeros
+
+std::vector<ae_algo_item> items_of(const void* group) {
+    std::vector<ae_algo_item> items;
+    const ae_algo_item_group* g = static_cast<const ae_algo_item_group*>(group);
+    if (g) items.assign(g->items, g->items + g->count);
+    return items;
+}
+
+void record(const char* fn, uint32_t id, const void* in, const void* out, bool single_item = false) {
+    Call c;
+    c.fn = fn;
+    c.id = id;
+    c.has_in = in != nullptr;
+    c.has_out = out != nullptr;
+    if (single_item && in) {
+        c.in.push_back(*static_cast<const ae_algo_item*>(in));
+    } else {
+        c.in = items_of(in);
+    }
+    c.out = items_of(out);
+    if (g_during) g_during(c);
+    g_calls.push_back(c);
+}
+
+template <typename T>
+T word(const void* data, size_t offset) {
+    T v;
+    memcpy(&v, static_cast<const uint8_t*>(data) + offset, sizeof v);
+    return v;
+}
+
+}  // namespace
+
+extern "C" int ae_algo_init(uint32_t, const ae_algo_item_group* input, uint32_t) {
+    record("init", 0, input, nullptr);
+    return 1;
+}
+
+extern "C" int ae_algo_main(uint32_t, const ae_algo_item_group* input, uint32_t, const ae_algo_item_group* output,
+                            uint32_t) {
+    record("main", 0, input, output);
+    return 1;
+}
+
+extern "C" int ae_algo_ctrl(uint32_t ctrl_id, uint32_t, const void* input, uint32_t, void* output, uint32_t) {
+    record("ctrl", ctrl_id, input, output);
+    // The debug block is written as far as its descriptor says: the harness must not say more
+    // than the item holds.
+    for (const ae_algo_item& item : items_of(output)) {
+        if (ctrl_id != AE_ALGO_CTRL_DBG_INFO || item.type != 1 || item.size < 16) continue;
+        void* data = word<void*>(item.data, 8);
+        if (data) memset(data, 0xA5, word<uint32_t>(item.data, 0));
+    }
+    return 1;
+}
+
+extern "C" int ae_algo_ext(uint32_t ext_id, uint32_t, const void* input, uint32_t, void* output, uint32_t) {
+    record("ext", ext_id, input, output, ext_id == AE_EXT_CTRL_SET_PLATFORM);
+    for (const ae_algo_item& item : items_of(output)) {
+        if (ext_id == AE_EXT_CTRL_GET_PARA_INFO && item.type == 3) {
+            ae_para_info* para = static_cast<ae_para_info*>(item.data);
+            para->anchors.anchor_cnt = 3;
+            para->ev_min = g_ev_min;
+            para->ev_max = g_ev_max;
+        }
+        if (ext_id == AE_EXT_CTRL_GET_EXP_SETTING && item.type == 6) {
+            const int32_t ev = word<int32_t>(items_of(input)[1].data, 0);
+            ae_exp_setting_info* e = static_cast<ae_exp_setting_info*>(item.data);
+            const auto found = g_exposures.find(ev);
+            e->entry[AE_EXP_IDX_NE].exp = found != g_exposures.end() ? found->second : ae_exp_entry{};
+            e->entry[AE_EXP_IDX_NE].exp.ev = ev;
+        }
+    }
+    return 1;
+}
+
+extern "C" void ae_algo_reset(uint32_t) { record("reset", 0, nullptr, nullptr); }
+
+namespace {
+
+using cam3a_test::readFile;
+using cam3a_test::writeFile;
+
+// One item of a record line: its type and its bytes in the item file.
+struct Item {
+    uint32_t type;
+    std::string bytes;
+};
+
+std::string le32(uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
+
+std::string pad(std::string bytes, size_t size) {
+    bytes.resize(size, '\0');
+    return bytes;
+}
+
+// A record of `size` bytes with 32-bit words set at the given byte positions.
+std::string words(size_t size, std::vector<std::pair<size_t, uint32_t>> set) {
+    std::string bytes(size, '\0');
+    for (const auto& [at, v] : set) memcpy(&bytes[at], &v, 4);
+    return bytes;
+}
+
+class ReplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(getcwd(old_cwd_, sizeof old_cwd_), nullptr);
+        dump_ = dir_.file("dump");
+        run_ = dir_.file("run");
+        db_ = dir_.file("db");
+        record_ = dir_.file("ae_process_93015.csv");
+        ASSERT_EQ(mkdir(dump_.c_str(), 0700), 0);
+        ASSERT_EQ(mkdir((dump_ + "/bin").c_str(), 0700), 0);
+        ASSERT_EQ(mkdir(run_.c_str(), 0700), 0);
+        // Output files go to the current folder.
+        ASSERT_EQ(chdir(run_.c_str()), 0);
+        g_calls.clear();
+        g_during = nullptr;
+    }
+    void TearDown() override { EXPECT_EQ(chdir(old_cwd_), 0); }
+
+    // A record line naming its item files, which are written into the bin folder.
+    std::string line(int seq, const char* fn, int kind, uint32_t id, const std::vector<Item>& in,
+                     const std::vector<Item>& out = {}) {
+        std::string text = std::to_string(seq) + ",7," + fn + "," + std::to_string(kind) + ",NAME," +
+                           std::to_string(id) + ",";
+        const auto group = [&](const char* marker, const std::vector<Item>& items) {
+            if (items.empty()) return;
+            const std::string file = std::string("aed_93015_") + std::to_string(kind) + "_" + std::to_string(id) +
+                                     "_" + marker + "_" + std::to_string(seq) + ".bin";
+            text += std::string(marker) + "," + std::to_string(items.size()) + "," + file + ",";
+            std::string bytes;
+            for (size_t i = 0; i < items.size(); ++i) {
+                text += "sn" + std::to_string(i) + "," + std::to_string(items[i].type) + "," +
+                        std::to_string(bytes.size()) + "," + std::to_string(items[i].bytes.size()) + ",";
+                bytes += items[i].bytes;
+            }
+            EXPECT_TRUE(writeFile(dump_ + "/bin/" + file, bytes));
+        };
+        group("in", in);
+        group("out", out);
+        return text;
+    }
+
+    // Runs the program on the record lines; returns its result and keeps what it printed.
+    int replay(const std::vector<std::string>& lines, std::vector<std::string> extra = {}) {
+        std::string text;
+        for (const std::string& l : lines) text += l + "\n";
+        EXPECT_TRUE(writeFile(record_, text));
+        std::vector<std::string> args = {"ae_replay", "-log", "1", "-f", dump_, "-d", record_, "-db", db_};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run(args);
+    }
+
+    int run(std::vector<std::string> args) {
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        testing::internal::CaptureStdout();
+        const int result = ae_replay_main(static_cast<int>(args.size()), argv.data());
+        stdout_ = testing::internal::GetCapturedStdout();
+        return result;
+    }
+
+    // The output file whose name starts with prefix (one per run).
+    std::string output(const std::string& prefix) const {
+        for (const std::string& name : cam3a_test::listFolder(run_)) {
+            if (name.rfind(prefix, 0) == 0) return readFile(run_ + "/" + name);
+        }
+        ADD_FAILURE() << "no output file " << prefix;
+        return "";
+    }
+
+    std::vector<Call> calls(const std::string& fn) const {
+        std::vector<Call> found;
+        for (const Call& c : g_calls) {
+            if (c.fn == fn) found.push_back(c);
+        }
+        return found;
+    }
+
+    // The summary's counts, as its line prints them.
+    static std::string counts(int total, int pass) {
+        return "'total Test api':" + std::to_string(total) + ", 'pass':" + std::to_string(pass) +
+               ", 'fail':" + std::to_string(total - pass) + ", 'skip':0 ,";
+    }
+
+    cam3a_test::ScratchDir dir_;
+    char old_cwd_[PATH_MAX] = {};
+    std::string dump_, run_, db_, record_, stdout_;
+};
+
+// Each required option, missing or without its value, stops the run before any file exists.
+TEST_F(ReplayTest, MissingOptionStopsBeforeAnyOutput) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"ae_replay", "-log", "1", "-f", "x", "-d", "y"},                 // no -db
+        {"ae_replay", "-log", "1", "-f", "x", "-d", "y", "-db"},          // -db without its value
+        {"ae_replay", "-f", "x", "-d", "y", "-db", "z"},                  // no -log
+        {"ae_replay", "-log", "1", "-d", "y", "-db", "z"},                // no -f
+        {"ae_replay", "-log", "1", "-f", "x", "-db", "z"},                // no -d
+        {"-db", "-log", "1", "-f", "x", "-d", "y"},                       // -db only as the program name
+    };
+    for (const auto& args : cases) {
+        EXPECT_EQ(run(args), -1) << args.size();
+        EXPECT_EQ(stdout_, "Input parameter error\n");
+        EXPECT_TRUE(cam3a_test::listFolder(run_).empty());
+    }
+    EXPECT_TRUE(g_calls.empty());
+}
+
+// A record file without lines still sweeps the exposure table, from empty kept records, and
+// summarises 0 calls.
+TEST_F(ReplayTest, EmptyRecordFileSweepsAndSummarises) {
+    g_during = [](const Call& c) {
+        if (c.fn != "ext" || c.id != AE_EXT_CTRL_GET_PARA_INFO) return;
+        ASSERT_EQ(c.in.size(), 3u);
+        EXPECT_EQ(c.in[0].type, 7u);
+        EXPECT_EQ(word<int32_t>(c.in[0].data, 0), 0);
+        EXPECT_EQ(c.in[1].type, 8u);
+        const uint8_t* device = word<const uint8_t*>(c.in[1].data, 0);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(device), 84), std::string(84, '\0'));
+        EXPECT_EQ(c.in[2].type, 9u);
+        ASSERT_EQ(c.out.size(), 1u);
+        EXPECT_EQ(c.out[0].type, 3u);
+        EXPECT_EQ(c.out[0].size, sizeof(ae_para_info));
+    };
+    ASSERT_EQ(replay({}), 0);
+    ASSERT_EQ(g_calls.size(), 3u);  // parameter query, one exposure at EV 0, reset
+    EXPECT_EQ(g_calls[1].id, static_cast<uint32_t>(AE_EXT_CTRL_GET_EXP_SETTING));
+    EXPECT_EQ(g_calls[2].fn, "reset");
+
+    const std::regex summary("\\{ 'test data':r'" + record_ +
+                             "', 'time':[0-9]+, 'total Test api':0, 'pass':0, 'fail':0, 'skip':0 , "
+                             "'log':r'test_log_0_[0-9]{4}_[0-9]{4}_[0-9]{6}_15' \\}\n");
+    EXPECT_TRUE(std::regex_search(output("test_log_"), summary)) << output("test_log_");
+    EXPECT_TRUE(std::regex_search(stdout_, summary)) << stdout_;
+    EXPECT_NE(stdout_.find("log file test_log_0_"), std::string::npos);
+    EXPECT_EQ(output("pline_"),
+              "ev_index, min_fps, flicker, exp_time, sensor_gain, isp_gain, iso, ev_index(cal), raw_luma(cal)\n"
+              "0, 0, 0, 0, 0, 0, 0, 0, 0.000\n");
+    EXPECT_EQ(output("debug_log_"), "");
+}
+
+// The sweep runs from the table's top EV down to its bottom in tenths of a stop, with the frame
+// rate, flicker and device record the replay kept; EV(cal) and raw luma come from the exposure.
+TEST_F(ReplayTest, SweepWritesOneRowPerStepWithKeptInputs) {
+    g_ev_max = 200;
+    g_ev_min = 150;
+    // 1/32 s at f/2.0 and ISO 100: 2 + 5 - 5 stops; 31.25 ms x 2x gain = 62.5 raw luma.
+    ae_exp_entry bright = {};
+    bright.exp = 31250000;
+    bright.afe = 2048;
+    bright.isp = 4096;
+    bright.iso = 100;
+    g_exposures[200] = bright;
+    ae_exp_entry dark = bright;
+    dark.exp = 0;
+    g_exposures[190] = dark;
+
+    const std::string device = words(84, {{8, 200}});  // fno x100
+    const std::string gains = pad(le32(2) + le32(1024) + le32(2048), 4100);
+    const std::vector<std::string> lines = {
+        line(1, "ae_algo_ext", 4, AE_EXT_CTRL_SET_PLATFORM, {{0, le32(2)}}),
+        line(2, "ae_algo_ctrl", 3, AE_ALGO_CTRL_SET_RUN_TIME_INFO,
+             {{0, words(32, {{20, 50}})}, {1, words(16, {{4, 15}})}, {2, std::string(16, '\0') + device + gains}}),
+    };
+    std::vector<int32_t> evs;
+    g_during = [&](const Call& c) {
+        if (c.fn != "ext" || c.id != AE_EXT_CTRL_GET_EXP_SETTING) return;
+        ASSERT_EQ(c.in.size(), 5u);
+        evs.push_back(word<int32_t>(c.in[1].data, 0));
+        EXPECT_EQ(word<int32_t>(c.in[1].data, 4), 15);  // minimum frame rate
+        const uint8_t* kept_device = word<const uint8_t*>(c.in[2].data, 0);
+        const uint8_t* kept_gains = word<const uint8_t*>(c.in[2].data, 8);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept_device), 84), device);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept_gains), 4100), gains);
+        EXPECT_EQ(word<int32_t>(c.in[3].data, 0), 50);  // flicker
+        EXPECT_EQ(c.in[4].size, sizeof(ae_para_info));
+        EXPECT_EQ(word<uint32_t>(c.in[4].data, 0), 3u);     // the anchors of the parameter result
+        EXPECT_EQ(word<uint64_t>(c.in[4].data, 1928), 0u);  // and zeros for its EV range
+    };
+    ASSERT_EQ(replay(lines), 0);
+    EXPECT_EQ(evs, (std::vector<int32_t>{200, 190, 180, 170, 160, 150}));
+    EXPECT_EQ(output("pline_"),
+              "ev_index, min_fps, flicker, exp_time, sensor_gain, isp_gain, iso, ev_index(cal), raw_luma(cal)\n"
+              "200, 15, 50, 31250000, 2048, 4096, 100, 2000, 62.500\n"
+              "190, 15, 50, 0, 2048, 4096, 100, 0, 0.000\n"
+              "180, 15, 50, 0, 0, 0, 0, 0, 0.000\n"
+              "170, 15, 50, 0, 0, 0, 0, 0, 0.000\n"
+              "160, 15, 50, 0, 0, 0, 0, 0, 0.000\n"
+              "150, 15, 50, 0, 0, 0, 0, 0, 0.000\n");
+    EXPECT_NE(output("test_log_").find(counts(2, 2)), std::string::npos);
+}
+
+// A call kind outside 1..4 is reported and neither replayed nor counted.
+TEST_F(ReplayTest, UnknownKindIsSkippedAndNotCounted) {
+    const std::string main = line(2, "ae_algo_main", 2, 0, {{3, le32(9)}});
+    ASSERT_EQ(replay({"1,7,ae_algo_other,5,NAME,0,", main}), 0);
+    const std::string log = output("test_log_");
+    EXPECT_EQ(log.rfind("Test #1 ae_algo_other skip, unknown test ID\nTest #2 ae_algo_main OK.\n", 0), 0u) << log;
+    EXPECT_NE(log.find(counts(1, 1)), std::string::npos);
+    EXPECT_EQ(calls("main").size(), 1u);
+    EXPECT_EQ(calls("ctrl").size(), 0u);
+}
+
+// Item files are opened only under the dump's own names: nothing else, and nothing outside the
+// bin folder, is read, and the call counts as failed.
+TEST_F(ReplayTest, ItemFileNamesOutsideThePatternAreRefused) {
+    const std::string good = "aed_93015_3_0_in_1.bin";
+    ASSERT_TRUE(writeFile(dump_ + "/bin/" + good, le32(1)));
+    ASSERT_TRUE(writeFile(dump_ + "/" + good, le32(1)));
+    const char* names[] = {
+        "../aed_93015_3_0_in_1.bin", "../bin/aed_93015_3_0_in_1.bin", "sub/aed_93015_3_0_in_1.bin",
+        "/etc/passwd",               "..",                            "aed_93015_3_0_in_1.bin..",
+        "aed_93015_3_0_up_1.bin",    "aed_x_3_0_in_1.bin",            "aed_93015_3_0_in_1.bin2",
+        "aed_93015_3_0_in_.bin",     "aed_-1_3_0_in_1.bin",           "ParameterDB.db",
+    };
+    for (const char* name : names) {
+        g_calls.clear();
+        const std::string l = std::string("1,7,ae_algo_ctrl,3,NAME,0,in,1,") + name + ",sn0,0,0,4,";
+        ASSERT_EQ(replay({l}), 0) << name;
+        EXPECT_TRUE(calls("ctrl").empty()) << name;
+        const std::string log = output("test_log_");
+        EXPECT_EQ(log.rfind(std::string("Test #1 ae_algo_ctrl Fail: -1. error: { item file name error: ") + name +
+                                "\n }\n",
+                            0),
+                  0u)
+            << log;
+        EXPECT_NE(log.find(counts(1, 0)), std::string::npos) << name;
+    }
+    // The pattern itself, and the text helper the loader uses.
+    EXPECT_EQ(ae_test_is_dump_name(good.c_str()), 1);
+    EXPECT_EQ(ae_test_is_dump_name("aed_0_4_0_out_12.bin"), 1);
+    EXPECT_EQ(ae_test_is_dump_name(nullptr), 0);
+    EXPECT_EQ(ae_test_is_dump_name(""), 0);
+}
+
+// An item that lies outside its file, or is too small for the records its form reads, is
+// refused with its call; nothing of it reaches the library.
+TEST_F(ReplayTest, ItemsThatDoNotFitTheirFileOrFormAreRefused) {
+    struct Case {
+        const char* what;
+        int kind;
+        uint32_t id;
+        bool output;
+        uint32_t type;
+        std::string file;
+        int64_t offset;
+        int64_t size;
+    };
+    const Case cases[] = {
+        {"past the end", 3, 0, false, 0, std::string(8, '\1'), 4, 8},
+        {"negative offset", 3, 0, false, 0, std::string(8, '\1'), -4, 4},
+        {"negative size", 3, 0, false, 0, std::string(8, '\1'), 0, -1},
+        {"huge size", 3, 0, false, 0, std::string(8, '\1'), 0, 4294967296},
+        {"short pair", 3, AE_ALGO_CTRL_SET_RUN_TIME_INFO, false, 2, std::string(100, '\0'), 0, 100},
+        {"short exposure pair", 4, AE_EXT_CTRL_GET_EXP_SETTING, false, 2, std::string(4199, '\0'), 0, 4199},
+        {"block longer than its item", 2, 0, false, 1, words(20, {{0, 100}}), 0, 20},
+        {"block without its record", 2, 0, false, 4, std::string(8, '\0'), 0, 8},
+        {"grid longer than its item", 3, AE_ALGO_CTRL_SET_RUN_TIME_INFO, false, 8, words(32, {{4, 2}, {8, 2}}), 0,
+         32},
+        {"grid16 longer than its item", 3, AE_ALGO_CTRL_SET_VSYNC_INFO, false, 10, words(16, {{0, 1}, {4, 1}}), 0,
+         16},
+        {"sa table longer than its item", 3, AE_ALGO_CTRL_SET_VSYNC_INFO, false, 12, words(40, {{4, 9}}), 0, 40},
+        {"fa table longer than its item", 3, AE_ALGO_CTRL_SET_VSYNC_INFO, false, 13, words(2100, {{2064, 5}}), 0,
+         2100},
+        {"debug block longer than its item", 3, AE_ALGO_CTRL_DBG_INFO, true, 1, words(32, {{0, 64}}), 0, 32},
+    };
+    for (const Case& c : cases) {
+        g_calls.clear();
+        const char* marker = c.output ? "out" : "in";
+        const std::string file = std::string("aed_93015_") + std::to_string(c.kind) + "_" + std::to_string(c.id) +
+                                 "_" + marker + "_1.bin";
+        ASSERT_TRUE(writeFile(dump_ + "/bin/" + file, c.file));
+        const std::string l = "1,7,ae_algo_x," + std::to_string(c.kind) + ",NAME," + std::to_string(c.id) + "," +
+                              marker + ",1," + file + ",sn0," + std::to_string(c.type) + "," +
+                              std::to_string(c.offset) + "," + std::to_string(c.size) + ",";
+        ASSERT_EQ(replay({l}), 0) << c.what;
+        EXPECT_EQ(g_calls.size(), 3u) << c.what;  // the sweep's two queries and the reset only
+        const std::string log = output("test_log_");
+        EXPECT_EQ(log.rfind("Test #1 ae_algo_x Fail: -1. error: { item size error: " + file + ",0,", 0), 0u)
+            << c.what << "\n"
+            << log;
+        EXPECT_NE(log.find(counts(1, 0)), std::string::npos) << c.what;
+    }
+}
+
+// An item file that does not load fails its call, which the summary counts as a failure; the
+// other calls go on.
+TEST_F(ReplayTest, FailedLoadCountsAsFailure) {
+    const std::string ok = line(1, "ae_algo_ctrl", 3, AE_ALGO_CTRL_SET_VSYNC_INFO, {{0, le32(1)}});
+    const std::string missing = "2,7,ae_algo_main,2,NAME,0,in,1,aed_93015_2_0_in_2.bin,sn0,3,0,4,";
+    const std::string after = line(3, "ae_algo_init", 1, 0, {{0, le32(1)}});
+    ASSERT_EQ(replay({ok, missing, after}), 0);
+    const std::string log = output("test_log_");
+    EXPECT_EQ(log.rfind("Test #1 ae_algo_ctrl OK.\n"
+                        "Test #2 ae_algo_main Fail: -1. error: { open file error: " +
+                            dump_ + "/bin/aed_93015_2_0_in_2.bin\n }\n"
+                                    "Test #3 ae_algo_init OK.\n",
+                        0),
+              0u)
+        << log;
+    EXPECT_NE(log.find(counts(3, 2)), std::string::npos) << log;
+    EXPECT_TRUE(calls("main").empty());
+    EXPECT_EQ(calls("init").size(), 1u);
+}
+
+// Items reach the library as the host passed them: records point at their own data, the host's
+// pointers of a recording never do, and no record claims more than its item holds.
+TEST_F(ReplayTest, RebuiltItemsPointAtTheirOwnData) {
+    const std::string block = le32(8) + std::string(12, '\0') + "ABCDEFGH";
+    const std::string stale = le32(4096) + le32(0) + std::string("\x10\x20\x30\x40\x50\x60\x70\x7f", 8);
+    const std::vector<std::string> lines = {
+        line(1, "ae_algo_init", 1, 0, {{2, std::string(32, '\x11')}, {3, words(72, {{0, 5}, {56, 6}})}}),
+        line(2, "ae_algo_main", 2, 0, {{1, block}, {4, le32(0) + std::string(12, '\0')}, {9, "xyz"}},
+             {{2, std::string(1336, '\0')}}),
+        line(3, "ae_algo_ctrl", 3, AE_ALGO_CTRL_DBG_INFO, {}, {{1, stale}, {1, le32(32) + std::string(12 + 32, '\0')}}),
+    };
+    g_during = [this](const Call& c) {
+        if (c.fn == "init") {
+            ASSERT_EQ(c.in.size(), 2u);
+            ext_func_common funcs;
+            memcpy(&funcs, c.in[0].data, sizeof funcs);
+            EXPECT_EQ(c.in[0].size, sizeof funcs);
+            EXPECT_EQ(funcs.log, &ae_test_algo_log);
+            EXPECT_EQ(funcs.get_prop, nullptr);
+            ae_scenario_key key;
+            memcpy(&key, c.in[1].data, sizeof key);
+            EXPECT_EQ(key.sensor, 5);
+            EXPECT_EQ(key.sensor_mode, 6);
+            EXPECT_STREQ(key.map_path, (db_ + "/ParameterDB.db").c_str());
+            EXPECT_STREQ(key.param_path, (db_ + "/ae/ParameterDB_ae.db").c_str());
+        } else if (c.fn == "main") {
+            ASSERT_EQ(c.in.size(), 3u);
+            EXPECT_EQ(c.in[0].size, 16u);
+            EXPECT_EQ(word<uint32_t>(c.in[0].data, 0), 8u);
+            EXPECT_EQ(std::string(word<const char*>(c.in[0].data, 8), 8), "ABCDEFGH");
+            EXPECT_EQ(word<const char*>(c.in[0].data, 8), static_cast<const char*>(c.in[0].data) + 16);
+            // Each block has its own data: the second one's is not the first one's.
+            EXPECT_NE(word<const char*>(c.in[1].data, 8), word<const char*>(c.in[0].data, 8));
+            EXPECT_EQ(c.in[2].size, 3u);
+            EXPECT_EQ(std::string(static_cast<const char*>(c.in[2].data), 3), "xyz");
+            ASSERT_EQ(c.out.size(), 1u);
+            EXPECT_EQ(c.out[0].size, 1336u);
+        } else if (c.fn == "ctrl") {
+            EXPECT_FALSE(c.has_in);  // no input group: null, not an empty group
+            ASSERT_EQ(c.out.size(), 2u);
+            EXPECT_EQ(c.out[0].size, 16u);
+            EXPECT_EQ(word<void*>(c.out[0].data, 8), nullptr);  // the recording host's pointer
+            EXPECT_EQ(c.out[1].size, 16u);
+            EXPECT_EQ(word<const char*>(c.out[1].data, 8), static_cast<const char*>(c.out[1].data) + 16);
+        }
+    };
+    ASSERT_EQ(replay(lines), 0);
+    EXPECT_EQ(calls("init").size(), 1u);
+    EXPECT_EQ(calls("main").size(), 1u);
+    EXPECT_EQ(calls("ctrl").size(), 1u);
+    EXPECT_NE(output("test_log_").find(counts(3, 3)), std::string::npos);
+}
+
+// An "in" group of no items: init still gets a group (of count 0), a control gets none.
+TEST_F(ReplayTest, EmptyInputGroupByCallKind) {
+    ASSERT_EQ(replay({"1,7,ae_algo_init,1,,0,in,0,aed_93015_1_0_in_1.bin,",
+                      "2,7,ae_algo_ctrl,3,NAME,0,in,0,aed_93015_3_0_in_2.bin,",
+                      "3,7,ae_algo_ext,4,NAME,0,"}),
+              0);
+    const std::vector<Call> init = calls("init");
+    ASSERT_EQ(init.size(), 1u);
+    EXPECT_TRUE(init[0].has_in);
+    EXPECT_TRUE(init[0].in.empty());
+    const std::vector<Call> ctrl = calls("ctrl");
+    ASSERT_EQ(ctrl.size(), 1u);
+    EXPECT_FALSE(ctrl[0].has_in);
+    EXPECT_FALSE(ctrl[0].has_out);
+    ASSERT_FALSE(calls("ext").empty());
+    EXPECT_EQ(calls("ext")[0].id, static_cast<uint32_t>(AE_EXT_CTRL_SET_PLATFORM));
+    EXPECT_FALSE(calls("ext")[0].has_in);
+}
+
+// A line of far more than 100 fields is read as its first 100; what it holds beyond is ignored.
+TEST_F(ReplayTest, LongLinesUseTheirFirstHundredFields) {
+    std::string l = line(1, "ae_algo_ctrl", 3, AE_ALGO_CTRL_SET_VSYNC_INFO, {{0, le32(1)}});
+    while (l.size() < 1020) l += "x,";
+    ASSERT_EQ(replay({l}), 0);
+    const std::vector<Call> ctrl = calls("ctrl");
+    ASSERT_EQ(ctrl.size(), 1u);
+    EXPECT_EQ(ctrl[0].in.size(), 1u);
+    EXPECT_NE(output("test_log_").find(counts(1, 1)), std::string::npos);
+}
+
+// Silent: the per-call lines go to the test log only; the summary is still printed.
+TEST_F(ReplayTest, SilentOptionKeepsOnlyTheSummaryOnStandardOutput) {
+    ASSERT_EQ(replay({line(1, "ae_algo_init", 1, 0, {{0, le32(1)}})}, {"--s"}), 0);
+    EXPECT_EQ(stdout_.find("Test #1"), std::string::npos) << stdout_;
+    EXPECT_NE(stdout_.find(counts(1, 1)), std::string::npos) << stdout_;
+    EXPECT_NE(output("test_log_").find("Test #1 ae_algo_init OK.\n"), std::string::npos);
+}
+
+// The library keeps the harness logger installed after the replay: once the context is freed,
+// the logger writes nowhere instead of through a freed context.
+TEST(ReplayLogger, WritesThroughTheLiveContextOnly) {
+    EXPECT_EQ(ae_test_algo_log("%s", "none yet\n"), -1);
+    ae_test_context* first = nullptr;
+    ae_test_context* second = nullptr;
+    ASSERT_EQ(ae_test_create(&first), 0);
+    ASSERT_EQ(ae_test_create(&second), 0);
+    EXPECT_EQ(ae_test_algo_log("%s", "no buffer yet\n"), 0);
+    EXPECT_EQ(ae_test_free(&first), 0);
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(ae_test_algo_log("%s", "after free\n"), -1);
+    EXPECT_EQ(ae_test_free(&second), 0);
+    EXPECT_EQ(ae_test_create(nullptr), -2);
+    EXPECT_EQ(ae_test_free(nullptr), -1);
+}
+
+// The error text takes messages up to its size and no further.
+TEST(ReplayError, ErrorTextIsBounded) {
+    ae_test_context* c = nullptr;
+    ASSERT_EQ(ae_test_create(&c), 0);
+    const std::string long_text(700, 'e');
+    ae_test_error(c, "%s", long_text.c_str());
+    ae_test_error(c, "%s", long_text.c_str());
+    ae_test_error(c, "%s", "more");
+    EXPECT_EQ(strlen(c->error), sizeof c->error - 1);
+    ae_test_destroy(c);
+    ae_test_free(&c);
+}
+
+}  // namespace
