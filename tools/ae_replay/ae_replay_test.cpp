@@ -10,12 +10,12 @@
 
 #include <functional>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "ae_init_items.h"
 #include "ae_pline_types.h"
+#include "ae_report_types.h"
 #include "ae_test_harness.h"
 #include "db_fixture.h"
 #include "merrow.h"
@@ -80,11 +80,21 @@ extern "C" int ae_algo_init(uint32_t, const ae_algo_item_group* input, uint32_t)
 extern "C" int ae_algo_main(uint32_t, const ae_algo_item_group* input, uint32_t, const ae_algo_item_group* output,
                             uint32_t) {
     record("main", 0, input, output);
+    for (const ae_algo_item& item : items_of(output)) {
+        if (item.type == 2 && item.size >= sizeof(ae_exp_setting_info)) {
+            static_cast<ae_exp_setting_info*>(item.data)->entry[AE_EXP_IDX_NE].exp.ev = 777;
+        }
+    }
     return 1;
 }
 
 extern "C" int ae_algo_ctrl(uint32_t ctrl_id, uint32_t, const void* input, uint32_t, void* output, uint32_t) {
     record("ctrl", ctrl_id, input, output);
+    for (const ae_algo_item& item : items_of(output)) {
+        if (ctrl_id == AE_ALGO_CTRL_GET_AE_INFO && item.type == 1 && item.size >= sizeof(ae_info_record)) {
+            static_cast<ae_info_record*>(item.data)->req = 99;
+        }
+    }
     // The debug block is written as far as its descriptor says: the harness must not say more
     // than the item holds.
     for (const ae_algo_item& item : items_of(output)) {
@@ -194,6 +204,8 @@ protected:
     }
 
     int run(std::vector<std::string> args) {
+        // Each run leaves its own output files only: the names carry the time to the second.
+        for (const std::string& name : cam3a_test::listFolder(run_)) unlink((run_ + "/" + name).c_str());
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(&a[0]);
         argv.push_back(nullptr);
@@ -203,14 +215,15 @@ protected:
         return result;
     }
 
-    // The output file whose name starts with prefix (one per run).
-    std::string output(const std::string& prefix) const {
+    // The name of the output file that starts with prefix (one per run).
+    std::string outputName(const std::string& prefix) const {
         for (const std::string& name : cam3a_test::listFolder(run_)) {
-            if (name.rfind(prefix, 0) == 0) return readFile(run_ + "/" + name);
+            if (name.rfind(prefix, 0) == 0) return name;
         }
         ADD_FAILURE() << "no output file " << prefix;
         return "";
     }
+    std::string output(const std::string& prefix) const { return readFile(run_ + "/" + outputName(prefix)); }
 
     std::vector<Call> calls(const std::string& fn) const {
         std::vector<Call> found;
@@ -270,11 +283,20 @@ TEST_F(ReplayTest, EmptyRecordFileSweepsAndSummarises) {
     EXPECT_EQ(g_calls[1].id, static_cast<uint32_t>(AE_EXT_CTRL_GET_EXP_SETTING));
     EXPECT_EQ(g_calls[2].fn, "reset");
 
-    const std::regex summary("\\{ 'test data':r'" + record_ +
-                             "', 'time':[0-9]+, 'total Test api':0, 'pass':0, 'fail':0, 'skip':0 , "
-                             "'log':r'test_log_0_[0-9]{4}_[0-9]{4}_[0-9]{6}_15' \\}\n");
-    EXPECT_TRUE(std::regex_search(output("test_log_"), summary)) << output("test_log_");
-    EXPECT_TRUE(std::regex_search(stdout_, summary)) << stdout_;
+    // The summary names the record file, the time taken and the test log, whose name carries the
+    // sensor id, the date and two characters of the record file's name.
+    const std::string name = outputName("test_log_");
+    EXPECT_EQ(name.size(), std::string("test_log_0_2026_1214_091500_15").size()) << name;
+    EXPECT_EQ(name.substr(name.size() - 3), "_15");
+    const std::string head = "{ 'test data':r'" + record_ + "', 'time':";
+    const std::string tail = ", 'total Test api':0, 'pass':0, 'fail':0, 'skip':0 , 'log':r'" + name + "' }\n";
+    for (const std::string& text : {output("test_log_"), stdout_}) {
+        const size_t at = text.find(head);
+        ASSERT_NE(at, std::string::npos) << text;
+        const size_t digits = text.find_first_not_of("0123456789", at + head.size());
+        EXPECT_GT(digits, at + head.size()) << text;
+        EXPECT_EQ(text.compare(digits, tail.size(), tail), 0) << text;
+    }
     EXPECT_NE(stdout_.find("log file test_log_0_"), std::string::npos);
     EXPECT_EQ(output("pline_"),
               "ev_index, min_fps, flicker, exp_time, sensor_gain, isp_gain, iso, ev_index(cal), raw_luma(cal)\n"
@@ -497,6 +519,55 @@ TEST_F(ReplayTest, RebuiltItemsPointAtTheirOwnData) {
     EXPECT_EQ(calls("main").size(), 1u);
     EXPECT_EQ(calls("ctrl").size(), 1u);
     EXPECT_NE(output("test_log_").find(counts(3, 3)), std::string::npos);
+}
+
+// The debug log shows the recorded and the replayed results side by side on platform v7_s;
+// on another platform it holds only the empty line written before each main call.
+TEST_F(ReplayTest, DebugLogShowsRecordedAndReplayedResultsOnV7s) {
+    ae_exp_setting_info exp = {};
+    exp.exp_cnt = 1;
+    exp.ratio.full_rto = 1000;
+    ae_exp_entry& e = exp.entry[AE_EXP_IDX_NE].exp;
+    e.valid = 1;
+    e.ev = 100;
+    e.exp = 5000000;
+    e.afe = 1024;
+    e.isp = 4096;
+    e.iso = 100;
+    exp.ratio.entry[AE_EXP_IDX_NE] = {1, 1000, 1024, {}};
+    ae_info_record info = {};
+    info.req = 3;
+    info.mag = 4;
+    info.cwv = 5;
+    info.avg = 6;
+    info.face_y = 7;
+    info.cwr = 8;
+    info.ev = 9;
+    info.delta_ev = 10;
+    info.bv = 11;
+    info.stable[0] = 1;
+    const std::string exp_bytes(reinterpret_cast<const char*>(&exp), sizeof exp);
+    const std::string info_bytes(reinterpret_cast<const char*>(&info), sizeof info);
+    const std::string exp_tail = "exp_4:5000000,afe_4:1024,isp_4:4096,iso_4:100,ratio_4:1000,dcg_gain_4:1024,\n";
+    const std::string info_tail = ",mag:4,cwv:5,avg:6,face_y:7,cwr:8,ev_x1000:9,ev_diff_x1000:10,bv_x1000:11,ae_stable:1,\n";
+    struct Case {
+        uint32_t platform;
+        std::string want;
+    } cases[] = {
+        {1, "\n"},
+        {2, "\n[ae_algo_main][in]exp_cnt:1,ful_ratio:1000,ev_4:100," + exp_tail +
+                "[ae_algo_main][out]exp_cnt:1,ful_ratio:1000,ev_4:777," + exp_tail + "[ae_algo_ctrl][in]req:3" +
+                info_tail + "[ae_algo_ctrl][out]req:99" + info_tail},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = {
+            line(1, "ae_algo_ext", 4, AE_EXT_CTRL_SET_PLATFORM, {{0, le32(c.platform)}}),
+            line(2, "ae_algo_main", 2, 0, {{3, le32(0)}}, {{2, exp_bytes}}),
+            line(3, "ae_algo_ctrl", 3, AE_ALGO_CTRL_GET_AE_INFO, {}, {{1, info_bytes}}),
+        };
+        ASSERT_EQ(replay(lines), 0);
+        EXPECT_EQ(output("debug_log_"), c.want) << c.platform;
+    }
 }
 
 // An "in" group of no items: init still gets a group (of count 0), a control gets none.
