@@ -262,6 +262,15 @@ TEST_F(ReplayTest, MissingOptionStopsBeforeAnyOutput) {
     EXPECT_TRUE(g_calls.empty());
 }
 
+// A record file that cannot be read ends the run with -1 before any call, after its line in the
+// test log.
+TEST_F(ReplayTest, UnreadableRecordFileEndsTheRun) {
+    record_ = dir_.file("missing.csv");
+    ASSERT_EQ(run({"ae_replay", "-log", "1", "-f", dump_, "-d", record_, "-db", db_}), -1);
+    EXPECT_EQ(output("test_log_"), "Open dump file " + record_ + " error\n");
+    EXPECT_TRUE(g_calls.empty());
+}
+
 // A record file without lines still sweeps the exposure table, from empty kept records, and
 // summarises 0 calls.
 TEST_F(ReplayTest, EmptyRecordFileSweepsAndSummarises) {
