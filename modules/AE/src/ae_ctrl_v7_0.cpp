@@ -12,6 +12,7 @@
 #include "ae_exp_log_v7_0.h"
 #include "ae_frame_items.h"
 #include "ae_info_v7_0.h"
+#include "ae_item_rule_v7_0.h"
 #include "ae_log.h"
 #include "ae_main_v7_0.h"
 #include "ae_perf.h"
@@ -22,32 +23,10 @@ namespace {
 
 constexpr uint32_t kGroupSize = 16;
 constexpr uint32_t kTableMax = AE_AISA_TABLE_SIZE;
-constexpr uint32_t kItemBufferSize = 2096;  // the largest item record (the AI-face record)
-
-// Every accepted item is copied over a zeroed buffer of its type's maximum: a short item reads
-// as zeros in its tail, an item without data as zeros throughout.
-struct item_buffer {
-    alignas(8) uint8_t bytes[kItemBufferSize];
-};
-
-template <typename T>
-T word_at(const item_buffer& b, size_t offset) {
-    T value;
-    memcpy(&value, b.bytes + offset, sizeof value);
-    return value;
-}
-
-// A table the host hands by pointer: a null pointer is an empty table.
-void copy_table(uint8_t* dest, const item_buffer& b, size_t size_offset, size_t ptr_offset) {
-    const uint32_t size = word_at<uint32_t>(b, size_offset);
-    const void* table = word_at<const void*>(b, ptr_offset);
-    memset(dest, 0, kTableMax);
-    if (table && size) memcpy(dest, table, size);
-}
 
 // The items a control id takes, by type: their maximum sizes and what one of them does. The
 // handler returns 0 when the item ends the whole call.
-typedef int (*item_handler)(ae_algo_data* instance, uint32_t type, const item_buffer& record);
+typedef int (*item_handler)(ae_algo_data* instance, uint32_t type, const ae_item_record& record);
 
 struct item_walk {
     const uint32_t* max_size;
@@ -68,21 +47,21 @@ void log_item_mismatch(uint32_t id, uint32_t type, uint32_t size, uint32_t max) 
 
 // Walks a group in list order. Returns 0 when an item ended the call, else 1.
 int walk_items(ae_algo_data* instance, const ae_algo_item_group* group, const item_walk& walk) {
-    const uint32_t count = group->items ? group->count : 0;
+    const uint32_t count = ae_item_count(group);
     for (uint32_t i = 0; i < count; ++i) {
         const ae_algo_item& item = group->items[i];
-        if (item.type >= walk.types) {
-            AE_LOG(walk.unknown_line, instance->sensor_id, i, item.type);
-            continue;
+        switch (ae_check_item(item, walk.max_size, walk.types)) {
+            case AE_ITEM_UNLISTED:
+                AE_LOG(walk.unknown_line, instance->sensor_id, i, item.type);
+                continue;
+            case AE_ITEM_OVERSIZED:
+                log_item_mismatch(instance->sensor_id, item.type, item.size, walk.max_size[item.type]);
+                continue;
+            case AE_ITEM_ACCEPTED:
+                break;
         }
-        const uint32_t max = walk.max_size[item.type];
-        if (item.size > max) {
-            log_item_mismatch(instance->sensor_id, item.type, item.size, max);
-            continue;
-        }
-        item_buffer record;
-        memset(record.bytes, 0, max);
-        if (item.data) memcpy(record.bytes, item.data, item.size);
+        ae_item_record record;
+        ae_read_item(record.bytes, walk.max_size[item.type], item);
         if (!walk.handle(instance, item.type, record)) return 0;
     }
     return 1;
@@ -107,56 +86,19 @@ int32_t pline_extend_ev(const ae_algo_data* instance) { return ae_tuning_pline_v
 
 constexpr uint32_t kVsyncMax[] = {8, 36, 12, 1344, 32, 188, 1684, 16, 24, 40, 16, 8, 32, 2096, 52};
 
-// The AI-face record.
-constexpr size_t kFaWindows = 8, kFaWindowSize = 56, kFaCnt = 456, kFdWindows = 460, kFdWindowSize = 100,
-                 kFdCnt = 2060, kFaTableSize = 2064, kFaTable = 2072, kFaEvComp = 2080, kFaEvIdx = 2084,
-                 kFaValue = 2088;
+// The per-frame records that the pipe-information query takes as well.
+const ae_frame_record_texts kVsyncTexts = {
+    "[ae_algo_ctrl][Vsync][%d] fd mag:%d, ev_idx:%d, fd_cnt:%d, block_0:X(%d, %d), Y(%d, %d), lm:%d/%d/%d, "
+    "win_0:X(%d, %d), Y(%d, %d), bound_ra:%d/%d/%d\n",
+    "[ae_algo_ctrl][Vsync][%d] error, sa table size mismatch, size:%d/%d\n",
+    "[ae_algo_ctrl][Vsync][%d] sa mag:%d, ev_idx:%d, ev_comp:%d\n",
+    "[ae_algo_ctrl][Vsync][%d] error, fa table size mismatch, size:%d/%d\n",
+    "[ae_algo_ctrl][Vsync][%d] fa mag:%d, ev_idx:%d, ev_comp:%d, fa_cnt:%d, fd_cnt:%d, fa_valid:%d\n",
+    1,
+    "[ae_algo_ctrl][Vsync][%d] rgb:%d/%d/%d, cct:%d, ccm:%d/%d/%d|%d/%d/%d|%d/%d/%d\n",
+};
 
-int vsync_fa(ae_algo_data* instance, const item_buffer& b) {
-    const uint32_t id = instance->sensor_id;
-    ae_v7_0_state* s = &instance->v7_0;
-    ae_v7_0_ctrl_state* c = &s->ctrl;
-    const uint32_t table_size = word_at<uint32_t>(b, kFaTableSize);
-    if (table_size > kTableMax) {
-        AE_LOG("[ae_algo_ctrl][Vsync][%d] error, fa table size mismatch, size:%d/%d\n", id, table_size, kTableMax);
-        return 0;
-    }
-    s->aifa.fa_mag = word_at<uint32_t>(b, 0);
-    s->aifa.fa_word = word_at<uint32_t>(b, 4);
-    c->fa_ev_comp = word_at<int32_t>(b, kFaEvComp);
-    c->fa_ev_idx = word_at<int32_t>(b, kFaEvIdx);
-    c->fa_value = word_at<uint32_t>(b, kFaValue);
-    memcpy(c->fa_windows, b.bytes + kFaWindows, sizeof c->fa_windows);
-    memcpy(c->fd_windows, b.bytes + kFdWindows, sizeof c->fd_windows);
-    copy_table(c->fa_table, b, kFaTableSize, kFaTable);
-    c->fa_valid = 1;
-    const uint32_t fa_cnt = word_at<uint32_t>(b, kFaCnt);
-    const uint32_t fd_cnt = word_at<uint32_t>(b, kFdCnt);
-    s->aifa.fa_cnt = static_cast<int32_t>(fa_cnt);
-
-    flush_log_line(&ae_long_log_line);
-    if (ae_log_mask & AE_LOG_INFO) {
-        append_log_line(&ae_long_log_line,
-                        "[ae_algo_ctrl][Vsync][%d] fa mag:%d, ev_idx:%d, ev_comp:%d, fa_cnt:%d, fd_cnt:%d, fa_valid:%d\n",
-                        id, s->aifa.fa_mag, c->fa_ev_idx, c->fa_ev_comp, fa_cnt, fd_cnt, c->fa_valid);
-        for (uint32_t i = 0; i < fa_cnt && i < 8; ++i) {
-            const size_t w = kFaWindows + i * kFaWindowSize;
-            append_log_line(&ae_long_log_line, "fa_win_%d:%d/%d/%d/%d/%d,", i, word_at<int32_t>(b, w),
-                            word_at<int32_t>(b, w + 8), word_at<int32_t>(b, w + 12), word_at<int32_t>(b, w + 16),
-                            word_at<int32_t>(b, w + 20));
-        }
-        for (uint32_t i = 0; i < fd_cnt && i < AE_FD_FACE_MAX; ++i) {
-            const size_t w = kFdWindows + i * kFdWindowSize;
-            append_log_line(&ae_long_log_line, "fd_win_%d:%d/%d/%d/%d,", i, word_at<int32_t>(b, w),
-                            word_at<int32_t>(b, w + 4), word_at<int32_t>(b, w + 8), word_at<int32_t>(b, w + 12));
-        }
-        append_log_line(&ae_long_log_line, "\n");
-    }
-    flush_log_line(&ae_long_log_line);
-    return 1;
-}
-
-int vsync_item(ae_algo_data* instance, uint32_t type, const item_buffer& b) {
+int vsync_item(ae_algo_data* instance, uint32_t type, const ae_item_record& b) {
     const uint32_t id = instance->sensor_id;
     ae_v7_0_state* s = &instance->v7_0;
     ae_v7_0_common_state* cm = &s->common;
@@ -165,24 +107,24 @@ int vsync_item(ae_algo_data* instance, uint32_t type, const item_buffer& b) {
     cm->ctrl_items |= 1u << type;
     switch (type) {
         case 0:
-            instance->req_num = word_at<int32_t>(b, 0);
-            cm->mag_num = word_at<int32_t>(b, 4);
+            instance->req_num = ae_item_word<int32_t>(b, 0);
+            cm->mag_num = ae_item_word<int32_t>(b, 4);
             AE_LOGI("[ae_algo_ctrl][Vsync][%d] req:%d, mag:%d\n", id, instance->req_num, cm->mag_num);
             break;
         case 1: {
             ae_v7_0_vsync_info* v = &cm->vsync;
-            const int32_t ev_comp = word_at<int32_t>(b, 8);
+            const int32_t ev_comp = ae_item_word<int32_t>(b, 8);
             if (update_anchor_evcomp_v7_0(&s->flow.body.anchors, cm->evc.ev_comp, ev_comp, pline_extend_ev(instance)))
                 rebuild_pline(instance);
             cm->evc.ev_comp = ev_comp;
-            v->state = word_at<int32_t>(b, 0);
-            v->cycle = word_at<int32_t>(b, 4);
-            v->lock = word_at<int32_t>(b, 12);
-            v->cal = word_at<int32_t>(b, 16);
-            v->af_doing = word_at<int32_t>(b, 20);
-            v->af_evd = word_at<int32_t>(b, 24);
-            v->sub = word_at<int32_t>(b, 28);
-            v->stat = word_at<int32_t>(b, 32);
+            v->state = ae_item_word<int32_t>(b, 0);
+            v->cycle = ae_item_word<int32_t>(b, 4);
+            v->lock = ae_item_word<int32_t>(b, 12);
+            v->cal = ae_item_word<int32_t>(b, 16);
+            v->af_doing = ae_item_word<int32_t>(b, 20);
+            v->af_evd = ae_item_word<int32_t>(b, 24);
+            v->sub = ae_item_word<int32_t>(b, 28);
+            v->stat = ae_item_word<int32_t>(b, 32);
             v->calc = v->sub != 2;
             c->pline_change = c->pline_change == 1 ? 2 : 0;
             AE_LOGI("[ae_algo_ctrl][Vsync][%d] key:%d, state:%d, lock:%d, cal:%d, sub:%d/%d, stat:%d, ev_comp:%d, "
@@ -192,15 +134,15 @@ int vsync_item(ae_algo_data* instance, uint32_t type, const item_buffer& b) {
             break;
         }
         case 2:
-            instance->host_log_switch = word_at<int32_t>(b, 0) != 0;
-            c->man_target[0] = word_at<int32_t>(b, 4);
-            c->man_target[1] = word_at<int32_t>(b, 8);
-            AE_LOGI("[ae_algo_ctrl][Vsync][%d] log:%d, man target:%d/%d\n", id, word_at<int32_t>(b, 0),
+            instance->host_log_switch = ae_item_word<int32_t>(b, 0) != 0;
+            c->man_target[0] = ae_item_word<int32_t>(b, 4);
+            c->man_target[1] = ae_item_word<int32_t>(b, 8);
+            AE_LOGI("[ae_algo_ctrl][Vsync][%d] log:%d, man target:%d/%d\n", id, ae_item_word<int32_t>(b, 0),
                     c->man_target[0], c->man_target[1]);
             break;
         case 3: {
-            cm->evc.ev_comp_stat = word_at<int32_t>(b, 0);
-            s->metering.in.ev_idx_stat = word_at<int32_t>(b, 4);
+            cm->evc.ev_comp_stat = ae_item_word<int32_t>(b, 0);
+            s->metering.in.ev_idx_stat = ae_item_word<int32_t>(b, 4);
             memcpy(&s->flow.body.stat_exp, b.bytes + 8, sizeof(ae_exp_setting_info));
             const ae_exp_setting_info* e = &s->flow.body.stat_exp;
             const ae_exp_entry* x = &e->entry[4].exp;
@@ -230,7 +172,7 @@ int vsync_item(ae_algo_data* instance, uint32_t type, const item_buffer& b) {
         case 5: {
             ae_touch_info touch;
             memcpy(&touch, b.bytes, sizeof touch);
-            set_touch_area_v7_0(instance, &touch, word_at<int32_t>(b, sizeof touch));
+            set_touch_area_v7_0(instance, &touch, ae_item_word<int32_t>(b, sizeof touch));
             if (touch.count != 0) {
                 const int32_t* w = s->touch.win;
                 AE_LOGI("[ae_algo_ctrl][Vsync][%d] touch_cnt:%d, block_0:X(%d, %d), Y(%d, %d), win_0:X(%d, %d), "
@@ -240,30 +182,14 @@ int vsync_item(ae_algo_data* instance, uint32_t type, const item_buffer& b) {
             }
             break;
         }
-        case 6: {
-            ae_fd_info faces;
-            memcpy(&faces, b.bytes, sizeof faces);
-            s->face.fd_mag = faces.magic;
-            memcpy(c->fd_bound, faces.bound, sizeof c->fd_bound);
-            set_fd_area_v7_0(instance, &faces, faces.mode);
-            s->face.fd_num = static_cast<int32_t>(faces.count < AE_FD_FACE_MAX ? faces.count : AE_FD_FACE_MAX);
-            c->fd_ev_idx = faces.ev_idx;
-            if (faces.count != 0) {
-                const ae_fd_face* f = &faces.face[0];
-                const ae_v7_0_face_track_state* t = &s->face_track;
-                AE_LOGI("[ae_algo_ctrl][Vsync][%d] fd mag:%d, ev_idx:%d, fd_cnt:%d, block_0:X(%d, %d), Y(%d, %d), "
-                        "lm:%d/%d/%d, win_0:X(%d, %d), Y(%d, %d), bound_ra:%d/%d/%d\n",
-                        id, faces.magic, faces.ev_idx, faces.count, f->box[0], f->box[2], f->box[1], f->box[3],
-                        f->words[24 - 4], f->words[23 - 4], f->words[21 - 4], t->fd_bx[0], t->fd_bx[1], t->fd_by[0],
-                        t->fd_by[1], faces.bound[0], faces.bound[1], faces.bound[2]);
-            }
+        case 6:
+            take_fd_record_v7_0(instance, b, &kVsyncTexts);
             break;
-        }
         case 7:
-            s->metering.in.flk_score[0] = word_at<uint32_t>(b, 0);
-            s->metering.in.flk_score[1] = word_at<uint32_t>(b, 4);
-            s->metering.in.flk_active = word_at<uint32_t>(b, 8);
-            c->flk_als = word_at<int32_t>(b, 12);
+            s->metering.in.flk_score[0] = ae_item_word<uint32_t>(b, 0);
+            s->metering.in.flk_score[1] = ae_item_word<uint32_t>(b, 4);
+            s->metering.in.flk_active = ae_item_word<uint32_t>(b, 8);
+            c->flk_als = ae_item_word<int32_t>(b, 12);
             AE_LOGI("[ae_algo_ctrl][Vsync][%d] flk score:%d/%d, active:%d, als:%d\n", id, s->metering.in.flk_score[0],
                     s->metering.in.flk_score[1], s->metering.in.flk_active, c->flk_als);
             break;
@@ -277,8 +203,8 @@ int vsync_item(ae_algo_data* instance, uint32_t type, const item_buffer& b) {
             memcpy(c->group10, b.bytes, sizeof c->group10);
             break;
         case 11: {
-            in->iris_state = word_at<uint32_t>(b, 0);
-            uint32_t iris = word_at<uint32_t>(b, 4);
+            in->iris_state = ae_item_word<uint32_t>(b, 0);
+            uint32_t iris = ae_item_word<uint32_t>(b, 4);
             // 0 asks for the device's f-number; until the device record arrives the iris stays.
             if (iris == 0) iris = s->links.device ? s->links.device->fno : in->iris;
             if (iris != in->iris) {
@@ -293,31 +219,13 @@ int vsync_item(ae_algo_data* instance, uint32_t type, const item_buffer& b) {
             }
             break;
         }
-        case 12: {
-            const uint32_t table_size = word_at<uint32_t>(b, 4);
-            if (table_size > kTableMax) {
-                AE_LOG("[ae_algo_ctrl][Vsync][%d] error, sa table size mismatch, size:%d/%d\n", id, table_size,
-                       kTableMax);
-                return 0;
-            }
-            s->aisa.sa_mag = word_at<uint32_t>(b, 0);
-            s->aisa.sa_ev_comp = word_at<int32_t>(b, 16);
-            s->aisa.sa_ev_idx = word_at<int32_t>(b, 20);
-            s->aisa.sa_value = word_at<uint32_t>(b, 24);
-            copy_table(s->aisa.table, b, 4, 8);
-            AE_LOGI("[ae_algo_ctrl][Vsync][%d] sa mag:%d, ev_idx:%d, ev_comp:%d\n", id, s->aisa.sa_mag,
-                    s->aisa.sa_ev_idx, s->aisa.sa_ev_comp);
-            break;
-        }
+        case 12:
+            return take_sa_record_v7_0(instance, b, &kVsyncTexts);
         case 13:
-            return vsync_fa(instance, b);
-        default: {
-            memcpy(c->color, b.bytes, sizeof c->color);
-            const int32_t* k = c->color;
-            AE_LOGI("[ae_algo_ctrl][Vsync][%d] rgb:%d/%d/%d, cct:%d, ccm:%d/%d/%d|%d/%d/%d|%d/%d/%d\n", id, k[0], k[1],
-                    k[2], k[3], k[4], k[5], k[6], k[7], k[8], k[9], k[10], k[11], k[12]);
+            return take_fa_record_v7_0(instance, b, &kVsyncTexts);
+        default:
+            take_color_record_v7_0(instance, b, &kVsyncTexts);
             break;
-        }
     }
     return 1;
 }
@@ -326,11 +234,11 @@ int vsync_item(ae_algo_data* instance, uint32_t type, const item_buffer& b) {
 
 constexpr uint32_t kOnChangeMax[] = {32, 16, 16, 1936, 52, 80, 1960, 4, 24, 8, 1336, 8};
 
-int onchange_device(ae_algo_data* instance, const item_buffer& b) {
+int onchange_device(ae_algo_data* instance, const ae_item_record& b) {
     const uint32_t id = instance->sensor_id;
     ae_v7_0_state* s = &instance->v7_0;
-    ae_device_info* device = word_at<ae_device_info*>(b, 0);
-    const ae_gain_table* gains = word_at<const ae_gain_table*>(b, 8);
+    ae_device_info* device = ae_item_word<ae_device_info*>(b, 0);
+    const ae_gain_table* gains = ae_item_word<const ae_gain_table*>(b, 8);
     if (!device || !gains) {
         AE_LOG("[ae_algo_ctrl][OnChange][%d] Error, invalid para, device:%x, gain:%x\n", id, ae_log_ptr32(device),
                ae_log_ptr32(gains));
@@ -353,18 +261,18 @@ int onchange_device(ae_algo_data* instance, const item_buffer& b) {
     return 1;
 }
 
-int onchange_weight(ae_algo_data* instance, const item_buffer& b) {
+int onchange_weight(ae_algo_data* instance, const ae_item_record& b) {
     const uint32_t id = instance->sensor_id;
     ae_v7_0_state* s = &instance->v7_0;
     ae_v7_0_ctrl_state* c = &s->ctrl;
-    const int32_t speed = word_at<int32_t>(b, 0);
+    const int32_t speed = ae_item_word<int32_t>(b, 0);
     if (speed != 0) {
         c->converge_speed = speed;
         AE_LOGI("[ae_algo_ctrl][OnChange][%d] cust converge speed:%d\n", id, speed);
     }
-    const int32_t w = word_at<int32_t>(b, 4);
-    const int32_t h = word_at<int32_t>(b, 8);
-    const int32_t* table = word_at<const int32_t*>(b, 16);
+    const int32_t w = ae_item_word<int32_t>(b, 4);
+    const int32_t h = ae_item_word<int32_t>(b, 8);
+    const int32_t* table = ae_item_word<const int32_t*>(b, 16);
     if (w != 0 && h != 0 && table) {
         const int32_t* win = s->stat.meter_win;
         const int32_t win_w = win[1] - win[0] + 1;
@@ -387,7 +295,7 @@ int onchange_weight(ae_algo_data* instance, const item_buffer& b) {
     return 1;
 }
 
-int onchange_item(ae_algo_data* instance, uint32_t type, const item_buffer& b) {
+int onchange_item(ae_algo_data* instance, uint32_t type, const ae_item_record& b) {
     const uint32_t id = instance->sensor_id;
     ae_v7_0_state* s = &instance->v7_0;
     ae_v7_0_common_state* cm = &s->common;
@@ -395,14 +303,14 @@ int onchange_item(ae_algo_data* instance, uint32_t type, const item_buffer& b) {
     ae_v7_0_pline_inputs* in = &s->flow.inputs;
     switch (type) {
         case 0: {
-            const int32_t meter = word_at<int32_t>(b, 4);
-            c->modes[0] = word_at<int32_t>(b, 0);
-            c->modes[2] = word_at<int32_t>(b, 8);
-            c->modes[3] = word_at<int32_t>(b, 12);
-            cm->target_mode = word_at<int32_t>(b, 16);
-            in->flicker_hz = word_at<uint32_t>(b, 20);
-            c->tg_size[0] = word_at<int32_t>(b, 24);
-            c->tg_size[1] = word_at<int32_t>(b, 28);
+            const int32_t meter = ae_item_word<int32_t>(b, 4);
+            c->modes[0] = ae_item_word<int32_t>(b, 0);
+            c->modes[2] = ae_item_word<int32_t>(b, 8);
+            c->modes[3] = ae_item_word<int32_t>(b, 12);
+            cm->target_mode = ae_item_word<int32_t>(b, 16);
+            in->flicker_hz = ae_item_word<uint32_t>(b, 20);
+            c->tg_size[0] = ae_item_word<int32_t>(b, 24);
+            c->tg_size[1] = ae_item_word<int32_t>(b, 28);
             if (meter != c->modes[1]) {
                 c->modes[1] = meter;
                 s->metering.in.avg_meter[0] = meter == 1;
@@ -415,14 +323,14 @@ int onchange_item(ae_algo_data* instance, uint32_t type, const item_buffer& b) {
             break;
         }
         case 1: {
-            const int32_t subsample = word_at<int32_t>(b, 0);
+            const int32_t subsample = ae_item_word<int32_t>(b, 0);
             if (subsample != c->subsample) {
                 c->subsample = subsample;
                 c->subsample_cnt = 0;
             }
-            in->fps = word_at<uint32_t>(b, 4);
-            c->slow = word_at<int32_t>(b, 8);
-            c->limit = word_at<int32_t>(b, 12);
+            in->fps = ae_item_word<uint32_t>(b, 4);
+            c->slow = ae_item_word<int32_t>(b, 8);
+            c->limit = ae_item_word<int32_t>(b, 12);
             AE_LOGI("[ae_algo_ctrl][OnChange][%d] mini fps:%d, subsample:%d/%d/%d, slow:%d, limit:%d\n", id, in->fps,
                     subsample, c->subsample, c->subsample_cnt, c->slow, c->limit);
             break;
@@ -433,7 +341,7 @@ int onchange_item(ae_algo_data* instance, uint32_t type, const item_buffer& b) {
         case 3:
             memcpy(&s->flow.body.anchors, b.bytes, sizeof(ae_pline_anchor_table));
             c->pline_change = 1;
-            c->gain_mode = word_at<uint32_t>(b, sizeof(ae_pline_anchor_table));
+            c->gain_mode = ae_item_word<uint32_t>(b, sizeof(ae_pline_anchor_table));
             update_anchor_evcomp_v7_0(&s->flow.body.anchors, 0, cm->evc.ev_comp, pline_extend_ev(instance));
             AE_LOGI("[ae_algo_ctrl][OnChange][%d] pline change:%d, gain_mode:%d, cnt:%d\n", id, c->pline_change,
                     c->gain_mode, s->flow.body.anchors.anchor_cnt);
@@ -473,15 +381,15 @@ int onchange_item(ae_algo_data* instance, uint32_t type, const item_buffer& b) {
             break;
         }
         case 7:
-            in->ir_en = word_at<uint32_t>(b, 0);
+            in->ir_en = ae_item_word<uint32_t>(b, 0);
             AE_LOGI("[ae_algo_ctrl][OnChange][%d] ir_en:%d\n", id, in->ir_en);
             break;
         case 8:
             if (!onchange_weight(instance, b)) return 0;
             break;
         case 9:
-            c->manual_ev_idx = word_at<int32_t>(b, 0);
-            cm->evc.ev_comp = word_at<int32_t>(b, 4);
+            c->manual_ev_idx = ae_item_word<int32_t>(b, 0);
+            cm->evc.ev_comp = ae_item_word<int32_t>(b, 4);
             rev_ev_comp_v7_0(instance);
             AE_LOGI("[ae_algo_ctrl][OnChange][%d] manual ev_idx:%d, ev_comp\n", id, c->manual_ev_idx);
             break;
@@ -501,8 +409,8 @@ int onchange_item(ae_algo_data* instance, uint32_t type, const item_buffer& b) {
             break;
         }
         default:
-            c->iris_en = word_at<int32_t>(b, 0);
-            c->iris_manual = word_at<int32_t>(b, 4);
+            c->iris_en = ae_item_word<int32_t>(b, 0);
+            c->iris_manual = ae_item_word<int32_t>(b, 4);
             AE_LOGI("[ae_algo_ctrl][OnChange][%d] iris en:%d, iris manual:%d\n", id, c->iris_en, c->iris_manual);
             break;
     }
@@ -514,7 +422,7 @@ int onchange_item(ae_algo_data* instance, uint32_t type, const item_buffer& b) {
 
 constexpr uint32_t kLastResultMax[] = {1352, 4};
 
-int last_result_item(ae_algo_data* instance, uint32_t type, const item_buffer& b) {
+int last_result_item(ae_algo_data* instance, uint32_t type, const ae_item_record& b) {
     ae_v7_0_state* s = &instance->v7_0;
     s->common.ctrl_items |= 1u << type;
     if (type != 0) return 1;  // accepted and not used
@@ -522,10 +430,10 @@ int last_result_item(ae_algo_data* instance, uint32_t type, const item_buffer& b
     const uint32_t id = instance->sensor_id;
     ae_v7_0_common_state* cm = &s->common;
     ae_v7_0_ctrl_state* c = &s->ctrl;
-    const uint32_t manual_exp = word_at<uint32_t>(b, 0);
-    const uint32_t reset_ev = word_at<uint32_t>(b, 4);
-    const int32_t ev_idx = word_at<int32_t>(b, 8);
-    const int32_t ev_comp = word_at<int32_t>(b, 12);
+    const uint32_t manual_exp = ae_item_word<uint32_t>(b, 0);
+    const uint32_t reset_ev = ae_item_word<uint32_t>(b, 4);
+    const int32_t ev_idx = ae_item_word<int32_t>(b, 8);
+    const int32_t ev_comp = ae_item_word<int32_t>(b, 12);
     ae_exp_setting_info exp;
     memcpy(&exp, b.bytes + 16, sizeof exp);
 
@@ -585,12 +493,9 @@ constexpr uint32_t kExifSize = sizeof(ae_exif_info) + sizeof(ae_exif_data);
 static_assert(sizeof(ae_exif_info) == 16384 && kExifSize == 28680, "EXIF block halves");
 static_assert(sizeof(ae_dbg_summary) == 412, "debug summary");
 
-// The item list of a group, none when the list is missing.
-uint32_t item_count(const ae_algo_item_group* group) { return group && group->items ? group->count : 0; }
-
 void get_info(ae_algo_data* instance, const ae_algo_item_group* out) {
     const uint32_t id = instance->sensor_id;
-    for (uint32_t i = 0; i < item_count(out); ++i) {
+    for (uint32_t i = 0; i < ae_item_count(out); ++i) {
         const ae_algo_item& item = out->items[i];
         if (item.type == 0) continue;
         if (item.type != 1) {
@@ -617,7 +522,7 @@ void get_info(ae_algo_data* instance, const ae_algo_item_group* out) {
 
 void get_exif(ae_algo_data* instance, const ae_algo_item_group* out) {
     const uint32_t id = instance->sensor_id;
-    for (uint32_t i = 0; i < item_count(out); ++i) {
+    for (uint32_t i = 0; i < ae_item_count(out); ++i) {
         const ae_algo_item& item = out->items[i];
         if (item.type == 0) continue;
         if (item.type != 1) {
@@ -650,7 +555,7 @@ struct dbg_descriptor {
 void set_dbg(ae_algo_data* instance, const ae_algo_item_group* in) {
     const uint32_t id = instance->sensor_id;
     ae_v7_0_dump_buffer* ring = &instance->v7_0.ctrl_dump;
-    for (uint32_t i = 0; i < item_count(in); ++i) {
+    for (uint32_t i = 0; i < ae_item_count(in); ++i) {
         const ae_algo_item& item = in->items[i];
         if (item.type == 0) continue;
         if (item.type != 1) {
@@ -683,7 +588,7 @@ void set_dbg(ae_algo_data* instance, const ae_algo_item_group* in) {
 void get_dbg(ae_algo_data* instance, const ae_algo_item_group* out) {
     const uint32_t id = instance->sensor_id;
     ae_v7_0_dump_buffer* ring = &instance->v7_0.ctrl_dump;
-    for (uint32_t i = 0; i < item_count(out); ++i) {
+    for (uint32_t i = 0; i < ae_item_count(out); ++i) {
         const ae_algo_item& item = out->items[i];
         const uint32_t max = item.type == 2 ? sizeof(dbg_descriptor) : item.type == 3 ? sizeof(ae_dbg_summary) : 0;
         if (max == 0) {
@@ -729,6 +634,115 @@ void get_dbg(ae_algo_data* instance, const ae_algo_item_group* out) {
 }
 
 }  // namespace
+
+// The texts are format strings held in a table.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+
+void take_fd_record_v7_0(ae_algo_data* instance, const ae_item_record& b, const ae_frame_record_texts* texts) {
+    const uint32_t id = instance->sensor_id;
+    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_ctrl_state* c = &s->ctrl;
+    ae_fd_info faces;
+    memcpy(&faces, b.bytes, sizeof faces);
+    s->face.fd_mag = faces.magic;
+    memcpy(c->fd_bound, faces.bound, sizeof c->fd_bound);
+    set_fd_area_v7_0(instance, &faces, faces.mode);
+    s->face.fd_num = static_cast<int32_t>(faces.count < AE_FD_FACE_MAX ? faces.count : AE_FD_FACE_MAX);
+    c->fd_ev_idx = faces.ev_idx;
+    if (faces.count != 0) {
+        const ae_fd_face* f = &faces.face[0];
+        const ae_v7_0_face_track_state* t = &s->face_track;
+        AE_LOGI(texts->fd, id, faces.magic, faces.ev_idx, faces.count, f->box[0], f->box[2], f->box[1], f->box[3],
+                f->words[24 - 4], f->words[23 - 4], f->words[21 - 4], t->fd_bx[0], t->fd_bx[1], t->fd_by[0],
+                t->fd_by[1], faces.bound[0], faces.bound[1], faces.bound[2]);
+    }
+}
+
+int take_sa_record_v7_0(ae_algo_data* instance, const ae_item_record& b, const ae_frame_record_texts* texts) {
+    const uint32_t id = instance->sensor_id;
+    ae_v7_0_state* s = &instance->v7_0;
+    const uint32_t table_size = ae_item_word<uint32_t>(b, 4);
+    if (table_size > kTableMax) {
+        AE_LOG(texts->sa_size, id, table_size, kTableMax);
+        return 0;
+    }
+    s->aisa.sa_mag = ae_item_word<uint32_t>(b, 0);
+    s->aisa.sa_ev_comp = ae_item_word<int32_t>(b, 16);
+    s->aisa.sa_ev_idx = ae_item_word<int32_t>(b, 20);
+    s->aisa.sa_value = ae_item_word<uint32_t>(b, 24);
+    ae_copy_item_table(s->aisa.table, kTableMax, b, 4, 8);
+    AE_LOGI(texts->sa, id, s->aisa.sa_mag, s->aisa.sa_ev_idx, s->aisa.sa_ev_comp);
+    return 1;
+}
+
+namespace {
+
+// The AI-face record.
+constexpr size_t kFaWindows = 8, kFaWindowSize = 56, kFaCnt = 456, kFdWindows = 460, kFdWindowSize = 100,
+                 kFdCnt = 2060, kFaTableSize = 2064, kFaTable = 2072, kFaEvComp = 2080, kFaEvIdx = 2084,
+                 kFaValue = 2088;
+
+}  // namespace
+
+int take_fa_record_v7_0(ae_algo_data* instance, const ae_item_record& b, const ae_frame_record_texts* texts) {
+    const uint32_t id = instance->sensor_id;
+    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_ctrl_state* c = &s->ctrl;
+    const uint32_t table_size = ae_item_word<uint32_t>(b, kFaTableSize);
+    if (table_size > kTableMax) {
+        AE_LOG(texts->fa_size, id, table_size, kTableMax);
+        return 0;
+    }
+    s->aifa.fa_mag = ae_item_word<uint32_t>(b, 0);
+    s->aifa.fa_word = ae_item_word<uint32_t>(b, 4);
+    c->fa_ev_comp = ae_item_word<int32_t>(b, kFaEvComp);
+    c->fa_ev_idx = ae_item_word<int32_t>(b, kFaEvIdx);
+    c->fa_value = ae_item_word<uint32_t>(b, kFaValue);
+    memcpy(c->fa_windows, b.bytes + kFaWindows, sizeof c->fa_windows);
+    memcpy(c->fd_windows, b.bytes + kFdWindows, sizeof c->fd_windows);
+    ae_copy_item_table(c->fa_table, kTableMax, b, kFaTableSize, kFaTable);
+    c->fa_valid = 1;
+    const uint32_t fa_cnt = ae_item_word<uint32_t>(b, kFaCnt);
+    const uint32_t fd_cnt = ae_item_word<uint32_t>(b, kFdCnt);
+    s->aifa.fa_cnt = static_cast<int32_t>(fa_cnt);
+
+    if (!texts->fa_windows) {
+        AE_LOGI(texts->fa, id, s->aifa.fa_mag, c->fa_ev_idx, c->fa_ev_comp, fa_cnt, fd_cnt, c->fa_valid);
+        return 1;
+    }
+    flush_log_line(&ae_long_log_line);
+    if (ae_log_mask & AE_LOG_INFO) {
+        append_log_line(&ae_long_log_line, texts->fa, id, s->aifa.fa_mag, c->fa_ev_idx, c->fa_ev_comp, fa_cnt, fd_cnt,
+                        c->fa_valid);
+        for (uint32_t i = 0; i < fa_cnt && i < 8; ++i) {
+            const size_t w = kFaWindows + i * kFaWindowSize;
+            append_log_line(&ae_long_log_line, "fa_win_%d:%d/%d/%d/%d/%d,", i, ae_item_word<int32_t>(b, w),
+                            ae_item_word<int32_t>(b, w + 8), ae_item_word<int32_t>(b, w + 12),
+                            ae_item_word<int32_t>(b, w + 16), ae_item_word<int32_t>(b, w + 20));
+        }
+        for (uint32_t i = 0; i < fd_cnt && i < AE_FD_FACE_MAX; ++i) {
+            const size_t w = kFdWindows + i * kFdWindowSize;
+            append_log_line(&ae_long_log_line, "fd_win_%d:%d/%d/%d/%d,", i, ae_item_word<int32_t>(b, w),
+                            ae_item_word<int32_t>(b, w + 4), ae_item_word<int32_t>(b, w + 8),
+                            ae_item_word<int32_t>(b, w + 12));
+        }
+        append_log_line(&ae_long_log_line, "\n");
+    }
+    flush_log_line(&ae_long_log_line);
+    return 1;
+}
+
+void take_color_record_v7_0(ae_algo_data* instance, const ae_item_record& b, const ae_frame_record_texts* texts) {
+    ae_v7_0_ctrl_state* c = &instance->v7_0.ctrl;
+    memcpy(c->color, b.bytes, sizeof c->color);
+    const int32_t* k = c->color;
+    AE_LOGI(texts->color, instance->sensor_id, k[0], k[1], k[2], k[3], k[4], k[5], k[6], k[7], k[8], k[9], k[10],
+            k[11], k[12]);
+}
+
+#pragma GCC diagnostic pop
 
 void check_meter_win(ae_algo_data* instance) {
     ae_v7_0_state* s = &instance->v7_0;

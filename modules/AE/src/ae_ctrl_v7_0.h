@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "ae_item_rule_v7_0.h"
 #include "ae_pline_types.h"
 
 struct ae_algo_data;
@@ -20,3 +21,31 @@ void check_meter_win(ae_algo_data* instance);
 // Fixes the shortest exposure (from the legacy microseconds when 0) and the DCG gain (at least
 // 1024); out and in may be the same record.
 void check_device_valid(ae_device_info* out, const ae_device_info* in);
+
+// The log lines of one caller of the per-frame face, AI-scene, AI-face and colour records: the
+// VSYNC control and the pipe-information query take the records alike and differ only in these.
+struct ae_frame_record_texts {
+    const char* fd;       // (sensor id, magic, EV index, count, first box X(x0, x1) Y(y0, y1), landmarks
+                          // 24/23/21, first face window X, Y, three bound ratios)
+    const char* sa_size;  // (sensor id, table size, maximum)
+    const char* sa;       // (sensor id, magic, EV index, EV compensation)
+    const char* fa_size;  // (sensor id, table size, maximum)
+    const char* fa;       // (sensor id, magic, EV index, EV compensation, fa count, fd count, fa valid)
+    int fa_windows;       // 1: the fa line goes on with the window of every face
+    const char* color;    // (sensor id, r, g, b, cct, nine ccm values)
+};
+
+// The face record (ae_fd_info): magic, bound block, face area, count (at most 16) and EV index
+// into the face state; the line only when the record holds faces.
+void take_fd_record_v7_0(ae_algo_data* instance, const ae_item_record& record, const ae_frame_record_texts* texts);
+
+// The AI-scene record (read whole, its table by pointer). 0 with the size line when the table
+// exceeds 32,768 bytes (nothing taken), else 1.
+int take_sa_record_v7_0(ae_algo_data* instance, const ae_item_record& record, const ae_frame_record_texts* texts);
+
+// The AI-face record (read whole, its table by pointer); sets the fa-valid flag. 0 with the size
+// line when the table exceeds 32,768 bytes (nothing taken), else 1.
+int take_fa_record_v7_0(ae_algo_data* instance, const ae_item_record& record, const ae_frame_record_texts* texts);
+
+// The colour record: r, g, b, cct and the colour matrix.
+void take_color_record_v7_0(ae_algo_data* instance, const ae_item_record& record, const ae_frame_record_texts* texts);

@@ -85,10 +85,19 @@ void cal_gyro_v7_0(ae_algo_data* instance);
 // address, n the exposure updates still pending).
 void get_ae_smooth_idx_v7_0(ae_algo_data* instance, const uint32_t* cwv, const uint32_t* cwr, int32_t n);
 
-// The multi-shot exposure plan of a capture into out. work is the instance's 2,944-byte work
-// record; bv, aperture and face_input are the request's items 0, 3 and 4 (the face input is the
-// 1,604-byte head of an ae_fd_info, its count at byte 1600).
+// Input 5 of a multi-shot request.
+struct ae_mshot_limit_input {
+    uint32_t limit;
+    uint32_t reserved;
+    const void* data;
+};
+
+// The multi-shot exposure plan of a capture into out (limits, exposure policy, over-exposure
+// ratios and EV deltas). work is the instance's AE_MSHOT_WORK_SIZE-byte work area; shot_words
+// (8 bytes), shot_word (4 bytes), faces (1,604 bytes: face windows, count at byte 1600) and limit
+// are the request's items 0, 3, 4 and 5, handed on as the host gave them; reference is the
+// reference exposure (item 6) and anchors the anchor table of the request's tuning.
 void process_mshot_v7_0(ae_exp_setting_info* out, void* work, uint32_t sensor_id, const ae_hdr_Param* hdr_tuning,
-                        const ae_mshot_Param* mshot_tuning, const int32_t* bv, const ae_device_pair* device,
-                        const uint32_t* aperture, const uint8_t* face_input, const ae_exp_setting_info* in,
-                        const ae_stat_desc* raw_stats, const ae_pline_info* pline);
+                        const ae_mshot_Param* mshot_tuning, const int32_t* shot_words, const ae_device_pair* device,
+                        const uint32_t* shot_word, const uint8_t* faces, const ae_exp_setting_info* reference,
+                        const ae_mshot_limit_input* limit, const ae_pline_anchor_table* anchors);

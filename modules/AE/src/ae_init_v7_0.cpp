@@ -75,11 +75,7 @@ void take_functions(ae_algo_data* instance, const ext_func_common& functions) {
 
 void take_key(ae_algo_data* instance, const ae_scenario_key& key) {
     int32_t* ids = instance->v7_0.flow.key;
-    const int32_t in_order[AE_KEY_ID_COUNT] = {key.sensor,        key.app,         key.action, key.flash,
-                                               key.project,       key.feature,     key.sensor_feature,
-                                               key.custom_feature, key.custom,     key.sensor_mode,
-                                               key.fps,           key.camera_module, key.custom_feature2};
-    memcpy(ids, in_order, sizeof in_order);
+    scenario_key_ids_v7_0(&key, ids);
     init_ae_db_param(instance, key.map_path, key.param_path);
     load_db_param(instance, ids);
     load_db_pline(instance, &instance->v7_0.flow.body.anchors);
@@ -113,16 +109,8 @@ void start_flow(ae_algo_data* instance) {
     c->evc.ev_base = 10;
     s->init_items = 0;
 
-    const config::ae_group_Param* tuning = ae_tuning_group_v7_0(instance);
-    ae_v7_0_face_track_state* face = &s->face_track;
-    face->face_en = tuning->flow.face_en;
-    face->contrast_link_en = tuning->face.contrast_link_en;
-    face->fd_rbcnt_th = tuning->face.fd_rbcnt_th;
-    face->smooth_return_frm = tuning->face.smooth_return_frm;
-    face->trust_cnt = face->fd_state == 0 ? tuning->face.trust_cnt_fdin : tuning->face.trust_cnt_fdcon;
-    face->ot_timeout_lock = tuning->face.ot_timeout_lock;
-    face->lock_max_cnt = tuning->face.lock_max_cnt;
-    s->meter.base_target = tuning->meter.base_target;
+    init_face_tuning_v7_0(instance);
+    s->meter.base_target = ae_tuning_group_v7_0(instance)->meter.base_target;
     instance->log2_table = ae_get_log2_table();
 }
 
@@ -201,6 +189,26 @@ int ae_algo_init_v7_0(ae_algo_data* instance, const ae_algo_item_group* input, u
         AE_LOG("[CAT][AE]sensor_index:%d ae_algo_v2_ver:%d\n", id, ae_kRevision);
     }
     return 1;
+}
+
+void init_face_tuning_v7_0(ae_algo_data* instance) {
+    const config::ae_group_Param* tuning = ae_tuning_group_v7_0(instance);
+    ae_v7_0_face_track_state* face = &instance->v7_0.face_track;
+    face->face_en = tuning->flow.face_en;
+    face->contrast_link_en = tuning->face.contrast_link_en;
+    face->fd_rbcnt_th = tuning->face.fd_rbcnt_th;
+    face->smooth_return_frm = tuning->face.smooth_return_frm;
+    face->trust_cnt = face->fd_state == 0 ? tuning->face.trust_cnt_fdin : tuning->face.trust_cnt_fdcon;
+    face->ot_timeout_lock = tuning->face.ot_timeout_lock;
+    face->lock_max_cnt = tuning->face.lock_max_cnt;
+}
+
+void scenario_key_ids_v7_0(const ae_scenario_key* key, int32_t* ids) {
+    const int32_t in_order[AE_KEY_ID_COUNT] = {key->sensor,        key->app,         key->action, key->flash,
+                                               key->project,       key->feature,     key->sensor_feature,
+                                               key->custom_feature, key->custom,     key->sensor_mode,
+                                               key->fps,           key->camera_module, key->custom_feature2};
+    memcpy(ids, in_order, sizeof in_order);
 }
 
 void read_scenario_key_v7_0(const ae_algo_item* item, ae_scenario_key* key) {

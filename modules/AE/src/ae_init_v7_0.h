@@ -21,3 +21,10 @@ int ae_algo_reset_v7_0(ae_algo_data* instance);
 // extended queries): the item's bytes over a zeroed record, and a path pointer that the item's
 // size cuts counts as none, never as a text at half an address.
 void read_scenario_key_v7_0(const ae_algo_item* item, ae_scenario_key* key);
+
+// The 13 key ids of a scenario key in ae_ParamMap order (the order load_db_param takes).
+void scenario_key_ids_v7_0(const ae_scenario_key* key, int32_t* ids);
+
+// Copies the flow-tuning face switch and the six face-tuning words of the instance's tuning into
+// its face state (the trust count by whether the face state is 0).
+void init_face_tuning_v7_0(ae_algo_data* instance);

@@ -31,6 +31,14 @@ struct ae_v7_0_touch_link {
     int32_t meter_word;   // touch-meter state word that the stable step clears
 };
 
+// The face results that the pipe information carries to the pipe library.
+struct ae_v7_0_face_pipe_link {
+    int32_t fdy_word;   // a word of the face-luminance state (cal_fd_y_v7_0)
+    int32_t loc_prob;   // the face weighting's location probability
+    int32_t tone[48];   // the face-tone result (cal_face_tnc_data): fdy_v at words 0..2, fdy_lv at
+                        // 16..18, fdy_hv at 32..34
+};
+
 // The target's results and inputs that the metering core reads.
 struct ae_v7_0_target_link {
     uint32_t cwr;         // the frame's target luminance (12-bit), written by get_ae_target_v7_0
@@ -44,11 +52,15 @@ struct ae_v7_0_target_link {
     int32_t oe;           // the frame's over-exposure value
     ae_v7_0_face_link face;
     ae_v7_0_touch_link touch;
+    ae_v7_0_face_pipe_link face_pipe;
 };
 
 // The HDR state that the stability flags read.
+#define AE_MSHOT_WORK_SIZE 2944
+
 struct ae_v7_0_hdr_link {
     int32_t stb_state;    // HDR ratio stability: 1 converged
+    uint8_t mshot_work[AE_MSHOT_WORK_SIZE];  // the multi-shot plan's work area, zeroed by every request
 };
 
 struct ae_v7_0_neighbours {

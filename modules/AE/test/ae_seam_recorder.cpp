@@ -80,6 +80,6 @@ void get_ae_smooth_idx_v7_0(ae_algo_data* instance, const uint32_t* cwv, const u
 
 void process_mshot_v7_0(ae_exp_setting_info*, void*, uint32_t, const ae_hdr_Param*, const ae_mshot_Param*,
                         const int32_t*, const ae_device_pair*, const uint32_t*, const uint8_t*,
-                        const ae_exp_setting_info*, const ae_stat_desc*, const ae_pline_info*) {
+                        const ae_exp_setting_info*, const ae_mshot_limit_input*, const ae_pline_anchor_table*) {
     note("process_mshot_v7_0");
 }

@@ -18,9 +18,24 @@ struct ae_hw_Param {
     int32_t ver[2];
     uint8_t raw[272];
 };
+// One histogram window of the AAHO statistics: its edges in percent of the zoom window, and the
+// histogram's mode.
+struct ae_hist_win_Param {
+    uint32_t ratio_x_start;
+    uint32_t ratio_x_end;
+    uint32_t ratio_y_start;
+    uint32_t ratio_y_end;
+    uint32_t mode;
+};
+inline constexpr uint32_t ae_kHistWinCount = 6;
+
 struct ae_hist_Param {
     int32_t ver[2];
-    uint8_t raw[272];
+    uint8_t raw0[16];
+    uint32_t bin_a;  // 24: the two bin settings of every histogram (low byte)
+    uint32_t bin_b;  // 28
+    ae_hist_win_Param win[ae_kHistWinCount];  // 32
+    uint8_t raw1[128];
 };
 struct ae_flow_Param {
     int32_t ver[2];
@@ -31,7 +46,8 @@ struct ae_flow_Param {
     uint8_t raw1b[16];
     int32_t bv_min;      // 56: floor of the reported BV, x10
     int32_t bv_offset;   // 60: subtracted from the BV, x10 (0.1 EV)
-    uint8_t raw2[8];
+    int32_t init_ev_idx;  // 64: the initial EV index of the scenario
+    uint8_t raw2[4];
     int32_t stable_in;   // 72: convergence threshold to become stable, in EV base units
     int32_t stable_out;  // 76: ... to stay stable
     int32_t case_en;     // 80: touch, face and de-flicker convergence cases on (1)
@@ -258,6 +274,9 @@ static_assert(sizeof(ae_prior_Param) == 128, "ae_prior_Param is 128 bytes");
 
 static_assert(offsetof(ae_flow_Param, face_en) == 28, "flow face_en at 28");
 static_assert(offsetof(ae_flow_Param, bv_min) == 56, "flow bv_min at 56");
+static_assert(offsetof(ae_hist_Param, bin_a) == 24, "hist bin_a at 24");
+static_assert(offsetof(ae_hist_Param, win) == 32, "hist windows at 32");
+static_assert(offsetof(ae_flow_Param, init_ev_idx) == 64, "flow init_ev_idx at 64");
 static_assert(offsetof(ae_flow_Param, stable_in) == 72, "flow stable_in at 72");
 static_assert(offsetof(ae_flow_Param, case_en) == 80, "flow case_en at 80");
 static_assert(offsetof(ae_flowft_Param, soft_en) == 228, "flowft soft_en at 228");

@@ -1,0 +1,204 @@
+#include "ae_pipe_info_v7_0.h"
+
+#include <string.h>
+
+#include "ae_algo_data.h"
+#include "ae_ctrl_v7_0.h"
+#include "ae_default_tuning_v7_0.h"
+#include "ae_init_v7_0.h"
+#include "ae_log.h"
+#include "ae_report_types.h"
+#include "ae_stat_v7_0.h"
+#include "ae_target_seam.h"
+#include "ae_tuning_check_v7_0.h"
+#include "ae_version.h"
+
+namespace {
+
+constexpr int32_t kPipePlatform = 0;  // pipe platform v7_0
+constexpr int32_t kFaceStatePresent = 2;
+constexpr int32_t kFaceStateNone = 3;
+
+// The per-frame records of this query log under its own head.
+const ae_frame_record_texts kPipeTexts = {
+    "[ae_algo_ext][Pipe][%d] fd mag:%d, ev_idx:%d, fd_cnt:%d, block_0:X(%d, %d), Y(%d, %d), lm:%d/%d/%d, "
+    "win_0:X(%d, %d), Y(%d, %d), bound_ra:%d/%d/%d\n",
+    "[ae_algo_ext][Pipe][%d] error, sa table size mismatch, size:%d/%d\n",
+    "[ae_algo_ext][Pipe][%d] sa mag:%d, ev_idx:%d, ev_comp:%d\n",
+    "[ae_algo_ext][Pipe][%d] error, fa table size mismatch, size:%d/%d\n",
+    "[ae_algo_ext][Pipe][%d] fa mag:%d, ev_idx:%d, ev_comp:%d, fa_cnt:%d, fd_cnt:%d, fa_valid:%d\n",
+    0,
+    "[ae_algo_ext][Pipe][%d] rgb:%d/%d/%d, cct:%d, ccm:%d/%d/%d|%d/%d/%d|%d/%d/%d\n",
+};
+
+void fill_head(ae_pipe_info* info, const ae_algo_data* instance) {
+    info->plat = kPipePlatform;
+    info->ver = ae_kRevision;
+    info->req = instance->req_num;
+    info->mag = instance->frame_key;
+    info->cust = 0;
+}
+
+// The exposure entry a ratio compares: NE for a single exposure, else SE.
+const ae_exp_entry& ratio_entry(const ae_exp_setting_info& info) {
+    return info.entry[info.exp_cnt < 2 ? AE_EXP_IDX_NE : AE_EXP_IDX_SE].exp;
+}
+
+// The brightness of the host's AE information record: the real BV and the BV indexes derived from
+// it as the brightness step derives them, and the EV.
+void take_ae_info(ae_algo_data* instance, const ae_algo_item& item) {
+    ae_info_record info;
+    ae_read_item(&info, sizeof info, item);
+    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_bv_state* bv = &s->metering.bv;
+    bv->real_x1000 = info.bv;
+    // Signed division truncates toward zero; the sum wraps by definition.
+    const int32_t i = static_cast<int32_t>(static_cast<uint32_t>(info.bv) + 50u) / 100;
+    bv->real_x10 = i;
+    bv->real_x10_rep = i;
+    const int32_t floor_x10 = ae_tuning_group_v7_0(instance)->flow.bv_min;
+    bv->bv_x10 = i > floor_x10 ? i : floor_x10;
+    bv->bv_x10_p50 = static_cast<int32_t>(static_cast<uint32_t>(bv->bv_x10) + 50u);
+    s->common.evc.cur.ev_ext = info.ev;
+    AE_LOGI("[ae_algo_ext][Pipe][%d] bv:%d, ev:%d, cwv:%d, avg:%d\n", instance->sensor_id, info.bv, info.ev, info.cwv,
+            info.avg);
+}
+
+// An instance whose platform init never ran gets what the init gives the face code.
+void init_face_state(ae_algo_data* instance) {
+    if (instance->log2_table) return;
+    instance->log2_table = ae_get_log2_table();
+    ae_v7_0_face_track_state* face = &instance->v7_0.face_track;
+    face->fd_gain = 1024;
+    face->fd_state = kFaceStateNone;
+    init_face_tuning_v7_0(instance);
+}
+
+// The face statistics of the frame, when the host's main statistics are usable.
+void calc_face(ae_algo_data* instance, const ae_ext_items* items) {
+    ae_stat_desc query[4];  // main, face, AI face, AI scene
+    ae_ext_read_input(items, 3, query, sizeof query);
+    if (!is_main_ready_v7_0(instance, &query[0])) return;
+    is_face_ready_v7_0(instance, &query[1]);
+    is_aifa_ready_v7_0(instance, &query[2]);
+    is_aisa_ready_v7_0(instance, &query[3]);
+    ae_v7_0_metering* m = &instance->v7_0.metering;
+    get_fd_stat_v7_0(instance, &m->fd);
+    get_aifa_stat_v7_0(instance, &m->aifa);
+    cal_fd_y_v7_0(instance);
+    cal_face_tnc_data(instance);
+}
+
+int run_pipe_info(ae_algo_data* instance, const ae_ext_items* items) {
+    const uint32_t id = instance->sensor_id;
+    const ae_algo_item* out = items->out[7];
+    if (!out) return 1;
+    // Only the path's fields change: the rest of the host's bytes are given back as they were.
+    ae_pipe_info info;
+    ae_read_item(&info, sizeof info, *out);
+    uint32_t calc;
+    ae_ext_read_input(items, 1, &calc, sizeof calc);
+    if (calc == 0) {
+        get_ae_pipe_v7_0(&info, instance);
+        ae_ext_write_output(out, &info);
+        AE_LOGI("[ae_algo_ext][Pipe][%d] calc:%d, ver:%d, plat:%d, cust:%d\n", id, calc, info.ver, info.plat,
+                info.cust);
+        return 1;
+    }
+
+    ae_item_record record;
+    if (items->in[4]) {
+        ae_read_item(record.bytes, sizeof(ae_fd_info), *items->in[4]);
+        take_fd_record_v7_0(instance, record, &kPipeTexts);
+    }
+    if (items->in[5]) {
+        ae_read_item(record.bytes, 32, *items->in[5]);
+        if (!take_sa_record_v7_0(instance, record, &kPipeTexts)) return 0;
+    }
+    if (items->in[6]) {
+        ae_read_item(record.bytes, AE_ITEM_RECORD_MAX, *items->in[6]);
+        if (!take_fa_record_v7_0(instance, record, &kPipeTexts)) return 0;
+    }
+    if (items->in[8]) take_ae_info(instance, *items->in[8]);
+    if (items->in[9]) {
+        ae_read_item(record.bytes, 52, *items->in[9]);
+        take_color_record_v7_0(instance, record, &kPipeTexts);
+    }
+    if (!has_db_param_v7_0(instance)) {
+        if (items->in[2]) ae_ext_load_scenario_key(instance, *items->in[2]);
+        AE_LOG("[ae_algo_ext][Pipe][%d] warning, db is not ready\n", id);
+        return 0;
+    }
+    init_face_state(instance);
+    calc_face(instance, items);
+    get_ae_cust_pipe_v7_0(&info, instance);
+    ae_ext_write_output(out, &info);
+    ae_info_record ae_info;
+    ae_ext_read_input(items, 8, &ae_info, sizeof ae_info);
+    AE_LOGI("[ae_algo_ext][Pipe][%d] calc:%d, ver:%d, plat:%d, cust:%d, bv:%d, ev:%d\n", id, calc, info.ver, info.plat,
+            info.cust, ae_info.bv, ae_info.ev);
+    return 1;
+}
+
+// Input 0 is the target size, applied as soon as it is read.
+void take_now(ae_algo_data* instance, uint32_t type, const ae_algo_item& item) {
+    if (type != 0) return;
+    int32_t size[2];
+    ae_read_item(size, sizeof size, item);
+    instance->v7_0.ctrl.tg_size[0] = size[0];
+    instance->v7_0.ctrl.tg_size[1] = size[1];
+    AE_LOGI("[ae_algo_ext][Pipe] tg_size:%d/%d\n", size[0], size[1]);
+}
+
+}  // namespace
+
+const ae_ext_query ae_ext_pipe_query = {
+    {8, 4, sizeof(ae_scenario_key), 4 * sizeof(ae_stat_desc), sizeof(ae_fd_info), 32, 2096, 0, sizeof(ae_info_record),
+     52},
+    {0, 0, 0, 0, 0, 0, 0, sizeof(ae_pipe_info), 0, 0},
+    "[ae_algo_ext] Error, invalid parameters, id:AE_EXT_CTRL_GET_PIPE_INFO, ptr:%p/%p\n",
+    "[ae_algo_ext][Pipe] warning, unknown input ext item, idx:%d, type:%d\n",
+    "[ae_algo_ext][Pipe] warning, unknown output ext item, idx:%d, type:%d\n",
+    take_now,
+    run_pipe_info,
+};
+
+void get_ae_pipe_v7_0(ae_pipe_info* info, const ae_algo_data* instance) {
+    fill_head(info, instance);
+    const ae_v7_0_flow_body& f = instance->v7_0.flow.body;
+    const ae_exp_entry& result = ratio_entry(f.result);
+    const ae_exp_entry& stat = ratio_entry(f.stat_exp);
+    // Products in 64 bits, wrapping by definition; a zero statistics product counts as 1.
+    const uint64_t num = result.exp * result.afe;
+    uint64_t den = stat.exp * stat.afe;
+    if (den == 0) den = 1;
+    info->exp_ratio = static_cast<int32_t>(num * 1024u / den);
+    info->stat_isp = static_cast<int32_t>(stat.isp);
+    info->result_isp = static_cast<int32_t>(result.isp);
+    info->word_180 = 0;
+    info->word_280 = 0;
+}
+
+void get_ae_cust_pipe_v7_0(ae_pipe_info* info, ae_algo_data* instance) {
+    fill_head(info, instance);
+    ae_v7_0_state* s = &instance->v7_0;
+    const int32_t fd_state = s->nb.target.face.present != 0 ? kFaceStatePresent : kFaceStateNone;
+    info->fd_state = fd_state;
+    s->face_track.fd_state = fd_state;
+    const ae_face_Param& face = ae_tuning_group_v7_0(instance)->face;
+    info->fd_lock_max_cnt = face.lock_max_cnt;
+    info->fd_smooth_return_frm = face.smooth_return_frm;
+    info->fd_rbcnt_th = face.fd_rbcnt_th;
+    info->fd_ot_timeout_lock = face.ot_timeout_lock;
+    info->fd_trust_cnt = face.trust_cnt_fdcon;
+    const ae_v7_0_face_pipe_link& p = s->nb.target.face_pipe;
+    info->fd_word = p.fdy_word;
+    info->fd_loc_prob = p.loc_prob;
+    for (int i = 0; i < 3; ++i) {
+        info->fdy_v[i] = p.tone[i];
+        info->fdy_hv[i] = p.tone[32 + i];
+        info->fdy_lv[i] = p.tone[16 + i];
+    }
+    info->cust_calc = 1;
+    info->word_180 = 0;
+}
