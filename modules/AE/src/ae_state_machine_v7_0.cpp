@@ -9,11 +9,6 @@
 
 namespace {
 
-void set_sub_state(ae_v7_0_state_record* record, int32_t next) {
-    AE_LOGI("[set_sub_state] curr:%d, next:%d\n", record->sub_state, next);
-    record->sub_state = next;
-}
-
 // NO_PERFRAME with the calculate flag: wait while updates are pending, else compute.
 int32_t no_perframe_calc_sub_state(int32_t pending) {
     return pending > 0 ? AE_SUB_STATE_SKIP : AE_SUB_STATE_ACTIVE;
@@ -28,6 +23,11 @@ void set_main_state(ae_v7_0_common_state* c, int32_t next, int32_t no_perframe, 
 }
 
 }  // namespace
+
+void set_sub_state(ae_v7_0_state_record* record, int32_t next) {
+    AE_LOGI("[set_sub_state] curr:%d, next:%d\n", record->sub_state, next);
+    record->sub_state = next;
+}
 
 void check_ae_sub_state(ae_v7_0_state_record* record, int32_t pending) {
     const bool lock = record->prev_lock[0] != 0 || record->prev_lock[1] != 0;

@@ -270,7 +270,8 @@ struct ae_v7_0_face_track_state {
     int32_t fd_y1, fd_th, fd_thro;
     int32_t fd_scbx[2], fd_scby[2], fd_obx[2], fd_oby[2], fd_sbx[2], fd_sby[2];
     int32_t fd_pre[4], fd_ori[4], fd_orid[4], fd_ori_r[4], fd_ori_s[2];
-    uint8_t rest[100576];
+    int32_t flash_lce[2];  // flash LCE pair of the frame result; a strobe frame keeps the pair it began with
+    uint8_t rest[100568];
 };
 
 // FACE: the face statistics and one face word.
@@ -318,7 +319,16 @@ struct ae_v7_0_hdr_state {
     uint32_t vhdr_max_exp[3];
     int32_t flk_state;
     int32_t trig_limit[2];
-    uint8_t rest[3588];
+    // What the HDR ratio reads of an exposure that a lock holds (written by every hold).
+    int32_t hold_bv[2];        // BV x1000: the smoothed real BV, then the real BV
+    uint32_t hold_meter[2];    // CWV and CWR of the held frame
+    int32_t ratio_stb_cnt;     // frames in a row the HDR ratio met its stable conditions; a hold restarts it
+    int32_t ae_lock;           // 1: a lock holds the exposure
+    // The host's manual HDR exposure: 0 automatic; 1 the manual long exposure and 2 the computed one,
+    // each split at the manual ratio; 3 every exposure manual (the manual exposure record).
+    int32_t manual_ae;
+    uint32_t manual_ratio;     // x1000
+    uint8_t rest[3556];
 };
 
 // The FLOW section as the debug block holds it.

@@ -183,7 +183,11 @@ struct ae_hdr_Param {
 };
 struct ae_rsv_Param {
     int32_t ver[2];
-    uint8_t raw[4112];
+    uint8_t raw0[3992];
+    // The state machine's sensor-reconfiguration check. No other stage reads this word; its place
+    // in the block is this library's choice.
+    int32_t rcfg_en;  // 4000: computing PERFRAME frames run the reconfiguration check (non-zero)
+    uint8_t raw1[116];
 };
 struct ae_mshot_Param {
     int32_t ver;
@@ -267,6 +271,7 @@ static_assert(sizeof(ae_smooth_Param) == 4120, "ae_smooth_Param is 4,120 bytes")
 static_assert(sizeof(ae_sync_Param) == 4120, "ae_sync_Param is 4,120 bytes");
 static_assert(sizeof(ae_hdr_Param) == 4120, "ae_hdr_Param is 4,120 bytes");
 static_assert(sizeof(ae_rsv_Param) == 4120, "ae_rsv_Param is 4,120 bytes");
+static_assert(offsetof(ae_rsv_Param, rcfg_en) == 4000, "rsv rcfg_en at 4000");
 static_assert(sizeof(ae_mshot_Param) == 1304, "ae_mshot_Param is 1,304 bytes");
 static_assert(sizeof(ae_pline_Param) == 492, "ae_pline_Param is 492 bytes");
 static_assert(sizeof(ae_iris_Param) == 248, "ae_iris_Param is 248 bytes");
