@@ -167,6 +167,15 @@ void keep_region(uint8_t** at, uint8_t* copy, size_t size) {
     *at = copy;
 }
 
+// Of the AAO data only the grid is kept: the block planes are read within the call that brought
+// them (metering, the EV-compensation restore), never by the queries that follow, and copying
+// their 1.2 MB region would cost a frame several times its metering.
+void keep_aao(uint8_t** at, uint8_t* copy) {
+    if (*at == nullptr || *at == copy) return;
+    memcpy(copy, *at, AE_AAO_PLANE_R);
+    *at = copy;
+}
+
 }  // namespace
 
 static_assert(AE_STAT_MAP_SIZE >= 32780 + 4 * 1024, "the ROI-map histograms lie inside the map region");
@@ -177,7 +186,7 @@ void save_stat_snapshot_v7_0(ae_algo_data* instance) {
     ae_v7_0_state& s = instance->v7_0;
     ae_stat_regions& r = s.stat_links.main;
     ae_stat_copy& c = s.stat_links.main_copy;
-    keep_region(&r.aao, c.aao, sizeof c.aao);
+    keep_aao(&r.aao, c.aao);
     keep_region(&r.hist, c.hist, sizeof c.hist);
     keep_region(&r.map, c.map, sizeof c.map);
     r.ext[0] = nullptr;

@@ -375,44 +375,109 @@ void get_aai_table_v7_0(const ae_algo_data* instance, uint8_t* table, uint32_t a
     AE_LOGI("[get_aai_table_v7_0] update aai table, aao x/y:%d/%d\n", aao_w, aao_h);
 }
 
+namespace {
+
+// A histogram filled in runs: neighbouring blocks mostly fall in the same bin, and counting a run
+// in a register spares a read-modify-write of the same counter per block.
+struct hist_run {
+    uint32_t bin = 0;
+    uint32_t count = 0;
+    void add(uint32_t* hist, uint32_t b) {
+        if (b == bin) {
+            ++count;
+            return;
+        }
+        hist[bin] += count;
+        bin = b;
+        count = 1;
+    }
+    void flush(uint32_t* hist) { hist[bin] += count; }
+};
+
+// Sums of a metering window, gathered row by row.
+struct stat_sums {
+    uint64_t sum_w, sum_y, sum_l, tot_y, tot_l, sat_l;
+    uint32_t blocks, sat, map_skip;
+};
+
+uint32_t clamp_y(uint32_t v) { return v > kYSaturated ? kYSaturated : v; }
+
+uint32_t scaled_l(uint32_t v) {
+    const uint64_t l16 = static_cast<uint64_t>(v) * 16u;
+    return l16 > kLMax ? kLMax : static_cast<uint32_t>(l16);
+}
+
+// Blocks first..last of one window row (mask: the metering map's block bytes, or null when the
+// map is off). Two passes over the row, the weighted sums and then saturation and histograms, so
+// that each pass keeps its sums in registers (kept out of line for the same reason).
+__attribute__((noinline)) void stat_row(stat_sums* t, hist_run* hist_y, hist_run* hist_l, ae_stat_calc_result* result, const uint8_t* aao,
+              const uint32_t* weight, const uint8_t* mask, uint32_t first, uint32_t last) {
+    uint64_t sum_w = 0, sum_y = 0, sum_l = 0, tot_y = 0, tot_l = 0;
+    uint32_t blocks = 0;
+    for (uint32_t idx = first; idx <= last; ++idx) {
+        if (mask && mask[idx] == 0) continue;
+        const uint32_t vy = clamp_y(plane_at(aao, AE_AAO_PLANE_Y, idx));
+        const uint32_t vl = scaled_l(plane_at(aao, AE_AAO_PLANE_L, idx));
+        const uint32_t wt = weight[idx];
+        sum_w += wt;
+        sum_y += static_cast<uint64_t>(wt) * vy;
+        sum_l += static_cast<uint64_t>(wt) * vl;
+        tot_y += vy;
+        tot_l += vl;
+        ++blocks;
+    }
+    t->sum_w += sum_w;
+    t->sum_y += sum_y;
+    t->sum_l += sum_l;
+    t->tot_y += tot_y;
+    t->tot_l += tot_l;
+    t->blocks += blocks;
+    t->map_skip += (last - first + 1) - blocks;
+
+    hist_run hy = *hist_y, hl = *hist_l;
+    uint64_t sat_l = 0;
+    uint32_t sat = 0;
+    for (uint32_t idx = first; idx <= last; ++idx) {
+        if (mask && mask[idx] == 0) continue;
+        const uint32_t vy = clamp_y(plane_at(aao, AE_AAO_PLANE_Y, idx));
+        const uint32_t vl = scaled_l(plane_at(aao, AE_AAO_PLANE_L, idx));
+        if (vy == kYSaturated) {
+            ++sat;
+            sat_l += vl;
+        }
+        hy.add(result->hist_y, vy >> 2);
+        hl.add(result->hist_l, vl >> 6);
+    }
+    *hist_y = hy;
+    *hist_l = hl;
+    t->sat += sat;
+    t->sat_l += sat_l;
+}
+
+}  // namespace
+
 void get_stat_calc_7_0(ae_stat_calc_result* result, const ae_meter_window* window, const ae_weighting_table* weights,
                        const uint8_t* aao, const uint8_t* map, uint32_t hdr_ratio) {
     memset(result->hist_y, 0, sizeof result->hist_y);
     memset(result->hist_l, 0, sizeof result->hist_l);
     const uint32_t map_en = map && map[AE_MAP_ENABLE] ? 1u : 0u;
-    uint64_t sum_w = 0, sum_y = 0, sum_l = 0, tot_y = 0, tot_l = 0, sat_l = 0;
-    uint32_t blocks = 0, sat = 0, map_skip = 0;
+    stat_sums t = {};
+    hist_run hist_y, hist_l;
 
     uint32_t w = 0, h = 0;
     ae_meter_window win;
     if (ae_aao_grid(aao, &w, &h) && window_in_grid(*window, w, h, &win)) {
+        const uint8_t* mask = map_en ? map + AE_MAP_BLOCKS : nullptr;
         for (int32_t y = win.y_lo; y <= win.y_hi; ++y) {
-            for (int32_t x = win.x_lo; x <= win.x_hi; ++x) {
-                const uint32_t idx = static_cast<uint32_t>(y) * w + static_cast<uint32_t>(x);
-                if (map_en && map[AE_MAP_BLOCKS + idx] == 0) {
-                    ++map_skip;
-                    continue;
-                }
-                uint32_t vy = plane_at(aao, AE_AAO_PLANE_Y, idx);
-                if (vy > kYSaturated) vy = kYSaturated;
-                const uint64_t l16 = static_cast<uint64_t>(plane_at(aao, AE_AAO_PLANE_L, idx)) * 16u;
-                const uint32_t vl = l16 > kLMax ? kLMax : static_cast<uint32_t>(l16);
-                const uint32_t wt = weights->weight[idx];
-                sum_w += wt;
-                sum_y += static_cast<uint64_t>(wt) * vy;
-                sum_l += static_cast<uint64_t>(wt) * vl;
-                tot_y += vy;
-                tot_l += vl;
-                ++blocks;
-                if (vy == kYSaturated) {
-                    ++sat;
-                    sat_l += vl;
-                }
-                ++result->hist_y[vy >> 2];
-                ++result->hist_l[vl >> 6];
-            }
+            const uint32_t row = static_cast<uint32_t>(y) * w;
+            stat_row(&t, &hist_y, &hist_l, result, aao, weights->weight, mask, row + static_cast<uint32_t>(win.x_lo),
+                     row + static_cast<uint32_t>(win.x_hi));
         }
     }
+    const uint64_t sum_w = t.sum_w, sum_y = t.sum_y, sum_l = t.sum_l, tot_y = t.tot_y, tot_l = t.tot_l;
+    const uint32_t blocks = t.blocks, map_skip = t.map_skip;
+    hist_y.flush(result->hist_y);
+    hist_l.flush(result->hist_l);
     const uint64_t wd = sum_w > 0 ? sum_w : 1;
     const uint64_t n = blocks > 0 ? blocks : 1;
     result->cwv_y = static_cast<uint32_t>((sum_y + sum_w / 2) / wd);
@@ -422,8 +487,8 @@ void get_stat_calc_7_0(ae_stat_calc_result* result, const ae_meter_window* windo
     result->avg_l = static_cast<uint32_t>((tot_l + n / 2) / n);
     result->avg_l_hdr = static_cast<uint32_t>((static_cast<uint64_t>(hdr_ratio) * result->avg_l + 500) / 1000);
     result->cwv_l_max = result->cwv_l > kLMax ? kLMax : result->cwv_l;
-    result->sat_l_sum = sat_l;
-    result->sat_cnt = sat;
+    result->sat_l_sum = t.sat_l;
+    result->sat_cnt = t.sat;
     result->blocks = blocks;
     result->blocks2 = blocks;
     AE_LOGI("[get_stat_calc_7_0] cwv_y:%d/%d/%d/%d, avg_y:%d/%d/%d, map_mode:%d, map_skip:%d, hdr_rto:%d/%d\n",
@@ -443,19 +508,31 @@ void get_bin_calc_v7_0(ae_bin_stat* bin, const uint8_t* aao, const uint32_t* awb
     uint32_t w = 0, h = 0;
     ae_aao_grid(aao, &w, &h);
     const uint32_t blocks = w * h;
+    // Consecutive blocks mostly share a bin (eight per bin row): their values are summed in
+    // registers and added to the bin once per run.
+    uint64_t run[5] = {0, 0, 0, 0, 0};
+    uint32_t run_k = 0;
     for (uint32_t b = 0; b < blocks; ++b) {
         uint32_t k = static_cast<uint32_t>(bin->map.idx[b]);
         if (k >= AE_BIN_MAX) k = AE_BIN_MAX - 1;
-        sum[0][k] += static_cast<uint64_t>(gain[0]) * plane_at(aao, AE_AAO_PLANE_R, b) / kAwbUnity;
-        sum[1][k] += static_cast<uint64_t>(gain[1]) * plane_at(aao, AE_AAO_PLANE_G, b) / kAwbUnity;
-        sum[2][k] += static_cast<uint64_t>(gain[2]) * plane_at(aao, AE_AAO_PLANE_B, b) / kAwbUnity;
+        if (k != run_k) {
+            for (int p = 0; p < 5; ++p) {
+                sum[p][run_k] += run[p];
+                run[p] = 0;
+            }
+            run_k = k;
+        }
+        run[0] += static_cast<uint64_t>(gain[0]) * plane_at(aao, AE_AAO_PLANE_R, b) / kAwbUnity;
+        run[1] += static_cast<uint64_t>(gain[1]) * plane_at(aao, AE_AAO_PLANE_G, b) / kAwbUnity;
+        run[2] += static_cast<uint64_t>(gain[2]) * plane_at(aao, AE_AAO_PLANE_B, b) / kAwbUnity;
         const uint32_t y = plane_at(aao, AE_AAO_PLANE_Y, b);
         const uint32_t l = plane_at(aao, AE_AAO_PLANE_L, b);
-        sum[3][k] += y;
-        sum[4][k] += l;
+        run[3] += y;
+        run[4] += l;
         tot_y += y;
         tot_l += l;
     }
+    for (int p = 0; p < 5; ++p) sum[p][run_k] += run[p];
     uint32_t* out[5] = {bin->r, bin->g, bin->b, bin->y, bin->l};
     for (int p = 0; p < 5; ++p) {
         for (uint32_t k = 0; k < AE_BIN_MAX; ++k) {
