@@ -383,38 +383,34 @@ const ae_ext_query* query_of(uint32_t ext_id) {
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
 
+// Whether the rule accepts an item of a list, with the list's line for a type it does not take.
+bool accept_item(const ae_algo_item& item, uint32_t index, const uint32_t* max_size, const char* unknown_line) {
+    switch (ae_check_item(item, max_size, AE_EXT_ITEM_TYPES)) {
+        case AE_ITEM_UNLISTED:
+            AE_LOG(unknown_line, index, item.type);
+            return false;
+        case AE_ITEM_OVERSIZED:
+            log_item_mismatch(item.type, item.size, max_size[item.type]);
+            return false;
+        case AE_ITEM_ACCEPTED:
+            break;
+    }
+    return true;
+}
+
 // Inputs in list order: each accepted one is held (the last of a type wins), and those the query
 // applies at once are applied. Outputs are collected the same way; one without a buffer is absent.
 void walk_items(ae_algo_data* instance, const ae_ext_query* query, const ae_algo_item_group* in,
                 const ae_algo_item_group* out, ae_ext_items* items) {
     for (uint32_t i = 0; i < ae_item_count(in); ++i) {
         const ae_algo_item& item = in->items[i];
-        switch (ae_check_item(item, query->in_max, AE_EXT_ITEM_TYPES)) {
-            case AE_ITEM_UNLISTED:
-                AE_LOG(query->unknown_in, i, item.type);
-                continue;
-            case AE_ITEM_OVERSIZED:
-                log_item_mismatch(item.type, item.size, query->in_max[item.type]);
-                continue;
-            case AE_ITEM_ACCEPTED:
-                break;
-        }
+        if (!accept_item(item, i, query->in_max, query->unknown_in)) continue;
         items->in[item.type] = &item;
         if (query->take_now) query->take_now(instance, item.type, item);
     }
     for (uint32_t i = 0; i < ae_item_count(out); ++i) {
         const ae_algo_item& item = out->items[i];
-        switch (ae_check_item(item, query->out_max, AE_EXT_ITEM_TYPES)) {
-            case AE_ITEM_UNLISTED:
-                AE_LOG(query->unknown_out, i, item.type);
-                continue;
-            case AE_ITEM_OVERSIZED:
-                log_item_mismatch(item.type, item.size, query->out_max[item.type]);
-                continue;
-            case AE_ITEM_ACCEPTED:
-                break;
-        }
-        if (!item.data) continue;
+        if (!accept_item(item, i, query->out_max, query->unknown_out) || !item.data) continue;
         items->out[item.type] = &item;
         ++items->out_count;
     }

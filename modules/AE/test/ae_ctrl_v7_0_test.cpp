@@ -21,24 +21,10 @@ constexpr uint32_t kSensor = 0;
 class AeV7Ctrl : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"vendor.debug.ae.platform", "vendor.debug.ae.log.enable",
-                                 "vendor.debug.ae_alg.log.level", "vendor.autotesttool.enable"}) {
-            unsetenv(name);
-        }
-        // Information lines on.
-        setenv("vendor.debug.ae.log.enable", "1", 1);
-        setenv("vendor.debug.ae.log.level", "4", 1);
         ASSERT_TRUE(db.build());
-        ASSERT_NO_FATAL_FAILURE(lib.load());
-        ASSERT_EQ(lib.install_logger(kSensor), 1);
-        ASSERT_EQ(lib.select_platform(kSensor, AE_PLATFORM_V7_0), 1);
         key = {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, db.files.map.c_str(), db.files.param.c_str(), 1, 1, 1, 1};
-        std::vector<ae_algo_item> items = {{AE_INIT_ITEM_STAT, sizeof stat, &stat},
-                                           {AE_INIT_ITEM_EXP, sizeof exp, &exp},
-                                           {AE_INIT_ITEM_KEY, sizeof key, &key}};
-        ae_algo_item_group group = {static_cast<uint32_t>(items.size()), items.data()};
-        ASSERT_EQ(lib.init(kSensor, &group, sizeof group), 1);
-        host_lines().clear();
+        // Information lines on.
+        ASSERT_NO_FATAL_FAILURE(lib.start_v7_0(kSensor, "4", &stat, &exp, &key));
     }
 
     int ctrl_in(uint32_t id, std::vector<ae_algo_item> items) {

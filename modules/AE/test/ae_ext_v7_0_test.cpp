@@ -41,20 +41,6 @@ std::unique_ptr<config::ae_group_Param> ext_group() {
     return g;
 }
 
-struct ExtTuningFiles {
-    ae_db_test::Files files;
-    ::testing::AssertionResult build() {
-        const std::vector<ae_db_test::Rule> rules = {{1, {}, 5, 7}};
-        auto made = ae_db_test::createMap(files.map, {}, &rules);
-        if (!made) return made;
-        made = ae_db_test::createParam(files.param, {5, 6}, {7, 8});
-        if (!made) return made;
-        made = ae_db_test::storeGroup(files.param, 5, *ext_group());
-        if (!made) return made;
-        return ae_db_test::storePline(files.param, 7, ae_v7_0_test::stored_pline());
-    }
-};
-
 // The device record and gain table the queries take by pointer.
 struct Device {
     ae_device_info device = {{0, 0}, 200, 1024, 16384, 100, 100, 64, 10000, 0, 10, 500, 0, 0};
@@ -70,23 +56,10 @@ ae_algo_item item_of(uint32_t type, T* record) {
 class AeV7Ext : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"vendor.debug.ae.platform", "vendor.debug.ae.log.enable",
-                                 "vendor.debug.ae_alg.log.level", "vendor.autotesttool.enable"}) {
-            unsetenv(name);
-        }
-        // Parameter, information and exposure-table lines on.
-        setenv("vendor.debug.ae.log.enable", "1", 1);
-        setenv("vendor.debug.ae.log.level", "13", 1);
-        ASSERT_TRUE(db.build());
-        ASSERT_NO_FATAL_FAILURE(lib.load());
-        ASSERT_EQ(lib.install_logger(kSensor), 1);
-        ASSERT_EQ(lib.select_platform(kSensor, AE_PLATFORM_V7_0), 1);
+        ASSERT_TRUE(db.build(ext_group().get()));
         key = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, db.files.map.c_str(), db.files.param.c_str(), 10, 11, 12, 13};
-        std::vector<ae_algo_item> items = {item_of(AE_INIT_ITEM_STAT, &stat), item_of(AE_INIT_ITEM_EXP, &exp),
-                                           item_of(AE_INIT_ITEM_KEY, &key)};
-        ae_algo_item_group group = {static_cast<uint32_t>(items.size()), items.data()};
-        ASSERT_EQ(lib.init(kSensor, &group, sizeof group), 1);
-        host_lines().clear();
+        // Parameter, information and exposure-table lines on.
+        ASSERT_NO_FATAL_FAILURE(lib.start_v7_0(kSensor, "13", &stat, &exp, &key));
     }
 
     int ext(uint32_t id, std::vector<ae_algo_item> in, std::vector<ae_algo_item> out, uint32_t sensor = kSensor) {
@@ -108,7 +81,7 @@ protected:
         return para;
     }
 
-    ExtTuningFiles db;
+    ae_v7_0_test::TuningFiles db;
     Merrow lib;
     ae_init_stat_info stat = {1, 120, 90};
     ae_init_exp_info exp = {};

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
 #include <vector>
 
+#include "ae_init_items.h"
 #include "merrow.h"
 
 // Every call of the logger is one entry: the text exactly as formatted.
@@ -84,6 +86,28 @@ struct Merrow {
     int select_platform(uint32_t sensor_id, uint32_t platform) {
         ae_algo_item item = {0, sizeof platform, &platform};
         return ctrl(AE_ALGO_CTRL_SET_PLATFORM, sensor_id, &item, sizeof item, nullptr, 0);
+    }
+
+    // A host's start of a v7_0 sensor: no platform override, information lines at the log level
+    // (ae_log_mask bits), the library loaded, the capturing logger, platform v7_0 and one init call
+    // with the three items it needs. ASSERTs on failure; the capture is left empty.
+    void start_v7_0(uint32_t sensor_id, const char* log_level, ae_init_stat_info* stat, ae_init_exp_info* exp,
+                    ae_scenario_key* key) {
+        for (const char* name : {"vendor.debug.ae.platform", "vendor.debug.ae.log.enable",
+                                 "vendor.debug.ae_alg.log.level", "vendor.autotesttool.enable"}) {
+            unsetenv(name);
+        }
+        setenv("vendor.debug.ae.log.enable", "1", 1);
+        setenv("vendor.debug.ae.log.level", log_level, 1);
+        ASSERT_NO_FATAL_FAILURE(load());
+        ASSERT_EQ(install_logger(sensor_id), 1);
+        ASSERT_EQ(select_platform(sensor_id, AE_PLATFORM_V7_0), 1);
+        ae_algo_item items[] = {{AE_INIT_ITEM_STAT, sizeof *stat, stat},
+                                {AE_INIT_ITEM_EXP, sizeof *exp, exp},
+                                {AE_INIT_ITEM_KEY, sizeof *key, key}};
+        ae_algo_item_group group = {3, items};
+        ASSERT_EQ(init(sensor_id, &group, sizeof group), 1);
+        host_lines().clear();
     }
 
     // Never unloaded, as a host keeps it: the instances a test leaves behind stay reachable

@@ -59,13 +59,14 @@ inline config::ae_grouppline_Param stored_pline() {
 // sets 6 and 8 hold byte patterns.
 struct TuningFiles {
     ae_db_test::Files files;
-    ::testing::AssertionResult build() {
+    // Group set 5 holds the given record, or stored_group(111).
+    ::testing::AssertionResult build(const config::ae_group_Param* group = nullptr) {
         const std::vector<ae_db_test::Rule> rules = {{1, {}, 5, 7}};
         auto made = ae_db_test::createMap(files.map, {}, &rules);
         if (!made) return made;
         made = ae_db_test::createParam(files.param, {5, 6}, {7, 8});
         if (!made) return made;
-        made = ae_db_test::storeGroup(files.param, 5, *stored_group(111));
+        made = ae_db_test::storeGroup(files.param, 5, group ? *group : *stored_group(111));
         if (!made) return made;
         return ae_db_test::storePline(files.param, 7, stored_pline());
     }
