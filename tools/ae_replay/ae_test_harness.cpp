@@ -640,17 +640,28 @@ void close_file(FILE** f) {
 
 }  // namespace
 
-int ae_test_snprintf(char* buffer, size_t size, const char* format, ...) {
+namespace {
+
+// Formats into the buffer, cut to its size (a formatting error leaves it empty); returns the
+// length written.
+int format_cut(char* buffer, size_t size, const char* format, va_list args) {
     if (!buffer || size == 0) return 0;
-    va_list args;
-    va_start(args, format);
     const int n = vsnprintf(buffer, size, format, args);
-    va_end(args);
     if (n < 0) {
         buffer[0] = '\0';
         return 0;
     }
     return static_cast<size_t>(n) < size ? n : static_cast<int>(size - 1);
+}
+
+}  // namespace
+
+int ae_test_snprintf(char* buffer, size_t size, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int n = format_cut(buffer, size, format, args);
+    va_end(args);
+    return n;
 }
 
 void ae_test_write(FILE* file, const char* text) {
@@ -662,9 +673,8 @@ void ae_test_log(ae_test_context* context, FILE* file, int32_t echo, const char*
     char* text = context && context->log_text ? context->log_text : local;
     va_list args;
     va_start(args, format);
-    const int n = vsnprintf(text, AE_TEST_TEXT_SIZE, format, args);
+    format_cut(text, AE_TEST_TEXT_SIZE, format, args);
     va_end(args);
-    if (n < 0) text[0] = '\0';
     ae_test_write(file, text);
     const bool silent = context && context->silent_pos > 0;
     if (!(echo == 1 && silent)) share_log_print("%s", text);
@@ -676,9 +686,8 @@ int ae_test_algo_log(const char* format, ...) {
     if (!c->algo_text) return 0;
     va_list args;
     va_start(args, format);
-    const int n = vsnprintf(c->algo_text, AE_TEST_TEXT_SIZE, format, args);
+    format_cut(c->algo_text, AE_TEST_TEXT_SIZE, format, args);
     va_end(args);
-    if (n < 0) c->algo_text[0] = '\0';
     ae_test_write(c->main_log, c->algo_text);
     return 0;
 }
@@ -686,12 +695,10 @@ int ae_test_algo_log(const char* format, ...) {
 void ae_test_error(ae_test_context* context, const char* format, ...) {
     if (!context) return;
     const size_t used = strnlen(context->error, sizeof context->error);
-    if (used + 1 >= sizeof context->error) return;
     va_list args;
     va_start(args, format);
-    const int n = vsnprintf(context->error + used, sizeof context->error - used, format, args);
+    format_cut(context->error + used, sizeof context->error - used, format, args);
     va_end(args);
-    if (n < 0) context->error[used] = '\0';
 }
 
 int ae_test_is_dump_name(const char* name) {
