@@ -118,7 +118,9 @@ uint32_t count_hdr_exposures(const Frame& f) {
 }
 
 // The ratio the last split achieved becomes the result's HDR ratio.
-void take_split_ratio(const Frame& f) { f.result->ratio.full_rto = at_least_unity(f.c.hdr_ratio[AE_HDR_RATIO_CURRENT]); }
+void take_split_ratio(const Frame& f) {
+    f.result->ratio.full_rto = at_least_unity(f.c.hdr_ratio[AE_HDR_RATIO_CURRENT]);
+}
 
 // The NE exposure split into the HDR exposures at the ratio.
 void split_hdr(const Frame& f, const ae_exp_setting_info* prev, uint32_t ratio, uint32_t calc) {
@@ -149,8 +151,8 @@ void hold_hdr(const Frame& f) {
     const uint32_t calc = count_hdr_exposures(f);
     ae_exp_setting_info prev;
     const ae_v7_0_queue_node* before = previous_exposure(f, &prev);
-    const uint32_t held = at_least_unity(before ? static_cast<uint32_t>(before->hdr_ratio)
-                                                : f.c.hdr_ratio[AE_HDR_RATIO_CURRENT]);
+    const uint32_t held = clamp_ratio(before ? static_cast<uint32_t>(before->hdr_ratio)
+                                             : f.c.hdr_ratio[AE_HDR_RATIO_CURRENT]);
     split_hdr(f, &prev, held, calc);
     hold_bv(f.s, held);
     f.result->ratio.full_rto = held;

@@ -210,7 +210,10 @@ struct Flow : Machine {
         seam_recorder().calls.clear();
         handle_ae(d);
     }
-    void run(int32_t req) { run(req, s().common.vsync.state, s().common.vsync.lock, s().common.vsync.calc, s().common.pending_updates); }
+    void run(int32_t req) {
+        const ae_v7_0_common_state& c = s().common;
+        run(req, c.vsync.state, c.vsync.lock, c.vsync.calc, c.pending_updates);
+    }
     ae_v7_0_queue_node* node(int32_t frame) {
         for (ae_v7_0_queue_node* n = s().flow.body.queue.head.node; n; n = n->next.node) {
             if (n->frame == frame) return n;
@@ -511,7 +514,8 @@ TEST(AeStateMachineActions, AFullQueueStoresNothing) {
     };
     const Case cases[] = {
         {AE_MAIN_STATE_PERFRAME, AE_SUB_STATE_ACTIVE, 0, "[handle_ae][PERFRAME][ACTIVE] update ev, cnt:0\n"},
-        {AE_MAIN_STATE_PERFRAME, AE_SUB_STATE_LOCK, 1, "[handle_ae][PERFRAME][LOCK] update skip frame, curr:3, skip:5\n"},
+        {AE_MAIN_STATE_PERFRAME, AE_SUB_STATE_LOCK, 1,
+         "[handle_ae][PERFRAME][LOCK] update skip frame, curr:3, skip:5\n"},
         {AE_MAIN_STATE_NO_PERFRAME, AE_SUB_STATE_ACTIVE, 0,
          "[handle_ae][NO_PERFRAME][ACTIVE] update ev, move to SKIP, cnt:0\n"},
         {AE_MAIN_STATE_NO_PERFRAME, AE_SUB_STATE_LOCK, 1,
