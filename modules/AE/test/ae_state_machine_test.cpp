@@ -634,3 +634,18 @@ TEST(AeStateMachineActions, HdrLockKeepsThePreviousRequestsRatio) {
     EXPECT_TRUE(f.called("dbg_hdr_ev_set"));
     EXPECT_EQ(f.node(91)->hdr_ratio, 2500);
 }
+
+// The reconfiguration check runs on computing PERFRAME frames only while the tuning switches it on.
+TEST(AeStateMachineActions, ReconfigurationCheckFollowsTheTuningSwitch) {
+    for (int32_t rcfg_en : {0, 1}) {
+        Flow f;
+        f.t().rsv.rcfg_en = rcfg_en;
+        capture_log(0);
+        f.run(95);
+        EXPECT_TRUE(f.core_ran());
+        EXPECT_EQ(f.called("check_rcfg_ev"), rcfg_en == 1);
+        f.at(AE_MAIN_STATE_PERFRAME, AE_SUB_STATE_MONITOR, 0);
+        f.run(96);
+        EXPECT_FALSE(f.called("check_rcfg_ev"));
+    }
+}
