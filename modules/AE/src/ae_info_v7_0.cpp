@@ -134,7 +134,7 @@ void get_ae_info(ae_info_record* info, const ae_algo_data* instance) {
     info->seam_para[(320 - 240) / 4] = info->cur_exp_num;
     info->avg2 = restored ? e.win_le_avg : info->avg;
     info->bv = m.bv.real_x1000;
-    info->cache = 0;  // no result cache in this flow: 0 whether or not a replayed frame is pending
+    info->cache = replay ? 0 : s.stat.cache.hit;
     // The face state names its face luminances only so far; the high and low values read 0.
     const int32_t fdy[3] = {s.face_track.fd_y[0], s.face_track.fd_y[1], s.face_track.fd_y1};
     for (int i = 0; i < 3; ++i) {

@@ -41,6 +41,7 @@ void copy_item(void* record, size_t record_size, const ae_algo_item& item) {
 // Item 0 starts the flow over: everything the working state holds goes, the result queue is empty.
 void clear_working_state(ae_v7_0_state* s) {
     memset(&s->common, 0, offsetof(ae_v7_0_state, init_items));
+    s->ctrl.subsample_cnt = 0;
     for (ae_v7_0_queue_node& node : s->flow.body.queue.node) node.frame = INT_MIN;
 }
 

@@ -6,13 +6,14 @@
 #include "ae_ctrl_v7_0.h"
 #include "ae_ext_v7_0.h"
 #include "ae_init_v7_0.h"
+#include "ae_main_v7_0.h"
 #include "ae_log.h"
 #include "ae_property.h"
 
 // Entries that are not built yet stay empty: their calls are logged as unsupported.
 const ae_platform_func_table ae_platform_rows[AE_PLATFORM_COUNT] = {
     /* AE_PLATFORM_V6_S */ {nullptr, nullptr, nullptr, nullptr, nullptr},
-    /* AE_PLATFORM_V7_0 */ {ae_algo_init_v7_0, nullptr, ae_algo_ctrl_v7_0, ae_algo_ext_v7_0, ae_algo_reset_v7_0},
+    /* AE_PLATFORM_V7_0 */ {ae_algo_init_v7_0, ae_algo_main_v7_0, ae_algo_ctrl_v7_0, ae_algo_ext_v7_0, ae_algo_reset_v7_0},
     /* AE_PLATFORM_V7_S */ {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 

@@ -113,13 +113,33 @@ struct ae_v7_0_common_state {
     int32_t zoom_win[4];        // zoom window: x, y, w, h in pixels
     int32_t state_target_mode;  // the target mode the state machine saw at its last main-state change
     int32_t no_perframe;        // 1 after a change to NO_PERFRAME, else 0
-    uint8_t rest[948];
+    int32_t sub_skip;           // 1: sub-sampling left this frame's metering out
+    int32_t oneshot_fd_in;      // one-shot event flags: a face came in, face AE started, AE can shoot
+    int32_t oneshot_face_start;
+    int32_t oneshot_can_shot;
+    uint8_t rest[932];
+};
+
+#define AE_CACHE_REF_BLOCKS 256  // AAO block values the result cache compares (1,024 bytes)
+
+// The result cache of the main: a stable flow whose statistics stay within the ratio threshold of
+// the reference may reuse its result.
+struct ae_v7_0_cache_state {
+    int32_t hit;         // 1: this frame is a cache hit
+    int32_t hit_cnt;
+    int32_t frame_cnt;
+    int32_t skip_cnt;    // hits since the last forced trigger
+    int32_t stable_cnt;  // final-stable frames in a row
+    uint32_t ref[AE_CACHE_REF_BLOCKS];  // Y values of the first blocks, as the reference took them
 };
 
 // STAT: the metering window and the AAO statistics state.
 struct ae_v7_0_stat_state {
     int32_t meter_win[4];  // metering window in AAO blocks, inclusive: x start, x end, y start, y end
-    uint8_t rest[131156];
+    ae_v7_0_cache_state cache;
+    int32_t weight_win[4];  // the window the weighting table was last built for
+    int32_t weight_built;   // 1 once the weighting table holds the weights of weight_win
+    uint8_t rest[131156 - sizeof(ae_v7_0_cache_state) - 20];
 };
 
 struct ae_v7_0_sw_stat_state {
@@ -303,7 +323,8 @@ struct ae_v7_0_aisa_state {
 struct ae_v7_0_smooth_state {
     int32_t delta;   // delta EV index of the frame
     int32_t smooth;  // smoothing word
-    uint8_t rest[264];
+    int32_t gyro;    // the gyro's motion word of the frame
+    uint8_t rest[260];
 };
 
 // HDR: the HDR state.

@@ -83,7 +83,16 @@ struct ae_flowft_Param {
     uint8_t raw1[40];
     int32_t soft_flk_en;      // 380: soft flicker-stable thresholds from tuning (1)
     int32_t soft_flk_thd[2];  // 384, 388: while soft flicker-stable, and while not, in EV base units
-    uint8_t raw2[3096];
+    uint8_t raw2[44];
+    // The main's sub-sampling and result cache. No other stage reads these words; their place in
+    // the block is this library's choice.
+    int32_t sub_sample_en;    // 436: the tuning's sub-sample count replaces the host's (non-zero)
+    int32_t sub_sample_cnt;   // 440: frames per metered frame; used when 2 or more
+    int32_t cache_en;         // 444: result cache on (non-zero)
+    int32_t cache_stable_thd; // 448: final-stable frames before the first hit; 0: the properties decide
+    int32_t cache_skip_thd;   // 452: hits in a row before a forced computation
+    int32_t cache_ratio_thd;  // 456: largest change of an AAO block value, in percent
+    uint8_t raw3[3028];
 };
 inline constexpr uint32_t ae_kAaiTableCount = 256;
 
@@ -288,6 +297,8 @@ static_assert(offsetof(ae_flowft_Param, soft_en) == 228, "flowft soft_en at 228"
 static_assert(offsetof(ae_flowft_Param, evc) == 240, "flowft evc at 240");
 static_assert(offsetof(ae_flowft_Param, soft_flk_en) == 380, "flowft soft_flk_en at 380");
 static_assert(offsetof(ae_flowft_Param, soft_flk_thd) == 384, "flowft soft_flk_thd at 384");
+static_assert(offsetof(ae_flowft_Param, sub_sample_en) == 436, "flowft sub-sample enable at 436");
+static_assert(offsetof(ae_flowft_Param, cache_ratio_thd) == 456, "flowft cache ratio threshold at 456");
 static_assert(offsetof(ae_flowft_Param, evc.lut) == 244, "flowft EV LUT at 244");
 static_assert(offsetof(ae_flowft_Param, evc.stable_thd) == 324, "flowft stable.thd at 324");
 static_assert(offsetof(ae_flowft_Param, evc.trans_thd) == 336, "flowft trans.thd at 336");

@@ -1,0 +1,47 @@
+#include "ae_loop_tuning.h"
+
+#include <memory>
+
+#include "ae_db_fixture.h"
+
+namespace ae_loop_tuning {
+
+namespace {
+
+std::unique_ptr<config::ae_group_Param> loop_group() {
+    auto g = std::make_unique<config::ae_group_Param>();
+    g->flow.ver[0] = 1;
+    g->meter.base_target = kTarget;
+    g->flow.stable_in = 3;   // EV base units: stable once within about 0.03 EV
+    g->flow.stable_out = 6;
+    return g;
+}
+
+config::ae_grouppline_Param loop_pline() {
+    config::ae_grouppline_Param p = {};
+    // Exposure first at base ISO, then ISO at the longest exposure.
+    const ae_pline_anchor_Param anchors[] = {
+        {10000, 100, 1000, 1000}, {58823, 10000, 1000, 1000}, {58823, 58823, 168000, 1000}};
+    p.pline.anchor_cnt = sizeof anchors / sizeof anchors[0];
+    for (uint32_t i = 0; i < p.pline.anchor_cnt; ++i) p.pline.anchor[i] = anchors[i];
+    return p;
+}
+
+bool check(const ::testing::AssertionResult& made, std::string* why) {
+    if (!made && why) *why = made.message();
+    return static_cast<bool>(made);
+}
+
+}  // namespace
+
+bool build(const std::string& map_path, const std::string& param_path, std::string* why) {
+    // The parameter map names the sets for the key of ids 1; a rule names them for any other key.
+    const std::vector<ae_db_test::MapRow> rows = {{ae_db_test::modules(), 5, 7}};
+    const std::vector<ae_db_test::Rule> rules = {{1, {}, 5, 7}};
+    return check(ae_db_test::createMap(map_path, rows, &rules), why) &&
+           check(ae_db_test::createParam(param_path, {5}, {7}), why) &&
+           check(ae_db_test::storeGroup(param_path, 5, *loop_group()), why) &&
+           check(ae_db_test::storePline(param_path, 7, loop_pline()), why);
+}
+
+}  // namespace ae_loop_tuning

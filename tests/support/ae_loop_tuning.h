@@ -1,0 +1,17 @@
+// A tuning database pair on which the auto-exposure loop runs end to end: every scenario key
+// selects one group set (a 12-bit target of 512 and convergence thresholds) and one exposure table
+// (1/10,000 s to 1/17 s, then gain up to 168x). Used by the frame tests, the demo host and the
+// frame benchmark.
+#pragma once
+
+#include <string>
+
+namespace ae_loop_tuning {
+
+constexpr int kTarget = 512;  // the group set's base target, 12-bit
+
+// Writes the map database and the parameter database at the two paths (which must not exist).
+// Returns false with a reason in *why when SQLite refuses.
+bool build(const std::string& map_path, const std::string& param_path, std::string* why);
+
+}  // namespace ae_loop_tuning

@@ -1,0 +1,200 @@
+// A camera as the auto-exposure library sees it from a host: a sensor that turns scene
+// brightness, exposure and gain into AAO statistics, and the per-frame calls a host makes around
+// it (VSYNC information, the main call with the statistics, the exposure it then applies). Shared
+// by the demo host, the frame loop tests and the frame benchmark; it is a stand-in for the camera
+// stack, not part of any library.
+#pragma once
+
+#include <stdint.h>
+#include <string.h>
+
+#include <vector>
+
+#include "ae_algo_interface.h"
+#include "ae_init_items.h"
+#include "ae_pline_types.h"
+#include "ae_stat_layout.h"
+#include "merrow.h"
+
+namespace cam3a_camera {
+
+// The entry points a host calls; filled from dlsym or from a linked library.
+struct AeEntryPoints {
+    decltype(&ae_algo_init) init = nullptr;
+    decltype(&ae_algo_main) main = nullptr;
+    decltype(&ae_algo_ctrl) ctrl = nullptr;
+};
+
+// Brightness model: a block's luminance is scene x exposure (ms) x total gain, saturating at 4095.
+// A scene of 100 at 10 ms and 1x gives 1,000.
+struct Sensor {
+    uint32_t aao_w = 120;
+    uint32_t aao_h = 90;
+    double scene = 100.0;
+    uint64_t exp_ns = 10000000;  // 10 ms
+    uint32_t afe = 1024;         // 1024 = 1x
+    uint32_t isp = 4096;         // 4096 = 1x
+    std::vector<uint8_t> stat = std::vector<uint8_t>(AE_STAT_BUFFER_SIZE);
+
+    Sensor() {
+        uint8_t* aao = stat.data() + AE_STAT_AAO_OFFSET;
+        aao[AE_AAO_GRID_W] = static_cast<uint8_t>(aao_w);
+        aao[AE_AAO_GRID_H] = static_cast<uint8_t>(aao_h);
+        // Every histogram counts pixels, so the statistics pass the library's histogram check.
+        uint8_t* hist = stat.data() + AE_STAT_HIST_OFFSET;
+        for (uint32_t i = 0; i < AE_HIST_COUNT; ++i) put(hist + AE_HIST_COUNTS + 4 * i, aao_w * aao_h);
+    }
+
+    static void put(uint8_t* at, uint32_t v) { memcpy(at, &v, sizeof v); }
+
+    uint32_t luminance() const {
+        const double gain = static_cast<double>(afe) / 1024.0 * static_cast<double>(isp) / 4096.0;
+        const double y = scene * (static_cast<double>(exp_ns) / 1e6) * gain;
+        return y >= 4095.0 ? 4095u : y <= 0.0 ? 0u : static_cast<uint32_t>(y);
+    }
+
+    // The statistics of one frame at the current exposure: a flat grey scene with a brighter
+    // centre, the same in every colour plane.
+    void expose() {
+        uint8_t* aao = stat.data() + AE_STAT_AAO_OFFSET;
+        const uint32_t base = luminance();
+        for (uint32_t y = 0; y < aao_h; ++y) {
+            for (uint32_t x = 0; x < aao_w; ++x) {
+                const bool centre = x >= aao_w / 3 && x < 2 * aao_w / 3 && y >= aao_h / 3 && y < 2 * aao_h / 3;
+                uint32_t v = centre ? base + base / 4 : base;
+                if (v > 4095) v = 4095;
+                const uint32_t i = y * aao_w + x;
+                put(aao + AE_AAO_PLANE_R + 4 * i, v);
+                put(aao + AE_AAO_PLANE_G + 4 * i, v);
+                put(aao + AE_AAO_PLANE_B + 4 * i, v);
+                put(aao + AE_AAO_PLANE_Y + 4 * i, v);
+                put(aao + AE_AAO_PLANE_L + 4 * i, v * 16 > 65535 ? 65535 : v * 16);
+            }
+        }
+    }
+
+    ae_stat_desc desc() {
+        ae_stat_desc d;
+        memset(&d, 0, sizeof d);
+        d.size = AE_STAT_BUFFER_SIZE;
+        d.data = stat.data();
+        return d;
+    }
+};
+
+// The device record and gain table a host hands over once (they stay the host's).
+struct Device {
+    ae_device_info info = {{0, 0}, 200, 1024, 16384, 100, 100, 64, 10000, 0, 10, 1024, 0, 0};
+    uint32_t table[3] = {2, 1024, 16384};
+    void* ptrs[2] = {&info, table};
+};
+
+// The VSYNC information item 1: state, cycle, EV compensation, lock, calibration, AF doing,
+// AF EV budget, sub value, stat word.
+struct VsyncState {
+    int32_t state = 1;  // preview
+    int32_t cycle = 1;
+    int32_t ev_comp = 0;
+    int32_t lock = 0;
+    int32_t cal = 0;
+    int32_t af_doing = 0;
+    int32_t af_evd = 0;
+    int32_t sub = 0;
+    int32_t stat = 0;
+};
+static_assert(sizeof(VsyncState) == 36, "VSYNC item 1 is 36 bytes");
+
+// A host driving one sensor id through the frame loop.
+struct Host {
+    AeEntryPoints ae;
+    uint32_t sensor = 0;
+    uint32_t master = 0;
+    Sensor sensor_model;
+    Device device;
+    VsyncState vsync;
+    int32_t aao_win[8] = {0, 119, 0, 89, 0, 0, 4000, 3000};  // AAO window, then zoom x, y, w, h
+    // Colour information: AWB gains R, G, B (512 = 1x), colour temperature, an identity matrix.
+    int32_t color[13] = {1024, 512, 800, 5000, 512, 0, 0, 0, 512, 0, 0, 0, 512};
+    ae_exp_setting_info result = {};
+    // VSYNC item 3: the EV compensation and EV index the frame's statistics were taken at, and
+    // that exposure (the last one the sensor applied).
+    struct StatExposure {
+        int32_t ev_comp = 0;
+        int32_t ev_idx = 0;
+        ae_exp_setting_info exp = {};
+    } stat_exp;
+    static_assert(sizeof(StatExposure) == 1344, "VSYNC item 3 is 1,344 bytes");
+    uint32_t iris[2] = {};
+    int32_t frame = 0;
+
+    // Init with the scenario key's database paths (null: the library's defaults).
+    int init(const char* map_path, const char* param_path) {
+        ae_init_stat_info stat = {1, sensor_model.aao_w, sensor_model.aao_h};
+        ae_init_exp_info exp;
+        memset(&exp, 0, sizeof exp);
+        ae_scenario_key key;
+        memset(&key, 0, sizeof key);
+        key.sensor = key.app = key.action = key.flash = key.project = key.feature = key.sensor_feature = 1;
+        key.custom_feature = key.custom = key.sensor_mode = key.fps = key.camera_module = key.custom_feature2 = 1;
+        key.map_path = map_path;
+        key.param_path = param_path;
+        ae_algo_item items[] = {{AE_INIT_ITEM_STAT, sizeof stat, &stat},
+                                {AE_INIT_ITEM_EXP, sizeof exp, &exp},
+                                {AE_INIT_ITEM_KEY, sizeof key, &key}};
+        ae_algo_item_group group = {3, items};
+        if (ae.init(sensor, &group, sizeof group) != 1) return 0;
+        // The scenario: preview modes, 50 Hz flicker, 30 fps, and the device record.
+        int32_t modes[8] = {0, 0, 0, 0, 0, 50, 4000, 3000};
+        int32_t rates[4] = {0, 30, 0, 0};
+        ae_algo_item on[] = {{0, sizeof modes, modes}, {1, sizeof rates, rates}, {2, sizeof device.ptrs, device.ptrs}};
+        ae_algo_item_group change = {3, on};
+        return ae.ctrl(AE_ALGO_CTRL_SET_RUN_TIME_INFO, sensor, &change, sizeof change, nullptr, 0);
+    }
+
+    // One frame: the VSYNC information, the statistics of the exposure now applied, the main
+    // call; then the sensor takes the exposure the library returned. Returns ae_algo_main's value.
+    int run_frame() {
+        begin_frame();
+        return finish_frame();
+    }
+
+    // The VSYNC information and the statistics of the frame (a caller may alter them before
+    // finishing the frame).
+    void begin_frame() {
+        ++frame;
+        int32_t req[2] = {frame, frame};
+        ae_algo_item vs[] = {{0, sizeof req, req},
+                             {1, sizeof vsync, &vsync},
+                             {3, sizeof stat_exp, &stat_exp},
+                             {4, sizeof aao_win, aao_win},
+                             {14, sizeof color, color}};
+        ae_algo_item_group vgroup = {5, vs};
+        ae.ctrl(AE_ALGO_CTRL_SET_VSYNC_INFO, sensor, &vgroup, sizeof vgroup, nullptr, 0);
+        sensor_model.expose();
+    }
+
+    int finish_frame() {
+        ae_stat_desc desc = sensor_model.desc();
+        uint32_t ids[2] = {sensor, master};
+        ae_algo_item in[] = {{0, sizeof ids, ids}, {1, sizeof desc, &desc}};
+        ae_algo_item out[] = {{2, sizeof result, &result}, {3, sizeof iris, iris}};
+        ae_algo_item_group in_group = {2, in};
+        ae_algo_item_group out_group = {2, out};
+        const int done = ae.main(sensor, &in_group, sizeof in_group, &out_group, sizeof out_group);
+        apply();
+        return done;
+    }
+
+    // The sensor runs the returned single exposure when the library gave one.
+    void apply() {
+        const ae_exp_entry& e = result.entry[AE_EXP_IDX_NE].exp;
+        if (e.exp == 0 || e.afe == 0) return;
+        stat_exp.ev_idx = e.ev;
+        stat_exp.exp = result;
+        sensor_model.exp_ns = e.exp;
+        sensor_model.afe = e.afe;
+        sensor_model.isp = e.isp ? e.isp : 4096;
+    }
+};
+
+}  // namespace cam3a_camera
