@@ -13,6 +13,7 @@
 #include "ae_exp_log_v7_0.h"
 #include "ae_hdr_seam.h"
 #include "ae_info_log_v7_0.h"
+#include "ae_item_rule_v7_0.h"
 #include "ae_log.h"
 #include "ae_param_Records.h"
 #include "ae_perframe_v7_0.h"
@@ -92,30 +93,43 @@ struct main_items {
     bool master_change;
 };
 
-void log_item_mismatch(uint32_t id, uint32_t type, uint32_t size, uint32_t max) {
-    AE_LOG("[ae_algo_main][%d] Error, item mismatch, type:%d, size:%d/%d\n", id, type, size, max);
-}
+// Largest size of each main item type, inputs and outputs (0: not a type of that group).
+constexpr uint32_t kInMax[] = {kCameraItemSize, kDescItemSize, 0, 0, kDescItemSize, kDescItemSize, kDescItemSize};
+constexpr uint32_t kOutMax[] = {0, 0, kExpItemSize, kIrisItemSize};
 
-// An item's bytes over a zeroed record; an item without data reads as zeros throughout.
-void copy_item(void* record, size_t record_size, const ae_algo_item& item) {
-    memset(record, 0, record_size);
-    if (item.data) memcpy(record, item.data, item.size);
+// The rule's verdict on one item, with the main's lines; true when the item is taken.
+bool main_item_accepted(const ae_algo_data* instance, const ae_algo_item& item, uint32_t idx, const uint32_t* max,
+                        uint32_t types, const char* unknown_line) {
+    switch (ae_check_item(item, max, types)) {
+        case AE_ITEM_ACCEPTED:
+            return true;
+        case AE_ITEM_OVERSIZED:
+            AE_LOG("[ae_algo_main][%d] Error, item mismatch, type:%d, size:%d/%d\n", instance->sensor_id, item.type,
+                   item.size, max[item.type]);
+            return false;
+        case AE_ITEM_UNLISTED:
+            break;
+    }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    AE_LOG(unknown_line, instance->sensor_id, idx, item.type);
+#pragma GCC diagnostic pop
+    return false;
 }
 
 void take_input_items(ae_algo_data* instance, const ae_algo_item_group* group, main_items* items) {
     ae_v7_0_common_state* c = &instance->v7_0.common;
-    const uint32_t count = group->items ? group->count : 0;
+    const uint32_t count = ae_item_count(group);
     for (uint32_t i = 0; i < count; ++i) {
         const ae_algo_item& item = group->items[i];
-        ae_stat_desc* desc = nullptr;
+        if (!main_item_accepted(instance, item, i, kInMax, sizeof kInMax / sizeof kInMax[0],
+                                "[ae_algo_main][%d] warning, unknown main in item, idx:%d, type:%d\n")) {
+            continue;
+        }
         switch (item.type) {
             case kItemCamera: {
-                if (item.size > kCameraItemSize) {
-                    log_item_mismatch(instance->sensor_id, item.type, item.size, kCameraItemSize);
-                    continue;
-                }
                 uint32_t ids[2];
-                copy_item(ids, sizeof ids, item);
+                ae_read_item(ids, sizeof ids, item);
                 const int32_t camera = static_cast<int32_t>(ids[0]);
                 const int32_t master = static_cast<int32_t>(ids[1]);
                 if (master == static_cast<int32_t>(instance->sensor_id) && instance->master_cam_id != master) {
@@ -127,21 +141,10 @@ void take_input_items(ae_algo_data* instance, const ae_algo_item_group* group, m
                 instance->sensor_id = static_cast<uint32_t>(camera);
                 break;
             }
-            case kItemStat: desc = &items->stat; break;
-            case kItemFace: desc = &items->face; break;
-            case kItemAisa: desc = &items->aisa; break;
-            case kItemAifa: desc = &items->aifa; break;
-            default:
-                AE_LOG("[ae_algo_main][%d] warning, unknown main in item, idx:%d, type:%d\n", instance->sensor_id, i,
-                       item.type);
-                continue;
-        }
-        if (desc) {
-            if (item.size > kDescItemSize) {
-                log_item_mismatch(instance->sensor_id, item.type, item.size, kDescItemSize);
-                continue;
-            }
-            copy_item(desc, sizeof *desc, item);
+            case kItemStat: ae_read_item(&items->stat, sizeof items->stat, item); break;
+            case kItemFace: ae_read_item(&items->face, sizeof items->face, item); break;
+            case kItemAisa: ae_read_item(&items->aisa, sizeof items->aisa, item); break;
+            default: ae_read_item(&items->aifa, sizeof items->aifa, item); break;
         }
         c->main_items |= 1u << item.type;
     }
@@ -149,21 +152,11 @@ void take_input_items(ae_algo_data* instance, const ae_algo_item_group* group, m
 
 void take_output_items(ae_algo_data* instance, const ae_algo_item_group* group, main_items* items) {
     ae_v7_0_common_state* c = &instance->v7_0.common;
-    const uint32_t count = group->items ? group->count : 0;
+    const uint32_t count = ae_item_count(group);
     for (uint32_t i = 0; i < count; ++i) {
         const ae_algo_item& item = group->items[i];
-        uint32_t max;
-        if (item.type == kItemExp) {
-            max = kExpItemSize;
-        } else if (item.type == kItemIris) {
-            max = kIrisItemSize;
-        } else {
-            AE_LOG("[ae_algo_main][%d] warning, unknown main out item, idx:%d, type:%d\n", instance->sensor_id, i,
-                   item.type);
-            continue;
-        }
-        if (item.size > max) {
-            log_item_mismatch(instance->sensor_id, item.type, item.size, max);
+        if (!main_item_accepted(instance, item, i, kOutMax, sizeof kOutMax / sizeof kOutMax[0],
+                                "[ae_algo_main][%d] warning, unknown main out item, idx:%d, type:%d\n")) {
             continue;
         }
         // An item without a buffer counts as sent but receives nothing.
