@@ -193,6 +193,27 @@ uint32_t pick_block_size(FuzzInput& in) {
     }
 }
 
+// A block's bytes: the fill, and in a buffer large enough to be statistics, an AAO grid (bytes 0
+// and 1 of the AAO region) of 1..128 blocks a side unless the fill's bytes are kept.
+void fill_block(FuzzInput& in, uint8_t* block, uint32_t n) {
+    fill(in, block, n);
+    if (n < AE_STAT_BUFFER_SIZE - 1 || in.below(kGridChoices) < kGridKeep) return;
+    block[AE_STAT_AAO_OFFSET + AE_AAO_GRID_W] = static_cast<uint8_t>(1 + in.below(AE_AAO_GRID_MAX));
+    block[AE_STAT_AAO_OFFSET + AE_AAO_GRID_H] = static_cast<uint8_t>(1 + in.below(AE_AAO_GRID_MAX));
+}
+
+// A byte count at `len` and a pointer at `at` to that many bytes (or null).
+void place_block(FuzzInput& in, Arena& arena, bool null, size_t at, size_t len, std::vector<uint8_t>& image) {
+    const uint32_t n = pick_block_size(in);
+    put_u32(image, len, n);
+    void* block = nullptr;
+    if (!null) {
+        block = arena.alloc(n);
+        fill_block(in, static_cast<uint8_t*>(block), n);
+    }
+    put_pointer(image, at, block);
+}
+
 // Makes the pointer fields of a record honest.
 void place_pointers(FuzzInput& in, Arena& arena, const ItemLayout& layout, std::vector<uint8_t>& image) {
     if (layout.pointer == kNoPointer) return;
@@ -200,15 +221,13 @@ void place_pointers(FuzzInput& in, Arena& arena, const ItemLayout& layout, std::
     const bool null = in.below(8) == 0;
     switch (layout.pointer) {
         case kNoPointer: break;
-        case kBlock: {
-            const uint32_t n = pick_block_size(in);
-            put_u32(image, layout.len, n);
-            void* block = nullptr;
-            if (!null) {
-                block = arena.alloc(n);
-                fill(in, static_cast<uint8_t*>(block), n);
+        case kBlock: place_block(in, arena, null, layout.at, layout.len, image); break;
+        case kStats: {
+            // The first descriptor's absence is the null choice above; each other may be absent too.
+            for (uint16_t i = 0; i < 4; ++i) {
+                const uint16_t desc = static_cast<uint16_t>(layout.at + 16 * i);
+                place_block(in, arena, i == 0 ? null : in.below(8) == 0, desc + 8, desc, image);
             }
-            put_pointer(image, layout.at, block);
             break;
         }
         case kGrid: {

@@ -21,6 +21,7 @@ enum Pointer : uint8_t {
     kShared,  // pointer at `at` to a buffer the library may keep (its size is not in the record)
     kFuncs,   // the host callback table (four function pointers) at `at`
     kPaths,   // map- and parameter-database path texts at `at` and `at` + 8
+    kStats,   // four statistics descriptors from `at` (16 bytes each: u32 byte count, pointer at + 8)
 };
 
 struct ItemLayout {
@@ -129,7 +130,7 @@ constexpr ItemLayout kItemLayouts[] = {
     {kExt, 6, kIn, 0, 8, kNoPointer, 0, 0, 0},
     {kExt, 6, kIn, 1, 4, kNoPointer, 0, 0, 0},
     {kExt, 6, kIn, 2, 72, kPaths, 40, 0, 0},
-    {kExt, 6, kIn, 3, 64, kNoPointer, 0, 0, 0},
+    {kExt, 6, kIn, 3, 64, kStats, 0, 0, 0},
     {kExt, 6, kIn, 4, 1684, kNoPointer, 0, 0, 0},
     {kExt, 6, kIn, 5, 32, kBlock, 8, 4, 0},
     {kExt, 6, kIn, 6, 2096, kBlock, 2072, 2064, 0},

@@ -14,9 +14,13 @@
 //   group    := arg size, null (below 16 == 0), count (below kMaxItems + 1),
 //               items null (below 16 == 0, when count > 0), item*
 //   item     := type, size, no data (below 10 == 0), record fill, pointer fields
+//   block    := byte count, fill, and for a statistics-sized block a grid choice (below
+//               kGridChoices), then when not kept its width and height less one (below 128 each)
 #pragma once
 
 #include <cstdint>
+
+#include "ae_stat_layout.h"
 
 namespace fuzz_ae {
 
@@ -49,7 +53,11 @@ constexpr uint32_t kSensors[] = {0, 1, 2, 3, 0, 1, 9, 10, 12, 0x1000, 0xFFFFFFFF
 constexpr uint32_t kCtrlIds[] = {0, 1, 2, 6, 7, 11, 14, 16, 0, 1, 14, 3, kFromInput};
 constexpr uint32_t kExtIds[] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 4, 8, kFromInput};
 constexpr uint32_t kWords[] = {0, 1, 2, 1000, 1024, 4096, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, kFromInput};
-constexpr uint32_t kBlockSizes[] = {32768, 32769, 515880, 516000, 600000};
+// Buffers behind records: the statistics buffer whole and one byte short among them.
+constexpr uint32_t kBlockSizes[] = {32768, 32769, 515880, 516000, 600000, AE_STAT_BUFFER_SIZE, AE_STAT_BUFFER_SIZE - 1};
+// A statistics-sized buffer's AAO grid: below kGridKeep keeps the fill's bytes, else 1..128 a side.
+constexpr uint32_t kGridKeep = 1;
+constexpr uint32_t kGridChoices = 4;
 constexpr uint32_t kArgSizes[] = {0, 8, 12, 15, 17, 24, 32};
 constexpr uint32_t kCallbackItemSizes[] = {255, 257, 32, 0, 4, 4096};
 constexpr uint32_t kPlatformItemSizes[] = {0, 1, 2, 3, 8};

@@ -92,13 +92,20 @@ uint8_t nameIndex(const char* name) {
     return 0;
 }
 
+// A word placed into a record after its fill: word index, value.
+struct Patch {
+    uint32_t at;
+    uint32_t value;
+};
+
 // An item as the target reads it: the record at its full size, data present, the record filled
-// with one repeated word, and its pointer fields set by `pointer` (bytes as place_pointers reads
-// them).
+// with one repeated word and then patched, and its pointer fields set by `pointer` (bytes as
+// place_pointers reads them).
 struct SeedItem {
     uint32_t type;
     uint32_t word;
     std::string pointer;
+    std::vector<Patch> patches;
 };
 
 class Program {
@@ -172,12 +179,21 @@ private:
             w_.byte(1).byte(index);                 // a known type
             w_.byte(kSizeChoices);                  // the record's own size
             w_.byte(1);                             // with data
-            w_.byte(kFillWord).u32(item.word).byte(0);  // one word throughout, no patches
+            const ItemLayout* layout = nullptr;
             for (const ItemLayout& l : kItemLayouts) {
                 if (l.call == call && (call == kInit || call == kMain || l.id == id) && l.dir == dir &&
-                    l.type == item.type && l.pointer != kNoPointer) {
-                    w_.byte(1).bytes(item.pointer.data(), item.pointer.size());  // not null, then its bytes
+                    l.type == item.type) {
+                    layout = &l;
                 }
+            }
+            // One word throughout, then the patches (word index below the record's words, a word
+            // of the input).
+            w_.byte(kFillWord).u32(item.word).byte(static_cast<uint8_t>(item.patches.size()));
+            for (const Patch& patch : item.patches) {
+                w_.below(layout->max / 4, patch.at).byte(indexOf(kWords, kFromInput)).u32(patch.value);
+            }
+            if (layout->pointer != kNoPointer) {
+                w_.byte(1).bytes(item.pointer.data(), item.pointer.size());  // not null, then its bytes
             }
         }
     }
@@ -191,6 +207,21 @@ std::string block(uint8_t size, uint32_t word) {
     FuzzWriter w;
     w.byte(1).byte(size).byte(kFillWord).u32(word).byte(0);
     return w.data();
+}
+// The bytes of a whole statistics buffer after its null choice: one word throughout and an AAO
+// grid of width x height blocks.
+std::string statBuffer(uint8_t width, uint8_t height, uint32_t word) {
+    FuzzWriter w;
+    w.byte(4).byte(indexOf(kBlockSizes, AE_STAT_BUFFER_SIZE));   // a listed size: the whole buffer
+    w.byte(kFillWord).u32(word).byte(0);                         // one word, no patches
+    w.byte(kGridKeep).byte(width - 1).byte(height - 1);          // the grid
+    return w.data();
+}
+// Four statistics descriptors (main, face, AI face, AI scene): a whole main buffer, the rest absent.
+std::string statDescs(uint8_t width, uint8_t height, uint32_t word) {
+    std::string bytes = statBuffer(width, height, word);
+    for (int i = 1; i < 4; ++i) bytes += std::string("\0\0", 2);  // null, size 0
+    return bytes;
 }
 std::string grid(uint8_t width, uint8_t height) {
     FuzzWriter w;
@@ -251,7 +282,47 @@ bool writeProgramSeeds(const fs::path& dir) {
         .reset(3)
         .reset(0xFFFFFFFFu);
 
-    return writeProgram(dir, "v7_0_init_frame.bin", v7) && writeProgram(dir, "api_dump.bin", dump) &&
+    // A camera session: the platform, init with the tuning, the device, then per frame the VSYNC
+    // items (keys, state and lock, AAO window) and a main call on a whole statistics buffer with
+    // both outputs; a few queries between frames, and a slave sensor following sensor 0.
+    constexpr int32_t kPreview = 1, kPrecapture = 2, kStrobe = 5;  // VSYNC states
+    struct Frame {
+        int32_t state, lock;
+        uint32_t luma;  // every statistics word
+    } frameSteps[] = {{kPreview, 0, 0x200}, {kPreview, 0, 0x180}, {kPreview, 1, 0x400},
+                      {kPrecapture, 0, 0x300}, {kStrobe, 0, 0x300}, {kPreview, 0, 0x100}};
+    Program frames;
+    frames.property("vendor.debug.ae.log.enable", "1");
+    for (const uint32_t s : {0u, 1u}) {
+        frames.platform(s, 1, false)
+            .init(s, initItems)
+            .ctrl(s, AE_ALGO_CTRL_SET_RUN_TIME_INFO, {{0, 0, "", {{5, 50}}}, {2, 0, pair()}}, {});
+    }
+    uint32_t frame = 0;
+    for (const Frame& f : frameSteps) {
+        ++frame;
+        for (const uint32_t s : {0u, 1u}) {
+            frames
+                .ctrl(s, AE_ALGO_CTRL_SET_VSYNC_INFO,
+                      {{0, frame, ""}, {1, 0, "", {{0, static_cast<uint32_t>(f.state)}, {3, static_cast<uint32_t>(f.lock)}}},
+                       {4, 0, "", {{1, 31}, {3, 23}}}},
+                      {})
+                // Camera s, master 0.
+                .main(s, {{0, 0, "", {{0, s}}}, {1, 0, statBuffer(32, 24, f.luma)}}, {{2, 0, ""}, {3, 0, ""}});
+        }
+        if (frame == 2) {
+            frames.ext(0, AE_EXT_CTRL_GET_PIPE_INFO, {{1, 0, ""}}, {{7, 0, ""}})
+                .ext(0, AE_EXT_CTRL_GET_PIPE_INFO, {{1, 1, ""}, {3, 0, statDescs(32, 24, 0x200)}}, {{7, 0, ""}});
+        }
+        if (frame == 4) {
+            frames.ext(0, AE_EXT_CTRL_GET_AAHO_CFG, {{1, 32, "", {{5, 4000}, {6, 3000}}}}, {{2, 0, ""}})
+                .ext(0, AE_EXT_CTRL_GET_PARA_INFO, {{8, 0, pair()}}, {{2, 0, ""}, {3, 0, ""}})
+                .ctrl(0, AE_ALGO_CTRL_GET_AE_INFO, {}, {{1, 0, ""}});
+        }
+    }
+    frames.reset(1).reset(0);
+
+    return writeProgram(dir, "v7_0_frames.bin", frames) && writeProgram(dir, "v7_0_init_frame.bin", v7) && writeProgram(dir, "api_dump.bin", dump) &&
            writeProgram(dir, "ten_sensors.bin", sensors) && writeProgram(dir, "front_end.bin", frontEnd);
 }
 
