@@ -609,6 +609,15 @@ TEST_F(ReplayTest, LongLinesUseTheirFirstHundredFields) {
     EXPECT_NE(output("test_log_").find(counts(1, 1)), std::string::npos);
 }
 
+// A dump folder deep in a tree (its item paths far past a hundred characters) is read like any other.
+TEST_F(ReplayTest, DumpFolderDeepInATreeIsRead) {
+    dump_ += "/" + std::string(200, 'd');
+    ASSERT_EQ(mkdir(dump_.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((dump_ + "/bin").c_str(), 0700), 0);
+    ASSERT_EQ(replay({line(1, "ae_algo_init", 1, 0, {{0, le32(1)}})}), 0);
+    EXPECT_NE(stdout_.find(counts(1, 1)), std::string::npos) << stdout_;
+}
+
 // Silent: the per-call lines go to the test log only; the summary is still printed.
 TEST_F(ReplayTest, SilentOptionKeepsOnlyTheSummaryOnStandardOutput) {
     ASSERT_EQ(replay({line(1, "ae_algo_init", 1, 0, {{0, le32(1)}})}, {"--s"}), 0);

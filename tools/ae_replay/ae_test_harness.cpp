@@ -1,5 +1,6 @@
 #include "ae_test_harness.h"
 
+#include <limits.h>
 #include <math.h>
 #include <stdarg.h>
 #include <stdlib.h>
@@ -26,8 +27,9 @@ constexpr int32_t kMaxFields = 100;
 constexpr int32_t kFieldRoom = kLineSize / 2 + 1;
 // A group needs its marker, count and file name, then four fields per item.
 constexpr int32_t kMaxItems = (kMaxFields - 3) / 4;
-// Item-file paths, "%s/bin/%s" from the bin folder and the name.
-constexpr size_t kBinPathSize = 128;
+// Item-file paths, "%s/bin/%s" from the bin folder and the name: as long as the system allows
+// (a dump folder deep in a build or home tree easily passes a hundred characters).
+constexpr size_t kBinPathSize = PATH_MAX;
 
 // Call kinds of a record.
 constexpr int32_t kKindInit = 1;
