@@ -38,7 +38,10 @@ bool build(const std::string& map_path, const std::string& param_path, std::stri
     // The parameter map names the sets for the key of ids 1; a rule names them for any other key.
     const std::vector<ae_db_test::MapRow> rows = {{ae_db_test::modules(), 5, 7}};
     const std::vector<ae_db_test::Rule> rules = {{1, {}, 5, 7}};
+    // The library asks for every key with action 0 (the action does not choose the tuning).
+    const std::string action0 = "INSERT INTO \"db_Action\" (\"db_ActionID\", \"db_ActionIDAE\") VALUES (0, 10)";
     return check(ae_db_test::createMap(map_path, rows, &rules), why) &&
+           check(cam3a_test::runSql(map_path, action0, {}), why) &&
            check(ae_db_test::createParam(param_path, {5}, {7}), why) &&
            check(ae_db_test::storeGroup(param_path, 5, *loop_group()), why) &&
            check(ae_db_test::storePline(param_path, 7, loop_pline()), why);
