@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ae_db_fixture.h"
@@ -102,6 +103,8 @@ struct Patch {
 // with one repeated word and then patched, and its pointer fields set by `pointer` (bytes as
 // place_pointers reads them).
 struct SeedItem {
+    SeedItem(uint32_t t, uint32_t w, std::string p = "", std::vector<Patch> ps = {})
+        : type(t), word(w), pointer(std::move(p)), patches(std::move(ps)) {}
     uint32_t type;
     uint32_t word;
     std::string pointer;
@@ -322,7 +325,30 @@ bool writeProgramSeeds(const fs::path& dir) {
     }
     frames.reset(1).reset(0);
 
-    return writeProgram(dir, "v7_0_frames.bin", frames) && writeProgram(dir, "v7_0_init_frame.bin", v7) && writeProgram(dir, "api_dump.bin", dump) &&
+    // The same session in an HDR target mode with a face, the face statistics, the largest grid
+    // and a saturated scene, with the debug collection, the one-shot lines and the cache on.
+    Program hdrFace;
+    hdrFace.property("vendor.debug.ae.dump.enable", "1")
+        .property("vendor.debug.ae.oneshot.enable", "1")
+        .property("vendor.debug.ae.cache.enable", "1")
+        .platform(0, 1, false)
+        .init(0, initItems)
+        .ctrl(0, AE_ALGO_CTRL_SET_RUN_TIME_INFO, {{0, 0, "", {{4, 2}, {5, 60}}}, {2, 0, pair()}}, {});
+    for (uint32_t n = 1; n <= 4; ++n) {
+        // Face windows of 100s, one face (the count is word 400 of the face record).
+        hdrFace
+            .ctrl(0, AE_ALGO_CTRL_SET_VSYNC_INFO,
+                  {{0, n, ""}, {1, 0, "", {{0, static_cast<uint32_t>(kPreview)}}}, {4, 0, "", {{1, 127}, {3, 127}}},
+                   {6, 100, "", {{400, 1}}}},
+                  {})
+            .main(0, {{0, 0, ""}, {1, 0, statBuffer(128, 128, 0xFFF)}, {4, 0, statBuffer(128, 128, 0x800)}},
+                  {{2, 0, ""}, {3, 0, ""}});
+    }
+    hdrFace.ext(0, AE_EXT_CTRL_GET_PIPE_INFO, {{1, 1, ""}, {3, 0, statDescs(128, 128, 0xFFF)}}, {{7, 0, ""}})
+        .ctrl(0, AE_ALGO_CTRL_GET_EXIF_DATA, {}, {{1, 0, ""}})
+        .reset(0);
+
+    return writeProgram(dir, "v7_0_frames.bin", frames) && writeProgram(dir, "v7_0_frames_hdr_face.bin", hdrFace) && writeProgram(dir, "v7_0_init_frame.bin", v7) && writeProgram(dir, "api_dump.bin", dump) &&
            writeProgram(dir, "ten_sensors.bin", sensors) && writeProgram(dir, "front_end.bin", frontEnd);
 }
 

@@ -5,6 +5,7 @@
 #include "ae_algo_data.h"
 #include "ae_ctrl_v7_0.h"
 #include "ae_default_tuning_v7_0.h"
+#include "ae_exif_v7_0.h"
 #include "ae_init_v7_0.h"
 #include "ae_log.h"
 #include "ae_report_types.h"
@@ -132,6 +133,9 @@ int run_pipe_info(ae_algo_data* instance, const ae_ext_items* items) {
     init_face_state(instance);
     calc_face(instance, items);
     get_ae_cust_pipe_v7_0(&info, instance);
+    // The host's statistics buffers are valid only within this call, as within a main call: what
+    // later requests read is kept in the instance.
+    save_stat_snapshot_v7_0(instance);
     ae_ext_write_output(out, &info);
     ae_info_record ae_info;
     ae_ext_read_input(items, 8, &ae_info, sizeof ae_info);

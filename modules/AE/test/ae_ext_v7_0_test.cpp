@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -638,4 +640,31 @@ TEST_F(AeV7Ext, PipeInfoRefusesOversizedSceneTables) {
     EXPECT_EQ(ext(AE_EXT_CTRL_GET_PIPE_INFO, {item_of(1, &calc), {6, 2096, fa.data()}}, {item_of(7, &info)}), 1);
     EXPECT_EQ(host_lines_with("[ae_algo_ext][Pipe][0] fa"),
               Lines{"[ae_algo_ext][Pipe][0] fa mag:0, ev_idx:0, ev_comp:0, fa_cnt:0, fd_cnt:0, fa_valid:1\n"});
+}
+
+// The calculated pipe information reads the host's statistics buffers within the call only: a later
+// EXIF request reads the frame's histograms even when the host has reused (here: cleared, then
+// freed) its buffer.
+TEST_F(AeV7Ext, PipeInfoKeepsNoAddressInTheHostsStatistics) {
+    auto buffer = std::make_unique<std::vector<uint8_t>>(AE_STAT_BUFFER_SIZE, 0);
+    uint8_t* stat = buffer->data();
+    stat[AE_STAT_AAO_OFFSET + AE_AAO_GRID_W] = 4;
+    stat[AE_STAT_AAO_OFFSET + AE_AAO_GRID_H] = 3;
+    // The first bin of the second EXIF histogram, from the AAHO block or from the ROI map.
+    const uint32_t bin = 77;
+    memcpy(stat + AE_STAT_HIST_OFFSET + 16384, &bin, sizeof bin);
+    memcpy(stat + AE_STAT_MAP_OFFSET + 16396, &bin, sizeof bin);
+    ae_stat_desc descs[4] = {{AE_STAT_BUFFER_SIZE, 0, stat}, {}, {}, {}};
+    uint32_t calc = 1;
+    ae_pipe_info info = {};
+    ASSERT_EQ(ext(AE_EXT_CTRL_GET_PIPE_INFO, {item_of(1, &calc), item_of(3, &descs)}, {item_of(7, &info)}), 1);
+    std::fill(buffer->begin(), buffer->end(), 0);
+    buffer.reset();
+
+    std::vector<uint8_t> exif(sizeof(ae_exif_block), 0);
+    ae_algo_item out_item = {1, static_cast<uint32_t>(exif.size()), exif.data()};
+    ae_algo_item_group out = {1, &out_item};
+    ASSERT_EQ(lib.ctrl(AE_ALGO_CTRL_GET_EXIF_DATA, kSensor, nullptr, 0, &out, sizeof out), 1);
+    const ae_exif_block* block = reinterpret_cast<const ae_exif_block*>(exif.data());
+    EXPECT_EQ(block->data.hist[1][0], bin);
 }
