@@ -348,7 +348,24 @@ bool writeProgramSeeds(const fs::path& dir) {
         .ctrl(0, AE_ALGO_CTRL_GET_EXIF_DATA, {}, {{1, 0, ""}})
         .reset(0);
 
-    return writeProgram(dir, "v7_0_frames.bin", frames) && writeProgram(dir, "v7_0_frames_hdr_face.bin", hdrFace) && writeProgram(dir, "v7_0_init_frame.bin", v7) && writeProgram(dir, "api_dump.bin", dump) &&
+    // After a frame, the queries that build exposure tables from the host's device: exposure
+    // setting and list, multi-shot plan, EV values.
+    FuzzWriter sharedFill;
+    sharedFill.byte(kFillWord).u32(0).byte(0);
+    Program queries;
+    queries.platform(0, 1, false)
+        .init(0, initItems)
+        .ctrl(0, AE_ALGO_CTRL_SET_RUN_TIME_INFO, {{2, 0, pair()}}, {})
+        .ctrl(0, AE_ALGO_CTRL_SET_VSYNC_INFO, {{0, 1, ""}, {1, 0, "", {{0, static_cast<uint32_t>(kPreview)}}}}, {})
+        .main(0, {{0, 0, ""}, {1, 0, statBuffer(16, 12, 0x200)}}, {{2, 0, ""}})
+        .ext(0, AE_EXT_CTRL_GET_EXP_SETTING, {{0, 0, ""}, {1, 0, "", {{0, 5000}, {1, 30}}}, {2, 0, pair()}, {3, 50, ""}},
+             {{6, 0, ""}, {7, 0, ""}})
+        .ext(0, AE_EXT_CTRL_GET_MSHOT_SETTING,
+             {{0, 1, ""}, {1, 1, kTuningPaths}, {2, 0, pair()}, {3, 1, ""}, {5, 1, sharedFill.data()}}, {{7, 0, ""}})
+        .ext(0, AE_EXT_CTRL_GET_EV_INFO, {{0, 1, ""}}, {{1, 0, ""}})
+        .reset(0);
+
+    return writeProgram(dir, "v7_0_queries.bin", queries) && writeProgram(dir, "v7_0_frames.bin", frames) && writeProgram(dir, "v7_0_frames_hdr_face.bin", hdrFace) && writeProgram(dir, "v7_0_init_frame.bin", v7) && writeProgram(dir, "api_dump.bin", dump) &&
            writeProgram(dir, "ten_sensors.bin", sensors) && writeProgram(dir, "front_end.bin", frontEnd);
 }
 
