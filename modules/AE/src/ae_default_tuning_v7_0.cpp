@@ -28,6 +28,11 @@ constexpr config::ae_group_Param make_default_group() {
     set_versions(g.flowft.ver, 21354001);
     g.flowft.evc = kDefaultEvc;
     set_versions(g.meter.ver, 21415001);
+    // A sensor without a tuning database still meters toward a mid-grey target and settles within
+    // a few hundredths of an EV (the thresholds are in EV base units).
+    g.meter.base_target = 512;
+    g.flow.stable_in = 3;
+    g.flow.stable_out = 6;
     set_versions(g.face.ver, 21354001);
     set_versions(g.smooth.ver, 9385001);
     set_versions(g.sync.ver, 21362001);

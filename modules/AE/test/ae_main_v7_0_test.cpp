@@ -259,3 +259,17 @@ TEST_F(AeV7Main, DebugCollectionFillsTheThreeHundredFrameRing) {
                      "[collect_dbg_data] collect data done, frm:2/300, idx:2\n"}));
     lib.reset(kSensor);  // the ring goes with the instance (the sanitizer build checks)
 }
+
+// A sensor id above 9 never has a tuning database: the built-in tuning meters it to mid grey too.
+TEST_F(AeV7Main, BuiltInTuningAlsoClosesTheLoop) {
+    cam3a_camera::Host other;
+    other.ae = host.ae;
+    other.sensor = other.master = 12;
+    ASSERT_EQ(lib.install_logger(other.sensor), 1);
+    ASSERT_EQ(lib.select_platform(other.sensor, AE_PLATFORM_V7_0), 1);
+    ASSERT_EQ(other.init(nullptr, nullptr), 1);
+    EXPECT_EQ(host_lines_with("[load_db_param] warning, load default parameter").size(), 1u);
+    other.sensor_model.scene = 40;
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(other.run_frame(), 1);
+    EXPECT_NEAR(static_cast<int>(other.sensor_model.luminance()), kTarget, kTarget / 10);
+}
