@@ -1,6 +1,7 @@
 // The AE information record: copies of the state the last frame left, and a few conversions.
 #include "ae_info_v7_0.h"
 
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -40,7 +41,11 @@ int32_t tuning_word(const void* record, size_t offset) {
 int32_t applied_ev_comp(const ae_algo_data* instance) {
     const ae_v7_0_evc_state& e = instance->v7_0.common.evc;
     if (e.cur.ev_idx == e.cur.ev_ext) return e.ev_comp;
-    return e.cur.ev_idx - clamp_pline_idx_v7_0(&instance->v7_0.flow.body.pline, e.cur.ev_ext);
+    // Both come from the host and the table may be anything: the difference is taken in 64 bits
+    // and held to the i32 range.
+    const int64_t d =
+        static_cast<int64_t>(e.cur.ev_idx) - clamp_pline_idx_v7_0(&instance->v7_0.flow.body.pline, e.cur.ev_ext);
+    return d > INT32_MAX ? INT32_MAX : (d < INT32_MIN ? INT32_MIN : static_cast<int32_t>(d));
 }
 
 }  // namespace

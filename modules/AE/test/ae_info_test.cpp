@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdint.h>
 #include <string.h>
 
 #include <string>
@@ -67,6 +68,10 @@ TEST(AeInfo, AppliedEvCompensation) {
         {3000, 3000, 1000, 1000},   // equal pair: ev_comp even though non-zero
         {4000, 3000, 1000, 1000},
         {21000, 25000, 0, 1000},    // ev_ext above the table's 20,000 clamps to it
+        // Differences past the i32 range are held at its ends.
+        {INT32_MIN, 25000, 0, INT32_MIN},
+        {INT32_MAX, -6000, 0, INT32_MAX},
+        {INT32_MAX - 1, 20000, 0, INT32_MAX - 1 - 20000},
     };
     for (const auto& c : cases) {
         InfoInstance inst;
