@@ -57,11 +57,10 @@ namespace {
 
 constexpr uint32_t kGroupSize = 16;
 
-// Received bits of the main items, by item type.
+// Received bits of the main items, by item type (the iris output, 0x8, is optional).
 constexpr uint32_t kGotCamera = 0x1;
 constexpr uint32_t kGotStat = 0x2;
 constexpr uint32_t kGotExpOut = 0x4;
-constexpr uint32_t kGotIrisOut = 0x8;
 constexpr uint32_t kGateBits = kGotCamera | kGotStat | kGotExpOut;
 
 constexpr uint32_t kCameraItemSize = 8;
