@@ -273,3 +273,28 @@ TEST_F(AeV7Main, BuiltInTuningAlsoClosesTheLoop) {
     for (int i = 0; i < 40; ++i) ASSERT_EQ(other.run_frame(), 1);
     EXPECT_NEAR(static_cast<int>(other.sensor_model.luminance()), kTarget, kTarget / 10);
 }
+
+// Frames that arrive while a sensor's init still waits for its items: the main waits for its own
+// items the same way and, once they are complete, runs on what the instance has (no crash, no
+// tuning of another sensor).
+TEST_F(AeV7Main, FramesBeforeTheInitCompletesWaitThenRunSafely) {
+    cam3a_camera::Host other;
+    other.ae = host.ae;
+    other.sensor = other.master = 2;
+    ASSERT_EQ(lib.install_logger(other.sensor), 1);
+    ASSERT_EQ(lib.select_platform(other.sensor, AE_PLATFORM_V7_0), 1);
+    ae_init_stat_info stat = {1, 120, 90};
+    ae_algo_item only_stat = {AE_INIT_ITEM_STAT, sizeof stat, &stat};
+    ae_algo_item_group init_group = {1, &only_stat};
+    ASSERT_EQ(lib.init(other.sensor, &init_group, sizeof init_group), 1);  // key and exposure still missing
+
+    host_lines().clear();
+    ae_stat_desc desc = other.sensor_model.desc();
+    ae_algo_item in[] = {{1, sizeof desc, &desc}};
+    ae_algo_item_group in_group = {1, in};
+    ae_algo_item_group out_group = {0, nullptr};
+    EXPECT_EQ(lib.main(other.sensor, &in_group, sizeof in_group, &out_group, sizeof out_group), 1);
+    EXPECT_EQ(host_lines_with("[ae_algo_main][2] waiting"),
+              Lines{"[ae_algo_main][2] waiting for data collection, cnt:1/0, flag:2\n"});
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(other.run_frame(), 1);
+}
