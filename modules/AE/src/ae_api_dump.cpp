@@ -11,6 +11,7 @@
 
 #include "ae_algo_data.h"
 #include "ae_init_items.h"
+#include "ae_item_address.h"
 #include "ae_log.h"
 #include "ae_property.h"
 #include "share_path.h"
@@ -150,19 +151,15 @@ const char* recorded_id_name(int32_t kind, uint32_t id) {
 bool has_items(const ae_algo_item_group* group) { return group && group->count > 0 && group->items; }
 
 // The first bytes of the item's record, as many as the item declares; the rest reads as zero.
+// covered: how many bytes came from the item, for the address rule.
 template <typename Record>
-Record read_record(const ae_algo_item* item) {
+Record read_record(const ae_algo_item* item, size_t* covered = nullptr) {
     Record record;
     memset(&record, 0, sizeof record);
-    const size_t n = item->size < sizeof record ? item->size : sizeof record;
-    memcpy(&record, item->data, n);
+    const size_t n = ae_item_covered(*item, sizeof record);
+    if (n) memcpy(&record, item->data, n);
+    if (covered) *covered = n;
     return record;
-}
-
-// A pointer field that the item's size cuts or leaves out counts as null: the bytes it has would
-// make an address the host never gave.
-const void* whole_pointer(const ae_algo_item* item, size_t offset, const void* pointer) {
-    return item->size >= offset + sizeof pointer ? pointer : nullptr;
 }
 
 // Serialised sizes are printed as int: anything larger has no serialised form.
@@ -183,8 +180,9 @@ uint32_t record_then_bytes(const Record& r, const void* from, uint64_t n, uint64
 // A record followed by a table of w x h 32-bit values.
 template <typename Record>
 uint32_t record_then_grid(const ae_algo_item* item, uint8_t* out) {
-    Record r = read_record<Record>(item);
-    r.data = whole_pointer(item, offsetof(Record, data), r.data);
+    size_t covered;
+    Record r = read_record<Record>(item, &covered);
+    ae_item_keep_address(r, r.data, covered);
     const uint64_t n = r.data ? 4ull * r.w * r.h : 0;  // no table behind a null pointer
     return record_then_bytes(r, r.data, n, sizeof r + n, out);
 }
@@ -193,8 +191,10 @@ uint32_t record_then_grid(const ae_algo_item* item, uint8_t* out) {
 // are read.
 template <typename Record>
 uint32_t record_then_table(const ae_algo_item* item, uint8_t* out) {
-    Record r = read_record<Record>(item);
-    r.table = whole_pointer(item, offsetof(Record, table), r.table);
+    size_t covered;
+    Record r = read_record<Record>(item, &covered);
+    ae_item_keep_address(r, r.table_size, covered);
+    ae_item_keep_address(r, r.table, covered);
     const uint64_t n = r.table_size < kTableSize ? r.table_size : kTableSize;
     return record_then_bytes(r, r.table, n, sizeof r + kTableSize, out);
 }
@@ -210,16 +210,19 @@ uint32_t serialise(dump_form form, const ae_algo_item* item, uint8_t* out) {
             return record_then_bytes(r, nullptr, 0, sizeof r, out);
         }
         case kBlock: {
-            dump_block_record r = read_record<dump_block_record>(item);
-            r.data = whole_pointer(item, offsetof(dump_block_record, data), r.data);
+            size_t covered;
+            dump_block_record r = read_record<dump_block_record>(item, &covered);
+            ae_item_keep_address(r, r.n, covered);
+            ae_item_keep_address(r, r.data, covered);
             const uint64_t n = r.data ? r.n : 0;  // no block behind a null pointer
             return record_then_bytes(r, r.data, n, sizeof r + n, out);
         }
         case kPair: {
             // Two blocks behind one record: the record, then each block in its fixed room.
-            dump_pair_record r = read_record<dump_pair_record>(item);
-            r.device_info = whole_pointer(item, offsetof(dump_pair_record, device_info), r.device_info);
-            r.gain_table = whole_pointer(item, offsetof(dump_pair_record, gain_table), r.gain_table);
+            size_t covered;
+            dump_pair_record r = read_record<dump_pair_record>(item, &covered);
+            ae_item_keep_address(r, r.device_info, covered);
+            ae_item_keep_address(r, r.gain_table, covered);
             const uint64_t size = sizeof r + kDeviceInfoSize + kGainTableSize;
             record_then_bytes(r, r.device_info, kDeviceInfoSize, size, out);
             if (out && r.gain_table) memcpy(out + sizeof r + kDeviceInfoSize, r.gain_table, kGainTableSize);

@@ -61,7 +61,7 @@ int walk_items(ae_algo_data* instance, const ae_algo_item_group* group, const it
                 break;
         }
         ae_item_record record;
-        ae_read_item(record.bytes, walk.max_size[item.type], item);
+        ae_read_item(&record, walk.max_size[item.type], item);
         if (!walk.handle(instance, item.type, record)) return 0;
     }
     return 1;
@@ -237,8 +237,8 @@ constexpr uint32_t kOnChangeMax[] = {32, 16, 16, 1936, 52, 80, 1960, 4, 24, 8, 1
 int onchange_device(ae_algo_data* instance, const ae_item_record& b) {
     const uint32_t id = instance->sensor_id;
     ae_v7_0_state* s = &instance->v7_0;
-    ae_device_info* device = ae_item_word<ae_device_info*>(b, 0);
-    const ae_gain_table* gains = ae_item_word<const ae_gain_table*>(b, 8);
+    ae_device_info* device = ae_item_address<ae_device_info>(b, 0);
+    const ae_gain_table* gains = ae_item_address<const ae_gain_table>(b, 8);
     if (!device || !gains) {
         AE_LOG("[ae_algo_ctrl][OnChange][%d] Error, invalid para, device:%x, gain:%x\n", id, ae_log_ptr32(device),
                ae_log_ptr32(gains));
@@ -272,7 +272,7 @@ int onchange_weight(ae_algo_data* instance, const ae_item_record& b) {
     }
     const int32_t w = ae_item_word<int32_t>(b, 4);
     const int32_t h = ae_item_word<int32_t>(b, 8);
-    const int32_t* table = ae_item_word<const int32_t*>(b, 16);
+    const int32_t* table = ae_item_address<const int32_t>(b, 16);
     if (w != 0 && h != 0 && table) {
         const int32_t* win = s->stat.meter_win;
         const int32_t win_w = win[1] - win[0] + 1;
@@ -567,8 +567,9 @@ void set_dbg(ae_algo_data* instance, const ae_algo_item_group* in) {
             continue;
         }
         dbg_descriptor d;
-        memset(&d, 0, sizeof d);
-        if (item.data) memcpy(&d, item.data, item.size);
+        const size_t covered = ae_read_item(&d, sizeof d, item);
+        ae_item_keep_address(d, d.size, covered);
+        ae_item_keep_address(d, d.buffer, covered);
         const int have_ring = check_dump_buff(instance);
         // The host's image is checked before it is read: a ring whose header points outside the
         // allocation is refused.
@@ -663,7 +664,7 @@ void take_fd_record_v7_0(ae_algo_data* instance, const ae_item_record& b, const 
 int take_sa_record_v7_0(ae_algo_data* instance, const ae_item_record& b, const ae_frame_record_texts* texts) {
     const uint32_t id = instance->sensor_id;
     ae_v7_0_state* s = &instance->v7_0;
-    const uint32_t table_size = ae_item_word<uint32_t>(b, 4);
+    const uint32_t table_size = ae_item_address_size(b, 4);
     if (table_size > kTableMax) {
         AE_LOG(texts->sa_size, id, table_size, kTableMax);
         return 0;
@@ -690,7 +691,7 @@ int take_fa_record_v7_0(ae_algo_data* instance, const ae_item_record& b, const a
     const uint32_t id = instance->sensor_id;
     ae_v7_0_state* s = &instance->v7_0;
     ae_v7_0_ctrl_state* c = &s->ctrl;
-    const uint32_t table_size = ae_item_word<uint32_t>(b, kFaTableSize);
+    const uint32_t table_size = ae_item_address_size(b, kFaTableSize);
     if (table_size > kTableMax) {
         AE_LOG(texts->fa_size, id, table_size, kTableMax);
         return 0;

@@ -48,7 +48,9 @@ struct device_pair {
 
 device_pair read_device_pair(const ae_ext_items* items, uint32_t type) {
     device_pair pair;
-    ae_ext_read_input(items, type, &pair, sizeof pair);
+    const size_t covered = ae_ext_read_input(items, type, &pair, sizeof pair);
+    ae_item_keep_address(pair, pair.device, covered);
+    ae_item_keep_address(pair, pair.gains, covered);
     return pair;
 }
 
@@ -307,7 +309,9 @@ int run_mshot(ae_algo_data* instance, const ae_ext_items* items) {
     uint8_t faces[kMshotFaceSize];
     ae_ext_read_input(items, 4, faces, sizeof faces);
     ae_mshot_limit_input limit;
-    ae_ext_read_input(items, 5, &limit, sizeof limit);
+    const size_t limit_covered = ae_ext_read_input(items, 5, &limit, sizeof limit);
+    ae_item_keep_address(limit, limit.limit, limit_covered);
+    ae_item_keep_address(limit, limit.data, limit_covered);
     ae_exp_setting_info reference;
     ae_ext_read_input(items, 6, &reference, sizeof reference);
 
@@ -425,13 +429,11 @@ int refuse_missing_group(const ae_ext_query* query, const void* input, const voi
 
 }  // namespace
 
-void ae_ext_read_input(const ae_ext_items* items, uint32_t type, void* record, size_t size) {
+size_t ae_ext_read_input(const ae_ext_items* items, uint32_t type, void* record, size_t size) {
     const ae_algo_item* item = items->in[type];
-    if (item) {
-        ae_read_item(record, size, *item);
-    } else {
-        memset(record, 0, size);
-    }
+    if (item) return ae_read_item(record, size, *item);
+    memset(record, 0, size);
+    return 0;
 }
 
 void ae_ext_write_output(const ae_algo_item* item, const void* record) { memcpy(item->data, record, item->size); }

@@ -40,7 +40,8 @@ int ae_algo_ext_v7_0(ae_algo_data* instance, uint32_t ext_id, const void* input,
                      void* output, uint32_t output_size);
 
 // An input's record over a zeroed record of size bytes; all zeros when the input is absent.
-void ae_ext_read_input(const ae_ext_items* items, uint32_t type, void* record, size_t size);
+// Returns the bytes the input covered, for the address rule.
+size_t ae_ext_read_input(const ae_ext_items* items, uint32_t type, void* record, size_t size);
 
 // The first item.size bytes of the record into the host's output item (the walk has held the size
 // to the type's maximum, which the record covers).

@@ -11,6 +11,7 @@
 #include "ae_default_tuning_v7_0.h"
 #include "ae_ev_comp_v7_0.h"
 #include "ae_init_items.h"
+#include "ae_item_rule_v7_0.h"
 #include "ae_log.h"
 #include "ae_pline_v7_0.h"
 #include "ae_property.h"
@@ -31,11 +32,13 @@ constexpr uint32_t kItemMax[] = {sizeof(ae_init_stat_info), sizeof(ae_init_exp_i
                                  sizeof(ae_scenario_key)};
 constexpr uint32_t kItemTypes = sizeof kItemMax / sizeof kItemMax[0];
 
-// The item's bytes over a zeroed record, so that a short item reads as zeros in its tail (an
-// item without data reads as zeros throughout). The caller has checked the size.
-void copy_item(void* record, size_t record_size, const ae_algo_item& item) {
-    memset(record, 0, record_size);
-    if (item.data) memcpy(record, item.data, item.size);
+
+// A callback the item's size cuts would be called later through half an address.
+void keep_whole_functions(ext_func_common* functions, size_t covered) {
+    ae_item_keep_address(*functions, functions->log, covered);
+    ae_item_keep_address(*functions, functions->get_prop, covered);
+    ae_item_keep_address(*functions, functions->set_prop, covered);
+    ae_item_keep_address(*functions, functions->logi, covered);
 }
 
 // Item 0 starts the flow over: everything the working state holds goes, the result queue is empty.
@@ -143,23 +146,21 @@ int ae_algo_init_v7_0(ae_algo_data* instance, const ae_algo_item_group* input, u
         switch (item.type) {
             case AE_INIT_ITEM_STAT: {
                 ae_init_stat_info info;
-                copy_item(&info, sizeof info, item);
+                ae_read_item(&info, sizeof info, item);
                 take_stat_info(instance, info);
                 full_init = info.init != 0;
                 break;
             }
             case AE_INIT_ITEM_EXP: {
                 ae_init_exp_info info;
-                copy_item(&info, sizeof info, item);
+                ae_read_item(&info, sizeof info, item);
                 take_exp_info(instance, info);
                 break;
             }
             case AE_INIT_ITEM_FUNC: {
-                // Whole entries only: a pointer cut by the item's size would be called later.
-                ae_algo_item whole = item;
-                whole.size = item.size / sizeof(void*) * sizeof(void*);
                 ext_func_common functions;
-                copy_item(&functions, sizeof functions, whole);
+                const size_t covered = ae_read_item(&functions, sizeof functions, item);
+                keep_whole_functions(&functions, covered);
                 take_functions(instance, functions);
                 break;
             }
@@ -213,9 +214,9 @@ void scenario_key_ids_v7_0(const ae_scenario_key* key, int32_t* ids) {
 }
 
 void read_scenario_key_v7_0(const ae_algo_item* item, ae_scenario_key* key) {
-    copy_item(key, sizeof *key, *item);
-    if (item->size < offsetof(ae_scenario_key, map_path) + sizeof key->map_path) key->map_path = nullptr;
-    if (item->size < offsetof(ae_scenario_key, param_path) + sizeof key->param_path) key->param_path = nullptr;
+    const size_t covered = ae_read_item(key, sizeof *key, *item);
+    ae_item_keep_address(*key, key->map_path, covered);
+    ae_item_keep_address(*key, key->param_path, covered);
 }
 
 int ae_algo_reset_v7_0(ae_algo_data* instance) {

@@ -140,10 +140,10 @@ void take_input_items(ae_algo_data* instance, const ae_algo_item_group* group, m
                 instance->sensor_id = static_cast<uint32_t>(camera);
                 break;
             }
-            case kItemStat: ae_read_item(&items->stat, sizeof items->stat, item); break;
-            case kItemFace: ae_read_item(&items->face, sizeof items->face, item); break;
-            case kItemAisa: ae_read_item(&items->aisa, sizeof items->aisa, item); break;
-            default: ae_read_item(&items->aifa, sizeof items->aifa, item); break;
+            case kItemStat: ae_read_stat_descs(&items->stat, 1, &item); break;
+            case kItemFace: ae_read_stat_descs(&items->face, 1, &item); break;
+            case kItemAisa: ae_read_stat_descs(&items->aisa, 1, &item); break;
+            default: ae_read_stat_descs(&items->aifa, 1, &item); break;
         }
         c->main_items |= 1u << item.type;
     }

@@ -78,7 +78,7 @@ void init_face_state(ae_algo_data* instance) {
 // The face statistics of the frame, when the host's main statistics are usable.
 void calc_face(ae_algo_data* instance, const ae_ext_items* items) {
     ae_stat_desc query[4];  // main, face, AI face, AI scene
-    ae_ext_read_input(items, 3, query, sizeof query);
+    ae_read_stat_descs(query, 4, items->in[3]);
     if (!is_main_ready_v7_0(instance, &query[0])) return;
     is_face_ready_v7_0(instance, &query[1]);
     is_aifa_ready_v7_0(instance, &query[2]);
@@ -109,20 +109,20 @@ int run_pipe_info(ae_algo_data* instance, const ae_ext_items* items) {
 
     ae_item_record record;
     if (items->in[4]) {
-        ae_read_item(record.bytes, sizeof(ae_fd_info), *items->in[4]);
+        ae_read_item(&record, sizeof(ae_fd_info), *items->in[4]);
         take_fd_record_v7_0(instance, record, &kPipeTexts);
     }
     if (items->in[5]) {
-        ae_read_item(record.bytes, 32, *items->in[5]);
+        ae_read_item(&record, 32, *items->in[5]);
         if (!take_sa_record_v7_0(instance, record, &kPipeTexts)) return 0;
     }
     if (items->in[6]) {
-        ae_read_item(record.bytes, AE_ITEM_RECORD_MAX, *items->in[6]);
+        ae_read_item(&record, AE_ITEM_RECORD_MAX, *items->in[6]);
         if (!take_fa_record_v7_0(instance, record, &kPipeTexts)) return 0;
     }
     if (items->in[8]) take_ae_info(instance, *items->in[8]);
     if (items->in[9]) {
-        ae_read_item(record.bytes, 52, *items->in[9]);
+        ae_read_item(&record, 52, *items->in[9]);
         take_color_record_v7_0(instance, record, &kPipeTexts);
     }
     if (!has_db_param_v7_0(instance)) {
