@@ -4,6 +4,7 @@
 
 #include "ae_algo_data.h"
 #include "ae_api_dump.h"
+#include "ae_ext_func.h"
 #include "ae_log.h"
 #include "ae_perf.h"
 #include "ae_platform.h"

@@ -10,10 +10,10 @@
 #include <unistd.h>
 
 #include "ae_algo_data.h"
+#include "ae_ext_func.h"
 #include "ae_init_items.h"
 #include "ae_item_address.h"
 #include "ae_log.h"
-#include "ae_property.h"
 #include "share_path.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// Debug properties of the auto-exposure library and the host callbacks they are read through.
+// Debug properties of an auto-exposure instance (read through the host callbacks, ae_ext_func.h).
 //
 // An instance keeps 34 property pairs {default, current}. They go back to their defaults at every
 // platform selection and at the default platform install of the first init (init_property_info),
@@ -7,8 +7,6 @@
 #pragma once
 
 #include <stdint.h>
-
-#include "ext_func_common.h"
 
 struct ae_algo_data;
 
@@ -64,11 +62,6 @@ struct ae_prop_def {
 // Names and defaults of the pairs, by ae_prop_id.
 extern const ae_prop_def ae_property_table[AE_PROP_COUNT];
 
-// Reads a property through the host's get_prop: an unset or empty value yields the default;
-// otherwise the leading base-10 integer of the text (0 when the text begins with no number),
-// truncated to 32 bits. At most 91 characters of the value are read.
-int32_t ae_get_prop_int(const char* name, int32_t default_value);
-
 // Every pair back to its default, then update_property_info.
 void init_property_info(ae_algo_data* instance);
 
@@ -79,8 +72,3 @@ void update_property_info(ae_algo_data* instance);
 // log.enable set: log.level; else the host log switch set: every bit; else ae_alg.log.level 1
 // gives 0x1, 2 every bit, anything else 0.
 void update_log_mask(const ae_algo_data* instance);
-
-// Installs the host's callbacks; a null entry never replaces anything. A set log becomes both
-// log and logi; with "vendor.debug.ae.logi.enable" non-zero, a set logi becomes both instead.
-// Returns 1.
-int ae_set_ext_func(const ext_func_common* functions);

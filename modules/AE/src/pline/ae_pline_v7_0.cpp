@@ -5,10 +5,10 @@
 
 #include "ae_exp_grid.h"
 #include "ae_exp_setting_v7_0.h"
+#include "ae_ext_func.h"
 #include "ae_fixed_point.h"
 #include "ae_gain_arith.h"
 #include "ae_log.h"
-#include "ae_property.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "ae_algo_data.h"
 #include "ae_default_tuning_v7_0.h"
+#include "ae_ext_func.h"
 #include "ae_log.h"
-#include "ae_property.h"
 #include "ae_stat_layout.h"
 
 namespace {

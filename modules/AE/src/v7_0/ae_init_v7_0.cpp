@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "ae_algo_data.h"
+#include "ae_ext_func.h"
 #include "ae_version.h"
 #include "ae_cam_debug_v7_0.h"
 #include "ae_db_param_v7_0.h"

@@ -11,6 +11,7 @@
 #include "ae_ev_comp_v7_0.h"
 #include "ae_exif_v7_0.h"
 #include "ae_exp_log_v7_0.h"
+#include "ae_ext_func.h"
 #include "ae_hdr_seam.h"
 #include "ae_info_log_v7_0.h"
 #include "ae_item_rule_v7_0.h"

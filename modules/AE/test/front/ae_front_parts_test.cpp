@@ -12,6 +12,7 @@
 
 #include "ae_algo_data.h"
 #include "ae_api_dump.h"
+#include "ae_ext_func.h"
 #include "ae_log.h"
 #include "ae_log_capture.h"
 #include "ae_platform.h"

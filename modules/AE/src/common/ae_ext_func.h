@@ -1,0 +1,17 @@
+// The host's callback table (ext_func_common) as the library uses it: the host installs its
+// entries, and debug properties are read through its get_prop. Process-wide, like the table.
+#pragma once
+
+#include <stdint.h>
+
+#include "ext_func_common.h"
+
+// Reads a property through the host's get_prop: an unset or empty value yields the default;
+// otherwise the leading base-10 integer of the text (0 when the text begins with no number),
+// truncated to 32 bits. At most 91 characters of the value are read.
+int32_t ae_get_prop_int(const char* name, int32_t default_value);
+
+// Installs the host's callbacks; a null entry never replaces anything. A set log becomes both
+// log and logi; with "vendor.debug.ae.logi.enable" non-zero, a set logi becomes both instead.
+// Returns 1.
+int ae_set_ext_func(const ext_func_common* functions);
