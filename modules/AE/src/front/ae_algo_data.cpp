@@ -3,7 +3,6 @@
 #include <stdlib.h>
 
 #include "ae_log.h"
-#include "ae_log2_table.h"
 
 namespace {
 constexpr int32_t kFreeKey = -1;
@@ -78,5 +77,3 @@ void algo_data_show(void) {
         AE_LOG("[algo_data_show] no:%d, key:%d\n", i, ae_algo_data_table.keys[i]);
     }
 }
-
-const int32_t* ae_get_log2_table(void) { return ae_log2_table; }

@@ -68,6 +68,3 @@ void algo_data_unselect(uint32_t id);
 
 // Logs the occupied slots, whatever the log mask.
 void algo_data_show(void);
-
-// The address of the library's log2 table (the instances keep a pointer to it).
-const int32_t* ae_get_log2_table(void);

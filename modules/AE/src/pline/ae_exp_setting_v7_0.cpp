@@ -7,7 +7,7 @@
 #include "ae_fixed_point.h"
 #include "ae_gain_arith.h"
 #include "ae_log.h"
-#include "ae_pline_v7_0.h"
+#include "ae_pline_rows_v7_0.h"
 #include "ae_ratio_v7_0.h"
 
 namespace {

@@ -33,3 +33,10 @@ inline uint32_t ae_min_total_gain(const ae_device_info* device) {
 
 // Log lines print exposures with %d: their low 32 bits, converted on purpose.
 inline int32_t ae_lo32(uint64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
+// The AFE gain that the sensor can take nearest below a gain: with a non-empty gain table the last
+// entry taken on a walk from 1024 (an entry is taken when it lies between the last taken one and
+// the gain, or within (gain x 3) >> 10 of the gain; the walk stops at the first that is neither);
+// with an empty table the gain rounded down to a multiple of gain_step (0 for a zero step). Then
+// at most max_gain, at least min_gain.
+uint32_t quantize_gain_v7_0(const ae_device_info* device, const ae_gain_table* gains, uint32_t gain);

@@ -44,3 +44,5 @@ int32_t ae_log2_at(const int32_t* table, int64_t i) {
     if (i >= AE_LOG2_TABLE_SIZE) i = AE_LOG2_TABLE_SIZE - 1;
     return table[i];
 }
+
+const int32_t* ae_get_log2_table(void) { return ae_log2_table; }

@@ -15,3 +15,6 @@ extern const int32_t (&ae_log2_table)[AE_LOG2_TABLE_SIZE];
 // Entry i of a log2 table; i is clamped to 0..65535, so a luminance sum or a ratio that overshoots
 // reads the last entry instead of memory past the table. A null table reads ae_log2_table.
 int32_t ae_log2_at(const int32_t* table, int64_t i);
+
+// The address of ae_log2_table, for the instances' pointer.
+const int32_t* ae_get_log2_table(void);

@@ -9,6 +9,7 @@
 #include "ae_fixed_point.h"
 #include "ae_gain_arith.h"
 #include "ae_log.h"
+#include "ae_pline_rows_v7_0.h"
 
 namespace {
 
@@ -137,30 +138,6 @@ void log_pline_sweep(const ae_pline_info* pline, const ae_device_info* device, c
 }
 
 }  // namespace
-
-uint32_t ae_pline_row_count(const ae_pline_info* pline) {
-    return pline->cnt < AE_PLINE_ROW_MAX ? pline->cnt : AE_PLINE_ROW_MAX;
-}
-
-uint32_t quantize_gain_v7_0(const ae_device_info* device, const ae_gain_table* gains, uint32_t gain) {
-    uint32_t q;
-    if (gains != nullptr && gains->count != 0) {
-        const int32_t count = static_cast<int32_t>(gains->count);  // a negative count walks nothing
-        const uint64_t tolerance = (static_cast<uint64_t>(gain) * 3) >> 10;
-        q = 1024;
-        for (int32_t i = 0; i < count; ++i) {
-            const uint32_t e = gains->gain[i];
-            const uint64_t distance = e > gain ? e - gain : gain - e;
-            if (!((e <= gain && e >= q) || distance <= tolerance)) break;
-            q = e;
-        }
-    } else {
-        q = device->gain_step == 0 ? 0 : gain / device->gain_step * device->gain_step;
-    }
-    if (q > device->max_gain) q = device->max_gain;
-    if (q < device->min_gain) q = device->min_gain;
-    return q;
-}
 
 uint32_t ae_gain_of_iso_ratio(const ae_device_info* device, uint32_t iso_ratio) {
     if (device->iso_base == 0) return 0;
@@ -316,26 +293,6 @@ int32_t update_pline_info_v7_0(ae_pline_anchor_table* anchors, ae_pline_info* pl
         log_pline_sweep(pline, device, gains, flicker_hz, iris);
     }
     return 1;
-}
-
-void print_pline_info_v7_0(const char* tag, const ae_pline_info* pline) {
-    if (!(ae_log_mask & AE_LOG_PLINE)) return;
-    const uint32_t n = ae_pline_row_count(pline);
-    if (pline->gain_mode & AE_GAIN_MODE_TOTAL) {
-        AE_LOG("[%s] rt index, ev_max, ev_min, exp_min, exp_max, gain_min, gain_max\n", tag);
-        for (uint32_t i = 0; i < n; ++i) {
-            const ae_pline_row& r = pline->row[i];
-            AE_LOG("[%s] %2d, %5d, %5d, %10d, %10d, %7d, %7d\n", tag, i, r.ev_max, r.ev_min, ae_lo32(r.exp_min),
-                   ae_lo32(r.exp_max), r.afe_min, r.afe_max);
-        }
-    } else if (pline->gain_mode & AE_GAIN_MODE_SEPARATE) {
-        AE_LOG("[%s] rt index, ev_max, ev_min, exp_min, exp_max, afe_min, afe_max, isp_min, isp_max\n", tag);
-        for (uint32_t i = 0; i < n; ++i) {
-            const ae_pline_row& r = pline->row[i];
-            AE_LOG("[%s] %2d, %5d, %5d, %10d, %10d, %7d, %7d, %7d, %7d\n", tag, i, r.ev_max, r.ev_min, ae_lo32(r.exp_min),
-                   ae_lo32(r.exp_max), r.afe_min, r.afe_max, r.isp_min, r.isp_max);
-        }
-    }
 }
 
 int32_t update_anchor_evcomp_v7_0(ae_pline_anchor_table* anchors, int32_t prev_ev_comp, int32_t new_ev_comp,

@@ -21,13 +21,6 @@ struct ae_pline_step_list {
     uint32_t steps[AE_PLINE_STEP_MAX];
 };
 
-// The AFE gain that the sensor can take nearest below a gain: with a non-empty gain table the last
-// entry taken on a walk from 1024 (an entry is taken when it lies between the last taken one and
-// the gain, or within (gain x 3) >> 10 of the gain; the walk stops at the first that is neither);
-// with an empty table the gain rounded down to a multiple of gain_step (0 for a zero step). Then
-// at most max_gain, at least min_gain.
-uint32_t quantize_gain_v7_0(const ae_device_info* device, const ae_gain_table* gains, uint32_t gain);
-
 // Total gain (1024 = 1x) of an ISO ratio x1000 of the device's min_iso:
 // iso_ratio x min_iso x 128 / 125 / iso_base (0 when iso_base is 0), taken as 32 bits.
 uint32_t ae_gain_of_iso_ratio(const ae_device_info* device, uint32_t iso_ratio);
@@ -55,9 +48,6 @@ int32_t comp_pline_info_v7_0(ae_pline_info* pline);
 // Logs anchors that cannot make a row and anchors that step back; changes nothing.
 void chk_anchor_tbl(const ae_pline_anchor_table* anchors);
 
-// Logs the rows under log-mask bit 0x8.
-void print_pline_info_v7_0(const char* tag, const ae_pline_info* pline);
-
 // A small table around one reference exposure: steps[0] moves toward the bright end, steps[1]
 // toward the dark end. Writes no no_flicker flags: hand it a zeroed table.
 void gen_pline_table_v7_0(ae_pline_info* pline, const ae_pline_step_list steps[2], const ae_exp_entry* reference,
@@ -77,6 +67,3 @@ int32_t get_pline_min_idx_v7_0(const ae_pline_info* pline);
 int32_t is_pline_idx_at_max_v7_0(const ae_pline_info* pline, int32_t ev);
 int32_t is_pline_idx_at_min_v7_0(const ae_pline_info* pline, int32_t ev);
 int32_t clamp_pline_idx_v7_0(const ae_pline_info* pline, int32_t ev);
-
-// Rows of a table that may be read: its count, at most 30.
-uint32_t ae_pline_row_count(const ae_pline_info* pline);

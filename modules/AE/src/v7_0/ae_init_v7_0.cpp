@@ -5,15 +5,16 @@
 #include <string.h>
 
 #include "ae_algo_data.h"
-#include "ae_ext_func.h"
 #include "ae_version.h"
 #include "ae_cam_debug_v7_0.h"
 #include "ae_db_param_v7_0.h"
 #include "ae_default_tuning_v7_0.h"
 #include "ae_ev_comp_v7_0.h"
+#include "ae_ext_func.h"
 #include "ae_init_items.h"
 #include "ae_item_rule_v7_0.h"
 #include "ae_log.h"
+#include "ae_log2_table.h"
 #include "ae_pline_v7_0.h"
 #include "ae_property.h"
 

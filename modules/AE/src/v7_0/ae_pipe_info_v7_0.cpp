@@ -8,6 +8,7 @@
 #include "ae_exif_v7_0.h"
 #include "ae_init_v7_0.h"
 #include "ae_log.h"
+#include "ae_log2_table.h"
 #include "ae_report_types.h"
 #include "ae_stat_v7_0.h"
 #include "ae_target_seam.h"

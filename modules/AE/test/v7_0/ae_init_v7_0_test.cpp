@@ -18,6 +18,7 @@
 #include "ae_default_tuning_v7_0.h"
 #include "ae_init_items.h"
 #include "ae_init_v7_0.h"
+#include "ae_log2_table.h"
 #include "ae_log_capture.h"
 #include "ae_tuning_check_v7_0.h"
 #include "ae_v7_0_test_util.h"
