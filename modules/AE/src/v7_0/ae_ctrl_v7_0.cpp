@@ -14,9 +14,9 @@
 #include "ae_info_v7_0.h"
 #include "ae_item_rule_v7_0.h"
 #include "ae_log.h"
-#include "ae_main_v7_0.h"
 #include "ae_perf.h"
 #include "ae_pline_v7_0.h"
+#include "ae_result_queue_v7_0.h"
 #include "ae_target_seam.h"
 
 namespace {

@@ -1,5 +1,5 @@
-// The actions of the v7_0 exposure state machine: what a frame of the master camera does in each
-// pair of main state and sub-state, and the LOCK hold.
+#include "ae_handle_ae_v7_0.h"
+
 #include <string.h>
 
 #include "ae_algo_data.h"
@@ -7,10 +7,10 @@
 #include "ae_exp_setting_v7_0.h"
 #include "ae_hdr_seam.h"
 #include "ae_log.h"
-#include "ae_main_v7_0.h"
 #include "ae_param_Records.h"
 #include "ae_perframe_v7_0.h"
 #include "ae_ratio_v7_0.h"
+#include "ae_result_queue_v7_0.h"
 #include "ae_state_machine_v7_0.h"
 #include "ae_state_v7_0.h"
 #include "ae_variant_seam.h"

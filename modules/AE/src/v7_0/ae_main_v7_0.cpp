@@ -12,47 +12,18 @@
 #include "ae_exif_v7_0.h"
 #include "ae_exp_log_v7_0.h"
 #include "ae_ext_func.h"
+#include "ae_handle_ae_v7_0.h"
 #include "ae_hdr_seam.h"
 #include "ae_info_log_v7_0.h"
 #include "ae_item_rule_v7_0.h"
 #include "ae_log.h"
 #include "ae_param_Records.h"
-#include "ae_perframe_v7_0.h"
 #include "ae_perf.h"
+#include "ae_perframe_v7_0.h"
+#include "ae_result_queue_v7_0.h"
 #include "ae_stat_v7_0.h"
-#include "ae_state_machine_v7_0.h"
 #include "ae_state_v7_0.h"
 #include "ae_target_seam.h"
-
-ae_v7_0_queue_node* push_result_queue(ae_v7_0_result_queue* queue, int32_t frame) {
-    ae_v7_0_queue_node* prev = nullptr;
-    for (ae_v7_0_queue_node* node = queue->head.node; node; node = node->next.node) {
-        if (node->frame == frame) return node;
-        if (node->frame > frame) break;
-        prev = node;
-    }
-    ae_v7_0_queue_node* fresh = nullptr;
-    for (ae_v7_0_queue_node& node : queue->node) {
-        if (!node.in_use) {
-            fresh = &node;
-            break;
-        }
-    }
-    if (!fresh) {
-        AE_LOG("[push_result_queue] error, find no queue, idx:%d\n", frame);
-        return nullptr;
-    }
-    fresh->frame = frame;
-    fresh->in_use = 1;
-    if (prev) {
-        fresh->next = prev->next;
-        prev->next.node = fresh;
-    } else {
-        fresh->next = queue->head;
-        queue->head.node = fresh;
-    }
-    return fresh;
-}
 
 namespace {
 
@@ -182,43 +153,6 @@ void check_manual_flow(ae_algo_data* instance) {
     if (lock == 0) return;
     instance->v7_0.common.vsync.lock = lock;
     AE_LOGI("[check_manual_flow] lock AE:%d\n", lock);
-}
-
-void node_free(ae_v7_0_queue_node* node) {
-    node->frame = INT_MIN;
-    node->in_use = 0;
-    memset(&node->ev_idx, 0, offsetof(ae_v7_0_queue_node, next) - offsetof(ae_v7_0_queue_node, ev_idx));
-    node->next.bits = 0;
-}
-
-// Nodes of frames before the statistics go; N counts the later frames that issued an exposure.
-void clear_result_queue(ae_algo_data* instance) {
-    ae_v7_0_common_state* c = &instance->v7_0.common;
-    ae_v7_0_result_queue* q = &instance->v7_0.flow.body.queue;
-    const int32_t mag = c->stat_mag;
-    while (q->head.node && q->head.node->frame < mag) {
-        ae_v7_0_queue_node* node = q->head.node;
-        q->head = node->next;
-        node_free(node);
-    }
-    int32_t pending = 0;
-    for (const ae_v7_0_queue_node* node = q->head.node; node; node = node->next.node) {
-        if (node->frame > mag && node->update) ++pending;
-    }
-    c->pending_updates = pending;
-    AE_LOGI("[clear_result_queue] cycle:%d, delay:%d, frame:%d, N:%d\n", c->vsync.cycle, c->delay, mag, pending);
-}
-
-// A camera that has just become master no longer waits for the frames its skip marks were for.
-void clear_skip_queue(ae_algo_data* instance) {
-    const ae_v7_0_common_state* c = &instance->v7_0.common;
-    const int64_t expect = static_cast<int64_t>(c->stat_req) - 1;
-    for (ae_v7_0_queue_node* node = instance->v7_0.flow.body.queue.head.node; node; node = node->next.node) {
-        if (node->frame > expect) break;
-        node->manual_skip = 0;
-        node->skip_stat = 0;
-    }
-    AE_LOGI("[clear_skip_queue] frame:%d, expect:%d\n", c->stat_mag, static_cast<int32_t>(expect));
 }
 
 // 1 when this frame is metered.
@@ -423,17 +357,6 @@ void run_slave(ae_algo_data* instance) {
     print_exp_cnt_info("[ae_algo_main]", static_cast<int32_t>(instance->sensor_id), out, &out->ratio);
 }
 
-void dump_result_queue(const ae_algo_data* instance) {
-    if (!(ae_log_mask & AE_LOG_INFO)) return;
-    for (const ae_v7_0_queue_node* n = instance->v7_0.flow.body.queue.head.node; n; n = n->next.node) {
-        const ae_exp_entry& e = n->entry[AE_EXP_IDX_NE].exp;
-        AE_LOG("[dump_result_queue] frame:%d, mode:%d/%d, skip:%d/%d, ev_idx:%d/%d, ev_comp:%d, ev:%d, exp:%d, afe:%d, "
-               "isp:%d\n",
-               n->frame, n->update, n->sub_sample, n->manual_skip, n->skip_stat, n->ev_ext, n->ev_idx, n->ev_comp, e.ev,
-               static_cast<int32_t>(e.exp), e.afe, e.isp);
-    }
-}
-
 void collect_dbg_data(ae_algo_data* instance) {
     ae_v7_0_dump_buffer* b = &instance->v7_0.main_dump;
     const uint32_t needed = get_dump_size(AE_DUMP_COLLECT_FRAMES, kDumpUnit);
@@ -544,8 +467,8 @@ int ae_algo_main_v7_0(ae_algo_data* instance, const ae_algo_item_group* input, u
         is_aisa_ready_v7_0(instance, &items.aisa);
         ae_v7_0_result_queue* queue = &s->flow.body.queue;
         ae_v7_0_queue_node* node = push_result_queue(queue, c->stat_mag);
-        clear_result_queue(instance);
-        if (items.master_change) clear_skip_queue(instance);
+        clear_result_queue(queue, c);
+        if (items.master_change) clear_skip_queue(queue, c);
 
         if (check_sub_sample(instance)) {
             run_metering(instance, node);
@@ -564,7 +487,7 @@ int ae_algo_main_v7_0(ae_algo_data* instance, const ae_algo_item_group* input, u
         } else {
             run_slave(instance);
         }
-        dump_result_queue(instance);
+        dump_result_queue(queue);
         if (instance->props[AE_PROP_DUMP_ENABLE].current != 0) collect_dbg_data(instance);
         print_ae_algo_info(instance);
         if (instance->props[AE_PROP_ONESHOT_ENABLE].current > 0) one_shot_log(instance);

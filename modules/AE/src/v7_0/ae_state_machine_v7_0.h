@@ -1,5 +1,6 @@
 // The exposure state machine of a v7_0 instance: the main state follows the host's VSYNC state,
-// the sub-state follows the locks, the calculate flag and the exposure updates still pending.
+// the sub-state follows the locks, the calculate flag and the exposure updates still pending. What
+// a frame does in each state is handle_ae's (ae_handle_ae_v7_0.h).
 #pragma once
 
 #include <stdint.h>
@@ -41,14 +42,3 @@ void check_ae_state(ae_algo_data* instance);
 // Step 2 of a frame: lock changes and, without a lock, calculate-flag changes move the sub-state;
 // the lock words and the calculate flag are then remembered.
 void check_lock_monitor(ae_algo_data* instance);
-
-// The exposure state machine of one frame of the master camera, for the request of the frame's
-// statistics: the state steps above, then the action of the main state and sub-state (compute,
-// refresh the exposure of the current EV index, hold it under a lock, or skip). Every computed or
-// held result is stored into the request's node of the result queue; with the pool full the
-// action still runs and nothing is stored.
-void handle_ae(ae_algo_data* instance);
-
-// The LOCK step without HDR: the exposure of the current EV index, the BV and metering values the
-// HDR ratio reads while the exposure is held, and the HDR ratio record at unity.
-void hold_ae_lock_v7_0(ae_algo_data* instance);

@@ -11,7 +11,7 @@
 
 #include "ae_log.h"
 #include "ae_log_capture.h"
-#include "ae_main_v7_0.h"
+#include "ae_result_queue_v7_0.h"
 #include "ae_state_v7_0.h"
 
 namespace {

@@ -8,10 +8,11 @@
 #include <string>
 
 #include "ae_default_tuning_v7_0.h"
+#include "ae_handle_ae_v7_0.h"
 #include "ae_hdr_seam.h"
 #include "ae_log_capture.h"
-#include "ae_main_v7_0.h"
 #include "ae_meter_fixture.h"
+#include "ae_result_queue_v7_0.h"
 #include "ae_seam_recorder.h"
 #include "ae_state_machine_v7_0.h"
 #include "ae_state_v7_0.h"
