@@ -8,6 +8,7 @@
 #include "ae_default_tuning_v7_0.h"
 #include "ae_exp_log_v7_0.h"
 #include "ae_exp_setting_v7_0.h"
+#include "ae_ext_query_v7_0.h"
 #include "ae_ext_items.h"
 #include "ae_hdr_seam.h"
 #include "ae_hist_win_v7_0.h"
@@ -428,24 +429,6 @@ int refuse_missing_group(const ae_ext_query* query, const void* input, const voi
 #pragma GCC diagnostic pop
 
 }  // namespace
-
-size_t ae_ext_read_input(const ae_ext_items* items, uint32_t type, void* record, size_t size) {
-    const ae_algo_item* item = items->in[type];
-    if (item) return ae_read_item(record, size, *item);
-    memset(record, 0, size);
-    return 0;
-}
-
-void ae_ext_write_output(const ae_algo_item* item, const void* record) { memcpy(item->data, record, item->size); }
-
-void ae_ext_load_scenario_key(ae_algo_data* instance, const ae_algo_item& item) {
-    ae_scenario_key key;
-    read_scenario_key_v7_0(&item, &key);
-    int32_t ids[AE_KEY_ID_COUNT];
-    scenario_key_ids_v7_0(&key, ids);
-    init_ae_db_param(instance, key.map_path, key.param_path);
-    load_db_param(instance, ids);
-}
 
 int ae_algo_ext_v7_0(ae_algo_data* instance, uint32_t ext_id, const void* input, uint32_t input_size, void* output,
                      uint32_t output_size) {

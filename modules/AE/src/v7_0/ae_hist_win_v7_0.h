@@ -4,11 +4,11 @@
 #pragma once
 
 #include "ae_ext_items.h"
-#include "ae_ext_v7_0.h"
+#include "ae_ext_query_v7_0.h"
 
 struct ae_algo_data;
 
-// The query's items and steps (ae_ext_v7_0.h).
+// The query's items and steps (ae_ext_query_v7_0.h).
 extern const ae_ext_query ae_ext_aaho_query;
 
 // Fills the configuration from the input and the instance's histogram tuning; an input whose AAO

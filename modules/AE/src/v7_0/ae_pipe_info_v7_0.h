@@ -6,11 +6,11 @@
 #pragma once
 
 #include "ae_ext_items.h"
-#include "ae_ext_v7_0.h"
+#include "ae_ext_query_v7_0.h"
 
 struct ae_algo_data;
 
-// The query's items and steps (ae_ext_v7_0.h).
+// The query's items and steps (ae_ext_query_v7_0.h).
 extern const ae_ext_query ae_ext_pipe_query;
 
 // The fields of the uncalculated path: platform, revision, request, frame key, customer flag, the
