@@ -4,6 +4,8 @@
 
 #include "ae_algo_data.h"
 #include "ae_default_tuning_v7_0.h"
+#include "ae_ev_comp_v7_0.h"
+#include "ae_exp_result_v7_0.h"
 #include "ae_exp_setting_v7_0.h"
 #include "ae_hdr_seam.h"
 #include "ae_log.h"
@@ -147,7 +149,9 @@ void hold_bv(ae_v7_0_state& s, uint32_t ratio) {
 // The hold of an HDR frame: NE of the held EV index, split at the HDR ratio of the previous
 // request (the ratio record's current one when the queue holds none), which the frame keeps.
 void hold_hdr(const Frame& f) {
+    cal_ev_comp_v7_0(f.instance);
     check_iris_change(f.instance);
+    update_algo_ev_setting(f.instance);
     const uint32_t calc = count_hdr_exposures(f);
     ae_exp_setting_info prev;
     const ae_v7_0_queue_node* before = previous_exposure(f, &prev);
@@ -224,7 +228,9 @@ void perframe_lock(const Frame& f) {
 }
 
 void perframe_monitor(const Frame& f) {
+    cal_ev_comp_v7_0(f.instance);
     check_iris_change(f.instance);
+    update_algo_ev_setting(f.instance);
     if (f.is_hdr) {
         const uint32_t calc = count_hdr_exposures(f);
         ae_exp_setting_info prev;
@@ -317,7 +323,9 @@ void handle_no_perframe(const Frame& f) {
         }
         break;
     case AE_SUB_STATE_SKIP:
+        cal_ev_comp_v7_0(f.instance);
         check_iris_change(f.instance);
+        update_algo_ev_setting(f.instance);
         store_result(f);
         AE_LOGI("[handle_ae][NO_PERFRAME][SKIP] skip frame, cnt:%d\n", pending);
         break;
@@ -333,7 +341,9 @@ void handle_no_perframe(const Frame& f) {
         }
         break;
     case AE_SUB_STATE_MONITOR:
+        cal_ev_comp_v7_0(f.instance);
         check_iris_change(f.instance);
+        update_algo_ev_setting(f.instance);
         store_result(f);
         AE_LOGI("[handle_ae][NO_PERFRAME][MONITOR] skip AE algo\n");
         break;
@@ -392,7 +402,9 @@ void handle_cal_strobe(const Frame& f) {
 }  // namespace
 
 void hold_ae_lock_v7_0(ae_algo_data* instance) {
+    cal_ev_comp_v7_0(instance);
     check_iris_change(instance);
+    update_algo_ev_setting(instance);
     hold_bv(instance->v7_0, AE_HDR_RATIO_UNITY);
 }
 

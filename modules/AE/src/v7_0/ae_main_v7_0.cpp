@@ -11,6 +11,7 @@
 #include "ae_ev_comp_v7_0.h"
 #include "ae_exif_v7_0.h"
 #include "ae_exp_log_v7_0.h"
+#include "ae_exp_result_v7_0.h"
 #include "ae_ext_func.h"
 #include "ae_handle_ae_v7_0.h"
 #include "ae_hdr_seam.h"
@@ -335,7 +336,9 @@ void run_slave(ae_algo_data* instance) {
     AE_LOGI("[ae_algo_main][%d] skip ae, slave cam:%d/%d, target_mode:%d\n", instance->sensor_id,
             instance->master_cam_id, instance->sensor_id, s->common.target_mode);
     print_exp_cnt_info("[ae_algo_main]", static_cast<int32_t>(instance->sensor_id), out, &out->ratio);
+    cal_ev_comp_v7_0(instance);
     check_iris_change(instance);
+    update_algo_ev_setting(instance);
     if (is_hdr_target_mode_v7_0(s->common.target_mode)) {
         uint32_t calc_exp_num = 1;
         const uint32_t mode = static_cast<uint32_t>(s->common.target_mode);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ae_ev_comp_v7_0.h"
+#include "ae_exp_result_v7_0.h"
 #include "ae_exp_setting_v7_0.h"
 #include "ae_log_capture.h"
 #include "ae_meter_fixture.h"
@@ -37,6 +39,13 @@ void set_iris_table(MeterInstance& inst, std::initializer_list<ae_iris_entry_Par
     ae_iris_Param& t = inst.pline_tuning->iris;
     t.cnt = 0;
     for (const auto& e : entries) t.entry[t.cnt++] = e;
+}
+
+// The steps up to the iris choice, in the order every action runs them: the EV compensation gives
+// the EV index the iris table is read at.
+void choose_iris(MeterInstance& inst) {
+    cal_ev_comp_v7_0(inst.d);
+    check_iris_change(inst.d);
 }
 
 }  // namespace
@@ -211,7 +220,7 @@ TEST(IrisChoice, Table) {
         s.metering.iris.target = c.target;
         s.common.evc.cur.ev_idx = c.ev_ext;
         std::string& log = capture_log(AE_LOG_INFO);
-        check_iris_change(inst.d);
+        choose_iris(inst);
         EXPECT_EQ(s.metering.iris.target, c.want) << c.target << "/" << c.ev_ext;
         EXPECT_EQ(s.metering.iris.request, c.request_after) << c.target << "/" << c.ev_ext;
         EXPECT_NE(log.find(c.line), std::string::npos) << log;
@@ -229,13 +238,13 @@ TEST(IrisChoice, ModeRequestAndOverrides) {
     s.common.evc.cur.ev_idx = 3000;
     std::string& log = capture_log(AE_LOG_INFO);
     s.flow.inputs.iris_state = 1;
-    check_iris_change(inst.d);
+    choose_iris(inst);
     EXPECT_EQ(s.metering.iris.target, 400);
     EXPECT_NE(log.find("[check_iris_change] iris motor not ready, skip check\n"), std::string::npos);
 
     s.flow.inputs.iris_state = 2;
     s.metering.iris.request = 0;
-    check_iris_change(inst.d);
+    choose_iris(inst);
     EXPECT_EQ(s.metering.iris.target, 400);
     EXPECT_NE(log.find("[check_iris_change] iris algo wait for stable, skip check\n"), std::string::npos);
 
@@ -244,14 +253,14 @@ TEST(IrisChoice, ModeRequestAndOverrides) {
     s.metering.iris.request = 1;
     s.common.evc.cur.ev_idx = 9000;  // the table would keep 400
     log.clear();
-    check_iris_change(inst.d);
+    choose_iris(inst);
     EXPECT_EQ(s.metering.iris.target, 280);
     EXPECT_EQ(s.metering.iris.request, 0);
     EXPECT_NE(log.find("[check_iris_change] found fixed iris:280 by adb, skip check\n"), std::string::npos);
 
     s.metering.in.iris_fixed = 220;
     s.metering.iris.request = 1;
-    check_iris_change(inst.d);
+    choose_iris(inst);
     EXPECT_EQ(s.metering.iris.target, 220);
     EXPECT_NE(log.find("[check_iris_change] found fixed iris:220 by rt, skip check\n"), std::string::npos);
 
@@ -260,7 +269,7 @@ TEST(IrisChoice, ModeRequestAndOverrides) {
     s.metering.in.iris_fixed = 0;
     s.metering.iris.request = 1;
     set_iris_table(inst, {});
-    check_iris_change(inst.d);
+    choose_iris(inst);
     EXPECT_EQ(s.metering.iris.target, 220);
     EXPECT_EQ(s.metering.iris.request, 1);
     EXPECT_NE(log.find("[check_iris_change] iris para is null, skip check\n"), std::string::npos);
