@@ -1,10 +1,7 @@
-// Interim providers of the HDR, smoothing and multi-shot operations, until that code is built:
-// the HDR ratio is 1000 (every HDR exposure equals NE), and the smoothing takes the whole step from
-// the current brightness to the target in one frame.
+// Interim providers of the HDR and multi-shot operations, until that code is built: the HDR ratio
+// is 1000 (every HDR exposure equals NE).
 #include "ae_algo_data.h"
 #include "ae_hdr_seam.h"
-#include "ae_log2_table.h"
-#include "ae_pline_v7_0.h"
 #include "ae_ratio_v7_0.h"
 
 namespace {
@@ -49,19 +46,6 @@ void vhdr_get_init_ev_v7_0(ae_exp_setting_info* exp, ae_exp_ratio_info*, uint32_
 void vhdr_update_seamless_result_v7_0(ae_algo_data*) {}
 
 void get_recfg_ev_setting_v7_0(ae_algo_data*) {}
-
-void cal_gyro_v7_0(ae_algo_data*) {}
-
-void get_ae_smooth_idx_v7_0(ae_algo_data* instance, const uint32_t* cwv, const uint32_t* cwr, int32_t) {
-    ae_v7_0_state& s = instance->v7_0;
-    const int32_t raw = ae_log2_at(instance->log2_table, *cwv) - ae_log2_at(instance->log2_table, *cwr);
-    const int32_t cur = s.common.evc.cur.ev_idx;
-    const int32_t target = static_cast<int32_t>(static_cast<uint32_t>(cur) + static_cast<uint32_t>(raw));
-    const int32_t next = clamp_pline_idx_v7_0(&s.flow.body.pline, target);
-    s.common.evc.cur.ev_idx = next;
-    s.common.evc.normal.ev_idx = target;
-    s.smooth.delta = static_cast<int32_t>(static_cast<uint32_t>(next) - static_cast<uint32_t>(cur));
-}
 
 // The multi-shot plan: three shots (LE, NE, SE) at the reference's NE exposure.
 void process_mshot_v7_0(ae_exp_setting_info* out, void*, uint32_t, const ae_hdr_Param*, const ae_mshot_Param*,

@@ -1,4 +1,4 @@
-// What the v7_0 flow calls of the HDR, smoothing and multi-shot code. The ratio words, counts and
+// What the v7_0 flow calls of the HDR and multi-shot code. The ratio words, counts and
 // exposure blocks are those of ae_pline_types.h; ratios x1000, 1000 = 1x.
 #pragma once
 
@@ -77,13 +77,6 @@ void vhdr_update_seamless_result_v7_0(ae_algo_data* instance);
 
 // The EV setting for a sensor reconfiguration (target mode 8 or an active reconfiguration).
 void get_recfg_ev_setting_v7_0(ae_algo_data* instance);
-
-// Gyro magnitude, motion and angle level for the smoothing.
-void cal_gyro_v7_0(ae_algo_data* instance);
-
-// The frame's exposure step: moves the instance's EV index toward the target (CWV and CWR by
-// address, n the exposure updates still pending).
-void get_ae_smooth_idx_v7_0(ae_algo_data* instance, const uint32_t* cwv, const uint32_t* cwr, int32_t n);
 
 // Input 5 of a multi-shot request.
 struct ae_mshot_limit_input {

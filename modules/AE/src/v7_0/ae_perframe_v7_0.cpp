@@ -11,6 +11,7 @@
 #include "ae_hdr_seam.h"
 #include "ae_log.h"
 #include "ae_math.h"
+#include "ae_smooth_seam.h"
 #include "ae_target_seam.h"
 
 namespace {

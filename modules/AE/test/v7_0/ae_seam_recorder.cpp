@@ -4,6 +4,7 @@
 
 #include "ae_algo_data.h"
 #include "ae_hdr_seam.h"
+#include "ae_smooth_seam.h"
 #include "ae_target_seam.h"
 
 SeamRecorder& seam_recorder() {

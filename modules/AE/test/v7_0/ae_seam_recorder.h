@@ -1,4 +1,4 @@
-// A recording double of the metering-target and HDR/smoothing seams: every call is noted in order
+// A recording double of the metering-target, smoothing and HDR seams: every call is noted in order
 // with the arguments that matter, and the target and the exposure step are the test's.
 #pragma once
 

@@ -1,0 +1,14 @@
+// What the v7_0 flow calls of the convergence smoothing: the frame's exposure step (the control law
+// that moves the EV index toward the target) and the gyro input it reads.
+#pragma once
+
+#include <stdint.h>
+
+struct ae_algo_data;
+
+// Gyro magnitude, motion and angle level for the smoothing.
+void cal_gyro_v7_0(ae_algo_data* instance);
+
+// The frame's exposure step: moves the instance's EV index toward the target (CWV and CWR by
+// address, n the exposure updates still pending).
+void get_ae_smooth_idx_v7_0(ae_algo_data* instance, const uint32_t* cwv, const uint32_t* cwr, int32_t n);
