@@ -2,14 +2,14 @@
 //
 // An instance is one zeroed block, allocated on the first call that names its id and freed by
 // ae_algo_reset. Its head belongs to the front end, its tail holds what several parts share, and
-// the platform state lies between (each platform adds its own fields there).
+// the platform state lies between: storage that the front end never reads, which the installed
+// platform's code sees as its own state type.
 #pragma once
 
 #include <stdint.h>
 
 #include "ae_platform.h"
 #include "ae_property.h"
-#include "ae_state_v7_0.h"
 #include "cam_debug_channel.h"
 
 struct ae_db_DBHandle;
@@ -19,6 +19,11 @@ struct ae_ParamMap;
 struct ae_group_Param;
 struct ae_grouppline_Param;
 }  // namespace config
+
+// Room for the largest platform state (v7_0's, 3,984,232 bytes in a 64-bit build) at the
+// alignment of its widest member.
+#define AE_PLATFORM_STATE_BYTES 3984232u
+#define AE_PLATFORM_STATE_ALIGN 8
 
 struct ae_algo_data {
     // Front end.
@@ -32,8 +37,10 @@ struct ae_algo_data {
     int32_t perf_flag;  // "vendor.debug.ae.perf.enable" was non-zero at the last init
     int32_t host_log_switch;  // set by the host's per-frame log word: forces every log category
 
-    // Platform state.
-    ae_v7_0_state v7_0;
+    // Platform state: part of the block, so it exists (zeroed) from the first call for the id,
+    // whichever call that is (controls may come before the init), and goes with the block. Each
+    // platform checks that its state fits (v7_0: ae_instance_v7_0.h).
+    alignas(AE_PLATFORM_STATE_ALIGN) unsigned char platform_state[AE_PLATFORM_STATE_BYTES];
 
     // Shared tail.
     const int32_t* log2_table;  // set by the platform init

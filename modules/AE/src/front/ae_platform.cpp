@@ -3,18 +3,13 @@
 #include <string.h>
 
 #include "ae_algo_data.h"
-#include "ae_ctrl_v7_0.h"
-#include "ae_ext_v7_0.h"
-#include "ae_init_v7_0.h"
-#include "ae_main_v7_0.h"
 #include "ae_log.h"
 #include "ae_property.h"
 
-// Entries that are not built yet stay empty: their calls are logged as unsupported.
-const ae_platform_func_table ae_platform_rows[AE_PLATFORM_COUNT] = {
-    /* AE_PLATFORM_V6_S */ {nullptr, nullptr, nullptr, nullptr, nullptr},
-    /* AE_PLATFORM_V7_0 */ {ae_algo_init_v7_0, ae_algo_main_v7_0, ae_algo_ctrl_v7_0, ae_algo_ext_v7_0, ae_algo_reset_v7_0},
-    /* AE_PLATFORM_V7_S */ {nullptr, nullptr, nullptr, nullptr, nullptr},
+const ae_platform_func_table* const ae_platform_rows[AE_PLATFORM_COUNT] = {
+    /* AE_PLATFORM_V6_S */ nullptr,
+    /* AE_PLATFORM_V7_0 */ &ae_platform_row_v7_0,
+    /* AE_PLATFORM_V7_S */ nullptr,
 };
 
 const ae_platform_select_texts ae_platform_select_by_ctrl = {
@@ -36,7 +31,9 @@ int do_platform_init(ae_algo_data* instance, uint32_t platform) {
         AE_LOG("[do_platform_init][%d] Error, unsupport platform:%d\n", instance->sensor_id, platform);
         return 0;
     }
-    instance->func = ae_platform_rows[platform];
+    // A platform that is not built installs an empty row.
+    const ae_platform_func_table* row = ae_platform_rows[platform];
+    instance->func = row ? *row : ae_platform_func_table{};
     return 1;
 }
 

@@ -29,8 +29,12 @@ struct ae_platform_func_table {
 
 #define AE_PLATFORM_COUNT 3
 
-// Rows by platform number (AE_PLATFORM_V6_S, AE_PLATFORM_V7_0, AE_PLATFORM_V7_S).
-extern const ae_platform_func_table ae_platform_rows[AE_PLATFORM_COUNT];
+// The row each platform defines in its own code; the front end reaches a platform through it alone.
+extern const ae_platform_func_table ae_platform_row_v7_0;
+
+// Rows by platform number (AE_PLATFORM_V6_S, AE_PLATFORM_V7_0, AE_PLATFORM_V7_S); null for a
+// platform that is not built, whose calls are then logged as unsupported.
+extern const ae_platform_func_table* const ae_platform_rows[AE_PLATFORM_COUNT];
 
 // Installs the row of a platform number into the instance; any other number logs the
 // unsupported-platform line and leaves the instance's table as it was. Returns 1 when installed.

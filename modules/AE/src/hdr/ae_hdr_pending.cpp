@@ -1,7 +1,7 @@
 // Interim providers of the HDR and multi-shot operations, until that code is built: the HDR ratio
 // is 1000 (every HDR exposure equals NE).
-#include "ae_algo_data.h"
 #include "ae_hdr_seam.h"
+#include "ae_instance_v7_0.h"
 #include "ae_ratio_v7_0.h"
 
 namespace {
@@ -24,7 +24,7 @@ void check_rcfg_ev(ae_algo_data*, const ae_exp_entry*, uint32_t, uint32_t, int32
 int32_t get_hdr_ratio_v7_0(ae_algo_data* instance, uint32_t, ae_exp_setting_info* exp, ae_exp_ratio_info*,
                            const ae_exp_entry*, const ae_exp_setting_info*, const ae_exp_entry*, int32_t, int32_t,
                            uint32_t) {
-    reset_hdr_ratio_v7_0(instance->v7_0.common.hdr_ratio);
+    reset_hdr_ratio_v7_0(v7_0_state(instance)->common.hdr_ratio);
     copy_ne_to_hdr_entries(exp);
     return 0;
 }

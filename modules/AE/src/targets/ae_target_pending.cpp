@@ -1,15 +1,15 @@
 // Interim providers of the metering-target operations, until the metering targets are built: the
 // target is the tuning's base target; there is no face, no touch and no flicker, so these leave
 // the instance's face, touch and flicker state as it is (zero after init).
-#include "ae_algo_data.h"
 #include "ae_default_tuning_v7_0.h"
+#include "ae_instance_v7_0.h"
 #include "ae_target_seam.h"
 
 void cal_target_probs(ae_algo_data*) {}
 
 void get_ae_target_v7_0(ae_algo_data* instance) {
     const int32_t target = ae_tuning_group_v7_0(instance)->meter.base_target;
-    instance->v7_0.nb.target.cwr = target < 0 ? 0u : target > 4095 ? 4095u : static_cast<uint32_t>(target);
+    v7_0_state(instance)->nb.target.cwr = target < 0 ? 0u : target > 4095 ? 4095u : static_cast<uint32_t>(target);
 }
 
 void als_flk_detect_ctrl_v7_0(ae_algo_data*) {}

@@ -4,8 +4,8 @@
 #include <math.h>
 #include <string.h>
 
-#include "ae_algo_data.h"
 #include "ae_default_tuning_v7_0.h"
+#include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_log2_table.h"
 #include "ae_pline_v7_0.h"
@@ -39,7 +39,7 @@ int64_t bv_at(const ae_algo_data* instance, int32_t e, uint32_t cwv) {
 }  // namespace
 
 int32_t update_real_bv(ae_algo_data* instance, uint32_t cwv) {
-    const ae_v7_0_state& s = instance->v7_0;
+    const ae_v7_0_state& s = *v7_0_state(instance);
     const ae_pline_info* pline = &s.flow.body.pline;
     const int32_t e = clamp_pline_idx_v7_0(pline, wrap_add(s.metering.in.ev_idx_stat, s.common.evc.ev_comp_stat));
     const int32_t bv = clamp_i32(bv_at(instance, e, cwv));
@@ -51,8 +51,8 @@ int32_t update_real_bv(ae_algo_data* instance, uint32_t cwv) {
 }
 
 void update_bv_v7_0(ae_algo_data* instance) {
-    ae_v7_0_bv_state* bv = &instance->v7_0.metering.bv;
-    bv->real_x1000 = update_real_bv(instance, instance->v7_0.metering.stat.cwv_y);
+    ae_v7_0_bv_state* bv = &v7_0_state(instance)->metering.bv;
+    bv->real_x1000 = update_real_bv(instance, v7_0_state(instance)->metering.stat.cwv_y);
     // Signed division truncates toward zero: -55 gives (−5) / 100 = 0.
     bv->real_x10 = clamp_i32((static_cast<int64_t>(bv->real_x1000) + 50) / 100);
     bv->real_x10_rep = bv->real_x10;
@@ -64,7 +64,7 @@ void update_bv_v7_0(ae_algo_data* instance) {
 }
 
 void update_bv_tmp_sm_v7_0(ae_algo_data* instance) {
-    ae_v7_0_bv_state* bv = &instance->v7_0.metering.bv;
+    ae_v7_0_bv_state* bv = &v7_0_state(instance)->metering.bv;
     int32_t* h = bv->history;
     if (bv->history_cnt <= 0) {
         for (uint32_t i = 0; i < AE_BV_HISTORY; ++i) h[i] = bv->real_x1000;
@@ -82,7 +82,7 @@ void update_bv_tmp_sm_v7_0(ae_algo_data* instance) {
 }
 
 void update_nits_v7_0(ae_algo_data* instance) {
-    ae_v7_0_state& s = instance->v7_0;
+    ae_v7_0_state& s = *v7_0_state(instance);
     const uint32_t cwv = s.metering.stat.cwv_y;
     const ae_pline_info* pline = &s.flow.body.pline;
     const int32_t e = clamp_pline_idx_v7_0(pline, s.metering.in.ev_idx_stat);

@@ -2,9 +2,9 @@
 
 #include <limits.h>
 
-#include "ae_algo_data.h"
 #include "ae_default_tuning_v7_0.h"
 #include "ae_ev_comp_v7_0.h"
+#include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_log2_table.h"
 #include "ae_math.h"
@@ -34,7 +34,7 @@ uint32_t points(int32_t n, uint32_t max) { return n < 0 ? 0u : n > static_cast<i
 // Whether the face case applies (case 2 of get_converge_case_v7_0).
 bool is_face_case(const ae_algo_data* instance) {
     const config::ae_group_Param* t = ae_tuning_group_v7_0(instance);
-    const ae_v7_0_face_link& f = instance->v7_0.nb.target.face;
+    const ae_v7_0_face_link& f = v7_0_state(instance)->nb.target.face;
     if (t->flow.face_en != 1) return false;
     if (f.present != 0) return t->face.fd_size_en == 0 || static_cast<int64_t>(f.size[0]) * f.size[1] != 0;
     // No face present now: the face case holds while the face count word is past the frame
@@ -48,14 +48,14 @@ void face_bvdr_thresholds(const ae_algo_data* instance, int32_t* out_thd, int32_
     const ae_face_Param& fp = ae_tuning_group_v7_0(instance)->face;
     const uint32_t rows = points(fp.fd_bvdr_rows, ae_kFaceStableBvMax);
     const uint32_t cols = points(fp.fd_bvdr_cols, ae_kFaceStableDrMax);
-    const int32_t dr = instance->v7_0.nb.target.dr;
+    const int32_t dr = v7_0_state(instance)->nb.target.dr;
     int32_t out_by_bv[ae_kFaceStableBvMax] = {0};
     int32_t in_by_bv[ae_kFaceStableBvMax] = {0};
     for (uint32_t r = 0; r < rows; ++r) {
         out_by_bv[r] = interpo_multi_seg_lin(fp.fd_bvdr_dr, fp.fd_bvdr_out[r], dr, cols);
         in_by_bv[r] = interpo_multi_seg_lin(fp.fd_bvdr_dr, fp.fd_bvdr_in[r], dr, cols);
     }
-    const int32_t bv = instance->v7_0.metering.bv.real_x1000;
+    const int32_t bv = v7_0_state(instance)->metering.bv.real_x1000;
     *out_thd = interpo_multi_seg_lin(fp.fd_bvdr_bv, out_by_bv, bv, rows);
     *in_thd = interpo_multi_seg_lin(fp.fd_bvdr_bv, in_by_bv, bv, rows);
     AE_LOGI("[get_converge_thd_v7_0] BV:%d, DR:%d, outstableTH:%d, instableTH:%d\n", bv, dr, *out_thd, *in_thd);
@@ -64,7 +64,7 @@ void face_bvdr_thresholds(const ae_algo_data* instance, int32_t* out_thd, int32_
 // The face case of the threshold (step 4); thd in, the face threshold out.
 int64_t face_threshold(ae_algo_data* instance, int64_t thd, uint32_t cwv, uint32_t cwr) {
     const ae_face_Param& fp = ae_tuning_group_v7_0(instance)->face;
-    ae_v7_0_state& s = instance->v7_0;
+    ae_v7_0_state& s = *v7_0_state(instance);
     ae_v7_0_face_link& f = s.nb.target.face;
     const int64_t unit = s.common.evc.ev_base;
     const int32_t stable = s.common.stable.is_stable;
@@ -112,7 +112,7 @@ int64_t face_threshold(ae_algo_data* instance, int64_t thd, uint32_t cwv, uint32
 }  // namespace
 
 int32_t get_converge_case_v7_0(const ae_algo_data* instance) {
-    const ae_v7_0_state& s = instance->v7_0;
+    const ae_v7_0_state& s = *v7_0_state(instance);
     if (s.touch.touch == 1) return AE_CONVERGE_TOUCH;
     if (is_face_case(instance)) return AE_CONVERGE_FACE;
     return s.metering.conv.case_flag == 1 ? AE_CONVERGE_NORMAL_1 : AE_CONVERGE_NORMAL;
@@ -120,7 +120,7 @@ int32_t get_converge_case_v7_0(const ae_algo_data* instance) {
 
 int32_t get_converge_thd_v7_0(ae_algo_data* instance, uint32_t cwv, uint32_t cwr) {
     const config::ae_group_Param* t = ae_tuning_group_v7_0(instance);
-    ae_v7_0_state& s = instance->v7_0;
+    ae_v7_0_state& s = *v7_0_state(instance);
     ae_v7_0_converge_state& conv = s.metering.conv;
     const int64_t unit = s.common.evc.ev_base;
     const int32_t stable = s.common.stable.is_stable;
@@ -187,7 +187,7 @@ int32_t get_converge_thd_v7_0(ae_algo_data* instance, uint32_t cwv, uint32_t cwr
 
 int32_t is_converged_v7_0(ae_algo_data* instance, uint32_t cwv, uint32_t cwr) {
     const config::ae_group_Param* t = ae_tuning_group_v7_0(instance);
-    ae_v7_0_state& s = instance->v7_0;
+    ae_v7_0_state& s = *v7_0_state(instance);
     ae_v7_0_converge_state& conv = s.metering.conv;
     ae_v7_0_face_link& f = s.nb.target.face;
 
@@ -220,13 +220,13 @@ int32_t is_converged_v7_0(ae_algo_data* instance, uint32_t cwv, uint32_t cwr) {
 }
 
 int32_t is_pline_idx_at_bound_v7_0(const ae_algo_data* instance) {
-    const ae_pline_info* pline = &instance->v7_0.flow.body.pline;
-    const int32_t ev = instance->v7_0.common.evc.cur.ev_idx;
+    const ae_pline_info* pline = &v7_0_state(instance)->flow.body.pline;
+    const int32_t ev = v7_0_state(instance)->common.evc.cur.ev_idx;
     return is_pline_idx_at_max_v7_0(pline, ev) || is_pline_idx_at_min_v7_0(pline, ev) ? 1 : 0;
 }
 
 int32_t update_converge_state_v7_0(ae_algo_data* instance, uint32_t cwv, uint32_t cwr) {
-    ae_v7_0_state& s = instance->v7_0;
+    ae_v7_0_state& s = *v7_0_state(instance);
     ae_v7_0_converge_state& conv = s.metering.conv;
     if (!is_pline_idx_at_bound_v7_0(instance)) {
         if (is_converged_v7_0(instance, cwv, cwr)) {

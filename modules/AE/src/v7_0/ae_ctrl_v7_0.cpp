@@ -2,7 +2,6 @@
 
 #include <string.h>
 
-#include "ae_algo_data.h"
 #include "ae_algo_interface.h"
 #include "ae_db_param_v7_0.h"
 #include "ae_default_tuning_v7_0.h"
@@ -12,6 +11,7 @@
 #include "ae_exp_log_v7_0.h"
 #include "ae_frame_items.h"
 #include "ae_info_v7_0.h"
+#include "ae_instance_v7_0.h"
 #include "ae_item_rule_v7_0.h"
 #include "ae_log.h"
 #include "ae_perf.h"
@@ -72,7 +72,7 @@ int walk_items(ae_algo_data* instance, const ae_algo_item_group* group, const it
 // Rebuilds the exposure table from the run-time inputs; waits while the instance holds no device
 // record or gain table. Returns 1 when rebuilt.
 int rebuild_pline(ae_algo_data* instance) {
-    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_state* s = v7_0_state(instance);
     if (!s->links.device || !s->links.gains) return 0;
     ae_v7_0_pline_inputs* in = &s->flow.inputs;
     update_pline_info_v7_0(&s->flow.body.anchors, &s->flow.body.pline, s->links.device, s->links.gains,
@@ -100,7 +100,7 @@ const ae_frame_record_texts kVsyncTexts = {
 
 int vsync_item(ae_algo_data* instance, uint32_t type, const ae_item_record& b) {
     const uint32_t id = instance->sensor_id;
-    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_state* s = v7_0_state(instance);
     ae_v7_0_common_state* cm = &s->common;
     ae_v7_0_ctrl_state* c = &s->ctrl;
     ae_v7_0_pline_inputs* in = &s->flow.inputs;
@@ -236,7 +236,7 @@ constexpr uint32_t kOnChangeMax[] = {32, 16, 16, 1936, 52, 80, 1960, 4, 24, 8, 1
 
 int onchange_device(ae_algo_data* instance, const ae_item_record& b) {
     const uint32_t id = instance->sensor_id;
-    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_state* s = v7_0_state(instance);
     ae_device_info* device = ae_item_address<ae_device_info>(b, 0);
     const ae_gain_table* gains = ae_item_address<const ae_gain_table>(b, 8);
     if (!device || !gains) {
@@ -263,7 +263,7 @@ int onchange_device(ae_algo_data* instance, const ae_item_record& b) {
 
 int onchange_weight(ae_algo_data* instance, const ae_item_record& b) {
     const uint32_t id = instance->sensor_id;
-    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_state* s = v7_0_state(instance);
     ae_v7_0_ctrl_state* c = &s->ctrl;
     const int32_t speed = ae_item_word<int32_t>(b, 0);
     if (speed != 0) {
@@ -297,7 +297,7 @@ int onchange_weight(ae_algo_data* instance, const ae_item_record& b) {
 
 int onchange_item(ae_algo_data* instance, uint32_t type, const ae_item_record& b) {
     const uint32_t id = instance->sensor_id;
-    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_state* s = v7_0_state(instance);
     ae_v7_0_common_state* cm = &s->common;
     ae_v7_0_ctrl_state* c = &s->ctrl;
     ae_v7_0_pline_inputs* in = &s->flow.inputs;
@@ -423,7 +423,7 @@ int onchange_item(ae_algo_data* instance, uint32_t type, const ae_item_record& b
 constexpr uint32_t kLastResultMax[] = {1352, 4};
 
 int last_result_item(ae_algo_data* instance, uint32_t type, const ae_item_record& b) {
-    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_state* s = v7_0_state(instance);
     s->common.ctrl_items |= 1u << type;
     if (type != 0) return 1;  // accepted and not used
 
@@ -554,7 +554,7 @@ struct dbg_descriptor {
 
 void set_dbg(ae_algo_data* instance, const ae_algo_item_group* in) {
     const uint32_t id = instance->sensor_id;
-    ae_v7_0_dump_buffer* ring = &instance->v7_0.ctrl_dump;
+    ae_v7_0_dump_buffer* ring = &v7_0_state(instance)->ctrl_dump;
     for (uint32_t i = 0; i < ae_item_count(in); ++i) {
         const ae_algo_item& item = in->items[i];
         if (item.type == 0) continue;
@@ -575,8 +575,8 @@ void set_dbg(ae_algo_data* instance, const ae_algo_item_group* in) {
         // allocation is refused.
         if (have_ring && d.buffer && d.size <= ring->bytes && check_dump_ring(d.buffer, d.size)) {
             memcpy(ring->data, d.buffer, d.size);
-            get_dump_frm(&instance->v7_0.dump, sizeof(ae_dump_data), ring->data, 0, get_dump_data_v7_0);
-            restore_dump_state_v7_0(instance, &instance->v7_0.dump);
+            get_dump_frm(&v7_0_state(instance)->dump, sizeof(ae_dump_data), ring->data, 0, get_dump_data_v7_0);
+            restore_dump_state_v7_0(instance, &v7_0_state(instance)->dump);
             AE_LOGI("[ae_algo_ctrl][SetDBG][%d] reset data done, en:%d, size:%d/%d, ptr:%p\n", id, 1, d.size,
                     ring->bytes, d.buffer);
         } else {
@@ -588,7 +588,7 @@ void set_dbg(ae_algo_data* instance, const ae_algo_item_group* in) {
 
 void get_dbg(ae_algo_data* instance, const ae_algo_item_group* out) {
     const uint32_t id = instance->sensor_id;
-    ae_v7_0_dump_buffer* ring = &instance->v7_0.ctrl_dump;
+    ae_v7_0_dump_buffer* ring = &v7_0_state(instance)->ctrl_dump;
     for (uint32_t i = 0; i < ae_item_count(out); ++i) {
         const ae_algo_item& item = out->items[i];
         const uint32_t max = item.type == 2 ? sizeof(dbg_descriptor) : item.type == 3 ? sizeof(ae_dbg_summary) : 0;
@@ -626,8 +626,8 @@ void get_dbg(ae_algo_data* instance, const ae_algo_item_group* out) {
                     d.buffer);
             continue;
         }
-        save_dump_state_v7_0(instance, &instance->v7_0.dump);
-        set_dump_frm(ring->data, &instance->v7_0.dump, sizeof(ae_dump_data), set_dump_data_v7_0);
+        save_dump_state_v7_0(instance, &v7_0_state(instance)->dump);
+        set_dump_frm(ring->data, &v7_0_state(instance)->dump, sizeof(ae_dump_data), set_dump_data_v7_0);
         memcpy(d.buffer, ring->data, ring->bytes);
         AE_LOGI("[ae_algo_ctrl][GetDBG][%d] query data done, size:%d/%d, ptr:%p\n", id, ring->bytes, d.size,
                 d.buffer);
@@ -643,7 +643,7 @@ void get_dbg(ae_algo_data* instance, const ae_algo_item_group* out) {
 
 void take_fd_record_v7_0(ae_algo_data* instance, const ae_item_record& b, const ae_frame_record_texts* texts) {
     const uint32_t id = instance->sensor_id;
-    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_state* s = v7_0_state(instance);
     ae_v7_0_ctrl_state* c = &s->ctrl;
     ae_fd_info faces;
     memcpy(&faces, b.bytes, sizeof faces);
@@ -663,7 +663,7 @@ void take_fd_record_v7_0(ae_algo_data* instance, const ae_item_record& b, const 
 
 int take_sa_record_v7_0(ae_algo_data* instance, const ae_item_record& b, const ae_frame_record_texts* texts) {
     const uint32_t id = instance->sensor_id;
-    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_state* s = v7_0_state(instance);
     const uint32_t table_size = ae_item_address_size(b, 4);
     if (table_size > kTableMax) {
         AE_LOG(texts->sa_size, id, table_size, kTableMax);
@@ -689,7 +689,7 @@ constexpr size_t kFaWindows = 8, kFaWindowSize = 56, kFaCnt = 456, kFdWindows = 
 
 int take_fa_record_v7_0(ae_algo_data* instance, const ae_item_record& b, const ae_frame_record_texts* texts) {
     const uint32_t id = instance->sensor_id;
-    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_state* s = v7_0_state(instance);
     ae_v7_0_ctrl_state* c = &s->ctrl;
     const uint32_t table_size = ae_item_address_size(b, kFaTableSize);
     if (table_size > kTableMax) {
@@ -736,7 +736,7 @@ int take_fa_record_v7_0(ae_algo_data* instance, const ae_item_record& b, const a
 }
 
 void take_color_record_v7_0(ae_algo_data* instance, const ae_item_record& b, const ae_frame_record_texts* texts) {
-    ae_v7_0_ctrl_state* c = &instance->v7_0.ctrl;
+    ae_v7_0_ctrl_state* c = &v7_0_state(instance)->ctrl;
     memcpy(c->color, b.bytes, sizeof c->color);
     const int32_t* k = c->color;
     AE_LOGI(texts->color, instance->sensor_id, k[0], k[1], k[2], k[3], k[4], k[5], k[6], k[7], k[8], k[9], k[10],
@@ -746,7 +746,7 @@ void take_color_record_v7_0(ae_algo_data* instance, const ae_item_record& b, con
 #pragma GCC diagnostic pop
 
 void check_meter_win(ae_algo_data* instance) {
-    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_state* s = v7_0_state(instance);
     const int32_t* aao = s->common.aao_win;
     int32_t* win = s->stat.meter_win;
     // The host's window ends may lie as far apart as int32 allows: the size wraps, by definition.
@@ -785,7 +785,7 @@ int ae_algo_ctrl_v7_0(ae_algo_data* instance, uint32_t ctrl_id, const void* inpu
                input_size, output_size, kGroupSize);
         return 0;
     }
-    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_state* s = v7_0_state(instance);
     s->common.ctrl_items = 0;
 
     const char* section;

@@ -5,6 +5,7 @@
 #include "ae_default_tuning_v7_0.h"
 #include "ae_info_log_v7_0.h"
 #include "ae_log.h"
+#include "ae_state_v7_0.h"
 
 ae_db_DBHandle* ae_db_handle_table[AE_DB_HANDLE_COUNT] = {};
 

@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "ae_algo_data.h"
+#include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_math.h"
 
@@ -150,7 +150,7 @@ int save_dump_state_v7_0(const ae_algo_data* instance, ae_dump_data* out) {
     if (instance == nullptr || out == nullptr) return 0;
     out->req_num = instance->req_num;
     out->frame_key = instance->frame_key;
-    copy_state(const_cast<ae_v7_0_state*>(&instance->v7_0), out, true);
+    copy_state(const_cast<ae_v7_0_state*>(v7_0_state(instance)), out, true);
     return 1;
 }
 
@@ -158,8 +158,8 @@ int restore_dump_state_v7_0(ae_algo_data* instance, const ae_dump_data* in) {
     if (instance == nullptr || in == nullptr) return 0;
     instance->req_num = in->req_num;
     instance->frame_key = in->frame_key;
-    copy_state(&instance->v7_0, const_cast<ae_dump_data*>(in), false);
-    relink_result_queue(&instance->v7_0.flow.body.queue);
+    copy_state(v7_0_state(instance), const_cast<ae_dump_data*>(in), false);
+    relink_result_queue(&v7_0_state(instance)->flow.body.queue);
     return 1;
 }
 
@@ -312,7 +312,7 @@ int check_dump_ring(const void* ring, uint32_t alloc_size) {
 }
 
 int check_dump_buff(ae_algo_data* instance) {
-    ae_v7_0_dump_buffer* b = &instance->v7_0.ctrl_dump;
+    ae_v7_0_dump_buffer* b = &v7_0_state(instance)->ctrl_dump;
     const uint32_t needed = get_dump_size(1, AE_DUMP_FRAME_UNIT);
     if (b->data == nullptr || b->bytes < needed) {
         free(b->data);

@@ -4,9 +4,9 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "ae_algo_data.h"
 #include "ae_default_tuning_v7_0.h"
 #include "ae_ext_func.h"
+#include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_stat_layout.h"
 
@@ -285,7 +285,7 @@ void log_histogram(const uint8_t* aaho, const int32_t win[4]) {
 
 int32_t check_evc_restore_v7_0(const ae_algo_data* instance) {
     const ae_evc_cfg& cfg = ae_tuning_group_v7_0(instance)->flowft.evc;
-    return cfg.en != 0 && instance->v7_0.common.evc.ev_comp_stat != 0 ? 1 : 0;
+    return cfg.en != 0 && v7_0_state(instance)->common.evc.ev_comp_stat != 0 ? 1 : 0;
 }
 
 int32_t get_ev_cfg(ae_algo_data* instance) {
@@ -311,19 +311,19 @@ int32_t get_ev_cfg(ae_algo_data* instance) {
               cfg->stable_in, cfg->stable_out, cfg->trans_thd);
     log_lut_row(cfg, 0);
     log_lut_row(cfg, 10);
-    get_ev_stable_thd(&instance->v7_0.common.evc, cfg);
+    get_ev_stable_thd(&v7_0_state(instance)->common.evc, cfg);
     return 1;
 }
 
 int32_t restore_ev_stat_v7_0(ae_algo_data* instance) {
     const ae_evc_cfg* cfg = &ae_tuning_group_v7_0(instance)->flowft.evc;
-    ae_v7_0_evc_state* evc = &instance->v7_0.common.evc;
+    ae_v7_0_evc_state* evc = &v7_0_state(instance)->common.evc;
     if (cfg->en == 0) {
         AE_LOG_IF(AE_LOG_EV_COMP, "[restore_ev_stat_v7_0] skip ev comp, en=%d\n", 0);
         return 1;
     }
-    uint8_t* aao = instance->v7_0.links.aao_stat;
-    uint8_t* aaho = instance->v7_0.links.aaho_stat;
+    uint8_t* aao = v7_0_state(instance)->links.aao_stat;
+    uint8_t* aaho = v7_0_state(instance)->links.aaho_stat;
     if (!aao || !aaho) return 1;  // no statistics this frame
     const aao_grid g = grid_of(aao);
     AE_LOG_IF(AE_LOG_STAT_RAW, "[restore_ev_raw] original AE raw\n");
@@ -334,7 +334,7 @@ int32_t restore_ev_stat_v7_0(ae_algo_data* instance) {
         AE_LOG_IF(AE_LOG_EV_COMP, "[restore_ev_stat_v7_0] skip restore ev stat, ev=%d\n", 0);
         return 1;
     }
-    const int32_t* win = instance->v7_0.stat.meter_win;
+    const int32_t* win = v7_0_state(instance)->stat.meter_win;
     get_evc_avg(evc, aao, g, win);
     float exponent;
     const uint32_t w = restore_factor(e, &exponent);
@@ -352,7 +352,7 @@ int32_t restore_ev_stat_v7_0(ae_algo_data* instance) {
 }
 
 int32_t rev_ev_comp_v7_0(ae_algo_data* instance) {
-    ae_v7_0_evc_state* evc = &instance->v7_0.common.evc;
+    ae_v7_0_evc_state* evc = &v7_0_state(instance)->common.evc;
     const int32_t e = evc->cur.ev_ext;
     const int32_t idx = ev_add(e, evc->ev_comp);
     evc->real.ev_ext = e;
@@ -366,7 +366,7 @@ int32_t rev_ev_comp_v7_0(ae_algo_data* instance) {
 }
 
 int32_t cal_ev_comp_v7_0(ae_algo_data* instance) {
-    ae_v7_0_evc_state* evc = &instance->v7_0.common.evc;
+    ae_v7_0_evc_state* evc = &v7_0_state(instance)->common.evc;
     ae_ev_pair* pairs[] = {&evc->cur, &evc->real, &evc->normal};
     for (ae_ev_pair* pair : pairs) pair->ev_ext = ev_sub(pair->ev_idx, evc->ev_comp);
     AE_LOG_IF(AE_LOG_EV_COMP, "[cal_ev_comp_v7_0] ev_idx:%d/%d, ev_ext:%d/%d, ev_comp:%d\n", evc->cur.ev_idx,
@@ -375,7 +375,7 @@ int32_t cal_ev_comp_v7_0(ae_algo_data* instance) {
 }
 
 int32_t get_ev_comp_gain_v7_0(const ae_algo_data* instance, uint32_t* isp_gain) {
-    const int32_t gain = instance->v7_0.common.evc.gain;
+    const int32_t gain = v7_0_state(instance)->common.evc.gain;
     if (gain > 1024) {
         const uint32_t before = *isp_gain;
         *isp_gain = (before * static_cast<uint32_t>(gain)) >> 10;  // 32-bit product, wrapping by definition

@@ -3,14 +3,14 @@
 
 #include <string.h>
 
-#include "ae_algo_data.h"
-#include "ae_version.h"
 #include "ae_db_Schema.h"
 #include "ae_default_tuning_v7_0.h"
+#include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_param_Records.h"
 #include "ae_stat_layout.h"
 #include "ae_tuning_check_v7_0.h"
+#include "ae_version.h"
 
 #define AE_LOG_EXIF 0x800u  // the AE information and EXIF lines
 
@@ -80,7 +80,7 @@ void put_exposures(ae_exif_info* info, uint32_t first, const ae_exp_setting_info
 }
 
 void fill_info(ae_exif_info* info, const ae_algo_data* instance) {
-    const ae_v7_0_state& s = instance->v7_0;
+    const ae_v7_0_state& s = *v7_0_state(instance);
     const config::ae_group_Param* t = ae_tuning_group_v7_0(instance);
     const config::ae_grouppline_Param* tp = ae_tuning_pline_v7_0(instance);
     memset(reinterpret_cast<uint8_t*>(info) + kInfoZeroFrom, 0, sizeof *info - kInfoZeroFrom);
@@ -134,7 +134,7 @@ void fill_info(ae_exif_info* info, const ae_algo_data* instance) {
 }
 
 void fill_data(ae_exif_data* data, const ae_algo_data* instance) {
-    const ae_v7_0_state& s = instance->v7_0;
+    const ae_v7_0_state& s = *v7_0_state(instance);
     const config::ae_group_Param* t = ae_tuning_group_v7_0(instance);
     data->version = kDataVersion;
     data->size = sizeof(ae_exif_data);
@@ -183,7 +183,7 @@ static_assert(AE_STAT_HIST_SIZE >= 40960 + 4 * 1024, "the AAHO histograms lie in
 
 void save_stat_snapshot_v7_0(ae_algo_data* instance) {
     if (instance == nullptr) return;
-    ae_v7_0_state& s = instance->v7_0;
+    ae_v7_0_state& s = *v7_0_state(instance);
     ae_stat_regions& r = s.stat_links.main;
     ae_stat_copy& c = s.stat_links.main_copy;
     keep_aao(&r.aao, c.aao);
@@ -205,7 +205,7 @@ void get_ae_exif_info(ae_exif_info* info, ae_exif_data* data, const ae_algo_data
         }
         return;
     }
-    const ae_v7_0_state& s = instance->v7_0;
+    const ae_v7_0_state& s = *v7_0_state(instance);
     const bool have_stat = s.links.aao_stat != nullptr && s.links.aaho_stat != nullptr;
     if (info != nullptr) {
         if (!have_stat) {
@@ -232,7 +232,7 @@ void get_ae_exif_info(ae_exif_info* info, ae_exif_data* data, const ae_algo_data
 
 void get_ae_dbg_summary(ae_dbg_summary* summary, const ae_algo_data* instance) {
     if (summary == nullptr || instance == nullptr) return;
-    const ae_v7_0_state& s = instance->v7_0;
+    const ae_v7_0_state& s = *v7_0_state(instance);
     const ae_v7_0_meter_state& m = s.meter;
     const int32_t target[8] = {m.target[0], m.target[1], m.target[2], m.target[3],
                                m.target[4], m.cae_cwr,  m.real_gain, m.dark_gain};

@@ -2,10 +2,10 @@
 
 #include <string.h>
 
-#include "ae_algo_data.h"
 #include "ae_default_tuning_v7_0.h"
 #include "ae_exp_setting_v7_0.h"
 #include "ae_hdr_seam.h"
+#include "ae_instance_v7_0.h"
 #include "ae_log.h"
 
 namespace {
@@ -14,8 +14,8 @@ constexpr int32_t kIrisMovable = 2;
 
 // The iris of the table entry that covers ev, searching from the entry of the current target.
 void choose_iris_by_table(ae_algo_data* instance, const ae_iris_Param& table, uint32_t cnt) {
-    ae_v7_0_iris_choice& iris = instance->v7_0.metering.iris;
-    const int32_t ev = instance->v7_0.common.evc.cur.ev_ext;
+    ae_v7_0_iris_choice& iris = v7_0_state(instance)->metering.iris;
+    const int32_t ev = v7_0_state(instance)->common.evc.cur.ev_ext;
     const auto holds = [ev](const ae_iris_entry_Param& e) { return ev <= e.ev_start && ev >= e.ev_end; };
     uint32_t i = 0;
     for (uint32_t k = 0; k < cnt; ++k) {
@@ -66,7 +66,7 @@ void choose_iris_by_table(ae_algo_data* instance, const ae_iris_Param& table, ui
 }  // namespace
 
 void check_iris_change(ae_algo_data* instance) {
-    ae_v7_0_state& s = instance->v7_0;
+    ae_v7_0_state& s = *v7_0_state(instance);
     ae_v7_0_iris_choice& iris = s.metering.iris;
     if (s.flow.inputs.iris_state != kIrisMovable) {
         AE_LOGI("[check_iris_change] iris motor not ready, skip check\n");
@@ -99,7 +99,7 @@ void check_iris_change(ae_algo_data* instance) {
 }
 
 void update_algo_ev_setting(ae_algo_data* instance) {
-    ae_v7_0_state& s = instance->v7_0;
+    ae_v7_0_state& s = *v7_0_state(instance);
     ae_exp_setting_info* out = &s.flow.body.result;
     memset(out, 0, sizeof *out);
     out->exp_cnt = 1;

@@ -2,17 +2,17 @@
 
 #include <string.h>
 
-#include "ae_algo_data.h"
 #include "ae_ctrl_v7_0.h"
 #include "ae_db_param_v7_0.h"
 #include "ae_default_tuning_v7_0.h"
 #include "ae_exp_log_v7_0.h"
 #include "ae_exp_setting_v7_0.h"
-#include "ae_ext_query_v7_0.h"
 #include "ae_ext_items.h"
+#include "ae_ext_query_v7_0.h"
 #include "ae_hdr_seam.h"
 #include "ae_hist_win_v7_0.h"
 #include "ae_init_v7_0.h"
+#include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_pipe_info_v7_0.h"
 #include "ae_pline_v7_0.h"
@@ -318,7 +318,7 @@ int run_mshot(ae_algo_data* instance, const ae_ext_items* items) {
 
     ae_exp_setting_info result;
     memset(&result, 0, sizeof result);
-    uint8_t* work = instance->v7_0.nb.hdr.mshot_work;
+    uint8_t* work = v7_0_state(instance)->nb.hdr.mshot_work;
     memset(work, 0, AE_MSHOT_WORK_SIZE);
     const config::ae_group_Param* tuning = instance->group_param;
     process_mshot_v7_0(&result, work, id, &tuning->hdr, &tuning->mshot, shot_words, &devices, &shot_word, faces,
@@ -446,7 +446,7 @@ int ae_algo_ext_v7_0(ae_algo_data* instance, uint32_t ext_id, const void* input,
     if (!input || !output) return refuse_missing_group(query, input, output);
 
     // The pipe query carries the AI-face record of this call only.
-    if (ext_id == AE_EXT_CTRL_GET_PIPE_INFO) instance->v7_0.ctrl.fa_valid = 0;
+    if (ext_id == AE_EXT_CTRL_GET_PIPE_INFO) v7_0_state(instance)->ctrl.fa_valid = 0;
     ae_ext_items items;
     memset(&items, 0, sizeof items);
     walk_items(instance, query, static_cast<const ae_algo_item_group*>(input),

@@ -2,12 +2,12 @@
 
 #include <string.h>
 
-#include "ae_algo_data.h"
 #include "ae_default_tuning_v7_0.h"
 #include "ae_ev_comp_v7_0.h"
 #include "ae_exp_result_v7_0.h"
 #include "ae_exp_setting_v7_0.h"
 #include "ae_hdr_seam.h"
+#include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_param_Records.h"
 #include "ae_perframe_v7_0.h"
@@ -405,11 +405,11 @@ void hold_ae_lock_v7_0(ae_algo_data* instance) {
     cal_ev_comp_v7_0(instance);
     check_iris_change(instance);
     update_algo_ev_setting(instance);
-    hold_bv(instance->v7_0, AE_HDR_RATIO_UNITY);
+    hold_bv(*v7_0_state(instance), AE_HDR_RATIO_UNITY);
 }
 
 void handle_ae(ae_algo_data* instance) {
-    ae_v7_0_state& s = instance->v7_0;
+    ae_v7_0_state& s = *v7_0_state(instance);
     ae_v7_0_common_state& c = s.common;
     AE_LOGI("[ae_algo_main][%d] handle ae, master cam:%d/%d\n", instance->sensor_id, instance->master_cam_id,
             instance->sensor_id);

@@ -2,9 +2,9 @@
 
 #include <string.h>
 
-#include "ae_algo_data.h"
 #include "ae_default_tuning_v7_0.h"
 #include "ae_init_items.h"
+#include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_tuning_check_v7_0.h"
 
@@ -62,7 +62,7 @@ int run_aaho_cfg(ae_algo_data* instance, const ae_ext_items* items) {
     memset(&cfg, 0, sizeof cfg);
     get_hist_win_cfg(instance, &in, &cfg);
     ae_ext_write_output(out, &cfg);
-    ae_v7_0_common_state* c = &instance->v7_0.common;
+    ae_v7_0_common_state* c = &v7_0_state(instance)->common;
     if (c->aao_w == 0 || c->aao_h == 0) {
         c->aao_w = in.aao_w;
         c->aao_h = in.aao_h;

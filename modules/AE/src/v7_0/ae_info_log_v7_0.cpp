@@ -1,12 +1,12 @@
 #include "ae_info_log_v7_0.h"
 
-#include "ae_algo_data.h"
-#include "ae_version.h"
 #include "ae_db_Schema.h"
 #include "ae_default_tuning_v7_0.h"
+#include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_property.h"
 #include "ae_tuning_check_v7_0.h"
+#include "ae_version.h"
 
 namespace {
 
@@ -75,9 +75,9 @@ void append_meter_detail(const ae_v7_0_state& s) {
 }
 
 void append_target_summary(const ae_algo_data* instance) {
-    const ae_v7_0_meter_state& m = instance->v7_0.meter;
+    const ae_v7_0_meter_state& m = v7_0_state(instance)->meter;
     ALGO_FRAGMENT("cust_en:%d,cntrl_en:%d,", m.cust_en, m.cntrl_en);
-    ALGO_FRAGMENT("Face:%d,face_prob:%d/%d/%d/%d,", instance->v7_0.face_track.face_en, m.face_prob[0], m.face_prob[1],
+    ALGO_FRAGMENT("Face:%d,face_prob:%d/%d/%d/%d,", v7_0_state(instance)->face_track.face_en, m.face_prob[0], m.face_prob[1],
                   m.face_prob[2], m.face_prob[3]);
     // The tuning failed to load when the instance holds no records of its own.
     ALGO_FRAGMENT("fail_load_db:%d,meter_y:%d/%d/%d/%d/%d/%d,", has_db_param_v7_0(instance) ? 0 : 1, m.meter_y[0],
@@ -103,7 +103,7 @@ void append_target_summary(const ae_algo_data* instance) {
 
 void print_ae_algo_info(ae_algo_data* instance) {
     if (!(ae_log_mask & AE_LOG_PARAM)) return;
-    const ae_v7_0_state& s = instance->v7_0;
+    const ae_v7_0_state& s = *v7_0_state(instance);
     const ae_v7_0_common_state& c = s.common;
     const ae_v7_0_meter_state& m = s.meter;
     const ae_v7_0_flow_state& flow = s.flow;
@@ -156,7 +156,7 @@ void print_ae_algo_info(ae_algo_data* instance) {
 }
 
 void print_cat_frame_info(ae_algo_data* instance) {
-    const ae_v7_0_state& s = instance->v7_0;
+    const ae_v7_0_state& s = *v7_0_state(instance);
     const ae_v7_0_common_state& c = s.common;
     const ae_v7_0_meter_state& m = s.meter;
     if (c.vsync.cal == 0) return;

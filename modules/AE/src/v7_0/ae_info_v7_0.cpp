@@ -5,10 +5,10 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "ae_algo_data.h"
 #include "ae_converge_v7_0.h"
 #include "ae_default_tuning_v7_0.h"
 #include "ae_ev_comp_v7_0.h"
+#include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_log2_table.h"
 #include "ae_param_Records.h"
@@ -39,12 +39,12 @@ int32_t tuning_word(const void* record, size_t offset) {
 // The applied EV compensation: ev_comp while the index is the host's own, else what the clamped
 // table index leaves of it.
 int32_t applied_ev_comp(const ae_algo_data* instance) {
-    const ae_v7_0_evc_state& e = instance->v7_0.common.evc;
+    const ae_v7_0_evc_state& e = v7_0_state(instance)->common.evc;
     if (e.cur.ev_idx == e.cur.ev_ext) return e.ev_comp;
     // Both come from the host and the table may be anything: the difference is taken in 64 bits
     // and held to the i32 range.
     const int64_t d =
-        static_cast<int64_t>(e.cur.ev_idx) - clamp_pline_idx_v7_0(&instance->v7_0.flow.body.pline, e.cur.ev_ext);
+        static_cast<int64_t>(e.cur.ev_idx) - clamp_pline_idx_v7_0(&v7_0_state(instance)->flow.body.pline, e.cur.ev_ext);
     return d > INT32_MAX ? INT32_MAX : (d < INT32_MIN ? INT32_MIN : static_cast<int32_t>(d));
 }
 
@@ -56,7 +56,7 @@ void get_ae_info(ae_info_record* info, const ae_algo_data* instance) {
         AE_LOG("[get_ae_info] AE info buff invalid, info:0x%08x, algo:0x%08x\n", ae_log_ptr32(info), 0u);
         return;
     }
-    const ae_v7_0_state& s = instance->v7_0;
+    const ae_v7_0_state& s = *v7_0_state(instance);
     const ae_v7_0_evc_state& e = s.common.evc;
     const ae_v7_0_metering& m = s.metering;
     const ae_v7_0_target_link& tg = s.nb.target;

@@ -4,19 +4,19 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "ae_algo_data.h"
-#include "ae_version.h"
 #include "ae_cam_debug_v7_0.h"
 #include "ae_db_param_v7_0.h"
 #include "ae_default_tuning_v7_0.h"
 #include "ae_ev_comp_v7_0.h"
 #include "ae_ext_func.h"
 #include "ae_init_items.h"
+#include "ae_instance_v7_0.h"
 #include "ae_item_rule_v7_0.h"
 #include "ae_log.h"
 #include "ae_log2_table.h"
 #include "ae_pline_v7_0.h"
 #include "ae_property.h"
+#include "ae_version.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void clear_working_state(ae_v7_0_state* s) {
 }
 
 void take_stat_info(ae_algo_data* instance, const ae_init_stat_info& info) {
-    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_state* s = v7_0_state(instance);
     clear_working_state(s);
     s->common.aao_w = info.aao_w;
     s->common.aao_h = info.aao_h;
@@ -59,10 +59,10 @@ void take_stat_info(ae_algo_data* instance, const ae_init_stat_info& info) {
 }
 
 void take_exp_info(ae_algo_data* instance, const ae_init_exp_info& info) {
-    ae_v7_0_common_state* c = &instance->v7_0.common;
+    ae_v7_0_common_state* c = &v7_0_state(instance)->common;
     c->evc.ev_comp = info.ev_comp;
     c->evc.cur.ev_ext = info.ev_ext;
-    instance->v7_0.flow.body.init_exp = info.exp;
+    v7_0_state(instance)->flow.body.init_exp = info.exp;
     rev_ev_comp_v7_0(instance);
     const uint32_t ratio = info.exp.ratio.full_rto > 1000u ? info.exp.ratio.full_rto : 1000u;
     for (uint32_t& word : c->hdr_ratio) word = ratio;
@@ -80,11 +80,11 @@ void take_functions(ae_algo_data* instance, const ext_func_common& functions) {
 }
 
 void take_key(ae_algo_data* instance, const ae_scenario_key& key) {
-    int32_t* ids = instance->v7_0.flow.key;
+    int32_t* ids = v7_0_state(instance)->flow.key;
     scenario_key_ids_v7_0(&key, ids);
     init_ae_db_param(instance, key.map_path, key.param_path);
     load_db_param(instance, ids);
-    load_db_pline(instance, &instance->v7_0.flow.body.anchors);
+    load_db_pline(instance, &v7_0_state(instance)->flow.body.anchors);
     print_nvram_param_v7_0(instance);
 }
 
@@ -99,7 +99,7 @@ void reset_face_state(ae_v7_0_face_track_state* face) {
 // The bookkeeping every completed init starts the flow with, and the tuning words the face and
 // metering states keep a copy of.
 void start_flow(ae_algo_data* instance) {
-    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_state* s = v7_0_state(instance);
     ae_v7_0_common_state* c = &s->common;
     c->state = {0, {0, 0}, 0, AE_MAIN_STATE_PERFRAME, AE_SUB_STATE_ACTIVE};
     c->stat_req = 0;
@@ -129,7 +129,7 @@ int ae_algo_init_v7_0(ae_algo_data* instance, const ae_algo_item_group* input, u
                static_cast<int>(sizeof(ae_algo_item_group)));
         return 0;
     }
-    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_state* s = v7_0_state(instance);
     // A missing group or item list is a call without items.
     const uint32_t count = input && input->items ? input->count : 0;
     bool full_init = false;
@@ -197,7 +197,7 @@ int ae_algo_init_v7_0(ae_algo_data* instance, const ae_algo_item_group* input, u
 
 void init_face_tuning_v7_0(ae_algo_data* instance) {
     const config::ae_group_Param* tuning = ae_tuning_group_v7_0(instance);
-    ae_v7_0_face_track_state* face = &instance->v7_0.face_track;
+    ae_v7_0_face_track_state* face = &v7_0_state(instance)->face_track;
     face->face_en = tuning->flow.face_en;
     face->contrast_link_en = tuning->face.contrast_link_en;
     face->fd_rbcnt_th = tuning->face.fd_rbcnt_th;
@@ -222,7 +222,7 @@ void read_scenario_key_v7_0(const ae_algo_item* item, ae_scenario_key* key) {
 }
 
 int ae_algo_reset_v7_0(ae_algo_data* instance) {
-    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_state* s = v7_0_state(instance);
     reset_ae_db_param(instance);
     ae_v7_0_dump_buffer* buffers[] = {&s->ctrl_dump, &s->main_dump};
     for (ae_v7_0_dump_buffer* buffer : buffers) {

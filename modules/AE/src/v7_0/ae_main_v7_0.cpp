@@ -4,7 +4,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "ae_algo_data.h"
 #include "ae_bv_v7_0.h"
 #include "ae_default_tuning_v7_0.h"
 #include "ae_dump_v7_0.h"
@@ -16,6 +15,7 @@
 #include "ae_handle_ae_v7_0.h"
 #include "ae_hdr_seam.h"
 #include "ae_info_log_v7_0.h"
+#include "ae_instance_v7_0.h"
 #include "ae_item_rule_v7_0.h"
 #include "ae_log.h"
 #include "ae_param_Records.h"
@@ -90,7 +90,7 @@ bool main_item_accepted(const ae_algo_data* instance, const ae_algo_item& item, 
 }
 
 void take_input_items(ae_algo_data* instance, const ae_algo_item_group* group, main_items* items) {
-    ae_v7_0_common_state* c = &instance->v7_0.common;
+    ae_v7_0_common_state* c = &v7_0_state(instance)->common;
     const uint32_t count = ae_item_count(group);
     for (uint32_t i = 0; i < count; ++i) {
         const ae_algo_item& item = group->items[i];
@@ -123,7 +123,7 @@ void take_input_items(ae_algo_data* instance, const ae_algo_item_group* group, m
 }
 
 void take_output_items(ae_algo_data* instance, const ae_algo_item_group* group, main_items* items) {
-    ae_v7_0_common_state* c = &instance->v7_0.common;
+    ae_v7_0_common_state* c = &v7_0_state(instance)->common;
     const uint32_t count = ae_item_count(group);
     for (uint32_t i = 0; i < count; ++i) {
         const ae_algo_item& item = group->items[i];
@@ -152,13 +152,13 @@ void run_cam_debug(ae_algo_data* instance) {
 void check_manual_flow(ae_algo_data* instance) {
     const int32_t lock = instance->props[AE_PROP_LOCK].current;
     if (lock == 0) return;
-    instance->v7_0.common.vsync.lock = lock;
+    v7_0_state(instance)->common.vsync.lock = lock;
     AE_LOGI("[check_manual_flow] lock AE:%d\n", lock);
 }
 
 // 1 when this frame is metered.
 bool check_sub_sample(ae_algo_data* instance) {
-    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_state* s = v7_0_state(instance);
     const ae_flowft_Param& ft = ae_tuning_group_v7_0(instance)->flowft;
     const int32_t id = static_cast<int32_t>(instance->sensor_id);
     const int32_t by_prop = instance->props[AE_PROP_SUB_SAMPLE].current;
@@ -186,7 +186,7 @@ bool check_sub_sample(ae_algo_data* instance) {
 }
 
 void run_metering(ae_algo_data* instance, ae_v7_0_queue_node* node) {
-    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_state* s = v7_0_state(instance);
     ae_v7_0_metering* m = &s->metering;
     get_ev_cfg(instance);
     restore_ev_stat_v7_0(instance);
@@ -242,7 +242,7 @@ cache_settings cache_settings_of(const ae_algo_data* instance) {
 // The Y values of the first blocks of the grid (at most AE_CACHE_REF_BLOCKS).
 uint32_t cache_blocks(const ae_algo_data* instance) {
     uint32_t w = 0, h = 0;
-    const uint8_t* aao = instance->v7_0.stat_links.main.aao;
+    const uint8_t* aao = v7_0_state(instance)->stat_links.main.aao;
     if (!aao || !ae_aao_grid(aao, &w, &h)) return 0;
     return w * h < AE_CACHE_REF_BLOCKS ? w * h : AE_CACHE_REF_BLOCKS;
 }
@@ -254,16 +254,16 @@ uint32_t block_y(const uint8_t* aao, uint32_t i) {
 }
 
 void take_cache_reference(ae_algo_data* instance, uint32_t blocks) {
-    ae_v7_0_cache_state* cache = &instance->v7_0.stat.cache;
+    ae_v7_0_cache_state* cache = &v7_0_state(instance)->stat.cache;
     memset(cache->ref, 0, sizeof cache->ref);
-    const uint8_t* aao = instance->v7_0.stat_links.main.aao;
+    const uint8_t* aao = v7_0_state(instance)->stat_links.main.aao;
     for (uint32_t i = 0; i < blocks; ++i) cache->ref[i] = block_y(aao, i);
 }
 
 // 1 when a block value moved from the reference by more than the threshold (percent).
 bool cache_changed(const ae_algo_data* instance, uint32_t blocks, int32_t ratio_thd) {
-    const ae_v7_0_cache_state* cache = &instance->v7_0.stat.cache;
-    const uint8_t* aao = instance->v7_0.stat_links.main.aao;
+    const ae_v7_0_cache_state* cache = &v7_0_state(instance)->stat.cache;
+    const uint8_t* aao = v7_0_state(instance)->stat_links.main.aao;
     for (uint32_t i = 0; i < blocks; ++i) {
         const int64_t ref = cache->ref[i];
         if (ref == 0) continue;
@@ -276,7 +276,7 @@ bool cache_changed(const ae_algo_data* instance, uint32_t blocks, int32_t ratio_
 
 void check_cache_hit(ae_algo_data* instance) {
     static const char kTag[] = "check_cache_hit";
-    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_state* s = v7_0_state(instance);
     ae_v7_0_cache_state* cache = &s->stat.cache;
     const cache_settings set = cache_settings_of(instance);
     cache->hit = 0;
@@ -331,7 +331,7 @@ void check_cache_hit(ae_algo_data* instance) {
 
 // A slave keeps the exposure the synchronisation gave it and refreshes its own bookkeeping.
 void run_slave(ae_algo_data* instance) {
-    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_state* s = v7_0_state(instance);
     ae_exp_setting_info* out = &s->flow.body.result;
     AE_LOGI("[ae_algo_main][%d] skip ae, slave cam:%d/%d, target_mode:%d\n", instance->sensor_id,
             instance->master_cam_id, instance->sensor_id, s->common.target_mode);
@@ -361,7 +361,7 @@ void run_slave(ae_algo_data* instance) {
 }
 
 void collect_dbg_data(ae_algo_data* instance) {
-    ae_v7_0_dump_buffer* b = &instance->v7_0.main_dump;
+    ae_v7_0_dump_buffer* b = &v7_0_state(instance)->main_dump;
     const uint32_t needed = get_dump_size(AE_DUMP_COLLECT_FRAMES, kDumpUnit);
     if (!b->data || b->bytes < needed) {
         free(b->data);
@@ -375,14 +375,14 @@ void collect_dbg_data(ae_algo_data* instance) {
                 static_cast<int>(needed), static_cast<int>(AE_DUMP_COLLECT_FRAMES), static_cast<int>(kDumpUnit));
         set_dump_init(ring, static_cast<uint32_t>(instance->platform_id), AE_DUMP_COLLECT_FRAMES, kDumpUnit);
     }
-    save_dump_state_v7_0(instance, &instance->v7_0.dump);
-    set_dump_frm(b->data, &instance->v7_0.dump, AE_DUMP_DATA_SIZE, set_dump_data_v7_0);
+    save_dump_state_v7_0(instance, &v7_0_state(instance)->dump);
+    set_dump_frm(b->data, &v7_0_state(instance)->dump, AE_DUMP_DATA_SIZE, set_dump_data_v7_0);
     AE_LOGI("[collect_dbg_data] collect data done, frm:%d/%d, idx:%d\n", get_curr_frm(b->data),
             static_cast<int>(AE_DUMP_COLLECT_FRAMES), get_curr_idx(b->data));
 }
 
 void one_shot_log(ae_algo_data* instance) {
-    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_state* s = v7_0_state(instance);
     ae_v7_0_common_state* c = &s->common;
     const ae_v7_0_face_track_state& t = s->face_track;
     const ae_v7_0_face_link& f = s->nb.target.face;
@@ -415,7 +415,7 @@ void update_final_out_exp(const ae_algo_data* instance, const main_items& items)
         AE_LOGI("[update_final_out_exp] output exp invalid, skip update\n");
         return;
     }
-    memcpy(items.exp_out, &instance->v7_0.flow.body.result, items.exp_size);
+    memcpy(items.exp_out, &v7_0_state(instance)->flow.body.result, items.exp_size);
 }
 
 void update_final_out_iris(const ae_algo_data* instance, const main_items& items) {
@@ -423,7 +423,7 @@ void update_final_out_iris(const ae_algo_data* instance, const main_items& items
         AE_LOGI("[update_final_out_iris] output iris invalid, skip update\n");
         return;
     }
-    const ae_v7_0_state& s = instance->v7_0;
+    const ae_v7_0_state& s = *v7_0_state(instance);
     const int32_t cur = static_cast<int32_t>(s.flow.inputs.iris);
     const int32_t target = s.metering.iris.target;
     const int64_t gap = static_cast<int64_t>(cur) - target;
@@ -445,7 +445,7 @@ int ae_algo_main_v7_0(ae_algo_data* instance, const ae_algo_item_group* input, u
                static_cast<const void*>(input), static_cast<const void*>(output), input_size, output_size, kGroupSize);
         return 0;
     }
-    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_state* s = v7_0_state(instance);
     ae_v7_0_common_state* c = &s->common;
     main_items items;
     memset(&items, 0, sizeof items);

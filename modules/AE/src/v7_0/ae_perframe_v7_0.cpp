@@ -2,13 +2,13 @@
 
 #include <string.h>
 
-#include "ae_algo_data.h"
 #include "ae_converge_v7_0.h"
 #include "ae_default_tuning_v7_0.h"
 #include "ae_ev_comp_v7_0.h"
 #include "ae_exp_result_v7_0.h"
 #include "ae_exp_setting_v7_0.h"
 #include "ae_hdr_seam.h"
+#include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_math.h"
 #include "ae_smooth_seam.h"
@@ -23,7 +23,7 @@ constexpr int64_t kInverseUnity = 1048576;  // 1024 x 1024: a gain's inverse x10
 
 // The face metering starts over after an init unless faces already arrived.
 void init_fd_info(ae_algo_data* instance) {
-    ae_v7_0_state& s = instance->v7_0;
+    ae_v7_0_state& s = *v7_0_state(instance);
     if (s.face.fd_num == 0) {
         ae_v7_0_face_track_state& t = s.face_track;
         t.fd_state = kFaceStateNone;
@@ -46,7 +46,7 @@ void init_fd_info(ae_algo_data* instance) {
 // The inverse of the bright-target switch gain over the over-exposure ramp, moved into the
 // exposure of entry 4 so that the sensor gain drops while the brightness stays.
 void highlit_switch_gain(ae_algo_data* instance) {
-    ae_v7_0_state& s = instance->v7_0;
+    ae_v7_0_state& s = *v7_0_state(instance);
     const ae_v7_0_target_link& t = s.nb.target;
     const int32_t gain2 = t.hl_gain != 0 ? t.hl_gain : kGainUnity;
     const int32_t b = interpo_one_seg_lin(t.hl_x[0], t.hl_x[1], t.bt_sg_gain, gain2, t.oe);
@@ -72,7 +72,7 @@ void highlit_switch_gain(ae_algo_data* instance) {
 
 // The convergence state of the frame; a touch that is stable for the first time keeps its luminance.
 void update_stable_info(ae_algo_data* instance) {
-    ae_v7_0_state& s = instance->v7_0;
+    ae_v7_0_state& s = *v7_0_state(instance);
     ae_v7_0_touch_link& touch = s.nb.target.touch;
     const int32_t stable = update_converge_state_v7_0(instance, s.metering.stat.cwv_y, s.nb.target.cwr);
     if (stable && s.touch.touch == 1 && touch.stable_y == 0) {
@@ -85,7 +85,7 @@ void update_stable_info(ae_algo_data* instance) {
 }  // namespace
 
 void process_ae_perframe_v7_0(ae_algo_data* instance) {
-    ae_v7_0_state& s = instance->v7_0;
+    ae_v7_0_state& s = *v7_0_state(instance);
     if (s.common.face_info_pending) init_fd_info(instance);
 
     cal_target_probs(instance);
@@ -107,7 +107,7 @@ void process_ae_perframe_v7_0(ae_algo_data* instance) {
 }
 
 void check_final_stable(ae_algo_data* instance) {
-    ae_v7_0_state& s = instance->v7_0;
+    ae_v7_0_state& s = *v7_0_state(instance);
     ae_v7_0_stable_state& st = s.common.stable;
     st.stable_cnt = st.is_stable ? st.stable_cnt + 1 : 0;
     st.hdr_stable = !is_hdr_target_mode_v7_0(s.common.target_mode) || s.nb.hdr.stb_state == 1 ? 1 : st.is_stable;

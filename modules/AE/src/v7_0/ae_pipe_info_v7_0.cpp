@@ -2,11 +2,11 @@
 
 #include <string.h>
 
-#include "ae_algo_data.h"
 #include "ae_ctrl_v7_0.h"
 #include "ae_default_tuning_v7_0.h"
 #include "ae_exif_v7_0.h"
 #include "ae_init_v7_0.h"
+#include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_log2_table.h"
 #include "ae_report_types.h"
@@ -51,7 +51,7 @@ const ae_exp_entry& ratio_entry(const ae_exp_setting_info& info) {
 void take_ae_info(ae_algo_data* instance, const ae_algo_item& item) {
     ae_info_record info;
     ae_read_item(&info, sizeof info, item);
-    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_state* s = v7_0_state(instance);
     ae_v7_0_bv_state* bv = &s->metering.bv;
     bv->real_x1000 = info.bv;
     // Signed division truncates toward zero; the sum wraps by definition.
@@ -70,7 +70,7 @@ void take_ae_info(ae_algo_data* instance, const ae_algo_item& item) {
 void init_face_state(ae_algo_data* instance) {
     if (instance->log2_table) return;
     instance->log2_table = ae_get_log2_table();
-    ae_v7_0_face_track_state* face = &instance->v7_0.face_track;
+    ae_v7_0_face_track_state* face = &v7_0_state(instance)->face_track;
     face->fd_gain = 1024;
     face->fd_state = kFaceStateNone;
     init_face_tuning_v7_0(instance);
@@ -84,7 +84,7 @@ void calc_face(ae_algo_data* instance, const ae_ext_items* items) {
     is_face_ready_v7_0(instance, &query[1]);
     is_aifa_ready_v7_0(instance, &query[2]);
     is_aisa_ready_v7_0(instance, &query[3]);
-    ae_v7_0_metering* m = &instance->v7_0.metering;
+    ae_v7_0_metering* m = &v7_0_state(instance)->metering;
     get_fd_stat_v7_0(instance, &m->fd);
     get_aifa_stat_v7_0(instance, &m->aifa);
     cal_fd_y_v7_0(instance);
@@ -150,8 +150,8 @@ void take_now(ae_algo_data* instance, uint32_t type, const ae_algo_item& item) {
     if (type != 0) return;
     int32_t size[2];
     ae_read_item(size, sizeof size, item);
-    instance->v7_0.ctrl.tg_size[0] = size[0];
-    instance->v7_0.ctrl.tg_size[1] = size[1];
+    v7_0_state(instance)->ctrl.tg_size[0] = size[0];
+    v7_0_state(instance)->ctrl.tg_size[1] = size[1];
     AE_LOGI("[ae_algo_ext][Pipe] tg_size:%d/%d\n", size[0], size[1]);
 }
 
@@ -170,7 +170,7 @@ const ae_ext_query ae_ext_pipe_query = {
 
 void get_ae_pipe_v7_0(ae_pipe_info* info, const ae_algo_data* instance) {
     fill_head(info, instance);
-    const ae_v7_0_flow_body& f = instance->v7_0.flow.body;
+    const ae_v7_0_flow_body& f = v7_0_state(instance)->flow.body;
     const ae_exp_entry& result = ratio_entry(f.result);
     const ae_exp_entry& stat = ratio_entry(f.stat_exp);
     // Products in 64 bits, wrapping by definition; a zero statistics product counts as 1.
@@ -186,7 +186,7 @@ void get_ae_pipe_v7_0(ae_pipe_info* info, const ae_algo_data* instance) {
 
 void get_ae_cust_pipe_v7_0(ae_pipe_info* info, ae_algo_data* instance) {
     fill_head(info, instance);
-    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_state* s = v7_0_state(instance);
     const int32_t fd_state = s->nb.target.face.present != 0 ? kFaceStatePresent : kFaceStateNone;
     info->fd_state = fd_state;
     s->face_track.fd_state = fd_state;

@@ -4,9 +4,9 @@
 #include <math.h>
 #include <string.h>
 
-#include "ae_algo_data.h"
 #include "ae_default_tuning_v7_0.h"
 #include "ae_ev_comp_v7_0.h"
+#include "ae_instance_v7_0.h"
 #include "ae_log.h"
 
 namespace {
@@ -89,7 +89,7 @@ bool usable_buffer(const char* tag, const ae_stat_desc* stat) {
 // Steps shared by the two main checks: the regions (copied under EV-compensation restore), a map
 // that does not match the grid disabled for the frame, the further blocks. False when unusable.
 bool point_main_regions(ae_algo_data* instance, const char* tag, const ae_stat_desc* stat) {
-    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_state* s = v7_0_state(instance);
     if (!stat || !stat->data) {
         AE_LOG("[%s] error, invalid null stat\n", tag);
         return false;
@@ -123,8 +123,8 @@ bool point_main_regions(ae_algo_data* instance, const char* tag, const ae_stat_d
 
 // Step 7 of the main checks: the twelve histogram counts; 1 when none is 0.
 int32_t take_hist_counts(ae_algo_data* instance, const char* tag) {
-    ae_v7_0_stat_check* check = &instance->v7_0.metering.check;
-    const uint8_t* hist = instance->v7_0.stat_links.main.hist;
+    ae_v7_0_stat_check* check = &v7_0_state(instance)->metering.check;
+    const uint8_t* hist = v7_0_state(instance)->stat_links.main.hist;
     uint32_t* c = check->hist_cnt;
     bool zero = false;
     for (uint32_t i = 0; i < AE_HIST_COUNT; ++i) {
@@ -141,8 +141,8 @@ int32_t take_hist_counts(ae_algo_data* instance, const char* tag) {
 // The frame check and bookkeeping of is_stat_ready_v7_0 (steps 5 and 6). False: the request is
 // older than the statistics.
 bool check_frame(ae_algo_data* instance) {
-    ae_v7_0_common_state* c = &instance->v7_0.common;
-    ae_v7_0_stat_check* check = &instance->v7_0.metering.check;
+    ae_v7_0_common_state* c = &v7_0_state(instance)->common;
+    ae_v7_0_stat_check* check = &v7_0_state(instance)->metering.check;
     const int32_t req = instance->req_num;
     const int32_t key = c->mag_num;
     if (req != 0 && req < key) {
@@ -197,7 +197,7 @@ uint32_t plane_at(const uint8_t* aao, uint32_t plane, uint32_t idx) { return loa
 // their compensation; the result's index is its own when matched, else the current one.
 int32_t take_face_source(const ae_algo_data* instance, ae_stat_regions* regions, int32_t own_idx, int32_t* cur_idx,
                          int32_t* idx) {
-    const ae_v7_0_state& s = instance->v7_0;
+    const ae_v7_0_state& s = *v7_0_state(instance);
     *cur_idx = static_cast<int32_t>(static_cast<uint32_t>(s.metering.in.ev_idx_stat) +
                                     static_cast<uint32_t>(s.common.evc.ev_comp_stat));
     if (regions->aao && own_idx != 0) {
@@ -221,7 +221,7 @@ int32_t is_stat_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) {
     static const char kTag[] = "is_stat_ready_v7_0";
     if (!point_main_regions(instance, kTag, stat)) return 0;
     if (!check_frame(instance)) return 0;
-    instance->v7_0.metering.check.hist_valid = take_hist_counts(instance, kTag);
+    v7_0_state(instance)->metering.check.hist_valid = take_hist_counts(instance, kTag);
     return 1;
 }
 
@@ -234,7 +234,7 @@ int32_t is_main_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) {
 
 int32_t is_face_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) {
     static const char kTag[] = "is_face_ready_v7_0";
-    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_state* s = v7_0_state(instance);
     ae_stat_regions* r = &s->metering.fd.regions;
     memset(r, 0, sizeof *r);
     if (s->face.fd_num == 0) return 1;
@@ -252,7 +252,7 @@ int32_t is_face_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) {
 
 int32_t is_aifa_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) {
     static const char kTag[] = "is_aifa_ready_v7_0";
-    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_state* s = v7_0_state(instance);
     ae_stat_regions* r = &s->metering.aifa.regions;
     memset(r, 0, sizeof *r);
     if (s->face.fd_num == 0) return 1;
@@ -266,7 +266,7 @@ int32_t is_aifa_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) {
 
 int32_t is_aisa_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) {
     static const char kTag[] = "is_aisa_ready_v7_0";
-    ae_v7_0_state* s = &instance->v7_0;
+    ae_v7_0_state* s = v7_0_state(instance);
     ae_stat_regions* r = &s->stat_links.aisa;
     memset(r, 0, sizeof *r);
     if (!stat || !stat->data) {
@@ -588,7 +588,7 @@ void get_raw_stat_v7_0(ae_raw_stat_result* result, const uint8_t* raw, const uin
 
 void get_fd_stat_v7_0(ae_algo_data* instance, ae_fd_stat* fd) {
     static const char kTag[] = "get_fd_stat_v7_0";
-    const ae_v7_0_state& s = instance->v7_0;
+    const ae_v7_0_state& s = *v7_0_state(instance);
     const uint32_t mag = s.face.fd_mag;
     fd->match = take_face_source(instance, &fd->regions, fd->fd_ev_idx, &fd->cur_idx, &fd->fd_idx);
     if (fd->match) {
@@ -602,7 +602,7 @@ void get_fd_stat_v7_0(ae_algo_data* instance, ae_fd_stat* fd) {
 
 void get_aifa_stat_v7_0(ae_algo_data* instance, ae_aifa_stat* aifa) {
     static const char kTag[] = "get_aifa_stat_v7_0";
-    const ae_v7_0_state& s = instance->v7_0;
+    const ae_v7_0_state& s = *v7_0_state(instance);
     const uint32_t mag = s.aifa.fa_mag;
     aifa->match = take_face_source(instance, &aifa->regions, aifa->aifa_ev_idx, &aifa->cur_idx, &aifa->aifa_idx);
     if (aifa->match) {
@@ -633,7 +633,7 @@ void get_aifa_stat_v7_0(ae_algo_data* instance, ae_aifa_stat* aifa) {
 
 void check_meter_stat_v7_0(const ae_algo_data* instance, ae_stat_calc_result* result) {
     static const char kTag[] = "check_meter_stat_v7_0";
-    const int32_t* mode = instance->v7_0.metering.in.avg_meter;
+    const int32_t* mode = v7_0_state(instance)->metering.in.avg_meter;
     if (mode[0] != 0 || mode[1] != 0) {
         result->cwv_y = result->avg_y;
         result->cwv_l = result->avg_l;

@@ -1,8 +1,8 @@
 // The main-state and sub-state transitions of the v7_0 exposure state machine.
 #include "ae_state_machine_v7_0.h"
 
-#include "ae_algo_data.h"
 #include "ae_default_tuning_v7_0.h"
+#include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_param_Records.h"
 #include "ae_state_v7_0.h"
@@ -64,7 +64,7 @@ void check_ae_sub_state(ae_v7_0_state_record* record, int32_t pending) {
 }
 
 void check_ae_state(ae_algo_data* instance) {
-    ae_v7_0_common_state* c = &instance->v7_0.common;
+    ae_v7_0_common_state* c = &v7_0_state(instance)->common;
     const int32_t vsync = c->vsync.state;
     if (vsync == c->state.prev_vsync_state && c->target_mode == c->state_target_mode) return;
     if (c->target_mode == 0) {
@@ -115,7 +115,7 @@ void check_ae_state(ae_algo_data* instance) {
 }
 
 void check_lock_monitor(ae_algo_data* instance) {
-    ae_v7_0_common_state* c = &instance->v7_0.common;
+    ae_v7_0_common_state* c = &v7_0_state(instance)->common;
     ae_v7_0_state_record* r = &c->state;
     const int32_t lock = c->vsync.lock;
     const int32_t lock2 = c->vsync.lock2;

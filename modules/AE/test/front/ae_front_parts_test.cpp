@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
-#include "ae_algo_data.h"
 #include "ae_api_dump.h"
 #include "ae_ext_func.h"
+#include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_log_capture.h"
 #include "ae_platform.h"
@@ -485,14 +485,14 @@ TEST(SetAlgoPlatform, ReadsNoMoreThanTheItemDeclares) {
 TEST(SetAlgoPlatform, ReplacedPlatformReleasesItsBuffers) {
     for (const uint32_t next : {uint32_t{AE_PLATFORM_V6_S}, uint32_t{AE_PLATFORM_V7_0}, 9u}) {
         ScopedInstance instance;
-        instance.p->func = ae_platform_rows[AE_PLATFORM_V7_0];
-        instance.p->v7_0.ctrl_dump = {1, 16, malloc(16)};
+        instance.p->func = *ae_platform_rows[AE_PLATFORM_V7_0];
+        v7_0_state(instance.p)->ctrl_dump = {1, 16, malloc(16)};
         uint32_t platform = next;
         ae_algo_item item = {0, sizeof platform, &platform};
         EXPECT_EQ(set_algo_platform(instance.p, &ae_platform_select_by_ctrl, &item, sizeof item), 1);
         // Replaced: released. Kept (the same row, or a number without a row): still held.
         const bool replaced = next == AE_PLATFORM_V6_S;
-        EXPECT_EQ(instance.p->v7_0.ctrl_dump.data == nullptr, replaced) << next;
-        free(instance.p->v7_0.ctrl_dump.data);
+        EXPECT_EQ(v7_0_state(instance.p)->ctrl_dump.data == nullptr, replaced) << next;
+        free(v7_0_state(instance.p)->ctrl_dump.data);
     }
 }

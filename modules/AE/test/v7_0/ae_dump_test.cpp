@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ae_algo_data.h"
 #include "ae_dump_v7_0.h"
+#include "ae_instance_v7_0.h"
 #include "ae_log_capture.h"
 
 namespace {
@@ -169,7 +169,7 @@ TEST(DumpBlock, WrongSizesAreRefused) {
 // restored instance's own in-use nodes, ascending by frame, ties in node order, each once.
 TEST(DumpBlock, RestoreRelinksTheResultQueue) {
     auto from = zeroed<ae_algo_data>();
-    ae_v7_0_state& s = from->v7_0;
+    ae_v7_0_state& s = *v7_0_state(from.get());
     from->req_num = 41;
     from->frame_key = 42;
     s.common.mag_num = 43;
@@ -191,9 +191,9 @@ TEST(DumpBlock, RestoreRelinksTheResultQueue) {
     ASSERT_EQ(save_dump_state_v7_0(from.get(), block.get()), 1);
 
     auto to = zeroed<ae_algo_data>();
-    to->v7_0.flow.key[12] = 77;
+    v7_0_state(to.get())->flow.key[12] = 77;
     ASSERT_EQ(restore_dump_state_v7_0(to.get(), block.get()), 1);
-    const ae_v7_0_state& r = to->v7_0;
+    const ae_v7_0_state& r = *v7_0_state(to.get());
     EXPECT_EQ(to->req_num, 41);
     EXPECT_EQ(to->frame_key, 42);
     EXPECT_EQ(r.common.mag_num, 43);
@@ -338,7 +338,7 @@ TEST(DumpRing, ControlRingCarriesOneFrame) {
     inst->platform_id = 1;
     std::string& log = capture_log(AE_LOG_INFO);
     ASSERT_EQ(check_dump_buff(inst.get()), 1);
-    const ae_v7_0_dump_buffer& b = inst->v7_0.ctrl_dump;
+    const ae_v7_0_dump_buffer& b = v7_0_state(inst.get())->ctrl_dump;
     ASSERT_NE(b.data, nullptr);
     EXPECT_EQ(b.bytes, 515936u);
     char want[200];
@@ -355,5 +355,5 @@ TEST(DumpRing, ControlRingCarriesOneFrame) {
     memset(&back->hdr, 0, sizeof back->hdr);
     ASSERT_EQ(get_dump_frm(back.get(), AE_DUMP_DATA_SIZE, b.data, 0, get_dump_data_v7_0), 1);
     EXPECT_EQ(memcmp(back.get(), block.get(), sizeof(ae_dump_data)), 0);
-    free(inst->v7_0.ctrl_dump.data);
+    free(v7_0_state(inst.get())->ctrl_dump.data);
 }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "ae_algo_data.h"
 #include "ae_default_tuning_v7_0.h"
 #include "ae_ev_comp_v7_0.h"
+#include "ae_instance_v7_0.h"
 #include "ae_log_capture.h"
 #include "ae_stat_layout.h"
 #include "ae_v7_0_test_util.h"
@@ -54,14 +54,14 @@ struct Stats {
     uint32_t se(uint32_t row, uint32_t col) const { return word(aao, AE_AAO_PLANE_L + index(row, col)); }
     uint32_t bin(uint32_t histogram, uint32_t b) const { return word(aaho, hist_at(histogram) + 4u * b); }
     void attach(ae_algo_data* instance) {
-        instance->v7_0.links.aao_stat = aao.data();
-        instance->v7_0.links.aaho_stat = aaho.data();
+        v7_0_state(instance)->links.aao_stat = aao.data();
+        v7_0_state(instance)->links.aaho_stat = aaho.data();
     }
 };
 
 // The metering window: x start, x end, y start, y end, in blocks.
 void set_window(ae_algo_data* instance, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
-    int32_t* win = instance->v7_0.stat.meter_win;
+    int32_t* win = v7_0_state(instance)->stat.meter_win;
     win[0] = x0;
     win[1] = x1;
     win[2] = y0;
@@ -77,7 +77,7 @@ protected:
         // A tuning record of the instance's own, with the built-in EV-compensation configuration.
         *group = ae_default_group_v7_0;
         instance->group_param = group.get();
-        instance->v7_0.common.evc.ev_base = 10;
+        v7_0_state(instance)->common.evc.ev_base = 10;
     }
     ae_algo_data* instance = nullptr;
     std::unique_ptr<config::ae_group_Param> group = std::make_unique<config::ae_group_Param>();
@@ -102,7 +102,7 @@ TEST_F(AeEvCompV7, RestoresBlocksByTheRowOfTheRestoreFactor) {
         Stats stats(4, 3);
         stats.fill(c.le, c.se);
         stats.attach(instance);
-        instance->v7_0.common.evc.ev_comp_stat = c.ev_comp_stat;
+        v7_0_state(instance)->common.evc.ev_comp_stat = c.ev_comp_stat;
         set_window(instance, 0, 3, 0, 2);
         EXPECT_EQ(restore_ev_stat_v7_0(instance), 1);
         for (uint32_t r = 0; r < 3; ++r) {
@@ -119,7 +119,7 @@ TEST_F(AeEvCompV7, InterpolatesTheTableBetweenItsRows) {
     std::string& log = capture_log(AE_LOG_EV_COMP);
     Stats stats(2, 2);
     stats.attach(instance);
-    instance->v7_0.common.evc.ev_comp_stat = 1500;
+    v7_0_state(instance)->common.evc.ev_comp_stat = 1500;
     restore_ev_stat_v7_0(instance);
     EXPECT_EQ(lines_with(log, "[get_ev_lut]"),
               Lines{"[get_ev_lut] ev:362, node:400/800/3200/4095, ratio:100/100/100/100/84\n"});
@@ -136,7 +136,7 @@ TEST_F(AeEvCompV7, LeavesStatisticsWithoutCompensationOrHandling) {
     EXPECT_EQ(lines_of(log), Lines{"[restore_ev_stat_v7_0] skip restore ev stat, ev=0\n"});
     EXPECT_EQ(stats.le(1, 1), 2000u);
 
-    instance->v7_0.common.evc.ev_comp_stat = 1000;
+    v7_0_state(instance)->common.evc.ev_comp_stat = 1000;
     EXPECT_EQ(check_evc_restore_v7_0(instance), 1);
     group->flowft.evc.en = 0;
     EXPECT_EQ(check_evc_restore_v7_0(instance), 0);
@@ -155,7 +155,7 @@ TEST_F(AeEvCompV7, AveragesTheWindowAndRebuildsTheHistograms) {
     stats.set_block(1, 2, 3000, 187);
     stats.put(stats.aaho, hist_at(AE_HIST_WIN_LE) + 4u * 7u, 99);  // a stale bin must go
     stats.attach(instance);
-    ae_v7_0_evc_state& evc = instance->v7_0.common.evc;
+    ae_v7_0_evc_state& evc = v7_0_state(instance)->common.evc;
     evc.ev_comp_stat = 1000;
     set_window(instance, 2, 5, 1, 2);
     restore_ev_stat_v7_0(instance);
@@ -184,7 +184,7 @@ TEST_F(AeEvCompV7, EmptyWindowAndSaturatedBlocks) {
     Stats stats(4, 4);
     stats.fill(4095, 400);
     stats.attach(instance);
-    ae_v7_0_evc_state& evc = instance->v7_0.common.evc;
+    ae_v7_0_evc_state& evc = v7_0_state(instance)->common.evc;
     evc.ev_comp_stat = -1000;
     set_window(instance, 3, 1, 0, 3);
     restore_ev_stat_v7_0(instance);
@@ -200,11 +200,11 @@ TEST_F(AeEvCompV7, StaysInsideTheStatisticsWhateverTheyClaim) {
     capture_log(0);
     Stats stats(255, 255);
     stats.attach(instance);
-    instance->v7_0.common.evc.ev_comp_stat = INT32_MIN;
+    v7_0_state(instance)->common.evc.ev_comp_stat = INT32_MIN;
     set_window(instance, -5, 400, -5, 400);
     EXPECT_EQ(restore_ev_stat_v7_0(instance), 1);
-    EXPECT_EQ(instance->v7_0.common.evc.hist_total[0], 128 * 128);
-    EXPECT_EQ(instance->v7_0.common.evc.hist_total[1], (96 - 32) * (96 - 32));
+    EXPECT_EQ(v7_0_state(instance)->common.evc.hist_total[0], 128 * 128);
+    EXPECT_EQ(v7_0_state(instance)->common.evc.hist_total[1], (96 - 32) * (96 - 32));
 }
 
 // With the handling switched off the default configuration is written back, switched on; the
@@ -260,15 +260,15 @@ TEST_F(AeEvCompV7, ThresholdsFollowTheCompensation) {
         *group = ae_default_group_v7_0;
         if (c.stable_thd) g_props["vendor.debug.ae.ev.stable.thd"] = c.stable_thd;
         else g_props.erase("vendor.debug.ae.ev.stable.thd");
-        instance->v7_0.common.evc.ev_comp = c.ev_comp;
+        v7_0_state(instance)->common.evc.ev_comp = c.ev_comp;
         log.clear();
         get_ev_cfg(instance);
-        EXPECT_EQ(instance->v7_0.common.evc.in_thd, c.want_in) << c.ev_comp;
-        EXPECT_EQ(instance->v7_0.common.evc.out_thd, c.want_out) << c.ev_comp;
+        EXPECT_EQ(v7_0_state(instance)->common.evc.in_thd, c.want_in) << c.ev_comp;
+        EXPECT_EQ(v7_0_state(instance)->common.evc.out_thd, c.want_out) << c.ev_comp;
     }
     g_props.erase("vendor.debug.ae.ev.stable.thd");
     *group = ae_default_group_v7_0;
-    instance->v7_0.common.evc.ev_comp = 50;
+    v7_0_state(instance)->common.evc.ev_comp = 50;
     log.clear();
     get_ev_cfg(instance);
     EXPECT_EQ(lines_with(log, "[get_ev_stable_thd]"),
@@ -279,7 +279,7 @@ TEST_F(AeEvCompV7, ThresholdsFollowTheCompensation) {
 // compensation; converting back with an unchanged compensation gives ev_ext back.
 TEST_F(AeEvCompV7, ConvertsBetweenTheTwoFormsOfTheEvIndexes) {
     std::string& log = capture_log(AE_LOG_EV_COMP);
-    ae_v7_0_evc_state& evc = instance->v7_0.common.evc;
+    ae_v7_0_evc_state& evc = v7_0_state(instance)->common.evc;
     evc.cur.ev_ext = 3000;
     evc.ev_comp = 700;
     rev_ev_comp_v7_0(instance);
@@ -304,10 +304,10 @@ TEST_F(AeEvCompV7, ConvertsBetweenTheTwoFormsOfTheEvIndexes) {
 TEST_F(AeEvCompV7, CompensationGainAppliesAboveOneTimes) {
     capture_log(0);
     uint32_t isp = 4096;
-    instance->v7_0.common.evc.gain = 1024;
+    v7_0_state(instance)->common.evc.gain = 1024;
     get_ev_comp_gain_v7_0(instance, &isp);
     EXPECT_EQ(isp, 4096u);
-    instance->v7_0.common.evc.gain = 1536;
+    v7_0_state(instance)->common.evc.gain = 1536;
     get_ev_comp_gain_v7_0(instance, &isp);
     EXPECT_EQ(isp, 6144u);
 }

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "ae_algo_data.h"
 #include "ae_ext_v7_0.h"
+#include "ae_instance_v7_0.h"
 #include "ae_log_capture.h"
 #include "ae_pipe_info_v7_0.h"
 
@@ -47,7 +47,7 @@ TEST(AePipeInfo, ExposureRatioOfResultAndStatistics) {
     };
     for (const auto& c : cases) {
         ScopedInstance instance;
-        ae_v7_0_flow_body& f = instance.p->v7_0.flow.body;
+        ae_v7_0_flow_body& f = v7_0_state(instance.p)->flow.body;
         f.result.exp_cnt = c.result_cnt;
         const int r = c.result_cnt < 2 ? AE_EXP_IDX_NE : AE_EXP_IDX_SE;
         f.result.entry[r].exp = {1, 0, c.result_exp, 0, c.result_afe, 5000, 200, 0, 100};

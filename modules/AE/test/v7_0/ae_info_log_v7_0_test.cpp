@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "ae_algo_data.h"
 #include "ae_db_param_v7_0.h"
 #include "ae_info_log_v7_0.h"
+#include "ae_instance_v7_0.h"
 #include "ae_log_capture.h"
 #include "ae_v7_0_test_util.h"
 
@@ -67,13 +67,13 @@ TEST_F(AeInfoLogV7, AlgoLineShowsValidExposuresUnderItsOwnHead) {
     log.clear();
     instance->req_num = 41;
     instance->frame_key = 40;
-    ae_v7_0_flow_body& body = instance->v7_0.flow.body;
+    ae_v7_0_flow_body& body = v7_0_state(instance)->flow.body;
     body.stat_exp.entry[AE_EXP_IDX_NE].exp = {1, 6000, 20000000, 0, 2048, 4096, 100, 400, 100};
     body.stat_exp.ratio.entry[0] = {1, 1000, 1024, {}};
     body.stat_exp.ratio.entry[1] = {0, 2000, 1024, {}};
     body.result.entry[AE_EXP_IDX_NE].exp = {1, 6100, 10000000, 0, 4096, 4096, 100, 800, 100};
     body.result.entry[AE_EXP_IDX_LE].exp.valid = 2;  // only 1 counts as valid
-    instance->v7_0.common.evc.cur.ev_idx = 6100;
+    v7_0_state(instance)->common.evc.cur.ev_idx = 6100;
     print_ae_algo_info(instance);
     const std::string line = algo_line(log);
     EXPECT_EQ(line.rfind("[AE_ALGO][12]ver:6101,req:41,key:40,cwv:0/0/0/0,", 0), 0u) << line;
@@ -125,7 +125,7 @@ TEST_F(AeInfoLogV7, CatLinesForTheAutoTestTool) {
     EXPECT_EQ(lines_with(log, "[CAT][AE]sensor_index:12 ").size(), 4u);
 
     log.clear();
-    ae_v7_0_state& s = instance->v7_0;
+    ae_v7_0_state& s = *v7_0_state(instance);
     s.common.vsync.cal = 1;
     s.common.delay = 2;
     s.meter.scene_prob[0] = 10;

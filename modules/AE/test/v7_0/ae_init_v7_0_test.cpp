@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "ae_algo_data.h"
 #include "ae_cam_debug_v7_0.h"
 #include "ae_db_fixture.h"
 #include "ae_db_param_v7_0.h"
 #include "ae_default_tuning_v7_0.h"
 #include "ae_init_items.h"
 #include "ae_init_v7_0.h"
+#include "ae_instance_v7_0.h"
 #include "ae_log2_table.h"
 #include "ae_log_capture.h"
 #include "ae_tuning_check_v7_0.h"
@@ -99,7 +99,7 @@ TEST_F(AeInitV7, ItemsOverSeveralCallsThenPartialOrFullInit) {
     log.clear();
     EXPECT_EQ(InitCall().with_key().run(instance), 1);
     EXPECT_EQ(lines_with(log, "[ae_algo_init]"), Lines{"[ae_algo_init][12] AE partial init, version:22142001, base:6101\n"});
-    EXPECT_EQ(instance->v7_0.init_items, 0u);
+    EXPECT_EQ(v7_0_state(instance)->init_items, 0u);
 
     // All three in one call with a non-zero init word: full init, the callbacks not needed.
     log.clear();
@@ -200,8 +200,8 @@ TEST_F(AeInitV7, StatItemAfterKeyWipesKeyAndAnchorsButKeepsTuning) {
     capture_log(0);
     ae_algo_data* instance = ae_v7_0_test::new_instance(12);
     InitCall().with_key().with_exp(0, 0).with_stat(1).run(instance);
-    EXPECT_EQ(instance->v7_0.flow.key[0], 0);
-    EXPECT_EQ(instance->v7_0.flow.body.anchors.anchor_cnt, 0u);
+    EXPECT_EQ(v7_0_state(instance)->flow.key[0], 0);
+    EXPECT_EQ(v7_0_state(instance)->flow.body.anchors.anchor_cnt, 0u);
     EXPECT_EQ(instance->group_param, &ae_default_group_v7_0);
     EXPECT_EQ(instance->grouppline_param, &ae_default_pline_v7_0);
 }
@@ -216,7 +216,7 @@ TEST_F(AeInitV7, IdAboveNineRunsOnBuiltInTuning) {
               ae_v7_0_test::built_in_init_lines(12));
     EXPECT_EQ(instance->db_handle, nullptr);
     EXPECT_EQ(has_db_param_v7_0(instance), 1);
-    const ae_pline_anchor_table& anchors = instance->v7_0.flow.body.anchors;
+    const ae_pline_anchor_table& anchors = v7_0_state(instance)->flow.body.anchors;
     ASSERT_EQ(anchors.anchor_cnt, 10u);
     EXPECT_EQ(anchors.anchor[0].exp_min, 43000u);
     EXPECT_EQ(anchors.anchor[9].exp_max, 58823000u);
@@ -230,7 +230,7 @@ TEST_F(AeInitV7, CompletedInitSetsEvPairsRatiosAndBookkeeping) {
     std::string& log = capture_log(AE_LOG_INFO);
     ae_algo_data* instance = ae_v7_0_test::new_instance(12);
     InitCall().with_stat(1).with_exp(3000, -500, 800).with_key().run(instance);
-    const ae_v7_0_common_state& c = instance->v7_0.common;
+    const ae_v7_0_common_state& c = v7_0_state(instance)->common;
     EXPECT_EQ(lines_with(log, "[ae_algo_init][12] ev_idx"),
               Lines{"[ae_algo_init][12] ev_idx:3000, ev_comp:-500, exp:10000000/2048/4096/200/100, "
                     "hdr_ratio:1000/1000/1000/1000\n"});
@@ -243,9 +243,9 @@ TEST_F(AeInitV7, CompletedInitSetsEvPairsRatiosAndBookkeeping) {
     EXPECT_EQ(c.stat_key, INT_MIN);
     EXPECT_EQ(c.face_info_pending, 1);
     EXPECT_EQ(c.highlight_gain, 1024u);
-    EXPECT_EQ(instance->v7_0.flow.body.queue.node[19].frame, INT_MIN);
-    EXPECT_EQ(instance->v7_0.face_track.fd_state, 3);
-    EXPECT_EQ(instance->v7_0.face_track.track_id, -1);
+    EXPECT_EQ(v7_0_state(instance)->flow.body.queue.node[19].frame, INT_MIN);
+    EXPECT_EQ(v7_0_state(instance)->face_track.fd_state, 3);
+    EXPECT_EQ(v7_0_state(instance)->face_track.track_id, -1);
     EXPECT_EQ(instance->log2_table, ae_get_log2_table());
 
     InitCall().with_exp(0, 0, 1800).run(instance);
@@ -282,9 +282,9 @@ TEST_F(AeInitV7, RealDatabaseLoadsRecordsAndLogsTheirVersions) {
     EXPECT_EQ(instance->group_param->flow.ver[0], 111);
     EXPECT_EQ(instance->grouppline_param->pline.ev_ext, 1000);
     // The compensation is on: the extension adds one anchor at the dark end.
-    EXPECT_EQ(instance->v7_0.flow.body.anchors.anchor_cnt, 4u);
+    EXPECT_EQ(v7_0_state(instance)->flow.body.anchors.anchor_cnt, 4u);
 
-    const ae_v7_0_face_track_state& face = instance->v7_0.face_track;
+    const ae_v7_0_face_track_state& face = v7_0_state(instance)->face_track;
     EXPECT_EQ(face.face_en, 1);
     EXPECT_EQ(face.contrast_link_en, 1);
     EXPECT_EQ(face.fd_rbcnt_th, 7);
@@ -292,12 +292,12 @@ TEST_F(AeInitV7, RealDatabaseLoadsRecordsAndLogsTheirVersions) {
     EXPECT_EQ(face.trust_cnt, 10);  // full init: no face, so the trust count of that state
     EXPECT_EQ(face.ot_timeout_lock, 11);
     EXPECT_EQ(face.lock_max_cnt, 12);
-    EXPECT_EQ(instance->v7_0.meter.base_target, 512);
+    EXPECT_EQ(v7_0_state(instance)->meter.base_target, 512);
 
     // A partial init after item 0 leaves the face state cleared, face state 0: the other count.
     InitCall().with_stat(0).with_exp(0, 0).with_key().run(instance);
-    EXPECT_EQ(instance->v7_0.face_track.trust_cnt, 9);
-    EXPECT_EQ(instance->v7_0.flow.body.anchors.anchor_cnt, 3u);
+    EXPECT_EQ(v7_0_state(instance)->face_track.trust_cnt, 9);
+    EXPECT_EQ(v7_0_state(instance)->flow.body.anchors.anchor_cnt, 3u);
 }
 
 // The handle of an id outlives its instances: the next instance of the id reuses it and only
@@ -332,11 +332,11 @@ TEST_F(AeInitV7, NextInstanceOfAnIdReusesTheHandle) {
 TEST_F(AeInitV7, ResetFreesDumpBuffers) {
     capture_log(0);
     ae_algo_data* instance = ae_v7_0_test::new_instance(12);
-    instance->v7_0.main_dump = {300, 64, malloc(64)};
-    instance->v7_0.ctrl_dump = {1, 32, malloc(32)};
+    v7_0_state(instance)->main_dump = {300, 64, malloc(64)};
+    v7_0_state(instance)->ctrl_dump = {1, 32, malloc(32)};
     EXPECT_EQ(ae_algo_reset_v7_0(instance), 1);
-    EXPECT_EQ(instance->v7_0.main_dump.data, nullptr);
-    EXPECT_EQ(instance->v7_0.ctrl_dump.bytes, 0u);
+    EXPECT_EQ(v7_0_state(instance)->main_dump.data, nullptr);
+    EXPECT_EQ(v7_0_state(instance)->ctrl_dump.bytes, 0u);
 }
 
 // A load that leaves the records unset (here: an unchanged key, which writes no record, after
@@ -354,7 +354,7 @@ TEST_F(AeInitV7, ReadersFallBackToBuiltInTuningWhileNoRecordIsHeld) {
     instance->grouppline_param = nullptr;
 
     log.clear();
-    load_db_param(instance, instance->v7_0.flow.key);
+    load_db_param(instance, v7_0_state(instance)->flow.key);
     char failed[160];
     snprintf(failed, sizeof failed, "[load_db_param] load param failed, handle:0x%08x, key:(1/1/0/1/1/1/1/1/1/1/1/1)\n",
              static_cast<uint32_t>(reinterpret_cast<uintptr_t>(instance->db_handle)));
@@ -364,9 +364,9 @@ TEST_F(AeInitV7, ReadersFallBackToBuiltInTuningWhileNoRecordIsHeld) {
     EXPECT_EQ(ae_tuning_pline_v7_0(instance), &ae_default_pline_v7_0);
 
     log.clear();
-    load_db_pline(instance, &instance->v7_0.flow.body.anchors);
+    load_db_pline(instance, &v7_0_state(instance)->flow.body.anchors);
     print_nvram_param_v7_0(instance);
-    EXPECT_EQ(instance->v7_0.flow.body.anchors.anchor_cnt, 10u);
+    EXPECT_EQ(v7_0_state(instance)->flow.body.anchors.anchor_cnt, 10u);
     EXPECT_EQ(lines_of(log),
               (Lines{"[load_db_pline] warning, pline/prior para mismatch, cnt:10/0\n",
                      ae_v7_0_test::built_in_versions_line(4),

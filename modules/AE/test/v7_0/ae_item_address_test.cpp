@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "ae_algo_data.h"
 #include "ae_ctrl_v7_0.h"
+#include "ae_instance_v7_0.h"
 #include "ae_item_rule_v7_0.h"
 
 namespace {
@@ -34,9 +34,9 @@ struct TableKind {
 };
 
 const TableKind kTableKinds[] = {
-    {"scene (sa)", 32, 4, 8, take_sa_record_v7_0, [](const ae_algo_data* d) -> const uint8_t* { return d->v7_0.aisa.table; }},
+    {"scene (sa)", 32, 4, 8, take_sa_record_v7_0, [](const ae_algo_data* d) -> const uint8_t* { return v7_0_state(d)->aisa.table; }},
     {"face (fa)", AE_ITEM_RECORD_MAX, 2064, 2072, take_fa_record_v7_0,
-     [](const ae_algo_data* d) -> const uint8_t* { return d->v7_0.ctrl.fa_table; }},
+     [](const ae_algo_data* d) -> const uint8_t* { return v7_0_state(d)->ctrl.fa_table; }},
 };
 
 // Every declared size from none to one past the pointer's end: the table is taken only when the
@@ -55,8 +55,8 @@ TEST(ItemAddressRule, TableRecordsTakeTheTableOnlyThroughAWholePointer) {
         ScopedInstance instance;
         for (size_t size = 0; size <= whole + 1; ++size) {
             SCOPED_TRACE(std::string(kind.name) + ", item size " + std::to_string(size));
-            memset(instance.p->v7_0.aisa.table, 0xEE, sizeof instance.p->v7_0.aisa.table);
-            memset(instance.p->v7_0.ctrl.fa_table, 0xEE, sizeof instance.p->v7_0.ctrl.fa_table);
+            memset(v7_0_state(instance.p)->aisa.table, 0xEE, sizeof v7_0_state(instance.p)->aisa.table);
+            memset(v7_0_state(instance.p)->ctrl.fa_table, 0xEE, sizeof v7_0_state(instance.p)->ctrl.fa_table);
             ae_algo_item item = {0, static_cast<uint32_t>(size), host.data()};
             ae_item_record record;
             ae_read_item(&record, kind.record_size, item);

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "ae_algo_data.h"
+#include "ae_instance_v7_0.h"
 #include "ae_log2_table.h"
 #include "ae_param_Records.h"
 #include "ae_stat_layout.h"
@@ -24,7 +24,7 @@ struct MeterInstance {
         d->log2_table = ae_log2_table;
         d->group_param = tuning.get();
         d->grouppline_param = pline_tuning.get();
-        ae_v7_0_state& s = d->v7_0;
+        ae_v7_0_state& s = *v7_0_state(d);
         s.common.evc.ev_base = 10;
         s.common.stat_key = INT32_MIN;
         s.flow.body.pline.ev_max = 20000;
@@ -34,7 +34,7 @@ struct MeterInstance {
     MeterInstance(const MeterInstance&) = delete;
     MeterInstance& operator=(const MeterInstance&) = delete;
 
-    ae_v7_0_state& s() { return d->v7_0; }
+    ae_v7_0_state& s() { return *v7_0_state(d); }
     config::ae_group_Param& t() { return *tuning; }
 };
 

@@ -2,8 +2,8 @@
 
 #include <stdio.h>
 
-#include "ae_algo_data.h"
 #include "ae_hdr_seam.h"
+#include "ae_instance_v7_0.h"
 #include "ae_smooth_seam.h"
 #include "ae_target_seam.h"
 
@@ -22,7 +22,7 @@ void cal_target_probs(ae_algo_data*) { note("cal_target_probs"); }
 
 void get_ae_target_v7_0(ae_algo_data* instance) {
     note("get_ae_target_v7_0");
-    instance->v7_0.nb.target.cwr = seam_recorder().target_cwr;
+    v7_0_state(instance)->nb.target.cwr = seam_recorder().target_cwr;
 }
 
 void als_flk_detect_ctrl_v7_0(ae_algo_data*) { note("als_flk_detect_ctrl_v7_0"); }
@@ -76,7 +76,7 @@ void get_ae_smooth_idx_v7_0(ae_algo_data* instance, const uint32_t* cwv, const u
     char text[96];
     snprintf(text, sizeof text, "get_ae_smooth_idx_v7_0(%u,%u,%d)", *cwv, *cwr, n);
     note(text);
-    instance->v7_0.common.evc.cur.ev_idx += seam_recorder().smooth_step;
+    v7_0_state(instance)->common.evc.cur.ev_idx += seam_recorder().smooth_step;
 }
 
 void process_mshot_v7_0(ae_exp_setting_info*, void*, uint32_t, const ae_hdr_Param*, const ae_mshot_Param*,

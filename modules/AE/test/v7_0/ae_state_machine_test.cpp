@@ -10,6 +10,7 @@
 #include "ae_default_tuning_v7_0.h"
 #include "ae_handle_ae_v7_0.h"
 #include "ae_hdr_seam.h"
+#include "ae_instance_v7_0.h"
 #include "ae_log_capture.h"
 #include "ae_meter_fixture.h"
 #include "ae_result_queue_v7_0.h"
@@ -22,7 +23,7 @@
 // face target would, moves the flash LCE pair.
 void process_ae_perframe_v7_s(ae_algo_data* instance) {
     seam_recorder().calls.push_back("process_ae_perframe_v7_s");
-    for (int32_t& lce : instance->v7_0.face_track.flash_lce) lce += 100;
+    for (int32_t& lce : v7_0_state(instance)->face_track.flash_lce) lce += 100;
 }
 
 namespace {
