@@ -9,7 +9,6 @@
 #include "ae_log2_table.h"
 #include "ae_log_capture.h"
 #include "ae_math.h"
-#include "ae_text_args.h"
 
 // The rounding of the fixed-point interpolation is a contract: small y values keep 8 fraction bits
 // (25/100 of 0..10 is 3, not 2), the half divisor is added before a truncating division even for a
@@ -240,29 +239,4 @@ TEST(AreaTransforms, ToAaoGrid) {
     EXPECT_EQ(out.x_end, 119);
     EXPECT_EQ(out.y_start, 43);  // 45 above the end 44: the end minus one
     EXPECT_EQ(out.y_end, 44);
-}
-
-TEST(TextArgs, SplitAndFind) {
-    char text[] = ",,a,bb;;c,";
-    char* tokens[8] = {};
-    int32_t count = -7;
-    split_string(text, ",;", tokens, &count);
-    ASSERT_EQ(count, 3);
-    EXPECT_STREQ(tokens[0], "a");
-    EXPECT_STREQ(tokens[1], "bb");
-    EXPECT_STREQ(tokens[2], "c");
-    char empty[] = "";
-    count = -7;
-    split_string(empty, ",", tokens, &count);
-    split_string(text, "", tokens, &count);
-    split_string(nullptr, ",", tokens, &count);
-    EXPECT_EQ(count, -7);
-
-    char prog[] = "replay", opt[] = "-i", other[] = "x";
-    char* argv[] = {opt, other, opt, nullptr, opt};
-    EXPECT_EQ(find_string_arg(5, argv, "-i"), 4);
-    EXPECT_EQ(find_string_arg(4, argv, "-i"), 2);
-    EXPECT_EQ(find_string_arg(1, argv, "-i"), -1);  // entry 0 is the program name
-    char* argv2[] = {prog, other};
-    EXPECT_EQ(find_string_arg(2, argv2, "-I"), -1);
 }

@@ -2,14 +2,11 @@
 
 #include <string.h>
 
-#include <memory>
 #include <string>
 
-#include "ae_algo_data.h"
 #include "ae_exp_log_v7_0.h"
 #include "ae_log_capture.h"
 #include "ae_ratio_v7_0.h"
-#include "ae_tuning_check_v7_0.h"
 
 namespace {
 
@@ -190,14 +187,4 @@ TEST(ResultLog, TargetProbabilities) {
     capture_log(~AE_LOG_INFO);
     print_target_prob_v7_0("get_cwr", &prob);
     EXPECT_EQ(captured_log(), "");
-}
-
-TEST(TuningCheck, BothRecordsNeeded) {
-    std::unique_ptr<ae_algo_data> instance(new ae_algo_data());
-    EXPECT_EQ(has_db_param_v7_0(instance.get()), 0);
-    alignas(8) static unsigned char group[8], pline[8];
-    instance->group_param = reinterpret_cast<config::ae_group_Param*>(group);
-    EXPECT_EQ(has_db_param_v7_0(instance.get()), 0);
-    instance->grouppline_param = reinterpret_cast<config::ae_grouppline_Param*>(pline);
-    EXPECT_EQ(has_db_param_v7_0(instance.get()), 1);
 }

@@ -449,3 +449,13 @@ TEST_F(AeInitV7, CameraDebugHandlersRefuseWhatTheyCannotServe) {
     EXPECT_EQ(instance->group_param, &ae_default_group_v7_0);
     accessor_lines.take();
 }
+
+TEST(TuningCheck, BothRecordsNeeded) {
+    std::unique_ptr<ae_algo_data> instance(new ae_algo_data());
+    EXPECT_EQ(has_db_param_v7_0(instance.get()), 0);
+    alignas(8) static unsigned char group[8], pline[8];
+    instance->group_param = reinterpret_cast<config::ae_group_Param*>(group);
+    EXPECT_EQ(has_db_param_v7_0(instance.get()), 0);
+    instance->grouppline_param = reinterpret_cast<config::ae_grouppline_Param*>(pline);
+    EXPECT_EQ(has_db_param_v7_0(instance.get()), 1);
+}
