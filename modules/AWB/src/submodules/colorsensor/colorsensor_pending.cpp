@@ -1,5 +1,6 @@
 // Interim colour-sensor assist until it is built: no reading is ever used, the status stays
 // "disabled" (1) from init on.
+#include "submodules/awb_assist_pending.h"
 #include "submodules/awb_assist_services.h"
 
 namespace {
@@ -7,9 +8,7 @@ constexpr int32_t kBadArgument = 5;
 }
 
 int32_t cs_constr(cs_ast_data* ctx, const cs_ast_config* config, int32_t size) {
-    if (ctx == nullptr || config == nullptr || size > static_cast<int32_t>(sizeof(cs_ast_config))) return kBadArgument;
-    ctx->config = *config;
-    return 0;
+    return awb_pending_constr(ctx, config, size, static_cast<int32_t>(sizeof(cs_ast_config)), kBadArgument);
 }
 
 int32_t cs_init(int32_t sensor, cs_ast_data* ctx) {

@@ -2,6 +2,7 @@
 // light's P3 at 100 with a face probability of 0, and face preference never runs.
 #include <cstring>
 
+#include "submodules/awb_assist_pending.h"
 #include "submodules/awb_assist_services.h"
 
 namespace {
@@ -9,15 +10,10 @@ constexpr int32_t kBadArgument = 4;
 }
 
 int32_t face_constr(face_ast_data* ctx, const face_ast_config* config, int32_t size) {
-    if (ctx == nullptr || config == nullptr || size > static_cast<int32_t>(sizeof(face_ast_config))) return kBadArgument;
-    ctx->config = *config;
-    return 0;
+    return awb_pending_constr(ctx, config, size, static_cast<int32_t>(sizeof(face_ast_config)), kBadArgument);
 }
 
-int32_t face_init(int32_t sensor, face_ast_data* ctx) {
-    if (ctx != nullptr) ctx->sensor = sensor;
-    return 0;
-}
+int32_t face_init(int32_t sensor, face_ast_data* ctx) { return awb_pending_init(sensor, ctx); }
 
 int32_t face_uninit(int32_t, face_ast_data*) { return 0; }
 

@@ -1,5 +1,6 @@
 // Interim panel damping until it is built: no damping ever applies, so the frame keeps the
 // tuning's default smoothing speed.
+#include "submodules/awb_assist_pending.h"
 #include "submodules/awb_assist_services.h"
 
 namespace {
@@ -8,17 +9,10 @@ constexpr int32_t kBadStep = 6;
 }
 
 int32_t pdamp_constr(awb_pdamp_ctx* ctx, const awb_pdamp_config* config, int32_t size) {
-    if (ctx == nullptr || config == nullptr || size > static_cast<int32_t>(sizeof(awb_pdamp_config))) {
-        return kBadArgument;
-    }
-    ctx->config = *config;
-    return 0;
+    return awb_pending_constr(ctx, config, size, static_cast<int32_t>(sizeof(awb_pdamp_config)), kBadArgument);
 }
 
-int32_t pdamp_init(int32_t sensor, awb_pdamp_ctx* ctx) {
-    if (ctx != nullptr) ctx->sensor = sensor;
-    return 0;
-}
+int32_t pdamp_init(int32_t sensor, awb_pdamp_ctx* ctx) { return awb_pending_init(sensor, ctx); }
 
 int32_t pdamp_uninit(int32_t, awb_pdamp_ctx*) { return 0; }
 

@@ -1,15 +1,15 @@
 // Interim preference white balance until it is built: the target gain of a manual mode is the
 // default gain, 1x until a manual mode sets one.
+#include "submodules/awb_assist_pending.h"
 #include "submodules/awb_assist_services.h"
 
 namespace {
 constexpr awb_gain_triple kUnitGain = {512, 512, 512};
 }
 
+// The size check admits up to 376 bytes although the configuration is 16: only its 16 are kept.
 int32_t pwb_constr(awb_pwb_ctx* ctx, const awb_pwb_config* config, int32_t size) {
-    if (ctx == nullptr || config == nullptr || size > 376) return 4;
-    ctx->config = *config;
-    return 0;
+    return awb_pending_constr(ctx, config, size, 376, 4);
 }
 
 int32_t pwb_init(int32_t sensor, awb_pwb_ctx* ctx) {

@@ -2,6 +2,7 @@
 // scene probabilities are 0.
 #include <cstring>
 
+#include "submodules/awb_assist_pending.h"
 #include "submodules/awb_assist_services.h"
 
 namespace {
@@ -9,15 +10,10 @@ constexpr int32_t kBadArgument = 5;
 }
 
 int32_t sa_constr(sunast_data* ctx, const sunast_config* config, int32_t size) {
-    if (ctx == nullptr || config == nullptr || size > static_cast<int32_t>(sizeof(sunast_config))) return kBadArgument;
-    ctx->config = *config;
-    return 0;
+    return awb_pending_constr(ctx, config, size, static_cast<int32_t>(sizeof(sunast_config)), kBadArgument);
 }
 
-int32_t sa_init(int32_t sensor, sunast_data* ctx) {
-    if (ctx != nullptr) ctx->sensor = sensor;
-    return 0;
-}
+int32_t sa_init(int32_t sensor, sunast_data* ctx) { return awb_pending_init(sensor, ctx); }
 
 int32_t sa_uninit(int32_t, sunast_data*) { return 0; }
 
