@@ -51,4 +51,18 @@ enum awb_light_type : int32_t {
 // A light mask gives light j the bit 4j (strobe 0x1, t 0x10, ..., df 0x10000000).
 constexpr uint32_t awb_light_mask_bit(int32_t light) { return 1u << (4 * light); }
 
+// The log table.
+
+// Sub-tables A (log of the axis 4..4096, 256 entries), B (256 log2(j), 256), C (16384 log10(k / 512),
+// 2048) and D (A interpolated at every linear value 0..4095, 4096), in this order.
+constexpr int32_t AWB_LOG_TABLE_A = 0;
+constexpr int32_t AWB_LOG_TABLE_B = 256;
+constexpr int32_t AWB_LOG_TABLE_C = 512;
+constexpr int32_t AWB_LOG_TABLE_D = 2560;
+constexpr int32_t AWB_LOG_TABLE_SIZE = 6656;
+extern const int32_t awb_log_table[AWB_LOG_TABLE_SIZE];
+
+// The log value of the reference level 512; 2 * 1280 enters the gain formulas.
+constexpr int32_t AWB_LOG_REFERENCE = 1280;
+
 #endif  // AWB_TOOLBOX_H
