@@ -158,7 +158,7 @@ void awb_transform_gain_second_matrix(int32_t gr, int32_t gb, awb_gain_triple* o
 // thousandths relative to G.
 void awb_gain_to_hue_saturation(int32_t r, int32_t g, int32_t b, int32_t* hue, int32_t* saturation);
 
-// The log table.
+// The log table and the XY plane.
 
 // Sub-tables A (log of the axis 4..4096, 256 entries), B (256 log2(j), 256), C (16384 log10(k / 512),
 // 2048) and D (A interpolated at every linear value 0..4095, 4096), in this order.
@@ -171,6 +171,114 @@ extern const int32_t awb_log_table[AWB_LOG_TABLE_SIZE];
 
 // The log value of the reference level 512; 2 * 1280 enters the gain formulas.
 constexpr int32_t AWB_LOG_REFERENCE = 1280;
+
+// Sub-table B: round(256 * log2(j)) for j = 0..255 (0 for 0).
+const int32_t* awb_get_log2_table();
+// The log value of a linear value: D(clamp(v, 0, 4095)).
+int32_t awb_log_lookup(int32_t v);
+// The linear value 4..4095 whose log value is w (extrapolated beyond 2048).
+int32_t awb_log_to_linear(int32_t w);
+// XY point of three channel values, scaled so that the largest maps to about 2047.
+void awb_rgb_to_xy(int32_t* x, int32_t* y, int32_t r, int32_t g, int32_t b, int32_t rot_a, int32_t rot_b);
+// XY point of three channel values used as they are.
+void awb_rgb_to_xy_raw(int32_t* x, int32_t* y, int32_t r, int32_t g, int32_t b, int32_t rot_a, int32_t rot_b);
+// XY point of a gain triple; the rotation pair is Q8.
+void awb_gain_to_xy(int32_t* x, int32_t* y, int32_t gain_r, int32_t gain_g, int32_t gain_b, int32_t rot_a,
+                    int32_t rot_b);
+// R and B channel levels (times scale, Q9) of an XY point.
+void awb_xy_to_rgb_ratio(awb_xy_point p, int32_t* r_level, int32_t scale, int32_t* b_level, int32_t rot_a,
+                         int32_t rot_b);
+// The normalised gain triple of an XY point (G = 512).
+void awb_xy_to_gain(awb_xy_point p, awb_gain_triple* out, int32_t rot_a, int32_t rot_b);
+// The XY point of a colour temperature (K) over the five reference gains of the 61-word
+// calibration record (words 35..43, 47..52; rotation pair at 57, 58) and the colour temperatures
+// of the 10-word CCT record (words 0..4), with a sixth knot at 9000 K on the extrapolated gain
+// 2 * G4 - G3.
+void awb_info_convert(int32_t value, awb_xy_point* out, const int32_t* calibrate, const int32_t* cct);
+// 16384 * log10(k / 512), k clamped into 52..2047.
+int32_t awb_log10_lookup(int32_t k);
+// The k in 1..2047 whose log10 value is nearest to w (a tie gives the lower).
+int32_t awb_log10_inverse(int32_t w);
+// 512 * 2^(a / 512) through the log10 sub-table.
+int32_t awb_exp2_q9(int32_t a);
+
+// Classification.
+
+// Light class of a light index: t 0, wf 1, f, cwf and daylight 3, shade 2; any other index 3.
+int32_t awb_get_light_class(int32_t light);
+// The first of boxes 0..6 that holds the point, else 7 when box 7 holds it, else 15.
+int32_t awb_classify_point_box(int32_t x, int32_t y, const awb_box_set* boxes);
+// The same for the XY point of three channel values used as log-table indexes.
+int32_t awb_classify_rgb_box(int32_t r, int32_t g, int32_t b, const awb_box_set* boxes, int32_t rot_a,
+                             int32_t rot_b);
+
+// Light regions: two words this helper does not read, then nine per-light arrays (entries 0..6).
+struct awb_light_region_set {
+    int32_t lead[2];
+    int32_t outer_x_upper[8];
+    int32_t outer_x_lower[8];
+    int32_t outer_y_lower[8];
+    int32_t outer_y_upper[8];
+    int32_t outer_dist_limit[8];
+    int32_t inner_x_upper[8];
+    int32_t inner_x_lower[8];
+    int32_t inner_y_lower[8];
+    int32_t inner_y_upper[8];
+};
+// Per-light weights of a point: 1024 for the light whose inner box holds it (count stays 0), else
+// weights inversely proportional to the city-block distances to the outer boxes, added to count.
+// The caller passes a cleared weights array and count 0; weights[0] is never written.
+void awb_classify_light_region(const awb_light_region_set* regions, awb_xy_point p, int32_t weights[8],
+                               int32_t* count);
+
+// Locus: the reference line through the origin of the log-ratio plane.
+
+struct awb_locus_line {
+    int32_t k0;
+    int32_t k1;
+    int32_t k0_sq;
+    int32_t k1_sq;
+    int32_t k0_k1;
+};
+
+// What the locus functions read of the core: the line, the frame's LV and the working copies of
+// the preference-colour (651 words) and refinement (26 words) tuning records.
+struct awb_locus_context {
+    const awb_locus_line* line;
+    int32_t lv;
+    const int32_t* prefercolor;
+    const int32_t* refinement;
+};
+
+struct awb_locus_point {
+    int32_t u;           // 16384 * log10 of R/G
+    int32_t v;           // the same for B/G
+    int32_t fx;          // foot point on the line
+    int32_t fy;
+    int32_t side;        // 1 on or above the line
+    int32_t allowed;     // allowed distance from the line
+    int32_t dist;        // distance from the line
+    int32_t pos;         // position of the foot point along the line
+    int32_t excess;      // position beyond the class threshold
+    int32_t scale;       // percent looked up for the excess
+    int32_t eff_excess;  // excess after the brightness blend
+    int32_t shift;       // shift along the line
+    int32_t along_r;     // Q9 factors of the shift along the line
+    int32_t along_b;
+    int32_t pull_r;      // Q9 factors that bring the point to the allowed distance
+    int32_t pull_b;
+    int32_t pos_gain_r;
+    int32_t pos_gain_b;
+    int32_t dist_gain_r;
+    int32_t dist_gain_b;
+    int32_t out_r;       // resulting Q9 factors of the R and B gains
+    int32_t out_b;
+};
+
+// Projects a colour (channel values or sums) onto the locus line; returns its position pos.
+int32_t awb_project_to_locus(const awb_locus_context* ctx, awb_locus_point* point, int32_t r, int32_t g, int32_t b);
+// Completes the point with the gain factors of a light class 0..2; a class above 2 does nothing.
+void awb_adjust_gain_by_locus_distance(const awb_locus_context* ctx, int32_t light_class, awb_locus_point* point);
 
 // The empty placeholder where a lock would guard the statistic buffers, the debug-block refresh
 // and the API-dump records: the library takes no lock.

@@ -58,6 +58,7 @@ TEST(AwbLogTable, SubTableDInterpolatesA) {
     EXPECT_EQ(C[0], -44389);
     EXPECT_EQ(C[512], 0);
     EXPECT_EQ(C[2047], 9861);
+    EXPECT_EQ(awb_get_log2_table(), B);
 }
 
 }  // namespace
