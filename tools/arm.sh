@@ -2,7 +2,8 @@
 # Builds and tests for the production targets under qemu-user:
 #   arm64 (aarch64-linux-gnu): every library and test program;
 #   armhf (arm-linux-gnueabihf): the 32-bit build, where the pipe library ships: every library is
-#   built, and every test runs but libmerrow's own (a 64-bit library; label merrow64).
+#   built, and every test runs but libmerrow's and libtindle's own (64-bit libraries; labels
+#   merrow64, tindle64).
 # Installs the cross packages when missing (idempotent). Usage: tools/arm.sh [arm64|armhf|all]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,7 +38,7 @@ leg() {  # leg <name> <triple> [ctest args...]
 }
 case "$legs" in
   arm64) leg arm64 aarch64-linux-gnu ;;
-  armhf) leg armhf arm-linux-gnueabihf -LE merrow64 ;;
-  all) leg arm64 aarch64-linux-gnu; leg armhf arm-linux-gnueabihf -LE merrow64 ;;
+  armhf) leg armhf arm-linux-gnueabihf -LE 'merrow64|tindle64' ;;
+  all) leg arm64 aarch64-linux-gnu; leg armhf arm-linux-gnueabihf -LE 'merrow64|tindle64' ;;
   *) echo "usage: $0 [arm64|armhf|all]" >&2; exit 2 ;;
 esac

@@ -1,0 +1,109 @@
+// Records of the statistic adaptor that live in the core context. Types only: fixed-width
+// records, so that the base can hold them without calling the adaptor.
+#ifndef AWB_HW_ADAPT_TYPES_H
+#define AWB_HW_ADAPT_TYPES_H
+
+#include <cstdint>
+
+#include "tindle.h"
+
+// Platform id and loggers of the adaptor (24 bytes).
+struct awb_hw_adapt_print {
+    int32_t platform;  // statistic platform id 1..7
+    awb_log_flag_func log;
+    awb_log_func err_log;
+};
+
+// Statistic configuration (17 words): vgamma, count threshold, illuminant calibration, pre-gains.
+struct awb_stat_config {
+    int32_t vgamma_enable;
+    int32_t count_threshold_enable;
+    int32_t count_threshold;  // 1/256 of the block's pixel count; negative: no threshold
+    int32_t hw_3ill;
+    int32_t num_3ill;
+    int32_t apply_pregain;    // low byte
+    int32_t pregain[3];       // R, G, B, Q9
+    int32_t cal_gain_a[3];    // Q9
+    int32_t cal_gain_b[3];    // Q9
+    int32_t mask_a;           // upper 16 bits: light-source codes of set A
+    int32_t mask_b;           // lower 16 bits: light-source codes of set B
+};
+static_assert(sizeof(awb_stat_config) == 68, "the configuration is handed on as 68 bytes");
+
+// Statistic layout (54 words): rotation pair, light-source boxes and the block grid.
+struct awb_stat_layout {
+    int32_t word[54];
+};
+static_assert(sizeof(awb_stat_layout) == 216, "the layout is handed on as 216 bytes");
+
+// A new AAO statistic.
+struct awb_aao_request {
+    int32_t log_gate;
+    int32_t multi_exposure;
+    const void* aao;
+    int32_t row_pitch;
+    int32_t size;
+    int32_t hdr_ratio;  // 100 = 1x
+    int32_t hdr_mode;   // 0 and 8: no HDR
+};
+static_assert(sizeof(void*) != 8 || sizeof(awb_aao_request) == 32, "the AAO request is 32 bytes");
+
+// The HLS-to-algorithm conversion.
+struct awb_hls_request {
+    int32_t log_gate;
+    int32_t vgamma_debug_enable;
+    int32_t result_flags;  // bit 0 single-exposure HLS, bit 1 multi-exposure HLS
+    int32_t sw_3ill;
+    int32_t high_bit;      // 1: values carry 18 bits
+    int32_t calibration;
+    const void* hls;
+    int32_t size[2];
+    int32_t vgamma_tp;
+    int32_t reserved_44;
+    int32_t vgamma_ct;
+    int32_t reserved_52;
+};
+static_assert(sizeof(void*) != 8 || sizeof(awb_hls_request) == 56, "the HLS request is 56 bytes");
+
+// The HLS buffer that a parser writes.
+struct awb_hls_desc {
+    int32_t flags;  // bit 0 single, bit 1 multi exposure
+    void* hls;
+    int32_t size[2];
+};
+static_assert(sizeof(void*) != 8 || sizeof(awb_hls_desc) == 24, "the HLS descriptor is 24 bytes");
+
+// The algorithm-statistic buffers that the conversion writes.
+struct awb_algo_stat_desc {
+    int32_t flags;  // bit 3: conversion requested
+    void* le;
+    void* unused;
+    void* se;
+    intptr_t last;  // callers set 0
+};
+static_assert(sizeof(void*) != 8 || sizeof(awb_algo_stat_desc) == 40, "the algorithm descriptor is 40 bytes");
+
+// Results of the last parse (90 words).
+struct awb_parse_result {
+    int32_t kind;  // 0 not parsed, 1 single-exposure HLS, 2 multi-exposure HLS
+    int32_t word[89];
+};
+static_assert(sizeof(awb_parse_result) == 360, "the parse result is 360 bytes");
+
+struct awb_hw_adapt_ctx {
+    int32_t sensor;
+    awb_log_flag_func log;
+    awb_log_func err_log;
+    int32_t platform;
+    awb_stat_config config;
+    awb_stat_layout layout;
+    void* local_buf;          // the adaptor's own HLS buffer
+    int32_t local_buf_size[2];
+    awb_aao_request aao_req;
+    awb_hls_request hls_req;
+    awb_parse_result result;
+    awb_hls_desc hls_desc;
+    awb_algo_stat_desc algo_desc;
+};
+
+#endif  // AWB_HW_ADAPT_TYPES_H
