@@ -54,14 +54,9 @@ struct AeModule {
     static int32_t changed(Handle* h) { return ae_db_isParamIDChanged(h); }
     static Out* handOut(Out& out) { return &out; }
 
-    static constexpr const char* kName = "ae_db_DBHandle";
-    static constexpr const char* kPrefix = "ae_db_";
-    static constexpr const char* kSource = "modules/DBAccessor/src/auto/ae/ae_db_DBHandle";
-    static constexpr const char* kSubmoduleCount = "ae_kNumOfSubmoduleIndex";
+    static constexpr const char* kModule = "ae";  // names its handle, tables and source
     static constexpr int32_t kNumOfSubmoduleIndex = 16;
     static constexpr const char* kSuffix = "AE";
-    static constexpr const char* kParamMap = "ae_ParamMap";
-    static constexpr const char* kCreator = "ae_ParamMapCreator";
     static std::vector<KeyTable> keyTables() {
         return {{"db_Sensor", dbKeyType_Sensor},
                 {"db_App", dbKeyType_App},
@@ -96,14 +91,9 @@ struct AwbModule {
     static int32_t changed(Handle* h) { return awb_db_compareParamID(h); }
     static Out* handOut(Out& out) { return &out; }
 
-    static constexpr const char* kName = "awb_db_DBHandle";
-    static constexpr const char* kPrefix = "awb_db_";
-    static constexpr const char* kSource = "modules/DBAccessor/src/auto/awb/awb_db_DBHandle";
-    static constexpr const char* kSubmoduleCount = "awb_kNumOfSubmoduleIndex";
+    static constexpr const char* kModule = "awb";  // names its handle, tables and source
     static constexpr int32_t kNumOfSubmoduleIndex = 65;
     static constexpr const char* kSuffix = "AWB";
-    static constexpr const char* kParamMap = "awb_ParamMap";
-    static constexpr const char* kCreator = "awb_ParamMapCreator";
     static std::vector<KeyTable> keyTables() {
         return {{"db_Custom", dbKeyType_Custom},
                 {"db_Project", dbKeyType_Project},
@@ -140,14 +130,9 @@ struct AfModule {
     static int32_t changed(Handle* h) { return af_db_isParamIDChanged(h); }
     static config::af_group_Param** handOut(Out& out) { return &out.group; }
 
-    static constexpr const char* kName = "af_db_DBHandle";
-    static constexpr const char* kPrefix = "af_db_";
-    static constexpr const char* kSource = "modules/DBAccessor/src/auto/af/af_db_DBHandle";
-    static constexpr const char* kSubmoduleCount = "af_kNumOfSubmoduleIndex";
+    static constexpr const char* kModule = "af";  // names its handle, tables and source
     static constexpr int32_t kNumOfSubmoduleIndex = 22;
     static constexpr const char* kSuffix = "AF";
-    static constexpr const char* kParamMap = "af_ParamMap";
-    static constexpr const char* kCreator = "af_ParamMapCreator";
     static std::vector<KeyTable> keyTables() {
         return {{"db_Custom", dbKeyType_Custom},   {"db_Project", dbKeyType_Project},
                 {"db_Sensor", dbKeyType_Sensor},   {"db_Action", dbKeyType_Action},
@@ -164,13 +149,23 @@ struct AfModule {
     static int line(const std::string& operation, const std::string& condition);
 };
 
-// {operation, condition} to the number the auto-exposure and white-balance lines print.
+// The number a precondition line prints: {operation, condition (null: any), line}.
+struct CheckLine {
+    const char* operation;
+    const char* condition;
+    int line;
+};
+template <size_t N>
+int lineIn(const CheckLine (&lines)[N], const std::string& operation, const std::string& condition) {
+    for (const CheckLine& entry : lines) {
+        if (operation == entry.operation && (!entry.condition || condition == entry.condition)) return entry.line;
+    }
+    return -1;
+}
+
+// The auto-exposure and white-balance numbers.
 int AeModule::line(const std::string& operation, const std::string& condition) {
-    static const struct {
-        const char* operation;
-        const char* condition;  // null: any
-        int line;
-    } kLines[] = {
+    static const CheckLine kLines[] = {
         {"allocateDBHandleFromConfig", "!handlePtr || *handlePtr || !dbHandleConfig", 261},
         {"allocateDBHandleFromConfig", "!share_exists(dbPathMap.c_str())", 275},
         {"allocateDBHandleFromConfig", "!share_exists(dbPathParam.c_str())", 280},
@@ -185,18 +180,11 @@ int AeModule::line(const std::string& operation, const std::string& condition) {
         {"setCacheSizeParamMapCreator", nullptr, 695}, {"clearCacheParamAll", nullptr, 702},
         {"clearCacheParamMapCreator", nullptr, 713}, {"clearCache", nullptr, 721}, {"clearCacheParam", nullptr, 738},
     };
-    for (const auto& entry : kLines) {
-        if (operation == entry.operation && (!entry.condition || condition == entry.condition)) return entry.line;
-    }
-    return -1;
+    return lineIn(kLines, operation, condition);
 }
 
 int AfModule::line(const std::string& operation, const std::string& condition) {
-    static const struct {
-        const char* operation;
-        const char* condition;
-        int line;
-    } kLines[] = {
+    static const CheckLine kLines[] = {
         {"allocateDBHandleFromConfig", "!handlePtr || *handlePtr || !dbHandleConfig", 89},
         {"allocateDBHandleFromConfig", "!share_exists(dbPathMap.c_str())", 100},
         {"allocateDBHandleFromConfig", "!share_exists(dbPathParam.c_str())", 109},
@@ -210,10 +198,18 @@ int AfModule::line(const std::string& operation, const std::string& condition) {
         {"loadAllDataMap", nullptr, 826}, {"loadAllDataParam", nullptr, 844},
         {"getSubmoduleInfo", "infos.size() != af_kNumOfSubmoduleIndex", 955}, {"getSubmoduleInfo", nullptr, 951},
     };
-    for (const auto& entry : kLines) {
-        if (operation == entry.operation && (!entry.condition || condition == entry.condition)) return entry.line;
-    }
-    return -1;
+    return lineIn(kLines, operation, condition);
+}
+
+// The names a module's handle, tables and lines carry: "ae" gives "ae_db_DBHandle",
+// "ae_ParamMap", "modules/DBAccessor/src/auto/ae/ae_db_DBHandle" ...
+template <class M>
+std::string named(const char* rest) {
+    return std::string(M::kModule) + rest;
+}
+template <class M>
+std::string sourceName() {
+    return "modules/DBAccessor/src/auto/" + named<M>("/") + named<M>("_db_DBHandle");
 }
 
 // ---- keys, ids and records ----
@@ -276,8 +272,8 @@ cam3a_test::MapLayout layout() {
         l.keyColumns.push_back(std::string(t.table) + "ID" + M::kSuffix);
     }
     l.suffix = M::kSuffix;
-    l.paramMap = M::kParamMap;
-    l.creator = M::kCreator;
+    l.paramMap = named<M>("_ParamMap");
+    l.creator = named<M>("_ParamMapCreator");
     l.idColumns = M::idColumns();
     return l;
 }
@@ -415,13 +411,13 @@ std::vector<size_t> cacheSizes(const Tables& tables) {
 
 template <class M>
 std::string checkLine(const std::string& operation, const std::string& condition) {
-    return "[ERROR] " + std::string(M::kPrefix) + operation + "()->(InvalidParam): (" + condition + ") in " +
-           M::kSource + "(" + std::to_string(M::line(operation, condition)) + ")\n";
+    return "[ERROR] " + std::string(named<M>("_db_")) + operation + "()->(InvalidParam): (" + condition + ") in " +
+           sourceName<M>() + "(" + std::to_string(M::line(operation, condition)) + ")\n";
 }
 
 template <class M>
 std::string sqlLine(const std::string& message) {
-    return "[ERROR][DBAccessor] " + std::string(M::kName) + ": " + message + "\n";
+    return "[ERROR][DBAccessor] " + named<M>("_db_DBHandle") + ": " + message + "\n";
 }
 
 // ---- the fixture ----
@@ -865,8 +861,8 @@ TYPED_TEST(DbHandleCore, PreconditionsRefuseAndChangeNothing) {
     const std::string kParamMap = "!handle || !paramMap || !handle->sqlHandleMap";
     const std::string kUpdate = "!handle || !allParamPtr || !handle->sqlHandleParam";
     const std::string kFromId = "!handle || !paramMap || !allParamPtr";
-    const std::string kIndex = std::string("!handle || submoduleIndex < 0 || submoduleIndex >= ") + M::kSubmoduleCount;
-    const std::string kInfos = std::string("infos.size() != ") + M::kSubmoduleCount;
+    const std::string kIndex = "!handle || submoduleIndex < 0 || submoduleIndex >= " + named<M>("_kNumOfSubmoduleIndex");
+    const std::string kInfos = "infos.size() != " + named<M>("_kNumOfSubmoduleIndex");
     auto ptr = [](const void* p) { return p ? int64_t{1} : int64_t{0}; };
     auto* nullOut = static_cast<decltype(M::handOut(out))>(nullptr);
     struct Case {
