@@ -48,7 +48,7 @@ const cam3a_test::MapLayout& mapLayout() {
 }
 
 // A key whose 11 key ids are 1 (white-balance ids 10), but for the fields given as
-// {field index, key id}; parameter-set ids 0. Field 2 is the sensor, field 5 the app.
+// {field index, key id}; parameter-set ids 0. Field 2 is the sensor.
 config::awb_ParamMap key(std::initializer_list<std::pair<int, int32_t>> changes = {}) {
     config::awb_ParamMap k{};
     for (const auto field : awb_db_keyFields) k.*field = 1;
@@ -56,7 +56,6 @@ config::awb_ParamMap key(std::initializer_list<std::pair<int, int32_t>> changes 
     return k;
 }
 constexpr int kSensor = 2;
-constexpr int kApp = 5;
 
 // 11 white-balance ids, all 10 but for the fields given as {field index, id}.
 std::vector<int32_t> modules(std::initializer_list<std::pair<int, int32_t>> changes = {}) {

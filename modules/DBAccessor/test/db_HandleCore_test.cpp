@@ -26,11 +26,9 @@
 #include "db_handle_fixture.h"
 #include "log_capture.h"
 
-namespace {
-
-using cam3a_test::Connection;
-using cam3a_test::connectionState;
-using cam3a_test::StdoutCapture;
+// The module descriptions have names outside this file's anonymous namespace: a module need not
+// use every operation it binds.
+namespace db_handle_core_test {
 
 // ---- the modules as their tuning tools know them ----
 
@@ -211,6 +209,15 @@ template <class M>
 std::string sourceName() {
     return "modules/DBAccessor/src/auto/" + named<M>("/") + named<M>("_db_DBHandle");
 }
+
+}  // namespace db_handle_core_test
+
+namespace {
+
+using namespace db_handle_core_test;
+using cam3a_test::Connection;
+using cam3a_test::connectionState;
+using cam3a_test::StdoutCapture;
 
 // ---- keys, ids and records ----
 
