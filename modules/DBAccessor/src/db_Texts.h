@@ -1,11 +1,11 @@
 // Every line of the database accessor that something outside this code reads.
 //
-// Who reads them: the tuning team's log scanners and the camera host's log filters pick these
-// lines out of standard output and the host log; they parse the operation, the result name, the
-// condition text, the source name and the line number of a precondition line, the handle type of
-// an SQL error line and the path of a missing-file line. So these texts and numbers must not
-// change, not even in a blank: a new wording is a new line that no tool knows. The line numbers
-// are names of checks, not positions in any file here; they stay when code moves.
+// Who reads them: tools outside this code, which take these lines from standard output (where
+// the log sink prints) and parse the operation, the result name, the condition text, the source
+// name and the line number of a precondition line, the handle type of an SQL error line and the
+// path of a missing-file line. So these texts and numbers must not change, not even in a blank: a
+// new wording is a new line that no tool knows. The line numbers name checks, not positions in
+// any file here; they stay when code moves.
 //
 // Nothing else goes in this header: the texts are printed where they are used, through the log
 // sink (share_log_print) unless said otherwise.
