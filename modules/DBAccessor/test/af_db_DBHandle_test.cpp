@@ -1,7 +1,8 @@
 // What the auto-focus database handle does beyond the generic handle (db_HandleCore_test.cpp
-// runs that over every module), used as the focus core uses it (lazy mode): its fixed precondition
-// line numbers, the set 0 of an unmatched key, key tables read through their "AF" columns,
-// sub-record BLOBs of every length and the default paths.
+// runs that over every module, each module's precondition line numbers among it), used as the
+// focus core uses it (lazy mode): the submodule-information lines for every index, the set 0 of
+// an unmatched key, key tables read through their "AF" columns, sub-record BLOBs of every length
+// and the default paths.
 //
 // "Served from memory" is shown by changing a row through a second connection after the handle
 // read it: a load that still gives the old content did not read the database.
@@ -131,107 +132,6 @@ protected:
     af_db_DBHandle* handle = nullptr;
     config::af_group_Param* group = nullptr;
 };
-
-// Every precondition prints its line with the operation's fixed line number, returns
-// InvalidParam (null for addresses) and changes nothing; the two queries answer a null handle
-// without a line. A handle without a parameter database refuses loading by set id with the
-// updateData line, yet the call itself succeeds.
-TEST_F(AfDbHandle, PreconditionLinesCarryTheirFixedNumbers) {
-    build();
-    ASSERT_EQ(allocate(), 0);
-    af_db_DBHandle* bare = nullptr;  // no connections, no group holder
-    ASSERT_EQ(allocate(dbLoad_NoMap | dbLoad_NoParam, &bare), 0);
-    expectLoad(key(), 1);
-    expectLoad(key({{2, 2}}), 2);  // the previous key now differs from the current one
-
-    af_db_DBHandle* none = nullptr;
-    af_db_DBHandle* h = handle;
-    const dbHandleConfig config{map.c_str(), param.c_str(), dbLoad_Lazy};
-    config::af_ParamMap k = key({{2, 3}});
-    dbKeyInfo info{dbKeyType_Sensor, 1, 77};
-    config::af_group_Param* out = nullptr;
-    const char* const kAllocate = "!handlePtr || *handlePtr || !dbHandleConfig";
-    const char* const kMap = "!handle || !handle->sqlHandleMap";
-    const char* const kLoad = "!handle || !paramMap || !allParamPtr || !handle->sqlHandleMap";
-    const char* const kKeyInfo = "!handle || !dbKeyInfo || !handle->sqlHandleMap";
-    const char* const kParamMap = "!handle || !paramMap || !handle->sqlHandleMap";
-    const char* const kUpdate = "!handle || !allParamPtr || !handle->sqlHandleParam";
-    const char* const kFromId = "!handle || !paramMap || !allParamPtr";
-    const char* const kIndex = "!handle || submoduleIndex < 0 || submoduleIndex >= af_kNumOfSubmoduleIndex";
-    auto ptr = [](const void* p) { return p ? int64_t{1} : int64_t{0}; };
-    struct Case {
-        std::string lines;
-        std::function<int64_t()> call;
-        int64_t result;
-    } cases[] = {
-        {checkLine("allocateDBHandleFromConfig", kAllocate, 89), [&] { return af_db_allocateDBHandleFromConfig(nullptr, &config); }, InvalidParam},
-        {checkLine("allocateDBHandleFromConfig", kAllocate, 89), [&] { return af_db_allocateDBHandleFromConfig(&h, &config); }, InvalidParam},
-        {checkLine("allocateDBHandleFromConfig", kAllocate, 89), [&] { return af_db_allocateDBHandleFromConfig(&none, nullptr); }, InvalidParam},
-        {checkLine("deallocateDBHandle", "!handlePtr || !*handlePtr", 217), [&] { return af_db_deallocateDBHandle(nullptr); }, InvalidParam},
-        {checkLine("deallocateDBHandle", "!handlePtr || !*handlePtr", 217), [&] { return af_db_deallocateDBHandle(&none); }, InvalidParam},
-        {checkLine("reset", "!handle", 237), [&] { return af_db_reset(nullptr); }, InvalidParam},
-        {checkLine("loadDataFromParamID", kFromId, 389), [&] { return af_db_loadDataFromParamID(nullptr, &k, &out); }, InvalidParam},
-        {checkLine("loadDataFromParamID", kFromId, 389), [&] { return af_db_loadDataFromParamID(h, nullptr, &out); }, InvalidParam},
-        {checkLine("loadDataFromParamID", kFromId, 389), [&] { return af_db_loadDataFromParamID(h, &k, nullptr); }, InvalidParam},
-        {checkLine("loadData", kLoad, 428), [&] { return af_db_loadData(nullptr, &k, &out); }, InvalidParam},
-        {checkLine("loadData", kLoad, 428), [&] { return af_db_loadData(h, nullptr, &out); }, InvalidParam},
-        {checkLine("loadData", kLoad, 428), [&] { return af_db_loadData(h, &k, nullptr); }, InvalidParam},
-        {checkLine("loadData", kLoad, 428), [&] { return af_db_loadData(bare, &k, &out); }, InvalidParam},
-        {checkLine("updateDBKeyInfo", kKeyInfo, 466), [&] { return af_db_updateDBKeyInfo(nullptr, &info); }, InvalidParam},
-        {checkLine("updateDBKeyInfo", kKeyInfo, 466), [&] { return af_db_updateDBKeyInfo(h, nullptr); }, InvalidParam},
-        {checkLine("updateDBKeyInfo", kKeyInfo, 466), [&] { return af_db_updateDBKeyInfo(bare, &info); }, InvalidParam},
-        {checkLine("updateParamMap", kParamMap, 497), [&] { return af_db_updateParamMap(nullptr, &k); }, InvalidParam},
-        {checkLine("updateParamMap", kParamMap, 497), [&] { return af_db_updateParamMap(h, nullptr); }, InvalidParam},
-        {checkLine("updateParamMap", kParamMap, 497), [&] { return af_db_updateParamMap(bare, &k); }, InvalidParam},
-        {checkLine("updateData", kUpdate, 591), [&] { return af_db_updateData(nullptr, &out); }, InvalidParam},
-        {checkLine("updateData", kUpdate, 591), [&] { return af_db_updateData(h, nullptr); }, InvalidParam},
-        {checkLine("updateData", kUpdate, 591), [&] { return af_db_updateData(bare, &out); }, InvalidParam},
-        {checkLine("getParamMapOrgPtr", "!handle", 608), [&] { return ptr(af_db_getParamMapOrgPtr(nullptr)); }, 0},
-        {checkLine("clearCache", "!handle", 617), [&] { return af_db_clearCache(nullptr); }, InvalidParam},
-        {checkLine("clearCacheParam", "!handle", 645), [&] { return af_db_clearCacheParam(nullptr, 0, 1); }, InvalidParam},
-        {checkLine("clearCacheParamAll", "!handle", 677), [&] { return af_db_clearCacheParamAll(nullptr); }, InvalidParam},
-        {checkLine("clearCacheParamMapCreator", "!handle", 704), [&] { return af_db_clearCacheParamMapCreator(nullptr); }, InvalidParam},
-        {checkLine("setCacheSizeKey", "!handle", 716), [&] { return af_db_setCacheSizeKey(nullptr, 1); }, InvalidParam},
-        {checkLine("setCacheSizeMap", "!handle", 742), [&] { return af_db_setCacheSizeMap(nullptr, 1); }, InvalidParam},
-        {checkLine("setCacheSizeParam", "!handle", 767), [&] { return af_db_setCacheSizeParam(nullptr, 1); }, InvalidParam},
-        {checkLine("setCacheSizeParamMapCreator", "!handle", 795), [&] { return af_db_setCacheSizeParamMapCreator(nullptr, 1); }, InvalidParam},
-        {checkLine("loadAllDataKey", kMap, 807), [&] { return af_db_loadAllDataKey(nullptr); }, InvalidParam},
-        {checkLine("loadAllDataKey", kMap, 807), [&] { return af_db_loadAllDataKey(bare); }, InvalidParam},
-        {checkLine("loadAllDataMap", kMap, 826), [&] { return af_db_loadAllDataMap(nullptr); }, InvalidParam},
-        {checkLine("loadAllDataMap", kMap, 826), [&] { return af_db_loadAllDataMap(bare); }, InvalidParam},
-        {checkLine("loadAllDataParam", "!handle || !handle->sqlHandleParam", 844), [&] { return af_db_loadAllDataParam(nullptr); }, InvalidParam},
-        {checkLine("loadAllDataParam", "!handle || !handle->sqlHandleParam", 844), [&] { return af_db_loadAllDataParam(bare); }, InvalidParam},
-        {checkLine("getSubmoduleInfo", kIndex, 951), [&] { return ptr(af_db_getSubmoduleInfo(nullptr, 0)); }, 0},
-        {"", [&] { return ptr(af_db_getDateModified(nullptr)); }, 0},
-        {"", [&] { return int64_t{af_db_isParamIDChanged(nullptr)}; }, 0},
-    };
-
-    const config::af_ParamMap current = handle->paramMapOrg;
-    const config::af_ParamMap previous = handle->paramMapPrev;
-    const config::af_ParamMap row = *handle->paramMapHandle.row;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.lines);
-        int64_t result = -1;
-        EXPECT_EQ(logOf([&] { result = c.call(); }), c.lines);
-        EXPECT_EQ(result, c.result);
-        EXPECT_EQ(h, handle);  // an allocation into a set pointer leaves that handle alone
-        EXPECT_EQ(none, nullptr);
-        EXPECT_EQ(info.result, 77);
-        EXPECT_EQ(out, nullptr);
-        EXPECT_TRUE(same(handle->paramMapOrg, current));
-        EXPECT_TRUE(same(handle->paramMapPrev, previous));
-        EXPECT_TRUE(same(*handle->paramMapHandle.row, row));
-    }
-    expectLoad(key(), 1);  // the handle still works
-
-    const config::af_ParamMap assign = filled(0);
-    int32_t result = -1;
-    EXPECT_EQ(logOf([&] { result = af_db_loadDataFromParamID(bare, &assign, &out); }),
-              checkLine("updateData", kUpdate, 591));
-    EXPECT_EQ(result, Success);
-    EXPECT_EQ(out, nullptr);
-    af_db_deallocateDBHandle(&bare);
-}
 
 // Nothing fills the submodule information: an index outside 0..21 fails the first check, every
 // index inside it the second.

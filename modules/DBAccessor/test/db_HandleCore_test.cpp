@@ -143,7 +143,7 @@ struct AfModule {
     static void forEachGroup(const Out& out, F&& f) {
         f("af_group_Param", af_param_mapPointers, 0, 0, out.group);
     }
-    // The auto-focus handle prints its own fixed numbers (checked in its own test file too).
+    // The auto-focus handle prints numbers of its own.
     static int line(const std::string& operation, const std::string& condition);
 };
 
