@@ -18,6 +18,7 @@
 #include "ae_db_DBHandle.h"
 #include "db_fixture.h"
 #include "db_handle_fixture.h"
+#include "log_capture.h"
 
 namespace ae_db_test {
 
@@ -67,7 +68,7 @@ struct Files {
     std::string param = dir.file("ParameterDB_ae.db");
 };
 
-// Standard output captured, precondition line numbers written as "#".
-using Capture = cam3a_test::OutputCapture;
+// Standard output captured (the accessor prints through the log sink).
+using Capture = cam3a_test::StdoutCapture;
 
 }  // namespace ae_db_test

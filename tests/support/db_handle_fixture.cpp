@@ -1,9 +1,5 @@
 #include "db_handle_fixture.h"
 
-#include <unistd.h>
-
-#include <cctype>
-
 #include "db_fixture.h"
 
 namespace cam3a_test {
@@ -106,43 +102,6 @@ Connection connectionState(vaultrix::SQLHandle* sql) {
     std::vector<std::string> names;
     std::vector<std::vector<std::string>> rows;
     return vaultrix::sqlhandle::execute(sql, "SELECT 1", names, rows) == 0 ? Connection::Open : Connection::Closed;
-}
-
-OutputCapture::OutputCapture() {
-    std::fflush(stdout);
-    file_ = std::tmpfile();
-    saved_ = dup(STDOUT_FILENO);
-    if (file_) dup2(fileno(file_), STDOUT_FILENO);
-}
-
-OutputCapture::~OutputCapture() {
-    // What nobody took (a test failure's message among it) goes on to the real output.
-    const std::string rest = take();
-    if (saved_ >= 0) {
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-    }
-    if (file_) std::fclose(file_);
-    std::fputs(rest.c_str(), stdout);
-}
-
-std::string OutputCapture::take() {
-    std::fflush(stdout);
-    std::string text;
-    if (!file_) return text;
-    std::fseek(file_, offset_, SEEK_SET);
-    char piece[512];
-    size_t n;
-    while ((n = std::fread(piece, 1, sizeof piece, file_)) > 0) text.append(piece, n);
-    offset_ = std::ftell(file_);
-    static const std::string kPath = "_DBHandle(";
-    for (size_t at = text.find(kPath); at != std::string::npos; at = text.find(kPath, at + 1)) {
-        const size_t digits = at + kPath.size();
-        size_t end = digits;
-        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
-        if (end > digits && text.compare(end, 2, ")\n") == 0) text.replace(digits, end - digits, "#");
-    }
-    return text;
 }
 
 }  // namespace cam3a_test

@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -120,24 +119,5 @@ template <class R>
 // What a handle's connection is: none, open, or closed (made, but its file no longer open).
 enum class Connection { None, Open, Closed };
 Connection connectionState(vaultrix::SQLHandle* sql);
-
-// Standard output replaced by a capture while it lives (the accessors print through the log
-// sink); what is not taken reaches the real output at the end.
-class OutputCapture {
-public:
-    OutputCapture();
-    ~OutputCapture();
-    OutputCapture(const OutputCapture&) = delete;
-    OutputCapture& operator=(const OutputCapture&) = delete;
-    // Everything printed since construction or the last take(), with the line numbers of the
-    // precondition lines ("..._DBHandle(123)") written as "#": the numbers are the source's
-    // business, not the contract's.
-    std::string take();
-
-private:
-    int saved_ = -1;
-    std::FILE* file_ = nullptr;
-    long offset_ = 0;
-};
 
 }  // namespace cam3a_test

@@ -4,10 +4,9 @@
 
 #include <cstdint>
 
-// "[ERROR] <operation>()->(<result name>): (<condition>) in <source path>(<line>)"
-inline constexpr char kDbPreconditionLine[] = "[ERROR] %s()->(%s): (%s) in %s(%d)\n";
+#include "db_Texts.h"
 
-// Prints the line through the log sink (share_log_print); result is a dbResult, printed by name.
+// Prints kDbPreconditionLine through the log sink (share_log_print); result is a dbResult, printed by name.
 // Each accessor passes its own source path and line. Returns the characters written.
 int db_logPrecondition(const char* operation, int32_t result, const char* condition, const char* sourcePath,
                        int line);

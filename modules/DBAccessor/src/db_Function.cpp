@@ -8,14 +8,13 @@
 
 #include "db_Convert.h"
 #include "db_Error.h"
+#include "db_Texts.h"
 #include "db_Types.h"
 #include "share_library_info.h"
 #include "share_log.h"
 #include "share_path.h"
 
 namespace {
-// Where this file's error lines say they come from.
-constexpr const char kSourcePath[] = "modules/DBAccessor/src/db_Function";
 constexpr const char kTableInfo[] = "info_TableInfo";
 
 // Whether both counts are at least 1 and their fields together fit a record of recordSize bytes.
@@ -97,23 +96,23 @@ void db_readVersion(vaultrix::SQLHandle* connection, const std::string& table, c
     vaultrix::sqlhandle::select(connection, table, condition, values, columnInfo);
     std::string version = values["Version"];
     if (version.empty()) version = "Unknown";
-    if (prefix.empty()) prefix = "[ERROR][DBAccessor]";
-    share_log_print("%s VersionLib %d VersionBin %s\n", prefix.c_str(), share_getRevision(), version.c_str());
+    if (prefix.empty()) prefix = kDbVersionPrefix;
+    share_log_print(kDbVersionLine, prefix.c_str(), share_getRevision(), version.c_str());
 }
 
 int32_t db_adjustBinarySize(std::string& binary, int32_t sizeSrc, int32_t sizeDst) {
     if (sizeSrc < 1 || binary.empty() || sizeSrc >= sizeDst) return Success;
     if (binary.size() % static_cast<size_t>(sizeSrc) != 0) {
         // Printed straight to standard output, not through the log sink.
-        std::printf(kDbPreconditionLine, "db_adjustBinarySize", db_resultName(LogicError),
-                    "(share::size(binary)%sizeSrc)", kSourcePath, __LINE__);
+        std::printf(kDbPreconditionLine, kDbAdjustBinarySize, db_resultName(LogicError), kDbAdjustNotWhole,
+                    kDbFunctionSourceName, kDbAdjustNotWholeLine);
         return LogicError;
     }
     const uint64_t count = binary.size() / static_cast<size_t>(sizeSrc);
     uint64_t widened = 0;
     if (__builtin_mul_overflow(count, static_cast<uint64_t>(sizeDst), &widened) || widened > binary.max_size()) {
-        std::printf(kDbPreconditionLine, "db_adjustBinarySize", db_resultName(LogicError),
-                    "(share::size(binary)/sizeSrc*sizeDst > max_size)", kSourcePath, __LINE__);
+        std::printf(kDbPreconditionLine, kDbAdjustBinarySize, db_resultName(LogicError), kDbAdjustTooLarge,
+                    kDbFunctionSourceName, kDbAdjustTooLargeLine);
         return LogicError;
     }
     try {
@@ -131,13 +130,13 @@ int32_t db_adjustBinarySize(std::string& binary, int32_t sizeSrc, int32_t sizeDs
 const void* db_loadDataFromBinary(const std::string& binary, int32_t sizeSrc, int32_t sizeDst, int32_t index) {
     if (binary.empty()) return nullptr;
     if (sizeDst <= 0) {
-        db_logPrecondition("db_loadDataFromBinary", LogicError, "sizeDst <= 0", kSourcePath, __LINE__);
+        db_logPrecondition(kDbLoadDataFromBinary, LogicError, kDbLoadNoSize, kDbFunctionSourceName, kDbLoadNoSizeLine);
         return nullptr;
     }
     const size_t size = static_cast<size_t>(std::max(sizeSrc, sizeDst));
     if (binary.size() % size != 0) {
-        db_logPrecondition("db_loadDataFromBinary", LogicError, "(share::size(binary) % size)", kSourcePath,
-                           __LINE__);
+        db_logPrecondition(kDbLoadDataFromBinary, LogicError, kDbLoadNotWhole, kDbFunctionSourceName,
+                           kDbLoadNotWholeLine);
         return nullptr;
     }
     const size_t count = binary.size() / size;

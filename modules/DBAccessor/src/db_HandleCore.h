@@ -7,9 +7,8 @@
 // their addresses, which stay fixed for the handle's life.
 //
 // A module describes itself by a struct S:
-//   kPrefix               operation prefix in error lines ("ae_db_")
+//   kTexts                what its precondition lines print (db_Texts.h: prefix, source name, ...)
 //   kSuffix               module suffix of key columns ("AE")
-//   kSourcePath           source path printed in precondition lines (with the check's line here)
 //   kDefaultParamPath     parameter database under the install root
 //   KeyTables             std::tuple of key-table row types, in key order
 //   kKeyTypes[]           the dbKeyType each key table serves, in key order
@@ -22,11 +21,10 @@
 //   bindGroup(G*, ColumnMap&)   the column bindings of each group record
 //   AllParamPtr, kGroupSlots    where a load writes each group's address (tuple of members)
 //   kSubmoduleGroups[]    submodule index to group index, for dropping one cached set
-//   kNumOfSubmoduleIndex, kSubmoduleIndexCheck, kSubmoduleInfosCheck   submodule information
+//   kNumOfSubmoduleIndex  the submodule count that the submodule-information texts name
+//   HandOut, SubmoduleIndex   the argument types of its operations (db_HandleOperations.h)
 //   kReadsIdOffsets, keyTableList()   whether allocation keeps the key tables' id offsets
 // and may add, where it differs from the others:
-//   kCheckLines[]         fixed line numbers of its precondition lines ({operation without
-//                         prefix, condition, line}); a check it does not list prints its line here
 //   kUnmatchedKeyLoadsSetZero   true: a key that no rule matches selects set 0 in the
 //                         parameter-map row too, so set 0 is loaded; otherwise the row keeps the
 //                         ids of the last match
@@ -66,6 +64,7 @@
 #include "db_Error.h"
 #include "db_Function.h"
 #include "db_Table.h"
+#include "db_Texts.h"
 #include "db_Types.h"
 #include "share_log.h"
 #include "share_path.h"
@@ -73,23 +72,6 @@
 
 // The map database under the install root, shared by every module.
 inline constexpr char kDbDefaultMapPath[] = "/DataSet/Vaultrix/db/ParameterDB.db";
-inline constexpr char kDbPathMapNotFound[] = "[ERROR][DB] dbPathMap %s not found\n";
-inline constexpr char kDbPathParamNotFound[] = "[ERROR][DB] dbPathParam %s not found\n";
-
-// Precondition texts, the same in every module.
-inline constexpr char kDbCheckAllocate[] = "!handlePtr || *handlePtr || !dbHandleConfig";
-inline constexpr char kDbCheckPathMap[] = "!share_exists(dbPathMap.c_str())";
-inline constexpr char kDbCheckPathParam[] = "!share_exists(dbPathParam.c_str())";
-inline constexpr char kDbCheckDeallocate[] = "!handlePtr || !*handlePtr";
-inline constexpr char kDbCheckHandle[] = "!handle";
-inline constexpr char kDbCheckMap[] = "!handle || !handle->sqlHandleMap";
-inline constexpr char kDbCheckParam[] = "!handle || !handle->sqlHandleParam";
-inline constexpr char kDbCheckLoadData[] =
-    "!handle || !paramMap || !allParamPtr || !handle->sqlHandleMap";
-inline constexpr char kDbCheckKeyInfo[] = "!handle || !dbKeyInfo || !handle->sqlHandleMap";
-inline constexpr char kDbCheckParamMap[] = "!handle || !paramMap || !handle->sqlHandleMap";
-inline constexpr char kDbCheckUpdateData[] = "!handle || !allParamPtr || !handle->sqlHandleParam";
-inline constexpr char kDbCheckFromParamID[] = "!handle || !paramMap || !allParamPtr";
 
 // The table handles of a tuple of row types.
 template <class Tuple>
@@ -123,6 +105,8 @@ struct db_HandleCore {
     using Creator = typename S::ParamMapCreator;
     using KeyHandles = typename db_DataHandlesOf<typename S::KeyTables>::type;
     using GroupHandles = typename db_DataHandlesOf<typename S::Groups>::type;
+    using HandOut = typename S::HandOut;
+    using SubmoduleIndex = typename S::SubmoduleIndex;
 
     static constexpr size_t kNumOfKeys = std::tuple_size<typename S::KeyTables>::value;
     static constexpr size_t kNumOfIds = std::size(S::kIdFields);
@@ -177,55 +161,47 @@ struct db_HandleCore {
 
 // ---- per-module differences ----
 
-// One fixed line number of a module's precondition lines.
-struct db_CheckLine {
-    const char* name;       // operation without prefix ("reset")
-    const char* condition;  // the condition text the line prints
-    int line;
-};
-
-template <class S, class = void>
-struct db_hasCheckLines : std::false_type {};
-template <class S>
-struct db_hasCheckLines<S, std::void_t<decltype(S::kCheckLines)>> : std::true_type {};
-
 template <class S, class = void>
 struct db_unmatchedKeyLoadsSetZero : std::false_type {};
 template <class S>
 struct db_unmatchedKeyLoadsSetZero<S, std::void_t<decltype(S::kUnmatchedKeyLoadsSetZero)>>
     : std::bool_constant<S::kUnmatchedKeyLoadsSetZero> {};
 
-// The line a precondition line prints: the module's fixed number for that check, else `line`.
-template <class S>
-int db_checkLine(const char* name, const char* condition, int line) {
-    if constexpr (db_hasCheckLines<S>::value) {
-        for (const db_CheckLine& check : S::kCheckLines) {
-            if (std::strcmp(check.name, name) == 0 && std::strcmp(check.condition, condition) == 0) {
-                return check.line;
-            }
-        }
-    }
-    return line;
-}
-
 // ---- precondition lines ----
 
-// Prints the precondition line of operation <prefix><name>.
+// Prints the precondition line of a check of module S (db_Texts.h).
 template <class S>
-void db_failedCheck(const char* name, const char* condition, int line) {
+void db_failedCheck(db_Check check) {
+    const db_CheckText& text = kDbCheckTexts[static_cast<size_t>(check)];
+    const db_HandleTexts& module = S::kTexts;
+    const char* condition = text.condition;
+    if (check == db_Check::SubmoduleIndex) condition = module.submoduleIndexCheck;
+    if (check == db_Check::SubmoduleInfos) condition = module.submoduleInfosCheck;
     char operation[96];
-    std::snprintf(operation, sizeof operation, "%s%s", S::kPrefix, name);
-    db_logPrecondition(operation, InvalidParam, condition, S::kSourcePath,
-                       db_checkLine<S>(name, condition, line));
+    std::snprintf(operation, sizeof operation, "%s%s", module.prefix, text.operation);
+    db_logPrecondition(operation, InvalidParam, condition, module.sourceName,
+                       module.afLines ? text.afLine : text.aeAwbLine);
 }
 
-// False, after the precondition line of operation <prefix><name>, for a null handle.
-template <class H>
-bool db_handleGiven(const H* handle, const char* name, int line) {
-    if (handle) return true;
-    db_failedCheck<typename H::Schema>(name, kDbCheckHandle, line);
-    return false;
+constexpr bool db_sameText(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
 }
+
+// Fails to compile unless the line of `check` prints the condition DB_CHECK_<cond>.
+#define DB_PRINTS_TESTED(check, cond)                                                              \
+    static_assert(db_sameText(kDbCheckTexts[static_cast<size_t>(db_Check::check)].condition,        \
+                              DB_TEXT_OF(DB_CHECK_##cond)),                                        \
+                  "a precondition line prints the condition tested")
+
+// Returns `refused` from the calling operation, after the precondition line of `check`, when the
+// condition DB_CHECK_<cond> holds.
+#define DB_REFUSE_IF(S, check, cond, refused)                                                      \
+    DB_PRINTS_TESTED(check, cond);                                                                 \
+    if (DB_CHECK_##cond) {                                                                         \
+        db_failedCheck<S>(db_Check::check);                                                        \
+        return refused;                                                                            \
+    }
 
 // ---- small helpers over the key record ----
 
@@ -257,29 +233,32 @@ void db_copyIds(typename S::ParamMap& to, const typename S::ParamMap& from) {
 template <class H>
 int32_t db_allocateDBHandleFromConfig(H** handlePtr, const dbHandleConfig* dbHandleConfig) {
     using S = typename H::Schema;
-    if (!handlePtr || *handlePtr || !dbHandleConfig) {
-        db_failedCheck<S>("allocateDBHandleFromConfig", kDbCheckAllocate, __LINE__);
-        return InvalidParam;
-    }
+    DB_REFUSE_IF(S, Allocate, Allocate, InvalidParam)
     const uint64_t flags = dbHandleConfig->flags;
     H* handle = nullptr;
-    std::string pathMap;
-    std::string pathParam;
+    std::string dbPathMap;
+    std::string dbPathParam;
     try {
         // An empty path is a path: it fails the existence test below rather than take the default.
-        pathMap = dbHandleConfig->dbPathMap ? std::string(dbHandleConfig->dbPathMap)
-                                            : share_getInstallRoot() + kDbDefaultMapPath;
-        pathParam = dbHandleConfig->dbPathParam ? std::string(dbHandleConfig->dbPathParam)
-                                                : share_getInstallRoot() + S::kDefaultParamPath;
-        if (!(flags & dbLoad_NoMap) && !share_exists(pathMap.c_str())) {
-            db_failedCheck<S>("allocateDBHandleFromConfig", kDbCheckPathMap, __LINE__);
-            share_log_print(kDbPathMapNotFound, pathMap.c_str());
-            return InvalidParam;
+        dbPathMap = dbHandleConfig->dbPathMap ? std::string(dbHandleConfig->dbPathMap)
+                                              : share_getInstallRoot() + kDbDefaultMapPath;
+        dbPathParam = dbHandleConfig->dbPathParam ? std::string(dbHandleConfig->dbPathParam)
+                                                  : share_getInstallRoot() + S::kDefaultParamPath;
+        if (!(flags & dbLoad_NoMap)) {
+            DB_PRINTS_TESTED(PathMap, PathMap);
+            if (DB_CHECK_PathMap) {
+                db_failedCheck<S>(db_Check::PathMap);
+                share_log_print(kDbPathMapNotFound, dbPathMap.c_str());
+                return InvalidParam;
+            }
         }
-        if (!(flags & dbLoad_NoParam) && !share_exists(pathParam.c_str())) {
-            db_failedCheck<S>("allocateDBHandleFromConfig", kDbCheckPathParam, __LINE__);
-            share_log_print(kDbPathParamNotFound, pathParam.c_str());
-            return InvalidParam;
+        if (!(flags & dbLoad_NoParam)) {
+            DB_PRINTS_TESTED(PathParam, PathParam);
+            if (DB_CHECK_PathParam) {
+                db_failedCheck<S>(db_Check::PathParam);
+                share_log_print(kDbPathParamNotFound, dbPathParam.c_str());
+                return InvalidParam;
+            }
         }
         handle = new H();
     } catch (...) {
@@ -290,14 +269,14 @@ int32_t db_allocateDBHandleFromConfig(H** handlePtr, const dbHandleConfig* dbHan
     int32_t result = 0;
     try {
         if (!(flags & dbLoad_NoMap)) {
-            vaultrix::sqlhandle::allocate(&handle->sqlHandleMap, pathMap);
+            vaultrix::sqlhandle::allocate(&handle->sqlHandleMap, dbPathMap);
             handle->groups.reset(new typename H::GroupHandles());
             db_forEachIndex<H::kNumOfGroups>([handle](auto i) {
                 auto& table = std::get<decltype(i)::value>(*handle->groups);
                 S::bindGroup(table.row, table.columnMap);
             });
         }
-        if (!(flags & dbLoad_NoParam)) vaultrix::sqlhandle::allocate(&handle->sqlHandleParam, pathParam);
+        if (!(flags & dbLoad_NoParam)) vaultrix::sqlhandle::allocate(&handle->sqlHandleParam, dbPathParam);
 
         // The loader map and the key-column map, by key type.
         db_forEachIndex<H::kNumOfKeys>([handle](auto i) {
@@ -345,8 +324,8 @@ int32_t db_allocateDBHandleFromConfig(H** handlePtr, const dbHandleConfig* dbHan
         // Out of memory part way: the handle stays, with what was built so far.
         if (result == 0) result = InsufficientMemory;
     }
-    handle->dbPathMap = std::move(pathMap);
-    handle->dbPathParam = std::move(pathParam);
+    handle->dbPathMap = std::move(dbPathMap);
+    handle->dbPathParam = std::move(dbPathParam);
     handle->config.dbPathMap = handle->dbPathMap.c_str();
     handle->config.dbPathParam = handle->dbPathParam.c_str();
     handle->config.flags = flags;
@@ -364,10 +343,7 @@ int32_t db_allocateDBHandleDefault(H** handlePtr) {
 
 template <class H>
 int32_t db_deallocateDBHandle(H** handlePtr) {
-    if (!handlePtr || !*handlePtr) {
-        db_failedCheck<typename H::Schema>("deallocateDBHandle", kDbCheckDeallocate, __LINE__);
-        return InvalidParam;
-    }
+    DB_REFUSE_IF(typename H::Schema, Deallocate, Deallocate, InvalidParam)
     H* handle = *handlePtr;
     if (handle->sqlHandleMap) vaultrix::sqlhandle::deallocate(&handle->sqlHandleMap);
     if (handle->sqlHandleParam) vaultrix::sqlhandle::deallocate(&handle->sqlHandleParam);
@@ -380,7 +356,7 @@ int32_t db_deallocateDBHandle(H** handlePtr) {
 template <class H>
 int32_t db_reset(H* handle) {
     using S = typename H::Schema;
-    if (!db_handleGiven(handle, "reset", __LINE__)) return InvalidParam;
+    DB_REFUSE_IF(typename H::Schema, Reset, Handle, InvalidParam)
     db_fillKey<S>(handle->paramMapOrg, -1);
     db_fillKey<S>(handle->paramMapPrev, -1);
     return Success;
@@ -404,30 +380,21 @@ void db_loadAllGroups(H* handle) {
 
 template <class H>
 int32_t db_loadAllDataKey(H* handle) {
-    if (!handle || !handle->sqlHandleMap) {
-        db_failedCheck<typename H::Schema>("loadAllDataKey", kDbCheckMap, __LINE__);
-        return InvalidParam;
-    }
+    DB_REFUSE_IF(typename H::Schema, LoadAllDataKey, Map, InvalidParam)
     db_loadAllKeyTables(handle);
     return Success;
 }
 
 template <class H>
 int32_t db_loadAllDataMap(H* handle) {
-    if (!handle || !handle->sqlHandleMap) {
-        db_failedCheck<typename H::Schema>("loadAllDataMap", kDbCheckMap, __LINE__);
-        return InvalidParam;
-    }
+    DB_REFUSE_IF(typename H::Schema, LoadAllDataMap, Map, InvalidParam)
     db_selectAll(handle->sqlHandleMap, &handle->paramMapHandle);
     return Success;
 }
 
 template <class H>
 int32_t db_loadAllDataParam(H* handle) {
-    if (!handle || !handle->sqlHandleParam) {
-        db_failedCheck<typename H::Schema>("loadAllDataParam", kDbCheckParam, __LINE__);
-        return InvalidParam;
-    }
+    DB_REFUSE_IF(typename H::Schema, LoadAllDataParam, Param, InvalidParam)
     if (handle->groups) db_loadAllGroups(handle);
     return Success;
 }
@@ -438,10 +405,7 @@ int32_t db_loadAllDataParam(H* handle) {
 // changes) and writes the key id into the current key's field of that type.
 template <class H>
 int32_t db_updateDBKeyInfo(H* handle, dbKeyInfo* dbKeyInfo) {
-    if (!handle || !dbKeyInfo || !handle->sqlHandleMap) {
-        db_failedCheck<typename H::Schema>("updateDBKeyInfo", kDbCheckKeyInfo, __LINE__);
-        return InvalidParam;
-    }
+    DB_REFUSE_IF(typename H::Schema, KeyInfo, KeyInfo, InvalidParam)
     const int32_t type = dbKeyInfo->keyType;
     if (type < 0 || type >= dbKeyType_Count || !handle->keyLoaders[type]) return Success;
     dbKeyInfo->result = handle->keyLoaders[type](dbKeyInfo->value);
@@ -466,10 +430,7 @@ bool db_ruleMatches(const typename S::ParamMapCreator& rule, const typename S::P
 template <class H>
 int32_t db_updateParamMap(H* handle, const typename H::ParamMap* paramMap) {
     using S = typename H::Schema;
-    if (!handle || !paramMap || !handle->sqlHandleMap) {
-        db_failedCheck<S>("updateParamMap", kDbCheckParamMap, __LINE__);
-        return InvalidParam;
-    }
+    DB_REFUSE_IF(S, ParamMap, ParamMap, InvalidParam)
     auto& row = *handle->paramMapHandle.row;
     for (const auto field : S::kKeyFields) row.*field = paramMap->*field;
     constexpr int32_t nKeys = static_cast<int32_t>(H::kNumOfKeys);
@@ -525,10 +486,11 @@ int32_t db_updateParamMap(H* handle, const typename H::ParamMap* paramMap) {
 template <class H>
 int32_t db_updateData(H* handle, typename H::Schema::AllParamPtr* allParamPtr) {
     using S = typename H::Schema;
-    // A handle without its group holder has nothing to load into: refused like one without
-    // its parameter database.
-    if (!handle || !allParamPtr || !handle->sqlHandleParam || !handle->groups) {
-        db_failedCheck<S>("updateData", kDbCheckUpdateData, __LINE__);
+    DB_REFUSE_IF(S, UpdateData, UpdateData, InvalidParam)
+    // A handle without its group holder (made without the map database) has nothing to load
+    // into: refused with the same line, which names what the caller can see.
+    if (!handle->groups) {
+        db_failedCheck<S>(db_Check::UpdateData);
         return InvalidParam;
     }
     const auto& row = *handle->paramMapHandle.row;
@@ -542,6 +504,30 @@ int32_t db_updateData(H* handle, typename H::Schema::AllParamPtr* allParamPtr) {
     return Success;
 }
 
+// Reads one parameter-map row into the table's row record: by the row record's module ids
+// (id 0), or by the row id.
+template <class ParamMap>
+void db_loadParamMapByCondition(vaultrix::SQLHandle* sqlHandleMap, vaultrix::DataHandle<ParamMap>* table,
+                                int32_t id) {
+    if (sqlHandleMap && table) db_selectByCondition(sqlHandleMap, table, id);
+}
+
+// Hands a load's group records out the way the module does: through its slot record, or, for a
+// module that hands out one plain record pointer, by writing that pointer only when the load
+// hands an address out.
+template <class H, class Load>
+int32_t db_handOut(H*, typename H::Schema::AllParamPtr* slots, Load load) {
+    return load(slots);
+}
+template <class H, class R, class Load>
+int32_t db_handOut(H*, R** record, Load load) {
+    static_assert(H::kNumOfGroups == 1, "one group record to hand out as a plain pointer");
+    typename H::Schema::AllParamPtr slots{};
+    const int32_t result = load(record ? &slots : nullptr);
+    if (R* given = slots.*std::get<0>(H::Schema::kGroupSlots)) *record = given;
+    return result;
+}
+
 // The full flow for a scenario key: an unchanged key (equal key ids) returns at once without
 // writing allParamPtr; a changed one resolves the key ids, chooses the set and loads it.
 // Inner failures show in the log only.
@@ -549,10 +535,7 @@ template <class H>
 int32_t db_loadData(H* handle, const typename H::ParamMap* paramMap,
                     typename H::Schema::AllParamPtr* allParamPtr) {
     using S = typename H::Schema;
-    if (!handle || !paramMap || !allParamPtr || !handle->sqlHandleMap) {
-        db_failedCheck<S>("loadData", kDbCheckLoadData, __LINE__);
-        return InvalidParam;
-    }
+    DB_REFUSE_IF(S, LoadData, LoadData, InvalidParam)
     handle->paramMapPrev = handle->paramMapOrg;
     if (db_sameKeyIds<S>(*paramMap, handle->paramMapOrg)) return Success;
 
@@ -572,10 +555,7 @@ int32_t db_loadData(H* handle, const typename H::ParamMap* paramMap,
 template <class H>
 int32_t db_loadDataFromParamID(H* handle, const typename H::ParamMap* paramMap,
                                typename H::Schema::AllParamPtr* allParamPtr) {
-    if (!handle || !paramMap || !allParamPtr) {
-        db_failedCheck<typename H::Schema>("loadDataFromParamID", kDbCheckFromParamID, __LINE__);
-        return InvalidParam;
-    }
+    DB_REFUSE_IF(typename H::Schema, FromParamID, FromParamID, InvalidParam)
     // Copied out first: the source may be the current key that the next lines overwrite.
     const typename H::ParamMap key = *paramMap;
     handle->paramMapPrev = handle->paramMapOrg;
@@ -587,7 +567,7 @@ int32_t db_loadDataFromParamID(H* handle, const typename H::ParamMap* paramMap,
 
 template <class H>
 typename H::ParamMap* db_getParamMapOrgPtr(H* handle) {
-    if (!db_handleGiven(handle, "getParamMapOrgPtr", __LINE__)) return nullptr;
+    DB_REFUSE_IF(typename H::Schema, ParamMapOrgPtr, Handle, nullptr)
     return &handle->paramMapOrg;
 }
 
@@ -627,12 +607,14 @@ const char* db_getDateModified(H* handle) {
 template <class H>
 dbSubmoduleInfo* db_getSubmoduleInfo(H* handle, int32_t submoduleIndex) {
     using S = typename H::Schema;
+    // The module's texts name its count (ae_kNumOfSubmoduleIndex ...), which is
+    // S::kNumOfSubmoduleIndex.
     if (!handle || submoduleIndex < 0 || submoduleIndex >= S::kNumOfSubmoduleIndex) {
-        db_failedCheck<S>("getSubmoduleInfo", S::kSubmoduleIndexCheck, __LINE__);
+        db_failedCheck<S>(db_Check::SubmoduleIndex);
         return nullptr;
     }
     if (handle->infos.size() != static_cast<size_t>(S::kNumOfSubmoduleIndex)) {
-        db_failedCheck<S>("getSubmoduleInfo", S::kSubmoduleInfosCheck, __LINE__);
+        db_failedCheck<S>(db_Check::SubmoduleInfos);
         return nullptr;
     }
     return &handle->infos[static_cast<size_t>(submoduleIndex)];
@@ -663,7 +645,7 @@ void db_forgetRows(vaultrix::DataHandle<T>& table) {
 
 template <class H>
 int32_t db_setCacheSizeKey(H* handle, int32_t size) {
-    if (!db_handleGiven(handle, "setCacheSizeKey", __LINE__)) return InvalidParam;
+    DB_REFUSE_IF(typename H::Schema, SetCacheSizeKey, Handle, InvalidParam)
     if (db_isLazy(handle)) {
         db_forEachIndex<H::kNumOfKeys>([handle, size](auto i) {
             std::get<decltype(i)::value>(handle->keyTables).cacheLimit = size;
@@ -674,14 +656,14 @@ int32_t db_setCacheSizeKey(H* handle, int32_t size) {
 
 template <class H>
 int32_t db_setCacheSizeMap(H* handle, int32_t size) {
-    if (!db_handleGiven(handle, "setCacheSizeMap", __LINE__)) return InvalidParam;
+    DB_REFUSE_IF(typename H::Schema, SetCacheSizeMap, Handle, InvalidParam)
     if (db_isLazy(handle)) handle->paramMapHandle.cacheLimit = size;
     return Success;
 }
 
 template <class H>
 int32_t db_setCacheSizeParam(H* handle, int32_t size) {
-    if (!db_handleGiven(handle, "setCacheSizeParam", __LINE__)) return InvalidParam;
+    DB_REFUSE_IF(typename H::Schema, SetCacheSizeParam, Handle, InvalidParam)
     if (db_ownsGroupCaches(handle)) {
         db_forEachIndex<H::kNumOfGroups>([handle, size](auto i) {
             std::get<decltype(i)::value>(*handle->groups).cacheLimit = size;
@@ -692,14 +674,14 @@ int32_t db_setCacheSizeParam(H* handle, int32_t size) {
 
 template <class H>
 int32_t db_setCacheSizeParamMapCreator(H* handle, int32_t size) {
-    if (!db_handleGiven(handle, "setCacheSizeParamMapCreator", __LINE__)) return InvalidParam;
+    DB_REFUSE_IF(typename H::Schema, SetCacheSizeParamMapCreator, Handle, InvalidParam)
     handle->creatorCacheLimit = size;
     return Success;
 }
 
 template <class H>
 int32_t db_clearCacheParamAll(H* handle) {
-    if (!db_handleGiven(handle, "clearCacheParamAll", __LINE__)) return InvalidParam;
+    DB_REFUSE_IF(typename H::Schema, ClearCacheParamAll, Handle, InvalidParam)
     if (db_ownsGroupCaches(handle)) {
         db_forEachIndex<H::kNumOfGroups>([handle](auto i) {
             db_forgetRows(std::get<decltype(i)::value>(*handle->groups));
@@ -710,7 +692,7 @@ int32_t db_clearCacheParamAll(H* handle) {
 
 template <class H>
 int32_t db_clearCacheParamMapCreator(H* handle) {
-    if (!db_handleGiven(handle, "clearCacheParamMapCreator", __LINE__)) return InvalidParam;
+    DB_REFUSE_IF(typename H::Schema, ClearCacheParamMapCreator, Handle, InvalidParam)
     handle->creatorCache.clear();
     return Success;
 }
@@ -718,7 +700,7 @@ int32_t db_clearCacheParamMapCreator(H* handle) {
 // Empties every cache the handle owns in its mode; limits stay.
 template <class H>
 int32_t db_clearCache(H* handle) {
-    if (!db_handleGiven(handle, "clearCache", __LINE__)) return InvalidParam;
+    DB_REFUSE_IF(typename H::Schema, ClearCache, Handle, InvalidParam)
     if (db_isLazy(handle)) {
         db_forEachIndex<H::kNumOfKeys>([handle](auto i) {
             db_forgetRows(std::get<decltype(i)::value>(handle->keyTables));
@@ -735,7 +717,7 @@ int32_t db_clearCache(H* handle) {
 template <class H>
 int32_t db_clearCacheParam(H* handle, int32_t submoduleIndex, int32_t id) {
     using S = typename H::Schema;
-    if (!db_handleGiven(handle, "clearCacheParam", __LINE__)) return InvalidParam;
+    DB_REFUSE_IF(typename H::Schema, ClearCacheParam, Handle, InvalidParam)
     if (!db_ownsGroupCaches(handle)) return Success;
     for (const db_SubmoduleGroup& entry : S::kSubmoduleGroups) {
         if (entry.submoduleIndex != submoduleIndex) continue;

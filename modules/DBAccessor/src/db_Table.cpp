@@ -1,5 +1,6 @@
 #include "db_Table.h"
 
+#include "db_Texts.h"
 #include "share_log.h"
 
 int32_t db_reportSqlErrorOf(const std::string& handleName, vaultrix::SQLHandle* map,
@@ -9,7 +10,7 @@ int32_t db_reportSqlErrorOf(const std::string& handleName, vaultrix::SQLHandle* 
         const int32_t code = vaultrix::sqlhandle::getErrCode(sql);
         if (code == 0) continue;
         try {
-            share_log_print("[ERROR][DBAccessor] %s: %s\n", handleName.c_str(),
+            share_log_print(kDbSqlErrorLine, handleName.c_str(),
                             vaultrix::sqlhandle::getErrMsg(sql).c_str());
         } catch (...) {
             // Out of memory for the message: the code is still returned.

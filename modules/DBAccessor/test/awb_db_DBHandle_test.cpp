@@ -1,7 +1,7 @@
-// The white-balance database handle against small map and parameter databases: the six group
-// records byte for byte, the group caches and their limits, rule selection, the parameter map
-// without rules, allocation (default paths, missing files, a handle already there), the key
-// tables' id offsets, flags, and every precondition line.
+// What the white-balance database handle does beyond the generic handle (db_HandleCore_test.cpp
+// runs that over every module): the six group records byte for byte, the group caches and their
+// limits, its submodule indexes, a key that no rule matches, the default paths and the key
+// tables' id offsets.
 //
 // "Served from memory" is shown by changing a BLOB through a second connection after the handle
 // read it: a load that still gives the old bytes did not read the database.
@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -22,17 +21,16 @@
 
 #include "db_fixture.h"
 #include "db_handle_fixture.h"
+#include "log_capture.h"
 
 namespace {
 
-using cam3a_test::OutputCapture;
-using cam3a_test::Connection;
 using cam3a_test::SqlValue;
-using cam3a_test::connectionState;
+using cam3a_test::StdoutCapture;
 
-std::string checkLine(const char* operation, const char* condition) {
+std::string checkLine(const char* operation, const char* condition, int line) {
     return std::string("[ERROR] awb_db_") + operation + "()->(InvalidParam): (" + condition +
-           ") in modules/DBAccessor/src/auto/awb/awb_db_DBHandle(#)\n";
+           ") in modules/DBAccessor/src/auto/awb/awb_db_DBHandle(" + std::to_string(line) + ")\n";
 }
 
 // ---- the databases ----
@@ -50,7 +48,7 @@ const cam3a_test::MapLayout& mapLayout() {
 }
 
 // A key whose 11 key ids are 1 (white-balance ids 10), but for the fields given as
-// {field index, key id}; parameter-set ids 0. Field 2 is the sensor, field 5 the app.
+// {field index, key id}; parameter-set ids 0. Field 2 is the sensor.
 config::awb_ParamMap key(std::initializer_list<std::pair<int, int32_t>> changes = {}) {
     config::awb_ParamMap k{};
     for (const auto field : awb_db_keyFields) k.*field = 1;
@@ -58,7 +56,6 @@ config::awb_ParamMap key(std::initializer_list<std::pair<int, int32_t>> changes 
     return k;
 }
 constexpr int kSensor = 2;
-constexpr int kApp = 5;
 
 // 11 white-balance ids, all 10 but for the fields given as {field index, id}.
 std::vector<int32_t> modules(std::initializer_list<std::pair<int, int32_t>> changes = {}) {
@@ -285,37 +282,6 @@ TEST_F(AwbDbHandle, ClearCacheParamDropsOneSetOfOneGroup) {
     }
 }
 
-// Rules: a rule whose sets are all empty matches every key; of several matching rules the
-// lowest rule id wins, compared as integers (9 before 10, although "10" sorts first as text); a
-// set that excludes a key's id stops its rule whatever its other sets say. Of two rows with
-// rule id 9 the later one counts.
-TEST_F(AwbDbHandle, RulesChooseTheLowestMatchingRuleId) {
-    const std::vector<cam3a_test::RuleRow> rules = {
-        {9, {{kSensor, "20"}}, {1, 11}},
-        {10, {}, {10, 20}},
-        {9, {{kSensor, "20 30"}}, {9, 19}},
-        {4, {{kSensor, "30"}, {kApp, "10"}}, {4, 14}},
-    };
-    build(&rules);
-    ASSERT_EQ(allocate(0), 0);
-    ASSERT_EQ(handle->creatorRules.size(), 3u);
-    EXPECT_EQ(handle->creatorRules.begin()->first, 4);
-    EXPECT_EQ(handle->creatorRules.rbegin()->first, 10);
-    struct Case {
-        config::awb_ParamMap k;
-        int32_t main;
-    } cases[] = {
-        {key(), 10},                          // only the rule without sets
-        {key({{kSensor, 2}}), 9},             // 9 and 10 match
-        {key({{kSensor, 3}}), 4},             // 4, 9 and 10 match
-        {key({{kSensor, 3}, {kApp, 2}}), 9},  // app 20 is not in rule 4's set
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.main);
-        expectLoad(c.k, c.main, c.main + 10);
-    }
-}
-
 // No rule matches: the current key's ids become 0, while the records are those of the ids the
 // parameter-map row held from the last match.
 TEST_F(AwbDbHandle, NoMatchingRuleKeepsTheRecordsOfTheLastMatch) {
@@ -332,69 +298,6 @@ TEST_F(AwbDbHandle, NoMatchingRuleKeepsTheRecordsOfTheLastMatch) {
     EXPECT_NE(awb_db_compareParamID(handle), 0);
 }
 
-// The rule-result cache takes keys while it holds fewer than its limit (default 0: off). A
-// cached key is answered without the rules: here a rule changed in memory after the cache
-// filled shows which keys still walk them.
-TEST_F(AwbDbHandle, RuleResultCacheStopsAtItsLimit) {
-    const std::vector<cam3a_test::RuleRow> rules = {{1, {}, {5, 15}}};
-    build(&rules);
-    ASSERT_EQ(allocate(0), 0);
-    expectLoad(key(), 5, 15);
-    EXPECT_TRUE(handle->creatorCache.empty());
-    ASSERT_EQ(awb_db_setCacheSizeParamMapCreator(handle, 2), Success);
-    for (const int32_t app : {1, 2, 3}) expectLoad(key({{kSensor, 2}, {kApp, app}}), 5, 15);
-    ASSERT_EQ(handle->creatorCache.size(), 2u);
-
-    handle->creatorRules[1].awb_ParamID = 6;
-    handle->creatorRules[1].awb_grouplite_ParamID = 16;
-    expectLoad(key({{kSensor, 2}, {kApp, 1}}), 5, 15);  // cached
-    expectLoad(key({{kSensor, 2}, {kApp, 3}}), 6, 16);  // the third key was not
-    EXPECT_EQ(awb_db_clearCacheParamMapCreator(handle), Success);
-    EXPECT_TRUE(handle->creatorCache.empty());
-    expectLoad(key({{kSensor, 2}, {kApp, 1}}), 6, 16);
-}
-
-// Without rules the "awb_ParamMap" row of the 11 white-balance ids decides; a key without a row
-// keeps the ids of the last row found.
-TEST_F(AwbDbHandle, ParamMapRowsDecideWithoutRules) {
-    build();
-    for (const uint64_t flags : {uint64_t{0}, uint64_t{dbLoad_Lazy}}) {
-        SCOPED_TRACE(flags);
-        ASSERT_EQ(allocate(flags), 0);
-        expectLoad(key(), 1, 11);
-        expectLoad(key({{kSensor, 2}}), 2, 12);
-        OutputCapture out;
-        expectLoad(key({{kApp, 3}}), 2, 12);  // app 30: no row
-        EXPECT_NE(out.take().find("[ERROR][DBAccessor] awb_db_DBHandle: "), std::string::npos);
-        awb_db_deallocateDBHandle(&handle);
-    }
-}
-
-// The same 11 key ids twice: the second call hands out nothing and the ids compare equal. After
-// a reset a key of eleven -1 counts as unchanged.
-TEST_F(AwbDbHandle, UnchangedKeyReturnsAtOnce) {
-    build();
-    ASSERT_EQ(allocate(0), 0);
-    config::awb_ParamMap minusOne;
-    std::memset(&minusOne, 0xff, sizeof minusOne);
-    EXPECT_EQ(std::memcmp(awb_db_getParamMapOrgPtr(handle), &minusOne, sizeof minusOne), 0);
-
-    expectLoad(key(), 1, 11);
-    EXPECT_NE(awb_db_compareParamID(handle), 0);
-    config::awb_ParamMap same = key();
-    same.awb_ParamID = 5;
-    ptrs = {};
-    EXPECT_EQ(awb_db_loadData(handle, &same, &ptrs), Success);
-    EXPECT_EQ(ptrs.groupnormal, nullptr);
-    EXPECT_EQ(ptrs.grouplite, nullptr);
-    EXPECT_EQ(awb_db_compareParamID(handle), 0);
-
-    ASSERT_EQ(awb_db_reset(handle), Success);
-    EXPECT_EQ(std::memcmp(awb_db_getParamMapOrgPtr(handle), &minusOne, sizeof minusOne), 0);
-    EXPECT_EQ(awb_db_loadData(handle, &minusOne, &ptrs), Success);
-    EXPECT_EQ(ptrs.groupnormal, nullptr);
-}
-
 // Null paths take the two default files under the install root: named in the "not found" lines
 // while they are missing, opened once they are there.
 TEST_F(AwbDbHandle, NullPathsTakeTheDefaultsUnderTheInstallRoot) {
@@ -404,16 +307,16 @@ TEST_F(AwbDbHandle, NullPathsTakeTheDefaultsUnderTheInstallRoot) {
     std::filesystem::create_directories(dir.path() + "/DataSet/Vaultrix/db/awb");
     const dbHandleConfig config{nullptr, nullptr, 0};
     {
-        OutputCapture out;
+        StdoutCapture out;
         EXPECT_EQ(awb_db_allocateDBHandleFromConfig(&handle, &config), InvalidParam);
-        EXPECT_EQ(out.take(), checkLine("allocateDBHandleFromConfig", "!share_exists(dbPathMap.c_str())") +
+        EXPECT_EQ(out.take(), checkLine("allocateDBHandleFromConfig", "!share_exists(dbPathMap.c_str())", 275) +
                                   "[ERROR][DB] dbPathMap " + defaultMap + " not found\n");
     }
     ASSERT_TRUE(cam3a_test::createMapDatabase(defaultMap, mapLayout(), kMapRows));
     {
-        OutputCapture out;
+        StdoutCapture out;
         EXPECT_EQ(awb_db_allocateDBHandleDefault(&handle), InvalidParam);
-        EXPECT_EQ(out.take(), checkLine("allocateDBHandleFromConfig", "!share_exists(dbPathParam.c_str())") +
+        EXPECT_EQ(out.take(), checkLine("allocateDBHandleFromConfig", "!share_exists(dbPathParam.c_str())", 280) +
                                   "[ERROR][DB] dbPathParam " + defaultParam + " not found\n");
     }
     ASSERT_TRUE(createParam(defaultParam, kSets, kLiteSets));
@@ -428,70 +331,6 @@ TEST_F(AwbDbHandle, NullPathsTakeTheDefaultsUnderTheInstallRoot) {
         awb_db_deallocateDBHandle(&handle);
     }
     unsetenv("ZOV_INSTALL_SLASH");
-}
-
-// A missing file is refused before anything is made: the precondition line, then the path line;
-// the map path first. Files that a flag leaves out are not looked for.
-TEST_F(AwbDbHandle, MissingFilesMakeNoHandle) {
-    build();
-    const std::string absent = dir.file("absent.db");
-    const std::string mapLines = checkLine("allocateDBHandleFromConfig", "!share_exists(dbPathMap.c_str())") +
-                                 "[ERROR][DB] dbPathMap " + absent + " not found\n";
-    const std::string paramLines = checkLine("allocateDBHandleFromConfig", "!share_exists(dbPathParam.c_str())") +
-                                   "[ERROR][DB] dbPathParam " + absent + " not found\n";
-    struct Case {
-        std::string map;
-        std::string param;
-        uint64_t flags;
-        int32_t result;
-        std::string lines;
-    } cases[] = {
-        {map, absent, 0, InvalidParam, paramLines},
-        {absent, param, 0, InvalidParam, mapLines},
-        {absent, absent, dbLoad_Lazy, InvalidParam, mapLines},
-        {absent, param, dbLoad_NoMap, Success, ""},
-        {map, absent, dbLoad_NoParam, Success, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.lines);
-        const dbHandleConfig config{c.map.c_str(), c.param.c_str(), c.flags};
-        awb_db_DBHandle* h = nullptr;
-        OutputCapture out;
-        EXPECT_EQ(awb_db_allocateDBHandleFromConfig(&h, &config), c.result);
-        EXPECT_EQ(out.take(), c.lines);
-        EXPECT_EQ(h != nullptr, c.result == Success);
-        if (h) awb_db_deallocateDBHandle(&h);
-    }
-}
-
-// A second allocation into a pointer that already holds a handle is refused and leaves that
-// handle as it was.
-TEST_F(AwbDbHandle, SecondAllocationIntoAHandleFails) {
-    build();
-    ASSERT_EQ(allocate(0), 0);
-    awb_db_DBHandle* const first = handle;
-    OutputCapture out;
-    EXPECT_EQ(allocate(dbLoad_Lazy), InvalidParam);
-    EXPECT_EQ(out.take(), checkLine("allocateDBHandleFromConfig", "!handlePtr || *handlePtr || !dbHandleConfig"));
-    EXPECT_EQ(handle, first);
-    EXPECT_EQ(handle->config.flags, 0u);
-    expectLoad(key({{kSensor, 2}}), 2, 12);
-}
-
-// A file that is no database still gives a handle; the layer's code comes back and the SQL
-// error line names the handle's type.
-TEST_F(AwbDbHandle, SqlErrorLineNamesTheHandleType) {
-    build();
-    const std::string junk = dir.file("junk.db");
-    ASSERT_TRUE(cam3a_test::writeFile(junk, std::string(4096, 'x')));
-    const dbHandleConfig config{map.c_str(), junk.c_str(), 0};
-    OutputCapture out;
-    EXPECT_EQ(awb_db_allocateDBHandleFromConfig(&handle, &config), vaultrix::kErrSqliteBase + 26);
-    ASSERT_NE(handle, nullptr);
-    EXPECT_EQ(out.take(), "[ERROR][DBAccessor] awb_db_DBHandle: cannot open \"" + junk + "\": file is not a database\n");
-    // The preloads were skipped, the map database closed all the same.
-    EXPECT_TRUE(std::get<0>(handle->keyTables).rowCache.empty());
-    EXPECT_EQ(connectionState(handle->sqlHandleMap), Connection::Closed);
 }
 
 // The id offsets of "info_TableInfo", read at allocation in key-table order (0 for a table it
@@ -540,160 +379,6 @@ TEST_F(AwbDbHandle, NoTableInfoGivesZeroOffsets) {
     const config::awb_ParamMap k = key();
     const config::awb_ParamMap shifted = awb_db_addIdOffsets(handle, &k);
     EXPECT_EQ(std::memcmp(&shifted, &k, sizeof k), 0);
-}
-
-// The flags decide which databases stay open and which caches the size and clear operations
-// may touch; the rule-result limit is set in every mode.
-TEST_F(AwbDbHandle, FlagsDecideConnectionsAndCaches) {
-    build();
-    struct Case {
-        uint64_t flags;
-        Connection map;
-        Connection param;
-        int32_t keyLimit;    // after awb_db_setCacheSizeKey(5): 3 = the rows preloaded
-        int32_t groupLimit;  // after awb_db_setCacheSizeParam(4)
-        size_t groupsKept;   // cached sets of groupnormal after a load, a drop and a clear
-    } cases[] = {
-        {0, Connection::Closed, Connection::Open, 3, 4, 0},
-        {dbLoad_Lazy, Connection::Open, Connection::Open, 5, 4, 0},
-        {dbLoad_PreloadParam, Connection::Closed, Connection::Closed, 3, int32_t(kSets.size()), kSets.size()},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.flags);
-        awb_db_DBHandle* h = nullptr;
-        ASSERT_EQ(allocate(c.flags, &h), 0);
-        EXPECT_EQ(connectionState(h->sqlHandleMap), c.map);
-        EXPECT_EQ(connectionState(h->sqlHandleParam), c.param);
-        EXPECT_EQ(awb_db_setCacheSizeKey(h, 5), Success);
-        EXPECT_EQ(awb_db_setCacheSizeMap(h, 5), Success);
-        EXPECT_EQ(awb_db_setCacheSizeParam(h, 4), Success);
-        EXPECT_EQ(awb_db_setCacheSizeParamMapCreator(h, 7), Success);
-        EXPECT_EQ(std::get<0>(h->keyTables).cacheLimit, c.keyLimit);
-        EXPECT_EQ(std::get<10>(h->keyTables).cacheLimit, c.keyLimit);
-        EXPECT_EQ(h->paramMapHandle.cacheLimit, c.keyLimit == 5 ? 5 : 2);
-        EXPECT_EQ(std::get<0>(*h->groups).cacheLimit, c.groupLimit);
-        EXPECT_EQ(std::get<kLite>(*h->groups).cacheLimit, c.groupLimit);
-        EXPECT_EQ(h->creatorCacheLimit, 7);
-
-        awb_db_AllParamPtr got{};
-        const config::awb_ParamMap k = key();
-        ASSERT_EQ(awb_db_loadData(h, &k, &got), Success);
-        EXPECT_TRUE(holdsSets(got, 1, 11));
-        EXPECT_EQ(awb_db_clearCacheParam(h, awb_kIndex_groupnormal, 1), Success);
-        EXPECT_EQ(awb_db_clearCache(h), Success);
-        EXPECT_EQ(std::get<0>(*h->groups).rowCache.size(), c.groupsKept);
-        EXPECT_EQ(std::get<0>(h->keyTables).rowCache.empty(), (c.flags & dbLoad_Lazy) != 0);
-        awb_db_deallocateDBHandle(&h);
-    }
-}
-
-// Every operation refuses null arguments (and a handle without the connection it needs) with
-// its precondition line, InvalidParam or null, and changes nothing.
-TEST_F(AwbDbHandle, PreconditionsRefuseAndChangeNothing) {
-    build();
-    ASSERT_EQ(allocate(0), 0);
-    awb_db_DBHandle* bare = nullptr;  // no connections
-    ASSERT_EQ(allocate(dbLoad_NoMap | dbLoad_NoParam, &bare), 0);
-    expectLoad(key(), 1, 11);
-    expectLoad(key({{kSensor, 2}}), 2, 12);
-
-    awb_db_DBHandle* none = nullptr;
-    awb_db_DBHandle* h = handle;
-    const dbHandleConfig config{map.c_str(), param.c_str(), 0};
-    config::awb_ParamMap k = key();
-    dbKeyInfo info{dbKeyType_Sensor, 1, 77};
-    awb_db_AllParamPtr out{};
-    const char* const kAllocate = "!handlePtr || *handlePtr || !dbHandleConfig";
-    const char* const kDeallocate = "!handlePtr || !*handlePtr";
-    const char* const kMap = "!handle || !handle->sqlHandleMap";
-    const char* const kParam = "!handle || !handle->sqlHandleParam";
-    const char* const kLoad = "!handle || !paramMap || !allParamPtr || !handle->sqlHandleMap";
-    const char* const kKeyInfo = "!handle || !dbKeyInfo || !handle->sqlHandleMap";
-    const char* const kParamMap = "!handle || !paramMap || !handle->sqlHandleMap";
-    const char* const kUpdate = "!handle || !allParamPtr || !handle->sqlHandleParam";
-    const char* const kFromId = "!handle || !paramMap || !allParamPtr";
-    const char* const kIndex = "!handle || submoduleIndex < 0 || submoduleIndex >= awb_kNumOfSubmoduleIndex";
-    const char* const kInfos = "infos.size() != awb_kNumOfSubmoduleIndex";
-    auto ptr = [](const void* p) { return p ? int64_t{1} : int64_t{0}; };
-    struct Case {
-        const char* operation;  // null: no line
-        const char* condition;
-        std::function<int64_t()> call;
-        int64_t result;
-    } cases[] = {
-        {"allocateDBHandleFromConfig", kAllocate, [&] { return awb_db_allocateDBHandleFromConfig(nullptr, &config); }, InvalidParam},
-        {"allocateDBHandleFromConfig", kAllocate, [&] { return awb_db_allocateDBHandleFromConfig(&none, nullptr); }, InvalidParam},
-        {"allocateDBHandleFromConfig", kAllocate, [&] { return awb_db_allocateDBHandleDefault(&h); }, InvalidParam},
-        {"deallocateDBHandle", kDeallocate, [&] { return awb_db_deallocateDBHandle(nullptr); }, InvalidParam},
-        {"deallocateDBHandle", kDeallocate, [&] { return awb_db_deallocateDBHandle(&none); }, InvalidParam},
-        {"reset", "!handle", [&] { return awb_db_reset(nullptr); }, InvalidParam},
-        {"loadAllDataKey", kMap, [&] { return awb_db_loadAllDataKey(bare); }, InvalidParam},
-        {"loadAllDataMap", kMap, [&] { return awb_db_loadAllDataMap(nullptr); }, InvalidParam},
-        {"loadAllDataParam", kParam, [&] { return awb_db_loadAllDataParam(bare); }, InvalidParam},
-        {"loadData", kLoad, [&] { return awb_db_loadData(nullptr, &k, &out); }, InvalidParam},
-        {"loadData", kLoad, [&] { return awb_db_loadData(h, nullptr, &out); }, InvalidParam},
-        {"loadData", kLoad, [&] { return awb_db_loadData(h, &k, nullptr); }, InvalidParam},
-        {"loadData", kLoad, [&] { return awb_db_loadData(bare, &k, &out); }, InvalidParam},
-        {"updateDBKeyInfo", kKeyInfo, [&] { return awb_db_updateDBKeyInfo(h, nullptr); }, InvalidParam},
-        {"updateDBKeyInfo", kKeyInfo, [&] { return awb_db_updateDBKeyInfo(bare, &info); }, InvalidParam},
-        {"updateParamMap", kParamMap, [&] { return awb_db_updateParamMap(h, nullptr); }, InvalidParam},
-        {"updateParamMap", kParamMap, [&] { return awb_db_updateParamMap(bare, &k); }, InvalidParam},
-        {"updateData", kUpdate, [&] { return awb_db_updateData(h, nullptr); }, InvalidParam},
-        {"updateData", kUpdate, [&] { return awb_db_updateData(bare, &out); }, InvalidParam},
-        {"loadDataFromParamID", kFromId, [&] { return awb_db_loadDataFromParamID(nullptr, &k, &out); }, InvalidParam},
-        {"loadDataFromParamID", kFromId, [&] { return awb_db_loadDataFromParamID(h, nullptr, &out); }, InvalidParam},
-        {"loadDataFromParamID", kFromId, [&] { return awb_db_loadDataFromParamID(h, &k, nullptr); }, InvalidParam},
-        {"getParamMapOrgPtr", "!handle", [&] { return ptr(awb_db_getParamMapOrgPtr(nullptr)); }, 0},
-        {"clearCache", "!handle", [&] { return awb_db_clearCache(nullptr); }, InvalidParam},
-        {"clearCacheParam", "!handle", [&] { return awb_db_clearCacheParam(nullptr, 0, 1); }, InvalidParam},
-        {"clearCacheParamMapCreator", "!handle", [&] { return awb_db_clearCacheParamMapCreator(nullptr); }, InvalidParam},
-        {"setCacheSizeKey", "!handle", [&] { return awb_db_setCacheSizeKey(nullptr, 1); }, InvalidParam},
-        {"setCacheSizeMap", "!handle", [&] { return awb_db_setCacheSizeMap(nullptr, 1); }, InvalidParam},
-        {"setCacheSizeParam", "!handle", [&] { return awb_db_setCacheSizeParam(nullptr, 1); }, InvalidParam},
-        {"setCacheSizeParamMapCreator", "!handle", [&] { return awb_db_setCacheSizeParamMapCreator(nullptr, 1); }, InvalidParam},
-        {"getSubmoduleInfo", kIndex, [&] { return ptr(awb_db_getSubmoduleInfo(nullptr, 0)); }, 0},
-        {"getSubmoduleInfo", kIndex, [&] { return ptr(awb_db_getSubmoduleInfo(h, awb_kNumOfSubmoduleIndex)); }, 0},
-        {"getSubmoduleInfo", kIndex, [&] { return ptr(awb_db_getSubmoduleInfo(h, UINT32_MAX)); }, 0},
-        {"getSubmoduleInfo", kInfos, [&] { return ptr(awb_db_getSubmoduleInfo(h, awb_kNumOfSubmoduleIndex - 1)); }, 0},
-        {nullptr, nullptr, [&] { return ptr(awb_db_getDateModified(nullptr)); }, 0},
-        {nullptr, nullptr, [&] { return int64_t{awb_db_compareParamID(nullptr)}; }, 0},
-    };
-
-    const config::awb_ParamMap current = handle->paramMapOrg;
-    const config::awb_ParamMap previous = handle->paramMapPrev;
-    const config::awb_ParamMap row = *handle->paramMapHandle.row;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.operation ? c.operation : "query");
-        OutputCapture capture;
-        EXPECT_EQ(c.call(), c.result);
-        EXPECT_EQ(capture.take(), c.operation ? checkLine(c.operation, c.condition) : "");
-        EXPECT_EQ(h, handle);
-        EXPECT_EQ(none, nullptr);
-        EXPECT_EQ(info.result, 77);
-        EXPECT_EQ(out.groupnormal, nullptr);
-        EXPECT_EQ(out.grouplite, nullptr);
-        EXPECT_EQ(std::memcmp(&handle->paramMapOrg, &current, sizeof current), 0);
-        EXPECT_EQ(std::memcmp(&handle->paramMapPrev, &previous, sizeof previous), 0);
-        EXPECT_EQ(std::memcmp(handle->paramMapHandle.row, &row, sizeof row), 0);
-    }
-    awb_db_deallocateDBHandle(&bare);
-}
-
-// A key type's loader gives the white-balance id and records the caller's key id in the current
-// key; key types without a white-balance key table change nothing.
-TEST_F(AwbDbHandle, KeyInfoUsesTheLoaderOfItsKeyType) {
-    build();
-    ASSERT_EQ(allocate(0), 0);
-    for (const int32_t type : {int32_t{dbKeyType_Flash}, int32_t{dbKeyType_FPS}, int32_t{dbKeyType_Count}}) {
-        dbKeyInfo info{type, 2, 77};
-        EXPECT_EQ(awb_db_updateDBKeyInfo(handle, &info), Success);
-        EXPECT_EQ(info.result, 77) << type;
-    }
-    dbKeyInfo info{dbKeyType_CameraModule, 3, 0};
-    EXPECT_EQ(awb_db_updateDBKeyInfo(handle, &info), Success);
-    EXPECT_EQ(info.result, 30);
-    EXPECT_EQ(handle->paramMapOrg.db_CameraModuleIDAWB, 3);
-    EXPECT_EQ(handle->paramMapOrg.db_SensorIDAWB, -1);
 }
 
 }  // namespace

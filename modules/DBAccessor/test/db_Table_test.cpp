@@ -7,6 +7,7 @@
 #include "ae_param_Glue.h"
 #include "db_Table.h"
 #include "db_fixture.h"
+#include "log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -145,20 +146,18 @@ TEST_F(SensorTable, KeyLoaderReturnsModuleIdAndReportsErrors) {
     vaultrix::DataHandle<config::db_Sensor> t;
     bindModule(t, ae_db_kModuleSuffix);
 
-    testing::internal::CaptureStdout();
+    cam3a_test::StdoutCapture capture;
     EXPECT_EQ(db_loadKeyRow(&handle, &t, &t.row->moduleId, 4), 40);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(capture.take(), "");
 
-    testing::internal::CaptureStdout();
     EXPECT_EQ(db_loadKeyRow(&handle, &t, &t.row->moduleId, 99), 40);
-    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("[ERROR][DBAccessor] db_TestHandle: ", 0), 0u);
+    EXPECT_EQ(capture.take().rfind("[ERROR][DBAccessor] db_TestHandle: ", 0), 0u);
 
     // Answered from the cache: no query, so no stale error either.
-    testing::internal::CaptureStdout();
     EXPECT_EQ(db_loadKeyRow(&handle, &t, &t.row->moduleId, 4), 40);
     EXPECT_EQ(db_loadKeyRow(&handle, &t, &t.row->moduleId, 99), 40);
     EXPECT_EQ(db_loadKeyRow(&handle, &t, &t.row->moduleId, 6), 60);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(capture.take(), "");
 }
 
 // Whole-table loads: every row lands in the cache under its id text, the limit becomes the row

@@ -26,6 +26,8 @@
 #include "awb_param_Glue.h"
 #include "awb_param_Records.h"
 #include "db_HandleCore.h"
+#include "db_HandleOperations.h"
+#include "db_Texts.h"
 #include "db_Types.h"
 
 // The six group records a load hands out, in this order. All point into the handle: the same
@@ -41,9 +43,8 @@ struct awb_db_AllParamPtr {
 
 // What the generic handle needs to know of the white-balance schema.
 struct awb_db_Schema {
-    static constexpr const char* kPrefix = "awb_db_";
+    static constexpr const db_HandleTexts& kTexts = kAwbDbTexts;
     static constexpr const char* kSuffix = awb_db_kModuleSuffix;
-    static constexpr const char* kSourcePath = "modules/DBAccessor/src/auto/awb/awb_db_DBHandle";
     static constexpr const char* kDefaultParamPath = "/DataSet/Vaultrix/db/awb/ParameterDB_awb.db";
 
     using KeyTables = awb_db_KeyTables;
@@ -86,6 +87,7 @@ struct awb_db_Schema {
         awb_param_mapGroupLite(record, columnMap);
     }
     using AllParamPtr = awb_db_AllParamPtr;
+    using HandOut = awb_db_AllParamPtr*;
     static constexpr auto kGroupSlots = std::make_tuple(
         &AllParamPtr::groupnormal, &AllParamPtr::grouphwstat, &AllParamPtr::groupaisa,
         &AllParamPtr::groupaima, &AllParamPtr::grouphdrwb, &AllParamPtr::grouplite);
@@ -95,9 +97,7 @@ struct awb_db_Schema {
         {awb_kIndex_groupnormal, 0}, {awb_kIndex_grouphwstat, 1}, {awb_kIndex_groupaisa, 2},
         {awb_kIndex_groupaima, 3},   {awb_kIndex_grouphdrwb, 4},  {awb_kIndex_grouplite, 5}};
     static constexpr int32_t kNumOfSubmoduleIndex = awb_kNumOfSubmoduleIndex;
-    static constexpr const char* kSubmoduleIndexCheck =
-        "!handle || submoduleIndex < 0 || submoduleIndex >= awb_kNumOfSubmoduleIndex";
-    static constexpr const char* kSubmoduleInfosCheck = "infos.size() != awb_kNumOfSubmoduleIndex";
+    using SubmoduleIndex = uint32_t;  // the white-balance callers pass unsigned indexes
 
     // The white-balance handle keeps the key tables' id offsets (awb_db_addIdOffsets).
     static constexpr bool kReadsIdOffsets = true;
@@ -107,70 +107,14 @@ struct awb_db_Schema {
 // A named type: the SQL error line prints "awb_db_DBHandle".
 struct awb_db_DBHandle : db_HandleCore<awb_db_Schema> {};
 
-// ---- allocation and release ----
+// Its operations, awb_db_allocateDBHandleFromConfig .. awb_db_clearCacheParam: the operations
+// of the list in db_HandleOperations.h that white balance has (it asks compareParamID where the
+// others ask isParamIDChanged). The key record read by awb_db_loadData is the 11 key ids;
+// awb_db_loadDataFromParamID reads all 13 fields; awb_db_clearCacheParam drops a set of the group
+// that the submodule index names (0 groupnormal, 41 grouphwstat, 43 groupaisa, 45 groupaima,
+// 47 grouphdrwb, 60 grouplite; others drop nothing).
+DB_DECLARE_HANDLE_OPERATIONS(awb)
 
-// Creates the handle into *handlePtr (which must be null). Null paths take the defaults under
-// the install root; the flags are those of dbHandleConfig (db_Types.h). Returns InvalidParam
-// without a handle for a failed precondition or a missing file; otherwise the handle is made
-// and the result is 0 or the layer's error code of a failing open or first query.
-int32_t awb_db_allocateDBHandleFromConfig(awb_db_DBHandle** handlePtr, const dbHandleConfig* dbHandleConfig);
-// The same with both default paths and flags 0.
-int32_t awb_db_allocateDBHandleDefault(awb_db_DBHandle** handlePtr);
-// Closes both databases, frees the handle and sets *handlePtr to null.
-int32_t awb_db_deallocateDBHandle(awb_db_DBHandle** handlePtr);
-// Both keys to -1, so the next awb_db_loadData does the full lookup; connections, rules and
-// caches stay.
-int32_t awb_db_reset(awb_db_DBHandle* handle);
-
-// Whole-table reads into the row caches: the 11 key tables, "awb_ParamMap", the six groups.
-int32_t awb_db_loadAllDataKey(awb_db_DBHandle* handle);
-int32_t awb_db_loadAllDataMap(awb_db_DBHandle* handle);
-int32_t awb_db_loadAllDataParam(awb_db_DBHandle* handle);
-
-// The parameter database's modification date, asked until it gives one and then kept ("" without
-// that database).
-const char* awb_db_getDateModified(awb_db_DBHandle* handle);
-
-// ---- scenario-key load flow ----
-
-// Loads the parameter set of a scenario key (its 11 key ids are read) and writes the six record
-// addresses; an unchanged key returns at once without writing them. Success whatever the
-// lookups found: their failures are logged.
-int32_t awb_db_loadData(awb_db_DBHandle* handle, const config::awb_ParamMap* paramMap,
-                        awb_db_AllParamPtr* allParamPtr);
-// One key id to its white-balance id, recorded in the current key.
-int32_t awb_db_updateDBKeyInfo(awb_db_DBHandle* handle, dbKeyInfo* dbKeyInfo);
-// Chooses the two parameter-set ids of 11 white-balance ids (rules, or the "awb_ParamMap" row).
-int32_t awb_db_updateParamMap(awb_db_DBHandle* handle, const config::awb_ParamMap* paramMap);
-// Reads one "awb_ParamMap" row by the row record's 11 key ids (id 0) or by "awb_ParamMapID".
-void awb_db_loadParamMapByCondition(vaultrix::SQLHandle* sqlHandleMap,
-                                    vaultrix::DataHandle<config::awb_ParamMap>* table, int32_t id);
-// Loads the six groups by the parameter-map row's ids and writes their addresses.
-int32_t awb_db_updateData(awb_db_DBHandle* handle, awb_db_AllParamPtr* allParamPtr);
-// Loads the sets that all 13 fields of paramMap name (it may be the handle's own current key).
-int32_t awb_db_loadDataFromParamID(awb_db_DBHandle* handle, const config::awb_ParamMap* paramMap,
-                                   awb_db_AllParamPtr* allParamPtr);
-// The current key: 11 key ids as the caller gave them and the chosen parameter-set ids.
-config::awb_ParamMap* awb_db_getParamMapOrgPtr(awb_db_DBHandle* handle);
-// 0 when the last load left the parameter-set ids as they were, else 1 or -1.
-int32_t awb_db_compareParamID(awb_db_DBHandle* handle);
-// Always null: nothing fills the submodule information (the line says why).
-dbSubmoduleInfo* awb_db_getSubmoduleInfo(awb_db_DBHandle* handle, uint32_t submoduleIndex);
 // A copy of `key` with the handle's id offsets added, field by field in record order (as many
 // fields as there are offsets); all zero when either argument is null. Additions wrap.
 config::awb_ParamMap awb_db_addIdOffsets(const awb_db_DBHandle* handle, const config::awb_ParamMap* key);
-
-// ---- caches ----
-
-// Limits of the key-table and parameter-map row caches (lazy handles only), of the six group
-// caches (unless preloaded) and of the rule-result cache (always; 0, the default, is off).
-int32_t awb_db_setCacheSizeKey(awb_db_DBHandle* handle, int32_t size);
-int32_t awb_db_setCacheSizeMap(awb_db_DBHandle* handle, int32_t size);
-int32_t awb_db_setCacheSizeParam(awb_db_DBHandle* handle, int32_t size);
-int32_t awb_db_setCacheSizeParamMapCreator(awb_db_DBHandle* handle, int32_t size);
-// Empties the caches the handle's mode leaves to it and the rule-result cache.
-int32_t awb_db_clearCache(awb_db_DBHandle* handle);
-int32_t awb_db_clearCacheParamMapCreator(awb_db_DBHandle* handle);
-// Drops set `paramId` of the group that the submodule index names (0 groupnormal,
-// 41 grouphwstat, 43 groupaisa, 45 groupaima, 47 grouphdrwb, 60 grouplite; others drop nothing).
-int32_t awb_db_clearCacheParam(awb_db_DBHandle* handle, uint32_t submoduleIndex, int32_t paramId);
