@@ -117,9 +117,11 @@ typedef struct ae_vsync_words_item {
 } ae_vsync_words_item;
 CAM3A_ABI_ASSERT(sizeof(ae_vsync_words_item) == 16);
 
+#define AE_IRIS_STATE_MOVABLE 2 /* the iris can be driven: the per-frame output may move it */
+
 /* Item 11: the iris. */
 typedef struct ae_vsync_iris_item {
-    uint32_t iris_state;
+    uint32_t iris_state; /* AE_IRIS_STATE_MOVABLE or a state in which the iris stays */
     uint32_t iris; /* f-number x100; 0 asks for the device's */
 } ae_vsync_iris_item;
 CAM3A_ABI_ASSERT(sizeof(ae_vsync_iris_item) == 8);

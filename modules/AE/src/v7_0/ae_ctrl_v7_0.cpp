@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr uint32_t kGroupSize = 16;
+constexpr uint32_t kGroupSize = AE_ITEM_GROUP_SIZE;
 constexpr uint32_t kTableMax = AE_AISA_TABLE_SIZE;
 
 // The items a control id takes, by type: their maximum sizes and what one of them does. The
@@ -396,7 +396,7 @@ int onchange_item(ae_algo_data* instance, uint32_t type, const ae_item_record& b
         case AE_RUNTIME_ITEM_STG_HDR: {
             ae_stg_hdr_info* h = &c->stg_hdr;
             *h = item_as<ae_stg_hdr_info>(b);
-            for (uint32_t& gain : h->dcg_gain) gain = gain < 1024 ? 1024 : gain;
+            for (uint32_t& gain : h->dcg_gain) gain = gain < AE_GAIN_UNITY ? AE_GAIN_UNITY : gain;
             s->hdr.stg_valid_exp = static_cast<int32_t>(h->stg_valid_exp_num);
             s->hdr.stg_type = static_cast<int32_t>(h->stg_type);
             AE_LOGI("[ae_algo_ctrl][OnChange][%d] target_mode:%d, stg_type:%d, stg_valid_exp_num:%d, "
@@ -887,7 +887,7 @@ void check_device_valid(ae_device_info* out, const ae_device_info* in) {
         return;
     }
     out->min_time_ns = in->min_time_ns != 0 ? in->min_time_ns : in->min_exp_us * 1000;
-    out->dcg = in->dcg > 1024 ? in->dcg : 1024;
+    out->dcg = in->dcg > AE_GAIN_UNITY ? in->dcg : AE_GAIN_UNITY;
 }
 
 int ae_algo_ctrl_v7_0(ae_algo_data* instance, uint32_t ctrl_id, const void* input, uint32_t input_size, void* output,

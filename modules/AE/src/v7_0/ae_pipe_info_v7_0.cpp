@@ -18,8 +18,8 @@
 namespace {
 
 constexpr int32_t kPipePlatform = 0;  // pipe platform v7_0
-constexpr int32_t kFaceStatePresent = 2;
-constexpr int32_t kFaceStateNone = 3;
+constexpr int32_t kFaceStatePresent = AE_FACE_STATE_PRESENT;
+constexpr int32_t kFaceStateNone = AE_FACE_STATE_NONE;
 
 // The per-frame records of this query log under its own head.
 const ae_frame_record_texts kPipeTexts = {
