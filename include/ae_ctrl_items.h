@@ -205,18 +205,18 @@ CAM3A_ABI_ASSERT(offsetof(ae_vsync_color_item, ccm) == 16);
 /* Item types of the run-time information; item n sets bit n of the instance's received-items
  * mask, and any of items 0 to 4 rebuilds the exposure table. */
 enum {
-    AE_RUNTIME_ITEM_MODE = 0,      /* ae_runtime_mode_item */
-    AE_RUNTIME_ITEM_FPS = 1,       /* ae_runtime_fps_item */
-    AE_RUNTIME_ITEM_DEVICE = 2,    /* ae_runtime_device_item */
-    AE_RUNTIME_ITEM_PLINE = 3,     /* ae_runtime_pline_item */
-    AE_RUNTIME_ITEM_KEY = 4,       /* ae_runtime_key_item */
-    AE_RUNTIME_ITEM_STG_HDR = 5,   /* ae_stg_hdr_info */
-    AE_RUNTIME_ITEM_SEAMLESS = 6,  /* ae_runtime_seamless_item */
-    AE_RUNTIME_ITEM_IR = 7,        /* ae_runtime_ir_item */
-    AE_RUNTIME_ITEM_WEIGHT = 8,    /* ae_runtime_weight_item */
-    AE_RUNTIME_ITEM_MANUAL_EV = 9, /* ae_runtime_manual_ev_item */
+    AE_RUNTIME_ITEM_MODE = 0,        /* ae_runtime_mode_item */
+    AE_RUNTIME_ITEM_FPS = 1,         /* ae_runtime_fps_item */
+    AE_RUNTIME_ITEM_DEVICE = 2,      /* ae_runtime_device_item */
+    AE_RUNTIME_ITEM_PLINE = 3,       /* ae_runtime_pline_item */
+    AE_RUNTIME_ITEM_KEY = 4,         /* ae_runtime_key_item */
+    AE_RUNTIME_ITEM_STG_HDR = 5,     /* ae_stg_hdr_info */
+    AE_RUNTIME_ITEM_SEAMLESS = 6,    /* ae_runtime_seamless_item */
+    AE_RUNTIME_ITEM_IR = 7,          /* ae_runtime_ir_item */
+    AE_RUNTIME_ITEM_WEIGHT = 8,      /* ae_runtime_weight_item */
+    AE_RUNTIME_ITEM_MANUAL_EV = 9,   /* ae_runtime_manual_ev_item */
     AE_RUNTIME_ITEM_MANUAL_EXP = 10, /* ae_exp_setting_info */
-    AE_RUNTIME_ITEM_IRIS = 11,     /* ae_runtime_iris_item */
+    AE_RUNTIME_ITEM_IRIS = 11,       /* ae_runtime_iris_item */
     AE_RUNTIME_ITEM_COUNT = 12
 };
 

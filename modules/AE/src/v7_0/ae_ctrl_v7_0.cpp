@@ -97,11 +97,11 @@ int32_t pline_extend_ev(const ae_algo_data* instance) { return ae_tuning_pline_v
 
 // An item's maximum size is the size of its record.
 constexpr uint32_t kVsyncMax[AE_VSYNC_ITEM_COUNT] = {
-    sizeof(ae_vsync_frame_item),  sizeof(ae_vsync_state_item),  sizeof(ae_vsync_target_item),
+    sizeof(ae_vsync_frame_item), sizeof(ae_vsync_state_item), sizeof(ae_vsync_target_item),
     sizeof(ae_vsync_stat_exp_item), sizeof(ae_vsync_window_item), sizeof(ae_vsync_touch_item),
-    sizeof(ae_fd_info),           sizeof(ae_vsync_flicker_item), sizeof(ae_vsync_group3_item),
-    sizeof(ae_vsync_group5_item), sizeof(ae_vsync_words_item),  sizeof(ae_vsync_iris_item),
-    sizeof(ae_vsync_sa_item),     sizeof(ae_vsync_fa_item),     sizeof(ae_vsync_color_item),
+    sizeof(ae_fd_info), sizeof(ae_vsync_flicker_item), sizeof(ae_vsync_group3_item),
+    sizeof(ae_vsync_group5_item), sizeof(ae_vsync_words_item), sizeof(ae_vsync_iris_item),
+    sizeof(ae_vsync_sa_item), sizeof(ae_vsync_fa_item), sizeof(ae_vsync_color_item),
 };
 
 // The per-frame records that the pipe-information query takes as well.
@@ -259,10 +259,10 @@ int vsync_item(ae_algo_data* instance, uint32_t type, const ae_item_record& b) {
 // ---- Run-time (scenario) information ------------------------------------------------------------
 
 constexpr uint32_t kOnChangeMax[AE_RUNTIME_ITEM_COUNT] = {
-    sizeof(ae_runtime_mode_item),      sizeof(ae_runtime_fps_item),     sizeof(ae_runtime_device_item),
-    sizeof(ae_runtime_pline_item),     sizeof(ae_runtime_key_item),     sizeof(ae_stg_hdr_info),
-    sizeof(ae_runtime_seamless_item),  sizeof(ae_runtime_ir_item),      sizeof(ae_runtime_weight_item),
-    sizeof(ae_runtime_manual_ev_item), sizeof(ae_exp_setting_info),     sizeof(ae_runtime_iris_item),
+    sizeof(ae_runtime_mode_item), sizeof(ae_runtime_fps_item), sizeof(ae_runtime_device_item),
+    sizeof(ae_runtime_pline_item), sizeof(ae_runtime_key_item), sizeof(ae_stg_hdr_info),
+    sizeof(ae_runtime_seamless_item), sizeof(ae_runtime_ir_item), sizeof(ae_runtime_weight_item),
+    sizeof(ae_runtime_manual_ev_item), sizeof(ae_exp_setting_info), sizeof(ae_runtime_iris_item),
 };
 
 int onchange_device(ae_algo_data* instance, const ae_item_record& b) {
@@ -813,9 +813,10 @@ int take_fa_record_v7_0(ae_algo_data* instance, const ae_item_record& b, const a
     c->fa_ev_idx = r.ev_idx;
     c->fa_value = r.value;
     // The instance keeps each window block with the count behind it.
-    static_assert(sizeof c->fa_windows == offsetof(ae_vsync_fa_item, fd_win) - offsetof(ae_vsync_fa_item, fa_win) &&
-                      sizeof c->fd_windows == offsetof(ae_vsync_fa_item, table_size) - offsetof(ae_vsync_fa_item, fd_win),
-                  "window blocks with their counts");
+    static_assert(sizeof c->fa_windows == offsetof(ae_vsync_fa_item, fd_win) - offsetof(ae_vsync_fa_item, fa_win),
+                  "the AI-face windows with their count");
+    static_assert(sizeof c->fd_windows == offsetof(ae_vsync_fa_item, table_size) - offsetof(ae_vsync_fa_item, fd_win),
+                  "the face windows with their count");
     memcpy(c->fa_windows, b.bytes + offsetof(ae_vsync_fa_item, fa_win), sizeof c->fa_windows);
     memcpy(c->fd_windows, b.bytes + offsetof(ae_vsync_fa_item, fd_win), sizeof c->fd_windows);
     ae_copy_item_table(c->fa_table, kTableMax, b, offsetof(ae_vsync_fa_item, table_size),
