@@ -41,6 +41,9 @@ void replay(const std::string& target, int (*body)(const uint8_t*, size_t)) {
 
 }  // namespace
 
-TEST(FuzzReplay, AeDatabaseFiles) { replay("ae_db", cam3a_fuzz_ae_db); }
+// The oracle is the absence of a crash and, in the sanitizer build, of any sanitizer report: the
+// bodies check no results. What each reproducer found is pinned by a direct test beside the code
+// it found, which names the reproducer's file.
+TEST(FuzzReplay, AeDatabaseFilesRunWithoutCrashOrSanitizerReport) { replay("ae_db", cam3a_fuzz_ae_db); }
 
-TEST(FuzzReplay, AeExportPrograms) { replay("ae_exports", cam3a_fuzz_ae_exports); }
+TEST(FuzzReplay, AeExportProgramsRunWithoutCrashOrSanitizerReport) { replay("ae_exports", cam3a_fuzz_ae_exports); }

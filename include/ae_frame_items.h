@@ -16,6 +16,10 @@ CAM3A_EXTERN_C_BEGIN
 #define AE_FD_FACE_WORDS 25 /* words of one face */
 #define AE_TOUCH_BLOCK_MAX 11
 
+/* Face state of a frame as the metering flow keeps it and the pipe information carries it. */
+#define AE_FACE_STATE_PRESENT 2 /* faces in the frame */
+#define AE_FACE_STATE_NONE 3    /* no face */
+
 /* One detected face: the box first (x0, y0, x1, y1), landmarks among the later words. */
 typedef struct ae_fd_face {
     int32_t box[4];

@@ -62,6 +62,9 @@ typedef struct ae_exp_ratio_info {
 } ae_exp_ratio_info;
 CAM3A_ABI_ASSERT(sizeof(ae_exp_ratio_info) == 528);
 
+/* A gain of 1x: every gain of the exposure (AFE, ISP, DCG, face and highlight gains) is x1024. */
+#define AE_GAIN_UNITY 1024u
+
 /* Index of an entry of ae_exp_setting_info by its role. */
 #define AE_EXP_IDX_LE 3
 #define AE_EXP_IDX_NE 4 /* the only entry of a single-exposure frame */

@@ -39,7 +39,9 @@ CAM3A_EXTERN_C_BEGIN
 #define AE_AAO_PLANE_R 8u
 #define AE_AAO_PLANE_G 65544u
 #define AE_AAO_PLANE_B 131080u
-#define AE_AAO_PLANE_Y 1081352u  /* 12-bit luminance; 4095 = saturated */
+/* Statistics luminance is 12-bit: its largest value, which is also where a block is saturated. */
+#define AE_STAT_Y_MAX 4095u
+#define AE_AAO_PLANE_Y 1081352u  /* 12-bit luminance; AE_STAT_Y_MAX = saturated */
 #define AE_AAO_PLANE_L 1146888u  /* second luminance, 16 times coarser (x16, at most 65,535, when used) */
 
 /* Histogram block: twelve 1,024-bin u32 histograms (r, g, b, mix, y, centre y of the first set,

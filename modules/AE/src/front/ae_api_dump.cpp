@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "ae_algo_data.h"
+#include "ae_ctrl_items.h"
 #include "ae_ext_func.h"
 #include "ae_init_items.h"
 #include "ae_item_address.h"
@@ -47,28 +48,9 @@ struct dump_grid16_record {
     const void* data;
 };
 
-// The scene-analysis record of the per-frame information and its table.
-struct dump_sa_record {
-    uint32_t mag;
-    uint32_t table_size;  // bytes of the table, at most kTableSize
-    const void* table;
-    int32_t ev_comp;
-    int32_t ev_idx;
-    uint32_t value;
-};
-
-// The face-analysis record of the per-frame information and its table.
-struct dump_fa_record {
-    uint8_t head[2064];
-    uint32_t table_size;  // bytes of the table, at most kTableSize
-    uint32_t unused;
-    const void* table;
-    uint8_t tail[16];
-};
-
 constexpr uint32_t kDeviceInfoSize = 84;
 constexpr uint32_t kGainTableSize = 4100;
-constexpr uint32_t kTableSize = 32768;
+constexpr uint32_t kTableSize = AE_AI_TABLE_MAX;
 
 #if UINTPTR_MAX > 0xFFFFFFFFu
 static_assert(sizeof(dump_block_record) == 16 && offsetof(dump_block_record, data) == 8, "block record");
@@ -76,9 +58,6 @@ static_assert(sizeof(dump_pair_record) == 16, "pair record");
 static_assert(sizeof(dump_grid24_record) == 24 && offsetof(dump_grid24_record, w) == 4 &&
               offsetof(dump_grid24_record, h) == 8 && offsetof(dump_grid24_record, data) == 16, "grid24 record");
 static_assert(sizeof(dump_grid16_record) == 16 && offsetof(dump_grid16_record, data) == 8, "grid16 record");
-static_assert(sizeof(dump_sa_record) == 32 && offsetof(dump_sa_record, table) == 8, "sa record");
-static_assert(sizeof(dump_fa_record) == 2096 && offsetof(dump_fa_record, table_size) == 2064 &&
-              offsetof(dump_fa_record, table) == 2072, "fa record");
 #endif
 
 enum dump_form : int32_t { kKey, kBlock, kPair, kGrid24, kGrid16, kSa, kFa };
@@ -230,8 +209,8 @@ uint32_t serialise(dump_form form, const ae_algo_item* item, uint8_t* out) {
         }
         case kGrid24: return record_then_grid<dump_grid24_record>(item, out);
         case kGrid16: return record_then_grid<dump_grid16_record>(item, out);
-        case kSa: return record_then_table<dump_sa_record>(item, out);
-        case kFa: return record_then_table<dump_fa_record>(item, out);
+        case kSa: return record_then_table<ae_vsync_sa_item>(item, out);
+        case kFa: return record_then_table<ae_vsync_fa_item>(item, out);
     }
     return 0;
 }

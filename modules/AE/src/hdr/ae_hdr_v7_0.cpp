@@ -10,7 +10,7 @@
 namespace {
 
 constexpr uint32_t kLogHdr = 0x200u;  // HDR and multi-shot lines
-constexpr uint32_t kDcgUnity = 1024u;
+constexpr uint32_t kDcgUnity = AE_GAIN_UNITY;
 
 uint32_t dcg_of(const ae_stg_hdr_info* stg, int which) {
     const uint32_t g = stg ? stg->dcg_gain[which] : 0u;

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int32_t kNitsMax = 10000;
-constexpr uint32_t kYMax = 4095;
+constexpr uint32_t kYMax = AE_STAT_Y_MAX;
 constexpr uint32_t kMinBins = 64;
 constexpr uint32_t kBvSmoothCount = 5;
 

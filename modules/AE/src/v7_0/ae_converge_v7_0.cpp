@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int64_t kYMax = 4095;
+constexpr int64_t kYMax = AE_STAT_Y_MAX;
 constexpr int32_t kFaceMeterCount = 2;  // face metering mode that lets the face-stable counter run
 constexpr int32_t kFaceMeterReset = 3;  // face metering mode that clears the face-stable flag
 constexpr int32_t kSoftIn = 10;         // soft thresholds without tuning, EV base units

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "ae_algo_interface.h"
+#include "ae_ctrl_items.h"
 #include "ae_db_param_v7_0.h"
 #include "ae_default_tuning_v7_0.h"
 #include "ae_dump_v7_0.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr uint32_t kGroupSize = 16;
+constexpr uint32_t kGroupSize = AE_ITEM_GROUP_SIZE;
 constexpr uint32_t kTableMax = AE_AISA_TABLE_SIZE;
 
 // The items a control id takes, by type: their maximum sizes and what one of them does. The
@@ -34,6 +35,16 @@ struct item_walk {
     const char* unknown_line;  // (sensor id, index, type)
     item_handler handle;
 };
+
+// An accepted item as the record of its type: the item's bytes over zeros. Fields that hold host
+// addresses still go through the address rule (ae_item_keep_address with the record's covered bytes).
+template <typename Record>
+Record item_as(const ae_item_record& r) {
+    static_assert(sizeof(Record) <= AE_ITEM_RECORD_MAX, "the item record holds every control record");
+    Record record;
+    memcpy(&record, r.bytes, sizeof record);
+    return record;
+}
 
 // An item above its type's maximum is refused whole, whatever the control.
 void log_item_mismatch(uint32_t id, uint32_t type, uint32_t size, uint32_t max) {
@@ -84,7 +95,14 @@ int32_t pline_extend_ev(const ae_algo_data* instance) { return ae_tuning_pline_v
 
 // ---- VSYNC information -------------------------------------------------------------------------
 
-constexpr uint32_t kVsyncMax[] = {8, 36, 12, 1344, 32, 188, 1684, 16, 24, 40, 16, 8, 32, 2096, 52};
+// An item's maximum size is the size of its record.
+constexpr uint32_t kVsyncMax[AE_VSYNC_ITEM_COUNT] = {
+    sizeof(ae_vsync_frame_item), sizeof(ae_vsync_state_item), sizeof(ae_vsync_target_item),
+    sizeof(ae_vsync_stat_exp_item), sizeof(ae_vsync_window_item), sizeof(ae_vsync_touch_item),
+    sizeof(ae_fd_info), sizeof(ae_vsync_flicker_item), sizeof(ae_vsync_group3_item),
+    sizeof(ae_vsync_group5_item), sizeof(ae_vsync_words_item), sizeof(ae_vsync_iris_item),
+    sizeof(ae_vsync_sa_item), sizeof(ae_vsync_fa_item), sizeof(ae_vsync_color_item),
+};
 
 // The per-frame records that the pipe-information query takes as well.
 const ae_frame_record_texts kVsyncTexts = {
@@ -106,73 +124,78 @@ int vsync_item(ae_algo_data* instance, uint32_t type, const ae_item_record& b) {
     ae_v7_0_pline_inputs* in = &s->flow.inputs;
     cm->ctrl_items |= 1u << type;
     switch (type) {
-        case 0:
-            instance->req_num = ae_item_word<int32_t>(b, 0);
-            cm->mag_num = ae_item_word<int32_t>(b, 4);
+        case AE_VSYNC_ITEM_FRAME: {
+            const auto r = item_as<ae_vsync_frame_item>(b);
+            instance->req_num = r.req;
+            cm->mag_num = r.mag;
             AE_LOGI("[ae_algo_ctrl][Vsync][%d] req:%d, mag:%d\n", id, instance->req_num, cm->mag_num);
             break;
-        case 1: {
+        }
+        case AE_VSYNC_ITEM_STATE: {
+            const auto r = item_as<ae_vsync_state_item>(b);
             ae_v7_0_vsync_info* v = &cm->vsync;
-            const int32_t ev_comp = ae_item_word<int32_t>(b, 8);
-            if (update_anchor_evcomp_v7_0(&s->flow.body.anchors, cm->evc.ev_comp, ev_comp, pline_extend_ev(instance)))
+            if (update_anchor_evcomp_v7_0(&s->flow.body.anchors, cm->evc.ev_comp, r.ev_comp, pline_extend_ev(instance)))
                 rebuild_pline(instance);
-            cm->evc.ev_comp = ev_comp;
-            v->state = ae_item_word<int32_t>(b, 0);
-            v->cycle = ae_item_word<int32_t>(b, 4);
-            v->lock = ae_item_word<int32_t>(b, 12);
-            v->cal = ae_item_word<int32_t>(b, 16);
-            v->af_doing = ae_item_word<int32_t>(b, 20);
-            v->af_evd = ae_item_word<int32_t>(b, 24);
-            v->sub = ae_item_word<int32_t>(b, 28);
-            v->stat = ae_item_word<int32_t>(b, 32);
+            cm->evc.ev_comp = r.ev_comp;
+            v->state = r.state;
+            v->cycle = r.cycle;
+            v->lock = r.lock;
+            v->cal = r.cal;
+            v->af_doing = r.af_doing;
+            v->af_evd = r.af_evd;
+            v->sub = r.sub;
+            v->stat = r.stat;
             v->calc = v->sub != 2;
             c->pline_change = c->pline_change == 1 ? 2 : 0;
             AE_LOGI("[ae_algo_ctrl][Vsync][%d] key:%d, state:%d, lock:%d, cal:%d, sub:%d/%d, stat:%d, ev_comp:%d, "
                     "cycle:%d, af_doing:%d, af_evd:%d\n",
-                    id, instance->frame_key, v->state, v->lock, v->cal, v->sub, v->calc, v->stat, ev_comp, v->cycle,
+                    id, instance->frame_key, v->state, v->lock, v->cal, v->sub, v->calc, v->stat, r.ev_comp, v->cycle,
                     v->af_doing, v->af_evd);
             break;
         }
-        case 2:
-            instance->host_log_switch = ae_item_word<int32_t>(b, 0) != 0;
-            c->man_target[0] = ae_item_word<int32_t>(b, 4);
-            c->man_target[1] = ae_item_word<int32_t>(b, 8);
-            AE_LOGI("[ae_algo_ctrl][Vsync][%d] log:%d, man target:%d/%d\n", id, ae_item_word<int32_t>(b, 0),
-                    c->man_target[0], c->man_target[1]);
+        case AE_VSYNC_ITEM_TARGET: {
+            const auto r = item_as<ae_vsync_target_item>(b);
+            instance->host_log_switch = r.log != 0;
+            c->man_target[0] = r.man_target[0];
+            c->man_target[1] = r.man_target[1];
+            AE_LOGI("[ae_algo_ctrl][Vsync][%d] log:%d, man target:%d/%d\n", id, r.log, c->man_target[0],
+                    c->man_target[1]);
             break;
-        case 3: {
-            cm->evc.ev_comp_stat = ae_item_word<int32_t>(b, 0);
-            s->metering.in.ev_idx_stat = ae_item_word<int32_t>(b, 4);
-            memcpy(&s->flow.body.stat_exp, b.bytes + 8, sizeof(ae_exp_setting_info));
+        }
+        case AE_VSYNC_ITEM_STAT_EXP: {
+            const auto r = item_as<ae_vsync_stat_exp_item>(b);
+            cm->evc.ev_comp_stat = r.ev_comp_stat;
+            s->metering.in.ev_idx_stat = r.ev_idx_stat;
+            s->flow.body.stat_exp = r.exp;
             const ae_exp_setting_info* e = &s->flow.body.stat_exp;
-            const ae_exp_entry* x = &e->entry[4].exp;
+            const ae_exp_entry* x = &e->entry[AE_EXP_IDX_NE].exp;
             AE_LOGI("[ae_algo_ctrl][Vsync][%d] ev_idx_stat:%d, ev_comp_stat:%d, exp_stat:%d/%d/%d/%d/%d/%d, "
                     "full_ratio:%d\n",
                     id, s->metering.in.ev_idx_stat, cm->evc.ev_comp_stat, x->ev, static_cast<uint32_t>(x->exp), x->afe,
                     x->isp, x->iso, x->iso_base, e->ratio.full_rto);
             break;
         }
-        case 4: {
-            int32_t win[4];
-            memcpy(win, b.bytes, sizeof win);
-            if (memcmp(win, cm->aao_win, sizeof win) != 0) {
+        case AE_VSYNC_ITEM_WINDOW: {
+            const auto r = item_as<ae_vsync_window_item>(b);
+            const int32_t* win = r.aao_win;
+            if (memcmp(win, cm->aao_win, sizeof r.aao_win) != 0) {
                 AE_LOGI("[ae_algo_ctrl][Vsync][%d] found new aao win, ori X(%d, %d), Y(%d, %d) -> new X(%d, %d), "
                         "Y(%d, %d)\n",
                         id, cm->aao_win[0], cm->aao_win[1], cm->aao_win[2], cm->aao_win[3], win[0], win[1], win[2],
                         win[3]);
-                memcpy(cm->aao_win, win, sizeof win);
+                memcpy(cm->aao_win, win, sizeof cm->aao_win);
                 check_meter_win(instance);
             }
-            memcpy(cm->zoom_win, b.bytes + 16, sizeof cm->zoom_win);
+            memcpy(cm->zoom_win, r.zoom_win, sizeof cm->zoom_win);
             AE_LOGI("[ae_algo_ctrl][Vsync][%d] aao win:X(%d, %d), Y(%d, %d), zoom win:XY(%d, %d), WH(%d, %d)\n", id,
                     cm->aao_win[0], cm->aao_win[1], cm->aao_win[2], cm->aao_win[3], cm->zoom_win[0], cm->zoom_win[1],
                     cm->zoom_win[2], cm->zoom_win[3]);
             break;
         }
-        case 5: {
-            ae_touch_info touch;
-            memcpy(&touch, b.bytes, sizeof touch);
-            set_touch_area_v7_0(instance, &touch, ae_item_word<int32_t>(b, sizeof touch));
+        case AE_VSYNC_ITEM_TOUCH: {
+            const auto r = item_as<ae_vsync_touch_item>(b);
+            const ae_touch_info& touch = r.touch;
+            set_touch_area_v7_0(instance, &touch, r.mode);
             if (touch.count != 0) {
                 const int32_t* w = s->touch.win;
                 AE_LOGI("[ae_algo_ctrl][Vsync][%d] touch_cnt:%d, block_0:X(%d, %d), Y(%d, %d), win_0:X(%d, %d), "
@@ -182,29 +205,32 @@ int vsync_item(ae_algo_data* instance, uint32_t type, const ae_item_record& b) {
             }
             break;
         }
-        case 6:
+        case AE_VSYNC_ITEM_FACE:
             take_fd_record_v7_0(instance, b, &kVsyncTexts);
             break;
-        case 7:
-            s->metering.in.flk_score[0] = ae_item_word<uint32_t>(b, 0);
-            s->metering.in.flk_score[1] = ae_item_word<uint32_t>(b, 4);
-            s->metering.in.flk_active = ae_item_word<uint32_t>(b, 8);
-            c->flk_als = ae_item_word<int32_t>(b, 12);
+        case AE_VSYNC_ITEM_FLICKER: {
+            const auto r = item_as<ae_vsync_flicker_item>(b);
+            s->metering.in.flk_score[0] = r.score[0];
+            s->metering.in.flk_score[1] = r.score[1];
+            s->metering.in.flk_active = r.active;
+            c->flk_als = r.als;
             AE_LOGI("[ae_algo_ctrl][Vsync][%d] flk score:%d/%d, active:%d, als:%d\n", id, s->metering.in.flk_score[0],
                     s->metering.in.flk_score[1], s->metering.in.flk_active, c->flk_als);
             break;
-        case 8:
-            memcpy(c->group8, b.bytes, sizeof c->group8);
+        }
+        case AE_VSYNC_ITEM_GROUP3:
+            memcpy(c->group8, item_as<ae_vsync_group3_item>(b).group, sizeof c->group8);
             break;
-        case 9:
-            memcpy(c->group9, b.bytes, sizeof c->group9);
+        case AE_VSYNC_ITEM_GROUP5:
+            memcpy(c->group9, item_as<ae_vsync_group5_item>(b).group, sizeof c->group9);
             break;
-        case 10:
-            memcpy(c->group10, b.bytes, sizeof c->group10);
+        case AE_VSYNC_ITEM_WORDS:
+            memcpy(c->group10, item_as<ae_vsync_words_item>(b).words, sizeof c->group10);
             break;
-        case 11: {
-            in->iris_state = ae_item_word<uint32_t>(b, 0);
-            uint32_t iris = ae_item_word<uint32_t>(b, 4);
+        case AE_VSYNC_ITEM_IRIS: {
+            const auto r = item_as<ae_vsync_iris_item>(b);
+            in->iris_state = r.iris_state;
+            uint32_t iris = r.iris;
             // 0 asks for the device's f-number; until the device record arrives the iris stays.
             if (iris == 0) iris = s->links.device ? s->links.device->fno : in->iris;
             if (iris != in->iris) {
@@ -219,9 +245,9 @@ int vsync_item(ae_algo_data* instance, uint32_t type, const ae_item_record& b) {
             }
             break;
         }
-        case 12:
+        case AE_VSYNC_ITEM_SCENE:
             return take_sa_record_v7_0(instance, b, &kVsyncTexts);
-        case 13:
+        case AE_VSYNC_ITEM_AI_FACE:
             return take_fa_record_v7_0(instance, b, &kVsyncTexts);
         default:
             take_color_record_v7_0(instance, b, &kVsyncTexts);
@@ -232,13 +258,21 @@ int vsync_item(ae_algo_data* instance, uint32_t type, const ae_item_record& b) {
 
 // ---- Run-time (scenario) information ------------------------------------------------------------
 
-constexpr uint32_t kOnChangeMax[] = {32, 16, 16, 1936, 52, 80, 1960, 4, 24, 8, 1336, 8};
+constexpr uint32_t kOnChangeMax[AE_RUNTIME_ITEM_COUNT] = {
+    sizeof(ae_runtime_mode_item), sizeof(ae_runtime_fps_item), sizeof(ae_runtime_device_item),
+    sizeof(ae_runtime_pline_item), sizeof(ae_runtime_key_item), sizeof(ae_stg_hdr_info),
+    sizeof(ae_runtime_seamless_item), sizeof(ae_runtime_ir_item), sizeof(ae_runtime_weight_item),
+    sizeof(ae_runtime_manual_ev_item), sizeof(ae_exp_setting_info), sizeof(ae_runtime_iris_item),
+};
 
 int onchange_device(ae_algo_data* instance, const ae_item_record& b) {
     const uint32_t id = instance->sensor_id;
     ae_v7_0_state* s = v7_0_state(instance);
-    ae_device_info* device = ae_item_address<ae_device_info>(b, 0);
-    const ae_gain_table* gains = ae_item_address<const ae_gain_table>(b, 8);
+    auto r = item_as<ae_runtime_device_item>(b);
+    ae_item_keep_address(r, r.device, b.covered);
+    ae_item_keep_address(r, r.gains, b.covered);
+    ae_device_info* device = r.device;
+    const ae_gain_table* gains = r.gains;
     if (!device || !gains) {
         AE_LOG("[ae_algo_ctrl][OnChange][%d] Error, invalid para, device:%x, gain:%x\n", id, ae_log_ptr32(device),
                ae_log_ptr32(gains));
@@ -265,14 +299,16 @@ int onchange_weight(ae_algo_data* instance, const ae_item_record& b) {
     const uint32_t id = instance->sensor_id;
     ae_v7_0_state* s = v7_0_state(instance);
     ae_v7_0_ctrl_state* c = &s->ctrl;
-    const int32_t speed = ae_item_word<int32_t>(b, 0);
+    auto r = item_as<ae_runtime_weight_item>(b);
+    ae_item_keep_address(r, r.table, b.covered);
+    const int32_t speed = r.speed;
     if (speed != 0) {
         c->converge_speed = speed;
         AE_LOGI("[ae_algo_ctrl][OnChange][%d] cust converge speed:%d\n", id, speed);
     }
-    const int32_t w = ae_item_word<int32_t>(b, 4);
-    const int32_t h = ae_item_word<int32_t>(b, 8);
-    const int32_t* table = ae_item_address<const int32_t>(b, 16);
+    const int32_t w = r.w;
+    const int32_t h = r.h;
+    const int32_t* table = r.table;
     if (w != 0 && h != 0 && table) {
         const int32_t* win = s->stat.meter_win;
         const int32_t win_w = win[1] - win[0] + 1;
@@ -302,15 +338,16 @@ int onchange_item(ae_algo_data* instance, uint32_t type, const ae_item_record& b
     ae_v7_0_ctrl_state* c = &s->ctrl;
     ae_v7_0_pline_inputs* in = &s->flow.inputs;
     switch (type) {
-        case 0: {
-            const int32_t meter = ae_item_word<int32_t>(b, 4);
-            c->modes[0] = ae_item_word<int32_t>(b, 0);
-            c->modes[2] = ae_item_word<int32_t>(b, 8);
-            c->modes[3] = ae_item_word<int32_t>(b, 12);
-            cm->target_mode = ae_item_word<int32_t>(b, 16);
-            in->flicker_hz = ae_item_word<uint32_t>(b, 20);
-            c->tg_size[0] = ae_item_word<int32_t>(b, 24);
-            c->tg_size[1] = ae_item_word<int32_t>(b, 28);
+        case AE_RUNTIME_ITEM_MODE: {
+            const auto r = item_as<ae_runtime_mode_item>(b);
+            const int32_t meter = r.meter;
+            c->modes[0] = r.mode_0;
+            c->modes[2] = r.mode_2;
+            c->modes[3] = r.mode_3;
+            cm->target_mode = r.target_mode;
+            in->flicker_hz = r.flicker_hz;
+            c->tg_size[0] = r.tg_size[0];
+            c->tg_size[1] = r.tg_size[1];
             if (meter != c->modes[1]) {
                 c->modes[1] = meter;
                 s->metering.in.avg_meter[0] = meter == 1;
@@ -322,42 +359,44 @@ int onchange_item(ae_algo_data* instance, uint32_t type, const ae_item_record& b
                     in->flicker_hz);
             break;
         }
-        case 1: {
-            const int32_t subsample = ae_item_word<int32_t>(b, 0);
+        case AE_RUNTIME_ITEM_FPS: {
+            const auto r = item_as<ae_runtime_fps_item>(b);
+            const int32_t subsample = r.subsample;
             if (subsample != c->subsample) {
                 c->subsample = subsample;
                 c->subsample_cnt = 0;
             }
-            in->fps = ae_item_word<uint32_t>(b, 4);
-            c->slow = ae_item_word<int32_t>(b, 8);
-            c->limit = ae_item_word<int32_t>(b, 12);
+            in->fps = r.min_fps;
+            c->slow = r.slow;
+            c->limit = r.limit;
             AE_LOGI("[ae_algo_ctrl][OnChange][%d] mini fps:%d, subsample:%d/%d/%d, slow:%d, limit:%d\n", id, in->fps,
                     subsample, c->subsample, c->subsample_cnt, c->slow, c->limit);
             break;
         }
-        case 2:
+        case AE_RUNTIME_ITEM_DEVICE:
             if (!onchange_device(instance, b)) return 0;
             break;
-        case 3:
-            memcpy(&s->flow.body.anchors, b.bytes, sizeof(ae_pline_anchor_table));
+        case AE_RUNTIME_ITEM_PLINE: {
+            const auto r = item_as<ae_runtime_pline_item>(b);
+            s->flow.body.anchors = r.anchors;
             c->pline_change = 1;
-            c->gain_mode = ae_item_word<uint32_t>(b, sizeof(ae_pline_anchor_table));
+            c->gain_mode = r.gain_mode;
             update_anchor_evcomp_v7_0(&s->flow.body.anchors, 0, cm->evc.ev_comp, pline_extend_ev(instance));
             AE_LOGI("[ae_algo_ctrl][OnChange][%d] pline change:%d, gain_mode:%d, cnt:%d\n", id, c->pline_change,
                     c->gain_mode, s->flow.body.anchors.anchor_cnt);
             break;
-        case 4: {
-            int32_t key[AE_KEY_ID_COUNT];
-            memcpy(key, b.bytes, sizeof key);
-            memcpy(s->flow.key, key, sizeof key);
-            load_db_param(instance, key);
+        }
+        case AE_RUNTIME_ITEM_KEY: {
+            const auto r = item_as<ae_runtime_key_item>(b);
+            memcpy(s->flow.key, r.ids, sizeof r.ids);
+            load_db_param(instance, r.ids);
             print_nvram_param_v7_0(instance);
             break;
         }
-        case 5: {
+        case AE_RUNTIME_ITEM_STG_HDR: {
             ae_stg_hdr_info* h = &c->stg_hdr;
-            memcpy(h, b.bytes, sizeof *h);
-            for (uint32_t& gain : h->dcg_gain) gain = gain < 1024 ? 1024 : gain;
+            *h = item_as<ae_stg_hdr_info>(b);
+            for (uint32_t& gain : h->dcg_gain) gain = gain < AE_GAIN_UNITY ? AE_GAIN_UNITY : gain;
             s->hdr.stg_valid_exp = static_cast<int32_t>(h->stg_valid_exp_num);
             s->hdr.stg_type = static_cast<int32_t>(h->stg_type);
             AE_LOGI("[ae_algo_ctrl][OnChange][%d] target_mode:%d, stg_type:%d, stg_valid_exp_num:%d, "
@@ -369,10 +408,10 @@ int onchange_item(ae_algo_data* instance, uint32_t type, const ae_item_record& b
                     h->dcg_gain[0], h->dcg_gain[1], h->dcg_gain[2], h->dcg_gain[3]);
             break;
         }
-        case 6: {
+        case AE_RUNTIME_ITEM_SEAMLESS: {
             const int32_t cur[3] = {cm->target_mode, static_cast<int32_t>(c->stg_hdr.stg_valid_exp_num),
                                     c->seamless_cur3};
-            memcpy(c->seamless_next, b.bytes, sizeof c->seamless_next);
+            memcpy(c->seamless_next, item_as<ae_runtime_seamless_item>(b).next, sizeof c->seamless_next);
             const int32_t* next = c->seamless_next;
             const int change = cur[0] != next[0] || cur[1] != next[1] || cur[2] != next[2];
             c->seamless_trig = change && (next[0] != 0 || next[1] != 0);
@@ -380,23 +419,25 @@ int onchange_item(ae_algo_data* instance, uint32_t type, const ae_item_record& b
                     cur[0], cur[1], cur[2], next[0], next[1], next[2], c->seamless_trig, change);
             break;
         }
-        case 7:
-            in->ir_en = ae_item_word<uint32_t>(b, 0);
+        case AE_RUNTIME_ITEM_IR:
+            in->ir_en = item_as<ae_runtime_ir_item>(b).ir_en;
             AE_LOGI("[ae_algo_ctrl][OnChange][%d] ir_en:%d\n", id, in->ir_en);
             break;
-        case 8:
+        case AE_RUNTIME_ITEM_WEIGHT:
             if (!onchange_weight(instance, b)) return 0;
             break;
-        case 9:
-            c->manual_ev_idx = ae_item_word<int32_t>(b, 0);
-            cm->evc.ev_comp = ae_item_word<int32_t>(b, 4);
+        case AE_RUNTIME_ITEM_MANUAL_EV: {
+            const auto r = item_as<ae_runtime_manual_ev_item>(b);
+            c->manual_ev_idx = r.ev_idx;
+            cm->evc.ev_comp = r.ev_comp;
             rev_ev_comp_v7_0(instance);
             AE_LOGI("[ae_algo_ctrl][OnChange][%d] manual ev_idx:%d, ev_comp\n", id, c->manual_ev_idx);
             break;
-        case 10: {
+        }
+        case AE_RUNTIME_ITEM_MANUAL_EXP: {
             ae_exp_setting_info* m = &s->flow.body.manual_exp;
-            memcpy(m, b.bytes, sizeof *m);
-            const int entries[3] = {5, 6, 8};  // ME, SE, VSE
+            *m = item_as<ae_exp_setting_info>(b);
+            const int entries[3] = {AE_EXP_IDX_ME, AE_EXP_IDX_SE, AE_EXP_IDX_VSE};
             for (int i = 0; i < 3; ++i) {
                 const ae_exp_entry* x = &m->entry[entries[i]].exp;
                 c->manual_hdr[i][0] = static_cast<int32_t>(static_cast<uint32_t>(x->exp));
@@ -408,11 +449,13 @@ int onchange_item(ae_algo_data* instance, uint32_t type, const ae_item_record& b
                     h[0][1], h[0][2], h[1][0], h[1][1], h[1][2], h[2][0], h[2][1], h[2][2]);
             break;
         }
-        default:
-            c->iris_en = ae_item_word<int32_t>(b, 0);
-            c->iris_manual = ae_item_word<int32_t>(b, 4);
+        default: {
+            const auto r = item_as<ae_runtime_iris_item>(b);
+            c->iris_en = r.iris_en;
+            c->iris_manual = r.iris_manual;
             AE_LOGI("[ae_algo_ctrl][OnChange][%d] iris en:%d, iris manual:%d\n", id, c->iris_en, c->iris_manual);
             break;
+        }
     }
     cm->ctrl_items |= 1u << type;
     return 1;
@@ -420,22 +463,22 @@ int onchange_item(ae_algo_data* instance, uint32_t type, const ae_item_record& b
 
 // ---- The applied exposure -----------------------------------------------------------------------
 
-constexpr uint32_t kLastResultMax[] = {1352, 4};
+constexpr uint32_t kLastResultMax[AE_LAST_RESULT_ITEM_COUNT] = {sizeof(ae_last_result_item), sizeof(uint32_t)};
 
 int last_result_item(ae_algo_data* instance, uint32_t type, const ae_item_record& b) {
     ae_v7_0_state* s = v7_0_state(instance);
     s->common.ctrl_items |= 1u << type;
-    if (type != 0) return 1;  // accepted and not used
+    if (type != AE_LAST_RESULT_ITEM_EXP) return 1;  // accepted and not used
 
     const uint32_t id = instance->sensor_id;
     ae_v7_0_common_state* cm = &s->common;
     ae_v7_0_ctrl_state* c = &s->ctrl;
-    const uint32_t manual_exp = ae_item_word<uint32_t>(b, 0);
-    const uint32_t reset_ev = ae_item_word<uint32_t>(b, 4);
-    const int32_t ev_idx = ae_item_word<int32_t>(b, 8);
-    const int32_t ev_comp = ae_item_word<int32_t>(b, 12);
-    ae_exp_setting_info exp;
-    memcpy(&exp, b.bytes + 16, sizeof exp);
+    const auto r = item_as<ae_last_result_item>(b);
+    const uint32_t manual_exp = r.manual_exp;
+    const uint32_t reset_ev = r.reset_ev;
+    const int32_t ev_idx = r.ev_idx;
+    const int32_t ev_comp = r.ev_comp;
+    const ae_exp_setting_info& exp = r.exp;
 
     // A full queue gives no node: the result still reaches the instance, the node is skipped.
     ae_v7_0_queue_node* node = push_result_queue(&s->flow.body.queue, instance->req_num);
@@ -467,7 +510,7 @@ int last_result_item(ae_algo_data* instance, uint32_t type, const ae_item_record
     flush_log_line(&ae_long_log_line);
     if (info) append_log_line(&ae_long_log_line, "[ae_algo_ctrl][LastResult][%d]ev:%d,", id, ev_idx);
     if (s->hdr.stg_type != 0 || (cm->target_mode >= 7 && cm->target_mode <= 10)) {
-        const int entries[4] = {3, 5, 6, 8};  // LE, ME, SE, VSE
+        const int entries[4] = {AE_EXP_IDX_LE, AE_EXP_IDX_ME, AE_EXP_IDX_SE, AE_EXP_IDX_VSE};
         for (int i = 0; i < 4; ++i) {
             const ae_exp_entry* x = &exp.entry[entries[i]].exp;
             c->hdr_exp[i][0] = static_cast<int32_t>(static_cast<uint32_t>(x->exp));
@@ -634,6 +677,81 @@ void get_dbg(ae_algo_data* instance, const ae_algo_item_group* out) {
     }
 }
 
+// ---- One row per control id -------------------------------------------------------------------------
+
+// A control that walks input items: its performance section, the line when its input group is
+// missing, and its walk.
+struct item_control {
+    uint32_t id;
+    const char* section;
+    const char* missing_line;  // (sensor id)
+    item_walk walk;
+};
+
+const item_control kItemControls[] = {
+    {AE_ALGO_CTRL_SET_VSYNC_INFO, "AE_ALGO_VSYNC", "[ae_algo_ctrl][Vsync][%d] Error, invalid in parameters\n",
+     {kVsyncMax, AE_VSYNC_ITEM_COUNT, "[ae_algo_ctrl][Vsync][%d] warning, unknown ctrl item, idx:%d, type:%d\n",
+      vsync_item}},
+    {AE_ALGO_CTRL_SET_RUN_TIME_INFO, "AE_ALGO_ONCHANGE", "[ae_algo_ctrl][OnChange][%d] Error, invalid in parameters\n",
+     {kOnChangeMax, AE_RUNTIME_ITEM_COUNT,
+      "[ae_algo_ctrl][OnChange][%d] warning, unknown ctrl item, idx:%d, type:%d\n", onchange_item}},
+    {AE_ALGO_CTRL_SET_LAST_RESULT, "AE_ALGO_LASTRESULT",
+     "[ae_algo_ctrl][LastResult][%d] Error, invalid in parameters\n",
+     {kLastResultMax, AE_LAST_RESULT_ITEM_COUNT,
+      "[ae_algo_ctrl][LastResult][%d] warning, unknown ctrl item, idx:%d, type:%d\n", last_result_item}},
+};
+
+const item_control* find_item_control(uint32_t ctrl_id) {
+    for (const item_control& control : kItemControls) {
+        if (control.id == ctrl_id) return &control;
+    }
+    return nullptr;
+}
+
+// Run-time items 0 to 4 (modes and flicker, frame rate, device, anchors, scenario key) feed the
+// exposure table: any of them rebuilds it after the walk.
+constexpr uint32_t kPlineItems = (1u << AE_RUNTIME_ITEM_MODE) | (1u << AE_RUNTIME_ITEM_FPS) |
+                                 (1u << AE_RUNTIME_ITEM_DEVICE) | (1u << AE_RUNTIME_ITEM_PLINE) |
+                                 (1u << AE_RUNTIME_ITEM_KEY);
+static_assert(kPlineItems == 0x1fu, "items 0 to 4");
+
+// The controls that fill the host's output items, and the ids this platform does not know.
+int query_control(ae_algo_data* instance, uint32_t ctrl_id, const ae_algo_item_group* in,
+                  const ae_algo_item_group* out) {
+    const uint32_t id = instance->sensor_id;
+    switch (ctrl_id) {
+        case AE_ALGO_CTRL_GET_AE_INFO:
+        case AE_ALGO_CTRL_GET_EXIF_DATA: {
+            const bool info = ctrl_id == AE_ALGO_CTRL_GET_AE_INFO;
+            if (!out) {
+                if (info) {
+                    AE_LOG("[ae_algo_ctrl][GetInfo][%d] Error, invalid out parameters\n", id);
+                } else {
+                    AE_LOG("[ae_algo_ctrl][GetExif][%d] Error, invalid out parameters\n", id);
+                }
+                return 0;
+            }
+            ae_perf_begin(instance->perf_flag, info ? "AE_ALGO_GET_INFO" : "AE_ALGO_GET_EXIF");
+            if (info) {
+                get_info(instance, out);
+            } else {
+                get_exif(instance, out);
+            }
+            ae_perf_end(instance->perf_flag);
+            return 1;
+        }
+        case AE_ALGO_CTRL_DBG_INFO:
+            ae_perf_begin(instance->perf_flag, "AE_ALGO_DBG_INFO");
+            set_dbg(instance, in);
+            get_dbg(instance, out);
+            ae_perf_end(instance->perf_flag);
+            return 1;
+        default:
+            AE_LOG("[ae_algo_ctrl][%d] warning, unknown ctrl item, type:%d\n", id, ctrl_id);
+            return 1;
+    }
+}
+
 }  // namespace
 
 // The texts are format strings held in a table.
@@ -645,8 +763,7 @@ void take_fd_record_v7_0(ae_algo_data* instance, const ae_item_record& b, const 
     const uint32_t id = instance->sensor_id;
     ae_v7_0_state* s = v7_0_state(instance);
     ae_v7_0_ctrl_state* c = &s->ctrl;
-    ae_fd_info faces;
-    memcpy(&faces, b.bytes, sizeof faces);
+    const ae_fd_info faces = item_as<ae_fd_info>(b);
     s->face.fd_mag = faces.magic;
     memcpy(c->fd_bound, faces.bound, sizeof c->fd_bound);
     set_fd_area_v7_0(instance, &faces, faces.mode);
@@ -664,49 +781,49 @@ void take_fd_record_v7_0(ae_algo_data* instance, const ae_item_record& b, const 
 int take_sa_record_v7_0(ae_algo_data* instance, const ae_item_record& b, const ae_frame_record_texts* texts) {
     const uint32_t id = instance->sensor_id;
     ae_v7_0_state* s = v7_0_state(instance);
-    const uint32_t table_size = ae_item_address_size(b, 4);
-    if (table_size > kTableMax) {
-        AE_LOG(texts->sa_size, id, table_size, kTableMax);
+    auto r = item_as<ae_vsync_sa_item>(b);
+    ae_item_keep_address(r, r.table_size, b.covered);
+    if (r.table_size > kTableMax) {
+        AE_LOG(texts->sa_size, id, r.table_size, kTableMax);
         return 0;
     }
-    s->aisa.sa_mag = ae_item_word<uint32_t>(b, 0);
-    s->aisa.sa_ev_comp = ae_item_word<int32_t>(b, 16);
-    s->aisa.sa_ev_idx = ae_item_word<int32_t>(b, 20);
-    s->aisa.sa_value = ae_item_word<uint32_t>(b, 24);
-    ae_copy_item_table(s->aisa.table, kTableMax, b, 4, 8);
+    s->aisa.sa_mag = r.mag;
+    s->aisa.sa_ev_comp = r.ev_comp;
+    s->aisa.sa_ev_idx = r.ev_idx;
+    s->aisa.sa_value = r.value;
+    ae_copy_item_table(s->aisa.table, kTableMax, b, offsetof(ae_vsync_sa_item, table_size),
+                       offsetof(ae_vsync_sa_item, table));
     AE_LOGI(texts->sa, id, s->aisa.sa_mag, s->aisa.sa_ev_idx, s->aisa.sa_ev_comp);
     return 1;
 }
-
-namespace {
-
-// The AI-face record.
-constexpr size_t kFaWindows = 8, kFaWindowSize = 56, kFaCnt = 456, kFdWindows = 460, kFdWindowSize = 100,
-                 kFdCnt = 2060, kFaTableSize = 2064, kFaTable = 2072, kFaEvComp = 2080, kFaEvIdx = 2084,
-                 kFaValue = 2088;
-
-}  // namespace
 
 int take_fa_record_v7_0(ae_algo_data* instance, const ae_item_record& b, const ae_frame_record_texts* texts) {
     const uint32_t id = instance->sensor_id;
     ae_v7_0_state* s = v7_0_state(instance);
     ae_v7_0_ctrl_state* c = &s->ctrl;
-    const uint32_t table_size = ae_item_address_size(b, kFaTableSize);
-    if (table_size > kTableMax) {
-        AE_LOG(texts->fa_size, id, table_size, kTableMax);
+    auto r = item_as<ae_vsync_fa_item>(b);
+    ae_item_keep_address(r, r.table_size, b.covered);
+    if (r.table_size > kTableMax) {
+        AE_LOG(texts->fa_size, id, r.table_size, kTableMax);
         return 0;
     }
-    s->aifa.fa_mag = ae_item_word<uint32_t>(b, 0);
-    s->aifa.fa_word = ae_item_word<uint32_t>(b, 4);
-    c->fa_ev_comp = ae_item_word<int32_t>(b, kFaEvComp);
-    c->fa_ev_idx = ae_item_word<int32_t>(b, kFaEvIdx);
-    c->fa_value = ae_item_word<uint32_t>(b, kFaValue);
-    memcpy(c->fa_windows, b.bytes + kFaWindows, sizeof c->fa_windows);
-    memcpy(c->fd_windows, b.bytes + kFdWindows, sizeof c->fd_windows);
-    ae_copy_item_table(c->fa_table, kTableMax, b, kFaTableSize, kFaTable);
+    s->aifa.fa_mag = r.mag;
+    s->aifa.fa_word = r.word;
+    c->fa_ev_comp = r.ev_comp;
+    c->fa_ev_idx = r.ev_idx;
+    c->fa_value = r.value;
+    // The instance keeps each window block with the count behind it.
+    static_assert(sizeof c->fa_windows == offsetof(ae_vsync_fa_item, fd_win) - offsetof(ae_vsync_fa_item, fa_win),
+                  "the AI-face windows with their count");
+    static_assert(sizeof c->fd_windows == offsetof(ae_vsync_fa_item, table_size) - offsetof(ae_vsync_fa_item, fd_win),
+                  "the face windows with their count");
+    memcpy(c->fa_windows, b.bytes + offsetof(ae_vsync_fa_item, fa_win), sizeof c->fa_windows);
+    memcpy(c->fd_windows, b.bytes + offsetof(ae_vsync_fa_item, fd_win), sizeof c->fd_windows);
+    ae_copy_item_table(c->fa_table, kTableMax, b, offsetof(ae_vsync_fa_item, table_size),
+                       offsetof(ae_vsync_fa_item, table));
     c->fa_valid = 1;
-    const uint32_t fa_cnt = ae_item_word<uint32_t>(b, kFaCnt);
-    const uint32_t fd_cnt = ae_item_word<uint32_t>(b, kFdCnt);
+    const uint32_t fa_cnt = r.fa_cnt;
+    const uint32_t fd_cnt = r.fd_cnt;
     s->aifa.fa_cnt = static_cast<int32_t>(fa_cnt);
 
     if (!texts->fa_windows) {
@@ -717,17 +834,13 @@ int take_fa_record_v7_0(ae_algo_data* instance, const ae_item_record& b, const a
     if (ae_log_mask & AE_LOG_INFO) {
         append_log_line(&ae_long_log_line, texts->fa, id, s->aifa.fa_mag, c->fa_ev_idx, c->fa_ev_comp, fa_cnt, fd_cnt,
                         c->fa_valid);
-        for (uint32_t i = 0; i < fa_cnt && i < 8; ++i) {
-            const size_t w = kFaWindows + i * kFaWindowSize;
-            append_log_line(&ae_long_log_line, "fa_win_%d:%d/%d/%d/%d/%d,", i, ae_item_word<int32_t>(b, w),
-                            ae_item_word<int32_t>(b, w + 8), ae_item_word<int32_t>(b, w + 12),
-                            ae_item_word<int32_t>(b, w + 16), ae_item_word<int32_t>(b, w + 20));
+        for (uint32_t i = 0; i < fa_cnt && i < AE_FA_WINDOW_MAX; ++i) {
+            const int32_t* w = r.fa_win[i].words;
+            append_log_line(&ae_long_log_line, "fa_win_%d:%d/%d/%d/%d/%d,", i, w[0], w[2], w[3], w[4], w[5]);
         }
         for (uint32_t i = 0; i < fd_cnt && i < AE_FD_FACE_MAX; ++i) {
-            const size_t w = kFdWindows + i * kFdWindowSize;
-            append_log_line(&ae_long_log_line, "fd_win_%d:%d/%d/%d/%d,", i, ae_item_word<int32_t>(b, w),
-                            ae_item_word<int32_t>(b, w + 4), ae_item_word<int32_t>(b, w + 8),
-                            ae_item_word<int32_t>(b, w + 12));
+            const int32_t* box = r.fd_win[i].box;
+            append_log_line(&ae_long_log_line, "fd_win_%d:%d/%d/%d/%d,", i, box[0], box[1], box[2], box[3]);
         }
         append_log_line(&ae_long_log_line, "\n");
     }
@@ -737,7 +850,9 @@ int take_fa_record_v7_0(ae_algo_data* instance, const ae_item_record& b, const a
 
 void take_color_record_v7_0(ae_algo_data* instance, const ae_item_record& b, const ae_frame_record_texts* texts) {
     ae_v7_0_ctrl_state* c = &v7_0_state(instance)->ctrl;
-    memcpy(c->color, b.bytes, sizeof c->color);
+    const auto r = item_as<ae_vsync_color_item>(b);
+    static_assert(sizeof c->color == sizeof r, "the instance keeps the colour record whole");
+    memcpy(c->color, &r, sizeof c->color);
     const int32_t* k = c->color;
     AE_LOGI(texts->color, instance->sensor_id, k[0], k[1], k[2], k[3], k[4], k[5], k[6], k[7], k[8], k[9], k[10],
             k[11], k[12]);
@@ -773,7 +888,7 @@ void check_device_valid(ae_device_info* out, const ae_device_info* in) {
         return;
     }
     out->min_time_ns = in->min_time_ns != 0 ? in->min_time_ns : in->min_exp_us * 1000;
-    out->dcg = in->dcg > 1024 ? in->dcg : 1024;
+    out->dcg = in->dcg > AE_GAIN_UNITY ? in->dcg : AE_GAIN_UNITY;
 }
 
 int ae_algo_ctrl_v7_0(ae_algo_data* instance, uint32_t ctrl_id, const void* input, uint32_t input_size, void* output,
@@ -788,72 +903,21 @@ int ae_algo_ctrl_v7_0(ae_algo_data* instance, uint32_t ctrl_id, const void* inpu
     ae_v7_0_state* s = v7_0_state(instance);
     s->common.ctrl_items = 0;
 
-    const char* section;
-    const char* missing;
-    item_walk walk;
-    switch (ctrl_id) {
-        case AE_ALGO_CTRL_SET_VSYNC_INFO:
-            section = "AE_ALGO_VSYNC";
-            missing = "[ae_algo_ctrl][Vsync][%d] Error, invalid in parameters\n";
-            walk = {kVsyncMax, sizeof kVsyncMax / sizeof kVsyncMax[0],
-                    "[ae_algo_ctrl][Vsync][%d] warning, unknown ctrl item, idx:%d, type:%d\n", vsync_item};
-            break;
-        case AE_ALGO_CTRL_SET_RUN_TIME_INFO:
-            section = "AE_ALGO_ONCHANGE";
-            missing = "[ae_algo_ctrl][OnChange][%d] Error, invalid in parameters\n";
-            walk = {kOnChangeMax, sizeof kOnChangeMax / sizeof kOnChangeMax[0],
-                    "[ae_algo_ctrl][OnChange][%d] warning, unknown ctrl item, idx:%d, type:%d\n", onchange_item};
-            break;
-        case AE_ALGO_CTRL_SET_LAST_RESULT:
-            section = "AE_ALGO_LASTRESULT";
-            missing = "[ae_algo_ctrl][LastResult][%d] Error, invalid in parameters\n";
-            walk = {kLastResultMax, sizeof kLastResultMax / sizeof kLastResultMax[0],
-                    "[ae_algo_ctrl][LastResult][%d] warning, unknown ctrl item, idx:%d, type:%d\n", last_result_item};
-            break;
-        case AE_ALGO_CTRL_GET_AE_INFO:
-        case AE_ALGO_CTRL_GET_EXIF_DATA: {
-            const bool info = ctrl_id == AE_ALGO_CTRL_GET_AE_INFO;
-            const ae_algo_item_group* out = static_cast<const ae_algo_item_group*>(output);
-            if (!out) {
-                if (info) {
-                    AE_LOG("[ae_algo_ctrl][GetInfo][%d] Error, invalid out parameters\n", id);
-                } else {
-                    AE_LOG("[ae_algo_ctrl][GetExif][%d] Error, invalid out parameters\n", id);
-                }
-                return 0;
-            }
-            ae_perf_begin(instance->perf_flag, info ? "AE_ALGO_GET_INFO" : "AE_ALGO_GET_EXIF");
-            if (info) {
-                get_info(instance, out);
-            } else {
-                get_exif(instance, out);
-            }
-            ae_perf_end(instance->perf_flag);
-            return 1;
-        }
-        case AE_ALGO_CTRL_DBG_INFO:
-            ae_perf_begin(instance->perf_flag, "AE_ALGO_DBG_INFO");
-            set_dbg(instance, in);
-            get_dbg(instance, static_cast<const ae_algo_item_group*>(output));
-            ae_perf_end(instance->perf_flag);
-            return 1;
-        default:
-            AE_LOG("[ae_algo_ctrl][%d] warning, unknown ctrl item, type:%d\n", id, ctrl_id);
-            return 1;
-    }
+    const item_control* control = find_item_control(ctrl_id);
+    if (!control) return query_control(instance, ctrl_id, in, static_cast<const ae_algo_item_group*>(output));
     if (!in) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
-        AE_LOG(missing, id);
+        AE_LOG(control->missing_line, id);
 #pragma GCC diagnostic pop
         return 0;
     }
 
-    ae_perf_begin(instance->perf_flag, section);
+    ae_perf_begin(instance->perf_flag, control->section);
     if (ctrl_id == AE_ALGO_CTRL_SET_VSYNC_INFO) s->ctrl.fa_valid = 0;
-    int result = walk_items(instance, in, walk);
-    if (result && ctrl_id == AE_ALGO_CTRL_SET_RUN_TIME_INFO && (s->common.ctrl_items & 0x1fu) != 0 &&
+    int result = walk_items(instance, in, control->walk);
+    if (result && ctrl_id == AE_ALGO_CTRL_SET_RUN_TIME_INFO && (s->common.ctrl_items & kPlineItems) != 0 &&
         rebuild_pline(instance)) {
         const ae_v7_0_pline_inputs* p = &s->flow.inputs;
         AE_LOGI("[ae_algo_ctrl][OnChange][%d] updated pline info, ctrl:%d, flk:%d, iris:%d, fps:%d, gain_mode:%d\n", id,

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kLeSaturated = 4095;
+constexpr uint32_t kLeSaturated = AE_STAT_Y_MAX;
 constexpr uint32_t kRestoredMax = 65535;
 constexpr uint32_t kLutWords = 20;  // two rows of ten words
 

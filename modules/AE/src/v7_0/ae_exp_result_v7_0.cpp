@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int32_t kIrisMovable = 2;
+constexpr int32_t kIrisMovable = AE_IRIS_STATE_MOVABLE;
 
 // The iris of the table entry that covers ev, searching from the entry of the current target.
 void choose_iris_by_table(ae_algo_data* instance, const ae_iris_Param& table, uint32_t cnt) {

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr uint32_t kGroupSize = 16;
+constexpr uint32_t kGroupSize = AE_ITEM_GROUP_SIZE;
 
 // An item above its type's maximum, or an item shorter than a record that is read or written
 // whole, is refused whatever the query.

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int32_t kLumaMax = 4095;
+constexpr int32_t kLumaMax = AE_STAT_Y_MAX;
 constexpr int32_t kConvergedEv = 400;   // within 0.4 EV of the target: converged for the host
 constexpr size_t kFlkSrcSelOffset = 392;  // flicker source selection word of the flow tuning
 constexpr size_t kSeamParaOffset = 28;    // seamless-switch words of the reserved tuning

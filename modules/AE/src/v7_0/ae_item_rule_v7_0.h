@@ -12,6 +12,10 @@
 #include "ae_item_address.h"
 #include "ae_stat_layout.h"
 
+// Bytes of an item group as the host hands it (count, padding, list address): the size argument
+// beside a group must equal it.
+#define AE_ITEM_GROUP_SIZE 16u
+
 #define AE_ITEM_RECORD_MAX 2096u  // the largest input record of the controls and queries (the AI-face record)
 
 // An accepted item's bytes over zeros, and how many of them the item covered.

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr uint32_t kGroupSize = 16;
+constexpr uint32_t kGroupSize = AE_ITEM_GROUP_SIZE;
 
 // Received bits of the main items, by item type (the iris output, 0x8, is optional).
 constexpr uint32_t kGotCamera = 0x1;
@@ -41,11 +41,11 @@ constexpr uint32_t kDescItemSize = 16;
 constexpr uint32_t kIrisItemSize = 8;
 constexpr uint32_t kExpItemSize = sizeof(ae_exp_setting_info);
 
-constexpr int32_t kIrisMovable = 2;
+constexpr int32_t kIrisMovable = AE_IRIS_STATE_MOVABLE;
 constexpr int32_t kIrisTolerance = 10;  // f-number x100 within which the iris is left where it is
-constexpr uint32_t kDumpUnit = 515880;  // one collected frame in the debug ring
+constexpr uint32_t kDumpUnit = AE_DUMP_FRAME_UNIT;  // one collected frame in the debug ring
 constexpr int32_t kCacheLogPeriod = 100;
-constexpr int32_t kFaceStateNone = 3;
+constexpr int32_t kFaceStateNone = AE_FACE_STATE_NONE;
 constexpr int32_t kFaceCaseStart = 1;
 constexpr int32_t kFaceCaseEnd = 45;
 

@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr int32_t kFaceStateNone = 3;
+constexpr int32_t kFaceStateNone = AE_FACE_STATE_NONE;
 constexpr int32_t kFaceTrackerLost = 10;  // face tracker state that ignores the face-stable flag
-constexpr int32_t kGainUnity = 1024;
+constexpr int32_t kGainUnity = AE_GAIN_UNITY;
 constexpr int64_t kInverseUnity = 1048576;  // 1024 x 1024: a gain's inverse x1024
 
 // The face metering starts over after an init unless faces already arrived.

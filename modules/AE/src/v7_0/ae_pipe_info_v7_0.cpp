@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "ae_ctrl_items.h"
 #include "ae_ctrl_v7_0.h"
 #include "ae_default_tuning_v7_0.h"
 #include "ae_exif_v7_0.h"
@@ -18,8 +19,8 @@
 namespace {
 
 constexpr int32_t kPipePlatform = 0;  // pipe platform v7_0
-constexpr int32_t kFaceStatePresent = 2;
-constexpr int32_t kFaceStateNone = 3;
+constexpr int32_t kFaceStatePresent = AE_FACE_STATE_PRESENT;
+constexpr int32_t kFaceStateNone = AE_FACE_STATE_NONE;
 
 // The per-frame records of this query log under its own head.
 const ae_frame_record_texts kPipeTexts = {
@@ -114,16 +115,16 @@ int run_pipe_info(ae_algo_data* instance, const ae_ext_items* items) {
         take_fd_record_v7_0(instance, record, &kPipeTexts);
     }
     if (items->in[5]) {
-        ae_read_item(&record, 32, *items->in[5]);
+        ae_read_item(&record, sizeof(ae_vsync_sa_item), *items->in[5]);
         if (!take_sa_record_v7_0(instance, record, &kPipeTexts)) return 0;
     }
     if (items->in[6]) {
-        ae_read_item(&record, AE_ITEM_RECORD_MAX, *items->in[6]);
+        ae_read_item(&record, sizeof(ae_vsync_fa_item), *items->in[6]);
         if (!take_fa_record_v7_0(instance, record, &kPipeTexts)) return 0;
     }
     if (items->in[8]) take_ae_info(instance, *items->in[8]);
     if (items->in[9]) {
-        ae_read_item(&record, 52, *items->in[9]);
+        ae_read_item(&record, sizeof(ae_vsync_color_item), *items->in[9]);
         take_color_record_v7_0(instance, record, &kPipeTexts);
     }
     if (!has_db_param_v7_0(instance)) {
@@ -158,8 +159,8 @@ void take_now(ae_algo_data* instance, uint32_t type, const ae_algo_item& item) {
 }  // namespace
 
 const ae_ext_query ae_ext_pipe_query = {
-    {8, 4, sizeof(ae_scenario_key), 4 * sizeof(ae_stat_desc), sizeof(ae_fd_info), 32, 2096, 0, sizeof(ae_info_record),
-     52},
+    {8, 4, sizeof(ae_scenario_key), 4 * sizeof(ae_stat_desc), sizeof(ae_fd_info), sizeof(ae_vsync_sa_item),
+     sizeof(ae_vsync_fa_item), 0, sizeof(ae_info_record), sizeof(ae_vsync_color_item)},
     {0, 0, 0, 0, 0, 0, 0, sizeof(ae_pipe_info), 0, 0},
     "[ae_algo_ext] Error, invalid parameters, id:AE_EXT_CTRL_GET_PIPE_INFO, ptr:%p/%p\n",
     "[ae_algo_ext][Pipe] warning, unknown input ext item, idx:%d, type:%d\n",

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t kYSaturated = 4095;
+constexpr uint32_t kYSaturated = AE_STAT_Y_MAX;
 constexpr uint32_t kLMax = 65535;
 constexpr int64_t kDelayWindow = 100;  // requests this far ahead of the statistics are on time
 constexpr uint32_t kDgnUnity = 4096;

@@ -14,14 +14,15 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "ae_ctrl_items.h"
 #include "ae_frame_items.h"
 #include "ae_neighbour_state_v7_0.h"
 #include "ae_pline_types.h"
 #include "ae_stat_state_v7_0.h"
 
-#define AE_KEY_ID_COUNT 13        // key ids of a scenario key
+#define AE_KEY_ID_COUNT AE_RUNTIME_KEY_IDS  // key ids of a scenario key
 #define AE_RESULT_QUEUE_NODES 20  // nodes of the per-request result queue
-#define AE_AISA_TABLE_SIZE 32768  // bytes of the AI-scene table
+#define AE_AISA_TABLE_SIZE AE_AI_TABLE_MAX  // bytes of the AI-scene and AI-face tables
 
 // Main states and sub-states of the exposure state machine (the values the init sets).
 #define AE_MAIN_STATE_PERFRAME 1

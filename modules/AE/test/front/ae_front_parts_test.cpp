@@ -187,7 +187,9 @@ TEST(AeDumpItemSize, SizesByCallIdAndType) {
         {AE_DUMP_KIND_MAIN, 0, AE_DUMP_IN, {1, sizeof block, &null_block}, 16},
         {AE_DUMP_KIND_MAIN, 0, AE_DUMP_OUT, {2, sizeof block, &block}, 0},  // output exposure: raw
         {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_DBG_INFO, AE_DUMP_IN, {2, sizeof block, &block}, 0},
-        // The library answers a query in the output descriptor: raw, its size not followed.
+        // The library answers a query in the output descriptor: raw, its size not followed (the
+        // exports fuzzer's reproducers: fuzz/regressions/ae_exports/dump_output_descriptor.bin and
+        // dump_debug_query_answer.bin, where the dump read past the host's buffer).
         {AE_DUMP_KIND_CTRL, AE_ALGO_CTRL_DBG_INFO, AE_DUMP_OUT, {2, sizeof block, &block}, 0},
         {AE_DUMP_KIND_INIT, 0, AE_DUMP_IN, {3, sizeof key, key}, 72},
         {AE_DUMP_KIND_EXT, AE_EXT_CTRL_GET_AAHO_CFG, AE_DUMP_IN, {0, sizeof key, key}, 72},
@@ -381,6 +383,7 @@ TEST(SetAlgoPlatform, ReadsNoMoreThanTheItemDeclares) {
 
 // A platform selection that replaces the instance's row lets the old platform release what it
 // holds: the reset at the end runs only the row installed then, so v7_0's buffers would leak.
+// The exports fuzzer's reproducer: fuzz/regressions/ae_exports/platform_switch_leak.bin.
 TEST(SetAlgoPlatform, ReplacedPlatformReleasesItsBuffers) {
     for (const uint32_t next : {uint32_t{AE_PLATFORM_V6_S}, uint32_t{AE_PLATFORM_V7_0}, 9u}) {
         ScopedInstance instance;

@@ -469,7 +469,8 @@ TEST(PlineSweep, AePlineRowsOfTheFixture) {
 }
 
 // A device record whose smallest gain is 0 makes the bright end infinite (held at the int32 limit):
-// the sweep stops 64 stops below the top instead of running billions of lookups.
+// the sweep stops 64 stops below the top instead of running billions of lookups. The exports
+// fuzzer's reproducer: fuzz/regressions/ae_exports/pline_sweep_unbounded.bin.
 TEST(PlineSweep, EndsSixtyFourStopsBelowTheTop) {
     setenv("vendor.debug.ae.pline.table.log", "1", 1);
     std::string& log = capture_log(AE_LOG_PARAM);

@@ -203,7 +203,7 @@ TEST_F(AeV7Ctrl, CentreMeteringWindowOnA120By90GridAndTheCustomWeights) {
 }
 
 // Window ends as far apart as a host may send them: the size wraps as unsigned arithmetic does,
-// never as a signed overflow.
+// never as a signed overflow. The exports fuzzer's reproducer: fuzz/regressions/ae_exports/meter_window_far_ends.bin.
 TEST_F(AeV7Ctrl, MeteringWindowOfFarApartEndsWraps) {
     int32_t win[8] = {INT32_MIN, 1684956534, 0, 89, 0, 0, 4000, 3000};
     host_lines().clear();

@@ -644,7 +644,7 @@ TEST_F(AeV7Ext, PipeInfoRefusesOversizedSceneTables) {
 
 // The calculated pipe information reads the host's statistics buffers within the call only: a later
 // EXIF request reads the frame's histograms even when the host has reused (here: cleared, then
-// freed) its buffer.
+// freed) its buffer. The exports fuzzer's reproducer: fuzz/regressions/ae_exports/pipe_info_stat_kept.bin.
 TEST_F(AeV7Ext, PipeInfoKeepsNoAddressInTheHostsStatistics) {
     auto buffer = std::make_unique<std::vector<uint8_t>>(AE_STAT_BUFFER_SIZE, 0);
     uint8_t* stat = buffer->data();

@@ -68,7 +68,8 @@ TEST(AeInfo, AppliedEvCompensation) {
         {3000, 3000, 1000, 1000},   // equal pair: ev_comp even though non-zero
         {4000, 3000, 1000, 1000},
         {21000, 25000, 0, 1000},    // ev_ext above the table's 20,000 clamps to it
-        // Differences past the i32 range are held at its ends.
+        // Differences past the i32 range are held at its ends (the exports fuzzer's reproducer:
+        // fuzz/regressions/ae_exports/info_applied_ev_comp_range.bin).
         {INT32_MIN, 25000, 0, INT32_MIN},
         {INT32_MAX, -6000, 0, INT32_MAX},
         {INT32_MAX - 1, 20000, 0, INT32_MAX - 1 - 20000},

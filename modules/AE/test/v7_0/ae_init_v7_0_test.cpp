@@ -137,7 +137,8 @@ TEST_F(AeInitV7, RefusesOversizedUnknownItemsAndWrongInputSize) {
 static int other_log(const char*, ...) { return 0; }
 
 // The callbacks item installs whole entries only: an entry its size cuts is left out (null, so
-// the installed function stays), never called as half an address.
+// the installed function stays), never called as half an address. The exports fuzzer's
+// reproducer: fuzz/regressions/ae_exports/init_callbacks_cut.bin.
 TEST_F(AeInitV7, CallbacksItemCutInsideAnEntryInstallsTheWholeOnesOnly) {
     std::string& log = capture_log(0);
     ae_algo_data* instance = ae_v7_0_test::new_instance(12);
@@ -161,7 +162,8 @@ TEST_F(AeInitV7, CallbacksItemCutInsideAnEntryInstallsTheWholeOnesOnly) {
 }
 
 // A scenario key cut inside a path pointer takes neither that path nor, with it, the other: the
-// load runs on the default databases, never on a text at half an address.
+// load runs on the default databases, never on a text at half an address. The exports fuzzer's
+// reproducer: fuzz/regressions/ae_exports/init_key_path_cut.bin.
 TEST_F(AeInitV7, KeyItemCutInsideAPathTakesNoPath) {
     TuningFiles db;
     ASSERT_TRUE(db.build());

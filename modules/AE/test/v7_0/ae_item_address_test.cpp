@@ -1,6 +1,7 @@
 // Host addresses inside items that the item's declared size cuts: the bytes an item leaves out read
 // as zeros, so a cut pointer would be a few of the host's bytes over zeros, an address the host
-// never gave (the exports fuzzer crashed on a scene-table record of 11 bytes). Such a field reads
+// never gave (the exports fuzzer crashed on a scene-table record of 11 bytes:
+// fuzz/regressions/ae_exports/vsync_sa_table_pointer_cut.bin). Such a field reads
 // as absent; a field the item covers whole is taken as it stands.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -8,6 +9,7 @@
 
 #include <vector>
 
+#include "ae_ctrl_items.h"
 #include "ae_ctrl_v7_0.h"
 #include "ae_instance_v7_0.h"
 #include "ae_item_rule_v7_0.h"
@@ -34,8 +36,10 @@ struct TableKind {
 };
 
 const TableKind kTableKinds[] = {
-    {"scene (sa)", 32, 4, 8, take_sa_record_v7_0, [](const ae_algo_data* d) -> const uint8_t* { return v7_0_state(d)->aisa.table; }},
-    {"face (fa)", AE_ITEM_RECORD_MAX, 2064, 2072, take_fa_record_v7_0,
+    {"scene (sa)", sizeof(ae_vsync_sa_item), offsetof(ae_vsync_sa_item, table_size), offsetof(ae_vsync_sa_item, table),
+     take_sa_record_v7_0, [](const ae_algo_data* d) -> const uint8_t* { return v7_0_state(d)->aisa.table; }},
+    {"face (fa)", sizeof(ae_vsync_fa_item), offsetof(ae_vsync_fa_item, table_size), offsetof(ae_vsync_fa_item, table),
+     take_fa_record_v7_0,
      [](const ae_algo_data* d) -> const uint8_t* { return v7_0_state(d)->ctrl.fa_table; }},
 };
 
