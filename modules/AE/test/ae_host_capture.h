@@ -5,8 +5,6 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <stdarg.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -14,32 +12,13 @@
 #include <vector>
 
 #include "ae_init_items.h"
+#include "log_capture.h"
 #include "merrow.h"
 
 // Every call of the logger is one entry: the text exactly as formatted.
-inline std::vector<std::string>& host_lines() {
-    static std::vector<std::string> lines;
-    return lines;
-}
+inline std::vector<std::string>& host_lines() { return cam3a_test::LoggerCapture::lines(); }
 
-inline int host_capture_log(const char* format, ...) {
-    char text[4096];
-    va_list args;
-    va_start(args, format);
-    const int n = vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    host_lines().emplace_back(text);
-    return n;
-}
-
-// The captured lines that begin with the head, in order.
-inline std::vector<std::string> host_lines_with(const char* head) {
-    std::vector<std::string> out;
-    for (const std::string& line : host_lines()) {
-        if (line.rfind(head, 0) == 0) out.push_back(line);
-    }
-    return out;
-}
+inline std::vector<std::string> host_lines_with(const char* head) { return cam3a_test::LoggerCapture::linesWith(head); }
 
 // The captured lines without the property re-read reports.
 inline std::vector<std::string> host_lines_without_props() {
@@ -74,7 +53,7 @@ struct Merrow {
     // and empties the capture.
     int install_logger(uint32_t sensor_id) {
         unsigned char data[AE_ALGO_SET_EXT_SIZE] = {};
-        ext_func_common functions = {host_capture_log, nullptr, nullptr, nullptr};
+        ext_func_common functions = {cam3a_test::LoggerCapture::log, nullptr, nullptr, nullptr};
         memcpy(data, &functions, sizeof functions);
         ae_algo_item item = {0, AE_ALGO_SET_EXT_SIZE, data};
         const int result = ctrl(AE_ALGO_CTRL_SET_EXT, sensor_id, &item, sizeof item, nullptr, 0);

@@ -342,7 +342,7 @@ TEST_F(AeFrontEnd, ApiDumpRecordsShortSession) {
     setenv("vendor.debug.ae.log.level", "4", 1);
 
     lib.select_platform(kHostSensor, 1);
-    ext_func_common functions = {host_capture_log, nullptr, nullptr, nullptr};
+    ext_func_common functions = {cam3a_test::LoggerCapture::log, nullptr, nullptr, nullptr};
     ae_algo_item func_item = {AE_EXT_FUNC_COMMON, sizeof functions, &functions};
     ae_algo_item_group func_group = {1, &func_item};
     host_lines().clear();
