@@ -38,6 +38,8 @@ protected:
         host.ae = {lib.init, lib.main, lib.ctrl};
         host.sensor = host.master = kSensor;
         ASSERT_EQ(host.init(db.map.c_str(), db.param.c_str()), 1);
+        // The loop tuning is one the library accepts as it is.
+        EXPECT_EQ(host_lines_containing("warning"), Lines{});
         host_lines().clear();
     }
 
