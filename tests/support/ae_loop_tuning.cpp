@@ -24,6 +24,9 @@ config::ae_grouppline_Param loop_pline() {
         {10000, 100, 1000, 1000}, {58823, 10000, 1000, 1000}, {58823, 58823, 168000, 1000}};
     p.pline.anchor_cnt = sizeof anchors / sizeof anchors[0];
     for (uint32_t i = 0; i < p.pline.anchor_cnt; ++i) p.pline.anchor[i] = anchors[i];
+    // One gain priority per anchor (the library warns when the counts differ); all 0: sensor gain
+    // first, every exposure rounded to the flicker period.
+    p.prior.cnt = p.pline.anchor_cnt;
     return p;
 }
 

@@ -20,6 +20,15 @@ inline std::vector<std::string>& host_lines() { return cam3a_test::LoggerCapture
 
 inline std::vector<std::string> host_lines_with(const char* head) { return cam3a_test::LoggerCapture::linesWith(head); }
 
+// The captured lines that hold the text anywhere.
+inline std::vector<std::string> host_lines_containing(const char* text) {
+    std::vector<std::string> out;
+    for (const std::string& line : host_lines()) {
+        if (line.find(text) != std::string::npos) out.push_back(line);
+    }
+    return out;
+}
+
 // The captured lines without the property re-read reports.
 inline std::vector<std::string> host_lines_without_props() {
     std::vector<std::string> out;

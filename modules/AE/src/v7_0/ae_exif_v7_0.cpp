@@ -37,10 +37,20 @@ constexpr uint32_t kEntryKeyIds = 6;
 constexpr uint32_t kEntryVersions = 15;
 constexpr uint32_t kEntryPlineVersions = 23;
 constexpr uint32_t kEntryMeterWin = 50;
+constexpr uint32_t kEntryIris = 58;
+constexpr uint32_t kEntryFlowTuning = 63;
+constexpr uint32_t kEntryFlowState = 83;
 constexpr uint32_t kEntryCurResult = 93;
 constexpr uint32_t kEntryLastResult = 153;
 constexpr uint32_t kEntryFaceCount = 476;
 constexpr uint32_t kEntryAaoGrid = 648;
+constexpr uint32_t kEntryMeterResults = 744;  // groups of nine at 744, 753, 762, 771
+constexpr uint32_t kMeterGroupSize = 9;
+constexpr uint32_t kEntryFa = 856;            // fa_cnt, then seven words of each of three fa windows
+constexpr uint32_t kFaExifWindows = 3;
+constexpr uint32_t kFaExifWords = 7;
+constexpr size_t kFaWindowBytes = 56;
+constexpr uint32_t kEntryStatWords = 902;
 constexpr uint32_t kEntryReqMag = 972;
 constexpr uint32_t kEntryHdrGains = 978;
 constexpr uint32_t kEntryZeroFrom = 1058;
@@ -62,6 +72,64 @@ void put(ae_exif_info* info, uint32_t n, uint32_t value) {
     info->entry[n].value = value;
 }
 void put(ae_exif_info* info, uint32_t n, int32_t value) { put(info, n, static_cast<uint32_t>(value)); }
+
+void put_run(ae_exif_info* info, uint32_t first, const int32_t* words, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) put(info, first + i, words[i]);
+}
+
+// The metering's own results, one group of nine entries each: luminance means, brightness values,
+// convergence, raw colour means. The four groups from 781 on hold the metering targets' results.
+void put_meter_results(ae_exif_info* info, const ae_v7_0_metering& m) {
+    const ae_stat_calc_result& st = m.stat;
+    const int32_t luma[kMeterGroupSize] = {
+        static_cast<int32_t>(st.cwv_y),     static_cast<int32_t>(st.cwv_l),     static_cast<int32_t>(st.cwv_l_hdr),
+        static_cast<int32_t>(st.cwv_l_max), static_cast<int32_t>(st.avg_y),     static_cast<int32_t>(st.avg_l),
+        static_cast<int32_t>(st.avg_l_hdr), static_cast<int32_t>(m.bin.avg_y), static_cast<int32_t>(m.bin.avg_l)};
+    const ae_v7_0_bv_state& bv = m.bv;
+    const int32_t brightness[kMeterGroupSize] = {bv.real_x1000,   bv.real_x10,   bv.real_x10_rep,
+                                                 bv.real_x10_dbg, bv.bv_x10,     bv.bv_x10_p50,
+                                                 bv.sm_x1000,     bv.nits,       bv.history_cnt};
+    const ae_v7_0_converge_state& cv = m.conv;
+    const int32_t converge[kMeterGroupSize] = {cv.case_flag,    cv.status,     cv.status_case1,
+                                               cv.soft_stable,  cv.soft_thd,   cv.soft_flk_stable,
+                                               cv.soft_flk_thd, cv.stable_cwv, cv.remain_ev};
+    // Three of nine: 774 to 779 stay unfilled.
+    const int32_t raw[3] = {static_cast<int32_t>(m.raw.r), static_cast<int32_t>(m.raw.g),
+                            static_cast<int32_t>(m.raw.b)};
+    put_run(info, kEntryMeterResults, luma, kMeterGroupSize);
+    put_run(info, kEntryMeterResults + kMeterGroupSize, brightness, kMeterGroupSize);
+    put_run(info, kEntryMeterResults + 2 * kMeterGroupSize, converge, kMeterGroupSize);
+    put_run(info, kEntryMeterResults + 3 * kMeterGroupSize, raw, 3);
+}
+
+// The AI-face state of the per-frame information: the window count and the first words of the
+// first three windows, as the host sent them.
+void put_fa(ae_exif_info* info, const ae_v7_0_state& s) {
+    put(info, kEntryFa, s.aifa.fa_cnt);
+    for (uint32_t w = 0; w < kFaExifWindows; ++w) {
+        for (uint32_t i = 0; i < kFaExifWords; ++i) {
+            put(info, kEntryFa + 1 + kFaExifWords * w + i, word_at(s.ctrl.fa_windows, kFaWindowBytes * w + 4 * i));
+        }
+    }
+}
+
+// The statistics bookkeeping of the frame (request, magic, checked and last keys, delay, the
+// calculation and histogram-valid flags) and the saturation words of its metering statistics.
+void put_stat_words(ae_exif_info* info, const ae_v7_0_state& s) {
+    const ae_v7_0_metering& m = s.metering;
+    const int32_t words[11] = {s.common.stat_req,
+                               s.common.stat_mag,
+                               s.common.stat_key,
+                               m.check.last_key,
+                               s.common.delay,
+                               m.check.calc,
+                               m.check.hist_valid,
+                               static_cast<int32_t>(static_cast<uint32_t>(m.stat.sat_l_sum)),
+                               static_cast<int32_t>(static_cast<uint32_t>(m.stat.sat_l_sum >> 32)),
+                               static_cast<int32_t>(m.stat.sat_cnt),
+                               static_cast<int32_t>(m.stat.blocks)};
+    put_run(info, kEntryStatWords, words, 11);
+}
 
 // Six entries per valid exposure entry: time in us, AFE gain, ISP gain, ratio word 8, ratio x1000,
 // ISO. An invalid entry's six stay zero.
@@ -99,8 +167,13 @@ void fill_info(ae_exif_info* info, const ae_algo_data* instance) {
     for (uint32_t i = 0; i < 4; ++i) put(info, kEntryMeterWin + i, s.stat.meter_win[i]);
     put(info, 55, s.smooth.delta);
     put(info, 56, s.smooth.smooth);
+    // The iris of the per-frame information: its state, the current iris and the device's default.
+    put(info, kEntryIris, s.flow.inputs.iris_state);
+    put(info, kEntryIris + 1, s.flow.inputs.iris);
+    put(info, kEntryIris + 2, s.flow.inputs.iris_word);
     put(info, 61, s.metering.bv.real_x10);
     put(info, 62, s.metering.bv.real_x1000);
+    put(info, kEntryFlowTuning, t->flow.face_en);  // the flow tuning's face-metering switch
     put(info, 65, s.common.evc.ev_comp);
     put(info, 66, s.common.evc.ev_comp_stat);
     put(info, 67, s.flow.inputs.flicker_hz);
@@ -111,6 +184,11 @@ void fill_info(ae_exif_info* info, const ae_algo_data* instance) {
     }
     put(info, 79, s.common.vsync.calc);
     put(info, 80, s.common.vsync.cycle);
+    // The exposure state machine: its record of what it saw last, the states, the lock hold.
+    const ae_v7_0_state_record& sm = s.common.state;
+    const int32_t flow_state[7] = {sm.prev_vsync_state, sm.prev_lock[0], sm.prev_lock[1], sm.prev_calc,
+                                   sm.main_state,       sm.sub_state,    s.common.lock_held};
+    put_run(info, kEntryFlowState, flow_state, 7);
     put(info, 90, s.common.evc.cur.ev_idx);
     put(info, 91, s.common.evc.cur.ev_ext);
     put(info, 92, s.metering.in.ev_idx_stat);
@@ -120,6 +198,9 @@ void fill_info(ae_exif_info* info, const ae_algo_data* instance) {
     put(info, kEntryAaoGrid, s.common.aao_w);
     put(info, kEntryAaoGrid + 1, s.common.aao_h);
     for (uint32_t i = 0; i < 4; ++i) put(info, kEntryAaoGrid + 2 + i, s.common.aao_win[i]);
+    put_meter_results(info, s.metering);
+    put_fa(info, s);
+    put_stat_words(info, s);
     put(info, kEntryReqMag, instance->req_num);
     put(info, kEntryReqMag + 1, instance->frame_key);
     for (uint32_t k = 0; k < 4; ++k) {

@@ -108,22 +108,27 @@ void print_ae_algo_info(ae_algo_data* instance) {
     const ae_v7_0_meter_state& m = s.meter;
     const ae_v7_0_flow_state& flow = s.flow;
     const ae_v7_0_hdr_state& h = s.hdr;
+    const ae_stat_calc_result& st = s.metering.stat;
     flush_prefixed_log_line(&ae_prefixed_log_line);
     // The line carries its own head; a prefix left by another printer must not lead it.
     set_log_line_prefix(&ae_prefixed_log_line, "%s", "");
 
     ALGO_FRAGMENT("[AE_ALGO][%d]ver:%d,req:%d,key:%d,", instance->sensor_id, ae_kRevision, instance->req_num,
                   instance->frame_key);
-    ALGO_FRAGMENT("cwv:%d/%d/%d/%d,", m.cwv[0], m.cwv[1], m.cwv[2], m.cwv[3]);
-    ALGO_FRAGMENT("cwr:%d/%d/%d/%d/%d/%d/%d/%d/%d/%d/%d/%d/%d,", m.cwr[0], m.cwr[1], m.cwr[2], m.cwr[3], m.cwr[4],
-                  m.cwr[5], m.cwr[6], m.cwr[7], m.cwr[8], m.cwr[9], m.cwr[10], m.cwr[11], m.cwr[12]);
+    // The metering statistics: weighted Y, weighted L, L at the HDR ratio, L held to 16 bits.
+    ALGO_FRAGMENT("cwv:%d/%d/%d/%d,", st.cwv_y, st.cwv_l, st.cwv_l_hdr, st.cwv_l_max);
+    // The frame's CWR first (what the exposure step aimed at), then the targets' own ratios.
+    ALGO_FRAGMENT("cwr:%d/%d/%d/%d/%d/%d/%d/%d/%d/%d/%d/%d/%d,", s.nb.target.cwr, m.cwr[1], m.cwr[2], m.cwr[3],
+                  m.cwr[4], m.cwr[5], m.cwr[6], m.cwr[7], m.cwr[8], m.cwr[9], m.cwr[10], m.cwr[11], m.cwr[12]);
     ALGO_FRAGMENT("ev_idx:%d,delta:%d,smooth:%d,stable:%d/%d/%d/%d/%d/%d,", c.evc.cur.ev_idx, s.smooth.delta,
                   s.smooth.smooth, c.stable.is_stable, c.stable.stable_pair, c.stable.stable_cnt, c.stable.hdr_stable,
                   c.stable.face_stable, c.stable.final_stable);
-    ALGO_FRAGMENT("ev_comp:%d,tg_mode:%d,valid_num:%d,bv:%d,", c.evc.ev_comp, c.target_mode, h.valid_exp_num, m.bv);
+    ALGO_FRAGMENT("ev_comp:%d,tg_mode:%d,valid_num:%d,bv:%d,", c.evc.ev_comp, c.target_mode, h.valid_exp_num,
+                  s.metering.bv.real_x1000);
     ALGO_FRAGMENT("touch:%d,fd_num:%d,", s.touch.touch, s.face.fd_num);
-    ALGO_FRAGMENT("avgy:%d/%d/%d,stat_oe:%ld/%d,tol_cnt:%d/%d,", m.avgy[0], m.avgy[1], m.avgy[2],
-                  static_cast<long>(m.stat_oe), m.stat_oe_cnt, m.tol_cnt[0], m.tol_cnt[1]);
+    // Plain means; L summed over the saturated blocks and their count; the blocks counted.
+    ALGO_FRAGMENT("avgy:%d/%d/%d,stat_oe:%ld/%d,tol_cnt:%d/%d,", st.avg_y, st.avg_l, st.avg_l_hdr,
+                  static_cast<long>(st.sat_l_sum), st.sat_cnt, st.blocks, st.blocks2);
     ALGO_FRAGMENT("tsfso:%d/%d/%d,", m.tsfso[0], m.tsfso[1], m.tsfso[2]);
     ALGO_FRAGMENT("hist:%d/%d/%d/%d/%d,", m.hist[0], m.hist[1], m.hist[2], m.hist[3],
                   static_cast<int32_t>(static_cast<uint64_t>(m.hist_cnt[0]) * m.hist_cnt[1] * 16u / 1000u));
@@ -171,12 +176,12 @@ void print_cat_frame_info(ae_algo_data* instance) {
         const ae_exp_entry& e = s.flow.body.result.entry[AE_EXP_IDX_NE].exp;
         AE_LOG("[CAT][AE]sensor_index:%d is_stable:%d cwv:%d cwr:%d touch:%d face:%d is_cal:%d min_fps:%d ev_idx:%d "
                "exp_ns:%ld afe_gain:%d isp_gain:%d iso:%d aao_w:%d aao_h:%d\n",
-               id, c.stable.is_stable, m.cwv[0], m.cwr[0], s.touch.touch, s.face.fd_num, c.vsync.cal, s.flow.inputs.fps,
-               c.evc.cur.ev_idx, static_cast<long>(e.exp), e.afe, e.isp, e.iso, c.aao_w, c.aao_h);
+               id, c.stable.is_stable, s.metering.stat.cwv_y, s.nb.target.cwr, s.touch.touch, s.face.fd_num,
+               c.vsync.cal, s.flow.inputs.fps, c.evc.cur.ev_idx, static_cast<long>(e.exp), e.afe, e.isp, e.iso, c.aao_w, c.aao_h);
     }
     if (autotest_on(instance)) {
-        AE_LOG("[CAT][AE]sensor_index:%d hdr_bv:%d target_mode:%d stg_valid_exp:%d\n", id, m.bv, c.target_mode,
-               s.hdr.stg_valid_exp);
+        AE_LOG("[CAT][AE]sensor_index:%d hdr_bv:%d target_mode:%d stg_valid_exp:%d\n", id, s.metering.bv.real_x1000,
+               c.target_mode, s.hdr.stg_valid_exp);
     }
     if (autotest_on(instance)) {
         AE_LOG("[CAT][AE]sensor_index:%d req_num:%d mag_num:%d fd_cnt:%d fd_mag_num:%d sa_en:%d sa_mag_num:%d "

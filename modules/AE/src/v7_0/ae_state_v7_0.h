@@ -225,6 +225,9 @@ struct ae_v7_0_flow_state {
 };
 
 // METER: the metering and target results, by the labels the algorithm log prints them under.
+// The metering statistics and the BV of a frame live in `metering` (ae_v7_0_metering), which the
+// log and the reports read; the words of the same labels here (bv, cwv, avgy, stat_oe, tol_cnt)
+// keep the section's layout and are not written.
 struct ae_v7_0_meter_state {
     int32_t base_target;   // from the meter tuning at init
     int32_t bv;

@@ -5,9 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "ae_algo_data.h"
+#include "ae_algo_dispatch.h"
+#include "ae_camera.h"
+#include "ae_db_fixture.h"
+#include "ae_default_tuning_v7_0.h"
 #include "ae_exif_v7_0.h"
 #include "ae_log_capture.h"
+#include "ae_loop_tuning.h"
 #include "ae_meter_fixture.h"
+#include "ae_seam_recorder.h"
+#include "ae_v7_0_test_util.h"
 
 namespace {
 
@@ -33,6 +41,19 @@ struct Blocks {
 };
 
 void fill(Blocks& k, const ae_algo_data* d) { get_ae_exif_info(&k.b->info, &k.b->data, d, sizeof(ae_exif_block)); }
+
+// A host loop in this process: the front end's calls on the sensor's instance (the exports
+// themselves are compiled into libmerrow only).
+int loop_init(uint32_t id, const ae_algo_item_group* in, uint32_t in_size) {
+    return do_algo_init(algo_data_query(id), in, in_size);
+}
+int loop_main(uint32_t id, const ae_algo_item_group* in, uint32_t in_size, const ae_algo_item_group* out,
+              uint32_t out_size) {
+    return do_algo_main(algo_data_query(id), in, in_size, out, out_size);
+}
+int loop_ctrl(uint32_t ctrl, uint32_t id, const void* in, uint32_t in_size, void* out, uint32_t out_size) {
+    return do_algo_ctrl(ctrl, algo_data_query(id), in, in_size, out, out_size);
+}
 
 }  // namespace
 
@@ -180,4 +201,100 @@ TEST(AeExif, DebugSummary) {
     EXPECT_EQ(v, 500);
     EXPECT_EQ(r.hs[5 * 2 + 1], 31);
     get_ae_dbg_summary(nullptr, inst.d);
+}
+
+// After a few frames of a host loop (the loop tuning, an iris that can move, three AI-face windows)
+// each entry that the flow, the metering and the per-frame information fill holds the instance's
+// own value, under its tag.
+TEST(AeExif, ClosedLoopEntriesHoldTheInstanceState) {
+    ae_db_test::Files db;
+    std::string why;
+    ASSERT_TRUE(ae_loop_tuning::build(db.map, db.param, &why)) << why;
+    capture_log(0);
+    constexpr uint32_t kSensor = 0;
+    ae_v7_0_test::use_fake_properties();
+    ASSERT_NE(ae_v7_0_test::new_instance(kSensor), nullptr);
+    cam3a_camera::Host host;
+    host.ae = {loop_init, loop_main, loop_ctrl};
+    ASSERT_EQ(host.init(db.map.c_str(), db.param.c_str()), 1);
+    seam_recorder().target_cwr = ae_loop_tuning::kTarget;
+    seam_recorder().smooth_step = 250;
+
+    uint32_t iris[2] = {2, 280};
+    std::vector<uint8_t> fa(2096, 0);
+    const uint32_t fa_cnt = 3;
+    memcpy(fa.data() + 456, &fa_cnt, sizeof fa_cnt);
+    for (uint32_t w = 0; w < 3; ++w) {
+        for (uint32_t i = 0; i < 7; ++i) {
+            const int32_t word = static_cast<int32_t>(100 * w + i + 1);
+            memcpy(fa.data() + 8 + 56 * w + 4 * i, &word, sizeof word);
+        }
+    }
+    ae_algo_item vsync[] = {{11, sizeof iris, iris}, {13, static_cast<uint32_t>(fa.size()), fa.data()}};
+    ae_algo_item_group vgroup = {2, vsync};
+    ASSERT_EQ(loop_ctrl(AE_ALGO_CTRL_SET_VSYNC_INFO, kSensor, &vgroup, sizeof vgroup, nullptr, 0), 1);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(host.run_frame(), 1);
+
+    Blocks k;
+    ae_algo_item out = {1, sizeof *k.b, k.b.get()};
+    ae_algo_item_group ogroup = {1, &out};
+    ASSERT_EQ(loop_ctrl(AE_ALGO_CTRL_GET_EXIF_DATA, kSensor, nullptr, 0, &ogroup, sizeof ogroup), 1);
+
+    const ae_algo_data* d = algo_data_query(kSensor);
+    ASSERT_NE(d, nullptr);
+    const ae_v7_0_state& s = *v7_0_state(d);
+    const ae_v7_0_metering& m = s.metering;
+    const ae_v7_0_state_record& sm = s.common.state;
+    const uint8_t* faw = s.ctrl.fa_windows;
+    auto fa_word = [faw](uint32_t w, uint32_t i) {
+        int32_t v;
+        memcpy(&v, faw + 56 * w + 4 * i, sizeof v);
+        return v;
+    };
+    struct Case {
+        uint32_t entry;
+        int64_t want;
+        const char* source;
+    };
+#define ROW(n, v) Case{n, static_cast<int32_t>(v), #v}
+    const Case cases[] = {
+        ROW(58, s.flow.inputs.iris_state), ROW(59, s.flow.inputs.iris), ROW(60, s.flow.inputs.iris_word),
+        ROW(63, ae_tuning_group_v7_0(d)->flow.face_en),
+        ROW(83, sm.prev_vsync_state), ROW(84, sm.prev_lock[0]), ROW(85, sm.prev_lock[1]), ROW(86, sm.prev_calc),
+        ROW(87, sm.main_state), ROW(88, sm.sub_state), ROW(89, s.common.lock_held),
+        ROW(744, m.stat.cwv_y), ROW(745, m.stat.cwv_l), ROW(746, m.stat.cwv_l_hdr), ROW(747, m.stat.cwv_l_max),
+        ROW(748, m.stat.avg_y), ROW(749, m.stat.avg_l), ROW(750, m.stat.avg_l_hdr), ROW(751, m.bin.avg_y),
+        ROW(752, m.bin.avg_l),
+        ROW(753, m.bv.real_x1000), ROW(754, m.bv.real_x10), ROW(755, m.bv.real_x10_rep), ROW(756, m.bv.real_x10_dbg),
+        ROW(757, m.bv.bv_x10), ROW(758, m.bv.bv_x10_p50), ROW(759, m.bv.sm_x1000), ROW(760, m.bv.nits),
+        ROW(761, m.bv.history_cnt),
+        ROW(762, m.conv.case_flag), ROW(763, m.conv.status), ROW(764, m.conv.status_case1),
+        ROW(765, m.conv.soft_stable), ROW(766, m.conv.soft_thd), ROW(767, m.conv.soft_flk_stable),
+        ROW(768, m.conv.soft_flk_thd), ROW(769, m.conv.stable_cwv), ROW(770, m.conv.remain_ev),
+        ROW(771, m.raw.r), ROW(772, m.raw.g), ROW(773, m.raw.b),
+        ROW(856, s.aifa.fa_cnt),
+        ROW(857, fa_word(0, 0)), ROW(863, fa_word(0, 6)), ROW(864, fa_word(1, 0)), ROW(870, fa_word(1, 6)),
+        ROW(871, fa_word(2, 0)), ROW(877, fa_word(2, 6)),
+        ROW(902, s.common.stat_req), ROW(903, s.common.stat_mag), ROW(904, s.common.stat_key),
+        ROW(905, m.check.last_key), ROW(906, s.common.delay), ROW(907, m.check.calc), ROW(908, m.check.hist_valid),
+        ROW(909, m.stat.sat_l_sum & 0xffffffffu), ROW(910, m.stat.sat_l_sum >> 32), ROW(911, m.stat.sat_cnt),
+        ROW(912, m.stat.blocks),
+    };
+#undef ROW
+    const ae_exif_entry* e = k.b->info.entry;
+    for (const Case& c : cases) {
+        EXPECT_EQ(e[c.entry].tag, AE_EXIF_TAG_BASE + c.entry) << c.entry << " " << c.source;
+        EXPECT_EQ(static_cast<int32_t>(e[c.entry].value), c.want) << c.entry << " " << c.source;
+    }
+    // The sources themselves are the loop's: what the host sent and what the frames metered.
+    EXPECT_EQ(e[58].value, 2u);
+    EXPECT_EQ(e[59].value, 280u);
+    EXPECT_EQ(e[87].value, static_cast<uint32_t>(AE_MAIN_STATE_PERFRAME));
+    EXPECT_EQ(e[856].value, 3u);
+    EXPECT_EQ(e[877].value, 207u);
+    EXPECT_EQ(e[902].value, static_cast<uint32_t>(host.frame));
+    EXPECT_GT(e[744].value, 0u);
+    EXPECT_EQ(e[912].value, 120u * 90u);
+    // The groups of the metering targets stay zero until they are built.
+    for (uint32_t n = 781; n <= 816; ++n) EXPECT_EQ(e[n].tag, 0u) << n;
 }

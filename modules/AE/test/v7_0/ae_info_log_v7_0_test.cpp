@@ -89,6 +89,32 @@ TEST_F(AeInfoLogV7, AlgoLineShowsValidExposuresUnderItsOwnHead) {
     EXPECT_NE(line.find(",fail_load_db:1,"), std::string::npos);
 }
 
+// The metering fragments read the frame's metering statistics, its CWR and its BV, each value
+// under its own label (distinct values catch a swap; the saturated sum needs all 64 bits).
+TEST_F(AeInfoLogV7, AlgoLineReadsTheFramesMetering) {
+    std::string& log = capture_log(AE_LOG_PARAM);
+    ae_v7_0_state& s = *v7_0_state(instance);
+    ae_stat_calc_result& st = s.metering.stat;
+    st.cwv_y = 1;
+    st.cwv_l = 2;
+    st.cwv_l_hdr = 3;
+    st.cwv_l_max = 7;
+    st.avg_y = 4;
+    st.avg_l = 5;
+    st.avg_l_hdr = 6;
+    st.sat_l_sum = 40000000000ull;
+    st.sat_cnt = 8;
+    st.blocks = 10800;
+    st.blocks2 = 10799;
+    s.nb.target.cwr = 9;
+    s.metering.bv.real_x1000 = -1250;
+    print_ae_algo_info(instance);
+    const std::string line = algo_line(log);
+    EXPECT_NE(line.find(",cwv:1/2/3/7,cwr:9/0/0/0/0/0/0/0/0/0/0/0/0,"), std::string::npos) << line;
+    EXPECT_NE(line.find(",bv:-1250,"), std::string::npos) << line;
+    EXPECT_NE(line.find(",avgy:4/5/6,stat_oe:40000000000/8,tol_cnt:10800/10799,"), std::string::npos) << line;
+}
+
 // The metering switch chooses the tail: the target summary ends without a comma, the metering
 // detail with one.
 TEST_F(AeInfoLogV7, AlgoLineTailFollowsTheMeteringSwitch) {
@@ -131,14 +157,14 @@ TEST_F(AeInfoLogV7, CatLinesForTheAutoTestTool) {
     s.meter.scene_prob[0] = 10;
     s.meter.scene_prob[6] = 70;
     s.common.stable.is_stable = 1;
-    s.meter.cwv[0] = 500;
-    s.meter.cwr[0] = 600;
+    s.metering.stat.cwv_y = 500;
+    s.nb.target.cwr = 600;
     s.flow.inputs.fps = 15;
     s.common.evc.cur.ev_idx = 7000;
     s.flow.body.result.entry[AE_EXP_IDX_NE].exp = {1, 7000, 33000000, 0, 3072, 4096, 100, 300, 100};
     s.common.aao_w = 120;
     s.common.aao_h = 90;
-    s.meter.bv = 2500;
+    s.metering.bv.real_x1000 = 2500;
     s.common.target_mode = 6;
     s.hdr.stg_valid_exp = 2;
     instance->req_num = 8;

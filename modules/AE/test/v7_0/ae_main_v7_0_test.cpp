@@ -3,7 +3,9 @@
 // output items shorter than their records, sub-sampling, the result cache, master and slave
 // cameras, the iris request and the exposure loop closing after a brightness step.
 #include <gtest/gtest.h>
+#include <stdint.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "ae_host_capture.h"
 #include "ae_db_fixture.h"
 #include "ae_loop_tuning.h"
+#include "ae_report_types.h"
 
 using Lines = std::vector<std::string>;
 
@@ -38,6 +41,8 @@ protected:
         host.ae = {lib.init, lib.main, lib.ctrl};
         host.sensor = host.master = kSensor;
         ASSERT_EQ(host.init(db.map.c_str(), db.param.c_str()), 1);
+        // The loop tuning is one the library accepts as it is.
+        EXPECT_EQ(host_lines_containing("warning"), Lines{});
         host_lines().clear();
     }
 
@@ -182,6 +187,39 @@ TEST_F(AeV7Main, ExposureFollowsABrightnessStepBothWays) {
     EXPECT_NEAR(static_cast<int>(host.sensor_model.luminance()), kTarget, kTarget / 10);
     const double bright_exposure = static_cast<double>(host.sensor_model.exp_ns) * host.sensor_model.afe;
     EXPECT_NEAR(bright_exposure / dark_exposure, 0.25, 0.05);
+}
+
+// A tuning engineer follows the loop on the "[AE_ALGO]" line: each frame's line carries the metered
+// values and the BV that the AE information record reports for that frame.
+TEST_F(AeV7Main, AlgoLineCarriesTheFramesMeteredValuesAndBv) {
+    setenv("vendor.debug.ae.log.level", "5", 1);  // information and parameter lines
+    host.sensor_model.scene = 40;
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        host_lines().clear();
+        ASSERT_EQ(host.run_frame(), 1);
+        std::string text;
+        for (const std::string& piece : host_lines()) text += piece;
+        const size_t at = text.find("[AE_ALGO][0]");
+        ASSERT_NE(at, std::string::npos);
+        const std::string line = text.substr(at, text.find('\n', at) - at);
+        // The value after ",label:" (the label's first value where it has several).
+        auto value = [&line](const std::string& label) {
+            const size_t p = line.find("," + label + ":");
+            return p == std::string::npos ? INT32_MIN : atoi(line.c_str() + p + label.size() + 2);
+        };
+
+        ae_info_record info;
+        memset(&info, 0, sizeof info);
+        ae_algo_item item = {1, sizeof info, &info};
+        ae_algo_item_group group = {1, &item};
+        ASSERT_EQ(lib.ctrl(AE_ALGO_CTRL_GET_AE_INFO, kSensor, nullptr, 0, &group, sizeof group), 1);
+        EXPECT_GT(info.cwv, 0);
+        EXPECT_EQ(value("cwv"), info.cwv) << line;
+        EXPECT_EQ(value("avgy"), info.avg) << line;
+        EXPECT_EQ(value("cwr"), info.cwr) << line;
+        EXPECT_EQ(value("bv"), info.bv) << line;
+    }
 }
 
 TEST_F(AeV7Main, CacheHitsOnAStableSceneAndAChangedBlockInvalidatesIt) {
