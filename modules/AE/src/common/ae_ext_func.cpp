@@ -23,14 +23,14 @@ int32_t ae_get_prop_int(const char* name, int32_t default_value) {
     return static_cast<int32_t>(static_cast<uint32_t>(strtoll(value, nullptr, 10)));
 }
 
-int ae_set_ext_func(const ext_func_common* functions) {
+int ae_set_ext_func(const ext_func_common* functions, const char* logi_enable_prop) {
     if (functions->log) {
         g_ext_func_common.log = functions->log;
         g_ext_func_common.logi = functions->log;
     }
     if (functions->get_prop) g_ext_func_common.get_prop = functions->get_prop;
     if (functions->set_prop) g_ext_func_common.set_prop = functions->set_prop;
-    const int32_t logi_enable = ae_get_prop_int("vendor.debug.ae.logi.enable", 0);
+    const int32_t logi_enable = ae_get_prop_int(logi_enable_prop, 0);
     if (logi_enable != 0 && functions->logi) {
         g_ext_func_common.log = functions->logi;
         g_ext_func_common.logi = functions->logi;

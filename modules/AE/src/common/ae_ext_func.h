@@ -11,7 +11,10 @@
 // truncated to 32 bits. At most 91 characters of the value are read.
 int32_t ae_get_prop_int(const char* name, int32_t default_value);
 
+// The property that lets the host's logi replace its log, by library.
+#define AE_LOGI_ENABLE_PROP "vendor.debug.ae.logi.enable"
+#define AE_PIPE_LOGI_ENABLE_PROP "vendor.debug.ae.pipe.logi.enable"
+
 // Installs the host's callbacks; a null entry never replaces anything. A set log becomes both
-// log and logi; with "vendor.debug.ae.logi.enable" non-zero, a set logi becomes both instead.
-// Returns 1.
-int ae_set_ext_func(const ext_func_common* functions);
+// log and logi; with the logi property non-zero, a set logi becomes both instead. Returns 1.
+int ae_set_ext_func(const ext_func_common* functions, const char* logi_enable_prop = AE_LOGI_ENABLE_PROP);
