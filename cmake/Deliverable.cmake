@@ -15,7 +15,9 @@ function(cam3a_add_deliverable name)
     endif()
   endforeach()
   set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}.map")
-  file(WRITE "${script}" "{\n  global:\n${globals}  local:\n    *;\n};\n")
+  # Written only when its text changes: the library relinks on a changed export list, not on
+  # every configure.
+  file(CONFIGURE OUTPUT "${script}" CONTENT "{\n  global:\n${globals}  local:\n    *;\n};\n" @ONLY)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${D_EXPORTS}")
 
   add_library(${name} SHARED ${D_SOURCES})
