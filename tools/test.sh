@@ -12,8 +12,9 @@ if [ "${1:-}" = "--sanitize" ]; then
   export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 fi
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=$type -DCAM3A_SANITIZE=$sanitize "${launcher[@]}" >/dev/null
-cmake --build "$dir"
-ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
+# As many jobs as CPUs this process may use (nproc follows taskset and .ci/run --cpus).
+jobs=$(nproc)
+# ccache, when installed, is set up by the build itself (cmake/Ccache.cmake).
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=$type -DCAM3A_SANITIZE=$sanitize >/dev/null
+cmake --build "$dir" -j "$jobs"
+ctest --test-dir "$dir" --output-on-failure -j "$jobs"
