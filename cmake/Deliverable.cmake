@@ -31,23 +31,48 @@ function(cam3a_add_deliverable name)
   set_property(GLOBAL PROPERTY CAM3A_EXPORTS_${name} "${D_EXPORTS}")
 endfunction()
 
-# cam3a_add_gtest(<name> SOURCES <src...> [LINK <libs...>])
+# cam3a_add_gtest(<name> SOURCES <src...> [LINK <libs...>] [LABELS <labels...>])
 #
 # One GoogleTest program; every test case runs in a process of its own under ctest, since the
 # libraries keep process-wide state (slots, log mask, callbacks, caches).
+#
+# A folder builds one program for its tests (more only where a program must link different
+# code, such as another deliverable's share_LibraryInfo): every program links the big static
+# libraries again.
+#
+# Labels decide which legs run a test. Each test gets the labels of its program (LABELS) and of
+# its folder (CAM3A_TEST_LABEL, set before the call). The 32-bit ARM leg (tools/arm.sh armhf)
+# builds and runs only the programs labelled arm32; every other leg runs every test. Label a
+# program arm32 when it tests code that ships in the 32-bit build (libsallow and what it links:
+# libVaultrix_VER_ALL, the database accessor, the auto-exposure schema accessor, the shared
+# utilities) or checks what a 32-bit target can get wrong: the layout of C records (sizes,
+# offsets) and the fixed-point and integer arithmetic, for instance
+#   cam3a_add_gtest(ae_math_test SOURCES ae_math_test.cpp LINK cam3a_ae_pline LABELS arm32)
+# Target tests_<label> builds the programs of a label.
 function(cam3a_add_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LINK;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LINK} GTest::gtest GTest::gtest_main)
   if(CMAKE_CROSSCOMPILING)
     # Tests that would exercise the emulator rather than our code (threads) skip themselves.
     target_compile_definitions(${name} PRIVATE CAM3A_EMULATED=1)
   endif()
-  # CAM3A_TEST_LABEL (set in a test folder) labels its tests, so a leg can leave a library out.
-  set(labels "")
-  if(DEFINED CAM3A_TEST_LABEL)
-    set(labels LABELS ${CAM3A_TEST_LABEL})
-  endif()
+  set(labels ${T_LABELS} ${CAM3A_TEST_LABEL})
+  list(REMOVE_DUPLICATES labels)
+  foreach(label IN LISTS labels)
+    if(NOT TARGET tests_${label})
+      add_custom_target(tests_${label})
+    endif()
+    add_dependencies(tests_${label} ${name})
+  endforeach()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "CAM3A_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" ${labels})
+    PROPERTIES ENVIRONMENT "CAM3A_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+  if(labels)
+    # Labelled by a script that ctest reads after the discovered list: the discovery's own
+    # PROPERTIES keeps only the first label of a list.
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+    file(CONFIGURE OUTPUT "${script}" @ONLY CONTENT
+      "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+  endif()
 endfunction()
