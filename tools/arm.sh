@@ -4,7 +4,7 @@
 #   armhf (arm-linux-gnueabihf): the 32-bit build, where the pipe library ships: the tests
 #   labelled arm32 (the code that ships 32-bit: libsallow, libVaultrix_VER_ALL, the database
 #   accessor and shared utilities; the C record layouts and the arithmetic) and what they load.
-# Installs the cross packages when missing (idempotent).
+# Installs the cross packages when missing (asks first unless CI=true).
 #   tools/arm.sh [arm64|armhf|all]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,15 +18,31 @@ SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 want=(cmake ninja-build ccache qemu-user g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
       libsqlite3-dev:arm64 libgtest-dev:arm64 libsqlite3-dev:armhf libgtest-dev:armhf)
+arches=()
 for arch in arm64 armhf; do
-  dpkg --print-foreign-architectures | grep -qx "$arch" || { $SUDO dpkg --add-architecture "$arch"; }
+  dpkg --print-foreign-architectures | grep -qx "$arch" || arches+=("$arch")
 done
 missing=()
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if ((${#missing[@]})); then
-  echo "installing: ${missing[*]}"
+if ((${#arches[@]} || ${#missing[@]})); then
+  ((${#arches[@]})) && echo "to add as foreign architectures: ${arches[*]}"
+  ((${#missing[@]})) && echo "to install: ${missing[*]}"
+  echo "Note: installing libraries of a foreign architecture can upgrade this machine's own packages:"
+  echo "libc6 and every other library installed for several architectures must be the same version"
+  echo "for all of them, so apt upgrades the host's copy to the version it installs for arm64/armhf."
+  if [ "${CI:-}" != true ]; then
+    answer=""
+    read -r -p "Go on? [y/N] " answer || true
+    case "$answer" in
+      [yY]*) ;;
+      *) echo "nothing changed; the ARM legs need these packages" >&2; exit 1 ;;
+    esac
+  fi
+  for arch in "${arches[@]}"; do
+    $SUDO dpkg --add-architecture "$arch"
+  done
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
