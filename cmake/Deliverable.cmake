@@ -38,7 +38,7 @@ endfunction()
 #
 # A folder builds one program for its tests (more only where a program must link different
 # code, such as another deliverable's share_LibraryInfo): every program links the big static
-# libraries again.
+# libraries again. Its sources share one precompiled GoogleTest header (CAM3A_GTEST_PCH).
 #
 # Labels decide which legs run a test. Each test gets the labels of its program (LABELS) and of
 # its folder (CAM3A_TEST_LABEL, set before the call). The 32-bit ARM leg (tools/arm.sh armhf)
@@ -53,6 +53,28 @@ function(cam3a_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LINK;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LINK} GTest::gtest GTest::gtest_main)
+  if(CAM3A_GTEST_PCH)
+    # One precompiled GoogleTest header for every test program: made once per build, it saves
+    # each test source the parse of gtest.h. (A header of its own costs a program more than its
+    # few sources save.) It is made without the programs' definitions, which gtest.h never reads.
+    if(NOT TARGET cam3a_gtest_pch)
+      set(stub "${CMAKE_BINARY_DIR}/cam3a_gtest_pch.cpp")
+      file(CONFIGURE OUTPUT "${stub}" CONTENT "// Holds the precompiled GoogleTest header of the test programs.\n")
+      add_library(cam3a_gtest_pch OBJECT "${stub}")
+      target_link_libraries(cam3a_gtest_pch PRIVATE GTest::gtest)
+      target_precompile_headers(cam3a_gtest_pch PRIVATE <gtest/gtest.h>)
+      # Made as the programs' sources are compiled (position-independent executable code).
+      set_target_properties(cam3a_gtest_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+      target_compile_options(cam3a_gtest_pch PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+    endif()
+    target_precompile_headers(${name} REUSE_FROM cam3a_gtest_pch)
+    # The C sources of a test (record layouts as C sees them) compile as they are.
+    foreach(source IN LISTS T_SOURCES)
+      if(source MATCHES "\\.c$")
+        set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endforeach()
+  endif()
   if(CMAKE_CROSSCOMPILING)
     # Tests that would exercise the emulator rather than our code (threads) skip themselves.
     target_compile_definitions(${name} PRIVATE CAM3A_EMULATED=1)
