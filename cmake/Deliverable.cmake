@@ -38,7 +38,10 @@ endfunction()
 #
 # A folder builds one program for its tests (more only where a program must link different
 # code, such as another deliverable's share_LibraryInfo): every program links the big static
-# libraries again. Its sources share one precompiled GoogleTest header (CAM3A_GTEST_PCH).
+# libraries again. Its sources share one precompiled GoogleTest header (CAM3A_GTEST_PCH). A
+# definition that carries an absolute path (a library's build path, a source folder) goes on the
+# one source that reads it (set_source_files_properties), not on the program: the other sources
+# then compile alike in every clone, and a fresh clone in another folder finds them in ccache.
 #
 # Labels decide which legs run a test. Each test gets the labels of its program (LABELS) and of
 # its folder (CAM3A_TEST_LABEL, set before the call). The 32-bit ARM leg (tools/arm.sh armhf)
