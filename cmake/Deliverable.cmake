@@ -15,7 +15,9 @@ function(cam3a_add_deliverable name)
     endif()
   endforeach()
   set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}.map")
-  file(WRITE "${script}" "{\n  global:\n${globals}  local:\n    *;\n};\n")
+  # Written only when its text changes: the library relinks on a changed export list, not on
+  # every configure.
+  file(CONFIGURE OUTPUT "${script}" CONTENT "{\n  global:\n${globals}  local:\n    *;\n};\n" @ONLY)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${D_EXPORTS}")
 
   add_library(${name} SHARED ${D_SOURCES})
@@ -29,23 +31,73 @@ function(cam3a_add_deliverable name)
   set_property(GLOBAL PROPERTY CAM3A_EXPORTS_${name} "${D_EXPORTS}")
 endfunction()
 
-# cam3a_add_gtest(<name> SOURCES <src...> [LINK <libs...>])
+# cam3a_add_gtest(<name> SOURCES <src...> [LINK <libs...>] [LABELS <labels...>])
 #
 # One GoogleTest program; every test case runs in a process of its own under ctest, since the
 # libraries keep process-wide state (slots, log mask, callbacks, caches).
+#
+# A folder builds one program for its tests (more only where a program must link different
+# code, such as another deliverable's share_LibraryInfo): every program links the big static
+# libraries again. Its sources share one precompiled GoogleTest header (CAM3A_GTEST_PCH). A
+# definition that carries an absolute path (a library's build path, a source folder) goes on the
+# one source that reads it (set_source_files_properties), not on the program: the other sources
+# then compile alike in every clone, and a fresh clone in another folder finds them in ccache.
+#
+# Labels decide which legs run a test. Each test gets the labels of its program (LABELS) and of
+# its folder (CAM3A_TEST_LABEL, set before the call). The 32-bit ARM leg (tools/arm.sh armhf)
+# builds and runs only the programs labelled arm32; every other leg runs every test. Label a
+# program arm32 when it tests code that ships in the 32-bit build (libsallow and what it links:
+# libVaultrix_VER_ALL, the database accessor, the auto-exposure schema accessor, the shared
+# utilities) or checks what a 32-bit target can get wrong: the layout of C records (sizes,
+# offsets) and the fixed-point and integer arithmetic, for instance
+#   cam3a_add_gtest(ae_math_test SOURCES ae_math_test.cpp LINK cam3a_ae_pline LABELS arm32)
+# Target tests_<label> builds the programs of a label.
 function(cam3a_add_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LINK;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LINK} GTest::gtest GTest::gtest_main)
+  if(CAM3A_GTEST_PCH)
+    # One precompiled GoogleTest header for every test program: made once per build, it saves
+    # each test source the parse of gtest.h. (A header of its own costs a program more than its
+    # few sources save.) It is made without the programs' definitions, which gtest.h never reads.
+    if(NOT TARGET cam3a_gtest_pch)
+      set(stub "${CMAKE_BINARY_DIR}/cam3a_gtest_pch.cpp")
+      file(CONFIGURE OUTPUT "${stub}" CONTENT "// Holds the precompiled GoogleTest header of the test programs.\n")
+      add_library(cam3a_gtest_pch OBJECT "${stub}")
+      target_link_libraries(cam3a_gtest_pch PRIVATE GTest::gtest)
+      target_precompile_headers(cam3a_gtest_pch PRIVATE <gtest/gtest.h>)
+      # Made as the programs' sources are compiled (position-independent executable code).
+      set_target_properties(cam3a_gtest_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+      target_compile_options(cam3a_gtest_pch PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+    endif()
+    target_precompile_headers(${name} REUSE_FROM cam3a_gtest_pch)
+    # The C sources of a test (record layouts as C sees them) compile as they are.
+    foreach(source IN LISTS T_SOURCES)
+      if(source MATCHES "\\.c$")
+        set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endforeach()
+  endif()
   if(CMAKE_CROSSCOMPILING)
     # Tests that would exercise the emulator rather than our code (threads) skip themselves.
     target_compile_definitions(${name} PRIVATE CAM3A_EMULATED=1)
   endif()
-  # CAM3A_TEST_LABEL (set in a test folder) labels its tests, so a leg can leave a library out.
-  set(labels "")
-  if(DEFINED CAM3A_TEST_LABEL)
-    set(labels LABELS ${CAM3A_TEST_LABEL})
-  endif()
+  set(labels ${T_LABELS} ${CAM3A_TEST_LABEL})
+  list(REMOVE_DUPLICATES labels)
+  foreach(label IN LISTS labels)
+    if(NOT TARGET tests_${label})
+      add_custom_target(tests_${label})
+    endif()
+    add_dependencies(tests_${label} ${name})
+  endforeach()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "CAM3A_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" ${labels})
+    PROPERTIES ENVIRONMENT "CAM3A_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+  if(labels)
+    # Labelled by a script that ctest reads after the discovered list: the discovery's own
+    # PROPERTIES keeps only the first label of a list.
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+    file(CONFIGURE OUTPUT "${script}" @ONLY CONTENT
+      "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+  endif()
 endfunction()
