@@ -54,12 +54,8 @@ void load_pipe_db_param(ae_pipe_data* instance, const int32_t* key) {
         AE_LOG("[load_db_param] error, invalid null db handle\n");
         return;
     }
-    // The action does not choose the tuning: the key goes to the accessor with action 0.
-    config::ae_ParamMap request = {};
-    for (int i = 0; i < AE_PIPE_KEY_COUNT; ++i) request.*ae_db_keyFields[i] = key[i];
-    request.db_ActionIDAE = 0;
     ae_db_AllParamPtr records = {instance->group_param, instance->grouppline_param};
-    ae_db_loadData(handle, &request, &records);
+    const config::ae_ParamMap request = ae_db_loadKeyIds(handle, key, &records);
     instance->group_param = records.group;
     instance->grouppline_param = records.grouppline;
     instance->param_map = ae_db_getParamMapOrgPtr(handle);

@@ -7,6 +7,8 @@
 #include "ae_log.h"
 #include "ae_state_v7_0.h"
 
+static_assert(ae_db_kNumOfKeys == AE_KEY_ID_COUNT, "the scenario key is the accessor's key");
+
 ae_db_DBHandle* ae_db_handle_table[AE_DB_HANDLE_COUNT] = {};
 
 namespace {
@@ -51,12 +53,8 @@ void load_db_param(ae_algo_data* instance, const int32_t* key) {
         AE_LOG("[load_db_param] warning, load default parameter\n");
         return;
     }
-    // The action does not choose the tuning: the key goes to the accessor with action 0.
-    config::ae_ParamMap request = {};
-    for (int i = 0; i < AE_KEY_ID_COUNT; ++i) request.*ae_db_keyFields[i] = key[i];
-    request.db_ActionIDAE = 0;
     ae_db_AllParamPtr records = {instance->group_param, instance->grouppline_param};
-    ae_db_loadData(handle, &request, &records);
+    const config::ae_ParamMap request = ae_db_loadKeyIds(handle, key, &records);
     instance->group_param = records.group;
     instance->grouppline_param = records.grouppline;
     instance->param_map = ae_db_getParamMapOrgPtr(handle);

@@ -87,3 +87,8 @@ struct ae_db_DBHandle : db_HandleCore<ae_db_Schema> {};
 // ae_db_loadDataFromParamID reads all 15 fields; ae_db_clearCacheParam drops a set of the group
 // records (submodule index 0) or of the pline records (11).
 DB_DECLARE_HANDLE_OPERATIONS(ae)
+
+// The load both auto-exposure libraries make from a scenario key: the 13 key ids in key order
+// with the action set to 0 (the action does not choose the tuning), through ae_db_loadData.
+// records carries the caller's current records in and the handle's out. Returns the request.
+config::ae_ParamMap ae_db_loadKeyIds(ae_db_DBHandle* handle, const int32_t* key_ids, ae_db_AllParamPtr* records);
