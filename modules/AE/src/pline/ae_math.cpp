@@ -2,8 +2,8 @@
 
 #include <math.h>
 
-#include "ae_const_math.h"
 #include "ae_fixed_point.h"
+#include "ae_gamma22_lut.h"
 #include "ae_log2_table.h"
 #include "ae_log.h"
 
@@ -20,24 +20,6 @@ int32_t two_point_rule(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x
     }
     return ae_add32(y0, ae_div32(ae_add32(ae_mul32(t, dy), half), dx));
 }
-
-constexpr int kGammaSize = 4096;
-
-struct GammaTable {
-    int32_t v[kGammaSize];
-};
-
-constexpr GammaTable build_gamma22() {
-    GammaTable t{};  // entry 0 stays 0
-    const double log2_full = ae_const_math::log2_u32(kGammaSize - 1);
-    for (uint32_t i = 1; i < kGammaSize; ++i) {
-        const double v = (kGammaSize - 1) * ae_const_math::exp2((ae_const_math::log2_u32(i) - log2_full) / 2.2);
-        t.v[i] = static_cast<int32_t>(v + 0.5);
-    }
-    return t;
-}
-
-constexpr GammaTable kGamma22 = build_gamma22();
 
 // The sort family, written once over 32-bit words: signed members compare the words as int32,
 // descending ones put the larger first. Equal values are never swapped.
@@ -147,5 +129,5 @@ void scale_idx_range(int32_t ratio, int32_t* values, int32_t from, int32_t to) {
 void get_gamma22_value(uint32_t* value, uint32_t maximum) {
     const uint64_t scaled = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(*value)) * 4095);
     const uint64_t index = maximum == 0 ? 0 : scaled / maximum;
-    *value = index > 4094 ? 4095u : static_cast<uint32_t>(kGamma22.v[index]);
+    *value = index > 4094 ? 4095u : static_cast<uint32_t>(ae_gamma22_lut[index]);
 }
