@@ -113,6 +113,34 @@ CAM3A_ABI_ASSERT(offsetof(ae_pipe_stat_record, buffer) == 4);
 #define AE_PIPE_KEY_BYTES 52u     /* 13 key ids */
 #define AE_PIPE_HQC_IN_BYTES 2688u /* two exposure records of 1,344 bytes: current, to come */
 
+/* One exposure record of the capture-decision input (byte offsets). Its exposure entry is entry 4
+ * when the frame has fewer than two exposures, else entry 6. Nothing in it is aligned for the
+ * library's sake. */
+#define AE_PIPE_HQC_RECORD_BYTES 1344u
+#define AE_PIPE_HQC_EXP_CNT 8u        /* u32: exposures of the frame */
+#define AE_PIPE_HQC_ENTRIES 16u       /* ten entries of AE_PIPE_HQC_ENTRY_BYTES */
+#define AE_PIPE_HQC_ENTRY_BYTES 80u
+#define AE_PIPE_HQC_ENTRY_COUNT 10u
+#define AE_PIPE_HQC_FULL_RTO 820u     /* u32: full exposure ratio x1000; read from the first record */
+/* In an entry: */
+#define AE_PIPE_HQC_ENTRY_EV 4u       /* int32 */
+#define AE_PIPE_HQC_ENTRY_EXP 8u      /* u64: exposure time */
+#define AE_PIPE_HQC_ENTRY_AFE_GAIN 20u /* u32: sensor gain */
+#define AE_PIPE_HQC_ENTRY_ISP_GAIN 24u /* u32 */
+CAM3A_ABI_ASSERT(2u * AE_PIPE_HQC_RECORD_BYTES == AE_PIPE_HQC_IN_BYTES);
+CAM3A_ABI_ASSERT(AE_PIPE_HQC_ENTRIES + AE_PIPE_HQC_ENTRY_COUNT * AE_PIPE_HQC_ENTRY_BYTES <= AE_PIPE_HQC_FULL_RTO);
+
+/* What the capture decision reads of the host's statistics buffer (main item 1), byte offsets:
+ * u32 values row after row, with room for AE_PIPE_STAT_VALUE_MAX of them, then the row and
+ * column counts (int32). The buffer has no size of its own: it must hold AE_PIPE_STAT_BYTES. */
+#define AE_PIPE_STAT_VALUES 1375588u
+#define AE_PIPE_STAT_VALUE_MAX 2400u
+#define AE_PIPE_STAT_ROWS 1385188u
+#define AE_PIPE_STAT_COLS 1385192u
+#define AE_PIPE_STAT_BYTES 1385196u
+CAM3A_ABI_ASSERT(AE_PIPE_STAT_VALUES + 4u * AE_PIPE_STAT_VALUE_MAX == AE_PIPE_STAT_ROWS);
+CAM3A_ABI_ASSERT(AE_PIPE_STAT_COLS + 4u == AE_PIPE_STAT_BYTES);
+
 /* The customer tone record (VSYNC item 4): word 0 enable; words 1-65 the x points and words
  * 66-130 the y points of the customer curve (12-bit levels); then curve mode, the three tone
  * levels and their three targets. Platform v7_0 reads words 0-130 only. */

@@ -80,7 +80,12 @@ struct ae_flowft_Param {
     int32_t soft_in;   // 232: soft threshold to become soft-stable, in EV base units
     int32_t soft_out;  // 236: ... to stay soft-stable
     ae_evc_cfg evc;  // 240 to 339
-    uint8_t raw1[40];
+    uint8_t raw1[24];
+    // The pipe library's high-quality-capture decision.
+    int32_t hqc_en;    // 364: the decision runs (1)
+    int32_t hqc_perc;  // 368: share of the brightest statistic values that it averages, per mille
+    int32_t hqc_gd;    // 372: brightness-ratio threshold, per mille
+    uint8_t raw1b[4];
     int32_t soft_flk_en;      // 380: soft flicker-stable thresholds from tuning (1)
     int32_t soft_flk_thd[2];  // 384, 388: while soft flicker-stable, and while not, in EV base units
     uint8_t raw2[44];
@@ -295,6 +300,8 @@ static_assert(offsetof(ae_flow_Param, stable_in) == 72, "flow stable_in at 72");
 static_assert(offsetof(ae_flow_Param, case_en) == 80, "flow case_en at 80");
 static_assert(offsetof(ae_flowft_Param, soft_en) == 228, "flowft soft_en at 228");
 static_assert(offsetof(ae_flowft_Param, evc) == 240, "flowft evc at 240");
+static_assert(offsetof(ae_flowft_Param, hqc_en) == 364, "flowft HQC enable at 364");
+static_assert(offsetof(ae_flowft_Param, hqc_gd) == 372, "flowft HQC ratio threshold at 372");
 static_assert(offsetof(ae_flowft_Param, soft_flk_en) == 380, "flowft soft_flk_en at 380");
 static_assert(offsetof(ae_flowft_Param, soft_flk_thd) == 384, "flowft soft_flk_thd at 384");
 static_assert(offsetof(ae_flowft_Param, sub_sample_en) == 436, "flowft sub-sample enable at 436");
