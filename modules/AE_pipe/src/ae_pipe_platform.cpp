@@ -13,7 +13,7 @@ namespace {
 struct Policy {
     ae_pipe_area ae_pipe_data::*area;  // where the key and the customer fields are kept
     bool keeps_tone;  // the customer record's curve mode and tone values are kept and logged
-    void (*update_pipe_info)(uint8_t* pipe_info, ae_pipe_data* instance);
+    void (*update_pipe_info)(ae_pipe_info* pipe_info, ae_pipe_data* instance);
     void (*hqc_estimation)(const uint8_t* hqc_in, uint32_t* hqc_en, ae_pipe_data* instance,
                            const ae_pipe_stat_record* stat);
 };
@@ -153,7 +153,7 @@ void pipe_main(const Policy& policy, ae_pipe_data* instance, const ae_algo_item_
         }
     }
 
-    uint8_t pipe_info[sizeof(ae_pipe_info)];
+    ae_pipe_info pipe_info;
     OutRecord pipe_info_out;
     uint32_t hqc_en = 0;
     OutRecord hqc_en_out;
@@ -173,7 +173,7 @@ void pipe_main(const Policy& policy, ae_pipe_data* instance, const ae_algo_item_
         if (item.type == AE_PIPE_MAIN_OUT_HQC_EN) {
             hqc_en_out.take(item, &hqc_en, sizeof hqc_en);
         } else {
-            pipe_info_out.take(item, pipe_info, sizeof pipe_info);
+            pipe_info_out.take(item, &pipe_info, sizeof pipe_info);
         }
     }
 
@@ -182,8 +182,8 @@ void pipe_main(const Policy& policy, ae_pipe_data* instance, const ae_algo_item_
         hqc_en_out.give_back(&hqc_en);
     }
     if (pipe_info_out.present) {
-        policy.update_pipe_info(pipe_info, instance);
-        pipe_info_out.give_back(pipe_info);
+        policy.update_pipe_info(&pipe_info, instance);
+        pipe_info_out.give_back(&pipe_info);
     }
 }
 

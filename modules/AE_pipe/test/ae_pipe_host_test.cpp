@@ -11,6 +11,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -523,6 +524,74 @@ TEST_F(AePipe, PlatformControlArguments) {
     }
 }
 
+// A frame as the host runs it on v7_s, with tuning that turns the capture decision on: the
+// request and magic numbers and the customer's anchors in, the statistics and both exposures in;
+// the pipe information and the decision come back in the host's buffers, every byte the pipe does
+// not own as the host left it.
+TEST_F(AePipe, FrameWritesThePipeInformationAndTheCaptureDecision) {
+    ASSERT_NO_FATAL_FAILURE(make_tuning());
+    std::unique_ptr<config::ae_group_Param> group(new config::ae_group_Param());
+    group->flowft.hqc_en = 1;
+    group->flowft.hqc_perc = 100;
+    group->flowft.hqc_gd = 1500;
+    ASSERT_TRUE(ae_db_test::storeGroup(files.param, 5, *group));
+    start(0, AE_PIPE_PLATFORM_V7_S);
+
+    int32_t frame[2] = {31, 32};
+    std::vector<int32_t> cust(AE_PIPE_CUST_BYTES / 4, 0);
+    cust[AE_PIPE_CUST_ENABLE] = 1;
+    cust[AE_PIPE_CUST_CURVE_MODE] = 1;
+    cust[AE_PIPE_CUST_DARK_TONE] = 100, cust[AE_PIPE_CUST_MID_TONE] = 500, cust[AE_PIPE_CUST_BRIGHT_TONE] = 3000;
+    cust[AE_PIPE_CUST_DARK_TONE_TH] = 50, cust[AE_PIPE_CUST_MID_TONE_TH] = 400;
+    cust[AE_PIPE_CUST_BRIGHT_TONE_TH] = 3000;
+    lib.ctrl_items(AE_PIPE_VSYNC, 0,
+                   {{AE_PIPE_VSYNC_FRAME, sizeof frame, frame}, {AE_PIPE_VSYNC_CUST, AE_PIPE_CUST_BYTES, cust.data()}});
+
+    // Ten statistic values at 16-bit full scale; the same exposure now and to come, 1x full ratio.
+    std::vector<uint8_t> stat_buffer(AE_PIPE_STAT_BYTES, 0);
+    const int32_t rows = 2, cols = 5;
+    memcpy(&stat_buffer[AE_PIPE_STAT_ROWS], &rows, 4);
+    memcpy(&stat_buffer[AE_PIPE_STAT_COLS], &cols, 4);
+    for (uint32_t i = 0; i < 10; ++i) {
+        const uint32_t v = 65520;
+        memcpy(&stat_buffer[AE_PIPE_STAT_VALUES + 4 * i], &v, 4);
+    }
+    ae_pipe_stat_record stat = {1, stat_buffer.data()};
+    std::vector<uint8_t> hqc(AE_PIPE_HQC_IN_BYTES, 0);
+    const uint32_t full_rto = 1000, gain = 1024, isp = 4096;
+    const uint64_t exposure = 10000000;
+    memcpy(&hqc[AE_PIPE_HQC_FULL_RTO], &full_rto, 4);
+    for (uint32_t record = 0; record < 2; ++record) {
+        const size_t entry = record * AE_PIPE_HQC_RECORD_BYTES + AE_PIPE_HQC_ENTRIES + 4 * AE_PIPE_HQC_ENTRY_BYTES;
+        memcpy(&hqc[entry + AE_PIPE_HQC_ENTRY_EXP], &exposure, 8);
+        memcpy(&hqc[entry + AE_PIPE_HQC_ENTRY_AFE_GAIN], &gain, 4);
+        memcpy(&hqc[entry + AE_PIPE_HQC_ENTRY_ISP_GAIN], &isp, 4);
+    }
+    ae_pipe_info info;
+    memset(&info, 0x77, sizeof info);
+    info.plat = 1, info.ver = 6101, info.is_gain_dispatch = 0, info.max_x = 4095;
+    info.anchor_g1 = 1500, info.anchor_g2 = 1000;
+    uint32_t hqc_en = 0x5A5A5A5A;
+    ae_pipe_info want = info;
+    lib.main_items(0, {{AE_PIPE_MAIN_IN_STAT, sizeof stat, &stat}, {AE_PIPE_MAIN_IN_HQC, AE_PIPE_HQC_IN_BYTES, hqc.data()}},
+                   {{AE_PIPE_MAIN_OUT_PIPE_INFO, sizeof info, &info}, {AE_PIPE_MAIN_OUT_HQC_EN, 4, &hqc_en}});
+
+    EXPECT_EQ(hqc_en, 1u);
+    want.req = 31, want.mag = 32, want.cust = 1, want.ctrl_enable = 1, want.ltm_gain = 1024;
+    // No gain to give: the anchors are the gamma values of the levels (the dark one just below the
+    // mid one) and the LTM curve is the axis.
+    const int32_t axis[17] = {0,    256,  512,  768,  1024, 1280, 1536, 1792, 2048,
+                              2304, 2560, 2816, 3072, 3328, 3584, 3840, 4095};
+    memcpy(want.ae_ltm, axis, sizeof axis);
+    const int32_t tone[3] = {1573, 1574, 3555}, lnr_tone[3] = {100, 500, 3000}, lnr_th[3] = {50, 400, 3000};
+    memcpy(want.anchor_tone, tone, sizeof tone);
+    memcpy(want.anchor_th, tone, sizeof tone);
+    memcpy(want.anchor_lnr_tone, lnr_tone, sizeof lnr_tone);
+    memcpy(want.anchor_lnr_th, lnr_th, sizeof lnr_th);
+    EXPECT_EQ(std::vector<uint8_t>(reinterpret_cast<uint8_t*>(&info), reinterpret_cast<uint8_t*>(&info + 1)),
+              std::vector<uint8_t>(reinterpret_cast<uint8_t*>(&want), reinterpret_cast<uint8_t*>(&want + 1)));
+}
+
 // Items are checked against their record's size; shorter items are read over zeros and never past
 // the host's size (the buffers here are exactly as long as declared); items without data, and
 // item arrays without items, are skipped.
@@ -587,9 +656,14 @@ TEST_F(AePipe, ItemsLongerOrShorterThanTheirRecord) {
                          str(AE_PIPE_HQC_IN_BYTES) + "\n",
                      "[ae_pipe_main][0] warning, unknown main in item, idx:3, type:2\n",
                      "[ae_pipe_main][0] Error, item mismatch, type:2, size:1025/1024\n",
-                     "[ae_pipe_main][0] warning, unknown main in item, idx:3, type:6\n"}));
-    // Nothing computes the outputs yet: the host's bytes stay as they were.
-    EXPECT_EQ(info, std::vector<uint8_t>(sizeof(ae_pipe_info) + 1, 0x5A));
+                     "[ae_pipe_main][0] warning, unknown main in item, idx:3, type:6\n",
+                     "[update_pipe_info_v7_s][0] update pipe, plat:1515870810, ver:1515870810, req:0, mag:-1\n"}));
+    // The pipe information item of 100 bytes gets the frame's numbers (request 0 and magic -1
+    // since the init) and nothing beyond its size; without tuning there is no capture decision.
+    std::vector<uint8_t> want(sizeof(ae_pipe_info) + 1, 0x5A);
+    memset(want.data() + offsetof(ae_pipe_info, req), 0, 4);
+    memset(want.data() + offsetof(ae_pipe_info, mag), 0xFF, 4);
+    EXPECT_EQ(info, want);
     EXPECT_EQ(hqc_en, std::vector<uint8_t>(2, 0x5A));
 
     // No out group, and groups whose item array is missing, are empty.

@@ -2,8 +2,10 @@
 // parameters of a scenario, exposure settings and lists, EV values, the histogram-window
 // configuration and the pipe information, and what a careless host may send (null item lists,
 // items without data, output items shorter than the records they receive).
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <algorithm>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "ae_report_types.h"
 #include "ae_stat_layout.h"
 #include "ae_v7_0_tuning_db.h"
+#include "sallow.h"
 
 using Lines = std::vector<std::string>;
 
@@ -81,6 +84,30 @@ protected:
         ae_para_info para = {};
         EXPECT_EQ(ext(AE_EXT_CTRL_GET_PARA_INFO, {{8, sizeof dev->ptrs, dev->ptrs}}, {item_of(3, &para)}), 1);
         return para;
+    }
+
+    // The frame numbers {77, 88} and the statistics' exposure through VSYNC, then the pipe
+    // information without calculation over a record of 0xab bytes; the host lines begin with the
+    // query.
+    ae_pipe_info uncalculated_pipe_info() {
+        int32_t req[2] = {77, 88};
+        struct {
+            int32_t ev_comp_stat, ev_idx_stat;
+            ae_exp_setting_info exp;
+        } stat_exp = {};
+        stat_exp.exp.exp_cnt = 1;
+        stat_exp.exp.entry[AE_EXP_IDX_NE].exp = {1, 0, 10000000, 0, 2048, 8192, 200, 0, 100};
+        ae_algo_item vsync[] = {{0, sizeof req, req}, {3, sizeof stat_exp, &stat_exp}};
+        ae_algo_item_group vsync_group = {2, vsync};
+        EXPECT_EQ(lib.ctrl(AE_ALGO_CTRL_SET_VSYNC_INFO, kSensor, &vsync_group, sizeof vsync_group, nullptr, 0), 1);
+
+        ae_pipe_info info;
+        memset(&info, 0xab, sizeof info);
+        int32_t tg[2] = {1920, 1080};
+        uint32_t calc = 0;
+        host_lines().clear();
+        EXPECT_EQ(ext(AE_EXT_CTRL_GET_PIPE_INFO, {item_of(0, &tg), item_of(1, &calc)}, {item_of(7, &info)}), 1);
+        return info;
     }
 
     ae_v7_0_test::TuningFiles db;
@@ -533,23 +560,7 @@ TEST_F(AeV7Ext, HistogramWindowsOfAZeroGridAndTheGridOfAFreshSensor) {
 
 // Without calculation the query writes only plat, ver, req, key, cust and the ratio fields.
 TEST_F(AeV7Ext, PipeInfoWithoutCalculationWritesOnlyItsFields) {
-    int32_t req[2] = {77, 88};
-    struct {
-        int32_t ev_comp_stat, ev_idx_stat;
-        ae_exp_setting_info exp;
-    } stat_exp = {};
-    stat_exp.exp.exp_cnt = 1;
-    stat_exp.exp.entry[AE_EXP_IDX_NE].exp = {1, 0, 10000000, 0, 2048, 8192, 200, 0, 100};
-    ae_algo_item vsync[] = {{0, sizeof req, req}, {3, sizeof stat_exp, &stat_exp}};
-    ae_algo_item_group vsync_group = {2, vsync};
-    ASSERT_EQ(lib.ctrl(AE_ALGO_CTRL_SET_VSYNC_INFO, kSensor, &vsync_group, sizeof vsync_group, nullptr, 0), 1);
-
-    ae_pipe_info info;
-    memset(&info, 0xab, sizeof info);
-    int32_t tg[2] = {1920, 1080};
-    uint32_t calc = 0;
-    host_lines().clear();
-    EXPECT_EQ(ext(AE_EXT_CTRL_GET_PIPE_INFO, {item_of(0, &tg), item_of(1, &calc)}, {item_of(7, &info)}), 1);
+    const ae_pipe_info info = uncalculated_pipe_info();
     ae_pipe_info want;
     memset(&want, 0xab, sizeof want);
     want.plat = 0;
@@ -569,8 +580,51 @@ TEST_F(AeV7Ext, PipeInfoWithoutCalculationWritesOnlyItsFields) {
 
     // Without the output item only the target size is taken.
     host_lines().clear();
+    int32_t tg[2] = {1920, 1080};
     EXPECT_EQ(ext(AE_EXT_CTRL_GET_PIPE_INFO, {item_of(0, &tg)}, {}), 1);
     EXPECT_EQ(host_lines_with("[ae_algo_ext]"), Lines{"[ae_algo_ext][Pipe] tg_size:1920/1080\n"});
+}
+
+// The host carries libmerrow's pipe information to libsallow (the 64-bit builds load both):
+// the pipe library's main gives the record back with the frame's numbers and the customer
+// curve, and every other field as libmerrow wrote it.
+TEST_F(AeV7Ext, PipeInfoCarriedToThePipeLibrary) {
+    ae_pipe_info info = uncalculated_pipe_info();
+    ae_pipe_info want = info;
+    ASSERT_EQ(info.ver, 6101);
+
+    void* sallow = dlopen(CAM3A_LIB_sallow, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(sallow, nullptr) << dlerror();
+    const auto pipe_ctrl = reinterpret_cast<decltype(&ae_pipe_ctrl)>(dlsym(sallow, "ae_pipe_ctrl"));
+    const auto pipe_init = reinterpret_cast<decltype(&ae_pipe_init)>(dlsym(sallow, "ae_pipe_init"));
+    const auto pipe_main = reinterpret_cast<decltype(&ae_pipe_main)>(dlsym(sallow, "ae_pipe_main"));
+    ASSERT_TRUE(pipe_ctrl && pipe_init && pipe_main);
+    uint32_t platform = AE_PIPE_PLATFORM_V7_0;
+    ae_algo_item platform_item = {0, sizeof platform, &platform};
+    pipe_ctrl(AE_PIPE_CTRL_PLATFORM, 0, &platform_item, sizeof platform_item, nullptr, 0);
+    ae_algo_item_group none = {0, nullptr};
+    pipe_init(0, &none, sizeof none);
+    // The customer's points on the identity: the 17-point curve is the sample axis.
+    int32_t frame[2] = {5, 6};
+    std::vector<int32_t> cust(AE_PIPE_CUST_BYTES / 4, 0);
+    cust[AE_PIPE_CUST_ENABLE] = 1;
+    for (int i = 0; i < AE_PIPE_CUST_POINTS; ++i) {
+        cust[AE_PIPE_CUST_X + i] = cust[AE_PIPE_CUST_Y + i] = i == AE_PIPE_CUST_POINTS - 1 ? 4095 : 64 * i;
+    }
+    ae_algo_item pipe_vsync[] = {{AE_PIPE_VSYNC_FRAME, sizeof frame, frame},
+                                 {AE_PIPE_VSYNC_CUST, AE_PIPE_CUST_BYTES, cust.data()}};
+    ae_algo_item_group pipe_vsync_group = {2, pipe_vsync};
+    pipe_ctrl(AE_PIPE_VSYNC, 0, &pipe_vsync_group, sizeof pipe_vsync_group, nullptr, 0);
+    ae_algo_item out[] = {{AE_PIPE_MAIN_OUT_PIPE_INFO, sizeof info, &info}};
+    ae_algo_item_group out_group = {1, out};
+    pipe_main(0, &none, sizeof none, &out_group, sizeof out_group);
+
+    want.req = 5;
+    want.mag = 6;
+    want.cust = 1;
+    for (int k = 0; k < 16; ++k) want.cust_curve[k] = 256 * k;
+    want.cust_curve[16] = 4095;
+    EXPECT_EQ(memcmp(&info, &want, sizeof info), 0);
 }
 
 // Before the tuning exists the calculated query loads it from its key and answers on the next call.
