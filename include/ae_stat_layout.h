@@ -58,6 +58,13 @@ CAM3A_EXTERN_C_BEGIN
 #define AE_MAP_BLOCKS 9u
 #define AE_MAP_DGN 16396u
 
+/* ROI-map statistics in the first further block: three 1,024-bin u32 histograms over the blocks
+ * the metering map keeps (luminance, colour mix, short-exposure luminance); their pixel counts
+ * are the sums of their bins. */
+#define AE_ROI_HIST_Y 16396u
+#define AE_ROI_HIST_MIX 20492u
+#define AE_ROI_HIST_SE_Y 32780u
+
 /* Raw statistics at the start of the second further block: i32 rows and columns, then three u32
  * planes (red, green, blue) of AE_RAW_STAT_MAX values each; rows x columns values are used. */
 #define AE_RAW_STAT_MAX 1200u
@@ -94,6 +101,7 @@ CAM3A_ABI_ASSERT(AE_HIST_COUNTS + 4u * AE_HIST_COUNT == AE_STAT_HIST_SIZE);
 CAM3A_ABI_ASSERT(AE_MAP_BLOCKS + AE_AAO_BLOCK_MAX <= AE_MAP_DGN);
 CAM3A_ABI_ASSERT(AE_MAP_DGN + 4u <= AE_STAT_MAP_SIZE);
 CAM3A_ABI_ASSERT(AE_RAW_STAT_SIZE <= AE_STAT_EXT1_SIZE);
+CAM3A_ABI_ASSERT(AE_ROI_HIST_SE_Y + 4u * AE_HIST_BINS <= AE_STAT_EXT0_SIZE);
 
 CAM3A_EXTERN_C_END
 

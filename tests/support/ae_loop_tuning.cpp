@@ -37,7 +37,10 @@ bool check(const ::testing::AssertionResult& made, std::string* why) {
 
 }  // namespace
 
-bool build(const std::string& map_path, const std::string& param_path, std::string* why) {
+bool build(const std::string& map_path, const std::string& param_path, std::string* why,
+           const std::function<void(config::ae_group_Param&)>& tweak) {
+    std::unique_ptr<config::ae_group_Param> group = loop_group();
+    if (tweak) tweak(*group);
     // The parameter map names the sets for the key of ids 1; a rule names them for any other key.
     const std::vector<ae_db_test::MapRow> rows = {{ae_db_test::modules(), 5, 7}};
     const std::vector<ae_db_test::Rule> rules = {{1, {}, 5, 7}};
@@ -46,7 +49,7 @@ bool build(const std::string& map_path, const std::string& param_path, std::stri
     return check(ae_db_test::createMap(map_path, rows, &rules), why) &&
            check(cam3a_test::runSql(map_path, action0, {}), why) &&
            check(ae_db_test::createParam(param_path, {5}, {7}), why) &&
-           check(ae_db_test::storeGroup(param_path, 5, *loop_group()), why) &&
+           check(ae_db_test::storeGroup(param_path, 5, *group), why) &&
            check(ae_db_test::storePline(param_path, 7, loop_pline()), why);
 }
 

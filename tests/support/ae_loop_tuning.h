@@ -4,14 +4,19 @@
 // frame benchmark.
 #pragma once
 
+#include <functional>
 #include <string>
+
+#include "ae_param_Records.h"
 
 namespace ae_loop_tuning {
 
 constexpr int kTarget = 512;  // the group set's base target, 12-bit
 
 // Writes the map database and the parameter database at the two paths (which must not exist).
-// Returns false with a reason in *why when SQLite refuses.
-bool build(const std::string& map_path, const std::string& param_path, std::string* why);
+// A test may change the group set before it is stored (tweak). Returns false with a reason in
+// *why when SQLite refuses.
+bool build(const std::string& map_path, const std::string& param_path, std::string* why,
+           const std::function<void(config::ae_group_Param&)>& tweak = {});
 
 }  // namespace ae_loop_tuning

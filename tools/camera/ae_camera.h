@@ -35,6 +35,10 @@ struct Sensor {
     uint32_t afe = 1024;         // 1024 = 1x
     uint32_t isp = 4096;         // 4096 = 1x
     std::vector<uint8_t> stat = std::vector<uint8_t>(AE_STAT_BUFFER_SIZE);
+    // Also fill the luminance and colour-mix histograms of the long exposure from the blocks
+    // (bin = luminance / 4; off: every bin stays 0 and only the counts are set).
+    bool histograms = false;
+    std::vector<uint32_t> bins;
 
     Sensor() {
         uint8_t* aao = stat.data() + AE_STAT_AAO_OFFSET;
@@ -71,6 +75,22 @@ struct Sensor {
                 put(aao + AE_AAO_PLANE_L + 4 * i, v * 16 > 65535 ? 65535 : v * 16);
             }
         }
+        if (histograms) fill_histograms(base);
+    }
+
+    // Histograms 3 (mix) and 4 (luminance) of the blocks expose() writes.
+    void fill_histograms(uint32_t base) {
+        uint8_t* hist = stat.data() + AE_STAT_HIST_OFFSET;
+        bins.assign(AE_HIST_BINS, 0);
+        for (uint32_t y = 0; y < aao_h; ++y) {
+            for (uint32_t x = 0; x < aao_w; ++x) {
+                const bool centre = x >= aao_w / 3 && x < 2 * aao_w / 3 && y >= aao_h / 3 && y < 2 * aao_h / 3;
+                uint32_t v = centre ? base + base / 4 : base;
+                if (v > 4095) v = 4095;
+                ++bins[v / 4];
+            }
+        }
+        for (uint32_t k : {3u, 4u}) memcpy(hist + 4 * AE_HIST_BINS * k, bins.data(), 4 * AE_HIST_BINS);
     }
 
     ae_stat_desc desc() {
@@ -126,6 +146,10 @@ struct Host {
     static_assert(sizeof(StatExposure) == 1344, "VSYNC item 3 is 1,344 bytes");
     uint32_t iris[2] = {};
     int32_t frame = 0;
+    // Further VSYNC items a test sends with every frame (their data stays the test's).
+    static constexpr uint32_t kExtraVsyncMax = 4;
+    ae_algo_item extra_vsync[kExtraVsyncMax] = {};
+    uint32_t extra_count = 0;
 
     // Init with the scenario key's database paths (null: the library's defaults).
     int init(const char* map_path, const char* param_path) {
@@ -163,12 +187,14 @@ struct Host {
     void begin_frame() {
         ++frame;
         int32_t req[2] = {frame, frame};
-        ae_algo_item vs[] = {{0, sizeof req, req},
-                             {1, sizeof vsync, &vsync},
-                             {3, sizeof stat_exp, &stat_exp},
-                             {4, sizeof aao_win, aao_win},
-                             {14, sizeof color, color}};
-        ae_algo_item_group vgroup = {5, vs};
+        ae_algo_item vs[5 + kExtraVsyncMax] = {{0, sizeof req, req},
+                                               {1, sizeof vsync, &vsync},
+                                               {3, sizeof stat_exp, &stat_exp},
+                                               {4, sizeof aao_win, aao_win},
+                                               {14, sizeof color, color}};
+        uint32_t n = 5;
+        for (uint32_t i = 0; i < extra_count && i < kExtraVsyncMax; ++i) vs[n++] = extra_vsync[i];
+        ae_algo_item_group vgroup = {n, vs};
         ae.ctrl(AE_ALGO_CTRL_SET_VSYNC_INFO, sensor, &vgroup, sizeof vgroup, nullptr, 0);
         sensor_model.expose();
     }

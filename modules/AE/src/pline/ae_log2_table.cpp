@@ -1,5 +1,7 @@
 #include "ae_log2_table.h"
 
+#include <math.h>
+
 #include "ae_const_math.h"
 
 namespace {
@@ -41,7 +43,9 @@ const int32_t (&ae_log2_table)[AE_LOG2_TABLE_SIZE] = kLog2Values.v;
 int32_t ae_log2_at(const int32_t* table, int64_t i) {
     if (table == nullptr) table = ae_log2_table;
     if (i < 0) i = 0;
-    if (i >= AE_LOG2_TABLE_SIZE) i = AE_LOG2_TABLE_SIZE - 1;
+    // Beyond the table the value a longer table would hold: round(1000 x log2 i), halves away from
+    // zero (at most 63,000, so it fits).
+    if (i >= AE_LOG2_TABLE_SIZE) return static_cast<int32_t>(floor(1000.0 * log2(static_cast<double>(i)) + 0.5));
     return table[i];
 }
 

@@ -12,8 +12,10 @@
 // (instances keep a pointer to it); read entries only through ae_log2_at.
 extern const int32_t (&ae_log2_table)[AE_LOG2_TABLE_SIZE];
 
-// Entry i of a log2 table; i is clamped to 0..65535, so a luminance sum or a ratio that overshoots
-// reads the last entry instead of memory past the table. A null table reads ae_log2_table.
+// round(1000 x log2 i) through a log2 table: entry i for 0..65,535 (a negative i reads entry 0);
+// above the table the value is computed, as a longer table would hold it, so a luminance sum or a
+// ratio that overshoots neither reads memory past the table nor stops at 16,000. A null table
+// reads ae_log2_table.
 int32_t ae_log2_at(const int32_t* table, int64_t i);
 
 // The address of ae_log2_table, for the instances' pointer.

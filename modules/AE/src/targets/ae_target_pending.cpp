@@ -1,20 +1,22 @@
-// Interim providers of the metering-target operations, until the metering targets are built: the
-// target is the tuning's base target; there is no face, no touch and no flicker, so these leave
-// the instance's face, touch and flicker state as it is (zero after init).
+// Interim providers of the metering-target operations that are not built yet: the frame's target
+// is the tuning's base target raised by the de-flicker step (so that flicker detection reaches the
+// exposure); there is no face and no touch, so these leave the instance's face and touch state as
+// it is (zero after init).
 #include "ae_default_tuning_v7_0.h"
 #include "ae_instance_v7_0.h"
 #include "ae_target_seam.h"
-
-void cal_target_probs(ae_algo_data*) {}
+#include "ae_targets_v7_0.h"
 
 void get_ae_target_v7_0(ae_algo_data* instance) {
-    const int32_t target = ae_tuning_group_v7_0(instance)->meter.base_target;
-    v7_0_state(instance)->nb.target.cwr = target < 0 ? 0u : target > 4095 ? 4095u : static_cast<uint32_t>(target);
+    ae_v7_0_state& s = *v7_0_state(instance);
+    ae_v7_0_target_state& own = s.nb.target.own;
+    const int32_t base = ae_tuning_group_v7_0(instance)->meter.base_target;
+    const int32_t target = deflk_raise_tgt(instance, static_cast<int32_t>(s.flow.inputs.flicker_ev), s.common.evc.cur.ev_idx,
+                                           static_cast<int32_t>(s.metering.stat.cwv_y), base, &own.deflk);
+    own.info.deflk.cwr_before = base;
+    own.info.deflk.cwr_after = target;
+    s.nb.target.cwr = target < 0 ? 0u : target > 4095 ? 4095u : static_cast<uint32_t>(target);
 }
-
-void als_flk_detect_ctrl_v7_0(ae_algo_data*) {}
-
-void img_flk_detect_ctrl_v7_0(ae_algo_data*, uint32_t, uint32_t, uint32_t) {}
 
 void set_touch_area_v7_0(ae_algo_data*, const ae_touch_info*, int32_t) {}
 

@@ -7,6 +7,8 @@
 
 #include <stdint.h>
 
+#include "ae_target_state_v7_0.h"
+
 // Face metering as the convergence test and the stability flags see it.
 struct ae_v7_0_face_link {
     int32_t present;      // non-zero: a face is present
@@ -42,8 +44,8 @@ struct ae_v7_0_face_pipe_link {
 // The target's results and inputs that the metering core reads.
 struct ae_v7_0_target_link {
     uint32_t cwr;         // the frame's target luminance (12-bit), written by get_ae_target_v7_0
-    int32_t dr;           // dynamic range of the frame (for the face stability tables)
-    int32_t deflicker;    // 1: flicker correction active
+    int32_t dr;           // dynamic range of the frame (DR_B2D of the scene measures)
+    int32_t deflicker;    // 1: a flicker detector holds and the de-flicker correction ran
     // The highlight switch gain's inputs, taken from the metering tuning by the target code.
     int32_t hl_switch;    // 1: the highlight switch applies
     int32_t hl_x[2];      // the two over-exposure points
@@ -53,6 +55,7 @@ struct ae_v7_0_target_link {
     ae_v7_0_face_link face;
     ae_v7_0_touch_link touch;
     ae_v7_0_face_pipe_link face_pipe;
+    ae_v7_0_target_state own;  // the targets' own state
 };
 
 // The HDR state that the stability flags read.

@@ -155,8 +155,15 @@ struct ae_v7_0_raw_stat_state {
     uint8_t rest[4108];
 };
 
+#define AE_SAT_BINS 1024  // saturation histogram bins (saturation 0..1023)
+
+// COLOR: the colour detection of the scene measures: saturation of the mixed, R-, G- and
+// B-dominant blocks (0..1023) and their weighted saturation histograms, in that order.
 struct ae_v7_0_color_state {
-    uint8_t rest[16432];
+    int32_t sat[4];                   // mix_sat, r_sat, g_sat, b_sat
+    uint32_t hist[4][AE_SAT_BINS];
+    int32_t weight_sum;               // block weights summed
+    uint8_t rest[28];
 };
 
 // The inputs of the exposure table.

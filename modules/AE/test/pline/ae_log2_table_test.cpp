@@ -20,11 +20,12 @@ TEST(Log2Table, AnchorValues) {
     for (const auto& c : cases) EXPECT_EQ(ae_log2_at(ae_log2_table, c.i), c.want) << c.i;
 }
 
-// Indexes outside the table read its ends, never memory beside it; a missing table pointer (an
-// instance whose platform init has not run) reads the library's table.
+// Indexes outside the table never read memory beside it: negative ones read entry 0, larger ones
+// are computed; a missing table pointer (an instance whose platform init has not run) reads the
+// library's table.
 TEST(Log2Table, AccessorKeepsIndexInsideTable) {
     struct Case { int64_t i; int32_t want; } cases[] = {
-        {-1, 0}, {INT32_MIN, 0}, {65536, 16000}, {4294967295LL, 16000}, {INT64_MAX, 16000},
+        {-1, 0}, {INT32_MIN, 0}, {65536, 16000}, {4294967295LL, 32000}, {INT64_MAX, 63000},
     };
     for (const auto& c : cases) EXPECT_EQ(ae_log2_at(ae_log2_table, c.i), c.want) << c.i;
     EXPECT_EQ(ae_log2_at(nullptr, 1024), 10000);

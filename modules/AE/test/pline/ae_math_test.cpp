@@ -76,7 +76,7 @@ TEST(InterpoOneSegLin2Log, InterpolatesInLogDomain) {
         {0, 100, 4000, 1000, 50, 2001},  // falling: -99950 / 100 truncates to -999 {0, 100, 1024, 4096, 50, 2048},
         {0, 100, 1, 1, 50, 1},          // both log values 0: the small-value path
         {0, 100, 1, 100000, 100, 100000},  // an end value is returned as given
-        {0, 100, 1, 100000, 99, 58656},    // the table read stops at its last entry (16,000): 2^15.84
+        {0, 100, 1, 100000, 99, 89153},    // log2 of a value above the table is computed (16,610): 2^16.444
     };
     for (const auto& c : cases) {
         EXPECT_EQ(interpo_one_seg_lin2log(c.x0, c.x1, c.r0, c.r1, c.x, ae_log2_table), c.want)

@@ -85,7 +85,7 @@ struct ae_flowft_Param {
     int32_t hqc_en;    // 364: the decision runs (1)
     int32_t hqc_perc;  // 368: share of the brightest statistic values that it averages, per mille
     int32_t hqc_gd;    // 372: brightness-ratio threshold, per mille
-    uint8_t raw1b[4];
+    int32_t img_flk_en;       // 376: image flicker detector on (1)
     int32_t soft_flk_en;      // 380: soft flicker-stable thresholds from tuning (1)
     int32_t soft_flk_thd[2];  // 384, 388: while soft flicker-stable, and while not, in EV base units
     uint8_t raw2[44];
@@ -103,20 +103,114 @@ inline constexpr uint32_t ae_kAaiTableCount = 256;
 
 struct ae_meter_Param {
     int32_t ver[2];
-    uint8_t raw0[48];
+    uint8_t raw0[44];
+    int32_t ts_hs_en;  // 52: histogram-stretch temporal smoothing (1)
     int32_t base_target;  // 56: 12-bit target luminance the targets start from
-    uint8_t raw1[5596];
-    int32_t deflk_en_a;   // 5656: with deflk_en_b, the de-flicker convergence case on (both 1)
-    uint8_t raw2[104];
-    int32_t deflk_en_b;   // 5764
-    int32_t deflk_in;     // 5768: de-flicker convergence threshold to become stable, EV base units
-    int32_t deflk_out;    // 5772: ... to stay stable
-    uint8_t raw3[224];
-    int32_t aai_en;       // 6000: AAI table on (non-zero)
-    int32_t aai_w;        // 6004: AAI table width and height; below 2 reads as 1
+    uint8_t raw1[188];
+    int32_t ns_bright_pct;  // 248: night scene: bright share, per mille
+    int32_t ns_dark_pct;  // 252: night scene: dark share, per mille
+    int32_t flat_ramp[4];  // 256: flatness over the night-scene range: x0, y0, x1, y1
+    int32_t ns_bv_ramp[4];  // 272: night-scene probability over BV: x0, y0, x1, y1
+    uint8_t raw2[136];
+    int32_t cdf_en;  // 424: night-scene CDF stage on (1)
+    int32_t cdf_pct;  // 428: CDF level share, per mille
+    int32_t cdf_ramp[4];  // 432: CDF probability over the BV at the CDF level: x0, x1, y0, y1
+    uint8_t raw3[1212];
+    int32_t hs_en;  // 1660: histogram stretch on (1)
+    int32_t hs_weight_scale;  // 1664: weight scale of the stretch and main weights
+    int32_t hs_bt_rows;  // 1668: bright-tone threshold table: BV points
+    int32_t hs_bt_cols;  // 1672: ... HS_Diff points
+    int32_t hs_bt_bv[8];  // 1676: BV axis
+    int32_t hs_bt_pct[8];  // 1708: bright share per BV, per mille
+    int32_t hs_bt_axis[8];  // 1740: HS_Diff axis
+    int32_t hs_bt_thd[64];  // 1772: thresholds, a row per BV
+    int32_t hs_oe_rows;  // 2028: over-exposure correction table: BV points
+    int32_t hs_oe_cols;  // 2032: ... over-exposure ratio points
+    int32_t hs_oe_bv[8];  // 2036: BV axis
+    uint8_t raw4[32];
+    int32_t hs_oe_axis[8];  // 2100: over-exposure ratio axis, per mille
+    int32_t ltm_b_rto;  // 2132: LTM blend ratio (at most 1000)
+    int32_t hs_oe_delta[64];  // 2136: luminance added to the bright tone, a row per BV
+    int32_t hs_mt_rows;  // 2392: mid-tone threshold table: BV points
+    int32_t hs_mt_cols;  // 2396: ... CorrB2MRatio points
+    int32_t hs_mt_bv[8];  // 2400: BV axis
+    int32_t hs_mt_pct[2];  // 2432: mid shares low, high, per mille
+    int32_t hs_mt_axis[8];  // 2440: CorrB2MRatio axis
+    int32_t hs_mt_thd[64];  // 2472: thresholds, a row per BV
+    int32_t hs_dt_rows;  // 2728: dark-tone threshold table: BV points
+    int32_t hs_dt_cols;  // 2732: ... DR_B2D points
+    int32_t hs_dt_bv[8];  // 2736: BV axis
+    int32_t hs_dt_pct;  // 2768: dark share, per mille
+    int32_t hs_dt_axis[8];  // 2772: DR_B2D axis
+    int32_t hs_dt_thd[64];  // 2804: thresholds, a row per BV
+    uint8_t raw5[2072];
+    int32_t bt_pct;  // 5132: scene bright tone share, per mille
+    int32_t mt_pct[2];  // 5136: scene mid tone shares low, high, per mille
+    int32_t dt_pct;  // 5144: scene dark tone share, per mille
+    int32_t mid_corr_ramp[4];  // 5148: mid-ratio correction over DR_B2D: x0, x1, y0, y1
+    int32_t b2m_corr_ramp[4];  // 5164: bright-to-mid correction over DR_B2D: x0, x1, y0, y1
+    uint8_t raw6[216];
+    int32_t deflk_bt_en;  // 5396: de-flicker 2.0: bright-tone maximum from its ramp (1)
+    int32_t deflk_bt_ramp[4];  // 5400: bright-tone maximum over DR_B2D: x0, x1, y0, y1
+    int32_t deflk_ev_buf;  // 5416: de-flicker EV margin, thousandths of a stop; 0 reads as 50
+    uint8_t raw7[236];
+    int32_t deflk_en_a;  // 5656: de-flicker metering and over-exposure options on; with deflk_en_b the de-flicker convergence case
+    int32_t ltm_bv_en;  // 5660: LTM blend ratio by BV (1)
+    int32_t ltm_bv_axis[8];  // 5664: its BV axis
+    int32_t ltm_bv_b_rto[8];  // 5696: its ratios
+    int32_t sep_oe_en;  // 5728: separate channel over-exposure blend (1)
+    int32_t sep_oe_bld_ratio[8];  // 5732: its ratio per LTM BV point, per mille
+    int32_t deflk_en_b;  // 5764: de-flicker mode: 0 off, 2 version 2.0, other values version 1
+    int32_t deflk_in;  // 5768: de-flicker convergence threshold to become stable, EV base units
+    int32_t deflk_out;  // 5772: ... to stay stable
+    int32_t img_flk_window;  // 5776: image flicker detector: scores summed (1..6 frames)
+    int32_t img_flk_thd;  // 5780: score-sum threshold
+    int32_t img_flk_value;  // 5784: value the detector takes as flicker_en
+    uint8_t raw8[16];
+    int32_t deflk_lut_points;  // 5804: de-flicker 1: LUT points (at most 16)
+    uint8_t raw9[64];
+    int32_t deflk_lut_axis[16];  // 5872: LUT axis, EV x1000
+    int32_t deflk_lut_offset[16];  // 5936: LUT target offsets, EV x1000
+    int32_t aai_en;  // 6000: AAI table on (non-zero)
+    int32_t aai_w;  // 6004: AAI table width and height; below 2 reads as 1
     int32_t aai_h;
-    int32_t aai[ae_kAaiTableCount];  // 6012: aai_w x aai_h values, row by row (one byte used)
-    uint8_t raw4[8348];
+    int32_t aai[256];  // 6012: aai_w x aai_h values, row by row (one byte used)
+    int32_t y_hist_tones;  // 7036: dark and mid tones from the Y histogram (non-zero)
+    int32_t roi_map_en;  // 7040: the ROI-map histograms replace the frame histograms
+    int32_t sat_points;  // 7044: saturation axis points (at most 8)
+    int32_t sat_axis[8];  // 7048: saturation axis (0..1023)
+    int32_t r_sup[8];  // 7080: R suppression over the saturation axis, x1024
+    int32_t g_sup[8];  // 7112: G suppression
+    int32_t b_sup[8];  // 7144: B suppression
+    int32_t color_bv_points;  // 7176: colour BV axis points (at most 8)
+    int32_t color_bv_axis[8];  // 7180: colour BV axis
+    int32_t color_block_wt[8];  // 7212: block weight over the colour BV axis
+    int32_t color_pct;  // 7244: colour share, per mille; 0 reads as 10
+    int32_t color_bv_prob[8];  // 7248: colour BV probability
+    int32_t color_en;  // 7280: colour detection on
+    int32_t dt_low_clip;  // 7284: dark-tone low clip, 12-bit
+    uint8_t raw10[20];
+    int32_t sg_rows;  // 7308: separate-structure bright tone: BV points
+    int32_t sg_cols;  // 7312: ... DR_B2D points
+    int32_t sg_bv[8];  // 7316: BV axis
+    int32_t sg_axis[8];  // 7348: DR_B2D axis
+    int32_t sg_thd[64];  // 7380: thresholds, a row per BV
+    uint8_t raw11[84];
+    int32_t sg_oe_rows;  // 7720: its over-exposure correction: BV points
+    int32_t sg_oe_cols;  // 7724: ... over-exposure ratio points
+    int32_t sg_oe_bv[8];  // 7728: BV axis
+    int32_t sg_oe_axis[8];  // 7760: over-exposure ratio axis
+    int32_t sg_oe_delta[64];  // 7792: luminance added, a row per BV
+    int32_t sg_bt_pct[8];  // 8048: bright share per BV (on sg_bv), per mille
+    int32_t deflk_mid_en;  // 8080: de-flicker 2.0: mid-tone maximum from its table (1)
+    int32_t deflk_mid_points;  // 8084: its points
+    int32_t deflk_mid_axis[8];  // 8088: DR_B2M axis
+    int32_t deflk_mid_max[8];  // 8120: maximum mid-tone luminance
+    int32_t deflk_fb_en;  // 8152: de-flicker 2.0: fallback table on (1)
+    int32_t deflk_fb_points;  // 8156: its points
+    int32_t deflk_fb_axis[8];  // 8160: over-exposure ratio axis, per mille
+    int32_t deflk_fb_wt[8];  // 8192: fallback weights, x1024
+    uint8_t raw12[7160];
 };
 inline constexpr uint32_t ae_kFaceStableBvMax = 6;  // BV points of the face stability tables
 inline constexpr uint32_t ae_kFaceStableDrMax = 6;  // DR points
@@ -143,7 +237,11 @@ struct ae_face_Param {
     int32_t fd_bvdr_dr[ae_kFaceStableDrMax];  // 404: DR axis
     int32_t fd_bvdr_out[ae_kFaceStableBvMax][ae_kFaceStableDrMax];  // 428: out thresholds, a row per BV
     int32_t fd_bvdr_in[ae_kFaceStableBvMax][ae_kFaceStableDrMax];   // 572: in thresholds
-    uint8_t raw0f[5888];
+    uint8_t raw0f[8];
+    int32_t deflk_face_en;        // 724: de-flicker 2.0 face enhance on (1)
+    int32_t deflk_face_bt_en;     // 728: face bright-tone maximum from its ramp (1)
+    int32_t deflk_face_bt_ramp[4];  // 732: face bright-tone maximum over DR_B2D: x0, x1, y0, y1
+    uint8_t raw0g[5856];
     int32_t contrast_link_en;     // 6604: face-contrast link on (1)
     int32_t fd_rbcnt_th;          // 6608: robust count threshold
     int32_t smooth_return_frm;    // 6612: frames of the smooth return to normal
@@ -179,11 +277,19 @@ struct ae_face_Param {
     int32_t fd_smooth_1stto2nd_en;  // 13060
     uint8_t raw9[4];
     int32_t fd_front_ot_en;       // 13068
-    uint8_t raw10[27912];
+    uint8_t raw10[524];
+    int32_t deflk_face_mid_en;      // 13596: face mid-tone maximum from its table (1)
+    int32_t deflk_face_mid_points;  // 13600
+    int32_t deflk_face_mid_axis[8]; // 13604: DR_B2M axis
+    int32_t deflk_face_mid_max[8];  // 13636: maximum face mid-tone luminance
+    uint8_t raw11[27316];
 };
 struct ae_smooth_Param {
     int32_t ver[2];
-    uint8_t raw[4112];
+    uint8_t raw0[644];
+    int32_t gyro_en;   // 652: temporal smoothing follows the gyro (1)
+    int32_t gyro_thd;  // 656: gyro rotation above which it does
+    uint8_t raw1[3460];
 };
 struct ae_sync_Param {
     int32_t ver[2];
@@ -193,15 +299,31 @@ struct ae_hdr_Param {
     int32_t ver[2];
     uint8_t raw0[2632];
     int32_t auto_detect_en;  // 2640: automatic HDR detection on (1)
-    uint8_t raw1[1476];
+    int32_t hdrdt_dark_pct;  // 2644: HDR detection without BV tables: dark share, per mille
+    int32_t hdrdt_bright_pct;  // 2648: bright share, per mille
+    uint8_t raw1[16];
+    int32_t hdrdt_bin_lo;  // 2668: first bin of the highlight share
+    int32_t hdrdt_bin_hi;  // 2672: last bin
+    uint8_t raw2[100];
+    int32_t als_flk_en;  // 2776: ambient-light flicker detector on
+    int32_t als_flk_enter;  // 2780: frames of flicker to enter the flicker state; below 1 reads as 60
+    int32_t als_flk_leave;  // 2784: frames without flicker to leave it; below 1 reads as 75
+    uint8_t raw3[1332];
 };
 struct ae_rsv_Param {
     int32_t ver[2];
-    uint8_t raw0[3992];
-    // The state machine's sensor-reconfiguration check. No other stage reads this word; its place
-    // in the block is this library's choice.
+    uint8_t raw0[276];
+    int32_t hdrdt_bv_en;  // 284: HDR detection: shares and bins from the BV tables (1)
+    int32_t hdrdt_bv_points;  // 288: BV points (at most 4)
+    int32_t hdrdt_bv_axis[4];  // 292: BV axis
+    int32_t hdrdt_dark_pct[4];  // 308: dark share per BV, per mille
+    int32_t hdrdt_bright_pct[4];  // 324: bright share per BV, per mille
+    uint8_t raw1[32];
+    int32_t hdrdt_bin_lo[4];  // 372: first bin of the highlight share per BV
+    int32_t hdrdt_bin_hi[4];  // 388: last bin per BV
+    uint8_t raw2[3596];
     int32_t rcfg_en;  // 4000: computing PERFRAME frames run the reconfiguration check (non-zero)
-    uint8_t raw1[116];
+    uint8_t raw3[116];
 };
 struct ae_mshot_Param {
     int32_t ver;
@@ -341,6 +463,123 @@ static_assert(offsetof(ae_face_Param, fd_tar_dr_en) == 12888, "face 12888");
 static_assert(offsetof(ae_face_Param, fd_rbt_upd_en) == 12900, "face 12900");
 static_assert(offsetof(ae_face_Param, fd_smooth_1stto2nd_en) == 13060, "face 13060");
 static_assert(offsetof(ae_face_Param, fd_front_ot_en) == 13068, "face 13068");
+static_assert(offsetof(ae_smooth_Param, gyro_en) == 652, "smooth 652");
+static_assert(offsetof(ae_flowft_Param, img_flk_en) == 376, "flowft img_flk_en at 376");
+static_assert(offsetof(ae_face_Param, deflk_face_en) == 724, "face 724");
+static_assert(offsetof(ae_face_Param, deflk_face_bt_ramp) == 732, "face 732");
+static_assert(offsetof(ae_face_Param, deflk_face_mid_en) == 13596, "face 13596");
+static_assert(offsetof(ae_face_Param, deflk_face_mid_max) == 13636, "face 13636");
+static_assert(offsetof(ae_meter_Param, ts_hs_en) == 52, "ae_meter_Param ts_hs_en at 52");
+static_assert(offsetof(ae_meter_Param, base_target) == 56, "ae_meter_Param base_target at 56");
+static_assert(offsetof(ae_meter_Param, ns_bright_pct) == 248, "ae_meter_Param ns_bright_pct at 248");
+static_assert(offsetof(ae_meter_Param, ns_dark_pct) == 252, "ae_meter_Param ns_dark_pct at 252");
+static_assert(offsetof(ae_meter_Param, flat_ramp) == 256, "ae_meter_Param flat_ramp at 256");
+static_assert(offsetof(ae_meter_Param, ns_bv_ramp) == 272, "ae_meter_Param ns_bv_ramp at 272");
+static_assert(offsetof(ae_meter_Param, cdf_en) == 424, "ae_meter_Param cdf_en at 424");
+static_assert(offsetof(ae_meter_Param, cdf_pct) == 428, "ae_meter_Param cdf_pct at 428");
+static_assert(offsetof(ae_meter_Param, cdf_ramp) == 432, "ae_meter_Param cdf_ramp at 432");
+static_assert(offsetof(ae_meter_Param, hs_en) == 1660, "ae_meter_Param hs_en at 1660");
+static_assert(offsetof(ae_meter_Param, hs_weight_scale) == 1664, "ae_meter_Param hs_weight_scale at 1664");
+static_assert(offsetof(ae_meter_Param, hs_bt_rows) == 1668, "ae_meter_Param hs_bt_rows at 1668");
+static_assert(offsetof(ae_meter_Param, hs_bt_cols) == 1672, "ae_meter_Param hs_bt_cols at 1672");
+static_assert(offsetof(ae_meter_Param, hs_bt_bv) == 1676, "ae_meter_Param hs_bt_bv at 1676");
+static_assert(offsetof(ae_meter_Param, hs_bt_pct) == 1708, "ae_meter_Param hs_bt_pct at 1708");
+static_assert(offsetof(ae_meter_Param, hs_bt_axis) == 1740, "ae_meter_Param hs_bt_axis at 1740");
+static_assert(offsetof(ae_meter_Param, hs_bt_thd) == 1772, "ae_meter_Param hs_bt_thd at 1772");
+static_assert(offsetof(ae_meter_Param, hs_oe_rows) == 2028, "ae_meter_Param hs_oe_rows at 2028");
+static_assert(offsetof(ae_meter_Param, hs_oe_cols) == 2032, "ae_meter_Param hs_oe_cols at 2032");
+static_assert(offsetof(ae_meter_Param, hs_oe_bv) == 2036, "ae_meter_Param hs_oe_bv at 2036");
+static_assert(offsetof(ae_meter_Param, hs_oe_axis) == 2100, "ae_meter_Param hs_oe_axis at 2100");
+static_assert(offsetof(ae_meter_Param, ltm_b_rto) == 2132, "ae_meter_Param ltm_b_rto at 2132");
+static_assert(offsetof(ae_meter_Param, hs_oe_delta) == 2136, "ae_meter_Param hs_oe_delta at 2136");
+static_assert(offsetof(ae_meter_Param, hs_mt_rows) == 2392, "ae_meter_Param hs_mt_rows at 2392");
+static_assert(offsetof(ae_meter_Param, hs_mt_cols) == 2396, "ae_meter_Param hs_mt_cols at 2396");
+static_assert(offsetof(ae_meter_Param, hs_mt_bv) == 2400, "ae_meter_Param hs_mt_bv at 2400");
+static_assert(offsetof(ae_meter_Param, hs_mt_pct) == 2432, "ae_meter_Param hs_mt_pct at 2432");
+static_assert(offsetof(ae_meter_Param, hs_mt_axis) == 2440, "ae_meter_Param hs_mt_axis at 2440");
+static_assert(offsetof(ae_meter_Param, hs_mt_thd) == 2472, "ae_meter_Param hs_mt_thd at 2472");
+static_assert(offsetof(ae_meter_Param, hs_dt_rows) == 2728, "ae_meter_Param hs_dt_rows at 2728");
+static_assert(offsetof(ae_meter_Param, hs_dt_cols) == 2732, "ae_meter_Param hs_dt_cols at 2732");
+static_assert(offsetof(ae_meter_Param, hs_dt_bv) == 2736, "ae_meter_Param hs_dt_bv at 2736");
+static_assert(offsetof(ae_meter_Param, hs_dt_pct) == 2768, "ae_meter_Param hs_dt_pct at 2768");
+static_assert(offsetof(ae_meter_Param, hs_dt_axis) == 2772, "ae_meter_Param hs_dt_axis at 2772");
+static_assert(offsetof(ae_meter_Param, hs_dt_thd) == 2804, "ae_meter_Param hs_dt_thd at 2804");
+static_assert(offsetof(ae_meter_Param, bt_pct) == 5132, "ae_meter_Param bt_pct at 5132");
+static_assert(offsetof(ae_meter_Param, mt_pct) == 5136, "ae_meter_Param mt_pct at 5136");
+static_assert(offsetof(ae_meter_Param, dt_pct) == 5144, "ae_meter_Param dt_pct at 5144");
+static_assert(offsetof(ae_meter_Param, mid_corr_ramp) == 5148, "ae_meter_Param mid_corr_ramp at 5148");
+static_assert(offsetof(ae_meter_Param, b2m_corr_ramp) == 5164, "ae_meter_Param b2m_corr_ramp at 5164");
+static_assert(offsetof(ae_meter_Param, deflk_bt_en) == 5396, "ae_meter_Param deflk_bt_en at 5396");
+static_assert(offsetof(ae_meter_Param, deflk_bt_ramp) == 5400, "ae_meter_Param deflk_bt_ramp at 5400");
+static_assert(offsetof(ae_meter_Param, deflk_ev_buf) == 5416, "ae_meter_Param deflk_ev_buf at 5416");
+static_assert(offsetof(ae_meter_Param, deflk_en_a) == 5656, "ae_meter_Param deflk_en_a at 5656");
+static_assert(offsetof(ae_meter_Param, ltm_bv_en) == 5660, "ae_meter_Param ltm_bv_en at 5660");
+static_assert(offsetof(ae_meter_Param, ltm_bv_axis) == 5664, "ae_meter_Param ltm_bv_axis at 5664");
+static_assert(offsetof(ae_meter_Param, ltm_bv_b_rto) == 5696, "ae_meter_Param ltm_bv_b_rto at 5696");
+static_assert(offsetof(ae_meter_Param, sep_oe_en) == 5728, "ae_meter_Param sep_oe_en at 5728");
+static_assert(offsetof(ae_meter_Param, sep_oe_bld_ratio) == 5732, "ae_meter_Param sep_oe_bld_ratio at 5732");
+static_assert(offsetof(ae_meter_Param, deflk_en_b) == 5764, "ae_meter_Param deflk_en_b at 5764");
+static_assert(offsetof(ae_meter_Param, deflk_in) == 5768, "ae_meter_Param deflk_in at 5768");
+static_assert(offsetof(ae_meter_Param, deflk_out) == 5772, "ae_meter_Param deflk_out at 5772");
+static_assert(offsetof(ae_meter_Param, img_flk_window) == 5776, "ae_meter_Param img_flk_window at 5776");
+static_assert(offsetof(ae_meter_Param, img_flk_thd) == 5780, "ae_meter_Param img_flk_thd at 5780");
+static_assert(offsetof(ae_meter_Param, img_flk_value) == 5784, "ae_meter_Param img_flk_value at 5784");
+static_assert(offsetof(ae_meter_Param, deflk_lut_points) == 5804, "ae_meter_Param deflk_lut_points at 5804");
+static_assert(offsetof(ae_meter_Param, deflk_lut_axis) == 5872, "ae_meter_Param deflk_lut_axis at 5872");
+static_assert(offsetof(ae_meter_Param, deflk_lut_offset) == 5936, "ae_meter_Param deflk_lut_offset at 5936");
+static_assert(offsetof(ae_meter_Param, aai_en) == 6000, "ae_meter_Param aai_en at 6000");
+static_assert(offsetof(ae_meter_Param, aai_w) == 6004, "ae_meter_Param aai_w at 6004");
+static_assert(offsetof(ae_meter_Param, aai_h) == 6008, "ae_meter_Param aai_h at 6008");
+static_assert(offsetof(ae_meter_Param, aai) == 6012, "ae_meter_Param aai at 6012");
+static_assert(offsetof(ae_meter_Param, y_hist_tones) == 7036, "ae_meter_Param y_hist_tones at 7036");
+static_assert(offsetof(ae_meter_Param, roi_map_en) == 7040, "ae_meter_Param roi_map_en at 7040");
+static_assert(offsetof(ae_meter_Param, sat_points) == 7044, "ae_meter_Param sat_points at 7044");
+static_assert(offsetof(ae_meter_Param, sat_axis) == 7048, "ae_meter_Param sat_axis at 7048");
+static_assert(offsetof(ae_meter_Param, r_sup) == 7080, "ae_meter_Param r_sup at 7080");
+static_assert(offsetof(ae_meter_Param, g_sup) == 7112, "ae_meter_Param g_sup at 7112");
+static_assert(offsetof(ae_meter_Param, b_sup) == 7144, "ae_meter_Param b_sup at 7144");
+static_assert(offsetof(ae_meter_Param, color_bv_points) == 7176, "ae_meter_Param color_bv_points at 7176");
+static_assert(offsetof(ae_meter_Param, color_bv_axis) == 7180, "ae_meter_Param color_bv_axis at 7180");
+static_assert(offsetof(ae_meter_Param, color_block_wt) == 7212, "ae_meter_Param color_block_wt at 7212");
+static_assert(offsetof(ae_meter_Param, color_pct) == 7244, "ae_meter_Param color_pct at 7244");
+static_assert(offsetof(ae_meter_Param, color_bv_prob) == 7248, "ae_meter_Param color_bv_prob at 7248");
+static_assert(offsetof(ae_meter_Param, color_en) == 7280, "ae_meter_Param color_en at 7280");
+static_assert(offsetof(ae_meter_Param, dt_low_clip) == 7284, "ae_meter_Param dt_low_clip at 7284");
+static_assert(offsetof(ae_meter_Param, sg_rows) == 7308, "ae_meter_Param sg_rows at 7308");
+static_assert(offsetof(ae_meter_Param, sg_cols) == 7312, "ae_meter_Param sg_cols at 7312");
+static_assert(offsetof(ae_meter_Param, sg_bv) == 7316, "ae_meter_Param sg_bv at 7316");
+static_assert(offsetof(ae_meter_Param, sg_axis) == 7348, "ae_meter_Param sg_axis at 7348");
+static_assert(offsetof(ae_meter_Param, sg_thd) == 7380, "ae_meter_Param sg_thd at 7380");
+static_assert(offsetof(ae_meter_Param, sg_oe_rows) == 7720, "ae_meter_Param sg_oe_rows at 7720");
+static_assert(offsetof(ae_meter_Param, sg_oe_cols) == 7724, "ae_meter_Param sg_oe_cols at 7724");
+static_assert(offsetof(ae_meter_Param, sg_oe_bv) == 7728, "ae_meter_Param sg_oe_bv at 7728");
+static_assert(offsetof(ae_meter_Param, sg_oe_axis) == 7760, "ae_meter_Param sg_oe_axis at 7760");
+static_assert(offsetof(ae_meter_Param, sg_oe_delta) == 7792, "ae_meter_Param sg_oe_delta at 7792");
+static_assert(offsetof(ae_meter_Param, sg_bt_pct) == 8048, "ae_meter_Param sg_bt_pct at 8048");
+static_assert(offsetof(ae_meter_Param, deflk_mid_en) == 8080, "ae_meter_Param deflk_mid_en at 8080");
+static_assert(offsetof(ae_meter_Param, deflk_mid_points) == 8084, "ae_meter_Param deflk_mid_points at 8084");
+static_assert(offsetof(ae_meter_Param, deflk_mid_axis) == 8088, "ae_meter_Param deflk_mid_axis at 8088");
+static_assert(offsetof(ae_meter_Param, deflk_mid_max) == 8120, "ae_meter_Param deflk_mid_max at 8120");
+static_assert(offsetof(ae_meter_Param, deflk_fb_en) == 8152, "ae_meter_Param deflk_fb_en at 8152");
+static_assert(offsetof(ae_meter_Param, deflk_fb_points) == 8156, "ae_meter_Param deflk_fb_points at 8156");
+static_assert(offsetof(ae_meter_Param, deflk_fb_axis) == 8160, "ae_meter_Param deflk_fb_axis at 8160");
+static_assert(offsetof(ae_meter_Param, deflk_fb_wt) == 8192, "ae_meter_Param deflk_fb_wt at 8192");
+static_assert(offsetof(ae_hdr_Param, auto_detect_en) == 2640, "ae_hdr_Param auto_detect_en at 2640");
+static_assert(offsetof(ae_hdr_Param, hdrdt_dark_pct) == 2644, "ae_hdr_Param hdrdt_dark_pct at 2644");
+static_assert(offsetof(ae_hdr_Param, hdrdt_bright_pct) == 2648, "ae_hdr_Param hdrdt_bright_pct at 2648");
+static_assert(offsetof(ae_hdr_Param, hdrdt_bin_lo) == 2668, "ae_hdr_Param hdrdt_bin_lo at 2668");
+static_assert(offsetof(ae_hdr_Param, hdrdt_bin_hi) == 2672, "ae_hdr_Param hdrdt_bin_hi at 2672");
+static_assert(offsetof(ae_hdr_Param, als_flk_en) == 2776, "ae_hdr_Param als_flk_en at 2776");
+static_assert(offsetof(ae_hdr_Param, als_flk_enter) == 2780, "ae_hdr_Param als_flk_enter at 2780");
+static_assert(offsetof(ae_hdr_Param, als_flk_leave) == 2784, "ae_hdr_Param als_flk_leave at 2784");
+static_assert(offsetof(ae_rsv_Param, hdrdt_bv_en) == 284, "ae_rsv_Param hdrdt_bv_en at 284");
+static_assert(offsetof(ae_rsv_Param, hdrdt_bv_points) == 288, "ae_rsv_Param hdrdt_bv_points at 288");
+static_assert(offsetof(ae_rsv_Param, hdrdt_bv_axis) == 292, "ae_rsv_Param hdrdt_bv_axis at 292");
+static_assert(offsetof(ae_rsv_Param, hdrdt_dark_pct) == 308, "ae_rsv_Param hdrdt_dark_pct at 308");
+static_assert(offsetof(ae_rsv_Param, hdrdt_bright_pct) == 324, "ae_rsv_Param hdrdt_bright_pct at 324");
+static_assert(offsetof(ae_rsv_Param, hdrdt_bin_lo) == 372, "ae_rsv_Param hdrdt_bin_lo at 372");
+static_assert(offsetof(ae_rsv_Param, hdrdt_bin_hi) == 388, "ae_rsv_Param hdrdt_bin_hi at 388");
+static_assert(offsetof(ae_rsv_Param, rcfg_en) == 4000, "ae_rsv_Param rcfg_en at 4000");
 static_assert(offsetof(ae_pline_Param, anchor) == 8, "pline anchors at 8");
 static_assert(offsetof(ae_pline_Param, ev_ext) == 488, "pline EV extension at 488");
 static_assert(offsetof(ae_iris_Param, entry) == 8, "iris entries at 8");

@@ -1,0 +1,15 @@
+// What sets the platform twins of a shared operation apart (a v7_0 member and its v7_s or v6_s
+// twin behave alike except for these): the name their log heads carry and the limits the twin
+// Parts list. A twin is the shared operation called with its platform's policy.
+#pragma once
+
+#include <stdint.h>
+
+struct ae_platform_policy {
+    const char* name;    // "v7_0", "v7_s", "v6_s": the suffix of the twins' names
+    uint32_t max_faces;  // faces a face record is read for
+};
+
+extern const ae_platform_policy ae_policy_v7_0;
+extern const ae_platform_policy ae_policy_v7_s;
+extern const ae_platform_policy ae_policy_v6_s;

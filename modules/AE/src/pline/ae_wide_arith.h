@@ -1,0 +1,37 @@
+// Fixed-point products whose intermediate does not fit 32 bits: a luminance times a gain x1024, a
+// weight sum times a percentage, 2^(EV / 1000) for EV differences of many stops. The product is
+// taken in 64 bits and the result saturated to the 32-bit range the caller stores, so an extreme
+// input gives the largest value instead of a wrapped, often negative, one.
+#pragma once
+
+#include <stdint.h>
+
+// v held to the int32 range.
+inline int32_t ae_sat_i32(int64_t v) {
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+}
+
+// a x b / d, truncating toward zero; 0 for d = 0. (|a x b| < 2^62, so the 64-bit product is exact.)
+inline int32_t ae_mul_div_i32(int32_t a, int32_t b, int32_t d) {
+    if (d == 0) return 0;
+    return ae_sat_i32(static_cast<int64_t>(a) * b / d);
+}
+
+// (a x b + 2^(shift - 1)) >> shift: a product with a fixed-point factor whose 1x is 2^shift,
+// rounded to nearest (the shift is arithmetic: negative halves round toward +infinity). shift is
+// 1..31.
+inline int32_t ae_mul_shift_i32(int32_t a, int32_t b, uint32_t shift) {
+    const int64_t p = static_cast<int64_t>(a) * b + (static_cast<int64_t>(1) << (shift - 1));
+    return ae_sat_i32(p >> shift);
+}
+
+// (n x 1024 + d / 2) / d: the gain x1024 that takes d to n, rounded; d below 1 counts as 1 (a
+// luminance divisor is never 0).
+inline int32_t ae_gain_x1024(int32_t n, int32_t d) {
+    if (d < 1) d = 1;
+    return ae_sat_i32((static_cast<int64_t>(n) * 1024 + d / 2) / d);
+}
+
+// trunc(2^(ev / 1000) x 1024): the gain x1024 of an EV step in thousandths of a stop, at most
+// INT32_MAX (about 21 stops up); 0 from about 10 stops down.
+int32_t ae_exp2_x1024(int32_t ev);

@@ -1,0 +1,29 @@
+// The metering targets' operations that only the targets call: the steps of the scene
+// probabilities, the de-flicker target and the histogram-stretch target. The platform calls the
+// seam (ae_target_seam.h).
+#pragma once
+
+#include <stdint.h>
+
+#include "ae_scene_hist_v7_0.h"
+#include "ae_target_state_v7_0.h"
+
+struct ae_algo_data;
+
+// Log category of the scene, target and flicker lines.
+#define AE_LOG_TARGET 0x20u
+
+// Steps of cal_target_probs, in the order it calls them.
+void cal_hdr_detect_prob_v7_0(ae_algo_data* instance, ae_hist_ref hist);
+void cal_dr(ae_algo_data* instance, ae_hist_ref y_role, ae_hist_ref rgb_role, ae_hist_ref se_y);
+void cal_ns_prob_v7_0(ae_algo_data* instance, ae_hist_ref hist);
+
+// The CWR raised so that the exposure stays on the flicker-safe side while a flicker detector
+// holds (12-bit in, at most 65,536 out). flicker_ev and cur_ev are EV indexes x1000 of the
+// exposure table (larger is less exposure): the flicker-safe limit and the current exposure.
+int32_t deflk_raise_tgt(ae_algo_data* instance, int32_t flicker_ev, int32_t cur_ev, int32_t cwv, int32_t cwr,
+                        ae_deflk_info* info);
+
+// The histogram-stretch target of the frame and its weight (x1024 of the weight scale).
+void check_histogram_stretch(ae_algo_data* instance, int32_t* hs_target, int32_t* hs_weight);
+void get_hs_target(ae_algo_data* instance, int32_t* hs_target, const ae_scene_hists* hists);

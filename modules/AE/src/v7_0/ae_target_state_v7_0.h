@@ -1,0 +1,128 @@
+// What the metering targets keep in a v7_0 instance: the target-information block (the scene
+// measures, the target's steps, the histogram stretch, the de-flicker summary and the probability
+// record, in the order the reports copy them), the de-flicker record and the two flicker detectors.
+// Written by the targets (targets/), read by the reports and the convergence. All int32; units as
+// in the platform: luminances 12-bit, EV x1000, probabilities and gains x1024 unless a name says
+// per cent or per mille.
+#pragma once
+
+#include <stdint.h>
+
+#include "ae_target_prob.h"
+
+// The histogram-stretch values: per tone (dark, mid, bright) its luminance, threshold, gain and
+// target, the measures they came from, and the final gain and target.
+struct ae_hs_values {
+    int32_t final_y[3];  // DT, MT, BT (BT = pseudo BT_Y)
+    int32_t thd[3];
+    int32_t gain[3];
+    int32_t target[3];
+    int32_t hs_y[3];     // dark, mid, bright means
+    int32_t oe_rto;      // per mille
+    int32_t oe_r, oe_g, oe_b, oe_rgb;  // per mille x100
+    int32_t delta_y;
+    int32_t pseudo_bt_y;
+    int32_t bt_y;        // separate-structure bright tone
+    int32_t bt_sg_thd;
+    int32_t bt_sg_oecorry;
+    int32_t bt_sg_gain;
+    int32_t hs_gain;
+    int32_t hs_target;
+};
+
+// The de-flicker summary the target step keeps of deflk_raise_tgt.
+struct ae_deflk_summary {
+    int32_t ratio;          // enhance ratio, x1024
+    int32_t cwr_before;
+    int32_t gain;           // after x 1024 / before, rounded; 1024 when before is 0
+    int32_t cwr_after;
+    int32_t lut_ev;
+    int32_t delta_ev;
+    int32_t ev_after;       // current EV - delta_ev
+    int32_t flicker_ev;
+    int32_t ev_predict;     // current EV + L[CWV] - L[CWR after]
+    int32_t als_state;      // copy of the ALS detector state
+};
+
+// The target-information block. The scene measures and the target's own fields interleave in
+// the order the debug and EXIF copies take them.
+struct ae_target_info_v7_0 {
+    int32_t main_y;       // MainT Y: the CWV used for the main target
+    int32_t flags;        // 0x10 face or touch target, 0x20 main target, 0x40 histogram stretch
+    int32_t t_ns, t_mt, t_hs;
+    int32_t ns_result;
+    int32_t prev_final_cwr, prev_main_target, prev_hs_target;
+    int32_t main_wet;     // per cent
+    int32_t main_thd, main_gain, midinter_ratio, main_thd_based, main_thd_exp;
+    ae_hs_values hs;
+    int32_t bt_wt, mt_wet, dt_wet, wet_sum;  // per cent
+    ae_deflk_summary deflk;
+    int32_t abl_weight, main_weight, hs_weight;
+    // Scene measures.
+    int32_t hs_diff;            // first copy of DR_B2D
+    int32_t hs_dr_y[2];         // copies of DT_Y and BT_Y
+    int32_t dt_y, mt_y, bt_y;   // dark, mid and bright tone
+    int32_t se_bt_y;            // short-exposure bright tone
+    int32_t dr_b2d, dr_b2m, dr_m2d;
+    int32_t ori_mid_ratio, corr_mid_ratio, corr_b2m_ratio;
+    int32_t ns_bv, ns_bv_prob, cdf_y, cdf_bv, cdf_prob, wet_ns, ns_dr, flat_prob;
+    // Night-scene target values (the target step).
+    int32_t ns_bt_thd0, ns_floor, ns_bt_thd, bright_tone_y, bright_thd0, bright_thd_above, bright_tone_thd,
+        bright_target, ns_bv_corr_prob, ns_max, ns_oe_thd, ns_target, ns_night_target;
+    int32_t ns_dark_y, ns_bright_y;  // the means that gave ns_dr
+    int32_t ns_bt_y, ns_y, ns_case;
+    int32_t hs_diff2;           // second copy of DR_B2D
+    ae_target_prob_info prob;
+};
+
+// The de-flicker record: one per instance, as deflk_raise_tgt leaves it.
+struct ae_deflk_info {
+    int32_t reserved0[2];
+    int32_t hbnd_cwr;        // deflk_cwr(hbnd): the raised target bound
+    int32_t diff_ev;
+    int32_t diff_ratio;      // x1024
+    int32_t diff_ev2;
+    int32_t delta_ev;
+    int32_t mid_max;         // mid-tone maximum, 12-bit
+    int32_t quota_delta_ev;
+    int32_t lut_rf_ev;
+    int32_t blend_ev;
+    int32_t fallback;        // x1024
+    int32_t temp_cwr;
+    int32_t final_cwr;
+    int32_t reserved1;
+    int32_t fd_mid_max;
+    int32_t fd_quota;
+    int32_t fd_enhance_ev;
+    int32_t fd_temp_cwr;
+    int32_t fd_final_cwr;    // fd_deflk_cwr(hbnd)
+};
+
+#define AE_IMG_FLK_SCORES 6  // frames the image detector can sum
+
+// The two flicker detectors and the de-flicker flag they feed.
+struct ae_flicker_state_v7_0 {
+    int32_t framecnt;        // 0..65535
+    int32_t arrayscore[AE_IMG_FLK_SCORES];
+    int32_t flicker_en;      // the tuning's value while scores are taken
+    int32_t img_flk_state;   // 1: the image detector sees flicker
+    int32_t als_flk_state;   // 1: the ambient-light sensor sees flicker
+    int32_t flk_cnt;
+    int32_t non_flk_cnt;
+    int32_t clear_detect;    // set by a version-1 LUT that gives no offset
+};
+
+// The scene measures the automatic HDR detection reads.
+struct ae_v7_0_hdr_detect {
+    int32_t dpy;     // dark mean
+    int32_t bpy;     // bright mean
+    int32_t evd;     // L[bpy] - L[dpy]
+    int32_t hlpcnt;  // highlight bin share, per mille
+};
+
+struct ae_v7_0_target_state {
+    ae_target_info_v7_0 info;
+    ae_v7_0_hdr_detect hdrdt;
+    ae_deflk_info deflk;
+    ae_flicker_state_v7_0 flk;
+};

@@ -1,0 +1,184 @@
+// Scene probabilities on a v7_0 instance with test-owned tuning and a statistics buffer in the
+// hardware layout: the tone repair, the night-scene CDF stage, colour saturation and the ROI-map
+// histograms.
+#include <gtest/gtest.h>
+
+#include "ae_log2_table.h"
+#include "ae_log_capture.h"
+#include "ae_meter_fixture.h"
+#include "ae_target_seam.h"
+#include "ae_targets_v7_0.h"
+#include "ae_v7_0_test_util.h"
+
+namespace {
+
+constexpr uint32_t kHistMix = 3, kHistY = 4;
+
+// A histogram of the block: all its pixels split over (bin, pixels) pairs, and the count word.
+void set_hist(uint8_t* block, uint32_t k, std::initializer_list<std::pair<uint32_t, uint32_t>> bins) {
+    uint32_t total = 0;
+    for (uint32_t b = 0; b < AE_HIST_BINS; ++b) StatBuffer::put(block + 4 * (AE_HIST_BINS * k + b), 0);
+    for (const auto& p : bins) {
+        StatBuffer::put(block + 4 * (AE_HIST_BINS * k + p.first), p.second);
+        total += p.second;
+    }
+    StatBuffer::put(block + AE_HIST_COUNTS + 4 * k, total);
+}
+
+void set_roi_hist(uint8_t* ext0, uint32_t offset, uint32_t bin, uint32_t pixels) {
+    for (uint32_t b = 0; b < AE_HIST_BINS; ++b) StatBuffer::put(ext0 + offset + 4 * b, b == bin ? pixels : 0);
+}
+
+struct SceneFixture {
+    MeterInstance m;
+    StatBuffer buf{16, 16};
+    SceneFixture() {
+        m.s().stat_links.main.hist = buf.hist();
+        m.s().stat_links.main.ext[0] = buf.bytes.data() + AE_STAT_EXT0_OFFSET;
+        ae_meter_Param& p = m.t().meter;
+        p.dt_pct = 200;
+        p.mt_pct[0] = 200;
+        p.mt_pct[1] = 880;
+        p.bt_pct = 40;
+        p.y_hist_tones = 1;
+        p.ns_dark_pct = 300;
+        p.ns_bright_pct = 50;
+        m.t().hdr.hdrdt_dark_pct = 100;
+        m.t().hdr.hdrdt_bright_pct = 100;
+        m.t().hdr.hdrdt_bin_lo = 0;
+        m.t().hdr.hdrdt_bin_hi = 1023;
+    }
+    ae_target_info_v7_0& ti() { return m.s().nb.target.own.info; }
+};
+
+int32_t L(int32_t v) { return ae_log2_table[v]; }
+
+}  // namespace
+
+// All pixels in one bin: the three tones coincide, the repair spreads them by 2 codes each, so
+// the dynamic range is small but never 0 (a 0 would divide the mid ratio by zero).
+TEST(SceneProbs, FlatGreyFrameIsRepaired) {
+    SceneFixture f;
+    std::string& log = capture_log(0x20);
+    set_hist(f.buf.hist(), kHistY, {{128, 1000}});
+    set_hist(f.buf.hist(), kHistMix, {{128, 1000}});
+    cal_target_probs(f.m.d);
+    ae_target_info_v7_0& ti = f.ti();
+    EXPECT_EQ(ti.dt_y, 512);
+    EXPECT_EQ(ti.mt_y, 514);
+    EXPECT_EQ(ti.bt_y, 516);
+    EXPECT_EQ(ti.dr_b2d, L(516) - L(512));
+    EXPECT_GT(ti.dr_b2d, 0);
+    EXPECT_EQ(ti.hs_diff, ti.dr_b2d);
+    EXPECT_EQ(ti.hs_diff2, ti.dr_b2d);
+    EXPECT_EQ(ti.hs_dr_y[0], 512);
+    EXPECT_EQ(ti.hs_dr_y[1], 516);
+    EXPECT_EQ(ti.ori_mid_ratio, ((L(514) - L(512)) * 1000 + ti.dr_b2d / 2) / ti.dr_b2d);
+    EXPECT_EQ(f.m.s().nb.target.dr, ti.dr_b2d);  // the AE information's dynamic range
+    EXPECT_NE(log.find("[cal_target_probs] Error MT_Y<=DT_Y\n"), std::string::npos);
+    EXPECT_NE(log.find("[cal_target_probs] Error BT_Y<=MT_Y\n"), std::string::npos);
+}
+
+// The CDF stage runs only with a non-zero BV probability; otherwise the final night-scene
+// probability is the BV probability and the CDF fields keep what they held.
+TEST(SceneProbs, NightSceneCdfStage) {
+    struct Case { int32_t bv; int32_t bv_prob; bool cdf_runs; } cases[] = {
+        {5000, 0, false}, {-2000, 1024, true},
+    };
+    for (const auto& c : cases) {
+        SceneFixture f;
+        capture_log(0);
+        set_hist(f.buf.hist(), kHistY, {{100, 500}, {300, 500}});
+        set_hist(f.buf.hist(), kHistMix, {{100, 500}, {300, 500}});
+        ae_meter_Param& p = f.m.t().meter;
+        const int32_t ns_ramp[4] = {-1000, 1024, 2500, 0};
+        const int32_t cdf_ramp[4] = {-3500, 100000, 1024, 0};
+        memcpy(p.ns_bv_ramp, ns_ramp, sizeof ns_ramp);
+        memcpy(p.cdf_ramp, cdf_ramp, sizeof cdf_ramp);
+        p.cdf_en = 1;
+        p.cdf_pct = 700;
+        f.m.s().metering.bv.real_x1000 = c.bv;
+        f.ti().cdf_y = f.ti().cdf_bv = f.ti().cdf_prob = 77;
+        cal_target_probs(f.m.d);
+        SCOPED_TRACE(c.bv);
+        EXPECT_EQ(f.ti().ns_bv_prob, c.bv_prob);
+        if (c.cdf_runs) {
+            EXPECT_EQ(f.ti().cdf_y, 1200);  // 70 % of the pixels reached in bin 300
+            EXPECT_NE(f.ti().cdf_prob, 77);
+            EXPECT_EQ(f.ti().wet_ns, (c.bv_prob * f.ti().cdf_prob) >> 10);
+        } else {
+            EXPECT_EQ(f.ti().cdf_y, 77);
+            EXPECT_EQ(f.ti().cdf_bv, 77);
+            EXPECT_EQ(f.ti().cdf_prob, 77);
+            EXPECT_EQ(f.ti().wet_ns, 0);
+        }
+        // The two means of the night-scene range: dark 30 % in bin 100, bright 5 % in bin 300.
+        EXPECT_EQ(f.ti().ns_dark_y, 400);
+        EXPECT_EQ(f.ti().ns_bright_y, 1200);
+        EXPECT_EQ(f.ti().ns_dr, L(1200) - L(400));
+    }
+}
+
+// Saturation per block: a block with one channel at 0 is 1023 (not 1024, the histograms have
+// 1,024 bins); a black block is 0 (G-dominant); ties go to G over R and to B only when strictly
+// larger. Every
+// block weighs at least 1, and the dominant channel's histogram takes it at its saturation, the
+// other two at bin 0.
+TEST(SceneProbs, ColourSaturation) {
+    SceneFixture f;
+    capture_log(0);
+    ae_v7_0_state& s = f.m.s();
+    s.metering.bin.map.bin_w = 4;
+    s.metering.bin.map.bin_h = 1;
+    const uint32_t rgb[4][3] = {{100, 50, 0}, {0, 0, 0}, {80, 80, 80}, {50, 50, 60}};
+    for (int i = 0; i < 4; ++i) {
+        s.metering.bin.r[i] = rgb[i][0];
+        s.metering.bin.g[i] = rgb[i][1];
+        s.metering.bin.b[i] = rgb[i][2];
+    }
+    f.m.t().meter.color_en = 1;
+    f.m.t().meter.color_pct = 1000;
+    cal_target_probs(f.m.d);
+    const ae_v7_0_color_state& c = s.color;
+    EXPECT_EQ(c.hist[0][1023], 1u);  // mixed: the R-dominant block
+    EXPECT_EQ(c.hist[1][1023], 1u);  // R
+    EXPECT_EQ(c.hist[0][0], 2u);     // the black and the grey block
+    EXPECT_EQ(c.hist[0][170], 1u);   // (60 - 50) x 1024 / 60
+    EXPECT_EQ(c.hist[2][0], 4u);     // G: the grey and the black block at 0, bin 0 for the R and B blocks
+    EXPECT_EQ(c.hist[3][170], 1u);   // B
+    EXPECT_EQ(c.weight_sum, 4);
+    // All of each histogram: its mean saturation.
+    EXPECT_EQ(c.sat[1], 1023 / 4);
+    EXPECT_EQ(c.sat[0], (1023 + 170) / 4);
+
+    // Off: the values are 0 and the histograms empty.
+    f.m.t().meter.color_en = 0;
+    cal_target_probs(f.m.d);
+    EXPECT_EQ(c.sat[0], 0);
+    EXPECT_EQ(c.hist[0][1023], 0u);
+}
+
+// With the ROI-map switch on, every measure reads the ROI-map histograms, the HDR detection
+// included; off, the frame histograms.
+TEST(SceneProbs, RoiMapMovesEveryMeasure) {
+    for (int32_t roi : {0, 1}) {
+        SceneFixture f;
+        capture_log(0);
+        set_hist(f.buf.hist(), kHistY, {{100, 1000}});
+        set_hist(f.buf.hist(), kHistMix, {{100, 1000}});
+        uint8_t* ext0 = f.buf.bytes.data() + AE_STAT_EXT0_OFFSET;
+        set_roi_hist(ext0, AE_ROI_HIST_Y, 300, 50);
+        set_roi_hist(ext0, AE_ROI_HIST_MIX, 300, 50);
+        f.m.t().meter.roi_map_en = roi;
+        cal_target_probs(f.m.d);
+        const int32_t want = roi ? 1200 : 400;
+        SCOPED_TRACE(roi);
+        const ae_v7_0_hdr_detect& d = f.m.s().nb.target.own.hdrdt;
+        EXPECT_EQ(d.dpy, want);
+        EXPECT_EQ(d.bpy, want);
+        EXPECT_EQ(d.hlpcnt, 1000);
+        EXPECT_EQ(f.ti().dt_y, want);
+        EXPECT_EQ(f.ti().ns_dark_y, want);
+        EXPECT_EQ(f.ti().ns_bright_y, want);
+    }
+}
