@@ -9,9 +9,7 @@
 
 namespace awb_db_test {
 
-namespace {
-
-const cam3a_test::MapLayout& layout() {
+const cam3a_test::MapLayout& mapLayout() {
     static const cam3a_test::MapLayout kLayout = {
         awb_db_keyTableList,
         awb_db_kModuleSuffix,
@@ -23,12 +21,10 @@ const cam3a_test::MapLayout& layout() {
     return kLayout;
 }
 
-}  // namespace
-
 ::testing::AssertionResult createMap(const std::string& path, const std::vector<MapRow>& rows) {
     std::vector<cam3a_test::MapRow> mapRows;
     for (const MapRow& row : rows) mapRows.push_back({row.moduleIds, {row.param, row.lite}});
-    return cam3a_test::createMapDatabase(path, layout(), mapRows);
+    return cam3a_test::createMapDatabase(path, mapLayout(), mapRows);
 }
 
 ::testing::AssertionResult createParam(const std::string& path, const std::vector<int32_t>& ids) {

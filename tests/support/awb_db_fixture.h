@@ -15,6 +15,9 @@
 
 namespace awb_db_test {
 
+// The white-balance map-database tables as the shared handle fixture describes them.
+const cam3a_test::MapLayout& mapLayout();
+
 // One "awb_ParamMap" row: the 11 white-balance ids, the main and the lite parameter-set ids.
 struct MapRow {
     std::vector<int32_t> moduleIds;

@@ -105,18 +105,6 @@ void reset_core(awb_core_data* core, int32_t sensor) {
     }
 }
 
-// Fills the callback block's null entries and publishes the core's logs process-wide.
-void default_callbacks(awb_core_data* core) {
-    if (core->host_log == nullptr) core->host_log = awb_default_print_flag;
-    if (core->host_logi == nullptr) core->host_logi = awb_default_print_flag;
-    if (core->log == nullptr) core->log = awb_default_print_flag;
-    if (core->err_log == nullptr) core->err_log = awb_default_print;
-    if (core->get_prop == nullptr) core->get_prop = awb_default_property_get;
-    if (core->set_prop == nullptr) core->set_prop = awb_default_property_set;
-    awb_global_err_log = core->err_log;
-    awb_global_log = core->log;
-}
-
 // The "[CAT]" lines print at level 1 while logging or the auto-test tool is on.
 int32_t cat_level(const awb_core_data* core) { return core->log_enable != 0 || core->props.autotest != 0 ? 1 : 0; }
 
@@ -194,7 +182,7 @@ int32_t awb_algo_create_v7_0(awb_algo_slot* slot, const void*, uint32_t) {
         awb_release_core_resources(core);
     }
     core->sensor = sensor;
-    default_callbacks(core);
+    awb_core_default_callbacks(core);
     reset_core(core, sensor);
 
     bufmgr_reset(sensor);
@@ -218,7 +206,7 @@ int32_t awb_algo_init_v7_0(awb_algo_slot* slot, const void* in_bytes, uint32_t, 
     if (in->host_log != nullptr) core->host_log = in->host_log;
     if (in->host_err_log != nullptr) core->err_log = in->host_err_log;
     core->log = core->host_log;
-    default_callbacks(core);
+    awb_core_default_callbacks(core);
 
     awb_ctrl_init_record record = {};
     record.awb_mode = in->awb_mode;

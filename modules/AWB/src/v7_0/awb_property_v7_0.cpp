@@ -68,6 +68,10 @@ void awb_core_set_ext_func(awb_core_data* core, const awb_ext_func* table) {
     if (table->get_prop != nullptr) core->get_prop = table->get_prop;
     if (table->set_prop != nullptr) core->set_prop = table->set_prop;
     if (table->logi != nullptr) core->host_logi = table->logi;
+    awb_core_default_callbacks(core);
+}
+
+void awb_core_default_callbacks(awb_core_data* core) {
     if (core->log == nullptr) core->log = awb_default_print_flag;
     if (core->host_log == nullptr) core->host_log = awb_default_print_flag;
     if (core->host_logi == nullptr) core->host_logi = awb_default_print_flag;

@@ -43,6 +43,8 @@ int32_t awb_initialize_done(int32_t sensor, const awb_init_output_t* out);
 // Installs the host's callbacks (each non-null pointer replaces the stored one), defaults the
 // missing ones and publishes the core's logs process-wide.
 void awb_core_set_ext_func(awb_core_data* core, const awb_ext_func* table);
+// Fills the null entries of the core's callback block with the defaults and publishes its logs.
+void awb_core_default_callbacks(awb_core_data* core);
 // Re-reads every debug property and chooses the current log.
 void awb_update_property(awb_core_data* core);
 // The core side of AWB_ALGO_CTRL_SET_EXTERNAL_FUNCTION, _SET_TEST_MODE and _SET_DUMP_START_POINT.
