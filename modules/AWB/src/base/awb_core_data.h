@@ -11,6 +11,7 @@
 #include "core/awb_core_types.h"
 #include "hw_adapt/awb_hw_adapt_types.h"
 #include "submodules/aimap/awb_aimap_types.h"
+#include "submodules/awb_submodule_types.h"
 #include "submodules/colorsensor/awb_colorsensor_types.h"
 #include "submodules/face/awb_face_types.h"
 #include "submodules/paneldamping/awb_paneldamping_types.h"
@@ -72,14 +73,21 @@ struct awb_core_data {
     int32_t unset_words[4];       // -1 until set
     int16_t weight_tables[24][160];
     int32_t flash_state;          // flash white-balance state word
+    uint16_t post_gain_mask[3];   // light masks of the post gains
+    awb_gain_triple last_out[2];  // the last frame's result gains, as the per-frame main keeps them
 
     awb_db_state db;
     awb_sensor_setup sensor_setup;
+    awb_common_var common;
+    awb_assist_info assist_info;
     awb_stat_setup stat;
     awb_stat_buf_set stat_bufs;
 
     awb_dbg_info dbg_info;
     awb_dbg_info2 dbg_info2;
+    awb_submodule_registry registry;
+    awb_submodule_shared_info shared_info;
+    awb_face_pref_result face_pref;
     awb_debug_client debug_client;
     awb_api_dump_context* api_dump;
 };

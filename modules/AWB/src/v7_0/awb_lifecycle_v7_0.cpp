@@ -105,9 +105,6 @@ void reset_core(awb_core_data* core, int32_t sensor) {
     }
 }
 
-// The "[CAT]" lines print at level 1 while logging or the auto-test tool is on.
-int32_t cat_level(const awb_core_data* core) { return core->log_enable != 0 || core->props.autotest != 0 ? 1 : 0; }
-
 // 1 when the loaded weight-control tuning asks the estimation to leave HDR white balance alone.
 int32_t hdr_bypass(const awb_core_data* core) {
     const awb_working_tuning& t = core->sub.tuning;
@@ -158,6 +155,8 @@ void resize_opt_buffer(awb_core_data* core) {
 }
 
 }  // namespace
+
+int32_t awb_cat_level(const awb_core_data* core) { return core->log_enable != 0 || core->props.autotest != 0 ? 1 : 0; }
 
 void awb_release_core_resources(awb_core_data* core) {
     awb_api_dump_close(core->api_dump);
@@ -231,7 +230,7 @@ int32_t awb_ctrl_init(int32_t sensor, const awb_ctrl_init_record* record) {
     if (record->log_level >= 1) core->log_enable = record->log_level;
     if (core->props.systrace_tag != 0 && core->props.trace_state == 0) core->props.trace_state = 1;
 
-    core->log(cat_level(core),
+    core->log(awb_cat_level(core),
               "[CAT][AWB] sensor_index:%d BuildVer:%d AlgVer:%d AlgIFVer:%d ExifVer:%d ParamVer:%d NvramVer:%d "
               "FlashWBAlgVer:%d FaceVer:%d SAVer:%d MAVer:%d PWBVer:%d HWAdapVer:%u \n",
               core->log_sensor, kBuildVer, kAlgVer, kAlgIfVer, kExifVer, kParamVer, kNvramVer, kFlashWbAlgVer,

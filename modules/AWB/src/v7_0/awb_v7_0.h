@@ -23,6 +23,12 @@ int32_t awb_algo_main_v7_0(awb_algo_slot* slot, const void* in, uint32_t in_size
 int32_t awb_algo_ctrl_v7_0(awb_algo_slot* slot, uint32_t command, void* in, uint32_t in_size, void* out,
                            uint32_t out_size);
 
+// The level of the "[CAT]" lines: 1 while logging or the auto-test tool is on.
+int32_t awb_cat_level(const awb_core_data* core);
+
+// The name of a control command (commands above AWB_ALGO_CTRL_MAX_NUM take its name).
+const char* awb_algo_ctrl_name(uint32_t command);
+
 // The record of AWB_ALGO_CTRL_INIT (40 bytes).
 struct awb_ctrl_init_record {
     int32_t awb_mode;

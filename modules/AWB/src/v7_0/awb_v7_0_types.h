@@ -204,6 +204,11 @@ struct awb_stat_setup {
     void* se_stat;           // HDR short-exposure statistic, its backup pointer, the SE block statistic
     void* se_stat_bak;
     void* se_cb_stat;
+    int32_t hdr_wb_method;      // 0, 1 or 2
+    int32_t se_hdr_config;      // short-exposure HDR configuration flag
+    int32_t se_hdr_enable;      // short-exposure HDR enable the per-frame main keeps
+    int32_t stat_hdr_mode;      // HDR mode and ratio of the statistics in use
+    int32_t stat_hdr_ratio;
 };
 
 // Sensor information (AWB_ALGO_CTRL_SET_SENSOR_INFO, _SET_OTP_GAIN, _SET_PB_CONFIG, init).
@@ -218,8 +223,10 @@ static_assert(sizeof(awb_pb_config) == 6, "the PB configuration is 6 bytes");
 struct awb_sensor_setup {
     int32_t changed;  // 1: update_common_var refreshes what derives from the sensor
     int32_t otp[19];  // word 0, then six calibration gain triples
-    uint8_t info[28];
+    int32_t info[7];  // 0 flag (low byte), 1 conversion selector, 6 mode word
     awb_pb_config pb;
+    const void* pipeline;  // AWB_ALGO_CTRL_SET_PIPELINE_INFO, kept for the estimation
+    int32_t pipeline_value;
 };
 
 // The version record at the head of the first debug block.
@@ -246,6 +253,100 @@ struct awb_dbg_info2 {
 // The camera-debug client of the sensor.
 struct awb_debug_client {
     awb_db_DBHandle* db_handle;  // the handle its reload commands use; null while none is open
+};
+
+// AWB_ALGO_CTRL_SET_SA_INFO: the host's sun/sky scene information (64 bytes).
+struct awb_sa_info {
+    int32_t word0;
+    int32_t magic;
+    int32_t orientation;
+    int32_t word3[7];
+    int32_t zoom_ofs_x;
+    int32_t zoom_ofs_y;
+    int32_t zoom_width;
+    int32_t zoom_height;
+    int32_t update;  // 1: new information for the next frame
+    int32_t map_ver;
+};
+static_assert(sizeof(awb_sa_info) == 64 && offsetof(awb_sa_info, update) == 56, "the SA information is 64 bytes");
+
+// AWB_ALGO_CTRL_SET_MA_INFO: the host's AI-map information (at most 32 bytes).
+struct awb_ma_info {
+    int32_t lv;
+    int32_t word1;
+    const void* map;  // the AI map of the frame
+    int32_t word4[2];
+    int32_t update;   // 1: new information for the next frame
+    int32_t magic;
+};
+static_assert(sizeof(void*) != 8 || (sizeof(awb_ma_info) == 32 && offsetof(awb_ma_info, update) == 24),
+              "the MA information is 32 bytes");
+
+// AWB_ALGO_CTRL_SET_AIFA_INFO: the host's AI face information (at most 4,528 bytes).
+struct awb_aifa_info {
+    int32_t magic;
+    int32_t orientation;
+    int32_t word2[3];
+    int32_t face_count;
+    int32_t info_count;
+    uint8_t faces[1212 - 28];
+    int32_t stat_magic;
+    uint8_t rest[4528 - 1216];
+};
+static_assert(sizeof(awb_aifa_info) == 4528 && offsetof(awb_aifa_info, stat_magic) == 1212, "the AIFA information");
+
+// AWB_ALGO_CTRL_SET_CS_INFO: one colour-sensor reading (60 bytes).
+struct awb_cs_info_t {
+    int32_t lv;
+    float cct;
+    float r;
+    float g;
+    float b;
+    float c;
+    float w;
+    float ir;
+    float x;
+    float y;
+    float lux;
+    int32_t word44;
+    int32_t valid;
+    int32_t word52;
+    int32_t direction;  // 0 the main sensor, 1 the inverse one
+};
+static_assert(sizeof(awb_cs_info_t) == 60 && offsetof(awb_cs_info_t, direction) == 56, "the CS information");
+
+// AWB_ALGO_CTRL_SET_PIPELINE_INFO (12 bytes as the host passes it).
+struct awb_pipeline_info {
+    const void* data;
+    int32_t value;
+};
+
+// The information the assists receive from the host between frames, with their update flags.
+struct awb_assist_info {
+    awb_sa_info sa;
+    awb_ma_info ma;
+    int32_t aifa_update;
+    awb_aifa_info aifa;
+    awb_cs_info_t cs[2];  // main and inverse sensor
+    int32_t cs_update[2];
+    int32_t sa_scene_prob[2];  // the sun assist's last scene probabilities
+};
+
+// What update_common_var derives from the tuning and the sensor set-up.
+struct awb_common_var {
+    int32_t mode_word;        // sensor-information word 6
+    uint8_t flag_byte;        // low byte of sensor-information word 0
+    int32_t rc_cnv;           // conversion selector, 0 or 1
+    int32_t otp_word;         // OTP word 0
+    int32_t slope[5];         // a, b, a^2, b^2, a x b of the NVRAM slope pair
+    int32_t pb_count;
+    awb_gain_triple stat_cal;    // the NVRAM D65 gain
+    awb_gain_triple output_cal;  // first post gain x StatCal
+    uint8_t pb_weight_table[256];
+    awb_gain_triple asd_d65;
+    awb_gain_triple asd_cwf;
+    int32_t cdet_period;
+    int32_t cdet_step;
 };
 
 struct awb_api_dump_context;
