@@ -239,6 +239,8 @@ TEST_F(AwbLifecycle, InitDoneWritesTheInitialGains) {
     core->raw_pregain[0] = {1024, 512, 768};
     core->post_gain[0] = {512, 256, 512};
     core->post_gain[1] = {600, 512, 500};
+    // The derived values (the default white point at the origin) are this test's own.
+    core->sensor_setup.changed = 0;
     struct Case {
         int32_t mode;
         awb_gain_t raw;
