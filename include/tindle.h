@@ -17,6 +17,113 @@ CAM3A_EXTERN_C_BEGIN
 CAM3A_ABI_ASSERT(sizeof(void*) == 8);
 #endif
 
+/* Result codes: 0 is success, failures are 0x8000030x. */
+#define AWB_OK 0
+#define E_LIBTINDLE_DISABLE ((int32_t)0x80000301u)            /* the mode word is 0 */
+#define E_LIBTINDLE_STATISTIC_ERROR ((int32_t)0x80000302u)    /* no usable statistic */
+#define AWB_E_NOT_SUPPORTED ((int32_t)0x80000303u)
+#define AWB_E_BAD_ARGUMENT ((int32_t)0x80000305u)             /* null pointer or wrong size */
+#define AWB_E_NO_CONTEXT ((int32_t)0x80000306u)               /* no core context, buffer or dump stream */
+#define E_LIBTINDLE_STATEMACHINE_ERROR ((int32_t)0x8000030au)  /* slot in the wrong state */
+#define AWB_E_BAD_SENSOR ((int32_t)0x8000030bu)               /* no slot, a foreign slot or no core */
+#define AWB_E_NO_FUNCTION ((int32_t)0x8000030cu)              /* no platform function; database not opened */
+
+/* Commands of awb_algo_ctrl. */
+typedef enum awb_algo_ctrl_type {
+    AWB_ALGO_CTRL_UNKNOWN = 0,
+    AWB_ALGO_CTRL_SET_MODE = 1,
+    AWB_ALGO_CTRL_SET_STAT_CONF = 2,
+    AWB_ALGO_CTRL_SET_HDR_MODE = 3,
+    AWB_ALGO_CTRL_SET_FD_AREA = 4,
+    AWB_ALGO_CTRL_SET_DISABLE_MULTIFRM_UPDATE = 5,
+    AWB_ALGO_CTRL_SET_PARAM = 6,
+    AWB_ALGO_CTRL_GET_CCT = 7,
+    AWB_ALGO_CTRL_GET_SCENE_LV = 8,
+    AWB_ALGO_CTRL_GET_ASD_INFO = 9,
+    AWB_ALGO_CTRL_GET_PB_STAT = 10,
+    AWB_ALGO_CTRL_GET_MWB_LIGHT_AREA = 11,
+    AWB_ALGO_CTRL_GET_LIGHT_PROB = 12,
+    AWB_ALGO_CTRL_GET_DBG_INFO = 13,
+    AWB_ALGO_CTRL_GET_RTDBG_INFO = 14,
+    AWB_ALGO_CTRL_GET_AWB_STATE = 15,
+    AWB_ALGO_CTRL_GET_VERSION = 16,
+    AWB_ALGO_CTRL_CAL_FWB_GAIN = 17,
+    AWB_ALGO_CTRL_SET_SA_ENABLE = 18,
+    AWB_ALGO_CTRL_SET_SA_INFO = 19,
+    AWB_ALGO_CTRL_SET_MA_ENABLE = 20,
+    AWB_ALGO_CTRL_SET_MA_INFO = 21,
+    AWB_ALGO_CTRL_GET_MA_CONFIG = 22,
+    AWB_ALGO_CTRL_GET_AWB_STAT = 23,
+    AWB_ALGO_CTRL_INV_COMP_GAIN = 24,
+    AWB_ALGO_CTRL_GET_AWB_INFO = 25,
+    AWB_ALGO_CTRL_GET_AWB_OUT_INFO = 26,
+    AWB_ALGO_CTRL_GET_AWB_FRM_INFO = 27,
+    AWB_ALGO_CTRL_UPDATE_CUST_GAIN = 28,
+    AWB_ALGO_CTRL_ALLOCATE_WORKING_BUF = 29,
+    AWB_ALGO_CTRL_FREE_WORKING_BUF = 30,
+    AWB_ALGO_CTRL_TEST_HLS_CONVERT = 31,
+    AWB_ALGO_CTRL_SET_EXTERNAL_FUNCTION = 32,
+    AWB_ALGO_CTRL_SET_STAT_INFO = 33,
+    AWB_ALGO_CTRL_SET_SPEED_CTRL = 34,
+    AWB_ALGO_CTRL_SET_INCLUSIVE_ROI = 35,
+    AWB_ALGO_CTRL_SET_EXCLUSIVE_ROI = 36,
+    AWB_ALGO_CTRL_SET_CS_ENABLE = 37,
+    AWB_ALGO_CTRL_SET_CS_INFO = 38,
+    AWB_ALGO_CTRL_INIT = 39,
+    AWB_ALGO_CTRL_SET_SENSOR_INFO = 40,
+    AWB_ALGO_CTRL_SET_PIPELINE_INFO = 41,
+    AWB_ALGO_CTRL_SET_OTP_GAIN = 42,
+    AWB_ALGO_CTRL_SET_TUNE_PARAM = 43,
+    AWB_ALGO_CTRL_SET_DB_PATH = 44,
+    AWB_ALGO_CTRL_SET_PARAM_MAP_KEY_ORG = 45,
+    AWB_ALGO_CTRL_SET_PB_CONFIG = 46,
+    AWB_ALGO_CTRL_GET_POST_GAIN = 47,
+    AWB_ALGO_CTRL_INIT_DONE = 48,
+    AWB_ALGO_CTRL_GET_PARAM = 49,
+    AWB_ALGO_CTRL_GET_STAT_CONF = 50,
+    AWB_ALGO_CTRL_GET_STAT_BLK_CONF = 51,
+    AWB_ALGO_CTRL_GET_CB_STAT = 52,
+    AWB_ALGO_CTRL_GET_HDR_WB_METHOD = 53,
+    AWB_ALGO_CTRL_SET_HLS_BUF = 54,
+    AWB_ALGO_CTRL_SET_LTM_INFO = 55,
+    AWB_ALGO_CTRL_GET_DEFAULT_SETTING = 56,
+    AWB_ALGO_CTRL_SET_PARAM_ID = 57,
+    AWB_ALGO_CTRL_GET_HDR_CB_STAT = 58,
+    AWB_ALGO_CTRL_GET_HDR_MODE = 59,
+    AWB_ALGO_CTRL_GET_HDR_EXT_Y_WIN = 60,
+    AWB_ALGO_CTRL_GET_HDR_RATIO = 61,
+    AWB_ALGO_CTRL_SET_RGBW_INFO = 62,
+    AWB_ALGO_CTRL_RES02 = 63,
+    AWB_ALGO_CTRL_SET_AIFA_INFO = 64,
+    AWB_ALGO_CTRL_CAL_AWB_INFO = 65,
+    AWB_ALGO_CTRL_SET_TEST_MODE = 66,
+    AWB_ALGO_CTRL_SET_DUMP_START_POINT = 67,
+    AWB_ALGO_CTRL_SET_AIFA_ENABLE = 68,
+    AWB_ALGO_CTRL_RES03 = 69,
+    AWB_ALGO_CTRL_RES04 = 70,
+    AWB_ALGO_CTRL_DO_INFO_CONVERT = 71,
+    AWB_ALGO_CTRL_CREATE_INST = 72,
+    AWB_ALGO_CTRL_DESTROY_INST = 73,
+    AWB_ALGO_CTRL_ALGO_MAIN = 74,
+    AWB_ALGO_CTRL_GET_SE_HDR_ENABLE = 75,
+    AWB_ALGO_CTRL_AI_REMAP_HDRWB_OUTPUT = 76,
+    AWB_ALGO_CTRL_GET_SE_HDR_EN_CONFIG = 77,
+    AWB_ALGO_CTRL_MAX_NUM = 78,
+} awb_algo_ctrl_type;
+
+/* Items of awb_algo_dbg_ctrl. */
+#define AWB_ALGO_DBG_CTRL_GET_IMAGE 0x10001
+#define AWB_ALGO_DBG_CTRL_GET_MA_DBG 0x10002
+#define AWB_ALGO_DBG_CTRL_GET_AVG_XRYR_POINT 0x10003
+#define AWB_ALGO_DBG_CTRL_GET_FACE_DBG 0x10004
+
+/* A white-balance gain: R, G, B in Q9 (512 = 1.0). */
+typedef struct awb_gain_t {
+    int32_t r;
+    int32_t g;
+    int32_t b;
+} awb_gain_t;
+
 /* The host callbacks of one sensor. log and logi print only when enable is non-zero; log2 prints
  * always; get_prop copies a property's value into value_out and returns its length. */
 typedef int (*awb_log_flag_func)(int enable, const char* format, ...);
@@ -76,6 +183,162 @@ CAM3A_ABI_ASSERT(offsetof(awb_input_t, dynamic_cycle_enable) == 108);
 CAM3A_ABI_ASSERT(offsetof(awb_input_t, aao_value) == 116);
 CAM3A_ABI_ASSERT(offsetof(awb_input_t, mid_tone_gain) == 124);
 #endif
+
+/* What the per-frame main reports of an estimate (1,048 bytes, awb_output_t.awb_info). */
+typedef struct awb_info_t {
+    uint8_t estimate[224];        /* the current estimate record of the core */
+    uint8_t estimate_block[512];  /* the estimate block of the core */
+    uint8_t reserved_736[96];
+    awb_gain_t raw_pregain2;      /* AWB gain / raw pregain */
+    awb_gain_t awb_gain;
+    awb_gain_t full_wb_gain;
+    int32_t core_word;
+    int32_t cct;                  /* colour temperature, K */
+    int32_t f_index;
+    int32_t df_index;
+    int32_t lv;                   /* scene light value, 1/10 EV */
+    int32_t mode;                 /* AWB mode */
+    int32_t stable;
+    awb_gain_t raw_pregain;       /* the module's raw pregain (high colour temperature) */
+    int32_t rwb_enable;
+    int32_t rwb_matrix[8];
+    uint8_t reserved_944[20];
+    awb_gain_t second_gain;
+    uint8_t reserved_976[72];
+} awb_info_t;
+
+/* The output of the main call (19,528 bytes). */
+typedef struct awb_output_t {
+    awb_gain_t pv_awb_gain;
+    awb_gain_t pv_strobe_awb_gain;
+    awb_gain_t pv_full_wb_gain;
+    awb_gain_t cp_awb_gain;
+    awb_gain_t cp_full_wb_gain;
+    awb_gain_t pv_raw_pregain2;
+    awb_gain_t pv_strobe_raw_pregain2;
+    awb_info_t awb_info;
+    uint8_t awb_sync_input_n3d[17868];
+    uint8_t awb_sync_output_n3d[40];
+    uint8_t private_info[400];
+    int32_t cache_result[14];
+    int32_t req_num_awb_main;
+    int32_t req_num_aisa_info;
+    int32_t req_num_aima_info;
+    int32_t req_num_aifa_info;
+    int32_t req_num_fd_info;
+    int32_t stt_num_awb;
+    int32_t stt_num_aifa;
+    int32_t stt_num_fdmap;
+} awb_output_t;
+
+/* The host's description of the statistic windows (340 bytes). */
+typedef struct awb_stat_conf_t {
+    int32_t win_size[2];      /* window size X, Y, pixels */
+    int32_t pitch[2];
+    int32_t origin[2];
+    int32_t win_num[2];       /* windows per row (W), window rows (H) */
+    int32_t limit[12];
+    int32_t reserved_80[6];
+    int32_t pregain[3];
+    int32_t postgain[3];
+    int32_t valid_data_width;
+    int32_t hdr_support;
+    int32_t stat_mode;
+    int32_t output_format_shift;
+    int32_t err_thr;
+    int32_t motion_err_thr;
+    int32_t err_shift_bit;
+    int32_t rotation[2];      /* XY rotation pair, 256 = 1.0 */
+    uint8_t light_ref[4][40];
+    uint8_t reserved_324[16];
+} awb_stat_conf_t;
+
+/* The input of the init call and of AWB_ALGO_CTRL_SET_PARAM (49,720 bytes). */
+typedef struct awb_init_input_t {
+    uint8_t awb_nvram[14416];  /* the AWB NVRAM block; its first 72 bytes are six calibration gains */
+    uint8_t cs_nvram[22344];   /* colour-sensor block */
+    uint8_t reserved_36760[112];
+    uint8_t ma_nvram[4336];    /* AI-map block */
+    uint8_t sa_nvram[8008];    /* sun-assist block */
+    awb_stat_conf_t stat_conf;
+    int32_t awb_mode;
+    int32_t nvram_given;       /* non-zero: the NVRAM block was given by the host's NVRAM */
+    uint8_t reserved_49564[44];
+    int32_t otp_word0;
+    uint8_t reserved_49612[48];
+    int32_t sensor_info_word1; /* the conversion selector */
+    int32_t in_sensor_width;   /* 0: derived from the windows */
+    int32_t in_sensor_height;
+    uint8_t reserved_49672[12];
+    int32_t param_id;          /* parameter-set id shown for NVRAM tuning */
+    awb_log_flag_func host_log;
+    awb_log_func host_err_log;
+    int32_t sensor_info_word6;
+    int32_t log_level;         /* 1 or more replaces the log-enable word */
+    int32_t stat_platform;     /* statistic platform id; 0 keeps the current one */
+    int32_t reserved_49716;
+} awb_init_input_t;
+
+/* The output of the init call (32 bytes): the host's output record and three post-gain buffers. */
+typedef struct awb_init_output_t {
+    awb_output_t* output;
+    awb_gain_t* post_gain[3];
+} awb_init_output_t;
+
+#ifndef TINDLE_32BIT_COMPILE_CHECK
+CAM3A_ABI_ASSERT(sizeof(awb_info_t) == 1048);
+CAM3A_ABI_ASSERT(offsetof(awb_info_t, raw_pregain2) == 832);
+CAM3A_ABI_ASSERT(offsetof(awb_info_t, cct) == 872);
+CAM3A_ABI_ASSERT(offsetof(awb_info_t, mode) == 888);
+CAM3A_ABI_ASSERT(offsetof(awb_info_t, raw_pregain) == 896);
+CAM3A_ABI_ASSERT(offsetof(awb_info_t, rwb_matrix) == 912);
+CAM3A_ABI_ASSERT(offsetof(awb_info_t, second_gain) == 964);
+CAM3A_ABI_ASSERT(sizeof(awb_output_t) == 19528);
+CAM3A_ABI_ASSERT(offsetof(awb_output_t, pv_raw_pregain2) == 60);
+CAM3A_ABI_ASSERT(offsetof(awb_output_t, awb_info) == 84);
+CAM3A_ABI_ASSERT(offsetof(awb_output_t, awb_sync_input_n3d) == 1132);
+CAM3A_ABI_ASSERT(offsetof(awb_output_t, awb_sync_output_n3d) == 19000);
+CAM3A_ABI_ASSERT(offsetof(awb_output_t, private_info) == 19040);
+CAM3A_ABI_ASSERT(offsetof(awb_output_t, cache_result) == 19440);
+CAM3A_ABI_ASSERT(offsetof(awb_output_t, req_num_awb_main) == 19496);
+CAM3A_ABI_ASSERT(sizeof(awb_stat_conf_t) == 340);
+CAM3A_ABI_ASSERT(offsetof(awb_stat_conf_t, pregain) == 104);
+CAM3A_ABI_ASSERT(offsetof(awb_stat_conf_t, err_shift_bit) == 152);
+CAM3A_ABI_ASSERT(offsetof(awb_stat_conf_t, rotation) == 156);
+CAM3A_ABI_ASSERT(offsetof(awb_stat_conf_t, light_ref) == 164);
+CAM3A_ABI_ASSERT(sizeof(awb_init_input_t) == 49720);
+CAM3A_ABI_ASSERT(offsetof(awb_init_input_t, cs_nvram) == 14416);
+CAM3A_ABI_ASSERT(offsetof(awb_init_input_t, ma_nvram) == 36872);
+CAM3A_ABI_ASSERT(offsetof(awb_init_input_t, sa_nvram) == 41208);
+CAM3A_ABI_ASSERT(offsetof(awb_init_input_t, stat_conf) == 49216);
+CAM3A_ABI_ASSERT(offsetof(awb_init_input_t, awb_mode) == 49556);
+CAM3A_ABI_ASSERT(offsetof(awb_init_input_t, otp_word0) == 49608);
+CAM3A_ABI_ASSERT(offsetof(awb_init_input_t, sensor_info_word1) == 49660);
+CAM3A_ABI_ASSERT(offsetof(awb_init_input_t, param_id) == 49684);
+CAM3A_ABI_ASSERT(offsetof(awb_init_input_t, host_log) == 49688);
+CAM3A_ABI_ASSERT(offsetof(awb_init_input_t, host_err_log) == 49696);
+CAM3A_ABI_ASSERT(offsetof(awb_init_input_t, sensor_info_word6) == 49704);
+CAM3A_ABI_ASSERT(offsetof(awb_init_input_t, stat_platform) == 49712);
+CAM3A_ABI_ASSERT(sizeof(awb_init_output_t) == 32);
+#endif
+
+/* Creates the sensor's instance (platform 700); index 20 or more: AWB_E_NO_FUNCTION. */
+CAM3A_EXPORT int32_t awb_algo_create(int32_t sensor);
+CAM3A_EXPORT int32_t awb_algo_destroy(int32_t sensor);
+CAM3A_EXPORT int32_t awb_algo_init(int32_t sensor, const awb_init_input_t* in, awb_init_output_t* out);
+CAM3A_EXPORT int32_t awb_algo_ctrl(int32_t sensor, uint32_t command, void* in, uint32_t in_size, void* out,
+                                   uint32_t out_size);
+CAM3A_EXPORT int32_t awb_algo_main(int32_t sensor, const awb_input_t* in, awb_output_t* out);
+/* Copies width x height statistic blocks of in->stat (32 bytes each) as 24-byte records to out. */
+CAM3A_EXPORT int32_t awb_algo_get_stat_ext(const awb_input_t* in, uint32_t value, int32_t width, int32_t height,
+                                           void* out);
+CAM3A_EXPORT int32_t awb_algo_dbg_ctrl(int32_t sensor, uint32_t item, void* in, uint32_t in_size, void* out,
+                                       uint32_t out_size);
+CAM3A_EXPORT void save_awb_core_info(void);
+/* Calibration is not supported: AWB_E_NOT_SUPPORTED. */
+CAM3A_EXPORT int32_t awb_cali_create(void);
+CAM3A_EXPORT int32_t awb_cali_destroy(void);
+CAM3A_EXPORT int32_t awb_cali_ctrl(void);
 
 /* "$Rev: 5863 $" */
 CAM3A_EXPORT const char* tindle_GetModuleVersionString(void);

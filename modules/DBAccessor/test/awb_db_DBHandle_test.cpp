@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "awb_db_fixture.h"
 #include "db_fixture.h"
 #include "db_handle_fixture.h"
 #include "log_capture.h"
@@ -35,17 +36,7 @@ std::string checkLine(const char* operation, const char* condition, int line) {
 
 // ---- the databases ----
 
-const cam3a_test::MapLayout& mapLayout() {
-    static const cam3a_test::MapLayout kLayout = {
-        awb_db_keyTableList,
-        awb_db_kModuleSuffix,
-        std::vector<std::string>(std::begin(awb_db_keyColumns), std::end(awb_db_keyColumns)),
-        "awb_ParamMap",
-        "awb_ParamMapCreator",
-        {awb_db_kParamIdColumn, awb_db_kLiteParamIdColumn},
-    };
-    return kLayout;
-}
+using awb_db_test::mapLayout;
 
 // A key whose 11 key ids are 1 (white-balance ids 10), but for the fields given as
 // {field index, key id}; parameter-set ids 0. Field 2 is the sensor.

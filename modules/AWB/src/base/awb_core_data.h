@@ -11,16 +11,19 @@
 #include "core/awb_core_types.h"
 #include "hw_adapt/awb_hw_adapt_types.h"
 #include "submodules/aimap/awb_aimap_types.h"
+#include "submodules/awb_submodule_types.h"
 #include "submodules/colorsensor/awb_colorsensor_types.h"
 #include "submodules/face/awb_face_types.h"
 #include "submodules/paneldamping/awb_paneldamping_types.h"
 #include "submodules/pwb/awb_pwb_types.h"
 #include "submodules/sunsky/awb_sunsky_types.h"
 #include "tindle.h"
+#include "v7_0/awb_v7_0_types.h"
 
 // What the estimation core and the assists share: everything of the core context but its first
-// eight bytes.
+// eight bytes. It opens with the working tuning, whose head is the AWB NVRAM layout.
 struct awb_submodule_area {
+    awb_working_tuning tuning;
     awb_core_state core;
     awb_hw_adapt_ctx hw_adapt;
     face_ast_data face;
@@ -32,13 +35,61 @@ struct awb_submodule_area {
 };
 
 struct awb_core_data {
-    int32_t sensor;      // the sensor index the logs print
+    int32_t sensor;      // the sensor index
     int32_t log_enable;  // first argument of every leveled log call
     awb_submodule_area sub;
-    awb_ext_func funcs;       // the core's copies of the host callbacks
-    awb_log_flag_func log;    // the current log
-    awb_log_func err_log;     // the error log
+
+    // Host callbacks. The current log is the host log or the host logi log (log type 1); the
+    // error log prints without a level. Never null once the core is created.
+    awb_log_flag_func log;
+    awb_log_func err_log;
+    awb_get_prop_func get_prop;
+    awb_set_prop_func set_prop;
+    awb_log_flag_func host_log;
+    awb_log_flag_func host_logi;
+    int32_t log_sensor;  // the sensor index the log lines print
+
+    awb_debug_props props;
+
+    // Modes.
+    int32_t awb_mode;      // 0 disabled, 1 automatic, 2..10 manual (10: manual light area)
+    int32_t hdr_mode;
+    int32_t mode_changed;  // 1 after a mode was set; the per-frame main restarts its smoothing
+    int32_t init_words[3];  // three words of the init record, copied into the debug information
+    int32_t hdr_bypass;     // 1: the estimation skips its HDR white-balance steps
+
+    // Gains and results (Q9).
+    awb_gain_triple post_gain[3];
+    awb_gain_triple cur_gain;     // the gain the per-frame main starts from
+    awb_gain_triple out_gain;     // the gain it last put out
+    awb_gain_triple unit_gain;    // the D65 gain of the tuning
+    awb_gain_triple raw_pregain[3];  // high, middle and low colour temperature
+    awb_xy_point ref_xy[5];       // the five spatial reference points; [2] is the default white point
+    int32_t cct[4];               // colour-temperature block; cct[3] is what GET_CCT reports
+    int32_t scene_lv[2];          // the scene light value and the word after it
+    int32_t cust_lv[2];           // preview and capture light values of the customer gain
+    int32_t rgbw_ratio;           // 1024 = 1.0
+    int32_t main_words[2];        // bookkeeping of the per-frame main
+    int32_t unset_words[4];       // -1 until set
+    int16_t weight_tables[24][160];
+    int32_t flash_state;          // flash white-balance state word
+    uint16_t post_gain_mask[3];   // light masks of the post gains
+    awb_gain_triple last_out[2];  // the last frame's result gains, as the per-frame main keeps them
+
+    awb_db_state db;
+    awb_sensor_setup sensor_setup;
+    awb_common_var common;
+    awb_assist_info assist_info;
+    awb_stat_setup stat;
     awb_stat_buf_set stat_bufs;
+
+    awb_dbg_info dbg_info;
+    awb_dbg_info2 dbg_info2;
+    awb_submodule_registry registry;
+    awb_submodule_shared_info shared_info;
+    awb_face_pref_result face_pref;
+    awb_debug_client debug_client;
+    awb_api_dump_context* api_dump;
 };
 static_assert(offsetof(awb_core_data, sub) == 8, "the sub-module area starts eight bytes in");
 

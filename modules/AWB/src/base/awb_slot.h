@@ -20,14 +20,14 @@ constexpr int32_t AWB_SLOT_INITIALISED = 2;
 constexpr int32_t AWB_SLOT_PROCESSING = 3;
 constexpr int32_t AWB_SLOT_ESTIMATE_DONE = 4;
 
-// The functions of a platform, in this order.
+// The functions of a platform, in this order. Sizes are the host's, in bytes.
 struct awb_platform_func_table {
-    int32_t (*create)(awb_algo_slot* slot, const void* in, int32_t in_size);
-    int32_t (*destroy)(awb_algo_slot* slot, const void* in, int32_t in_size);
-    int32_t (*init)(awb_algo_slot* slot, const void* in, int32_t in_size, void* out, int32_t out_size);
-    int32_t (*main)(awb_algo_slot* slot, const void* in, int32_t in_size, void* out, int32_t out_size);
-    int32_t (*ctrl)(awb_algo_slot* slot, int32_t command, const void* in, int32_t in_size, void* out,
-                    int32_t out_size);
+    int32_t (*create)(awb_algo_slot* slot, const void* in, uint32_t in_size);
+    int32_t (*destroy)(awb_algo_slot* slot, const void* in, uint32_t in_size);
+    int32_t (*init)(awb_algo_slot* slot, const void* in, uint32_t in_size, void* out, uint32_t out_size);
+    int32_t (*main)(awb_algo_slot* slot, const void* in, uint32_t in_size, void* out, uint32_t out_size);
+    int32_t (*ctrl)(awb_algo_slot* slot, uint32_t command, void* in, uint32_t in_size, void* out,
+                    uint32_t out_size);
 };
 
 struct awb_algo_slot {

@@ -9,20 +9,25 @@
 #include "base/awb_core_data.h"
 #include "core/toolbox/awb_toolbox.h"
 
-// Registry: face, sun/sky, AI map, panel damping, PWB, colour sensor, in this order.
+// Registry: face, sun/sky, AI map, panel damping, PWB, colour sensor, in this order. Each loop
+// runs the entries' operation in that order (a missing one is logged and skipped), then gives
+// the statistic adaptor the matching call; results are not collected, every loop returns 0.
 
+// Fills the registry and constructs every sub-module from its configuration record.
 int32_t awb_submodule_constr(int32_t sensor);
 int32_t awb_submodule_init(int32_t sensor);
 int32_t awb_submodule_uninit(int32_t sensor);
+// Every sub-module reloads its parameters from the working tuning; the adaptor gets its
+// statistic configuration.
 int32_t awb_submodule_set_param(int32_t sensor);
 // Notifies every sub-module, then the statistic adaptor. Events of the estimation steps:
 // 1 before step 0, 2 before step 1, 3 before step 2, 4 at the start of step 3, 5 after the
-// illuminant calibration, 6 before the preference colour.
+// illuminant calibration, 6 before the preference colour. Any number is passed on.
 int32_t awb_submodule_notify(int32_t sensor, int32_t event);
 // Refreshes the information the sub-modules read without a call; AWB_E_NO_CONTEXT without a core.
 int32_t awb_submodule_update_shared_info(int32_t sensor);
 // Gives the sun/sky and AI-map assists the PB grid after it changed.
-int32_t awb_pb_config_update(int32_t sensor);
+int32_t awb_submodule_set_pb_config(int32_t sensor);
 
 // Face.
 

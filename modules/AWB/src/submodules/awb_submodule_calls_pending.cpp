@@ -1,15 +1,7 @@
-// Interim registry and sub-module calls until they are built: every call returns 0 and calls no
+// Interim core-side sub-module calls until they are built: every call returns 0 and calls no
 // sub-module; outputs that a caller reads get the answers of sub-modules that see nothing (no
 // face: Pface 0 and P3 100; AI-map probabilities 100; all face enables off).
 #include "submodules/awb_submodule_calls.h"
-
-int32_t awb_submodule_constr(int32_t) { return 0; }
-int32_t awb_submodule_init(int32_t) { return 0; }
-int32_t awb_submodule_uninit(int32_t) { return 0; }
-int32_t awb_submodule_set_param(int32_t) { return 0; }
-int32_t awb_submodule_notify(int32_t, int32_t) { return 0; }
-int32_t awb_submodule_update_shared_info(int32_t) { return 0; }
-int32_t awb_pb_config_update(int32_t) { return 0; }
 
 int32_t awb_face_set_fd_info(int32_t, const void*) { return 0; }
 int32_t set_fd_area(awb_core_data*, const void*) { return 0; }

@@ -1,0 +1,33 @@
+// The statistic set-up of the v7 core: the host's statistic configuration and how it reaches the
+// assists and the statistic adaptor, the statistics the host hands over each frame, the working
+// buffers and the statistic read-back commands.
+#ifndef AWB_STAT_CONFIG_H
+#define AWB_STAT_CONFIG_H
+
+#include <cstdint>
+
+#include "base/awb_core_data.h"
+#include "tindle.h"
+
+// Stores the configuration and passes it on; width and height are the in-sensor statistic size
+// (0: derived from the windows).
+void set_awb_stat_config(awb_core_data* core, const awb_stat_conf_t* conf, int32_t width, int32_t height);
+// AWB_ALGO_CTRL_SET_STAT_INFO with its record (at least 48 bytes); 0 or AWB_E_BAD_ARGUMENT.
+int32_t set_statistic_info(awb_core_data* core, const void* record);
+// AWB_ALGO_CTRL_SET_HLS_BUF with its 72-byte record; 0 or AWB_E_BAD_ARGUMENT.
+int32_t set_hls_buffer(awb_core_data* core, const void* record);
+// AWB_ALGO_CTRL_SET_LTM_INFO with its 32-byte record; 0 or AWB_E_BAD_ARGUMENT.
+int32_t Set_ltm_info(int32_t sensor, const void* record);
+// Decides the HDR white-balance method and allocates its buffers.
+void hdr_wb_allocate_working_buf(int32_t sensor);
+// The statistic read-back commands.
+int32_t get_pb_stat(int32_t sensor, void* dst, int32_t* per_row, int32_t* rows);
+void get_cb_stat(int32_t sensor, void* dst, int32_t capacity);
+void get_hdr_cb_stat(int32_t sensor, void* dst);
+// AWB_ALGO_CTRL_ALLOCATE_WORKING_BUF, _FREE_WORKING_BUF, _TEST_HLS_CONVERT (48 bytes in,
+// 0x20000 out).
+int32_t awb_ctrl_allocate_working_buf(awb_core_data* core);
+int32_t awb_ctrl_free_working_buf(awb_core_data* core);
+int32_t awb_ctrl_test_hls_convert(awb_core_data* core, const void* in, void* out);
+
+#endif  // AWB_STAT_CONFIG_H

@@ -1,0 +1,354 @@
+// Records of the v7 core that live in the core context: the working tuning, the database state,
+// the debug-property words, the sensor set-up and the debug blocks. Types only: fixed-width
+// records over the tuning member records of the white-balance schema, so that the base can hold
+// them without calling the core.
+#ifndef AWB_V7_0_TYPES_H
+#define AWB_V7_0_TYPES_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "awb_param_Records.h"
+#include "core/toolbox/awb_toolbox.h"
+#include "tindle.h"
+
+struct awb_db_DBHandle;
+namespace config {
+struct awb_ParamMap;
+}
+
+// The AWB NVRAM layout (14,416 bytes): the host's NVRAM block, and the head of the working
+// tuning that both tuning sources fill. Database loads copy each member of the normal group into
+// its place; the two stretches that only NVRAM fills keep what they held.
+struct awb_nvram_layout {
+    awb_otpgain_Param otpgain;  // six calibration gain triples
+    awb_tuningunitgain_Param tuningunitgain;
+    awb_d65gain_Param d65gain;
+    awb_otpvalue_Param otpvalue;
+    awb_calibrate_Param calibrate;
+    awb_spatgain_Param spatgain;
+    awb_awbarea_Param awbarea;
+    awb_pwb_Param pwb;
+    awb_cct_Param cct;
+    awb_nonbayer_Param nonbayer;
+    awb_linearaao_Param linearaao;
+    awb_prefergain_Param prefergain;
+    awb_spatpredictor_Param spatpredictor;
+    awb_temporalpredictor_Param temporalpredictor;
+    awb_noisereduce_Param noisereduce;
+    awb_sunset_Param sunset;
+    awb_subwinf_Param subwinf;
+    awb_subwincwf_Param subwincwf;
+    uint8_t extracolor_head[1920];  // the first 1,920 bytes of awb_extracolor_Param
+    awb_excludecolor_Param excludecolor;
+    awb_sky_Param sky;
+    awb_nonneutral_Param nonneutral;
+    awb_dayprob_Param dayprob;
+    awb_p1_Param p1;
+    awb_convergency_Param convergency;
+    awb_prefercolor_Param prefercolor;
+    awb_refinement_Param refinement;
+    awb_statlimit_Param statlimit;
+    uint8_t face_packed[2904];  // NVRAM only: the three face records, packed
+    awb_statsmooth_Param statsmooth;
+    awb_paneldamping_Param paneldamping;
+    awb_chip_Param chip;
+    awb_pbweight_Param pbweight;
+    awb_oneshot_Param oneshot;
+    awb_mwb_Param mwb;
+    uint8_t misc_head[16];  // NVRAM only: the first 16 bytes of awb_misc_Param
+    awb_info_Param info;
+};
+
+#define AWB_NVRAM_AT(member, offset) \
+    static_assert(offsetof(awb_nvram_layout, member) == (offset), #member " lies where the NVRAM block has it");
+AWB_NVRAM_AT(tuningunitgain, 72)
+AWB_NVRAM_AT(d65gain, 84)
+AWB_NVRAM_AT(otpvalue, 96)
+AWB_NVRAM_AT(calibrate, 192)
+AWB_NVRAM_AT(spatgain, 436)
+AWB_NVRAM_AT(awbarea, 496)
+AWB_NVRAM_AT(pwb, 624)
+AWB_NVRAM_AT(cct, 864)
+AWB_NVRAM_AT(nonbayer, 904)
+AWB_NVRAM_AT(linearaao, 980)
+AWB_NVRAM_AT(prefergain, 988)
+AWB_NVRAM_AT(spatpredictor, 3196)
+AWB_NVRAM_AT(temporalpredictor, 3268)
+AWB_NVRAM_AT(noisereduce, 3348)
+AWB_NVRAM_AT(sunset, 4032)
+AWB_NVRAM_AT(subwinf, 4064)
+AWB_NVRAM_AT(subwincwf, 4100)
+AWB_NVRAM_AT(extracolor_head, 4136)
+AWB_NVRAM_AT(excludecolor, 6056)
+AWB_NVRAM_AT(sky, 6408)
+AWB_NVRAM_AT(nonneutral, 6516)
+AWB_NVRAM_AT(dayprob, 6600)
+AWB_NVRAM_AT(p1, 7336)
+AWB_NVRAM_AT(convergency, 8072)
+AWB_NVRAM_AT(prefercolor, 8084)
+AWB_NVRAM_AT(refinement, 10688)
+AWB_NVRAM_AT(statlimit, 10792)
+AWB_NVRAM_AT(face_packed, 10968)
+AWB_NVRAM_AT(statsmooth, 13872)
+AWB_NVRAM_AT(paneldamping, 13928)
+AWB_NVRAM_AT(chip, 14040)
+AWB_NVRAM_AT(pbweight, 14052)
+AWB_NVRAM_AT(oneshot, 14348)
+AWB_NVRAM_AT(mwb, 14360)
+AWB_NVRAM_AT(misc_head, 14368)
+AWB_NVRAM_AT(info, 14384)
+#undef AWB_NVRAM_AT
+static_assert(sizeof(awb_nvram_layout) == 14416, "the NVRAM layout is the host's 14,416-byte block");
+
+// The ten HDR member records end to end, as the HDR group holds them (5,008 bytes).
+struct awb_hdr_tuning {
+    awb_hdrconfig_Param hdrconfig;
+    awb_hdrprefergain_Param hdrprefergain;
+    awb_hdrspatpredictor_Param hdrspatpredictor;
+    awb_hdrdayprob_Param hdrdayprob;
+    awb_hdrp1_Param hdrp1;
+    awb_hdrblockweight_Param hdrblockweight;
+    awb_hdrconfidence_Param hdrconfidence;
+    awb_hdrextendywin_Param hdrextendywin;
+    awb_hdrdeltadayprob_Param hdrdeltadayprob;
+    awb_hdrconfidence2_Param hdrconfidence2;
+};
+static_assert(sizeof(awb_hdr_tuning) == 5008, "the HDR copy is the whole HDR group");
+
+// The tuning every estimation step reads. The first five blocks have the sizes of the host's
+// NVRAM blocks; the four pointers name records of the last database load, read in place.
+struct awb_working_tuning {
+    awb_nvram_layout nvram;
+    awb_hwconfig_Param hwconfig;
+    awb_aisanvram_Param aisanvram;  // sun-assist block
+    awb_aimanvram_Param aimanvram;  // AI-map block
+    uint8_t cs_block[22344];        // colour-sensor block (NVRAM only)
+    const config::awb_grouphdrwb_Param* db_hdr;
+    awb_hdr_tuning hdr;
+    const awb_weightcontrol_Param* db_weightcontrol;
+    awb_misc_Param misc;  // its first int32 is the HDR white-balance switch
+    awb_facecmn_Param facecmn;
+    awb_facepref_Param facepref;
+    awb_faceast_Param faceast;
+    const awb_colorsensor_Param* db_colorsensor;
+    awb_prefercolorv20_Param prefercolorv20;
+    const awb_extracolorv30_Param* db_extracolorv30;
+};
+static_assert(offsetof(awb_working_tuning, hwconfig) == 14416, "the statistic block follows the NVRAM layout");
+static_assert(offsetof(awb_working_tuning, cs_block) == 26848, "the colour-sensor block");
+
+// The int32 word `index` of a tuning member record (records are little-endian word arrays).
+template <typename Record>
+int32_t awb_param_word(const Record& record, int32_t index) {
+    int32_t word = 0;
+    const uint8_t* at = record.raw + static_cast<size_t>(index) * sizeof(word);
+    __builtin_memcpy(&word, at, sizeof(word));
+    return word;
+}
+
+// The gain triple that starts at word `index` of a tuning member record.
+template <typename Record>
+awb_gain_triple awb_param_gain(const Record& record, int32_t index) {
+    return {awb_param_word(record, index), awb_param_word(record, index + 1), awb_param_word(record, index + 2)};
+}
+
+// The database side of the tuning: the handle, its current key and the six group records the
+// last load handed out (owned by the handle).
+struct awb_db_state {
+    awb_db_DBHandle* handle;
+    config::awb_ParamMap* cur_key;
+    const config::awb_groupnormal_Param* groupnormal;
+    const config::awb_grouphwstat_Param* grouphwstat;
+    const config::awb_groupaisa_Param* groupaisa;
+    const config::awb_groupaima_Param* groupaima;
+    const config::awb_grouphdrwb_Param* grouphdrwb;
+    const config::awb_grouplite_Param* grouplite;
+    int32_t param_id;  // parameter-set id shown in logs
+};
+
+// The debug-property words, re-read by awb_update_property (0 when a property is unset).
+struct awb_debug_props {
+    int32_t systrace_tag;        // "vendor.debug.awb.systracetag"
+    int32_t autotest;            // "vendor.autotesttool.enable": "[CAT]" lines at level 1
+    int32_t multifrm_disable;    // "vendor.debug.awb.multiFrmUpdate.disable"
+    int32_t fpsctrl_disable;     // "vendor.debug.awb.fpsctrl.mgr.disable"
+    int32_t alg_log_level;       // "vendor.debug.awb_alg.log.level"
+    int32_t vgamma_enable;       // "vendor.debug.awb.vgamma.en"
+    int32_t vgamma_ct;           // "vendor.debug.awb.vgamma.ct", read while the enable is 1
+    int32_t vgamma_tp;           // "vendor.debug.awb.vgamma.tp", read while the enable is 1
+    int32_t rwb;                 // "vendor.debug.awb.rwb"
+    int32_t cache_disable;       // "vendor.debug.awb.cache.disable"
+    int32_t cache_log_level;     // "vendor.debug.awb.cache.log.level"
+    int32_t hdrwb_disable;       // "vendor.awb.debug.hdrwb.disable"
+    int32_t ut_verify;           // "vendor.awb.debug.ut.verify"
+    int32_t ut_dump;             // "vendor.awb.debug.ut.dump"
+    int32_t log_type;            // "vendor.debug.awb.log.type": 1 logs through the host's logi
+    int32_t dump_enable;         // "vendor.awb.debug.dump.enable"
+    int32_t option;              // "vendor.debug.awb.option"
+    int32_t sa_log[3];           // "vendor.debug.awb.sa.log.enable", ".sa.log.level", ".sa.mode"
+    int32_t dumpif;              // "vendor.debug.awb.dumpif": the API dump's switch
+    int32_t trace_state;         // 1 while the trace tag is on
+    int32_t test_mode;           // AWB_ALGO_CTRL_SET_TEST_MODE
+};
+
+// The statistic set-up of the host (AWB_ALGO_CTRL_SET_STAT_CONF, init) and the buffers it sizes.
+struct awb_stat_setup {
+    awb_stat_conf_t conf;
+    int32_t in_sensor[2];    // in-sensor statistic width, height
+    int32_t win_count;       // W x H
+    int32_t platform;        // statistic platform id; 6 and above use the host's buffers
+    int32_t format[2];       // statistic-format words
+    void* opt_buf;           // the opt buffer and its size
+    int32_t opt_size;
+    void* se_stat;           // HDR short-exposure statistic, its backup pointer, the SE block statistic
+    void* se_stat_bak;
+    void* se_cb_stat;
+    int32_t hdr_wb_method;      // 0, 1 or 2
+    int32_t se_hdr_config;      // short-exposure HDR configuration flag
+    int32_t se_hdr_enable;      // short-exposure HDR enable the per-frame main keeps
+    int32_t stat_hdr_mode;      // HDR mode and ratio of the statistics in use
+    int32_t stat_hdr_ratio;
+};
+
+// Sensor information (AWB_ALGO_CTRL_SET_SENSOR_INFO, _SET_OTP_GAIN, _SET_PB_CONFIG, init).
+struct awb_pb_config {
+    int16_t pb_width;  // PB blocks per row
+    int16_t pb_height;
+    uint8_t filter_width;
+    uint8_t filter_height;
+};
+static_assert(sizeof(awb_pb_config) == 6, "the PB configuration is 6 bytes");
+
+struct awb_sensor_setup {
+    int32_t changed;  // 1: update_common_var refreshes what derives from the sensor
+    int32_t otp[19];  // word 0, then six calibration gain triples
+    int32_t info[7];  // 0 flag (low byte), 1 conversion selector, 6 mode word
+    awb_pb_config pb;
+    const void* pipeline;  // AWB_ALGO_CTRL_SET_PIPELINE_INFO, kept for the estimation
+    int32_t pipeline_value;
+};
+
+// The version record at the head of the first debug block.
+struct awb_dbg_version {
+    int32_t build_ver;
+    int32_t alg_if_ver;
+    int32_t exif_ver;
+    int32_t param_ver;
+    int32_t nvram_ver;
+    int32_t stat_platform;
+    int32_t rgbw_ratio;
+};
+
+// The two debug blocks handed to the host (7,960 and 6,236 bytes).
+struct awb_dbg_info {
+    awb_dbg_version version;
+    uint8_t rest[7960 - sizeof(awb_dbg_version)];
+};
+static_assert(sizeof(awb_dbg_info) == 7960, "the first debug block is 7,960 bytes");
+struct awb_dbg_info2 {
+    uint8_t raw[6236];
+};
+
+// The camera-debug client of the sensor.
+struct awb_debug_client {
+    awb_db_DBHandle* db_handle;  // the handle its reload commands use; null while none is open
+};
+
+// AWB_ALGO_CTRL_SET_SA_INFO: the host's sun/sky scene information (64 bytes).
+struct awb_sa_info {
+    int32_t word0;
+    int32_t magic;
+    int32_t orientation;
+    int32_t word3[7];
+    int32_t zoom_ofs_x;
+    int32_t zoom_ofs_y;
+    int32_t zoom_width;
+    int32_t zoom_height;
+    int32_t update;  // 1: new information for the next frame
+    int32_t map_ver;
+};
+static_assert(sizeof(awb_sa_info) == 64 && offsetof(awb_sa_info, update) == 56, "the SA information is 64 bytes");
+
+// AWB_ALGO_CTRL_SET_MA_INFO: the host's AI-map information (at most 32 bytes).
+struct awb_ma_info {
+    int32_t lv;
+    int32_t word1;
+    const void* map;  // the AI map of the frame
+    int32_t word4[2];
+    int32_t update;   // 1: new information for the next frame
+    int32_t magic;
+};
+static_assert(sizeof(void*) != 8 || (sizeof(awb_ma_info) == 32 && offsetof(awb_ma_info, update) == 24),
+              "the MA information is 32 bytes");
+
+// AWB_ALGO_CTRL_SET_AIFA_INFO: the host's AI face information (at most 4,528 bytes).
+struct awb_aifa_info {
+    int32_t magic;
+    int32_t orientation;
+    int32_t word2[3];
+    int32_t face_count;
+    int32_t info_count;
+    uint8_t faces[1212 - 28];
+    int32_t stat_magic;
+    uint8_t rest[4528 - 1216];
+};
+static_assert(sizeof(awb_aifa_info) == 4528 && offsetof(awb_aifa_info, stat_magic) == 1212, "the AIFA information");
+
+// AWB_ALGO_CTRL_SET_CS_INFO: one colour-sensor reading (60 bytes).
+struct awb_cs_info_t {
+    int32_t lv;
+    float cct;
+    float r;
+    float g;
+    float b;
+    float c;
+    float w;
+    float ir;
+    float x;
+    float y;
+    float lux;
+    int32_t word44;
+    int32_t valid;
+    int32_t word52;
+    int32_t direction;  // 0 the main sensor, 1 the inverse one
+};
+static_assert(sizeof(awb_cs_info_t) == 60 && offsetof(awb_cs_info_t, direction) == 56, "the CS information");
+
+// AWB_ALGO_CTRL_SET_PIPELINE_INFO (12 bytes as the host passes it).
+struct awb_pipeline_info {
+    const void* data;
+    int32_t value;
+};
+
+// The information the assists receive from the host between frames, with their update flags.
+struct awb_assist_info {
+    awb_sa_info sa;
+    awb_ma_info ma;
+    int32_t aifa_update;
+    awb_aifa_info aifa;
+    awb_cs_info_t cs[2];  // main and inverse sensor
+    int32_t cs_update[2];
+    int32_t sa_scene_prob[2];  // the sun assist's last scene probabilities
+};
+
+// What update_common_var derives from the tuning and the sensor set-up.
+struct awb_common_var {
+    int32_t mode_word;        // sensor-information word 6
+    uint8_t flag_byte;        // low byte of sensor-information word 0
+    int32_t rc_cnv;           // conversion selector, 0 or 1
+    int32_t otp_word;         // OTP word 0
+    int32_t slope[5];         // a, b, a^2, b^2, a x b of the NVRAM slope pair
+    int32_t pb_count;
+    awb_gain_triple stat_cal;    // the NVRAM D65 gain
+    awb_gain_triple output_cal;  // first post gain x StatCal
+    uint8_t pb_weight_table[256];
+    awb_gain_triple asd_d65;
+    awb_gain_triple asd_cwf;
+    int32_t cdet_period;
+    int32_t cdet_step;
+};
+
+struct awb_api_dump_context;
+
+#endif  // AWB_V7_0_TYPES_H

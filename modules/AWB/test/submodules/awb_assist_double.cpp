@@ -1,0 +1,162 @@
+#include "awb_assist_double.h"
+
+#include <cstring>
+
+namespace assist_double {
+
+std::vector<std::string>& calls() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+Seen& seen() {
+    static Seen s;
+    return s;
+}
+
+}  // namespace assist_double
+
+using assist_double::calls;
+using assist_double::seen;
+
+#define RECORD() calls().push_back(__func__)
+
+int32_t face_constr(face_ast_data*, const face_ast_config* config, int32_t size) {
+    RECORD();
+    seen().face_config = *config;
+    seen().face_config_size = size;
+    return 0;
+}
+int32_t face_init(int32_t, face_ast_data*) { RECORD(); return 0; }
+int32_t face_uninit(int32_t, face_ast_data*) { RECORD(); return 0; }
+int32_t face_set_param(face_ast_data*, const void*, int32_t) { RECORD(); return 0; }
+int32_t face_set_input(face_ast_data*, const void*, int32_t) { RECORD(); return 0; }
+int32_t face_set_enable(face_ast_data*, const int32_t*, int32_t) { RECORD(); return 0; }
+int32_t face_notify(face_ast_data*, int32_t) { RECORD(); return 0; }
+int32_t face_ctrl(face_ast_data*, int32_t, const void*, int32_t, void*, int32_t) { RECORD(); return 0; }
+
+int32_t sa_constr(sunast_data*, const sunast_config* config, int32_t size) {
+    RECORD();
+    seen().sa_config = *config;
+    seen().sa_config_size = size;
+    return 0;
+}
+int32_t sa_init(int32_t, sunast_data*) { RECORD(); return 0; }
+int32_t sa_uninit(int32_t, sunast_data*) { RECORD(); return 0; }
+int32_t sa_set_param(sunast_data*, const void* nvram, int32_t size, int32_t) {
+    RECORD();
+    seen().sa_nvram = nvram;
+    seen().sa_size = size;
+    return 0;
+}
+int32_t sa_set_input(sunast_data*) { RECORD(); return 0; }
+int32_t sa_notify(sunast_data*, int32_t) { RECORD(); return 0; }
+int32_t sa_ctrl(sunast_data*, int32_t type, const void* in, int32_t, void*, int32_t) {
+    RECORD();
+    if (type == SA_CTRL_SET_PB_CONFIG) std::memcpy(&seen().sa_pb, in, sizeof(seen().sa_pb));
+    return 0;
+}
+int32_t sa_set_enable(sunast_data*, const void*, int32_t) { RECORD(); return 0; }
+int32_t sa_is_enabled(const sunast_data*) { return 0; }
+int32_t sa_get_block_scene_type(const sunast_data*, int32_t, int32_t, int32_t) { return SUNAST_SCENE_NONE; }
+
+int32_t moonast_constr(moonast_data*, const moonast_config* config) {
+    RECORD();
+    seen().ma_config = *config;
+    return 0;
+}
+int32_t moonast_init(moonast_data*) { RECORD(); return 0; }
+int32_t moonast_set_nvram(moonast_data*, const moonast_tuning*, const void*) { RECORD(); return 0; }
+int32_t moonast_set_enable(moonast_data*, int32_t) { RECORD(); return 0; }
+int32_t moonast_set_input(moonast_data*, const moonast_info*, int32_t) { RECORD(); return 0; }
+int32_t moonast_get_config(const moonast_data*, void*) { RECORD(); return 0; }
+int32_t moonast_count_invalid_blocks(moonast_data*, const void*, int32_t, int32_t, int32_t) { RECORD(); return 0; }
+int32_t moonast_reset_frame_sum(moonast_data*) { RECORD(); return 0; }
+int32_t moonast_get_block_weight(moonast_data*, int32_t, int32_t, moonast_block*, int32_t, void*, int32_t*) {
+    RECORD();
+    return 0;
+}
+int32_t moonast_calc_light_prob(moonast_data*, int32_t*) { RECORD(); return 0; }
+int32_t moonast_predict_gain(moonast_data*, awb_gain_triple*) { RECORD(); return 0; }
+int32_t moonast_get_feature_gain(moonast_data*, awb_gain_triple*) { RECORD(); return 0; }
+int32_t moonast_set_pb_config(moonast_data*, const moonast_pb_config* config) {
+    RECORD();
+    seen().ma_pb = *config;
+    return 0;
+}
+int32_t moonast_is_enabled(const moonast_data*) { return 0; }
+int32_t ma_cal_dbginfo(moonast_data*, void*, const void*) { RECORD(); return 0; }
+
+int32_t cs_constr(cs_ast_data*, const cs_ast_config* config, int32_t size) {
+    RECORD();
+    seen().cs_config = *config;
+    seen().cs_config_size = size;
+    return 0;
+}
+int32_t cs_init(int32_t, cs_ast_data*) { RECORD(); return 0; }
+int32_t cs_set_param(cs_ast_data*, const void* block, int32_t size, const cs_light_geometry* geometry,
+                     int32_t with_revision) {
+    RECORD();
+    seen().cs_block = block;
+    seen().cs_size = size;
+    seen().cs_with_revision = with_revision;
+    seen().cs_geometry = *geometry;
+    return 0;
+}
+int32_t cs_set_enable(cs_ast_data*, const void*, int32_t) { RECORD(); return 0; }
+int32_t cs_notify(cs_ast_data*, int32_t) { RECORD(); return 0; }
+int32_t cs_ctrl(cs_ast_data*, int32_t, const void*, int32_t, void*, int32_t) { RECORD(); return 0; }
+
+int32_t pdamp_constr(awb_pdamp_ctx*, const awb_pdamp_config* config, int32_t size) {
+    RECORD();
+    seen().pdamp_config = *config;
+    seen().pdamp_config_size = size;
+    return 0;
+}
+int32_t pdamp_init(int32_t, awb_pdamp_ctx*) { RECORD(); return 0; }
+int32_t pdamp_uninit(int32_t, awb_pdamp_ctx*) { RECORD(); return 0; }
+int32_t pdamp_set_param(awb_pdamp_ctx*, const awb_pdamp_param* param, int32_t size) {
+    RECORD();
+    seen().pdamp_param = *param;
+    seen().pdamp_param_size = size;
+    return 0;
+}
+int32_t pdamp_set_input(awb_pdamp_ctx*, const awb_pdamp_input*, int32_t) { RECORD(); return 0; }
+int32_t pdamp_notify(awb_pdamp_ctx*, int32_t) { RECORD(); return 0; }
+int32_t pdamp_ctrl(awb_pdamp_ctx*, int32_t, const void*, int32_t, void*, int32_t) { RECORD(); return 0; }
+
+int32_t pwb_constr(awb_pwb_ctx*, const awb_pwb_config* config, int32_t size) {
+    RECORD();
+    seen().pwb_config = *config;
+    seen().pwb_config_size = size;
+    return 0;
+}
+int32_t pwb_init(int32_t, awb_pwb_ctx*) { RECORD(); return 0; }
+int32_t pwb_uninit(int32_t, awb_pwb_ctx*) { RECORD(); return 0; }
+int32_t pwb_set_param(awb_pwb_ctx*, const int32_t* param, int32_t) {
+    RECORD();
+    std::memcpy(seen().pwb_param, param, sizeof(seen().pwb_param));
+    return 0;
+}
+int32_t pwb_set_input(awb_pwb_ctx*, const void*, int32_t) { RECORD(); return 0; }
+int32_t pwb_notify(awb_pwb_ctx*, int32_t) { RECORD(); return 0; }
+int32_t pwb_ctrl(awb_pwb_ctx*, int32_t, const void*, int32_t, void*, int32_t) { RECORD(); return 0; }
+
+int32_t hw_adapt_init(int32_t, awb_hw_adapt_ctx*) { RECORD(); return 0; }
+int32_t hw_adapt_set_print_func(awb_hw_adapt_ctx*, const awb_hw_adapt_print* print, int32_t) {
+    RECORD();
+    seen().print = *print;
+    return 0;
+}
+int32_t hw_adapt_set_stat_config(awb_hw_adapt_ctx*, const awb_stat_config* config, int32_t size) {
+    RECORD();
+    seen().stat_config = *config;
+    seen().stat_config_size = size;
+    return 0;
+}
+int32_t hw_adapt_notify(awb_hw_adapt_ctx*, int32_t event) {
+    RECORD();
+    seen().events.push_back(event);
+    return 0;
+}
+int32_t hw_adapt_ctrl(awb_hw_adapt_ctx*, int32_t, const void*, int32_t, void*, int32_t) { RECORD(); return 0; }
