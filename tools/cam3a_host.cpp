@@ -7,6 +7,7 @@
 // (the layout of both the build tree and an install tree).
 #include <dlfcn.h>
 #include <errno.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -107,12 +108,13 @@ void print_help() {
         "                                           the grey of the other scenes)%s\n"
         "  --delay K       frames from the frame an exposure is decided for to the first frame it\n"
         "                  exposes, 1..%d (default 2, as real sensors)\n"
-        "  --platform NAME auto-exposure platform:",
+        "  --platform NAME auto-exposure platform (default v7_0):",
         cam3a_demo::reads_images() ? "" : " (not in this build)", kMaxDelay);
     for (const PlatformChoice& p : kPlatforms) std::printf(" %s", p.name);
+    // The library has three platforms; say so while this host runs fewer.
+    const bool all = sizeof kPlatforms / sizeof kPlatforms[0] > AE_PLATFORM_V7_S;
+    std::printf("%s\n", all ? "" : " only; the library runs no other\n                  platform frame by frame yet");
     std::printf(
-        " (the ones that run frame by\n"
-        "                  frame today; default v7_0)\n"
         "  --tuning DIR    folder with the map database ParameterDB.db and the auto-exposure\n"
         "                  parameter database ae/ParameterDB_ae.db (or ParameterDB_ae.db); default\n"
         "                  the demo's own tuning (target 512)\n"
@@ -131,7 +133,8 @@ void print_help() {
         "  next_ms  exposure time the library decided at this frame, and its gain (exp_decided_us,\n"
         "           afe_decided, isp_decided); it exposes frame + K\n"
         "  BV       scene brightness value the library computed (bv)\n"
-        "  state    exposure state: active (computing), skip, stable, monitor, lock (state: 1..5)\n"
+        "  state    exposure state: active (computing), skip, stable, monitor, lock (state: 1..5;\n"
+        "           -1 when the library does not report it)\n"
         "  stable   1 when the library reports the exposure converged (stable)\n"
         "\n"
         "Summary per event (the first frame, a step, a ramp's start), up to the next event:\n"
@@ -383,8 +386,8 @@ bool find_tuning(const std::string& dir, Tuning* t) {
 }
 
 // The auto-exposure run. Returns 0 when every frame ran.
-int run_ae(const Options& o, const Scene& scene, FILE* csv) {
-    if (o.tuning.empty() && !kDemoTuning) {
+int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv) {
+    if (tuning.map.empty()) {
         std::printf("auto exposure: no demo tuning in this build (it comes with the test suite); "
                     "--tuning DIR runs the camera\n");
         return 0;
@@ -393,7 +396,6 @@ int run_ae(const Options& o, const Scene& scene, FILE* csv) {
     const std::string path = o.libDir + "/libmerrow.so";
     if (!open_ae(path, &lib)) return 1;
     g_verbose = o.verbose;
-    Tuning tuning;
     cam3a_camera::Host host;
     host.ae = lib.ae;
     host.sensor = kSensor;
@@ -403,8 +405,6 @@ int run_ae(const Options& o, const Scene& scene, FILE* csv) {
     if (!start_instance(lib, o.platform->id)) {
         std::fprintf(stderr, "cam3a_host: platform %s refused\n", o.platform->name);
         ++failures;
-    } else if (!find_tuning(o.tuning, &tuning)) {
-        ++failures;
     } else if (!starting_exposure(lib, host, &host.start)) {
         std::fprintf(stderr, "cam3a_host: the library gave no EV for the starting exposure\n");
         ++failures;
@@ -413,8 +413,9 @@ int run_ae(const Options& o, const Scene& scene, FILE* csv) {
         ++failures;
     }
     if (failures == 0) {
-        std::printf("\nauto exposure: platform %s, scene %s, delay %d frames, %d frames, %d Hz mains\n",
-                    o.platform->name, scene.text.c_str(), o.delay, o.frames, host.flicker_hz);
+        std::printf("\nauto exposure: platform %s, scene %s, %d frames, sensor delay %d frame%s, %d Hz mains\n",
+                    o.platform->name, scene.text.c_str(), o.frames, o.delay, o.delay == 1 ? "" : "s",
+                    host.flicker_hz);
         std::printf("tuning: %s; the sensor starts at %.3f ms, gain 1.00 (EV index %d)\n", tuning.label.c_str(),
                     host.sensor_model.exp_ns / 1e6, host.start.ev_ext);
         cam3a_demo::print_row_header(stdout);
@@ -463,6 +464,9 @@ int run_ae(const Options& o, const Scene& scene, FILE* csv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A reader that stops early (cam3a_host | head) must not end the run before the scratch
+    // tuning is removed.
+    signal(SIGPIPE, SIG_IGN);
     Options o;
     o.libDir = defaultLibDir();
     std::string why;
@@ -482,6 +486,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cam3a_host: %s\n%s", why.c_str(), usage ? kUsage : "");
         return usage ? 2 : 1;
     }
+    // The tuning before anything runs: the demo's own is written to a scratch folder.
+    Tuning tuning;
+    if ((!o.tuning.empty() || kDemoTuning) && !find_tuning(o.tuning, &tuning)) return 1;
     FILE* csv = nullptr;
     if (!o.csv.empty() && !(csv = std::fopen(o.csv.c_str(), "w"))) {
         std::fprintf(stderr, "cam3a_host: cannot write %s: %s\n", o.csv.c_str(), std::strerror(errno));
@@ -508,7 +515,7 @@ int main(int argc, char** argv) {
         dlclose(handle);
     }
     std::printf("%s\n", failures ? "some libraries failed to load" : "all four libraries loaded");
-    failures += run_ae(o, scene, csv);
+    failures += run_ae(o, scene, tuning, csv);
     if (csv && std::fclose(csv) != 0) {
         std::fprintf(stderr, "cam3a_host: cannot write %s: %s\n", o.csv.c_str(), std::strerror(errno));
         ++failures;
