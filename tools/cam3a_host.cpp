@@ -12,7 +12,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +22,7 @@
 #include "ae_demo_report.h"
 #include "ae_demo_scene.h"
 #include "ae_report_types.h"
+#include "program_folder.h"
 #ifdef CAM3A_HOST_AE_LOOP
 #include "ae_loop_tuning.h"
 #endif
@@ -210,13 +210,8 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
 }
 
 std::string defaultLibDir() {
-    char exe[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return "lib";
-    exe[n] = '\0';
-    std::string dir(exe);
-    dir.erase(dir.find_last_of('/'));
-    return dir + "/../lib";
+    const std::string folder = cam3a_demo::program_folder();
+    return folder.empty() ? "lib" : folder + "/../lib";
 }
 
 bool readable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }

@@ -2,7 +2,6 @@
 // standard output and error, and the CSV it writes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "db_fixture.h"
+#include "program_folder.h"
 
 namespace {
 
@@ -32,14 +32,7 @@ std::string slurp(const std::string& path) {
     return s.str();
 }
 
-std::string host_path() {
-    char exe[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return "cam3a_host";
-    exe[n] = '\0';
-    std::string dir(exe);
-    return dir.substr(0, dir.find_last_of('/')) + "/cam3a_host";
-}
+std::string host_path() { return cam3a_demo::program_folder() + "/cam3a_host"; }
 
 HostRun run_host(const ScratchDir& dir, const std::vector<std::string>& args) {
     const std::string out = dir.file("stdout"), err = dir.file("stderr");
