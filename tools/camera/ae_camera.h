@@ -148,6 +148,11 @@ struct Host {
     int init(const char* map_path, const char* param_path) {
         ae_init_stat_info stat = {1, sensor_model.aao_w, sensor_model.aao_h};
         ae_init_exp_info exp = start;
+        // Until the library's first exposure reaches the sensor, statistics are taken at the
+        // starting one.
+        stat_exp.ev_comp = start.ev_comp;
+        stat_exp.ev_idx = start.ev_ext;
+        stat_exp.exp = start.exp;
         ae_scenario_key key;
         memset(&key, 0, sizeof key);
         key.sensor = key.app = key.action = key.flash = key.project = key.feature = key.sensor_feature = 1;
