@@ -1,25 +1,36 @@
-// A small camera host: loads each 3A library with dlopen, as the camera HAL does, and prints
-// what it finds; then plays a camera for the auto-exposure library: a sensor initialised on a
-// small tuning database made for the demo, a few hundred frames of statistics from a simple scene
-// (four times brighter halfway), the library's exposure applied frame by frame, one line per
-// frame. Libraries are looked up in the folder given with --libdir, else in ../lib beside this
-// program (the layout of both the build tree and an install tree).
+// A small camera host: loads each 3A library with dlopen, as the camera HAL does, and prints what
+// it finds; then plays a camera for the auto-exposure library so that an engineer can watch it
+// converge: a scene (a step, a ramp, flickering light, a backlit subject or a picture), a sensor
+// that takes each exposure a few frames after it was decided, the library's own metering read back
+// from its information record, a summary per scene event and, on request, one CSV row per frame.
+// Libraries are looked up in the folder given with --libdir, else in ../lib beside this program
+// (the layout of both the build tree and an install tree).
 #include <dlfcn.h>
+#include <errno.h>
+#include <signal.h>
+#include <stdarg.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ae_camera.h"
+#include "ae_demo_report.h"
+#include "ae_demo_scene.h"
 #include "ae_report_types.h"
+#include "program_folder.h"
 #ifdef CAM3A_HOST_AE_LOOP
 #include "ae_loop_tuning.h"
 #endif
 
 namespace {
+
+using cam3a_demo::FrameRow;
+using cam3a_demo::Scene;
 
 struct Deliverable {
     const char* file;
@@ -36,123 +47,452 @@ const Deliverable kDeliverables[] = {
      {"corvin_GetModuleVersionString", "corvin_GetModuleVersionPatchString", "corvin_GetModuleDateString"}},
 };
 
-std::string defaultLibDir() {
-    char exe[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return "lib";
-    exe[n] = '\0';
-    std::string dir(exe);
-    dir.erase(dir.find_last_of('/'));
-    return dir + "/../lib";
+// The platforms this host drives frame by frame (the v7 item interface). A platform joins with
+// its line here once the library runs it.
+struct PlatformChoice {
+    const char* name;
+    uint32_t id;
+};
+const PlatformChoice kPlatforms[] = {
+    {"v7_0", AE_PLATFORM_V7_0},
+};
+
+constexpr uint32_t kSensor = 0;
+constexpr int kMaxFrames = 100000;
+constexpr int kMaxDelay = 8;
+// Frame timing of the demo sensor: 30 fps, the AAO rows read out over 30 ms (rolling shutter), so
+// flickering light reaches each row at another phase.
+constexpr double kFrameNs = 1e9 / 30.0;
+constexpr double kReadoutNs = 30e6;
+// EXIF information entry of the exposure sub-state (the state machine's entries begin at 83:
+// previous VSYNC state, two locks, calculate flag, main state, sub-state, lock hold).
+constexpr uint32_t kExifEntrySubState = 88;
+
+const char kUsage[] =
+    "usage: cam3a_host [--frames N] [--scene SCENE] [--delay K] [--platform NAME] [--tuning DIR]\n"
+    "                  [--csv FILE] [--verbose] [--libdir DIR] [--help]\n";
+
+struct Options {
+    std::string libDir;
+    int frames = 240;
+    std::string scene = "step";
+    int delay = 2;
+    const PlatformChoice* platform = &kPlatforms[0];
+    std::string tuning;
+    std::string csv;
+    bool verbose = false;
+    bool help = false;
+};
+
+void print_help() {
+    std::printf("%s", kUsage);
+    std::printf(
+        "\n"
+        "Loads the four 3A libraries and prints their versions, then plays a camera for the\n"
+        "auto-exposure library (libmerrow): each frame the host sends the frame's information and\n"
+        "statistics, calls the library, and its sensor takes the exposure the library decided K\n"
+        "frames later. It prints the frames where something changes (and every 30th), then a\n"
+        "summary per scene event.\n"
+        "\n"
+        "  --frames N      frames to run (default 240)\n"
+        "  --scene SCENE   what the camera looks at (default step):\n"
+        "                    step[:FACTOR[@FRAME]]  light times FACTOR at FRAME (default 4 at the\n"
+        "                                           middle frame; below 1 steps down)\n"
+        "                    ramp[:FACTOR[@FROM-TO]] light moves to FACTOR times over frames FROM..TO\n"
+        "                                           (default 4 over the second quarter)\n"
+        "                    flicker50, flicker60   steady scene under light flickering with 50 or\n"
+        "                                           60 Hz mains (the host reports that frequency)\n"
+        "                    backlit[:RATIO]        dark subject in the middle third, background\n"
+        "                                           RATIO times brighter (default 8)\n"
+        "                    image:FILE, FILE.png, FILE.pgm  a picture's grey levels (grey 128 is\n"
+        "                                           the grey of the other scenes)%s\n"
+        "  --delay K       frames from the frame an exposure is decided for to the first frame it\n"
+        "                  exposes, 1..%d (default 2, as real sensors)\n"
+        "  --platform NAME auto-exposure platform (default v7_0):",
+        cam3a_demo::reads_images() ? "" : " (not in this build)", kMaxDelay);
+    for (const PlatformChoice& p : kPlatforms) std::printf(" %s", p.name);
+    // The library has three platforms; say so while this host runs fewer.
+    const bool all = sizeof kPlatforms / sizeof kPlatforms[0] > AE_PLATFORM_V7_S;
+    std::printf("%s\n", all ? "" : " only; the library runs no other\n                  platform frame by frame yet");
+    std::printf(
+        "  --tuning DIR    folder with the map database ParameterDB.db and the auto-exposure\n"
+        "                  parameter database ae/ParameterDB_ae.db (or ParameterDB_ae.db); default\n"
+        "                  the demo's own tuning (target 512)\n"
+        "  --csv FILE      write one row per frame to FILE (tools/plot_ae.sh draws it)\n"
+        "  --verbose       print the library's own log lines too\n"
+        "  --libdir DIR    folder of the libraries (default ../lib beside this program)\n"
+        "\n"
+        "Frame columns (CSV names in brackets):\n"
+        "  frame    frame number, from 1 (frame)\n"
+        "  scene    light level of the scene, flicker excluded (scene)\n"
+        "  exp_ms   exposure time the frame's statistics were taken at (exp_applied_us)\n"
+        "  gain     total gain of that exposure, sensor x ISP (afe_applied: 1024 = 1x;\n"
+        "           isp_applied: 4096 = 1x)\n"
+        "  meter    the library's metered value of the frame, centre-weighted, 12-bit (metered)\n"
+        "  target   the value the library aims the metered value at, 12-bit (target)\n"
+        "  next_ms  exposure time the library decided at this frame, and its gain (exp_decided_us,\n"
+        "           afe_decided, isp_decided); it exposes frame + K\n"
+        "  BV       scene brightness value the library computed (bv)\n"
+        "  state    exposure state: active (computing), skip, stable, monitor, lock (state: 1..5;\n"
+        "           -1 when the library does not report it)\n"
+        "  stable   1 when the library reports the exposure converged (stable)\n"
+        "\n"
+        "Summary per event (the first frame, a step, a ramp's start), up to the next event:\n"
+        "  stable after  frames from the event to the first frame of the stable run (5 frames\n"
+        "                or more) that lasts to the event's end; \"not stable\" without one\n"
+        "  overshoot     how far the metered value goes past the target, in %% of the target,\n"
+        "                on the side opposite where it started\n"
+        "  final         metered value and target at the event's last frame\n"
+        "  flicker       (flicker scenes) frames exposed whole multiples of the flicker period\n"
+        "                (10 ms at 50 Hz, 8.33 ms at 60 Hz)\n"
+        "\n"
+        "Exit status: 0 when every frame ran, 1 when something failed, 2 for a wrong option.\n");
 }
+
+bool parse_int(const char* text, int lo, int hi, int* out) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || v < lo || v > hi) return false;
+    *out = static_cast<int>(v);
+    return true;
+}
+
+// Returns false with a message in *why.
+bool parse_options(int argc, char** argv, Options* o, std::string* why) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool takes_value = arg == "--frames" || arg == "--scene" || arg == "--delay" || arg == "--platform" ||
+                                 arg == "--tuning" || arg == "--csv" || arg == "--libdir";
+        if (takes_value && i + 1 >= argc) {
+            *why = arg + " needs a value";
+            return false;
+        }
+        if (arg == "--help" || arg == "-h") {
+            o->help = true;
+        } else if (arg == "--verbose") {
+            o->verbose = true;
+        } else if (arg == "--frames") {
+            if (!parse_int(argv[++i], 1, kMaxFrames, &o->frames)) {
+                *why = std::string("--frames takes 1..") + std::to_string(kMaxFrames) + ", not '" + argv[i] + "'";
+                return false;
+            }
+        } else if (arg == "--delay") {
+            if (!parse_int(argv[++i], 1, kMaxDelay, &o->delay)) {
+                *why = std::string("--delay takes 1..") + std::to_string(kMaxDelay) + ", not '" + argv[i] + "'";
+                return false;
+            }
+        } else if (arg == "--platform") {
+            const std::string name = argv[++i];
+            o->platform = nullptr;
+            for (const PlatformChoice& p : kPlatforms) {
+                if (name == p.name) o->platform = &p;
+            }
+            if (!o->platform) {
+                *why = "platform '" + name + "' does not run frame by frame; choose one of:";
+                for (const PlatformChoice& p : kPlatforms) *why += std::string(" ") + p.name;
+                return false;
+            }
+        } else if (arg == "--scene") {
+            o->scene = argv[++i];
+        } else if (arg == "--tuning") {
+            o->tuning = argv[++i];
+        } else if (arg == "--csv") {
+            o->csv = argv[++i];
+        } else if (arg == "--libdir") {
+            o->libDir = argv[++i];
+        } else {
+            *why = "unknown option '" + arg + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string defaultLibDir() {
+    const std::string folder = cam3a_demo::program_folder();
+    return folder.empty() ? "lib" : folder + "/../lib";
+}
+
+bool readable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
+
+// The library's log: every line with --verbose; otherwise only its error lines, on standard
+// error, so that a failing run says why and a good one stays quiet.
+bool g_verbose = false;
+int host_log(const char* format, ...) {
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    const int n = vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (g_verbose) {
+        std::fputs(line, stdout);
+    } else if (std::strstr(line, "rror")) {
+        std::fprintf(stderr, "library: %s", line);
+    }
+    return n;
+}
+
+// The auto-exposure entry points the loop calls.
+struct AeLibrary {
+    void* handle = nullptr;
+    cam3a_camera::AeEntryPoints ae;
+    decltype(&ae_algo_ext) ext = nullptr;
+    decltype(&ae_algo_reset) reset = nullptr;
+};
+
+bool open_ae(const std::string& path, AeLibrary* lib) {
+    lib->handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib->handle) {
+        std::fprintf(stderr, "cam3a_host: cannot load %s: %s\n", path.c_str(), dlerror());
+        return false;
+    }
+    lib->ae.init = reinterpret_cast<decltype(lib->ae.init)>(dlsym(lib->handle, "ae_algo_init"));
+    lib->ae.main = reinterpret_cast<decltype(lib->ae.main)>(dlsym(lib->handle, "ae_algo_main"));
+    lib->ae.ctrl = reinterpret_cast<decltype(lib->ae.ctrl)>(dlsym(lib->handle, "ae_algo_ctrl"));
+    lib->ext = reinterpret_cast<decltype(lib->ext)>(dlsym(lib->handle, "ae_algo_ext"));
+    lib->reset = reinterpret_cast<decltype(lib->reset)>(dlsym(lib->handle, "ae_algo_reset"));
+    if (!lib->ae.init || !lib->ae.main || !lib->ae.ctrl || !lib->ext || !lib->reset) {
+        std::fprintf(stderr, "cam3a_host: %s lacks an auto-exposure entry point\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The host's callbacks first, so that every later line goes through them, then the platform.
+bool start_instance(const AeLibrary& lib, uint32_t platform) {
+    ext_func_common functions = {host_log, nullptr, nullptr, nullptr};
+    ae_algo_item fitem = {AE_EXT_FUNC_COMMON, sizeof functions, &functions};
+    ae_algo_item_group fgroup = {1, &fitem};
+    ae_algo_item pitem = {0, sizeof platform, &platform};
+    return lib.ext(AE_EXT_CTRL_SET_FUNC, kSensor, &fgroup, sizeof fgroup, nullptr, 0) == 1 &&
+           lib.ae.ctrl(AE_ALGO_CTRL_SET_PLATFORM, kSensor, &pitem, sizeof pitem, nullptr, 0) == 1;
+}
+
+// The exposure the sensor runs before the library has decided any, with the EV index the library
+// gives it: init item 1, as a host passes the last exposure of the previous session.
+bool starting_exposure(const AeLibrary& lib, const cam3a_camera::Host& host, ae_init_exp_info* start) {
+    ae_exp_setting_info in;
+    std::memset(&in, 0, sizeof in);
+    in.exp_cnt = 1;
+    ae_exp_entry& e = in.entry[AE_EXP_IDX_NE].exp;
+    e.valid = 1;
+    e.exp = host.sensor_model.exp_ns;
+    e.afe = host.sensor_model.afe;
+    e.isp = host.sensor_model.isp;
+    e.iris = host.device.info.fno;
+    e.iso_base = host.device.info.iso_base;
+    ae_exp_setting_info out;
+    std::memset(&out, 0, sizeof out);
+    ae_algo_item iitem = {0, sizeof in, &in};
+    ae_algo_item oitem = {1, sizeof out, &out};
+    ae_algo_item_group igroup = {1, &iitem};
+    ae_algo_item_group ogroup = {1, &oitem};
+    if (lib.ext(AE_EXT_CTRL_GET_EV_INFO, kSensor, &igroup, sizeof igroup, &ogroup, sizeof ogroup) != 1) return false;
+    std::memset(start, 0, sizeof *start);
+    start->ev_ext = out.entry[AE_EXP_IDX_NE].exp.ev;
+    start->exp = out;
+    return true;
+}
+
+// The frame's statistics from the scene at the exposure the sensor runs now.
+void expose_scene(cam3a_camera::Sensor& sensor, const Scene& scene, int frame) {
+    const double level = scene.level(frame);
+    const double exp_ns = static_cast<double>(sensor.exp_ns);
+    const double gain = sensor.afe / 1024.0 * (sensor.isp / 4096.0);
+    const double frame_start = (frame - 1) * kFrameNs;
+    std::vector<double> row_gain(sensor.aao_h);
+    for (uint32_t y = 0; y < sensor.aao_h; ++y) {
+        row_gain[y] = scene.flicker_gain(frame_start + y * kReadoutNs / sensor.aao_h, exp_ns);
+    }
+    sensor.expose_blocks([&](uint32_t x, uint32_t y) {
+        const double v = level * scene.reflectance[y * scene.w + x] * (exp_ns / 1e6) * gain * row_gain[y];
+        return v >= 4095.0 ? 4095u : v <= 0.0 ? 0u : static_cast<uint32_t>(v);
+    });
+}
+
+ae_info_record read_info(const AeLibrary& lib) {
+    ae_info_record info;
+    std::memset(&info, 0, sizeof info);
+    ae_algo_item item = {1, sizeof info, &info};
+    ae_algo_item_group out = {1, &item};
+    lib.ae.ctrl(AE_ALGO_CTRL_GET_AE_INFO, kSensor, nullptr, 0, &out, sizeof out);
+    return info;
+}
+
+int32_t read_sub_state(const AeLibrary& lib, ae_exif_block* exif) {
+    std::memset(exif, 0, sizeof *exif);
+    ae_algo_item item = {1, sizeof *exif, exif};
+    ae_algo_item_group out = {1, &item};
+    lib.ae.ctrl(AE_ALGO_CTRL_GET_EXIF_DATA, kSensor, nullptr, 0, &out, sizeof out);
+    const ae_exif_entry& e = exif->info.entry[kExifEntrySubState];
+    return e.tag == AE_EXIF_TAG_BASE + kExifEntrySubState ? static_cast<int32_t>(e.value) : -1;
+}
+
+// Where the tuning comes from: the demo's own databases in a scratch folder, or --tuning.
+struct Tuning {
+    std::string map, param, scratch, label;
+    ~Tuning() {
+        if (scratch.empty()) return;
+        unlink(map.c_str());
+        unlink(param.c_str());
+        rmdir(scratch.c_str());
+    }
+};
 
 #ifdef CAM3A_HOST_AE_LOOP
-constexpr int kFrames = 240;
-constexpr uint32_t kSensor = 0;
-constexpr uint32_t kPlatformV7_0 = 1;
+constexpr bool kDemoTuning = true;
+#else
+// The demo tuning is written with the test suite's database builder.
+constexpr bool kDemoTuning = false;
+#endif
 
-// Quiet by default: the library's own lines only with --verbose.
-int quiet_log(const char*, ...) { return 0; }
-
-// The AE frame loop on libmerrow. Returns 0 when every frame ran.
-int run_ae_loop(const std::string& libDir, bool verbose) {
-    const std::string path = libDir + "/libmerrow.so";
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        std::printf("AE loop: load failed: %s\n", dlerror());
-        return 1;
-    }
-    cam3a_camera::Host host;
-    host.ae.init = reinterpret_cast<decltype(host.ae.init)>(dlsym(handle, "ae_algo_init"));
-    host.ae.main = reinterpret_cast<decltype(host.ae.main)>(dlsym(handle, "ae_algo_main"));
-    host.ae.ctrl = reinterpret_cast<decltype(host.ae.ctrl)>(dlsym(handle, "ae_algo_ctrl"));
-    if (!host.ae.init || !host.ae.main || !host.ae.ctrl) {
-        std::printf("AE loop: entry points missing\n");
-        return 1;
-    }
-
-    // The host's callbacks first (the library logs through them), then the platform.
-    unsigned char functions[AE_ALGO_SET_EXT_SIZE] = {};
-    if (!verbose) {
-        ext_func_common quiet = {quiet_log, nullptr, nullptr, nullptr};
-        std::memcpy(functions, &quiet, sizeof quiet);
-    }
-    ae_algo_item ext = {0, AE_ALGO_SET_EXT_SIZE, functions};
-    uint32_t platform = kPlatformV7_0;
-    ae_algo_item select = {0, sizeof platform, &platform};
-    if ((!verbose && host.ae.ctrl(AE_ALGO_CTRL_SET_EXT, kSensor, &ext, sizeof ext, nullptr, 0) != 1) ||
-        host.ae.ctrl(AE_ALGO_CTRL_SET_PLATFORM, kSensor, &select, sizeof select, nullptr, 0) != 1) {
-        std::printf("AE loop: platform selection refused\n");
-        return 1;
-    }
-
-    char dir[] = "/tmp/cam3a_demo_XXXXXX";
-    if (!mkdtemp(dir)) {
-        std::printf("AE loop: no scratch folder\n");
-        return 1;
-    }
-    const std::string map = std::string(dir) + "/ParameterDB.db";
-    const std::string param = std::string(dir) + "/ParameterDB_ae.db";
-    std::string why;
-    const bool built = ae_loop_tuning::build(map, param, &why);
-    int failures = 0;
-    if (!built) {
-        std::printf("AE loop: demo tuning not written: %s\n", why.c_str());
-        ++failures;
-    } else if (host.init(map.c_str(), param.c_str()) != 1) {
-        std::printf("AE loop: init refused\n");
-        ++failures;
-    } else {
-        std::printf("\nAE loop on %s: target %d, scene x4 at frame %d\n", path.c_str(), ae_loop_tuning::kTarget,
-                    kFrames / 2 + 1);
-        std::printf("%5s %7s %8s %10s %6s %6s %5s %6s\n", "frame", "BV", "Y", "exp_us", "afe", "isp", "state",
-                    "stable");
-        for (int i = 0; i < kFrames && failures == 0; ++i) {
-            if (i == kFrames / 2) host.sensor_model.scene *= 4;
-            const uint32_t y = host.sensor_model.luminance();
-            if (host.run_frame() != 1) {
-                ++failures;
-                break;
-            }
-            ae_info_record info;
-            std::memset(&info, 0, sizeof info);
-            ae_algo_item item = {1, sizeof info, &info};
-            ae_algo_item_group out = {1, &item};
-            host.ae.ctrl(AE_ALGO_CTRL_GET_AE_INFO, kSensor, nullptr, 0, &out, sizeof out);
-            std::printf("%5d %7.2f %8u %10.1f %6u %6u %5d %6d\n", host.frame, info.bv / 1000.0, y,
-                        static_cast<double>(host.sensor_model.exp_ns) / 1000.0, host.sensor_model.afe,
-                        host.sensor_model.isp, host.vsync.state, info.stable[0]);
+bool find_tuning(const std::string& dir, Tuning* t) {
+    if (dir.empty()) {
+#ifdef CAM3A_HOST_AE_LOOP
+        char path[] = "/tmp/cam3a_demo_XXXXXX";
+        if (!mkdtemp(path)) {
+            std::fprintf(stderr, "cam3a_host: no scratch folder for the demo tuning: %s\n", std::strerror(errno));
+            return false;
         }
-        const int32_t y = static_cast<int32_t>(host.sensor_model.luminance());
-        std::printf("AE loop: final luminance %d for target %d\n", y, ae_loop_tuning::kTarget);
+        t->scratch = path;
+        t->map = t->scratch + "/ParameterDB.db";
+        t->param = t->scratch + "/ParameterDB_ae.db";
+        std::string why;
+        if (!ae_loop_tuning::build(t->map, t->param, &why)) {
+            std::fprintf(stderr, "cam3a_host: demo tuning not written: %s\n", why.c_str());
+            return false;
+        }
+        t->label = "the demo's own (target " + std::to_string(ae_loop_tuning::kTarget) + ")";
+        return true;
+#endif
     }
-    unlink(map.c_str());
-    unlink(param.c_str());
-    rmdir(dir);
-    auto reset = reinterpret_cast<decltype(&ae_algo_reset)>(dlsym(handle, "ae_algo_reset"));
-    if (reset) reset(kSensor);
+    t->map = dir + "/ParameterDB.db";
+    t->param = dir + "/ae/ParameterDB_ae.db";
+    if (!readable(t->param)) t->param = dir + "/ParameterDB_ae.db";
+    for (const std::string* p : {&t->map, &t->param}) {
+        if (!readable(*p)) {
+            std::fprintf(stderr, "cam3a_host: cannot read %s: %s\n", p->c_str(), std::strerror(errno));
+            return false;
+        }
+    }
+    t->label = dir;
+    return true;
+}
+
+// The auto-exposure run. Returns 0 when every frame ran.
+int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv) {
+    if (tuning.map.empty()) {
+        std::printf("auto exposure: no demo tuning in this build (it comes with the test suite); "
+                    "--tuning DIR runs the camera\n");
+        return 0;
+    }
+    AeLibrary lib;
+    const std::string path = o.libDir + "/libmerrow.so";
+    if (!open_ae(path, &lib)) return 1;
+    g_verbose = o.verbose;
+    cam3a_camera::Host host;
+    host.ae = lib.ae;
+    host.sensor = kSensor;
+    host.delay = o.delay;
+    if (scene.flicker_hz) host.flicker_hz = scene.flicker_hz;
+    int failures = 0;
+    if (!start_instance(lib, o.platform->id)) {
+        std::fprintf(stderr, "cam3a_host: platform %s refused\n", o.platform->name);
+        ++failures;
+    } else if (!starting_exposure(lib, host, &host.start)) {
+        std::fprintf(stderr, "cam3a_host: the library gave no EV for the starting exposure\n");
+        ++failures;
+    } else if (host.init(tuning.map.c_str(), tuning.param.c_str()) != 1) {
+        std::fprintf(stderr, "cam3a_host: init refused\n");
+        ++failures;
+    }
+    if (failures == 0) {
+        std::printf("\nauto exposure: platform %s, scene %s, %d frames, sensor delay %d frame%s, %d Hz mains\n",
+                    o.platform->name, scene.text.c_str(), o.frames, o.delay, o.delay == 1 ? "" : "s",
+                    host.flicker_hz);
+        std::printf("tuning: %s; the sensor starts at %.3f ms, gain 1.00 (EV index %d)\n", tuning.label.c_str(),
+                    host.sensor_model.exp_ns / 1e6, host.start.ev_ext);
+        cam3a_demo::print_row_header(stdout);
+        if (csv) cam3a_demo::write_csv_header(csv);
+    }
+    std::vector<FrameRow> rows;
+    static ae_exif_block exif;
+    for (int f = 1; f <= o.frames && failures == 0; ++f) {
+        host.begin_frame();
+        expose_scene(host.sensor_model, scene, f);
+        FrameRow row;
+        row.frame = f;
+        row.scene = scene.level(f);
+        row.exp_applied = host.sensor_model.exp_ns;
+        row.afe_applied = host.sensor_model.afe;
+        row.isp_applied = host.sensor_model.isp;
+        if (host.finish_frame() != 1) {
+            std::fprintf(stderr, "cam3a_host: frame %d: the library refused the frame\n", f);
+            ++failures;
+            break;
+        }
+        const ae_exp_entry& decided = host.result.entry[AE_EXP_IDX_NE].exp;
+        row.exp_decided = decided.exp;
+        row.afe_decided = decided.afe;
+        row.isp_decided = decided.isp;
+        const ae_info_record info = read_info(lib);
+        row.metered = info.cwv;
+        row.target = info.cwr;
+        row.bv = info.bv;
+        row.stable = info.stable[0];
+        row.state = read_sub_state(lib, &exif);
+        if (csv) cam3a_demo::write_csv_row(csv, row);
+        if (f == 1 || f == o.frames || f % 30 == 0 || cam3a_demo::changed(row, rows.back())) {
+            cam3a_demo::print_row(stdout, row);
+        }
+        rows.push_back(row);
+    }
+    if (failures == 0) {
+        cam3a_demo::print_summary(stdout, cam3a_demo::summarize(rows, scene.events(o.frames), scene.flicker_hz),
+                                  scene.flicker_hz);
+    }
+    lib.reset(kSensor);
     return failures;
 }
-#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string libDir = defaultLibDir();
-    bool verbose = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--libdir") == 0 && i + 1 < argc) {
-            libDir = argv[++i];
-        } else if (std::strcmp(argv[i], "--verbose") == 0) {
-            verbose = true;
-        } else {
-            std::fprintf(stderr, "usage: %s [--libdir DIR] [--verbose]\n", argv[0]);
-            return 2;
-        }
+    // A reader that stops early (cam3a_host | head) must not end the run before the scratch
+    // tuning is removed.
+    signal(SIGPIPE, SIG_IGN);
+    Options o;
+    o.libDir = defaultLibDir();
+    std::string why;
+    if (!parse_options(argc, argv, &o, &why)) {
+        std::fprintf(stderr, "cam3a_host: %s\n%s", why.c_str(), kUsage);
+        return 2;
     }
+    if (o.help) {
+        print_help();
+        return 0;
+    }
+    Scene scene;
+    const cam3a_camera::Sensor sensor;
+    if (!cam3a_demo::parse_scene(o.scene, o.frames, sensor.aao_w, sensor.aao_h, &scene, &why)) {
+        // A picture that cannot be read is not a wrong option.
+        const bool usage = why.rfind("cannot read image", 0) != 0;
+        std::fprintf(stderr, "cam3a_host: %s\n%s", why.c_str(), usage ? kUsage : "");
+        return usage ? 2 : 1;
+    }
+    // The tuning before anything runs: the demo's own is written to a scratch folder.
+    Tuning tuning;
+    if ((!o.tuning.empty() || kDemoTuning) && !find_tuning(o.tuning, &tuning)) return 1;
+    FILE* csv = nullptr;
+    if (!o.csv.empty() && !(csv = std::fopen(o.csv.c_str(), "w"))) {
+        std::fprintf(stderr, "cam3a_host: cannot write %s: %s\n", o.csv.c_str(), std::strerror(errno));
+        return 1;
+    }
+
     int failures = 0;
     for (const Deliverable& d : kDeliverables) {
-        const std::string path = libDir + "/" + d.file;
+        const std::string path = o.libDir + "/" + d.file;
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             std::printf("%-14s %-20s load failed: %s\n", d.file, d.role, dlerror());
@@ -170,10 +510,10 @@ int main(int argc, char** argv) {
         dlclose(handle);
     }
     std::printf("%s\n", failures ? "some libraries failed to load" : "all four libraries loaded");
-#ifdef CAM3A_HOST_AE_LOOP
-    failures += run_ae_loop(libDir, verbose);
-#else
-    (void)verbose;
-#endif
+    failures += run_ae(o, scene, tuning, csv);
+    if (csv && std::fclose(csv) != 0) {
+        std::fprintf(stderr, "cam3a_host: cannot write %s: %s\n", o.csv.c_str(), std::strerror(errno));
+        ++failures;
+    }
     return failures ? 1 : 0;
 }

@@ -2,7 +2,7 @@
 # Installs the build and test dependencies that are missing (Debian packages); quiet when all are there.
 #   tools/ensure_deps.sh [more packages a script needs]
 set -euo pipefail
-pkgs=(cmake ninja-build g++ pkg-config ccache libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev "$@")
+pkgs=(cmake ninja-build g++ pkg-config ccache libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev libstb-dev "$@")
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

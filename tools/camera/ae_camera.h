@@ -8,6 +8,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <deque>
 #include <vector>
 
 #include "ae_algo_interface.h"
@@ -60,12 +61,21 @@ struct Sensor {
     // The statistics of one frame at the current exposure: a flat grey scene with a brighter
     // centre, the same in every colour plane.
     void expose() {
-        uint8_t* aao = stat.data() + AE_STAT_AAO_OFFSET;
         const uint32_t base = luminance();
+        expose_blocks([&](uint32_t x, uint32_t y) {
+            const bool centre = x >= aao_w / 3 && x < 2 * aao_w / 3 && y >= aao_h / 3 && y < 2 * aao_h / 3;
+            return centre ? base + base / 4 : base;
+        });
+    }
+
+    // The statistics of one frame from each block's luminance, luma(x, y) (saturating at 4095),
+    // the same in every colour plane.
+    template <typename Luma>
+    void expose_blocks(Luma luma) {
+        uint8_t* aao = stat.data() + AE_STAT_AAO_OFFSET;
         for (uint32_t y = 0; y < aao_h; ++y) {
             for (uint32_t x = 0; x < aao_w; ++x) {
-                const bool centre = x >= aao_w / 3 && x < 2 * aao_w / 3 && y >= aao_h / 3 && y < 2 * aao_h / 3;
-                uint32_t v = centre ? base + base / 4 : base;
+                uint32_t v = luma(x, y);
                 if (v > 4095) v = 4095;
                 const uint32_t i = y * aao_w + x;
                 put(aao + AE_AAO_PLANE_R + 4 * i, v);
@@ -150,12 +160,23 @@ struct Host {
     static constexpr uint32_t kExtraVsyncMax = 4;
     ae_algo_item extra_vsync[kExtraVsyncMax] = {};
     uint32_t extra_count = 0;
+    // Init item 1: the EV index and the exposure the sensor starts with (zero: none given).
+    ae_init_exp_info start = {};
+    // Frames from the frame an exposure is decided for to the first frame whose statistics it
+    // exposes: 1 takes it at the next frame; real sensors take 2.
+    int delay = 1;
+    int32_t flicker_hz = 50;  // the mains frequency the host reports (the exposure table's flicker)
+    std::deque<ae_exp_setting_info> pending;
 
     // Init with the scenario key's database paths (null: the library's defaults).
     int init(const char* map_path, const char* param_path) {
         ae_init_stat_info stat = {1, sensor_model.aao_w, sensor_model.aao_h};
-        ae_init_exp_info exp;
-        memset(&exp, 0, sizeof exp);
+        ae_init_exp_info exp = start;
+        // Until the library's first exposure reaches the sensor, statistics are taken at the
+        // starting one.
+        stat_exp.ev_comp = start.ev_comp;
+        stat_exp.ev_idx = start.ev_ext;
+        stat_exp.exp = start.exp;
         ae_scenario_key key;
         memset(&key, 0, sizeof key);
         key.sensor = key.app = key.action = key.flash = key.project = key.feature = key.sensor_feature = 1;
@@ -167,8 +188,8 @@ struct Host {
                                 {AE_INIT_ITEM_KEY, sizeof key, &key}};
         ae_algo_item_group group = {3, items};
         if (ae.init(sensor, &group, sizeof group) != 1) return 0;
-        // The scenario: preview modes, 50 Hz flicker, 30 fps, and the device record.
-        int32_t modes[8] = {0, 0, 0, 0, 0, 50, 4000, 3000};
+        // The scenario: preview modes, the mains flicker, 30 fps, and the device record.
+        int32_t modes[8] = {0, 0, 0, 0, 0, flicker_hz, 4000, 3000};
         int32_t rates[4] = {0, 30, 0, 0};
         ae_algo_item on[] = {{0, sizeof modes, modes}, {1, sizeof rates, rates}, {2, sizeof device.ptrs, device.ptrs}};
         ae_algo_item_group change = {3, on};
@@ -176,7 +197,8 @@ struct Host {
     }
 
     // One frame: the VSYNC information, the statistics of the exposure now applied, the main
-    // call; then the sensor takes the exposure the library returned. Returns ae_algo_main's value.
+    // call; the exposure the library returned reaches the sensor `delay` frames on. Returns
+    // ae_algo_main's value.
     int run_frame() {
         begin_frame();
         return finish_frame();
@@ -207,16 +229,20 @@ struct Host {
         ae_algo_item_group in_group = {2, in};
         ae_algo_item_group out_group = {2, out};
         const int done = ae.main(sensor, &in_group, sizeof in_group, &out_group, sizeof out_group);
-        apply();
+        pending.push_back(result);
+        while (static_cast<int>(pending.size()) >= delay) {
+            apply(pending.front());
+            pending.pop_front();
+        }
         return done;
     }
 
-    // The sensor runs the returned single exposure when the library gave one.
-    void apply() {
-        const ae_exp_entry& e = result.entry[AE_EXP_IDX_NE].exp;
+    // The sensor runs a returned single exposure when the library gave one.
+    void apply(const ae_exp_setting_info& setting) {
+        const ae_exp_entry& e = setting.entry[AE_EXP_IDX_NE].exp;
         if (e.exp == 0 || e.afe == 0) return;
         stat_exp.ev_idx = e.ev;
-        stat_exp.exp = result;
+        stat_exp.exp = setting;
         sensor_model.exp_ns = e.exp;
         sensor_model.afe = e.afe;
         sensor_model.isp = e.isp ? e.isp : 4096;

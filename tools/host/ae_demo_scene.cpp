@@ -1,0 +1,240 @@
+#include "ae_demo_scene.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#ifdef CAM3A_HOST_IMAGES
+#include <stb/stb_image.h>
+#endif
+
+namespace cam3a_demo {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Depth of the mains flicker: the light swings between 1 - d and 1 + d of its mean.
+constexpr double kFlickerDepth = 0.5;
+// Pixels of a picture the demo accepts (a 16k x 16k frame), so that a broken header cannot ask
+// for gigabytes.
+constexpr double kMaxImagePixels = 16384.0 * 16384.0;
+
+bool ends_with(const std::string& s, const char* tail) {
+    const size_t n = strlen(tail);
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (tolower(static_cast<unsigned char>(s[s.size() - n + i])) != tail[i]) return false;
+    }
+    return true;
+}
+
+// A positive finite number that fills the whole text.
+bool parse_factor(const std::string& text, double* out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const double v = strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !(v > 0.0) || !std::isfinite(v)) return false;
+    *out = v;
+    return true;
+}
+
+// A frame number 1..frames that fills the whole text.
+bool parse_frame(const std::string& text, int frames, int* out) {
+    if (text.empty() || text.size() > 9) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    const int v = atoi(text.c_str());
+    if (v < 1 || v > frames) return false;
+    *out = v;
+    return true;
+}
+
+// "NAME", "NAME:FACTOR" or "NAME:FACTOR@WHEN": the factor and when-texts (empty when absent).
+void split_args(const std::string& args, std::string* factor, std::string* when) {
+    const size_t at = args.find('@');
+    *factor = args.substr(0, at);
+    *when = at == std::string::npos ? std::string() : args.substr(at + 1);
+}
+
+void flat(Scene* scene) {
+    scene->reflectance.assign(static_cast<size_t>(scene->w) * scene->h, 1.0);
+}
+
+// A brighter middle third, so that centre-weighted and plain averages differ a little.
+void grey_with_brighter_centre(Scene* scene) {
+    flat(scene);
+    for (uint32_t y = scene->h / 3; y < 2 * scene->h / 3; ++y) {
+        for (uint32_t x = scene->w / 3; x < 2 * scene->w / 3; ++x) scene->reflectance[y * scene->w + x] = 1.25;
+    }
+}
+
+bool load_image(const std::string& path, Scene* scene, std::string* why) {
+#ifdef CAM3A_HOST_IMAGES
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) {
+        *why = "cannot read image " + path + ": " + strerror(errno);
+        return false;
+    }
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_file(f, &w, &h, &channels)) {
+        *why = "cannot read image " + path + ": " + stbi_failure_reason() + " (PNG or PGM expected)";
+        fclose(f);
+        return false;
+    }
+    if (w <= 0 || h <= 0 || static_cast<double>(w) * h > kMaxImagePixels) {
+        *why = "cannot read image " + path + ": " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large";
+        fclose(f);
+        return false;
+    }
+    // stb reads a PGM or PPM whose pixels are cut short as if the rest were black; refuse it.
+    // (Its raster is the file's tail, after a header of at least 7 bytes.)
+    const int first = fgetc(f);
+    fseek(f, 0, SEEK_END);
+    const double size = static_cast<double>(ftell(f));
+    fseek(f, 0, SEEK_SET);
+    const double raster = static_cast<double>(w) * h * channels * (stbi_is_16_bit_from_file(f) ? 2 : 1);
+    if (first == 'P' && size < raster + 7) {
+        *why = "cannot read image " + path + ": the file ends before its pixels do";
+        fclose(f);
+        return false;
+    }
+    unsigned char* pixels = stbi_load_from_file(f, &w, &h, &channels, 1);
+    fclose(f);
+    if (!pixels) {
+        *why = "cannot read image " + path + ": " + stbi_failure_reason();
+        return false;
+    }
+    // Each block takes the mean grey of the pixels it covers (at least the nearest pixel);
+    // grey 128 is reflectance 1.
+    scene->reflectance.assign(static_cast<size_t>(scene->w) * scene->h, 0.0);
+    for (uint32_t by = 0; by < scene->h; ++by) {
+        const int y0 = static_cast<int>(static_cast<uint64_t>(by) * h / scene->h);
+        const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<uint64_t>(by + 1) * h / scene->h));
+        for (uint32_t bx = 0; bx < scene->w; ++bx) {
+            const int x0 = static_cast<int>(static_cast<uint64_t>(bx) * w / scene->w);
+            const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<uint64_t>(bx + 1) * w / scene->w));
+            double sum = 0.0;
+            for (int y = y0; y < y1; ++y) {
+                for (int x = x0; x < x1; ++x) sum += pixels[static_cast<size_t>(y) * w + x];
+            }
+            scene->reflectance[by * scene->w + bx] = sum / ((y1 - y0) * (x1 - x0)) / 128.0;
+        }
+    }
+    stbi_image_free(pixels);
+    return true;
+#else
+    (void)scene;
+    *why = "cannot read image " + path + ": this build reads no images (libstb-dev was not found)";
+    return false;
+#endif
+}
+
+}  // namespace
+
+bool reads_images() {
+#ifdef CAM3A_HOST_IMAGES
+    return true;
+#else
+    return false;
+#endif
+}
+
+double Scene::level(int frame) const {
+    double factor = 1.0;
+    if (step_frame > 0 && frame >= step_frame) factor = step_factor;
+    if (ramp_to > 0 && frame > ramp_from) {
+        const double done = frame >= ramp_to ? 1.0 : static_cast<double>(frame - ramp_from) / (ramp_to - ramp_from);
+        factor = std::pow(ramp_factor, done);
+    }
+    return light * factor;
+}
+
+std::vector<SceneEvent> Scene::events(int frames) const {
+    std::vector<SceneEvent> list = {{1, "start"}};
+    if (step_frame > 1 && step_frame <= frames) list.push_back({step_frame, "step"});
+    if (ramp_to > 0 && ramp_from > 1 && ramp_from <= frames) list.push_back({ramp_from, "ramp"});
+    return list;
+}
+
+double Scene::flicker_gain(double t_ns, double exp_ns) const {
+    if (flicker_hz <= 0 || exp_ns <= 0.0) return 1.0;
+    // Light 1 + d cos(wt) at twice the mains frequency; its mean over [t, t + exp].
+    const double omega = 2.0 * kPi * 2.0 * flicker_hz / 1e9;
+    return 1.0 + kFlickerDepth * (std::sin(omega * (t_ns + exp_ns)) - std::sin(omega * t_ns)) / (omega * exp_ns);
+}
+
+bool parse_scene(const std::string& text, int frames, uint32_t w, uint32_t h, Scene* scene, std::string* why) {
+    *scene = Scene();
+    scene->text = text;
+    scene->w = w;
+    scene->h = h;
+    const size_t colon = text.find(':');
+    const std::string name = text.substr(0, colon);
+    const std::string args = colon == std::string::npos ? std::string() : text.substr(colon + 1);
+    std::string factor, when;
+    split_args(args, &factor, &when);
+    if (name == "step") {
+        scene->step_factor = 4.0;
+        scene->step_frame = frames / 2 + 1;
+        if ((!factor.empty() && !parse_factor(factor, &scene->step_factor)) ||
+            (!when.empty() && !parse_frame(when, frames, &scene->step_frame))) {
+            *why = "bad step scene '" + text + "': step:FACTOR@FRAME, FACTOR above 0, FRAME 1.." + std::to_string(frames);
+            return false;
+        }
+        grey_with_brighter_centre(scene);
+        return true;
+    }
+    if (name == "ramp") {
+        scene->ramp_factor = 4.0;
+        scene->ramp_from = frames / 4;
+        scene->ramp_to = frames / 2;
+        const size_t dash = when.find('-');
+        const bool bad_when = !when.empty() && (dash == std::string::npos ||
+                                                !parse_frame(when.substr(0, dash), frames, &scene->ramp_from) ||
+                                                !parse_frame(when.substr(dash + 1), frames, &scene->ramp_to));
+        if ((!factor.empty() && !parse_factor(factor, &scene->ramp_factor)) || bad_when ||
+            scene->ramp_to <= scene->ramp_from || scene->ramp_from < 1) {
+            *why = "bad ramp scene '" + text + "': ramp:FACTOR@FROM-TO, FACTOR above 0, 1 <= FROM < TO <= " +
+                   std::to_string(frames);
+            return false;
+        }
+        grey_with_brighter_centre(scene);
+        return true;
+    }
+    if ((name == "flicker50" || name == "flicker60") && args.empty()) {
+        scene->flicker_hz = name == "flicker50" ? 50 : 60;
+        // Indoors under mains lighting: dim enough that the exposure can span whole periods.
+        scene->light = 25.0;
+        grey_with_brighter_centre(scene);
+        return true;
+    }
+    if (name == "backlit") {
+        double ratio = 8.0;
+        if ((!factor.empty() && !parse_factor(factor, &ratio)) || !when.empty()) {
+            *why = "bad backlit scene '" + text + "': backlit:RATIO, RATIO above 0";
+            return false;
+        }
+        // A dark subject (reflectance 1) in the middle third against a bright background; the
+        // light is set so that the whole frame starts near the demo's other scenes.
+        scene->reflectance.assign(static_cast<size_t>(w) * h, ratio);
+        for (uint32_t y = h / 3; y < 2 * h / 3; ++y) {
+            for (uint32_t x = w / 3; x < 2 * w / 3; ++x) scene->reflectance[y * w + x] = 1.0;
+        }
+        scene->light = 100.0 / ratio;
+        return true;
+    }
+    if (name == "image") return load_image(args, scene, why);
+    if (colon == std::string::npos && (ends_with(text, ".png") || ends_with(text, ".pgm"))) {
+        return load_image(text, scene, why);
+    }
+    *why = "unknown scene '" + text + "'";
+    return false;
+}
+
+}  // namespace cam3a_demo

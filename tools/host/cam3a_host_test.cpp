@@ -1,0 +1,272 @@
+// The demo host as an engineer runs it: the program beside this test in bin/, its exit status,
+// standard output and error, and the CSV it writes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "db_fixture.h"
+#include "program_folder.h"
+
+namespace {
+
+using cam3a_test::ScratchDir;
+
+struct HostRun {
+    int status = -1;  // exit status; -1 when a signal ended the program
+    std::string out, err;
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string host_path() { return cam3a_demo::program_folder() + "/cam3a_host"; }
+
+HostRun run_host(const ScratchDir& dir, const std::vector<std::string>& args) {
+    const std::string out = dir.file("stdout"), err = dir.file("stderr");
+    const std::string exe = host_path();
+    std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    HostRun r;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(127);
+        execv(exe.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = slurp(out);
+    r.err = slurp(err);
+    return r;
+}
+
+std::vector<std::string> split(const std::string& s, char sep) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(s);
+    while (std::getline(in, part, sep)) parts.push_back(part);
+    return parts;
+}
+
+// The CSV as rows of named columns.
+std::vector<std::map<std::string, std::string>> read_csv(const std::string& path) {
+    std::vector<std::map<std::string, std::string>> rows;
+    const std::vector<std::string> lines = split(slurp(path), '\n');
+    if (lines.empty()) return rows;
+    const std::vector<std::string> names = split(lines[0], ',');
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> cells = split(lines[i], ',');
+        EXPECT_EQ(cells.size(), names.size()) << lines[i];
+        std::map<std::string, std::string> row;
+        for (size_t c = 0; c < names.size() && c < cells.size(); ++c) row[names[c]] = cells[c];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+int num(const std::map<std::string, std::string>& row, const char* name) {
+    return std::stoi(row.at(name));
+}
+
+// One line of the printed summary.
+struct SummaryLine {
+    std::string event;
+    int frame = 0, frames = 0;
+    int stable_after = -1;  // -1: "not stable"
+    double overshoot = 0.0;
+    int metered = 0, target = 0;
+    int flicker_whole = -1;  // -1: no flicker line
+};
+
+std::vector<SummaryLine> read_summary(const std::string& out) {
+    std::vector<SummaryLine> list;
+    bool in_summary = false;
+    for (const std::string& line : split(out, '\n')) {
+        if (line.rfind("summary", 0) == 0) in_summary = true;
+        if (!in_summary || line.rfind("event", 0) == 0) continue;
+        std::istringstream in(line);
+        SummaryLine s;
+        std::string word;
+        if (line.find("flicker:") != std::string::npos && !list.empty()) {
+            in >> word >> list.back().flicker_whole;
+            continue;
+        }
+        if (!(in >> s.event >> s.frame >> s.frames >> word)) continue;
+        if (word == "not") {
+            in >> word;  // "stable"
+        } else {
+            s.stable_after = std::stoi(word);
+            in >> word;  // "frame" or "frames"
+        }
+        char slash = 0;
+        in >> s.overshoot >> word >> s.metered >> slash >> s.target;
+        list.push_back(s);
+    }
+    return list;
+}
+
+bool whole_periods(double exp_us, int hz) {
+    const double periods = exp_us * 1e3 / (1e9 / (2.0 * hz));
+    const double whole = static_cast<double>(static_cast<long>(periods + 0.5));
+    return whole >= 1.0 && periods - whole <= 0.005 && whole - periods <= 0.005;
+}
+
+// What the summary must say of an event, worked out from the CSV alone: the final values, the
+// stable run at the end (5 frames or more), the overshoot past the target and the flicker count.
+void expect_summary_matches_csv(const SummaryLine& s, const std::vector<std::map<std::string, std::string>>& rows,
+                                int flicker_hz) {
+    SCOPED_TRACE(s.event);
+    ASSERT_GE(s.frame, 1);
+    const int last = s.frame + s.frames - 1;
+    ASSERT_LE(last, static_cast<int>(rows.size()));
+    const auto& end = rows[last - 1];
+    EXPECT_EQ(s.metered, num(end, "metered"));
+    EXPECT_EQ(s.target, num(end, "target"));
+
+    int run_start = last + 1;
+    while (run_start > s.frame && num(rows[run_start - 2], "stable") == 1) --run_start;
+    const int run = last - run_start + 1;
+    EXPECT_EQ(s.stable_after, run >= 5 ? run_start - s.frame : -1);
+
+    const auto& first = rows[s.frame - 1];
+    const int side = num(first, "metered") < num(first, "target") ? 1 : num(first, "metered") > num(first, "target") ? -1 : 0;
+    double overshoot = 0.0;
+    int whole = 0;
+    for (int f = s.frame; f <= last; ++f) {
+        const auto& r = rows[f - 1];
+        const double beyond = side * (num(r, "metered") - num(r, "target")) * 100.0 / num(r, "target");
+        if (beyond > overshoot) overshoot = beyond;
+        if (flicker_hz && whole_periods(std::stod(r.at("exp_applied_us")), flicker_hz)) ++whole;
+    }
+    EXPECT_NEAR(s.overshoot, overshoot, 0.051);  // printed with one decimal
+    EXPECT_EQ(s.flicker_whole, flicker_hz ? whole : -1);
+}
+
+// Each run's summary says what its CSV shows; the sensor exposes each decided exposure exactly
+// `delay` frames later (the starting exposure until then); the quiet output has no library line.
+TEST(DemoHost, SummaryAgreesWithItsCsv) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    struct Case {
+        const char* scene;
+        const char* delay;
+        int flicker_hz;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"step:4@61", "2", 0, {"start", "step"}},
+        {"step:0.25@61", "1", 0, {"start", "step"}},
+        {"flicker50", "2", 50, {"start"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " delay " + c.delay);
+        ScratchDir dir;
+        const std::string csv = dir.file("run.csv");
+        const HostRun r = run_host(dir, {"--scene", c.scene, "--delay", c.delay, "--frames", "120", "--csv", csv});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        for (const std::string& line : split(r.out, '\n')) EXPECT_NE(line.rfind("[", 0), 0u) << line;
+
+        const auto rows = read_csv(csv);
+        ASSERT_EQ(rows.size(), 120u);
+        const int delay = std::stoi(c.delay);
+        for (int f = 1; f <= 120; ++f) {
+            const auto& r = rows[f - 1];
+            ASSERT_EQ(num(r, "frame"), f);
+            if (f > delay) {
+                const auto& then = rows[f - 1 - delay];
+                EXPECT_EQ(r.at("exp_applied_us"), then.at("exp_decided_us")) << "frame " << f;
+                EXPECT_EQ(r.at("afe_applied"), then.at("afe_decided")) << "frame " << f;
+                EXPECT_EQ(r.at("isp_applied"), then.at("isp_decided")) << "frame " << f;
+            } else {
+                EXPECT_EQ(r.at("exp_applied_us"), "10000.000") << "frame " << f;
+            }
+        }
+
+        const std::vector<SummaryLine> summary = read_summary(r.out);
+        ASSERT_EQ(summary.size(), c.events.size()) << r.out;
+        for (size_t i = 0; i < summary.size(); ++i) {
+            EXPECT_EQ(summary[i].event, c.events[i]);
+            expect_summary_matches_csv(summary[i], rows, c.flicker_hz);
+        }
+        EXPECT_EQ(summary.back().frame + summary.back().frames - 1, 120);
+    }
+}
+
+// A wrong option names itself, prints the usage line on standard error and exits 2 before
+// anything runs.
+TEST(DemoHost, OptionErrorsGiveUsage) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    const std::vector<std::vector<std::string>> cases = {
+        {"--frames"},           {"--frames", "0"},          {"--frames", "12x"},   {"--delay", "0"},
+        {"--delay", "9"},       {"--platform", "v6_s"},     {"--scene", "wobble"}, {"--scene", "step:-2"},
+        {"--scene", "step:2@0"}, {"--scene", "ramp:2@50-10"}, {"--bogus"},
+    };
+    ScratchDir dir;
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.back());
+        const HostRun r = run_host(dir, args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.rfind("cam3a_host: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("usage: cam3a_host"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    const HostRun help = run_host(dir, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    for (const char* text : {"usage: cam3a_host", "v7_0", "exp_decided_us", "stable after"}) {
+        EXPECT_NE(help.out.find(text), std::string::npos) << text;
+    }
+}
+
+// A picture that cannot be read stops the run with a line naming it, not a crash; one that can
+// be read runs.
+TEST(DemoHost, ImageScenes) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    std::ofstream(dir.file("empty.png")).close();
+    std::ofstream(dir.file("garbage.pgm")) << "P5\n120 90\n";  // header cut before the pixels
+    std::ofstream(dir.file("noise.png")) << "not a picture at all";
+    mkdir(dir.file("folder.png").c_str(), 0755);
+    for (const char* name : {"missing.png", "empty.png", "garbage.pgm", "noise.png", "folder.png"}) {
+        SCOPED_TRACE(name);
+        const HostRun r = run_host(dir, {"--scene", "image:" + dir.file(name)});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind("cam3a_host: cannot read image " + dir.file(name), 0), 0u) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+
+    if (run_host(dir, {"--help"}).out.find("(not in this build)") != std::string::npos) return;
+    // A left-to-right grey ramp, 64 x 48.
+    std::string pgm = "P5\n64 48\n255\n";
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) pgm += static_cast<char>(x * 4);
+    }
+    std::ofstream(dir.file("ramp.pgm"), std::ios::binary) << pgm;
+    const HostRun r = run_host(dir, {"--scene", dir.file("ramp.pgm"), "--frames", "10"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_summary(r.out).size(), 1u) << r.out;
+}
+
+}  // namespace
