@@ -73,10 +73,12 @@ struct Sensor {
     template <typename Luma>
     void expose_blocks(Luma luma) {
         uint8_t* aao = stat.data() + AE_STAT_AAO_OFFSET;
+        if (histograms) bins.assign(AE_HIST_BINS, 0);
         for (uint32_t y = 0; y < aao_h; ++y) {
             for (uint32_t x = 0; x < aao_w; ++x) {
                 uint32_t v = luma(x, y);
                 if (v > 4095) v = 4095;
+                if (histograms) ++bins[v / 4];
                 const uint32_t i = y * aao_w + x;
                 put(aao + AE_AAO_PLANE_R + 4 * i, v);
                 put(aao + AE_AAO_PLANE_G + 4 * i, v);
@@ -85,22 +87,11 @@ struct Sensor {
                 put(aao + AE_AAO_PLANE_L + 4 * i, v * 16 > 65535 ? 65535 : v * 16);
             }
         }
-        if (histograms) fill_histograms(base);
-    }
-
-    // Histograms 3 (mix) and 4 (luminance) of the blocks expose() writes.
-    void fill_histograms(uint32_t base) {
-        uint8_t* hist = stat.data() + AE_STAT_HIST_OFFSET;
-        bins.assign(AE_HIST_BINS, 0);
-        for (uint32_t y = 0; y < aao_h; ++y) {
-            for (uint32_t x = 0; x < aao_w; ++x) {
-                const bool centre = x >= aao_w / 3 && x < 2 * aao_w / 3 && y >= aao_h / 3 && y < 2 * aao_h / 3;
-                uint32_t v = centre ? base + base / 4 : base;
-                if (v > 4095) v = 4095;
-                ++bins[v / 4];
-            }
+        if (histograms) {
+            // Histograms 3 (mix) and 4 (luminance) of the blocks.
+            uint8_t* hist = stat.data() + AE_STAT_HIST_OFFSET;
+            for (uint32_t k : {3u, 4u}) memcpy(hist + 4 * AE_HIST_BINS * k, bins.data(), 4 * AE_HIST_BINS);
         }
-        for (uint32_t k : {3u, 4u}) memcpy(hist + 4 * AE_HIST_BINS * k, bins.data(), 4 * AE_HIST_BINS);
     }
 
     ae_stat_desc desc() {
