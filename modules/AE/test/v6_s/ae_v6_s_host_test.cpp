@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ae_host_capture.h"
+#include "db_fixture.h"
 #include "ae_param_Records.h"
 #include "ae_v6_s_records.h"
 
@@ -99,4 +100,35 @@ TEST(V6sHost, DefaultPlatformStartsFromTheInitRecord) {
     host_lines().clear();
     host.lib.reset(kSensor);
     EXPECT_TRUE(host_lines_with("[do_algo_reset]").empty());
+}
+
+// With the API dump open, the default platform's records are not read as item groups: a record
+// whose first words look like an item count and list is neither followed nor recorded.
+TEST(V6sHost, ApiDumpLeavesFixedRecordsAlone) {
+    Host host;
+    ASSERT_NO_FATAL_FAILURE(host.start());
+    cam3a_test::ScratchDir tmp;
+    setenv("TMPDIR", tmp.path().c_str(), 1);
+    setenv("vendor.debug.ae.if.dump.enable", "1", 1);
+    setenv("vendor.debug.ae.log.level", "4", 1);  // the dump's lines are information lines
+    ext_func_common functions = {cam3a_test::LoggerCapture::log, nullptr, nullptr, nullptr};
+    ae_algo_item func_item = {AE_EXT_FUNC_COMMON, sizeof functions, &functions};
+    ae_algo_item_group func_group = {1, &func_item};
+    ASSERT_EQ(host.lib.ext(AE_EXT_CTRL_SET_FUNC, kSensor, &func_group, sizeof func_group, nullptr, 0), 1);
+    ASSERT_FALSE(host_lines_with("[ae_if_dump_init]").empty());
+    ASSERT_FALSE(host_lines_with("[ae_if_dump_all]").empty());  // the dump records item groups
+
+    ae_init_record_v6_s rec = host.record();
+    // As an item group: count 1 (full init), items at bytes 8..15.
+    rec.unused0[1] = 0xDEAD0000u;
+    rec.init_setting.exp = 0x00007FFFu;
+    host_lines().clear();
+    ASSERT_EQ(host.init(rec), 1);
+    EXPECT_TRUE(host_lines_with("[ae_if_dump_all]").empty());
+    uint32_t record[12] = {1, 0, 0xDEAD0000u, 0x00007FFFu};  // the same shape
+    host.lib.main(kSensor, reinterpret_cast<const ae_algo_item_group*>(record), sizeof record, nullptr, 0);
+    host.lib.ctrl(2, kSensor, record, sizeof record, nullptr, 0);
+    EXPECT_TRUE(host_lines_with("[ae_if_dump_all]").empty());
+    host.lib.reset(kSensor);
+    unsetenv("vendor.debug.ae.if.dump.enable");
 }
