@@ -1,7 +1,6 @@
 #include "ae_ev_comp_v6_s.h"
 
 #include <math.h>
-#include <stdio.h>
 #include <string.h>
 
 #include "ae_ev_cfg.h"

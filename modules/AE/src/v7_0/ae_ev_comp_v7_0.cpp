@@ -1,7 +1,6 @@
 #include "ae_ev_comp_v7_0.h"
 
 #include <math.h>
-#include <stdio.h>
 #include <string.h>
 
 #include "ae_default_tuning_v7_0.h"
