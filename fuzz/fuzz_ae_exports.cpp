@@ -24,6 +24,7 @@
 #include "fuzz_ae_exports_program.h"
 #include "fuzz_input.h"
 #include "fuzz_targets.h"
+#include "ae_v6_s_records.h"
 #include "merrow.h"
 
 namespace fuzz_ae {
@@ -344,9 +345,34 @@ T* arg_buffer(Arena& arena, uint32_t size) {
     return p;
 }
 
+// The default platform's init record in place of a group: its words are the fuzzer's, its
+// addresses null or buffers the host keeps for the process (the platform keeps them past the call):
+// exposure tables, a gain list within its buffer, a tuning record.
+ae_algo_item_group* build_v6_s_record(FuzzInput& in, Arena& arena) {
+    static ae_ev_setting_v6_s tables[2][1024];
+    static uint32_t gain_list[65];
+    static std::unique_ptr<config::ae_group_Param> nvram = std::make_unique<config::ae_group_Param>();
+    auto* rec = static_cast<ae_init_record_v6_s*>(arena.alloc(sizeof(ae_init_record_v6_s)));
+    in.bytes(rec, sizeof *rec);
+    if (in.below(2) == 0) rec->init_mode = AE_V6_S_INIT_FULL;
+    gain_list[0] = in.below(65);
+    for (uint32_t k = 1; k < 65; ++k) gain_list[k] = 1024 * k;
+    const uint64_t buffers[4] = {reinterpret_cast<uintptr_t>(tables[0]), reinterpret_cast<uintptr_t>(tables[1]),
+                                 reinterpret_cast<uintptr_t>(gain_list), reinterpret_cast<uintptr_t>(nvram.get())};
+    uint64_t* fields[4] = {&rec->preview_table, &rec->finer_table, &rec->third_table, &rec->nvram};
+    for (int k = 0; k < 4; ++k) *fields[k] = in.below(8) == 0 ? 0 : buffers[k];
+    if (in.below(2) == 0) {
+        memset(nvram.get(), 0, sizeof *nvram);
+    } else {
+        in.bytes(nvram.get(), sizeof *nvram);
+    }
+    return reinterpret_cast<ae_algo_item_group*>(rec);
+}
+
 ae_algo_item_group* build_group(FuzzInput& in, Arena& arena, Call call, uint32_t id, Dir dir, uint32_t* size) {
     *size = pick_arg_size(in);
     if (in.below(16) == 0) return nullptr;
+    if (call == kInit && dir == kIn && *size == sizeof(ae_init_record_v6_s)) return build_v6_s_record(in, arena);
     ae_algo_item_group* group = arg_buffer<ae_algo_item_group>(arena, *size);
     group->count = in.below(kMaxItems + 1);
     group->items = nullptr;

@@ -12,7 +12,11 @@
 //               ext:      sensor, id (pick), input (single item for id 0, else group), group(ext, out)
 //               reset:    sensor
 //   group    := arg size, null (below 16 == 0), count (below kMaxItems + 1),
-//               items null (below 16 == 0, when count > 0), item*
+//               items null (below 16 == 0, when count > 0), item*;
+//               an init group of the v6_s record's size is that record instead: its bytes, the
+//               init mode (below 2 == 0: full), then for each of its four addresses (tables,
+//               gain list, tuning record) null (below 8 == 0) or a host buffer, and for the tuning
+//               record zeros (below 2 == 0) or bytes
 //   item     := type, size, no data (below 10 == 0), record fill, pointer fields
 //   block    := byte count, fill, and for a statistics-sized block a grid choice (below
 //               kGridChoices), then when not kept its width and height less one (below 128 each)
@@ -58,7 +62,7 @@ constexpr uint32_t kBlockSizes[] = {32768, 32769, 515880, 516000, 600000, AE_STA
 // A statistics-sized buffer's AAO grid: below kGridKeep keeps the fill's bytes, else 1..128 a side.
 constexpr uint32_t kGridKeep = 1;
 constexpr uint32_t kGridChoices = 4;
-constexpr uint32_t kArgSizes[] = {0, 8, 12, 15, 17, 24, 32};
+constexpr uint32_t kArgSizes[] = {0, 8, 12, 15, 17, 24, 32, 488};  // 488: the v6_s init record
 constexpr uint32_t kCallbackItemSizes[] = {255, 257, 32, 0, 4, 4096};
 constexpr uint32_t kPlatformItemSizes[] = {0, 1, 2, 3, 8};
 constexpr uint32_t kPlatforms[] = {1, 1, 1, 0, 2, 3, 7, 0xFFFFFFFFu, kFromInput};

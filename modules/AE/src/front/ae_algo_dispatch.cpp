@@ -95,7 +95,7 @@ int do_algo_init(ae_algo_data* instance, const ae_algo_item_group* input, uint32
     if (instance->func.init) {
         result = instance->func.init(instance, input, input_size);
     } else {
-        // The default platform's row is empty while that platform is not built.
+        // A platform row without an init entry.
         AE_LOG("[do_algo_init][%d] Error, unsupport platform:%d\n", instance->sensor_id, instance->platform_id);
     }
     ae_perf_end(instance->perf_flag);

@@ -394,19 +394,30 @@ void dump_call(const char* hook, ae_algo_data* instance, int32_t kind, const cha
     ae_if_dump_all(instance->dump_handle, instance->req_num, kind, export_name, id, id_name, in, out);
 }
 
+// Platform v6_s takes fixed records where the other platforms take item groups: its init, main
+// and own controls carry nothing the dump could read as items (a record's words would be followed
+// as an item list).
+bool carries_records(const ae_algo_data* instance) {
+    return instance && instance->func.init && instance->func.init == ae_platform_row_v6_s.init;
+}
+
 }  // namespace
 
 void ae_dump_init(ae_algo_data* instance, const ae_algo_item_group* input, uint32_t) {
+    if (carries_records(instance)) return;
     dump_call("ae_dump_init", instance, AE_DUMP_KIND_INIT, "ae_algo_init", 0, input, nullptr);
 }
 
 void ae_dump_main(ae_algo_data* instance, const ae_algo_item_group* input, uint32_t,
                   const ae_algo_item_group* output, uint32_t) {
+    if (carries_records(instance)) return;
     dump_call("ae_dump_main", instance, AE_DUMP_KIND_MAIN, "ae_algo_main", 0, input, output);
 }
 
 void ae_dump_ctrl(ae_algo_data* instance, uint32_t ctrl_id, const void* input, uint32_t, const void* output,
                   uint32_t) {
+    const bool front_item = ctrl_id == AE_ALGO_CTRL_SET_EXT || ctrl_id == AE_ALGO_CTRL_SET_PLATFORM;
+    if (!front_item && carries_records(instance)) return;
     dump_call("ae_dump_ctrl", instance, AE_DUMP_KIND_CTRL, "ae_algo_ctrl", ctrl_id, input, output);
 }
 

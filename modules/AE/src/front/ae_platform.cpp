@@ -7,7 +7,7 @@
 #include "ae_property.h"
 
 const ae_platform_func_table* const ae_platform_rows[AE_PLATFORM_COUNT] = {
-    /* AE_PLATFORM_V6_S */ nullptr,
+    /* AE_PLATFORM_V6_S */ &ae_platform_row_v6_s,
     /* AE_PLATFORM_V7_0 */ &ae_platform_row_v7_0,
     /* AE_PLATFORM_V7_S */ nullptr,
 };

@@ -1,3 +1,5 @@
 #include "merrow.h"
 
-extern "C" const char* merrow_GetModuleVersionString(void) { return "$Rev: 6101 $"; }
+#include "ae_version.h"
+
+extern "C" const char* merrow_GetModuleVersionString(void) { return ae_kRevisionText; }

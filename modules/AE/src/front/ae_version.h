@@ -5,3 +5,6 @@
 #include <cstdint>
 
 constexpr int32_t ae_kRevision = 6101;
+
+// The revision as merrow_GetModuleVersionString gives it (the v6_s init lines print it).
+constexpr const char ae_kRevisionText[] = "$Rev: 6101 $";

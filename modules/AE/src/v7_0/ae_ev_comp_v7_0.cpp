@@ -1,10 +1,10 @@
 #include "ae_ev_comp_v7_0.h"
 
 #include <math.h>
-#include <stdio.h>
 #include <string.h>
 
 #include "ae_default_tuning_v7_0.h"
+#include "ae_ev_cfg.h"
 #include "ae_ext_func.h"
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"
@@ -14,7 +14,6 @@ namespace {
 
 constexpr uint32_t kLeSaturated = AE_STAT_Y_MAX;
 constexpr uint32_t kRestoredMax = 65535;
-constexpr uint32_t kLutWords = 20;  // two rows of ten words
 
 // Statistics are host buffers read at byte offsets: no alignment is assumed.
 uint32_t load_u32(const uint8_t* block, size_t offset) {
@@ -35,22 +34,6 @@ int32_t saturate_i32(double v) {
     if (v >= 2147483647.0) return INT32_MAX;
     if (v <= -2147483648.0) return INT32_MIN;
     return static_cast<int32_t>(v);
-}
-
-// LUT word i of the configuration: row A's ten words, then row B's, each ev, four nodes, five ratios.
-int32_t* lut_word(ae_evc_cfg* cfg, uint32_t i) {
-    ae_evc_lut_row& row = cfg->lut[i / 10];
-    const uint32_t k = i % 10;
-    if (k == 0) return &row.ev;
-    if (k <= 4) return &row.node[k - 1];
-    return &row.ratio[k - 5];
-}
-
-void log_lut_row(ae_evc_cfg* cfg, uint32_t first) {
-    int32_t w[10];
-    for (uint32_t k = 0; k < 10; ++k) w[k] = *lut_word(cfg, first + k);
-    AE_LOG_IF(AE_LOG_EV_COMP, "[get_ev_cfg] lut[%d]:%d/%d/%d/%d/%d/%d/%d/%d/%d/%d\n", first, w[0], w[1], w[2], w[3], w[4],
-              w[5], w[6], w[7], w[8], w[9]);
 }
 
 // A multiplier of the convergence threshold scaled by r, in units of ev_base; a multiplier that
@@ -292,25 +275,13 @@ int32_t get_ev_cfg(ae_algo_data* instance) {
     ae_evc_cfg* cfg = &ae_tuning_group_v7_0(instance)->flowft.evc;
     cfg->en = ae_get_prop_int("vendor.debug.ae.ev.enable", cfg->en);
     if (cfg->en != 0) {
-        char name[256];
-        for (uint32_t i = 0; i < kLutWords; ++i) {
-            snprintf(name, sizeof name, "vendor.debug.ae.ev.lut_%d", i);
-            int32_t* word = lut_word(cfg, i);
-            *word = ae_get_prop_int(name, *word);
-        }
-        cfg->stable_thd = ae_get_prop_int("vendor.debug.ae.ev.stable.thd", cfg->stable_thd);
-        cfg->stable_in = ae_get_prop_int("vendor.debug.ae.ev.stable.in", cfg->stable_in);
-        cfg->stable_out = ae_get_prop_int("vendor.debug.ae.ev.stable.out", cfg->stable_out);
-        cfg->trans_thd = ae_get_prop_int("vendor.debug.ae.ev.trans.thd", cfg->trans_thd);
+        read_ev_cfg_props(cfg);
     } else {
         AE_LOG_IF(AE_LOG_EV_COMP, "[get_ev_cfg] evc disable, run default para\n");
         // Switched on again, so that the next frame reads the properties with these as defaults.
         *cfg = ae_default_evc_cfg_v7_0;
     }
-    AE_LOG_IF(AE_LOG_EV_COMP, "[get_ev_cfg] en:%d, stable:(%d/%d/%d), trans:%d\n", cfg->en, cfg->stable_thd,
-              cfg->stable_in, cfg->stable_out, cfg->trans_thd);
-    log_lut_row(cfg, 0);
-    log_lut_row(cfg, 10);
+    log_ev_cfg(cfg);
     get_ev_stable_thd(&v7_0_state(instance)->common.evc, cfg);
     return 1;
 }

@@ -101,10 +101,10 @@ TEST_F(AeFrontEnd, PlatformSelectionAndOverride) {
         uint32_t request;
         Lines want;  // with <H> for the caller's head and <S> for the sensor id
         int32_t platform;
-        bool v7_0_row;  // the v7_0 row is installed: its reset runs instead of the unsupported line
+        bool has_reset;  // the installed row has a reset entry, which runs instead of the unsupported line
     } cases[] = {
         {nullptr, 1, {"<H>[<S>] platform:1\n"}, 1, true},
-        {nullptr, 0, {"<H>[<S>] platform:0\n"}, 0, false},
+        {nullptr, 0, {"<H>[<S>] platform:0\n"}, 0, true},
         {nullptr, 5, {"[do_platform_init][<S>] Error, unsupport platform:5\n", "<H>[<S>] platform:5\n"}, 5, false},
         {"2", 1, {"<H>manual_platform:2\n", "<H>[<S>] platform:2\n"}, 2, false},
         {"1", 0, {"<H>manual_platform:1\n", "<H>[<S>] platform:1\n"}, 1, true},
@@ -138,7 +138,7 @@ TEST_F(AeFrontEnd, PlatformSelectionAndOverride) {
             // The platform id is what a later call reports.
             host_lines().clear();
             lib.reset(sensor);
-            const Lines want_reset = c.v7_0_row ? Lines{}
+            const Lines want_reset = c.has_reset ? Lines{}
                                                 : Lines{"[do_algo_reset][" + std::to_string(sensor) +
                                                         "] Error, unsupport platform:" + std::to_string(c.platform) + "\n"};
             EXPECT_EQ(host_lines_with("[do_algo_reset]"), want_reset);
@@ -170,9 +170,9 @@ TEST_F(AeFrontEnd, InitWithoutSelectionRunsDefaultPlatformIgnoringOverride) {
     const Lines lines = host_lines_without_props();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "[do_algo_init][2] Warning, uninit platform, run as ISP 6s\n");
-    // The default platform's row is empty while that platform is not built.
+    // The default platform takes a fixed record, not an item group.
     EXPECT_EQ(lines, (Lines{"[do_algo_init][2] Warning, uninit platform, run as ISP 6s\n",
-                            "[do_algo_init][2] Error, unsupport platform:0\n"}));
+                            "[ae_algo_init][2] Error, in struct mismatch, size:16/488\n"}));
 }
 
 // Each refusal names what was wrong, returns 0 and installs nothing.

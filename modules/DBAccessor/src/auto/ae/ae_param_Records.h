@@ -287,9 +287,11 @@ struct ae_face_Param {
 struct ae_smooth_Param {
     int32_t ver[2];
     uint8_t raw0[644];
-    int32_t gyro_en;   // 652: temporal smoothing follows the gyro (1)
+    int32_t gyro_en;   // 652: temporal smoothing follows the gyro (1; logged "gyro")
     int32_t gyro_thd;  // 656: gyro rotation above which it does
-    uint8_t raw1[3460];
+    uint8_t raw1[820];
+    int32_t didx_thd;  // 1480: delta-index threshold (logged "didx_thd")
+    uint8_t raw2[2636];
 };
 struct ae_sync_Param {
     int32_t ver[2];
@@ -451,6 +453,8 @@ static_assert(offsetof(ae_face_Param, fd_fix_thd) == 6772, "face 6772");
 static_assert(offsetof(ae_face_Param, touch_tbl_en) == 6836, "face 6836");
 static_assert(offsetof(ae_face_Param, touch_tbl_in) == 6852, "face 6852");
 static_assert(offsetof(ae_hdr_Param, auto_detect_en) == 2640, "hdr 2640");
+static_assert(offsetof(ae_smooth_Param, gyro_en) == 652, "smooth 652");
+static_assert(offsetof(ae_smooth_Param, didx_thd) == 1480, "smooth 1480");
 static_assert(offsetof(ae_face_Param, contrast_link_en) == 6604, "face 6604");
 static_assert(offsetof(ae_face_Param, ot_timeout_lock) == 6624, "face 6624");
 static_assert(offsetof(ae_face_Param, fd_lce_maxgain) == 6672, "face 6672");

@@ -1,0 +1,140 @@
+/* Host records of the default auto-exposure platform (v6_s): fixed records instead of item
+ * groups. Exposure times are microseconds, sensor (AFE) gains 1024 = 1x, ISP gains 4096 = 1x,
+ * HDR ratios in percent. Host addresses are 64-bit words. Plain C11 / C++17. */
+#ifndef AE_V6_S_RECORDS_H
+#define AE_V6_S_RECORDS_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "camera3a_abi.h"
+
+CAM3A_EXTERN_C_BEGIN
+
+/* One exposure: an entry of the host's exposure tables, and a setting the host applied. */
+typedef struct ae_ev_setting_v6_s {
+    uint32_t exp;       /* exposure time, us */
+    uint32_t afe_gain;  /* 1024 = 1x */
+    uint32_t isp_gain;  /* 4096 = 1x */
+    uint32_t extra;     /* carried, never interpreted */
+} ae_ev_setting_v6_s;
+CAM3A_ABI_ASSERT(sizeof(ae_ev_setting_v6_s) == 16);
+
+/* The sensor's device block, copied whole into the instance. */
+typedef struct ae_device_block_v6_s {
+    uint32_t head[2];
+    uint32_t fno_x10;      /* F-number x10 */
+    uint32_t min_gain;     /* sensor gain limits, 1024 = 1x */
+    uint32_t max_gain;
+    uint32_t iso_base;     /* ISO of gain 1x ("u4MiniISOGain") */
+    uint32_t gain_step;    /* sensor gain step */
+    uint32_t exp_unit;     /* preview exposure unit */
+    uint32_t rest[29];
+} ae_device_block_v6_s;
+CAM3A_ABI_ASSERT(sizeof(ae_device_block_v6_s) == 148);
+CAM3A_ABI_ASSERT(offsetof(ae_device_block_v6_s, fno_x10) == 8);
+CAM3A_ABI_ASSERT(offsetof(ae_device_block_v6_s, iso_base) == 20);
+CAM3A_ABI_ASSERT(offsetof(ae_device_block_v6_s, exp_unit) == 28);
+
+/* Init modes. */
+#define AE_V6_S_INIT_FULL 1u /* any other value is a partial init: the face state is kept */
+
+/* Flicker modes. */
+#define AE_V6_S_FLICKER_60HZ 0u
+#define AE_V6_S_FLICKER_AUTO 2u /* the automatic result decides; 1 = 60 Hz */
+
+/* The init record of ae_algo_init on v6_s: exactly 488 bytes. */
+typedef struct ae_init_record_v6_s {
+    uint32_t init_mode;              /* AE_V6_S_INIT_FULL or partial */
+    uint32_t unused0[2];
+    ae_ev_setting_v6_s init_setting; /* the exposure in force from the start */
+    uint32_t hdr_ratio_pct;          /* below 100 counts as 100 */
+    uint32_t unused1;
+    uint32_t hdr_exp;                /* initial HDR exposure: us, AFE gain, ISP gain (4096 = 1x) */
+    uint32_t hdr_afe_gain;
+    uint32_t hdr_isp_gain;
+    uint32_t unused2[34];
+    uint32_t idx;                    /* pline index ("m_u4Index") */
+    uint32_t idx_f;                  /* finer index ("m_u4IndexF") */
+    uint32_t finer_base;             /* finer steps per pline step; 0 counts as 100 */
+    uint32_t unused3[5];
+    uint32_t exif_words[2];          /* kept for the EXIF record only */
+    uint32_t fps_min;                /* 0.1 fps */
+    uint32_t fps_max;
+    uint32_t info_word;              /* first field of the AE info record */
+    uint32_t real_iso;               /* ISO in percent of the base ISO; 0 = none */
+    uint32_t exp_unit;               /* 0 counts as 10000 */
+    uint32_t nvram_idx;
+    uint32_t idx_f_max;
+    uint32_t idx_f_min;
+    uint32_t idx_max;
+    uint32_t idx_min;
+    int32_t bv_max;                  /* BV x10 of the table's ends; one pline step is 0.1 EV */
+    int32_t bv_min;
+    uint32_t sensor_mode;
+    uint32_t unused4;
+    uint32_t finer_gain_exp;         /* 1 lets the finer gain move the exposure time */
+    uint32_t meter_mode;
+    uint32_t flicker_mode;           /* AE_V6_S_FLICKER_60HZ, AE_V6_S_FLICKER_AUTO, other = 50 Hz */
+    uint32_t flicker_auto;           /* automatic flicker result, 1 = 60 Hz */
+    uint32_t ev_code;                /* EV compensation code: 0..40 = +0.1 EV steps, 41.. = -0.1 EV steps */
+    int32_t target_mode;             /* 0 normal, else an HDR mode */
+    ae_device_block_v6_s device;
+    uint32_t unused5;
+    uint64_t preview_table;          /* address of ae_ev_setting_v6_s[], by pline index */
+    uint64_t finer_table;            /* address of ae_ev_setting_v6_s[], by finer index */
+    uint64_t third_table;            /* address of the sensor-gain list {count, gains...} */
+    uint64_t nvram;                  /* address of the tuning record (ae_group_Param layout) */
+} ae_init_record_v6_s;
+CAM3A_ABI_ASSERT(sizeof(ae_init_record_v6_s) == 488);
+CAM3A_ABI_ASSERT(offsetof(ae_init_record_v6_s, init_setting) == 12);
+CAM3A_ABI_ASSERT(offsetof(ae_init_record_v6_s, hdr_ratio_pct) == 28);
+CAM3A_ABI_ASSERT(offsetof(ae_init_record_v6_s, hdr_exp) == 36);
+CAM3A_ABI_ASSERT(offsetof(ae_init_record_v6_s, idx) == 184);
+CAM3A_ABI_ASSERT(offsetof(ae_init_record_v6_s, exif_words) == 216);
+CAM3A_ABI_ASSERT(offsetof(ae_init_record_v6_s, exp_unit) == 240);
+CAM3A_ABI_ASSERT(offsetof(ae_init_record_v6_s, idx_f_max) == 248);
+CAM3A_ABI_ASSERT(offsetof(ae_init_record_v6_s, bv_max) == 264);
+CAM3A_ABI_ASSERT(offsetof(ae_init_record_v6_s, sensor_mode) == 272);
+CAM3A_ABI_ASSERT(offsetof(ae_init_record_v6_s, finer_gain_exp) == 280);
+CAM3A_ABI_ASSERT(offsetof(ae_init_record_v6_s, ev_code) == 296);
+CAM3A_ABI_ASSERT(offsetof(ae_init_record_v6_s, target_mode) == 300);
+CAM3A_ABI_ASSERT(offsetof(ae_init_record_v6_s, device) == 304);
+CAM3A_ABI_ASSERT(offsetof(ae_init_record_v6_s, preview_table) == 456);
+CAM3A_ABI_ASSERT(offsetof(ae_init_record_v6_s, nvram) == 480);
+
+/* Statistics buffers of a frame (host buffers; byte offsets). Block planes hold 16-bit values,
+ * histograms 1,024 bins of 32-bit counts (bin = 12-bit luminance / 4). */
+#define AE_V6_S_RAW_STAT_SIZE 157160u
+#define AE_V6_S_RAW_COLS 0u             /* u32 block columns, at most 120 */
+#define AE_V6_S_RAW_ROWS 4u             /* u32 block rows, at most 90 */
+#define AE_V6_S_RAW_MAX_COLS 120u
+#define AE_V6_S_RAW_MAX_ROWS 90u
+#define AE_V6_S_RAW_PLANE_Y 64808u      /* long-exposure luminance plane */
+#define AE_V6_S_RAW_PLANE_SE_Y 86408u   /* short-exposure luminance plane */
+#define AE_V6_S_RAW_HIST_Y 124392u
+#define AE_V6_S_RAW_HIST_CEN_Y 128488u
+#define AE_V6_S_RAW_HIST_SE_Y 148968u
+#define AE_V6_S_RAW_HIST_SE_CEN_Y 153064u
+#define AE_V6_S_HIST_BINS 1024u
+
+#define AE_V6_S_BLOCK_STAT_SIZE 17332u
+#define AE_V6_S_BLOCK_5X5 0u            /* 25 u32, long exposure */
+#define AE_V6_S_BLOCK_5X5_SE 100u       /* 25 u32, short exposure */
+#define AE_V6_S_BLOCK_15X15 200u        /* 225 u32, long exposure */
+#define AE_V6_S_BLOCK_15X15_SE 1100u    /* 225 u32, short exposure */
+
+#define AE_V6_S_CALC_STAT_SIZE 276u
+#define AE_V6_S_CALC_KEY 4u             /* frame key */
+#define AE_V6_S_CALC_WIN 8u             /* four i32: first and last column, first and last row */
+#define AE_V6_S_CALC_CWV 84u
+#define AE_V6_S_CALC_AVG_Y 92u
+#define AE_V6_S_CALC_HIST_TOTALS 208u   /* twelve u32, in histogram order */
+#define AE_V6_S_HIST_TOTAL_Y 4u         /* indexes among the twelve */
+#define AE_V6_S_HIST_TOTAL_CEN_Y 5u
+#define AE_V6_S_HIST_TOTAL_SE_Y 10u
+#define AE_V6_S_HIST_TOTAL_SE_CEN_Y 11u
+
+CAM3A_EXTERN_C_END
+
+#endif /* AE_V6_S_RECORDS_H */

@@ -1,0 +1,48 @@
+#include "ae_ev_cfg.h"
+
+#include <stdio.h>
+
+#include "ae_ext_func.h"
+#include "ae_log.h"
+#include "ae_param_Records.h"
+
+namespace {
+
+constexpr uint32_t kLogEvComp = 0x10u;
+
+void log_lut_row(ae_evc_cfg* cfg, uint32_t first) {
+    int32_t w[10];
+    for (uint32_t k = 0; k < 10; ++k) w[k] = *ae_evc_lut_word(cfg, first + k);
+    AE_LOG_IF(kLogEvComp, "[get_ev_cfg] lut[%d]:%d/%d/%d/%d/%d/%d/%d/%d/%d/%d\n", first, w[0], w[1], w[2], w[3], w[4],
+              w[5], w[6], w[7], w[8], w[9]);
+}
+
+}  // namespace
+
+int32_t* ae_evc_lut_word(ae_evc_cfg* cfg, uint32_t i) {
+    ae_evc_lut_row& row = cfg->lut[i / 10 % 2];
+    const uint32_t k = i % 10;
+    if (k == 0) return &row.ev;
+    if (k <= 4) return &row.node[k - 1];
+    return &row.ratio[k - 5];
+}
+
+void read_ev_cfg_props(ae_evc_cfg* cfg) {
+    char name[256];
+    for (uint32_t i = 0; i < AE_EVC_LUT_WORDS; ++i) {
+        snprintf(name, sizeof name, "vendor.debug.ae.ev.lut_%d", i);
+        int32_t* word = ae_evc_lut_word(cfg, i);
+        *word = ae_get_prop_int(name, *word);
+    }
+    cfg->stable_thd = ae_get_prop_int("vendor.debug.ae.ev.stable.thd", cfg->stable_thd);
+    cfg->stable_in = ae_get_prop_int("vendor.debug.ae.ev.stable.in", cfg->stable_in);
+    cfg->stable_out = ae_get_prop_int("vendor.debug.ae.ev.stable.out", cfg->stable_out);
+    cfg->trans_thd = ae_get_prop_int("vendor.debug.ae.ev.trans.thd", cfg->trans_thd);
+}
+
+void log_ev_cfg(ae_evc_cfg* cfg) {
+    AE_LOG_IF(kLogEvComp, "[get_ev_cfg] en:%d, stable:(%d/%d/%d), trans:%d\n", cfg->en, cfg->stable_thd,
+              cfg->stable_in, cfg->stable_out, cfg->trans_thd);
+    log_lut_row(cfg, 0);
+    log_lut_row(cfg, 10);
+}

@@ -1,0 +1,178 @@
+// The state of a v6_s instance, kept inside ae_algo_data, in two records:
+//
+// - ae_v6_s_algo: values only (indices, BV, exposure setting, VSYNC words, skip lists, EV queue,
+//   face and HDR words). It holds no address, so it may be copied whole: the freeze backup and
+//   the real-time tuning save and restore it as a block.
+// - ae_v6_s_res: the host's addresses (exposure tables, tuning record) and what the instance
+//   owns (freeze backup, database handle). Never copied: a copy would free or follow them twice.
+//
+// Units: exposures in us as the host tables give them, sensor gains 1024 = 1x, ISP gains
+// 1024 = 1x inside (4096 = 1x in host records, ae_units_v6_s.h), EV and BV x1000 unless marked
+// x10, HDR ratios x1000, EV compensation x100.
+#pragma once
+
+#include <stdint.h>
+
+#include "ae_algo_data.h"
+#include "ae_ev_queue_v6_s.h"
+#include "ae_pline_types.h"
+#include "ae_v6_s_records.h"
+
+struct ae_db_DBHandle;
+
+#define AE_V6_S_SKIP_SLOTS 5    // skip-frame and skip-statistic lists; -1 marks a free slot
+#define AE_V6_S_RT_SAVE_SLOTS 5 // real-time tuning save area
+#define AE_V6_S_HDR_EXPS 4      // long, middle, short, very short
+#define AE_V6_S_HDR_RATIOS 4    // target, current, previous, real (as the v7 ratio record)
+
+// Main state and sub state the init starts the flow with.
+#define AE_V6_S_MAIN_PERFRAME 1
+#define AE_V6_S_SUB_ACTIVE 1
+
+// Face state byte with no face seen since a full init.
+#define AE_V6_S_FD_STATE_NONE 3
+
+// Indices: the metering pair (moved by the smoothing) and the output pair (what the host is told
+// and the finer table is read at); they differ by the EV compensation's index offset.
+struct ae_v6_s_pline_state {
+    int32_t idx;        // metering pline index
+    int32_t idx_f;      // metering finer index
+    int32_t out_idx;    // output pline index = out_idx_f / finer_base
+    int32_t out_idx_f;  // output finer index
+    int32_t idx_min;
+    int32_t idx_max;
+    int32_t idx_f_min;
+    int32_t idx_f_max;
+    int32_t finer_base;  // finer steps per pline step, at least 1
+    int32_t finer_step;  // 100 / finer_base: EV x1000 per finer index
+    int32_t bv_max;      // BV x10 of the table's bright end
+    int32_t bv_min;
+    int32_t bv;          // current BV, EV x1000
+    int32_t changed;     // 0; 1 set by ONCHANGE, 2 on the next VSYNC, then 0
+};
+
+// EV compensation (ae_ev_comp_v6_s.h).
+struct ae_v6_s_evc_state {
+    int32_t ev_code;  // the host's code
+    int32_t ev_comp;  // EV x100
+    int32_t ev_stat;  // EV x100 under which the statistics were taken
+    int32_t gain;     // x1024; 1024 = none
+    int32_t in_thd;   // convergence threshold additions while restore is active
+    int32_t out_thd;
+};
+
+// VSYNC words and the host's settings of the flow.
+struct ae_v6_s_flow_state {
+    int32_t req_num;
+    int32_t frame_key;
+    int32_t ae_state;
+    int32_t lock[2];   // lock words A and B
+    int32_t calc;      // calculate flag
+    int32_t cycle_cnt;
+    int32_t slow;
+    int32_t limiter;
+    int32_t af_doing;
+    int32_t af_evd;
+    int32_t fps_min;   // 0.1 fps
+    int32_t fps_max;
+    int32_t real_iso;  // request, ISO in percent of the base ISO
+    int32_t real_iso_mode;
+    int32_t info_word;
+    int32_t exif_words[2];
+    uint32_t exp_unit;
+    int32_t sensor_mode;
+    int32_t finer_gain_exp;
+    int32_t meter_mode;
+    uint32_t flicker_mode;
+    uint32_t flicker_auto;
+    int32_t target_mode;
+    int32_t main_state;
+    int32_t sub_state;
+    int32_t ae_stable;
+    int32_t face_info_reset;  // the next frame resets the face information
+    int32_t finer_gain;       // 1024 = none
+    int32_t skip_frame[AE_V6_S_SKIP_SLOTS];
+    int32_t skip_stat[AE_V6_S_SKIP_SLOTS];
+    int32_t nvram_idx;
+    uint32_t hist_total[12];  // the frame's twelve histogram totals
+};
+
+// Face words the init sets (the face metering owns the rest of its state).
+struct ae_v6_s_face_state {
+    int32_t fd_state;   // AE_V6_S_FD_STATE_NONE after a full init
+    int32_t fail_cnt;   // face fail count, 1024 after a full init
+    int32_t track_id;   // -1 after a full init
+    int32_t face_case;
+    int32_t stable;
+    int32_t lock;
+    int32_t counter;
+    // Tuning copies.
+    int32_t face_en;
+    int32_t contrast_link_en;
+    int32_t rbcnt_th;
+    int32_t smooth_return_frm;
+    int32_t trust_cnt;
+    int32_t ot_timeout_lock;
+    int32_t face_size;
+};
+
+// HDR words the init sets.
+struct ae_v6_s_hdr_state {
+    int32_t mvhdr;                         // is_mvhdr_mode_v6_s of the target mode
+    uint32_t flicker_base[2];              // exposure of one flicker half period, us: 50 Hz, 60 Hz
+    uint32_t ratio[AE_V6_S_HDR_RATIOS];    // x1000
+    uint32_t exp[AE_V6_S_HDR_EXPS][3];     // exposure us, AFE gain, ISP gain (1024 = 1x)
+    int32_t stable[2];                     // HDR stability words
+};
+
+// Real-time tuning save area.
+struct ae_v6_s_rt_save {
+    int32_t count;  // 0..AE_V6_S_RT_SAVE_SLOTS
+    int32_t desc[AE_V6_S_RT_SAVE_SLOTS][4];
+    int32_t value[AE_V6_S_RT_SAVE_SLOTS];
+};
+
+struct ae_v6_s_algo {
+    ae_v6_s_pline_state pline;
+    ae_v6_s_evc_state evc;
+    ae_v6_s_flow_state flow;
+    ae_ev_setting_v6_s cur;    // current setting, ISP gain 1024 = 1x
+    ae_ev_setting_v6_s cur_f;  // the finer-table entry of the output index, as the host wrote it
+    ae_device_block_v6_s device;
+    ae_v6_s_face_state face;
+    ae_v6_s_hdr_state hdr;
+    ae_ev_queue_v6_s ev_queue;
+    ae_v6_s_rt_save rt_save;
+};
+
+struct ae_v6_s_res {
+    const ae_ev_setting_v6_s* preview_table;  // by pline index
+    const ae_ev_setting_v6_s* finer_table;    // by finer index
+    const ae_gain_table* gain_list;           // the third table: the sensor's gains
+    config::ae_group_Param* nvram;            // the host's tuning record (also instance->group_param)
+    ae_algo_data* backup;                     // freeze backup, held under sensor id | AE_V6_S_BACKUP_KEY
+    ae_db_DBHandle* db_handle;                // owned: allocated at init, freed at reset
+    // Statistics of the frame (host buffers, or the instance's private copies under restore).
+    uint8_t* stat_raw;
+    uint8_t* stat_block;
+    uint8_t* stat_calc;
+};
+
+#define AE_V6_S_BACKUP_KEY 0x1000u
+
+struct ae_v6_s_state {
+    ae_v6_s_algo algo;
+    ae_v6_s_res res;
+};
+
+static_assert(sizeof(ae_v6_s_state) <= AE_PLATFORM_STATE_BYTES, "the v6_s state fits the slot's platform storage");
+static_assert(alignof(ae_v6_s_state) <= AE_PLATFORM_STATE_ALIGN, "the slot's platform storage is aligned for it");
+
+// The block is zeroed memory that only the v6_s code reads or writes while v6_s is installed, and
+// only as this type.
+inline ae_v6_s_state* v6_s_state(ae_algo_data* instance) {
+    return reinterpret_cast<ae_v6_s_state*>(instance->platform_state);
+}
+inline const ae_v6_s_state* v6_s_state(const ae_algo_data* instance) {
+    return reinterpret_cast<const ae_v6_s_state*>(instance->platform_state);
+}

@@ -1,0 +1,10 @@
+/* The v6_s host records as a C compiler lays them out. */
+#include "ae_v6_s_records.h"
+
+CAM3A_ABI_ASSERT(sizeof(ae_init_record_v6_s) == 488);
+CAM3A_ABI_ASSERT(offsetof(ae_init_record_v6_s, finer_base) == 192);
+CAM3A_ABI_ASSERT(offsetof(ae_init_record_v6_s, flicker_mode) == 288);
+CAM3A_ABI_ASSERT(offsetof(ae_init_record_v6_s, finer_table) == 464);
+CAM3A_ABI_ASSERT(offsetof(ae_init_record_v6_s, third_table) == 472);
+CAM3A_ABI_ASSERT(offsetof(ae_device_block_v6_s, gain_step) == 24);
+CAM3A_ABI_ASSERT(sizeof(ae_ev_setting_v6_s) == 16);
