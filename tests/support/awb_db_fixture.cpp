@@ -46,12 +46,16 @@ const cam3a_test::MapLayout& mapLayout() {
 }
 
 ::testing::AssertionResult InstallRoot::create() {
+    return create({{std::vector<int32_t>(awb_db_kNumOfKeys, 10), 1, 1}}, {1});
+}
+
+::testing::AssertionResult InstallRoot::create(const std::vector<MapRow>& rows, const std::vector<int32_t>& ids) {
     std::error_code error;
     std::filesystem::create_directories(dir.file("DataSet/Vaultrix/db/awb"), error);
     if (error) return ::testing::AssertionFailure() << "cannot create the database folders";
-    const auto map_made = createMap(map(), {{std::vector<int32_t>(awb_db_kNumOfKeys, 10), 1, 1}});
+    const auto map_made = createMap(map(), rows);
     if (!map_made) return map_made;
-    const auto param_made = createParam(param(), {1});
+    const auto param_made = createParam(param(), ids);
     if (!param_made) return param_made;
     setenv("ZOV_INSTALL_SLASH", dir.path().c_str(), 1);
     return ::testing::AssertionSuccess();

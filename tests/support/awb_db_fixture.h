@@ -34,9 +34,10 @@ struct InstallRoot {
     cam3a_test::ScratchDir dir;
     std::string map() const { return dir.file("DataSet/Vaultrix/db/ParameterDB.db"); }
     std::string param() const { return dir.file("DataSet/Vaultrix/db/awb/ParameterDB_awb.db"); }
-    // Creates the folders and both files (one map row of ids 10 selecting set 1, lite set 1) and
-    // points ZOV_INSTALL_SLASH at the folder.
+    // Creates the folders and both files (by default one map row of ids 10 selecting set 1, lite
+    // set 1, and set 1 in every group table) and points ZOV_INSTALL_SLASH at the folder.
     ::testing::AssertionResult create();
+    ::testing::AssertionResult create(const std::vector<MapRow>& rows, const std::vector<int32_t>& ids);
 };
 
 }  // namespace awb_db_test

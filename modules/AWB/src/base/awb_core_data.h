@@ -77,6 +77,10 @@ struct awb_core_data {
     awb_gain_triple last_out[2];  // the last frame's result gains, as the per-frame main keeps them
 
     awb_db_state db;
+    int32_t tuning_status;  // cleared by every parameter set-up
+    awb_pregain_state pregain;
+    awb_param_set12 param_set12;
+    awb_param_set14 param_set14;
     awb_sensor_setup sensor_setup;
     awb_common_var common;
     awb_assist_info assist_info;

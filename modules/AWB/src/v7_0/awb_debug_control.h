@@ -12,6 +12,8 @@ int32_t awb_debug_control_setup(int32_t sensor);
 int32_t awb_debug_control_init(int32_t sensor);
 // Polls the channel once.
 int32_t awb_debug_control_run(int32_t sensor);
+// An item the tuning tool requested (0 for an item outside 0..39).
+int32_t awb_debug_control_get_param(int32_t sensor, int32_t item, int32_t* value);
 // The handle the client's reload commands use; null takes it away.
 int32_t awb_debug_control_set_db_handle(int32_t sensor, awb_db_DBHandle* handle);
 

@@ -8,6 +8,11 @@ int32_t awb_debug_control_setup(int32_t) { return 0; }
 int32_t awb_debug_control_init(int32_t) { return 0; }
 int32_t awb_debug_control_run(int32_t) { return 0; }
 
+int32_t awb_debug_control_get_param(int32_t, int32_t, int32_t* value) {
+    if (value != nullptr) *value = 0;
+    return 0;
+}
+
 int32_t awb_debug_control_set_db_handle(int32_t sensor, awb_db_DBHandle* handle) {
     awb_core_data* core = awb_get_core_data(sensor);
     if (core == nullptr) return 2;

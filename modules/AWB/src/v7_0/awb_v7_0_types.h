@@ -349,6 +349,28 @@ struct awb_common_var {
     int32_t cdet_step;
 };
 
+// The twelve-byte result of a parameter-set load, as the host receives it.
+struct awb_load_result {
+    int32_t changed;   // 1 when a new parameter set was applied
+    int32_t previous;  // awb_ParamID before the load
+    int32_t current;   // awb_ParamID after it
+};
+
+// The calibration the raw pregains come from.
+struct awb_pregain_state {
+    int32_t gain_set;             // 1 without calibration, else the OTP block's gain-set number
+    awb_gain_triple cali[6];      // H unit, H golden, M unit, M golden, L unit, L golden as used
+    int32_t cal_illum_enable;     // three-illuminant calibration of the tuning
+};
+
+// Two records of the estimation that AWB_ALGO_CTRL_GET_PARAM hands out as its sets 12 and 14.
+struct awb_param_set12 {
+    uint8_t raw[708];
+};
+struct awb_param_set14 {
+    uint8_t raw[3520];
+};
+
 struct awb_api_dump_context;
 
 #endif  // AWB_V7_0_TYPES_H

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "awb_host.h"
+#include "awb_tuning.h"
 #include "awb_test_log.h"
 #include "db_fixture.h"
 #include "log_capture.h"
@@ -31,6 +32,7 @@ protected:
         // No tuning database: init runs on the NVRAM tuning.
         setenv("ZOV_INSTALL_SLASH", scratch.path().c_str(), 1);
         ASSERT_NO_FATAL_FAILURE(lib.load());
+        awb_tuning::NvramBlock().into(init_in.get());
     }
     cam3a_test::ScratchDir scratch;
     Tindle lib;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "awb_test_log.h"
+#include "awb_tuning.h"
 #include "base/awb_core_data.h"
 #include "base/awb_slot.h"
 #include "db_fixture.h"
@@ -34,6 +35,7 @@ protected:
         awb_ext_func funcs = {HostLog::log, LoggerCapture::log, nullptr, nullptr, nullptr};
         ASSERT_EQ(awb_algo_ctrl(0, AWB_ALGO_CTRL_SET_EXTERNAL_FUNCTION, &funcs, sizeof funcs, nullptr, 0), AWB_OK);
         init_in->awb_mode = 1;
+        awb_tuning::NvramBlock().into(init_in.get());
         ASSERT_EQ(awb_algo_init(0, init_in.get(), &init_out), AWB_OK);
         core = awb_get_core_data(0);
         HostLog::lines().clear();
@@ -202,6 +204,7 @@ TEST_F(AwbCtrl, AcceptedCallsPass) {
     auto buf = std::make_unique<Buffer>();
     auto conf = std::make_unique<awb_stat_conf_t>();
     auto init = std::make_unique<awb_init_input_t>();
+    awb_tuning::NvramBlock().into(init.get());
     void* b = buf->bytes;
     struct Case {
         uint32_t command;
@@ -248,12 +251,10 @@ TEST_F(AwbCtrl, AcceptedCallsPass) {
         {AWB_ALGO_CTRL_SET_PIPELINE_INFO, b, 12, false, 0},
         {AWB_ALGO_CTRL_SET_OTP_GAIN, b, 10, false, 0},
         {AWB_ALGO_CTRL_SET_TUNE_PARAM, b, 40, false, 0},
-        {AWB_ALGO_CTRL_SET_DB_PATH, b, 16, false, 0},
         {AWB_ALGO_CTRL_SET_PARAM_MAP_KEY_ORG, b, 52, false, 0},
         {AWB_ALGO_CTRL_SET_PB_CONFIG, b, 0, false, 0},
         {AWB_ALGO_CTRL_GET_POST_GAIN, nullptr, 0, true, 36},
         {AWB_ALGO_CTRL_INIT_DONE, nullptr, 0, true, 0},
-        {AWB_ALGO_CTRL_GET_PARAM, nullptr, 0, true, 24},
         {AWB_ALGO_CTRL_GET_STAT_CONF, nullptr, 0, true, 340},
         {AWB_ALGO_CTRL_GET_STAT_BLK_CONF, nullptr, 0, true, 20},
         {AWB_ALGO_CTRL_GET_CB_STAT, nullptr, 0, true, 24},

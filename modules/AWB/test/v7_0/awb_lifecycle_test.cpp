@@ -11,6 +11,7 @@
 
 #include "awb_db_fixture.h"
 #include "awb_test_log.h"
+#include "awb_tuning.h"
 #include "base/awb_core_data.h"
 #include "base/awb_slot.h"
 #include "base/awb_stat_bufmgr.h"
@@ -37,6 +38,7 @@ protected:
     void SetUp() override {
         for (const char* name : kProperties) unsetenv(name);
         setenv("ZOV_INSTALL_SLASH", scratch.path().c_str(), 1);
+        awb_tuning::NvramBlock().into(init_in.get());
     }
 
     // Creates the sensor with the recording loggers installed: host log, error log, host logi.

@@ -1,0 +1,493 @@
+// The tuning sources of the v7 core: parameter sets of the database and the host's NVRAM blocks
+// into the working tuning, the loading and reopening commands and the read-back of sets.
+#include "v7_0/awb_tuning.h"
+
+#include <cstring>
+#include <memory>
+
+#include "awb_db_DBHandle.h"
+#include "base/awb_slot.h"
+#include "v7_0/awb_common_var.h"
+#include "v7_0/awb_debug_control.h"
+#include "v7_0/awb_stat_config.h"
+#include "v7_0/awb_v7_0.h"
+
+namespace {
+
+constexpr int32_t kRotationUnit = 256;
+constexpr int32_t kNvramErrLine = 5908;
+constexpr int32_t kQ10One = 1024;
+// Words of the NVRAM records the validity check reads.
+constexpr int32_t kSlopeDenominator = 60;  // last word of awb_calibrate_Param
+constexpr int32_t kSpatGainWords = 15;
+constexpr int32_t kChipRotationUnit = 2;
+// awb_misc_Param bytes the NVRAM path clears: the CDet enable and the word at 24.
+constexpr size_t kMiscCdetEnable = 16;
+constexpr size_t kMiscClearedWord = 24;
+
+// Copies one member of the loaded normal group into its place of the NVRAM layout.
+template <typename Member>
+void take(Member& dst, const Member& src) {
+    std::memcpy(&dst, &src, sizeof(dst));
+}
+
+void copy_database_groups(awb_core_data* core) {
+    awb_working_tuning& t = core->sub.tuning;
+    awb_nvram_layout& n = t.nvram;
+    const config::awb_groupnormal_Param& g = *core->db.groupnormal;
+    take(n.otpgain, g.otpgain);
+    take(n.tuningunitgain, g.tuningunitgain);
+    take(n.d65gain, g.d65gain);
+    take(n.otpvalue, g.otpvalue);
+    take(n.calibrate, g.calibrate);
+    take(n.spatgain, g.spatgain);
+    take(n.awbarea, g.awbarea);
+    take(n.pwb, g.pwb);
+    take(n.cct, g.cct);
+    take(n.nonbayer, g.nonbayer);
+    take(n.linearaao, g.linearaao);
+    take(n.prefergain, g.prefergain);
+    take(n.spatpredictor, g.spatpredictor);
+    take(n.temporalpredictor, g.temporalpredictor);
+    take(n.noisereduce, g.noisereduce);
+    take(n.sunset, g.sunset);
+    take(n.subwinf, g.subwinf);
+    take(n.subwincwf, g.subwincwf);
+    // The layout holds the first part of the extra colours only.
+    std::memcpy(n.extracolor_head, g.extracolor.raw, sizeof(n.extracolor_head));
+    take(n.excludecolor, g.excludecolor);
+    take(n.sky, g.sky);
+    take(n.nonneutral, g.nonneutral);
+    take(n.dayprob, g.dayprob);
+    take(n.p1, g.p1);
+    take(n.convergency, g.convergency);
+    take(n.prefercolor, g.prefercolor);
+    take(n.refinement, g.refinement);
+    take(n.statlimit, g.statlimit);
+    take(n.statsmooth, g.statsmooth);
+    take(n.paneldamping, g.paneldamping);
+    take(n.chip, g.chip);
+    take(n.pbweight, g.pbweight);
+    take(n.oneshot, g.oneshot);
+    take(n.mwb, g.mwb);
+    take(n.info, g.info);
+    take(t.hwconfig, core->db.grouphwstat->hwconfig);
+    take(t.aisanvram, core->db.groupaisa->aisanvram);
+    take(t.aimanvram, core->db.groupaima->aimanvram);
+    if (core->db.grouphdrwb != nullptr) {
+        static_assert(sizeof(t.hdr) == sizeof(config::awb_grouphdrwb_Param), "the HDR copy is the whole group");
+        std::memcpy(&t.hdr, core->db.grouphdrwb, sizeof(t.hdr));
+    }
+    take(t.misc, g.misc);
+    take(t.facecmn, g.facecmn);
+    take(t.facepref, g.facepref);
+    take(t.faceast, g.faceast);
+    take(t.prefercolorv20, g.prefercolorv20);
+    t.db_hdr = core->db.grouphdrwb;
+    t.db_colorsensor = &g.colorsensor;
+    t.db_weightcontrol = &g.weightcontrol;
+    t.db_extracolorv30 = &g.extracolorv30;
+}
+
+// The AWB block must carry the module's D65 gain, slope denominator and spatial gains, and the
+// rotation unit of the chip record.
+bool nvram_valid(const awb_core_data* core, const awb_nvram_layout& n) {
+    const awb_gain_triple d65 = awb_param_gain(n.d65gain, 0);
+    const int32_t slope = awb_param_word(n.calibrate, kSlopeDenominator);
+    int32_t spat[kSpatGainWords];
+    bool valid = d65.r != 0 && d65.g != 0 && d65.b != 0 && slope != 0;
+    for (int32_t i = 0; i < kSpatGainWords; ++i) {
+        spat[i] = awb_param_word(n.spatgain, i);
+        valid = valid && spat[i] != 0;
+    }
+    const int32_t unit = awb_param_word(n.chip, kChipRotationUnit);
+    valid = valid && unit == kRotationUnit;
+    if (!valid) {
+        core->err_log(
+            "[CAT][AWB] sensor_index:%d NvramErrLine:%d, SlopeDenominator:%d D65GainR:%d D65GainG:%d D65GainB:%d"
+            "LowSpatGainR:%d LowSpatGainG:%d LowSpatGainB:%dHighSpatGainR:%d HighSpatGainG:%d HighSpatGainB:%d"
+            "TemporalGainR:%d TemporalGainG:%d TemporalGainB:%dLowSpatCwfDfGainR:%d LowSpatCwfDfGainG:%d "
+            "LowSpatCwfDfGainB:%dHighSpatCwfDfGainR:%d HighSpatCwfDfGainG:%d HighSpatCwfDfGainB:%d "
+            "RotationMatrixUnit:%d NvramParam:Fail\n",
+            core->log_sensor, kNvramErrLine, slope, d65.r, d65.g, d65.b, spat[0], spat[1], spat[2], spat[3], spat[4],
+            spat[5], spat[6], spat[7], spat[8], spat[9], spat[10], spat[11], spat[12], spat[13], spat[14], unit);
+    }
+    return valid;
+}
+
+int32_t clamp_byte(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// Byte 1 of the little-endian int32 at `offset` (its bits 8 to 15).
+uint8_t second_byte(const uint8_t* base, size_t offset) { return base[offset + 1]; }
+
+int32_t read_word(const uint8_t* base, size_t offset) {
+    int32_t v = 0;
+    std::memcpy(&v, base + offset, sizeof(v));
+    return v;
+}
+
+void write_word(uint8_t* base, size_t offset, int32_t v) { std::memcpy(base + offset, &v, sizeof(v)); }
+
+// Where the face records lie packed in the NVRAM layout.
+constexpr size_t kPackCmn = 10968;
+constexpr size_t kPackPrefByte = 11044;
+constexpr size_t kPackAstByte = 11045;
+constexpr size_t kPackPref = 11064;
+constexpr size_t kPackAst = 12496;
+constexpr size_t kPackAstWord1377 = 12532;
+constexpr size_t kPackAstSpeed = 13852;
+constexpr size_t kPackWord13860 = 13860;
+constexpr size_t kPackWord13868 = 13868;
+constexpr size_t kCmnHead = 96;
+constexpr size_t kPrefHead = 1432;
+constexpr size_t kAstHead = 1376;
+
+// The result record goes to the host over at most the bytes it gave.
+void copy_result(void* out, uint32_t out_size, const awb_load_result& result) {
+    if (out == nullptr) return;
+    std::memcpy(out, &result, out_size < sizeof(result) ? out_size : sizeof(result));
+}
+
+}  // namespace
+
+bool awb_is_db_param_ready(const awb_core_data* core) {
+    const awb_db_state& db = core->db;
+    return db.cur_key != nullptr && db.cur_key->awb_ParamID >= 1 && db.groupnormal != nullptr &&
+           db.grouphwstat != nullptr && db.groupaisa != nullptr && db.groupaima != nullptr;
+}
+
+int32_t set_awb_param(awb_core_data* core, const awb_init_input_t* in) {
+    core->tuning_status = 0;
+    const bool ready = awb_is_db_param_ready(core);
+    if (ready && in == nullptr) {
+        copy_database_groups(core);
+        core->db.param_id = core->db.cur_key->awb_ParamID;
+        core->sensor_setup.changed = 1;
+        // update_common_var chooses the grid again for the new tuning.
+        core->sensor_setup.pb = {32, 24, 0, 0};
+        awb_nvram_check(core);
+        calc_raw_pregain(core);
+        return AWB_OK;
+    }
+    if (in == nullptr) {
+        calc_raw_pregain(core);
+        return AWB_OK;
+    }
+    core->awb_mode = in->awb_mode;
+    core->sensor_setup.info[1] = in->sensor_info_word1;
+    core->sensor_setup.info[6] = in->sensor_info_word6;
+    uint8_t flag = in->nvram_given != 0 ? 1 : 0;
+    std::memcpy(&core->sensor_setup.info[0], &flag, sizeof(flag));
+    core->sensor_setup.otp[0] = in->otp_word0;
+    std::memcpy(&core->sensor_setup.otp[1], in->awb_nvram, 18 * sizeof(int32_t));
+    if (!ready) {
+        core->db.param_id = in->param_id;
+        const awb_nvram_set set = {in->awb_nvram, in->cs_nvram, nullptr, in->ma_nvram, in->sa_nvram};
+        if (set_tune_param(core->sensor, &set, in->nvram_given != 0 ? 1 : 0) != AWB_OK) return AWB_E_BAD_ARGUMENT;
+        core->sub.tuning.db_weightcontrol = nullptr;
+        core->sub.tuning.db_extracolorv30 = nullptr;
+    }
+    set_awb_stat_config(core, &in->stat_conf, in->in_sensor_width, in->in_sensor_height);
+    calc_raw_pregain(core);
+    return AWB_OK;
+}
+
+int32_t set_tune_param(int32_t sensor, const awb_nvram_set* set, int32_t nvram_given) {
+    awb_core_data* core = awb_get_core_data(sensor);
+    if (set == nullptr || core == nullptr) return AWB_E_BAD_ARGUMENT;
+    awb_working_tuning& t = core->sub.tuning;
+    if (set->awb != nullptr) {
+        auto block = std::make_unique<awb_nvram_layout>();
+        std::memcpy(block.get(), set->awb, sizeof(*block));
+        if (!nvram_valid(core, *block)) return AWB_E_BAD_ARGUMENT;
+        t.nvram = *block;
+        // The colour matrices of NVRAM tuning are the identity; its first word says where the
+        // block came from.
+        int32_t nonbayer[19] = {nvram_given & 1, kQ10One, 0, 0, 0, kQ10One, 0, 0, 0, kQ10One,
+                                kQ10One, 0, 0, 0, kQ10One, 0, 0, 0, kQ10One};
+        static_assert(sizeof(nonbayer) == sizeof(t.nvram.nonbayer), "the non-Bayer record is 19 words");
+        std::memcpy(t.nvram.nonbayer.raw, nonbayer, sizeof(nonbayer));
+    }
+    if (set->cs != nullptr) std::memcpy(t.cs_block, set->cs, sizeof(t.cs_block));
+    if (set->sa != nullptr) std::memcpy(&t.aisanvram, set->sa, sizeof(t.aisanvram));
+    if (set->ma != nullptr) std::memcpy(&t.aimanvram, set->ma, sizeof(t.aimanvram));
+    if (set->hwstat != nullptr) std::memcpy(&t.hwconfig, set->hwstat, sizeof(t.hwconfig));
+    std::memcpy(t.misc.raw, t.nvram.misc_head, sizeof(t.nvram.misc_head));
+    t.misc.raw[kMiscCdetEnable] = 0;
+    t.misc.raw[kMiscClearedWord] = 0;
+    awb_tuning_from_nvram(&t.nvram, &t.facecmn, &t.facepref, &t.faceast);
+    calc_raw_pregain(core);
+    core->sensor_setup.changed = 1;
+    awb_nvram_check(core);
+    return AWB_OK;
+}
+
+int32_t awb_tuning_from_nvram(const awb_nvram_layout* nvram, awb_facecmn_Param* cmn, awb_facepref_Param* pref,
+                              awb_faceast_Param* ast) {
+    if (nvram == nullptr) return AWB_E_NO_CONTEXT;
+    const auto* n = reinterpret_cast<const uint8_t*>(nvram);
+    if (cmn != nullptr) {
+        std::memcpy(cmn->raw, n + kPackCmn, kCmnHead);
+        cmn->raw[96] = second_byte(n, kPackWord13860);
+        std::memset(cmn->raw + 100, 0, 2);
+        std::memset(cmn->raw + 112, 0, 2);
+    }
+    if (pref != nullptr) {
+        std::memcpy(pref->raw, n + kPackPref, kPrefHead);
+        pref->raw[1432] = static_cast<uint8_t>(clamp_byte(n[kPackPrefByte], 0, 100));
+    }
+    if (ast != nullptr) {
+        std::memcpy(ast->raw, n + kPackAst, kAstHead);
+        const int32_t speed = read_word(n, kPackAstSpeed);
+        write_word(ast->raw, 1356, speed == 0 ? 128 : clamp_byte(speed, 128, 2048));
+        write_word(ast->raw, 1364, n[kPackWord13860]);
+        write_word(ast->raw, 1372, n[kPackWord13868]);
+        ast->raw[1376] = second_byte(n, kPackWord13868);
+        ast->raw[1377] = second_byte(n, kPackAstWord1377);
+        const int32_t limited = clamp_byte(n[kPackAstByte], 0, 100);
+        ast->raw[1378] = static_cast<uint8_t>(limited != 0 ? limited : n[kPackPrefByte]);
+    }
+    return (cmn == nullptr || pref == nullptr || ast == nullptr) ? AWB_E_NO_CONTEXT : AWB_OK;
+}
+
+int32_t awb_tuning_to_nvram(const awb_facecmn_Param* cmn, const awb_facepref_Param* pref, const awb_faceast_Param* ast,
+                            awb_nvram_layout* nvram) {
+    if (nvram == nullptr) return AWB_E_NO_CONTEXT;
+    auto* n = reinterpret_cast<uint8_t*>(nvram);
+    // A packed byte or word is written only when the record holds a value for it.
+    auto put_byte = [n](size_t at, uint8_t v) {
+        if (v != 0) n[at] = v;
+    };
+    if (cmn != nullptr) {
+        std::memcpy(n + kPackCmn, cmn->raw, kCmnHead);
+        put_byte(kPackWord13860 + 1, cmn->raw[96]);
+    }
+    if (pref != nullptr) {
+        std::memcpy(n + kPackPref, pref->raw, kPrefHead);
+        put_byte(kPackPrefByte, pref->raw[1432]);
+    }
+    if (ast != nullptr) {
+        std::memcpy(n + kPackAst, ast->raw, kAstHead);
+        const int32_t speed = read_word(ast->raw, 1356);
+        if (speed != 0) write_word(n, kPackAstSpeed, speed);
+        put_byte(kPackWord13860, static_cast<uint8_t>(read_word(ast->raw, 1364)));
+        put_byte(kPackWord13868, static_cast<uint8_t>(read_word(ast->raw, 1372)));
+        put_byte(kPackWord13868 + 1, ast->raw[1376]);
+        put_byte(kPackAstWord1377 + 1, ast->raw[1377]);
+        put_byte(kPackAstByte, ast->raw[1378]);
+    }
+    return (cmn == nullptr || pref == nullptr || ast == nullptr) ? AWB_E_NO_CONTEXT : AWB_OK;
+}
+
+int32_t awb_load_db_data(int32_t sensor, const config::awb_ParamMap* key, awb_load_result* result, int32_t update,
+                         int32_t force) {
+    static const char kFn[] = "awb_load_db_data";
+    awb_core_data* core = awb_get_core_data(sensor);
+    if (core == nullptr) return AWB_E_BAD_SENSOR;
+    awb_db_state& db = core->db;
+    // A failed reopen leaves no current key.
+    const int32_t before = db.cur_key != nullptr ? db.cur_key->awb_ParamID : 0;
+    if (result != nullptr && before >= 1) result->current = before;
+
+    awb_db_AllParamPtr groups = {const_cast<config::awb_groupnormal_Param*>(db.groupnormal),
+                                 const_cast<config::awb_grouphwstat_Param*>(db.grouphwstat),
+                                 const_cast<config::awb_groupaisa_Param*>(db.groupaisa),
+                                 const_cast<config::awb_groupaima_Param*>(db.groupaima),
+                                 const_cast<config::awb_grouphdrwb_Param*>(db.grouphdrwb),
+                                 const_cast<config::awb_grouplite_Param*>(db.grouplite)};
+    int32_t code;
+    if (key == nullptr) {
+        code = AWB_E_NO_CONTEXT;
+    } else if (key->db_SensorIDAWB >= 0) {
+        code = awb_db_loadData(db.handle, key, &groups);
+    } else if (key->awb_ParamID >= 1) {
+        code = awb_db_loadDataFromParamID(db.handle, key, &groups);
+    } else {
+        code = AWB_E_BAD_ARGUMENT;
+    }
+    if (code != 0) {
+        core->err_log("[%d][%s] Load DB data fail(0x%X)\n", core->log_sensor, kFn, static_cast<unsigned>(code));
+        return code;
+    }
+    db.groupnormal = groups.groupnormal;
+    db.grouphwstat = groups.grouphwstat;
+    db.groupaisa = groups.groupaisa;
+    db.groupaima = groups.groupaima;
+    db.grouphdrwb = groups.grouphdrwb;
+    db.grouplite = groups.grouplite;
+    const config::awb_ParamMap* cur = db.cur_key;
+    if (force == 0 && awb_db_compareParamID(db.handle) == 0) {
+        core->log(core->log_enable, "[%d][%s] NoChange - awb_ParamID = %d\n", core->log_sensor, kFn,
+                  cur != nullptr ? cur->awb_ParamID : 0);
+        return AWB_OK;
+    }
+    set_awb_param(core, nullptr);
+    if (cur != nullptr) {
+        core->log(core->log_enable,
+                  "[%d][%s][Result] awb_ParamID:%d Proj:%d Sensor:%d SenMode:%d App:%d Cus:%d Action:%d CamMod:%d "
+                  "SenFea:%d CusFea:%d Feature:%d CusFea2:%d \n",
+                  core->log_sensor, kFn, cur->awb_ParamID, cur->db_ProjectIDAWB, cur->db_SensorIDAWB,
+                  cur->db_SensorModeIDAWB, cur->db_AppIDAWB, cur->db_CustomIDAWB, cur->db_ActionIDAWB,
+                  cur->db_CameraModuleIDAWB, cur->db_SensorFeatureIDAWB, cur->db_CustomFeatureIDAWB, cur->db_FeatureIDAWB,
+                  cur->db_CustomFeature2IDAWB);
+    }
+    if (update != 0) update_common_var(sensor);
+    if (result != nullptr) {
+        result->previous = result->current;
+        result->current = cur != nullptr ? cur->awb_ParamID : 0;
+        result->changed = 1;
+    }
+    return AWB_OK;
+}
+
+int32_t set_db_path(int32_t sensor, const char* map_path, const char* param_path) {
+    awb_core_data* core = awb_get_core_data(sensor);
+    if (core == nullptr || map_path == nullptr || param_path == nullptr) return AWB_E_BAD_ARGUMENT;
+    awb_debug_control_set_db_handle(sensor, nullptr);
+    if (core->db.handle != nullptr) awb_db_deallocateDBHandle(&core->db.handle);
+    core->db = awb_db_state{};
+    awb_working_tuning& t = core->sub.tuning;
+    t.db_hdr = nullptr;
+    t.db_colorsensor = nullptr;
+    t.db_weightcontrol = nullptr;
+    t.db_extracolorv30 = nullptr;
+    const dbHandleConfig config = {map_path, param_path, 0};
+    if (awb_db_allocateDBHandleFromConfig(&core->db.handle, &config) != 0) {
+        // A handle the layer made before its open failed is of no use.
+        if (core->db.handle != nullptr) awb_db_deallocateDBHandle(&core->db.handle);
+        return AWB_E_NO_FUNCTION;
+    }
+    core->db.cur_key = awb_db_getParamMapOrgPtr(core->db.handle);
+    awb_debug_control_set_db_handle(sensor, core->db.handle);
+    return AWB_OK;
+}
+
+int32_t awb_ctrl_set_tune_param(awb_core_data* core, const void* set_bytes) {
+    awb_nvram_set set;
+    std::memcpy(&set, set_bytes, sizeof(set));
+    return set_tune_param(core->sensor, &set, 0);
+}
+
+// The host's scenario key (52 bytes): update flag byte, the key ids in the host's order with the
+// reload flag among them.
+struct awb_host_key {
+    int8_t update;
+    int32_t project;
+    int32_t sensor;
+    int32_t sensor_mode;
+    int32_t app;
+    int32_t custom;
+    int32_t action;
+    int32_t reload;
+    int32_t camera_module;
+    int32_t sensor_feature;
+    int32_t custom_feature;
+    int32_t feature;
+    int32_t custom_feature2;
+};
+static_assert(sizeof(awb_host_key) == 52 && offsetof(awb_host_key, reload) == 28, "the host key is 52 bytes");
+
+int32_t awb_ctrl_set_param_map_key(awb_core_data* core, const void* in, void* out, uint32_t out_size) {
+    awb_host_key host;
+    std::memcpy(&host, in, sizeof(host));
+    config::awb_ParamMap key = {};
+    key.db_ProjectIDAWB = host.project;
+    key.db_SensorIDAWB = host.sensor;
+    key.db_SensorModeIDAWB = host.sensor_mode;
+    key.db_AppIDAWB = host.app;
+    key.db_CustomIDAWB = host.custom;
+    key.db_ActionIDAWB = host.action;
+    key.db_CameraModuleIDAWB = host.camera_module;
+    key.db_SensorFeatureIDAWB = host.sensor_feature;
+    key.db_CustomFeatureIDAWB = host.custom_feature;
+    key.db_FeatureIDAWB = host.feature;
+    key.db_CustomFeature2IDAWB = host.custom_feature2;
+    int32_t update = host.update;
+    int32_t force = 0;
+    // A reload asks for the current parameter set again and applies it whatever the handle says.
+    if (host.reload != 0 && core->db.handle != nullptr) {
+        key.db_SensorIDAWB = -1;
+        key.awb_ParamID = core->db.cur_key != nullptr ? core->db.cur_key->awb_ParamID : 0;
+        update = 1;
+        force = host.reload;
+    }
+    awb_load_result result = {};
+    awb_load_db_data(core->sensor, &key, &result, update, force);
+    copy_result(out, out_size, result);
+    return AWB_OK;
+}
+
+int32_t awb_ctrl_set_param_id(awb_core_data* core, const void* in, void* out, uint32_t out_size) {
+    struct {
+        int8_t update;
+        int32_t id;
+    } request;
+    std::memcpy(&request, in, sizeof(request));
+    config::awb_ParamMap key = {};
+    key.db_SensorIDAWB = -1;
+    key.awb_ParamID = request.id;
+    awb_load_result result = {};
+    const int32_t code = awb_load_db_data(core->sensor, &key, &result, request.update, 0);
+    copy_result(out, out_size, result);
+    return code;
+}
+
+int32_t awb_ctrl_get_param(awb_core_data* core, void* request_bytes) {
+    struct Request {
+        int32_t index;
+        int32_t reserved;
+        void* dst;
+        int32_t size;
+    } request;
+    std::memcpy(&request, request_bytes, sizeof(request));
+    const awb_working_tuning& t = core->sub.tuning;
+    const auto* nvram = reinterpret_cast<const uint8_t*>(&t.nvram);
+    // Sets 7 and 8: the block's first two words swapped, then the version's four bytes, high byte
+    // first, the second times 100.
+    int32_t version[6] = {};
+    auto version_of = [&version](const void* block, int32_t word) {
+        int32_t head[2];
+        std::memcpy(head, block, sizeof(head));
+        version[0] = head[1];
+        version[1] = head[0];
+        const auto v = static_cast<uint32_t>(word);
+        version[2] = static_cast<int32_t>(v >> 24);
+        version[3] = static_cast<int32_t>((v >> 16) & 0xFF) * 100;
+        version[4] = static_cast<int32_t>((v >> 8) & 0xFF);
+        version[5] = static_cast<int32_t>(v & 0xFF);
+    };
+    const void* src = nullptr;
+    int32_t size = 0;
+    switch (request.index) {
+        case 1: src = &t.nvram.awbarea; size = 128; break;
+        case 2: src = t.nvram.pwb.raw + 16; size = 128; break;
+        case 3: src = t.nvram.pwb.raw; size = 16; break;
+        case 4: src = &t.hwconfig; size = 88; break;
+        case 5: src = t.nvram.calibrate.raw + 224; size = 12; break;
+        case 6: src = t.nvram.calibrate.raw + 64; size = 64; break;
+        case 7:
+            version_of(&t.aisanvram, awb_param_word(t.nvram.info, 5));
+            src = version;
+            size = 24;
+            break;
+        case 8:
+            version_of(&t.aimanvram, awb_param_word(t.nvram.info, 4));
+            src = version;
+            size = 24;
+            break;
+        case 9: src = nvram + 4032; size = 6516 - 4032; break;
+        case 10: src = &t.nvram.convergency; size = 4; break;
+        case 11: src = t.prefercolorv20.raw + 128; size = 6280; break;
+        case 12: src = &core->param_set12; size = sizeof(core->param_set12); break;
+        case 13: src = t.prefercolorv20.raw + 6408; size = 1440; break;
+        case 14: src = &core->param_set14; size = sizeof(core->param_set14); break;
+        default: break;
+    }
+    if (src == nullptr || request.dst == nullptr || request.size != size) {
+        core->log(core->log_enable, "[%d][AWB_ALGO_CTRL_GET_PARAM] incorrect index of parameter-set (%d) or size\n",
+                  core->log_sensor, request.index);
+        return AWB_E_BAD_ARGUMENT;
+    }
+    std::memcpy(request.dst, src, static_cast<size_t>(size));
+    return AWB_OK;
+}
