@@ -63,6 +63,14 @@ awb_stat_layout adaptor_layout(const awb_stat_conf_t& c, int32_t win_count) {
     return layout;
 }
 
+// A zeroed buffer of size bytes; a size no allocation can have, or a failed one, logs the
+// "incorrect" line (sensor, function, address 0, size) and gives none.
+void* allocate(const awb_core_data* core, int64_t size, const char* incorrect_line, const char* fn) {
+    void* buf = size > 0 && size <= INT32_MAX ? std::calloc(1, static_cast<size_t>(size)) : nullptr;
+    if (buf == nullptr) core->err_log(incorrect_line, core->log_sensor, fn, 0u, saturate(size));
+    return buf;
+}
+
 // The window counts of the hardware-statistic block, where the statistic configuration has them.
 constexpr int32_t kHwWinNumWord = 6;
 
@@ -123,17 +131,7 @@ void set_awb_stat_config(awb_core_data* core, const awb_stat_conf_t* conf, int32
 
 int32_t set_statistic_info(awb_core_data* core, const void* record) {
     if (core == nullptr || record == nullptr) return AWB_E_BAD_ARGUMENT;
-    // The host's statistic record (at least 48 bytes).
-    struct StatInfo {
-        int32_t magic;
-        int32_t word4;
-        const void* data;
-        int32_t row_bytes;
-        int32_t word20;
-        int32_t hdr_ratio;  // 100: single exposure
-        int32_t mode_bits;
-    } info;
-    static_assert(sizeof(void*) != 8 || sizeof(StatInfo) == 32, "the fields the record is read for");
+    awb_stat_info_t info;
     std::memcpy(&info, record, sizeof(info));
 
     constexpr int32_t kSingleExposureRatio = 100;
@@ -179,19 +177,7 @@ int32_t set_statistic_info(awb_core_data* core, const void* record) {
 
 int32_t set_hls_buffer(awb_core_data* core, const void* record) {
     if (core == nullptr || record == nullptr) return AWB_E_BAD_ARGUMENT;
-    // The host's HLS buffer record (72 bytes).
-    struct HlsBuf {
-        const void* aao;
-        int32_t aao_size;
-        int32_t word12;
-        const void* aaho;
-        int32_t aaho_size;
-        int32_t word28;
-        int32_t hdr_word;  // 100: single exposure
-        int32_t word36;
-        uint8_t cache[2][16];
-    } in;
-    static_assert(sizeof(void*) != 8 || (sizeof(HlsBuf) == 72 && offsetof(HlsBuf, cache) == 40), "the HLS record");
+    awb_hls_buf_t in;
     std::memcpy(&in, record, sizeof(in));
     constexpr int32_t kMinAao = 1212424;
     constexpr int32_t kMinAaho = 49200;
@@ -212,12 +198,12 @@ int32_t set_hls_buffer(awb_core_data* core, const void* record) {
     constexpr size_t kAaoExposureByte = 4;
     awb_aao_request request = {};
     request.log_gate = core->log_enable == 1 ? 1 : 0;
-    request.multi_exposure = in.hdr_word == 100 ? 1 : static_cast<const uint8_t*>(in.aao)[kAaoExposureByte];
-    request.hdr_ratio = in.word28;
-    request.hdr_mode = in.hdr_word;
+    request.multi_exposure = in.adaptor_words[1] == 100 ? 1 : static_cast<const uint8_t*>(in.aao)[kAaoExposureByte];
+    request.hdr_ratio = in.adaptor_words[0];
+    request.hdr_mode = in.adaptor_words[1];
     hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_HLS_BUFFER, &request, static_cast<int32_t>(sizeof(request)),
                   nullptr, 0);
-    if (stat.cache_enable != 0) std::memcpy(stat.result_cache, in.cache, sizeof(stat.result_cache));
+    if (stat.cache_enable != 0) std::memcpy(stat.result_cache, in.result_cache, sizeof(stat.result_cache));
     return AWB_OK;
 }
 
@@ -245,11 +231,8 @@ void hdr_wb_allocate_working_buf(int32_t sensor) {
     if (stat.se_stat == nullptr) {
         const int64_t windows = static_cast<int64_t>(awb_param_word(tuning.hwconfig, kHwWinNumWord)) *
                                 awb_param_word(tuning.hwconfig, kHwWinNumWord + 1);
-        const int64_t size = windows * kSeBytesPerWindow;
-        void* buf = size > 0 && size <= INT32_MAX ? std::calloc(1, static_cast<size_t>(size)) : nullptr;
-        if (buf == nullptr) {
-            core->err_log("[%d][%s] se_stat_buf(%x) size(%d) incorrect\n", core->log_sensor, kFn, 0u, saturate(size));
-        } else {
+        void* buf = allocate(core, windows * kSeBytesPerWindow, "[%d][%s] se_stat_buf(%x) size(%d) incorrect\n", kFn);
+        if (buf != nullptr) {
             stat.se_stat = buf;
             stat.se_stat_bak = buf;
             core->log(core->log_enable, "[%d][%s][Malloc] se_stat_buf:0x%x seStatBak:0x%x stat_win:%d", core->log_sensor,
@@ -260,10 +243,8 @@ void hdr_wb_allocate_working_buf(int32_t sensor) {
         const awb_pb_config& pb = core->sensor_setup.pb;
         const int64_t size = static_cast<int64_t>(pb.pb_width) * pb.filter_width * pb.pb_height * pb.filter_height *
                              kSeBytesPerBlock;
-        void* buf = size > 0 && size <= INT32_MAX ? std::calloc(1, static_cast<size_t>(size)) : nullptr;
-        if (buf == nullptr) {
-            core->err_log("[%d][%s] se_cb_stat(%x) size(%d) incorrect\n", core->log_sensor, kFn, 0u, saturate(size));
-        } else {
+        void* buf = allocate(core, size, "[%d][%s] se_cb_stat(%x) size(%d) incorrect\n", kFn);
+        if (buf != nullptr) {
             stat.se_cb_stat = buf;
             stat.se_cb_size = static_cast<int32_t>(size);
             core->log(core->log_enable, "[%d][%s][Malloc] se_cb_stat(0x%x) size(%d)", core->log_sensor, kFn,
@@ -275,20 +256,10 @@ void hdr_wb_allocate_working_buf(int32_t sensor) {
 int32_t Set_ltm_info(int32_t sensor, const void* record) {
     awb_core_data* core = awb_get_core_data(sensor);
     if (core == nullptr || record == nullptr) return AWB_E_BAD_ARGUMENT;
-    // The host's LTM record (32 bytes).
-    struct Ltm {
-        uint8_t curve_enable;
-        uint8_t pad[7];
-        const int32_t* curve;
-        int32_t bins;
-        int32_t clip;
-        int32_t turning_point;
-        int32_t word28;
-    } in;
-    static_assert(sizeof(void*) != 8 || (sizeof(Ltm) == 32 && offsetof(Ltm, turning_point) == 24), "the LTM record");
+    awb_ltm_info_t in;
     std::memcpy(&in, record, sizeof(in));
     awb_debug_props& props = core->props;
-    if (in.bins == 0) {
+    if (in.bin_num == 0) {
         props.vgamma_tp = in.turning_point;
         props.vgamma_ct = in.clip;
         return AWB_E_BAD_ARGUMENT;
@@ -297,9 +268,9 @@ int32_t Set_ltm_info(int32_t sensor, const void* record) {
     if (in.curve_enable == 1) {
         if (in.curve == nullptr) return AWB_E_BAD_ARGUMENT;
         // The knee: the first bin whose curve value falls below 95 % of the straight line.
-        const uint32_t bins = static_cast<uint32_t>(in.bins);
+        const uint32_t bins = static_cast<uint32_t>(in.bin_num);
         const uint32_t step = (static_cast<uint32_t>(in.clip) + bins / 2) / bins;
-        const int32_t count = in.bins > 0 ? in.bins : 0;
+        const int32_t count = in.bin_num > 0 ? in.bin_num : 0;
         tone_point = static_cast<int32_t>(static_cast<uint32_t>(count) * step);
         for (int32_t i = 0; i < count; ++i) {
             const int64_t line = static_cast<int64_t>(i) * step;
@@ -315,7 +286,7 @@ int32_t Set_ltm_info(int32_t sensor, const void* record) {
     props.vgamma_tp = tone_point;
     props.vgamma_ct = in.clip;
     core->log(core->log_enable, "[Set_ltm_info]: TP %d, CT %d, curve enable %d, bin num %d", tone_point, in.clip,
-              in.curve_enable, in.bins);
+              in.curve_enable, in.bin_num);
     return AWB_OK;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "awb_assist_double.h"
+#include "awb_core_fixture.h"
 #include "awb_test_log.h"
 #include "base/awb_core_data.h"
 #include "base/awb_slot.h"
@@ -25,18 +26,10 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-class AwbStatConfig : public ::testing::Test {
+class AwbStatConfig : public awb_test::AwbCoreTest {
 protected:
     void SetUp() override {
-        for (const char* name : {"vendor.debug.awb.log.type", "vendor.autotesttool.enable"}) unsetenv(name);
-        setenv("vendor.debug.awb.enable", "1", 1);
-        setenv("ZOV_INSTALL_SLASH", scratch.path().c_str(), 1);
-        ASSERT_EQ(awb_algo_create(0), AWB_OK);
-        awb_ext_func funcs = {HostLog::log, LoggerCapture::log, nullptr, nullptr, nullptr};
-        ASSERT_EQ(ctrl(AWB_ALGO_CTRL_SET_EXTERNAL_FUNCTION, &funcs, sizeof funcs, nullptr, 0), AWB_OK);
-        init_in->awb_mode = 1;
-        ASSERT_EQ(awb_algo_init(0, init_in.get(), &init_out), AWB_OK);
-        core = awb_get_core_data(0);
+        AwbCoreTest::SetUp();
         clear();
     }
     void TearDown() override { awb_algo_destroy(0); }
@@ -46,9 +39,6 @@ protected:
         LoggerCapture::clear();
         seen() = assist_double::Seen{};
     }
-    static int32_t ctrl(uint32_t command, void* in, uint32_t in_size, void* out, uint32_t out_size) {
-        return awb_algo_ctrl(0, command, in, in_size, out, out_size);
-    }
     static int32_t set_conf(const awb_stat_conf_t& conf, int32_t width, int32_t height) {
         struct {
             const awb_stat_conf_t* conf;
@@ -56,41 +46,7 @@ protected:
         } record = {&conf, width, height};
         return ctrl(AWB_ALGO_CTRL_SET_STAT_CONF, &record, sizeof record, nullptr, 0);
     }
-
-    cam3a_test::ScratchDir scratch;
-    std::unique_ptr<awb_init_input_t> init_in = std::make_unique<awb_init_input_t>();
-    std::unique_ptr<awb_output_t> output = std::make_unique<awb_output_t>();
-    awb_gain_t post[3] = {};
-    awb_init_output_t init_out = {output.get(), {&post[0], &post[1], &post[2]}};
-    awb_core_data* core = nullptr;
 };
-
-// The host's statistic record of AWB_ALGO_CTRL_SET_STAT_INFO (48 bytes).
-struct StatInfo {
-    int32_t magic;
-    int32_t word4;
-    const void* data;
-    int32_t row_bytes;
-    int32_t word20;
-    int32_t hdr_ratio;
-    int32_t mode_bits;
-    uint8_t rest[16];
-};
-static_assert(sizeof(StatInfo) == 48, "the statistic record");
-
-// The host's HLS buffer record of AWB_ALGO_CTRL_SET_HLS_BUF (72 bytes).
-struct HlsBuf {
-    const void* aao;
-    int32_t aao_size;
-    int32_t word12;
-    const void* aaho;
-    int32_t aaho_size;
-    int32_t word28;
-    int32_t hdr_word;
-    int32_t word36;
-    uint8_t cache[2][16];
-};
-static_assert(sizeof(HlsBuf) == 72, "the HLS buffer record");
 
 // The configuration check for the auto-test tool counts faults but refuses nothing: a 3 x 2
 // window with a 2 x 2 pitch has three (narrow, odd width, wider than its pitch); without the tool
@@ -201,7 +157,7 @@ TEST_F(AwbStatConfig, ConsumersReceiveTheirRecords) {
 // dropped with the dequeue line, and the command still succeeds.
 TEST_F(AwbStatConfig, StatisticsFillTheLatestBufferOrAreDropped) {
     static uint8_t aao[64];
-    StatInfo info = {};
+    awb_stat_info_t info = {};
     info.magic = 77;
     info.data = aao;
     info.row_bytes = 1000;
@@ -252,7 +208,7 @@ TEST_F(AwbStatConfig, StatisticsFillTheLatestBufferOrAreDropped) {
 TEST_F(AwbStatConfig, HostBuffersNeedTheirSizes) {
     static uint8_t aao[8] = {0, 0, 0, 0, 1, 0, 0, 0};
     static uint8_t aaho[8];
-    HlsBuf hls = {aao, 1212424, 0, aaho, 49199, 250, 3, 0, {}};
+    awb_hls_buf_t hls = {aao, 1212424, 0, aaho, 49199, {250, 3}, 0, {}};
     ASSERT_EQ(ctrl(AWB_ALGO_CTRL_SET_HLS_BUF, &hls, sizeof hls, nullptr, 0), AWB_E_BAD_ARGUMENT);
     char line[200];
     snprintf(line, sizeof line,
@@ -282,14 +238,7 @@ TEST_F(AwbStatConfig, HostBuffersNeedTheirSizes) {
 // straight line; bin number 0 and a zero turning point are refused, the first still storing.
 TEST_F(AwbStatConfig, LtmTonePoint) {
     static const int32_t curve[] = {0, 100, 150, 300};
-    struct Ltm {
-        uint8_t enable;
-        uint8_t pad[7];
-        const int32_t* curve;
-        int32_t bins, clip, turning;
-        int32_t word28;
-    };
-    struct Case { Ltm ltm; int32_t result, tp, ct; } cases[] = {
+    struct Case { awb_ltm_info_t ltm; int32_t result, tp, ct; } cases[] = {
         {{0, {}, nullptr, 0, 500, 77, 0}, AWB_E_BAD_ARGUMENT, 77, 500},
         {{1, {}, curve, 4, 400, 0, 0}, AWB_OK, 200, 400},
         {{1, {}, nullptr, 4, 400, 0, 0}, AWB_E_BAD_ARGUMENT, -1, -1},
@@ -299,10 +248,10 @@ TEST_F(AwbStatConfig, LtmTonePoint) {
     for (const Case& c : cases) {
         core->props.vgamma_tp = -1;
         core->props.vgamma_ct = -1;
-        Ltm ltm = c.ltm;
-        EXPECT_EQ(ctrl(AWB_ALGO_CTRL_SET_LTM_INFO, &ltm, sizeof ltm, nullptr, 0), c.result) << c.ltm.bins;
-        EXPECT_EQ(core->props.vgamma_tp, c.tp) << c.ltm.turning;
-        EXPECT_EQ(core->props.vgamma_ct, c.ct) << c.ltm.turning;
+        awb_ltm_info_t ltm = c.ltm;
+        EXPECT_EQ(ctrl(AWB_ALGO_CTRL_SET_LTM_INFO, &ltm, sizeof ltm, nullptr, 0), c.result) << c.ltm.bin_num;
+        EXPECT_EQ(core->props.vgamma_tp, c.tp) << c.ltm.turning_point;
+        EXPECT_EQ(core->props.vgamma_ct, c.ct) << c.ltm.turning_point;
     }
     EXPECT_EQ(HostLog::with("[Set_ltm_info]"), (Lines{"[Set_ltm_info]: TP 200, CT 400, curve enable 1, bin num 4",
                                                         "[Set_ltm_info]: TP 180, CT 300, curve enable 0, bin num 4"}));
