@@ -253,6 +253,41 @@ typedef struct awb_stat_conf_t {
     uint8_t reserved_324[16];
 } awb_stat_conf_t;
 
+/* AWB_ALGO_CTRL_SET_STAT_INFO: one frame's statistic (48 bytes). */
+typedef struct awb_stat_info_t {
+    int32_t magic;                /* the frame's magic number */
+    int32_t reserved_4;
+    const void* data;             /* the ISP's statistic */
+    int32_t row_bytes;            /* bytes per window row */
+    int32_t reserved_20;
+    int32_t hdr_ratio;            /* 100: single exposure */
+    int32_t mode_bits;            /* bit 3 alone: no second exposure */
+    uint8_t reserved_32[16];
+} awb_stat_info_t;
+
+/* AWB_ALGO_CTRL_SET_HLS_BUF: the host's own statistic buffers (72 bytes). */
+typedef struct awb_hls_buf_t {
+    const void* aao;
+    int32_t aao_size;             /* at least 1,212,424 */
+    int32_t reserved_12;
+    const void* aaho;
+    int32_t aaho_size;            /* at least 49,200 */
+    int32_t adaptor_words[2];     /* for the statistic adaptor; 100 in the second: single exposure */
+    int32_t reserved_36;
+    uint8_t result_cache[2][16];
+} awb_hls_buf_t;
+
+/* AWB_ALGO_CTRL_SET_LTM_INFO: the local tone mapping of the frame (32 bytes). */
+typedef struct awb_ltm_info_t {
+    uint8_t curve_enable;         /* 1: the tone point comes from the curve */
+    uint8_t reserved_1[7];
+    const int32_t* curve;         /* bin_num values */
+    int32_t bin_num;
+    int32_t clip;
+    int32_t turning_point;
+    int32_t reserved_28;
+} awb_ltm_info_t;
+
 /* The input of the init call and of AWB_ALGO_CTRL_SET_PARAM (49,720 bytes). */
 typedef struct awb_init_input_t {
     uint8_t awb_nvram[14416];  /* the AWB NVRAM block; its first 72 bytes are six calibration gains */
@@ -306,6 +341,16 @@ CAM3A_ABI_ASSERT(offsetof(awb_stat_conf_t, pregain) == 104);
 CAM3A_ABI_ASSERT(offsetof(awb_stat_conf_t, err_shift_bit) == 152);
 CAM3A_ABI_ASSERT(offsetof(awb_stat_conf_t, rotation) == 156);
 CAM3A_ABI_ASSERT(offsetof(awb_stat_conf_t, light_ref) == 164);
+CAM3A_ABI_ASSERT(sizeof(awb_stat_info_t) == 48);
+CAM3A_ABI_ASSERT(offsetof(awb_stat_info_t, data) == 8);
+CAM3A_ABI_ASSERT(offsetof(awb_stat_info_t, mode_bits) == 28);
+CAM3A_ABI_ASSERT(sizeof(awb_hls_buf_t) == 72);
+CAM3A_ABI_ASSERT(offsetof(awb_hls_buf_t, aaho) == 16);
+CAM3A_ABI_ASSERT(offsetof(awb_hls_buf_t, adaptor_words) == 28);
+CAM3A_ABI_ASSERT(offsetof(awb_hls_buf_t, result_cache) == 40);
+CAM3A_ABI_ASSERT(sizeof(awb_ltm_info_t) == 32);
+CAM3A_ABI_ASSERT(offsetof(awb_ltm_info_t, curve) == 8);
+CAM3A_ABI_ASSERT(offsetof(awb_ltm_info_t, turning_point) == 24);
 CAM3A_ABI_ASSERT(sizeof(awb_init_input_t) == 49720);
 CAM3A_ABI_ASSERT(offsetof(awb_init_input_t, cs_nvram) == 14416);
 CAM3A_ABI_ASSERT(offsetof(awb_init_input_t, ma_nvram) == 36872);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/awb_core_data.h"
+#include "base/awb_nvram_scramble.h"
 #include "base/awb_slot.h"
 #include "base/awb_stat_buf.h"
 
@@ -14,9 +15,5 @@
 int32_t bufmgr_get_latest_buf(int32_t sensor, awb_stat_buf_desc* desc);
 // Returns the buffer named by the descriptor's id to the free state and moves latest and next.
 int32_t bufmgr_release_buf(int32_t sensor, const awb_stat_buf_desc* desc);
-
-// Writes count plain words of a scrambled NVRAM word array to dst, keyed by the word at key;
-// afterwards the key word marks dst as plain. 0, or -1 for a null pointer.
-int32_t awb_nvram_descramble(uint32_t* key, const uint32_t* src, int32_t count, uint32_t* dst);
 
 #endif  // AWB_FRONT_SERVICES_H

@@ -40,11 +40,18 @@ struct awb_stat_buffer_ref {
     int32_t magic;
 };
 
+// The PB statistic of the last estimate, read back by AWB_ALGO_CTRL_GET_PB_STAT: 28 bytes per
+// PB block, rows of 32 blocks whatever the grid's width.
+constexpr int32_t AWB_PB_STORE_COLS = 32;
+constexpr int32_t AWB_PB_STORE_ROWS = 24;
+constexpr int32_t AWB_PB_STAT_BYTES = 28;
+
 struct awb_core_state {
     int32_t core_state;  // AWB_CORE_STEP_* or AWB_CORE_DONE
     int32_t stat_held;   // 1 while the estimate holds a statistic buffer of the front end
     awb_target_gain target;
     awb_gain_info gain_info;
+    uint8_t pb_stat[AWB_PB_STORE_ROWS][AWB_PB_STORE_COLS][AWB_PB_STAT_BYTES];
 };
 
 #endif  // AWB_CORE_TYPES_H

@@ -14,6 +14,7 @@
 #include "v7_0/awb_stat_config.h"
 #include "v7_0/awb_tuning.h"
 #include "v7_0/awb_v7_0.h"
+#include "v7_0/awb_working_buf.h"
 
 namespace {
 
@@ -176,8 +177,7 @@ int32_t get_pb(Call& c) {
         int32_t* rows;
     } record;
     std::memcpy(&record, c.out, sizeof(record));
-    get_pb_stat(c.core->sensor, record.dst, record.per_row, record.rows);
-    return AWB_OK;
+    return get_pb_stat(c.core->sensor, record.dst, record.per_row, record.rows);
 }
 
 // The manual light area needs the manual mode before any size is looked at.

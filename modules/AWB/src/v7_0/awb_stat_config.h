@@ -20,14 +20,12 @@ int32_t set_hls_buffer(awb_core_data* core, const void* record);
 int32_t Set_ltm_info(int32_t sensor, const void* record);
 // Decides the HDR white-balance method and allocates its buffers.
 void hdr_wb_allocate_working_buf(int32_t sensor);
-// The statistic read-back commands.
+// The statistic read-back commands. get_pb_stat copies the PB statistic of the last estimate
+// row after row and reports the grid; AWB_E_BAD_ARGUMENT for a grid the store does not hold.
 int32_t get_pb_stat(int32_t sensor, void* dst, int32_t* per_row, int32_t* rows);
+// Copies the opt buffer when dst holds capacity bytes and those are enough.
 void get_cb_stat(int32_t sensor, void* dst, int32_t capacity);
+// Copies the short-exposure block statistic, when there is one.
 void get_hdr_cb_stat(int32_t sensor, void* dst);
-// AWB_ALGO_CTRL_ALLOCATE_WORKING_BUF, _FREE_WORKING_BUF, _TEST_HLS_CONVERT (48 bytes in,
-// 0x20000 out).
-int32_t awb_ctrl_allocate_working_buf(awb_core_data* core);
-int32_t awb_ctrl_free_working_buf(awb_core_data* core);
-int32_t awb_ctrl_test_hls_convert(awb_core_data* core, const void* in, void* out);
 
 #endif  // AWB_STAT_CONFIG_H

@@ -204,11 +204,19 @@ struct awb_stat_setup {
     void* se_stat;           // HDR short-exposure statistic, its backup pointer, the SE block statistic
     void* se_stat_bak;
     void* se_cb_stat;
+    int32_t se_cb_size;
     int32_t hdr_wb_method;      // 0, 1 or 2
     int32_t se_hdr_config;      // short-exposure HDR configuration flag
     int32_t se_hdr_enable;      // short-exposure HDR enable the per-frame main keeps
     int32_t stat_hdr_mode;      // HDR mode and ratio of the statistics in use
     int32_t stat_hdr_ratio;
+    // The host's own statistic buffers (AWB_ALGO_CTRL_SET_HLS_BUF).
+    const void* aao;
+    int32_t aao_size;
+    const void* aaho;
+    int32_t aaho_size;
+    int32_t cache_enable;            // the per-frame main's result-cache switch
+    uint8_t result_cache[2][16];     // the host's two result-cache records
 };
 
 // Sensor information (AWB_ALGO_CTRL_SET_SENSOR_INFO, _SET_OTP_GAIN, _SET_PB_CONFIG, init).

@@ -33,7 +33,17 @@ int32_t face_set_param(face_ast_data*, const void*, int32_t) { RECORD(); return 
 int32_t face_set_input(face_ast_data*, const void*, int32_t) { RECORD(); return 0; }
 int32_t face_set_enable(face_ast_data*, const int32_t*, int32_t) { RECORD(); return 0; }
 int32_t face_notify(face_ast_data*, int32_t) { RECORD(); return 0; }
-int32_t face_ctrl(face_ast_data*, int32_t, const void*, int32_t, void*, int32_t) { RECORD(); return 0; }
+// The bytes of a record handed in.
+std::vector<uint8_t> bytes_of(const void* in, int32_t size) {
+    const auto* p = static_cast<const uint8_t*>(in);
+    return in != nullptr && size > 0 ? std::vector<uint8_t>(p, p + size) : std::vector<uint8_t>();
+}
+
+int32_t face_ctrl(face_ast_data*, int32_t type, const void* in, int32_t in_size, void*, int32_t) {
+    RECORD();
+    if (type == FACE_CTRL_SET_STAT_GEOMETRY) seen().face_geometry = bytes_of(in, in_size);
+    return 0;
+}
 
 int32_t sa_constr(sunast_data*, const sunast_config* config, int32_t size) {
     RECORD();
@@ -51,9 +61,10 @@ int32_t sa_set_param(sunast_data*, const void* nvram, int32_t size, int32_t) {
 }
 int32_t sa_set_input(sunast_data*) { RECORD(); return 0; }
 int32_t sa_notify(sunast_data*, int32_t) { RECORD(); return 0; }
-int32_t sa_ctrl(sunast_data*, int32_t type, const void* in, int32_t, void*, int32_t) {
+int32_t sa_ctrl(sunast_data*, int32_t type, const void* in, int32_t in_size, void*, int32_t) {
     RECORD();
     if (type == SA_CTRL_SET_PB_CONFIG) std::memcpy(&seen().sa_pb, in, sizeof(seen().sa_pb));
+    if (type == SA_CTRL_SET_STAT_GEOMETRY) seen().sa_geometry = bytes_of(in, in_size);
     return 0;
 }
 int32_t sa_set_enable(sunast_data*, const void*, int32_t) { RECORD(); return 0; }
@@ -140,7 +151,11 @@ int32_t pwb_set_param(awb_pwb_ctx*, const int32_t* param, int32_t) {
 }
 int32_t pwb_set_input(awb_pwb_ctx*, const void*, int32_t) { RECORD(); return 0; }
 int32_t pwb_notify(awb_pwb_ctx*, int32_t) { RECORD(); return 0; }
-int32_t pwb_ctrl(awb_pwb_ctx*, int32_t, const void*, int32_t, void*, int32_t) { RECORD(); return 0; }
+int32_t pwb_ctrl(awb_pwb_ctx*, int32_t type, const void* in, int32_t in_size, void*, int32_t) {
+    RECORD();
+    if (type == PWB_CTRL_SET_STAT_REF) seen().pwb_stat_ref = bytes_of(in, in_size);
+    return 0;
+}
 
 int32_t hw_adapt_init(int32_t, awb_hw_adapt_ctx*) { RECORD(); return 0; }
 int32_t hw_adapt_set_print_func(awb_hw_adapt_ctx*, const awb_hw_adapt_print* print, int32_t) {
@@ -159,4 +174,16 @@ int32_t hw_adapt_notify(awb_hw_adapt_ctx*, int32_t event) {
     seen().events.push_back(event);
     return 0;
 }
-int32_t hw_adapt_ctrl(awb_hw_adapt_ctx*, int32_t, const void*, int32_t, void*, int32_t) { RECORD(); return 0; }
+int32_t hw_adapt_ctrl(awb_hw_adapt_ctx*, int32_t type, const void* in, int32_t in_size, void* out, int32_t) {
+    RECORD();
+    seen().adapt_types.push_back(type);
+    if (type == HW_ADAPT_CTRL_SET_LAYOUT) {
+        std::memcpy(&seen().layout, in, sizeof(seen().layout));
+        seen().layout_size = in_size;
+    }
+    if (type == HW_ADAPT_CTRL_AAO_TO_HLS || type == HW_ADAPT_CTRL_HLS_BUFFER) {
+        std::memcpy(&seen().aao_request, in, sizeof(seen().aao_request));
+    }
+    if (type == HW_ADAPT_CTRL_AAO_TO_HLS) std::memcpy(&seen().hls_target, out, sizeof(seen().hls_target));
+    return 0;
+}

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "awb_core_fixture.h"
 #include "awb_test_log.h"
 #include "awb_tuning.h"
 #include "base/awb_core_data.h"
@@ -25,27 +26,8 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-class AwbCtrl : public ::testing::Test {
+class AwbCtrl : public awb_test::AwbCoreTest {
 protected:
-    void SetUp() override {
-        for (const char* name : {"vendor.debug.awb.log.type", "vendor.autotesttool.enable"}) unsetenv(name);
-        setenv("vendor.debug.awb.enable", "1", 1);
-        setenv("ZOV_INSTALL_SLASH", scratch.path().c_str(), 1);
-        ASSERT_EQ(awb_algo_create(0), AWB_OK);
-        awb_ext_func funcs = {HostLog::log, LoggerCapture::log, nullptr, nullptr, nullptr};
-        ASSERT_EQ(awb_algo_ctrl(0, AWB_ALGO_CTRL_SET_EXTERNAL_FUNCTION, &funcs, sizeof funcs, nullptr, 0), AWB_OK);
-        init_in->awb_mode = 1;
-        awb_tuning::NvramBlock().into(init_in.get());
-        ASSERT_EQ(awb_algo_init(0, init_in.get(), &init_out), AWB_OK);
-        core = awb_get_core_data(0);
-        HostLog::lines().clear();
-        LoggerCapture::clear();
-    }
-
-    int32_t ctrl(uint32_t command, void* in, uint32_t in_size, void* out, uint32_t out_size) {
-        return awb_algo_ctrl(0, command, in, in_size, out, out_size);
-    }
-
     int32_t state() {
         int32_t s = -1;
         EXPECT_EQ(ctrl(AWB_ALGO_CTRL_GET_AWB_STATE, nullptr, 0, &s, sizeof s), AWB_OK);
@@ -56,13 +38,6 @@ protected:
         EXPECT_EQ(ctrl(AWB_ALGO_CTRL_GET_CCT, nullptr, 0, &v, sizeof v), AWB_OK);
         return v;
     }
-
-    cam3a_test::ScratchDir scratch;
-    std::unique_ptr<awb_init_input_t> init_in = std::make_unique<awb_init_input_t>();
-    std::unique_ptr<awb_output_t> output = std::make_unique<awb_output_t>();
-    awb_gain_t post[3] = {};
-    awb_init_output_t init_out = {output.get(), {&post[0], &post[1], &post[2]}};
-    awb_core_data* core = nullptr;
 };
 
 // A zeroed buffer larger than any record a command takes.
@@ -259,9 +234,6 @@ TEST_F(AwbCtrl, AcceptedCallsPass) {
         {AWB_ALGO_CTRL_GET_STAT_BLK_CONF, nullptr, 0, true, 20},
         {AWB_ALGO_CTRL_GET_CB_STAT, nullptr, 0, true, 24},
         {AWB_ALGO_CTRL_GET_HDR_WB_METHOD, nullptr, 0, true, 4},
-        {AWB_ALGO_CTRL_SET_HLS_BUF, b, 72, false, 0},
-        {AWB_ALGO_CTRL_SET_HLS_BUF, b, 3, false, 0},
-        {AWB_ALGO_CTRL_SET_LTM_INFO, b, 32, false, 0},
         {AWB_ALGO_CTRL_GET_DEFAULT_SETTING, nullptr, 0, true, 184},
         {AWB_ALGO_CTRL_GET_HDR_CB_STAT, nullptr, 0, true, 8},
         {AWB_ALGO_CTRL_GET_HDR_MODE, nullptr, 0, true, 4},
