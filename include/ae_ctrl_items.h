@@ -85,13 +85,9 @@ typedef struct ae_vsync_window_item {
 CAM3A_ABI_ASSERT(sizeof(ae_vsync_window_item) == 32);
 CAM3A_ABI_ASSERT(offsetof(ae_vsync_window_item, zoom_win) == 16);
 
-/* Item 5: the touch request and how its blocks are given. */
-typedef struct ae_vsync_touch_item {
-    ae_touch_info touch;
-    int32_t mode; /* 3: the blocks are converted into statistics coordinates first */
-} ae_vsync_touch_item;
+/* Item 5: the touch request, its coordinate domain included. */
+typedef ae_touch_info ae_vsync_touch_item;
 CAM3A_ABI_ASSERT(sizeof(ae_vsync_touch_item) == 188);
-CAM3A_ABI_ASSERT(offsetof(ae_vsync_touch_item, mode) == 184);
 
 /* Item 7: image flicker detection and the ambient-light flicker flag. */
 typedef struct ae_vsync_flicker_item {

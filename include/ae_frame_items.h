@@ -14,7 +14,8 @@ CAM3A_EXTERN_C_BEGIN
 
 #define AE_FD_FACE_MAX 16   /* faces a face record holds */
 #define AE_FD_FACE_WORDS 25 /* words of one face */
-#define AE_TOUCH_BLOCK_MAX 11
+#define AE_TOUCH_WIN_MAX 9    /* touch windows a touch record holds */
+#define AE_TOUCH_DOMAIN_TG 3  /* coordinate domain: sensor TG pixels */
 
 /* Face state of a frame as the metering flow keeps it and the pipe information carries it. */
 #define AE_FACE_STATE_PRESENT 2 /* faces in the frame */
@@ -44,19 +45,23 @@ CAM3A_ABI_ASSERT(offsetof(ae_fd_info, bound) == 1608);
 CAM3A_ABI_ASSERT(offsetof(ae_fd_info, ev_idx) == 1676);
 CAM3A_ABI_ASSERT(offsetof(ae_fd_info, mode) == 1680);
 
-/* One touch block: x0, x1, y0, y1. */
-typedef struct ae_touch_block {
-    int32_t x0, x1, y0, y1;
-} ae_touch_block;
+/* One touch window: its edges (x low, x high, y low, y high) and its weight in the touch
+ * luminance. A window of all -1000 or all 0 is no touch. */
+typedef struct ae_touch_window {
+    int32_t x_lo, x_hi, y_lo, y_hi;
+    uint32_t weight;
+} ae_touch_window;
+CAM3A_ABI_ASSERT(sizeof(ae_touch_window) == 20);
 
-/* The touch request of one frame (VSYNC item 5: this record, then the touch mode as an i32). */
+/* The touch request of one frame (VSYNC item 5). */
 typedef struct ae_touch_info {
-    ae_touch_block block[AE_TOUCH_BLOCK_MAX];
-    uint32_t reserved;
-    uint32_t count; /* 0 clears the touch */
+    ae_touch_window win[AE_TOUCH_WIN_MAX];
+    uint32_t count; /* valid windows; more than AE_TOUCH_WIN_MAX reads as that many */
+    int32_t domain; /* AE_TOUCH_DOMAIN_TG: the windows are in TG pixels and are converted first */
 } ae_touch_info;
-CAM3A_ABI_ASSERT(sizeof(ae_touch_info) == 184);
+CAM3A_ABI_ASSERT(sizeof(ae_touch_info) == 188);
 CAM3A_ABI_ASSERT(offsetof(ae_touch_info, count) == 180);
+CAM3A_ABI_ASSERT(offsetof(ae_touch_info, domain) == 184);
 
 /* Staggered-HDR information of the sensor mode (run-time item 5). Exposure groups: exposures of
  * one group share a line count; 0 = none. */

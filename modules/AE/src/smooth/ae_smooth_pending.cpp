@@ -1,12 +1,10 @@
-// Interim providers of the convergence smoothing, until it is built: no gyro, and the exposure step
+// Interim provider of the convergence smoothing, until it is built: the exposure step
 // takes the whole way from the current brightness to the target in one frame, within the
 // exposure table.
 #include "ae_instance_v7_0.h"
 #include "ae_log2_table.h"
 #include "ae_pline_v7_0.h"
 #include "ae_smooth_seam.h"
-
-void cal_gyro_v7_0(ae_algo_data*) {}
 
 void get_ae_smooth_idx_v7_0(ae_algo_data* instance, const uint32_t* cwv, const uint32_t* cwr, int32_t) {
     ae_v7_0_state& s = *v7_0_state(instance);

@@ -18,12 +18,7 @@ void get_ae_target_v7_0(ae_algo_data* instance) {
     s.nb.target.cwr = target < 0 ? 0u : target > 4095 ? 4095u : static_cast<uint32_t>(target);
 }
 
-void set_touch_area_v7_0(ae_algo_data*, const ae_touch_info*, int32_t) {}
-
-void set_fd_area_v7_0(ae_algo_data*, const ae_fd_info*, int32_t) {}
-
 void cal_fd_y_v7_0(ae_algo_data*) {}
 
 int32_t cal_face_tnc_data(ae_algo_data*) { return 1; }
 
-int32_t cal_touch_y_v7_0(ae_algo_data*) { return 1; }

@@ -21,11 +21,12 @@ void als_flk_detect_ctrl_v7_0(ae_algo_data* instance);
 // Flicker state from the image flicker detector: the two scores and whether it is active.
 void img_flk_detect_ctrl_v7_0(ae_algo_data* instance, uint32_t score_a, uint32_t score_b, uint32_t active);
 
-// One frame's touch request; touch mode 3 converts the blocks to statistics coordinates first.
-void set_touch_area_v7_0(ae_algo_data* instance, const ae_touch_info* touch, int32_t touch_mode);
+// One frame's touch request (the caller's copy: in domain 3 its windows are converted in place).
+void set_touch_area_v7_0(ae_algo_data* instance, ae_touch_info* touch, int32_t domain);
 
-// One frame's detected faces; face mode 3 converts the boxes first.
-void set_fd_area_v7_0(ae_algo_data* instance, const ae_fd_info* faces, int32_t face_mode);
+// One frame's detected faces (the caller's copy: converted and smoothed boxes are written back);
+// domain 3 converts the boxes from TG pixels first. Returns 1.
+int32_t set_fd_area_v7_0(ae_algo_data* instance, ae_fd_info* faces, int32_t domain);
 
 // The frame's face luminance from the face state and the statistics.
 void cal_fd_y_v7_0(ae_algo_data* instance);

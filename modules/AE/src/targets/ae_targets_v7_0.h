@@ -10,8 +10,10 @@
 
 struct ae_algo_data;
 
-// Log category of the scene, target and flicker lines.
+// Log categories of the scene, target and flicker lines, of the touch lines and of the face lines.
 #define AE_LOG_TARGET 0x20u
+#define AE_LOG_TOUCH 0x40u
+#define AE_LOG_FACE 0x80u
 
 // Steps of cal_target_probs, in the order it calls them.
 void cal_hdr_detect_prob_v7_0(ae_algo_data* instance, ae_hist_ref hist);
@@ -27,3 +29,8 @@ int32_t deflk_raise_tgt(ae_algo_data* instance, int32_t flicker_ev, int32_t cur_
 // The histogram-stretch target of the frame and its weight (x1024 of the weight scale).
 void check_histogram_stretch(ae_algo_data* instance, int32_t* hs_target, int32_t* hs_weight);
 void get_hs_target(ae_algo_data* instance, int32_t* hs_target, const ae_scene_hists* hists);
+
+// Touch metering: 1 while it holds, 0 after a reset (the scene left the band around the stable
+// touch luminance); the touch CWR from the normal target.
+int32_t check_touch_reset_v7_0(ae_algo_data* instance);
+int32_t check_touch_target_v7_0(ae_algo_data* instance, int32_t normal, int32_t* touch_cwr);

@@ -193,15 +193,15 @@ int vsync_item(ae_algo_data* instance, uint32_t type, const ae_item_record& b) {
             break;
         }
         case AE_VSYNC_ITEM_TOUCH: {
-            const auto r = item_as<ae_vsync_touch_item>(b);
-            const ae_touch_info& touch = r.touch;
-            set_touch_area_v7_0(instance, &touch, r.mode);
+            // A zeroed record of the item's size: the windows the item does not cover read as none.
+            ae_touch_info touch = item_as<ae_vsync_touch_item>(b);
+            set_touch_area_v7_0(instance, &touch, touch.domain);
             if (touch.count != 0) {
-                const int32_t* w = s->touch.win;
+                const ae_touch_blocks& w = s->touch.win[0];
                 AE_LOGI("[ae_algo_ctrl][Vsync][%d] touch_cnt:%d, block_0:X(%d, %d), Y(%d, %d), win_0:X(%d, %d), "
                         "Y(%d, %d)\n",
-                        id, touch.count, touch.block[0].x0, touch.block[0].x1, touch.block[0].y0, touch.block[0].y1,
-                        w[0], w[1], w[2], w[3]);
+                        id, touch.count, touch.win[0].x_lo, touch.win[0].x_hi, touch.win[0].y_lo, touch.win[0].y_hi,
+                        w.x_lo, w.x_hi, w.y_lo, w.y_hi);
             }
             break;
         }
@@ -763,11 +763,11 @@ void take_fd_record_v7_0(ae_algo_data* instance, const ae_item_record& b, const 
     const uint32_t id = instance->sensor_id;
     ae_v7_0_state* s = v7_0_state(instance);
     ae_v7_0_ctrl_state* c = &s->ctrl;
-    const ae_fd_info faces = item_as<ae_fd_info>(b);
+    ae_fd_info faces = item_as<ae_fd_info>(b);
     s->face.fd_mag = faces.magic;
     memcpy(c->fd_bound, faces.bound, sizeof c->fd_bound);
     set_fd_area_v7_0(instance, &faces, faces.mode);
-    s->face.fd_num = static_cast<int32_t>(faces.count < AE_FD_FACE_MAX ? faces.count : AE_FD_FACE_MAX);
+    s->face.fd_num = static_cast<int32_t>(s->face_track.area.count);
     c->fd_ev_idx = faces.ev_idx;
     if (faces.count != 0) {
         const ae_fd_face* f = &faces.face[0];

@@ -143,8 +143,8 @@ void print_ae_algo_info(ae_algo_data* instance) {
     ALGO_FRAGMENT("win_oft:%d/%d,win_size:%d/%d,", c.zoom_win[0], c.zoom_win[1], c.zoom_win[2], c.zoom_win[3]);
     ALGO_FRAGMENT("aao_bx:%d/%d,aao_by:%d/%d,", s.stat.meter_win[0], s.stat.meter_win[1], s.stat.meter_win[2],
                   s.stat.meter_win[3]);
-    ALGO_FRAGMENT("toh_y:%d,toh_bx:%d/%d,toh_by:%d/%d,", s.touch.toh_y, s.touch.win[0], s.touch.win[1], s.touch.win[2],
-                  s.touch.win[3]);
+    ALGO_FRAGMENT("toh_y:%d,toh_bx:%d/%d,toh_by:%d/%d,", s.touch.toh_y, s.touch.win[0].x_lo, s.touch.win[0].x_hi,
+                  s.touch.win[0].y_lo, s.touch.win[0].y_hi);
     ALGO_FRAGMENT("stg_type:%d,rt_limit:%d/%d,vhdr_oe_rto:%d/%d/%d,oe0_thd:%d,oe1_tgt:%d,exp_ofs:%ld,"
                   "vhdr_max_exp:%ld/%ld/%ld,flk_state:%d,trig_limit:%d/%d,",
                   h.stg_type, h.rt_limit[0], h.rt_limit[1], h.vhdr_oe_rto[0], h.vhdr_oe_rto[1], h.vhdr_oe_rto[2],

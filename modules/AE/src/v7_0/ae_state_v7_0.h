@@ -17,6 +17,7 @@
 #include "ae_ctrl_items.h"
 #include "ae_frame_items.h"
 #include "ae_neighbour_state_v7_0.h"
+#include "ae_target_state_v7_0.h"
 #include "ae_pline_types.h"
 #include "ae_stat_state_v7_0.h"
 
@@ -274,12 +275,22 @@ struct ae_v7_0_normal_state {
     uint8_t rest[24];
 };
 
+// One touch window on the AAO grid: inclusive block indexes and the window's weight.
+struct ae_touch_blocks {
+    int32_t x_lo, x_hi, y_lo, y_hi;
+    uint32_t weight;
+};
+
 // TOUCH: the touch metering, its first window first.
 struct ae_v7_0_touch_state {
-    int32_t win[4];  // first touch window in AAO blocks: x start, x end, y start, y end
-    int32_t touch;   // touch state
-    int32_t toh_y;   // touch luminance
-    uint8_t rest[396];
+    ae_touch_blocks win[AE_TOUCH_WIN_MAX];  // the accepted windows on the AAO grid
+    int32_t touch;   // touch valid flag: 1 while touch metering holds
+    int32_t toh_y;   // touch luminance ("MeterY"), the weighted mean of the window luminances
+    uint32_t stored_count;                 // count of the last accepted record
+    ae_touch_window stored[AE_TOUCH_WIN_MAX];  // its windows (the first 180 of its 184 stored bytes)
+    uint32_t stored_count_word;            // its count word, stored with the windows
+    int32_t win_y[AE_TOUCH_WIN_MAX];       // window luminances, 12-bit
+    uint8_t rest[8];
 };
 
 // The face-metering state (the V6_S_FACE section).
@@ -302,7 +313,9 @@ struct ae_v7_0_face_track_state {
     int32_t fd_scbx[2], fd_scby[2], fd_obx[2], fd_oby[2], fd_sbx[2], fd_sby[2];
     int32_t fd_pre[4], fd_ori[4], fd_orid[4], fd_ori_r[4], fd_ori_s[2];
     int32_t flash_lce[2];  // flash LCE pair of the frame result; a strobe frame keeps the pair it began with
-    uint8_t rest[100568];
+    ae_face_area_state area;  // the face input of the frame
+    ae_face_stb_state stb;    // the face stability checks
+    uint8_t rest[100568 - sizeof(ae_face_area_state) - sizeof(ae_face_stb_state)];
 };
 
 // FACE: the face statistics and one face word.
@@ -330,12 +343,20 @@ struct ae_v7_0_aisa_state {
     uint8_t table[AE_AISA_TABLE_SIZE];
 };
 
+// The motion of the camera in a frame, from the host's accelerometer and gyro vectors.
+struct ae_gyro_state {
+    int32_t acc_motion;   // |change of the accelerometer vector| summed over its axes
+    int32_t angle_level;  // tilt of the camera: the z share of gravity in per cent, signed
+    int32_t prev_acc[3];  // the accelerometer vector of the previous frame
+};
+
 // SMOOTH: the smoothing state.
 struct ae_v7_0_smooth_state {
     int32_t delta;   // delta EV index of the frame
     int32_t smooth;  // smoothing word
-    int32_t gyro;    // the gyro's motion word of the frame
-    uint8_t rest[260];
+    int32_t gyro;    // gyro rotation of the frame: the integer length of the gyro vector
+    ae_gyro_state motion;
+    uint8_t rest[260 - sizeof(ae_gyro_state)];
 };
 
 // HDR: the HDR state.

@@ -8,6 +8,8 @@
 
 #include <stdint.h>
 
+#include "ae_frame_items.h"
+#include "ae_hist_ring.h"
 #include "ae_target_prob.h"
 
 // The histogram-stretch values: per tone (dark, mid, bright) its luminance, threshold, gain and
@@ -125,4 +127,73 @@ struct ae_v7_0_target_state {
     ae_v7_0_hdr_detect hdrdt;
     ae_deflk_info deflk;
     ae_flicker_state_v7_0 flk;
+};
+
+// Words of a face state entry (35 per face).
+enum ae_face_entry_word {
+    AE_FE_X_LO = 0, AE_FE_X_HI, AE_FE_Y_LO, AE_FE_Y_HI,  // block window, inclusive
+    AE_FE_WORD4 = 4,
+    AE_FE_ID = 5, AE_FE_TYPE = 6, AE_FE_ROP = 7,
+    AE_FE_MOTION_X = 8, AE_FE_MOTION_Y = 9,  // in blocks
+    AE_FE_LM = 10,        // 12 landmark blocks: x1 of boxes 0..2, x2 of 0..2, y1 of 0..2, y2 of 0..2
+    AE_FE_LM_CV = 22,
+    AE_FE_LM_WIN = 24,    // landmark window in blocks: x low, x high, y low, y high
+    AE_FE_LM_AREA = 28,
+    AE_FE_LM_RIP = 29, AE_FE_LM_ROP = 30,
+    AE_FE_EXT_KEPT = 31,  // window before the small-face extension (0 when none was made)
+    AE_FE_WORDS = 35
+};
+
+// The face motion figures of the last face processed against its previous frame.
+struct ae_fd_motion {
+    int32_t prev[4];  // w, h, centre x, centre y
+    int32_t cur[4];
+    int32_t d[4];     // |changes|
+    int32_t r[4];     // changes x 1000 / w or h
+    int32_t sw, sh;   // half sizes
+};
+
+// One record of the landmark tracker of the first face.
+struct ae_lm_track {
+    int32_t valid;
+    int32_t box[4];      // left, top, right, bottom
+    int32_t hist[4][3];  // the last raw windows: lefts, tops, rights, bottoms, newest first
+    int32_t change[4];   // (left + right), (top + bottom), width and height changes
+};
+
+#define AE_FACE_MAX AE_FD_FACE_MAX
+
+// The face state of a frame (face input), read by face luminance, the face target and the smoother.
+struct ae_face_area_state {
+    uint32_t count;                    // faces of the frame; 0 when the boundary check disables them
+    int32_t recv[AE_FACE_MAX][4];      // boxes as received: left, top, right, bottom
+    int32_t prev[AE_FACE_MAX][4];
+    int32_t cur[AE_FACE_MAX][4];
+    ae_fd_motion motion;
+    int32_t roi[AE_HIST_RING_SLOTS][AE_FACE_MAX][4];  // ROI smoothing ring
+    int32_t smooth[2][AE_FACE_MAX][4];                // smoothed boxes, two copies
+    uint64_t area[AE_FACE_MAX];
+    int32_t entry[AE_FACE_MAX][AE_FE_WORDS];
+    int32_t lm_raw[4];                 // landmark window of the first face, before and after tracking
+    int32_t lm_tracked[4];
+    ae_lm_track track[2];              // current, previous
+    uint32_t frame_counter;            // face frame counter (advanced by face luminance)
+};
+
+// Windows of the face stability checks, in the order the window step looks them up.
+enum ae_face_stb_check { AE_STB_MOTION, AE_STB_SIZE, AE_STB_GYRO, AE_STB_ACC, AE_STB_LMCV, AE_STB_LMROP, AE_STB_SCENE,
+                         AE_STB_CHECKS };
+
+// The face stability checks' windows and history rings (face luminance runs them every frame).
+struct ae_face_stb_state {
+    int32_t win[AE_STB_CHECKS];  // window lengths of the frame, frames
+    ae_hist_ring motion[2];      // first face's motion x, y
+    ae_hist_ring size[4];        // first face's block window x low, x high, y low, y high
+    ae_hist_ring gyro;
+    ae_hist_ring acc;
+    ae_hist_ring lmcv;
+    ae_hist_ring lmrop;
+    ae_hist_ring scene[3];       // face luminance, CWV, AE delta index
+    uint32_t otf_trust;          // trust count of the current face state (a byte for the face target)
+    int32_t dr;                  // face dynamic range the lookups use (the face target's, previous frame)
 };

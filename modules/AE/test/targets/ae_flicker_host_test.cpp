@@ -3,73 +3,46 @@
 // (10 ms) with room in its tones to rise. Once a detector holds, de-flicker 2.0 raises the target
 // and the exposures the host applies move to whole half periods and stay there; without a
 // detection they stay below 10 ms.
-#include <gtest/gtest.h>
-#include <stdint.h>
-#include <stdlib.h>
-#include <string.h>
-
-#include <string>
-#include <vector>
-
-#include "ae_camera.h"
-#include "ae_ctrl_items.h"
-#include "ae_db_fixture.h"
-#include "ae_host_capture.h"
 #include "ae_log2_table.h"
-#include "ae_loop_tuning.h"
-#include "ae_report_types.h"
+#include "ae_loop_host.h"
 
 namespace {
 
-constexpr uint32_t kSensor = 0;
 constexpr uint64_t kHalfPeriodNs = 10000000;  // 50 Hz mains
 
 enum class Source { none, image, als };
 
-class FlickerHost : public ::testing::TestWithParam<Source> {
+class FlickerHost : public ::testing::TestWithParam<Source>, protected LoopHost {
 protected:
     void SetUp() override {
-        for (const char* name : {"vendor.debug.ae.platform", "vendor.debug.ae_alg.log.level", "vendor.debug.ae.cache.enable",
-                                 "vendor.debug.ae.sub_sample", "vendor.debug.ae.lock"}) {
-            unsetenv(name);
-        }
         // The scene and flicker lines only (0x20).
-        setenv("vendor.debug.ae.log.enable", "1", 1);
-        setenv("vendor.debug.ae.log.level", "32", 1);
-        std::string why;
-        ASSERT_TRUE(ae_loop_tuning::build(db.map, db.param, &why, [](config::ae_group_Param& g) {
-            g.meter.deflk_en_b = 2;  // de-flicker 2.0
-            g.flowft.img_flk_en = 1;
-            g.meter.img_flk_window = 5;
-            g.meter.img_flk_thd = 10;
-            g.meter.img_flk_value = 5;
-            g.hdr.als_flk_en = 1;
-            g.hdr.als_flk_enter = 4;
-            g.hdr.als_flk_leave = 100;
-            // Soft-stable for flicker holds through the de-flicker raise (3 EV while held, 0.3 to enter).
-            g.flowft.soft_flk_en = 1;
-            g.flowft.soft_flk_thd[0] = 300;
-            g.flowft.soft_flk_thd[1] = 30;
-            g.meter.dt_pct = 200;
-            g.meter.mt_pct[0] = 200;
-            g.meter.mt_pct[1] = 880;
-            g.meter.bt_pct = 40;
-            g.meter.y_hist_tones = 1;
-        })) << why;
-        ASSERT_NO_FATAL_FAILURE(lib.load());
-        ASSERT_EQ(lib.install_logger(kSensor), 1);
-        ASSERT_EQ(lib.select_platform(kSensor, AE_PLATFORM_V7_0), 1);
-        host.ae = {lib.init, lib.main, lib.ctrl};
-        host.sensor = host.master = kSensor;
-        host.sensor_model.scene = 150.0;  // about 3 ms at the target
-        host.sensor_model.histograms = true;
-        ASSERT_EQ(host.init(db.map.c_str(), db.param.c_str()), 1);
-        host_lines().clear();
+        ASSERT_NO_FATAL_FAILURE(start(
+            "32",
+            [](config::ae_group_Param& g) {
+                g.meter.deflk_en_b = 2;  // de-flicker 2.0
+                g.flowft.img_flk_en = 1;
+                g.meter.img_flk_window = 5;
+                g.meter.img_flk_thd = 10;
+                g.meter.img_flk_value = 5;
+                g.hdr.als_flk_en = 1;
+                g.hdr.als_flk_enter = 4;
+                g.hdr.als_flk_leave = 100;
+                // Soft-stable for flicker holds through the de-flicker raise (3 EV while held, 0.3 to
+                // enter).
+                g.flowft.soft_flk_en = 1;
+                g.flowft.soft_flk_thd[0] = 300;
+                g.flowft.soft_flk_thd[1] = 30;
+                g.meter.dt_pct = 200;
+                g.meter.mt_pct[0] = 200;
+                g.meter.mt_pct[1] = 880;
+                g.meter.bt_pct = 40;
+                g.meter.y_hist_tones = 1;
+            },
+            [](cam3a_camera::Host& h) {
+                h.sensor_model.scene = 150.0;  // about 3 ms at the target
+                h.sensor_model.histograms = true;
+            }));
     }
-
-    ae_db_test::Files db;
-    Merrow lib;
-    cam3a_camera::Host host;
 };
 
 }  // namespace
@@ -116,11 +89,7 @@ TEST_P(FlickerHost, DetectionMovesTheExposureToWholeHalfPeriods) {
     // The AE information of the last frame: its dynamic range is that of the frame's tones (the
     // dark and mid tone the flat part, repaired by 2 codes; the bright tone the brighter centre),
     // and the de-flicker word says whether the correction ran.
-    ae_info_record info;
-    memset(&info, 0, sizeof info);
-    ae_algo_item item = {1, sizeof info, &info};
-    ae_algo_item_group group = {1, &item};
-    ASSERT_EQ(lib.ctrl(AE_ALGO_CTRL_GET_AE_INFO, kSensor, nullptr, 0, &group, sizeof group), 1);
+    const ae_info_record info = this->info();
     const uint32_t centre = base + base / 4 > 4095 ? 4095 : base + base / 4;
     EXPECT_EQ(info.dr, ae_log2_table[centre / 4 * 4] - ae_log2_table[base / 4 * 4]);
     EXPECT_EQ(info.de_flk, GetParam() == Source::none ? 0 : 1);

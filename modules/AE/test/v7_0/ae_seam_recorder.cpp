@@ -33,8 +33,11 @@ void img_flk_detect_ctrl_v7_0(ae_algo_data*, uint32_t a, uint32_t b, uint32_t ac
     note(text);
 }
 
-void set_touch_area_v7_0(ae_algo_data*, const ae_touch_info*, int32_t) { note("set_touch_area_v7_0"); }
-void set_fd_area_v7_0(ae_algo_data*, const ae_fd_info*, int32_t) { note("set_fd_area_v7_0"); }
+void set_touch_area_v7_0(ae_algo_data*, ae_touch_info*, int32_t) { note("set_touch_area_v7_0"); }
+int32_t set_fd_area_v7_0(ae_algo_data*, ae_fd_info*, int32_t) {
+    note("set_fd_area_v7_0");
+    return 1;
+}
 void cal_fd_y_v7_0(ae_algo_data*) { note("cal_fd_y_v7_0"); }
 
 int32_t cal_face_tnc_data(ae_algo_data*) {

@@ -41,7 +41,7 @@ struct ae_flow_Param {
     int32_t ver[2];
     uint8_t raw0[20];
     int32_t face_en;  // 28: face metering on (1)
-    uint8_t raw1[4];
+    int32_t touch_en;  // 32: touch metering on (non-zero)
     int32_t afae_perframe;  // 36: the AF/AE state runs the per-frame core (non-zero)
     uint8_t raw1b[16];
     int32_t bv_min;      // 56: floor of the reported BV, x10
@@ -51,7 +51,12 @@ struct ae_flow_Param {
     int32_t stable_in;   // 72: convergence threshold to become stable, in EV base units
     int32_t stable_out;  // 76: ... to stay stable
     int32_t case_en;     // 80: touch, face and de-flicker convergence cases on (1)
-    uint8_t raw3[548];
+    uint8_t raw3[104];
+    int32_t touch_ratio[2];  // 188, 192: lower and upper touch CWR, x1024 of the base target
+    int32_t touch_prob;      // 196: touch probability, x1024
+    int32_t touch_thd[2];    // 200, 204: touch threshold luminance at BV 0 and at BV 4000
+    int32_t touch_band[2];   // 208, 212: reset band maximum and minimum, percent of the stable touch luminance
+    uint8_t raw4[416];
 };
 
 // One row of the EV-compensation restore table: the restore factor (x1024) at which the row
@@ -215,74 +220,130 @@ struct ae_meter_Param {
 inline constexpr uint32_t ae_kFaceStableBvMax = 6;  // BV points of the face stability tables
 inline constexpr uint32_t ae_kFaceStableDrMax = 6;  // DR points
 
+// A face stability block: its switch, the BV and DR points in use, the two axes, and per set
+// (set 1 while the face state is 0, set 2 otherwise) its 6 x 6 tables, a row per BV point.
+struct ae_face_stb2 {
+    int32_t en;
+    int32_t bv_points;
+    int32_t dr_points;
+    int32_t bv[6];
+    int32_t dr[6];
+    int32_t tbl[2][2][36];  // set, table (window, threshold), value
+};
+struct ae_face_stb3 {
+    int32_t en;
+    int32_t bv_points;
+    int32_t dr_points;
+    int32_t bv[6];
+    int32_t dr[6];
+    int32_t tbl[2][3][36];  // set, table (window, two thresholds), value
+};
+struct ae_face_stb_scene {
+    int32_t en;
+    int32_t unused;
+    int32_t bv_points;
+    int32_t dr_points;
+    int32_t bv[6];
+    int32_t dr[6];
+    int32_t tbl[2][3][36];  // set, table (window, face-luminance and CWV thresholds), value
+};
+static_assert(sizeof(ae_face_stb2) == 636, "two-table stability block");
+static_assert(sizeof(ae_face_stb3) == 924, "three-table stability block");
+static_assert(sizeof(ae_face_stb_scene) == 928, "scene stability block");
+
 struct ae_face_Param {
     int32_t ver[2];
-    uint8_t raw0a[16];
-    int32_t fd_in;          // 24: face convergence threshold to become stable, EV base units
-    uint8_t raw0b[4];
-    int32_t fd_out_le;      // 32: ... to stay stable while the target is at or below the CWV
-    int32_t fd_out_gt;      // 36: ... while the target is above it
-    int32_t touch_in;       // 40: touch convergence thresholds, EV base units
-    int32_t touch_out;      // 44
-    uint8_t raw0c[4];
-    int32_t zero_thd;       // 52: every convergence threshold 0 (1)
-    uint8_t raw0d[60];
-    int32_t fd_size_en;     // 116: the face case needs a known face size (non-zero)
-    uint8_t raw0e[244];
+    uint8_t raw0[16];
+    int32_t fd_in;  // 24: face convergence threshold to become stable, EV base units
+    uint8_t raw1[4];
+    int32_t fd_out_le;  // 32: ... to stay stable while the target is at or below the CWV
+    int32_t fd_out_gt;  // 36: ... while the target is above it
+    int32_t touch_in;  // 40: touch convergence thresholds, EV base units
+    int32_t touch_out;
+    uint8_t raw2[4];
+    int32_t zero_thd;  // 52: every convergence threshold 0 (1)
+    uint8_t raw3[60];
+    int32_t fd_size_en;  // 116: the face case needs a known face size (non-zero)
+    uint8_t raw4[244];
     int32_t fd_stb_purcwr;  // 364: the face case compares CWV and face distance together
-    int32_t fd_bvdr_en;     // 368: face thresholds from the BV/DR tables
-    int32_t fd_bvdr_rows;   // 372: BV points (rows)
-    int32_t fd_bvdr_cols;   // 376: DR points
+    int32_t fd_bvdr_en;  // 368: face thresholds from the BV/DR tables
+    int32_t fd_bvdr_rows;  // 372: BV points (rows)
+    int32_t fd_bvdr_cols;  // 376: DR points
     int32_t fd_bvdr_bv[ae_kFaceStableBvMax];  // 380: BV axis, x1000
     int32_t fd_bvdr_dr[ae_kFaceStableDrMax];  // 404: DR axis
     int32_t fd_bvdr_out[ae_kFaceStableBvMax][ae_kFaceStableDrMax];  // 428: out thresholds, a row per BV
-    int32_t fd_bvdr_in[ae_kFaceStableBvMax][ae_kFaceStableDrMax];   // 572: in thresholds
-    uint8_t raw0f[8];
-    int32_t deflk_face_en;        // 724: de-flicker 2.0 face enhance on (1)
-    int32_t deflk_face_bt_en;     // 728: face bright-tone maximum from its ramp (1)
+    int32_t fd_bvdr_in[ae_kFaceStableBvMax][ae_kFaceStableDrMax];  // 572: in thresholds
+    uint8_t raw5[8];
+    int32_t deflk_face_en;  // 724: de-flicker 2.0 face enhance on (1)
+    int32_t deflk_face_bt_en;  // 728: face bright-tone maximum from its ramp (1)
     int32_t deflk_face_bt_ramp[4];  // 732: face bright-tone maximum over DR_B2D: x0, x1, y0, y1
-    uint8_t raw0g[5856];
-    int32_t contrast_link_en;     // 6604: face-contrast link on (1)
-    int32_t fd_rbcnt_th;          // 6608: robust count threshold
-    int32_t smooth_return_frm;    // 6612: frames of the smooth return to normal
-    int32_t trust_cnt_fdin;       // 6616: trust count while a face is tracked
-    int32_t trust_cnt_fdcon;      // 6620: trust count otherwise
-    int32_t ot_timeout_lock;      // 6624: lock when the trust count runs out
-    uint8_t raw1[44];
-    int32_t fd_lce_maxgain[5];    // 6672: face maximum gains for BV -5, 0, 5, 10, 15
-    uint8_t raw2[16];
-    int32_t lock_max_cnt;         // 6708: fail-count limit
-    int32_t fd_tmp_smooth;        // 6712: face-lock mode
-    uint8_t raw3a[28];
-    int32_t fd_stable_cnt_max;    // 6744: frames the face case holds the in threshold
-    uint8_t raw3b[20];
-    int32_t fd_fix_thd_en;        // 6768: fixed face threshold on (non-zero)
-    int32_t fd_fix_thd;           // 6772: the fixed threshold, EV base units
-    uint8_t raw3c[60];
-    int32_t touch_tbl_en;         // 6836: touch thresholds of their own under EV compensation
-    uint8_t raw3d[8];
-    int32_t touch_tbl_out;        // 6848
-    int32_t touch_tbl_in;         // 6852
-    uint8_t raw3e[6004];
-    int32_t fd_1st_stb_en;        // 12860
-    uint8_t raw4[8];
-    int32_t fd_smooth_fdy_en;     // 12872
-    uint8_t raw5[4];
-    int32_t fd_smooth_cwr_en;     // 12880: face CWR smoothing on
-    uint8_t raw6[4];
-    int32_t fd_tar_dr_en;         // 12888: face lock-in window on
-    uint8_t raw7[8];
-    int32_t fd_rbt_upd_en;        // 12900
-    uint8_t raw8[156];
-    int32_t fd_smooth_1stto2nd_en;  // 13060
-    uint8_t raw9[4];
-    int32_t fd_front_ot_en;       // 13068
-    uint8_t raw10[524];
-    int32_t deflk_face_mid_en;      // 13596: face mid-tone maximum from its table (1)
-    int32_t deflk_face_mid_points;  // 13600
-    int32_t deflk_face_mid_axis[8]; // 13604: DR_B2M axis
+    uint8_t raw6[5848];
+    int32_t bound_en;  // 6596: face boundary check on
+    int32_t bound_thd;  // 6600: boundary ratio at or below which face metering is off for the frame
+    int32_t contrast_link_en;  // 6604: face-contrast link on (1)
+    int32_t fd_rbcnt_th;  // 6608: robust count threshold
+    int32_t smooth_return_frm;  // 6612: frames of the smooth return to normal
+    int32_t trust_cnt_fdin;  // 6616: trust count while a face is tracked (face state 0)
+    int32_t trust_cnt_fdcon;  // 6620: trust count otherwise
+    int32_t ot_timeout_lock;  // 6624: lock when the trust count runs out
+    uint8_t raw7[16];
+    int32_t side_rop_limit;  // 6644: side face: landmark rotation beyond which the frame keeps its flags
+    uint8_t raw8[24];
+    int32_t fd_lce_maxgain[5];  // 6672: face maximum gains for BV -5, 0, 5, 10, 15
+    uint8_t raw9[16];
+    int32_t lock_max_cnt;  // 6708: fail-count limit
+    int32_t fd_tmp_smooth;  // 6712: face-lock mode (1: ROI smoothing runs)
+    int32_t small_ext_en;  // 6716: small-face extension (1)
+    int32_t small_ext_thd[2];  // 6720: smallest face window width and height, AAO blocks
+    uint8_t raw10[16];
+    int32_t fd_stable_cnt_max;  // 6744: frames the face case holds the in threshold
+    uint8_t raw11[20];
+    int32_t fd_fix_thd_en;  // 6768: fixed face threshold on (non-zero)
+    int32_t fd_fix_thd;  // 6772: the fixed threshold, EV base units
+    uint8_t raw12[40];
+    int32_t type2_excl_en;  // 6816: type-2 faces are not measured (non-zero)
+    uint8_t raw13[16];
+    int32_t touch_tbl_en;  // 6836: touch thresholds of their own under EV compensation, and the face reset band of touch metering (non-zero)
+    int32_t touch_band[2];  // 6840: the face reset band, maximum and minimum, percent
+    int32_t touch_tbl_out;
+    int32_t touch_tbl_in;
+    uint8_t raw14[68];
+    ae_face_stb2 stb_motion;  // 6924: stability: face motion (window, threshold ratio in percent)
+    ae_face_stb3 stb_size;  // 7560: face size (window, width and height thresholds in blocks)
+    ae_face_stb2 stb_gyro;  // 8484: gyro (window, threshold)
+    ae_face_stb2 stb_acc;  // 9120: acceleration (window, threshold)
+    ae_face_stb_scene stb_scene;  // 9756: scene change (window, face-luminance and CWV thresholds)
+    ae_face_stb2 stb_lmcv;  // 10684: landmark confidence (window, threshold)
+    ae_face_stb2 stb_lmrop;  // 11320: landmark rotation (window, threshold)
+    uint8_t raw15[532];
+    int32_t lm_en;  // 12488: landmark window of the first face (1)
+    uint8_t raw16[20];
+    int32_t lm_scale[2];  // 12512: landmark window scale along the face horizontal and vertical axis, percent
+    int32_t lm_rop_limit;  // 12520: landmark out-of-plane rotation below which the landmarks give the window
+    int32_t lm_track[6];  // 12524: tracker: jump shift, size shift, overlap (sixteenths), history (at most 3), blend (0..8), mode
+    uint8_t raw17[24];
+    int32_t stb_scene_delta[2][36];  // 12572: scene check delta-index thresholds, sets 1 and 2, on the scene axes
+    int32_t fd_1st_stb_en;  // 12860: scene-change gate
+    uint8_t raw18[8];
+    int32_t fd_smooth_fdy_en;  // 12872: face ROI smoothing on
+    uint8_t raw19[4];
+    int32_t fd_smooth_cwr_en;  // 12880: face CWR smoothing on
+    uint8_t raw20[4];
+    int32_t fd_tar_dr_en;  // 12888: face lock-in window on
+    uint8_t raw21[8];
+    int32_t fd_rbt_upd_en;
+    uint8_t raw22[144];
+    int32_t roi_frm;  // 13048: face ROI smoothing frames
+    uint8_t raw23[8];
+    int32_t fd_smooth_1stto2nd_en;
+    int32_t lm_robust_en;  // 13064: landmark confidence may make a type-2 face robust (1)
+    int32_t fd_front_ot_en;  // 13068: landmark-confidence threshold of that test
+    uint8_t raw24[524];
+    int32_t deflk_face_mid_en;  // 13596: face mid-tone maximum from its table (1)
+    int32_t deflk_face_mid_points;
+    int32_t deflk_face_mid_axis[8];  // 13604: DR_B2M axis
     int32_t deflk_face_mid_max[8];  // 13636: maximum face mid-tone luminance
-    uint8_t raw11[27316];
+    uint8_t raw25[27316];
 };
 struct ae_smooth_Param {
     int32_t ver[2];
@@ -468,6 +529,10 @@ static_assert(offsetof(ae_face_Param, fd_rbt_upd_en) == 12900, "face 12900");
 static_assert(offsetof(ae_face_Param, fd_smooth_1stto2nd_en) == 13060, "face 13060");
 static_assert(offsetof(ae_face_Param, fd_front_ot_en) == 13068, "face 13068");
 static_assert(offsetof(ae_smooth_Param, gyro_en) == 652, "smooth 652");
+static_assert(offsetof(ae_flow_Param, touch_en) == 32, "flow touch_en at 32");
+static_assert(offsetof(ae_flow_Param, touch_ratio) == 188, "flow 188");
+static_assert(offsetof(ae_flow_Param, touch_band) == 208, "flow 208");
+static_assert(offsetof(ae_face_Param, touch_band) == 6840, "face 6840");
 static_assert(offsetof(ae_flowft_Param, img_flk_en) == 376, "flowft img_flk_en at 376");
 static_assert(offsetof(ae_face_Param, deflk_face_en) == 724, "face 724");
 static_assert(offsetof(ae_face_Param, deflk_face_bt_ramp) == 732, "face 732");
@@ -584,6 +649,71 @@ static_assert(offsetof(ae_rsv_Param, hdrdt_bright_pct) == 324, "ae_rsv_Param hdr
 static_assert(offsetof(ae_rsv_Param, hdrdt_bin_lo) == 372, "ae_rsv_Param hdrdt_bin_lo at 372");
 static_assert(offsetof(ae_rsv_Param, hdrdt_bin_hi) == 388, "ae_rsv_Param hdrdt_bin_hi at 388");
 static_assert(offsetof(ae_rsv_Param, rcfg_en) == 4000, "ae_rsv_Param rcfg_en at 4000");
+static_assert(offsetof(ae_face_Param, fd_in) == 24, "ae_face_Param fd_in at 24");
+static_assert(offsetof(ae_face_Param, fd_out_le) == 32, "ae_face_Param fd_out_le at 32");
+static_assert(offsetof(ae_face_Param, fd_out_gt) == 36, "ae_face_Param fd_out_gt at 36");
+static_assert(offsetof(ae_face_Param, touch_in) == 40, "ae_face_Param touch_in at 40");
+static_assert(offsetof(ae_face_Param, touch_out) == 44, "ae_face_Param touch_out at 44");
+static_assert(offsetof(ae_face_Param, zero_thd) == 52, "ae_face_Param zero_thd at 52");
+static_assert(offsetof(ae_face_Param, fd_size_en) == 116, "ae_face_Param fd_size_en at 116");
+static_assert(offsetof(ae_face_Param, fd_stb_purcwr) == 364, "ae_face_Param fd_stb_purcwr at 364");
+static_assert(offsetof(ae_face_Param, fd_bvdr_en) == 368, "ae_face_Param fd_bvdr_en at 368");
+static_assert(offsetof(ae_face_Param, fd_bvdr_rows) == 372, "ae_face_Param fd_bvdr_rows at 372");
+static_assert(offsetof(ae_face_Param, fd_bvdr_cols) == 376, "ae_face_Param fd_bvdr_cols at 376");
+static_assert(offsetof(ae_face_Param, fd_bvdr_bv) == 380, "ae_face_Param fd_bvdr_bv at 380");
+static_assert(offsetof(ae_face_Param, fd_bvdr_dr) == 404, "ae_face_Param fd_bvdr_dr at 404");
+static_assert(offsetof(ae_face_Param, fd_bvdr_out) == 428, "ae_face_Param fd_bvdr_out at 428");
+static_assert(offsetof(ae_face_Param, fd_bvdr_in) == 572, "ae_face_Param fd_bvdr_in at 572");
+static_assert(offsetof(ae_face_Param, deflk_face_en) == 724, "ae_face_Param deflk_face_en at 724");
+static_assert(offsetof(ae_face_Param, deflk_face_bt_en) == 728, "ae_face_Param deflk_face_bt_en at 728");
+static_assert(offsetof(ae_face_Param, deflk_face_bt_ramp) == 732, "ae_face_Param deflk_face_bt_ramp at 732");
+static_assert(offsetof(ae_face_Param, bound_en) == 6596, "ae_face_Param bound_en at 6596");
+static_assert(offsetof(ae_face_Param, bound_thd) == 6600, "ae_face_Param bound_thd at 6600");
+static_assert(offsetof(ae_face_Param, contrast_link_en) == 6604, "ae_face_Param contrast_link_en at 6604");
+static_assert(offsetof(ae_face_Param, fd_rbcnt_th) == 6608, "ae_face_Param fd_rbcnt_th at 6608");
+static_assert(offsetof(ae_face_Param, smooth_return_frm) == 6612, "ae_face_Param smooth_return_frm at 6612");
+static_assert(offsetof(ae_face_Param, trust_cnt_fdin) == 6616, "ae_face_Param trust_cnt_fdin at 6616");
+static_assert(offsetof(ae_face_Param, trust_cnt_fdcon) == 6620, "ae_face_Param trust_cnt_fdcon at 6620");
+static_assert(offsetof(ae_face_Param, ot_timeout_lock) == 6624, "ae_face_Param ot_timeout_lock at 6624");
+static_assert(offsetof(ae_face_Param, side_rop_limit) == 6644, "ae_face_Param side_rop_limit at 6644");
+static_assert(offsetof(ae_face_Param, fd_lce_maxgain) == 6672, "ae_face_Param fd_lce_maxgain at 6672");
+static_assert(offsetof(ae_face_Param, lock_max_cnt) == 6708, "ae_face_Param lock_max_cnt at 6708");
+static_assert(offsetof(ae_face_Param, fd_tmp_smooth) == 6712, "ae_face_Param fd_tmp_smooth at 6712");
+static_assert(offsetof(ae_face_Param, small_ext_en) == 6716, "ae_face_Param small_ext_en at 6716");
+static_assert(offsetof(ae_face_Param, small_ext_thd) == 6720, "ae_face_Param small_ext_thd at 6720");
+static_assert(offsetof(ae_face_Param, fd_stable_cnt_max) == 6744, "ae_face_Param fd_stable_cnt_max at 6744");
+static_assert(offsetof(ae_face_Param, fd_fix_thd_en) == 6768, "ae_face_Param fd_fix_thd_en at 6768");
+static_assert(offsetof(ae_face_Param, fd_fix_thd) == 6772, "ae_face_Param fd_fix_thd at 6772");
+static_assert(offsetof(ae_face_Param, type2_excl_en) == 6816, "ae_face_Param type2_excl_en at 6816");
+static_assert(offsetof(ae_face_Param, touch_tbl_en) == 6836, "ae_face_Param touch_tbl_en at 6836");
+static_assert(offsetof(ae_face_Param, touch_band) == 6840, "ae_face_Param touch_band at 6840");
+static_assert(offsetof(ae_face_Param, touch_tbl_out) == 6848, "ae_face_Param touch_tbl_out at 6848");
+static_assert(offsetof(ae_face_Param, touch_tbl_in) == 6852, "ae_face_Param touch_tbl_in at 6852");
+static_assert(offsetof(ae_face_Param, stb_motion) == 6924, "ae_face_Param stb_motion at 6924");
+static_assert(offsetof(ae_face_Param, stb_size) == 7560, "ae_face_Param stb_size at 7560");
+static_assert(offsetof(ae_face_Param, stb_gyro) == 8484, "ae_face_Param stb_gyro at 8484");
+static_assert(offsetof(ae_face_Param, stb_acc) == 9120, "ae_face_Param stb_acc at 9120");
+static_assert(offsetof(ae_face_Param, stb_scene) == 9756, "ae_face_Param stb_scene at 9756");
+static_assert(offsetof(ae_face_Param, stb_lmcv) == 10684, "ae_face_Param stb_lmcv at 10684");
+static_assert(offsetof(ae_face_Param, stb_lmrop) == 11320, "ae_face_Param stb_lmrop at 11320");
+static_assert(offsetof(ae_face_Param, lm_en) == 12488, "ae_face_Param lm_en at 12488");
+static_assert(offsetof(ae_face_Param, lm_scale) == 12512, "ae_face_Param lm_scale at 12512");
+static_assert(offsetof(ae_face_Param, lm_rop_limit) == 12520, "ae_face_Param lm_rop_limit at 12520");
+static_assert(offsetof(ae_face_Param, lm_track) == 12524, "ae_face_Param lm_track at 12524");
+static_assert(offsetof(ae_face_Param, stb_scene_delta) == 12572, "ae_face_Param stb_scene_delta at 12572");
+static_assert(offsetof(ae_face_Param, fd_1st_stb_en) == 12860, "ae_face_Param fd_1st_stb_en at 12860");
+static_assert(offsetof(ae_face_Param, fd_smooth_fdy_en) == 12872, "ae_face_Param fd_smooth_fdy_en at 12872");
+static_assert(offsetof(ae_face_Param, fd_smooth_cwr_en) == 12880, "ae_face_Param fd_smooth_cwr_en at 12880");
+static_assert(offsetof(ae_face_Param, fd_tar_dr_en) == 12888, "ae_face_Param fd_tar_dr_en at 12888");
+static_assert(offsetof(ae_face_Param, fd_rbt_upd_en) == 12900, "ae_face_Param fd_rbt_upd_en at 12900");
+static_assert(offsetof(ae_face_Param, roi_frm) == 13048, "ae_face_Param roi_frm at 13048");
+static_assert(offsetof(ae_face_Param, fd_smooth_1stto2nd_en) == 13060, "ae_face_Param fd_smooth_1stto2nd_en at 13060");
+static_assert(offsetof(ae_face_Param, lm_robust_en) == 13064, "ae_face_Param lm_robust_en at 13064");
+static_assert(offsetof(ae_face_Param, fd_front_ot_en) == 13068, "ae_face_Param fd_front_ot_en at 13068");
+static_assert(offsetof(ae_face_Param, deflk_face_mid_en) == 13596, "ae_face_Param deflk_face_mid_en at 13596");
+static_assert(offsetof(ae_face_Param, deflk_face_mid_points) == 13600, "ae_face_Param deflk_face_mid_points at 13600");
+static_assert(offsetof(ae_face_Param, deflk_face_mid_axis) == 13604, "ae_face_Param deflk_face_mid_axis at 13604");
+static_assert(offsetof(ae_face_Param, deflk_face_mid_max) == 13636, "ae_face_Param deflk_face_mid_max at 13636");
 static_assert(offsetof(ae_pline_Param, anchor) == 8, "pline anchors at 8");
 static_assert(offsetof(ae_pline_Param, ev_ext) == 488, "pline EV extension at 488");
 static_assert(offsetof(ae_iris_Param, entry) == 8, "iris entries at 8");

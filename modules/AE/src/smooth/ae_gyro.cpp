@@ -1,0 +1,50 @@
+#include "ae_gyro.h"
+
+#include <math.h>
+
+#include "ae_instance_v7_0.h"
+#include "ae_log.h"
+#include "ae_math.h"
+#include "ae_smooth_seam.h"
+#include "ae_wide_arith.h"
+
+namespace {
+
+constexpr uint32_t kLogSmooth = 0x100u;
+
+int64_t abs64(int64_t v) { return v < 0 ? -v : v; }
+
+}  // namespace
+
+int32_t cal_gyro(ae_gyro_state* st, const int32_t acc[3], const int32_t gyro[3], const char* head) {
+    // The squares of a violent shake pass 32 bits: summed in 64 bits and held at INT32_MAX, so the
+    // rotation stays large instead of wrapping negative (which read as no rotation at all).
+    int64_t g = 0;
+    for (int k = 0; k < 3; ++k) g += static_cast<int64_t>(gyro[k]) * gyro[k];
+    const int32_t rot = g == 0 ? 0 : int_sqrt(ae_sat_i32(g));
+    int64_t motion = 0;
+    int64_t a2 = 0;
+    for (int k = 0; k < 3; ++k) {
+        motion += abs64(static_cast<int64_t>(acc[k]) - st->prev_acc[k]);
+        a2 += static_cast<int64_t>(acc[k]) * acc[k];
+        st->prev_acc[k] = acc[k];
+    }
+    st->acc_motion = ae_sat_i32(motion);
+    const int64_t m = a2 == 0 ? 1 : static_cast<int64_t>(floor(sqrt(static_cast<double>(a2))));
+    const int64_t tmp = (abs64(acc[2]) * 100 + m / 2) / m;
+    const int32_t sign = acc[2] <= 0 ? 1 : -1;
+    st->angle_level = ae_sat_i32(sign * tmp);
+    AE_LOG_IF(kLogSmooth, "[%s] dbgsmooth one step tmpAng:%d, AngleLevel:%d, sign:%d, x:%d, y:%d, z:%d, gyro_rot:%d\n",
+              head, ae_sat_i32(tmp), st->angle_level, sign, acc[0], acc[1], acc[2], rot);
+    return rot;
+}
+
+int32_t cal_gyro_v6_s(ae_gyro_state* st, const int32_t acc[3], const int32_t gyro[3]) {
+    return cal_gyro(st, acc, gyro, "cal_gyro_v6_s");
+}
+
+// The host's two vectors of VSYNC item 8: accelerometer, then gyro.
+void cal_gyro_v7_0(ae_algo_data* instance) {
+    ae_v7_0_state& s = *v7_0_state(instance);
+    s.smooth.gyro = cal_gyro(&s.smooth.motion, &s.ctrl.group8[0], &s.ctrl.group8[3], "cal_gyro_v7_0");
+}

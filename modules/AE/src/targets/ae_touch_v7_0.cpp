@@ -1,0 +1,216 @@
+// Touch (spot) metering, platform v7_0 (and v7_s): the host's touch windows on the AAO grid, their
+// weighted luminance every frame, the reset when the scene leaves the luminance the touch exposure
+// settled at, and the touch CWR.
+#include <string.h>
+
+#include "ae_area.h"
+#include "ae_default_tuning_v7_0.h"
+#include "ae_exp_log_v7_0.h"
+#include "ae_instance_v7_0.h"
+#include "ae_log.h"
+#include "ae_log2_table.h"
+#include "ae_math.h"
+#include "ae_target_seam.h"
+#include "ae_targets_v7_0.h"
+#include "ae_wide_arith.h"
+
+namespace {
+
+constexpr int32_t kNoTouch = -1000;  // every edge at -1000: the host's "no touch" window
+constexpr int32_t kYMax = 4095;
+// prob entries of touch metering: probability, in range, at the upper and at the lower bound.
+constexpr int kProbTouch = 23;
+constexpr int kProbScaled = 19;  // entries 0..18 are scaled by 1 - the touch probability
+
+uint32_t window_count(uint32_t count) { return count > AE_TOUCH_WIN_MAX ? AE_TOUCH_WIN_MAX : count; }
+
+bool all_edges(const ae_touch_window& w, int32_t v) { return w.x_lo == v && w.x_hi == v && w.y_lo == v && w.y_hi == v; }
+
+bool within_one(int32_t a, int32_t b) { return (a > b ? static_cast<int64_t>(a) - b : static_cast<int64_t>(b) - a) <= 1; }
+
+bool same_window(const ae_touch_window& a, const ae_touch_window& b) {
+    return within_one(a.x_lo, b.x_lo) && within_one(a.x_hi, b.x_hi) && within_one(a.y_lo, b.y_lo) &&
+           within_one(a.y_hi, b.y_hi);
+}
+
+// Touch metering stops: no windows, no luminance.
+void clear_touch(ae_v7_0_state& s) {
+    memset(s.touch.win, 0, sizeof s.touch.win);
+    s.touch.touch = 0;
+}
+
+// An ICS coordinate on a grid of n blocks: n x (c + 1000) / 2000.
+int32_t to_block(int32_t c, uint32_t n) { return ae_mul_div_i32(static_cast<int32_t>(n), c + 1000, 2000); }
+
+}  // namespace
+
+void set_touch_area_v7_0(ae_algo_data* instance, ae_touch_info* touch, int32_t domain) {
+    ae_v7_0_state& s = *v7_0_state(instance);
+    const config::ae_group_Param& t = *ae_tuning_group_v7_0(instance);
+    if (t.flow.touch_en == 0) {
+        s.touch.touch = 0;
+        AE_LOG_IF(AE_LOG_TOUCH, "[set_touch_area_v7_0] TouchAE not enabled\n");
+        return;
+    }
+    // More windows than the record holds read as all of them.
+    const uint32_t count = window_count(touch->count);
+    if (domain == AE_TOUCH_DOMAIN_TG) {
+        const ae_size_pair tg = {static_cast<uint32_t>(s.ctrl.tg_size[0]), static_cast<uint32_t>(s.ctrl.tg_size[1])};
+        for (uint32_t k = 0; k < count; ++k) {
+            ae_touch_window& w = touch->win[k];
+            const ae_area_rect in = {w.x_lo, w.x_hi, w.y_lo, w.y_hi};
+            ae_area_rect out = in;
+            area_domain_tg_to_ics(&out, &in, &tg);
+            w.x_lo = out.x_start;
+            w.x_hi = out.x_end;
+            w.y_lo = out.y_start;
+            w.y_hi = out.y_end;
+        }
+    }
+    uint32_t k = 0;
+    for (; k < count; ++k) {
+        if (all_edges(touch->win[k], kNoTouch)) {
+            AE_LOG_IF(AE_LOG_TOUCH, "[check_touch_clear] touch roi reset to default\n");
+            continue;
+        }
+        if (all_edges(touch->win[k], 0)) continue;
+        break;
+    }
+    if (k == count) {
+        clear_touch(s);
+        s.touch.stored_count = 0;
+        s.nb.target.touch.stable_y = 0;
+        return;
+    }
+    bool unchanged = true;
+    for (k = 0; k < count && unchanged; ++k) unchanged = same_window(touch->win[k], s.touch.stored[k]);
+    if (unchanged) return;
+
+    s.touch.stored_count = count;
+    memset(s.touch.win, 0, sizeof s.touch.win);
+    memcpy(s.touch.stored, touch->win, sizeof s.touch.stored);
+    s.touch.stored_count_word = touch->count;
+    const uint32_t w = s.common.aao_w;
+    const uint32_t h = s.common.aao_h;
+    for (k = 0; k < count; ++k) {
+        const ae_touch_window& win = touch->win[k];
+        if (!check_ics_win(win.x_lo, win.x_hi, win.y_lo, win.y_hi)) {
+            s.touch.touch = 0;
+            AE_LOG("[set_touch_area_v7_0] error, check touch valid failed\n");
+            return;
+        }
+        ae_touch_blocks& b = s.touch.win[k];
+        const int32_t x_hi = to_block(win.x_hi, w);
+        const int32_t y_hi = to_block(win.y_hi, h);
+        b.x_lo = to_block(win.x_lo, w) < 0 ? 0 : to_block(win.x_lo, w);
+        b.x_hi = x_hi > static_cast<int32_t>(w) - 1 ? static_cast<int32_t>(w) - 1 : x_hi;
+        b.y_lo = to_block(win.y_lo, h) < 0 ? 0 : to_block(win.y_lo, h);
+        b.y_hi = y_hi > static_cast<int32_t>(h) - 1 ? static_cast<int32_t>(h) - 1 : y_hi;
+        b.weight = win.weight;
+        AE_LOG_IF(AE_LOG_TOUCH, "[set_touch_area_v7_0] Idx:%d, XLow:%d, XHi:%d, YLow:%d, YHi:%d, Weight:%d\n", k, b.x_lo,
+                  b.x_hi, b.y_lo, b.y_hi, b.weight);
+    }
+    s.touch.touch = 1;
+    s.nb.target.touch.stable_y = 0;
+    s.nb.target.touch.meter_word = 0;
+}
+
+int32_t cal_touch_y_v7_0(ae_algo_data* instance) {
+    ae_v7_0_state& s = *v7_0_state(instance);
+    if (s.touch.touch == 0) return 1;
+    memset(s.touch.win_y, 0, sizeof s.touch.win_y);
+    s.touch.toh_y = 0;
+    const uint8_t* aao = s.stat_links.main.aao;
+    // The windows were mapped on the grid of the init; the statistics' grid bounds the reads.
+    const int32_t cols = aao ? aao[AE_AAO_GRID_W] : 0;
+    const int32_t rows = aao ? aao[AE_AAO_GRID_H] : 0;
+    uint64_t weighted = 0;  // luminance x u32 weight needs 64 bits
+    uint64_t weights = 0;
+    const uint32_t count = window_count(s.touch.stored_count);
+    for (uint32_t k = 0; k < count; ++k) {
+        const ae_touch_blocks& b = s.touch.win[k];
+        if (!(b.x_lo < b.x_hi && b.y_lo < b.y_hi) || b.x_lo < 0 || b.y_lo < 0 || b.x_hi >= cols || b.y_hi >= rows) {
+            AE_LOG("[cal_touch_y_v7_0] error, invalid region x:%d/%d, y:%d/%d\n", b.x_lo, b.x_hi, b.y_lo, b.y_hi);
+            continue;
+        }
+        uint64_t sum = 0;
+        for (int32_t y = b.y_lo; y <= b.y_hi; ++y) {
+            for (int32_t x = b.x_lo; x <= b.x_hi; ++x) {
+                uint32_t v;
+                memcpy(&v, aao + AE_AAO_PLANE_Y + 4u * static_cast<uint32_t>(y * cols + x), sizeof v);
+                sum += v;
+            }
+        }
+        const uint64_t n = static_cast<uint64_t>(b.x_hi - b.x_lo + 1) * static_cast<uint64_t>(b.y_hi - b.y_lo + 1);
+        const uint64_t y_mean = sum / n;
+        s.touch.win_y[k] = static_cast<int32_t>(y_mean > static_cast<uint64_t>(kYMax) ? kYMax : y_mean);
+        weighted += static_cast<uint64_t>(s.touch.win_y[k]) * b.weight;
+        weights += b.weight;
+        AE_LOG_IF(AE_LOG_TOUCH, "[cal_touch_y_v7_0] Roi:%d, MeterY:%d, Y:%d, Weight:%d\n", k, s.touch.win_y[k],
+                  s.touch.win_y[k], b.weight);
+    }
+    if (weights != 0 && count != 0) s.touch.toh_y = static_cast<int32_t>((weighted + weights / 2) / weights);
+    return 1;
+}
+
+int32_t check_touch_reset_v7_0(ae_algo_data* instance) {
+    ae_v7_0_state& s = *v7_0_state(instance);
+    const config::ae_group_Param& t = *ae_tuning_group_v7_0(instance);
+    const int32_t stable = s.nb.target.touch.stable_y;
+    const uint32_t r = stable == 0 ? 100u
+                                   : static_cast<uint32_t>(static_cast<uint64_t>(static_cast<uint32_t>(s.touch.toh_y)) * 100 /
+                                                           static_cast<uint32_t>(stable));
+    const bool gyro_still = t.smooth.gyro_thd != 0 && t.smooth.gyro_en == 1;
+    const bool face_band = (t.face.touch_tbl_en != 0 && s.common.evc.ev_comp != 0) || (s.face.fd_num > 0 && !gyro_still);
+    const int32_t max = face_band ? t.face.touch_band[0] : t.flow.touch_band[0];
+    const int32_t min = face_band ? t.face.touch_band[1] : t.flow.touch_band[1];
+    if (static_cast<int64_t>(r) < min || static_cast<int64_t>(r) > max) {
+        AE_LOG_IF(AE_LOG_TOUCH, "[check_touch_reset_v7_0] Reset metering mode, MeterY:%d, StableY:%d, Max:%d, Min:%d\n",
+                  s.touch.toh_y, stable, max, min);
+        s.touch.toh_y = 0;
+        clear_touch(s);
+        return 0;
+    }
+    AE_LOG_IF(AE_LOG_TOUCH, "[check_touch_reset_v7_0] stable touch:%d/%d, min/max:%d/%d\n", s.touch.toh_y, stable, min,
+              max);
+    return 1;
+}
+
+int32_t check_touch_target_v7_0(ae_algo_data* instance, int32_t normal, int32_t* touch_cwr) {
+    ae_v7_0_state& s = *v7_0_state(instance);
+    const config::ae_group_Param& t = *ae_tuning_group_v7_0(instance);
+    const int32_t thd = interpo_one_seg_lin(0, 4000, t.flow.touch_thd[0], t.flow.touch_thd[1], s.metering.bv.real_x1000);
+    const int64_t c = s.metering.stat.cwv_y;
+    const int64_t y = s.touch.toh_y == 0 ? 1 : s.touch.toh_y;
+    int32_t cwr = ae_sat_i32((thd * c + y / 2) / y);
+    const int32_t base = s.meter.base_target;
+    const int32_t upper = ae_sat_i32((static_cast<int64_t>(base) * t.flow.touch_ratio[1]) >> 10);
+    const int32_t lower = ae_sat_i32((static_cast<int64_t>(base) * t.flow.touch_ratio[0]) >> 10);
+    const int32_t p = t.flow.touch_prob;
+    int32_t in_range = p, at_upper = 0, at_lower = 0;
+    if (cwr > upper) {
+        AE_LOG_IF(AE_LOG_TOUCH, "[check_touch_target_v7_0] TouchCWR:%d, upper limit:%d\n", cwr, upper);
+        cwr = upper;
+        in_range = 0;
+        at_upper = p;
+    } else if (cwr < lower) {
+        AE_LOG_IF(AE_LOG_TOUCH, "[check_touch_target_v7_0] TouchCWR:%d, lower limit:%d\n", cwr, lower);
+        cwr = lower;
+        in_range = 0;
+        at_lower = p;
+    }
+    *touch_cwr = p >= 1 && p <= 1023
+                     ? ae_sat_i32((static_cast<int64_t>(p) * cwr + static_cast<int64_t>(1024 - p) * normal + 512) >> 10)
+                     : cwr;
+    int32_t* prob = s.nb.target.own.info.prob.prob;
+    prob[kProbTouch] = p;
+    prob[kProbTouch + 1] = in_range;
+    prob[kProbTouch + 2] = at_upper;
+    prob[kProbTouch + 3] = at_lower;
+    AE_LOG_IF(AE_LOG_TOUCH, "[check_touch_target_v7_0] Touch prob:%d/%d/%d/%d, TouchY:%d, TouchCWR:%d\n", p, in_range,
+              at_upper, at_lower, s.touch.toh_y, *touch_cwr);
+    print_target_prob_v7_0("check_touch_target_v7_0", &s.nb.target.own.info.prob);
+    scale_idx_range(1024 - p, prob, 0, kProbScaled);
+    print_target_prob_v7_0("check_touch_target_v7_0", &s.nb.target.own.info.prob);
+    return 1;
+}
