@@ -86,17 +86,28 @@ TEST_F(FaceYHost, FaceLuminanceAndToneThroughTheExports) {
     EXPECT_EQ(info.face_y, value_of(summary.back(), "meter_FDY"));
     EXPECT_LT(info.fdy_lv[0], info.fdy_v[0]);
     EXPECT_LT(info.fdy_v[0], info.fdy_hv[0]);
+    EXPECT_EQ(info.fd_state, 0);  // faces appeared
+
+    // The faces leave: face state 1 on the first frame without them.
+    ae_fd_info none = {};
+    host.extra_vsync[0] = {AE_VSYNC_ITEM_FACE, sizeof none, &none};
+    ASSERT_EQ(host.run_frame(), 1);
+    EXPECT_EQ(this->info().fd_state, 1);
+    host.extra_vsync[0] = {AE_VSYNC_ITEM_FACE, sizeof faces, &faces};
 
     // The pipe information of the same face on the calculating path.
     uint32_t calc = 1;
     ae_pipe_info pipe;
     memset(&pipe, 0, sizeof pipe);
+    ASSERT_EQ(host.run_frame(), 1);
+    const ae_info_record again = this->info();
+    EXPECT_EQ(again.fd_state, 0);
     ae_algo_item in[] = {{1, sizeof calc, &calc}, {4, sizeof faces, &faces}, {9, sizeof host.color, host.color}};
     ae_algo_item out[] = {{7, sizeof pipe, &pipe}};
     ae_algo_item_group in_group = {3, in};
     ae_algo_item_group out_group = {1, out};
     ASSERT_EQ(lib.ext(AE_EXT_CTRL_GET_PIPE_INFO, kSensor, &in_group, sizeof in_group, &out_group, sizeof out_group), 1);
-    EXPECT_EQ(pipe.fdy_v[0], info.fdy_v[0]);
-    EXPECT_EQ(pipe.fdy_hv[0], info.fdy_hv[0]);
-    EXPECT_EQ(pipe.fdy_lv[0], info.fdy_lv[0]);
+    EXPECT_EQ(pipe.fdy_v[0], again.fdy_v[0]);
+    EXPECT_EQ(pipe.fdy_hv[0], again.fdy_hv[0]);
+    EXPECT_EQ(pipe.fdy_lv[0], again.fdy_lv[0]);
 }
