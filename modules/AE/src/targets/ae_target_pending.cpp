@@ -18,7 +18,3 @@ void get_ae_target_v7_0(ae_algo_data* instance) {
     s.nb.target.cwr = target < 0 ? 0u : target > 4095 ? 4095u : static_cast<uint32_t>(target);
 }
 
-void cal_fd_y_v7_0(ae_algo_data*) {}
-
-int32_t cal_face_tnc_data(ae_algo_data*) { return 1; }
-

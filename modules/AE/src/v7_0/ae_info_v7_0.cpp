@@ -140,12 +140,12 @@ void get_ae_info(ae_info_record* info, const ae_algo_data* instance) {
     info->avg2 = restored ? e.win_le_avg : info->avg;
     info->bv = m.bv.real_x1000;
     info->cache = replay ? 0 : s.stat.cache.hit;
-    // The face state names its face luminances only so far; the high and low values read 0.
-    const int32_t fdy[3] = {s.face_track.fd_y[0], s.face_track.fd_y[1], s.face_track.fd_y1};
+    // The face tone data of the first three faces: stored V (words 0..15), L (16..31), H (32..47).
+    const int32_t* tone = tg.face_pipe.tone;
     for (int i = 0; i < 3; ++i) {
-        info->fdy_v[i] = face_luma(fdy[i], ev_comp);
-        info->fdy_hv[i] = 0;
-        info->fdy_lv[i] = 0;
+        info->fdy_v[i] = face_luma(tone[i], ev_comp);
+        info->fdy_hv[i] = face_luma(tone[32 + i], ev_comp);
+        info->fdy_lv[i] = face_luma(tone[16 + i], ev_comp);
     }
     info->delta_ev2 = s.smooth.delta;
     info->flk_src_sel = tuning_word(&t->flowft, kFlkSrcSelOffset);

@@ -315,7 +315,10 @@ struct ae_v7_0_face_track_state {
     int32_t flash_lce[2];  // flash LCE pair of the frame result; a strobe frame keeps the pair it began with
     ae_face_area_state area;  // the face input of the frame
     ae_face_stb_state stb;    // the face stability checks
-    uint8_t rest[100568 - sizeof(ae_face_area_state) - sizeof(ae_face_stb_state)];
+    ae_face_y_state fy;       // face luminance
+    ae_face_tone_state tone;  // face tone data
+    uint8_t rest[100568 - sizeof(ae_face_area_state) - sizeof(ae_face_stb_state) - sizeof(ae_face_y_state) -
+                 sizeof(ae_face_tone_state)];
 };
 
 // FACE: the face statistics and one face word.

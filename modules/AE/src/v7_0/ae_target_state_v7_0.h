@@ -197,3 +197,61 @@ struct ae_face_stb_state {
     uint32_t otf_trust;          // trust count of the current face state (a byte for the face target)
     int32_t dr;                  // face dynamic range the lookups use (the face target's, previous frame)
 };
+
+#define AE_AIFA_FACE_MAX 8  // AI-face records of the AI-face input
+
+// One face's luminance measures of a frame.
+struct ae_face_y_face {
+    int32_t scaled[4];       // scaled ROI on the AAO grid: x low, x high, y low, y high
+    int32_t scaled_prev[4];
+    int32_t crop[4];         // the part the face histogram counts
+    int32_t gau[4];          // the Gaussian-crop ROI
+    int32_t sum, match_sum, gau_sum, prev_sum;  // at most 16,384 blocks of 4,095: 31 bits
+    int32_t mean;            // fd_avg
+    int32_t match_mean, gau_mean;
+    int32_t w_mean;          // fd_w: the deviation-weighted mean
+    int32_t fdy;             // per-face FDY (stat_FDY)
+    int32_t avg_fd;          // AvgFD
+    int32_t resv[4];         // reserve copies: average FD, per-face FDY, landmark luminance, face or weighted mean
+};
+
+// One AI-face record's skin measure.
+struct ae_face_skin {
+    int32_t y;       // skin luminance (after the fallback)
+    int32_t ev_y;    // at the current exposure
+    int32_t cnt;     // skin blocks
+    int32_t dbg_y;   // the record's own skin luminance
+    int32_t area[4]; // shrunk area: x1, y1, x2, y2 on the map grid
+    int32_t bld;     // fallback blend, x1024
+};
+
+// Face luminance of a frame (and the smoothing it keeps between frames).
+struct ae_face_y_state {
+    ae_face_y_face face[AE_FACE_MAX];
+    uint32_t hist[1024];     // the face histogram of the face being measured, cleared after each
+    int32_t lm_sum;
+    int32_t lmy;             // dbgLMY: landmark luminance of the first face
+    int32_t shrink;          // AIFA shrink weight of the frame, x1024
+    ae_face_skin skin[AE_AIFA_FACE_MAX];
+    ae_hist_ring fdy_hist[2];   // face luminance, EV index of its statistics frame
+    ae_hist_ring skin_hist[2];  // skin luminance, EV index of its AI-face statistics frame
+    uint32_t skin_counter;      // face_skin_cnt
+    int32_t fd_dr;              // face dynamic range, thousandths of a stop
+    uint32_t wcount[6];         // weighted-mean counters A to F
+    int32_t f, fe, k, ke;       // face and skin luminance, and each at the current exposure
+    int32_t crnt_fdy, prev_crnt_fdy;
+    int32_t meter_fdy, prev_meter_fdy;
+    int32_t face_valid;
+    int32_t prev_ot;
+    uint32_t prev_count;
+    int32_t prev_id[2];         // the first face's id one and two calls before
+    int32_t multi_hold;         // 0 after the face count changed under multi-face weighting
+    int32_t resv_flag;
+};
+
+// Face tone data of the first face: V (mean), L (1 %) and H (99 %) of its largest colour channel.
+struct ae_face_tone_state {
+    uint32_t hist[2][4096];       // whole face, skin blocks; x1000 per block
+    ae_hist_ring face_hist[4];    // V, L, H, EV index of the face statistics frame
+    ae_hist_ring skin_hist[4];    // V, L, H, AI-face frame EV index
+};

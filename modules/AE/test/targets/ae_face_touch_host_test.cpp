@@ -1,6 +1,8 @@
 // Face and touch input through libmerrow's exports (loaded with dlopen) with the camera stand-in:
 // VSYNC items 5 and 6 before the main call, the windows they give, the window check that reports
-// whatever the log mask, and the AE information's touch word.
+// whatever the log mask, and the AE information's touch word; the face luminance and face tone data
+// of the frame in the AE information and the pipe information.
+#include "ae_ext_items.h"
 #include "ae_loop_host.h"
 
 namespace {
@@ -43,4 +45,69 @@ TEST_F(FaceTouchHost, WindowsLinesAndInformation) {
     ASSERT_EQ(host.run_frame(), 1);
     EXPECT_EQ(host_lines_with("error: check ics win failed"), Lines{"error: check ics win failed, x:(-1200, 0), y:(0, 100)\n"});
     EXPECT_EQ(info().touch, 0);
+}
+
+namespace {
+
+class FaceYHost : public ::testing::Test, protected LoopHost {
+protected:
+    void SetUp() override {
+        // Face lines (0x80); the face ROI as the face window, the whole ROI in the histogram.
+        ASSERT_NO_FATAL_FAILURE(start("128", [](config::ae_group_Param& g) {
+            for (int k = 0; k < 4; ++k) g.face.shape_pct[k] = 100;
+            g.face.crop_pct[0] = g.face.crop_pct[1] = 100;
+        }));
+    }
+};
+
+// The value after "label:" in a line.
+int32_t value_of(const std::string& line, const std::string& label) {
+    const size_t p = line.find(label + ":");
+    return p == std::string::npos ? INT32_MIN : atoi(line.c_str() + p + label.size() + 1);
+}
+
+}  // namespace
+
+// A face over the edge of the camera's brighter centre: its tone levels differ (the flat part
+// low, the centre high), so a swapped V, L or H shows in the AE information and the pipe
+// information, which both carry V, H, L.
+TEST_F(FaceYHost, FaceLuminanceAndToneThroughTheExports) {
+    ae_fd_info faces = {};
+    faces.count = 1;
+    faces.face[0].box[0] = faces.face[0].box[1] = -400;
+    faces.face[0].box[2] = faces.face[0].box[3] = 0;
+    host.extra_vsync[0] = {AE_VSYNC_ITEM_FACE, sizeof faces, &faces};
+    host.extra_count = 1;
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(host.run_frame(), 1);
+    const Lines summary = host_lines_with("[cal_fd_y_v7_0] id:0, FNum:1, meter_FDY:");
+    ASSERT_FALSE(summary.empty());
+    const ae_info_record info = this->info();
+    EXPECT_GT(info.face_y, 0);
+    EXPECT_EQ(info.face_y, value_of(summary.back(), "meter_FDY"));
+    EXPECT_LT(info.fdy_lv[0], info.fdy_v[0]);
+    EXPECT_LT(info.fdy_v[0], info.fdy_hv[0]);
+    EXPECT_EQ(info.fd_state, 0);  // faces appeared
+
+    // The faces leave: face state 1 on the first frame without them.
+    ae_fd_info none = {};
+    host.extra_vsync[0] = {AE_VSYNC_ITEM_FACE, sizeof none, &none};
+    ASSERT_EQ(host.run_frame(), 1);
+    EXPECT_EQ(this->info().fd_state, 1);
+    host.extra_vsync[0] = {AE_VSYNC_ITEM_FACE, sizeof faces, &faces};
+
+    // The pipe information of the same face on the calculating path.
+    uint32_t calc = 1;
+    ae_pipe_info pipe;
+    memset(&pipe, 0, sizeof pipe);
+    ASSERT_EQ(host.run_frame(), 1);
+    const ae_info_record again = this->info();
+    EXPECT_EQ(again.fd_state, 0);
+    ae_algo_item in[] = {{1, sizeof calc, &calc}, {4, sizeof faces, &faces}, {9, sizeof host.color, host.color}};
+    ae_algo_item out[] = {{7, sizeof pipe, &pipe}};
+    ae_algo_item_group in_group = {3, in};
+    ae_algo_item_group out_group = {1, out};
+    ASSERT_EQ(lib.ext(AE_EXT_CTRL_GET_PIPE_INFO, kSensor, &in_group, sizeof in_group, &out_group, sizeof out_group), 1);
+    EXPECT_EQ(pipe.fdy_v[0], again.fdy_v[0]);
+    EXPECT_EQ(pipe.fdy_hv[0], again.fdy_hv[0]);
+    EXPECT_EQ(pipe.fdy_lv[0], again.fdy_lv[0]);
 }

@@ -92,11 +92,29 @@ TEST(AeInfo, FaceLuminanceFollowsTheCompensation) {
         InfoInstance inst;
         inst.s().common.evc.ev_comp = c.ev_comp;
         inst.s().nb.target.face.y = c.y;
-        inst.s().face_track.fd_y[0] = c.y;
+        inst.s().nb.target.face_pipe.tone[0] = c.y;
         ae_info_record r = {};
         get_ae_info(&r, inst.d);
         EXPECT_EQ(r.face_y, c.want) << c.ev_comp;
         EXPECT_EQ(r.fdy_v[0], c.want) << c.ev_comp;
+    }
+}
+
+// The face tone data are stored V, L, H and reported V, H, L: distinct values catch a swap.
+TEST(AeInfo, FaceToneOrder) {
+    InfoInstance inst;
+    int32_t* tone = inst.s().nb.target.face_pipe.tone;
+    for (int i = 0; i < 3; ++i) {
+        tone[i] = 2000 + i;       // V
+        tone[16 + i] = 1000 + i;  // L
+        tone[32 + i] = 3000 + i;  // H
+    }
+    ae_info_record r = {};
+    get_ae_info(&r, inst.d);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(r.fdy_v[i], 2000 + i);
+        EXPECT_EQ(r.fdy_hv[i], 3000 + i);
+        EXPECT_EQ(r.fdy_lv[i], 1000 + i);
     }
 }
 

@@ -253,7 +253,8 @@ static_assert(sizeof(ae_face_stb_scene) == 928, "scene stability block");
 
 struct ae_face_Param {
     int32_t ver[2];
-    uint8_t raw0[16];
+    int32_t date;  // 8: tuning date (logged only)
+    uint8_t raw0[12];
     int32_t fd_in;  // 24: face convergence threshold to become stable, EV base units
     uint8_t raw1[4];
     int32_t fd_out_le;  // 32: ... to stay stable while the target is at or below the CWV
@@ -273,7 +274,8 @@ struct ae_face_Param {
     int32_t fd_bvdr_dr[ae_kFaceStableDrMax];  // 404: DR axis
     int32_t fd_bvdr_out[ae_kFaceStableBvMax][ae_kFaceStableDrMax];  // 428: out thresholds, a row per BV
     int32_t fd_bvdr_in[ae_kFaceStableBvMax][ae_kFaceStableDrMax];  // 572: in thresholds
-    uint8_t raw5[8];
+    int32_t aifa_shrink;  // 716: AIFA shrink weight toward the face ROI, x1024
+    uint8_t raw5[4];
     int32_t deflk_face_en;  // 724: de-flicker 2.0 face enhance on (1)
     int32_t deflk_face_bt_en;  // 728: face bright-tone maximum from its ramp (1)
     int32_t deflk_face_bt_ramp[4];  // 732: face bright-tone maximum over DR_B2D: x0, x1, y0, y1
@@ -286,28 +288,32 @@ struct ae_face_Param {
     int32_t trust_cnt_fdin;  // 6616: trust count while a face is tracked (face state 0)
     int32_t trust_cnt_fdcon;  // 6620: trust count otherwise
     int32_t ot_timeout_lock;  // 6624: lock when the trust count runs out
-    uint8_t raw7[16];
+    int32_t crop_pct[2];  // 6628: face histogram crop, x and y, percent of the scaled ROI
+    int32_t crop_min[2];  // 6636: smallest crop, x and y, blocks
     int32_t side_rop_limit;  // 6644: side face: landmark rotation beyond which the frame keeps its flags
-    uint8_t raw8[24];
+    uint8_t raw7[24];
     int32_t fd_lce_maxgain[5];  // 6672: face maximum gains for BV -5, 0, 5, 10, 15
-    uint8_t raw9[16];
+    uint8_t raw8[16];
     int32_t lock_max_cnt;  // 6708: fail-count limit
     int32_t fd_tmp_smooth;  // 6712: face-lock mode (1: ROI smoothing runs)
     int32_t small_ext_en;  // 6716: small-face extension (1)
     int32_t small_ext_thd[2];  // 6720: smallest face window width and height, AAO blocks
-    uint8_t raw10[16];
+    int32_t shape_pct[4];  // 6728: scaled ROI toward the top, the chin, the left and the right of the face, percent
     int32_t fd_stable_cnt_max;  // 6744: frames the face case holds the in threshold
-    uint8_t raw11[20];
+    uint8_t raw9[20];
     int32_t fd_fix_thd_en;  // 6768: fixed face threshold on (non-zero)
     int32_t fd_fix_thd;  // 6772: the fixed threshold, EV base units
-    uint8_t raw12[40];
+    uint8_t raw10[40];
     int32_t type2_excl_en;  // 6816: type-2 faces are not measured (non-zero)
-    uint8_t raw13[16];
+    uint8_t raw11[16];
     int32_t touch_tbl_en;  // 6836: touch thresholds of their own under EV compensation, and the face reset band of touch metering (non-zero)
     int32_t touch_band[2];  // 6840: the face reset band, maximum and minimum, percent
     int32_t touch_tbl_out;
     int32_t touch_tbl_in;
-    uint8_t raw14[68];
+    uint8_t raw12[24];
+    int32_t multi_en;  // 6880: faces weighted together (en_fd_multiwei)
+    uint8_t raw13[4];
+    int32_t multi_wt[9];  // 6888: per-face weights of the first nine faces
     ae_face_stb2 stb_motion;  // 6924: stability: face motion (window, threshold ratio in percent)
     ae_face_stb3 stb_size;  // 7560: face size (window, width and height thresholds in blocks)
     ae_face_stb2 stb_gyro;  // 8484: gyro (window, threshold)
@@ -315,35 +321,60 @@ struct ae_face_Param {
     ae_face_stb_scene stb_scene;  // 9756: scene change (window, face-luminance and CWV thresholds)
     ae_face_stb2 stb_lmcv;  // 10684: landmark confidence (window, threshold)
     ae_face_stb2 stb_lmrop;  // 11320: landmark rotation (window, threshold)
-    uint8_t raw15[532];
+    uint8_t raw14[488];
+    int32_t gau_fdy_en;  // 12444: the weighted mean replaces the per-face luminance (1)
+    int32_t resv_en;  // 12448: reserve switch
+    int32_t wfdy_wt[5];  // 12452: weighted mean: weights by deviation band
+    int32_t wfdy_thd[4];  // 12472: weighted mean: deviation thresholds
     int32_t lm_en;  // 12488: landmark window of the first face (1)
-    uint8_t raw16[20];
+    uint8_t raw15[20];
     int32_t lm_scale[2];  // 12512: landmark window scale along the face horizontal and vertical axis, percent
     int32_t lm_rop_limit;  // 12520: landmark out-of-plane rotation below which the landmarks give the window
     int32_t lm_track[6];  // 12524: tracker: jump shift, size shift, overlap (sixteenths), history (at most 3), blend (0..8), mode
-    uint8_t raw17[24];
+    int32_t lm_blend;  // 12548: landmark luminance blend weight, percent
+    int32_t lm2_en;  // 12552: second landmark blend on
+    int32_t lm2_cv_min;  // 12556: its minimum landmark confidence
+    int32_t lm2_y_max;  // 12560: its maximum landmark luminance
+    int32_t lm2_wt;  // 12564: its weight, percent
+    int32_t lm2_bv_min;  // 12568: its minimum BV x10
     int32_t stb_scene_delta[2][36];  // 12572: scene check delta-index thresholds, sets 1 and 2, on the scene axes
     int32_t fd_1st_stb_en;  // 12860: scene-change gate
-    uint8_t raw18[8];
+    int32_t dr_pct[2];  // 12864: face dynamic range: low and high share, per mille
     int32_t fd_smooth_fdy_en;  // 12872: face ROI smoothing on
-    uint8_t raw19[4];
+    int32_t fdy_smooth_win;  // 12876: face luminance smoothing window, frames
     int32_t fd_smooth_cwr_en;  // 12880: face CWR smoothing on
-    uint8_t raw20[4];
+    uint8_t raw16[4];
     int32_t fd_tar_dr_en;  // 12888: face lock-in window on
-    uint8_t raw21[8];
+    uint8_t raw17[8];
     int32_t fd_rbt_upd_en;
-    uint8_t raw22[144];
+    uint8_t raw18[144];
     int32_t roi_frm;  // 13048: face ROI smoothing frames
-    uint8_t raw23[8];
+    uint8_t raw19[8];
     int32_t fd_smooth_1stto2nd_en;
     int32_t lm_robust_en;  // 13064: landmark confidence may make a type-2 face robust (1)
     int32_t fd_front_ot_en;  // 13068: landmark-confidence threshold of that test
-    uint8_t raw24[524];
+    uint8_t raw20[4];
+    int32_t pure_le_en;  // 13076: face histogram over 12-bit luminance (1) or the extended scale
+    uint8_t raw21[12];
+    int32_t gau_en;  // 13092: Gaussian crop on
+    int32_t gau_pct[4];  // 13096: Gaussian crop toward the top, the chin, the left and the right, percent
+    int32_t gau_min[2];  // 13112: smallest Gaussian crop width and height, blocks
+    uint8_t raw22[136];
+    int32_t aifa_en;  // 13256: AIFA skin metering on
+    int32_t skin_points;  // 13260: skin-ratio table points (0: off)
+    int32_t skin_axis[5];
+    int32_t skin_wt[5];
+    int32_t db_match_en;  // 13304: the face-matched statistics frame is measured (DB_match_en)
+    int32_t skin_fb_en;  // 13308: skin fallback on
+    int32_t size_points;  // 13312: face-size ratio table points
+    int32_t size_axis[8];
+    int32_t size_wt[8];
+    uint8_t raw23[216];
     int32_t deflk_face_mid_en;  // 13596: face mid-tone maximum from its table (1)
     int32_t deflk_face_mid_points;
     int32_t deflk_face_mid_axis[8];  // 13604: DR_B2M axis
     int32_t deflk_face_mid_max[8];  // 13636: maximum face mid-tone luminance
-    uint8_t raw25[27316];
+    uint8_t raw24[27316];
 };
 struct ae_smooth_Param {
     int32_t ver[2];
@@ -649,6 +680,7 @@ static_assert(offsetof(ae_rsv_Param, hdrdt_bright_pct) == 324, "ae_rsv_Param hdr
 static_assert(offsetof(ae_rsv_Param, hdrdt_bin_lo) == 372, "ae_rsv_Param hdrdt_bin_lo at 372");
 static_assert(offsetof(ae_rsv_Param, hdrdt_bin_hi) == 388, "ae_rsv_Param hdrdt_bin_hi at 388");
 static_assert(offsetof(ae_rsv_Param, rcfg_en) == 4000, "ae_rsv_Param rcfg_en at 4000");
+static_assert(offsetof(ae_face_Param, date) == 8, "ae_face_Param date at 8");
 static_assert(offsetof(ae_face_Param, fd_in) == 24, "ae_face_Param fd_in at 24");
 static_assert(offsetof(ae_face_Param, fd_out_le) == 32, "ae_face_Param fd_out_le at 32");
 static_assert(offsetof(ae_face_Param, fd_out_gt) == 36, "ae_face_Param fd_out_gt at 36");
@@ -714,6 +746,37 @@ static_assert(offsetof(ae_face_Param, deflk_face_mid_en) == 13596, "ae_face_Para
 static_assert(offsetof(ae_face_Param, deflk_face_mid_points) == 13600, "ae_face_Param deflk_face_mid_points at 13600");
 static_assert(offsetof(ae_face_Param, deflk_face_mid_axis) == 13604, "ae_face_Param deflk_face_mid_axis at 13604");
 static_assert(offsetof(ae_face_Param, deflk_face_mid_max) == 13636, "ae_face_Param deflk_face_mid_max at 13636");
+static_assert(offsetof(ae_face_Param, aifa_shrink) == 716, "ae_face_Param aifa_shrink at 716");
+static_assert(offsetof(ae_face_Param, crop_pct) == 6628, "ae_face_Param crop_pct at 6628");
+static_assert(offsetof(ae_face_Param, crop_min) == 6636, "ae_face_Param crop_min at 6636");
+static_assert(offsetof(ae_face_Param, shape_pct) == 6728, "ae_face_Param shape_pct at 6728");
+static_assert(offsetof(ae_face_Param, multi_en) == 6880, "ae_face_Param multi_en at 6880");
+static_assert(offsetof(ae_face_Param, multi_wt) == 6888, "ae_face_Param multi_wt at 6888");
+static_assert(offsetof(ae_face_Param, gau_fdy_en) == 12444, "ae_face_Param gau_fdy_en at 12444");
+static_assert(offsetof(ae_face_Param, resv_en) == 12448, "ae_face_Param resv_en at 12448");
+static_assert(offsetof(ae_face_Param, wfdy_wt) == 12452, "ae_face_Param wfdy_wt at 12452");
+static_assert(offsetof(ae_face_Param, wfdy_thd) == 12472, "ae_face_Param wfdy_thd at 12472");
+static_assert(offsetof(ae_face_Param, lm_blend) == 12548, "ae_face_Param lm_blend at 12548");
+static_assert(offsetof(ae_face_Param, lm2_en) == 12552, "ae_face_Param lm2_en at 12552");
+static_assert(offsetof(ae_face_Param, lm2_cv_min) == 12556, "ae_face_Param lm2_cv_min at 12556");
+static_assert(offsetof(ae_face_Param, lm2_y_max) == 12560, "ae_face_Param lm2_y_max at 12560");
+static_assert(offsetof(ae_face_Param, lm2_wt) == 12564, "ae_face_Param lm2_wt at 12564");
+static_assert(offsetof(ae_face_Param, lm2_bv_min) == 12568, "ae_face_Param lm2_bv_min at 12568");
+static_assert(offsetof(ae_face_Param, dr_pct) == 12864, "ae_face_Param dr_pct at 12864");
+static_assert(offsetof(ae_face_Param, fdy_smooth_win) == 12876, "ae_face_Param fdy_smooth_win at 12876");
+static_assert(offsetof(ae_face_Param, pure_le_en) == 13076, "ae_face_Param pure_le_en at 13076");
+static_assert(offsetof(ae_face_Param, gau_en) == 13092, "ae_face_Param gau_en at 13092");
+static_assert(offsetof(ae_face_Param, gau_pct) == 13096, "ae_face_Param gau_pct at 13096");
+static_assert(offsetof(ae_face_Param, gau_min) == 13112, "ae_face_Param gau_min at 13112");
+static_assert(offsetof(ae_face_Param, aifa_en) == 13256, "ae_face_Param aifa_en at 13256");
+static_assert(offsetof(ae_face_Param, skin_points) == 13260, "ae_face_Param skin_points at 13260");
+static_assert(offsetof(ae_face_Param, skin_axis) == 13264, "ae_face_Param skin_axis at 13264");
+static_assert(offsetof(ae_face_Param, skin_wt) == 13284, "ae_face_Param skin_wt at 13284");
+static_assert(offsetof(ae_face_Param, db_match_en) == 13304, "ae_face_Param db_match_en at 13304");
+static_assert(offsetof(ae_face_Param, skin_fb_en) == 13308, "ae_face_Param skin_fb_en at 13308");
+static_assert(offsetof(ae_face_Param, size_points) == 13312, "ae_face_Param size_points at 13312");
+static_assert(offsetof(ae_face_Param, size_axis) == 13316, "ae_face_Param size_axis at 13316");
+static_assert(offsetof(ae_face_Param, size_wt) == 13348, "ae_face_Param size_wt at 13348");
 static_assert(offsetof(ae_pline_Param, anchor) == 8, "pline anchors at 8");
 static_assert(offsetof(ae_pline_Param, ev_ext) == 488, "pline EV extension at 488");
 static_assert(offsetof(ae_iris_Param, entry) == 8, "iris entries at 8");

@@ -1,0 +1,659 @@
+// Face luminance, platform v7_0: per face a luminance ROI oriented by the face's roll, its plain,
+// landmark-blended and deviation-weighted means, the AI-face skin measure, the faces combined, the
+// stability decision, the face-state transitions, the exposure compensation and the trimmed-mean
+// smoothing of the result (meter FDY).
+#include <string.h>
+
+#include "ae_default_tuning_v7_0.h"
+#include "ae_bv_v7_0.h"
+#include "ae_face_stability_v7_0.h"
+#include "ae_hist_ring.h"
+#include "ae_instance_v7_0.h"
+#include "ae_log.h"
+#include "ae_log2_table.h"
+#include "ae_math.h"
+#include "ae_ratio_v7_0.h"
+#include "ae_table2d.h"
+#include "ae_target_seam.h"
+#include "ae_targets_v7_0.h"
+#include "ae_wide_arith.h"
+
+namespace {
+
+constexpr int32_t kYMax = 4095;
+constexpr int32_t kLMax = 65535;
+constexpr int32_t kCaseNoFace = 15, kCaseNotMetered = 13, kCaseNoLuminance = 1;
+constexpr int32_t kFaceStateIn = 0, kFaceStateLost = 1, kFaceStateTarget = 2;
+constexpr uint32_t kMultiWeights = 9;  // the tuning weighs the first nine faces
+constexpr int32_t kSkinLabel = 1, kSkinLabelA = 6, kSkinLabelB = 7, kMapTypeSplitSkin = 4;
+constexpr int32_t kFaWords = 14;  // words of one AI-face record
+
+// Which face direction lies on each side of a window (indexes into the tuning's top, chin, left
+// and right percentages), by the face's in-plane rotation.
+struct sides {
+    int x_lo, x_hi, y_lo, y_hi;
+};
+constexpr int kTop = 0, kChin = 1, kLeft = 2, kRight = 3;
+
+sides sides_of(int32_t rip) {
+    if (rip >= -135 && rip <= -45) return {kTop, kChin, kRight, kLeft};
+    if (rip > -45 && rip <= 45) return {kLeft, kRight, kTop, kChin};
+    if (rip > 45 && rip <= 135) return {kChin, kTop, kLeft, kRight};
+    return {kRight, kLeft, kChin, kTop};
+}
+
+int32_t clamp(int64_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : static_cast<int32_t>(v); }
+int32_t iabs(int32_t v) { return v < 0 ? ae_sat_i32(-static_cast<int64_t>(v)) : v; }
+int32_t cap_y(int64_t v) { return v > kYMax ? kYMax : static_cast<int32_t>(v); }
+
+uint32_t load(const uint8_t* aao, uint32_t plane, int32_t x, int32_t y, uint32_t stride) {
+    const uint32_t i = static_cast<uint32_t>(x) + static_cast<uint32_t>(y) * stride;
+    if (aao == nullptr || i >= AE_AAO_BLOCK_MAX) return 0;
+    uint32_t v;
+    memcpy(&v, aao + plane + 4u * i, sizeof v);
+    return v;
+}
+
+// A window about a centre: each side (size x p / 100) >> 1 from it.
+void oriented(const int32_t box[4], const int32_t* pct, const sides& d, int32_t out[4]) {
+    const int64_t w = static_cast<int64_t>(box[1]) - box[0];
+    const int64_t h = static_cast<int64_t>(box[3]) - box[2];
+    const int64_t cx = (static_cast<int64_t>(box[0]) + box[1]) >> 1;
+    const int64_t cy = (static_cast<int64_t>(box[2]) + box[3]) >> 1;
+    out[0] = ae_sat_i32(cx - ((w * pct[d.x_lo] / 100) >> 1));
+    out[1] = ae_sat_i32(cx + ((w * pct[d.x_hi] / 100) >> 1));
+    out[2] = ae_sat_i32(cy - ((h * pct[d.y_lo] / 100) >> 1));
+    out[3] = ae_sat_i32(cy + ((h * pct[d.y_hi] / 100) >> 1));
+}
+
+// One axis of the crop ROI: the share of the scaled span, at least the minimum, centred.
+void crop_axis(int32_t lo, int32_t hi, int32_t pct, int32_t min, int32_t n, int32_t* out_lo, int32_t* out_hi) {
+    const int64_t span = static_cast<int64_t>(iabs(hi - lo)) + 1;
+    int64_t keep = span * pct / 100;
+    if (keep < min) keep = min;
+    int64_t m = span - keep;
+    if (m < 0) m += 1;
+    *out_lo = clamp(lo + (m >> 1), 0, n - 1);
+    *out_hi = clamp(hi - (m >> 1), 0, n - 1);
+}
+
+int64_t area_of(const int32_t r[4]) {
+    const int64_t w = static_cast<int64_t>(r[1]) - (r[0] < r[1] ? r[0] : r[1]) + 1;
+    const int64_t h = static_cast<int64_t>(r[3]) - (r[2] < r[3] ? r[2] : r[3]) + 1;
+    return w * h;
+}
+
+int32_t mean_of(int64_t sum, int64_t area) { return area <= 0 ? 0 : cap_y(sum / area); }
+
+struct frame_ctx {
+    ae_algo_data* instance;
+    ae_v7_0_state& s;
+    const ae_face_Param& t;
+    ae_face_y_state& fy;
+    const uint8_t* cur;    // current statistics
+    const uint8_t* match;  // face-matched statistics
+    uint32_t stride;
+    int32_t w, h;          // AAO grid of the face windows
+    uint32_t count;
+};
+
+void cal_fdy_roi(frame_ctx& c) {
+    AE_LOG_IF(AE_LOG_FACE, "[cal_fdy_roi] gau en:%d minx:%d miny:%d top:%d bot:%d left:%d rig:%d\n", c.t.gau_en,
+              c.t.crop_min[0], c.t.crop_min[1], c.t.shape_pct[0], c.t.shape_pct[1], c.t.shape_pct[2], c.t.shape_pct[3]);
+    for (uint32_t i = 0; i < c.count; ++i) {
+        const int32_t* e = c.s.face_track.area.entry[i];
+        ae_face_y_face& f = c.fy.face[i];
+        const sides d = sides_of(e[AE_FE_LM_RIP]);
+        const int32_t box[4] = {e[AE_FE_X_LO], e[AE_FE_X_HI], e[AE_FE_Y_LO], e[AE_FE_Y_HI]};
+        oriented(box, c.t.shape_pct, d, f.scaled);
+        f.scaled[0] = f.scaled[0] < 0 ? 0 : f.scaled[0];
+        f.scaled[1] = f.scaled[1] > c.w - 1 ? c.w - 1 : f.scaled[1];
+        f.scaled[2] = f.scaled[2] < 0 ? 0 : f.scaled[2];
+        f.scaled[3] = f.scaled[3] > c.h - 1 ? c.h - 1 : f.scaled[3];
+        if (i == 0) {
+            AE_LOG_IF(AE_LOG_FACE, "[cal_fdy_roi] landmark xhi:%d, xlow:%d, yhi:%d, ylow:%d, cv:%d, rip:%d, rop:%d\n",
+                      e[AE_FE_LM_WIN + 1], e[AE_FE_LM_WIN], e[AE_FE_LM_WIN + 3], e[AE_FE_LM_WIN + 2], e[AE_FE_LM_CV],
+                      e[AE_FE_LM_RIP], e[AE_FE_LM_ROP]);
+        }
+        AE_LOG_IF(AE_LOG_FACE,
+                  "[cal_fdy_roi] roi debug Org fd xhi:%d, xlow:%d, yhi:%d, ylow:%d, scale fd xhi:%d, xlow:%d, yhi:%d, "
+                  "ylow:%d\n",
+                  box[1], box[0], box[3], box[2], f.scaled[1], f.scaled[0], f.scaled[3], f.scaled[2]);
+        crop_axis(f.scaled[0], f.scaled[1], c.t.crop_pct[0], c.t.crop_min[0], c.w, &f.crop[0], &f.crop[1]);
+        crop_axis(f.scaled[2], f.scaled[3], c.t.crop_pct[1], c.t.crop_min[1], c.h, &f.crop[2], &f.crop[3]);
+        if (c.t.gau_en != 0) {
+            oriented(f.scaled, c.t.gau_pct, d, f.gau);
+            const int32_t ori[4] = {f.gau[0], f.gau[1], f.gau[2], f.gau[3]};
+            if (iabs(f.gau[1] - f.gau[0]) < c.t.gau_min[0]) {
+                f.gau[0] = f.scaled[0];
+                f.gau[1] = f.scaled[1];
+            } else if (iabs(f.gau[3] - f.gau[2]) < c.t.gau_min[1]) {
+                f.gau[2] = f.scaled[2];
+                f.gau[3] = f.scaled[3];
+            }
+            AE_LOG_IF(AE_LOG_FACE, "[cal_fdy_roi] center:%d %d L:%d R:%d B:%d T:%d xl:%d xh:%d yl:%d yh:%d\n",
+                      (f.scaled[0] + f.scaled[1]) >> 1, (f.scaled[2] + f.scaled[3]) >> 1, c.t.gau_pct[kLeft],
+                      c.t.gau_pct[kRight], c.t.gau_pct[kChin], c.t.gau_pct[kTop], ori[0], ori[1], ori[2], ori[3]);
+            AE_LOG_IF(AE_LOG_FACE, "[cal_fdy_roi] ori:%d %d %d %d XLow:%d XHi:%d YLow:%d YHi:%d diff_x/y:%d %d\n",
+                      f.scaled[0], f.scaled[1], f.scaled[2], f.scaled[3], f.gau[0], f.gau[1], f.gau[2], f.gau[3],
+                      iabs(f.gau[1] - f.gau[0]), iabs(f.gau[3] - f.gau[2]));
+        }
+    }
+}
+
+bool inside(const int32_t r[4], int32_t x, int32_t y) { return x >= r[0] && x <= r[1] && y >= r[2] && y <= r[3]; }
+
+// The face histogram bin of a block: 12-bit luminance / 4, or over the extended scale / 64.
+uint32_t hist_bin(const frame_ctx& c, int32_t x, int32_t y) {
+    const uint32_t yv = load(c.cur, AE_AAO_PLANE_Y, x, y, c.stride);
+    uint32_t bin;
+    if (c.t.pure_le_en == 1) {
+        bin = (yv > kYMax ? kYMax : yv) >> 2;
+    } else {
+        uint32_t v = yv;
+        if (yv >= static_cast<uint32_t>(kYMax)) {
+            const uint32_t l = load(c.cur, AE_AAO_PLANE_L, x, y, c.stride);
+            v = (l > static_cast<uint32_t>(kLMax) ? kLMax : l) << 4;
+        }
+        bin = v >> 6;
+    }
+    return bin > 1023 ? 1023 : bin;
+}
+
+void fd_dr_cal(frame_ctx& c, const ae_face_y_face& f) {
+    const int64_t cnt = (static_cast<int64_t>(iabs(f.crop[1] - f.crop[0])) + 1) * (static_cast<int64_t>(iabs(f.crop[3] - f.crop[2])) + 1);
+    const uint32_t total = cnt > UINT32_MAX - 1 ? UINT32_MAX - 1 : static_cast<uint32_t>(cnt);
+    const ae_hist_ref h = {c.fy.hist, total};
+    int32_t low = hist_dark_mean(h, c.t.dr_pct[0]);
+    int32_t high = hist_bright_mean(h, c.t.dr_pct[1]);
+    if (c.t.pure_le_en == 0) {
+        low = ae_sat_i32(static_cast<int64_t>(low) << 4);
+        high = ae_sat_i32(static_cast<int64_t>(high) << 4);
+    }
+    low = low > kLMax ? kLMax : low;
+    high = high > kLMax ? kLMax : high;
+    c.fy.fd_dr = low <= high ? ae_log2_at(c.instance->log2_table, high) - ae_log2_at(c.instance->log2_table, low) : 0;
+    memset(c.fy.hist, 0, sizeof c.fy.hist);
+    AE_LOG_IF(AE_LOG_FACE, "[fd_dr_cal] highy:%d, lowy:%d, fw:%d, fh:%d, fcnt:%d, fd_dr:%d, lw_pct:%d, hg_pct:%d\n", high,
+              low, iabs(f.crop[1] - f.crop[0]) + 1, iabs(f.crop[3] - f.crop[2]) + 1, ae_sat_i32(cnt), c.fy.fd_dr,
+              c.t.dr_pct[0], c.t.dr_pct[1]);
+}
+
+void face_sums(frame_ctx& c) {
+    for (uint32_t i = 0; i < c.count; ++i) {
+        ae_face_y_face& f = c.fy.face[i];
+        int64_t sum = 0, match = 0, gau = 0;
+        memset(c.fy.hist, 0, sizeof c.fy.hist);
+        for (int32_t y = f.scaled[2]; y <= f.scaled[3]; ++y) {
+            for (int32_t x = f.scaled[0]; x <= f.scaled[1]; ++x) {
+                sum += load(c.cur, AE_AAO_PLANE_Y, x, y, c.stride);
+                const uint32_t m = load(c.match, AE_AAO_PLANE_Y, x, y, c.stride);
+                match += m;
+                if (inside(f.crop, x, y)) ++c.fy.hist[hist_bin(c, x, y)];
+                if (c.t.gau_en != 0 && inside(f.gau, x, y)) {
+                    gau += c.t.db_match_en != 0 ? m : load(c.cur, AE_AAO_PLANE_Y, x, y, c.stride);
+                }
+            }
+        }
+        f.sum = ae_sat_i32(sum);
+        f.match_sum = ae_sat_i32(match);
+        f.gau_sum = ae_sat_i32(gau);
+        fd_dr_cal(c, f);
+    }
+    c.fy.lm_sum = 0;
+    if (c.t.lm_en == 1) {
+        const int32_t* e = c.s.face_track.area.entry[0];
+        int64_t lm = 0;
+        for (int32_t y = e[AE_FE_LM_WIN + 2]; y <= e[AE_FE_LM_WIN + 3]; ++y) {
+            for (int32_t x = e[AE_FE_LM_WIN]; x <= e[AE_FE_LM_WIN + 1]; ++x) lm += load(c.cur, AE_AAO_PLANE_Y, x, y, c.stride);
+        }
+        c.fy.lm_sum = ae_sat_i32(lm);
+    }
+}
+
+void fdy_normalize(frame_ctx& c) {
+    for (uint32_t i = 0; i < c.count; ++i) {
+        ae_face_y_face& f = c.fy.face[i];
+        const int64_t area = area_of(f.scaled);
+        f.mean = mean_of(f.sum, area);
+        f.fdy = f.mean;
+        f.match_mean = mean_of(f.match_sum, area);
+        if (c.t.db_match_en != 0) {
+            f.fdy = f.match_mean;
+            AE_LOG_IF(AE_LOG_FACE, "[fdy_normalize] DB_match_en:%d, match_face:%d, non-match_face:%d\n", c.t.db_match_en,
+                      f.match_mean, f.mean);
+        }
+        if (c.t.gau_en == 1) {
+            AE_LOG_IF(AE_LOG_FACE, "[fdy_normalize] bef fd:%d %d %d %d %d\n", f.gau_sum, f.gau[0], f.gau[1], f.gau[2],
+                      f.gau[3]);
+            f.gau_mean = mean_of(f.gau_sum, area_of(f.gau));
+            AE_LOG_IF(AE_LOG_FACE, "[fdy_normalize] aft fd:%d\n", f.gau_mean);
+        }
+    }
+    if (c.t.lm_en != 1) return;
+    ae_face_y_face& f0 = c.fy.face[0];
+    const int32_t* e = c.s.face_track.area.entry[0];
+    int32_t lm[4] = {e[AE_FE_LM_WIN], e[AE_FE_LM_WIN + 1], e[AE_FE_LM_WIN + 2], e[AE_FE_LM_WIN + 3]};
+    lm[0] = lm[0] < lm[1] ? lm[0] : lm[1];
+    lm[2] = lm[2] < lm[3] ? lm[2] : lm[3];
+    c.fy.lmy = mean_of(c.fy.lm_sum, area_of(lm));
+    const int64_t wl = c.t.lm_blend;
+    const int32_t face_y = f0.fdy;
+    f0.fdy = ae_sat_i32((c.fy.lmy * wl + static_cast<int64_t>(f0.fdy) * (100 - wl)) / 100);
+    AE_LOG_IF(AE_LOG_FACE, "[fdy_normalize] dbgLMY:%d, FaceY:%d, FDY:%d, LMYHi:%d, FaceYHi:%d\n", c.fy.lmy, face_y, f0.fdy,
+              lm[3], f0.scaled[3]);
+    if (c.t.lm2_en != 0 && e[AE_FE_ROP] == 0 && e[AE_FE_LM_CV] >= c.t.lm2_cv_min && c.fy.lmy <= c.t.lm2_y_max &&
+        c.s.metering.bv.real_x10 >= c.t.lm2_bv_min) {
+        const int64_t w2 = c.t.lm2_wt;
+        f0.fdy = ae_sat_i32((w2 * c.fy.lmy + static_cast<int64_t>(f0.fdy) * (100 - w2)) / 100);
+        AE_LOG_IF(AE_LOG_FACE, "[fdy_normalize] aft_FDY:%d, weight:%d\n", f0.fdy, c.t.lm2_wt);
+    }
+}
+
+// The deviation-weighted mean: blocks far from the reference weigh by the deviation bands.
+void cal_wfdy(frame_ctx& c) {
+    for (uint32_t i = 0; i < c.count; ++i) {
+        ae_face_y_face& f = c.fy.face[i];
+        int32_t m;
+        if (c.t.gau_en != 0) {
+            m = f.gau_mean;
+            AE_LOG_IF(AE_LOG_FACE, "[cal_wfdy] gau_crop_en enable: face mean %d\n", m);
+        } else if (c.t.db_match_en != 0) {
+            m = f.match_mean;
+            AE_LOG_IF(AE_LOG_FACE, "[cal_wfdy] gau_crop_en disable, face mean:%d\n", m);
+        } else {
+            m = f.mean;
+        }
+        const uint8_t* src = c.t.db_match_en != 0 ? c.match : c.cur;
+        int64_t sum = 0, weights = 0;
+        for (int32_t y = f.scaled[2]; y <= f.scaled[3]; ++y) {
+            for (int32_t x = f.scaled[0]; x <= f.scaled[1]; ++x) {
+                const int32_t v = cap_y(load(src, AE_AAO_PLANE_Y, x, y, c.stride));
+                const int32_t d = iabs(v - m);
+                int band;
+                if (d < c.t.wfdy_thd[0]) {
+                    if (v == 0) {
+                        ++c.fy.wcount[5];
+                        continue;
+                    }
+                    band = 0;
+                } else if (d < c.t.wfdy_thd[1]) {
+                    band = 1;
+                } else if (d < c.t.wfdy_thd[2]) {
+                    band = 2;
+                } else if (d < c.t.wfdy_thd[3]) {
+                    band = 3;
+                } else {
+                    band = 4;
+                }
+                ++c.fy.wcount[band];
+                sum += static_cast<int64_t>(v) * c.t.wfdy_wt[band];
+                weights += c.t.wfdy_wt[band];
+            }
+        }
+        if (weights < 2) weights = 1;
+        f.w_mean = cap_y(sum / weights < 0 ? 0 : sum / weights);
+        AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][FDY][%d] SumWei:%d, FDWeiSum:%d, gau_en:%d, en_gau_fdy:%d \n", i,
+                  ae_sat_i32(weights), ae_sat_i32(sum), c.t.gau_en, c.t.gau_fdy_en);
+        if (c.t.gau_fdy_en == 1) {
+            f.fdy = f.w_mean;
+            AE_LOG_IF(AE_LOG_FACE, "[cal_wfdy] en_gau_fd:%d replace\n", c.t.gau_fdy_en);
+        }
+        f.avg_fd = f.fdy;
+        if (i == 0 && c.t.lm_en == 1) {
+            AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0] dbgLMY:%d, GauFaceY:%d, FDY:%d, LMYHi:%d, FaceYHi:%d\n", c.fy.lmy,
+                      f.gau_mean, f.fdy, c.s.face_track.area.entry[0][AE_FE_LM_WIN + 3], f.scaled[3]);
+        }
+        AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][FDY][%d] WeightFD:%d, AvgFD:%d, en_gau_fdy:%d \n", i, f.w_mean, f.avg_fd,
+                  c.t.gau_fdy_en);
+        AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][FDY][%d] A:%d, B:%d, C:%d, D:%d, E:%d, F:%d\n", i, c.fy.wcount[0],
+                  c.fy.wcount[1], c.fy.wcount[2], c.fy.wcount[3], c.fy.wcount[4], c.fy.wcount[5]);
+    }
+}
+
+bool aifa_on(const frame_ctx& c) { return c.t.aifa_en != 0 && c.s.ctrl.fa_valid == 1; }
+
+uint32_t aifa_count(const frame_ctx& c) {
+    const int32_t n = c.s.aifa.fa_cnt;
+    return n <= 0 ? 0u : n > AE_AIFA_FACE_MAX ? AE_AIFA_FACE_MAX : static_cast<uint32_t>(n);
+}
+
+const int32_t* fa_record(const frame_ctx& c, uint32_t j) {
+    return reinterpret_cast<const int32_t*>(c.s.ctrl.fa_windows) + j * kFaWords;
+}
+
+bool skin_label(uint8_t label, int32_t map_type) {
+    return map_type == kMapTypeSplitSkin ? (label == kSkinLabelA || label == kSkinLabelB) : label == kSkinLabel;
+}
+
+// The AI-face skin measure: each AI-face record's skin blocks inside its area (shrunk toward the
+// face's scaled ROI), with the fallback toward the face luminance for small or sparse skin.
+void cal_face_skin(frame_ctx& c) {
+    memset(c.fy.skin, 0, sizeof c.fy.skin);
+    const uint32_t n = aifa_count(c);
+    if (!(c.t.aifa_en != 0 && c.s.ctrl.fa_valid == 1 && n != 0)) return;
+    AE_LOG_IF(AE_LOG_FACE, "[aifa] start v1p0\n");
+    const ae_aifa_stat& a = c.s.metering.aifa;
+    const uint8_t* aao = a.regions.aao ? a.regions.aao : c.cur;
+    const int32_t map_w = aao ? aao[AE_AAO_GRID_W] : 0;
+    const int32_t map_h = aao ? aao[AE_AAO_GRID_H] : 0;
+    const int32_t map_type = static_cast<int32_t>(c.s.ctrl.fa_value);
+    int32_t shrink = clamp(c.t.aifa_shrink, 0, 1024);
+    c.fy.shrink = shrink;
+    for (uint32_t j = 0; j < n; ++j) {
+        if (j >= c.count) {
+            // More AI faces than faces: the extra ones are measured on their skin area alone.
+            AE_LOG("[%s] warning, fa no match fd, mag:%d\n", "cal_face_skin", c.s.aifa.fa_mag);
+            shrink = 0;
+        }
+        const int32_t* r = fa_record(c, j);
+        ae_face_skin& k = c.fy.skin[j];
+        const int32_t* fd = j < c.count ? c.fy.face[j].scaled : nullptr;
+        const int32_t fd_area[4] = {fd ? fd[0] : 0, fd ? fd[2] : 0, fd ? fd[1] : 0, fd ? fd[3] : 0};  // x1, y1, x2, y2
+        for (int e = 0; e < 4; ++e) {
+            const int64_t v = (static_cast<int64_t>(fd_area[e]) * shrink + static_cast<int64_t>(r[2 + e]) * (1024 - shrink)) >> 10;
+            k.area[e] = clamp(v, 0, (e % 2 == 0 ? map_w : map_h) - 1 < 0 ? 0 : (e % 2 == 0 ? map_w : map_h) - 1);
+        }
+        AE_LOG_IF(AE_LOG_FACE,
+                  "[cal_face_skin] shrink:%d, skin_area:%d/%d/%d/%d, fd_area:%d/%d/%d/%d, shrink_area:%d/%d/%d/%d, "
+                  "aao_area:%d/%d\n",
+                  shrink, r[2], r[3], r[4], r[5], fd_area[0], fd_area[1], fd_area[2], fd_area[3], k.area[0], k.area[1],
+                  k.area[2], k.area[3], map_w, map_h);
+        if (r[0] == 1) {
+            int64_t sum = 0;
+            for (int32_t y = k.area[1]; y <= k.area[3]; ++y) {
+                for (int32_t x = k.area[0]; x <= k.area[2]; ++x) {
+                    const uint32_t at = static_cast<uint32_t>(x + y * map_w);
+                    if (at >= AE_AI_TABLE_MAX || !skin_label(c.s.ctrl.fa_table[at], map_type)) continue;
+                    sum += load(aao, AE_AAO_PLANE_Y, x, y, static_cast<uint32_t>(map_w));
+                    ++k.cnt;
+                }
+            }
+            k.y = k.cnt == 0 ? 0 : ae_sat_i32((sum + k.cnt / 2) / k.cnt);
+            k.dbg_y = r[6];
+            AE_LOG_IF(AE_LOG_FACE,
+                      "[cal_face_skin] face_skin_cnt:%d, face_skin_area:%d/%d/%d/%d, pix_cnt:%d, face_skin_y:%d, "
+                      "face_dbg_skin_y:%d, en:%d, id:%d, fd_cnt:%d\n",
+                      c.fy.skin_counter, k.area[0], k.area[1], k.area[2], k.area[3], k.cnt, k.y, k.dbg_y, r[0], r[1],
+                      c.count);
+        }
+        if (c.t.skin_fb_en != 0) {
+            const int32_t fdy = j < c.count ? c.fy.face[j].fdy : 0;
+            const int32_t win = cal_exp2_gain(fdy, c.s.metering.fd.fd_idx, a.aifa_idx, 1000);
+            const int32_t* box = reinterpret_cast<const ae_fd_face*>(c.s.ctrl.fd_windows)[j].box;
+            // Face areas reach about 4 x 10^6 in the -1000..1000 domain: x 10,000 needs 64 bits.
+            const int64_t face_area = (static_cast<int64_t>(iabs(box[2] - box[0])) + 1) * (static_cast<int64_t>(iabs(box[3] - box[1])) + 1);
+            const int32_t size_ratio = ae_sat_i32(face_area * 10000 / 4000000);
+            const int64_t skin_box = (static_cast<int64_t>(iabs(r[4] - r[2])) + 1) * (static_cast<int64_t>(iabs(r[5] - r[3])) + 1);
+            const int32_t skin_ratio = skin_box == 0 ? 0 : ae_sat_i32((static_cast<int64_t>(k.cnt) << 10) / skin_box);
+            const int32_t rs = interpo_multi_seg_lin(c.t.size_axis, c.t.size_wt, size_ratio,
+                                                     static_cast<uint32_t>(ae_points_in(c.t.size_points, 8)));
+            const int32_t rk = c.t.skin_points != 0
+                                   ? interpo_multi_seg_lin(c.t.skin_axis, c.t.skin_wt, skin_ratio,
+                                                           static_cast<uint32_t>(ae_points_in(c.t.skin_points, 5)))
+                                   : 1024;
+            k.bld = k.y != 0 ? ae_sat_i32((static_cast<int64_t>(rk) * rs) >> 10) : 0;
+            const int32_t skin = k.y;
+            k.y = ae_sat_i32((static_cast<int64_t>(k.bld) * skin + static_cast<int64_t>(1024 - k.bld) * win) >> 10);
+            AE_LOG_IF(AE_LOG_FACE,
+                      "[face_skin_fallback] bld:%d, skin:%d, win:%d(ev)/%d,skin_ratio:%d/%d/%d, size_ratio:%d, w/h:%d/%d, "
+                      "skin_cnt/ratio:%d/%d, map_sz/w/h:%d/%d/%d\n",
+                      k.bld, skin, win, fdy, skin_ratio, rk, rs, size_ratio, iabs(box[2] - box[0]) + 1,
+                      iabs(box[3] - box[1]) + 1, k.cnt, skin_ratio, map_w * map_h, map_w, map_h);
+        }
+    }
+    for (uint32_t j = 0; j < n; ++j) {
+        ae_face_skin& k = c.fy.skin[j];
+        k.ev_y = cal_exp2_gain(k.y, a.aifa_idx, a.cur_idx, 1000);
+        AE_LOG_IF(AE_LOG_FACE, "[face_skin_ev_comp] face_skin_y:%d, face_skin_ev_y:%d, face_dbg_skin_y:%d\n", k.y, k.ev_y,
+                  k.dbg_y);
+    }
+}
+
+// Faces 10 to 16 have no weight in the tuning: they take weight 0 and do not contribute.
+int64_t face_weight(const frame_ctx& c, uint32_t i) { return i < kMultiWeights ? c.t.multi_wt[i] : 0; }
+
+void combine(frame_ctx& c) {
+    ae_face_y_state& fy = c.fy;
+    if (c.t.multi_en == 0) {
+        fy.f = fy.face[0].fdy;
+        fy.k = aifa_on(c) ? fy.skin[0].y : 0;
+    } else {
+        int64_t sum = 0, weights = 0;
+        for (uint32_t i = 0; i < c.count; ++i) {
+            sum += face_weight(c, i) * fy.face[i].fdy;
+            weights += face_weight(c, i);
+        }
+        fy.f = ae_sat_i32(sum / (weights == 0 ? 1 : weights));
+        fy.k = 0;
+        if (aifa_on(c)) {
+            int64_t ks = 0, kw = 0;
+            for (uint32_t j = 0; j < aifa_count(c); ++j) {
+                if (fy.skin[j].y == 0 || fy.skin[j].cnt == 0) continue;
+                ks += face_weight(c, j) * fy.skin[j].y;
+                kw += face_weight(c, j);
+            }
+            fy.k = kw == 0 ? 0 : ae_sat_i32(ks / kw);
+        }
+    }
+    if (!(c.s.common.stable.face_stable == 1 && c.s.face_track.fd_state == kFaceStateTarget)) {
+        for (uint32_t i = 0; i < c.count; ++i) {
+            ae_face_y_face& f = fy.face[i];
+            f.resv[0] = f.avg_fd;
+            f.resv[1] = f.fdy;
+            f.resv[2] = fy.lmy;
+            f.resv[3] = c.t.gau_fdy_en == 1 ? f.w_mean : f.mean;
+        }
+    }
+    AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0] after mulit-wet, fd_avg_y:%d, face_skin_avg_y:%d \n", fy.f, fy.k);
+}
+
+void not_robust(ae_v7_0_face_track_state& t, int32_t fd_case) {
+    t.fd_rob = 0;
+    t.fd_ot = 1;
+    t.fd_rbt = 0;
+    t.fd_case = fd_case;
+}
+
+// The smoothed face luminance: the frame's values of the window at the statistics' exposure,
+// sorted, the smallest and largest left out, the mean of the non-zero rest.
+int32_t get_fdy_smooth(frame_ctx& c, int32_t window) {
+    const int32_t n = ae_hist_ring_span(window);
+    const bool skin = c.t.aifa_en != 0 && aifa_count(c) != 0;
+    const ae_hist_ring* hist = skin ? c.fy.skin_hist : c.fy.fdy_hist;
+    const int32_t cur = skin ? c.s.metering.aifa.cur_idx : c.s.metering.in.ev_idx_stat;
+    const int32_t id = static_cast<int32_t>(c.instance->sensor_id);
+    uint32_t v[AE_HIST_RING_SLOTS];
+    flush_log_line(&ae_long_log_line);
+    const bool log = (ae_log_mask & AE_LOG_FACE) != 0;
+    if (log) append_log_line(&ae_long_log_line, "[get_fdy_smooth][%d]en:%d,frm:%d,", id, c.t.fd_smooth_fdy_en, window);
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t e = cal_exp2_gain(hist[0].slot[k], hist[1].slot[k], cur, 1000);
+        v[k] = e < 0 ? 0u : static_cast<uint32_t>(e);
+        if (!log) continue;
+        if (skin) {
+            append_log_line(&ae_long_log_line, "[%d]org_skin_y:%d,evc_skin_y:%d,buff_idx:%d,curr_idx:%d\n,", k,
+                            hist[0].slot[k], e, hist[1].slot[k], cur);
+        } else {
+            append_log_line(&ae_long_log_line, "[%d]org_fd_y:%d,evc_fd_y:%d,buff_idx:%d,curr_idx:%d,", k, hist[0].slot[k],
+                            e, hist[1].slot[k], cur);
+        }
+    }
+    flush_log_line(&ae_long_log_line);
+    shell_sort_uint_asc(n, v);
+    int64_t sum = 0, count = 0;
+    const int32_t first = n >= 3 ? 1 : 0, last = n >= 3 ? n - 1 : n;
+    for (int32_t k = first; k < last; ++k) {
+        if (v[k] == 0) continue;
+        sum += v[k];
+        ++count;
+    }
+    if (count == 0) {
+        for (int32_t k = 0; k < n; ++k) {
+            if (v[k] == 0) continue;
+            sum += v[k];
+            ++count;
+        }
+    }
+    const int32_t avg = count == 0 ? 0 : ae_sat_i32(sum / count);
+    if (log) {
+        append_log_line(&ae_long_log_line, "[get_fdy_smooth][%d]", id);
+        append_log_line(&ae_long_log_line, "fdy_sort:");
+        for (int32_t k = 0; k < n; ++k) append_log_line(&ae_long_log_line, "%d,", v[k]);
+        append_log_line(&ae_long_log_line, "avg:%d,sum:%d,count:%d\n", avg, ae_sat_i32(sum), ae_sat_i32(count));
+        flush_log_line(&ae_long_log_line);
+    }
+    return avg;
+}
+
+void smooth_and_decide(frame_ctx& c) {
+    ae_face_y_state& fy = c.fy;
+    const int32_t n = c.t.fdy_smooth_win;
+    const bool one_shot = false;  // the instance keeps no one-shot flag of its own yet
+    if (c.t.fd_smooth_fdy_en == 1) {
+        if (c.count == 0) {
+            ae_hist_ring_clear(fy.fdy_hist, 2);
+        } else {
+            const int32_t v[2] = {fy.f, c.s.metering.fd.fd_idx};
+            ae_hist_ring_push(fy.fdy_hist, 2, n, c.s.face_track.area.frame_counter, v, AE_LOG_FACE,
+                              "[check_fdy_smooth] Fdy smooth Frame Parameter Detection support<10 frame\n");
+        }
+        if (c.count == 0 || aifa_count(c) == 0) {
+            ae_hist_ring_clear(fy.skin_hist, 2);
+        } else {
+            const int32_t v[2] = {fy.k, c.s.metering.aifa.aifa_idx};
+            ae_hist_ring_push(fy.skin_hist, 2, n, fy.skin_counter, v, AE_LOG_FACE,
+                              "[check_face_skin_y_smooth] Face skin smooth Frame Parameter Detection support<10 frame\n");
+        }
+        fy.meter_fdy = one_shot ? fy.crnt_fdy : get_fdy_smooth(c, n);
+    } else {
+        fy.meter_fdy = fy.crnt_fdy;
+    }
+}
+
+}  // namespace
+
+void cal_fd_y_v7_0(ae_algo_data* instance) {
+    ae_v7_0_state& s = *v7_0_state(instance);
+    const ae_face_Param& t = ae_tuning_group_v7_0(instance)->face;
+    ae_face_y_state& fy = s.face_track.fy;
+    ae_v7_0_face_track_state& track = s.face_track;
+    const uint8_t* cur = s.stat_links.main.aao;
+    frame_ctx c = {instance, s, t, fy, cur, s.metering.fd.regions.aao ? s.metering.fd.regions.aao : cur,
+                   cur ? cur[AE_AAO_GRID_W] : 0u, static_cast<int32_t>(s.common.aao_w), static_cast<int32_t>(s.common.aao_h),
+                   s.face_track.area.count > AE_FACE_MAX ? AE_FACE_MAX : s.face_track.area.count};
+    const uint32_t counter = s.face_track.area.frame_counter;
+
+    if (counter == 1) {
+        AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][Para] ver:%d, date:%d\n", t.ver[0], t.date);
+        AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][Para] en_fdaelock:%d\n", t.fd_tmp_smooth);
+        AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][Para] fd_ldmksz:%d\n", t.lm_en);
+        AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][Para] en_fbt:%d\n", t.gau_en);
+        AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][Para] fd_lockmaxcnt:%d\n", t.lock_max_cnt);
+        AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][Para] en_fd_multiwei:%d\n", t.multi_en);
+        AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][Para] en_fd_smth:%d/%d\n", t.fd_smooth_fdy_en, t.fdy_smooth_win);
+    }
+    if (t.resv_en == 0) fy.resv_flag = 0;
+    update_fd_stat_para(instance);
+
+    const int32_t* e0 = s.face_track.area.entry[0];
+    bool measured = false;
+    if (c.count == 0) {
+        for (ae_face_y_face& f : fy.face) {
+            f.sum = f.match_sum = f.gau_sum = 0;
+            f.mean = f.match_mean = f.gau_mean = f.w_mean = f.fdy = f.avg_fd = 0;
+            memset(f.resv, 0, sizeof f.resv);
+        }
+        fy.lmy = 0;
+        track.fd_rsv[0] = 0;
+        fy.crnt_fdy = fy.prev_crnt_fdy = 0;
+        track.fd_rob = track.fd_ot = track.fd_rbt = 0;
+        fy.resv_flag = 0;
+        fy.f = fy.k = 0;
+        track.fd_case = kCaseNoFace;
+    } else if ((e0[AE_FE_TYPE] != 0 && e0[AE_FE_TYPE] != 2) || (e0[AE_FE_TYPE] == 2 && t.type2_excl_en != 0)) {
+        not_robust(track, kCaseNotMetered);
+        fy.f = fy.k = 0;
+    } else {
+        measured = true;
+    }
+    if (measured) {
+        memset(fy.wcount, 0, sizeof fy.wcount);
+        cal_fdy_roi(c);
+        face_sums(c);
+        fdy_normalize(c);
+        cal_wfdy(c);
+        cal_face_skin(c);
+        combine(c);
+        check_scenediff(instance, fy.f, static_cast<int32_t>(s.metering.stat.cwv_y), s.smooth.delta);
+        if (fy.f == 0 && e0[AE_FE_X_LO] == 0 && e0[AE_FE_X_HI] == 0) {
+            not_robust(track, kCaseNoLuminance);
+        } else {
+            const ae_fdy_robust_in in = {fy.f, fy.prev_crnt_fdy, fy.prev_id[1]};
+            fdy_robust_handle(instance, &in);
+        }
+    }
+
+    // Face state and exposure compensation, on every path.
+    if (t.multi_en != 0 && c.count != fy.prev_count) fy.multi_hold = 0;
+    if (fy.prev_count == 0 && c.count > 0) track.fd_state = kFaceStateIn;
+    if (fy.prev_count > 0 && c.count == 0) track.fd_state = kFaceStateLost;
+    const ae_fd_stat& fd = s.metering.fd;
+    const ae_aifa_stat& a = s.metering.aifa;
+    fy.fe = cal_exp2_gain(fy.f, fd.fd_idx, fd.cur_idx, 1000);
+    fy.ke = t.aifa_en != 0 && s.ctrl.fa_valid == 1 && aifa_count(c) != 0 ? cal_exp2_gain(fy.k, a.aifa_idx, a.cur_idx, 1000) : 0;
+    AE_LOG_IF(AE_LOG_FACE, "[face_meter_stat_ev_comp] fd y/ev_y: %d/%d, skin y/ev_y: %d/%d \n", fy.f, fy.fe, fy.k, fy.ke);
+    if (fy.k == 0 || s.ctrl.fa_valid == 0) {
+        fy.k = fy.f;
+        fy.ke = fy.fe;
+        AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0] skin_y replace by fd_y, skin y/ev_y: %d/%d \n", fy.k, fy.ke);
+    }
+    if (t.aifa_en == 0 || aifa_count(c) == 0) {
+        fy.crnt_fdy = t.db_match_en != 0 ? fy.fe : fy.f;
+        AE_LOG_IF(AE_LOG_FACE, "[decide_face_y] Use curr-fd metering:%d, stat_evc :%d\n", fy.f, fy.fe);
+    } else {
+        fy.crnt_fdy = t.db_match_en != 0 ? fy.ke : fy.k;
+        AE_LOG_IF(AE_LOG_FACE, "[decide_face_y] Use aifa face metering:%d, stat_evc :%d\n", fy.k, fy.ke);
+    }
+    smooth_and_decide(c);
+
+    // Bookkeeping.
+    fy.prev_meter_fdy = fy.meter_fdy;
+    fy.prev_crnt_fdy = fy.crnt_fdy;
+    fy.prev_ot = track.fd_ot;
+    fy.prev_count = c.count;
+    fy.prev_id[1] = fy.prev_id[0];
+    fy.prev_id[0] = e0[AE_FE_ID];
+    for (uint32_t i = 0; i < c.count; ++i) {
+        ae_face_y_face& f = fy.face[i];
+        AE_LOG_IF(AE_LOG_FACE, "[fill_fd_pre_info] Scale_now_in:%d, %d, %d, %d, Scale_pre_in:%d, %d, %d, %d\n", f.scaled[0],
+                  f.scaled[1], f.scaled[2], f.scaled[3], f.scaled_prev[0], f.scaled_prev[1], f.scaled_prev[2],
+                  f.scaled_prev[3]);
+        f.prev_sum = f.sum;
+        memcpy(f.scaled_prev, f.scaled, sizeof f.scaled_prev);
+    }
+    for (uint32_t i = 0; i < c.count && i < 2; ++i) {
+        const int32_t* e = s.face_track.area.entry[i];
+        const ae_face_y_face& f = fy.face[i];
+        AE_LOG_IF(AE_LOG_FACE,
+                  "[cal_fd_y_v7_0] id:%d, FNum:%d, meter_FDY:%d, crnt_FDY:%d, stat_FDY:%d, FaceId:%d, FType:%d, ROP:%d, "
+                  "XLow:%d, XHi:%d, YLow:%d, YHi:%d, FW:%d, FH:%d, FMotionX:%d, FMotionY:%d, ScaleFD:%d/%d/%d/%d, "
+                  "fd_smooth_fdy_en:%d, m_u4FaceFrameCnt:%d, face_skin_cnt:%d, FDY_CaseNum:%d, fa_valid:%d \n",
+                  i, c.count, fy.meter_fdy, fy.crnt_fdy, f.fdy, e[AE_FE_ID], e[AE_FE_TYPE], e[AE_FE_ROP], e[AE_FE_X_LO],
+                  e[AE_FE_X_HI], e[AE_FE_Y_LO], e[AE_FE_Y_HI], e0[AE_FE_X_HI] - e0[AE_FE_X_LO],
+                  e0[AE_FE_Y_HI] - e0[AE_FE_Y_LO], e[AE_FE_MOTION_X], e[AE_FE_MOTION_Y], f.scaled[0], f.scaled[1],
+                  f.scaled[2], f.scaled[3], t.fd_smooth_fdy_en, counter, fy.skin_counter, track.fd_case, s.ctrl.fa_valid);
+    }
+    s.face_track.area.frame_counter = counter + 1;
+    ++fy.skin_counter;
+    fy.face_valid = c.count != 0 && fy.meter_fdy != 0 ? 1 : 0;
+
+    // What the reports, the face target and the convergence read.
+    track.fd_y[0] = fy.meter_fdy;
+    track.fd_y[1] = fy.crnt_fdy;
+    track.fd_y1 = fy.face[0].fdy;
+    track.fd_avg = fy.face[0].mean;
+    track.fd_w = fy.face[0].w_mean;
+    s.nb.target.face.y = fy.meter_fdy;
+    s.nb.target.face_pipe.fdy_word = fy.meter_fdy;
+}
