@@ -62,6 +62,37 @@ tone_quota quota_of(const ae_algo_data* instance, int32_t mid_max, int32_t mt, i
     return q;
 }
 
+// The tone maxima of one set of tables (the frame's or the face's): the mid maximum from its table
+// over DR_B2M or its default, the bright maximum from its ramp over DR_B2D or its default; and
+// the EV the tones allow, within 0..diff_ev.
+struct tone_limits {
+    int32_t mid_max;
+    int32_t bt_max;
+    tone_quota q;
+    int32_t ev;
+};
+struct tone_tables {
+    int32_t mid_en;
+    const int32_t* mid_axis;
+    const int32_t* mid_max;
+    int32_t mid_points;
+    int32_t mid_default;
+    int32_t bt_en;
+    const int32_t (*bt_ramp)[4];
+    int32_t bt_default;
+};
+tone_limits limits_of(const ae_algo_data* instance, const tone_tables& tt, const ae_target_info_v7_0& ti, int32_t mt,
+                      int32_t bt, int32_t diff_ev) {
+    tone_limits r;
+    r.mid_max = tt.mid_en ? interpo_multi_seg_lin(tt.mid_axis, tt.mid_max, ti.dr_b2m,
+                                                  static_cast<uint32_t>(ae_points_in(tt.mid_points, kAxisMax)))
+                          : tt.mid_default;
+    r.bt_max = tt.bt_en ? paired_ramp(*tt.bt_ramp, ti.dr_b2d) : tt.bt_default;
+    r.q = quota_of(instance, r.mid_max, mt, r.bt_max, bt);
+    r.ev = max0(r.q.quota < diff_ev ? r.q.quota : diff_ev);
+    return r;
+}
+
 // CWV raised by an EV, bounded by the flicker bound, never below the incoming CWR: 1..65,535.
 int32_t raised(int32_t cwv, int32_t ev, int32_t hbnd, int32_t cwr, int32_t* temp) {
     *temp = ae_mul_shift_i32(cwv, ae_exp2_x1024(ev), 10);
@@ -80,13 +111,15 @@ int32_t deflicker_v2(ae_algo_data* instance, int32_t flicker_ev, int32_t cur_ev,
     const int32_t mt = clamp(ti.mt_y, 1, kYMax);
     const int32_t bt = clamp(ti.bt_y, 1, kYMax);
 
-    info->mid_max = m.deflk_mid_en ? interpo_multi_seg_lin(m.deflk_mid_axis, m.deflk_mid_max, ti.dr_b2m,
-                                                           static_cast<uint32_t>(ae_points_in(m.deflk_mid_points, kAxisMax)))
-                                   : kMidMax;
-    const int32_t bt_max = m.deflk_bt_en ? paired_ramp(m.deflk_bt_ramp, ti.dr_b2d) : kBrightMax;
-    const tone_quota q = quota_of(instance, info->mid_max, mt, bt_max, bt);
+    const tone_limits lim = limits_of(instance,
+                                      {m.deflk_mid_en, m.deflk_mid_axis, m.deflk_mid_max, m.deflk_mid_points, kMidMax,
+                                       m.deflk_bt_en, &m.deflk_bt_ramp, kBrightMax},
+                                      ti, mt, bt, info->diff_ev);
+    const tone_quota& q = lim.q;
+    const int32_t bt_max = lim.bt_max;
+    info->mid_max = lim.mid_max;
     info->quota_delta_ev = q.quota;
-    info->lut_rf_ev = max0(info->quota_delta_ev < info->diff_ev ? info->quota_delta_ev : info->diff_ev);
+    info->lut_rf_ev = lim.ev;
 
     ae_scene_hists h;
     load_scene_hists(instance, &h);
@@ -111,14 +144,16 @@ int32_t deflicker_v2(ae_algo_data* instance, int32_t flicker_ev, int32_t cur_ev,
 
     const ae_face_Param& f = t.face;
     if (f.deflk_face_en) {
-        info->fd_mid_max = f.deflk_face_mid_en
-                               ? interpo_multi_seg_lin(f.deflk_face_mid_axis, f.deflk_face_mid_max, ti.dr_b2m,
-                                                       static_cast<uint32_t>(ae_points_in(f.deflk_face_mid_points, kAxisMax)))
-                               : kFaceMidMax;
-        const int32_t fd_bt_max = f.deflk_face_bt_en ? paired_ramp(f.deflk_face_bt_ramp, ti.dr_b2d) : kFaceBrightMax;
-        const tone_quota fq = quota_of(instance, info->fd_mid_max, mt, fd_bt_max, bt);
+        const tone_limits fl = limits_of(instance,
+                                         {f.deflk_face_mid_en, f.deflk_face_mid_axis, f.deflk_face_mid_max,
+                                          f.deflk_face_mid_points, kFaceMidMax, f.deflk_face_bt_en, &f.deflk_face_bt_ramp,
+                                          kFaceBrightMax},
+                                         ti, mt, bt, info->diff_ev);
+        const tone_quota& fq = fl.q;
+        const int32_t fd_bt_max = fl.bt_max;
+        info->fd_mid_max = fl.mid_max;
         info->fd_quota = fq.quota;
-        info->fd_enhance_ev = max0(info->fd_quota < info->diff_ev ? info->fd_quota : info->diff_ev);
+        info->fd_enhance_ev = fl.ev;
         info->fd_final_cwr = raised(cwv, info->fd_enhance_ev, info->hbnd_cwr, cwr, &info->fd_temp_cwr);
         AE_LOG_IF(AE_LOG_TARGET,
                   "[deflk_raise_tgt 2.0][face enhance] de_flk_mid_y/max_th/ev:%d/%d/%d, de_flk_bt_y/max_th/ev:%d/%d/%d, "
