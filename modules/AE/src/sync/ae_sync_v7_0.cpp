@@ -306,6 +306,9 @@ void decide_offset(aesync_v7_0_area* area, aesync_cam_slot* m, aesync_cam_slot* 
         const bool otp = m->ofst.otp_en != 0 && c->ofst.otp_en != 0;
         c->ofst.otp = otp ? 1 : 0;
         const int32_t mode = c->sync_mode;
+        // The statistics flags say what this frame found.
+        o.aao_valid = 0;
+        c->fov_valid = 0;
         if (mode == 3) {
             t = prev;
         } else if (mode == 2 || (mode == 1 && p.reg_en[0] == 0)) {

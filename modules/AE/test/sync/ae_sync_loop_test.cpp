@@ -218,29 +218,48 @@ TEST_F(SyncLoop, ZeroCalibrationGivesNoOffset) {
                          "otp_m:0/10000/1024,otp_s:0/10000/1024\n"));
 }
 
-// An overlapping view whose rectangle covers no block is no view: the whole-frame statistics give
-// the offset.
-TEST_F(SyncLoop, EmptyFovGeometryFallsBackToWholeFrame) {
+// The overlapping view gives the offset when both sides' rectangles cover blocks; a rectangle that
+// covers none makes the view invalid and the whole-frame statistics give it. The scenes are flat
+// apart from a brighter centre, so both offsets are the scenes' one stop. The view's statistics
+// count for one frame only.
+TEST_F(SyncLoop, OverlappingViewOrWholeFrameOffset) {
     ASSERT_NO_FATAL_FAILURE(start(0));
-    for (int f = 0; f < 3; ++f) ASSERT_EQ(frame(), 1);
-    aesync_fov_info fov;
-    memset(&fov, 0, sizeof fov);
-    fov.master = {static_cast<int32_t>(kMaster), 100, 100, 0, 3000, 4000, 3000, 0};  // x0 = x1: no width
-    fov.slave = {static_cast<int32_t>(kSlave), 0, 3999, 0, 2999, 4000, 3000, 0};
-    aesync_fov_stat st;
-    memset(&st, 0, sizeof st);
-    st.master = {kMaster, 1, 0, {}, cam[0].result, AE_STAT_BUFFER_SIZE, 0, cam[0].sensor_model.stat.data()};
-    st.slave = {kSlave, 1, 0, {}, cam[1].result, AE_STAT_BUFFER_SIZE, 0, cam[1].sensor_model.stat.data()};
-    ASSERT_EQ(lib.control(AESYNC_CTRL_ONCHANGE, {{kSlave, AESYNC_ONCHANGE_FOV, sizeof fov, 0, &fov},
-                                                {kSlave, AESYNC_ONCHANGE_STAT, sizeof st, 0, &st}}),
-              1);
-    host_lines().clear();
-    ASSERT_EQ(frame(), 1);
-    const std::vector<std::string> check = host_lines_with("[aesync_check_fov][1]is_valid:");
-    ASSERT_EQ(check.size(), 1u);
-    EXPECT_EQ(check[0].rfind("[aesync_check_fov][1]is_valid:0,", 0), 0u) << check[0];
-    EXPECT_FALSE(host_lines_with("[aesync_cal_aao_evofst][1]total_evofst:").empty());
-    EXPECT_TRUE(host_lines_with("[aesync_cal_fov_evofst][1]total_evofst:").empty());
-    // The statistics count for one frame only.
-    EXPECT_TRUE(has_line("[aesync_pf_reset_data][1]is_valid:0/0\n"));
+    for (int f = 0; f < 10; ++f) ASSERT_EQ(frame(), 1);
+    struct Case {
+        int32_t master_x1;  // equal to x0 = 0: no width
+        const char* used;
+        const char* unused;
+        const char* valid;
+    } cases[] = {
+        {3999, "[aesync_cal_fov_evofst][1]total_evofst:", "[aesync_cal_aao_evofst][1]total_evofst:",
+         "[aesync_check_fov][1]is_valid:1,"},
+        {0, "[aesync_cal_aao_evofst][1]total_evofst:", "[aesync_cal_fov_evofst][1]total_evofst:",
+         "[aesync_check_fov][1]is_valid:0,"},
+    };
+    for (const Case& c : cases) {
+        aesync_fov_info fov;
+        memset(&fov, 0, sizeof fov);
+        fov.master = {static_cast<int32_t>(kMaster), 0, c.master_x1, 0, 2999, 4000, 3000, 0};
+        fov.slave = {static_cast<int32_t>(kSlave), 0, 3999, 0, 2999, 4000, 3000, 0};
+        aesync_fov_stat st;
+        memset(&st, 0, sizeof st);
+        st.master = {kMaster, 1, 0, {}, cam[0].stat_exp.exp, AE_STAT_BUFFER_SIZE, 0, cam[0].sensor_model.stat.data()};
+        st.slave = {kSlave, 1, 0, {}, cam[1].stat_exp.exp, AE_STAT_BUFFER_SIZE, 0, cam[1].sensor_model.stat.data()};
+        ASSERT_EQ(lib.control(AESYNC_CTRL_ONCHANGE, {{kSlave, AESYNC_ONCHANGE_FOV, sizeof fov, 0, &fov},
+                                                    {kSlave, AESYNC_ONCHANGE_STAT, sizeof st, 0, &st}}),
+                  1);
+        host_lines().clear();
+        ASSERT_EQ(frame(), 1);
+        const std::vector<std::string> check = host_lines_with("[aesync_check_fov][1]is_valid:");
+        ASSERT_EQ(check.size(), 1u) << c.used;
+        EXPECT_EQ(check[0].rfind(c.valid, 0), 0u) << check[0];
+        EXPECT_FALSE(host_lines_with(c.used).empty()) << c.used;
+        EXPECT_TRUE(host_lines_with(c.unused).empty()) << c.used;
+        EXPECT_NEAR(last_total(), 1000, 40) << c.used;
+        EXPECT_TRUE(has_line("[aesync_pf_reset_data][1]is_valid:0/0\n"));
+        // Without a new statistics item the next frame has no view.
+        host_lines().clear();
+        ASSERT_EQ(frame(), 1);
+        EXPECT_EQ(host_lines_with("[aesync_check_fov][1]is_valid:0,").size(), 1u);
+    }
 }
