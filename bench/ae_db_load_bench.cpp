@@ -166,7 +166,7 @@ void BM_LoadDataChangedKey(benchmark::State& state) {
     size_t i = 0;
     for (auto _ : state) {
         ae_db_loadData(handle, &keys[i++ & 1], &ptrs);
-        benchmark::DoNotOptimize(ptrs.group->hw.raw[0]);
+        benchmark::DoNotOptimize(ptrs.group->hw.raw0[0]);
         benchmark::ClobberMemory();
     }
     if (ae_db_getParamMapOrgPtr(handle)->ae_group_ParamID != static_cast<int32_t>(2 - (i & 1))) {
@@ -213,7 +213,7 @@ void BM_RawPreparedRead(benchmark::State& state) {
         const int set = 1 + static_cast<int>(i++ & 1);
         readRow(group, set, kGroupColumns, groupRecord.get());
         readRow(pline, 10 + set, kPlineColumns, plineRecord.get());
-        benchmark::DoNotOptimize(groupRecord->hw.raw[0]);
+        benchmark::DoNotOptimize(groupRecord->hw.raw0[0]);
         benchmark::ClobberMemory();
     }
     sqlite3_finalize(group);

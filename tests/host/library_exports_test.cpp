@@ -48,6 +48,18 @@ TEST(LibraryExports, DynamicSymbolTableIsExactlyTheExportList) {
     }
 }
 
+// A host finds every listed entry point by name.
+TEST(LibraryExports, EveryListedNameResolvesWithDlsym) {
+    for (const Library& lib : kLibraries) {
+        void* handle = dlopen(lib.path, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle, nullptr) << dlerror();
+        for (const std::string& name : readExportList(lib.exportsFile)) {
+            EXPECT_NE(dlsym(handle, name.c_str()), nullptr) << lib.name << ": " << name;
+        }
+        dlclose(handle);
+    }
+}
+
 // The version texts are read by tools that parse them: byte for byte.
 TEST(LibraryExports, LoadsWithDlopenAndReportsExactVersionTexts) {
     struct Case { const char* lib; const char* symbol; const char* want; } cases[] = {

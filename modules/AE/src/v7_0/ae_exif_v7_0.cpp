@@ -60,6 +60,12 @@ constexpr uint32_t kHdrWordCount = 20;
 constexpr uint32_t kEntryRsvWords = 1122;
 constexpr uint32_t kRsvWordCount = 14;
 constexpr uint32_t kEntryMshotVersion = 1561;
+constexpr uint32_t kEntrySync = 1152;          // the sync state: current id, master, count, app, zoom
+constexpr uint32_t kEntrySyncCurExp = 1157;    // seven entries per exposure of the current camera
+constexpr uint32_t kEntrySyncCam = 1227;       // 98 entries per camera record
+constexpr uint32_t kSyncCamEntries = 98;
+constexpr uint32_t kSyncCamExp = 3;            // the camera's exposures from its fourth entry
+constexpr uint32_t kSyncCamWords = 73;         // then its offsets and switches
 
 int32_t word_at(const void* record, size_t offset) {
     int32_t v;
@@ -147,6 +153,47 @@ void put_exposures(ae_exif_info* info, uint32_t first, const ae_exp_setting_info
     }
 }
 
+// Seven entries per valid exposure entry: EV, then the six of put_exposures.
+void put_sync_exposures(ae_exif_info* info, uint32_t first, const ae_exp_setting_info& x) {
+    for (uint32_t k = 0; k < AE_EXP_ENTRY_MAX; ++k) {
+        const ae_exp_entry& e = x.entry[k].exp;
+        if (e.valid == 0) continue;
+        const uint32_t n = first + 7 * k;
+        put(info, n, e.ev);
+        put(info, n + 1, static_cast<uint32_t>(e.exp / 1000u));
+        put(info, n + 2, e.afe);
+        put(info, n + 3, e.isp);
+        put(info, n + 4, x.ratio.entry[k].dcg);
+        put(info, n + 5, x.ratio.entry[k].ratio);
+        put(info, n + 6, e.iso);
+    }
+}
+
+// The record the sync left in a master's instance; nothing for an instance it never served.
+void put_sync_record(ae_exif_info* info, const ae_sync_record& r) {
+    if (r.written == 0) return;
+    const int32_t head[5] = {r.cur_id, r.master_id, r.cam_num, r.app_type, r.zoom_ratio};
+    put_run(info, kEntrySync, head, 5);
+    for (const ae_sync_record_cam& c : r.cam) {
+        if (c.cam_id == r.cur_id) {
+            put_sync_exposures(info, kEntrySyncCurExp, c.out);
+            break;
+        }
+    }
+    for (uint32_t j = 0; j < AE_SYNC_RECORD_CAMS; ++j) {
+        const ae_sync_record_cam& c = r.cam[j];
+        if (c.cam_id == -1) continue;
+        const uint32_t first = kEntrySyncCam + kSyncCamEntries * j;
+        const int32_t ids[3] = {c.cam_id, c.unused, c.cam_type};
+        put_run(info, first, ids, 3);
+        put_sync_exposures(info, first + kSyncCamExp, c.out);
+        const int32_t words[19] = {c.aao_valid, c.otp,   c.otp_y,      c.otp_exp,    c.otp_gain, c.total, c.aao,
+                                   c.stable,    c.golden, c.otp_ofst,  c.manual,     c.cwv,      c.fov_cwv[0],
+                                   c.fov_cwv[1], c.sync_en, c.zero,    c.shrink,     c.extend,   c.is_exp_align};
+        put_run(info, first + kSyncCamWords, words, 19);
+    }
+}
+
 void fill_info(ae_exif_info* info, const ae_algo_data* instance) {
     const ae_v7_0_state& s = *v7_0_state(instance);
     const config::ae_group_Param* t = ae_tuning_group_v7_0(instance);
@@ -212,6 +259,7 @@ void fill_info(ae_exif_info* info, const ae_algo_data* instance) {
     for (uint32_t i = 0; i < kHdrWordCount; ++i) put(info, kEntryHdrWords + i, word_at(&s.hdr, 4 * i));
     for (uint32_t i = 0; i < kRsvWordCount; ++i) put(info, kEntryRsvWords + i, word_at(&t->rsv, kRsvExifOffset + 4 * i));
     put(info, kEntryMshotVersion, t->mshot.ver);
+    put_sync_record(info, s.sync);
 }
 
 void fill_data(ae_exif_data* data, const ae_algo_data* instance) {

@@ -20,6 +20,7 @@
 #include "ae_target_state_v7_0.h"
 #include "ae_pline_types.h"
 #include "ae_stat_state_v7_0.h"
+#include "ae_sync_record_v7_0.h"
 
 #define AE_KEY_ID_COUNT AE_RUNTIME_KEY_IDS  // key ids of a scenario key
 #define AE_RESULT_QUEUE_NODES 20  // nodes of the per-request result queue
@@ -504,6 +505,7 @@ struct ae_v7_0_state {
     ae_v7_0_dump_buffer ctrl_dump;   // one-frame buffer of the debug control
     ae_v7_0_dump_buffer main_dump;   // 300-frame debug-data buffer of the main
     ae_v7_0_ctrl_state ctrl;         // kept by the controls
+    ae_sync_record sync;             // written by the multi-camera sync on its master
 };
 
 // Section sizes and places in the debug block.

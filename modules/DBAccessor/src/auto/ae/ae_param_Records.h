@@ -16,7 +16,11 @@
 // tuning logs print), ver[1] the version of the tuning tool that wrote it.
 struct ae_hw_Param {
     int32_t ver[2];
-    uint8_t raw[272];
+    uint8_t raw0[16];
+    int32_t otp_y;     // 24: module calibration (OTP): brightness, exposure and gain it was taken at
+    int32_t otp_exp;   // 28
+    int32_t otp_gain;  // 32
+    uint8_t raw1[244];
 };
 // One histogram window of the AAHO statistics: its edges in percent of the zoom window, and the
 // histogram's mode.
@@ -387,7 +391,19 @@ struct ae_smooth_Param {
 };
 struct ae_sync_Param {
     int32_t ver[2];
-    uint8_t raw[4112];
+    uint8_t raw0[16];
+    int32_t ev_ofst;     // 24: golden-module EV offset x1000
+    int32_t max_evd;     // 28: largest statistics EV offset x1000, either way
+    int32_t coef[3];     // 32
+    int32_t fix_evd;     // 44
+    int32_t range_sel;   // 48
+    int32_t reg_en[2];   // 52: statistics offset enable; the mean instead of the weighted value
+    int32_t exp_tran[3]; // 60: exposure align, extend, shrink
+    uint8_t raw1[1564];
+    int32_t otp_en;      // 1636: the module calibration is valid
+    int32_t aao_comp_en; // 1640: add aao_comp to the statistics offset
+    int32_t aao_comp;    // 1644: x1000
+    uint8_t raw2[2472];
 };
 struct ae_hdr_Param {
     int32_t ver[2];

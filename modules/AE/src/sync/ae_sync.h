@@ -1,0 +1,54 @@
+// The multi-camera exposure sync: one process-wide state behind the four sync entry points. The
+// Platform control chooses the implementation (its function table); init, main, ctrl and reset
+// run it. Not guarded: the host calls the sync and the AE entry points of the cameras it serves
+// from one thread at a time.
+#pragma once
+
+#include <stdint.h>
+
+#include "ae_sync_v7_0.h"
+
+struct aesync_state;
+
+// The four operations of a platform, in this order.
+struct aesync_func_table {
+    int32_t (*init)(aesync_state* state, const void* in, uint32_t in_size);
+    int32_t (*main)(aesync_state* state, const void* in, uint32_t in_size, void* out, uint32_t out_size);
+    int32_t (*ctrl)(aesync_state* state, uint32_t id, const void* in, uint32_t in_size, void* out, uint32_t out_size);
+    int32_t (*reset)(aesync_state* state);
+};
+
+// A debug property: the default handed to the read (always 0) and the value last read.
+struct aesync_prop_pair {
+    int32_t def;
+    int32_t value;
+};
+
+enum aesync_prop_id { AESYNC_PROP_PERF = 0, AESYNC_PROP_MANUAL = 1, AESYNC_PROP_EVOFST = 2, AESYNC_PROP_COUNT = 3 };
+
+struct aesync_state {
+    uint32_t platform;   // 0 v6_s, 1 v7_0, 2 v7_s
+    uint32_t perf_flag;  // "vendor.debug.ae.sync.perf.enable" was non-zero at the last init
+    aesync_func_table func;  // empty until a Platform control installs a row
+    aesync_prop_pair props[AESYNC_PROP_COUNT];
+    // The implementation's area. The v6_s synchronisation will keep its own beside it.
+    aesync_v7_0_area v7;
+};
+
+// The one state of the process.
+extern aesync_state aesync_state_g;
+
+// Fills the function table from the platform field; an unknown platform is logged and leaves the
+// table as it is. The v6_s row stays empty until that synchronisation is built.
+void do_sync_platform_init(aesync_state* state);
+
+// The Platform control: one 24-byte aesync_item whose data is the u32 platform. 1 done, 0 refused.
+int32_t aesync_ctrl_platform(aesync_state* state, const void* in, uint32_t in_size);
+
+int32_t do_sync_init(aesync_state* state, const void* in, uint32_t in_size);
+int32_t do_sync_main(aesync_state* state, const void* in, uint32_t in_size, void* out, uint32_t out_size);
+int32_t do_sync_ctrl(aesync_state* state, uint32_t id, const void* in, uint32_t in_size, void* out, uint32_t out_size);
+int32_t do_sync_reset(aesync_state* state);
+
+// Reads the three properties; a changed value is logged (mask 0x400) and stored.
+void update_sync_property_info(aesync_state* state);
