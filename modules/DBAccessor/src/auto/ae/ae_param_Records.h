@@ -88,7 +88,9 @@ struct ae_flowft_Param {
     int32_t img_flk_en;       // 376: image flicker detector on (1)
     int32_t soft_flk_en;      // 380: soft flicker-stable thresholds from tuning (1)
     int32_t soft_flk_thd[2];  // 384, 388: while soft flicker-stable, and while not, in EV base units
-    uint8_t raw2[44];
+    int32_t flk_src_sel;      // 392: flicker source selection
+    int32_t flk_raise_se_en;  // 396: in flicker, the HDR ratio range ramps to 1000 over the EV ramp
+    uint8_t raw2[36];
     // The main's sub-sampling and result cache. No other stage reads these words; their place in
     // the block is this library's choice.
     int32_t sub_sample_en;    // 436: the tuning's sub-sample count replaces the host's (non-zero)
@@ -295,20 +297,79 @@ struct ae_sync_Param {
     int32_t ver[2];
     uint8_t raw[4112];
 };
+// An 8-point tuning table: points in use, then x (ascending) and y.
+struct ae_hdr_table_Param {
+    int32_t cnt;
+    int32_t x[8];
+    int32_t y[8];
+};
 struct ae_hdr_Param {
     int32_t ver[2];
-    uint8_t raw0[2632];
+    uint8_t raw0[280];
+    // The HDR ratio (ratios x1000, BV x1000, bin ratios per mille, weights x1024).
+    int32_t rtsm_en;                // 288: ratio smoothing on
+    ae_hdr_table_Param rtsm_wt;     // 292: smoothing weight by the frame's EV change
+    uint8_t raw1[4];
+    int32_t rtsm_max;               // 364: upper bound of the smoothed ratio
+    uint8_t raw2[4];
+    ae_hdr_table_Param max_rt;      // 372: largest ratio by BV
+    ae_hdr_table_Param min_rt;      // 440: smallest ratio by BV
+    uint8_t raw3[8];
+    int32_t stb_frm;                // 516: frames inside the band before the ratio is held
+    uint8_t raw4[16];
+    ae_hdr_table_Param inc;         // 536: increase per mille by the oe1 bin ratio
+    ae_hdr_table_Param dec;         // 604: decrease per mille by the oe2 bin ratio
+    uint8_t raw5[4];
+    int32_t oe1_band[2];            // 676: lowest and highest mapped level of the oe1 band
+    int32_t oe2_band[2];            // 684: ... of the oe2 band
+    int32_t oe1_tgt;                // 692: oe1 target, per mille
+    int32_t oe1_tgt_bv_en;          // 696: oe1 target by BV instead
+    int32_t oe1_tgt_bv_x[2];        // 700: BV points
+    int32_t oe1_tgt_bv_y[2];        // 708: targets at them
+    ae_hdr_table_Param oe_wt;       // 716: decrease weight by abs(oe1 - target)
+    int32_t stb_in_up;              // 784: band to become stable, above and below the oe1 target
+    int32_t stb_in_dn;              // 788
+    int32_t stb_out_up;             // 792: band to stay stable
+    int32_t stb_out_dn;             // 796
+    uint8_t raw6[1840];
     int32_t auto_detect_en;  // 2640: automatic HDR detection on (1)
     int32_t hdrdt_dark_pct;  // 2644: HDR detection without BV tables: dark share, per mille
     int32_t hdrdt_bright_pct;  // 2648: bright share, per mille
-    uint8_t raw1[16];
+    uint8_t raw7[16];
     int32_t hdrdt_bin_lo;  // 2668: first bin of the highlight share
     int32_t hdrdt_bin_hi;  // 2672: last bin
-    uint8_t raw2[100];
+    uint8_t raw8[28];
+    int32_t hist_dgn_en;            // 2704: divide the SE histogram mapping by the digital gain
+    uint8_t raw9[12];
+    int32_t deflk_en;               // 2720: de-flicker the ratio range
+    uint8_t raw10[4];
+    int32_t step_up;                // 2728: largest ratio step per frame, x1024 of the previous; 414 when 0
+    int32_t step_dn;                // 2732
+    int32_t flk_ramp_en;            // 2736: flicker EV-distance ramp
+    int32_t flk_ramp_x[2];          // 2740: far end, near end (EV x1000)
+    int32_t pred_en;                // 2748: target-EV prediction
+    int32_t pred_x[2];              // 2752: EV difference points
+    int32_t pred_rate[2];           // 2760: rates at them, x1024
+    uint8_t raw11[4];
+    int32_t iso_recfg_div_rt;       // 2772: ISO-reconfiguration divide ratio; 1000 when below 1001
     int32_t als_flk_en;  // 2776: ambient-light flicker detector on
     int32_t als_flk_enter;  // 2780: frames of flicker to enter the flicker state; below 1 reads as 60
     int32_t als_flk_leave;  // 2784: frames without flicker to leave it; below 1 reads as 75
-    uint8_t raw3[1332];
+    int32_t release_rt;             // 2788: release towards the old range, x1024
+    int32_t oe0_thd;                // 2792: oe0 threshold, per mille; 2 when below 1
+    int32_t lock_keep_en;           // 2796: keep the ratio while AE is locked
+    int32_t rcfg_isp_thd;           // 2800: ISP gain cap of the reconfiguration (4096 = 1x); 4096 when below 1024
+    uint8_t raw12[4];
+    int32_t seamless_frm;           // 2808: frames of a seamless switch; 7 when negative
+    int32_t seamless_tol;           // 2812: seamless ratio tolerance, x1024; 30 when below 1
+    uint8_t raw13[16];
+    int32_t slow_en;                // 2832: slow ratio smoothing inside a BV band
+    int32_t slow_bv[2];             // 2836: band start and end, BV x1000
+    int32_t slow_up;                // 2844: slow steps, x1024 of the previous; 50 when 0
+    int32_t slow_dn;                // 2848
+    uint8_t raw14[396];
+    ae_hdr_table_Param max_tot_exp; // 3248: longest total exposure (us) by BV
+    uint8_t raw15[804];
 };
 struct ae_rsv_Param {
     int32_t ver[2];
@@ -564,6 +625,37 @@ static_assert(offsetof(ae_meter_Param, deflk_fb_en) == 8152, "ae_meter_Param def
 static_assert(offsetof(ae_meter_Param, deflk_fb_points) == 8156, "ae_meter_Param deflk_fb_points at 8156");
 static_assert(offsetof(ae_meter_Param, deflk_fb_axis) == 8160, "ae_meter_Param deflk_fb_axis at 8160");
 static_assert(offsetof(ae_meter_Param, deflk_fb_wt) == 8192, "ae_meter_Param deflk_fb_wt at 8192");
+static_assert(offsetof(ae_hdr_Param, rtsm_en) == 288, "ae_hdr_Param rtsm_en at 288");
+static_assert(offsetof(ae_hdr_Param, rtsm_wt) == 292, "ae_hdr_Param rtsm_wt at 292");
+static_assert(offsetof(ae_hdr_Param, rtsm_max) == 364, "ae_hdr_Param rtsm_max at 364");
+static_assert(offsetof(ae_hdr_Param, max_rt) == 372, "ae_hdr_Param max_rt at 372");
+static_assert(offsetof(ae_hdr_Param, min_rt) == 440, "ae_hdr_Param min_rt at 440");
+static_assert(offsetof(ae_hdr_Param, stb_frm) == 516, "ae_hdr_Param stb_frm at 516");
+static_assert(offsetof(ae_hdr_Param, inc) == 536, "ae_hdr_Param inc at 536");
+static_assert(offsetof(ae_hdr_Param, dec) == 604, "ae_hdr_Param dec at 604");
+static_assert(offsetof(ae_hdr_Param, oe1_band) == 676, "ae_hdr_Param oe1_band at 676");
+static_assert(offsetof(ae_hdr_Param, oe2_band) == 684, "ae_hdr_Param oe2_band at 684");
+static_assert(offsetof(ae_hdr_Param, oe1_tgt) == 692, "ae_hdr_Param oe1_tgt at 692");
+static_assert(offsetof(ae_hdr_Param, oe1_tgt_bv_y) == 708, "ae_hdr_Param oe1_tgt_bv_y at 708");
+static_assert(offsetof(ae_hdr_Param, oe_wt) == 716, "ae_hdr_Param oe_wt at 716");
+static_assert(offsetof(ae_hdr_Param, stb_out_dn) == 796, "ae_hdr_Param stb_out_dn at 796");
+static_assert(offsetof(ae_hdr_Param, hist_dgn_en) == 2704, "ae_hdr_Param hist_dgn_en at 2704");
+static_assert(offsetof(ae_hdr_Param, deflk_en) == 2720, "ae_hdr_Param deflk_en at 2720");
+static_assert(offsetof(ae_hdr_Param, step_up) == 2728, "ae_hdr_Param step_up at 2728");
+static_assert(offsetof(ae_hdr_Param, flk_ramp_en) == 2736, "ae_hdr_Param flk_ramp_en at 2736");
+static_assert(offsetof(ae_hdr_Param, pred_en) == 2748, "ae_hdr_Param pred_en at 2748");
+static_assert(offsetof(ae_hdr_Param, pred_rate) == 2760, "ae_hdr_Param pred_rate at 2760");
+static_assert(offsetof(ae_hdr_Param, iso_recfg_div_rt) == 2772, "ae_hdr_Param iso_recfg_div_rt at 2772");
+static_assert(offsetof(ae_hdr_Param, release_rt) == 2788, "ae_hdr_Param release_rt at 2788");
+static_assert(offsetof(ae_hdr_Param, oe0_thd) == 2792, "ae_hdr_Param oe0_thd at 2792");
+static_assert(offsetof(ae_hdr_Param, lock_keep_en) == 2796, "ae_hdr_Param lock_keep_en at 2796");
+static_assert(offsetof(ae_hdr_Param, rcfg_isp_thd) == 2800, "ae_hdr_Param rcfg_isp_thd at 2800");
+static_assert(offsetof(ae_hdr_Param, seamless_frm) == 2808, "ae_hdr_Param seamless_frm at 2808");
+static_assert(offsetof(ae_hdr_Param, seamless_tol) == 2812, "ae_hdr_Param seamless_tol at 2812");
+static_assert(offsetof(ae_hdr_Param, slow_en) == 2832, "ae_hdr_Param slow_en at 2832");
+static_assert(offsetof(ae_hdr_Param, slow_dn) == 2848, "ae_hdr_Param slow_dn at 2848");
+static_assert(offsetof(ae_hdr_Param, max_tot_exp) == 3248, "ae_hdr_Param max_tot_exp at 3248");
+static_assert(offsetof(ae_flowft_Param, flk_raise_se_en) == 396, "ae_flowft_Param flk_raise_se_en at 396");
 static_assert(offsetof(ae_hdr_Param, auto_detect_en) == 2640, "ae_hdr_Param auto_detect_en at 2640");
 static_assert(offsetof(ae_hdr_Param, hdrdt_dark_pct) == 2644, "ae_hdr_Param hdrdt_dark_pct at 2644");
 static_assert(offsetof(ae_hdr_Param, hdrdt_bright_pct) == 2648, "ae_hdr_Param hdrdt_bright_pct at 2648");
