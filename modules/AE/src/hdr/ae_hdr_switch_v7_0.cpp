@@ -1,5 +1,6 @@
 // Sensor-mode changes around HDR: the seamless switch result, the reconfiguration decision by the
-// exposure's EV product and the exposure of a sensor reconfiguration.
+// exposure's EV product and the exposure of a sensor reconfiguration; and two helpers no flow calls
+// yet: the neighbouring sensor gains of a gain and the ISO of a seamless HDR setting.
 #include <stdlib.h>
 
 #include "ae_default_tuning_v7_0.h"
@@ -9,6 +10,7 @@
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_param_Records.h"
+#include "ae_ratio_v7_0.h"
 
 namespace {
 
@@ -148,4 +150,50 @@ void get_recfg_ev_setting_v7_0(ae_algo_data* instance) {
     }
     AE_LOG_IF(kLogHdr, "[get_recfg_ev_setting_v7_0] max_afe_gain:%d, iso_recfg_div_rt:%d, temp_num:%d, isp_gain_thd:%d\n",
               c, h.iso_recfg_div_rt, static_cast<int32_t>(sat32(want)), g);
+}
+
+void ae_vhdr_get_afe_gain_v7_0(uint32_t gain, uint32_t* out, uint32_t* up, uint32_t* down, const ae_gain_table* gains,
+                               const ae_device_info* device) {
+    if (!out || !up || !down || !device) return;
+    const uint32_t n = gains ? gains->count : 0;
+    const uint32_t unit = device->gain_step;
+    uint32_t o = gain, u = gain, d = gain;
+    if (n > 0) {
+        // The entry nearest the gain (the lower one on a tie) and its neighbours in the table.
+        uint32_t i = 0;
+        while (i + 1 < n && gains->gain[i + 1] <= gain) ++i;
+        const auto dist = [gain](uint32_t g) { return g > gain ? g - gain : gain - g; };
+        if (i + 1 < n && dist(gains->gain[i + 1]) < dist(gains->gain[i])) ++i;
+        o = gains->gain[i];
+        u = gains->gain[i + 1 < n ? i + 1 : i];
+        d = gains->gain[i > 0 ? i - 1 : 0];
+    } else if (unit != 0) {
+        const uint64_t m = (uint64_t{gain} + unit / 2) / unit;
+        o = sat32(m * unit);
+        u = sat32((m + 1) * unit);
+        d = m >= 2 ? sat32((m - 1) * unit) : o;
+    }
+    const auto clamp = [device](uint32_t g) {
+        return g < device->min_gain ? device->min_gain : g > device->max_gain ? device->max_gain : g;
+    };
+    *out = clamp(o);
+    *up = clamp(u);
+    *down = clamp(d);
+    AE_LOG_IF(kLogHdr, "[ae_vhdr_get_afe_gain_v7_0] afe_o/u/d/i:%d/%d/%d/%d, gain_range:%d/%d, gain_base:%d, table_num:%d\n",
+              *out, *up, *down, gain, device->min_gain, device->max_gain, unit, n);
+}
+
+uint32_t seamless_get_hdr_real_iso_v7_0(const ae_exp_entry exps[4], const uint32_t ratio_words[2], uint32_t base_iso,
+                                        uint32_t iso_out[4]) {
+    constexpr uint32_t kBaseGain = 1024;
+    for (int i = 0; i < 4; ++i) {
+        iso_out[i] = cal_ev_ratio_floor(kBaseGain, base_iso, exps[i].afe, exps[i].isp, AE_GAIN_UNITY);
+    }
+    const uint32_t hdr_iso = sat32((uint64_t{iso_out[2]} * ratio_words[1] + 500) / 1000);
+    AE_LOG_IF(kLogHdr,
+              "[seamless_get_hdr_real_iso_v6_s] base gain:%d, base iso:%d, HDR iso:%d, afe_gain:%d/%d/%d/%d, "
+              "isp_gain:%d/%d/%d/%d, iso:%d/%d/%d/%d\n",
+              kBaseGain, base_iso, hdr_iso, exps[0].afe, exps[1].afe, exps[2].afe, exps[3].afe, exps[0].isp, exps[1].isp,
+              exps[2].isp, exps[3].isp, iso_out[0], iso_out[1], iso_out[2], iso_out[3]);
+    return hdr_iso;
 }

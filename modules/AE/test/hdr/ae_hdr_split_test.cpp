@@ -300,3 +300,47 @@ TEST(HdrSwitch, ReconfigurationExposure) {
     EXPECT_EQ(ne.isp, 8192u);
     EXPECT_EQ(ne.afe, 4096u);
 }
+
+// The neighbouring sensor gains: from the table (nearest entry and its neighbours) or, without one,
+// on multiples of the gain step (no step below the first multiple); each within the device's range.
+TEST(HdrSwitch, NeighbouringSensorGains) {
+    Sensor s;
+    s.dev.gain_step = 512;
+    struct Case {
+        uint32_t gain, out, up, down;
+    } by_step[] = {{1300, 1536, 2048, 1024}, {700, 1024, 1024, 1024}, {3000, 3072, 3584, 2560}, {16300, 16384, 16384, 15872}};
+    capture_log(0);
+    for (const auto& c : by_step) {
+        uint32_t o = 0, u = 0, d = 0;
+        ae_vhdr_get_afe_gain_v7_0(c.gain, &o, &u, &d, &s.gains, &s.dev);
+        EXPECT_EQ(o, c.out) << c.gain;
+        EXPECT_EQ(u, c.up) << c.gain;
+        EXPECT_EQ(d, c.down) << c.gain;
+    }
+    const TestGains table = test_gains();  // 1x 1.5x 2x 3x 4x 6x 8x 12x 16x
+    uint32_t o = 0, u = 0, d = 0;
+    ae_vhdr_get_afe_gain_v7_0(2600, &o, &u, &d, table.get(), &s.dev);
+    EXPECT_EQ(o, 3072u);
+    EXPECT_EQ(u, 4096u);
+    EXPECT_EQ(d, 2048u);
+    ae_vhdr_get_afe_gain_v7_0(500, &o, &u, &d, table.get(), &s.dev);
+    EXPECT_EQ(o, 1024u);
+    EXPECT_EQ(d, 1024u);
+}
+
+// ISO of each exposure of a seamless setting and the HDR ISO: the SE ISO times the ratio word.
+TEST(HdrSwitch, SeamlessHdrIso) {
+    ae_exp_entry e[4] = {};
+    const uint32_t afe[4] = {4096, 2048, 1024, 1024};
+    for (int i = 0; i < 4; ++i) {
+        e[i].afe = afe[i];
+        e[i].isp = 1024;
+    }
+    const uint32_t ratio_words[2] = {1000, 4000};
+    uint32_t iso[4] = {};
+    capture_log(0);
+    EXPECT_EQ(seamless_get_hdr_real_iso_v7_0(e, ratio_words, 100, iso), 400u);
+    EXPECT_EQ(iso[0], 400u);
+    EXPECT_EQ(iso[1], 200u);
+    EXPECT_EQ(iso[2], 100u);
+}
