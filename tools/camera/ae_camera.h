@@ -39,6 +39,8 @@ struct Sensor {
     // (bin = luminance / 4; off: every bin stays 0 and only the counts are set).
     bool histograms = false;
     std::vector<uint32_t> bins;
+    // The centre's luminance over the rest (1.0: a flat scene).
+    double centre_gain = 1.25;
 
     Sensor() {
         uint8_t* aao = stat.data() + AE_STAT_AAO_OFFSET;
@@ -57,6 +59,11 @@ struct Sensor {
         return y >= 4095.0 ? 4095u : y <= 0.0 ? 0u : static_cast<uint32_t>(y);
     }
 
+    uint32_t centre_luminance(uint32_t base) const {
+        const double y = static_cast<double>(base) * centre_gain;
+        return y >= 4095.0 ? 4095u : static_cast<uint32_t>(y);
+    }
+
     // The statistics of one frame at the current exposure: a flat grey scene with a brighter
     // centre, the same in every colour plane.
     void expose() {
@@ -65,7 +72,7 @@ struct Sensor {
         for (uint32_t y = 0; y < aao_h; ++y) {
             for (uint32_t x = 0; x < aao_w; ++x) {
                 const bool centre = x >= aao_w / 3 && x < 2 * aao_w / 3 && y >= aao_h / 3 && y < 2 * aao_h / 3;
-                uint32_t v = centre ? base + base / 4 : base;
+                uint32_t v = centre ? centre_luminance(base) : base;
                 if (v > 4095) v = 4095;
                 const uint32_t i = y * aao_w + x;
                 put(aao + AE_AAO_PLANE_R + 4 * i, v);
@@ -85,7 +92,7 @@ struct Sensor {
         for (uint32_t y = 0; y < aao_h; ++y) {
             for (uint32_t x = 0; x < aao_w; ++x) {
                 const bool centre = x >= aao_w / 3 && x < 2 * aao_w / 3 && y >= aao_h / 3 && y < 2 * aao_h / 3;
-                uint32_t v = centre ? base + base / 4 : base;
+                uint32_t v = centre ? centre_luminance(base) : base;
                 if (v > 4095) v = 4095;
                 ++bins[v / 4];
             }

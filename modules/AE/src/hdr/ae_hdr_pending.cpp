@@ -1,9 +1,7 @@
-// Interim providers of the HDR operations not built yet: no automatic HDR detection, and a
-// multi-shot plan of three shots at the reference's NE exposure.
+// Interim provider of the multi-shot plan until it is built: three shots at the reference's NE
+// exposure.
 #include "ae_hdr_seam.h"
 #include "ae_ratio_v7_0.h"
-
-void auto_hdr_detect_v7_0(ae_algo_data*) {}
 
 // The multi-shot plan: three shots (LE, NE, SE) at the reference's NE exposure.
 void process_mshot_v7_0(ae_exp_setting_info* out, void*, uint32_t, const ae_hdr_Param*, const ae_mshot_Param*,

@@ -114,6 +114,7 @@ void get_ae_info(ae_info_record* info, const ae_algo_data* instance) {
     info->nits = m.bv.nits;
     info->nits2 = 0;
     memset(info->stg_hdr, 0, sizeof info->stg_hdr);
+    info->stg_hdr[5] = s.nb.hdr.detect.decision;  // byte 172: the automatic HDR decision
     // The ratios between the result's exposures in their order from NE (each to the next valid
     // one); 1000 where fewer exposures follow.
     int32_t pair_rt[3] = {1000, 1000, 1000};

@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "ae_hdr_detect_state.h"
 #include "ae_pline_types.h"
 #include "ae_target_state_v7_0.h"
 
@@ -87,6 +88,7 @@ struct ae_v7_0_hdr_link {
     // The host's reconfiguration setting; no host item of this platform carries one, so it stays
     // invalid and the reconfiguration EV step leaves the exposure alone.
     ae_exp_entry recfg;
+    ae_hdr_detect_state detect;  // automatic HDR detection
 };
 
 struct ae_v7_0_neighbours {

@@ -1,7 +1,8 @@
 // Staggered HDR through libmerrow's exports, loaded with dlopen, with a host that plays a camera
 // whose sensor applies each exposure two frames after the frame it was decided for: the target
 // mode and the sensor's staggered information arrive as run-time items, then every frame's result
-// carries the mode's exposures at the achieved ratios, and the AE information reports them.
+// carries the mode's exposures at the achieved ratios, and the AE information reports them; the
+// automatic HDR detection follows the contrast of the camera's scene.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>
@@ -25,6 +26,8 @@ namespace {
 constexpr uint32_t kSensor = 0;
 constexpr int32_t kRatioMin = 2048;  // x1000; powers of two pass the log2 interpolation exactly
 constexpr int32_t kRatioMax = 4096;
+constexpr int kOnFrames = 3;
+constexpr int kOffFrames = 2;
 
 class AeV7Hdr : public ::testing::Test {
 protected:
@@ -43,6 +46,18 @@ protected:
             g.hdr.max_rt.y[0] = kRatioMax;
             g.hdr.min_rt.cnt = 1;
             g.hdr.min_rt.y[0] = kRatioMin;
+            // Automatic HDR detection by the EV difference between the brightest and darkest 30 %
+            // of the luminance histogram: on at 1.5 EV for 3 frames, off below 1 EV for 2.
+            g.hdr.auto_detect_en = 1;
+            g.hdr.hdrdt_dark_pct = 300;
+            g.hdr.hdrdt_bright_pct = 100;
+            g.hdr.hdrdt_bin_lo = 0;
+            g.hdr.hdrdt_bin_hi = 1023;
+            g.hdr.hdrdt_hlpcnt_thd = 1;
+            g.hdr.hdrdt_on_evd = 1500;
+            g.hdr.hdrdt_off_evd = 1000;
+            g.hdr.hdrdt_on_frm = kOnFrames;
+            g.hdr.hdrdt_off_frm = kOffFrames;
         })) << why;
         ASSERT_NO_FATAL_FAILURE(lib.load());
         ASSERT_EQ(lib.install_logger(kSensor), 1);
@@ -181,4 +196,38 @@ TEST_F(AeV7Hdr, ExposureQuerySplitsAtTheInitialRatio) {
     EXPECT_EQ(setting.entry[AE_EXP_IDX_ME].exp.valid, 1);
     EXPECT_NEAR(setting.ratio.entry[AE_EXP_IDX_NE].ratio, 2000, 20);  // ME half way in log2
     EXPECT_EQ(host_lines_with("[vhdr_get_init_ev_v7_0] NE:").size(), 1u);
+}
+
+// Automatic HDR detection on the camera: a centre four times brighter than the rest (2 EV) turns
+// the decision (AE information byte 172) on after the on-frame count; a flat scene turns it off
+// after the off count.
+TEST_F(AeV7Hdr, AutomaticDetectionFollowsTheSceneContrast) {
+    host.sensor_model.histograms = true;
+    host.sensor_model.scene = 40;
+    ae_info_record info;
+    ae_algo_item item = {1, sizeof info, &info};
+    ae_algo_item_group group = {1, &item};
+    auto decision = [&]() {
+        memset(&info, 0, sizeof info);
+        EXPECT_EQ(lib.ctrl(AE_ALGO_CTRL_GET_AE_INFO, kSensor, nullptr, 0, &group, sizeof group), 1);
+        int32_t word;
+        memcpy(&word, reinterpret_cast<const uint8_t*>(&info) + 172, sizeof word);
+        return word;
+    };
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(host.run_frame(), 1);  // the flat-ish default scene: off
+    EXPECT_EQ(decision(), 0);
+
+    host.sensor_model.centre_gain = 4.0;
+    for (int i = 1; i <= kOnFrames; ++i) {
+        ASSERT_EQ(host.run_frame(), 1);
+        EXPECT_EQ(decision(), i == kOnFrames ? 1 : 0) << i;
+    }
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(host.run_frame(), 1);
+    EXPECT_EQ(decision(), 1);
+
+    host.sensor_model.centre_gain = 1.0;
+    for (int i = 1; i <= kOffFrames; ++i) {
+        ASSERT_EQ(host.run_frame(), 1);
+        EXPECT_EQ(decision(), i == kOffFrames ? 0 : 1) << i;
+    }
 }

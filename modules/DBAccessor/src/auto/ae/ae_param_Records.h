@@ -335,10 +335,14 @@ struct ae_hdr_Param {
     int32_t auto_detect_en;  // 2640: automatic HDR detection on (1)
     int32_t hdrdt_dark_pct;  // 2644: HDR detection without BV tables: dark share, per mille
     int32_t hdrdt_bright_pct;  // 2648: bright share, per mille
-    uint8_t raw7[16];
+    int32_t hdrdt_on_evd;    // 2652: automatic HDR detection: EV difference to switch on (x1000)
+    int32_t hdrdt_off_evd;   // 2656: EV difference below which it counts towards off
+    int32_t hdrdt_on_frm;    // 2660: frames to switch on
+    int32_t hdrdt_off_frm;   // 2664: frames to switch off
     int32_t hdrdt_bin_lo;  // 2668: first bin of the highlight share
     int32_t hdrdt_bin_hi;  // 2672: last bin
-    uint8_t raw8[28];
+    int32_t hdrdt_hlpcnt_thd;  // 2676: highlight share needed, per mille
+    uint8_t raw8[24];
     int32_t hist_dgn_en;            // 2704: divide the SE histogram mapping by the digital gain
     uint8_t raw9[12];
     int32_t deflk_en;               // 2720: de-flicker the ratio range
@@ -379,10 +383,12 @@ struct ae_rsv_Param {
     int32_t hdrdt_bv_axis[4];  // 292: BV axis
     int32_t hdrdt_dark_pct[4];  // 308: dark share per BV, per mille
     int32_t hdrdt_bright_pct[4];  // 324: bright share per BV, per mille
-    uint8_t raw1[32];
+    int32_t hdrdt_on_evd[4];   // 340: automatic HDR detection thresholds per BV: on EV difference
+    int32_t hdrdt_off_evd[4];  // 356: off EV difference
     int32_t hdrdt_bin_lo[4];  // 372: first bin of the highlight share per BV
     int32_t hdrdt_bin_hi[4];  // 388: last bin per BV
-    uint8_t raw2[3596];
+    int32_t hdrdt_hlpcnt_thd[4];  // 404: highlight share needed
+    uint8_t raw2[3580];
     int32_t rcfg_en;  // 4000: computing PERFRAME frames run the reconfiguration check (non-zero)
     uint8_t raw3[116];
 };
@@ -656,6 +662,12 @@ static_assert(offsetof(ae_hdr_Param, slow_en) == 2832, "ae_hdr_Param slow_en at 
 static_assert(offsetof(ae_hdr_Param, slow_dn) == 2848, "ae_hdr_Param slow_dn at 2848");
 static_assert(offsetof(ae_hdr_Param, max_tot_exp) == 3248, "ae_hdr_Param max_tot_exp at 3248");
 static_assert(offsetof(ae_flowft_Param, flk_raise_se_en) == 396, "ae_flowft_Param flk_raise_se_en at 396");
+static_assert(offsetof(ae_hdr_Param, hdrdt_on_evd) == 2652, "ae_hdr_Param hdrdt_on_evd at 2652");
+static_assert(offsetof(ae_hdr_Param, hdrdt_off_frm) == 2664, "ae_hdr_Param hdrdt_off_frm at 2664");
+static_assert(offsetof(ae_hdr_Param, hdrdt_hlpcnt_thd) == 2676, "ae_hdr_Param hdrdt_hlpcnt_thd at 2676");
+static_assert(offsetof(ae_rsv_Param, hdrdt_on_evd) == 340, "ae_rsv_Param hdrdt_on_evd at 340");
+static_assert(offsetof(ae_rsv_Param, hdrdt_off_evd) == 356, "ae_rsv_Param hdrdt_off_evd at 356");
+static_assert(offsetof(ae_rsv_Param, hdrdt_hlpcnt_thd) == 404, "ae_rsv_Param hdrdt_hlpcnt_thd at 404");
 static_assert(offsetof(ae_hdr_Param, auto_detect_en) == 2640, "ae_hdr_Param auto_detect_en at 2640");
 static_assert(offsetof(ae_hdr_Param, hdrdt_dark_pct) == 2644, "ae_hdr_Param hdrdt_dark_pct at 2644");
 static_assert(offsetof(ae_hdr_Param, hdrdt_bright_pct) == 2648, "ae_hdr_Param hdrdt_bright_pct at 2648");
