@@ -11,10 +11,10 @@
 struct HdrSensor {
     ae_device_info dev = test_device();
     ae_stg_hdr_info stg;
-    ae_gain_table gains;  // empty
+    TestGains table = TestGains({});
+    const ae_gain_table* gains() const { return table.get(); }
     HdrSensor() {
         memset(&stg, 0, sizeof stg);
-        memset(&gains, 0, sizeof gains);
         dev.fno = 200;
         dev.iso_base = 100;
         dev.min_iso = 100;

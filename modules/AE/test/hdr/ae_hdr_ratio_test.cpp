@@ -19,7 +19,7 @@ struct HdrInstance : MeterInstance {
     HdrSensor sensor;
     HdrInstance() {
         s().links.device = &sensor.dev;
-        s().links.gains = &sensor.gains;
+        s().links.gains = sensor.gains();
         s().flow.inputs.iris = 200;
         // Ratios by BV: 2048 to 4096 at every BV (powers of two survive the log2 interpolation
         // exactly).

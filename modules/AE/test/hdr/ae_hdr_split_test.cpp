@@ -20,7 +20,7 @@ constexpr uint32_t kStgNdol = 1, kStgDol = 2, kStgFdol = 3;
 struct Sensor : HdrSensor {
     Sensor() { stg.stg_valid_exp_num = 3; }
     ae_hdr_split_in in(int32_t mode, uint32_t type, uint32_t calc, int64_t total = kHdrTotalExpDefaultNs) const {
-        return hdr_split_in_v7_0(&dev, &gains, &stg, 0, 200, mode, type, calc, 0, total);
+        return hdr_split_in_v7_0(&dev, gains(), &stg, 0, 200, mode, type, calc, 0, total);
     }
 };
 
@@ -178,7 +178,7 @@ TEST(HdrSplit, SplitStoresRequestedAndAchievedRatios) {
     MeterInstance m;
     Sensor s;
     m.s().links.device = &s.dev;
-    m.s().links.gains = &s.gains;
+    m.s().links.gains = s.gains();
     m.s().flow.inputs.iris = 200;
     m.s().ctrl.stg_hdr = s.stg;
     ae_exp_setting_info exp = ne_setting(20000000, 1024);
@@ -208,7 +208,7 @@ TEST(HdrSplit, InitialExposuresOfAQuery) {
     ae_exp_setting_info exp = ne_setting(10000000, 1024);
     uint32_t ratio = 4000;
     std::string& log = capture_log(0x200);
-    vhdr_get_init_ev_v7_0(&exp, &exp.ratio, &ratio, &s.dev, &s.gains, 0, 200, 10, 3, kStgFdol, 3, 0, &s.stg);
+    vhdr_get_init_ev_v7_0(&exp, &exp.ratio, &ratio, &s.dev, s.gains(), 0, 200, 10, 3, kStgFdol, 3, 0, &s.stg);
     EXPECT_NEAR(ratio, 4000, 40);
     EXPECT_NE(log.find("[vhdr_get_init_ev_v7_0] NE:10000000/1024/4096, "), std::string::npos) << log;
     EXPECT_NE(log.find("max_exp_total/m/s:33333000/"), std::string::npos) << log;
@@ -280,7 +280,7 @@ TEST(HdrSwitch, ReconfigurationExposure) {
     MeterInstance m;
     Sensor s;
     m.s().links.device = &s.dev;
-    m.s().links.gains = &s.gains;
+    m.s().links.gains = s.gains();
     m.s().common.target_mode = 8;
     m.t().hdr.rcfg_isp_thd = 8192;
     ae_exp_entry& ne = m.s().flow.body.result.entry[AE_EXP_IDX_NE].exp;
@@ -312,7 +312,7 @@ TEST(HdrSwitch, NeighbouringSensorGains) {
     capture_log(0);
     for (const auto& c : by_step) {
         uint32_t o = 0, u = 0, d = 0;
-        ae_vhdr_get_afe_gain_v7_0(c.gain, &o, &u, &d, &s.gains, &s.dev);
+        ae_vhdr_get_afe_gain_v7_0(c.gain, &o, &u, &d, s.gains(), &s.dev);
         EXPECT_EQ(o, c.out) << c.gain;
         EXPECT_EQ(u, c.up) << c.gain;
         EXPECT_EQ(d, c.down) << c.gain;

@@ -2,7 +2,8 @@
 // whose sensor applies each exposure two frames after the frame it was decided for: the target
 // mode and the sensor's staggered information arrive as run-time items, then every frame's result
 // carries the mode's exposures at the achieved ratios, and the AE information reports them; the
-// automatic HDR detection follows the contrast of the camera's scene.
+// automatic HDR detection follows the contrast of the camera's scene; the multi-shot query plans
+// three shots.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>
@@ -230,4 +231,54 @@ TEST_F(AeV7Hdr, AutomaticDetectionFollowsTheSceneContrast) {
         ASSERT_EQ(host.run_frame(), 1);
         EXPECT_EQ(decision(), i == kOffFrames ? 0 : 1) << i;
     }
+}
+
+// The multi-shot query: before a tuning is loaded it refuses with its warning; then the plan fills
+// output item 7 with the three shots, and the one-line summary is written under the default mask.
+TEST_F(AeV7Hdr, MultiShotPlanThroughTheExports) {
+    auto item = [](uint32_t type, uint32_t size, void* data) { return ae_algo_item{type, size, data}; };
+    constexpr uint32_t kOther = 1;  // an id whose tuning was never loaded
+    ASSERT_EQ(lib.install_logger(kOther), 1);
+    ASSERT_EQ(lib.select_platform(kOther, AE_PLATFORM_V7_0), 1);
+    ae_exp_setting_info plan;
+    memset(&plan, 0, sizeof plan);
+    ae_algo_item out[] = {item(7, sizeof plan, &plan)};
+    ae_algo_item_group gout = {1, out};
+    ae_algo_item dev_only[] = {item(2, sizeof host.device.ptrs, host.device.ptrs)};
+    ae_algo_item_group gdev = {1, dev_only};
+    host_lines().clear();
+    EXPECT_EQ(lib.ext(AE_EXT_CTRL_GET_MSHOT_SETTING, kOther, &gdev, sizeof gdev, &gout, sizeof gout), 0);
+    EXPECT_EQ(host_lines_with("[ae_algo_ext][Mshot]"), Lines{"[ae_algo_ext][Mshot][1] warning, db is not ready\n"});
+
+    // The default log mask: parameter lines only.
+    unsetenv("vendor.debug.ae.log.enable");
+    ASSERT_EQ(host.run_frame(), 1);
+    std::vector<uint8_t> raw(1261628);
+    const uint32_t over = 300, total = 1000;
+    memcpy(raw.data() + 1253392 + 4 * 200, &over, 4);
+    memcpy(raw.data() + 1261624, &total, 4);
+    struct {
+        uint32_t size;
+        uint32_t reserved;
+        const void* data;
+    } raw_item = {static_cast<uint32_t>(raw.size()), 0, raw.data()};
+    static_assert(sizeof raw_item == 16, "input item 5 is 16 bytes");
+    int32_t bv[2] = {3000, 0};
+    uint32_t aperture = 200;
+    ae_exp_setting_info reference = host.result;
+    ae_algo_item in[] = {item(0, sizeof bv, bv), item(2, sizeof host.device.ptrs, host.device.ptrs),
+                         item(3, sizeof aperture, &aperture), item(5, sizeof raw_item, &raw_item),
+                         item(6, sizeof reference, &reference)};
+    ae_algo_item_group gin = {5, in};
+    host_lines().clear();
+    ASSERT_EQ(lib.ext(AE_EXT_CTRL_GET_MSHOT_SETTING, kSensor, &gin, sizeof gin, &gout, sizeof gout), 1);
+    EXPECT_EQ(plan.exp_cnt, 3u);
+    for (int idx : {AE_EXP_IDX_LE, AE_EXP_IDX_NE, AE_EXP_IDX_SE}) {
+        EXPECT_EQ(plan.entry[idx].exp.valid, 1) << idx;
+        EXPECT_GT(plan.entry[idx].exp.exp, 0u) << idx;
+    }
+    const Lines summary = host_lines_with("[AE_MSHOT][0]ver:6101,in_exp_cnt:");
+    ASSERT_EQ(summary.size(), 1u) << host_lines().size();
+    EXPECT_NE(summary[0].find(",out_exp_cnt:3,"), std::string::npos) << summary[0];
+    EXPECT_NE(summary[0].find(",oe_rt:307/0/307,"), std::string::npos) << summary[0];
 }

@@ -303,6 +303,12 @@ struct ae_hdr_table_Param {
     int32_t x[8];
     int32_t y[8];
 };
+// The multi-shot SE EV difference (x1000) by BV and over-exposure ratio: rt[bv point][oe point].
+struct ae_hdr_oe_lut_Param {
+    int32_t bv[8];
+    int32_t oe[8];
+    int32_t rt[8][8];
+};
 struct ae_hdr_Param {
     int32_t ver[2];
     uint8_t raw0[280];
@@ -331,7 +337,24 @@ struct ae_hdr_Param {
     int32_t stb_in_dn;              // 788
     int32_t stb_out_up;             // 792: band to stay stable
     int32_t stb_out_dn;             // 796
-    uint8_t raw6[1840];
+    uint8_t raw6[832];
+    // The multi-shot plan.
+    int32_t se_evd_d2t_wt;          // 1632: dark-to-target weight of the SE EV difference (logged)
+    int32_t oe_bv_size;             // 1636: BV points of the SE table
+    int32_t oe_oe_size;             // 1640: over-exposure points
+    ae_hdr_oe_lut_Param oe_lut;     // 1644: the SE EV difference by BV and over-exposure ratio
+    uint8_t raw6a[468];
+    ae_hdr_table_Param dt_frac;     // 2432: detection bin fraction by BV (logged)
+    ae_hdr_table_Param dt_lvl;      // 2500: detection level by BV (logged)
+    int32_t dt_min_cnt;             // 2568: detection minimum count (logged)
+    uint8_t raw6b[16];
+    int32_t force_rt_en;            // 2588: middle and long shot by the force ratios
+    int32_t force_me_rt;            // 2592: middle-shot force ratio (x1000)
+    int32_t force_le_rt;            // 2596: long-shot force ratio (x1000)
+    int32_t me_max_exp_us;          // 2600: middle and long shot's longest exposure without a table
+    int32_t le_max_exp_us;          // 2604
+    int32_t edge_oe_wt;             // 2608: edge over-exposure weight (percent)
+    uint8_t raw6c[28];
     int32_t auto_detect_en;  // 2640: automatic HDR detection on (1)
     int32_t hdrdt_dark_pct;  // 2644: HDR detection without BV tables: dark share, per mille
     int32_t hdrdt_bright_pct;  // 2648: bright share, per mille
@@ -371,7 +394,12 @@ struct ae_hdr_Param {
     int32_t slow_bv[2];             // 2836: band start and end, BV x1000
     int32_t slow_up;                // 2844: slow steps, x1024 of the previous; 50 when 0
     int32_t slow_dn;                // 2848
-    uint8_t raw14[396];
+    uint8_t raw14[44];
+    int32_t face_oe_en;             // 2896: the face table when faces are present
+    int32_t face_bv_size;           // 2900
+    int32_t face_oe_size;           // 2904
+    uint8_t raw14a[20];
+    ae_hdr_oe_lut_Param face_lut;   // 2928
     ae_hdr_table_Param max_tot_exp; // 3248: longest total exposure (us) by BV
     uint8_t raw15[804];
 };
@@ -392,9 +420,28 @@ struct ae_rsv_Param {
     int32_t rcfg_en;  // 4000: computing PERFRAME frames run the reconfiguration check (non-zero)
     uint8_t raw3[116];
 };
+// An EV-step list of a multi-shot: a count and the steps (x1000; at most 3 are used).
+struct ae_mshot_steps_Param {
+    int32_t cnt;
+    int32_t step[5];
+};
+// Limits by BV of the three shots (SE, middle, LE).
+struct ae_mshot_limit_Param {
+    int32_t size;       // rows in use (1..9; other values: the defaults)
+    int32_t bv[10];
+    int32_t se[10];
+    int32_t me[10];
+    int32_t le[10];
+};
 struct ae_mshot_Param {
     int32_t ver;
-    uint8_t raw[1300];
+    uint8_t raw0[20];
+    int32_t ev_policy_en;           // word 6: the step lists below
+    int32_t ev_mode;                // word 7: order of the shots (1, 2, 3; else the default)
+    ae_mshot_steps_Param steps[6];  // words 8..43: SE dec/inc, middle dec/inc, LE dec/inc
+    ae_mshot_limit_Param max_exp;   // words 44..84: longest exposure (us)
+    ae_mshot_limit_Param max_iso;   // words 85..125: largest ISO ratio (x1000 of the minimum ISO)
+    uint8_t raw1[800];
 };
 
 // One tuning anchor of the exposure table (exposures in microseconds, ISO as a ratio x1000 of
@@ -668,6 +715,19 @@ static_assert(offsetof(ae_hdr_Param, hdrdt_hlpcnt_thd) == 2676, "ae_hdr_Param hd
 static_assert(offsetof(ae_rsv_Param, hdrdt_on_evd) == 340, "ae_rsv_Param hdrdt_on_evd at 340");
 static_assert(offsetof(ae_rsv_Param, hdrdt_off_evd) == 356, "ae_rsv_Param hdrdt_off_evd at 356");
 static_assert(offsetof(ae_rsv_Param, hdrdt_hlpcnt_thd) == 404, "ae_rsv_Param hdrdt_hlpcnt_thd at 404");
+static_assert(offsetof(ae_hdr_Param, se_evd_d2t_wt) == 1632, "ae_hdr_Param se_evd_d2t_wt at 1632");
+static_assert(offsetof(ae_hdr_Param, oe_lut) == 1644, "ae_hdr_Param oe_lut at 1644");
+static_assert(offsetof(ae_hdr_Param, dt_frac) == 2432, "ae_hdr_Param dt_frac at 2432");
+static_assert(offsetof(ae_hdr_Param, dt_lvl) == 2500, "ae_hdr_Param dt_lvl at 2500");
+static_assert(offsetof(ae_hdr_Param, dt_min_cnt) == 2568, "ae_hdr_Param dt_min_cnt at 2568");
+static_assert(offsetof(ae_hdr_Param, force_rt_en) == 2588, "ae_hdr_Param force_rt_en at 2588");
+static_assert(offsetof(ae_hdr_Param, edge_oe_wt) == 2608, "ae_hdr_Param edge_oe_wt at 2608");
+static_assert(offsetof(ae_hdr_Param, face_oe_en) == 2896, "ae_hdr_Param face_oe_en at 2896");
+static_assert(offsetof(ae_hdr_Param, face_lut) == 2928, "ae_hdr_Param face_lut at 2928");
+static_assert(offsetof(ae_mshot_Param, ev_policy_en) == 24, "ae_mshot_Param ev_policy_en at 24");
+static_assert(offsetof(ae_mshot_Param, steps) == 32, "ae_mshot_Param steps at 32");
+static_assert(offsetof(ae_mshot_Param, max_exp) == 176, "ae_mshot_Param max_exp at 176");
+static_assert(offsetof(ae_mshot_Param, max_iso) == 340, "ae_mshot_Param max_iso at 340");
 static_assert(offsetof(ae_hdr_Param, auto_detect_en) == 2640, "ae_hdr_Param auto_detect_en at 2640");
 static_assert(offsetof(ae_hdr_Param, hdrdt_dark_pct) == 2644, "ae_hdr_Param hdrdt_dark_pct at 2644");
 static_assert(offsetof(ae_hdr_Param, hdrdt_bright_pct) == 2648, "ae_hdr_Param hdrdt_bright_pct at 2648");
