@@ -40,6 +40,8 @@ struct Sensor {
     // (bin = luminance / 4; off: every bin stays 0 and only the counts are set).
     bool histograms = false;
     std::vector<uint32_t> bins;
+    // The centre's luminance over the rest (1.0: a flat scene).
+    double centre_gain = 1.25;
 
     Sensor() {
         uint8_t* aao = stat.data() + AE_STAT_AAO_OFFSET;
@@ -58,13 +60,18 @@ struct Sensor {
         return y >= 4095.0 ? 4095u : y <= 0.0 ? 0u : static_cast<uint32_t>(y);
     }
 
+    uint32_t centre_luminance(uint32_t base) const {
+        const double y = static_cast<double>(base) * centre_gain;
+        return y >= 4095.0 ? 4095u : static_cast<uint32_t>(y);
+    }
+
     // The statistics of one frame at the current exposure: a flat grey scene with a brighter
     // centre, the same in every colour plane.
     void expose() {
         const uint32_t base = luminance();
         expose_blocks([&](uint32_t x, uint32_t y) {
             const bool centre = x >= aao_w / 3 && x < 2 * aao_w / 3 && y >= aao_h / 3 && y < 2 * aao_h / 3;
-            return centre ? base + base / 4 : base;
+            return centre ? centre_luminance(base) : base;
         });
     }
 

@@ -62,7 +62,7 @@ void dbg_hdr_ev_set(ae_algo_data* instance, ae_exp_setting_info* exp, const ae_e
                     ae_exp_ratio_info* ratio, uint32_t hdr_ratio, int32_t target_mode, uint32_t valid_exp_num,
                     uint32_t stg_type, uint32_t calc_exp_num, uint32_t dcg_mode);
 
-// Automatic HDR on/off detection.
+// Automatic HDR on/off detection of the frame (the instance's measures and decision).
 void auto_hdr_detect_v7_0(ae_algo_data* instance);
 
 // The initial HDR exposures of a mode from the NE entry; the ratio is read from and written back
@@ -78,18 +78,18 @@ void vhdr_update_seamless_result_v7_0(ae_algo_data* instance);
 // The EV setting for a sensor reconfiguration (target mode 8 or an active reconfiguration).
 void get_recfg_ev_setting_v7_0(ae_algo_data* instance);
 
-// Input 5 of a multi-shot request.
+// Input 5 of a multi-shot request: the host's raw statistics.
 struct ae_mshot_limit_input {
-    uint32_t limit;
+    uint32_t limit;  // bytes
     uint32_t reserved;
     const void* data;
 };
 
-// The multi-shot exposure plan of a capture into out (limits, exposure policy, over-exposure
-// ratios and EV deltas). work is the instance's AE_MSHOT_WORK_SIZE-byte work area; shot_words
-// (8 bytes), shot_word (4 bytes), faces (1,604 bytes: face windows, count at byte 1600) and limit
-// are the request's items 0, 3, 4 and 5, handed on as the host gave them; reference is the
-// reference exposure (item 6) and anchors the anchor table of the request's tuning.
+// The multi-shot plan of a capture into out: SE (entry 6), middle (entry 4) and LE (entry 3) from
+// the reference's NE exposure. work is the instance's AE_MSHOT_WORK_SIZE-byte work area; shot_words
+// (8 bytes: the BV first), shot_word (the aperture), faces (1,604 bytes, count at byte 1600) and
+// limit (the raw statistics) are the request's items 0, 3, 4 and 5 as the host gave them;
+// reference is item 6 and anchors the anchor table of the request's tuning.
 void process_mshot_v7_0(ae_exp_setting_info* out, void* work, uint32_t sensor_id, const ae_hdr_Param* hdr_tuning,
                         const ae_mshot_Param* mshot_tuning, const int32_t* shot_words, const ae_device_pair* device,
                         const uint32_t* shot_word, const uint8_t* faces, const ae_exp_setting_info* reference,

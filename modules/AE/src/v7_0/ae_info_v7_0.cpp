@@ -114,9 +114,17 @@ void get_ae_info(ae_info_record* info, const ae_algo_data* instance) {
     info->nits = m.bv.nits;
     info->nits2 = 0;
     memset(info->stg_hdr, 0, sizeof info->stg_hdr);
-    info->rt_le_me = static_cast<int32_t>(s.common.hdr_ratio[0] / 10);
-    info->rt_me_se = static_cast<int32_t>(s.common.hdr_ratio[1] / 10);
-    info->rt_se_vse = static_cast<int32_t>(s.common.hdr_ratio[2] / 10);
+    info->stg_hdr[5] = s.nb.hdr.detect.decision;  // byte 172: the automatic HDR decision
+    // The ratios between the result's exposures in their order from NE (each to the next valid
+    // one); 1000 where fewer exposures follow.
+    int32_t pair_rt[3] = {1000, 1000, 1000};
+    const ae_exp_ratio_info& rto = s.flow.body.result.ratio;
+    for (uint32_t i = AE_EXP_IDX_NE, k = 0; i < AE_EXP_ENTRY_MAX && k < 3; ++i) {
+        if (rto.entry[i].valid) pair_rt[k++] = static_cast<int32_t>(rto.entry[i].ratio);
+    }
+    info->rt_le_me = pair_rt[0] / 10;
+    info->rt_me_se = pair_rt[1] / 10;
+    info->rt_se_vse = pair_rt[2] / 10;
     info->flicker_en = tg.deflicker;
     const int32_t log_cwr = ae_log2_at(instance->log2_table, info->cwr);
     const int32_t log_cwv = ae_log2_at(instance->log2_table, info->cwv);
@@ -125,7 +133,7 @@ void get_ae_info(ae_info_record* info, const ae_algo_data* instance) {
     const int32_t de_flk_trig = tg.deflicker;
     const int32_t de_flk_state = s.hdr.flk_state;
     info->de_flk = (de_flk_trig != 0 || de_flk_state != 0) ? 1 : 0;
-    info->seamless_res = 0;
+    info->seamless_res = s.nb.hdr.seamless_res;
     const uint32_t exp_entry[4] = {0, 1, 2, 4};  // le, me, se, vse
     for (uint32_t k = 0; k < 4; ++k) {
         const ae_exp_setting_entry& x = s.flow.body.result.entry[exp_entry[k]];

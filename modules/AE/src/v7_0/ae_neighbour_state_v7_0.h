@@ -7,6 +7,8 @@
 
 #include <stdint.h>
 
+#include "ae_hdr_detect_state.h"
+#include "ae_pline_types.h"
 #include "ae_target_state_v7_0.h"
 
 // Face metering as the convergence test and the stability flags see it.
@@ -62,8 +64,31 @@ struct ae_v7_0_target_link {
 #define AE_MSHOT_WORK_SIZE 2944
 
 struct ae_v7_0_hdr_link {
-    int32_t stb_state;    // HDR ratio stability: 1 converged
+    int32_t stb_state;    // HDR ratio stability: 0 searching, 1 converged (held)
     uint8_t mshot_work[AE_MSHOT_WORK_SIZE];  // the multi-shot plan's work area, zeroed by every request
+    // The HDR ratio beside the ratio words of the common state; ratios x1000, bin ratios per mille.
+    uint32_t reach_bound;     // 0 inside the range, 1 at its upper bound, 2 at its lower bound
+    uint32_t deflk_range;     // de-flicker range code 0, 1, 2 and in-area code 0, 2, 3
+    uint32_t in_area;
+    uint32_t deflk_rt[2];     // largest ratio after de-flicker before the range check, and the result
+    int32_t stb_copies[6];    // oe1 target, oe0 threshold and the four band widths of the stability step
+    uint32_t iso_recfg_div_rt;
+    uint32_t calc_exp_num;    // exposures the last split calculated (1..3)
+    // The sensor readout of the previous split; ns.
+    uint64_t rd_ofs_ns;
+    uint64_t fll_ns;
+    // Seamless switch of the sensor's HDR mode.
+    int32_t seamless_res;     // 0 waiting, 1 done, 2 no switch
+    int32_t rtsm_frm_cnt;     // frames of ratio smoothing towards the new mode
+    int32_t frm_cnt_2hdr;     // frames since the host signalled the switch
+    // Sensor reconfiguration by the EV product of the exposure.
+    uint32_t rcfg_cnt_h;
+    uint32_t rcfg_cnt_l;
+    int32_t rcfg_ret;         // 0 none, 1, 2
+    // The host's reconfiguration setting; no host item of this platform carries one, so it stays
+    // invalid and the reconfiguration EV step leaves the exposure alone.
+    ae_exp_entry recfg;
+    ae_hdr_detect_state detect;  // automatic HDR detection
 };
 
 struct ae_v7_0_neighbours {

@@ -427,7 +427,6 @@ TEST_F(AeV7Ext, ExposureSettingWithHdrInput) {
     EXPECT_EQ(setting.entry[AE_EXP_IDX_SE].exp.valid, 1);
     EXPECT_EQ(setting.entry[AE_EXP_IDX_ME].exp.valid, 0);
     EXPECT_EQ(setting.ratio.entry[AE_EXP_IDX_SE].dcg, 1024u);
-    EXPECT_EQ(setting.ratio.entry[AE_EXP_IDX_NE].ratio, 1000u);  // the interim split keeps NE's exposure
     EXPECT_EQ(host_lines_with("[ae_algo_ext][GetExp][0] init_ratio:").size(), 1u);
 }
 

@@ -141,8 +141,9 @@ TEST(AeInfo, BrightnessRatiosAndExposureCount) {
     s.metering.bv.real_x10 = 80;
     s.metering.bv.bv_x10 = 100;  // the BV floor of 100 holds the reported value
     s.metering.bv.bv_x10_p50 = 150;
-    s.common.hdr_ratio[0] = 4019;
-    s.common.hdr_ratio[1] = 1000;
+    // NE to ME 4019, ME to SE 1000 (nothing follows SE).
+    s.flow.body.result.ratio.entry[AE_EXP_IDX_NE] = {1, 4019, 1024, {}};
+    s.flow.body.result.ratio.entry[AE_EXP_IDX_ME] = {1, 1000, 1024, {}};
     s.flow.body.result.entry[4].exp.exp = 0x100000005ull;
     s.flow.body.result.entry[4].exp.iso = 400;
     struct Case { int32_t stg, mode, want; } cases[] = {{3, 0, 3}, {2, 7, 2}, {1, 7, 2}, {1, 0, 1}};

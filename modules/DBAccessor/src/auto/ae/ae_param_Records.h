@@ -97,7 +97,9 @@ struct ae_flowft_Param {
     int32_t img_flk_en;       // 376: image flicker detector on (1)
     int32_t soft_flk_en;      // 380: soft flicker-stable thresholds from tuning (1)
     int32_t soft_flk_thd[2];  // 384, 388: while soft flicker-stable, and while not, in EV base units
-    uint8_t raw2[44];
+    int32_t flk_src_sel;      // 392: flicker source selection
+    int32_t flk_raise_se_en;  // 396: in flicker, the HDR ratio range ramps to 1000 over the EV ramp
+    uint8_t raw2[36];
     // The main's sub-sampling and result cache. No other stage reads these words; their place in
     // the block is this library's choice.
     int32_t sub_sample_en;    // 436: the tuning's sub-sample count replaces the host's (non-zero)
@@ -405,20 +407,111 @@ struct ae_sync_Param {
     int32_t aao_comp;    // 1644: x1000
     uint8_t raw2[2472];
 };
+// An 8-point tuning table: points in use, then x (ascending) and y.
+struct ae_hdr_table_Param {
+    int32_t cnt;
+    int32_t x[8];
+    int32_t y[8];
+};
+// The multi-shot SE EV difference (x1000) by BV and over-exposure ratio: rt[bv point][oe point].
+struct ae_hdr_oe_lut_Param {
+    int32_t bv[8];
+    int32_t oe[8];
+    int32_t rt[8][8];
+};
 struct ae_hdr_Param {
     int32_t ver[2];
-    uint8_t raw0[2632];
+    uint8_t raw0[280];
+    // The HDR ratio (ratios x1000, BV x1000, bin ratios per mille, weights x1024).
+    int32_t rtsm_en;                // 288: ratio smoothing on
+    ae_hdr_table_Param rtsm_wt;     // 292: smoothing weight by the frame's EV change
+    uint8_t raw1[4];
+    int32_t rtsm_max;               // 364: upper bound of the smoothed ratio
+    uint8_t raw2[4];
+    ae_hdr_table_Param max_rt;      // 372: largest ratio by BV
+    ae_hdr_table_Param min_rt;      // 440: smallest ratio by BV
+    uint8_t raw3[8];
+    int32_t stb_frm;                // 516: frames inside the band before the ratio is held
+    uint8_t raw4[16];
+    ae_hdr_table_Param inc;         // 536: increase per mille by the oe1 bin ratio
+    ae_hdr_table_Param dec;         // 604: decrease per mille by the oe2 bin ratio
+    uint8_t raw5[4];
+    int32_t oe1_band[2];            // 676: lowest and highest mapped level of the oe1 band
+    int32_t oe2_band[2];            // 684: ... of the oe2 band
+    int32_t oe1_tgt;                // 692: oe1 target, per mille
+    int32_t oe1_tgt_bv_en;          // 696: oe1 target by BV instead
+    int32_t oe1_tgt_bv_x[2];        // 700: BV points
+    int32_t oe1_tgt_bv_y[2];        // 708: targets at them
+    ae_hdr_table_Param oe_wt;       // 716: decrease weight by abs(oe1 - target)
+    int32_t stb_in_up;              // 784: band to become stable, above and below the oe1 target
+    int32_t stb_in_dn;              // 788
+    int32_t stb_out_up;             // 792: band to stay stable
+    int32_t stb_out_dn;             // 796
+    uint8_t raw6[832];
+    // The multi-shot plan.
+    int32_t se_evd_d2t_wt;          // 1632: dark-to-target weight of the SE EV difference (logged)
+    int32_t oe_bv_size;             // 1636: BV points of the SE table
+    int32_t oe_oe_size;             // 1640: over-exposure points
+    ae_hdr_oe_lut_Param oe_lut;     // 1644: the SE EV difference by BV and over-exposure ratio
+    uint8_t raw6a[468];
+    ae_hdr_table_Param dt_frac;     // 2432: detection bin fraction by BV (logged)
+    ae_hdr_table_Param dt_lvl;      // 2500: detection level by BV (logged)
+    int32_t dt_min_cnt;             // 2568: detection minimum count (logged)
+    uint8_t raw6b[16];
+    int32_t force_rt_en;            // 2588: middle and long shot by the force ratios
+    int32_t force_me_rt;            // 2592: middle-shot force ratio (x1000)
+    int32_t force_le_rt;            // 2596: long-shot force ratio (x1000)
+    int32_t me_max_exp_us;          // 2600: middle and long shot's longest exposure without a table
+    int32_t le_max_exp_us;          // 2604
+    int32_t edge_oe_wt;             // 2608: edge over-exposure weight (percent)
+    uint8_t raw6c[28];
     int32_t auto_detect_en;  // 2640: automatic HDR detection on (1)
     int32_t hdrdt_dark_pct;  // 2644: HDR detection without BV tables: dark share, per mille
     int32_t hdrdt_bright_pct;  // 2648: bright share, per mille
-    uint8_t raw1[16];
+    int32_t hdrdt_on_evd;    // 2652: automatic HDR detection: EV difference to switch on (x1000)
+    int32_t hdrdt_off_evd;   // 2656: EV difference below which it counts towards off
+    int32_t hdrdt_on_frm;    // 2660: frames to switch on
+    int32_t hdrdt_off_frm;   // 2664: frames to switch off
     int32_t hdrdt_bin_lo;  // 2668: first bin of the highlight share
     int32_t hdrdt_bin_hi;  // 2672: last bin
-    uint8_t raw2[100];
+    int32_t hdrdt_hlpcnt_thd;  // 2676: highlight share needed, per mille
+    uint8_t raw8[24];
+    int32_t hist_dgn_en;            // 2704: divide the SE histogram mapping by the digital gain
+    uint8_t raw9[12];
+    int32_t deflk_en;               // 2720: de-flicker the ratio range
+    uint8_t raw10[4];
+    int32_t step_up;                // 2728: largest ratio step per frame, x1024 of the previous; 414 when 0
+    int32_t step_dn;                // 2732
+    int32_t flk_ramp_en;            // 2736: flicker EV-distance ramp
+    int32_t flk_ramp_x[2];          // 2740: far end, near end (EV x1000)
+    int32_t pred_en;                // 2748: target-EV prediction
+    int32_t pred_x[2];              // 2752: EV difference points
+    int32_t pred_rate[2];           // 2760: rates at them, x1024
+    uint8_t raw11[4];
+    int32_t iso_recfg_div_rt;       // 2772: ISO-reconfiguration divide ratio; 1000 when below 1001
     int32_t als_flk_en;  // 2776: ambient-light flicker detector on
     int32_t als_flk_enter;  // 2780: frames of flicker to enter the flicker state; below 1 reads as 60
     int32_t als_flk_leave;  // 2784: frames without flicker to leave it; below 1 reads as 75
-    uint8_t raw3[1332];
+    int32_t release_rt;             // 2788: release towards the old range, x1024
+    int32_t oe0_thd;                // 2792: oe0 threshold, per mille; 2 when below 1
+    int32_t lock_keep_en;           // 2796: keep the ratio while AE is locked
+    int32_t rcfg_isp_thd;           // 2800: ISP gain cap of the reconfiguration (4096 = 1x); 4096 when below 1024
+    uint8_t raw12[4];
+    int32_t seamless_frm;           // 2808: frames of a seamless switch; 7 when negative
+    int32_t seamless_tol;           // 2812: seamless ratio tolerance, x1024; 30 when below 1
+    uint8_t raw13[16];
+    int32_t slow_en;                // 2832: slow ratio smoothing inside a BV band
+    int32_t slow_bv[2];             // 2836: band start and end, BV x1000
+    int32_t slow_up;                // 2844: slow steps, x1024 of the previous; 50 when 0
+    int32_t slow_dn;                // 2848
+    uint8_t raw14[44];
+    int32_t face_oe_en;             // 2896: the face table when faces are present
+    int32_t face_bv_size;           // 2900
+    int32_t face_oe_size;           // 2904
+    uint8_t raw14a[20];
+    ae_hdr_oe_lut_Param face_lut;   // 2928
+    ae_hdr_table_Param max_tot_exp; // 3248: longest total exposure (us) by BV
+    uint8_t raw15[804];
 };
 struct ae_rsv_Param {
     int32_t ver[2];
@@ -428,16 +521,37 @@ struct ae_rsv_Param {
     int32_t hdrdt_bv_axis[4];  // 292: BV axis
     int32_t hdrdt_dark_pct[4];  // 308: dark share per BV, per mille
     int32_t hdrdt_bright_pct[4];  // 324: bright share per BV, per mille
-    uint8_t raw1[32];
+    int32_t hdrdt_on_evd[4];   // 340: automatic HDR detection thresholds per BV: on EV difference
+    int32_t hdrdt_off_evd[4];  // 356: off EV difference
     int32_t hdrdt_bin_lo[4];  // 372: first bin of the highlight share per BV
     int32_t hdrdt_bin_hi[4];  // 388: last bin per BV
-    uint8_t raw2[3596];
+    int32_t hdrdt_hlpcnt_thd[4];  // 404: highlight share needed
+    uint8_t raw2[3580];
     int32_t rcfg_en;  // 4000: computing PERFRAME frames run the reconfiguration check (non-zero)
     uint8_t raw3[116];
 };
+// An EV-step list of a multi-shot: a count and the steps (x1000; at most 3 are used).
+struct ae_mshot_steps_Param {
+    int32_t cnt;
+    int32_t step[5];
+};
+// Limits by BV of the three shots (SE, middle, LE).
+struct ae_mshot_limit_Param {
+    int32_t size;       // rows in use (1..9; other values: the defaults)
+    int32_t bv[10];
+    int32_t se[10];
+    int32_t me[10];
+    int32_t le[10];
+};
 struct ae_mshot_Param {
     int32_t ver;
-    uint8_t raw[1300];
+    uint8_t raw0[20];
+    int32_t ev_policy_en;           // word 6: the step lists below
+    int32_t ev_mode;                // word 7: order of the shots (1, 2, 3; else the default)
+    ae_mshot_steps_Param steps[6];  // words 8..43: SE dec/inc, middle dec/inc, LE dec/inc
+    ae_mshot_limit_Param max_exp;   // words 44..84: longest exposure (us)
+    ae_mshot_limit_Param max_iso;   // words 85..125: largest ISO ratio (x1000 of the minimum ISO)
+    uint8_t raw1[800];
 };
 
 // One tuning anchor of the exposure table (exposures in microseconds, ISO as a ratio x1000 of
@@ -680,6 +794,56 @@ static_assert(offsetof(ae_meter_Param, deflk_fb_en) == 8152, "ae_meter_Param def
 static_assert(offsetof(ae_meter_Param, deflk_fb_points) == 8156, "ae_meter_Param deflk_fb_points at 8156");
 static_assert(offsetof(ae_meter_Param, deflk_fb_axis) == 8160, "ae_meter_Param deflk_fb_axis at 8160");
 static_assert(offsetof(ae_meter_Param, deflk_fb_wt) == 8192, "ae_meter_Param deflk_fb_wt at 8192");
+static_assert(offsetof(ae_hdr_Param, rtsm_en) == 288, "ae_hdr_Param rtsm_en at 288");
+static_assert(offsetof(ae_hdr_Param, rtsm_wt) == 292, "ae_hdr_Param rtsm_wt at 292");
+static_assert(offsetof(ae_hdr_Param, rtsm_max) == 364, "ae_hdr_Param rtsm_max at 364");
+static_assert(offsetof(ae_hdr_Param, max_rt) == 372, "ae_hdr_Param max_rt at 372");
+static_assert(offsetof(ae_hdr_Param, min_rt) == 440, "ae_hdr_Param min_rt at 440");
+static_assert(offsetof(ae_hdr_Param, stb_frm) == 516, "ae_hdr_Param stb_frm at 516");
+static_assert(offsetof(ae_hdr_Param, inc) == 536, "ae_hdr_Param inc at 536");
+static_assert(offsetof(ae_hdr_Param, dec) == 604, "ae_hdr_Param dec at 604");
+static_assert(offsetof(ae_hdr_Param, oe1_band) == 676, "ae_hdr_Param oe1_band at 676");
+static_assert(offsetof(ae_hdr_Param, oe2_band) == 684, "ae_hdr_Param oe2_band at 684");
+static_assert(offsetof(ae_hdr_Param, oe1_tgt) == 692, "ae_hdr_Param oe1_tgt at 692");
+static_assert(offsetof(ae_hdr_Param, oe1_tgt_bv_y) == 708, "ae_hdr_Param oe1_tgt_bv_y at 708");
+static_assert(offsetof(ae_hdr_Param, oe_wt) == 716, "ae_hdr_Param oe_wt at 716");
+static_assert(offsetof(ae_hdr_Param, stb_out_dn) == 796, "ae_hdr_Param stb_out_dn at 796");
+static_assert(offsetof(ae_hdr_Param, hist_dgn_en) == 2704, "ae_hdr_Param hist_dgn_en at 2704");
+static_assert(offsetof(ae_hdr_Param, deflk_en) == 2720, "ae_hdr_Param deflk_en at 2720");
+static_assert(offsetof(ae_hdr_Param, step_up) == 2728, "ae_hdr_Param step_up at 2728");
+static_assert(offsetof(ae_hdr_Param, flk_ramp_en) == 2736, "ae_hdr_Param flk_ramp_en at 2736");
+static_assert(offsetof(ae_hdr_Param, pred_en) == 2748, "ae_hdr_Param pred_en at 2748");
+static_assert(offsetof(ae_hdr_Param, pred_rate) == 2760, "ae_hdr_Param pred_rate at 2760");
+static_assert(offsetof(ae_hdr_Param, iso_recfg_div_rt) == 2772, "ae_hdr_Param iso_recfg_div_rt at 2772");
+static_assert(offsetof(ae_hdr_Param, release_rt) == 2788, "ae_hdr_Param release_rt at 2788");
+static_assert(offsetof(ae_hdr_Param, oe0_thd) == 2792, "ae_hdr_Param oe0_thd at 2792");
+static_assert(offsetof(ae_hdr_Param, lock_keep_en) == 2796, "ae_hdr_Param lock_keep_en at 2796");
+static_assert(offsetof(ae_hdr_Param, rcfg_isp_thd) == 2800, "ae_hdr_Param rcfg_isp_thd at 2800");
+static_assert(offsetof(ae_hdr_Param, seamless_frm) == 2808, "ae_hdr_Param seamless_frm at 2808");
+static_assert(offsetof(ae_hdr_Param, seamless_tol) == 2812, "ae_hdr_Param seamless_tol at 2812");
+static_assert(offsetof(ae_hdr_Param, slow_en) == 2832, "ae_hdr_Param slow_en at 2832");
+static_assert(offsetof(ae_hdr_Param, slow_dn) == 2848, "ae_hdr_Param slow_dn at 2848");
+static_assert(offsetof(ae_hdr_Param, max_tot_exp) == 3248, "ae_hdr_Param max_tot_exp at 3248");
+static_assert(offsetof(ae_flowft_Param, flk_raise_se_en) == 396, "ae_flowft_Param flk_raise_se_en at 396");
+static_assert(offsetof(ae_hdr_Param, hdrdt_on_evd) == 2652, "ae_hdr_Param hdrdt_on_evd at 2652");
+static_assert(offsetof(ae_hdr_Param, hdrdt_off_frm) == 2664, "ae_hdr_Param hdrdt_off_frm at 2664");
+static_assert(offsetof(ae_hdr_Param, hdrdt_hlpcnt_thd) == 2676, "ae_hdr_Param hdrdt_hlpcnt_thd at 2676");
+static_assert(offsetof(ae_rsv_Param, hdrdt_on_evd) == 340, "ae_rsv_Param hdrdt_on_evd at 340");
+static_assert(offsetof(ae_rsv_Param, hdrdt_off_evd) == 356, "ae_rsv_Param hdrdt_off_evd at 356");
+static_assert(offsetof(ae_rsv_Param, hdrdt_hlpcnt_thd) == 404, "ae_rsv_Param hdrdt_hlpcnt_thd at 404");
+static_assert(offsetof(ae_hdr_Param, se_evd_d2t_wt) == 1632, "ae_hdr_Param se_evd_d2t_wt at 1632");
+static_assert(offsetof(ae_hdr_Param, oe_lut) == 1644, "ae_hdr_Param oe_lut at 1644");
+static_assert(offsetof(ae_hdr_Param, dt_frac) == 2432, "ae_hdr_Param dt_frac at 2432");
+static_assert(offsetof(ae_hdr_Param, dt_lvl) == 2500, "ae_hdr_Param dt_lvl at 2500");
+static_assert(offsetof(ae_hdr_Param, dt_min_cnt) == 2568, "ae_hdr_Param dt_min_cnt at 2568");
+static_assert(offsetof(ae_hdr_Param, force_rt_en) == 2588, "ae_hdr_Param force_rt_en at 2588");
+static_assert(offsetof(ae_hdr_Param, edge_oe_wt) == 2608, "ae_hdr_Param edge_oe_wt at 2608");
+static_assert(offsetof(ae_hdr_Param, face_oe_en) == 2896, "ae_hdr_Param face_oe_en at 2896");
+static_assert(offsetof(ae_hdr_Param, face_lut) == 2928, "ae_hdr_Param face_lut at 2928");
+static_assert(offsetof(ae_mshot_Param, ev_policy_en) == 24, "ae_mshot_Param ev_policy_en at 24");
+static_assert(offsetof(ae_mshot_Param, steps) == 32, "ae_mshot_Param steps at 32");
+static_assert(offsetof(ae_mshot_Param, max_exp) == 176, "ae_mshot_Param max_exp at 176");
+static_assert(offsetof(ae_mshot_Param, max_iso) == 340, "ae_mshot_Param max_iso at 340");
 static_assert(offsetof(ae_hdr_Param, auto_detect_en) == 2640, "ae_hdr_Param auto_detect_en at 2640");
 static_assert(offsetof(ae_hdr_Param, hdrdt_dark_pct) == 2644, "ae_hdr_Param hdrdt_dark_pct at 2644");
 static_assert(offsetof(ae_hdr_Param, hdrdt_bright_pct) == 2648, "ae_hdr_Param hdrdt_bright_pct at 2648");

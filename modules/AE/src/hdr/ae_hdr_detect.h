@@ -1,0 +1,17 @@
+// Automatic HDR detection, one code for the platforms; each platform's member passes its policy.
+#pragma once
+
+#include "ae_hdr_detect_state.h"
+#include "ae_platform_policy.h"
+
+struct ae_algo_data;
+struct ae_hdr_Param;
+struct ae_rsv_Param;
+
+// One frame of the detection: thresholds fixed or by BV, then the on/off hysteresis.
+void auto_hdr_detect(const ae_platform_policy* policy, ae_hdr_detect_state* st, const ae_hdr_detect_in* in,
+                     const ae_hdr_Param* hdr, const ae_rsv_Param* rsv);
+
+// The v6_s member: the v6_s flow keeps its own state and measures.
+void auto_hdr_detect_v6_s(ae_hdr_detect_state* st, const ae_hdr_detect_in* in, const ae_hdr_Param* hdr,
+                          const ae_rsv_Param* rsv);

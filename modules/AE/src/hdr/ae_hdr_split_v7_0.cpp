@@ -1,0 +1,416 @@
+// The exposure split of a staggered-HDR frame: ME and SE from the NE exposure and the HDR ratio,
+// within the sensor's readout (DOL, FDOL, NDOL) and total-exposure limits.
+#include <math.h>
+#include <string.h>
+
+#include "ae_default_tuning_v7_0.h"
+#include "ae_exp_setting_v7_0.h"
+#include "ae_gain_arith.h"
+#include "ae_hdr_seam.h"
+#include "ae_hdr_steps_v7_0.h"
+#include "ae_instance_v7_0.h"
+#include "ae_log.h"
+#include "ae_math.h"
+#include "ae_param_Records.h"
+#include "ae_ratio_v7_0.h"
+
+namespace {
+
+constexpr uint32_t kLogHdr = 0x200u;
+constexpr int64_t kMarginDefaultNs = 10000;     // integration-time margin when the sensor gives none
+constexpr int64_t kReadoutDefaultNs = 10000000;
+constexpr uint32_t kStgNdol = 1;
+constexpr uint32_t kStgDol = 2;
+constexpr uint32_t kRatioMax2 = 64000;   // the two-exposure search
+constexpr uint32_t kRatioMax3 = 256000;  // the three-exposure SE search
+constexpr int kSearchTries = 5;
+
+uint32_t dcg_at_least_unity(uint32_t g) { return g < AE_GAIN_UNITY ? AE_GAIN_UNITY : g; }
+uint32_t stg_dcg(const ae_hdr_split_in& in, int which) {
+    return dcg_at_least_unity(in.stg ? in.stg->dcg_gain[which] : 0u);
+}
+
+int64_t margin_ns(const ae_stg_hdr_info* stg) {
+    const int64_t us = stg ? stg->exp_offset_us : 0;
+    return us == 0 ? kMarginDefaultNs : us * 1000;
+}
+
+int64_t readout_ns(const ae_stg_hdr_info* stg) {
+    const int64_t ns = stg ? stg->readout_time_ns : 0;
+    return ns == 0 ? kReadoutDefaultNs : ns;
+}
+
+bool grouped(const ae_stg_hdr_info* stg, int other) {
+    return stg && stg->exp_grp[0] != 0 && stg->exp_grp[0] == stg->exp_grp[other];
+}
+
+// Flicker half period in ns; 1 without flicker, so that a division by it stays defined.
+int64_t half_period_ns(uint32_t hz) { return hz == 0 ? 1 : 1000000000ll / (2ll * hz); }
+
+int64_t min3(int64_t a, int64_t b, int64_t c) { return a < b ? (a < c ? a : c) : (b < c ? b : c); }
+int64_t min2(int64_t a, int64_t b) { return a < b ? a : b; }
+int64_t floor_div(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// A total A split over whole flicker periods: the longer of the two parts on period bounds.
+void flicker_split(int64_t a, int64_t min, int64_t p, int64_t* me, int64_t* se) {
+    const int64_t h = a / 2;
+    if (h < p) {
+        *me = p * floor_div(a - min, p);
+        *se = a - *me;
+    } else {
+        *se = p * floor_div(h, p);
+        *me = a - *se;
+    }
+}
+
+uint32_t fixed_me_ratio(uint32_t dcg_mode) { return dcg_mode == 14 ? 4000u : dcg_mode == 15 ? 16000u : 1000u; }
+
+// ratio x g1 / g0 in 64 bits, held to 32.
+uint32_t scale_ratio(uint32_t r, uint32_t g1, uint32_t g0) {
+    const uint64_t v = static_cast<uint64_t>(r) * g1 / g0;
+    return v > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v);
+}
+
+// One exposure of the split at ratio r to NE; the entry's valid flag stays as it was.
+void exposure_at(const ae_hdr_split_in& in, const ae_exp_entry& ne, ae_exp_entry* out, uint32_t r, int64_t longest,
+                 bool group) {
+    const int32_t valid = out->valid;
+    vhdr_cal_exp_by_rt_v7_0(out, &ne, r, in.device, in.gains, in.flicker_hz,
+                            longest < 0 ? 0u : static_cast<uint64_t>(longest), in.iris, group ? 1 : 0);
+    out->valid = valid;
+}
+
+void minimum_exposure(const ae_hdr_split_in& in, const ae_exp_entry& ne, ae_exp_entry* out) {
+    const int32_t valid = out->valid;
+    *out = ne;
+    out->valid = valid;
+    out->exp = in.device->min_time_ns;
+    out->afe = quantize_gain_v7_0(in.device, in.gains, in.device->min_gain);
+}
+
+}  // namespace
+
+int64_t hdr_max_total_exp_ns(const ae_hdr_Param* t, int32_t bv) {
+    if (!t) return kHdrTotalExpDefaultNs;
+    const ae_hdr_table_Param& tb = t->max_tot_exp;
+    const uint32_t n = tb.cnt < 0 ? 0u : tb.cnt > 8 ? 8u : static_cast<uint32_t>(tb.cnt);
+    const int64_t us = interpo_multi_seg_lin(tb.x, tb.y, bv, n);
+    return us == 0 ? kHdrTotalExpDefaultNs : us * 1000;
+}
+
+void vhdr_get_me_se_max_exp_v7_0(const ae_hdr_split_in& in, int64_t ne, int64_t* me_out, int64_t* se_out) {
+    const ae_stg_hdr_info* stg = in.stg;
+    const int64_t m = margin_ns(stg);
+    const int64_t dev_me = stg && stg->max_me_time_us != 0 ? int64_t{stg->max_me_time_us} * 1000 : ne;
+    const int64_t dev_se = stg && stg->max_se_time_us != 0 ? int64_t{stg->max_se_time_us} * 1000 : ne;
+    const int64_t rd = readout_ns(stg);
+    const int64_t t = in.max_total_ns;
+    const int64_t min = in.device ? static_cast<int64_t>(in.device->min_time_ns) : 0;
+    const int64_t p = half_period_ns(in.flicker_hz);
+    const bool ne_me = grouped(stg, 1);
+    int64_t me = dev_me;
+    int64_t se = dev_se;
+    bool raise_me = true;
+    const int32_t mode = in.target_mode;
+    if (mode == 7 || mode == 8) {
+        me = se = ne;
+    } else if ((mode == 9 || mode == 10) && in.stg_type != kStgNdol) {
+        const bool dol = in.stg_type == kStgDol;
+        if (in.calc_exp_num == 2) {
+            me = ne_me ? ne : dol ? min3(min2(t - 3 * m - min - rd, t - 3 * m - ne), ne, dev_me)
+                                  : min3(t - 3 * m - min - ne, ne, dev_me);
+            se = min;
+        } else if (in.calc_exp_num == 3) {
+            if (ne_me) {
+                me = ne;
+                se = dol ? min2(t - rd - 2 * m, ne) : min2(t - ne - 2 * m, ne);
+            } else {
+                const int64_t a = dol ? min2(t - rd - 3 * m, t - 3 * m - ne) : t - 3 * m - ne;
+                if ((dol ? a : a - min) < p) {
+                    me = min3(a / 2, ne, dev_me);
+                    se = min2(me, dev_se);
+                } else {
+                    int64_t me_part = 0, se_part = 0;
+                    flicker_split(a, min, p, &me_part, &se_part);
+                    me = min3(me_part, ne, dev_me);
+                    se = min3(se_part, me, dev_se);
+                }
+            }
+        } else {
+            me = se = min;
+            raise_me = false;
+        }
+    }
+    if (raise_me && me < min) {
+        AE_LOG_IF(kLogHdr, "[vhdr_get_me_se_max_exp_v7_0] tmp_max_me_time_ns(%ld) < min_exp_ns(%ld)\n",
+                  static_cast<long>(me), static_cast<long>(min));
+        me = min;
+    }
+    if (me > ne) {
+        AE_LOG_IF(kLogHdr, "[vhdr_get_me_se_max_exp_v7_0] tmp_max_me_time_ns(%ld) > ne_exp(%ld)\n",
+                  static_cast<long>(me), static_cast<long>(ne));
+        me = ne;
+    }
+    if (se < min) {
+        AE_LOG_IF(kLogHdr, "[vhdr_get_me_se_max_exp_v7_0] tmp_max_se_time_ns(%ld) < min_exp_ns(%ld)\n",
+                  static_cast<long>(se), static_cast<long>(min));
+        se = min;
+    }
+    if (se > me) {
+        AE_LOG_IF(kLogHdr, "[vhdr_get_me_se_max_exp_v7_0] tmp_max_se_time_ns(%ld) > tmp_max_me_time_ns(%ld)\n",
+                  static_cast<long>(se), static_cast<long>(me));
+        se = me;
+    }
+    AE_LOG_IF(kLogHdr,
+              "[vhdr_get_me_se_max_exp_v7_0] max_me:%ld, max_se:%ld, dev_max_me_time_ns:%ld, dev_max_se_time_ns:%ld, "
+              "flk_exp_base:%d, min_exp_ns:%ld, cit_margin_ns:%ld\n",
+              static_cast<long>(me), static_cast<long>(se), static_cast<long>(dev_me), static_cast<long>(dev_se),
+              static_cast<int32_t>(p), static_cast<long>(min), static_cast<long>(m));
+    *me_out = me;
+    *se_out = se;
+}
+
+void search_hdr_exp_by_ratio_v7_0(const ae_hdr_split_in& in, ae_exp_setting_info* exp, uint32_t ratio, int64_t me_max,
+                                  int64_t se_max) {
+    const ae_exp_entry& ne = exp->entry[AE_EXP_IDX_NE].exp;
+    ae_exp_entry* me = &exp->entry[AE_EXP_IDX_ME].exp;
+    ae_exp_entry* se = &exp->entry[AE_EXP_IDX_SE].exp;
+    const uint32_t g_ne = stg_dcg(in, AE_STG_DCG_NE);
+    const uint32_t g_me = stg_dcg(in, AE_STG_DCG_ME);
+    const uint32_t g_se = stg_dcg(in, AE_STG_DCG_SE);
+    const bool ne_me = grouped(in.stg, 1);
+    const bool ne_se = grouped(in.stg, 3);
+    // Exposure x AFE x DCG of NE to that of the other exposure.
+    const auto achieved = [&](const ae_exp_entry& o, uint32_t g) {
+        return cal_rto_from_exp_afe_v7_0(ne.exp, ne.afe, g_ne, o.exp, o.afe, g);
+    };
+    if (in.calc_exp_num == 2) {
+        uint32_t r = scale_ratio(ratio, g_me, g_ne);
+        for (int i = 0; i < kSearchTries; ++i) {
+            exposure_at(in, ne, me, r, me_max, ne_me);
+            const uint32_t v = achieved(*me, g_me);
+            if (v >= AE_HDR_RATIO_UNITY && v <= kRatioMax2) break;
+            r = v < AE_HDR_RATIO_UNITY ? r + 3 : r - 190;
+        }
+        minimum_exposure(in, ne, se);
+    } else if (in.calc_exp_num == 3) {
+        uint32_t r = scale_ratio(ratio, g_se, g_ne);
+        uint32_t v = AE_HDR_RATIO_UNITY;
+        for (int i = 0; i < kSearchTries; ++i) {
+            exposure_at(in, ne, se, r, se_max, ne_se);
+            v = achieved(*se, g_se);
+            if (v >= AE_HDR_RATIO_UNITY && v <= kRatioMax3) break;
+            r = v < AE_HDR_RATIO_UNITY ? r + 3 : r - 500;
+        }
+        if (in.target_mode == 9 || in.target_mode == 10) {
+            // ME may use what the total leaves beside NE and SE, up to the sensor's ME limit.
+            const int64_t off_ns = in.stg ? int64_t{in.stg->exp_offset_us} * 1000 : 0;
+            const int64_t max_me_ns = in.stg ? int64_t{in.stg->max_me_time_us} * 1000 : 0;
+            const int64_t left = in.max_total_ns - off_ns - static_cast<int64_t>(ne.exp) - static_cast<int64_t>(se->exp);
+            if (me_max < left && left <= max_me_ns) me_max = min2(static_cast<int64_t>(ne.exp), left);
+        }
+        uint32_t m = static_cast<uint32_t>(sqrt(static_cast<double>(v) * 1000.0));
+        const uint32_t f = fixed_me_ratio(in.dcg_mode);
+        if (f > AE_HDR_RATIO_UNITY && m > f) m = f;
+        if (m < AE_HDR_RATIO_UNITY) m = AE_HDR_RATIO_UNITY;
+        if (m > v) m = v;
+        r = scale_ratio(m, g_me, g_ne);
+        for (int i = 0; i < kSearchTries; ++i) {
+            exposure_at(in, ne, me, r, me_max, ne_me);
+            const uint32_t w = achieved(*me, g_me);
+            if (w >= AE_HDR_RATIO_UNITY && w <= v) break;
+            r = w < AE_HDR_RATIO_UNITY ? r + 3 : r - 3;
+        }
+    } else {
+        minimum_exposure(in, ne, me);
+        minimum_exposure(in, ne, se);
+    }
+}
+
+void get_hdr_readout_limit_v7_0(const ae_hdr_split_in& in, ae_exp_setting_info* exp, const ae_exp_setting_info* prev,
+                                ae_hdr_readout* rd) {
+    const uint32_t code = in.dcg_mode;
+    const bool wide = code >= 14 && code <= 19;
+    const int32_t calc_limit = wide ? 21 : code == 3 ? 20 : code == 4 ? 30 : 0;
+    const int64_t m = margin_ns(in.stg);
+    const int64_t pre_fll = rd->fll_ns == 0 ? kHdrTotalExpDefaultNs : static_cast<int64_t>(rd->fll_ns);
+    const int64_t pre_rd = static_cast<int64_t>(rd->rd_ofs_ns);
+    AE_LOG_IF(kLogHdr,
+              "[dbg_hdr_ev_set] calc_limit:%d, cur/pre_rd_ofs:%d/%d, cur/pre_fll:%d/%d, next_max_cit_ne/se:%d/%d\n",
+              calc_limit, static_cast<int32_t>(pre_rd), static_cast<int32_t>(pre_rd), static_cast<int32_t>(pre_fll),
+              static_cast<int32_t>(pre_fll), 0, 0);
+    if (calc_limit == 0) return;
+    const auto exp_of = [](const ae_exp_setting_info* b, int idx) {
+        return b ? static_cast<int64_t>(b->entry[idx].exp.exp) : 0;
+    };
+    const int64_t p_ne = exp_of(prev, AE_EXP_IDX_NE);
+    const int64_t p_me = exp_of(prev, AE_EXP_IDX_ME);
+    const int64_t p_se = exp_of(prev, AE_EXP_IDX_SE);
+    const int64_t p_other = wide ? p_se : p_me;
+    int64_t limit;
+    if (in.stg_type == kStgDol) {
+        const int64_t ofs = code == 4 ? p_me + 2 * m + p_se : m + p_other;
+        int64_t fll = code == 4 ? p_ne + p_me + p_se + 3 * m : p_ne + p_other + 2 * m;
+        if (fll < kHdrTotalExpDefaultNs) fll = kHdrTotalExpDefaultNs;
+        limit = fll - m - ofs;
+        rd->rd_ofs_ns = static_cast<uint64_t>(ofs);
+        rd->fll_ns = static_cast<uint64_t>(fll);
+        rd->trig_ne_limit = static_cast<int64_t>(exp->entry[AE_EXP_IDX_NE].exp.exp) > limit ? 1 : 0;
+        AE_LOG_IF(kLogHdr,
+                  "[dbg_hdr_ev_set] calc_limit:%d, DOL cur_rd_ofs:%d, cur_fll:%d, next_max_cit_ne/se:%d/%d, "
+                  "trig_ne/se_limit:%d/%d\n",
+                  calc_limit, static_cast<int32_t>(ofs), static_cast<int32_t>(fll), static_cast<int32_t>(limit), 0,
+                  rd->trig_ne_limit, 0);
+    } else if (in.stg_type == kStgNdol) {
+        AE_LOG_IF(kLogHdr, "[dbg_hdr_ev_set] NDOL \n");
+        return;
+    } else {
+        const int64_t u = pre_rd + readout_ns(in.stg) - pre_fll;
+        int64_t w, v;
+        if (u >= 1) {
+            w = u;
+            v = code == 4 ? p_se + 3 * m + p_me : 2 * m + p_other;
+        } else if (code == 4) {
+            w = p_me + 2 * m + p_se;
+            v = p_se + 3 * m + p_me;
+        } else {
+            w = p_other + m;
+            v = 2 * m + p_other;
+        }
+        int64_t b = v + p_ne;
+        if (b < kHdrTotalExpDefaultNs) b = kHdrTotalExpDefaultNs;
+        limit = b - m - w;
+        const int64_t c_me = exp_of(exp, AE_EXP_IDX_ME);
+        const int64_t c_se = exp_of(exp, AE_EXP_IDX_SE);
+        const int64_t cur = code == 4 ? c_me + 2 * m + c_se : (wide ? c_se : c_me) + m;
+        const int64_t ofs = w > cur ? w : cur;
+        rd->rd_ofs_ns = static_cast<uint64_t>(ofs);
+        rd->fll_ns = static_cast<uint64_t>(b);
+        rd->trig_ne_limit = static_cast<int64_t>(exp->entry[AE_EXP_IDX_NE].exp.exp) > limit ? 1 : 0;
+        AE_LOG_IF(kLogHdr,
+                  "[dbg_hdr_ev_set] calc_limit:%d, FDOL cur_rd_ofs:%d, cur/next_fll:%d/%d, next_max_cit_ne/se:%d/%d, "
+                  "trig_ne/se_limit:%d/%d\n",
+                  calc_limit, static_cast<int32_t>(ofs), static_cast<int32_t>(pre_fll), static_cast<int32_t>(b),
+                  static_cast<int32_t>(limit), 0, rd->trig_ne_limit, 0);
+    }
+    if (!rd->trig_ne_limit || !in.device) return;
+    const uint64_t new_exp = round_exp_to_flicker_v7_0(limit < 0 ? 0u : static_cast<uint64_t>(limit), in.flicker_hz,
+                                                       floor, in.device->exp_unit, in.device->min_time_ns);
+    // Exposure x gain stays the same; a zero exposure gives a zero gain.
+    const auto requantise = [&](ae_exp_entry* e) {
+        const uint64_t g = new_exp == 0 ? 0 : uint64_t{e->afe} * e->exp / new_exp;
+        e->exp = new_exp;
+        e->afe = quantize_gain_v7_0(in.device, in.gains, g > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(g));
+    };
+    requantise(&exp->entry[AE_EXP_IDX_NE].exp);
+    if (code == 14 || code == 15 || code == 18) requantise(&exp->entry[AE_EXP_IDX_ME].exp);
+}
+
+uint32_t hdr_split_v7_0(const ae_hdr_split_in& in, ae_exp_setting_info* exp, const ae_exp_setting_info* prev,
+                        ae_exp_ratio_info* ratio, uint32_t hdr_ratio, ae_hdr_readout* rd, const char* tag) {
+    ae_exp_entry& ne = exp->entry[AE_EXP_IDX_NE].exp;
+    int64_t me_max = 0, se_max = 0;
+    vhdr_get_me_se_max_exp_v7_0(in, static_cast<int64_t>(ne.exp), &me_max, &se_max);
+    search_hdr_exp_by_ratio_v7_0(in, exp, hdr_ratio, me_max, se_max);
+    get_hdr_readout_limit_v7_0(in, exp, prev, rd);
+    static const int kSplit[] = {AE_EXP_IDX_NE, AE_EXP_IDX_ME, AE_EXP_IDX_SE};
+    for (int idx : kSplit) {
+        ae_exp_entry& e = exp->entry[idx].exp;
+        if (idx != AE_EXP_IDX_NE && !e.valid) continue;
+        get_valid_info_v7_0(&e, &e, in.device, in.iris, dcg_at_least_unity(ratio->entry[idx].dcg));
+    }
+    const ae_exp_entry& me = exp->entry[AE_EXP_IDX_ME].exp;
+    const ae_exp_entry& se = exp->entry[AE_EXP_IDX_SE].exp;
+    const uint32_t g_ne = stg_dcg(in, AE_STG_DCG_NE);
+    const uint32_t ne_me = cal_rto_from_exp_afe_v7_0(ne.exp, ne.afe, g_ne, me.exp, me.afe, stg_dcg(in, AE_STG_DCG_ME));
+    const uint32_t ne_se = cal_rto_from_exp_afe_v7_0(ne.exp, ne.afe, g_ne, se.exp, se.afe, stg_dcg(in, AE_STG_DCG_SE));
+    const uint32_t got = cal_hdr_rto_from_exp_afe_v7_0(exp, ratio, in.target_mode, static_cast<int32_t>(in.calc_exp_num));
+    const int32_t m = static_cast<int32_t>(margin_ns(in.stg));
+    if (tag[0] == 'd') {
+        AE_LOG_IF(kLogHdr,
+                  "[dbg_hdr_ev_set] NE:%d/%d/%d/%d, ME:%d/%d/%d/%d, SE:%d/%d/%d/%d, ne/me_rt:%d, ne/se_rt:%d, "
+                  "flk_hz:%d, max_exp_total/m/s:%d/%d/%d, exp_offset_ns:%d\n",
+                  ae_lo32(ne.exp), ne.afe, ne.isp, ne.iso, ae_lo32(me.exp), me.afe, me.isp, me.iso, ae_lo32(se.exp),
+                  se.afe, se.isp, se.iso, ne_me, ne_se, in.flicker_hz, static_cast<int32_t>(in.max_total_ns),
+                  static_cast<int32_t>(me_max), static_cast<int32_t>(se_max), m);
+    } else {
+        AE_LOG_IF(kLogHdr,
+                  "[vhdr_get_init_ev_v7_0] NE:%d/%d/%d, ME:%d/%d/%d, SE:%d/%d/%d, ne/me_rt:%d, ne/se_rt:%d, "
+                  "flk_hz:%d, max_exp_total/m/s:%d/%d/%d, exp_offset_ns:%d\n",
+                  ae_lo32(ne.exp), ne.afe, ne.isp, ae_lo32(me.exp), me.afe, me.isp, ae_lo32(se.exp), se.afe, se.isp,
+                  ne_me, ne_se, in.flicker_hz, static_cast<int32_t>(in.max_total_ns), static_cast<int32_t>(me_max),
+                  static_cast<int32_t>(se_max), m);
+    }
+    return got;
+}
+
+ae_hdr_split_in hdr_split_in_v7_0(const ae_device_info* device, const ae_gain_table* gains,
+                                  const ae_stg_hdr_info* stg, uint32_t flicker_hz, uint32_t iris, int32_t target_mode,
+                                  uint32_t stg_type, uint32_t calc_exp_num, uint32_t dcg_mode, int64_t max_total_ns) {
+    ae_hdr_split_in in = {};
+    in.device = device;
+    in.gains = gains;
+    in.stg = stg;
+    in.flicker_hz = flicker_hz;
+    in.iris = iris;
+    in.target_mode = target_mode;
+    in.stg_type = stg_type;
+    in.calc_exp_num = calc_exp_num;
+    in.dcg_mode = dcg_mode;
+    in.max_total_ns = max_total_ns;
+    return in;
+}
+
+ae_hdr_split_in hdr_frame_split_in_v7_0(ae_algo_data* instance, uint64_t ne_exp_ns, int32_t target_mode,
+                                        uint32_t stg_type, uint32_t calc_exp_num, uint32_t dcg_mode) {
+    ae_v7_0_state* s = v7_0_state(instance);
+    const ae_device_info* dev = s->links.device;
+    int64_t t = hdr_max_total_exp_ns(&ae_tuning_group_v7_0(instance)->hdr, s->metering.bv.real_x1000);
+    const int64_t need = static_cast<int64_t>(ne_exp_ns) + static_cast<int64_t>(dev->min_time_ns) + dev->exp_unit;
+    if (need >= t) {
+        AE_LOG("[dbg_hdr_ev_set] ERR: max_total_exp_ns from NVRAM(%d) is too small\n", static_cast<int32_t>(t));
+        t = need;
+    }
+    return hdr_split_in_v7_0(dev, s->links.gains, &s->ctrl.stg_hdr, s->flow.inputs.flicker_hz, s->flow.inputs.iris,
+                             target_mode, stg_type, calc_exp_num, dcg_mode, t);
+}
+
+void dbg_hdr_ev_set(ae_algo_data* instance, ae_exp_setting_info* exp, const ae_exp_setting_info* prev,
+                    ae_exp_ratio_info* ratio, uint32_t hdr_ratio, int32_t target_mode, uint32_t valid_exp_num,
+                    uint32_t stg_type, uint32_t calc_exp_num, uint32_t dcg_mode) {
+    (void)valid_exp_num;
+    ae_v7_0_state* s = v7_0_state(instance);
+    if (!s->links.device) {
+        AE_LOG("[dbg_hdr_ev_set] error, no device information\n");
+        return;
+    }
+    const ae_hdr_split_in in = hdr_frame_split_in_v7_0(instance, exp->entry[AE_EXP_IDX_NE].exp.exp, target_mode,
+                                                       stg_type, calc_exp_num, dcg_mode);
+    ae_v7_0_hdr_link& h = s->nb.hdr;
+    ae_hdr_readout rd = {h.rd_ofs_ns, h.fll_ns, 0};
+    const uint32_t got = hdr_split_v7_0(in, exp, prev, ratio, hdr_ratio, &rd, "dbg_hdr_ev_set");
+    if (in.stg_type != kStgNdol) {
+        h.rd_ofs_ns = rd.rd_ofs_ns;
+        h.fll_ns = rd.fll_ns;
+    }
+    h.calc_exp_num = calc_exp_num;
+    s->hdr.trig_limit[0] = rd.trig_ne_limit;
+    s->hdr.trig_limit[1] = 0;
+    s->hdr.exp_ofs = static_cast<int32_t>(margin_ns(in.stg));
+    s->common.hdr_ratio[AE_HDR_RATIO_PREVIOUS] = hdr_ratio;
+    s->common.hdr_ratio[AE_HDR_RATIO_CURRENT] = got;
+}
+
+void vhdr_get_init_ev_v7_0(ae_exp_setting_info* exp, ae_exp_ratio_info* ratio, uint32_t* hdr_ratio,
+                           const ae_device_info* device, const ae_gain_table* gains, uint32_t flicker_hz,
+                           uint32_t iris, int32_t target_mode, uint32_t valid_exp_num, uint32_t stg_type,
+                           uint32_t calc_exp_num, uint32_t hdr_word, const ae_stg_hdr_info* stg) {
+    (void)valid_exp_num;
+    if (!exp || !ratio || !hdr_ratio || !device) return;
+    const ae_hdr_split_in in = hdr_split_in_v7_0(device, gains, stg, flicker_hz, iris, target_mode, stg_type,
+                                                 calc_exp_num, hdr_word, kHdrTotalExpDefaultNs);
+    ae_exp_setting_info prev;
+    memset(&prev, 0, sizeof prev);
+    ae_hdr_readout rd = {0, 0, 0};
+    *hdr_ratio = hdr_split_v7_0(in, exp, &prev, ratio, *hdr_ratio, &rd, "vhdr_get_init_ev_v7_0");
+}

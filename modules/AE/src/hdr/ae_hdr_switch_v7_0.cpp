@@ -1,0 +1,199 @@
+// Sensor-mode changes around HDR: the seamless switch result, the reconfiguration decision by the
+// exposure's EV product and the exposure of a sensor reconfiguration; and two helpers no flow calls
+// yet: the neighbouring sensor gains of a gain and the ISO of a seamless HDR setting.
+#include <stdlib.h>
+
+#include "ae_default_tuning_v7_0.h"
+#include "ae_exp_setting_v7_0.h"
+#include "ae_gain_arith.h"
+#include "ae_hdr_seam.h"
+#include "ae_instance_v7_0.h"
+#include "ae_log.h"
+#include "ae_param_Records.h"
+#include "ae_ratio_v7_0.h"
+
+namespace {
+
+constexpr uint32_t kLogHdr = 0x200u;
+constexpr uint32_t kCounterWrap = 9999;  // the hysteresis counters restart above this
+constexpr int32_t kRcfgNone = 0;
+constexpr int32_t kRcfgOn = 1;
+constexpr int32_t kRcfgOff = 2;
+constexpr int32_t kSeamlessWaiting = 0;
+constexpr int32_t kSeamlessDone = 1;
+constexpr int32_t kSeamlessNone = 2;
+constexpr int32_t kSeamlessSmoothFrames = 15;  // a pending switch gives up waiting for the ratio after these
+constexpr uint32_t kSeamlessMultiRatio = 8000;
+constexpr uint32_t kIspUnity = 4096;
+
+int32_t seamless_frames(const ae_hdr_Param& t) { return t.seamless_frm < 0 ? 7 : t.seamless_frm; }
+int64_t seamless_tolerance(const ae_hdr_Param& t) { return t.seamless_tol < 1 ? 30 : t.seamless_tol; }
+uint32_t isp_threshold(const ae_hdr_Param& t) {
+    return t.rcfg_isp_thd < 1024 ? kIspUnity : static_cast<uint32_t>(t.rcfg_isp_thd);
+}
+uint32_t sat32(uint64_t v) { return v > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v); }
+
+}  // namespace
+
+void check_rcfg_ev(ae_algo_data* instance, const ae_exp_entry* entry, uint32_t thd_high, uint32_t thd_low,
+                   int32_t is_hdr) {
+    ae_v7_0_state& s = *v7_0_state(instance);
+    ae_v7_0_hdr_link& h = s.nb.hdr;
+    // Exposure ns x ISO overflows 32 bits within ordinary settings (10 ms at ISO 800 is 8e9).
+    const uint64_t ev = entry ? entry->exp * entry->iso / 100000u : 0;
+    int32_t ret;
+    if (is_hdr != 0) {
+        if (h.calc_exp_num == 2) {
+            h.rcfg_cnt_l = 0;
+            if (ev > thd_high) {
+                if (h.rcfg_cnt_h > kCounterWrap) {
+                    h.rcfg_cnt_h = 0;
+                    ret = kRcfgOff;
+                } else {
+                    ret = h.rcfg_cnt_h > 3 ? kRcfgOn : kRcfgOff;
+                    h.rcfg_cnt_h += 1;
+                }
+            } else {
+                h.rcfg_cnt_h = 0;
+                ret = kRcfgOff;
+            }
+        } else {
+            ret = kRcfgNone;
+        }
+    } else {
+        h.rcfg_cnt_h = 0;
+        if (ev > thd_low) {
+            h.rcfg_cnt_l = 0;
+            ret = kRcfgOn;
+        } else if (h.rcfg_cnt_l > kCounterWrap) {
+            h.rcfg_cnt_l = 0;
+            ret = kRcfgOn;
+        } else {
+            ret = h.rcfg_cnt_l >= 4 ? kRcfgOff : kRcfgOn;
+            h.rcfg_cnt_l += 1;
+        }
+    }
+    h.rcfg_ret = ret;
+    AE_LOG_IF(kLogHdr, "[check_rcfg_ev] ev_ret:%d rcfg_ev:%d rcfg_ev_thd_h/l:%d/%d rcfg_ev_cnt_h/l:%d/%d\n", ret,
+              static_cast<int32_t>(sat32(ev)), thd_high, thd_low, h.rcfg_cnt_h, h.rcfg_cnt_l);
+}
+
+void vhdr_update_seamless_result_v7_0(ae_algo_data* instance) {
+    ae_v7_0_state& s = *v7_0_state(instance);
+    const ae_hdr_Param& t = ae_tuning_group_v7_0(instance)->hdr;
+    ae_v7_0_hdr_link& h = s.nb.hdr;
+    const int32_t trig = s.ctrl.seamless_trig;
+    const int32_t mode = s.common.target_mode;
+    const int32_t valid = s.hdr.stg_valid_exp;
+    const int32_t next_mode = s.ctrl.seamless_next[0];
+    const int32_t next_valid = s.ctrl.seamless_next[1];
+    const uint32_t d = h.iso_recfg_div_rt < AE_HDR_RATIO_UNITY ? AE_HDR_RATIO_UNITY : h.iso_recfg_div_rt;
+    const int32_t n = seamless_frames(t);
+    const int64_t tol = seamless_tolerance(t);
+    const int64_t f = s.flow.body.result.ratio.full_rto;
+    if (trig != 1) {
+        h.seamless_res = kSeamlessNone;
+        h.rtsm_frm_cnt = 0;
+        h.frm_cnt_2hdr = 0;
+    } else {
+        h.frm_cnt_2hdr += 1;
+        if ((valid <= 1 || (mode != 9 && mode != 10)) && mode != 7) {
+            h.seamless_res = h.frm_cnt_2hdr >= n ? kSeamlessDone : kSeamlessWaiting;
+            h.rtsm_frm_cnt = 0;
+        } else if (next_mode == 10 && next_valid > 1) {
+            h.seamless_res = kSeamlessDone;
+        } else {
+            const int32_t c = h.rtsm_frm_cnt;
+            bool done;
+            if (mode == 10 && valid > 2) {
+                done = c > kSeamlessSmoothFrames || f < kSeamlessMultiRatio ||
+                       tol * kSeamlessMultiRatio / 1024 >= llabs(f - kSeamlessMultiRatio);
+            } else {
+                done = tol * d / 1024 >= llabs(f - d) || c > kSeamlessSmoothFrames;
+            }
+            h.seamless_res = done ? kSeamlessDone : kSeamlessWaiting;
+            h.rtsm_frm_cnt += 1;
+        }
+    }
+    AE_LOG_IF(kLogHdr,
+              "[vhdr_update_seamless_result_v7_0] cur:%d %d, next:%d %d, trig:%d, smooth_result:%d, cur_hdr_ratio:%d, "
+              "rt_sm_thd:%d, iso_recfg_div_rt:%d, cur_rtsm_frm_cnt:%d, cur_frm_cnt_2hdr:%d, total_sm_frm:%d\n",
+              mode, valid, next_mode, next_valid, trig, h.seamless_res, static_cast<int32_t>(f),
+              static_cast<int32_t>(tol), d, h.rtsm_frm_cnt, h.frm_cnt_2hdr, n);
+}
+
+void get_recfg_ev_setting_v7_0(ae_algo_data* instance) {
+    ae_v7_0_state& s = *v7_0_state(instance);
+    const ae_hdr_Param& t = ae_tuning_group_v7_0(instance)->hdr;
+    ae_v7_0_hdr_link& h = s.nb.hdr;
+    if (s.common.target_mode != 8 && s.hdr.stg_valid_exp != 1) return;
+    if (!h.recfg.valid || !s.links.device) return;
+    const ae_device_info* dev = s.links.device;
+    ae_exp_entry& ne = s.flow.body.result.entry[AE_EXP_IDX_NE].exp;
+    const uint64_t want = ne.exp == 0 ? 0 : h.recfg.exp * h.recfg.afe / ne.exp;
+    const uint32_t c = want == 0 ? 0 : quantize_gain_v7_0(dev, s.links.gains, sat32(want));
+    const uint32_t g = isp_threshold(t);
+    if (c < ne.afe && c != 0) {
+        const uint64_t k = uint64_t{ne.afe} * 1024 / c;
+        uint64_t isp = uint64_t{ne.isp} * k / 1024;
+        uint32_t afe = c;
+        if (isp > g) {
+            const uint64_t k2 = isp * 1024 / g;
+            const uint64_t m = uint64_t{c} * k2 / 1024;
+            afe = quantize_gain_v7_0(dev, s.links.gains, sat32(m));
+            isp = afe == 0 ? 0 : m * g / afe;
+        }
+        if (isp < kIspUnity) isp = kIspUnity;
+        ne.afe = afe;
+        ne.isp = sat32(isp);
+        get_valid_info_v7_0(&ne, &ne, dev, s.flow.inputs.iris, AE_GAIN_UNITY);
+    }
+    AE_LOG_IF(kLogHdr, "[get_recfg_ev_setting_v7_0] max_afe_gain:%d, iso_recfg_div_rt:%d, temp_num:%d, isp_gain_thd:%d\n",
+              c, h.iso_recfg_div_rt, static_cast<int32_t>(sat32(want)), g);
+}
+
+void ae_vhdr_get_afe_gain_v7_0(uint32_t gain, uint32_t* out, uint32_t* up, uint32_t* down, const ae_gain_table* gains,
+                               const ae_device_info* device) {
+    if (!out || !up || !down || !device) return;
+    const uint32_t n = gains ? gains->count : 0;
+    const uint32_t unit = device->gain_step;
+    uint32_t o = gain, u = gain, d = gain;
+    if (n > 0) {
+        // The entry nearest the gain (the lower one on a tie) and its neighbours in the table.
+        uint32_t i = 0;
+        while (i + 1 < n && gains->gain[i + 1] <= gain) ++i;
+        const auto dist = [gain](uint32_t g) { return g > gain ? g - gain : gain - g; };
+        if (i + 1 < n && dist(gains->gain[i + 1]) < dist(gains->gain[i])) ++i;
+        o = gains->gain[i];
+        u = gains->gain[i + 1 < n ? i + 1 : i];
+        d = gains->gain[i > 0 ? i - 1 : 0];
+    } else if (unit != 0) {
+        const uint64_t m = (uint64_t{gain} + unit / 2) / unit;
+        o = sat32(m * unit);
+        u = sat32((m + 1) * unit);
+        d = m >= 2 ? sat32((m - 1) * unit) : o;
+    }
+    const auto clamp = [device](uint32_t g) {
+        return g < device->min_gain ? device->min_gain : g > device->max_gain ? device->max_gain : g;
+    };
+    *out = clamp(o);
+    *up = clamp(u);
+    *down = clamp(d);
+    AE_LOG_IF(kLogHdr, "[ae_vhdr_get_afe_gain_v7_0] afe_o/u/d/i:%d/%d/%d/%d, gain_range:%d/%d, gain_base:%d, table_num:%d\n",
+              *out, *up, *down, gain, device->min_gain, device->max_gain, unit, n);
+}
+
+uint32_t seamless_get_hdr_real_iso_v7_0(const ae_exp_entry exps[4], const uint32_t ratio_words[2], uint32_t base_iso,
+                                        uint32_t iso_out[4]) {
+    constexpr uint32_t kBaseGain = 1024;
+    for (int i = 0; i < 4; ++i) {
+        iso_out[i] = cal_ev_ratio_floor(kBaseGain, base_iso, exps[i].afe, exps[i].isp, AE_GAIN_UNITY);
+    }
+    const uint32_t hdr_iso = sat32((uint64_t{iso_out[2]} * ratio_words[1] + 500) / 1000);
+    AE_LOG_IF(kLogHdr,
+              "[seamless_get_hdr_real_iso_v6_s] base gain:%d, base iso:%d, HDR iso:%d, afe_gain:%d/%d/%d/%d, "
+              "isp_gain:%d/%d/%d/%d, iso:%d/%d/%d/%d\n",
+              kBaseGain, base_iso, hdr_iso, exps[0].afe, exps[1].afe, exps[2].afe, exps[3].afe, exps[0].isp, exps[1].isp,
+              exps[2].isp, exps[3].isp, iso_out[0], iso_out[1], iso_out[2], iso_out[3]);
+    return hdr_iso;
+}
