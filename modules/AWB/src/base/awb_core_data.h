@@ -87,6 +87,8 @@ struct awb_core_data {
     awb_stat_setup stat;
     awb_stat_buf_set stat_bufs;
 
+    awb_main_state main;  // the per-frame main's state
+
     awb_dbg_info dbg_info;
     awb_dbg_info2 dbg_info2;
     awb_submodule_registry registry;
