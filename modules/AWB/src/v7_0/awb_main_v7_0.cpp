@@ -187,17 +187,19 @@ int32_t algo_core_process(awb_core_data* core, const awb_input_t* in) {
     const int32_t sensor = core->sensor;
     const int32_t cycle = core->main.cycle;
 
-    // `stop` says, for a state, that this frame's steps are done. A step that does not advance
-    // the state cannot hold the frame: no more steps run than an estimate has.
+    // At least one step runs; `stop` says, for the state a step left, that this frame's steps
+    // are done. A step that does not advance the state cannot hold the frame: no more steps run
+    // than an estimate has.
     auto run = [&](auto stop) -> int32_t {
-        for (int32_t n = 0; n <= AWB_CORE_DONE && !stop(state); ++n) {
+        for (int32_t n = 0; n <= AWB_CORE_DONE; ++n) {
             const int32_t result = step(sensor, in);
             if (result < 0) return result;
+            if (stop(state)) break;
         }
         return 0;
     };
     auto until_done = [](int32_t s) { return s == AWB_CORE_DONE; };
-    auto one_step = [&]() { return run([n = 0](int32_t) mutable { return n++ > 0; }); };
+    auto one_step = [&]() { return run([](int32_t) { return true; }); };
 
     if (cycle != core->main.prev_cycle || cycle == 1) {
         state = AWB_CORE_STEP_INPUT;
