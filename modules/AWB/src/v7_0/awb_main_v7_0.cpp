@@ -261,6 +261,7 @@ int32_t awb_algo_main_v7_0(awb_algo_slot* slot, const void* in_ptr, uint32_t, vo
     m.frame_mode = in->frame_mode >= 0 && in->frame_mode < AWB_FRAME_MODES ? in->frame_mode : 0;
     m.strobe = in->strobe_fired == 1 ? 1 : 0;
     m.lv = in->lv;
+    m.awb_mode = core->awb_mode;
     m.speed = awb_param_word(core->sub.tuning.nvram.convergency, 0);
     slot->state = AWB_SLOT_PROCESSING;
     ++m.frame_count;

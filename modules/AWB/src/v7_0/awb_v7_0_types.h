@@ -420,6 +420,7 @@ struct awb_main_state {
     float frame_values[4];
     int32_t lv;
     int32_t strobe;
+    int32_t awb_mode;  // the mode word as the frame began
     int32_t stable;
     int8_t host_speed_override;  // the host's speed replaces the frame's smoothing speed
     int32_t host_speed;
