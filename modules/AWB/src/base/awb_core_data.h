@@ -87,11 +87,20 @@ struct awb_core_data {
     awb_stat_setup stat;
     awb_stat_buf_set stat_bufs;
 
+    awb_main_state main;  // the per-frame main's state
+
     awb_dbg_info dbg_info;
     awb_dbg_info2 dbg_info2;
     awb_submodule_registry registry;
     awb_submodule_shared_info shared_info;
     awb_face_pref_result face_pref;
+    // Face preference of the estimation: its active word, the GM-disable word, the face state
+    // (a value of the estimation, passed on truncated) and the second gain pair the GM disable
+    // resets.
+    int32_t face_pref_active;
+    int32_t gm_disable;
+    float face_state;
+    int32_t gm_pair2[2];
     awb_debug_client debug_client;
     awb_api_dump_context* api_dump;
 };

@@ -283,6 +283,10 @@ int32_t awb_initialize_done(int32_t sensor, const awb_init_output_t* out) {
     }
     core->cur_gain = gain;
     core->out_gain = gain;
+    // Smoothing starts from the initial gain in every frame mode that has not put one out yet.
+    for (auto& mode : core->main.mode_gain) {
+        if (mode[0].g == 0) mode[0] = mode[1] = gain;
+    }
 
     awb_gain_triple raw = gain;
     if (core->awb_mode == 1) awb_gain_multiply(&raw, gain, core->raw_pregain[0]);

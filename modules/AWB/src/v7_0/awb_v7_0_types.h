@@ -379,6 +379,69 @@ struct awb_param_set14 {
     uint8_t raw[3520];
 };
 
+// The colour-change detection (the result cache): while the scene colour stays put, the frames
+// between estimates may grow. Counters persist between frames.
+struct awb_cdet_state {
+    int32_t enable;
+    int64_t sum[4];      // R, Gr, Gb, B sums of the frame, written by the frame-statistic step
+    int32_t min_level;   // the statistic's minimum level; below 1 nothing is compared
+    int64_t prev_g;      // (Gr + Gb) / 2 of the last compared frame
+    int32_t prev_ratio[2];  // Gr x 4096 / R and Gb x 4096 / B of that frame
+    int32_t startup_count;
+    int32_t total_count;
+    int32_t hit_count;
+    int32_t predicted_count;  // frames that started an estimate
+    int8_t cycle_raised;      // 1 on a frame whose hit raised the cycle
+};
+
+// The colour temperature of the frame's gain: its XY point, the mireds of the two knots around
+// x and the interpolated mired (1,000,000 / K).
+struct awb_cct_result {
+    int32_t x;
+    int32_t y;
+    int32_t mired_lo;
+    int32_t mired_hi;
+    int32_t mired;
+    int32_t cct;
+};
+
+constexpr int32_t AWB_FRAME_MODES = 4;  // preview modes 0..2 and capture 3
+
+// What the per-frame main keeps between frames and hands to the output.
+struct awb_main_state {
+    int32_t cycle;        // frames per estimate
+    int32_t prev_cycle;
+    int32_t frame_count;  // mains since the last completed estimate
+    int32_t frame_mode;   // 0..AWB_FRAME_MODES - 1
+    uint32_t option;      // debug gain option: 2 preview override, 4 capture override
+    int32_t rwb;          // RWB conversion of the frame
+    int32_t magic;        // the input's statistic magic, frame word and four frame values
+    int32_t frame_word;
+    float frame_values[4];
+    int32_t lv;
+    int32_t strobe;
+    int32_t awb_mode;  // the mode word as the frame began
+    int32_t stable;
+    int8_t host_speed_override;  // the host's speed replaces the frame's smoothing speed
+    int32_t host_speed;
+    int32_t speed;  // the frame's smoothing speed: the tuning's, unless panel damping set one
+    int32_t ut_lv;
+    awb_gain_triple host_gain;   // the input's gain, when it gives one
+    awb_gain_triple host_ratio;  // its ratio to the reference gain; zeros without one
+    awb_gain_triple mode_gain[AWB_FRAME_MODES][2];  // last final and second final gain per mode
+    awb_gain_triple awb_gain;      // what the frame put out
+    awb_gain_triple full_gain;
+    awb_gain_triple raw_pregain2;
+    awb_gain_triple target_out;    // normalised target and second gains, for the record
+    awb_gain_triple second_out;
+    awb_gain_triple second_raw;    // the second gain before normalisation
+    awb_gain_triple rwb_back[3];   // the RWB-converted awb, full and target gains back through the first matrix
+    awb_cct_result cct;
+    int32_t cct_further;  // the temperature of the estimation's further gain
+    int32_t cct_se;       // of the HDR short-exposure gain
+    awb_cdet_state cdet;
+};
+
 struct awb_api_dump_context;
 
 #endif  // AWB_V7_0_TYPES_H

@@ -31,7 +31,11 @@ int32_t face_init(int32_t, face_ast_data*) { RECORD(); return 0; }
 int32_t face_uninit(int32_t, face_ast_data*) { RECORD(); return 0; }
 int32_t face_set_param(face_ast_data*, const void*, int32_t) { RECORD(); return 0; }
 int32_t face_set_input(face_ast_data*, const void*, int32_t) { RECORD(); return 0; }
-int32_t face_set_enable(face_ast_data*, const int32_t*, int32_t) { RECORD(); return 0; }
+int32_t face_set_enable(face_ast_data*, const int32_t* enables, int32_t) {
+    RECORD();
+    std::memcpy(seen().face_enables, enables, sizeof(seen().face_enables));
+    return 0;
+}
 int32_t face_notify(face_ast_data*, int32_t) { RECORD(); return 0; }
 // The bytes of a record handed in.
 std::vector<uint8_t> bytes_of(const void* in, int32_t size) {
@@ -39,10 +43,11 @@ std::vector<uint8_t> bytes_of(const void* in, int32_t size) {
     return in != nullptr && size > 0 ? std::vector<uint8_t>(p, p + size) : std::vector<uint8_t>();
 }
 
-int32_t face_ctrl(face_ast_data*, int32_t type, const void* in, int32_t in_size, void*, int32_t) {
+int32_t face_ctrl(face_ast_data*, int32_t type, const void* in, int32_t in_size, void* out, int32_t) {
     RECORD();
     if (type == FACE_CTRL_SET_STAT_GEOMETRY) seen().face_geometry = bytes_of(in, in_size);
-    return 0;
+    if (type == FACE_CTRL_PREF_READY && out != nullptr) std::memcpy(out, &seen().face_pref_ready, sizeof(int32_t));
+    return type >= 0 && type < 20 ? seen().face_ctrl_result[type] : 0;
 }
 
 int32_t sa_constr(sunast_data*, const sunast_config* config, int32_t size) {
@@ -65,7 +70,7 @@ int32_t sa_ctrl(sunast_data*, int32_t type, const void* in, int32_t in_size, voi
     RECORD();
     if (type == SA_CTRL_SET_PB_CONFIG) std::memcpy(&seen().sa_pb, in, sizeof(seen().sa_pb));
     if (type == SA_CTRL_SET_STAT_GEOMETRY) seen().sa_geometry = bytes_of(in, in_size);
-    return 0;
+    return type == SA_CTRL_SCENE_PROB ? seen().sa_scene_prob_result : 0;
 }
 int32_t sa_set_enable(sunast_data*, const void*, int32_t) { RECORD(); return 0; }
 int32_t sa_is_enabled(const sunast_data*) { return 0; }

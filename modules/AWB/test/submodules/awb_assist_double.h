@@ -44,6 +44,12 @@ struct Seen {
     std::vector<int32_t> adapt_types;  // hw_adapt_ctrl's types, in order
     awb_aao_request aao_request;       // of the last type 2 or 8
     awb_hls_desc hls_target;           // of the last type 2
+    // Scripted answers of the core-side calls: face_ctrl's result per type and the word type 12
+    // reports, sa_ctrl's result for type 7; the face enables last set.
+    int32_t face_ctrl_result[20];
+    int32_t face_pref_ready;
+    int32_t sa_scene_prob_result;
+    int32_t face_enables[3];
 };
 Seen& seen();
 

@@ -253,3 +253,129 @@ TEST_F(AwbRegistry, FaceInitResetsThePreferenceResult) {
 }
 
 }  // namespace
+
+// The core-side calls into the assists, with the six face force properties read from the
+// environment (the library's default property callback).
+class AwbSubmoduleCalls : public AwbRegistry {
+protected:
+    void SetUp() override {
+        AwbRegistry::SetUp();
+        for (const char* name : kForce) unsetenv(name);
+        core->get_prop = awb_default_property_get;
+        seen() = assist_double::Seen{};
+    }
+    static constexpr const char* kForce[6] = {
+        "vendor.debug.faceawb.pref.force_enable",   "vendor.debug.faceawb.pref.force_disable",
+        "vendor.debug.avoidfacearea.force_enable",  "vendor.debug.avoidfacearea.force_disable",
+        "vendor.debug.faceawb.assist.force_enable", "vendor.debug.faceawb.assist.force_disable",
+    };
+    void set_tuning_enables(int32_t v) {
+        std::memcpy(core->sub.tuning.facepref.raw, &v, sizeof v);
+        std::memcpy(core->sub.tuning.facecmn.raw, &v, sizeof v);
+        std::memcpy(core->sub.tuning.faceast.raw, &v, sizeof v);
+    }
+};
+
+// Face enables: a force_disable wins over everything; in automatic mode the tuning enables
+// count, in manual mode only the force_enable properties.
+TEST_F(AwbSubmoduleCalls, FaceEnablesFollowModeTuningAndForceProperties) {
+    struct Case {
+        int32_t mode, tuning;
+        std::vector<const char*> set;
+        std::vector<int32_t> want;
+    } cases[] = {
+        {1, 1, {}, {1, 1, 1}},
+        {1, 0, {}, {0, 0, 0}},
+        {1, 1, {kForce[0], kForce[1]}, {0, 1, 1}},
+        {1, 0, {kForce[0], kForce[1]}, {0, 0, 0}},
+        {2, 1, {}, {0, 0, 0}},
+        {2, 1, {kForce[4]}, {0, 0, 1}},
+        {2, 0, {kForce[0], kForce[2]}, {1, 1, 0}},
+        {1, 1, {kForce[3], kForce[5]}, {1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.tuning) + "/" + std::to_string(c.set.size()));
+        for (const char* name : kForce) unsetenv(name);
+        for (const char* name : c.set) setenv(name, "1", 1);
+        core->main.awb_mode = c.mode;
+        set_tuning_enables(c.tuning);
+        int32_t enables[3] = {-1, -1, -1};
+        ASSERT_EQ(awb_face_set_enable(core.get(), enables), 0);
+        EXPECT_EQ(std::vector<int32_t>(enables, enables + 3), c.want);
+        EXPECT_EQ(std::vector<int32_t>(seen().face_enables, seen().face_enables + 3), c.want);
+    }
+    EXPECT_EQ(awb_face_set_enable(core.get(), nullptr), AWB_E_NO_CONTEXT);
+}
+
+// A failing sun/sky control leaves no stale scene probabilities and reports "no function".
+TEST_F(AwbSubmoduleCalls, SceneProbabilityFailureClearsTheResult) {
+    core->assist_info.sa_scene_prob[0] = 70;
+    core->assist_info.sa_scene_prob[1] = 30;
+    seen().sa_scene_prob_result = 5;
+    EXPECT_EQ(awb_sa_get_scene_prob(core.get()), AWB_E_NO_FUNCTION);
+    EXPECT_EQ(core->assist_info.sa_scene_prob[0], 0);
+    EXPECT_EQ(core->assist_info.sa_scene_prob[1], 0);
+    seen().sa_scene_prob_result = 0;
+    EXPECT_EQ(awb_sa_get_scene_prob(core.get()), AWB_OK);
+}
+
+// The block weight is the block-weight mode's (MA mode 1): in the predicted-gain mode nothing is
+// called and no output is written.
+TEST_F(AwbSubmoduleCalls, BlockWeightOnlyInBlockWeightMode) {
+    uint8_t block[28] = {};
+    uint8_t work[64];
+    std::memset(work, 0x11, sizeof work);
+    for (int32_t mode : {2, 1}) {
+        core->sub.moonast.mode = mode;
+        calls().clear();
+        int32_t r = -5, g = -5, b = -5, weight = -5, count = -5, running = 0;
+        int64_t value = -5;
+        EXPECT_EQ(awb_moonast_get_block_weight(0, 1, 3, reinterpret_cast<const moonast_block*>(block), work, &r, &g,
+                                               &b, &weight, &count, &value, &running),
+                  0);
+        if (mode == 2) {
+            EXPECT_TRUE(calls().empty());
+            EXPECT_EQ(r, -5);
+            EXPECT_EQ(value, -5);
+        } else {
+            EXPECT_EQ(calls(), (Names{"moonast_get_block_weight"}));
+            EXPECT_EQ(r, 0x11111111);
+            EXPECT_EQ(count, 0x11111111);
+        }
+    }
+}
+
+// The AI-map gain prediction: mode 1 applies the feature gain to the final and target gains,
+// mode 2 predicts the final gain and copies it to the other three.
+TEST_F(AwbSubmoduleCalls, PredictGainByMaMode) {
+    awb_gain_triple f = {600, 512, 700}, w = {1, 1, 1}, t = {2, 2, 2}, s = {3, 3, 3};
+    core->sub.moonast.mode = 1;
+    calls().clear();
+    awb_moonast_predict_gain(0, &f, &w, &t, &s);
+    EXPECT_EQ(calls(), (Names{"moonast_get_feature_gain", "moonast_get_feature_gain"}));
+    EXPECT_EQ(w.r, 1);
+    core->sub.moonast.mode = 2;
+    calls().clear();
+    awb_moonast_predict_gain(0, &f, &w, &t, &s);
+    EXPECT_EQ(calls(), (Names{"moonast_predict_gain"}));
+    EXPECT_EQ(w.r, 600);
+    EXPECT_EQ(t.b, 700);
+    EXPECT_EQ(s.r, 600);
+}
+
+// Face-preference prediction needs the face module ready (control 12 reporting 1); otherwise it
+// reports a bad argument and the estimate keeps its gain. A failing prediction is logged only.
+TEST_F(AwbSubmoduleCalls, FacePreferencePredictionNeedsReadyFace) {
+    const awb_gain_triple gain = {640, 512, 480};
+    core->sub.core.target.target = gain;
+    seen().face_pref_ready = 0;
+    EXPECT_EQ(predict_face_pref_process(core.get()), AWB_E_BAD_ARGUMENT);
+    EXPECT_EQ(core->sub.core.target.target.r, 640);
+    seen().face_pref_ready = 1;
+    seen().face_ctrl_result[FACE_CTRL_PREF_PREDICT] = 7;
+    LoggerCapture::clear();
+    EXPECT_EQ(predict_face_pref_process(core.get()), AWB_OK);
+    EXPECT_EQ(core->sub.core.target.target.b, 480);
+    EXPECT_EQ(LoggerCapture::lines(),
+              (Names{"[0][predict_face_pref_process] do FacePref prediction fail (7)\n"}));
+}

@@ -41,6 +41,7 @@ struct moonast_data {
     moonast_config config;
     int32_t enabled;
     int32_t frame_flag;
+    int32_t mode;  // 1 block-weight mode, 2 predicted-gain mode, else neither
 };
 
 #endif  // AWB_AIMAP_TYPES_H

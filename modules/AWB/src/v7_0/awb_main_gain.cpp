@@ -1,0 +1,361 @@
+// The per-frame main's gains: temporal smoothing per frame mode, the colour temperature of the
+// smoothed gain, the output gains (with the RWB conversion), the HDR short-exposure output and
+// the gain selection into awb_output_t. Gains are Q9 triples (512 = 1.0).
+#include <cstring>
+
+#include "base/awb_slot.h"
+#include "core/awb_core_services.h"
+#include "hw_adapt/awb_hw_adapt.h"
+#include "submodules/awb_submodule_calls.h"
+#include "v7_0/awb_main.h"
+#include "v7_0/awb_tuning.h"
+
+namespace {
+
+constexpr int32_t kSpeedFull = 100;  // smoothing speed 100 reaches the target in one frame
+constexpr int32_t kCaptureMode = 3;
+constexpr uint32_t kOptionPreview = 2;
+constexpr uint32_t kOptionCapture = 4;
+// Words of the tuning records the main reads.
+constexpr int32_t kConvStableThr = 1;
+constexpr int32_t kConvMinStep = 2;
+constexpr int32_t kOneshotEnable = 0;
+constexpr int32_t kOneshotLvLow = 1;
+constexpr int32_t kOneshotLvHigh = 2;
+constexpr int32_t kCctKelvin = 0;
+constexpr int32_t kCctKnotX = 5;
+constexpr int32_t kChipNormMin = 0;
+constexpr int32_t kChipNormMax = 1;
+constexpr int32_t kNonbayerWords = 19;  // the enable word, then the two matrices
+// awb_info_Param words 0 and 1: the gain the colour temperature is taken from (1 the
+// estimation's further gain, 2 the second gain, else the final gain) and the gain-prediction
+// enable.
+constexpr int32_t kInfoCctSource = 0;
+constexpr int32_t kInfoPredictEnable = 1;
+// The working-tuning word that lets a single-exposure frame take the HDR short-exposure path.
+constexpr size_t kHdrSeCopyWord = 14508;
+constexpr int32_t kHdrRecordSize = 76;
+
+awb_gain_triple mul(awb_gain_triple a, awb_gain_triple b) {
+    awb_gain_triple out;
+    awb_gain_multiply(&out, a, b);
+    return out;
+}
+
+awb_gain_triple divide(awb_gain_triple a, awb_gain_triple b) {
+    awb_gain_triple out;
+    awb_gain_divide(&out, a, b);
+    return out;
+}
+
+awb_gain_t to_host(awb_gain_triple g) { return {g.r, g.g, g.b}; }
+
+bool predict_enabled(const awb_core_data* core) {
+    return awb_param_word(core->sub.tuning.nvram.info, kInfoPredictEnable) == 1;
+}
+
+awb_gain_triple module_pregain(const awb_core_data* core) { return core->post_gain[0]; }
+
+// Smoothing toward the target at `speed` (0 keeps the previous gain, 100 reaches the target);
+// with the minimum step a channel that would stand still while the target differs moves by 1.
+awb_gain_triple approach(awb_gain_triple prev, awb_gain_triple target, int32_t speed, bool min_step) {
+    awb_gain_triple out;
+    awb_interp_gain_clamped(&out, speed, 0, kSpeedFull, prev, target);
+    if (min_step) {
+        int32_t* o[3] = {&out.r, &out.g, &out.b};
+        const int32_t p[3] = {prev.r, prev.g, prev.b};
+        const int32_t t[3] = {target.r, target.g, target.b};
+        for (int i = 0; i < 3; ++i) {
+            if (*o[i] == p[i] && t[i] != p[i]) *o[i] += t[i] > p[i] ? 1 : -1;
+        }
+    }
+    return out;
+}
+
+int32_t div_or_zero(int32_t a, int32_t b) { return b == 0 ? 0 : a / b; }
+
+}  // namespace
+
+void awb_take_host_gain(awb_core_data* core, const awb_input_t* in) {
+    awb_main_state& m = core->main;
+    const int32_t* h = in->host_gain;
+    if (predict_enabled(core) && h[0] != 0 && h[1] != 0 && h[2] != 0) {
+        m.host_gain = {h[0], h[1], h[2]};
+        m.host_ratio = divide(m.host_gain, core->common.stat_cal);
+    } else {
+        m.host_ratio = {0, 0, 0};
+    }
+}
+
+void awb_smooth_gain(awb_core_data* core, const awb_input_t* in) {
+    awb_main_state& m = core->main;
+    const awb_nvram_layout& nv = core->sub.tuning.nvram;
+    const int32_t mode = m.frame_mode;
+    const awb_gain_triple target = core->sub.core.target.target;
+    const awb_gain_triple target2 = core->sub.core.target.target_no_pref;
+    const awb_gain_triple prev = m.mode_gain[mode][0];
+    const awb_gain_triple prev2 = m.mode_gain[mode][1];
+    const awb_gain_triple t = mul(target, module_pregain(core));
+    const awb_gain_triple p = mul(prev, module_pregain(core));
+    int32_t diff = awb_square(p.r - t.r) + awb_square(p.b - t.b);
+    const int32_t stable_thr = awb_param_word(nv.convergency, kConvStableThr);
+    const bool stable = diff <= stable_thr;
+    const int32_t state = core->sub.core.core_state;
+    awb_gain_triple final_gain = target;
+    awb_gain_triple final2 = target2;
+
+    if (in->streaming != 0) {
+        m.stable = stable ? 1 : 0;
+        const int32_t speed = m.host_speed_override != 0 ? m.host_speed : m.speed;
+        if (!stable) {
+            const bool min_step = awb_param_word(nv.convergency, kConvMinStep) == 1;
+            final_gain = approach(prev, target, speed, min_step);
+            final2 = approach(prev2, target2, speed, min_step);
+        }
+        core->log(core->log_enable,
+                  "[%d][SMOOTH][%d] AwbState:%d AwbStable:%d Diff:%d StableThr:%d Speed:%d RealSpeed:%d SpeedCtrl:%d "
+                  "Target:%3d/%3d/%3d Prev:%3d/%3d/%3d Final:%3d/%3d/%3d",
+                  core->log_sensor, mode, state, m.stable, diff, stable_thr, m.speed, speed, m.host_speed_override,
+                  target.r, target.g, target.b, prev.r, prev.g, prev.b, final_gain.r, final_gain.g, final_gain.b);
+    } else {
+        if (mode <= 1) {
+            m.stable = stable ? 1 : 0;
+        } else {
+            diff = 0;
+        }
+        const int32_t enable = awb_param_word(nv.oneshot, kOneshotEnable);
+        const int32_t lo = awb_param_word(nv.oneshot, kOneshotLvLow);
+        const int32_t hi = awb_param_word(nv.oneshot, kOneshotLvHigh);
+        if (enable == 1 && core->mode_changed == 0 && m.strobe == 0) {
+            awb_interp_gain_clamped(&final_gain, in->lv, lo, hi, prev, target);
+            awb_interp_gain_clamped(&final2, in->lv, lo, hi, prev2, target2);
+        }
+        core->log(core->log_enable,
+                  "[%d][ONESHOT][%d] AWBState:%d AwbStable:%d Diff:%d StableThr:%d SmoothEn:%d ModeChange:%d "
+                  "StrobeFired:%d LV:%d ThrL:%d ThrH:%d Target:%3d/%3d/%3d Prev:%3d/%3d/%3d Final:%3d/%3d/%3d",
+                  core->log_sensor, mode, state, m.stable, diff, stable_thr, enable, core->mode_changed, m.strobe,
+                  in->lv, lo, hi, target.r, target.g, target.b, prev.r, prev.g, prev.b, final_gain.r, final_gain.g,
+                  final_gain.b);
+    }
+    core->mode_changed = 0;
+    m.mode_gain[mode][0] = final_gain;
+    m.mode_gain[mode][1] = final2;
+}
+
+awb_cct_result awb_cct_from_x(int32_t x, const int32_t kelvin[5], const int32_t knot_x[5]) {
+    awb_cct_result r = {};
+    r.x = x;
+    if (x <= knot_x[0]) {
+        r.cct = kelvin[0];
+    } else if (x >= knot_x[4]) {
+        r.cct = kelvin[4];
+    } else {
+        int32_t k = 1;
+        while (k < 4 && x > knot_x[k]) ++k;
+        const int32_t a = k - 1;
+        r.mired_lo = div_or_zero(1000000, kelvin[a]);
+        r.mired_hi = div_or_zero(1000000, kelvin[k]);
+        // The product is taken in 64 bits so that a wide knot span cannot wrap.
+        const int64_t num = static_cast<int64_t>(x - knot_x[a]) * (r.mired_hi - r.mired_lo);
+        const int32_t span = knot_x[k] - knot_x[a];
+        r.mired = r.mired_lo + (span == 0 ? 0 : static_cast<int32_t>(num / span));
+        r.cct = div_or_zero(1000000, r.mired);
+    }
+    return r;
+}
+
+namespace {
+
+awb_cct_result cct_of_gain(const awb_core_data* core, awb_gain_triple g) {
+    const awb_nvram_layout& nv = core->sub.tuning.nvram;
+    int32_t kelvin[5], knot_x[5];
+    for (int i = 0; i < 5; ++i) {
+        kelvin[i] = awb_param_word(nv.cct, kCctKelvin + i);
+        knot_x[i] = awb_param_word(nv.cct, kCctKnotX + i);
+    }
+    int32_t x = 0, y = 0;
+    awb_gain_to_xy(&x, &y, g.r, g.g, g.b, core->stat.conf.rotation[0], core->stat.conf.rotation[1]);
+    awb_cct_result r = awb_cct_from_x(x, kelvin, knot_x);
+    r.y = y;
+    return r;
+}
+
+}  // namespace
+
+void awb_calc_cct(awb_core_data* core) {
+    awb_main_state& m = core->main;
+    const int32_t source = awb_param_word(core->sub.tuning.nvram.info, kInfoCctSource);
+    const awb_gain_triple further = core->sub.core.target.stat_gain;
+    const awb_gain_triple chosen = source == 2   ? m.mode_gain[m.frame_mode][1]
+                                   : source == 1 ? further
+                                                 : m.mode_gain[m.frame_mode][0];
+    m.cct = cct_of_gain(core, chosen);
+    m.cct_further = cct_of_gain(core, further).cct;
+    core->cct[0] = m.cct.cct;
+    core->cct[3] = m.cct.cct;
+}
+
+void awb_calc_output_gain(awb_core_data* core) {
+    awb_main_state& m = core->main;
+    const awb_nvram_layout& nv = core->sub.tuning.nvram;
+    const awb_gain_triple pre = module_pregain(core);
+    const awb_gain_triple raw_h = core->raw_pregain[0];
+    awb_gain_triple f = mul(m.mode_gain[m.frame_mode][0], pre);
+    awb_gain_triple t = mul(core->sub.core.target.target, pre);
+    awb_gain_triple s = mul(m.mode_gain[m.frame_mode][1], pre);
+    awb_gain_triple w = predict_enabled(core) ? mul(core->sub.core.target.stat_gain, pre) : f;
+    awb_moonast_predict_gain(core->sensor, &f, &w, &t, &s);
+
+    const int32_t lo = awb_param_word(nv.chip, kChipNormMin);
+    const int32_t hi = awb_param_word(nv.chip, kChipNormMax);
+    auto norm = [&](awb_gain_triple g) {
+        awb_gain_triple out = mul(g, raw_h);
+        awb_gain_normalize_to_min(&out, lo, hi);
+        return out;
+    };
+    if (m.rwb != 0) {
+        int32_t matrix[kNonbayerWords];
+        std::memcpy(matrix, nv.nonbayer.raw, sizeof(matrix));
+        auto second = [&](awb_gain_triple g) {
+            awb_gain_triple out;
+            awb_transform_gain_second_matrix(g.r, g.b, &out, matrix);
+            return out;
+        };
+        auto first = [&](awb_gain_triple g) {
+            awb_gain_triple out;
+            awb_transform_gain_first_matrix(g.r, g.b, &out, matrix);
+            return out;
+        };
+        f = second(f);
+        w = second(w);
+        t = second(t);
+        s = second(s);
+        m.rwb_back[0] = first(f);
+        m.rwb_back[1] = first(w);
+        m.rwb_back[2] = first(t);
+    }
+    m.awb_gain = norm(f);
+    m.raw_pregain2 = divide(m.awb_gain, raw_h);
+    m.full_gain = w;
+    m.target_out = norm(t);
+    m.second_out = norm(s);
+    m.second_raw = s;
+    core->out_gain = m.awb_gain;
+}
+
+void awb_hdr_se_output(awb_core_data* core, awb_output_t* out) {
+    awb_main_state& m = core->main;
+    const int32_t sensor = core->sensor;
+    const int32_t vhdr = core->hdr_mode == 1 ? 1 : 0;
+    const int32_t se_en = core->stat.se_hdr_enable;
+    const int32_t weight_ctrl = core->hdr_bypass;
+    int32_t copy_word = 0;
+    std::memcpy(&copy_word, reinterpret_cast<const uint8_t*>(&core->sub.tuning) + kHdrSeCopyWord, sizeof(copy_word));
+    const bool auto_mode = core->awb_mode == 1 && weight_ctrl == 0;
+    const bool path_a = (vhdr == 1 || se_en == 1) && auto_mode;
+    const bool path_b = !path_a && ((vhdr == 0 && core->hdr_mode == 2) || (se_en == 0 && core->stat.se_hdr_config == 1)) &&
+                        copy_word == 1 && auto_mode;
+
+    struct {
+        int32_t valid;
+        awb_gain_triple gain[6];
+    } record = {};
+    static_assert(sizeof(record) == kHdrRecordSize, "the adaptor's HDR record is 76 bytes");
+    if (path_a || path_b) {
+        if (path_b) hdr_wb_copy_se_output(sensor);
+        hdr_wb_smooth_se_gain(sensor);
+        hdr_wb_convert_se_gain(sensor, core->awb_mode, record.gain);
+        hdr_wb_print_mode(sensor);
+        int32_t slope[3] = {};
+        hdr_wb_protect(sensor, &m.awb_gain, &record.gain[0], slope);
+        m.cct_se = cct_of_gain(core, record.gain[0]).cct;
+        core->log(core->log_enable,
+                  "[%d] HDR SE Output %d %d, N1 %d, N2 %d, N3 %d, N4 %d, SE LV %d, weight ctrl en %d, vhdr en %d, se "
+                  "hdr en %d",
+                  core->log_sensor, record.gain[0].r, record.gain[0].b, record.gain[2].r, record.gain[3].r,
+                  record.gain[4].r, record.gain[5].r, m.lv, weight_ctrl, vhdr, se_en);
+        record.valid = 1;
+        hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_HDR_WB_OUTPUT, &record, kHdrRecordSize, out->private_info,
+                      HW_ADAPT_HDR_WB_RECORD_SIZE);
+    } else {
+        hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_HDR_WB_OUTPUT, &record, kHdrRecordSize, out->private_info,
+                      HW_ADAPT_HDR_WB_RECORD_SIZE);
+        hdr_wb_copy_se_output(sensor);
+    }
+}
+
+void awb_fill_output(awb_core_data* core, awb_output_t* out) {
+    awb_main_state& m = core->main;
+    const int32_t sensor = core->log_sensor;
+    const int32_t predict = predict_enabled(core) ? 1 : 0;
+    awb_gain_triple g = m.awb_gain;
+    awb_gain_triple full = m.full_gain;
+    awb_gain_triple raw2 = m.raw_pregain2;
+    if (m.strobe == 1 && m.frame_mode != kCaptureMode) {
+        out->pv_strobe_awb_gain = to_host(g);
+        out->pv_full_wb_gain = to_host(full);
+        out->pv_strobe_raw_pregain2 = to_host(raw2);
+        core->log(core->log_enable, "[%d][PV STB Gain][%d] Mode %d  LV %d, Rgain = %d, Ggain = %d, Bgain = %d\n",
+                  sensor, m.frame_mode, predict, m.lv, g.r, g.g, g.b);
+    } else if (m.frame_mode == kCaptureMode) {
+        if (m.strobe == 0) {
+            debug_set_awbgain(core->sensor, kOptionCapture, &g);
+            if ((m.option & kOptionCapture) != 0) full = mul(g, module_pregain(core));
+        }
+        out->cp_awb_gain = to_host(g);
+        out->cp_full_wb_gain = to_host(full);
+        core->log(core->log_enable, "[%d][CAP Gain][%d] Mode %d  LV %d, Rgain = %d, Ggain = %d, Bgain = %d\n", sensor,
+                  m.frame_mode, predict, m.lv, g.r, g.g, g.b);
+    } else {
+        debug_set_awbgain(core->sensor, kOptionPreview, &g);
+        if ((m.option & kOptionPreview) != 0) {
+            full = mul(g, module_pregain(core));
+            raw2 = divide(g, core->raw_pregain[0]);
+        }
+        out->pv_awb_gain = to_host(g);
+        out->pv_full_wb_gain = to_host(full);
+        out->pv_raw_pregain2 = to_host(raw2);
+        core->log(core->log_enable, "[%d][PV Gain][%d] Mode %d  LV %d, Rgain = %d, Ggain = %d, Bgain = %d\n", sensor,
+                  m.frame_mode, predict, m.lv, g.r, g.g, g.b);
+    }
+    core->cust_lv[m.frame_mode == kCaptureMode ? 1 : 0] = m.lv;
+
+    awb_info_t& info = out->awb_info;
+    static_assert(sizeof(info.estimate) <= sizeof(core->param_set12.raw), "the estimate record fits");
+    std::memcpy(info.estimate, core->param_set12.raw, sizeof(info.estimate));
+    std::memcpy(info.estimate_block, core->param_set14.raw, sizeof(info.estimate_block));
+    info.raw_pregain2 = to_host(raw2);
+    info.awb_gain = to_host(g);
+    info.full_wb_gain = to_host(full);
+    info.core_word = core->sub.core.core_state;
+    info.cct = m.cct.cct;
+    info.f_index = m.cct.x;
+    info.df_index = m.cct.y;
+    info.lv = m.lv;
+    info.mode = core->awb_mode;
+    info.stable = m.stable;
+    info.raw_pregain = to_host(core->raw_pregain[0]);
+    info.rwb_enable = awb_param_word(core->sub.tuning.nvram.nonbayer, 0);
+    std::memcpy(info.rwb_matrix, core->sub.tuning.nvram.nonbayer.raw + 4, sizeof(info.rwb_matrix));
+    info.second_gain = to_host(m.second_raw);
+
+    // The head of the dual-camera synchronisation input.
+    const awb_gain_t sync_head[3] = {to_host(raw2), to_host(g), to_host(m.target_out)};
+    const int32_t sync_words[2] = {m.cct.cct, m.lv};
+    uint8_t* sync = out->awb_sync_input_n3d;
+    std::memcpy(sync, sync_head, sizeof(sync_head));
+    std::memcpy(sync + sizeof(sync_head), sync_words, sizeof(sync_words));
+    std::memcpy(sync + sizeof(sync_head) + sizeof(sync_words), info.estimate, sizeof(info.estimate));
+
+    out->cache_result[0] = m.cdet.enable;
+    out->cache_result[1] = m.cdet.cycle_raised;
+    out->req_num_awb_main = m.magic;
+    out->stt_num_awb = m.magic;
+    core->log(core->log_enable,
+              "[%d] CoreState %d CCT %d  F_Idx %d  DF_Idx %d  Target  %d, %d, %d  Output %d, %d, %d  FullWB %d, %d, "
+              "%d, SttNum(%d,%d,%d) ReqNum(%d,%d,%d,%d,%d,)\n",
+              sensor, core->sub.core.core_state, info.cct, info.f_index, info.df_index, m.target_out.r,
+              m.target_out.g, m.target_out.b, g.r, g.g, g.b, full.r, full.g, full.b, out->stt_num_awb,
+              out->stt_num_aifa, out->stt_num_fdmap, out->req_num_awb_main, out->req_num_aisa_info,
+              out->req_num_aima_info, out->req_num_aifa_info, out->req_num_fd_info);
+}
