@@ -15,6 +15,7 @@ constexpr const char kMulti[] = "hls_to_alg_multi_cali";
 
 constexpr uint32_t kMax12 = 4095;
 constexpr int64_t kQ24 = int64_t{1} << 24;
+constexpr int64_t kMaxFactor = int64_t{1} << 48;
 
 // One output block.
 struct algo_block {
@@ -106,7 +107,8 @@ int32_t awb_vgamma(int32_t tp, int32_t ct, int32_t limit, rgb* x) {
     if (static_cast<uint32_t>(tp) - 1u >= static_cast<uint32_t>(ct)) return 0;
     const int64_t knee = std::min(tp, 4095);
     const uint64_t m = std::max({x->v[0], x->v[1], x->v[2]});
-    if (static_cast<int64_t>(m) <= knee || static_cast<int64_t>(m) > limit) return 0;
+    // A knee below 0 (the host's tone point) would let a black block through to a division by 0.
+    if (m == 0 || static_cast<int64_t>(m) <= knee || static_cast<int64_t>(m) > limit) return 0;
     const int32_t v = awb_interp_clamped(static_cast<int32_t>(m), static_cast<int32_t>(knee), ct,
                                          static_cast<int32_t>(knee), 4095);
     const uint64_t f = (static_cast<uint64_t>(static_cast<uint32_t>(v)) << 12) / m;
@@ -181,7 +183,9 @@ void calib_factors(const awb_hw_adapt_ctx* ctx, conv* c) {
             hw_adapt_err(ctx, "[%d][%s] Err: pre-gain %d is 0, calibration gain 1x\n", ctx->sensor, kFn, ch);
         }
         for (int32_t set = 0; set < 2; ++set) {
-            c->factor[set][ch] = pre == 0 ? kQ24 : (gains[set][ch] * kQ24 + pre / 2) / pre;
+            // Bounded so that a 12-bit value times the factor stays in 64 bits (tuning is outside input).
+            const int64_t f = pre == 0 ? kQ24 : (gains[set][ch] * kQ24 + pre / 2) / pre;
+            c->factor[set][ch] = std::clamp(f, -kMaxFactor, kMaxFactor);
         }
     }
 }

@@ -164,6 +164,39 @@ TEST(HlsToAlgo, CalibrationGains) {
     }
 }
 
+// vgamma lifts a block above the knee along the line to (CT, 4095), all channels alike, and
+// classifies it again; blocks beyond the limit keep their values and code. A knee below 0 from
+// the host must not reach a division by a black block.
+TEST(HlsToAlgo, VgammaKneeStretch) {
+    struct Case {
+        int32_t tp, ct;
+        uint32_t avg[3];
+        uint16_t want[3];
+        uint16_t code;
+    } cases[] = {
+        {1000, 8000, {2000, 1000, 500}, {1442, 721, 360}, kAllBox},
+        {1000, 8000, {16000, 100, 100}, {16000 & 4095, 100, 100}, 9},
+        {1000, 8000, {900, 100, 100}, {900, 100, 100}, 9},
+        {-5, -1, {0, 0, 0}, {0, 0, 0}, 9},
+    };
+    for (const Case& c : cases) {
+        Conversion t({1, 1, 1, 16, 16, 0});
+        t.config().vgamma_enable = 1;
+        t.hls[kHlsHdrMode] = 1;
+        const uint16_t ratio = 400;  // largest value 16383, limit 16383 - 16383 / 32
+        std::memcpy(&t.hls[kHlsHdrRatio], &ratio, 2);
+        t.req.vgamma_tp = c.tp;
+        t.req.vgamma_ct = c.ct;
+        t.block(0, 0, 0, 1, 9, 0);
+        for (int32_t ch = 0; ch < 3; ++ch) set_plane(&t.hls, 0, ch, 0, c.avg[ch]);
+        ASSERT_EQ(t.run(), 0);
+        EXPECT_EQ(t.le[0].r, c.want[0]) << c.avg[0];
+        EXPECT_EQ(t.le[0].g, c.want[1]) << c.avg[0];
+        EXPECT_EQ(t.le[0].b, c.want[2]) << c.avg[0];
+        EXPECT_EQ(t.le[0].info, c.code) << c.avg[0];
+    }
+}
+
 // Multi exposure: the SE image is divided by the HDR ratio when the header says so and goes to
 // the SE output with its own info word; the LE image takes the plain path.
 TEST(HlsToAlgo, MultiExposureShortImage) {

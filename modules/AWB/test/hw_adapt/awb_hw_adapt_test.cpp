@@ -68,6 +68,16 @@ TEST(HwAdapt, ControlSizeChecks) {
     uint8_t in[512] = {};
     uint8_t out[512] = {};
     const std::string i = hex(in), o = hex(out), z = hex(nullptr);
+    // The request and descriptor records hold pointers: their sizes are those of this build
+    // (32, 56, 24, 40 and the two requests 88 on 64 bits).
+    const int32_t A = sizeof(awb_aao_request), H = sizeof(awb_hls_request), D = sizeof(awb_hls_desc),
+                  G = sizeof(awb_algo_stat_desc), R = A + H;
+    const auto n = [](int32_t v) { return std::to_string(v); };
+    const auto in_out = [&](int32_t type, int32_t in_size, int32_t in_limit, const std::string& out_ptr, int32_t out_size,
+                            int32_t out_limit) {
+        return "[1][hw_adapt] Err: ctrl(" + n(type) + ") - nullptr or size mismatch in(" + i + "):(" + n(in_size) +
+               ", " + n(in_limit) + ") out(" + out_ptr + "):(" + n(out_size) + ", " + n(out_limit) + ")\n";
+    };
     struct Case {
         int32_t type;
         const void* in;
@@ -79,25 +89,20 @@ TEST(HwAdapt, ControlSizeChecks) {
     } cases[] = {
         {0, in, 217, nullptr, 0, 6, "[1][hw_adapt] Err: ctrl(0) - nullptr or size mismatch in:(217, 216)\n"},
         {0, nullptr, 4, nullptr, 0, 6, "[1][hw_adapt] Err: ctrl(0) - nullptr or size mismatch in:(4, 216)\n"},
-        {1, in, 89, nullptr, 0, 4, "[1][hw_adapt] Err: ctrl(1) - nullptr or size mismatch in:(89, 88)\n"},
-        {2, in, 33, out, 24, 4,
-         "[1][hw_adapt] Err: ctrl(2) - nullptr or size mismatch in(" + i + "):(33, 32) out(" + o + "):(24, 24)\n"},
-        {2, in, 31, out, 24, 4,
-         "[1][hw_adapt] Err: ctrl(2) - nullptr or size mismatch in(" + i + "):(31, 32) out(" + o + "):(24, 24)\n"},
-        {2, in, 32, out, 23, 4,
-         "[1][hw_adapt] Err: ctrl(2) - nullptr or size mismatch in(" + i + "):(32, 32) out(" + o + "):(23, 24)\n"},
-        {3, in, 55, out, 40, 4,
-         "[1][hw_adapt] Err: ctrl(3) - nullptr or size mismatch in(" + i + "):(55, 56) out(" + o + "):(40, 40)\n"},
-        {3, in, 56, nullptr, 40, 4,
-         "[1][hw_adapt] Err: ctrl(3) - nullptr or size mismatch in(" + i + "):(56, 56) out(" + z + "):(40, 40)\n"},
-        {4, in, 88, out, 39, 4,
-         "[1][hw_adapt] Err: ctrl(4) - nullptr or size mismatch in(" + i + "):(88, 88) out(" + o + "):(39, 40)\n"},
-        {4, in, 87, out, 40, 4,
-         "[1][hw_adapt] Err: ctrl(4) - nullptr or size mismatch in(" + i + "):(87, 88) out(" + o + "):(40, 40)\n"},
+        {1, in, R + 1, nullptr, 0, 4,
+         "[1][hw_adapt] Err: ctrl(1) - nullptr or size mismatch in:(" + n(R + 1) + ", " + n(R) + ")\n"},
+        {2, in, A + 1, out, D, 4, in_out(2, A + 1, A, o, D, D)},
+        {2, in, A - 1, out, D, 4, in_out(2, A - 1, A, o, D, D)},
+        {2, in, A, out, D - 1, 4, in_out(2, A, A, o, D - 1, D)},
+        {3, in, H - 1, out, G, 4, in_out(3, H - 1, H, o, G, G)},
+        {3, in, H, nullptr, G, 4, in_out(3, H, H, z, G, G)},
+        {4, in, R, out, G - 1, 4, in_out(4, R, R, o, G - 1, G)},
+        {4, in, R - 1, out, G, 4, in_out(4, R - 1, R, o, G, G)},
         {5, nullptr, 0, out, 8, 5, "[1][hw_adapt] Err: ctrl(5) - nullptr or size mismatch out:(8, 4)\n"},
         {5, nullptr, 0, out, 3, 5, "[1][hw_adapt] Err: ctrl(5) - nullptr or size mismatch out:(3, 4)\n"},
         {7, nullptr, 0, out, 361, 5, "[1][hw_adapt] Err: ctrl(7) - nullptr or size mismatch out:(361, 360)\n"},
-        {8, in, 33, nullptr, 0, 4, "[1][hw_adapt] Err: ctrl(8) - nullptr or size mismatch in(" + i + "):(33, 32)\n"},
+        {8, in, A + 1, nullptr, 0, 4,
+         "[1][hw_adapt] Err: ctrl(8) - nullptr or size mismatch in(" + i + "):(" + n(A + 1) + ", " + n(A) + ")\n"},
         {9, in, 77, out, 400, 4, "[1][hw_adapt] Err: ctrl(9) - nullptr or size mismatch in(" + i + "):(77, 76) out(" + o + ")\n"},
         {9, in, 75, out, 400, 4, "[1][hw_adapt] Err: ctrl(9) - nullptr or size mismatch in(" + i + "):(75, 76) out(" + o + ")\n"},
         {9, in, 76, out, 399, 4, "[1][hw_adapt] Err: ctrl(9) - nullptr or size mismatch in(" + i + "):(76, 76) out(" + o + ")\n"},
@@ -129,7 +134,7 @@ TEST(HwAdapt, LocalBufferLife) {
         awb_aao_request aao;
         awb_hls_request hls;
     } req = {{1, 0, aao.data(), 0, 128, 100, 0}, {}};
-    static_assert(sizeof req == 88, "the two requests");
+    static_assert(sizeof req == sizeof(awb_aao_request) + sizeof(awb_hls_request), "the two requests, unpadded");
     awb_algo_stat_desc desc = {0, le.data(), nullptr, nullptr, 0};
     const auto run = [&] {
         HostLog::lines().clear();
