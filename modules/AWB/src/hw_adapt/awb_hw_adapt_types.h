@@ -90,6 +90,8 @@ struct awb_parse_result {
 };
 static_assert(sizeof(awb_parse_result) == 360, "the parse result is 360 bytes");
 
+struct awb_stat_parser;  // the parser operations of one statistic platform
+
 struct awb_hw_adapt_ctx {
     int32_t sensor;
     awb_log_flag_func log;
@@ -104,6 +106,8 @@ struct awb_hw_adapt_ctx {
     awb_parse_result result;
     awb_hls_desc hls_desc;
     awb_algo_stat_desc algo_desc;
+    // Bound per context, so that sensors of different platforms each parse their own format.
+    const awb_stat_parser* parser;
 };
 
 #endif  // AWB_HW_ADAPT_TYPES_H

@@ -1,0 +1,433 @@
+// HLS to the algorithm statistic, common to every platform: per block the average or the
+// pre-gained sum, the HDR knee stretch (vgamma), the per-illuminant calibration and the software
+// light-source classification, packed into 8-byte blocks.
+#include <algorithm>
+#include <cstring>
+
+#include "core/toolbox/awb_toolbox.h"
+#include "hw_adapt/awb_hls_buffer.h"
+
+namespace {
+
+constexpr const char kFn[] = "do_pars_hls_to_algo";
+constexpr const char kSingle[] = "hls_to_alg_single_cali";
+constexpr const char kMulti[] = "hls_to_alg_multi_cali";
+
+constexpr uint32_t kMax12 = 4095;
+constexpr int64_t kQ24 = int64_t{1} << 24;
+constexpr int64_t kMaxFactor = int64_t{1} << 48;
+
+// One output block.
+struct algo_block {
+    uint16_t r;
+    uint16_t g;
+    uint16_t b;
+    uint16_t info;  // light-source code in bits 0..3, coverage level in bits 4..7
+};
+static_assert(sizeof(algo_block) == 8, "the algorithm statistic has 8 bytes per block");
+
+struct rgb {
+    uint64_t v[3];
+};
+
+// Read-only view of one image of the HLS buffer.
+struct image {
+    const uint8_t* base;
+    uint32_t u32(int32_t plane, int32_t i) const {
+        uint32_t v;
+        std::memcpy(&v, base + kHlsPlaneOffset[plane] + 4 * static_cast<size_t>(i), 4);
+        return v;
+    }
+    uint32_t u16(int32_t plane, int32_t i) const {
+        uint16_t v;
+        std::memcpy(&v, base + kHlsPlaneOffset[plane] + 2 * static_cast<size_t>(i), 2);
+        return v;
+    }
+    uint32_t code(int32_t i) const { return base[kHlsPlaneOffset[kHlsCodePlane] + i] & 0xFu; }
+    uint32_t coverage(int32_t i) const { return u16(kHlsCoveragePlane, i); }
+    rgb avg(int32_t i) const { return {{u32(0, i), u32(1, i), u32(2, i)}}; }
+};
+
+// What every block of one conversion shares.
+struct conv {
+    awb_box_set boxes;
+    int32_t rot_a;
+    int32_t rot_b;
+    int32_t level_shift;  // k + 1
+    bool threshold_on;
+    int64_t threshold;
+    uint64_t rnd;
+    int32_t shift;
+    uint64_t mask;
+    bool vgamma;
+    int32_t tp;
+    int32_t ct;
+    int32_t limit;
+    bool calibrate;
+    int64_t factor[2][3];  // Q24, sets A and B
+    uint32_t mask_a;
+    uint32_t mask_b;
+};
+
+int32_t as_int(uint64_t v) { return static_cast<int32_t>(std::min<uint64_t>(v, INT32_MAX)); }
+
+bool hardware_code(uint32_t s) { return s >= 12 && s <= 14; }
+
+int32_t classify(const conv& c, const rgb& x) {
+    return awb_classify_rgb_box(as_int(x.v[0]), as_int(x.v[1]), as_int(x.v[2]), &c.boxes, c.rot_a, c.rot_b);
+}
+
+uint16_t out_channel(const conv& c, uint64_t v) {
+    return static_cast<uint16_t>(std::min<uint64_t>(kMax12, (v + c.rnd) >> c.shift));
+}
+
+void put(algo_block* out, int32_t i, const conv& c, const rgb& x, bool masked, uint32_t s, uint32_t n) {
+    algo_block b;
+    b.r = out_channel(c, masked ? x.v[0] & c.mask : x.v[0]);
+    b.g = out_channel(c, masked ? x.v[1] & c.mask : x.v[1]);
+    b.b = out_channel(c, masked ? x.v[2] & c.mask : x.v[2]);
+    const uint32_t level = std::min<uint32_t>(15, n >> c.level_shift);
+    b.info = static_cast<uint16_t>((s & 0xFu) | level << 4);
+    std::memcpy(static_cast<uint8_t*>(static_cast<void*>(out)) + 8 * static_cast<size_t>(i), &b, sizeof(b));
+}
+
+// The largest statistic value at an HDR ratio (100 = 1x).
+int32_t awb_hdr_bit_mask(int32_t ratio) {
+    constexpr int32_t kRatio[] = {100, 200, 400, 800, 1600, 3200, 6400};
+    constexpr int32_t kMask[] = {4095, 8191, 16383, 32767, 65535, 131071, 262143};
+    for (int32_t i = 0; i < 7; ++i) {
+        if (ratio <= kRatio[i]) return kMask[i];
+    }
+    return 4095;
+}
+
+// The knee stretch: a block brighter than the knee TP is lifted along the line from TP to
+// (CT, 4095), all channels by the same factor; 1 when it was.
+int32_t awb_vgamma(int32_t tp, int32_t ct, int32_t limit, rgb* x) {
+    if (static_cast<uint32_t>(tp) - 1u >= static_cast<uint32_t>(ct)) return 0;
+    const int64_t knee = std::min(tp, 4095);
+    const uint64_t m = std::max({x->v[0], x->v[1], x->v[2]});
+    // A knee below 0 (the host's tone point) would let a black block through to a division by 0.
+    if (m == 0 || static_cast<int64_t>(m) <= knee || static_cast<int64_t>(m) > limit) return 0;
+    const int32_t v = awb_interp_clamped(static_cast<int32_t>(m), static_cast<int32_t>(knee), ct,
+                                         static_cast<int32_t>(knee), 4095);
+    const uint64_t f = (static_cast<uint64_t>(static_cast<uint32_t>(v)) << 12) / m;
+    for (uint64_t& ch : x->v) ch = (ch * f + 2048) >> 12;
+    return 1;
+}
+
+uint64_t scale_q24(uint64_t v, int64_t factor) {
+    return static_cast<uint64_t>(std::max<int64_t>(0, (static_cast<int64_t>(v) * factor + (kQ24 >> 1)) >> 24));
+}
+
+// Scales by set A when the code is in mask A, else by set B when in mask B; 1 when scaled.
+bool calibrate(const conv& c, rgb* x, uint32_t s) {
+    int32_t set = -1;
+    if ((c.mask_a >> s) & 1u) {
+        set = 0;
+    } else if ((c.mask_b >> s) & 1u) {
+        set = 1;
+    }
+    for (uint64_t& ch : x->v) ch = std::min<uint64_t>(ch, kMax12);
+    if (set < 0) return false;
+    for (int32_t ch = 0; ch < 3; ++ch) x->v[ch] = scale_q24(x->v[ch], c.factor[set][ch]);
+    return true;
+}
+
+void awb_calib_block(const conv& c, rgb* x, uint32_t* s) {
+    if (calibrate(c, x, *s) && *s != 14) *s = static_cast<uint32_t>(classify(c, *x));
+}
+
+bool threshold_passed(const conv& c, uint32_t n) { return c.threshold_on && c.threshold < n; }
+
+// Sum / count per channel, 0 for a zero count.
+rgb sum_over_count(const image& im, int32_t i, const uint64_t sum[3]) {
+    rgb x;
+    for (int32_t ch = 0; ch < 3; ++ch) {
+        const uint32_t n = im.u16(kHlsCountPlane + ch, i);
+        x.v[ch] = n == 0 ? 0 : sum[ch] / n;
+    }
+    return x;
+}
+
+// The parts of the conversion set-up both variants share.
+conv setup(const awb_hw_adapt_ctx* ctx) {
+    const awb_stat_layout& lay = ctx->layout;
+    const awb_stat_config& cfg = ctx->config;
+    conv c = {};
+    for (int32_t n = 0; n < 8; ++n) {
+        // The layout keeps y lower before y upper; the boxes the other way round.
+        c.boxes.box[n] = {lay.word[kLayoutXUpper + n], lay.word[kLayoutXLower + n], lay.word[kLayoutYUpper + n],
+                          lay.word[kLayoutYLower + n]};
+    }
+    c.rot_b = lay.word[kLayoutRotB];
+    c.rot_a = lay.word[kLayoutRotA];
+    c.level_shift = std::clamp(lay.word[kLayoutCoverageShift] + 1, 0, 31);
+    c.threshold_on = cfg.count_threshold_enable != 0;
+    c.threshold = cfg.count_threshold < 0 ? -1
+                                          : (static_cast<int64_t>(cfg.count_threshold) * lay.word[kLayoutBlockW] *
+                                             lay.word[kLayoutBlockH]) >> 8;
+    c.mask_a = static_cast<uint32_t>(cfg.mask_a) >> 16;
+    c.mask_b = static_cast<uint32_t>(cfg.mask_b) & 0xFFFFu;
+    return c;
+}
+
+// The Q24 calibration factors: gain over pre-gain, rounded; a zero pre-gain would divide by zero
+// and gives unity.
+void calib_factors(const awb_hw_adapt_ctx* ctx, conv* c) {
+    const awb_stat_config& cfg = ctx->config;
+    const int32_t* gains[2] = {cfg.cal_gain_a, cfg.cal_gain_b};
+    for (int32_t ch = 0; ch < 3; ++ch) {
+        const int64_t pre = cfg.pregain[ch];
+        if (pre == 0) {
+            hw_adapt_err(ctx, "[%d][%s] Err: pre-gain %d is 0, calibration gain 1x\n", ctx->sensor, kFn, ch);
+        }
+        for (int32_t set = 0; set < 2; ++set) {
+            // Bounded so that a 12-bit value times the factor stays in 64 bits (tuning is outside input).
+            const int64_t f = pre == 0 ? kQ24 : (gains[set][ch] * kQ24 + pre / 2) / pre;
+            c->factor[set][ch] = std::clamp(f, -kMaxFactor, kMaxFactor);
+        }
+    }
+}
+
+void high_bit(conv* c, bool on) {
+    c->rnd = on ? 32 : 0;
+    c->shift = on ? 6 : 0;
+    c->mask = on ? 262143 : kMax12;
+}
+
+void vgamma_params(awb_hw_adapt_ctx* ctx, conv* c, int32_t ratio) {
+    const int32_t ct0 = awb_hdr_bit_mask(ratio);
+    c->ct = std::min(ct0, ctx->hls_req.vgamma_ct);
+    c->limit = ct0 - ct0 / 32;
+    c->tp = ctx->hls_req.vgamma_tp;
+}
+
+struct header {
+    uint32_t hdr_flag;
+    int32_t hdr_mode;
+    int32_t ratio;
+};
+
+header read_header(const uint8_t* hls) {
+    uint16_t ratio;
+    std::memcpy(&ratio, hls + kHlsHdrRatio, 2);
+    return {hls[kHlsHdrFlag], hls[kHlsHdrMode], ratio};
+}
+
+// The HLS buffer the request names must hold the images the result flags announce.
+bool hls_present(awb_hw_adapt_ctx* ctx, const char* name, bool multi) {
+    const awb_hls_request& req = ctx->hls_req;
+    const int32_t need = multi ? kHlsMultiSize : kHlsSingleSize;
+    if (req.hls != nullptr && req.size[1] >= need) return true;
+    hw_adapt_err(ctx, "[%s] Error, invalid hls buffer %p size %d need %d\n", name, req.hls, req.size[1], need);
+    return false;
+}
+
+bool grid_fits(awb_hw_adapt_ctx* ctx, const char* name, awb_grid* grid) {
+    if (awb_layout_grid(ctx->layout, grid)) return true;
+    hw_adapt_err(ctx, "[%s] Error, invalid block grid %d x %d of %d blocks\n", name, grid->x, grid->y, grid->n);
+    return false;
+}
+
+void hls_to_alg_single_cali(awb_hw_adapt_ctx* ctx) {
+    const awb_hls_request& req = ctx->hls_req;
+    const awb_algo_stat_desc& desc = ctx->algo_desc;
+    const awb_stat_config& cfg = ctx->config;
+    if ((desc.flags & 8) == 0) {
+        hw_adapt_err(ctx, "[%s] Error, invalid parsing request %d\n", kSingle, desc.flags);
+        return;
+    }
+    const int32_t rf = req.result_flags;
+    if ((rf & 3) == 0) {
+        hw_adapt_err(ctx, "[%s] Error, invalid hls result buffer %d\n", kSingle, rf);
+        return;
+    }
+    const bool multi = (rf & 1) == 0;
+    algo_block* le = static_cast<algo_block*>(desc.le);
+    algo_block* se = static_cast<algo_block*>(desc.se);
+    if (le == nullptr || (multi && se == nullptr)) {
+        hw_adapt_err(ctx, "[%s] Error, Null algo opt buffer! multiexp:%d, le(%p) se(%p)\n", kSingle, multi ? 1 : 0,
+                     desc.le, desc.se);
+        return;
+    }
+    awb_grid grid = {};
+    if (!hls_present(ctx, kSingle, multi) || !grid_fits(ctx, kSingle, &grid)) return;
+    const uint8_t* hls = static_cast<const uint8_t*>(req.hls);
+    const header h = read_header(hls);
+    conv c = setup(ctx);
+    high_bit(&c, req.high_bit == 1 && !multi);
+    const uint64_t inv = h.ratio == 0 ? 0 : (uint64_t{100} << 24) / static_cast<uint32_t>(h.ratio);
+    if (h.hdr_flag != 0 && inv == 0) {
+        hw_adapt_err(ctx, "[%s] Error, hdr ratio should not be 0! hdr_ratio(%d) hdr_inv_ratio(%d)\n", kSingle, h.ratio,
+                     0);
+    }
+    c.vgamma = h.hdr_mode != 0 && !multi && (cfg.vgamma_enable == 1 || req.vgamma_debug_enable != 0);
+    if (c.vgamma) {
+        vgamma_params(ctx, &c, h.ratio);
+        hw_adapt_log(ctx, req.log_gate, "[%s] hdr mode = %d, hdr ratio = %d, vgamma CT = %d, vgamma TP = %d\n", kSingle,
+                     h.hdr_mode, h.ratio, c.ct, c.tp);
+    }
+    hw_adapt_log(ctx, req.log_gate, "[%s] multiexp:%d hdr_mode:%d vgamma_en:%d dbg_vgamma_en:%d\n", kSingle,
+                 multi ? 1 : 0, h.hdr_mode, cfg.vgamma_enable, req.vgamma_debug_enable);
+    c.calibrate = req.sw_3ill != 0 && (cfg.num_3ill == 2 || cfg.num_3ill == 3) && req.calibration == 1;
+    if (c.calibrate) calib_factors(ctx, &c);
+    const bool pregain_sums = (cfg.apply_pregain & 0xFF) != 0;
+
+    const image im = {hls};
+    const image se_im = {hls + kHlsImageSize};
+    for (int32_t i = 0; i < grid.x * grid.y; ++i) {
+        uint32_t s = im.code(i);
+        const uint32_t n = im.coverage(i);
+        if (multi) {
+            rgb x = se_im.avg(i);
+            if (h.hdr_flag != 0) {
+                for (uint64_t& ch : x.v) ch = (ch * inv + (uint64_t{1} << 23)) >> 24;
+            }
+            put(se, i, c, x, true, se_im.code(i), se_im.coverage(i));
+        } else if (threshold_passed(c, n)) {
+            if (!c.vgamma && hardware_code(s)) {
+                put(le, i, c, im.avg(i), false, s, n);
+                continue;
+            }
+            // The pre-gained sums stay local: the HLS buffer may be the host's and be converted again.
+            uint64_t sum[3];
+            for (int32_t ch = 0; ch < 3; ++ch) {
+                sum[ch] = im.u32(kHlsSumPlane + ch, i);
+                if (pregain_sums) {
+                    const int64_t g = (static_cast<int64_t>(sum[ch]) * cfg.pregain[ch] + 256) >> 9;
+                    sum[ch] = static_cast<uint64_t>(std::clamp<int64_t>(g, 0, UINT32_MAX));
+                }
+            }
+            rgb x = sum_over_count(im, i, sum);
+            if (c.vgamma) awb_vgamma(c.tp, c.ct, c.limit, &x);
+            s = static_cast<uint32_t>(classify(c, x));
+            if (c.calibrate) calibrate(c, &x, s);
+            put(le, i, c, x, false, s, n);
+            continue;
+        }
+        rgb x = im.avg(i);
+        if (c.vgamma && awb_vgamma(c.tp, c.ct, c.limit, &x) == 1) s = static_cast<uint32_t>(classify(c, x));
+        put(le, i, c, x, true, s, n);
+    }
+}
+
+void hls_to_alg_multi_cali(awb_hw_adapt_ctx* ctx) {
+    const awb_hls_request& req = ctx->hls_req;
+    const awb_algo_stat_desc& desc = ctx->algo_desc;
+    const awb_stat_config& cfg = ctx->config;
+    if ((desc.flags & 8) == 0) {
+        hw_adapt_err(ctx, "[%s] Error, invalid parsing request %d\n", kMulti, desc.flags);
+        return;
+    }
+    if ((req.result_flags & 3) == 0) {
+        hw_adapt_err(ctx, "[%s] Error, invalid hls result buffer %d\n", kMulti, req.result_flags);
+        return;
+    }
+    algo_block* le = static_cast<algo_block*>(desc.le);
+    if (le == nullptr) {
+        hw_adapt_err(ctx, "[%s] Error, Null algo opt buffer! le(%p)\n", kMulti, desc.le);
+        return;
+    }
+    awb_grid grid = {};
+    if (!hls_present(ctx, kMulti, false) || !grid_fits(ctx, kMulti, &grid)) return;
+    const uint8_t* hls = static_cast<const uint8_t*>(req.hls);
+    const header h = read_header(hls);
+    conv c = setup(ctx);
+    const bool hb = req.high_bit == 1;
+    high_bit(&c, hb);
+    const uint64_t sum_mask = hb ? 268435455 : 4194303;
+    hw_adapt_log(ctx, req.log_gate, "[%s] hdr_mode:%d vgamma_en:%d dbg_vgamma_en:%d\n", kMulti, h.hdr_mode,
+                 cfg.vgamma_enable, req.vgamma_debug_enable);
+    c.vgamma = (h.hdr_mode != 0 && cfg.vgamma_enable == 1) || (cfg.vgamma_enable == 0 && req.vgamma_debug_enable != 0);
+    if (c.vgamma) {
+        vgamma_params(ctx, &c, h.ratio);
+        hw_adapt_log(ctx, req.log_gate, "[%s] hdr ratio = %d, vgamma CT = %d, vgamma TP = %d\n", kMulti, h.ratio, c.ct,
+                     c.tp);
+    }
+    calib_factors(ctx, &c);
+    const image im = {hls};
+    for (int32_t i = 0; i < grid.x * grid.y; ++i) {
+        uint32_t s = im.code(i);
+        const uint32_t n = im.coverage(i);
+        const bool passed = threshold_passed(c, n);
+        rgb x;
+        uint64_t sum[3];
+        for (int32_t ch = 0; ch < 3; ++ch) sum[ch] = im.u32(kHlsSumPlane + ch, i);
+        if (!c.vgamma) {
+            if (passed && !hardware_code(s)) {
+                x = sum_over_count(im, i, sum);
+                s = static_cast<uint32_t>(classify(c, x));
+            } else {
+                x = im.avg(i);
+                for (uint64_t& ch : x.v) ch &= c.mask;
+            }
+        } else if (passed) {
+            for (uint64_t& ch : sum) ch &= sum_mask;
+            x = sum_over_count(im, i, sum);
+            awb_vgamma(c.tp, c.ct, c.limit, &x);
+            s = static_cast<uint32_t>(classify(c, x));
+        } else {
+            x = im.avg(i);
+            for (uint64_t& ch : x.v) ch &= c.mask;
+            if (awb_vgamma(c.tp, c.ct, c.limit, &x) == 1 && !hardware_code(s)) s = static_cast<uint32_t>(classify(c, x));
+        }
+        awb_calib_block(c, &x, &s);
+        put(le, i, c, x, false, s, n);
+    }
+}
+
+// A few rows' first blocks, for reading a conversion in the log.
+void closing_log(awb_hw_adapt_ctx* ctx) {
+    const awb_hls_request& req = ctx->hls_req;
+    const int32_t gate = req.log_gate;
+    if (gate == 0) return;
+    hw_adapt_log(ctx, gate, "[%s][sw_3ill:%d][hw_3ill:%d][num_3ill:%d][hls_result:%d] r_avg, g_avg, b_avg, lightsrc:\n",
+                 kFn, req.sw_3ill, ctx->config.hw_3ill, ctx->config.num_3ill, req.result_flags & 2);
+    const uint8_t* le = static_cast<const uint8_t*>(ctx->algo_desc.le);
+    const uint8_t* se = static_cast<const uint8_t*>(ctx->algo_desc.se);
+    if (le == nullptr) {
+        hw_adapt_log(ctx, gate, "[%s] Error, NULL pointer le[%p]\n", kFn, ctx->algo_desc.le);
+        return;
+    }
+    awb_grid grid = {};
+    if (!awb_layout_grid(ctx->layout, &grid)) return;
+    // At least one row a step, so that small grids end too.
+    const int32_t step = std::max(1, grid.y / 3 - 1);
+    const bool with_se = (req.result_flags & 1) == 0 && (req.result_flags & 2) != 0 && se != nullptr;
+    for (int32_t row = 0; row < grid.y; row += step) {
+        const int32_t i = row * grid.x;
+        algo_block b;
+        std::memcpy(&b, le + 8 * static_cast<size_t>(i), sizeof(b));
+        if (!with_se) {
+            hw_adapt_log(ctx, gate, "[%s] le[%d]:%d %d %d %d\n", kFn, i, b.r, b.g, b.b, b.info & 0xF);
+            continue;
+        }
+        algo_block e;
+        std::memcpy(&e, se + 8 * static_cast<size_t>(i), sizeof(e));
+        hw_adapt_log(ctx, gate, "[%s] le[%d]:%d %d %d %d, se[%d]:%d %d %d %d\n", kFn, i, b.r, b.g, b.b, b.info & 0xF, i,
+                     e.r, e.g, e.b, e.info & 0xF);
+    }
+}
+
+}  // namespace
+
+void do_pars_hls_to_algo(awb_hw_adapt_ctx* ctx) {
+    const awb_hls_request& req = ctx->hls_req;
+    const awb_stat_config& cfg = ctx->config;
+    if (ctx->algo_desc.le == nullptr) hw_adapt_err(ctx, "[%d][%s] null statistic buffer!!\n", ctx->sensor, kFn);
+    const bool multi_cali =
+        req.sw_3ill != 0 && cfg.hw_3ill == 0 && (cfg.num_3ill == 2 || cfg.num_3ill == 3) && req.calibration == 1;
+    if (multi_cali) {
+        hls_to_alg_multi_cali(ctx);
+    } else {
+        hls_to_alg_single_cali(ctx);
+    }
+    closing_log(ctx);
+    int32_t* w = &ctx->result.kind;
+    w[kResultHighBit] = req.high_bit;
+    w[kResultVgamma] = req.vgamma_tp;
+    w[kResultVgamma + 1] = req.reserved_44;
+    w[kResultVgamma + 2] = req.vgamma_ct;
+    w[kResultVgamma + 3] = req.reserved_52;
+}

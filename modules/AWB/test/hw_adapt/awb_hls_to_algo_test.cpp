@@ -1,0 +1,266 @@
+// HLS to the algorithm statistic (control 3): which blocks take the sum path, the rounding and
+// masking of the channels, the info word, pre-gains and calibration, the SE image, the log.
+#include <string>
+
+#include "core/toolbox/awb_toolbox.h"
+#include "awb_hw_adapt_fixture.h"
+
+using namespace awb_hw_test;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+struct OutBlock {
+    uint16_t r, g, b, info;
+};
+
+// Box 3 holds every point, so a classified block gets code 3.
+constexpr int32_t kAllBox = 3;
+
+struct Conversion {
+    Adaptor a{6, 0};
+    Grid grid;
+    std::vector<uint8_t> hls = std::vector<uint8_t>(kHlsMultiSize, 0);
+    std::vector<OutBlock> le, se;
+    awb_hls_request req = {};
+
+    explicit Conversion(Grid g) : grid(g) {
+        awb_stat_layout layout = make_layout(g);
+        layout.word[kLayoutXUpper + kAllBox] = 100000;
+        layout.word[kLayoutXLower + kAllBox] = -100000;
+        layout.word[kLayoutYUpper + kAllBox] = 100000;
+        layout.word[kLayoutYLower + kAllBox] = -100000;
+        a.layout(layout);
+        le.assign(g.x * g.y, {0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE});
+        se = le;
+        req.log_gate = 1;
+        req.result_flags = 1;
+        req.hls = hls.data();
+        req.size[0] = req.size[1] = kHlsMultiSize;
+    }
+    awb_stat_config& config() { return a.ctx->config; }
+    void block(int32_t i, uint32_t avg, uint32_t sum, uint32_t count, uint32_t code, uint32_t n, int32_t image = 0) {
+        for (int32_t ch = 0; ch < 3; ++ch) {
+            set_plane(&hls, image, ch, i, avg);
+            set_plane(&hls, image, 3 + ch, i, sum);
+            set_plane(&hls, image, 6 + ch, i, count);
+        }
+        set_plane(&hls, image, kHlsCodePlane, i, code);
+        set_plane(&hls, image, kHlsCoveragePlane, i, n);
+    }
+    int32_t run(int32_t flags = 8) {
+        awb_algo_stat_desc desc = {flags, le.data(), nullptr, se.data(), 0};
+        HostLog::lines().clear();
+        LoggerCapture::lines().clear();
+        return hw_adapt_ctrl(a.ctx.get(), HW_ADAPT_CTRL_HLS_TO_ALGO, &req, sizeof req, &desc, sizeof desc);
+    }
+};
+
+// The count threshold decides the sum path: off unless word 1 is set, -1 for a negative word 2,
+// else word 2 / 256 of the block's pixels, passed when below the coverage count. The sum path
+// divides per channel (0 for a zero count) and classifies; the plain path keeps plane 0..2 and
+// the block's code.
+TEST(HlsToAlgo, CountThresholdChoosesTheSumPath) {
+    struct Case {
+        int32_t enable, threshold;
+        uint32_t n;
+        bool sum_path;
+    } cases[] = {
+        {0, -1, 500, false}, {1, -1, 0, true}, {1, 128, 128, false}, {1, 128, 129, true}, {1, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        Conversion t({1, 1, 1, 16, 16, 20});
+        t.config().count_threshold_enable = c.enable;
+        t.config().count_threshold = c.threshold;
+        t.block(0, 77, 0, 0, 9, c.n);
+        for (int32_t ch = 0; ch < 3; ++ch) set_plane(&t.hls, 0, 3 + ch, 0, 1000 * (ch + 1));
+        set_plane(&t.hls, 0, 6, 0, 10);
+        set_plane(&t.hls, 0, 7, 0, 0);
+        set_plane(&t.hls, 0, 8, 0, 30);
+        ASSERT_EQ(t.run(), 0);
+        const OutBlock& o = t.le[0];
+        if (c.sum_path) {
+            EXPECT_EQ(o.r, 100) << c.threshold << " " << c.n;
+            EXPECT_EQ(o.g, 0);
+            EXPECT_EQ(o.b, 100);
+            EXPECT_EQ(o.info, kAllBox);
+        } else {
+            EXPECT_EQ(o.r, 77) << c.threshold << " " << c.n;
+            EXPECT_EQ(o.info, 9);
+        }
+    }
+}
+
+// Plain-path channels: in high-bit mode rounded down by 6 bits and clamped to 4095; otherwise
+// masked to 12 bits. The info word's level is min(15, n >> (k + 1)).
+TEST(HlsToAlgo, ChannelsAndInfoWord) {
+    struct Case {
+        int32_t high_bit;
+        uint32_t v;
+        uint16_t want;
+        uint32_t n;
+        int32_t k;
+        uint16_t level;
+    } cases[] = {
+        {1, 262143, 4095, 1000, 5, 15}, {1, 6400, 100, 100, 2, 12}, {1, 31, 0, 0, 0, 0},
+        {0, 262143, 4095, 7, 0, 3},     {0, 5000, 904, 16, 31, 0},  {0, 4095, 4095, 65535, 1, 15},
+    };
+    for (const Case& c : cases) {
+        Conversion t({1, 1, 1, 16, 16, c.k});
+        t.req.high_bit = c.high_bit;
+        t.block(0, c.v, 0, 1, 5, c.n);
+        ASSERT_EQ(t.run(), 0);
+        EXPECT_EQ(t.le[0].r, c.want) << c.v;
+        EXPECT_EQ(t.le[0].info, 5 | c.level << 4) << c.n << " " << c.k;
+    }
+}
+
+// Pre-gains scale the sums for this conversion only: the HLS buffer may be the host's and be
+// converted again, which must give the same statistic.
+TEST(HlsToAlgo, PregainOnSumsAppliesOnce) {
+    Conversion t({1, 1, 1, 16, 16, 0});
+    t.config().count_threshold_enable = 1;
+    t.config().count_threshold = -1;
+    t.config().apply_pregain = 0x101;  // the low byte counts
+    t.config().pregain[0] = 1024;
+    t.config().pregain[2] = 256;
+    t.block(0, 0, 1000, 1, 0, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_EQ(t.run(), 0);
+        EXPECT_EQ(t.le[0].r, 2000) << pass;
+        EXPECT_EQ(t.le[0].g, 1000) << pass;
+        EXPECT_EQ(t.le[0].b, 500) << pass;
+        EXPECT_EQ(plane(t.hls, 0, 3, 0), 1000u);
+    }
+}
+
+// Calibration scales the blocks whose code is in a set's mask by gain / pre-gain (Q24); a zero
+// pre-gain gives unity, logged. The multi-calibration variant (no hardware light source)
+// classifies again after the scaling.
+TEST(HlsToAlgo, CalibrationGains) {
+    for (int32_t hw_3ill : {1, 0}) {
+        SCOPED_TRACE(hw_3ill);
+        Conversion t({1, 1, 1, 16, 16, 0});
+        awb_stat_config& cfg = t.config();
+        cfg.count_threshold_enable = 1;
+        cfg.count_threshold = -1;
+        cfg.hw_3ill = hw_3ill;
+        cfg.num_3ill = 2;
+        cfg.mask_a = 1 << (16 + kAllBox);
+        cfg.cal_gain_a[0] = 1024;
+        cfg.cal_gain_a[2] = 300;
+        cfg.pregain[2] = 0;
+        t.req.sw_3ill = 1;
+        t.req.calibration = 1;
+        t.block(0, 0, 1000, 10, 0, 0);
+        ASSERT_EQ(t.run(), 0);
+        EXPECT_EQ(t.le[0].r, 200);
+        EXPECT_EQ(t.le[0].g, 100);
+        EXPECT_EQ(t.le[0].b, 100);
+        EXPECT_EQ(t.le[0].info & 0xF, kAllBox);
+        EXPECT_EQ(LoggerCapture::lines(), Lines{"[0][do_pars_hls_to_algo] Err: pre-gain 2 is 0, calibration gain 1x\n"});
+        EXPECT_EQ(HostLog::with("[hls_to_alg_").at(0).rfind(hw_3ill ? "[hls_to_alg_single_cali]" : "[hls_to_alg_multi_cali]", 0),
+                  0u);
+    }
+}
+
+// vgamma lifts a block above the knee along the line to (CT, 4095), all channels alike, and
+// classifies it again; blocks beyond the limit keep their values and code. A knee below 0 from
+// the host must not reach a division by a black block.
+TEST(HlsToAlgo, VgammaKneeStretch) {
+    struct Case {
+        int32_t tp, ct;
+        uint32_t avg[3];
+        uint16_t want[3];
+        uint16_t code;
+    } cases[] = {
+        {1000, 8000, {2000, 1000, 500}, {1442, 721, 360}, kAllBox},
+        {1000, 8000, {16000, 100, 100}, {16000 & 4095, 100, 100}, 9},
+        {1000, 8000, {900, 100, 100}, {900, 100, 100}, 9},
+        {-5, -1, {0, 0, 0}, {0, 0, 0}, 9},
+    };
+    for (const Case& c : cases) {
+        Conversion t({1, 1, 1, 16, 16, 0});
+        t.config().vgamma_enable = 1;
+        t.hls[kHlsHdrMode] = 1;
+        const uint16_t ratio = 400;  // largest value 16383, limit 16383 - 16383 / 32
+        std::memcpy(&t.hls[kHlsHdrRatio], &ratio, 2);
+        t.req.vgamma_tp = c.tp;
+        t.req.vgamma_ct = c.ct;
+        t.block(0, 0, 0, 1, 9, 0);
+        for (int32_t ch = 0; ch < 3; ++ch) set_plane(&t.hls, 0, ch, 0, c.avg[ch]);
+        ASSERT_EQ(t.run(), 0);
+        EXPECT_EQ(t.le[0].r, c.want[0]) << c.avg[0];
+        EXPECT_EQ(t.le[0].g, c.want[1]) << c.avg[0];
+        EXPECT_EQ(t.le[0].b, c.want[2]) << c.avg[0];
+        EXPECT_EQ(t.le[0].info, c.code) << c.avg[0];
+    }
+}
+
+// Multi exposure: the SE image is divided by the HDR ratio when the header says so and goes to
+// the SE output with its own info word; the LE image takes the plain path.
+TEST(HlsToAlgo, MultiExposureShortImage) {
+    Conversion t({2, 1, 2, 16, 16, 0});
+    t.req.result_flags = 2;
+    t.hls[kHlsHdrFlag] = 1;
+    const uint16_t ratio = 400;
+    std::memcpy(&t.hls[kHlsHdrRatio], &ratio, 2);
+    t.block(0, 300, 0, 1, 2, 6);
+    t.block(1, 4000, 0, 1, 4, 8, 1);
+    t.block(0, 4000, 0, 1, 6, 10, 1);
+    ASSERT_EQ(t.run(), 0);
+    EXPECT_EQ(t.le[0].r, 300);
+    EXPECT_EQ(t.le[0].info, 2 | 3 << 4);
+    EXPECT_EQ(t.se[0].r, 1000);
+    EXPECT_EQ(t.se[0].info, 6 | 5 << 4);
+    EXPECT_EQ(t.se[1].b, 1000);
+    EXPECT_EQ(t.se[1].info, 4 | 4 << 4);
+}
+
+// Refused conversions write nothing.
+TEST(HlsToAlgo, RefusedConversions) {
+    struct Case {
+        const char* what;
+        int32_t flags;
+        int32_t result_flags;
+        bool hls;
+        std::string line;
+    } cases[] = {
+        {"no conversion bit", 1, 1, true, "[hls_to_alg_single_cali] Error, invalid parsing request 1\n"},
+        {"no HLS result", 8, 0, true, "[hls_to_alg_single_cali] Error, invalid hls result buffer 0\n"},
+        {"no HLS buffer", 8, 1, false, "[hls_to_alg_single_cali] Error, invalid hls buffer (nil) size 1212424 need 540680\n"},
+    };
+    for (const Case& c : cases) {
+        Conversion t({1, 1, 1, 16, 16, 0});
+        t.req.result_flags = c.result_flags;
+        if (!c.hls) t.req.hls = nullptr;
+        t.block(0, 5, 0, 1, 0, 0);
+        ASSERT_EQ(t.run(c.flags), 0);
+        EXPECT_EQ(LoggerCapture::lines(), Lines{c.line}) << c.what;
+        EXPECT_EQ(t.le[0].r, 0xEEEE) << c.what;
+    }
+}
+
+// The closing log shows the first block of every (Y / 3 - 1)-th row, at least every row, so that
+// small grids end too.
+TEST(HlsToAlgo, ClosingLogRows) {
+    struct Case {
+        int32_t y;
+        std::vector<int32_t> rows;
+    } cases[] = {{30, {0, 9, 18, 27}}, {3, {0, 1, 2}}, {5, {0, 1, 2, 3, 4}}, {1, {0}}, {9, {0, 2, 4, 6, 8}}};
+    for (const Case& c : cases) {
+        Conversion t({2, c.y, 2 * c.y, 16, 16, 0});
+        for (int32_t i = 0; i < 2 * c.y; ++i) t.block(i, i, 0, 1, 1, 0);
+        ASSERT_EQ(t.run(), 0);
+        Lines want = {"[do_pars_hls_to_algo][sw_3ill:0][hw_3ill:0][num_3ill:0][hls_result:0] r_avg, g_avg, b_avg, "
+                      "lightsrc:\n"};
+        for (int32_t row : c.rows) {
+            const int32_t i = 2 * row;
+            want.push_back("[do_pars_hls_to_algo] le[" + std::to_string(i) + "]:" + std::to_string(i) + " " +
+                           std::to_string(i) + " " + std::to_string(i) + " 1\n");
+        }
+        EXPECT_EQ(HostLog::with("[do_pars_hls_to_algo]"), want) << c.y;
+    }
+}
+
+}  // namespace
