@@ -251,29 +251,39 @@ int32_t is_face_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) {
 }
 
 int32_t is_aifa_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) {
-    static const char kTag[] = "is_aifa_ready_v7_0";
+    return is_aifa_ready_v7(instance, stat, "is_aifa_ready_v7_0", 0);
+}
+
+int32_t is_aifa_ready_v7(ae_algo_data* instance, const ae_stat_desc* stat, const char* tag, uint32_t warn_mask) {
     ae_v7_0_state* s = v7_0_state(instance);
     ae_stat_regions* r = &s->metering.aifa.regions;
     memset(r, 0, sizeof *r);
     if (s->face.fd_num == 0) return 1;
     if (!stat || !stat->data) {
-        AE_LOG("[%s] warning, no match aifa aao, mag:%d, fd_num:%d\n", kTag, s->aifa.fa_mag, s->face.fd_num);
+        if (warn_mask == 0 || (ae_log_mask & warn_mask)) {
+            AE_LOG("[%s] warning, no match aifa aao, mag:%d, fd_num:%d\n", tag, s->aifa.fa_mag, s->face.fd_num);
+        }
         return 1;
     }
-    take_side_regions(kTag, stat, r);
+    take_side_regions(tag, stat, r);
     return 1;
 }
 
 int32_t is_aisa_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) {
-    static const char kTag[] = "is_aisa_ready_v7_0";
+    return is_aisa_ready_v7(instance, stat, "is_aisa_ready_v7_0", 0);
+}
+
+int32_t is_aisa_ready_v7(ae_algo_data* instance, const ae_stat_desc* stat, const char* tag, uint32_t warn_mask) {
     ae_v7_0_state* s = v7_0_state(instance);
     ae_stat_regions* r = &s->stat_links.aisa;
     memset(r, 0, sizeof *r);
     if (!stat || !stat->data) {
-        AE_LOG("[%s] warning, no match aisa aao, mag:%d\n", kTag, s->aisa.sa_mag);
+        if (warn_mask == 0 || (ae_log_mask & warn_mask)) {
+            AE_LOG("[%s] warning, no match aisa aao, mag:%d\n", tag, s->aisa.sa_mag);
+        }
         return 1;
     }
-    take_side_regions(kTag, stat, r);
+    take_side_regions(tag, stat, r);
     return 1;
 }
 
@@ -458,6 +468,11 @@ __attribute__((noinline)) void stat_row(stat_sums* t, hist_run* hist_y, hist_run
 
 void get_stat_calc_7_0(ae_stat_calc_result* result, const ae_meter_window* window, const ae_weighting_table* weights,
                        const uint8_t* aao, const uint8_t* map, uint32_t hdr_ratio) {
+    get_stat_calc_v7(result, window, weights, aao, map, hdr_ratio, 0);
+}
+
+void get_stat_calc_v7(ae_stat_calc_result* result, const ae_meter_window* window, const ae_weighting_table* weights,
+                      const uint8_t* aao, const uint8_t* map, uint32_t hdr_ratio, uint32_t min_cwv_y) {
     memset(result->hist_y, 0, sizeof result->hist_y);
     memset(result->hist_l, 0, sizeof result->hist_l);
     const uint32_t map_en = map && map[AE_MAP_ENABLE] ? 1u : 0u;
@@ -481,6 +496,7 @@ void get_stat_calc_7_0(ae_stat_calc_result* result, const ae_meter_window* windo
     const uint64_t wd = sum_w > 0 ? sum_w : 1;
     const uint64_t n = blocks > 0 ? blocks : 1;
     result->cwv_y = static_cast<uint32_t>((sum_y + sum_w / 2) / wd);
+    if (result->cwv_y < min_cwv_y) result->cwv_y = min_cwv_y;
     result->cwv_l = static_cast<uint32_t>((sum_l + sum_w / 2) / wd);
     result->cwv_l_hdr = static_cast<uint32_t>((static_cast<uint64_t>(hdr_ratio) * result->cwv_l + 500) / 1000);
     result->avg_y = static_cast<uint32_t>((tot_y + n / 2) / n);
