@@ -217,23 +217,26 @@ int32_t ae_aao_grid(const uint8_t* aao, uint32_t* w, uint32_t* h) {
     return *w >= 1 && *w <= AE_AAO_GRID_MAX && *h >= 1 && *h <= AE_AAO_GRID_MAX ? 1 : 0;
 }
 
-int32_t is_stat_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) {
-    static const char kTag[] = "is_stat_ready_v7_0";
+int32_t is_stat_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) { return is_stat_ready_v7(instance, stat, "is_stat_ready_v7_0"); }
+
+int32_t is_stat_ready_v7(ae_algo_data* instance, const ae_stat_desc* stat, const char* kTag) {
     if (!point_main_regions(instance, kTag, stat)) return 0;
     if (!check_frame(instance)) return 0;
     v7_0_state(instance)->metering.check.hist_valid = take_hist_counts(instance, kTag);
     return 1;
 }
 
-int32_t is_main_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) {
-    static const char kTag[] = "is_main_ready_v7_0";
+int32_t is_main_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) { return is_main_ready_v7(instance, stat, "is_main_ready_v7_0"); }
+
+int32_t is_main_ready_v7(ae_algo_data* instance, const ae_stat_desc* stat, const char* kTag) {
     if (!point_main_regions(instance, kTag, stat)) return 0;
     take_hist_counts(instance, kTag);
     return 1;
 }
 
-int32_t is_face_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) {
-    static const char kTag[] = "is_face_ready_v7_0";
+int32_t is_face_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) { return is_face_ready_v7(instance, stat, "is_face_ready_v7_0"); }
+
+int32_t is_face_ready_v7(ae_algo_data* instance, const ae_stat_desc* stat, const char* kTag) {
     ae_v7_0_state* s = v7_0_state(instance);
     ae_stat_regions* r = &s->metering.fd.regions;
     memset(r, 0, sizeof *r);
@@ -602,8 +605,9 @@ void get_raw_stat_v7_0(ae_raw_stat_result* result, const uint8_t* raw, const uin
             static_cast<int32_t>(used));
 }
 
-void get_fd_stat_v7_0(ae_algo_data* instance, ae_fd_stat* fd) {
-    static const char kTag[] = "get_fd_stat_v7_0";
+void get_fd_stat_v7_0(ae_algo_data* instance, ae_fd_stat* fd) { get_fd_stat_v7(instance, fd, "get_fd_stat_v7_0"); }
+
+void get_fd_stat_v7(ae_algo_data* instance, ae_fd_stat* fd, const char* kTag) {
     const ae_v7_0_state& s = *v7_0_state(instance);
     const uint32_t mag = s.face.fd_mag;
     fd->match = take_face_source(instance, &fd->regions, fd->fd_ev_idx, &fd->cur_idx, &fd->fd_idx);
@@ -616,8 +620,9 @@ void get_fd_stat_v7_0(ae_algo_data* instance, ae_fd_stat* fd) {
             fd->cur_idx, fd->fd_idx);
 }
 
-void get_aifa_stat_v7_0(ae_algo_data* instance, ae_aifa_stat* aifa) {
-    static const char kTag[] = "get_aifa_stat_v7_0";
+void get_aifa_stat_v7_0(ae_algo_data* instance, ae_aifa_stat* aifa) { get_aifa_stat_v7(instance, aifa, "get_aifa_stat_v7_0"); }
+
+void get_aifa_stat_v7(ae_algo_data* instance, ae_aifa_stat* aifa, const char* kTag) {
     const ae_v7_0_state& s = *v7_0_state(instance);
     const uint32_t mag = s.aifa.fa_mag;
     aifa->match = take_face_source(instance, &aifa->regions, aifa->aifa_ev_idx, &aifa->cur_idx, &aifa->aifa_idx);
@@ -647,8 +652,9 @@ void get_aifa_stat_v7_0(ae_algo_data* instance, ae_aifa_stat* aifa) {
             aifa->aifa_idx, w, h);
 }
 
-void check_meter_stat_v7_0(const ae_algo_data* instance, ae_stat_calc_result* result) {
-    static const char kTag[] = "check_meter_stat_v7_0";
+void check_meter_stat_v7_0(const ae_algo_data* instance, ae_stat_calc_result* result) { check_meter_stat_v7(instance, result, "check_meter_stat_v7_0"); }
+
+void check_meter_stat_v7(const ae_algo_data* instance, ae_stat_calc_result* result, const char* kTag) {
     const int32_t* mode = v7_0_state(instance)->metering.in.avg_meter;
     if (mode[0] != 0 || mode[1] != 0) {
         result->cwv_y = result->avg_y;

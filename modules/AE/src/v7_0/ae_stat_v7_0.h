@@ -37,7 +37,14 @@ int32_t is_main_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat);
 int32_t is_face_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat);
 int32_t is_aifa_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat);
 int32_t is_aisa_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat);
-// The same under a platform's log head (tag), the missing-item warning under warn_mask (0: always).
+// The v7 operations under a platform's log head (tag: the operation's name on that platform).
+int32_t is_stat_ready_v7(ae_algo_data* instance, const ae_stat_desc* stat, const char* tag);
+int32_t is_main_ready_v7(ae_algo_data* instance, const ae_stat_desc* stat, const char* tag);
+int32_t is_face_ready_v7(ae_algo_data* instance, const ae_stat_desc* stat, const char* tag);
+void get_fd_stat_v7(ae_algo_data* instance, ae_fd_stat* fd, const char* tag);
+void get_aifa_stat_v7(ae_algo_data* instance, ae_aifa_stat* aifa, const char* tag);
+void check_meter_stat_v7(const ae_algo_data* instance, ae_stat_calc_result* result, const char* tag);
+// The same; the missing-item warning under warn_mask (0: always).
 int32_t is_aifa_ready_v7(ae_algo_data* instance, const ae_stat_desc* stat, const char* tag, uint32_t warn_mask);
 int32_t is_aisa_ready_v7(ae_algo_data* instance, const ae_stat_desc* stat, const char* tag, uint32_t warn_mask);
 

@@ -35,6 +35,18 @@ void get_stat_calc_v7_s(ae_stat_calc_result* result, const ae_meter_window* wind
     get_stat_calc_v7(result, window, weights, aao, map, hdr_ratio, 1);
 }
 
+int32_t is_stat_ready_v7_s(ae_algo_data* instance, const ae_stat_desc* stat) {
+    return is_stat_ready_v7(instance, stat, "is_stat_ready_v7_s");
+}
+
+int32_t is_main_ready_v7_s(ae_algo_data* instance, const ae_stat_desc* stat) {
+    return is_main_ready_v7(instance, stat, "is_main_ready_v7_s");
+}
+
+int32_t is_face_ready_v7_s(ae_algo_data* instance, const ae_stat_desc* stat) {
+    return is_face_ready_v7(instance, stat, "is_face_ready_v7_s");
+}
+
 int32_t is_aifa_ready_v7_s(ae_algo_data* instance, const ae_stat_desc* stat) {
     return is_aifa_ready_v7(instance, stat, "is_aifa_ready_v7_s", AE_LOG_INFO);
 }

@@ -19,5 +19,8 @@ int32_t update_stable_state_v7_s(ae_algo_data* instance, uint32_t cwv, uint32_t 
 void get_stat_calc_v7_s(ae_stat_calc_result* result, const ae_meter_window* window, const ae_weighting_table* weights,
                         const uint8_t* aao, const uint8_t* map, uint32_t hdr_ratio);
 
+int32_t is_stat_ready_v7_s(ae_algo_data* instance, const ae_stat_desc* stat);
+int32_t is_main_ready_v7_s(ae_algo_data* instance, const ae_stat_desc* stat);
+int32_t is_face_ready_v7_s(ae_algo_data* instance, const ae_stat_desc* stat);
 int32_t is_aifa_ready_v7_s(ae_algo_data* instance, const ae_stat_desc* stat);
 int32_t is_aisa_ready_v7_s(ae_algo_data* instance, const ae_stat_desc* stat);

@@ -11,6 +11,7 @@
 #include "ae_log_capture.h"
 #include "ae_meter_fixture.h"
 #include "ae_meter_v7_s.h"
+#include "ae_stat_read_v7_s.h"
 
 namespace {
 
@@ -103,4 +104,25 @@ TEST(MeterV7s, AiChecksWarnOnlyUnderTheInformationBit) {
     EXPECT_EQ(is_aisa_ready_v7_s(inst.d, nullptr), 1);
     EXPECT_EQ(log, "[is_aifa_ready_v7_s] warning, no match aifa aao, mag:0, fd_num:1\n"
                    "[is_aisa_ready_v7_s] warning, no match aisa aao, mag:0\n");
+}
+
+// A skin box may end on the grid's right or bottom edge; an empty one (left = right) or one past
+// the edge is dropped. The grid is that of the current statistics when no AI-face frame matches.
+TEST(MeterV7s, SkinBoxesAreCheckedAgainstTheGrid) {
+    MeterInstance inst;
+    StatBuffer buf(16, 12);
+    capture_log(0);
+    const ae_stat_desc desc = buf.desc();
+    ASSERT_EQ(is_stat_ready_v7_s(inst.d, &desc), 1);
+    auto aifa = std::make_unique<ae_aifa_stat>();
+    struct Case { ae_aifa_skin box; int32_t valid; } cases[] = {
+        {{1, 10, 0, 16, 12}, 1},
+        {{1, 5, 2, 5, 6}, 0},
+        {{1, 0, 0, 17, 4}, 0},
+        {{1, 0, 3, 4, 3}, 0},
+    };
+    aifa->skin_cnt = 4;
+    for (int i = 0; i < 4; ++i) aifa->skin[i] = cases[i].box;
+    get_aifa_stat_v7_s(inst.d, aifa.get());
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(aifa->skin[i].valid, cases[i].valid) << i;
 }
