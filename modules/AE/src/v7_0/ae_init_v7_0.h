@@ -16,7 +16,7 @@ int ae_algo_init_v7_0(ae_algo_data* instance, const ae_algo_item_group* input, u
 
 // What a v7 platform's init does its own way; everything else is the v7_0 init.
 struct ae_v7_init_policy {
-    int32_t (*rev_ev_comp)(ae_algo_data* instance);  // item 1: the EV indexes from the host's
+    int32_t (*rev_ev_comp)(ae_algo_data* instance);  // item 1: the EV indexes from the host's ev_ext
     void (*set_cam_debug_cb)(ae_algo_data* instance);  // registers the platform's debug handlers
     void (*start_flow)(ae_algo_data* instance);  // the platform's own start values; may be null
 };
