@@ -9,7 +9,7 @@
 const ae_platform_func_table* const ae_platform_rows[AE_PLATFORM_COUNT] = {
     /* AE_PLATFORM_V6_S */ &ae_platform_row_v6_s,
     /* AE_PLATFORM_V7_0 */ &ae_platform_row_v7_0,
-    /* AE_PLATFORM_V7_S */ nullptr,
+    /* AE_PLATFORM_V7_S */ &ae_platform_row_v7_s,
 };
 
 const ae_platform_select_texts ae_platform_select_by_ctrl = {

@@ -32,6 +32,7 @@ struct ae_platform_func_table {
 // The row each platform defines in its own code; the front end reaches a platform through it alone.
 extern const ae_platform_func_table ae_platform_row_v7_0;
 extern const ae_platform_func_table ae_platform_row_v6_s;
+extern const ae_platform_func_table ae_platform_row_v7_s;
 
 // Rows by platform number (AE_PLATFORM_V6_S, AE_PLATFORM_V7_0, AE_PLATFORM_V7_S); null for a
 // platform that is not built, whose calls are then logged as unsupported.

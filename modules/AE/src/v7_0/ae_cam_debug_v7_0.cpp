@@ -30,11 +30,13 @@ void init_cam_debug(ae_algo_data* instance) {
             reinterpret_cast<void*>(info.get_prop), reinterpret_cast<void*>(info.set_prop));
 }
 
-void set_cam_debug_cb(ae_algo_data* instance) {
-    static const struct {
+void set_cam_debug_cb(ae_algo_data* instance) { set_cam_debug_cb_with(instance, cb_reload_db_param, cb_assign_db_id); }
+
+void set_cam_debug_cb_with(ae_algo_data* instance, cam_debug_handler reload, cam_debug_handler assign) {
+    const struct {
         int32_t id;
         cam_debug_handler handler;
-    } kHandlers[] = {{DBParamReload, cb_reload_db_param}, {DBIDAssign, cb_assign_db_id}};
+    } kHandlers[] = {{DBParamReload, reload}, {DBIDAssign, assign}};
     for (int32_t i = 0; i < 2; ++i) {
         const int32_t result = cam_debug_register(&instance->debug_channel, kHandlers[i].id, kHandlers[i].handler, instance);
         if (result != 0) {

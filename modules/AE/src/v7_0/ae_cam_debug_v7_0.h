@@ -15,6 +15,8 @@ struct ae_algo_data;
 // are logged; the instance then works without the channel.
 void init_cam_debug(ae_algo_data* instance);
 void set_cam_debug_cb(ae_algo_data* instance);
+// The same registration with a platform's own pair of handlers (DBParamReload, DBIDAssign).
+void set_cam_debug_cb_with(ae_algo_data* instance, cam_debug_handler reload, cam_debug_handler assign);
 
 // DBParamReload {3, submodule index 0..15, parameter-set id}: drops the cached record of that
 // submodule and set (0 the group records, 11 the pline records; other indexes drop nothing),

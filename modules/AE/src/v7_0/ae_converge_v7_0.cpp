@@ -111,6 +111,22 @@ int64_t face_threshold(ae_algo_data* instance, int64_t thd, uint32_t cwv, uint32
 
 }  // namespace
 
+// The log lines are format strings held in a policy, so the compiler cannot check them at the call.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+
+const ae_converge_policy ae_converge_policy_v7_0 = {
+    true,
+    "[get_converge_thd_v7_0] de-flicker case, stable: %d, stable_thd: %d \n",
+    "[get_converge_thd_v7_0] en:%d, SF_thd:%d/%d sf_stable:%d/%d \n",
+    "[get_converge_thd_v7_0] soft stable disable en:%d, SF_thd:%d/%d sf_stable:%d/%d \n",
+    "[get_converge_thd_v7_0] soft_stb4flk_en:%d,in_thd:%d,out_thd:%d,soft_flk_stable:%d,soft_flk_stable_thd:%d\n",
+    "[get_converge_thd_v7_0] evc enabled, stable_thd:%d/%d, diff:%d/%d\n",
+    "[is_converged_v7_0] app:%d, is_converged:%d, cwr:%d, cwv:%d, diff_ev:%d, diff_ev_fd:%d, stable_thd:%d, "
+    "en_fd_stb_purcwr:%d\n",
+};
+
 int32_t get_converge_case_v7_0(const ae_algo_data* instance) {
     const ae_v7_0_state& s = *v7_0_state(instance);
     if (s.touch.touch == 1) return AE_CONVERGE_TOUCH;
@@ -119,6 +135,10 @@ int32_t get_converge_case_v7_0(const ae_algo_data* instance) {
 }
 
 int32_t get_converge_thd_v7_0(ae_algo_data* instance, uint32_t cwv, uint32_t cwr) {
+    return get_converge_thd_v7(instance, cwv, cwr, &ae_converge_policy_v7_0);
+}
+
+int32_t get_converge_thd_v7(ae_algo_data* instance, uint32_t cwv, uint32_t cwr, const ae_converge_policy* policy) {
     const config::ae_group_Param* t = ae_tuning_group_v7_0(instance);
     ae_v7_0_state& s = *v7_0_state(instance);
     ae_v7_0_converge_state& conv = s.metering.conv;
@@ -136,8 +156,8 @@ int32_t get_converge_thd_v7_0(ae_algo_data* instance, uint32_t cwv, uint32_t cwr
     int64_t soft_flk = thd;
 
     const bool cases = t->flow.case_en == 1;
-    const bool touch = cases && s.touch.touch == 1;
-    const bool face = cases && !touch && is_face_case(instance);
+    const bool touch = policy->touch_face_cases && cases && s.touch.touch == 1;
+    const bool face = policy->touch_face_cases && cases && !touch && is_face_case(instance);
     if (touch && s.nb.target.touch.stable_en != 0) {
         const bool own = t->face.touch_tbl_en != 0 && s.common.evc.ev_comp != 0;
         const int64_t in = own ? t->face.touch_tbl_in : t->face.touch_in;
@@ -147,7 +167,7 @@ int32_t get_converge_thd_v7_0(ae_algo_data* instance, uint32_t cwv, uint32_t cwr
         thd = face_threshold(instance, thd, cwv, cwr);
     } else if (cases && t->meter.deflk_en_a == 1 && t->meter.deflk_en_b == 1 && s.nb.target.deflicker == 1) {
         thd += unit * (stable ? t->meter.deflk_out : t->meter.deflk_in);
-        AE_LOGI("[get_converge_thd_v7_0] de-flicker case, stable: %d, stable_thd: %d \n", stable, clamp_i32(thd));
+        AE_LOGI(policy->deflk_line, stable, clamp_i32(thd));
     } else {
         thd += unit * (stable ? t->flow.stable_out : t->flow.stable_in);
     }
@@ -155,19 +175,16 @@ int32_t get_converge_thd_v7_0(ae_algo_data* instance, uint32_t cwv, uint32_t cwr
     const ae_flowft_Param& ft = t->flowft;
     if (ft.soft_en == 1) {
         soft += unit * (conv.soft_stable ? ft.soft_out : ft.soft_in);
-        AE_LOGI("[get_converge_thd_v7_0] en:%d, SF_thd:%d/%d sf_stable:%d/%d \n", ft.soft_en, clamp_i32(soft),
+        AE_LOGI(policy->soft_line, ft.soft_en, clamp_i32(soft),
                 clamp_i32(thd), conv.soft_stable, stable);
     } else {
         soft += unit * (conv.soft_stable ? kSoftOut : kSoftIn);
-        AE_LOGI("[get_converge_thd_v7_0] soft stable disable en:%d, SF_thd:%d/%d sf_stable:%d/%d \n", ft.soft_en,
-                clamp_i32(soft), clamp_i32(thd), conv.soft_stable, stable);
+        AE_LOGI(policy->soft_off_line, ft.soft_en, clamp_i32(soft), clamp_i32(thd), conv.soft_stable, stable);
     }
     if (ft.soft_flk_en == 1) {
         soft_flk += unit * (conv.soft_flk_stable ? ft.soft_flk_thd[0] : ft.soft_flk_thd[1]);
         if (!conv.soft_flk_stable) {
-            AE_LOGI("[get_converge_thd_v7_0] soft_stb4flk_en:%d,in_thd:%d,out_thd:%d,soft_flk_stable:%d,"
-                    "soft_flk_stable_thd:%d\n",
-                    ft.soft_flk_en, ft.soft_flk_thd[0], ft.soft_flk_thd[1], conv.soft_flk_stable, clamp_i32(soft_flk));
+            AE_LOGI(policy->soft_flk_line, ft.soft_flk_en, ft.soft_flk_thd[0], ft.soft_flk_thd[1], conv.soft_flk_stable, clamp_i32(soft_flk));
         }
     } else {
         soft_flk += unit * (conv.soft_flk_stable ? kSoftOut : kSoftIn);
@@ -178,7 +195,7 @@ int32_t get_converge_thd_v7_0(ae_algo_data* instance, uint32_t cwv, uint32_t cwr
 
     if (check_evc_restore_v7_0(instance)) {
         const int64_t extra = stable ? s.common.evc.out_thd : s.common.evc.in_thd;
-        AE_LOGI("[get_converge_thd_v7_0] evc enabled, stable_thd:%d/%d, diff:%d/%d\n", clamp_i32(thd + extra),
+        AE_LOGI(policy->evc_line, clamp_i32(thd + extra),
                 clamp_i32(thd), s.common.evc.in_thd, s.common.evc.out_thd);
         thd += extra;
     }
@@ -186,6 +203,10 @@ int32_t get_converge_thd_v7_0(ae_algo_data* instance, uint32_t cwv, uint32_t cwr
 }
 
 int32_t is_converged_v7_0(ae_algo_data* instance, uint32_t cwv, uint32_t cwr) {
+    return is_converged_v7(instance, cwv, cwr, &ae_converge_policy_v7_0);
+}
+
+int32_t is_converged_v7(ae_algo_data* instance, uint32_t cwv, uint32_t cwr, const ae_converge_policy* policy) {
     const config::ae_group_Param* t = ae_tuning_group_v7_0(instance);
     ae_v7_0_state& s = *v7_0_state(instance);
     ae_v7_0_converge_state& conv = s.metering.conv;
@@ -194,11 +215,15 @@ int32_t is_converged_v7_0(ae_algo_data* instance, uint32_t cwv, uint32_t cwr) {
     const int32_t conv_case = get_converge_case_v7_0(instance);
     const int64_t diff_ev = abs64(static_cast<int64_t>(log2_of(instance, cwr)) - log2_of(instance, cwv));
     const int64_t diff_fd = abs64(static_cast<int64_t>(log2_of(instance, f.y)) - log2_of(instance, f.target_y));
-    const int64_t thd = get_converge_thd_v7_0(instance, cwv, cwr);
-    if (f.meter_mode == kFaceMeterReset && f.present != 0) f.stable = 0;
+    const int64_t thd = get_converge_thd_v7(instance, cwv, cwr, policy);
+    if (policy->touch_face_cases && f.meter_mode == kFaceMeterReset && f.present != 0) f.stable = 0;
 
     int32_t converged = 0;
-    if (conv_case == AE_CONVERGE_FACE) {
+    if (!policy->touch_face_cases) {
+        // Faces do not count: the case is only logged.
+        converged = diff_ev <= thd ? 1 : 0;
+        conv.status = converged ? 2 : 0;
+    } else if (conv_case == AE_CONVERGE_FACE) {
         const int64_t d = t->face.fd_stb_purcwr != 0 ? diff_ev + diff_fd : diff_ev;
         converged = d <= thd ? 1 : 0;
         conv.status = converged ? 12 : 13;
@@ -210,9 +235,7 @@ int32_t is_converged_v7_0(ae_algo_data* instance, uint32_t cwv, uint32_t cwr) {
         converged = diff_ev <= thd ? 1 : 0;
         conv.status = converged ? 2 : 0;
     }
-    AE_LOGI("[is_converged_v7_0] app:%d, is_converged:%d, cwr:%d, cwv:%d, diff_ev:%d, diff_ev_fd:%d, stable_thd:%d, "
-            "en_fd_stb_purcwr:%d\n",
-            conv_case, converged, cwr, cwv, clamp_i32(diff_ev), clamp_i32(diff_ev + diff_fd), clamp_i32(thd),
+    AE_LOGI(policy->converged_line, conv_case, converged, cwr, cwv, clamp_i32(diff_ev), clamp_i32(diff_ev + diff_fd), clamp_i32(thd),
             t->face.fd_stb_purcwr);
     conv.soft_stable = diff_ev <= conv.soft_thd ? 1 : 0;
     conv.soft_flk_stable = diff_ev <= conv.soft_flk_thd ? 1 : 0;
@@ -226,10 +249,15 @@ int32_t is_pline_idx_at_bound_v7_0(const ae_algo_data* instance) {
 }
 
 int32_t update_converge_state_v7_0(ae_algo_data* instance, uint32_t cwv, uint32_t cwr) {
+    const int32_t converged = is_pline_idx_at_bound_v7_0(instance) ? 1 : is_converged_v7_0(instance, cwv, cwr);
+    return update_stable_state_from(instance, cwv, cwr, converged);
+}
+
+int32_t update_stable_state_from(ae_algo_data* instance, uint32_t cwv, uint32_t cwr, int32_t converged) {
     ae_v7_0_state& s = *v7_0_state(instance);
     ae_v7_0_converge_state& conv = s.metering.conv;
     if (!is_pline_idx_at_bound_v7_0(instance)) {
-        if (is_converged_v7_0(instance, cwv, cwr)) {
+        if (converged) {
             s.common.stable.is_stable = 1;
             conv.soft_stable = 1;
             conv.soft_flk_stable = 1;
@@ -248,3 +276,5 @@ int32_t update_converge_state_v7_0(ae_algo_data* instance, uint32_t cwv, uint32_
     conv.remain_ev = log2_of(instance, cwr) - log2_of(instance, cwv);
     return 1;
 }
+
+#pragma GCC diagnostic pop

@@ -16,6 +16,27 @@ struct ae_algo_data;
 #define AE_CONVERGE_FACE 2
 #define AE_CONVERGE_TOUCH 3
 
+// What sets a v7 platform's convergence test apart: whether the touch and face cases exist (v7_0)
+// or every frame is judged by the normal case (v7_s), and the log lines of each.
+struct ae_converge_policy {
+    bool touch_face_cases;
+    const char* deflk_line;     // (stable, threshold)
+    const char* soft_line;      // (switch, soft threshold, threshold, soft flag, stable)
+    const char* soft_off_line;  // the same with the switch off
+    const char* soft_flk_line;  // (switch, in, out, soft-flicker flag, soft-flicker threshold)
+    const char* evc_line;       // (threshold with, without, in, out)
+    const char* converged_line; // (case, converged, cwr, cwv, diff, diff with face, threshold, pure-CWR switch)
+};
+
+extern const ae_converge_policy ae_converge_policy_v7_0;
+
+int32_t get_converge_thd_v7(ae_algo_data* instance, uint32_t cwv, uint32_t cwr, const ae_converge_policy* policy);
+int32_t is_converged_v7(ae_algo_data* instance, uint32_t cwv, uint32_t cwr, const ae_converge_policy* policy);
+
+// The stable state of the frame from a converged result already decided (inside the table
+// bounds); at a bound stable whatever the distance. 1 when stable.
+int32_t update_stable_state_from(ae_algo_data* instance, uint32_t cwv, uint32_t cwr, int32_t converged);
+
 // The case of the frame: touch, face, or normal (1 while the case flag is 1).
 int32_t get_converge_case_v7_0(const ae_algo_data* instance);
 

@@ -48,8 +48,8 @@ int init_ae_db_param(ae_algo_data* instance, const char* map_path, const char* p
 void load_db_param(ae_algo_data* instance, const int32_t* key) {
     ae_db_DBHandle* handle = instance->db_handle;
     if (!handle) {
-        instance->group_param = &ae_default_group_v7_0;
-        instance->grouppline_param = &ae_default_pline_v7_0;
+        instance->group_param = ae_default_group_of(instance);
+        instance->grouppline_param = ae_default_pline_of(instance);
         AE_LOG("[load_db_param] warning, load default parameter\n");
         return;
     }

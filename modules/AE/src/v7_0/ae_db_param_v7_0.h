@@ -25,7 +25,7 @@ extern ae_db_DBHandle* ae_db_handle_table[AE_DB_HANDLE_COUNT];
 int init_ae_db_param(ae_algo_data* instance, const char* map_path, const char* param_path);
 
 // Loads the tuning of a scenario key: 13 host key ids in ae_ParamMap order (the action id is
-// not used for the choice). Without a handle the instance runs on the built-in tuning.
+// not used for the choice). Without a handle the instance runs on its platform's built-in tuning.
 void load_db_param(ae_algo_data* instance, const int32_t* key);
 
 // The anchor table from the current pline tuning: anchors in ns, priorities from the prior table.

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "ae_algo_data.h"
+#include "ae_algo_interface.h"
 
 namespace {
 
@@ -144,11 +145,21 @@ constexpr config::ae_grouppline_Param make_default_pline() {
 const ae_evc_cfg ae_default_evc_cfg_v7_0 = kDefaultEvc;
 config::ae_group_Param ae_default_group_v7_0 = make_default_group();
 config::ae_grouppline_Param ae_default_pline_v7_0 = make_default_pline();
+config::ae_group_Param ae_default_group_v7_s = make_default_group();
+config::ae_grouppline_Param ae_default_pline_v7_s = make_default_pline();
+
+config::ae_group_Param* ae_default_group_of(const ae_algo_data* instance) {
+    return instance->platform_id == AE_PLATFORM_V7_S ? &ae_default_group_v7_s : &ae_default_group_v7_0;
+}
+
+config::ae_grouppline_Param* ae_default_pline_of(const ae_algo_data* instance) {
+    return instance->platform_id == AE_PLATFORM_V7_S ? &ae_default_pline_v7_s : &ae_default_pline_v7_0;
+}
 
 config::ae_group_Param* ae_tuning_group_v7_0(const ae_algo_data* instance) {
-    return instance->group_param ? instance->group_param : &ae_default_group_v7_0;
+    return instance->group_param ? instance->group_param : ae_default_group_of(instance);
 }
 
 config::ae_grouppline_Param* ae_tuning_pline_v7_0(const ae_algo_data* instance) {
-    return instance->grouppline_param ? instance->grouppline_param : &ae_default_pline_v7_0;
+    return instance->grouppline_param ? instance->grouppline_param : ae_default_pline_of(instance);
 }

@@ -10,6 +10,12 @@
 #include "ae_log.h"
 #include "ae_stat_layout.h"
 
+// The log lines are format strings held in a policy or passed along, so the compiler cannot check
+// them at the call.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+
 namespace {
 
 constexpr uint32_t kLeSaturated = AE_STAT_Y_MAX;
@@ -93,24 +99,21 @@ block_range clip(int64_t first, int64_t end, uint32_t count) {
 size_t le_at(const aao_grid& g, uint32_t row, uint32_t col) { return AE_AAO_PLANE_Y + 4u * (row * g.cols + col); }
 size_t se_at(const aao_grid& g, uint32_t row, uint32_t col) { return AE_AAO_PLANE_L + 4u * (row * g.cols + col); }
 
-// A sample of one plane: every tenth row, columns 0, 10, ..., 110.
-void log_plane_sample(const uint8_t* aao, const aao_grid& g, size_t plane, bool le) {
+// A sample of one plane: every tenth row, columns 0, 10, ..., 110, on the row line given.
+void log_plane_sample(const uint8_t* aao, const aao_grid& g, size_t plane, const char* row_line) {
     for (uint32_t r = 0; r < g.rows; r += 10) {
         uint32_t v[12];
         for (uint32_t c = 0; c < 12; ++c) v[c] = load_u32(aao, plane + 4u * (r * g.cols + c * 10));
-        if (le) {
-            AE_LOG_IF(AE_LOG_STAT_RAW, "[restore_ev_raw] LE:Y[%d] %d %d %d %d | %d %d %d %d | %d %d %d %d\n", r, v[0], v[1],
-                      v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11]);
-        } else {
-            AE_LOG_IF(AE_LOG_STAT_RAW, "[restore_ev_raw] SE:Y[%d] %d %d %d %d | %d %d %d %d | %d %d %d %d\n", r, v[0], v[1],
-                      v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11]);
-        }
+        AE_LOG_IF(AE_LOG_STAT_RAW, row_line, r, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11]);
     }
 }
 
-void log_planes(const uint8_t* aao, const aao_grid& g) {
-    log_plane_sample(aao, g, AE_AAO_PLANE_Y, true);
-    log_plane_sample(aao, g, AE_AAO_PLANE_L, false);
+constexpr const char* kRestoredLeRow = "[restore_ev_raw] LE:Y[%d] %d %d %d %d | %d %d %d %d | %d %d %d %d\n";
+constexpr const char* kRestoredSeRow = "[restore_ev_raw] SE:Y[%d] %d %d %d %d | %d %d %d %d | %d %d %d %d\n";
+
+void log_planes(const uint8_t* aao, const aao_grid& g, const char* le_row, const char* se_row) {
+    log_plane_sample(aao, g, AE_AAO_PLANE_Y, le_row);
+    log_plane_sample(aao, g, AE_AAO_PLANE_L, se_row);
 }
 
 // Averages over the metering window (both ends included) before the restore.
@@ -219,31 +222,43 @@ void restore_blocks(ae_v7_0_evc_state* evc, uint8_t* aao, const aao_grid& g, con
 size_t hist_at(uint32_t k) { return 4u * AE_HIST_BINS * k; }
 size_t count_at(uint32_t k) { return AE_HIST_COUNTS + 4u * k; }
 
-void add_block(uint8_t* aaho, uint32_t hist, uint32_t value) {
-    const size_t at = hist_at(hist) + 4u * (value / 4u);
+void add_to_bin(uint8_t* aaho, uint32_t hist, uint32_t bin) {
+    if (bin >= AE_HIST_BINS) bin = AE_HIST_BINS - 1u;
+    const size_t at = hist_at(hist) + 4u * bin;
     store_u32(aaho, at, load_u32(aaho, at) + 1u);
+}
+
+void add_block(uint8_t* aaho, uint32_t hist, uint32_t value) { add_to_bin(aaho, hist, value / 4u); }
+
+// One block into the two histograms of a region: LE into the first; into the second the SE block,
+// or (second_from_le) the LE block on the coarse 64-step scale.
+void add_block_pair(uint8_t* aaho, const uint32_t hist[2], const uint8_t* aao, const aao_grid& g, uint32_t r, uint32_t c,
+                    bool second_from_le) {
+    const uint32_t le = load_u32(aao, le_at(g, r, c));
+    add_to_bin(aaho, hist[0], (le < kLeSaturated ? le : kLeSaturated) / 4u);
+    if (second_from_le) {
+        add_to_bin(aaho, hist[1], le / 64u);
+    } else {
+        add_block(aaho, hist[1], load_u32(aao, se_at(g, r, c)));
+    }
 }
 
 // Rebuilds the four histograms from the restored blocks: the metering window (its far ends left
 // out) and the centre half of the grid.
 void rebuild_histograms(ae_v7_0_evc_state* evc, const uint8_t* aao, uint8_t* aaho, const aao_grid& g,
-                        const int32_t win[4]) {
+                        const int32_t win[4], bool second_from_le) {
+    static const uint32_t kWin[2] = {AE_HIST_WIN_LE, AE_HIST_WIN_SE};
+    static const uint32_t kCen[2] = {AE_HIST_CEN_LE, AE_HIST_CEN_SE};
     static const uint32_t kHist[4] = {AE_HIST_WIN_LE, AE_HIST_CEN_LE, AE_HIST_WIN_SE, AE_HIST_CEN_SE};
     for (uint32_t h : kHist) memset(aaho + hist_at(h), 0, 4u * AE_HIST_BINS);
 
     const block_range win_cols = clip(win[0], win[1], g.cols);
     const block_range win_rows = clip(win[2], win[3], g.rows);
     for (uint32_t r = win_rows.begin; r < win_rows.end; ++r) {
-        for (uint32_t c = win_cols.begin; c < win_cols.end; ++c) {
-            add_block(aaho, AE_HIST_WIN_LE, load_u32(aao, le_at(g, r, c)));
-            add_block(aaho, AE_HIST_WIN_SE, load_u32(aao, se_at(g, r, c)));
-        }
+        for (uint32_t c = win_cols.begin; c < win_cols.end; ++c) add_block_pair(aaho, kWin, aao, g, r, c, second_from_le);
     }
     for (uint32_t r = g.rows / 4; r < g.rows * 75 / 100; ++r) {
-        for (uint32_t c = g.cols / 4; c < g.cols * 75 / 100; ++c) {
-            add_block(aaho, AE_HIST_CEN_LE, load_u32(aao, le_at(g, r, c)));
-            add_block(aaho, AE_HIST_CEN_SE, load_u32(aao, se_at(g, r, c)));
-        }
+        for (uint32_t c = g.cols / 4; c < g.cols * 75 / 100; ++c) add_block_pair(aaho, kCen, aao, g, r, c, second_from_le);
     }
     for (int h = 0; h < 4; ++h) {
         uint32_t total = 0;
@@ -286,23 +301,42 @@ int32_t get_ev_cfg(ae_algo_data* instance) {
     return 1;
 }
 
-int32_t restore_ev_stat_v7_0(ae_algo_data* instance) {
+const ae_evc_policy ae_evc_policy_v7_0 = {
+    "[rev_ev_comp_v7_0] ev_idx:%d/%d, ev_ext:%d/%d, ev_comp:%d\n",
+    "[cal_ev_comp_v7_0] ev_idx:%d/%d, ev_ext:%d/%d, ev_comp:%d\n",
+    "[get_ev_comp_gain_v7_0] ev_gain:%d, isp_gain:%d/%d\n",
+    "[restore_ev_stat_v7_0] skip ev comp, en=%d\n",
+    "[restore_ev_stat_v7_0] skip restore ev stat, ev=%d\n",
+    "[restore_ev_raw] original AE raw\n",
+    kRestoredLeRow,
+    kRestoredSeRow,
+    0,
+};
+
+int32_t restore_ev_stat_v7_0(ae_algo_data* instance) { return restore_ev_stat_v7(instance, &ae_evc_policy_v7_0); }
+int32_t rev_ev_comp_v7_0(ae_algo_data* instance) { return rev_ev_comp_v7(instance, &ae_evc_policy_v7_0); }
+int32_t cal_ev_comp_v7_0(ae_algo_data* instance) { return cal_ev_comp_v7(instance, &ae_evc_policy_v7_0); }
+int32_t get_ev_comp_gain_v7_0(const ae_algo_data* instance, uint32_t* isp_gain) {
+    return get_ev_comp_gain_v7(instance, isp_gain, &ae_evc_policy_v7_0);
+}
+
+int32_t restore_ev_stat_v7(ae_algo_data* instance, const ae_evc_policy* policy) {
     const ae_evc_cfg* cfg = &ae_tuning_group_v7_0(instance)->flowft.evc;
     ae_v7_0_evc_state* evc = &v7_0_state(instance)->common.evc;
     if (cfg->en == 0) {
-        AE_LOG_IF(AE_LOG_EV_COMP, "[restore_ev_stat_v7_0] skip ev comp, en=%d\n", 0);
+        AE_LOG_IF(AE_LOG_EV_COMP, policy->skip_en_line, 0);
         return 1;
     }
     uint8_t* aao = v7_0_state(instance)->links.aao_stat;
     uint8_t* aaho = v7_0_state(instance)->links.aaho_stat;
     if (!aao || !aaho) return 1;  // no statistics this frame
     const aao_grid g = grid_of(aao);
-    AE_LOG_IF(AE_LOG_STAT_RAW, "[restore_ev_raw] original AE raw\n");
-    log_planes(aao, g);
+    AE_LOG_IF(AE_LOG_STAT_RAW, policy->orig_line);
+    log_planes(aao, g, policy->orig_le_row, policy->orig_se_row);
 
     const int32_t e = evc->ev_comp_stat;
     if (e == 0) {
-        AE_LOG_IF(AE_LOG_EV_COMP, "[restore_ev_stat_v7_0] skip restore ev stat, ev=%d\n", 0);
+        AE_LOG_IF(AE_LOG_EV_COMP, policy->skip_ev_line, 0);
         return 1;
     }
     const int32_t* win = v7_0_state(instance)->stat.meter_win;
@@ -315,14 +349,14 @@ int32_t restore_ev_stat_v7_0(ae_algo_data* instance) {
     AE_LOG_IF(AE_LOG_STAT_RAW, "[restore_ev_raw] ev comp:%d, ev ratio:%f, ev val:%d\n", e,
               static_cast<double>(exponent), w);
     AE_LOG_IF(AE_LOG_STAT_RAW, "[restore_ev_raw] restore AE raw\n");
-    log_planes(aao, g);
+    log_planes(aao, g, kRestoredLeRow, kRestoredSeRow);
 
-    rebuild_histograms(evc, aao, aaho, g, win);
+    rebuild_histograms(evc, aao, aaho, g, win, policy->second_hist_from_le != 0);
     log_histogram(aaho, win);
     return 1;
 }
 
-int32_t rev_ev_comp_v7_0(ae_algo_data* instance) {
+int32_t rev_ev_comp_v7(ae_algo_data* instance, const ae_evc_policy* policy) {
     ae_v7_0_evc_state* evc = &v7_0_state(instance)->common.evc;
     const int32_t e = evc->cur.ev_ext;
     const int32_t idx = ev_add(e, evc->ev_comp);
@@ -331,26 +365,28 @@ int32_t rev_ev_comp_v7_0(ae_algo_data* instance) {
     evc->cur.ev_idx = idx;
     evc->real.ev_idx = idx;
     evc->normal.ev_idx = idx;
-    AE_LOG_IF(AE_LOG_EV_COMP, "[rev_ev_comp_v7_0] ev_idx:%d/%d, ev_ext:%d/%d, ev_comp:%d\n", idx, idx, e, e,
+    AE_LOG_IF(AE_LOG_EV_COMP, policy->rev_line, idx, idx, e, e,
               evc->ev_comp);
     return 1;
 }
 
-int32_t cal_ev_comp_v7_0(ae_algo_data* instance) {
+int32_t cal_ev_comp_v7(ae_algo_data* instance, const ae_evc_policy* policy) {
     ae_v7_0_evc_state* evc = &v7_0_state(instance)->common.evc;
     ae_ev_pair* pairs[] = {&evc->cur, &evc->real, &evc->normal};
     for (ae_ev_pair* pair : pairs) pair->ev_ext = ev_sub(pair->ev_idx, evc->ev_comp);
-    AE_LOG_IF(AE_LOG_EV_COMP, "[cal_ev_comp_v7_0] ev_idx:%d/%d, ev_ext:%d/%d, ev_comp:%d\n", evc->cur.ev_idx,
+    AE_LOG_IF(AE_LOG_EV_COMP, policy->cal_line, evc->cur.ev_idx,
               evc->real.ev_idx, evc->cur.ev_ext, evc->real.ev_ext, evc->ev_comp);
     return 1;
 }
 
-int32_t get_ev_comp_gain_v7_0(const ae_algo_data* instance, uint32_t* isp_gain) {
+int32_t get_ev_comp_gain_v7(const ae_algo_data* instance, uint32_t* isp_gain, const ae_evc_policy* policy) {
     const int32_t gain = v7_0_state(instance)->common.evc.gain;
     if (gain > 1024) {
         const uint32_t before = *isp_gain;
         *isp_gain = (before * static_cast<uint32_t>(gain)) >> 10;  // 32-bit product, wrapping by definition
-        AE_LOG_IF(AE_LOG_EV_COMP, "[get_ev_comp_gain_v7_0] ev_gain:%d, isp_gain:%d/%d\n", gain, before, *isp_gain);
+        AE_LOG_IF(AE_LOG_EV_COMP, policy->gain_line, gain, before, *isp_gain);
     }
     return 1;
 }
+
+#pragma GCC diagnostic pop

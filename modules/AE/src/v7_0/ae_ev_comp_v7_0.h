@@ -22,6 +22,30 @@ struct ae_algo_data;
 #define AE_HIST_WIN_SE 10u
 #define AE_HIST_CEN_SE 11u
 
+// What sets a v7 platform's EV-compensation steps apart: the heads of their log lines, and which
+// block and bin the restore counts the second histogram of each region from.
+struct ae_evc_policy {
+    const char* rev_line;       // (ev_idx, ev_idx, ev_ext, ev_ext, ev_comp)
+    const char* cal_line;       // (ev_idx, ev_idx, ev_ext, ev_ext, ev_comp)
+    const char* gain_line;      // (ev gain, isp gain before, after)
+    const char* skip_en_line;   // (enable)
+    const char* skip_ev_line;   // (ev comp of the statistics)
+    // The sample of the blocks as they came, before the restore: its head and its LE and SE rows.
+    const char* orig_line;
+    const char* orig_le_row;    // (row, 12 values)
+    const char* orig_se_row;
+    // 0: the second histograms from the SE block at value / 4; 1: both from the restored LE block,
+    // the second at value / 64.
+    uint32_t second_hist_from_le;
+};
+
+extern const ae_evc_policy ae_evc_policy_v7_0;
+
+int32_t restore_ev_stat_v7(ae_algo_data* instance, const ae_evc_policy* policy);
+int32_t rev_ev_comp_v7(ae_algo_data* instance, const ae_evc_policy* policy);
+int32_t cal_ev_comp_v7(ae_algo_data* instance, const ae_evc_policy* policy);
+int32_t get_ev_comp_gain_v7(const ae_algo_data* instance, uint32_t* isp_gain, const ae_evc_policy* policy);
+
 // 1 when the tuning's handling is on and the current statistics were taken under a compensation.
 int32_t check_evc_restore_v7_0(const ae_algo_data* instance);
 

@@ -58,12 +58,12 @@ void take_stat_info(ae_algo_data* instance, const ae_init_stat_info& info) {
     AE_LOGI("[ae_algo_init][%d] init:%d, aao:%d/%d\n", instance->sensor_id, info.init, info.aao_w, info.aao_h);
 }
 
-void take_exp_info(ae_algo_data* instance, const ae_init_exp_info& info) {
+void take_exp_info(ae_algo_data* instance, const ae_init_exp_info& info, const ae_v7_init_policy* policy) {
     ae_v7_0_common_state* c = &v7_0_state(instance)->common;
     c->evc.ev_comp = info.ev_comp;
     c->evc.cur.ev_ext = info.ev_ext;
     v7_0_state(instance)->flow.body.init_exp = info.exp;
-    rev_ev_comp_v7_0(instance);
+    policy->rev_ev_comp(instance);
     const uint32_t ratio = info.exp.ratio.full_rto > 1000u ? info.exp.ratio.full_rto : 1000u;
     for (uint32_t& word : c->hdr_ratio) word = ratio;
     const ae_exp_entry& e = info.exp.entry[AE_EXP_IDX_NE].exp;
@@ -122,7 +122,14 @@ void start_flow(ae_algo_data* instance) {
 
 }  // namespace
 
+const ae_v7_init_policy ae_v7_init_policy_v7_0 = {rev_ev_comp_v7_0, set_cam_debug_cb, nullptr};
+
 int ae_algo_init_v7_0(ae_algo_data* instance, const ae_algo_item_group* input, uint32_t input_size) {
+    return ae_algo_init_v7(instance, input, input_size, &ae_v7_init_policy_v7_0);
+}
+
+int ae_algo_init_v7(ae_algo_data* instance, const ae_algo_item_group* input, uint32_t input_size,
+                    const ae_v7_init_policy* policy) {
     const uint32_t id = instance->sensor_id;
     if (input_size != sizeof(ae_algo_item_group)) {
         AE_LOG("[ae_algo_init][%d] Error, in struct mismatch, size:%d/%d\n", id, input_size,
@@ -156,7 +163,7 @@ int ae_algo_init_v7_0(ae_algo_data* instance, const ae_algo_item_group* input, u
             case AE_INIT_ITEM_EXP: {
                 ae_init_exp_info info;
                 ae_read_item(&info, sizeof info, item);
-                take_exp_info(instance, info);
+                take_exp_info(instance, info, policy);
                 break;
             }
             case AE_INIT_ITEM_FUNC: {
@@ -186,8 +193,9 @@ int ae_algo_init_v7_0(ae_algo_data* instance, const ae_algo_item_group* input, u
         AE_LOG("[ae_algo_init][%d] AE partial init, version:%d, base:%d\n", id, kAlgoVersion, ae_kRevision);
     }
     init_cam_debug(instance);
-    set_cam_debug_cb(instance);
+    policy->set_cam_debug_cb(instance);
     start_flow(instance);
+    if (policy->start_flow) policy->start_flow(instance);
     update_anchor_evcomp_v7_0(&s->flow.body.anchors, 0, s->common.evc.ev_comp, ae_tuning_pline_v7_0(instance)->pline.ev_ext);
     if (instance->props[AE_PROP_AUTOTESTTOOL].current != 0) {
         AE_LOG("[CAT][AE]sensor_index:%d ae_algo_v2_ver:%d\n", id, ae_kRevision);

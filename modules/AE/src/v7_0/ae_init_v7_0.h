@@ -14,6 +14,19 @@ struct ae_algo_data;
 // (also while items are still missing).
 int ae_algo_init_v7_0(ae_algo_data* instance, const ae_algo_item_group* input, uint32_t input_size);
 
+// What a v7 platform's init does its own way; everything else is the v7_0 init.
+struct ae_v7_init_policy {
+    int32_t (*rev_ev_comp)(ae_algo_data* instance);  // item 1: the EV indexes from the host's ev_ext
+    void (*set_cam_debug_cb)(ae_algo_data* instance);  // registers the platform's debug handlers
+    void (*start_flow)(ae_algo_data* instance);  // the platform's own start values; may be null
+};
+
+extern const ae_v7_init_policy ae_v7_init_policy_v7_0;
+
+// The v7 init with a platform's policy; ae_algo_init_v7_0 is it with v7_0's.
+int ae_algo_init_v7(ae_algo_data* instance, const ae_algo_item_group* input, uint32_t input_size,
+                    const ae_v7_init_policy* policy);
+
 // The reset entry: drops the database handle pointer and frees the dump buffers. Returns 1.
 int ae_algo_reset_v7_0(ae_algo_data* instance);
 

@@ -91,7 +91,14 @@ struct ae_v7_0_hdr_link {
     ae_hdr_detect_state detect;  // automatic HDR detection
 };
 
+// Words that only the v7_s flow uses on this state.
+struct ae_v7_s_link {
+    int32_t face_hold_cnt;  // frames the target preprocess keeps a face after it left; 0 at init
+    int32_t reserved;
+};
+
 struct ae_v7_0_neighbours {
     ae_v7_0_target_link target;
     ae_v7_0_hdr_link hdr;
+    ae_v7_s_link v7_s;
 };

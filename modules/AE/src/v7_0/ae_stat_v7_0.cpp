@@ -217,23 +217,26 @@ int32_t ae_aao_grid(const uint8_t* aao, uint32_t* w, uint32_t* h) {
     return *w >= 1 && *w <= AE_AAO_GRID_MAX && *h >= 1 && *h <= AE_AAO_GRID_MAX ? 1 : 0;
 }
 
-int32_t is_stat_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) {
-    static const char kTag[] = "is_stat_ready_v7_0";
+int32_t is_stat_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) { return is_stat_ready_v7(instance, stat, "is_stat_ready_v7_0"); }
+
+int32_t is_stat_ready_v7(ae_algo_data* instance, const ae_stat_desc* stat, const char* kTag) {
     if (!point_main_regions(instance, kTag, stat)) return 0;
     if (!check_frame(instance)) return 0;
     v7_0_state(instance)->metering.check.hist_valid = take_hist_counts(instance, kTag);
     return 1;
 }
 
-int32_t is_main_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) {
-    static const char kTag[] = "is_main_ready_v7_0";
+int32_t is_main_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) { return is_main_ready_v7(instance, stat, "is_main_ready_v7_0"); }
+
+int32_t is_main_ready_v7(ae_algo_data* instance, const ae_stat_desc* stat, const char* kTag) {
     if (!point_main_regions(instance, kTag, stat)) return 0;
     take_hist_counts(instance, kTag);
     return 1;
 }
 
-int32_t is_face_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) {
-    static const char kTag[] = "is_face_ready_v7_0";
+int32_t is_face_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) { return is_face_ready_v7(instance, stat, "is_face_ready_v7_0"); }
+
+int32_t is_face_ready_v7(ae_algo_data* instance, const ae_stat_desc* stat, const char* kTag) {
     ae_v7_0_state* s = v7_0_state(instance);
     ae_stat_regions* r = &s->metering.fd.regions;
     memset(r, 0, sizeof *r);
@@ -251,29 +254,39 @@ int32_t is_face_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) {
 }
 
 int32_t is_aifa_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) {
-    static const char kTag[] = "is_aifa_ready_v7_0";
+    return is_aifa_ready_v7(instance, stat, "is_aifa_ready_v7_0", 0);
+}
+
+int32_t is_aifa_ready_v7(ae_algo_data* instance, const ae_stat_desc* stat, const char* tag, uint32_t warn_mask) {
     ae_v7_0_state* s = v7_0_state(instance);
     ae_stat_regions* r = &s->metering.aifa.regions;
     memset(r, 0, sizeof *r);
     if (s->face.fd_num == 0) return 1;
     if (!stat || !stat->data) {
-        AE_LOG("[%s] warning, no match aifa aao, mag:%d, fd_num:%d\n", kTag, s->aifa.fa_mag, s->face.fd_num);
+        if (warn_mask == 0 || (ae_log_mask & warn_mask)) {
+            AE_LOG("[%s] warning, no match aifa aao, mag:%d, fd_num:%d\n", tag, s->aifa.fa_mag, s->face.fd_num);
+        }
         return 1;
     }
-    take_side_regions(kTag, stat, r);
+    take_side_regions(tag, stat, r);
     return 1;
 }
 
 int32_t is_aisa_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat) {
-    static const char kTag[] = "is_aisa_ready_v7_0";
+    return is_aisa_ready_v7(instance, stat, "is_aisa_ready_v7_0", 0);
+}
+
+int32_t is_aisa_ready_v7(ae_algo_data* instance, const ae_stat_desc* stat, const char* tag, uint32_t warn_mask) {
     ae_v7_0_state* s = v7_0_state(instance);
     ae_stat_regions* r = &s->stat_links.aisa;
     memset(r, 0, sizeof *r);
     if (!stat || !stat->data) {
-        AE_LOG("[%s] warning, no match aisa aao, mag:%d\n", kTag, s->aisa.sa_mag);
+        if (warn_mask == 0 || (ae_log_mask & warn_mask)) {
+            AE_LOG("[%s] warning, no match aisa aao, mag:%d\n", tag, s->aisa.sa_mag);
+        }
         return 1;
     }
-    take_side_regions(kTag, stat, r);
+    take_side_regions(tag, stat, r);
     return 1;
 }
 
@@ -458,6 +471,11 @@ __attribute__((noinline)) void stat_row(stat_sums* t, hist_run* hist_y, hist_run
 
 void get_stat_calc_7_0(ae_stat_calc_result* result, const ae_meter_window* window, const ae_weighting_table* weights,
                        const uint8_t* aao, const uint8_t* map, uint32_t hdr_ratio) {
+    get_stat_calc_v7(result, window, weights, aao, map, hdr_ratio, 0);
+}
+
+void get_stat_calc_v7(ae_stat_calc_result* result, const ae_meter_window* window, const ae_weighting_table* weights,
+                      const uint8_t* aao, const uint8_t* map, uint32_t hdr_ratio, uint32_t min_cwv_y) {
     memset(result->hist_y, 0, sizeof result->hist_y);
     memset(result->hist_l, 0, sizeof result->hist_l);
     const uint32_t map_en = map && map[AE_MAP_ENABLE] ? 1u : 0u;
@@ -481,6 +499,7 @@ void get_stat_calc_7_0(ae_stat_calc_result* result, const ae_meter_window* windo
     const uint64_t wd = sum_w > 0 ? sum_w : 1;
     const uint64_t n = blocks > 0 ? blocks : 1;
     result->cwv_y = static_cast<uint32_t>((sum_y + sum_w / 2) / wd);
+    if (result->cwv_y < min_cwv_y) result->cwv_y = min_cwv_y;
     result->cwv_l = static_cast<uint32_t>((sum_l + sum_w / 2) / wd);
     result->cwv_l_hdr = static_cast<uint32_t>((static_cast<uint64_t>(hdr_ratio) * result->cwv_l + 500) / 1000);
     result->avg_y = static_cast<uint32_t>((tot_y + n / 2) / n);
@@ -586,8 +605,9 @@ void get_raw_stat_v7_0(ae_raw_stat_result* result, const uint8_t* raw, const uin
             static_cast<int32_t>(used));
 }
 
-void get_fd_stat_v7_0(ae_algo_data* instance, ae_fd_stat* fd) {
-    static const char kTag[] = "get_fd_stat_v7_0";
+void get_fd_stat_v7_0(ae_algo_data* instance, ae_fd_stat* fd) { get_fd_stat_v7(instance, fd, "get_fd_stat_v7_0"); }
+
+void get_fd_stat_v7(ae_algo_data* instance, ae_fd_stat* fd, const char* kTag) {
     const ae_v7_0_state& s = *v7_0_state(instance);
     const uint32_t mag = s.face.fd_mag;
     fd->match = take_face_source(instance, &fd->regions, fd->fd_ev_idx, &fd->cur_idx, &fd->fd_idx);
@@ -600,8 +620,9 @@ void get_fd_stat_v7_0(ae_algo_data* instance, ae_fd_stat* fd) {
             fd->cur_idx, fd->fd_idx);
 }
 
-void get_aifa_stat_v7_0(ae_algo_data* instance, ae_aifa_stat* aifa) {
-    static const char kTag[] = "get_aifa_stat_v7_0";
+void get_aifa_stat_v7_0(ae_algo_data* instance, ae_aifa_stat* aifa) { get_aifa_stat_v7(instance, aifa, "get_aifa_stat_v7_0"); }
+
+void get_aifa_stat_v7(ae_algo_data* instance, ae_aifa_stat* aifa, const char* kTag) {
     const ae_v7_0_state& s = *v7_0_state(instance);
     const uint32_t mag = s.aifa.fa_mag;
     aifa->match = take_face_source(instance, &aifa->regions, aifa->aifa_ev_idx, &aifa->cur_idx, &aifa->aifa_idx);
@@ -631,8 +652,9 @@ void get_aifa_stat_v7_0(ae_algo_data* instance, ae_aifa_stat* aifa) {
             aifa->aifa_idx, w, h);
 }
 
-void check_meter_stat_v7_0(const ae_algo_data* instance, ae_stat_calc_result* result) {
-    static const char kTag[] = "check_meter_stat_v7_0";
+void check_meter_stat_v7_0(const ae_algo_data* instance, ae_stat_calc_result* result) { check_meter_stat_v7(instance, result, "check_meter_stat_v7_0"); }
+
+void check_meter_stat_v7(const ae_algo_data* instance, ae_stat_calc_result* result, const char* kTag) {
     const int32_t* mode = v7_0_state(instance)->metering.in.avg_meter;
     if (mode[0] != 0 || mode[1] != 0) {
         result->cwv_y = result->avg_y;

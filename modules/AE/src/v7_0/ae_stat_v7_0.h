@@ -37,6 +37,16 @@ int32_t is_main_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat);
 int32_t is_face_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat);
 int32_t is_aifa_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat);
 int32_t is_aisa_ready_v7_0(ae_algo_data* instance, const ae_stat_desc* stat);
+// The v7 operations under a platform's log head (tag: the operation's name on that platform).
+int32_t is_stat_ready_v7(ae_algo_data* instance, const ae_stat_desc* stat, const char* tag);
+int32_t is_main_ready_v7(ae_algo_data* instance, const ae_stat_desc* stat, const char* tag);
+int32_t is_face_ready_v7(ae_algo_data* instance, const ae_stat_desc* stat, const char* tag);
+void get_fd_stat_v7(ae_algo_data* instance, ae_fd_stat* fd, const char* tag);
+void get_aifa_stat_v7(ae_algo_data* instance, ae_aifa_stat* aifa, const char* tag);
+void check_meter_stat_v7(const ae_algo_data* instance, ae_stat_calc_result* result, const char* tag);
+// The same; the missing-item warning under warn_mask (0: always).
+int32_t is_aifa_ready_v7(ae_algo_data* instance, const ae_stat_desc* stat, const char* tag, uint32_t warn_mask);
+int32_t is_aisa_ready_v7(ae_algo_data* instance, const ae_stat_desc* stat, const char* tag, uint32_t warn_mask);
 
 // Rebuilds the weights of the window over the grid of aao while table->update is set, then clears
 // the flag. A window that has no block inside the grid leaves every weight 0 (logged).
@@ -54,6 +64,10 @@ void get_aai_table_v7_0(const ae_algo_data* instance, uint8_t* table, uint32_t a
 // skips the blocks whose byte is 0.
 void get_stat_calc_7_0(ae_stat_calc_result* result, const ae_meter_window* window, const ae_weighting_table* weights,
                        const uint8_t* aao, const uint8_t* map, uint32_t hdr_ratio);
+// The same with a floor under the weighted Y (v7_s: 1, so that a black frame still has a
+// luminance whose log the metering can take; v7_0: 0).
+void get_stat_calc_v7(ae_stat_calc_result* result, const ae_meter_window* window, const ae_weighting_table* weights,
+                      const uint8_t* aao, const uint8_t* map, uint32_t hdr_ratio, uint32_t min_cwv_y);
 
 // Binned statistics of the whole grid, colour planes weighted by the AWB pre-gains (R, G, B; 512 =
 // 1x; any zero replaces all three by 820/512/1290). The map must hold the grid's bins.

@@ -106,11 +106,11 @@ TEST_F(AeFrontEnd, PlatformSelectionAndOverride) {
         {nullptr, 1, {"<H>[<S>] platform:1\n"}, 1, true},
         {nullptr, 0, {"<H>[<S>] platform:0\n"}, 0, true},
         {nullptr, 5, {"[do_platform_init][<S>] Error, unsupport platform:5\n", "<H>[<S>] platform:5\n"}, 5, false},
-        {"2", 1, {"<H>manual_platform:2\n", "<H>[<S>] platform:2\n"}, 2, false},
+        {"2", 1, {"<H>manual_platform:2\n", "<H>[<S>] platform:2\n"}, 2, true},
         {"1", 0, {"<H>manual_platform:1\n", "<H>[<S>] platform:1\n"}, 1, true},
         {"7", 1, {"[do_platform_init][<S>] Error, unsupport platform:7\n", "<H>manual_platform:7\n", "<H>[<S>] platform:7\n"}, 7, true},
-        {"0", 2, {"<H>[<S>] platform:2\n"}, 2, false},
-        {"abc", 2, {"<H>[<S>] platform:2\n"}, 2, false},
+        {"0", 2, {"<H>[<S>] platform:2\n"}, 2, true},
+        {"abc", 2, {"<H>[<S>] platform:2\n"}, 2, true},
     };
     struct Caller { const char* head; bool by_ext; } callers[] = {
         {"[do_algo_ctrl][Platform]", false},
