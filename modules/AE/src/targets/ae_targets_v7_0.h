@@ -34,3 +34,12 @@ void get_hs_target(ae_algo_data* instance, int32_t* hs_target, const ae_scene_hi
 // touch luminance); the touch CWR from the normal target.
 int32_t check_touch_reset_v7_0(ae_algo_data* instance);
 int32_t check_touch_target_v7_0(ae_algo_data* instance, int32_t normal, int32_t* touch_cwr);
+
+// Face CWR smoothing of the frame's face link CWR (face_track.cwr_smooth.link_cwr, set by the
+// scene target): store into the trimmed-mean ring and read its mean; store into the FIR ring (or
+// clear it on reset) and read its mean; the IIR form, which no flow calls.
+void check_fdcwr_smooth_v7_0(ae_algo_data* instance, int32_t frames);
+int32_t get_fdcwr_smooth_v7_0(ae_algo_data* instance);
+void check_fdcwr_smooth_fir_v7_0(ae_algo_data* instance, int32_t frames, int32_t reset);
+int32_t hist_fdcwr_smooth_fir(ae_algo_data* instance);
+int32_t get_fdcwr_smooth_iir_v7_0(ae_algo_data* instance);
