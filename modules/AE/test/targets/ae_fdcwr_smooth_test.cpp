@@ -134,3 +134,24 @@ TEST(FdcwrSmooth, SecondWindowHeldToTheRing) {
         EXPECT_EQ(s.c().avg2, k.want) << k.frames2;
     }
 }
+
+// The face CWR scales the CWV by threshold over face luminance; a threshold below the metered
+// face luminance adds exactly 1, and no face luminance gives 0 without dividing.
+TEST(FaceCwr, FromThresholdAndFaceLuminance) {
+    struct Case { uint32_t cwv; int32_t thd, y, meter_fdy, want; } cases[] = {
+        {1000, 600, 300, 0, 2000},
+        {1000, 600, 300, 601, 2001},  // thd just below meter_FDY: CWR + 1
+        {1000, 600, 300, 600, 2000},
+        {1000, 600, 0, 700, 0},
+        {1000, 100, 3000, 0, 33},     // truncating
+        {4095, 4095, 1, 0, 16769025},
+    };
+    SmoothFixture s;
+    std::string& log = capture_log(0x80);
+    for (const auto& k : cases) {
+        s.m.s().metering.stat.cwv_y = k.cwv;
+        s.f().fy.meter_fdy = k.meter_fdy;
+        EXPECT_EQ(get_fd_cwr_v7_0(s.m.d, k.thd, k.y), k.want) << k.thd << " " << k.y;
+    }
+    EXPECT_NE(log.find("[get_fd_cwr_v7_0]  y:300, thd:600, gain:2048, target:2001\n"), std::string::npos);
+}
