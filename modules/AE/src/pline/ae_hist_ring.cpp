@@ -27,3 +27,25 @@ int32_t ae_hist_ring_push(ae_hist_ring* rings, uint32_t count, int32_t window, u
 }
 
 void ae_hist_ring_clear(ae_hist_ring* rings, uint32_t count) { memset(rings, 0, sizeof *rings * count); }
+
+int32_t ae_trimmed_mean(const uint32_t* sorted, int32_t n, int64_t* sum, int64_t* count) {
+    int64_t total = 0, counted = 0;
+    const int32_t first = n >= 3 ? 1 : 0, last = n >= 3 ? n - 1 : n;
+    for (int32_t k = first; k < last; ++k) {
+        if (sorted[k] == 0) continue;
+        total += sorted[k];
+        ++counted;
+    }
+    if (counted == 0) {
+        for (int32_t k = 0; k < n; ++k) {
+            if (sorted[k] == 0) continue;
+            total += sorted[k];
+            ++counted;
+        }
+    }
+    *sum = total;
+    *count = counted;
+    if (counted == 0) return 0;
+    const int64_t mean = total / counted;
+    return mean > INT32_MAX ? INT32_MAX : static_cast<int32_t>(mean);
+}

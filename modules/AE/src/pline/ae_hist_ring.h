@@ -25,3 +25,8 @@ int32_t ae_hist_ring_push(ae_hist_ring* rings, uint32_t count, int32_t window, u
                           const int32_t* values, uint32_t log_bits, const char* over_line);
 
 void ae_hist_ring_clear(ae_hist_ring* rings, uint32_t count);
+
+// The trimmed mean of n ascending values: the non-zero ones among the middle n - 2 (the smallest
+// and largest left out, n >= 3), or among all n when that leaves none; 0 when none is non-zero.
+// sum and count receive what the mean was taken over.
+int32_t ae_trimmed_mean(const uint32_t* sorted, int32_t n, int64_t* sum, int64_t* count);

@@ -482,20 +482,7 @@ int32_t get_fdy_smooth(frame_ctx& c, int32_t window) {
     flush_log_line(&ae_long_log_line);
     shell_sort_uint_asc(n, v);
     int64_t sum = 0, count = 0;
-    const int32_t first = n >= 3 ? 1 : 0, last = n >= 3 ? n - 1 : n;
-    for (int32_t k = first; k < last; ++k) {
-        if (v[k] == 0) continue;
-        sum += v[k];
-        ++count;
-    }
-    if (count == 0) {
-        for (int32_t k = 0; k < n; ++k) {
-            if (v[k] == 0) continue;
-            sum += v[k];
-            ++count;
-        }
-    }
-    const int32_t avg = count == 0 ? 0 : ae_sat_i32(sum / count);
+    const int32_t avg = ae_trimmed_mean(v, n, &sum, &count);
     if (log) {
         append_log_line(&ae_long_log_line, "[get_fdy_smooth][%d]", id);
         append_log_line(&ae_long_log_line, "fdy_sort:");

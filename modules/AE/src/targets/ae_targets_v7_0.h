@@ -34,3 +34,19 @@ void get_hs_target(ae_algo_data* instance, int32_t* hs_target, const ae_scene_hi
 // touch luminance); the touch CWR from the normal target.
 int32_t check_touch_reset_v7_0(ae_algo_data* instance);
 int32_t check_touch_target_v7_0(ae_algo_data* instance, int32_t normal, int32_t* touch_cwr);
+
+// Face CWR smoothing of the frame's face link CWR (face_track.cwr_smooth.link_cwr, set by the
+// scene target): store into the trimmed-mean ring and read its mean; store into the FIR ring (or
+// clear it on reset) and read its mean; the IIR form, which no flow calls.
+void check_fdcwr_smooth_v7_0(ae_algo_data* instance, int32_t frames);
+int32_t get_fdcwr_smooth_v7_0(ae_algo_data* instance);
+void check_fdcwr_smooth_fir_v7_0(ae_algo_data* instance, int32_t frames, int32_t reset);
+int32_t hist_fdcwr_smooth_fir(ae_algo_data* instance);
+int32_t get_fdcwr_smooth_iir_v7_0(ae_algo_data* instance);
+
+// The face CWR for face threshold thd at face luminance y: (CWV x thd + (y when thd is below the
+// metered face luminance)) / y, truncating; 0 when y is 0. The platform twins pass their own CWV
+// and metered face luminance; a policy without a line buffer (v6_s) writes no line.
+struct ae_platform_policy;
+int32_t ae_fd_cwr(const ae_platform_policy& p, uint32_t cwv, int32_t thd, int32_t y, int32_t meter_fdy);
+int32_t get_fd_cwr_v7_0(ae_algo_data* instance, int32_t thd, int32_t y);

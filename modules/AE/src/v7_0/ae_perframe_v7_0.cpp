@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int32_t kFaceStateNone = AE_FACE_STATE_NONE;
+constexpr int kFaceFailCount = 1;             // fd_cnt: found, fail, trust
+constexpr int32_t kFaceFailAfterInit = 1024;
 constexpr int32_t kFaceTrackerLost = 10;  // face tracker state that ignores the face-stable flag
 constexpr int32_t kGainUnity = AE_GAIN_UNITY;
 constexpr int64_t kInverseUnity = 1048576;  // 1024 x 1024: a gain's inverse x1024
@@ -29,6 +31,9 @@ void init_fd_info(ae_algo_data* instance) {
         t.fd_state = kFaceStateNone;
         t.fd_gain = kGainUnity;
         memset(t.fd_cnt, 0, sizeof t.fd_cnt);
+        // A fail count far above any lock limit: the face target starts on its no-face path
+        // rather than locking for a face that was never seen.
+        t.fd_cnt[kFaceFailCount] = kFaceFailAfterInit;
         t.fd_1stbl = t.fd_2stbl = t.fd_rob = t.fd_ot = t.fd_case = t.fd_rbt = 0;
         memset(t.fd_bx, 0, sizeof t.fd_bx);
         memset(t.fd_by, 0, sizeof t.fd_by);

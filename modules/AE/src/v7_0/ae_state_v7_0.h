@@ -309,7 +309,9 @@ struct ae_v7_0_face_track_state {
     int32_t lock_max_cnt;
     // Face metering as the algorithm log prints it.
     int32_t fd_y[2], fd_id, fd_type, fd_rop, fd_bx[2], fd_by[2], fd_lcv, fd_lrp, fd_motion[2];
-    int32_t fd_1stbl, fd_2stbl, fd_rob, fd_side, fd_ot, fd_case, fd_cnt[3], fd_rbt, fd_w, fd_avg, fd_rsv[2];
+    int32_t fd_1stbl, fd_2stbl, fd_rob, fd_side, fd_ot, fd_case;
+    int32_t fd_cnt[3];  // face found count, fail count, trust count
+    int32_t fd_rbt, fd_w, fd_avg, fd_rsv[2];
     int32_t fd_y1, fd_th, fd_thro;
     int32_t fd_scbx[2], fd_scby[2], fd_obx[2], fd_oby[2], fd_sbx[2], fd_sby[2];
     int32_t fd_pre[4], fd_ori[4], fd_orid[4], fd_ori_r[4], fd_ori_s[2];
@@ -318,8 +320,9 @@ struct ae_v7_0_face_track_state {
     ae_face_stb_state stb;    // the face stability checks
     ae_face_y_state fy;       // face luminance
     ae_face_tone_state tone;  // face tone data
+    ae_fdcwr_smooth_state cwr_smooth;  // face CWR smoothing
     uint8_t rest[100568 - sizeof(ae_face_area_state) - sizeof(ae_face_stb_state) - sizeof(ae_face_y_state) -
-                 sizeof(ae_face_tone_state)];
+                 sizeof(ae_face_tone_state) - sizeof(ae_fdcwr_smooth_state)];
 };
 
 // FACE: the face statistics and one face word.

@@ -255,3 +255,17 @@ struct ae_face_tone_state {
     ae_hist_ring face_hist[4];    // V, L, H, EV index of the face statistics frame
     ae_hist_ring skin_hist[4];    // V, L, H, AI-face frame EV index
 };
+
+#define AE_FDCWR_FIR_SLOTS 30  // frames the FIR smoothing of the face CWR can average
+
+// The face CWR smoothing: the scene target sets the face link CWR of the frame and asks for a
+// trimmed mean over the short ring and a plain mean over the long one.
+struct ae_fdcwr_smooth_state {
+    int32_t link_cwr;                  // face link CWR of the frame (12-bit target luminance)
+    ae_hist_ring ring;                 // trimmed-mean ring, indexed by the face frame counter
+    int32_t fir[AE_FDCWR_FIR_SLOTS];   // FIR ring, indexed by fir_counter
+    uint32_t fir_counter;              // the scene target's face smoothing frame counter
+    int32_t s_e_diff;                  // |newest FIR slot - the slot after it|
+    int32_t avg2;                      // mean of the second FIR window
+    ae_hist_ring iir;                  // history of the IIR form (nothing fills it yet)
+};

@@ -125,6 +125,7 @@ TEST(PerFrameCore, FaceInformationAfterInit) {
     ae_v7_0_state& s = inst.s();
     s.common.face_info_pending = 1;
     s.face_track.fd_state = 0;
+    s.face_track.fd_cnt[0] = 5;
     s.face_track.fd_cnt[1] = 7;
     s.nb.target.face.lock = 1;
     std::string& log = capture_log(AE_LOG_INFO);
@@ -132,7 +133,8 @@ TEST(PerFrameCore, FaceInformationAfterInit) {
     EXPECT_EQ(s.common.face_info_pending, 0);
     EXPECT_EQ(s.face_track.fd_state, 3);
     EXPECT_EQ(s.face_track.fd_gain, 1024);
-    EXPECT_EQ(s.face_track.fd_cnt[1], 0);
+    EXPECT_EQ(s.face_track.fd_cnt[0], 0);     // found count
+    EXPECT_EQ(s.face_track.fd_cnt[1], 1024);  // fail count
     EXPECT_EQ(s.nb.target.face.lock, 0);
     EXPECT_NE(log.find("[init_fd_info] init fd info due to no face\n"), std::string::npos);
 

@@ -349,17 +349,20 @@ struct ae_face_Param {
     int32_t fd_smooth_fdy_en;  // 12872: face ROI smoothing on
     int32_t fdy_smooth_win;  // 12876: face luminance smoothing window, frames
     int32_t fd_smooth_cwr_en;  // 12880: face CWR smoothing on
-    uint8_t raw16[4];
+    int32_t fdcwr_smooth_frm;  // 12884: face CWR trimmed-mean smoothing frames
     int32_t fd_tar_dr_en;  // 12888: face lock-in window on
     uint8_t raw17[8];
     int32_t fd_rbt_upd_en;
-    uint8_t raw18[144];
+    uint8_t raw18[136];
+    int32_t fdcwr_iir_frm;  // 13040: face CWR IIR smoothing frames
+    int32_t fdcwr_iir_wt;  // 13044: its weight of the newest value, 0..10
     int32_t roi_frm;  // 13048: face ROI smoothing frames
-    uint8_t raw19[8];
+    int32_t fdcwr_fir_frm;  // 13052: face CWR FIR smoothing frames
+    int32_t fdcwr_fir_stable_only;  // 13056: the FIR uses one frame while the flow is not stable (1)
     int32_t fd_smooth_1stto2nd_en;
     int32_t lm_robust_en;  // 13064: landmark confidence may make a type-2 face robust (1)
     int32_t fd_front_ot_en;  // 13068: landmark-confidence threshold of that test
-    uint8_t raw20[4];
+    int32_t fdcwr_fir_frm2;  // 13072: face CWR FIR second window, frames (at most 30)
     int32_t pure_le_en;  // 13076: face histogram over 12-bit luminance (1) or the extended scale
     uint8_t raw21[12];
     int32_t gau_en;  // 13092: Gaussian crop on
@@ -920,6 +923,11 @@ static_assert(offsetof(ae_face_Param, fd_tar_dr_en) == 12888, "ae_face_Param fd_
 static_assert(offsetof(ae_face_Param, fd_rbt_upd_en) == 12900, "ae_face_Param fd_rbt_upd_en at 12900");
 static_assert(offsetof(ae_face_Param, roi_frm) == 13048, "ae_face_Param roi_frm at 13048");
 static_assert(offsetof(ae_face_Param, fd_smooth_1stto2nd_en) == 13060, "ae_face_Param fd_smooth_1stto2nd_en at 13060");
+static_assert(offsetof(ae_face_Param, fdcwr_smooth_frm) == 12884, "ae_face_Param fdcwr_smooth_frm at 12884");
+static_assert(offsetof(ae_face_Param, fdcwr_iir_frm) == 13040, "ae_face_Param fdcwr_iir_frm at 13040");
+static_assert(offsetof(ae_face_Param, fdcwr_fir_frm) == 13052, "ae_face_Param fdcwr_fir_frm at 13052");
+static_assert(offsetof(ae_face_Param, fdcwr_fir_stable_only) == 13056, "ae_face_Param fdcwr_fir_stable_only at 13056");
+static_assert(offsetof(ae_face_Param, fdcwr_fir_frm2) == 13072, "ae_face_Param fdcwr_fir_frm2 at 13072");
 static_assert(offsetof(ae_face_Param, lm_robust_en) == 13064, "ae_face_Param lm_robust_en at 13064");
 static_assert(offsetof(ae_face_Param, fd_front_ot_en) == 13068, "ae_face_Param fd_front_ot_en at 13068");
 static_assert(offsetof(ae_face_Param, deflk_face_mid_en) == 13596, "ae_face_Param deflk_face_mid_en at 13596");
