@@ -379,17 +379,24 @@ void ae_dump_allocte(ae_algo_data* instance) {
 
 namespace {
 
+// A side of a call as the item group it claims to be: only when its size is a group's, the rule the
+// platforms apply before they read one. Anything else (a fixed record, a short buffer) would have
+// its words followed as an item list.
+const ae_algo_item_group* as_group(const void* side, uint32_t size) {
+    return size == sizeof(ae_algo_item_group) ? static_cast<const ae_algo_item_group*>(side) : nullptr;
+}
+
 // The recording step common to the four hooks. Recorded ids take item groups on both sides.
 void dump_call(const char* hook, ae_algo_data* instance, int32_t kind, const char* export_name, uint32_t id,
-               const void* input, const void* output) {
+               const void* input, uint32_t input_size, const void* output, uint32_t output_size) {
     if (!instance) {
         AE_LOG("[%s] error, algo data invalid\n", hook);
         return;
     }
     if (!instance->dump_enable || !instance->dump_handle) return;
     const char* id_name = recorded_id_name(kind, id);
-    const ae_algo_item_group* in = static_cast<const ae_algo_item_group*>(input);
-    const ae_algo_item_group* out = static_cast<const ae_algo_item_group*>(output);
+    const ae_algo_item_group* in = as_group(input, input_size);
+    const ae_algo_item_group* out = as_group(output, output_size);
     if (!id_name || (!has_items(in) && !has_items(out))) return;
     ae_if_dump_all(instance->dump_handle, instance->req_num, kind, export_name, id, id_name, in, out);
 }
@@ -403,27 +410,29 @@ bool carries_records(const ae_algo_data* instance) {
 
 }  // namespace
 
-void ae_dump_init(ae_algo_data* instance, const ae_algo_item_group* input, uint32_t) {
+void ae_dump_init(ae_algo_data* instance, const ae_algo_item_group* input, uint32_t input_size) {
     if (carries_records(instance)) return;
-    dump_call("ae_dump_init", instance, AE_DUMP_KIND_INIT, "ae_algo_init", 0, input, nullptr);
+    dump_call("ae_dump_init", instance, AE_DUMP_KIND_INIT, "ae_algo_init", 0, input, input_size, nullptr, 0);
 }
 
-void ae_dump_main(ae_algo_data* instance, const ae_algo_item_group* input, uint32_t,
-                  const ae_algo_item_group* output, uint32_t) {
+void ae_dump_main(ae_algo_data* instance, const ae_algo_item_group* input, uint32_t input_size,
+                  const ae_algo_item_group* output, uint32_t output_size) {
     if (carries_records(instance)) return;
-    dump_call("ae_dump_main", instance, AE_DUMP_KIND_MAIN, "ae_algo_main", 0, input, output);
+    dump_call("ae_dump_main", instance, AE_DUMP_KIND_MAIN, "ae_algo_main", 0, input, input_size, output, output_size);
 }
 
-void ae_dump_ctrl(ae_algo_data* instance, uint32_t ctrl_id, const void* input, uint32_t, const void* output,
-                  uint32_t) {
+void ae_dump_ctrl(ae_algo_data* instance, uint32_t ctrl_id, const void* input, uint32_t input_size,
+                  const void* output, uint32_t output_size) {
     const bool front_item = ctrl_id == AE_ALGO_CTRL_SET_EXT || ctrl_id == AE_ALGO_CTRL_SET_PLATFORM;
     if (!front_item && carries_records(instance)) return;
-    dump_call("ae_dump_ctrl", instance, AE_DUMP_KIND_CTRL, "ae_algo_ctrl", ctrl_id, input, output);
+    dump_call("ae_dump_ctrl", instance, AE_DUMP_KIND_CTRL, "ae_algo_ctrl", ctrl_id, input, input_size, output,
+              output_size);
 }
 
-void ae_dump_ext(ae_algo_data* instance, uint32_t ext_id, const void* input, uint32_t, const void* output,
-                 uint32_t) {
-    dump_call("ae_dump_ext", instance, AE_DUMP_KIND_EXT, "ae_algo_ext", ext_id, input, output);
+void ae_dump_ext(ae_algo_data* instance, uint32_t ext_id, const void* input, uint32_t input_size,
+                 const void* output, uint32_t output_size) {
+    dump_call("ae_dump_ext", instance, AE_DUMP_KIND_EXT, "ae_algo_ext", ext_id, input, input_size, output,
+              output_size);
 }
 
 void ae_dump_reset(ae_algo_data* instance) {

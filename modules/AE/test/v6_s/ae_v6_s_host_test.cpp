@@ -103,7 +103,8 @@ TEST(V6sHost, DefaultPlatformStartsFromTheInitRecord) {
 }
 
 // With the API dump open, the default platform's records are not read as item groups: a record
-// whose first words look like an item count and list is neither followed nor recorded.
+// whose first words look like an item count and list is neither followed nor recorded, on this
+// platform or another (the exports fuzzer's reproducer: fuzz/regressions/ae_exports/dump_record_as_group.bin).
 TEST(V6sHost, ApiDumpLeavesFixedRecordsAlone) {
     Host host;
     ASSERT_NO_FATAL_FAILURE(host.start());
@@ -126,6 +127,16 @@ TEST(V6sHost, ApiDumpLeavesFixedRecordsAlone) {
     ASSERT_EQ(host.init(rec), 1);
     EXPECT_TRUE(host_lines_with("[ae_if_dump_all]").empty());
     uint32_t record[12] = {1, 0, 0xDEAD0000u, 0x00007FFFu};  // the same shape
+    host.lib.main(kSensor, reinterpret_cast<const ae_algo_item_group*>(record), sizeof record, nullptr, 0);
+    host.lib.ctrl(2, kSensor, record, sizeof record, nullptr, 0);
+    EXPECT_TRUE(host_lines_with("[ae_if_dump_all]").empty());
+
+    // A platform that takes item groups refuses the same records by their size, and so does the dump.
+    uint32_t platform = 1;
+    ae_algo_item platform_item = {0, sizeof platform, &platform};
+    ASSERT_EQ(host.lib.ext(AE_EXT_CTRL_SET_PLATFORM, kSensor, &platform_item, sizeof platform_item, nullptr, 0), 1);
+    host_lines().clear();
+    EXPECT_EQ(host.init(rec), 0);
     host.lib.main(kSensor, reinterpret_cast<const ae_algo_item_group*>(record), sizeof record, nullptr, 0);
     host.lib.ctrl(2, kSensor, record, sizeof record, nullptr, 0);
     EXPECT_TRUE(host_lines_with("[ae_if_dump_all]").empty());

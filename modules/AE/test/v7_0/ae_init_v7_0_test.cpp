@@ -33,7 +33,6 @@ using ae_v7_0_test::TuningFiles;
 
 namespace {
 
-constexpr uint32_t kAllBits = 0xFFFFFFFFu;
 
 // The init items of one call, each with its record held here.
 struct InitCall {
