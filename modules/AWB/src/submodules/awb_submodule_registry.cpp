@@ -300,6 +300,22 @@ awb_stat_config stat_config(const awb_core_data* core) {
     return config;
 }
 
+// Runs one step of every registered assist in registration order; an assist without the step is
+// reported with the step's own line, on the error log or the level-gated log.
+void run_step(awb_core_data* core, int32_t sensor, int32_t (*awb_submodule_ops::*step)(int32_t), bool on_error_log,
+              const char* missing_line) {
+    const awb_submodule_registry& registry = core->registry;
+    for (int32_t i = 0; i < registry.count; ++i) {
+        int32_t (*const call)(int32_t) = registry.ops[i].*step;
+        if (call == nullptr) {
+            if (on_error_log) core->err_log(missing_line, core->log_sensor, i);
+            else core->log(core->log_enable, missing_line, core->log_sensor, i);
+            continue;
+        }
+        call(sensor);
+    }
+}
+
 }  // namespace
 
 int32_t awb_submodule_constr(int32_t sensor) {
@@ -309,13 +325,7 @@ int32_t awb_submodule_constr(int32_t sensor) {
     registry.count = AWB_SUBMODULE_COUNT;
     std::memcpy(registry.id, kIds, sizeof(registry.id));
     std::memcpy(registry.ops, kOps, sizeof(registry.ops));
-    for (int32_t i = 0; i < registry.count; ++i) {
-        if (registry.ops[i].constr == nullptr) {
-            core->err_log("[%d]Invalid sub-module function call - constr (%d)", core->log_sensor, i);
-            continue;
-        }
-        registry.ops[i].constr(sensor);
-    }
+    run_step(core, sensor, &awb_submodule_ops::constr, true, "[%d]Invalid sub-module function call - constr (%d)");
     const awb_hw_adapt_print print = {core->stat.platform, core->log, core->err_log};
     hw_adapt_set_print_func(&core->sub.hw_adapt, &print, static_cast<int32_t>(sizeof(print)));
     return 0;
@@ -324,14 +334,7 @@ int32_t awb_submodule_constr(int32_t sensor) {
 int32_t awb_submodule_init(int32_t sensor) {
     awb_core_data* core = core_of(sensor);
     if (core == nullptr) return 0;
-    const awb_submodule_registry& registry = core->registry;
-    for (int32_t i = 0; i < registry.count; ++i) {
-        if (registry.ops[i].init == nullptr) {
-            core->err_log("[%d]Invalid sub-module function call (%d)", core->log_sensor, i);
-            continue;
-        }
-        registry.ops[i].init(sensor);
-    }
+    run_step(core, sensor, &awb_submodule_ops::init, true, "[%d]Invalid sub-module function call (%d)");
     hw_adapt_init(sensor, &core->sub.hw_adapt);
     return 0;
 }
@@ -339,28 +342,14 @@ int32_t awb_submodule_init(int32_t sensor) {
 int32_t awb_submodule_uninit(int32_t sensor) {
     awb_core_data* core = core_of(sensor);
     if (core == nullptr) return 0;
-    const awb_submodule_registry& registry = core->registry;
-    for (int32_t i = 0; i < registry.count; ++i) {
-        if (registry.ops[i].uninit == nullptr) {
-            core->log(core->log_enable, "[%d]Invalid sub-module function call - uninit(%d)", core->log_sensor, i);
-            continue;
-        }
-        registry.ops[i].uninit(sensor);
-    }
+    run_step(core, sensor, &awb_submodule_ops::uninit, false, "[%d]Invalid sub-module function call - uninit(%d)");
     return 0;
 }
 
 int32_t awb_submodule_set_param(int32_t sensor) {
     awb_core_data* core = core_of(sensor);
     if (core == nullptr) return 0;
-    const awb_submodule_registry& registry = core->registry;
-    for (int32_t i = 0; i < registry.count; ++i) {
-        if (registry.ops[i].set_param == nullptr) {
-            core->log(core->log_enable, "[%d] Invalid sub-module function call (%d)", core->log_sensor, i);
-            continue;
-        }
-        registry.ops[i].set_param(sensor);
-    }
+    run_step(core, sensor, &awb_submodule_ops::set_param, false, "[%d] Invalid sub-module function call (%d)");
     const awb_stat_config config = stat_config(core);
     hw_adapt_set_stat_config(&core->sub.hw_adapt, &config, static_cast<int32_t>(sizeof(config)));
     return 0;
