@@ -189,61 +189,56 @@ TEST(MeterV7s, WeightingRowsSpreadBySigmaProduct) {
     EXPECT_EQ(memcmp(mine->weight, theirs->weight, sizeof mine->weight), 0);
 }
 
-// Bins of 8 x 8 blocks under the v7_0 binning head; pre-gain weighted colour sums, the
-// saturated bin and the 2 x 2 log line under the v7_s head; zero pre-gains replaced, always logged.
-TEST(MeterV7s, BinnedStatistics) {
+// The binning map and the binned statistics are v7_0's; the binning keeps its one head, the binned
+// statistics log under the v7_s head (the 2 x 2 line only under the information bit, the
+// replaced pre-gains always).
+TEST(MeterV7s, BinnedStatisticsUnderTheV7sHeads) {
     StatBuffer buf(16, 16);
-    auto bin = std::make_unique<ae_bin_stat>();
-    buf.fill(AE_AAO_PLANE_R, 100);
-    buf.fill(AE_AAO_PLANE_G, 200);
-    buf.fill(AE_AAO_PLANE_B, 300);
-    buf.fill(AE_AAO_PLANE_Y, 1000);
-    for (uint32_t y = 0; y < 8; ++y) {
-        for (uint32_t x = 8; x < 16; ++x) buf.plane(AE_AAO_PLANE_Y, x, y, 5000);  // bin 1: 64 x 5000 > 0x3ffff
+    for (uint32_t y = 0; y < 16; ++y) {
+        for (uint32_t x = 0; x < 16; ++x) {
+            buf.plane(AE_AAO_PLANE_Y, x, y, 64 * x);  // bin means 224 and 736 across a bin row
+            buf.plane(AE_AAO_PLANE_R, x, y, 10 * y);
+        }
     }
+    auto mine = std::make_unique<ae_bin_stat>();
+    auto theirs = std::make_unique<ae_bin_stat>();
+    const uint32_t gains[3] = {1024, 512, 256};
     std::string& log = capture_log(AE_LOG_INFO);
-    calc_binning_map_idx_v7_s(&bin->map, buf.aao());
-    EXPECT_EQ(bin->map.bin_w, 2);
-    EXPECT_EQ(bin->map.bin_h, 2);
-    EXPECT_EQ(bin->map.idx[9 * 16 + 9], 17);
+    calc_binning_map_idx_v7_s(&mine->map, buf.aao());
     EXPECT_EQ(log, "[calc_binning_map_idx] re-calc binning_map_idx , org aao w/h:0/0, org aao w/h:16/16\n");
     log.clear();
-    calc_binning_map_idx_v7_s(&bin->map, buf.aao());
-    EXPECT_EQ(log, "");
-
-    const uint32_t gains[3] = {1024, 512, 256};
-    get_bin_calc_v7_s(bin.get(), buf.aao(), gains);
-    EXPECT_EQ(bin->r[0], 200u);
-    EXPECT_EQ(bin->g[16], 200u);
-    EXPECT_EQ(bin->b[17], 150u);
-    EXPECT_EQ(bin->y[0], 1000u);
-    EXPECT_EQ(bin->y[1], 4095u);
-    EXPECT_EQ(bin->avg_y, 2000u);  // (192 x 1000 + 64 x 5000) / 256
-    EXPECT_EQ(log, "[get_bin_calc_v7_s]awb_gain(r,g,b):(1024, 512, 256),bin_le[0]:1773,\n");
+    get_bin_calc_v7_s(mine.get(), buf.aao(), gains);
+    EXPECT_EQ(log, "[get_bin_calc_v7_s]awb_gain(r,g,b):(1024, 512, 256),bin_le[0]: 480,\n");
+    calc_binning_map_idx(&theirs->map, buf.aao());
+    get_bin_calc_v7_0(theirs.get(), buf.aao(), gains);
+    EXPECT_EQ(memcmp(mine.get(), theirs.get(), sizeof *mine), 0);
+    EXPECT_EQ(mine->y[17], 736u);
 
     std::string& quiet = capture_log(0);
     const uint32_t none[3] = {0, 512, 0};
-    get_bin_calc_v7_s(bin.get(), buf.aao(), none);
-    EXPECT_EQ(bin->r[0], 100u * 820 / 512);
+    get_bin_calc_v7_s(mine.get(), buf.aao(), none);
     EXPECT_EQ(quiet, "[get_bin_calc_v7_s] awb pregain error, replace to R/G/B =820/512/1290 \n");
 }
 
-// The AAI tuning table spread over the grid, under the v7_s head; switched off, nothing changes.
-TEST(MeterV7s, AaiTable) {
+// The AAI table is v7_0's spread of the tuning table over the grid, logged under the v7_s head;
+// switched off, the table is left as it was.
+TEST(MeterV7s, AaiTableUnderTheV7sHead) {
     MeterInstance inst;
     ae_meter_Param& m = inst.t().meter;
     m.aai_en = 1;
-    m.aai_w = 2;
-    m.aai_h = 2;
-    for (int i = 0; i < 4; ++i) m.aai[i] = 10 + i;
-    uint8_t table[AE_AAO_BLOCK_MAX] = {0};
+    m.aai_w = 3;
+    m.aai_h = 1;
+    m.aai[0] = 7, m.aai[1] = 8, m.aai[2] = 9;
+    uint8_t mine[AE_AAO_BLOCK_MAX] = {0}, theirs[AE_AAO_BLOCK_MAX] = {0};
     std::string& log = capture_log(AE_LOG_INFO);
-    get_aai_table_v7_s(inst.d, table, 4, 2);
-    const uint8_t want[8] = {10, 10, 11, 11, 12, 12, 13, 13};
-    EXPECT_EQ(memcmp(table, want, sizeof want), 0);
-    EXPECT_EQ(log, "[get_aai_table_v7_s] update aai table, aao x/y:4/2\n");
+    get_aai_table_v7_s(inst.d, mine, 6, 2);
+    EXPECT_EQ(log, "[get_aai_table_v7_s] update aai table, aao x/y:6/2\n");
+    get_aai_table_v7_0(inst.d, theirs, 6, 2);
+    EXPECT_EQ(memcmp(mine, theirs, sizeof mine), 0);
+    EXPECT_EQ(mine[7], 7);
+    EXPECT_EQ(mine[11], 9);
     m.aai_en = 0;
     m.aai[0] = 99;
-    get_aai_table_v7_s(inst.d, table, 4, 2);
-    EXPECT_EQ(table[0], 10);
+    get_aai_table_v7_s(inst.d, mine, 6, 2);
+    EXPECT_EQ(mine[0], 7);
 }

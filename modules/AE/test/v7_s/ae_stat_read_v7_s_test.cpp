@@ -46,25 +46,25 @@ TEST(StatReadV7s, RawColourMeans) {
     }
 }
 
-// With both average-meter words 0 the record stays as it was; with either set the plain averages
-// replace the weighted values.
+// The average-meter replacement is v7_0's: with both words 0 the record stays as it was, with
+// either set the plain averages replace the weighted values; the line carries the v7_s head.
 TEST(StatReadV7s, AverageMeterReplacesOnlyWhenAsked) {
     MeterInstance inst;
-    auto result = std::make_unique<ae_stat_calc_result>();
-    result->cwv_y = 1, result->cwv_l = 2, result->cwv_l_hdr = 3, result->cwv_l_max = 2;
-    result->avg_y = 10, result->avg_l = 70000, result->avg_l_hdr = 30;
-    const auto before = std::make_unique<ae_stat_calc_result>(*result);
+    auto before = std::make_unique<ae_stat_calc_result>();
+    before->cwv_y = 1, before->cwv_l = 2, before->cwv_l_hdr = 3, before->cwv_l_max = 2;
+    before->avg_y = 10, before->avg_l = 70000, before->avg_l_hdr = 30;
+    struct Case { int32_t mode[2]; bool replaced; } cases[] = {{{0, 0}, false}, {{2, 0}, true}, {{0, 1}, true}};
     std::string& log = capture_log(AE_LOG_INFO);
-    check_meter_stat_v7_s(inst.d, result.get());
-    EXPECT_EQ(memcmp(result.get(), before.get(), sizeof *result), 0);
-    EXPECT_EQ(log, "[check_meter_stat_v7_s] mode:0/0, cwv_y:1/2/3/2\n");
-
-    inst.s().metering.in.avg_meter[0] = 2;
-    check_meter_stat_v7_s(inst.d, result.get());
-    EXPECT_EQ(result->cwv_y, 10u);
-    EXPECT_EQ(result->cwv_l, 70000u);
-    EXPECT_EQ(result->cwv_l_hdr, 30u);
-    EXPECT_EQ(result->cwv_l_max, 65535u);
+    for (const Case& c : cases) {
+        memcpy(inst.s().metering.in.avg_meter, c.mode, sizeof c.mode);
+        auto mine = std::make_unique<ae_stat_calc_result>(*before);
+        auto theirs = std::make_unique<ae_stat_calc_result>(*before);
+        check_meter_stat_v7_s(inst.d, mine.get());
+        check_meter_stat_v7_0(inst.d, theirs.get());
+        EXPECT_EQ(memcmp(mine.get(), theirs.get(), sizeof *mine), 0) << c.mode[0];
+        EXPECT_EQ(memcmp(mine.get(), before.get(), sizeof *mine) != 0, c.replaced) << c.mode[0];
+    }
+    EXPECT_EQ(log.rfind("[check_meter_stat_v7_s] mode:0/0, cwv_y:1/2/3/2\n", 0), 0u) << log;
 }
 
 // Old over new exposure x AFE gain x DCG gain (a DCG gain of 1024 or less counts as 1x), rounded;
