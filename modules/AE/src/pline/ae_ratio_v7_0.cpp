@@ -5,6 +5,7 @@
 
 #include "ae_fixed_point.h"
 #include "ae_log.h"
+#include "ae_platform_policy.h"
 
 namespace {
 
@@ -23,18 +24,28 @@ uint32_t product_ratio(const ae_exp_entry& o, const ae_exp_entry& n) {
 
 uint32_t cal_rto_from_exp_afe_v7_0(uint64_t exp_o, uint32_t afe_o, uint32_t dcg_o, uint64_t exp_n, uint32_t afe_n,
                                    uint32_t dcg_n) {
+    return cal_rto_from_exp_afe_v7(exp_o, afe_o, dcg_o, exp_n, afe_n, dcg_n, ae_policy_v7_0);
+}
+
+uint32_t cal_rto_from_exp_afe_v7(uint64_t exp_o, uint32_t afe_o, uint32_t dcg_o, uint64_t exp_n, uint32_t afe_n,
+                                 uint32_t dcg_n, const ae_platform_policy& p) {
     const uint64_t gain_o = exp_o * afe_o * (dcg_o > 1024 ? dcg_o : 1024) * 1000;
     const uint64_t gain_n = exp_n * afe_n * (dcg_n > 1024 ? dcg_n : 1024);
     const uint32_t ratio = gain_n == 0 ? 1000 : static_cast<uint32_t>((gain_o + gain_n / 2) / gain_n);
     AE_LOG_IF(AE_LOG_INFO,
-              "[cal_rto_from_exp_afe_v7_0] exp_o/n:%d/%d, afe_o/n:%d/%d, dcg_o/n:%d/%d, gain_o/n:%" PRId64 "/%" PRId64 ", ratio:%d\n",
-              static_cast<int32_t>(exp_o), static_cast<int32_t>(exp_n), afe_o, afe_n, dcg_o, dcg_n,
+              "[cal_rto_from_exp_afe_%s] exp_o/n:%d/%d, afe_o/n:%d/%d, dcg_o/n:%d/%d, gain_o/n:%" PRId64 "/%" PRId64 ", ratio:%d\n",
+              p.name, static_cast<int32_t>(exp_o), static_cast<int32_t>(exp_n), afe_o, afe_n, dcg_o, dcg_n,
               static_cast<int64_t>(gain_o), static_cast<int64_t>(gain_n), ratio);
     return ratio;
 }
 
 uint32_t cal_hdr_rto_from_exp_afe_v7_0(const ae_exp_setting_info* info, const ae_exp_ratio_info* ratio, int32_t hdr_mode,
                                        int32_t kind) {
+    return cal_hdr_rto_from_exp_afe_v7(info, ratio, hdr_mode, kind, ae_policy_v7_0);
+}
+
+uint32_t cal_hdr_rto_from_exp_afe_v7(const ae_exp_setting_info* info, const ae_exp_ratio_info* ratio, int32_t hdr_mode,
+                                     int32_t kind, const ae_platform_policy& p) {
     int other;
     switch (hdr_mode) {
         case 0:
@@ -57,8 +68,8 @@ uint32_t cal_hdr_rto_from_exp_afe_v7_0(const ae_exp_setting_info* info, const ae
     }
     const ae_exp_entry& ne = info->entry[AE_EXP_IDX_NE].exp;
     const ae_exp_entry& o = info->entry[other].exp;
-    return cal_rto_from_exp_afe_v7_0(ne.exp, ne.afe, ratio->entry[AE_EXP_IDX_NE].dcg, o.exp, o.afe,
-                                     ratio->entry[other].dcg);
+    return cal_rto_from_exp_afe_v7(ne.exp, ne.afe, ratio->entry[AE_EXP_IDX_NE].dcg, o.exp, o.afe, ratio->entry[other].dcg,
+                                   p);
 }
 
 void cal_rto_from_exp_afe(ae_exp_ratio_info* ratio, ae_exp_setting_info* info) {

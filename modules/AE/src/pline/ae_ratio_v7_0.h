@@ -6,6 +6,8 @@
 
 #include "ae_pline_types.h"
 
+struct ae_platform_policy;
+
 // Ratio x1000 of the old to the new setting: exp x afe x dcg of each (a DCG gain of 1024 or less
 // counts as 1024), in unsigned 64-bit arithmetic, rounded; 1000 when the new product is 0.
 uint32_t cal_rto_from_exp_afe_v7_0(uint64_t exp_o, uint32_t afe_o, uint32_t dcg_o, uint64_t exp_n, uint32_t afe_n,
@@ -15,6 +17,12 @@ uint32_t cal_rto_from_exp_afe_v7_0(uint64_t exp_o, uint32_t afe_o, uint32_t dcg_
 // and the kind; 1000 for modes without such a pair.
 uint32_t cal_hdr_rto_from_exp_afe_v7_0(const ae_exp_setting_info* info, const ae_exp_ratio_info* ratio, int32_t hdr_mode,
                                        int32_t kind);
+
+// Both with the log head of a platform's twin (the HDR ratio logs under the head of the first).
+uint32_t cal_rto_from_exp_afe_v7(uint64_t exp_o, uint32_t afe_o, uint32_t dcg_o, uint64_t exp_n, uint32_t afe_n,
+                                 uint32_t dcg_n, const ae_platform_policy& p);
+uint32_t cal_hdr_rto_from_exp_afe_v7(const ae_exp_setting_info* info, const ae_exp_ratio_info* ratio, int32_t hdr_mode,
+                                     int32_t kind, const ae_platform_policy& p);
 
 // Fills the ratio block from the valid entries (valid word 1): each entry's ratio to the next
 // valid one, the count of valid entries (also into exp_cnt) and full_rto from the first valid

@@ -8,6 +8,7 @@
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_log2_table.h"
+#include "ae_platform_policy.h"
 #include "ae_pline_v7_0.h"
 
 namespace {
@@ -50,7 +51,9 @@ int32_t update_real_bv(ae_algo_data* instance, uint32_t cwv) {
     return bv;
 }
 
-void update_bv_v7_0(ae_algo_data* instance) {
+void update_bv_v7_0(ae_algo_data* instance) { update_bv_v7(instance, ae_policy_v7_0); }
+
+void update_bv_v7(ae_algo_data* instance, const ae_platform_policy& p) {
     ae_v7_0_bv_state* bv = &v7_0_state(instance)->metering.bv;
     bv->real_x1000 = update_real_bv(instance, v7_0_state(instance)->metering.stat.cwv_y);
     // Signed division truncates toward zero: -55 gives (−5) / 100 = 0.
@@ -60,10 +63,12 @@ void update_bv_v7_0(ae_algo_data* instance) {
     const int32_t floor_x10 = ae_tuning_group_v7_0(instance)->flow.bv_min;
     bv->bv_x10 = bv->real_x10 > floor_x10 ? bv->real_x10 : floor_x10;
     bv->bv_x10_p50 = wrap_add(bv->bv_x10, 50);
-    AE_LOGI("[update_bv_v7_0] BV:%d, Real:%d/%d\n", bv->bv_x10, bv->real_x10, bv->real_x1000);
+    AE_LOGI("[update_bv_%s] BV:%d, Real:%d/%d\n", p.name, bv->bv_x10, bv->real_x10, bv->real_x1000);
 }
 
-void update_bv_tmp_sm_v7_0(ae_algo_data* instance) {
+void update_bv_tmp_sm_v7_0(ae_algo_data* instance) { update_bv_tmp_sm_v7(instance, ae_policy_v7_0); }
+
+void update_bv_tmp_sm_v7(ae_algo_data* instance, const ae_platform_policy& p) {
     ae_v7_0_bv_state* bv = &v7_0_state(instance)->metering.bv;
     int32_t* h = bv->history;
     if (bv->history_cnt <= 0) {
@@ -77,11 +82,13 @@ void update_bv_tmp_sm_v7_0(ae_algo_data* instance) {
     int64_t sum = 0;
     for (uint32_t i = 0; i < kBvSmoothCount; ++i) sum += h[i];
     bv->sm_x1000 = static_cast<int32_t>(sum / static_cast<int64_t>(kBvSmoothCount));
-    AE_LOGI("[update_bv_tmp_sm_v7_0] real_BV_tmp_sm:%d, real_BV[0~9]:%d/%d/%d/%d/%d/%d/%d/%d/%d/%d \n", bv->sm_x1000,
-            h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7], h[8], h[9]);
+    AE_LOGI("[update_bv_tmp_sm_%s] real_BV_tmp_sm:%d, real_BV[0~9]:%d/%d/%d/%d/%d/%d/%d/%d/%d/%d \n", p.name,
+            bv->sm_x1000, h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7], h[8], h[9]);
 }
 
-void update_nits_v7_0(ae_algo_data* instance) {
+void update_nits_v7_0(ae_algo_data* instance) { update_nits_v7(instance, ae_policy_v7_0); }
+
+void update_nits_v7(ae_algo_data* instance, const ae_platform_policy& p) {
     ae_v7_0_state& s = *v7_0_state(instance);
     const uint32_t cwv = s.metering.stat.cwv_y;
     const ae_pline_info* pline = &s.flow.body.pline;
@@ -104,9 +111,9 @@ void update_nits_v7_0(ae_algo_data* instance) {
         if (nits > kNitsMax) nits = kNitsMax;
     }
     s.metering.bv.nits = nits;
-    AE_LOGI("[update_nits_v7_0] Nits:%d/%f, LV:%f/%f, CWV:%d/%d, Frac:%d, BVT:%d/%d, EVIdx:%d, DeltaBV:%d, MaxBV:%d, "
+    AE_LOGI("[update_nits_%s] Nits:%d/%f, LV:%f/%f, CWV:%d/%d, Frac:%d, BVT:%d/%d, EVIdx:%d, DeltaBV:%d, MaxBV:%d, "
             "BVOffset:%d\n",
-            nits, static_cast<double>(nits_f), static_cast<double>(lv), static_cast<double>(sum), cwv, l_cwv,
+            p.name, nits, static_cast<double>(nits_f), static_cast<double>(lv), static_cast<double>(sum), cwv, l_cwv,
             l_top - l_cwv, AE_BV_MID_GREY, l_mid, e, l_mid - l_cwv, pline->ev_max,
             ae_tuning_group_v7_0(instance)->flow.bv_offset);
 }
@@ -224,14 +231,20 @@ void hist_range(ae_hist_sts* sts, const uint32_t* h, uint32_t n, int64_t w, int6
     sts->ratio = share_of(total, a->d);
 }
 
-int64_t cal_hist_sts(const char* tag, int32_t scale, bool scale_bins, ae_hist_sts* sts, const uint32_t* bins,
-                     uint32_t bin_count, uint32_t total) {
+// le: the long-exposure statistic (mean and pos x4, bin_lo and bin_hi x4); else the short-exposure
+// one (mean and pos x16, bins unscaled).
+int64_t cal_hist_sts(const ae_platform_policy& p, bool le, ae_hist_sts* sts, const uint32_t* bins, uint32_t bin_count,
+                     uint32_t total) {
     // A short histogram is read through a zeroed 64-bin copy, never past its end.
     uint32_t widened[kMinBins];
     const uint32_t* h = bins;
     uint32_t n = bin_count;
     if (bin_count < kMinBins) {
-        AE_LOGI("[%s] bins data out of range:%d, modified to 64 bins\n", tag, bin_count);
+        if (le) {
+            AE_LOGI("[cal_hist_sts_le_%s] bins data out of range:%d, modified to 64 bins\n", p.name, bin_count);
+        } else {
+            AE_LOGI("[cal_hist_sts_se_%s] bins data out of range:%d, modified to 64 bins\n", p.name, bin_count);
+        }
         memset(widened, 0, sizeof widened);
         if (bins && bin_count > 0) memcpy(widened, bins, bin_count * sizeof bins[0]);
         h = widened;
@@ -255,9 +268,10 @@ int64_t cal_hist_sts(const char* tag, int32_t scale, bool scale_bins, ae_hist_st
     } else {
         sts->mean = sts->mode != 0 ? sts->pos : 0;
     }
+    const int64_t scale = le ? 4 : 16;
     sts->mean = clamp_i32(static_cast<int64_t>(sts->mean) * scale);
     sts->pos = clamp_i32(static_cast<int64_t>(sts->pos) * scale);
-    if (scale_bins) {
+    if (le) {
         sts->bin_lo = clamp_i32(static_cast<int64_t>(sts->bin_lo) * 4);
         sts->bin_hi = clamp_i32(static_cast<int64_t>(sts->bin_hi) * 4);
     }
@@ -267,9 +281,19 @@ int64_t cal_hist_sts(const char* tag, int32_t scale, bool scale_bins, ae_hist_st
 }  // namespace
 
 int64_t cal_hist_sts_le_v7_0(ae_hist_sts* sts, const uint32_t* bins, uint32_t bin_count, uint32_t total) {
-    return cal_hist_sts("cal_hist_sts_le_v7_0", 4, true, sts, bins, bin_count, total);
+    return cal_hist_sts_le_v7(sts, bins, bin_count, total, ae_policy_v7_0);
+}
+
+int64_t cal_hist_sts_le_v7(ae_hist_sts* sts, const uint32_t* bins, uint32_t bin_count, uint32_t total,
+                           const ae_platform_policy& p) {
+    return cal_hist_sts(p, true, sts, bins, bin_count, total);
 }
 
 int64_t cal_hist_sts_se_v7_0(ae_hist_sts* sts, const uint32_t* bins, uint32_t bin_count, uint32_t total) {
-    return cal_hist_sts("cal_hist_sts_se_v7_0", 16, false, sts, bins, bin_count, total);
+    return cal_hist_sts_se_v7(sts, bins, bin_count, total, ae_policy_v7_0);
+}
+
+int64_t cal_hist_sts_se_v7(ae_hist_sts* sts, const uint32_t* bins, uint32_t bin_count, uint32_t total,
+                           const ae_platform_policy& p) {
+    return cal_hist_sts(p, false, sts, bins, bin_count, total);
 }

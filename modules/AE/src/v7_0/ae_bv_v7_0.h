@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 struct ae_algo_data;
+struct ae_platform_policy;
 
 #define AE_BV_MID_GREY 752  // 12-bit luminance of an 18 % grey
 
@@ -23,6 +24,11 @@ void update_bv_tmp_sm_v7_0(ae_algo_data* instance);
 
 // The scene luminance in nits (0..10,000) at the statistics' EV index without compensation.
 void update_nits_v7_0(ae_algo_data* instance);
+
+// The three above with the log heads of a platform's twins (p.name in place of "v7_0").
+void update_bv_v7(ae_algo_data* instance, const ae_platform_policy& p);
+void update_bv_tmp_sm_v7(ae_algo_data* instance, const ae_platform_policy& p);
+void update_nits_v7(ae_algo_data* instance, const ae_platform_policy& p);
 
 // A histogram question and its answer (all i32, in this order).
 struct ae_hist_sts {
@@ -49,3 +55,9 @@ int64_t cal_hist_sts_le_v7_0(ae_hist_sts* sts, const uint32_t* bins, uint32_t bi
 
 // The short-exposure twin: mean and pos x16, bin_lo and bin_hi unscaled.
 int64_t cal_hist_sts_se_v7_0(ae_hist_sts* sts, const uint32_t* bins, uint32_t bin_count, uint32_t total);
+
+// Both with the log head of a platform's twin.
+int64_t cal_hist_sts_le_v7(ae_hist_sts* sts, const uint32_t* bins, uint32_t bin_count, uint32_t total,
+                           const ae_platform_policy& p);
+int64_t cal_hist_sts_se_v7(ae_hist_sts* sts, const uint32_t* bins, uint32_t bin_count, uint32_t total,
+                           const ae_platform_policy& p);

@@ -8,6 +8,7 @@
 #include "ae_ev_comp_v7_0.h"
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"
+#include "ae_platform_policy.h"
 
 namespace {
 
@@ -291,6 +292,11 @@ int32_t is_aisa_ready_v7(ae_algo_data* instance, const ae_stat_desc* stat, const
 }
 
 void get_weighting_table_v7_0(ae_weighting_table* table, const ae_meter_window* window, const uint8_t* aao) {
+    get_weighting_table_v7(table, window, aao, ae_policy_v7_0, false);
+}
+
+void get_weighting_table_v7(ae_weighting_table* table, const ae_meter_window* window, const uint8_t* aao,
+                            const ae_platform_policy& p, bool row_sigma_product) {
     if (!table->update) return;
     table->update = 0;
     memset(table->weight, 0, sizeof table->weight);
@@ -323,9 +329,10 @@ void get_weighting_table_v7_0(ae_weighting_table* table, const ae_meter_window* 
         wx[win.x_lo + i] = static_cast<uint32_t>(floor(64.0 * exp(-(d * d) / (2.0 * sigma_w * sigma_w))));
     }
     for (int32_t i = 0; i < e - mean_w; ++i) wx[win.x_hi - i] = wx[win.x_lo + i];
+    const double row_var = row_sigma_product ? sigma_w * sigma_h : sigma_h * sigma_h;
     for (int32_t i = 0; i < mean_h; ++i) {
         const double d = i + 1 - mean_h;
-        wy[win.y_lo + i] = static_cast<uint32_t>(floor(64.0 * exp(-(d * d) / (2.0 * sigma_h * sigma_h))));
+        wy[win.y_lo + i] = static_cast<uint32_t>(floor(64.0 * exp(-(d * d) / (2.0 * row_var))));
     }
     for (int32_t i = 0; i < g - mean_h; ++i) wy[win.y_hi - i] = wy[win.y_lo + i];
     for (int32_t y = win.y_lo; y <= win.y_hi; ++y) {
@@ -338,8 +345,8 @@ void get_weighting_table_v7_0(ae_weighting_table* table, const ae_meter_window* 
         AE_LOGI("[get_gau_table] [%d][%d]%d, [%d][%d]%d, [%d][%d]%d \n", y, win.x_lo, table->weight[y * aao_w + win.x_lo],
                 y, xc, table->weight[y * aao_w + xc], y, win.x_hi, table->weight[y * aao_w + win.x_hi]);
     }
-    AE_LOGI("[get_weighting_table_v7_0] update weight table, offset x/y:%d/%d, w/h:%d/%d, aao x/y:%d/%d\n", win.x_lo,
-            win.y_lo, e, g, aao_w, aao_h);
+    AE_LOGI("[get_weighting_table_%s] update weight table, offset x/y:%d/%d, w/h:%d/%d, aao x/y:%d/%d\n", p.name,
+            win.x_lo, win.y_lo, e, g, aao_w, aao_h);
 }
 
 void calc_binning_map_idx(ae_binning_map* map, const uint8_t* aao) {
@@ -360,6 +367,11 @@ void calc_binning_map_idx(ae_binning_map* map, const uint8_t* aao) {
 }
 
 void get_aai_table_v7_0(const ae_algo_data* instance, uint8_t* table, uint32_t aao_w, uint32_t aao_h) {
+    get_aai_table_v7(instance, table, aao_w, aao_h, ae_policy_v7_0);
+}
+
+void get_aai_table_v7(const ae_algo_data* instance, uint8_t* table, uint32_t aao_w, uint32_t aao_h,
+                      const ae_platform_policy& p) {
     const ae_meter_Param& meter = ae_tuning_group_v7_0(instance)->meter;
     if (!meter.aai_en) return;
     // A table side below 2 is one entry; a side beyond the table's room is held to it.
@@ -385,7 +397,7 @@ void get_aai_table_v7_0(const ae_algo_data* instance, uint8_t* table, uint32_t a
             table[i * aao_w + j] = static_cast<uint8_t>(meter.aai[k]);
         }
     }
-    AE_LOGI("[get_aai_table_v7_0] update aai table, aao x/y:%d/%d\n", aao_w, aao_h);
+    AE_LOGI("[get_aai_table_%s] update aai table, aao x/y:%d/%d\n", p.name, aao_w, aao_h);
 }
 
 namespace {
@@ -516,10 +528,14 @@ void get_stat_calc_v7(ae_stat_calc_result* result, const ae_meter_window* window
 }
 
 void get_bin_calc_v7_0(ae_bin_stat* bin, const uint8_t* aao, const uint32_t* awb_gain) {
+    get_bin_calc_v7(bin, aao, awb_gain, ae_policy_v7_0);
+}
+
+void get_bin_calc_v7(ae_bin_stat* bin, const uint8_t* aao, const uint32_t* awb_gain, const ae_platform_policy& p) {
     uint32_t gain[3] = {awb_gain[0], awb_gain[1], awb_gain[2]};
     if (gain[0] == 0 || gain[1] == 0 || gain[2] == 0) {
         memcpy(gain, kAwbDefault, sizeof gain);
-        AE_LOG("[get_bin_calc_v7_0] awb pregain error, replace to R/G/B =%d/%d/%d \n", gain[0], gain[1], gain[2]);
+        AE_LOG("[get_bin_calc_%s] awb pregain error, replace to R/G/B =%d/%d/%d \n", p.name, gain[0], gain[1], gain[2]);
     }
     uint64_t sum[5][AE_BIN_MAX];
     memset(sum, 0, sizeof sum);
@@ -564,7 +580,8 @@ void get_bin_calc_v7_0(ae_bin_stat* bin, const uint8_t* aao, const uint32_t* awb
 
     if (!(ae_log_mask & AE_LOG_INFO)) return;
     // Per group of four bin rows, the luminance of each 2 x 2 group of bins.
-    append_log_line(&ae_long_log_line, "[get_bin_calc_v7_0]awb_gain(r,g,b):(%4d,%4d,%4d),", gain[0], gain[1], gain[2]);
+    append_log_line(&ae_long_log_line, "[get_bin_calc_%s]awb_gain(r,g,b):(%4d,%4d,%4d),", p.name, gain[0], gain[1],
+                    gain[2]);
     const auto side = [](int32_t v) { return v <= 0 ? 0u : v > 16 ? 16u : static_cast<uint32_t>(v); };
     const uint32_t bw = side(bin->map.bin_w);
     const uint32_t bh = side(bin->map.bin_h);
@@ -583,6 +600,10 @@ void get_bin_calc_v7_0(ae_bin_stat* bin, const uint8_t* aao, const uint32_t* awb
 }
 
 void get_raw_stat_v7_0(ae_raw_stat_result* result, const uint8_t* raw, const uint8_t* map) {
+    get_raw_stat_v7(result, raw, map, ae_policy_v7_0);
+}
+
+void get_raw_stat_v7(ae_raw_stat_result* result, const uint8_t* raw, const uint8_t* map, const ae_platform_policy& p) {
     const int32_t rows = load_i32(raw, AE_RAW_ROWS);
     const int32_t cols = load_i32(raw, AE_RAW_COLS);
     int64_t used = static_cast<int64_t>(rows) * cols;
@@ -600,7 +621,7 @@ void get_raw_stat_v7_0(ae_raw_stat_result* result, const uint8_t* raw, const uin
     uint32_t dgn = map ? load_u32(map, AE_MAP_DGN) : kDgnUnity;
     if (dgn < kDgnUnity) dgn = kDgnUnity;
     const auto undo = [dgn](uint32_t v) { return static_cast<uint32_t>(static_cast<uint64_t>(v) * kDgnUnity / dgn); };
-    AE_LOGI("[get_raw_stat_v7_0] raw_avg_r/g/b:%d/%d/%d, dgn_avg_r/g/b:%d/%d/%d, stat w/h/sum:%d/%d/%d \n",
+    AE_LOGI("[get_raw_stat_%s] raw_avg_r/g/b:%d/%d/%d, dgn_avg_r/g/b:%d/%d/%d, stat w/h/sum:%d/%d/%d \n", p.name,
             undo(result->r), undo(result->g), undo(result->b), result->r, result->g, result->b, cols, rows,
             static_cast<int32_t>(used));
 }

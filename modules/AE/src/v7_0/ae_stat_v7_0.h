@@ -19,6 +19,7 @@
 #include "ae_stat_state_v7_0.h"
 
 struct ae_algo_data;
+struct ae_platform_policy;
 
 // The AAO grid of a block of AAO data: 1 with *w and *h set when both lie in 1..128, else 0.
 int32_t ae_aao_grid(const uint8_t* aao, uint32_t* w, uint32_t* h);
@@ -51,6 +52,10 @@ int32_t is_aisa_ready_v7(ae_algo_data* instance, const ae_stat_desc* stat, const
 // Rebuilds the weights of the window over the grid of aao while table->update is set, then clears
 // the flag. A window that has no block inside the grid leaves every weight 0 (logged).
 void get_weighting_table_v7_0(ae_weighting_table* table, const ae_meter_window* window, const uint8_t* aao);
+// The same under a platform's log head; row_sigma_product: the row weights spread by
+// sigma_w x sigma_h instead of sigma_h^2 (v7_s).
+void get_weighting_table_v7(ae_weighting_table* table, const ae_meter_window* window, const uint8_t* aao,
+                            const ae_platform_policy& p, bool row_sigma_product);
 
 // Recomputes the bin of every block when the grid of aao differs from the map's.
 void calc_binning_map_idx(ae_binning_map* map, const uint8_t* aao);
@@ -58,6 +63,8 @@ void calc_binning_map_idx(ae_binning_map* map, const uint8_t* aao);
 // The AAI table of the metering tuning spread over the grid (one byte per block), when the
 // tuning enables it.
 void get_aai_table_v7_0(const ae_algo_data* instance, uint8_t* table, uint32_t aao_w, uint32_t aao_h);
+void get_aai_table_v7(const ae_algo_data* instance, uint8_t* table, uint32_t aao_w, uint32_t aao_h,
+                      const ae_platform_policy& p);
 
 // The metering statistics of the window: weighted and plain means of Y and L, their HDR forms
 // (hdr_ratio x1000), the saturated blocks and the two histograms. map may be null; an enabled map
@@ -72,10 +79,12 @@ void get_stat_calc_v7(ae_stat_calc_result* result, const ae_meter_window* window
 // Binned statistics of the whole grid, colour planes weighted by the AWB pre-gains (R, G, B; 512 =
 // 1x; any zero replaces all three by 820/512/1290). The map must hold the grid's bins.
 void get_bin_calc_v7_0(ae_bin_stat* bin, const uint8_t* aao, const uint32_t* awb_gain);
+void get_bin_calc_v7(ae_bin_stat* bin, const uint8_t* aao, const uint32_t* awb_gain, const ae_platform_policy& p);
 
 // Raw colour means of the raw statistics (the start of the second further block); the digital
 // gain is the metering map's. Rows x columns are held to AE_RAW_STAT_MAX.
 void get_raw_stat_v7_0(ae_raw_stat_result* result, const uint8_t* raw, const uint8_t* map);
+void get_raw_stat_v7(ae_raw_stat_result* result, const uint8_t* raw, const uint8_t* map, const ae_platform_policy& p);
 
 // Face and AI-face statistics: the matched frame's statistics or the current frame's, with the
 // EV indexes; the AI-face masks into their working planes and the skin boxes checked.

@@ -1,6 +1,11 @@
 #include "ae_stat_read_v7_s.h"
 
+#include "ae_platform_policy.h"
 #include "ae_tuning_check_v7_0.h"
+
+void get_raw_stat_v7_s(ae_raw_stat_result* result, const uint8_t* raw, const uint8_t* map) {
+    get_raw_stat_v7(result, raw, map, ae_policy_v7_s);
+}
 
 void get_fd_stat_v7_s(ae_algo_data* instance, ae_fd_stat* fd) { get_fd_stat_v7(instance, fd, "get_fd_stat_v7_s"); }
 
