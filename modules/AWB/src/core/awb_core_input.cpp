@@ -45,6 +45,7 @@ void copy_frame_input(awb_core_data* core, const awb_input_t* in) {
     f.mode_word = core->awb_mode;
     core->sub.core.prev_gain = core->out_gain;
     core->sub.core.req.stt_main = in->stat_num_main;
+    core->sub.core.req.req_main = in->magic;
 }
 
 // The conversion writes the algorithm statistic into the opt buffer; the estimate reads it there.

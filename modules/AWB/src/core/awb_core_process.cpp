@@ -265,6 +265,20 @@ void step_light(awb_core_data* core) {
     awb_submodule_notify(core->sensor, 4);
     awb_block_pass(core);
     awb_light_summary(core);
+    awb_light_probabilities(core);
+    awb_submodule_notify(core->sensor, 6);
+    calc_prefer_color_v20(core);
+
+    const int32_t* rows[7] = {ls.p0, ls.p1, ls.p2, ls.p, ls.p3, ls.p_final, ls.p_face};
+    for (int32_t r = 0; r < 7; ++r) std::memcpy(cs.prob_out.row[r], rows[r], sizeof(cs.prob_out.row[r]));
+    cs.req_out = cs.req;
+}
+
+}  // namespace
+
+void awb_light_probabilities(awb_core_data* core) {
+    awb_core_state& cs = core->sub.core;
+    awb_light_stat& ls = cs.light;
     calibrated_sums(core);
     const int32_t gain_set = core->pregain.gain_set;
     if (cs.cal_illum.enable != 0 && (gain_set == 2 || gain_set == 3)) {
@@ -281,21 +295,14 @@ void step_light(awb_core_data* core) {
         light_p2(core);
         extra_color_damping(core);
         for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) ls.p3[i] = 100;
+        // The AI map fills its row only when it runs; otherwise it leaves P alone.
+        for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) ls.p_ma[i] = 100;
         awb_moonast_calc_light_prob(core, ls.p_ma);
         // The colour-sensor assist gives no probabilities of its own yet: it leaves P alone.
         for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) ls.p_cs[i] = 100;
         combine_probabilities(core);
     }
-
-    awb_submodule_notify(core->sensor, 6);
-    calc_prefer_color_v20(core);
-
-    const int32_t* rows[7] = {ls.p0, ls.p1, ls.p2, ls.p, ls.p3, ls.p_final, ls.p_face};
-    for (int32_t r = 0; r < 7; ++r) std::memcpy(cs.prob_out.row[r], rows[r], sizeof(cs.prob_out.row[r]));
-    cs.req_out = cs.req;
 }
-
-}  // namespace
 
 void awb_update_lv_param(awb_core_data* core, int32_t lv40) {
     awb_core_state& cs = core->sub.core;

@@ -39,6 +39,10 @@ void cal_illum_dump_buffer(awb_core_data* core, int32_t kind, const void* data, 
 // The zoom weights of the frame and, when a weight table changed, the combined weights.
 void pb_weight_prepare(awb_core_data* core);
 
+// Step 3 after the light summary: calibrated sums, three-illuminant compensation (event 5), then
+// P0 (with its limit), P1, P2 (locus, pull toward 100, extra-colour damping), P3, the AI-map and
+// colour-sensor rows, and P with the light mask. A frame without evidence leaves the mask 0.
+void awb_light_probabilities(awb_core_data* core);
 // Steps of the frame statistic, the block pass and the preference colour.
 int32_t awb_calc_frame_stat(awb_core_data* core);
 void awb_block_pass(awb_core_data* core);
