@@ -31,6 +31,26 @@ void used_grid(const awb_core_data* core, int32_t* w, int32_t* h) {
     *h = awb_clamp(core->sensor_setup.pb.pb_height, 0, AWB_PB_STORE_ROWS);
 }
 
+// One weight of every used cell set to v, and its sum over the used cells.
+void fill_weight(awb_core_data* core, int32_t field, int32_t v) {
+    int32_t w = 0;
+    int32_t h = 0;
+    used_grid(core, &w, &h);
+    for (int32_t i = 0; i < h; ++i) {
+        for (int32_t j = 0; j < w; ++j) core->sub.core.weights.cell[i][j][field] = static_cast<int16_t>(v);
+    }
+}
+int32_t sum_weight(const awb_core_data* core, int32_t field) {
+    int32_t w = 0;
+    int32_t h = 0;
+    used_grid(core, &w, &h);
+    int32_t sum = 0;
+    for (int32_t i = 0; i < h; ++i) {
+        for (int32_t j = 0; j < w; ++j) sum += core->sub.core.weights.cell[i][j][field];
+    }
+    return sum;
+}
+
 // --- Extra colours ---
 
 // The v30 record: 48 boxes of eight words, the global words, 16 colours of 77 words, 16 sensor
@@ -533,15 +553,10 @@ int32_t get_preset_weight_tbl(awb_core_data* core) {
             core->log(core->log_enable, "[%d][%s] PresetTble WH(%d, %d) Stat(%d, %d)\n", core->log_sensor, kFn, pw, ph,
                       w, h);
             reset = 1;
-            for (int32_t i = 0; i < h; ++i) {
-                for (int32_t j = 0; j < w; ++j) g.cell[i][j][AWB_CELL_PRESET] = kFull;
-            }
+            fill_weight(core, AWB_CELL_PRESET, kFull);
         }
         g.preset_changed = 1;
-        g.preset_sum = 0;
-        for (int32_t i = 0; i < h; ++i) {
-            for (int32_t j = 0; j < w; ++j) g.preset_sum += g.cell[i][j][AWB_CELL_PRESET];
-        }
+        g.preset_sum = sum_weight(core, AWB_CELL_PRESET);
     }
     core->log(core->log_enable, "[%d][%s][PBW-PRE] W.Param Chg(%d) En(%d) PresetWH(%d, %d) PBWH(%d, %d) Reset(%d)\n",
               core->log_sensor, kFn, g.preset_changed, enable, pw, ph, w, h, reset);
@@ -559,11 +574,7 @@ int32_t get_roi_weight_tbl(awb_core_data* core) {
     int32_t w = 0;
     int32_t h = 0;
     used_grid(core, &w, &h);
-    auto fill = [&](int32_t v) {
-        for (int32_t i = 0; i < h; ++i) {
-            for (int32_t j = 0; j < w; ++j) g.cell[i][j][AWB_CELL_ROI] = static_cast<int16_t>(v);
-        }
-    };
+    auto fill = [core](int32_t v) { fill_weight(core, AWB_CELL_ROI, v); };
     int32_t reset = 0;
     if (enable == 0 || rw != w || rh != h) {
         if (enable != 0) {
@@ -619,10 +630,7 @@ int32_t get_roi_weight_tbl(awb_core_data* core) {
         }
     }
     g.roi_changed = 1;
-    g.roi_sum = 0;
-    for (int32_t i = 0; i < h; ++i) {
-        for (int32_t j = 0; j < w; ++j) g.roi_sum += g.cell[i][j][AWB_CELL_ROI];
-    }
+    g.roi_sum = sum_weight(core, AWB_CELL_ROI);
     core->log(core->log_enable, "[%d][%s][PBW-ROI] W.Param Chg(%d) ROIWH(%d, %d) PBWH(%d, %d) Reset(%d)\n",
               core->log_sensor, kFn, g.roi_changed, rw, rh, w, h, reset);
     return 0;
