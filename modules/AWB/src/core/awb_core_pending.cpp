@@ -1,7 +1,6 @@
-// Interim parts of the estimation core until they are built: the frame statistic, the block pass
-// and light summary find no light, the preference colour keeps the estimate neutral (every target
-// gain 512), manual white balance and the HDR short-exposure output are neutral, and the
-// light-area table is not built.
+// Interim parts of the estimation core until they are built: the preference colour keeps the
+// estimate neutral (every target gain 512), manual white balance and the HDR short-exposure
+// output are neutral, and the light-area table is not built.
 #include <cstring>
 
 #include "base/awb_front_services.h"
@@ -18,12 +17,6 @@ void set_neutral_target(awb_core_data* core) {
 }
 
 }  // namespace
-
-int32_t awb_calc_frame_stat(awb_core_data*) { return 0; }
-
-void awb_block_pass(awb_core_data*) {}
-
-int32_t awb_light_summary(awb_core_data*) { return 0; }
 
 void calc_prefer_color_v20(awb_core_data* core) { set_neutral_target(core); }
 

@@ -219,11 +219,34 @@ struct awb_extra_color {
 
 // What the block pass found of one extra colour in the frame.
 struct awb_extra_color_stat {
-    int32_t count;
-    int32_t out_a;
-    int32_t out_b;  // 1/256 strength that damps the lights' P2
-    int32_t out_c;
-    int32_t out_d;
+    int32_t lv_weight;
+    int32_t count;          // cells in the count box, with their X and Y sums
+    int32_t x_sum;
+    int32_t y_sum;
+    int32_t box_count[3];   // cells in the neutral boxes A, B, C; their sums become means
+    int32_t box_x[3];
+    int32_t box_y[3];
+    int32_t count_ratio;    // 1/1024 of the cells
+    int32_t box_ratio[3];
+    int32_t mean_ratio;
+    int32_t total_ratio;
+    int32_t centroid;       // 0..100
+    int32_t h;              // LV weight after the centroid factor
+    int32_t r;              // ratio weight
+    int32_t weight;         // R before the neutral-ratio limits
+    int32_t g;              // the frame's weight of the entry
+    int32_t q;              // smoothed over the last three estimates
+    int32_t out_a;          // weight of the entry's gain target
+    int32_t out_b;          // strength of the P2 damping
+    int32_t out_c;          // strength of the daylight-probability damping
+    int32_t out_d;          // strength of the cell reductions
+};
+
+// What an extra colour keeps from estimate to estimate.
+struct awb_extra_color_history {
+    int32_t g2;  // the older weight
+    int32_t g1;
+    int32_t counter;
 };
 
 struct awb_extra_color_table {
@@ -284,6 +307,60 @@ struct awb_cal_illum {
     int32_t comp_cal_b[8];
 };
 
+// One cell of the PB grid: channel sums and block count, with (record B) its class and XY point.
+struct awb_cell_record {
+    int32_t r;
+    int32_t g;
+    int32_t b;
+    int32_t count;
+    int32_t cls;
+    int32_t x;
+    int32_t y;
+};
+static_assert(sizeof(awb_cell_record) == AWB_PB_STAT_BYTES, "a cell record is a PB statistic entry");
+
+constexpr int32_t AWB_MAX_STAT_BLOCKS = 16384;
+constexpr int32_t AWB_CELL_CLASSES = 9;  // lights 0..7 and 8 for other blocks
+
+// The sums over every block of the examined cells, face-masked and error blocks included.
+struct awb_frame_sums {
+    int64_t r;  // 64 bits: up to 16,384 blocks of 12-bit values
+    int64_t g;
+    int64_t b;
+    int32_t count;
+    awb_xy_point xy;
+};
+
+// Fluorescent and cool-white cells near the reference point; daylight cells of a sunset.
+struct awb_subwin_stat {
+    int32_t count;
+    int32_t x;  // sums, means after the light summary
+    int32_t y;
+};
+struct awb_sunset_stat {
+    int32_t count;
+    int32_t r;
+    int32_t g;
+    int32_t b;
+};
+
+// The four border bands (left, right, top, bottom) of the sky match.
+struct awb_sky_border {
+    int32_t match_count[4];
+    int32_t x_sum[4];
+    int32_t y_sum[4];
+    int32_t all_count[4];
+    int32_t bright_sum[4];
+    int32_t band;         // the band with the most matching cells
+    int32_t band_count;
+    int32_t min_count;
+    int32_t mean_count;
+    int32_t bright_band;  // the band with the highest mean brightness
+    awb_xy_point xy;
+    int32_t weight;       // the frame's sky weight
+    int32_t counter;      // carried across estimates, 0..the record's maximum
+};
+
 struct awb_core_state {
     int32_t core_state;  // AWB_CORE_STEP_* or AWB_CORE_DONE
     int32_t stat_held;   // 1 while the estimate holds a statistic buffer of the front end
@@ -318,6 +395,20 @@ struct awb_core_state {
     awb_prefer_points prefer;
     uint8_t temporal_predictor[80];
     awb_cal_illum cal_illum;
+
+    // The frame statistic and the block pass. pb_stat above holds cell record B.
+    awb_frame_sums frame;
+    awb_cell_record cell_a[AWB_PB_STORE_ROWS][AWB_PB_STORE_COLS];
+    uint8_t face_mask[AWB_MAX_STAT_BLOCKS];
+    int32_t light_limit[8];  // |adjusted Y - Y| of each light
+    awb_subwin_stat subwin[2];  // fluorescent, cool-white
+    awb_sunset_stat sunset;
+    awb_sky_border sky_border;
+    int16_t extra_code[AWB_PB_STORE_ROWS][AWB_PB_STORE_COLS][AWB_EXTRA_COLORS];
+    int16_t extra_reduce[AWB_PB_STORE_ROWS][AWB_PB_STORE_COLS][AWB_EXTRA_COLORS];
+    int32_t extra_list[AWB_EXTRA_COLORS];  // the active entries of the estimate
+    int32_t extra_list_count;
+    awb_extra_color_history extra_history[AWB_EXTRA_COLORS];
 };
 
 #endif  // AWB_CORE_TYPES_H

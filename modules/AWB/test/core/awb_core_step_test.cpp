@@ -190,7 +190,7 @@ protected:
 
 // The P0 limit: a light below the limit Q has no evidence; with fewer cells than the fraction of
 // the grid the limit shrinks with the cell total. When nothing is left the light mask is 0 and P1
-// to P stay unset, while the preference colour still runs.
+// to P stay unset.
 TEST_F(CoreLight, P0Limit) {
     struct Case {
         const char* name;
@@ -207,18 +207,31 @@ TEST_F(CoreLight, P0Limit) {
         // P0 30, 25, 15, 15, 15; Q 40, or 40 x 27 / 54 = 20 when the grid's half is 54 cells.
         evidence({0, 30, 25, 15, 15, 15, 0, 0}, c.cells);
         p0_limit(c.fraction, 0, 40);
-        core->sub.core.target.target = {1, 1, 1};
         awb_core_clear_step_data(core, AWB_CORE_STEP_LIGHT);
-        core->sub.core.core_state = AWB_CORE_STEP_LIGHT;
-        ASSERT_EQ(awb_core_process(0, &input), AWB_OK);
+        awb_light_probabilities(core);
         const awb_light_stat& ls = core->sub.core.light;
         EXPECT_EQ(row(ls.p0), c.p0);
         EXPECT_EQ(core->sub.core.light_mask, c.mask);
         if (c.mask == 0) {
             EXPECT_EQ(row(ls.p1), std::vector<int32_t>(8, 0));
         }
-        EXPECT_NE(core->sub.core.target.target.r, 1) << "the preference colour ran";
     }
+}
+
+// A frame without a classified block gives no light, and step 3 still ends in the preference
+// colour.
+TEST_F(CoreLight, NoEvidenceStillRunsThePreferenceColour) {
+    const int32_t blocks = kWinX * kWinY;
+    for (int32_t i = 0; i < blocks; ++i) put_block(core->stat.opt_buf, i, 100, 100, 100, 15);
+    core->sub.core.light.blocks = blocks;
+    core->sub.core.target.target = {1, 1, 1};
+    core->sub.core.core_state = AWB_CORE_STEP_FRAME_STAT;
+    ASSERT_EQ(awb_core_process(0, &input), AWB_OK);
+    ASSERT_EQ(awb_core_process(0, &input), AWB_OK);
+    EXPECT_EQ(core->sub.core.core_state, AWB_CORE_DONE);
+    EXPECT_EQ(core->sub.core.light_mask, 0u);
+    EXPECT_EQ(row(core->sub.core.light.p0), std::vector<int32_t>(8, 0));
+    EXPECT_NE(core->sub.core.target.target.r, 1) << "the preference colour ran";
 }
 
 // P2 from the locus for lights of classes 0..2 with evidence, 100 for the others; an extra colour
