@@ -25,12 +25,12 @@ struct awb_api_dump_context {
     int32_t sensor;
     int32_t log_level;
     int32_t state;
-    char* line;         // AWB_DUMP_LINE_SIZE bytes while open or dumping
-    char* folder;       // 128 bytes while open or dumping
+    char* line;       // AWB_DUMP_LINE_SIZE bytes while open or dumping
+    char* folder;     // 128 bytes while open or dumping
     FILE* record_file;  // never opened: records go to the log
-    char* file_name;    // AWB_DUMP_NAME_SIZE bytes while open or dumping
+    char* file_name;  // AWB_DUMP_NAME_SIZE bytes while open or dumping
     uint32_t dump_count;
-    int32_t time_id;                         // hhmmss of the local time at open
+    int32_t time_id;  // hhmmss of the local time at open
     awb_param_node* nodes[AWB_DUMP_CHAINS];  // chain = API index modulo 64, ordered by (API, item)
 };
 
@@ -107,9 +107,8 @@ int32_t record_item(awb_api_dump_context* ctx, uint32_t api, uint32_t index, con
             const bool in = item.type == AWB_DUMP_ITEM_IN_DATA;
             const awb_param_node* node = node_search(ctx, api, index);
             const int32_t offset = node != nullptr ? node->offset : 0;
-            std::snprintf(ctx->file_name, AWB_DUMP_NAME_SIZE,
-                          in ? "awb_dump_%d_%d_in_%d.bin" : "awb_dump_%d_%d_out_%d.bin", ctx->time_id,
-                          static_cast<int32_t>(api), static_cast<int32_t>(index));
+            std::snprintf(ctx->file_name, AWB_DUMP_NAME_SIZE, in ? "awb_dump_%d_%d_in_%d.bin" : "awb_dump_%d_%d_out_%d.bin",
+                          ctx->time_id, static_cast<int32_t>(api), static_cast<int32_t>(index));
             append(ctx, in ? "in%d,%d,%d,%s," : "out%d,%d,%d,%s,", static_cast<int32_t>(index), offset,
                    static_cast<int32_t>(item.size), ctx->file_name);
             if (item.data == nullptr) {
@@ -117,8 +116,8 @@ int32_t record_item(awb_api_dump_context* ctx, uint32_t api, uint32_t index, con
                 return AWB_DUMP_E_NULL;
             }
             if (item.size == 0 || ctx->file_name[0] == '\0') return AWB_DUMP_E_SIZE;
-            dump_line(ctx, "[%s][%d]skip, not device. %d, %p, %u, %s\n", kFn, 655,
-                      static_cast<int32_t>(ctx->dump_count), item.data, item.size, ctx->file_name);
+            dump_line(ctx, "[%s][%d]skip, not device. %d, %p, %u, %s\n", kFn, 655, static_cast<int32_t>(ctx->dump_count),
+                      item.data, item.size, ctx->file_name);
             return AWB_DUMP_OK;
         }
         case AWB_DUMP_ITEM_IN_VALUE:
@@ -131,8 +130,11 @@ int32_t record_item(awb_api_dump_context* ctx, uint32_t api, uint32_t index, con
             append(ctx, item.type == AWB_DUMP_ITEM_IN_VALUE ? "in%d,1,1,%d," : "out%d,1,1,%d,",
                    static_cast<int32_t>(index), value_of(item));
             return AWB_DUMP_OK;
-        case AWB_DUMP_ITEM_CMD_ONLY: append(ctx, "cmd_only,"); return AWB_DUMP_OK;
-        default: return AWB_DUMP_OK;
+        case AWB_DUMP_ITEM_CMD_ONLY:
+            append(ctx, "cmd_only,");
+            return AWB_DUMP_OK;
+        default:
+            return AWB_DUMP_OK;
     }
 }
 
@@ -246,8 +248,8 @@ int32_t awb_api_dump_dump_all(awb_api_dump_context* ctx, int32_t sensor, uint32_
     ++ctx->dump_count;
     ctx->line[0] = '\0';
     const uint32_t api = awb_api_dump_api_index(command, name);
-    dump_line(ctx, "[%s][%d]dp_%d, api_idx_%d:%s\n", "awb_api_dump_dump_all", 475,
-              static_cast<int32_t>(ctx->dump_count), static_cast<int32_t>(api), name);
+    dump_line(ctx, "[%s][%d]dp_%d, api_idx_%d:%s\n", "awb_api_dump_dump_all", 475, static_cast<int32_t>(ctx->dump_count),
+              static_cast<int32_t>(api), name);
     int32_t result = AWB_DUMP_OK;
     if (group != nullptr && group->items != nullptr) {
         for (uint32_t i = 0; i < group->count; ++i) {

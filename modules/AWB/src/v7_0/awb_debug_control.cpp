@@ -11,45 +11,17 @@
 
 const char* const awb_debug_param_names[AWB_DEBUG_PARAM_COUNT] = {
     "unknow",
-    "awb_gain_r",
-    "awb_gain_g",
-    "awb_gain_b",
-    "awb_lit_prob_strobe",
-    "awb_lit_prob_t",
-    "awb_lit_prob_wf",
-    "awb_lit_prob_f",
-    "awb_lit_prob_cwf",
-    "awb_lit_prob_daylight",
-    "awb_lit_prob_shade",
-    "awb_lit_prob_df",
-    "awb_lit_prob0_strobe",
-    "awb_lit_prob0_t",
-    "awb_lit_prob0_wf",
-    "awb_lit_prob0_f",
-    "awb_lit_prob0_cwf",
-    "awb_lit_prob0_daylight",
-    "awb_lit_prob0_shade",
-    "awb_lit_prob0_df",
-    "awb_lit_prob1_strobe",
-    "awb_lit_prob1_t",
-    "awb_lit_prob1_wf",
-    "awb_lit_prob1_f",
-    "awb_lit_prob1_cwf",
-    "awb_lit_prob1_daylight",
-    "awb_lit_prob1_shade",
-    "awb_lit_prob1_df",
-    "awb_lit_prob2_strobe",
-    "awb_lit_prob2_t",
-    "awb_lit_prob2_wf",
-    "awb_lit_prob2_f",
-    "awb_lit_prob2_cwf",
-    "awb_lit_prob2_daylight",
-    "awb_lit_prob2_shade",
-    "awb_lit_prob2_df",
+    "awb_gain_r", "awb_gain_g", "awb_gain_b",
+    "awb_lit_prob_strobe", "awb_lit_prob_t", "awb_lit_prob_wf", "awb_lit_prob_f",
+    "awb_lit_prob_cwf", "awb_lit_prob_daylight", "awb_lit_prob_shade", "awb_lit_prob_df",
+    "awb_lit_prob0_strobe", "awb_lit_prob0_t", "awb_lit_prob0_wf", "awb_lit_prob0_f",
+    "awb_lit_prob0_cwf", "awb_lit_prob0_daylight", "awb_lit_prob0_shade", "awb_lit_prob0_df",
+    "awb_lit_prob1_strobe", "awb_lit_prob1_t", "awb_lit_prob1_wf", "awb_lit_prob1_f",
+    "awb_lit_prob1_cwf", "awb_lit_prob1_daylight", "awb_lit_prob1_shade", "awb_lit_prob1_df",
+    "awb_lit_prob2_strobe", "awb_lit_prob2_t", "awb_lit_prob2_wf", "awb_lit_prob2_f",
+    "awb_lit_prob2_cwf", "awb_lit_prob2_daylight", "awb_lit_prob2_shade", "awb_lit_prob2_df",
     "dbg_gain_option",
-    "dbg_gain_r",
-    "dbg_gain_g",
-    "dbg_gain_b",
+    "dbg_gain_r", "dbg_gain_g", "dbg_gain_b",
 };
 
 namespace {
@@ -117,8 +89,12 @@ int32_t debug_control_op(awb_debug_control* client, int32_t op, void* a, int32_t
     if (client == nullptr) return InvalidParam;
     awb_debug_item pair;
     switch (op) {
-        case kOpRun: cam_debug_run(&client->channel); break;
-        case kOpSetHandle: client->db_handle = static_cast<awb_db_DBHandle*>(a); break;
+        case kOpRun:
+            cam_debug_run(&client->channel);
+            break;
+        case kOpSetHandle:
+            client->db_handle = static_cast<awb_db_DBHandle*>(a);
+            break;
         case kOpSetParam:
             if (a == nullptr || a_size != static_cast<int32_t>(sizeof(pair))) break;
             std::memcpy(&pair, a, sizeof(pair));
@@ -132,7 +108,8 @@ int32_t debug_control_op(awb_debug_control* client, int32_t op, void* a, int32_t
                 std::memcpy(b, &pair, sizeof(pair));
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return Success;
 }

@@ -39,9 +39,7 @@ constexpr Item in_data() { return {Side::In, Form::Data, 0, 0, 0}; }
 constexpr Item out_data(uint32_t n = 0) { return {Side::Out, Form::Data, 0, 0, n}; }
 constexpr Item in_ptr(uint16_t at, uint32_t n) { return {Side::In, Form::Ptr, at, 0, n}; }
 constexpr Item out_ptr(uint16_t at, uint32_t n) { return {Side::Out, Form::Ptr, at, 0, n}; }
-constexpr Item in_ptr_sized(uint16_t at, uint16_t size_at, uint32_t n = 1) {
-    return {Side::In, Form::PtrSized, at, size_at, n};
-}
+constexpr Item in_ptr_sized(uint16_t at, uint16_t size_at, uint32_t n = 1) { return {Side::In, Form::PtrSized, at, size_at, n}; }
 constexpr Item out_ptr_sized(uint16_t at, uint16_t size_at) { return {Side::Out, Form::PtrSized, at, size_at, 1}; }
 constexpr Item in_ptr_rows(uint16_t at, uint16_t size_at) { return {Side::In, Form::PtrRows, at, size_at, 0}; }
 constexpr Item cmd_only() { return {Side::In, Form::CmdOnly, 0, 0, 0}; }
@@ -168,9 +166,15 @@ void ctrl_items(const awb_core_data* core, const Row& row, const Call& c, awb_ap
         const uint32_t data_type = in ? AWB_DUMP_ITEM_IN_DATA : AWB_DUMP_ITEM_OUT_DATA;
         awb_api_dump_item& item = items[i];
         switch (spec.form) {
-            case Form::Value: item = {in ? AWB_DUMP_ITEM_IN_VALUE : AWB_DUMP_ITEM_OUT_VALUE, side, side_size}; break;
-            case Form::Data: item = {data_type, side, spec.n != 0 ? spec.n : side_size}; break;
-            case Form::CmdOnly: item = {AWB_DUMP_ITEM_CMD_ONLY, nullptr, 0}; break;
+            case Form::Value:
+                item = {in ? AWB_DUMP_ITEM_IN_VALUE : AWB_DUMP_ITEM_OUT_VALUE, side, side_size};
+                break;
+            case Form::Data:
+                item = {data_type, side, spec.n != 0 ? spec.n : side_size};
+                break;
+            case Form::CmdOnly:
+                item = {AWB_DUMP_ITEM_CMD_ONLY, nullptr, 0};
+                break;
             case Form::SeBlocks: {
                 const int64_t bytes = awb_se_cb_bytes(core);
                 item = {data_type, side, size_of(bytes, 1)};
@@ -246,8 +250,8 @@ int32_t awb_dump_main(int32_t sensor, const awb_input_t* in, const awb_output_t*
     return AWB_OK;
 }
 
-int32_t awb_dump_get_stat_ext(int32_t sensor, const awb_input_t* record, uint32_t value, int32_t width, int32_t height,
-                              const void* out, int32_t kind) {
+int32_t awb_dump_get_stat_ext(int32_t sensor, const awb_input_t* record, uint32_t value, int32_t width,
+                              int32_t height, const void* out, int32_t kind) {
     if (record == nullptr || out == nullptr) return AWB_E_NO_CONTEXT;
     awb_core_data* core;
     awb_api_dump_context* ctx;

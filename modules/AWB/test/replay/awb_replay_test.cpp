@@ -319,8 +319,8 @@ TEST_F(AwbReplay, HostileRecords) {
     const Lines got = tests();
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got.back(), "Test #" + std::to_string(got.size()) + " AWB_ALGO_CTRL_SET_MODE Pass") << test_log;
-    EXPECT_NE(std::find(got.begin(), got.end(), "Test #10  Pass"), got.end())
-        << test_log;  // the API index, not the name, names the command
+    // The "ap" token gives no name; the API index still names the command.
+    EXPECT_NE(std::find(got.begin(), got.end(), "Test #10  Pass"), got.end()) << test_log;
     // The library logs through the harness's own logger after the recorded table.
     bool through_harness = false;
     for (const std::string& line : logged()) through_harness |= line.find("[0] AWB Mode = 1") != std::string::npos;

@@ -30,8 +30,7 @@ constexpr char kRecordHead[] = "[awb_api_dump_api_log][687]skip, not device. ";
 class AwbApiDump : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name :
-             {"vendor.debug.awb.log.type", "vendor.autotesttool.enable", "vendor.debug.awb.enable"}) {
+        for (const char* name : {"vendor.debug.awb.log.type", "vendor.autotesttool.enable", "vendor.debug.awb.enable"}) {
             unsetenv(name);
         }
         setenv("vendor.debug.awb.dumpif", "1", 1);
@@ -111,8 +110,7 @@ TEST_F(AwbApiDump, InitRecordsItsEightItems) {
                           "_4_out_1.bin,out2,0,19528,awb_dump_" + t + "_4_out_2.bin,out3,0,12,awb_dump_" + t +
                           "_4_out_3.bin,out4,0,12,awb_dump_" + t + "_4_out_4.bin,out5,0,12,awb_dump_" + t +
                           "_4_out_5.bin,\n");
-    EXPECT_EQ(HostLog::with("[awb_api_dump_dump_all]"),
-              Lines{"[awb_api_dump_dump_all][475]dp_1, api_idx_4:awb_algo_init\n"});
+    EXPECT_EQ(HostLog::with("[awb_api_dump_dump_all]"), Lines{"[awb_api_dump_dump_all][475]dp_1, api_idx_4:awb_algo_init\n"});
 }
 
 // The control records while dumping, as a table of calls: what each records, in order.
@@ -130,66 +128,24 @@ TEST_F(AwbApiDump, ControlRecords) {
         uint32_t in_size;
         void* out;
         uint32_t out_size;
-        Lines want;           // record lines, without their count
-        Lines not_supported;  // the hook's line (the switch logs its own too)
+        Lines want;          // record lines, without their count
+        Lines not_supported; // the hook's line (the switch logs its own too)
     } cases[] = {
-        {"value input: one record",
-         AWB_ALGO_CTRL_SET_MODE,
-         &mode,
-         4,
-         nullptr,
-         0,
-         {"AWB_ALGO_CTRL_SET_MODE, 1001, in0,1,1,1,\n"},
-         {}},
-        {"value output: before and after",
-         AWB_ALGO_CTRL_GET_CCT,
-         nullptr,
-         0,
-         &cct,
-         4,
-         {"AWB_ALGO_CTRL_GET_CCT, 1007, out0,1,1,77,\n", "AWB_ALGO_CTRL_GET_CCT, 1007, out0,1,1,4321,\n"},
-         {}},
-        {"data output",
-         AWB_ALGO_CTRL_GET_LIGHT_PROB,
-         nullptr,
-         0,
-         prob,
-         sizeof prob,
+        {"value input: one record", AWB_ALGO_CTRL_SET_MODE, &mode, 4, nullptr, 0,
+         {"AWB_ALGO_CTRL_SET_MODE, 1001, in0,1,1,1,\n"}, {}},
+        {"value output: before and after", AWB_ALGO_CTRL_GET_CCT, nullptr, 0, &cct, 4,
+         {"AWB_ALGO_CTRL_GET_CCT, 1007, out0,1,1,77,\n", "AWB_ALGO_CTRL_GET_CCT, 1007, out0,1,1,4321,\n"}, {}},
+        {"data output", AWB_ALGO_CTRL_GET_LIGHT_PROB, nullptr, 0, prob, sizeof prob,
          {"AWB_ALGO_CTRL_GET_LIGHT_PROB, 1012, out0,0,224,awb_dump_" + t + "_1012_out_0.bin,\n",
           "AWB_ALGO_CTRL_GET_LIGHT_PROB, 1012, out0,0,224,awb_dump_" + t + "_1012_out_0.bin,\n"},
          {}},
-        {"a value input not given",
-         AWB_ALGO_CTRL_SET_MODE,
-         nullptr,
-         0,
-         nullptr,
-         0,
-         {"AWB_ALGO_CTRL_SET_MODE, 1001, \n"},
-         {}},
-        {"above the last command",
-         100,
-         nullptr,
-         0,
-         nullptr,
-         0,
-         {"AWB_ALGO_CTRL_MAX_NUM, 1078, \n"},
+        {"a value input not given", AWB_ALGO_CTRL_SET_MODE, nullptr, 0, nullptr, 0, {"AWB_ALGO_CTRL_SET_MODE, 1001, \n"}, {}},
+        {"above the last command", 100, nullptr, 0, nullptr, 0, {"AWB_ALGO_CTRL_MAX_NUM, 1078, \n"},
          {"[0]Not supported ctrl enum (100)\n", "[0]Not supported ctrl enum (100)\n"}},
-        {"unknown",
-         AWB_ALGO_CTRL_UNKNOWN,
-         nullptr,
-         0,
-         nullptr,
-         0,
-         {"AWB_ALGO_CTRL_UNKNOWN, 0, \n"},
+        {"unknown", AWB_ALGO_CTRL_UNKNOWN, nullptr, 0, nullptr, 0, {"AWB_ALGO_CTRL_UNKNOWN, 0, \n"},
          {"[0]Not supported ctrl enum (0)\n", "[0]Not supported ctrl enum (0)\n"}},
-        {"free working buffers: recorded, then the dump closes",
-         AWB_ALGO_CTRL_FREE_WORKING_BUF,
-         nullptr,
-         0,
-         nullptr,
-         0,
-         {"AWB_ALGO_CTRL_FREE_WORKING_BUF, 1030, cmd_only,\n"},
-         {}},
+        {"free working buffers: recorded, then the dump closes", AWB_ALGO_CTRL_FREE_WORKING_BUF, nullptr, 0, nullptr, 0,
+         {"AWB_ALGO_CTRL_FREE_WORKING_BUF, 1030, cmd_only,\n"}, {}},
         {"closed: nothing", AWB_ALGO_CTRL_SET_MODE, &mode, 4, nullptr, 0, {}, {}},
     };
     for (const Case& c : cases) {
@@ -237,8 +193,7 @@ TEST_F(AwbApiDump, NodesStayOnePerPair) {
     ASSERT_NO_FATAL_FAILURE(start());
     int32_t cust[3] = {};
     for (int i = 0; i < 1000; ++i) {
-        ASSERT_EQ(awb_algo_ctrl(0, AWB_ALGO_CTRL_UPDATE_CUST_GAIN, cust, sizeof cust, output.get(), sizeof *output),
-                  AWB_OK);
+        ASSERT_EQ(awb_algo_ctrl(0, AWB_ALGO_CTRL_UPDATE_CUST_GAIN, cust, sizeof cust, output.get(), sizeof *output), AWB_OK);
         if (i % 10 == 0) {
             ASSERT_EQ(awb_algo_main(0, &frame, output.get()), AWB_OK);
         }
@@ -246,8 +201,7 @@ TEST_F(AwbApiDump, NodesStayOnePerPair) {
     // Init: items 0..5 of API 4; the control: 1028 items 0 and 1; main: 5 items 0..2.
     EXPECT_EQ(awb_api_dump_node_count(core->api_dump), 6u + 2u + 3u);
     HostLog::lines().clear();
-    ASSERT_EQ(awb_algo_ctrl(0, AWB_ALGO_CTRL_UPDATE_CUST_GAIN, cust, sizeof cust, output.get(), sizeof *output),
-              AWB_OK);
+    ASSERT_EQ(awb_algo_ctrl(0, AWB_ALGO_CTRL_UPDATE_CUST_GAIN, cust, sizeof cust, output.get(), sizeof *output), AWB_OK);
     EXPECT_TRUE(HostLog::with("[awb_param_node_search]").empty());
 }
 
@@ -296,9 +250,9 @@ TEST_F(AwbApiDump, ApiIndexes) {
         const char* name;
         uint32_t want;
     } cases[] = {
-        {7, "anything", 1007},           {0, "awb_dump_handleAWB", 1}, {0, "tindle_GetModuleVersionString", 2},
-        {0, "awb_algo_get_stat_ext", 3}, {0, "awb_algo_init", 4},      {0, "awb_algo_main_v2", 5},
-        {0, "awb_algo_destroy", 6},      {0, "awb_algo", 0},           {0, nullptr, 0},
+        {7, "anything", 1007}, {0, "awb_dump_handleAWB", 1}, {0, "tindle_GetModuleVersionString", 2},
+        {0, "awb_algo_get_stat_ext", 3}, {0, "awb_algo_init", 4}, {0, "awb_algo_main_v2", 5},
+        {0, "awb_algo_destroy", 6}, {0, "awb_algo", 0}, {0, nullptr, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(awb_api_dump_api_index(c.command, c.name), c.want) << c.name;
 }

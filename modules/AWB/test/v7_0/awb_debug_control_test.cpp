@@ -73,8 +73,7 @@ protected:
             int32_t ids[12];
         } key = {0, {1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1}};
         int32_t result[3] = {};
-        ASSERT_EQ(awb_algo_ctrl(0, AWB_ALGO_CTRL_SET_PARAM_MAP_KEY_ORG, &key, sizeof key, result, sizeof result),
-                  AWB_OK);
+        ASSERT_EQ(awb_algo_ctrl(0, AWB_ALGO_CTRL_SET_PARAM_MAP_KEY_ORG, &key, sizeof key, result, sizeof result), AWB_OK);
         ASSERT_EQ(result[2], 1);
     }
 
