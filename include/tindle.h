@@ -320,6 +320,68 @@ typedef struct awb_init_output_t {
     awb_gain_t* post_gain[3];
 } awb_init_output_t;
 
+/* AWB_ALGO_CTRL_CAL_FWB_GAIN input (256 bytes): the flash calculation of a strobe capture. */
+typedef struct awb_fwb_cal_t {
+    int32_t pure_flash_weight;     /* 0..100: share of the pure-flash gain in the result */
+    awb_gain_t preview_flash_gain; /* preview with flash */
+    awb_gain_t pure_flash_gain;
+    awb_gain_t preference[19];     /* preference gains at scene LV 0, 10, ..., 180 */
+} awb_fwb_cal_t;
+
+/* AWB_ALGO_CTRL_INV_COMP_GAIN record (28 bytes), written in place: a gain moved from the stage
+ * of the post gain whose module mask holds the module bit to the first post gain's stage. */
+typedef struct awb_inv_comp_gain_t {
+    int32_t module_bit;
+    awb_gain_t in;
+    awb_gain_t out;
+} awb_inv_comp_gain_t;
+
+/* AWB_ALGO_CTRL_SET_SPEED_CTRL input (at least 8 bytes). */
+typedef struct awb_speed_ctrl_t {
+    int32_t enable;
+    int32_t speed;                 /* 0..100 */
+} awb_speed_ctrl_t;
+
+/* AWB_ALGO_CTRL_DO_INFO_CONVERT input (8 bytes): type 0 converts a colour temperature (K). */
+typedef struct awb_info_convert_t {
+    int32_t type;
+    int32_t value;
+} awb_info_convert_t;
+
+/* AWB_ALGO_CTRL_GET_DBG_INFO output (16 bytes): where the two debug blocks are copied to. */
+typedef struct awb_dbg_info_dst_t {
+    void* block1;                  /* 7,960 bytes */
+    void* block2;                  /* 6,236 bytes */
+} awb_dbg_info_dst_t;
+
+/* AWB_ALGO_DBG_CTRL_GET_IMAGE: one requested image (32 bytes). Formats 0..5; see the item. */
+typedef struct awb_dbg_image_t {
+    int32_t id;                    /* 1, 0x101, 0x102, 0x201, 0x202 */
+    int32_t reserved_4;
+    void* buffer;
+    int32_t size;                  /* bytes */
+    int32_t width;                 /* blocks */
+    int32_t height;
+    int32_t format;
+} awb_dbg_image_t;
+
+/* AWB_ALGO_DBG_CTRL_GET_IMAGE input (16 bytes). */
+typedef struct awb_dbg_image_list_t {
+    int32_t count;
+    int32_t reserved_4;
+    awb_dbg_image_t* images;
+} awb_dbg_image_list_t;
+
+/* AWB_ALGO_DBG_CTRL_GET_AVG_XRYR_POINT output (144 bytes), XY points of the estimate. */
+typedef struct awb_xryr_point_t {
+    int32_t points[16];            /* the estimate's point block */
+    int32_t target[2];             /* x, y of the current target gain with the module pregain */
+    int32_t pair_a[2];
+    int32_t values[2];
+    int32_t pair_b[2];
+    int32_t light[6][2];           /* x, y of six light records; (0, 0) for none */
+} awb_xryr_point_t;
+
 #ifndef TINDLE_32BIT_COMPILE_CHECK
 CAM3A_ABI_ASSERT(sizeof(awb_info_t) == 1048);
 CAM3A_ABI_ASSERT(offsetof(awb_info_t, raw_pregain2) == 832);
@@ -365,6 +427,22 @@ CAM3A_ABI_ASSERT(offsetof(awb_init_input_t, host_err_log) == 49696);
 CAM3A_ABI_ASSERT(offsetof(awb_init_input_t, sensor_info_word6) == 49704);
 CAM3A_ABI_ASSERT(offsetof(awb_init_input_t, stat_platform) == 49712);
 CAM3A_ABI_ASSERT(sizeof(awb_init_output_t) == 32);
+CAM3A_ABI_ASSERT(sizeof(awb_fwb_cal_t) == 256);
+CAM3A_ABI_ASSERT(offsetof(awb_fwb_cal_t, preference) == 28);
+CAM3A_ABI_ASSERT(sizeof(awb_inv_comp_gain_t) == 28);
+CAM3A_ABI_ASSERT(sizeof(awb_speed_ctrl_t) == 8);
+CAM3A_ABI_ASSERT(sizeof(awb_info_convert_t) == 8);
+CAM3A_ABI_ASSERT(sizeof(awb_dbg_info_dst_t) == 16);
+CAM3A_ABI_ASSERT(sizeof(awb_dbg_image_t) == 32);
+CAM3A_ABI_ASSERT(offsetof(awb_dbg_image_t, buffer) == 8);
+CAM3A_ABI_ASSERT(offsetof(awb_dbg_image_t, size) == 16);
+CAM3A_ABI_ASSERT(offsetof(awb_dbg_image_t, format) == 28);
+CAM3A_ABI_ASSERT(sizeof(awb_dbg_image_list_t) == 16);
+CAM3A_ABI_ASSERT(offsetof(awb_dbg_image_list_t, images) == 8);
+CAM3A_ABI_ASSERT(sizeof(awb_xryr_point_t) == 144);
+CAM3A_ABI_ASSERT(offsetof(awb_xryr_point_t, target) == 64);
+CAM3A_ABI_ASSERT(offsetof(awb_xryr_point_t, values) == 80);
+CAM3A_ABI_ASSERT(offsetof(awb_xryr_point_t, light) == 96);
 #endif
 
 /* Creates the sensor's instance (platform 700); index 20 or more: AWB_E_NO_FUNCTION. */

@@ -9,6 +9,7 @@
 
 #include "base/awb_stat_buf.h"
 #include "core/awb_core_types.h"
+#include "core/awb_estimate_types.h"
 #include "hw_adapt/awb_hw_adapt_types.h"
 #include "submodules/aimap/awb_aimap_types.h"
 #include "submodules/awb_submodule_types.h"
@@ -73,8 +74,8 @@ struct awb_core_data {
     int32_t main_words[2];        // bookkeeping of the per-frame main
     int32_t unset_words[4];       // -1 until set
     int16_t weight_tables[24][160];
-    int32_t flash_state;          // flash white-balance state word
-    uint16_t post_gain_mask[3];   // light masks of the post gains
+    awb_flash_record flash;       // the last flash calculation
+    uint16_t post_gain_mask[3];   // by bit number, the ISP modules behind each post gain
     awb_gain_triple last_out[2];  // the last frame's result gains, as the per-frame main keeps them
 
     awb_db_state db;
@@ -92,6 +93,7 @@ struct awb_core_data {
 
     awb_dbg_info dbg_info;
     awb_dbg_info2 dbg_info2;
+    awb_estimate_records estimate;
     awb_submodule_registry registry;
     awb_submodule_shared_info shared_info;
     awb_face_pref_result face_pref;

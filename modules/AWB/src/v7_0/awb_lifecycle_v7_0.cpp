@@ -95,8 +95,9 @@ void reset_core(awb_core_data* core, int32_t sensor) {
     core->sub.pwb.default_gain = kUnitGain;
     core->sensor_setup.pb = {32, 24, 5, 5};
     core->rgbw_ratio = 1024;
-    core->stat.format[0] = 0x001800E0;
-    core->stat.format[1] = 6;
+    // By bit number, the ISP modules behind the first, second and third post gain.
+    const uint16_t masks[3] = {0x00E0, 0x0018, 0x0006};
+    std::memcpy(core->post_gain_mask, masks, sizeof(masks));
     core->main_words[0] = 2;
     core->main_words[1] = 2;
     for (int32_t& w : core->unset_words) w = -1;
@@ -248,7 +249,7 @@ int32_t awb_ctrl_init(int32_t sensor, const awb_ctrl_init_record* record) {
     core->mode_changed = 1;
     core->log(core->log_enable, "[%d] AWB Mode = %d \n", core->log_sensor, core->awb_mode);
     if (record->stat_platform != 0) core->stat.platform = record->stat_platform;
-    core->flash_state = kFlashWbStateInit;
+    core->flash.state = kFlashWbStateInit;
 
     awb_debug_control_setup(sensor);
     awb_debug_control_init(sensor);

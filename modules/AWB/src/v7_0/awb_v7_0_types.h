@@ -199,7 +199,6 @@ struct awb_stat_setup {
     int32_t in_sensor[2];    // in-sensor statistic width, height
     int32_t win_count;       // W x H
     int32_t platform;        // statistic platform id; 6 and above use the host's buffers
-    int32_t format[2];       // statistic-format words
     void* opt_buf;           // the opt buffer and its size
     int32_t opt_size;
     void* se_stat;           // HDR short-exposure statistic, its backup pointer, the SE block statistic
@@ -237,6 +236,18 @@ struct awb_sensor_setup {
     const void* pipeline;  // AWB_ALGO_CTRL_SET_PIPELINE_INFO, kept for the estimation
     int32_t pipeline_value;
 };
+
+// The flash white-balance calculation (fifteen words of the debug information).
+struct awb_flash_record {
+    int32_t version;
+    int32_t state;  // 100 after init, 201 after a calculation
+    awb_gain_triple pure;
+    awb_gain_triple preview;
+    awb_gain_triple preference;
+    int32_t weight;
+    awb_gain_triple result;
+};
+static_assert(sizeof(awb_flash_record) == 60, "the flash record is fifteen words");
 
 // The version record at the head of the first debug block.
 struct awb_dbg_version {
@@ -436,6 +447,7 @@ struct awb_main_state {
     int32_t stable;
     int8_t host_speed_override;  // the host's speed replaces the frame's smoothing speed
     int32_t host_speed;
+    int32_t face_speed;          // the face assist's speed under the host's speed control
     int32_t speed;  // the frame's smoothing speed: the tuning's, unless panel damping set one
     int32_t ut_lv;
     awb_gain_triple host_gain;   // the input's gain, when it gives one

@@ -73,7 +73,7 @@ int32_t sa_ctrl(sunast_data*, int32_t type, const void* in, int32_t in_size, voi
     return type == SA_CTRL_SCENE_PROB ? seen().sa_scene_prob_result : 0;
 }
 int32_t sa_set_enable(sunast_data*, const void*, int32_t) { RECORD(); return 0; }
-int32_t sa_is_enabled(const sunast_data*) { return 0; }
+int32_t sa_is_enabled(const sunast_data* ctx) { return ctx != nullptr && ctx->enabled != 0 ? 1 : 0; }
 int32_t sa_get_block_scene_type(const sunast_data*, int32_t, int32_t, int32_t) { return SUNAST_SCENE_NONE; }
 
 int32_t moonast_constr(moonast_data*, const moonast_config* config) {

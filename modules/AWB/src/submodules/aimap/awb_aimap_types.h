@@ -37,8 +37,21 @@ struct moonast_pb_config {
     int32_t filter_height;
 };
 
+// The AI-map assist's debug maps (rows of 32 entries) as a debug tool reads them; valid while
+// the instance lives.
+struct moonast_dbg_image {
+    const void* cell_xy;
+    const void* adjusted_xy;
+    const void* resized;
+    const void* cell_box;
+    uint32_t width;
+    uint32_t height;
+    int32_t mean_xy[2];
+};
+
 struct moonast_data {
     moonast_config config;
+    moonast_dbg_image dbg_image;
     int32_t enabled;
     int32_t frame_flag;
     int32_t mode;  // 1 block-weight mode, 2 predicted-gain mode, else neither

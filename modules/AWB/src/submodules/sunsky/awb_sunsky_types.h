@@ -25,11 +25,21 @@ struct sunast_pb_config {
     int32_t factor[2];
 };
 
+// The per-block record of the scene map: the block's scene class and a value whose low byte the
+// debug image shows. Rows of 128 records, whatever the PB grid's width.
+struct sunast_block {
+    int32_t scene;
+    int32_t value;
+};
+constexpr int32_t SUNAST_BLOCK_COLS = 128;
+constexpr int32_t SUNAST_BLOCK_ROWS = 24;
+
 struct sunast_data {
     sunast_config config;
     int32_t sensor;
     int32_t enabled;
     int32_t scene_prob[2];  // the two published scene probabilities
+    sunast_block block[SUNAST_BLOCK_ROWS][SUNAST_BLOCK_COLS];
 };
 
 // Scene type of a block that no sun/sky scene covers.
