@@ -22,6 +22,7 @@
 #include "ae_v7_0_tuning_db.h"
 #include "fuzz_ae_exports_layout.h"
 #include "fuzz_ae_exports_program.h"
+#include "fuzz_block_pool.h"
 #include "fuzz_input.h"
 #include "fuzz_targets.h"
 #include "ae_v6_s_records.h"
@@ -100,10 +101,13 @@ Tuning& tuning() {
 class Arena {
 public:
     ~Arena() {
-        for (void* p : blocks_) free(p);
+        for (void* p : blocks_) {
+            if (!cam3a_fuzz::pool_release(p)) free(p);
+        }
     }
     void* alloc(size_t n) {
-        void* p = malloc(n ? n : 1);
+        // Statistics buffers are large: they come from the pool, at their exact size all the same.
+        void* p = n >= cam3a_fuzz::kPooledBlockBytes ? cam3a_fuzz::pool_alloc(n, false) : malloc(n ? n : 1);
         if (!p) abort();
         blocks_.push_back(p);
         return p;
