@@ -47,3 +47,5 @@ void replay(const std::string& target, int (*body)(const uint8_t*, size_t)) {
 TEST(FuzzReplay, AeDatabaseFilesRunWithoutCrashOrSanitizerReport) { replay("ae_db", cam3a_fuzz_ae_db); }
 
 TEST(FuzzReplay, AeExportProgramsRunWithoutCrashOrSanitizerReport) { replay("ae_exports", cam3a_fuzz_ae_exports); }
+
+TEST(FuzzReplay, AeSyncProgramsRunWithoutCrashOrSanitizerReport) { replay("ae_sync", cam3a_fuzz_ae_sync); }
