@@ -4,9 +4,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 
-#include "ae_algo_interface.h"
 #include "ae_stat_layout.h"
-#include "merrow.h"
 
 namespace fuzz_ae {
 namespace {
@@ -129,13 +127,5 @@ uint32_t pick_size(FuzzInput& in, uint32_t max) {
 }
 
 
-// The host's callbacks again, whatever the last input installed or left null.
-void install_host_functions() {
-    unsigned char data[AE_ALGO_SET_EXT_SIZE] = {};
-    memcpy(data, &kHostFunctions, sizeof kHostFunctions);
-    ae_algo_item item = {0, AE_ALGO_SET_EXT_SIZE, data};
-    ae_algo_ctrl(AE_ALGO_CTRL_SET_EXT, 0, &item, sizeof item, nullptr, 0);
-    ae_algo_reset(0);
-}
 
 }  // namespace fuzz_ae

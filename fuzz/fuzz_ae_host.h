@@ -14,6 +14,7 @@
 #include "fuzz_ae_exports_program.h"
 #include "fuzz_block_pool.h"
 #include "fuzz_input.h"
+#include "merrow.h"
 
 namespace fuzz_ae {
 
@@ -100,7 +101,14 @@ void fill_block(FuzzInput& in, uint8_t* block, uint32_t n);
 // A declared size for a record of `max` bytes (0 when the receiver's maximum is unknown).
 uint32_t pick_size(FuzzInput& in, uint32_t max);
 
-// The host's callbacks again, whatever the last input installed or left null.
-void install_host_functions();
+// libmerrow's callbacks again, whatever the last input installed or left null (for the targets
+// that link libmerrow).
+inline void install_host_functions() {
+    unsigned char data[AE_ALGO_SET_EXT_SIZE] = {};
+    memcpy(data, &kHostFunctions, sizeof kHostFunctions);
+    ae_algo_item item = {0, AE_ALGO_SET_EXT_SIZE, data};
+    ae_algo_ctrl(AE_ALGO_CTRL_SET_EXT, 0, &item, sizeof item, nullptr, 0);
+    ae_algo_reset(0);
+}
 
 }  // namespace fuzz_ae

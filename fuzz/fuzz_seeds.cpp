@@ -3,6 +3,7 @@
 //                one file, 512-byte pages, BLOBs cut short so that a seed stays a few KB)
 //   ae_exports/  call programs in the encoding of fuzz_ae_exports_program.h
 //   ae_sync/     camera sessions under the sync in the encoding of fuzz_ae_sync_program.h
+//   ae_pipe/     pipe-library sessions in the encoding of fuzz_ae_pipe_program.h
 // Usage: cam3a_fuzz_seeds <fuzz folder>. The committed seeds came from this program; run it again
 // only when the encoding or the fixtures change.
 #include <sqlite3.h>
@@ -17,6 +18,7 @@
 #include "ae_db_fixture.h"
 #include "fuzz_ae_exports_layout.h"
 #include "fuzz_ae_exports_program.h"
+#include "fuzz_ae_pipe_program.h"
 #include "fuzz_ae_sync_program.h"
 #include "fuzz_input.h"
 #include "merrow.h"
@@ -590,6 +592,132 @@ bool writeSyncSeeds(const fs::path& dir) {
     return ok && writeBytes(dir / "eleven_cameras.bin", sync_seed::elevenCameras().bytes());
 }
 
+
+// ---- pipe seeds -------------------------------------------------------------------------------
+
+namespace pipe_seed {
+
+using namespace fuzz_ae_pipe;
+using sync_seed::words;
+using sync_seed::zeros;
+
+struct Item {
+    uint32_t type;
+    std::string fill;   // fills that read the same bytes on either pointer size
+    std::string extra;  // what the target reads after the fill for this type
+};
+
+class PipeProgram {
+public:
+    PipeProgram& callbacks(uint32_t id) {
+        w_.byte(kPipeOpSetFunc).byte(indexOf(kPipeIds, id));
+        group(kPipeSetFunc, {{AE_EXT_FUNC_COMMON, zeros(), std::string(1, '\x0f')}});
+        return *this;
+    }
+    PipeProgram& platform(uint32_t id, uint32_t platform) {
+        // The item's size, an item, data of 4 bytes, the platform.
+        w_.byte(kPipeOpPlatform).byte(indexOf(kPipeIds, id)).byte(1).byte(1).byte(1).byte(1);
+        w_.byte(indexOf(kPipePlatforms, platform));
+        return *this;
+    }
+    PipeProgram& init(uint32_t id, const std::vector<Item>& items) {
+        w_.byte(kPipeOpInit).byte(indexOf(kPipeIds, id));
+        group(kPipeInit, items);
+        return *this;
+    }
+    PipeProgram& main(uint32_t id, const std::vector<Item>& in, const std::vector<Item>& out) {
+        w_.byte(kPipeOpMain).byte(indexOf(kPipeIds, id));
+        group(kPipeMainIn, in);
+        group(kPipeMainOut, out);
+        return *this;
+    }
+    PipeProgram& ctrl(uint32_t ctrl, uint32_t id, PipeCall call, const std::vector<Item>& items) {
+        w_.byte(kPipeOpCtrl).byte(indexOf(kPipeCtrlIds, ctrl)).byte(indexOf(kPipeIds, id));
+        group(call, items);
+        w_.byte(1).byte(0);  // no output group
+        return *this;
+    }
+    PipeProgram& reset(uint32_t id) {
+        w_.byte(kPipeOpReset).byte(indexOf(kPipeIds, id));
+        return *this;
+    }
+    const std::string& bytes() const { return w_.data(); }
+
+private:
+    void group(PipeCall call, const std::vector<Item>& items) {
+        w_.byte(1).byte(1).byte(static_cast<uint8_t>(items.size()));  // the group's size, a group, count
+        if (!items.empty()) w_.byte(1);                                 // an item array
+        std::vector<uint32_t> known;
+        for (const PipeType& t : kPipeTypes) {
+            if (t.call == call) known.push_back(t.type);
+        }
+        for (const Item& item : items) {
+            uint8_t index = 0;
+            while (index < known.size() && known[index] != item.type) ++index;
+            w_.byte(1).byte(index).byte(kSizeChoices).byte(1);  // a known type, the record's size, data
+            w_.bytes(item.fill.data(), item.fill.size());
+            w_.bytes(item.extra.data(), item.extra.size());
+        }
+    }
+    FuzzWriter w_;
+};
+
+// A whole statistics buffer, one word throughout, rows x columns of values.
+std::string statBuffer(uint32_t word, uint32_t rows, uint32_t cols) {
+    FuzzWriter w;
+    w.byte(1);                                  // not null
+    w.byte(kFillWord).u32(word).byte(0);        // the fill
+    w.byte(indexOf(kStatCounts, kFromInput)).u32(rows).byte(indexOf(kStatCounts, kFromInput)).u32(cols);
+    return w.data();
+}
+
+// Two exposure records of the capture decision, every word `now`, the exposure to come's time
+// word `next`.
+std::string hqcIn(uint32_t now, uint32_t next) {
+    const uint32_t entry = AE_PIPE_HQC_RECORD_BYTES + AE_PIPE_HQC_ENTRIES + 4 * AE_PIPE_HQC_ENTRY_BYTES;
+    return words(now, AE_PIPE_HQC_IN_BYTES / 4, {{(entry + AE_PIPE_HQC_ENTRY_EXP) / 4, next}});
+}
+
+// A session of one platform: callbacks, platform, init with the statistics size and the tuning
+// database, then frames (VSYNC with the frame numbers, log switch and customer curve; main with
+// the camera, the statistics and the capture input, pipe information and capture decision out),
+// a scenario change, and the reset.
+PipeProgram session(uint32_t platform) {
+    const std::string tuning(1, static_cast<char>(fuzz_ae::kPathsTuning));
+    PipeProgram p;
+    p.callbacks(0).platform(1, platform);
+    p.init(1, {{AE_PIPE_INIT_ITEM_STAT, words(24, 3, {{0, 1}, {1, 32}}), ""},
+               {AE_PIPE_INIT_ITEM_WORD, words(1, 1), ""},
+               {AE_PIPE_INIT_ITEM_DB, words(1, sizeof(ae_pipe_db_config) / 4), tuning}});
+    const uint32_t lumas[] = {200, 800, 3000, 4000};
+    uint32_t frame = 0;
+    for (const uint32_t luma : lumas) {
+        ++frame;
+        p.ctrl(AE_PIPE_VSYNC, 1, kPipeVsync,
+               {{AE_PIPE_VSYNC_FRAME, words(frame, 2), ""},
+                {AE_PIPE_VSYNC_LOG, words(frame == 1 ? 1 : 0, 1), ""},
+                {AE_PIPE_VSYNC_PIPE_INFO, words(platform, sizeof(ae_pipe_info) / 4), ""},
+                {AE_PIPE_VSYNC_CUST,
+                 words(64 * frame, AE_PIPE_CUST_BYTES / 4, {{AE_PIPE_CUST_ENABLE, 1}, {AE_PIPE_CUST_CURVE_MODE, frame % 2}}),
+                 ""}});
+        p.main(1,
+               {{AE_PIPE_MAIN_IN_CAM, words(1, 2), ""},
+                {AE_PIPE_MAIN_IN_STAT, words(7, sizeof(ae_pipe_stat_record) / 4), statBuffer(luma, 40, 30)},
+                {AE_PIPE_MAIN_IN_HQC, hqcIn(1000, 1000 * frame), ""}},
+               {{AE_PIPE_MAIN_OUT_PIPE_INFO, zeros(), ""}, {AE_PIPE_MAIN_OUT_HQC_EN, zeros(), ""}});
+        if (frame == 2) p.ctrl(AE_PIPE_ONCHANGE, 1, kPipeOnChange, {{AE_PIPE_ONCHANGE_KEY, words(1, 13), ""}});
+    }
+    p.reset(1);
+    return p;
+}
+
+}  // namespace pipe_seed
+
+bool writePipeSeeds(const fs::path& dir) {
+    return writeBytes(dir / "session_v7_0.bin", pipe_seed::session(AE_PIPE_PLATFORM_V7_0).bytes()) &&
+           writeBytes(dir / "session_v7_s.bin", pipe_seed::session(AE_PIPE_PLATFORM_V7_S).bytes());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -601,8 +729,9 @@ int main(int argc, char** argv) {
     fs::create_directories(corpus / "ae_db");
     fs::create_directories(corpus / "ae_exports");
     fs::create_directories(corpus / "ae_sync");
+    fs::create_directories(corpus / "ae_pipe");
     return writeDatabaseSeeds(corpus / "ae_db") && writeProgramSeeds(corpus / "ae_exports") &&
-                   writeSyncSeeds(corpus / "ae_sync")
+                   writeSyncSeeds(corpus / "ae_sync") && writePipeSeeds(corpus / "ae_pipe")
                ? 0
                : 1;
 }
