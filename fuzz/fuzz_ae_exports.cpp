@@ -249,6 +249,7 @@ void set_property(FuzzInput& in) {
     }
 }
 
+// `sensors`: the ids that may hold an instance.
 void run_call(FuzzInput& in, std::set<uint32_t>* sensors) {
     const uint32_t op = in.below(kOpCount);
     if (op == kOpProperty) {
@@ -294,7 +295,10 @@ void run_call(FuzzInput& in, std::set<uint32_t>* sensors) {
             ae_algo_ext(id, sensor, input, in_size, output, out_size);
             break;
         }
-        default: ae_algo_reset(sensor); break;
+        default:
+            ae_algo_reset(sensor);
+            sensors->erase(sensor);  // no instance left to reset at the end
+            break;
     }
 }
 
@@ -304,11 +308,10 @@ void run_call(FuzzInput& in, std::set<uint32_t>* sensors) {
 int cam3a_fuzz_ae_exports(const uint8_t* data, size_t size) {
     using namespace fuzz_ae;
     tuning();
-    properties().clear();
-    install_host_functions();
+    begin_input();
     FuzzInput in(data, size);
     std::set<uint32_t> sensors;
     for (int call = 0; call < kMaxCalls && !in.empty(); ++call) run_call(in, &sensors);
-    for (const uint32_t sensor : sensors) ae_algo_reset(sensor);
+    end_input(sensors);
     return 0;
 }

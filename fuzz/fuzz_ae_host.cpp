@@ -54,6 +54,18 @@ Tuning& tuning() {
 }
 
 
+void fill_word(uint8_t* image, size_t size, uint32_t word) {
+    // Doubling copies: a word at a time, the statistics buffers would cost more than the calls.
+    const size_t whole = size / 4 * 4;
+    if (whole == 0) return;
+    memcpy(image, &word, 4);
+    for (size_t done = 4; done < whole;) {
+        const size_t n = done < whole - done ? done : whole - done;
+        memcpy(image + done, image, n);
+        done += n;
+    }
+}
+
 // A record's bytes: a fill and a few words placed at chosen offsets.
 void fill(FuzzInput& in, uint8_t* image, size_t size) {
     switch (in.below(kFillModes)) {
@@ -63,11 +75,7 @@ void fill(FuzzInput& in, uint8_t* image, size_t size) {
             in.bytes(image, size < 256 ? size : 256);
             break;
         }
-        case kFillWord: {
-            const uint32_t word = in.u32();
-            for (size_t i = 0; i + 4 <= size; i += 4) memcpy(image + i, &word, 4);
-            break;
-        }
+        case kFillWord: fill_word(image, size, in.u32()); break;
         default: in.bytes(image, size); break;
     }
     const uint32_t patches = in.below(kMaxPatches + 1);

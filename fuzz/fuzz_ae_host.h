@@ -85,6 +85,9 @@ uint32_t pick_value(FuzzInput& in, const uint32_t (&values)[N]) {
     return v == kFromInput ? in.u32() : v;
 }
 
+// The word repeated over the record's whole words; a last partial word keeps its bytes.
+void fill_word(uint8_t* image, size_t size, uint32_t word);
+
 // A record's bytes: a fill and a few words placed at chosen offsets.
 void fill(FuzzInput& in, uint8_t* image, size_t size);
 
@@ -101,14 +104,37 @@ void fill_block(FuzzInput& in, uint8_t* block, uint32_t n);
 // A declared size for a record of `max` bytes (0 when the receiver's maximum is unknown).
 uint32_t pick_size(FuzzInput& in, uint32_t max);
 
-// libmerrow's callbacks again, whatever the last input installed or left null (for the targets
-// that link libmerrow).
-inline void install_host_functions() {
+// libmerrow's callbacks (for the targets that link it): installed through an instance of the
+// sensor; false when the sensor has no instance and none can be made for it.
+inline bool install_host_functions(uint32_t sensor) {
     unsigned char data[AE_ALGO_SET_EXT_SIZE] = {};
     memcpy(data, &kHostFunctions, sizeof kHostFunctions);
     ae_algo_item item = {0, AE_ALGO_SET_EXT_SIZE, data};
-    ae_algo_ctrl(AE_ALGO_CTRL_SET_EXT, 0, &item, sizeof item, nullptr, 0);
-    ae_algo_reset(0);
+    return ae_algo_ctrl(AE_ALGO_CTRL_SET_EXT, sensor, &item, sizeof item, nullptr, 0) == 1;
 }
 
+// Every input starts with the host's callbacks and properties and without instances. The
+// callbacks are process-wide, and only a call that names a sensor can change them: they are
+// installed once for the process, and again at the end of an input through an instance the
+// input left (an instance of its own would cost a 4 MB block), before its sensors are reset.
+inline void begin_input() {
+    static const bool installed = [] {
+        install_host_functions(0);
+        ae_algo_reset(0);
+        return true;
+    }();
+    (void)installed;
+    properties().clear();
+}
+template <typename Sensors>
+void end_input(const Sensors& sensors) {
+    properties().clear();
+    bool installed = false;
+    for (auto it = sensors.begin(); it != sensors.end() && !installed; ++it) installed = install_host_functions(*it);
+    for (const auto sensor : sensors) ae_algo_reset(sensor);
+    if (!installed && !sensors.empty()) {
+        install_host_functions(0);
+        ae_algo_reset(0);
+    }
+}
 }  // namespace fuzz_ae

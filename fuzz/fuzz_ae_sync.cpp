@@ -142,7 +142,7 @@ void ae_frame(FuzzInput& in, Session& s) {
 
     Arena arena;
     uint8_t* stat = static_cast<uint8_t*>(arena.alloc(AE_STAT_BUFFER_SIZE));
-    for (size_t i = 0; i + 4 <= AE_STAT_BUFFER_SIZE; i += 4) memcpy(stat + i, &word, 4);
+    fuzz_ae::fill_word(stat, AE_STAT_BUFFER_SIZE, word);
     stat[AE_STAT_AAO_OFFSET + AE_AAO_GRID_W] = static_cast<uint8_t>(w);
     stat[AE_STAT_AAO_OFFSET + AE_AAO_GRID_H] = static_cast<uint8_t>(h);
     uint32_t ids[2] = {id, master};
@@ -329,17 +329,17 @@ void sync_to_start() {
 int cam3a_fuzz_ae_sync(const uint8_t* data, size_t size) {
     using namespace fuzz_ae_sync;
     fuzz_ae::tuning();
-    fuzz_ae::properties().clear();
-    fuzz_ae::install_host_functions();
+    fuzz_ae::begin_input();
     sync_to_start();
     {
         FuzzInput in(data, size);
         Session s;
         for (int step = 0; step < kSyncMaxSteps && !in.empty(); ++step) run_step(in, s);
-        // The sync lets go of the host's records before they go.
+        // The sync lets go of the host's records before they go. The sync makes instances of the
+        // cameras it is told about: every id named may hold one.
         fuzz_ae::properties().clear();
         sync_to_start();
-        for (const uint32_t id : s.named) ae_algo_reset(id);
+        fuzz_ae::end_input(s.named);
     }
     return 0;
 }
