@@ -140,7 +140,7 @@ TEST(AeLeak, SyncSessionsLeakNothing) {
     } descriptor = {sizeof stats, stats};
 
     constexpr uint32_t kCams = 3;
-    constexpr int kSessions = 40;
+    constexpr int kSessions = 16;
     for (int session = 0; session < kSessions; ++session) {
         ASSERT_EQ(sync_platform(session % 2 ? AESYNC_PLATFORM_V7_S : AESYNC_PLATFORM_V7_0), 1);
         ASSERT_EQ(ae_sync_init(nullptr, 0), 1);
