@@ -8,20 +8,16 @@
 //
 // At the end of an input every id it named is reset, so each input starts without instances; the
 // per-id database handles are process-wide by design and outlive the inputs.
-#include <stdarg.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include <map>
 #include <memory>
 #include <set>
-#include <string>
 #include <vector>
 
-#include "ae_v7_0_tuning_db.h"
 #include "fuzz_ae_exports_layout.h"
 #include "fuzz_ae_exports_program.h"
+#include "fuzz_ae_host.h"
 #include "fuzz_input.h"
 #include "fuzz_targets.h"
 #include "ae_v6_s_records.h"
@@ -29,95 +25,6 @@
 
 namespace fuzz_ae {
 namespace {
-
-// ---- The host: its callbacks and its properties -------------------------------------------------
-
-std::map<std::string, std::string>& properties() {
-    static std::map<std::string, std::string> values;
-    return values;
-}
-
-// Formats every line, so that a format that does not match its arguments is caught, and drops it
-// (CAM3A_FUZZ_ECHO set in the environment prints it to standard error, for reading a reproducer).
-int host_log(const char* format, ...) {
-    char text[2048];
-    va_list args;
-    va_start(args, format);
-    const int n = vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    if (getenv("CAM3A_FUZZ_ECHO")) fputs(text, stderr);
-    return n;
-}
-
-// At most 91 characters and the terminator, as the callback's contract says.
-int host_get_prop(const char* name, char* value) {
-    const auto found = properties().find(name);
-    if (found == properties().end()) {
-        value[0] = '\0';
-        return 0;
-    }
-    const size_t n = found->second.size() < 91 ? found->second.size() : 91;
-    memcpy(value, found->second.data(), n);
-    value[n] = '\0';
-    return static_cast<int>(n);
-}
-
-int host_set_prop(const char* name, const char* value) {
-    properties()[name] = std::string(value, strnlen(value, 91));
-    return 0;
-}
-
-const ext_func_common kHostFunctions = {host_log, host_get_prop, host_set_prop, host_log};
-
-// ---- The fixed tuning database ------------------------------------------------------------------
-
-// Key id 2 of the sensor selects the pattern sets 6 and 8 (arbitrary bytes as tuning), every other
-// key the sets 5 and 7 of plausible tuning. Built once per process.
-struct Tuning {
-    ae_db_test::Files files;
-    std::string missing = files.dir.file("missing.db");
-    Tuning() {
-        const std::vector<ae_db_test::Rule> rules = {{1, {{0, "20"}}, 6, 8}, {2, {}, 5, 7}};
-        bool made = ae_db_test::createMap(files.map, {}, &rules) &&
-                    ae_db_test::createParam(files.param, {5, 6}, {7, 8}) &&
-                    ae_db_test::storeGroup(files.param, 5, *ae_v7_0_test::stored_group(111)) &&
-                    ae_db_test::storePline(files.param, 7, ae_v7_0_test::stored_pline());
-        if (!made) abort();  // without its database the target would test nothing it claims to
-        // The API dump creates its record file under the temporary folder: keep it in ours.
-        setenv("TMPDIR", files.dir.path().c_str(), 1);
-    }
-};
-
-Tuning& tuning() {
-    static Tuning t;
-    return t;
-}
-
-// ---- Buffers of one call ------------------------------------------------------------------------
-
-// Every buffer handed to the library in one call, freed after it. Each is its own allocation of
-// exactly the declared size, so that a read or write past it is caught.
-class Arena {
-public:
-    ~Arena() {
-        for (void* p : blocks_) free(p);
-    }
-    void* alloc(size_t n) {
-        void* p = malloc(n ? n : 1);
-        if (!p) abort();
-        blocks_.push_back(p);
-        return p;
-    }
-    template <typename T>
-    T* copy(const void* from, size_t n) {
-        void* p = alloc(n);
-        if (n) memcpy(p, from, n);
-        return static_cast<T*>(p);
-    }
-
-private:
-    std::vector<void*> blocks_;
-};
 
 // Records the library may keep a pointer to across calls (the device information and gain
 // table of the run-time control): one of each for the process, never freed.
@@ -132,75 +39,12 @@ KeptRecords& kept() {
     return *records;
 }
 
-constexpr size_t kMaxBuffer = 600000;  // larger than any record, the debug ring included
-
 void put_pointer(std::vector<uint8_t>& image, size_t at, const void* p) {
     if (at + sizeof p <= image.size()) memcpy(&image[at], &p, sizeof p);
 }
 
 void put_u32(std::vector<uint8_t>& image, size_t at, uint32_t v) {
     if (at + sizeof v <= image.size()) memcpy(&image[at], &v, sizeof v);
-}
-
-// One of the values, or a word of the input where the list says kFromInput.
-template <size_t N>
-uint32_t pick_value(FuzzInput& in, const uint32_t (&values)[N]) {
-    const uint32_t v = in.pick(values);
-    return v == kFromInput ? in.u32() : v;
-}
-
-// A record's bytes: a fill and a few words placed at chosen offsets.
-void fill(FuzzInput& in, uint8_t* image, size_t size) {
-    switch (in.below(kFillModes)) {
-        case kFillZero: memset(image, 0, size); break;
-        case kFillHead: {
-            memset(image, 0, size);
-            in.bytes(image, size < 256 ? size : 256);
-            break;
-        }
-        case kFillWord: {
-            const uint32_t word = in.u32();
-            for (size_t i = 0; i + 4 <= size; i += 4) memcpy(image + i, &word, 4);
-            break;
-        }
-        default: in.bytes(image, size); break;
-    }
-    const uint32_t patches = in.below(kMaxPatches + 1);
-    for (uint32_t i = 0; i < patches && size >= 4; ++i) {
-        const size_t at = static_cast<size_t>(in.below(static_cast<uint32_t>(size / 4))) * 4;
-        const uint32_t v = pick_value(in, kWords);
-        memcpy(image + at, &v, 4);
-    }
-}
-
-ext_func_common pick_functions(FuzzInput& in) {
-    const uint8_t mask = in.byte();
-    return {
-        (mask & 1) ? kHostFunctions.log : nullptr,
-        (mask & 2) ? kHostFunctions.get_prop : nullptr,
-        (mask & 4) ? kHostFunctions.set_prop : nullptr,
-        (mask & 8) ? kHostFunctions.logi : nullptr,
-    };
-}
-
-// A byte count for a buffer behind a record.
-uint32_t pick_block_size(FuzzInput& in) {
-    switch (in.below(5)) {
-        case 0: return 0;
-        case 1: return in.below(256);
-        case 2: return in.below(4096);
-        case 3: return in.below(70000);
-        default: return in.pick(kBlockSizes);
-    }
-}
-
-// A block's bytes: the fill, and in a buffer large enough to be statistics, an AAO grid (bytes 0
-// and 1 of the AAO region) of 1..128 blocks a side unless the fill's bytes are kept.
-void fill_block(FuzzInput& in, uint8_t* block, uint32_t n) {
-    fill(in, block, n);
-    if (n < AE_STAT_BUFFER_SIZE - 1 || in.below(kGridChoices) < kGridKeep) return;
-    block[AE_STAT_AAO_OFFSET + AE_AAO_GRID_W] = static_cast<uint8_t>(1 + in.below(AE_AAO_GRID_MAX));
-    block[AE_STAT_AAO_OFFSET + AE_AAO_GRID_H] = static_cast<uint8_t>(1 + in.below(AE_AAO_GRID_MAX));
 }
 
 // A byte count at `len` and a pointer at `at` to that many bytes (or null).
@@ -304,23 +148,6 @@ uint32_t pick_type(FuzzInput& in, Call call, uint32_t id, Dir dir) {
     if (!known.empty() && in.below(4) != 0) return known[in.below(static_cast<uint32_t>(known.size()))];
     return in.below(2) ? in.below(20) : in.u32();
 }
-
-// A declared size for a record of `max` bytes (0 when the receiver's maximum is unknown).
-uint32_t pick_size(FuzzInput& in, uint32_t max) {
-    const uint32_t m = max ? max : 64;
-    switch (in.below(2 * kSizeChoices)) {
-        case kSizeZero: return 0;
-        case kSizeBelow: return in.below(m);
-        case kSizeOneLess: return m - 1;
-        case kSizeOneMore: return m + 1;
-        case kSizeWords: return (in.below(m / 4 + 1)) * 4;
-        case kSizeAbove: return m + in.below(4096);
-        case kSizeAny: return in.u32();
-        default: return m;
-    }
-}
-
-// One item: the record built whole, then as many of its bytes as the item declares, in a buffer
 // of exactly that size (or no buffer at all).
 void build_item(FuzzInput& in, Arena& arena, Call call, uint32_t id, Dir dir, ae_algo_item* item) {
     item->type = pick_type(in, call, id, dir);
@@ -422,6 +249,7 @@ void set_property(FuzzInput& in) {
     }
 }
 
+// `sensors`: the ids that may hold an instance.
 void run_call(FuzzInput& in, std::set<uint32_t>* sensors) {
     const uint32_t op = in.below(kOpCount);
     if (op == kOpProperty) {
@@ -467,17 +295,11 @@ void run_call(FuzzInput& in, std::set<uint32_t>* sensors) {
             ae_algo_ext(id, sensor, input, in_size, output, out_size);
             break;
         }
-        default: ae_algo_reset(sensor); break;
+        default:
+            ae_algo_reset(sensor);
+            sensors->erase(sensor);  // no instance left to reset at the end
+            break;
     }
-}
-
-// The host's callbacks again, whatever the last input installed or left null.
-void install_host_functions() {
-    unsigned char data[AE_ALGO_SET_EXT_SIZE] = {};
-    memcpy(data, &kHostFunctions, sizeof kHostFunctions);
-    ae_algo_item item = {0, AE_ALGO_SET_EXT_SIZE, data};
-    ae_algo_ctrl(AE_ALGO_CTRL_SET_EXT, 0, &item, sizeof item, nullptr, 0);
-    ae_algo_reset(0);
 }
 
 }  // namespace
@@ -486,11 +308,10 @@ void install_host_functions() {
 int cam3a_fuzz_ae_exports(const uint8_t* data, size_t size) {
     using namespace fuzz_ae;
     tuning();
-    properties().clear();
-    install_host_functions();
+    begin_input();
     FuzzInput in(data, size);
     std::set<uint32_t> sensors;
     for (int call = 0; call < kMaxCalls && !in.empty(); ++call) run_call(in, &sensors);
-    for (const uint32_t sensor : sensors) ae_algo_reset(sensor);
+    end_input(sensors);
     return 0;
 }

@@ -44,6 +44,13 @@ void replay(const std::string& target, int (*body)(const uint8_t*, size_t)) {
 // The oracle is the absence of a crash and, in the sanitizer build, of any sanitizer report: the
 // bodies check no results. What each reproducer found is pinned by a direct test beside the code
 // it found, which names the reproducer's file.
+TEST(FuzzReplay, AePipeProgramsRunWithoutCrashOrSanitizerReport) { replay("ae_pipe", cam3a_fuzz_ae_pipe); }
+
+// The libmerrow targets are built for 64-bit hosts alone.
+#ifdef CAM3A_FUZZ_MERROW_BODIES
 TEST(FuzzReplay, AeDatabaseFilesRunWithoutCrashOrSanitizerReport) { replay("ae_db", cam3a_fuzz_ae_db); }
 
 TEST(FuzzReplay, AeExportProgramsRunWithoutCrashOrSanitizerReport) { replay("ae_exports", cam3a_fuzz_ae_exports); }
+
+TEST(FuzzReplay, AeSyncProgramsRunWithoutCrashOrSanitizerReport) { replay("ae_sync", cam3a_fuzz_ae_sync); }
+#endif

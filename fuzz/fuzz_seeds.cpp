@@ -2,6 +2,8 @@
 //   ae_db/       small tuning databases built with the test fixtures (map and parameter tables in
 //                one file, 512-byte pages, BLOBs cut short so that a seed stays a few KB)
 //   ae_exports/  call programs in the encoding of fuzz_ae_exports_program.h
+//   ae_sync/     camera sessions under the sync in the encoding of fuzz_ae_sync_program.h
+//   ae_pipe/     pipe-library sessions in the encoding of fuzz_ae_pipe_program.h
 // Usage: cam3a_fuzz_seeds <fuzz folder>. The committed seeds came from this program; run it again
 // only when the encoding or the fixtures change.
 #include <sqlite3.h>
@@ -16,6 +18,8 @@
 #include "ae_db_fixture.h"
 #include "fuzz_ae_exports_layout.h"
 #include "fuzz_ae_exports_program.h"
+#include "fuzz_ae_pipe_program.h"
+#include "fuzz_ae_sync_program.h"
 #include "fuzz_input.h"
 #include "merrow.h"
 
@@ -239,10 +243,14 @@ std::string pair() {
 const std::string kTuningPaths(1, static_cast<char>(kPathsTuning));
 const std::string kHostCallbacks(1, '\x0f');
 
-bool writeProgram(const fs::path& dir, const char* name, const Program& program) {
-    std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
-    out.write(program.bytes().data(), static_cast<std::streamsize>(program.bytes().size()));
+bool writeBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
+}
+
+bool writeProgram(const fs::path& dir, const char* name, const Program& program) {
+    return writeBytes(dir / name, program.bytes());
 }
 
 bool writeProgramSeeds(const fs::path& dir) {
@@ -369,6 +377,347 @@ bool writeProgramSeeds(const fs::path& dir) {
            writeProgram(dir, "ten_sensors.bin", sensors) && writeProgram(dir, "front_end.bin", frontEnd);
 }
 
+
+// ---- sync seeds -------------------------------------------------------------------------------
+
+namespace sync_seed {
+
+using namespace fuzz_ae_sync;
+
+// A record's fill as fill() reads it.
+std::string head(const void* record, size_t size) {  // the record's bytes (at most 256), no patches
+    FuzzWriter w;
+    w.byte(kFillHead).bytes(record, size < 256 ? size : 256).byte(0);
+    return w.data();
+}
+std::string zeros() { return std::string{static_cast<char>(kFillZero), 0}; }
+// One word throughout, then words of the record (index, value) replaced.
+std::string words(uint32_t word, uint32_t record_words, const std::vector<Patch>& patches = {}) {
+    FuzzWriter w;
+    w.byte(kFillWord).u32(word).byte(static_cast<uint8_t>(patches.size()));
+    for (const Patch& p : patches) w.below(record_words, p.at).byte(indexOf(kWords, kFromInput)).u32(p.value);
+    return w.data();
+}
+
+// A camera's device record (f/2, gains 1x to 16x, 10 us lines) and a gain table of 16 gains.
+std::string deviceRecords() {
+    const ae_device_info device = {{0, 0}, 200, 1024, 16384, 100, 100, 64, 10000, 0, 10, 500, 0, 0};
+    FuzzWriter w;
+    w.u32(16);
+    return head(&device, sizeof device) + w.data();
+}
+
+constexpr uint32_t kExpWords = sizeof(ae_exp_setting_info) / 4;
+
+struct Item {
+    uint32_t cam;
+    uint32_t type;
+    std::string fill;
+    std::string extra;  // what the target reads after the fill for this type
+};
+
+class SyncProgram {
+public:
+    SyncProgram& property(const char* name, const char* value) {
+        w_.byte(kSyncOpProperty);
+        uint8_t n = 0;
+        while (std::string(kSyncPropertyNames[n]) != name) ++n;
+        uint32_t choice = 0;
+        while (std::string(kPropertyValues[choice]) != value) ++choice;
+        w_.byte(n).byte(static_cast<uint8_t>(choice));
+        return *this;
+    }
+    // Platform v7_0, the plausible tuning, the target mode; device records on first use.
+    SyncProgram& aeInit(uint32_t cam, uint32_t targetMode, bool firstRecords) {
+        w_.byte(kSyncOpAeInit).byte(indexOf(kSyncCameras, cam)).byte(indexOf(kAePlatforms, 1u)).byte(0);
+        w_.byte(indexOf(kTargetModes, targetMode));
+        if (firstRecords) put(deviceRecords());
+        return *this;
+    }
+    SyncProgram& aeFrame(uint32_t cam, uint32_t master, uint32_t luma, uint8_t w, uint8_t h) {
+        w_.byte(kSyncOpAeFrame).byte(indexOf(kSyncCameras, cam)).byte(indexOf(kSyncCameras, master));
+        w_.byte(indexOf(kFrameStates, 1u)).byte(0).u32(luma).byte(static_cast<uint8_t>(w - 1)).byte(static_cast<uint8_t>(h - 1));
+        // The statistics were taken at an exposure whose every word is 1024: valid, with gains.
+        w_.byte(1);
+        put(words(1024, kExpWords));
+        return *this;
+    }
+    SyncProgram& aeReset(uint32_t cam) {
+        w_.byte(kSyncOpAeReset).byte(indexOf(kSyncCameras, cam));
+        return *this;
+    }
+    SyncProgram& platform(uint32_t platform) {
+        w_.byte(kSyncOpPlatform).byte(1).byte(1).byte(1).byte(indexOf(kSyncPlatforms, platform));
+        return *this;
+    }
+    SyncProgram& init() {
+        w_.byte(kSyncOpInit).byte(0).byte(1);  // null input, size 0
+        return *this;
+    }
+    SyncProgram& ctrl(uint32_t id, SyncCall call, const std::vector<Item>& items) {
+        w_.byte(kSyncOpCtrl).byte(indexOf(kSyncCtrlIds, id));
+        group(call, items);
+        w_.byte(1).byte(0);  // no output group
+        return *this;
+    }
+    SyncProgram& main(const std::vector<Item>& in, const std::vector<Item>& out) {
+        w_.byte(kSyncOpMain);
+        group(kSyncMainIn, in);
+        group(kSyncMainOut, out);
+        return *this;
+    }
+    SyncProgram& reset() {
+        w_.byte(kSyncOpReset);
+        return *this;
+    }
+    const std::string& bytes() const { return w_.data(); }
+
+private:
+    void put(const std::string& b) { w_.bytes(b.data(), b.size()); }
+    void group(SyncCall call, const std::vector<Item>& items) {
+        w_.byte(1).byte(1).byte(static_cast<uint8_t>(items.size()));  // the group's size, a group, count
+        if (!items.empty()) w_.byte(1);                                 // an item array
+        std::vector<uint32_t> known;
+        for (const TypeRecord& r : kTypes) {
+            if (r.call == call) known.push_back(r.type);
+        }
+        for (const Item& item : items) {
+            uint8_t index = 0;
+            while (index < known.size() && known[index] != item.type) ++index;
+            w_.byte(indexOf(kSyncCameras, item.cam)).byte(1).byte(index);  // camera, a known type
+            w_.byte(kSizeChoices).byte(1);                                    // the record's size, data
+            put(item.fill);
+            put(item.extra);
+        }
+    }
+    FuzzWriter w_;
+};
+
+constexpr uint32_t kStatWords = sizeof(aesync_fov_stat) / 4;
+constexpr uint32_t kSlaveBlockWord = sizeof(aesync_stat_block) / 4;
+
+// A session of three cameras (0 the master) under the sync in one sync mode: the AE instances
+// through libmerrow's entry points, the cameras' records on change, then frames: each camera's AE
+// frame, the sync's VSYNC items, in statistics mode the overlapping-view statistics, and the sync's
+// main call with every camera's AE result; the session ends with the sync reset.
+SyncProgram session(uint32_t mode) {
+    const uint32_t cams[] = {0, 1, 2};
+    SyncProgram p;
+    p.property("vendor.debug.ae.log.enable", "1").platform(AESYNC_PLATFORM_V7_0).init();
+    for (const uint32_t c : cams) p.aeInit(c, 0, true);
+    aesync_fov_info fov = {1, {0, 0, 1000, 0, 750, 4000, 3000, 0}, {0, 100, 900, 100, 700, 4000, 3000, 0}};
+    int32_t key[13];
+    for (int32_t& k : key) k = 1;
+    for (const uint32_t c : cams) {
+        uint32_t type = 1 + c;
+        fov.slave.cam_id = static_cast<int32_t>(c);
+        p.ctrl(AESYNC_CTRL_ONCHANGE, kSyncOnChange,
+               {{c, AESYNC_ONCHANGE_CAM_TYPE, head(&type, 4), ""},
+                {c, AESYNC_ONCHANGE_DEVICE, zeros(), std::string(1, '\x03')},
+                {c, AESYNC_ONCHANGE_KEY, head(key, sizeof key), ""},
+                {c, AESYNC_ONCHANGE_FOV, head(&fov, sizeof fov), ""}});
+    }
+    const uint32_t lumas[] = {0x200, 0x180, 0x300, 0x300, 0x100};
+    for (const uint32_t luma : lumas) {
+        for (const uint32_t c : cams) p.aeFrame(c, 0, luma + 0x40 * c, 32, 24);
+        aesync_vsync_app app = {1, 1000};
+        std::vector<Item> vsync = {{0, AESYNC_VSYNC_APP, head(&app, sizeof app), ""}};
+        for (const uint32_t c : cams) {
+            aesync_vsync_cam cam = {0, 1, c == 2 ? 1u : 0u, 0, mode};
+            vsync.push_back({c, AESYNC_VSYNC_CAM, head(&cam, sizeof cam), ""});
+        }
+        p.ctrl(AESYNC_CTRL_VSYNC, kSyncVsync, vsync);
+        if (mode == 0) {
+            std::vector<Item> stats;
+            for (const uint32_t c : {1u, 2u}) {
+                // Master side from camera 0, slave side from the camera; both whole buffers.
+                const std::string sides = std::string(1, '\x01') + statBuffer(32, 24, luma) + std::string(1, '\x01') +
+                                          statBuffer(32, 24, luma + 0x40 * c);
+                stats.push_back({c, AESYNC_ONCHANGE_STAT, words(1, kStatWords, {{0, 0}, {kSlaveBlockWord, c}}), sides});
+            }
+            p.ctrl(AESYNC_CTRL_ONCHANGE, kSyncOnChange, stats);
+        }
+        aesync_master_info master = {0, 3};
+        aesync_ev_pair ev = {100, 0};
+        std::vector<Item> in = {{0, AESYNC_MAIN_IN_MASTER, head(&master, sizeof master), ""}};
+        std::vector<Item> out;
+        for (const uint32_t c : cams) {
+            // The master's exposure valid throughout (every word 1024), the others their AE result.
+            if (c == 0) {
+                in.push_back({c, AESYNC_MAIN_IN_EXP, words(1024, kExpWords), std::string(1, '\1')});
+            } else {
+                in.push_back({c, AESYNC_MAIN_IN_EXP, zeros(), std::string(1, '\0')});
+            }
+            in.push_back({c, AESYNC_MAIN_IN_EV, head(&ev, sizeof ev), ""});
+            out.push_back({c, AESYNC_MAIN_OUT_EXP, zeros(), ""});
+            out.push_back({c, AESYNC_MAIN_OUT_EV, zeros(), ""});
+        }
+        p.main(in, out);
+    }
+    p.reset();
+    return p;
+}
+
+// Eleven cameras: more AE instances and sync slots than either holds, a camera's instance reset
+// under the sync, and the main call naming them all.
+SyncProgram elevenCameras() {
+    SyncProgram p;
+    p.platform(AESYNC_PLATFORM_V7_0).init();
+    for (uint32_t c = 0; c < 11; ++c) p.aeInit(c, c == 3 ? 7 : 0, true);
+    for (uint32_t c = 0; c < 11; ++c) p.aeFrame(c, 0, 0x200, 16, 12);
+    std::vector<Item> vsync;
+    for (uint32_t c = 0; c < 11; ++c) {
+        aesync_vsync_cam cam = {c == 3 ? 7u : 0u, 1, 0, 0, 1};
+        vsync.push_back({c, AESYNC_VSYNC_CAM, head(&cam, sizeof cam), ""});
+    }
+    p.ctrl(AESYNC_CTRL_VSYNC, kSyncVsync, vsync).aeReset(4);
+    aesync_master_info master = {0, 11};
+    std::vector<Item> in = {{0, AESYNC_MAIN_IN_MASTER, head(&master, sizeof master), ""}};
+    std::vector<Item> out;
+    for (uint32_t c = 0; c < 11; ++c) {
+        in.push_back({c, AESYNC_MAIN_IN_EXP, zeros(), std::string(1, '\0')});
+        out.push_back({c, AESYNC_MAIN_OUT_EXP, zeros(), ""});
+    }
+    p.main(in, out).reset();
+    return p;
+}
+
+}  // namespace sync_seed
+
+bool writeSyncSeeds(const fs::path& dir) {
+    bool ok = true;
+    const char* names[] = {"session_mode0_statistics.bin", "session_mode1_tuned.bin", "session_mode2_calibration.bin",
+                           "session_mode3_keep.bin"};
+    for (uint32_t mode = 0; mode < 4; ++mode) ok = ok && writeBytes(dir / names[mode], sync_seed::session(mode).bytes());
+    return ok && writeBytes(dir / "eleven_cameras.bin", sync_seed::elevenCameras().bytes());
+}
+
+
+// ---- pipe seeds -------------------------------------------------------------------------------
+
+namespace pipe_seed {
+
+using namespace fuzz_ae_pipe;
+using sync_seed::words;
+using sync_seed::zeros;
+
+struct Item {
+    uint32_t type;
+    std::string fill;   // fills that read the same bytes on either pointer size
+    std::string extra;  // what the target reads after the fill for this type
+};
+
+class PipeProgram {
+public:
+    PipeProgram& callbacks(uint32_t id) {
+        w_.byte(kPipeOpSetFunc).byte(indexOf(kPipeIds, id));
+        group(kPipeSetFunc, {{AE_EXT_FUNC_COMMON, zeros(), std::string(1, '\x0f')}});
+        return *this;
+    }
+    PipeProgram& platform(uint32_t id, uint32_t platform) {
+        // The item's size, an item, data of 4 bytes, the platform.
+        w_.byte(kPipeOpPlatform).byte(indexOf(kPipeIds, id)).byte(1).byte(1).byte(1).byte(1);
+        w_.byte(indexOf(kPipePlatforms, platform));
+        return *this;
+    }
+    PipeProgram& init(uint32_t id, const std::vector<Item>& items) {
+        w_.byte(kPipeOpInit).byte(indexOf(kPipeIds, id));
+        group(kPipeInit, items);
+        return *this;
+    }
+    PipeProgram& main(uint32_t id, const std::vector<Item>& in, const std::vector<Item>& out) {
+        w_.byte(kPipeOpMain).byte(indexOf(kPipeIds, id));
+        group(kPipeMainIn, in);
+        group(kPipeMainOut, out);
+        return *this;
+    }
+    PipeProgram& ctrl(uint32_t ctrl, uint32_t id, PipeCall call, const std::vector<Item>& items) {
+        w_.byte(kPipeOpCtrl).byte(indexOf(kPipeCtrlIds, ctrl)).byte(indexOf(kPipeIds, id));
+        group(call, items);
+        w_.byte(1).byte(0);  // no output group
+        return *this;
+    }
+    PipeProgram& reset(uint32_t id) {
+        w_.byte(kPipeOpReset).byte(indexOf(kPipeIds, id));
+        return *this;
+    }
+    const std::string& bytes() const { return w_.data(); }
+
+private:
+    void group(PipeCall call, const std::vector<Item>& items) {
+        w_.byte(1).byte(1).byte(static_cast<uint8_t>(items.size()));  // the group's size, a group, count
+        if (!items.empty()) w_.byte(1);                                 // an item array
+        std::vector<uint32_t> known;
+        for (const PipeType& t : kPipeTypes) {
+            if (t.call == call) known.push_back(t.type);
+        }
+        for (const Item& item : items) {
+            uint8_t index = 0;
+            while (index < known.size() && known[index] != item.type) ++index;
+            w_.byte(1).byte(index).byte(kSizeChoices).byte(1);  // a known type, the record's size, data
+            w_.bytes(item.fill.data(), item.fill.size());
+            w_.bytes(item.extra.data(), item.extra.size());
+        }
+    }
+    FuzzWriter w_;
+};
+
+// A whole statistics buffer, one word throughout, rows x columns of values.
+std::string statBuffer(uint32_t word, uint32_t rows, uint32_t cols) {
+    FuzzWriter w;
+    w.byte(1);                                  // not null
+    w.byte(kFillWord).u32(word).byte(0);        // the fill
+    w.byte(indexOf(kStatCounts, kFromInput)).u32(rows).byte(indexOf(kStatCounts, kFromInput)).u32(cols);
+    return w.data();
+}
+
+// Two exposure records of the capture decision, every word `now`, the exposure to come's time
+// word `next`.
+std::string hqcIn(uint32_t now, uint32_t next) {
+    const uint32_t entry = AE_PIPE_HQC_RECORD_BYTES + AE_PIPE_HQC_ENTRIES + 4 * AE_PIPE_HQC_ENTRY_BYTES;
+    return words(now, AE_PIPE_HQC_IN_BYTES / 4, {{(entry + AE_PIPE_HQC_ENTRY_EXP) / 4, next}});
+}
+
+// A session of one platform: callbacks, platform, init with the statistics size and the tuning
+// database, then frames (VSYNC with the frame numbers, log switch and customer curve; main with
+// the camera, the statistics and the capture input, pipe information and capture decision out),
+// a scenario change, and the reset.
+PipeProgram session(uint32_t platform) {
+    const std::string tuning(1, static_cast<char>(fuzz_ae::kPathsTuning));
+    PipeProgram p;
+    p.callbacks(0).platform(1, platform);
+    p.init(1, {{AE_PIPE_INIT_ITEM_STAT, words(24, 3, {{0, 1}, {1, 32}}), ""},
+               {AE_PIPE_INIT_ITEM_WORD, words(1, 1), ""},
+               {AE_PIPE_INIT_ITEM_DB, words(1, sizeof(ae_pipe_db_config) / 4), tuning}});
+    const uint32_t lumas[] = {200, 800, 3000, 4000};
+    uint32_t frame = 0;
+    for (const uint32_t luma : lumas) {
+        ++frame;
+        p.ctrl(AE_PIPE_VSYNC, 1, kPipeVsync,
+               {{AE_PIPE_VSYNC_FRAME, words(frame, 2), ""},
+                {AE_PIPE_VSYNC_LOG, words(frame == 1 ? 1 : 0, 1), ""},
+                {AE_PIPE_VSYNC_PIPE_INFO, words(platform, sizeof(ae_pipe_info) / 4), ""},
+                {AE_PIPE_VSYNC_CUST,
+                 words(64 * frame, AE_PIPE_CUST_BYTES / 4, {{AE_PIPE_CUST_ENABLE, 1}, {AE_PIPE_CUST_CURVE_MODE, frame % 2}}),
+                 ""}});
+        p.main(1,
+               {{AE_PIPE_MAIN_IN_CAM, words(1, 2), ""},
+                {AE_PIPE_MAIN_IN_STAT, words(7, sizeof(ae_pipe_stat_record) / 4), statBuffer(luma, 40, 30)},
+                {AE_PIPE_MAIN_IN_HQC, hqcIn(1000, 1000 * frame), ""}},
+               {{AE_PIPE_MAIN_OUT_PIPE_INFO, zeros(), ""}, {AE_PIPE_MAIN_OUT_HQC_EN, zeros(), ""}});
+        if (frame == 2) p.ctrl(AE_PIPE_ONCHANGE, 1, kPipeOnChange, {{AE_PIPE_ONCHANGE_KEY, words(1, 13), ""}});
+    }
+    p.reset(1);
+    return p;
+}
+
+}  // namespace pipe_seed
+
+bool writePipeSeeds(const fs::path& dir) {
+    return writeBytes(dir / "session_v7_0.bin", pipe_seed::session(AE_PIPE_PLATFORM_V7_0).bytes()) &&
+           writeBytes(dir / "session_v7_s.bin", pipe_seed::session(AE_PIPE_PLATFORM_V7_S).bytes());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -379,5 +728,10 @@ int main(int argc, char** argv) {
     const fs::path corpus = fs::path(argv[1]) / "corpus";
     fs::create_directories(corpus / "ae_db");
     fs::create_directories(corpus / "ae_exports");
-    return writeDatabaseSeeds(corpus / "ae_db") && writeProgramSeeds(corpus / "ae_exports") ? 0 : 1;
+    fs::create_directories(corpus / "ae_sync");
+    fs::create_directories(corpus / "ae_pipe");
+    return writeDatabaseSeeds(corpus / "ae_db") && writeProgramSeeds(corpus / "ae_exports") &&
+                   writeSyncSeeds(corpus / "ae_sync") && writePipeSeeds(corpus / "ae_pipe")
+               ? 0
+               : 1;
 }

@@ -625,6 +625,17 @@ void refresh_camera(aesync_v7_0_area* area, aesync_cam_slot* c) {
     aesync_init_pline(static_cast<uint32_t>(area->platform), c);
 }
 
+// A slot's instance, and the tuning read through it, as the AE library has them now: the host may
+// have reset the camera's instance since the sync last looked, and the block is then gone.
+void forget_gone_instances(aesync_v7_0_area* area) {
+    for (aesync_cam_slot& s : area->slot) {
+        if (s.cam_id == -1 || !s.ae || algo_data_query(static_cast<uint32_t>(s.cam_id)) == s.ae) continue;
+        s.ae = nullptr;
+        s.group = nullptr;
+        s.grouppline = nullptr;
+    }
+}
+
 void clear_state(aesync_v7_0_area* area, size_t from) {
     memset(reinterpret_cast<uint8_t*>(area) + from, 0, sizeof *area - from);
     for (aesync_cam_slot& s : area->slot) s.cam_id = -1;
@@ -663,6 +674,7 @@ int32_t ae_sync_ctrl_v7_0(aesync_state* state, uint32_t id, const void* in, uint
                           uint32_t out_size) {
     aesync_v7_0_area* area = area_of(state);
     area->platform = static_cast<int32_t>(state->platform);
+    forget_gone_instances(area);
     const bool in_ok = in && in_size == kGroupSize;
     const bool out_ok = out && out_size == kGroupSize;
     if (!in_ok && !out_ok) {
@@ -695,6 +707,7 @@ int32_t ae_sync_ctrl_v7_0(aesync_state* state, uint32_t id, const void* in, uint
 int32_t ae_sync_main_v7_0(aesync_state* state, const void* in, uint32_t in_size, void* out, uint32_t out_size) {
     aesync_v7_0_area* area = area_of(state);
     area->platform = static_cast<int32_t>(state->platform);
+    forget_gone_instances(area);
     area->manual = state->props[AESYNC_PROP_MANUAL].value;
     area->manual_evofst = state->props[AESYNC_PROP_EVOFST].value;
     if (area->manual != 1) {

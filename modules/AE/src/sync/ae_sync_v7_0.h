@@ -58,7 +58,8 @@ struct aesync_cam_slot {
     uint32_t para_word;          // the word after them in the ONCHANGE record
     ae_pline_info pline;         // the sync's own copy of the camera's exposure table
     uint32_t flicker_ev;
-    ae_algo_data* ae;            // the camera's AE instance, null while it has none
+    ae_algo_data* ae;            // the camera's AE instance, null while it has none; checked against the
+                                 // AE library at the start of every control and main call
     int32_t fov_change;
     aesync_fov_rect fov[2];      // master side, slave side
     aesync_stat_side stat[2];

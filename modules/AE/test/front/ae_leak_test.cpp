@@ -1,7 +1,8 @@
 // Thousands of instance lives through the entry points, over ten sensor ids and a tuning database:
 // platform selection, init with a scenario key, frames, reset. Nothing may leak (LeakSanitizer
 // checks in the sanitizer build), and the process-wide database handles stay one per id: each
-// later instance of an id reuses its handle instead of opening another.
+// later instance of an id reuses its handle instead of opening another. And sync sessions over
+// three cameras, each camera's instance made and reset by the host or by the sync itself.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,6 +12,7 @@
 #include "ae_init_items.h"
 #include "ae_log_capture.h"
 #include "ae_v7_0_tuning_db.h"
+#include "ae_ctrl_items.h"
 #include "merrow.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -88,6 +90,115 @@ TEST(AeLeak, InstanceCyclesLeakNothingAndKeepOneHandlePerId) {
     }
 #ifdef CAM3A_LEAK_CHECK
     // The handles stay reachable from their table; anything else still allocated is a leak.
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
+}
+
+namespace {
+
+int sync_platform(uint32_t platform) {
+    aesync_item item = {0, 0, sizeof platform, 0, &platform};
+    return ae_sync_ctrl(AESYNC_CTRL_PLATFORM, &item, sizeof item, nullptr, 0);
+}
+
+int sync_control(uint32_t id, std::vector<aesync_item> items) {
+    aesync_item_group g = {static_cast<uint32_t>(items.size()), 0, items.data()};
+    return ae_sync_ctrl(id, &g, sizeof g, nullptr, 0);
+}
+
+}  // namespace
+
+// A session: the sync's platform and init, three cameras told by ONCHANGE (type, device, key,
+// exposure-table anchors: the sync makes an instance for a camera without one), the host's
+// instances of two of them, frames, one camera's instance reset by the host between frames, then
+// the sync reset and every camera reset. Sessions alternate the two v7 sync platforms and which
+// cameras meter AAO statistics.
+TEST(AeLeak, SyncSessionsLeakNothing) {
+    ae_v7_0_test::TuningFiles db;
+    ASSERT_TRUE(db.build());
+    capture_log(0);
+    g_ext_func_common.get_prop = empty_prop;
+
+    ae_init_stat_info stat = {1, 120, 90};
+    ae_init_exp_info exp = {};
+    ae_scenario_key key = {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, db.files.map.c_str(), db.files.param.c_str(), 1, 1, 1, 1};
+    std::vector<ae_algo_item> init_items = {
+        {AE_INIT_ITEM_STAT, sizeof stat, &stat}, {AE_INIT_ITEM_EXP, sizeof exp, &exp}, {AE_INIT_ITEM_KEY, sizeof key, &key}};
+    const ae_algo_item_group init_group = {static_cast<uint32_t>(init_items.size()), init_items.data()};
+    ae_device_info device = {{0, 0}, 200, 1024, 16384, 100, 100, 64, 10000, 0, 10, 500, 0, 0};
+    uint32_t gains[17] = {16};
+    for (uint32_t k = 1; k <= 16; ++k) gains[k] = 1024 * k;
+    aesync_device_ptrs ptrs = {&device, reinterpret_cast<const ae_gain_table*>(gains)};
+    ae_runtime_device_item runtime_device = {&device, reinterpret_cast<const ae_gain_table*>(gains)};
+    int32_t key_ids[13];
+    for (int32_t& k : key_ids) k = 1;
+    ae_para_info para = {};
+    uint8_t stats[64] = {};
+    struct {
+        uint32_t size;
+        const void* data;
+    } descriptor = {sizeof stats, stats};
+
+    constexpr uint32_t kCams = 3;
+    constexpr int kSessions = 16;
+    for (int session = 0; session < kSessions; ++session) {
+        ASSERT_EQ(sync_platform(session % 2 ? AESYNC_PLATFORM_V7_S : AESYNC_PLATFORM_V7_0), 1);
+        ASSERT_EQ(ae_sync_init(nullptr, 0), 1);
+        uint32_t cam_type[kCams];
+        for (uint32_t c = 0; c < kCams; ++c) {
+            cam_type[c] = c + 1;
+            ASSERT_EQ(sync_control(AESYNC_CTRL_ONCHANGE, {{c, AESYNC_ONCHANGE_CAM_TYPE, 4, 0, &cam_type[c]},
+                                                          {c, AESYNC_ONCHANGE_DEVICE, sizeof ptrs, 0, &ptrs},
+                                                          {c, AESYNC_ONCHANGE_KEY, sizeof key_ids, 0, key_ids},
+                                                          {c, AESYNC_ONCHANGE_PARA, sizeof para, 0, &para}}),
+                      1);
+        }
+        // The host runs instances for cameras 0 and 1; camera 2's is the one the sync made.
+        for (uint32_t c = 0; c < 2; ++c) {
+            ASSERT_EQ(select_platform(c), 1);
+            ASSERT_EQ(ae_algo_init(c, &init_group, sizeof init_group), 1);
+            ae_algo_item rt = {AE_RUNTIME_ITEM_DEVICE, sizeof runtime_device, &runtime_device};
+            ae_algo_item_group rt_group = {1, &rt};
+            ae_algo_ctrl(AE_ALGO_CTRL_SET_RUN_TIME_INFO, c, &rt_group, sizeof rt_group, nullptr, 0);
+        }
+        ae_exp_setting_info results[kCams] = {};
+        for (int frame = 0; frame < 3; ++frame) {
+            if (frame == 2) ae_algo_reset(1);  // the host ends camera 1's instance under the sync
+            aesync_vsync_cam vc[kCams];
+            std::vector<aesync_item> vsync;
+            for (uint32_t c = 0; c < kCams; ++c) {
+                vc[c] = {0, (c + static_cast<uint32_t>(session)) % 2, c == 2 ? 1u : 0u, 0, static_cast<uint32_t>(session % 4)};
+                vsync.push_back({c, AESYNC_VSYNC_CAM, sizeof vc[c], 0, &vc[c]});
+            }
+            ASSERT_EQ(sync_control(AESYNC_CTRL_VSYNC, vsync), 1);
+            for (uint32_t c = 0; c < 2 && frame < 2; ++c) {
+                uint32_t cameras[2] = {c, 0};
+                std::vector<ae_algo_item> main_in = {{0, sizeof cameras, cameras}, {1, sizeof descriptor, &descriptor}};
+                std::vector<ae_algo_item> main_out = {{2, sizeof results[c], &results[c]}};
+                const ae_algo_item_group in = {static_cast<uint32_t>(main_in.size()), main_in.data()};
+                const ae_algo_item_group out = {static_cast<uint32_t>(main_out.size()), main_out.data()};
+                ae_algo_main(c, &in, sizeof in, &out, sizeof out);
+            }
+            aesync_master_info master = {0, kCams};
+            ae_exp_setting_info synced[kCams] = {};
+            std::vector<aesync_item> in = {{0, AESYNC_MAIN_IN_MASTER, sizeof master, 0, &master}};
+            std::vector<aesync_item> out;
+            for (uint32_t c = 0; c < kCams; ++c) {
+                in.push_back({c, AESYNC_MAIN_IN_EXP, sizeof results[c], 0, &results[c]});
+                out.push_back({c, AESYNC_MAIN_OUT_EXP, sizeof synced[c], 0, &synced[c]});
+            }
+            aesync_item_group gi = {static_cast<uint32_t>(in.size()), 0, in.data()};
+            aesync_item_group go = {static_cast<uint32_t>(out.size()), 0, out.data()};
+            ASSERT_EQ(ae_sync_main(&gi, sizeof gi, &go, sizeof go), 1);
+        }
+        ASSERT_EQ(ae_sync_reset(), 1);
+        for (uint32_t c = 0; c < kCams; ++c) ae_algo_reset(c);
+    }
+    for (uint32_t slot = 0; slot < AE_ALGO_SLOT_COUNT; ++slot) {
+        EXPECT_EQ(ae_algo_data_table.keys[slot], -1) << slot;
+        EXPECT_EQ(ae_algo_data_table.data[slot], nullptr) << slot;
+    }
+#ifdef CAM3A_LEAK_CHECK
     EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
 #endif
 }

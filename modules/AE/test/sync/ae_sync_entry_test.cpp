@@ -242,3 +242,41 @@ TEST_F(SyncEntry, StatisticsSidesAreCheckedAgainstTheirGrid) {
         EXPECT_NE(on[0].find(valid ? ",is_valid:1/1," : ",is_valid:1/0,"), std::string::npos) << on[0];
     }
 }
+
+// A camera's AE instance that the host resets is not read afterwards: the sync finds the camera
+// without an instance and prepares one again through the AE entry points, on change and per frame.
+// (fuzz/regressions/ae_sync/reset_instance_under_sync.bin found the slot still pointing at the
+// freed block.)
+TEST_F(SyncEntry, InstanceResetByTheHostIsNotReadAgain) {
+    ASSERT_NO_FATAL_FAILURE(start_v7());
+    ae_device_info device = {{0, 0}, 200, 1024, 16384, 100, 100, 64, 10000, 0, 10, 500, 0, 0};
+    uint32_t gains[2] = {1, 1024};
+    aesync_device_ptrs ptrs = {&device, reinterpret_cast<const ae_gain_table*>(gains)};
+    ae_para_info para;
+    memset(&para, 0, sizeof para);
+    const aesync_item device_item = {1, AESYNC_ONCHANGE_DEVICE, sizeof ptrs, 0, &ptrs};
+    const aesync_item para_item = {1, AESYNC_ONCHANGE_PARA, sizeof para, 0, &para};
+    ASSERT_EQ(lib.ae.select_platform(1, AE_PLATFORM_V7_0), 1);
+    ASSERT_EQ(lib.control(AESYNC_CTRL_ONCHANGE, {device_item, para_item}), 1);
+    EXPECT_EQ(host_lines_with("[aesync_init_pline][1]").size(), 1u);
+
+    // The sync keeps the instance it found while it lives.
+    host_lines().clear();
+    ASSERT_EQ(lib.control(AESYNC_CTRL_ONCHANGE, {para_item}), 1);
+    EXPECT_EQ(host_lines_with("[aesync_init_pline][1]").size(), 0u);
+
+    lib.ae.reset(1);
+    host_lines().clear();
+    ASSERT_EQ(lib.control(AESYNC_CTRL_ONCHANGE, {para_item}), 1);
+    EXPECT_EQ(host_lines_with("[aesync_init_pline][1]").size(), 1u);
+
+    lib.ae.reset(1);
+    host_lines().clear();
+    ae_exp_setting_info in;
+    memset(&in, 0, sizeof in);
+    aesync_master_info master = {1, 1};
+    ASSERT_EQ(lib.frame({{1, AESYNC_MAIN_IN_MASTER, sizeof master, 0, &master}, {1, AESYNC_MAIN_IN_EXP, sizeof in, 0, &in}},
+                        {}),
+              1);
+    EXPECT_EQ(host_lines_with("[aesync_init_pline][1]").size(), 1u);
+}
