@@ -22,6 +22,9 @@ void awb_block_adjust_sums(awb_core_data* core, int32_t light, int32_t weight, i
 // Masks the statistic blocks of a face list (the 1,796-byte record of the face sub-module): each
 // window clipped to the statistic grid, at most 16 items.
 void awb_mask_face_list(awb_core_data* core, const uint8_t* list);
+// The cell loop of the frame statistic over the current face mask: frame sums, error count, cell
+// records A and B.
+void awb_frame_cells(awb_core_data* core);
 // The light-area class (0..7, or 15) of an XY point against the core's light boxes.
 int32_t awb_classify_light_area(int32_t sensor, int32_t x, int32_t y);
 

@@ -116,20 +116,47 @@ int32_t awb_calc_frame_stat(awb_core_data* core) {
     awb_core_state& cs = core->sub.core;
     const int32_t* face = cs.input.face_enable;
     if (face[0] == 1 || face[2] == 1) face_ctrl(&core->sub.face, kFaceFrameStat, nullptr, 0, nullptr, 0);
+    grid g;
+    const bool fits = frame_grid(core, &g);
+    if (fits) build_face_mask(core, g);
+    awb_frame_cells(core);
+    if (!fits) return 0;
+    const uint8_t* stat = static_cast<const uint8_t*>(core->stat.opt_buf);
+    const int32_t gate = core->log_enable != 0 || core->props.autotest != 0 ? 1 : 0;
+    core->log(gate, "[CAT][AWB] sensor_index:%d FrmSumR:%d FrmSumG:%d FrmSumB:%d ErrorCnt:%d StatiAddr:0x%X BufStride:%d\n",
+              core->log_sensor, saturate(cs.frame.r), saturate(cs.frame.g), saturate(cs.frame.b), cs.light.error_blocks,
+              static_cast<unsigned>(reinterpret_cast<uintptr_t>(stat)), g.width);
+    awb_moonast_count_invalid_blocks(core->sensor);
+    if (face[0] == 1 || face[2] == 1) {
+        struct {
+            const void* stat;
+            int32_t zero;
+            int32_t width;
+        } rec = {stat, 0, g.width};
+        face_ctrl(&core->sub.face, kFaceStatInput, &rec, static_cast<int32_t>(sizeof(rec)), nullptr, 0);
+        face_awb_apply_prefer_color(core);
+    }
+    awb_cdet_state& cdet = core->main.cdet;
+    cdet.sum[0] = cs.frame.r;
+    cdet.sum[1] = cdet.sum[2] = cs.frame.g;
+    cdet.sum[3] = cs.frame.b;
+    return 0;
+}
+
+void awb_frame_cells(awb_core_data* core) {
+    awb_core_state& cs = core->sub.core;
     std::memset(&cs.frame, 0, sizeof(cs.frame));
     std::memset(cs.cell_a, 0, sizeof(cs.cell_a));
     std::memset(cs.pb_stat, 0, sizeof(cs.pb_stat));
     cs.light.error_blocks = 0;
     grid g;
-    if (!frame_grid(core, &g)) return 0;
-
+    if (!frame_grid(core, &g)) return;
     int32_t c0 = 0;
     int32_t r0 = 0;
     if (cs.input.strobe != 0) {
         c0 = awb_clamp(w(core->sub.tuning.misc, 2), 0, g.pw);
         r0 = awb_clamp(w(core->sub.tuning.misc, 3), 0, g.ph);
     }
-    build_face_mask(core, g);
     const uint8_t* stat = static_cast<const uint8_t*>(core->stat.opt_buf);
     const int32_t classes = cs.input.mode_word == 1 ? 8 : 2;
     const bool all_classes = w(core->sub.tuning.nvram.pbweight, kPbWeightAllClasses) == 1;
@@ -176,25 +203,6 @@ int32_t awb_calc_frame_stat(awb_core_data* core) {
     cs.frame.r = sum[0];
     cs.frame.g = sum[1];
     cs.frame.b = sum[2];
-    const int32_t gate = core->log_enable != 0 || core->props.autotest != 0 ? 1 : 0;
-    core->log(gate, "[CAT][AWB] sensor_index:%d FrmSumR:%d FrmSumG:%d FrmSumB:%d ErrorCnt:%d StatiAddr:0x%X BufStride:%d\n",
-              core->log_sensor, saturate(sum[0]), saturate(sum[1]), saturate(sum[2]), cs.light.error_blocks,
-              static_cast<unsigned>(reinterpret_cast<uintptr_t>(stat)), g.width);
-    awb_moonast_count_invalid_blocks(core->sensor);
-    if (face[0] == 1 || face[2] == 1) {
-        struct {
-            const void* stat;
-            int32_t zero;
-            int32_t width;
-        } rec = {stat, 0, g.width};
-        face_ctrl(&core->sub.face, kFaceStatInput, &rec, static_cast<int32_t>(sizeof(rec)), nullptr, 0);
-        face_awb_apply_prefer_color(core);
-    }
-    awb_cdet_state& cdet = core->main.cdet;
-    cdet.sum[0] = sum[0];
-    cdet.sum[1] = cdet.sum[2] = sum[1];
-    cdet.sum[3] = sum[2];
-    return 0;
 }
 
 void awb_block_adjust_sums(awb_core_data* core, int32_t light, int32_t weight, int32_t scale,

@@ -1,5 +1,6 @@
 // A sensor 0 instance created and initialised through the entry points built into the program,
-// with a valid NVRAM tuning, a 12 x 9 statistic window (so a 12 x 9 PB grid), the v6_s statistic
+// with a valid NVRAM tuning, a 12 x 9 statistic window (so a 12 x 9 PB grid, unless a test sets
+// its own window and filter), the v6_s statistic
 // (the default platform), its working buffers allocated, and the host logs captured.
 #pragma once
 
@@ -49,6 +50,13 @@ protected:
         ASSERT_EQ(awb_algo_create(0), AWB_OK);
         awb_ext_func funcs = {HostLog::log, LoggerCapture::log, nullptr, nullptr, nullptr};
         ASSERT_EQ(awb_algo_ctrl(0, AWB_ALGO_CTRL_SET_EXTERNAL_FUNCTION, &funcs, sizeof funcs, nullptr, 0), AWB_OK);
+        if (filter != 0) {
+            struct {
+                int16_t pb_width, pb_height;
+                uint8_t filter_width, filter_height;
+            } pb = {0, 0, filter, filter};
+            ASSERT_EQ(awb_algo_ctrl(0, AWB_ALGO_CTRL_SET_PB_CONFIG, &pb, sizeof pb, nullptr, 0), AWB_OK);
+        }
         ASSERT_EQ(awb_algo_init(0, init_in.get(), &init_out), AWB_OK);
         ASSERT_EQ(awb_algo_ctrl(0, AWB_ALGO_CTRL_ALLOCATE_WORKING_BUF, nullptr, 0, nullptr, 0), AWB_OK);
         core = awb_get_core_data(0);
@@ -86,6 +94,7 @@ protected:
     }
 
     int32_t win[2] = {kWinX, kWinY};
+    uint8_t filter = 0;  // cells of filter x filter blocks; 0 leaves the grid to the front end
     cam3a_test::ScratchDir scratch;
     std::unique_ptr<awb_init_input_t> init_in = std::make_unique<awb_init_input_t>();
     std::unique_ptr<awb_output_t> output = std::make_unique<awb_output_t>();
