@@ -11,8 +11,8 @@ constexpr int32_t kRows = 10;
 constexpr int32_t kCols = 4;
 constexpr size_t kRow = 128;
 constexpr size_t kRowBytes = 628;
-constexpr size_t kNormalTable = 20;   // four tables of 25 words after X and four Y
-constexpr size_t kAssistTable = 420;  // four tables of 13 words after them
+constexpr size_t kNormalTable = 20;   // bytes: four tables of 25 words after X and four Y
+constexpr size_t kAssistTable = 420;  // bytes: four tables of 13 words after them
 constexpr size_t kPoint = 6408;
 constexpr size_t kPointBytes = 160;
 constexpr int32_t kMaxKnots[2] = {8, 4};  // normal and assist tables
@@ -155,8 +155,8 @@ void awb_apply_prefer_v20(awb_core_data* core, awb_gain_triple* target, bool ful
     for (int32_t i = awb_clamp(r - 2, 0, 9); i <= awb_clamp(r + 1, 0, 9) && !exact; ++i) {
         const uint8_t* at = row_at(rec, i);
         for (int32_t j = awb_clamp(c - 1, 0, 3); j <= awb_clamp(c + 2, 0, 3) && !exact; ++j) {
-            node_gain(at + 4 * kNormalTable + 100 * static_cast<size_t>(j),
-                      full ? at + 4 * kAssistTable + 52 * static_cast<size_t>(j) : nullptr, lv, out.ast_weight, &carry);
+            node_gain(at + kNormalTable + 100 * static_cast<size_t>(j),
+                      full ? at + kAssistTable + 52 * static_cast<size_t>(j) : nullptr, lv, out.ast_weight, &carry);
             const bool corner = (i == lo_row || i == hi_row) && (j == lo_col || j == hi_col);
             const int32_t ci = corner ? (i == lo_row ? 0 : 2) + (j == lo_col ? 0 : 1) : 0;
             weigh(word_at(at, 0), word_at(at, 1 + j), carry, corner, ci);
