@@ -273,6 +273,60 @@ void awb_temporal_predict(awb_core_data* core, awb_xy_point* xy, awb_xy_point* n
               pd.target.b);
 }
 
+namespace {
+
+// An extra colour seen in the frame pulls the target toward its own gain, by its out A.
+void extra_color_targets(awb_core_data* core) {
+    awb_core_state& cs = core->sub.core;
+    awb_gain_triple& target = cs.target.target;
+    const awb_gain_triple unit = core->unit_gain;
+    for (int32_t k = 0; k < AWB_EXTRA_COLORS; ++k) {
+        const awb_extra_color& e = cs.extra.entry[k];
+        const awb_extra_color_stat& st = cs.extra_stat[k];
+        if (e.mode != 1 || st.out_a == 0) continue;
+        const awb_xy_point centre = e.count_box.centre;
+        const awb_xy_point stat_xy =
+            st.count == 0 ? centre : awb_xy_point{st.x_sum / st.count, st.y_sum / st.count};
+        const int32_t mode = e.gain_mode;
+        const bool measured_mode = mode >= 2 && mode <= 4;
+        const bool boxed = measured_mode && e.count_box.enable != 0;
+        awb_gain_triple measured = {512, 512, 512};
+        if (measured_mode) measured = xy_gain(core, mode == 3 ? stat_xy : centre);
+        // The channels the strength corrects: the measured ones when a count box measured them.
+        int32_t cr = boxed ? measured.r : e.gain.r;
+        int32_t cb = boxed ? measured.b : e.gain.b;
+        if (mode != 1 && e.gain_strength != 0) {
+            const awb_gain_triple m = xy_gain(core, stat_xy);
+            const awb_gain_triple b = xy_gain(core, {(e.count_box.x_upper + e.count_box.x_lower) / 2,
+                                                     (e.count_box.y_upper + e.count_box.y_lower) / 2});
+            auto correct = [&](int32_t c, int32_t mv, int32_t bv) {
+                if (bv == 0) return c;
+                const int64_t t = (static_cast<int64_t>(c) * e.gain_strength * (mv - bv)) >> 6;
+                return static_cast<int32_t>(c + t / bv);
+            };
+            cr = correct(cr, m.r, b.r);
+            cb = correct(cb, m.b, b.b);
+        }
+        awb_gain_triple colour;
+        if (mode == 1) {
+            colour = {(target.r * e.gain.r) >> 9, 512, (target.b * e.gain.b) >> 9};
+        } else if (boxed) {
+            colour = {awb_div_round(cr * e.gain.r, 512), 512, awb_div_round(cb * e.gain.b, 512)};
+        } else {
+            colour = {cr, 512, cb};
+        }
+        if (mode != 1) awb_gain_divide(&colour, colour, unit);
+        const awb_gain_triple before = target;
+        awb_interp_gain_clamped(&target, st.out_a, 0, 100, before, colour);
+        core->log(core->log_enable, "[%d] ExtraColor[%d]  Target %d %d %d  Predefine %d %d %d  Count %d  Weight %d ",
+                  core->log_sensor, k, before.r, before.g, before.b, colour.r, colour.g, colour.b, st.count, st.out_a);
+        core->log(core->log_enable, "[%d] ExtraColor[%d] Mode_Gain New Target %d %d %d \n", core->log_sensor, k,
+                  target.r, target.g, target.b);
+    }
+}
+
+}  // namespace
+
 void calc_prefer_color_v20(awb_core_data* core) {
     awb_core_state& cs = core->sub.core;
     awb_light_stat& ls = cs.light;
@@ -398,6 +452,7 @@ void calc_prefer_color_v20(awb_core_data* core) {
         }
     }
     (void)unit;
+    extra_color_targets(core);
     predict_face_pref_process(core);
     awb_pdamp_process(core);
     awb_apply_prefer_v20(core, &out.target, true);

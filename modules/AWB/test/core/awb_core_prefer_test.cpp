@@ -146,6 +146,36 @@ TEST_F(CorePrefer, ReliabilityStates) {
     EXPECT_EQ(targets[1], v(own));
 }
 
+// An extra colour of weight 100 replaces the target by its gain (over the unit gain); weight 0
+// leaves the target alone.
+TEST_F(CorePrefer, ExtraColourTargets) {
+    core->unit_gain = {512, 512, 512};
+    struct Case {
+        int32_t weight;
+        bool replaced;
+    } cases[] = {{100, true}, {0, false}};
+    for (const Case& c : cases) {
+        awb_reset_gain_info(&cs().gain_info);
+        cs().light_mask = 0;
+        cs().extra = {};
+        awb_extra_color& e = cs().extra.entry[3];
+        e.mode = 1;
+        e.gain = {700, 512, 300};
+        std::memset(cs().extra_stat, 0, sizeof(cs().extra_stat));
+        cs().extra_stat[3].out_a = c.weight;
+        HostLog::lines().clear();
+        calc_prefer_color_v20(core);
+        const std::vector<int32_t> target = v(cs().target.target);
+        if (c.replaced) {
+            EXPECT_EQ(target, (std::vector<int32_t>{700, 512, 300}));
+            EXPECT_EQ(HostLog::with("[0] ExtraColor[3] Mode_Gain New Target").size(), 1u);
+        } else {
+            EXPECT_EQ(target, v(cs().predictor.target));
+            EXPECT_TRUE(HostLog::with("[0] ExtraColor[3]").empty());
+        }
+    }
+}
+
 // --- v20 grid ---
 
 class CoreV20 : public CorePrefer {
