@@ -25,6 +25,25 @@ void awb_mask_face_list(awb_core_data* core, const uint8_t* list);
 // The cell loop of the frame statistic over the current face mask: frame sums, error count, cell
 // records A and B.
 void awb_frame_cells(awb_core_data* core);
+// The v20 grid cell of a point: row r (0 before the first row's X, 10 at or after the last) and
+// column -1..3 against the nodes' column lines.
+void awb_prefer_cell(const uint8_t* prefercolorv20, awb_xy_point p, int32_t* row, int32_t* col);
+// The v20 preference on a target: full (assist weight, extra points) or plain form.
+void awb_apply_prefer_v20(awb_core_data* core, awb_gain_triple* target, bool full);
+// The XY point of a light's spatial predictor at an LV (lights 4 and 7 use the second pair).
+void awb_get_spat_xy_by_lv(awb_core_data* core, int32_t lv, int32_t light, int32_t lv_lo, int32_t lv_hi,
+                           int32_t lv_low_light, int32_t mode, awb_xy_point* out);
+// Per-light gain steps of the preference colour.
+void awb_light_curr_gain(awb_core_data* core, int32_t light);
+void awb_light_eqv_prob(awb_core_data* core, int32_t light);
+void awb_light_plain_gains(awb_core_data* core, int32_t light);
+// The temporal predictor: its XY and no-preference XY for the current X.
+void awb_temporal_predict(awb_core_data* core, awb_xy_point* xy, awb_xy_point* nopref_xy, int32_t current_x);
+// The spatial point (first pair) blended with the face assist's gain.
+void awb_spatial_face_xy(awb_core_data* core, int32_t lv, int32_t lv_lo, int32_t lv_hi, int32_t lv_low_light,
+                         int32_t mode, awb_xy_point* out);
+// Pushes one frame onto the temporal ring (the oldest of eight drops out).
+void awb_ring_push(awb_core_state* cs, const awb_gain_info_entry& entry);
 // The light-area class (0..7, or 15) of an XY point against the core's light boxes.
 int32_t awb_classify_light_area(int32_t sensor, int32_t x, int32_t y);
 

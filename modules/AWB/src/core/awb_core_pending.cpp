@@ -1,6 +1,5 @@
-// Interim parts of the estimation core until they are built: the preference colour keeps the
-// estimate neutral (every target gain 512), manual white balance and the HDR short-exposure
-// output are neutral, and the light-area table is not built.
+// Interim parts of the estimation core until they are built: manual white balance and the HDR
+// short-exposure output are neutral, and the light-area table is not built.
 #include <cstring>
 
 #include "base/awb_front_services.h"
@@ -17,8 +16,6 @@ void set_neutral_target(awb_core_data* core) {
 }
 
 }  // namespace
-
-void calc_prefer_color_v20(awb_core_data* core) { set_neutral_target(core); }
 
 int32_t mwb_core_process(int32_t sensor, const awb_input_t* in) {
     awb_core_data* core = awb_get_core_data(sensor);

@@ -7,7 +7,7 @@
 #include "base/awb_default_func.h"
 #include "base/awb_result.h"
 #include "base/awb_slot.h"
-#include "core/awb_core_services.h"
+#include "core/awb_core_frame.h"
 #include "v7_0/awb_v7_0_types.h"
 
 namespace {
@@ -243,11 +243,7 @@ void setup_sky(awb_core_data* core) {
     s.band[2] = s.band[3] = awb_div_round(h, 3);
 }
 
-// The v20 grid: ten rows of 628 bytes from byte 128 (X, then the Y of four nodes), nine extra
-// points of 160 bytes from byte 6408 (X, Y).
-constexpr int32_t kV20Rows = 10;
-constexpr size_t kV20Row = 128;
-constexpr size_t kV20RowBytes = 628;
+// The v20 grid's nine extra points of 160 bytes from byte 6408 (X, Y, then their tables).
 constexpr size_t kV20Point = 6408;
 constexpr size_t kV20PointBytes = 160;
 constexpr int32_t kV20Points = 9;
@@ -272,24 +268,8 @@ void setup_prefer_points(awb_core_data* core) {
         const uint8_t* pt = rec + kV20Point + kV20PointBytes * static_cast<size_t>(k);
         const awb_xy_point p = {word_at(pt, 0), word_at(pt, 1)};
         int32_t r = 0;
-        while (r < kV20Rows && p.x >= word_at(rec + kV20Row + kV20RowBytes * static_cast<size_t>(r), 0)) ++r;
-        int32_t col = 3;
-        if (r == 0 || r == kV20Rows) {
-            const uint8_t* row = rec + kV20Row + kV20RowBytes * static_cast<size_t>(r == 0 ? 0 : kV20Rows - 1);
-            col = p.y > word_at(row, 1) ? -1 : p.y > word_at(row, 2) ? 0 : p.y > word_at(row, 3) ? 1 : 3;
-        } else {
-            const uint8_t* lo = rec + kV20Row + kV20RowBytes * static_cast<size_t>(r - 1);
-            const uint8_t* hi = rec + kV20Row + kV20RowBytes * static_cast<size_t>(r);
-            col = 3;
-            for (int32_t n = 0; n < 4; ++n) {
-                const int32_t side = awb_side_of_line(p.x, p.y, word_at(lo, 0), word_at(lo, 1 + n), word_at(hi, 0),
-                                                      word_at(hi, 1 + n));
-                if (side > 0) {
-                    col = n - 1;
-                    break;
-                }
-            }
-        }
+        int32_t col = 0;
+        awb_prefer_cell(rec, p, &r, &col);
         pp.row[k] = r - 1;
         pp.col[k] = col;
     }

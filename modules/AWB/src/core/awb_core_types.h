@@ -361,6 +361,73 @@ struct awb_sky_border {
     int32_t counter;      // carried across estimates, 0..the record's maximum
 };
 
+// What the preference colour keeps of one light in an estimate.
+struct awb_light_pref {
+    int32_t limit;        // |adjusted Y - Y| of the light summary
+    int32_t day_prob;
+    int32_t eqv_prob;
+    int32_t eqv_stage[5];  // EqvProb after each of its steps
+    awb_xy_point spat_xy;
+    awb_xy_point curr_xy;
+    awb_xy_point eqv_xy;
+    awb_gain_triple curr_gain;
+    awb_gain_triple spat_gain;
+    awb_gain_triple eqv_gain;
+    awb_xy_point curr_xy_raw;  // before the locus adjustment
+    awb_gain_triple nopref_gain;
+    awb_gain_triple curr_gain_raw;
+    awb_gain_triple final_gain;  // Eqv x Pref
+    int32_t noisy;               // 1 while the light has fewer cells than its noise threshold
+};
+
+// The same steps on the plain D65-scaled sums; `mix_weight` blends Curr into Spat (0: Spat).
+struct awb_light_plain {
+    int32_t mix_weight;
+    awb_gain_triple curr_gain;
+    awb_xy_point curr_xy;
+    awb_xy_point spat_xy;
+    awb_gain_triple spat_gain;
+    awb_xy_point mix_xy;
+    awb_gain_triple mix_gain;
+};
+
+// What the temporal predictor found for the frame.
+struct awb_predictor {
+    awb_xy_point xy;
+    awb_xy_point nopref_xy;
+    int32_t lv;
+    awb_gain_triple gain;
+    awb_gain_triple nopref_gain;
+    awb_xy_point spatial_xy;
+    awb_gain_triple spatial_gain;
+    awb_gain_triple face_gain;
+    int32_t face_prob;
+    int32_t prob;
+    int32_t eqv_prob;
+    awb_gain_triple target;
+    awb_gain_triple target_nopref;
+    awb_gain_triple mix_nopref;  // printed by the NonReliable line; nothing writes it
+};
+
+// The v20 preference of the last frame.
+struct awb_prefer_block {
+    awb_xy_point gain_xy;
+    int32_t ast_data;
+    int32_t ast_weight;
+    int32_t row_x[2];
+    int32_t col_y[2][2];
+    int32_t corner_pct[4];
+    int32_t points;
+    int32_t point[4][4];  // X, Y, R, B of the in-cell extra points
+    int32_t point_pct[4];
+    int32_t gain_r;
+    int32_t gain_b;
+};
+
+constexpr int32_t AWB_RELIABLE = 0;
+constexpr int32_t AWB_NON_RELIABLE = 1;
+constexpr int32_t AWB_NO_LIGHT = 2;
+
 struct awb_core_state {
     int32_t core_state;  // AWB_CORE_STEP_* or AWB_CORE_DONE
     int32_t stat_held;   // 1 while the estimate holds a statistic buffer of the front end
@@ -409,6 +476,15 @@ struct awb_core_state {
     int32_t extra_list[AWB_EXTRA_COLORS];  // the active entries of the estimate
     int32_t extra_list_count;
     awb_extra_color_history extra_history[AWB_EXTRA_COLORS];
+
+    // The preference colour.
+    awb_light_pref pref[8];
+    awb_light_plain plain[8];
+    awb_predictor predictor;
+    awb_prefer_block prefer_out;
+    int32_t reliability;  // AWB_RELIABLE, AWB_NON_RELIABLE or AWB_NO_LIGHT
+    int32_t ring_count;   // entries of the temporal ring, 0..8
+    int32_t sunset_flag;
 };
 
 #endif  // AWB_CORE_TYPES_H

@@ -1,0 +1,459 @@
+// The preference colour: each present light's gains (current, spatial, equivalent), weighted by
+// the light probabilities into one target; the temporal ring and predictor when too few cells are
+// reliable; then the v20 preference.
+#include <cstring>
+#include <utility>
+
+#include "core/awb_core_frame.h"
+#include "submodules/awb_submodule_calls.h"
+#include "v7_0/awb_v7_0_types.h"
+
+namespace {
+
+template <typename Record>
+int32_t w(const Record& r, int32_t i) {
+    return awb_param_word(r, i);
+}
+
+constexpr int32_t kLv40Knots = 23;
+constexpr int32_t kLvStep = 10;
+
+int32_t rot_a(const awb_core_data* core) { return core->stat.conf.rotation[0]; }
+int32_t rot_b(const awb_core_data* core) { return core->stat.conf.rotation[1]; }
+
+awb_xy_point gain_xy(const awb_core_data* core, const awb_gain_triple& g) {
+    awb_xy_point p;
+    awb_gain_to_xy(&p.x, &p.y, g.r, g.g, g.b, rot_a(core), rot_b(core));
+    return p;
+}
+awb_gain_triple xy_gain(const awb_core_data* core, awb_xy_point p) {
+    awb_gain_triple g;
+    awb_xy_to_gain(p, &g, rot_a(core), rot_b(core));
+    return g;
+}
+awb_xy_point interp_xy(int32_t x, int32_t x0, int32_t x1, awb_xy_point a, awb_xy_point b) {
+    awb_pair out;
+    awb_interp_pair_clamped(&out, x, x0, x1, {a.x, a.y}, {b.x, b.y});
+    return {out.v0, out.v1};
+}
+
+bool cal_illum_on(const awb_core_data* core) {
+    const int32_t set = core->pregain.gain_set;
+    return core->sub.core.cal_illum.enable != 0 && (set == 2 || set == 3);
+}
+
+// The spatial-predictor bounds of a light: low and high LV from byte 8 on.
+void spat_bounds(const awb_core_data* core, int32_t light, int32_t* lo, int32_t* hi) {
+    *lo = w(core->sub.tuning.nvram.spatpredictor, 2 + 2 * light);
+    *hi = w(core->sub.tuning.nvram.spatpredictor, 3 + 2 * light);
+}
+
+}  // namespace
+
+void awb_get_spat_xy_by_lv(awb_core_data* core, int32_t lv, int32_t light, int32_t lv_lo, int32_t lv_hi,
+                           int32_t lv_low_light, int32_t mode, awb_xy_point* out) {
+    const bool second = light == AWB_LIGHT_CWF || light == AWB_LIGHT_DF;
+    const awb_xy_point low = core->ref_xy[second ? 3 : 0];
+    const awb_xy_point high = core->ref_xy[second ? 4 : 1];
+    const awb_xy_point low_light = core->ref_xy[2];
+    const int32_t lo = lv_lo < lv_hi ? lv_lo : lv_hi;
+    if (lv > lv_hi) {
+        *out = high;
+    } else if (lv >= lo) {
+        *out = interp_xy(lv, lo, lv_hi, low, high);
+    } else if (mode == 0) {
+        *out = low;
+    } else if (mode == 1) {
+        *out = low_light;
+    } else {
+        *out = interp_xy(lv, 0, lo < lv_low_light ? lo : lv_low_light, low_light, low);
+    }
+}
+
+void awb_light_curr_gain(awb_core_data* core, int32_t j) {
+    awb_core_state& cs = core->sub.core;
+    awb_light_pref& pr = cs.pref[j];
+    const awb_light_stat& ls = cs.light;
+    const awb_cal_illum& ci = cs.cal_illum;
+    const bool comp = cal_illum_on(core);
+    const int32_t r = comp ? ci.comp_cal_r[j] : ls.cal_r[j];
+    const int32_t g = comp ? ci.comp_cal_g[j] : ls.cal_g[j];
+    const int32_t b = comp ? ci.comp_cal_b[j] : ls.cal_b[j];
+    awb_rgb_to_gain(r, g, b, &pr.curr_gain);
+    pr.curr_gain_raw = pr.curr_gain;
+    const int32_t cls = awb_get_light_class(j);
+    if (cls <= 2) {
+        const awb_nvram_layout& t = core->sub.tuning.nvram;
+        const awb_locus_line line = {core->common.slope[0], core->common.slope[1], core->common.slope[2],
+                                     core->common.slope[3], core->common.slope[4]};
+        const awb_locus_context ctx = {&line, cs.input.lv, reinterpret_cast<const int32_t*>(t.prefercolor.raw),
+                                       reinterpret_cast<const int32_t*>(t.refinement.raw)};
+        awb_locus_point pt;
+        std::memset(&pt, 0, sizeof(pt));
+        awb_project_to_locus(&ctx, &pt, r, g, b);
+        awb_adjust_gain_by_locus_distance(&ctx, cls, &pt);
+        pr.curr_gain.r = static_cast<int32_t>(awb_div_round_long(static_cast<int64_t>(pr.curr_gain.r) * pt.out_r, 512));
+        pr.curr_gain.b = static_cast<int32_t>(awb_div_round_long(static_cast<int64_t>(pr.curr_gain.b) * pt.out_b, 512));
+    }
+    pr.curr_xy = gain_xy(core, pr.curr_gain);
+    pr.curr_xy_raw = gain_xy(core, pr.curr_gain_raw);
+}
+
+void awb_light_eqv_prob(awb_core_data* core, int32_t j) {
+    awb_core_state& cs = core->sub.core;
+    awb_light_pref& pr = cs.pref[j];
+    const awb_nvram_layout& t = core->sub.tuning.nvram;
+    int32_t ys[kLv40Knots];
+    for (int32_t k = 0; k < kLv40Knots; ++k) ys[k] = w(t.dayprob, j * kLv40Knots + k);
+    const int32_t c = awb_lookup_uniform_table(cs.input.lv40, ys, kLv40Knots - 1, kLvStep);
+    pr.day_prob = c;
+    const int32_t thr = cs.lv_param.light_noise_thr[j][0];
+    const int32_t pb = cs.light.pb[j];
+    int32_t e = c;
+    pr.noisy = pb < thr ? 1 : 0;
+    if (pr.noisy != 0) e = awb_interp_clamped(pb, 0, thr, 0, c);
+    pr.eqv_stage[0] = e;
+    pr.limit = cs.light_limit[j];
+    e -= w(t.statlimit, 12 + j) * pr.limit / 16;
+    pr.eqv_stage[1] = e;
+    const awb_extra_color_table& ec = cs.extra;
+    for (int32_t k = 0; k < AWB_EXTRA_COLORS; ++k) {
+        if (ec.entry[k].mode != 1) continue;
+        const int32_t h = ec.entry[k].weight2[j];
+        const int32_t l = cs.extra_stat[k].out_c;
+        if (h == 0 || l == 0) continue;
+        e = awb_div_round(e * (100 - awb_div_round(h * l, 256)), 100);
+        core->log(core->log_enable, "[%d] ExtraColor[%d] Mode_DL_Prob DaylightLocusProb[%d]  %d ", core->log_sensor, k, j,
+                  e);
+    }
+    pr.eqv_stage[2] = e;
+    pr.eqv_prob = awb_clamp(e, 0, 100);
+    pr.eqv_xy = interp_xy(pr.eqv_prob, 0, 100, pr.spat_xy, pr.curr_xy);
+    pr.eqv_gain = xy_gain(core, pr.eqv_xy);
+    pr.nopref_gain = xy_gain(core, interp_xy(pr.eqv_prob, 0, 100, pr.spat_xy, pr.curr_xy_raw));
+}
+
+void awb_light_plain_gains(awb_core_data* core, int32_t j) {
+    awb_core_state& cs = core->sub.core;
+    awb_light_plain& pl = cs.plain[j];
+    const awb_light_stat& ls = cs.light;
+    awb_rgb_to_gain(ls.cal_r[j], ls.cal_g[j], ls.cal_b[j], &pl.curr_gain);
+    pl.curr_xy = gain_xy(core, pl.curr_gain);
+    int32_t lo = 0, hi = 0;
+    spat_bounds(core, j, &lo, &hi);
+    const awb_refinement_Param& ref = core->sub.tuning.nvram.refinement;
+    awb_get_spat_xy_by_lv(core, cs.input.lv, j, lo, hi, w(ref, 5 + j), w(ref, 1), &pl.spat_xy);
+    pl.spat_gain = xy_gain(core, pl.spat_xy);
+    const int32_t m = pl.mix_weight;
+    pl.mix_xy = {(pl.curr_xy.x * m + pl.spat_xy.x * (100 - m)) / 100, (pl.curr_xy.y * m + pl.spat_xy.y * (100 - m)) / 100};
+    pl.mix_gain = xy_gain(core, pl.mix_xy);
+}
+
+void awb_spatial_face_xy(awb_core_data* core, int32_t lv, int32_t lv_lo, int32_t lv_hi, int32_t lv_low_light,
+                         int32_t mode, awb_xy_point* out) {
+    awb_predictor& pd = core->sub.core.predictor;
+    awb_xy_point spatial;
+    awb_get_spat_xy_by_lv(core, lv, AWB_LIGHT_COUNT, lv_lo, lv_hi, lv_low_light, mode, &spatial);
+    pd.spatial_gain = xy_gain(core, spatial);
+    const awb_xy_point cal = {w(core->sub.tuning.nvram.calibrate, 28), w(core->sub.tuning.nvram.calibrate, 29)};
+    int32_t face_prob = 0;
+    awb_face_assist_calc_p3(core, AWB_LIGHT_COUNT, spatial, &cal, 100, &face_prob, nullptr);
+    pd.face_prob = face_prob;
+    *out = spatial;
+    awb_xy_point face_xy = spatial;
+    if (face_prob >= 1) {
+        face_xy = gain_xy(core, pd.face_gain);
+        *out = interp_xy(face_prob, 0, 100, spatial, face_xy);
+    }
+    core->log(core->log_enable, "FaceProb %d  SpatialXY (%d, %d) FaceXY (%d, %d)  outXY (%d, %d) \n", face_prob,
+              spatial.x, spatial.y, face_xy.x, face_xy.y, out->x, out->y);
+}
+
+void awb_ring_push(awb_core_state* cs, const awb_gain_info_entry& entry) {
+    awb_gain_info& ring = cs->gain_info;
+    if (ring.head < 0) {
+        ring.head = 0;
+        ring.tail = 0;
+    } else if (ring.tail < 0) {
+        ring.tail = 0;
+    } else {
+        const int32_t count = ring.tail < ring.head ? ring.tail - ring.head + 9 : ((ring.tail - ring.head) % 8) + 1;
+        if (count > 7) ring.head = static_cast<int16_t>((ring.head + 1) % 8);
+        ring.tail = static_cast<int16_t>((ring.tail + 1) % 8);
+    }
+    ring.entry[ring.tail] = entry;
+    if (cs->ring_count < 8) ++cs->ring_count;
+}
+
+void awb_temporal_predict(awb_core_data* core, awb_xy_point* xy, awb_xy_point* nopref_xy, int32_t current_x) {
+    awb_core_state& cs = core->sub.core;
+    awb_predictor& pd = cs.predictor;
+    const awb_refinement_Param& ref = core->sub.tuning.nvram.refinement;
+    const int32_t lv_lo = w(core->sub.tuning.nvram.spatpredictor, 0);
+    const int32_t lv_hi = w(core->sub.tuning.nvram.spatpredictor, 1);
+    const int32_t lv = cs.input.lv;
+    const awb_gain_info& ring = cs.gain_info;
+    // The entries from head to tail.
+    awb_gain_info_entry e[8];
+    int32_t n = 0;
+    if (ring.head >= 0 && ring.tail >= 0) {
+        for (int32_t i = ring.head, k = 0; k < 8; i = (i + 1) % 8, ++k) {
+            e[n++] = ring.entry[i];
+            if (i == ring.tail) break;
+        }
+    }
+    if (n > 3) {
+        auto dist = [lv](const awb_gain_info_entry& a) { return a.word[1] > lv ? a.word[1] - lv : lv - a.word[1]; };
+        for (int32_t k = 0; k < n; ++k) e[k].word[0] = lv;
+        for (int32_t pass = 0; pass < n - 1; ++pass) {
+            for (int32_t k = 0; k + 1 < n; ++k) {
+                if (dist(e[k]) >= dist(e[k + 1])) std::swap(e[k], e[k + 1]);
+            }
+        }
+        for (int32_t pass = 0; pass < 3; ++pass) {
+            for (int32_t k = 0; k + 1 < 4; ++k) {
+                if (e[k].word[2] < e[k + 1].word[2]) std::swap(e[k], e[k + 1]);
+            }
+        }
+        static const int32_t kWeight[4] = {8, 4, 2, 2};
+        int64_t acc[5] = {};
+        int64_t g[2][3] = {};
+        for (int32_t k = 0; k < 4; ++k) {
+            acc[0] += static_cast<int64_t>(kWeight[k]) * e[k].word[3];
+            acc[1] += static_cast<int64_t>(kWeight[k]) * e[k].word[4];
+            acc[2] += static_cast<int64_t>(kWeight[k]) * e[k].word[5];
+            acc[3] += static_cast<int64_t>(kWeight[k]) * e[k].word[6];
+            acc[4] += static_cast<int64_t>(kWeight[k]) * e[k].word[1];
+            for (int32_t s = 0; s < 2; ++s) {
+                g[s][0] += static_cast<int64_t>(kWeight[k]) * e[k].gain[s].r;
+                g[s][1] += static_cast<int64_t>(kWeight[k]) * e[k].gain[s].g;
+                g[s][2] += static_cast<int64_t>(kWeight[k]) * e[k].gain[s].b;
+            }
+        }
+        pd.xy = {static_cast<int32_t>(acc[0] / 16), static_cast<int32_t>(acc[1] / 16)};
+        pd.nopref_xy = {static_cast<int32_t>(acc[2] / 16), static_cast<int32_t>(acc[3] / 16)};
+        pd.lv = static_cast<int32_t>(awb_div_round_long(acc[4], 16));
+        pd.gain = {static_cast<int32_t>(awb_div_round_long(g[0][0], 16)), static_cast<int32_t>(awb_div_round_long(g[0][1], 16)),
+                   static_cast<int32_t>(awb_div_round_long(g[0][2], 16))};
+        pd.nopref_gain = {static_cast<int32_t>(awb_div_round_long(g[1][0], 16)),
+                          static_cast<int32_t>(awb_div_round_long(g[1][1], 16)),
+                          static_cast<int32_t>(awb_div_round_long(g[1][2], 16))};
+    } else {
+        awb_spatial_face_xy(core, lv, lv_lo, lv_hi, w(ref, 4), w(ref, 3), &pd.xy);
+        pd.nopref_xy = pd.xy;
+        pd.gain = pd.nopref_gain = xy_gain(core, pd.xy);
+    }
+    awb_spatial_face_xy(core, lv, lv_lo, lv_hi, w(ref, 4), w(ref, 2), &pd.spatial_xy);
+    pd.spatial_gain = xy_gain(core, pd.spatial_xy);
+    pd.prob = cs.lv_param.nonneutral_prob;
+    pd.eqv_prob = pd.prob;
+    const int32_t slope = w(core->sub.tuning.nvram.nonneutral, 0);
+    const int32_t offset = w(core->sub.tuning.nvram.nonneutral, 1);
+    const int32_t dx = current_x > pd.xy.x ? current_x - pd.xy.x : pd.xy.x - current_x;
+    const int32_t b = dx - offset;
+    if (cs.reliability != AWB_NO_LIGHT) {
+        if (cs.light.total_pb * 2 >= cs.lv_param.noise_thr && b > 0) {
+            pd.eqv_prob = awb_clamp(awb_div_round(pd.prob * (100 - ((slope * b) >> 8)), 100), 0, pd.prob);
+        }
+        core->log(core->log_enable,
+                  " Neutral.i4X = %d, Temporal_Buf.i4X = %d, XrOffset = %d, Slope = %d, OffsetThr = %d, NeutralBlkNum = "
+                  "%d, NonneutralBlkThr = %d",
+                  current_x, pd.xy.x, dx, slope, offset, cs.light.total_pb, cs.lv_param.noise_thr);
+    }
+    *xy = interp_xy(pd.eqv_prob, 0, 100, pd.spatial_xy, pd.xy);
+    *nopref_xy = interp_xy(pd.eqv_prob, 0, 100, pd.spatial_xy, pd.nopref_xy);
+    pd.target = xy_gain(core, *xy);
+    pd.target_nopref = xy_gain(core, *nopref_xy);
+    const awb_gain_triple& s = pd.spatial_gain;
+    const awb_gain_triple& f = pd.face_gain;
+    const awb_gain_triple& t = pd.gain;
+    core->log(core->log_enable,
+              "TempBuf %d  Prob %d Eqv Prob %d Spatial %3d %3d %3d Face %3d %3d %3d Temp %3d %3d %3d  Target %3d %3d %3d",
+              cs.ring_count, pd.prob, pd.eqv_prob, s.r, s.g, s.b, f.r, f.g, f.b, t.r, t.g, t.b, pd.target.r, pd.target.g,
+              pd.target.b);
+}
+
+namespace {
+
+// An extra colour seen in the frame pulls the target toward its own gain, by its out A.
+void extra_color_targets(awb_core_data* core) {
+    awb_core_state& cs = core->sub.core;
+    awb_gain_triple& target = cs.target.target;
+    const awb_gain_triple unit = core->unit_gain;
+    for (int32_t k = 0; k < AWB_EXTRA_COLORS; ++k) {
+        const awb_extra_color& e = cs.extra.entry[k];
+        const awb_extra_color_stat& st = cs.extra_stat[k];
+        if (e.mode != 1 || st.out_a == 0) continue;
+        const awb_xy_point centre = e.count_box.centre;
+        const awb_xy_point stat_xy =
+            st.count == 0 ? centre : awb_xy_point{st.x_sum / st.count, st.y_sum / st.count};
+        const int32_t mode = e.gain_mode;
+        const bool measured_mode = mode >= 2 && mode <= 4;
+        const bool boxed = measured_mode && e.count_box.enable != 0;
+        awb_gain_triple measured = {512, 512, 512};
+        if (measured_mode) measured = xy_gain(core, mode == 3 ? stat_xy : centre);
+        // The channels the strength corrects: the measured ones when a count box measured them.
+        int32_t cr = boxed ? measured.r : e.gain.r;
+        int32_t cb = boxed ? measured.b : e.gain.b;
+        if (mode != 1 && e.gain_strength != 0) {
+            const awb_gain_triple m = xy_gain(core, stat_xy);
+            const awb_gain_triple b = xy_gain(core, {(e.count_box.x_upper + e.count_box.x_lower) / 2,
+                                                     (e.count_box.y_upper + e.count_box.y_lower) / 2});
+            auto correct = [&](int32_t c, int32_t mv, int32_t bv) {
+                if (bv == 0) return c;
+                const int64_t t = (static_cast<int64_t>(c) * e.gain_strength * (mv - bv)) >> 6;
+                return static_cast<int32_t>(c + t / bv);
+            };
+            cr = correct(cr, m.r, b.r);
+            cb = correct(cb, m.b, b.b);
+        }
+        awb_gain_triple colour;
+        if (mode == 1) {
+            colour = {(target.r * e.gain.r) >> 9, 512, (target.b * e.gain.b) >> 9};
+        } else if (boxed) {
+            colour = {awb_div_round(cr * e.gain.r, 512), 512, awb_div_round(cb * e.gain.b, 512)};
+        } else {
+            colour = {cr, 512, cb};
+        }
+        if (mode != 1) awb_gain_divide(&colour, colour, unit);
+        const awb_gain_triple before = target;
+        awb_interp_gain_clamped(&target, st.out_a, 0, 100, before, colour);
+        core->log(core->log_enable, "[%d] ExtraColor[%d]  Target %d %d %d  Predefine %d %d %d  Count %d  Weight %d ",
+                  core->log_sensor, k, before.r, before.g, before.b, colour.r, colour.g, colour.b, st.count, st.out_a);
+        core->log(core->log_enable, "[%d] ExtraColor[%d] Mode_Gain New Target %d %d %d \n", core->log_sensor, k,
+                  target.r, target.g, target.b);
+    }
+}
+
+}  // namespace
+
+void calc_prefer_color_v20(awb_core_data* core) {
+    awb_core_state& cs = core->sub.core;
+    awb_light_stat& ls = cs.light;
+    awb_target_gain& out = cs.target;
+    const int32_t pb = ls.total_pb;
+    const int32_t thr = cs.lv_param.noise_thr;
+    const awb_gain_triple unit = core->unit_gain;
+    if (cs.light_mask == 0) {
+        cs.reliability = AWB_NO_LIGHT;
+        awb_xy_point xy, nopref;
+        awb_temporal_predict(core, &xy, &nopref, 0);
+        out.target = xy_gain(core, xy);
+        out.target_no_pref = out.target;
+        out.stat_gain = out.target;
+        core->log(core->log_enable, "[%d] NoAnyReliable  PB %d  Thr %d  Target %3d %3d %3d", core->log_sensor, pb, thr,
+                  out.target.r, out.target.g, out.target.b);
+    } else {
+        int64_t sum[3] = {}, nopref[3] = {}, ratio[3] = {};
+        int32_t total = 0;
+        const awb_refinement_Param& ref = core->sub.tuning.nvram.refinement;
+        for (int32_t j = 0; j < AWB_LIGHT_COUNT; ++j) {
+            if ((cs.light_mask & awb_light_mask_bit(j)) == 0) continue;
+            awb_light_pref& pr = cs.pref[j];
+            awb_light_curr_gain(core, j);
+            int32_t lo = 0, hi = 0;
+            spat_bounds(core, j, &lo, &hi);
+            awb_get_spat_xy_by_lv(core, cs.input.lv, j, lo, hi, w(ref, 5 + j), w(ref, 1), &pr.spat_xy);
+            pr.spat_gain = xy_gain(core, pr.spat_xy);
+            awb_light_eqv_prob(core, j);
+            awb_light_plain_gains(core, j);
+            awb_gain_multiply(&pr.final_gain, pr.eqv_gain, cs.lv_param.prefer_gain[j]);
+            const int32_t p = ls.p[j];
+            int32_t pface = 0;
+            int32_t p3 = 100;
+            const awb_xy_point cal = {w(core->sub.tuning.nvram.calibrate, 28), w(core->sub.tuning.nvram.calibrate, 29)};
+            awb_face_assist_calc_p3(core, j, pr.eqv_xy, &cal, p, &pface, &p3);
+            ls.p3[j] = p3;
+            ls.p_face[j] = pface;
+            ls.p_final[j] = awb_clamp(p - pface, 0, 100);
+            const int32_t pf = ls.p_final[j];
+            const awb_gain_triple& face = cs.predictor.face_gain;
+            const awb_gain_triple gains[2] = {pr.final_gain, pr.nopref_gain};
+            int64_t* acc[2] = {sum, nopref};
+            for (int32_t k = 0; k < 2; ++k) {
+                acc[k][0] += static_cast<int64_t>(pf) * gains[k].r + static_cast<int64_t>(pface) * face.r;
+                acc[k][1] += static_cast<int64_t>(pf) * gains[k].g + static_cast<int64_t>(pface) * face.g;
+                acc[k][2] += static_cast<int64_t>(pf) * gains[k].b + static_cast<int64_t>(pface) * face.b;
+                core->log(core->log_enable,
+                          k == 0 ? "[%d] Light(%d), P(%d), P3(%d),Pfinal(%.3d), AwbGain (%d,%d,%d),Pface (%.3d), "
+                                   "FaceGain(%d,%d,%d),Pcs (%.3d), CSGain(%d,%d,%d),Accumulated outputGain(%d,%d,%d)\n"
+                                 : "[%d] Light(%d), P(%d), P3(%d),Pfinal(%.3d), AwbGainNoPref (%d,%d,%d),Pface (%.3d), "
+                                   "FaceGain(%d,%d,%d),Pcs (%.3d), CSGain(%d,%d,%d),Accumulated outputGain(%d,%d,%d)\n",
+                          core->log_sensor, j, p, p3, pf, gains[k].r, gains[k].g, gains[k].b, pface, face.r, face.g,
+                          face.b, 0, 0, 0, 0, static_cast<int32_t>(acc[k][0]), static_cast<int32_t>(acc[k][1]),
+                          static_cast<int32_t>(acc[k][2]));
+            }
+            total += p;
+            const bool comp = cal_illum_on(core);
+            const int32_t cr = comp ? cs.cal_illum.comp_cal_r[j] : ls.cal_r[j];
+            const int32_t cg = comp ? cs.cal_illum.comp_cal_g[j] : ls.cal_g[j];
+            const int32_t cb = comp ? cs.cal_illum.comp_cal_b[j] : ls.cal_b[j];
+            ratio[0] += static_cast<int64_t>(awb_ratio_q9(cg, cr)) * p;
+            ratio[1] += 512LL * p;
+            ratio[2] += static_cast<int64_t>(awb_ratio_q9(cg, cb)) * p;
+            const awb_gain_triple& sp = pr.spat_gain;
+            const awb_gain_triple& cu = pr.curr_gain;
+            const awb_gain_triple& eq = pr.eqv_gain;
+            const awb_gain_triple& pg = cs.lv_param.prefer_gain[j];
+            core->log(core->log_enable,
+                      "L%d  PB %3d  WPB %6d  RGB Sum %8d %8d %8d  XrYr %5d %5d  EqvProb %3d  Spat %3d %3d %3d  Curr %3d "
+                      "%3d %3d  Eqv %3d %3d %3d  Pref %3d %3d %3d  Limit %d\n",
+                      j, ls.pb[j], ls.wpb[j], ls.sum_r[j], ls.sum_g[j], ls.sum_b[j], ls.xy[j].x, ls.xy[j].y, pr.eqv_prob,
+                      sp.r, sp.g, sp.b, cu.r, cu.g, cu.b, eq.r, eq.g, eq.b, pg.r, pg.g, pg.b, pr.limit);
+        }
+        auto norm = [total](const int64_t v[3]) {
+            return awb_gain_triple{static_cast<int32_t>(awb_div_round_long(v[0], total)),
+                                   static_cast<int32_t>(awb_div_round_long(v[1], total)),
+                                   static_cast<int32_t>(awb_div_round_long(v[2], total))};
+        };
+        const awb_gain_triple gain = norm(sum);
+        const awb_gain_triple gain_nopref = norm(nopref);
+        const awb_gain_triple stat_gain = norm(ratio);
+        const awb_xy_point gxy = gain_xy(core, gain);
+        const awb_xy_point nxy = gain_xy(core, gain_nopref);
+        if (cs.input.strobe == 0) {
+            const int32_t min_pb = w(core->sub.tuning.nvram.temporalpredictor, 0);
+            const int32_t ring_cells = cs.lv_param.ring_cells;
+            if (pb >= min_pb && ls.pb[AWB_LIGHT_CWF] < ring_cells && ls.pb[AWB_LIGHT_DF] < ring_cells) {
+                awb_gain_info_entry entry;
+                std::memset(&entry, 0, sizeof(entry));
+                entry.gain[0] = gain;
+                entry.gain[1] = gain_nopref;
+                entry.word[1] = cs.input.lv;
+                entry.word[2] = pb;
+                entry.word[3] = gxy.x;
+                entry.word[4] = gxy.y;
+                entry.word[5] = nxy.x;
+                entry.word[6] = nxy.y;
+                awb_ring_push(&cs, entry);
+            }
+        }
+        if (pb < thr) {
+            cs.reliability = AWB_NON_RELIABLE;
+            awb_xy_point pxy, pnxy;
+            awb_temporal_predict(core, &pxy, &pnxy, gxy.x);
+            out.target = xy_gain(core, interp_xy(pb, 0, thr, pxy, gxy));
+            out.target_no_pref = xy_gain(core, interp_xy(pb, 0, thr, pnxy, nxy));
+            out.stat_gain = out.target;
+            const awb_gain_triple& m = cs.predictor.mix_nopref;
+            core->log(core->log_enable,
+                      "[%d] NonReliable  PB %d  Thr %d  ST %3d %3d %3d  Mix %3d %3d %3d  MixNoP %3d %3d %3d Target %3d %3d "
+                      "%3d TarNoP %3d %3d %3d",
+                      core->log_sensor, pb, thr, gain.r, gain.g, gain.b, gain_nopref.r, gain_nopref.g, gain_nopref.b,
+                      m.r, m.g, m.b, out.target.r, out.target.g, out.target.b, out.target_no_pref.r,
+                      out.target_no_pref.g, out.target_no_pref.b);
+        } else {
+            cs.reliability = AWB_RELIABLE;
+            out.target = gain;
+            out.target_no_pref = gain_nopref;
+            out.stat_gain = stat_gain;
+            core->log(core->log_enable, "[%d] Reliable  PB %d  Thr %d  Target %3d %3d %3d", core->log_sensor, pb, thr,
+                      out.target.r, out.target.g, out.target.b);
+        }
+    }
+    (void)unit;
+    extra_color_targets(core);
+    predict_face_pref_process(core);
+    awb_pdamp_process(core);
+    awb_apply_prefer_v20(core, &out.target, true);
+}

@@ -1,0 +1,204 @@
+// The v20 preference: a preference gain for R and B looked up in a grid of tuned nodes over the
+// XY plane at the colour of the target, interpolated by LV, that multiplies the target.
+#include <cstring>
+
+#include "core/awb_core_frame.h"
+#include "v7_0/awb_v7_0_types.h"
+
+namespace {
+
+constexpr int32_t kRows = 10;
+constexpr int32_t kCols = 4;
+constexpr size_t kRow = 128;
+constexpr size_t kRowBytes = 628;
+constexpr size_t kNormalTable = 20;   // bytes: four tables of 25 words after X and four Y
+constexpr size_t kAssistTable = 420;  // bytes: four tables of 13 words after them
+constexpr size_t kPoint = 6408;
+constexpr size_t kPointBytes = 160;
+constexpr int32_t kMaxKnots[2] = {8, 4};  // normal and assist tables
+
+int32_t word_at(const uint8_t* p, int32_t i) {
+    int32_t v = 0;
+    std::memcpy(&v, p + 4 * static_cast<size_t>(i), sizeof(v));
+    return v;
+}
+
+// A node table (count, LV[n], R[n], B[n]) read at LV; false when its count is 0. Counts beyond
+// the table's knots are clamped to them.
+bool node_lookup(const uint8_t* table, int32_t knots, int32_t lv, int32_t* r, int32_t* b) {
+    const int32_t count = awb_clamp(word_at(table, 0), 0, knots);
+    if (count == 0) return false;
+    int32_t xs[8], rs[8], bs[8];
+    for (int32_t k = 0; k < count; ++k) {
+        xs[k] = word_at(table, 1 + k);
+        rs[k] = word_at(table, 1 + knots + k);
+        bs[k] = word_at(table, 1 + 2 * knots + k);
+    }
+    *r = awb_lookup_table(lv, xs, rs, count);
+    *b = awb_lookup_table(lv, xs, bs, count);
+    return true;
+}
+
+const uint8_t* row_at(const uint8_t* rec, int32_t r) { return rec + kRow + kRowBytes * static_cast<size_t>(r); }
+
+// The values carried from node to node: a table of count 0 keeps the previous node's value.
+struct node_value {
+    int32_t nr = 512, nb = 512;  // normal table
+    int32_t ar = 512, ab = 512;  // assist table
+    int32_t r = 512, b = 512;    // the blend
+};
+
+// With assist weight 0 only the normal table is read, with 100 only the assist table.
+void node_gain(const uint8_t* normal, const uint8_t* assist, int32_t lv, int32_t ast_weight, node_value* v) {
+    if (ast_weight < 100) node_lookup(normal, kMaxKnots[0], lv, &v->nr, &v->nb);
+    if (ast_weight > 0 && assist != nullptr) node_lookup(assist, kMaxKnots[1], lv, &v->ar, &v->ab);
+    v->r = awb_div_round(v->ar * ast_weight + v->nr * (100 - ast_weight), 100);
+    v->b = awb_div_round(v->ab * ast_weight + v->nb * (100 - ast_weight), 100);
+}
+
+}  // namespace
+
+void awb_prefer_cell(const uint8_t* rec, awb_xy_point p, int32_t* row, int32_t* col) {
+    int32_t r = 0;
+    while (r < kRows && p.x >= word_at(row_at(rec, r), 0)) ++r;
+    int32_t c = 3;
+    if (r == 0 || r == kRows) {
+        const uint8_t* at = row_at(rec, r == 0 ? 0 : kRows - 1);
+        c = p.y > word_at(at, 1) ? -1 : p.y > word_at(at, 2) ? 0 : p.y > word_at(at, 3) ? 1 : 3;
+    } else {
+        const uint8_t* lo = row_at(rec, r - 1);
+        const uint8_t* hi = row_at(rec, r);
+        for (int32_t n = 0; n < kCols; ++n) {
+            if (awb_side_of_line(p.x, p.y, word_at(lo, 0), word_at(lo, 1 + n), word_at(hi, 0), word_at(hi, 1 + n)) > 0) {
+                c = n - 1;
+                break;
+            }
+        }
+    }
+    *row = r;
+    *col = c;
+}
+
+void awb_apply_prefer_v20(awb_core_data* core, awb_gain_triple* target, bool full) {
+    awb_core_state& cs = core->sub.core;
+    const awb_prefer_points& pp = cs.prefer;
+    awb_prefer_block& out = cs.prefer_out;
+    const uint8_t* rec = core->sub.tuning.prefercolorv20.raw;
+    const int32_t enable = word_at(rec, 0);
+    if (pp.enable == 0) {
+        out.gain_r = out.gain_b = 512;
+        return;
+    }
+    awb_gain_triple g;
+    awb_gain_multiply(&g, *target, core->unit_gain);
+    awb_xy_point p;
+    awb_gain_to_xy(&p.x, &p.y, g.r, g.g, g.b, core->stat.conf.rotation[0], core->stat.conf.rotation[1]);
+    out.gain_xy = p;
+    if (full) {
+        core->log(core->log_enable, "[%d][%s] AWBGAIN_IN_XRYR(%d, %d)\n", core->log_sensor, "calc_prefer_color_v20", p.x,
+                  p.y);
+    } else {
+        core->log(core->log_enable, "[%d][%s]HDR SE AWBGAIN_IN_XRYR(%d, %d)\n", core->log_sensor,
+                  "hdr_wb_calc_prefer_color_v20", p.x, p.y);
+    }
+    // The assist weight needs the colour sensor's reading, which no frame carries yet: 0.
+    out.ast_data = 0;
+    out.ast_weight = 0;
+    if (full) {
+        core->log(core->log_enable, "[%d][%s] AST_DATA_CALC(%d) AST_WT(%d)\n", core->log_sensor,
+                  "prefer_color_v20_ast_wt", out.ast_data, out.ast_weight);
+    }
+    int32_t r = 0;
+    int32_t c = 0;
+    awb_prefer_cell(rec, p, &r, &c);
+    const int32_t lo_row = awb_clamp(r - 1, 0, 9), hi_row = awb_clamp(r, 0, 9);
+    const int32_t lo_col = awb_clamp(c, 0, 3), hi_col = awb_clamp(c + 1, 0, 3);
+    out.row_x[0] = word_at(row_at(rec, lo_row), 0);
+    out.row_x[1] = word_at(row_at(rec, hi_row), 0);
+    for (int32_t k = 0; k < 2; ++k) {
+        const uint8_t* at = row_at(rec, k == 0 ? lo_row : hi_row);
+        out.col_y[k][0] = word_at(at, 1 + lo_col);
+        out.col_y[k][1] = word_at(at, 1 + hi_col);
+    }
+    const int32_t lv = cs.input.lv;
+    const int64_t wx = word_at(rec, 9);
+    const int64_t wy = word_at(rec, 10);
+    const bool use_sqrt = word_at(rec, 13) != 0;
+    int64_t sum_w = 0, sum_r = 0, sum_b = 0;
+    int64_t corner_w[4] = {};
+    node_value carry;
+    bool exact = false;
+    int32_t exact_r = 512, exact_b = 512;
+    std::memset(out.corner_pct, 0, sizeof(out.corner_pct));
+    out.points = 0;
+    auto weigh = [&](int32_t x, int32_t y, const node_value& v, bool corner, int32_t corner_index) {
+        const int64_t dx = static_cast<int64_t>(p.x) - x;
+        const int64_t dy = static_cast<int64_t>(p.y) - y;
+        int64_t d = dx * dx * wx + dy * dy * wy;
+        d = d < 0 ? 0 : d > 2097151 ? 2097151 : d;
+        if (d == 0) {
+            exact = true;
+            exact_r = v.r;
+            exact_b = v.b;
+            if (corner) out.corner_pct[corner_index] = 100;
+            return;
+        }
+        const int64_t s = use_sqrt ? awb_sqrt_int(static_cast<int32_t>(d)) : 0;
+        const int64_t a = corner ? pp.corner_a : pp.other_a;
+        const int64_t b = corner ? pp.corner_b : pp.other_b;
+        const int64_t wgt = awb_div_round_long(a, d) + (s != 0 ? awb_div_round_long(b, s) : 0);
+        sum_w += wgt;
+        sum_r += wgt * v.r;
+        sum_b += wgt * v.b;
+        if (corner) corner_w[corner_index] = wgt;
+    };
+    for (int32_t i = awb_clamp(r - 2, 0, 9); i <= awb_clamp(r + 1, 0, 9) && !exact; ++i) {
+        const uint8_t* at = row_at(rec, i);
+        for (int32_t j = awb_clamp(c - 1, 0, 3); j <= awb_clamp(c + 2, 0, 3) && !exact; ++j) {
+            node_gain(at + kNormalTable + 100 * static_cast<size_t>(j),
+                      full ? at + kAssistTable + 52 * static_cast<size_t>(j) : nullptr, lv, out.ast_weight, &carry);
+            const bool corner = (i == lo_row || i == hi_row) && (j == lo_col || j == hi_col);
+            const int32_t ci = corner ? (i == lo_row ? 0 : 2) + (j == lo_col ? 0 : 1) : 0;
+            weigh(word_at(at, 0), word_at(at, 1 + j), carry, corner, ci);
+        }
+    }
+    if (full && !exact) {
+        const int32_t r0 = awb_clamp(r - 2, 0, 9), r1 = awb_clamp(r + 1, 0, 9);
+        const int32_t c0 = awb_clamp(c - 1, 0, 3), c1 = awb_clamp(c + 2, 0, 3);
+        for (int32_t k = 0; k < pp.point_count && !exact; ++k) {
+            if (pp.row[k] < r0 || pp.row[k] >= r1 || pp.col[k] < c0 || pp.col[k] >= c1) continue;
+            const uint8_t* pt = rec + kPoint + kPointBytes * static_cast<size_t>(k);
+            node_value v = carry;
+            node_gain(pt + 8, pt + 8 + 100, lv, out.ast_weight, &v);
+            const int32_t x = word_at(pt, 0), y = word_at(pt, 1);
+            weigh(x, y, v, false, 0);
+            if (out.points < 4 && x >= out.row_x[0] && x <= out.row_x[1]) {
+                out.point[out.points][0] = x;
+                out.point[out.points][1] = y;
+                out.point[out.points][2] = v.r;
+                out.point[out.points][3] = v.b;
+                ++out.points;
+            }
+        }
+    }
+    if (exact) {
+        out.gain_r = exact_r;
+        out.gain_b = exact_b;
+    } else if (sum_w == 0) {
+        // Node weights of 0 everywhere would zero the target: no preference instead.
+        out.gain_r = out.gain_b = 512;
+    } else {
+        out.gain_r = static_cast<int32_t>(awb_div_round_long(sum_r, sum_w));
+        out.gain_b = static_cast<int32_t>(awb_div_round_long(sum_b, sum_w));
+        for (int32_t k = 0; k < 4; ++k) out.corner_pct[k] = static_cast<int32_t>(awb_div_round_long(100 * corner_w[k], sum_w));
+    }
+    target->r = static_cast<int32_t>(awb_div_round_long(static_cast<int64_t>(target->r) * out.gain_r, 512));
+    target->b = static_cast<int32_t>(awb_div_round_long(static_cast<int64_t>(target->b) * out.gain_b, 512));
+    if (full) {
+        core->log(core->log_enable, "[%d][%s] ENABLE %d PREFER GAIN_R GAIN_B (%d, %d)\n", core->log_sensor,
+                  "calc_prefer_color_v20", enable, out.gain_r, out.gain_b);
+    } else {
+        core->log(core->log_enable, "[%d][%s] HDR SE ENABLE %d PREFER GAIN_R GAIN_B (%d, %d)\n", core->log_sensor,
+                  "hdr_wb_calc_prefer_color_v20", enable, out.gain_r, out.gain_b);
+    }
+}

@@ -1,0 +1,282 @@
+// The preference colour's edge cases: no light, the reliability threshold, the spatial points by
+// LV, the temporal ring and predictor, EqvProb below the noise threshold, and the v20 grid.
+#include <string>
+#include <vector>
+
+#include "awb_core_test_fixture.h"
+#include "core/awb_core_frame.h"
+
+namespace awb_core_test {
+namespace {
+
+template <typename Record>
+void put_word(Record& record, int32_t index, int32_t value) {
+    std::memcpy(record.raw + 4 * index, &value, sizeof(value));
+}
+
+class CorePrefer : public CoreFixture {
+protected:
+    void SetUp() override {
+        CoreFixture::SetUp();
+        cs().input.lv = 100;
+        cs().input.lv40 = 140;
+        // Five distinct spatial points: low, high, low light, and the second pair.
+        const awb_xy_point ref[5] = {{-100, 10}, {100, 20}, {0, -50}, {-200, 30}, {200, 40}};
+        std::memcpy(core->ref_xy, ref, sizeof(ref));
+    }
+    awb_core_state& cs() { return core->sub.core; }
+    awb_xy_point spat(int32_t lv, int32_t light, int32_t lo, int32_t hi, int32_t low_light, int32_t mode) {
+        awb_xy_point p;
+        awb_get_spat_xy_by_lv(core, lv, light, lo, hi, low_light, mode, &p);
+        return p;
+    }
+    static std::vector<int32_t> v(awb_xy_point p) { return {p.x, p.y}; }
+    static std::vector<int32_t> v(awb_gain_triple g) { return {g.r, g.g, g.b}; }
+    awb_gain_info_entry entry(int32_t lv, int32_t pb, int32_t x) {
+        awb_gain_info_entry e = {};
+        e.gain[0] = e.gain[1] = {512, 512, 512};
+        e.word[1] = lv;
+        e.word[2] = pb;
+        e.word[3] = e.word[5] = x;
+        return e;
+    }
+};
+
+// Lights 4 and 7 take the second pair of spatial points; below the low LV bound mode 0 gives the
+// low point, mode 1 the low-light point, and mode 2 interpolates from the low-light point at LV 0
+// to the low point at the lower of the two bounds.
+TEST_F(CorePrefer, SpatialPointByLv) {
+    struct Case {
+        const char* name;
+        int32_t lv, light, lo, hi, low_light, mode;
+        std::vector<int32_t> want;
+    } cases[] = {
+        {"above the high bound", 200, 1, 50, 150, 0, 0, {100, 20}},
+        {"between the bounds", 100, 1, 50, 150, 0, 0, {0, 15}},
+        {"second pair for cwf", 200, 4, 50, 150, 0, 0, {200, 40}},
+        {"second pair for df", 10, 7, 50, 150, 0, 0, {-200, 30}},
+        {"mode 1 below", 10, 1, 50, 150, 0, 1, {0, -50}},
+        {"mode 2 below both bounds", 10, 1, 50, 150, 40, 2, {-25, -35}},
+        {"mode 2 between the low-light bound and the low bound", 45, 1, 50, 150, 40, 2, {-100, 10}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(v(spat(c.lv, c.light, c.lo, c.hi, c.low_light, c.mode)), c.want) << c.name;
+    }
+}
+
+// The ring keeps eight entries: the ninth push drops the oldest.
+TEST_F(CorePrefer, NinthRingPushDropsTheOldest) {
+    awb_reset_gain_info(&cs().gain_info);
+    cs().ring_count = 0;
+    for (int32_t k = 1; k <= 9; ++k) awb_ring_push(&cs(), entry(10 * k, k, k));
+    const awb_gain_info& ring = cs().gain_info;
+    EXPECT_EQ(cs().ring_count, 8);
+    EXPECT_EQ(ring.entry[ring.head].word[2], 2);
+    EXPECT_EQ(ring.entry[ring.tail].word[2], 9);
+}
+
+// Four entries at LV 50, 100, 150 and 200 for a frame at LV 120 are taken in the order 100, 150,
+// 50, 200 with the weights 8, 4, 2, 2: X = (8 x 100 + 4 x 150 + 2 x 50 + 2 x 200) / 16 = 118.
+TEST_F(CorePrefer, PredictorSortsByLv) {
+    awb_reset_gain_info(&cs().gain_info);
+    cs().ring_count = 0;
+    for (int32_t lv : {50, 100, 150, 200}) awb_ring_push(&cs(), entry(lv, 10, lv));
+    cs().input.lv = 120;
+    cs().reliability = AWB_NO_LIGHT;
+    awb_xy_point xy, nopref;
+    awb_temporal_predict(core, &xy, &nopref, 0);
+    EXPECT_EQ(cs().predictor.xy.x, 118);
+    EXPECT_EQ(cs().predictor.lv, 119);  // LVs weighted alike, rounded: 1900 / 16
+}
+
+// Below the light's noise threshold EqvProb scales with the cells: half the threshold halves a
+// daylight probability of 80.
+TEST_F(CorePrefer, EqvProbBelowTheNoiseThreshold) {
+    for (int32_t k = 0; k < 23; ++k) put_word(core->sub.tuning.nvram.dayprob, 5 * 23 + k, 80);
+    cs().lv_param.light_noise_thr[5][0] = 20;
+    struct Case {
+        int32_t pb, want;
+    } cases[] = {{10, 40}, {20, 80}};
+    for (const Case& c : cases) {
+        cs().light.pb[5] = c.pb;
+        awb_light_eqv_prob(core, 5);
+        EXPECT_EQ(cs().pref[5].eqv_prob, c.want) << c.pb;
+    }
+}
+
+// Without a light the target is the temporal predictor's; with PB 0 the NonReliable target is the
+// predictor's point, with PB at the threshold the frame's own.
+TEST_F(CorePrefer, ReliabilityStates) {
+    awb_reset_gain_info(&cs().gain_info);
+    cs().light_mask = 0;
+    calc_prefer_color_v20(core);
+    EXPECT_EQ(cs().reliability, AWB_NO_LIGHT);
+    const awb_gain_triple none = cs().target.target;
+    EXPECT_EQ(v(none), v(cs().predictor.target));
+
+    // One daylight light with cells that give a gain of about (1024, 512, 768).
+    for (int32_t k = 0; k < 23; ++k) put_word(core->sub.tuning.nvram.dayprob, 5 * 23 + k, 100);
+    awb_light_stat& ls = cs().light;
+    ls.cal_r[5] = 5000;
+    ls.cal_g[5] = 10000;
+    ls.cal_b[5] = 6667;
+    ls.p[5] = 100;
+    cs().light_mask = awb_light_mask_bit(5);
+    cs().lv_param.noise_thr = 10;
+    cs().lv_param.prefer_gain[5] = {512, 512, 512};
+    struct Case {
+        int32_t pb;
+        int32_t state;
+    } cases[] = {{0, AWB_NON_RELIABLE}, {10, AWB_RELIABLE}};
+    std::vector<std::vector<int32_t>> targets;
+    for (const Case& c : cases) {
+        ls.total_pb = c.pb;
+        ls.pb[5] = c.pb;
+        cs().input.strobe = 1;  // no ring push: the predictor stays where it is
+        calc_prefer_color_v20(core);
+        EXPECT_EQ(cs().reliability, c.state) << c.pb;
+        targets.push_back(v(cs().target.target));
+    }
+    EXPECT_EQ(targets[0], v(cs().predictor.target)) << "PB 0: the predictor's point";
+    // PB at the threshold: the light's own gain, through its XY point.
+    awb_xy_point p;
+    awb_gain_to_xy(&p.x, &p.y, 1024, 512, 768, core->stat.conf.rotation[0], core->stat.conf.rotation[1]);
+    awb_gain_triple own;
+    awb_xy_to_gain(p, &own, core->stat.conf.rotation[0], core->stat.conf.rotation[1]);
+    EXPECT_EQ(targets[1], v(own));
+}
+
+// An extra colour of weight 100 replaces the target by its gain (over the unit gain); weight 0
+// leaves the target alone.
+TEST_F(CorePrefer, ExtraColourTargets) {
+    core->unit_gain = {512, 512, 512};
+    struct Case {
+        int32_t weight;
+        bool replaced;
+    } cases[] = {{100, true}, {0, false}};
+    for (const Case& c : cases) {
+        awb_reset_gain_info(&cs().gain_info);
+        cs().light_mask = 0;
+        cs().extra = {};
+        awb_extra_color& e = cs().extra.entry[3];
+        e.mode = 1;
+        e.gain = {700, 512, 300};
+        std::memset(cs().extra_stat, 0, sizeof(cs().extra_stat));
+        cs().extra_stat[3].out_a = c.weight;
+        HostLog::lines().clear();
+        calc_prefer_color_v20(core);
+        const std::vector<int32_t> target = v(cs().target.target);
+        if (c.replaced) {
+            EXPECT_EQ(target, (std::vector<int32_t>{700, 512, 300}));
+            EXPECT_EQ(HostLog::with("[0] ExtraColor[3] Mode_Gain New Target").size(), 1u);
+        } else {
+            EXPECT_EQ(target, v(cs().predictor.target));
+            EXPECT_TRUE(HostLog::with("[0] ExtraColor[3]").empty());
+        }
+    }
+}
+
+// --- v20 grid ---
+
+class CoreV20 : public CorePrefer {
+protected:
+    void SetUp() override {
+        CorePrefer::SetUp();
+        std::memset(rec(), 0, 7848);
+        word(0, 1);   // enable
+        word(9, 1);   // dist_wx
+        word(10, 1);  // dist_wy
+        word(11, 1);  // corner factor 1 / 1
+        word(12, 1);
+        word(14, 1);  // w_lin
+        // Ten rows at X = -900, -700, ..., 900, nodes at Y 300, 100, -100, -300; every node's
+        // normal table one knot of gain (512, 512) except those a test sets.
+        for (int32_t r = 0; r < 10; ++r) {
+            row_word(r, 0, -900 + 200 * r);
+            for (int32_t n = 0; n < 4; ++n) {
+                row_word(r, 1 + n, 300 - 200 * n);
+                node(r, n, 512, 512);
+            }
+        }
+        core->unit_gain = {512, 512, 512};
+    }
+    uint8_t* rec() { return core->sub.tuning.prefercolorv20.raw; }
+    void word(int32_t i, int32_t value) { std::memcpy(rec() + 4 * i, &value, 4); }
+    void row_word(int32_t r, int32_t i, int32_t value) { std::memcpy(rec() + 128 + 628 * r + 4 * i, &value, 4); }
+    void node(int32_t r, int32_t n, int32_t gr, int32_t gb) {
+        const int32_t table = 5 + 25 * n;  // count, LV[8], R[8], B[8]
+        row_word(r, table, 1);
+        row_word(r, table + 1, 0);
+        row_word(r, table + 9, gr);
+        row_word(r, table + 17, gb);
+    }
+    void prepare() { ASSERT_EQ(awb_setup_extra_colors(&core->sub), 0); }
+    // A target whose XY point is p.
+    awb_gain_triple at(awb_xy_point p) {
+        awb_gain_triple g;
+        awb_xy_to_gain(p, &g, core->stat.conf.rotation[0], core->stat.conf.rotation[1]);
+        return g;
+    }
+};
+
+// A target on a node takes that node's gain, with that corner at 100; with the preference off the
+// target is left alone; all node weights 0 (off the nodes) give no preference rather than a zero
+// gain.
+TEST_F(CoreV20, NodesAndEdges) {
+    // The node of row 4, column 1 sits exactly at the target's XY point.
+    const awb_gain_triple start = at({-100, 100});
+    awb_xy_point p;
+    awb_gain_to_xy(&p.x, &p.y, start.r, start.g, start.b, core->stat.conf.rotation[0], core->stat.conf.rotation[1]);
+    row_word(4, 0, p.x);
+    row_word(4, 2, p.y);
+    node(4, 1, 600, 400);
+    struct Case {
+        const char* name;
+        int32_t enable;
+        int32_t w_lin;
+        int32_t offset;  // added to the target's R: off the node
+        int32_t gain_r, gain_b;
+    } cases[] = {
+        {"on a node", 1, 1, 0, 600, 400},
+        {"preference off", 0, 1, 0, 512, 512},
+        {"all node weights 0", 1, 0, 40, 512, 512},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        word(0, c.enable);
+        word(14, c.w_lin);
+        prepare();
+        awb_gain_triple target = start;
+        target.r += c.offset;
+        const awb_gain_triple before = target;
+        awb_apply_prefer_v20(core, &target, true);
+        EXPECT_EQ(cs().prefer_out.gain_r, c.gain_r);
+        EXPECT_EQ(cs().prefer_out.gain_b, c.gain_b);
+        EXPECT_EQ(target.r, awb_div_round(before.r * c.gain_r, 512));
+        EXPECT_EQ(target.b, awb_div_round(before.b * c.gain_b, 512));
+        EXPECT_EQ(target.g, before.g);
+        if (c.offset == 0 && c.enable == 1) {
+            EXPECT_EQ(cs().prefer_out.corner_pct[0] + cs().prefer_out.corner_pct[1] + cs().prefer_out.corner_pct[2] +
+                          cs().prefer_out.corner_pct[3],
+                      100);
+        }
+    }
+}
+
+// A point left of the first row takes its column from row 0's node Y values.
+TEST_F(CoreV20, PointLeftOfTheFirstRow) {
+    struct Case {
+        int32_t y;
+        int32_t col;
+    } cases[] = {{400, -1}, {200, 0}, {0, 1}, {-400, 3}};
+    for (const Case& c : cases) {
+        int32_t row = -9;
+        int32_t col = -9;
+        awb_prefer_cell(rec(), {-1000, c.y}, &row, &col);
+        EXPECT_EQ(row, 0) << c.y;
+        EXPECT_EQ(col, c.col) << c.y;
+    }
+}
+
+}  // namespace
+}  // namespace awb_core_test
