@@ -9,6 +9,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #ifdef CAM3A_FUZZ_POOL_WRAP
 // The allocator's own functions, as the linker names them beside the wrapped ones.
@@ -33,6 +35,7 @@ struct Entry {
     uintptr_t address;
     size_t size;
     bool used;
+    bool zero;  // every byte is zero (a large block given back to the system)
 };
 
 constexpr size_t kEntries = 64;
@@ -45,9 +48,26 @@ void hand_out(Entry& e, bool zero) {
     void* p = address_of(e);
     ASAN_UNPOISON_MEMORY_REGION(p, e.size);
     // As the sanitizer's allocator does: calloc's blocks are zero, malloc's start with 0xbe.
-    memset(p, zero ? 0 : 0xbe, zero || e.size < 4096 ? e.size : 4096);
+    if (!zero) {
+        memset(p, 0xbe, e.size < 4096 ? e.size : 4096);
+    } else if (!e.zero) {
+        memset(p, 0, e.size);
+    }
     e.address = ~reinterpret_cast<uintptr_t>(p);
     e.used = true;
+    e.zero = false;
+}
+
+// A large block's whole pages go back to the system (they read as zero when next touched); the
+// bytes before the first and after the last whole page are cleared. False when it fails.
+bool give_back_pages(uint8_t* p, size_t size) {
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + page - 1) / page * page;
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + size) / page * page;
+    if (end <= begin || madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED) != 0) return false;
+    memset(p, 0, begin - reinterpret_cast<uintptr_t>(p));
+    memset(reinterpret_cast<uint8_t*>(end), 0, reinterpret_cast<uintptr_t>(p) + size - end);
+    return true;
 }
 
 }  // namespace
@@ -74,7 +94,7 @@ void* pool_alloc(size_t size, bool zero) {
     } else {
         return p;  // every entry in use: this block is the allocator's alone
     }
-    *spare = Entry{~reinterpret_cast<uintptr_t>(p), size, true};
+    *spare = Entry{~reinterpret_cast<uintptr_t>(p), size, true, false};
     return p;
 }
 
@@ -89,6 +109,7 @@ bool pool_release(void* p) {
         }
         e.used = false;
         e.address = reinterpret_cast<uintptr_t>(p);
+        e.zero = e.size >= kReleasedBlockBytes && give_back_pages(static_cast<uint8_t*>(p), e.size);
         ASAN_POISON_MEMORY_REGION(p, e.size);
         return true;
     }

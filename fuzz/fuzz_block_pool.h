@@ -19,6 +19,10 @@ namespace cam3a_fuzz {
 
 // Requests of this size or more are served from the pool.
 constexpr size_t kPooledBlockBytes = 128 * 1024;
+// A pooled block of this size or more (the 155 MB debug ring) is given back to the system when
+// freed, keeping its address: it is zero again without being written, and a program that touches
+// a few of its pages pays for those alone. A smaller block is cleared when handed out again.
+constexpr size_t kReleasedBlockBytes = 8 * 1024 * 1024;
 
 // Like calloc (zero) or malloc (not zero): a block of `size` bytes, null without memory.
 void* pool_alloc(size_t size, bool zero);

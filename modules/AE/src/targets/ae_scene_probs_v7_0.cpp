@@ -79,7 +79,9 @@ void cal_color_probs(ae_algo_data* instance) {
             int channel;
             uint32_t max;
             block_saturation(bin.r[i], bin.g[i], bin.b[i], &sat, &channel, &max);
-            int32_t w = interpo_multi_seg_lin(m.color_bv_axis, m.color_block_wt, log2_of(instance, max) + bv - l_cwv, points);
+            // The block's brightness in BV: an extreme BV saturates instead of wrapping.
+            const int32_t block_bv = ae_sat_i32(static_cast<int64_t>(log2_of(instance, max)) + bv - l_cwv);
+            int32_t w = interpo_multi_seg_lin(m.color_bv_axis, m.color_block_wt, block_bv, points);
             if (w == 0) w = 1;
             const uint32_t wu = static_cast<uint32_t>(w);
             c.hist[0][sat] += wu;

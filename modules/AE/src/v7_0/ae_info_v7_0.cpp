@@ -14,6 +14,7 @@
 #include "ae_param_Records.h"
 #include "ae_pline_v7_0.h"
 #include "ae_ratio_v7_0.h"
+#include "ae_wide_arith.h"
 
 #define AE_LOG_AE_INFO 0x800u  // the AE information and EXIF lines
 
@@ -26,7 +27,8 @@ constexpr size_t kSeamParaOffset = 28;    // seamless-switch words of the reserv
 
 // A face luminance brought to the EV compensation in force: x 2^(ev_comp / 1000), 12-bit.
 int32_t face_luma(int32_t y, int32_t ev_comp) {
-    const int32_t v = cal_exp2_gain(y, 0, -ev_comp, 1000);
+    // The host's compensation may be INT32_MIN, whose negation does not fit.
+    const int32_t v = cal_exp2_gain(y, 0, ae_sat_i32(-static_cast<int64_t>(ev_comp)), 1000);
     return v < 0 ? 0 : (v > kLumaMax ? kLumaMax : v);
 }
 

@@ -158,6 +158,35 @@ TEST(SceneProbs, ColourSaturation) {
     EXPECT_EQ(c.hist[0][1023], 0u);
 }
 
+// A block's brightness at the ends of the BV range (a host's extreme exposure) takes the weight of
+// the axis's end instead of wrapping to the other end. (fuzz/regressions/ae_exports/
+// color_block_bv_extreme.bin found the sum wrapping.)
+TEST(SceneProbs, ColourWeightAtExtremeBv) {
+    for (const int32_t bv : {INT32_MAX, INT32_MIN}) {
+        SceneFixture f;
+        capture_log(0);
+        ae_v7_0_state& s = f.m.s();
+        s.metering.bin.map.bin_w = 1;
+        s.metering.bin.map.bin_h = 1;
+        s.metering.bin.r[0] = 100;
+        s.metering.bin.g[0] = 50;
+        s.metering.bin.b[0] = 0;
+        s.metering.bv.real_x1000 = bv;
+        s.metering.stat.cwv_y = 1;
+        ae_meter_Param& m = f.m.t().meter;
+        m.color_en = 1;
+        m.color_pct = 1000;
+        m.color_bv_points = 2;
+        m.color_bv_axis[0] = -1000;
+        m.color_bv_axis[1] = 1000;
+        m.color_block_wt[0] = 3;
+        m.color_block_wt[1] = 9;
+        cal_target_probs(f.m.d);
+        SCOPED_TRACE(bv);
+        EXPECT_EQ(s.color.hist[0][1023], bv > 0 ? 9u : 3u);
+    }
+}
+
 // With the ROI-map switch on, every measure reads the ROI-map histograms, the HDR detection
 // included; off, the frame histograms.
 TEST(SceneProbs, RoiMapMovesEveryMeasure) {

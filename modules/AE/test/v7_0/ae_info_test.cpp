@@ -85,9 +85,12 @@ TEST(AeInfo, AppliedEvCompensation) {
     }
 }
 
-// Face luminances follow the compensation (x 2^(ev_comp / 1000)) and stay 12-bit.
+// Face luminances follow the compensation (x 2^(ev_comp / 1000)) and stay 12-bit; the host's
+// lowest compensation darkens to 0. (fuzz/regressions/ae_exports/info_face_ev_comp_min.bin found
+// INT32_MIN negated.)
 TEST(AeInfo, FaceLuminanceFollowsTheCompensation) {
-    struct Case { int32_t ev_comp, y, want; } cases[] = {{1000, 3000, 4095}, {-1000, 3000, 1500}, {0, 3000, 3000}};
+    struct Case { int32_t ev_comp, y, want; } cases[] = {
+        {1000, 3000, 4095}, {-1000, 3000, 1500}, {0, 3000, 3000}, {INT32_MIN, 3000, 0}};
     for (const auto& c : cases) {
         InfoInstance inst;
         inst.s().common.evc.ev_comp = c.ev_comp;
