@@ -176,7 +176,12 @@ TEST_F(AeV7Main, ExposureFollowsABrightnessStepBothWays) {
     // Dark start: the exposure rises until the scene meets the target.
     host.sensor_model.scene = 20;
     for (int i = 0; i < 40; ++i) ASSERT_EQ(host.run_frame(), 1);
-    const double dark_exposure = static_cast<double>(host.sensor_model.exp_ns) * host.sensor_model.afe;
+    // The whole exposure: time and both gains (above a flicker period the ISP gain takes the rest).
+    auto exposure = [this] {
+        const cam3a_camera::Sensor& m = host.sensor_model;
+        return static_cast<double>(m.exp_ns) * m.afe * m.isp;
+    };
+    const double dark_exposure = exposure();
     EXPECT_NEAR(static_cast<int>(host.sensor_model.luminance()), kTarget, kTarget / 10);
 
     // Four times brighter: the first frame sees it far above the target, the loop brings it back.
@@ -185,7 +190,7 @@ TEST_F(AeV7Main, ExposureFollowsABrightnessStepBothWays) {
     EXPECT_GT(after_step, 3 * kTarget);
     for (int i = 0; i < 40; ++i) ASSERT_EQ(host.run_frame(), 1);
     EXPECT_NEAR(static_cast<int>(host.sensor_model.luminance()), kTarget, kTarget / 10);
-    const double bright_exposure = static_cast<double>(host.sensor_model.exp_ns) * host.sensor_model.afe;
+    const double bright_exposure = exposure();
     EXPECT_NEAR(bright_exposure / dark_exposure, 0.25, 0.05);
 }
 
