@@ -276,11 +276,12 @@ TEST_F(AeV7Main, IrisRequestFollowsTheToleranceWhenTheIrisCanMove) {
 TEST_F(AeV7Main, ASlaveKeepsItsExposureAndANewMasterClearsSkipMarks) {
     host.master = 3;  // another camera leads
     host.sensor_model.scene = 400;  // far too bright: a master would shorten the exposure
-    ASSERT_EQ(host.run_frame(), 1);
+    // The sensor runs the slave's first output once the sensor delay has passed.
+    for (int i = 0; i < host.delay; ++i) ASSERT_EQ(host.run_frame(), 1);
     const uint64_t first = host.sensor_model.exp_ns;
     for (int i = 0; i < 4; ++i) ASSERT_EQ(host.run_frame(), 1);
     EXPECT_EQ(host.sensor_model.exp_ns, first);
-    EXPECT_EQ(host_lines_with("[ae_algo_main][0] skip ae, slave cam").size(), 5u);
+    EXPECT_EQ(host_lines_with("[ae_algo_main][0] skip ae, slave cam").size(), static_cast<size_t>(4 + host.delay));
     EXPECT_TRUE(host_lines_with("[handle_ae]").empty());
     EXPECT_TRUE(host_lines_with("[ae_algo_main][0] handle ae").empty());
 
