@@ -329,7 +329,8 @@ void limits(const Frame& f, int32_t* step) {
 int32_t customer_speed(const Frame& f, int32_t step) {
     const int64_t v = ae_smooth_clamp(f.s.ctrl.converge_speed, -kSpeedMax, kSpeedMax);
     if (v == 0) return step;
-    const int32_t after = v < 0 ? ae_sat_i32(static_cast<int64_t>(step) * 10 / (10 - 2 * v)) : ae_sat_i32(step * 2 * v / 10);
+    const int64_t st = step;
+    const int32_t after = ae_sat_i32(v < 0 ? st * 10 / (10 - 2 * v) : st * 2 * v / 10);
     AE_LOG_IF(kLogSmooth, "[get_ae_smooth_idx_v7_0] cust_deltaidx ori:%d, after:%d\n", step, after);
     return after;
 }
