@@ -10,7 +10,6 @@
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_log2_table.h"
-#include "ae_math.h"
 #include "ae_pline_v7_0.h"
 #include "ae_smooth_seam.h"
 #include "ae_smooth_v7_0.h"
@@ -19,8 +18,8 @@
 namespace {
 
 constexpr uint32_t kLogSmooth = 0x100u;
-constexpr int32_t kLumaMax = 4095;
-constexpr int32_t kTailBins = static_cast<int32_t>(AE_HIST_BINS);
+constexpr int32_t kLumaMax = AE_STAT_Y_MAX;
+constexpr int32_t kBins = static_cast<int32_t>(AE_HIST_BINS);
 constexpr uint32_t kHistY = 4;        // the long exposure's luminance histogram in the histogram block
 constexpr int32_t kFaceStateNone = AE_FACE_STATE_NONE;
 constexpr int32_t kFaceStateIn = 2;    // face metering: the face came in
@@ -57,17 +56,17 @@ void load_hist(const ae_v7_0_state& s, Hist* h) {
 // The pixels in the bins above 1024 - 1024 p / 100 (above bin 0 for p over 100); none for p <= 0.
 uint32_t upper_tail(const Hist& h, int32_t p) {
     if (p <= 0) return 0;
-    const int32_t b = p > 100 ? 0 : kTailBins - kTailBins * p / 100;
+    const int32_t b = p > 100 ? 0 : kBins - kBins * p / 100;
     uint64_t sum = 0;
-    for (int32_t i = b + 1; i < kTailBins; ++i) sum += h.bins[i];
+    for (int32_t i = b + 1; i < kBins; ++i) sum += h.bins[i];
     return sum > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(sum);
 }
 
 // The pixels in bins 0 .. 1024 p / 100 - 1 (at most 1022); none for p <= 0.
 uint32_t lower_head(const Hist& h, int32_t p) {
     if (p <= 0) return 0;
-    int64_t l = static_cast<int64_t>(kTailBins) * p / 100;
-    if (l > kTailBins - 1) l = kTailBins - 1;
+    int64_t l = static_cast<int64_t>(kBins) * p / 100;
+    if (l > kBins - 1) l = kBins - 1;
     uint64_t sum = 0;
     for (int64_t i = 0; i < l; ++i) sum += h.bins[i];
     return sum > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(sum);
