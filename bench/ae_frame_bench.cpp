@@ -7,8 +7,9 @@
 //   BM_BarePass     one read pass over the statistics planes that the frame meters (R, G, B, Y
 //                   and L of the 10,800 blocks), summed so the compiler keeps it.
 //
-// The library is linked as a host links it; its tuning is the loop tuning of the frame tests,
-// written once per run in a scratch folder under $TMPDIR (or /tmp). Logging is off, as on a
+// The library is linked as a host links it, on the camera stand-in whose sensor applies each
+// exposure two frames after the frame it was decided for; its tuning is the loop tuning of the
+// frame tests, written once per run in a scratch folder under $TMPDIR (or /tmp). Logging is off, as on a
 // shipping camera ("vendor.debug.ae_alg.log.level" 0; its default 1 formats the parameter lines
 // of every frame).
 #include <benchmark/benchmark.h>

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ae_db_fixture.h"
+#include "ae_smooth_tuning.h"
 
 namespace ae_loop_tuning {
 
@@ -14,6 +15,7 @@ std::unique_ptr<config::ae_group_Param> loop_group() {
     g->meter.base_target = kTarget;
     g->flow.stable_in = 3;   // EV base units: stable once within about 0.03 EV
     g->flow.stable_out = 6;
+    ae_smooth_default_tuning(g->smooth);  // the library's built-in smoothing
     return g;
 }
 

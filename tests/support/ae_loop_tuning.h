@@ -1,7 +1,7 @@
 // A tuning database pair on which the auto-exposure loop runs end to end: every scenario key
-// selects one group set (a 12-bit target of 512 and convergence thresholds) and one exposure table
-// (1/10,000 s to 1/17 s, then gain up to 168x). Used by the frame tests, the demo host and the
-// frame benchmark.
+// selects one group set (a 12-bit target of 512, convergence thresholds and the library's built-in
+// smoothing) and one exposure table (1/10,000 s to 1/17 s, then gain up to 168x). Used by the frame
+// tests, the demo host and the frame benchmark.
 #pragma once
 
 #include <functional>

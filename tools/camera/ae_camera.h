@@ -8,7 +8,6 @@
 #include <stdint.h>
 #include <string.h>
 
-#include <deque>
 #include <vector>
 
 #include "ae_algo_interface.h"
@@ -132,6 +131,33 @@ struct VsyncState {
 };
 static_assert(sizeof(VsyncState) == 36, "VSYNC item 1 is 36 bytes");
 
+// The exposures a sensor has been given and not yet applied, oldest first: a fixed ring, so that a
+// frame of the loop allocates nothing on the host's side either.
+class ExposureQueue {
+public:
+    static constexpr int kCapacity = 8;  // the longest sensor delay
+    bool empty() const { return count_ == 0; }
+    int size() const { return count_; }
+    ae_exp_setting_info& front() { return slot_[head_]; }
+    ae_exp_setting_info& back() { return slot_[(head_ + count_ - 1) % kCapacity]; }
+    // A full queue drops its oldest exposure (never the case while the delay is at most kCapacity).
+    void push_back(const ae_exp_setting_info& e) {
+        if (count_ == kCapacity) pop_front();
+        slot_[(head_ + count_) % kCapacity] = e;
+        ++count_;
+    }
+    void pop_front() {
+        if (count_ == 0) return;
+        head_ = (head_ + 1) % kCapacity;
+        --count_;
+    }
+
+private:
+    ae_exp_setting_info slot_[kCapacity] = {};
+    int head_ = 0;
+    int count_ = 0;
+};
+
 // A host driving one sensor id through the frame loop.
 struct Host {
     AeEntryPoints ae;
@@ -161,10 +187,11 @@ struct Host {
     // Init item 1: the EV index and the exposure the sensor starts with (zero: none given).
     ae_init_exp_info start = {};
     // Frames from the frame an exposure is decided for to the first frame whose statistics it
-    // exposes: 1 takes it at the next frame; real sensors take 2.
-    int delay = 1;
+    // exposes: real sensors take 2 (the exposure decided on frame k exposes frame k + 2); 1 takes
+    // it at the next frame.
+    int delay = 2;
     int32_t flicker_hz = 50;  // the mains frequency the host reports (the exposure table's flicker)
-    std::deque<ae_exp_setting_info> pending;
+    ExposureQueue pending;
 
     // Init with the scenario key's database paths (null: the library's defaults).
     int init(const char* map_path, const char* param_path) {
@@ -203,10 +230,11 @@ struct Host {
     }
 
     // The VSYNC information and the statistics of the frame (a caller may alter them before
-    // finishing the frame).
+    // finishing the frame). Item 0 names the frame the exposure decided now is for (this frame
+    // plus the delay) and the frame of these statistics; item 3 the exposure they were taken at.
     void begin_frame() {
         ++frame;
-        int32_t req[2] = {frame, frame};
+        int32_t req[2] = {frame + delay, frame};
         ae_algo_item vs[5 + kExtraVsyncMax] = {{0, sizeof req, req},
                                                {1, sizeof vsync, &vsync},
                                                {3, sizeof stat_exp, &stat_exp},
@@ -228,7 +256,7 @@ struct Host {
         ae_algo_item_group out_group = {2, out};
         const int done = ae.main(sensor, &in_group, sizeof in_group, &out_group, sizeof out_group);
         pending.push_back(result);
-        while (static_cast<int>(pending.size()) >= delay) {
+        while (!pending.empty() && pending.size() >= delay) {
             apply(pending.front());
             pending.pop_front();
         }

@@ -160,7 +160,8 @@ void expect_summary_matches_csv(const SummaryLine& s, const std::vector<std::map
 }
 
 // Each run's summary says what its CSV shows; the sensor exposes each decided exposure exactly
-// `delay` frames later (the starting exposure until then); the quiet output has no library line.
+// `delay` frames later (the starting exposure until then); every event settles; the quiet output
+// has no library line.
 TEST(DemoHost, SummaryAgreesWithItsCsv) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the host program";
@@ -205,6 +206,9 @@ TEST(DemoHost, SummaryAgreesWithItsCsv) {
         for (size_t i = 0; i < summary.size(); ++i) {
             EXPECT_EQ(summary[i].event, c.events[i]);
             expect_summary_matches_csv(summary[i], rows, c.flicker_hz);
+            // Whatever the sensor delay, every event settles and passes the target by little.
+            EXPECT_GE(summary[i].stable_after, 0) << summary[i].event;
+            EXPECT_LT(summary[i].overshoot, 5.0) << summary[i].event;
         }
         EXPECT_EQ(summary.back().frame + summary.back().frames - 1, 120);
     }

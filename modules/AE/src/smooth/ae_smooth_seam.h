@@ -10,5 +10,6 @@ struct ae_algo_data;
 void cal_gyro_v7_0(ae_algo_data* instance);
 
 // The frame's exposure step: moves the instance's EV index toward the target (CWV and CWR by
-// address, n the exposure updates still pending).
+// address, only read). n is the count of exposure updates issued but not yet in the statistics
+// (the result queue's pending count, 0..3); another n logs an error and keeps the last cycle sum.
 void get_ae_smooth_idx_v7_0(ae_algo_data* instance, const uint32_t* cwv, const uint32_t* cwr, int32_t n);

@@ -6,6 +6,7 @@
 
 #include "ae_algo_data.h"
 #include "ae_algo_interface.h"
+#include "ae_smooth_tuning.h"
 
 namespace {
 
@@ -112,6 +113,7 @@ constexpr config::ae_group_Param make_default_group() {
     set_flicker_defaults(g.meter);
     set_versions(g.face.ver, 21354001);
     set_versions(g.smooth.ver, 9385001);
+    ae_smooth_default_tuning(g.smooth);
     set_versions(g.sync.ver, 21362001);
     set_versions(g.hdr.ver, 21422001);
     set_versions(g.rsv.ver, 21355001);

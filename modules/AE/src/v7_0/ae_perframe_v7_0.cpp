@@ -98,7 +98,7 @@ void process_ae_perframe_v7_0(ae_algo_data* instance) {
     als_flk_detect_ctrl_v7_0(instance);
     img_flk_detect_ctrl_v7_0(instance, s.metering.in.flk_score[0], s.metering.in.flk_score[1], s.metering.in.flk_active);
     get_ae_target_v7_0(instance);
-    get_ae_smooth_idx_v7_0(instance, &s.metering.stat.cwv_y, &s.nb.target.cwr, s.common.vsync.cycle);
+    get_ae_smooth_idx_v7_0(instance, &s.metering.stat.cwv_y, &s.nb.target.cwr, s.common.pending_updates);
     cal_face_tnc_data(instance);
     if (ae_tuning_group_v7_0(instance)->hdr.auto_detect_en == 1) auto_hdr_detect_v7_0(instance);
 

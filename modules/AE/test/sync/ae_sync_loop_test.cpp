@@ -125,10 +125,8 @@ protected:
 
 TEST_F(SyncLoop, SlaveFollowsTheMasterAtTheStatisticsOffset) {
     ASSERT_NO_FATAL_FAILURE(start(0));
-    // The master settles first (its own smoothing needs a one-frame sensor to settle); from then
-    // on both sensors take an exposure two frames late and the slave's scene steps up by half.
-    for (int f = 0; f < 10; ++f) ASSERT_EQ(frame(), 1);
-    cam[0].delay = cam[1].delay = 2;
+    // The master settles first; then the slave's scene steps up by half.
+    for (int f = 0; f < 15; ++f) ASSERT_EQ(frame(), 1);
     cam[1].sensor_model.scene = 300.0;
     std::vector<int32_t> totals;
     std::vector<uint32_t> slave_y;

@@ -78,7 +78,9 @@ TEST_F(FaceYHost, FaceLuminanceAndToneThroughTheExports) {
     faces.face[0].box[2] = faces.face[0].box[3] = 0;
     host.extra_vsync[0] = {AE_VSYNC_ITEM_FACE, sizeof faces, &faces};
     host.extra_count = 1;
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(host.run_frame(), 1);
+    // Until the exposure has settled on the target: the first frames are too bright for the tone
+    // levels to differ.
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(host.run_frame(), 1);
     const Lines summary = host_lines_with("[cal_fd_y_v7_0] id:0, FNum:1, meter_FDY:");
     ASSERT_FALSE(summary.empty());
     const ae_info_record info = this->info();

@@ -292,7 +292,10 @@ TEST(AeExif, ClosedLoopEntriesHoldTheInstanceState) {
     EXPECT_EQ(e[87].value, static_cast<uint32_t>(AE_MAIN_STATE_PERFRAME));
     EXPECT_EQ(e[856].value, 3u);
     EXPECT_EQ(e[877].value, 207u);
-    EXPECT_EQ(e[902].value, static_cast<uint32_t>(host.frame));
+    // The request is the frame the decided exposure is for (the sensor delay on), the magic number
+    // the frame of the statistics.
+    EXPECT_EQ(e[902].value, static_cast<uint32_t>(host.frame + host.delay));
+    EXPECT_EQ(e[903].value, static_cast<uint32_t>(host.frame));
     EXPECT_GT(e[744].value, 0u);
     EXPECT_EQ(e[912].value, 120u * 90u);
     // The groups of the metering targets stay zero until they are built.

@@ -8,7 +8,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -67,10 +66,10 @@ protected:
         host.sensor = host.master = kSensor;
         // Sensor gains on steps of 1/16x (no table), so that the split can meet a ratio closely.
         host.device.table[0] = 0;
-        // What the sensor runs until the first decided exposure reaches it.
-        first.entry[AE_EXP_IDX_NE].exp = {1, 0, host.sensor_model.exp_ns, 0, host.sensor_model.afe,
-                                          host.sensor_model.isp, 200, 0, 100};
         ASSERT_EQ(host.init(db.map.c_str(), db.param.c_str()), 1);
+        // What the sensor runs until the first decided exposure reaches it.
+        host.stat_exp.exp.entry[AE_EXP_IDX_NE].exp = {1, 0, host.sensor_model.exp_ns, 0, host.sensor_model.afe,
+                                                      host.sensor_model.isp, 200, 0, 100};
     }
 
     // Run-time items 0 (the target mode) and 5 (the sensor's staggered-HDR information).
@@ -85,25 +84,12 @@ protected:
         return lib.ctrl(AE_ALGO_CTRL_SET_RUN_TIME_INFO, kSensor, &change, sizeof change, nullptr, 0);
     }
 
-    // One frame whose sensor runs the exposure decided two frames before.
-    void delayed_frame() {
-        ASSERT_EQ(host.run_frame(), 1);
-        decided.push_back(host.result);
-        const ae_exp_setting_info& e = decided.size() > 2 ? decided[decided.size() - 3] : first;
-        const ae_exp_entry& ne = e.entry[AE_EXP_IDX_NE].exp;
-        if (ne.exp == 0 || ne.afe == 0) return;
-        host.stat_exp.ev_idx = ne.ev;
-        host.stat_exp.exp = e;
-        host.sensor_model.exp_ns = ne.exp;
-        host.sensor_model.afe = ne.afe;
-        host.sensor_model.isp = ne.isp ? ne.isp : 4096;
-    }
+    // One frame; the camera's sensor runs the exposure decided two frames before.
+    void delayed_frame() { ASSERT_EQ(host.run_frame(), 1); }
 
     ae_db_test::Files db;
     Merrow lib;
     cam3a_camera::Host host;
-    std::deque<ae_exp_setting_info> decided;
-    ae_exp_setting_info first = {};
 };
 
 double product(const ae_exp_entry& e) { return static_cast<double>(e.exp) * e.afe; }

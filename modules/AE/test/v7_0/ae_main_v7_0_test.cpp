@@ -176,7 +176,12 @@ TEST_F(AeV7Main, ExposureFollowsABrightnessStepBothWays) {
     // Dark start: the exposure rises until the scene meets the target.
     host.sensor_model.scene = 20;
     for (int i = 0; i < 40; ++i) ASSERT_EQ(host.run_frame(), 1);
-    const double dark_exposure = static_cast<double>(host.sensor_model.exp_ns) * host.sensor_model.afe;
+    // The whole exposure: time and both gains (above a flicker period the ISP gain takes the rest).
+    auto exposure = [this] {
+        const cam3a_camera::Sensor& m = host.sensor_model;
+        return static_cast<double>(m.exp_ns) * m.afe * m.isp;
+    };
+    const double dark_exposure = exposure();
     EXPECT_NEAR(static_cast<int>(host.sensor_model.luminance()), kTarget, kTarget / 10);
 
     // Four times brighter: the first frame sees it far above the target, the loop brings it back.
@@ -185,7 +190,7 @@ TEST_F(AeV7Main, ExposureFollowsABrightnessStepBothWays) {
     EXPECT_GT(after_step, 3 * kTarget);
     for (int i = 0; i < 40; ++i) ASSERT_EQ(host.run_frame(), 1);
     EXPECT_NEAR(static_cast<int>(host.sensor_model.luminance()), kTarget, kTarget / 10);
-    const double bright_exposure = static_cast<double>(host.sensor_model.exp_ns) * host.sensor_model.afe;
+    const double bright_exposure = exposure();
     EXPECT_NEAR(bright_exposure / dark_exposure, 0.25, 0.05);
 }
 
@@ -271,11 +276,12 @@ TEST_F(AeV7Main, IrisRequestFollowsTheToleranceWhenTheIrisCanMove) {
 TEST_F(AeV7Main, ASlaveKeepsItsExposureAndANewMasterClearsSkipMarks) {
     host.master = 3;  // another camera leads
     host.sensor_model.scene = 400;  // far too bright: a master would shorten the exposure
-    ASSERT_EQ(host.run_frame(), 1);
+    // The sensor runs the slave's first output once the sensor delay has passed.
+    for (int i = 0; i < host.delay; ++i) ASSERT_EQ(host.run_frame(), 1);
     const uint64_t first = host.sensor_model.exp_ns;
     for (int i = 0; i < 4; ++i) ASSERT_EQ(host.run_frame(), 1);
     EXPECT_EQ(host.sensor_model.exp_ns, first);
-    EXPECT_EQ(host_lines_with("[ae_algo_main][0] skip ae, slave cam").size(), 5u);
+    EXPECT_EQ(host_lines_with("[ae_algo_main][0] skip ae, slave cam").size(), static_cast<size_t>(4 + host.delay));
     EXPECT_TRUE(host_lines_with("[handle_ae]").empty());
     EXPECT_TRUE(host_lines_with("[ae_algo_main][0] handle ae").empty());
 

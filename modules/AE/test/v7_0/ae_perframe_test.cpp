@@ -51,8 +51,9 @@ void choose_iris(MeterInstance& inst) {
 }  // namespace
 
 // The core's order: probabilities, gyro, flicker (with the VSYNC flicker words), target, smoothing
-// (on the CWV and the target just written, with the AE cycle), face tone, HDR detection when
-// tuned, then the reconfiguration setting after the exposure lookup.
+// (on the CWV and the target just written, with the result queue's pending-update count, not the
+// AE cycle), face tone, HDR detection when tuned, then the reconfiguration setting after the
+// exposure lookup.
 TEST(PerFrameCore, CallOrderThroughTheSeams) {
     CoreInstance inst;
     ae_v7_0_state& s = inst.s();
@@ -60,7 +61,8 @@ TEST(PerFrameCore, CallOrderThroughTheSeams) {
     s.metering.in.flk_score[1] = 22;
     s.metering.in.flk_active = 1;
     s.metering.stat.cwv_y = 1234;
-    s.common.vsync.cycle = 2;
+    s.common.vsync.cycle = 3;
+    s.common.pending_updates = 2;
     inst.t().hdr.auto_detect_en = 1;
     seam_recorder().target_cwr = 1500;
     capture_log(0);

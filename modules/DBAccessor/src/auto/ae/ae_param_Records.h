@@ -160,7 +160,9 @@ struct ae_meter_Param {
     int32_t dt_pct;  // 5144: scene dark tone share, per mille
     int32_t mid_corr_ramp[4];  // 5148: mid-ratio correction over DR_B2D: x0, x1, y0, y1
     int32_t b2m_corr_ramp[4];  // 5164: bright-to-mid correction over DR_B2D: x0, x1, y0, y1
-    uint8_t raw6[216];
+    uint8_t raw6[192];
+    int32_t nor_idx_en;  // 5372: the smoothing's normal index follows the normal CWR (non-zero)
+    uint8_t raw6b[20];
     int32_t deflk_bt_en;  // 5396: de-flicker 2.0: bright-tone maximum from its ramp (1)
     int32_t deflk_bt_ramp[4];  // 5400: bright-tone maximum over DR_B2D: x0, x1, y0, y1
     int32_t deflk_ev_buf;  // 5416: de-flicker EV margin, thousandths of a stop; 0 reads as 50
@@ -441,14 +443,162 @@ struct ae_face_Param {
     int32_t deflk_face_mid_max[8];  // 13636: maximum face mid-tone luminance
     uint8_t raw24[27316];
 };
+// The convergence smoothing. A ramp is x0, x1, y0, y1 (y0 at or below x0, y1 at or above x1);
+// a BV table is an axis and values of 8 entries with a point count. Ratios are per cent,
+// temporal weights tenths, EV and index limits thousandths of a stop.
 struct ae_smooth_Param {
     int32_t ver[2];
-    uint8_t raw0[644];
-    int32_t gyro_en;   // 652: temporal smoothing follows the gyro (1; logged "gyro")
-    int32_t gyro_thd;  // 656: gyro rotation above which it does
-    uint8_t raw1[820];
-    int32_t didx_thd;  // 1480: delta-index threshold (logged "didx_thd")
-    uint8_t raw2[2636];
+    uint8_t raw0[20];
+    int32_t small_range_thd;     // 28: |raw delta| at or below which the normal path steps by one
+    int32_t fd_small_range_thd;  // 32: the same on the face path
+    int32_t cycle_hold;          // 36: opposite-cycle hold factor
+    int32_t eo_ratio;            // 40: extreme over: per-frame ratio
+    int32_t eo_cwv_ramp[4];      // 44: ... over the non-linear CWV ratio
+    int32_t eu_ratio;            // 60: extreme under: per-frame ratio
+    int32_t eu_cwv_ramp[4];      // 64
+    int32_t over_bv_en;          // 80: over: per-frame ratio from its BV table (1)
+    int32_t over_points;         // 84
+    int32_t over_bv[8];          // 88
+    int32_t over_ratio[8];       // 120
+    int32_t over_fix_ratio;      // 152: ... when the BV table is off
+    int32_t over_raw_max;        // 156: limit of the raw delta
+    int32_t over_prob_ramp[4];   // 160: over the over-exposure probability
+    int32_t over_cwv_ramp[4];    // 176: over the non-linear CWV ratio
+    int32_t over_avg_ramp[4];    // 192: over the non-linear average ratio
+    int32_t opl_ratio;           // 208: over-exposed point light: per-frame ratio
+    int32_t opl_raw_max;         // 212
+    int32_t opl_prob_ramp[4];    // 216
+    int32_t opl_cwv_ramp[4];     // 232
+    int32_t opl_avg_ramp[4];     // 248
+    int32_t pl_raw_thd;          // 264: point light only for a raw delta below this
+    int32_t pl_ratio;            // 268: point light: per-frame ratio
+    int32_t pl_step_max;         // 272
+    int32_t pl_prob_ramp[4];     // 276
+    int32_t pl_cwv_ramp[4];      // 292
+    int32_t pl_avg_ramp[4];      // 308
+    int32_t normal_bv_th_enable; // 324: normal: per-frame ratios from the BV tables (non-zero)
+    int32_t normal_points;       // 328
+    int32_t normal_bv_neg[8];    // 332: for a raw delta <= 0
+    int32_t normal_ratio_neg[8]; // 364
+    int32_t normal_bv_pos[8];    // 396: for a raw delta > 0
+    int32_t normal_ratio_pos[8]; // 428
+    int32_t normal_fix_neg;      // 460
+    int32_t normal_fix_pos;      // 464
+    int32_t normal_cwv_ramp[4];  // 468: compensation over the non-linear CWV ratio
+    int32_t normal_avg_ramp[4];  // 484: ... the non-linear average ratio
+    int32_t normal_raw_ramp[4];  // 500: ... |raw delta|, when the product passes normal_comp_thd
+    int32_t normal_comp_thd;     // 516
+    int32_t over_prc;            // 520: extreme over: CWV percentage of 4095
+    int32_t under_prc;           // 524: extreme under
+    int32_t oe_bin_pct;          // 528: over-exposure probability: light-bin percentage
+    int32_t oe_rto_thd;          // 532: non-linear ratio threshold
+    int32_t oe_prb_lp_th;        // 536: light-pixel percentage
+    int32_t oe_cwv_thd;          // 540
+    int32_t opl_high_pct;        // 544: over-exposed point-light probability: high-bin percentage
+    int32_t opl_dark_pct;        // 548: dark-bin percentage
+    int32_t bv_th;               // 552
+    int32_t cwv_rto_thd;         // 556
+    int32_t opl_cwv_thd;         // 560: unclipped-CWV threshold
+    int32_t opl_sat_pct;         // 564: saturated-block percentage
+    int32_t opl_light_pix_pct;   // 568
+    int32_t opl_dark_pix_pct;    // 572
+    int32_t pl_low_pct;          // 576: point-light probability: low, high and black bin percentages
+    int32_t pl_high_pct;         // 580
+    int32_t pl_black_pct;        // 584
+    int32_t pl_evd_thd;          // 588: EV-difference limit
+    int32_t pl_bv_thd;           // 592
+    int32_t pl_mid_pix_pct;      // 596
+    int32_t pl_dark_pix_pct;     // 600
+    int32_t pl_light_lo_pct;     // 604
+    int32_t pl_light_hi_pct;     // 608
+    int32_t pl_black_pix_pct;    // 612
+    int32_t fd_cycle_wt;         // 616: face: cycle-sum weight, per cent
+    int32_t fd_ramp_neg[4];      // 620: face step ratio over |raw| for a raw delta <= 0
+    int32_t fd_ramp_pos[4];      // 636: ... > 0
+    int32_t gyro_en;             // 652: normal: gyro compensation on (1; logged "gyro")
+    int32_t gyro_thd;            // 656: gyro rotation above which the gyro tables apply
+    int32_t gyro_limit_en;       // 660: gyro step limit on (1)
+    int32_t gyro_bv_points;      // 664
+    int32_t gyro_points;         // 668
+    int32_t gyro_axis[8];        // 672
+    int32_t gyro_bv_axis[8];     // 704
+    int32_t gyro_comp[64];       // 736: row r (gyro point r) over the BV axis, per cent
+    int32_t gyro_limit[64];      // 992: the same shape, index limits
+    int32_t teo_ratio;           // 1248: touch extreme over: per-frame ratio
+    int32_t teo_cwv_ramp[4];     // 1252
+    int32_t teu_ratio;           // 1268: touch extreme under
+    int32_t teu_cwv_ramp[4];     // 1272
+    int32_t tn_bv_en;            // 1288: touch normal: BV tables for a raw delta > 0 (non-zero)
+    int32_t tn_points;           // 1292
+    int32_t tn_bv_neg[8];        // 1296
+    int32_t tn_ratio_neg[8];     // 1328
+    int32_t tn_bv_pos[8];        // 1360
+    int32_t tn_ratio_pos[8];     // 1392
+    int32_t tn_fix_neg;          // 1424
+    int32_t tn_fix_pos;          // 1428
+    int32_t tn_cwv_ramp[4];      // 1432
+    int32_t tn_avg_ramp[4];      // 1448
+    int32_t tn_raw_ramp[4];      // 1464
+    int32_t didx_thd;            // 1480: touch normal: compensation threshold (logged "didx_thd")
+    int32_t tw_small_range;      // 1484: temporal weight of a small-range transition
+    int32_t tw_face_in;          // 1488
+    int32_t tw_plain;            // 1492
+    int32_t normal_detal_idx_en; // 1496: normal: per-frame ratios over |raw| (non-zero)
+    int32_t normal_didx_neg[4];  // 1500
+    int32_t normal_didx_pos[4];  // 1516
+    int32_t fd_max_en;           // 1532: face: maximum step by BV (non-zero)
+    int32_t fd_max_bv[8];        // 1536
+    int32_t fd_max_step[8];      // 1568
+    int32_t fd_max_points;       // 1600
+    int32_t one_step_en;         // 1604: one-step latch on (non-zero)
+    int32_t one_step_bv_en;      // 1608: thresholds from their BV tables (non-zero)
+    int32_t one_step_points;     // 1612
+    int32_t one_step_bv[8];      // 1616
+    int32_t one_step_a[8];       // 1648
+    int32_t one_step_b[8];       // 1680
+    int32_t one_step_c[8];       // 1712
+    int32_t one_step_fix[3];     // 1744: A, B, C when the tables are off
+    int32_t one_step_angle;      // 1756: angle-level threshold
+    int32_t one_step_wt;         // 1760: transition weight
+    int32_t one_step_cnt_wt;     // 1764
+    int32_t one_step_cnt;        // 1768: counter start
+    int32_t af_lock_en;          // 1772: AF-lock case on (1)
+    int32_t fd_in_cnt;           // 1776: face-in counter start
+    int32_t fd_out_wt;           // 1780
+    int32_t fd_out_cnt;          // 1784
+    int32_t fd_out_cnt_wt;       // 1788
+    int32_t fd_in_cnt_wt;        // 1792
+    int32_t l2u_wt;              // 1796: face lock to unlock: weight, counter start, counter weight
+    int32_t l2u_cnt;             // 1800
+    int32_t l2u_cnt_wt;          // 1804
+    int32_t u2l_wt;              // 1808: face unlock to lock: the same
+    int32_t u2l_cnt;             // 1812
+    int32_t u2l_cnt_wt;          // 1816
+    int32_t fd_didx_en;          // 1820: face: maximum step over |raw| (non-zero)
+    int32_t fd_didx_axis[8];     // 1824
+    int32_t fd_didx_max[8];      // 1856
+    int32_t fd_didx_points;      // 1888
+    int32_t fd_in_lock_st_b2t;   // 1892: face step limits without face state: locked, raw <= 0
+    int32_t fd_in_lock_st_d2t;   // 1896: locked, raw > 0
+    int32_t fd_in_unlock_st_b2t; // 1900
+    int32_t fd_in_unlock_st_d2t; // 1904
+    int32_t fd_lock_st;          // 1908: limit while locked
+    int32_t af_lock_ae_st;       // 1912: AF lock: step per frame
+    int32_t en_fd_m;             // 1916: face: size and motion ramps on (1)
+    int32_t fd_size_ramp[4];     // 1920
+    int32_t fd_sdiff_ramp[4];    // 1936
+    int32_t fd_motion_ramp[4];   // 1952
+    int32_t fd_range_en;         // 1968: face: step range on (1)
+    int32_t fd_step_max;         // 1972
+    int32_t fd_step_min;         // 1976
+    int32_t en_o;                // 1980: still face: its own ratio (non-zero)
+    int32_t o_pfr;               // 1984
+    int32_t fdy_th;              // 1988
+    int32_t fd_still_cnt;        // 1992: history entries the still test reads
+    int32_t fdin_wt;             // 1996: fd in: weight, counter start, counter weight
+    int32_t fdin_cnt;            // 2000
+    int32_t fdin_cnt_wt;         // 2004
+    uint8_t raw1[2112];
 };
 struct ae_sync_Param {
     int32_t ver[2];
@@ -716,6 +866,7 @@ static_assert(offsetof(ae_flowft_Param, evc.stable_thd) == 324, "flowft stable.t
 static_assert(offsetof(ae_flowft_Param, evc.trans_thd) == 336, "flowft trans.thd at 336");
 static_assert(offsetof(ae_meter_Param, base_target) == 56, "meter base target at 56");
 static_assert(offsetof(ae_meter_Param, deflk_en_a) == 5656, "meter 5656");
+static_assert(offsetof(ae_meter_Param, nor_idx_en) == 5372, "meter 5372");
 static_assert(offsetof(ae_meter_Param, deflk_en_b) == 5764, "meter 5764");
 static_assert(offsetof(ae_meter_Param, deflk_out) == 5772, "meter 5772");
 static_assert(offsetof(ae_meter_Param, aai_en) == 6000, "meter AAI at 6000");
@@ -755,6 +906,21 @@ static_assert(offsetof(ae_face_Param, touch_tbl_in) == 6852, "face 6852");
 static_assert(offsetof(ae_hdr_Param, auto_detect_en) == 2640, "hdr 2640");
 static_assert(offsetof(ae_smooth_Param, gyro_en) == 652, "smooth 652");
 static_assert(offsetof(ae_smooth_Param, didx_thd) == 1480, "smooth 1480");
+static_assert(offsetof(ae_smooth_Param, small_range_thd) == 28, "smooth 28");
+static_assert(offsetof(ae_smooth_Param, pl_raw_thd) == 264, "smooth 264");
+static_assert(offsetof(ae_smooth_Param, normal_bv_th_enable) == 324, "smooth 324");
+static_assert(offsetof(ae_smooth_Param, over_prc) == 520, "smooth 520");
+static_assert(offsetof(ae_smooth_Param, fd_cycle_wt) == 616, "smooth 616");
+static_assert(offsetof(ae_smooth_Param, gyro_limit) == 992, "smooth 992");
+static_assert(offsetof(ae_smooth_Param, teo_ratio) == 1248, "smooth 1248");
+static_assert(offsetof(ae_smooth_Param, normal_detal_idx_en) == 1496, "smooth 1496");
+static_assert(offsetof(ae_smooth_Param, one_step_en) == 1604, "smooth 1604");
+static_assert(offsetof(ae_smooth_Param, one_step_fix) == 1744, "smooth 1744");
+static_assert(offsetof(ae_smooth_Param, af_lock_en) == 1772, "smooth 1772");
+static_assert(offsetof(ae_smooth_Param, fd_didx_en) == 1820, "smooth 1820");
+static_assert(offsetof(ae_smooth_Param, af_lock_ae_st) == 1912, "smooth 1912");
+static_assert(offsetof(ae_smooth_Param, en_o) == 1980, "smooth 1980");
+static_assert(offsetof(ae_smooth_Param, fdin_cnt_wt) == 2004, "smooth 2004");
 static_assert(offsetof(ae_face_Param, contrast_link_en) == 6604, "face 6604");
 static_assert(offsetof(ae_face_Param, ot_timeout_lock) == 6624, "face 6624");
 static_assert(offsetof(ae_face_Param, fd_lce_maxgain) == 6672, "face 6672");
