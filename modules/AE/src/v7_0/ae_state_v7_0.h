@@ -269,7 +269,8 @@ struct ae_v7_0_meter_state {
     uint32_t ori_exp, ori_afe, ori_isp, ori_iso;
     int32_t dgn_idx;
     int32_t anchor_tone[3], anchor_th[3], mid, cae[5], ltm[5], tnc[5], max_x, g1;
-    uint8_t rest[304];
+    ae_frame_target_state frame;  // the frame target's face, touch, video and link steps
+    uint8_t rest[304 - sizeof(ae_frame_target_state)];
 };
 
 struct ae_v7_0_normal_state {

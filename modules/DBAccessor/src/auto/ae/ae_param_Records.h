@@ -47,7 +47,8 @@ struct ae_flow_Param {
     int32_t face_en;  // 28: face metering on (1)
     int32_t touch_en;  // 32: touch metering on (non-zero)
     int32_t afae_perframe;  // 36: the AF/AE state runs the per-frame core (non-zero)
-    uint8_t raw1b[16];
+    uint8_t raw1b[8];
+    int32_t cwr_range[2];  // 48: lowest and highest final CWR
     int32_t bv_min;      // 56: floor of the reported BV, x10
     int32_t bv_offset;   // 60: subtracted from the BV, x10 (0.1 EV)
     int32_t init_ev_idx;  // 64: the initial EV index of the scenario
@@ -114,7 +115,9 @@ inline constexpr uint32_t ae_kAaiTableCount = 256;
 
 struct ae_meter_Param {
     int32_t ver[2];
-    uint8_t raw0[44];
+    uint8_t raw0[36];
+    int32_t vdo_smooth_en;  // 44: video target smoothing (non-zero)
+    uint8_t raw0a[4];
     int32_t ts_hs_en;  // 52: histogram-stretch temporal smoothing (1)
     int32_t base_target;  // 56: 12-bit target luminance the targets start from
     uint8_t raw1[188];
@@ -380,7 +383,11 @@ struct ae_face_Param {
     ae_face_stb_scene stb_scene;  // 9756: scene change (window, face-luminance and CWV thresholds)
     ae_face_stb2 stb_lmcv;  // 10684: landmark confidence (window, threshold)
     ae_face_stb2 stb_lmrop;  // 11320: landmark rotation (window, threshold)
-    uint8_t raw14[488];
+    int32_t fdmin_bv_points;  // 11956: face minimum threshold table: BV points
+    int32_t fdmin_dr_points;  // 11960: face DR points
+    int32_t fdmin_bv[10];  // 11964: BV axis
+    int32_t fdmin_dr[10];  // 12004: face DR axis
+    int32_t fdmin_th[10][10];  // 12044: face minimum thresholds, a row per BV
     int32_t gau_fdy_en;  // 12444: the weighted mean replaces the per-face luminance (1)
     int32_t resv_en;  // 12448: reserve switch
     int32_t wfdy_wt[5];  // 12452: weighted mean: weights by deviation band
@@ -404,7 +411,8 @@ struct ae_face_Param {
     int32_t fd_smooth_cwr_en;  // 12880: face CWR smoothing on
     int32_t fdcwr_smooth_frm;  // 12884: face CWR trimmed-mean smoothing frames
     int32_t fd_tar_dr_en;  // 12888: face lock-in window on
-    uint8_t raw17[8];
+    int32_t fd_lock_low_pct;  // 12892: the locked face link CWR may fall by this many per cent
+    uint8_t raw17[4];
     int32_t fd_rbt_upd_en;  // 12900: the face link threshold takes the face DR ratio (1)
     ae_face_lut16_Param link_fddr;  // 12904: face link threshold ratio over the face DR, x1024
     uint8_t raw18[4];
@@ -725,6 +733,10 @@ static_assert(offsetof(ae_face_Param, fd_out_le) == 32, "face 32");
 static_assert(offsetof(ae_face_Param, zero_thd) == 52, "face 52");
 static_assert(offsetof(ae_face_Param, fd_size_en) == 116, "face 116");
 static_assert(offsetof(ae_face_Param, fd_stb_purcwr) == 364, "face 364");
+static_assert(offsetof(ae_face_Param, fdmin_th) == 12044, "face 12044");
+static_assert(offsetof(ae_face_Param, fd_lock_low_pct) == 12892, "face 12892");
+static_assert(offsetof(ae_meter_Param, vdo_smooth_en) == 44, "meter 44");
+static_assert(offsetof(ae_flow_Param, cwr_range) == 48, "flow 48");
 static_assert(offsetof(ae_face_Param, prob.lm_size_en) == 152, "face 152");
 static_assert(offsetof(ae_face_Param, prob.loc_far) == 324, "face 324");
 static_assert(offsetof(ae_face_Param, bound_ratio) == 764, "face 764");
