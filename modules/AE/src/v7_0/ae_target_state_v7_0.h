@@ -138,6 +138,18 @@ struct ae_frame_target_state {
     int32_t vdo_prev_target;
     int32_t max_gain;         // face contrast link MaxGain, x1024
     int32_t fdmin_th, fdmin_cwr, max_link_cwr;
+    // Colour target.
+    int32_t bv_prob_color, r_sup_str, g_sup_str, b_sup_str, color_sup_str, pure_color_target, color_target,
+        normal_target;
+    int32_t final_cw;         // the CWR after de-flicker and the CWR range
+    int32_t nor_cwr;          // the exposure CWR before the face lock and the contrast link
+    int32_t face_target;      // the face target of the frame (the face Part's final target)
+    // Face lock between frames.
+    int32_t fd_pre_cwr, fd_pre_link_cwr;
+    int32_t pre_stat, cur_stat, pre_stb, cur_stb;
+    int32_t reset_iir_f;
+    int32_t prev_ev_comp;
+    int32_t face_stable_cnt;
 };
 
 struct ae_v7_0_target_state {
