@@ -27,6 +27,12 @@ constexpr int kProbFltScaled = 27;
 
 int32_t log2_of(const ae_algo_data* instance, int64_t v) { return ae_log2_at(instance->log2_table, v); }
 
+// A real value truncated into 32 bits, held at its ends (and 0 for a value that is no number).
+int32_t trunc_i32(double v) {
+    if (!(v == v)) return 0;
+    return v >= 2147483647.0 ? INT32_MAX : v <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(v);
+}
+
 }  // namespace
 
 int32_t cal_face_touch_target_v7_0(ae_algo_data* instance, int32_t cwr, int32_t fdy) {
@@ -75,10 +81,10 @@ int32_t handle_fd_cwr(ae_algo_data* instance, int32_t exp_cwr, int32_t normal, i
     }
     fr.size_prob = interpo_multi_seg_lin(t.link_size.x, t.link_size.y, ft.size_ratio,
                                          static_cast<uint32_t>(ae_points_in(t.link_size.points, kLut16Max)));
-    const int64_t ls = (static_cast<int64_t>(fr.loc_prob) * fr.size_prob) >> 10;
-    fr.total_prob = ae_sat_i32((fr.bv_prob * ls) >> 10);
+    const int32_t ls = ae_sat_i32((static_cast<int64_t>(fr.loc_prob) * fr.size_prob) >> 10);
+    fr.total_prob = ae_weight_held(ae_sat_i32((static_cast<int64_t>(fr.bv_prob) * ls) >> 10));
     int32_t face = ae_sat_i32((static_cast<int64_t>(fr.link_pure) * fr.total_prob +
-                               static_cast<int64_t>(kUnity - fr.total_prob) * normal) >> 10);
+                               (static_cast<int64_t>(kUnity) - fr.total_prob) * normal) >> 10);
     AE_LOG_IF(AE_LOG_FACE,
               "[handle_fd_cwr][Face x Normal] face_link_blend_target:%d, face_link_pure_target:%d, normal_target:%d, "
               "face_total_prob:%d, bv_prob:%d, size_prob:%d, loc_prob:%d\n",
@@ -95,7 +101,7 @@ int32_t handle_fd_cwr(ae_algo_data* instance, int32_t exp_cwr, int32_t normal, i
     }
     AE_LOG_IF(AE_LOG_FACE, "[handle_fd_cwr] FLT prob:%d/%d\n", prob[kProbFlt], prob[kProbFlt + 2]);
     print_target_prob_v7_0("handle_fd_cwr(before Face)", &s.nb.target.own.info.prob);
-    scale_idx_range(kUnity - prob[kProbFlt], prob, 0, kProbFltScaled);
+    scale_idx_range(ae_sat_i32(static_cast<int64_t>(kUnity) - prob[kProbFlt]), prob, 0, kProbFltScaled);
     print_target_prob_v7_0("handle_fd_cwr(after  Face)", &s.nb.target.own.info.prob);
 
     s.face_track.cwr_smooth.link_cwr = face;
@@ -199,7 +205,7 @@ int32_t get_contrast_link_cwr(ae_algo_data* instance) {
     if (back < face) {
         if (max_gain <= kUnity) {
             const float e = static_cast<float>(max_gain) / 1024.0f * 3.32f;
-            fr.max_link_cwr = static_cast<int32_t>(static_cast<double>(face) / pow(2.0, static_cast<double>(e)));
+            fr.max_link_cwr = trunc_i32(static_cast<double>(face) / pow(2.0, static_cast<double>(e)));
             if (fr.max_link_cwr > result) result = fr.max_link_cwr;
         }
     } else {

@@ -104,7 +104,7 @@ void main_target(ae_algo_data* instance, int32_t* weight) {
         int32_t e = ramp(m.mid_blend_ramp, ti.dr_b2d);
         if (e > kUnity) e = kUnity;
         const int32_t blend_val = m.mid_blend_val < 1000 ? m.mid_blend_val : 1000;
-        const int32_t mid = ae_sat_i32((static_cast<int64_t>(kUnity - e) * ti.corr_mid_ratio + static_cast<int64_t>(blend_val) * e + 512) >> 10);
+        const int32_t mid = ae_sat_i32(((static_cast<int64_t>(kUnity) - e) * ti.corr_mid_ratio + static_cast<int64_t>(blend_val) * e + 512) >> 10);
         ti.midinter_ratio = ramp(m.midinter_ramp, mid);
         const uint32_t n = pts(m.main_points, kAxis8);
         ti.main_thd_based = interpo_multi_seg_lin(m.main_bv, m.main_thd_based, bv, n);
@@ -146,15 +146,17 @@ int32_t color_target(ae_algo_data* instance, int32_t normal) {
         const int32_t v = interpo_multi_seg_lin(m.sat_axis, table, sat, ns);
         return v == 0 ? kUnity : v;
     };
-    fr.bv_prob_color = interpo_multi_seg_lin(m.color_bv_axis, m.color_bv_prob, s.metering.bv.real_x1000,
-                                             pts(m.color_bv_points, kAxis8));
+    fr.bv_prob_color = ae_weight_held(interpo_multi_seg_lin(m.color_bv_axis, m.color_bv_prob, s.metering.bv.real_x1000,
+                                             pts(m.color_bv_points, kAxis8)));
     fr.r_sup_str = sup(m.r_sup, s.color.sat[1]);
     fr.g_sup_str = sup(m.g_sup, s.color.sat[2]);
     fr.b_sup_str = sup(m.b_sup, s.color.sat[3]);
-    fr.color_sup_str = ae_sat_i32((static_cast<int64_t>(fr.r_sup_str) * fr.g_sup_str * fr.b_sup_str) >> 20);
+    // Each strength held to +-1024x so that the product of the three stays within 64 bits.
+    auto held = [](int32_t v) { return static_cast<int64_t>(clamp(v, -(1 << 20), 1 << 20)); };
+    fr.color_sup_str = ae_sat_i32((held(fr.r_sup_str) * held(fr.g_sup_str) * held(fr.b_sup_str)) >> 20);
     fr.normal_target = normal;
     fr.pure_color_target = ae_sat_i32((static_cast<int64_t>(normal) * fr.color_sup_str) >> 10);
-    fr.color_target = ae_sat_i32((static_cast<int64_t>(kUnity - fr.bv_prob_color) * normal +
+    fr.color_target = ae_sat_i32(((static_cast<int64_t>(kUnity) - fr.bv_prob_color) * normal +
                                   static_cast<int64_t>(fr.bv_prob_color) * fr.pure_color_target) >> 10);
     AE_LOG_IF(AE_LOG_TARGET,
               "[get_color_target] r_sup_str:%d,g_sup_str:%d,b_sup_str:%d, color_sup_str:%d, bv_prob:%d, "
@@ -194,7 +196,7 @@ void night_target(ae_algo_data* instance) {
             p1 = 0;
             ti.ns_bt_thd = floor_y;
         } else {
-            p1 = kUnity - flat;
+            p1 = ae_sat_i32(static_cast<int64_t>(kUnity) - flat);
             ti.ns_bt_thd = ae_sat_i32(t0 - ((static_cast<int64_t>(flat) * (static_cast<int64_t>(t0) - floor_y)) >> 10));
         }
         const int32_t bt_target = target_of(cwv, ti.ns_bt_thd, ti.ns_bt_y);
@@ -211,7 +213,7 @@ void night_target(ae_algo_data* instance) {
                 d = static_cast<int64_t>(x) - floor_y;
                 w1 = flat;
             }
-            w2 = kUnity - w1;
+            w2 = ae_sat_i32(static_cast<int64_t>(kUnity) - w1);
             int64_t thd = x - ((d * flat) >> 10);
             ti.bright_thd_above = ae_sat_i32(thd);
             if (base != 0 && m.bv_corr_en != 0) {
@@ -219,8 +221,8 @@ void night_target(ae_algo_data* instance) {
                 ti.ns_bv_corr_prob = c;
                 int64_t z = 0;
                 if (thd >= floor_y) {
-                    w1 = ae_sat_i32(c + static_cast<int64_t>(kUnity - c) * w1 / kUnity);
-                    w2 = ae_sat_i32(static_cast<int64_t>(kUnity - c) * w2 / kUnity);
+                    w1 = ae_sat_i32(c + (static_cast<int64_t>(kUnity) - c) * w1 / kUnity);
+                    w2 = ae_sat_i32((static_cast<int64_t>(kUnity) - c) * w2 / kUnity);
                     z = thd - floor_y;
                 }
                 thd -= (c * z + 512) >> 10;
@@ -404,7 +406,7 @@ void get_ae_target_v7_0(ae_algo_data* instance) {
     if (total != 0) {
         prob[kProbAbl] = ae_sat_i32((total / 2 + static_cast<int64_t>(ti.abl_weight) * kUnity) / total);
         prob[kProbMt] = ae_sat_i32((total / 2 + static_cast<int64_t>(ti.main_weight) * kUnity) / total);
-        const int32_t hs = kUnity - prob[kProbAbl] - prob[kProbMt];
+        const int32_t hs = ae_sat_i32(static_cast<int64_t>(kUnity) - prob[kProbAbl] - prob[kProbMt]);
         prob[kProbHs] = hs < 0 ? 0 : hs;
         scale_idx_range(prob[kProbAbl], prob, kProbAbl + 1, kProbMt);
         scale_idx_range(prob[kProbHs], prob, kProbHs + 1, kProbNs);
@@ -423,9 +425,10 @@ void get_ae_target_v7_0(ae_algo_data* instance) {
         ti.ns_result = ti.t_ns;
         prob[kProbNs] = ti.wet_ns;
         scale_idx_range(ti.wet_ns, prob, kProbNs + 1, kProbNs + 8);
-        scale_idx_range(kUnity - ti.wet_ns, prob, 0, kProbNs);
+        scale_idx_range(ae_sat_i32(static_cast<int64_t>(kUnity) - ti.wet_ns), prob, 0, kProbNs);
         print_target_prob_v7_0("get_cwr", &ti.prob);
-        t = ae_sat_i32((static_cast<int64_t>(ti.wet_ns) * ti.t_ns + static_cast<int64_t>(kUnity - ti.wet_ns) * t + 512) >> 10);
+        const int64_t w = ae_weight_held(ti.wet_ns);
+        t = ae_sat_i32((w * ti.t_ns + (kUnity - w) * t + 512) >> 10);
         if (ti.wet_ns == kUnity) ti.prev_main_target = ti.prev_hs_target = 0;
         t = night_smoothing(instance, t);
     }

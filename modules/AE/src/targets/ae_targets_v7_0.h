@@ -10,6 +10,10 @@
 
 struct ae_algo_data;
 
+// A weight or probability (x1024) from tuning, held to +-16,384x: a blend of two 32-bit values by
+// it then stays within 64 bits.
+inline int32_t ae_weight_held(int32_t w) { return w < -(1 << 24) ? -(1 << 24) : w > (1 << 24) ? (1 << 24) : w; }
+
 // Log categories of the scene, target and flicker lines, of the touch lines and of the face lines.
 #define AE_LOG_TARGET 0x20u
 #define AE_LOG_TOUCH 0x40u
