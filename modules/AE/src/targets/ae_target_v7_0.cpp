@@ -521,6 +521,10 @@ void get_ae_target_v7_0(ae_algo_data* instance) {
     if (fr.exp_cwr < 0) fr.exp_cwr = 0;
     if (fr.exp_cwr > kCwrMax) fr.exp_cwr = kCwrMax;
     s.nb.target.cwr = static_cast<uint32_t>(fr.exp_cwr);
+    // The highlight switch gain of the per-frame core reads the bright-target switch gain and the
+    // over-exposure ratio of the histogram stretch.
+    s.nb.target.bt_sg_gain = ti.hs.bt_sg_gain;
+    s.nb.target.oe = ti.hs.oe_rto;
     const int32_t* e = s.face_track.area.entry[0];
     AE_LOG_IF(AE_LOG_TARGET,
               "[get_ae_target_v7_0][%d] frm:%d, CWV:%d, AE exp CWR:%d, Face CWR:%d, Nor CWR:%d, AE exp CWR(stb):%d, "
