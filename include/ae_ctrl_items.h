@@ -64,7 +64,7 @@ CAM3A_ABI_ASSERT(offsetof(ae_vsync_state_item, stat) == 32);
 /* Item 2: the host's log switch and the manual target pair. */
 typedef struct ae_vsync_target_item {
     int32_t log;           /* non-zero forces every log category */
-    int32_t man_target[2];
+    int32_t man_target[2]; /* [0] manual-target switch (non-zero: on), [1] the target (12-bit CWR) */
 } ae_vsync_target_item;
 CAM3A_ABI_ASSERT(sizeof(ae_vsync_target_item) == 12);
 

@@ -349,7 +349,8 @@ void finish(const Frame& f, int32_t step, bool converged, bool af_case, int32_t 
     const int32_t cur = s.common.evc.cur.ev_idx;
     int32_t next = ev_add(cur, step);
     const int32_t target = ev_add(cur, w.raw);
-    const uint32_t nor_cwr = s.normal.nor_cwr;
+    // The normal CWR the frame's target keeps: the exposure CWR before face lock and contrast link.
+    const int32_t nor_cwr = s.meter.frame.nor_cwr;
     const int32_t normal = f.g.meter.nor_idx_en != 0
                                ? ev_add(cur, static_cast<int64_t>(log2_of(f.instance, f.cwv)) - log2_of(f.instance, nor_cwr))
                                : target;

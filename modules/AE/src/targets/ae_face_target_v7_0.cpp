@@ -37,12 +37,14 @@ constexpr int kProbScaled = 19;  // entries 0..18 are scaled by 1 - the face pro
 int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 int32_t blend(int32_t w, int32_t a, int32_t b) {
-    return ae_sat_i32((static_cast<int64_t>(w) * a + static_cast<int64_t>(kUnity - w) * b) >> 10);
+    w = ae_weight_held(w);
+    return ae_sat_i32((static_cast<int64_t>(w) * a + (static_cast<int64_t>(kUnity) - w) * b) >> 10);
 }
 
 // The night blend of a value: ((1024 - p) x day + p x night + 512) >> 10.
 int32_t night_blend(int32_t p, int32_t day, int32_t night) {
-    return ae_sat_i32((static_cast<int64_t>(kUnity - p) * day + static_cast<int64_t>(p) * night + 512) >> 10);
+    p = ae_weight_held(p);
+    return ae_sat_i32(((static_cast<int64_t>(kUnity) - p) * day + static_cast<int64_t>(p) * night + 512) >> 10);
 }
 
 // log2(clamp(a)) - log2(clamp(b)) in thousandths of a stop.
@@ -443,7 +445,7 @@ int32_t ae_check_face_target(ae_algo_data* instance, const ae_platform_policy& p
         pr.prob[kProbFace + 2] = at_upper;
         pr.prob[kProbFace + 3] = at_lower;
         print_target_prob_v7_0("checkFaceAE", &pr);
-        scale_idx_range(kUnity - prob, pr.prob, 0, kProbScaled);
+        scale_idx_range(ae_sat_i32(static_cast<int64_t>(kUnity) - prob), pr.prob, 0, kProbScaled);
         print_target_prob_v7_0("checkFaceAE", &pr);
     }
     *face_target = target;
@@ -525,7 +527,7 @@ void get_face_weighting_v7_s(ae_algo_data* instance) {
         w.bv_prob = kUnity;
         w.loc_prob = 0;
     }
-    const int64_t sl = static_cast<int64_t>(w.size_prob) * w.loc_prob / kUnity;
+    const int32_t sl = ae_sat_i32(static_cast<int64_t>(w.size_prob) * w.loc_prob / kUnity);
     w.total_prob = ae_sat_i32((static_cast<int64_t>(w.bv_prob) * sl) >> 10);
     s.nb.target.face_pipe.loc_prob = w.loc_prob;
     AE_LOG_IF(AE_LOG_FACE, "[get_face_weighting_v7_s] face_total_prob:%d, bv_prob:%d, size_prob:%d, loc_prob:%d\n",

@@ -10,6 +10,10 @@
 
 struct ae_algo_data;
 
+// A weight or probability (x1024) from tuning, held to +-16,384x: a blend of two 32-bit values by
+// it then stays within 64 bits.
+inline int32_t ae_weight_held(int32_t w) { return w < -(1 << 24) ? -(1 << 24) : w > (1 << 24) ? (1 << 24) : w; }
+
 // Log categories of the scene, target and flicker lines, of the touch lines and of the face lines.
 #define AE_LOG_TARGET 0x20u
 #define AE_LOG_TOUCH 0x40u
@@ -72,3 +76,16 @@ int32_t fd_link_targ_v7_0(ae_algo_data* instance, int32_t y);
 // The v7_s face weighting: the face probability, and the BV, size and location probabilities
 // with their product face_total_prob (face_track.weighting).
 void get_face_weighting_v7_s(ae_algo_data* instance);
+
+// Steps of the frame's target after the scene target. cal_face_touch_target_v7_0: the touch CWR
+// while touch metering holds, else the face target, in place of the CWR (flag 0x10 and the
+// touch/face EV offset when one applied). handle_fd_cwr: the face link CWR of the frame (the link
+// threshold's CWR blended with the normal target by the face link probability, cut at the face
+// high bound, smoothed), from the exposure CWR (for its line), the normal target and the face
+// luminance. get_video_cwr_v7_0: the video smoothing of the exposure CWR. get_link_max_gain_v7_0:
+// the contrast link's MaxGain by BV. get_contrast_link_cwr: the exposure CWR linked to the face CWR.
+int32_t cal_face_touch_target_v7_0(ae_algo_data* instance, int32_t cwr, int32_t fdy);
+int32_t handle_fd_cwr(ae_algo_data* instance, int32_t exp_cwr, int32_t normal, int32_t fdy);
+int32_t get_video_cwr_v7_0(ae_algo_data* instance);
+int32_t get_link_max_gain_v7_0(ae_algo_data* instance);
+int32_t get_contrast_link_cwr(ae_algo_data* instance);

@@ -100,7 +100,7 @@ void get_ae_info(ae_info_record* info, const ae_algo_data* instance) {
     info->touch = s.touch.touch;
     info->face = t->flow.face_en;
     info->face_y = face_luma(tg.face.y, ev_comp);
-    info->face_cwr = tg.face.target_y;
+    info->face_cwr = s.meter.frame.face_target;
     info->fd_state = s.face_track.fd_state;
     memset(info->face_words, 0, sizeof info->face_words);
     info->face_words[1] = t->face.lock_max_cnt;
@@ -111,8 +111,8 @@ void get_ae_info(ae_info_record* info, const ae_algo_data* instance) {
     info->face_words[6] = t->face.ot_timeout_lock;
     info->face_words[7] = s.face_track.fd_state == 0 ? t->face.trust_cnt_fdin : t->face.trust_cnt_fdcon;
     info->face_link = t->face.contrast_link_en;
-    info->face_link_cwr = tg.face.target_y;
-    info->face_link_max_gain = 0;
+    info->face_link_cwr = s.meter.frame.face_cwr;
+    info->face_link_max_gain = s.meter.frame.max_gain;
     info->nits = m.bv.nits;
     info->nits2 = 0;
     memset(info->stg_hdr, 0, sizeof info->stg_hdr);

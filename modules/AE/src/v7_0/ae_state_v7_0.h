@@ -269,14 +269,13 @@ struct ae_v7_0_meter_state {
     uint32_t ori_exp, ori_afe, ori_isp, ori_iso;
     int32_t dgn_idx;
     int32_t anchor_tone[3], anchor_th[3], mid, cae[5], ltm[5], tnc[5], max_x, g1;
-    uint8_t rest[304];
+    ae_frame_target_state frame;  // the frame target's face, touch, video and link steps
+    uint8_t rest[304 - sizeof(ae_frame_target_state)];
 };
 
 // NORMAL: the normal metering beside the frame's target.
 struct ae_v7_0_normal_state {
-    uint32_t nor_cwr;  // the normal CWR (Nor_cwr), written by the frame's target; the smoothing's
-                       // normal index follows it when the meter tuning asks
-    uint8_t rest[20];
+    uint8_t rest[24];
 };
 
 // One touch window on the AAO grid: inclusive block indexes and the window's weight.

@@ -122,6 +122,36 @@ struct ae_v7_0_hdr_detect {
     int32_t hlpcnt;  // highlight bin share, per mille
 };
 
+// The frame target's face, touch, video and link steps, and what they keep between frames.
+struct ae_frame_target_state {
+    int32_t exp_cwr;          // the AE exposure CWR ("back cwr"), at most 65,535
+    int32_t exp_cwr_stb;      // its stable copy
+    int32_t face_cwr;         // face CWR ("face link cwr")
+    int32_t face_cwr_stb;
+    int32_t face_cwr_before_smooth, face_cwr_after_smooth;
+    int32_t link_target;      // face link threshold
+    int32_t link_pure;        // face link pure target: the CWR of the link threshold
+    int32_t bv_prob, size_prob, loc_prob, total_prob;  // face link probabilities, x1024
+    int32_t h_bnd;            // face high bound
+    int32_t touch_face_ev_ofs;  // (L[target before] - L[touch or face target]) x 8 / 100
+    int32_t vdo_mode;         // 2: video (no host item of v7_0 carries the mode yet)
+    int32_t vdo_prev_target;
+    int32_t max_gain;         // face contrast link MaxGain, x1024
+    int32_t fdmin_th, fdmin_cwr, max_link_cwr;
+    // Colour target.
+    int32_t bv_prob_color, r_sup_str, g_sup_str, b_sup_str, color_sup_str, pure_color_target, color_target,
+        normal_target;
+    int32_t final_cw;         // the CWR after de-flicker and the CWR range
+    int32_t nor_cwr;          // the exposure CWR before the face lock and the contrast link
+    int32_t face_target;      // the face target of the frame (the face Part's final target)
+    // Face lock between frames.
+    int32_t fd_pre_cwr, fd_pre_link_cwr;
+    int32_t pre_stat, cur_stat, pre_stb, cur_stb;
+    int32_t reset_iir_f;
+    int32_t prev_ev_comp;
+    int32_t face_stable_cnt;
+};
+
 struct ae_v7_0_target_state {
     ae_target_info_v7_0 info;
     ae_v7_0_hdr_detect hdrdt;

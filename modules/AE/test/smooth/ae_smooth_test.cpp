@@ -183,7 +183,7 @@ TEST(Smooth, ReferenceIsTheNormalIndexAtATableBound) {
         Smooth f;
         f.ev() = c.start;
         f.m.t().meter.nor_idx_en = c.nor_idx_en;
-        f.s().normal.nor_cwr = 1000;
+        f.s().meter.frame.nor_cwr = 1000;
         capture_log(0);
         f.run(cwv, kCwr);
         EXPECT_EQ(f.ev(), c.want_ev) << c.start;

@@ -1,7 +1,7 @@
 // The face target's state through libmerrow's exports (loaded with dlopen) with the camera
 // stand-in: after init, a frame without faces starts face metering over (the reset line), and the
-// EXIF block's face-target words show no face, a fail count far above any lock limit and no face
-// found.
+// EXIF block's face-target words show no face, a fail count far above any lock limit (1024, and
+// the frame's own face target counted one more) and no face found.
 #include "ae_loop_host.h"
 #include "ae_report_types.h"
 
@@ -28,7 +28,7 @@ TEST_F(FaceTargetHost, ResetAfterInitInTheExif) {
         {77, 3},     // face state: no face
         {675, 3},
         {676, 0},    // found count
-        {677, 1024}, // fail count
+        {677, 1025}, // fail count: 1024 from the reset, then the frame without a face
         {678, 0},    // trust count
     };
     for (const auto& c : cases) {

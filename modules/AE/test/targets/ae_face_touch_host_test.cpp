@@ -10,8 +10,13 @@ namespace {
 class FaceTouchHost : public ::testing::Test, protected LoopHost {
 protected:
     void SetUp() override {
-        // Information lines; touch metering on.
-        ASSERT_NO_FATAL_FAILURE(start("4", [](config::ae_group_Param& g) { g.flow.touch_en = 1; }));
+        // Information lines; touch metering on, held while the touch luminance stays within half
+        // and twice the stable one.
+        ASSERT_NO_FATAL_FAILURE(start("4", [](config::ae_group_Param& g) {
+            g.flow.touch_en = 1;
+            g.flow.touch_band[0] = g.face.touch_band[0] = 200;
+            g.flow.touch_band[1] = g.face.touch_band[1] = 50;
+        }));
     }
 };
 
@@ -52,10 +57,14 @@ namespace {
 class FaceYHost : public ::testing::Test, protected LoopHost {
 protected:
     void SetUp() override {
-        // Face lines (0x80); the face ROI as the face window, the whole ROI in the histogram.
+        // Face lines (0x80); the face ROI as the face window, the whole ROI in the histogram; the
+        // face target neither locks a face (case 11, face state 2) nor ends a lost one (case 43,
+        // face state 3) within the test's frames.
         ASSERT_NO_FATAL_FAILURE(start("128", [](config::ae_group_Param& g) {
             for (int k = 0; k < 4; ++k) g.face.shape_pct[k] = 100;
             g.face.crop_pct[0] = g.face.crop_pct[1] = 100;
+            g.face.fd_rbcnt_th = 100;
+            g.face.lock_max_cnt = 10;
         }));
     }
 };

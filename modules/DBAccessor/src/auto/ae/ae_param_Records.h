@@ -47,7 +47,8 @@ struct ae_flow_Param {
     int32_t face_en;  // 28: face metering on (1)
     int32_t touch_en;  // 32: touch metering on (non-zero)
     int32_t afae_perframe;  // 36: the AF/AE state runs the per-frame core (non-zero)
-    uint8_t raw1b[16];
+    uint8_t raw1b[8];
+    int32_t cwr_range[2];  // 48: lowest and highest final CWR
     int32_t bv_min;      // 56: floor of the reported BV, x10
     int32_t bv_offset;   // 60: subtracted from the BV, x10 (0.1 EV)
     int32_t init_ev_idx;  // 64: the initial EV index of the scenario
@@ -114,19 +115,50 @@ inline constexpr uint32_t ae_kAaiTableCount = 256;
 
 struct ae_meter_Param {
     int32_t ver[2];
-    uint8_t raw0[44];
+    uint8_t raw0[28];
+    int32_t ns_ts_en;  // 36: night-scene temporal smoothing ("enNSTS")
+    uint8_t raw0b[4];
+    int32_t vdo_smooth_en;  // 44: video target smoothing (non-zero)
+    int32_t ts_mt_en;  // 48: main target temporal smoothing (1)
     int32_t ts_hs_en;  // 52: histogram-stretch temporal smoothing (1)
     int32_t base_target;  // 56: 12-bit target luminance the targets start from
-    uint8_t raw1[188];
+    uint8_t raw1[152];
+    int32_t ns_en;  // 212: night-scene target on (non-zero)
+    int32_t ns_bt_pct;  // 216: night-scene bright tone share, per mille
+    int32_t ns_bt_t0;  // 220: bright threshold before the flat correction
+    int32_t ns_floor;  // 224: floor luminance of the night thresholds
+    int32_t bright_pct;  // 228: bright tone share, per mille
+    int32_t bright_x;  // 232: bright-tone threshold before the flat correction
+    int32_t ns_dark_y_pct;  // 236: night-scene dark share for NS_Y, per mille
+    int32_t ns_min;  // 240: night minimum (NS_OE_thd)
+    int32_t ns_max;  // 244: night maximum
     int32_t ns_bright_pct;  // 248: night scene: bright share, per mille
     int32_t ns_dark_pct;  // 252: night scene: dark share, per mille
     int32_t flat_ramp[4];  // 256: flatness over the night-scene range: x0, y0, x1, y1
     int32_t ns_bv_ramp[4];  // 272: night-scene probability over BV: x0, y0, x1, y1
-    uint8_t raw2[136];
+    int32_t bv_corr_en;  // 288: BV correction of the bright-tone threshold (non-zero)
+    int32_t bv_corr_ramp[4];  // 292: its ramp over BV: x0, y0, x1, y1
+    uint8_t raw2[116];
     int32_t cdf_en;  // 424: night-scene CDF stage on (1)
     int32_t cdf_pct;  // 428: CDF level share, per mille
     int32_t cdf_ramp[4];  // 432: CDF probability over the BV at the CDF level: x0, x1, y0, y1
-    uint8_t raw3[1212];
+    uint8_t raw3[72];
+    int32_t mixed_en;  // 520: mixed weighting on (1)
+    int32_t main_en;  // 524: main target on (1)
+    int32_t main_dr_en;  // 528: main threshold from the dynamic range (non-zero)
+    int32_t main_wt_off;  // 532: main weight when the mixed weighting is off
+    uint8_t raw3a[900];
+    int32_t main_thd_ramp[4];  // 1436: main threshold over BV: x0, y0, x1, y1
+    int32_t midinter_ramp[4];  // 1452: MidinterRatio over the corrected mid ratio: x0, y0, x1, y1
+    uint8_t raw3b[16];
+    int32_t mid_blend_val;  // 1484: mid-ratio blend value (at most 1000)
+    int32_t mid_blend_ramp[4];  // 1488: mid-ratio blend over DR_B2D: x0, y0, x1, y1
+    uint8_t raw3c[8];
+    int32_t main_points;  // 1512: main threshold tables: points (at most 8)
+    int32_t main_bv[8];  // 1516: BV axis
+    int32_t main_thd_based[8];  // 1548: MainTHD_based
+    int32_t main_thd_exp[8];  // 1580: MainTHD_exp
+    uint8_t raw3d[48];
     int32_t hs_en;  // 1660: histogram stretch on (1)
     int32_t hs_weight_scale;  // 1664: weight scale of the stretch and main weights
     int32_t hs_bt_rows;  // 1668: bright-tone threshold table: BV points
@@ -154,13 +186,23 @@ struct ae_meter_Param {
     int32_t hs_dt_pct;  // 2768: dark share, per mille
     int32_t hs_dt_axis[8];  // 2772: DR_B2D axis
     int32_t hs_dt_thd[64];  // 2804: thresholds, a row per BV
-    uint8_t raw5[2072];
+    int32_t mix_points[3];  // 3060: mixed weighting: BV, DR_B2D and DR_Mid points (at most 5 each)
+    int32_t mix_bv[5];  // 3072: BV axis
+    int32_t mix_b2d[5];  // 3092: DR_B2D axis
+    int32_t mix_mid[5];  // 3112: DR_Mid axis
+    int32_t mix_wt[500];  // 3132: main, DT, MT, BT weights per (BV, DR_B2D, DR_Mid) point, DR_Mid fastest, the counts as strides
     int32_t bt_pct;  // 5132: scene bright tone share, per mille
     int32_t mt_pct[2];  // 5136: scene mid tone shares low, high, per mille
     int32_t dt_pct;  // 5144: scene dark tone share, per mille
     int32_t mid_corr_ramp[4];  // 5148: mid-ratio correction over DR_B2D: x0, x1, y0, y1
     int32_t b2m_corr_ramp[4];  // 5164: bright-to-mid correction over DR_B2D: x0, x1, y0, y1
-    uint8_t raw6[192];
+    uint8_t raw6[80];
+    int32_t ns_bv_en;  // 5260: night-scene thresholds by BV (1)
+    int32_t ns_bv_points;  // 5264
+    int32_t ns_bv_axis[8];  // 5268: BV axis
+    int32_t ns_bv_x[8];  // 5300: bright-tone threshold x per BV
+    int32_t ns_bv_t0[8];  // 5332: bright threshold t0 per BV
+    uint8_t raw6a[8];
     int32_t nor_idx_en;  // 5372: the smoothing's normal index follows the normal CWR (non-zero)
     uint8_t raw6b[20];
     int32_t deflk_bt_en;  // 5396: de-flicker 2.0: bright-tone maximum from its ramp (1)
@@ -382,7 +424,11 @@ struct ae_face_Param {
     ae_face_stb_scene stb_scene;  // 9756: scene change (window, face-luminance and CWV thresholds)
     ae_face_stb2 stb_lmcv;  // 10684: landmark confidence (window, threshold)
     ae_face_stb2 stb_lmrop;  // 11320: landmark rotation (window, threshold)
-    uint8_t raw14[488];
+    int32_t fdmin_bv_points;  // 11956: face minimum threshold table: BV points
+    int32_t fdmin_dr_points;  // 11960: face DR points
+    int32_t fdmin_bv[10];  // 11964: BV axis
+    int32_t fdmin_dr[10];  // 12004: face DR axis
+    int32_t fdmin_th[10][10];  // 12044: face minimum thresholds, a row per BV
     int32_t gau_fdy_en;  // 12444: the weighted mean replaces the per-face luminance (1)
     int32_t resv_en;  // 12448: reserve switch
     int32_t wfdy_wt[5];  // 12452: weighted mean: weights by deviation band
@@ -406,7 +452,8 @@ struct ae_face_Param {
     int32_t fd_smooth_cwr_en;  // 12880: face CWR smoothing on
     int32_t fdcwr_smooth_frm;  // 12884: face CWR trimmed-mean smoothing frames
     int32_t fd_tar_dr_en;  // 12888: face lock-in window on
-    uint8_t raw17[8];
+    int32_t fd_lock_low_pct;  // 12892: the locked face link CWR may fall by this many per cent
+    uint8_t raw17[4];
     int32_t fd_rbt_upd_en;  // 12900: the face link threshold takes the face DR ratio (1)
     ae_face_lut16_Param link_fddr;  // 12904: face link threshold ratio over the face DR, x1024
     uint8_t raw18[4];
@@ -876,6 +923,19 @@ static_assert(offsetof(ae_face_Param, fd_out_le) == 32, "face 32");
 static_assert(offsetof(ae_face_Param, zero_thd) == 52, "face 52");
 static_assert(offsetof(ae_face_Param, fd_size_en) == 116, "face 116");
 static_assert(offsetof(ae_face_Param, fd_stb_purcwr) == 364, "face 364");
+static_assert(offsetof(ae_face_Param, fdmin_th) == 12044, "face 12044");
+static_assert(offsetof(ae_face_Param, fd_lock_low_pct) == 12892, "face 12892");
+static_assert(offsetof(ae_meter_Param, vdo_smooth_en) == 44, "meter 44");
+static_assert(offsetof(ae_meter_Param, ts_mt_en) == 48, "meter 48");
+static_assert(offsetof(ae_meter_Param, ns_en) == 212, "meter 212");
+static_assert(offsetof(ae_meter_Param, bv_corr_ramp) == 292, "meter 292");
+static_assert(offsetof(ae_meter_Param, mixed_en) == 520, "meter 520");
+static_assert(offsetof(ae_meter_Param, main_thd_ramp) == 1436, "meter 1436");
+static_assert(offsetof(ae_meter_Param, mid_blend_val) == 1484, "meter 1484");
+static_assert(offsetof(ae_meter_Param, main_thd_exp) == 1580, "meter 1580");
+static_assert(offsetof(ae_meter_Param, mix_wt) == 3132, "meter 3132");
+static_assert(offsetof(ae_meter_Param, ns_bv_t0) == 5332, "meter 5332");
+static_assert(offsetof(ae_flow_Param, cwr_range) == 48, "flow 48");
 static_assert(offsetof(ae_face_Param, prob.lm_size_en) == 152, "face 152");
 static_assert(offsetof(ae_face_Param, prob.loc_far) == 324, "face 324");
 static_assert(offsetof(ae_face_Param, bound_ratio) == 764, "face 764");

@@ -1,0 +1,227 @@
+// Steps of the frame's target that follow the scene target: touch or face metering in place of
+// the normal CWR, the face link CWR with its probabilities and smoothing, the video smoothing and
+// the contrast link of the exposure CWR to the face CWR.
+#include <math.h>
+
+#include "ae_default_tuning_v7_0.h"
+#include "ae_exp_log_v7_0.h"
+#include "ae_instance_v7_0.h"
+#include "ae_log.h"
+#include "ae_log2_table.h"
+#include "ae_math.h"
+#include "ae_table2d.h"
+#include "ae_targets_v7_0.h"
+#include "ae_wide_arith.h"
+
+namespace {
+
+constexpr int32_t kUnity = 1024;
+constexpr int32_t kFlagFaceTouch = 0x10;
+constexpr int32_t kFaceStateNone = 3, kFaceStateLocked = 2;
+constexpr int32_t kVideoMode = 2;
+constexpr int32_t kFdminMax = 10;
+constexpr int32_t kLut16Max = 16, kLut8Max = 8;
+// prob entries of the face link: probability, cut at h-bnd, h-bnd.
+constexpr int kProbFlt = 27;
+constexpr int kProbFltScaled = 27;
+
+int32_t log2_of(const ae_algo_data* instance, int64_t v) { return ae_log2_at(instance->log2_table, v); }
+
+// A real value truncated into 32 bits, held at its ends (and 0 for a value that is no number).
+int32_t trunc_i32(double v) {
+    if (!(v == v)) return 0;
+    return v >= 2147483647.0 ? INT32_MAX : v <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+int32_t cal_face_touch_target_v7_0(ae_algo_data* instance, int32_t cwr, int32_t fdy) {
+    ae_v7_0_state& s = *v7_0_state(instance);
+    ae_v7_0_target_state& own = s.nb.target.own;
+    s.meter.frame.touch_face_ev_ofs = 0;
+    int32_t result = cwr;
+    bool applied = false;
+    if (s.touch.touch == 1 && check_touch_reset_v7_0(instance) != 0) {
+        check_touch_target_v7_0(instance, cwr, &result);
+        AE_LOG_IF(AE_LOG_TARGET, "[cal_face_touch_target_v7_0] touchcwr:%d\n", result);
+        applied = true;
+    } else {
+        // A face target that differs from the CWR is the face metering's.
+        int32_t face = cwr;
+        if (check_face_target_v7_0(instance, fdy, cwr, &face) != 0 && face != cwr) {
+            result = face;
+            applied = true;
+        }
+    }
+    if (applied) {
+        own.info.flags |= kFlagFaceTouch;
+        s.meter.frame.touch_face_ev_ofs =
+            ae_sat_i32((static_cast<int64_t>(log2_of(instance, cwr)) - log2_of(instance, result)) * 8 / 100);
+    }
+    return result;
+}
+
+int32_t handle_fd_cwr(ae_algo_data* instance, int32_t exp_cwr, int32_t normal, int32_t fdy) {
+    ae_v7_0_state& s = *v7_0_state(instance);
+    const ae_face_Param& t = ae_tuning_group_v7_0(instance)->face;
+    ae_frame_target_state& fr = s.meter.frame;
+    const ae_face_target_state& ft = s.face_track.target;
+    int32_t* prob = s.nb.target.own.info.prob.prob;
+    fr.link_target = fd_link_targ_v7_0(instance, fdy);
+    fr.link_pure = get_fd_cwr_v7_0(instance, fr.link_target, fdy);
+    fr.bv_prob = t.bv_lut.en != 0 ? interpo_multi_seg_lin(t.bv_lut.x, t.bv_lut.y, s.metering.bv.real_x1000,
+                                                          static_cast<uint32_t>(ae_points_in(t.bv_lut.points, kLut8Max)))
+                                  : kUnity;
+    if (t.loc_lut.en != 0) {
+        AE_LOG_IF(AE_LOG_FACE, "[handle_fd_cwr] enable face loc LUT prob\n");
+        fr.loc_prob = interpo_multi_seg_lin(t.loc_lut.x, t.loc_lut.y, ft.loc_ratio,
+                                            static_cast<uint32_t>(ae_points_in(t.loc_lut.points, kLut8Max)));
+    } else {
+        fr.loc_prob = ft.loc_prob;
+    }
+    fr.size_prob = interpo_multi_seg_lin(t.link_size.x, t.link_size.y, ft.size_ratio,
+                                         static_cast<uint32_t>(ae_points_in(t.link_size.points, kLut16Max)));
+    const int32_t ls = ae_sat_i32((static_cast<int64_t>(fr.loc_prob) * fr.size_prob) >> 10);
+    fr.total_prob = ae_weight_held(ae_sat_i32((static_cast<int64_t>(fr.bv_prob) * ls) >> 10));
+    int32_t face = ae_sat_i32((static_cast<int64_t>(fr.link_pure) * fr.total_prob +
+                               (static_cast<int64_t>(kUnity) - fr.total_prob) * normal) >> 10);
+    AE_LOG_IF(AE_LOG_FACE,
+              "[handle_fd_cwr][Face x Normal] face_link_blend_target:%d, face_link_pure_target:%d, normal_target:%d, "
+              "face_total_prob:%d, bv_prob:%d, size_prob:%d, loc_prob:%d\n",
+              face, fr.link_pure, normal, fr.total_prob, fr.bv_prob, fr.size_prob, fr.loc_prob);
+    fr.h_bnd = ae_sat_i32((static_cast<int64_t>(t.bound_ratio[1]) * s.meter.base_target) >> 10);
+    if (face > fr.h_bnd) {
+        face = fr.h_bnd;
+        prob[kProbFlt + 1] = 0;
+        prob[kProbFlt + 2] = fr.h_bnd;
+    }
+    prob[kProbFlt] = fr.total_prob;
+    if (s.face.fd_num == 0 && s.face_track.fd_state == kFaceStateNone) {
+        prob[kProbFlt] = prob[kProbFlt + 1] = prob[kProbFlt + 2] = 0;
+    }
+    AE_LOG_IF(AE_LOG_FACE, "[handle_fd_cwr] FLT prob:%d/%d\n", prob[kProbFlt], prob[kProbFlt + 2]);
+    print_target_prob_v7_0("handle_fd_cwr(before Face)", &s.nb.target.own.info.prob);
+    scale_idx_range(ae_sat_i32(static_cast<int64_t>(kUnity) - prob[kProbFlt]), prob, 0, kProbFltScaled);
+    print_target_prob_v7_0("handle_fd_cwr(after  Face)", &s.nb.target.own.info.prob);
+
+    s.face_track.cwr_smooth.link_cwr = face;
+    check_fdcwr_smooth_v7_0(instance, t.fdcwr_smooth_frm);
+    const int32_t smoothed = get_fdcwr_smooth_v7_0(instance);
+    AE_LOG_IF(AE_LOG_FACE,
+              "[handle_fd_cwr] back cwr:%d, face link cwr:%d, face link cwr(smooth):%d, face link cwr(h-bnd):%d\n",
+              exp_cwr, face, smoothed, fr.h_bnd);
+    fr.face_cwr_before_smooth = face;
+    // The instance keeps no one-shot flag of its own yet: the smoothing applies whenever it is on.
+    if (t.fd_smooth_cwr_en == 1) face = smoothed;
+    fr.face_cwr_after_smooth = face;
+    fr.face_cwr = face;
+    return face;
+}
+
+int32_t get_video_cwr_v7_0(ae_algo_data* instance) {
+    ae_v7_0_state& s = *v7_0_state(instance);
+    ae_frame_target_state& fr = s.meter.frame;
+    if (fr.vdo_mode != kVideoMode) return fr.exp_cwr;
+    if (fr.vdo_prev_target == 0) {
+        fr.vdo_prev_target = fr.exp_cwr;
+    } else if (ae_tuning_group_v7_0(instance)->meter.vdo_smooth_en != 0) {
+        const int64_t prev = fr.vdo_prev_target;
+        const int64_t d = static_cast<int64_t>(fr.exp_cwr) - prev;
+        int64_t c;
+        if (d > 0 && d < 9) {
+            c = prev + 1;
+        } else if (d < 0 && d > -9) {
+            c = prev - 1;
+        } else if (d == 0) {
+            c = prev;
+        } else {
+            c = (fr.exp_cwr + 3 * prev + 2) >> 2;
+        }
+        fr.exp_cwr = ae_sat_i32(c);
+    }
+    AE_LOG_IF(AE_LOG_TARGET, "[get_video_cwr_v7_0] VdoPrevTarget:%d, vdo_mode:%d\n", fr.vdo_prev_target, fr.vdo_mode);
+    fr.vdo_prev_target = fr.exp_cwr;
+    fr.exp_cwr_stb = fr.exp_cwr;
+    return fr.exp_cwr;
+}
+
+int32_t get_link_max_gain_v7_0(ae_algo_data* instance) {
+    ae_v7_0_state& s = *v7_0_state(instance);
+    const config::ae_group_Param& g = *ae_tuning_group_v7_0(instance);
+    int32_t bv = s.metering.bv.real_x10;
+    if (bv < g.flow.bv_min) bv = g.flow.bv_min;
+    const int32_t i = bv >= 140 ? 18 : bv < -59 ? 0 : (bv + 50) / 10;
+    const int32_t* v = g.face.fd_lce_maxgain;
+    s.meter.frame.max_gain = interpo_one_seg_lin(0, 5, v[i / 5], v[i / 5 + 1], i % 5);
+    return s.meter.frame.max_gain;
+}
+
+int32_t get_contrast_link_cwr(ae_algo_data* instance) {
+    ae_v7_0_state& s = *v7_0_state(instance);
+    const config::ae_group_Param& g = *ae_tuning_group_v7_0(instance);
+    const ae_face_Param& t = g.face;
+    ae_v7_0_target_state& own = s.nb.target.own;
+    ae_frame_target_state& fr = s.meter.frame;
+    const int32_t fd_state = s.face_track.fd_state;
+    const bool face_stable = s.nb.target.face.stable == 1;
+    int32_t back = fr.exp_cwr;
+    if (!face_stable) fr.exp_cwr_stb = back;
+    if (fd_state != kFaceStateLocked || s.touch.touch == 1 || g.flow.face_en == 0) {
+        if (face_stable) fr.exp_cwr_stb = back;
+        return back;
+    }
+    const int32_t max_gain = get_link_max_gain_v7_0(instance);
+    const int32_t dr = s.face_track.fy.fd_dr;
+    const int32_t bv = s.metering.bv.real_x1000;
+    const ae_table2d tbl = {t.fdmin_bv, ae_points_in(t.fdmin_bv_points, kFdminMax), t.fdmin_dr,
+                            ae_points_in(t.fdmin_dr_points, kFdminMax), &t.fdmin_th[0][0], static_cast<uint32_t>(kFdminMax)};
+    fr.fdmin_th = ae_table2d_rows_first(&tbl, bv, dr);
+    const int32_t fdy = s.face_track.fy.meter_fdy;
+    const int32_t h_bnd = ae_sat_i32((static_cast<int64_t>(t.bound_ratio[1]) * s.meter.base_target) >> 10);
+    const int32_t fd_cwr = get_fd_cwr_v7_0(instance, fr.fdmin_th, fdy);
+    fr.fdmin_cwr = fd_cwr < h_bnd ? fd_cwr : h_bnd;
+    AE_LOG_IF(AE_LOG_FACE, "[check_fdmin_cwr] dr:%d, bv:%d, fdmin_th:%d, fdmin_cwr:%d, max_cwr:%d\n", dr, bv, fr.fdmin_th,
+              fr.fdmin_cwr, h_bnd);
+    const int32_t link_gain = own.info.deflk.gain;
+    const int32_t face = fr.face_cwr;
+    if (link_gain == kUnity) {
+        AE_LOG_IF(AE_LOG_FACE, "[process_cwr_fd_link] bef_cwr:%d, fd_cwr:%d, fdmin_cwr:%d, MaxGain:%d evc:%d\n", back, face,
+                  fr.fdmin_cwr, max_gain, link_gain);
+        if (back < fr.fdmin_cwr) back = fr.fdmin_cwr;
+    }
+    if (g.meter.deflk_en_b != 0 && g.hdr.als_flk_en == 1 && own.flk.als_flk_state != 0 && s.common.evc.ev_comp == 0) {
+        const int32_t fd_deflk = t.deflk_face_en != 0 ? own.deflk.fd_final_cwr : back;
+        int32_t bound = fd_deflk < face ? fd_deflk : face;
+        if (own.deflk.hbnd_cwr < bound) bound = own.deflk.hbnd_cwr;
+        AE_LOG_IF(AE_LOG_FACE,
+                  "[process_cwr_fd_link] bef_deflk_cwr:%d, fd_cwr:%d, fd_deflk_cwr:%d, fd_deflk_cwr(hbnd):%d, "
+                  "deflk_cwr(hbnd):%d, MaxGain:%d, evc:%d\n",
+                  back, face, fd_deflk, own.deflk.fd_final_cwr, own.deflk.hbnd_cwr, max_gain, link_gain);
+        if (back < bound) back = bound;
+    }
+    AE_LOG_IF(AE_LOG_FACE, "[process_cwr_fd_link] m_als_flk_state:%d, after deflk_cwr:%d\n", own.flk.als_flk_state, back);
+    int32_t result = back;
+    fr.max_link_cwr = 0;
+    if (back < face) {
+        if (max_gain <= kUnity) {
+            const float e = static_cast<float>(max_gain) / 1024.0f * 3.32f;
+            fr.max_link_cwr = trunc_i32(static_cast<double>(face) / pow(2.0, static_cast<double>(e)));
+            if (fr.max_link_cwr > result) result = fr.max_link_cwr;
+        }
+    } else {
+        result = face < fr.fdmin_cwr && link_gain == kUnity ? fr.fdmin_cwr : face;
+        AE_LOG_IF(AE_LOG_FACE, "[process_cwr_fd_link] FDLinkTarget:%d, cwr:%d, fd_cwr:%d, fdmin_cwr:%d, EVDiff:%d\n", result,
+                  back, face, fr.fdmin_cwr, log2_of(instance, back) - log2_of(instance, face));
+    }
+    AE_LOG_IF(AE_LOG_FACE, "[process_cwr_fd_link] back cwr:%d, face cwr:%d, ae exp cwr:%d, Max link cwr:%d ,Link Gain:%d evc:%d\n",
+              back, face, result, fr.max_link_cwr, max_gain, link_gain);
+    if (!(face_stable && fd_state == kFaceStateLocked)) {
+        fr.exp_cwr_stb = result;
+        fr.face_cwr_stb = face;
+    }
+    AE_LOG_IF(AE_LOG_FACE,
+              "[get_contrast_link_cwr] back cwr:%d, face link cwr:%d, face link cwr(stb):%d, AE exp cwr:%d, "
+              "is_fd_stable:%d, FaceState:%d, face_enable:%d\n",
+              fr.exp_cwr, face, fr.face_cwr_stb, result, face_stable ? 1 : 0, fd_state, g.flow.face_en);
+    return result;
+}
