@@ -1,0 +1,214 @@
+// The v7_s control-point meter, its target preprocess and the LTM anchors on a v7_s instance
+// (the v7_0 state) with test-owned tuning and a statistics buffer in the hardware layout.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ae_cntrl_meter_v7_s.h"
+#include "ae_log2_table.h"
+#include "ae_log_capture.h"
+#include "ae_math.h"
+#include "ae_meter_fixture.h"
+#include "ae_property.h"
+#include "ae_tone_math_v7_s.h"
+
+namespace {
+
+constexpr uint32_t kLeMix = 3, kLeY = 4, kSeMix = 9, kSeY = 10;
+const char kDbFail[] = "Load 7s parameters fail. Default parameters be used!!!";
+
+// All pixels of histogram k in one bin (an empty histogram for 0 pixels).
+void one_bin(uint8_t* block, uint32_t k, uint32_t bin, uint32_t pixels) {
+    for (uint32_t b = 0; b < AE_HIST_BINS; ++b) StatBuffer::put(block + 4 * (AE_HIST_BINS * k + b), b == bin ? pixels : 0);
+    StatBuffer::put(block + AE_HIST_COUNTS + 4 * k, pixels);
+}
+
+size_t count_of(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// A v7_s instance on the built-in thresholds (no anchor shares in the tuning) with a frame whose
+// long-exposure tones sit in bin 100 and short-exposure bright tone in bin bt_bin, at CWV 500.
+struct CpFixture {
+    MeterInstance m;
+    StatBuffer buf{16, 16};
+    explicit CpFixture(uint32_t bt_bin = 20) {
+        ae_v7_0_state& s = m.s();
+        s.stat_links.main.hist = buf.hist();
+        s.stat_links.main.ext[0] = buf.bytes.data() + AE_STAT_EXT0_OFFSET;
+        s.metering.check.hist_valid = 1;
+        s.metering.stat.cwv_y = 500;
+        s.flow.body.stat_exp.ratio.full_rto = 1000;
+        s.common.hdr_ratio[0] = 1000;
+        s.nb.v7_s.cntrl.ltm_gain = 1024;
+        one_bin(buf.hist(), kLeY, 100, 1000);
+        one_bin(buf.hist(), kLeMix, 100, 1000);
+        one_bin(buf.hist(), kSeMix, bt_bin, 1000);
+        one_bin(buf.hist(), kSeY, bt_bin, 1000);
+    }
+    ae_cntrl_meter_v7_s& cp() { return m.s().nb.v7_s.cntrl; }
+    void prop(ae_prop_id id, int32_t v) { m.d->props[id].current = v; }
+    void frame() {
+        get_ae_target_preprocess(m.d);
+        cal_cntrl_meter_v7_s(m.d);
+    }
+};
+
+}  // namespace
+
+// Without anchor shares in the tuning the meter runs on its built-in tables, over BV -8000 ..
+// 10000: their values at the rows, linear between them (BV 0 and 1500) and held beyond the ends.
+TEST(CntrlMeter, BuiltInThresholdsOverBv) {
+    struct Case { int32_t bv; int32_t dt, mt, ft, bt, tone, dark, dgain; } cases[] = {
+        {-9000, 40, 343, 600, 2000, 2048, 2048, 2048},
+        {-8000, 40, 343, 600, 2000, 2048, 2048, 2048},
+        {0, 40, 1389, 1500, 2400, 4096, 2048, 2048},
+        {1500, 50, 1420, 1650, 2500, 5120, 2048, 2560},
+        {7000, 80, 1700, 2400, 3000, 6144, 2048, 3072},
+        {10000, 80, 1800, 2400, 3400, 6144, 2048, 4096},
+        {12000, 80, 1800, 2400, 3400, 6144, 2048, 4096},
+    };
+    for (const auto& c : cases) {
+        CpFixture f;
+        std::string& log = capture_log(0);
+        f.m.s().metering.bv.real_x1000 = c.bv;
+        f.frame();
+        const ae_cntrl_meter_v7_s& cp = f.cp();
+        EXPECT_EQ(cp.db_fail, 1);
+        EXPECT_EQ(cp.thd[AE_CP_DT], c.dt) << c.bv;
+        EXPECT_EQ(cp.thd[AE_CP_MT], c.mt) << c.bv;
+        EXPECT_EQ(cp.thd[AE_CP_FP], c.ft) << c.bv;
+        EXPECT_EQ(cp.thd[AE_CP_BT], c.bt) << c.bv;
+        EXPECT_EQ(cp.thd[AE_CP_GCT], 4095);
+        EXPECT_EQ(cp.max_tone_gain, c.tone) << c.bv;
+        EXPECT_EQ(cp.max_dark_gain, c.dark) << c.bv;
+        EXPECT_EQ(cp.max_dgain, c.dgain) << c.bv;
+        // The missing tuning is reported by the anchors, the thresholds and the colour step.
+        EXPECT_EQ(count_of(log, kDbFail), 3u) << log;
+    }
+}
+
+// The tables themselves: their anchor values at the BV rows.
+TEST(CntrlMeter, BuiltInTables) {
+    const int32_t bv[] = {-8000, -5000, 0, 3000, 5000, 7000, 8000, 10000};
+    const int32_t bt[] = {2000, 2200, 2400, 2600, 2800, 3000, 3200, 3400};
+    const int32_t mt[] = {343, 343, 1389, 1451, 1640, 1700, 1800, 1800};
+    const int32_t ft[] = {600, 900, 1500, 1800, 2100, 2400, 2400, 2400};
+    const int32_t dt[] = {40, 40, 40, 60, 60, 80, 80, 80};
+    const int32_t tone[] = {2048, 2048, 4096, 6144, 6144, 6144, 6144, 6144};
+    const int32_t dgain[] = {2048, 2048, 2048, 3072, 3072, 3072, 4096, 4096};
+    for (int i = 0; i < AE_CP_BUILTIN_POINTS; ++i) {
+        EXPECT_EQ(ae_cp_builtin_bv[i], bv[i]);
+        EXPECT_EQ(ae_cp_builtin_bt_thd[i], bt[i]);
+        EXPECT_EQ(ae_cp_builtin_mt_thd[i], mt[i]);
+        EXPECT_EQ(ae_cp_builtin_ft_thd[i], ft[i]);
+        EXPECT_EQ(ae_cp_builtin_dt_thd[i], dt[i]);
+        EXPECT_EQ(ae_cp_builtin_max_tone_gain[i], tone[i]);
+        EXPECT_EQ(ae_cp_builtin_max_dark_gain[i], 2048);
+        EXPECT_EQ(ae_cp_builtin_max_dgain[i], dgain[i]);
+    }
+}
+
+// The tuning counts as present when either anchor mid share is set: its tables then give the
+// thresholds (each column over BV first, then over the dynamic range), and nothing is reported.
+TEST(CntrlMeter, TuningTablesWhenPresent) {
+    CpFixture f;
+    std::string& log = capture_log(0);
+    ae_meter_Param& p = f.m.t().meter;
+    p.cp_mid_pct[1] = 600;
+    p.cp_dark_pct = 200;
+    p.cp_bright_pct = 70;
+    p.cp_gct_pct = 5;
+    p.cp_dr_mid_pct[1] = 600;
+    p.cp_dr_dark_pct = 200;
+    p.cp_dr_bright_pct = 70;
+    // MT over BV {0, 2000} and B2M {0, 10000}: rows {1000, 2000} and {3000, 4000}.
+    ae_cp_thd_table& t = p.cp_mt_thd;
+    t.bv_points = 2;
+    t.x_points = 2;
+    t.bv[0] = 0;
+    t.bv[1] = 2000;
+    t.x[0] = 0;
+    t.x[1] = 10000;
+    const int32_t thd[4] = {1000, 2000, 3000, 4000};
+    for (int i = 0; i < 4; ++i) t.thd[i] = thd[i];
+    f.m.s().metering.bv.real_x1000 = 1000;
+    f.frame();
+    const ae_cntrl_meter_v7_s& cp = f.cp();
+    EXPECT_EQ(cp.db_fail, 0);
+    const int32_t at_bv[2] = {2000, 3000};
+    const int32_t axis[2] = {0, 10000};
+    EXPECT_EQ(cp.thd[AE_CP_MT], interpo_multi_seg_lin(axis, at_bv, cp.b2m, 2));
+    EXPECT_EQ(cp.thd[AE_CP_FP], 0);  // no face
+    EXPECT_EQ(cp.thd[AE_CP_BLD], 0);
+    EXPECT_EQ(count_of(log, kDbFail), 0u);
+}
+
+// Edges of the gains: an anchor of 16 or less counts as 16; process_min left at 0 is 1 and
+// bounds the tone gain by the MT threshold x 1024 without a face; the debug thresholds win.
+TEST(CntrlMeter, GainEdges) {
+    CpFixture f;
+    capture_log(0);
+    one_bin(f.buf.hist(), kLeY, 2, 1000);  // dark and mid tones of 8
+    f.frame();
+    const ae_cntrl_meter_v7_s& cp = f.cp();
+    ASSERT_LE(cp.anchor[AE_CP_DT], 16);
+    EXPECT_EQ(cp.gain[AE_CP_DT], (40 * 1024 + 8) / 16);
+    EXPECT_EQ(cp.gain[AE_CP_MT], (1389 * 1024 + 8) / 16);
+    EXPECT_EQ(cp.target[AE_CP_MT], 500 * cp.gain[AE_CP_MT] >> 10);
+    EXPECT_EQ(cp.process_min, 1);
+    EXPECT_EQ(cp.pure_min, 1);
+    EXPECT_EQ(cp.tnc_gain_lim, 1389 * 1024);
+
+    f.prop(AE_PROP_PROCESS_MIN, 4);
+    f.prop(AE_PROP_MID_TONE_TH, 1000);
+    f.prop(AE_PROP_DARK_TONE_TH, 100);
+    f.frame();
+    EXPECT_EQ(cp.process_min, 4);
+    EXPECT_EQ(cp.thd[AE_CP_MT], 1000);
+    EXPECT_EQ(cp.thd[AE_CP_DT], 100);
+    EXPECT_EQ(cp.tnc_gain_lim, 1000 * 1024 / 4);
+}
+
+// The exposure carries what the tone curve does not: with the bright tone not limiting, the tone
+// curve takes the whole mid gain and the exposure stays at CWR0; a de-flicker raise of one stop
+// then lowers the tone share so that the exposure carries the raise.
+TEST(CntrlMeter, DeflickerRaiseGoesToTheExposure) {
+    int32_t cwr0 = 0, real = 0;
+    for (int flicker = 0; flicker < 2; ++flicker) {
+        CpFixture f;
+        capture_log(0);
+        if (flicker) {
+            ae_meter_Param& p = f.m.t().meter;
+            p.deflk_en_b = 1;
+            p.deflk_lut_points = 2;
+            p.deflk_lut_axis[0] = -100000;
+            p.deflk_lut_axis[1] = 100000;
+            p.deflk_lut_offset[0] = p.deflk_lut_offset[1] = 1000;
+            f.m.t().hdr.als_flk_en = 1;
+            f.m.s().nb.target.own.flk.als_flk_state = 1;
+            f.m.s().flow.inputs.flicker_ev = 5000;
+            f.m.s().common.evc.cur.ev_idx = 6000;
+        }
+        f.frame();
+        const ae_cntrl_meter_v7_s& cp = f.cp();
+        const int32_t c0 = cp.target[AE_CP_BT] < cp.target[AE_CP_MT] ? cp.target[AE_CP_BT] : cp.target[AE_CP_MT];
+        if (!flicker) {
+            cwr0 = c0;
+            real = cp.real_gain;
+            EXPECT_EQ(cp.tnc_gain, cp.real_gain);
+            EXPECT_EQ(cp.cwr, cwr0);
+        } else {
+            EXPECT_EQ(c0, cwr0);
+            EXPECT_EQ(cp.real_gain, real);
+            EXPECT_EQ(cp.tnc_gain, real * cwr0 / (2 * cwr0));
+            EXPECT_EQ(cp.cwr, real * cwr0 / cp.tnc_gain);
+            EXPECT_GE(cp.cwr, 2 * cwr0 - 2);
+        }
+        EXPECT_EQ(cp.evc_gain, cp.cwr * 1024 / 500);
+        EXPECT_EQ(cp.exp_cwr, 500 * cp.evc_gain >> 10);
+        EXPECT_EQ(f.m.s().nb.target.cwr, static_cast<uint32_t>(cp.exp_cwr));
+    }
+}
