@@ -212,3 +212,189 @@ TEST(CntrlMeter, DeflickerRaiseGoesToTheExposure) {
         EXPECT_EQ(f.m.s().nb.target.cwr, static_cast<uint32_t>(cp.exp_cwr));
     }
 }
+
+// The tail position of a histogram: one bin gives that bin (the four tail means coincide); 500
+// pixels at each end give 397 from the dark end and 909 from the bright end; an empty histogram
+// gives 0; only bit 0 of from_bright counts.
+TEST(LtmAnchor, GlobalAnchorAxis) {
+    static uint32_t hist[AE_HIST_BINS];
+    const int32_t sub[4] = {250, 500, 750, 1000};
+    struct Case { std::initializer_list<std::pair<uint32_t, uint32_t>> bins; int32_t from_bright; int32_t want; const char* avg; } cases[] = {
+        {{{300, 1000}}, 0, 300, "avg:300/300/300/300"},
+        {{{300, 1000}}, 1, 300, "avg:300/300/300/300"},
+        {{{0, 500}, {1023, 500}}, 0, 397, "avg:0/0/341/511"},
+        {{{0, 500}, {1023, 500}}, 1, 909, "avg:1023/1023/682/511"},
+        {{{0, 500}, {1023, 500}}, 2, 397, "avg:0/0/341/511"},
+        {{}, 1, 0, "avg:0/0/0/0"},
+    };
+    for (const auto& c : cases) {
+        std::string& log = capture_log(0x20);
+        for (auto& b : hist) b = 0;
+        for (const auto& p : c.bins) hist[p.first] = p.second;
+        EXPECT_EQ(get_glb_anchor_axis(hist, sub, c.from_bright), c.want) << c.from_bright;
+        EXPECT_NE(log.find(c.avg), std::string::npos) << log;
+        EXPECT_NE(log.find(std::string("is_from_bright:") + (c.from_bright & 1 ? "1" : "0")), std::string::npos);
+    }
+}
+
+// G1 blends toward its new value by a weight that follows the face frame count: 100 % with no
+// count, then 40 % just after a face left, 20 % at 50 and 51, 12 % at 80, 5 % from 104 on; the first call
+// after init with a count takes the new value whole.
+TEST(LtmAnchor, BlendWeightByFaceFrameCount) {
+    struct Case { int32_t n; int32_t reset; int32_t t; } cases[] = {
+        {0, 0, 100}, {-3, 0, 100}, {1, 0, 40}, {50, 0, 20}, {51, 0, 20}, {80, 0, 12},
+        {104, 0, 5}, {105, 0, 5}, {500, 0, 5}, {105, 1, 100},
+    };
+    for (const auto& c : cases) {
+        CpFixture f;
+        std::string& log = capture_log(0x20);
+        ae_v7_0_state& s = f.m.s();
+        s.nb.v7_s.face_hold_cnt = c.n;
+        s.nb.v7_s.tone.anchor.blend_reset = c.reset;
+        s.nb.v7_s.tone.anchor.pre_g1 = 2000;
+        s.nb.v7_s.tone.info.max_x = 4095;
+        f.cp().face = 1;
+        f.cp().anchor[AE_CP_FP] = 1000;
+        get_unit_LTMC_anchor_v7_s(1024, f.m.d, 1000, 0);
+        const int32_t bld = (c.t * 1000 + 2000 * (100 - c.t)) / 100;
+        EXPECT_EQ(s.nb.v7_s.tone.anchor.pre_g1, bld) << c.n;
+        EXPECT_EQ(s.nb.v7_s.tone.anchor.blend_reset, 0);
+        EXPECT_NE(log.find("ltm_bld_ratio:" + std::to_string(c.t) + ",pre_g1:2000,ori_g1:1000,bld_g1:" +
+                           std::to_string(bld) + "\n"),
+                  std::string::npos)
+            << log;
+        // A face shown at its own luminance is lifted by 819000 / max_x after gamma.
+        EXPECT_EQ(s.nb.v7_s.tone.info.anchor_g1, ae_gamma_on(bld, 4095) + 819000 / 4095);
+    }
+}
+
+// The histogram the anchors come from, in order of preference, and the fixed positions without
+// one (always reported); without a face G1 stays below half the top input.
+TEST(LtmAnchor, HistogramChoice) {
+    struct Case { int32_t ltms; uint32_t se_mix; uint32_t se_y; const char* line; } cases[] = {
+        {1, 1000, 1000, "[get_unit_LTMC_anchor_v7_s] using ltms"},
+        {0, 1000, 1000, "[get_unit_LTMC_anchor_v7_s] using hist_rgb_se"},
+        {0, 1, 1000, "[get_unit_LTMC_anchor_v7_s] using hist_y_se"},
+        {0, 1, 1, "[get_unit_LTMC_anchor_v7_s] Warning, no match hist\n"},
+    };
+    for (const auto& c : cases) {
+        CpFixture f;
+        std::string& log = capture_log(c.ltms == 0 && c.se_y == 1 ? 0 : 0x20);
+        one_bin(f.buf.hist(), kSeMix, 20, c.se_mix);
+        one_bin(f.buf.hist(), kSeY, 20, c.se_y);
+        ae_cntrl_meter_v7_s& cp = f.cp();
+        cp.ltms_val = c.ltms;
+        cp.ltms_ratio = 1000;
+        cp.ev_comp_gain = 1024;
+        cp.ltms_hist[4 * 50 + 3] = 100;
+        ae_tone_curve_info& info = f.m.s().nb.v7_s.tone.info;
+        info.max_x = 4095;
+        get_unit_LTMC_anchor_v7_s(1024, f.m.d, 1000, 1);
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        const int32_t g1_bin = c.ltms ? 203 : c.se_y == 1 ? 128 : 20;
+        const int32_t g2_bin = c.ltms ? 203 : c.se_y == 1 ? 512 : 20;
+        const int32_t le_max = ae_gamma_on(4095, 4095);
+        int32_t g1 = ae_gamma_on(g1_bin * 64 > 4095 ? 4095 : g1_bin * 64, 4095);
+        if (g1 > le_max / 2) g1 = le_max / 2;
+        EXPECT_EQ(info.anchor_g1, g1);
+        EXPECT_EQ(info.anchor_g2, ae_gamma_on(g2_bin * 64 > 4095 ? 4095 : g2_bin * 64, 4095));
+    }
+}
+
+// The LTM curve: with le_max 4095 the y anchors are the x anchors (G2 raised to le_max); an anchor G1 of 0 leaves no
+// toe (the curve is the Bezier squeezed by 4095 / 4096); a G1 inside the range gives a straight
+// toe from (0, 0) to (G1, its curve value).
+TEST(LtmAnchor, CurveToeAndStretch) {
+    struct Case { int32_t g1; int32_t g2; } cases[] = {{0, 2000}, {1024, 3000}};
+    for (const auto& c : cases) {
+        CpFixture f;
+        std::string& log = capture_log(0x20);
+        ae_tone_curve_info& info = f.m.s().nb.v7_s.tone.info;
+        info.anchor_g1 = c.g1;
+        info.anchor_g2 = c.g2;
+        int32_t ltm[AE_TONE_POINTS], xs[31], ys[31];
+        get_unit_gama_LTMC_V0_v7_s(4095, f.m.d, ltm, xs, ys);
+        const std::string anchors = "0 " + std::to_string(c.g1) + " 4095 4095 \n";
+        EXPECT_NE(log.find("[get_unit_gama_LTMC_V0_v7_s] anchorX gama " + anchors), std::string::npos) << log;
+        EXPECT_NE(log.find("[get_unit_gama_LTMC_V0_v7_s] anchorY gama " + anchors), std::string::npos) << log;
+        EXPECT_EQ(xs[30], 4095);
+        EXPECT_EQ(ys[30], 4095);
+        EXPECT_EQ(xs[0], 0);
+        EXPECT_EQ(ltm[0], 0);
+        int32_t g1_y = 0;
+        if (c.g1 > 0) ae_resample_polyline(xs, ys, 31, &c.g1, 1, &g1_y);
+        EXPECT_NE(log.find("gama ltm_g1_y " + std::to_string(g1_y) + " \n"), std::string::npos) << log;
+        EXPECT_EQ(ltm[16], g1_y + ((4095 * (4095 - g1_y)) >> 12));
+        if (c.g1 == 1024) {
+            EXPECT_EQ(ltm[2], interpo_one_seg_lin(0, 1024, 0, g1_y, 512));  // on the toe
+        } else {
+            EXPECT_EQ(g1_y, 0);
+        }
+    }
+}
+
+// The LTM statistic: its ratio (Q8) and its 256 bins spread to every fourth bin of the LTM
+// histogram; a frame without one (ratio 0) keeps the previous flag and ratio; the debug property
+// switches it off; the face frame counter reloads with a face and counts down to 0 without.
+TEST(TargetPreprocess, LtmStatisticAndFaceCounter) {
+    CpFixture f;
+    capture_log(0);
+    uint8_t* ext = f.buf.bytes.data() + AE_STAT_EXT0_OFFSET;
+    StatBuffer::put(ext + AE_LTM_STAT_RATIO, 128);
+    StatBuffer::put(ext + AE_LTM_STAT_BINS + 4 * 10, 70);
+    StatBuffer::put(ext + AE_LTM_STAT_BINS + 4 * 255, 30);
+    f.prop(AE_PROP_FACE_FRAME_CNT, 105);
+    f.m.s().face_track.fy.face_valid = 1;
+    get_ae_target_preprocess(f.m.d);
+    ae_cntrl_meter_v7_s& cp = f.cp();
+    EXPECT_EQ(cp.ltms_val, 1);
+    EXPECT_EQ(cp.ltms_ratio, 500);
+    EXPECT_EQ(cp.ltms_hist[43], 70u);
+    EXPECT_EQ(cp.ltms_hist[1023], 30u);
+    EXPECT_EQ(cp.ltms_hist[40], 0u);
+    EXPECT_EQ(cp.hist_cnt, 100);
+    EXPECT_EQ(cp.ev_comp_gain, 1024);
+    EXPECT_EQ(f.m.s().nb.v7_s.face_hold_cnt, 105);
+
+    StatBuffer::put(ext + AE_LTM_STAT_RATIO, 0);
+    f.m.s().face_track.fy.face_valid = 0;
+    get_ae_target_preprocess(f.m.d);
+    EXPECT_EQ(cp.ltms_val, 1);
+    EXPECT_EQ(cp.ltms_ratio, 500);
+    EXPECT_EQ(f.m.s().nb.v7_s.face_hold_cnt, 104);
+
+    f.prop(AE_PROP_LTMS_DISABLE, 1);
+    f.m.s().nb.v7_s.face_hold_cnt = 1;
+    get_ae_target_preprocess(f.m.d);
+    EXPECT_EQ(cp.ltms_val, 0);
+    get_ae_target_preprocess(f.m.d);
+    EXPECT_EQ(f.m.s().nb.v7_s.face_hold_cnt, 0);
+}
+
+// Over a few frames of a changing scene: the 32 words the debug record images from the DT anchor
+// on hold the anchors at words 0..5, the thresholds at 8..13 and the targets at 24..29, each
+// target the CWV times its gain from its threshold and anchor.
+TEST(CntrlMeter, DebugWordsOverFrames) {
+    CpFixture f;
+    capture_log(0);
+    const uint32_t cwv[] = {300, 500, 900};
+    const uint32_t bt_bin[] = {20, 150, 400};
+    for (int frame = 0; frame < 3; ++frame) {
+        f.m.s().metering.stat.cwv_y = cwv[frame];
+        one_bin(f.buf.hist(), kSeMix, bt_bin[frame], 1000);
+        f.frame();
+        const ae_cntrl_meter_v7_s& cp = f.cp();
+        const int32_t* words = cp.anchor;
+        EXPECT_EQ(words[0], cp.anchor[AE_CP_DT]);
+        for (int k = 0; k < AE_CP_ANCHORS; ++k) {
+            const int32_t y = words[k] <= 16 ? 16 : words[k];
+            const int32_t gain = (words[8 + k] * 1024 + y / 2) / y;
+            EXPECT_EQ(words[16 + k], gain) << frame << " " << k;
+            EXPECT_EQ(words[24 + k], static_cast<int32_t>(cwv[frame] * static_cast<uint32_t>(gain) >> 10)) << frame;
+        }
+        EXPECT_EQ(words[13], 4095);  // GCT threshold
+        EXPECT_GE(words[5], 4095);   // GCT anchor
+        EXPECT_EQ(words[AE_CP_BT], 64 * static_cast<int32_t>(bt_bin[frame]));  // a bin is 4 codes, x16 scale
+        EXPECT_EQ(cp.evc_gain, cp.cwr * 1024 / static_cast<int32_t>(cwv[frame]));
+    }
+}
