@@ -390,6 +390,42 @@ CAM3A_EXPORT const char* tindle_GetModuleVersionString(void);
 /* "$RevPatch: 5001 $" */
 CAM3A_EXPORT const char* tindle_GetModuleVersionPatchString(void);
 
+/* The API replay harness: replays a csv list of recorded calls and their data files against this
+ * library's entry points and compares the outputs. Its own 20 contexts, by index 0..19. */
+#define AWB_API_TEST_CTRL_OPEN 1        /* arg: awb_api_test_open_arg, 2,080 bytes */
+#define AWB_API_TEST_CTRL_CLOSE 2
+#define AWB_API_TEST_CTRL_RUN 3         /* writes the test and main logs into the current folder */
+#define AWB_API_TEST_CTRL_SET_DB_PATH 4 /* arg: awb_api_test_db_arg, 2,048 bytes */
+
+typedef struct awb_api_test_open_arg {
+    awb_log_flag_func log;          /* null: the library's defaults */
+    awb_log_func err_log;
+    awb_get_prop_func get_prop;
+    awb_set_prop_func set_prop;
+    char csv_path[1024];            /* the csv list */
+    char data_folder[1024];         /* the folder of the data files the records name */
+} awb_api_test_open_arg;
+
+typedef struct awb_api_test_db_arg {
+    char map_path[1024];
+    char param_path[1024];
+} awb_api_test_db_arg;
+
+#ifndef TINDLE_32BIT_COMPILE_CHECK
+CAM3A_ABI_ASSERT(sizeof(awb_api_test_open_arg) == 2080);
+CAM3A_ABI_ASSERT(sizeof(awb_api_test_db_arg) == 2048);
+#endif
+
+/* index >= 20: AWB_E_BAD_SENSOR; an existing context is kept. */
+CAM3A_EXPORT int32_t awb_algo_api_test_create(uint32_t index);
+CAM3A_EXPORT int32_t awb_algo_api_test_destroy(uint32_t index);
+/* Runs the operation of the type; 0 whatever it found (its outcome is in the logs), or
+ * AWB_E_BAD_SENSOR for an index without a context. */
+CAM3A_EXPORT int32_t awb_algo_api_test_ctrl(uint32_t index, uint32_t type, void* arg, int32_t size);
+/* 5863 and "$Rev: 5863 $" */
+CAM3A_EXPORT int32_t awb_algo_api_test_GetModuleVersion(void);
+CAM3A_EXPORT const char* awb_algo_api_test_GetModuleVersionString(void);
+
 CAM3A_EXTERN_C_END
 
 #endif /* TINDLE_H */

@@ -82,6 +82,9 @@ int32_t table_at(const ae_cp_thd_table& t, int32_t bv, int32_t x) {
 
 bool face_present(const ae_v7_0_state& s) { return s.face_track.fy.face_valid != 0; }
 
+// The face probability the face weighting left for this frame (x1024).
+int32_t face_total_prob(const ae_v7_0_state& s) { return s.face_track.weighting.total_prob; }
+
 cp_shares anchor_shares(const ae_cntrl_meter_v7_s& cp, const ae_meter_Param& m) {
     if (cp.db_fail) return kBuiltinAnchors;
     return {m.cp_dark_pct, m.cp_mid_pct[0], m.cp_mid_pct[1], m.cp_bright_pct, m.cp_gct_pct};
@@ -113,7 +116,7 @@ void get_cntrl_anchor_point(ae_algo_data* instance, const ae_cp_hists& h, bool r
     cp.bt_le = hist_bright_mean(h.le_mix_ref(), p.bright);
     a[AE_CP_BT] = prop(instance, AE_PROP_BT_LE_HIST) != 0 ? clamp(cp.bt_le, 1, kYMax) : clamp(cp.bt_se, 1, kY16Max);
     const int32_t fdy = s.face_track.fy.meter_fdy;
-    const int32_t prob = cntrl_face_total_prob(instance);
+    const int32_t prob = face_total_prob(s);
     a[AE_CP_FP] = fdy;
     a[AE_CP_BLD] = cp.face ? static_cast<int32_t>((static_cast<int64_t>(fdy) * prob +
                                                    static_cast<int64_t>(a[AE_CP_MT]) * (1024 - prob)) >> 10)
@@ -179,7 +182,7 @@ void get_cntrl_anchor_thd(ae_algo_data* instance) {
     ae_cntrl_meter_v7_s& cp = s.nb.v7_s.cntrl;
     const ae_meter_Param& m = ae_tuning_group_v7_0(instance)->meter;
     const int32_t bv = s.metering.bv.real_x1000;
-    const int32_t prob = cntrl_face_total_prob(instance);
+    const int32_t prob = face_total_prob(s);
     int32_t* thd = cp.thd;
     auto blend = [&]() {
         return static_cast<int32_t>((static_cast<int64_t>(thd[AE_CP_FP]) * prob +
@@ -397,6 +400,7 @@ void cal_cntrl_meter_v7_s(ae_algo_data* instance) {
     ae_v7_0_state& s = *v7_0_state(instance);
     ae_cntrl_meter_v7_s& cp = s.nb.v7_s.cntrl;
     cp.face = face_present(s) ? 1 : 0;
+    s.face_track.weighting.cntrl_face = cp.face;  // the flag the face weighting reads
     cal_color_probs(instance);
     get_face_weighting_v7_s(instance);
     ae_cp_hists h;

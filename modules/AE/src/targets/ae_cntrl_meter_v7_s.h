@@ -57,10 +57,5 @@ void get_unit_gama_LTMC_V0_v7_s(int32_t le_max, ae_algo_data* instance, int32_t*
 // The top LTM input on the tone range (gain mode 1: what the LTM gain leaves of 4095).
 int32_t get_le_max(ae_algo_data* instance);
 
-// Provided by the face target and the scene probabilities (ae_cntrl_meter_pending.cpp until they
-// are): the face weighting of the frame and the face probability it leaves (x1024), the face target
-// run for its face state, and the colour detection.
-void get_face_weighting_v7_s(ae_algo_data* instance);
-int32_t cntrl_face_total_prob(const ae_algo_data* instance);
-int32_t check_face_target_v7_s(ae_algo_data* instance, int32_t y, int32_t normal, int32_t* face_target);
+// The colour detection of the scene probabilities (ae_cntrl_meter_pending.cpp until they provide it).
 void cal_color_probs(ae_algo_data* instance);

@@ -1,10 +1,536 @@
 // Face target: the face threshold (the luminance the face should have) turned into the CWR that
-// the frame's centre-weighted value should reach for the face to get it.
+// the frame's centre-weighted value should reach for the face to get it, bounded, blended with the
+// normal target by a face probability, and held or released by a small state machine as faces come
+// and go. The face link threshold and the v7_s face weighting share its threshold tables and its
+// face probability.
+#include "ae_default_tuning_v7_0.h"
+#include "ae_exp_log_v7_0.h"
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"
+#include "ae_log2_table.h"
+#include "ae_math.h"
 #include "ae_platform_policy.h"
+#include "ae_scene_hist_v7_0.h"
+#include "ae_table2d.h"
 #include "ae_targets_v7_0.h"
 #include "ae_wide_arith.h"
+
+namespace {
+
+constexpr int32_t kTableMax = 10;   // BV and DR points of a threshold block
+constexpr int32_t kLut16Max = 16;
+constexpr int32_t kLut8Max = 8;
+constexpr int32_t kMinY = 160;      // luminance floor of the DR ("min Y")
+constexpr int32_t kMaxY = 65535;
+constexpr int32_t kUnity = 1024;
+constexpr int32_t kBtPerMille = 100;  // the bright tone: the brightest 100 per mille
+constexpr int32_t kRobustCountMax = 65534;
+constexpr int32_t kTrustCountMax = 255;  // the trust count is a byte
+constexpr int32_t kFrameArea = 4000000;  // the -1000..1000 domain, squared
+constexpr int32_t kAeStateAfAe = 3;
+constexpr int32_t kHdr4CellMvhdr = 6;
+constexpr int32_t kFaceStateLost = 1, kFaceStateLocked = 2, kFaceStateOut = 3;
+// prob entries of the face: probability, in range, at the upper and at the lower bound.
+constexpr int kProbFace = 19;
+constexpr int kProbScaled = 19;  // entries 0..18 are scaled by 1 - the face probability
+
+int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+int32_t blend(int32_t w, int32_t a, int32_t b) {
+    return ae_sat_i32((static_cast<int64_t>(w) * a + static_cast<int64_t>(kUnity - w) * b) >> 10);
+}
+
+// The night blend of a value: ((1024 - p) x day + p x night + 512) >> 10.
+int32_t night_blend(int32_t p, int32_t day, int32_t night) {
+    return ae_sat_i32((static_cast<int64_t>(kUnity - p) * day + static_cast<int64_t>(p) * night + 512) >> 10);
+}
+
+// log2(clamp(a)) - log2(clamp(b)) in thousandths of a stop.
+int32_t dr_of(const ae_algo_data* instance, int32_t a, int32_t b) {
+    return ae_log2_at(instance->log2_table, clamp(a, kMinY, kMaxY)) - ae_log2_at(instance->log2_table, clamp(b, kMinY, kMaxY));
+}
+
+int32_t lut16(const ae_face_lut16_Param& l, int32_t x) {
+    return interpo_multi_seg_lin(l.x, l.y, x, static_cast<uint32_t>(ae_points_in(l.points, kLut16Max)));
+}
+
+int32_t lut8(const ae_face_lut8_Param& l, int32_t x) {
+    return interpo_multi_seg_lin(l.x, l.y, x, static_cast<uint32_t>(ae_points_in(l.points, kLut8Max)));
+}
+
+int32_t by_bv(const ae_face_thd_Param& b, const int32_t* values, int32_t bv) {
+    return interpo_multi_seg_lin(b.bv, values, bv, static_cast<uint32_t>(ae_points_in(b.bv_points, kTableMax)));
+}
+
+int32_t by_bv_dr(const ae_face_thd_Param& b, const int32_t (*table)[10], int32_t bv, int32_t dr) {
+    const ae_table2d t = {b.bv, ae_points_in(b.bv_points, kTableMax), b.dr, ae_points_in(b.dr_points, kTableMax),
+                          &table[0][0], static_cast<uint32_t>(kTableMax)};
+    return ae_table2d_rows_first(&t, bv, dr);
+}
+
+// The night probability that blends the night blocks in, or 0 when the night switch is off.
+int32_t night_prob(const ae_algo_data* instance) {
+    const ae_v7_0_state& s = *v7_0_state(instance);
+    const int32_t p = s.nb.target.own.info.wet_ns;
+    return ae_tuning_group_v7_0(instance)->meter.cdf_en == 1 && p > 0 ? p : 0;
+}
+
+// A threshold block's OE, face and minimum thresholds at (BV, DR), night-blended.
+struct thd3 {
+    int32_t oe, face, min;
+};
+
+thd3 block_thresholds(const ae_face_thd_Param& day, const ae_face_thd_Param& night, int32_t bv, int32_t dr, int32_t p) {
+    thd3 v = {by_bv_dr(day, day.oe_thd, bv, dr), by_bv_dr(day, day.face_thd, bv, dr), by_bv_dr(day, day.min_thd, bv, dr)};
+    if (p > 0) {
+        v.oe = night_blend(p, v.oe, by_bv_dr(night, night.oe_thd, bv, dr));
+        v.face = night_blend(p, v.face, by_bv_dr(night, night.face_thd, bv, dr));
+        v.min = night_blend(p, v.min, by_bv_dr(night, night.min_thd, bv, dr));
+    }
+    return v;
+}
+
+// The OE skip and OE percentages at the BV, night-blended.
+void block_oe_pct(const ae_face_thd_Param& day, const ae_face_thd_Param& night, int32_t bv, int32_t p, int32_t* skip,
+                  int32_t* pct) {
+    *skip = by_bv(day, day.oe_skip, bv);
+    *pct = by_bv(day, day.oe_pct, bv);
+    if (p > 0) {
+        *skip = night_blend(p, *skip, by_bv(night, night.oe_skip, bv));
+        *pct = night_blend(p, *pct, by_bv(night, night.oe_pct, bv));
+    }
+}
+
+// The threshold corrected by the OE luminance, (face x OE thd + OE Y / 2) / OE Y, held between
+// the minimum and the face threshold.
+int32_t oe_corrected(const thd3& v, int32_t oe_y, int32_t* corr) {
+    *corr = oe_y == 0 ? v.face
+                      : ae_sat_i32((static_cast<int64_t>(v.face) * v.oe + oe_y / 2) / oe_y);
+    const int32_t pure = v.face < *corr ? v.face : *corr;
+    return pure > v.min ? pure : v.min;
+}
+
+// The bright tone of the long-exposure histogram and the mean luminance between the OE bounds
+// (100 - skip - pct to 100 - skip per cent from the dark end); an invalid range is reported under
+// the caller's head and gives OE Y 0.
+void oe_figures(ae_algo_data* instance, const char* head, int32_t skip, int32_t pct, int32_t* bt_y, int32_t* oe_y) {
+    ae_scene_hists h;
+    load_scene_hists(instance, &h);
+    const ae_hist_ref le = h.y_role();
+    *bt_y = hist_bright_mean(le, kBtPerMille);
+    const int32_t upper = 100 - skip;
+    const int32_t lower = upper - pct;
+    if (skip > 100 || lower < 0 || pct < 0) {
+        AE_LOG_IF(AE_LOG_FACE, "[%s] warning, invalid bound range, upper:%d, lower:%d\n", head, upper, lower);
+        *oe_y = 0;
+    } else {
+        *oe_y = hist_mid_mean(le, lower * 10, upper * 10);
+    }
+}
+
+// The face-balanced threshold of a face at luminance y.
+int32_t face_balanced_target(ae_algo_data* instance, int32_t y) {
+    ae_v7_0_state& s = *v7_0_state(instance);
+    const ae_face_Param& t = ae_tuning_group_v7_0(instance)->face;
+    ae_face_target_state& ft = s.face_track.target;
+    const int32_t bv = s.metering.bv.real_x1000;
+    const int32_t p = night_prob(instance);
+    int32_t skip = 0, pct = 0;
+    block_oe_pct(t.fbt, t.fbt_night, bv, p, &skip, &pct);
+    oe_figures(instance, "get_fbt_oe", skip, pct, &ft.bt_y, &ft.oe_y);
+    const int32_t l = t.floating_dr == 1 ? ft.oe_y : ft.bt_y;
+    ft.fb_y = y;
+    ft.dr = l == 0 ? 0 : dr_of(instance, l, y);
+    s.face_track.stb.dr = ft.dr;
+    AE_LOG_IF(AE_LOG_FACE, "[face_balanced_target] Face DR:%d, BT Y:%d, Face Y:%d, min Y:%d, FloatingDR:%d\n", ft.dr,
+              ft.bt_y, y, kMinY, t.floating_dr);
+    const thd3 v = block_thresholds(t.fbt, t.fbt_night, bv, ft.dr, p);
+    ft.oe_thd = v.oe;
+    ft.face_thd = v.face;
+    ft.min_thd = v.min;
+    AE_LOG_IF(AE_LOG_FACE, "[get_fbt_target] BV:%d, DR:%d, OE thd:%d, Face thd :%d, min thd:%d\n", bv, ft.dr, v.oe,
+              v.face, v.min);
+    if (p > 0) {
+        AE_LOG_IF(AE_LOG_FACE, "[get_fbt_target] Night NS_Prob:%d, Face_OE_TH:%d, FACE_TARGET:%d, FACE_TARGET_MIN:%d\n ",
+                  p, v.oe, v.face, v.min);
+    }
+    ft.pure_thd = oe_corrected(v, ft.oe_y, &ft.corr_thd);
+    const int32_t fd_dr = s.face_track.fy.fd_dr;
+    ft.fddr_ratio = lut16(t.fddr, fd_dr);
+    ft.fbt_thd = ae_sat_i32((static_cast<int64_t>(ft.pure_thd) * ft.fddr_ratio + 512) >> 10);
+    AE_LOG_IF(AE_LOG_FACE,
+              "[face_balanced_target] face balc thd(pure):%d, face balc thd:%d, OE Corr-thd:%d, face thd:%d, min "
+              "thd:%d, fddr:%d, fddr_ra:%d, FloatingDR:%d\n",
+              ft.pure_thd, ft.fbt_thd, ft.corr_thd, v.face, v.min, fd_dr, ft.fddr_ratio, t.floating_dr);
+    return ft.fbt_thd;
+}
+
+// The first face's window centre in blocks; the same formula gives the metering window's.
+void centre_of(int32_t x_lo, int32_t x_hi, int32_t y_lo, int32_t y_hi, int64_t* cx, int64_t* cy) {
+    *cx = x_lo + ((static_cast<int64_t>(x_hi) - x_lo + 1) >> 1);
+    *cy = y_lo + ((static_cast<int64_t>(y_hi) - y_lo + 1) >> 1);
+}
+
+}  // namespace
+
+int32_t get_face_prob(ae_algo_data* instance) {
+    ae_v7_0_state& s = *v7_0_state(instance);
+    const ae_face_Param& t = ae_tuning_group_v7_0(instance)->face;
+    const ae_face_prob_Param& pp = t.prob;
+    ae_face_target_state& ft = s.face_track.target;
+    // The face the face luminance meters: the first face.
+    const ae_face_area_state& area = s.face_track.area;
+    const int32_t* e = area.entry[0];
+    const int32_t* mw = s.stat.meter_win;
+    int64_t wx = 0, wy = 0, fx = 0, fy = 0;
+    centre_of(mw[0], mw[1], mw[2], mw[3], &wx, &wy);
+    centre_of(e[AE_FE_X_LO], e[AE_FE_X_HI], e[AE_FE_Y_LO], e[AE_FE_Y_HI], &fx, &fy);
+    const int64_t dx = wx - fx, dy = wy - fy;
+    const int64_t d2 = dx * dx + dy * dy;
+    int64_t size;
+    if (t.lm_en == 1 && pp.lm_size_en == 1) {
+        AE_LOG_IF(AE_LOG_FACE, "[get_face_prob] EnLandMark SizeLoc\n");
+        size = 4 * static_cast<int64_t>(e[AE_FE_LM_AREA] < 0 ? 0 : e[AE_FE_LM_AREA]);
+    } else {
+        size = static_cast<int64_t>(area.area[0] > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : area.area[0]);
+    }
+    // The area x 10,000 overflows 32 bits for a face of a fifth of the frame: 64-bit.
+    const int32_t size_ratio = ae_sat_i32(size * 10000 / kFrameArea);
+    const int32_t bv = s.metering.bv.real_x1000;
+    const int32_t n = ae_points_in(pp.bv_points, kTableMax);
+    int32_t small = pp.size_prob[0], big = pp.size_prob[1], near_p = pp.loc_prob[0], far_p = pp.loc_prob[1];
+    if (pp.by_bv_en != 0 && n != 0) {
+        small = interpo_multi_seg_lin(pp.bv, pp.size_small, bv, static_cast<uint32_t>(n));
+        big = interpo_multi_seg_lin(pp.bv, pp.size_big, bv, static_cast<uint32_t>(n));
+        near_p = interpo_multi_seg_lin(pp.bv, pp.loc_near, bv, static_cast<uint32_t>(n));
+        far_p = interpo_multi_seg_lin(pp.bv, pp.loc_far, bv, static_cast<uint32_t>(n));
+    }
+    AE_LOG_IF(AE_LOG_FACE,
+              "[get_face_prob] EnLocSizeByBv:%d, Bv:%d, ProbSizeSmall:%d,ProbSizeBig:%d, ProbLocNear:%d, ProbLocFar:%d\n",
+              pp.by_bv_en, bv, small, big, near_p, far_p);
+    const int32_t size_p = interpo_one_seg_lin(pp.size_axis[0], pp.size_axis[1], small, big, size_ratio);
+    const int64_t c2 = wx * wx + wy * wy;
+    const int32_t loc_ratio = c2 == 0 ? 0 : ae_sat_i32(d2 * 1000 / c2);
+    const int32_t loc_p = interpo_one_seg_lin(pp.loc_axis[0], pp.loc_axis[1], near_p, far_p, loc_ratio);
+    const int32_t prob = ae_sat_i32((static_cast<int64_t>(size_p) * loc_p) >> 10);
+    ft.size_value = ae_sat_i32(size);
+    ft.size_ratio = size_ratio;
+    ft.dist2 = ae_sat_i32(d2);
+    ft.loc_ratio = loc_ratio;
+    ft.size_prob = size_p;
+    ft.loc_prob = loc_p;
+    ft.prob = prob;
+    AE_LOG_IF(AE_LOG_FACE,
+              "[get_face_prob] Fd Size x/y/value/ratio:%d/%d/%d/%d, Fd loc x/y/value/ratio:%d/%d/%d/%d, FDProbSize:%d, "
+              "FDProbLoc:%d, FDProb:%d\n",
+              ae_sat_i32(static_cast<int64_t>(e[AE_FE_X_HI]) - e[AE_FE_X_LO] + 1),
+              ae_sat_i32(static_cast<int64_t>(e[AE_FE_Y_HI]) - e[AE_FE_Y_LO] + 1), ft.size_value, size_ratio,
+              ae_sat_i32(dx), ae_sat_i32(dy), ft.dist2, loc_ratio, size_p, loc_p, prob);
+    return prob;
+}
+
+int32_t ae_check_face_target(ae_algo_data* instance, const ae_platform_policy& pol, int32_t y, int32_t normal,
+                             int32_t* face_target) {
+    ae_v7_0_state& s = *v7_0_state(instance);
+    const config::ae_group_Param& g = *ae_tuning_group_v7_0(instance);
+    const ae_face_Param& t = g.face;
+    ae_v7_0_face_track_state& f = s.face_track;
+    ae_face_target_state& ft = f.target;
+    const int32_t bv = s.metering.bv.real_x1000;
+    const int32_t cwv = ae_sat_i32(s.metering.stat.cwv_y);
+    const int32_t p_night = night_prob(instance);
+    const bool own_prob = &pol != &ae_policy_v7_s;
+    int32_t& found = f.fd_cnt[0];
+    int32_t& fail = f.fd_cnt[1];
+    int32_t& trust = f.fd_cnt[2];
+
+    // 1. The plain threshold over the BV range.
+    int32_t bv0 = t.plain_bv[0], bv1 = t.plain_bv[1];
+    if (bv0 == 0 || bv1 == 0) {
+        bv0 = 0;
+        bv1 = 4000;
+    }
+    int32_t start = t.plain_thd[0];
+    if (p_night > 0 && t.plain_night_thd != 0) start = blend(p_night, t.plain_night_thd, start);
+    const int32_t thd0 = interpo_one_seg_lin(bv0, bv1, start, t.plain_thd[1], bv);
+
+    // 2, 3 and 4. The face threshold and the face CWR.
+    int32_t thd = thd0;
+    int32_t face_cwr = 0;
+    if (y <= 0) {
+        y = 0;
+        found = 0;
+        s.common.stable.face_stable = 0;
+        s.common.stable.final_stable = 0;
+        fail = fail < INT32_MAX ? fail + 1 : fail;
+        f.cwr_smooth.fir_counter = 0;
+    } else {
+        found = found < INT32_MAX ? found + 1 : found;
+        if (static_cast<int64_t>(static_cast<uint32_t>(f.fd_rbt)) >= t.fd_rbcnt_th && f.fd_rob != 0 &&
+            found > t.found_thd) {
+            fail = 0;
+        }
+        if (t.fbt_en != 0) thd = face_balanced_target(instance, y);
+        face_cwr = ae_fd_cwr(pol, s.metering.stat.cwv_y, thd, y, f.fy.meter_fdy);
+    }
+    ft.thd = thd;
+    ft.face_cwr = face_cwr;
+
+    // 5. Bounds, and the probability's share by where the face CWR fell.
+    const int32_t base = s.meter.base_target;
+    const int32_t lower = ae_sat_i32((static_cast<int64_t>(base) * t.bound_ratio[0]) >> 10);
+    const int32_t upper = ae_sat_i32((static_cast<int64_t>(base) * t.bound_ratio[1]) >> 10);
+    ft.lower = lower;
+    ft.upper = upper;
+    if (s.common.target_mode == kHdr4CellMvhdr) {
+        AE_LOG("[check_face_target_%s] 4CELL_MVHDR(%d) is not supported\n", pol.name, s.common.target_mode);
+    }
+    int32_t target = face_cwr < upper ? face_cwr : upper;
+    if (target < lower) target = lower;
+    const int32_t p0 = ft.prob;
+    const int32_t in_range = face_cwr > lower && target != upper ? p0 : 0;
+    const int32_t at_upper = target == upper ? p0 : 0;
+    const int32_t at_lower = face_cwr <= lower && target != upper ? p0 : 0;
+
+    // 6. The face probability (v7_s takes the one its face weighting left).
+    if (own_prob && f.fy.meter_fdy != 0 && t.fd_size_en != 0) {
+        const int32_t prob = get_face_prob(instance);
+        target = blend(prob, target, normal);
+    }
+    const int32_t prob = ft.prob;
+
+    // 7. The one-touch target.
+    const int32_t one_touch_target =
+        fail == 0 || (found != 0 && s.common.vsync.state == kAeStateAfAe) ? target : normal;
+
+    // 8. The robust frame count and the trust limit.
+    if (f.fd_rob != 0 && found != 0 && static_cast<uint32_t>(f.fd_rbt) < static_cast<uint32_t>(kRobustCountMax)) {
+        ++f.fd_rbt;
+    }
+    const int32_t k = f.fd_state == 0 ? t.trust_cnt_fdin : t.trust_cnt_fdcon;
+    AE_LOG_IF(AE_LOG_FACE,
+              "[check_face_target_%s] State:%d, FaceFailCnt:%d, OTFaceTimeOutLockAE:%d, TrustCnt:%d, fdin:%d, "
+              "fdcon:%d, fd_rbcnt_th:%d\n",
+              pol.name, f.fd_state, fail, t.ot_timeout_lock, trust, t.trust_cnt_fdin, t.trust_cnt_fdcon, t.fd_rbcnt_th);
+
+    // 9. The state machine: the case, the target and the lock.
+    const bool r = static_cast<int64_t>(static_cast<uint32_t>(f.fd_rbt)) >= t.fd_rbcnt_th;
+    int32_t lock = 0;
+    int32_t case_num = 0;
+    bool lost = true;
+    if (!r && trust < k) {
+        if (f.fd_rob != 0) {
+            f.fd_rob = 0;
+            f.fd_ot = 1;
+            if (ft.robust_target == 0) {
+                ft.robust_target = target;
+                AE_LOG_IF(AE_LOG_FACE, "[check_face_target_%s] Robust but doesn't satisfy cnt, change to OT RobustTarget:%d\n",
+                          pol.name, ft.robust_target);
+            }
+        }
+    } else if (f.fd_rob == 1) {
+        lost = false;
+        if (fail != 0) {
+            case_num = 15;
+            target = normal;
+            ft.robust_target = normal;
+        } else if (f.fd_state == 0 && r) {
+            case_num = 11;
+            lock = 1;
+            target = normal;
+            f.fd_state = kFaceStateLocked;
+            ft.robust_target = normal;
+        } else if (f.fd_state == 0) {
+            case_num = 12;
+            target = normal;
+        } else if (!r && t.ot_timeout_lock != 0) {
+            case_num = 13;
+            lock = 1;
+            target = normal;
+        } else if (!r) {
+            case_num = 14;
+            target = normal;
+        } else {
+            case_num = 1;
+            ft.robust_target = target;
+        }
+        trust = 0;
+    }
+    if (lost && f.fd_ot != 0) {
+        trust = trust < kTrustCountMax ? trust + 1 : trust;
+        const bool ot_switch = t.type2_excl_en != 0;  // the same word switches the unstable-face lock
+        if (s.common.stable.face_stable == 0) {
+            if (trust < k) {
+                case_num = 35;
+                target = ft.robust_target;
+            } else if (t.ot_timeout_lock != 0 && (f.fd_ot != 1 || ot_switch)) {
+                case_num = 33;
+                lock = 1;
+                target = normal;
+            } else if (t.ot_timeout_lock != 0) {
+                case_num = 36;
+            } else {
+                case_num = 34;
+                target = normal;
+            }
+        } else if (f.fd_ot == 1 && !ot_switch) {
+            case_num = 31;
+            lock = 1;
+            target = normal;
+        } else if (y > t.case3_y[1] && y < t.case3_y[0]) {
+            case_num = 3;
+            lock = 1;
+            target = normal;
+        } else {
+            case_num = 32;
+            target = normal;
+        }
+    }
+    // The fail-count stage: hold for the lost face, then return to the normal target.
+    if (fail != 0) {
+        const int64_t limit = t.lock_max_cnt;
+        const int32_t n = t.smooth_return_frm;
+        if (fail <= limit) {
+            case_num = 42;
+            lock = 1;
+            target = normal;
+        } else if (f.fd_state != kFaceStateLost) {
+            case_num = 45;
+            target = normal;
+        } else if (fail > limit + n) {
+            case_num = 43;
+            target = normal;
+            f.fd_state = kFaceStateOut;
+        } else {
+            case_num = 44;
+            if (n >= 2) {
+                const int64_t v = cwv + (static_cast<int64_t>(normal) - cwv) / n;
+                target = ae_sat_i32(v < 0 ? 0 : v);
+            } else {
+                target = normal;
+            }
+            AE_LOG_IF(AE_LOG_FACE,
+                      "[check_face_target_%s] CaseNum 44 FDOUT >LockMaxCnt smooth to normal,FCWR:%d, cwv:%d, "
+                      "normalTarget:%d\n",
+                      pol.name, target, cwv, normal);
+        }
+    }
+
+    // 10. Face metering off, and the one-touch override.
+    if (g.flow.face_en == 0) {
+        target = normal;
+        lock = 0;
+        AE_LOG_IF(AE_LOG_FACE, "[check_face_target_%s] FaceAE Disable:%d\n", pol.name, g.flow.face_en);
+    }
+    if (ft.one_touch == 1) {
+        target = one_touch_target;
+        lock = 0;
+        AE_LOG_IF(AE_LOG_FACE, "[check_face_target_%s] one touch:%d\n", pol.name, ft.one_touch);
+    }
+
+    // 11. The results.
+    ft.final_target = target;
+    ft.face_y = y;
+    f.fd_case = case_num;
+    ++ft.calls;
+    ae_v7_0_face_link& link = s.nb.target.face;
+    link.lock = lock;
+    link.target_y = thd;
+    if (target != normal) {
+        ae_target_prob_info& pr = s.nb.target.own.info.prob;
+        pr.prob[kProbFace] = prob;
+        pr.prob[kProbFace + 1] = in_range;
+        pr.prob[kProbFace + 2] = at_upper;
+        pr.prob[kProbFace + 3] = at_lower;
+        print_target_prob_v7_0("checkFaceAE", &pr);
+        scale_idx_range(kUnity - prob, pr.prob, 0, kProbScaled);
+        print_target_prob_v7_0("checkFaceAE", &pr);
+    }
+    *face_target = target;
+
+    // 12. The frame's line.
+    const int32_t* e = f.area.entry[0];
+    AE_LOG_IF(AE_LOG_FACE,
+              "[check_face_target_%s][%d] frm:%d, Prob:%d, Lock:%d, HDRFaceTarget:%d, MeterFDTrt:%d, CWR:%d, CWV:%d, "
+              "FD_Y:%d, FaceCWR:%d, FinalFaceCWR:%d, PrePlineIdxF:%d, FDState:%d, FoundCnt:%d, FailCnt:%d, TrustCnt:%d, "
+              "RobustCnt:%d, CaseNum:%d, XLow:%d, XHi:%d, YLow:%d, YHi:%d, LowBound:%d, HighBound:%d\n",
+              pol.name, static_cast<int32_t>(instance->sensor_id), static_cast<int32_t>(ft.calls), prob, lock, 0, thd,
+              normal, cwv, y, face_cwr, target, s.common.evc.cur.ev_idx, f.fd_state, found, fail, trust, f.fd_rbt,
+              case_num, e[AE_FE_X_LO], e[AE_FE_X_HI], e[AE_FE_Y_LO], e[AE_FE_Y_HI], lower, upper);
+    return 1;
+}
+
+int32_t check_face_target_v7_0(ae_algo_data* instance, int32_t y, int32_t normal, int32_t* face_target) {
+    return ae_check_face_target(instance, ae_policy_v7_0, y, normal, face_target);
+}
+
+int32_t check_face_target_v7_s(ae_algo_data* instance, int32_t y, int32_t normal, int32_t* face_target) {
+    return ae_check_face_target(instance, ae_policy_v7_s, y, normal, face_target);
+}
+
+int32_t fd_link_targ_v7_0(ae_algo_data* instance, int32_t y) {
+    ae_v7_0_state& s = *v7_0_state(instance);
+    const ae_face_Param& t = ae_tuning_group_v7_0(instance)->face;
+    ae_face_link_state& lk = s.face_track.link;
+    const int32_t bv = s.metering.bv.real_x1000;
+    const int32_t p = night_prob(instance);
+    block_oe_pct(t.link, t.link_night, bv, p, &lk.oe_skip, &lk.oe_pct);
+    oe_figures(instance, "get_fd_link_tar_oe", lk.oe_skip, lk.oe_pct, &lk.bt_y, &lk.oe_y);
+    const int32_t l = t.floating_dr == 1 ? lk.oe_y : lk.bt_y;
+    lk.fb_y = y;
+    lk.dr = l == 0 || y == 0 ? 0 : dr_of(instance, l, y);
+    AE_LOG_IF(AE_LOG_FACE,
+              "[fd_link_targ_v7_0] bv:%d, ns_p:%d, DR:%d, FDY:%d, BT_Y:%d, OE_Y:%d, DR_MIN_Y:%d, FloatingDR:%d, "
+              "oe_pcnt:%d, oe_skip_pcnt:%d\n",
+              bv, p, lk.dr, y, lk.bt_y, lk.oe_y, kMinY, t.floating_dr, lk.oe_pct, lk.oe_skip);
+    const thd3 v = block_thresholds(t.link, t.link_night, bv, lk.dr, p);
+    lk.oe_thd = v.oe;
+    lk.face_thd = v.face;
+    lk.min_thd = v.min;
+    AE_LOG_IF(AE_LOG_FACE, "[get_fd_link_tar][Face thd] BV:%d, DR:%d, OE thd:%d, Face thd:%d, min thd:%d\n", bv, lk.dr,
+              v.oe, v.face, v.min);
+    if (p > 0) {
+        AE_LOG_IF(AE_LOG_FACE, "[get_fd_link_tar] Night NS_Prob:%d, OE thd:%d, Face thd:%d, min thd:%d\n ", p, v.oe,
+                  v.face, v.min);
+    }
+    lk.thd_before = oe_corrected(v, lk.oe_y, &lk.corr_thd);
+    const int32_t fd_dr = s.face_track.fy.fd_dr;
+    const bool en_tar_dr = t.fd_rbt_upd_en == 1;  // the word at 12900 switches the DR ratio of the link
+    lk.fddr_ratio = en_tar_dr ? lut16(t.link_fddr, fd_dr) : kUnity;
+    lk.thd_after = ae_sat_i32((static_cast<int64_t>(lk.fddr_ratio) * lk.thd_before + 512) >> 10);
+    AE_LOG_IF(AE_LOG_FACE,
+              "[fd_link_targ_v7_0][Face thd] face_link_thd(bef FaceDR):%d, face_link_thd(Aft FaceDR):%d, fddr:%d, "
+              "fddr_ra:%d, OE CorrThd:%d, en_tar_dr:%d\n",
+              lk.thd_before, lk.thd_after, fd_dr, lk.fddr_ratio, lk.corr_thd, t.fd_rbt_upd_en);
+    return lk.thd_after;
+}
+
+void get_face_weighting_v7_s(ae_algo_data* instance) {
+    ae_v7_0_state& s = *v7_0_state(instance);
+    const ae_face_Param& t = ae_tuning_group_v7_0(instance)->face;
+    ae_face_weighting_state& w = s.face_track.weighting;
+    if (s.face_track.fy.meter_fdy != 0 && t.fd_size_en != 0) get_face_prob(instance);
+    if (w.cntrl_face != 0) {
+        const ae_face_target_state& ft = s.face_track.target;
+        w.bv_prob = t.bv_lut.en != 0 ? lut8(t.bv_lut, s.metering.bv.real_x1000) : kUnity;
+        if (t.loc_lut.en != 0) {
+            AE_LOG_IF(AE_LOG_FACE, "[handle_fd_cwr] enable face loc LUT prob\n");
+            w.loc_prob = lut8(t.loc_lut, ft.loc_ratio);
+        } else {
+            w.loc_prob = kUnity;
+        }
+        w.size_prob = lut16(t.link_size, ft.size_ratio);
+    } else {
+        w.size_prob = 0;
+        w.bv_prob = kUnity;
+        w.loc_prob = 0;
+    }
+    const int64_t sl = static_cast<int64_t>(w.size_prob) * w.loc_prob / kUnity;
+    w.total_prob = ae_sat_i32((static_cast<int64_t>(w.bv_prob) * sl) >> 10);
+    s.nb.target.face_pipe.loc_prob = w.loc_prob;
+    AE_LOG_IF(AE_LOG_FACE, "[get_face_weighting_v7_s] face_total_prob:%d, bv_prob:%d, size_prob:%d, loc_prob:%d\n",
+              w.total_prob, w.bv_prob, w.size_prob, w.loc_prob);
+}
 
 int32_t ae_fd_cwr(const ae_platform_policy& p, uint32_t cwv, int32_t thd, int32_t y, int32_t meter_fdy) {
     if (y <= 0) return 0;
@@ -22,6 +548,10 @@ int32_t ae_fd_cwr(const ae_platform_policy& p, uint32_t cwv, int32_t thd, int32_
 
 int32_t get_fd_cwr_v7_0(ae_algo_data* instance, int32_t thd, int32_t y) {
     const ae_v7_0_state& s = *v7_0_state(instance);
-    return ae_fd_cwr(ae_policy_v7_0, s.metering.stat.cwv_y, thd, y,
-                     s.face_track.fy.meter_fdy);
+    return ae_fd_cwr(ae_policy_v7_0, s.metering.stat.cwv_y, thd, y, s.face_track.fy.meter_fdy);
+}
+
+int32_t get_fd_cwr_v7_s(ae_algo_data* instance, int32_t thd, int32_t y) {
+    const ae_v7_0_state& s = *v7_0_state(instance);
+    return ae_fd_cwr(ae_policy_v7_s, s.metering.stat.cwv_y, thd, y, s.face_track.fy.meter_fdy);
 }

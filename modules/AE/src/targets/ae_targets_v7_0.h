@@ -50,3 +50,25 @@ int32_t get_fdcwr_smooth_iir_v7_0(ae_algo_data* instance);
 struct ae_platform_policy;
 int32_t ae_fd_cwr(const ae_platform_policy& p, uint32_t cwv, int32_t thd, int32_t y, int32_t meter_fdy);
 int32_t get_fd_cwr_v7_0(ae_algo_data* instance, int32_t thd, int32_t y);
+int32_t get_fd_cwr_v7_s(ae_algo_data* instance, int32_t thd, int32_t y);
+
+// The face target from the face luminance y of the frame (0: no face) and the normal target:
+// writes it to *face_target and returns 1. Moves the face counters, the robust and unstable flags,
+// the face state and the case number, and leaves the lock and the face target luminance for the
+// convergence (face_track.target, nb.target.face). The v7_s member takes the face probability
+// that get_face_weighting_v7_s left instead of computing one.
+int32_t check_face_target_v7_0(ae_algo_data* instance, int32_t y, int32_t normal, int32_t* face_target);
+int32_t check_face_target_v7_s(ae_algo_data* instance, int32_t y, int32_t normal, int32_t* face_target);
+int32_t ae_check_face_target(ae_algo_data* instance, const ae_platform_policy& p, int32_t y, int32_t normal,
+                             int32_t* face_target);
+
+// The face probability of the first face by its size and its distance from the metering window's
+// centre (x1024); kept with its figures in face_track.target.
+int32_t get_face_prob(ae_algo_data* instance);
+
+// The face link threshold (12-bit) of a face at luminance y, from its own threshold tables.
+int32_t fd_link_targ_v7_0(ae_algo_data* instance, int32_t y);
+
+// The v7_s face weighting: the face probability, and the BV, size and location probabilities
+// with their product face_total_prob (face_track.weighting).
+void get_face_weighting_v7_s(ae_algo_data* instance);

@@ -43,6 +43,8 @@ constexpr uint32_t kEntryFlowState = 83;
 constexpr uint32_t kEntryCurResult = 93;
 constexpr uint32_t kEntryLastResult = 153;
 constexpr uint32_t kEntryFaceCount = 476;
+constexpr uint32_t kEntryFaceTargetState = 77;
+constexpr uint32_t kEntryFaceTarget = 675;  // the face target's state, kFaceTargetWords entries
 constexpr uint32_t kEntryAaoGrid = 648;
 constexpr uint32_t kEntryMeterResults = 744;  // groups of nine at 744, 753, 762, 771
 constexpr uint32_t kMeterGroupSize = 9;
@@ -194,6 +196,18 @@ void put_sync_record(ae_exif_info* info, const ae_sync_record& r) {
     }
 }
 
+// The face target: the face state, its counters and flags, the case, lock and targets.
+void put_face_target(ae_exif_info* info, const ae_v7_0_state& s) {
+    const ae_v7_0_face_track_state& f = s.face_track;
+    const ae_face_target_state& ft = f.target;
+    put(info, kEntryFaceTargetState, f.fd_state);
+    const int32_t words[] = {f.fd_state,   f.fd_cnt[0],       f.fd_cnt[1],     f.fd_cnt[2],  f.fd_rbt,
+                             f.fd_rob,     f.fd_ot,           f.fd_case,       s.nb.target.face.lock,
+                             ft.robust_target, ft.final_target, ft.thd,        ft.face_cwr,  ft.lower,
+                             ft.upper,     ft.prob,           ft.size_prob,    ft.loc_prob};
+    put_run(info, kEntryFaceTarget, words, sizeof words / sizeof words[0]);
+}
+
 void fill_info(ae_exif_info* info, const ae_algo_data* instance) {
     const ae_v7_0_state& s = *v7_0_state(instance);
     const config::ae_group_Param* t = ae_tuning_group_v7_0(instance);
@@ -242,6 +256,7 @@ void fill_info(ae_exif_info* info, const ae_algo_data* instance) {
     put_exposures(info, kEntryCurResult, s.flow.body.result);
     put_exposures(info, kEntryLastResult, s.flow.body.last_result);
     put(info, kEntryFaceCount, s.face.fd_num);
+    put_face_target(info, s);
     put(info, kEntryAaoGrid, s.common.aao_w);
     put(info, kEntryAaoGrid + 1, s.common.aao_h);
     for (uint32_t i = 0; i < 4; ++i) put(info, kEntryAaoGrid + 2 + i, s.common.aao_win[i]);

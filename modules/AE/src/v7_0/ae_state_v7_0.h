@@ -321,8 +321,12 @@ struct ae_v7_0_face_track_state {
     ae_face_y_state fy;       // face luminance
     ae_face_tone_state tone;  // face tone data
     ae_fdcwr_smooth_state cwr_smooth;  // face CWR smoothing
+    ae_face_target_state target;       // face target
+    ae_face_link_state link;           // face link threshold
+    ae_face_weighting_state weighting; // v7_s face weighting
     uint8_t rest[100568 - sizeof(ae_face_area_state) - sizeof(ae_face_stb_state) - sizeof(ae_face_y_state) -
-                 sizeof(ae_face_tone_state) - sizeof(ae_fdcwr_smooth_state)];
+                 sizeof(ae_face_tone_state) - sizeof(ae_fdcwr_smooth_state) - sizeof(ae_face_target_state) -
+                 sizeof(ae_face_link_state) - sizeof(ae_face_weighting_state)];
 };
 
 // FACE: the face statistics and one face word.

@@ -269,3 +269,38 @@ struct ae_fdcwr_smooth_state {
     int32_t avg2;                      // mean of the second FIR window
     ae_hist_ring iir;                  // history of the IIR form (nothing fills it yet)
 };
+
+// The face target (face threshold, face CWR, its bounds and probability, the hold/lock state
+// machine), the face link threshold and the v7_s face weighting. The found, fail and trust counts,
+// the robust frame count, fd_rob, fd_ot, fd_state and the case number live in the face-metering
+// section beside this (ae_v7_0_face_track_state).
+struct ae_face_target_state {
+    int32_t robust_target;  // face CWR kept while a robust face is lost ("OT RobustTarget")
+    int32_t final_target;   // the face target of the last call
+    int32_t face_y;         // the face luminance of the last call
+    uint32_t calls;
+    int32_t one_touch;      // 1: one-touch metering (no host item of v7_0 sets it yet)
+    int32_t thd;            // the face threshold of the frame (12-bit)
+    int32_t face_cwr;       // the face CWR before its bounds
+    int32_t lower, upper;   // the bounds of the frame
+    // Face-balanced figures.
+    int32_t bt_y, oe_y, fb_y, dr, oe_thd, face_thd, min_thd, corr_thd, pure_thd, fbt_thd, fddr_ratio;
+    // Face probability (x1024) and what it came from.
+    int32_t prob, size_prob, loc_prob;
+    int32_t size_ratio;     // 1/10000 of the frame area
+    int32_t loc_ratio;      // per mille
+    int32_t dist2;          // face-to-window-centre distance squared, blocks
+    int32_t size_value;     // face area in the -1000..1000 domain (at most 4,000,000 + its edges)
+};
+
+// The face link threshold's figures (debug output).
+struct ae_face_link_state {
+    int32_t bt_y, oe_y, fb_y, oe_skip, oe_pct, dr, oe_thd, face_thd, min_thd, corr_thd, thd_before, thd_after,
+        fddr_ratio;
+};
+
+// The v7_s face weighting: the control-point meter's face flag and the probabilities it gives.
+struct ae_face_weighting_state {
+    int32_t cntrl_face;     // the control-point meter's face flag; 0 until that meter sets it
+    int32_t total_prob, bv_prob, size_prob, loc_prob;  // x1024
+};

@@ -398,3 +398,28 @@ TEST(CntrlMeter, DebugWordsOverFrames) {
         EXPECT_EQ(cp.evc_gain, cp.cwr * 1024 / static_cast<int32_t>(cwv[frame]));
     }
 }
+
+// With a face the meter hands its face flag to the face weighting and blends by the probability
+// it leaves: BLD between the face luminance and MT, its threshold between FT and MT; the face's
+// group (FP, FT) and BLD take the mid tone's place in the exposure.
+TEST(CntrlMeter, FaceBlendsTheMidTone) {
+    CpFixture f;
+    capture_log(0);
+    ae_v7_0_state& s = f.m.s();
+    s.face_track.fy.face_valid = 1;
+    s.face_track.fy.meter_fdy = 800;
+    f.m.t().face.link_size.points = 1;
+    f.m.t().face.link_size.y[0] = 512;  // size probability 1/2, BV and location 1
+    f.frame();
+    const ae_cntrl_meter_v7_s& cp = f.cp();
+    EXPECT_EQ(cp.face, 1);
+    EXPECT_EQ(s.face_track.weighting.cntrl_face, 1);
+    EXPECT_EQ(s.face_track.weighting.total_prob, 512);
+    EXPECT_EQ(cp.anchor[AE_CP_FP], 800);
+    EXPECT_EQ(cp.anchor[AE_CP_BLD], (800 * 512 + cp.anchor[AE_CP_MT] * 512) >> 10);
+    EXPECT_EQ(cp.thd[AE_CP_FP], 1500);
+    EXPECT_EQ(cp.thd[AE_CP_BLD], (1500 * 512 + 1389 * 512) >> 10);
+    const int32_t cwr0 = cp.target[AE_CP_BT] < cp.target[AE_CP_BLD] ? cp.target[AE_CP_BT] : cp.target[AE_CP_BLD];
+    EXPECT_EQ(cp.real_gain, ((cp.gain[AE_CP_BLD] * 500) & ~1023) / cwr0);
+    EXPECT_EQ(cp.tnc_gain_lim, (cp.gain[AE_CP_BLD] * 500) & ~1023);
+}

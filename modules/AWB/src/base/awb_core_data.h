@@ -32,6 +32,7 @@ struct awb_submodule_area {
     cs_ast_data cs;
     awb_pdamp_ctx pdamp;
     awb_pwb_ctx pwb;
+    awb_debug_control debug_control;
 };
 
 struct awb_core_data {
@@ -101,7 +102,6 @@ struct awb_core_data {
     int32_t gm_disable;
     float face_state;
     int32_t gm_pair2[2];
-    awb_debug_client debug_client;
     awb_api_dump_context* api_dump;
 };
 static_assert(offsetof(awb_core_data, sub) == 8, "the sub-module area starts eight bytes in");

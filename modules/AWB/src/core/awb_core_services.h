@@ -18,10 +18,37 @@
 // 3 light estimation) and advances the core state; in state 4 does nothing. 0, or the step's
 // error (E_LIBTINDLE_STATISTIC_ERROR without a statistic), the state then staying at that step.
 int32_t awb_core_process(int32_t sensor, const awb_input_t* in);
-// Step 0: takes the frame input and the latest statistic buffer (a one-shot call that names its
-// own statistic gives the buffer back and reads that one). Without either, logs the statistic
-// error and returns E_LIBTINDLE_STATISTIC_ERROR.
+// Step 0: takes the frame input and converts the statistic: the host's HLS buffer when it is large
+// enough, else the latest filled internal buffer, else the host's own statistic (preferred to an
+// internal buffer when the input's smooth-enable flag is 0). Without any, logs the statistic
+// error and returns E_LIBTINDLE_STATISTIC_ERROR; so does a PB grid beyond 32 x 24 cells.
 int32_t set_awb_input(awb_core_data* core, const awb_input_t* in);
+// Zeroes what the coming step rebuilds (before steps 1 and 3; nothing for the others).
+void awb_core_clear_step_data(awb_core_data* core, int32_t state);
+// Step 1's LV-dependent parameters, for LV + 40.
+void awb_update_lv_param(awb_core_data* core, int32_t lv40);
+// Converts the algorithm statistic in place with the non-Bayer matrix; 0.
+int32_t awb_nonbayer_convert(awb_core_data* core);
+// Converts the host's statistic (pointer, line size, the two window values, one word); 0.
+int32_t awb_stat_convert_host(awb_core_data* core, const void* stat, int32_t line_size, const int32_t window[2][2],
+                              int32_t word);
+// The dump file name of a kind (0 input, 1 converted) and counter, into 64 bytes.
+void awb_stat_dump_name(char name[64], int32_t kind, int32_t counter);
+// Writes one dump file; a failure is logged and processing goes on.
+void cal_illum_dump_buffer(awb_core_data* core, int32_t kind, const void* data, int32_t length);
+// The zoom weights of the frame and, when a weight table changed, the combined weights.
+void pb_weight_prepare(awb_core_data* core);
+
+// Step 3 after the light summary: calibrated sums, three-illuminant compensation (event 5), then
+// P0 (with its limit), P1, P2 (locus, pull toward 100, extra-colour damping), P3, the AI-map and
+// colour-sensor rows, and P with the light mask. A frame without evidence leaves the mask 0.
+void awb_light_probabilities(awb_core_data* core);
+// Steps of the frame statistic, the block pass and the preference colour.
+int32_t awb_calc_frame_stat(awb_core_data* core);
+void awb_block_pass(awb_core_data* core);
+int32_t awb_light_summary(awb_core_data* core);
+// Turns the light probabilities into the target gain record.
+void calc_prefer_color_v20(awb_core_data* core);
 // The same contract for the manual modes; AWB_E_NOT_SUPPORTED for a mode above 10.
 int32_t mwb_core_process(int32_t sensor, const awb_input_t* in);
 // Fills the manual light area of the PWB context for a colour temperature (K); 0.
@@ -46,6 +73,26 @@ void hdr_wb_protect(int32_t sensor, const awb_gain_triple* le_gain, awb_gain_tri
 void awb_reset_gain_info(awb_gain_info* info);
 // Clears the working tuning copies of the sub-module area; -1 without one, else 0.
 int32_t awb_clear_tuning_copy(int32_t sensor);
+// Zeroes the temporal-predictor block and the sky record.
+void awb_clear_setup_blocks(awb_submodule_area* area);
+// The 40 extra colours, their active list, the sky record and the preference points' cells;
+// -1 without an area, else 0.
+int32_t awb_setup_extra_colors(awb_submodule_area* area);
+// Copies the temporal-predictor tuning block.
+void awb_copy_temporal_predictor(awb_submodule_area* area);
+// Three-illuminant compensation of light j's sums.
+void cal_illum_inv_comp_gain_rgb(awb_core_data* core, int32_t light);
+// The NVRAM tuning loader: {tuning record, 22,340-byte block, statistic configuration, sun/sky
+// block, AI-map block}; 0, AWB_E_BAD_ARGUMENT without record or core, AWB_E_NO_CONTEXT per
+// missing pointer.
+struct awb_nvram_tuning_set {
+    const void* tuning;
+    const void* block;
+    const void* stat_config;
+    const void* sa;
+    const void* ma;
+};
+int32_t awb_load_nvram_tuning(int32_t sensor, const awb_nvram_tuning_set* set);
 // Clears the light-area blocks; 0.
 int32_t awb_clear_light_area(awb_submodule_area* area);
 // Builds the 16-entry light-area table from the tuning; -1 for a null area, else 0.

@@ -118,6 +118,8 @@ int32_t update_common_var(int32_t sensor) {
 
     awb_setup_light_area(&core->sub, 0);
     awb_copy_light_area_param(&core->sub, 0);
+    awb_setup_extra_colors(&core->sub);
+    awb_copy_temporal_predictor(&core->sub);
 
     int32_t curve[kPbWeightCurveLast + 1];
     for (int32_t k = 0; k <= kPbWeightCurveLast; ++k) curve[k] = awb_param_word(nvram.pbweight, kPbWeightCurve + k);

@@ -12,6 +12,7 @@
 #include "base/awb_slot.h"
 #include "share_path.h"
 #include "submodules/awb_assist_services.h"
+#include "v7_0/awb_debug_control.h"
 #include "v7_0/awb_main.h"
 
 namespace {
@@ -22,6 +23,10 @@ constexpr int32_t kBlock2Size = static_cast<int32_t>(sizeof(awb_dbg_info2));
 // The file opens with these two words: the size of the first header word and the size of the
 // first block with it (8 and 7,968 by the tools' reading; kept as the tools expect them).
 constexpr int32_t kFileHead[2] = {8, 7968};
+
+// The AWBParams items the main publishes after an estimate.
+constexpr int32_t kItemGainR = 1;
+constexpr int32_t kItemGainOption = 36;
 
 // Process-wide, like the file names it numbers: every sensor's frames share one count.
 int32_t g_dbg_file_counter = 0;
@@ -155,6 +160,14 @@ void backup_dbg_info(awb_core_data* core) {
     const int32_t size2 = kBlock2Size;
     std::memcpy(core->dbg_info2.raw, &size2, sizeof(size2));
     store_pb_stat(core, core->dbg_info2.raw);
+
+    // What the camera-debug tool reads back with AWBParams. The light probabilities (items 4 to
+    // 35) are the estimation's; they stay 0 until it keeps them.
+    const int32_t sensor = core->sensor;
+    awb_debug_control_set_param(sensor, kItemGainR, m.awb_gain.r);
+    awb_debug_control_set_param(sensor, kItemGainR + 1, m.awb_gain.g);
+    awb_debug_control_set_param(sensor, kItemGainR + 2, m.awb_gain.b);
+    awb_debug_control_set_param(sensor, kItemGainOption, static_cast<int32_t>(m.option));
 }
 
 void dbg_proc(awb_core_data* core) {

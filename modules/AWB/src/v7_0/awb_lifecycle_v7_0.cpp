@@ -187,6 +187,7 @@ int32_t awb_algo_create_v7_0(awb_algo_slot* slot, const void*, uint32_t) {
     bufmgr_reset(sensor);
     awb_clear_tuning_copy(sensor);
     awb_clear_light_area(&core->sub);
+    awb_clear_setup_blocks(&core->sub);
     awb_reset_gain_info(&core->sub.core.gain_info);
     awb_submodule_update_shared_info(sensor);
     awb_api_dump_create(&core->api_dump, sensor);

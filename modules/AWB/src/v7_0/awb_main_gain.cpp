@@ -349,8 +349,16 @@ void awb_fill_output(awb_core_data* core, awb_output_t* out) {
 
     out->cache_result[0] = m.cdet.enable;
     out->cache_result[1] = m.cdet.cycle_raised;
-    out->req_num_awb_main = m.magic;
-    out->stt_num_awb = m.magic;
+    // The numbers of the inputs the last complete estimate used.
+    const awb_request_numbers& rq = core->sub.core.req_out;
+    out->req_num_awb_main = rq.req_main;
+    out->req_num_aisa_info = rq.req_aisa;
+    out->req_num_aima_info = rq.req_aima;
+    out->req_num_aifa_info = rq.req_aifa;
+    out->req_num_fd_info = rq.req_fd;
+    out->stt_num_awb = rq.stt_main;
+    out->stt_num_aifa = rq.stt_aifa;
+    out->stt_num_fdmap = rq.stt_fdmap;
     core->log(core->log_enable,
               "[%d] CoreState %d CCT %d  F_Idx %d  DF_Idx %d  Target  %d, %d, %d  Output %d, %d, %d  FullWB %d, %d, "
               "%d, SttNum(%d,%d,%d) ReqNum(%d,%d,%d,%d,%d,)\n",

@@ -227,7 +227,6 @@ void hdr_wb_allocate_working_buf(int32_t sensor) {
     if (half_word_at(tuning.db_hdr, 0) != 1 && half_word_at(tuning.db_hdr, kSeConfigByte) != 1) return;
 
     constexpr int64_t kSeBytesPerWindow = 8;
-    constexpr int64_t kSeBytesPerBlock = 28;
     if (stat.se_stat == nullptr) {
         const int64_t windows = static_cast<int64_t>(awb_param_word(tuning.hwconfig, kHwWinNumWord)) *
                                 awb_param_word(tuning.hwconfig, kHwWinNumWord + 1);
@@ -240,9 +239,7 @@ void hdr_wb_allocate_working_buf(int32_t sensor) {
         }
     }
     if (stat.se_cb_stat == nullptr) {
-        const awb_pb_config& pb = core->sensor_setup.pb;
-        const int64_t size = static_cast<int64_t>(pb.pb_width) * pb.filter_width * pb.pb_height * pb.filter_height *
-                             kSeBytesPerBlock;
+        const int64_t size = awb_se_cb_bytes(core);
         void* buf = allocate(core, size, "[%d][%s] se_cb_stat(%x) size(%d) incorrect\n", kFn);
         if (buf != nullptr) {
             stat.se_cb_stat = buf;
@@ -251,6 +248,12 @@ void hdr_wb_allocate_working_buf(int32_t sensor) {
                       ptr_bits(buf), stat.se_cb_size);
         }
     }
+}
+
+int64_t awb_se_cb_bytes(const awb_core_data* core) {
+    constexpr int64_t kSeBytesPerBlock = 28;
+    const awb_pb_config& pb = core->sensor_setup.pb;
+    return static_cast<int64_t>(pb.pb_width) * pb.filter_width * pb.pb_height * pb.filter_height * kSeBytesPerBlock;
 }
 
 int32_t Set_ltm_info(int32_t sensor, const void* record) {

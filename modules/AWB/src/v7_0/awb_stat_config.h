@@ -27,5 +27,7 @@ int32_t get_pb_stat(int32_t sensor, void* dst, int32_t* per_row, int32_t* rows);
 void get_cb_stat(int32_t sensor, void* dst, int32_t capacity);
 // Copies the short-exposure block statistic, when there is one.
 void get_hdr_cb_stat(int32_t sensor, void* dst);
+// The bytes of the short-exposure block statistic of the PB grid: 28 per filter block.
+int64_t awb_se_cb_bytes(const awb_core_data* core);
 
 #endif  // AWB_STAT_CONFIG_H

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "awb_param_Records.h"
+#include "cam_debug_channel.h"
 #include "core/toolbox/awb_toolbox.h"
 #include "tindle.h"
 
@@ -258,9 +259,20 @@ struct awb_dbg_info2 {
     uint8_t raw[6236];
 };
 
-// The camera-debug client of the sensor.
-struct awb_debug_client {
+// The camera-debug client of the sensor: the channel of module "awb" through which a tuning tool
+// reloads parameter sets and reads or forces the AWBParams items.
+constexpr int32_t AWB_DEBUG_PARAM_COUNT = 40;
+struct awb_debug_control {
+    int32_t sensor;  // also the instance number of the channel's property names
+    awb_log_flag_func log;
+    awb_log_func err_log;  // kept, not used by the commands
+    cam_debug_channel channel;
+    uint8_t log_flag;            // 1 when the core logged at set-up
     awb_db_DBHandle* db_handle;  // the handle its reload commands use; null while none is open
+    int32_t reported[AWB_DEBUG_PARAM_COUNT];   // written by the per-frame main
+    int32_t requested[AWB_DEBUG_PARAM_COUNT];  // written by the tool, read by the per-frame main
+    cam_debug_get_prop_fn get_prop;
+    cam_debug_set_prop_fn set_prop;
 };
 
 // AWB_ALGO_CTRL_SET_SA_INFO: the host's sun/sky scene information (64 bytes).

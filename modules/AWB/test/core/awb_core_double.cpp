@@ -69,6 +69,9 @@ void awb_reset_gain_info(awb_gain_info* info) {
 }
 int32_t awb_clear_tuning_copy(int32_t sensor) { return awb_get_submodule_data(sensor) == nullptr ? -1 : 0; }
 int32_t awb_clear_light_area(awb_submodule_area*) { return 0; }
+void awb_clear_setup_blocks(awb_submodule_area*) {}
+int32_t awb_setup_extra_colors(awb_submodule_area* area) { return area == nullptr ? -1 : 0; }
+void awb_copy_temporal_predictor(awb_submodule_area*) {}
 int32_t awb_setup_light_area(awb_submodule_area* area, int32_t) { return area == nullptr ? -1 : 0; }
 int32_t awb_copy_light_area_param(awb_submodule_area*, int32_t) { return 0; }
 void awb_shrink_light_area(awb_core_data*) {}

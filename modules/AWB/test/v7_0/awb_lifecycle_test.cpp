@@ -102,7 +102,7 @@ TEST_F(AwbLifecycle, CreateOnAnExistingCoreReleasesWhatItOwnsAndResets) {
     ASSERT_EQ(ctrl_init(0, 5, 0), AWB_OK);
     awb_core_data* core = awb_get_core_data(0);
     ASSERT_NE(core->db.handle, nullptr);
-    EXPECT_EQ(core->debug_client.db_handle, core->db.handle);
+    EXPECT_EQ(core->sub.debug_control.db_handle, core->db.handle);
     ASSERT_NO_FATAL_FAILURE(allocate_working_buffers(core));
     EXPECT_EQ(core->awb_mode, 5);
 
@@ -111,7 +111,7 @@ TEST_F(AwbLifecycle, CreateOnAnExistingCoreReleasesWhatItOwnsAndResets) {
     EXPECT_EQ(awb_get_slot(0)->state, AWB_SLOT_CREATED);
     EXPECT_EQ(core->db.handle, nullptr);
     EXPECT_EQ(core->db.cur_key, nullptr);
-    EXPECT_EQ(core->debug_client.db_handle, nullptr);
+    EXPECT_EQ(core->sub.debug_control.db_handle, nullptr);
     EXPECT_TRUE(all_unallocated(core));
     EXPECT_EQ(core->stat.opt_buf, nullptr);
     EXPECT_EQ(core->stat.se_stat, nullptr);
@@ -466,7 +466,7 @@ TEST_F(AwbLifecycle, InitOpensTheDatabaseWhenThereIsOne) {
     const awb_core_data* core = awb_get_core_data(2);
     ASSERT_NE(core->db.handle, nullptr);
     EXPECT_NE(core->db.cur_key, nullptr);
-    EXPECT_EQ(core->debug_client.db_handle, core->db.handle);
+    EXPECT_EQ(core->sub.debug_control.db_handle, core->db.handle);
     EXPECT_EQ(awb_algo_destroy(2), AWB_OK);
 }
 

@@ -192,7 +192,7 @@ TEST_F(AwbTuning, FailedDatabasePathThenKeyLoadAndReload) {
     EXPECT_EQ(LoggerCapture::lines(), Lines{"[0][AWB_ALGO_CTRL_SET_DB_PATH] Reload DB fail (0x8000030C)\n"});
     EXPECT_EQ(core->db.handle, nullptr);
     EXPECT_EQ(core->db.cur_key, nullptr);
-    EXPECT_EQ(core->debug_client.db_handle, nullptr);
+    EXPECT_EQ(core->sub.debug_control.db_handle, nullptr);
     EXPECT_FALSE(awb_is_db_param_ready(core));
     for (const int32_t reload : {0, 1}) {
         LoggerCapture::clear();
@@ -207,7 +207,7 @@ TEST_F(AwbTuning, FailedDatabasePathThenKeyLoadAndReload) {
     const std::string param = root.param();
     const char* good[2] = {map.c_str(), param.c_str()};
     EXPECT_EQ(awb_algo_ctrl(0, AWB_ALGO_CTRL_SET_DB_PATH, good, sizeof good, nullptr, 0), AWB_OK);
-    EXPECT_EQ(core->debug_client.db_handle, core->db.handle);
+    EXPECT_EQ(core->sub.debug_control.db_handle, core->db.handle);
     EXPECT_EQ(load_key(key_for(1)).current, 1);
 }
 

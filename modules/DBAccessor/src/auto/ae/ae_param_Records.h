@@ -286,6 +286,43 @@ static_assert(sizeof(ae_face_stb2) == 636, "two-table stability block");
 static_assert(sizeof(ae_face_stb3) == 924, "three-table stability block");
 static_assert(sizeof(ae_face_stb_scene) == 928, "scene stability block");
 
+// A face threshold block: by BV point its OE skip and OE percentages, and the OE, face and minimum
+// thresholds by BV row and DR column.
+struct ae_face_thd_Param {
+    int32_t bv_points, dr_points;
+    int32_t bv[10];
+    int32_t oe_skip[10];
+    int32_t oe_pct[10];
+    int32_t dr[10];
+    int32_t oe_thd[10][10];
+    int32_t face_thd[10][10];
+    int32_t min_thd[10][10];
+};
+// A switchable 8-point table: switch, points, axis, values.
+struct ae_face_lut8_Param {
+    int32_t en;
+    int32_t points;
+    int32_t x[8];
+    int32_t y[8];
+};
+// A 16-point table: points, axis, values.
+struct ae_face_lut16_Param {
+    int32_t points;
+    int32_t x[16];
+    int32_t y[16];
+};
+// The face probability: size and location ramps, their end values by BV.
+struct ae_face_prob_Param {
+    int32_t size_axis[2];  // 120: size ratio (1/10000 of the frame) at the ramp's ends
+    int32_t size_prob[2];  // 128: "ProbSizeSmall", "ProbSizeBig"
+    int32_t loc_axis[2];   // 136: location ratio (per mille)
+    int32_t loc_prob[2];   // 144: "ProbLocNear", "ProbLocFar"
+    int32_t lm_size_en;    // 152: size from the landmark window (with the landmark switch)
+    int32_t by_bv_en;      // 156: "EnLocSizeByBv"
+    int32_t bv_points;     // 160
+    int32_t bv[10];        // 164
+    int32_t size_small[10], size_big[10], loc_near[10], loc_far[10];
+};
 struct ae_face_Param {
     int32_t ver[2];
     int32_t date;  // 8: tuning date (logged only)
@@ -299,8 +336,8 @@ struct ae_face_Param {
     uint8_t raw2[4];
     int32_t zero_thd;  // 52: every convergence threshold 0 (1)
     uint8_t raw3[60];
-    int32_t fd_size_en;  // 116: the face case needs a known face size (non-zero)
-    uint8_t raw4[244];
+    int32_t fd_size_en;  // 116: the face case needs a known face size (non-zero); also the face probability switch
+    ae_face_prob_Param prob;  // 120: face probability by size and location
     int32_t fd_stb_purcwr;  // 364: the face case compares CWV and face distance together
     int32_t fd_bvdr_en;  // 368: face thresholds from the BV/DR tables
     int32_t fd_bvdr_rows;  // 372: BV points (rows)
@@ -314,7 +351,21 @@ struct ae_face_Param {
     int32_t deflk_face_en;  // 724: de-flicker 2.0 face enhance on (1)
     int32_t deflk_face_bt_en;  // 728: face bright-tone maximum from its ramp (1)
     int32_t deflk_face_bt_ramp[4];  // 732: face bright-tone maximum over DR_B2D: x0, x1, y0, y1
-    uint8_t raw6[5848];
+    uint8_t raw6[16];
+    int32_t bound_ratio[2];  // 764: face CWR lower and upper bound, x1024 of the base target
+    int32_t plain_bv[2];  // 772: BV range of the plain face threshold (0 at either end: 0..4000)
+    uint8_t raw6a[4];
+    int32_t plain_thd[2];  // 784: plain face threshold at the range start and end
+    int32_t plain_night_thd;  // 792: night plain face threshold at the range start (0: none)
+    int32_t fbt_en;  // 796: face-balanced threshold on
+    int32_t floating_dr;  // 800: face DR from the OE luminance (1) or the bright tone
+    ae_face_thd_Param fbt;  // 804: face-balanced threshold tables
+    ae_face_thd_Param fbt_night;  // 2172: the same for night scenes
+    ae_face_thd_Param link;  // 3540: face link threshold tables
+    ae_face_thd_Param link_night;  // 4908: the same for night scenes
+    ae_face_lut16_Param fddr;  // 6276: face-balanced threshold ratio over the face DR, x1024
+    ae_face_lut16_Param link_size;  // 6408: face link size probability over the size ratio (1/10000 of the frame)
+    uint8_t raw6b[56];
     int32_t bound_en;  // 6596: face boundary check on
     int32_t bound_thd;  // 6600: boundary ratio at or below which face metering is off for the frame
     int32_t contrast_link_en;  // 6604: face-contrast link on (1)
@@ -335,7 +386,9 @@ struct ae_face_Param {
     int32_t small_ext_thd[2];  // 6720: smallest face window width and height, AAO blocks
     int32_t shape_pct[4];  // 6728: scaled ROI toward the top, the chin, the left and the right of the face, percent
     int32_t fd_stable_cnt_max;  // 6744: frames the face case holds the in threshold
-    uint8_t raw9[20];
+    int32_t case3_y[2];  // 6748: face luminance upper and lower limit of the lost-face lock
+    int32_t found_thd;  // 6756: found count above which a robust face resets the fail count
+    uint8_t raw9[8];
     int32_t fd_fix_thd_en;  // 6768: fixed face threshold on (non-zero)
     int32_t fd_fix_thd;  // 6772: the fixed threshold, EV base units
     uint8_t raw10[40];
@@ -381,8 +434,9 @@ struct ae_face_Param {
     int32_t fdcwr_smooth_frm;  // 12884: face CWR trimmed-mean smoothing frames
     int32_t fd_tar_dr_en;  // 12888: face lock-in window on
     uint8_t raw17[8];
-    int32_t fd_rbt_upd_en;
-    uint8_t raw18[136];
+    int32_t fd_rbt_upd_en;  // 12900: the face link threshold takes the face DR ratio (1)
+    ae_face_lut16_Param link_fddr;  // 12904: face link threshold ratio over the face DR, x1024
+    uint8_t raw18[4];
     int32_t fdcwr_iir_frm;  // 13040: face CWR IIR smoothing frames
     int32_t fdcwr_iir_wt;  // 13044: its weight of the newest value, 0..10
     int32_t roi_frm;  // 13048: face ROI smoothing frames
@@ -407,7 +461,9 @@ struct ae_face_Param {
     int32_t size_points;  // 13312: face-size ratio table points
     int32_t size_axis[8];
     int32_t size_wt[8];
-    uint8_t raw23[216];
+    ae_face_lut8_Param loc_lut;  // 13380: v7_s face location probability over the location ratio (per mille)
+    ae_face_lut8_Param bv_lut;  // 13452: v7_s face BV probability over the BV
+    uint8_t raw23[72];
     int32_t deflk_face_mid_en;  // 13596: face mid-tone maximum from its table (1)
     int32_t deflk_face_mid_points;
     int32_t deflk_face_mid_axis[8];  // 13604: DR_B2M axis
@@ -710,6 +766,25 @@ static_assert(offsetof(ae_face_Param, fd_out_le) == 32, "face 32");
 static_assert(offsetof(ae_face_Param, zero_thd) == 52, "face 52");
 static_assert(offsetof(ae_face_Param, fd_size_en) == 116, "face 116");
 static_assert(offsetof(ae_face_Param, fd_stb_purcwr) == 364, "face 364");
+static_assert(offsetof(ae_face_Param, prob.lm_size_en) == 152, "face 152");
+static_assert(offsetof(ae_face_Param, prob.loc_far) == 324, "face 324");
+static_assert(offsetof(ae_face_Param, bound_ratio) == 764, "face 764");
+static_assert(offsetof(ae_face_Param, plain_thd) == 784, "face 784");
+static_assert(offsetof(ae_face_Param, fbt_en) == 796, "face 796");
+static_assert(offsetof(ae_face_Param, fbt.bv) == 812, "face 812");
+static_assert(offsetof(ae_face_Param, fbt.oe_thd) == 972, "face 972");
+static_assert(offsetof(ae_face_Param, fbt.min_thd) == 1772, "face 1772");
+static_assert(offsetof(ae_face_Param, fbt_night.min_thd) == 3140, "face 3140");
+static_assert(offsetof(ae_face_Param, link.oe_skip) == 3588, "face 3588");
+static_assert(offsetof(ae_face_Param, link.oe_thd) == 3708, "face 3708");
+static_assert(offsetof(ae_face_Param, link_night.min_thd) == 5876, "face 5876");
+static_assert(offsetof(ae_face_Param, fddr.y) == 6344, "face 6344");
+static_assert(offsetof(ae_face_Param, link_size.y) == 6476, "face 6476");
+static_assert(offsetof(ae_face_Param, bound_en) == 6596, "face 6596");
+static_assert(offsetof(ae_face_Param, found_thd) == 6756, "face 6756");
+static_assert(offsetof(ae_face_Param, link_fddr.y) == 12972, "face 12972");
+static_assert(offsetof(ae_face_Param, loc_lut.y) == 13420, "face 13420");
+static_assert(offsetof(ae_face_Param, bv_lut.y) == 13492, "face 13492");
 static_assert(offsetof(ae_face_Param, fd_bvdr_bv) == 380, "face 380");
 static_assert(offsetof(ae_face_Param, fd_bvdr_dr) == 404, "face 404");
 static_assert(offsetof(ae_face_Param, fd_bvdr_out) == 428, "face 428");

@@ -1,0 +1,301 @@
+// Step 0 of an estimate: the frame input, the choice and conversion of the statistic, the
+// non-Bayer conversion and the statistic dump files.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/awb_result.h"
+#include "base/awb_front_services.h"
+#include "core/awb_core_services.h"
+#include "hw_adapt/awb_hw_adapt.h"
+#include "submodules/awb_submodule_calls.h"
+#include "v7_0/awb_v7_0_types.h"
+
+namespace {
+
+// The HLS buffer a host hands over must hold a whole multi-exposure HLS statistic.
+constexpr int32_t kHlsCapacity = 1212424;
+constexpr int32_t kAaoValueFloor = 4096;
+// The non-Bayer matrix of mode 1 undoes the previous gain: 2^19 / Q9 gain is the Q10 inverse.
+constexpr float kInverseGainNumerator = 524288.0f;
+constexpr int32_t kUnitGain = 512;
+constexpr uint16_t kErrorClass = 14;
+
+int32_t word_of(const awb_nonbayer_Param& p, int32_t i) { return awb_param_word(p, i); }
+
+void copy_frame_input(awb_core_data* core, const awb_input_t* in) {
+    awb_frame_input& f = core->sub.core.input;
+    f.host_stat = in->stat;
+    f.line_size = in->stat_line_size;
+    f.smooth_enable = in->streaming;
+    f.lv = in->lv;
+    f.lv40 = in->lv + 40;
+    f.scenario = in->frame_mode;
+    f.strobe = in->strobe_fired;
+    f.front_word = in->front_word;
+    f.window[0][0] = in->hdr_ratio;
+    f.window[0][1] = in->hdr_mode;
+    f.window[1][0] = in->stat_window[0];
+    f.window[1][1] = in->stat_window[1];
+    f.stat_word = in->stat_word;
+    f.magic = in->magic;
+    f.aao_value = in->aao_value > kAaoValueFloor ? in->aao_value : kAaoValueFloor;
+    f.mode_word = core->awb_mode;
+    core->sub.core.prev_gain = core->out_gain;
+    core->sub.core.req.stt_main = in->stat_num_main;
+    core->sub.core.req.req_main = in->magic;
+}
+
+// The conversion writes the algorithm statistic into the opt buffer; the estimate reads it there.
+void bind_algo_stat(awb_core_data* core, awb_algo_stat_desc* out, int32_t flags) {
+    std::memset(out, 0, sizeof(*out));
+    out->flags = flags;
+    out->le = core->stat.opt_buf;
+    out->se = core->stat.se_cb_stat;
+    core->sub.core.stat = core->stat.opt_buf;
+    core->sub.core.stat_bytes = core->stat.opt_size;
+}
+
+void fill_hls_request(awb_core_data* core, awb_hls_request* req, int32_t status, int32_t vgamma_tp, int32_t vgamma_ct) {
+    std::memset(req, 0, sizeof(*req));
+    req->log_gate = core->log_enable == 1 ? 1 : 0;
+    req->vgamma_debug_enable = core->props.vgamma_enable;
+    req->result_flags = status;
+    req->sw_3ill = core->pregain.cal_illum_enable != 0 && core->sub.core.cal_illum.enable != 0 ? 1 : 0;
+    req->high_bit = core->stat.conf.hdr_support;
+    req->calibration = core->sub.core.input.mode_word;
+    req->vgamma_tp = vgamma_tp;
+    req->vgamma_ct = vgamma_ct;
+}
+
+// A PB grid is at most 32 x 24 cells: every per-cell array of the estimate has that size.
+bool pb_grid_fits(awb_core_data* core) {
+    const awb_pb_config& pb = core->sensor_setup.pb;
+    if (pb.pb_width >= 1 && pb.pb_width <= AWB_PB_STORE_COLS && pb.pb_height >= 1 && pb.pb_height <= AWB_PB_STORE_ROWS) {
+        core->sub.core.grid_refused = 0;
+        return true;
+    }
+    if (core->sub.core.grid_refused == 0) {
+        core->err_log("[%d][%s] Err: PB grid %d x %d exceeds %d x %d cells\n", core->log_sensor, "set_awb_input",
+                      pb.pb_width, pb.pb_height, AWB_PB_STORE_COLS, AWB_PB_STORE_ROWS);
+        core->sub.core.grid_refused = 1;
+    }
+    return false;
+}
+
+void statistic_error(awb_core_data* core) {
+    core->err_log("[%d][%s] Err: %5d:, %s", core->log_sensor, "set_awb_input", 619, "E_LIBTINDLE_STATISTIC_ERROR");
+}
+
+// Mode 1: the diagonal matrix that undoes the previous gain. A zero channel would divide by
+// zero; it counts as the unit gain.
+void inverse_gain_matrix(awb_core_data* core) {
+    awb_core_state& cs = core->sub.core;
+    int32_t g[3] = {cs.prev_gain.r, cs.prev_gain.g, cs.prev_gain.b};
+    core->log(core->log_enable, "previeous awb gain = (%d, %d, %d)\n", g[0], g[1], g[2]);
+    for (int32_t& v : g) {
+        if (v <= 0) {
+            core->err_log("[%d][%s] previous gain channel %d is not positive, taken as %d\n", core->log_sensor,
+                          "set_awb_input", v, kUnitGain);
+            v = kUnitGain;
+        }
+    }
+    std::memset(cs.nonbayer_matrix, 0, sizeof(cs.nonbayer_matrix));
+    for (int32_t i = 0; i < 3; ++i) {
+        cs.nonbayer_matrix[4 * i] = static_cast<int32_t>(kInverseGainNumerator / static_cast<float>(g[i]));
+    }
+}
+
+int32_t apply_nonbayer(awb_core_data* core) {
+    awb_core_state& cs = core->sub.core;
+    if (cs.nonbayer_enable == 0) return 0;
+    for (int32_t i = 0; i < 9; ++i) cs.nonbayer_matrix[i] = word_of(core->sub.tuning.nvram.nonbayer, 1 + i);
+    if (cs.nonbayer_mode == 1) inverse_gain_matrix(core);
+    for (int32_t r = 0; r < 3; ++r) {
+        core->log(core->log_enable, " coef| %4d %4d %4d |", cs.nonbayer_matrix[3 * r], cs.nonbayer_matrix[3 * r + 1],
+                  cs.nonbayer_matrix[3 * r + 2]);
+    }
+    core->log(core->log_enable, "AWB none bayer sensor support enable.");
+    const int32_t result = awb_nonbayer_convert(core);
+    return result < 0 ? result : 0;
+}
+
+int32_t clamp_byte(int64_t sum) {
+    const int64_t v = (sum + 512) >> 10;
+    return static_cast<int32_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+}  // namespace
+
+void awb_stat_dump_name(char name[64], int32_t kind, int32_t counter) {
+    std::snprintf(name, 64, "/data/vendor/awb/awb_%d_%d.bin", kind, counter);
+}
+
+void cal_illum_dump_buffer(awb_core_data* core, int32_t kind, const void* data, int32_t length) {
+    static const char kFn[] = "cal_illum_dump_buffer";
+    char name[64];
+    awb_stat_dump_name(name, kind, core->sub.core.dump_counter);
+    // A link planted at the name must not redirect the write.
+    const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0640);
+    if (fd < 0) {
+        core->err_log("[%s()] Err: %5d:, %s%s", kFn, 2736, "fail to open file to save img: ", name);
+        return;
+    }
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    size_t left = data != nullptr && length > 0 ? static_cast<size_t>(length) : 0;
+    bool ok = true;
+    while (left > 0) {
+        const ssize_t n = write(fd, p, left);
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (close(fd) != 0) ok = false;
+    if (!ok) core->err_log("[%s()] Err: %5d:, %s%s", kFn, 2736, "fail to write file to save img: ", name);
+}
+
+int32_t awb_stat_convert_dump(awb_core_data* core, const awb_stat_buffer_ref* buffer, int32_t vgamma_tp,
+                              int32_t vgamma_ct) {
+    awb_core_state& cs = core->sub.core;
+    const bool dump = cs.cal_illum.debug == 1;
+    if (dump) cal_illum_dump_buffer(core, 0, buffer->data, buffer->size[0]);
+    int32_t status = 0;
+    hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_GET_RESULT_KIND, nullptr, 0, &status, sizeof(status));
+    awb_hls_request req;
+    fill_hls_request(core, &req, status, vgamma_tp, vgamma_ct);
+    req.hls = buffer->data;
+    req.size[0] = buffer->size[0];
+    req.size[1] = kHlsCapacity;
+    awb_algo_stat_desc out;
+    bind_algo_stat(core, &out, 8);
+    hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_HLS_TO_ALGO, &req, sizeof(req), &out, sizeof(out));
+    if (dump) cal_illum_dump_buffer(core, 1, cs.stat, cs.stat_bytes);
+    ++cs.dump_counter;
+    return 0;
+}
+
+int32_t awb_stat_convert_host(awb_core_data* core, const void* stat, int32_t line_size, const int32_t window[2][2],
+                              int32_t word) {
+    awb_core_state& cs = core->sub.core;
+    struct {
+        awb_aao_request aao;
+        awb_hls_request hls;
+    } req;
+    std::memset(&req, 0, sizeof(req));
+    static_assert(sizeof(req) == sizeof(awb_aao_request) + sizeof(awb_hls_request), "the two requests end to end");
+    req.aao.log_gate = core->log_enable == 1 ? 1 : 0;
+    req.aao.aao = stat;
+    req.aao.row_pitch = line_size;
+    const int64_t size = static_cast<int64_t>(line_size) * core->stat.conf.win_num[1];
+    req.aao.size = size < 0 ? 0 : size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
+    req.aao.hdr_ratio = window[0][0];
+    req.aao.hdr_mode = window[0][1];
+    fill_hls_request(core, &req.hls, 0, core->props.vgamma_tp, core->props.vgamma_ct);
+    (void)word;  // the platforms built here take no further window word
+    awb_algo_stat_desc out;
+    bind_algo_stat(core, &out, 16);
+    hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_HOST_TO_ALGO, &req, sizeof(req), &out, sizeof(out));
+    if (cs.cal_illum.debug == 1) {
+        const awb_aao_request& raw = core->sub.hw_adapt.aao_req;
+        cal_illum_dump_buffer(core, 0, raw.aao, raw.size);
+        cal_illum_dump_buffer(core, 1, cs.stat, cs.stat_bytes);
+    }
+    ++cs.dump_counter;
+    return 0;
+}
+
+int32_t awb_nonbayer_convert(awb_core_data* core) {
+    awb_core_state& cs = core->sub.core;
+    uint8_t* stat = static_cast<uint8_t*>(core->stat.opt_buf);
+    if (stat == nullptr) return 0;
+    const int64_t blocks = static_cast<int64_t>(core->stat.conf.win_num[0]) * core->stat.conf.win_num[1];
+    if (blocks <= 0 || blocks * 8 > core->stat.opt_size) return 0;
+    const int32_t* m = cs.nonbayer_matrix;
+    const int32_t* log2 = awb_get_log2_table();
+    const int32_t c = core->stat.conf.rotation[0];
+    const int32_t s = core->stat.conf.rotation[1];
+    awb_box_set boxes;
+    std::memcpy(&boxes, core->sub.tuning.nvram.awbarea.raw, sizeof(boxes));
+    const bool reclassify = core->common.rc_cnv == 0;
+    for (int64_t i = 0; i < blocks; ++i) {
+        uint16_t v[4];
+        std::memcpy(v, stat + 8 * i, sizeof(v));
+        int32_t out[3];
+        for (int32_t r = 0; r < 3; ++r) {
+            const int64_t sum = static_cast<int64_t>(m[3 * r]) * v[0] + static_cast<int64_t>(m[3 * r + 1]) * v[1] +
+                                static_cast<int64_t>(m[3 * r + 2]) * v[2];
+            out[r] = clamp_byte(sum);
+        }
+        for (int32_t k = 0; k < 3; ++k) v[k] = static_cast<uint16_t>(out[k]);
+        if (reclassify && (v[3] & 0xF) != kErrorClass) {
+            const int32_t d = log2[out[2]] - log2[out[0]];
+            const int32_t sum = log2[out[0]] + log2[out[2]] - 2 * log2[out[1]];
+            const int32_t x = (d * c + sum * s) >> 8;
+            const int32_t y = (sum * c - d * s) >> 8;
+            const int32_t cls = awb_classify_point_box(x, y, &boxes);
+            v[3] = static_cast<uint16_t>((v[3] & ~0xF) | (cls & 0xF));
+        }
+        std::memcpy(stat + 8 * i, v, sizeof(v));
+    }
+    return 0;
+}
+
+int32_t set_awb_input(awb_core_data* core, const awb_input_t* in) {
+    awb_core_state& cs = core->sub.core;
+    cs.nonbayer_enable = word_of(core->sub.tuning.nvram.nonbayer, 0);
+    copy_frame_input(core, in);
+
+    awb_face_set_enable(core, cs.input.face_enable);
+    awb_face_set_input(core);
+    awb_sa_set_input(core);
+    awb_pdamp_set_input(core);
+    awb_pwb_set_input(core);
+
+    core->log(core->log_enable, "[%d][%s] AWB Stat Buf 0x%8x  WH %d x %d  Size %d x %d  LineSize %d, MagNum:%d\n",
+              core->log_sensor, "set_awb_input", static_cast<unsigned>(reinterpret_cast<uintptr_t>(in->stat)),
+              core->stat.conf.win_num[0], core->stat.conf.win_num[1], core->stat.conf.win_size[0],
+              core->stat.conf.win_size[1], in->stat_line_size, in->magic);
+
+    if (!pb_grid_fits(core)) {
+        statistic_error(core);
+        return E_LIBTINDLE_STATISTIC_ERROR;
+    }
+    cs.light.cells = static_cast<int32_t>(core->sensor_setup.pb.pb_width) * core->sensor_setup.pb.pb_height;
+    cs.light.blocks = core->stat.win_count;
+
+    awb_stat_buf_desc desc;
+    std::memset(&desc, 0, sizeof(desc));
+    bool held = bufmgr_get_latest_buf(core->sensor, &desc) == 0;
+    if (held && in->streaming == 0 && in->stat != nullptr) {
+        bufmgr_release_buf(core->sensor, &desc);
+        held = false;
+    }
+    const int32_t tp = core->props.vgamma_tp;
+    const int32_t ct = core->props.vgamma_ct;
+    const awb_stat_setup& stat = core->stat;
+    if (stat.aao != nullptr && stat.aao_size >= kHlsCapacity) {
+        const awb_stat_buffer_ref ref = {stat.aao, {stat.aao_size, stat.aao_size}, in->magic};
+        awb_stat_convert_dump(core, &ref, tp, ct);
+        if (held) bufmgr_release_buf(core->sensor, &desc);
+    } else if (!held) {
+        if (in->stat == nullptr) {
+            statistic_error(core);
+            return E_LIBTINDLE_STATISTIC_ERROR;
+        }
+        awb_stat_convert_host(core, in->stat, in->stat_line_size, cs.input.window, in->stat_word);
+    } else {
+        const awb_stat_buffer_ref ref = {desc.data, {desc.capacity, desc.capacity}, desc.magic};
+        awb_stat_convert_dump(core, &ref, tp, ct);
+        bufmgr_release_buf(core->sensor, &desc);
+    }
+
+    const int32_t result = apply_nonbayer(core);
+    if (result < 0) return result;
+    pb_weight_prepare(core);
+    return 0;
+}

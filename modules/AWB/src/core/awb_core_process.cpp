@@ -1,0 +1,417 @@
+// The estimation's state machine: one step per call (0 frame input, 1 side information, 2 frame
+// statistic, 3 light estimation), the sub-modules notified before each, and the light
+// probabilities of step 3.
+#include <cstring>
+#include <initializer_list>
+
+#include "base/awb_result.h"
+#include "base/awb_slot.h"
+#include "core/awb_core_services.h"
+#include "submodules/awb_assist_services.h"
+#include "submodules/awb_submodule_calls.h"
+#include "v7_0/awb_v7_0_types.h"
+
+namespace {
+
+// awb_refinement_Param words: the P0 limit (enable, block fraction %, knee U, limit Q) and the
+// P2 pull toward 100 (enable, block fraction %, LV bound, two P0 knots).
+constexpr int32_t kP0LimitEnable = 13;
+constexpr int32_t kP0LimitFraction = 14;
+constexpr int32_t kP0LimitKnee = 15;
+constexpr int32_t kP0Limit = 16;
+constexpr int32_t kP2PullEnable = 17;
+constexpr int32_t kP2PullFraction = 18;
+constexpr int32_t kP2PullLv = 19;
+constexpr int32_t kP2PullP0Low = 20;
+constexpr int32_t kP2PullP0High = 21;
+// awb_prefercolor_Param: per light class two 11-entry P2 tables over the locus distance (side 1,
+// then side 0), between the locus tables.
+constexpr int32_t kP2Tables = 327;
+// awb_calibrate_Param word 29: the reference Y of the light-area margins.
+constexpr int32_t kCalibrateRefY = 29;
+// awb_statlimit_Param: LV knots and the per-light limits.
+constexpr int32_t kStatLimitLvLow = 2;
+constexpr int32_t kStatLimitLvHigh = 3;
+constexpr int32_t kStatLimitLight = 4;
+// awb_pbweight_Param: weight mode, the three LV knots and the three 17-knot weight tables.
+constexpr int32_t kPbWeightMode = 0;
+constexpr int32_t kPbWeightLv = 2;
+constexpr int32_t kPbWeightTables = 22;
+constexpr int32_t kLumWeights = 17;
+// LV tables: 19 knots over LV 0..180 and 23 knots over LV + 40, both with step 10.
+constexpr int32_t kLvKnots = 19;
+constexpr int32_t kLv40Knots = 23;
+constexpr int32_t kLvStep = 10;
+
+template <typename Record>
+int32_t w(const Record& r, int32_t i) {
+    return awb_param_word(r, i);
+}
+
+// Table `t` of consecutive tables of `knots` words starting at word `first`.
+template <typename Record>
+int32_t lookup_lv(const Record& r, int32_t first, int32_t t, int32_t knots, int32_t lv) {
+    int32_t ys[kLv40Knots];
+    for (int32_t k = 0; k < knots; ++k) ys[k] = w(r, first + t * knots + k);
+    return awb_lookup_uniform_table(lv, ys, knots - 1, kLvStep);
+}
+
+int32_t cells_of(const awb_core_data* core) {
+    return static_cast<int32_t>(core->sensor_setup.pb.pb_width) * core->sensor_setup.pb.pb_height;
+}
+
+void step_side_info(awb_core_data* core) {
+    awb_core_state& cs = core->sub.core;
+    awb_assist_info& assist = core->assist_info;
+
+    const int32_t sa_enable = sa_is_enabled(&core->sub.sunast);
+    core->log(core->log_enable, "[%d][%s] AISA-Info bUpdate:%d Enable:%d CurrEnable:%d\n", core->log_sensor, "awb",
+              assist.sa.update, sa_enable, cs.aisa_current);
+    if (sa_enable == 1 && assist.sa.update == 1) {
+        awb_sa_info scene = assist.sa;
+        cs.req.req_aisa = scene.magic;
+        sa_ctrl(&core->sub.sunast, SA_CTRL_SET_SCENE_INFO, &scene, sizeof(scene), nullptr, 0);
+        assist.sa.update = 0;
+        cs.aisa_current = 1;
+    } else if (sa_enable == 0 && cs.aisa_current == 1) {
+        cs.req.req_aisa = 0;
+        awb_sa_info off;
+        std::memset(&off, 0, sizeof(off));
+        off.magic = assist.sa.magic;
+        sa_ctrl(&core->sub.sunast, SA_CTRL_SET_SCENE_INFO, &off, sizeof(off), nullptr, 0);
+        cs.aisa_current = 0;
+    }
+
+    if (moonast_is_enabled(&core->sub.moonast) && assist.ma.update == 1) {
+        awb_moonast_set_input(core->sensor);
+        assist.ma.update = 0;
+    }
+
+    for (int32_t i = 0; i < 2; ++i) {
+        if (assist.cs_update[i] != 1) continue;
+        awb_cs_info_t info = assist.cs[i];
+        info.word44 = 0;
+        info.word52 = 0;
+        cs_ctrl(&core->sub.cs, CS_CTRL_SET_INFO, &info, sizeof(info), nullptr, 0);
+        assist.cs_update[i] = 0;
+    }
+
+    const int32_t* face = cs.input.face_enable;
+    core->log(core->log_enable, "[%d][%s] AIFA-Info bUpdate:%d AstEn:%d PrefEn:%d\n", core->log_sensor, "awb",
+              assist.aifa_update, face[2], face[0]);
+    if (assist.aifa_update == 1 && (face[2] == 1 || face[0] == 1)) {
+        cs.req.req_aifa = assist.aifa.magic;
+        cs.req.stt_aifa = assist.aifa.stat_magic;
+        awb_face_set_aifa_info(core->sensor, &assist.aifa);
+        assist.aifa_update = 0;
+    } else {
+        cs.req.req_aifa = 0;
+        cs.req.stt_aifa = 0;
+    }
+    face_ctrl(&core->sub.face, FACE_CTRL_FRAME_STEP, nullptr, 0, nullptr, 0);
+
+    awb_update_lv_param(core, cs.input.lv40);
+    const awb_request_numbers& r = cs.req;
+    core->log(core->log_enable,
+              "[%d][SET_INFO] Input buffer - ReqNum(Main:%d, AISA:%d, AIMA:%d, AIFA:%d, FD:%d), SttNum(Main:%d, "
+              "AIFA:%d, FDMap:%d) \n",
+              core->log_sensor, r.req_main, r.req_aisa, r.req_aima, r.req_aifa, r.req_fd, r.stt_main, r.stt_aifa,
+              r.stt_fdmap);
+}
+
+// v x g / 512 for the D65 scaling; large sums are shifted first so that the product stays in 32 bits.
+int32_t scale_d65(int32_t v, int32_t g) {
+    if (v < 0x100000) return static_cast<int32_t>(awb_div_round_long(static_cast<int64_t>(v) * g, 512));
+    return static_cast<int32_t>((static_cast<uint32_t>(v) >> 9) * static_cast<uint32_t>(g));
+}
+
+void calibrated_sums(awb_core_data* core) {
+    awb_light_stat& ls = core->sub.core.light;
+    const awb_gain_triple d65 = awb_param_gain(core->sub.tuning.nvram.d65gain, 0);
+    const bool adjusted = w(core->sub.tuning.nvram.statlimit, 0) != 0;
+    for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
+        ls.cal_r[i] = scale_d65(adjusted ? ls.adj_r[i] : ls.sum_r[i], d65.r);
+        ls.cal_g[i] = scale_d65(adjusted ? ls.adj_g[i] : ls.sum_g[i], d65.g);
+        ls.cal_b[i] = scale_d65(adjusted ? ls.adj_b[i] : ls.sum_b[i], d65.b);
+    }
+}
+
+// Each row normalised to a sum of 100; false when the row is all zero.
+bool normalise(int32_t row[8]) {
+    int32_t sum = 0;
+    for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) sum += row[i];
+    if (sum == 0) return false;
+    for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) row[i] = awb_div_round(100 * row[i], sum);
+    return true;
+}
+
+// P0 from the luminance-weighted counts, then the limit that removes lights with too few cells.
+bool light_p0(awb_core_data* core) {
+    awb_light_stat& ls = core->sub.core.light;
+    const awb_refinement_Param& ref = core->sub.tuning.nvram.refinement;
+    int32_t total = 0;
+    int32_t m = 0;
+    for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
+        total += ls.pb[i];
+        m += ls.p0_weight[i];
+    }
+    ls.total_pb = total;
+    if (m == 0) return false;
+    for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) ls.p0[i] = awb_div_round(100 * ls.p0_weight[i], m);
+    if (w(ref, kP0LimitEnable) == 0) return true;
+    int32_t q = w(ref, kP0Limit);
+    const int32_t u = w(ref, kP0LimitKnee);
+    const int32_t r = awb_div_round(ls.cells * w(ref, kP0LimitFraction), 100);
+    if (r != 0 && total < r) q = awb_div_round(q * total, r);
+    for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
+        int32_t& p0 = ls.p0[i];
+        if (p0 < q) {
+            p0 = 0;
+        } else if (p0 < u && u > q) {
+            p0 = awb_div_round(u * (p0 - q), u - q);
+        }
+    }
+    return normalise(ls.p0);
+}
+
+void light_p2(awb_core_data* core) {
+    awb_core_state& cs = core->sub.core;
+    awb_light_stat& ls = cs.light;
+    const awb_nvram_layout& t = core->sub.tuning.nvram;
+    const awb_locus_line line = {core->common.slope[0], core->common.slope[1], core->common.slope[2],
+                                 core->common.slope[3], core->common.slope[4]};
+    const awb_locus_context ctx = {&line, cs.input.lv, reinterpret_cast<const int32_t*>(t.prefercolor.raw),
+                                   reinterpret_cast<const int32_t*>(t.refinement.raw)};
+    for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
+        const int32_t cls = awb_get_light_class(i);
+        int32_t& p2 = ls.p2[i];
+        if (cls > 2 || ls.p0[i] == 0) {
+            p2 = 100;
+        } else {
+            awb_locus_point pt;
+            std::memset(&pt, 0, sizeof(pt));
+            awb_project_to_locus(&ctx, &pt, ls.cal_r[i], ls.cal_g[i], ls.cal_b[i]);
+            int32_t ys[11];
+            const int32_t first = kP2Tables + 22 * cls + (pt.side != 0 ? 0 : 11);
+            for (int32_t k = 0; k < 11; ++k) ys[k] = w(t.prefercolor, first + k);
+            const int32_t value = awb_lookup_uniform_table(pt.dist, ys, 10, i == AWB_LIGHT_WF ? 200 : 100);
+            p2 = awb_div_round(100 * value, 256);
+        }
+        if (w(t.refinement, kP2PullEnable) != 0) {
+            const int32_t n = awb_div_round(ls.cells * w(t.refinement, kP2PullFraction), 100);
+            p2 = awb_interp_clamped(ls.total_pb, 0, n, 100, p2);
+            p2 = awb_interp_clamped(cs.input.lv, 0, w(t.refinement, kP2PullLv), 100, p2);
+            p2 = awb_interp_clamped(ls.p0[i], w(t.refinement, kP2PullP0Low), w(t.refinement, kP2PullP0High), p2, 100);
+        }
+    }
+}
+
+// An extra colour seen in the frame takes part of the evidence of the lights it resembles.
+void extra_color_damping(awb_core_data* core) {
+    awb_core_state& cs = core->sub.core;
+    awb_light_stat& ls = cs.light;
+    const awb_extra_color_table& ec = cs.extra;
+    for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
+        for (int32_t k = 0; k < ec.active_count && k < AWB_EXTRA_COLORS; ++k) {
+            const int32_t e = ec.active[k];
+            if (e < 0 || e >= AWB_EXTRA_COLORS || ec.entry[e].mode != 1) continue;
+            const int32_t weight = ec.entry[e].weight1[i];
+            const int32_t s = cs.extra_stat[e].out_b;
+            if (weight == 0 || s == 0) continue;
+            const int32_t keep = 100 - awb_div_round(weight * s, 256);
+            ls.p2[i] = awb_clamp(awb_div_round(ls.p2[i] * keep, 100), 0, 100);
+            core->log(core->log_enable, "[%d] ExtraColor[%d] Mode_P2 Weight %d  P2 %d ", core->log_sensor, e, s,
+                      ls.p2[i]);
+        }
+    }
+    std::memcpy(ls.p2_undamped, ls.p2, sizeof(ls.p2));
+}
+
+void combine_probabilities(awb_core_data* core) {
+    awb_core_state& cs = core->sub.core;
+    awb_light_stat& ls = cs.light;
+    int64_t p[AWB_LIGHT_COUNT];
+    int64_t sum = 0;
+    for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
+        p[i] = awb_div_round_long(static_cast<int64_t>(ls.p0[i]) * ls.p1[i] * ls.p2[i] * ls.p_ma[i] * ls.p_cs[i], 1000);
+        sum += p[i];
+    }
+    if (sum == 0) {
+        std::memset(ls.p, 0, sizeof(ls.p));
+        cs.light_mask = 0;
+        return;
+    }
+    for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) ls.p[i] = static_cast<int32_t>(awb_div_round_long(100 * p[i], sum));
+    const int32_t* r[5] = {ls.p0, ls.p1, ls.p2, ls.p_ma, ls.p};
+    core->log(core->log_enable,
+              "P0  STB %3d  H %3d  WF %3d  F %3d  CWF %3d  D %3d  S %3d  DF %3d\n"
+              "P1  STB %3d  H %3d  WF %3d  F %3d  CWF %3d  D %3d  S %3d  DF %3d\n"
+              "P2  STB %3d  H %3d  WF %3d  F %3d  CWF %3d  D %3d  S %3d  DF %3d\n"
+              "MA  STB %3d  H %3d  WF %3d  F %3d  CWF %3d  D %3d  S %3d  DF %3d\n"
+              "P   STB %3d  H %3d  WF %3d  F %3d  CWF %3d  D %3d  S %3d  DF %3d\n",
+              r[0][0], r[0][1], r[0][2], r[0][3], r[0][4], r[0][5], r[0][6], r[0][7], r[1][0], r[1][1], r[1][2],
+              r[1][3], r[1][4], r[1][5], r[1][6], r[1][7], r[2][0], r[2][1], r[2][2], r[2][3], r[2][4], r[2][5],
+              r[2][6], r[2][7], r[3][0], r[3][1], r[3][2], r[3][3], r[3][4], r[3][5], r[3][6], r[3][7], r[4][0],
+              r[4][1], r[4][2], r[4][3], r[4][4], r[4][5], r[4][6], r[4][7]);
+    cs.light_mask = 0;
+    for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
+        if (ls.p0[i] > 0) cs.light_mask |= awb_light_mask_bit(i);
+    }
+}
+
+void step_light(awb_core_data* core) {
+    awb_core_state& cs = core->sub.core;
+    awb_light_stat& ls = cs.light;
+    awb_submodule_notify(core->sensor, 4);
+    awb_block_pass(core);
+    awb_light_summary(core);
+    awb_light_probabilities(core);
+    awb_submodule_notify(core->sensor, 6);
+    calc_prefer_color_v20(core);
+
+    const int32_t* rows[7] = {ls.p0, ls.p1, ls.p2, ls.p, ls.p3, ls.p_final, ls.p_face};
+    for (int32_t r = 0; r < 7; ++r) std::memcpy(cs.prob_out.row[r], rows[r], sizeof(cs.prob_out.row[r]));
+    cs.req_out = cs.req;
+}
+
+}  // namespace
+
+void awb_light_probabilities(awb_core_data* core) {
+    awb_core_state& cs = core->sub.core;
+    awb_light_stat& ls = cs.light;
+    calibrated_sums(core);
+    const int32_t gain_set = core->pregain.gain_set;
+    if (cs.cal_illum.enable != 0 && (gain_set == 2 || gain_set == 3)) {
+        for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) cal_illum_inv_comp_gain_rgb(core, i);
+    }
+    awb_submodule_notify(core->sensor, 5);
+
+    if (!light_p0(core)) {
+        cs.light_mask = 0;
+    } else {
+        for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
+            ls.p1[i] = lookup_lv(core->sub.tuning.nvram.p1, 0, i, kLv40Knots, cs.input.lv40);
+        }
+        light_p2(core);
+        extra_color_damping(core);
+        for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) ls.p3[i] = 100;
+        // The AI map fills its row only when it runs; otherwise it leaves P alone.
+        for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) ls.p_ma[i] = 100;
+        awb_moonast_calc_light_prob(core, ls.p_ma);
+        // The colour-sensor assist gives no probabilities of its own yet: it leaves P alone.
+        for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) ls.p_cs[i] = 100;
+        combine_probabilities(core);
+    }
+}
+
+void awb_update_lv_param(awb_core_data* core, int32_t lv40) {
+    awb_core_state& cs = core->sub.core;
+    awb_lv_param& lp = cs.lv_param;
+    const awb_nvram_layout& t = core->sub.tuning.nvram;
+    const int32_t lv = lv40 - 40;
+    const int32_t cells = cells_of(core);
+    const int32_t blocks = cs.light.blocks;
+
+    const int32_t b = lookup_lv(t.noisereduce, 0, 0, kLvKnots, lv);
+    lp.noise_thr = awb_div_round(b * cells, 100);
+    lp.noise_thr2 = awb_div_round(b * blocks, 100);
+    for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
+        const int32_t bi = lookup_lv(t.noisereduce, 0, i + 1, kLvKnots, lv);
+        lp.light_noise_thr[i][0] = awb_div_round(bi * cells, 100);
+        lp.light_noise_thr[i][1] = awb_div_round(bi * blocks, 100);
+    }
+
+    lp.nonneutral_prob = lookup_lv(t.nonneutral, 2, 0, kLvKnots, lv);
+    lp.eqv_prob = lp.nonneutral_prob;
+    std::memset(lp.predictor_word, 0, sizeof(lp.predictor_word));
+    awb_temporalpredictor_Param tp;
+    std::memcpy(tp.raw, cs.temporal_predictor, sizeof(tp.raw));
+    lp.ring_cells = awb_div_round(lookup_lv(tp, 1, 0, kLvKnots, lv) * cells, 100);
+
+    for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
+        int32_t g[3];
+        for (int32_t c = 0; c < 3; ++c) {
+            int32_t ys[kLv40Knots];
+            for (int32_t k = 0; k < kLv40Knots; ++k) ys[k] = w(t.prefergain, (i * kLv40Knots + k) * 3 + c);
+            g[c] = awb_lookup_uniform_table(lv40, ys, kLv40Knots - 1, kLvStep);
+            if (g[c] == 0) g[c] = 512;
+        }
+        lp.prefer_gain[i] = {g[0], g[1], g[2]};
+    }
+
+    const int32_t ref_y = w(t.calibrate, kCalibrateRefY);
+    awb_box_set boxes;
+    std::memcpy(&boxes, t.awbarea.raw, sizeof(boxes));
+    for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
+        int32_t k = 0;
+        if (i == 1 || i == 3 || i == 5 || i == 6) k = boxes.box[i].y_upper - ref_y;
+        if (i == 2 || i == 4 || i == 7) k = ref_y - boxes.box[i].y_lower;
+        lp.margin[i] = awb_interp_clamped(lv, w(t.statlimit, kStatLimitLvLow), w(t.statlimit, kStatLimitLvHigh), k,
+                                          w(t.statlimit, kStatLimitLight + i));
+    }
+
+    if (w(t.pbweight, kPbWeightMode) == 3) {
+        const int32_t k0 = w(t.pbweight, kPbWeightLv);
+        const int32_t k1 = w(t.pbweight, kPbWeightLv + 1);
+        const int32_t k2 = w(t.pbweight, kPbWeightLv + 2);
+        const bool low = lv < k1;
+        const int32_t a = kPbWeightTables + (low ? 0 : kLumWeights);
+        for (int32_t j = 0; j < kLumWeights; ++j) {
+            const int32_t y0 = w(t.pbweight, a + j);
+            const int32_t y1 = w(t.pbweight, a + kLumWeights + j);
+            lp.lum_weight[j] = low ? awb_interp_clamped(lv, k0, k1, y0, y1) : awb_interp_clamped(lv, k1, k2, y0, y1);
+        }
+    }
+}
+
+void awb_core_clear_step_data(awb_core_data* core, int32_t state) {
+    awb_core_state& cs = core->sub.core;
+    if (state == AWB_CORE_STEP_SIDE_INFO) {
+        awb_lv_param& lp = cs.lv_param;
+        std::memset(lp.lum_weight, 0, sizeof(lp.lum_weight));
+        std::memset(lp.hdr_lum_weight, 0, sizeof(lp.hdr_lum_weight));
+        std::memset(lp.margin, 0, sizeof(lp.margin));
+        lp.noise_thr = 0;
+        lp.noise_thr2 = 0;
+    } else if (state == AWB_CORE_STEP_LIGHT) {
+        awb_cal_illum& ci = cs.cal_illum;
+        for (int32_t* a : {ci.comp_r, ci.comp_g, ci.comp_b, ci.comp_cal_r, ci.comp_cal_g, ci.comp_cal_b}) {
+            std::memset(a, 0, sizeof(int32_t) * AWB_LIGHT_COUNT);
+        }
+        awb_light_stat& ls = cs.light;
+        for (int32_t* a : {ls.p0, ls.p1, ls.p2, ls.p, ls.p3, ls.p_final, ls.p_face, ls.p_ma, ls.p_cs, ls.p2_undamped}) {
+            std::memset(a, 0, sizeof(int32_t) * AWB_LIGHT_COUNT);
+        }
+        std::memset(cs.extra_stat, 0, sizeof(cs.extra_stat));
+    }
+}
+
+int32_t awb_core_process(int32_t sensor, const awb_input_t* in) {
+    awb_core_data* core = awb_get_core_data(sensor);
+    if (core == nullptr) return AWB_E_NO_CONTEXT;
+    int32_t& state = core->sub.core.core_state;
+    awb_core_clear_step_data(core, state);
+    switch (state) {
+        case AWB_CORE_STEP_INPUT: {
+            awb_submodule_notify(sensor, 1);
+            const int32_t result = set_awb_input(core, in);
+            if (result != 0) return result;
+            break;
+        }
+        case AWB_CORE_STEP_SIDE_INFO:
+            awb_submodule_notify(sensor, 2);
+            step_side_info(core);
+            break;
+        case AWB_CORE_STEP_FRAME_STAT:
+            awb_submodule_notify(sensor, 3);
+            awb_calc_frame_stat(core);
+            break;
+        case AWB_CORE_STEP_LIGHT:
+            step_light(core);
+            break;
+        default:
+            return 0;
+    }
+    ++state;
+    return 0;
+}

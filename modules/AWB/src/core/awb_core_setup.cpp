@@ -1,0 +1,773 @@
+// What the estimation prepares from the tuning when it changes (the extra colours, the sky record,
+// the preference points, the temporal predictor, the light regions, the PB weight tables), the
+// per-frame zoom and combined weights, the three-illuminant calibration and the clearing of the
+// tuning copies at create time.
+#include <cstring>
+
+#include "base/awb_default_func.h"
+#include "base/awb_result.h"
+#include "base/awb_slot.h"
+#include "core/awb_core_services.h"
+#include "v7_0/awb_v7_0_types.h"
+
+namespace {
+
+constexpr int32_t kFull = AWB_WEIGHT_FULL;
+
+int32_t word_at(const uint8_t* base, int32_t index) {
+    int32_t v = 0;
+    std::memcpy(&v, base + 4 * static_cast<size_t>(index), sizeof(v));
+    return v;
+}
+
+int32_t cells_of(const awb_core_data* core) {
+    return static_cast<int32_t>(core->sensor_setup.pb.pb_width) * core->sensor_setup.pb.pb_height;
+}
+
+// The used part of the weight grid; the front end never derives more than the grid holds, and a
+// larger grid is refused by the frame input.
+void used_grid(const awb_core_data* core, int32_t* w, int32_t* h) {
+    *w = awb_clamp(core->sensor_setup.pb.pb_width, 0, AWB_PB_STORE_COLS);
+    *h = awb_clamp(core->sensor_setup.pb.pb_height, 0, AWB_PB_STORE_ROWS);
+}
+
+// One weight of every used cell set to v, and its sum over the used cells.
+void fill_weight(awb_core_data* core, int32_t field, int32_t v) {
+    int32_t w = 0;
+    int32_t h = 0;
+    used_grid(core, &w, &h);
+    for (int32_t i = 0; i < h; ++i) {
+        for (int32_t j = 0; j < w; ++j) core->sub.core.weights.cell[i][j][field] = static_cast<int16_t>(v);
+    }
+}
+int32_t sum_weight(const awb_core_data* core, int32_t field) {
+    int32_t w = 0;
+    int32_t h = 0;
+    used_grid(core, &w, &h);
+    int32_t sum = 0;
+    for (int32_t i = 0; i < h; ++i) {
+        for (int32_t j = 0; j < w; ++j) sum += core->sub.core.weights.cell[i][j][field];
+    }
+    return sum;
+}
+
+// --- Extra colours ---
+
+// The v30 record: 48 boxes of eight words, the global words, 16 colours of 77 words, 16 sensor
+// entries of nine words and 16 ratio entries of three words.
+constexpr int32_t kV30Boxes = 48;
+constexpr int32_t kV30BoxWords = 8;
+constexpr int32_t kV30Globals = 384;
+constexpr int32_t kV30Colours = 1576 / 4;
+constexpr int32_t kV30ColourWords = 77;
+constexpr int32_t kV30Sensor = 6504 / 4;
+constexpr int32_t kV30Ratio = 7080 / 4;
+constexpr int32_t kExtraWords = 30;
+constexpr int32_t kExcludeWords = 11;
+
+void set_centre(awb_ec_box* b) {
+    b->centre.x = (b->x_upper + b->x_lower) >> 1;
+    b->centre.y = (b->y_upper + b->y_lower) >> 1;
+}
+
+// Box word n selects box n - 1 of the record's list; 0 is "off". A word beyond the list would
+// read past it: it is off too, reported once per tuning.
+void select_box(awb_core_data* core, const uint8_t* v30, int32_t n, awb_ec_box* out) {
+    std::memset(out, 0, sizeof(*out));
+    if (n == 0) return;
+    if (n < 1 || n > kV30Boxes) {
+        if (core->sub.core.extra.bad_box_logged == 0) {
+            core->err_log("[%d][%s] Err: extra-colour box word %d outside 1..%d, box off\n", core->log_sensor,
+                          "awb_setup_extra_colors", n, kV30Boxes);
+            core->sub.core.extra.bad_box_logged = 1;
+        }
+        return;
+    }
+    const uint8_t* b = v30 + 4 * static_cast<size_t>((n - 1) * kV30BoxWords);
+    out->enable = 1;
+    out->x_upper = word_at(b, 0);
+    out->x_lower = word_at(b, 1);
+    out->y_upper = word_at(b, 2);
+    out->y_lower = word_at(b, 3);
+    out->lum_lower = out->fade_lower = word_at(b, 4);
+    out->lum_upper = out->fade_upper = word_at(b, 5);
+    out->fade_width = word_at(b, 6);
+    out->scene_mask = word_at(b, 7);
+    set_centre(out);
+}
+
+void v30_entry(awb_core_data* core, const uint8_t* v30, int32_t k, awb_extra_color* e) {
+    const uint8_t* c = v30 + 4 * static_cast<size_t>(kV30Colours + k * kV30ColourWords);
+    const uint8_t* sensor = v30 + 4 * static_cast<size_t>(kV30Sensor + k * 9);
+    const uint8_t* ratio = v30 + 4 * static_cast<size_t>(kV30Ratio + k * 3);
+    auto cw = [c](int32_t i) { return word_at(c, i); };
+    e->mode = cw(0);
+    select_box(core, v30, cw(1), &e->count_box);
+    e->ratio_knot[0] = cw(2);
+    e->ratio_knot[1] = cw(3);
+    e->ratio_value[0] = cw(4);
+    e->ratio_value[1] = cw(5);
+    e->ratio_mode = word_at(ratio, 0);
+    e->ratio_at0 = word_at(ratio, 1);
+    e->no_conf_value = word_at(ratio, 2);
+    e->face_word = cw(6);
+    e->ma_word = cw(7);
+    e->cs_word = cw(8);
+    e->face_conf[0] = cw(11);
+    e->face_conf[1] = cw(12);
+    e->ma_conf[0] = cw(13);
+    e->ma_conf[1] = cw(14);
+    e->cs_conf[0] = cw(15);
+    e->cs_conf[1] = cw(16);
+    for (int32_t i = 0; i < 3; ++i) {
+        e->dist_knot[i] = cw(21 + i);
+        e->dist_value[i] = cw(24 + i);
+    }
+    e->spread_knot[0] = cw(27);
+    e->spread_knot[1] = cw(28);
+    e->spread_value[0] = cw(29);
+    e->spread_value[1] = cw(30);
+    for (int32_t i = 0; i < 3; ++i) {
+        select_box(core, v30, cw(31 + 3 * i), &e->neutral[i]);
+        e->neutral[i].near_pct = cw(32 + 3 * i);
+        e->neutral[i].far_pct = cw(33 + 3 * i);
+    }
+    e->mean_limit_on = cw(40);
+    e->mean_limit_knot[0] = cw(43);
+    e->mean_limit_knot[1] = cw(44);
+    e->total_limit_on = cw(41);
+    e->total_limit_knot[0] = cw(45);
+    e->total_limit_knot[1] = cw(46);
+    e->min_ratio_on = cw(42);
+    e->min_ratio = cw(47);
+    for (int32_t i = 0; i < 9; ++i) e->cs_triple[i / 3][i % 3] = word_at(sensor, i);
+    e->lv_fade = cw(48);
+    e->lv_knot[0] = cw(49);
+    e->lv_knot[1] = cw(50);
+    e->lv_outside = cw(51);
+    e->lv_inside = cw(52);
+    e->reduction_scale = cw(53);
+    for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
+        e->weight1[i] = cw(54 + i);
+        e->weight2[i] = cw(62 + i);
+    }
+    e->out_scale = cw(70);
+    e->gain_mode = cw(71);
+    e->gain_strength = cw(72);
+    e->gain = {cw(73), cw(74), cw(75)};
+    e->counter_max = cw(76);
+}
+
+void extra_entry(const uint8_t* c, int32_t cells, awb_extra_color* e) {
+    auto cw = [c](int32_t i) { return word_at(c, i); };
+    e->mode = cw(0);
+    awb_ec_box& a = e->neutral[0];
+    a.enable = 1;
+    a.x_upper = cw(18);
+    a.x_lower = cw(19);
+    a.y_upper = cw(20);
+    a.y_lower = cw(21);
+    a.lum_lower = a.fade_lower = cw(22);
+    a.lum_upper = a.fade_upper = cw(23);
+    a.near_pct = a.far_pct = 100;
+    set_centre(&a);
+    e->total_limit_on = 1;
+    e->total_limit_knot[0] = awb_div_round(cw(26) * 1024, cells);
+    e->total_limit_knot[1] = awb_div_round(cw(27) * 1024, cells);
+    e->out_scale = cw(1);
+    e->counter_max = cw(4);
+    for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
+        e->weight1[i] = cw(2) * cw(5 + i);
+        e->weight2[i] = cw(3) * cw(5 + i);
+    }
+    e->lv_fade = cw(13);
+    e->lv_knot[0] = cw(24);
+    e->lv_knot[1] = cw(25);
+    e->lv_outside = cw(28);
+    e->lv_inside = cw(29);
+    e->gain_strength = cw(14);
+    e->gain = {cw(15), cw(16), cw(17)};
+}
+
+void exclude_entry(const uint8_t* c, awb_extra_color* e) {
+    auto cw = [c](int32_t i) { return word_at(c, i); };
+    e->mode = cw(0) != 0 ? 1 : 0;
+    awb_ec_box& a = e->neutral[0];
+    a.enable = 1;
+    a.x_upper = cw(3);
+    a.x_lower = cw(4);
+    a.y_upper = cw(5);
+    a.y_lower = cw(6);
+    a.lum_lower = 0;
+    a.lum_upper = 255;
+    a.fade_lower = cw(7);
+    a.fade_upper = cw(8);
+    a.fade_width = cw(1);
+    a.near_pct = a.far_pct = 100;
+    set_centre(&a);
+    e->reduction_scale = awb_div_round(cw(0) * 256, 32);
+    e->counter_max = 16;
+    e->lv_fade = cw(2);
+    e->lv_knot[0] = cw(9);
+    e->lv_knot[1] = cw(10);
+    e->lv_outside = 0;
+    e->lv_inside = 100;
+}
+
+// The sky record: byte 0 enable, byte 1 counter maximum, byte 2 LV fade width; words 1..4 the
+// match box, 5 and 6 its luminance range, 7 and 8 the LV knots, 9 and 10 the values inside and
+// outside them, 11 and 12 the two count thresholds in cells.
+void setup_sky(awb_core_data* core) {
+    awb_sky_record& s = core->sub.core.sky;
+    const uint8_t* p = core->sub.tuning.nvram.sky.raw;
+    const int32_t cells = cells_of(core);
+    std::memset(&s, 0, sizeof(s));
+    s.enable = p[0];
+    s.counter_max = awb_clamp(p[1], 0, 255);
+    s.lv_fade = awb_clamp(p[2], 0, 180);
+    s.x_upper = word_at(p, 1);
+    s.x_lower = word_at(p, 2);
+    s.y_upper = word_at(p, 3);
+    s.y_lower = word_at(p, 4);
+    s.lum_lower = word_at(p, 5);
+    s.lum_upper = word_at(p, 6);
+    s.lv_knot[0] = word_at(p, 7);
+    s.lv_knot[1] = word_at(p, 8);
+    s.value_inside = word_at(p, 9);
+    s.value_outside = word_at(p, 10);
+    s.count_thr[0] = awb_div_round(word_at(p, 11) * 1024, cells);
+    s.count_thr[1] = awb_div_round(word_at(p, 12) * 1024, cells);
+    const int32_t w = core->sensor_setup.pb.pb_width;
+    const int32_t h = core->sensor_setup.pb.pb_height;
+    s.band[0] = s.band[1] = awb_div_round(w, 3);
+    s.band[2] = s.band[3] = awb_div_round(h, 3);
+}
+
+// The v20 grid: ten rows of 628 bytes from byte 128 (X, then the Y of four nodes), nine extra
+// points of 160 bytes from byte 6408 (X, Y).
+constexpr int32_t kV20Rows = 10;
+constexpr size_t kV20Row = 128;
+constexpr size_t kV20RowBytes = 628;
+constexpr size_t kV20Point = 6408;
+constexpr size_t kV20PointBytes = 160;
+constexpr int32_t kV20Points = 9;
+
+int64_t clamp_int64_to_int32(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v; }
+int32_t isqrt64(int64_t v) { return awb_sqrt_int(static_cast<int32_t>(clamp_int64_to_int32(v))); }
+
+void setup_prefer_points(awb_core_data* core) {
+    awb_prefer_points& pp = core->sub.core.prefer;
+    const uint8_t* rec = core->sub.tuning.prefercolorv20.raw;
+    auto pw = [rec](int32_t i) { return word_at(rec, i); };
+    std::memset(&pp, 0, sizeof(pp));
+    pp.enable = pw(0) == 1 && (pw(9) != 0 || pw(10) != 0) && pw(11) != 0 && pw(12) != 0 ? 1 : 0;
+    pp.assist_values = pw(1) != 0 ? 3 : 2;
+    const int32_t count = pw(8);
+    pp.point_count = awb_clamp(count, 0, kV20Points);
+    if (pp.point_count != count) {
+        core->err_log("[%d][%s] Err: preference point count %d outside 0..%d, %d used\n", core->log_sensor,
+                      "awb_setup_extra_colors", count, kV20Points, pp.point_count);
+    }
+    for (int32_t k = 0; k < pp.point_count; ++k) {
+        const uint8_t* pt = rec + kV20Point + kV20PointBytes * static_cast<size_t>(k);
+        const awb_xy_point p = {word_at(pt, 0), word_at(pt, 1)};
+        int32_t r = 0;
+        while (r < kV20Rows && p.x >= word_at(rec + kV20Row + kV20RowBytes * static_cast<size_t>(r), 0)) ++r;
+        int32_t col = 3;
+        if (r == 0 || r == kV20Rows) {
+            const uint8_t* row = rec + kV20Row + kV20RowBytes * static_cast<size_t>(r == 0 ? 0 : kV20Rows - 1);
+            col = p.y > word_at(row, 1) ? -1 : p.y > word_at(row, 2) ? 0 : p.y > word_at(row, 3) ? 1 : 3;
+        } else {
+            const uint8_t* lo = rec + kV20Row + kV20RowBytes * static_cast<size_t>(r - 1);
+            const uint8_t* hi = rec + kV20Row + kV20RowBytes * static_cast<size_t>(r);
+            col = 3;
+            for (int32_t n = 0; n < 4; ++n) {
+                const int32_t side = awb_side_of_line(p.x, p.y, word_at(lo, 0), word_at(lo, 1 + n), word_at(hi, 0),
+                                                      word_at(hi, 1 + n));
+                if (side > 0) {
+                    col = n - 1;
+                    break;
+                }
+            }
+        }
+        pp.row[k] = r - 1;
+        pp.col[k] = col;
+    }
+    const int64_t shift = int64_t{1} << 21;
+    const int64_t w_sqrt = pw(13);
+    const int64_t w_lin = pw(14);
+    const int64_t num = pw(11);
+    const int64_t den = pw(12);
+    pp.other_a = w_lin * shift;
+    pp.other_b = isqrt64(w_sqrt * shift);
+    pp.corner_a = awb_div_round_long(num * w_lin * shift, den);
+    pp.corner_b = isqrt64(awb_div_round_long(w_sqrt * num * shift, den));
+}
+
+// --- PB weights ---
+
+// Zoom table: ratio x 1000, visible radius in 1/1000, strength of weighting levels 1..4.
+struct zoom_row {
+    int32_t ratio;
+    int32_t radius;
+    int32_t strength[4];
+};
+constexpr zoom_row kZoom[] = {
+    {1100, 910, {150, 500, 900, 1200}},     {1200, 834, {350, 750, 1150, 1700}},
+    {1400, 714, {550, 950, 1400, 2200}},    {1600, 625, {700, 1200, 1600, 2700}},
+    {1800, 556, {850, 1350, 2000, 3300}},   {2000, 500, {1000, 1500, 2500, 4000}},
+    {2200, 455, {1100, 1600, 2700, 4400}},  {2400, 417, {1200, 1700, 2900, 4800}},
+    {2600, 385, {1300, 1800, 3100, 5200}},  {2800, 357, {1400, 1900, 3300, 5600}},
+    {3000, 333, {1500, 2000, 3500, 6000}},  {3200, 313, {1600, 2200, 3800, 6400}},
+    {3400, 294, {1700, 2400, 4100, 6800}},  {3600, 278, {1800, 2600, 4400, 7200}},
+    {3800, 263, {1900, 2800, 4700, 7600}},  {4000, 250, {2000, 3000, 5000, 8000}},
+    {5000, 200, {2000, 3000, 5000, 8000}},  {6000, 167, {2000, 3000, 5000, 8000}},
+    {7000, 143, {2000, 3000, 5000, 8000}},  {8000, 125, {2000, 3000, 5000, 8000}},
+    {9000, 111, {2000, 3000, 5000, 8000}},  {10000, 100, {2000, 3000, 5000, 8000}},
+};
+constexpr int32_t kZoomRows = static_cast<int32_t>(sizeof(kZoom) / sizeof(kZoom[0]));
+constexpr size_t kZoomLevelByte = 24;  // awb_info_Param: the signed weighting level
+
+void zoom_weights(awb_core_data* core, int32_t ratio) {
+    awb_weight_grid& g = core->sub.core.weights;
+    const int32_t level = static_cast<int8_t>(core->sub.tuning.nvram.info.raw[kZoomLevelByte]);
+    int32_t radius = 1000;
+    int32_t strength = 0;
+    if (ratio != 1000 && level > 0 && ratio <= kZoom[kZoomRows - 1].ratio) {
+        int32_t k = 0;
+        while (k < kZoomRows - 1 && kZoom[k].ratio < ratio) ++k;
+        const int32_t j = k > 0 ? k - 1 : 0;
+        const int32_t col = awb_clamp(level - 1, 0, 3);
+        radius = awb_interp_clamped(ratio, kZoom[j].ratio, kZoom[k].ratio, kZoom[j].radius, kZoom[k].radius);
+        strength = awb_interp_clamped(ratio, kZoom[j].ratio, kZoom[k].ratio, kZoom[j].strength[col],
+                                      kZoom[k].strength[col]);
+        strength = awb_clamp(strength, 0, 8000);
+    } else if (ratio != 1000 && level > 0) {
+        radius = 1000;
+        strength = 0;
+    }
+    const int32_t m = radius < 1000 ? radius : 1000;
+    int32_t w = 0;
+    int32_t h = 0;
+    used_grid(core, &w, &h);
+    int32_t sum = 0;
+    for (int32_t i = 0; i < h; ++i) {
+        for (int32_t j = 0; j < w; ++j) {
+            int16_t* cell = g.cell[i][j];
+            const int64_t num = static_cast<int64_t>(strength) * kFull * (cell[AWB_CELL_DISTANCE] - m);
+            const int64_t den = static_cast<int64_t>(1000 - m) * 1000;
+            const int32_t weight = awb_clamp(kFull - static_cast<int32_t>(awb_div_round_long(num, den)), 0, kFull);
+            cell[AWB_CELL_ZOOM] = static_cast<int16_t>(weight);
+            sum += weight;
+        }
+    }
+    g.zoom_sum = sum;
+    g.zoom_changed = 1;
+}
+
+bool roi_valid(const uint8_t* roi, int32_t w, int32_t h) {
+    return roi[5] < w && roi[7] < h && roi[4] <= roi[5] && roi[6] <= roi[7];
+}
+
+}  // namespace
+
+// --- Tuning preparation ---
+
+void awb_reset_gain_info(awb_gain_info* info) {
+    std::memset(info, 0, sizeof(*info));
+    info->head = -1;
+    info->tail = -1;
+    for (awb_gain_info_entry& e : info->entry) e.gain[0] = e.gain[1] = {512, 512, 512};
+}
+
+int32_t awb_clear_tuning_copy(int32_t sensor) {
+    awb_submodule_area* area = awb_get_submodule_data(sensor);
+    if (area == nullptr) return -1;
+    std::memset(&area->tuning, 0, sizeof(area->tuning));
+    return 0;
+}
+
+void awb_clear_setup_blocks(awb_submodule_area* area) {
+    if (area == nullptr) return;
+    std::memset(area->core.temporal_predictor, 0, sizeof(area->core.temporal_predictor));
+    std::memset(&area->core.sky, 0, sizeof(area->core.sky));
+    // Until a weight-control record says otherwise every cell counts in full: a tuning without
+    // one keeps these.
+    for (auto& row : area->core.weights.cell) {
+        for (auto& cell : row) cell[AWB_CELL_PRESET] = cell[AWB_CELL_ZOOM] = cell[AWB_CELL_ROI] = kFull;
+    }
+}
+
+int32_t awb_setup_extra_colors(awb_submodule_area* area) {
+    if (area == nullptr) return -1;
+    awb_core_data* core = reinterpret_cast<awb_core_data*>(reinterpret_cast<uint8_t*>(area) - offsetof(awb_core_data, sub));
+    awb_extra_color_table& t = area->core.extra;
+    const int32_t logged = t.bad_box_logged;
+    std::memset(&t, 0, sizeof(t));
+    t.bad_box_logged = logged;
+    t.history_weight[0] = 1;
+    t.history_weight[1] = 2;
+    t.history_weight[2] = 4;
+    t.history_div = 7;
+    const awb_extracolorv30_Param* v30rec = area->tuning.db_extracolorv30;
+    if (v30rec != nullptr) {
+        const uint8_t* v30 = v30rec->raw;
+        for (int32_t i = 0; i < 3; ++i) {
+            t.dist_limit[i] = word_at(v30, kV30Globals + i);
+            t.reduction[i] = word_at(v30, kV30Globals + 3 + i);
+        }
+        t.face_size_knot[0] = word_at(v30, kV30Globals + 6);
+        t.face_size_knot[1] = word_at(v30, kV30Globals + 7);
+        t.face_size_value[0] = word_at(v30, kV30Globals + 8);
+        t.face_size_value[1] = word_at(v30, kV30Globals + 9);
+        for (int32_t k = 0; k < 16; ++k) v30_entry(core, v30, k, &t.entry[k]);
+    }
+    const int32_t cells = cells_of(core);
+    for (int32_t k = 0; k < 16; ++k) {
+        extra_entry(area->tuning.nvram.extracolor_head + 4 * static_cast<size_t>(k * kExtraWords), cells,
+                    &t.entry[16 + k]);
+    }
+    for (int32_t k = 0; k < 8; ++k) {
+        exclude_entry(area->tuning.nvram.excludecolor.raw + 4 * static_cast<size_t>(k * kExcludeWords),
+                      &t.entry[32 + k]);
+    }
+    for (int32_t k = 0; k < AWB_EXTRA_COLORS; ++k) {
+        if (t.entry[k].mode == 1 || t.entry[k].mode == -1) t.active[t.active_count++] = k;
+    }
+    setup_sky(core);
+    setup_prefer_points(core);
+    return 0;
+}
+
+void awb_copy_temporal_predictor(awb_submodule_area* area) {
+    if (area == nullptr) return;
+    static_assert(sizeof(area->core.temporal_predictor) == sizeof(awb_temporalpredictor_Param), "80 bytes");
+    std::memcpy(area->core.temporal_predictor, area->tuning.nvram.temporalpredictor.raw,
+                sizeof(area->core.temporal_predictor));
+}
+
+void awb_shrink_light_area(awb_core_data* core) {
+    awb_light_region_set& r = core->sub.core.regions;
+    std::memset(&r, 0, sizeof(r));
+    awb_box_set boxes;
+    std::memcpy(&boxes, core->sub.tuning.nvram.awbarea.raw, sizeof(boxes));
+    int32_t g[8] = {};
+    awb_xy_box s[8] = {};
+    for (int32_t k = 1; k < AWB_LIGHT_COUNT; ++k) {
+        const awb_xy_box& b = boxes.box[k];
+        const int32_t dx = b.x_upper > b.x_lower ? b.x_upper - b.x_lower : b.x_lower - b.x_upper;
+        const int32_t dy = b.y_upper > b.y_lower ? b.y_upper - b.y_lower : b.y_lower - b.y_upper;
+        const int32_t m = dx < dy ? dx : dy;
+        g[k] = m < 2 ? 0 : (m >> 1) - 1;
+        const int32_t cap = awb_param_word(core->sub.tuning.nvram.statsmooth, 2 + k - 1);
+        if (cap < g[k]) g[k] = cap;
+        s[k] = {b.x_upper - g[k], b.x_lower + g[k], b.y_upper - g[k], b.y_lower + g[k]};
+        const int32_t e = k - 1;
+        r.outer_x_upper[e] = r.inner_x_upper[e] = s[k].x_upper;
+        r.outer_x_lower[e] = r.inner_x_lower[e] = s[k].x_lower;
+        r.outer_y_upper[e] = r.inner_y_upper[e] = s[k].y_upper;
+        r.outer_y_lower[e] = r.inner_y_lower[e] = s[k].y_lower;
+    }
+    constexpr int32_t kOpen = 5000;
+    r.inner_x_upper[5] = kOpen;
+    r.inner_y_upper[5] = kOpen;
+    const int32_t c = (boxes.box[1].x_upper + boxes.box[1].x_lower) / 2;
+    const bool case_a = c < boxes.box[2].x_upper && c < boxes.box[2].x_lower;
+    r.inner_y_upper[0] = kOpen;
+    r.inner_x_lower[0] = -kOpen;
+    if (case_a) {
+        r.inner_y_lower[0] = -kOpen;
+    } else {
+        r.inner_x_lower[1] = -kOpen;
+        r.inner_y_lower[1] = -kOpen;
+    }
+    auto gap = [](int32_t a, int32_t b) { return a - b - 1; };
+    auto mn = [](int32_t a, int32_t b) { return a < b ? a : b; };
+    auto limit = [](int32_t g2, int32_t v) {
+        const int32_t m = g2 > v ? g2 : v;
+        return m > 0 ? m : 0;
+    };
+    int32_t d[8] = {};
+    if (case_a) {
+        d[1] = limit(2 * g[1], gap(s[1].x_upper, s[2].x_lower));
+        d[2] = limit(2 * g[2], mn(mn(gap(s[1].x_upper, s[2].x_lower), gap(s[3].x_lower, s[2].x_upper)),
+                                  gap(s[4].x_lower, s[2].x_upper)));
+        d[3] = limit(2 * g[3], mn(gap(s[3].y_lower, s[4].y_upper), gap(s[5].x_lower, s[3].x_upper)));
+    } else {
+        d[1] = limit(2 * g[1], mn(gap(s[1].y_lower, s[2].y_upper), gap(s[3].x_lower, s[1].x_upper)));
+        d[2] = limit(2 * g[2], mn(gap(s[1].y_lower, s[2].y_upper), gap(s[4].x_lower, s[2].x_upper)));
+        d[3] = limit(2 * g[3], mn(mn(gap(s[3].y_lower, s[4].y_upper), gap(s[5].x_lower, s[3].x_upper)),
+                                  gap(s[3].x_lower, s[1].x_upper)));
+    }
+    d[4] = limit(2 * g[4], mn(mn(gap(s[4].x_lower, s[2].x_upper), gap(s[3].y_lower, s[4].y_upper)),
+                              gap(s[7].x_lower, s[4].x_upper)));
+    d[5] = limit(2 * g[5], mn(mn(gap(s[5].x_lower, s[3].x_upper), gap(s[5].y_lower, s[7].y_upper)),
+                              gap(s[6].x_lower, s[5].x_upper)));
+    d[6] = limit(2 * g[6], gap(s[6].x_lower, s[5].x_upper));
+    d[7] = limit(2 * g[7], mn(gap(s[7].x_lower, s[4].x_upper), gap(s[5].y_lower, s[7].y_upper)));
+    for (int32_t k = 1; k < AWB_LIGHT_COUNT; ++k) r.outer_dist_limit[k - 1] = d[k];
+}
+
+int32_t awb_build_block_distance_table(awb_submodule_area* area) {
+    if (area == nullptr) return -1;
+    awb_core_data* core = reinterpret_cast<awb_core_data*>(reinterpret_cast<uint8_t*>(area) - offsetof(awb_core_data, sub));
+    int32_t w = 0;
+    int32_t h = 0;
+    used_grid(core, &w, &h);
+    const int32_t a = w * 512 - 512;
+    const int32_t b = h * 512 - 512;
+    const int32_t c = awb_approx_distance(0, 0, a, b);
+    for (int32_t i = 0; i < h; ++i) {
+        for (int32_t j = 0; j < w; ++j) {
+            const int32_t d = awb_approx_distance(0, 0, j * 1024 - a, i * 1024 - b);
+            const int32_t v = awb_div_round(d * 1000, c);
+            area->core.weights.cell[i][j][AWB_CELL_DISTANCE] = static_cast<int16_t>(v < 1000 ? v : 1000);
+        }
+    }
+    // The zoom weights follow the distances: the next frame rebuilds them.
+    area->core.weights.zoom_ratio = 0;
+    return 0;
+}
+
+int32_t get_preset_weight_tbl(awb_core_data* core) {
+    static const char kFn[] = "get_preset_weight_tbl";
+    if (core == nullptr || core->sub.tuning.db_weightcontrol == nullptr) return AWB_E_NOT_SUPPORTED;
+    const uint8_t* rec = core->sub.tuning.db_weightcontrol->raw;
+    awb_weight_grid& g = core->sub.core.weights;
+    const int32_t enable = word_at(rec, 0);
+    const int32_t pw = word_at(rec, 1);
+    const int32_t ph = word_at(rec, 2);
+    int32_t w = 0;
+    int32_t h = 0;
+    used_grid(core, &w, &h);
+    int32_t reset = 0;
+    if (enable == 0) {
+        g.preset_changed = 0;
+    } else {
+        const uint8_t* bytes = rec + 12;
+        if (pw == w && ph == h) {
+            for (int32_t i = 0; i < h; ++i) {
+                for (int32_t j = 0; j < w; ++j) g.cell[i][j][AWB_CELL_PRESET] = bytes[i * w + j];
+            }
+        } else {
+            core->log(core->log_enable, "[%d][%s] PresetTble WH(%d, %d) Stat(%d, %d)\n", core->log_sensor, kFn, pw, ph,
+                      w, h);
+            reset = 1;
+            fill_weight(core, AWB_CELL_PRESET, kFull);
+        }
+        g.preset_changed = 1;
+        g.preset_sum = sum_weight(core, AWB_CELL_PRESET);
+    }
+    core->log(core->log_enable, "[%d][%s][PBW-PRE] W.Param Chg(%d) En(%d) PresetWH(%d, %d) PBWH(%d, %d) Reset(%d)\n",
+              core->log_sensor, kFn, g.preset_changed, enable, pw, ph, w, h, reset);
+    return 0;
+}
+
+int32_t get_roi_weight_tbl(awb_core_data* core) {
+    static const char kFn[] = "get_roi_weight_tbl";
+    if (core == nullptr || core->sub.tuning.db_weightcontrol == nullptr) return AWB_E_NOT_SUPPORTED;
+    const uint8_t* rec = core->sub.tuning.db_weightcontrol->raw;
+    awb_weight_grid& g = core->sub.core.weights;
+    const int32_t enable = word_at(rec, 780 / 4);
+    const int32_t rw = word_at(rec, 784 / 4);
+    const int32_t rh = word_at(rec, 788 / 4);
+    int32_t w = 0;
+    int32_t h = 0;
+    used_grid(core, &w, &h);
+    auto fill = [core](int32_t v) { fill_weight(core, AWB_CELL_ROI, v); };
+    int32_t reset = 0;
+    if (enable == 0 || rw != w || rh != h) {
+        if (enable != 0) {
+            core->log(core->log_enable, "[%d][%s] Error - PB size mismatch ROIWH(%d, %d) PBWH(%d, %d)\n",
+                      core->log_sensor, kFn, rw, rh, w, h);
+        }
+        for (auto& row : g.cell) {
+            for (auto& cell : row) cell[AWB_CELL_ROI] = kFull;
+        }
+        reset = 1;
+    } else {
+        constexpr size_t kInclusive = 792;
+        constexpr size_t kExclusive = 872;
+        bool valid[2][10] = {};
+        int32_t sums[2] = {};
+        for (int32_t kind = 0; kind < 2; ++kind) {
+            for (int32_t n = 0; n < 10; ++n) {
+                const uint8_t* roi = rec + (kind == 0 ? kInclusive : kExclusive) + 8 * static_cast<size_t>(n);
+                valid[kind][n] = roi_valid(roi, rw, rh);
+                if (!valid[kind][n]) {
+                    core->log(core->log_enable,
+                              kind == 0 ? "[%d][%s] Inclusive(%d) X(%d, %d) Y(%d, %d)\n"
+                                        : "[%d][%s] Error - Exclusive(%d) X(%d, %d) Y(%d, %d)\n",
+                              core->log_sensor, kFn, n, roi[4], roi[5], roi[6], roi[7]);
+                    continue;
+                }
+                sums[kind] += word_at(roi, 0);
+            }
+        }
+        if (sums[0] <= 0 && sums[1] <= 0) {
+            g.roi_changed = 0;
+            core->log(core->log_enable, "[%d][%s][PBW-ROI] W.Param Chg(%d) ROIWH(%d, %d) PBWH(%d, %d) Reset(%d)\n",
+                      core->log_sensor, kFn, 0, rw, rh, w, h, 0);
+            return 0;
+        }
+        if (sums[0] >= 1) fill(0);
+        for (int32_t kind = 0; kind < 2; ++kind) {
+            if (sums[kind] < 1) continue;
+            if (kind == 1 && sums[0] < 1) fill(kFull);
+            for (int32_t n = 0; n < 10; ++n) {
+                const uint8_t* roi = rec + (kind == 0 ? kInclusive : kExclusive) + 8 * static_cast<size_t>(n);
+                const int32_t weight = word_at(roi, 0);
+                if (!valid[kind][n] || weight <= 0) continue;
+                const int32_t v = awb_clamp(weight, 0, kFull);
+                for (int32_t i = roi[6]; i <= roi[7]; ++i) {
+                    for (int32_t j = roi[4]; j <= roi[5]; ++j) {
+                        int16_t& c = g.cell[i][j][AWB_CELL_ROI];
+                        if (kind == 0 && c < v) c = static_cast<int16_t>(v);
+                        if (kind == 1 && c > kFull - v) c = static_cast<int16_t>(kFull - v);
+                    }
+                }
+            }
+        }
+    }
+    g.roi_changed = 1;
+    g.roi_sum = sum_weight(core, AWB_CELL_ROI);
+    core->log(core->log_enable, "[%d][%s][PBW-ROI] W.Param Chg(%d) ROIWH(%d, %d) PBWH(%d, %d) Reset(%d)\n",
+              core->log_sensor, kFn, g.roi_changed, rw, rh, w, h, reset);
+    return 0;
+}
+
+void pb_weight_prepare(awb_core_data* core) {
+    static const char kFn[] = "pb_weight_prepare";
+    awb_weight_grid& g = core->sub.core.weights;
+    // The crop of the host's scene information: its width and the offset on each side.
+    const awb_sa_info& sa = core->assist_info.sa;
+    int32_t ratio = 1000;
+    if (sa.zoom_width > 0 && sa.zoom_ofs_x >= 0) {
+        ratio = static_cast<int32_t>(awb_div_round_long((static_cast<int64_t>(sa.zoom_width) + 2 * sa.zoom_ofs_x) * 1000,
+                                                        sa.zoom_width));
+    }
+    core->log(core->log_enable, "[%d][%s] p_cal_data->dzoom_info.ratio (%d), Ratio(%d) \n", core->log_sensor, kFn,
+              g.zoom_ratio, ratio);
+    if (ratio != g.zoom_ratio) {
+        g.zoom_ratio = ratio;
+        zoom_weights(core, ratio);
+    }
+    if (g.preset_changed == 0 && g.zoom_changed == 0 && g.roi_changed == 0) {
+        core->log(core->log_enable, "Weight table not change!! \n");
+        return;
+    }
+    int32_t w = 0;
+    int32_t h = 0;
+    used_grid(core, &w, &h);
+    int32_t total = 0;
+    for (int32_t i = 0; i < h; ++i) {
+        for (int32_t j = 0; j < w; ++j) {
+            int16_t* c = g.cell[i][j];
+            int16_t v = c[AWB_CELL_PRESET] < c[AWB_CELL_ZOOM] ? c[AWB_CELL_PRESET] : c[AWB_CELL_ZOOM];
+            if (c[AWB_CELL_ROI] < v) v = c[AWB_CELL_ROI];
+            c[AWB_CELL_COMBINED] = v;
+            total += v;
+        }
+    }
+    g.combined_sum = total;
+    core->log(core->log_enable, "Weight table changed!! (%d, %d, %d), total_wei_sum(%d)\n", g.preset_changed,
+              g.zoom_changed, g.roi_changed, total);
+    g.preset_changed = g.zoom_changed = g.roi_changed = 0;
+}
+
+// --- Three-illuminant calibration ---
+
+void cal_illum_inv_comp_gain_rgb(awb_core_data* core, int32_t light) {
+    static const char kFn[] = "cal_illum_inv_comp_gain_rgb";
+    if (light < 0 || light >= AWB_LIGHT_COUNT) return;
+    awb_cal_illum& ci = core->sub.core.cal_illum;
+    const awb_light_stat& ls = core->sub.core.light;
+    core->log(core->log_enable, "[CalIllum][%s] ======================AWB_3Illum_CompGain_v1p5==================\n",
+              kFn);
+    const uint16_t bit = static_cast<uint16_t>(1u << light);
+    const bool none = (ci.mask[0] & bit) != 0 || ((ci.mask[0] | ci.mask[1] | ci.mask[2]) & bit) == 0;
+    if (none) {
+        ci.comp_r[light] = ls.sum_r[light];
+        ci.comp_g[light] = ls.sum_g[light];
+        ci.comp_b[light] = ls.sum_b[light];
+        ci.comp_cal_r[light] = ls.cal_r[light];
+        ci.comp_cal_g[light] = ls.cal_g[light];
+        ci.comp_cal_b[light] = ls.cal_b[light];
+        return;
+    }
+    const awb_gain_triple& gain = core->raw_pregain[0];
+    const awb_gain_triple& d = ci.divisor[(ci.mask[1] & bit) != 0 ? 0 : 1];
+    ci.comp_r[light] = awb_mul_div(ls.sum_r[light], gain.r, d.r);
+    ci.comp_g[light] = awb_mul_div(ls.sum_g[light], gain.g, d.g);
+    ci.comp_b[light] = awb_mul_div(ls.sum_b[light], gain.b, d.b);
+    ci.comp_cal_r[light] = awb_mul_div(ls.cal_r[light], gain.r, d.r);
+    ci.comp_cal_g[light] = awb_mul_div(ls.cal_g[light], gain.g, d.g);
+    ci.comp_cal_b[light] = awb_mul_div(ls.cal_b[light], gain.b, d.b);
+}
+
+void cal_illum_update_property(awb_core_data* core) {
+    awb_cal_illum& ci = core->sub.core.cal_illum;
+    ci.enable = awb_read_int_property(core->get_prop, "vendor.debug.awb_CalIllum.disable") != 0 ? 0 : 1;
+    ci.debug = awb_read_int_property(core->get_prop, "vendor.debug.awb_CalIllumDbg.enable");
+    core->log(core->log_enable, "[CalIllum] GainSetNum %d  CalIllum_En %d CalIllumDbg = %d\n", core->pregain.gain_set,
+              ci.enable, ci.debug);
+}
+
+// --- NVRAM tuning ---
+
+int32_t awb_load_nvram_tuning(int32_t sensor, const awb_nvram_tuning_set* set) {
+    awb_core_data* core = awb_get_core_data(sensor);
+    if (core == nullptr || set == nullptr) return AWB_E_BAD_ARGUMENT;
+    int32_t result = AWB_OK;
+    awb_working_tuning& t = core->sub.tuning;
+    if (set->tuning == nullptr) {
+        result = AWB_E_NO_CONTEXT;
+    } else {
+        awb_nvram_layout rec;
+        std::memcpy(&rec, set->tuning, sizeof(rec));
+        const awb_gain_triple d65 = awb_param_gain(rec.d65gain, 0);
+        awb_gain_triple spat[5];
+        for (int32_t i = 0; i < 5; ++i) spat[i] = awb_param_gain(rec.spatgain, 3 * i);
+        const int32_t slope = awb_param_word(rec.calibrate, 60);
+        const int32_t unit = awb_param_word(rec.chip, 2);
+        auto nonzero = [](const awb_gain_triple& g) { return g.r != 0 && g.g != 0 && g.b != 0; };
+        bool ok = nonzero(d65) && slope != 0 && unit == 256;
+        for (const awb_gain_triple& g : spat) ok = ok && nonzero(g);
+        if (ok) {
+            t.nvram = rec;
+        } else {
+            core->log(1,
+                      "[CAT][AWB] sensor_index:%d NvramErrLine:%d, SlopeDenominator:%d D65GainR:%d D65GainG:%d "
+                      "D65GainB:%dLowSpatGainR:%d LowSpatGainG:%d LowSpatGainB:%dHighSpatGainR:%d HighSpatGainG:%d "
+                      "HighSpatGainB:%dTemporalGainR:%d TemporalGainG:%d TemporalGainB:%dLowSpatCwfDfGainR:%d "
+                      "LowSpatCwfDfGainG:%d LowSpatCwfDfGainB:%dHighSpatCwfDfGainR:%d HighSpatCwfDfGainG:%d "
+                      "HighSpatCwfDfGainB:%d RotationMatrixUnit:%d NvramParam:Fail\n",
+                      core->log_sensor, 147, slope, d65.r, d65.g, d65.b, spat[0].r, spat[0].g, spat[0].b, spat[1].r,
+                      spat[1].g, spat[1].b, spat[2].r, spat[2].g, spat[2].b, spat[3].r, spat[3].g, spat[3].b, spat[4].r,
+                      spat[4].g, spat[4].b, unit);
+        }
+    }
+    constexpr size_t kBlockBytes = 22340;
+    static_assert(kBlockBytes <= sizeof(t.cs_block), "the block fits the colour-sensor copy");
+    if (set->block != nullptr) {
+        std::memcpy(t.cs_block, set->block, kBlockBytes);
+    } else {
+        result = AWB_E_NO_CONTEXT;
+    }
+    if (set->stat_config != nullptr) {
+        std::memcpy(&t.hwconfig, set->stat_config, sizeof(t.hwconfig));
+    } else {
+        result = AWB_E_NO_CONTEXT;
+    }
+    if (set->sa != nullptr) {
+        std::memcpy(&t.aisanvram, set->sa, sizeof(t.aisanvram));
+    } else {
+        result = AWB_E_NO_CONTEXT;
+    }
+    if (set->ma != nullptr) {
+        std::memcpy(&t.aimanvram, set->ma, sizeof(t.aimanvram));
+    } else {
+        result = AWB_E_NO_CONTEXT;
+    }
+    return result;
+}

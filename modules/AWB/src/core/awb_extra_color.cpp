@@ -1,0 +1,207 @@
+// Extra colours in the block pass: which entries are active at the frame's LV, which cells match
+// their boxes, the frame's weight of each entry smoothed over estimates, and the reduction a
+// matched cell takes in the second cell pass.
+#include <cstring>
+
+#include "core/awb_core_frame.h"
+
+namespace {
+
+int32_t lv_weight(const awb_extra_color& e, int32_t lv) {
+    const int32_t f = e.lv_fade;
+    if (f < 1) return awb_interp_clamped(lv, e.lv_knot[0], e.lv_knot[1], e.lv_outside, e.lv_inside);
+    if (lv < e.lv_knot[0]) return awb_interp_clamped(lv, e.lv_knot[0] - f, e.lv_knot[0], e.lv_outside, e.lv_inside);
+    return awb_interp_clamped(lv, e.lv_knot[1], e.lv_knot[1] + f, e.lv_inside, e.lv_outside);
+}
+
+bool box_matches(const awb_core_data* core, const awb_ec_box& b, int32_t x, int32_t y, int32_t mean_g, int32_t col,
+                 int32_t row) {
+    if (b.enable == 0) return false;
+    if (x < b.x_lower || x > b.x_upper || y < b.y_lower || y > b.y_upper) return false;
+    if (mean_g < b.lum_lower || mean_g > b.lum_upper) return false;
+    if (b.scene_mask == 0) return true;
+    if (!sa_is_enabled(&core->sub.sunast)) return false;
+    const int32_t block = row * core->sensor_setup.pb.pb_width + col;
+    const int32_t scene = sa_get_block_scene_type(&core->sub.sunast, 0, block, -1);
+    return scene >= 0 && scene < 32 && (b.scene_mask & (1 << scene)) != 0;
+}
+
+int32_t abs32(int32_t v) { return v < 0 ? -v : v; }
+
+// Sub-step 1: neutral matches near their box centres keep the factor at 100.
+int32_t centroid_factor(const awb_extra_color& e, awb_extra_color_stat& st) {
+    int32_t c = 100;
+    for (int32_t k = 0; k < 3; ++k) {
+        const awb_ec_box& b = e.neutral[k];
+        if (b.enable == 0 || st.box_count[k] < 1) continue;
+        st.box_x[k] /= st.box_count[k];
+        st.box_y[k] /= st.box_count[k];
+        const int32_t dx = abs32(st.box_x[k] - b.centre.x);
+        const int32_t dy = abs32(st.box_y[k] - b.centre.y);
+        const int32_t sx = abs32(b.x_upper - b.centre.x);
+        const int32_t sy = abs32(b.y_upper - b.centre.y);
+        const bool by_x = static_cast<int64_t>(sx) * dy < static_cast<int64_t>(sy) * dx;
+        const int32_t d = by_x ? dx : dy;
+        const int32_t s = by_x ? sx : sy;
+        const int32_t f = awb_interp_clamped(d, awb_div_round(s * b.near_pct, 100), awb_div_round(s * b.far_pct, 100),
+                                             100, 0);
+        c = awb_div_round(c * f, 100);
+    }
+    return c;
+}
+
+// Sub-steps 3 and 6: the weight of an entry with a count box. The assists' sources (face, AI map,
+// colour sensor) give no points while they are not running: h' and the assist confidence are 0.
+int32_t count_box_weight(const awb_extra_color& e, awb_extra_color_stat& st, int32_t cells) {
+    st.count_ratio = awb_div_round(st.count * 1024, cells);
+    const bool mode_word = e.ratio_mode == 1 || e.ratio_mode == 2;
+    const int32_t m = mode_word ? e.ratio_mode : (e.ratio_value[0] < 100 ? 1 : 2);
+    const int32_t l0 = mode_word ? (e.ratio_at0 > 0 ? e.ratio_at0 : 0) : 100;
+    const int32_t ratio = st.count_ratio;
+    const int32_t r = ratio <= e.ratio_knot[0]
+                          ? awb_interp_clamped(ratio, 0, e.ratio_knot[0], l0, e.ratio_value[0])
+                          : awb_interp_clamped(ratio, e.ratio_knot[0], e.ratio_knot[1], e.ratio_value[0], e.ratio_value[1]);
+    st.r = r;
+    if (e.face_word == 0 && e.ma_word == 0 && e.cs_word == 0) {
+        return awb_clamp(awb_div_round(r * st.h, 100), 0, 100);
+    }
+    const int32_t h_prime = 0;
+    const int32_t a = 0;
+    const int32_t z = e.ratio_mode != 0 ? e.no_conf_value : 100;
+    const int32_t t = awb_interp_clamped(a, 0, 100, z, h_prime);
+    const int32_t r_prime = m == 1 ? (r + t > 0 ? r + t : 0) : awb_div_round(r * t, 100);
+    return awb_clamp(awb_div_round(r_prime * st.h, 100), 0, 100);
+}
+
+// Sub-step 7: the share of neutral matches limits the weight.
+int32_t neutral_limits(const awb_extra_color& e, awb_extra_color_stat& st, int32_t weight, int32_t cells) {
+    int32_t boxes = 0;
+    int32_t sum = 0;
+    bool below_min = false;
+    for (int32_t k = 0; k < 3; ++k) {
+        if (e.neutral[k].enable == 0) continue;
+        st.box_ratio[k] = awb_div_round(st.box_count[k] * 1024, cells);
+        ++boxes;
+        sum += st.box_count[k];
+        if (e.min_ratio_on != 0 && st.box_ratio[k] < e.min_ratio) below_min = true;
+    }
+    st.mean_ratio = boxes == 0 ? 0 : awb_div_round(awb_div_round(sum, boxes) * 1024, cells);
+    st.total_ratio = boxes == 0 ? 0 : awb_div_round(sum * 1024, cells);
+    int32_t g = weight;
+    if (e.mean_limit_on != 0) g = awb_interp_clamped(st.mean_ratio, e.mean_limit_knot[0], e.mean_limit_knot[1], 0, weight);
+    if (e.total_limit_on != 0) {
+        const int32_t t = awb_interp_clamped(st.total_ratio, e.total_limit_knot[0], e.total_limit_knot[1], 0, weight);
+        if (t < g) g = t;
+    }
+    if (below_min) g = 0;
+    return g;
+}
+
+}  // namespace
+
+void awb_extra_active_list(awb_core_data* core) {
+    awb_core_state& cs = core->sub.core;
+    const awb_extra_color_table& t = cs.extra;
+    cs.extra_list_count = 0;
+    for (int32_t k = 0; k < t.active_count && k < AWB_EXTRA_COLORS; ++k) {
+        const int32_t e = t.active[k];
+        if (e < 0 || e >= AWB_EXTRA_COLORS) continue;
+        const int32_t w = lv_weight(t.entry[e], cs.input.lv);
+        cs.extra_stat[e].lv_weight = w;
+        if (w >= 1) cs.extra_list[cs.extra_list_count++] = e;
+    }
+}
+
+void awb_extra_match_cell(awb_core_data* core, int32_t row, int32_t col, int32_t x, int32_t y, int32_t mean_g) {
+    awb_core_state& cs = core->sub.core;
+    const awb_extra_color_table& t = cs.extra;
+    for (int32_t k = 0; k < cs.extra_list_count; ++k) {
+        const int32_t n = cs.extra_list[k];
+        const awb_extra_color& e = t.entry[n];
+        awb_extra_color_stat& st = cs.extra_stat[n];
+        if (box_matches(core, e.count_box, x, y, mean_g, col, row)) {
+            ++st.count;
+            st.x_sum += x;
+            st.y_sum += y;
+        }
+        bool neutral = false;
+        for (int32_t b = 0; b < 3; ++b) {
+            if (!box_matches(core, e.neutral[b], x, y, mean_g, col, row)) continue;
+            ++st.box_count[b];
+            st.box_x[b] += x;
+            st.box_y[b] += y;
+            cs.extra_code[row][col][n] = static_cast<int16_t>(256 + b);
+            neutral = true;
+        }
+        if (e.reduction_scale == 0) continue;
+        int32_t w = 0;
+        if (e.count_box.enable != 0) {
+            const int32_t d = awb_approx_distance(x, y, e.count_box.centre.x, e.count_box.centre.y);
+            w = d <= t.dist_limit[0] ? 0 : d <= t.dist_limit[1] ? t.reduction[0] : d <= t.dist_limit[2] ? t.reduction[1] : t.reduction[2];
+        } else if (neutral) {
+            w = 32;
+        }
+        cs.extra_reduce[row][col][n] = static_cast<int16_t>(w);
+    }
+}
+
+void awb_extra_entry_weights(awb_core_data* core) {
+    awb_core_state& cs = core->sub.core;
+    const int32_t cells = cs.light.cells;
+    const awb_extra_color_table& t = cs.extra;
+    for (int32_t k = 0; k < cs.extra_list_count; ++k) {
+        const int32_t n = cs.extra_list[k];
+        const awb_extra_color& e = t.entry[n];
+        awb_extra_color_stat& st = cs.extra_stat[n];
+        int32_t g = 0;
+        if (st.lv_weight != 0) {
+            st.centroid = centroid_factor(e, st);
+            st.h = awb_interp_clamped(st.centroid, 0, 100, e.lv_outside, st.lv_weight);
+            st.weight = e.count_box.enable == 0 ? st.h : count_box_weight(e, st, cells);
+            g = neutral_limits(e, st, st.weight, cells);
+        }
+        st.g = g;
+        awb_extra_color_history& hist = cs.extra_history[n];
+        const int32_t* hw = t.history_weight;
+        st.q = awb_div_round(hw[0] * hist.g2 + hw[1] * hist.g1 + hw[2] * g, t.history_div);
+        hist.g2 = hist.g1;
+        hist.g1 = g;
+        hist.counter = awb_clamp(hist.counter + (st.q >= 1 ? 1 : -1), 0, e.counter_max > 0 ? e.counter_max : 0);
+        const int32_t max = e.counter_max;
+        st.out_a = awb_interp_clamped(hist.counter, 0, max, 0, awb_div_round(st.q * e.out_scale, 256));
+        st.out_b = awb_interp_clamped(hist.counter, 0, max, 0, st.q);
+        st.out_c = st.out_b;
+        st.out_d = awb_interp_clamped(hist.counter, 0, max, 0, awb_div_round(st.q * e.reduction_scale, 256));
+    }
+}
+
+int32_t awb_extra_cell_reduction(const awb_core_data* core, int32_t row, int32_t col, int32_t g, int32_t n) {
+    const awb_core_state& cs = core->sub.core;
+    int32_t best = 0;
+    for (int32_t l = 0; l < AWB_EXTRA_COLORS; ++l) {
+        const awb_extra_color& e = cs.extra.entry[l];
+        if (e.mode == 0) continue;
+        int32_t v = awb_div_round(cs.extra_reduce[row][col][l] *
+                                      awb_interp_clamped(cs.extra_stat[l].out_d, 0, e.lv_inside, 0, 100),
+                                  100);
+        const int32_t code = cs.extra_code[row][col][l];
+        if (code >= 256 && code <= 258 && e.count_box.enable == 0) {
+            const awb_ec_box& b = e.neutral[code - 256];
+            const int64_t lo = static_cast<int64_t>(n) * b.fade_lower;
+            const int64_t hi = static_cast<int64_t>(n) * b.fade_upper;
+            const int64_t fw = static_cast<int64_t>(n) * b.fade_width;
+            const int64_t gv = g;
+            int64_t f = 100;
+            if (gv < lo - fw || gv > hi + fw) {
+                f = 0;
+            } else if (gv < lo) {
+                f = fw == 0 ? 100 : 100 - (lo - gv) * 100 / fw;
+            } else if (gv > hi) {
+                f = fw == 0 ? 100 : 100 - (gv - hi) * 100 / fw;
+            }
+            v = static_cast<int32_t>(v * f / 100);
+        }
+        if (v > best) best = v;
+    }
+    return best;
+}

@@ -1,0 +1,122 @@
+// Estimates over frames through the entry points: the host's cycle spreads the four steps, the
+// statistic comes from an internal buffer, the host's HLS buffer or the host's pointer, and the
+// output carries the numbers of the inputs the last complete estimate used.
+#include <string>
+#include <vector>
+
+#include "awb_core_test_fixture.h"
+#include "base/awb_front_services.h"
+#include "core/awb_core_services.h"
+
+namespace awb_core_test {
+namespace {
+
+struct After {
+    int32_t state;    // the core state after the frame
+    int32_t stt_num;  // the statistic number of the last complete estimate, as the output has it
+};
+
+struct CycleCase {
+    int32_t cycle;
+    std::vector<After> frames;
+};
+
+class CoreCycles : public CoreFixture, public ::testing::WithParamInterface<CycleCase> {};
+
+// The first frame runs a whole estimate (the cycle changed from none); after that a cycle of N
+// spreads the steps over N frames, and the output keeps the numbers of the last complete
+// estimate, whose step 0 read the frame that started it.
+TEST_P(CoreCycles, SpreadTheStepsOverTheCycle) {
+    const CycleCase& c = GetParam();
+    const std::vector<uint8_t> stat = aao(300, 600, 400);
+    for (size_t k = 0; k < c.frames.size(); ++k) {
+        const int32_t number = static_cast<int32_t>(k) + 1;
+        send_stat(stat, number);
+        ASSERT_EQ(frame(c.cycle, number), AWB_OK) << "frame " << number;
+        EXPECT_EQ(core->sub.core.core_state, c.frames[k].state) << "frame " << number;
+        EXPECT_EQ(output->stt_num_awb, c.frames[k].stt_num) << "frame " << number;
+        EXPECT_EQ(output->req_num_awb_main, c.frames[k].stt_num - 1000) << "frame " << number;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cycles, CoreCycles,
+                         ::testing::Values(CycleCase{1, {{0, 1001}, {0, 1002}}},
+                                           CycleCase{2, {{0, 1001}, {2, 1001}, {0, 1002}}},
+                                           CycleCase{3, {{0, 1001}, {2, 1001}, {3, 1001}, {0, 1002}}},
+                                           CycleCase{4, {{0, 1001}, {1, 1001}, {2, 1001}, {3, 1001}, {0, 1002}}},
+                                           CycleCase{5, {{0, 1001}, {1, 1001}, {2, 1001}, {3, 1001}, {4, 1002},
+                                                         {0, 1002}}}),
+                         [](const ::testing::TestParamInfo<CycleCase>& info) {
+                             return "cycle" + std::to_string(info.param.cycle);
+                         });
+
+using CoreFrames = CoreFixture;
+
+// A change of cycle in the middle of an estimate starts a new one and completes it in that frame.
+TEST_F(CoreFrames, ACycleChangeRunsAWholeEstimate) {
+    const std::vector<uint8_t> stat = aao(300, 600, 400);
+    for (int32_t number : {1, 2}) {
+        send_stat(stat, number);
+        ASSERT_EQ(frame(4, number), AWB_OK);
+    }
+    EXPECT_EQ(core->sub.core.core_state, 1);
+    send_stat(stat, 3);
+    ASSERT_EQ(frame(2, 3), AWB_OK);
+    EXPECT_EQ(core->sub.core.core_state, 0);
+    EXPECT_EQ(output->stt_num_awb, 1003);
+}
+
+// Without any statistic the frame fails with the statistic error and its line, and the next
+// frame starts the estimate again.
+TEST_F(CoreFrames, NoStatisticFailsTheFrame) {
+    EXPECT_EQ(frame(1, 1), E_LIBTINDLE_STATISTIC_ERROR);
+    EXPECT_EQ(core->sub.core.core_state, 0);
+    const std::vector<std::string> want = {"[0][set_awb_input] Err:   619:, E_LIBTINDLE_STATISTIC_ERROR"};
+    EXPECT_EQ(LoggerCapture::lines(), want);
+}
+
+// The host's HLS buffer is taken only when it holds a whole multi-exposure statistic.
+TEST_F(CoreFrames, HlsBufferNeedsItsFullSize) {
+    struct Case {
+        int32_t size;
+        int32_t want;
+    } cases[] = {{1212423, E_LIBTINDLE_STATISTIC_ERROR}, {1212424, AWB_OK}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> hls(static_cast<size_t>(c.size));
+        core->stat.aao = hls.data();
+        core->stat.aao_size = c.size;
+        const int32_t counter = core->sub.core.dump_counter;
+        EXPECT_EQ(frame(1, 1), c.want) << c.size;
+        EXPECT_EQ(core->sub.core.dump_counter, counter + (c.want == AWB_OK ? 1 : 0)) << c.size;
+        core->stat.aao = nullptr;
+        core->stat.aao_size = 0;
+    }
+}
+
+// With smoothing off a host statistic is read in place of a filled internal buffer, which goes
+// back unused.
+TEST_F(CoreFrames, HostStatisticWinsWithSmoothingOff) {
+    auto first_r = [this] {
+        uint16_t r = 0;
+        std::memcpy(&r, core->stat.opt_buf, sizeof(r));
+        return r;
+    };
+    const std::vector<uint8_t> dim = aao(200, 400, 300);
+    send_stat(dim, 1);
+    ASSERT_EQ(frame(1, 1), AWB_OK);
+    const uint16_t from_buffer = first_r();
+
+    const std::vector<uint8_t> bright = aao(1000, 2000, 1500);
+    send_stat(dim, 2);
+    input.stat = bright.data();
+    input.stat_line_size = kRowBytes;
+    input.streaming = 0;
+    input.magic = 2;
+    ASSERT_EQ(awb_algo_main(0, &input, output.get()), AWB_OK);
+    EXPECT_GT(first_r(), from_buffer);
+    awb_stat_buf_desc desc = {};
+    EXPECT_NE(bufmgr_get_latest_buf(0, &desc), 0) << "the internal buffer was given back";
+}
+
+}  // namespace
+}  // namespace awb_core_test

@@ -1,0 +1,78 @@
+// libtindle loaded as a host loads it: a PB grid wider than the
+// estimation's 32 x 24 cells is refused at the frame input, once reported, and no frame reads
+// past the per-cell tables.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "awb_aao_packer.h"
+#include "awb_host.h"
+#include "awb_test_log.h"
+#include "awb_tuning.h"
+#include "db_fixture.h"
+#include "log_capture.h"
+
+namespace {
+
+using awb_test::HostLog;
+using cam3a_test::LoggerCapture;
+
+TEST(AwbCoreHost, OversizedPbGridIsRefused) {
+    constexpr int32_t kWinX = 100;
+    constexpr int32_t kWinY = 18;
+    cam3a_test::ScratchDir scratch;
+    setenv("vendor.debug.awb.enable", "1", 1);
+    setenv("ZOV_INSTALL_SLASH", scratch.path().c_str(), 1);
+    Tindle lib;
+    ASSERT_NO_FATAL_FAILURE(lib.load());
+    auto init_in = std::make_unique<awb_init_input_t>();
+    auto output = std::make_unique<awb_output_t>();
+    awb_gain_t post[3] = {};
+    awb_init_output_t init_out = {output.get(), {&post[0], &post[1], &post[2]}};
+    awb_tuning::NvramBlock().into(init_in.get());
+    init_in->awb_mode = 1;
+    awb_stat_conf_t& conf = init_in->stat_conf;
+    conf.win_num[0] = kWinX;
+    conf.win_num[1] = kWinY;
+    conf.win_size[0] = conf.win_size[1] = 16;
+    conf.pitch[0] = conf.pitch[1] = 16;
+    {
+        cam3a_test::StdoutCapture quiet;
+        ASSERT_EQ(lib.create(0), AWB_OK);
+        ASSERT_EQ(lib.set_ext_func(0, {HostLog::log, LoggerCapture::log, nullptr, nullptr, nullptr}), AWB_OK);
+        // Filters of one window each: the grid is the statistic's own 100 x 18.
+        struct {
+            int16_t pb_width, pb_height;
+            uint8_t filter_width, filter_height;
+        } pb = {0, 0, 1, 1};
+        ASSERT_EQ(lib.ctrl(0, AWB_ALGO_CTRL_SET_PB_CONFIG, &pb, sizeof pb, nullptr, 0), AWB_OK);
+        ASSERT_EQ(lib.init(0, init_in.get(), &init_out), AWB_OK);
+        ASSERT_EQ(lib.ctrl(0, AWB_ALGO_CTRL_ALLOCATE_WORKING_BUF, nullptr, 0, nullptr, 0), AWB_OK);
+    }
+    std::vector<awb_aao::Block> blocks(kWinX * kWinY);
+    for (auto& b : blocks) b = {{300, 600, 400}, {4800, 9600, 6400}, {16, 16, 16}, 5, 0};
+    const std::vector<uint8_t> aao = awb_aao::pack_v7_0_single(blocks);
+    LoggerCapture::clear();
+    for (int32_t frame = 1; frame <= 2; ++frame) {
+        awb_stat_info_t info = {};
+        info.magic = frame;
+        info.data = aao.data();
+        info.row_bytes = kWinX * 32;
+        info.hdr_ratio = 100;
+        info.mode_bits = 8;
+        ASSERT_EQ(lib.ctrl(0, AWB_ALGO_CTRL_SET_STAT_INFO, &info, sizeof info, nullptr, 0), AWB_OK);
+        awb_input_t in = {};
+        in.streaming = 1;
+        in.magic = frame;
+        EXPECT_EQ(lib.main(0, &in, output.get()), E_LIBTINDLE_STATISTIC_ERROR);
+    }
+    EXPECT_EQ(LoggerCapture::linesWith("[0][set_awb_input] Err: PB grid"),
+              std::vector<std::string>{"[0][set_awb_input] Err: PB grid 100 x 18 exceeds 32 x 24 cells\n"});
+    EXPECT_EQ(LoggerCapture::linesWith("[0][set_awb_input] Err:   619:").size(), 2u);
+    lib.destroy(0);
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The tables the estimation prepares from the tuning: zoom, preset, ROI and combined weights of
+// the PB grid, and the extra colours' boxes.
+#include <string>
+#include <vector>
+
+#include "awb_core_test_fixture.h"
+#include "core/awb_core_services.h"
+
+namespace awb_core_test {
+namespace {
+
+void put(uint8_t* raw, size_t offset, int32_t value) { std::memcpy(raw + offset, &value, sizeof(value)); }
+
+class CoreSetup : public CoreFixture {
+protected:
+    int16_t weight(int32_t row, int32_t col, int32_t field) const {
+        return core->sub.core.weights.cell[row][col][field];
+    }
+    // Every used cell of one weight, row by row.
+    std::vector<int16_t> weights(int32_t field) const {
+        std::vector<int16_t> out;
+        for (int32_t i = 0; i < kWinY; ++i) {
+            for (int32_t j = 0; j < kWinX; ++j) out.push_back(weight(i, j, field));
+        }
+        return out;
+    }
+    void zoom(int32_t width, int32_t offset, int8_t level) {
+        core->sub.tuning.nvram.info.raw[24] = static_cast<uint8_t>(level);
+        core->assist_info.sa.zoom_width = width;
+        core->assist_info.sa.zoom_ofs_x = offset;
+        pb_weight_prepare(core);
+    }
+    awb_weightcontrol_Param control = {};
+};
+
+// No zoom, or no zoom weighting level, leaves every cell its full weight. At twice the zoom and
+// level 2 the visible radius is 500 and the strength 1500: a cell at distance 750 keeps
+// 128 - 1500 x 128 x 250 / (500 x 1000) = 32, which is also its combined weight.
+TEST_F(CoreSetup, ZoomWeights) {
+    struct Case {
+        const char* name;
+        int32_t width, offset;
+        int8_t level;
+        int16_t at_750;
+        int16_t centre;
+    } cases[] = {
+        {"ratio 1000", 1000, 0, 2, 128, 128},
+        {"level 0", 1000, 500, 0, 128, 128},
+        {"ratio 2000, level 2", 1000, 500, 2, 32, 128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core->sub.core.weights.cell[0][0][AWB_CELL_DISTANCE] = 750;
+        core->sub.core.weights.cell[4][5][AWB_CELL_DISTANCE] = 0;
+        core->sub.core.weights.zoom_ratio = 0;  // a new ratio
+        zoom(c.width, c.offset, c.level);
+        EXPECT_EQ(weight(0, 0, AWB_CELL_ZOOM), c.at_750);
+        EXPECT_EQ(weight(4, 5, AWB_CELL_ZOOM), c.centre);
+        EXPECT_EQ(weight(0, 0, AWB_CELL_COMBINED), c.at_750);
+    }
+}
+
+// The same ratio on the next frame changes nothing and says so.
+TEST_F(CoreSetup, UnchangedWeightsAreNotCombinedAgain) {
+    zoom(1000, 0, 2);
+    HostLog::lines().clear();
+    zoom(1000, 0, 2);
+    EXPECT_EQ(HostLog::with("Weight table"), std::vector<std::string>{"Weight table not change!! \n"});
+}
+
+// Without the weight-control record the preset and ROI tables keep their values.
+TEST_F(CoreSetup, MissingWeightControlRecord) {
+    core->sub.tuning.db_weightcontrol = nullptr;
+    EXPECT_EQ(get_preset_weight_tbl(core), AWB_E_NOT_SUPPORTED);
+    EXPECT_EQ(get_roi_weight_tbl(core), AWB_E_NOT_SUPPORTED);
+    EXPECT_EQ(weights(AWB_CELL_PRESET), std::vector<int16_t>(kWinX * kWinY, 128));
+    EXPECT_EQ(weights(AWB_CELL_ROI), std::vector<int16_t>(kWinX * kWinY, 128));
+}
+
+// A preset table of another grid size is not read: every cell gets full weight, and the table
+// still counts as changed.
+TEST_F(CoreSetup, PresetOfTheWrongSize) {
+    put(control.raw, 0, 1);
+    put(control.raw, 4, 5);
+    put(control.raw, 8, 5);
+    std::memset(control.raw + 12, 7, 25);
+    core->sub.tuning.db_weightcontrol = &control;
+    ASSERT_EQ(get_preset_weight_tbl(core), AWB_OK);
+    EXPECT_EQ(weights(AWB_CELL_PRESET), std::vector<int16_t>(kWinX * kWinY, 128));
+    EXPECT_EQ(core->sub.core.weights.preset_changed, 1);
+    EXPECT_EQ(core->sub.core.weights.preset_sum, 128 * kWinX * kWinY);
+    EXPECT_EQ(HostLog::with("[0][get_preset_weight_tbl] PresetTble"),
+              std::vector<std::string>{"[0][get_preset_weight_tbl] PresetTble WH(5, 5) Stat(12, 9)\n"});
+}
+
+// An inclusive ROI raises its cells from 0 to its weight (at most 128); an exclusive ROI lowers
+// its cells from 128 to 128 minus its weight. An ROI outside the grid is logged and ignored.
+TEST_F(CoreSetup, RoiWeights) {
+    struct Case {
+        const char* name;
+        size_t offset;  // of the first ROI of the kind
+        int32_t weight;
+        int16_t inside, outside;
+    } cases[] = {
+        {"inclusive", 792, 200, 128, 0},
+        {"exclusive", 872, 100, 28, 128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::memset(control.raw, 0, sizeof(control.raw));
+        put(control.raw, 780, 1);
+        put(control.raw, 784, kWinX);
+        put(control.raw, 788, kWinY);
+        put(control.raw, c.offset, c.weight);
+        const uint8_t rect[4] = {2, 4, 1, 3};  // columns 2..4, rows 1..3
+        std::memcpy(control.raw + c.offset + 4, rect, 4);
+        put(control.raw, c.offset + 8, 50);
+        const uint8_t outside[4] = {0, kWinX, 0, 0};  // last column beyond the grid
+        std::memcpy(control.raw + c.offset + 12, outside, 4);
+        core->sub.tuning.db_weightcontrol = &control;
+        HostLog::lines().clear();
+        ASSERT_EQ(get_roi_weight_tbl(core), AWB_OK);
+        EXPECT_EQ(weight(1, 2, AWB_CELL_ROI), c.inside);
+        EXPECT_EQ(weight(3, 4, AWB_CELL_ROI), c.inside);
+        EXPECT_EQ(weight(0, 0, AWB_CELL_ROI), c.outside);
+        EXPECT_EQ(weight(4, 5, AWB_CELL_ROI), c.outside);
+        EXPECT_EQ(core->sub.core.weights.roi_changed, 1);
+        const std::string ignored = c.offset == 792 ? "[0][get_roi_weight_tbl] Inclusive(1) X(0, 12) Y(0, 0)\n"
+                                                    : "[0][get_roi_weight_tbl] Error - Exclusive(1) X(0, 12) Y(0, 0)\n";
+        EXPECT_EQ(HostLog::with("[0][get_roi_weight_tbl] "), std::vector<std::string>{ignored});
+    }
+}
+
+// A box word selects box n - 1 of the record's 48; a word beyond them would read past the list:
+// that box is off, reported once however often the tuning is prepared.
+TEST_F(CoreSetup, ExtraColourBoxWords) {
+    auto record = std::make_unique<awb_extracolorv30_Param>();
+    std::memset(record->raw, 0, sizeof(record->raw));
+    const int32_t box1[8] = {100, 50, 40, -40, 10, 200, 3, 0};  // box 1 of the list
+    std::memcpy(record->raw + 32, box1, sizeof(box1));
+    const size_t colour0 = 1576;
+    const size_t colour1 = colour0 + 77 * 4;
+    put(record->raw, colour0, 1);       // mode on
+    put(record->raw, colour0 + 4, 2);   // count box: box 1
+    put(record->raw, colour1, 1);
+    put(record->raw, colour1 + 4, 49);  // beyond the list
+    core->sub.tuning.db_extracolorv30 = record.get();
+    ASSERT_EQ(awb_setup_extra_colors(&core->sub), 0);
+    ASSERT_EQ(awb_setup_extra_colors(&core->sub), 0);
+    const awb_extra_color_table& t = core->sub.core.extra;
+    const awb_ec_box& on = t.entry[0].count_box;
+    EXPECT_EQ(on.enable, 1);
+    EXPECT_EQ((std::vector<int32_t>{on.x_upper, on.x_lower, on.y_upper, on.y_lower, on.lum_lower, on.lum_upper,
+                                    on.fade_width, on.centre.x, on.centre.y}),
+              (std::vector<int32_t>{100, 50, 40, -40, 10, 200, 3, 75, 0}));
+    EXPECT_EQ(t.entry[1].count_box.enable, 0);
+    EXPECT_EQ(t.entry[1].mode, 1);
+    EXPECT_EQ(LoggerCapture::linesWith("[0][awb_setup_extra_colors] Err: extra-colour box word"),
+              std::vector<std::string>{"[0][awb_setup_extra_colors] Err: extra-colour box word 49 outside 1..48, box off\n"});
+    // Both colours are active, in entry order, ahead of the exclude colours.
+    ASSERT_GE(t.active_count, 2);
+    EXPECT_EQ(t.active[0], 0);
+    EXPECT_EQ(t.active[1], 1);
+}
+
+}  // namespace
+}  // namespace awb_core_test
