@@ -423,3 +423,36 @@ TEST(CntrlMeter, FaceBlendsTheMidTone) {
     EXPECT_EQ(cp.real_gain, ((cp.gain[AE_CP_BLD] * 500) & ~1023) / cwr0);
     EXPECT_EQ(cp.tnc_gain_lim, (cp.gain[AE_CP_BLD] * 500) & ~1023);
 }
+
+// The customer values: without histograms nothing changes; otherwise the mid tone of the long
+// exposure, the top of the tone range from the brightest 5 per mille (at least 4095), the face
+// luminance as FP, and a zero working LTM curve; the SE Y histogram is the last choice, and with
+// none the top is 4095.
+TEST(CustAeInfo, MidTopAndZeroLtm) {
+    struct Case { uint32_t se_mix; uint32_t se_y; const char* line; int32_t max_x; } cases[] = {
+        {1000, 1000, "", 400 * 4 * 16},
+        {1, 1000, "[cal_cust_ae_info] using hist_y_se", 300 * 4 * 16},
+        {1, 1, "[cal_cust_ae_info] Warning, no match hist\n", 4095},
+    };
+    for (const auto& c : cases) {
+        CpFixture f;
+        std::string& log = capture_log(c.se_y == 1 ? 0 : 0x20);
+        one_bin(f.buf.hist(), kSeMix, 400, c.se_mix);
+        one_bin(f.buf.hist(), kSeY, 300, c.se_y);
+        ae_tone_state_v7_s& tone = f.m.s().nb.v7_s.tone;
+        for (auto& v : tone.ltm) v = 7;
+        f.m.s().face_track.fy.meter_fdy = 321;
+        cal_cust_ae_info(f.m.d);
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        EXPECT_EQ(tone.info.max_x, c.max_x);
+        EXPECT_EQ(tone.info.mid_lnr, 400);  // bin 100
+        EXPECT_EQ(tone.info.mid, ae_gamma_on(400, 4095));
+        EXPECT_EQ(f.cp().anchor[AE_CP_FP], 321);
+        for (int32_t v : tone.ltm) EXPECT_EQ(v, 0);
+    }
+    CpFixture none;
+    none.m.s().stat_links.main.hist = nullptr;
+    none.m.s().nb.v7_s.tone.info.max_x = 5;
+    cal_cust_ae_info(none.m.d);
+    EXPECT_EQ(none.m.s().nb.v7_s.tone.info.max_x, 5);
+}
