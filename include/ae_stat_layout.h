@@ -65,6 +65,13 @@ CAM3A_EXTERN_C_BEGIN
 #define AE_ROI_HIST_MIX 20492u
 #define AE_ROI_HIST_SE_Y 32780u
 
+/* The LTM statistic of the frame in the first further block, behind the ROI-map histograms: its
+ * exposure ratio (u32, Q8: 256 = the exposure of the statistics) and 256 u32 bins over the 12-bit
+ * range. A ratio of 0 marks a frame without one. */
+#define AE_LTM_STAT_RATIO 36876u
+#define AE_LTM_STAT_BINS 36880u
+#define AE_LTM_STAT_BIN_COUNT 256u
+
 /* Raw statistics at the start of the second further block: i32 rows and columns, then three u32
  * planes (red, green, blue) of AE_RAW_STAT_MAX values each; rows x columns values are used. */
 #define AE_RAW_STAT_MAX 1200u

@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "ae_cntrl_state_v7_s.h"
 #include "ae_hdr_detect_state.h"
 #include "ae_pline_types.h"
 #include "ae_target_state_v7_0.h"
@@ -95,6 +96,8 @@ struct ae_v7_0_hdr_link {
 struct ae_v7_s_link {
     int32_t face_hold_cnt;  // frames the target preprocess keeps a face after it left; 0 at init
     int32_t reserved;
+    ae_cntrl_meter_v7_s cntrl;  // the control-point meter
+    ae_tone_state_v7_s tone;    // the tone result and the LTM anchors
 };
 
 struct ae_v7_0_neighbours {

@@ -9,12 +9,15 @@
 namespace {
 
 // The tone path starts at unity LTM gain, with the face hold of the target preprocess run out and
-// the full sensor exposure (no digital gain step taken).
+// the full sensor exposure (no digital gain step taken); the next LTM anchor G1 is taken whole.
 void start_tone_path(ae_algo_data* instance) {
     ae_v7_0_state* s = v7_0_state(instance);
     s->meter.ltm_gain = 1024;
+    s->nb.v7_s.cntrl.ltm_gain = 1024;
     s->meter.dgn_idx = 0;
     s->nb.v7_s.face_hold_cnt = 0;
+    s->nb.v7_s.tone.anchor.pre_g1 = 0;
+    s->nb.v7_s.tone.anchor.blend_reset = 1;
 }
 
 const ae_v7_init_policy kInitPolicy = {rev_ev_comp_v7_s, set_cam_debug_cb_v7_s, start_tone_path};

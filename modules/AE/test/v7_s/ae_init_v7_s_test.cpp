@@ -72,16 +72,24 @@ TEST_F(AeInitV7s, DefaultTuningAndStartValues) {
     EXPECT_EQ(s->meter.dgn_idx, 0);
     EXPECT_EQ(s->nb.v7_s.face_hold_cnt, 0);
     EXPECT_EQ(s->common.evc.ev_base, 10);
+    // The LTM anchors take their next G1 whole; the control-point meter starts at unity LTM gain.
+    EXPECT_EQ(s->nb.v7_s.tone.anchor.blend_reset, 1);
+    EXPECT_EQ(s->nb.v7_s.tone.anchor.pre_g1, 0);
+    EXPECT_EQ(s->nb.v7_s.cntrl.ltm_gain, 1024);
 
     s->meter.ltm_gain = 77;
     s->meter.dgn_idx = 5;
     s->nb.v7_s.face_hold_cnt = 9;
+    s->nb.v7_s.tone.anchor.blend_reset = 0;
+    s->nb.v7_s.tone.anchor.pre_g1 = 300;
     log.clear();
     ASSERT_EQ(init(instance, 0), 1);
     EXPECT_EQ(lines_with(log, "[ae_algo_init]").back(), "[ae_algo_init][12] AE partial init, version:22142001, base:6101\n");
     EXPECT_EQ(s->meter.ltm_gain, 1024);
     EXPECT_EQ(s->meter.dgn_idx, 0);
     EXPECT_EQ(s->nb.v7_s.face_hold_cnt, 0);
+    EXPECT_EQ(s->nb.v7_s.tone.anchor.blend_reset, 1);
+    EXPECT_EQ(s->nb.v7_s.tone.anchor.pre_g1, 0);
 }
 
 // The commands through the channel, as a tuning tool writes them into "input" and reads "output".

@@ -113,6 +113,17 @@ struct ae_flowft_Param {
 };
 inline constexpr uint32_t ae_kAaiTableCount = 256;
 
+// A control-point threshold table: its BV and second-axis point counts (at most 8 each), the two
+// axes, and the thresholds, a row of x_points values per BV point.
+struct ae_cp_thd_table {
+    int32_t bv_points;
+    int32_t x_points;
+    int32_t bv[8];
+    int32_t x[8];
+    int32_t thd[64];
+};
+static_assert(sizeof(ae_cp_thd_table) == 328, "control-point threshold table");
+
 struct ae_meter_Param {
     int32_t ver[2];
     uint8_t raw0[28];
@@ -265,7 +276,25 @@ struct ae_meter_Param {
     int32_t deflk_fb_points;  // 8156: its points
     int32_t deflk_fb_axis[8];  // 8160: over-exposure ratio axis, per mille
     int32_t deflk_fb_wt[8];  // 8192: fallback weights, x1024
-    uint8_t raw12[7160];
+    int32_t cp_face_tone_en;  // 8224: control-point meter: the face's tone-gain table with a face (non-zero)
+    uint8_t raw12[4];
+    int32_t cp_max_tone_gain_fd[8];  // 8232: maximum tone gain with a face, x1024, on the BT threshold's BV axis
+    uint8_t raw13[176];
+    int32_t cp_dr_dark_pct;  // 8440: current dynamic range: dark share, per mille
+    int32_t cp_dr_mid_pct[2];  // 8444: mid shares low, high
+    int32_t cp_dr_bright_pct;  // 8452: bright share
+    int32_t cp_dark_pct;  // 8456: anchors: dark share, per mille
+    int32_t cp_mid_pct[2];  // 8460: mid shares low, high; both 0: the tuning has no control-point meter
+    int32_t cp_bright_pct;  // 8468: bright share
+    int32_t cp_gct_pct;  // 8472: global clip tone share
+    ae_cp_thd_table cp_bt_thd;  // 8476: BT threshold over BV and B2D
+    ae_cp_thd_table cp_mt_thd;  // 8804: MT threshold over BV and B2M
+    ae_cp_thd_table cp_dt_thd;  // 9132: DT threshold over BV and B2D
+    ae_cp_thd_table cp_ft_thd;  // 9460: face threshold over BV and B2F
+    int32_t cp_max_dark_gain[8];  // 9788: maximum dark gain per BV (BT threshold's BV axis), x1024
+    int32_t cp_max_tone_gain[8];  // 9820: maximum tone gain without a face
+    int32_t cp_max_dgain[8];  // 9852: maximum digital gain
+    uint8_t raw14[5500];
 };
 inline constexpr uint32_t ae_kFaceStableBvMax = 6;  // BV points of the face stability tables
 inline constexpr uint32_t ae_kFaceStableDrMax = 6;  // DR points
@@ -918,6 +947,18 @@ static_assert(offsetof(ae_meter_Param, deflk_en_b) == 5764, "meter 5764");
 static_assert(offsetof(ae_meter_Param, deflk_out) == 5772, "meter 5772");
 static_assert(offsetof(ae_meter_Param, aai_en) == 6000, "meter AAI at 6000");
 static_assert(offsetof(ae_meter_Param, aai) == 6012, "meter AAI table at 6012");
+static_assert(offsetof(ae_meter_Param, cp_face_tone_en) == 8224, "meter control-point face tone switch at 8224");
+static_assert(offsetof(ae_meter_Param, cp_max_tone_gain_fd) == 8232, "meter face tone gains at 8232");
+static_assert(offsetof(ae_meter_Param, cp_dr_dark_pct) == 8440, "meter current-DR shares at 8440");
+static_assert(offsetof(ae_meter_Param, cp_mid_pct) == 8460, "meter anchor mid shares at 8460");
+static_assert(offsetof(ae_meter_Param, cp_gct_pct) == 8472, "meter GCT share at 8472");
+static_assert(offsetof(ae_meter_Param, cp_bt_thd) == 8476, "meter BT threshold table at 8476");
+static_assert(offsetof(ae_meter_Param, cp_bt_thd.thd) == 8548, "meter BT thresholds at 8548");
+static_assert(offsetof(ae_meter_Param, cp_mt_thd) == 8804, "meter MT threshold table at 8804");
+static_assert(offsetof(ae_meter_Param, cp_dt_thd) == 9132, "meter DT threshold table at 9132");
+static_assert(offsetof(ae_meter_Param, cp_ft_thd) == 9460, "meter FT threshold table at 9460");
+static_assert(offsetof(ae_meter_Param, cp_max_dark_gain) == 9788, "meter maximum dark gains at 9788");
+static_assert(offsetof(ae_meter_Param, cp_max_dgain) == 9852, "meter maximum digital gains at 9852");
 static_assert(offsetof(ae_face_Param, fd_in) == 24, "face 24");
 static_assert(offsetof(ae_face_Param, fd_out_le) == 32, "face 32");
 static_assert(offsetof(ae_face_Param, zero_thd) == 52, "face 52");
