@@ -99,6 +99,49 @@ struct face_input {
     int32_t word[9];
 };
 
+// One AI face analysis record (148 bytes): an inclusive block rectangle of the statistic grid.
+struct face_aifa_record {
+    int16_t valid;            // 1 = valid
+    int16_t index;            // face index 0..15
+    int32_t x0, y0, x1, y1;
+    uint8_t kept[128];
+};
+static_assert(sizeof(face_aifa_record) == 148, "an AIFA record is 148 bytes");
+
+constexpr int32_t FACE_AIFA_RECORDS_IN = 8;
+
+// The AI face information of SET_AIFA_INFO (4,528 bytes). The skin map holds two planes of
+// W x H bytes: per-block confidence, then per-block label.
+struct face_aifa_info {
+    int32_t magic;
+    int32_t orientation;      // 0 expected
+    const uint8_t* skin_map;
+    uint8_t skin_map_pad[8 - sizeof(void*)];
+    int32_t skin_map_bytes;   // 2 x W x H
+    int32_t aifa_count;
+    int32_t kept24;
+    face_aifa_record record[FACE_AIFA_RECORDS_IN];
+    int32_t stat_magic;
+    const uint8_t* stat;      // R, G, B planes of 16,384 uint32 at 8, 65,544 and 131,080
+    uint8_t stat_pad[8 - sizeof(void*)];
+    int32_t stat_bytes;       // 1,212,424
+    face_fd_info fd;
+    int32_t map_version;      // 0 or 2: version 1; 4: version 2
+    int32_t unused;
+};
+static_assert(sizeof(face_aifa_info) == 4528, "the AIFA information is 4,528 bytes");
+static_assert(offsetof(face_aifa_info, stat_magic) == 1212, "AIFA statistic magic offset");
+static_assert(offsetof(face_aifa_info, fd) == 1228, "AIFA FD offset");
+
+// One block of the AIFA buffer (20 bytes).
+struct face_aifa_entry {
+    int32_t label;            // 1 = skin
+    uint8_t confidence;
+    uint8_t unused[3];
+    int32_t r, g, b;
+};
+static_assert(sizeof(face_aifa_entry) == 20, "an AIFA entry is 20 bytes");
+
 struct face_ast_data {
     face_ast_config config;
     int32_t sensor;
@@ -119,6 +162,7 @@ struct face_ast_data {
     // Statistic-window settings; set_param leaves them at 0 (ratio 100, no weights) until the
     // face parameter fields are named.
     int32_t cfg_window_ratio, cfg_central_weight, cfg_landmark_weight;
+    int32_t cfg_aifa_switch;     // 0 keeps AIFA off; on until the field is named
     face_window win[FACE_MAX];
     face_window stat_win[FACE_MAX];
     int32_t face_size[FACE_MAX];
@@ -129,8 +173,13 @@ struct face_ast_data {
     int32_t aifa_enable;
     int32_t aifa_valid;
     int32_t aifa_status;
-    uint8_t* aifa_buf;           // owned; blocks x 20 bytes
+    face_aifa_entry* aifa_buf;   // owned; one entry a block
     int32_t aifa_buf_bytes;
+    int32_t aifa_magic, aifa_stat_magic, aifa_orientation;
+    int32_t aifa_record_count, aifa_count, aifa_kept24, aifa_map_version;
+    face_aifa_record aifa_rec[FACE_MAX];
+    face_fd_info aifa_fd;
+    int32_t aifa_label_map[8];   // version-2 label of each skin-map byte value
 };
 
 #endif  // AWB_FACE_TYPES_H

@@ -1,17 +1,12 @@
 // Interim face steps until they are built: no face is measured or predicted, so the face assist
-// leaves every light's P3 at 100 with a face probability of 0, face preference never runs, AIFA
-// information is refused as disabled, and no debug words or points are written.
+// leaves every light's P3 at 100 with a face probability of 0, face preference never runs, and
+// no debug words or points are written.
 #include <cstring>
 
 #include "submodules/face/face_internal.h"
 
 void fcmn_get_stat_result(face_ast_data*, const void*) {}
 
-int32_t fcmn_set_aifa_info(face_ast_data* ctx, const void*, int32_t) {
-    ctx->aifa_valid = 0;
-    ctx->aifa_status = 1;
-    return 6;
-}
 
 void face_fill_debug_info(face_ast_data*, const void*) {}
 

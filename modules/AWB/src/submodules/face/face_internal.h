@@ -19,10 +19,11 @@ constexpr int32_t FACE_E_SIZE = 5;
 // Face common.
 int32_t fcmn_set_fd_info(face_ast_data* ctx, const face_fd_info* fd);
 void face_free_aifa_buffer(face_ast_data* ctx);
+int32_t fcmn_set_aifa_info(face_ast_data* ctx, const void* info, int32_t size);
+void fcmn_get_aifa_bound_box(face_ast_data* ctx, int32_t count);
 
 // Steps whose issues are still open (face_assist_pending.cpp).
 void fcmn_get_stat_result(face_ast_data* ctx, const void* request);
-int32_t fcmn_set_aifa_info(face_ast_data* ctx, const void* info, int32_t size);
 void face_fill_debug_info(face_ast_data* ctx, const void* request);
 void face_get_debug_points(face_ast_data* ctx, void* out, int32_t size);
 int32_t face_assist_predict(face_ast_data* ctx, const void* in);

@@ -32,6 +32,8 @@ int32_t face_init(int32_t sensor, face_ast_data* ctx) {
     face_free_aifa_buffer(ctx);
     ctx->aifa_enable = 0;
     ctx->aifa_status = 0;
+    const int32_t label_map[8] = {0, 3, 4, 3, 3, 0, 0, 1};
+    std::memcpy(ctx->aifa_label_map, label_map, sizeof(label_map));
     return 0;
 }
 
@@ -48,6 +50,7 @@ int32_t face_uninit(int32_t sensor, face_ast_data* ctx) {
 int32_t face_set_param(face_ast_data* ctx, const void* param, int32_t size) {
     if (ctx == nullptr || param == nullptr || size < 0 || size > FACE_PARAM_BYTES) return FACE_E_ARGUMENT;
     std::memcpy(&ctx->param, param, static_cast<size_t>(size));
+    ctx->cfg_aifa_switch = 1;
     return 0;
 }
 

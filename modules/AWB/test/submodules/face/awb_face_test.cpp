@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "awb_test_log.h"
 #include "submodules/awb_assist_services.h"
@@ -146,7 +147,7 @@ TEST(FaceOps, LifecycleInputAndEnables) {
     // Uninit for another sensor leaves the record; for its own it frees it.
     EXPECT_EQ(face_uninit(1, ctx.get()), 0);
     EXPECT_EQ(ctx->sensor, 0);
-    ctx->aifa_buf = static_cast<uint8_t*>(std::malloc(20));
+    ctx->aifa_buf = static_cast<face_aifa_entry*>(std::malloc(20));
     ctx->aifa_buf_bytes = 20;
     EXPECT_EQ(face_uninit(0, ctx.get()), 0);
     EXPECT_EQ(ctx->sensor, -1);
@@ -230,7 +231,7 @@ TEST(FaceCommon, AifaEnableAndRelease) {
     ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_AIFA_STATE, nullptr, 0, &state, 4), 0);
     EXPECT_EQ(state, 0);
 
-    ctx->aifa_buf = static_cast<uint8_t*>(std::malloc(64));
+    ctx->aifa_buf = static_cast<face_aifa_entry*>(std::malloc(64));
     ctx->aifa_buf_bytes = 64;
     ctx->aifa_valid = 1;
     ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_FREE_AIFA, nullptr, 0, nullptr, 0), 0);
@@ -239,6 +240,160 @@ TEST(FaceCommon, AifaEnableAndRelease) {
     EXPECT_EQ(ctx->aifa_valid, 0);
     EXPECT_EQ(HostLog::with("[0][face_ctrl] Free AIFA buffer").size(), 1u);
     EXPECT_EQ(HostLog::with("[0]Ctrl - Free AIFA buffer:").size(), 2u);
+}
+
+// A frame's AI face analysis on a W x H grid: the skin map marks skin (label 1) in the given
+// rectangle, and the statistic planes hold the block's index in each channel.
+struct AifaFrame {
+    int32_t w, h;
+    std::vector<uint8_t> map;
+    std::vector<uint8_t> stat;
+    face_aifa_info info = {};
+    AifaFrame(int32_t w_, int32_t h_, int32_t version) : w(w_), h(h_), map(2u * w_ * h_), stat(1212424) {
+        info.skin_map = map.data();
+        info.skin_map_bytes = 2 * w * h;
+        info.stat = stat.data();
+        info.stat_bytes = 1212424;
+        info.map_version = version;
+        for (int32_t k = 0; k < w * h && k < 16384; ++k) {
+            const uint32_t v = 16u * static_cast<uint32_t>(k + 1);
+            for (size_t off : {size_t{8}, size_t{65544}, size_t{131080}}) std::memcpy(&stat[off + 4u * k], &v, 4);
+        }
+    }
+    void skin(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t label) {
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) map[w * h + y * w + x] = label;
+    }
+    void record(int32_t i, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        face_aifa_record& r = info.record[i];
+        r.valid = 1;
+        r.index = static_cast<int16_t>(i);
+        r.x0 = x0;
+        r.y0 = y0;
+        r.x1 = x1;
+        r.y1 = y1;
+    }
+};
+
+std::unique_ptr<face_ast_data> make_aifa_face(int32_t w, int32_t h) {
+    auto ctx = make_face(w, h);
+    uint8_t param[FACE_PARAM_BYTES] = {};
+    EXPECT_EQ(face_set_param(ctx.get(), param, FACE_PARAM_BYTES), 0);
+    const int32_t on = 1;
+    EXPECT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_AIFA_ENABLE, &on, 4, nullptr, 0), 0);
+    return ctx;
+}
+
+int32_t set_aifa(face_ast_data* ctx, const AifaFrame& f) {
+    return face_ctrl(ctx, FACE_CTRL_SET_AIFA_INFO, &f.info, sizeof f.info, nullptr, 0);
+}
+
+// Version 1 keeps the host's rectangles, shrunk to their skin; version 2 makes a record for each
+// FD face the analysis did not cover, from its box.
+TEST(FaceAifa, RecordsAndBoundingBoxes) {
+    auto ctx = make_aifa_face(8, 6);
+    AifaFrame v1(8, 6, 0);
+    v1.info.aifa_count = 1;
+    v1.record(0, 1, 1, 6, 4);
+    v1.skin(2, 2, 4, 3, 1);
+    v1.info.fd.count = 1;
+    ASSERT_EQ(set_aifa(ctx.get(), v1), 0);
+    EXPECT_EQ(ctx->aifa_status, 0);
+    EXPECT_EQ(ctx->aifa_valid, 1);
+    EXPECT_EQ((std::vector<int32_t>{ctx->aifa_rec[0].x0, ctx->aifa_rec[0].x1, ctx->aifa_rec[0].y0, ctx->aifa_rec[0].y1}),
+              (std::vector<int32_t>{2, 4, 2, 3}));
+    const face_aifa_entry& e = ctx->aifa_buf[2 * 8 + 3];
+    EXPECT_EQ(e.label, 1);
+    EXPECT_EQ(e.g, 16 * (2 * 8 + 3 + 1));
+    int32_t state = 0;
+    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_AIFA_STATE, nullptr, 0, &state, 4), 0);
+    EXPECT_EQ(state, 1);
+
+    AifaFrame v2(8, 6, 4);
+    v2.info.aifa_count = 2;
+    v2.record(0, 0, 0, 2, 2);
+    v2.record(1, 4, 0, 7, 2);
+    v2.info.fd.count = 3;
+    v2.info.fd.face[2] = box(-1000, 0, 0, 1000);
+    v2.skin(0, 3, 7, 5, 7);  // byte 7 reads as skin through the version-2 label map
+    ASSERT_EQ(set_aifa(ctx.get(), v2), 0);
+    const face_aifa_record& made = ctx->aifa_rec[2];
+    EXPECT_EQ(made.valid, 1);
+    EXPECT_EQ(made.index, 2);
+    // (w - 1) = 7 columns: -1000..0 -> 0..4 (3.5 rounds up); rows 0..1000 -> 3..5, all skin.
+    EXPECT_EQ((std::vector<int32_t>{made.x0, made.x1, made.y0, made.y1}), (std::vector<int32_t>{0, 4, 3, 5}));
+    EXPECT_EQ(ctx->aifa_valid, 1);
+    EXPECT_EQ(ctx->fd.count, 3);
+}
+
+// Bad AIFA inputs leave AIFA invalid with their status; nothing is read past the host's buffers.
+TEST(FaceAifa, RefusedInputs) {
+    struct Case {
+        const char* name;
+        int32_t w, h;
+        int32_t map_bytes;
+        int32_t stat_bytes;
+        int32_t version;
+        int32_t want_rc, want_status;
+    } cases[] = {
+        {"one-plane skin map", 8, 6, 48, 1212424, 0, 5, 4},
+        {"statistic size", 8, 6, 96, 1212423, 0, 7, 3},
+        {"grid beyond the planes", 129, 128, 2 * 129 * 128, 1212424, 0, 5, 4},
+        {"unknown version", 8, 6, 96, 1212424, 3, 0, 4},
+    };
+    for (const Case& c : cases) {
+        auto ctx = make_aifa_face(c.w, c.h);
+        AifaFrame f(c.w, c.h, c.version);
+        f.info.skin_map_bytes = c.map_bytes;
+        f.info.stat_bytes = c.stat_bytes;
+        f.info.aifa_count = 1;
+        f.record(0, 0, 0, 3, 3);
+        EXPECT_EQ(set_aifa(ctx.get(), f), c.want_rc) << c.name;
+        EXPECT_EQ(ctx->aifa_status, c.want_status) << c.name;
+        EXPECT_EQ(ctx->aifa_valid, 0) << c.name;
+    }
+    auto ctx = make_aifa_face(8, 6);
+    AifaFrame f(8, 6, 0);
+    const int32_t off = 0;
+    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_AIFA_ENABLE, &off, 4, nullptr, 0), 0);
+    EXPECT_EQ(set_aifa(ctx.get(), f), 6);
+    EXPECT_EQ(ctx->aifa_status, 1);
+    EXPECT_EQ(HostLog::with("[0][face_ctrl] set AIFA fail, err(6)").size(), 1u);
+}
+
+// Counts beyond the records the input holds are clamped to them; a grid that grows after the
+// buffer was made gets a buffer of its new size.
+TEST(FaceAifa, HostileCountsAndGridGrowth) {
+    auto ctx = make_aifa_face(8, 6);
+    AifaFrame v1(8, 6, 0);
+    v1.info.aifa_count = 9;
+    for (int32_t i = 0; i < 8; ++i) v1.record(i, 0, 0, 7, 5);
+    v1.skin(0, 0, 7, 5, 1);
+    err_lines().clear();
+    ASSERT_EQ(set_aifa(ctx.get(), v1), 0);
+    EXPECT_EQ(ctx->aifa_count, 8);
+    EXPECT_EQ(err_lines(), std::vector<std::string>{"[0][fcmn_set_aifa_info] AIFA count(9) beyond capacity(8)\n"});
+
+    AifaFrame v2(8, 6, 4);
+    v2.info.fd.count = 17;
+    err_lines().clear();
+    ASSERT_EQ(set_aifa(ctx.get(), v2), 0);
+    EXPECT_EQ(ctx->aifa_record_count, 16);
+    // The made records are single points (empty FD boxes): each is refused after the count line.
+    ASSERT_FALSE(err_lines().empty());
+    EXPECT_EQ(err_lines().front(), "[0][fcmn_set_aifa_info] FD count(17) beyond capacity(16)\n");
+    EXPECT_EQ(ctx->aifa_status, 7);
+
+    const int32_t grown[4] = {0, 0, 64, 48};
+    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_STAT_GEOMETRY, grown, sizeof grown, nullptr, 0), 0);
+    AifaFrame big(64, 48, 0);
+    big.info.aifa_count = 1;
+    big.record(0, 60, 40, 63, 47);
+    big.skin(60, 40, 63, 47, 1);
+    ASSERT_EQ(set_aifa(ctx.get(), big), 0);
+    EXPECT_EQ(ctx->aifa_buf_bytes, 64 * 48 * 20);
+    EXPECT_EQ(ctx->aifa_buf[47 * 64 + 63].label, 1);
+    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_FREE_AIFA, nullptr, 0, nullptr, 0), 0);
 }
 
 }  // namespace
