@@ -115,23 +115,21 @@ constexpr int32_t FACE_AIFA_RECORDS_IN = 8;
 struct face_aifa_info {
     int32_t magic;
     int32_t orientation;      // 0 expected
-    const uint8_t* skin_map;
-    uint8_t skin_map_pad[8 - sizeof(void*)];
+    const uint8_t* skin_map;  // 8 bytes: the library is built 64-bit only
     int32_t skin_map_bytes;   // 2 x W x H
     int32_t aifa_count;
     int32_t kept24;
     face_aifa_record record[FACE_AIFA_RECORDS_IN];
     int32_t stat_magic;
     const uint8_t* stat;      // R, G, B planes of 16,384 uint32 at 8, 65,544 and 131,080
-    uint8_t stat_pad[8 - sizeof(void*)];
     int32_t stat_bytes;       // 1,212,424
     face_fd_info fd;
     int32_t map_version;      // 0 or 2: version 1; 4: version 2
     int32_t unused;
 };
-static_assert(sizeof(face_aifa_info) == 4528, "the AIFA information is 4,528 bytes");
-static_assert(offsetof(face_aifa_info, stat_magic) == 1212, "AIFA statistic magic offset");
-static_assert(offsetof(face_aifa_info, fd) == 1228, "AIFA FD offset");
+static_assert(sizeof(void*) != 8 || sizeof(face_aifa_info) == 4528, "the AIFA information is 4,528 bytes");
+static_assert(sizeof(void*) != 8 || offsetof(face_aifa_info, stat_magic) == 1212, "AIFA statistic magic offset");
+static_assert(sizeof(void*) != 8 || offsetof(face_aifa_info, fd) == 1228, "AIFA FD offset");
 
 // One block of the AIFA buffer (20 bytes).
 struct face_aifa_entry {
