@@ -30,9 +30,18 @@ __attribute__((format(printf, 1, 2))) int err_log(const char* format, ...) {
     return n;
 }
 
+// The record is released as the registry releases it, which frees what it owns.
+struct FaceRelease {
+    void operator()(face_ast_data* ctx) const {
+        face_uninit(ctx->sensor, ctx);
+        delete ctx;
+    }
+};
+using FacePtr = std::unique_ptr<face_ast_data, FaceRelease>;
+
 // A record built and initialised as the registry does, on a W x H statistic grid.
-std::unique_ptr<face_ast_data> make_face(int32_t w = 32, int32_t h = 24) {
-    auto ctx = std::make_unique<face_ast_data>();
+FacePtr make_face(int32_t w = 32, int32_t h = 24) {
+    FacePtr ctx(new face_ast_data);
     std::memset(ctx.get(), 0, sizeof(face_ast_data));
     face_ast_config config = {};
     config.log = HostLog::log;
@@ -275,7 +284,7 @@ struct AifaFrame {
     }
 };
 
-std::unique_ptr<face_ast_data> make_aifa_face(int32_t w, int32_t h) {
+FacePtr make_aifa_face(int32_t w, int32_t h) {
     auto ctx = make_face(w, h);
     uint8_t param[FACE_PARAM_BYTES] = {};
     EXPECT_EQ(face_set_param(ctx.get(), param, FACE_PARAM_BYTES), 0);
