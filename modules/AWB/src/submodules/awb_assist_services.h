@@ -33,8 +33,11 @@ int32_t face_ctrl(face_ast_data* ctx, int32_t type, const void* in, int32_t in_s
 
 // face_ctrl types.
 constexpr int32_t FACE_CTRL_SET_FD_INFO = 1;         // in: at most 3,292 bytes
+constexpr int32_t FACE_CTRL_STAT_RESULT = 2;         // in: the statistic request, at most 16 bytes
 constexpr int32_t FACE_CTRL_SET_STAT_GEOMETRY = 3;   // in: four int32
-constexpr int32_t FACE_CTRL_FRAME_STEP = 4;          // the core's side-information step
+constexpr int32_t FACE_CTRL_FRAME_STEP = 4;          // the core's side-information step: face windows
+constexpr int32_t FACE_CTRL_STAT_WINDOWS = 5;        // the statistic windows of the faces
+constexpr int32_t FACE_CTRL_WINDOW_LIST = 6;         // out: exactly 1,796 bytes
 constexpr int32_t FACE_CTRL_DEBUG_BLOCKS = 7;        // in: none; out: the 32-byte debug-block descriptor
 constexpr int32_t FACE_CTRL_QUERY_8 = 8;             // out: one word
 constexpr int32_t FACE_CTRL_ASSIST_INPUT = 9;        // in: 8 bytes

@@ -27,18 +27,7 @@ constexpr int32_t kPdampCalX = 28;
 constexpr int32_t kPdampCalY = 29;
 constexpr int32_t kPdampSpeed = 33;
 
-constexpr int32_t kFaceParamSize = 5520;
 constexpr int32_t kCsNvramSize = 22344;
-
-// The face parameters: the face member records of the working tuning, end to end.
-struct awb_face_param {
-    awb_faceast_Param faceast;
-    awb_facecmn_Param facecmn;
-    awb_facepref_Param facepref;
-    uint8_t reserved[kFaceParamSize - sizeof(awb_faceast_Param) - sizeof(awb_facecmn_Param) -
-                     sizeof(awb_facepref_Param)];
-};
-static_assert(sizeof(awb_face_param) == kFaceParamSize, "the face parameters are 5,520 bytes");
 
 // The AI-map parameters handed with its NVRAM block.
 struct awb_ma_param {
@@ -98,7 +87,7 @@ int32_t awb_face_set_param(int32_t sensor) {
     param.faceast = t.faceast;
     param.facecmn = t.facecmn;
     param.facepref = t.facepref;
-    return face_set_param(&core->sub.face, &param, kFaceParamSize);
+    return face_set_param(&core->sub.face, &param, FACE_PARAM_BYTES);
 }
 
 // ---- sun assist ----

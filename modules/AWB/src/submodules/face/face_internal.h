@@ -1,0 +1,35 @@
+// What the files of the face sub-module share: log helpers and the steps one file calls in another.
+#ifndef AWB_FACE_INTERNAL_H
+#define AWB_FACE_INTERNAL_H
+
+#include <cstdint>
+
+#include "submodules/face/awb_face_types.h"
+
+constexpr int32_t FACE_E_NULL = 3;
+constexpr int32_t FACE_E_ARGUMENT = 4;
+constexpr int32_t FACE_E_SIZE = 5;
+
+// Logs through the record's callbacks; either may be absent.
+#define FACE_LOG(ctx, ...) \
+    do { if ((ctx)->config.log != nullptr) (ctx)->config.log((ctx)->config.log_enable, __VA_ARGS__); } while (0)
+#define FACE_LOG2(ctx, ...) \
+    do { if ((ctx)->config.log2 != nullptr) (ctx)->config.log2(__VA_ARGS__); } while (0)
+
+// Face common.
+int32_t fcmn_set_fd_info(face_ast_data* ctx, const face_fd_info* fd);
+void face_free_aifa_buffer(face_ast_data* ctx);
+int32_t fcmn_set_aifa_info(face_ast_data* ctx, const void* info, int32_t size);
+void fcmn_get_aifa_bound_box(face_ast_data* ctx, int32_t count);
+
+// Steps whose issues are still open (face_assist_pending.cpp).
+void fcmn_get_stat_result(face_ast_data* ctx, const void* request);
+void face_fill_debug_info(face_ast_data* ctx, const void* request);
+void face_get_debug_points(face_ast_data* ctx, void* out, int32_t size);
+int32_t face_assist_predict(face_ast_data* ctx, const void* in);
+void face_assist_calc_p3(face_ast_data* ctx, const void* in, int32_t* out);
+void fast_get_result(face_ast_data* ctx, void* out);
+void fpref_predict_proc(face_ast_data* ctx, const void* in, void* out);
+int32_t face_pref_ready(const face_ast_data* ctx);
+
+#endif  // AWB_FACE_INTERNAL_H

@@ -1,0 +1,408 @@
+// The face sub-module driven as the core drives it: a record, its operations and its control
+// switch, with both log callbacks captured.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "awb_test_log.h"
+#include "submodules/awb_assist_services.h"
+#include "submodules/face/awb_face_types.h"
+
+namespace {
+
+using awb_test::HostLog;
+
+std::vector<std::string>& err_lines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+__attribute__((format(printf, 1, 2))) int err_log(const char* format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    const int n = vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    err_lines().push_back(text);
+    return n;
+}
+
+// The record is released as the registry releases it, which frees what it owns.
+struct FaceRelease {
+    void operator()(face_ast_data* ctx) const {
+        face_uninit(ctx->sensor, ctx);
+        delete ctx;
+    }
+};
+using FacePtr = std::unique_ptr<face_ast_data, FaceRelease>;
+
+// A record built and initialised as the registry does, on a W x H statistic grid.
+FacePtr make_face(int32_t w = 32, int32_t h = 24) {
+    FacePtr ctx(new face_ast_data);
+    std::memset(ctx.get(), 0, sizeof(face_ast_data));
+    face_ast_config config = {};
+    config.log = HostLog::log;
+    config.log2 = err_log;
+    config.log_enable = 1;
+    EXPECT_EQ(face_constr(ctx.get(), &config, sizeof config), 0);
+    EXPECT_EQ(face_init(0, ctx.get()), 0);
+    const int32_t geometry[4] = {7, 9, w, h};
+    EXPECT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_STAT_GEOMETRY, geometry, sizeof geometry, nullptr, 0), 0);
+    return ctx;
+}
+
+face_fd_face box(int32_t l, int32_t t, int32_t r, int32_t b) {
+    face_fd_face f = {};
+    f.box[0] = l;
+    f.box[1] = t;
+    f.box[2] = r;
+    f.box[3] = b;
+    return f;
+}
+
+// Hands the faces over and runs the two window steps of a frame.
+void set_faces(face_ast_data* ctx, std::initializer_list<face_fd_face> faces) {
+    face_fd_info fd = {};
+    for (const face_fd_face& f : faces) fd.face[fd.count++] = f;
+    ASSERT_EQ(face_ctrl(ctx, FACE_CTRL_SET_FD_INFO, &fd, sizeof fd, nullptr, 0), 0);
+    ASSERT_EQ(face_ctrl(ctx, FACE_CTRL_FRAME_STEP, nullptr, 0, nullptr, 0), 0);
+    ASSERT_EQ(face_ctrl(ctx, FACE_CTRL_STAT_WINDOWS, nullptr, 0, nullptr, 0), 0);
+}
+
+face_window_list window_list(face_ast_data* ctx) {
+    face_window_list list = {};
+    EXPECT_EQ(face_ctrl(ctx, FACE_CTRL_WINDOW_LIST, nullptr, 0, &list, sizeof list), 0);
+    return list;
+}
+
+// Every control refuses a missing or mis-sized buffer with 5 and says which size it saw.
+TEST(FaceCtrl, RefusesEachTypesBadSize) {
+    auto ctx = make_face();
+    uint8_t buf[5000] = {};
+    struct Case {
+        int32_t type;
+        const void* in;
+        int32_t in_size;
+        void* out;
+        int32_t out_size;
+        const char* line;
+    } cases[] = {
+        {1, buf, 3293, nullptr, 0, "[0]Ctrl(1) - nullptr or size mismatch (3293, 3292)\n"},
+        {1, nullptr, 8, nullptr, 0, "[0]Ctrl(1) - nullptr or size mismatch (8, 3292)\n"},
+        {2, buf, 17, nullptr, 0, "[0]Ctrl(2) - nullptr or size mismatch (17, 16)\n"},
+        {3, buf, 20, nullptr, 0, "[0]Ctrl(3) - nullptr or size mismatch (20, 16)\n"},
+        {6, nullptr, 0, buf, 1795, "[0]Ctrl(6) - nullptr or size mismatch(1795)\n"},
+        {6, nullptr, 0, buf, 1797, "[0]Ctrl(6) - nullptr or size mismatch(1797)\n"},
+        {7, nullptr, 0, buf, 31, "[0]Ctrl(7) - nullptr or size mismatch (31, 32)\n"},
+        {8, nullptr, 0, buf, 8, "[0]Ctrl(8) - nullptr or size mismatch(8)\n"},
+        {9, buf, 7, nullptr, 0, "[0]Ctrl(9) - nullptr or size mismatch(IN-7, OUT-0)\n"},
+        {10, buf, 24, buf, 4, "[0]Ctrl(10) - nullptr or size mismatch(IN-24, OUT-4)\n"},
+        {11, nullptr, 0, nullptr, 60, "[0]Ctrl(11) - nullptr or size mismatch(IN-0, OUT-60)\n"},
+        {12, nullptr, 0, buf, 0, "[0]Ctrl(12) - nullptr or size mismatch(0)\n"},
+        {13, buf, 60, buf, 8, "[0]Ctrl(13) - nullptr or size mismatch(IN-60, OUT-8)\n"},
+        {14, buf, 4529, nullptr, 0, "[0]Ctrl(14) - nullptr or size mismatch (4529, 4528)\n"},
+        {15, nullptr, 0, nullptr, 4, "[0]Ctrl(15) - nullptr or size mismatch(4)\n"},
+        {16, buf, 8, nullptr, 0, "[0]Ctrl(16) - nullptr or size mismatch (8)\n"},
+        {17, nullptr, 0, buf, 609, "[0]Ctrl(17) - nullptr or size mismatch (609, 608)\n"},
+    };
+    for (const Case& c : cases) {
+        err_lines().clear();
+        EXPECT_EQ(face_ctrl(ctx.get(), c.type, c.in, c.in_size, c.out, c.out_size), 5) << c.type;
+        EXPECT_EQ(err_lines(), std::vector<std::string>{c.line}) << c.type;
+    }
+    // Types outside 1..18 do nothing; a missing record is 3.
+    err_lines().clear();
+    EXPECT_EQ(face_ctrl(ctx.get(), 0, nullptr, 0, nullptr, 0), 0);
+    EXPECT_EQ(face_ctrl(ctx.get(), 19, nullptr, 0, nullptr, 0), 0);
+    EXPECT_TRUE(err_lines().empty());
+    EXPECT_EQ(face_ctrl(nullptr, 1, buf, 3292, nullptr, 0), 3);
+}
+
+// The operations refuse null and oversized arguments and keep what they are given.
+TEST(FaceOps, LifecycleInputAndEnables) {
+    face_ast_data* none = nullptr;
+    face_ast_config config = {};
+    auto ctx = make_face();
+    EXPECT_EQ(face_constr(ctx.get(), nullptr, 72), 4);
+    EXPECT_EQ(face_constr(ctx.get(), &config, 73), 4);
+    EXPECT_EQ(face_init(0, none), 3);
+    EXPECT_EQ(face_notify(none, 1), 3);
+    uint8_t param[FACE_PARAM_BYTES + 1] = {};
+    EXPECT_EQ(face_set_param(ctx.get(), param, FACE_PARAM_BYTES + 1), 4);
+    EXPECT_EQ(face_set_param(ctx.get(), param, FACE_PARAM_BYTES), 0);
+
+    const int32_t input[10] = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(face_set_input(ctx.get(), input, 40), 4);
+    EXPECT_EQ(face_set_input(ctx.get(), input, 36), 0);
+    EXPECT_EQ(ctx->first_light, 0);  // a strobe frame
+    const int32_t no_strobe[9] = {};
+    EXPECT_EQ(face_set_input(ctx.get(), no_strobe, 36), 0);
+    EXPECT_EQ(ctx->first_light, 1);
+
+    const int32_t enables[4] = {1, 0, 1, 1};
+    EXPECT_EQ(face_set_enable(ctx.get(), enables, 16), 4);
+    EXPECT_EQ(face_set_enable(ctx.get(), enables, 12), 0);
+    int32_t word = -1;
+    EXPECT_EQ(face_ctrl(ctx.get(), FACE_CTRL_QUERY_8, nullptr, 0, &word, 4), 0);
+    EXPECT_EQ(word, 1);  // the face-assist enable
+
+    err_lines().clear();
+    EXPECT_EQ(face_notify(ctx.get(), 0), 0);
+    EXPECT_EQ(err_lines(), std::vector<std::string>{"[0][Face] Unknown event(0) \n"});
+
+    // Uninit for another sensor leaves the record; for its own it frees it.
+    EXPECT_EQ(face_uninit(1, ctx.get()), 0);
+    EXPECT_EQ(ctx->sensor, 0);
+    ctx->aifa_buf = static_cast<face_aifa_entry*>(std::malloc(20));
+    ctx->aifa_buf_bytes = 20;
+    EXPECT_EQ(face_uninit(0, ctx.get()), 0);
+    EXPECT_EQ(ctx->sensor, -1);
+    EXPECT_EQ(ctx->aifa_buf, nullptr);
+}
+
+// FD boxes map onto the block grid; the window ratio scales them about the centre and every
+// inclusive bound stays inside the grid, however large the ratio.
+TEST(FaceWindows, RatioScalesInsideTheGrid) {
+    struct Case {
+        int32_t ratio;
+        face_fd_face face;
+        int32_t want[4];  // statistic window left, right, top, bottom
+    } cases[] = {
+        // -500..500 on 32 x 24 blocks: blocks 8..23 by 6..17.
+        {0, box(-500, -500, 500, 500), {8, 23, 6, 17}},
+        {401, box(-500, -500, 500, 500), {8, 23, 6, 17}},
+        {100, box(-500, -500, 500, 500), {8, 23, 6, 17}},
+        {30, box(-500, -500, 500, 500), {12, 19, 9, 14}},   // 30 reads as 50
+        {200, box(-500, -500, 500, 500), {0, 31, 0, 23}},
+        // A face at the right and bottom edges grown four times stops at the last block.
+        {400, box(600, 600, 1000, 1000), {18, 31, 13, 23}},
+    };
+    for (const Case& c : cases) {
+        auto ctx = make_face();
+        ctx->cfg_window_ratio = c.ratio;
+        set_faces(ctx.get(), {c.face});
+        const face_window_list list = window_list(ctx.get());
+        ASSERT_EQ(list.count & 0xFF, 1) << c.ratio;
+        const face_window& w = list.window[0];
+        EXPECT_EQ((std::vector<int32_t>{w.left, w.right, w.top, w.bottom}),
+                  (std::vector<int32_t>{c.want[0], c.want[1], c.want[2], c.want[3]}))
+            << c.ratio;
+    }
+}
+
+// A face that collapses to no block, or lies outside the face domain, disappears; the faces
+// after it move down and the ones before it stay.
+TEST(FaceWindows, EmptyFacesAreRemoved) {
+    auto ctx = make_face();
+    set_faces(ctx.get(), {box(-900, -900, -500, -500), box(100, 100, 100, 400), box(200, 200, 600, 600),
+                          box(-1000, 0, -1000, 500), box(-1000, -1000, -1000, -1000)});
+    const face_window_list list = window_list(ctx.get());
+    ASSERT_EQ(list.count & 0xFF, 2);
+    EXPECT_EQ(list.window[0].left, 2);
+    EXPECT_EQ(list.window[1].left, 19);
+    EXPECT_EQ(list.window[2].right, 0);
+    EXPECT_FALSE(HostLog::with("[0][FaceAWB] Face area check error!!! Idx:4").empty());
+    EXPECT_FALSE(HostLog::with("[0][FaceAWB] WinBlk convert error, Idx:1").empty());
+}
+
+// The host may report more faces than the limit: the limit is kept and both numbers logged.
+TEST(FaceCommon, FaceCountLimited) {
+    auto ctx = make_face();
+    face_fd_info fd = {};
+    fd.count = 20;
+    HostLog::lines().clear();
+    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_FD_INFO, &fd, sizeof fd, nullptr, 0), 0);
+    EXPECT_EQ(ctx->fd.count, 16);
+    EXPECT_EQ(HostLog::with("[0][fcmn_set_fd_info]"),
+              std::vector<std::string>{"[0][fcmn_set_fd_info] FaceLimit(16), FaceNum(20 -> 16)\n"});
+    fd.count = -3;
+    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_FD_INFO, &fd, sizeof fd, nullptr, 0), 0);
+    EXPECT_EQ(ctx->fd.count, 0);
+    // A short record reads as zeros past its end.
+    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_FD_INFO, &fd, 100, nullptr, 0), 0);
+    EXPECT_EQ(ctx->fd.count, 0);
+}
+
+// AIFA off: its status says disabled and the state query reports 0; releasing the buffer frees it.
+TEST(FaceCommon, AifaEnableAndRelease) {
+    auto ctx = make_face();
+    ctx->aifa_enable = 1;
+    ctx->aifa_valid = 1;
+    int32_t state = -1;
+    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_AIFA_STATE, nullptr, 0, &state, 4), 0);
+    EXPECT_EQ(state, 1);
+    const int32_t off = 0;
+    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_AIFA_ENABLE, &off, 4, nullptr, 0), 0);
+    EXPECT_EQ(ctx->aifa_status, 1);
+    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_AIFA_STATE, nullptr, 0, &state, 4), 0);
+    EXPECT_EQ(state, 0);
+
+    ctx->aifa_buf = static_cast<face_aifa_entry*>(std::malloc(64));
+    ctx->aifa_buf_bytes = 64;
+    ctx->aifa_valid = 1;
+    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_FREE_AIFA, nullptr, 0, nullptr, 0), 0);
+    EXPECT_EQ(ctx->aifa_buf, nullptr);
+    EXPECT_EQ(ctx->aifa_buf_bytes, 0);
+    EXPECT_EQ(ctx->aifa_valid, 0);
+    EXPECT_EQ(HostLog::with("[0][face_ctrl] Free AIFA buffer").size(), 1u);
+    EXPECT_EQ(HostLog::with("[0]Ctrl - Free AIFA buffer:").size(), 2u);
+}
+
+// A frame's AI face analysis on a W x H grid: the skin map marks skin (label 1) in the given
+// rectangle, and the statistic planes hold the block's index in each channel.
+struct AifaFrame {
+    int32_t w, h;
+    std::vector<uint8_t> map;
+    std::vector<uint8_t> stat;
+    face_aifa_info info = {};
+    AifaFrame(int32_t w_, int32_t h_, int32_t version) : w(w_), h(h_), map(2u * w_ * h_), stat(1212424) {
+        info.skin_map = map.data();
+        info.skin_map_bytes = 2 * w * h;
+        info.stat = stat.data();
+        info.stat_bytes = 1212424;
+        info.map_version = version;
+        for (int32_t k = 0; k < w * h && k < 16384; ++k) {
+            const uint32_t v = 16u * static_cast<uint32_t>(k + 1);
+            for (size_t off : {size_t{8}, size_t{65544}, size_t{131080}}) std::memcpy(&stat[off + 4u * k], &v, 4);
+        }
+    }
+    void skin(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t label) {
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) map[w * h + y * w + x] = label;
+    }
+    void record(int32_t i, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        face_aifa_record& r = info.record[i];
+        r.valid = 1;
+        r.index = static_cast<int16_t>(i);
+        r.x0 = x0;
+        r.y0 = y0;
+        r.x1 = x1;
+        r.y1 = y1;
+    }
+};
+
+FacePtr make_aifa_face(int32_t w, int32_t h) {
+    auto ctx = make_face(w, h);
+    uint8_t param[FACE_PARAM_BYTES] = {};
+    EXPECT_EQ(face_set_param(ctx.get(), param, FACE_PARAM_BYTES), 0);
+    const int32_t on = 1;
+    EXPECT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_AIFA_ENABLE, &on, 4, nullptr, 0), 0);
+    return ctx;
+}
+
+int32_t set_aifa(face_ast_data* ctx, const AifaFrame& f) {
+    return face_ctrl(ctx, FACE_CTRL_SET_AIFA_INFO, &f.info, sizeof f.info, nullptr, 0);
+}
+
+// Version 1 keeps the host's rectangles, shrunk to their skin; version 2 makes a record for each
+// FD face the analysis did not cover, from its box.
+TEST(FaceAifa, RecordsAndBoundingBoxes) {
+    auto ctx = make_aifa_face(8, 6);
+    AifaFrame v1(8, 6, 0);
+    v1.info.aifa_count = 1;
+    v1.record(0, 1, 1, 6, 4);
+    v1.skin(2, 2, 4, 3, 1);
+    v1.info.fd.count = 1;
+    ASSERT_EQ(set_aifa(ctx.get(), v1), 0);
+    EXPECT_EQ(ctx->aifa_status, 0);
+    EXPECT_EQ(ctx->aifa_valid, 1);
+    EXPECT_EQ((std::vector<int32_t>{ctx->aifa_rec[0].x0, ctx->aifa_rec[0].x1, ctx->aifa_rec[0].y0, ctx->aifa_rec[0].y1}),
+              (std::vector<int32_t>{2, 4, 2, 3}));
+    const face_aifa_entry& e = ctx->aifa_buf[2 * 8 + 3];
+    EXPECT_EQ(e.label, 1);
+    EXPECT_EQ(e.g, 16 * (2 * 8 + 3 + 1));
+    int32_t state = 0;
+    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_AIFA_STATE, nullptr, 0, &state, 4), 0);
+    EXPECT_EQ(state, 1);
+
+    AifaFrame v2(8, 6, 4);
+    v2.info.aifa_count = 2;
+    v2.record(0, 0, 0, 2, 2);
+    v2.record(1, 4, 0, 7, 2);
+    v2.info.fd.count = 3;
+    v2.info.fd.face[2] = box(-1000, 0, 0, 1000);
+    v2.skin(0, 3, 7, 5, 7);  // byte 7 reads as skin through the version-2 label map
+    ASSERT_EQ(set_aifa(ctx.get(), v2), 0);
+    const face_aifa_record& made = ctx->aifa_rec[2];
+    EXPECT_EQ(made.valid, 1);
+    EXPECT_EQ(made.index, 2);
+    // (w - 1) = 7 columns: -1000..0 -> 0..4 (3.5 rounds up); rows 0..1000 -> 3..5, all skin.
+    EXPECT_EQ((std::vector<int32_t>{made.x0, made.x1, made.y0, made.y1}), (std::vector<int32_t>{0, 4, 3, 5}));
+    EXPECT_EQ(ctx->aifa_valid, 1);
+    EXPECT_EQ(ctx->fd.count, 3);
+}
+
+// Bad AIFA inputs leave AIFA invalid with their status; nothing is read past the host's buffers.
+TEST(FaceAifa, RefusedInputs) {
+    struct Case {
+        const char* name;
+        int32_t w, h;
+        int32_t map_bytes;
+        int32_t stat_bytes;
+        int32_t version;
+        int32_t want_rc, want_status;
+    } cases[] = {
+        {"one-plane skin map", 8, 6, 48, 1212424, 0, 5, 4},
+        {"statistic size", 8, 6, 96, 1212423, 0, 7, 3},
+        {"grid beyond the planes", 129, 128, 2 * 129 * 128, 1212424, 0, 5, 4},
+        {"unknown version", 8, 6, 96, 1212424, 3, 0, 4},
+    };
+    for (const Case& c : cases) {
+        auto ctx = make_aifa_face(c.w, c.h);
+        AifaFrame f(c.w, c.h, c.version);
+        f.info.skin_map_bytes = c.map_bytes;
+        f.info.stat_bytes = c.stat_bytes;
+        f.info.aifa_count = 1;
+        f.record(0, 0, 0, 3, 3);
+        EXPECT_EQ(set_aifa(ctx.get(), f), c.want_rc) << c.name;
+        EXPECT_EQ(ctx->aifa_status, c.want_status) << c.name;
+        EXPECT_EQ(ctx->aifa_valid, 0) << c.name;
+    }
+    auto ctx = make_aifa_face(8, 6);
+    AifaFrame f(8, 6, 0);
+    const int32_t off = 0;
+    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_AIFA_ENABLE, &off, 4, nullptr, 0), 0);
+    EXPECT_EQ(set_aifa(ctx.get(), f), 6);
+    EXPECT_EQ(ctx->aifa_status, 1);
+    EXPECT_EQ(HostLog::with("[0][face_ctrl] set AIFA fail, err(6)").size(), 1u);
+}
+
+// Counts beyond the records the input holds are clamped to them; a grid that grows after the
+// buffer was made gets a buffer of its new size.
+TEST(FaceAifa, HostileCountsAndGridGrowth) {
+    auto ctx = make_aifa_face(8, 6);
+    AifaFrame v1(8, 6, 0);
+    v1.info.aifa_count = 9;
+    for (int32_t i = 0; i < 8; ++i) v1.record(i, 0, 0, 7, 5);
+    v1.skin(0, 0, 7, 5, 1);
+    err_lines().clear();
+    ASSERT_EQ(set_aifa(ctx.get(), v1), 0);
+    EXPECT_EQ(ctx->aifa_count, 8);
+    EXPECT_EQ(err_lines(), std::vector<std::string>{"[0][fcmn_set_aifa_info] AIFA count(9) beyond capacity(8)\n"});
+
+    AifaFrame v2(8, 6, 4);
+    v2.info.fd.count = 17;
+    err_lines().clear();
+    ASSERT_EQ(set_aifa(ctx.get(), v2), 0);
+    EXPECT_EQ(ctx->aifa_record_count, 16);
+    // The made records are single points (empty FD boxes): each is refused after the count line.
+    ASSERT_FALSE(err_lines().empty());
+    EXPECT_EQ(err_lines().front(), "[0][fcmn_set_aifa_info] FD count(17) beyond capacity(16)\n");
+    EXPECT_EQ(ctx->aifa_status, 7);
+
+    const int32_t grown[4] = {0, 0, 64, 48};
+    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_STAT_GEOMETRY, grown, sizeof grown, nullptr, 0), 0);
+    AifaFrame big(64, 48, 0);
+    big.info.aifa_count = 1;
+    big.record(0, 60, 40, 63, 47);
+    big.skin(60, 40, 63, 47, 1);
+    ASSERT_EQ(set_aifa(ctx.get(), big), 0);
+    EXPECT_EQ(ctx->aifa_buf_bytes, 64 * 48 * 20);
+    EXPECT_EQ(ctx->aifa_buf[47 * 64 + 63].label, 1);
+    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_FREE_AIFA, nullptr, 0, nullptr, 0), 0);
+}
+
+}  // namespace
