@@ -1,6 +1,7 @@
 // The sun/sky assist: its tuning, the scene map of each frame, the per-block queries and the two
 // scene probabilities derived from them.
 #include "submodules/sunsky/sunsky.h"
+#include "submodules/sunsky/sunsky_log.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,28 +11,14 @@
 
 namespace {
 
+using sunsky::flag_log;
+using sunsky::knots;
+using sunsky::plain_log;
+
 constexpr int32_t kNoContext = 4;
 constexpr int32_t kBadArgument = 5;
 constexpr int32_t kUnsupported = 8;
 constexpr int32_t kRemapV3[10] = {0, 16, 7, 12, 1, 3, 4, 10, 6, 21};
-
-// The flag logger writes when its first argument is non-zero.
-template <typename... A>
-void flag_log(const sunast_data* ctx, bool on, const char* fmt, A... a) {
-    if (ctx->config.log != nullptr) ctx->config.log(on && ctx->log_enable != 0 ? 1 : 0, fmt, a...);
-}
-template <typename... A>
-void plain_log(const sunast_data* ctx, const char* fmt, A... a) {
-    if (ctx->config.log2 != nullptr) ctx->config.log2(fmt, a...);
-}
-void plain_log(const sunast_data* ctx, const char* fmt) {
-    if (ctx->config.log2 != nullptr) ctx->config.log2("%s", fmt);
-}
-
-int32_t knots(int32_t v, const sunast_knots& t) {
-    return awb_interp_knots(v, t.k[0], t.k[1], t.k[2], static_cast<int16_t>(t.y[0]), static_cast<int16_t>(t.y[1]),
-                            static_cast<int16_t>(t.y[2]));
-}
 
 void clear_queue(sunast_queue* q) {
     q->head = -1;

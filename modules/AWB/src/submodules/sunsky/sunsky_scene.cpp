@@ -4,25 +4,16 @@
 #include <cstring>
 
 #include "submodules/sunsky/sunsky.h"
+#include "submodules/sunsky/sunsky_log.h"
 
 namespace {
 
+using sunsky::flag_log;
+using sunsky::knots;
+using sunsky::plain_log;
+
 constexpr int32_t kNoContext = 4;
 constexpr int32_t kBadArgument = 5;
-
-template <typename... A>
-void flag_log(const sunast_data* ctx, bool on, const char* fmt, A... a) {
-    if (ctx->config.log != nullptr) ctx->config.log(on && ctx->log_enable != 0 ? 1 : 0, fmt, a...);
-}
-template <typename... A>
-void plain_log(const sunast_data* ctx, const char* fmt, A... a) {
-    if (ctx->config.log2 != nullptr) ctx->config.log2(fmt, a...);
-}
-
-int32_t knots(int32_t v, const sunast_knots& t) {
-    return awb_interp_knots(v, t.k[0], t.k[1], t.k[2], static_cast<int16_t>(t.y[0]), static_cast<int16_t>(t.y[1]),
-                            static_cast<int16_t>(t.y[2]));
-}
 
 int32_t size_error(const sunast_data* ctx, int32_t type, int32_t given, int32_t expected) {
     plain_log(ctx, "[%d]Ctrl(%d) - nullptr or size mismatch (%d, %d)\n", ctx->sensor, type, given, expected);
