@@ -34,8 +34,6 @@ constexpr uint8_t kPalette[kPaletteEntries][3] = {
     {235, 81, 184},  {206, 191, 18},
 };
 
-constexpr int32_t kChipNormMin = 0;
-constexpr int32_t kChipNormMax = 1;
 
 // Where one image's blocks come from: a grid of `width` x `height` blocks read from rows of
 // `pitch` records of `stride` bytes, of which `rows` exist; a block's value is the byte at
@@ -180,7 +178,7 @@ int32_t get_avg_xryr_point(awb_core_data* core, void* out, uint32_t out_size) {
     awb_gain_triple target;
     awb_gain_multiply(&target, core->sub.core.target.target, core->post_gain[0]);
     const awb_nvram_layout& nv = core->sub.tuning.nvram;
-    awb_gain_normalize_to_min(&target, awb_param_word(nv.chip, kChipNormMin), awb_param_word(nv.chip, kChipNormMax));
+    awb_gain_normalize_to_min(&target, awb_chip_norm_of(nv.chip).min, awb_chip_norm_of(nv.chip).max);
     awb_gain_to_xy(&r.target[0], &r.target[1], target.r, target.g, target.b, core->stat.conf.rotation[0],
                    core->stat.conf.rotation[1]);
     r.pair_a[0] = p.pair_a.x;

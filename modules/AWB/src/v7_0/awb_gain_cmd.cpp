@@ -17,8 +17,6 @@ constexpr uint32_t kOptionBypassCustGain = 8;  // debug option bit 3
 constexpr int32_t kCaptureMode = 3;
 
 // awb_chip_Param: the smallest-channel value and the upper clamp of the gain normalisation.
-constexpr int32_t kChipNormMin = 0;
-constexpr int32_t kChipNormMax = 1;
 // awb_spatgain_Param: the temporal gain triple.
 constexpr int32_t kSpatTemporalGain = 6;
 // awb_cct_Param: five colour temperatures (K), then their five X knots.
@@ -143,7 +141,7 @@ int32_t update_cust_gain(awb_core_data* core, const void* in, awb_output_t* out)
     }
     awb_gain_triple raw;
     awb_gain_divide(&raw, g, core->post_gain[0]);
-    awb_clamp_to_range(&raw, awb_param_word(core->sub.tuning.nvram.chip, kChipNormMax));
+    awb_clamp_to_range(&raw, awb_chip_norm_of(core->sub.tuning.nvram.chip).max);
     if (core->main.strobe == 1) {
         out->pv_strobe_awb_gain = host;
         out->pv_strobe_raw_pregain2 = to_host(raw);

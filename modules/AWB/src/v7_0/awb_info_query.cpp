@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int32_t kChipNormMin = 0;
-constexpr int32_t kChipNormMax = 1;
 constexpr int32_t kCalIllumGainSets[2] = {2, 3};  // OTP gain-set numbers that calibrate the sums
 
 int32_t saturate(int64_t v) {
@@ -152,7 +150,7 @@ int32_t get_awb_info(awb_core_data* core, void* out) {
         awb_rgb_to_gain(avg.r, avg.g, avg.b, &stat);
         awb_gain_triple spat;
         awb_gain_multiply(&spat, e.pref[i].spat_gain, core->common.output_cal);
-        awb_gain_normalize_to_min(&spat, awb_param_word(nv.chip, kChipNormMin), awb_param_word(nv.chip, kChipNormMax));
+        awb_gain_normalize_to_min(&spat, awb_chip_norm_of(nv.chip).min, awb_chip_norm_of(nv.chip).max);
         const awb_gain_triple& pref = e.pref_gain[i];
         w[1 + i] = count;
         w[9 + i] = avg.r;

@@ -51,8 +51,6 @@ constexpr size_t kHdrConfigBypassByte = 14;
 // The gain triple of the temporal reference gain in awb_spatgain_Param.
 constexpr int32_t kSpatgainTemporal = 6;
 // awb_chip_Param: the smallest-channel value and the upper clamp of the gain normalisation.
-constexpr int32_t kChipNormMin = 0;
-constexpr int32_t kChipNormMax = 1;
 
 unsigned ptr_bits(const void* p) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p)); }
 
@@ -294,8 +292,8 @@ int32_t awb_initialize_done(int32_t sensor, const awb_init_output_t* out) {
     if (core->awb_mode == 1) awb_gain_multiply(&raw, gain, core->raw_pregain[0]);
     awb_gain_triple final_gain;
     awb_gain_multiply(&final_gain, raw, core->post_gain[0]);
-    awb_gain_normalize_to_min(&final_gain, awb_param_word(tuning.nvram.chip, kChipNormMin),
-                              awb_param_word(tuning.nvram.chip, kChipNormMax));
+    const awb_chip_norm chip = awb_chip_norm_of(tuning.nvram.chip);
+    awb_gain_normalize_to_min(&final_gain, chip.min, chip.max);
 
     if (out->output != nullptr) {
         awb_output_t* o = out->output;

@@ -24,8 +24,6 @@ constexpr int32_t kOneshotLvLow = 1;
 constexpr int32_t kOneshotLvHigh = 2;
 constexpr int32_t kCctKelvin = 0;
 constexpr int32_t kCctKnotX = 5;
-constexpr int32_t kChipNormMin = 0;
-constexpr int32_t kChipNormMax = 1;
 constexpr int32_t kNonbayerWords = 19;  // the enable word, then the two matrices
 // awb_info_Param words 0 and 1: the gain the colour temperature is taken from (1 the
 // estimation's further gain, 2 the second gain, else the final gain) and the gain-prediction
@@ -206,11 +204,10 @@ void awb_calc_output_gain(awb_core_data* core) {
     awb_gain_triple w = predict_enabled(core) ? mul(core->sub.core.target.stat_gain, pre) : f;
     awb_moonast_predict_gain(core->sensor, &f, &w, &t, &s);
 
-    const int32_t lo = awb_param_word(nv.chip, kChipNormMin);
-    const int32_t hi = awb_param_word(nv.chip, kChipNormMax);
+    const awb_chip_norm chip = awb_chip_norm_of(nv.chip);
     auto norm = [&](awb_gain_triple g) {
         awb_gain_triple out = mul(g, raw_h);
-        awb_gain_normalize_to_min(&out, lo, hi);
+        awb_gain_normalize_to_min(&out, chip.min, chip.max);
         return out;
     };
     if (m.rwb != 0) {

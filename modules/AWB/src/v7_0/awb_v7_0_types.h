@@ -154,6 +154,22 @@ awb_gain_triple awb_param_gain(const Record& record, int32_t index) {
     return {awb_param_word(record, index), awb_param_word(record, index + 1), awb_param_word(record, index + 2)};
 }
 
+// The chip record's gain normalisation: the smallest channel of an output gain becomes `min` and
+// every channel is held to 1..`max`. A minimum below 1 (an empty or broken chip record) would turn
+// every output gain into 0 while the frame reports success, so it reads as the unit gain 512; a
+// maximum below the minimum reads as no upper bound.
+struct awb_chip_norm {
+    int32_t min;
+    int32_t max;
+};
+template <typename Record>
+awb_chip_norm awb_chip_norm_of(const Record& chip) {
+    awb_chip_norm n{awb_param_word(chip, 0), awb_param_word(chip, 1)};
+    if (n.min < 1) n.min = 512;
+    if (n.max < n.min) n.max = 0x7fffffff;
+    return n;
+}
+
 // The database side of the tuning: the handle, its current key and the six group records the
 // last load handed out (owned by the handle).
 struct awb_db_state {

@@ -273,6 +273,33 @@ TEST_F(AwbMain, SmoothingPerMode) {
     }
 }
 
+// The output gain is normalised by the chip record (smallest channel to its minimum, channels
+// held to its maximum). A chip record left empty or broken by the tuning must not turn the gain
+// the host applies into 0 while the frame reports success.
+TEST_F(AwbMain, OutputGainNormalisationSurvivesABrokenChipRecord) {
+    struct Case {
+        int32_t min, max;
+        awb_gain_triple want;
+    } cases[] = {
+        {512, 8191, {700, 512, 700}},
+        {1024, 1200, {1200, 1024, 1200}},  // held to the maximum
+        {0, 0, {700, 512, 700}},           // empty: unit minimum, no upper bound
+        {-5, 100, {700, 512, 700}},        // a maximum below the minimum: no upper bound
+    };
+    in.streaming = 0;  // one frame per estimate: the output is the target
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.min);
+        const int32_t chip[2] = {c.min, c.max};
+        std::memcpy(core->sub.tuning.nvram.chip.raw, chip, sizeof chip);
+        core->sub.core.target.target = {700, 512, 700};
+        ASSERT_EQ(frame(), AWB_OK);
+        const awb_gain_triple got = core->main.awb_gain;
+        EXPECT_EQ(got.r, c.want.r);
+        EXPECT_EQ(got.g, c.want.g);
+        EXPECT_EQ(got.b, c.want.b);
+    }
+}
+
 // The colour temperature interpolates in mired between the knots around x.
 TEST(AwbCct, MiredInterpolationBetweenKnots) {
     const int32_t kelvin[5] = {2300, 2800, 4000, 5000, 6500};
