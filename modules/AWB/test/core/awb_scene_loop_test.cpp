@@ -173,6 +173,16 @@ TEST(AwbSceneLoop, ColouredPatchNoBoxTakesLeavesTheGreyAnswer) {
     SceneLoop loop;
     ASSERT_NO_FATAL_FAILURE(loop.start());
     const Spectrum light = daylight_6500k();
+    // The premise: the patch lies in none of the light boxes.
+    const std::array<double, 3> v = loop.sensor().response(light, red_patch());
+    const double scale = Scene().white_g / loop.sensor().response(light, grey(1.0))[1];
+    awb_xy_point p = {};
+    awb_rgb_to_xy_raw(&p.x, &p.y, static_cast<int32_t>(std::lround(v[0] * scale)),
+                      static_cast<int32_t>(std::lround(v[1] * scale)), static_cast<int32_t>(std::lround(v[2] * scale)),
+                      awb_tuning::kNeutralRotA, awb_tuning::kNeutralRotB);
+    const awb_box_set boxes = awb_tuning::neutral_boxes();
+    const int32_t box = awb_classify_point_box(p.x, p.y, &boxes);
+    ASSERT_TRUE(box < 0 || box >= AWB_LIGHT_COUNT) << "box " << box;
     const Gains plain = loop.run(grey_world(light));
     Scene with_red = grey_world(light);
     with_red.patches.push_back({6, 4, 12, 10, red_patch()});
