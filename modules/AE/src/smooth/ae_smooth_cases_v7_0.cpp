@@ -8,6 +8,7 @@
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_math.h"
+#include "ae_smooth_parts.h"
 #include "ae_smooth_v7_0.h"
 #include "ae_wide_arith.h"
 
@@ -18,12 +19,7 @@ constexpr int32_t kPercent = 100;
 constexpr int32_t kNoGyroRatio = 100;    // logged when the gyro compensation does not apply
 constexpr int32_t kNoGyroLimit = 1000;   // logged when the gyro step limit does not apply
 
-// a x b with the result held to the int64 range (tuning ratios multiply freely).
-int64_t sat_mul(int64_t a, int64_t b) {
-    int64_t p;
-    if (!__builtin_mul_overflow(a, b, &p)) return p;
-    return (a < 0) != (b < 0) ? INT64_MIN : INT64_MAX;
-}
+int64_t sat_mul(int64_t a, int64_t b) { return ae_smooth_sat_mul(a, b); }
 
 int64_t sat_sub(int64_t a, int64_t b) {
     int64_t d;
@@ -69,12 +65,13 @@ struct OverTuning {
     const int32_t* avg_ramp;
 };
 
-int32_t over_like_step(ae_smooth_work& w, const OverTuning& o, int32_t prob, int32_t c3[3]) {
+// Without the non-linear ratios (nonlinear false) their ramps count as 100 %.
+int32_t over_like_step(ae_smooth_work& w, const OverTuning& o, int32_t prob, int32_t c3[3], bool nonlinear = true) {
     if (w.small_range == 1) w.cycle_sum = 0;
     if (ae_smooth_abs(w.raw) > o.raw_max) w.raw = ae_smooth_signed(w.raw, o.raw_max);
     c3[0] = ae_smooth_ramp(o.prob_ramp, prob);
-    c3[1] = ae_smooth_ramp(o.cwv_ramp, w.rto_cwv);
-    c3[2] = ae_smooth_ramp(o.avg_ramp, w.rto_avg);
+    c3[1] = nonlinear ? ae_smooth_ramp(o.cwv_ramp, w.rto_cwv) : kPercent;
+    c3[2] = nonlinear ? ae_smooth_ramp(o.avg_ramp, w.rto_avg) : kPercent;
     const int64_t c = sat_mul(sat_mul(c3[0], c3[1]), c3[2]) / 10000;
     return compensated_step(o.r, w.raw, w.cycle_sum, c);
 }
@@ -172,13 +169,16 @@ void get_extreme_under_delta_idx(ae_algo_data* instance, int32_t* step) {
     AE_LOG_IF(kLogSmooth, "[get_extreme_under_delta_idx] dbgsmooth DeltaIndex:%d, perframe_ratio:%d\n", *step, r);
 }
 
-void get_over_delta_idx(ae_algo_data* instance, int32_t* step) {
+void get_over_delta_idx(ae_algo_data* instance, int32_t* step) { ae_smooth_over_step(instance, step, true); }
+
+void ae_smooth_over_step(ae_algo_data* instance, int32_t* step, bool nonlinear) {
     ae_v7_0_state& s = state(instance);
     ae_smooth_work& w = s.smooth.work;
     const ae_smooth_Param& t = tuning(instance);
     const int32_t r = t.over_bv_en != 0 ? ae_smooth_table(t.over_bv, t.over_ratio, t.over_points, bv_of(s)) : t.over_fix_ratio;
     int32_t c[3];
-    *step = over_like_step(w, {r, t.over_raw_max, t.over_prob_ramp, t.over_cwv_ramp, t.over_avg_ramp}, w.prob_over, c);
+    *step = over_like_step(w, {r, t.over_raw_max, t.over_prob_ramp, t.over_cwv_ramp, t.over_avg_ramp}, w.prob_over, c,
+                           nonlinear);
     set_case(w, AE_SMOOTH_CASE_OVER, 0);
     AE_LOG_IF(kLogSmooth,
               "[get_over_delta_idx] dbgsmooth DeltaIndex:%d, over_prob:%d, compensation_ratio1:%d, "

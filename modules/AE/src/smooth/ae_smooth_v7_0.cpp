@@ -3,7 +3,6 @@
 // (the cycle sum) is what is left to move; the case of the frame decides which share of it moves
 // now, the temporal rules keep consecutive steps from jerking, and the limits keep a step from
 // passing the target or pointing away from it.
-#include <string.h>
 
 #include "ae_converge_v7_0.h"
 #include "ae_default_tuning_v7_0.h"
@@ -11,6 +10,7 @@
 #include "ae_log.h"
 #include "ae_log2_table.h"
 #include "ae_pline_v7_0.h"
+#include "ae_smooth_parts.h"
 #include "ae_smooth_seam.h"
 #include "ae_smooth_v7_0.h"
 #include "ae_wide_arith.h"
@@ -20,7 +20,6 @@ namespace {
 constexpr uint32_t kLogSmooth = 0x100u;
 constexpr int32_t kLumaMax = AE_STAT_Y_MAX;
 constexpr int32_t kBins = static_cast<int32_t>(AE_HIST_BINS);
-constexpr uint32_t kHistY = 4;        // the long exposure's luminance histogram in the histogram block
 constexpr int32_t kFaceStateNone = AE_FACE_STATE_NONE;
 constexpr int32_t kFaceStateIn = 2;    // face metering: the face came in
 constexpr int32_t kFaceLockModeOn = 1;
@@ -39,28 +38,7 @@ struct Frame {
 
 int32_t log2_of(const ae_algo_data* instance, uint32_t v) { return ae_log2_at(instance->log2_table, v); }
 
-// The frame's luminance histogram (bin = luminance / 4) and its pixel count, from the host's
-// histogram block, which is not aligned for the library.
-struct Hist {
-    uint32_t bins[AE_HIST_BINS] = {};
-    uint32_t total = 0;
-};
-
-void load_hist(const ae_v7_0_state& s, Hist* h) {
-    const uint8_t* block = s.stat_links.main.hist;
-    if (!block) return;
-    memcpy(h->bins, block + 4u * AE_HIST_BINS * kHistY, sizeof h->bins);
-    memcpy(&h->total, block + AE_HIST_COUNTS + 4u * kHistY, sizeof h->total);
-}
-
-// The pixels in the bins above 1024 - 1024 p / 100 (above bin 0 for p over 100); none for p <= 0.
-uint32_t upper_tail(const Hist& h, int32_t p) {
-    if (p <= 0) return 0;
-    const int32_t b = p > 100 ? 0 : kBins - kBins * p / 100;
-    uint64_t sum = 0;
-    for (int32_t i = b + 1; i < kBins; ++i) sum += h.bins[i];
-    return sum > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(sum);
-}
+using Hist = ae_smooth_hist;
 
 // The pixels in bins 0 .. 1024 p / 100 - 1 (at most 1022); none for p <= 0.
 uint32_t lower_head(const Hist& h, int32_t p) {
@@ -70,16 +48,6 @@ uint32_t lower_head(const Hist& h, int32_t p) {
     uint64_t sum = 0;
     for (int64_t i = 0; i < l; ++i) sum += h.bins[i];
     return sum > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(sum);
-}
-
-// p per cent of n, compared as the unsigned values the statistics are (a negative tuning value
-// wraps to a large threshold, as it always did).
-uint32_t pct_of(int32_t p, uint32_t n) { return static_cast<uint32_t>(static_cast<int64_t>(p) * n / 100); }
-
-// x x 100 / (total + 1), 0 when that divisor wraps to 0.
-int32_t share_of(uint32_t x, uint32_t total) {
-    const uint32_t d = total + 1u;
-    return d == 0 ? 0 : ae_sat_i32(static_cast<int64_t>(x) * 100 / d);
 }
 
 void non_linear_ratio(const Frame& f) {
@@ -106,34 +74,34 @@ void probabilities(const Frame& f) {
     const int32_t bv = s.metering.bv.real_x1000;
     const ae_stat_calc_result& st = s.metering.stat;
     Hist h;
-    load_hist(s, &h);
+    ae_smooth_load_hist(s, &h);
     const uint32_t total = h.total;
 
-    w.prob_eo = f.cwv >= pct_of(t.over_prc, kLumaMax) && is_pline_idx_at_max_v7_0(pline, ev) ? AE_SMOOTH_PROB_EXTREME : 0;
-    w.prob_eu = f.cwv <= pct_of(t.under_prc, kLumaMax) && is_pline_idx_at_min_v7_0(pline, ev) ? AE_SMOOTH_PROB_EXTREME : 0;
+    w.prob_eo = ae_smooth_prob_extreme_over(s, t, f.cwv);
+    w.prob_eu = f.cwv <= ae_smooth_pct_of(t.under_prc, kLumaMax) && is_pline_idx_at_min_v7_0(pline, ev) ? AE_SMOOTH_PROB_EXTREME : 0;
 
-    const uint32_t oe_light = upper_tail(h, t.oe_bin_pct);
-    w.prob_over = w.rto_cwv > t.oe_rto_thd && oe_light > pct_of(t.oe_prb_lp_th, total) &&
+    const uint32_t oe_light = ae_smooth_upper_tail(h, t.oe_bin_pct);
+    w.prob_over = w.rto_cwv > t.oe_rto_thd && oe_light > ae_smooth_pct_of(t.oe_prb_lp_th, total) &&
                           f.cwv > static_cast<uint32_t>(t.oe_cwv_thd)
-                      ? share_of(oe_light, total)
+                      ? ae_smooth_share_of(oe_light, total)
                       : 0;
 
-    const uint32_t opl_light = upper_tail(h, t.opl_high_pct);
+    const uint32_t opl_light = ae_smooth_upper_tail(h, t.opl_high_pct);
     const uint32_t opl_dark = lower_head(h, t.opl_dark_pct);
-    const bool opl_bright = st.cwv_l_hdr > static_cast<uint32_t>(t.opl_cwv_thd) || st.sat_cnt > pct_of(t.opl_sat_pct, st.blocks);
-    w.prob_opl = bv < t.bv_th && w.rto_cwv > t.cwv_rto_thd && opl_bright && opl_light > pct_of(t.opl_light_pix_pct, total) &&
-                         opl_dark > pct_of(t.opl_dark_pix_pct, total)
-                     ? share_of(opl_light, total)
+    const bool opl_bright = st.cwv_l_hdr > static_cast<uint32_t>(t.opl_cwv_thd) || st.sat_cnt > ae_smooth_pct_of(t.opl_sat_pct, st.blocks);
+    w.prob_opl = bv < t.bv_th && w.rto_cwv > t.cwv_rto_thd && opl_bright && opl_light > ae_smooth_pct_of(t.opl_light_pix_pct, total) &&
+                         opl_dark > ae_smooth_pct_of(t.opl_dark_pix_pct, total)
+                     ? ae_smooth_share_of(opl_light, total)
                      : 0;
 
     const uint32_t d = lower_head(h, t.pl_low_pct);
-    const uint32_t l = upper_tail(h, t.pl_high_pct);
+    const uint32_t l = ae_smooth_upper_tail(h, t.pl_high_pct);
     const uint32_t k = lower_head(h, t.pl_black_pct);
     const uint32_t m = total - d - l;  // unsigned, as the counts are
-    w.prob_pl = w.ev_diff < t.pl_evd_thd && bv < t.pl_bv_thd && m < pct_of(t.pl_mid_pix_pct, total) &&
-                        d > pct_of(t.pl_dark_pix_pct, total) && l > pct_of(t.pl_light_lo_pct, total) &&
-                        l < pct_of(t.pl_light_hi_pct, total) && k < pct_of(t.pl_black_pix_pct, total)
-                    ? share_of(l, total)
+    w.prob_pl = w.ev_diff < t.pl_evd_thd && bv < t.pl_bv_thd && m < ae_smooth_pct_of(t.pl_mid_pix_pct, total) &&
+                        d > ae_smooth_pct_of(t.pl_dark_pix_pct, total) && l > ae_smooth_pct_of(t.pl_light_lo_pct, total) &&
+                        l < ae_smooth_pct_of(t.pl_light_hi_pct, total) && k < ae_smooth_pct_of(t.pl_black_pix_pct, total)
+                    ? ae_smooth_share_of(l, total)
                     : 0;
 }
 
@@ -197,17 +165,8 @@ void normal_path(const Frame& f, int32_t* step) {
     }
 }
 
-// The face state the temporal rules compare with the previous frame.
-struct FaceNow {
-    int32_t num;
-    int32_t state;
-    int32_t fd_case;
-    int32_t lock;
-};
-
-FaceNow face_now(const ae_v7_0_state& s) {
-    return {s.face.fd_num, s.face_track.fd_state, s.face_track.fd_case, s.nb.target.face.lock};
-}
+using FaceNow = ae_smooth_face_now;
+FaceNow face_now(const ae_v7_0_state& s) { return ae_smooth_face(s); }
 
 bool face_out_case(int32_t fd_case) { return fd_case >= 43 && fd_case <= 45; }
 
@@ -316,13 +275,7 @@ void limits(const Frame& f, int32_t* step) {
               "[get_temp_smooth_delta_idx] dbgsmooth temp smooth final i4DeltaIndex:%d, fd_stat: %d %d, fd_case: %d "
               "%d, fd_lock: %d %d, fd_num:%d\n",
               st, now.state, w.prev_fd_state, now.fd_case, w.prev_fd_case, now.lock, w.prev_fd_lock, now.num);
-    const bool opposite = (w.raw > 0 && w.cycle_sum < 0) || (w.raw < 0 && w.cycle_sum > 0);
-    if (opposite && ae_smooth_abs(st) < static_cast<int64_t>(f.t.cycle_hold) * ae_smooth_abs(w.cycle_sum)) {
-        st = 0;
-    } else if ((f.cwv > f.cwr && st < 0) || (f.cwv < f.cwr && st > 0)) {
-        st = 0;
-    }
-    *step = st;
+    *step = ae_smooth_hold_and_direction(w, f.t, f.cwv, f.cwr, st);
 }
 
 int32_t customer_speed(const Frame& f, int32_t step) {
@@ -334,8 +287,6 @@ int32_t customer_speed(const Frame& f, int32_t step) {
     return after;
 }
 
-int32_t ev_add(int32_t a, int64_t b) { return ae_sat_i32(static_cast<int64_t>(a) + b); }
-
 // The new EV index, the reference and normal indexes, and the history of the frame.
 void finish(const Frame& f, int32_t step, bool converged, bool af_case, int32_t af_step) {
     ae_v7_0_state& s = f.s;
@@ -346,36 +297,17 @@ void finish(const Frame& f, int32_t step, bool converged, bool af_case, int32_t 
         step = af_step;
         AE_LOG_IF(kLogSmooth, "[get_ae_smooth_idx_v7_0] dbgsmooth af_lock_ae DeltaIndex:%d\n", step);
     }
-    const int32_t cur = s.common.evc.cur.ev_idx;
-    int32_t next = ev_add(cur, step);
-    const int32_t target = ev_add(cur, w.raw);
     // The normal CWR the frame's target keeps: the exposure CWR before face lock and contrast link.
     const int32_t nor_cwr = s.meter.frame.nor_cwr;
-    const int32_t normal = f.g.meter.nor_idx_en != 0
-                               ? ev_add(cur, static_cast<int64_t>(log2_of(f.instance, f.cwv)) - log2_of(f.instance, nor_cwr))
-                               : target;
+    const ae_smooth_move m = ae_smooth_plan_move(f.instance, s, f.cwv, nor_cwr, step);
     AE_LOG_IF(kLogSmooth, "[get_ae_smooth_idx_v7_0] CWV:%d, Nor_cwr:%d, CWR:%d, Curr_idx:%d ,Normal_idx:%d, Target_idx:%d\n",
-              f.cwv, nor_cwr, f.cwr, cur, normal, target);
-    const ae_pline_info* pline = &s.flow.body.pline;
-    const bool at_bound = is_pline_idx_at_max_v7_0(pline, next) || is_pline_idx_at_min_v7_0(pline, next);
-    s.common.evc.real.ev_idx = at_bound ? normal : next;
-    s.common.evc.normal.ev_idx = normal;
-    next = clamp_pline_idx_v7_0(pline, next);
-
-    const FaceNow now = face_now(s);
-    w.prev_case = w.case_code;
-    memmove(&w.hist[1], &w.hist[0], sizeof w.hist - sizeof w.hist[0]);
-    w.prev_fd_lock = now.lock;
-    w.prev_fd_state = now.state;
-    w.prev_fd_case = now.fd_case;
-    w.hist[0] = ae_sat_i32(static_cast<int64_t>(next) - cur);
-    s.smooth.delta = w.hist[0];
-    w.prev_af_evd = s.common.vsync.af_evd;
-    s.common.evc.cur.ev_idx = next;
+              f.cwv, nor_cwr, f.cwr, m.cur, m.normal, m.target);
+    ae_smooth_apply_move(s, m);
+    const int32_t next = s.common.evc.cur.ev_idx;
     AE_LOG_IF(kLogSmooth,
               "[get_ae_smooth_idx_v7_0] dbgsmooth isConverged:%d, CWV:%d, CWR:%d, Delta:%d, Y:%d, EV_Idx:%d, "
               "AEOneShot:%d, Stable:%d\n",
-              converged ? 1 : 0, f.cwv, f.cwr, s.smooth.delta, s.metering.stat.avg_y, next, 0,
+              converged ? 1 : 0, f.cwv, f.cwr, s.smooth.delta, s.metering.stat.avg_y, next, s.smooth.one_shot != 0 ? 1 : 0,
               s.common.stable.is_stable);
 }
 
@@ -414,13 +346,7 @@ void get_ae_smooth_idx_v7_0(ae_algo_data* instance, const uint32_t* cwv, const u
     ae_smooth_work& w = f.w;
 
     const bool converged = is_converged_v7_0(instance, f.cwv, f.cwr) != 0;
-    switch (n) {
-    case 0: w.cycle_sum = 0; break;
-    case 1: w.cycle_sum = w.hist[0]; break;
-    case 2: w.cycle_sum = ae_sat_i32(static_cast<int64_t>(w.hist[0]) + w.hist[1]); break;
-    case 3: w.cycle_sum = ae_sat_i32(static_cast<int64_t>(w.hist[0]) + w.hist[1] + w.hist[2]); break;
-    default: AE_LOG("[get_ae_smooth_idx_v7_0] dbgsmooth NCycle error, n:%d\n", n); break;
-    }
+    ae_smooth_cycle_sum(w, n, "get_ae_smooth_idx_v7_0");
     w.ev_diff = log2_of(instance, f.cwv) - log2_of(instance, f.cwr);
     if (s.common.evc.ev_base >= 1) {
         w.raw = w.ev_diff;
@@ -433,7 +359,7 @@ void get_ae_smooth_idx_v7_0(ae_algo_data* instance, const uint32_t* cwv, const u
     probabilities(f);
     one_step_flag(f);
 
-    const bool one_shot = false;  // the instance keeps no one-shot flag of its own yet
+    const bool one_shot = s.smooth.one_shot != 0;
     const int32_t lock_mode = g.face.fd_tmp_smooth;
     const FaceNow now = face_now(s);
     int32_t step = 0;

@@ -401,6 +401,16 @@ struct ae_smooth_work {
     int32_t limitor_req;
 };
 
+// What the v7_s smoothing leaves of a frame besides the shared work: for the frame log and, the
+// last two, for the v7_s tone curve, which makes up for the exposure not yet applied.
+struct ae_smooth_out_v7_s {
+    int32_t converged;    // is_converged_v7_s of the frame
+    int32_t target_diff;  // L[CWV] - L[CWR]
+    int32_t diff_cc;      // target_diff - cycle sum
+    int32_t neg_step;     // the frame's step, negated
+    int32_t prev_ev_sum;  // the cycle sum, negated
+};
+
 // SMOOTH: the smoothing state.
 struct ae_v7_0_smooth_state {
     int32_t delta;   // delta EV index of the frame
@@ -408,7 +418,9 @@ struct ae_v7_0_smooth_state {
     int32_t gyro;    // gyro rotation of the frame: the integer length of the gyro vector
     ae_gyro_state motion;
     ae_smooth_work work;
-    uint8_t rest[260 - sizeof(ae_gyro_state) - sizeof(ae_smooth_work)];
+    int32_t one_shot;  // AE one-shot: the next step takes the whole difference (no flow sets it yet)
+    ae_smooth_out_v7_s v7_s;
+    uint8_t rest[260 - sizeof(ae_gyro_state) - sizeof(ae_smooth_work) - sizeof(int32_t) - sizeof(ae_smooth_out_v7_s)];
 };
 
 // HDR: the HDR state.

@@ -1,0 +1,75 @@
+// The pieces of the convergence smoothing that the v7_0 step and the reduced v7_s step share: the
+// histogram tail counts, the cycle sum, the extreme-over probability, the opposite-cycle hold and
+// direction rule, and the move of the EV index within the exposure table with the history shift.
+// Each platform's step decides which of them run and logs under its own head.
+#pragma once
+
+#include <stdint.h>
+
+#include "ae_instance_v7_0.h"
+#include "ae_param_Records.h"
+
+// The frame's luminance histogram (bin = luminance / 4) and its pixel count, from the host's
+// histogram block, which is not aligned for the library. All zero without a block.
+struct ae_smooth_hist {
+    uint32_t bins[AE_HIST_BINS] = {};
+    uint32_t total = 0;
+};
+void ae_smooth_load_hist(const ae_v7_0_state& s, ae_smooth_hist* h);
+
+// The pixels in the bins above 1024 - 1024 p / 100 (above bin 0 for p over 100); none for p <= 0.
+uint32_t ae_smooth_upper_tail(const ae_smooth_hist& h, int32_t p);
+
+// p per cent of n, compared as the unsigned values the statistics are (a negative tuning value
+// wraps to a large threshold, as it always did).
+uint32_t ae_smooth_pct_of(int32_t p, uint32_t n);
+
+// x x 100 / (total + 1), 0 when that divisor wraps to 0.
+int32_t ae_smooth_share_of(uint32_t x, uint32_t total);
+
+// The cycle sum of the n newest applied deltas (n 0..3); another n logs the error under head and
+// keeps the last sum.
+void ae_smooth_cycle_sum(ae_smooth_work& w, int32_t n, const char* head);
+
+// 1024 when the CWV is at or above the tuning's share of 4095 with the EV index at the exposure
+// table's upper bound, else 0.
+int32_t ae_smooth_prob_extreme_over(const ae_v7_0_state& s, const ae_smooth_Param& t, uint32_t cwv);
+
+// The step after the opposite-cycle hold (0 while the pending cycle points the other way and the
+// step is small beside it) and the direction rule (0 when it points away from the target).
+int32_t ae_smooth_hold_and_direction(const ae_smooth_work& w, const ae_smooth_Param& t, uint32_t cwv, uint32_t cwr,
+                                     int32_t step);
+
+// The face state the temporal rules compare with the previous frame.
+struct ae_smooth_face_now {
+    int32_t num;
+    int32_t state;
+    int32_t fd_case;
+    int32_t lock;
+};
+ae_smooth_face_now ae_smooth_face(const ae_v7_0_state& s);
+
+// The move of a frame: cur + step, the target index cur + raw and the normal index (from the
+// normal CWR when the tuning enables it, else the target).
+struct ae_smooth_move {
+    int32_t cur;
+    int32_t next;
+    int32_t target;
+    int32_t normal;
+};
+ae_smooth_move ae_smooth_plan_move(const ae_algo_data* instance, const ae_v7_0_state& s, uint32_t cwv, int32_t nor_cwr,
+                                   int32_t step);
+
+// Applies a planned move: the reference index (normal at a table bound, else next), the normal
+// index, next held to the table, the history shift with the frame's delta, and the EV index.
+void ae_smooth_apply_move(ae_v7_0_state& s, const ae_smooth_move& m);
+
+// a x b held to the int64 range (tuning ratios multiply freely).
+int64_t ae_smooth_sat_mul(int64_t a, int64_t b);
+
+// a + b held to the int32 range.
+int32_t ae_smooth_ev_add(int32_t a, int64_t b);
+
+// The over case's step (case 5) with the per-frame ratio from its BV table or fixed; nonlinear
+// false leaves the non-linear ratio ramps out (logged as 100).
+void ae_smooth_over_step(ae_algo_data* instance, int32_t* step, bool nonlinear);
