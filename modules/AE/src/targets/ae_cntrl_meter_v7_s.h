@@ -57,5 +57,3 @@ void get_unit_gama_LTMC_V0_v7_s(int32_t le_max, ae_algo_data* instance, int32_t*
 // The top LTM input on the tone range (gain mode 1: what the LTM gain leaves of 4095).
 int32_t get_le_max(ae_algo_data* instance);
 
-// The colour detection of the scene probabilities (ae_cntrl_meter_pending.cpp until they provide it).
-void cal_color_probs(ae_algo_data* instance);

@@ -52,6 +52,8 @@ void block_saturation(uint32_t r, uint32_t g, uint32_t b, int32_t* sat, int* cha
     *sat = s > 1023 ? 1023 : static_cast<int32_t>(s);
 }
 
+}  // namespace
+
 // Colour detection over the binned statistics: four saturation histograms weighted by the
 // brightness of each bin, and the saturation of their brightest share.
 void cal_color_probs(ae_algo_data* instance) {
@@ -97,8 +99,6 @@ void cal_color_probs(ae_algo_data* instance) {
     AE_LOG_IF(AE_LOG_TARGET, "[cal_color_probs] spec:%d, mix_sat:%d, r_sat:%d, g_sat:%d, b_sat:%d,mix_cnt:%d \n", pct,
               c.sat[0], c.sat[1], c.sat[2], c.sat[3], c.weight_sum);
 }
-
-}  // namespace
 
 void cal_hdr_detect_prob_v7_0(ae_algo_data* instance, ae_hist_ref hist) {
     ae_v7_0_state& s = *v7_0_state(instance);

@@ -20,6 +20,9 @@ inline int32_t ae_weight_held(int32_t w) { return w < -(1 << 24) ? -(1 << 24) : 
 #define AE_LOG_FACE 0x80u
 
 // Steps of cal_target_probs, in the order it calls them.
+// Colour detection over the binned statistics (both platforms' meters): the saturation
+// histograms and the saturations of their brightest share.
+void cal_color_probs(ae_algo_data* instance);
 void cal_hdr_detect_prob_v7_0(ae_algo_data* instance, ae_hist_ref hist);
 void cal_dr(ae_algo_data* instance, ae_hist_ref y_role, ae_hist_ref rgb_role, ae_hist_ref se_y);
 void cal_ns_prob_v7_0(ae_algo_data* instance, ae_hist_ref hist);

@@ -456,3 +456,32 @@ TEST(CustAeInfo, MidTopAndZeroLtm) {
     cal_cust_ae_info(none.m.d);
     EXPECT_EQ(none.m.s().nb.v7_s.tone.info.max_x, 5);
 }
+
+// The meter measures the frame's colour itself: an R-dominant block gives the red saturation the
+// suppression table reads, and with colour detection off nothing is suppressed.
+TEST(CntrlMeter, ColourDetectionFeedsTheSuppression) {
+    CpFixture f;
+    capture_log(0);
+    ae_v7_0_state& s = f.m.s();
+    s.metering.bin.map.bin_w = 1;
+    s.metering.bin.map.bin_h = 1;
+    s.metering.bin.r[0] = 100;
+    s.metering.bin.g[0] = 50;
+    s.metering.bin.b[0] = 0;
+    ae_meter_Param& m = f.m.t().meter;
+    m.color_en = 1;
+    m.color_pct = 1000;
+    m.sat_points = 2;
+    m.sat_axis[0] = 0;
+    m.sat_axis[1] = 1023;
+    m.r_sup[0] = 1024;
+    m.r_sup[1] = 512;
+    f.frame();
+    EXPECT_GT(s.color.sat[1], 0);
+    EXPECT_LT(f.cp().r_sup_str, 1024);
+
+    m.color_en = 0;
+    f.frame();
+    EXPECT_EQ(s.color.sat[1], 0);
+    EXPECT_EQ(f.cp().r_sup_str, 1024);
+}
