@@ -365,6 +365,9 @@ namespace {
 
 // The program drives the same exports from its arguments; a missing option prints the usage.
 TEST_F(AwbReplay, ProgramReplaysFromItsArguments) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the replay program";
+#endif
     Recording r;
     r.line(1, "AWB_ALGO_CTRL_SET_MODE", 1001, 1, Recording::value(0, true, 1));
     ASSERT_TRUE(cam3a_test::writeFile(dir.file("list_cd.csv"), r.csv));
