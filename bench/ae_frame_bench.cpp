@@ -16,33 +16,13 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "ae_camera.h"
 #include "ae_loop_tuning.h"
-
-// Heap allocations of the whole process, counted at the C allocator that every library reaches.
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-namespace {
-std::atomic<long> g_allocs{0};
-}
-extern "C" void* malloc(size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(n);
-}
-extern "C" void* calloc(size_t n, size_t size) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(n, size);
-}
-extern "C" void* realloc(void* p, size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, n);
-}
+#include "bench_alloc_count.h"
 
 namespace {
 
@@ -106,12 +86,12 @@ void BM_AeFrame(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         host->begin_frame();
-        const long before = g_allocs.load(std::memory_order_relaxed);
+        const long before = bench_alloc_count();
         state.ResumeTiming();
         const int done = host->finish_frame();
         benchmark::DoNotOptimize(done);
         state.PauseTiming();
-        allocs += g_allocs.load(std::memory_order_relaxed) - before;
+        allocs += bench_alloc_count() - before;
         state.ResumeTiming();
     }
     state.counters["allocs_per_frame"] =

@@ -11,33 +11,14 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "awb_aao_packer.h"
 #include "awb_tuning.h"
+#include "bench_alloc_count.h"
 #include "tindle.h"
-
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-namespace {
-std::atomic<long> g_allocs{0};
-}
-extern "C" void* malloc(size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(n);
-}
-extern "C" void* calloc(size_t n, size_t size) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(n, size);
-}
-extern "C" void* realloc(void* p, size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, n);
-}
 
 namespace {
 
@@ -114,10 +95,10 @@ void BM_AwbFrame(benchmark::State& state) {
     long allocs = 0;
     int32_t n = 100;
     for (auto _ : state) {
-        const long before = g_allocs.load(std::memory_order_relaxed);
+        const long before = bench_alloc_count();
         benchmark::DoNotOptimize(frame.run(n++));
         state.PauseTiming();
-        allocs += g_allocs.load(std::memory_order_relaxed) - before;
+        allocs += bench_alloc_count() - before;
         state.ResumeTiming();
     }
     state.counters["allocs_per_frame"] =
