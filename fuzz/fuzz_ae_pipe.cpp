@@ -67,22 +67,6 @@ int32_t pick_id(FuzzInput& in, std::set<int32_t>* ids) {
     return id;
 }
 
-const PipeType* find_type(PipeCall call, uint32_t type) {
-    for (const PipeType& t : kPipeTypes) {
-        if (t.call == call && t.type == type) return &t;
-    }
-    return nullptr;
-}
-
-uint32_t pick_type(FuzzInput& in, PipeCall call) {
-    std::vector<uint32_t> known;
-    for (const PipeType& t : kPipeTypes) {
-        if (t.call == call) known.push_back(t.type);
-    }
-    if (!known.empty() && in.below(4) != 0) return known[in.below(static_cast<uint32_t>(known.size()))];
-    return in.below(2) ? in.below(8) : in.u32();
-}
-
 template <typename T>
 void put(std::vector<uint8_t>& image, size_t at, const T& value) {
     if (at + sizeof value <= image.size()) memcpy(&image[at], &value, sizeof value);
@@ -121,8 +105,8 @@ void place_stat(FuzzInput& in, Arena& arena, std::vector<uint8_t>& image) {
 }
 
 void build_item(FuzzInput& in, Arena& arena, PipeCall call, ae_algo_item* item) {
-    item->type = pick_type(in, call);
-    const PipeType* t = find_type(call, item->type);
+    item->type = pick_item_type(in, kPipeTypes, call, 8);
+    const PipeType* t = find_item_type(kPipeTypes, call, item->type);
     item->size = fuzz_ae::pick_size(in, t ? t->size : 0);
     const bool no_data = in.below(10) == 0 || item->size > fuzz_ae::kMaxBuffer;
     const size_t record = t ? t->size : 64;

@@ -177,22 +177,6 @@ SyncCall call_of_ctrl(uint32_t id, bool out) {
     return id == AESYNC_CTRL_VSYNC ? kSyncVsync : id == AESYNC_CTRL_ONCHANGE ? kSyncOnChange : kSyncOtherCtrl;
 }
 
-const TypeRecord* find_type(SyncCall call, uint32_t type) {
-    for (const TypeRecord& r : kTypes) {
-        if (r.call == call && r.type == type) return &r;
-    }
-    return nullptr;
-}
-
-uint32_t pick_type(FuzzInput& in, SyncCall call) {
-    std::vector<uint32_t> known;
-    for (const TypeRecord& r : kTypes) {
-        if (r.call == call) known.push_back(r.type);
-    }
-    if (!known.empty() && in.below(4) != 0) return known[in.below(static_cast<uint32_t>(known.size()))];
-    return in.below(2) ? in.below(10) : in.u32();
-}
-
 // One side of an overlapping-view statistics record: an honest statistics buffer or null.
 void place_stat(FuzzInput& in, Session& s, aesync_stat_block* side) {
     if (in.below(8) == 0) {
@@ -208,9 +192,9 @@ void place_stat(FuzzInput& in, Session& s, aesync_stat_block* side) {
 
 void build_item(FuzzInput& in, Session& s, Arena& arena, SyncCall call, aesync_item* item) {
     item->cam_id = pick_camera(in, s);
-    item->type = pick_type(in, call);
+    item->type = pick_item_type(in, kTypes, call, 10);
     item->reserved = 0;
-    const TypeRecord* r = find_type(call, item->type);
+    const TypeRecord* r = find_item_type(kTypes, call, item->type);
     item->size = fuzz_ae::pick_size(in, r ? r->size : 0);
     const bool no_data = in.below(10) == 0 || item->size > fuzz_ae::kMaxBuffer;
     const size_t record = r && r->size ? r->size : 64;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 class FuzzInput {
 public:
@@ -53,6 +54,26 @@ private:
     size_t size_;
     size_t pos_ = 0;
 };
+
+// The record of (call, type) in a table of item types, or null.
+template <typename Record, size_t N, typename Call>
+const Record* find_item_type(const Record (&table)[N], Call call, uint32_t type) {
+    for (const Record& r : table) {
+        if (r.call == call && r.type == type) return &r;
+    }
+    return nullptr;
+}
+
+// An item type for a call: mostly one the table knows for it, else one below `small` or any value.
+template <typename Record, size_t N, typename Call>
+uint32_t pick_item_type(FuzzInput& in, const Record (&table)[N], Call call, uint32_t small) {
+    std::vector<uint32_t> known;
+    for (const Record& r : table) {
+        if (r.call == call) known.push_back(r.type);
+    }
+    if (!known.empty() && in.below(4) != 0) return known[in.below(static_cast<uint32_t>(known.size()))];
+    return in.below(2) ? in.below(small) : in.u32();
+}
 
 // The encoding FuzzInput reads, for writing seeds by hand.
 class FuzzWriter {
