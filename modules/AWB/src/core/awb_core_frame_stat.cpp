@@ -5,6 +5,7 @@
 
 #include "base/awb_slot.h"
 #include "core/awb_core_frame.h"
+#include "core/awb_sunsky_hooks.h"
 #include "submodules/awb_submodule_calls.h"
 #include "v7_0/awb_v7_0_types.h"
 
@@ -121,6 +122,7 @@ int32_t awb_calc_frame_stat(awb_core_data* core) {
     if (fits) build_face_mask(core, g);
     awb_frame_cells(core);
     if (!fits) return 0;
+    awb_sa_cell_types(core);
     const uint8_t* stat = static_cast<const uint8_t*>(core->stat.opt_buf);
     const int32_t gate = core->log_enable != 0 || core->props.autotest != 0 ? 1 : 0;
     core->log(gate, "[CAT][AWB] sensor_index:%d FrmSumR:%d FrmSumG:%d FrmSumB:%d ErrorCnt:%d StatiAddr:0x%X BufStride:%d\n",
@@ -308,6 +310,7 @@ void awb_block_pass(awb_core_data* core) {
                 }
                 awb_extra_match_cell(core, i, j, c.x, c.y, mean_g);
             }
+            awb_sa_cell_window(core, i, j, c, mean_g);
             const bool in_band[4] = {j < sr.band[0], j >= g.pw - sr.band[1], i < sr.band[2], i >= g.ph - sr.band[3]};
             const bool sky_match = sr.enable != 0 && c.x >= sr.x_lower && c.x <= sr.x_upper && c.y >= sr.y_lower &&
                                    c.y <= sr.y_upper && mean_g >= sr.lum_lower && mean_g <= sr.lum_upper;
@@ -334,7 +337,9 @@ void awb_block_pass(awb_core_data* core) {
     for (int32_t i = 0; i < g.ph; ++i) {
         for (int32_t j = 0; j < g.pw; ++j) {
             const awb_cell_record& c = work[i][j];
-            const int32_t reduction = automatic ? awb_extra_cell_reduction(core, i, j, c.g, c.count) : 0;
+            const int32_t extra = automatic ? awb_extra_cell_reduction(core, i, j, c.g, c.count) : 0;
+            const int32_t sa = awb_sa_cell_weight(core, i, j, c);
+            const int32_t reduction = sa > extra ? sa : extra;
             int32_t wt = awb_clamp(32 - reduction, 0, 32);
             const int32_t f = cs.weights.cell[i][j][AWB_CELL_COMBINED];
             if (f <= 127) wt = (wt * f + 64) >> 7;
@@ -397,6 +402,7 @@ void awb_block_pass(awb_core_data* core) {
             ls.p0_weight[l] = saturate((q10_p0[l] + 512) >> 10);
         }
     }
+    awb_sa_frame_steps(core);
 }
 
 int32_t awb_light_summary(awb_core_data* core) {
@@ -505,6 +511,7 @@ int32_t awb_light_summary(awb_core_data* core) {
         sky.counter = awb_clamp(sky.counter + (level > 0 ? 1 : -1), 0, sr.counter_max);
         sky.weight = awb_interp_clamped(sky.counter, 0, sr.counter_max, 0, level);
     }
+    awb_sa_summary_steps(core);
     // The frame's XY point: the sums scaled down together until they fit 32 bits.
     int64_t f[3] = {cs.frame.r, cs.frame.g, cs.frame.b};
     while (f[0] > INT32_MAX || f[1] > INT32_MAX || f[2] > INT32_MAX) {

@@ -7,6 +7,7 @@
 #include "base/awb_result.h"
 #include "base/awb_slot.h"
 #include "core/awb_core_services.h"
+#include "core/awb_sunsky_hooks.h"
 #include "submodules/awb_assist_services.h"
 #include "submodules/awb_submodule_calls.h"
 #include "v7_0/awb_v7_0_types.h"
@@ -64,21 +65,19 @@ void step_side_info(awb_core_data* core) {
     awb_core_state& cs = core->sub.core;
     awb_assist_info& assist = core->assist_info;
 
-    const int32_t sa_enable = sa_is_enabled(&core->sub.sunast);
+    // The host's request as the assist keeps it (with its force mode and tuning enable): the
+    // assist becomes active only once it has taken a map.
+    const int32_t sa_enable = core->sub.sunast.requested;
     core->log(core->log_enable, "[%d][%s] AISA-Info bUpdate:%d Enable:%d CurrEnable:%d\n", core->log_sensor, "awb",
               assist.sa.update, sa_enable, cs.aisa_current);
     if (sa_enable == 1 && assist.sa.update == 1) {
-        awb_sa_info scene = assist.sa;
-        cs.req.req_aisa = scene.magic;
-        sa_ctrl(&core->sub.sunast, SA_CTRL_SET_SCENE_INFO, &scene, sizeof(scene), nullptr, 0);
+        cs.req.req_aisa = assist.sa.magic;
+        awb_sa_pass_scene(core, &assist.sa);
         assist.sa.update = 0;
         cs.aisa_current = 1;
     } else if (sa_enable == 0 && cs.aisa_current == 1) {
         cs.req.req_aisa = 0;
-        awb_sa_info off;
-        std::memset(&off, 0, sizeof(off));
-        off.magic = assist.sa.magic;
-        sa_ctrl(&core->sub.sunast, SA_CTRL_SET_SCENE_INFO, &off, sizeof(off), nullptr, 0);
+        awb_sa_pass_scene(core, nullptr);
         cs.aisa_current = 0;
     }
 
@@ -294,6 +293,7 @@ void awb_light_probabilities(awb_core_data* core) {
         }
         light_p2(core);
         extra_color_damping(core);
+        awb_sa_damp_p2(core);
         for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) ls.p3[i] = 100;
         // The AI map fills its row only when it runs; otherwise it leaves P alone.
         for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) ls.p_ma[i] = 100;

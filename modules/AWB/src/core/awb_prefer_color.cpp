@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/awb_core_frame.h"
+#include "core/awb_sunsky_hooks.h"
 #include "submodules/awb_submodule_calls.h"
 #include "v7_0/awb_v7_0_types.h"
 
@@ -128,6 +129,7 @@ void awb_light_eqv_prob(awb_core_data* core, int32_t j) {
     }
     pr.eqv_stage[2] = e;
     pr.eqv_prob = awb_clamp(e, 0, 100);
+    awb_sa_day_prob(core, j, &pr.eqv_prob);
     pr.eqv_xy = interp_xy(pr.eqv_prob, 0, 100, pr.spat_xy, pr.curr_xy);
     pr.eqv_gain = xy_gain(core, pr.eqv_xy);
     pr.nopref_gain = xy_gain(core, interp_xy(pr.eqv_prob, 0, 100, pr.spat_xy, pr.curr_xy_raw));
@@ -406,7 +408,8 @@ void calc_prefer_color_v20(awb_core_data* core) {
                                    static_cast<int32_t>(awb_div_round_long(v[1], total)),
                                    static_cast<int32_t>(awb_div_round_long(v[2], total))};
         };
-        const awb_gain_triple gain = norm(sum);
+        awb_gain_triple gain = norm(sum);
+        awb_sa_blend_gain(core, &gain);
         const awb_gain_triple gain_nopref = norm(nopref);
         const awb_gain_triple stat_gain = norm(ratio);
         const awb_xy_point gxy = gain_xy(core, gain);
@@ -453,6 +456,7 @@ void calc_prefer_color_v20(awb_core_data* core) {
     }
     (void)unit;
     extra_color_targets(core);
+    awb_sa_apply_target(core, &out.target);
     predict_face_pref_process(core);
     awb_pdamp_process(core);
     awb_apply_prefer_v20(core, &out.target, true);

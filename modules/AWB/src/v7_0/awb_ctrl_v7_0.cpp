@@ -226,7 +226,11 @@ int32_t set_sa_enable(Call& c) {
 int32_t set_sa_info(Call& c) {
     awb_core_data* core = c.core;
     awb_sa_info& info = core->assist_info.sa;
-    std::memcpy(&info, c.in, sizeof(info));
+    // A short record replaces only the words it covers; a map address it does not cover whole
+    // reads as absent.
+    const size_t n = c.in_size < sizeof(info) ? c.in_size : sizeof(info);
+    std::memcpy(&info, c.in, n);
+    if (n < offsetof(awb_sa_info, map) + sizeof(info.map)) info.map = nullptr;
     info.update = 1;
     core->log(awb_cat_level(core),
               "[CAT][AWB] sensor_index:%d MagicNum:%d Orientation:%d ZoomOfsX:%d ZoomOfsY:%d ZoomWidth:%d "

@@ -302,12 +302,16 @@ struct awb_debug_control {
     cam_debug_set_prop_fn set_prop;
 };
 
-// AWB_ALGO_CTRL_SET_SA_INFO: the host's sun/sky scene information (64 bytes).
+// AWB_ALGO_CTRL_SET_SA_INFO: the host's sun/sky scene information (64 bytes). The scene map
+// holds two planes of one byte per statistic block (the grid swapped for a rotation of 90 or 270
+// degrees): scene types, then confidences.
 struct awb_sa_info {
     int32_t word0;
     int32_t magic;
     int32_t orientation;
-    int32_t word3[7];
+    int32_t word3;
+    const uint8_t* map;
+    uint8_t word_rest[40 - 16 - sizeof(void*)];
     int32_t zoom_ofs_x;
     int32_t zoom_ofs_y;
     int32_t zoom_width;
@@ -315,7 +319,9 @@ struct awb_sa_info {
     int32_t update;  // 1: new information for the next frame
     int32_t map_ver;
 };
-static_assert(sizeof(awb_sa_info) == 64 && offsetof(awb_sa_info, update) == 56, "the SA information is 64 bytes");
+static_assert(sizeof(awb_sa_info) == 64 && offsetof(awb_sa_info, map) == 16 && offsetof(awb_sa_info, zoom_ofs_x) == 40 &&
+                  offsetof(awb_sa_info, update) == 56,
+              "the SA information is 64 bytes");
 
 // AWB_ALGO_CTRL_SET_MA_INFO: the host's AI-map information (at most 32 bytes).
 struct awb_ma_info {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/toolbox/awb_toolbox.h"
 #include "tindle.h"
 
 // Configuration given at construction (80 bytes).
@@ -92,15 +93,94 @@ struct sunast_window {
 };
 static_assert(sizeof(sunast_window) == 64 && offsetof(sunast_window, lv_high) == 52, "the window is 64 bytes");
 
-// A GP record (48 bytes): its X knot and Y limit, then its gains.
+// An int16 tuning value in the low half of a 32-bit word.
+struct sunast_half {
+    int16_t v;
+    int16_t pad;
+};
+
+// A GP record (48 bytes): its knot, the three target points over LV, the Y limit of the GP curve
+// at the knot, the tolerance around the target and gains checked at load.
 struct sunast_gp_record {
-    int32_t x;
+    int32_t x, y;
+    int32_t point[3][2];  // A, B, C
     int32_t y_limit;
+    int8_t tolerance;
+    uint8_t pad[3];
     int32_t gain_r;
     int32_t gain_b;
-    int32_t spare[8];
 };
-static_assert(sizeof(sunast_gp_record) == 48, "the GP record is 48 bytes");
+static_assert(sizeof(sunast_gp_record) == 48 && offsetof(sunast_gp_record, y_limit) == 32 &&
+                  offsetof(sunast_gp_record, tolerance) == 36 && offsetof(sunast_gp_record, gain_r) == 40,
+              "the GP record is 48 bytes");
+
+// An extra colour of the tuning (160 bytes): a scene object found by type, XY window and G range,
+// with the gain it pulls toward.
+struct sunast_extra_color {
+    uint8_t mode;  // 0 off, 2 gated by the GP probability, 3 target = input gain x the record's gain
+    uint8_t pad0[3];
+    int8_t frames;  // confirmation frames N
+    uint8_t pad1[3];
+    sunast_half gain_factor;  // x/256
+    sunast_half adapt;        // adaptation strength
+    int32_t rgb[3];
+    struct {
+        sunast_half p2, day;
+    } light[8];
+    int8_t lv_margin;
+    uint8_t pad2[3];
+    int32_t x_max, x_min, y_max, y_min;
+    uint32_t type_mask[2];
+    sunast_half g_min, g_max;
+    sunast_half lv_knot[2];
+    sunast_half share_knot[2];
+    sunast_half gp_knot[2];
+    sunast_half lv_value[2];
+};
+static_assert(sizeof(sunast_extra_color) == 160 && offsetof(sunast_extra_color, light) == 28 &&
+                  offsetof(sunast_extra_color, lv_margin) == 92 && offsetof(sunast_extra_color, x_max) == 96 &&
+                  offsetof(sunast_extra_color, type_mask) == 112 && offsetof(sunast_extra_color, g_min) == 120 &&
+                  offsetof(sunast_extra_color, lv_knot) == 128 && offsetof(sunast_extra_color, gp_knot) == 144 &&
+                  offsetof(sunast_extra_color, lv_value) == 152,
+              "the extra colour is 160 bytes");
+
+// The sky of the tuning (108 bytes): its XY window and G range, and the target gain over the
+// sky's position across the window.
+struct sunast_sky {
+    uint8_t enable;
+    uint8_t pad0[3];
+    int8_t frames;
+    uint8_t pad1[3];
+    int8_t lv_margin;
+    uint8_t pad2[3];
+    struct {
+        sunast_half position;  // percent of the window's X range
+        int32_t r, b;
+    } knot[4];
+    int32_t x_max, x_min, y_max, y_min;
+    sunast_half g_min, g_max;
+    sunast_half lv_knot[2];
+    sunast_half share_knot[2];
+    sunast_half lv_value[2];
+};
+static_assert(sizeof(sunast_sky) == 108 && offsetof(sunast_sky, knot) == 12 && offsetof(sunast_sky, x_max) == 60 &&
+                  offsetof(sunast_sky, g_min) == 76 && offsetof(sunast_sky, lv_value) == 100,
+              "the sky record is 108 bytes");
+
+// A reference-white colour of the tuning (128 bytes).
+struct sunast_ref_white {
+    uint8_t mode;  // 0 off; 1 also blended by LV
+    uint8_t pad0[3];
+    uint8_t class_mask;  // a bit per light class
+    uint8_t pad1[3];
+    uint32_t type_mask;
+    int32_t share_k[3];
+    int32_t share_y[3];
+    int32_t lv_table[23];
+};
+static_assert(sizeof(sunast_ref_white) == 128 && offsetof(sunast_ref_white, share_k) == 12 &&
+                  offsetof(sunast_ref_white, lv_table) == 36,
+              "the reference-white colour is 128 bytes");
 
 // A reference-white window (32 bytes).
 struct sunast_ref_window {
@@ -128,10 +208,10 @@ struct sunast_nvram {
     sunast_knots strength;      // P to the target strength
     sunast_knots cv_weight[SUNAST_SCENE_TYPES];
     sunast_object object[2][10];
-    uint8_t ref_white[8][128];
-    uint8_t extra_color[8][160];
+    sunast_ref_white ref_white[8];
+    sunast_extra_color extra_color[8];
     sunast_window window[4];
-    uint8_t sky[108];
+    sunast_sky sky;
     int32_t day_lv[8][23];
     uint8_t gp_enable;
     uint8_t pad1[3];
@@ -154,7 +234,8 @@ struct sunast_nvram {
 static_assert(sizeof(sunast_nvram) == SUNAST_NVRAM_SIZE && offsetof(sunast_nvram, zoom) == 12 &&
                   offsetof(sunast_nvram, stable_cv) == 128 && offsetof(sunast_nvram, cv_weight) == 200 &&
                   offsetof(sunast_nvram, object) == 728 && offsetof(sunast_nvram, ref_white) == 3048 &&
-                  offsetof(sunast_nvram, window) == 5352 && offsetof(sunast_nvram, day_lv) == 5716 &&
+                  offsetof(sunast_nvram, extra_color) == 4072 && offsetof(sunast_nvram, window) == 5352 &&
+                  offsetof(sunast_nvram, sky) == 5608 && offsetof(sunast_nvram, day_lv) == 5716 &&
                   offsetof(sunast_nvram, gp_enable) == 6452 && offsetof(sunast_nvram, gp) == 6468 &&
                   offsetof(sunast_nvram, gp_prob) == 6828 && offsetof(sunast_nvram, smooth_speed) == 6856 &&
                   offsetof(sunast_nvram, min_step) == 6864 && offsetof(sunast_nvram, date) == 6868 &&
@@ -231,6 +312,40 @@ struct sunast_window_state {
     int32_t typed, lv_weight, spare, count;
 };
 
+// Colour-target state of one extra colour: per frame, then across frames.
+struct sunast_extra_state {
+    int32_t count, share, gain_weight, p2_weight, day_weight;
+    int32_t sum_x, sum_y, cv_sum, window_count;
+    int32_t mean_x, mean_y, mean_cv;
+    awb_gain_triple target, input, output;
+    int32_t counter, last_count, last_share, last_x, last_y;
+    int32_t last_gain_weight, last_p2_weight, last_day_weight;
+    awb_gain_triple last_target;
+};
+struct sunast_sky_state {
+    int32_t count, share, cv_sum, weight, sum_x, sum_y, mean_x, mean_y, window_count;
+    awb_gain_triple target, input, output;
+    int32_t counter, last_weight;
+    awb_gain_triple last_target;
+};
+struct sunast_ref_state {
+    int32_t sum_r, sum_g, sum_b, count, share, weight;
+    awb_gain_triple gain, input, output;
+};
+struct sunast_gp_state {
+    awb_xy_point target[7];  // each record's point at the frame's LV
+    awb_xy_point m, n, p, adjust;
+    int32_t tolerance, spread, p0, prob, prev_prob;
+    awb_gain_triple gain;
+};
+struct sunast_targets {
+    sunast_extra_state extra[8];
+    sunast_sky_state sky;
+    sunast_ref_state ref[8];
+    sunast_gp_state gp;
+    awb_gain_triple gain_in, gain_extra, gain_out;  // of the last target step, for the debug section
+};
+
 // The descriptor of the two debug blocks the assists write into (32 bytes on 64-bit hosts).
 struct sunast_dbg_blocks {
     void* block1;
@@ -266,7 +381,8 @@ struct sunast_data {
     int32_t object_lv_weight[2][10];
     sunast_window_state window[4];
     int32_t weighted_blocks, weighted_sum;
-    int32_t gp_sum_x, gp_sum_y, gp_count, gp_weight;
+    int64_t gp_sum_x, gp_sum_y;  // CV-weighted, wider than a frame of weights times X
+    int32_t gp_count, gp_weight;
     int32_t raw_prob[2], temp_prob[2], curr_prob[2];
     int32_t scene_prob[2];  // the two published scene probabilities
     int32_t gp_curve[100];
@@ -282,6 +398,8 @@ struct sunast_data {
     int32_t remap[10];
     int32_t ref_white_present;
     sunast_ref_window ref_window[8];
+    int32_t covered_blocks;  // blocks of the region of interest, the share's denominator
+    sunast_targets targets;
 };
 
 #endif  // AWB_SUNSKY_TYPES_H

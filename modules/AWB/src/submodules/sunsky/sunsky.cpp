@@ -128,6 +128,7 @@ void fade_out(sunast_data* ctx) {
         ctx->p0 = ctx->p1 = ctx->p2 = ctx->p = 0;
         clear_queue(&ctx->stat_q);
         clear_queue(&ctx->prob_q);
+        sa_reset_targets(ctx);
         flag_log(ctx, true, "[AWBSA][%d] fade-out and reset!! \n", ctx->frame);
     } else {
         const int32_t before = ctx->strength;
@@ -328,7 +329,7 @@ int32_t sa_set_param(sunast_data* ctx, const void* block, int32_t size, int32_t)
             if (n.tag == SUNAST_TAG_REF_WHITE) load_ref_windows(ctx);
             ctx->ref_white_present = 0;
             for (const auto& r : n.ref_white) {
-                if (r[0] != 0) ctx->ref_white_present = 1;  // the colour's mode byte
+                if (r.mode != 0) ctx->ref_white_present = 1;
             }
             for (int32_t t = 0; t < SUNAST_SCENE_TYPES; ++t) {
                 for (int32_t i = 0; i < 256; ++i) ctx->cv_weight[t][i] = static_cast<int16_t>(knots(i, n.cv_weight[t]));
@@ -356,7 +357,9 @@ int32_t sa_notify(sunast_data* ctx, int32_t event) {
         flag_log(ctx, true, "[AWBSA] Unknown event(%d) \n", event);
     } else if (event == 4) {
         std::memset(ctx->rec, 0, sizeof(ctx->rec));
-        ctx->gp_sum_x = ctx->gp_sum_y = ctx->gp_count = ctx->gp_weight = 0;
+        ctx->gp_sum_x = ctx->gp_sum_y = 0;
+        ctx->gp_count = ctx->gp_weight = 0;
+        sa_clear_target_sums(ctx);
         ctx->weighted_blocks = ctx->weighted_sum = 0;
         for (int32_t k = 0; k < 4; ++k) {
             const sunast_window& w = ctx->nvram.window[k];
@@ -436,6 +439,7 @@ int32_t sa_set_map(sunast_data* ctx, const sunast_map_record* rec) {
         ctx->crop = rec->crop;
         ctx->support_code = 4;
         clear_frame_stats(ctx);
+        sa_clear_target_sums(ctx);
         for (int32_t l = 0; l < 2; ++l) {
             for (int32_t j = 0; j < 10; ++j) {
                 ctx->object_lv_weight[l][j] = awb_lookup_uniform_table(ctx->lv, ctx->object[l][j].lv_table, 18, 10);
@@ -497,6 +501,7 @@ int32_t sa_set_map(sunast_data* ctx, const sunast_map_record* rec) {
             ctx->support_code = 0;
             ctx->param_state = 4;
             const int32_t covered = awb_div_round(area, ctx->pb.factor[1] * ctx->pb.factor[0]);
+            ctx->covered_blocks = covered;
             sunast_stat_entry entry = {};
             entry.frame = ctx->frame;
             entry.lv = ctx->lv;

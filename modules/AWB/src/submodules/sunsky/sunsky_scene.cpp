@@ -64,13 +64,14 @@ int32_t block_weight(sunast_data* ctx, const sunast_block_input& in) {
         const int32_t index = awb_clamp(in.x + 1000, 0, 1599) >> 4;
         if (in.y <= ctx->gp_curve[index]) {
             const int32_t w = knots(cell.cv, nv.gp_cv_weight);
-            ctx->gp_sum_x += in.x * w;
-            ctx->gp_sum_y += in.y * w;
+            ctx->gp_sum_x += static_cast<int64_t>(in.x) * w;
+            ctx->gp_sum_y += static_cast<int64_t>(in.y) * w;
             ctx->gp_count += 1;
             ctx->gp_weight += w;
             rec.gp_flag = 1;
         }
     }
+    if (ctx->ref_white_present != 0) sa_accumulate_ref_white(ctx, &in);
     int32_t weight = 0;
     for (int32_t k = 0; k < 4; ++k) {
         const sunast_window& w = nv.window[k];
@@ -157,6 +158,45 @@ void scene_probabilities(sunast_data* ctx) {
 
 void put(uint8_t* dbg, int32_t offset, int32_t v) { std::memcpy(dbg + offset, &v, sizeof(v)); }
 
+int32_t pack16(int32_t high, int32_t low) {
+    return static_cast<int32_t>((static_cast<uint32_t>(high) << 16) | (static_cast<uint32_t>(low) & 0xFFFF));
+}
+
+// The colour targets' part of the section. Each reference-white colour takes five words, which
+// end where the region-of-interest words begin.
+void write_target_debug(const sunast_data* ctx, uint8_t* dbg) {
+    const sunast_targets& tg = ctx->targets;
+    put(dbg, 6024, tg.gain_in.r);
+    put(dbg, 6028, tg.gain_in.b);
+    put(dbg, 6032, tg.gain_extra.r);
+    put(dbg, 6036, tg.gain_extra.b);
+    put(dbg, 6040, tg.gain_out.r);
+    put(dbg, 6044, tg.gain_out.b);
+    for (int32_t k = 0; k < 8; ++k) {
+        const sunast_extra_state& e = tg.extra[k];
+        const uint32_t word = static_cast<uint32_t>(ctx->nvram.extra_color[k].mode) << 24 |
+                              (static_cast<uint32_t>(e.gain_weight) & 0xFF) << 16 |
+                              (static_cast<uint32_t>(e.p2_weight) & 0xFF) << 8 | (static_cast<uint32_t>(e.day_weight) & 0xFF);
+        put(dbg, 6048 + 4 * k, static_cast<int32_t>(word));
+    }
+    put(dbg, 6096, pack16(ctx->nvram.sky.enable, tg.sky.weight));
+    put(dbg, 6100, tg.sky.mean_x);
+    put(dbg, 6104, tg.sky.mean_y);
+    put(dbg, 6108, pack16(tg.sky.target.r, tg.sky.target.b));
+    if (ctx->ref_white_present == 0) return;
+    for (int32_t k = 0; k < 8; ++k) {
+        const sunast_ref_state& r = tg.ref[k];
+        const int32_t at = 6112 + 20 * k;
+        const uint32_t head = static_cast<uint32_t>(ctx->nvram.ref_white[k].mode) << 28 |
+                              (static_cast<uint32_t>(r.count) & 0xFFFF) << 12 | (static_cast<uint32_t>(r.weight) & 0xFFF);
+        put(dbg, at, static_cast<int32_t>(head));
+        put(dbg, at + 4, pack16(r.gain.r, r.gain.b));
+        put(dbg, at + 8, ctx->ref_window[k].enable);
+        put(dbg, at + 12, pack16(r.input.r, r.input.b));
+        put(dbg, at + 16, pack16(r.output.r, r.output.b));
+    }
+}
+
 void write_debug(const sunast_data* ctx, uint8_t* dbg) {
     put(dbg, 5976, ctx->support_code);
     put(dbg, 6008, ctx->stat_state);
@@ -178,6 +218,7 @@ void write_debug(const sunast_data* ctx, uint8_t* dbg) {
     put(dbg, 6080, enables);
     put(dbg, 6084, ctx->weighted_blocks);
     put(dbg, 6088, ctx->weighted_sum);
+    write_target_debug(ctx, dbg);
     const sunast_crop& c = ctx->crop;
     put(dbg, 6272, c.roi[2] | c.roi[0] << 16);
     put(dbg, 6276, c.roi[3] | c.roi[1] << 16);

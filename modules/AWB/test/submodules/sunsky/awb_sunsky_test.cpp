@@ -52,7 +52,11 @@ sunast_nvram plain_nvram() {
     for (auto& v : n.object[0][0].lv_table) v = 1024;
     n.object[0][1].type = 30;  // ends list 0
     n.object[1][0].type = 30;
-    for (int32_t i = 0; i < 7; ++i) n.gp[i] = {-900 + 200 * i, 100 * i, 512, 512, {}};
+    for (int32_t i = 0; i < 7; ++i) {
+        n.gp[i].x = -900 + 200 * i;
+        n.gp[i].y_limit = 100 * i;
+        n.gp[i].gain_r = n.gp[i].gain_b = 512;
+    }
     n.smooth_speed = 100;
     n.fade_speed = 50;
     n.min_step = 1;
