@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,8 +18,11 @@
 #include "awb_neutral_tuning.h"
 #include "awb_scene.h"
 #include "awb_test_log.h"
+#include "base/awb_nvram_scramble.h"
 #include "db_fixture.h"
 #include "log_capture.h"
+#include "submodules/sunsky/awb_sunsky_types.h"
+#include "v7_0/awb_v7_0_types.h"
 
 namespace {
 
@@ -36,12 +41,14 @@ struct Gains {
 // The library on the neutral tuning, one scene after another.
 class SceneLoop {
 public:
-    void start() {
+    // `sa_nvram`: the sun/sky assist's tuning block (8,008 bytes), none when null.
+    void start(const void* sa_nvram = nullptr) {
         setenv("ZOV_INSTALL_SLASH", scratch_.path().c_str(), 1);
         ASSERT_NO_FATAL_FAILURE(lib_.load());
         auto init_in = std::make_unique<awb_init_input_t>();
         awb_init_output_t init_out = {output_.get(), {&post_[0], &post_[1], &post_[2]}};
         awb_tuning::neutral_nvram().into(init_in.get());
+        if (sa_nvram != nullptr) std::memcpy(init_in->sa_nvram, sa_nvram, sizeof(init_in->sa_nvram));
         init_in->awb_mode = 1;
         init_in->stat_conf = awb_tuning::neutral_stat_conf(kGridX, kGridY);
         cam3a_test::StdoutCapture quiet;
@@ -54,7 +61,8 @@ public:
 
     // Runs the scene for kFramesPerScene frames; the gains of the last, after checking that the
     // last kSettledFrames agree.
-    Gains run(const Scene& scene) {
+    // `before_main` runs before each frame's main call with the frame's magic number.
+    Gains run(const Scene& scene, const std::function<void(int32_t)>& before_main = nullptr) {
         std::vector<awb_aao::Block> blocks;
         for (const auto& v : scene.render(sensor_)) {
             blocks.push_back({{v[0], v[1], v[2]}, {v[0] * 16, v[1] * 16, v[2] * 16}, {16, 16, 16}, 15, 0});
@@ -76,6 +84,7 @@ public:
             in.dynamic_cycle = 1;
             in.magic = magic_;
             in.lv = 100;
+            if (before_main) before_main(magic_);
             EXPECT_EQ(lib_.main(0, &in, output_.get()), AWB_OK);
             seen.push_back({output_->pv_awb_gain.r, output_->pv_awb_gain.g, output_->pv_awb_gain.b});
         }
@@ -88,6 +97,7 @@ public:
     }
 
     const Sensor& sensor() const { return sensor_; }
+    Tindle& lib() { return lib_; }
 
 private:
     cam3a_test::ScratchDir scratch_;
@@ -191,6 +201,108 @@ TEST(AwbSceneLoop, ColouredPatchNoBoxTakesLeavesTheGreyAnswer) {
     EXPECT_LE(imbalance(loop, light, grey(0.4), red), tol) << red.r << " " << red.g << " " << red.b;
     EXPECT_NEAR(static_cast<double>(red.r) / red.g, static_cast<double>(plain.r) / plain.g, tol * plain.r / plain.g);
     EXPECT_NEAR(static_cast<double>(red.b) / red.g, static_cast<double>(plain.b) / plain.g, tol * plain.b / plain.g);
+}
+
+// The sun/sky assist's tuning: the sky anywhere in the XY plane, confirmed over two frames,
+// pulling the gain fully toward one tuned gain at any LV; no scene objects and daylight tables
+// that leave the daylight probability as it is, so the sky target alone moves the gains.
+constexpr int32_t kSkyGainR = 700;
+constexpr int32_t kSkyGainB = 600;
+std::unique_ptr<sunast_nvram> sky_tuning() {
+    auto n = std::make_unique<sunast_nvram>();
+    std::memset(n.get(), 0, sizeof(*n));
+    n->tag = SUNAST_TAG_BASIC;
+    n->enable = 1;
+    n->key = AWB_NVRAM_PLAIN_KEY;
+    n->zoom = {{0, 1024, 2048}, {1024, 1024, 1024}};
+    for (int32_t& v : n->strength_lv) v = 1024;
+    n->stable_cv = {{0, 512, 1024}, {1024, 1024, 1024}};
+    n->strength = {{0, 512, 1024}, {0, 512, 1024}};
+    for (auto& t : n->cv_weight) t = {{0, 128, 255}, {1024, 1024, 1024}};
+    n->object[0][0].type = 30;
+    n->object[1][0].type = 30;
+    for (auto& t : n->day_lv) {
+        for (int32_t& v : t) v = 1024;
+    }
+    for (int32_t i = 0; i < 7; ++i) {
+        n->gp[i].x = -900 + 200 * i;
+        n->gp[i].gain_r = n->gp[i].gain_b = 512;
+    }
+    sunast_sky& sky = n->sky;
+    sky.enable = 1;
+    sky.frames = 2;
+    sky.x_min = sky.y_min = -5000;
+    sky.x_max = sky.y_max = 5000;
+    sky.g_max.v = 4095;
+    sky.lv_knot[1].v = 1000;
+    sky.lv_value[0].v = sky.lv_value[1].v = 100;
+    sky.share_knot[1].v = 1;
+    for (int32_t k = 0; k < 4; ++k) sky.knot[k] = {{static_cast<int16_t>(33 * k), 0}, kSkyGainR, kSkyGainB};
+    n->smooth_speed = 100;
+    n->fade_speed = 50;
+    n->min_step = 1;
+    n->date = 20261214;
+    return n;
+}
+
+TEST(AwbSceneLoop, SkyLabelledInTheSceneMapPullsTheGainsToTheSkyTarget) {
+    auto tuning = sky_tuning();
+    SceneLoop loop;
+    ASSERT_NO_FATAL_FAILURE(loop.start(tuning.get()));
+    const int32_t on = 1;
+    ASSERT_EQ(loop.lib().ctrl(0, AWB_ALGO_CTRL_SET_SA_ENABLE, const_cast<int32_t*>(&on), sizeof on, nullptr, 0), AWB_OK);
+    // A daylight grey world under a band of sky six cells high.
+    constexpr int32_t kSkyRows = 6;
+    Scene scene = grey_world(daylight_6500k());
+    scene.patches.push_back({0, 0, kGridX / kCell, kSkyRows, blue_patch()});
+
+    // The assist on but no map: the closed-loop answer.
+    const Gains plain = loop.run(scene);
+
+    // The map labels the band sky, the rest type 0; confidence 200 everywhere.
+    std::vector<uint8_t> map(static_cast<size_t>(2 * kGridX * kGridY), 200);
+    for (int32_t y = 0; y < kGridY; ++y) {
+        for (int32_t x = 0; x < kGridX; ++x) {
+            map[static_cast<size_t>(y * kGridX + x)] = y < kSkyRows * kCell ? SUNAST_SCENE_SKY : 0;
+        }
+    }
+    int32_t last_magic = 0;
+    const Gains sky = loop.run(scene, [&](int32_t magic) {
+        awb_sa_info info;
+        std::memset(&info, 0, sizeof(info));
+        info.magic = magic;
+        info.map = map.data();
+        info.zoom_width = kGridX * 16;
+        info.zoom_height = kGridY * 16;
+        ASSERT_EQ(loop.lib().ctrl(0, AWB_ALGO_CTRL_SET_SA_INFO, &info, sizeof info, nullptr, 0), AWB_OK);
+        last_magic = magic;
+    });
+    // At full weight the target is the sky's gain, so the output's R/G and B/G are the sky's
+    // up to the rounding of the output's normalisation.
+    const double tol = 1.0 / 512.0;
+    EXPECT_NEAR(static_cast<double>(sky.r) / sky.g, static_cast<double>(kSkyGainR) / 512.0, 2 * tol)
+        << sky.r << " " << sky.g << " " << sky.b;
+    EXPECT_NEAR(static_cast<double>(sky.b) / sky.g, static_cast<double>(kSkyGainB) / 512.0, 2 * tol);
+    EXPECT_GT(std::fabs(static_cast<double>(plain.r) / plain.g - static_cast<double>(kSkyGainR) / 512.0), 10 * tol)
+        << "the closed-loop answer lies away from the sky's gain";
+
+    // The assist's section of the first debug block.
+    std::vector<uint8_t> block1(7960, 0), block2(6236, 0);
+    awb_dbg_info_dst_t dst = {block1.data(), block2.data()};
+    ASSERT_EQ(loop.lib().ctrl(0, AWB_ALGO_CTRL_GET_DBG_INFO, nullptr, 0, &dst, sizeof dst), AWB_OK);
+    auto word = [&](size_t at) {
+        int32_t v;
+        std::memcpy(&v, &block1[at], sizeof v);
+        return v;
+    };
+    EXPECT_EQ(word(5976), 0) << "support code: active";
+    EXPECT_GT(word(5972), 0) << "frame number";
+    EXPECT_LE(word(5972), last_magic);
+    EXPECT_EQ(word(6004), 1024) << "strength";
+    EXPECT_EQ(word(6096), 1 << 16 | 100) << "sky enable and weight";
+    EXPECT_EQ(word(6108), kSkyGainR << 16 | kSkyGainB) << "sky target";
+    EXPECT_EQ(word(6040), kSkyGainR) << "output R of the colour targets";
+    EXPECT_EQ(word(6280), (kGridX * 16) << 16 | (kGridY * 16)) << "TG size";
 }
 
 }  // namespace

@@ -318,14 +318,14 @@ struct sunast_extra_state {
     int32_t sum_x, sum_y, cv_sum, window_count;
     int32_t mean_x, mean_y, mean_cv;
     awb_gain_triple target, input, output;
-    int32_t counter, last_count, last_share, last_x, last_y;
+    int32_t counter, base, last_count, last_share, last_x, last_y;  // base: the last confirmed weight
     int32_t last_gain_weight, last_p2_weight, last_day_weight;
     awb_gain_triple last_target;
 };
 struct sunast_sky_state {
     int32_t count, share, cv_sum, weight, sum_x, sum_y, mean_x, mean_y, window_count;
     awb_gain_triple target, input, output;
-    int32_t counter, last_weight;
+    int32_t counter, base, last_weight;  // base: the last confirmed weight
     awb_gain_triple last_target;
 };
 struct sunast_ref_state {

@@ -162,10 +162,16 @@ int32_t sa_calc_sky_weight(sunast_data* ctx, int32_t lv) {
     }
     const int32_t n = sky.frames;
     st.counter = awb_clamp(st.counter + (w >= 1 ? 1 : -1), 0, n < 0 ? 0 : n);
+    const int32_t orig = w;
+    if (w >= 1) {
+        st.base = w;
+    } else {
+        w = st.counter > 0 ? st.base : 0;  // fades over the N frames, as for the extra colours
+    }
     st.weight = awb_round_shift(ctx->strength * awb_interp_clamped(st.counter, 0, n, 0, w), 10);
     st.last_weight = st.weight;
     flag_log(ctx, true, "[AWBSA][%d] Sky Count(%d, %d), XY(%d, %d), Weight(%d), OrigWei(%d), Strength(%d), ClrCount(%d)\n",
-             ctx->frame, st.count, st.window_count, st.mean_x, st.mean_y, st.weight, w, ctx->strength, st.counter);
+             ctx->frame, st.count, st.window_count, st.mean_x, st.mean_y, st.weight, orig, ctx->strength, st.counter);
     return 0;
 }
 
@@ -203,6 +209,13 @@ int32_t sa_fadeout_extra_color(sunast_data* ctx, int32_t lv) {
         }
         const int32_t n = e.frames < 0 ? 0 : e.frames;
         st.counter = awb_clamp(st.counter + step, 0, n);
+        // A colour that stops being confirmed loses its last weight over the N frames, as it
+        // gained it, rather than all at once.
+        if (step > 0) {
+            st.base = w;
+        } else {
+            w = st.counter > 0 ? st.base : 0;
+        }
         st.last_count = st.count;
         st.last_share = st.share;
         st.last_x = st.mean_x;
@@ -407,8 +420,9 @@ int32_t sa_blend_extra_color_gain(sunast_data* ctx, int32_t lv, const awb_gain_t
         awb_gain_triple colour = st.gain;
         const sunast_ref_window& win = ctx->ref_window[k];
         if (win.enable != 0) {
-            colour.r = saturate((static_cast<int64_t>(colour.r) * win.gain_r + 512) >> 9);
-            colour.b = saturate((static_cast<int64_t>(colour.b) * win.gain_b + 512) >> 9);
+            // Rounded to the nearest unit, so that a window gain of 512 leaves the gain as it is.
+            colour.r = saturate((static_cast<int64_t>(colour.r) * win.gain_r + 256) >> 9);
+            colour.b = saturate((static_cast<int64_t>(colour.b) * win.gain_b + 256) >> 9);
         }
         gain = {awb_interp_clamped(w, 0, 102400, gain.r, colour.r), awb_interp_clamped(w, 0, 102400, gain.g, colour.g),
                 awb_interp_clamped(w, 0, 102400, gain.b, colour.b)};

@@ -371,3 +371,263 @@ TEST(SunSkyDebug, SectionFilledWhenActive) {
 }
 
 }  // namespace
+
+namespace {
+
+// An extra colour over the whole XY plane for tree cells, full weight from the first matching
+// block at any LV, confirmed over `frames` frames.
+sunast_extra_color tree_colour(int32_t frames) {
+    sunast_extra_color e = {};
+    e.mode = 1;
+    e.frames = static_cast<int8_t>(frames);
+    e.gain_factor.v = 256;
+    e.rgb[0] = 700;
+    e.rgb[1] = 512;
+    e.rgb[2] = 400;
+    e.x_min = e.y_min = -5000;
+    e.x_max = e.y_max = 5000;
+    e.type_mask[0] = 1u << 12;
+    e.g_max.v = 4095;
+    e.lv_knot[1].v = 1000;
+    e.lv_value[0].v = e.lv_value[1].v = 100;
+    e.share_knot[1].v = 1;
+    e.light[5].p2.v = 128;
+    e.light[5].day.v = 256;
+    return e;
+}
+
+// One frame of the block pass as the core runs it: the map, the cells' types, the window check
+// of the first `blocks` blocks, then the weights.
+void frame(Fixture& f, int32_t blocks, uint8_t type = 12) {
+    ASSERT_EQ(f.feed(f.record(32, 24, type)), 0);
+    sa_notify(f.sa.get(), 4);
+    for (int32_t b = 0; b < blocks; ++b) {
+        sa_block_scene_type(f.sa.get(), b, 0, 0);
+        ASSERT_EQ(sa_check_block_window(f.sa.get(), b, 0, {0, 0}, 100), 0);
+    }
+    ASSERT_EQ(sa_fadeout_extra_color(f.sa.get(), 100), 0);
+}
+
+}  // namespace
+
+TEST(SunSkyTargets, ExtraColourConfirmedOverFramesUpAndDown) {
+    Fixture f;
+    sunast_nvram n = plain_nvram();
+    n.extra_color[0] = tree_colour(3);
+    f.tune(n);
+    f.geometry();
+    // Three frames with tree blocks raise the weight in thirds, three without lower it again.
+    const struct {
+        int32_t blocks, weight;
+    } kFrames[] = {{4, 33}, {4, 67}, {4, 100}, {4, 100}, {0, 67}, {0, 33}, {0, 0}, {0, 0}};
+    for (const auto& c : kFrames) {
+        frame(f, c.blocks);
+        const sunast_extra_state& st = f.sa->targets.extra[0];
+        EXPECT_EQ(st.gain_weight, c.weight) << c.blocks;
+        EXPECT_EQ(st.p2_weight, c.weight);
+        EXPECT_EQ(st.day_weight, c.weight);
+    }
+    // At full weight the colour halves daylight's P2 (factor 128/256) and clears its daylight
+    // probability (factor 256); other lights keep theirs.
+    for (int32_t i = 0; i < 3; ++i) frame(f, 4);
+    int32_t p2 = 100;
+    int32_t day = 80;
+    ASSERT_EQ(sa_calc_extra_color_p2(f.sa.get(), 5, &p2), 0);
+    ASSERT_EQ(sa_calc_extra_color_day_prob(f.sa.get(), 5, &day), 0);
+    EXPECT_EQ(p2, 50);
+    EXPECT_EQ(day, 0);
+    p2 = 100;
+    ASSERT_EQ(sa_calc_extra_color_p2(f.sa.get(), 1, &p2), 0);
+    EXPECT_EQ(p2, 100);
+    g_log.clear();
+    EXPECT_EQ(sa_calc_extra_color_p2(f.sa.get(), 5, nullptr), 4);
+    EXPECT_TRUE(logged("nullptr!! L(1941)")) << g_log;
+    // The colour's target replaces the gain at full weight: its R and B over the reference.
+    awb_gain_triple out = {};
+    const awb_gain_triple unit = {512, 512, 512};
+    ASSERT_EQ(sa_apply_extra_color_target(f.sa.get(), {512, 512, 512}, &unit, &out), 0);
+    EXPECT_EQ(out.r, 700);
+    EXPECT_EQ(out.g, 512);
+    EXPECT_EQ(out.b, 400);
+}
+
+TEST(SunSkyTargets, GpProbabilityGatesModeTwo) {
+    const struct {
+        int32_t gp_prob, weight;
+    } kCases[] = {{40, 0}, {50, 0}, {65, 50}, {80, 100}, {95, 100}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.gp_prob);
+        Fixture f;
+        sunast_nvram n = plain_nvram();
+        n.extra_color[0] = tree_colour(1);
+        n.extra_color[0].mode = 2;
+        n.extra_color[0].gp_knot[0].v = 50;
+        n.extra_color[0].gp_knot[1].v = 80;
+        f.tune(n);
+        f.geometry();
+        ASSERT_EQ(f.feed(f.record(32, 24, 12)), 0);
+        sa_notify(f.sa.get(), 4);
+        sa_block_scene_type(f.sa.get(), 0, 0, 0);
+        sa_check_block_window(f.sa.get(), 0, 0, {0, 0}, 100);
+        f.sa->targets.gp.prob = c.gp_prob;
+        ASSERT_EQ(sa_fadeout_extra_color(f.sa.get(), 100), 0);
+        EXPECT_EQ(f.sa->targets.extra[0].gain_weight, c.weight);
+        EXPECT_EQ(f.sa->targets.extra[0].counter, c.weight > 0 ? 1 : 0);
+    }
+}
+
+TEST(SunSkyTargets, SkyTargetFollowsItsPositionInTheWindow) {
+    // Position knots at 20, 40, 60 and 80 % of the window: below the first the third segment
+    // applies (its start, the third knot's gain), past the last the last knot's gain.
+    const struct {
+        int32_t mean_x, r, b;
+    } kCases[] = {{10, 800, 400}, {30, 650, 475}, {50, 750, 425}, {70, 850, 375}, {90, 900, 350}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.mean_x);
+        Fixture f;
+        sunast_nvram n = plain_nvram();
+        n.sky.enable = 1;
+        n.sky.x_min = 0;
+        n.sky.x_max = 100;
+        const int32_t pos[4] = {20, 40, 60, 80}, r[4] = {600, 700, 800, 900}, b[4] = {500, 450, 400, 350};
+        for (int32_t k = 0; k < 4; ++k) n.sky.knot[k] = {{static_cast<int16_t>(pos[k]), 0}, r[k], b[k]};
+        f.tune(n);
+        f.geometry();
+        ASSERT_EQ(f.feed(f.record()), 0);
+        f.sa->targets.sky.weight = 100;
+        f.sa->targets.sky.mean_x = c.mean_x;
+        const awb_gain_triple unit = {512, 512, 512};
+        awb_gain_triple out = {};
+        ASSERT_EQ(sa_apply_extra_color_target(f.sa.get(), {300, 512, 300}, &unit, &out), 0);
+        EXPECT_EQ(out.r, c.r);
+        EXPECT_EQ(out.g, 512);
+        EXPECT_EQ(out.b, c.b);
+    }
+}
+
+TEST(SunSkyTargets, SkyWeightFromItsShareAndConfirmation) {
+    Fixture f;
+    sunast_nvram n = plain_nvram();
+    n.sky.enable = 1;
+    n.sky.frames = 2;
+    n.sky.x_min = n.sky.y_min = -100;
+    n.sky.x_max = n.sky.y_max = 100;
+    n.sky.g_max.v = 4095;
+    n.sky.lv_knot[1].v = 1000;
+    n.sky.lv_value[0].v = n.sky.lv_value[1].v = 100;
+    n.sky.share_knot[1].v = 1;
+    f.tune(n);
+    f.geometry();
+    const int32_t want[] = {50, 100, 100};
+    for (int32_t w : want) {
+        frame(f, 3, SUNAST_SCENE_SKY);
+        ASSERT_EQ(sa_calc_sky_weight(f.sa.get(), 100), 0);
+        EXPECT_EQ(f.sa->targets.sky.weight, w);
+    }
+    EXPECT_EQ(f.sa->targets.sky.count, 3);
+    EXPECT_EQ(f.sa->targets.sky.window_count, 3);
+    // Inactive: nothing moves.
+    sunast_data idle;
+    std::memset(&idle, 0, sizeof(idle));
+    EXPECT_EQ(sa_calc_sky_weight(&idle, 100), 1);
+}
+
+TEST(SunSkyTargets, TwoColoursApplyInOrder) {
+    Fixture f;
+    sunast_nvram n = plain_nvram();
+    n.extra_color[0] = tree_colour(1);
+    n.extra_color[0].rgb[0] = 1024;
+    n.extra_color[0].rgb[2] = 512;
+    n.extra_color[1] = tree_colour(1);
+    n.extra_color[1].rgb[0] = 512;
+    n.extra_color[1].rgb[2] = 1024;
+    f.tune(n);
+    f.geometry();
+    ASSERT_EQ(f.feed(f.record()), 0);
+    f.sa->targets.extra[0].gain_weight = 50;
+    f.sa->targets.extra[1].gain_weight = 50;
+    const awb_gain_triple unit = {512, 512, 512};
+    awb_gain_triple out = {};
+    ASSERT_EQ(sa_apply_extra_color_target(f.sa.get(), {512, 512, 512}, &unit, &out), 0);
+    // Halfway to (1024, 512, 512) gives (768, 512, 512); halfway from there to (512, 512, 1024).
+    EXPECT_EQ(f.sa->targets.extra[0].output.r, 768);
+    EXPECT_EQ(out.r, 640);
+    EXPECT_EQ(out.b, 768);
+    EXPECT_EQ(f.sa->targets.extra[1].input.r, 768);
+}
+
+TEST(SunSkyTargets, ReferenceWhiteWindowGainOfZeroActsAsUnit) {
+    Fixture f;
+    sunast_nvram n = plain_nvram();
+    sunast_ref_white& c = n.ref_white[0];
+    c.mode = 1;
+    c.type_mask = 1u << SUNAST_SCENE_SKY;
+    c.share_k[0] = 0;
+    c.share_k[1] = 512;
+    c.share_k[2] = 1024;
+    c.share_y[0] = 0;
+    c.share_y[1] = 512;
+    c.share_y[2] = 1024;
+    for (int32_t& v : c.lv_table) v = 100;
+    n.ref_window[0] = {1, 10, 0, 10, 0, 0, 1024, 1};
+    f.tune(n);
+    EXPECT_TRUE(logged("ref_w_color idx:0 R gain is 0!!")) << g_log;
+    EXPECT_EQ(f.sa->ref_window[0].gain_r, 512);
+    f.geometry();
+    ASSERT_EQ(f.feed(f.record()), 0);
+    sa_notify(f.sa.get(), 4);
+    sa_block_scene_type(f.sa.get(), 0, 0, 0);
+    sunast_block_input in = {0, 0, 5, 4, 400, 400, 400, 5, 5};
+    int32_t out = 0;
+    ASSERT_EQ(sa_ctrl(f.sa.get(), SA_CTRL_BLOCK_WEIGHT, &in, sizeof(in), &out, 4), 0);
+    EXPECT_EQ(f.sa->targets.ref[0].count, 1);
+    EXPECT_EQ(sa_calc_extra_color_weight(f.sa.get(), 0), 5);
+    ASSERT_EQ(sa_calc_extra_color_weight(f.sa.get(), 1), 0);
+    EXPECT_EQ(f.sa->targets.ref[0].weight, 1024);
+    const int32_t scale[3] = {512, 512, 512};
+    ASSERT_EQ(sa_calc_extra_color_gain(f.sa.get(), scale), 0);
+    const awb_gain_triple gain_in = {600, 512, 500};
+    awb_gain_triple blended = {};
+    ASSERT_EQ(sa_blend_extra_color_gain(f.sa.get(), 100, &gain_in, &blended), 0);
+    EXPECT_EQ(blended.r, 512);  // the grey's gain, scaled by the window's R gain read as 512
+    EXPECT_EQ(blended.b, 1024);
+    EXPECT_EQ(f.sa->targets.ref[0].input.r, 600);
+}
+
+TEST(SunSkyTargets, GpPointAtTheEndsOfTheCurve) {
+    // The weighted mean of the GP blocks at or below the first knot takes the first record's
+    // point; above the last knot the last record's.
+    const struct {
+        int32_t x, want_px;
+    } kCases[] = {{-950, 1000}, {-900, 1000}, {400, 1006}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.x);
+        Fixture f;
+        sunast_nvram n = plain_nvram();
+        n.gp_enable = 1;
+        for (int32_t i = 0; i < 7; ++i) {
+            n.gp[i].y = 0;
+            n.gp[i].y_limit = 1000;
+            for (auto& p : n.gp[i].point) {
+                p[0] = 1000 + i;
+                p[1] = 0;
+            }
+        }
+        n.gp_cv_weight = {{0, 1, 2}, {10, 10, 10}};
+        n.gp_prob = {{0, 1000, 2000}, {0, 50, 100}};
+        f.tune(n);
+        f.geometry();
+        ASSERT_EQ(f.feed(f.record(32, 24, 7)), 0);
+        sa_notify(f.sa.get(), 4);
+        sa_block_scene_type(f.sa.get(), 0, 0, 0);
+        // The block lies on the GP curve's range only at the knots; place the sums directly.
+        f.sa->gp_sum_x = 10LL * c.x;
+        f.sa->gp_sum_y = 0;
+        f.sa->gp_weight = 10;
+        f.sa->gp_count = 1;
+        ASSERT_EQ(sa_calc_gp_prob(f.sa.get()), 0);
+        EXPECT_EQ(f.sa->targets.gp.m.x, c.x);
+        EXPECT_EQ(f.sa->targets.gp.p.x - f.sa->targets.gp.adjust.x, c.want_px);
+        EXPECT_GT(f.sa->targets.gp.prob, 0);
+    }
+}
