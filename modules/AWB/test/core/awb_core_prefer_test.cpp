@@ -263,6 +263,63 @@ TEST_F(CoreV20, NodesAndEdges) {
     }
 }
 
+// The assist weight blends the assist node tables in: the colour sensor's reading reduced by the
+// tuning's coefficients (optionally over a third value) and looked up in the AST-weight table.
+TEST_F(CoreV20, AssistWeightFromTheColourSensor) {
+    const awb_gain_triple start = at({-100, 100});
+    awb_xy_point p;
+    awb_gain_to_xy(&p.x, &p.y, start.r, start.g, start.b, core->stat.conf.rotation[0], core->stat.conf.rotation[1]);
+    row_word(4, 0, p.x);
+    row_word(4, 2, p.y);
+    node(4, 1, 600, 400);
+    const int32_t assist = 105 + 13;  // node 1's assist table: count, LV[4], R[4], B[4]
+    row_word(4, assist, 1);
+    row_word(4, assist + 5, 700);
+    row_word(4, assist + 9, 300);
+    word(0, 1);
+    word(14, 1);
+    awb_cs_info_t& info = core->assist_info.cs[0];
+    info.lv = 100;
+    info.cct = 5000.0f;
+    struct Case {
+        const char* name;
+        int32_t norm, coef0, lut_y1;
+        int32_t data, weight, gain_r, gain_b;
+    } cases[] = {
+        {"empty table", 0, 1, 0, 100, 0, 600, 400},
+        {"halfway", 0, 1, 100, 100, 50, 650, 350},
+        {"beyond the last knot", 0, 3, 100, 300, 100, 700, 300},
+        {"over the third value", 1, 3, 100, 3, 2, 602, 398},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        word(1, c.norm);
+        word(2, 0);  // LV
+        word(3, 1);  // colour temperature, taken with coefficient 0
+        word(4, 0);  // LV again, the divisor
+        word(5, c.coef0);
+        word(6, 0);
+        word(7, 1);
+        word(15, 2);
+        word(16, 0);
+        word(17, 200);
+        word(24, 0);
+        word(25, c.lut_y1);
+        prepare();
+        awb_gain_triple target = start;
+        awb_apply_prefer_v20(core, &target, true);
+        EXPECT_EQ(cs().prefer_out.ast_data, c.data);
+        EXPECT_EQ(cs().prefer_out.ast_weight, c.weight);
+        EXPECT_EQ(cs().prefer_out.gain_r, c.gain_r);
+        EXPECT_EQ(cs().prefer_out.gain_b, c.gain_b);
+        // The plain form never consults the assist tables.
+        target = start;
+        awb_apply_prefer_v20(core, &target, false);
+        EXPECT_EQ(cs().prefer_out.ast_weight, 0);
+        EXPECT_EQ(cs().prefer_out.gain_r, 600);
+    }
+}
+
 // A point left of the first row takes its column from row 0's node Y values.
 TEST_F(CoreV20, PointLeftOfTheFirstRow) {
     struct Case {
