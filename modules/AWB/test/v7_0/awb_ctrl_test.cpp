@@ -401,6 +401,16 @@ TEST_F(AwbCtrl, SmallCommands) {
               "[CAT][AWB] sensor_index:0 MagicNum:7 Orientation:7 ZoomOfsX:7 ZoomOfsY:7 ZoomWidth:7 ZoomHeight:7 "
               "MapVer:7 SetSAInfo:Stamp");
 
+    // A short SA record replaces the words it covers; a map address it covers only in part is none.
+    core->assist_info.sa.map = reinterpret_cast<const uint8_t*>(sa.data());
+    std::vector<uint8_t> short_sa(20, 0x11);
+    EXPECT_EQ(ctrl(AWB_ALGO_CTRL_SET_SA_INFO, short_sa.data(), static_cast<uint32_t>(short_sa.size()), nullptr, 0),
+              AWB_OK);
+    EXPECT_EQ(core->assist_info.sa.magic, 0x11111111);
+    EXPECT_EQ(core->assist_info.sa.map, nullptr);
+    EXPECT_EQ(core->assist_info.sa.map_ver, 7);
+    EXPECT_EQ(core->assist_info.sa.update, 1);
+
     // An AI map named by half an address has none.
     uint8_t ma[12];
     std::memset(ma, 0xAB, sizeof ma);
