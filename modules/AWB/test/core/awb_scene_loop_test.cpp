@@ -63,13 +63,24 @@ public:
     // last kSettledFrames agree.
     // `before_main` runs before each frame's main call with the frame's magic number.
     Gains run(const Scene& scene, const std::function<void(int32_t)>& before_main = nullptr) {
+        const std::vector<Gains> seen = frames(scene, kFramesPerScene, before_main);
+        for (size_t k = seen.size() - kSettledFrames; k < seen.size(); ++k) {
+            EXPECT_EQ(seen[k].r, seen.back().r) << "frame " << k;
+            EXPECT_EQ(seen[k].g, seen.back().g) << "frame " << k;
+            EXPECT_EQ(seen[k].b, seen.back().b) << "frame " << k;
+        }
+        return seen.back();
+    }
+
+    // The gains of `count` frames of the scene.
+    std::vector<Gains> frames(const Scene& scene, int32_t count, const std::function<void(int32_t)>& before_main) {
         std::vector<awb_aao::Block> blocks;
         for (const auto& v : scene.render(sensor_)) {
             blocks.push_back({{v[0], v[1], v[2]}, {v[0] * 16, v[1] * 16, v[2] * 16}, {16, 16, 16}, 15, 0});
         }
         const std::vector<uint8_t> aao = awb_aao::pack_v7_0_single(blocks);
         std::vector<Gains> seen;
-        for (int32_t k = 0; k < kFramesPerScene; ++k, ++magic_) {
+        for (int32_t k = 0; k < count; ++k, ++magic_) {
             awb_stat_info_t info = {};
             info.magic = magic_;
             info.data = aao.data();
@@ -88,12 +99,7 @@ public:
             EXPECT_EQ(lib_.main(0, &in, output_.get()), AWB_OK);
             seen.push_back({output_->pv_awb_gain.r, output_->pv_awb_gain.g, output_->pv_awb_gain.b});
         }
-        for (size_t k = seen.size() - kSettledFrames; k < seen.size(); ++k) {
-            EXPECT_EQ(seen[k].r, seen.back().r) << "frame " << k;
-            EXPECT_EQ(seen[k].g, seen.back().g) << "frame " << k;
-            EXPECT_EQ(seen[k].b, seen.back().b) << "frame " << k;
-        }
-        return seen.back();
+        return seen;
     }
 
     const Sensor& sensor() const { return sensor_; }
@@ -303,6 +309,33 @@ TEST(AwbSceneLoop, SkyLabelledInTheSceneMapPullsTheGainsToTheSkyTarget) {
     EXPECT_EQ(word(6108), kSkyGainR << 16 | kSkyGainB) << "sky target";
     EXPECT_EQ(word(6040), kSkyGainR) << "output R of the colour targets";
     EXPECT_EQ(word(6280), (kGridX * 16) << 16 | (kGridY * 16)) << "TG size";
+
+    // Switched off, the assist fades the sky's pull out frame by frame: the gains walk back to
+    // the closed-loop answer without passing it, and stay there.
+    const int32_t off = 0;
+    ASSERT_EQ(loop.lib().ctrl(0, AWB_ALGO_CTRL_SET_SA_ENABLE, const_cast<int32_t*>(&off), sizeof off, nullptr, 0),
+              AWB_OK);
+    const std::vector<Gains> fade = loop.frames(scene, 14, nullptr);
+    auto distance = [&](const Gains& g) {
+        return std::fabs(static_cast<double>(g.r) / g.g - static_cast<double>(plain.r) / plain.g) +
+               std::fabs(static_cast<double>(g.b) / g.g - static_cast<double>(plain.b) / plain.g);
+    };
+    double last = distance(sky);
+    for (size_t k = 0; k < fade.size(); ++k) {
+        const double d = distance(fade[k]);
+        EXPECT_LE(d, last + 1e-9) << "frame " << k;
+        EXPECT_GE((static_cast<double>(fade[k].r) / fade[k].g - static_cast<double>(plain.r) / plain.g) *
+                      (static_cast<double>(sky.r) / sky.g - static_cast<double>(plain.r) / plain.g),
+                  0.0)
+            << "frame " << k << " passed the closed-loop answer";
+        last = d;
+    }
+    EXPECT_LT(distance(fade[0]), distance(sky)) << "the fade starts at once";
+    for (size_t k = fade.size() - kSettledFrames; k < fade.size(); ++k) {
+        EXPECT_EQ(fade[k].r, plain.r) << "frame " << k;
+        EXPECT_EQ(fade[k].g, plain.g) << "frame " << k;
+        EXPECT_EQ(fade[k].b, plain.b) << "frame " << k;
+    }
 }
 
 }  // namespace
