@@ -176,38 +176,32 @@ struct limits {
     uint32_t sum;
 };
 
-// One image's planes inside the HLS buffer.
-struct hls_image {
+// One block of one image of the HLS buffer, as the walker writes it: every value stored is kept
+// beside the buffer too, so that the planes derived from it need not read the buffer back.
+struct hls_block {
     uint8_t* base;  // the buffer start for LE, one image further for SE
+    int32_t i;
+    uint32_t value[kHlsPlaneCount];
     template <int32_t Plane>
-    uint32_t get(int32_t i) const {
-        constexpr size_t width = kHlsPlaneWidth[Plane];
-        const uint8_t* p = base + kHlsPlaneOffset[Plane] + width * static_cast<size_t>(i);
-        if constexpr (width == 4) {
-            uint32_t v;
-            std::memcpy(&v, p, 4);
-            return v;
-        } else if constexpr (width == 2) {
-            uint16_t v;
-            std::memcpy(&v, p, 2);
-            return v;
-        } else {
-            return *p;
-        }
+    uint32_t get() const {
+        return value[Plane];
     }
     // Values beyond a narrow plane's width saturate rather than wrap.
     template <int32_t Plane>
-    void put(int32_t i, uint32_t v) const {
+    void put(uint32_t v) {
         constexpr size_t width = kHlsPlaneWidth[Plane];
         uint8_t* p = base + kHlsPlaneOffset[Plane] + width * static_cast<size_t>(i);
         if constexpr (width == 4) {
             std::memcpy(p, &v, 4);
         } else if constexpr (width == 2) {
-            const uint16_t n = static_cast<uint16_t>(std::min<uint32_t>(v, UINT16_MAX));
+            v = std::min<uint32_t>(v, UINT16_MAX);
+            const uint16_t n = static_cast<uint16_t>(v);
             std::memcpy(p, &n, 2);
         } else {
-            *p = static_cast<uint8_t>(std::min<uint32_t>(v, UINT8_MAX));
+            v = std::min<uint32_t>(v, UINT8_MAX);
+            *p = static_cast<uint8_t>(v);
         }
+        value[Plane] = v;
     }
 };
 
@@ -215,7 +209,7 @@ struct hls_image {
 // constants: the table stays the one description of a format, and the per-block work is the
 // few loads, masks and stores it names (a table interpreted at run time cost most of a frame).
 template <const aao_format& F, size_t K>
-void read_field(const uint8_t* row, int32_t gx, int32_t c, int32_t i, limits lim, const hls_image* images) {
+void read_field(const uint8_t* row, int32_t gx, int32_t c, limits lim, hls_block* images) {
     constexpr aao_field fd = F.fields[K];
     constexpr aao_group g = F.groups[fd.group];
     constexpr uint32_t mask = fd.bits >= 32 ? UINT32_MAX : (1u << fd.bits) - 1u;
@@ -223,56 +217,81 @@ void read_field(const uint8_t* row, int32_t gx, int32_t c, int32_t i, limits lim
     uint32_t v = (load_le<fd.load>(entry + fd.offset) >> fd.shift) & mask;
     if constexpr (fd.clamp == Clamp::Avg) v = std::min(v, lim.avg);
     if constexpr (fd.clamp == Clamp::Sum) v = std::min(v, lim.sum);
-    const hls_image& img = images[fd.image];
+    hls_block& img = images[fd.image];
     if constexpr (fd.op == Op::SetHigh) {
         v *= 16;
     } else if constexpr (fd.op == Op::AddNibble) {
         // A low part above 7 counts downwards; a value cannot fall below 0.
         const int64_t nibble = v > 7 ? static_cast<int64_t>(v) - 16 : v;
-        v = static_cast<uint32_t>(std::max<int64_t>(0, img.template get<fd.plane>(i) + nibble));
+        v = static_cast<uint32_t>(std::max<int64_t>(0, img.template get<fd.plane>() + nibble));
     }
-    img.template put<fd.plane>(i, v);
-    if constexpr (fd.plane2 != kNoPlane) img.template put<fd.plane2>(i, v);
+    img.template put<fd.plane>(v);
+    if constexpr (fd.plane2 != kNoPlane) img.template put<fd.plane2>(v);
 }
 
 template <const aao_format& F, size_t... K>
-void read_fields(const uint8_t* row, int32_t gx, int32_t c, int32_t i, limits lim, const hls_image* images,
-                 std::index_sequence<K...>) {
-    (read_field<F, K>(row, gx, c, i, lim, images), ...);
+void read_fields(const uint8_t* row, int32_t gx, int32_t c, limits lim, hls_block* images, std::index_sequence<K...>) {
+    (read_field<F, K>(row, gx, c, lim, images), ...);
 }
 
 // The planes a format derives from those it read, for one block of one image.
 template <const aao_format& F>
-void derive_planes(const hls_image& img, int32_t i, int64_t pixels, int32_t coverage_shift) {
+void derive_planes(hls_block& img, int64_t pixels, int32_t coverage_shift) {
     if constexpr ((F.derived & kCopyAvgToSum) != 0) {
-        img.put<kHlsSumPlane>(i, img.get<kHlsAvgPlane>(i));
-        img.put<kHlsSumPlane + 1>(i, img.get<kHlsAvgPlane + 1>(i));
-        img.put<kHlsSumPlane + 2>(i, img.get<kHlsAvgPlane + 2>(i));
+        img.put<kHlsSumPlane>(img.get<kHlsAvgPlane>());
+        img.put<kHlsSumPlane + 1>(img.get<kHlsAvgPlane + 1>());
+        img.put<kHlsSumPlane + 2>(img.get<kHlsAvgPlane + 2>());
     }
     if constexpr ((F.derived & kCountsOne) != 0) {
-        img.put<kHlsCountPlane>(i, 1);
-        img.put<kHlsCountPlane + 1>(i, 1);
-        img.put<kHlsCountPlane + 2>(i, 1);
+        img.put<kHlsCountPlane>(1);
+        img.put<kHlsCountPlane + 1>(1);
+        img.put<kHlsCountPlane + 2>(1);
     }
     if constexpr ((F.derived & kCoverageFromCounts) != 0) {
-        const int64_t counted = static_cast<int64_t>(img.get<6>(i)) + 2 * static_cast<int64_t>(img.get<7>(i)) +
-                                img.get<8>(i);
-        img.put<kHlsCoveragePlane>(
-            i, static_cast<uint32_t>(std::min<int64_t>(UINT32_MAX, std::max<int64_t>(0, pixels - counted))));
+        const int64_t counted = static_cast<int64_t>(img.get<6>()) + 2 * static_cast<int64_t>(img.get<7>()) +
+                                img.get<8>();
+        img.put<kHlsCoveragePlane>(static_cast<uint32_t>(std::min<int64_t>(UINT32_MAX, std::max<int64_t>(0, pixels - counted))));
     }
     if constexpr ((F.derived & kCoverageFromLevel) != 0) {
         const int32_t s = std::clamp(coverage_shift + 1, 0, 31);
-        const uint64_t level = img.get<kHlsCoveragePlane>(i);
-        img.put<kHlsCoveragePlane>(i, static_cast<uint32_t>(std::min<uint64_t>(UINT32_MAX, level << s)));
+        const uint64_t level = img.get<kHlsCoveragePlane>();
+        img.put<kHlsCoveragePlane>(static_cast<uint32_t>(std::min<uint64_t>(UINT32_MAX, level << s)));
     }
     if constexpr ((F.derived & kAvgFromSums) != 0) {
-        const uint32_t n[3] = {img.get<6>(i), img.get<7>(i), img.get<8>(i)};
+        const uint32_t n[3] = {img.get<6>(), img.get<7>(), img.get<8>()};
         const bool counted = n[0] != 0 && n[1] != 0 && n[2] != 0;
-        const uint64_t sum[3] = {img.get<kHlsSumPlane>(i), img.get<kHlsSumPlane + 1>(i), img.get<kHlsSumPlane + 2>(i)};
-        img.put<kHlsAvgPlane>(i, counted ? static_cast<uint32_t>((sum[0] + n[0] / 2) / n[0]) : 0);
-        img.put<kHlsAvgPlane + 1>(i, counted ? static_cast<uint32_t>((sum[1] + n[1] / 2) / n[1]) : 0);
-        img.put<kHlsAvgPlane + 2>(i, counted ? static_cast<uint32_t>((sum[2] + n[2] / 2) / n[2]) : 0);
+        const uint64_t sum[3] = {img.get<kHlsSumPlane>(), img.get<kHlsSumPlane + 1>(), img.get<kHlsSumPlane + 2>()};
+        img.put<kHlsAvgPlane>(counted ? static_cast<uint32_t>((sum[0] + n[0] / 2) / n[0]) : 0);
+        img.put<kHlsAvgPlane + 1>(counted ? static_cast<uint32_t>((sum[1] + n[1] / 2) / n[1]) : 0);
+        img.put<kHlsAvgPlane + 2>(counted ? static_cast<uint32_t>((sum[2] + n[2] / 2) / n[2]) : 0);
     }
+}
+
+// Whether field k (or, with k = field_count, the whole field list) of a format writes a plane of
+// an image before it.
+constexpr bool written_before(const aao_format& f, int32_t k, uint8_t image, int32_t plane) {
+    for (int32_t n = 0; n < k; ++n) {
+        const aao_field& fd = f.fields[n];
+        if (fd.image == image && (fd.plane == plane || fd.plane2 == plane)) return true;
+    }
+    return false;
+}
+// A block's derived planes and low nibbles read only values stored for that same block: the
+// walker keeps those beside the buffer instead of reading the buffer back.
+constexpr bool reads_only_own_block(const aao_format& f) {
+    for (int32_t k = 0; k < f.field_count; ++k) {
+        const aao_field& fd = f.fields[k];
+        if (fd.op == Op::AddNibble && !written_before(f, k, fd.image, fd.plane)) return false;
+    }
+    for (uint8_t image = 0; image < (f.multi ? 2 : 1); ++image) {
+        auto has = [&](int32_t plane) { return written_before(f, f.field_count, image, plane); };
+        const bool counts = (f.derived & kCountsOne) != 0 || (has(6) && has(7) && has(8));
+        if ((f.derived & kCopyAvgToSum) != 0 && !(has(0) && has(1) && has(2))) return false;
+        if ((f.derived & kCoverageFromCounts) != 0 && !counts) return false;
+        if ((f.derived & kCoverageFromLevel) != 0 && !has(kHlsCoveragePlane)) return false;
+        if ((f.derived & kAvgFromSums) != 0 && !(counts && has(3) && has(4) && has(5))) return false;
+    }
+    return true;
 }
 
 // Reads every block of the AAO into the planes. The caller has checked that the AAO holds every
@@ -280,16 +299,17 @@ void derive_planes(const hls_image& img, int32_t i, int64_t pixels, int32_t cove
 template <const aao_format& F>
 void walk_blocks_of(const uint8_t* aao, int64_t row_step, const awb_grid& grid, int32_t block_w, int32_t block_h,
                     int32_t coverage_shift, limits lim, uint8_t* hls) {
-    const hls_image images[2] = {{hls}, {hls + kHlsImageSize}};
+    hls_block images[2] = {{hls, 0, {}}, {hls + kHlsImageSize, 0, {}}};
     const int64_t pixels = static_cast<int64_t>(block_w) * block_h;
+    static_assert(reads_only_own_block(F), "a derived plane reads a value of its own block");
     constexpr auto fields = std::make_index_sequence<static_cast<size_t>(F.field_count)>();
     for (int32_t r = 0; r < grid.y; ++r) {
         const uint8_t* row = aao + r * row_step;
         for (int32_t c = 0; c < grid.x; ++c) {
-            const int32_t i = r * grid.x + c;
-            read_fields<F>(row, grid.x, c, i, lim, images, fields);
-            derive_planes<F>(images[0], i, pixels, coverage_shift);
-            if constexpr (F.multi) derive_planes<F>(images[1], i, pixels, coverage_shift);
+            images[0].i = images[1].i = r * grid.x + c;
+            read_fields<F>(row, grid.x, c, lim, images, fields);
+            derive_planes<F>(images[0], pixels, coverage_shift);
+            if constexpr (F.multi) derive_planes<F>(images[1], pixels, coverage_shift);
         }
     }
 }
