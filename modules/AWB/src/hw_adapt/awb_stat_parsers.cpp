@@ -209,12 +209,18 @@ struct hls_block {
 // constants: the table stays the one description of a format, and the per-block work is the
 // few loads, masks and stores it names (a table interpreted at run time cost most of a frame).
 template <const aao_format& F, size_t K>
-void read_field(const uint8_t* row, int32_t gx, int32_t c, limits lim, hls_block* images) {
+uint32_t load_field(const uint8_t* row, int32_t gx, int32_t c) {
     constexpr aao_field fd = F.fields[K];
     constexpr aao_group g = F.groups[fd.group];
-    constexpr uint32_t mask = fd.bits >= 32 ? UINT32_MAX : (1u << fd.bits) - 1u;
     const uint8_t* entry = row + g.base_fixed + static_cast<int64_t>(g.base_per_x) * gx + static_cast<int64_t>(g.stride) * c;
-    uint32_t v = (load_le<fd.load>(entry + fd.offset) >> fd.shift) & mask;
+    return load_le<fd.load>(entry + fd.offset);
+}
+
+template <const aao_format& F, size_t K>
+void store_field(uint32_t word, limits lim, hls_block* images) {
+    constexpr aao_field fd = F.fields[K];
+    constexpr uint32_t mask = fd.bits >= 32 ? UINT32_MAX : (1u << fd.bits) - 1u;
+    uint32_t v = (word >> fd.shift) & mask;
     if constexpr (fd.clamp == Clamp::Avg) v = std::min(v, lim.avg);
     if constexpr (fd.clamp == Clamp::Sum) v = std::min(v, lim.sum);
     hls_block& img = images[fd.image];
@@ -229,9 +235,12 @@ void read_field(const uint8_t* row, int32_t gx, int32_t c, limits lim, hls_block
     if constexpr (fd.plane2 != kNoPlane) img.template put<fd.plane2>(v);
 }
 
+// Every word of the block is loaded before the first store: the AAO and HLS buffers are bytes,
+// which the compiler must otherwise assume may overlap, reloading after every store.
 template <const aao_format& F, size_t... K>
 void read_fields(const uint8_t* row, int32_t gx, int32_t c, limits lim, hls_block* images, std::index_sequence<K...>) {
-    (read_field<F, K>(row, gx, c, lim, images), ...);
+    const uint32_t words[] = {load_field<F, K>(row, gx, c)...};
+    (store_field<F, K>(words[K], lim, images), ...);
 }
 
 // The planes a format derives from those it read, for one block of one image.
@@ -303,11 +312,13 @@ void walk_blocks_of(const uint8_t* aao, int64_t row_step, const awb_grid& grid, 
     const int64_t pixels = static_cast<int64_t>(block_w) * block_h;
     static_assert(reads_only_own_block(F), "a derived plane reads a value of its own block");
     constexpr auto fields = std::make_index_sequence<static_cast<size_t>(F.field_count)>();
-    for (int32_t r = 0; r < grid.y; ++r) {
+    const int32_t gx = grid.x;
+    const int32_t gy = grid.y;
+    for (int32_t r = 0; r < gy; ++r) {
         const uint8_t* row = aao + r * row_step;
-        for (int32_t c = 0; c < grid.x; ++c) {
-            images[0].i = images[1].i = r * grid.x + c;
-            read_fields<F>(row, grid.x, c, lim, images, fields);
+        for (int32_t c = 0; c < gx; ++c) {
+            images[0].i = images[1].i = r * gx + c;
+            read_fields<F>(row, gx, c, lim, images, fields);
             derive_planes<F>(images[0], pixels, coverage_shift);
             if constexpr (F.multi) derive_planes<F>(images[1], pixels, coverage_shift);
         }
