@@ -151,19 +151,23 @@ rgb sum_over_count(const image& im, int32_t i, const uint64_t sum[3]) {
 }
 
 // Every block as the hardware averaged and classified it: what the loop below does for a
-// single-exposure statistic without a count threshold or knee, as one branch-free pass.
-void hardware_averages(const conv& c, const image& im, algo_block* out, int32_t blocks) {
+// single-exposure statistic without a count threshold or knee, as one branch-free pass (without
+// the high-bit mode a channel is its low 12 bits, which the compiler can vectorise).
+template <bool HighBit>
+void hardware_averages_of(const conv& c, const image& im, algo_block* out, int32_t blocks) {
     const uint8_t* avg[3] = {im.base + kHlsPlaneOffset[kHlsAvgPlane], im.base + kHlsPlaneOffset[kHlsAvgPlane + 1],
                              im.base + kHlsPlaneOffset[kHlsAvgPlane + 2]};
     const uint8_t* coverage = im.base + kHlsPlaneOffset[kHlsCoveragePlane];
     const uint8_t* code = im.base + kHlsPlaneOffset[kHlsCodePlane];
-    const uint32_t mask = static_cast<uint32_t>(c.mask);
-    const uint32_t rnd = static_cast<uint32_t>(c.rnd);
     auto channel = [&](const uint8_t* plane, int32_t i) {
         uint32_t v;
         std::memcpy(&v, plane + 4 * static_cast<size_t>(i), 4);
-        // (v & mask) + rnd stays below 2^32: the mask keeps at most 18 bits.
-        return static_cast<uint16_t>(std::min<uint32_t>(kMax12, ((v & mask) + rnd) >> c.shift));
+        if constexpr (HighBit) {
+            // 18 bits rounded down by 6: below 2^32 before the shift.
+            return static_cast<uint16_t>(std::min<uint32_t>(kMax12, ((v & 262143u) + 32u) >> 6));
+        } else {
+            return static_cast<uint16_t>(v & kMax12);
+        }
     };
     for (int32_t i = 0; i < blocks; ++i) {
         uint16_t n;
@@ -175,6 +179,14 @@ void hardware_averages(const conv& c, const image& im, algo_block* out, int32_t 
         b.b = channel(avg[2], i);
         b.info = static_cast<uint16_t>((code[i] & 0xFu) | level << 4);
         std::memcpy(static_cast<uint8_t*>(static_cast<void*>(out)) + 8 * static_cast<size_t>(i), &b, sizeof(b));
+    }
+}
+
+void hardware_averages(const conv& c, const image& im, algo_block* out, int32_t blocks) {
+    if (c.shift != 0) {
+        hardware_averages_of<true>(c, im, out, blocks);
+    } else {
+        hardware_averages_of<false>(c, im, out, blocks);
     }
 }
 
