@@ -232,11 +232,16 @@ int32_t awb_subwin_eqv_prob(awb_core_data* core, int32_t light, int32_t e) {
         const int32_t vx = word[7], vy = word[8];
         int32_t v = e;
         if (vx > left && vx < right && vy > bottom && vy < top) {
-            const int64_t mx = sw.x, my = sw.y;
-            const int32_t dx = static_cast<int32_t>(mx > vx ? mx - vx : vx - mx);
-            const int32_t sx = mx > vx ? right - vx : vx - left;
-            const int32_t dy = static_cast<int32_t>(my > vy ? my - vy : vy - my);
-            const int32_t sy = my > vy ? top - vy : vy - bottom;
+            // Differences of tuned words may pass 32 bits: taken in 64 and saturated.
+            auto diff = [](int64_t a, int64_t b) {
+                const int64_t d = a - b;
+                return static_cast<int32_t>(d > INT32_MAX ? INT32_MAX : d);
+            };
+            const int32_t mx = sw.x, my = sw.y;
+            const int32_t dx = mx > vx ? diff(mx, vx) : diff(vx, mx);
+            const int32_t sx = mx > vx ? diff(right, vx) : diff(vx, left);
+            const int32_t dy = my > vy ? diff(my, vy) : diff(vy, my);
+            const int32_t sy = my > vy ? diff(top, vy) : diff(vy, bottom);
             // Along the axis on which the mean lies further out, relative to the area's extent.
             if (static_cast<int64_t>(dy) * sx > static_cast<int64_t>(dx) * sy) {
                 v = awb_interp_clamped(dy, 0, sy, low, e);
@@ -249,9 +254,11 @@ int32_t awb_subwin_eqv_prob(awb_core_data* core, int32_t light, int32_t e) {
         }
         e = awb_clamp(v, 0, 100);
     } else {
-        // Distances in 64 bits: tuned points far apart would overflow the squares.
+        // Tuned points far apart would overflow the squares: a distance saturates at sqrt(2^31).
         auto dist = [](int64_t dx, int64_t dy) {
-            const int64_t sq = dx * dx + dy * dy;
+            constexpr int64_t kMax = 46340;  // the largest v with v^2 below 2^31
+            const bool far = dx > kMax || dx < -kMax || dy > kMax || dy < -kMax;
+            const int64_t sq = far ? INT32_MAX : dx * dx + dy * dy;
             return awb_sqrt_int(static_cast<int32_t>(sq > INT32_MAX ? INT32_MAX : sq));
         };
         const int32_t u = dist(static_cast<int64_t>(box.x_upper) - word[5], static_cast<int64_t>(box.y_lower) - word[6]);

@@ -334,6 +334,20 @@ TEST_F(CorePrefer, SubWindowEqvProb) {
         EXPECT_EQ(HostLog::with("getLutValue2D : Invalid Vertex (300 0)  & Area LRUD(-300 300 400 -400) !!!").size(),
                   c.vx == 300 ? 1u : 0u);
     }
+    // Tuned points at the ends of the range: both distances saturate alike (the scale applies)
+    // instead of overflowing; in LUT mode the extents saturate too.
+    struct Far {
+        int32_t lut, left, top;
+        int32_t want;
+    } far[] = {{0, INT32_MIN, INT32_MAX, 50}, {1, INT32_MIN, INT32_MAX, 50}};
+    for (const Far& f : far) {
+        const int32_t words[9] = {1, f.lut, 50, 150, 128, f.left, f.top, 0, 0};
+        std::memcpy(t.subwinf.raw, words, sizeof(words));
+        cs().subwin[0] = {20, 0, 0};
+        cs().input.lv = 150;
+        awb_light_eqv_prob(core, 3);
+        EXPECT_EQ(cs().pref[3].eqv_prob, f.want) << f.lut;
+    }
 }
 
 // --- v20 grid ---
