@@ -42,6 +42,16 @@ void awb_temporal_predict(awb_core_data* core, awb_xy_point* xy, awb_xy_point* n
 // The spatial point (first pair) blended with the face assist's gain.
 void awb_spatial_face_xy(awb_core_data* core, int32_t lv, int32_t lv_lo, int32_t lv_hi, int32_t lv_low_light,
                          int32_t mode, awb_xy_point* out);
+// v x g / 512 for a D65-scaled sum; a sum of 2^20 or more is shifted first so that the product
+// stays in 32 bits.
+int32_t awb_scale_d65(int32_t v, int32_t g);
+// The sunset step of the daylight light: pulls its Spat point toward the colour of the sunset
+// window's cells; keeps or sets the sunset flag.
+void awb_sunset_spat(awb_core_data* core);
+// The sub-window step of EqvProb for fluorescent and cool-white: EqvProb e before it, the result.
+int32_t awb_subwin_eqv_prob(awb_core_data* core, int32_t light, int32_t e);
+// The sky colour: pulls the target toward the sky's tuned gain by the frame's sky weight.
+void awb_sky_color_target(awb_core_data* core, awb_gain_triple* target);
 // Pushes one frame onto the temporal ring (the oldest of eight drops out).
 void awb_ring_push(awb_core_state* cs, const awb_gain_info_entry& entry);
 // The light-area class (0..7, or 15) of an XY point against the core's light boxes.

@@ -163,6 +163,10 @@ void awb_frame_cells(awb_core_data* core) {
     const int32_t classes = cs.input.mode_word == 1 ? 8 : 2;
     const bool all_classes = w(core->sub.tuning.nvram.pbweight, kPbWeightAllClasses) == 1;
     int64_t sum[3] = {};
+    // Counted in locals: the statistic is read as bytes, which the compiler must assume may
+    // alias the context's counters.
+    int32_t count = 0;
+    int32_t errors = 0;
     for (int32_t i = r0; i < g.ph - r0; ++i) {
         for (int32_t j = c0; j < g.pw - c0; ++j) {
             acc per[AWB_CELL_CLASSES] = {};
@@ -174,11 +178,11 @@ void awb_frame_cells(awb_core_data* core) {
                     sum[0] += v[0];
                     sum[1] += v[1];
                     sum[2] += v[2];
-                    ++cs.frame.count;
+                    ++count;
                     if (cs.face_mask[index] != 0) continue;
                     const uint16_t cls = v[3] & 0xF;
                     if (cls == kErrorClass) {
-                        ++cs.light.error_blocks;
+                        ++errors;
                     } else {
                         add(per[cls < 8 ? cls : kOtherClass], v);
                     }
@@ -205,6 +209,8 @@ void awb_frame_cells(awb_core_data* core) {
     cs.frame.r = sum[0];
     cs.frame.g = sum[1];
     cs.frame.b = sum[2];
+    cs.frame.count = count;
+    cs.light.error_blocks = errors;
 }
 
 void awb_block_adjust_sums(awb_core_data* core, int32_t light, int32_t weight, int32_t scale,

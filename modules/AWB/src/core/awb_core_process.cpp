@@ -6,6 +6,7 @@
 
 #include "base/awb_result.h"
 #include "base/awb_slot.h"
+#include "core/awb_core_frame.h"
 #include "core/awb_core_services.h"
 #include "core/awb_sunsky_hooks.h"
 #include "submodules/awb_assist_services.h"
@@ -118,20 +119,14 @@ void step_side_info(awb_core_data* core) {
               r.stt_fdmap);
 }
 
-// v x g / 512 for the D65 scaling; large sums are shifted first so that the product stays in 32 bits.
-int32_t scale_d65(int32_t v, int32_t g) {
-    if (v < 0x100000) return static_cast<int32_t>(awb_div_round_long(static_cast<int64_t>(v) * g, 512));
-    return static_cast<int32_t>((static_cast<uint32_t>(v) >> 9) * static_cast<uint32_t>(g));
-}
-
 void calibrated_sums(awb_core_data* core) {
     awb_light_stat& ls = core->sub.core.light;
     const awb_gain_triple d65 = awb_param_gain(core->sub.tuning.nvram.d65gain, 0);
     const bool adjusted = w(core->sub.tuning.nvram.statlimit, 0) != 0;
     for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
-        ls.cal_r[i] = scale_d65(adjusted ? ls.adj_r[i] : ls.sum_r[i], d65.r);
-        ls.cal_g[i] = scale_d65(adjusted ? ls.adj_g[i] : ls.sum_g[i], d65.g);
-        ls.cal_b[i] = scale_d65(adjusted ? ls.adj_b[i] : ls.sum_b[i], d65.b);
+        ls.cal_r[i] = awb_scale_d65(adjusted ? ls.adj_r[i] : ls.sum_r[i], d65.r);
+        ls.cal_g[i] = awb_scale_d65(adjusted ? ls.adj_g[i] : ls.sum_g[i], d65.g);
+        ls.cal_b[i] = awb_scale_d65(adjusted ? ls.adj_b[i] : ls.sum_b[i], d65.b);
     }
 }
 

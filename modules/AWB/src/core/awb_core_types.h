@@ -359,6 +359,8 @@ struct awb_sky_border {
     awb_xy_point xy;
     int32_t weight;       // the frame's sky weight
     int32_t counter;      // carried across estimates, 0..the record's maximum
+    int32_t color_ratio;  // where the sky X lies in the tuned range, percent (the sky colour step)
+    awb_gain_triple color_gain;
 };
 
 // What the preference colour keeps of one light in an estimate.

@@ -178,9 +178,11 @@ void awb_extra_entry_weights(awb_core_data* core) {
 int32_t awb_extra_cell_reduction(const awb_core_data* core, int32_t row, int32_t col, int32_t g, int32_t n) {
     const awb_core_state& cs = core->sub.core;
     int32_t best = 0;
-    for (int32_t l = 0; l < AWB_EXTRA_COLORS; ++l) {
+    // Only the estimate's listed entries can reduce a cell: any other entry's out D is the zero of
+    // the step's clearing of the entry statistics, whatever its cells kept of an earlier estimate.
+    for (int32_t k = 0; k < cs.extra_list_count; ++k) {
+        const int32_t l = cs.extra_list[k];
         const awb_extra_color& e = cs.extra.entry[l];
-        if (e.mode == 0) continue;
         int32_t v = awb_div_round(cs.extra_reduce[row][col][l] *
                                       awb_interp_clamped(cs.extra_stat[l].out_d, 0, e.lv_inside, 0, 100),
                                   100);

@@ -114,6 +114,7 @@ void awb_light_eqv_prob(awb_core_data* core, int32_t j) {
     pr.noisy = pb < thr ? 1 : 0;
     if (pr.noisy != 0) e = awb_interp_clamped(pb, 0, thr, 0, c);
     pr.eqv_stage[0] = e;
+    e = awb_subwin_eqv_prob(core, j, e);
     pr.limit = cs.light_limit[j];
     e -= w(t.statlimit, 12 + j) * pr.limit / 16;
     pr.eqv_stage[1] = e;
@@ -169,6 +170,132 @@ void awb_spatial_face_xy(awb_core_data* core, int32_t lv, int32_t lv_lo, int32_t
     }
     core->log(core->log_enable, "FaceProb %d  SpatialXY (%d, %d) FaceXY (%d, %d)  outXY (%d, %d) \n", face_prob,
               spatial.x, spatial.y, face_xy.x, face_xy.y, out->x, out->y);
+}
+
+int32_t awb_scale_d65(int32_t v, int32_t g) {
+    if (v < 0x100000) return static_cast<int32_t>(awb_div_round_long(static_cast<int64_t>(v) * g, 512));
+    return static_cast<int32_t>((static_cast<uint32_t>(v) >> 9) * static_cast<uint32_t>(g));
+}
+
+// awb_sunset_Param: word 0 enable (1), 1 LV low, 2 LV high, 3 the daylight cells the step needs
+// beyond, 4 and 5 the sunset cells (in 1/256 of the daylight cells) where the pull starts and
+// where it is whole.
+void awb_sunset_spat(awb_core_data* core) {
+    awb_core_state& cs = core->sub.core;
+    const awb_sunset_Param& t = core->sub.tuning.nvram.sunset;
+    const awb_sunset_stat& sun = cs.sunset;
+    if (w(t, 0) != 1 || sun.count <= 0) {
+        cs.sunset_flag = 0;
+        return;
+    }
+    const int32_t lv = cs.input.lv;
+    const int32_t lv_lo = w(t, 1);
+    const int32_t lv_hi = w(t, 2);
+    const int32_t day_pb = cs.light.pb[AWB_LIGHT_DAYLIGHT];
+    // 64 bits: the fractions are tuning, the product of two words.
+    auto share = [day_pb](int32_t f) {
+        const int64_t v = (static_cast<int64_t>(f) * day_pb) >> 8;
+        return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v);
+    };
+    const int32_t start = share(w(t, 4));
+    const int32_t whole = share(w(t, 5));
+    if (lv <= lv_lo || day_pb <= w(t, 3) || sun.count <= start) return;
+    cs.sunset_flag = 1;
+    const awb_gain_triple unit = core->unit_gain;
+    awb_xy_point sun_xy;
+    awb_rgb_to_xy(&sun_xy.x, &sun_xy.y, awb_scale_d65(sun.r, unit.r), awb_scale_d65(sun.g, unit.g),
+                  awb_scale_d65(sun.b, unit.b), rot_a(core), rot_b(core));
+    awb_light_pref& pr = cs.pref[AWB_LIGHT_DAYLIGHT];
+    const awb_xy_point toward = interp_xy(sun.count, start, whole, pr.spat_xy, sun_xy);
+    pr.spat_xy = interp_xy(lv, lv_lo, lv_hi, pr.spat_xy, toward);
+    pr.spat_gain = xy_gain(core, pr.spat_xy);
+}
+
+// awb_subwinf_Param and awb_subwincwf_Param: word 0 enable, 1 LUT mode, 2 and 3 the LV knots over
+// which the step comes in, 4 the scale (1/256) at the vertex or the far corner, 5 and 6 the
+// reference point (LUT mode: the left and top edges of the area), 7 and 8 the LUT vertex.
+int32_t awb_subwin_eqv_prob(awb_core_data* core, int32_t light, int32_t e) {
+    if (light != AWB_LIGHT_F && light != AWB_LIGHT_CWF) return e;
+    awb_core_state& cs = core->sub.core;
+    const awb_nvram_layout& t = core->sub.tuning.nvram;
+    const uint8_t* raw = light == AWB_LIGHT_F ? t.subwinf.raw : t.subwincwf.raw;
+    int32_t word[9];
+    std::memcpy(word, raw, sizeof(word));
+    const awb_subwin_stat& sw = cs.subwin[light == AWB_LIGHT_F ? 0 : 1];
+    if (word[0] == 0 || sw.count <= 0) return e;
+    awb_box_set boxes;
+    std::memcpy(&boxes, t.awbarea.raw, sizeof(boxes));
+    const awb_xy_box& box = boxes.box[light];
+    const int32_t old = e;
+    const int32_t scale = word[4];
+    const int32_t low = static_cast<int32_t>((static_cast<int64_t>(e) * scale) >> 8);
+    if (word[1] != 0) {
+        const int32_t left = word[5], right = box.x_upper, bottom = box.y_lower, top = word[6];
+        const int32_t vx = word[7], vy = word[8];
+        int32_t v = e;
+        if (vx > left && vx < right && vy > bottom && vy < top) {
+            // Differences of tuned words may pass 32 bits: taken in 64 and saturated.
+            auto diff = [](int64_t a, int64_t b) {
+                const int64_t d = a - b;
+                return static_cast<int32_t>(d > INT32_MAX ? INT32_MAX : d);
+            };
+            const int32_t mx = sw.x, my = sw.y;
+            const int32_t dx = mx > vx ? diff(mx, vx) : diff(vx, mx);
+            const int32_t sx = mx > vx ? diff(right, vx) : diff(vx, left);
+            const int32_t dy = my > vy ? diff(my, vy) : diff(vy, my);
+            const int32_t sy = my > vy ? diff(top, vy) : diff(vy, bottom);
+            // Along the axis on which the mean lies further out, relative to the area's extent.
+            if (static_cast<int64_t>(dy) * sx > static_cast<int64_t>(dx) * sy) {
+                v = awb_interp_clamped(dy, 0, sy, low, e);
+            } else {
+                v = awb_interp_clamped(dx, 0, sx, low, e);
+            }
+        } else {
+            core->log(core->log_enable, "getLutValue2D : Invalid Vertex (%d %d)  & Area LRUD(%d %d %d %d) !!!", vx, vy,
+                      left, right, top, bottom);
+        }
+        e = awb_clamp(v, 0, 100);
+    } else {
+        // Tuned points far apart would overflow the squares: a distance saturates at sqrt(2^31).
+        auto dist = [](int64_t dx, int64_t dy) {
+            constexpr int64_t kMax = 46340;  // the largest v with v^2 below 2^31
+            const bool far = dx > kMax || dx < -kMax || dy > kMax || dy < -kMax;
+            const int64_t sq = far ? INT32_MAX : dx * dx + dy * dy;
+            return awb_sqrt_int(static_cast<int32_t>(sq > INT32_MAX ? INT32_MAX : sq));
+        };
+        const int32_t u = dist(static_cast<int64_t>(box.x_upper) - word[5], static_cast<int64_t>(box.y_lower) - word[6]);
+        const int32_t d = dist(static_cast<int64_t>(sw.x) - word[5], static_cast<int64_t>(sw.y) - word[6]);
+        e = awb_interp_clamped(d, 0, u, e, low);
+    }
+    const int32_t h = awb_interp_clamped(sw.count, 0, cs.light.pb[light], old, e);
+    return awb_interp_clamped(cs.input.lv, word[2], word[3], old, h);
+}
+
+// awb_sky_Param from word 13: the range of the sky X (low, high), four thresholds on the ratio
+// where it lies in that range (percent), and four (R, B) gain pairs at those thresholds.
+void awb_sky_color_target(awb_core_data* core, awb_gain_triple* target) {
+    awb_core_state& cs = core->sub.core;
+    awb_sky_border& sky = cs.sky_border;
+    if (cs.sky.enable != 1 || sky.weight == 0 || sky.band != sky.bright_band) return;
+    const awb_sky_Param& t = core->sub.tuning.nvram.sky;
+    const int64_t lo = w(t, 13);
+    const int64_t hi = w(t, 14);
+    const int64_t ratio = hi > lo ? (static_cast<int64_t>(sky.xy.x) - lo) * 100 / (hi - lo) : 0;
+    sky.color_ratio = static_cast<int32_t>(ratio > INT32_MAX ? INT32_MAX : ratio < INT32_MIN ? INT32_MIN : ratio);
+    int32_t thr[4];
+    for (int32_t k = 0; k < 4; ++k) thr[k] = w(t, 15 + k);
+    int32_t seg = 3;
+    for (int32_t k = 0; k < 3 && seg == 3; ++k) {
+        if (sky.color_ratio >= thr[k] && sky.color_ratio < thr[k + 1]) seg = k;
+    }
+    seg = seg > 2 ? 2 : seg;
+    const int32_t r = awb_interp_clamped(sky.color_ratio, thr[seg], thr[seg + 1], w(t, 19 + 2 * seg), w(t, 21 + 2 * seg));
+    const int32_t b = awb_interp_clamped(sky.color_ratio, thr[seg], thr[seg + 1], w(t, 20 + 2 * seg), w(t, 22 + 2 * seg));
+    awb_gain_divide(&sky.color_gain, {r, 512, b}, core->unit_gain);
+    const awb_gain_triple before = *target;
+    awb_interp_gain_clamped(target, sky.weight, 0, 100, before, sky.color_gain);
+    core->log(core->log_enable, "Sky Color Weighting %d, Gain In %d %d %d, Gain Out %d %d %d ", sky.weight, before.r,
+              before.g, before.b, target->r, target->g, target->b);
 }
 
 void awb_ring_push(awb_core_state* cs, const awb_gain_info_entry& entry) {
@@ -357,6 +484,7 @@ void calc_prefer_color_v20(awb_core_data* core) {
             spat_bounds(core, j, &lo, &hi);
             awb_get_spat_xy_by_lv(core, cs.input.lv, j, lo, hi, w(ref, 5 + j), w(ref, 1), &pr.spat_xy);
             pr.spat_gain = xy_gain(core, pr.spat_xy);
+            if (j == AWB_LIGHT_DAYLIGHT) awb_sunset_spat(core);
             awb_light_eqv_prob(core, j);
             awb_light_plain_gains(core, j);
             awb_gain_multiply(&pr.final_gain, pr.eqv_gain, cs.lv_param.prefer_gain[j]);
@@ -456,6 +584,7 @@ void calc_prefer_color_v20(awb_core_data* core) {
     }
     (void)unit;
     extra_color_targets(core);
+    awb_sky_color_target(core, &out.target);
     awb_sa_apply_target(core, &out.target);
     predict_face_pref_process(core);
     awb_pdamp_process(core);

@@ -150,6 +150,46 @@ rgb sum_over_count(const image& im, int32_t i, const uint64_t sum[3]) {
     return x;
 }
 
+// Every block as the hardware averaged and classified it: what the loop below does for a
+// single-exposure statistic without a count threshold or knee, as one branch-free pass (without
+// the high-bit mode a channel is its low 12 bits, which the compiler can vectorise).
+template <bool HighBit>
+void hardware_averages_of(const conv& c, const image& im, algo_block* out, int32_t blocks) {
+    const uint8_t* avg[3] = {im.base + kHlsPlaneOffset[kHlsAvgPlane], im.base + kHlsPlaneOffset[kHlsAvgPlane + 1],
+                             im.base + kHlsPlaneOffset[kHlsAvgPlane + 2]};
+    const uint8_t* coverage = im.base + kHlsPlaneOffset[kHlsCoveragePlane];
+    const uint8_t* code = im.base + kHlsPlaneOffset[kHlsCodePlane];
+    auto channel = [&](const uint8_t* plane, int32_t i) {
+        uint32_t v;
+        std::memcpy(&v, plane + 4 * static_cast<size_t>(i), 4);
+        if constexpr (HighBit) {
+            // 18 bits rounded down by 6: below 2^32 before the shift.
+            return static_cast<uint16_t>(std::min<uint32_t>(kMax12, ((v & 262143u) + 32u) >> 6));
+        } else {
+            return static_cast<uint16_t>(v & kMax12);
+        }
+    };
+    for (int32_t i = 0; i < blocks; ++i) {
+        uint16_t n;
+        std::memcpy(&n, coverage + 2 * static_cast<size_t>(i), 2);
+        const uint32_t level = std::min<uint32_t>(15, static_cast<uint32_t>(n) >> c.level_shift);
+        algo_block b;
+        b.r = channel(avg[0], i);
+        b.g = channel(avg[1], i);
+        b.b = channel(avg[2], i);
+        b.info = static_cast<uint16_t>((code[i] & 0xFu) | level << 4);
+        std::memcpy(static_cast<uint8_t*>(static_cast<void*>(out)) + 8 * static_cast<size_t>(i), &b, sizeof(b));
+    }
+}
+
+void hardware_averages(const conv& c, const image& im, algo_block* out, int32_t blocks) {
+    if (c.shift != 0) {
+        hardware_averages_of<true>(c, im, out, blocks);
+    } else {
+        hardware_averages_of<false>(c, im, out, blocks);
+    }
+}
+
 // The parts of the conversion set-up both variants share.
 conv setup(const awb_hw_adapt_ctx* ctx) {
     const awb_stat_layout& lay = ctx->layout;
@@ -276,6 +316,10 @@ void hls_to_alg_single_cali(awb_hw_adapt_ctx* ctx) {
 
     const image im = {hls};
     const image se_im = {hls + kHlsImageSize};
+    if (!multi && !c.threshold_on && !c.vgamma) {
+        hardware_averages(c, im, le, grid.x * grid.y);
+        return;
+    }
     for (int32_t i = 0; i < grid.x * grid.y; ++i) {
         uint32_t s = im.code(i);
         const uint32_t n = im.coverage(i);

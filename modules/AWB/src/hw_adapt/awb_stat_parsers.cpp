@@ -3,6 +3,7 @@
 // buffer, then the parse result and the configuration words the format implies.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "hw_adapt/awb_hls_buffer.h"
 #include "tindle.h"
@@ -156,10 +157,18 @@ int64_t row_bytes(const aao_format& f, int32_t x) {
     return end;
 }
 
-uint32_t load_le(const uint8_t* p, int32_t bytes) {
-    uint32_t v = 0;
-    for (int32_t i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
+// A little-endian word of N bytes; the byte form lets the compiler use one load where it may.
+template <int32_t N>
+uint32_t load_le(const uint8_t* p) {
+    static_assert(N == 1 || N == 2 || N == 4, "words of 1, 2 or 4 bytes");
+    if constexpr (N == 1) {
+        return p[0];
+    } else if constexpr (N == 2) {
+        return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8;
+    } else {
+        return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+               static_cast<uint32_t>(p[3]) << 24;
+    }
 }
 
 struct limits {
@@ -167,99 +176,170 @@ struct limits {
     uint32_t sum;
 };
 
-// One image's planes inside the HLS buffer.
-struct hls_image {
+// One block of one image of the HLS buffer, as the walker writes it: every value stored is kept
+// beside the buffer too, so that the planes derived from it need not read the buffer back.
+struct hls_block {
     uint8_t* base;  // the buffer start for LE, one image further for SE
-    uint32_t get(int32_t plane, int32_t i) const {
-        const uint8_t* p = base + kHlsPlaneOffset[plane] + kHlsPlaneWidth[plane] * static_cast<size_t>(i);
-        if (kHlsPlaneWidth[plane] == 4) {
-            uint32_t v;
-            std::memcpy(&v, p, 4);
-            return v;
-        }
-        if (kHlsPlaneWidth[plane] == 2) {
-            uint16_t v;
-            std::memcpy(&v, p, 2);
-            return v;
-        }
-        return *p;
+    int32_t i;
+    uint32_t value[kHlsPlaneCount];
+    template <int32_t Plane>
+    uint32_t get() const {
+        return value[Plane];
     }
     // Values beyond a narrow plane's width saturate rather than wrap.
-    void put(int32_t plane, int32_t i, uint32_t v) const {
-        uint8_t* p = base + kHlsPlaneOffset[plane] + kHlsPlaneWidth[plane] * static_cast<size_t>(i);
-        if (kHlsPlaneWidth[plane] == 4) {
+    template <int32_t Plane>
+    void put(uint32_t v) {
+        constexpr size_t width = kHlsPlaneWidth[Plane];
+        uint8_t* p = base + kHlsPlaneOffset[Plane] + width * static_cast<size_t>(i);
+        if constexpr (width == 4) {
             std::memcpy(p, &v, 4);
-        } else if (kHlsPlaneWidth[plane] == 2) {
-            const uint16_t n = static_cast<uint16_t>(std::min<uint32_t>(v, UINT16_MAX));
+        } else if constexpr (width == 2) {
+            v = std::min<uint32_t>(v, UINT16_MAX);
+            const uint16_t n = static_cast<uint16_t>(v);
             std::memcpy(p, &n, 2);
         } else {
-            *p = static_cast<uint8_t>(std::min<uint32_t>(v, UINT8_MAX));
+            v = std::min<uint32_t>(v, UINT8_MAX);
+            *p = static_cast<uint8_t>(v);
         }
+        value[Plane] = v;
     }
 };
 
+// The walker is instantiated per format, so that every field's place, width and plane are
+// constants: the table stays the one description of a format, and the per-block work is the
+// few loads, masks and stores it names (a table interpreted at run time cost most of a frame).
+template <const aao_format& F, size_t K>
+uint32_t load_field(const uint8_t* row, int32_t gx, int32_t c) {
+    constexpr aao_field fd = F.fields[K];
+    constexpr aao_group g = F.groups[fd.group];
+    const uint8_t* entry = row + g.base_fixed + static_cast<int64_t>(g.base_per_x) * gx + static_cast<int64_t>(g.stride) * c;
+    return load_le<fd.load>(entry + fd.offset);
+}
+
+template <const aao_format& F, size_t K>
+void store_field(uint32_t word, limits lim, hls_block* images) {
+    constexpr aao_field fd = F.fields[K];
+    constexpr uint32_t mask = fd.bits >= 32 ? UINT32_MAX : (1u << fd.bits) - 1u;
+    uint32_t v = (word >> fd.shift) & mask;
+    if constexpr (fd.clamp == Clamp::Avg) v = std::min(v, lim.avg);
+    if constexpr (fd.clamp == Clamp::Sum) v = std::min(v, lim.sum);
+    hls_block& img = images[fd.image];
+    if constexpr (fd.op == Op::SetHigh) {
+        v *= 16;
+    } else if constexpr (fd.op == Op::AddNibble) {
+        // A low part above 7 counts downwards; a value cannot fall below 0.
+        const int64_t nibble = v > 7 ? static_cast<int64_t>(v) - 16 : v;
+        v = static_cast<uint32_t>(std::max<int64_t>(0, img.template get<fd.plane>() + nibble));
+    }
+    img.template put<fd.plane>(v);
+    if constexpr (fd.plane2 != kNoPlane) img.template put<fd.plane2>(v);
+}
+
+// Every word of the block is loaded before the first store: the AAO and HLS buffers are bytes,
+// which the compiler must otherwise assume may overlap, reloading after every store.
+template <const aao_format& F, size_t... K>
+void read_fields(const uint8_t* row, int32_t gx, int32_t c, limits lim, hls_block* images, std::index_sequence<K...>) {
+    const uint32_t words[] = {load_field<F, K>(row, gx, c)...};
+    (store_field<F, K>(words[K], lim, images), ...);
+}
+
+// The planes a format derives from those it read, for one block of one image.
+template <const aao_format& F>
+void derive_planes(hls_block& img, int64_t pixels, int32_t coverage_shift) {
+    if constexpr ((F.derived & kCopyAvgToSum) != 0) {
+        img.put<kHlsSumPlane>(img.get<kHlsAvgPlane>());
+        img.put<kHlsSumPlane + 1>(img.get<kHlsAvgPlane + 1>());
+        img.put<kHlsSumPlane + 2>(img.get<kHlsAvgPlane + 2>());
+    }
+    if constexpr ((F.derived & kCountsOne) != 0) {
+        img.put<kHlsCountPlane>(1);
+        img.put<kHlsCountPlane + 1>(1);
+        img.put<kHlsCountPlane + 2>(1);
+    }
+    if constexpr ((F.derived & kCoverageFromCounts) != 0) {
+        const int64_t counted = static_cast<int64_t>(img.get<6>()) + 2 * static_cast<int64_t>(img.get<7>()) +
+                                img.get<8>();
+        img.put<kHlsCoveragePlane>(static_cast<uint32_t>(std::min<int64_t>(UINT32_MAX, std::max<int64_t>(0, pixels - counted))));
+    }
+    if constexpr ((F.derived & kCoverageFromLevel) != 0) {
+        const int32_t s = std::clamp(coverage_shift + 1, 0, 31);
+        const uint64_t level = img.get<kHlsCoveragePlane>();
+        img.put<kHlsCoveragePlane>(static_cast<uint32_t>(std::min<uint64_t>(UINT32_MAX, level << s)));
+    }
+    if constexpr ((F.derived & kAvgFromSums) != 0) {
+        const uint32_t n[3] = {img.get<6>(), img.get<7>(), img.get<8>()};
+        const bool counted = n[0] != 0 && n[1] != 0 && n[2] != 0;
+        const uint64_t sum[3] = {img.get<kHlsSumPlane>(), img.get<kHlsSumPlane + 1>(), img.get<kHlsSumPlane + 2>()};
+        img.put<kHlsAvgPlane>(counted ? static_cast<uint32_t>((sum[0] + n[0] / 2) / n[0]) : 0);
+        img.put<kHlsAvgPlane + 1>(counted ? static_cast<uint32_t>((sum[1] + n[1] / 2) / n[1]) : 0);
+        img.put<kHlsAvgPlane + 2>(counted ? static_cast<uint32_t>((sum[2] + n[2] / 2) / n[2]) : 0);
+    }
+}
+
+// Whether field k (or, with k = field_count, the whole field list) of a format writes a plane of
+// an image before it.
+constexpr bool written_before(const aao_format& f, int32_t k, uint8_t image, int32_t plane) {
+    for (int32_t n = 0; n < k; ++n) {
+        const aao_field& fd = f.fields[n];
+        if (fd.image == image && (fd.plane == plane || fd.plane2 == plane)) return true;
+    }
+    return false;
+}
+// A block's derived planes and low nibbles read only values stored for that same block: the
+// walker keeps those beside the buffer instead of reading the buffer back.
+constexpr bool reads_only_own_block(const aao_format& f) {
+    for (int32_t k = 0; k < f.field_count; ++k) {
+        const aao_field& fd = f.fields[k];
+        if (fd.op == Op::AddNibble && !written_before(f, k, fd.image, fd.plane)) return false;
+    }
+    for (uint8_t image = 0; image < (f.multi ? 2 : 1); ++image) {
+        auto has = [&](int32_t plane) { return written_before(f, f.field_count, image, plane); };
+        const bool counts = (f.derived & kCountsOne) != 0 || (has(6) && has(7) && has(8));
+        if ((f.derived & kCopyAvgToSum) != 0 && !(has(0) && has(1) && has(2))) return false;
+        if ((f.derived & kCoverageFromCounts) != 0 && !counts) return false;
+        if ((f.derived & kCoverageFromLevel) != 0 && !has(kHlsCoveragePlane)) return false;
+        if ((f.derived & kAvgFromSums) != 0 && !(counts && has(3) && has(4) && has(5))) return false;
+    }
+    return true;
+}
+
 // Reads every block of the AAO into the planes. The caller has checked that the AAO holds every
 // row the grid and pitch name and that the grid fits the planes.
-void walk_blocks(const aao_format& f, const uint8_t* aao, int64_t row_step, const awb_grid& grid, int32_t block_w,
-                 int32_t block_h, int32_t coverage_shift, limits lim, uint8_t* hls) {
-    const hls_image images[2] = {{hls}, {hls + kHlsImageSize}};
+template <const aao_format& F>
+void walk_blocks_of(const uint8_t* aao, int64_t row_step, const awb_grid& grid, int32_t block_w, int32_t block_h,
+                    int32_t coverage_shift, limits lim, uint8_t* hls) {
+    hls_block images[2] = {{hls, 0, {}}, {hls + kHlsImageSize, 0, {}}};
     const int64_t pixels = static_cast<int64_t>(block_w) * block_h;
-    for (int32_t r = 0; r < grid.y; ++r) {
+    static_assert(reads_only_own_block(F), "a derived plane reads a value of its own block");
+    constexpr auto fields = std::make_index_sequence<static_cast<size_t>(F.field_count)>();
+    const int32_t gx = grid.x;
+    const int32_t gy = grid.y;
+    for (int32_t r = 0; r < gy; ++r) {
         const uint8_t* row = aao + r * row_step;
-        for (int32_t c = 0; c < grid.x; ++c) {
-            const int32_t i = r * grid.x + c;
-            for (int32_t k = 0; k < f.field_count; ++k) {
-                const aao_field& fd = f.fields[k];
-                const aao_group& g = f.groups[fd.group];
-                const uint8_t* entry =
-                    row + g.base_fixed + static_cast<int64_t>(g.base_per_x) * grid.x + static_cast<int64_t>(g.stride) * c;
-                const uint32_t mask = fd.bits >= 32 ? UINT32_MAX : (1u << fd.bits) - 1u;
-                uint32_t v = (load_le(entry + fd.offset, fd.load) >> fd.shift) & mask;
-                if (fd.clamp == Clamp::Avg) v = std::min(v, lim.avg);
-                if (fd.clamp == Clamp::Sum) v = std::min(v, lim.sum);
-                const hls_image& img = images[fd.image];
-                if (fd.op == Op::SetHigh) {
-                    v *= 16;
-                } else if (fd.op == Op::AddNibble) {
-                    // A low part above 7 counts downwards; a value cannot fall below 0.
-                    const int64_t nibble = v > 7 ? static_cast<int64_t>(v) - 16 : v;
-                    v = static_cast<uint32_t>(std::max<int64_t>(0, img.get(fd.plane, i) + nibble));
-                }
-                img.put(fd.plane, i, v);
-                if (fd.plane2 != kNoPlane) img.put(fd.plane2, i, v);
-            }
-            for (int32_t e = 0; e < (f.multi ? 2 : 1); ++e) {
-                const hls_image& img = images[e];
-                if (f.derived & kCopyAvgToSum) {
-                    for (int32_t ch = 0; ch < 3; ++ch) img.put(kHlsSumPlane + ch, i, img.get(kHlsAvgPlane + ch, i));
-                }
-                if (f.derived & kCountsOne) {
-                    for (int32_t ch = 0; ch < 3; ++ch) img.put(kHlsCountPlane + ch, i, 1);
-                }
-                if (f.derived & kCoverageFromCounts) {
-                    const int64_t counted = static_cast<int64_t>(img.get(6, i)) + 2 * static_cast<int64_t>(img.get(7, i)) +
-                                            img.get(8, i);
-                    img.put(kHlsCoveragePlane, i, static_cast<uint32_t>(std::min<int64_t>(
-                                                      UINT32_MAX, std::max<int64_t>(0, pixels - counted))));
-                }
-                if (f.derived & kCoverageFromLevel) {
-                    const int32_t s = std::clamp(coverage_shift + 1, 0, 31);
-                    const uint64_t level = img.get(kHlsCoveragePlane, i);
-                    img.put(kHlsCoveragePlane, i, static_cast<uint32_t>(std::min<uint64_t>(UINT32_MAX, level << s)));
-                }
-                if (f.derived & kAvgFromSums) {
-                    const uint32_t n[3] = {img.get(6, i), img.get(7, i), img.get(8, i)};
-                    const bool counted = n[0] != 0 && n[1] != 0 && n[2] != 0;
-                    for (int32_t ch = 0; ch < 3; ++ch) {
-                        const uint64_t sum = img.get(kHlsSumPlane + ch, i);
-                        img.put(kHlsAvgPlane + ch, i, counted ? static_cast<uint32_t>((sum + n[ch] / 2) / n[ch]) : 0);
-                    }
-                }
-            }
+        for (int32_t c = 0; c < gx; ++c) {
+            images[0].i = images[1].i = r * gx + c;
+            read_fields<F>(row, gx, c, lim, images, fields);
+            derive_planes<F>(images[0], pixels, coverage_shift);
+            if constexpr (F.multi) derive_planes<F>(images[1], pixels, coverage_shift);
         }
     }
 }
 
+using walker = void (*)(const uint8_t*, int64_t, const awb_grid&, int32_t, int32_t, int32_t, limits, uint8_t*);
+
+// The walker of one of the formats above.
+walker walker_for(const aao_format& f) {
+    const aao_format* const known[] = {&kFmtV70Single, &kFmtV70Multi, &kFmtV7sSingle, &kFmtV7sMulti,
+                                       &kFmtV60,       &kFmtV50,      &kFmtV46Packed, &kFmtV46Split};
+    const walker walkers[] = {walk_blocks_of<kFmtV70Single>, walk_blocks_of<kFmtV70Multi>,
+                              walk_blocks_of<kFmtV7sSingle>, walk_blocks_of<kFmtV7sMulti>,
+                              walk_blocks_of<kFmtV60>,       walk_blocks_of<kFmtV50>,
+                              walk_blocks_of<kFmtV46Packed>, walk_blocks_of<kFmtV46Split>};
+    for (size_t k = 0; k < sizeof(known) / sizeof(known[0]); ++k) {
+        if (known[k] == &f) return walkers[k];
+    }
+    return nullptr;
+}
 enum class Precision : uint8_t {
     Fixed,  // the format's own depths whatever the HDR mode
     V7,     // 12-bit values without HDR, 18 with (v6_s, v7_0)
@@ -415,8 +495,10 @@ int32_t run_parser(awb_hw_adapt_ctx* ctx, const parser_def& def) {
     }
     const char* line = multi ? def.multi_parse_line : last_id ? def.parse_line_last_id : def.parse_line;
     hw_adapt_log(ctx, req.log_gate, "%s", line);
-    walk_blocks(fmt, static_cast<const uint8_t*>(req.aao), row_step, grid, lay.word[kLayoutBlockW],
-                lay.word[kLayoutBlockH], lay.word[kLayoutCoverageShift], lim, hls);
+    if (const walker walk = walker_for(fmt)) {
+        walk(static_cast<const uint8_t*>(req.aao), row_step, grid, lay.word[kLayoutBlockW], lay.word[kLayoutBlockH],
+             lay.word[kLayoutCoverageShift], lim, hls);
+    }
     ctx->hls_desc.size[0] = ctx->hls_desc.size[1] = hls_need;
     finish(ctx, def, multi, &le, multi ? &def.multi_se : nullptr);
     return 0;

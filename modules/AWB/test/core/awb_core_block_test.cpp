@@ -320,6 +320,29 @@ TEST_F(CoreExtra, MatchCodesAndModeMinusOne) {
     }
 }
 
+// A neutral match without a count box reduces its cell by 32 scaled by out D (57 after one
+// estimate: 18) inside the luminance fade, none beyond it; in the next estimate, where the cell
+// matches no longer, it has no reduction although the entry's out D is still above 0; an entry
+// that the LV takes off the list reduces no cell.
+TEST_F(CoreExtra, CellReductionLastsOneEstimate) {
+    entry().reduction_scale = 256;
+    entry().neutral[0].fade_upper = 60;
+    estimate(0, 0);
+    EXPECT_EQ(stat().out_d, 57);
+    EXPECT_EQ(awb_extra_cell_reduction(core, 0, 0, 50, 1), 18);
+    EXPECT_EQ(awb_extra_cell_reduction(core, 0, 0, 70, 1), 0);
+    estimate(500, 500);
+    EXPECT_GT(stat().out_d, 0);
+    EXPECT_EQ(awb_extra_cell_reduction(core, 0, 0, 50, 1), 0);
+    estimate(0, 0);
+    EXPECT_GT(awb_extra_cell_reduction(core, 0, 0, 50, 1), 0);
+    entry().lv_inside = 0;  // LV weight 0: off the list
+    std::memset(core->sub.core.extra_stat, 0, sizeof(core->sub.core.extra_stat));
+    awb_extra_active_list(core);
+    EXPECT_EQ(core->sub.core.extra_list_count, 0);
+    EXPECT_EQ(awb_extra_cell_reduction(core, 0, 0, 50, 1), 0);
+}
+
 // --- Through the entry points ---
 
 using CoreFrameStat = CoreFixture;

@@ -176,6 +176,180 @@ TEST_F(CorePrefer, ExtraColourTargets) {
     }
 }
 
+// The sunset step pulls the daylight Spat point toward the colour of the sunset window (scaled by
+// the unit gain) by the window's cells (from a quarter to half of the daylight cells) and by LV
+// (from LV low to LV high). Disabled or without cells it clears the flag; when only its
+// conditions fail the flag keeps its value.
+TEST_F(CorePrefer, SunsetPullsTheDaylightSpatPoint) {
+    awb_nvram_layout& t = core->sub.tuning.nvram;
+    for (int32_t k = 0; k < 23; ++k) put_word(t.dayprob, 5 * 23 + k, 100);
+    put_word(t.spatpredictor, 2 + 2 * 5, 0);  // daylight's Spat point: the high point {100, 20}
+    put_word(t.spatpredictor, 3 + 2 * 5, 0);
+    const int32_t sunset[6] = {1, 50, 150, 10, 64, 128};
+    for (int32_t k = 0; k < 6; ++k) put_word(t.sunset, k, sunset[k]);
+    core->unit_gain = {1024, 512, 512};
+    awb_light_stat& ls = cs().light;
+    ls.cal_r[5] = ls.cal_g[5] = ls.cal_b[5] = 10000;
+    ls.p[5] = 100;
+    ls.pb[5] = ls.total_pb = 40;  // the pull starts beyond 10 sunset cells and is whole at 20
+    cs().light_mask = awb_light_mask_bit(5);
+    cs().lv_param.noise_thr = 10;
+    cs().lv_param.prefer_gain[5] = {512, 512, 512};
+    cs().input.strobe = 1;
+    awb_xy_point sun;  // the window's sums (1024, 2048, 512) times the unit gain
+    awb_rgb_to_xy(&sun.x, &sun.y, 2048, 2048, 512, core->stat.conf.rotation[0], core->stat.conf.rotation[1]);
+    const awb_xy_point base = {100, 20};
+    auto mix = [](int32_t x, int32_t x0, int32_t x1, awb_xy_point a, awb_xy_point b) {
+        return std::vector<int32_t>{awb_interp_clamped(x, x0, x1, a.x, b.x), awb_interp_clamped(x, x0, x1, a.y, b.y)};
+    };
+    struct Case {
+        const char* name;
+        int32_t enable, lv, cells, flag_before;
+        int32_t flag;
+        std::vector<int32_t> want;
+    } cases[] = {
+        {"disabled", 0, 150, 20, 1, 0, v(base)},
+        {"no sunset cells", 1, 150, 0, 1, 0, v(base)},
+        {"LV not above LV low keeps the flag", 1, 50, 20, 1, 1, v(base)},
+        {"too few sunset cells keep the flag", 1, 150, 10, 0, 0, v(base)},
+        {"whole", 1, 150, 20, 0, 1, v(sun)},
+        {"half way by LV", 1, 100, 20, 0, 1, mix(100, 50, 150, base, sun)},
+        {"half way by cells", 1, 150, 15, 0, 1, mix(15, 10, 20, base, sun)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put_word(t.sunset, 0, c.enable);
+        cs().input.lv = c.lv;
+        cs().sunset = {c.cells, 1024, 2048, 512};
+        cs().sunset_flag = c.flag_before;
+        calc_prefer_color_v20(core);
+        EXPECT_EQ(cs().sunset_flag, c.flag);
+        EXPECT_EQ(v(cs().pref[5].spat_xy), c.want);
+        awb_gain_triple g;
+        awb_xy_to_gain(cs().pref[5].spat_xy, &g, core->stat.conf.rotation[0], core->stat.conf.rotation[1]);
+        EXPECT_EQ(v(cs().pref[5].spat_gain), v(g));
+    }
+}
+
+// The sky colour: with the sky weight non-zero and the sky band also the brightest, the sky X's
+// place in the tuned range picks a segment of the four thresholds (the last one when it lies in
+// none) and the target moves by the weight toward that segment's interpolated gain.
+TEST_F(CorePrefer, SkyColourPullsTheTarget) {
+    awb_nvram_layout& t = core->sub.tuning.nvram;
+    // Range 0..1000 (ratio = X / 10), thresholds 0, 20, 50, 100, (R, B) pairs at them.
+    const int32_t sky[14] = {0, 1000, 0, 20, 50, 100, 400, 800, 500, 700, 600, 600, 700, 500};
+    for (int32_t k = 0; k < 14; ++k) put_word(t.sky, 13 + k, sky[k]);
+    core->unit_gain = {512, 512, 512};
+    cs().light_mask = 0;
+    cs().sky.enable = 0;
+    awb_reset_gain_info(&cs().gain_info);
+    calc_prefer_color_v20(core);
+    const awb_gain_triple base = cs().target.target;
+    struct Case {
+        const char* name;
+        int32_t enable, weight, band, bright, x, range_high;
+        int32_t ratio;
+        std::vector<int32_t> want;
+    } cases[] = {
+        {"sky off", 0, 100, 1, 1, 350, 1000, 0, v(base)},
+        {"weight 0", 1, 0, 1, 1, 350, 1000, 0, v(base)},
+        {"sky band not the brightest", 1, 100, 0, 1, 350, 1000, 0, v(base)},
+        {"second segment", 1, 100, 2, 2, 350, 1000, 35, {550, 512, 650}},
+        {"beyond the last threshold", 1, 100, 2, 2, 1500, 1000, 150, {700, 512, 500}},
+        {"below the first threshold: the last segment's low end", 1, 100, 2, 2, -100, 1000, -10, {600, 512, 600}},
+        {"empty range: ratio 0", 1, 100, 2, 2, 350, 0, 0, {400, 512, 800}},
+        {"half weight", 1, 50, 2, 2, 350, 1000, 35,
+         {awb_div_round(base.r + 550, 2), 512, awb_div_round(base.b + 650, 2)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        awb_reset_gain_info(&cs().gain_info);
+        put_word(t.sky, 14, c.range_high);
+        cs().sky.enable = c.enable;
+        awb_sky_border& b = cs().sky_border;
+        b.weight = c.weight;
+        b.band = c.band;
+        b.bright_band = c.bright;
+        b.xy = {c.x, 0};
+        b.color_ratio = 0;
+        HostLog::lines().clear();
+        calc_prefer_color_v20(core);
+        EXPECT_EQ(v(cs().target.target), c.want);
+        EXPECT_EQ(b.color_ratio, c.ratio);
+        EXPECT_EQ(HostLog::with("Sky Color Weighting").size(), c.want == v(base) ? 0u : 1u);
+    }
+}
+
+// The sub-window step of fluorescent and cool-white EqvProb. Distance mode scales EqvProb from 1 at
+// the reference point to the scale (1/2 here) at the light box's corner; LUT mode from the scale
+// at the vertex to 1 at the area's edges, along the axis where the mean lies further out. Both
+// come in with the sub-window's share of the light's cells and with LV between the two knots.
+TEST_F(CorePrefer, SubWindowEqvProb) {
+    awb_nvram_layout& t = core->sub.tuning.nvram;
+    for (int32_t light : {3, 4}) {
+        for (int32_t k = 0; k < 23; ++k) put_word(t.dayprob, light * 23 + k, 100);
+        put_word(t.statlimit, 12 + light, 0);
+        cs().lv_param.light_noise_thr[light][0] = 0;
+        cs().light_limit[light] = 0;
+        // Box: x upper 300, x lower -300, y upper 400, y lower -400.
+        const int32_t box[4] = {300, -300, 400, -400};
+        for (int32_t k = 0; k < 4; ++k) put_word(t.awbarea, 4 * light + k, box[k]);
+        cs().light.pb[light] = 20;
+    }
+    cs().extra = {};
+    struct Case {
+        const char* name;
+        int32_t light, enable, lut, count, lv, mx, my, vx;
+        int32_t want;
+    } cases[] = {
+        // Distance mode, reference point (0, 0): the corner (300, -400) lies 500 away.
+        {"mean at the reference point", 3, 1, 0, 20, 150, 0, 0, 0, 100},
+        {"mean half way to the corner", 3, 1, 0, 20, 150, 150, -200, 0, 75},
+        {"mean at the corner", 3, 1, 0, 20, 150, 300, -400, 0, 50},
+        {"cool-white reads its own record", 4, 1, 0, 20, 150, 300, -400, 0, 50},
+        {"half the light's cells", 3, 1, 0, 10, 150, 300, -400, 0, 75},
+        {"LV half way between the knots", 3, 1, 0, 20, 100, 300, -400, 0, 75},
+        {"LV at the first knot", 3, 1, 0, 20, 50, 300, -400, 0, 100},
+        {"disabled", 3, 0, 0, 20, 150, 300, -400, 0, 100},
+        {"no sub-window cells", 3, 1, 0, 0, 150, 300, -400, 0, 100},
+        // LUT mode: area left -300, right 300, bottom -400, top 400, vertex (vx, 0).
+        {"mean at the vertex", 3, 1, 1, 20, 150, 0, 0, 0, 50},
+        {"mean half way to the right edge", 3, 1, 1, 20, 150, 150, 0, 0, 75},
+        {"mean half way to the bottom edge", 3, 1, 1, 20, 150, 0, -200, 0, 75},
+        {"vertex on the area's edge", 3, 1, 1, 20, 150, 0, 0, 300, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto* rec : {t.subwinf.raw, t.subwincwf.raw}) {
+            const bool own = rec == (c.light == 3 ? t.subwinf.raw : t.subwincwf.raw);
+            const int32_t words[9] = {own ? c.enable : 0, c.lut, 50, 150, 128, c.lut ? -300 : 0, c.lut ? 400 : 0, c.vx, 0};
+            std::memcpy(rec, words, sizeof(words));
+        }
+        cs().subwin[0] = cs().subwin[1] = {};
+        cs().subwin[c.light - 3] = {c.count, c.mx, c.my};
+        cs().input.lv = c.lv;
+        HostLog::lines().clear();
+        awb_light_eqv_prob(core, c.light);
+        EXPECT_EQ(cs().pref[c.light].eqv_prob, c.want);
+        EXPECT_EQ(HostLog::with("getLutValue2D : Invalid Vertex (300 0)  & Area LRUD(-300 300 400 -400) !!!").size(),
+                  c.vx == 300 ? 1u : 0u);
+    }
+    // Tuned points at the ends of the range: both distances saturate alike (the scale applies)
+    // instead of overflowing; in LUT mode the extents saturate too.
+    struct Far {
+        int32_t lut, left, top;
+        int32_t want;
+    } far[] = {{0, INT32_MIN, INT32_MAX, 50}, {1, INT32_MIN, INT32_MAX, 50}};
+    for (const Far& f : far) {
+        const int32_t words[9] = {1, f.lut, 50, 150, 128, f.left, f.top, 0, 0};
+        std::memcpy(t.subwinf.raw, words, sizeof(words));
+        cs().subwin[0] = {20, 0, 0};
+        cs().input.lv = 150;
+        awb_light_eqv_prob(core, 3);
+        EXPECT_EQ(cs().pref[3].eqv_prob, f.want) << f.lut;
+    }
+}
+
 // --- v20 grid ---
 
 class CoreV20 : public CorePrefer {

@@ -1,7 +1,8 @@
 // libtindle loaded as a host loads it, under the neutral tuning, fed frames rendered from the scene
 // model: the gains it puts out make the greys of the scene neutral under daylight, tungsten and
 // fluorescent light, follow a black-body sweep in order, and ignore a coloured patch no light box
-// takes. One frame per estimate; not streaming, so each frame's output is the frame's target.
+// takes, or one that a light box takes when an extra colour is tuned onto it. One frame per
+// estimate; not streaming, so each frame's output is the frame's target.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -41,13 +42,14 @@ struct Gains {
 // The library on the neutral tuning, one scene after another.
 class SceneLoop {
 public:
-    // `sa_nvram`: the sun/sky assist's tuning block (8,008 bytes), none when null.
-    void start(const void* sa_nvram = nullptr) {
+    // `nvram`: the tuning block; `sa_nvram`: the sun/sky assist's tuning block (8,008 bytes), none
+    // when null.
+    void start(const awb_tuning::NvramBlock& nvram = awb_tuning::neutral_nvram(), const void* sa_nvram = nullptr) {
         setenv("ZOV_INSTALL_SLASH", scratch_.path().c_str(), 1);
         ASSERT_NO_FATAL_FAILURE(lib_.load());
         auto init_in = std::make_unique<awb_init_input_t>();
         awb_init_output_t init_out = {output_.get(), {&post_[0], &post_[1], &post_[2]}};
-        awb_tuning::neutral_nvram().into(init_in.get());
+        nvram.into(init_in.get());
         if (sa_nvram != nullptr) std::memcpy(init_in->sa_nvram, sa_nvram, sizeof(init_in->sa_nvram));
         init_in->awb_mode = 1;
         init_in->stat_conf = awb_tuning::neutral_stat_conf(kGridX, kGridY);
@@ -104,6 +106,12 @@ public:
 
     const Sensor& sensor() const { return sensor_; }
     Tindle& lib() { return lib_; }
+    // The light-probability rows of the last estimate: P0, P1, P2, P, P3, Pfinal, Pface.
+    std::array<std::array<int32_t, 8>, 7> light_prob() {
+        std::array<std::array<int32_t, 8>, 7> rows = {};
+        EXPECT_EQ(lib_.ctrl(0, AWB_ALGO_CTRL_GET_LIGHT_PROB, nullptr, 0, rows.data(), sizeof rows), AWB_OK);
+        return rows;
+    }
 
 private:
     cam3a_test::ScratchDir scratch_;
@@ -185,17 +193,86 @@ TEST(AwbSceneLoop, GainsFollowABlackBodySweep) {
     }
 }
 
-TEST(AwbSceneLoop, ColouredPatchNoBoxTakesLeavesTheGreyAnswer) {
-    SceneLoop loop;
-    ASSERT_NO_FATAL_FAILURE(loop.start());
-    const Spectrum light = daylight_6500k();
-    // The premise: the patch lies in none of the light boxes.
-    const std::array<double, 3> v = loop.sensor().response(light, red_patch());
+// The XY point of a surface's blocks under a light, as the library computes it from the scene.
+awb_xy_point surface_xy(const SceneLoop& loop, const Spectrum& light, const Spectrum& surface) {
+    const std::array<double, 3> v = loop.sensor().response(light, surface);
     const double scale = Scene().white_g / loop.sensor().response(light, grey(1.0))[1];
     awb_xy_point p = {};
     awb_rgb_to_xy_raw(&p.x, &p.y, static_cast<int32_t>(std::lround(v[0] * scale)),
                       static_cast<int32_t>(std::lround(v[1] * scale)), static_cast<int32_t>(std::lround(v[2] * scale)),
                       awb_tuning::kNeutralRotA, awb_tuning::kNeutralRotB);
+    return p;
+}
+
+// An extra colour tuned onto a coloured patch that a light box other than daylight's takes (the
+// first entry of the extra-colour record: on, damping P2 fully for that box's light, no gain
+// target) takes that light's P2 to 0, which the ExtraColor line reports, and the answer returns
+// to the grey world's.
+TEST(AwbSceneLoop, ExtraColourOnAPatchLowersItsLightsP2) {
+    const Spectrum light = daylight_6500k();
+    const awb_box_set boxes = awb_tuning::neutral_boxes();
+    int32_t box = -1;
+    Gains plain = {}, pulled = {};
+    int32_t p2_before = -1;
+    awb_xy_point at = {};
+    Scene patched = grey_world(light);
+    const double tol = tolerance(light);
+    {
+        SceneLoop loop;
+        ASSERT_NO_FATAL_FAILURE(loop.start());
+        // A warm surface that looks under daylight as a grey looks under 3,300 K: the model's
+        // coloured patches lie outside every light box, this one lands in the warm box by design.
+        const Spectrum warm_light = black_body(3300.0);
+        Spectrum warm{};
+        double top = 0.0;
+        for (size_t k = 0; k < warm.size(); ++k) top = std::max(top, warm_light[k] / light[k]);
+        for (size_t k = 0; k < warm.size(); ++k) warm[k] = 0.5 * warm_light[k] / light[k] / top;
+        at = surface_xy(loop, light, warm);
+        box = awb_classify_point_box(at.x, at.y, &boxes);
+        ASSERT_TRUE(box >= 0 && box < AWB_LIGHT_COUNT && box != AWB_LIGHT_DAYLIGHT) << "box " << box;
+        patched.patches.push_back({6, 4, 12, 10, warm});
+        plain = loop.run(grey_world(light));
+        pulled = loop.run(patched);
+        p2_before = loop.light_prob()[2][box];
+        // The premise: without the entry the patch pulls the answer off the grey world's.
+        EXPECT_GT(imbalance(loop, light, grey(0.4), pulled), tol)
+            << "box " << box << " pulled " << pulled.r << " " << pulled.g << " " << pulled.b;
+        EXPECT_GT(p2_before, 0);
+    }
+
+    constexpr size_t kEntry = 4136;  // the extra-colour record, 30 words per entry
+    constexpr int32_t kMargin = 20;
+    awb_tuning::NvramBlock nvram = awb_tuning::neutral_nvram();
+    const int32_t words[30] = {
+        1, 0, 1, 0, 1,                                            // on, no gain target, P2 damping, counter 1
+        0, 0, 0, 0, 0, 0, 0, 0,                                   // per-light weights (set below)
+        0, 0, 512, 512, 512,                                      // LV fade, gain strength and gain
+        at.x + kMargin, at.x - kMargin, at.y + kMargin, at.y - kMargin, 0, 255,  // box and luminance
+        0, 0, 0, 1,                                               // LV knots, total-count knots (cells)
+        100, 100,                                                 // LV weight outside and inside
+    };
+    for (size_t k = 0; k < 30; ++k) nvram.word(kEntry + 4 * k, words[k]);
+    nvram.word(kEntry + 4 * (5 + static_cast<size_t>(box)), 256);
+
+    SceneLoop loop;
+    ASSERT_NO_FATAL_FAILURE(loop.start(nvram));
+    HostLog::lines().clear();
+    const Gains g = loop.run(patched);
+    SCOPED_TRACE(testing::Message() << "box " << box << " plain " << plain.r << " " << plain.g << " " << plain.b
+                                    << " damped " << g.r << " " << g.g << " " << g.b);
+    EXPECT_EQ(loop.light_prob()[2][box], 0);
+    EXPECT_FALSE(HostLog::with("[0] ExtraColor[16] Mode_P2 Weight 100  P2 0 ").empty());
+    EXPECT_LE(imbalance(loop, light, grey(0.4), g), tol);
+    EXPECT_NEAR(static_cast<double>(g.r) / g.g, static_cast<double>(plain.r) / plain.g, tol * plain.r / plain.g);
+    EXPECT_NEAR(static_cast<double>(g.b) / g.g, static_cast<double>(plain.b) / plain.g, tol * plain.b / plain.g);
+}
+
+TEST(AwbSceneLoop, ColouredPatchNoBoxTakesLeavesTheGreyAnswer) {
+    SceneLoop loop;
+    ASSERT_NO_FATAL_FAILURE(loop.start());
+    const Spectrum light = daylight_6500k();
+    // The premise: the patch lies in none of the light boxes.
+    const awb_xy_point p = surface_xy(loop, light, red_patch());
     const awb_box_set boxes = awb_tuning::neutral_boxes();
     const int32_t box = awb_classify_point_box(p.x, p.y, &boxes);
     ASSERT_TRUE(box < 0 || box >= AWB_LIGHT_COUNT) << "box " << box;
@@ -254,7 +331,7 @@ std::unique_ptr<sunast_nvram> sky_tuning() {
 TEST(AwbSceneLoop, SkyLabelledInTheSceneMapPullsTheGainsToTheSkyTarget) {
     auto tuning = sky_tuning();
     SceneLoop loop;
-    ASSERT_NO_FATAL_FAILURE(loop.start(tuning.get()));
+    ASSERT_NO_FATAL_FAILURE(loop.start(awb_tuning::neutral_nvram(), tuning.get()));
     const int32_t on = 1;
     ASSERT_EQ(loop.lib().ctrl(0, AWB_ALGO_CTRL_SET_SA_ENABLE, const_cast<int32_t*>(&on), sizeof on, nullptr, 0), AWB_OK);
     // A daylight grey world under a band of sky six cells high.
