@@ -229,31 +229,26 @@ int32_t calc_sta_gain(cs_ast_data* ctx, int32_t light, awb_gain_triple* out, int
 
 int32_t get_sta_gain_bldratio(cs_ast_data* ctx, int32_t light, int32_t* out) {
     if (ctx == nullptr || out == nullptr || !valid_light(light)) return kBadArgument;
-    int32_t ratio = 0;
     const int32_t mode = cs_word(ctx, kStaGainLutMode);
-    const bool ok = table_ratio(ctx, kStaGainTable, AWB_LIGHT_COUNT, light, mode, &ratio);
-    *out = ratio;
-    ctx->sta_ratio[light] = ratio;
+    const bool ok = table_ratio(ctx, kStaGainTable, AWB_LIGHT_COUNT, light, mode, out);
+    ctx->sta_ratio[light] = *out;
     if (!ok) {
         log_missing_ir(ctx, true, mode);
         return kBadArgument;
     }
     CS_LOG(ctx, ctx->log_enable, "[%d][AWB_CS][get_sta_gain_bldratio]  light:%d,   cs statistic gain blending ratio:%d\n",
-           ctx->sensor, light, ratio);
+           ctx->sensor, light, *out);
     return 0;
 }
 
 int32_t get_dl_bldratio(cs_ast_data* ctx, int32_t light, int32_t* out) {
     if (ctx == nullptr || out == nullptr || !valid_light(light)) return kBadArgument;
-    int32_t ratio = 0;
     const int32_t mode = cs_word(ctx, kDlpLutMode);
-    const bool ok = table_ratio(ctx, kDaylightTable, AWB_LIGHT_COUNT, light, mode, &ratio);
-    *out = ratio;
-    if (!ok) {
+    if (!table_ratio(ctx, kDaylightTable, AWB_LIGHT_COUNT, light, mode, out)) {
         log_missing_ir(ctx, false, mode);
         return kBadArgument;
     }
-    CS_LOG(ctx, ctx->log_enable, "[%d][AWB_CS][get_dl_bldratio]  light:%d,   dl rat by cs:%d\n", ctx->sensor, light, ratio);
+    CS_LOG(ctx, ctx->log_enable, "[%d][AWB_CS][get_dl_bldratio]  light:%d,   dl rat by cs:%d\n", ctx->sensor, light, *out);
     return 0;
 }
 

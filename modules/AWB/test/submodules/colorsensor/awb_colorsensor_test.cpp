@@ -11,32 +11,34 @@
 #include <utility>
 #include <vector>
 
+#include "awb_test_log.h"
 #include "submodules/colorsensor/colorsensor.h"
 
 namespace {
 
-std::string g_log;
-
-int log_flag(int enable, const char* fmt, ...) {
-    if (enable == 0) return 0;
-    char buf[2048];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof(buf), fmt, ap);
-    va_end(ap);
-    g_log += buf;
-    return 0;
-}
+// Every line of both loggers, as the assist formats them; the leveled log's gated-off lines too.
+using Log = awb_test::LevelLog<0>;
 int log_plain(const char* fmt, ...) {
     char buf[2048];
     va_list ap;
     va_start(ap, fmt);
     std::vsnprintf(buf, sizeof(buf), fmt, ap);
     va_end(ap);
-    g_log += buf;
+    Log::lines().push_back({1, buf});
     return 0;
 }
-bool logged(const std::string& text) { return g_log.find(text) != std::string::npos; }
+// Whether a printed line (gate non-zero) holds the text.
+bool logged(const std::string& text) {
+    for (const awb_test::LevelLine& line : Log::lines()) {
+        if (line.level != 0 && line.text.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+std::string printed() {
+    std::string all;
+    for (const awb_test::LevelLine& line : Log::lines()) all += line.text;
+    return all;
+}
 
 // The host's reading (60 bytes).
 struct Reading {
@@ -132,9 +134,9 @@ struct Tuning {
 struct Fixture {
     std::unique_ptr<cs_ast_data> cs{new cs_ast_data()};
     explicit Fixture(const Tuning& t = Tuning()) {
-        g_log.clear();
+        Log::lines().clear();
         cs_ast_config c = {};
-        c.log = log_flag;
+        c.log = Log::log;
         c.log2 = log_plain;
         EXPECT_EQ(cs_constr(cs.get(), &c, sizeof(c)), 0);
         cs_init(0, cs.get());
@@ -504,7 +506,7 @@ TEST(ColorSensorBlend, ValueListHoldsItsSlots) {
 TEST(ColorSensorBlend, TemporalQueue) {
     DoubleFixture f;
     for (int32_t k = 0; k < 7; ++k) cs_double_temp_push(f.cs.get());
-    g_log.clear();
+    Log::lines().clear();
     cs_calc_double_prob(f.cs.get());
     EXPECT_EQ(f.cs->dp[5], 100);
     EXPECT_TRUE(logged("[0][AWB_CS_DOUBLE_TEMP] not much enqued :7\n"));
@@ -525,9 +527,9 @@ TEST(ColorSensorBlend, TemporalQueue) {
     for (int16_t tail = 0; tail < 8; ++tail) {
         SCOPED_TRACE(tail);
         f.set_queue(8, tail, ccts);
-        g_log.clear();
+        Log::lines().clear();
         cs_calc_double_prob(f.cs.get());
-        EXPECT_TRUE(logged("[enq_cct_avg:" + std::to_string(avg) + "]")) << g_log;
+        EXPECT_TRUE(logged("[enq_cct_avg:" + std::to_string(avg) + "]")) << printed();
         EXPECT_EQ(f.cs->dp[5], 0);  // 7,777 K now against about 5,230 K queued
     }
 }
