@@ -13,6 +13,24 @@ namespace {
 int32_t rot_a(const awb_core_data* core) { return core->stat.conf.rotation[0]; }
 int32_t rot_b(const awb_core_data* core) { return core->stat.conf.rotation[1]; }
 
+int32_t record_word(const uint8_t* rec, int32_t i) {
+    int32_t v;
+    std::memcpy(&v, rec + 4 * static_cast<size_t>(i), sizeof(v));
+    return v;
+}
+
+// Assist value `type` of the reading: 0 (and beyond 12) its LV, 1..11 its fields from the colour
+// temperature on, 12 the face assist's value, which no frame carries yet.
+float reading_value(const awb_cs_info_t& info, int32_t type) {
+    if (type == 12) return 0.0f;
+    if (type < 1 || type > 12) return static_cast<float>(info.lv);
+    const float* fields = &info.cct;
+    if (type <= 10) return fields[type - 1];
+    float after_lux;
+    std::memcpy(&after_lux, &info.word44, sizeof(after_lux));
+    return after_lux;
+}
+
 awb_locus_context locus_context(const awb_core_data* core, const awb_locus_line* line) {
     const awb_nvram_layout& t = core->sub.tuning.nvram;
     return {line, core->sub.core.input.lv, reinterpret_cast<const int32_t*>(t.prefercolor.raw),
@@ -134,6 +152,29 @@ int32_t awb_cs_post_light(awb_core_data* core, int32_t light, int32_t p_final) {
 
 void awb_cs_enqueue(awb_core_data* core) {
     if (cs_is_enabled(&core->sub.cs)) cs_double_temp_enqueue(&core->sub.cs);
+}
+
+void awb_cs_prefer_assist(const awb_core_data* core, const uint8_t* rec, int32_t* data, int32_t* weight) {
+    // Words of the preference record: the normalisation switch, three value selectors and their
+    // coefficients, the weight table's knot count, knots and weights.
+    const awb_cs_info_t& info = core->assist_info.cs[0];
+    const bool norm = record_word(rec, 1) != 0;
+    float v[3] = {};
+    for (int32_t i = 0; i < (norm ? 3 : 2); ++i) {
+        v[i] = reading_value(info, record_word(rec, 2 + i)) * static_cast<float>(record_word(rec, 5 + i));
+    }
+    int32_t d = cs_trunc(v[0] - v[1]);
+    if (norm) d = awb_div_round(d, cs_trunc(v[2]));
+    *data = d;
+    const int32_t count = awb_clamp(record_word(rec, 15), 0, 8);
+    int32_t xs[8], ys[8];
+    bool any = false;
+    for (int32_t k = 0; k < count; ++k) {
+        xs[k] = record_word(rec, 16 + k);
+        ys[k] = record_word(rec, 24 + k);
+        any = any || ys[k] != 0;
+    }
+    *weight = any ? awb_clamp(awb_lookup_table(d, xs, ys, count), 0, 100) : 0;
 }
 
 bool awb_cs_entry_source(const awb_core_data* core, const int32_t knots[2], awb_xy_point* p, int32_t* q) {

@@ -72,6 +72,9 @@ void awb_cs_enqueue(awb_core_data* core);
 // An extra colour's colour-sensor source: the main neutral point and its confidence between
 // two knots; false when the assist is off.
 bool awb_cs_entry_source(const awb_core_data* core, const int32_t knots[2], awb_xy_point* p, int32_t* q);
+// The v20 preference's assist data and weight (0..100) from the frame's colour-sensor reading and
+// the preference record's assist words.
+void awb_cs_prefer_assist(const awb_core_data* core, const uint8_t* prefercolorv20, int32_t* data, int32_t* weight);
 // An extra colour's weight g after the colour-sensor factors of entry `entry`.
 int32_t awb_cs_entry_factor(const awb_core_data* core, int32_t entry, int32_t g, const int32_t triples[3][3]);
 

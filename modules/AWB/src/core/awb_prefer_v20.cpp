@@ -101,10 +101,10 @@ void awb_apply_prefer_v20(awb_core_data* core, awb_gain_triple* target, bool ful
         core->log(core->log_enable, "[%d][%s]HDR SE AWBGAIN_IN_XRYR(%d, %d)\n", core->log_sensor,
                   "hdr_wb_calc_prefer_color_v20", p.x, p.y);
     }
-    // The assist weight needs the colour sensor's reading, which no frame carries yet: 0.
     out.ast_data = 0;
     out.ast_weight = 0;
     if (full) {
+        awb_cs_prefer_assist(core, rec, &out.ast_data, &out.ast_weight);
         core->log(core->log_enable, "[%d][%s] AST_DATA_CALC(%d) AST_WT(%d)\n", core->log_sensor,
                   "prefer_color_v20_ast_wt", out.ast_data, out.ast_weight);
     }

@@ -8,6 +8,9 @@
 
 #include "submodules/awb_assist_services.h"
 
+// Host floats truncated toward zero into int32, saturating; NaN reads as 0.
+int32_t cs_trunc(double v);
+
 // True while the last main reading produced confidences and the assist is on.
 bool cs_is_enabled(const cs_ast_data* ctx);
 // True when an inverse sensor is fitted and its last reading was usable.

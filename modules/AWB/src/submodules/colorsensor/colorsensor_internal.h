@@ -59,8 +59,6 @@ constexpr int32_t kRevision = 21012700;
 inline int32_t cs_word(const cs_ast_data* ctx, int32_t offset) { return ctx->nvram[1 + offset / 4]; }
 inline const int32_t* cs_words(const cs_ast_data* ctx, int32_t offset) { return ctx->nvram + 1 + offset / 4; }
 
-// Host floats truncated toward zero into int32, saturating; NaN reads as 0.
-int32_t cs_trunc(double v);
 // A 64-bit value held into int32.
 int32_t cs_sat(int64_t v);
 // Rounded a * b / c in 64 bits, saturated; 0 for c = 0.
