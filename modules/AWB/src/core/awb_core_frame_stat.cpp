@@ -329,6 +329,10 @@ void awb_block_pass(awb_core_data* core) {
     if (automatic) awb_extra_entry_weights(core);
     const bool cs_on = awb_cs_block_on(core);
     if (cs_on) awb_cs_list_cells(core, work, g.ph, g.pw);
+    // The colour sensor keeps its own sums of the same contributions (weight Q10 per cell).
+    auto cs_add = [&](int32_t light, int64_t r, int64_t gr, int64_t b, int32_t weight) {
+        if (cs_on) cs_accumulate_light_sum(&core->sub.cs, light, saturate(r), saturate(gr), saturate(b), weight);
+    };
 
     const int32_t mode = w(t.pbweight, kPbWeightMode);
     const int32_t shift = awb_clamp(w(t.pbweight, kPbWeightShift), 0, 31);
@@ -378,18 +382,14 @@ void awb_block_pass(awb_core_data* core) {
                             add[k] = (static_cast<int64_t>(p) * r[l] * v[k] + 512) >> 10;
                             sums[k][l] += add[k];
                         }
-                        if (cs_on) {
-                            cs_accumulate_light_sum(&core->sub.cs, l, saturate(add[0]), saturate(add[1]), saturate(add[2]),
-                                                    r[l]);
-                        }
+                        cs_add(l, add[0], add[1], add[2], r[l]);
                         q10_cells[l] += r[l];
                         q10_p0[l] += static_cast<int64_t>(q) * r[l];
                         awb_block_adjust_sums(core, l, p, r[l], c);
                     }
                 } else {
                     for (int32_t k = 0; k < 4; ++k) sums[k][d] += static_cast<int64_t>(p) * v[k];
-                    if (cs_on) cs_accumulate_light_sum(&core->sub.cs, d, saturate(int64_t{p} * v[0]), saturate(int64_t{p} * v[1]),
-                                                   saturate(int64_t{p} * v[2]), 1024);
+                    cs_add(d, int64_t{p} * v[0], int64_t{p} * v[1], int64_t{p} * v[2], 1024);
                     q10_cells[d] += 1024;
                     q10_p0[d] += static_cast<int64_t>(q) * 1024;
                     awb_block_adjust_sums(core, d, p, 1024, c);
@@ -397,8 +397,7 @@ void awb_block_pass(awb_core_data* core) {
                 continue;
             }
             for (int32_t k = 0; k < 4; ++k) sums[k][d] += static_cast<int64_t>(p) * v[k];
-            if (cs_on) cs_accumulate_light_sum(&core->sub.cs, d, saturate(int64_t{p} * v[0]), saturate(int64_t{p} * v[1]),
-                                                   saturate(int64_t{p} * v[2]), 1024);
+            cs_add(d, int64_t{p} * v[0], int64_t{p} * v[1], int64_t{p} * v[2], 1024);
             ++ls.pb[d];
             ls.p0_weight[d] += q;
             awb_block_adjust_sums(core, d, p, 1024, c);

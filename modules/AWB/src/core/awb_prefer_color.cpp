@@ -388,8 +388,8 @@ void calc_prefer_color_v20(awb_core_data* core) {
                                  : "[%d] Light(%d), P(%d), P3(%d),Pfinal(%.3d), AwbGainNoPref (%d,%d,%d),Pface (%.3d), "
                                    "FaceGain(%d,%d,%d),Pcs (%.3d), CSGain(%d,%d,%d),Accumulated outputGain(%d,%d,%d)\n",
                           core->log_sensor, j, p, p3, pf, gains[k].r, gains[k].g, gains[k].b, pface, face.r, face.g,
-                          face.b, pcs, csg.r, csg.g, csg.b, static_cast<int32_t>(acc[k][0]), static_cast<int32_t>(acc[k][1]),
-                          static_cast<int32_t>(acc[k][2]));
+                          face.b, pcs, csg.r, csg.g, csg.b, static_cast<int32_t>(acc[k][0]),
+                          static_cast<int32_t>(acc[k][1]), static_cast<int32_t>(acc[k][2]));
             }
             total += p;
             const bool comp = cal_illum_on(core);
