@@ -348,6 +348,20 @@ typedef struct awb_info_convert_t {
     int32_t value;
 } awb_info_convert_t;
 
+/* AWB_ALGO_CTRL_SET_CS_INFO input (60 bytes): one reading of an ambient colour sensor. */
+typedef struct awb_cs_info_t {
+    int32_t lv;                    /* the camera's LV x 10 */
+    float cct;                     /* colour temperature, K */
+    float r, g, b, c, w;           /* channel values */
+    float ir;
+    float x, y;                    /* CIE 1931 chromaticity */
+    float lux;
+    int32_t word44;                /* kept, not read */
+    int32_t valid;                 /* set by the library */
+    int32_t word52;                /* kept, not read */
+    int32_t direction;             /* 0 the main sensor, 1 the inverse one */
+} awb_cs_info_t;
+
 /* AWB_ALGO_CTRL_GET_DBG_INFO output (16 bytes): where the two debug blocks are copied to. */
 typedef struct awb_dbg_info_dst_t {
     void* block1;                  /* 7,960 bytes */
@@ -432,6 +446,9 @@ CAM3A_ABI_ASSERT(offsetof(awb_fwb_cal_t, preference) == 28);
 CAM3A_ABI_ASSERT(sizeof(awb_inv_comp_gain_t) == 28);
 CAM3A_ABI_ASSERT(sizeof(awb_speed_ctrl_t) == 8);
 CAM3A_ABI_ASSERT(sizeof(awb_info_convert_t) == 8);
+CAM3A_ABI_ASSERT(sizeof(awb_cs_info_t) == 60);
+CAM3A_ABI_ASSERT(offsetof(awb_cs_info_t, lux) == 40);
+CAM3A_ABI_ASSERT(offsetof(awb_cs_info_t, direction) == 56);
 CAM3A_ABI_ASSERT(sizeof(awb_dbg_info_dst_t) == 16);
 CAM3A_ABI_ASSERT(sizeof(awb_dbg_image_t) == 32);
 CAM3A_ABI_ASSERT(offsetof(awb_dbg_image_t, buffer) == 8);

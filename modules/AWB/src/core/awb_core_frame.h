@@ -57,4 +57,35 @@ void awb_ring_push(awb_core_state* cs, const awb_gain_info_entry& entry);
 // The light-area class (0..7, or 15) of an XY point against the core's light boxes.
 int32_t awb_classify_light_area(int32_t sensor, int32_t x, int32_t y);
 
+// The colour-sensor assist's hooks in the estimation. Each does nothing (or leaves its
+// argument) while the assist is not enabled.
+// Side information: hands the assist the readings that arrived.
+void awb_cs_side_info(awb_core_data* core);
+// Frame statistic: the sensor's preferred colour, kept as the core's colour-sensor gain.
+void awb_cs_apply_prefer_color(awb_core_data* core);
+// Block pass: whether the assist takes part; the cells it lists (class 0..7, double CS); the
+// end of its sums (counts, r values, the double-CS probability).
+bool awb_cs_block_on(const awb_core_data* core);
+void awb_cs_list_cells(awb_core_data* core, const awb_cell_record (*cells)[AWB_PB_STORE_COLS], int32_t rows,
+                       int32_t cols);
+void awb_cs_block_finish(awb_core_data* core);
+// The colour-sensor row of the light probabilities (100 each while it does not run).
+void awb_cs_light_row(awb_core_data* core, int32_t row[AWB_LIGHT_COUNT]);
+// A light's Curr gain moved toward the assist's statistic gain by its blending ratio.
+void awb_cs_blend_curr_gain(awb_core_data* core, int32_t light, awb_gain_triple* curr);
+// A light's daylight probability from the assist; false while it does not run.
+bool awb_cs_day_prob(awb_core_data* core, int32_t light, int32_t* prob);
+// The share Pcs of a light's final probability that goes to the colour-sensor gain.
+int32_t awb_cs_post_light(awb_core_data* core, int32_t light, int32_t p_final);
+// The double-CS temporal queue's push of the frame.
+void awb_cs_enqueue(awb_core_data* core);
+// An extra colour's colour-sensor source: the main neutral point and its confidence between
+// two knots; false when the assist is off.
+bool awb_cs_entry_source(const awb_core_data* core, const int32_t knots[2], awb_xy_point* p, int32_t* q);
+// The v20 preference's assist data and weight (0..100) from the frame's colour-sensor reading and
+// the preference record's assist words.
+void awb_cs_prefer_assist(const awb_core_data* core, const uint8_t* prefercolorv20, int32_t* data, int32_t* weight);
+// An extra colour's weight g after the colour-sensor factors of entry `entry`.
+int32_t awb_cs_entry_factor(const awb_core_data* core, int32_t entry, int32_t g, const int32_t triples[3][3]);
+
 #endif  // AWB_CORE_FRAME_H

@@ -7,6 +7,7 @@
 #include "core/awb_core_frame.h"
 #include "core/awb_sunsky_hooks.h"
 #include "submodules/awb_submodule_calls.h"
+#include "submodules/colorsensor/colorsensor.h"
 #include "v7_0/awb_v7_0_types.h"
 
 namespace {
@@ -138,6 +139,7 @@ int32_t awb_calc_frame_stat(awb_core_data* core) {
         face_ctrl(&core->sub.face, kFaceStatInput, &rec, static_cast<int32_t>(sizeof(rec)), nullptr, 0);
         face_awb_apply_prefer_color(core);
     }
+    awb_cs_apply_prefer_color(core);
     awb_cdet_state& cdet = core->main.cdet;
     cdet.sum[0] = cs.frame.r;
     cdet.sum[1] = cdet.sum[2] = cs.frame.g;
@@ -334,6 +336,12 @@ void awb_block_pass(awb_core_data* core) {
         }
     }
     if (automatic) awb_extra_entry_weights(core);
+    const bool cs_on = awb_cs_block_on(core);
+    if (cs_on) awb_cs_list_cells(core, work, g.ph, g.pw);
+    // The colour sensor keeps its own sums of the same contributions (weight Q10 per cell).
+    auto cs_add = [&](int32_t light, int64_t r, int64_t gr, int64_t b, int32_t weight) {
+        if (cs_on) cs_accumulate_light_sum(&core->sub.cs, light, saturate(r), saturate(gr), saturate(b), weight);
+    };
 
     const int32_t mode = w(t.pbweight, kPbWeightMode);
     const int32_t shift = awb_clamp(w(t.pbweight, kPbWeightShift), 0, 31);
@@ -369,6 +377,7 @@ void awb_block_pass(awb_core_data* core) {
                 a = awb_clamp(awb_lookup_uniform_table(level, table, 16, 16), 1, 32);
                 b = awb_div_round(a * 256, awb_clamp(m3, 4, 255));
             }
+            if (cs_on) cs_calc_diff_confidence(&core->sub.cs, i * g.pw + j, &c.x);
             const int32_t p = (b * wt) >> 5;
             const int32_t q = (a * wt) >> 5;
             const int32_t v[4] = {c.r, c.g, c.b, c.count};
@@ -379,13 +388,19 @@ void awb_block_pass(awb_core_data* core) {
                 if (n != 0) {
                     for (int32_t l = 1; l < AWB_LIGHT_COUNT; ++l) {
                         if (r[l] == 0) continue;
-                        for (int32_t k = 0; k < 4; ++k) sums[k][l] += (static_cast<int64_t>(p) * r[l] * v[k] + 512) >> 10;
+                        int64_t add[4];
+                        for (int32_t k = 0; k < 4; ++k) {
+                            add[k] = (static_cast<int64_t>(p) * r[l] * v[k] + 512) >> 10;
+                            sums[k][l] += add[k];
+                        }
+                        cs_add(l, add[0], add[1], add[2], r[l]);
                         q10_cells[l] += r[l];
                         q10_p0[l] += static_cast<int64_t>(q) * r[l];
                         awb_block_adjust_sums(core, l, p, r[l], c);
                     }
                 } else {
                     for (int32_t k = 0; k < 4; ++k) sums[k][d] += static_cast<int64_t>(p) * v[k];
+                    cs_add(d, int64_t{p} * v[0], int64_t{p} * v[1], int64_t{p} * v[2], 1024);
                     q10_cells[d] += 1024;
                     q10_p0[d] += static_cast<int64_t>(q) * 1024;
                     awb_block_adjust_sums(core, d, p, 1024, c);
@@ -393,6 +408,7 @@ void awb_block_pass(awb_core_data* core) {
                 continue;
             }
             for (int32_t k = 0; k < 4; ++k) sums[k][d] += static_cast<int64_t>(p) * v[k];
+            cs_add(d, int64_t{p} * v[0], int64_t{p} * v[1], int64_t{p} * v[2], 1024);
             ++ls.pb[d];
             ls.p0_weight[d] += q;
             awb_block_adjust_sums(core, d, p, 1024, c);
@@ -409,6 +425,7 @@ void awb_block_pass(awb_core_data* core) {
         }
     }
     awb_sa_frame_steps(core);
+    if (cs_on) awb_cs_block_finish(core);
 }
 
 int32_t awb_light_summary(awb_core_data* core) {

@@ -87,14 +87,7 @@ void step_side_info(awb_core_data* core) {
         assist.ma.update = 0;
     }
 
-    for (int32_t i = 0; i < 2; ++i) {
-        if (assist.cs_update[i] != 1) continue;
-        awb_cs_info_t info = assist.cs[i];
-        info.word44 = 0;
-        info.word52 = 0;
-        cs_ctrl(&core->sub.cs, CS_CTRL_SET_INFO, &info, sizeof(info), nullptr, 0);
-        assist.cs_update[i] = 0;
-    }
+    awb_cs_side_info(core);
 
     const int32_t* face = cs.input.face_enable;
     core->log(core->log_enable, "[%d][%s] AIFA-Info bUpdate:%d AstEn:%d PrefEn:%d\n", core->log_sensor, "awb",
@@ -293,8 +286,7 @@ void awb_light_probabilities(awb_core_data* core) {
         // The AI map fills its row only when it runs; otherwise it leaves P alone.
         for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) ls.p_ma[i] = 100;
         awb_moonast_calc_light_prob(core, ls.p_ma);
-        // The colour-sensor assist gives no probabilities of its own yet: it leaves P alone.
-        for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) ls.p_cs[i] = 100;
+        awb_cs_light_row(core, ls.p_cs);
         combine_probabilities(core);
     }
 }

@@ -487,6 +487,9 @@ struct awb_core_state {
     int32_t reliability;  // AWB_RELIABLE, AWB_NON_RELIABLE or AWB_NO_LIGHT
     int32_t ring_count;   // entries of the temporal ring, 0..8
     int32_t sunset_flag;
+    // The colour sensor's gain of the frame (its predictor gain through the locus preference),
+    // the gain of its share in the preference colour.
+    awb_gain_triple cs_gain;
 };
 
 #endif  // AWB_CORE_TYPES_H

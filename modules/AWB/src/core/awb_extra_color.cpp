@@ -28,6 +28,18 @@ bool box_matches(const awb_core_data* core, const awb_ec_box& b, int32_t x, int3
 
 int32_t abs32(int32_t v) { return v < 0 ? -v : v; }
 
+// Tuning words held to a range whose products stay inside 64 bits.
+int32_t bounded(int32_t v) { return awb_clamp(v, -(1 << 20), 1 << 20); }
+
+// round(a x b / c), 0 for c = 0, held in 32 bits; the product may not fit 64 bits.
+int32_t scaled_share(int64_t a, int64_t b, int64_t c) {
+    if (c == 0) return 0;
+    const long double q = static_cast<long double>(a) * static_cast<long double>(b) / static_cast<long double>(c);
+    if (q >= 2147483647.0L) return INT32_MAX;
+    if (q <= -2147483648.0L) return INT32_MIN;
+    return static_cast<int32_t>(q < 0 ? q - 0.5L : q + 0.5L);
+}
+
 // Sub-step 1: neutral matches near their box centres keep the factor at 100.
 int32_t centroid_factor(const awb_extra_color& e, awb_extra_color_stat& st) {
     int32_t c = 100;
@@ -50,9 +62,64 @@ int32_t centroid_factor(const awb_extra_color& e, awb_extra_color_stat& st) {
     return c;
 }
 
-// Sub-steps 3 and 6: the weight of an entry with a count box. The assists' sources (face, AI map,
-// colour sensor) give no points while they are not running: h' and the assist confidence are 0.
-int32_t count_box_weight(const awb_extra_color& e, awb_extra_color_stat& st, int32_t cells) {
+// The distance mapping of an entry: u1 up to d1, then linear through (d2, u2) to (d3, u3), u3
+// beyond.
+int32_t distance_map(const awb_extra_color& e, int32_t d) {
+    const int32_t* k = e.dist_knot;
+    const int32_t* u = e.dist_value;
+    if (d <= k[0]) return u[0];
+    if (d <= k[1]) return awb_interp_clamped(d, k[0], k[1], u[0], u[1]);
+    if (d <= k[2]) return awb_interp_clamped(d, k[1], k[2], u[1], u[2]);
+    return u[2];
+}
+
+// Sub-step 4: where the assists that see the scene put the colour, and how sure they are. The
+// colour sensor is a source while it runs; the face and AI-map assists give no point while
+// they do not run.
+void assist_sources(const awb_core_data* core, const awb_extra_color& e, int32_t* h_prime, int32_t* a) {
+    struct source {
+        awb_xy_point p;
+        int32_t v, q, w;
+    } src[3];
+    int32_t n = 0;
+    const awb_xy_point centre = e.count_box.centre;
+    if (e.cs_word != 0 && awb_cs_entry_source(core, e.cs_conf, &src[n].p, &src[n].q)) src[n++].w = bounded(e.cs_word);
+    *h_prime = 0;
+    *a = 0;
+    if (n == 0) return;
+    int64_t sx = 0, sy = 0, t = 0, wsum = 0;
+    int32_t total_q = 0;
+    for (int32_t k = 0; k < n; ++k) {
+        source& s = src[k];
+        s.v = bounded(distance_map(e, awb_approx_distance(s.p.x, s.p.y, centre.x, centre.y)));
+        sx += s.p.x;
+        sy += s.p.y;
+        t += static_cast<int64_t>(s.w) * s.v * s.q;
+        wsum += s.w;
+        total_q += s.q;
+    }
+    const awb_xy_point mean = {static_cast<int32_t>(awb_div_round_long(sx, n)), static_cast<int32_t>(awb_div_round_long(sy, n))};
+    int64_t ax = 0, ay = 0, spread_sum = 0;
+    for (int32_t k = 0; k < n; ++k) {
+        const source& s = src[k];
+        const int64_t wvq = static_cast<int64_t>(s.w) * s.v * s.q;
+        ax += scaled_share(wvq, s.p.x, t);
+        ay += scaled_share(wvq, s.p.y, t);
+        spread_sum += static_cast<int64_t>(s.w) * awb_approx_distance(s.p.x, s.p.y, mean.x, mean.y);
+    }
+    const int32_t spread = static_cast<int32_t>(awb_div_round_long(spread_sum, wsum));
+    *a = n > 1 && total_q != 0
+             ? awb_interp_clamped(spread, e.spread_knot[0], e.spread_knot[1], e.spread_value[0], e.spread_value[1])
+             : total_q;
+    auto held = [](int64_t v) { return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v); };
+    const awb_xy_point assist = {held(ax), held(ay)};
+    const awb_ec_box& b = e.count_box;
+    const bool outside = assist.x > b.x_upper || assist.x < b.x_lower || assist.y > b.y_upper || assist.y < b.y_lower;
+    *h_prime = outside ? distance_map(e, awb_approx_distance(assist.x, assist.y, centre.x, centre.y)) : e.dist_value[0];
+}
+
+// Sub-steps 3 and 6: the weight of an entry with a count box.
+int32_t count_box_weight(const awb_core_data* core, const awb_extra_color& e, awb_extra_color_stat& st, int32_t cells) {
     st.count_ratio = awb_div_round(st.count * 1024, cells);
     const bool mode_word = e.ratio_mode == 1 || e.ratio_mode == 2;
     const int32_t m = mode_word ? e.ratio_mode : (e.ratio_value[0] < 100 ? 1 : 2);
@@ -65,8 +132,9 @@ int32_t count_box_weight(const awb_extra_color& e, awb_extra_color_stat& st, int
     if (e.face_word == 0 && e.ma_word == 0 && e.cs_word == 0) {
         return awb_clamp(awb_div_round(r * st.h, 100), 0, 100);
     }
-    const int32_t h_prime = 0;
-    const int32_t a = 0;
+    int32_t h_prime = 0;
+    int32_t a = 0;
+    assist_sources(core, e, &h_prime, &a);
     const int32_t z = e.ratio_mode != 0 ? e.no_conf_value : 100;
     const int32_t t = awb_interp_clamped(a, 0, 100, z, h_prime);
     const int32_t r_prime = m == 1 ? (r + t > 0 ? r + t : 0) : awb_div_round(r * t, 100);
@@ -157,8 +225,9 @@ void awb_extra_entry_weights(awb_core_data* core) {
         if (st.lv_weight != 0) {
             st.centroid = centroid_factor(e, st);
             st.h = awb_interp_clamped(st.centroid, 0, 100, e.lv_outside, st.lv_weight);
-            st.weight = e.count_box.enable == 0 ? st.h : count_box_weight(e, st, cells);
+            st.weight = e.count_box.enable == 0 ? st.h : count_box_weight(core, e, st, cells);
             g = neutral_limits(e, st, st.weight, cells);
+            g = awb_cs_entry_factor(core, n, g, e.cs_triple);
         }
         st.g = g;
         awb_extra_color_history& hist = cs.extra_history[n];

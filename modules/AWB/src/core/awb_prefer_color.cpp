@@ -81,6 +81,7 @@ void awb_light_curr_gain(awb_core_data* core, int32_t j) {
     const int32_t g = comp ? ci.comp_cal_g[j] : ls.cal_g[j];
     const int32_t b = comp ? ci.comp_cal_b[j] : ls.cal_b[j];
     awb_rgb_to_gain(r, g, b, &pr.curr_gain);
+    awb_cs_blend_curr_gain(core, j, &pr.curr_gain);
     pr.curr_gain_raw = pr.curr_gain;
     const int32_t cls = awb_get_light_class(j);
     if (cls <= 2) {
@@ -106,7 +107,8 @@ void awb_light_eqv_prob(awb_core_data* core, int32_t j) {
     const awb_nvram_layout& t = core->sub.tuning.nvram;
     int32_t ys[kLv40Knots];
     for (int32_t k = 0; k < kLv40Knots; ++k) ys[k] = w(t.dayprob, j * kLv40Knots + k);
-    const int32_t c = awb_lookup_uniform_table(cs.input.lv40, ys, kLv40Knots - 1, kLvStep);
+    int32_t c = 0;
+    if (!awb_cs_day_prob(core, j, &c)) c = awb_lookup_uniform_table(cs.input.lv40, ys, kLv40Knots - 1, kLvStep);
     pr.day_prob = c;
     const int32_t thr = cs.lv_param.light_noise_thr[j][0];
     const int32_t pb = cs.light.pb[j];
@@ -496,22 +498,28 @@ void calc_prefer_color_v20(awb_core_data* core) {
             ls.p3[j] = p3;
             ls.p_face[j] = pface;
             ls.p_final[j] = awb_clamp(p - pface, 0, 100);
+            const int32_t pcs = awb_cs_post_light(core, j, ls.p_final[j]);
+            ls.p_final[j] -= pcs;
             const int32_t pf = ls.p_final[j];
             const awb_gain_triple& face = cs.predictor.face_gain;
+            const awb_gain_triple csg = pcs != 0 ? cs.cs_gain : awb_gain_triple{0, 0, 0};
             const awb_gain_triple gains[2] = {pr.final_gain, pr.nopref_gain};
             int64_t* acc[2] = {sum, nopref};
             for (int32_t k = 0; k < 2; ++k) {
-                acc[k][0] += static_cast<int64_t>(pf) * gains[k].r + static_cast<int64_t>(pface) * face.r;
-                acc[k][1] += static_cast<int64_t>(pf) * gains[k].g + static_cast<int64_t>(pface) * face.g;
-                acc[k][2] += static_cast<int64_t>(pf) * gains[k].b + static_cast<int64_t>(pface) * face.b;
+                acc[k][0] += static_cast<int64_t>(pf) * gains[k].r + static_cast<int64_t>(pface) * face.r +
+                             static_cast<int64_t>(pcs) * csg.r;
+                acc[k][1] += static_cast<int64_t>(pf) * gains[k].g + static_cast<int64_t>(pface) * face.g +
+                             static_cast<int64_t>(pcs) * csg.g;
+                acc[k][2] += static_cast<int64_t>(pf) * gains[k].b + static_cast<int64_t>(pface) * face.b +
+                             static_cast<int64_t>(pcs) * csg.b;
                 core->log(core->log_enable,
                           k == 0 ? "[%d] Light(%d), P(%d), P3(%d),Pfinal(%.3d), AwbGain (%d,%d,%d),Pface (%.3d), "
                                    "FaceGain(%d,%d,%d),Pcs (%.3d), CSGain(%d,%d,%d),Accumulated outputGain(%d,%d,%d)\n"
                                  : "[%d] Light(%d), P(%d), P3(%d),Pfinal(%.3d), AwbGainNoPref (%d,%d,%d),Pface (%.3d), "
                                    "FaceGain(%d,%d,%d),Pcs (%.3d), CSGain(%d,%d,%d),Accumulated outputGain(%d,%d,%d)\n",
                           core->log_sensor, j, p, p3, pf, gains[k].r, gains[k].g, gains[k].b, pface, face.r, face.g,
-                          face.b, 0, 0, 0, 0, static_cast<int32_t>(acc[k][0]), static_cast<int32_t>(acc[k][1]),
-                          static_cast<int32_t>(acc[k][2]));
+                          face.b, pcs, csg.r, csg.g, csg.b, static_cast<int32_t>(acc[k][0]),
+                          static_cast<int32_t>(acc[k][1]), static_cast<int32_t>(acc[k][2]));
             }
             total += p;
             const bool comp = cal_illum_on(core);
@@ -558,6 +566,7 @@ void calc_prefer_color_v20(awb_core_data* core) {
                 entry.word[6] = nxy.y;
                 awb_ring_push(&cs, entry);
             }
+            awb_cs_enqueue(core);
         }
         if (pb < thr) {
             cs.reliability = AWB_NON_RELIABLE;

@@ -16,12 +16,6 @@ constexpr size_t kAssistTable = 420;  // bytes: four tables of 13 words after th
 constexpr size_t kPoint = 6408;
 constexpr size_t kPointBytes = 160;
 constexpr int32_t kMaxKnots[2] = {8, 4};  // normal and assist tables
-// Words of the record: assist-value selectors and coefficients, the AST-weight table.
-constexpr int32_t kAstType = 2;
-constexpr int32_t kAstCoef = 5;
-constexpr int32_t kAstLutCount = 15;
-constexpr int32_t kAstLutX = 16;
-constexpr int32_t kAstLutY = 24;
 
 int32_t word_at(const uint8_t* p, int32_t i) {
     int32_t v = 0;
@@ -62,48 +56,6 @@ void node_gain(const uint8_t* normal, const uint8_t* assist, int32_t lv, int32_t
     v->b = awb_div_round(v->ab * ast_weight + v->nb * (100 - ast_weight), 100);
 }
 
-// A float as the integer it truncates to; outside the int32 range it saturates, NaN reads as 0.
-int32_t to_int(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483520.0f) return INT32_MAX;
-    if (v <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
-// One assist value of the colour sensor's reading: its LV (type 0 and above 12), one of its
-// eleven float fields (1..11), or the face assist value (12), which no frame carries yet.
-float assist_value(const awb_cs_info_t& info, int32_t type) {
-    if (type >= 1 && type <= 11) {
-        float v;
-        std::memcpy(&v, reinterpret_cast<const uint8_t*>(&info) + 4 * static_cast<size_t>(type), sizeof(v));
-        return v;
-    }
-    if (type == 12) return 0.0f;
-    return static_cast<float>(info.lv);
-}
-
-// The assist weight of the full form: the colour sensor's reading reduced to one value by the
-// tuning's coefficients and looked up in its AST-weight table (0 when the table is all zero).
-void ast_weight(const awb_core_data* core, const uint8_t* rec, int32_t assist_values, awb_prefer_block* out) {
-    const awb_cs_info_t& info = core->assist_info.cs[0];
-    float v[3] = {};
-    for (int32_t i = 0; i < assist_values && i < 3; ++i) {
-        v[i] = assist_value(info, word_at(rec, kAstType + i)) * static_cast<float>(word_at(rec, kAstCoef + i));
-    }
-    int32_t data = to_int(v[0] - v[1]);
-    if (assist_values == 3) data = awb_div_round(data, to_int(v[2]));
-    out->ast_data = data;
-    out->ast_weight = 0;
-    const int32_t n = awb_clamp(word_at(rec, kAstLutCount), 0, 8);
-    int32_t xs[8], ys[8];
-    bool any = false;
-    for (int32_t k = 0; k < n; ++k) {
-        xs[k] = word_at(rec, kAstLutX + k);
-        ys[k] = word_at(rec, kAstLutY + k);
-        any = any || ys[k] != 0;
-    }
-    if (any) out->ast_weight = awb_clamp(awb_lookup_table(data, xs, ys, n), 0, 100);
-}
 
 }  // namespace
 
@@ -153,7 +105,7 @@ void awb_apply_prefer_v20(awb_core_data* core, awb_gain_triple* target, bool ful
     out.ast_data = 0;
     out.ast_weight = 0;
     if (full) {
-        ast_weight(core, rec, pp.assist_values, &out);
+        awb_cs_prefer_assist(core, rec, &out.ast_data, &out.ast_weight);
         core->log(core->log_enable, "[%d][%s] AST_DATA_CALC(%d) AST_WT(%d)\n", core->log_sensor,
                   "prefer_color_v20_ast_wt", out.ast_data, out.ast_weight);
     }

@@ -348,26 +348,6 @@ struct awb_aifa_info {
 };
 static_assert(sizeof(awb_aifa_info) == 4528 && offsetof(awb_aifa_info, stat_magic) == 1212, "the AIFA information");
 
-// AWB_ALGO_CTRL_SET_CS_INFO: one colour-sensor reading (60 bytes).
-struct awb_cs_info_t {
-    int32_t lv;
-    float cct;
-    float r;
-    float g;
-    float b;
-    float c;
-    float w;
-    float ir;
-    float x;
-    float y;
-    float lux;
-    int32_t word44;
-    int32_t valid;
-    int32_t word52;
-    int32_t direction;  // 0 the main sensor, 1 the inverse one
-};
-static_assert(sizeof(awb_cs_info_t) == 60 && offsetof(awb_cs_info_t, direction) == 56, "the CS information");
-
 // AWB_ALGO_CTRL_SET_PIPELINE_INFO (12 bytes as the host passes it).
 struct awb_pipeline_info {
     const void* data;

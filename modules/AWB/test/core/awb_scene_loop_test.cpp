@@ -1,162 +1,19 @@
 // libtindle loaded as a host loads it, under the neutral tuning, fed frames rendered from the scene
 // model: the gains it puts out make the greys of the scene neutral under daylight, tungsten and
 // fluorescent light, follow a black-body sweep in order, and ignore a coloured patch no light box
-// takes, or one that a light box takes when an extra colour is tuned onto it. One frame per
-// estimate; not streaming, so each frame's output is the frame's target.
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <algorithm>
-#include <array>
-#include <cmath>
+// takes, or one that a light box takes when an extra colour is tuned onto it, and follow a sky the
+// sun/sky assist's scene map labels. One frame per estimate; not streaming, so each frame's output
+// is the frame's target.
 #include <cstring>
-#include <functional>
-#include <memory>
-#include <vector>
 
-#include "awb_aao_packer.h"
-#include "awb_host.h"
-#include "awb_neutral_tuning.h"
-#include "awb_scene.h"
-#include "awb_test_log.h"
+#include "awb_scene_loop.h"
 #include "base/awb_nvram_scramble.h"
-#include "db_fixture.h"
-#include "log_capture.h"
 #include "submodules/sunsky/awb_sunsky_types.h"
 #include "v7_0/awb_v7_0_types.h"
 
 namespace {
 
-using namespace cam3a_camera::awb_scene;
-using awb_test::HostLog;
-using cam3a_test::LoggerCapture;
-
-// Frames run per scene; the last ones must agree (the estimate settles and does not swing).
-constexpr int32_t kFramesPerScene = 6;
-constexpr int32_t kSettledFrames = 3;
-
-struct Gains {
-    int32_t r, g, b;
-};
-
-// The library on the neutral tuning, one scene after another.
-class SceneLoop {
-public:
-    // `nvram`: the tuning block; `sa_nvram`: the sun/sky assist's tuning block (8,008 bytes), none
-    // when null.
-    void start(const awb_tuning::NvramBlock& nvram = awb_tuning::neutral_nvram(), const void* sa_nvram = nullptr) {
-        setenv("ZOV_INSTALL_SLASH", scratch_.path().c_str(), 1);
-        ASSERT_NO_FATAL_FAILURE(lib_.load());
-        auto init_in = std::make_unique<awb_init_input_t>();
-        awb_init_output_t init_out = {output_.get(), {&post_[0], &post_[1], &post_[2]}};
-        nvram.into(init_in.get());
-        if (sa_nvram != nullptr) std::memcpy(init_in->sa_nvram, sa_nvram, sizeof(init_in->sa_nvram));
-        init_in->awb_mode = 1;
-        init_in->stat_conf = awb_tuning::neutral_stat_conf(kGridX, kGridY);
-        cam3a_test::StdoutCapture quiet;
-        ASSERT_EQ(lib_.create(0), AWB_OK);
-        ASSERT_EQ(lib_.set_ext_func(0, {HostLog::log, LoggerCapture::log, nullptr, nullptr, nullptr}), AWB_OK);
-        ASSERT_EQ(lib_.init(0, init_in.get(), &init_out), AWB_OK);
-        ASSERT_EQ(lib_.ctrl(0, AWB_ALGO_CTRL_ALLOCATE_WORKING_BUF, nullptr, 0, nullptr, 0), AWB_OK);
-    }
-    ~SceneLoop() { lib_.destroy(0); }
-
-    // Runs the scene for kFramesPerScene frames; the gains of the last, after checking that the
-    // last kSettledFrames agree.
-    // `before_main` runs before each frame's main call with the frame's magic number.
-    Gains run(const Scene& scene, const std::function<void(int32_t)>& before_main = nullptr) {
-        const std::vector<Gains> seen = frames(scene, kFramesPerScene, before_main);
-        for (size_t k = seen.size() - kSettledFrames; k < seen.size(); ++k) {
-            EXPECT_EQ(seen[k].r, seen.back().r) << "frame " << k;
-            EXPECT_EQ(seen[k].g, seen.back().g) << "frame " << k;
-            EXPECT_EQ(seen[k].b, seen.back().b) << "frame " << k;
-        }
-        return seen.back();
-    }
-
-    // The gains of `count` frames of the scene.
-    std::vector<Gains> frames(const Scene& scene, int32_t count, const std::function<void(int32_t)>& before_main) {
-        std::vector<awb_aao::Block> blocks;
-        for (const auto& v : scene.render(sensor_)) {
-            blocks.push_back({{v[0], v[1], v[2]}, {v[0] * 16, v[1] * 16, v[2] * 16}, {16, 16, 16}, 15, 0});
-        }
-        const std::vector<uint8_t> aao = awb_aao::pack_v7_0_single(blocks);
-        std::vector<Gains> seen;
-        for (int32_t k = 0; k < count; ++k, ++magic_) {
-            awb_stat_info_t info = {};
-            info.magic = magic_;
-            info.data = aao.data();
-            info.row_bytes = kGridX * 32;
-            info.hdr_ratio = 100;
-            info.mode_bits = 8;
-            EXPECT_EQ(lib_.ctrl(0, AWB_ALGO_CTRL_SET_STAT_INFO, &info, sizeof info, nullptr, 0), AWB_OK);
-            awb_input_t in = {};
-            in.stat = aao.data();
-            in.stat_line_size = kGridX * 32;
-            in.dynamic_cycle_enable = 1;
-            in.dynamic_cycle = 1;
-            in.magic = magic_;
-            in.lv = 100;
-            if (before_main) before_main(magic_);
-            EXPECT_EQ(lib_.main(0, &in, output_.get()), AWB_OK);
-            seen.push_back({output_->pv_awb_gain.r, output_->pv_awb_gain.g, output_->pv_awb_gain.b});
-        }
-        return seen;
-    }
-
-    const Sensor& sensor() const { return sensor_; }
-    Tindle& lib() { return lib_; }
-    // The light-probability rows of the last estimate: P0, P1, P2, P, P3, Pfinal, Pface.
-    std::array<std::array<int32_t, 8>, 7> light_prob() {
-        std::array<std::array<int32_t, 8>, 7> rows = {};
-        EXPECT_EQ(lib_.ctrl(0, AWB_ALGO_CTRL_GET_LIGHT_PROB, nullptr, 0, rows.data(), sizeof rows), AWB_OK);
-        return rows;
-    }
-
-private:
-    cam3a_test::ScratchDir scratch_;
-    Tindle lib_;
-    std::unique_ptr<awb_output_t> output_ = std::make_unique<awb_output_t>();
-    awb_gain_t post_[3] = {};
-    Sensor sensor_;
-    int32_t magic_ = 1;
-};
-
-// How far a grey may stay from neutral: the gain change of one XY step at the light's point
-// (the estimate's resolution) plus the rounding of two Q9 gains.
-double tolerance(const Spectrum& light) {
-    const awb_xy_point p = awb_tuning::neutral_grey_xy(light);
-    // The gains that neutralise a point are those of its mirror through the origin.
-    awb_gain_triple g0;
-    awb_xy_to_gain({-p.x, -p.y}, &g0, awb_tuning::kNeutralRotA, awb_tuning::kNeutralRotB);
-    double step = 0.0;
-    const awb_xy_point d[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    for (const awb_xy_point& e : d) {
-        awb_gain_triple g1;
-        awb_xy_to_gain({-p.x + e.x, -p.y + e.y}, &g1, awb_tuning::kNeutralRotA, awb_tuning::kNeutralRotB);
-        const double rr = (static_cast<double>(g1.r) / g1.g) / (static_cast<double>(g0.r) / g0.g);
-        const double rb = (static_cast<double>(g1.b) / g1.g) / (static_cast<double>(g0.b) / g0.g);
-        step = std::max({step, std::fabs(rr - 1.0), std::fabs(rb - 1.0)});
-    }
-    const double smallest = std::min({g0.r, g0.g, g0.b});
-    return step + 2.0 * 0.5 / smallest;
-}
-
-// max(R gR, G gG, B gB) / min(...) - 1 of a surface under the scene's light.
-double imbalance(const SceneLoop& loop, const Spectrum& light, const Spectrum& surface, const Gains& g) {
-    const std::array<double, 3> v = loop.sensor().response(light, surface);
-    const double c[3] = {v[0] * g.r, v[1] * g.g, v[2] * g.b};
-    return *std::max_element(c, c + 3) / *std::min_element(c, c + 3) - 1.0;
-}
-
-// A grey world with small coloured patches.
-Scene grey_world(const Spectrum& light) {
-    Scene s;
-    s.light = light;
-    s.patches = {{2, 2, 2, 2, green_patch()},  {18, 3, 2, 2, blue_patch()}, {4, 13, 2, 2, skin_patch()},
-                 {19, 14, 2, 2, foliage_patch()}, {11, 8, 2, 1, red_patch()}};
-    return s;
-}
+using namespace awb_scene_loop;
 
 TEST(AwbSceneLoop, GreysComeOutNeutral) {
     SceneLoop loop;
@@ -255,7 +112,7 @@ TEST(AwbSceneLoop, ExtraColourOnAPatchLowersItsLightsP2) {
     nvram.word(kEntry + 4 * (5 + static_cast<size_t>(box)), 256);
 
     SceneLoop loop;
-    ASSERT_NO_FATAL_FAILURE(loop.start(nvram));
+    ASSERT_NO_FATAL_FAILURE(loop.start([&](awb_init_input_t* in) { nvram.into(in); }));
     HostLog::lines().clear();
     const Gains g = loop.run(patched);
     SCOPED_TRACE(testing::Message() << "box " << box << " plain " << plain.r << " " << plain.g << " " << plain.b
@@ -331,9 +188,10 @@ std::unique_ptr<sunast_nvram> sky_tuning() {
 TEST(AwbSceneLoop, SkyLabelledInTheSceneMapPullsTheGainsToTheSkyTarget) {
     auto tuning = sky_tuning();
     SceneLoop loop;
-    ASSERT_NO_FATAL_FAILURE(loop.start(awb_tuning::neutral_nvram(), tuning.get()));
+    ASSERT_NO_FATAL_FAILURE(
+        loop.start([&](awb_init_input_t* in) { std::memcpy(in->sa_nvram, tuning.get(), sizeof(in->sa_nvram)); }));
     const int32_t on = 1;
-    ASSERT_EQ(loop.lib().ctrl(0, AWB_ALGO_CTRL_SET_SA_ENABLE, const_cast<int32_t*>(&on), sizeof on, nullptr, 0), AWB_OK);
+    ASSERT_EQ(loop.ctrl(AWB_ALGO_CTRL_SET_SA_ENABLE, const_cast<int32_t*>(&on), sizeof on, nullptr, 0), AWB_OK);
     // A daylight grey world under a band of sky six cells high.
     constexpr int32_t kSkyRows = 6;
     Scene scene = grey_world(daylight_6500k());
@@ -357,7 +215,7 @@ TEST(AwbSceneLoop, SkyLabelledInTheSceneMapPullsTheGainsToTheSkyTarget) {
         info.map = map.data();
         info.zoom_width = kGridX * 16;
         info.zoom_height = kGridY * 16;
-        ASSERT_EQ(loop.lib().ctrl(0, AWB_ALGO_CTRL_SET_SA_INFO, &info, sizeof info, nullptr, 0), AWB_OK);
+        ASSERT_EQ(loop.ctrl(AWB_ALGO_CTRL_SET_SA_INFO, &info, sizeof info, nullptr, 0), AWB_OK);
         last_magic = magic;
     });
     // At full weight the target is the sky's gain, so the output's R/G and B/G are the sky's
@@ -372,7 +230,7 @@ TEST(AwbSceneLoop, SkyLabelledInTheSceneMapPullsTheGainsToTheSkyTarget) {
     // The assist's section of the first debug block.
     std::vector<uint8_t> block1(7960, 0), block2(6236, 0);
     awb_dbg_info_dst_t dst = {block1.data(), block2.data()};
-    ASSERT_EQ(loop.lib().ctrl(0, AWB_ALGO_CTRL_GET_DBG_INFO, nullptr, 0, &dst, sizeof dst), AWB_OK);
+    ASSERT_EQ(loop.ctrl(AWB_ALGO_CTRL_GET_DBG_INFO, nullptr, 0, &dst, sizeof dst), AWB_OK);
     auto word = [&](size_t at) {
         int32_t v;
         std::memcpy(&v, &block1[at], sizeof v);
@@ -390,7 +248,7 @@ TEST(AwbSceneLoop, SkyLabelledInTheSceneMapPullsTheGainsToTheSkyTarget) {
     // Switched off, the assist fades the sky's pull out frame by frame: the gains walk back to
     // the closed-loop answer without passing it, and stay there.
     const int32_t off = 0;
-    ASSERT_EQ(loop.lib().ctrl(0, AWB_ALGO_CTRL_SET_SA_ENABLE, const_cast<int32_t*>(&off), sizeof off, nullptr, 0),
+    ASSERT_EQ(loop.ctrl(AWB_ALGO_CTRL_SET_SA_ENABLE, const_cast<int32_t*>(&off), sizeof off, nullptr, 0),
               AWB_OK);
     const std::vector<Gains> fade = loop.frames(scene, 14, nullptr);
     auto distance = [&](const Gains& g) {

@@ -1,0 +1,146 @@
+// The colour-sensor assist through the loaded library on the closed-loop scenes: a reading that
+// names the scene's light leaves the grey answer, one that names another light pulls the gains
+// toward it, and both sensors' readings reach the debug block.
+#include <cstring>
+
+#include "awb_scene_loop.h"
+
+namespace {
+
+using namespace awb_scene_loop;
+
+// The colour-sensor block of the NVRAM (the revision word, then the record up to its IR
+// descriptor) trusting the sensor: every confidence table 100, IR rows by a scaling factor of 1,
+// the daylight probability of the neutral tuning (100), half of each light's final probability
+// going to the sensor's gain, the statistic-gain ratio and P5 ratio 0. Its neutral points are
+// the model's greys at five colour temperatures; the sixth row, the reference of the gains, is
+// the unit gain's point.
+struct CsBlock {
+    std::vector<int32_t> w = std::vector<int32_t>(22344 / 4, 0);
+    CsBlock() {
+        w[0] = 21012700;
+        set(0, 1).set(21760, 1).set(4, 0).set(8, 100);
+        const int32_t dist[6] = {20, 60, 120, 0, 50, 100};
+        for (int32_t k = 0; k < 6; ++k) set(12 + 4 * k, dist[k]);
+        for (int32_t k = 0; k < 30; ++k) set(36 + 4 * k, 1000 + 400 * k).set(1356 + 4 * k, 1000 + 400 * k);
+        fill(156, 300, 100).fill(1476, 780, 100).fill(5964, 1840, 100).fill(21716, 11, 50);
+        for (int32_t r = 0; r < 19; ++r) {
+            for (int32_t k = 0; k < 9; ++k) set(4596 + 72 * r + 4 * k, 1000 * k).set(4596 + 72 * r + 36 + 4 * k, 100);
+        }
+        const double kelvin[5] = {2856.0, 3300.0, 4000.0, 5000.0, 6500.0};
+        for (int32_t r = 0; r < 7; ++r) {
+            const awb_xy_point p = r < 5 ? awb_tuning::neutral_grey_xy(black_body(kelvin[r])) : awb_xy_point{0, 0};
+            const int32_t t = r < 5 ? static_cast<int32_t>(kelvin[r]) : 9000 + 1000 * r;
+            set(21604 + 16 * r, t).set(21604 + 16 * r + 4, t).set(21604 + 16 * r + 8, p.x).set(21604 + 16 * r + 12, p.y);
+        }
+    }
+    CsBlock& set(int32_t offset, int32_t v) {
+        w[1 + offset / 4] = v;
+        return *this;
+    }
+    CsBlock& fill(int32_t offset, int32_t n, int32_t v) {
+        for (int32_t k = 0; k < n; ++k) w[1 + offset / 4 + k] = v;
+        return *this;
+    }
+    void into(awb_init_input_t* in) const { std::memcpy(in->cs_nvram, w.data(), sizeof(in->cs_nvram)); }
+};
+
+// A loop whose library takes the colour sensor's readings.
+struct CsLoop : SceneLoop {
+    void start() {
+        SceneLoop::start([](awb_init_input_t* in) { CsBlock().into(in); });
+        uint8_t on = 1;
+        EXPECT_EQ(ctrl(AWB_ALGO_CTRL_SET_CS_ENABLE, &on, 1, nullptr, 0), AWB_OK);
+    }
+    void read(float cct, int32_t direction = 0) {
+        awb_cs_info_t info = {};
+        info.lv = 100;
+        info.cct = cct;
+        info.r = info.g = info.b = 200;
+        info.c = info.w = 600;
+        info.x = 0.31f;
+        info.y = 0.32f;
+        info.lux = 400;
+        info.direction = direction;
+        EXPECT_EQ(ctrl(AWB_ALGO_CTRL_SET_CS_INFO, &info, sizeof info, nullptr, 0), AWB_OK);
+    }
+    std::vector<uint8_t> debug_block() {
+        std::vector<uint8_t> b1(7960), b2(6236);
+        awb_dbg_info_dst_t dst = {b1.data(), b2.data()};
+        EXPECT_EQ(ctrl(AWB_ALGO_CTRL_GET_DBG_INFO, nullptr, 0, &dst, sizeof dst), AWB_OK);
+        return b1;
+    }
+};
+
+int32_t word_at(const std::vector<uint8_t>& b, size_t at) {
+    int32_t v;
+    std::memcpy(&v, b.data() + at, sizeof v);
+    return v;
+}
+
+TEST(AwbCsLoop, MatchingReadingLeavesTheGreyAnswer) {
+    const struct {
+        const char* name;
+        Spectrum light;
+        float cct;
+        int32_t light_index;
+    } kLights[] = {{"daylight", daylight_6500k(), 6500.0f, AWB_LIGHT_DAYLIGHT}, {"tungsten", tungsten(), 2856.0f, AWB_LIGHT_T}};
+    for (const auto& c : kLights) {
+        SCOPED_TRACE(c.name);
+        CsLoop loop;
+        ASSERT_NO_FATAL_FAILURE(loop.start());
+        loop.read(c.cct);
+        const Gains g = loop.run(grey_world(c.light));
+        const double tol = tolerance(c.light);
+        for (int32_t level = 2; level <= 6; ++level) {
+            EXPECT_LE(imbalance(loop, c.light, grey(0.1 * level), g), tol)
+                << "grey " << level << " gains " << g.r << " " << g.g << " " << g.b;
+        }
+        // The sensor took part: its confidence, and its share of the light's probability.
+        const std::vector<uint8_t> dbg = loop.debug_block();
+        EXPECT_EQ(word_at(dbg, 7616), 100);
+        EXPECT_GT(dbg[7596 + c.light_index], 0);
+    }
+}
+
+TEST(AwbCsLoop, ReadingOfAnotherLightPullsTheGains) {
+    const Spectrum light = daylight_6500k();
+    Gains plain;
+    {
+        SceneLoop loop;
+        ASSERT_NO_FATAL_FAILURE(loop.start());
+        plain = loop.run(grey_world(light));
+    }
+    CsLoop loop;
+    ASSERT_NO_FATAL_FAILURE(loop.start());
+    loop.read(2856.0f);
+    const Gains pulled = loop.run(grey_world(light));
+    // The tungsten greys' neutral gains, where the sensor pulls to.
+    const awb_xy_point t = awb_tuning::neutral_grey_xy(tungsten());
+    awb_gain_triple want;
+    awb_xy_to_gain(t, &want, awb_tuning::kNeutralRotA, awb_tuning::kNeutralRotB);
+    auto rg = [](const Gains& g) { return static_cast<double>(g.r) / g.g; };
+    auto bg = [](const Gains& g) { return static_cast<double>(g.b) / g.g; };
+    const double want_rg = static_cast<double>(want.r) / want.g, want_bg = static_cast<double>(want.b) / want.g;
+    EXPECT_LT(std::fabs(rg(pulled) - want_rg), std::fabs(rg(plain) - want_rg)) << pulled.r << " " << pulled.b;
+    EXPECT_LT(std::fabs(bg(pulled) - want_bg), std::fabs(bg(plain) - want_bg)) << pulled.r << " " << pulled.b;
+}
+
+TEST(AwbCsLoop, BothSensorsReachTheDebugBlock) {
+    CsLoop loop;
+    ASSERT_NO_FATAL_FAILURE(loop.start());
+    loop.read(6500.0f);
+    loop.read(4321.0f, 1);
+    loop.run(grey_world(daylight_6500k()));
+    const std::vector<uint8_t> dbg = loop.debug_block();
+    EXPECT_EQ(word_at(dbg, 7396), 1);     // enabled, no inverse sensor in the tuning
+    EXPECT_EQ(word_at(dbg, 7428), 6500);  // the main sensor's colour temperature
+    EXPECT_EQ(word_at(dbg, 7648), 4321);  // the inverse sensor's
+    EXPECT_EQ(word_at(dbg, 7640), 0);     // its IR
+    EXPECT_EQ(word_at(dbg, 7604), 100);   // P0
+    const awb_xy_point d65 = awb_tuning::neutral_grey_xy(daylight_6500k());
+    EXPECT_EQ(word_at(dbg, 7580), d65.x);  // the neutral point of 6,500 K
+    EXPECT_EQ(word_at(dbg, 7584), d65.y);
+}
+
+}  // namespace
