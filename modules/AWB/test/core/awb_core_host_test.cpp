@@ -1,6 +1,6 @@
 // libtindle loaded as a host loads it: a PB grid wider than the
 // estimation's 32 x 24 cells is refused at the frame input, once reported, and no frame reads
-// past the per-cell tables.
+// past the per-cell tables; a manual colour temperature reaches the host's gains.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -72,6 +72,93 @@ TEST(AwbCoreHost, OversizedPbGridIsRefused) {
     EXPECT_EQ(LoggerCapture::linesWith("[0][set_awb_input] Err: PB grid"),
               std::vector<std::string>{"[0][set_awb_input] Err: PB grid 100 x 18 exceeds 32 x 24 cells\n"});
     EXPECT_EQ(LoggerCapture::linesWith("[0][set_awb_input] Err:   619:").size(), 2u);
+    lib.destroy(0);
+}
+
+// Manual mode 10: the light area of 5,100 K is the knot's point +-50 in x and +-40 in y, and the
+// frames that follow put out the knot's gain (620, 512, 700) up to the round trip through the
+// plane, whatever the grey statistic; a preset mode then puts out its preset. (Init in a manual
+// mode: only then does the preference white balance get its geometry and start.)
+TEST(AwbCoreHost, ManualTemperatureReachesTheOutput) {
+    constexpr int32_t kWinX = 12;
+    constexpr int32_t kWinY = 9;
+    cam3a_test::ScratchDir scratch;
+    setenv("vendor.debug.awb.enable", "1", 1);
+    setenv("ZOV_INSTALL_SLASH", scratch.path().c_str(), 1);
+    Tindle lib;
+    ASSERT_NO_FATAL_FAILURE(lib.load());
+    auto init_in = std::make_unique<awb_init_input_t>();
+    auto output = std::make_unique<awb_output_t>();
+    awb_gain_t post[3] = {};
+    awb_init_output_t init_out = {output.get(), {&post[0], &post[1], &post[2]}};
+    awb_tuning::NvramBlock tuning;
+    const int32_t knots[5] = {2300, 2850, 4000, 5100, 6500};
+    const int32_t gains[5][3] = {{380, 512, 1150}, {450, 512, 1000}, {560, 512, 800}, {620, 512, 700}, {700, 512, 600}};
+    const size_t at[5] = {332, 344, 356, 380, 392};
+    for (int32_t i = 0; i < 5; ++i) {
+        tuning.word(864 + 4 * i, knots[i]);
+        tuning.gain(at[i], gains[i][0], gains[i][1], gains[i][2]);
+    }
+    tuning.gain(awb_tuning::kPwb, 2000, -2000, 2000).word(awb_tuning::kPwb + 12, -2000);
+    tuning.gain(awb_tuning::kPwb + 144 + 12 * 2, 800, 512, 450);  // the preset of mode 4
+    tuning.word(14360, 50).word(14364, 40);
+    tuning.word(awb_tuning::kConvergency, 100);  // the smoothing reaches the target at once
+    tuning.into(init_in.get());
+    init_in->awb_mode = 10;
+    awb_stat_conf_t& conf = init_in->stat_conf;
+    conf.win_num[0] = kWinX;
+    conf.win_num[1] = kWinY;
+    conf.win_size[0] = conf.win_size[1] = 16;
+    conf.pitch[0] = conf.pitch[1] = 16;
+    conf.rotation[0] = 256;
+    {
+        cam3a_test::StdoutCapture quiet;
+        ASSERT_EQ(lib.create(0), AWB_OK);
+        ASSERT_EQ(lib.set_ext_func(0, {HostLog::log, LoggerCapture::log, nullptr, nullptr, nullptr}), AWB_OK);
+        ASSERT_EQ(lib.init(0, init_in.get(), &init_out), AWB_OK);
+        ASSERT_EQ(lib.ctrl(0, AWB_ALGO_CTRL_ALLOCATE_WORKING_BUF, nullptr, 0, nullptr, 0), AWB_OK);
+    }
+    int32_t mode = 10;
+    ASSERT_EQ(lib.ctrl(0, AWB_ALGO_CTRL_SET_MODE, &mode, 4, nullptr, 0), AWB_OK);
+    int32_t kelvin = 5100;
+    int32_t area[4] = {};
+    ASSERT_EQ(lib.ctrl(0, AWB_ALGO_CTRL_GET_MWB_LIGHT_AREA, &kelvin, 4, area, 16), AWB_OK);
+    EXPECT_EQ(area[0] - area[1], 100);
+    EXPECT_EQ(area[2] - area[3], 80);
+
+    std::vector<awb_aao::Block> blocks(kWinX * kWinY);
+    for (auto& b : blocks) b = {{400, 400, 400}, {6400, 6400, 6400}, {16, 16, 16}, 5, 0};
+    const std::vector<uint8_t> aao = awb_aao::pack_v7_0_single(blocks);
+    auto run = [&](int32_t frames, int32_t first) {
+        for (int32_t frame = first; frame < first + frames; ++frame) {
+            awb_stat_info_t info = {};
+            info.magic = frame;
+            info.data = aao.data();
+            info.row_bytes = kWinX * 32;
+            info.hdr_ratio = 100;
+            info.mode_bits = 8;
+            ASSERT_EQ(lib.ctrl(0, AWB_ALGO_CTRL_SET_STAT_INFO, &info, sizeof info, nullptr, 0), AWB_OK);
+            awb_input_t in = {};
+            in.streaming = 1;
+            in.dynamic_cycle_enable = 1;
+            in.dynamic_cycle = 1;
+            in.magic = frame;
+            in.lv = 100;
+            ASSERT_EQ(lib.main(0, &in, output.get()), AWB_OK) << frame;
+        }
+    };
+    run(3, 1);
+    // The host's gain is relative to the D65 gain (600, 512, 700), its smallest channel at 512.
+    EXPECT_NEAR(output->pv_awb_gain.r, 529, 3);
+    EXPECT_EQ(output->pv_awb_gain.g, 512);
+    EXPECT_NEAR(output->pv_awb_gain.b, 512, 3);
+    mode = 4;
+    ASSERT_EQ(lib.ctrl(0, AWB_ALGO_CTRL_SET_MODE, &mode, 4, nullptr, 0), AWB_OK);
+    run(3, 11);
+    // (800, 512, 450) per D65 is (683, 512, 329).
+    EXPECT_EQ(output->pv_awb_gain.r, 1063);
+    EXPECT_EQ(output->pv_awb_gain.g, 797);
+    EXPECT_EQ(output->pv_awb_gain.b, 512);
     lib.destroy(0);
 }
 
