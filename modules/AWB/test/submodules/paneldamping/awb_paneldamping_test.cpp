@@ -1,37 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "awb_test_log.h"
+#include "log_capture.h"
 #include "submodules/awb_assist_services.h"
 
 namespace {
 
-std::string g_log;
-
-int log_flag(int enable, const char* fmt, ...) {
-    if (enable == 0) return 0;
-    char buf[1024];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof(buf), fmt, ap);
-    va_end(ap);
-    g_log += buf;
-    return 0;
-}
-int log_plain(const char* fmt, ...) {
-    char buf[512];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof(buf), fmt, ap);
-    va_end(ap);
-    g_log += buf;
-    return 0;
-}
+using awb_test::HostLog;
+using cam3a_test::LoggerCapture;
 
 // The parameters of the sequences: P0 is 100 (b = 100, no neutral cell, T1 50 and T2 10), so that
 // P follows P1; strength and speed follow P at any XY distance; default speed 20, full speed 100.
@@ -56,8 +37,9 @@ struct Damping {
     std::unique_ptr<awb_pdamp_ctx> ctx{new awb_pdamp_ctx()};
     int32_t scale = 0;
     explicit Damping(const awb_pdamp_param& p = params()) {
-        g_log.clear();
-        awb_pdamp_config config = {log_flag, log_plain, {0, 100, 10, 4, 0, 18, 19, 22, 23}};
+        HostLog::lines().clear();
+        LoggerCapture::clear();
+        awb_pdamp_config config = {HostLog::log, LoggerCapture::log, {0, 100, 10, 4, 0, 18, 19, 22, 23}};
         EXPECT_EQ(pdamp_constr(ctx.get(), &config, sizeof(config)), 0);
         EXPECT_EQ(pdamp_init(1, ctx.get()), 0);
         EXPECT_EQ(pdamp_set_param(ctx.get(), &p, sizeof(p)), 0);
@@ -88,6 +70,10 @@ struct Frame {
     int32_t want_y, want_count, want_trigger, want_p1, want_gain_r, want_speed;
 };
 
+// Every sequence opens on a grey frame of Y 100, and most then rise to 130 with the red gain up 43 %.
+const Frame kFirst = {"first frame: nothing to compare", 100, 100, 100, 100, 100, 1, 0, 0, 512, 20};
+const Frame kArm = {"rise with a red-gain jump: trigger", 100, 100, 143, 143, 130, 1, 1, 0, 512, 20};
+
 void run(Damping& d, const std::vector<Frame>& frames) {
     for (const Frame& f : frames) {
         awb_pdamp_step_out out;
@@ -112,25 +98,25 @@ void run(Damping& d, const std::vector<Frame>& frames) {
 TEST(AwbPanelDamping, FrameSequence) {
     Damping d;
     run(d, {
-               {"first frame: nothing to compare", 100, 100, 100, 100, 100, 1, 0, 0, 512, 20},
-               {"rise with a red-gain jump: trigger", 100, 100, 143, 143, 130, 1, 1, 0, 512, 20},
+               kFirst,
+               kArm,
                {"fall after the peak: ramp by 28 - 20", 100, 80, 110, 110, 102, 1, 1, 8, 527, 26},
                {"LV at the limit: decay", 180, 100, 100, 100, 100, 2, 1, 7, 512, 26},
                {"a swing of 900: P1 capped", 100, 1000, 1000, 1000, 1000, 1, 1, 100, 512, 100},
                {"another: stays at 100", 100, 400, 1000, 400, 0 + 120 + 587 + 46, 1, 1, 100, 1280, 100},
            });
-    EXPECT_NE(g_log.find("[pdamp]  Y:100 0 0 0 0 0 0 0 0 0\n"), std::string::npos);
-    EXPECT_NE(g_log.find("[pdamp] Panel P0:100 ReP0:100 P1:8 P:8  Str Gain:8 Speed:8  ConvergeSpeed:26  SatRatio:100"),
+    EXPECT_NE(HostLog::printed().find("[pdamp]  Y:100 0 0 0 0 0 0 0 0 0\n"), std::string::npos);
+    EXPECT_NE(HostLog::printed().find("[pdamp] Panel P0:100 ReP0:100 P1:8 P:8  Str Gain:8 Speed:8  ConvergeSpeed:26  SatRatio:100"),
               std::string::npos)
-        << g_log;
+        << HostLog::printed();
 }
 
 // P1 of 2 decays to 1, then 0, and stays there while the LV is high.
 TEST(AwbPanelDamping, DecayAtHighLv) {
     Damping d;
     run(d, {
-               {"first", 100, 100, 100, 100, 100, 1, 0, 0, 512, 20},
-               {"trigger", 100, 100, 143, 143, 130, 1, 1, 0, 512, 20},
+               kFirst,
+               kArm,
                {"ramp by 2", 100, 100, 110, 110, 108, 1, 1, 2, 513, 22},
                {"decay", 200, 100, 100, 100, 100, 2, 1, 1, 512, 21},
                {"decay", 200, 100, 100, 100, 100, 3, 1, 0, 512, 20},
@@ -141,8 +127,7 @@ TEST(AwbPanelDamping, DecayAtHighLv) {
 // A rise without a red-gain jump does not trigger; the window slides after ten frames.
 TEST(AwbPanelDamping, NoTriggerWithoutRedJump) {
     Damping d;
-    std::vector<Frame> frames = {{"first", 100, 100, 100, 100, 100, 1, 0, 0, 512, 20},
-                                 {"rise, grey", 100, 130, 130, 130, 130, 2, 0, 0, 512, 20}};
+    std::vector<Frame> frames = {kFirst, {"rise, grey", 100, 130, 130, 130, 130, 2, 0, 0, 512, 20}};
     for (int32_t k = 3; k <= 11; ++k) frames.push_back({"steady", 100, 130, 130, 130, 130, k > 10 ? 10 : k, 0, 0, 512, 20});
     run(d, frames);
     EXPECT_EQ(d.ctx->y[1], 130);  // the first frame has left the window
@@ -185,7 +170,7 @@ TEST(AwbPanelDamping, SaturationRatio) {
 // disabled, the step reports 1 with the default speed and leaves the gain alone.
 TEST(AwbPanelDamping, ParametersAndDisabledStep) {
     auto ctx = std::make_unique<awb_pdamp_ctx>();
-    awb_pdamp_config config = {log_flag, log_plain, {0, 100, 10, 4, 0, 18, 19, 22, 23}};
+    awb_pdamp_config config = {HostLog::log, LoggerCapture::log, {0, 100, 10, 4, 0, 18, 19, 22, 23}};
     ASSERT_EQ(pdamp_constr(ctx.get(), &config, sizeof(config)), 0);
     std::vector<uint8_t> big(137, 0);
     EXPECT_EQ(pdamp_set_param(ctx.get(), reinterpret_cast<const awb_pdamp_param*>(big.data()), 137), 5);
@@ -202,7 +187,7 @@ TEST(AwbPanelDamping, ParametersAndDisabledStep) {
     EXPECT_EQ(ctx->param[12], 0);
     EXPECT_EQ(ctx->enable, 0);
 
-    g_log.clear();
+    HostLog::lines().clear();
     const awb_pdamp_input input = {1, 95, 135, 0};
     pdamp_set_input(ctx.get(), &input, sizeof(input));
     awb_pdamp_step_in in = {};
@@ -213,20 +198,20 @@ TEST(AwbPanelDamping, ParametersAndDisabledStep) {
     EXPECT_EQ(out.sat_ratio, 100);
     EXPECT_EQ(out.speed, 20);
     EXPECT_EQ(out.xy_distance, 0);
-    EXPECT_EQ(g_log, "[pdamp]Feature disable - LV:95 ConvergeSpeed:20 SatRatio:100\n");
+    EXPECT_EQ(HostLog::printed(), "[pdamp]Feature disable - LV:95 ConvergeSpeed:20 SatRatio:100\n");
 }
 
 TEST(AwbPanelDamping, ControlErrors) {
     Damping d;
     d.ctx->sensor = 4;
-    g_log.clear();
+    LoggerCapture::clear();
     awb_pdamp_step_in in = {};
     awb_pdamp_step_out out = {};
     EXPECT_EQ(pdamp_ctrl(d.ctx.get(), PDAMP_CTRL_STEP, &in, 56, &out, sizeof(out)), 6);
     EXPECT_EQ(pdamp_ctrl(d.ctx.get(), PDAMP_CTRL_STEP, &in, sizeof(in), nullptr, sizeof(out)), 6);
     int32_t enable = 0;
     EXPECT_EQ(pdamp_ctrl(d.ctx.get(), PDAMP_CTRL_GET_ENABLE, nullptr, 0, &enable, 8), 6);
-    EXPECT_EQ(g_log,
+    EXPECT_EQ(LoggerCapture::joined(),
               "[4]Ctrl(2) - nullptr or size mismatch(IN-56, OUT-28)\n[4]Ctrl(2) - nullptr or size mismatch(IN-60, "
               "OUT-28)\n[4]Ctrl(1) - nullptr or size mismatch(8)\n");
     EXPECT_EQ(pdamp_ctrl(d.ctx.get(), PDAMP_CTRL_GET_ENABLE, nullptr, 0, &enable, 4), 0);
@@ -238,7 +223,7 @@ TEST(AwbPanelDamping, ControlErrors) {
     EXPECT_EQ(d.ctx->sensor, -1);
     EXPECT_EQ(d.ctx->p1, 0);
     EXPECT_EQ(pdamp_notify(d.ctx.get(), 0), 0);
-    EXPECT_NE(g_log.find("[-1][Panel] Unknown event(0) \n"), std::string::npos);
+    EXPECT_NE(LoggerCapture::joined().find("[-1][Panel] Unknown event(0) \n"), std::string::npos);
 }
 
 }  // namespace

@@ -1,37 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "awb_test_log.h"
+#include "log_capture.h"
 #include "submodules/awb_assist_services.h"
 
 namespace {
 
-std::string g_log;
-
-int log_flag(int enable, const char* fmt, ...) {
-    if (enable == 0) return 0;
-    char buf[512];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof(buf), fmt, ap);
-    va_end(ap);
-    g_log += buf;
-    return 0;
-}
-int log_plain(const char* fmt, ...) {
-    char buf[512];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof(buf), fmt, ap);
-    va_end(ap);
-    g_log += buf;
-    return 0;
-}
+using awb_test::HostLog;
+using cam3a_test::LoggerCapture;
 
 std::vector<int32_t> v(const awb_gain_triple& g) { return {g.r, g.g, g.b}; }
 
@@ -40,8 +21,9 @@ std::vector<int32_t> v(const awb_gain_triple& g) { return {g.r, g.g, g.b}; }
 struct Pwb {
     std::unique_ptr<awb_pwb_ctx> ctx{new awb_pwb_ctx()};
     Pwb() {
-        g_log.clear();
-        const awb_pwb_config config = {log_flag, log_plain};
+        HostLog::lines().clear();
+        LoggerCapture::clear();
+        const awb_pwb_config config = {HostLog::log, LoggerCapture::log};
         EXPECT_EQ(pwb_constr(ctx.get(), &config, sizeof(config)), 0);
         EXPECT_EQ(pwb_init(3, ctx.get()), 0);
         const awb_pwb_stat_ref ref = {{256, 0}, {0, 500, 0, -500, 0, 400, 0, -400}};
@@ -102,9 +84,9 @@ TEST(AwbPwb, ReferenceIsClampedIntoTheNeutralBox) {
     EXPECT_EQ(p.ctx->clamped_xy.x, 0);
     EXPECT_EQ(p.ctx->clamped_xy.y, 0);
     EXPECT_EQ(v(p.ctx->reference_gain), (std::vector<int32_t>{512, 512, 512}));
-    EXPECT_NE(g_log.find("[PWB] Neu 0  Ref 5  PB 5  NonNeutralBlkThr  10  Def  600 512 700  Neu 0 0 0  Ref 512 512 512"),
+    EXPECT_NE(HostLog::printed().find("[PWB] Neu 0  Ref 5  PB 5  NonNeutralBlkThr  10  Def  600 512 700  Neu 0 0 0  Ref 512 512 512"),
               std::string::npos)
-        << g_log;
+        << HostLog::printed();
 }
 
 TEST(AwbPwb, GeometryRecordSizes) {
@@ -112,7 +94,7 @@ TEST(AwbPwb, GeometryRecordSizes) {
     const int32_t record[11] = {128, 64, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     EXPECT_EQ(pwb_ctrl(p.ctx.get(), PWB_CTRL_SET_STAT_REF, record, 44, nullptr, 0), 3);
     EXPECT_EQ(pwb_ctrl(p.ctx.get(), PWB_CTRL_SET_STAT_REF, nullptr, 40, nullptr, 0), 3);
-    EXPECT_EQ(g_log,
+    EXPECT_EQ(LoggerCapture::joined(),
               "[3]pwb ctrl(1) - nullptr or size mismatch (44, 40)\n[3]pwb ctrl(1) - nullptr or size mismatch (40, 40)\n");
     EXPECT_EQ(p.ctx->rotation[0], 256);  // refused records change nothing
     // A shorter record reads as zero-padded.
@@ -128,7 +110,7 @@ TEST(AwbPwb, GeometryRecordSizes) {
 TEST(AwbPwb, LifecycleEdges) {
     auto ctx = std::make_unique<awb_pwb_ctx>();
     std::vector<uint8_t> big(377, 0);
-    const awb_pwb_config config = {log_flag, log_plain};
+    const awb_pwb_config config = {HostLog::log, LoggerCapture::log};
     std::memcpy(big.data(), &config, sizeof(config));
     EXPECT_EQ(pwb_constr(ctx.get(), reinterpret_cast<const awb_pwb_config*>(big.data()), 377), 4);
     EXPECT_EQ(pwb_constr(ctx.get(), &config, 8), 4);
@@ -140,11 +122,11 @@ TEST(AwbPwb, LifecycleEdges) {
     EXPECT_EQ(pwb_init(2, ctx.get()), 0);
     EXPECT_EQ(v(ctx->temperature_gain), (std::vector<int32_t>{512, 512, 512}));
     EXPECT_EQ(v(ctx->target_gain), (std::vector<int32_t>{0, 0, 0}));
-    EXPECT_EQ(ctx->log, log_flag);
+    EXPECT_EQ(ctx->log, HostLog::log);
     EXPECT_EQ(pwb_init(2, nullptr), 1);
-    g_log.clear();
+    LoggerCapture::clear();
     EXPECT_EQ(pwb_notify(ctx.get(), 0), 0);
-    EXPECT_EQ(g_log, "[2][PWB] Unknown event(0) \n");
+    EXPECT_EQ(LoggerCapture::joined(), "[2][PWB] Unknown event(0) \n");
     EXPECT_EQ(pwb_notify(nullptr, 1), 1);
     const int32_t words[2] = {7, 9};
     pwb_set_param(ctx.get(), words, 4);
