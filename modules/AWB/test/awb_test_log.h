@@ -33,6 +33,14 @@ struct LevelLog {
         static std::vector<LevelLine> captured;
         return captured;
     }
+    // The texts of the lines logged with a non-zero level (those that print), joined.
+    static std::string printed() {
+        std::string out;
+        for (const LevelLine& line : lines()) {
+            if (line.level != 0) out += line.text;
+        }
+        return out;
+    }
     // The texts of the lines that begin with head, in order.
     static std::vector<std::string> with(const std::string& head) {
         std::vector<std::string> out;

@@ -1,5 +1,5 @@
-// Interim parts of the estimation core until they are built: manual white balance and the HDR
-// short-exposure output are neutral, and the light-area table is not built.
+// Interim parts of the estimation core until they are built: the HDR short-exposure output is
+// neutral, and the light-area table is not built.
 #include <cstring>
 
 #include "base/awb_front_services.h"
@@ -11,33 +11,7 @@ namespace {
 
 constexpr awb_gain_triple kUnitGain = {512, 512, 512};
 
-void set_neutral_target(awb_core_data* core) {
-    core->sub.core.target = {kUnitGain, kUnitGain, kUnitGain};
-}
-
 }  // namespace
-
-int32_t mwb_core_process(int32_t sensor, const awb_input_t* in) {
-    awb_core_data* core = awb_get_core_data(sensor);
-    int32_t& state = core->sub.core.core_state;
-    if (state == AWB_CORE_STEP_INPUT) {
-        const int32_t result = set_awb_input(core, in);
-        if (result != 0) return result;
-        state = AWB_CORE_STEP_LIGHT;
-    } else if (state == AWB_CORE_STEP_LIGHT) {
-        core->sub.pwb.target_gain = core->sub.pwb.default_gain;
-        set_neutral_target(core);
-        state = AWB_CORE_DONE;
-    }
-    return 0;
-}
-
-int32_t mwb_get_light_area(int32_t, awb_pwb_ctx* pwb, int32_t cct) {
-    pwb->temperature_gain = kUnitGain;
-    std::memset(pwb->manual_area, 0, sizeof(pwb->manual_area));
-    (void)cct;
-    return 0;
-}
 
 void hdr_wb_copy_se_output(int32_t) {}
 

@@ -130,32 +130,44 @@ constexpr int32_t CS_CTRL_DEBUG_BLOCKS = 4;  // out: the 32-byte debug-block des
 
 // Panel damping.
 
-// Stores the configuration; 5 for a null argument or a size above 56.
+// Stores the configuration; 5 for a null argument or a size other than the record's.
 int32_t pdamp_constr(awb_pdamp_ctx* ctx, const awb_pdamp_config* config, int32_t size);
+// Clears the luminance window and the probabilities; 4 without a context.
 int32_t pdamp_init(int32_t sensor, awb_pdamp_ctx* ctx);
 int32_t pdamp_uninit(int32_t sensor, awb_pdamp_ctx* ctx);
+// Up to 136 bytes of parameters, clamped into their ranges; 5 for a null record or a larger size.
 int32_t pdamp_set_param(awb_pdamp_ctx* ctx, const awb_pdamp_param* param, int32_t size);
+// Up to 16 bytes of per-frame input; 5 for a null record or a larger size.
 int32_t pdamp_set_input(awb_pdamp_ctx* ctx, const awb_pdamp_input* input, int32_t size);
+// Sets the enable word (up to 4 bytes); 5 for a null record or a larger size.
+int32_t pdamp_set_enable(awb_pdamp_ctx* ctx, const int32_t* enable, int32_t size);
 int32_t pdamp_notify(awb_pdamp_ctx* ctx, int32_t event);
-// 4 without a context. Type PDAMP_CTRL_STEP: 0 with a damped gain and speed, PDAMP_NOT_APPLIED
-// when no damping applies, 6 for a null record or a size other than 60 in, 28 out.
+// 4 without a context, 5 for an unknown type. PDAMP_CTRL_GET_ENABLE: 6 unless out holds 4 bytes.
+// PDAMP_CTRL_STEP: 0 with a damped gain and speed, PDAMP_NOT_APPLIED while disabled (the default
+// speed), 6 for a null record or a size other than 60 in, 28 out.
 int32_t pdamp_ctrl(awb_pdamp_ctx* ctx, int32_t type, const void* in, int32_t in_size, void* out, int32_t out_size);
-constexpr int32_t PDAMP_CTRL_STEP = 2;
+constexpr int32_t PDAMP_CTRL_GET_ENABLE = 1;  // out: one int32
+constexpr int32_t PDAMP_CTRL_STEP = 2;        // in: awb_pdamp_step_in; out: awb_pdamp_step_out
 
 // Preference white balance (PWB).
 
-// Stores the configuration; 4 for a null argument or a size above 376.
+// Stores the two callbacks; 4 for a null argument, a size above 376 or one short of the callbacks.
 int32_t pwb_constr(awb_pwb_ctx* ctx, const awb_pwb_config* config, int32_t size);
+// Clears all but the callbacks; the temperature gain becomes the unit gain. 1 without a context.
 int32_t pwb_init(int32_t sensor, awb_pwb_ctx* ctx);
 int32_t pwb_uninit(int32_t sensor, awb_pwb_ctx* ctx);
-// Two parameter words (8 bytes).
+// Up to two parameter words (8 bytes).
 int32_t pwb_set_param(awb_pwb_ctx* ctx, const int32_t* param, int32_t size);
 // Does nothing.
 int32_t pwb_set_input(awb_pwb_ctx* ctx, const void* input, int32_t size);
 int32_t pwb_notify(awb_pwb_ctx* ctx, int32_t event);
-// 1 without a context; type PWB_CTRL_SET_STAT_REF: 3 for a null record or a size other than 40.
+// No caller: 4.
+int32_t pwb_stub();
+// 1 without a context. PWB_CTRL_SET_STAT_REF: 3 for a null record or one above 40 bytes (a
+// shorter one reads as zero-padded). PWB_CTRL_MANUAL_GAIN: the target gain of the manual mode from
+// the context's statistics, indexes, threshold and default gain. Other types do nothing.
 int32_t pwb_ctrl(awb_pwb_ctx* ctx, int32_t type, const void* in, int32_t in_size, void* out, int32_t out_size);
 constexpr int32_t PWB_CTRL_SET_STAT_REF = 1;  // in: awb_pwb_stat_ref
-constexpr int32_t PWB_CTRL_MANUAL_GAIN = 2;   // no records: the target gain of the manual mode
+constexpr int32_t PWB_CTRL_MANUAL_GAIN = 2;   // no records
 
 #endif  // AWB_ASSIST_SERVICES_H

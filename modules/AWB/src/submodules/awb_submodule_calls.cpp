@@ -200,23 +200,41 @@ int32_t awb_face_set_aifa_info(int32_t sensor, const void* record) {
 
 // Panel damping.
 
+// The frame's LV and LV + 40 as the frame input brought them.
 int32_t awb_pdamp_set_input(awb_core_data* core) {
-    const awb_pdamp_input input = {(core->log_enable & 0xFF) == 1 ? 1 : 0, core->scene_lv[0], core->scene_lv[1], 0};
+    awb_pdamp_input input;
+    std::memset(&input, 0, sizeof(input));
+    input.log_flag = static_cast<int8_t>((core->log_enable & 0xFF) == 1 ? 1 : 0);
+    input.lv = core->sub.core.input.lv;
+    input.lv2 = core->sub.core.input.lv40;
     pdamp_set_input(&core->sub.pdamp, &input, sizeof input);
     return AWB_OK;
 }
 
+// The step sees the estimate as it stands, the frame's sums and point under the D65 gain, and the
+// frame's neutral cells against the grid's cells.
 int32_t awb_pdamp_process(awb_core_data* core) {
-    awb_pdamp_step_in input = {};
-    const awb_gain_triple gain = core->sub.core.target.target;
-    const awb_gain_triple cal = core->common.stat_cal;
-    const int32_t head[6] = {gain.r, gain.g, gain.b, cal.r, cal.g, cal.b};
-    std::memcpy(input.word, head, sizeof head);
-    // Three words and two 8-byte values of the estimation's result state.
-    std::memcpy(input.word + 6, core->shared_info.result_state, 28);
-    input.word[13] = core->common.pb_count;
-    input.word[14] = core->shared_info.lv2;
-    awb_pdamp_step_out output = {};
+    const awb_core_state& cs = core->sub.core;
+    const awb_frame_sums& frame = cs.frame;
+    // Sums too large for the record are halved together with their count: the means stay.
+    int64_t sum[3] = {frame.r, frame.g, frame.b};
+    int64_t pixels = frame.count;
+    while (sum[0] > INT32_MAX || sum[1] > INT32_MAX || sum[2] > INT32_MAX) {
+        for (int64_t& v : sum) v >>= 1;
+        pixels >>= 1;
+    }
+    awb_pdamp_step_in input;
+    std::memset(&input, 0, sizeof(input));
+    input.damped_gain = cs.target.target;
+    input.wb_gain = core->common.stat_cal;
+    for (int32_t c = 0; c < 3; ++c) input.sum[c] = static_cast<int32_t>(sum[c] < 0 ? 0 : sum[c]);
+    input.xy = frame.xy;
+    input.pixels = static_cast<int32_t>(pixels < 1 ? 1 : pixels);
+    input.bright_ref = core->common.pb_count;
+    input.bright_p0 = cs.light.total_pb;
+    input.bright_reweight = cs.input.lv40;
+    awb_pdamp_step_out output;
+    std::memset(&output, 0, sizeof(output));
     const int32_t result =
         pdamp_ctrl(&core->sub.pdamp, PDAMP_CTRL_STEP, &input, sizeof input, &output, sizeof output);
     if (result == PDAMP_NOT_APPLIED) {

@@ -38,8 +38,8 @@ protected:
         }
         setenv("vendor.debug.awb.enable", "1", 1);
         setenv("ZOV_INSTALL_SLASH", scratch.path().c_str(), 1);
-        awb_tuning::NvramBlock().into(init_in.get());
-        init_in->awb_mode = 1;
+        tuning.into(init_in.get());
+        init_in->awb_mode = init_mode;
         awb_stat_conf_t& conf = init_in->stat_conf;
         conf.win_num[0] = win[0];
         conf.win_num[1] = win[1];
@@ -93,6 +93,8 @@ protected:
         return awb_algo_main(0, &input, output.get());
     }
 
+    awb_tuning::NvramBlock tuning;  // what SetUp initialises with
+    int32_t init_mode = 1;          // the white-balance mode of the init record
     int32_t win[2] = {kWinX, kWinY};
     uint8_t filter = 0;  // cells of filter x filter blocks; 0 leaves the grid to the front end
     cam3a_test::ScratchDir scratch;
