@@ -425,10 +425,13 @@ static_assert(AE_AAO_GRID_MAX == 128, "kAllBlocks covers one grid row");
 // of line so that its sums stay in registers.
 __attribute__((noinline)) void stat_row(stat_sums* t, const uint8_t* y, const uint8_t* l, const uint32_t* weight,
                                         const uint8_t* mask, size_t n, uint16_t* bin_y, uint16_t* bin_l) {
+    // The map bytes as 0/1 words first: the sums then run on 32-bit lanes alone.
+    uint32_t counted[AE_AAO_GRID_MAX];
+    for (size_t i = 0; i < n; ++i) counted[i] = mask[i] != 0 ? 1u : 0u;
     uint64_t sum_w = 0, sum_y = 0, sum_l = 0, tot_y = 0, tot_l = 0, sat_l = 0;
     uint32_t blocks = 0, sat = 0;
     for (size_t i = 0; i < n; ++i) {
-        const uint32_t m = mask[i] != 0 ? 1u : 0u;
+        const uint32_t m = counted[i];
         uint32_t vy, vl;
         memcpy(&vy, y + 4 * i, sizeof vy);
         memcpy(&vl, l + 4 * i, sizeof vl);
