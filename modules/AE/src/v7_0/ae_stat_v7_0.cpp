@@ -418,18 +418,20 @@ const uint8_t kAllBlocks[AE_AAO_GRID_MAX] = {
 };
 static_assert(AE_AAO_GRID_MAX == 128, "kAllBlocks covers one grid row");
 
-// One window row of n blocks (y, l: the row's first Y and L words; weight and mask: its first
-// weight and map byte, a block with byte 0 not counted). One pass over the row that the compiler
-// vectorises: the mask enters as a 0/1 factor, never as a branch, and the two histogram bins of
-// each block are only noted, to be counted afterwards (bin_y, bin_l: n entries each). Kept out
-// of line so that its sums stay in registers.
+// One window row of n blocks, n at most 128 (y, l: the row's first Y and L words; weight and
+// mask: its first weight and map byte, a block with byte 0 not counted). One pass over the row
+// that the compiler vectorises: the mask enters as a 0/1 factor, never as a branch, and the two
+// histogram bins of each block are only noted, to be counted afterwards (bin_y, bin_l: n entries
+// each). Kept out of line so that its sums stay in registers.
 __attribute__((noinline)) void stat_row(stat_sums* t, const uint8_t* y, const uint8_t* l, const uint32_t* weight,
                                         const uint8_t* mask, size_t n, uint16_t* bin_y, uint16_t* bin_l) {
-    // The map bytes as 0/1 words first: the sums then run on 32-bit lanes alone.
+    // The map bytes as 0/1 words first, so that the pass below reads 32-bit lanes alone.
     uint32_t counted[AE_AAO_GRID_MAX];
     for (size_t i = 0; i < n; ++i) counted[i] = mask[i] != 0 ? 1u : 0u;
-    uint64_t sum_w = 0, sum_y = 0, sum_l = 0, tot_y = 0, tot_l = 0, sat_l = 0;
-    uint32_t blocks = 0, sat = 0;
+    // The weighted sums need 64 bits (a weight may be any word); the plain sums of at most 128
+    // held values (Y at most 4095, L x 16 at most 65,535) fit 32.
+    uint64_t sum_w = 0, sum_y = 0, sum_l = 0;
+    uint32_t tot_y = 0, tot_l = 0, sat_l = 0, blocks = 0, sat = 0;
     for (size_t i = 0; i < n; ++i) {
         const uint32_t m = counted[i];
         uint32_t vy, vl;
@@ -531,21 +533,41 @@ struct bin_columns {
     uint64_t v[5][AE_AAO_GRID_MAX];
 };
 
-// One plane's row (n words from row) into a column sum, each word first scaled by gain / 512
-// (the AWB pre-gain, floored per block) when gain is not 0. A plain loop the compiler vectorises.
-void add_row(uint64_t* col, const uint8_t* row, size_t n, uint64_t gain) {
-    if (gain == 0) {
-        for (size_t j = 0; j < n; ++j) {
-            uint32_t v;
-            memcpy(&v, row + 4 * j, sizeof v);
-            col[j] += v;
+uint32_t word_at(const uint8_t* row, size_t j) {
+    uint32_t v;
+    memcpy(&v, row + 4 * j, sizeof v);
+    return v;
+}
+
+// A word scaled by an AWB pre-gain (512 = 1x), floored: a 32 x 32-bit product.
+uint64_t gained(uint32_t gain, uint32_t v) { return static_cast<uint64_t>(gain) * v / kAwbUnity; }
+
+// The column sums of one plane over the rows of one bin row (rows words of n blocks from first,
+// stride bytes apart), each word first scaled by gain when gain is not 0. A whole bin row is
+// summed in registers, column by column; plain loops the compiler vectorises.
+void sum_columns(uint64_t* col, const uint8_t* first, size_t stride, uint32_t rows, size_t n, uint32_t gain) {
+    if (rows == AE_BIN_SIDE) {
+        const uint8_t* r[AE_BIN_SIDE];
+        for (uint32_t k = 0; k < AE_BIN_SIDE; ++k) r[k] = first + k * stride;
+        if (gain == 0) {
+            for (size_t j = 0; j < n; ++j) {
+                col[j] = static_cast<uint64_t>(word_at(r[0], j)) + word_at(r[1], j) + word_at(r[2], j) +
+                         word_at(r[3], j) + word_at(r[4], j) + word_at(r[5], j) + word_at(r[6], j) + word_at(r[7], j);
+            }
+        } else {
+            for (size_t j = 0; j < n; ++j) {
+                col[j] = gained(gain, word_at(r[0], j)) + gained(gain, word_at(r[1], j)) + gained(gain, word_at(r[2], j)) +
+                         gained(gain, word_at(r[3], j)) + gained(gain, word_at(r[4], j)) + gained(gain, word_at(r[5], j)) +
+                         gained(gain, word_at(r[6], j)) + gained(gain, word_at(r[7], j));
+            }
         }
         return;
     }
-    for (size_t j = 0; j < n; ++j) {
-        uint32_t v;
-        memcpy(&v, row + 4 * j, sizeof v);
-        col[j] += gain * v / kAwbUnity;
+    // The last bin row of a grid whose height is no multiple of 8.
+    for (size_t j = 0; j < n; ++j) col[j] = 0;
+    for (uint32_t k = 0; k < rows; ++k) {
+        const uint8_t* row = first + k * stride;
+        for (size_t j = 0; j < n; ++j) col[j] += gain == 0 ? word_at(row, j) : gained(gain, word_at(row, j));
     }
 }
 
@@ -560,16 +582,13 @@ void sum_regular_bins(uint32_t* const* out, uint64_t* tot_y, uint64_t* tot_l, co
                       uint32_t h, const uint32_t* gain) {
     static_assert(AE_AAO_GRID_MAX / AE_BIN_SIDE <= kBinsPerRow, "a grid row has at most 16 bins");
     const size_t planes[5] = {AE_AAO_PLANE_R, AE_AAO_PLANE_G, AE_AAO_PLANE_B, AE_AAO_PLANE_Y, AE_AAO_PLANE_L};
-    const uint64_t scale[5] = {gain[0], gain[1], gain[2], 0, 0};
+    const uint32_t scale[5] = {gain[0], gain[1], gain[2], 0, 0};
     for (int p = 0; p < 5; ++p) memset(out[p], 0, AE_BIN_MAX * sizeof out[p][0]);
     bin_columns cols;
     for (uint32_t y0 = 0; y0 < h; y0 += AE_BIN_SIDE) {
-        for (int p = 0; p < 5; ++p) memset(cols.v[p], 0, w * sizeof cols.v[p][0]);
-        const uint32_t y1 = y0 + AE_BIN_SIDE < h ? y0 + AE_BIN_SIDE : h;
-        for (uint32_t y = y0; y < y1; ++y) {
-            const size_t first = 4 * static_cast<size_t>(y) * w;
-            for (int p = 0; p < 5; ++p) add_row(cols.v[p], aao + planes[p] + first, w, scale[p]);
-        }
+        const uint32_t rows = h - y0 < AE_BIN_SIDE ? h - y0 : AE_BIN_SIDE;
+        const size_t first = 4 * static_cast<size_t>(y0) * w;
+        for (int p = 0; p < 5; ++p) sum_columns(cols.v[p], aao + planes[p] + first, 4 * static_cast<size_t>(w), rows, w, scale[p]);
         const uint32_t k0 = kBinsPerRow * (y0 / AE_BIN_SIDE);
         for (uint32_t x0 = 0; x0 < w; x0 += AE_BIN_SIDE) {
             const uint32_t x1 = x0 + AE_BIN_SIDE < w ? x0 + AE_BIN_SIDE : w;
