@@ -1,26 +1,35 @@
-// One auto-exposure frame against the least a frame can cost.
+// One auto-exposure frame against the least a frame can cost, on a realistic scene.
 //
-//   BM_AeFrame      ae_algo_main of platform v7_0 on a 120 x 90 statistics buffer: master camera,
-//                   preview, every frame active (metering, state machine, per-frame core), the
-//                   VSYNC call before it outside the timing. Reports the heap allocations per
-//                   frame after a warm-up ("allocs_per_frame", which must stay 0).
-//   BM_BarePass     one read pass over the statistics planes that the frame meters (R, G, B, Y
-//                   and L of the 10,800 blocks), summed so the compiler keeps it.
+//   BM_AeFrame/W/H/F  ae_algo_main of platform v7_0 on a W x H statistics grid: master camera,
+//                     preview, every frame active (metering, state machine, per-frame core); F 1
+//                     adds one face (its VSYNC record, and the frame's statistics as face and
+//                     AI-face statistics). Only the main call is timed (manual time; the VSYNC
+//                     call and the sensor's statistics are made before it, untimed, without
+//                     pausing the timer). Reports the heap allocations per frame after a warm-up
+//                     ("allocs_per_frame", which must stay 0).
+//   BM_BarePass/W/H   one read pass over the statistics planes that the frame meters (R, G, B, Y
+//                     and L of the W x H blocks, the grid read from the buffer at run time as the
+//                     library reads it), summed so the compiler keeps it.
 //
-// The library is linked as a host links it, on the camera stand-in whose sensor applies each
-// exposure two frames after the frame it was decided for; its tuning is the loop tuning of the
-// frame tests, written once per run in a scratch folder under $TMPDIR (or /tmp). Logging is off, as on a
-// shipping camera ("vendor.debug.ae_alg.log.level" 0; its default 1 formats the parameter lines
-// of every frame).
+// The scene has texture and noise (sky, ground, a brighter centre, highlights beyond the range of
+// Y; the noise changes every frame). The library is linked as a host links it, on the camera
+// stand-in whose sensor applies each exposure two frames after the frame it was decided for; its
+// tuning is the loop tuning of the frame tests, written once per run in a scratch folder under
+// $TMPDIR (or /tmp). Logging is off, as on a shipping camera ("vendor.debug.ae_alg.log.level" 0;
+// its default 1 formats the parameter lines of every frame).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "ae_camera.h"
+#include "ae_ctrl_items.h"
+#include "ae_frame_items.h"
 #include "ae_loop_tuning.h"
 #include "bench_alloc_count.h"
 
@@ -48,76 +57,141 @@ struct Scratch {
     }
 };
 
-// The camera, initialised once; frames continue from run to run.
-cam3a_camera::Host* camera(benchmark::State& state) {
+constexpr uint32_t kCameras = 8;  // of the library's ten slots
+
+// The tuning, written once per run, and the quiet logger of every camera.
+const Scratch* tuning(benchmark::State& state) {
     static Scratch scratch;
-    static cam3a_camera::Host host;
-    static bool ready = false;
-    if (ready) return &host;
-    std::string why;
-    if (scratch.dir.empty() || !ae_loop_tuning::build(scratch.map, scratch.param, &why)) {
-        state.SkipWithError(("tuning not written: " + why).c_str());
+    static bool written = false;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        std::string why;
+        written = !scratch.dir.empty() && ae_loop_tuning::build(scratch.map, scratch.param, &why);
+        if (!written) fprintf(stderr, "tuning not written: %s\n", why.c_str());
+        setenv("vendor.debug.ae_alg.log.level", "0", 1);
+        unsigned char functions[AE_ALGO_SET_EXT_SIZE] = {};
+        ext_func_common quiet = {quiet_log, nullptr, nullptr, nullptr};
+        memcpy(functions, &quiet, sizeof quiet);
+        ae_algo_item ext = {0, AE_ALGO_SET_EXT_SIZE, functions};
+        for (uint32_t id = 0; id < kCameras; ++id) ae_algo_ctrl(AE_ALGO_CTRL_SET_EXT, id, &ext, sizeof ext, nullptr, 0);
+    }
+    if (!written) state.SkipWithError("tuning not written");
+    return written ? &scratch : nullptr;
+}
+
+// One camera per grid and scene, each its own sensor id (so its own instance), initialised on
+// first use; frames continue from run to run.
+struct Camera {
+    cam3a_camera::Host host;
+    cam3a_camera::Sensor* sensor = &host.sensor_model;
+    ae_fd_info faces = {};
+    ae_stat_desc face_stat = {};
+};
+
+void set_scene(cam3a_camera::Sensor* sensor, uint32_t w, uint32_t h) {
+    sensor->set_grid(w, h);
+    sensor->texture = true;
+    sensor->histograms = true;
+}
+
+Camera* camera(benchmark::State& state, uint32_t w, uint32_t h, bool face) {
+    static std::unique_ptr<Camera> cams[kCameras];
+    static uint32_t keys[kCameras] = {};
+    const Scratch* scratch = tuning(state);
+    if (!scratch) return nullptr;
+    const uint32_t key = (w << 16) | (h << 1) | (face ? 1u : 0u);
+    uint32_t id = 0;
+    while (id < kCameras && cams[id] && keys[id] != key) ++id;
+    if (id == kCameras) {
+        state.SkipWithError("too many cameras");
         return nullptr;
     }
-    setenv("vendor.debug.ae_alg.log.level", "0", 1);
+    if (cams[id]) return cams[id].get();
+    auto cam = std::make_unique<Camera>();
+    cam3a_camera::Host& host = cam->host;
     host.ae = {ae_algo_init, ae_algo_main, ae_algo_ctrl};
-    unsigned char functions[AE_ALGO_SET_EXT_SIZE] = {};
-    ext_func_common quiet = {quiet_log, nullptr, nullptr, nullptr};
-    memcpy(functions, &quiet, sizeof quiet);
-    ae_algo_item ext = {0, AE_ALGO_SET_EXT_SIZE, functions};
+    host.sensor = host.master = id;
+    set_scene(cam->sensor, w, h);
+    host.aao_win[1] = static_cast<int32_t>(w) - 1;
+    host.aao_win[3] = static_cast<int32_t>(h) - 1;
+    if (face) {
+        // One face over the centre (boxes in -1000..1000 of the frame), found on the current
+        // frame, whose statistics are also the face and AI-face statistics.
+        cam->faces.count = 1;
+        cam->faces.face[0].box[0] = cam->faces.face[0].box[1] = -250;
+        cam->faces.face[0].box[2] = cam->faces.face[0].box[3] = 250;
+        host.extra_vsync[0] = {AE_VSYNC_ITEM_FACE, sizeof cam->faces, &cam->faces};
+        host.extra_count = 1;
+        cam->face_stat = cam->sensor->desc();
+        host.extra_main[0] = {4, sizeof cam->face_stat, &cam->face_stat};
+        host.extra_main[1] = {6, sizeof cam->face_stat, &cam->face_stat};
+        host.extra_main_count = 2;
+    }
     uint32_t platform = 1;
     ae_algo_item select = {0, sizeof platform, &platform};
-    if (ae_algo_ctrl(AE_ALGO_CTRL_SET_EXT, 0, &ext, sizeof ext, nullptr, 0) != 1 ||
-        ae_algo_ctrl(AE_ALGO_CTRL_SET_PLATFORM, 0, &select, sizeof select, nullptr, 0) != 1 ||
-        host.init(scratch.map.c_str(), scratch.param.c_str()) != 1) {
+    if (ae_algo_ctrl(AE_ALGO_CTRL_SET_PLATFORM, id, &select, sizeof select, nullptr, 0) != 1 ||
+        host.init(scratch->map.c_str(), scratch->param.c_str()) != 1) {
         state.SkipWithError("init refused");
         return nullptr;
     }
     // Warm-up: the loop settles and every one-time buffer exists.
     for (int i = 0; i < 50; ++i) host.run_frame();
-    ready = true;
-    return &host;
+    keys[id] = key;
+    cams[id] = std::move(cam);
+    return cams[id].get();
 }
 
 void BM_AeFrame(benchmark::State& state) {
-    cam3a_camera::Host* host = camera(state);
-    if (!host) return;
+    Camera* cam = camera(state, static_cast<uint32_t>(state.range(0)), static_cast<uint32_t>(state.range(1)),
+                         state.range(2) != 0);
+    if (!cam) return;
     long allocs = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        host->begin_frame();
+        cam->host.begin_frame();
         const long before = bench_alloc_count();
-        state.ResumeTiming();
-        const int done = host->finish_frame();
-        benchmark::DoNotOptimize(done);
-        state.PauseTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        const int done = cam->host.finish_frame();
+        const auto t1 = std::chrono::steady_clock::now();
         allocs += bench_alloc_count() - before;
-        state.ResumeTiming();
+        benchmark::DoNotOptimize(done);
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_AeFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AeFrame)
+    ->Args({32, 24, 0})
+    ->Args({120, 90, 0})
+    ->Args({128, 128, 0})
+    ->Args({120, 90, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_BarePass(benchmark::State& state) {
     cam3a_camera::Sensor sensor;
+    set_scene(&sensor, static_cast<uint32_t>(state.range(0)), static_cast<uint32_t>(state.range(1)));
     sensor.expose();
     const uint8_t* aao = sensor.stat.data() + AE_STAT_AAO_OFFSET;
-    const uint32_t blocks = sensor.aao_w * sensor.aao_h;
-    const uint32_t planes[] = {AE_AAO_PLANE_R, AE_AAO_PLANE_G, AE_AAO_PLANE_B, AE_AAO_PLANE_Y, AE_AAO_PLANE_L};
+    const size_t planes[] = {AE_AAO_PLANE_R, AE_AAO_PLANE_G, AE_AAO_PLANE_B, AE_AAO_PLANE_Y, AE_AAO_PLANE_L};
     for (auto _ : state) {
+        // The grid as the library learns it: from the buffer, at run time.
+        const uint8_t* grid = aao;
+        benchmark::DoNotOptimize(grid);
+        const size_t blocks = static_cast<size_t>(grid[AE_AAO_GRID_W]) * grid[AE_AAO_GRID_H];
         uint64_t sum = 0;
-        for (uint32_t plane : planes) {
-            for (uint32_t i = 0; i < blocks; ++i) {
+        for (size_t plane : planes) {
+            const uint8_t* p = aao + plane;
+            for (size_t i = 0; i < blocks; ++i) {
                 uint32_t v;
-                memcpy(&v, aao + plane + 4 * i, sizeof v);
+                memcpy(&v, p + 4 * i, sizeof v);
                 sum += v;
             }
         }
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_BarePass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BarePass)->Args({32, 24})->Args({120, 90})->Args({128, 128})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

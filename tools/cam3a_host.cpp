@@ -307,7 +307,8 @@ void expose_scene(cam3a_camera::Sensor& sensor, const Scene& scene, int frame) {
     }
     sensor.expose_blocks([&](uint32_t x, uint32_t y) {
         const double v = level * scene.reflectance[y * scene.w + x] * (exp_ns / 1e6) * gain * row_gain[y];
-        return v >= 4095.0 ? 4095u : v <= 0.0 ? 0u : static_cast<uint32_t>(v);
+        // Beyond 4095 only the L plane (luminance / 16) still tells how bright a block is.
+        return v >= 1048560.0 ? 1048560u : v <= 0.0 ? 0u : static_cast<uint32_t>(v);
     });
 }
 

@@ -42,7 +42,16 @@ struct Sensor {
     // The centre's luminance over the rest (1.0: a flat scene).
     double centre_gain = 1.25;
 
-    Sensor() {
+    // A textured scene instead of the flat one (see expose()); frame_seed varies its noise.
+    bool texture = false;
+    uint32_t frame_seed = 1;
+
+    Sensor() { set_grid(aao_w, aao_h); }
+
+    // The AAO grid (1..128 blocks per side) and the histogram counts that go with it.
+    void set_grid(uint32_t w, uint32_t h) {
+        aao_w = w;
+        aao_h = h;
         uint8_t* aao = stat.data() + AE_STAT_AAO_OFFSET;
         aao[AE_AAO_GRID_W] = static_cast<uint8_t>(aao_w);
         aao[AE_AAO_GRID_H] = static_cast<uint8_t>(aao_h);
@@ -65,32 +74,69 @@ struct Sensor {
     }
 
     // The statistics of one frame at the current exposure: a flat grey scene with a brighter
-    // centre, the same in every colour plane.
+    // centre, the same in every colour plane; with texture, a scene of sky, ground and subject
+    // with a few highlights beyond the sensor's range (see textured()).
     void expose() {
         const uint32_t base = luminance();
+        if (texture) {
+            expose_textured(base);
+            return;
+        }
         expose_blocks([&](uint32_t x, uint32_t y) {
             const bool centre = x >= aao_w / 3 && x < 2 * aao_w / 3 && y >= aao_h / 3 && y < 2 * aao_h / 3;
             return centre ? centre_luminance(base) : base;
         });
     }
 
-    // The statistics of one frame from each block's luminance, luma(x, y) (saturating at 4095),
-    // the same in every colour plane.
+    // A scene with texture and noise around base: a brighter sky over the upper third, ground of
+    // blocks between 0.35 and 1.25 times base, the brighter centre, a few highlights at eight
+    // times base, and per-block noise of up to +-4 % that changes with frame_seed.
+    void expose_textured(uint32_t base) {
+        const uint32_t seed = frame_seed++;
+        expose_blocks([&](uint32_t x, uint32_t y) {
+            const uint32_t cell = hash(x * 131u + y * 8191u);
+            double f;
+            if (y < aao_h / 3) {
+                f = 1.6 + 0.4 * static_cast<double>(x) / static_cast<double>(aao_w);
+            } else {
+                f = 0.35 + 0.9 * static_cast<double>(cell % 1000u) / 1000.0;
+            }
+            const bool centre = x >= aao_w / 3 && x < 2 * aao_w / 3 && y >= aao_h / 3 && y < 2 * aao_h / 3;
+            if (centre) f *= centre_gain;
+            if (cell % 97u == 0) f = 8.0;
+            const double noise = 1.0 + 0.04 * (static_cast<double>(hash(cell ^ seed * 2654435761u) % 2001u) - 1000.0) / 1000.0;
+            const double v = static_cast<double>(base) * f * noise;
+            return v >= 65535.0 * 16.0 ? 65535u * 16u : static_cast<uint32_t>(v);
+        });
+    }
+
+    static uint32_t hash(uint32_t v) {
+        v ^= v >> 16;
+        v *= 0x7feb352du;
+        v ^= v >> 15;
+        v *= 0x846ca68bu;
+        v ^= v >> 16;
+        return v;
+    }
+
+    // The statistics of one frame from each block's luminance, luma(x, y): Y and the colour planes
+    // saturate at 4095; L holds the luminance / 16 (at most 65,535), which keeps its range beyond
+    // the saturation of Y.
     template <typename Luma>
     void expose_blocks(Luma luma) {
         uint8_t* aao = stat.data() + AE_STAT_AAO_OFFSET;
         if (histograms) bins.assign(AE_HIST_BINS, 0);
         for (uint32_t y = 0; y < aao_h; ++y) {
             for (uint32_t x = 0; x < aao_w; ++x) {
-                uint32_t v = luma(x, y);
-                if (v > 4095) v = 4095;
+                const uint32_t ext = luma(x, y);
+                const uint32_t v = ext > 4095 ? 4095 : ext;
                 if (histograms) ++bins[v / 4];
                 const uint32_t i = y * aao_w + x;
                 put(aao + AE_AAO_PLANE_R + 4 * i, v);
                 put(aao + AE_AAO_PLANE_G + 4 * i, v);
                 put(aao + AE_AAO_PLANE_B + 4 * i, v);
                 put(aao + AE_AAO_PLANE_Y + 4 * i, v);
-                put(aao + AE_AAO_PLANE_L + 4 * i, v * 16 > 65535 ? 65535 : v * 16);
+                put(aao + AE_AAO_PLANE_L + 4 * i, ext / 16 > 65535 ? 65535 : ext / 16);
             }
         }
         if (histograms) {
@@ -184,6 +230,10 @@ struct Host {
     static constexpr uint32_t kExtraVsyncMax = 4;
     ae_algo_item extra_vsync[kExtraVsyncMax] = {};
     uint32_t extra_count = 0;
+    // Further main items (face, AI-scene and AI-face statistics) sent with every frame.
+    static constexpr uint32_t kExtraMainMax = 3;
+    ae_algo_item extra_main[kExtraMainMax] = {};
+    uint32_t extra_main_count = 0;
     // Init item 1: the EV index and the exposure the sensor starts with (zero: none given).
     ae_init_exp_info start = {};
     // Frames from the frame an exposure is decided for to the first frame whose statistics it
@@ -250,9 +300,11 @@ struct Host {
     int finish_frame() {
         ae_stat_desc desc = sensor_model.desc();
         uint32_t ids[2] = {sensor, master};
-        ae_algo_item in[] = {{0, sizeof ids, ids}, {1, sizeof desc, &desc}};
+        ae_algo_item in[2 + kExtraMainMax] = {{0, sizeof ids, ids}, {1, sizeof desc, &desc}};
+        uint32_t n = 2;
+        for (uint32_t i = 0; i < extra_main_count && i < kExtraMainMax; ++i) in[n++] = extra_main[i];
         ae_algo_item out[] = {{2, sizeof result, &result}, {3, sizeof iris, iris}};
-        ae_algo_item_group in_group = {2, in};
+        ae_algo_item_group in_group = {n, in};
         ae_algo_item_group out_group = {2, out};
         const int done = ae.main(sensor, &in_group, sizeof in_group, &out_group, sizeof out_group);
         pending.push_back(result);

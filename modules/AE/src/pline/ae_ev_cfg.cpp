@@ -27,12 +27,21 @@ int32_t* ae_evc_lut_word(ae_evc_cfg* cfg, uint32_t i) {
     return &row.ratio[k - 5];
 }
 
+// The property of each table word (read every frame: names written out once, not formatted).
+#define AE_EVC_LUT_NAME(i) "vendor.debug.ae.ev.lut_" #i
+const char* const kLutNames[] = {
+    AE_EVC_LUT_NAME(0),  AE_EVC_LUT_NAME(1),  AE_EVC_LUT_NAME(2),  AE_EVC_LUT_NAME(3),  AE_EVC_LUT_NAME(4),
+    AE_EVC_LUT_NAME(5),  AE_EVC_LUT_NAME(6),  AE_EVC_LUT_NAME(7),  AE_EVC_LUT_NAME(8),  AE_EVC_LUT_NAME(9),
+    AE_EVC_LUT_NAME(10), AE_EVC_LUT_NAME(11), AE_EVC_LUT_NAME(12), AE_EVC_LUT_NAME(13), AE_EVC_LUT_NAME(14),
+    AE_EVC_LUT_NAME(15), AE_EVC_LUT_NAME(16), AE_EVC_LUT_NAME(17), AE_EVC_LUT_NAME(18), AE_EVC_LUT_NAME(19),
+};
+#undef AE_EVC_LUT_NAME
+static_assert(sizeof kLutNames / sizeof kLutNames[0] == AE_EVC_LUT_WORDS, "one property per table word");
+
 void read_ev_cfg_props(ae_evc_cfg* cfg) {
-    char name[256];
     for (uint32_t i = 0; i < AE_EVC_LUT_WORDS; ++i) {
-        snprintf(name, sizeof name, "vendor.debug.ae.ev.lut_%d", i);
         int32_t* word = ae_evc_lut_word(cfg, i);
-        *word = ae_get_prop_int(name, *word);
+        *word = ae_get_prop_int(kLutNames[i], *word);
     }
     cfg->stable_thd = ae_get_prop_int("vendor.debug.ae.ev.stable.thd", cfg->stable_thd);
     cfg->stable_in = ae_get_prop_int("vendor.debug.ae.ev.stable.in", cfg->stable_in);

@@ -402,81 +402,79 @@ void get_aai_table_v7(const ae_algo_data* instance, uint8_t* table, uint32_t aao
 
 namespace {
 
-// A histogram filled in runs: neighbouring blocks mostly fall in the same bin, and counting a run
-// in a register spares a read-modify-write of the same counter per block.
-struct hist_run {
-    uint32_t bin = 0;
-    uint32_t count = 0;
-    void add(uint32_t* hist, uint32_t b) {
-        if (b == bin) {
-            ++count;
-            return;
-        }
-        hist[bin] += count;
-        bin = b;
-        count = 1;
-    }
-    void flush(uint32_t* hist) { hist[bin] += count; }
-};
-
 // Sums of a metering window, gathered row by row.
 struct stat_sums {
     uint64_t sum_w, sum_y, sum_l, tot_y, tot_l, sat_l;
     uint32_t blocks, sat, map_skip;
 };
 
-uint32_t clamp_y(uint32_t v) { return v > kYSaturated ? kYSaturated : v; }
+// Every block counted: the mask of a window row when the metering map is off.
+const uint8_t kAllBlocks[AE_AAO_GRID_MAX] = {
+#define AE_ONES8 1, 1, 1, 1, 1, 1, 1, 1
+#define AE_ONES32 AE_ONES8, AE_ONES8, AE_ONES8, AE_ONES8
+    AE_ONES32, AE_ONES32, AE_ONES32, AE_ONES32
+#undef AE_ONES32
+#undef AE_ONES8
+};
+static_assert(AE_AAO_GRID_MAX == 128, "kAllBlocks covers one grid row");
 
-uint32_t scaled_l(uint32_t v) {
-    const uint64_t l16 = static_cast<uint64_t>(v) * 16u;
-    return l16 > kLMax ? kLMax : static_cast<uint32_t>(l16);
-}
-
-// Blocks first..last of one window row (mask: the metering map's block bytes, or null when the
-// map is off). Two passes over the row, the weighted sums and then saturation and histograms, so
-// that each pass keeps its sums in registers (kept out of line for the same reason).
-__attribute__((noinline)) void stat_row(stat_sums* t, hist_run* hist_y, hist_run* hist_l, ae_stat_calc_result* result, const uint8_t* aao,
-              const uint32_t* weight, const uint8_t* mask, uint32_t first, uint32_t last) {
-    uint64_t sum_w = 0, sum_y = 0, sum_l = 0, tot_y = 0, tot_l = 0;
-    uint32_t blocks = 0;
-    for (uint32_t idx = first; idx <= last; ++idx) {
-        if (mask && mask[idx] == 0) continue;
-        const uint32_t vy = clamp_y(plane_at(aao, AE_AAO_PLANE_Y, idx));
-        const uint32_t vl = scaled_l(plane_at(aao, AE_AAO_PLANE_L, idx));
-        const uint32_t wt = weight[idx];
+// One window row of n blocks, n at most 128 (y, l: the row's first Y and L words; weight and
+// mask: its first weight and map byte, a block with byte 0 not counted). One pass over the row
+// that the compiler vectorises: the mask enters as a 0/1 factor, never as a branch, and the two
+// histogram bins of each block are only noted, to be counted afterwards (bin_y, bin_l: n entries
+// each). Kept out of line so that its sums stay in registers.
+__attribute__((noinline)) void stat_row(stat_sums* t, const uint8_t* y, const uint8_t* l, const uint32_t* weight,
+                                        const uint8_t* mask, size_t n, uint16_t* bin_y, uint16_t* bin_l) {
+    // The map bytes as 0/1 words first, so that the pass below reads 32-bit lanes alone.
+    uint32_t counted[AE_AAO_GRID_MAX];
+    for (size_t i = 0; i < n; ++i) counted[i] = mask[i] != 0 ? 1u : 0u;
+    // The weighted sums need 64 bits (a weight may be any word); the plain sums of at most 128
+    // held values (Y at most 4095, L x 16 at most 65,535) fit 32.
+    uint64_t sum_w = 0, sum_y = 0, sum_l = 0;
+    uint32_t tot_y = 0, tot_l = 0, sat_l = 0, blocks = 0, sat = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t m = counted[i];
+        uint32_t vy, vl;
+        memcpy(&vy, y + 4 * i, sizeof vy);
+        memcpy(&vl, l + 4 * i, sizeof vl);
+        vy = vy < kYSaturated ? vy : kYSaturated;
+        // L x 16, held to 65,535: any word of 4096 or more reaches the limit.
+        vl = vl < 4096u ? vl << 4 : 65536u;
+        vl = vl < kLMax ? vl : kLMax;
+        const uint32_t wt = weight[i] * m;
+        const uint32_t in_sat = vy == kYSaturated ? m : 0u;
         sum_w += wt;
         sum_y += static_cast<uint64_t>(wt) * vy;
         sum_l += static_cast<uint64_t>(wt) * vl;
-        tot_y += vy;
-        tot_l += vl;
-        ++blocks;
+        tot_y += vy * m;
+        tot_l += vl * m;
+        sat_l += vl * in_sat;
+        sat += in_sat;
+        blocks += m;
+        bin_y[i] = static_cast<uint16_t>(vy >> 2);
+        bin_l[i] = static_cast<uint16_t>(vl >> 6);
     }
     t->sum_w += sum_w;
     t->sum_y += sum_y;
     t->sum_l += sum_l;
     t->tot_y += tot_y;
     t->tot_l += tot_l;
-    t->blocks += blocks;
-    t->map_skip += (last - first + 1) - blocks;
-
-    hist_run hy = *hist_y, hl = *hist_l;
-    uint64_t sat_l = 0;
-    uint32_t sat = 0;
-    for (uint32_t idx = first; idx <= last; ++idx) {
-        if (mask && mask[idx] == 0) continue;
-        const uint32_t vy = clamp_y(plane_at(aao, AE_AAO_PLANE_Y, idx));
-        const uint32_t vl = scaled_l(plane_at(aao, AE_AAO_PLANE_L, idx));
-        if (vy == kYSaturated) {
-            ++sat;
-            sat_l += vl;
-        }
-        hy.add(result->hist_y, vy >> 2);
-        hl.add(result->hist_l, vl >> 6);
-    }
-    *hist_y = hy;
-    *hist_l = hl;
-    t->sat += sat;
     t->sat_l += sat_l;
+    t->sat += sat;
+    t->blocks += blocks;
+    t->map_skip += static_cast<uint32_t>(n) - blocks;
+}
+
+// The noted bins of a row counted into the two histograms (a block whose map byte is 0 adds 0).
+void count_row_bins(ae_stat_calc_result* result, const uint16_t* bin_y, const uint16_t* bin_l, const uint8_t* mask,
+                    size_t n) {
+    uint32_t* hy = result->hist_y;
+    uint32_t* hl = result->hist_l;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t m = mask[i] != 0 ? 1u : 0u;
+        hy[bin_y[i]] += m;
+        hl[bin_l[i]] += m;
+    }
 }
 
 }  // namespace
@@ -492,22 +490,23 @@ void get_stat_calc_v7(ae_stat_calc_result* result, const ae_meter_window* window
     memset(result->hist_l, 0, sizeof result->hist_l);
     const uint32_t map_en = map && map[AE_MAP_ENABLE] ? 1u : 0u;
     stat_sums t = {};
-    hist_run hist_y, hist_l;
 
     uint32_t w = 0, h = 0;
     ae_meter_window win;
     if (ae_aao_grid(aao, &w, &h) && window_in_grid(*window, w, h, &win)) {
         const uint8_t* mask = map_en ? map + AE_MAP_BLOCKS : nullptr;
+        const size_t n = static_cast<size_t>(win.x_hi - win.x_lo + 1);
+        uint16_t bin_y[AE_AAO_GRID_MAX], bin_l[AE_AAO_GRID_MAX];
         for (int32_t y = win.y_lo; y <= win.y_hi; ++y) {
-            const uint32_t row = static_cast<uint32_t>(y) * w;
-            stat_row(&t, &hist_y, &hist_l, result, aao, weights->weight, mask, row + static_cast<uint32_t>(win.x_lo),
-                     row + static_cast<uint32_t>(win.x_hi));
+            const size_t first = static_cast<size_t>(y) * w + static_cast<size_t>(win.x_lo);
+            const uint8_t* row_mask = mask ? mask + first : kAllBlocks;
+            stat_row(&t, aao + AE_AAO_PLANE_Y + 4 * first, aao + AE_AAO_PLANE_L + 4 * first, weights->weight + first,
+                     row_mask, n, bin_y, bin_l);
+            count_row_bins(result, bin_y, bin_l, row_mask, n);
         }
     }
     const uint64_t sum_w = t.sum_w, sum_y = t.sum_y, sum_l = t.sum_l, tot_y = t.tot_y, tot_l = t.tot_l;
     const uint32_t blocks = t.blocks, map_skip = t.map_skip;
-    hist_y.flush(result->hist_y);
-    hist_l.flush(result->hist_l);
     const uint64_t wd = sum_w > 0 ? sum_w : 1;
     const uint64_t n = blocks > 0 ? blocks : 1;
     result->cwv_y = static_cast<uint32_t>((sum_y + sum_w / 2) / wd);
@@ -527,28 +526,95 @@ void get_stat_calc_v7(ae_stat_calc_result* result, const ae_meter_window* window
             result->avg_l_hdr, map_en, map_skip, hdr_ratio > 1000 ? hdr_ratio : 1000, hdr_ratio);
 }
 
-void get_bin_calc_v7_0(ae_bin_stat* bin, const uint8_t* aao, const uint32_t* awb_gain) {
-    get_bin_calc_v7(bin, aao, awb_gain, ae_policy_v7_0);
+namespace {
+
+// Column sums of the rows of one bin row: block values added per column, 8 rows at a time.
+struct bin_columns {
+    uint64_t v[5][AE_AAO_GRID_MAX];
+};
+
+uint32_t word_at(const uint8_t* row, size_t j) {
+    uint32_t v;
+    memcpy(&v, row + 4 * j, sizeof v);
+    return v;
 }
 
-void get_bin_calc_v7(ae_bin_stat* bin, const uint8_t* aao, const uint32_t* awb_gain, const ae_platform_policy& p) {
-    uint32_t gain[3] = {awb_gain[0], awb_gain[1], awb_gain[2]};
-    if (gain[0] == 0 || gain[1] == 0 || gain[2] == 0) {
-        memcpy(gain, kAwbDefault, sizeof gain);
-        AE_LOG("[get_bin_calc_%s] awb pregain error, replace to R/G/B =%d/%d/%d \n", p.name, gain[0], gain[1], gain[2]);
+// A word scaled by an AWB pre-gain (512 = 1x), floored: a 32 x 32-bit product.
+uint64_t gained(uint32_t gain, uint32_t v) { return static_cast<uint64_t>(gain) * v / kAwbUnity; }
+
+// The column sums of one plane over the rows of one bin row (rows words of n blocks from first,
+// stride bytes apart), each word first scaled by gain when gain is not 0. A whole bin row is
+// summed in registers, column by column; plain loops the compiler vectorises.
+void sum_columns(uint64_t* col, const uint8_t* first, size_t stride, uint32_t rows, size_t n, uint32_t gain) {
+    if (rows == AE_BIN_SIDE) {
+        const uint8_t* r[AE_BIN_SIDE];
+        for (uint32_t k = 0; k < AE_BIN_SIDE; ++k) r[k] = first + k * stride;
+        if (gain == 0) {
+            for (size_t j = 0; j < n; ++j) {
+                col[j] = static_cast<uint64_t>(word_at(r[0], j)) + word_at(r[1], j) + word_at(r[2], j) +
+                         word_at(r[3], j) + word_at(r[4], j) + word_at(r[5], j) + word_at(r[6], j) + word_at(r[7], j);
+            }
+        } else {
+            for (size_t j = 0; j < n; ++j) {
+                col[j] = gained(gain, word_at(r[0], j)) + gained(gain, word_at(r[1], j)) + gained(gain, word_at(r[2], j)) +
+                         gained(gain, word_at(r[3], j)) + gained(gain, word_at(r[4], j)) + gained(gain, word_at(r[5], j)) +
+                         gained(gain, word_at(r[6], j)) + gained(gain, word_at(r[7], j));
+            }
+        }
+        return;
     }
-    uint64_t sum[5][AE_BIN_MAX];
-    memset(sum, 0, sizeof sum);
-    uint64_t tot_y = 0, tot_l = 0;
-    uint32_t w = 0, h = 0;
-    ae_aao_grid(aao, &w, &h);
-    const uint32_t blocks = w * h;
-    // Consecutive blocks mostly share a bin (eight per bin row): their values are summed in
-    // registers and added to the bin once per run.
+    // The last bin row of a grid whose height is no multiple of 8.
+    for (size_t j = 0; j < n; ++j) col[j] = 0;
+    for (uint32_t k = 0; k < rows; ++k) {
+        const uint8_t* row = first + k * stride;
+        for (size_t j = 0; j < n; ++j) col[j] += gain == 0 ? word_at(row, j) : gained(gain, word_at(row, j));
+    }
+}
+
+uint32_t bin_mean(uint64_t sum) { return sum > kBinSumMax ? kYSaturated : static_cast<uint32_t>(sum / kBinBlocks); }
+
+// The bin means of a grid whose map holds the regular bins of that grid (16 x (row / 8) +
+// column / 8, as calc_binning_map_idx builds them), and the Y and L totals: each plane row is
+// added to column sums, and every 8 rows the columns are summed 8 at a time into their bins; the
+// bins no block falls in stay 0. Sums wrap as the block-by-block sums do (modulo 2^64), so the
+// order of the additions does not change them.
+void sum_regular_bins(uint32_t* const* out, uint64_t* tot_y, uint64_t* tot_l, const uint8_t* aao, uint32_t w,
+                      uint32_t h, const uint32_t* gain) {
+    static_assert(AE_AAO_GRID_MAX / AE_BIN_SIDE <= kBinsPerRow, "a grid row has at most 16 bins");
+    const size_t planes[5] = {AE_AAO_PLANE_R, AE_AAO_PLANE_G, AE_AAO_PLANE_B, AE_AAO_PLANE_Y, AE_AAO_PLANE_L};
+    const uint32_t scale[5] = {gain[0], gain[1], gain[2], 0, 0};
+    for (int p = 0; p < 5; ++p) memset(out[p], 0, AE_BIN_MAX * sizeof out[p][0]);
+    bin_columns cols;
+    for (uint32_t y0 = 0; y0 < h; y0 += AE_BIN_SIDE) {
+        const uint32_t rows = h - y0 < AE_BIN_SIDE ? h - y0 : AE_BIN_SIDE;
+        const size_t first = 4 * static_cast<size_t>(y0) * w;
+        for (int p = 0; p < 5; ++p) sum_columns(cols.v[p], aao + planes[p] + first, 4 * static_cast<size_t>(w), rows, w, scale[p]);
+        const uint32_t k0 = kBinsPerRow * (y0 / AE_BIN_SIDE);
+        for (uint32_t x0 = 0; x0 < w; x0 += AE_BIN_SIDE) {
+            const uint32_t x1 = x0 + AE_BIN_SIDE < w ? x0 + AE_BIN_SIDE : w;
+            const uint32_t k = k0 + x0 / AE_BIN_SIDE;
+            uint64_t sum[5];
+            for (int p = 0; p < 5; ++p) {
+                uint64_t s = 0;
+                for (uint32_t x = x0; x < x1; ++x) s += cols.v[p][x];
+                sum[p] = s;
+                out[p][k] = bin_mean(s);
+            }
+            *tot_y += sum[3];
+            *tot_l += sum[4];
+        }
+    }
+}
+
+// The bin sums through any map: each block into the bin its map entry names (held to the last).
+// Consecutive blocks mostly share a bin: their values are summed in registers and added to the
+// bin once per run.
+void sum_mapped_bins(uint64_t (*sum)[AE_BIN_MAX], uint64_t* tot_y, uint64_t* tot_l, const int32_t* idx,
+                     const uint8_t* aao, uint32_t blocks, const uint32_t* gain) {
     uint64_t run[5] = {0, 0, 0, 0, 0};
     uint32_t run_k = 0;
     for (uint32_t b = 0; b < blocks; ++b) {
-        uint32_t k = static_cast<uint32_t>(bin->map.idx[b]);
+        uint32_t k = static_cast<uint32_t>(idx[b]);
         if (k >= AE_BIN_MAX) k = AE_BIN_MAX - 1;
         if (k != run_k) {
             for (int p = 0; p < 5; ++p) {
@@ -564,14 +630,37 @@ void get_bin_calc_v7(ae_bin_stat* bin, const uint8_t* aao, const uint32_t* awb_g
         const uint32_t l = plane_at(aao, AE_AAO_PLANE_L, b);
         run[3] += y;
         run[4] += l;
-        tot_y += y;
-        tot_l += l;
+        *tot_y += y;
+        *tot_l += l;
     }
     for (int p = 0; p < 5; ++p) sum[p][run_k] += run[p];
+}
+
+}  // namespace
+
+void get_bin_calc_v7_0(ae_bin_stat* bin, const uint8_t* aao, const uint32_t* awb_gain) {
+    get_bin_calc_v7(bin, aao, awb_gain, ae_policy_v7_0);
+}
+
+void get_bin_calc_v7(ae_bin_stat* bin, const uint8_t* aao, const uint32_t* awb_gain, const ae_platform_policy& p) {
+    uint32_t gain[3] = {awb_gain[0], awb_gain[1], awb_gain[2]};
+    if (gain[0] == 0 || gain[1] == 0 || gain[2] == 0) {
+        memcpy(gain, kAwbDefault, sizeof gain);
+        AE_LOG("[get_bin_calc_%s] awb pregain error, replace to R/G/B =%d/%d/%d \n", p.name, gain[0], gain[1], gain[2]);
+    }
+    uint64_t tot_y = 0, tot_l = 0;
+    uint32_t w = 0, h = 0;
+    ae_aao_grid(aao, &w, &h);
+    const uint32_t blocks = w * h;
     uint32_t* out[5] = {bin->r, bin->g, bin->b, bin->y, bin->l};
-    for (int p = 0; p < 5; ++p) {
-        for (uint32_t k = 0; k < AE_BIN_MAX; ++k) {
-            out[p][k] = sum[p][k] > kBinSumMax ? kYSaturated : static_cast<uint32_t>(sum[p][k] / kBinBlocks);
+    if (bin->map.aao_w == static_cast<int32_t>(w) && bin->map.aao_h == static_cast<int32_t>(h)) {
+        sum_regular_bins(out, &tot_y, &tot_l, aao, w, h, gain);
+    } else {
+        uint64_t sum[5][AE_BIN_MAX];
+        memset(sum, 0, sizeof sum);
+        sum_mapped_bins(sum, &tot_y, &tot_l, bin->map.idx, aao, blocks, gain);
+        for (int p = 0; p < 5; ++p) {
+            for (uint32_t k = 0; k < AE_BIN_MAX; ++k) out[p][k] = bin_mean(sum[p][k]);
         }
     }
     const uint64_t n = blocks > 0 ? blocks : 1;

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 #include "ae_log_capture.h"
@@ -373,6 +375,150 @@ TEST(BinnedStatistics, MeansPerBin) {
     EXPECT_EQ(bin->r[0], 100u * 820 / 512);
     EXPECT_EQ(bin->b[0], 300u * 1290 / 512);
     EXPECT_EQ(captured_log(), "[get_bin_calc_v7_0] awb pregain error, replace to R/G/B =820/512/1290 \n");
+}
+
+namespace {
+
+uint32_t word(const uint8_t* aao, uint32_t plane, uint32_t i) { return StatBuffer::get(aao + plane + 4 * i); }
+
+// The window statistics as a plain block-by-block loop: the meaning the metering kernel keeps.
+void reference_stat_calc(ae_stat_calc_result* r, const ae_meter_window& in, const uint32_t* weight,
+                         const uint8_t* aao, const uint8_t* map, uint32_t hdr_ratio) {
+    const uint32_t w = aao[AE_AAO_GRID_W], h = aao[AE_AAO_GRID_H];
+    const int32_t x_lo = in.x_lo < 0 ? 0 : in.x_lo, y_lo = in.y_lo < 0 ? 0 : in.y_lo;
+    const int32_t x_hi = in.x_hi > int32_t(w) - 1 ? int32_t(w) - 1 : in.x_hi;
+    const int32_t y_hi = in.y_hi > int32_t(h) - 1 ? int32_t(h) - 1 : in.y_hi;
+    const bool map_on = map && map[AE_MAP_ENABLE];
+    memset(r->hist_y, 0, sizeof r->hist_y);
+    memset(r->hist_l, 0, sizeof r->hist_l);
+    uint64_t sum_w = 0, sum_y = 0, sum_l = 0, tot_y = 0, tot_l = 0, sat_l = 0;
+    uint32_t blocks = 0, sat = 0;
+    for (int32_t y = y_lo; y <= y_hi; ++y) {
+        for (int32_t x = x_lo; x <= x_hi; ++x) {
+            const uint32_t i = uint32_t(y) * w + uint32_t(x);
+            if (map_on && map[AE_MAP_BLOCKS + i] == 0) continue;
+            const uint32_t vy = std::min(word(aao, kY, i), 4095u);
+            const uint32_t vl = uint32_t(std::min<uint64_t>(uint64_t(word(aao, kL, i)) * 16, 65535));
+            sum_w += weight[i];
+            sum_y += uint64_t(weight[i]) * vy;
+            sum_l += uint64_t(weight[i]) * vl;
+            tot_y += vy;
+            tot_l += vl;
+            ++blocks;
+            if (vy == 4095) {
+                ++sat;
+                sat_l += vl;
+            }
+            ++r->hist_y[vy >> 2];
+            ++r->hist_l[vl >> 6];
+        }
+    }
+    const uint64_t wd = sum_w ? sum_w : 1, n = blocks ? blocks : 1;
+    r->cwv_y = uint32_t((sum_y + sum_w / 2) / wd);
+    r->cwv_l = uint32_t((sum_l + sum_w / 2) / wd);
+    r->cwv_l_hdr = uint32_t((uint64_t(hdr_ratio) * r->cwv_l + 500) / 1000);
+    r->avg_y = uint32_t((tot_y + n / 2) / n);
+    r->avg_l = uint32_t((tot_l + n / 2) / n);
+    r->avg_l_hdr = uint32_t((uint64_t(hdr_ratio) * r->avg_l + 500) / 1000);
+    r->cwv_l_max = std::min(r->cwv_l, 65535u);
+    r->sat_l_sum = sat_l;
+    r->sat_cnt = sat;
+    r->blocks = r->blocks2 = blocks;
+}
+
+// The binned statistics as a plain loop over the map.
+void reference_bin_calc(ae_bin_stat* bin, const uint8_t* aao, const uint32_t* gain) {
+    const uint32_t blocks = uint32_t(aao[AE_AAO_GRID_W]) * aao[AE_AAO_GRID_H];
+    std::vector<uint64_t> sum(5 * AE_BIN_MAX, 0);
+    uint64_t tot_y = 0, tot_l = 0;
+    const uint32_t planes[5] = {AE_AAO_PLANE_R, AE_AAO_PLANE_G, AE_AAO_PLANE_B, kY, kL};
+    for (uint32_t b = 0; b < blocks; ++b) {
+        const uint32_t k = std::min(uint32_t(bin->map.idx[b]), AE_BIN_MAX - 1);
+        for (uint32_t p = 0; p < 5; ++p) {
+            const uint64_t v = word(aao, planes[p], b);
+            sum[p * AE_BIN_MAX + k] += p < 3 ? gain[p] * v / 512 : v;
+        }
+        tot_y += word(aao, kY, b);
+        tot_l += word(aao, kL, b);
+    }
+    uint32_t* out[5] = {bin->r, bin->g, bin->b, bin->y, bin->l};
+    for (uint32_t p = 0; p < 5; ++p) {
+        for (uint32_t k = 0; k < AE_BIN_MAX; ++k) {
+            const uint64_t v = sum[p * AE_BIN_MAX + k];
+            out[p][k] = v > 0x3ffff ? 4095u : uint32_t(v / 64);
+        }
+    }
+    const uint64_t n = blocks ? blocks : 1;
+    bin->avg_y = uint32_t(std::min<uint64_t>(tot_y / n, 4095));
+    bin->avg_l = uint32_t(std::min<uint64_t>(tot_l / n, 4095));
+}
+
+uint32_t next(std::mt19937& rng) { return static_cast<uint32_t>(rng()); }
+
+// A block word: mostly the ISP's range, sometimes at the limits the kernels clamp or wrap at.
+uint32_t random_word(std::mt19937& rng, uint32_t typical) {
+    switch (next(rng) % 8) {
+        case 0: return next(rng);                 // anything a host may send
+        case 1: return 4095 + next(rng) % 3 - 1;  // around the saturation of Y and of L x 16
+        case 2: return 0;
+        default: return next(rng) % typical;
+    }
+}
+
+}  // namespace
+
+// The metering kernels give the statistics of the plain block-by-block loops, to the bit, on
+// grids of every width and every height from 1 to 128, random block words, weights, maps and
+// windows (partly outside the grid), and on a map whose bins are not the grid's.
+TEST(MeteringStatistics, KernelsMatchThePlainLoops) {
+    std::mt19937 rng(20261214);
+    std::vector<std::pair<uint32_t, uint32_t>> grids = {{1, 1}, {128, 128}, {120, 90}, {32, 24}};
+    for (uint32_t side = 1; side <= AE_AAO_GRID_MAX; ++side) {
+        grids.push_back({side, 1 + next(rng) % AE_AAO_GRID_MAX});
+        grids.push_back({1 + next(rng) % AE_AAO_GRID_MAX, side});
+    }
+    auto table = std::make_unique<ae_weighting_table>();
+    auto got = std::make_unique<ae_stat_calc_result>();
+    auto want = std::make_unique<ae_stat_calc_result>();
+    auto bin = std::make_unique<ae_bin_stat>();
+    auto ref = std::make_unique<ae_bin_stat>();
+    capture_log(0);
+    for (const auto& g : grids) {
+        const uint32_t w = g.first, h = g.second;
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        StatBuffer buf(w, h);
+        const uint32_t planes[5] = {AE_AAO_PLANE_R, AE_AAO_PLANE_G, AE_AAO_PLANE_B, kY, kL};
+        for (uint32_t i = 0; i < w * h; ++i) {
+            for (uint32_t p : planes) StatBuffer::put(buf.aao() + p + 4 * i, random_word(rng, p == kL ? 400 : 5000));
+            table->weight[i] = next(rng) % 4 == 0 ? next(rng) : next(rng) % 4097;
+            buf.map()[AE_MAP_BLOCKS + i] = static_cast<uint8_t>(next(rng) % 3 == 0 ? 0 : next(rng));
+        }
+        buf.set_map(int32_t(w), int32_t(h), static_cast<uint8_t>(next(rng) % 2));
+        const int32_t x0 = int32_t(next(rng) % (w + 2)) - 1, y0 = int32_t(next(rng) % (h + 2)) - 1;
+        const ae_meter_window win = window(x0, x0 + int32_t(next(rng) % (w + 1)), y0, y0 + int32_t(next(rng) % (h + 1)));
+        const uint32_t hdr_ratio = 1000 + next(rng) % 4000;
+        memset(got.get(), 0xa5, sizeof *got);
+        memset(want.get(), 0xa5, sizeof *want);
+        get_stat_calc_7_0(got.get(), &win, table.get(), buf.aao(), buf.map(), hdr_ratio);
+        reference_stat_calc(want.get(), win, table->weight, buf.aao(), buf.map(), hdr_ratio);
+        EXPECT_EQ(memcmp(got.get(), want.get(), sizeof *got), 0) << "cwv_y " << got->cwv_y << "/" << want->cwv_y;
+
+        const uint32_t gains[3] = {1 + next(rng) % 2048, next(rng) % 2 ? next(rng) | 1u : 512u, 1 + next(rng) % 2048};
+        memset(bin.get(), 0, sizeof *bin);
+        calc_binning_map_idx(&bin->map, buf.aao());
+        memcpy(ref.get(), bin.get(), sizeof *ref);
+        get_bin_calc_v7_0(bin.get(), buf.aao(), gains);
+        reference_bin_calc(ref.get(), buf.aao(), gains);
+        EXPECT_EQ(memcmp(bin.get(), ref.get(), sizeof *bin), 0) << "bin avg_y " << bin->avg_y << "/" << ref->avg_y;
+
+        // A map that is not the grid's (its bins anywhere, some beyond the last bin).
+        bin->map.aao_w = int32_t(w) + 1;
+        for (uint32_t i = 0; i < w * h; ++i) bin->map.idx[i] = int32_t(next(rng) % (AE_BIN_MAX + 8));
+        memcpy(ref.get(), bin.get(), sizeof *ref);
+        get_bin_calc_v7_0(bin.get(), buf.aao(), gains);
+        reference_bin_calc(ref.get(), buf.aao(), gains);
+        EXPECT_EQ(memcmp(bin.get(), ref.get(), sizeof *bin), 0) << "mapped bin avg_y " << bin->avg_y;
+    }
 }
 
 // Raw colour means round to nearest; a count beyond the planes is held to them; the log shows the
