@@ -76,8 +76,45 @@ struct ae_ltm_anchor_v7_s {
     int32_t blend_reset;  // 1 from init until a call sees a positive face frame count
 };
 
+#define AE_TONE_ANCHORS 6   // X0..X5, Y0..Y5
+#define AE_TONE_SAMPLES 32  // curve samples before resampling
+#define AE_LTM_SAMPLES 31   // Bezier samples of the LTM shoulder
+
+// What the tone curve keeps between frames besides its result: each generation rewrites only its
+// own words, the others keep what an earlier frame left.
+struct ae_tone_work_v7_s {
+    uint32_t dgn_gain;    // digital-gain target, x1024
+    int32_t dgain_index;  // its EV x1000, negated
+    int32_t anchor_x[AE_TONE_ANCHORS];
+    int32_t anchor_y[AE_TONE_ANCHORS];
+    int32_t curve_x[AE_TONE_SAMPLES];  // the tone curve's samples, sample 0 always (0, 0)
+    int32_t curve_y[AE_TONE_SAMPLES];
+    int32_t cnt[AE_TONE_POINTS];  // the working contrast curve
+    int32_t tnc[AE_TONE_POINTS];  // the TNC curve: what remains of the contrast curve after LTM
+    int32_t lnr_x[AE_TONE_SAMPLES];  // the linear-domain LTM samples of the LTM-first generation
+    int32_t lnr_y[AE_TONE_SAMPLES];
+    int32_t ltm_x[AE_LTM_SAMPLES];
+    int32_t ltm_y[AE_LTM_SAMPLES];
+    int32_t mid_gain, dark_gain;   // the curve's mid and dark slopes, x1024
+    int32_t mt_gain, fd_mid_gain;  // the limited mid gain and its face form (0 without face)
+    int32_t anchor_tone[3];        // X1, X2, X4 and Y1, Y2, Y4 after gamma
+    int32_t anchor_th[3];
+    int32_t tone_ev;    // EV x1000 the tone curve makes up for
+    int32_t tone_gain;  // its gain, x1024
+};
+
 struct ae_tone_state_v7_s {
     ae_tone_curve_info info;
     int32_t ltm[AE_TONE_POINTS];  // the working LTM curve
     ae_ltm_anchor_v7_s anchor;
+    ae_tone_work_v7_s work;
+};
+
+// The digital gain the exposure step moves from the sensor into the ISP gain, towards the tone
+// curve's target.
+struct ae_dgn_state_v7_s {
+    int32_t idx;      // digital-gain EV applied now, x1000, negated; 0 after init
+    uint32_t ratio;   // applied digital gain, x1024
+    uint32_t weight;  // share of the frame's move, 0..1024
+    int32_t pad;
 };

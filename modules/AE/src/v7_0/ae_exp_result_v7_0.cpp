@@ -98,7 +98,7 @@ void check_iris_change(ae_algo_data* instance) {
     choose_iris_by_table(instance, table, cnt);
 }
 
-void update_algo_ev_setting(ae_algo_data* instance) {
+ae_exp_entry* fill_algo_ev_setting(ae_algo_data* instance) {
     ae_v7_0_state& s = *v7_0_state(instance);
     ae_exp_setting_info* out = &s.flow.body.result;
     memset(out, 0, sizeof *out);
@@ -116,6 +116,12 @@ void update_algo_ev_setting(ae_algo_data* instance) {
         get_exp_setting_v7_0(e, &s.flow.body.pline, s.links.device, s.links.gains, ev, s.flow.inputs.flicker_hz, iris);
         get_valid_info_v7_0(e, e, s.links.device, iris, 0);
     }
-    AE_LOGI("[update_algo_ev_setting] ev:%d, exp:%d, afe:%d, isp:%d, iris:%d, iso:%d/%d\n", ev,
-            static_cast<int32_t>(e->exp), e->afe, e->isp, iris, e->iso, e->iso_base);
+    return e;
+}
+
+void update_algo_ev_setting(ae_algo_data* instance) {
+    const ae_exp_entry* e = fill_algo_ev_setting(instance);
+    AE_LOGI("[update_algo_ev_setting] ev:%d, exp:%d, afe:%d, isp:%d, iris:%d, iso:%d/%d\n",
+            v7_0_state(instance)->common.evc.cur.ev_ext, static_cast<int32_t>(e->exp), e->afe, e->isp,
+            v7_0_state(instance)->flow.inputs.iris, e->iso, e->iso_base);
 }

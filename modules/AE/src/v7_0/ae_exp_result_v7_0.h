@@ -6,6 +6,7 @@
 #pragma once
 
 struct ae_algo_data;
+struct ae_exp_entry;
 
 // The target iris, when the iris can move and a check is requested: the fixed iris of the
 // run-time information or of "vendor.debug.ae.iris", else the entry of the iris tuning whose EV
@@ -16,3 +17,6 @@ void check_iris_change(ae_algo_data* instance);
 // index without compensation in the exposure table, at the current iris and flicker frequency
 // (left zero without the sensor's device information).
 void update_algo_ev_setting(ae_algo_data* instance);
+
+// The same result without the log line; returns its exposure entry.
+ae_exp_entry* fill_algo_ev_setting(ae_algo_data* instance);

@@ -408,6 +408,8 @@ void hold_ae_lock_v7_0(ae_algo_data* instance) {
     hold_bv(*v7_0_state(instance), AE_HDR_RATIO_UNITY);
 }
 
+void hold_ae_bv_v7_0(ae_algo_data* instance) { hold_bv(*v7_0_state(instance), AE_HDR_RATIO_UNITY); }
+
 void handle_ae(ae_algo_data* instance) {
     ae_v7_0_state& s = *v7_0_state(instance);
     ae_v7_0_common_state& c = s.common;

@@ -14,3 +14,6 @@ void handle_ae(ae_algo_data* instance);
 // The LOCK step without HDR: the exposure of the current EV index, the BV and metering values the
 // HDR ratio reads while the exposure is held, and the HDR ratio record at unity.
 void hold_ae_lock_v7_0(ae_algo_data* instance);
+
+// The hold's BV and metering values and the HDR ratio record at unity, without the exposure step.
+void hold_ae_bv_v7_0(ae_algo_data* instance);

@@ -98,6 +98,15 @@ struct ae_v7_s_link {
     int32_t reserved;
     ae_cntrl_meter_v7_s cntrl;  // the control-point meter
     ae_tone_state_v7_s tone;    // the tone result and the LTM anchors
+    ae_dgn_state_v7_s dgn;
+    // The final-stable latch.
+    uint32_t ne_stable;         // 1 while the stable values are latched
+    uint32_t latch_cwv, latch_cwr;
+    int32_t cwv_diff, cwr_diff;
+    uint32_t cwv_unstable, cwr_unstable, cwr_unstable_cnt, unstable;
+    // Host words of the v7_s controls.
+    uint32_t evc_changed;       // 1 when the frame's EV compensation differs from the stored one
+    uint32_t ltms_interval;     // LTM statistics interval
 };
 
 struct ae_v7_0_neighbours {

@@ -15,6 +15,8 @@ void start_tone_path(ae_algo_data* instance) {
     s->meter.ltm_gain = 1024;
     s->nb.v7_s.cntrl.ltm_gain = 1024;
     s->meter.dgn_idx = 0;
+    s->nb.v7_s.dgn.idx = 0;
+    s->nb.v7_s.dgn.ratio = 1024;
     s->nb.v7_s.face_hold_cnt = 0;
     s->nb.v7_s.tone.anchor.pre_g1 = 0;
     s->nb.v7_s.tone.anchor.blend_reset = 1;

@@ -100,7 +100,11 @@ struct ae_flowft_Param {
     int32_t soft_flk_thd[2];  // 384, 388: while soft flicker-stable, and while not, in EV base units
     int32_t flk_src_sel;      // 392: flicker source selection
     int32_t flk_raise_se_en;  // 396: in flicker, the HDR ratio range ramps to 1000 over the EV ramp
-    uint8_t raw2[36];
+    uint8_t raw2[20];
+    int32_t stable_v2_en;      // 420: final-stable latch rule (non-zero), else stable frames alone
+    int32_t stable_cwv_thd;    // 424: latched CWV difference that unlatches, EV x1000
+    int32_t stable_cwr_thd;    // 428: latched control CWR difference counted as drift, EV x1000
+    int32_t stable_cwr_cnt;    // 432: frames of CWR drift that unlatch
     // The main's sub-sampling and result cache. No other stage reads these words; their place in
     // the block is this library's choice.
     int32_t sub_sample_en;    // 436: the tuning's sub-sample count replaces the host's (non-zero)
@@ -934,6 +938,8 @@ static_assert(offsetof(ae_flowft_Param, evc) == 240, "flowft evc at 240");
 static_assert(offsetof(ae_flowft_Param, hqc_en) == 364, "flowft HQC enable at 364");
 static_assert(offsetof(ae_flowft_Param, hqc_gd) == 372, "flowft HQC ratio threshold at 372");
 static_assert(offsetof(ae_flowft_Param, soft_flk_en) == 380, "flowft soft_flk_en at 380");
+static_assert(offsetof(ae_flowft_Param, stable_v2_en) == 420, "flowft final-stable rule at 420");
+static_assert(offsetof(ae_flowft_Param, stable_cwr_cnt) == 432, "flowft CWR drift count at 432");
 static_assert(offsetof(ae_flowft_Param, soft_flk_thd) == 384, "flowft soft_flk_thd at 384");
 static_assert(offsetof(ae_flowft_Param, sub_sample_en) == 436, "flowft sub-sample enable at 436");
 static_assert(offsetof(ae_flowft_Param, cache_ratio_thd) == 456, "flowft cache ratio threshold at 456");
