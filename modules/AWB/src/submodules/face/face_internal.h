@@ -22,10 +22,16 @@ void face_free_aifa_buffer(face_ast_data* ctx);
 int32_t fcmn_set_aifa_info(face_ast_data* ctx, const void* info, int32_t size);
 void fcmn_get_aifa_bound_box(face_ast_data* ctx, int32_t count);
 
-// Steps whose issues are still open (face_assist_pending.cpp).
 void fcmn_get_stat_result(face_ast_data* ctx, const void* request);
 void face_fill_debug_info(face_ast_data* ctx, const void* request);
 void face_get_debug_points(face_ast_data* ctx, void* out, int32_t size);
+
+// The face statistic of face `face` on the frame's blocks (per_row blocks a row): its colour into
+// out, its side results into ctx->stat.
+void fstat_get_stat_result(face_ast_data* ctx, const awb_face_block* blocks, int32_t per_row, int32_t face,
+                           int32_t out[3]);
+
+// Steps whose issues are still open (face_assist_pending.cpp).
 int32_t face_assist_predict(face_ast_data* ctx, const void* in);
 void face_assist_calc_p3(face_ast_data* ctx, const void* in, int32_t* out);
 void fast_get_result(face_ast_data* ctx, void* out);

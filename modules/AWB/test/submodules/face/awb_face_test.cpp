@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "awb_test_log.h"
+#include "core/toolbox/awb_toolbox.h"
 #include "submodules/awb_assist_services.h"
 #include "submodules/face/awb_face_types.h"
 
@@ -182,7 +183,7 @@ TEST(FaceWindows, RatioScalesInsideTheGrid) {
     };
     for (const Case& c : cases) {
         auto ctx = make_face();
-        ctx->cfg_window_ratio = c.ratio;
+        ctx->param.cmn.window_ratio = c.ratio;
         set_faces(ctx.get(), {c.face});
         const face_window_list list = window_list(ctx.get());
         ASSERT_EQ(list.count & 0xFF, 1) << c.ratio;
@@ -273,6 +274,16 @@ struct AifaFrame {
         for (int32_t y = y0; y <= y1; ++y)
             for (int32_t x = x0; x <= x1; ++x) map[w * h + y * w + x] = label;
     }
+    void colour(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t r, uint32_t g, uint32_t b) {
+        for (int32_t y = y0; y <= y1; ++y) {
+            for (int32_t x = x0; x <= x1; ++x) {
+                const size_t k = 4u * static_cast<size_t>(y * w + x);
+                std::memcpy(&stat[8 + k], &r, 4);
+                std::memcpy(&stat[65544 + k], &g, 4);
+                std::memcpy(&stat[131080 + k], &b, 4);
+            }
+        }
+    }
     void record(int32_t i, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
         face_aifa_record& r = info.record[i];
         r.valid = 1;
@@ -286,8 +297,9 @@ struct AifaFrame {
 
 FacePtr make_aifa_face(int32_t w, int32_t h) {
     auto ctx = make_face(w, h);
-    uint8_t param[FACE_PARAM_BYTES] = {};
-    EXPECT_EQ(face_set_param(ctx.get(), param, FACE_PARAM_BYTES), 0);
+    awb_face_param param = {};
+    param.cmn.aifa_switch = 1;
+    EXPECT_EQ(face_set_param(ctx.get(), &param, FACE_PARAM_BYTES), 0);
     const int32_t on = 1;
     EXPECT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_AIFA_ENABLE, &on, 4, nullptr, 0), 0);
     return ctx;
@@ -403,6 +415,298 @@ TEST(FaceAifa, HostileCountsAndGridGrowth) {
     EXPECT_EQ(ctx->aifa_buf_bytes, 64 * 48 * 20);
     EXPECT_EQ(ctx->aifa_buf[47 * 64 + 63].label, 1);
     ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_FREE_AIFA, nullptr, 0, nullptr, 0), 0);
+}
+
+// The tuning's fields are bounded and derived as the face steps read them.
+TEST(FaceParam, ClampsAndDerivations) {
+    auto ctx = make_face();
+    awb_face_param p = {};
+    p.cmn.ratio_k = 300;
+    p.cmn.dist_limit = -5;
+    p.cmn.low_bound = -1;
+    p.cmn.high_bound = 999;
+    p.cmn.speed = 0x1234;
+    p.cmn.step = 0;
+    p.cmn.step2 = 0;
+    p.cmn.reduce = 150;
+    p.cmn.reduce2 = 101;
+    p.cmn.face_limit = 17;
+    p.cmn.dist_switch = 5;
+    p.cmn.dist_level[0] = 3;
+    p.cmn.dist_level[1] = 0;
+    p.pref.curve_a[0] = 64;
+    p.pref.curve_a[1] = 300;  // reads as 255
+    p.pref.curve_a[2] = 0;
+    p.pref.curve_a[3] = 200;  // reads as 128
+    p.pref.hue_sat[0][0] = 400000;
+    p.pref.offset[1] = -100000;
+    p.pref.speed = 120;
+    p.pref.area[1] = {100, 50, 80, 20};
+    p.pref.area[2] = {0, 0, 0, 0};  // all zero: not enlarged
+    p.pref.area[6] = {300, 200, 90, 10};
+    p.ast.enlarge = 5;
+    p.ast.percentage = 1;
+    p.ast.scale = 5000;
+    p.ast.gain_ratio = 50;
+    p.ast.penalty_mode = 300;
+    p.ast.penalty_factor = 0;
+    p.ast.speed2 = 0;
+    ASSERT_EQ(face_set_param(ctx.get(), &p, sizeof p), 0);
+    const face_cmn_config& c = ctx->param.cmn;
+    EXPECT_EQ((std::vector<int32_t>{c.ratio_k, c.dist_limit, c.low_bound, c.high_bound}),
+              (std::vector<int32_t>{255, 0, 0, 255}));
+    EXPECT_EQ((std::vector<int32_t>{ctx->step, ctx->step2, ctx->reduce, ctx->reduce2, ctx->face_limit}),
+              (std::vector<int32_t>{1, 1, 100, 100, 16}));
+    EXPECT_EQ((std::vector<int32_t>{c.dist_switch, c.dist_level[0], c.dist_level[1]}), (std::vector<int32_t>{1, 20, 20}));
+    EXPECT_EQ((std::vector<int32_t>{ctx->speed, ctx->speed2, ctx->percentage, ctx->scale, ctx->gain_ratio}),
+              (std::vector<int32_t>{100, 100, 5, 2048, 128}));
+    EXPECT_EQ((std::vector<int32_t>{ctx->penalty_mode, ctx->penalty_factor}), (std::vector<int32_t>{255, 32}));
+    EXPECT_EQ(ctx->param.pref.hue_sat[0][0], 360000);
+    EXPECT_EQ(ctx->param.pref.offset[1], -99000);
+    // Curve A: 0 up to x = 64, rising to 128 at 255.
+    EXPECT_EQ(ctx->table_a[0], 0);
+    EXPECT_EQ(ctx->table_a[64], 0);
+    EXPECT_EQ(ctx->table_a[255], 128);
+    EXPECT_EQ(ctx->table_a[160], awb_interp_clamped(160, 64, 255, 0, 128));
+    // The luminance weight: 3 at black, 22 for dark mid-tones, falling towards white, never below 1
+    // or above 32.
+    EXPECT_EQ(ctx->lum_table[0], 3);
+    EXPECT_EQ(ctx->lum_table[32], 22);
+    EXPECT_EQ(ctx->lum_table[80], 12);
+    for (int32_t i = 0; i < 256; ++i) ASSERT_TRUE(ctx->lum_table[i] >= 1 && ctx->lum_table[i] <= 32) << i;
+    // Areas: tungsten reaches left and up, shade right, up and down; an empty area stays empty.
+    const face_light_area& a1 = ctx->param.pref.area[1];
+    const face_light_area& a6 = ctx->param.pref.area[6];
+    EXPECT_EQ((std::vector<int32_t>{a1.right, a1.left, a1.up, a1.down}), (std::vector<int32_t>{100, 45, 85, 20}));
+    EXPECT_EQ((std::vector<int32_t>{a6.right, a6.left, a6.up, a6.down}), (std::vector<int32_t>{305, 200, 95, 5}));
+    EXPECT_EQ(ctx->param.pref.area[2].left, 0);
+    EXPECT_EQ(HostLog::with("[0][face_set_param] Enlarge light area").size(), 2u);
+    EXPECT_EQ(HostLog::with("[0][face_set_param] SmoothParam"),
+              std::vector<std::string>{
+                  "[0][face_set_param] SmoothParam Speed(4660 -> 100, 100), Step(0 -> 1, 1), ReduceProb(150 -> 100, 100)\n"});
+}
+
+// The target list takes the enabled entries whose LV knots rise, with their points looked up in the
+// point table; an index past the table is no point.
+TEST(FaceParam, TargetList) {
+    auto ctx = make_face();
+    auto p = std::make_unique<awb_face_param>();
+    std::memset(p.get(), 0, sizeof(*p));
+    face_ast_tuning& a = p->ast;
+    a.target_enable = 1;
+    a.race_points = 1;
+    a.race_weight[0] = 0;  // reads as 1
+    a.race_weight[1] = 200;  // reads as 100
+    for (int32_t k = 0; k < 8; ++k) a.point[k] = {100 * k, -10 * k};
+    face_target_entry& t0 = a.target[0];
+    t0 = {};
+    t0.enable = 1;
+    t0.lv_count = 3;
+    t0.lv_knot[0] = 10;
+    t0.lv_knot[1] = 20;
+    t0.lv_knot[2] = 20;  // not rising: skipped
+    face_target_entry& t3 = a.target[3];
+    t3 = {};
+    t3.enable = 1;
+    t3.tolerance = 9;
+    t3.level_type = 1;
+    t3.lv_count = 2;
+    t3.lv_knot[0] = 10;
+    t3.lv_knot[1] = 30;
+    t3.skin_ref = 2;
+    t3.race_point[0] = 3;
+    t3.race_point[1] = 200;  // past the table
+    a.race_point_more[3][0] = 4;
+    a.race_point_more[3][1] = 5;
+    t3.low_neutral[0] = 6;
+    t3.high_neutral[1] = 7;
+    a.target[5].enable = 1;  // no knots: skipped
+    ASSERT_EQ(face_set_param(ctx.get(), p.get(), sizeof(*p)), 0);
+    ASSERT_EQ(ctx->target_count, 1);
+    const fast_target& f = ctx->target[0];
+    EXPECT_EQ(f.entry, 3);
+    EXPECT_EQ(f.tolerance, 9);
+    EXPECT_EQ(f.lv_count, 2);
+    EXPECT_EQ((std::vector<int32_t>{f.skin_ref.x, f.race_point[0].x, f.race_point[1].x, f.race_point[2].x,
+                                    f.race_point[3].x, f.low_neutral[0].x, f.high_neutral[1].x}),
+              (std::vector<int32_t>{200, 300, 0, 400, 500, 600, 700}));
+    EXPECT_EQ((std::vector<int32_t>{ctx->race.weight[0], ctx->race.weight[1]}), (std::vector<int32_t>{1, 100}));
+    EXPECT_EQ(HostLog::with("[0][face_set_param] Neutral theshold table(10, 20, 20, 0, 0, 0, 0, 0)are not in increasing order\n")
+                  .size(),
+              1u);
+}
+
+// Faces measured on the AIFA skin map: a face outside the channel bounds is dropped and the largest
+// of the others is the golden face; the frame colour is the size-weighted mean of the kept faces,
+// and faces far in colour from the golden face lose their weight when that is switched on.
+struct SkinFace {
+    int32_t x0, y0, x1, y1;     // blocks of its AIFA rectangle
+    face_fd_face fd;            // its FD box (sizes the face)
+    uint32_t rgb[3];
+    uint32_t lower_r;           // R of the rectangle's lower half, when not 0
+};
+
+struct StatRun {
+    FacePtr ctx;
+    std::unique_ptr<AifaFrame> frame;
+};
+
+StatRun run_skin_faces(const std::vector<SkinFace>& faces, int32_t high, int32_t dist_switch) {
+    StatRun run;
+    run.ctx = make_face(16, 12);
+    awb_face_param param = {};
+    param.cmn.aifa_switch = 1;
+    param.cmn.low_bound = 8;
+    param.cmn.high_bound = high;
+    param.cmn.ratio_k = 4;
+    param.cmn.skinmap_threshold = 50;
+    param.cmn.dist_switch = static_cast<uint8_t>(dist_switch);
+    param.cmn.dist_level[0] = 20;
+    param.cmn.dist_level[1] = 100;
+    param.pref.curve_b[0] = 0;
+    param.pref.curve_b[1] = 255;
+    param.pref.curve_b[2] = 128;
+    param.pref.curve_b[3] = 128;
+    EXPECT_EQ(face_set_param(run.ctx.get(), &param, sizeof param), 0);
+    const int32_t on = 1;
+    EXPECT_EQ(face_ctrl(run.ctx.get(), FACE_CTRL_SET_AIFA_ENABLE, &on, 4, nullptr, 0), 0);
+    run.frame = std::make_unique<AifaFrame>(16, 12, 0);
+    AifaFrame& f = *run.frame;
+    f.info.aifa_count = static_cast<int32_t>(faces.size());
+    f.info.fd.count = static_cast<int32_t>(faces.size());
+    for (size_t i = 0; i < faces.size(); ++i) {
+        const SkinFace& sf = faces[i];
+        f.record(static_cast<int32_t>(i), sf.x0, sf.y0, sf.x1, sf.y1);
+        f.skin(sf.x0, sf.y0, sf.x1, sf.y1, 1);
+        f.colour(sf.x0, sf.y0, sf.x1, sf.y1, sf.rgb[0], sf.rgb[1], sf.rgb[2]);
+        const int32_t half = (sf.y0 + sf.y1 + 1) / 2;
+        if (sf.lower_r != 0) f.colour(sf.x0, half, sf.x1, sf.y1, sf.lower_r, sf.rgb[1], sf.rgb[2]);
+        f.info.fd.face[i] = sf.fd;
+    }
+    EXPECT_EQ(set_aifa(run.ctx.get(), f), 0);
+    EXPECT_EQ(run.ctx->aifa_valid, 1);
+    EXPECT_EQ(face_ctrl(run.ctx.get(), FACE_CTRL_FRAME_STEP, nullptr, 0, nullptr, 0), 0);
+    EXPECT_EQ(face_ctrl(run.ctx.get(), FACE_CTRL_STAT_WINDOWS, nullptr, 0, nullptr, 0), 0);
+    std::vector<awb_face_block> blocks(16 * 12);
+    struct {
+        const void* stat;
+        int32_t zero, per_row;
+    } req = {blocks.data(), 0, 16};
+    EXPECT_EQ(face_ctrl(run.ctx.get(), FACE_CTRL_STAT_RESULT, &req, sizeof req, nullptr, 0), 0);
+    return run;
+}
+
+int32_t fd_size(const face_fd_face& f) { return (f.box[2] - f.box[0] + 1) * (f.box[3] - f.box[1] + 1); }
+
+TEST(FaceCommon, SkinMapFacesDroppedAndWeighted) {
+    // Half its blocks at R 129 (inside the bounds), half at 125 but near in colour: R = L x 16 - 1.
+    const SkinFace big_dark = {8, 1, 11, 4, box(-200, -900, 600, -100), {129, 1000, 600}, 125};
+    const SkinFace mid = {1, 1, 4, 4, box(-900, -900, -300, -300), {800, 1000, 600}, 0};
+    const SkinFace small = {12, 7, 14, 9, box(500, 300, 800, 600), {900, 1000, 500}, 0};
+    const int32_t s_mid = fd_size(mid.fd) >> 4, s_small = fd_size(small.fd) >> 4;
+    struct Case {
+        const char* name;
+        std::vector<SkinFace> faces;
+        int32_t high, dist_switch;
+        int32_t golden;
+        std::vector<int32_t> rgb;
+    } cases[] = {
+        {"dark face dropped", {big_dark, mid, small}, 250, 0, 1,
+         {awb_div_round(800 * s_mid + 900 * s_small, s_mid + s_small), 1000,
+          awb_div_round(600 * s_mid + 500 * s_small, s_mid + s_small)}},
+        {"far colour loses its weight", {big_dark, mid, small}, 250, 1, 1, {800, 1000, 600}},
+        {"all dropped", {mid, small}, 40, 0, -1, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostLog::lines().clear();
+        StatRun run = run_skin_faces(c.faces, c.high, c.dist_switch);
+        const face_frame_result& r = run.ctx->result;
+        EXPECT_EQ(r.golden, c.golden);
+        EXPECT_EQ((std::vector<int32_t>{r.final_rgb[0], r.final_rgb[1], r.final_rgb[2]}), c.rgb);
+        if (c.golden < 0) {
+            EXPECT_EQ(r.final_size_sum, 0);
+            EXPECT_EQ(HostLog::with("[0][FaceAWB] Face Final Total Size Sum is 0\n").size(), 1u);
+        } else {
+            EXPECT_EQ(r.skinmap_faces, 3);
+            EXPECT_EQ(run.ctx->stat[0].type, 2);
+            EXPECT_EQ(run.ctx->face_size[0], 0);
+            EXPECT_EQ(HostLog::with("[0][FaceAWB] Face RGB too bright or too dark Idx:0, RGB(127, 1000, 600), Bound(128, 4000)\n")
+                          .size(),
+                      1u);
+        }
+    }
+}
+
+// The grid grows after the AIFA information arrived: the skin map no longer covers it, so the faces
+// fall back to the statistic blocks instead of reading past the buffer.
+TEST(FaceCommon, GridGrowthAfterAifaFallsBack) {
+    StatRun run = run_skin_faces({{1, 1, 4, 4, box(-900, -900, -300, -300), {800, 1000, 600}, 0}}, 250, 0);
+    const int32_t grown[4] = {0, 0, 64, 48};
+    ASSERT_EQ(face_ctrl(run.ctx.get(), FACE_CTRL_SET_STAT_GEOMETRY, grown, sizeof grown, nullptr, 0), 0);
+    std::vector<awb_face_block> blocks(64 * 48);
+    struct {
+        const void* stat;
+        int32_t zero, per_row;
+    } req = {blocks.data(), 0, 64};
+    err_lines().clear();
+    ASSERT_EQ(face_ctrl(run.ctx.get(), FACE_CTRL_STAT_RESULT, &req, sizeof req, nullptr, 0), 0);
+    EXPECT_EQ(run.ctx->stat[0].type, 0);
+    ASSERT_EQ(err_lines().size(), 1u);
+    EXPECT_EQ(err_lines()[0].rfind("[0] AIFA error! revert to original statistic algo.", 0), 0u);
+}
+
+// The debug words carry the golden face's boxes, window, colour and the frame's colour; the debug
+// points the light areas and the face colour's XY. A short block or buffer is not written past.
+TEST(FaceDebug, WordsAndPoints) {
+    const SkinFace mid = {1, 1, 4, 4, box(-900, -900, -300, -300), {800, 1000, 600}, 0};
+    const SkinFace small = {12, 7, 14, 9, box(500, 300, 800, 600), {900, 1000, 500}, 0};
+    StatRun run = run_skin_faces({mid, small}, 250, 0);
+    face_ast_data* ctx = run.ctx.get();
+    std::vector<int32_t> words(FACE_DBG_BLOCK_BYTES / 4, -7);
+    struct {
+        void* block;
+        int32_t size, pad;
+        void* block2;
+        int32_t size2, pad2;
+    } req = {words.data(), FACE_DBG_BLOCK_BYTES - 4, 0, nullptr, 0, 0};
+    ASSERT_EQ(face_ctrl(ctx, FACE_CTRL_DEBUG_BLOCKS, nullptr, 0, &req, sizeof req), 0);
+    EXPECT_EQ(words[722], -7);  // a short block is left alone
+    req.size = FACE_DBG_BLOCK_BYTES;
+    ASSERT_EQ(face_ctrl(ctx, FACE_CTRL_DEBUG_BLOCKS, nullptr, 0, &req, sizeof req), 0);
+    EXPECT_EQ(words[722], 2);
+    EXPECT_EQ((std::vector<int32_t>(words.begin() + 723, words.begin() + 727)),
+              (std::vector<int32_t>{-300, -900, -900, -300}));
+    const face_window& w0 = ctx->win[0];
+    EXPECT_EQ((std::vector<int32_t>(words.begin() + 755, words.begin() + 759)),
+              (std::vector<int32_t>{w0.right, w0.left, w0.top, w0.bottom}));
+    EXPECT_EQ(words[759], 1);
+    EXPECT_EQ(words[777], 0);
+    EXPECT_EQ(words[778], 2);
+    const face_frame_result& r = ctx->result;
+    EXPECT_EQ((std::vector<int32_t>(words.begin() + 779, words.begin() + 782)),
+              (std::vector<int32_t>{(r.final_rgb[0] + 8) >> 4, (1000 + 8) >> 4, (r.final_rgb[2] + 8) >> 4}));
+    EXPECT_EQ((std::vector<int32_t>(words.begin() + 788, words.begin() + 790)), (std::vector<int32_t>{800, 600}));
+    EXPECT_EQ(words[795], 0);
+    EXPECT_EQ(words[796], 3);  // AIFA faces 0 and 1
+    EXPECT_EQ(words[718], -7);
+    EXPECT_EQ(words[1045], -7);
+
+    std::vector<uint8_t> points(FACE_DBG_POINT_BYTES + 8, 0xEE);
+    ctx->param.pref.area[3] = {40, 30, 20, 10};
+    ASSERT_EQ(face_ctrl(ctx, FACE_CTRL_DEBUG_INFO, nullptr, 0, points.data(), FACE_DBG_POINT_BYTES), 0);
+    int32_t v[4];
+    std::memcpy(v, points.data() + 48, sizeof v);
+    EXPECT_EQ((std::vector<int32_t>{v[0], v[1], v[2], v[3]}), (std::vector<int32_t>{40, 30, 20, 10}));
+    std::memcpy(v, points.data() + 128, 8);
+    EXPECT_EQ((std::vector<int32_t>{v[0], v[1]}), (std::vector<int32_t>{r.xy[0], r.xy[1]}));
+    std::memcpy(v, points.data() + 156, 8);
+    EXPECT_EQ((std::vector<int32_t>{v[0], v[1]}), (std::vector<int32_t>{7, 1}));  // no target list
+    EXPECT_EQ(points[544], 0xEE);  // not written
+    EXPECT_EQ(points[FACE_DBG_POINT_BYTES], 0xEE);
+    std::vector<uint8_t> shorter(40, 0xEE);
+    ASSERT_EQ(face_ctrl(ctx, FACE_CTRL_DEBUG_INFO, nullptr, 0, shorter.data(), 32), 0);
+    EXPECT_EQ(shorter[32], 0xEE);
 }
 
 }  // namespace
