@@ -292,6 +292,21 @@ struct fast_target {
 };
 static_assert(sizeof(fast_target) == 216, "a face-assist target is 216 bytes");
 
+// What the skin-colour predictor answers (20 words).
+struct fast_predict_result {
+    face_point ref;               // weighted skin reference
+    face_point neutral;           // predicted neutral point, after the tolerance shift
+    int32_t rgb[3];               // neutral RGB; G is the level given
+    face_point shift;             // how far the neutral point moved
+    face_point skin_ref;          // skin - reference
+    face_point skin_neutral;      // skin - weighted neutral
+    int32_t tolerance;
+    int32_t gain_factor[2];       // R, B (Q9)
+    int32_t gain[3];              // predicted gain (Q9)
+    int32_t light;                // 0..7, 8 outside every light area
+};
+static_assert(sizeof(fast_predict_result) == 80, "the prediction is 20 words");
+
 // The race block of the tuning as the managed-face list reads it.
 struct face_race_block {
     int32_t points_flag;
@@ -416,6 +431,7 @@ struct face_ast_data {
     face_point assist_point[FACE_TARGETS];
     int32_t predicted_light;     // the face assist's light of the last frame, 8 none
     int32_t nearest_dist, nearest_light;  // of the last distance weighting
+    int32_t level_knot[3];       // skin-reference level knots x16
     int32_t aifa_enable;
     int32_t aifa_valid;
     int32_t aifa_status;

@@ -1,13 +1,9 @@
-// Interim face steps until they are built: no face is measured on the statistic blocks (the skin
-// map still measures AIFA faces) and none is predicted, so the face assist leaves every light's
-// P3 at 100 with a face probability of 0 and face preference never runs.
+// Interim face steps until they are built: no face is predicted, so the face assist leaves every
+// light's P3 at 100 with a face probability of 0, and face preference never runs.
 #include <cstring>
 
 #include "submodules/face/face_internal.h"
 
-void fstat_get_stat_result(face_ast_data*, const awb_face_block*, int32_t, int32_t, int32_t out[3]) {
-    out[0] = out[1] = out[2] = 0;
-}
 
 int32_t face_assist_predict(face_ast_data*, const void*) { return 0; }
 

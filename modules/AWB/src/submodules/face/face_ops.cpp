@@ -168,6 +168,7 @@ int32_t face_set_param(face_ast_data* ctx, const void* param, int32_t size) {
     ctx->speed = awb_clamp(pref.speed, 0, 100);
 
     for (int32_t k = 0; k < 3; ++k) ctx->scaled[k] = saturate(static_cast<int64_t>(ast.scaled[k]) * 16);
+    for (int32_t k = 0; k < 3; ++k) ctx->level_knot[k] = saturate(static_cast<int64_t>(ast.level_knot[k]) * 16);
     ctx->percentage = awb_clamp(ast.percentage, 5, 100);
     ctx->scale = awb_clamp(ast.scale, 128, 2048);
     ctx->value = ast.value;

@@ -11,6 +11,7 @@
 #include "core/toolbox/awb_toolbox.h"
 #include "submodules/awb_assist_services.h"
 #include "submodules/face/awb_face_types.h"
+#include "submodules/face/face_internal.h"
 
 namespace {
 
@@ -707,6 +708,306 @@ TEST(FaceDebug, WordsAndPoints) {
     std::vector<uint8_t> shorter(40, 0xEE);
     ASSERT_EQ(face_ctrl(ctx, FACE_CTRL_DEBUG_INFO, nullptr, 0, shorter.data(), 32), 0);
     EXPECT_EQ(shorter[32], 0xEE);
+}
+
+// ---- The skin-colour light predictor ----
+
+// Lights i = 0..7 with their skin reference at (100 i, 50) (the same at every level), their
+// neutral point at (100 i, 0), a tolerance of 10 and a light area of +-50 about the neutral point.
+FacePtr make_predictor(int32_t strobe) {
+    auto ctx = make_face();
+    awb_face_param p = {};
+    for (int32_t i = 0; i < 8; ++i) {
+        face_skin_light& l = p.ast.light[i];
+        for (face_point& r : l.ref) r = {100 * i, 50};
+        l.neutral = {100 * i, 0};
+        l.tolerance = 10;
+        l.gain_r = l.gain_b = 512;
+        p.pref.area[i] = {100 * i + 50, 100 * i - 50, 50, -50};
+    }
+    p.ast.near_weight = 60;
+    p.ast.spread_weight = 40;
+    EXPECT_EQ(face_set_param(ctx.get(), &p, sizeof p), 0);
+    const int32_t input[9] = {0, strobe, 1, 100, 140, 0, 0, 0, 0};
+    EXPECT_EQ(face_set_input(ctx.get(), input, sizeof input), 0);
+    return ctx;
+}
+
+std::vector<int32_t> weights_of(const int32_t* w) { return std::vector<int32_t>(w, w + 8); }
+
+TEST(FacePredictor, Weighting) {
+    struct Case {
+        const char* name;
+        int32_t strobe;
+        bool distance;
+        face_point skin;
+        std::vector<int32_t> want;
+    } cases[] = {
+        {"on the cwf reference", 0, true, {400, 50}, {0, 0, 0, 0, 100, 0, 0, 0}},
+        {"on the strobe reference, strobe fired", 1, true, {0, 50}, {100, 0, 0, 0, 0, 0, 0, 0}},
+        {"left of tungsten", 0, false, {50, 50}, {0, 100, 0, 0, 0, 0, 0, 0}},
+        {"right of shade", 0, false, {650, 90}, {0, 0, 0, 0, 0, 0, 100, 0}},
+        {"between tungsten and warm fluorescent", 0, false, {130, 50}, {0, 70, 30, 0, 0, 0, 0, 0}},
+        {"between fluorescent and daylight", 0, false, {450, 80}, {0, 0, 0, 25, 0, 75, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ctx = make_predictor(c.strobe);
+        face_point refs[8] = {};
+        fast_interp_skin_refs(ctx.get(), 1000, refs);
+        int32_t w[8] = {};
+        const int32_t rc = c.distance ? fast_calc_distance_weight(ctx.get(), c.skin, refs, w)
+                                      : fast_calc_locus_weight(c.skin, refs, w);
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(weights_of(w), c.want);
+    }
+}
+
+// Without the strobe, light 0 takes no weight however near its reference the skin lies; weights
+// fall with the squared distance and vanish beyond two and a half times the reach.
+TEST(FacePredictor, DistanceWeightsSkipTheStrobeWithoutIt) {
+    auto ctx = make_predictor(0);
+    face_point refs[8] = {};
+    fast_interp_skin_refs(ctx.get(), 1000, refs);
+    int32_t w[8] = {};
+    ASSERT_EQ(fast_calc_distance_weight(ctx.get(), {10, 50}, refs, w), 0);
+    EXPECT_EQ(w[0], 0);
+    EXPECT_EQ(ctx->nearest_light, 1);
+    EXPECT_EQ(ctx->nearest_dist, 90);
+    // Light 1 at 90 takes most, light 2 at 190 the rest; the others lie beyond 2.5 x 90.
+    EXPECT_GT(w[1], w[2]);
+    EXPECT_GT(w[2], 0);
+    EXPECT_EQ(w[1] + w[2], 100);
+    for (int32_t i = 3; i < 8; ++i) EXPECT_EQ(w[i], 0) << i;
+    EXPECT_EQ(fast_calc_distance_weight(ctx.get(), {10, 50}, refs, nullptr), 3);
+}
+
+TEST(FacePredictor, NeutralShiftLightAndGain) {
+    struct Case {
+        const char* name;
+        face_point skin;
+        face_point neutral;
+        int32_t light;
+    } cases[] = {
+        {"deviation inside the tolerance", {505, 45}, {500, 0}, 5},
+        {"deviation beyond the tolerance", {530, 25}, {520, -15}, 5},
+        {"neutral outside every area", {500, 200}, {500, 140}, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ctx = make_predictor(0);
+        face_point refs[8] = {};
+        fast_interp_skin_refs(ctx.get(), 1000, refs);
+        int32_t w[8] = {};
+        w[5] = 100;
+        fast_predict_result r;
+        ASSERT_EQ(fast_predict_neutral(ctx.get(), c.skin, 900, refs, w, &r), 0);
+        EXPECT_EQ((std::vector<int32_t>{r.neutral.x, r.neutral.y}), (std::vector<int32_t>{c.neutral.x, c.neutral.y}));
+        EXPECT_EQ((std::vector<int32_t>{r.shift.x, r.shift.y}),
+                  (std::vector<int32_t>{c.neutral.x - 500, c.neutral.y}));
+        EXPECT_EQ((std::vector<int32_t>{r.skin_ref.x, r.skin_ref.y}), (std::vector<int32_t>{c.skin.x - 500, c.skin.y - 50}));
+        EXPECT_EQ(r.light, c.light);
+        awb_gain_triple g;
+        awb_xy_to_gain({c.neutral.x, c.neutral.y}, &g, ctx->xy_conv[0], ctx->xy_conv[1]);
+        EXPECT_EQ((std::vector<int32_t>{r.gain[0], r.gain[1], r.gain[2]}), (std::vector<int32_t>{g.r, g.g, g.b}));
+        EXPECT_EQ(r.rgb[1], 900);
+    }
+    auto ctx = make_predictor(0);
+    face_point refs[8] = {};
+    int32_t w[8] = {};
+    fast_predict_result r;
+    err_lines().clear();
+    EXPECT_EQ(fast_predict_neutral(ctx.get(), {500, 0}, 900, refs, w, &r), 2);
+    EXPECT_EQ((std::vector<int32_t>{r.gain[0], r.gain[1], r.gain[2], r.gain_factor[0], r.gain_factor[1], r.light,
+                                    r.neutral.x, r.neutral.y}),
+              (std::vector<int32_t>{512, 512, 512, 512, 512, 8, 0, 0}));
+    EXPECT_EQ(err_lines(), std::vector<std::string>{"[FaceAstPredict][Error] FaceAst WeightSum is zero!! \n"});
+}
+
+// ---- The face statistic on statistic blocks ----
+
+// A 12 x 10 grid of grey background blocks with a 6 x 6 skin patch at columns 3..8, rows 2..7.
+constexpr int32_t kStatW = 12, kStatH = 10;
+constexpr awb_face_block kGrey = {1000, 1000, 1000, 0};
+constexpr awb_face_block kSkin = {1200, 800, 800, 0};
+
+std::vector<awb_face_block> skin_grid() {
+    std::vector<awb_face_block> g(kStatW * kStatH, kGrey);
+    for (int32_t y = 2; y <= 7; ++y)
+        for (int32_t x = 3; x <= 8; ++x) g[y * kStatW + x] = kSkin;
+    return g;
+}
+
+struct StatCase {
+    int32_t mode;
+    int32_t window[4];  // left, right, top, bottom
+    int32_t k = 4;
+    int32_t low = 8;
+    int32_t confidence = 100;
+    int32_t landmark_weight = 0;
+    int32_t dist_limit = 300;
+};
+
+// The tuning of the statistic cases: bounds L..H, the colour-distance limit, central and whole
+// weights 1, landmarks trusted half, and the StatCV curve 100 down to 0 over distances 0..200.
+FacePtr stat_face(const StatCase& c) {
+    auto ctx = make_face(kStatW, kStatH);
+    awb_face_param p = {};
+    p.cmn.stat_mode = c.mode;
+    p.cmn.ratio_k = c.k;
+    p.cmn.low_bound = c.low;
+    p.cmn.high_bound = 250;
+    p.cmn.dist_limit = c.dist_limit;
+    p.cmn.central_weight = 1;
+    p.cmn.landmark_curve[0] = 0;
+    p.cmn.landmark_curve[1] = 100;
+    p.cmn.landmark_curve[2] = 50;
+    p.cmn.landmark_curve[3] = 50;
+    p.cmn.landmark_weight = c.landmark_weight;
+    p.cmn.statcv_x[0] = 0;
+    p.cmn.statcv_x[1] = 100;
+    p.cmn.statcv_x[2] = 200;
+    p.cmn.statcv_y[0] = 100;
+    p.cmn.statcv_y[1] = 50;
+    p.cmn.statcv_y[2] = 0;
+    EXPECT_EQ(face_set_param(ctx.get(), &p, sizeof p), 0);
+    // One face whose FD box covers the window; the windows are set as control 5 would.
+    face_fd_info fd = {};
+    fd.count = 1;
+    fd.face[0] = box(-500, -600, 500, 600);
+    fd.face[0].confidence = c.confidence;
+    EXPECT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_FD_INFO, &fd, sizeof fd, nullptr, 0), 0);
+    EXPECT_EQ(face_ctrl(ctx.get(), FACE_CTRL_FRAME_STEP, nullptr, 0, nullptr, 0), 0);
+    EXPECT_EQ(face_ctrl(ctx.get(), FACE_CTRL_STAT_WINDOWS, nullptr, 0, nullptr, 0), 0);
+    for (face_window* w : {&ctx->win[0], &ctx->stat_win[0]}) {
+        w->left = c.window[0];
+        w->right = c.window[1];
+        w->top = c.window[2];
+        w->bottom = c.window[3];
+        w->confidence = c.confidence;
+    }
+    return ctx;
+}
+
+void measure(face_ast_data* ctx, const std::vector<awb_face_block>& grid) {
+    struct {
+        const void* stat;
+        int32_t zero, per_row;
+    } req = {grid.data(), 0, kStatW};
+    ASSERT_EQ(face_ctrl(ctx, FACE_CTRL_STAT_RESULT, &req, sizeof req, nullptr, 0), 0);
+}
+
+TEST(FaceStat, Modes) {
+    const auto grid = skin_grid();
+    struct Case {
+        const char* name;
+        StatCase stat;
+        std::vector<int32_t> rgb;
+        int32_t color_ratio;   // -1: not checked
+        const char* line;      // a line the case logs, or null
+    } cases[] = {
+        {"one block, mode 0", {0, {4, 4, 3, 3}}, {1200, 800, 800}, -1, nullptr},
+        // Central columns 4..7 of row 1 (grey only), the window 2..9 of row 1: the central region has
+        // one row, so the window is averaged whole.
+        {"mode 1, one-row centre", {1, {2, 9, 1, 1}}, {1000, 1000, 1000}, -1,
+         "[0][FaceAWB][fstat_get_stat_result_mode1]ERROR: Central statistic data is Abnormal! Idx:0\n"},
+        // Mode 1 drops the grey blocks around the skin centre.
+        {"mode 1, grey border dropped", {1, {2, 9, 1, 8}}, {1200, 800, 800}, -1, nullptr},
+        // k = 0: G must be exactly L x 16 = 800: the 36 skin blocks of the 64 count.
+        {"mode 2, k = 0", {2, {2, 9, 1, 8}, 0, 50}, {1200, 800, 800}, 563, nullptr},
+        {"mode 3 on skin only", {3, {3, 8, 2, 7}}, {1200, 800, 800}, 1000, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostLog::lines().clear();
+        auto ctx = stat_face(c.stat);
+        measure(ctx.get(), grid);
+        const face_stat& st = ctx->stat[0];
+        EXPECT_EQ((std::vector<int32_t>{st.rgb[0], st.rgb[1], st.rgb[2]}), c.rgb);
+        if (c.color_ratio >= 0) {
+            EXPECT_EQ(st.color_ratio, c.color_ratio);
+        }
+        if (c.line != nullptr) {
+            EXPECT_EQ(HostLog::with(c.line).size(), 1u);
+        }
+    }
+}
+
+// The face confidence penalises the mean colour distance: a confidence of 0 adds twice the spread
+// of the face centre, a full confidence adds the spread once (no landmarks) and no penalty.
+TEST(FaceStat, ConfidencePenalty) {
+    auto grid = skin_grid();
+    // A centre of two skin tones, so that its sub-regions spread.
+    for (int32_t y = 2; y <= 7; ++y)
+        for (int32_t x = 3; x <= 5; ++x) grid[y * kStatW + x] = {1260, 800, 760, 0};
+    for (int32_t confidence : {0, 100}) {
+        SCOPED_TRACE(confidence);
+        StatCase c = {2, {3, 8, 2, 7}};
+        c.confidence = confidence;
+        auto ctx = stat_face(c);
+        measure(ctx.get(), grid);
+        const face_stat& st = ctx->stat[0];
+        EXPECT_GT(st.dist_var, 0);
+        EXPECT_EQ(st.dist_l, st.mean_dist + (confidence == 0 ? 2 : 1) * st.dist_var);
+        EXPECT_EQ(st.stat_cv, st.dist_l < 100 ? awb_interp_clamped(st.dist_l, 0, 100, 100, 50)
+                                              : awb_interp_clamped(st.dist_l, 100, 200, 50, 0));
+        EXPECT_EQ(st.eff_color_ratio, awb_div_round(st.color_ratio * st.stat_cv, 100));
+    }
+}
+
+// With the landmark weight on but no feature region the skin tables trust, the landmark weight
+// falls to 0 and the centre and the whole window decide.
+TEST(FaceStat, NoUsableFeatureRegion) {
+    const auto grid = skin_grid();
+    StatCase c = {2, {3, 8, 2, 7}};
+    c.landmark_weight = 1;
+    auto ctx = stat_face(c);
+    ASSERT_EQ(ctx->landmark_flag, 1);
+    measure(ctx.get(), grid);
+    EXPECT_EQ(ctx->landmark_weight[0], 0);
+    const face_stat& st = ctx->stat[0];
+    EXPECT_EQ((std::vector<int32_t>{st.rgb[0], st.rgb[1], st.rgb[2]}), (std::vector<int32_t>{1200, 800, 800}));
+    EXPECT_EQ(HostLog::with("[0]FaceFeaCan WeightSumRGB,0,0,0, WeightCount,0").size(), 1u);
+}
+
+// Faces in the image corners with landmarks anywhere (beyond the domain, negative, extreme): every
+// feature region is cut to the grid and keeps at least one block of the face.
+TEST(FaceStat, CornerFacesAndWildLandmarks) {
+    std::vector<awb_face_block> grid(kStatW * kStatH, kSkin);
+    const int32_t corners[4][4] = {{0, 3, 0, 3}, {8, 11, 0, 3}, {0, 3, 6, 9}, {8, 11, 6, 9}};
+    const int32_t wild[] = {-5000, 5000, INT32_MIN, INT32_MAX, -1001, 1001};
+    int32_t k = 0;
+    for (const auto& w : corners) {
+        for (int32_t v : wild) {
+            SCOPED_TRACE(testing::Message() << w[0] << "," << w[2] << " landmark " << v);
+            StatCase c = {3, {w[0], w[1], w[2], w[3]}};
+            c.landmark_weight = 1;
+            auto ctx = stat_face(c);
+            // A confidence table that trusts every region.
+            for (auto& pair : ctx->param.ast.shift_conf)
+                for (auto& table : pair)
+                    for (int32_t& e : table) e = 256;
+            face_fd_face& f = ctx->fd.face[0];
+            const int32_t other = (k++ % 2 == 0) ? -v / 2 : v;
+            for (int32_t* lm : {f.left_eye, f.right_eye, f.mouth}) {
+                lm[0] = v;
+                lm[1] = other;
+                lm[2] = other;
+                lm[3] = v;
+            }
+            f.nose[0] = other;
+            f.nose[1] = v;
+            HostLog::lines().clear();
+            measure(ctx.get(), grid);
+            for (const char* region : {"FH", "CE", "VN", "LC", "RC"}) {
+                const auto lines = HostLog::with(std::string("[0]") + region + " - SumRGB,");
+                ASSERT_EQ(lines.size(), 1u) << region;
+                EXPECT_EQ(lines[0].find("ValidCnt,0,"), std::string::npos) << lines[0];
+            }
+            const face_stat& st = ctx->stat[0];
+            EXPECT_EQ((std::vector<int32_t>{st.rgb[0], st.rgb[1], st.rgb[2]}), (std::vector<int32_t>{1200, 800, 800}));
+        }
+    }
 }
 
 }  // namespace
