@@ -2,11 +2,15 @@
 // switch, with both log callbacks captured.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "awb_neutral_tuning.h"
+#include "awb_scene.h"
 #include "awb_test_log.h"
 #include "core/toolbox/awb_toolbox.h"
 #include "submodules/awb_assist_services.h"
@@ -16,6 +20,7 @@
 namespace {
 
 using awb_test::HostLog;
+using namespace cam3a_camera::awb_scene;
 
 std::vector<std::string>& err_lines() {
     static std::vector<std::string> lines;
@@ -889,13 +894,15 @@ FacePtr stat_face(const StatCase& c) {
     return ctx;
 }
 
-void measure(face_ast_data* ctx, const std::vector<awb_face_block>& grid) {
+void measure_blocks(face_ast_data* ctx, const std::vector<awb_face_block>& grid, int32_t per_row) {
     struct {
         const void* stat;
         int32_t zero, per_row;
-    } req = {grid.data(), 0, kStatW};
+    } req = {grid.data(), 0, per_row};
     ASSERT_EQ(face_ctrl(ctx, FACE_CTRL_STAT_RESULT, &req, sizeof req, nullptr, 0), 0);
 }
+
+void measure(face_ast_data* ctx, const std::vector<awb_face_block>& grid) { measure_blocks(ctx, grid, kStatW); }
 
 TEST(FaceStat, Modes) {
     const auto grid = skin_grid();
@@ -1007,6 +1014,120 @@ TEST(FaceStat, CornerFacesAndWildLandmarks) {
             const face_stat& st = ctx->stat[0];
             EXPECT_EQ((std::vector<int32_t>{st.rgb[0], st.rgb[1], st.rgb[2]}), (std::vector<int32_t>{1200, 800, 800}));
         }
+    }
+}
+
+// ---- The predictor on the scene model ----
+
+// A predictor tuning made from the scene model: each light's skin reference is the model skin's XY
+// under it and its neutral point the XY whose gain makes the model grey neutral, with a light area
+// around that point.
+struct ModelLight {
+    int32_t light;
+    Spectrum spectrum;
+};
+
+std::vector<ModelLight> model_lights() {
+    return {{AWB_LIGHT_T, tungsten()},           {AWB_LIGHT_WF, black_body(3300.0)},
+            {AWB_LIGHT_F, fluorescent()},        {AWB_LIGHT_CWF, black_body(4000.0)},
+            {AWB_LIGHT_DAYLIGHT, daylight_6500k()}, {AWB_LIGHT_SHADE, black_body(7500.0)},
+            {AWB_LIGHT_DF, black_body(5000.0)}};
+}
+
+// The scene's 12-bit block values of a surface under a light.
+std::array<int32_t, 3> model_block(const Sensor& sensor, const Spectrum& light, const Spectrum& surface) {
+    const double scale = Scene().white_g / sensor.response(light, grey(1.0))[1];
+    const std::array<double, 3> v = sensor.response(light, surface);
+    return {static_cast<int32_t>(std::lround(v[0] * scale)), static_cast<int32_t>(std::lround(v[1] * scale)),
+            static_cast<int32_t>(std::lround(v[2] * scale))};
+}
+
+face_point gain_xy_of_grey(const Spectrum& light) {
+    const awb_xy_point p = awb_tuning::neutral_grey_xy(light);
+    return {p.x, p.y};
+}
+
+TEST(FacePredictor, SkinOnTheSceneModelPredictsTheLight) {
+    const Sensor sensor;
+    auto ctx = make_face(kGridX, kGridY);
+    const int32_t geometry[4] = {awb_tuning::kNeutralRotB, awb_tuning::kNeutralRotA, kGridX, kGridY};
+    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_STAT_GEOMETRY, geometry, sizeof geometry, nullptr, 0), 0);
+    awb_face_param p = {};
+    p.cmn.stat_mode = 0;
+    p.cmn.low_bound = 2;
+    p.cmn.high_bound = 250;
+    p.cmn.window_ratio = 100;
+    p.cmn.dist_weight_flag = 1;
+    p.ast.near_weight = 100;
+    p.ast.spread_weight = 100;
+    for (int32_t& d : p.ast.dist_limit) d = 10;
+    const awb_box_set boxes = awb_tuning::neutral_boxes();
+    for (const ModelLight& m : model_lights()) {
+        face_skin_light& l = p.ast.light[m.light];
+        const std::array<int32_t, 3> skin = model_block(sensor, m.spectrum, skin_patch());
+        face_point ref = {};
+        awb_rgb_to_xy(&ref.x, &ref.y, skin[0], skin[1], skin[2], awb_tuning::kNeutralRotA, awb_tuning::kNeutralRotB);
+        for (face_point& r : l.ref) r = ref;
+        l.neutral = gain_xy_of_grey(m.spectrum);
+        l.tolerance = 3;
+        l.gain_r = l.gain_b = 512;
+        // The light boxes of the grey points.
+        const awb_xy_box& b = boxes.box[m.light];
+        p.pref.area[m.light] = {b.x_upper, b.x_lower, b.y_upper, b.y_lower};
+    }
+    ASSERT_EQ(face_set_param(ctx.get(), &p, sizeof p), 0);
+    const int32_t input[9] = {0, 0, 1, 100, 140, 0, 0, 0, 0};
+    ASSERT_EQ(face_set_input(ctx.get(), input, sizeof input), 0);
+
+    for (const ModelLight& m : {model_lights()[0], model_lights()[4]}) {
+        SCOPED_TRACE(m.light);
+        // A grey world with a skin face, measured in its face window.
+        Scene scene;
+        scene.light = m.spectrum;
+        scene.patches = {{6, 4, 4, 4, skin_patch()}};
+        std::vector<awb_face_block> blocks;
+        for (const auto& v : scene.render(sensor)) {
+            blocks.push_back({static_cast<uint16_t>(v[0]), static_cast<uint16_t>(v[1]), static_cast<uint16_t>(v[2]), 0});
+        }
+        face_fd_info fd = {};
+        fd.count = 1;
+        fd.face[0] = box(-500, -556, -167, -111);  // blocks 30..49 x 20..39: the patch
+        ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_FD_INFO, &fd, sizeof fd, nullptr, 0), 0);
+        ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_FRAME_STEP, nullptr, 0, nullptr, 0), 0);
+        ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_STAT_WINDOWS, nullptr, 0, nullptr, 0), 0);
+        measure_blocks(ctx.get(), blocks, kGridX);
+        const face_stat& st = ctx->stat[0];
+        ASSERT_GT(st.rgb[1], 0);
+
+        face_point skin = {};
+        awb_rgb_to_xy(&skin.x, &skin.y, st.rgb[0], st.rgb[1], st.rgb[2], awb_tuning::kNeutralRotA,
+                      awb_tuning::kNeutralRotB);
+        face_point refs[8] = {};
+        int32_t w[8] = {};
+        fast_interp_skin_refs(ctx.get(), st.rgb[1], refs);
+        ASSERT_EQ(fast_calc_distance_weight(ctx.get(), skin, refs, w), 0);
+        fast_predict_result r;
+        ASSERT_EQ(fast_predict_neutral(ctx.get(), skin, st.rgb[1], refs, w, &r), 0);
+        EXPECT_EQ(r.light, m.light);
+        const face_point want = gain_xy_of_grey(m.spectrum);
+        EXPECT_LE(awb_approx_distance(r.neutral.x, r.neutral.y, want.x, want.y), 4);
+        // Within what the closed loop allows: the grey under the predicted gain is as neutral as one
+        // XY step of gain at the light's point and the rounding of two Q9 gains leave it.
+        awb_gain_triple g0;
+        awb_xy_to_gain({want.x, want.y}, &g0, awb_tuning::kNeutralRotA, awb_tuning::kNeutralRotB);
+        double step = 0.0;
+        for (const awb_xy_point& e : {awb_xy_point{1, 0}, awb_xy_point{-1, 0}, awb_xy_point{0, 1}, awb_xy_point{0, -1}}) {
+            awb_gain_triple g1;
+            awb_xy_to_gain({want.x + e.x, want.y + e.y}, &g1, awb_tuning::kNeutralRotA, awb_tuning::kNeutralRotB);
+            const double rr = (static_cast<double>(g1.r) / g1.g) / (static_cast<double>(g0.r) / g0.g);
+            const double rb = (static_cast<double>(g1.b) / g1.g) / (static_cast<double>(g0.b) / g0.g);
+            step = std::max({step, std::fabs(rr - 1.0), std::fabs(rb - 1.0)});
+        }
+        const double tol = step + 2.0 * 0.5 / std::min({g0.r, g0.g, g0.b});
+        const std::array<double, 3> v = sensor.response(m.spectrum, grey(0.4));
+        const double c[3] = {v[0] * r.gain[0], v[1] * r.gain[1], v[2] * r.gain[2]};
+        EXPECT_LE(*std::max_element(c, c + 3) / *std::min_element(c, c + 3) - 1.0, tol)
+            << r.gain[0] << " " << r.gain[1] << " " << r.gain[2];
     }
 }
 
