@@ -923,6 +923,9 @@ TEST(FaceStat, Modes) {
         // k = 0: G must be exactly L x 16 = 800: the 36 skin blocks of the 64 count.
         {"mode 2, k = 0", {2, {2, 9, 1, 8}, 0, 50}, {1200, 800, 800}, 563, nullptr},
         {"mode 3 on skin only", {3, {3, 8, 2, 7}}, {1200, 800, 800}, 1000, nullptr},
+        // L x 16 = 1120: no block of the face is inside the bounds, so there is no reference.
+        {"mode 2, nothing inside the bounds", {2, {3, 8, 2, 7}, 4, 70}, {0, 0, 0}, 0,
+         "[0] Face Statistic Error!! Cen(0, 50), LM(0, 0) \n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
