@@ -998,7 +998,7 @@ TEST(FaceStat, CornerFacesAndWildLandmarks) {
                 for (auto& table : pair)
                     for (int32_t& e : table) e = 256;
             face_fd_face& f = ctx->fd.face[0];
-            const int32_t other = (k++ % 2 == 0) ? -v / 2 : v;
+            const int32_t other = (k++ % 2 == 0) ? -(v / 2) : v;
             for (int32_t* lm : {f.left_eye, f.right_eye, f.mouth}) {
                 lm[0] = v;
                 lm[1] = other;
