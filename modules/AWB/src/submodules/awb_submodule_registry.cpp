@@ -84,9 +84,9 @@ int32_t awb_face_set_param(int32_t sensor) {
     if (core == nullptr) return AWB_E_NO_CONTEXT;
     const awb_working_tuning& t = core->sub.tuning;
     awb_face_param param = {};
-    param.faceast = t.faceast;
-    param.facecmn = t.facecmn;
-    param.facepref = t.facepref;
+    std::memcpy(&param.cmn, &t.facecmn, sizeof(param.cmn));
+    std::memcpy(&param.pref, &t.facepref, sizeof(param.pref));
+    std::memcpy(&param.ast, &t.faceast, sizeof(param.ast));
     return face_set_param(&core->sub.face, &param, FACE_PARAM_BYTES);
 }
 

@@ -9,6 +9,7 @@
 #include "tindle.h"
 
 constexpr int32_t FACE_MAX = 16;
+constexpr int32_t FACE_LIGHTS = 8;  // strobe, t, wf, f, cwf, daylight, shade, df; 8 is no light
 // Statistic planes hold 128 x 128 blocks: a larger grid would read past them.
 constexpr int32_t FACE_MAX_GRID_BLOCKS = 16384;
 
@@ -23,15 +24,142 @@ struct face_ast_config {
 };
 static_assert(sizeof(void*) != 8 || sizeof(face_ast_config) == 72, "the face configuration is 72 bytes");
 
+// A point of the face tuning, in XY.
+struct face_point {
+    int32_t x, y;
+};
+
+// A light area {right, left, up, down}: a point lies in it when left <= x < right and
+// down <= y < up.
+struct face_light_area {
+    int32_t right, left, up, down;
+};
+
 // The face parameters the registry builds from the working tuning and face_set_param reads: the
-// three face member records end to end, then bytes no one reads (5,520 bytes in all).
+// three face member records in the working tuning's order (common, preference, assist), then
+// bytes no one reads (5,520 bytes in all). Each member's fields are named here; the tuning and
+// the NVRAM conversion place the enables at word 0 of each member, the face speed word at byte
+// 76 of the common record, the preference speed at byte 1,432 of the preference record and the
+// scale-to-second-speed block at bytes 1,356..1,378 of the assist record.
+
+// The common face record (124 bytes).
+struct face_cmn_config {
+    int32_t avoid_area_enable;
+    int32_t window_ratio;         // 50..400 percent of the face box
+    int32_t central_weight;
+    int32_t landmark_weight;
+    int32_t stat_mode;            // 0 plain, 1 near the centre, 2 inverse luma, 3 with luma table
+    int32_t ratio_k;              // luminance ratio factor, 0..255
+    int32_t dist_limit;           // colour-distance limit D
+    int32_t low_bound, high_bound;  // channel bounds L and H, 0..255 (x16 on 12-bit values)
+    int32_t landmark_curve[4];    // confidence x0, x1 -> landmark share y0, y1 (percent)
+    int32_t statcv_x[3];          // the StatCV curve over the mean distance L
+    int32_t statcv_y[3];
+    int32_t speed;                // the face speed word as tuned (its low byte is the speed)
+    uint8_t step, step2;          // smoothing steps
+    uint8_t reduce, reduce2;      // reduce probabilities
+    uint8_t face_limit;           // 1..16
+    uint8_t dist_switch;          // colour-distance weighting of faces
+    uint8_t dist_level[2];
+    int32_t aifa_switch;          // 0 keeps AIFA off
+    int32_t skinmap_threshold;    // colour distance the skin-map statistic keeps
+    uint8_t lv_ref_flag;          // skin references by scene LV (1) or by the skin's G
+    uint8_t dist_weight_flag;     // lights weighted by distance (1) or along the locus
+    uint8_t spare98[2];
+    uint8_t reserved100[24];
+};
+static_assert(sizeof(face_cmn_config) == sizeof(awb_facecmn_Param), "the common face record keeps its size");
+static_assert(offsetof(face_cmn_config, speed) == 76, "the face speed word");
+
+// The face preference record (1,436 bytes).
+struct face_pref_config {
+    int32_t pref_enable;
+    int32_t curve_a[4];           // knots x0, x1 (0..255), values y0, y1 (0..128)
+    int32_t ref_threshold2;       // not read
+    int32_t curve_b[4];
+    int32_t hue_sat[2][2];        // hue 0..360,000, saturation 0..100,000
+    face_light_area area[FACE_LIGHTS];  // lights 0..7; lights 1..7 are tuned
+    int32_t fd_extra_switch;
+    int32_t offset[3];            // preference offsets
+    uint8_t pref_tuning[1232];    // the face preference's own values
+    uint8_t speed;                // smoothing speed, 0..100
+    uint8_t spare1433[3];
+};
+static_assert(sizeof(face_pref_config) == sizeof(awb_facepref_Param), "the face preference record keeps its size");
+static_assert(offsetof(face_pref_config, speed) == 1432, "the preference speed byte");
+
+// One light of the skin-colour predictor (44 bytes).
+struct face_skin_light {
+    face_point ref[3];            // skin reference at the three level knots
+    face_point neutral;           // the light's neutral point
+    int32_t tolerance;            // XY units
+    int32_t gain_r, gain_b;       // Q9 gain factors
+};
+
+// A face-assist target entry as tuned (64 bytes).
+struct face_target_entry {
+    uint8_t enable;
+    uint8_t tolerance;
+    uint8_t spare2;
+    uint8_t level_type;
+    int32_t level_knot[2];
+    uint8_t skin_ref;             // point-table indexes
+    uint8_t race_point[2];        // races 0 and 1
+    uint8_t lv_count;             // 1..8
+    int32_t lv_knot[8];
+    uint8_t low_neutral[8];
+    uint8_t high_neutral[8];
+};
+static_assert(sizeof(face_target_entry) == 64, "a target entry is 64 bytes");
+
+constexpr int32_t FACE_TARGETS = 16;
+constexpr int32_t FACE_POINT_TABLE = 128;
+
+// The face assist record (3,692 bytes).
+struct face_ast_tuning {
+    int32_t assist_enable;
+    face_skin_light light[FACE_LIGHTS];
+    int32_t level_knot[3];        // K0 <= K1 <= K2
+    int32_t dist_limit[5];        // distance-weight limits
+    int32_t near_weight;          // c1
+    int32_t spread_weight;        // c2
+    face_point xy_offset;         // taken from the neutral point before the gain conversion
+    int32_t shift_conf[3][2][11]; // skin-shift confidence: light group, sign (s >= 1 first), table
+    uint8_t assist_tuning[672];   // the face assist's own values
+    int32_t scaled[3];            // two values and a third, used x16
+    int32_t percentage;           // 5..100
+    int32_t scale;                // 128..2048
+    int32_t enlarge;              // light-area enlargement n
+    int32_t value;
+    int32_t gain_ratio;           // 100..1600 percent
+    int32_t penalty_mode;         // 0..255; 1 squares the confidence penalty
+    uint8_t penalty_factor;       // 16..64, 0 means 32
+    uint8_t kept1377;
+    uint8_t speed2;               // second smoothing speed, 0..100
+    uint8_t spare1379;
+    int16_t target_enable;        // 1 builds the target list
+    uint8_t race_points;          // race-points flag
+    uint8_t spare1383;
+    int32_t race_conf_knot[2][4];
+    uint8_t race_weight[4];       // 1..100
+    uint16_t size_ratio_knot[4];
+    uint8_t size_weight[4];
+    face_point point[FACE_POINT_TABLE];
+    face_target_entry target[FACE_TARGETS];
+    uint8_t race_point_more[FACE_TARGETS][2];  // races 2 and 3 of each target
+    uint8_t reserved[180];
+};
+static_assert(sizeof(face_ast_tuning) == sizeof(awb_faceast_Param), "the face assist record keeps its size");
+static_assert(offsetof(face_ast_tuning, scale) == 1356, "the assist scale word");
+static_assert(offsetof(face_ast_tuning, penalty_mode) == 1372, "the penalty mode word");
+static_assert(offsetof(face_ast_tuning, speed2) == 1378, "the second speed byte");
+
 constexpr int32_t FACE_PARAM_BYTES = 5520;
 struct awb_face_param {
-    awb_faceast_Param faceast;
-    awb_facecmn_Param facecmn;
-    awb_facepref_Param facepref;
-    uint8_t reserved[FACE_PARAM_BYTES - sizeof(awb_faceast_Param) - sizeof(awb_facecmn_Param) -
-                     sizeof(awb_facepref_Param)];
+    face_cmn_config cmn;
+    face_pref_config pref;
+    face_ast_tuning ast;
+    uint8_t reserved[FACE_PARAM_BYTES - sizeof(face_cmn_config) - sizeof(face_pref_config) - sizeof(face_ast_tuning)];
 };
 static_assert(sizeof(awb_face_param) == FACE_PARAM_BYTES, "the face parameters are 5,520 bytes");
 
@@ -99,6 +227,13 @@ struct face_input {
     int32_t word[9];
 };
 
+// A block of the algorithm statistic as the face statistic reads it (8 bytes): 12-bit R, G, B and a
+// flag word (bit 3 read).
+struct awb_face_block {
+    uint16_t r, g, b, flag;
+};
+static_assert(sizeof(awb_face_block) == 8, "a statistic block is 8 bytes");
+
 // One AI face analysis record (148 bytes): an inclusive block rectangle of the statistic grid.
 struct face_aifa_record {
     int16_t valid;            // 1 = valid
@@ -140,6 +275,120 @@ struct face_aifa_entry {
 };
 static_assert(sizeof(face_aifa_entry) == 20, "an AIFA entry is 20 bytes");
 
+// A face-assist target built from a tuned entry (216 bytes); points not filled are 0.
+struct fast_target {
+    uint8_t entry;
+    uint8_t tolerance;
+    uint8_t level_type;
+    uint8_t spare3;
+    int32_t level_knot[2];
+    face_point skin_ref;
+    face_point race_point[4];
+    uint8_t lv_count;
+    uint8_t spare53[3];
+    int32_t lv_knot[8];
+    face_point low_neutral[8];
+    face_point high_neutral[8];
+};
+static_assert(sizeof(fast_target) == 216, "a face-assist target is 216 bytes");
+
+// What the skin-colour predictor answers (20 words).
+struct fast_predict_result {
+    face_point ref;               // weighted skin reference
+    face_point neutral;           // predicted neutral point, after the tolerance shift
+    int32_t rgb[3];               // neutral RGB; G is the level given
+    face_point shift;             // how far the neutral point moved
+    face_point skin_ref;          // skin - reference
+    face_point skin_neutral;      // skin - weighted neutral
+    int32_t tolerance;
+    int32_t gain_factor[2];       // R, B (Q9)
+    int32_t gain[3];              // predicted gain (Q9)
+    int32_t light;                // 0..7, 8 outside every light area
+};
+static_assert(sizeof(fast_predict_result) == 80, "the prediction is 20 words");
+
+// The race block of the tuning as the managed-face list reads it.
+struct face_race_block {
+    int32_t points_flag;
+    int32_t conf_knot[2][4];
+    int32_t weight[4];            // 1..100
+    int32_t size_knot[4];
+    int32_t size_weight[4];
+};
+
+// One face of the managed-face list: its weight from race and size.
+struct face_managed {
+    int32_t face;                 // face index, -1 for an empty entry
+    int32_t race;                 // -1 none, else 0..3
+    int32_t race_conf;
+    int32_t race_weight;
+    int32_t size_ratio;           // kept blocks x 1000 / grid blocks
+    int32_t size_weight;
+    int32_t weight;               // size weight x race weight
+    int32_t rgb[3];
+    int32_t xy[2];
+};
+
+// What the face statistic found for one face.
+struct face_stat {
+    int32_t type;                 // 0 statistic blocks, 2 AIFA skin map
+    int32_t rgb[3];               // the face colour
+    int32_t whole_raw[3], whole_wei[3];
+    int32_t central_raw[3], central_wei[3];
+    int32_t ref_rgb[3];
+    int32_t ref_point[3];         // R/G, B/G x1000 and the colour-distance limit
+    int32_t feature_rgb[3];
+    int32_t mean_dist;            // distance sum / valid count
+    int32_t dist_l;               // mean distance plus penalties
+    int32_t stat_cv;              // 0..100
+    int32_t color_ratio;          // valid blocks x 1000 / window blocks
+    int32_t eff_color_ratio;
+    int32_t dist_var;             // spread of the central sub-regions
+    int32_t feature_spread;
+    int32_t cheek_v, cheek_a;
+    int32_t kept_blocks;
+    int32_t ref_threshold;        // skin map: the distance kept
+};
+
+// The face colour of the frame.
+struct face_frame_result {
+    int32_t avg_rgb[3];           // size-weighted plain means
+    int32_t avg_wei_rgb[3];       // size-weighted weighted means
+    int32_t avg_extra[2];         // size-weighted colour ratio and StatCV
+    int32_t rg, bg, rb;           // x1000
+    int32_t xy[2];
+    int32_t golden;               // index of the largest face, -1 none
+    int32_t size_sum;
+    int32_t final_size_sum;
+    int32_t max_size;
+    int32_t skinmap_faces;
+    int32_t final_rgb[3];
+    int32_t child_blocks;         // blocks the face statistic kept after rejections
+    int32_t flag_blocks;          // the same, among blocks whose flag bit 3 is clear
+    int32_t face_detect;          // 1 when a face colour was measured
+};
+
+// Face debug words of the first debug block (int32 index w at byte 4 w). The face assist and
+// face preference fill their ranges (799..917, 961..1044) as their steps are built; the words
+// named here are the ones the face common state already holds.
+enum face_dbg_word : int32_t {
+    FACE_DBG_FIRST = 719,
+    FACE_DBG_PREF_HUE_SAT_B = 829,   // hue, saturation of the second pair
+    FACE_DBG_PREF_HUE_SAT_A = 882,   // hue of the first pair; its saturation at 886
+    FACE_DBG_PREF_SAT_A = 886,
+    FACE_DBG_ASSIST_ENABLE = 898,
+    FACE_DBG_FD_KEPT = 899,          // the FD tail's second kept word
+    FACE_DBG_AVG_EFF_RATIO = 901,    // the frame's average effective colour ratio
+    FACE_DBG_TARGETS = 918,          // 918..925
+    FACE_DBG_MANAGED = 926,          // 926..958
+    FACE_DBG_ASSIST_WORDS = 959,     // 959, 960
+    FACE_DBG_PREDICTED_LIGHT = 976,
+    FACE_DBG_PREF_WORDS = 1043,      // 1043, 1044
+    FACE_DBG_LAST = 1044,
+};
+constexpr int32_t FACE_DBG_BLOCK_BYTES = 7960;
+constexpr int32_t FACE_DBG_POINT_BYTES = 608;
+
 struct face_ast_data {
     face_ast_config config;
     int32_t sensor;
@@ -157,10 +406,6 @@ struct face_ast_data {
     face_fd_info fd;
     int32_t fd_extra[4];
     int32_t assist_face_flag;
-    // Statistic-window settings; set_param leaves them at 0 (ratio 100, no weights) until the
-    // face parameter fields are named.
-    int32_t cfg_window_ratio, cfg_central_weight, cfg_landmark_weight;
-    int32_t cfg_aifa_switch;     // 0 keeps AIFA off; on until the field is named
     face_window win[FACE_MAX];
     face_window stat_win[FACE_MAX];
     int32_t face_size[FACE_MAX];
@@ -168,6 +413,25 @@ struct face_ast_data {
     int32_t face_count;
     int32_t window_ratio;
     int32_t whole_weight[FACE_MAX], central_weight[FACE_MAX], landmark_weight[FACE_MAX];
+    // Derived from the tuning by face_set_param.
+    int32_t speed, speed2, step, step2, reduce, reduce2;  // face-assist smoothing
+    int32_t scaled[3], percentage, scale, value, gain_ratio;
+    face_race_block race;
+    fast_target target[FACE_TARGETS];
+    int32_t target_count;
+    uint8_t lum_table[256];      // luminance weight of G >> 4, 1..32 (32 = unit)
+    uint8_t table_a[256];        // curve A
+    uint8_t table_b[256];        // curve B: weight of a skin-map confidence byte
+    // The face statistic of the frame.
+    face_stat stat[FACE_MAX];
+    face_managed managed[FACE_MAX];
+    int32_t managed_best;        // entry with the largest face weight, -1 none
+    face_frame_result result;
+    int32_t assist_value[FACE_TARGETS];   // per target, set by the face assist
+    face_point assist_point[FACE_TARGETS];
+    int32_t predicted_light;     // the face assist's light of the last frame, 8 none
+    int32_t nearest_dist, nearest_light;  // of the last distance weighting
+    int32_t level_knot[3];       // skin-reference level knots x16
     int32_t aifa_enable;
     int32_t aifa_valid;
     int32_t aifa_status;

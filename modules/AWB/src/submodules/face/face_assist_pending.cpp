@@ -1,16 +1,9 @@
-// Interim face steps until they are built: no face is measured or predicted, so the face assist
-// leaves every light's P3 at 100 with a face probability of 0, face preference never runs, and
-// no debug words or points are written.
+// Interim face steps until they are built: no face is predicted, so the face assist leaves every
+// light's P3 at 100 with a face probability of 0, and face preference never runs.
 #include <cstring>
 
 #include "submodules/face/face_internal.h"
 
-void fcmn_get_stat_result(face_ast_data*, const void*) {}
-
-
-void face_fill_debug_info(face_ast_data*, const void*) {}
-
-void face_get_debug_points(face_ast_data*, void*, int32_t) {}
 
 int32_t face_assist_predict(face_ast_data*, const void*) { return 0; }
 

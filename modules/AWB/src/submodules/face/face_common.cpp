@@ -75,6 +75,11 @@ int32_t fill_aifa_map(face_ast_data* ctx, const face_aifa_info& in, bool v2, int
     return valid;
 }
 
+// An FD coordinate onto blocks 0..n - 1; the host's value is bounded to the face domain first.
+int32_t fd_to_block(int32_t v, int32_t n) {
+    return awb_clamp(awb_div_round((awb_clamp(v, -1000, 1000) + 1000) * (n - 1), 2000), 0, n - 1);
+}
+
 bool skin_at(const face_ast_data* ctx, int32_t x, int32_t y) {
     return ctx->aifa_buf[y * ctx->blocks_x + x].label == kAifaSkin;
 }
@@ -115,7 +120,7 @@ void fcmn_get_aifa_bound_box(face_ast_data* ctx, int32_t count) {
 int32_t fcmn_set_aifa_info(face_ast_data* ctx, const void* data, int32_t size) {
     static const char* const kFn = "fcmn_set_aifa_info";
     ctx->aifa_valid = 0;
-    if (ctx->aifa_enable == 0 || ctx->cfg_aifa_switch == 0) {
+    if (ctx->aifa_enable == 0 || ctx->param.cmn.aifa_switch == 0) {
         ctx->aifa_status = 1;
         return 6;
     }
@@ -202,10 +207,10 @@ int32_t fcmn_set_aifa_info(face_ast_data* ctx, const void* data, int32_t size) {
             r = face_aifa_record{};
             r.valid = 1;
             r.index = static_cast<int16_t>(i);
-            r.x0 = awb_clamp(awb_div_round((b[0] + 1000) * (w - 1), 2000), 0, w - 1);
-            r.y0 = awb_clamp(awb_div_round((b[1] + 1000) * (h - 1), 2000), 0, h - 1);
-            r.x1 = awb_clamp(awb_div_round((b[2] + 1000) * (w - 1), 2000), 0, w - 1);
-            r.y1 = awb_clamp(awb_div_round((b[3] + 1000) * (h - 1), 2000), 0, h - 1);
+            r.x0 = fd_to_block(b[0], w);
+            r.y0 = fd_to_block(b[1], h);
+            r.x1 = fd_to_block(b[2], w);
+            r.y1 = fd_to_block(b[3], h);
         }
         valid = fill_aifa_map(ctx, in, true, fd_count);
     } else {

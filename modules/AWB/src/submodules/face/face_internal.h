@@ -22,10 +22,25 @@ void face_free_aifa_buffer(face_ast_data* ctx);
 int32_t fcmn_set_aifa_info(face_ast_data* ctx, const void* info, int32_t size);
 void fcmn_get_aifa_bound_box(face_ast_data* ctx, int32_t count);
 
-// Steps whose issues are still open (face_assist_pending.cpp).
 void fcmn_get_stat_result(face_ast_data* ctx, const void* request);
 void face_fill_debug_info(face_ast_data* ctx, const void* request);
 void face_get_debug_points(face_ast_data* ctx, void* out, int32_t size);
+
+// The face statistic of face `face` on the frame's blocks (per_row blocks a row): its colour into
+// out, its side results into ctx->stat.
+void fstat_get_stat_result(face_ast_data* ctx, const awb_face_block* blocks, int32_t per_row, int32_t face,
+                           int32_t out[3]);
+
+// The skin-colour light predictor. The weights are cleared by the caller; the weighting functions
+// write the lights they weigh (from the first light of the frame to 7).
+void fast_interp_skin_refs(const face_ast_data* ctx, int32_t level, face_point refs[FACE_LIGHTS]);
+int32_t fast_calc_distance_weight(face_ast_data* ctx, face_point skin, const face_point* refs, int32_t* weight);
+int32_t fast_calc_locus_weight(face_point skin, const face_point* refs, int32_t* weight);
+int32_t fast_predict_neutral(face_ast_data* ctx, face_point skin, int32_t level, const face_point* refs,
+                             const int32_t* weight, fast_predict_result* out);
+int32_t fast_get_light_area(const face_ast_data* ctx, face_point p);
+
+// Steps whose issues are still open (face_assist_pending.cpp).
 int32_t face_assist_predict(face_ast_data* ctx, const void* in);
 void face_assist_calc_p3(face_ast_data* ctx, const void* in, int32_t* out);
 void fast_get_result(face_ast_data* ctx, void* out);

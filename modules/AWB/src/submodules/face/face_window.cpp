@@ -8,10 +8,18 @@
 namespace {
 
 constexpr int32_t kDomain = 2000;  // the face domain -1000..1000, shifted to 0..2000
+constexpr int32_t kMaxWeight = 1000;
 
 bool outside_domain(int32_t a, int32_t b) { return (a < -999 && b < -999) || (a > 999 && b > 999); }
 
-int32_t to_block(int32_t v, int32_t n) { return awb_div_round((v + 1000) * n, kDomain); }
+// A face-domain coordinate shifted into 0..2000 (the host's value may be anything).
+int32_t shifted(int32_t v) { return v < -1000 ? 0 : (v > 1000 ? kDomain : v + 1000); }
+
+// A landmark coordinate to its block; landmarks the detector puts off the face domain land on the
+// grid's edge blocks.
+int32_t to_block(int32_t v, int32_t n) {
+    return awb_clamp(awb_div_round(shifted(v) * n, kDomain), 0, n - 1);
+}
 
 // A landmark rectangle {left, top, right, bottom} to block {left, right, top, bottom}.
 void map_landmark(const face_ast_data* ctx, int32_t face, int32_t index, const int32_t in[4], int32_t out[4]) {
@@ -83,8 +91,8 @@ void face_setup_windows(face_ast_data* ctx) {
                      ctx->sensor, i, l, r, t, b);
             continue;
         }
-        const int32_t x0 = awb_clamp(l + 1000, 0, kDomain), x1 = awb_clamp(r + 1000, 0, kDomain);
-        const int32_t y0 = awb_clamp(t + 1000, 0, kDomain), y1 = awb_clamp(b + 1000, 0, kDomain);
+        const int32_t x0 = shifted(l), x1 = shifted(r);
+        const int32_t y0 = shifted(t), y1 = shifted(b);
         const int32_t bl = awb_clamp(awb_div_round(x0 * w, kDomain), 0, w - 1);
         const int32_t br = awb_clamp(awb_div_round(x1 * w, kDomain), 0, w);
         int32_t bt = 0, bb = 0;
@@ -135,13 +143,18 @@ int32_t face_setup_stat_windows(face_ast_data* ctx) {
         FACE_LOG(ctx, "[%d][FaceAWB] Mgr Face Number is over than maximum!\n", ctx->sensor);
         return FACE_E_ARGUMENT;
     }
-    const int32_t v = ctx->cfg_window_ratio;
+    ctx->result.child_blocks = 0;
+    const face_cmn_config& cmn = ctx->param.cmn;
+    const int32_t v = cmn.window_ratio;
     ctx->window_ratio = v >= 51 && v <= 400 ? v : (v >= 1 && v <= 50 ? 50 : 100);
-    ctx->landmark_flag = ctx->cfg_landmark_weight != 0 ? 1 : 0;
+    ctx->landmark_flag = cmn.landmark_weight != 0 ? 1 : 0;
+    // Weights are relative; bounding them keeps their sums and products in 32 bits.
+    const int32_t central = awb_clamp(cmn.central_weight, 0, kMaxWeight);
+    const int32_t landmark = awb_clamp(cmn.landmark_weight, 0, kMaxWeight);
     for (int32_t i = 0; i < FACE_MAX; ++i) {
         ctx->whole_weight[i] = 100;
-        ctx->central_weight[i] = ctx->cfg_central_weight * 100;
-        ctx->landmark_weight[i] = ctx->cfg_landmark_weight * 100;
+        ctx->central_weight[i] = central * 100;
+        ctx->landmark_weight[i] = landmark * 100;
     }
     for (int32_t i = 0; i < ctx->face_count;) {
         const face_window& win = ctx->win[i];
