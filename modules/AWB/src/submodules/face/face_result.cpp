@@ -274,9 +274,11 @@ void fcmn_get_stat_result(face_ast_data* ctx, const void* request) {
         }
     }
     int64_t plain[3] = {}, wei[3] = {}, extra[2] = {}, weights = 0, size_sum = 0;
+    int32_t final_faces = 0;
     for (int32_t j = 0; j < count; ++j) {
         const face_stat& st = ctx->stat[j];
         size_sum += ctx->face_size[j];
+        if (ctx->face_size[j] > 0) ++final_faces;
         const int64_t w = ctx->face_size[j] >> 4;
         for (int32_t q = 0; q < 3; ++q) {
             plain[q] += w * st.rgb[q];
@@ -321,6 +323,6 @@ void fcmn_get_stat_result(face_ast_data* ctx, const void* request) {
              "[FaceAWB] MgrFaceNum:%d FinalFaceNum:%d FaceDetect:%d\n[FaceAWB] AvgFaceXrYr: %d, %d, ColorRatio: %d\n",
              ctx->sensor, res.child_blocks, ctx->window_ratio, ctx->central_weight[0], cmn.stat_mode, cmn.dist_limit,
              res.size_sum, res.final_size_sum, res.max_size, golden, golden >= 0 ? mx[0] : 0, golden >= 0 ? mx[1] : 0,
-             golden >= 0 ? mx[2] : 0, a[0], a[1], a[2], res.rg, res.bg, res.rb, count, ctx->face_count, res.face_detect,
+             golden >= 0 ? mx[2] : 0, a[0], a[1], a[2], res.rg, res.bg, res.rb, count, final_faces, res.face_detect,
              res.xy[0], res.xy[1], res.avg_extra[0]);
 }
