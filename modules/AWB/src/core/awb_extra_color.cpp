@@ -3,6 +3,7 @@
 // matched cell takes in the second cell pass.
 #include <cstring>
 
+#include "core/awb_aimap_hooks.h"
 #include "core/awb_core_frame.h"
 
 namespace {
@@ -50,9 +51,74 @@ int32_t centroid_factor(const awb_extra_color& e, awb_extra_color_stat& st) {
     return c;
 }
 
-// Sub-steps 3 and 6: the weight of an entry with a count box. The assists' sources (face, AI map,
-// colour sensor) give no points while they are not running: h' and the assist confidence are 0.
-int32_t count_box_weight(const awb_extra_color& e, awb_extra_color_stat& st, int32_t cells) {
+// The distance mapping of an entry: u1 up to d1, linear between the knots, u3 beyond d3.
+int32_t distance_map(const awb_extra_color& e, int32_t d) {
+    const int32_t* k = e.dist_knot;
+    const int32_t* u = e.dist_value;
+    if (d <= k[0]) return u[0];
+    if (d <= k[1]) return awb_interp_clamped(d, k[0], k[1], u[0], u[1]);
+    if (d <= k[2]) return awb_interp_clamped(d, k[1], k[2], u[1], u[2]);
+    return u[2];
+}
+
+struct assist_source {
+    awb_xy_point p;
+    int32_t v;
+    int32_t q;
+    int32_t w;
+};
+
+// Sub-step 4: the assists' points toward or away from the count box give h' and the assist
+// confidence a. An assist that is not running gives no point; with none, both are 0.
+void assist_points(const awb_core_data* core, const awb_extra_color& e, int32_t* h_prime, int32_t* a) {
+    assist_source src[3];
+    int32_t n = 0;
+    const awb_xy_point centre = e.count_box.centre;
+    awb_xy_point p;
+    int32_t conf = 0;
+    if (e.ma_word != 0 && awb_ma_entry_source(core, &p, &conf)) {
+        src[n++] = {p, 0, awb_interp_clamped(conf, e.ma_conf[0], e.ma_conf[1], 0, 100), e.ma_word};
+    }
+    *h_prime = 0;
+    *a = 0;
+    if (n == 0) return;
+    int64_t sx = 0;
+    int64_t sy = 0;
+    int64_t t = 0;
+    int64_t sw = 0;
+    int64_t total_q = 0;
+    for (int32_t k = 0; k < n; ++k) {
+        assist_source& s = src[k];
+        s.v = distance_map(e, awb_approx_distance(s.p.x, s.p.y, centre.x, centre.y));
+        sx += s.p.x;
+        sy += s.p.y;
+        t += static_cast<int64_t>(s.w) * s.v * s.q;
+        sw += s.w;
+        total_q += s.q;
+    }
+    const awb_xy_point mean = {static_cast<int32_t>(awb_div_round_long(sx, n)), static_cast<int32_t>(awb_div_round_long(sy, n))};
+    awb_xy_point assist = {0, 0};
+    int64_t spread_sum = 0;
+    for (int32_t k = 0; k < n; ++k) {
+        const assist_source& s = src[k];
+        const int64_t wvq = static_cast<int64_t>(s.w) * s.v * s.q;
+        assist.x += static_cast<int32_t>(awb_div_round_long(wvq * s.p.x, t));
+        assist.y += static_cast<int32_t>(awb_div_round_long(wvq * s.p.y, t));
+        spread_sum += static_cast<int64_t>(s.w) * awb_approx_distance(s.p.x, s.p.y, mean.x, mean.y);
+    }
+    const int32_t spread = static_cast<int32_t>(awb_div_round_long(spread_sum, sw));
+    const int32_t total = static_cast<int32_t>(total_q);
+    *a = n > 1 && total != 0
+             ? awb_interp_clamped(spread, e.spread_knot[0], e.spread_knot[1], e.spread_value[0], e.spread_value[1])
+             : total;
+    const awb_ec_box& b = e.count_box;
+    const bool outside = assist.x > b.x_upper || assist.x < b.x_lower || assist.y > b.y_upper || assist.y < b.y_lower;
+    *h_prime = outside ? distance_map(e, awb_approx_distance(assist.x, assist.y, centre.x, centre.y)) : e.dist_value[0];
+}
+
+// Sub-steps 3 and 6: the weight of an entry with a count box.
+int32_t count_box_weight(const awb_core_data* core, const awb_extra_color& e, awb_extra_color_stat& st,
+                         int32_t cells) {
     st.count_ratio = awb_div_round(st.count * 1024, cells);
     const bool mode_word = e.ratio_mode == 1 || e.ratio_mode == 2;
     const int32_t m = mode_word ? e.ratio_mode : (e.ratio_value[0] < 100 ? 1 : 2);
@@ -65,8 +131,9 @@ int32_t count_box_weight(const awb_extra_color& e, awb_extra_color_stat& st, int
     if (e.face_word == 0 && e.ma_word == 0 && e.cs_word == 0) {
         return awb_clamp(awb_div_round(r * st.h, 100), 0, 100);
     }
-    const int32_t h_prime = 0;
-    const int32_t a = 0;
+    int32_t h_prime = 0;
+    int32_t a = 0;
+    assist_points(core, e, &h_prime, &a);
     const int32_t z = e.ratio_mode != 0 ? e.no_conf_value : 100;
     const int32_t t = awb_interp_clamped(a, 0, 100, z, h_prime);
     const int32_t r_prime = m == 1 ? (r + t > 0 ? r + t : 0) : awb_div_round(r * t, 100);
@@ -157,7 +224,7 @@ void awb_extra_entry_weights(awb_core_data* core) {
         if (st.lv_weight != 0) {
             st.centroid = centroid_factor(e, st);
             st.h = awb_interp_clamped(st.centroid, 0, 100, e.lv_outside, st.lv_weight);
-            st.weight = e.count_box.enable == 0 ? st.h : count_box_weight(e, st, cells);
+            st.weight = e.count_box.enable == 0 ? st.h : count_box_weight(core, e, st, cells);
             g = neutral_limits(e, st, st.weight, cells);
         }
         st.g = g;
