@@ -165,7 +165,7 @@ void smooth(moonast_data* ctx) {
     const int32_t speed = word(ctx, kSmoothSpeed);
     const int32_t offset = word(ctx, kSmoothOffset);
     if (ctx->frame_count >= 1 && enable != 0 && ctx->mode == 1 && word(ctx, kVersion) >= 30) {
-        const int32_t t = awb_interp_clamped(target.confidence, 0, 100, 100 - offset, 100);
+        const int32_t t = awb_interp_clamped(target.confidence, 0, 100, saturate(100LL - offset), 100);
         const int32_t step = static_cast<int32_t>(awb_clamp(saturate(static_cast<int64_t>(speed) * t), 0, 10000));
         awb_interp_gain_clamped(&ctx->new_gain, step, 0, 10000, ctx->prev_gain, target.gain);
         // The confidence moves in the proportion the R gain moved.

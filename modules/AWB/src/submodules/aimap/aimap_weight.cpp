@@ -20,10 +20,11 @@ int32_t window_weight(const moonast_data* ctx, awb_xy_point p) {
     const int32_t x_max = word(ctx, kWindowXMax);
     const int32_t y_max = word(ctx, kWindowYMax);
     const int32_t y_min = word(ctx, kWindowYMin);
-    const int64_t f1 = awb_interp_clamped(p.x, x_min - word(ctx, kMarginLeft), x_min, 0, 100);
-    const int64_t f2 = awb_interp_clamped(p.x, x_max, x_max + word(ctx, kMarginRight), 100, 0);
-    const int64_t f3 = awb_interp_clamped(p.y, y_max + word(ctx, kMarginTop), y_max, 0, 100);
-    const int64_t f4 = awb_interp_clamped(p.y, y_min, y_min - word(ctx, kMarginBottom), 100, 0);
+    const auto edge = [](int32_t a, int64_t b) { return saturate(a + b); };
+    const int64_t f1 = awb_interp_clamped(p.x, edge(x_min, -static_cast<int64_t>(word(ctx, kMarginLeft))), x_min, 0, 100);
+    const int64_t f2 = awb_interp_clamped(p.x, x_max, edge(x_max, word(ctx, kMarginRight)), 100, 0);
+    const int64_t f3 = awb_interp_clamped(p.y, edge(y_max, word(ctx, kMarginTop)), y_max, 0, 100);
+    const int64_t f4 = awb_interp_clamped(p.y, y_min, edge(y_min, -static_cast<int64_t>(word(ctx, kMarginBottom))), 100, 0);
     return div_round64(f1 * f2 * f3 * f4, 1000000);
 }
 
@@ -142,7 +143,7 @@ int32_t moonast_calc_light_prob(moonast_data* ctx, int32_t prob[AWB_LIGHT_COUNT]
         ctx->base_prob = awb_interp_clamped(saturate(total), saturate(n * word(ctx, kBaseCountLow)),
                                             saturate(n * word(ctx, kBaseCountHigh)), 100, word(ctx, kBaseProbHigh));
         for (int32_t l = 0; l < 8; ++l) {
-            ctx->prob[l] = ctx->base_prob + div_round64(static_cast<int64_t>(100 - ctx->base_prob) * acc[l], total);
+            ctx->prob[l] = saturate(ctx->base_prob + awb_div_round_long((100LL - ctx->base_prob) * acc[l], total));
         }
     }
     std::memcpy(ctx->debug.prob, ctx->prob, sizeof(ctx->prob));
