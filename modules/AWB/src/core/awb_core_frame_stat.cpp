@@ -1,9 +1,11 @@
 // The frame statistic (step 2: frame sums and the cell records) and the block pass with the light
 // summary (step 3: every cell weighted into the sums of its light, per-light averages and XY
 // points, the sub-windows and the sky side).
+#include <algorithm>
 #include <cstring>
 
 #include "base/awb_slot.h"
+#include "core/awb_aimap_hooks.h"
 #include "core/awb_core_frame.h"
 #include "core/awb_sunsky_hooks.h"
 #include "submodules/awb_submodule_calls.h"
@@ -350,10 +352,11 @@ void awb_block_pass(awb_core_data* core) {
     int64_t q10_p0[AWB_LIGHT_COUNT] = {};
     for (int32_t i = 0; i < g.ph; ++i) {
         for (int32_t j = 0; j < g.pw; ++j) {
-            const awb_cell_record& c = work[i][j];
+            awb_cell_record c = work[i][j];
             const int32_t extra = automatic ? awb_extra_cell_reduction(core, i, j, c.g, c.count) : 0;
             const int32_t sa = awb_sa_cell_weight(core, i, j, c);
-            const int32_t reduction = sa > extra ? sa : extra;
+            const int32_t ma = awb_ma_cell(core, i, j, &c);
+            const int32_t reduction = std::max({sa, extra, ma});
             int32_t wt = awb_clamp(32 - reduction, 0, 32);
             const int32_t f = cs.weights.cell[i][j][AWB_CELL_COMBINED];
             if (f <= 127) wt = (wt * f + 64) >> 7;

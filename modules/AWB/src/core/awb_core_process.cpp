@@ -6,6 +6,7 @@
 
 #include "base/awb_result.h"
 #include "base/awb_slot.h"
+#include "core/awb_aimap_hooks.h"
 #include "core/awb_core_frame.h"
 #include "core/awb_core_services.h"
 #include "core/awb_sunsky_hooks.h"
@@ -82,10 +83,7 @@ void step_side_info(awb_core_data* core) {
         cs.aisa_current = 0;
     }
 
-    if (moonast_is_enabled(&core->sub.moonast) && assist.ma.update == 1) {
-        awb_moonast_set_input(core->sensor);
-        assist.ma.update = 0;
-    }
+    awb_ma_frame_input(core);
 
     awb_cs_side_info(core);
 

@@ -3,6 +3,7 @@
 // matched cell takes in the second cell pass.
 #include <cstring>
 
+#include "core/awb_aimap_hooks.h"
 #include "core/awb_core_frame.h"
 
 namespace {
@@ -74,8 +75,8 @@ int32_t distance_map(const awb_extra_color& e, int32_t d) {
 }
 
 // Sub-step 4: where the assists that see the scene put the colour, and how sure they are. The
-// colour sensor is a source while it runs; the face and AI-map assists give no point while
-// they do not run.
+// AI map and the colour sensor are sources while they run; the face assist gives no point while
+// it does not run.
 void assist_sources(const awb_core_data* core, const awb_extra_color& e, int32_t* h_prime, int32_t* a) {
     struct source {
         awb_xy_point p;
@@ -83,6 +84,11 @@ void assist_sources(const awb_core_data* core, const awb_extra_color& e, int32_t
     } src[3];
     int32_t n = 0;
     const awb_xy_point centre = e.count_box.centre;
+    int32_t ma_conf = 0;
+    if (e.ma_word != 0 && awb_ma_entry_source(core, &src[n].p, &ma_conf)) {
+        src[n].q = awb_interp_clamped(ma_conf, e.ma_conf[0], e.ma_conf[1], 0, 100);
+        src[n++].w = bounded(e.ma_word);
+    }
     if (e.cs_word != 0 && awb_cs_entry_source(core, e.cs_conf, &src[n].p, &src[n].q)) src[n++].w = bounded(e.cs_word);
     *h_prime = 0;
     *a = 0;

@@ -82,31 +82,34 @@ constexpr int32_t SA_CTRL_SET_LOG = 8;              // in: at most 12 bytes
 // AI-map assist (MA).
 
 int32_t moonast_constr(moonast_data* ctx, const moonast_config* config);
-// Reads the AI-map debug properties.
+// Reads the AI-map debug properties and resets the working state.
 int32_t moonast_init(moonast_data* ctx);
 // The MA tuning and NVRAM block, which the sub-module decodes itself.
 int32_t moonast_set_nvram(moonast_data* ctx, const moonast_tuning* tuning, const void* nvram);
 int32_t moonast_set_enable(moonast_data* ctx, int32_t enable);
-int32_t moonast_set_input(moonast_data* ctx, const moonast_info* info, int32_t frame_flag);
+// The frame's map; mode 1 allows temporal smoothing.
+int32_t moonast_set_input(moonast_data* ctx, const moonast_info* info, int32_t mode);
 // The 112-byte AI-map configuration.
 int32_t moonast_get_config(const moonast_data* ctx, void* out);
 int32_t moonast_count_invalid_blocks(moonast_data* ctx, const void* stat, int32_t width, int32_t height,
-                                     int32_t blocks_per_row);
+                                     int32_t row_stride);
 int32_t moonast_reset_frame_sum(moonast_data* ctx);
-// The AI-map weight of one block for one light; the block record carries the outputs.
-int32_t moonast_get_block_weight(moonast_data* ctx, int32_t light, int32_t block, moonast_block* record,
-                                 int32_t scene_type, void* work, int32_t* value);
-// The per-light probabilities; 100 each when disabled or with too few points.
+// The map's colour for one block of the PB grid in proportion to its confidence, and the block's
+// weight reduction (extra; 0 for none).
+int32_t moonast_get_block_weight(moonast_data* ctx, int32_t column, int32_t row, const moonast_block* in,
+                                 int32_t scene_type, moonast_block* out, int32_t* extra);
+// The per-light probabilities; 100 each while inactive.
 int32_t moonast_calc_light_prob(moonast_data* ctx, int32_t prob[AWB_LIGHT_COUNT]);
-// The predicted gain, into gain.
+// The map's target gain, into gain (kept while inactive).
 int32_t moonast_predict_gain(moonast_data* ctx, awb_gain_triple* gain);
-// The feature gain, applied to gain in place.
+// The scene windows' pull toward the map's gain, applied to gain in place.
 int32_t moonast_get_feature_gain(moonast_data* ctx, awb_gain_triple* gain);
+int32_t moonast_get_weight_config(const moonast_data* ctx, moonast_weight_config* out);
 int32_t moonast_set_pb_config(moonast_data* ctx, const moonast_pb_config* config);
-// 1 when the AI-map assist is not disabled.
+// 1 when the AI-map assist is active this frame.
 int32_t moonast_is_enabled(const moonast_data* ctx);
-// Writes the AI-map section of the first debug block.
-int32_t ma_cal_dbginfo(moonast_data* ctx, void* dbg_block, const void* light_factors);
+// Writes the AI-map section of the first debug block; factors: eight per-light percentages.
+int32_t ma_cal_dbginfo(moonast_data* ctx, void* dbg_block, const int32_t* light_factors);
 
 // Colour sensor (CS).
 

@@ -269,7 +269,7 @@ int32_t awb_moonast_set_input(int32_t sensor) {
     if (core == nullptr) return AWB_OK;
     const awb_ma_info& host = core->assist_info.ma;
     const moonast_info info = {host.lv, static_cast<const moonast_map*>(host.map), static_cast<uint32_t>(host.magic)};
-    moonast_set_input(&core->sub.moonast, &info, core->main.awb_mode);
+    moonast_set_input(&core->sub.moonast, &info, core->sub.core.input.smooth_enable);
     return AWB_OK;
 }
 
@@ -289,8 +289,16 @@ int32_t awb_moonast_count_invalid_blocks(int32_t sensor) {
     awb_core_data* core = awb_get_core_data(sensor);
     if (core == nullptr) return AWB_OK;
     const awb_pb_config& pb = core->sensor_setup.pb;
-    moonast_count_invalid_blocks(&core->sub.moonast, core->stat.opt_buf, pb.pb_width * pb.filter_width,
-                                 pb.pb_height * pb.filter_height, core->stat.conf.win_num[0]);
+    const int32_t stride = core->stat.conf.win_num[0];
+    const int64_t width = static_cast<int64_t>(pb.pb_width) * pb.filter_width;
+    const int64_t height = static_cast<int64_t>(pb.pb_height) * pb.filter_height;
+    // Only rows the statistic buffer holds whole are read.
+    const bool fits = width >= 0 && height >= 0 && width <= stride && height <= core->stat.conf.win_num[1] &&
+                      core->stat.opt_buf != nullptr &&
+                      static_cast<int64_t>(stride) * core->stat.conf.win_num[1] * 8 <= core->stat.opt_size;
+    moonast_count_invalid_blocks(&core->sub.moonast, fits ? core->stat.opt_buf : nullptr,
+                                 fits ? static_cast<int32_t>(width) : 0, fits ? static_cast<int32_t>(height) : 0,
+                                 stride);
     return AWB_OK;
 }
 
@@ -300,30 +308,17 @@ int32_t awb_moonast_reset_frame_sum(int32_t sensor) {
     return AWB_OK;
 }
 
-int32_t awb_moonast_get_block_weight(int32_t sensor, int32_t light, int32_t block, const moonast_block* record,
-                                     void* work, int32_t* r, int32_t* g, int32_t* b, int32_t* weight,
-                                     int32_t* count, int64_t* value, int32_t* running_max) {
+int32_t awb_moonast_get_block_weight(int32_t sensor, int32_t column, int32_t row, const moonast_block* in,
+                                     moonast_block* out, int32_t* running_max) {
     awb_core_data* core = awb_get_core_data(sensor);
-    if (core == nullptr || core->sub.moonast.mode != 1 || record == nullptr || work == nullptr) return AWB_OK;
-    int32_t scene = sa_get_block_scene_type(&core->sub.sunast, light, block, -1);
+    if (core == nullptr || core->sub.moonast.ma_type != 1 || in == nullptr || out == nullptr) return AWB_OK;
+    const int32_t block = row * core->sensor_setup.pb.pb_width + column;
+    int32_t scene = sa_get_block_scene_type(&core->sub.sunast, 0, block, -1);
     if (scene == SUNAST_SCENE_NONE) scene = -1;
-    // The sub-module writes into its own copy of the 28-byte block record.
-    uint8_t copy[28];
-    std::memcpy(copy, record, sizeof copy);
-    int32_t ma_value = 0;
-    moonast_get_block_weight(&core->sub.moonast, light, block, reinterpret_cast<moonast_block*>(copy), scene, work,
-                             &ma_value);
-    int32_t words[5];
-    int64_t wide;
-    std::memcpy(words, work, sizeof words);
-    std::memcpy(&wide, static_cast<const uint8_t*>(work) + 5 * sizeof(int32_t), sizeof wide);
-    if (r != nullptr) *r = words[0];
-    if (g != nullptr) *g = words[1];
-    if (b != nullptr) *b = words[2];
-    if (weight != nullptr) *weight = words[3];
-    if (count != nullptr) *count = words[4];
-    if (value != nullptr) *value = wide;
-    if (running_max != nullptr && ma_value > *running_max) *running_max = ma_value;
+    const moonast_block copy = *in;
+    int32_t extra = 0;
+    moonast_get_block_weight(&core->sub.moonast, column, row, &copy, scene, out, &extra);
+    if (running_max != nullptr && extra > *running_max) *running_max = extra;
     return AWB_OK;
 }
 
@@ -332,10 +327,10 @@ int32_t awb_moonast_predict_gain(int32_t sensor, awb_gain_triple* f, awb_gain_tr
     awb_core_data* core = awb_get_core_data(sensor);
     if (core == nullptr || f == nullptr || w == nullptr || t == nullptr || s == nullptr) return AWB_OK;
     moonast_data* ma = &core->sub.moonast;
-    if (ma->mode == 1) {
+    if (ma->ma_type == 1) {
         moonast_get_feature_gain(ma, f);
         moonast_get_feature_gain(ma, t);
-    } else if (ma->mode == 2) {
+    } else if (ma->ma_type == 2) {
         moonast_predict_gain(ma, f);
         *w = *t = *s = *f;
     }
@@ -343,7 +338,7 @@ int32_t awb_moonast_predict_gain(int32_t sensor, awb_gain_triple* f, awb_gain_tr
 }
 
 int32_t awb_moonast_calc_light_prob(awb_core_data* core, int32_t prob[AWB_LIGHT_COUNT]) {
-    if (core->sub.moonast.mode == 1) moonast_calc_light_prob(&core->sub.moonast, prob);
+    if (core->sub.moonast.ma_type == 1) moonast_calc_light_prob(&core->sub.moonast, prob);
     return AWB_OK;
 }
 

@@ -63,17 +63,22 @@ int32_t awb_sa_get_scene_prob(awb_core_data* core);
 
 // AI map.
 
+// The host's map of the frame with the frame's smooth-enable flag.
 int32_t awb_moonast_set_input(int32_t sensor);
 int32_t awb_moonast_set_enable(int32_t sensor, int32_t flag);
 int32_t awb_moonast_get_config(int32_t sensor, void* out);
+// The invalid blocks of the frame's statistic; nothing while the statistic does not hold the grid.
 int32_t awb_moonast_count_invalid_blocks(int32_t sensor);
 int32_t awb_moonast_reset_frame_sum(int32_t sensor);
-int32_t awb_moonast_get_block_weight(int32_t sensor, int32_t light, int32_t block, const moonast_block* record,
-                                     void* work, int32_t* r, int32_t* g, int32_t* b, int32_t* weight,
-                                     int32_t* count, int64_t* value, int32_t* running_max);
+// One block of the block pass (only in the block-weight mode; out untouched otherwise): the block
+// as the map sees it into out, the running maximum raised to the block's weight reduction.
+int32_t awb_moonast_get_block_weight(int32_t sensor, int32_t column, int32_t row, const moonast_block* in,
+                                     moonast_block* out, int32_t* running_max);
+// Block-weight mode: the scene windows' pull on the first and third gains; predicted-gain mode:
+// the map's gain into the first, copied into the other three.
 int32_t awb_moonast_predict_gain(int32_t sensor, awb_gain_triple* gain_a, awb_gain_triple* out_a,
                                  awb_gain_triple* gain_b, awb_gain_triple* out_b);
-// The eight per-light AI-map probabilities.
+// The eight per-light AI-map probabilities (block-weight mode only).
 int32_t awb_moonast_calc_light_prob(awb_core_data* core, int32_t prob[AWB_LIGHT_COUNT]);
 
 // PWB.

@@ -30,14 +30,6 @@ constexpr int32_t kPdampSpeed = 33;
 constexpr int32_t kCsNvramSize = 22344;
 
 // The AI-map parameters handed with its NVRAM block.
-struct awb_ma_param {
-    uint8_t chip_head[8];      // gain-normalisation minimum and bound
-    int32_t rotation_unit;     // third word of awb_chip_Param
-    awb_gain_triple post_gain;
-    int32_t rotation[2];
-    awb_awbarea_Param awbarea;
-    uint8_t light_area[292];   // the core's light-area state
-};
 
 awb_core_data* core_of(int32_t sensor) { return awb_get_core_data(sensor); }
 
@@ -152,15 +144,18 @@ int32_t awb_ma_set_param(int32_t sensor) {
     awb_core_data* core = core_of(sensor);
     if (core == nullptr) return AWB_E_NO_CONTEXT;
     const awb_working_tuning& t = core->sub.tuning;
-    awb_ma_param param = {};
-    std::memcpy(param.chip_head, t.nvram.chip.raw, sizeof(param.chip_head));
-    param.rotation_unit = awb_param_word(t.nvram.chip, 2);
-    param.post_gain = core->post_gain[0];
-    param.rotation[0] = core->stat.conf.rotation[0];
-    param.rotation[1] = core->stat.conf.rotation[1];
-    param.awbarea = t.nvram.awbarea;
-    // The record's layout is the AI-map assist's own.
-    return moonast_set_nvram(&core->sub.moonast, reinterpret_cast<const moonast_tuning*>(&param), &t.aimanvram);
+    moonast_tuning param;
+    std::memset(&param, 0, sizeof(param));
+    const awb_chip_norm chip = awb_chip_norm_of(t.nvram.chip);
+    param.norm_min = chip.min;
+    param.norm_bound = chip.max;
+    param.unused = awb_param_word(t.nvram.chip, 2);
+    param.debug_gain = core->post_gain[0];
+    param.rot[0] = core->stat.conf.rotation[0];
+    param.rot[1] = core->stat.conf.rotation[1];
+    std::memcpy(&param.boxes, t.nvram.awbarea.raw, sizeof(param.boxes));
+    param.regions = core->sub.core.regions;
+    return moonast_set_nvram(&core->sub.moonast, &param, &t.aimanvram);
 }
 
 // ---- panel damping ----

@@ -248,7 +248,11 @@ int32_t set_ma_enable(Call& c) {
 int32_t set_ma_info(Call& c) {
     awb_core_data* core = c.core;
     awb_ma_info& info = core->assist_info.ma;
-    std::memcpy(&info, c.in, sizeof(info));
+    // A short record replaces only the words it covers; a map address it does not cover whole
+    // reads as absent.
+    const size_t n = c.in_size < sizeof(info) ? c.in_size : sizeof(info);
+    std::memcpy(&info, c.in, n);
+    if (n < offsetof(awb_ma_info, map) + sizeof(info.map)) info.map = nullptr;
     info.update = 1;
     core->log(awb_cat_level(core), "[CAT][AWB] sensor_index:%d MAMagicNum:%d SceneLV:%d SetMAInfo:Stamp", core->log_sensor,
               info.magic, info.lv);

@@ -148,7 +148,8 @@ void backup_dbg_info(awb_core_data* core) {
     awb_dbg_blocks blocks = {&core->dbg_info, kBlock1Size, &core->dbg_info2, kBlock2Size};
     cs_ctrl(&core->sub.cs, CS_CTRL_DEBUG_BLOCKS, nullptr, 0, &blocks, sizeof(blocks));
     face_ctrl(&core->sub.face, FACE_CTRL_DEBUG_BLOCKS, nullptr, 0, &blocks, sizeof(blocks));
-    ma_cal_dbginfo(&core->sub.moonast, &core->dbg_info, &core->dbg_info2);
+    // The map's equivalent weight is weighed by the combined probabilities of the estimate.
+    ma_cal_dbginfo(&core->sub.moonast, &core->dbg_info, core->sub.core.light.p);
     sa_ctrl(&core->sub.sunast, SA_CTRL_DEBUG_BLOCKS, nullptr, 0, &blocks, sizeof(blocks));
     words.ma_enabled = moonast_is_enabled(&core->sub.moonast);
     words.sa_enabled = sa_is_enabled(&core->sub.sunast);

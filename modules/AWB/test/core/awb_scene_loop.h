@@ -107,6 +107,7 @@ public:
     }
 
     const Sensor& sensor() const { return sensor_; }
+    Tindle& lib() { return lib_; }
     // A control of the loaded library for sensor 0.
     int32_t ctrl(uint32_t command, void* in, uint32_t in_size, void* out, uint32_t out_size) {
         return lib_.ctrl(0, command, in, in_size, out, out_size);

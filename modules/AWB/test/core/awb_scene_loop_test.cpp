@@ -3,11 +3,12 @@
 // fluorescent light, follow a black-body sweep in order, and ignore a coloured patch no light box
 // takes, or one that a light box takes when an extra colour is tuned onto it, and follow a sky the
 // sun/sky assist's scene map labels. One frame per estimate; not streaming, so each frame's output
-// is the frame's target.
+// is the frame's target; an AI colour map pulls them toward its gain by its confidence.
 #include <cstring>
 
 #include "awb_scene_loop.h"
 #include "base/awb_nvram_scramble.h"
+#include "submodules/aimap/awb_aimap_types.h"
 #include "submodules/sunsky/awb_sunsky_types.h"
 #include "v7_0/awb_v7_0_types.h"
 
@@ -271,6 +272,116 @@ TEST(AwbSceneLoop, SkyLabelledInTheSceneMapPullsTheGainsToTheSkyTarget) {
         EXPECT_EQ(fade[k].g, plain.g) << "frame " << k;
         EXPECT_EQ(fade[k].b, plain.b) << "frame " << k;
     }
+}
+
+// The AI-map assist's tuning: the map's gain at every cell (version 30), its confidence 100 minus
+// the map's variance, every other weight 100, no windows, no probabilities, no smoothing.
+struct MaNvram {
+    uint32_t header = 7;
+    uint32_t enable = 1;
+    uint32_t key = AWB_NVRAM_PLAIN_KEY;
+    int32_t w[1081] = {};
+};
+static_assert(sizeof(MaNvram) == 4336, "the AI-map NVRAM block is 4,336 bytes");
+std::unique_ptr<MaNvram> map_tuning() {
+    auto n = std::make_unique<MaNvram>();
+    n->w[0] = 30;
+    n->w[30] = 100;  // variance 0 -> 100, 100 -> 0
+    n->w[31] = -1;   // any G
+    n->w[35] = 100000;
+    n->w[36] = 200000;
+    n->w[41] = n->w[194] = n->w[484] = 100;
+    for (int32_t k = 0; k < 8 * 19; ++k) n->w[42 + k] = n->w[195 + k] = n->w[485 + k] = 100;
+    for (int32_t k = 1; k <= 28; ++k) n->w[k] = 100 + k;
+    return n;
+}
+
+// The network's map of a grey under `light`, with the variance that gives `confidence`.
+std::vector<int16_t> grey_map(const Sensor& sensor, const Spectrum& light, int32_t confidence) {
+    const std::array<double, 3> v = sensor.response(light, grey(0.5));
+    std::vector<int16_t> map(192 * 4);
+    for (int32_t c = 0; c < 192; ++c) {
+        for (int32_t k = 0; k < 3; ++k) map[3 * c + k] = static_cast<int16_t>(std::lround(2000.0 * v[k] / v[1]));
+        map[576 + c] = static_cast<int16_t>(100 - confidence);
+    }
+    return map;
+}
+
+TEST(AwbSceneLoop, AiMapPullsTheGainsTowardItsGainByItsConfidence) {
+    auto tuning = map_tuning();
+    SceneLoop loop;
+    ASSERT_NO_FATAL_FAILURE(
+        loop.start([&](awb_init_input_t* in) { std::memcpy(in->ma_nvram, tuning.get(), sizeof(in->ma_nvram)); }));
+    Tindle& lib = loop.lib();
+    int32_t on = 1;
+    ASSERT_EQ(lib.ctrl(0, AWB_ALGO_CTRL_SET_MA_ENABLE, &on, sizeof on, nullptr, 0), AWB_OK);
+    int32_t config[28] = {};
+    EXPECT_EQ(lib.ctrl(0, AWB_ALGO_CTRL_GET_MA_CONFIG, nullptr, 0, config, 100), AWB_E_BAD_ARGUMENT);
+    ASSERT_EQ(lib.ctrl(0, AWB_ALGO_CTRL_GET_MA_CONFIG, nullptr, 0, config, sizeof config), AWB_OK);
+    EXPECT_EQ(config[0], 101);
+    EXPECT_EQ(config[27], 128);
+
+    Scene scene;
+    scene.light = tungsten();
+    const Gains plain = loop.run(scene);
+    auto run_with = [&](const std::vector<int16_t>& map) {
+        return loop.run(scene, [&](int32_t magic) {
+            awb_ma_info info;
+            std::memset(&info, 0, sizeof(info));
+            info.lv = 100;
+            info.map = map.data();
+            info.magic = magic;
+            ASSERT_EQ(lib.ctrl(0, AWB_ALGO_CTRL_SET_MA_INFO, &info, sizeof info, nullptr, 0), AWB_OK);
+        });
+    };
+    const double tol = 2.0 * tolerance(scene.light);
+    auto ratio = [](const Gains& g, bool red) { return static_cast<double>(red ? g.r : g.b) / g.g; };
+
+    // A map that sees the scene's own light leaves the grey answer.
+    const Gains same = run_with(grey_map(loop.sensor(), scene.light, 100));
+    EXPECT_NEAR(ratio(same, true), ratio(plain, true), tol * ratio(plain, true));
+    EXPECT_NEAR(ratio(same, false), ratio(plain, false), tol * ratio(plain, false));
+
+    // A map that sees warmer fluorescent light pulls the greys' colour toward its own by its
+    // confidence: the output gain is the blend's, in order of confidence.
+    const Spectrum other = black_body(3300.0);
+    const std::array<double, 3> m = loop.sensor().response(other, grey(0.5));
+    EXPECT_GT(std::fabs(m[1] / m[0] - ratio(plain, true)), 5 * tol * ratio(plain, true))
+        << "the map's light lies away from the scene's";
+    double last_r = ratio(plain, true);
+    for (int32_t confidence : {25, 50, 100}) {
+        SCOPED_TRACE(confidence);
+        const Gains g = run_with(grey_map(loop.sensor(), other, confidence));
+        const double a = confidence / 100.0;
+        for (bool red : {true, false}) {
+            const double map_gain = red ? m[1] / m[0] : m[1] / m[2];
+            const double expected = 1.0 / ((1.0 - a) / ratio(plain, red) + a / map_gain);
+            EXPECT_NEAR(ratio(g, red), expected, tol * expected) << g.r << " " << g.g << " " << g.b;
+        }
+        EXPECT_GT(ratio(g, true), last_r);
+        last_r = ratio(g, true);
+    }
+
+    // The debug section of the last estimate and the debug maps.
+    std::vector<uint8_t> block1(7960, 0), block2(6236, 0);
+    awb_dbg_info_dst_t dst = {block1.data(), block2.data()};
+    ASSERT_EQ(lib.ctrl(0, AWB_ALGO_CTRL_GET_DBG_INFO, nullptr, 0, &dst, sizeof dst), AWB_OK);
+    auto word = [&](size_t at) {
+        int32_t v;
+        std::memcpy(&v, &block1[at], sizeof v);
+        return v;
+    };
+    EXPECT_EQ(word(5700), 30) << "version";
+    EXPECT_EQ(word(5704), 7) << "header word";
+    EXPECT_EQ(word(5728), 100) << "confidence";
+    EXPECT_EQ(word(5740), 100) << "target confidence";
+    EXPECT_EQ(word(5752), 100) << "every cell adjusted";
+    const moonast_dbg_image* image = nullptr;
+    ASSERT_EQ(lib.dbg_ctrl(0, AWB_ALGO_DBG_CTRL_GET_MA_DBG, nullptr, 0, &image, sizeof image), AWB_OK);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, 32u);
+    EXPECT_EQ(image->height, 24u);
+    EXPECT_EQ(lib.dbg_ctrl(0, AWB_ALGO_DBG_CTRL_GET_MA_DBG, nullptr, 0, &image, 4), AWB_E_BAD_ARGUMENT);
 }
 
 }  // namespace

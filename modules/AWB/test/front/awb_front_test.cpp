@@ -149,9 +149,14 @@ TEST_F(AwbFrontEnd, SetExternalFunctionTakesThePointersGiven) {
         ASSERT_EQ(lib.init(sensor, init_in.get(), &init_out), AWB_OK);
         const std::string invalid =
             "[" + std::to_string(sensor) + "][awb_initialize_done] Invalid Statistic Window WxH 0 x 0\n";
-        EXPECT_EQ(LoggerCapture::linesWith("[").size(), c.error_in_host_log2 ? 1u : 0u) << c.size;
+        // (The AI-map assist also reports the missing AI-map tuning through the error log.)
+        Lines errors;
+        for (const std::string& line : LoggerCapture::lines()) {
+            if (line.find("moonast") == std::string::npos) errors.push_back(line);
+        }
+        EXPECT_EQ(errors.size(), c.error_in_host_log2 ? 1u : 0u) << c.size;
         if (c.error_in_host_log2) {
-            EXPECT_EQ(LoggerCapture::lines(), Lines{invalid}) << c.size;
+            EXPECT_EQ(errors, Lines{invalid}) << c.size;
         }
         EXPECT_EQ(out.finish().find(invalid) != std::string::npos, !c.error_in_host_log2) << c.size;
         ++sensor;

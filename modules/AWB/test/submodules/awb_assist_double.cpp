@@ -88,8 +88,16 @@ int32_t moonast_set_input(moonast_data*, const moonast_info*, int32_t) { RECORD(
 int32_t moonast_get_config(const moonast_data*, void*) { RECORD(); return 0; }
 int32_t moonast_count_invalid_blocks(moonast_data*, const void*, int32_t, int32_t, int32_t) { RECORD(); return 0; }
 int32_t moonast_reset_frame_sum(moonast_data*) { RECORD(); return 0; }
-int32_t moonast_get_block_weight(moonast_data*, int32_t, int32_t, moonast_block*, int32_t, void*, int32_t*) {
+int32_t moonast_get_block_weight(moonast_data*, int32_t, int32_t, const moonast_block* in, int32_t,
+                                 moonast_block* out, int32_t* extra) {
     RECORD();
+    *out = *in;
+    out->r = 4321;
+    *extra = 9;
+    return 0;
+}
+int32_t moonast_get_weight_config(const moonast_data*, moonast_weight_config* out) {
+    *out = {};
     return 0;
 }
 int32_t moonast_calc_light_prob(moonast_data*, int32_t*) { RECORD(); return 0; }
@@ -101,7 +109,7 @@ int32_t moonast_set_pb_config(moonast_data*, const moonast_pb_config* config) {
     return 0;
 }
 int32_t moonast_is_enabled(const moonast_data*) { return 0; }
-int32_t ma_cal_dbginfo(moonast_data*, void*, const void*) { RECORD(); return 0; }
+int32_t ma_cal_dbginfo(moonast_data*, void*, const int32_t*) { RECORD(); return 0; }
 
 int32_t cs_constr(cs_ast_data*, const cs_ast_config* config, int32_t size) {
     RECORD();

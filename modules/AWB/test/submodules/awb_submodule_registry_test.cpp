@@ -320,27 +320,28 @@ TEST_F(AwbSubmoduleCalls, SceneProbabilityFailureClearsTheResult) {
 }
 
 // The block weight is the block-weight mode's (MA mode 1): in the predicted-gain mode nothing is
-// called and no output is written.
+// called and no output is written; in mode 1 the block comes back as the assist gives it and the
+// running maximum only rises to the block's reduction.
 TEST_F(AwbSubmoduleCalls, BlockWeightOnlyInBlockWeightMode) {
-    uint8_t block[28] = {};
-    uint8_t work[64];
-    std::memset(work, 0x11, sizeof work);
-    for (int32_t mode : {2, 1}) {
-        core->sub.moonast.mode = mode;
+    const moonast_block in = {100, 200, 300, 25, 5, -10, 20};
+    const struct {
+        int32_t mode;
+        int32_t running;
+        bool called;
+        int32_t out_r;
+        int32_t running_after;
+    } kCases[] = {{2, 0, false, -5, 0}, {1, 0, true, 4321, 9}, {1, 12, true, 4321, 12}};
+    for (const auto& c : kCases) {
+        core->sub.moonast.ma_type = c.mode;
         calls().clear();
-        int32_t r = -5, g = -5, b = -5, weight = -5, count = -5, running = 0;
-        int64_t value = -5;
-        EXPECT_EQ(awb_moonast_get_block_weight(0, 1, 3, reinterpret_cast<const moonast_block*>(block), work, &r, &g,
-                                               &b, &weight, &count, &value, &running),
-                  0);
-        if (mode == 2) {
-            EXPECT_TRUE(calls().empty());
-            EXPECT_EQ(r, -5);
-            EXPECT_EQ(value, -5);
-        } else {
-            EXPECT_EQ(calls(), (Names{"moonast_get_block_weight"}));
-            EXPECT_EQ(r, 0x11111111);
-            EXPECT_EQ(count, 0x11111111);
+        moonast_block out = {-5, -5, -5, -5, -5, -5, -5};
+        int32_t running = c.running;
+        EXPECT_EQ(awb_moonast_get_block_weight(0, 1, 3, &in, &out, &running), 0);
+        EXPECT_EQ(calls().empty(), !c.called);
+        EXPECT_EQ(out.r, c.out_r);
+        EXPECT_EQ(running, c.running_after);
+        if (c.called) {
+            EXPECT_EQ(out.g, 200);
         }
     }
 }
@@ -349,12 +350,12 @@ TEST_F(AwbSubmoduleCalls, BlockWeightOnlyInBlockWeightMode) {
 // mode 2 predicts the final gain and copies it to the other three.
 TEST_F(AwbSubmoduleCalls, PredictGainByMaMode) {
     awb_gain_triple f = {600, 512, 700}, w = {1, 1, 1}, t = {2, 2, 2}, s = {3, 3, 3};
-    core->sub.moonast.mode = 1;
+    core->sub.moonast.ma_type = 1;
     calls().clear();
     awb_moonast_predict_gain(0, &f, &w, &t, &s);
     EXPECT_EQ(calls(), (Names{"moonast_get_feature_gain", "moonast_get_feature_gain"}));
     EXPECT_EQ(w.r, 1);
-    core->sub.moonast.mode = 2;
+    core->sub.moonast.ma_type = 2;
     calls().clear();
     awb_moonast_predict_gain(0, &f, &w, &t, &s);
     EXPECT_EQ(calls(), (Names{"moonast_predict_gain"}));
