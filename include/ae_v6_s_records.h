@@ -182,16 +182,22 @@ typedef struct ae_mhdr_stat_v6_s {
 CAM3A_ABI_ASSERT(sizeof(ae_mhdr_stat_v6_s) == 24);
 CAM3A_ABI_ASSERT(offsetof(ae_mhdr_stat_v6_s, sensor_buf) == 16);
 
-/* The LTM statistic: a grid of x_num x y_num blocks with a bin_num-bin histogram each. */
+/* The LTM statistic: a grid of x_num x y_num blocks (row by row) with a bin_num-bin histogram of
+ * u32 counts each, the bins spanning 0..ltms_ct, and one u32 threshold per block. */
 #define AE_V6_S_LTM_MAX_COLS 12u
+#define AE_V6_S_LTM_MAX_ROWS 12u
+#define AE_V6_S_LTM_MAX_BINS 1024u
 typedef struct ae_ltm_stat_v6_s {
     uint32_t x_num;
     uint32_t y_num;
     uint32_t bin_num;
-    uint32_t rest[5];
+    uint32_t ltms_ct;     /* bin range */
+    uint64_t thd;         /* address of the block thresholds */
+    uint32_t rest[2];
     uint64_t hist;        /* address of the histograms; null with x, y and bins all 0 */
 } ae_ltm_stat_v6_s;
 CAM3A_ABI_ASSERT(sizeof(ae_ltm_stat_v6_s) == 40);
+CAM3A_ABI_ASSERT(offsetof(ae_ltm_stat_v6_s, thd) == 16);
 CAM3A_ABI_ASSERT(offsetof(ae_ltm_stat_v6_s, hist) == 32);
 
 CAM3A_EXTERN_C_END

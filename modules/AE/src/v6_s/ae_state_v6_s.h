@@ -170,6 +170,37 @@ struct ae_v6_s_meter_state {
     ae_v6_s_meter_inputs in;
 };
 
+// The scene values and targets of the frame (EV x1000 differences, 12-bit luminances,
+// probabilities x1024).
+struct ae_v6_s_target_state {
+    int32_t dark_ref;          // dark mean of the centre histogram
+    int32_t ctype_bright[4];   // region means: the four sides ...
+    int32_t ctype_dark[4];
+    int32_t ctype_diff[4];
+    int32_t corner_bright[4];  // ... and the four corners
+    int32_t corner_dark[4];
+    int32_t corner_diff[4];
+    int32_t max_diff;          // largest difference, and largest magnitude
+    int32_t max_mag;
+    int32_t abl_diff;
+    int32_t abl_diff_prob;
+    int32_t abl_bv_prob;
+    int32_t abl_p;
+    int32_t abl_weight;
+    int32_t coe_outer;
+    int32_t coe_inner;
+    int32_t coe_diff;
+    int32_t hs_flat_low;
+    int32_t hs_flat_high;
+    int32_t hs_diff[2];
+    int32_t hs_bv[2];          // BV and its ramp value
+    int32_t ltm_oe_ratio;      // LTM over-exposed share, 1/100,000
+    int32_t exp_cwr;           // the AE exposure CWR
+    int32_t face_cwr;          // the face link CWR
+    int32_t evc_cwr[2];        // the exposure CWR before and after the EV-compensation step
+    int32_t evc_gain;          // 1024 when that step changed nothing, else its gain
+};
+
 // Real-time tuning save area.
 struct ae_v6_s_rt_save {
     int32_t count;  // 0..AE_V6_S_RT_SAVE_SLOTS
@@ -186,6 +217,7 @@ struct ae_v6_s_algo {
     ae_device_block_v6_s device;
     ae_v6_s_face_state face;
     ae_v6_s_meter_state meter;
+    ae_v6_s_target_state target;
     ae_v6_s_hdr_state hdr;
     ae_ev_queue_v6_s ev_queue;
     ae_v6_s_rt_save rt_save;

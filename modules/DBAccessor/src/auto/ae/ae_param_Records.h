@@ -134,7 +134,16 @@ struct ae_meter_Param {
     int32_t ts_mt_en;  // 48: main target temporal smoothing (1)
     int32_t ts_hs_en;  // 52: histogram-stretch temporal smoothing (1)
     int32_t base_target;  // 56: 12-bit target luminance the targets start from
-    uint8_t raw1[152];
+    uint8_t raw1[4];
+    int32_t abl_weight;  // 64: anti-back-light weight (default platform)
+    uint8_t raw1a[8];
+    int32_t hs_flat_pct[2];  // 76, 80: flatness: bright and dark share, per mille (default platform)
+    uint8_t raw1b[8];
+    int32_t dark_ref_pct;  // 92: dark share of the dark reference, per mille (default platform)
+    uint8_t raw1c[12];
+    int32_t abl_diff_lut[4];  // 108: ABL probability over the region difference: x0, y0, x1, y1
+    int32_t abl_bv_ramp[4];   // 124: ABL probability over BV: x0, y0, x1, y1
+    uint8_t raw1d[72];
     int32_t ns_en;  // 212: night-scene target on (non-zero)
     int32_t ns_bt_pct;  // 216: night-scene bright tone share, per mille
     int32_t ns_bt_t0;  // 220: bright threshold before the flat correction
@@ -154,7 +163,12 @@ struct ae_meter_Param {
     int32_t cdf_en;  // 424: night-scene CDF stage on (1)
     int32_t cdf_pct;  // 428: CDF level share, per mille
     int32_t cdf_ramp[4];  // 432: CDF probability over the BV at the CDF level: x0, x1, y0, y1
-    uint8_t raw3[72];
+    int32_t hs_bv_en;  // 448: flatness BV ramp kept (default platform)
+    uint8_t raw3v[16];
+    int32_t hs_bv_ramp[4];  // 468: its ramp over BV: x0, x1, y0, y1
+    int32_t abl_mag_en;  // 484: the largest magnitude may decide the ABL difference (1)
+    int32_t abl_mag_diff_lut[4];  // 488: ABL probability over that magnitude: x0, x1, y0, y1
+    int32_t abl_mag_bv_ramp[4];   // 504: its BV ramp: x0, x1, y0, y1
     int32_t mixed_en;  // 520: mixed weighting on (1)
     int32_t main_en;  // 524: main target on (1)
     int32_t main_dr_en;  // 528: main threshold from the dynamic range (non-zero)
@@ -931,6 +945,11 @@ static_assert(offsetof(ae_flow_Param, init_ev_idx) == 64, "flow init_ev_idx at 6
 static_assert(offsetof(ae_flow_Param, stable_in) == 72, "flow stable_in at 72");
 static_assert(offsetof(ae_flow_Param, case_en) == 80, "flow case_en at 80");
 static_assert(offsetof(ae_flow_Param, mode2_thd) == 84, "flow mode2_thd at 84");
+static_assert(offsetof(ae_meter_Param, abl_weight) == 64, "meter abl_weight at 64");
+static_assert(offsetof(ae_meter_Param, dark_ref_pct) == 92, "meter dark_ref_pct at 92");
+static_assert(offsetof(ae_meter_Param, abl_bv_ramp) == 124, "meter abl_bv_ramp at 124");
+static_assert(offsetof(ae_meter_Param, hs_bv_en) == 448, "meter hs_bv_en at 448");
+static_assert(offsetof(ae_meter_Param, abl_mag_bv_ramp) == 504, "meter abl_mag_bv_ramp at 504");
 static_assert(offsetof(ae_flowft_Param, soft_en) == 228, "flowft soft_en at 228");
 static_assert(offsetof(ae_flowft_Param, evc) == 240, "flowft evc at 240");
 static_assert(offsetof(ae_flowft_Param, hqc_en) == 364, "flowft HQC enable at 364");
