@@ -12,35 +12,22 @@
 #include "ae_targets_v7_0.h"
 #include "ae_v6_s_fixture.h"
 
+using ae_v6_s_test::Frame;
 using ae_v6_s_test::Instance;
 
 namespace {
 
 void init(Instance& in) {
-    ae_init_record_v6_s rec = in.record();
     capture_log(0);
-    ASSERT_EQ(ae_algo_init_v6_s(in.data.get(), reinterpret_cast<const ae_algo_item_group*>(&rec), sizeof rec), 1);
+    ASSERT_EQ(in.init_full(), 1);
 }
 
 // The test scene's statistics, accepted by the instance.
-struct Frame {
-    std::vector<uint8_t> raw = std::vector<uint8_t>(AE_V6_S_RAW_STAT_SIZE);
-    std::vector<uint8_t> block = std::vector<uint8_t>(AE_V6_S_BLOCK_STAT_SIZE);
-    std::vector<uint8_t> calc = std::vector<uint8_t>(AE_V6_S_CALC_STAT_SIZE);
-    ae_ltm_stat_v6_s ltm = {};
-    ae_main_in_v6_s in = {};
-
-    explicit Frame(Instance& inst) {
-        in.stat_raw = reinterpret_cast<uintptr_t>(raw.data());
-        in.stat_block = reinterpret_cast<uintptr_t>(block.data());
-        in.stat_calc = reinterpret_cast<uintptr_t>(calc.data());
-        in.ltm_stat = reinterpret_cast<uintptr_t>(&ltm);
-        capture_log(0);
-        EXPECT_EQ(gen_stat_block(inst.data.get(), &in), 1);
-        EXPECT_EQ(is_stat_ready_v6_s(inst.data.get(), &in), 1);
-    }
-    void zone(uint32_t z, uint32_t v) { v6_s_store_u32(block.data(), AE_V6_S_BLOCK_5X5 + 4 * z, v); }
-};
+void accept(Instance& in, Frame& f) {
+    capture_log(0);
+    ASSERT_EQ(f.generated, 1);
+    ASSERT_EQ(is_stat_ready_v6_s(in.data.get(), &f.in), 1);
+}
 
 }  // namespace
 
@@ -50,7 +37,8 @@ TEST(SceneV6s, RegionDarkMeans) {
     Instance in;
     init(in);
     in.nvram->meter.dark_ref_pct = 500;
-    Frame f(in);
+    Frame f;
+    accept(in, f);
     ae_v6_s_target_state& t = in.algo().target;
     get_scene_sts_v6_s(in.data.get());
     EXPECT_EQ(t.dark_ref, 480);  // every pixel of the test scene in bin 120
@@ -98,7 +86,8 @@ TEST(SceneV6s, AblDifferenceChoice) {
     const int32_t mag_lut[4] = {1000, 2000, 0, 1024};
     memcpy(t.meter.abl_mag_diff_lut, mag_lut, sizeof mag_lut);
     in.algo().meter.real_bv = 5000;
-    Frame f(in);
+    Frame f;
+    accept(in, f);
     // A dark top row: every difference is 0 or negative (the top corners' the largest magnitude).
     for (uint32_t z = 0; z < 5; ++z) f.zone(z, 30);
     ae_v6_s_target_state& s = in.algo().target;

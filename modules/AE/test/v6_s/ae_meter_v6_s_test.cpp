@@ -13,35 +13,15 @@
 #include "ae_stat_v6_s.h"
 #include "ae_v6_s_fixture.h"
 
+using ae_v6_s_test::Frame;
 using ae_v6_s_test::Instance;
 
 namespace {
 
-// One frame's statistics buffers and the main input that addresses them.
-struct Frame {
-    std::vector<uint8_t> raw = std::vector<uint8_t>(AE_V6_S_RAW_STAT_SIZE);
-    std::vector<uint8_t> block = std::vector<uint8_t>(AE_V6_S_BLOCK_STAT_SIZE);
-    std::vector<uint8_t> calc = std::vector<uint8_t>(AE_V6_S_CALC_STAT_SIZE);
-    ae_ltm_stat_v6_s ltm = {};
-    ae_main_in_v6_s in = {};
-
-    Frame() {
-        in.master_id = 4;
-        in.stat_raw = reinterpret_cast<uintptr_t>(raw.data());
-        in.stat_block = reinterpret_cast<uintptr_t>(block.data());
-        in.stat_calc = reinterpret_cast<uintptr_t>(calc.data());
-        in.ltm_stat = reinterpret_cast<uintptr_t>(&ltm);
-        EXPECT_EQ(gen_stat_block(nullptr, &in), 1);
-    }
-    void key(int32_t k) { v6_s_store_u32(calc.data(), AE_V6_S_CALC_KEY, static_cast<uint32_t>(k)); }
-    void word(size_t at, uint32_t v) { v6_s_store_u32(calc.data(), at, v); }
-};
-
 // A full init of the fixture's record (finer base 100: one finer index is 1 EV x1000).
 void init(Instance& in) {
-    ae_init_record_v6_s rec = in.record();
     capture_log(0);
-    ASSERT_EQ(ae_algo_init_v6_s(in.data.get(), reinterpret_cast<const ae_algo_item_group*>(&rec), sizeof rec), 1);
+    ASSERT_EQ(in.init_full(), 1);
 }
 
 }  // namespace
@@ -487,6 +467,7 @@ TEST(MeterV6s, NextTableIndices) {
 // The test scene: grid, planes, histograms, block means (sorted copies included) and averages.
 TEST(MeterV6s, TestScene) {
     Frame f;
+    EXPECT_EQ(f.generated, 1);
     const ae_v6_s_grid g = v6_s_raw_grid(f.raw.data());
     EXPECT_EQ(g.cols, 120u);
     EXPECT_EQ(g.rows, 90u);
