@@ -110,10 +110,19 @@ CAM3A_ABI_ASSERT(offsetof(ae_init_record_v6_s, nvram) == 480);
 #define AE_V6_S_RAW_ROWS 4u             /* u32 block rows, at most 90 */
 #define AE_V6_S_RAW_MAX_COLS 120u
 #define AE_V6_S_RAW_MAX_ROWS 90u
+#define AE_V6_S_RAW_PLANE_R 8u
+#define AE_V6_S_RAW_PLANE_G 21608u
+#define AE_V6_S_RAW_PLANE_B 43208u
 #define AE_V6_S_RAW_PLANE_Y 64808u      /* long-exposure luminance plane */
 #define AE_V6_S_RAW_PLANE_SE_Y 86408u   /* short-exposure luminance plane */
+#define AE_V6_S_RAW_PLANE_VALUES 10800u /* values of a plane: 120 x 90 */
+#define AE_V6_S_RAW_HIST_R 108008u
+#define AE_V6_S_RAW_HIST_G 112104u
+#define AE_V6_S_RAW_HIST_B 116200u
+#define AE_V6_S_RAW_HIST_MIX 120296u
 #define AE_V6_S_RAW_HIST_Y 124392u
 #define AE_V6_S_RAW_HIST_CEN_Y 128488u
+#define AE_V6_S_RAW_HIST_SE 132584u     /* six short-exposure histograms in the order above */
 #define AE_V6_S_RAW_HIST_SE_Y 148968u
 #define AE_V6_S_RAW_HIST_SE_CEN_Y 153064u
 #define AE_V6_S_HIST_BINS 1024u
@@ -123,17 +132,73 @@ CAM3A_ABI_ASSERT(offsetof(ae_init_record_v6_s, nvram) == 480);
 #define AE_V6_S_BLOCK_5X5_SE 100u       /* 25 u32, short exposure */
 #define AE_V6_S_BLOCK_15X15 200u        /* 225 u32, long exposure */
 #define AE_V6_S_BLOCK_15X15_SE 1100u    /* 225 u32, short exposure */
+#define AE_V6_S_BLOCK_15X15_3 2000u     /* three further 225-value tables */
+#define AE_V6_S_BLOCK_15X15_4 2900u
+#define AE_V6_S_BLOCK_15X15_5 3800u
+#define AE_V6_S_BLOCK_OE_Y 15524u       /* over-exposed luminance */
+#define AE_V6_S_BLOCK_OE_CNT 15528u     /* over-exposed block count */
+#define AE_V6_S_BLOCK_SORTED 15532u     /* the long-exposure 15 x 15 table sorted ascending */
+#define AE_V6_S_BLOCK_SORTED_SE 16432u  /* the short-exposure one */
 
 #define AE_V6_S_CALC_STAT_SIZE 276u
 #define AE_V6_S_CALC_KEY 4u             /* frame key */
 #define AE_V6_S_CALC_WIN 8u             /* four i32: first and last column, first and last row */
+#define AE_V6_S_CALC_WIN_EXTRA 28u       /* four further window words */
 #define AE_V6_S_CALC_CWV 84u
+#define AE_V6_S_CALC_LINEAR_CWV 88u     /* from the extended short-exposure plane */
 #define AE_V6_S_CALC_AVG_Y 92u
+#define AE_V6_S_CALC_LINEAR_AVG_Y 96u
+#define AE_V6_S_CALC_CENTER 100u        /* centre-zone value */
+#define AE_V6_S_CALC_LINEAR_CWV_LIM 104u /* linear CWV limited to 65,535 */
 #define AE_V6_S_CALC_HIST_TOTALS 208u   /* twelve u32, in histogram order */
 #define AE_V6_S_HIST_TOTAL_Y 4u         /* indexes among the twelve */
 #define AE_V6_S_HIST_TOTAL_CEN_Y 5u
 #define AE_V6_S_HIST_TOTAL_SE_Y 10u
 #define AE_V6_S_HIST_TOTAL_SE_CEN_Y 11u
+
+/* The per-frame input of ae_algo_main on v6_s: exactly 48 bytes. */
+typedef struct ae_main_in_v6_s {
+    uint32_t unused0;
+    uint32_t master_id;   /* the sensor id of the master camera (its own id when alone) */
+    uint64_t stat_raw;    /* address of the raw statistics (AE_V6_S_RAW_STAT_SIZE bytes) */
+    uint64_t stat_block;  /* address of the block statistics (AE_V6_S_BLOCK_STAT_SIZE bytes) */
+    uint64_t stat_calc;   /* address of the calculated statistics (AE_V6_S_CALC_STAT_SIZE bytes) */
+    uint64_t mhdr_stat;   /* address of ae_mhdr_stat_v6_s; needed in mVHDR mode only */
+    uint64_t ltm_stat;    /* address of ae_ltm_stat_v6_s */
+} ae_main_in_v6_s;
+CAM3A_ABI_ASSERT(sizeof(ae_main_in_v6_s) == 48);
+CAM3A_ABI_ASSERT(offsetof(ae_main_in_v6_s, master_id) == 4);
+CAM3A_ABI_ASSERT(offsetof(ae_main_in_v6_s, stat_raw) == 8);
+CAM3A_ABI_ASSERT(offsetof(ae_main_in_v6_s, mhdr_stat) == 32);
+CAM3A_ABI_ASSERT(offsetof(ae_main_in_v6_s, ltm_stat) == 40);
+
+/* The mHDR statistics of an mVHDR frame. */
+typedef struct ae_mhdr_stat_v6_s {
+    uint32_t valid;       /* 1: ready */
+    uint32_t ratio;       /* percent from the host; per mille once the main has converted it */
+    uint32_t value[2];
+    uint64_t sensor_buf;  /* address of the sensor's HDR statistics buffer */
+} ae_mhdr_stat_v6_s;
+CAM3A_ABI_ASSERT(sizeof(ae_mhdr_stat_v6_s) == 24);
+CAM3A_ABI_ASSERT(offsetof(ae_mhdr_stat_v6_s, sensor_buf) == 16);
+
+/* The LTM statistic: a grid of x_num x y_num blocks (row by row) with a bin_num-bin histogram of
+ * u32 counts each, the bins spanning 0..ltms_ct, and one u32 threshold per block. */
+#define AE_V6_S_LTM_MAX_COLS 12u
+#define AE_V6_S_LTM_MAX_ROWS 12u
+#define AE_V6_S_LTM_MAX_BINS 1024u
+typedef struct ae_ltm_stat_v6_s {
+    uint32_t x_num;
+    uint32_t y_num;
+    uint32_t bin_num;
+    uint32_t ltms_ct;     /* bin range */
+    uint64_t thd;         /* address of the block thresholds */
+    uint32_t rest[2];
+    uint64_t hist;        /* address of the histograms; null with x, y and bins all 0 */
+} ae_ltm_stat_v6_s;
+CAM3A_ABI_ASSERT(sizeof(ae_ltm_stat_v6_s) == 40);
+CAM3A_ABI_ASSERT(offsetof(ae_ltm_stat_v6_s, thd) == 16);
+CAM3A_ABI_ASSERT(offsetof(ae_ltm_stat_v6_s, hist) == 32);
 
 CAM3A_EXTERN_C_END
 

@@ -9,6 +9,7 @@ struct ae_platform_policy {
     const char* name;    // "v7_0", "v7_s", "v6_s": the suffix of the twins' names
     uint32_t max_faces;  // faces a face record is read for
     uint32_t line_buffer_logs;  // 1: a multi-value line is built in the long log line; 0: a line per value
+    uint32_t hist_widened_width;  // 1: a histogram of fewer than 64 bins is read at the bin width of 64
 };
 
 extern const ae_platform_policy ae_policy_v7_0;

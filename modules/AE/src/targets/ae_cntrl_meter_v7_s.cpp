@@ -45,11 +45,6 @@ struct cp_shares {
 constexpr cp_shares kBuiltinAnchors = {200, 400, 600, 70, 5};
 constexpr cp_shares kBuiltinDr = {200, 400, 600, 70, 0};
 
-// The main threshold ramp over BV (x0, y0, x1, y1) beside the metering tuning's named fields: the
-// fallback when the frame has no histograms.
-constexpr size_t kMainThdRamp = 1436 - 448;
-static_assert(offsetof(ae_meter_Param, raw3) == 448, "the main threshold ramp lies in raw3");
-
 void log_db_fail() { AE_LOG("Load 7s parameters fail. Default parameters be used!!!"); }
 
 int32_t clamp(int64_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : static_cast<int32_t>(v); }
@@ -318,8 +313,8 @@ int32_t get_main_target(ae_algo_data* instance) {
     ae_cntrl_meter_v7_s& cp = s.nb.v7_s.cntrl;
     ae_target_info_v7_0& ti = s.nb.target.own.info;
     const ae_meter_Param& m = ae_tuning_group_v7_0(instance)->meter;
-    int32_t ramp[4];
-    memcpy(ramp, m.raw3 + kMainThdRamp, sizeof ramp);
+    // The main threshold ramp over BV (x0, y0, x1, y1): the fallback when the frame has no histograms.
+    const int32_t* ramp = m.main_thd_ramp;
     const int64_t cwv = s.metering.stat.cwv_y;
     ti.main_y = static_cast<int32_t>(cwv);
     ti.main_thd = interpo_one_seg_lin(ramp[0], ramp[2], ramp[1], ramp[3], s.metering.bv.real_x1000);

@@ -6,6 +6,7 @@
 #include <math.h>
 #include <stdlib.h>
 
+#include "ae_cwr_range.h"
 #include "ae_default_tuning_v7_0.h"
 #include "ae_ev_comp_v7_0.h"
 #include "ae_exp_log_v7_0.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr int32_t kUnity = 1024;
 constexpr int32_t kYMax = 4095;
 constexpr int32_t kCwrMax = 65535;
-constexpr int32_t kCwrRangeDefault[2] = {1, 7200};
 constexpr int32_t kMixMax = 5;
 constexpr int32_t kAxis8 = 8;
 constexpr int32_t kFlagMain = 0x20, kFlagHs = 0x40;
@@ -439,11 +439,8 @@ void get_ae_target_v7_0(ae_algo_data* instance) {
     t = deflk_raise_tgt(instance, static_cast<int32_t>(s.flow.inputs.flicker_ev), s.common.evc.cur.ev_idx,
                         static_cast<int32_t>(cwv), t, &own.deflk);
     ti.deflk.cwr_after = t;
-    int32_t lo = g.flow.cwr_range[0], hi = g.flow.cwr_range[1];
-    if (hi < lo || hi < 1) {
-        lo = kCwrRangeDefault[0];
-        hi = kCwrRangeDefault[1];
-    }
+    int32_t lo, hi;
+    ae_cwr_range(g.flow, &lo, &hi);
     if (t < lo) t = lo;
     if (t > hi) t = hi;
     fr.final_cw = t;

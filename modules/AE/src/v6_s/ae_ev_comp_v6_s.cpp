@@ -8,6 +8,7 @@
 #include "ae_fixed_point.h"
 #include "ae_log.h"
 #include "ae_param_Records.h"
+#include "ae_stat_v6_s.h"
 #include "ae_state_v6_s.h"
 
 namespace {
@@ -106,26 +107,6 @@ void offset_step(ae_algo_data* instance, bool to_output, const char* tag) {
 
 // ---- statistic restore ----
 
-uint32_t load_u32(const uint8_t* b, size_t at) {
-    uint32_t v;
-    memcpy(&v, b + at, sizeof v);
-    return v;
-}
-void store_u32(uint8_t* b, size_t at, uint32_t v) { memcpy(b + at, &v, sizeof v); }
-uint16_t load_u16(const uint8_t* b, size_t at) {
-    uint16_t v;
-    memcpy(&v, b + at, sizeof v);
-    return v;
-}
-void store_u16(uint8_t* b, size_t at, uint16_t v) { memcpy(b + at, &v, sizeof v); }
-
-struct raw_grid {
-    uint32_t cols;
-    uint32_t rows;
-};
-
-size_t plane_at(size_t plane, const raw_grid& g, uint32_t r, uint32_t c) { return plane + 2u * (r * g.cols + c); }
-
 // The restore row of a factor r: row 0 up to its key, row 1 from its key, blended between.
 ae_evc_lut_row get_ev_lut(const ae_evc_cfg* cfg, uint32_t r) {
     const ae_evc_lut_row& a = cfg->lut[0];
@@ -173,12 +154,12 @@ uint32_t restore_value(const ae_evc_lut_row& lut, uint32_t r, uint32_t y) {
     return static_cast<uint32_t>(v);
 }
 
-void log_grid(const uint8_t* raw, const raw_grid& g) {
+void log_grid(const uint8_t* raw, const ae_v6_s_grid& g) {
     static const size_t kPlanes[2] = {AE_V6_S_RAW_PLANE_Y, AE_V6_S_RAW_PLANE_SE_Y};
     for (int p = 0; p < 2; ++p) {
         for (uint32_t r = 0; r < g.rows; r += 10) {
             uint32_t v[12];
-            for (uint32_t c = 0; c < 12; ++c) v[c] = c * 10 < g.cols ? load_u16(raw, plane_at(kPlanes[p], g, r, c * 10)) : 0;
+            for (uint32_t c = 0; c < 12; ++c) v[c] = c * 10 < g.cols ? v6_s_load_u16(raw, v6_s_plane_at(kPlanes[p], g, r, c * 10)) : 0;
             if (p == 0) {
                 AE_LOG_IF(AE_LOG_EV_COMP_V6_S, "[restore_ev_raw] LE:Y[%d] %d %d %d %d | %d %d %d %d | %d %d %d %d\n", r,
                           v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11]);
@@ -205,7 +186,7 @@ span window_axis(int32_t first, int32_t last, uint32_t count) {
 }
 
 // Means of the window's blocks in parts x parts cells (cells ceil(span / parts) blocks wide).
-void block_means(uint8_t* block, size_t at, size_t plane, const uint8_t* raw, const raw_grid& g, span cols, span rows,
+void block_means(uint8_t* block, size_t at, size_t plane, const uint8_t* raw, const ae_v6_s_grid& g, span cols, span rows,
                  uint32_t parts) {
     const uint32_t cw = ((cols.end - cols.first) + parts - 1) / parts > 0 ? ((cols.end - cols.first) + parts - 1) / parts : 1;
     const uint32_t rh = ((rows.end - rows.first) + parts - 1) / parts > 0 ? ((rows.end - rows.first) + parts - 1) / parts : 1;
@@ -215,17 +196,17 @@ void block_means(uint8_t* block, size_t at, size_t plane, const uint8_t* raw, co
             uint32_t n = 0;
             for (uint32_t r = rows.first + i * rh; r < rows.end && r < rows.first + (i + 1) * rh; ++r) {
                 for (uint32_t c = cols.first + j * cw; c < cols.end && c < cols.first + (j + 1) * cw; ++c) {
-                    sum += load_u16(raw, plane_at(plane, g, r, c));
+                    sum += v6_s_load_u16(raw, v6_s_plane_at(plane, g, r, c));
                     ++n;
                 }
             }
-            store_u32(block, at + 4u * (i * parts + j), n == 0 ? 0u : static_cast<uint32_t>(sum / n));
+            v6_s_store_u32(block, at + 4u * (i * parts + j), n == 0 ? 0u : static_cast<uint32_t>(sum / n));
         }
     }
 }
 
 // The histograms of one plane over the window and over its centre half; returns their totals.
-void rebuild_histograms(uint8_t* raw, const raw_grid& g, size_t plane, size_t hist, size_t cen_hist, span cols,
+void rebuild_histograms(uint8_t* raw, const ae_v6_s_grid& g, size_t plane, size_t hist, size_t cen_hist, span cols,
                         span rows, uint32_t totals[2]) {
     memset(raw + hist, 0, 4u * AE_V6_S_HIST_BINS);
     memset(raw + cen_hist, 0, 4u * AE_V6_S_HIST_BINS);
@@ -236,12 +217,12 @@ void rebuild_histograms(uint8_t* raw, const raw_grid& g, size_t plane, size_t hi
     totals[0] = totals[1] = 0;
     for (uint32_t r = rows.first; r < rows.end; ++r) {
         for (uint32_t c = cols.first; c < cols.end; ++c) {
-            uint32_t bin = load_u16(raw, plane_at(plane, g, r, c)) / 4u;
+            uint32_t bin = v6_s_load_u16(raw, v6_s_plane_at(plane, g, r, c)) / 4u;
             if (bin >= AE_V6_S_HIST_BINS) bin = AE_V6_S_HIST_BINS - 1;
-            store_u32(raw, hist + 4u * bin, load_u32(raw, hist + 4u * bin) + 1u);
+            v6_s_store_u32(raw, hist + 4u * bin, v6_s_load_u32(raw, hist + 4u * bin) + 1u);
             ++totals[0];
             if (r >= cen_rows.first && r < cen_rows.end && c >= cen_cols.first && c < cen_cols.end) {
-                store_u32(raw, cen_hist + 4u * bin, load_u32(raw, cen_hist + 4u * bin) + 1u);
+                v6_s_store_u32(raw, cen_hist + 4u * bin, v6_s_load_u32(raw, cen_hist + 4u * bin) + 1u);
                 ++totals[1];
             }
         }
@@ -354,9 +335,7 @@ int32_t restore_ev_stat_v6_s(ae_algo_data* instance) {
     uint8_t* block = s->res.stat_block;
     uint8_t* calc = s->res.stat_calc;
     if (!raw || !block || !calc) return 1;  // no statistics this frame
-    raw_grid g = {load_u32(raw, AE_V6_S_RAW_COLS), load_u32(raw, AE_V6_S_RAW_ROWS)};
-    if (g.cols > AE_V6_S_RAW_MAX_COLS) g.cols = AE_V6_S_RAW_MAX_COLS;
-    if (g.rows > AE_V6_S_RAW_MAX_ROWS) g.rows = AE_V6_S_RAW_MAX_ROWS;
+    const ae_v6_s_grid g = v6_s_raw_grid(raw);
     AE_LOG_IF(AE_LOG_EV_COMP_V6_S, "[restore_ev_raw] original AE raw\n");
     log_grid(raw, g);
 
@@ -371,14 +350,14 @@ int32_t restore_ev_stat_v6_s(ae_algo_data* instance) {
 
     for (uint32_t row = 0; row < g.rows; ++row) {
         for (uint32_t col = 0; col < g.cols; ++col) {
-            const size_t le_at = plane_at(AE_V6_S_RAW_PLANE_Y, g, row, col);
-            const size_t se_at = plane_at(AE_V6_S_RAW_PLANE_SE_Y, g, row, col);
-            const uint32_t le = load_u16(raw, le_at);
-            const uint32_t y = le >= kLeSaturated ? load_u16(raw, se_at) * 16u : le;
+            const size_t le_at = v6_s_plane_at(AE_V6_S_RAW_PLANE_Y, g, row, col);
+            const size_t se_at = v6_s_plane_at(AE_V6_S_RAW_PLANE_SE_Y, g, row, col);
+            const uint32_t le = v6_s_load_u16(raw, le_at);
+            const uint32_t y = le >= kLeSaturated ? v6_s_load_u16(raw, se_at) * 16u : le;
             const uint32_t v = restore_value(lut, r, y);
             if (v == 0) continue;
-            store_u16(raw, se_at, static_cast<uint16_t>(v >> 4));
-            store_u16(raw, le_at, static_cast<uint16_t>(v < kLeSaturated ? v : kLeSaturated));
+            v6_s_store_u16(raw, se_at, static_cast<uint16_t>(v >> 4));
+            v6_s_store_u16(raw, le_at, static_cast<uint16_t>(v < kLeSaturated ? v : kLeSaturated));
         }
     }
     AE_LOG("[restore_ev_raw] ev comp:%d, ev ratio:%f, ev val:%d\n", ev, exponent, r);
@@ -400,7 +379,7 @@ int32_t restore_ev_stat_v6_s(ae_algo_data* instance) {
                                    {AE_V6_S_HIST_TOTAL_SE_Y, se_totals[0]},
                                    {AE_V6_S_HIST_TOTAL_SE_CEN_Y, se_totals[1]}};
     for (const auto& t : totals) {
-        store_u32(calc, AE_V6_S_CALC_HIST_TOTALS + 4u * t[0], t[1]);
+        v6_s_store_u32(calc, AE_V6_S_CALC_HIST_TOTALS + 4u * t[0], t[1]);
         s->algo.flow.hist_total[t[0]] = t[1];
     }
 
@@ -412,16 +391,16 @@ int32_t restore_ev_stat_v6_s(ae_algo_data* instance) {
     // The averages as the restored blocks give them; the CWV restored as a block of its value.
     uint64_t sum = 0;
     for (uint32_t row = rows.first; row < rows.end; ++row) {
-        for (uint32_t col = cols.first; col < cols.end; ++col) sum += load_u16(raw, plane_at(AE_V6_S_RAW_PLANE_Y, g, row, col));
+        for (uint32_t col = cols.first; col < cols.end; ++col) sum += v6_s_load_u16(raw, v6_s_plane_at(AE_V6_S_RAW_PLANE_Y, g, row, col));
     }
     const uint32_t n = (cols.end - cols.first) * (rows.end - rows.first);
-    const uint32_t avg_before = load_u32(calc, AE_V6_S_CALC_AVG_Y);
-    const uint32_t cwv_before = load_u32(calc, AE_V6_S_CALC_CWV);
+    const uint32_t avg_before = v6_s_load_u32(calc, AE_V6_S_CALC_AVG_Y);
+    const uint32_t cwv_before = v6_s_load_u32(calc, AE_V6_S_CALC_CWV);
     const uint32_t avg = n == 0 ? avg_before : static_cast<uint32_t>(sum / n);
     const uint32_t cwv_restored = restore_value(lut, r, cwv_before);
     const uint32_t cwv = cwv_restored == 0 ? cwv_before : (cwv_restored < kLeSaturated ? cwv_restored : kLeSaturated);
-    store_u32(calc, AE_V6_S_CALC_AVG_Y, avg);
-    store_u32(calc, AE_V6_S_CALC_CWV, cwv);
+    v6_s_store_u32(calc, AE_V6_S_CALC_AVG_Y, avg);
+    v6_s_store_u32(calc, AE_V6_S_CALC_CWV, cwv);
     AE_LOG("[restore_ev_blk] avg y:(%d/%d), cwv:(%d/%d)\n", avg_before, avg, cwv_before, cwv);
     return 1;
 }

@@ -8,6 +8,7 @@
 #include "ae_hdr_v6_s.h"
 #include "ae_log.h"
 #include "ae_log2_table.h"
+#include "ae_meter_v6_s.h"
 #include "ae_param_Records.h"
 #include "ae_state_v6_s.h"
 #include "ae_units_v6_s.h"
@@ -18,12 +19,6 @@ namespace {
 constexpr uint32_t kDefaultExpUnit = 10000;
 constexpr uint32_t kDefaultFinerBase = 100;
 constexpr uint32_t kRatioPctMin = 100;  // 1x
-
-// A host address word as a pointer.
-template <typename T>
-T* host_address(uint64_t word) {
-    return reinterpret_cast<T*>(static_cast<uintptr_t>(word));
-}
 
 // A full init forgets any face seen so far; a partial init keeps it.
 void reset_face_state(ae_v6_s_algo* a) {
@@ -211,6 +206,9 @@ int ae_algo_init_v6_s(ae_algo_data* instance, const ae_algo_item_group* input, u
             0);
 
     s->res.stat_raw = s->res.stat_block = s->res.stat_calc = nullptr;
+    s->res.stat_ltm = nullptr;
+    s->res.stat_mhdr = nullptr;
+    reset_meter_v6_s(&a->meter);
     a->flow.finer_gain = 1024;
     take_face_tuning(a, *nvram);
 

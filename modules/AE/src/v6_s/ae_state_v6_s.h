@@ -125,6 +125,82 @@ struct ae_v6_s_hdr_state {
     int32_t stable[2];                     // HDR stability words
 };
 
+#define AE_V6_S_BV_HISTORY 10  // real BVs kept, newest first
+#define AE_V6_S_BV_SMOOTH 5     // the newest of them that the smoothed BV averages
+
+// Words that the face and touch input and the flicker detection leave for the convergence test.
+struct ae_v6_s_meter_inputs {
+    int32_t touch_active;  // touch metering holds
+    int32_t touch_y;       // touch luminance, 12-bit
+    int32_t flicker;       // flicker detected (1)
+    int32_t face_track;    // the face is being tracked
+    int32_t face_min;      // face words the face size is checked against: [min, max)
+    int32_t face_max;
+    int32_t face_pos[2];   // face position words
+    int32_t face_frame;    // face result counter; a change is a new face result
+    int32_t face_cwr[2];   // the two face CWRs the face distance compares
+    int32_t dr;            // dynamic range the face stability tables are read at
+};
+
+// The metering words of the frame.
+struct ae_v6_s_meter_state {
+    int32_t stat_key;    // key of the last accepted statistics; -1 before the first
+    int32_t stat_frame;
+    int32_t stat_delay;  // keys skipped before the last accepted one
+    int32_t real_bv;     // x1000
+    int32_t real_bv_x10;
+    int32_t bv_x10;      // at least the tuning's minimum
+    int32_t lv_x10;      // bv_x10 + 50
+    int32_t bv_hist[AE_V6_S_BV_HISTORY];
+    int32_t bv_hist_cnt;
+    int32_t bv_sm;       // mean of the newest AE_V6_S_BV_SMOOTH
+    int32_t nits;
+    int32_t frac;        // EV x1000 the finer gain carries; cleared when no finer gain is left
+    int32_t fgain_off;   // the finer gain is switched off (1)
+    uint32_t isp_gain_out;  // ISP gain after the finer gain, 1024 = 1x
+    int32_t stable;      // second stable word (beside flow.ae_stable)
+    int32_t soft_stable;
+    int32_t conv_reason;
+    int32_t conv_diff;   // log2 distance of target and luminance when stopped at a bound
+    int32_t conv_idx;    // the index the flow converged at
+    int32_t stable_thd;  // the frame's thresholds, EV x1000
+    int32_t soft_thd;
+    int32_t face_stable_cnt;
+    int32_t face_frame_prev;
+    ae_v6_s_meter_inputs in;
+};
+
+// The scene values and targets of the frame (EV x1000 differences, 12-bit luminances,
+// probabilities x1024).
+struct ae_v6_s_target_state {
+    int32_t dark_ref;          // dark mean of the centre histogram
+    int32_t ctype_bright[4];   // region means: the four sides ...
+    int32_t ctype_dark[4];
+    int32_t ctype_diff[4];
+    int32_t corner_bright[4];  // ... and the four corners
+    int32_t corner_dark[4];
+    int32_t corner_diff[4];
+    int32_t max_diff;          // largest difference, and largest magnitude
+    int32_t max_mag;
+    int32_t abl_diff;
+    int32_t abl_diff_prob;
+    int32_t abl_bv_prob;
+    int32_t abl_p;
+    int32_t abl_weight;
+    int32_t coe_outer;
+    int32_t coe_inner;
+    int32_t coe_diff;
+    int32_t hs_flat_low;
+    int32_t hs_flat_high;
+    int32_t hs_diff[2];
+    int32_t hs_bv[2];          // BV and its ramp value
+    int32_t ltm_oe_ratio;      // LTM over-exposed share, 1/100,000
+    int32_t exp_cwr;           // the AE exposure CWR
+    int32_t face_cwr;          // the face link CWR
+    int32_t evc_cwr[2];        // the exposure CWR before and after the EV-compensation step
+    int32_t evc_gain;          // 1024 when that step changed nothing, else its gain
+};
+
 // Real-time tuning save area.
 struct ae_v6_s_rt_save {
     int32_t count;  // 0..AE_V6_S_RT_SAVE_SLOTS
@@ -140,6 +216,8 @@ struct ae_v6_s_algo {
     ae_ev_setting_v6_s cur_f;  // the finer-table entry of the output index, as the host wrote it
     ae_device_block_v6_s device;
     ae_v6_s_face_state face;
+    ae_v6_s_meter_state meter;
+    ae_v6_s_target_state target;
     ae_v6_s_hdr_state hdr;
     ae_ev_queue_v6_s ev_queue;
     ae_v6_s_rt_save rt_save;
@@ -156,6 +234,16 @@ struct ae_v6_s_res {
     uint8_t* stat_raw;
     uint8_t* stat_block;
     uint8_t* stat_calc;
+    const ae_ltm_stat_v6_s* stat_ltm;
+    ae_mhdr_stat_v6_s* stat_mhdr;
+};
+
+// The instance's own copies of a frame's statistics, which the EV-compensation restore rescales in
+// place of the host's buffers.
+struct ae_v6_s_stat_copy {
+    uint8_t raw[AE_V6_S_RAW_STAT_SIZE];
+    uint8_t block[AE_V6_S_BLOCK_STAT_SIZE];
+    uint8_t calc[AE_V6_S_CALC_STAT_SIZE];
 };
 
 #define AE_V6_S_BACKUP_KEY 0x1000u
@@ -163,7 +251,14 @@ struct ae_v6_s_res {
 struct ae_v6_s_state {
     ae_v6_s_algo algo;
     ae_v6_s_res res;
+    ae_v6_s_stat_copy stat_copy;
 };
+
+// A host address word as a pointer.
+template <typename T>
+T* host_address(uint64_t word) {
+    return reinterpret_cast<T*>(static_cast<uintptr_t>(word));
+}
 
 static_assert(sizeof(ae_v6_s_state) <= AE_PLATFORM_STATE_BYTES, "the v6_s state fits the slot's platform storage");
 static_assert(alignof(ae_v6_s_state) <= AE_PLATFORM_STATE_ALIGN, "the slot's platform storage is aligned for it");

@@ -256,7 +256,8 @@ int64_t cal_hist_sts(const ae_platform_policy& p, bool le, ae_hist_sts* sts, con
         f = 0;
         for (uint32_t j = 0; j < n; ++j) f += h[j];
     }
-    const int64_t w = bin_count == 0 ? 0 : 1024 / bin_count;
+    const uint32_t width_bins = p.hist_widened_width ? n : bin_count;
+    const int64_t w = width_bins == 0 ? 0 : 1024 / width_bins;
     hist_acc a;
     if (sts->type == 0) {
         hist_percentile(sts, h, n, w, f, summed, &a);

@@ -6,8 +6,11 @@
 #include <string.h>
 
 #include <memory>
+#include <vector>
 
+#include "ae_init_v6_s.h"
 #include "ae_param_Records.h"
+#include "ae_stat_v6_s.h"
 #include "ae_state_v6_s.h"
 
 namespace ae_v6_s_test {
@@ -54,6 +57,34 @@ struct Instance {
         r.nvram = reinterpret_cast<uintptr_t>(nvram.get());
         return r;
     }
+
+    // A full init of record(). Returns the init's result.
+    int init_full() {
+        ae_init_record_v6_s r = record();
+        return ae_algo_init_v6_s(data.get(), reinterpret_cast<const ae_algo_item_group*>(&r), sizeof r);
+    }
+};
+
+// One frame's statistics buffers holding the test scene, and the main input that addresses them.
+struct Frame {
+    std::vector<uint8_t> raw = std::vector<uint8_t>(AE_V6_S_RAW_STAT_SIZE);
+    std::vector<uint8_t> block = std::vector<uint8_t>(AE_V6_S_BLOCK_STAT_SIZE);
+    std::vector<uint8_t> calc = std::vector<uint8_t>(AE_V6_S_CALC_STAT_SIZE);
+    ae_ltm_stat_v6_s ltm = {};
+    ae_main_in_v6_s in = {};
+    int generated = 0;  // gen_stat_block's result
+
+    Frame() {
+        in.master_id = 4;
+        in.stat_raw = reinterpret_cast<uintptr_t>(raw.data());
+        in.stat_block = reinterpret_cast<uintptr_t>(block.data());
+        in.stat_calc = reinterpret_cast<uintptr_t>(calc.data());
+        in.ltm_stat = reinterpret_cast<uintptr_t>(&ltm);
+        generated = gen_stat_block(nullptr, &in);
+    }
+    void key(int32_t k) { v6_s_store_u32(calc.data(), AE_V6_S_CALC_KEY, static_cast<uint32_t>(k)); }
+    void word(size_t at, uint32_t v) { v6_s_store_u32(calc.data(), at, v); }
+    void zone(uint32_t z, uint32_t v) { v6_s_store_u32(block.data(), AE_V6_S_BLOCK_5X5 + 4 * z, v); }
 };
 
 }  // namespace ae_v6_s_test

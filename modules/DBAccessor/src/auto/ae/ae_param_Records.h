@@ -56,7 +56,8 @@ struct ae_flow_Param {
     int32_t stable_in;   // 72: convergence threshold to become stable, in EV base units
     int32_t stable_out;  // 76: ... to stay stable
     int32_t case_en;     // 80: touch, face and de-flicker convergence cases on (1)
-    uint8_t raw3[104];
+    int32_t mode2_thd[2];  // 84, 88: convergence thresholds in sensor mode 2, unstable and stable (default platform)
+    uint8_t raw3[96];
     int32_t touch_ratio[2];  // 188, 192: lower and upper touch CWR, x1024 of the base target
     int32_t touch_prob;      // 196: touch probability, x1024
     int32_t touch_thd[2];    // 200, 204: touch threshold luminance at BV 0 and at BV 4000
@@ -137,7 +138,16 @@ struct ae_meter_Param {
     int32_t ts_mt_en;  // 48: main target temporal smoothing (1)
     int32_t ts_hs_en;  // 52: histogram-stretch temporal smoothing (1)
     int32_t base_target;  // 56: 12-bit target luminance the targets start from
-    uint8_t raw1[152];
+    uint8_t raw1[4];
+    int32_t abl_weight;  // 64: anti-back-light weight (default platform)
+    uint8_t raw1a[8];
+    int32_t hs_flat_pct[2];  // 76, 80: flatness: bright and dark share, per mille (default platform)
+    uint8_t raw1b[8];
+    int32_t dark_ref_pct;  // 92: dark share of the dark reference, per mille (default platform)
+    uint8_t raw1c[12];
+    int32_t abl_diff_lut[4];  // 108: ABL probability over the region difference: x0, y0, x1, y1
+    int32_t abl_bv_ramp[4];   // 124: ABL probability over BV: x0, y0, x1, y1
+    uint8_t raw1d[72];
     int32_t ns_en;  // 212: night-scene target on (non-zero)
     int32_t ns_bt_pct;  // 216: night-scene bright tone share, per mille
     int32_t ns_bt_t0;  // 220: bright threshold before the flat correction
@@ -157,7 +167,12 @@ struct ae_meter_Param {
     int32_t cdf_en;  // 424: night-scene CDF stage on (1)
     int32_t cdf_pct;  // 428: CDF level share, per mille
     int32_t cdf_ramp[4];  // 432: CDF probability over the BV at the CDF level: x0, x1, y0, y1
-    uint8_t raw3[72];
+    int32_t hs_bv_en;  // 448: flatness BV ramp kept (default platform)
+    uint8_t raw3v[16];
+    int32_t hs_bv_ramp[4];  // 468: its ramp over BV: x0, x1, y0, y1
+    int32_t abl_mag_en;  // 484: the largest magnitude may decide the ABL difference (1)
+    int32_t abl_mag_diff_lut[4];  // 488: ABL probability over that magnitude: x0, x1, y0, y1
+    int32_t abl_mag_bv_ramp[4];   // 504: its BV ramp: x0, x1, y0, y1
     int32_t mixed_en;  // 520: mixed weighting on (1)
     int32_t main_en;  // 524: main target on (1)
     int32_t main_dr_en;  // 528: main threshold from the dynamic range (non-zero)
@@ -768,7 +783,7 @@ struct ae_hdr_Param {
     int32_t hist_dgn_en;            // 2704: divide the SE histogram mapping by the digital gain
     uint8_t raw9[12];
     int32_t deflk_en;               // 2720: de-flicker the ratio range
-    uint8_t raw10[4];
+    int32_t finer_gain_hdr_en;      // 2724: the finer gain also applies in target modes 7 and 8 (default platform)
     int32_t step_up;                // 2728: largest ratio step per frame, x1024 of the previous; 414 when 0
     int32_t step_dn;                // 2732
     int32_t flk_ramp_en;            // 2736: flicker EV-distance ramp
@@ -933,6 +948,12 @@ static_assert(offsetof(ae_hist_Param, win) == 32, "hist windows at 32");
 static_assert(offsetof(ae_flow_Param, init_ev_idx) == 64, "flow init_ev_idx at 64");
 static_assert(offsetof(ae_flow_Param, stable_in) == 72, "flow stable_in at 72");
 static_assert(offsetof(ae_flow_Param, case_en) == 80, "flow case_en at 80");
+static_assert(offsetof(ae_flow_Param, mode2_thd) == 84, "flow mode2_thd at 84");
+static_assert(offsetof(ae_meter_Param, abl_weight) == 64, "meter abl_weight at 64");
+static_assert(offsetof(ae_meter_Param, dark_ref_pct) == 92, "meter dark_ref_pct at 92");
+static_assert(offsetof(ae_meter_Param, abl_bv_ramp) == 124, "meter abl_bv_ramp at 124");
+static_assert(offsetof(ae_meter_Param, hs_bv_en) == 448, "meter hs_bv_en at 448");
+static_assert(offsetof(ae_meter_Param, abl_mag_bv_ramp) == 504, "meter abl_mag_bv_ramp at 504");
 static_assert(offsetof(ae_flowft_Param, soft_en) == 228, "flowft soft_en at 228");
 static_assert(offsetof(ae_flowft_Param, evc) == 240, "flowft evc at 240");
 static_assert(offsetof(ae_flowft_Param, hqc_en) == 364, "flowft HQC enable at 364");
@@ -1161,6 +1182,7 @@ static_assert(offsetof(ae_hdr_Param, oe_wt) == 716, "ae_hdr_Param oe_wt at 716")
 static_assert(offsetof(ae_hdr_Param, stb_out_dn) == 796, "ae_hdr_Param stb_out_dn at 796");
 static_assert(offsetof(ae_hdr_Param, hist_dgn_en) == 2704, "ae_hdr_Param hist_dgn_en at 2704");
 static_assert(offsetof(ae_hdr_Param, deflk_en) == 2720, "ae_hdr_Param deflk_en at 2720");
+static_assert(offsetof(ae_hdr_Param, finer_gain_hdr_en) == 2724, "ae_hdr_Param finer_gain_hdr_en at 2724");
 static_assert(offsetof(ae_hdr_Param, step_up) == 2728, "ae_hdr_Param step_up at 2728");
 static_assert(offsetof(ae_hdr_Param, flk_ramp_en) == 2736, "ae_hdr_Param flk_ramp_en at 2736");
 static_assert(offsetof(ae_hdr_Param, pred_en) == 2748, "ae_hdr_Param pred_en at 2748");
