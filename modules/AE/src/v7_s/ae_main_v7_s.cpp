@@ -154,14 +154,19 @@ ae_v7_0_queue_node* push_result_queue_v7_s(ae_v7_0_result_queue* queue, int32_t 
     return push_result_queue(queue, frame);
 }
 
-void get_ae_info_v7_s(ae_info_record* info, const ae_algo_data* instance) {
-    get_ae_info(info, instance);
-    if (!info) return;
-    const ae_v7_0_state& s = *v7_0_state(instance);
-    info->dr = s.nb.v7_s.cntrl.b2d;
-    info->reach_bound = is_ev_idx_at_bound_v7_s(instance);
-    info->gct = s.nb.v7_s.cntrl.anchor[AE_CP_GCT];
+namespace {
+
+int32_t cntrl_dr(const ae_algo_data* instance) { return v7_0_state(instance)->nb.v7_s.cntrl.b2d; }
+
+void cntrl_words(ae_info_record* info, const ae_algo_data* instance) {
+    info->gct = v7_0_state(instance)->nb.v7_s.cntrl.anchor[AE_CP_GCT];
 }
+
+const ae_info_policy kInfo = {cntrl_dr, is_ev_idx_at_bound_v7_s, cntrl_words};
+
+}  // namespace
+
+void get_ae_info_v7_s(ae_info_record* info, const ae_algo_data* instance) { get_ae_info_v7(info, instance, &kInfo); }
 
 void get_ae_dbg_info_v7_s(ae_dbg_info_v7_s* r, const ae_algo_data* instance) {
     if (!r) return;

@@ -244,3 +244,24 @@ TEST(V7sHostControls, ExposureTableItemKeepsGainModeZero) {
         EXPECT_NE(line.find("gain_mode:0\n"), std::string::npos) << line;
     }
 }
+
+// The AE information of a v7_s frame: the control-point meter's clip tone in its own word and the
+// first line with the automatic HDR decision (0 without HDR detection).
+TEST(V7sHostControls, AeInformationCarriesTheClipToneAndHdrDecision) {
+    Loop l;
+    ASSERT_NO_FATAL_FAILURE(l.start(AE_PLATFORM_V7_S, 2));
+    setenv("vendor.debug.ae.log.level", "2340", 1);  // and the AE information lines (0x800)
+    for (int i = 0; i < 20; ++i) sample(l);
+    host_lines().clear();
+    ae_info_record r;
+    memset(&r, 0, sizeof r);
+    ae_algo_item item = {1, sizeof r, &r};
+    ae_algo_item_group group = {1, &item};
+    EXPECT_EQ(l.lib.ctrl(AE_ALGO_CTRL_GET_AE_INFO, kSensor, nullptr, 0, &group, sizeof group), 1);
+    EXPECT_GT(r.gct, 0);
+    EXPECT_GE(r.gct, r.cwv);
+    const Lines first = host_lines_containing(",reach_bound:");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_NE(first[0].find(",hdr_det:0\n"), std::string::npos) << first[0];
+    setenv("vendor.debug.ae.log.level", "292", 1);
+}
