@@ -105,11 +105,13 @@ typedef struct ae_info_record {
     int32_t frame_avg;
     uint8_t reserved1[4];
     int32_t target_words[2];
-    uint8_t reserved2[16];
+    int32_t gct;          /* v7_s: the control-point meter's global clip tone (GCT) */
+    uint8_t reserved2[12];
 } ae_info_record;
 CAM3A_ABI_ASSERT(sizeof(ae_info_record) == 1936);
 CAM3A_ABI_ASSERT(offsetof(ae_info_record, stable) == 52);
 CAM3A_ABI_ASSERT(offsetof(ae_info_record, face_words) == 96);
+CAM3A_ABI_ASSERT(offsetof(ae_info_record, gct) == 1920);
 CAM3A_ABI_ASSERT(offsetof(ae_info_record, face_link) == 132);
 CAM3A_ABI_ASSERT(offsetof(ae_info_record, stg_hdr) == 152);
 CAM3A_ABI_ASSERT(offsetof(ae_info_record, rt_le_me) == 176);
@@ -170,6 +172,47 @@ typedef struct ae_dbg_summary {
     int32_t face[30];    /* face-detection, face-target and metering-result words */
 } ae_dbg_summary;
 CAM3A_ABI_ASSERT(sizeof(ae_dbg_summary) == 412);
+
+/* ---- Debug-information record of platform v7_s (out item 3 of the debug control, 1,132 bytes) ---
+ * The control-point meter and the tone curve of the last frame; curves on the 17-point tone axis. */
+typedef struct ae_dbg_info_v7_s {
+    int32_t bv;            /* BV x1000 */
+    int32_t dr[3];         /* the meter's dynamic ranges: bright to face, to mid, to dark (EV x1000) */
+    int32_t cur_dr[4];     /* its current dynamic range: bright (16-bit scale), mid, dark, face */
+    int32_t uni_x[17];
+    int32_t cnt_y[17];     /* contrast curve */
+    int32_t unilog2gam[17];
+    int32_t log2gamtnc[17];
+    int32_t ltm_y[17];     /* LTM curve */
+    int32_t cp[32];        /* anchors DT, MT, FP, BLD, BT, GCT at 0..5, thresholds at 8.., gains 16.., targets 24.. */
+    int32_t real_gain;
+    int32_t tnc_gain;
+    int32_t gains[3];      /* LTM gain, largest tone gain, the final gain ("evc") */
+    int32_t tnc_gain_lim;
+    int32_t cae_cwr;
+    int32_t cwv;
+    uint8_t reserved[16];  /* never written */
+    int32_t max_x;
+    int32_t anchor_g1;
+    int32_t anchor_x[6];
+    int32_t anchor_y[6];
+    int32_t curve_x[32];
+    int32_t curve_y[32];
+    int32_t lnr_x[32];     /* linear-domain LTM samples of the LTM-first curve generation */
+    int32_t lnr_y[32];
+    int32_t ev_diff[4];    /* the smoothing's target difference, difference less the cycle, step; digital-gain target */
+} ae_dbg_info_v7_s;
+CAM3A_ABI_ASSERT(sizeof(ae_dbg_info_v7_s) == 1132);
+CAM3A_ABI_ASSERT(offsetof(ae_dbg_info_v7_s, uni_x) == 32);
+CAM3A_ABI_ASSERT(offsetof(ae_dbg_info_v7_s, cp) == 372);
+CAM3A_ABI_ASSERT(offsetof(ae_dbg_info_v7_s, real_gain) == 500);
+CAM3A_ABI_ASSERT(offsetof(ae_dbg_info_v7_s, tnc_gain_lim) == 520);
+CAM3A_ABI_ASSERT(offsetof(ae_dbg_info_v7_s, reserved) == 532);
+CAM3A_ABI_ASSERT(offsetof(ae_dbg_info_v7_s, max_x) == 548);
+CAM3A_ABI_ASSERT(offsetof(ae_dbg_info_v7_s, anchor_x) == 556);
+CAM3A_ABI_ASSERT(offsetof(ae_dbg_info_v7_s, curve_x) == 604);
+CAM3A_ABI_ASSERT(offsetof(ae_dbg_info_v7_s, lnr_x) == 860);
+CAM3A_ABI_ASSERT(offsetof(ae_dbg_info_v7_s, ev_diff) == 1116);
 CAM3A_ABI_ASSERT(offsetof(ae_dbg_summary, bv) == 92);
 CAM3A_ABI_ASSERT(offsetof(ae_dbg_summary, dr) == 172);
 CAM3A_ABI_ASSERT(offsetof(ae_dbg_summary, face) == 292);

@@ -55,6 +55,7 @@ struct PlatformChoice {
 };
 const PlatformChoice kPlatforms[] = {
     {"v7_0", AE_PLATFORM_V7_0},
+    {"v7_s", AE_PLATFORM_V7_S},
 };
 
 constexpr uint32_t kSensor = 0;
@@ -396,6 +397,8 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
     host.ae = lib.ae;
     host.sensor = kSensor;
     host.delay = o.delay;
+    // The v7_s control-point meter measures the frame through its histograms.
+    host.sensor_model.histograms = o.platform->id == AE_PLATFORM_V7_S;
     if (scene.flicker_hz) host.flicker_hz = scene.flicker_hz;
     int failures = 0;
     if (!start_instance(lib, o.platform->id)) {

@@ -27,7 +27,7 @@ constexpr uint32_t kTableMax = AE_AISA_TABLE_SIZE;
 
 // The items a control id takes, by type: their maximum sizes and what one of them does. The
 // handler returns 0 when the item ends the whole call.
-typedef int (*item_handler)(ae_algo_data* instance, uint32_t type, const ae_item_record& record);
+typedef ae_ctrl_item_handler item_handler;
 
 struct item_walk {
     const uint32_t* max_size;
@@ -96,7 +96,7 @@ int32_t pline_extend_ev(const ae_algo_data* instance) { return ae_tuning_pline_v
 // ---- VSYNC information -------------------------------------------------------------------------
 
 // An item's maximum size is the size of its record.
-constexpr uint32_t kVsyncMax[AE_VSYNC_ITEM_COUNT] = {
+const uint32_t kVsyncMax[AE_VSYNC_ITEM_COUNT] = {
     sizeof(ae_vsync_frame_item), sizeof(ae_vsync_state_item), sizeof(ae_vsync_target_item),
     sizeof(ae_vsync_stat_exp_item), sizeof(ae_vsync_window_item), sizeof(ae_vsync_touch_item),
     sizeof(ae_fd_info), sizeof(ae_vsync_flicker_item), sizeof(ae_vsync_group3_item),
@@ -536,7 +536,7 @@ constexpr uint32_t kExifSize = sizeof(ae_exif_info) + sizeof(ae_exif_data);
 static_assert(sizeof(ae_exif_info) == 16384 && kExifSize == 28680, "EXIF block halves");
 static_assert(sizeof(ae_dbg_summary) == 412, "debug summary");
 
-void get_info(ae_algo_data* instance, const ae_algo_item_group* out) {
+void get_info(ae_algo_data* instance, const ae_algo_item_group* out, const ae_v7_ctrl_policy& p) {
     const uint32_t id = instance->sensor_id;
     for (uint32_t i = 0; i < ae_item_count(out); ++i) {
         const ae_algo_item& item = out->items[i];
@@ -551,11 +551,11 @@ void get_info(ae_algo_data* instance, const ae_algo_item_group* out) {
         }
         if (!item.data) continue;
         if (item.size == sizeof(ae_info_record)) {
-            get_ae_info(static_cast<ae_info_record*>(item.data), instance);
+            p.info(static_cast<ae_info_record*>(item.data), instance);
         } else {
             ae_info_record record;
             memset(&record, 0, sizeof record);
-            get_ae_info(&record, instance);
+            p.info(&record, instance);
             memcpy(item.data, &record, item.size);
             AE_LOG("[ae_algo_ctrl][GetInfo][%d] warning, info size mismatch, size:%d/%d\n", id, item.size,
                    static_cast<int>(sizeof record));
@@ -563,7 +563,7 @@ void get_info(ae_algo_data* instance, const ae_algo_item_group* out) {
     }
 }
 
-void get_exif(ae_algo_data* instance, const ae_algo_item_group* out) {
+void get_exif(ae_algo_data* instance, const ae_algo_item_group* out, const ae_v7_ctrl_policy& p) {
     const uint32_t id = instance->sensor_id;
     for (uint32_t i = 0; i < ae_item_count(out); ++i) {
         const ae_algo_item& item = out->items[i];
@@ -583,7 +583,7 @@ void get_exif(ae_algo_data* instance, const ae_algo_item_group* out) {
         uint8_t* buffer = static_cast<uint8_t*>(item.data);
         ae_exif_info* info = reinterpret_cast<ae_exif_info*>(buffer);
         ae_exif_data* data = reinterpret_cast<ae_exif_data*>(buffer + sizeof(ae_exif_info));
-        get_ae_exif_info(info, data, instance, item.size);
+        p.exif(info, data, instance, item.size);
         AE_LOGI("[ae_algo_ctrl][GetExif][%d] info:0x%08x, data:0x%08x\n", id, ae_log_ptr32(info), ae_log_ptr32(data));
     }
 }
@@ -629,12 +629,12 @@ void set_dbg(ae_algo_data* instance, const ae_algo_item_group* in) {
     }
 }
 
-void get_dbg(ae_algo_data* instance, const ae_algo_item_group* out) {
+void get_dbg(ae_algo_data* instance, const ae_algo_item_group* out, const ae_v7_ctrl_policy& p) {
     const uint32_t id = instance->sensor_id;
     ae_v7_0_dump_buffer* ring = &v7_0_state(instance)->ctrl_dump;
     for (uint32_t i = 0; i < ae_item_count(out); ++i) {
         const ae_algo_item& item = out->items[i];
-        const uint32_t max = item.type == 2 ? sizeof(dbg_descriptor) : item.type == 3 ? sizeof(ae_dbg_summary) : 0;
+        const uint32_t max = item.type == 2 ? sizeof(dbg_descriptor) : item.type == 3 ? p.dbg_size : 0;
         if (max == 0) {
             AE_LOG("[ae_algo_ctrl][GetDBG][%d] warning, unknown ctrl item, idx:%d, type:%d\n", id, i, item.type);
             continue;
@@ -644,11 +644,16 @@ void get_dbg(ae_algo_data* instance, const ae_algo_item_group* out) {
             continue;
         }
         if (!item.data) continue;
+        if (item.type == 3 && item.size == max) {
+            p.dbg(item.data, instance);
+            continue;
+        }
         if (item.type == 3) {
-            ae_dbg_summary summary;
-            memset(&summary, 0, sizeof summary);
-            get_ae_dbg_summary(&summary, instance);
-            memcpy(item.data, &summary, item.size);
+            // A short item gets the head of a whole record built in a zeroed local buffer.
+            uint8_t summary[AE_DBG_RECORD_MAX];
+            memset(summary, 0, sizeof summary);
+            p.dbg(summary, instance);
+            memcpy(item.data, summary, item.size);
             if (item.size < max) {
                 AE_LOG("[ae_algo_ctrl][GetDBG][%d] warning, info size mismatch, size:%d/%d\n", id, item.size, max);
             }
@@ -717,7 +722,7 @@ static_assert(kPlineItems == 0x1fu, "items 0 to 4");
 
 // The controls that fill the host's output items, and the ids this platform does not know.
 int query_control(ae_algo_data* instance, uint32_t ctrl_id, const ae_algo_item_group* in,
-                  const ae_algo_item_group* out) {
+                  const ae_algo_item_group* out, const ae_v7_ctrl_policy& p) {
     const uint32_t id = instance->sensor_id;
     switch (ctrl_id) {
         case AE_ALGO_CTRL_GET_AE_INFO:
@@ -733,9 +738,9 @@ int query_control(ae_algo_data* instance, uint32_t ctrl_id, const ae_algo_item_g
             }
             ae_perf_begin(instance->perf_flag, info ? "AE_ALGO_GET_INFO" : "AE_ALGO_GET_EXIF");
             if (info) {
-                get_info(instance, out);
+                get_info(instance, out, p);
             } else {
-                get_exif(instance, out);
+                get_exif(instance, out, p);
             }
             ae_perf_end(instance->perf_flag);
             return 1;
@@ -743,7 +748,7 @@ int query_control(ae_algo_data* instance, uint32_t ctrl_id, const ae_algo_item_g
         case AE_ALGO_CTRL_DBG_INFO:
             ae_perf_begin(instance->perf_flag, "AE_ALGO_DBG_INFO");
             set_dbg(instance, in);
-            get_dbg(instance, out);
+            get_dbg(instance, out, p);
             ae_perf_end(instance->perf_flag);
             return 1;
         default:
@@ -891,8 +896,34 @@ void check_device_valid(ae_device_info* out, const ae_device_info* in) {
     out->dcg = in->dcg > AE_GAIN_UNITY ? in->dcg : AE_GAIN_UNITY;
 }
 
+// The host's buffer may be unaligned: the record is built aside and copied.
+void dbg_summary_v7_0(void* record, const ae_algo_data* instance) {
+    ae_dbg_summary summary;
+    memset(&summary, 0, sizeof summary);
+    get_ae_dbg_summary(&summary, instance);
+    memcpy(record, &summary, sizeof summary);
+}
+
+const ae_v7_ctrl_policy ae_ctrl_policy_v7_0 = {
+    kVsyncMax, AE_VSYNC_ITEM_COUNT, vsync_item, onchange_item, get_ae_info, get_ae_exif_info,
+    sizeof(ae_dbg_summary), dbg_summary_v7_0,
+};
+
+int ae_ctrl_vsync_item_v7_0(ae_algo_data* instance, uint32_t type, const ae_item_record& record) {
+    return vsync_item(instance, type, record);
+}
+
+int ae_ctrl_onchange_item_v7_0(ae_algo_data* instance, uint32_t type, const ae_item_record& record) {
+    return onchange_item(instance, type, record);
+}
+
 int ae_algo_ctrl_v7_0(ae_algo_data* instance, uint32_t ctrl_id, const void* input, uint32_t input_size, void* output,
                       uint32_t output_size) {
+    return ae_algo_ctrl_v7(instance, ctrl_id, input, input_size, output, output_size, ae_ctrl_policy_v7_0);
+}
+
+int ae_algo_ctrl_v7(ae_algo_data* instance, uint32_t ctrl_id, const void* input, uint32_t input_size, void* output,
+                    uint32_t output_size, const ae_v7_ctrl_policy& policy) {
     const uint32_t id = instance->sensor_id;
     const ae_algo_item_group* in = static_cast<const ae_algo_item_group*>(input);
     if ((!input && !output) || (input && input_size != kGroupSize) || (output && output_size != kGroupSize)) {
@@ -903,8 +934,18 @@ int ae_algo_ctrl_v7_0(ae_algo_data* instance, uint32_t ctrl_id, const void* inpu
     ae_v7_0_state* s = v7_0_state(instance);
     s->common.ctrl_items = 0;
 
-    const item_control* control = find_item_control(ctrl_id);
-    if (!control) return query_control(instance, ctrl_id, in, static_cast<const ae_algo_item_group*>(output));
+    const item_control* found = find_item_control(ctrl_id);
+    if (!found) return query_control(instance, ctrl_id, in, static_cast<const ae_algo_item_group*>(output), policy);
+    // The platform's VSYNC items and its run-time item handler.
+    item_control own = *found;
+    if (ctrl_id == AE_ALGO_CTRL_SET_VSYNC_INFO) {
+        own.walk.max_size = policy.vsync_max;
+        own.walk.types = policy.vsync_types;
+        own.walk.handle = policy.vsync;
+    } else if (ctrl_id == AE_ALGO_CTRL_SET_RUN_TIME_INFO) {
+        own.walk.handle = policy.onchange;
+    }
+    const item_control* control = &own;
     if (!in) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"

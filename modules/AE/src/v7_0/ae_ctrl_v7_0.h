@@ -6,6 +6,7 @@
 
 #include "ae_item_rule_v7_0.h"
 #include "ae_pline_types.h"
+#include "ae_report_types.h"
 
 struct ae_algo_data;
 
@@ -13,6 +14,35 @@ struct ae_algo_data;
 // when handled (also when single items were refused), 0 when refused or ended by a fatal item.
 int ae_algo_ctrl_v7_0(ae_algo_data* instance, uint32_t ctrl_id, const void* input, uint32_t input_size,
                       void* output, uint32_t output_size);
+
+// One accepted item of a control; 0 when the item ends the whole call.
+typedef int (*ae_ctrl_item_handler)(ae_algo_data* instance, uint32_t type, const ae_item_record& record);
+
+// The largest debug-information record a platform fills (out item 3 of the debug control).
+#define AE_DBG_RECORD_MAX 1132u
+
+// What sets a v7 platform's controls apart: its VSYNC item sizes and handler, its run-time item
+// handler, and the builders of its AE information, EXIF block and debug-information record.
+struct ae_v7_ctrl_policy {
+    const uint32_t* vsync_max;
+    uint32_t vsync_types;
+    ae_ctrl_item_handler vsync;
+    ae_ctrl_item_handler onchange;
+    void (*info)(ae_info_record*, const ae_algo_data*);
+    void (*exif)(ae_exif_info*, ae_exif_data*, const ae_algo_data*, uint32_t);
+    uint32_t dbg_size;  // at most AE_DBG_RECORD_MAX
+    void (*dbg)(void* record, const ae_algo_data*);
+};
+extern const ae_v7_ctrl_policy ae_ctrl_policy_v7_0;
+
+// The v7 controls with a platform's policy.
+int ae_algo_ctrl_v7(ae_algo_data* instance, uint32_t ctrl_id, const void* input, uint32_t input_size, void* output,
+                    uint32_t output_size, const ae_v7_ctrl_policy& policy);
+
+// The v7_0 handlers of one VSYNC item and one run-time item, for a platform's own handler to pass
+// on what it does not change.
+int ae_ctrl_vsync_item_v7_0(ae_algo_data* instance, uint32_t type, const ae_item_record& record);
+int ae_ctrl_onchange_item_v7_0(ae_algo_data* instance, uint32_t type, const ae_item_record& record);
 
 // The metering window from the stored AAO window: the AAO window itself, or with the centre meter
 // mode a centred window of a third of its size (at least 5 blocks unless the window is smaller).

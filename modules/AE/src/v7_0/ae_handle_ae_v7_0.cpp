@@ -40,6 +40,7 @@ constexpr int32_t kManualAll = 3;
 constexpr int kHdrEntries[] = {AE_EXP_IDX_ME, AE_EXP_IDX_SE, AE_EXP_IDX_VSE};
 
 struct Frame {
+    const ae_v7_flow_policy& p;
     ae_algo_data* instance;
     ae_v7_0_state& s;
     ae_v7_0_common_state& c;
@@ -53,13 +54,20 @@ uint32_t clamp_ratio(uint32_t ratio) { return ratio > kRatioMax ? kRatioMax : at
 
 uint32_t valid_exp_num(const ae_v7_0_state& s) { return static_cast<uint32_t>(s.hdr.stg_valid_exp); }
 
-// The per-frame core of this platform, or the v7_s core while "vendor.debug.ae.meter_switch" is set.
-void run_core(ae_algo_data* instance) {
-    if (instance->props[AE_PROP_METER_SWITCH].current != 0) {
-        process_ae_perframe_v7_s(instance);
+// The per-frame core of the platform, or the other v7 core while "vendor.debug.ae.meter_switch" is set.
+void run_core(const Frame& f) {
+    if (f.instance->props[AE_PROP_METER_SWITCH].current != 0) {
+        f.p.switched_core(f.instance);
     } else {
-        process_ae_perframe_v7_0(instance);
+        f.p.core(f.instance);
     }
+}
+
+// The exposure of the current EV index: EV compensation, iris, the exposure-table setting.
+void exposure_step_v7_0(ae_algo_data* instance) {
+    cal_ev_comp_v7_0(instance);
+    check_iris_change(instance);
+    update_algo_ev_setting(instance);
 }
 
 // The request's node takes the EV indexes, the exposure entries and the HDR ratio of the result.
@@ -149,9 +157,7 @@ void hold_bv(ae_v7_0_state& s, uint32_t ratio) {
 // The hold of an HDR frame: NE of the held EV index, split at the HDR ratio of the previous
 // request (the ratio record's current one when the queue holds none), which the frame keeps.
 void hold_hdr(const Frame& f) {
-    cal_ev_comp_v7_0(f.instance);
-    check_iris_change(f.instance);
-    update_algo_ev_setting(f.instance);
+    f.p.exposure_step(f.instance);
     const uint32_t calc = count_hdr_exposures(f);
     ae_exp_setting_info prev;
     const ae_v7_0_queue_node* before = previous_exposure(f, &prev);
@@ -166,7 +172,7 @@ void hold(const Frame& f) {
     if (f.is_hdr) {
         hold_hdr(f);
     } else {
-        hold_ae_lock_v7_0(f.instance);
+        f.p.lock_step(f.instance);
     }
 }
 
@@ -228,9 +234,7 @@ void perframe_lock(const Frame& f) {
 }
 
 void perframe_monitor(const Frame& f) {
-    cal_ev_comp_v7_0(f.instance);
-    check_iris_change(f.instance);
-    update_algo_ev_setting(f.instance);
+    f.p.exposure_step(f.instance);
     if (f.is_hdr) {
         const uint32_t calc = count_hdr_exposures(f);
         ae_exp_setting_info prev;
@@ -247,7 +251,7 @@ void perframe_monitor(const Frame& f) {
 void perframe_active(const Frame& f) {
     ae_v7_0_stable_state& st = f.c.stable;
     const int32_t stable_cnt = st.stable_cnt;
-    run_core(f.instance);
+    run_core(f);
     if (f.is_hdr) {
         const uint32_t calc = count_hdr_exposures(f);
         ae_exp_setting_info prev;
@@ -255,7 +259,7 @@ void perframe_active(const Frame& f) {
         process_vhdr_ae(f, &prev, calc);
         // The flags again with the frame's HDR result; the frame counts once in the stable count.
         st.stable_cnt = stable_cnt;
-        check_final_stable(f.instance);
+        f.p.final_stable(f.instance);
     } else {
         reset_hdr_ratio_v7_0(f.c.hdr_ratio);
     }
@@ -311,7 +315,7 @@ void handle_no_perframe(const Frame& f) {
     }
     switch (r->sub_state) {
     case AE_SUB_STATE_ACTIVE:
-        run_core(f.instance);
+        run_core(f);
         store_result(f);
         if (f.c.stable.is_stable) {
             set_sub_state(r, AE_SUB_STATE_STABLE);
@@ -323,14 +327,12 @@ void handle_no_perframe(const Frame& f) {
         }
         break;
     case AE_SUB_STATE_SKIP:
-        cal_ev_comp_v7_0(f.instance);
-        check_iris_change(f.instance);
-        update_algo_ev_setting(f.instance);
+        f.p.exposure_step(f.instance);
         store_result(f);
         AE_LOGI("[handle_ae][NO_PERFRAME][SKIP] skip frame, cnt:%d\n", pending);
         break;
     case AE_SUB_STATE_STABLE:
-        run_core(f.instance);
+        run_core(f);
         store_result(f);
         if (f.c.stable.is_stable) {
             AE_LOGI("[handle_ae][NO_PERFRAME][STABLE] skip update ev with STABLE\n");
@@ -341,14 +343,12 @@ void handle_no_perframe(const Frame& f) {
         }
         break;
     case AE_SUB_STATE_MONITOR:
-        cal_ev_comp_v7_0(f.instance);
-        check_iris_change(f.instance);
-        update_algo_ev_setting(f.instance);
+        f.p.exposure_step(f.instance);
         store_result(f);
         AE_LOGI("[handle_ae][NO_PERFRAME][MONITOR] skip AE algo\n");
         break;
     case AE_SUB_STATE_LOCK:
-        hold_ae_lock_v7_0(f.instance);
+        f.p.lock_step(f.instance);
         store_result(f);
         if (mark_skip(f)) {
             AE_LOGI("[handle_ae][NO_PERFRAME][LOCK] update skip frame, curr:%d, skip:%d\n", f.c.stat_mag,
@@ -392,7 +392,7 @@ void handle_cal_strobe(const Frame& f) {
     }
     int32_t* lce = f.s.face_track.flash_lce;
     const int32_t before[2] = {lce[0], lce[1]};
-    run_core(f.instance);
+    run_core(f);
     AE_LOGI("[handle_ae][CAL_STROBE][MONITOR] recalc flash lce:(%d, %d), (%d, %d)\n", lce[0], lce[1], before[0],
             before[1]);
     lce[0] = before[0];
@@ -402,21 +402,24 @@ void handle_cal_strobe(const Frame& f) {
 }  // namespace
 
 void hold_ae_lock_v7_0(ae_algo_data* instance) {
-    cal_ev_comp_v7_0(instance);
-    check_iris_change(instance);
-    update_algo_ev_setting(instance);
+    exposure_step_v7_0(instance);
     hold_bv(*v7_0_state(instance), AE_HDR_RATIO_UNITY);
 }
 
 void hold_ae_bv_v7_0(ae_algo_data* instance) { hold_bv(*v7_0_state(instance), AE_HDR_RATIO_UNITY); }
 
-void handle_ae(ae_algo_data* instance) {
+const ae_v7_flow_policy ae_flow_policy_v7_0 = {process_ae_perframe_v7_0, process_ae_perframe_v7_s, exposure_step_v7_0,
+                                              hold_ae_lock_v7_0, check_final_stable};
+
+void handle_ae(ae_algo_data* instance) { handle_ae_with(instance, &ae_flow_policy_v7_0); }
+
+void handle_ae_with(ae_algo_data* instance, const ae_v7_flow_policy* policy) {
     ae_v7_0_state& s = *v7_0_state(instance);
     ae_v7_0_common_state& c = s.common;
     AE_LOGI("[ae_algo_main][%d] handle ae, master cam:%d/%d\n", instance->sensor_id, instance->master_cam_id,
             instance->sensor_id);
     const bool is_hdr = is_hdr_target_mode_v7_0(c.target_mode) != 0;
-    const Frame f{instance, s, c, &s.flow.body.result, push_result_queue(&s.flow.body.queue, c.stat_req), is_hdr};
+    const Frame f{*policy, instance, s, c, &s.flow.body.result, push_result_queue(&s.flow.body.queue, c.stat_req), is_hdr};
     AE_LOGI("[handle_ae] Vsync state:%d, lock:%d/%d, is_cal:%d, flow_state:%d/%d/%d, is_hdr:%d\n", c.vsync.state,
             c.vsync.lock2, c.vsync.lock, c.vsync.calc, c.state.prev_vsync_state, c.state.main_state, c.state.sub_state,
             is_hdr ? 1 : 0);

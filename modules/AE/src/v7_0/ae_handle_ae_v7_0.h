@@ -11,6 +11,22 @@ struct ae_algo_data;
 // action still runs and nothing is stored.
 void handle_ae(ae_algo_data* instance);
 
+// What sets a v7 platform's state machine apart: its per-frame core, the core that
+// "vendor.debug.ae.meter_switch" puts in its place, the exposure of the current EV index on frames
+// that do not compute, the LOCK step without HDR and the final stable decision after a manual HDR
+// frame.
+struct ae_v7_flow_policy {
+    void (*core)(ae_algo_data*);
+    void (*switched_core)(ae_algo_data*);
+    void (*exposure_step)(ae_algo_data*);
+    void (*lock_step)(ae_algo_data*);
+    void (*final_stable)(ae_algo_data*);
+};
+extern const ae_v7_flow_policy ae_flow_policy_v7_0;
+
+// handle_ae with a platform's policy.
+void handle_ae_with(ae_algo_data* instance, const ae_v7_flow_policy* policy);
+
 // The LOCK step without HDR: the exposure of the current EV index, the BV and metering values the
 // HDR ratio reads while the exposure is held, and the HDR ratio record at unity.
 void hold_ae_lock_v7_0(ae_algo_data* instance);

@@ -52,7 +52,9 @@ int32_t applied_ev_comp(const ae_algo_data* instance) {
 
 }  // namespace
 
-void get_ae_info(ae_info_record* info, const ae_algo_data* instance) {
+void get_ae_info(ae_info_record* info, const ae_algo_data* instance) { get_ae_info_v7(info, instance, nullptr); }
+
+void get_ae_info_v7(ae_info_record* info, const ae_algo_data* instance, const ae_info_policy* p) {
     if (info == nullptr) return;
     if (instance == nullptr) {
         AE_LOG("[get_ae_info] AE info buff invalid, info:0x%08x, algo:0x%08x\n", ae_log_ptr32(info), 0u);
@@ -94,8 +96,8 @@ void get_ae_info(ae_info_record* info, const ae_algo_data* instance) {
     info->stable[0] = s.common.stable.is_stable;
     info->stable[1] = s.common.stable.stable_pair;
     info->cwr2 = s.meter.cwr[1];
-    info->dr = tg.dr;
-    info->reach_bound = is_pline_idx_at_bound_v7_0(instance);
+    info->dr = p ? p->dr(instance) : tg.dr;
+    info->reach_bound = p ? p->reach_bound(instance) : is_pline_idx_at_bound_v7_0(instance);
     info->subsample = replay ? 0 : s.common.vsync.sub;
     info->touch = s.touch.touch;
     info->face = t->flow.face_en;
@@ -164,13 +166,25 @@ void get_ae_info(ae_info_record* info, const ae_algo_data* instance) {
     info->target_words[1] = s.meter.target[1];
 
     const int id = static_cast<int>(instance->sensor_id);
-    AE_LOG_IF(AE_LOG_AE_INFO,
-              "[get_ae_info][%d]req:%d,mag:%d,cwv:%d,avg:%d/%d,cwr:%d/%d,ev:%d/%d/%d,ev_comp:%d,delta_ev:%d/%d,"
-              "bv:%d/%d,lv:%d/%d,cache:%d,subsample:%d,stat_rto:%d,algo_rto:%d,stable:%d/%d,dr:%d,reach_bound:%d\n",
-              id, info->req, info->mag, info->cwv, info->avg, info->avg2, info->cwr, info->cwr2, info->ev,
-              info->ev_real, info->ev_normal, info->ev_comp_applied, info->delta_ev, info->delta_ev2, info->bv,
-              info->bv_x10, info->lv, info->lv_real, info->cache, info->subsample, info->stat_rto, info->algo_rto,
-              info->stable[0], info->stable[1], info->dr, info->reach_bound);
+    if (p) {
+        p->extra(info, instance);
+        AE_LOG_IF(AE_LOG_AE_INFO,
+                  "[get_ae_info][%d]req:%d,mag:%d,cwv:%d,avg:%d/%d,cwr:%d/%d,ev:%d/%d/%d,ev_comp:%d,delta_ev:%d/%d,"
+                  "bv:%d/%d,lv:%d/%d,cache:%d,subsample:%d,stat_rto:%d,algo_rto:%d,stable:%d/%d,dr:%d,reach_bound:%d,"
+                  "hdr_det:%d\n",
+                  id, info->req, info->mag, info->cwv, info->avg, info->avg2, info->cwr, info->cwr2, info->ev,
+                  info->ev_real, info->ev_normal, info->ev_comp_applied, info->delta_ev, info->delta_ev2, info->bv,
+                  info->bv_x10, info->lv, info->lv_real, info->cache, info->subsample, info->stat_rto, info->algo_rto,
+                  info->stable[0], info->stable[1], info->dr, info->reach_bound, info->stg_hdr[5]);
+    } else {
+        AE_LOG_IF(AE_LOG_AE_INFO,
+                  "[get_ae_info][%d]req:%d,mag:%d,cwv:%d,avg:%d/%d,cwr:%d/%d,ev:%d/%d/%d,ev_comp:%d,delta_ev:%d/%d,"
+                  "bv:%d/%d,lv:%d/%d,cache:%d,subsample:%d,stat_rto:%d,algo_rto:%d,stable:%d/%d,dr:%d,reach_bound:%d\n",
+                  id, info->req, info->mag, info->cwv, info->avg, info->avg2, info->cwr, info->cwr2, info->ev,
+                  info->ev_real, info->ev_normal, info->ev_comp_applied, info->delta_ev, info->delta_ev2, info->bv,
+                  info->bv_x10, info->lv, info->lv_real, info->cache, info->subsample, info->stat_rto, info->algo_rto,
+                  info->stable[0], info->stable[1], info->dr, info->reach_bound);
+    }
     AE_LOG_IF(AE_LOG_AE_INFO,
               "[get_ae_info][%d]req:%d,mag:%d,touch:%d,face:%d,face_y:%d,face_cwr:%d,face_link:%d,face_link_cwr:%d,"
               "face_link_max_gain:%d,fdy_v:%d/%d/%d,fdy_hv:%d/%d/%d,fdy_lv:%d/%d/%d\n",

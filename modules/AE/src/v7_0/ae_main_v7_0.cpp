@@ -185,11 +185,11 @@ bool check_sub_sample(ae_algo_data* instance) {
     return true;
 }
 
-void run_metering(ae_algo_data* instance, ae_v7_0_queue_node* node) {
+void run_metering(ae_algo_data* instance, ae_v7_0_queue_node* node, const ae_v7_main_policy& p) {
     ae_v7_0_state* s = v7_0_state(instance);
     ae_v7_0_metering* m = &s->metering;
-    get_ev_cfg(instance);
-    restore_ev_stat_v7_0(instance);
+    p.get_ev_cfg(instance);
+    p.restore_ev_stat(instance);
     const ae_stat_regions& r = s->stat_links.main;
     const ae_meter_window* window = reinterpret_cast<const ae_meter_window*>(s->stat.meter_win);
     // The weights follow the window: a moved window (or none built since the init) rebuilds them.
@@ -198,16 +198,16 @@ void run_metering(ae_algo_data* instance, ae_v7_0_queue_node* node) {
         memcpy(s->stat.weight_win, s->stat.meter_win, sizeof s->stat.weight_win);
         s->stat.weight_built = 1;
     }
-    get_weighting_table_v7_0(&m->weight, window, r.aao);
-    calc_binning_map_idx(&m->bin.map, r.aao);
-    get_stat_calc_7_0(&m->stat, window, &m->weight, r.aao, r.map, s->common.hdr_ratio[0]);
+    p.weighting(&m->weight, window, r.aao);
+    p.binning(&m->bin.map, r.aao);
+    p.stat_calc(&m->stat, window, &m->weight, r.aao, r.map, s->common.hdr_ratio[0]);
     // The AWB gains are the colour information of the VSYNC call.
     for (uint32_t i = 0; i < 3; ++i) m->in.awb_gain[i] = static_cast<uint32_t>(s->ctrl.color[i]);
-    get_bin_calc_v7_0(&m->bin, r.aao, m->in.awb_gain);
-    get_raw_stat_v7_0(&m->raw, r.ext[1], r.map);
-    get_fd_stat_v7_0(instance, &m->fd);
-    get_aifa_stat_v7_0(instance, &m->aifa);
-    check_meter_stat_v7_0(instance, &m->stat);
+    p.bin_calc(&m->bin, r.aao, m->in.awb_gain);
+    p.raw_stat(&m->raw, r.ext[1], r.map);
+    p.fd_stat(instance, &m->fd);
+    p.aifa_stat(instance, &m->aifa);
+    p.check_meter_stat(instance, &m->stat);
 
     const int32_t id = static_cast<int32_t>(instance->sensor_id);
     if (node && node->manual_skip) {
@@ -217,9 +217,9 @@ void run_metering(ae_algo_data* instance, ae_v7_0_queue_node* node) {
     if ((node && node->skip_stat) || s->common.vsync.stat != 0) {
         AE_LOGI("[ae_algo_main][SkipStat][%d] found skip frame:%d\n", id, s->common.stat_mag);
     } else {
-        update_bv_v7_0(instance);
-        update_bv_tmp_sm_v7_0(instance);
-        update_nits_v7_0(instance);
+        p.update_bv(instance);
+        p.update_bv_tmp_sm(instance);
+        p.update_nits(instance);
     }
     cal_touch_y_v7_0(instance);
     cal_fd_y_v7_0(instance);
@@ -274,7 +274,7 @@ bool cache_changed(const ae_algo_data* instance, uint32_t blocks, int32_t ratio_
     return false;
 }
 
-void check_cache_hit(ae_algo_data* instance) {
+void check_cache_hit(ae_algo_data* instance, const ae_v7_main_policy& p) {
     static const char kTag[] = "check_cache_hit";
     ae_v7_0_state* s = v7_0_state(instance);
     ae_v7_0_cache_state* cache = &s->stat.cache;
@@ -309,10 +309,16 @@ void check_cache_hit(ae_algo_data* instance) {
         take_cache_reference(instance, blocks);
         const int32_t pline = s->ctrl.pline_change != 0;
         const int32_t manual = s->ctrl.manual_exp != 0;
-        if (changed || pline || manual) {
+        const int32_t ev_comp = p.evc_invalidates_cache && s->nb.v7_s.evc_changed == 1;
+        if (changed || pline || manual || ev_comp) {
             cache->skip_cnt = 0;
-            AE_LOGI("[%s] force cache invalid aao:%d,ratio_thd:%d,pline:%d,manual:%d\n", kTag, changed ? 1 : 0,
-                    set.ratio_thd, pline, manual);
+            if (p.evc_invalidates_cache) {
+                AE_LOGI("[%s] force cache invalid aao:%d,ratio_thd:%d,pline:%d,manual:%d,ev_comp:%d\n", kTag,
+                        changed ? 1 : 0, set.ratio_thd, pline, manual, ev_comp);
+            } else {
+                AE_LOGI("[%s] force cache invalid aao:%d,ratio_thd:%d,pline:%d,manual:%d\n", kTag, changed ? 1 : 0,
+                        set.ratio_thd, pline, manual);
+            }
         } else if (cache->skip_cnt >= set.skip_thd) {
             AE_LOGI("[%s] algo force trigger cnt:%d, thd:%d\n", kTag, cache->skip_cnt, set.skip_thd);
             cache->skip_cnt = 0;
@@ -330,15 +336,13 @@ void check_cache_hit(ae_algo_data* instance) {
 }
 
 // A slave keeps the exposure the synchronisation gave it and refreshes its own bookkeeping.
-void run_slave(ae_algo_data* instance) {
+void run_slave(ae_algo_data* instance, const ae_v7_main_policy& p) {
     ae_v7_0_state* s = v7_0_state(instance);
     ae_exp_setting_info* out = &s->flow.body.result;
     AE_LOGI("[ae_algo_main][%d] skip ae, slave cam:%d/%d, target_mode:%d\n", instance->sensor_id,
             instance->master_cam_id, instance->sensor_id, s->common.target_mode);
     print_exp_cnt_info("[ae_algo_main]", static_cast<int32_t>(instance->sensor_id), out, &out->ratio);
-    cal_ev_comp_v7_0(instance);
-    check_iris_change(instance);
-    update_algo_ev_setting(instance);
+    p.flow->exposure_step(instance);
     if (is_hdr_target_mode_v7_0(s->common.target_mode)) {
         uint32_t calc_exp_num = 1;
         const uint32_t mode = static_cast<uint32_t>(s->common.target_mode);
@@ -438,8 +442,20 @@ void update_final_out_iris(const ae_algo_data* instance, const main_items& items
 
 }  // namespace
 
+const ae_v7_main_policy ae_main_policy_v7_0 = {
+    &ae_flow_policy_v7_0, is_stat_ready_v7_0,    is_face_ready_v7_0,     is_aifa_ready_v7_0,    is_aisa_ready_v7_0,
+    get_ev_cfg,           restore_ev_stat_v7_0,  get_weighting_table_v7_0, calc_binning_map_idx, get_stat_calc_7_0,
+    get_bin_calc_v7_0,    get_raw_stat_v7_0,     get_fd_stat_v7_0,       get_aifa_stat_v7_0,    check_meter_stat_v7_0,
+    update_bv_v7_0,       update_bv_tmp_sm_v7_0, update_nits_v7_0,       false,                 false,
+};
+
 int ae_algo_main_v7_0(ae_algo_data* instance, const ae_algo_item_group* input, uint32_t input_size,
                       const ae_algo_item_group* output, uint32_t output_size) {
+    return ae_algo_main_v7(instance, input, input_size, output, output_size, ae_main_policy_v7_0);
+}
+
+int ae_algo_main_v7(ae_algo_data* instance, const ae_algo_item_group* input, uint32_t input_size,
+                    const ae_algo_item_group* output, uint32_t output_size, const ae_v7_main_policy& p) {
     if (!input || !output || input_size != kGroupSize || output_size != kGroupSize) {
         AE_LOG("[ae_algo_main][%d] Error, invalid parameters, ptr:%p/%p, size:%d/%d/%d\n", instance->sensor_id,
                static_cast<const void*>(input), static_cast<const void*>(output), input_size, output_size, kGroupSize);
@@ -462,19 +478,24 @@ int ae_algo_main_v7_0(ae_algo_data* instance, const ae_algo_item_group* input, u
     run_cam_debug(instance);
     check_manual_flow(instance);
 
-    if (!is_stat_ready_v7_0(instance, &items.stat)) {
+    if (!p.stat_ready(instance, &items.stat)) {
+        // A platform that repeats its last result gives the host the exposure and iris again.
+        if (p.repeat_when_not_ready) {
+            update_final_out_exp(instance, items);
+            update_final_out_iris(instance, items);
+        }
         AE_LOGI("[ae_algo_main][%d] stat not ready, skip algo\n", instance->sensor_id);
     } else {
-        is_face_ready_v7_0(instance, &items.face);
-        is_aifa_ready_v7_0(instance, &items.aifa);
-        is_aisa_ready_v7_0(instance, &items.aisa);
+        p.face_ready(instance, &items.face);
+        p.aifa_ready(instance, &items.aifa);
+        p.aisa_ready(instance, &items.aisa);
         ae_v7_0_result_queue* queue = &s->flow.body.queue;
         ae_v7_0_queue_node* node = push_result_queue(queue, c->stat_mag);
         clear_result_queue(queue, c);
         if (items.master_change) clear_skip_queue(queue, c);
 
         if (check_sub_sample(instance)) {
-            run_metering(instance, node);
+            run_metering(instance, node, p);
         } else {
             c->vsync.calc = 0;
             ae_v7_0_queue_node* req = push_result_queue(queue, c->stat_req);
@@ -484,11 +505,11 @@ int ae_algo_main_v7_0(ae_algo_data* instance, const ae_algo_item_group* input, u
         }
 
         if (instance->master_cam_id == static_cast<int32_t>(instance->sensor_id)) {
-            handle_ae(instance);
-            check_cache_hit(instance);
+            handle_ae_with(instance, p.flow);
+            check_cache_hit(instance, p);
             if (c->stable.final_stable) s->metering.iris.request = 1;
         } else {
-            run_slave(instance);
+            run_slave(instance, p);
         }
         dump_result_queue(queue);
         if (instance->props[AE_PROP_DUMP_ENABLE].current != 0) collect_dbg_data(instance);

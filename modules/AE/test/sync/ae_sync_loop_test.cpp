@@ -34,7 +34,8 @@ int32_t parse_after(const std::string& line, const char* key) {
 class SyncLoop : public ::testing::Test {
 protected:
     // Tuning shared by both cameras (one scenario key); tweak may change it.
-    void start(int32_t sync_mode, const std::function<void(config::ae_group_Param&)>& tweak = {}) {
+    void start(int32_t sync_mode, const std::function<void(config::ae_group_Param&)>& tweak = {},
+               uint32_t ae_platform = AE_PLATFORM_V7_0, uint32_t sync_platform = AESYNC_PLATFORM_V7_0) {
         std::string why;
         ASSERT_TRUE(ae_loop_tuning::build(db.map, db.param, &why, [&](config::ae_group_Param& g) {
             g.sync.max_evd = kMaxEvd;
@@ -48,10 +49,12 @@ protected:
             cam3a_camera::Host& h = cam[i];
             h.ae = {lib.ae.init, lib.ae.main, lib.ae.ctrl};
             h.sensor = h.master = i;
-            ASSERT_EQ(lib.ae.select_platform(i, AE_PLATFORM_V7_0), 1);
+            ASSERT_EQ(lib.ae.select_platform(i, ae_platform), 1);
+            // The v7_s control-point meter reads the frame's histograms.
+            h.sensor_model.histograms = ae_platform == AE_PLATFORM_V7_S;
             ASSERT_EQ(h.init(db.map.c_str(), db.param.c_str()), 1);
         }
-        ASSERT_EQ(lib.platform(AESYNC_PLATFORM_V7_0), 1);
+        ASSERT_EQ(lib.platform(sync_platform), 1);
         ASSERT_EQ(lib.init(nullptr, 0), 1);
         int32_t key[13];
         for (int32_t& k : key) k = 1;
@@ -260,4 +263,19 @@ TEST_F(SyncLoop, OverlappingViewOrWholeFrameOffset) {
         ASSERT_EQ(frame(), 1);
         EXPECT_EQ(host_lines_with("[aesync_check_fov][1]is_valid:0,").size(), 1u);
     }
+}
+
+// Two v7_s cameras: the synchronisation configures them through their own extension (exposure
+// table parameters for the scenario key) and keeps the slave at the master's EV plus the offset of
+// its twice as bright scene.
+TEST_F(SyncLoop, TwoV7sCamerasThroughTheirExtension) {
+    ASSERT_NO_FATAL_FAILURE(start(0, {}, AE_PLATFORM_V7_S, AESYNC_PLATFORM_V7_S));
+    for (int f = 0; f < 30; ++f) ASSERT_EQ(frame(), 1);
+    host_lines().clear();
+    ASSERT_EQ(frame(), 1);
+    const int32_t total = last_total();
+    EXPECT_NEAR(total, 1000, 60);
+    const int32_t target = cam[0].result.entry[4].exp.ev + total;
+    EXPECT_EQ(static_cast<int32_t>(out_ev[1].ev_idx), target);
+    EXPECT_EQ(out[1].entry[4].exp.valid, 1);
 }

@@ -168,7 +168,7 @@ TEST(AeInfo, BrightnessRatiosAndExposureCount) {
         EXPECT_EQ(r.exp[3].iso, 400u);
         EXPECT_EQ(r.reserved0[0], 0x5A);
         EXPECT_EQ(r.reserved0[1335], 0x5A);
-        EXPECT_EQ(r.reserved2[15], 0x5A);
+        EXPECT_EQ(r.reserved2[11], 0x5A);
     }
 }
 
