@@ -54,6 +54,15 @@ int32_t mwb_core_process(int32_t sensor, const awb_input_t* in);
 // Fills the manual light area of the PWB context for a colour temperature (K); 0.
 int32_t mwb_get_light_area(int32_t sensor, awb_pwb_ctx* pwb, int32_t cct);
 
+// HDR white balance: the SE brightness nodes from the SE histogram buffer (histograms A, B and C of
+// 1024 uint32 bins at words 0, 1024 and 7168); a buffer shorter than that is not read.
+void hdr_wb_get_global_turning_point(int32_t sensor, const void* se_hist, int32_t bytes);
+void hdr_wb_search_se_stop_point(int32_t sensor, const void* se_hist, int32_t bytes, int32_t mid_tone_gain);
+// The mean brightness (0..4095) of the top `count` entries of a 1024-bin histogram; 0 when empty.
+int32_t hdr_wb_top_part_mean(const uint32_t* hist, int64_t count);
+// The LV offset (0..80, tenths of a stop) of an exposure min(a, b) / 100 times shorter.
+int32_t hdr_wb_ratio_to_lv_index(int32_t a, int32_t b);
+
 // HDR short-exposure output, after the core process.
 
 // SE outputs follow the LE outputs (the SE path did not run).

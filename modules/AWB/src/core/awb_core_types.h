@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/awb_hdr_types.h"
 #include "core/toolbox/awb_toolbox.h"
 
 // Core states: 0..3 the next estimation step to run, 4 all steps of the estimate have run.
@@ -490,6 +491,8 @@ struct awb_core_state {
     // The colour sensor's gain of the frame (its predictor gain through the locus preference),
     // the gain of its share in the preference colour.
     awb_gain_triple cs_gain;
+
+    awb_hdr_state hdr;  // the HDR white balance
 };
 
 #endif  // AWB_CORE_TYPES_H

@@ -1,0 +1,233 @@
+// HDR white balance: the exposure-ratio LV index, the SE brightness nodes from the SE histograms,
+// the smoothing, AI-mode rescaling and protection of the SE gain, and the SE output through the
+// entry points.
+#include <string>
+#include <vector>
+
+#include "awb_core_test_fixture.h"
+#include "core/awb_core_services.h"
+
+namespace awb_core_test {
+namespace {
+
+// awb_hdrconfig_Param bytes.
+constexpr size_t kProtectMode = 10;
+constexpr size_t kProtectLimit = 12;
+constexpr size_t kNodeSmooth = 16;
+constexpr int32_t kHistWords = 7168 + 1024;
+constexpr int32_t kHistB = 1024;
+constexpr int32_t kHistC = 7168;
+
+std::vector<int32_t> v(const awb_gain_triple& g) { return {g.r, g.g, g.b}; }
+
+bool logged(const std::string& part) {
+    for (const auto& line : HostLog::lines()) {
+        if (line.text.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+class CoreHdr : public CoreFixture {
+protected:
+    awb_hdr_state& hdr() { return core->sub.core.hdr; }
+    void config16(size_t offset, int16_t value) {
+        std::memcpy(core->sub.tuning.hdr.hdrconfig.raw + offset, &value, sizeof value);
+    }
+    void nvram_word(size_t offset, int32_t value) {
+        std::memcpy(reinterpret_cast<uint8_t*>(&core->sub.tuning.nvram) + offset, &value, sizeof value);
+    }
+    std::vector<uint32_t> hist = std::vector<uint32_t>(kHistWords, 0);
+    int32_t hist_bytes() const { return static_cast<int32_t>(hist.size() * sizeof(uint32_t)); }
+};
+
+TEST(HdrRatioIndex, EndsAndBetween) {
+    struct Case {
+        int32_t a, b, index;
+    } cases[] = {
+        {100, 100, 0},  {200, 300, 10},       {1600, 1600, 40}, {25600, 30000, 80},
+        {150, 150, 6},  {30000, 30000, 80},   {0, 100, 0},      {400, 401, 20},
+        {401, 500, 21}, {12000, 12800, 70},
+    };
+    for (const Case& c : cases) EXPECT_EQ(hdr_wb_ratio_to_lv_index(c.a, c.b), c.index) << c.a << " " << c.b;
+}
+
+// The stop node: an empty histogram C at ratio 200 stops at the top; at ratio 100 a node N1 below 4
+// searches histogram B down to bin 1 only, never below bin 0.
+TEST_F(CoreHdr, StopNode) {
+    hdr().se_hdr_en = 1;
+    core->sub.core.input.window[0][0] = 200;
+    core->sub.core.input.aao_value = 4096;
+    hdr_wb_search_se_stop_point(0, hist.data(), hist_bytes(), 1024);
+    EXPECT_EQ(hdr().n2, 4096);
+
+    hist[kHistC + 700] = 10;  // f = 8: the first lit bin at or after 4096 / 8 gives the node
+    hdr().n2 = 0;
+    hdr_wb_search_se_stop_point(0, hist.data(), hist_bytes(), 1024);
+    EXPECT_EQ(hdr().n2, 8 * 701);
+    EXPECT_EQ(hdr().aaho_ratio, (8 + 8 * 323) * 100 / 4096);
+
+    core->sub.core.input.window[0][0] = 100;
+    for (int32_t n1 : {0, 3}) {
+        std::fill(hist.begin(), hist.end(), 0);
+        hist[kHistB + 1] = 5;
+        hdr().n1 = n1;
+        hdr().n2 = 0;
+        hdr_wb_search_se_stop_point(0, hist.data(), hist_bytes(), 1024);
+        EXPECT_EQ(hdr().n2, 4) << n1;
+    }
+    // A buffer too short for histogram C is not read.
+    hdr().n2 = 77;
+    hdr_wb_search_se_stop_point(0, hist.data(), hist_bytes() - 4, 1024);
+    EXPECT_EQ(hdr().n2, 77);
+    // The ratio and mid-tone gain below their minimums are logged.
+    core->sub.core.input.window[0][0] = 50;
+    hdr_wb_search_se_stop_point(0, hist.data(), hist_bytes(), 512);
+    EXPECT_TRUE(logged("[hdr_wb_search_se_stop_point] u4HdrRatio = 50!!"));
+    EXPECT_TRUE(logged("[hdr_wb_search_se_stop_point] ae_mid_tone_gain = 512!!"));
+}
+
+// The turning point of a histogram B lit in one bin is that bin's brightness; the whole share lies
+// below it, which the low-share line reports. Node smoothing moves 90% of the way.
+TEST_F(CoreHdr, TurningPoint) {
+    hist[kHistB + 512] = 1000;
+    hdr_wb_get_global_turning_point(0, hist.data(), hist_bytes());
+    EXPECT_EQ(hdr().tp_h, 2048);
+    EXPECT_EQ(hdr().tp_g, 2048);
+    EXPECT_EQ(hdr().n1, 2048);
+    EXPECT_TRUE(logged("[hdr_wb_get_global_turning_point] incorrect low_perc result!!"));
+
+    config16(kNodeSmooth, 1);
+    std::fill(hist.begin(), hist.end(), 0);
+    hist[kHistB + 112] = 1000;
+    hdr_wb_get_global_turning_point(0, hist.data(), hist_bytes());
+    EXPECT_EQ(hdr().n1, 2048 + (448 - 2048) * 90 / 100);
+
+    hdr().n1 = 5;
+    hdr_wb_get_global_turning_point(0, nullptr, hist_bytes());
+    EXPECT_EQ(hdr().n1, 5);
+}
+
+// Smooth mode: speed 0 keeps the previous gain but for the one-unit minimum step, speed 100 takes
+// the target. One-shot mode: at or below LV low the previous gain stays, at or above LV high the
+// target is taken.
+TEST_F(CoreHdr, Smoothing) {
+    const awb_gain_triple prev = {500, 512, 700};
+    const awb_gain_triple target = {600, 512, 650};
+    nvram_word(awb_tuning::kConvergency + 4, 0);  // stable threshold
+    nvram_word(awb_tuning::kConvergency + 8, 1);  // minimum step
+    nvram_word(14348, 1);                         // one-shot smoothing, LV 50..150
+    nvram_word(14348 + 4, 50);
+    nvram_word(14348 + 8, 150);
+    struct Case {
+        int32_t streaming, speed, lv;
+        awb_gain_triple final_gain;
+    } cases[] = {
+        {1, 0, 100, {501, 512, 699}}, {1, 100, 100, target}, {0, 0, 50, prev},
+        {0, 0, 20, prev},             {0, 0, 150, target},   {0, 0, 200, target},
+        {0, 0, 100, {550, 512, 675}},
+    };
+    for (const Case& c : cases) {
+        hdr().se_valid = 1;
+        hdr().blended.target = target;
+        hdr().blended.target_no_pref = target;
+        hdr().se_out[0][0] = prev;
+        hdr().se_out[0][1] = prev;
+        core->main.frame_mode = 0;
+        core->main.speed = c.speed;
+        core->main.lv = c.lv;
+        core->main.strobe = 0;
+        core->mode_changed = 0;
+        core->sub.core.input.smooth_enable = c.streaming;
+        hdr_wb_smooth_se_gain(0);
+        EXPECT_EQ(v(hdr().se_out[0][0]), v(c.final_gain)) << c.streaming << " " << c.speed << " " << c.lv;
+        EXPECT_EQ(v(hdr().se_out[0][1]), v(c.final_gain));
+    }
+}
+
+// In the AI modes the nodes are rescaled by 1600 / ratio.
+TEST_F(CoreHdr, AiShift) {
+    struct Case {
+        int32_t mode, ratio, shift, n1, n2;
+    } cases[] = {{100, 1600, 100, 300, 900}, {100, 800, 200, 600, 1800}, {101, 800, 200, 600, 1800},
+                 {0, 800, 0, 300, 900}};
+    for (const Case& c : cases) {
+        hdr().n1 = 300;
+        hdr().n2 = 900;
+        hdr().ai_shift_ratio = 0;
+        core->sub.core.input.window[0][0] = c.ratio;
+        core->sub.core.input.window[0][1] = c.mode;
+        hdr_wb_print_mode(0);
+        EXPECT_EQ(hdr().ai_shift_ratio, c.shift);
+        EXPECT_EQ(hdr().n1, c.n1);
+        EXPECT_EQ(hdr().n2, c.n2);
+    }
+}
+
+// Protection against the LE gain (512, 512, 512).
+TEST_F(CoreHdr, Protect) {
+    struct Case {
+        int16_t mode, limit;
+        int32_t n1, n2;
+        awb_gain_triple se;
+        awb_gain_triple se_after;
+        int32_t n1_after, slope_r, flag;
+        const char* line;
+    } cases[] = {
+        // Within the limit nothing changes.
+        {2, 400, 1000, 2024, {612, 512, 512}, {612, 512, 512}, 1000, 400, 0, nullptr},
+        // Beyond it the SE gain is pulled in to the limit.
+        {2, 200, 1000, 2024, {612, 512, 512}, {562, 512, 512}, 1000, 200, 1,
+         "HDR protect_2 limiit in positive maximum,new SE gain 562 512 512"},
+        {2, 200, 1000, 2024, {412, 512, 512}, {462, 512, 512}, 1000, -200, 1,
+         "HDR protect_2 limiit in positive minimum,new SE gain 462 512 512"},
+        // Mode 1 moves the start node down instead.
+        {1, 1, 1000, 1100, {2512, 512, 512}, {2512, 512, 512}, 0, 0, 1,
+         "HDR protect_1 limiit in positive maximum,original start = 1000 new start = 0"},
+        {1, 1, 1000, 1100, {512, 512, 300}, {512, 512, 300}, 888, 0, 1,
+         "HDR protect_1 limiit in negative minimum,original start = 1000 new start = 888"},
+        // A zero limit divides by nothing: the span reads as 0.
+        {1, 0, 1000, 2024, {612, 512, 512}, {612, 512, 512}, 1000, 400, 1,
+         "original start = 1000 new start = 1000"},
+        // Equal nodes: no slope, the error line.
+        {2, 0, 700, 700, {612, 512, 512}, {612, 512, 512}, 700, 0, 0, "HDR  start node = stop node"},
+    };
+    const awb_gain_triple le = {512, 512, 512};
+    for (const Case& c : cases) {
+        HostLog::lines().clear();
+        config16(kProtectMode, c.mode);
+        config16(kProtectLimit, c.limit);
+        hdr().n1 = c.n1;
+        hdr().n2 = c.n2;
+        awb_gain_triple se = c.se;
+        int32_t slope[3] = {-1, -1, -1};
+        hdr_wb_protect(0, &le, &se, slope);
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.limit << " " << c.n1 << " " << c.se.r);
+        EXPECT_EQ(v(se), v(c.se_after));
+        EXPECT_EQ(hdr().n1, c.n1_after);
+        EXPECT_EQ(hdr().protect_flag, c.flag);
+        if (c.mode == 2) {
+            EXPECT_EQ(slope[0], c.slope_r);
+        }
+        if (c.line != nullptr) {
+            EXPECT_TRUE(logged(c.line));
+        }
+    }
+}
+
+// Through the entry points: with the video-HDR mode on, every frame logs the SE output; with a neutral grey scene and the SE estimate following the LE
+// estimate, the SE output gain is the LE output gain.
+TEST_F(CoreHdr, SeOutputThroughTheEntryPoints) {
+    int32_t mode = 1;
+    ASSERT_EQ(awb_algo_ctrl(0, AWB_ALGO_CTRL_SET_HDR_MODE, &mode, 4, nullptr, 0), AWB_OK);
+    for (int32_t n = 1; n <= 6; ++n) {
+        send_stat(aao(300, 400, 350), n);
+        ASSERT_EQ(frame(1, n), AWB_OK);
+    }
+    EXPECT_TRUE(logged("HDR SE Output"));
+    EXPECT_TRUE(logged("[SMOOTH]HDR State"));
+    const awb_gain_triple se = hdr().debug_out[0];
+    EXPECT_EQ(v(se), v(core->main.awb_gain));
+}
+
+}  // namespace
+}  // namespace awb_core_test
