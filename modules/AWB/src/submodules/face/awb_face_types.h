@@ -370,7 +370,7 @@ struct face_frame_result {
 
 // Face debug words of the first debug block (int32 index w at byte 4 w). The face assist and
 // face preference fill their ranges (799..917, 961..1044) as their steps are built; the words
-// named here are the ones the face common state already holds.
+// named here are the ones the face common state already holds; the face assist fills 961..999.
 enum face_dbg_word : int32_t {
     FACE_DBG_FIRST = 719,
     FACE_DBG_PREF_HUE_SAT_B = 829,   // hue, saturation of the second pair
@@ -382,6 +382,7 @@ enum face_dbg_word : int32_t {
     FACE_DBG_TARGETS = 918,          // 918..925
     FACE_DBG_MANAGED = 926,          // 926..958
     FACE_DBG_ASSIST_WORDS = 959,     // 959, 960
+    FACE_DBG_ASSIST_FIRST = 961,     // face assist 961..975, 977..999
     FACE_DBG_PREDICTED_LIGHT = 976,
     FACE_DBG_PREF_WORDS = 1043,      // 1043, 1044
     FACE_DBG_LAST = 1044,

@@ -136,6 +136,7 @@ void fast_reset_buf_queue(face_ast_data* ctx) {
     ctx->assist_enable = 0;
     ctx->fast = fast_frame{};
     ctx->fst = fast_state{};
+    ctx->predicted_light = FACE_LIGHTS;
     FACE_LOG(ctx, "[%s] -\n", "fast_reset_buf_queue");
     ctx->fst.prev_lv = lv_of(ctx);
 }
@@ -206,6 +207,7 @@ void fast_gone(face_ast_data* ctx) {
     f.p1_nonneutral = st.p1_nonneutral;
     f.p_nonneutral = st.p_nonneutral;
     f.pred.light = st.prev_light;
+    ctx->predicted_light = st.prev_light;
     std::memcpy(f.pred.gain, st.prev_gain, sizeof f.pred.gain);
     std::memcpy(f.face_gain, st.rec_gain, sizeof f.face_gain);
     f.pred.neutral = st.tempo_neutral;
@@ -355,6 +357,7 @@ int32_t face_assist_predict(face_ast_data* ctx, const void* in) {
     st.p_nonneutral = f.p_nonneutral;
     st.prev_detect = res.face_detect;
     st.prev_light = p.light;
+    ctx->predicted_light = p.light;
     std::memcpy(st.prev_gain, p.gain, sizeof st.prev_gain);
 
     // What is held for the frames to come.

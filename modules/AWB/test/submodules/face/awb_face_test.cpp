@@ -1253,6 +1253,17 @@ TEST(FaceAssist, FrameSequence) {
     EXPECT_EQ(f.ctx->fst.stable_cnt, 1);
     EXPECT_EQ(f.ctx->fst.hist_count, 6);
     EXPECT_EQ(f.word(4), 3);
+    // The debug words show the frame: status, stable count, P3, the light and the neutral point.
+    std::vector<int32_t> words(FACE_DBG_BLOCK_BYTES / 4, -7);
+    struct {
+        void* block;
+        int32_t size, pad;
+        void* block2;
+        int32_t size2, pad2;
+    } req = {words.data(), FACE_DBG_BLOCK_BYTES, 0, nullptr, 0, 0};
+    ASSERT_EQ(face_ctrl(f.ctx.get(), FACE_CTRL_DEBUG_BLOCKS, nullptr, 0, &req, sizeof req), 0);
+    EXPECT_EQ((std::vector<int32_t>{words[961], words[962], words[968], words[976], words[977], words[978]}),
+              (std::vector<int32_t>{4, 1, 25, 3, 300, 0}));
 }
 
 // P3 and the face probability of a light by its distance to the face's neutral point; with the
