@@ -370,7 +370,7 @@ struct face_frame_result {
 
 // Face debug words of the first debug block (int32 index w at byte 4 w). The face assist and
 // face preference fill their ranges (799..917, 961..1044) as their steps are built; the words
-// named here are the ones the face common state already holds.
+// named here are the ones the face common state already holds; the face assist fills 961..999.
 enum face_dbg_word : int32_t {
     FACE_DBG_FIRST = 719,
     FACE_DBG_PREF_HUE_SAT_B = 829,   // hue, saturation of the second pair
@@ -382,12 +382,68 @@ enum face_dbg_word : int32_t {
     FACE_DBG_TARGETS = 918,          // 918..925
     FACE_DBG_MANAGED = 926,          // 926..958
     FACE_DBG_ASSIST_WORDS = 959,     // 959, 960
+    FACE_DBG_ASSIST_FIRST = 961,     // face assist 961..975, 977..999
     FACE_DBG_PREDICTED_LIGHT = 976,
     FACE_DBG_PREF_WORDS = 1043,      // 1043, 1044
     FACE_DBG_LAST = 1044,
 };
 constexpr int32_t FACE_DBG_BLOCK_BYTES = 7960;
 constexpr int32_t FACE_DBG_POINT_BYTES = 608;
+
+// The face assist's own tuning, laid over the assist record's private block. Curves are
+// {x0, x1, y0, y1}; the LV tables hold 19 values over LV 0..180.
+struct fast_tuning {
+    int32_t smooth_weight;        // face-XY IIR weight v
+    int32_t stable_curve[4];      // stable count -> P3
+    int32_t size_curve[4];        // size ratio -> P0
+    int32_t ratio_curve[4];       // face colour ratio -> P4
+    int32_t strength[8];          // P knots 0, 1; distance knots D0, D1, D2; reductions R0, R1, R2
+    int32_t scene_lv_limit;       // LV change that counts as a new scene
+    int32_t portrait_enable;      // 0 or 1 lets held probabilities fade
+    uint8_t near_limit, far_limit;  // target-list consistency
+    uint16_t dist_floor;          // target-list distance floor, 0 means 1
+    int16_t p1[9][19];            // non-neutral, then lights 0..7
+};
+static_assert(sizeof(fast_tuning) <= sizeof(face_ast_tuning::assist_tuning), "the assist tuning fits its block");
+
+// The face assist's answer for one frame.
+struct fast_frame {
+    fast_predict_result pred;
+    int32_t shift_weight, p0_target, p4_target, p0, p1[FACE_LIGHTS], p2, p3, p4, p[FACE_LIGHTS];
+    int32_t p1_nonneutral, p_nonneutral;
+    int32_t face_gain[3];
+    int32_t p3_dist[FACE_LIGHTS];
+    face_point tempo_face, tempo_neutral;
+    int32_t rec_gain[3];
+    int32_t nonneutral_dist, nonneutral_strength, nonneutral_p3;
+    int32_t stable_status;        // 1 stable, 2 delay, 4 unstable (summed)
+    int32_t strength[FACE_LIGHTS];
+};
+
+// One entry of the face assist's eight-frame history.
+struct fast_history_entry {
+    int32_t zero, lv;
+    face_point face, neutral;
+    int32_t gain[3];
+    int32_t tolerance;
+};
+
+// What the face assist keeps across frames.
+struct fast_state {
+    int32_t prev_detect, prev_lv;
+    int32_t gain_factor[2];
+    int32_t prev_gain[3];
+    int32_t rec_gain[3];
+    face_point tempo_face, ref, tempo_neutral, shift;
+    int32_t prev_light;
+    int32_t p0, p1[FACE_LIGHTS], p2, p3, p4, p[FACE_LIGHTS], p1_nonneutral, p_nonneutral;
+    int32_t stable_cnt, delay_cnt, unstable_cnt, portrait_cnt, portrait_delay;
+    int32_t hist_count, hist_full, hist_index;
+    face_point avg_face, avg_neutral;
+    int32_t avg_gain[3];
+    int32_t tol_m;
+    fast_history_entry hist[8];
+};
 
 struct face_ast_data {
     face_ast_config config;
@@ -442,6 +498,10 @@ struct face_ast_data {
     face_aifa_record aifa_rec[FACE_MAX];
     face_fd_info aifa_fd;
     int32_t aifa_label_map[8];   // version-2 label of each skin-map byte value
+    // The face assist.
+    int32_t assist_in[2];        // the two values of the frame's assist input
+    fast_frame fast;
+    fast_state fst;
 };
 
 #endif  // AWB_FACE_TYPES_H

@@ -116,6 +116,7 @@ int32_t face_ctrl(face_ast_data* ctx, int32_t type, const void* in, int32_t in_s
         case FACE_CTRL_ASSIST_P3: {
             if (bad_in_out(ctx, type, in, in_size, 24, out, out_size, 8)) return FACE_E_SIZE;
             int32_t pair[2] = {};
+            std::memcpy(pair, out, sizeof(pair));
             face_assist_calc_p3(ctx, in, pair);
             std::memcpy(out, pair, sizeof(pair));
             return 0;

@@ -137,7 +137,18 @@ void face_fill_debug_info(face_ast_data* ctx, const void* request) {
             for (int32_t k = 0; k < n_more; ++k) put_managed(w, FACE_DBG_MANAGED + 11 * (k + 1), ctx->managed[more[k]]);
         }
     }
+    // The face assist: its confidences, stability, gains and held state.
+    const fast_frame& f = ctx->fast;
+    const fast_state& fs = ctx->fst;
+    w.put_all(FACE_DBG_ASSIST_FIRST, {f.stable_status, fs.stable_cnt, fs.delay_cnt, fs.unstable_cnt, fs.hist_count,
+                                      f.p0, f.p2, f.p3, f.p4, f.face_gain[0], f.face_gain[1], f.face_gain[2],
+                                      f.rec_gain[0], f.rec_gain[1], f.rec_gain[2]});
     w.put(FACE_DBG_PREDICTED_LIGHT, ctx->predicted_light);
+    w.put_all(FACE_DBG_PREDICTED_LIGHT + 1,
+              {f.pred.neutral.x, f.pred.neutral.y, fs.tempo_face.x, fs.tempo_face.y, f.p[0], f.p[1], f.p[2], f.p[3],
+               f.p[4], f.p[5], f.p[6], f.p[7], f.p_nonneutral, f.pred.gain[0], f.pred.gain[1], f.pred.gain[2],
+               f.pred.tolerance, fs.tol_m, f.nonneutral_dist, f.nonneutral_strength, f.nonneutral_p3, f.shift_weight,
+               ctx->assist_in[0]});
 }
 
 void face_get_debug_points(face_ast_data* ctx, void* out, int32_t size) {

@@ -40,10 +40,16 @@ int32_t fast_predict_neutral(face_ast_data* ctx, face_point skin, int32_t level,
                              const int32_t* weight, fast_predict_result* out);
 int32_t fast_get_light_area(const face_ast_data* ctx, face_point p);
 
-// Steps whose issues are still open (face_assist_pending.cpp).
+// The face assist. The P3 step reads {light, P, light X, light Y, calibration X, calibration Y}
+// and writes {Pface, P3} over the caller's preset.
 int32_t face_assist_predict(face_ast_data* ctx, const void* in);
 void face_assist_calc_p3(face_ast_data* ctx, const void* in, int32_t* out);
 void fast_get_result(face_ast_data* ctx, void* out);
+void fast_gone(face_ast_data* ctx);
+void fast_reset_buf_queue(face_ast_data* ctx);
+void fast_calc_p3_strength(int32_t p, int32_t distance, int32_t* strength, int32_t* p3, const int32_t rec[8]);
+
+// Steps whose issues are still open (face_assist_pending.cpp).
 void fpref_predict_proc(face_ast_data* ctx, const void* in, void* out);
 int32_t face_pref_ready(const face_ast_data* ctx);
 

@@ -290,3 +290,18 @@ TEST(AwbFaceHost, InverseLumaStatisticInTheDebugData) {
 }
 
 }  // namespace
+
+// Through the exports, with faces and the face assist enabled: the preference-colour step asks
+// the assist for P3 light by light; before the assist has predicted anything it takes nothing
+// (P3 100, Pface 0) and the gains stay the closed-loop answer.
+TEST(AwbFaceHost, PreferenceColourAsksTheFaceAssist) {
+    FaceHost host;
+    ASSERT_NO_FATAL_FAILURE(host.start(0, false));
+    face_fd_info fd = two_faces();
+    ASSERT_EQ(host.lib().ctrl(0, AWB_ALGO_CTRL_SET_FD_AREA, &fd, sizeof fd, nullptr, 0), AWB_OK);
+    HostLog::lines().clear();
+    for (int32_t k = 0; k < 3; ++k) host.frame(daylight_faces());
+    const std::string text = HostLog::printed();
+    EXPECT_NE(text.find("[FaceAst-CalcP3] Light(5), P3(100), "), std::string::npos);
+    EXPECT_NE(text.find("Pface (000), FaceGain(0,0,0)"), std::string::npos);
+}

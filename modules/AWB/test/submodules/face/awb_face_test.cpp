@@ -1135,3 +1135,210 @@ TEST(FacePredictor, SkinOnTheSceneModelPredictsTheLight) {
 }
 
 }  // namespace
+
+// The face assist on the lights of make_predictor: a face on the daylight skin reference, a stable
+// tolerance of 1 (one delay frame, stable threshold 5), P3 reaching 100 at a stable count of 4,
+// full P0, P1, P2 and P4, speed 100 (no lag), a reduce step of 10 and a scene-change limit of 30.
+struct AssistFixture {
+    FacePtr ctx;
+    explicit AssistFixture(int32_t portrait = 0) : ctx(make_face()) {
+        awb_face_param p = {};
+        for (int32_t i = 0; i < 8; ++i) {
+            face_skin_light& l = p.ast.light[i];
+            for (face_point& r : l.ref) r = {100 * i, 50};
+            l.neutral = {100 * i, 0};
+            l.tolerance = 10;
+            l.gain_r = l.gain_b = 512;
+            p.pref.area[i] = {100 * i + 50, 100 * i - 50, 50, -50};
+        }
+        p.ast.near_weight = 60;
+        p.ast.spread_weight = 40;
+        p.cmn.dist_weight_flag = 1;
+        p.cmn.reduce = 10;
+        p.pref.speed = 100;
+        p.ast.percentage = 1;
+        p.ast.scale = 128;
+        p.ast.gain_ratio = 100;
+        for (auto& group : p.ast.shift_conf)
+            for (auto& table : group)
+                for (int32_t& v : table) v = 256;
+        fast_tuning t = {};
+        const int32_t stable[4] = {0, 4, 0, 100}, size[4] = {0, 100, 0, 100}, ratio[4] = {0, 1000, 0, 100};
+        const int32_t strength[8] = {0, 100, 10, 50, 100, 0, 50, 100};
+        std::memcpy(t.stable_curve, stable, sizeof stable);
+        std::memcpy(t.size_curve, size, sizeof size);
+        std::memcpy(t.ratio_curve, ratio, sizeof ratio);
+        std::memcpy(t.strength, strength, sizeof strength);
+        t.scene_lv_limit = 30;
+        t.portrait_enable = portrait;
+        for (auto& table : t.p1)
+            for (int16_t& v : table) v = 100;
+        std::memcpy(p.ast.assist_tuning, &t, sizeof t);
+        EXPECT_EQ(face_set_param(ctx.get(), &p, sizeof p), 0);
+    }
+    // One frame: input, enables, the frame's face colour, then controls 9 and 11.
+    int32_t frame(bool face, face_point xy = {500, 50}, int32_t lv = 100, int32_t smooth = 1, int32_t strobe = 0) {
+        const int32_t input[9] = {smooth, strobe, 1, lv, lv + 40, 0, 0, 0, 0};
+        EXPECT_EQ(face_set_input(ctx.get(), input, sizeof input), 0);
+        const int32_t enables[3] = {0, 0, 1};
+        EXPECT_EQ(face_set_enable(ctx.get(), enables, sizeof enables), 0);
+        face_frame_result& r = ctx->result;
+        r = face_frame_result{};
+        if (face) {
+            r.face_detect = 1;
+            r.xy[0] = xy.x;
+            r.xy[1] = xy.y;
+            r.avg_rgb[0] = r.avg_rgb[1] = r.avg_rgb[2] = 900;
+            r.avg_wei_rgb[0] = r.avg_wei_rgb[1] = r.avg_wei_rgb[2] = 900;
+            r.max_size = 4000;
+            r.avg_extra[0] = 1000;
+        }
+        const int32_t in[2] = {0, 0};
+        const int32_t rc = face_ctrl(ctx.get(), FACE_CTRL_ASSIST_INPUT, in, sizeof in, nullptr, 0);
+        EXPECT_EQ(face_ctrl(ctx.get(), FACE_CTRL_PREDICTION, nullptr, 0, result, sizeof result), 0);
+        return rc;
+    }
+    int32_t word(int32_t at) const {
+        int32_t v;
+        std::memcpy(&v, result + at, sizeof v);
+        return v;
+    }
+    std::vector<int32_t> p3_of(int32_t light, int32_t p, face_point xy) {
+        const int32_t in[6] = {light, p, xy.x, xy.y, 0, 0};
+        int32_t out[2] = {p, 100};
+        EXPECT_EQ(face_ctrl(ctx.get(), FACE_CTRL_ASSIST_P3, in, sizeof in, out, sizeof out), 0);
+        return {out[0], out[1]};
+    }
+    uint8_t result[60] = {};
+};
+
+// A new face waits a delay frame (its R and B gain 0), stays unsteady until the history holds four
+// frames, then steadies; P3 climbs with the stable count and the result carries the prediction.
+TEST(FaceAssist, FrameSequence) {
+    AssistFixture f;
+    struct Step {
+        int32_t status, stable, p3;
+        bool delay;
+        int32_t history;
+    } steps[] = {
+        {6, 0, 0, true, 1},    // delay frame, compared with an empty history
+        {4, 0, 0, false, 2},   // history shorter than four
+        {4, 0, 0, false, 3},
+        {4, 0, 0, false, 4},
+        {1, 1, 25, false, 5},  // the history agrees
+        {1, 2, 50, false, 6},
+    };
+    for (size_t k = 0; k < sizeof steps / sizeof steps[0]; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(f.frame(true), 0);
+        const Step& s = steps[k];
+        EXPECT_EQ(f.ctx->fast.stable_status, s.status);
+        EXPECT_EQ(f.ctx->fst.stable_cnt, s.stable);
+        EXPECT_EQ(f.word(52), s.p3);
+        const int32_t* pred = f.ctx->fast.pred.gain;
+        EXPECT_GT(pred[0], 0);
+        EXPECT_EQ((std::vector<int32_t>{f.word(8), f.word(12), f.word(16)}),
+                  (std::vector<int32_t>{s.delay ? 0 : pred[0], s.delay ? 512 : pred[1], s.delay ? 0 : pred[2]}));
+        EXPECT_EQ(f.ctx->fst.hist_count, s.history);
+        EXPECT_EQ(f.result[0], 1);
+        EXPECT_EQ(f.word(4), 5);  // daylight
+        EXPECT_EQ((std::vector<int32_t>{f.word(32), f.word(36)}), (std::vector<int32_t>{500, 0}));
+    }
+    // Confidence P0 P2 P3 P4 / 10^6 and P0 P3 / 100 with P0 = P2 = P4 = 100.
+    EXPECT_EQ(f.word(40), 50);
+    EXPECT_EQ(f.word(44), 50);
+    // A face that jumps away from the history is unsteady again and not yet enqueued.
+    EXPECT_EQ(f.frame(true, {300, 50}), 0);
+    EXPECT_EQ(f.ctx->fast.stable_status, 4);
+    EXPECT_EQ(f.ctx->fst.stable_cnt, 1);
+    EXPECT_EQ(f.ctx->fst.hist_count, 6);
+    EXPECT_EQ(f.word(4), 3);
+    // The debug words show the frame: status, stable count, P3, the light and the neutral point.
+    std::vector<int32_t> words(FACE_DBG_BLOCK_BYTES / 4, -7);
+    struct {
+        void* block;
+        int32_t size, pad;
+        void* block2;
+        int32_t size2, pad2;
+    } req = {words.data(), FACE_DBG_BLOCK_BYTES, 0, nullptr, 0, 0};
+    ASSERT_EQ(face_ctrl(f.ctx.get(), FACE_CTRL_DEBUG_BLOCKS, nullptr, 0, &req, sizeof req), 0);
+    EXPECT_EQ((std::vector<int32_t>{words[961], words[962], words[968], words[976], words[977], words[978]}),
+              (std::vector<int32_t>{4, 1, 25, 3, 300, 0}));
+}
+
+// P3 and the face probability of a light by its distance to the face's neutral point; with the
+// assist off every light keeps P3 100 and the face takes nothing.
+TEST(FaceAssist, P3ByDistance) {
+    AssistFixture f;
+    for (int32_t k = 0; k < 5; ++k) f.frame(true);
+    ASSERT_EQ(f.ctx->fast.p[5], 25);  // P3 25 at a stable count of 1
+    struct Case {
+        int32_t light, p;
+        face_point xy;
+        std::vector<int32_t> want;  // Pface, P3
+    } cases[] = {
+        {5, 80, {500, 0}, {0, 100}},     // on the neutral point: up to D0 nothing is taken
+        {5, 80, {500, 100}, {20, 75}},   // at D2: 100 - 25 x R2 / 100
+        {5, 80, {530, 40}, {9, 88}},     // at D1 = 50
+        {8, 40, {600, 0}, {10, 75}},     // non-neutral uses its own P
+        {9, 80, {500, 100}, {80, 100}},  // no such light: the preset stands
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.light);
+        EXPECT_EQ(f.p3_of(c.light, c.p, c.xy), c.want);
+    }
+    const int32_t off[3] = {0, 0, 0};
+    ASSERT_EQ(face_set_enable(f.ctx.get(), off, sizeof off), 0);
+    EXPECT_EQ(f.p3_of(5, 80, {500, 100}), (std::vector<int32_t>{0, 100}));
+    EXPECT_EQ(f.p3_of(8, 80, {500, 100}), (std::vector<int32_t>{0, 100}));
+}
+
+// Without a face the held probabilities fall by the reduce step per frame (light 0, the strobe,
+// never) until they are spent and the assist resets; an LV jump resets at once.
+TEST(FaceAssist, FacesGoneFadeAndReset) {
+    struct Case {
+        const char* name;
+        int32_t lv_gone;
+        int32_t portrait;
+        std::vector<int32_t> fade;  // light 5's P on each gone frame
+    } cases[] = {
+        {"fade to the reset", 100, 0, {15, 5, 0}},
+        {"scene change", 140, 0, {0}},
+        {"portrait holds", 100, 2, {25, 25, 25}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AssistFixture f(c.portrait);
+        f.frame(true, {500, 50}, 100, 1, 1);  // a strobe frame lets light 0 take part
+        for (int32_t k = 0; k < 4; ++k) f.frame(true);
+        ASSERT_EQ(f.ctx->fst.p[5], 25);
+        f.ctx->fst.p[0] = 7;
+        for (size_t k = 0; k < c.fade.size(); ++k) {
+            EXPECT_EQ(f.frame(false, {0, 0}, c.lv_gone), 0);
+            EXPECT_EQ(f.ctx->fst.p[5], c.fade[k]) << k;
+            const bool reset = c.fade[k] == 0;
+            EXPECT_EQ(f.ctx->fst.p[0], reset ? 0 : 7) << k;
+            EXPECT_EQ(f.ctx->fst.hist_count, reset ? 0 : 5) << k;
+            EXPECT_EQ(f.result[0], reset ? 0 : 1) << k;
+            if (!reset) {
+                EXPECT_EQ(f.word(4), 5) << k;
+            }
+        }
+    }
+}
+
+// A strobe frame without smoothing takes the face as it comes: no XY smoothing, no history
+// comparison, the face gain equal to the prediction; a zero face G is unusable.
+TEST(FaceAssist, StrobeWithoutSmoothingAndBadFaceData) {
+    AssistFixture f;
+    for (int32_t k = 0; k < 5; ++k) f.frame(true);
+    EXPECT_EQ(f.frame(true, {300, 50}, 100, 0, 1), 0);
+    EXPECT_EQ(f.ctx->fast.stable_status, 1);
+    EXPECT_EQ(f.word(4), 3);
+    EXPECT_EQ(f.ctx->fst.tempo_face.x, 300);
+    f.ctx->result.avg_wei_rgb[1] = 0;
+    const int32_t in[2] = {0, 0};
+    HostLog::lines().clear();
+    EXPECT_EQ(face_ctrl(f.ctx.get(), FACE_CTRL_ASSIST_INPUT, in, sizeof in, nullptr, 0), 2);
+    EXPECT_NE(HostLog::printed().find("[FaceAst-Target] Statistic error! (0)\n"), std::string::npos);
+}
