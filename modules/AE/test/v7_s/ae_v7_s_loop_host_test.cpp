@@ -358,3 +358,48 @@ TEST(V7sHostPipe, CustomerSwitchAndV7sInputs) {
     pipe_info(l, 1, {{12, 5, five}});
     EXPECT_EQ(host_lines_with("[ae_algo_ext] Error"), Lines{"[ae_algo_ext] Error, item mismatch, type:12, size:5/4\n"});
 }
+
+// The EXIF block of platform 2: v7_0's header, and the control-point meter, tone and gain values
+// in their entries, the same values the debug record carries.
+TEST(V7sHostExif, HeaderAndV7sEntries) {
+    Loop l;
+    ASSERT_NO_FATAL_FAILURE(l.start(AE_PLATFORM_V7_S, 2));
+    for (int i = 0; i < 6; ++i) sample(l);
+    std::vector<uint8_t> block(sizeof(ae_exif_info) + sizeof(ae_exif_data), 0xee);
+    ae_algo_item item = {1, static_cast<uint32_t>(block.size()), block.data()};
+    ae_algo_item_group out = {1, &item};
+    ASSERT_EQ(l.lib.ctrl(AE_ALGO_CTRL_GET_EXIF_DATA, kSensor, nullptr, 0, &out, sizeof out), 1);
+    ae_exif_info info;
+    memcpy(&info, block.data(), sizeof info);
+    EXPECT_EQ(info.entry[0].tag, AE_EXIF_TAG_BASE);
+    EXPECT_EQ(info.entry[0].value, 0x000B0009u);
+    EXPECT_EQ(info.entry[1].value, 6101u);
+    EXPECT_EQ(info.entry[2].value, 22142001u);
+
+    std::vector<uint8_t> whole(sizeof(ae_dbg_info_v7_s), 0);
+    item = {3, static_cast<uint32_t>(whole.size()), whole.data()};
+    ASSERT_EQ(l.lib.ctrl(AE_ALGO_CTRL_DBG_INFO, kSensor, nullptr, 0, &out, sizeof out), 1);
+    ae_dbg_info_v7_s r;
+    memcpy(&r, whole.data(), sizeof r);
+    const auto v = [&](uint32_t n) { return static_cast<int32_t>(info.entry[n].value); };
+    EXPECT_EQ(info.entry[0x12D].tag, AE_EXIF_TAG_BASE + 0x12D);
+    EXPECT_EQ(v(0x11F), r.dr[1]);
+    EXPECT_EQ(v(0x120), r.dr[2]);
+    EXPECT_EQ(v(0x121), r.dr[0]);
+    EXPECT_EQ(v(0x12D), r.real_gain);
+    EXPECT_EQ(v(0x133), r.tnc_gain);
+    EXPECT_EQ(v(0x136), r.cp[4]);  // BT
+    EXPECT_EQ(v(0x140), r.cp[0]);  // DT
+    EXPECT_EQ(v(0x141), r.cp[8]);  // first threshold
+    EXPECT_EQ(v(0x143), r.cp[24]); // first target
+    EXPECT_EQ(v(0x144), r.cp[5]);  // GCT
+    EXPECT_EQ(v(0x146), r.gains[0]);
+    EXPECT_EQ(v(0x165), r.gains[2]);
+    EXPECT_EQ(v(0x184), r.cp[2]);  // FP
+    EXPECT_EQ(v(0x2DB), r.tnc_gain_lim);
+    for (uint32_t i = 1; i < 6; ++i) {
+        EXPECT_EQ(v(0x167 + i), r.anchor_x[i]) << i;
+        EXPECT_EQ(v(0x16C + i), r.anchor_y[i]) << i;
+    }
+    EXPECT_GT(v(0x12D), 0);
+}
