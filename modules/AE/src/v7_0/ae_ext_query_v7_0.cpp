@@ -17,10 +17,15 @@ size_t ae_ext_read_input(const ae_ext_items* items, uint32_t type, void* record,
 void ae_ext_write_output(const ae_algo_item* item, const void* record) { memcpy(item->data, record, item->size); }
 
 void ae_ext_load_scenario_key(ae_algo_data* instance, const ae_algo_item& item) {
+    ae_ext_load_scenario_key_with(instance, item, load_db_param);
+}
+
+void ae_ext_load_scenario_key_with(ae_algo_data* instance, const ae_algo_item& item,
+                                   void (*load)(ae_algo_data* instance, const int32_t* key)) {
     ae_scenario_key key;
     read_scenario_key_v7_0(&item, &key);
     int32_t ids[AE_KEY_ID_COUNT];
     scenario_key_ids_v7_0(&key, ids);
     init_ae_db_param(instance, key.map_path, key.param_path);
-    load_db_param(instance, ids);
+    load(instance, ids);
 }

@@ -11,7 +11,7 @@
 
 struct ae_algo_data;
 
-#define AE_EXT_ITEM_TYPES 10  // item types 0..9 of every query
+#define AE_EXT_ITEM_TYPES 13  // item types 0..12 of every query
 
 // The items of one call after the walk: inputs are held, outputs collected, and the query's steps
 // then read and write them in the order they name.
@@ -44,3 +44,6 @@ void ae_ext_write_output(const ae_algo_item* item, const void* record);
 // A scenario-key item (ae_scenario_key): opens the sensor's database when the instance has none
 // and loads the key's tuning into the instance.
 void ae_ext_load_scenario_key(ae_algo_data* instance, const ae_algo_item& item);
+// The same with a platform's tuning loader.
+void ae_ext_load_scenario_key_with(ae_algo_data* instance, const ae_algo_item& item,
+                                   void (*load)(ae_algo_data* instance, const int32_t* key));

@@ -371,13 +371,13 @@ const ae_ext_query kEvQuery = {
     run_ev_info,
 };
 
-const ae_ext_query* query_of(uint32_t ext_id) {
+const ae_ext_query* query_of(uint32_t ext_id, const ae_ext_query* pipe_query) {
     switch (ext_id) {
         case AE_EXT_CTRL_GET_AAHO_CFG: return &ae_ext_aaho_query;
         case AE_EXT_CTRL_GET_PARA_INFO: return &kParaQuery;
         case AE_EXT_CTRL_GET_EXP_SETTING: return &kExpQuery;
         case AE_EXT_CTRL_GET_MSHOT_SETTING: return &kMshotQuery;
-        case AE_EXT_CTRL_GET_PIPE_INFO: return &ae_ext_pipe_query;
+        case AE_EXT_CTRL_GET_PIPE_INFO: return pipe_query;
         case AE_EXT_CTRL_GET_EV_INFO: return &kEvQuery;
         default: return nullptr;
     }
@@ -432,13 +432,18 @@ int refuse_missing_group(const ae_ext_query* query, const void* input, const voi
 
 int ae_algo_ext_v7_0(ae_algo_data* instance, uint32_t ext_id, const void* input, uint32_t input_size, void* output,
                      uint32_t output_size) {
+    return ae_algo_ext_v7(instance, ext_id, input, input_size, output, output_size, &ae_ext_pipe_query);
+}
+
+int ae_algo_ext_v7(ae_algo_data* instance, uint32_t ext_id, const void* input, uint32_t input_size, void* output,
+                   uint32_t output_size, const ae_ext_query* pipe_query) {
     const uint32_t id = instance->sensor_id;
     if ((input && input_size != kGroupSize) || (output && output_size != kGroupSize)) {
         AE_LOG("[ae_algo_ext] Error, invalid parameters, ptr:%p/%p, size:%d/%d/%d\n", input, output, input_size,
                output_size, kGroupSize);
         return 0;
     }
-    const ae_ext_query* query = query_of(ext_id);
+    const ae_ext_query* query = query_of(ext_id, pipe_query);
     if (!query) {
         AE_LOG("[ae_algo_ext][%d] warning, unknown ctrl item, type:%d\n", id, ext_id);
         return 1;

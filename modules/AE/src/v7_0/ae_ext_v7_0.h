@@ -15,3 +15,9 @@ struct ae_algo_data;
 // handled (also when single items were refused), 0 when refused.
 int ae_algo_ext_v7_0(ae_algo_data* instance, uint32_t ext_id, const void* input, uint32_t input_size,
                      void* output, uint32_t output_size);
+
+struct ae_ext_query;
+
+// The v7 ext entry with a platform's pipe-information query; the other queries are shared.
+int ae_algo_ext_v7(ae_algo_data* instance, uint32_t ext_id, const void* input, uint32_t input_size, void* output,
+                   uint32_t output_size, const ae_ext_query* pipe_query);

@@ -1,9 +1,11 @@
 #include "ae_pipe_info_v7_0.h"
 
+#include <stdint.h>
 #include <string.h>
 
 #include "ae_ctrl_items.h"
 #include "ae_ctrl_v7_0.h"
+#include "ae_db_param_v7_0.h"
 #include "ae_default_tuning_v7_0.h"
 #include "ae_exif_v7_0.h"
 #include "ae_init_v7_0.h"
@@ -18,7 +20,8 @@
 
 namespace {
 
-constexpr int32_t kPipePlatform = 0;  // pipe platform v7_0
+// The pipe library's own numbering of the platform that wrote the record, not the AE platform id.
+constexpr int32_t kPipePlatform = 0;
 constexpr int32_t kFaceStatePresent = AE_FACE_STATE_PRESENT;
 constexpr int32_t kFaceStateNone = AE_FACE_STATE_NONE;
 
@@ -34,13 +37,17 @@ const ae_frame_record_texts kPipeTexts = {
     "[ae_algo_ext][Pipe][%d] rgb:%d/%d/%d, cct:%d, ccm:%d/%d/%d|%d/%d/%d|%d/%d/%d\n",
 };
 
-void fill_head(ae_pipe_info* info, const ae_algo_data* instance) {
-    info->plat = kPipePlatform;
+}  // namespace
+
+void ae_pipe_fill_head(ae_pipe_info* info, const ae_algo_data* instance, int32_t plat) {
+    info->plat = plat;
     info->ver = ae_kRevision;
     info->req = instance->req_num;
     info->mag = instance->frame_key;
     info->cust = 0;
 }
+
+namespace {
 
 // The exposure entry a ratio compares: NE for a single exposure, else SE.
 const ae_exp_entry& ratio_entry(const ae_exp_setting_info& info) {
@@ -78,10 +85,10 @@ void init_face_state(ae_algo_data* instance) {
 }
 
 // The face statistics of the frame, when the host's main statistics are usable.
-void calc_face(ae_algo_data* instance, const ae_ext_items* items) {
+bool calc_face(ae_algo_data* instance, const ae_ext_items* items) {
     ae_stat_desc query[4];  // main, face, AI face, AI scene
     ae_read_stat_descs(query, 4, items->in[3]);
-    if (!is_main_ready_v7_0(instance, &query[0])) return;
+    if (!is_main_ready_v7_0(instance, &query[0])) return false;
     is_face_ready_v7_0(instance, &query[1]);
     is_aifa_ready_v7_0(instance, &query[2]);
     is_aisa_ready_v7_0(instance, &query[3]);
@@ -90,9 +97,12 @@ void calc_face(ae_algo_data* instance, const ae_ext_items* items) {
     get_aifa_stat_v7_0(instance, &m->aifa);
     cal_fd_y_v7_0(instance);
     cal_face_tnc_data(instance);
+    return true;
 }
 
-int run_pipe_info(ae_algo_data* instance, const ae_ext_items* items) {
+}  // namespace
+
+int ae_run_pipe_info(ae_algo_data* instance, const ae_ext_items* items, const ae_pipe_policy& policy) {
     const uint32_t id = instance->sensor_id;
     const ae_algo_item* out = items->out[7];
     if (!out) return 1;
@@ -101,8 +111,8 @@ int run_pipe_info(ae_algo_data* instance, const ae_ext_items* items) {
     ae_read_item(&info, sizeof info, *out);
     uint32_t calc;
     ae_ext_read_input(items, 1, &calc, sizeof calc);
-    if (calc == 0) {
-        get_ae_pipe_v7_0(&info, instance);
+    if (policy.plain(instance, calc)) {
+        policy.fill_plain(&info, instance);
         ae_ext_write_output(out, &info);
         AE_LOGI("[ae_algo_ext][Pipe][%d] calc:%d, ver:%d, plat:%d, cust:%d\n", id, calc, info.ver, info.plat,
                 info.cust);
@@ -127,14 +137,15 @@ int run_pipe_info(ae_algo_data* instance, const ae_ext_items* items) {
         ae_read_item(&record, sizeof(ae_vsync_color_item), *items->in[9]);
         take_color_record_v7_0(instance, record, &kPipeTexts);
     }
-    if (!has_db_param_v7_0(instance)) {
-        if (items->in[2]) ae_ext_load_scenario_key(instance, *items->in[2]);
+    if (!policy.has_db(instance)) {
+        if (items->in[2]) ae_ext_load_scenario_key_with(instance, *items->in[2], policy.load_db);
         AE_LOG("[ae_algo_ext][Pipe][%d] warning, db is not ready\n", id);
         return 0;
     }
+    if (policy.take_more) policy.take_more(instance, items);
     init_face_state(instance);
-    calc_face(instance, items);
-    get_ae_cust_pipe_v7_0(&info, instance);
+    if (calc_face(instance, items) && policy.after_face) policy.after_face(instance);
+    policy.fill_cust(&info, instance);
     // The host's statistics buffers are valid only within this call, as within a main call: what
     // later requests read is kept in the instance.
     save_stat_snapshot_v7_0(instance);
@@ -147,7 +158,7 @@ int run_pipe_info(ae_algo_data* instance, const ae_ext_items* items) {
 }
 
 // Input 0 is the target size, applied as soon as it is read.
-void take_now(ae_algo_data* instance, uint32_t type, const ae_algo_item& item) {
+void ae_pipe_take_now(ae_algo_data* instance, uint32_t type, const ae_algo_item& item) {
     if (type != 0) return;
     int32_t size[2];
     ae_read_item(size, sizeof size, item);
@@ -155,6 +166,15 @@ void take_now(ae_algo_data* instance, uint32_t type, const ae_algo_item& item) {
     v7_0_state(instance)->ctrl.tg_size[1] = size[1];
     AE_LOGI("[ae_algo_ext][Pipe] tg_size:%d/%d\n", size[0], size[1]);
 }
+
+namespace {
+
+bool plain_v7_0(const ae_algo_data*, uint32_t calc) { return calc == 0; }
+void fill_plain_v7_0(ae_pipe_info* info, ae_algo_data* instance) { get_ae_pipe_v7_0(info, instance); }
+
+const ae_pipe_policy kPipe = {plain_v7_0, has_db_param_v7_0, load_db_param, nullptr, nullptr, fill_plain_v7_0, get_ae_cust_pipe_v7_0};
+
+int run_pipe_info(ae_algo_data* instance, const ae_ext_items* items) { return ae_run_pipe_info(instance, items, kPipe); }
 
 }  // namespace
 
@@ -165,20 +185,34 @@ const ae_ext_query ae_ext_pipe_query = {
     "[ae_algo_ext] Error, invalid parameters, id:AE_EXT_CTRL_GET_PIPE_INFO, ptr:%p/%p\n",
     "[ae_algo_ext][Pipe] warning, unknown input ext item, idx:%d, type:%d\n",
     "[ae_algo_ext][Pipe] warning, unknown output ext item, idx:%d, type:%d\n",
-    take_now,
+    ae_pipe_take_now,
     run_pipe_info,
 };
 
-void get_ae_pipe_v7_0(ae_pipe_info* info, const ae_algo_data* instance) {
-    fill_head(info, instance);
+int32_t ae_pipe_exp_ratio(const ae_algo_data* instance) {
     const ae_v7_0_flow_body& f = v7_0_state(instance)->flow.body;
     const ae_exp_entry& result = ratio_entry(f.result);
     const ae_exp_entry& stat = ratio_entry(f.stat_exp);
-    // Products in 64 bits, wrapping by definition; a zero statistics product counts as 1.
-    const uint64_t num = result.exp * result.afe;
-    uint64_t den = stat.exp * stat.afe;
+    // Products in 64 bits; a zero statistics product counts as 1. The quotient is held to the
+    // word: a wrapped ratio would tell the pipe the opposite of the exposure move.
+    const uint64_t num = static_cast<uint64_t>(result.exp) * result.afe;
+    uint64_t den = static_cast<uint64_t>(stat.exp) * stat.afe;
     if (den == 0) den = 1;
-    info->exp_ratio = static_cast<int32_t>(num * 1024u / den);
+    const uint64_t q = num / den;
+    constexpr uint64_t kMax = 0x7fffffffu;
+    if (q > kMax / 1024u) return static_cast<int32_t>(kMax);
+    const uint64_t rem = num % den;
+    const uint64_t frac = den <= (UINT64_MAX >> 10) ? rem * 1024u / den : (rem >> 10) * 1024u / (den >> 10);
+    const uint64_t r = q * 1024u + frac;
+    return static_cast<int32_t>(r > kMax ? kMax : r);
+}
+
+void get_ae_pipe_v7_0(ae_pipe_info* info, const ae_algo_data* instance) {
+    ae_pipe_fill_head(info, instance, kPipePlatform);
+    const ae_v7_0_flow_body& f = v7_0_state(instance)->flow.body;
+    const ae_exp_entry& result = ratio_entry(f.result);
+    const ae_exp_entry& stat = ratio_entry(f.stat_exp);
+    info->exp_ratio = ae_pipe_exp_ratio(instance);
     info->stat_isp = static_cast<int32_t>(stat.isp);
     info->result_isp = static_cast<int32_t>(result.isp);
     info->word_180 = 0;
@@ -186,7 +220,7 @@ void get_ae_pipe_v7_0(ae_pipe_info* info, const ae_algo_data* instance) {
 }
 
 void get_ae_cust_pipe_v7_0(ae_pipe_info* info, ae_algo_data* instance) {
-    fill_head(info, instance);
+    ae_pipe_fill_head(info, instance, kPipePlatform);
     ae_v7_0_state* s = v7_0_state(instance);
     const int32_t fd_state = s->nb.target.face.present != 0 ? kFaceStatePresent : kFaceStateNone;
     info->fd_state = fd_state;

@@ -133,7 +133,7 @@ void dbg_info_of(void* record, const ae_algo_data* instance) {
 }
 
 const ae_v7_ctrl_policy kCtrl = {
-    kVsyncMax.v, kVsyncTypes, vsync_item_v7_s, onchange_item_v7_s, get_ae_info_v7_s, get_ae_exif_info,
+    kVsyncMax.v, kVsyncTypes, vsync_item_v7_s, onchange_item_v7_s, get_ae_info_v7_s, get_ae_exif_info_v7_s,
     sizeof(ae_dbg_info_v7_s), dbg_info_of,
 };
 static_assert(sizeof(ae_dbg_info_v7_s) <= AE_DBG_RECORD_MAX, "the debug record fits the controls' buffer");

@@ -28,5 +28,8 @@ ae_v7_0_queue_node* push_result_queue_v7_s(ae_v7_0_result_queue* queue, int32_t 
 // bound test.
 void get_ae_info_v7_s(ae_info_record* info, const ae_algo_data* instance);
 
+// The EXIF block: v7_0's, with the control-point meter, tone-curve and digital-gain values.
+void get_ae_exif_info_v7_s(ae_exif_info* info, ae_exif_data* data, const ae_algo_data* instance, uint32_t size);
+
 // The debug-information record of the last frame; a null record does nothing.
 void get_ae_dbg_info_v7_s(ae_dbg_info_v7_s* record, const ae_algo_data* instance);

@@ -1,11 +1,11 @@
 // The v7_s row of the platform table: the front end reaches this platform through it alone. The
-// extended queries and the reset are v7_0's: the platform holds the same state.
-#include "ae_ext_v7_0.h"
+// reset is v7_0's: the platform holds the same state.
 #include "ae_init_v7_0.h"
 #include "ae_init_v7_s.h"
 #include "ae_main_v7_s.h"
+#include "ae_pipe_info_v7_s.h"
 #include "ae_platform.h"
 
 const ae_platform_func_table ae_platform_row_v7_s = {
-    ae_algo_init_v7_s, ae_algo_main_v7_s, ae_algo_ctrl_v7_s, ae_algo_ext_v7_0, ae_algo_reset_v7_0,
+    ae_algo_init_v7_s, ae_algo_main_v7_s, ae_algo_ctrl_v7_s, ae_algo_ext_v7_s, ae_algo_reset_v7_0,
 };

@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 
+#include "ae_cntrl_meter_v7_s.h"
 #include "ae_hdr_seam.h"
 #include "ae_instance_v7_0.h"
 #include "ae_smooth_seam.h"
@@ -39,6 +40,8 @@ int32_t set_fd_area_v7_0(ae_algo_data*, ae_fd_info*, int32_t) {
     return 1;
 }
 void cal_fd_y_v7_0(ae_algo_data*) { note("cal_fd_y_v7_0"); }
+// The v7_s pipe information reaches the customer AE values; the v7_s core stands in here too.
+void cal_cust_ae_info(ae_algo_data*) { note("cal_cust_ae_info"); }
 
 int32_t cal_face_tnc_data(ae_algo_data*) {
     note("cal_face_tnc_data");

@@ -10,6 +10,7 @@
 
 #include "ae_camera.h"
 #include "ae_ctrl_items.h"
+#include "ae_ext_items.h"
 #include "ae_host_capture.h"
 #include "ae_report_types.h"
 
@@ -264,4 +265,141 @@ TEST(V7sHostControls, AeInformationCarriesTheClipToneAndHdrDecision) {
     ASSERT_EQ(first.size(), 1u);
     EXPECT_NE(first[0].find(",hdr_det:0\n"), std::string::npos) << first[0];
     setenv("vendor.debug.ae.log.level", "292", 1);
+}
+
+namespace {
+
+// The pipe information of a running camera over a record of 0xab bytes.
+ae_pipe_info pipe_info(Loop& l, uint32_t calc, std::vector<ae_algo_item> more = {}) {
+    ae_pipe_info info;
+    memset(&info, 0xab, sizeof info);
+    int32_t tg[2] = {4000, 3000};
+    std::vector<ae_algo_item> in = {{0, sizeof tg, tg}, {1, sizeof calc, &calc}};
+    in.insert(in.end(), more.begin(), more.end());
+    ae_algo_item out = {7, sizeof info, &info};
+    ae_algo_item_group gi = {static_cast<uint32_t>(in.size()), in.data()}, go = {1, &out};
+    EXPECT_EQ(l.lib.ext(AE_EXT_CTRL_GET_PIPE_INFO, l.host.sensor, &gi, sizeof gi, &go, sizeof go), 1);
+    return info;
+}
+
+}  // namespace
+
+// The uncalculated pipe information of platform 2: platform word 1, the exposure ratio of the
+// result to the statistics frame (1024 when they match, held to the word when the statistics
+// exposure is tiny), the tone-control switch and the tone curve of the last frame.
+TEST(V7sHostPipe, UncalculatedRatioAndToneFields) {
+    Loop l;
+    ASSERT_NO_FATAL_FAILURE(l.start(AE_PLATFORM_V7_S, 2));
+    for (int i = 0; i < 4; ++i) sample(l);
+    ae_vsync_stat_exp_item stat = {};
+    stat.exp = l.host.result;
+    ASSERT_EQ(vsync(l, {{3, sizeof stat, &stat}}), 1);
+    host_lines().clear();
+    ae_pipe_info info = pipe_info(l, 0);
+    EXPECT_EQ(host_lines_with("[ae_algo_ext][Pipe][0] calc:"),
+              Lines{"[ae_algo_ext][Pipe][0] calc:0, ver:6101, plat:1, cust:0\n"});
+    EXPECT_EQ(info.plat, 1);
+    EXPECT_EQ(info.cust, 0);
+    EXPECT_EQ(info.exp_ratio, 1024);
+    EXPECT_EQ(info.ctrl_enable, 1);  // the built-in tuning leaves the pipe's tone control on
+    EXPECT_EQ(info.fd_state, static_cast<int32_t>(0xabababab));  // the customer fields stay the host's
+    EXPECT_EQ(info.anchor_g2, static_cast<int32_t>(0xabababab));
+    EXPECT_GE(info.max_x, 4095);
+
+    std::vector<uint8_t> whole(sizeof(ae_dbg_info_v7_s), 0);
+    ae_algo_item item = {3, static_cast<uint32_t>(whole.size()), whole.data()};
+    ae_algo_item_group out = {1, &item};
+    ASSERT_EQ(l.lib.ctrl(AE_ALGO_CTRL_DBG_INFO, kSensor, nullptr, 0, &out, sizeof out), 1);
+    ae_dbg_info_v7_s r;
+    memcpy(&r, whole.data(), sizeof r);
+    EXPECT_EQ(memcmp(info.ae_ltm, r.ltm_y, sizeof info.ae_ltm), 0);
+    EXPECT_EQ(info.max_x, r.max_x);
+    EXPECT_EQ(info.anchor_g1, r.anchor_g1);
+
+    // A statistics exposure of 1 ns at gain 1/1024 against a real result: far beyond the word.
+    stat.exp.entry[AE_EXP_IDX_NE].exp.exp = 1;
+    stat.exp.entry[AE_EXP_IDX_NE].exp.afe = 1;
+    ASSERT_EQ(vsync(l, {{3, sizeof stat, &stat}}), 1);
+    EXPECT_EQ(pipe_info(l, 0).exp_ratio, 0x7fffffff);
+}
+
+// With "vendor.debug.ae.cust_enable" set a call without the calculate flag takes the customer
+// path; it takes the statistics exposure (input 10), logs the pipe frame's exposure (input 11)
+// and keeps the LTM interval (input 12); without a face the face state is 3.
+TEST(V7sHostPipe, CustomerSwitchAndV7sInputs) {
+    Loop l;
+    ASSERT_NO_FATAL_FAILURE(l.start(AE_PLATFORM_V7_S, 2));
+    for (int i = 0; i < 3; ++i) sample(l);
+    setenv("vendor.debug.ae.cust_enable", "1", 1);
+    sample(l);  // the property is read on the next frame
+    ae_vsync_stat_exp_item stat = {};
+    stat.ev_idx_stat = 321;
+    stat.exp = l.host.result;
+    ae_exp_setting_info pf = l.host.result;
+    uint32_t ltms = 9;
+    host_lines().clear();
+    ae_pipe_info info = pipe_info(l, 0, {{10, sizeof stat, &stat}, {11, sizeof pf, &pf}, {12, sizeof ltms, &ltms}});
+    unsetenv("vendor.debug.ae.cust_enable");
+    EXPECT_TRUE(host_lines_with("Error").empty());
+    EXPECT_EQ(host_lines_with("[ae_algo_ext][Pipe][stat_exp][0] ev_idx_stat:321,").size(), 1u);
+    EXPECT_EQ(host_lines_with("[ae_algo_ext][Pipe][pf_exp][0] exp_stat:").size(), 1u);
+    EXPECT_EQ(host_lines_with("[ae_algo_ext][Pipe][pf_tone][0]"), Lines{"[ae_algo_ext][Pipe][pf_tone][0] ltms_interval:9"});
+    EXPECT_EQ(host_lines_with("[ae_algo_ext][Pipe][0] calc:0, ver:6101, plat:1, cust:0, bv:").size(), 1u);
+    EXPECT_EQ(info.plat, 1);
+    EXPECT_EQ(info.cust_calc, 1);
+    EXPECT_EQ(info.fd_state, 3);
+    EXPECT_EQ(info.exp_ratio, static_cast<int32_t>(0xabababab));  // the uncalculated fields stay the host's
+    EXPECT_EQ(info.ctrl_enable, static_cast<int32_t>(0xabababab));
+    EXPECT_GE(info.max_x, 4095);
+
+    // The item of the LTM interval is refused above 4 bytes.
+    uint8_t five[5] = {};
+    host_lines().clear();
+    pipe_info(l, 1, {{12, 5, five}});
+    EXPECT_EQ(host_lines_with("[ae_algo_ext] Error"), Lines{"[ae_algo_ext] Error, item mismatch, type:12, size:5/4\n"});
+}
+
+// The EXIF block of platform 2: v7_0's header, and the control-point meter, tone and gain values
+// in their entries, the same values the debug record carries.
+TEST(V7sHostExif, HeaderAndV7sEntries) {
+    Loop l;
+    ASSERT_NO_FATAL_FAILURE(l.start(AE_PLATFORM_V7_S, 2));
+    for (int i = 0; i < 6; ++i) sample(l);
+    std::vector<uint8_t> block(sizeof(ae_exif_info) + sizeof(ae_exif_data), 0xee);
+    ae_algo_item item = {1, static_cast<uint32_t>(block.size()), block.data()};
+    ae_algo_item_group out = {1, &item};
+    ASSERT_EQ(l.lib.ctrl(AE_ALGO_CTRL_GET_EXIF_DATA, kSensor, nullptr, 0, &out, sizeof out), 1);
+    ae_exif_info info;
+    memcpy(&info, block.data(), sizeof info);
+    EXPECT_EQ(info.entry[0].tag, AE_EXIF_TAG_BASE);
+    EXPECT_EQ(info.entry[0].value, 0x000B0009u);
+    EXPECT_EQ(info.entry[1].value, 6101u);
+    EXPECT_EQ(info.entry[2].value, 22142001u);
+
+    std::vector<uint8_t> whole(sizeof(ae_dbg_info_v7_s), 0);
+    item = {3, static_cast<uint32_t>(whole.size()), whole.data()};
+    ASSERT_EQ(l.lib.ctrl(AE_ALGO_CTRL_DBG_INFO, kSensor, nullptr, 0, &out, sizeof out), 1);
+    ae_dbg_info_v7_s r;
+    memcpy(&r, whole.data(), sizeof r);
+    const auto v = [&](uint32_t n) { return static_cast<int32_t>(info.entry[n].value); };
+    EXPECT_EQ(info.entry[0x12D].tag, AE_EXIF_TAG_BASE + 0x12D);
+    EXPECT_EQ(v(0x11F), r.dr[1]);
+    EXPECT_EQ(v(0x120), r.dr[2]);
+    EXPECT_EQ(v(0x121), r.dr[0]);
+    EXPECT_EQ(v(0x12D), r.real_gain);
+    EXPECT_EQ(v(0x133), r.tnc_gain);
+    EXPECT_EQ(v(0x136), r.cp[4]);  // BT
+    EXPECT_EQ(v(0x140), r.cp[0]);  // DT
+    EXPECT_EQ(v(0x141), r.cp[8]);  // first threshold
+    EXPECT_EQ(v(0x143), r.cp[24]); // first target
+    EXPECT_EQ(v(0x144), r.cp[5]);  // GCT
+    EXPECT_EQ(v(0x146), r.gains[0]);
+    EXPECT_EQ(v(0x165), r.gains[2]);
+    EXPECT_EQ(v(0x184), r.cp[2]);  // FP
+    EXPECT_EQ(v(0x2DB), r.tnc_gain_lim);
+    for (uint32_t i = 1; i < 6; ++i) {
+        EXPECT_EQ(v(0x167 + i), r.anchor_x[i]) << i;
+        EXPECT_EQ(v(0x16C + i), r.anchor_y[i]) << i;
+    }
+    EXPECT_GT(v(0x12D), 0);
 }
