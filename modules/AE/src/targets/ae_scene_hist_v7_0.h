@@ -11,10 +11,12 @@
 #include "ae_stat_layout.h"
 
 struct ae_algo_data;
+struct ae_platform_policy;
 
 struct ae_hist_ref {
     const uint32_t* bins;  // AE_HIST_BINS bins
     uint32_t count;        // pixel total; a zero count makes every measure 0
+    const ae_platform_policy* policy = nullptr;  // the platform measuring it; none is v7_0
 };
 
 struct ae_scene_hists {

@@ -102,9 +102,13 @@ void cal_color_probs(ae_algo_data* instance) {
 
 void cal_hdr_detect_prob_v7_0(ae_algo_data* instance, ae_hist_ref hist) {
     ae_v7_0_state& s = *v7_0_state(instance);
-    const config::ae_group_Param& t = *ae_tuning_group_v7_0(instance);
-    ae_v7_0_hdr_detect& d = s.nb.target.own.hdrdt;
-    const int32_t bv = s.metering.bv.real_x1000;
+    hdr_detect_measure(instance, *ae_tuning_group_v7_0(instance), s.metering.bv.real_x1000, hist, false,
+                       &s.nb.target.own.hdrdt);
+}
+
+void hdr_detect_measure(const ae_algo_data* instance, const config::ae_group_Param& t, int32_t bv, ae_hist_ref hist,
+                        bool clamp_means, ae_v7_0_hdr_detect* out) {
+    ae_v7_0_hdr_detect& d = *out;
     int32_t dark_pct, bright_pct, first, last;
     if (t.rsv.hdrdt_bv_en == 1) {
         const uint32_t n = static_cast<uint32_t>(ae_points_in(t.rsv.hdrdt_bv_points, kHdrdtAxisMax));
@@ -120,6 +124,11 @@ void cal_hdr_detect_prob_v7_0(ae_algo_data* instance, ae_hist_ref hist) {
     }
     d.dpy = hist_dark_mean(hist, dark_pct);
     d.bpy = hist_bright_mean(hist, bright_pct);
+    if (clamp_means && (d.dpy > kToneRangeMax || d.bpy > kToneRangeMax)) {
+        AE_LOG("[cal_target_probs] Error out of range, hdrdt_evd_lowy:%d, hdrdt_evd_highy:%d\n", d.dpy, d.bpy);
+        d.dpy = clamp_tone(d.dpy);
+        d.bpy = clamp_tone(d.bpy);
+    }
     d.evd = log2_of(instance, d.bpy) - log2_of(instance, d.dpy);
     d.hlpcnt = hist_bin_share(hist, first, last);
     AE_LOG_IF(AE_LOG_TARGET,

@@ -8,6 +8,7 @@
 #include "ae_log2_table.h"
 #include "ae_math.h"
 #include "ae_param_Records.h"
+#include "ae_platform_policy.h"
 #include "ae_stat_v6_s.h"
 #include "ae_state_v6_s.h"
 #include "ae_targets_v6_s.h"
@@ -263,4 +264,21 @@ void calculate_ltm_oe(ae_algo_data* instance, const ae_ltm_stat_v6_s* ltm) {
     AE_LOG_IF(AE_LOG_TARGET, "[calculate_ltm_oe] ltm_oe_count:%d, hist_total_count:%d, ltm_oe_ratio:%d\n",
               ae_sat_i32(static_cast<int64_t>(counted > INT32_MAX ? INT32_MAX : counted)),
               ae_sat_i32(static_cast<int64_t>(sum > INT32_MAX ? INT32_MAX : sum)), t.ltm_oe_ratio);
+}
+
+void cal_target_probs_v6_s(ae_algo_data* instance) {
+    ae_v6_s_state* s = v6_s_state(instance);
+    const config::ae_group_Param* tune = s->res.nvram;
+    if (!tune || !s->res.stat_raw || !s->res.stat_block) return;  // nothing to measure before init and statistics
+    ae_v6_s_target_state& t = s->algo.target;
+    get_scene_sts_v6_s(instance);
+
+    uint32_t bins[AE_V6_S_HIST_BINS];
+    uint32_t total = 0;
+    scene_hist(instance, bins, &total);
+    ae_hist_ref hist = {bins, total, &ae_policy_v6_s};
+    hdr_detect_measure(instance, *tune, s->algo.meter.real_bv, hist, true, &t.hdrdt);
+    t.hlpcnt_vhdr = hist_bin_share(hist, tune->hdr.vhdr_bin_lo, tune->hdr.vhdr_bin_hi);
+    AE_LOG_IF(AE_LOG_TARGET, "[cal_target_probs] VHDRDT, hlpcnt_start_vhdr:%d, hlpcnt_end_vhdr:%d, hlpcnt_vhdr:%d\n",
+              tune->hdr.vhdr_bin_lo, tune->hdr.vhdr_bin_hi, t.hlpcnt_vhdr);
 }

@@ -14,6 +14,10 @@ struct ae_algo_data;
 // the ABL weight of the tuning.
 void get_scene_sts_v6_s(ae_algo_data* instance);
 
+// The scene values of the frame: the region statistics above, then HDR detection on the scene
+// histogram and the VHDR highlight share.
+void cal_target_probs_v6_s(ae_algo_data* instance);
+
 // The LTM over-exposure ratio (1/100,000) of the LTM statistic: 1 when it has fewer than 2 bins,
 // no block or no pixel.
 void calculate_ltm_oe(ae_algo_data* instance, const ae_ltm_stat_v6_s* ltm);

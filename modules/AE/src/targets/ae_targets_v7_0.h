@@ -9,6 +9,9 @@
 #include "ae_target_state_v7_0.h"
 
 struct ae_algo_data;
+namespace config {
+struct ae_group_Param;
+}
 
 // A weight or probability (x1024) from tuning, held to +-16,384x: a blend of two 32-bit values by
 // it then stays within 64 bits.
@@ -24,6 +27,11 @@ inline int32_t ae_weight_held(int32_t w) { return w < -(1 << 24) ? -(1 << 24) : 
 // histograms and the saturations of their brightest share.
 void cal_color_probs(ae_algo_data* instance);
 void cal_hdr_detect_prob_v7_0(ae_algo_data* instance, ae_hist_ref hist);
+// HDR detection on a histogram at a BV, for any platform's state: the dark and bright means (held
+// to 1..4095 with a line when clamp_means and either is beyond the 16-bit range), their EV
+// difference and the highlight share.
+void hdr_detect_measure(const ae_algo_data* instance, const config::ae_group_Param& tuning, int32_t bv,
+                        ae_hist_ref hist, bool clamp_means, ae_v7_0_hdr_detect* out);
 void cal_dr(ae_algo_data* instance, ae_hist_ref y_role, ae_hist_ref rgb_role, ae_hist_ref se_y);
 void cal_ns_prob_v7_0(ae_algo_data* instance, ae_hist_ref hist);
 

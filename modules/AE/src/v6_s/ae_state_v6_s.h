@@ -16,6 +16,7 @@
 #include "ae_algo_data.h"
 #include "ae_ev_queue_v6_s.h"
 #include "ae_pline_types.h"
+#include "ae_target_state_v7_0.h"
 #include "ae_v6_s_records.h"
 
 struct ae_db_DBHandle;
@@ -195,6 +196,8 @@ struct ae_v6_s_target_state {
     int32_t hs_diff[2];
     int32_t hs_bv[2];          // BV and its ramp value
     int32_t ltm_oe_ratio;      // LTM over-exposed share, 1/100,000
+    ae_v7_0_hdr_detect hdrdt;  // HDR detection measures of the scene histogram
+    int32_t hlpcnt_vhdr;       // the VHDR highlight share, per mille
     int32_t exp_cwr;           // the AE exposure CWR
     int32_t face_cwr;          // the face link CWR
     int32_t evc_cwr[2];        // the exposure CWR before and after the EV-compensation step

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ae_init_v6_s.h"
+#include "ae_log2_table.h"
 #include "ae_log_capture.h"
 #include "ae_stat_v6_s.h"
 #include "ae_targets_v6_s.h"
@@ -179,4 +180,68 @@ TEST(SceneV6s, EvCompOnCwr) {
         EXPECT_EQ(s.face_cwr, c.want_fd) << c.ev << " " << c.cwr;
         EXPECT_EQ(s.evc_gain, c.want_gain) << c.ev << " " << c.cwr;
     }
+}
+
+// HDR detection on the scene histogram (the mix histogram here): the dark and bright means of
+// their shares, their EV difference and the highlight shares of the detection bins (fixed, or from
+// the BV tables) and of the VHDR bins; both lines under the target mask.
+TEST(SceneV6s, HdrDetection) {
+    Instance in;
+    init(in);
+    config::ae_group_Param& t = *in.nvram;
+    t.hdr.hdrdt_dark_pct = 100;
+    t.hdr.hdrdt_bright_pct = 100;
+    t.hdr.hdrdt_bin_lo = 800;
+    t.hdr.hdrdt_bin_hi = 1023;
+    t.hdr.vhdr_bin_lo = 850;
+    t.hdr.vhdr_bin_hi = 1023;
+    in.algo().meter.real_bv = 5000;
+    Frame f;
+    accept(in, f);
+    // 700 pixels in bin 50, 100 in bin 820, 200 in bin 900.
+    std::vector<uint32_t> bins(AE_V6_S_HIST_BINS, 0);
+    bins[50] = 700;
+    bins[820] = 100;
+    bins[900] = 200;
+    memcpy(f.raw.data() + AE_V6_S_RAW_HIST_MIX, bins.data(), 4u * AE_V6_S_HIST_BINS);
+    in.algo().flow.hist_total[3] = 1000;
+
+    struct Case { int32_t bv_en; int32_t hlpcnt; int32_t first; } cases[] = {
+        {0, 300, 800},  // bins 800..1023
+        {1, 200, 840},  // the BV tables: bin 840 at BV 5000
+    };
+    ae_v6_s_target_state& s = in.algo().target;
+    for (const auto& c : cases) {
+        t.rsv.hdrdt_bv_en = c.bv_en;
+        t.rsv.hdrdt_bv_points = 2;
+        const int32_t axis[4] = {0, 10000, 0, 0}, pct[4] = {100, 100, 0, 0};
+        const int32_t lo[4] = {800, 880, 0, 0}, hi[4] = {1023, 1023, 0, 0};
+        memcpy(t.rsv.hdrdt_bv_axis, axis, sizeof axis);
+        memcpy(t.rsv.hdrdt_dark_pct, pct, sizeof pct);
+        memcpy(t.rsv.hdrdt_bright_pct, pct, sizeof pct);
+        memcpy(t.rsv.hdrdt_bin_lo, lo, sizeof lo);
+        memcpy(t.rsv.hdrdt_bin_hi, hi, sizeof hi);
+        std::string& log = capture_log(AE_LOG_TARGET);
+        cal_target_probs_v6_s(in.data.get());
+        EXPECT_EQ(s.hdrdt.dpy, 200) << c.bv_en;
+        EXPECT_EQ(s.hdrdt.bpy, 3600) << c.bv_en;
+        EXPECT_EQ(s.hdrdt.evd, ae_log2_at(in.data->log2_table, 3600) - ae_log2_at(in.data->log2_table, 200));
+        EXPECT_EQ(s.hdrdt.hlpcnt, c.hlpcnt) << c.bv_en;
+        EXPECT_EQ(s.hlpcnt_vhdr, 200) << c.bv_en;
+        EXPECT_NE(log.find("[cal_target_probs] HDRDT, bvtbl_en:" + std::to_string(c.bv_en) +
+                           ", bv:5000, dpcnt:100, dpy:200, bpcnt:100, bpy:3600"),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("hlpcnt_start:" + std::to_string(c.first) + ", hlpcnt_end:1023, hlpcnt:" +
+                           std::to_string(c.hlpcnt) + "\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("[cal_target_probs] VHDRDT, hlpcnt_start_vhdr:850, hlpcnt_end_vhdr:1023, hlpcnt_vhdr:200\n"),
+                  std::string::npos)
+            << log;
+    }
+    // Without the target mask neither line is written.
+    std::string& quiet = capture_log(0);
+    cal_target_probs_v6_s(in.data.get());
+    EXPECT_EQ(quiet.find("HDRDT"), std::string::npos);
 }

@@ -779,7 +779,9 @@ struct ae_hdr_Param {
     int32_t hdrdt_bin_lo;  // 2668: first bin of the highlight share
     int32_t hdrdt_bin_hi;  // 2672: last bin
     int32_t hdrdt_hlpcnt_thd;  // 2676: highlight share needed, per mille
-    uint8_t raw8[24];
+    int32_t vhdr_bin_lo;     // 2680: first bin of the VHDR highlight share
+    int32_t vhdr_bin_hi;     // 2684: last bin
+    uint8_t raw8[16];
     int32_t hist_dgn_en;            // 2704: divide the SE histogram mapping by the digital gain
     uint8_t raw9[12];
     int32_t deflk_en;               // 2720: de-flicker the ratio range
@@ -1199,6 +1201,7 @@ static_assert(offsetof(ae_hdr_Param, slow_dn) == 2848, "ae_hdr_Param slow_dn at 
 static_assert(offsetof(ae_hdr_Param, max_tot_exp) == 3248, "ae_hdr_Param max_tot_exp at 3248");
 static_assert(offsetof(ae_flowft_Param, flk_raise_se_en) == 396, "ae_flowft_Param flk_raise_se_en at 396");
 static_assert(offsetof(ae_hdr_Param, hdrdt_on_evd) == 2652, "ae_hdr_Param hdrdt_on_evd at 2652");
+static_assert(offsetof(ae_hdr_Param, vhdr_bin_lo) == 2680, "ae_hdr_Param vhdr_bin_lo at 2680");
 static_assert(offsetof(ae_hdr_Param, hdrdt_off_frm) == 2664, "ae_hdr_Param hdrdt_off_frm at 2664");
 static_assert(offsetof(ae_hdr_Param, hdrdt_hlpcnt_thd) == 2676, "ae_hdr_Param hdrdt_hlpcnt_thd at 2676");
 static_assert(offsetof(ae_rsv_Param, hdrdt_on_evd) == 340, "ae_rsv_Param hdrdt_on_evd at 340");
