@@ -8,9 +8,12 @@
 #include "base/awb_result.h"
 #include "base/awb_slot.h"
 #include "core/awb_core_frame.h"
+#include "core/toolbox/awb_wrap.h"
 #include "v7_0/awb_v7_0_types.h"
 
 namespace {
+
+using awb_wrap::wmul;
 
 constexpr int32_t kFull = AWB_WEIGHT_FULL;
 
@@ -172,13 +175,14 @@ void extra_entry(const uint8_t* c, int32_t cells, awb_extra_color* e) {
     a.near_pct = a.far_pct = 100;
     set_centre(&a);
     e->total_limit_on = 1;
-    e->total_limit_knot[0] = awb_div_round(cw(26) * 1024, cells);
-    e->total_limit_knot[1] = awb_div_round(cw(27) * 1024, cells);
+    // Tuning words are outside input: their products wrap in 32 bits like every rule's.
+    e->total_limit_knot[0] = awb_div_round(wmul(cw(26), 1024), cells);
+    e->total_limit_knot[1] = awb_div_round(wmul(cw(27), 1024), cells);
     e->out_scale = cw(1);
     e->counter_max = cw(4);
     for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
-        e->weight1[i] = cw(2) * cw(5 + i);
-        e->weight2[i] = cw(3) * cw(5 + i);
+        e->weight1[i] = wmul(cw(2), cw(5 + i));
+        e->weight2[i] = wmul(cw(3), cw(5 + i));
     }
     e->lv_fade = cw(13);
     e->lv_knot[0] = cw(24);

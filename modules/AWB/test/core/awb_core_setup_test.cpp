@@ -163,5 +163,26 @@ TEST_F(CoreSetup, ExtraColourBoxWords) {
     EXPECT_EQ(t.active[1], 1);
 }
 
+
+// The NVRAM extra colours' limit and weight words are multiplied in 32 bits: words at the ends of
+// their range wrap as every rule's products do instead of overflowing (the reproducer
+// fuzz/regressions/awb_exports/extra_colour_words_wrap.bin reached this through the init call).
+TEST_F(CoreSetup, ExtraColourNvramWordsWrap) {
+    uint8_t* head = core->sub.tuning.nvram.extracolor_head;
+    put(head, 0, 1);              // mode on
+    put(head, 2 * 4, 0x10000);    // weight factor 1
+    put(head, 3 * 4, INT32_MAX);  // weight factor 2
+    put(head, 5 * 4, 0x10001);    // the first light's weight
+    put(head, 26 * 4, INT32_MAX);
+    put(head, 27 * 4, INT32_MIN);
+    core->sensor_setup.pb = {1, 1, 0, 0};
+    ASSERT_EQ(awb_setup_extra_colors(&core->sub), 0);
+    const awb_extra_color& e = core->sub.core.extra.entry[16];
+    EXPECT_EQ(e.total_limit_knot[0], -1024);  // 0x7FFFFFFF x 1024 in 32 bits, over one cell
+    EXPECT_EQ(e.total_limit_knot[1], 0);
+    EXPECT_EQ(e.weight1[0], 0x10000);          // 0x10000 x 0x10001 in 32 bits
+    EXPECT_EQ(e.weight2[0], 0x7FFEFFFF);       // 0x7FFFFFFF x 0x10001 in 32 bits
+}
+
 }  // namespace
 }  // namespace awb_core_test
