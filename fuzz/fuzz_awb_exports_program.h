@@ -67,7 +67,8 @@ constexpr uint32_t kAwbStatBytes = 4u << 20;
 constexpr uint32_t kAwbMapBytes = 1u << 20;
 
 constexpr uint32_t kAwbSensors[] = {0, 1, 0, 1, 2, 19, 20, 0xFFFFFFFFu, kFromInput};
-constexpr uint32_t kAwbModes[] = {1, 1, 0, 2, 3, 4, 5, 6, 7, 0xFFFFFFFFu, kFromInput};
+// 1 automatic, 2 to 10 manual (10 the manual light areas).
+constexpr uint32_t kAwbModes[] = {1, 1, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0xFFFFFFFFu, kFromInput};
 // Neutral statistic grids: the scene's, a small one, one below the opt buffer's minimum, a large one.
 constexpr uint32_t kAwbGrids[][2] = {{120, 90}, {32, 24}, {8, 6}, {240, 180}};
 constexpr uint32_t kAwbStatExtValues[] = {0, 1, 4096, 0x7FFFFFFFu, kFromInput};
