@@ -13,7 +13,9 @@
 
 namespace {
 
+using awb_wrap::wadd;
 using awb_wrap::wmul;
+using awb_wrap::wsub;
 
 constexpr int32_t kFull = AWB_WEIGHT_FULL;
 
@@ -435,17 +437,18 @@ void awb_shrink_light_area(awb_core_data* core) {
     std::memset(&r, 0, sizeof(r));
     awb_box_set boxes;
     std::memcpy(&boxes, core->sub.tuning.nvram.awbarea.raw, sizeof(boxes));
+    // Box words are tuning, outside input: their differences and sums wrap in 32 bits.
     int32_t g[8] = {};
     awb_xy_box s[8] = {};
     for (int32_t k = 1; k < AWB_LIGHT_COUNT; ++k) {
         const awb_xy_box& b = boxes.box[k];
-        const int32_t dx = b.x_upper > b.x_lower ? b.x_upper - b.x_lower : b.x_lower - b.x_upper;
-        const int32_t dy = b.y_upper > b.y_lower ? b.y_upper - b.y_lower : b.y_lower - b.y_upper;
+        const int32_t dx = b.x_upper > b.x_lower ? wsub(b.x_upper, b.x_lower) : wsub(b.x_lower, b.x_upper);
+        const int32_t dy = b.y_upper > b.y_lower ? wsub(b.y_upper, b.y_lower) : wsub(b.y_lower, b.y_upper);
         const int32_t m = dx < dy ? dx : dy;
         g[k] = m < 2 ? 0 : (m >> 1) - 1;
         const int32_t cap = awb_param_word(core->sub.tuning.nvram.statsmooth, 2 + k - 1);
         if (cap < g[k]) g[k] = cap;
-        s[k] = {b.x_upper - g[k], b.x_lower + g[k], b.y_upper - g[k], b.y_lower + g[k]};
+        s[k] = {wsub(b.x_upper, g[k]), wadd(b.x_lower, g[k]), wsub(b.y_upper, g[k]), wadd(b.y_lower, g[k])};
         const int32_t e = k - 1;
         r.outer_x_upper[e] = r.inner_x_upper[e] = s[k].x_upper;
         r.outer_x_lower[e] = r.inner_x_lower[e] = s[k].x_lower;
@@ -455,7 +458,7 @@ void awb_shrink_light_area(awb_core_data* core) {
     constexpr int32_t kOpen = 5000;
     r.inner_x_upper[5] = kOpen;
     r.inner_y_upper[5] = kOpen;
-    const int32_t c = (boxes.box[1].x_upper + boxes.box[1].x_lower) / 2;
+    const int32_t c = wadd(boxes.box[1].x_upper, boxes.box[1].x_lower) / 2;
     const bool case_a = c < boxes.box[2].x_upper && c < boxes.box[2].x_lower;
     r.inner_y_upper[0] = kOpen;
     r.inner_x_lower[0] = -kOpen;
@@ -465,7 +468,7 @@ void awb_shrink_light_area(awb_core_data* core) {
         r.inner_x_lower[1] = -kOpen;
         r.inner_y_lower[1] = -kOpen;
     }
-    auto gap = [](int32_t a, int32_t b) { return a - b - 1; };
+    auto gap = [](int32_t a, int32_t b) { return wsub(wsub(a, b), 1); };
     auto mn = [](int32_t a, int32_t b) { return a < b ? a : b; };
     auto limit = [](int32_t g2, int32_t v) {
         const int32_t m = g2 > v ? g2 : v;
@@ -473,22 +476,22 @@ void awb_shrink_light_area(awb_core_data* core) {
     };
     int32_t d[8] = {};
     if (case_a) {
-        d[1] = limit(2 * g[1], gap(s[1].x_upper, s[2].x_lower));
-        d[2] = limit(2 * g[2], mn(mn(gap(s[1].x_upper, s[2].x_lower), gap(s[3].x_lower, s[2].x_upper)),
+        d[1] = limit(wmul(2, g[1]), gap(s[1].x_upper, s[2].x_lower));
+        d[2] = limit(wmul(2, g[2]), mn(mn(gap(s[1].x_upper, s[2].x_lower), gap(s[3].x_lower, s[2].x_upper)),
                                   gap(s[4].x_lower, s[2].x_upper)));
-        d[3] = limit(2 * g[3], mn(gap(s[3].y_lower, s[4].y_upper), gap(s[5].x_lower, s[3].x_upper)));
+        d[3] = limit(wmul(2, g[3]), mn(gap(s[3].y_lower, s[4].y_upper), gap(s[5].x_lower, s[3].x_upper)));
     } else {
-        d[1] = limit(2 * g[1], mn(gap(s[1].y_lower, s[2].y_upper), gap(s[3].x_lower, s[1].x_upper)));
-        d[2] = limit(2 * g[2], mn(gap(s[1].y_lower, s[2].y_upper), gap(s[4].x_lower, s[2].x_upper)));
-        d[3] = limit(2 * g[3], mn(mn(gap(s[3].y_lower, s[4].y_upper), gap(s[5].x_lower, s[3].x_upper)),
+        d[1] = limit(wmul(2, g[1]), mn(gap(s[1].y_lower, s[2].y_upper), gap(s[3].x_lower, s[1].x_upper)));
+        d[2] = limit(wmul(2, g[2]), mn(gap(s[1].y_lower, s[2].y_upper), gap(s[4].x_lower, s[2].x_upper)));
+        d[3] = limit(wmul(2, g[3]), mn(mn(gap(s[3].y_lower, s[4].y_upper), gap(s[5].x_lower, s[3].x_upper)),
                                   gap(s[3].x_lower, s[1].x_upper)));
     }
-    d[4] = limit(2 * g[4], mn(mn(gap(s[4].x_lower, s[2].x_upper), gap(s[3].y_lower, s[4].y_upper)),
+    d[4] = limit(wmul(2, g[4]), mn(mn(gap(s[4].x_lower, s[2].x_upper), gap(s[3].y_lower, s[4].y_upper)),
                               gap(s[7].x_lower, s[4].x_upper)));
-    d[5] = limit(2 * g[5], mn(mn(gap(s[5].x_lower, s[3].x_upper), gap(s[5].y_lower, s[7].y_upper)),
+    d[5] = limit(wmul(2, g[5]), mn(mn(gap(s[5].x_lower, s[3].x_upper), gap(s[5].y_lower, s[7].y_upper)),
                               gap(s[6].x_lower, s[5].x_upper)));
-    d[6] = limit(2 * g[6], gap(s[6].x_lower, s[5].x_upper));
-    d[7] = limit(2 * g[7], mn(gap(s[7].x_lower, s[4].x_upper), gap(s[5].y_lower, s[7].y_upper)));
+    d[6] = limit(wmul(2, g[6]), gap(s[6].x_lower, s[5].x_upper));
+    d[7] = limit(wmul(2, g[7]), mn(gap(s[7].x_lower, s[4].x_upper), gap(s[5].y_lower, s[7].y_upper)));
     for (int32_t k = 1; k < AWB_LIGHT_COUNT; ++k) r.outer_dist_limit[k - 1] = d[k];
 }
 

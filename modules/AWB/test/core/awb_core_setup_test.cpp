@@ -184,5 +184,21 @@ TEST_F(CoreSetup, ExtraColourNvramWordsWrap) {
     EXPECT_EQ(e.weight2[0], 0x7FFEFFFF);       // 0x7FFFFFFF x 0x10001 in 32 bits
 }
 
+
+// Light boxes whose words lie far apart (tuning words at the ends of their range) shrink with
+// 32-bit wrapping differences instead of overflowing; every distance limit stays non-negative
+// (fuzz/regressions/awb_exports/light_boxes_far_apart.bin reached this through the init call).
+TEST_F(CoreSetup, LightBoxesFarApart) {
+    awb_box_set boxes = {};
+    for (int32_t k = 0; k < 8; ++k) boxes.box[k] = {INT32_MAX, INT32_MIN, INT32_MAX - k, INT32_MIN + k};
+    boxes.box[2] = {100, -100, 50, -50};
+    std::memcpy(core->sub.tuning.nvram.awbarea.raw, &boxes, sizeof boxes);
+    awb_shrink_light_area(core);
+    const awb_light_region_set& r = core->sub.core.regions;
+    EXPECT_EQ(r.outer_x_upper[0], INT32_MAX);  // no margin: the box's width wraps below 2
+    EXPECT_EQ(r.outer_x_lower[0], INT32_MIN);
+    for (int32_t k = 0; k < AWB_LIGHT_COUNT - 1; ++k) EXPECT_GE(r.outer_dist_limit[k], 0) << k;
+}
+
 }  // namespace
 }  // namespace awb_core_test
