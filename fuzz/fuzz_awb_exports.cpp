@@ -167,7 +167,8 @@ const void* build_statistic(FuzzInput& in, int32_t sensor, int32_t* line_bytes) 
         case kStatScene: {
             const std::vector<uint8_t>& scene = setup().scenes[in.below(kAwbScenes)];
             memcpy(stat, scene.data(), scene.size());
-            if (source == kStatScene && grid[0] == kAwbSceneGridX) *line_bytes = kAwbSceneGridX * 32;
+            // On the scene's own grid its rows are whole 32-byte blocks.
+            if (grid[0] == kAwbSceneGridX && grid[1] == kAwbSceneGridY) *line_bytes = kAwbSceneGridX * 32;
             return stat;
         }
         default: {

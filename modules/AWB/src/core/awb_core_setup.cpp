@@ -13,6 +13,7 @@
 
 namespace {
 
+using awb_wrap::asr;
 using awb_wrap::wadd;
 using awb_wrap::wmul;
 using awb_wrap::wsub;
@@ -71,8 +72,8 @@ constexpr int32_t kExtraWords = 30;
 constexpr int32_t kExcludeWords = 11;
 
 void set_centre(awb_ec_box* b) {
-    b->centre.x = (b->x_upper + b->x_lower) >> 1;
-    b->centre.y = (b->y_upper + b->y_lower) >> 1;
+    b->centre.x = asr(wadd(b->x_upper, b->x_lower), 1);
+    b->centre.y = asr(wadd(b->y_upper, b->y_lower), 1);
 }
 
 // Box word n selects box n - 1 of the record's list; 0 is "off". A word beyond the list would
@@ -211,7 +212,7 @@ void exclude_entry(const uint8_t* c, awb_extra_color* e) {
     a.fade_width = cw(1);
     a.near_pct = a.far_pct = 100;
     set_centre(&a);
-    e->reduction_scale = awb_div_round(cw(0) * 256, 32);
+    e->reduction_scale = awb_div_round(wmul(cw(0), 256), 32);
     e->counter_max = 16;
     e->lv_fade = cw(2);
     e->lv_knot[0] = cw(9);
@@ -241,8 +242,8 @@ void setup_sky(awb_core_data* core) {
     s.lv_knot[1] = word_at(p, 8);
     s.value_inside = word_at(p, 9);
     s.value_outside = word_at(p, 10);
-    s.count_thr[0] = awb_div_round(word_at(p, 11) * 1024, cells);
-    s.count_thr[1] = awb_div_round(word_at(p, 12) * 1024, cells);
+    s.count_thr[0] = awb_div_round(wmul(word_at(p, 11), 1024), cells);
+    s.count_thr[1] = awb_div_round(wmul(word_at(p, 12), 1024), cells);
     const int32_t w = core->sensor_setup.pb.pb_width;
     const int32_t h = core->sensor_setup.pb.pb_height;
     s.band[0] = s.band[1] = awb_div_round(w, 3);

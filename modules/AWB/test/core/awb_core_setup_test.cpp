@@ -164,9 +164,10 @@ TEST_F(CoreSetup, ExtraColourBoxWords) {
 }
 
 
-// The NVRAM extra colours' limit and weight words are multiplied in 32 bits: words at the ends of
-// their range wrap as every rule's products do instead of overflowing (the reproducer
-// fuzz/regressions/awb_exports/extra_colour_words_wrap.bin reached this through the init call).
+// The NVRAM extra colours' limit, weight and box words and the sky's count thresholds are taken
+// in 32 bits: words at the ends of their range wrap as every rule's products do instead of
+// overflowing (fuzz/regressions/awb_exports/extra_colour_words_wrap.bin and
+// sky_count_thresholds_wrap.bin reached this through the init call).
 TEST_F(CoreSetup, ExtraColourNvramWordsWrap) {
     uint8_t* head = core->sub.tuning.nvram.extracolor_head;
     put(head, 0, 1);              // mode on
@@ -175,6 +176,11 @@ TEST_F(CoreSetup, ExtraColourNvramWordsWrap) {
     put(head, 5 * 4, 0x10001);    // the first light's weight
     put(head, 26 * 4, INT32_MAX);
     put(head, 27 * 4, INT32_MIN);
+    put(head, 18 * 4, INT32_MAX);  // the neutral box's X bounds
+    put(head, 19 * 4, INT32_MAX);
+    uint8_t* sky = core->sub.tuning.nvram.sky.raw;
+    put(sky, 11 * 4, INT32_MAX);  // the sky's count thresholds
+    put(sky, 12 * 4, 0x40000000);
     core->sensor_setup.pb = {1, 1, 0, 0};
     ASSERT_EQ(awb_setup_extra_colors(&core->sub), 0);
     const awb_extra_color& e = core->sub.core.extra.entry[16];
@@ -182,6 +188,9 @@ TEST_F(CoreSetup, ExtraColourNvramWordsWrap) {
     EXPECT_EQ(e.total_limit_knot[1], 0);
     EXPECT_EQ(e.weight1[0], 0x10000);          // 0x10000 x 0x10001 in 32 bits
     EXPECT_EQ(e.weight2[0], 0x7FFEFFFF);       // 0x7FFFFFFF x 0x10001 in 32 bits
+    EXPECT_EQ(e.neutral[0].centre.x, -1);      // (0x7FFFFFFF + 0x7FFFFFFF) in 32 bits, halved
+    EXPECT_EQ(core->sub.core.sky.count_thr[0], -1024);
+    EXPECT_EQ(core->sub.core.sky.count_thr[1], 0);
 }
 
 
