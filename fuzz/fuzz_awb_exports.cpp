@@ -121,6 +121,7 @@ struct Kept {
     uint8_t nvram[5][22344];
     int32_t curve[1024];
     int32_t remap[16];
+    int32_t counts[2];
     uint8_t param[8192];
     uint8_t stat[kAwbStatBytes];
     uint8_t aaho[kAwbMapBytes];
@@ -284,6 +285,22 @@ void place_pointers(FuzzInput& in, int32_t sensor, Pointer pointer, std::vector<
         }
         case kRemap:
             put_pointer(image, 408, null ? nullptr : k.remap);
+            break;
+        case kPbStat:
+            // The whole PB statistic store fits the buffer, whatever grid the library holds.
+            put_pointer(image, 0, null ? nullptr : k.kept);
+            put_pointer(image, 8, in.below(8) == 0 ? nullptr : &k.counts[0]);
+            put_pointer(image, 16, in.below(8) == 0 ? nullptr : &k.counts[1]);
+            break;
+        case kCbStat:
+            put_pointer(image, 0, null ? nullptr : k.kept);
+            if (in.below(2)) put_i32(image, 8, static_cast<int32_t>(in.below(kAwbMapBytes + 1)));
+            if (image.size() >= 12) {
+                int32_t capacity = 0;
+                memcpy(&capacity, &image[8], 4);
+                // The capacity the host declares is at most its buffer's size.
+                if (capacity > static_cast<int32_t>(kAwbMapBytes)) put_i32(image, 8, kAwbMapBytes);
+            }
             break;
     }
 }

@@ -26,6 +26,8 @@ enum Pointer : uint8_t {
     kParamReq,   // the destination at 8, its size at 16
     kNvramSet,   // five NVRAM blocks at 0, 8, 16, 24, 32
     kRemap,      // the debug record at 408
+    kPbStat,     // the PB statistic's destination at 0, its two counts' addresses at 8 and 16
+    kCbStat,     // the block statistic's destination at 0, its capacity at 8
 };
 
 struct CtrlLayout {
@@ -47,7 +49,7 @@ constexpr CtrlLayout kCtrlLayouts[] = {
     /* 7 */ {0, 4, kNone, kNone},
     /* 8 */ {0, 4, kNone, kNone},
     /* 9 */ {0, 28, kNone, kNone},
-    /* 10 */ {0, 24, kNone, kNone},
+    /* 10 GET_PB_STAT */ {0, 24, kNone, kPbStat},
     /* 11 */ {4, 16, kNone, kNone},
     /* 12 */ {0, 224, kNone, kNone},
     /* 13 GET_DBG_INFO */ {0, 16, kNone, kDbgDst},
@@ -89,7 +91,7 @@ constexpr CtrlLayout kCtrlLayouts[] = {
     /* 49 GET_PARAM */ {0, 24, kNone, kParamReq},
     /* 50 */ {0, 340, kNone, kNone},
     /* 51 */ {0, 20, kNone, kNone},
-    /* 52 */ {0, 24, kNone, kNone},
+    /* 52 GET_CB_STAT */ {0, 24, kNone, kCbStat},
     /* 53 */ {0, 4, kNone, kNone},
     /* 54 SET_HLS_BUF */ {72, 0, kHlsBuf, kNone},
     /* 55 SET_LTM_INFO */ {32, 0, kLtm, kNone},
