@@ -53,4 +53,6 @@ TEST(FuzzReplay, AeDatabaseFilesRunWithoutCrashOrSanitizerReport) { replay("ae_d
 TEST(FuzzReplay, AeExportProgramsRunWithoutCrashOrSanitizerReport) { replay("ae_exports", cam3a_fuzz_ae_exports); }
 
 TEST(FuzzReplay, AeSyncProgramsRunWithoutCrashOrSanitizerReport) { replay("ae_sync", cam3a_fuzz_ae_sync); }
+
+TEST(FuzzReplay, AwbExportProgramsRunWithoutCrashOrSanitizerReport) { replay("awb_exports", cam3a_fuzz_awb_exports); }
 #endif

@@ -4,11 +4,14 @@
 //   ae_exports/  call programs in the encoding of fuzz_ae_exports_program.h
 //   ae_sync/     camera sessions under the sync in the encoding of fuzz_ae_sync_program.h
 //   ae_pipe/     pipe-library sessions in the encoding of fuzz_ae_pipe_program.h
+//   awb_exports/ white-balance call programs in the encoding of fuzz_awb_exports_program.h: a
+//                closed loop per scene light, one with every assist fed, one in the manual modes
 // Usage: cam3a_fuzz_seeds <fuzz folder>. The committed seeds came from this program; run it again
 // only when the encoding or the fixtures change.
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,8 +23,10 @@
 #include "fuzz_ae_exports_program.h"
 #include "fuzz_ae_pipe_program.h"
 #include "fuzz_ae_sync_program.h"
+#include "fuzz_awb_exports_program.h"
 #include "fuzz_input.h"
 #include "merrow.h"
+#include "tindle.h"
 
 namespace {
 
@@ -718,6 +723,219 @@ bool writePipeSeeds(const fs::path& dir) {
            writeBytes(dir / "session_v7_s.bin", pipe_seed::session(AE_PIPE_PLATFORM_V7_S).bytes());
 }
 
+
+// ---- white-balance export seeds ---------------------------------------------------------------
+
+namespace awb_seed {
+
+using namespace fuzz_awb;
+
+template <typename T>
+std::string bytesOf(const T& record) {
+    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+// Programs in the encoding of fuzz_awb_exports_program.h.
+class AwbProgram {
+public:
+    AwbProgram& property(const char* name, const char* value) {
+        uint8_t n = 0;
+        while (std::string(kAwbPropertyNames[n]) != name) ++n;
+        uint8_t v = 0;
+        while (std::string(kAwbPropertyValues[v]) != value) ++v;
+        w_.byte(kAwbOpProperty).byte(n).byte(v);
+        return *this;
+    }
+    AwbProgram& create(uint32_t sensor) {
+        w_.byte(kAwbOpCreate).byte(indexOf(kAwbSensors, sensor));
+        return *this;
+    }
+    AwbProgram& destroy(uint32_t sensor) {
+        w_.byte(kAwbOpDestroy).byte(indexOf(kAwbSensors, sensor));
+        return *this;
+    }
+    // The neutral tuning on grid choice `grid` in mode `mode`, both host logs, every output buffer.
+    AwbProgram& init(uint32_t sensor, uint8_t grid, uint32_t mode) {
+        w_.byte(kAwbOpInit).byte(indexOf(kAwbSensors, sensor));
+        w_.byte(1).byte(kInitNeutral).byte(grid).byte(0);  // an input, neutral, grid, no patches
+        w_.byte(indexOf(kAwbModes, mode)).byte(3);          // the mode, both logs
+        w_.byte(1).byte(0);                                  // an output, every buffer
+        return *this;
+    }
+    // A control with its input record's bytes (or none) and `inPointer` for its address fields,
+    // and an output of the record's size (or none).
+    AwbProgram& ctrl(uint32_t sensor, uint32_t command, const std::string& in, const std::string& inPointer = "",
+                     bool out = false, const std::string& outPointer = "") {
+        w_.byte(kAwbOpCtrl).byte(indexOf(kAwbSensors, sensor)).byte(static_cast<uint8_t>(command));
+        side(in.empty() ? nullptr : &in, inPointer);
+        const std::string zeros;
+        side(out ? &zeros : nullptr, outPointer);
+        return *this;
+    }
+    // SET_STAT_INFO and a main call on scene `scene` (not streaming, one frame per estimate).
+    AwbProgram& frame(uint32_t sensor, uint8_t scene, int32_t magic, int32_t lv) {
+        awb_stat_info_t info = {};
+        info.magic = magic;
+        info.hdr_ratio = 100;
+        info.mode_bits = 8;
+        ctrl(sensor, AWB_ALGO_CTRL_SET_STAT_INFO, bytesOf(info), statistic(scene, true));
+        awb_input_t in = {};
+        in.dynamic_cycle_enable = 1;
+        in.dynamic_cycle = 1;
+        in.magic = magic;
+        in.lv = lv;
+        in.exposure_us = 33333;
+        in.max_fps_x1000 = 30000;
+        w_.byte(kAwbOpMain).byte(indexOf(kAwbSensors, sensor)).byte(1);
+        w_.byte(kFillInput).bytes(&in, sizeof in).byte(0);  // the record, no patches
+        const std::string stat = statistic(scene, false);
+        w_.bytes(stat.data(), stat.size());
+        w_.byte(1);  // an output
+        return *this;
+    }
+    AwbProgram& statExt(int32_t side) {
+        w_.byte(kAwbOpStatExt).byte(1).byte(kFillWord).u32(0x01000800).byte(0).byte(0);  // fill, value 0
+        w_.byte(indexOf(kAwbStatExtSides, side)).byte(indexOf(kAwbStatExtSides, side)).byte(1).byte(1);
+        return *this;
+    }
+    AwbProgram& dbg(uint32_t sensor, uint32_t item, uint32_t outSize) {
+        w_.byte(kAwbOpDbgCtrl).byte(indexOf(kAwbSensors, sensor)).byte(indexOf(kAwbDbgItems, item));
+        if (item == AWB_ALGO_DBG_CTRL_GET_IMAGE) {
+            // The list record, two images of the scene grid's size, each with its buffer.
+            w_.byte(1).byte(1).byte(2).byte(1);
+            for (int32_t id : {1, 0x101}) {
+                awb_dbg_image_t d = {};
+                d.id = id;
+                d.width = kAwbSceneGridX;
+                d.height = kAwbSceneGridY;
+                w_.byte(kFillInput).bytes(&d, sizeof d).byte(0).byte(1).byte(1);
+            }
+            w_.byte(1);  // the list present
+        } else {
+            side(nullptr, "");
+        }
+        // The output: its own size given by a word-size choice.
+        w_.byte(fuzz_ae::kSizeWords).byte(static_cast<uint8_t>(outSize / 4)).byte(1).byte(kFillZero).byte(0);
+        return *this;
+    }
+    const std::string& bytes() const { return w_.data(); }
+
+private:
+    // The statistic choices: a scene at the configured row of 32-byte blocks; for the record a
+    // present address first.
+    static std::string statistic(uint8_t scene, bool record) {
+        FuzzWriter w;
+        if (record) w.byte(1);
+        w.byte(kStatScene).byte(kLine32).byte(scene);
+        return w.data();
+    }
+    // One side: the record's size with data, its bytes, no patches, then its address fields; or
+    // size 0 without data.
+    void side(const std::string* record, const std::string& pointer) {
+        if (record == nullptr) {
+            w_.byte(fuzz_ae::kSizeZero).byte(0).byte(kFillZero).byte(0);
+            return;
+        }
+        w_.byte(fuzz_ae::kSizeChoices).byte(1);
+        if (record->empty()) {
+            w_.byte(kFillZero);
+        } else {
+            w_.byte(kFillInput).bytes(record->data(), record->size());
+        }
+        w_.byte(0);
+        w_.bytes(pointer.data(), pointer.size());
+    }
+    FuzzWriter w_;
+};
+
+std::string word(int32_t v) { return bytesOf(v); }
+
+// Create, callbacks, the neutral tuning on the scene grid, working buffers.
+AwbProgram start(uint32_t sensor, uint32_t mode) {
+    AwbProgram p;
+    p.create(sensor);
+    std::string funcs(40, '\0');
+    p.ctrl(sensor, AWB_ALGO_CTRL_SET_EXTERNAL_FUNCTION, funcs, std::string("\x01\x1f", 2));  // present, all five
+    p.init(sensor, 0, mode).ctrl(sensor, AWB_ALGO_CTRL_ALLOCATE_WORKING_BUF, "");
+    return p;
+}
+
+// A closed loop under one light: frames until the estimate settles, queries of the result.
+AwbProgram sceneRun(uint8_t scene) {
+    AwbProgram p = start(0, 1);
+    p.property("vendor.debug.awb.log.type", "1");
+    for (int32_t f = 1; f <= 6; ++f) p.frame(0, scene, f, 100);
+    p.ctrl(0, AWB_ALGO_CTRL_GET_CCT, "", "", true)
+        .ctrl(0, AWB_ALGO_CTRL_GET_LIGHT_PROB, "", "", true)
+        .ctrl(0, AWB_ALGO_CTRL_GET_AWB_INFO, "", "", true)
+        .ctrl(0, AWB_ALGO_CTRL_GET_DBG_INFO, "", "", true, std::string("\x01\x01", 2))  // both blocks
+        .dbg(0, AWB_ALGO_DBG_CTRL_GET_AVG_XRYR_POINT, sizeof(awb_xryr_point_t))
+        .dbg(0, AWB_ALGO_DBG_CTRL_GET_IMAGE, 0)
+        .statExt(kAwbSceneGridX)
+        .destroy(0);
+    return p;
+}
+
+// Every assist fed between frames: sun/sky map, AI map, colour sensor, faces.
+AwbProgram assists() {
+    AwbProgram p = start(1, 1);
+    p.ctrl(1, AWB_ALGO_CTRL_SET_SA_ENABLE, word(1))
+        .ctrl(1, AWB_ALGO_CTRL_SET_MA_ENABLE, word(1))
+        .ctrl(1, AWB_ALGO_CTRL_SET_CS_ENABLE, word(1))
+        .ctrl(1, AWB_ALGO_CTRL_SET_AIFA_ENABLE, word(1));
+    for (int32_t f = 1; f <= 5; ++f) {
+        uint8_t sa[64] = {};
+        const int32_t saWords[] = {0, f, 0, 0};
+        std::memcpy(sa, saWords, sizeof saWords);
+        const int32_t saTail[] = {0, 0, kAwbSceneGridX, kAwbSceneGridY, 1, 1};  // zoom, update, map version
+        std::memcpy(sa + 40, saTail, sizeof saTail);
+        FuzzWriter map;  // a present map: scene type 2 with confidence 200 everywhere
+        map.byte(1).byte(kFillWord).u32(0xC802C802u).byte(0);
+        uint8_t ma[32] = {};
+        const int32_t maWords[] = {100, 0, 0, 0, 0, 0, 1, f};
+        std::memcpy(ma, maWords, sizeof maWords);
+        FuzzWriter aiMap;
+        aiMap.byte(1).byte(kFillWord).u32(0x00400100u).byte(0);
+        awb_cs_info_t cs = {100, 5000.0f, 1.0f, 1.2f, 0.9f, 3.0f, 3.0f, 0.1f, 0.34f, 0.35f, 300.0f, 0, 0, 0, 0};
+        std::string aifa(4528, '\0');
+        const int32_t aifaWords[] = {f, 0, 0, 0, 0, 1, 1, 40, 30, 20, 20, 100, 0, 0};
+        std::memcpy(&aifa[0], aifaWords, sizeof aifaWords);
+        std::memcpy(&aifa[1212], &f, sizeof f);
+        p.ctrl(1, AWB_ALGO_CTRL_SET_SA_INFO, std::string(reinterpret_cast<char*>(sa), sizeof sa), map.data())
+            .ctrl(1, AWB_ALGO_CTRL_SET_MA_INFO, std::string(reinterpret_cast<char*>(ma), sizeof ma), aiMap.data())
+            .ctrl(1, AWB_ALGO_CTRL_SET_CS_INFO, bytesOf(cs))
+            .ctrl(1, AWB_ALGO_CTRL_SET_AIFA_INFO, aifa)
+            .frame(1, static_cast<uint8_t>(f % 3), f, 120);
+    }
+    p.ctrl(1, AWB_ALGO_CTRL_GET_MA_CONFIG, "", "", true)
+        .dbg(1, AWB_ALGO_DBG_CTRL_GET_MA_DBG, 8)
+        .dbg(1, AWB_ALGO_DBG_CTRL_GET_FACE_DBG, 144)
+        .destroy(1);
+    return p;
+}
+
+// The manual modes one after another, the manual light areas in mode 10.
+AwbProgram manual() {
+    AwbProgram p = start(0, 2);
+    int32_t magic = 1;
+    for (int32_t mode : {2, 3, 5, 7, 10}) {
+        p.ctrl(0, AWB_ALGO_CTRL_SET_MODE, word(mode)).frame(0, 1, magic, 80).frame(0, 1, magic + 1, 80);
+        magic += 2;
+    }
+    p.ctrl(0, AWB_ALGO_CTRL_GET_MWB_LIGHT_AREA, word(2), "", true).destroy(0);
+    return p;
+}
+
+}  // namespace awb_seed
+
+bool writeAwbSeeds(const fs::path& dir) {
+    const char* scenes[] = {"scene_daylight.bin", "scene_tungsten.bin", "scene_fluorescent.bin"};
+    bool ok = true;
+    for (uint8_t k = 0; k < 3; ++k) ok = ok && writeBytes(dir / scenes[k], awb_seed::sceneRun(k).bytes());
+    return ok && writeBytes(dir / "assists.bin", awb_seed::assists().bytes()) &&
+           writeBytes(dir / "manual_modes.bin", awb_seed::manual().bytes());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -730,8 +948,10 @@ int main(int argc, char** argv) {
     fs::create_directories(corpus / "ae_exports");
     fs::create_directories(corpus / "ae_sync");
     fs::create_directories(corpus / "ae_pipe");
+    fs::create_directories(corpus / "awb_exports");
     return writeDatabaseSeeds(corpus / "ae_db") && writeProgramSeeds(corpus / "ae_exports") &&
-                   writeSyncSeeds(corpus / "ae_sync") && writePipeSeeds(corpus / "ae_pipe")
+                   writeSyncSeeds(corpus / "ae_sync") && writePipeSeeds(corpus / "ae_pipe") &&
+                   writeAwbSeeds(corpus / "awb_exports")
                ? 0
                : 1;
 }

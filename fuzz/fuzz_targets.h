@@ -14,6 +14,10 @@ int cam3a_fuzz_ae_db(const uint8_t* data, size_t size);
 // database (fuzz_exports.cpp says how the bytes are read).
 int cam3a_fuzz_ae_exports(const uint8_t* data, size_t size);
 
+// The input is a program of calls into libtindle's entry points, against a fixed tuning database
+// in the library's default place (fuzz_awb_exports_program.h).
+int cam3a_fuzz_awb_exports(const uint8_t* data, size_t size);
+
 // The input is a program of calls into the four sync entry points for up to eleven cameras, and
 // into libmerrow's AE entry points for the instances behind them (fuzz_ae_sync_program.h).
 int cam3a_fuzz_ae_sync(const uint8_t* data, size_t size);

@@ -8,9 +8,15 @@
 #include "base/awb_result.h"
 #include "base/awb_slot.h"
 #include "core/awb_core_frame.h"
+#include "core/toolbox/awb_wrap.h"
 #include "v7_0/awb_v7_0_types.h"
 
 namespace {
+
+using awb_wrap::asr;
+using awb_wrap::wadd;
+using awb_wrap::wmul;
+using awb_wrap::wsub;
 
 constexpr int32_t kFull = AWB_WEIGHT_FULL;
 
@@ -66,8 +72,8 @@ constexpr int32_t kExtraWords = 30;
 constexpr int32_t kExcludeWords = 11;
 
 void set_centre(awb_ec_box* b) {
-    b->centre.x = (b->x_upper + b->x_lower) >> 1;
-    b->centre.y = (b->y_upper + b->y_lower) >> 1;
+    b->centre.x = asr(wadd(b->x_upper, b->x_lower), 1);
+    b->centre.y = asr(wadd(b->y_upper, b->y_lower), 1);
 }
 
 // Box word n selects box n - 1 of the record's list; 0 is "off". A word beyond the list would
@@ -172,13 +178,14 @@ void extra_entry(const uint8_t* c, int32_t cells, awb_extra_color* e) {
     a.near_pct = a.far_pct = 100;
     set_centre(&a);
     e->total_limit_on = 1;
-    e->total_limit_knot[0] = awb_div_round(cw(26) * 1024, cells);
-    e->total_limit_knot[1] = awb_div_round(cw(27) * 1024, cells);
+    // Tuning words are outside input: their products wrap in 32 bits like every rule's.
+    e->total_limit_knot[0] = awb_div_round(wmul(cw(26), 1024), cells);
+    e->total_limit_knot[1] = awb_div_round(wmul(cw(27), 1024), cells);
     e->out_scale = cw(1);
     e->counter_max = cw(4);
     for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
-        e->weight1[i] = cw(2) * cw(5 + i);
-        e->weight2[i] = cw(3) * cw(5 + i);
+        e->weight1[i] = wmul(cw(2), cw(5 + i));
+        e->weight2[i] = wmul(cw(3), cw(5 + i));
     }
     e->lv_fade = cw(13);
     e->lv_knot[0] = cw(24);
@@ -205,7 +212,7 @@ void exclude_entry(const uint8_t* c, awb_extra_color* e) {
     a.fade_width = cw(1);
     a.near_pct = a.far_pct = 100;
     set_centre(&a);
-    e->reduction_scale = awb_div_round(cw(0) * 256, 32);
+    e->reduction_scale = awb_div_round(wmul(cw(0), 256), 32);
     e->counter_max = 16;
     e->lv_fade = cw(2);
     e->lv_knot[0] = cw(9);
@@ -235,8 +242,8 @@ void setup_sky(awb_core_data* core) {
     s.lv_knot[1] = word_at(p, 8);
     s.value_inside = word_at(p, 9);
     s.value_outside = word_at(p, 10);
-    s.count_thr[0] = awb_div_round(word_at(p, 11) * 1024, cells);
-    s.count_thr[1] = awb_div_round(word_at(p, 12) * 1024, cells);
+    s.count_thr[0] = awb_div_round(wmul(word_at(p, 11), 1024), cells);
+    s.count_thr[1] = awb_div_round(wmul(word_at(p, 12), 1024), cells);
     const int32_t w = core->sensor_setup.pb.pb_width;
     const int32_t h = core->sensor_setup.pb.pb_height;
     s.band[0] = s.band[1] = awb_div_round(w, 3);
@@ -431,17 +438,18 @@ void awb_shrink_light_area(awb_core_data* core) {
     std::memset(&r, 0, sizeof(r));
     awb_box_set boxes;
     std::memcpy(&boxes, core->sub.tuning.nvram.awbarea.raw, sizeof(boxes));
+    // Box words are tuning, outside input: their differences and sums wrap in 32 bits.
     int32_t g[8] = {};
     awb_xy_box s[8] = {};
     for (int32_t k = 1; k < AWB_LIGHT_COUNT; ++k) {
         const awb_xy_box& b = boxes.box[k];
-        const int32_t dx = b.x_upper > b.x_lower ? b.x_upper - b.x_lower : b.x_lower - b.x_upper;
-        const int32_t dy = b.y_upper > b.y_lower ? b.y_upper - b.y_lower : b.y_lower - b.y_upper;
+        const int32_t dx = b.x_upper > b.x_lower ? wsub(b.x_upper, b.x_lower) : wsub(b.x_lower, b.x_upper);
+        const int32_t dy = b.y_upper > b.y_lower ? wsub(b.y_upper, b.y_lower) : wsub(b.y_lower, b.y_upper);
         const int32_t m = dx < dy ? dx : dy;
         g[k] = m < 2 ? 0 : (m >> 1) - 1;
         const int32_t cap = awb_param_word(core->sub.tuning.nvram.statsmooth, 2 + k - 1);
         if (cap < g[k]) g[k] = cap;
-        s[k] = {b.x_upper - g[k], b.x_lower + g[k], b.y_upper - g[k], b.y_lower + g[k]};
+        s[k] = {wsub(b.x_upper, g[k]), wadd(b.x_lower, g[k]), wsub(b.y_upper, g[k]), wadd(b.y_lower, g[k])};
         const int32_t e = k - 1;
         r.outer_x_upper[e] = r.inner_x_upper[e] = s[k].x_upper;
         r.outer_x_lower[e] = r.inner_x_lower[e] = s[k].x_lower;
@@ -451,7 +459,7 @@ void awb_shrink_light_area(awb_core_data* core) {
     constexpr int32_t kOpen = 5000;
     r.inner_x_upper[5] = kOpen;
     r.inner_y_upper[5] = kOpen;
-    const int32_t c = (boxes.box[1].x_upper + boxes.box[1].x_lower) / 2;
+    const int32_t c = wadd(boxes.box[1].x_upper, boxes.box[1].x_lower) / 2;
     const bool case_a = c < boxes.box[2].x_upper && c < boxes.box[2].x_lower;
     r.inner_y_upper[0] = kOpen;
     r.inner_x_lower[0] = -kOpen;
@@ -461,7 +469,7 @@ void awb_shrink_light_area(awb_core_data* core) {
         r.inner_x_lower[1] = -kOpen;
         r.inner_y_lower[1] = -kOpen;
     }
-    auto gap = [](int32_t a, int32_t b) { return a - b - 1; };
+    auto gap = [](int32_t a, int32_t b) { return wsub(wsub(a, b), 1); };
     auto mn = [](int32_t a, int32_t b) { return a < b ? a : b; };
     auto limit = [](int32_t g2, int32_t v) {
         const int32_t m = g2 > v ? g2 : v;
@@ -469,22 +477,22 @@ void awb_shrink_light_area(awb_core_data* core) {
     };
     int32_t d[8] = {};
     if (case_a) {
-        d[1] = limit(2 * g[1], gap(s[1].x_upper, s[2].x_lower));
-        d[2] = limit(2 * g[2], mn(mn(gap(s[1].x_upper, s[2].x_lower), gap(s[3].x_lower, s[2].x_upper)),
+        d[1] = limit(wmul(2, g[1]), gap(s[1].x_upper, s[2].x_lower));
+        d[2] = limit(wmul(2, g[2]), mn(mn(gap(s[1].x_upper, s[2].x_lower), gap(s[3].x_lower, s[2].x_upper)),
                                   gap(s[4].x_lower, s[2].x_upper)));
-        d[3] = limit(2 * g[3], mn(gap(s[3].y_lower, s[4].y_upper), gap(s[5].x_lower, s[3].x_upper)));
+        d[3] = limit(wmul(2, g[3]), mn(gap(s[3].y_lower, s[4].y_upper), gap(s[5].x_lower, s[3].x_upper)));
     } else {
-        d[1] = limit(2 * g[1], mn(gap(s[1].y_lower, s[2].y_upper), gap(s[3].x_lower, s[1].x_upper)));
-        d[2] = limit(2 * g[2], mn(gap(s[1].y_lower, s[2].y_upper), gap(s[4].x_lower, s[2].x_upper)));
-        d[3] = limit(2 * g[3], mn(mn(gap(s[3].y_lower, s[4].y_upper), gap(s[5].x_lower, s[3].x_upper)),
+        d[1] = limit(wmul(2, g[1]), mn(gap(s[1].y_lower, s[2].y_upper), gap(s[3].x_lower, s[1].x_upper)));
+        d[2] = limit(wmul(2, g[2]), mn(gap(s[1].y_lower, s[2].y_upper), gap(s[4].x_lower, s[2].x_upper)));
+        d[3] = limit(wmul(2, g[3]), mn(mn(gap(s[3].y_lower, s[4].y_upper), gap(s[5].x_lower, s[3].x_upper)),
                                   gap(s[3].x_lower, s[1].x_upper)));
     }
-    d[4] = limit(2 * g[4], mn(mn(gap(s[4].x_lower, s[2].x_upper), gap(s[3].y_lower, s[4].y_upper)),
+    d[4] = limit(wmul(2, g[4]), mn(mn(gap(s[4].x_lower, s[2].x_upper), gap(s[3].y_lower, s[4].y_upper)),
                               gap(s[7].x_lower, s[4].x_upper)));
-    d[5] = limit(2 * g[5], mn(mn(gap(s[5].x_lower, s[3].x_upper), gap(s[5].y_lower, s[7].y_upper)),
+    d[5] = limit(wmul(2, g[5]), mn(mn(gap(s[5].x_lower, s[3].x_upper), gap(s[5].y_lower, s[7].y_upper)),
                               gap(s[6].x_lower, s[5].x_upper)));
-    d[6] = limit(2 * g[6], gap(s[6].x_lower, s[5].x_upper));
-    d[7] = limit(2 * g[7], mn(gap(s[7].x_lower, s[4].x_upper), gap(s[5].y_lower, s[7].y_upper)));
+    d[6] = limit(wmul(2, g[6]), gap(s[6].x_lower, s[5].x_upper));
+    d[7] = limit(wmul(2, g[7]), mn(gap(s[7].x_lower, s[4].x_upper), gap(s[5].y_lower, s[7].y_upper)));
     for (int32_t k = 1; k < AWB_LIGHT_COUNT; ++k) r.outer_dist_limit[k - 1] = d[k];
 }
 

@@ -64,6 +64,15 @@ int32_t awb_inter_ctrl(awb_algo_slot* slot, uint32_t command, void* in, uint32_t
         case AWB_ALGO_CTRL_DESTROY_INST:
             return awb_inter_destroy(slot, in, in_size);
         case AWB_ALGO_CTRL_ALGO_MAIN:
+            // The main call reads a whole input record and writes a whole output record: through
+            // the control the host declares their sizes, and records shorter than that are refused.
+            if (slot->state != AWB_SLOT_EMPTY && (in_size < sizeof(awb_input_t) || out_size < sizeof(awb_output_t))) {
+                if (slot->funcs.log2 != nullptr) {
+                    slot->funcs.log2("[%d] InterMain input or output size incorrect. IN:%d, OUT:%d\n", slot->sensor,
+                                     static_cast<int32_t>(in_size), static_cast<int32_t>(out_size));
+                }
+                return AWB_E_BAD_ARGUMENT;
+            }
             return awb_inter_main(slot, in, in_size, out, out_size);
         case AWB_ALGO_CTRL_SET_EXTERNAL_FUNCTION:
             // The dispatch layer keeps the table too; the platform control then installs it in

@@ -118,5 +118,20 @@ TEST_F(CoreFrames, HostStatisticWinsWithSmoothingOff) {
     EXPECT_NE(bufmgr_get_latest_buf(0, &desc), 0) << "the internal buffer was given back";
 }
 
+
+// The host's LV is outside input: at the end of its range it is held where the frame's LV + 40
+// and its way back stay in 32 bits, and the frame returns
+// (fuzz/regressions/awb_exports/host_lv_at_range_end.bin).
+TEST_F(CoreFrames, HostLvAtTheEndOfItsRange) {
+    send_stat(aao(200, 400, 300), 1);
+    input.streaming = 1;
+    input.dynamic_cycle_enable = 1;
+    input.dynamic_cycle = 1;
+    input.magic = 1;
+    input.lv = INT32_MAX;
+    EXPECT_EQ(awb_algo_main(0, &input, output.get()), AWB_OK);
+    EXPECT_EQ(core->sub.core.input.lv40, INT32_MAX);
+}
+
 }  // namespace
 }  // namespace awb_core_test

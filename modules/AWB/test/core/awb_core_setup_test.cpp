@@ -163,5 +163,51 @@ TEST_F(CoreSetup, ExtraColourBoxWords) {
     EXPECT_EQ(t.active[1], 1);
 }
 
+
+// The NVRAM extra colours' limit, weight and box words and the sky's count thresholds are taken
+// in 32 bits: words at the ends of their range wrap as every rule's products do instead of
+// overflowing (fuzz/regressions/awb_exports/extra_colour_words_wrap.bin and
+// sky_count_thresholds_wrap.bin reached this through the init call).
+TEST_F(CoreSetup, ExtraColourNvramWordsWrap) {
+    uint8_t* head = core->sub.tuning.nvram.extracolor_head;
+    put(head, 0, 1);              // mode on
+    put(head, 2 * 4, 0x10000);    // weight factor 1
+    put(head, 3 * 4, INT32_MAX);  // weight factor 2
+    put(head, 5 * 4, 0x10001);    // the first light's weight
+    put(head, 26 * 4, INT32_MAX);
+    put(head, 27 * 4, INT32_MIN);
+    put(head, 18 * 4, INT32_MAX);  // the neutral box's X bounds
+    put(head, 19 * 4, INT32_MAX);
+    uint8_t* sky = core->sub.tuning.nvram.sky.raw;
+    put(sky, 11 * 4, INT32_MAX);  // the sky's count thresholds
+    put(sky, 12 * 4, 0x40000000);
+    core->sensor_setup.pb = {1, 1, 0, 0};
+    ASSERT_EQ(awb_setup_extra_colors(&core->sub), 0);
+    const awb_extra_color& e = core->sub.core.extra.entry[16];
+    EXPECT_EQ(e.total_limit_knot[0], -1024);  // 0x7FFFFFFF x 1024 in 32 bits, over one cell
+    EXPECT_EQ(e.total_limit_knot[1], 0);
+    EXPECT_EQ(e.weight1[0], 0x10000);          // 0x10000 x 0x10001 in 32 bits
+    EXPECT_EQ(e.weight2[0], 0x7FFEFFFF);       // 0x7FFFFFFF x 0x10001 in 32 bits
+    EXPECT_EQ(e.neutral[0].centre.x, -1);      // (0x7FFFFFFF + 0x7FFFFFFF) in 32 bits, halved
+    EXPECT_EQ(core->sub.core.sky.count_thr[0], -1024);
+    EXPECT_EQ(core->sub.core.sky.count_thr[1], 0);
+}
+
+
+// Light boxes whose words lie far apart (tuning words at the ends of their range) shrink with
+// 32-bit wrapping differences instead of overflowing; every distance limit stays non-negative
+// (fuzz/regressions/awb_exports/light_boxes_far_apart.bin reached this through the init call).
+TEST_F(CoreSetup, LightBoxesFarApart) {
+    awb_box_set boxes = {};
+    for (int32_t k = 0; k < 8; ++k) boxes.box[k] = {INT32_MAX, INT32_MIN, INT32_MAX - k, INT32_MIN + k};
+    boxes.box[2] = {100, -100, 50, -50};
+    std::memcpy(core->sub.tuning.nvram.awbarea.raw, &boxes, sizeof boxes);
+    awb_shrink_light_area(core);
+    const awb_light_region_set& r = core->sub.core.regions;
+    EXPECT_EQ(r.outer_x_upper[0], INT32_MAX);  // no margin: the box's width wraps below 2
+    EXPECT_EQ(r.outer_x_lower[0], INT32_MIN);
+    for (int32_t k = 0; k < AWB_LIGHT_COUNT - 1; ++k) EXPECT_GE(r.outer_dist_limit[k], 0) << k;
+}
+
 }  // namespace
 }  // namespace awb_core_test

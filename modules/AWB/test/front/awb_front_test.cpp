@@ -73,6 +73,14 @@ TEST_F(AwbFrontEnd, IndexAndStateChecks) {
          E_LIBTINDLE_STATEMACHINE_ERROR},
         {"init 3 without input", [&] { return lib.init(3, nullptr, &init_out); }, AWB_E_BAD_ARGUMENT},
         {"init 3", [&] { return lib.init(3, init_in.get(), &init_out); }, AWB_OK},
+        // Through the control the declared sizes must hold the whole records the main call reads
+        // and writes (fuzz/regressions/awb_exports/algo_main_short_records.bin).
+        {"ALGO_MAIN 3 with a short input",
+         [&] { return lib.ctrl(3, AWB_ALGO_CTRL_ALGO_MAIN, &frame, sizeof frame - 4, output.get(), sizeof *output); },
+         AWB_E_BAD_ARGUMENT},
+        {"ALGO_MAIN 3 with a short output",
+         [&] { return lib.ctrl(3, AWB_ALGO_CTRL_ALGO_MAIN, &frame, sizeof frame, output.get(), sizeof *output - 1); },
+         AWB_E_BAD_ARGUMENT},
         {"main 3 without input", [&] { return lib.main(3, nullptr, output.get()); }, AWB_E_BAD_ARGUMENT},
         {"main 3 without output", [&] { return lib.main(3, &frame, nullptr); }, AWB_E_BAD_ARGUMENT},
         {"destroy 3", [&] { return lib.destroy(3); }, AWB_OK},
