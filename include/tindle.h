@@ -396,6 +396,52 @@ typedef struct awb_xryr_point_t {
     int32_t light[6][2];           /* x, y of six light records; (0, 0) for none */
 } awb_xryr_point_t;
 
+/* AWB_ALGO_CTRL_SET_SA_INFO: the host's sun/sky scene information (64 bytes). The scene map
+ * holds two planes of one byte per statistic block (the grid swapped for a rotation of 90 or 270
+ * degrees): scene types, then confidences. */
+typedef struct awb_sa_info {
+    int32_t word0;
+    int32_t magic;
+    int32_t orientation;
+    int32_t word3;
+    const uint8_t* map;
+    uint8_t word_rest[40 - 16 - sizeof(void*)];
+    int32_t zoom_ofs_x;
+    int32_t zoom_ofs_y;
+    int32_t zoom_width;
+    int32_t zoom_height;
+    int32_t update;                /* 1: new information for the next frame */
+    int32_t map_ver;
+} awb_sa_info;
+
+/* AWB_ALGO_CTRL_SET_MA_INFO: the host's AI-map information (at most 32 bytes). */
+typedef struct awb_ma_info {
+    int32_t lv;
+    int32_t word1;
+    const void* map;               /* the AI map of the frame */
+    int32_t word4[2];
+    int32_t update;                /* 1: new information for the next frame */
+    int32_t magic;
+} awb_ma_info;
+
+/* AWB_ALGO_CTRL_SET_AIFA_INFO: the host's AI face information (at most 4,528 bytes). */
+typedef struct awb_aifa_info {
+    int32_t magic;
+    int32_t orientation;
+    int32_t word2[3];
+    int32_t face_count;
+    int32_t info_count;
+    uint8_t faces[1212 - 28];
+    int32_t stat_magic;
+    uint8_t rest[4528 - 1216];
+} awb_aifa_info;
+
+/* AWB_ALGO_CTRL_SET_PIPELINE_INFO (12 bytes as the host passes it). */
+typedef struct awb_pipeline_info {
+    const void* data;
+    int32_t value;
+} awb_pipeline_info;
+
 #ifndef TINDLE_32BIT_COMPILE_CHECK
 CAM3A_ABI_ASSERT(sizeof(awb_info_t) == 1048);
 CAM3A_ABI_ASSERT(offsetof(awb_info_t, raw_pregain2) == 832);
@@ -460,6 +506,15 @@ CAM3A_ABI_ASSERT(sizeof(awb_xryr_point_t) == 144);
 CAM3A_ABI_ASSERT(offsetof(awb_xryr_point_t, target) == 64);
 CAM3A_ABI_ASSERT(offsetof(awb_xryr_point_t, values) == 80);
 CAM3A_ABI_ASSERT(offsetof(awb_xryr_point_t, light) == 96);
+CAM3A_ABI_ASSERT(sizeof(awb_sa_info) == 64);
+CAM3A_ABI_ASSERT(offsetof(awb_sa_info, map) == 16);
+CAM3A_ABI_ASSERT(offsetof(awb_sa_info, zoom_ofs_x) == 40);
+CAM3A_ABI_ASSERT(offsetof(awb_sa_info, update) == 56);
+CAM3A_ABI_ASSERT(sizeof(awb_ma_info) == 32);
+CAM3A_ABI_ASSERT(offsetof(awb_ma_info, map) == 8);
+CAM3A_ABI_ASSERT(offsetof(awb_ma_info, update) == 24);
+CAM3A_ABI_ASSERT(sizeof(awb_aifa_info) == 4528);
+CAM3A_ABI_ASSERT(offsetof(awb_aifa_info, stat_magic) == 1212);
 #endif
 
 /* Creates the sensor's instance (platform 700); index 20 or more: AWB_E_NO_FUNCTION. */

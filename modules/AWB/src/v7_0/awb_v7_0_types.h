@@ -302,58 +302,6 @@ struct awb_debug_control {
     cam_debug_set_prop_fn set_prop;
 };
 
-// AWB_ALGO_CTRL_SET_SA_INFO: the host's sun/sky scene information (64 bytes). The scene map
-// holds two planes of one byte per statistic block (the grid swapped for a rotation of 90 or 270
-// degrees): scene types, then confidences.
-struct awb_sa_info {
-    int32_t word0;
-    int32_t magic;
-    int32_t orientation;
-    int32_t word3;
-    const uint8_t* map;
-    uint8_t word_rest[40 - 16 - sizeof(void*)];
-    int32_t zoom_ofs_x;
-    int32_t zoom_ofs_y;
-    int32_t zoom_width;
-    int32_t zoom_height;
-    int32_t update;  // 1: new information for the next frame
-    int32_t map_ver;
-};
-static_assert(sizeof(awb_sa_info) == 64 && offsetof(awb_sa_info, map) == 16 && offsetof(awb_sa_info, zoom_ofs_x) == 40 &&
-                  offsetof(awb_sa_info, update) == 56,
-              "the SA information is 64 bytes");
-
-// AWB_ALGO_CTRL_SET_MA_INFO: the host's AI-map information (at most 32 bytes).
-struct awb_ma_info {
-    int32_t lv;
-    int32_t word1;
-    const void* map;  // the AI map of the frame
-    int32_t word4[2];
-    int32_t update;   // 1: new information for the next frame
-    int32_t magic;
-};
-static_assert(sizeof(void*) != 8 || (sizeof(awb_ma_info) == 32 && offsetof(awb_ma_info, update) == 24),
-              "the MA information is 32 bytes");
-
-// AWB_ALGO_CTRL_SET_AIFA_INFO: the host's AI face information (at most 4,528 bytes).
-struct awb_aifa_info {
-    int32_t magic;
-    int32_t orientation;
-    int32_t word2[3];
-    int32_t face_count;
-    int32_t info_count;
-    uint8_t faces[1212 - 28];
-    int32_t stat_magic;
-    uint8_t rest[4528 - 1216];
-};
-static_assert(sizeof(awb_aifa_info) == 4528 && offsetof(awb_aifa_info, stat_magic) == 1212, "the AIFA information");
-
-// AWB_ALGO_CTRL_SET_PIPELINE_INFO (12 bytes as the host passes it).
-struct awb_pipeline_info {
-    const void* data;
-    int32_t value;
-};
-
 // The information the assists receive from the host between frames, with their update flags.
 struct awb_assist_info {
     awb_sa_info sa;
