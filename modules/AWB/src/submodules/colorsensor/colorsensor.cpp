@@ -17,7 +17,6 @@ constexpr int32_t kBadArgument = 5;
 constexpr int32_t kConfigBytes = static_cast<int32_t>(sizeof(cs_ast_config));
 constexpr int32_t kInfoBytes = 60;
 constexpr int32_t kListFill = 0x3F3F3F3F;
-constexpr int32_t kNoBox = 15;
 
 // The host's reading (awb_cs_info_t, 60 bytes).
 struct cs_info {
