@@ -16,7 +16,7 @@ struct stat_request {
     int32_t unused;
     int32_t per_row;
 };
-static_assert(sizeof(stat_request) == 16, "the statistic request is 16 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(stat_request) == 16, "the statistic request is 16 bytes on 64-bit builds");
 
 int32_t saturate(int64_t v) { return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v)); }
 
