@@ -131,3 +131,9 @@ void get_gamma22_value(uint32_t* value, uint32_t maximum) {
     const uint64_t index = maximum == 0 ? 0 : scaled / maximum;
     *value = index > 4094 ? 4095u : static_cast<uint32_t>(ae_gamma22_lut[index]);
 }
+
+int32_t exp2_gain_q10(int32_t num, int32_t den) {
+    const double e = static_cast<double>(num) / (den < 1 ? 1 : den);
+    const double g = floor((pow(2.0, e) + 0.00048) * 1024.0);
+    return g >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(g);
+}

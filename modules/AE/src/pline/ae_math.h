@@ -29,6 +29,10 @@ int32_t interpo_one_seg_lin(int32_t x0, int32_t x1, int32_t y0, int32_t y1, int3
 uint32_t interpo_one_seg_lin2log(int32_t x0, int32_t x1, int32_t r0, int32_t r1, int32_t x,
                                  const int32_t* log2_table);
 
+// floor((2^(num / den) + 0.00048) x 1024) in double precision: an exposure difference of num / den
+// stops as a gain, 1024 = 1x. den below 1 counts as 1; the result is held to 0..INT32_MAX.
+int32_t exp2_gain_q10(int32_t num, int32_t den);
+
 // The largest m with m*m <= a for a in 0..INT32_MAX; -1 for a negative a.
 int32_t int_sqrt(int32_t a);
 

@@ -35,6 +35,84 @@ uint32_t ae_smooth_upper_tail(const ae_smooth_hist& h, int32_t p) {
     return sum > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(sum);
 }
 
+uint32_t ae_smooth_lower_head(const ae_smooth_hist& h, int32_t p) {
+    if (p <= 0) return 0;
+    int64_t l = static_cast<int64_t>(kBins) * p / 100;
+    if (l > kBins - 1) l = kBins - 1;
+    uint64_t sum = 0;
+    for (int64_t i = 0; i < l; ++i) sum += h.bins[i];
+    return sum > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(sum);
+}
+
+void ae_smooth_nonlinear(ae_smooth_work& w, uint32_t cwv, uint32_t lin_cwv, uint32_t avg, uint32_t lin_avg) {
+    if (cwv == 0 || avg == 0) {
+        AE_LOG("[get_non_linear_ratio] dbgsmooth CWV/AVG is zero error\n");
+        w.rto_cwv = w.rto_avg = 100;
+        return;
+    }
+    const uint64_t rc = static_cast<uint64_t>(lin_cwv) * 100u / cwv;
+    const uint64_t ra = static_cast<uint64_t>(lin_avg) * 100u / avg;
+    w.rto_cwv = rc > INT32_MAX ? INT32_MAX : static_cast<int32_t>(rc);
+    w.rto_avg = ra > INT32_MAX ? INT32_MAX : static_cast<int32_t>(ra);
+    if (w.rto_cwv < 100 || w.rto_avg < 100) w.rto_cwv = w.rto_avg = 100;
+}
+
+void ae_smooth_probabilities(ae_smooth_work& w, const ae_smooth_Param& t, const ae_smooth_hist& h,
+                             const ae_smooth_prob_in& in, ae_smooth_prob_why* why) {
+    const uint32_t total = h.total;
+    w.prob_eo = in.cwv >= ae_smooth_pct_of(t.over_prc, kLumaMax) && in.at_max ? AE_SMOOTH_PROB_EXTREME : 0;
+    w.prob_eu = in.cwv <= ae_smooth_pct_of(t.under_prc, kLumaMax) && in.at_min ? AE_SMOOTH_PROB_EXTREME : 0;
+
+    why->oe_light = ae_smooth_upper_tail(h, t.oe_bin_pct);
+    why->oe_case[0] = w.rto_cwv > t.oe_rto_thd;
+    why->oe_case[1] = why->oe_light > ae_smooth_pct_of(t.oe_prb_lp_th, total);
+    why->oe_case[2] = in.cwv > static_cast<uint32_t>(t.oe_cwv_thd);
+    w.prob_over = why->oe_case[0] && why->oe_case[1] && why->oe_case[2] ? ae_smooth_share_of(why->oe_light, total) : 0;
+
+    why->opl_light = ae_smooth_upper_tail(h, t.opl_high_pct);
+    why->opl_dark = ae_smooth_lower_head(h, t.opl_dark_pct);
+    why->opl_case[0] = in.bv < t.bv_th;
+    why->opl_case[1] = w.rto_cwv > t.cwv_rto_thd;
+    why->opl_case[2] = in.lin_cwv > static_cast<uint32_t>(t.opl_cwv_thd);
+    why->opl_case[3] = in.sat_cnt > ae_smooth_pct_of(t.opl_sat_pct, in.blocks);
+    why->opl_case[4] = why->opl_light > ae_smooth_pct_of(t.opl_light_pix_pct, total);
+    why->opl_case[5] = why->opl_dark > ae_smooth_pct_of(t.opl_dark_pix_pct, total);
+    const bool opl = why->opl_case[0] && why->opl_case[1] && (why->opl_case[2] || why->opl_case[3]) && why->opl_case[4] &&
+                     why->opl_case[5];
+    w.prob_opl = opl ? ae_smooth_share_of(why->opl_light, total) : 0;
+
+    const uint32_t d = ae_smooth_lower_head(h, t.pl_low_pct);
+    const uint32_t l = ae_smooth_upper_tail(h, t.pl_high_pct);
+    const uint32_t k = ae_smooth_lower_head(h, t.pl_black_pct);
+    const uint32_t m = total - d - l;  // unsigned, as the counts are
+    w.prob_pl = w.ev_diff < t.pl_evd_thd && in.bv < t.pl_bv_thd && m < ae_smooth_pct_of(t.pl_mid_pix_pct, total) &&
+                        d > ae_smooth_pct_of(t.pl_dark_pix_pct, total) && l > ae_smooth_pct_of(t.pl_light_lo_pct, total) &&
+                        l < ae_smooth_pct_of(t.pl_light_hi_pct, total) && k < ae_smooth_pct_of(t.pl_black_pix_pct, total)
+                    ? ae_smooth_share_of(l, total)
+                    : 0;
+}
+
+void ae_smooth_one_step_flag(ae_smooth_work& w, const ae_smooth_Param& t, int32_t bv, int32_t angle, bool faces,
+                             const ae_smooth_converged_test& test) {
+    int32_t a = t.one_step_fix[0], b = t.one_step_fix[1], c = t.one_step_fix[2];
+    if (t.one_step_bv_en != 0) {
+        a = ae_smooth_table(t.one_step_bv, t.one_step_a, t.one_step_points, bv);
+        b = ae_smooth_table(t.one_step_bv, t.one_step_b, t.one_step_points, bv);
+        c = ae_smooth_table(t.one_step_bv, t.one_step_c, t.one_step_points, bv);
+    }
+    const int64_t abs_raw = ae_smooth_abs(w.raw);
+    if (faces || t.one_step_en == 0) {
+        w.one_step = 0;
+    } else if (w.prev_case == AE_SMOOTH_CASE_STABLE && !test.converged(test.instance, test.cwv, test.cwr) &&
+               abs_raw <= a && w.rto_avg > c && angle > t.one_step_angle) {
+        w.one_step = 1;
+    } else if (abs_raw > b) {
+        w.one_step = 0;
+    }
+    AE_LOG_IF(0x100u, "[get_one_step_flag] dbgsmooth one_step_flag:%d, status_pre:%d, angle:%d\n", w.one_step,
+              w.prev_case, angle);
+}
+
 uint32_t ae_smooth_pct_of(int32_t p, uint32_t n) { return static_cast<uint32_t>(static_cast<int64_t>(p) * n / 100); }
 
 int32_t ae_smooth_share_of(uint32_t x, uint32_t total) {

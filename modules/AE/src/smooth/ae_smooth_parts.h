@@ -8,6 +8,7 @@
 
 #include "ae_instance_v7_0.h"
 #include "ae_param_Records.h"
+#include "ae_smooth_cases.h"
 
 // The frame's luminance histogram (bin = luminance / 4) and its pixel count, from the host's
 // histogram block, which is not aligned for the library. All zero without a block.
@@ -27,6 +28,51 @@ uint32_t ae_smooth_pct_of(int32_t p, uint32_t n);
 // x x 100 / (total + 1), 0 when that divisor wraps to 0.
 int32_t ae_smooth_share_of(uint32_t x, uint32_t total);
 
+// The pixels in bins 0 .. 1024 p / 100 - 1 (at most 1022); none for p <= 0.
+uint32_t ae_smooth_lower_head(const ae_smooth_hist& h, int32_t p);
+
+// The non-linear ratios: unclipped over clipped CWV and average, per cent; both 100 when either
+// clipped value is 0 (logged whatever the mask) or either ratio is below 100.
+void ae_smooth_nonlinear(ae_smooth_work& w, uint32_t cwv, uint32_t lin_cwv, uint32_t avg, uint32_t lin_avg);
+
+// What the probabilities read of the frame besides the histogram and the work (the raw delta's EV
+// difference, the non-linear ratios).
+struct ae_smooth_prob_in {
+    uint32_t cwv;
+    uint32_t lin_cwv;   // the CWV computed without clipping
+    uint32_t sat_cnt;   // saturated blocks
+    uint32_t blocks;
+    int32_t bv;         // x1000
+    bool at_max;        // the index is at the exposure table's upper bound
+    bool at_min;
+};
+
+// The tests behind the over-exposure and over-exposed point-light probabilities, for the logs.
+struct ae_smooth_prob_why {
+    uint32_t oe_light;
+    int32_t oe_case[3];
+    uint32_t opl_light;
+    uint32_t opl_dark;
+    int32_t opl_case[6];  // BV, CWV ratio, unclipped CWV, saturated blocks, light and dark pixels
+};
+
+// The five probabilities of the frame into the work.
+void ae_smooth_probabilities(ae_smooth_work& w, const ae_smooth_Param& t, const ae_smooth_hist& h,
+                             const ae_smooth_prob_in& in, ae_smooth_prob_why* why);
+
+// The platform's convergence test, asked only when the one-step latch may set.
+struct ae_smooth_converged_test {
+    ae_algo_data* instance;
+    uint32_t cwv;
+    uint32_t cwr;
+    bool (*converged)(ae_algo_data* instance, uint32_t cwv, uint32_t cwr);
+};
+
+// The one-step latch: set after a stable frame on a small tilted move without faces, cleared by
+// faces, by its switch and by a large move.
+void ae_smooth_one_step_flag(ae_smooth_work& w, const ae_smooth_Param& t, int32_t bv, int32_t angle, bool faces,
+                             const ae_smooth_converged_test& test);
+
 // The cycle sum of the n newest applied deltas (n 0..3); another n logs the error under head and
 // keeps the last sum.
 void ae_smooth_cycle_sum(ae_smooth_work& w, int32_t n, const char* head);
@@ -40,13 +86,7 @@ int32_t ae_smooth_prob_extreme_over(const ae_v7_0_state& s, const ae_smooth_Para
 int32_t ae_smooth_hold_and_direction(const ae_smooth_work& w, const ae_smooth_Param& t, uint32_t cwv, uint32_t cwr,
                                      int32_t step);
 
-// The face state the temporal rules compare with the previous frame.
-struct ae_smooth_face_now {
-    int32_t num;
-    int32_t state;
-    int32_t fd_case;
-    int32_t lock;
-};
+// The v7_0 face state the temporal rules compare with the previous frame.
 ae_smooth_face_now ae_smooth_face(const ae_v7_0_state& s);
 
 // The move of a frame: cur + step, the target index cur + raw and the normal index (from the

@@ -10,6 +10,7 @@
 #include "ae_log.h"
 #include "ae_log2_table.h"
 #include "ae_pline_v7_0.h"
+#include "ae_smooth_cases.h"
 #include "ae_smooth_parts.h"
 #include "ae_smooth_seam.h"
 #include "ae_smooth_v7_0.h"
@@ -18,13 +19,9 @@
 namespace {
 
 constexpr uint32_t kLogSmooth = 0x100u;
-constexpr int32_t kLumaMax = AE_STAT_Y_MAX;
-constexpr int32_t kBins = static_cast<int32_t>(AE_HIST_BINS);
 constexpr int32_t kFaceStateNone = AE_FACE_STATE_NONE;
-constexpr int32_t kFaceStateIn = 2;    // face metering: the face came in
 constexpr int32_t kFaceLockModeOn = 1;
 constexpr int32_t kSpeedMax = 10;
-constexpr int32_t kCalRatio = 70;     // per cent of the cycle-corrected delta a ruled step may fall to
 
 struct Frame {
     ae_algo_data* instance;
@@ -38,95 +35,34 @@ struct Frame {
 
 int32_t log2_of(const ae_algo_data* instance, uint32_t v) { return ae_log2_at(instance->log2_table, v); }
 
-using Hist = ae_smooth_hist;
-
-// The pixels in bins 0 .. 1024 p / 100 - 1 (at most 1022); none for p <= 0.
-uint32_t lower_head(const Hist& h, int32_t p) {
-    if (p <= 0) return 0;
-    int64_t l = static_cast<int64_t>(kBins) * p / 100;
-    if (l > kBins - 1) l = kBins - 1;
-    uint64_t sum = 0;
-    for (int64_t i = 0; i < l; ++i) sum += h.bins[i];
-    return sum > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(sum);
-}
-
 void non_linear_ratio(const Frame& f) {
     const ae_stat_calc_result& st = f.s.metering.stat;
-    ae_smooth_work& w = f.w;
-    if (f.cwv == 0 || st.avg_y == 0) {
-        AE_LOG("[get_non_linear_ratio] dbgsmooth CWV/AVG is zero error\n");
-        w.rto_cwv = w.rto_avg = 100;
-        return;
-    }
-    const uint64_t rc = static_cast<uint64_t>(st.cwv_l_hdr) * 100u / f.cwv;
-    const uint64_t ra = static_cast<uint64_t>(st.avg_l_hdr) * 100u / st.avg_y;
-    w.rto_cwv = rc > INT32_MAX ? INT32_MAX : static_cast<int32_t>(rc);
-    w.rto_avg = ra > INT32_MAX ? INT32_MAX : static_cast<int32_t>(ra);
-    if (w.rto_cwv < 100 || w.rto_avg < 100) w.rto_cwv = w.rto_avg = 100;
+    ae_smooth_nonlinear(f.w, f.cwv, st.cwv_l_hdr, st.avg_y, st.avg_l_hdr);
 }
 
 void probabilities(const Frame& f) {
-    const ae_smooth_Param& t = f.t;
-    ae_smooth_work& w = f.w;
     const ae_v7_0_state& s = f.s;
     const ae_pline_info* pline = &s.flow.body.pline;
     const int32_t ev = s.common.evc.cur.ev_idx;
-    const int32_t bv = s.metering.bv.real_x1000;
     const ae_stat_calc_result& st = s.metering.stat;
-    Hist h;
+    ae_smooth_hist h;
     ae_smooth_load_hist(s, &h);
-    const uint32_t total = h.total;
-
-    w.prob_eo = ae_smooth_prob_extreme_over(s, t, f.cwv);
-    w.prob_eu = f.cwv <= ae_smooth_pct_of(t.under_prc, kLumaMax) && is_pline_idx_at_min_v7_0(pline, ev) ? AE_SMOOTH_PROB_EXTREME : 0;
-
-    const uint32_t oe_light = ae_smooth_upper_tail(h, t.oe_bin_pct);
-    w.prob_over = w.rto_cwv > t.oe_rto_thd && oe_light > ae_smooth_pct_of(t.oe_prb_lp_th, total) &&
-                          f.cwv > static_cast<uint32_t>(t.oe_cwv_thd)
-                      ? ae_smooth_share_of(oe_light, total)
-                      : 0;
-
-    const uint32_t opl_light = ae_smooth_upper_tail(h, t.opl_high_pct);
-    const uint32_t opl_dark = lower_head(h, t.opl_dark_pct);
-    const bool opl_bright = st.cwv_l_hdr > static_cast<uint32_t>(t.opl_cwv_thd) || st.sat_cnt > ae_smooth_pct_of(t.opl_sat_pct, st.blocks);
-    w.prob_opl = bv < t.bv_th && w.rto_cwv > t.cwv_rto_thd && opl_bright && opl_light > ae_smooth_pct_of(t.opl_light_pix_pct, total) &&
-                         opl_dark > ae_smooth_pct_of(t.opl_dark_pix_pct, total)
-                     ? ae_smooth_share_of(opl_light, total)
-                     : 0;
-
-    const uint32_t d = lower_head(h, t.pl_low_pct);
-    const uint32_t l = ae_smooth_upper_tail(h, t.pl_high_pct);
-    const uint32_t k = lower_head(h, t.pl_black_pct);
-    const uint32_t m = total - d - l;  // unsigned, as the counts are
-    w.prob_pl = w.ev_diff < t.pl_evd_thd && bv < t.pl_bv_thd && m < ae_smooth_pct_of(t.pl_mid_pix_pct, total) &&
-                        d > ae_smooth_pct_of(t.pl_dark_pix_pct, total) && l > ae_smooth_pct_of(t.pl_light_lo_pct, total) &&
-                        l < ae_smooth_pct_of(t.pl_light_hi_pct, total) && k < ae_smooth_pct_of(t.pl_black_pix_pct, total)
-                    ? ae_smooth_share_of(l, total)
-                    : 0;
+    const ae_smooth_prob_in in = {f.cwv,
+                                  st.cwv_l_hdr,
+                                  st.sat_cnt,
+                                  st.blocks,
+                                  s.metering.bv.real_x1000,
+                                  is_pline_idx_at_max_v7_0(pline, ev) != 0,
+                                  is_pline_idx_at_min_v7_0(pline, ev) != 0};
+    ae_smooth_prob_why why;
+    ae_smooth_probabilities(f.w, f.t, h, in, &why);
 }
 
+bool converged_v7_0(ae_algo_data* instance, uint32_t cwv, uint32_t cwr) { return is_converged_v7_0(instance, cwv, cwr) != 0; }
+
 void one_step_flag(const Frame& f) {
-    const ae_smooth_Param& t = f.t;
-    ae_smooth_work& w = f.w;
-    int32_t a = t.one_step_fix[0], b = t.one_step_fix[1], c = t.one_step_fix[2];
-    if (t.one_step_bv_en != 0) {
-        const int32_t bv = f.s.metering.bv.real_x1000;
-        a = ae_smooth_table(t.one_step_bv, t.one_step_a, t.one_step_points, bv);
-        b = ae_smooth_table(t.one_step_bv, t.one_step_b, t.one_step_points, bv);
-        c = ae_smooth_table(t.one_step_bv, t.one_step_c, t.one_step_points, bv);
-    }
-    const int32_t angle = f.s.smooth.motion.angle_level;
-    const int64_t abs_raw = ae_smooth_abs(w.raw);
-    if (f.s.face.fd_num != 0 || t.one_step_en == 0) {
-        w.one_step = 0;
-    } else if (w.prev_case == AE_SMOOTH_CASE_STABLE && !is_converged_v7_0(f.instance, f.cwv, f.cwr) && abs_raw <= a &&
-               w.rto_avg > c && angle > t.one_step_angle) {
-        w.one_step = 1;
-    } else if (abs_raw > b) {
-        w.one_step = 0;
-    }
-    AE_LOG_IF(kLogSmooth, "[get_one_step_flag] dbgsmooth one_step_flag:%d, status_pre:%d, angle:%d\n", w.one_step,
-              w.prev_case, angle);
+    ae_smooth_one_step_flag(f.w, f.t, f.s.metering.bv.real_x1000, f.s.smooth.motion.angle_level, f.s.face.fd_num != 0,
+                            {f.instance, f.cwv, f.cwr, converged_v7_0});
 }
 
 // One step, or the small range: the index moves by one toward the target.
@@ -168,95 +104,7 @@ void normal_path(const Frame& f, int32_t* step) {
 using FaceNow = ae_smooth_face_now;
 FaceNow face_now(const ae_v7_0_state& s) { return ae_smooth_face(s); }
 
-bool face_out_case(int32_t fd_case) { return fd_case >= 43 && fd_case <= 45; }
-
-// Plain(w): the step blended with the previous applied delta, when there was one.
-void plain(const ae_smooth_work& w, int32_t weight, int32_t* step) {
-    const int32_t h1 = w.hist[0];
-    if (h1 == 0) return;
-    const int64_t wt = ae_smooth_clamp(weight, 0, 10);
-    *step = ae_sat_i32((wt * h1 + (10 - wt) * *step) / 10);
-}
-
-int32_t cal_ra(const ae_smooth_work& w) { return ae_sat_i32(static_cast<int64_t>(w.cc) * kCalRatio / 100); }
-
-void log_rule(const char* rule, int32_t step, int32_t h1, int32_t value) {
-    AE_LOG_IF(kLogSmooth, "[get_temp_smooth_delta_idx] dbgsmooth %s DeltaIndex:%d, prev:%d, value:%d\n", rule, step, h1,
-              value);
-}
-
-void log_face_rule(const char* rule, int32_t step, int32_t h1, int32_t value, int32_t ra) {
-    AE_LOG_IF(kLogSmooth, "[get_temp_smooth_delta_idx] dbgsmooth %s DeltaIndex:%d, prev:%d, value:%d, idx_cal_ra:%d\n",
-              rule, step, h1, value, ra);
-}
-
-// The first temporal rule that holds smooths the step; a transition starts its counter.
-void temporal_smoothing(const Frame& f, int32_t* step) {
-    ae_smooth_work& w = f.w;
-    const ae_smooth_Param& t = f.t;
-    const FaceNow now = face_now(f.s);
-    int32_t* cnt = w.cnt;
-    const int32_t h1 = w.hist[0];
-    const bool small_now = w.case_code == AE_SMOOTH_CASE_SMALL_RANGE;
-    const bool small_before = w.prev_case == AE_SMOOTH_CASE_SMALL_RANGE;
-    const bool one_now = w.case_code == AE_SMOOTH_CASE_ONE_STEP;
-    const bool one_before = w.prev_case == AE_SMOOTH_CASE_ONE_STEP;
-    auto ruled = [&](int32_t weight) { cal_temp_smooth_idx(f.instance, step, weight); };
-
-    if (small_now != small_before) {
-        plain(w, t.tw_small_range, step);
-        log_rule("temp smooth small range", *step, h1, t.tw_small_range);
-    } else if (now.lock == 0 && w.prev_fd_lock == 1 && now.num != 0) {
-        ruled(t.l2u_wt);
-        cnt[AE_SM_CNT_LOCK_TO_UNLOCK] = t.l2u_cnt;
-        cnt[AE_SM_CNT_UNLOCK_TO_LOCK] = 0;
-        log_face_rule("face lock to unlock", *step, h1, t.l2u_wt, cal_ra(w));
-    } else if (now.lock == 1 && w.prev_fd_lock == 0) {
-        ruled(t.u2l_wt);
-        cnt[AE_SM_CNT_LOCK_TO_UNLOCK] = 0;
-        cnt[AE_SM_CNT_UNLOCK_TO_LOCK] = t.u2l_cnt;
-        log_face_rule("face unlock to lock", *step, h1, t.u2l_wt, cal_ra(w));
-    } else if (now.state == kFaceStateIn && w.prev_fd_state != kFaceStateIn) {
-        ruled(t.tw_face_in);
-        cnt[AE_SM_CNT_FACE_IN] = t.fd_in_cnt;
-        log_face_rule("face in", *step, h1, t.tw_face_in, cal_ra(w));
-    } else if (face_out_case(now.fd_case) && !face_out_case(w.prev_fd_case) && w.prev_fd_case != 0) {
-        ruled(t.fd_out_wt);
-        cnt[AE_SM_CNT_FACE_OUT] = t.fd_out_cnt;
-        log_face_rule("face out", *step, h1, t.fd_out_wt, cal_ra(w));
-    } else if ((one_now && w.prev_case != AE_SMOOTH_CASE_STABLE && !one_before) || (!one_now && one_before)) {
-        ruled(t.one_step_wt);
-        cnt[AE_SM_CNT_ONE_STEP] = t.one_step_cnt;
-        log_rule("one step", *step, h1, t.one_step_wt);
-    } else if (now.state == 0 && w.prev_fd_state != 0) {
-        ruled(t.fdin_wt);
-        cnt[AE_SM_CNT_FD_IN] = t.fdin_cnt;
-        log_face_rule("fd in", *step, h1, t.fdin_wt, cal_ra(w));
-    } else if (cnt[AE_SM_CNT_ONE_STEP] > 0) {
-        ruled(t.one_step_cnt_wt);
-        log_rule("one step cnt", *step, h1, cnt[AE_SM_CNT_ONE_STEP]--);
-    } else if (cnt[AE_SM_CNT_FACE_OUT] > 0) {
-        ruled(t.fd_out_cnt_wt);
-        log_face_rule("face out smooth cnt", *step, h1, cnt[AE_SM_CNT_FACE_OUT]--, cal_ra(w));
-    } else if (cnt[AE_SM_CNT_FACE_IN] > 0) {
-        ruled(t.fd_in_cnt_wt);
-        log_face_rule("face in smooth cnt", *step, h1, cnt[AE_SM_CNT_FACE_IN]--, cal_ra(w));
-    } else if (cnt[AE_SM_CNT_LOCK_TO_UNLOCK] > 0 && now.lock == 0) {
-        ruled(t.l2u_cnt_wt);
-        log_face_rule("face lock to unlock smooth cnt", *step, h1, cnt[AE_SM_CNT_LOCK_TO_UNLOCK]--, cal_ra(w));
-    } else if (now.lock == 1 && cnt[AE_SM_CNT_UNLOCK_TO_LOCK] > 0) {
-        ruled(t.u2l_cnt_wt);
-        log_face_rule("face unlock to lock smooth cnt", *step, h1, cnt[AE_SM_CNT_UNLOCK_TO_LOCK]--, cal_ra(w));
-    } else if (cnt[AE_SM_CNT_FD_IN] > 0) {
-        ruled(t.fdin_cnt_wt);
-        log_face_rule("fd in smooth cnt", *step, h1, cnt[AE_SM_CNT_FD_IN]--, cal_ra(w));
-    } else if (!(w.case_code == AE_SMOOTH_CASE_STABLE && w.prev_case == AE_SMOOTH_CASE_STABLE)) {
-        plain(w, t.tw_plain, step);
-        log_rule("plain temp smooth", *step, h1, t.tw_plain);
-    }
-    if (now.state != kFaceStateIn) cnt[AE_SM_CNT_FACE_IN] = 0;
-    if (!face_out_case(now.fd_case)) cnt[AE_SM_CNT_FACE_OUT] = 0;
-}
+void temporal_smoothing(const Frame& f, int32_t* step) { ae_smooth_temporal(f.w, f.t, face_now(f.s), step); }
 
 // The step never passes the raw delta, never stays 0 while the target is not reached, and never
 // points away from the target.
@@ -314,22 +162,7 @@ void finish(const Frame& f, int32_t step, bool converged, bool af_case, int32_t 
 }  // namespace
 
 void cal_temp_smooth_idx(ae_algo_data* instance, int32_t* step, int32_t weight) {
-    const ae_smooth_work& w = v7_0_state(instance)->smooth.work;
-    const int64_t wt = ae_smooth_clamp(weight, 0, 10);
-    const int64_t h1 = w.hist[0];
-    const int64_t sum = wt * h1 + (10 - wt) * *step;
-    int64_t t = sum / 10;
-    if ((*step > 0 && h1 < 0 && w.raw < 0) || (*step < 0 && h1 > 0 && w.raw > 0)) {
-        *step = 0;
-    } else {
-        const bool same_sign = (sum > 0 && h1 > 0) || (sum < 0 && h1 < 0);
-        if (same_sign && ae_smooth_abs(sum) >= 10 && ae_smooth_abs(t) < ae_smooth_abs(h1)) {
-            const int64_t g = static_cast<int64_t>(w.cc) * kCalRatio / 100;
-            if (ae_smooth_abs(g) < ae_smooth_abs(t)) t = g;
-        }
-        *step = ae_sat_i32(t);
-    }
-    AE_LOG_IF(kLogSmooth, "[cal_temp_smooth_idx] temp_delta_index:%d\n", ae_sat_i32(t));
+    ae_smooth_temp_ruled(v7_0_state(instance)->smooth.work, step, weight);
 }
 
 void set_limitor_enable_v7_0(ae_algo_data* instance, int32_t value) {
@@ -406,3 +239,48 @@ void get_ae_smooth_idx_v7_0(ae_algo_data* instance, const uint32_t* cwv, const u
     limits(f, &step);
     finish(f, step, converged, af_case, af_step);
 }
+
+// The v7_0 case operations: the shared cases on the v7_0 state.
+namespace {
+
+ae_smooth_case_in case_in(ae_algo_data* instance) {
+    ae_v7_0_state& s = *v7_0_state(instance);
+    const config::ae_group_Param& g = *ae_tuning_group_v7_0(instance);
+    return {&s.smooth.work,
+            &g.smooth,
+            s.metering.bv.real_x1000,
+            s.smooth.gyro,
+            s.common.vsync.af_evd,
+            g.face.fd_tmp_smooth,
+            s.face_track.fd_state,
+            s.nb.target.face.lock,
+            s.face_track.fy.meter_fdy,
+            &s.face_track.stb,
+            s.face_track.area.entry[0],
+            &s.face_track.area.motion};
+}
+
+}  // namespace
+
+void get_touch_extreme_over_delta_idx(ae_algo_data* instance, int32_t* step) {
+    ae_smooth_touch_extreme_over(case_in(instance), step);
+}
+void get_touch_extreme_under_delta_idx(ae_algo_data* instance, int32_t* step) {
+    ae_smooth_touch_extreme_under(case_in(instance), step);
+}
+void get_touch_normal_delta_idx(ae_algo_data* instance, int32_t* step) { ae_smooth_touch_normal(case_in(instance), step); }
+void get_af_lock_ae_idx(ae_algo_data* instance, int32_t* step) { ae_smooth_af_lock(case_in(instance), step); }
+void get_face_delta_idx(ae_algo_data* instance, int32_t* step) { ae_smooth_face_case(case_in(instance), step); }
+void get_extreme_over_delta_idx(ae_algo_data* instance, int32_t* step) { ae_smooth_extreme_over(case_in(instance), step); }
+void get_extreme_under_delta_idx(ae_algo_data* instance, int32_t* step) {
+    ae_smooth_extreme_under(case_in(instance), step);
+}
+void get_over_delta_idx(ae_algo_data* instance, int32_t* step) { ae_smooth_over(case_in(instance), step, true); }
+void ae_smooth_over_step(ae_algo_data* instance, int32_t* step, bool nonlinear) {
+    ae_smooth_over(case_in(instance), step, nonlinear);
+}
+void get_over_pointlight_delta_idx(ae_algo_data* instance, int32_t* step) {
+    ae_smooth_over_pointlight(case_in(instance), step);
+}
+void get_pointlight_delta_idx(ae_algo_data* instance, int32_t* step) { ae_smooth_pointlight(case_in(instance), step); }
+void get_normal_delta_idx(ae_algo_data* instance, int32_t* step) { ae_smooth_normal(case_in(instance), step); }

@@ -15,7 +15,9 @@
 
 #include "ae_algo_data.h"
 #include "ae_ev_queue_v6_s.h"
+#include "ae_face_y_state_v6_s.h"
 #include "ae_pline_types.h"
+#include "ae_smooth_state_v6_s.h"
 #include "ae_target_state_v7_0.h"
 #include "ae_v6_s_records.h"
 
@@ -224,6 +226,10 @@ struct ae_v6_s_algo {
     ae_v6_s_hdr_state hdr;
     ae_ev_queue_v6_s ev_queue;
     ae_v6_s_rt_save rt_save;
+    // --- Face luminance and convergence smoothing (ae_face_y_state_v6_s.h, ae_smooth_state_v6_s.h).
+    ae_v6_s_face_y_state face_y;
+    ae_v6_s_smooth_state smooth;
+    // --- end of face luminance and convergence smoothing.
 };
 
 struct ae_v6_s_res {

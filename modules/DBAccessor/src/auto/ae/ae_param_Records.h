@@ -723,6 +723,17 @@ struct ae_hdr_oe_lut_Param {
     int32_t oe[8];
     int32_t rt[8][8];
 };
+// A v6_s HDR smoothing step set: the per-frame ratio ramp over |raw delta| and the largest step
+// by BV, darkening (down) and brightening (up).
+struct ae_hdr_delta_Param {
+    int32_t dn_en;               // the down limit applies (non-zero)
+    ae_hdr_table_Param dn;       // largest darkening step by BV
+    int32_t up_en;
+    ae_hdr_table_Param up;       // largest brightening step by BV
+    int32_t comp;                // per cent of the pending cycle taken out
+    uint8_t raw0[16];
+    int32_t ramp[4];             // x1, x2, y1, y2: per-frame ratio (per cent) over |raw delta|
+};
 struct ae_hdr_Param {
     int32_t ver[2];
     uint8_t raw0[280];
@@ -751,7 +762,12 @@ struct ae_hdr_Param {
     int32_t stb_in_dn;              // 788
     int32_t stb_out_up;             // 792: band to stay stable
     int32_t stb_out_dn;             // 796
-    uint8_t raw6[832];
+    uint8_t raw6[288];
+    // The v6_s smoothing steps in HDR modes 6 and 7.
+    ae_hdr_delta_Param delta_normal;  // 1088
+    ae_hdr_delta_Param delta_face;    // 1268
+    ae_hdr_delta_Param delta_touch;   // 1448
+    uint8_t raw6d[4];
     // The multi-shot plan.
     int32_t se_evd_d2t_wt;          // 1632: dark-to-target weight of the SE EV difference (logged)
     int32_t oe_bv_size;             // 1636: BV points of the SE table
@@ -783,7 +799,9 @@ struct ae_hdr_Param {
     int32_t vhdr_bin_hi;     // 2684: last bin
     uint8_t raw8[16];
     int32_t hist_dgn_en;            // 2704: divide the SE histogram mapping by the digital gain
-    uint8_t raw9[12];
+    uint8_t raw9[4];
+    int32_t smooth_hdr7_en;         // 2712: target mode 7 takes the HDR smoothing steps (1)
+    uint8_t raw9a[4];
     int32_t deflk_en;               // 2720: de-flicker the ratio range
     int32_t finer_gain_hdr_en;      // 2724: the finer gain also applies in target modes 7 and 8 (default platform)
     int32_t step_up;                // 2728: largest ratio step per frame, x1024 of the previous; 414 when 0
@@ -1169,6 +1187,13 @@ static_assert(offsetof(ae_meter_Param, deflk_fb_points) == 8156, "ae_meter_Param
 static_assert(offsetof(ae_meter_Param, deflk_fb_axis) == 8160, "ae_meter_Param deflk_fb_axis at 8160");
 static_assert(offsetof(ae_meter_Param, deflk_fb_wt) == 8192, "ae_meter_Param deflk_fb_wt at 8192");
 static_assert(offsetof(ae_hdr_Param, rtsm_en) == 288, "ae_hdr_Param rtsm_en at 288");
+static_assert(sizeof(ae_hdr_delta_Param) == 180, "ae_hdr_delta_Param is 180 bytes");
+static_assert(offsetof(ae_hdr_delta_Param, comp) == 144, "HDR delta comp at 144 of its set");
+static_assert(offsetof(ae_hdr_delta_Param, ramp) == 164, "HDR delta ramp at 164 of its set");
+static_assert(offsetof(ae_hdr_Param, delta_normal) == 1088, "ae_hdr_Param delta_normal at 1088");
+static_assert(offsetof(ae_hdr_Param, delta_face) == 1268, "ae_hdr_Param delta_face at 1268");
+static_assert(offsetof(ae_hdr_Param, delta_touch) == 1448, "ae_hdr_Param delta_touch at 1448");
+static_assert(offsetof(ae_hdr_Param, smooth_hdr7_en) == 2712, "ae_hdr_Param smooth_hdr7_en at 2712");
 static_assert(offsetof(ae_hdr_Param, rtsm_wt) == 292, "ae_hdr_Param rtsm_wt at 292");
 static_assert(offsetof(ae_hdr_Param, rtsm_max) == 364, "ae_hdr_Param rtsm_max at 364");
 static_assert(offsetof(ae_hdr_Param, max_rt) == 372, "ae_hdr_Param max_rt at 372");

@@ -1,11 +1,12 @@
-// The eleven case operations of the v7_0 smoothing: each scales the wanted index change by its
+// The eleven case operations of the smoothing: each scales the wanted index change by its
 // per-frame ratio (fixed, by BV or by the size of the change) and by compensation ratios over the
 // case's probability and the non-linear ratios, so that clipped scenes, point lights, faces and
-// touch regions converge at speeds of their own.
+// touch regions converge at speeds of their own. They work on what the platform hands them
+// (ae_smooth_cases.h), so each platform's operations are these with its own state.
+#include "ae_smooth_cases.h"
+
 #include <stdint.h>
 
-#include "ae_default_tuning_v7_0.h"
-#include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_math.h"
 #include "ae_smooth_parts.h"
@@ -32,10 +33,6 @@ int32_t compensated_step(int32_t r, int32_t raw, int32_t cycle, int64_t c) {
     const int64_t comp = sat_mul(cycle, c) / kPercent;
     return ae_sat_i32(sat_mul(r, sat_sub(raw, comp)) / kPercent);
 }
-
-ae_v7_0_state& state(ae_algo_data* instance) { return *v7_0_state(instance); }
-const ae_smooth_Param& tuning(const ae_algo_data* instance) { return ae_tuning_group_v7_0(instance)->smooth; }
-int32_t bv_of(const ae_v7_0_state& s) { return s.metering.bv.real_x1000; }
 
 void set_case(ae_smooth_work& w, int32_t code, int32_t small_range) {
     w.case_code = code;
@@ -84,9 +81,9 @@ int32_t ae_smooth_table(const int32_t axis[8], const int32_t values[8], int32_t 
     return interpo_multi_seg_lin(axis, values, x, static_cast<uint32_t>(ae_smooth_clamp(count, 0, 8)));
 }
 
-void get_touch_extreme_over_delta_idx(ae_algo_data* instance, int32_t* step) {
-    ae_smooth_work& w = state(instance).smooth.work;
-    const ae_smooth_Param& t = tuning(instance);
+void ae_smooth_touch_extreme_over(const ae_smooth_case_in& in, int32_t* step) {
+    ae_smooth_work& w = *in.w;
+    const ae_smooth_Param& t = *in.t;
     int32_t r = 0;
     *step = extreme_step(w, t.teo_ratio, t.teo_cwv_ramp, &r);
     set_case(w, AE_SMOOTH_CASE_TOUCH_EXTREME_OVER, 0);
@@ -94,9 +91,9 @@ void get_touch_extreme_over_delta_idx(ae_algo_data* instance, int32_t* step) {
               *step, r);
 }
 
-void get_touch_extreme_under_delta_idx(ae_algo_data* instance, int32_t* step) {
-    ae_smooth_work& w = state(instance).smooth.work;
-    const ae_smooth_Param& t = tuning(instance);
+void ae_smooth_touch_extreme_under(const ae_smooth_case_in& in, int32_t* step) {
+    ae_smooth_work& w = *in.w;
+    const ae_smooth_Param& t = *in.t;
     int32_t r = 0;
     *step = extreme_step(w, t.teu_ratio, t.teu_cwv_ramp, &r);
     set_case(w, AE_SMOOTH_CASE_TOUCH_EXTREME_UNDER, 0);
@@ -104,12 +101,11 @@ void get_touch_extreme_under_delta_idx(ae_algo_data* instance, int32_t* step) {
               *step, r);
 }
 
-void get_touch_normal_delta_idx(ae_algo_data* instance, int32_t* step) {
-    ae_v7_0_state& s = state(instance);
-    ae_smooth_work& w = s.smooth.work;
-    const ae_smooth_Param& t = tuning(instance);
+void ae_smooth_touch_normal(const ae_smooth_case_in& in, int32_t* step) {
+    ae_smooth_work& w = *in.w;
+    const ae_smooth_Param& t = *in.t;
     if (w.small_range == 1) w.cycle_sum >>= 1;
-    const int32_t bv = bv_of(s);
+    const int32_t bv = in.bv;
     int32_t r;
     if (w.raw > 0) {
         r = t.tn_bv_en != 0 ? ae_smooth_table(t.tn_bv_pos, t.tn_ratio_pos, t.tn_points, bv) : t.tn_fix_pos;
@@ -130,14 +126,13 @@ void get_touch_normal_delta_idx(ae_algo_data* instance, int32_t* step) {
     AE_LOG_IF(kLogSmooth,
               "[get_touch_normal_delta_idx] dbgsmooth Final DeltaIndex:%d, perframe_ratio:%d, compensation_ratio1:%d, "
               "compensation_ratio2:%d, compensation_ratio3:%d, next_not_compensation:%d, gyro:%d\n",
-              *step, r, c1, c2, c3, ae_sat_i32(c), s.smooth.gyro);
+              *step, r, c1, c2, c3, ae_sat_i32(c), in.gyro);
 }
 
-void get_af_lock_ae_idx(ae_algo_data* instance, int32_t* step) {
-    ae_v7_0_state& s = state(instance);
-    ae_smooth_work& w = s.smooth.work;
-    const int32_t st = tuning(instance).af_lock_ae_st;
-    const int32_t budget = s.common.vsync.af_evd;
+void ae_smooth_af_lock(const ae_smooth_case_in& in, int32_t* step) {
+    ae_smooth_work& w = *in.w;
+    const int32_t st = in.t->af_lock_ae_st;
+    const int32_t budget = in.af_evd;
     if (static_cast<uint32_t>(w.af_step) < static_cast<uint32_t>(budget)) {
         *step = w.cc == 0 ? 0 : ae_smooth_signed(w.cc, st);
         w.af_step = ae_sat_i32(static_cast<int64_t>(w.af_step) + ae_smooth_abs(*step));
@@ -151,31 +146,28 @@ void get_af_lock_ae_idx(ae_algo_data* instance, int32_t* step) {
               *step, budget, w.af_step, w.cc, st);
 }
 
-void get_extreme_over_delta_idx(ae_algo_data* instance, int32_t* step) {
-    ae_smooth_work& w = state(instance).smooth.work;
-    const ae_smooth_Param& t = tuning(instance);
+void ae_smooth_extreme_over(const ae_smooth_case_in& in, int32_t* step) {
+    ae_smooth_work& w = *in.w;
+    const ae_smooth_Param& t = *in.t;
     int32_t r = 0;
     *step = extreme_step(w, t.eo_ratio, t.eo_cwv_ramp, &r);
     set_case(w, AE_SMOOTH_CASE_EXTREME_OVER, 0);
     AE_LOG_IF(kLogSmooth, "[get_extreme_over_delta_idx] dbgsmooth DeltaIndex:%d, perframe_ratio:%d\n", *step, r);
 }
 
-void get_extreme_under_delta_idx(ae_algo_data* instance, int32_t* step) {
-    ae_smooth_work& w = state(instance).smooth.work;
-    const ae_smooth_Param& t = tuning(instance);
+void ae_smooth_extreme_under(const ae_smooth_case_in& in, int32_t* step) {
+    ae_smooth_work& w = *in.w;
+    const ae_smooth_Param& t = *in.t;
     int32_t r = 0;
     *step = extreme_step(w, t.eu_ratio, t.eu_cwv_ramp, &r);
     set_case(w, AE_SMOOTH_CASE_EXTREME_UNDER, 0);
     AE_LOG_IF(kLogSmooth, "[get_extreme_under_delta_idx] dbgsmooth DeltaIndex:%d, perframe_ratio:%d\n", *step, r);
 }
 
-void get_over_delta_idx(ae_algo_data* instance, int32_t* step) { ae_smooth_over_step(instance, step, true); }
-
-void ae_smooth_over_step(ae_algo_data* instance, int32_t* step, bool nonlinear) {
-    ae_v7_0_state& s = state(instance);
-    ae_smooth_work& w = s.smooth.work;
-    const ae_smooth_Param& t = tuning(instance);
-    const int32_t r = t.over_bv_en != 0 ? ae_smooth_table(t.over_bv, t.over_ratio, t.over_points, bv_of(s)) : t.over_fix_ratio;
+void ae_smooth_over(const ae_smooth_case_in& in, int32_t* step, bool nonlinear) {
+    ae_smooth_work& w = *in.w;
+    const ae_smooth_Param& t = *in.t;
+    const int32_t r = t.over_bv_en != 0 ? ae_smooth_table(t.over_bv, t.over_ratio, t.over_points, in.bv) : t.over_fix_ratio;
     int32_t c[3];
     *step = over_like_step(w, {r, t.over_raw_max, t.over_prob_ramp, t.over_cwv_ramp, t.over_avg_ramp}, w.prob_over, c,
                            nonlinear);
@@ -186,9 +178,9 @@ void ae_smooth_over_step(ae_algo_data* instance, int32_t* step, bool nonlinear) 
               *step, w.prob_over, c[0], c[1], c[2]);
 }
 
-void get_over_pointlight_delta_idx(ae_algo_data* instance, int32_t* step) {
-    ae_smooth_work& w = state(instance).smooth.work;
-    const ae_smooth_Param& t = tuning(instance);
+void ae_smooth_over_pointlight(const ae_smooth_case_in& in, int32_t* step) {
+    ae_smooth_work& w = *in.w;
+    const ae_smooth_Param& t = *in.t;
     int32_t c[3];
     *step = over_like_step(w, {t.opl_ratio, t.opl_raw_max, t.opl_prob_ramp, t.opl_cwv_ramp, t.opl_avg_ramp}, w.prob_opl, c);
     set_case(w, AE_SMOOTH_CASE_OVER_POINT_LIGHT, 0);
@@ -198,9 +190,9 @@ void get_over_pointlight_delta_idx(ae_algo_data* instance, int32_t* step) {
               *step, w.prob_opl, c[0], c[1], c[2]);
 }
 
-void get_pointlight_delta_idx(ae_algo_data* instance, int32_t* step) {
-    ae_smooth_work& w = state(instance).smooth.work;
-    const ae_smooth_Param& t = tuning(instance);
+void ae_smooth_pointlight(const ae_smooth_case_in& in, int32_t* step) {
+    ae_smooth_work& w = *in.w;
+    const ae_smooth_Param& t = *in.t;
     if (w.small_range == 1) w.cycle_sum = 0;
     const int32_t r1 = ae_smooth_ramp(t.pl_prob_ramp, w.prob_pl);
     const int32_t r2 = ae_smooth_ramp(t.pl_cwv_ramp, w.rto_cwv);
@@ -215,12 +207,11 @@ void get_pointlight_delta_idx(ae_algo_data* instance, int32_t* step) {
               r1, r2, r3);
 }
 
-void get_normal_delta_idx(ae_algo_data* instance, int32_t* step) {
-    ae_v7_0_state& s = state(instance);
-    ae_smooth_work& w = s.smooth.work;
-    const ae_smooth_Param& t = tuning(instance);
+void ae_smooth_normal(const ae_smooth_case_in& in, int32_t* step) {
+    ae_smooth_work& w = *in.w;
+    const ae_smooth_Param& t = *in.t;
     if (w.small_range == 1) w.cycle_sum >>= 1;
-    const int32_t bv = bv_of(s);
+    const int32_t bv = in.bv;
     const bool darker = w.raw <= 0;  // a raw delta of 0 or less: the scene is not brighter than the target
     int32_t r;
     if (t.normal_bv_th_enable != 0) {
@@ -240,7 +231,7 @@ void get_normal_delta_idx(ae_algo_data* instance, int32_t* step) {
         c = sat_mul(c3, c) / kPercent;
     }
     int32_t st = compensated_step(r, w.raw, w.cycle_sum, c);
-    const int32_t gyro = s.smooth.gyro;
+    const int32_t gyro = in.gyro;
     const int32_t gyro_points = t.gyro_points;
     int32_t comp4 = kNoGyroRatio;
     int32_t upb = kNoGyroLimit;
@@ -277,9 +268,9 @@ struct StillTest {
     int32_t size_f = 1;
 };
 
-StillTest face_still(const ae_v7_0_state& s, int32_t entries) {
-    const ae_face_stb_state& stb = s.face_track.stb;
-    const int32_t* cur = s.face_track.area.entry[0];
+StillTest face_still(const ae_smooth_case_in& in, int32_t entries) {
+    const ae_face_stb_state& stb = *in.stb;
+    const int32_t* cur = in.first_face;
     const int64_t cw = ae_smooth_abs(static_cast<int64_t>(cur[AE_FE_X_HI]) - cur[AE_FE_X_LO]);
     const int64_t ch = ae_smooth_abs(static_cast<int64_t>(cur[AE_FE_Y_HI]) - cur[AE_FE_Y_LO]);
     const int32_t n = ae_smooth_clamp(entries, 0, AE_HIST_RING_SLOTS);
@@ -298,11 +289,10 @@ int32_t abs_sum(int32_t a, int32_t b) { return ae_sat_i32(ae_smooth_abs(static_c
 
 }  // namespace
 
-void get_face_delta_idx(ae_algo_data* instance, int32_t* step) {
-    ae_v7_0_state& s = state(instance);
-    ae_smooth_work& w = s.smooth.work;
-    const ae_smooth_Param& t = tuning(instance);
-    const int32_t bv = bv_of(s);
+void ae_smooth_face_case(const ae_smooth_case_in& in, int32_t* step) {
+    ae_smooth_work& w = *in.w;
+    const ae_smooth_Param& t = *in.t;
+    const int32_t bv = in.bv;
     const int32_t abs_raw = ae_sat_i32(ae_smooth_abs(w.raw));
     const int32_t b = t.fd_max_en != 0 ? ae_smooth_table(t.fd_max_bv, t.fd_max_step, t.fd_max_points, bv) : 100000;
     const int32_t c = t.fd_didx_en != 0 ? ae_smooth_table(t.fd_didx_axis, t.fd_didx_max, t.fd_didx_points, abs_raw) : 100000;
@@ -314,7 +304,7 @@ void get_face_delta_idx(ae_algo_data* instance, int32_t* step) {
 
     if (t.en_fd_m == 1) {
         AE_LOG_IF(kLogSmooth, "[get_face_delta_idx] fd before motion delta_index:%d\n", st);
-        const ae_fd_motion& m = s.face_track.area.motion;
+        const ae_fd_motion& m = *in.motion;
         const int32_t sz = ae_smooth_ramp(t.fd_size_ramp, abs_sum(m.sw, m.sh));
         const int32_t sd = ae_smooth_ramp(t.fd_sdiff_ramp, abs_sum(m.r[0], m.r[1]));
         const int32_t mo = ae_smooth_ramp(t.fd_motion_ramp, abs_sum(m.r[2], m.r[3]));
@@ -325,9 +315,9 @@ void get_face_delta_idx(ae_algo_data* instance, int32_t* step) {
                   t.en_fd_m, sz, sd, mo, st);
     }
 
-    const int32_t fd_state = s.face_track.fd_state;
-    const int32_t locked = s.nb.target.face.lock;
-    if (ae_tuning_group_v7_0(instance)->face.fd_tmp_smooth == 1) {
+    const int32_t fd_state = in.fd_state;
+    const int32_t locked = in.fd_lock;
+    if (in.face_lock_mode == 1) {
         if (fd_state == 0 && st != 0) {
             AE_LOG_IF(kLogSmooth, "[get_face_delta_idx] before bnd delta_idx:%d\n", st);
             const int32_t lim = locked ? (w.raw <= 0 ? t.fd_in_lock_st_b2t : t.fd_in_lock_st_d2t)
@@ -344,8 +334,8 @@ void get_face_delta_idx(ae_algo_data* instance, int32_t* step) {
         if (ae_smooth_abs(st) < t.fd_step_min) st = ae_smooth_signed(st, t.fd_step_min);
     }
 
-    const StillTest still = face_still(s, t.fd_still_cnt);
-    const int32_t fdy = s.face_track.fy.meter_fdy;
+    const StillTest still = face_still(in, t.fd_still_cnt);
+    const int32_t fdy = in.fdy;
     w.face_still = still.gyro_f && still.motion_f && still.size_f && fdy > t.fdy_th ? 1 : 0;
     AE_LOG_IF(kLogSmooth, "[get_face_delta_idx] gyro_f:%d, motion_f:%d, size_f:%d, fdy_th:%d, fdy:%d", still.gyro_f,
               still.motion_f, still.size_f, t.fdy_th, fdy);
@@ -360,4 +350,116 @@ void get_face_delta_idx(ae_algo_data* instance, int32_t* step) {
               "o_pfr:%d\n",
               *step, l, t.fd_cycle_wt, b, c, fd_state, locked, t.fd_in_lock_st_d2t, t.fd_in_lock_st_b2t,
               t.fd_in_unlock_st_d2t, t.fd_in_unlock_st_b2t, t.fd_lock_st, t.en_o, w.face_still, t.o_pfr);
+}
+
+namespace {
+
+constexpr int32_t kFaceStateIn = 2;  // face metering: the face came in
+constexpr int32_t kCalRatio = 70;    // per cent of the cycle-corrected delta a ruled step may fall to
+
+bool face_out_case(int32_t fd_case) { return fd_case >= 43 && fd_case <= 45; }
+
+// Plain(w): the step blended with the previous applied delta, when there was one.
+void plain(const ae_smooth_work& w, int32_t weight, int32_t* step) {
+    const int32_t h1 = w.hist[0];
+    if (h1 == 0) return;
+    const int64_t wt = ae_smooth_clamp(weight, 0, 10);
+    *step = ae_sat_i32((wt * h1 + (10 - wt) * *step) / 10);
+}
+
+int32_t cal_ra(const ae_smooth_work& w) { return ae_sat_i32(static_cast<int64_t>(w.cc) * kCalRatio / 100); }
+
+void log_rule(const char* rule, int32_t step, int32_t h1, int32_t value) {
+    AE_LOG_IF(kLogSmooth, "[get_temp_smooth_delta_idx] dbgsmooth %s DeltaIndex:%d, prev:%d, value:%d\n", rule, step, h1,
+              value);
+}
+
+void log_face_rule(const char* rule, int32_t step, int32_t h1, int32_t value, int32_t ra) {
+    AE_LOG_IF(kLogSmooth, "[get_temp_smooth_delta_idx] dbgsmooth %s DeltaIndex:%d, prev:%d, value:%d, idx_cal_ra:%d\n",
+              rule, step, h1, value, ra);
+}
+
+}  // namespace
+
+void ae_smooth_temporal(ae_smooth_work& w, const ae_smooth_Param& t, const ae_smooth_face_now& now, int32_t* step) {
+    int32_t* cnt = w.cnt;
+    const int32_t h1 = w.hist[0];
+    const bool small_now = w.case_code == AE_SMOOTH_CASE_SMALL_RANGE;
+    const bool small_before = w.prev_case == AE_SMOOTH_CASE_SMALL_RANGE;
+    const bool one_now = w.case_code == AE_SMOOTH_CASE_ONE_STEP;
+    const bool one_before = w.prev_case == AE_SMOOTH_CASE_ONE_STEP;
+    auto ruled = [&](int32_t weight) { ae_smooth_temp_ruled(w, step, weight); };
+
+    if (small_now != small_before) {
+        plain(w, t.tw_small_range, step);
+        log_rule("temp smooth small range", *step, h1, t.tw_small_range);
+    } else if (now.lock == 0 && w.prev_fd_lock == 1 && now.num != 0) {
+        ruled(t.l2u_wt);
+        cnt[AE_SM_CNT_LOCK_TO_UNLOCK] = t.l2u_cnt;
+        cnt[AE_SM_CNT_UNLOCK_TO_LOCK] = 0;
+        log_face_rule("face lock to unlock", *step, h1, t.l2u_wt, cal_ra(w));
+    } else if (now.lock == 1 && w.prev_fd_lock == 0) {
+        ruled(t.u2l_wt);
+        cnt[AE_SM_CNT_LOCK_TO_UNLOCK] = 0;
+        cnt[AE_SM_CNT_UNLOCK_TO_LOCK] = t.u2l_cnt;
+        log_face_rule("face unlock to lock", *step, h1, t.u2l_wt, cal_ra(w));
+    } else if (now.state == kFaceStateIn && w.prev_fd_state != kFaceStateIn) {
+        ruled(t.tw_face_in);
+        cnt[AE_SM_CNT_FACE_IN] = t.fd_in_cnt;
+        log_face_rule("face in", *step, h1, t.tw_face_in, cal_ra(w));
+    } else if (face_out_case(now.fd_case) && !face_out_case(w.prev_fd_case) && w.prev_fd_case != 0) {
+        ruled(t.fd_out_wt);
+        cnt[AE_SM_CNT_FACE_OUT] = t.fd_out_cnt;
+        log_face_rule("face out", *step, h1, t.fd_out_wt, cal_ra(w));
+    } else if ((one_now && w.prev_case != AE_SMOOTH_CASE_STABLE && !one_before) || (!one_now && one_before)) {
+        ruled(t.one_step_wt);
+        cnt[AE_SM_CNT_ONE_STEP] = t.one_step_cnt;
+        log_rule("one step", *step, h1, t.one_step_wt);
+    } else if (now.state == 0 && w.prev_fd_state != 0) {
+        ruled(t.fdin_wt);
+        cnt[AE_SM_CNT_FD_IN] = t.fdin_cnt;
+        log_face_rule("fd in", *step, h1, t.fdin_wt, cal_ra(w));
+    } else if (cnt[AE_SM_CNT_ONE_STEP] > 0) {
+        ruled(t.one_step_cnt_wt);
+        log_rule("one step cnt", *step, h1, cnt[AE_SM_CNT_ONE_STEP]--);
+    } else if (cnt[AE_SM_CNT_FACE_OUT] > 0) {
+        ruled(t.fd_out_cnt_wt);
+        log_face_rule("face out smooth cnt", *step, h1, cnt[AE_SM_CNT_FACE_OUT]--, cal_ra(w));
+    } else if (cnt[AE_SM_CNT_FACE_IN] > 0) {
+        ruled(t.fd_in_cnt_wt);
+        log_face_rule("face in smooth cnt", *step, h1, cnt[AE_SM_CNT_FACE_IN]--, cal_ra(w));
+    } else if (cnt[AE_SM_CNT_LOCK_TO_UNLOCK] > 0 && now.lock == 0) {
+        ruled(t.l2u_cnt_wt);
+        log_face_rule("face lock to unlock smooth cnt", *step, h1, cnt[AE_SM_CNT_LOCK_TO_UNLOCK]--, cal_ra(w));
+    } else if (now.lock == 1 && cnt[AE_SM_CNT_UNLOCK_TO_LOCK] > 0) {
+        ruled(t.u2l_cnt_wt);
+        log_face_rule("face unlock to lock smooth cnt", *step, h1, cnt[AE_SM_CNT_UNLOCK_TO_LOCK]--, cal_ra(w));
+    } else if (cnt[AE_SM_CNT_FD_IN] > 0) {
+        ruled(t.fdin_cnt_wt);
+        log_face_rule("fd in smooth cnt", *step, h1, cnt[AE_SM_CNT_FD_IN]--, cal_ra(w));
+    } else if (!(w.case_code == AE_SMOOTH_CASE_STABLE && w.prev_case == AE_SMOOTH_CASE_STABLE)) {
+        plain(w, t.tw_plain, step);
+        log_rule("plain temp smooth", *step, h1, t.tw_plain);
+    }
+    if (now.state != kFaceStateIn) cnt[AE_SM_CNT_FACE_IN] = 0;
+    if (!face_out_case(now.fd_case)) cnt[AE_SM_CNT_FACE_OUT] = 0;
+}
+
+
+void ae_smooth_temp_ruled(const ae_smooth_work& w, int32_t* step, int32_t weight) {
+    const int64_t wt = ae_smooth_clamp(weight, 0, 10);
+    const int64_t h1 = w.hist[0];
+    const int64_t sum = wt * h1 + (10 - wt) * *step;
+    int64_t t = sum / 10;
+    if ((*step > 0 && h1 < 0 && w.raw < 0) || (*step < 0 && h1 > 0 && w.raw > 0)) {
+        *step = 0;
+    } else {
+        const bool same_sign = (sum > 0 && h1 > 0) || (sum < 0 && h1 < 0);
+        if (same_sign && ae_smooth_abs(sum) >= 10 && ae_smooth_abs(t) < ae_smooth_abs(h1)) {
+            const int64_t g = static_cast<int64_t>(w.cc) * kCalRatio / 100;
+            if (ae_smooth_abs(g) < ae_smooth_abs(t)) t = g;
+        }
+        *step = ae_sat_i32(t);
+    }
+    AE_LOG_IF(kLogSmooth, "[cal_temp_smooth_idx] temp_delta_index:%d\n", ae_sat_i32(t));
 }
