@@ -36,7 +36,7 @@ struct Smooth6 {
         p.finer_base = 10;
         p.finer_step = kBase;
         p.idx_f = kStart;
-        a().smooth.frac_gain = 1024;
+        EXPECT_EQ(a().smooth.frac_gain, 1024);  // the full init's gain: 1x
     }
     ae_v6_s_algo& a() { return in.algo(); }
     ae_smooth_work& w() { return a().smooth.work; }
