@@ -447,3 +447,42 @@ void target_hs(const ae_target_frame& f, const ae_scene_hists& hists, const ae_h
               ti.wet_sum);
     *hs_target = v.hs_target;
 }
+
+int32_t target_night_step(const ae_target_frame& f, ae_hist_ref hist, int32_t t, bool hold_range) {
+    ae_target_info_v7_0& ti = *f.ti;
+    int32_t* prob = ti.prob.prob;
+    target_night(f, hist);
+    ti.ns_result = ti.t_ns;
+    prob[kProbNs] = ti.wet_ns;
+    scale_idx_range(ti.wet_ns, prob, kProbNs + 1, kProbNs + 8);
+    scale_idx_range(ae_sat_i32(static_cast<int64_t>(kUnity) - ti.wet_ns), prob, 0, kProbNs);
+    print_target_prob_v7_0("get_cwr", &ti.prob);
+    const int64_t w = ae_weight_held(ti.wet_ns);
+    t = ae_sat_i32((w * ti.t_ns + (kUnity - w) * t + 512) >> 10);
+    if (ti.wet_ns == kUnity) ti.prev_main_target = ti.prev_hs_target = 0;
+    return target_night_smoothing(f, t, hold_range);
+}
+
+void target_video(const config::ae_group_Param& g, const char* head, int32_t vdo_mode, int32_t* vdo_prev, int32_t* cwr,
+                  int32_t* cwr_stb) {
+    if (*vdo_prev == 0) {
+        *vdo_prev = *cwr;
+    } else if (g.meter.vdo_smooth_en != 0) {
+        const int64_t prev = *vdo_prev;
+        const int64_t d = static_cast<int64_t>(*cwr) - prev;
+        int64_t c;
+        if (d > 0 && d < 9) {
+            c = prev + 1;
+        } else if (d < 0 && d > -9) {
+            c = prev - 1;
+        } else if (d == 0) {
+            c = prev;
+        } else {
+            c = (*cwr + 3 * prev + 2) >> 2;
+        }
+        *cwr = ae_sat_i32(c);
+    }
+    AE_LOG_IF(AE_LOG_TARGET, "[%s] VdoPrevTarget:%d, vdo_mode:%d\n", head, *vdo_prev, vdo_mode);
+    *vdo_prev = *cwr;
+    *cwr_stb = *cwr;
+}

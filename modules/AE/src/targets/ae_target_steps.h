@@ -43,6 +43,10 @@ void target_night(const ae_target_frame& f, ae_hist_ref hist);
 // final CWR beyond 16 bits or a t beyond 26 bits is logged and both are held to 1..4095 first.
 int32_t target_night_smoothing(const ae_target_frame& f, int32_t t, bool hold_range);
 
+// The night-scene step of the target t: the night target, its probability entries, the blend by
+// Wet_NS (a full night scene restarts the main and stretch smoothing) and the smoothing.
+int32_t target_night_step(const ae_target_frame& f, ae_hist_ref hist, int32_t t, bool hold_range);
+
 // How a platform's histogram stretch differs from the separate-structure form.
 struct ae_hs_options {
     bool sep_structure;   // the separate-structure bright tone is measured (and must be non-zero)
@@ -62,6 +66,7 @@ void target_histogram_stretch(const ae_target_frame& f, const ae_scene_hists& h,
                               int32_t* hs_target, int32_t* hs_weight);
 void target_hs(const ae_target_frame& f, const ae_scene_hists& h, const ae_hs_options& o, int32_t* hs_target);
 
-// Video smoothing of the exposure CWR (*cwr) toward the previous video target; head: the log head.
+// Video smoothing of the exposure CWR (*cwr) toward the previous video target (video mode only;
+// the caller checks it); head: the function name the line carries.
 void target_video(const config::ae_group_Param& g, const char* head, int32_t vdo_mode, int32_t* vdo_prev,
                   int32_t* cwr, int32_t* cwr_stb);

@@ -24,15 +24,11 @@
 namespace {
 
 constexpr int32_t kUnity = 1024;
-constexpr int32_t kYMax = 4095;
 constexpr int32_t kCwrMax = 65535;
-constexpr int32_t kMixMax = 5;
 constexpr int32_t kAxis8 = 8;
 constexpr int32_t kFlagMain = 0x20, kFlagHs = 0x40;
 constexpr int32_t kFaceCaseKeepLock = 36;
 constexpr int32_t kFaceCaseRobust = 1;
-// prob entries.
-constexpr int kProbAet = 0, kProbAbl = 1, kProbMt = 6, kProbHs = 7, kProbNs = 11;
 
 int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -149,7 +145,6 @@ void get_ae_target_v7_0(ae_algo_data* instance) {
     ae_v7_0_target_state& own = s.nb.target.own;
     ae_target_info_v7_0& ti = own.info;
     ae_frame_target_state& fr = s.meter.frame;
-    int32_t* prob = ti.prob.prob;
     const int32_t base = s.meter.base_target;
     const uint32_t cwv = s.metering.stat.cwv_y;
     const bool hist_metering = s.metering.in.avg_meter[0] == 0 && s.metering.in.avg_meter[1] == 0;
@@ -193,16 +188,7 @@ void get_ae_target_v7_0(ae_algo_data* instance) {
     if (m.ns_en != 0 && ti.wet_ns != 0 && hist_metering) {
         ae_scene_hists h;
         load_scene_hists(instance, &h);
-        target_night(tf, h.restore ? h.y_role() : h.rgb_role());
-        ti.ns_result = ti.t_ns;
-        prob[kProbNs] = ti.wet_ns;
-        scale_idx_range(ti.wet_ns, prob, kProbNs + 1, kProbNs + 8);
-        scale_idx_range(ae_sat_i32(static_cast<int64_t>(kUnity) - ti.wet_ns), prob, 0, kProbNs);
-        print_target_prob_v7_0("get_cwr", &ti.prob);
-        const int64_t w = ae_weight_held(ti.wet_ns);
-        t = ae_sat_i32((w * ti.t_ns + (kUnity - w) * t + 512) >> 10);
-        if (ti.wet_ns == kUnity) ti.prev_main_target = ti.prev_hs_target = 0;
-        t = target_night_smoothing(tf, t, false);
+        t = target_night_step(tf, h.restore ? h.y_role() : h.rgb_role(), t, false);
     }
 
     // 8. De-flicker and the CWR range (an untuned range, its top below its bottom, reads as the
