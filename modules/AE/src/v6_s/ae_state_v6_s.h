@@ -182,6 +182,7 @@ struct ae_v6_s_target_inputs {
     int32_t flk_score[2];   // image flicker scores, 50 Hz and 60 Hz
     int32_t flk_active;     // the image flicker detector ran on the frame
     int32_t vdo_mode;       // 2: video
+    int32_t color_value;    // the colour value the main luminance's colour weight is read at
     int32_t mvhdr_bv;       // BV x1000 of the mVHDR statistics
     uint32_t mvhdr_hist[AE_V6_S_MVHDR_BINS];  // mVHDR luminance histogram
 };

@@ -43,7 +43,8 @@ struct ae_hist_Param {
 };
 struct ae_flow_Param {
     int32_t ver[2];
-    uint8_t raw0[20];
+    uint8_t raw0[16];
+    int32_t wtable_transpose_en;  // 24: the main weighting table may be read transposed (1, default platform)
     int32_t face_en;  // 28: face metering on (1)
     int32_t touch_en;  // 32: touch metering on (non-zero)
     int32_t afae_perframe;  // 36: the AF/AE state runs the per-frame core (non-zero)
