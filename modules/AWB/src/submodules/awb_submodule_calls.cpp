@@ -92,6 +92,9 @@ int32_t awb_face_set_enable(awb_core_data* core, int32_t enables[3]) {
         enables[i] = on && prop(core, kForce[i][1]) == 0 ? 1 : 0;
     }
     face_set_enable(&core->sub.face, enables, 3 * sizeof(int32_t));
+    // The face step of the frame statistic runs the face assist while it is enabled: with faces it
+    // predicts, without them it holds and fades its last answer.
+    core->face_pref_active = enables[2];
     return AWB_OK;
 }
 
