@@ -49,8 +49,20 @@ void fast_gone(face_ast_data* ctx);
 void fast_reset_buf_queue(face_ast_data* ctx);
 void fast_calc_p3_strength(int32_t p, int32_t distance, int32_t* strength, int32_t* p3, const int32_t rec[8]);
 
-// Steps whose issues are still open (face_assist_pending.cpp).
+// The face preference. The input is {gain R, G, B; unit gain R, G, B; neutral block ratio (percent
+// of the statistic blocks); probabilities of lights 0..7}, the output the gain R, G, B.
 void fpref_predict_proc(face_ast_data* ctx, const void* in, void* out);
-int32_t face_pref_ready(const face_ast_data* ctx);
+void fpref_face_gone_proc(face_ast_data* ctx, const int32_t gain[3], int32_t out[3]);
+// R/G and B/G (x1000) of the face colour under a gain and the unit gain.
+void fpref_get_face_ratio(const int32_t rgb[3], const int32_t gain[3], int32_t out[2], const int32_t unit[3]);
+void fpref_smooth_gain(const int32_t from[3], const int32_t to[3], int32_t out[3], int32_t speed, int32_t step);
+// Limits a ratio pair (x1000) to the box 1000 +- r, keeping its direction.
+void fpref_restrict_ratio(int32_t pair[2], int32_t r);
+// The add- and reduce-saturation ratio pairs of the face ratios x, y into ctx->fps; false without
+// a real root (the ratio pair then holds or relaxes the last good one).
+bool fpref_get_gain_ratio(face_ast_data* ctx, const fpref_tuning& t, int32_t x, int32_t y);
+// A frame without a real root: the last good pair is kept for four frames, then relaxes toward
+// (1000, 1000) by an eighth a frame; it becomes the frame's ratio pair.
+void fpref_no_solution(face_ast_data* ctx);
 
 #endif  // AWB_FACE_INTERNAL_H
