@@ -2,7 +2,8 @@
 // under daylight, with a face tuning whose skin-colour predictor names daylight's grey and whose
 // confidences give the face every light's probability once the face is steady. With greys the
 // answer stays the grey answer; without them the gains follow the face's prediction; when the
-// faces go, the face's share fades by the tuned step each frame.
+// faces go, the face's share fades by the tuned step each frame. The face preference runs beside
+// the assist: untuned it leaves the gains alone; tuned to a skin hue, it moves the face there.
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -112,11 +113,44 @@ Scene no_greys() {
     return s;
 }
 
+// The face preference on, aiming every light's skin at `hue` (0: an untuned preference, which
+// leaves the gain as it is). The face's ratios may move the whole way (restrict 1000) to the add
+// pair, with full confidence.
+void tune_pref(awb_init_input_t* in, int32_t hue) {
+    put(in, kFacePref, 1);
+    if (hue == 0) return;
+    fpref_tuning t = {};
+    for (int32_t i = 0; i < FACE_LIGHTS; ++i)
+        for (int32_t k = 0; k < 3; ++k) t.hue[i][k] = hue;
+    t.hue_tol = 500;
+    for (int32_t& v : t.restrict_table) v = 1000;
+    const int32_t p0[4] = {0, 1, 100, 100}, open[5] = {0, 100000, 0, 100, 100};
+    std::memcpy(t.p0_curve, p0, sizeof p0);
+    std::memcpy(t.p2, open, sizeof open);
+    std::memcpy(t.p3, open, sizeof open);
+    std::memcpy(t.p4, open, sizeof open);
+    for (auto& row : t.p1)
+        for (int16_t& v : row) v = 100;
+    std::memcpy(in->awb_nvram + kFacePref + offsetof(face_pref_config, pref_tuning), &t, sizeof t);
+}
+
+// The face's hue under a gain (R, B relative to G).
+int32_t face_hue(const Scene& scene, const Sensor& sensor, const Gains& g) {
+    const std::array<double, 3> v = sensor.response(scene.light, skin_patch());
+    int32_t h = 0, s = 0;
+    awb_gain_to_hue_saturation(static_cast<int32_t>(1000.0 * v[0] * g.r / (v[1] * g.g)), 1000,
+                               static_cast<int32_t>(1000.0 * v[2] * g.b / (v[1] * g.g)), &h, &s);
+    return h;
+}
+
 struct FaceLoop : SceneLoop {
-    void start() {
+    void start(int32_t pref_hue = 0) {
         setenv("vendor.debug.awb.enable", "1", 1);
         const awb_xy_point skin = face_xy(with_face(grey_world(daylight_6500k())), Sensor());
-        SceneLoop::start([skin](awb_init_input_t* in) { tune_face(in, skin); });
+        SceneLoop::start([skin, pref_hue](awb_init_input_t* in) {
+            tune_face(in, skin);
+            tune_pref(in, pref_hue);
+        });
     }
     void faces(face_fd_info fd) { EXPECT_EQ(ctrl(AWB_ALGO_CTRL_SET_FD_AREA, &fd, sizeof fd, nullptr, 0), AWB_OK); }
     // The face gain of the last face step: its line's predicted light and the gains.
@@ -199,6 +233,29 @@ TEST(AwbFaceLoop, TheFaceShareFadesWhenTheFacesGo) {
     std::vector<int32_t> want;
     for (int32_t k = 1; k <= 100 / kReduce + 1; ++k) want.push_back(std::max(0, 100 - kReduce * k));
     EXPECT_EQ(share, want);
+}
+
+// The preference aims the skin 4 degrees off its hue under the grey answer: the output gains bend
+// until the face shows the target hue, within the tuned tolerance and a step of the loop.
+TEST(AwbFaceLoop, PreferenceMovesTheFaceToTheTargetHue) {
+    const Scene scene = with_face(grey_world(daylight_6500k()));
+    int32_t grey_hue = 0;
+    {
+        FaceLoop plain;
+        ASSERT_NO_FATAL_FAILURE(plain.start());
+        plain.faces(one_face());
+        grey_hue = face_hue(scene, plain.sensor(), plain.frames(scene, kSettle, nullptr).back());
+    }
+    const int32_t target = grey_hue + 4000;
+    FaceLoop loop;
+    ASSERT_NO_FATAL_FAILURE(loop.start(target));
+    loop.faces(one_face());
+    HostLog::lines().clear();
+    const std::vector<Gains> seen = loop.frames(scene, kSettle, nullptr);
+    expect_settled(seen);
+    EXPECT_FALSE(HostLog::with("[FacePref][fpref_predict_proc] OriAWBGain").empty());
+    const int32_t hue = face_hue(scene, loop.sensor(), seen.back());
+    EXPECT_NEAR(hue, target, 500 + 300) << grey_hue;
 }
 
 }  // namespace

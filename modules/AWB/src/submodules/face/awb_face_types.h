@@ -368,12 +368,14 @@ struct face_frame_result {
     int32_t face_detect;          // 1 when a face colour was measured
 };
 
-// Face debug words of the first debug block (int32 index w at byte 4 w). The face assist and
-// face preference fill their ranges (799..917, 961..1044) as their steps are built; the words
-// named here are the ones the face common state already holds; the face assist fills 961..999.
+// Face debug words of the first debug block (int32 index w at byte 4 w): the face common state,
+// the face preference (799..842 around the configured pairs, 1043, 1044) and the face assist
+// (961..999).
 enum face_dbg_word : int32_t {
     FACE_DBG_FIRST = 719,
+    FACE_DBG_PREF_FIRST = 799,       // face preference 799..828, 831..842
     FACE_DBG_PREF_HUE_SAT_B = 829,   // hue, saturation of the second pair
+    FACE_DBG_PREF_MORE = 831,
     FACE_DBG_PREF_HUE_SAT_A = 882,   // hue of the first pair; its saturation at 886
     FACE_DBG_PREF_SAT_A = 886,
     FACE_DBG_ASSIST_ENABLE = 898,
@@ -384,7 +386,7 @@ enum face_dbg_word : int32_t {
     FACE_DBG_ASSIST_WORDS = 959,     // 959, 960
     FACE_DBG_ASSIST_FIRST = 961,     // face assist 961..975, 977..999
     FACE_DBG_PREDICTED_LIGHT = 976,
-    FACE_DBG_PREF_WORDS = 1043,      // 1043, 1044
+    FACE_DBG_PREF_WORDS = 1043,      // the preference's confidence P and its held share TempoProb
     FACE_DBG_LAST = 1044,
 };
 constexpr int32_t FACE_DBG_BLOCK_BYTES = 7960;

@@ -47,6 +47,18 @@ void face_assist_calc_p3(face_ast_data* ctx, const void* in, int32_t* out);
 void fast_get_result(face_ast_data* ctx, void* out);
 void fast_gone(face_ast_data* ctx);
 void fast_reset_buf_queue(face_ast_data* ctx);
+// One face of the face assist's target list: its colour, its weight and what the targets predict
+// for it.
+struct fast_list_face {
+    int32_t index, race, race_conf, weight;
+    int32_t g;
+    face_point xy;
+    int32_t ref_weight[FACE_TARGETS];
+    fast_predict_result pred;
+};
+// Merges `count` faces of the target list into one prediction: faces far from their consensus
+// leave it, the others weigh by how near they stay; 0, or 2 when no face weighs anything.
+int32_t fast_combine_target_list(face_ast_data* ctx, const fast_list_face* faces, int32_t count, fast_predict_result* out);
 void fast_calc_p3_strength(int32_t p, int32_t distance, int32_t* strength, int32_t* p3, const int32_t rec[8]);
 
 // The face preference. The input is {gain R, G, B; unit gain R, G, B; neutral block ratio (percent

@@ -131,11 +131,10 @@ void build_targets(face_ast_data* ctx) {
         }
         f.lv_count = static_cast<uint8_t>(n);
         std::memcpy(f.lv_knot, t.lv_knot, sizeof(f.lv_knot));
-        if (t.level_type != 0) {
-            for (int32_t k = 0; k < 8; ++k) {
-                f.low_neutral[k] = table_point(ast, t.low_neutral[k]);
-                f.high_neutral[k] = table_point(ast, t.high_neutral[k]);
-            }
+        // Every target has its low-level points; the high-level ones serve the level types only.
+        for (int32_t k = 0; k < 8; ++k) {
+            f.low_neutral[k] = table_point(ast, t.low_neutral[k]);
+            if (t.level_type != 0) f.high_neutral[k] = table_point(ast, t.high_neutral[k]);
         }
     }
 }

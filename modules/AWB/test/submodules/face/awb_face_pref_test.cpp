@@ -222,6 +222,20 @@ TEST(FacePref, SceneTargetByProbabilitiesAndStrobe) {
         f.run();
         EXPECT_EQ(f.ctx->fps.ref_hue, 24000);
         EXPECT_EQ(f.ctx->fps.ref_sat, 44000);
+        // The debug words carry the frame: held share, active flag, the scene target, the
+        // confidence and the gains.
+        std::vector<int32_t> words(FACE_DBG_BLOCK_BYTES / 4, -7);
+        struct {
+            void* block;
+            int32_t size, pad;
+            void* block2;
+            int32_t size2, pad2;
+        } req = {words.data(), FACE_DBG_BLOCK_BYTES, 0, nullptr, 0, 0};
+        ASSERT_EQ(face_ctrl(f.ctx.get(), FACE_CTRL_DEBUG_BLOCKS, nullptr, 0, &req, sizeof req), 0);
+        const fpref_state& s = f.ctx->fps;
+        EXPECT_EQ((std::vector<int32_t>{words[799], words[800], words[807], words[808], words[831], words[836],
+                                        words[838], words[1043], words[1044]}),
+                  (std::vector<int32_t>{100, 1, 24000, 44000, s.p, s.target_gain[0], s.target_gain[2], s.p, 100}));
     }
     {
         PrefFrame f;
