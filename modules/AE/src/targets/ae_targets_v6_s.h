@@ -33,3 +33,7 @@ void get_ae_target_v6_s(ae_algo_data* instance);
 
 // Video smoothing of the AE exposure CWR (video mode only).
 void get_video_cwr_v6_s(ae_algo_data* instance);
+
+// The touch luminance of the stored touch windows (algo.touch, also meter.in.touch_y), measured
+// whether or not touch metering holds. Returns 1.
+int32_t cal_touch_y_v6_s(ae_algo_data* instance);

@@ -60,6 +60,14 @@ ae_target_frame target_frame_v7_0(ae_algo_data* instance);
 void check_histogram_stretch(ae_algo_data* instance, int32_t* hs_target, int32_t* hs_weight);
 void get_hs_target(ae_algo_data* instance, int32_t* hs_target, const ae_scene_hists* hists);
 
+// The touch luminance of the stored windows for any platform's touch record: read gives the block
+// luminance at (column, row) of a grid cols wide (stride) and rows high; head names the caller in
+// its lines.
+struct ae_v7_0_touch_state;
+typedef uint32_t (*ae_block_y_fn)(const void* ctx, int32_t col, int32_t row, int32_t stride);
+void touch_y_measure(ae_v7_0_touch_state* touch, const char* head, int32_t cols, int32_t rows, ae_block_y_fn read,
+                     const void* ctx);
+
 // Touch metering: 1 while it holds, 0 after a reset (the scene left the band around the stable
 // touch luminance); the touch CWR from the normal target.
 int32_t check_touch_reset_v7_0(ae_algo_data* instance);

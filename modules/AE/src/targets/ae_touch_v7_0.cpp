@@ -118,39 +118,47 @@ void set_touch_area_v7_0(ae_algo_data* instance, ae_touch_info* touch, int32_t d
 int32_t cal_touch_y_v7_0(ae_algo_data* instance) {
     ae_v7_0_state& s = *v7_0_state(instance);
     if (s.touch.touch == 0) return 1;
-    memset(s.touch.win_y, 0, sizeof s.touch.win_y);
-    s.touch.toh_y = 0;
     const uint8_t* aao = s.stat_links.main.aao;
     // The windows were mapped on the grid of the init; the statistics' grid bounds the reads.
     const int32_t cols = aao ? aao[AE_AAO_GRID_W] : 0;
     const int32_t rows = aao ? aao[AE_AAO_GRID_H] : 0;
+    touch_y_measure(&s.touch, "cal_touch_y_v7_0", cols, rows,
+                    [](const void* ctx, int32_t x, int32_t y, int32_t stride) {
+                        uint32_t v;
+                        memcpy(&v, static_cast<const uint8_t*>(ctx) + AE_AAO_PLANE_Y + 4u * static_cast<uint32_t>(y * stride + x),
+                               sizeof v);
+                        return v;
+                    },
+                    aao);
+    return 1;
+}
+
+void touch_y_measure(ae_v7_0_touch_state* touch, const char* head, int32_t cols, int32_t rows, ae_block_y_fn read,
+                     const void* ctx) {
+    ae_v7_0_touch_state& t = *touch;
+    memset(t.win_y, 0, sizeof t.win_y);
+    t.toh_y = 0;
     uint64_t weighted = 0;  // luminance x u32 weight needs 64 bits
     uint64_t weights = 0;
-    const uint32_t count = window_count(s.touch.stored_count);
+    const uint32_t count = window_count(t.stored_count);
     for (uint32_t k = 0; k < count; ++k) {
-        const ae_touch_blocks& b = s.touch.win[k];
+        const ae_touch_blocks& b = t.win[k];
         if (!(b.x_lo < b.x_hi && b.y_lo < b.y_hi) || b.x_lo < 0 || b.y_lo < 0 || b.x_hi >= cols || b.y_hi >= rows) {
-            AE_LOG("[cal_touch_y_v7_0] error, invalid region x:%d/%d, y:%d/%d\n", b.x_lo, b.x_hi, b.y_lo, b.y_hi);
+            AE_LOG("[%s] error, invalid region x:%d/%d, y:%d/%d\n", head, b.x_lo, b.x_hi, b.y_lo, b.y_hi);
             continue;
         }
         uint64_t sum = 0;
         for (int32_t y = b.y_lo; y <= b.y_hi; ++y) {
-            for (int32_t x = b.x_lo; x <= b.x_hi; ++x) {
-                uint32_t v;
-                memcpy(&v, aao + AE_AAO_PLANE_Y + 4u * static_cast<uint32_t>(y * cols + x), sizeof v);
-                sum += v;
-            }
+            for (int32_t x = b.x_lo; x <= b.x_hi; ++x) sum += read(ctx, x, y, cols);
         }
         const uint64_t n = static_cast<uint64_t>(b.x_hi - b.x_lo + 1) * static_cast<uint64_t>(b.y_hi - b.y_lo + 1);
         const uint64_t y_mean = sum / n;
-        s.touch.win_y[k] = static_cast<int32_t>(y_mean > static_cast<uint64_t>(kYMax) ? kYMax : y_mean);
-        weighted += static_cast<uint64_t>(s.touch.win_y[k]) * b.weight;
+        t.win_y[k] = static_cast<int32_t>(y_mean > static_cast<uint64_t>(kYMax) ? kYMax : y_mean);
+        weighted += static_cast<uint64_t>(t.win_y[k]) * b.weight;
         weights += b.weight;
-        AE_LOG_IF(AE_LOG_TOUCH, "[cal_touch_y_v7_0] Roi:%d, MeterY:%d, Y:%d, Weight:%d\n", k, s.touch.win_y[k],
-                  s.touch.win_y[k], b.weight);
+        AE_LOG_IF(AE_LOG_TOUCH, "[%s] Roi:%d, MeterY:%d, Y:%d, Weight:%d\n", head, k, t.win_y[k], t.win_y[k], b.weight);
     }
-    if (weights != 0 && count != 0) s.touch.toh_y = static_cast<int32_t>((weighted + weights / 2) / weights);
-    return 1;
+    if (weights != 0 && count != 0) t.toh_y = static_cast<int32_t>((weighted + weights / 2) / weights);
 }
 
 int32_t check_touch_reset_v7_0(ae_algo_data* instance) {

@@ -268,6 +268,7 @@ struct ae_v6_s_algo {
     ae_v6_s_face_state face;
     ae_v6_s_meter_state meter;
     ae_v6_s_target_state target;
+    ae_v7_0_touch_state touch;  // the touch windows, their luminances and the touch luminance
     ae_v6_s_hdr_state hdr;
     ae_ev_queue_v6_s ev_queue;
     ae_v6_s_rt_save rt_save;

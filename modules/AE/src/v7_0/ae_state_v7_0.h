@@ -278,24 +278,6 @@ struct ae_v7_0_normal_state {
     uint8_t rest[24];
 };
 
-// One touch window on the AAO grid: inclusive block indexes and the window's weight.
-struct ae_touch_blocks {
-    int32_t x_lo, x_hi, y_lo, y_hi;
-    uint32_t weight;
-};
-
-// TOUCH: the touch metering, its first window first.
-struct ae_v7_0_touch_state {
-    ae_touch_blocks win[AE_TOUCH_WIN_MAX];  // the accepted windows on the AAO grid
-    int32_t touch;   // touch valid flag: 1 while touch metering holds
-    int32_t toh_y;   // touch luminance ("MeterY"), the weighted mean of the window luminances
-    uint32_t stored_count;                 // count of the last accepted record
-    ae_touch_window stored[AE_TOUCH_WIN_MAX];  // its windows (the first 180 of its 184 stored bytes)
-    uint32_t stored_count_word;            // its count word, stored with the windows
-    int32_t win_y[AE_TOUCH_WIN_MAX];       // window luminances, 12-bit
-    uint8_t rest[8];
-};
-
 // The face-metering state (the V6_S_FACE section).
 struct ae_v7_0_face_track_state {
     int32_t fd_state;  // 3: no face; 0: a face is tracked

@@ -475,3 +475,40 @@ TEST(TargetV6s, FrameThroughInstanceAndMasks) {
         EXPECT_EQ(log.find("[check_back_light] ABL prob:1024/0/0/0\n") != std::string::npos, on) << log;
     }
 }
+
+// The v6_s touch luminance reads the 16-bit luminance plane at its fixed stride of 120 blocks,
+// whatever the touch flag; a window beyond the grid (held to 120 x 90 whatever the header says) or
+// of a single row is reported whatever the mask and skipped.
+TEST(TargetV6s, TouchLuminance) {
+    Instance in;
+    init(in);
+    Frame f;
+    accept(in, f);
+    auto plane = [&](uint32_t x, uint32_t y, uint16_t v) {
+        v6_s_store_u16(f.raw.data(), AE_V6_S_RAW_PLANE_Y + 2u * (y * AE_V6_S_RAW_MAX_COLS + x), v);
+    };
+    for (uint32_t y = 5; y <= 6; ++y) {
+        for (uint32_t x = 118; x <= 119; ++x) plane(x, y, 5000);  // above 12 bits: the window reads 4095
+    }
+    v6_s_store_u32(f.raw.data(), AE_V6_S_RAW_COLS, 500);  // a header beyond the plane
+    ae_v7_0_touch_state& t = in.algo().touch;
+    t.touch = 0;
+    t.stored_count = 4;
+    t.win[0] = {0, 3, 0, 1, 1};       // the test scene: 480
+    t.win[1] = {118, 119, 5, 6, 3};   // 4095
+    t.win[2] = {119, 120, 0, 1, 9};   // past the last column
+    t.win[3] = {0, 3, 2, 2, 9};       // one row
+    std::string& log = capture_log(0);
+    EXPECT_EQ(cal_touch_y_v6_s(in.data.get()), 1);
+    EXPECT_EQ(t.win_y[0], 480);
+    EXPECT_EQ(t.win_y[1], 4095);
+    EXPECT_EQ(t.win_y[2], 0);
+    EXPECT_EQ(t.toh_y, (480 + 3 * 4095 + 2) / 4);
+    EXPECT_EQ(in.algo().meter.in.touch_y, t.toh_y);
+    EXPECT_EQ(log,
+              "[cal_touch_y_v6_s] error, invalid region x:119/120, y:0/1\n"
+              "[cal_touch_y_v6_s] error, invalid region x:0/3, y:2/2\n");
+    std::string& loud = capture_log(AE_LOG_TOUCH);
+    cal_touch_y_v6_s(in.data.get());
+    EXPECT_NE(loud.find("[cal_touch_y_v6_s] Roi:1, MeterY:4095, Y:4095, Weight:3\n"), std::string::npos) << loud;
+}
