@@ -5,6 +5,7 @@
 
 #include "core/awb_aimap_hooks.h"
 #include "core/awb_core_frame.h"
+#include "submodules/awb_submodule_calls.h"
 
 namespace {
 
@@ -74,9 +75,34 @@ int32_t distance_map(const awb_extra_color& e, int32_t d) {
     return u[2];
 }
 
-// Sub-step 4: where the assists that see the scene put the colour, and how sure they are. The
-// AI map and the colour sensor are sources while they run; the face assist gives no point while
-// it does not run.
+// The curve through (0, 0), (30, 20), (70, 60) and (100, 100).
+int32_t face_size_curve(int32_t x) {
+    if (x <= 30) return awb_interp_clamped(x, 0, 30, 0, 20);
+    if (x <= 70) return awb_interp_clamped(x, 30, 70, 20, 60);
+    return awb_interp_clamped(x, 70, 100, 60, 100);
+}
+
+// Sub-step 5: a large face makes the assists' answer count more (or less, by the tuning).
+int32_t face_size_adjust(const awb_core_data* core, const awb_extra_color& e, int32_t h_prime, int32_t size_ratio) {
+    const awb_extra_color_table& t = core->sub.core.extra;
+    if (t.face_size_value[1] == 100) return h_prime;
+    const int32_t d = awb_interp_clamped(size_ratio, t.face_size_knot[0], t.face_size_knot[1], t.face_size_value[0],
+                                         t.face_size_value[1]);
+    // Tuned values may be anything: the factor is kept in 64 bits and saturated.
+    auto held = [](int64_t v) { return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v); };
+    auto factor = [d, held](int32_t b) { return held(100 + (static_cast<int64_t>(d) - 100) * b / 100); };
+    if (h_prime < 100) {
+        const int32_t f = factor(face_size_curve(100 - h_prime));
+        // A factor of 0 leaves nothing to scale up.
+        return f == 0 ? 0 : held(static_cast<int64_t>(h_prime) * 100 / f);
+    }
+    const int32_t f = factor(face_size_curve(awb_interp_clamped(h_prime, 100, e.dist_value[0], 0, 100)));
+    return held(static_cast<int64_t>(h_prime) * f / 100);
+}
+
+// Sub-step 4: where the assists that see the scene put the colour, and how sure they are: the face
+// assist while it holds a face, the AI map and the colour sensor while they run. A large face then
+// adjusts the answer (sub-step 5).
 void assist_sources(const awb_core_data* core, const awb_extra_color& e, int32_t* h_prime, int32_t* a) {
     struct source {
         awb_xy_point p;
@@ -84,6 +110,9 @@ void assist_sources(const awb_core_data* core, const awb_extra_color& e, int32_t
     } src[3];
     int32_t n = 0;
     const awb_xy_point centre = e.count_box.centre;
+    int32_t size_ratio = 0;
+    const bool face = e.face_word != 0 && awb_face_entry_source(core, e.face_conf, &src[n].p, &src[n].q, &size_ratio);
+    if (face) src[n++].w = bounded(e.face_word);
     int32_t ma_conf = 0;
     if (e.ma_word != 0 && awb_ma_entry_source(core, &src[n].p, &ma_conf)) {
         src[n].q = awb_interp_clamped(ma_conf, e.ma_conf[0], e.ma_conf[1], 0, 100);
@@ -122,6 +151,7 @@ void assist_sources(const awb_core_data* core, const awb_extra_color& e, int32_t
     const awb_ec_box& b = e.count_box;
     const bool outside = assist.x > b.x_upper || assist.x < b.x_lower || assist.y > b.y_upper || assist.y < b.y_lower;
     *h_prime = outside ? distance_map(e, awb_approx_distance(assist.x, assist.y, centre.x, centre.y)) : e.dist_value[0];
+    if (face) *h_prime = face_size_adjust(core, e, *h_prime, size_ratio);
 }
 
 // Sub-steps 3 and 6: the weight of an entry with a count box.

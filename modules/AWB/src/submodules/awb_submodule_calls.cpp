@@ -143,6 +143,18 @@ int32_t face_awb_apply_prefer_color(awb_core_data* core) {
     return AWB_OK;
 }
 
+bool awb_face_entry_source(const awb_core_data* core, const int32_t knots[2], awb_xy_point* p, int32_t* q,
+                           int32_t* size_ratio) {
+    const uint8_t* rec = core->face_pref.prediction + kPrefPrediction;
+    if (rec[0] == 0) return false;
+    *p = {get_word(rec, 32), get_word(rec, 36)};
+    const int64_t conf = awb_div_round_long(static_cast<int64_t>(get_word(rec, 48)) * get_word(rec, 52) * get_word(rec, 56), 10000);
+    *q = awb_interp_clamped(static_cast<int32_t>(conf > INT32_MAX ? INT32_MAX : (conf < INT32_MIN ? INT32_MIN : conf)),
+                            knots[0], knots[1], 0, 100);
+    *size_ratio = awb_div_round(core->sub.face.result.max_size, 40);
+    return true;
+}
+
 int32_t awb_face_assist_calc_p3(awb_core_data* core, int32_t light, awb_xy_point light_xy,
                                 const awb_xy_point* calibration_xy, int32_t default_p, int32_t* pface_out,
                                 int32_t* p3_out) {

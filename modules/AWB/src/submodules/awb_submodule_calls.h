@@ -37,6 +37,11 @@ int32_t awb_face_set_input(awb_core_data* core);
 // Writes {face preference, avoid face area, face assist}; AWB_E_NO_CONTEXT for a null output.
 int32_t awb_face_set_enable(awb_core_data* core, int32_t enables[3]);
 int32_t face_awb_apply_prefer_color(awb_core_data* core);
+// The face as a source of the extra-colour entry weights: false unless the face assist's result of
+// the frame has its detected flag; else its neutral point, its confidence P2 P3 P4 / 10,000 mapped
+// over the entry's knots to 0..100, and the face size ratio (largest face size / 40).
+bool awb_face_entry_source(const awb_core_data* core, const int32_t knots[2], awb_xy_point* p, int32_t* q,
+                           int32_t* size_ratio);
 // Face-assist probabilities of one light (its XY point, the calibration point, its probability
 // P): writes Pface and P3 where the pointers are not null; 0.
 int32_t awb_face_assist_calc_p3(awb_core_data* core, int32_t light, awb_xy_point light_xy,

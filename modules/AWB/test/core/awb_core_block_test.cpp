@@ -291,6 +291,47 @@ TEST_F(CoreExtra, CountBoxWithoutAssists) {
     EXPECT_EQ(stat().weight, 100);
 }
 
+// The face as an assist source of an entry with a count box: while the face assist holds a face,
+// its neutral point, 250 from the box centre (246 by the octagonal estimate), maps to h' = 27 over
+// the distance knots 100, 200, 300 (values 100, 50, 0), taken by its confidence P2 P3 P4 / 10,000;
+// a face filling the frame (size ratio 100) with the face-size curve at 200 scales h' by 100 / F,
+// F = 100 + 100 x B(73) / 100 = 164: 16.
+TEST_F(CoreExtra, FaceSourceAndFaceSize) {
+    struct Case {
+        const char* name;
+        uint8_t detected;
+        int32_t p3, neutral_x, size_value, want;
+    } cases[] = {
+        {"no face held: no source", 0, 100, 250, 100, 100},
+        {"face, full confidence", 1, 100, 250, 100, 27},
+        {"face, half confidence", 1, 50, 250, 100, 63},
+        {"large face", 1, 100, 250, 200, 16},
+    };
+    awb_extra_color& e = entry();
+    e.count_box = box(-50, 50, -50, 50);
+    e.ratio_knot[0] = e.ratio_knot[1] = 1024;
+    e.ratio_value[0] = e.ratio_value[1] = 100;
+    e.face_word = 1;
+    e.face_conf[1] = 100;
+    const int32_t knots[3] = {100, 200, 300}, values[3] = {100, 50, 0};
+    std::memcpy(e.dist_knot, knots, sizeof knots);
+    std::memcpy(e.dist_value, values, sizeof values);
+    awb_extra_color_table& t = core->sub.core.extra;
+    t.face_size_knot[1] = 100;
+    t.face_size_value[0] = 100;
+    core->sub.face.result.max_size = 4000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.face_size_value[1] = c.size_value;
+        uint8_t* rec = core->face_pref.prediction + 92;
+        const int32_t words[14] = {5, 512, 512, 512, 0, 0, 0, c.neutral_x, 0, 0, 0, 100, c.p3, 100};
+        rec[0] = c.detected;
+        std::memcpy(rec + 4, words, sizeof words);
+        estimate(0, 0);
+        EXPECT_EQ(stat().weight, c.want);
+    }
+}
+
 // A cell matching neutral boxes A and C carries code 258. An entry of mode 1 damps the P2 of the
 // lights it weighs by its out B (57: 100 x (100 - 22) / 100); one of mode -1 is matched and
 // weighted the same but damps nothing.
