@@ -35,6 +35,23 @@ void awb_get_spat_xy_by_lv(awb_core_data* core, int32_t lv, int32_t light, int32
                            int32_t lv_low_light, int32_t mode, awb_xy_point* out);
 // Per-light gain steps of the preference colour.
 void awb_light_curr_gain(awb_core_data* core, int32_t light);
+// A light's Curr gain from its R, G, B (kept also before the locus adjustment of classes 0..2)
+// with both XY points; `assist` lets the colour sensor blend in first.
+void awb_locus_curr_gain(awb_core_data* core, int32_t light, awb_gain_triple rgb, awb_light_pref* pr, bool assist);
+// A light's Eqv point and gain between Spat and Curr by its EqvProb, and the no-preference gain
+// between Spat and the unadjusted Curr.
+void awb_light_eqv_gains(awb_core_data* core, awb_light_pref* pr);
+// Light y pulled toward the reference y beyond `margin` by the light's statlimit strength.
+int32_t awb_light_pull_y(const awb_core_data* core, int32_t light, int32_t y, int32_t margin);
+// A row normalised to a sum of 100 (rounded); false when it sums to 0.
+bool awb_normalise_row(int32_t row[AWB_LIGHT_COUNT]);
+// The P0 limit (refinement words 13..16) over `total` counted units of `basis` units in all,
+// then the row normalised; false when nothing is left.
+bool awb_limit_p0(const awb_core_data* core, int32_t p0[AWB_LIGHT_COUNT], int32_t total, int32_t basis);
+// A light's P2 from the locus distance of its R, G, B and the pull toward 100 (refinement words
+// 17..21) over `total` of `basis` units, LV `lv` and its P0.
+int32_t awb_locus_p2(const awb_core_data* core, int32_t light, awb_gain_triple rgb, int32_t p0, int32_t total,
+                     int32_t basis, int32_t lv);
 void awb_light_eqv_prob(awb_core_data* core, int32_t light);
 void awb_light_plain_gains(awb_core_data* core, int32_t light);
 // The temporal predictor: its XY and no-preference XY for the current X.

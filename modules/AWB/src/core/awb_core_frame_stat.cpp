@@ -347,6 +347,7 @@ void awb_block_pass(awb_core_data* core) {
 
     const int32_t mode = w(t.pbweight, kPbWeightMode);
     const int32_t shift = awb_clamp(w(t.pbweight, kPbWeightShift), 0, 31);
+    const bool hdr_gate = hdr_wb_se_active(core);
     int64_t sums[4][AWB_LIGHT_COUNT] = {};  // R, G, B, wpb
     int64_t q10_cells[AWB_LIGHT_COUNT] = {};
     int64_t q10_p0[AWB_LIGHT_COUNT] = {};
@@ -381,8 +382,16 @@ void awb_block_pass(awb_core_data* core) {
                 b = awb_div_round(a * 256, awb_clamp(m3, 4, 255));
             }
             if (cs_on) cs_calc_diff_confidence(&core->sub.cs, i * g.pw + j, &c.x);
-            const int32_t p = (b * wt) >> 5;
-            const int32_t q = (a * wt) >> 5;
+            int32_t p = (b * wt) >> 5;
+            int32_t q = (a * wt) >> 5;
+            if (hdr_gate) {
+                // The SE weight of the cell's brightest channel (12-bit block mean).
+                const int32_t top = std::max({c.r, c.g, c.b});
+                int32_t se_weight = 0;
+                hdr_wb_get_block_se_weight(core->sensor, awb_clamp(awb_div_round(top * 16, c.count), 0, 4095), &se_weight);
+                p = (p * se_weight) >> 5;
+                q = (q * se_weight) >> 5;
+            }
             const int32_t v[4] = {c.r, c.g, c.b, c.count};
             if (soft && d != 0) {
                 int32_t r[8] = {};
@@ -431,6 +440,22 @@ void awb_block_pass(awb_core_data* core) {
     if (cs_on) awb_cs_block_finish(core);
 }
 
+int32_t awb_light_pull_y(const awb_core_data* core, int32_t light, int32_t y, int32_t margin) {
+    const awb_nvram_layout& t = core->sub.tuning.nvram;
+    const int32_t s = w(t.statlimit, kStatLimitStrength + light);
+    const int32_t ref_y = w(t.calibrate, kCalibrateRefY);
+    if (light == 1 || light == 3 || light == 5 || light == 6) {
+        const int32_t e = y - ref_y - margin;
+        return e > 0 ? y - e * s / 16 : y;
+    }
+    if (light <= 0 || light >= AWB_LIGHT_COUNT) return y;
+    awb_box_set boxes;
+    std::memcpy(&boxes, t.awbarea.raw, sizeof(boxes));
+    const int32_t a = ref_y - margin;
+    const int32_t d = (a < boxes.box[light].y_upper ? a : boxes.box[light].y_upper) - y;
+    return d > 0 ? y + d * s / 16 : y;
+}
+
 int32_t awb_light_summary(awb_core_data* core) {
     awb_core_state& cs = core->sub.core;
     awb_light_stat& ls = cs.light;
@@ -438,9 +463,6 @@ int32_t awb_light_summary(awb_core_data* core) {
     const int32_t rot_a = core->stat.conf.rotation[0];
     const int32_t rot_b = core->stat.conf.rotation[1];
     const int32_t mode = w(t.statlimit, 0);
-    const int32_t ref_y = w(t.calibrate, kCalibrateRefY);
-    awb_box_set boxes;
-    std::memcpy(&boxes, t.awbarea.raw, sizeof(boxes));
     for (int32_t j = 0; j < AWB_LIGHT_COUNT; ++j) {
         cs.light_limit[j] = 0;
         if (ls.wpb[j] <= 0) {
@@ -457,18 +479,8 @@ int32_t awb_light_summary(awb_core_data* core) {
             ls.adj_g[j] = ls.sum_g[j];
             ls.adj_b[j] = ls.sum_b[j];
             ls.adj_xy[j] = ls.xy[j];
-            const int32_t s = w(t.statlimit, kStatLimitStrength + j);
-            const int32_t margin = cs.lv_param.margin[j];
             const int32_t y = ls.xy[j].y;
-            int32_t adj = y;
-            if (j == 1 || j == 3 || j == 5 || j == 6) {
-                const int32_t e = y - ref_y - margin;
-                if (e > 0) adj = y - e * s / 16;
-            } else if (j != 0) {
-                const int32_t a = ref_y - margin;
-                const int32_t d = (a < boxes.box[j].y_upper ? a : boxes.box[j].y_upper) - y;
-                if (d > 0) adj = y + d * s / 16;
-            }
+            const int32_t adj = awb_light_pull_y(core, j, y, cs.lv_param.margin[j]);
             if (adj != y) {
                 ls.adj_xy[j].y = adj;
                 awb_xy_to_rgb_ratio(ls.adj_xy[j], &ls.adj_r[j], ls.sum_g[j], &ls.adj_b[j], rot_a, rot_b);

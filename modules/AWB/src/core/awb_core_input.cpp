@@ -44,6 +44,7 @@ void copy_frame_input(awb_core_data* core, const awb_input_t* in) {
     f.stat_word = in->stat_word;
     f.magic = in->magic;
     f.aao_value = in->aao_value > kAaoValueFloor ? in->aao_value : kAaoValueFloor;
+    f.mid_tone_gain = in->mid_tone_gain;
     f.mode_word = core->awb_mode;
     core->sub.core.prev_gain = core->out_gain;
     core->sub.core.req.stt_main = in->stat_num_main;

@@ -59,6 +59,21 @@ int32_t lookup_lv(const Record& r, int32_t first, int32_t t, int32_t knots, int3
     return awb_lookup_uniform_table(lv, ys, knots - 1, kLvStep);
 }
 
+// The 17 luminance weights at LV from three tables over three LV knots.
+template <typename Record>
+void lv_weights(const Record& r, int32_t lv, int32_t out[kLumWeights]) {
+    const int32_t k0 = w(r, kPbWeightLv);
+    const int32_t k1 = w(r, kPbWeightLv + 1);
+    const int32_t k2 = w(r, kPbWeightLv + 2);
+    const bool low = lv < k1;
+    const int32_t a = kPbWeightTables + (low ? 0 : kLumWeights);
+    for (int32_t j = 0; j < kLumWeights; ++j) {
+        const int32_t y0 = w(r, a + j);
+        const int32_t y1 = w(r, a + kLumWeights + j);
+        out[j] = low ? awb_interp_clamped(lv, k0, k1, y0, y1) : awb_interp_clamped(lv, k1, k2, y0, y1);
+    }
+}
+
 int32_t cells_of(const awb_core_data* core) {
     return static_cast<int32_t>(core->sensor_setup.pb.pb_width) * core->sensor_setup.pb.pb_height;
 }
@@ -100,6 +115,7 @@ void step_side_info(awb_core_data* core) {
         cs.req.stt_aifa = 0;
     }
     face_ctrl(&core->sub.face, FACE_CTRL_FRAME_STEP, nullptr, 0, nullptr, 0);
+    hdr_wb_se_state1(core);
 
     awb_update_lv_param(core, cs.input.lv40);
     const awb_request_numbers& r = cs.req;
@@ -121,19 +137,9 @@ void calibrated_sums(awb_core_data* core) {
     }
 }
 
-// Each row normalised to a sum of 100; false when the row is all zero.
-bool normalise(int32_t row[8]) {
-    int32_t sum = 0;
-    for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) sum += row[i];
-    if (sum == 0) return false;
-    for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) row[i] = awb_div_round(100 * row[i], sum);
-    return true;
-}
-
 // P0 from the luminance-weighted counts, then the limit that removes lights with too few cells.
 bool light_p0(awb_core_data* core) {
     awb_light_stat& ls = core->sub.core.light;
-    const awb_refinement_Param& ref = core->sub.tuning.nvram.refinement;
     int32_t total = 0;
     int32_t m = 0;
     for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
@@ -143,51 +149,15 @@ bool light_p0(awb_core_data* core) {
     ls.total_pb = total;
     if (m == 0) return false;
     for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) ls.p0[i] = awb_div_round(100 * ls.p0_weight[i], m);
-    if (w(ref, kP0LimitEnable) == 0) return true;
-    int32_t q = w(ref, kP0Limit);
-    const int32_t u = w(ref, kP0LimitKnee);
-    const int32_t r = awb_div_round(ls.cells * w(ref, kP0LimitFraction), 100);
-    if (r != 0 && total < r) q = awb_div_round(q * total, r);
-    for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
-        int32_t& p0 = ls.p0[i];
-        if (p0 < q) {
-            p0 = 0;
-        } else if (p0 < u && u > q) {
-            p0 = awb_div_round(u * (p0 - q), u - q);
-        }
-    }
-    return normalise(ls.p0);
+    return awb_limit_p0(core, ls.p0, total, ls.cells);
 }
 
 void light_p2(awb_core_data* core) {
     awb_core_state& cs = core->sub.core;
     awb_light_stat& ls = cs.light;
-    const awb_nvram_layout& t = core->sub.tuning.nvram;
-    const awb_locus_line line = {core->common.slope[0], core->common.slope[1], core->common.slope[2],
-                                 core->common.slope[3], core->common.slope[4]};
-    const awb_locus_context ctx = {&line, cs.input.lv, reinterpret_cast<const int32_t*>(t.prefercolor.raw),
-                                   reinterpret_cast<const int32_t*>(t.refinement.raw)};
     for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
-        const int32_t cls = awb_get_light_class(i);
-        int32_t& p2 = ls.p2[i];
-        if (cls > 2 || ls.p0[i] == 0) {
-            p2 = 100;
-        } else {
-            awb_locus_point pt;
-            std::memset(&pt, 0, sizeof(pt));
-            awb_project_to_locus(&ctx, &pt, ls.cal_r[i], ls.cal_g[i], ls.cal_b[i]);
-            int32_t ys[11];
-            const int32_t first = kP2Tables + 22 * cls + (pt.side != 0 ? 0 : 11);
-            for (int32_t k = 0; k < 11; ++k) ys[k] = w(t.prefercolor, first + k);
-            const int32_t value = awb_lookup_uniform_table(pt.dist, ys, 10, i == AWB_LIGHT_WF ? 200 : 100);
-            p2 = awb_div_round(100 * value, 256);
-        }
-        if (w(t.refinement, kP2PullEnable) != 0) {
-            const int32_t n = awb_div_round(ls.cells * w(t.refinement, kP2PullFraction), 100);
-            p2 = awb_interp_clamped(ls.total_pb, 0, n, 100, p2);
-            p2 = awb_interp_clamped(cs.input.lv, 0, w(t.refinement, kP2PullLv), 100, p2);
-            p2 = awb_interp_clamped(ls.p0[i], w(t.refinement, kP2PullP0Low), w(t.refinement, kP2PullP0High), p2, 100);
-        }
+        ls.p2[i] = awb_locus_p2(core, i, {ls.cal_r[i], ls.cal_g[i], ls.cal_b[i]}, ls.p0[i], ls.total_pb, ls.cells,
+                                cs.input.lv);
     }
 }
 
@@ -253,6 +223,7 @@ void step_light(awb_core_data* core) {
     awb_light_probabilities(core);
     awb_submodule_notify(core->sensor, 6);
     calc_prefer_color_v20(core);
+    hdr_wb_se_state3(core);
 
     const int32_t* rows[7] = {ls.p0, ls.p1, ls.p2, ls.p, ls.p3, ls.p_final, ls.p_face};
     for (int32_t r = 0; r < 7; ++r) std::memcpy(cs.prob_out.row[r], rows[r], sizeof(cs.prob_out.row[r]));
@@ -260,6 +231,61 @@ void step_light(awb_core_data* core) {
 }
 
 }  // namespace
+
+bool awb_normalise_row(int32_t row[AWB_LIGHT_COUNT]) {
+    int32_t sum = 0;
+    for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) sum += row[i];
+    if (sum == 0) return false;
+    for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) row[i] = awb_div_round(100 * row[i], sum);
+    return true;
+}
+
+bool awb_limit_p0(const awb_core_data* core, int32_t p0[AWB_LIGHT_COUNT], int32_t total, int32_t basis) {
+    const awb_refinement_Param& ref = core->sub.tuning.nvram.refinement;
+    if (w(ref, kP0LimitEnable) == 0) return true;
+    int32_t q = w(ref, kP0Limit);
+    const int32_t u = w(ref, kP0LimitKnee);
+    const int32_t r = awb_div_round(basis * w(ref, kP0LimitFraction), 100);
+    if (r != 0 && total < r) q = awb_div_round(q * total, r);
+    for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
+        int32_t& v = p0[i];
+        if (v < q) {
+            v = 0;
+        } else if (v < u && u > q) {
+            v = awb_div_round(u * (v - q), u - q);
+        }
+    }
+    return awb_normalise_row(p0);
+}
+
+int32_t awb_locus_p2(const awb_core_data* core, int32_t light, awb_gain_triple rgb, int32_t p0, int32_t total,
+                     int32_t basis, int32_t lv) {
+    const awb_nvram_layout& t = core->sub.tuning.nvram;
+    const int32_t cls = awb_get_light_class(light);
+    int32_t p2 = 100;
+    if (cls <= 2 && p0 != 0) {
+        const awb_locus_line line = {core->common.slope[0], core->common.slope[1], core->common.slope[2],
+                                     core->common.slope[3], core->common.slope[4]};
+        const awb_locus_context ctx = {&line, core->sub.core.input.lv,
+                                       reinterpret_cast<const int32_t*>(t.prefercolor.raw),
+                                       reinterpret_cast<const int32_t*>(t.refinement.raw)};
+        awb_locus_point pt;
+        std::memset(&pt, 0, sizeof(pt));
+        awb_project_to_locus(&ctx, &pt, rgb.r, rgb.g, rgb.b);
+        int32_t ys[11];
+        const int32_t first = kP2Tables + 22 * cls + (pt.side != 0 ? 0 : 11);
+        for (int32_t k = 0; k < 11; ++k) ys[k] = w(t.prefercolor, first + k);
+        const int32_t value = awb_lookup_uniform_table(pt.dist, ys, 10, light == AWB_LIGHT_WF ? 200 : 100);
+        p2 = awb_div_round(100 * value, 256);
+    }
+    if (w(t.refinement, kP2PullEnable) != 0) {
+        const int32_t n = awb_div_round(basis * w(t.refinement, kP2PullFraction), 100);
+        p2 = awb_interp_clamped(total, 0, n, 100, p2);
+        p2 = awb_interp_clamped(lv, 0, w(t.refinement, kP2PullLv), 100, p2);
+        p2 = awb_interp_clamped(p0, w(t.refinement, kP2PullP0Low), w(t.refinement, kP2PullP0High), p2, 100);
+    }
+    return p2;
+}
 
 void awb_light_probabilities(awb_core_data* core) {
     awb_core_state& cs = core->sub.core;
@@ -323,6 +349,20 @@ void awb_update_lv_param(awb_core_data* core, int32_t lv40) {
         }
         lp.prefer_gain[i] = {g[0], g[1], g[2]};
     }
+    const bool hdr = hdr_wb_se_active(core);
+    if (hdr) {
+        const awb_hdrprefergain_Param& hp = core->sub.tuning.hdr.hdrprefergain;
+        for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
+            int32_t g[3];
+            for (int32_t c = 0; c < 3; ++c) {
+                int32_t ys[kLv40Knots];
+                for (int32_t k = 0; k < kLv40Knots; ++k) ys[k] = w(hp, (i * kLv40Knots + k) * 3 + c);
+                g[c] = awb_lookup_uniform_table(lv40, ys, kLv40Knots - 1, kLvStep);
+                if (g[c] == 0) g[c] = 512;
+            }
+            lp.hdr_prefer_gain[i] = {g[0], g[1], g[2]};
+        }
+    }
 
     const int32_t ref_y = w(t.calibrate, kCalibrateRefY);
     awb_box_set boxes;
@@ -336,16 +376,9 @@ void awb_update_lv_param(awb_core_data* core, int32_t lv40) {
     }
 
     if (w(t.pbweight, kPbWeightMode) == 3) {
-        const int32_t k0 = w(t.pbweight, kPbWeightLv);
-        const int32_t k1 = w(t.pbweight, kPbWeightLv + 1);
-        const int32_t k2 = w(t.pbweight, kPbWeightLv + 2);
-        const bool low = lv < k1;
-        const int32_t a = kPbWeightTables + (low ? 0 : kLumWeights);
-        for (int32_t j = 0; j < kLumWeights; ++j) {
-            const int32_t y0 = w(t.pbweight, a + j);
-            const int32_t y1 = w(t.pbweight, a + kLumWeights + j);
-            lp.lum_weight[j] = low ? awb_interp_clamped(lv, k0, k1, y0, y1) : awb_interp_clamped(lv, k1, k2, y0, y1);
-        }
+        lv_weights(t.pbweight, lv, lp.lum_weight);
+        // The SE block weights lay out their LV knots and tables as the luminance weights do.
+        if (hdr) lv_weights(core->sub.tuning.hdr.hdrblockweight, lv, lp.hdr_lum_weight);
     }
 }
 
@@ -358,6 +391,13 @@ void awb_core_clear_step_data(awb_core_data* core, int32_t state) {
         std::memset(lp.margin, 0, sizeof(lp.margin));
         lp.noise_thr = 0;
         lp.noise_thr2 = 0;
+        // The SE estimate's running counts start again with each estimate.
+        awb_hdr_se_estimate& se = cs.hdr_se;
+        se.skip = 1;
+        se.run_total = 0;
+        std::memset(se.run_12, 0, sizeof(se.run_12));
+        std::memset(se.run_34, 0, sizeof(se.run_34));
+        std::memset(se.run_57, 0, sizeof(se.run_57));
     } else if (state == AWB_CORE_STEP_LIGHT) {
         awb_cal_illum& ci = cs.cal_illum;
         for (int32_t* a : {ci.comp_r, ci.comp_g, ci.comp_b, ci.comp_cal_r, ci.comp_cal_g, ci.comp_cal_b}) {
@@ -390,6 +430,10 @@ int32_t awb_core_process(int32_t sensor, const awb_input_t* in) {
         case AWB_CORE_STEP_FRAME_STAT:
             awb_submodule_notify(sensor, 3);
             awb_calc_frame_stat(core);
+            if (hdr_wb_se_active(core)) {
+                const int32_t result = hdr_wb_get_child_blk_stat_combine(sensor);
+                if (result < 0) return result;
+            }
             break;
         case AWB_CORE_STEP_LIGHT:
             step_light(core);

@@ -63,6 +63,33 @@ int32_t hdr_wb_top_part_mean(const uint32_t* hist, int64_t count);
 // The LV offset (0..80, tenths of a stop) of an exposure min(a, b) / 100 times shorter.
 int32_t hdr_wb_ratio_to_lv_index(int32_t a, int32_t b);
 
+// The SE estimate. Which path runs: requested (state 1: method 2 or the single-exposure switch,
+// with the sun/sky assist, automatic mode, no bypass) and active (vhdr_en or se_hdr_en under the
+// same mode and bypass).
+bool hdr_wb_se_requested(const awb_core_data* core);
+bool hdr_wb_se_active(const awb_core_data* core);
+// State 1: the mode flags and the SE buffer of the frame, then, when requested, the nodes and the
+// SE LV offset from the SE histograms.
+void hdr_wb_se_state1(awb_core_data* core);
+void hdr_wb_update_mode(int32_t sensor);
+void hdr_wb_update_se_buffer(int32_t sensor);
+// State 2: the SE child blocks summed per light; a missing or short SE buffer skips the SE
+// estimate of the frame (logged). 0.
+int32_t hdr_wb_get_child_blk_stat_combine(int32_t sensor);
+// State 3 after the LE preference colour, when active: the steps below in this order.
+void hdr_wb_se_state3(awb_core_data* core);
+void hdr_wb_summarize_se_lights(int32_t sensor);
+void hdr_wb_scale_se_gains(int32_t sensor, int32_t first, int32_t last);
+void hdr_wb_calc_se_light_prob(int32_t sensor);
+void hdr_wb_prepare_se_light(int32_t sensor, int32_t light);
+void hdr_wb_calc_se_eqv_prob(int32_t sensor, int32_t light);
+void hdr_wb_calc_prefer_color_v20(int32_t sensor);
+void hdr_wb_calc_se_distance(int32_t sensor);
+void hdr_wb_calc_se_confidence(int32_t sensor);
+void hdr_wb_blend_se_gains(int32_t sensor);
+// The block pass's SE weight of a brightness (0..4095): from the weight at N1 to that at 4095.
+void hdr_wb_get_block_se_weight(int32_t sensor, int32_t brightness, int32_t* out);
+
 // HDR short-exposure output, after the core process.
 
 // SE outputs follow the LE outputs (the SE path did not run).
@@ -71,6 +98,13 @@ void hdr_wb_copy_se_output(int32_t sensor);
 void hdr_wb_smooth_se_gain(int32_t sensor);
 // The six SE output gains for the frame's white-balance mode (the SE gains and N1 to N4).
 void hdr_wb_convert_se_gain(int32_t sensor, int32_t mode, awb_gain_triple out[6]);
+// The output conversion shared by the LE and SE outputs of the per-frame main, from the gain A,
+// the statistic gain B, the target C and the second gain D: {normalise(A x raw pregain), that
+// divided by the raw pregain, B, normalise(C x raw pregain), D, normalise(D x raw pregain)}, each
+// first through the second non-Bayer matrix when `rwb` is set (then `back` gets what the first
+// matrix makes of A, B and C). normalise() is the chip tuning's smallest-channel normalisation.
+void awb_convert_output_gains(const awb_core_data* core, bool rwb, const awb_gain_triple in[4], awb_gain_triple out[6],
+                              awb_gain_triple back[3]);
 // Logs the HDR mode with its AI shift ratio and rescaled nodes.
 void hdr_wb_print_mode(int32_t sensor);
 // Limits the SE gain against the LE gain; writes the three channel slopes.

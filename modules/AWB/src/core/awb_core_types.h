@@ -77,6 +77,7 @@ struct awb_frame_input {
     int32_t aao_value;       // at least 4096
     int32_t mode_word;       // the white-balance mode as the frame began
     int32_t face_enable[3];  // face preference, avoid face area, face assist
+    int32_t mid_tone_gain;   // AE mid-tone gain x1024
 };
 
 // The per-light statistics of an estimate; every array is indexed by awb_light_type.
@@ -383,6 +384,58 @@ struct awb_light_pref {
     int32_t noisy;               // 1 while the light has fewer cells than its noise threshold
 };
 
+// The short-exposure (SE) estimate of the HDR white balance, made like the main one on the SE
+// child blocks and blended into the HDR state's record by its confidence.
+struct awb_hdr_se_sums {
+    int64_t r[8];
+    int64_t g[8];
+    int64_t b[8];
+    int32_t wcb[8];   // weighted block count
+    int32_t cb[8];    // block count
+    int32_t wcb2[8];  // second weighted count, the P0 weights
+    int32_t saturated[8];
+};
+struct awb_hdr_se_light {
+    awb_xy_point xy;
+    awb_xy_point corr_xy;  // after the y correction
+    int32_t r;             // corrected, then unit-scaled
+    int32_t g;
+    int32_t b;
+    int32_t y_corr;  // |corrected y - y|
+    int32_t low_count;
+    awb_light_pref pref;  // Curr, Spat, Eqv and their points
+};
+struct awb_hdr_se_estimate {
+    int32_t skip;  // 1: no usable SE buffer this frame, the LE estimate stands
+    const void* buf;
+    int32_t buf_bytes;
+    awb_hdr_se_sums sums;
+    awb_hdr_se_light light[8];
+    int32_t p0[8];
+    int32_t p1[8];
+    int32_t p2[8];
+    int32_t p[8];
+    uint32_t mask;
+    int32_t block_total;
+    int32_t run_total;
+    int32_t run_12[2];  // running block counts of lights 1-2, 3-4 and 5-7
+    int32_t run_34[2];
+    int32_t run_57[2];
+    int32_t max_x_57;
+    int32_t min_x_12;
+    int32_t ec_blocks;  // the extra colours' block sum
+    awb_hdr_target se;
+    int32_t state;  // 2 after NoAnyReliable, else 0
+    awb_xy_point le_xy;
+    awb_xy_point se_xy;
+    int32_t distance;
+    int32_t le_dominant;
+    int32_t le_dominant_pb;
+    int32_t se_dominant;
+    int32_t se_dominant_cb;
+    int32_t conf[8];  // Conf1..Conf7 at 1..7, ConfTotal at 0; Q8
+};
+
 // The same steps on the plain D65-scaled sums; `mix_weight` blends Curr into Spat (0: Spat).
 struct awb_light_plain {
     int32_t mix_weight;
@@ -493,6 +546,7 @@ struct awb_core_state {
     awb_gain_triple cs_gain;
 
     awb_hdr_state hdr;  // the HDR white balance
+    awb_hdr_se_estimate hdr_se;
 };
 
 #endif  // AWB_CORE_TYPES_H

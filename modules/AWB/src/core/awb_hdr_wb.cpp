@@ -39,7 +39,6 @@ constexpr int32_t kConvMinStep = 2;
 constexpr int32_t kOneshotEnable = 0;
 constexpr int32_t kOneshotLvLow = 1;
 constexpr int32_t kOneshotLvHigh = 2;
-constexpr int32_t kNonbayerWords = 19;  // the enable word, then the two matrices
 
 int32_t cfg_i16(const awb_core_data* core, size_t offset) {
     int16_t v = 0;
@@ -60,12 +59,6 @@ int32_t output_set(const awb_core_data* core) {
 awb_gain_triple mul(awb_gain_triple a, awb_gain_triple b) {
     awb_gain_triple out;
     awb_gain_multiply(&out, a, b);
-    return out;
-}
-
-awb_gain_triple divide(awb_gain_triple a, awb_gain_triple b) {
-    awb_gain_triple out;
-    awb_gain_divide(&out, a, b);
     return out;
 }
 
@@ -353,7 +346,6 @@ void hdr_wb_convert_se_gain(int32_t sensor, int32_t mode, awb_gain_triple out[6]
     awb_core_data* core = awb_get_core_data(sensor);
     if (core == nullptr || out == nullptr) return;
     awb_hdr_state& s = core->sub.core.hdr;
-    const awb_nvram_layout& nv = core->sub.tuning.nvram;
     const int32_t set = output_set(core);
     awb_gain_triple a = s.se_out[set][0];
     awb_gain_triple b = s.blended.stat_gain;
@@ -368,40 +360,8 @@ void hdr_wb_convert_se_gain(int32_t sensor, int32_t mode, awb_gain_triple out[6]
     } else {
         b = a;
     }
-    const awb_chip_norm chip = awb_chip_norm_of(nv.chip);
-    const awb_gain_triple pre = core->raw_pregain[0];
-    auto norm = [&](awb_gain_triple g) {
-        awb_gain_triple o = mul(g, pre);
-        awb_gain_normalize_to_min(&o, chip.min, chip.max);
-        return o;
-    };
-    int32_t matrix[kNonbayerWords];
-    std::memcpy(matrix, nv.nonbayer.raw, sizeof(matrix));
-    if (core->main.rwb != 0) {
-        auto second = [&](awb_gain_triple g) {
-            awb_gain_triple o;
-            awb_transform_gain_second_matrix(g.r, g.b, &o, matrix);
-            return o;
-        };
-        auto first = [&](awb_gain_triple g) {
-            awb_gain_triple o;
-            awb_transform_gain_first_matrix(g.r, g.b, &o, matrix);
-            return o;
-        };
-        a = second(a);
-        b = second(b);
-        c = second(c);
-        d = second(d);
-        s.debug_first[0] = first(a);
-        s.debug_first[1] = first(b);
-        s.debug_first[2] = first(c);
-    }
-    out[0] = norm(a);
-    out[1] = divide(out[0], pre);
-    out[2] = b;
-    out[3] = norm(c);
-    out[4] = d;
-    out[5] = norm(d);
+    const awb_gain_triple in[4] = {a, b, c, d};
+    awb_convert_output_gains(core, core->main.rwb != 0, in, out, s.debug_first);
     for (int i = 0; i < 4; ++i) s.debug_out[i] = out[i];
 }
 

@@ -71,18 +71,11 @@ void awb_get_spat_xy_by_lv(awb_core_data* core, int32_t lv, int32_t light, int32
     }
 }
 
-void awb_light_curr_gain(awb_core_data* core, int32_t j) {
+void awb_locus_curr_gain(awb_core_data* core, int32_t j, awb_gain_triple rgb, awb_light_pref* pr, bool assist) {
     awb_core_state& cs = core->sub.core;
-    awb_light_pref& pr = cs.pref[j];
-    const awb_light_stat& ls = cs.light;
-    const awb_cal_illum& ci = cs.cal_illum;
-    const bool comp = cal_illum_on(core);
-    const int32_t r = comp ? ci.comp_cal_r[j] : ls.cal_r[j];
-    const int32_t g = comp ? ci.comp_cal_g[j] : ls.cal_g[j];
-    const int32_t b = comp ? ci.comp_cal_b[j] : ls.cal_b[j];
-    awb_rgb_to_gain(r, g, b, &pr.curr_gain);
-    awb_cs_blend_curr_gain(core, j, &pr.curr_gain);
-    pr.curr_gain_raw = pr.curr_gain;
+    awb_rgb_to_gain(rgb.r, rgb.g, rgb.b, &pr->curr_gain);
+    if (assist) awb_cs_blend_curr_gain(core, j, &pr->curr_gain);
+    pr->curr_gain_raw = pr->curr_gain;
     const int32_t cls = awb_get_light_class(j);
     if (cls <= 2) {
         const awb_nvram_layout& t = core->sub.tuning.nvram;
@@ -92,13 +85,29 @@ void awb_light_curr_gain(awb_core_data* core, int32_t j) {
                                        reinterpret_cast<const int32_t*>(t.refinement.raw)};
         awb_locus_point pt;
         std::memset(&pt, 0, sizeof(pt));
-        awb_project_to_locus(&ctx, &pt, r, g, b);
+        awb_project_to_locus(&ctx, &pt, rgb.r, rgb.g, rgb.b);
         awb_adjust_gain_by_locus_distance(&ctx, cls, &pt);
-        pr.curr_gain.r = static_cast<int32_t>(awb_div_round_long(static_cast<int64_t>(pr.curr_gain.r) * pt.out_r, 512));
-        pr.curr_gain.b = static_cast<int32_t>(awb_div_round_long(static_cast<int64_t>(pr.curr_gain.b) * pt.out_b, 512));
+        pr->curr_gain.r = static_cast<int32_t>(awb_div_round_long(static_cast<int64_t>(pr->curr_gain.r) * pt.out_r, 512));
+        pr->curr_gain.b = static_cast<int32_t>(awb_div_round_long(static_cast<int64_t>(pr->curr_gain.b) * pt.out_b, 512));
     }
-    pr.curr_xy = gain_xy(core, pr.curr_gain);
-    pr.curr_xy_raw = gain_xy(core, pr.curr_gain_raw);
+    pr->curr_xy = gain_xy(core, pr->curr_gain);
+    pr->curr_xy_raw = gain_xy(core, pr->curr_gain_raw);
+}
+
+void awb_light_curr_gain(awb_core_data* core, int32_t j) {
+    awb_core_state& cs = core->sub.core;
+    const awb_light_stat& ls = cs.light;
+    const awb_cal_illum& ci = cs.cal_illum;
+    const bool comp = cal_illum_on(core);
+    const awb_gain_triple rgb = comp ? awb_gain_triple{ci.comp_cal_r[j], ci.comp_cal_g[j], ci.comp_cal_b[j]}
+                                     : awb_gain_triple{ls.cal_r[j], ls.cal_g[j], ls.cal_b[j]};
+    awb_locus_curr_gain(core, j, rgb, &cs.pref[j], true);
+}
+
+void awb_light_eqv_gains(awb_core_data* core, awb_light_pref* pr) {
+    pr->eqv_xy = interp_xy(pr->eqv_prob, 0, 100, pr->spat_xy, pr->curr_xy);
+    pr->eqv_gain = xy_gain(core, pr->eqv_xy);
+    pr->nopref_gain = xy_gain(core, interp_xy(pr->eqv_prob, 0, 100, pr->spat_xy, pr->curr_xy_raw));
 }
 
 void awb_light_eqv_prob(awb_core_data* core, int32_t j) {
@@ -133,9 +142,7 @@ void awb_light_eqv_prob(awb_core_data* core, int32_t j) {
     pr.eqv_stage[2] = e;
     pr.eqv_prob = awb_clamp(e, 0, 100);
     awb_sa_day_prob(core, j, &pr.eqv_prob);
-    pr.eqv_xy = interp_xy(pr.eqv_prob, 0, 100, pr.spat_xy, pr.curr_xy);
-    pr.eqv_gain = xy_gain(core, pr.eqv_xy);
-    pr.nopref_gain = xy_gain(core, interp_xy(pr.eqv_prob, 0, 100, pr.spat_xy, pr.curr_xy_raw));
+    awb_light_eqv_gains(core, &pr);
 }
 
 void awb_light_plain_gains(awb_core_data* core, int32_t j) {

@@ -3,8 +3,10 @@
 #ifndef AWB_HW_ADAPT_TYPES_H
 #define AWB_HW_ADAPT_TYPES_H
 
+#include <cstddef>
 #include <cstdint>
 
+#include "core/toolbox/awb_toolbox.h"
 #include "tindle.h"
 
 // Platform id and loggers of the adaptor (24 bytes).
@@ -89,6 +91,26 @@ struct awb_parse_result {
     int32_t word[89];
 };
 static_assert(sizeof(awb_parse_result) == 360, "the parse result is 360 bytes");
+
+// The compact HDR white-balance record the per-frame main hands the adaptor (control type 9),
+// which expands it into the host's 100-word record: the LE and SE gains (the two ends of the SE
+// ramp), the node range between them and the slopes over it.
+struct awb_hdr_wb_compact {
+    int32_t valid;             // 1 when the SE path ran this frame
+    int32_t protect_flag;      // 1 when the SE gain was limited against the LE gain
+    awb_gain_triple le_gain;   // the LE output gain
+    awb_gain_triple se_gain;   // the SE output gain after the protection
+    int32_t n1;                // start and stop node of the SE range (0..4095)
+    int32_t n2;
+    awb_gain_triple se_raw;    // the SE gain without the raw pregain
+    int32_t slope[3];          // per channel, Q10 of a gain unit per brightness level
+    awb_gain_triple se_target; // the SE target gain
+};
+static_assert(sizeof(awb_hdr_wb_compact) == 76, "the compact HDR record is 76 bytes");
+static_assert(offsetof(awb_hdr_wb_compact, le_gain) == 8 && offsetof(awb_hdr_wb_compact, se_gain) == 20,
+              "the adaptor reads the two gains at words 2 and 5");
+static_assert(offsetof(awb_hdr_wb_compact, n1) == 32 && offsetof(awb_hdr_wb_compact, slope) == 52,
+              "the adaptor reads the range at words 8 and 9 and writes the slopes from word 13");
 
 struct awb_stat_parser;  // the parser operations of one statistic platform
 

@@ -24,7 +24,6 @@ constexpr int32_t kOneshotLvLow = 1;
 constexpr int32_t kOneshotLvHigh = 2;
 constexpr int32_t kCctKelvin = 0;
 constexpr int32_t kCctKnotX = 5;
-constexpr int32_t kNonbayerWords = 19;  // the enable word, then the two matrices
 // awb_info_Param words 0 and 1: the gain the colour temperature is taken from (1 the
 // estimation's further gain, 2 the second gain, else the final gain) and the gain-prediction
 // enable.
@@ -32,7 +31,6 @@ constexpr int32_t kInfoCctSource = 0;
 constexpr int32_t kInfoPredictEnable = 1;
 // The working-tuning word that lets a single-exposure frame take the HDR short-exposure path.
 constexpr size_t kHdrSeCopyWord = 14508;
-constexpr int32_t kHdrRecordSize = 76;
 
 awb_gain_triple mul(awb_gain_triple a, awb_gain_triple b) {
     awb_gain_triple out;
@@ -195,56 +193,31 @@ void awb_calc_cct(awb_core_data* core) {
 
 void awb_calc_output_gain(awb_core_data* core) {
     awb_main_state& m = core->main;
-    const awb_nvram_layout& nv = core->sub.tuning.nvram;
     const awb_gain_triple pre = module_pregain(core);
-    const awb_gain_triple raw_h = core->raw_pregain[0];
     awb_gain_triple f = mul(m.mode_gain[m.frame_mode][0], pre);
     awb_gain_triple t = mul(core->sub.core.target.target, pre);
     awb_gain_triple s = mul(m.mode_gain[m.frame_mode][1], pre);
     awb_gain_triple w = predict_enabled(core) ? mul(core->sub.core.target.stat_gain, pre) : f;
     awb_moonast_predict_gain(core->sensor, &f, &w, &t, &s);
 
-    const awb_chip_norm chip = awb_chip_norm_of(nv.chip);
-    auto norm = [&](awb_gain_triple g) {
-        awb_gain_triple out = mul(g, raw_h);
-        awb_gain_normalize_to_min(&out, chip.min, chip.max);
-        return out;
-    };
-    if (m.rwb != 0) {
-        int32_t matrix[kNonbayerWords];
-        std::memcpy(matrix, nv.nonbayer.raw, sizeof(matrix));
-        auto second = [&](awb_gain_triple g) {
-            awb_gain_triple out;
-            awb_transform_gain_second_matrix(g.r, g.b, &out, matrix);
-            return out;
-        };
-        auto first = [&](awb_gain_triple g) {
-            awb_gain_triple out;
-            awb_transform_gain_first_matrix(g.r, g.b, &out, matrix);
-            return out;
-        };
-        f = second(f);
-        w = second(w);
-        t = second(t);
-        s = second(s);
-        m.rwb_back[0] = first(f);
-        m.rwb_back[1] = first(w);
-        m.rwb_back[2] = first(t);
-    }
-    m.awb_gain = norm(f);
-    m.raw_pregain2 = divide(m.awb_gain, raw_h);
-    m.full_gain = w;
-    m.target_out = norm(t);
-    m.second_out = norm(s);
-    m.second_raw = s;
+    const awb_gain_triple in[4] = {f, w, t, s};
+    awb_gain_triple o[6];
+    awb_convert_output_gains(core, m.rwb != 0, in, o, m.rwb_back);
+    m.awb_gain = o[0];
+    m.raw_pregain2 = o[1];
+    m.full_gain = o[2];
+    m.target_out = o[3];
+    m.second_raw = o[4];
+    m.second_out = o[5];
     core->out_gain = m.awb_gain;
 }
 
 void awb_hdr_se_output(awb_core_data* core, awb_output_t* out) {
     awb_main_state& m = core->main;
     const int32_t sensor = core->sensor;
-    const int32_t vhdr = core->hdr_mode == 1 ? 1 : 0;
-    const int32_t se_en = core->stat.se_hdr_enable;
+    const awb_hdr_state& hdr = core->sub.core.hdr;
+    const int32_t vhdr = hdr.vhdr_en;
+    const int32_t se_en = hdr.se_hdr_en;
     const int32_t weight_ctrl = core->hdr_bypass;
     int32_t copy_word = 0;
     std::memcpy(&copy_word, reinterpret_cast<const uint8_t*>(&core->sub.tuning) + kHdrSeCopyWord, sizeof(copy_word));
@@ -253,29 +226,32 @@ void awb_hdr_se_output(awb_core_data* core, awb_output_t* out) {
     const bool path_b = !path_a && ((vhdr == 0 && core->hdr_mode == 2) || (se_en == 0 && core->stat.se_hdr_config == 1)) &&
                         copy_word == 1 && auto_mode;
 
-    struct {
-        int32_t valid;
-        awb_gain_triple gain[6];
-    } record = {};
-    static_assert(sizeof(record) == kHdrRecordSize, "the adaptor's HDR record is 76 bytes");
+    awb_hdr_wb_compact record = {};
     if (path_a || path_b) {
         if (path_b) hdr_wb_copy_se_output(sensor);
         hdr_wb_smooth_se_gain(sensor);
-        hdr_wb_convert_se_gain(sensor, core->awb_mode, record.gain);
+        awb_gain_triple gain[6];
+        hdr_wb_convert_se_gain(sensor, core->awb_mode, gain);
         hdr_wb_print_mode(sensor);
-        int32_t slope[3] = {};
-        hdr_wb_protect(sensor, &m.awb_gain, &record.gain[0], slope);
-        m.cct_se = cct_of_gain(core, record.gain[0]).cct;
+        hdr_wb_protect(sensor, &m.awb_gain, &gain[0], record.slope);
+        m.cct_se = cct_of_gain(core, gain[0]).cct;
         core->log(core->log_enable,
                   "[%d] HDR SE Output %d %d, N1 %d, N2 %d, N3 %d, N4 %d, SE LV %d, weight ctrl en %d, vhdr en %d, se "
                   "hdr en %d",
-                  core->log_sensor, record.gain[0].r, record.gain[0].b, record.gain[2].r, record.gain[3].r,
-                  record.gain[4].r, record.gain[5].r, m.lv, weight_ctrl, vhdr, se_en);
+                  core->log_sensor, gain[0].r, gain[0].b, gain[2].r, gain[3].r, gain[4].r, gain[5].r, m.lv, weight_ctrl,
+                  vhdr, se_en);
         record.valid = 1;
-        hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_HDR_WB_OUTPUT, &record, kHdrRecordSize, out->private_info,
+        record.protect_flag = hdr.protect_flag;
+        record.le_gain = m.awb_gain;
+        record.se_gain = gain[0];
+        record.n1 = hdr.n1;
+        record.n2 = hdr.n2;
+        record.se_raw = gain[1];
+        record.se_target = gain[3];
+        hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_HDR_WB_OUTPUT, &record, sizeof(record), out->private_info,
                       HW_ADAPT_HDR_WB_RECORD_SIZE);
     } else {
-        hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_HDR_WB_OUTPUT, &record, kHdrRecordSize, out->private_info,
+        hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_HDR_WB_OUTPUT, &record, sizeof(record), out->private_info,
                       HW_ADAPT_HDR_WB_RECORD_SIZE);
         hdr_wb_copy_se_output(sensor);
     }

@@ -160,6 +160,26 @@ TEST_F(CoreBlocks, CellWeightAndLuminanceWeight) {
     }
 }
 
+// Under the HDR white-balance gate a cell's weights are scaled by the SE weight of its brightness
+// (/32); without the gate the SE weight does not enter.
+TEST_F(CoreBlocks, HdrGateScalesTheCellWeights) {
+    struct Case {
+        int32_t vhdr_en;
+        int32_t se_weight;
+        int32_t p0_weight;
+    } cases[] = {{0, 16, 7}, {1, 32, 7}, {1, 16, 3}, {1, 0, 0}};
+    for (const Case& c : cases) {
+        core->sub.core.hdr.vhdr_en = c.vhdr_en;
+        core->sub.core.hdr.n1 = 0;
+        put_word(core->sub.tuning.hdr.hdrblockweight, 75, c.se_weight);
+        put_word(core->sub.tuning.hdr.hdrblockweight, 76, c.se_weight);
+        cell(0, 0, 25, 3);
+        run();
+        EXPECT_EQ(ls().p0_weight[3], c.p0_weight) << c.vhdr_en << " " << c.se_weight;
+        EXPECT_EQ(ls().sum_g[3], c.p0_weight * 833) << c.vhdr_en << " " << c.se_weight;
+    }
+}
+
 // With soft classification a class-3 cell inside an inner box (any light's) stays wholly class 3;
 // a class-0 cell is never shared.
 TEST_F(CoreBlocks, SoftClassification) {

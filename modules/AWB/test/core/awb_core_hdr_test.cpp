@@ -214,10 +214,13 @@ TEST_F(CoreHdr, Protect) {
     }
 }
 
-// Through the entry points: with the video-HDR mode on, every frame logs the SE output; with a neutral grey scene and the SE estimate following the LE
-// estimate, the SE output gain is the LE output gain.
+// Through the entry points: an SE method requested by the HDR mode (2) with the tuning word that
+// lets such a frame take the SE path logs the SE output every frame; with the SE estimate
+// following the LE estimate, the SE output gain is the LE output gain.
 TEST_F(CoreHdr, SeOutputThroughTheEntryPoints) {
-    int32_t mode = 1;
+    int32_t mode = 2;
+    const int32_t copy_word = 1;
+    std::memcpy(reinterpret_cast<uint8_t*>(&core->sub.tuning) + 14508, &copy_word, sizeof copy_word);
     ASSERT_EQ(awb_algo_ctrl(0, AWB_ALGO_CTRL_SET_HDR_MODE, &mode, 4, nullptr, 0), AWB_OK);
     for (int32_t n = 1; n <= 6; ++n) {
         send_stat(aao(300, 400, 350), n);
@@ -227,6 +230,213 @@ TEST_F(CoreHdr, SeOutputThroughTheEntryPoints) {
     EXPECT_TRUE(logged("[SMOOTH]HDR State"));
     const awb_gain_triple se = hdr().debug_out[0];
     EXPECT_EQ(v(se), v(core->main.awb_gain));
+}
+
+
+// The SE estimate on a 4 x 3 cell grid of 2 x 2 child blocks, written straight into an SE buffer.
+constexpr int32_t kSeCols = 8;
+constexpr int32_t kSeRows = 6;
+
+template <typename Record>
+void put32(Record& record, size_t offset, int32_t value) {
+    std::memcpy(record.raw + offset, &value, sizeof(value));
+}
+template <typename Record>
+void put16(Record& record, size_t offset, int16_t value) {
+    std::memcpy(record.raw + offset, &value, sizeof(value));
+}
+
+class CoreHdrSe : public CoreHdr {
+protected:
+    CoreHdrSe() {
+        win[0] = kSeCols;
+        win[1] = kSeRows;
+        filter = 2;
+    }
+    void SetUp() override {
+        CoreHdr::SetUp();
+        ASSERT_EQ(core->sensor_setup.pb.pb_width, kSeCols / 2);
+        ASSERT_EQ(core->sensor_setup.pb.pb_height, kSeRows / 2);
+        core->sub.core.input.mode_word = 1;
+        core->sub.core.input.window[0][0] = 400;  // exposure ratio 4
+        core->sub.core.light.blocks = kSeCols * kSeRows;
+        hdr().vhdr_en = 1;
+        se().buf = se_buf.data();
+        se().buf_bytes = static_cast<int32_t>(se_buf.size() * sizeof(uint16_t));
+    }
+    awb_hdr_se_estimate& se() { return core->sub.core.hdr_se; }
+    void block(int32_t x, int32_t y, uint16_t r, uint16_t g, uint16_t b, uint16_t flag) {
+        const uint16_t v[4] = {r, g, b, flag};
+        std::memcpy(&se_buf[4 * static_cast<size_t>(y * kSeCols + x)], v, sizeof(v));
+    }
+    std::vector<uint16_t> se_buf = std::vector<uint16_t>(4 * kSeCols * kSeRows, 0);
+};
+
+// Blocks of the SE buffer summed per light (weight mode 1: R + G + B + 1): a block below
+// N1 x 100 / ratio does not count, an error block does not count, a block above the saturation
+// level 409500 / ratio counts and is counted as saturated; the sums are kept / 16.
+TEST_F(CoreHdrSe, ChildBlocksCombined) {
+    put32(core->sub.tuning.hdr.hdrblockweight, 0, 1);
+    hdr().n1 = 400;  // minimum G 100 at ratio 4; saturation 1023
+    block(0, 0, 200, 300, 250, 5);
+    block(1, 0, 50, 99, 60, 5);
+    block(2, 1, 1100, 900, 800, 3);
+    block(3, 2, 300, 300, 300, 14);
+    ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(0), 0);
+    EXPECT_EQ(se().skip, 0);
+    const awb_hdr_se_sums& s = se().sums;
+    EXPECT_EQ(s.cb[5], 1);
+    EXPECT_EQ(s.wcb[5], 751);
+    EXPECT_EQ(s.wcb2[5], 751);
+    EXPECT_EQ(s.r[5], 200 * 751 / 16);
+    EXPECT_EQ(s.g[5], 300 * 751 / 16);
+    EXPECT_EQ(s.saturated[5], 0);
+    EXPECT_EQ(s.cb[3], 1);
+    EXPECT_EQ(s.saturated[3], 1);
+    EXPECT_EQ(s.b[3], 800 * 2801 / 16);
+    int32_t counted = 0;
+    for (int32_t c : s.cb) counted += c;
+    EXPECT_EQ(counted, 2);
+
+    // Table weights: the brightest channel mapped onto the level N1 at saturation, the level's
+    // entry of the light's table (mode 2) or of the LV-dependent default table.
+    put32(core->sub.tuning.hdr.hdrblockweight, 0, 2);
+    for (int32_t k = 0; k < 17; ++k) {
+        put32(core->sub.tuning.hdr.hdrblockweight, 88 + 4 * (17 + k), 100 + k);  // lights 3 and 4
+    }
+    ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(0), 0);
+    // 1100 above 1023 maps to about 492 between N1 and 4095: entry 1.
+    EXPECT_EQ(se().sums.wcb[3], 101);
+    EXPECT_EQ(se().sums.wcb[5], 0);  // the untuned table of the other lights
+    EXPECT_EQ(se().sums.cb[5], 1);
+}
+
+// An SE path asked for without a whole SE buffer skips the SE estimate of the frame with one line;
+// the LE estimate stands.
+TEST_F(CoreHdrSe, MissingOrShortBufferSkips) {
+    struct Case {
+        bool present;
+        int32_t bytes;
+    } cases[] = {{false, 0}, {true, kSeCols * kSeRows * 8 - 1}};
+    for (const Case& c : cases) {
+        HostLog::lines().clear();
+        se().buf = c.present ? se_buf.data() : nullptr;
+        se().buf_bytes = c.bytes;
+        ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(0), 0);
+        EXPECT_EQ(se().skip, 1);
+        EXPECT_TRUE(logged("SE estimate skipped"));
+        hdr().se_valid = 1;
+        hdr_wb_se_state3(core);
+        EXPECT_EQ(hdr().se_valid, 0);
+    }
+}
+
+// Tunes Conf1..Conf3 flat at 1.0, so that with the others untuned ConfTotal is 256.
+void full_confidence(awb_core_data* core) {
+    auto& c1 = core->sub.tuning.hdr.hdrconfidence;
+    for (size_t at : {size_t{0}, size_t{8}, size_t{20}}) {
+        put16(c1, at + 2, 100);
+        put16(c1, at + 4, 256);
+        put16(c1, at + 6, 256);
+    }
+}
+
+// Without any SE evidence (all WCB2 zero) the mask is empty and the SE target is the LE target,
+// which the blend then takes even at full confidence.
+TEST_F(CoreHdrSe, NoEvidenceKeepsTheLeTarget) {
+    full_confidence(core);
+    core->sub.core.target.target = {700, 512, 400};
+    core->sub.core.target.target_no_pref = {700, 512, 400};
+    core->sub.core.target.stat_gain = {690, 512, 410};
+    ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(0), 0);
+    hdr_wb_se_state3(core);
+    EXPECT_EQ(se().mask, 0u);
+    EXPECT_EQ(se().state, 2);
+    EXPECT_EQ(se().conf[0], 256);
+    EXPECT_EQ(v(hdr().blended.target), v({700, 512, 400}));
+    EXPECT_EQ(v(hdr().blended.stat_gain), v({700, 512, 400}));
+    // Every block is counted (N1 0) but weighs nothing under the untuned default table.
+    EXPECT_TRUE(logged("HDR SE: NoAnyReliable  CB Num 48"));
+    EXPECT_EQ(hdr().se_valid, 1);
+}
+
+// ConfTotal 0 keeps the LE record, 256 takes the SE record, between them the blend is linear.
+TEST_F(CoreHdrSe, BlendByConfTotal) {
+    core->sub.core.target = {{400, 512, 800}, {410, 512, 790}, {420, 512, 780}};
+    se().se = {{600, 512, 600}, {610, 512, 590}, {620, 512, 580}};
+    struct Case {
+        int32_t conf;
+        awb_gain_triple target, stat;
+    } cases[] = {{0, {400, 512, 800}, {420, 512, 780}},
+                 {256, {600, 512, 600}, {620, 512, 580}},
+                 {128, {500, 512, 700}, {520, 512, 680}}};
+    for (const Case& c : cases) {
+        se().conf[0] = c.conf;
+        hdr_wb_blend_se_gains(0);
+        EXPECT_EQ(v(hdr().blended.target), v(c.target)) << c.conf;
+        EXPECT_EQ(v(hdr().blended.stat_gain), v(c.stat)) << c.conf;
+    }
+}
+
+// The confidences with Conf1..Conf3 tuned flat at 1.0 and the others untuned: ConfTotal 256; a
+// tuned Conf7 word computes no Conf7, which keeps its value (0 after creation: ConfTotal 0).
+TEST_F(CoreHdrSe, Conf7WordsGateTheTotal) {
+    full_confidence(core);
+    put32(core->sub.tuning.hdr.hdrconfidence2, 60, 5);
+    hdr_wb_calc_se_confidence(0);
+    EXPECT_EQ(se().conf[7], 0);
+    EXPECT_EQ(se().conf[0], 0);
+    EXPECT_TRUE(logged("Conf7 0, ConfTotal 0"));
+    put32(core->sub.tuning.hdr.hdrconfidence2, 60, 0);
+    hdr_wb_calc_se_confidence(0);
+    EXPECT_EQ(se().conf[7], 256);
+    EXPECT_EQ(se().conf[0], 256);
+    put32(core->sub.tuning.hdr.hdrconfidence2, 56, 1);
+    hdr_wb_calc_se_confidence(0);
+    EXPECT_EQ(se().conf[7], 256);
+}
+
+// The block pass's SE weight runs from the weight at N1 to the weight at 4095, held beyond.
+TEST_F(CoreHdrSe, BlockSeWeight) {
+    put32(core->sub.tuning.hdr.hdrblockweight, 300, 8);
+    put32(core->sub.tuning.hdr.hdrblockweight, 304, 32);
+    hdr().n1 = 1000;
+    struct Case {
+        int32_t brightness, weight;
+    } cases[] = {{0, 8}, {1000, 8}, {2547, 20}, {4095, 32}, {9000, 32}};
+    for (const Case& c : cases) {
+        int32_t out = -1;
+        hdr_wb_get_block_se_weight(0, c.brightness, &out);
+        EXPECT_EQ(out, c.weight) << c.brightness;
+    }
+}
+
+// The mode flags: video HDR needs method 2 and an HDR mode other than bit 3, the single-exposure
+// path its switch and mode 0; both need the sun/sky assist. The single-exposure path estimates on
+// the main statistic.
+TEST_F(CoreHdrSe, ModeFlagsAndSingleExposureBuffer) {
+    struct Case {
+        int32_t method, single, mode, sa_on;
+        int32_t vhdr, se_en;
+    } cases[] = {{2, 0, 1, 1, 1, 0}, {2, 0, 8, 1, 0, 0}, {2, 0, 1, 0, 0, 0},
+                 {0, 1, 0, 1, 0, 1}, {0, 1, 1, 1, 0, 0}, {0, 1, 0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        core->stat.hdr_wb_method = c.method;
+        core->stat.se_hdr_config = c.single;
+        core->sub.core.input.window[0][1] = c.mode;
+        core->sub.sunast.enabled = c.sa_on;
+        core->sub.sunast.support_code = 0;
+        hdr_wb_update_mode(0);
+        EXPECT_EQ(hdr().vhdr_en, c.vhdr) << c.method << c.single << c.mode << c.sa_on;
+        EXPECT_EQ(hdr().se_hdr_en, c.se_en) << c.method << c.single << c.mode << c.sa_on;
+        EXPECT_EQ(core->stat.se_hdr_enable, c.se_en);
+    }
+    EXPECT_TRUE(logged("HDR SE hdr_wb_method:0 hdrMode:0 hdrRatio:400  single hdr en:1  aisa en:0"));
+    hdr().se_hdr_en = 1;
+    se().buf = se_buf.data();
+    hdr_wb_update_se_buffer(0);
+    EXPECT_EQ(se().buf, core->stat.opt_buf);
+    EXPECT_EQ(se().buf_bytes, core->stat.opt_size);
 }
 
 }  // namespace
