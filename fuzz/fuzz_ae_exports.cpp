@@ -1,8 +1,10 @@
 // Fuzz target over libmerrow's entry points: the input is a program of calls (properties set,
 // ae_algo_init, ae_algo_main, ae_algo_ctrl, ae_algo_ext, ae_algo_reset) for a handful of sensor
-// ids, in one process, against a fixed tuning database. Ids, control and ext ids, item types,
-// sizes and bytes are the fuzzer's, including item sizes that disagree with the records, short
-// and oversized items and null data with a non-zero size. What the fuzzer does not choose is the
+// ids, in one process, against a fixed tuning database. Each id runs the platform the program
+// chose for it (the default v6_s, whose init takes its fixed record, v7_0 or v7_s), and its items
+// are those of that platform's records. Ids, control and ext ids, item types, sizes and bytes are
+// the fuzzer's, including item sizes that disagree with the records, short and oversized items
+// and null data with a non-zero size. What the fuzzer does not choose is the
 // truth of the host's own buffers: a buffer is always at least as large as the size declared for
 // it, and a pointer inside a record points to a real buffer or is null (fuzz_ae_exports_layout.h).
 //
@@ -11,6 +13,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -131,27 +134,18 @@ void place_pointers(FuzzInput& in, Arena& arena, const ItemLayout& layout, std::
     }
 }
 
-const ItemLayout* find_layout(Call call, uint32_t id, Dir dir, uint32_t type) {
-    for (const ItemLayout& l : kItemLayouts) {
-        if (l.call == call && (call == kInit || call == kMain || l.id == id) && l.dir == dir && l.type == type) {
-            return &l;
-        }
-    }
-    return nullptr;
-}
-
-uint32_t pick_type(FuzzInput& in, Call call, uint32_t id, Dir dir) {
+uint32_t pick_type(FuzzInput& in, const Site& site) {
     std::vector<uint32_t> known;
     for (const ItemLayout& l : kItemLayouts) {
-        if (l.call == call && (call == kInit || call == kMain || l.id == id) && l.dir == dir) known.push_back(l.type);
+        if (site.holds(l)) known.push_back(l.type);
     }
     if (!known.empty() && in.below(4) != 0) return known[in.below(static_cast<uint32_t>(known.size()))];
     return in.below(2) ? in.below(20) : in.u32();
 }
 // of exactly that size (or no buffer at all).
-void build_item(FuzzInput& in, Arena& arena, Call call, uint32_t id, Dir dir, ae_algo_item* item) {
-    item->type = pick_type(in, call, id, dir);
-    const ItemLayout* layout = find_layout(call, id, dir, item->type);
+void build_item(FuzzInput& in, Arena& arena, const Site& site, ae_algo_item* item) {
+    item->type = pick_type(in, site);
+    const ItemLayout* layout = find_layout(site, item->type);
     item->size = pick_size(in, layout ? layout->max : 0);
     const bool no_data = in.below(10) == 0 || item->size > kMaxBuffer;
     const size_t record = layout ? layout->max : 64;
@@ -196,16 +190,16 @@ ae_algo_item_group* build_v6_s_record(FuzzInput& in, Arena& arena) {
     return reinterpret_cast<ae_algo_item_group*>(rec);
 }
 
-ae_algo_item_group* build_group(FuzzInput& in, Arena& arena, Call call, uint32_t id, Dir dir, uint32_t* size) {
+ae_algo_item_group* build_group(FuzzInput& in, Arena& arena, const Site& site, uint32_t* size) {
     *size = pick_arg_size(in);
     if (in.below(16) == 0) return nullptr;
-    if (call == kInit && dir == kIn && *size == sizeof(ae_init_record_v6_s)) return build_v6_s_record(in, arena);
+    if (site.call == kInit && site.dir == kIn && *size == sizeof(ae_init_record_v6_s)) return build_v6_s_record(in, arena);
     ae_algo_item_group* group = arg_buffer<ae_algo_item_group>(arena, *size);
     group->count = in.below(kMaxItems + 1);
     group->items = nullptr;
     if (group->count > 0 && in.below(16) != 0) {
         group->items = static_cast<ae_algo_item*>(arena.alloc(group->count * sizeof(ae_algo_item)));
-        for (uint32_t i = 0; i < group->count; ++i) build_item(in, arena, call, id, dir, &group->items[i]);
+        for (uint32_t i = 0; i < group->count; ++i) build_item(in, arena, site, &group->items[i]);
     }
     return group;
 }
@@ -249,8 +243,30 @@ void set_property(FuzzInput& in) {
     }
 }
 
+// The platform each sensor of the input runs, as far as the program can tell: what its last
+// honest selection asked for, or the property override then set. A sensor never selected runs the
+// default platform, v6_s; a number without a platform keeps the one installed.
+using Platforms = std::map<uint32_t, uint32_t>;
+
+View view_of(const Platforms& platforms, uint32_t sensor) {
+    const auto found = platforms.find(sensor);
+    return found != platforms.end() && found->second == AE_PLATFORM_V7_S ? kV7s : kPlain;
+}
+
+void note_selection(Platforms* platforms, uint32_t sensor, const ae_algo_item* item, uint32_t size) {
+    if (size != sizeof(ae_algo_item) || !item || !item->data) return;
+    uint32_t platform = 0;
+    memcpy(&platform, item->data, item->size < sizeof platform ? item->size : sizeof platform);
+    const auto manual = properties().find("vendor.debug.ae.platform");
+    if (manual != properties().end()) {
+        const uint32_t value = static_cast<uint32_t>(strtoll(manual->second.c_str(), nullptr, 10));
+        if (value != 0) platform = value;
+    }
+    if (platform <= AE_PLATFORM_V7_S) (*platforms)[sensor] = platform;
+}
+
 // `sensors`: the ids that may hold an instance.
-void run_call(FuzzInput& in, std::set<uint32_t>* sensors) {
+void run_call(FuzzInput& in, std::set<uint32_t>* sensors, Platforms* platforms) {
     const uint32_t op = in.below(kOpCount);
     if (op == kOpProperty) {
         set_property(in);
@@ -258,18 +274,19 @@ void run_call(FuzzInput& in, std::set<uint32_t>* sensors) {
     }
     const uint32_t sensor = pick_sensor(in);
     sensors->insert(sensor);
+    const View view = view_of(*platforms, sensor);
     Arena arena;
     switch (op) {
         case kOpInit: {
             uint32_t size = 0;
-            const ae_algo_item_group* group = build_group(in, arena, kInit, 0, kIn, &size);
+            const ae_algo_item_group* group = build_group(in, arena, {view, kInit, 0, kIn}, &size);
             ae_algo_init(sensor, group, size);
             break;
         }
         case kOpMain: {
             uint32_t in_size = 0, out_size = 0;
-            const ae_algo_item_group* input = build_group(in, arena, kMain, 0, kIn, &in_size);
-            const ae_algo_item_group* output = build_group(in, arena, kMain, 0, kOut, &out_size);
+            const ae_algo_item_group* input = build_group(in, arena, {view, kMain, 0, kIn}, &in_size);
+            const ae_algo_item_group* output = build_group(in, arena, {view, kMain, 0, kOut}, &out_size);
             ae_algo_main(sensor, input, in_size, output, out_size);
             break;
         }
@@ -280,24 +297,30 @@ void run_call(FuzzInput& in, std::set<uint32_t>* sensors) {
             if (id == AE_ALGO_CTRL_SET_EXT || id == AE_ALGO_CTRL_SET_PLATFORM) {
                 input = build_single(in, arena, id == AE_ALGO_CTRL_SET_EXT, &in_size);
             } else {
-                input = build_group(in, arena, kCtrl, id, kIn, &in_size);
+                input = build_group(in, arena, {view, kCtrl, id, kIn}, &in_size);
             }
-            void* output = build_group(in, arena, kCtrl, id, kOut, &out_size);
-            ae_algo_ctrl(id, sensor, input, in_size, output, out_size);
+            void* output = build_group(in, arena, {view, kCtrl, id, kOut}, &out_size);
+            if (ae_algo_ctrl(id, sensor, input, in_size, output, out_size) == 1 && id == AE_ALGO_CTRL_SET_PLATFORM) {
+                note_selection(platforms, sensor, static_cast<const ae_algo_item*>(input), in_size);
+            }
             break;
         }
         case kOpExt: {
             const uint32_t id = pick_value(in, kExtIds);
             uint32_t in_size = 0, out_size = 0;
-            const void* input = id == AE_EXT_CTRL_SET_PLATFORM ? static_cast<const void*>(build_single(in, arena, false, &in_size))
-                                                                : build_group(in, arena, kExt, id, kIn, &in_size);
-            void* output = build_group(in, arena, kExt, id, kOut, &out_size);
-            ae_algo_ext(id, sensor, input, in_size, output, out_size);
+            const void* input = id == AE_EXT_CTRL_SET_PLATFORM
+                                    ? static_cast<const void*>(build_single(in, arena, false, &in_size))
+                                    : build_group(in, arena, {view, kExt, id, kIn}, &in_size);
+            void* output = build_group(in, arena, {view, kExt, id, kOut}, &out_size);
+            if (ae_algo_ext(id, sensor, input, in_size, output, out_size) == 1 && id == AE_EXT_CTRL_SET_PLATFORM) {
+                note_selection(platforms, sensor, static_cast<const ae_algo_item*>(input), in_size);
+            }
             break;
         }
         default:
             ae_algo_reset(sensor);
             sensors->erase(sensor);  // no instance left to reset at the end
+            platforms->erase(sensor);
             break;
     }
 }
@@ -311,7 +334,8 @@ int cam3a_fuzz_ae_exports(const uint8_t* data, size_t size) {
     begin_input();
     FuzzInput in(data, size);
     std::set<uint32_t> sensors;
-    for (int call = 0; call < kMaxCalls && !in.empty(); ++call) run_call(in, &sensors);
+    Platforms platforms;
+    for (int call = 0; call < kMaxCalls && !in.empty(); ++call) run_call(in, &sensors, &platforms);
     end_input(sensors);
     return 0;
 }

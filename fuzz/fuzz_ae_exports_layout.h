@@ -24,6 +24,10 @@ enum Pointer : uint8_t {
     kStats,   // four statistics descriptors from `at` (16 bytes each: u32 byte count, pointer at + 8)
 };
 
+// The platforms a record belongs to. Sensors on v7_s see the records of kV7s; every other sensor
+// (v7_0, v6_s, whose main and controls take no item groups yet, or none chosen) those of kPlain.
+enum View : uint8_t { kPlain = 1, kV7s = 2, kBoth = kPlain | kV7s };
+
 struct ItemLayout {
     Call call;
     uint32_t id;
@@ -34,7 +38,10 @@ struct ItemLayout {
     uint16_t at;
     uint16_t len;
     uint16_t len2;
+    uint8_t views = kBoth;
 };
+
+inline bool seen_from(const ItemLayout& l, View view) { return (l.views & view) != 0; }
 
 // ae_algo_init and ae_algo_main have no id; control and ext ids as in ae_algo_interface.h.
 constexpr ItemLayout kItemLayouts[] = {
@@ -68,6 +75,7 @@ constexpr ItemLayout kItemLayouts[] = {
     {kCtrl, 0, kIn, 12, 32, kBlock, 8, 4, 0},
     {kCtrl, 0, kIn, 13, 2096, kBlock, 2072, 2064, 0},
     {kCtrl, 0, kIn, 14, 52, kNoPointer, 0, 0, 0},
+    {kCtrl, 0, kIn, 15, 4, kNoPointer, 0, 0, 0, kV7s},  // the LTM statistics interval
 
     // AE_ALGO_CTRL_SET_RUN_TIME_INFO
     {kCtrl, 1, kIn, 0, 32, kNoPointer, 0, 0, 0},
@@ -90,7 +98,8 @@ constexpr ItemLayout kItemLayouts[] = {
     {kCtrl, 7, kOut, 1, 28680, kNoPointer, 0, 0, 0},
     {kCtrl, 16, kIn, 1, 16, kBlock, 8, 0, 0},
     {kCtrl, 16, kOut, 2, 16, kBlock, 8, 0, 0},
-    {kCtrl, 16, kOut, 3, 412, kNoPointer, 0, 0, 0},
+    {kCtrl, 16, kOut, 3, 412, kNoPointer, 0, 0, 0, kPlain},
+    {kCtrl, 16, kOut, 3, 1132, kNoPointer, 0, 0, 0, kV7s},
 
     // AE_EXT_CTRL_GET_AAHO_CFG
     {kExt, 1, kIn, 0, 72, kPaths, 40, 0, 0},
@@ -136,10 +145,33 @@ constexpr ItemLayout kItemLayouts[] = {
     {kExt, 6, kIn, 6, 2096, kBlock, 2072, 2064, 0},
     {kExt, 6, kIn, 8, 1936, kNoPointer, 0, 0, 0},
     {kExt, 6, kIn, 9, 52, kNoPointer, 0, 0, 0},
+    // v7_s: the statistics frame's exposure, the pipe frame's exposure, the LTM statistics interval
+    {kExt, 6, kIn, 10, 1344, kNoPointer, 0, 0, 0, kV7s},
+    {kExt, 6, kIn, 11, 1336, kNoPointer, 0, 0, 0, kV7s},
+    {kExt, 6, kIn, 12, 4, kNoPointer, 0, 0, 0, kV7s},
     {kExt, 6, kOut, 7, 1024, kNoPointer, 0, 0, 0},
     // AE_EXT_CTRL_GET_EV_INFO
     {kExt, 7, kIn, 0, 1336, kNoPointer, 0, 0, 0},
     {kExt, 7, kOut, 1, 1336, kNoPointer, 0, 0, 0},
 };
+
+// What a call on a sensor of the view sends (kIn) or receives (kOut): the records it holds, in
+// table order, and the one of a type.
+struct Site {
+    View view;
+    Call call;
+    uint32_t id;
+    Dir dir;
+    bool holds(const ItemLayout& l) const {
+        return seen_from(l, view) && l.call == call && (call == kInit || call == kMain || l.id == id) && l.dir == dir;
+    }
+};
+
+inline const ItemLayout* find_layout(const Site& site, uint32_t type) {
+    for (const ItemLayout& l : kItemLayouts) {
+        if (site.holds(l) && l.type == type) return &l;
+    }
+    return nullptr;
+}
 
 }  // namespace fuzz_ae

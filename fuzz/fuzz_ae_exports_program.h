@@ -11,6 +11,8 @@
 //                         group(ctrl, out)
 //               ext:      sensor, id (pick), input (single item for id 0, else group), group(ext, out)
 //               reset:    sensor
+//               (item types and record sizes are those of the sensor's platform as the program
+//               tracks it: the last honest selection, ctrl id 14 or ext id 0, that succeeded)
 //   group    := arg size, null (below 16 == 0), count (below kMaxItems + 1),
 //               items null (below 16 == 0, when count > 0), item*;
 //               an init group of the v6_s record's size is that record instead: its bytes, the

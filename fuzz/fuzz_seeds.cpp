@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "fuzz_ae_sync_program.h"
 #include "fuzz_awb_exports_program.h"
 #include "fuzz_input.h"
+#include "ae_v6_s_records.h"
 #include "merrow.h"
 #include "tindle.h"
 
@@ -131,25 +133,34 @@ public:
     }
     Program& init(uint32_t sensor, const std::vector<SeedItem>& items) {
         w_.byte(kOpInit).byte(indexOf(kSensors, sensor));
-        group(kInit, 0, kIn, items);
+        group(sensor, kInit, 0, kIn, items);
+        return *this;
+    }
+    // ae_algo_init with the default platform's fixed record: its bytes, the init mode as the record
+    // says, a gain list of `gains` gains, every address present, a zeroed tuning record.
+    Program& initV6s(uint32_t sensor, const ae_init_record_v6_s& record, uint8_t gains) {
+        w_.byte(kOpInit).byte(indexOf(kSensors, sensor));
+        w_.byte(0).byte(indexOf(kArgSizes, static_cast<uint32_t>(sizeof record))).byte(1);  // the record's size, present
+        w_.bytes(&record, sizeof record).byte(1).byte(gains);
+        w_.byte(1).byte(1).byte(1).byte(1).byte(0);
         return *this;
     }
     Program& main(uint32_t sensor, const std::vector<SeedItem>& in, const std::vector<SeedItem>& out) {
         w_.byte(kOpMain).byte(indexOf(kSensors, sensor));
-        group(kMain, 0, kIn, in);
-        group(kMain, 0, kOut, out);
+        group(sensor, kMain, 0, kIn, in);
+        group(sensor, kMain, 0, kOut, out);
         return *this;
     }
     Program& ctrl(uint32_t sensor, uint32_t id, const std::vector<SeedItem>& in, const std::vector<SeedItem>& out) {
         w_.byte(kOpCtrl).byte(indexOf(kSensors, sensor)).byte(indexOf(kCtrlIds, id));
-        group(kCtrl, id, kIn, in);
-        group(kCtrl, id, kOut, out);
+        group(sensor, kCtrl, id, kIn, in);
+        group(sensor, kCtrl, id, kOut, out);
         return *this;
     }
     Program& ext(uint32_t sensor, uint32_t id, const std::vector<SeedItem>& in, const std::vector<SeedItem>& out) {
         w_.byte(kOpExt).byte(indexOf(kSensors, sensor)).byte(indexOf(kExtIds, id));
-        group(kExt, id, kIn, in);
-        group(kExt, id, kOut, out);
+        group(sensor, kExt, id, kIn, in);
+        group(sensor, kExt, id, kOut, out);
         return *this;
     }
     // ae_algo_ctrl id 14 (or, with ext, ae_algo_ext id 0) with an honest item; no output group.
@@ -159,6 +170,7 @@ public:
         // Size 16, an item, type 0, size 4, the platform, with data.
         w_.byte(1).byte(1).byte(1).byte(1).byte(indexOf(kPlatforms, platform)).byte(1);
         noGroup();
+        if (platform <= AE_PLATFORM_V7_S) platforms_[sensor] = platform;
         return *this;
     }
     // ae_algo_ctrl id 11 with the host's callbacks; no output group.
@@ -171,6 +183,7 @@ public:
     }
     Program& reset(uint32_t sensor) {
         w_.byte(kOpReset).byte(indexOf(kSensors, sensor));
+        platforms_.erase(sensor);
         return *this;
     }
     const std::string& bytes() const { return w_.data(); }
@@ -178,12 +191,15 @@ public:
 private:
     void noGroup() { w_.byte(1).byte(0); }  // size 16, no group
 
-    void group(Call call, uint32_t id, Dir dir, const std::vector<SeedItem>& items) {
+    void group(uint32_t sensor, Call call, uint32_t id, Dir dir, const std::vector<SeedItem>& items) {
         w_.byte(1).byte(1).byte(static_cast<uint8_t>(items.size()));  // size 16, a group, count
         if (!items.empty()) w_.byte(1);                                 // an item array
+        const auto platform = platforms_.find(sensor);
+        const Site site = {platform != platforms_.end() && platform->second == AE_PLATFORM_V7_S ? kV7s : kPlain, call,
+                           id, dir};
         std::vector<uint32_t> known;
         for (const ItemLayout& l : kItemLayouts) {
-            if (l.call == call && (call == kInit || call == kMain || l.id == id) && l.dir == dir) known.push_back(l.type);
+            if (site.holds(l)) known.push_back(l.type);
         }
         for (const SeedItem& item : items) {
             uint8_t index = 0;
@@ -191,13 +207,7 @@ private:
             w_.byte(1).byte(index);                 // a known type
             w_.byte(kSizeChoices);                  // the record's own size
             w_.byte(1);                             // with data
-            const ItemLayout* layout = nullptr;
-            for (const ItemLayout& l : kItemLayouts) {
-                if (l.call == call && (call == kInit || call == kMain || l.id == id) && l.dir == dir &&
-                    l.type == item.type) {
-                    layout = &l;
-                }
-            }
+            const ItemLayout* layout = find_layout(site, item.type);
             // One word throughout, then the patches (word index below the record's words, a word
             // of the input).
             w_.byte(kFillWord).u32(item.word).byte(static_cast<uint8_t>(item.patches.size()));
@@ -211,6 +221,7 @@ private:
     }
 
     FuzzWriter w_;
+    std::map<uint32_t, uint32_t> platforms_;  // as the target tracks them (no property override here)
 };
 
 // Pointer-field bytes as place_pointers reads them: a block of `size` bytes (below 256) filled
@@ -378,7 +389,73 @@ bool writeProgramSeeds(const fs::path& dir) {
         .ext(0, AE_EXT_CTRL_GET_EV_INFO, {{0, 1, ""}}, {{1, 0, ""}})
         .reset(0);
 
-    return writeProgram(dir, "v7_0_queries.bin", queries) && writeProgram(dir, "v7_0_frames.bin", frames) && writeProgram(dir, "v7_0_frames_hdr_face.bin", hdrFace) && writeProgram(dir, "v7_0_init_frame.bin", v7) && writeProgram(dir, "api_dump.bin", dump) &&
+    // The same camera session on v7_s, with what only that platform reads: the LTM statistics
+    // interval among the VSYNC items, the statistics and pipe frames' exposures and the interval in
+    // the pipe-information query, its own debug-information record.
+    Program v7s;
+    v7s.property("vendor.debug.ae.log.enable", "1")
+        .platform(0, AE_PLATFORM_V7_S, false)
+        .init(0, initItems)
+        .ctrl(0, AE_ALGO_CTRL_SET_RUN_TIME_INFO, {{0, 0, "", {{5, 50}}}, {2, 0, pair()}}, {});
+    frame = 0;
+    for (const Frame& f : frameSteps) {
+        ++frame;
+        v7s.ctrl(0, AE_ALGO_CTRL_SET_VSYNC_INFO,
+                 {{0, frame, ""}, {1, 0, "", {{0, static_cast<uint32_t>(f.state)}, {3, static_cast<uint32_t>(f.lock)}}},
+                  {4, 0, "", {{1, 31}, {3, 23}}}, {15, 2, ""}},
+                 {})
+            .main(0, {{0, 0, ""}, {1, 0, statBuffer(32, 24, f.luma)}}, {{2, 0, ""}, {3, 0, ""}});
+        if (frame == 2) {
+            v7s.ext(0, AE_EXT_CTRL_GET_PIPE_INFO,
+                    {{1, 1, ""}, {3, 0, statDescs(32, 24, 0x200)}, {10, 0, "", {{0, 40}, {2, 10000}}},
+                     {11, 0, "", {{0, 10000}}}, {12, 3, ""}},
+                    {{7, 0, ""}});
+        }
+        if (frame == 4) {
+            v7s.ctrl(0, AE_ALGO_CTRL_DBG_INFO, {{1, 0, block(32, 0)}}, {{2, 0, block(0, 0)}, {3, 0, ""}})
+                .ctrl(0, AE_ALGO_CTRL_GET_AE_INFO, {}, {{1, 0, ""}})
+                .ctrl(0, AE_ALGO_CTRL_GET_EXIF_DATA, {}, {{1, 0, ""}});
+        }
+    }
+    v7s.reset(0);
+
+    // The default platform: a sensor that never selects one starts from the fixed init record
+    // (full, then partial with an EV compensation), its main and controls are refused; another
+    // selects it by number and is reset.
+    ae_init_record_v6_s record;
+    std::memset(&record, 0, sizeof record);
+    record.init_mode = AE_V6_S_INIT_FULL;
+    record.init_setting = {10000, 2048, 8192, 0};
+    record.hdr_ratio_pct = 400;
+    record.idx = 50;
+    record.idx_f = 5000;
+    record.finer_base = 100;
+    record.idx_f_max = 10000;
+    record.idx_max = 100;
+    record.bv_max = 120;
+    record.bv_min = -40;
+    record.exp_unit = 10000;
+    record.device.fno_x10 = 20;
+    record.device.min_gain = 1024;
+    record.device.max_gain = 16384;
+    record.device.iso_base = 100;
+    ae_init_record_v6_s partial = record;
+    partial.init_mode = 0;
+    partial.ev_code = 45;
+    Program v6s;
+    v6s.property("vendor.debug.ae.log.enable", "1")
+        .initV6s(3, record, 16)
+        .initV6s(3, partial, 16)
+        .main(3, {{0, 0, ""}}, {{2, 0, ""}})
+        .ctrl(3, AE_ALGO_CTRL_SET_VSYNC_INFO, {{0, 1, ""}}, {})
+        .ext(3, AE_EXT_CTRL_GET_EV_INFO, {{0, 1, ""}}, {{1, 0, ""}})
+        .platform(2, AE_PLATFORM_V6_S, false)
+        .initV6s(2, record, 64)
+        .reset(2)
+        .reset(3);
+
+    return writeProgram(dir, "v7_s_frames.bin", v7s) && writeProgram(dir, "v6_s_init.bin", v6s) &&
+           writeProgram(dir, "v7_0_queries.bin", queries) && writeProgram(dir, "v7_0_frames.bin", frames) && writeProgram(dir, "v7_0_frames_hdr_face.bin", hdrFace) && writeProgram(dir, "v7_0_init_frame.bin", v7) && writeProgram(dir, "api_dump.bin", dump) &&
            writeProgram(dir, "ten_sensors.bin", sensors) && writeProgram(dir, "front_end.bin", frontEnd);
 }
 

@@ -74,7 +74,12 @@ int set_algo_platform(ae_algo_data* instance, const ae_platform_select_texts* te
     }
     // The platform whose row the selection replaced releases what it holds (its buffers, its
     // database handle pointer): the instance's reset runs only the row installed at that time.
-    if (before.reset && before.reset != instance->func.reset) before.reset(instance);
+    // The new platform then starts from zeroed state, as on a fresh instance: it would otherwise
+    // read the old platform's words as its own, addresses it owns among them.
+    if (before.reset && before.reset != instance->func.reset) {
+        before.reset(instance);
+        memset(instance->platform_state, 0, sizeof instance->platform_state);
+    }
     AE_LOGI(texts->selected, instance->sensor_id, instance->platform_id);
     return 1;
 }

@@ -227,6 +227,25 @@ int32_t suppression(const ae_meter_Param& m, const int32_t* table, int32_t sat) 
     return v == 0 ? 1024 : v;
 }
 
+// (r x g x b) >> 20 of three strengths of 1024 = 1x; a product beyond 64 bits (tuning far outside
+// its range) saturates.
+int32_t suppression_product(int32_t r, int32_t g, int32_t b) {
+    const int64_t rg = static_cast<int64_t>(r) * g;
+    int64_t p;
+    if (__builtin_mul_overflow(rg, static_cast<int64_t>(b), &p)) return (rg < 0) != (b < 0) ? INT32_MIN : INT32_MAX;
+    return ae_sat_i32(p >> 20);
+}
+
+// (normal x (1024 - prob) + pure x prob) >> 10; a probability outside 0..1024 (tuning far outside
+// its range) may take the sum past 64 bits, where it saturates.
+int32_t prob_blend(int32_t normal, int32_t pure, int32_t prob) {
+    const int64_t a = static_cast<int64_t>(normal) * (1024 - static_cast<int64_t>(prob));
+    const int64_t b = static_cast<int64_t>(pure) * prob;
+    int64_t sum;
+    if (__builtin_add_overflow(a, b, &sum)) return a < 0 ? INT32_MIN : INT32_MAX;
+    return ae_sat_i32(sum >> 10);
+}
+
 void get_color_target(ae_algo_data* instance) {
     ae_v7_0_state& s = *v7_0_state(instance);
     ae_cntrl_meter_v7_s& cp = s.nb.v7_s.cntrl;
@@ -236,13 +255,13 @@ void get_color_target(ae_algo_data* instance) {
     cp.r_sup_str = suppression(m, m.r_sup, s.color.sat[1]);
     cp.g_sup_str = suppression(m, m.g_sup, s.color.sat[2]);
     cp.b_sup_str = suppression(m, m.b_sup, s.color.sat[3]);
-    cp.color_sup_str = ae_sat_i32((static_cast<int64_t>(cp.r_sup_str) * cp.g_sup_str * cp.b_sup_str) >> 20);
+    cp.color_sup_str = suppression_product(cp.r_sup_str, cp.g_sup_str, cp.b_sup_str);
     int32_t pure[AE_CP_GCT];
     for (int k = 0; k < AE_CP_GCT; ++k) {
         const int64_t t = cp.thd[k];
         cp.saved_thd[k] = cp.thd[k];
         pure[k] = ae_sat_i32((t * cp.color_sup_str) >> 10);
-        cp.thd[k] = ae_sat_i32((t * (1024 - cp.bv_prob) + static_cast<int64_t>(pure[k]) * cp.bv_prob) >> 10);
+        cp.thd[k] = prob_blend(cp.thd[k], pure[k], cp.bv_prob);
     }
     const int k = cp.face ? AE_CP_BLD : AE_CP_MT;
     cp.color_ev_drop = L(instance, cp.saved_thd[k]) - L(instance, cp.thd[k]);

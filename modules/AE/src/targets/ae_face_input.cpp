@@ -33,10 +33,12 @@ bool same_sign(int64_t a, int64_t b) { return (a > 0 && b > 0) || (a < 0 && b < 
 
 int64_t shifted(int64_t v, int32_t shift) { return shift <= 0 ? v : shift >= 63 ? 0 : v >> shift; }
 
-// A block index of a box edge: trunc((v + 1001) x n / 2000) inside 0..n-1.
+// A block index of a box edge: trunc((v + 1001) x n / 2000) inside 0..n-1; block 0 on a grid side
+// of 0 or beyond the int32 range (a host's nonsense).
 int32_t edge_block(int32_t v, uint32_t n) {
     const int64_t b = (static_cast<int64_t>(v) + kBoxOffset) * n / 2000;
-    return clamp(b, 0, static_cast<int32_t>(n) - 1 < 0 ? 0 : static_cast<int32_t>(n) - 1);
+    const int32_t last = n == 0 || n > static_cast<uint32_t>(INT32_MAX) ? 0 : static_cast<int32_t>(n) - 1;
+    return clamp(b, 0, last);
 }
 
 // The low and high block of an axis; a low edge right of the high one gives high - 1, but never
@@ -280,8 +282,9 @@ void face_small_ext(const ae_face_input_ctx* ctx, int32_t* e) {
     if (!(wx <= t.small_ext_thd[0] && wy <= t.small_ext_thd[1])) return;
     const int32_t hx = (t.small_ext_thd[0] - wx) >> 1;
     const int32_t hy = (t.small_ext_thd[1] - wy) >> 1;
-    if (e[AE_FE_X_LO] - hx >= 0 && e[AE_FE_X_HI] + hx < static_cast<int32_t>(ctx->grid_w) && e[AE_FE_Y_LO] - hy >= 0 &&
-        e[AE_FE_Y_HI] + hy < static_cast<int32_t>(ctx->grid_h)) {
+    // The sums in 64 bits: an edge may lie near the int32 end on a host's huge grid.
+    if (e[AE_FE_X_LO] - hx >= 0 && static_cast<int64_t>(e[AE_FE_X_HI]) + hx < static_cast<int32_t>(ctx->grid_w) &&
+        e[AE_FE_Y_LO] - hy >= 0 && static_cast<int64_t>(e[AE_FE_Y_HI]) + hy < static_cast<int32_t>(ctx->grid_h)) {
         memcpy(e + AE_FE_EXT_KEPT, e + AE_FE_X_LO, 4 * sizeof e[0]);
         e[AE_FE_X_LO] -= hx;
         e[AE_FE_X_HI] += hx;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -398,5 +399,34 @@ TEST(SetAlgoPlatform, ReplacedPlatformReleasesItsBuffers) {
         const bool replaced = next == AE_PLATFORM_V6_S;
         EXPECT_EQ(v7_0_state(instance.p)->ctrl_dump.data == nullptr, replaced) << next;
         free(v7_0_state(instance.p)->ctrl_dump.data);
+    }
+}
+
+// The platform that replaces another starts from zeroed state, as on a fresh instance: v6_s would
+// otherwise take v7_0's result-cache block values for its database handle and free them at the
+// reset. A selection that keeps the state's owner (the same row, v7_s over v7_0's state, a number
+// without a row) keeps the state. The exports fuzzer's reproducer:
+// fuzz/regressions/ae_exports/platform_switch_state_left.bin.
+TEST(SetAlgoPlatform, ReplacedPlatformLeavesZeroedState) {
+    capture_log(0);
+    const struct {
+        uint32_t next;
+        bool zeroed;
+    } cases[] = {{AE_PLATFORM_V6_S, true}, {AE_PLATFORM_V7_0, false}, {AE_PLATFORM_V7_S, false}, {9u, false}};
+    for (const auto& c : cases) {
+        ScopedInstance instance;
+        instance.p->func = *ae_platform_rows[AE_PLATFORM_V7_0];
+        ae_v7_0_cache_state& cache = v7_0_state(instance.p)->stat.cache;
+        for (uint32_t& y : cache.ref) y = 0x200;
+        uint32_t platform = c.next;
+        ae_algo_item item = {0, sizeof platform, &platform};
+        ASSERT_EQ(set_algo_platform(instance.p, &ae_platform_select_by_ctrl, &item, sizeof item), 1);
+        const unsigned char* state = instance.p->platform_state;
+        const size_t nonzero =
+            static_cast<size_t>(std::count_if(state, state + AE_PLATFORM_STATE_BYTES, [](unsigned char b) { return b != 0; }));
+        EXPECT_EQ(nonzero == 0, c.zeroed) << c.next;
+        EXPECT_EQ(cache.ref[AE_CACHE_REF_BLOCKS - 1], c.zeroed ? 0u : 0x200u) << c.next;
+        // The installed platform's reset runs on what it finds.
+        EXPECT_EQ(instance.p->func.reset(instance.p), 1) << c.next;
     }
 }

@@ -2,9 +2,12 @@
 // platform selection, init with a scenario key, frames, reset. Nothing may leak (LeakSanitizer
 // checks in the sanitizer build), and the process-wide database handles stay one per id: each
 // later instance of an id reuses its handle instead of opening another. And sync sessions over
-// three cameras, each camera's instance made and reset by the host or by the sync itself.
+// three cameras, each camera's instance made and reset by the host or by the sync itself; and the
+// lives of the other platforms: v7_s with frames, v6_s from its fixed init record, and instances
+// that change platform midway.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "ae_algo_data.h"
@@ -13,6 +16,9 @@
 #include "ae_log_capture.h"
 #include "ae_v7_0_tuning_db.h"
 #include "ae_ctrl_items.h"
+#include "ae_ext_items.h"
+#include "ae_param_Records.h"
+#include "ae_v6_s_records.h"
 #include "merrow.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -36,48 +42,64 @@ int empty_prop(const char*, char* value) {
     return 0;
 }
 
-int select_platform(uint32_t sensor) {
-    uint32_t platform = AE_PLATFORM_V7_0;
+int select_platform(uint32_t sensor, uint32_t platform = AE_PLATFORM_V7_0) {
     ae_algo_item item = {0, sizeof platform, &platform};
     return ae_algo_ctrl(AE_ALGO_CTRL_SET_PLATFORM, sensor, &item, sizeof item, nullptr, 0);
 }
 
-}  // namespace
-
-TEST(AeLeak, InstanceCyclesLeakNothingAndKeepOneHandlePerId) {
+// A host of v7 instances over the test tuning: the init items with its scenario key, and a frame
+// with the camera ids and an empty statistics descriptor in, the exposure out. Error and warning
+// lines only: thousands of lives log a great deal.
+struct V7Host {
     ae_v7_0_test::TuningFiles db;
-    ASSERT_TRUE(db.build());
-    // Error and warning lines only: thousands of cycles log a great deal.
-    capture_log(0);
-    g_ext_func_common.get_prop = empty_prop;
-
     ae_init_stat_info stat = {1, 120, 90};
     ae_init_exp_info exp = {};
-    ae_scenario_key key = {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, db.files.map.c_str(), db.files.param.c_str(), 1, 1, 1, 1};
-    std::vector<ae_algo_item> init_items = {
-        {AE_INIT_ITEM_STAT, sizeof stat, &stat}, {AE_INIT_ITEM_EXP, sizeof exp, &exp}, {AE_INIT_ITEM_KEY, sizeof key, &key}};
-    const ae_algo_item_group init_group = {static_cast<uint32_t>(init_items.size()), init_items.data()};
-
-    // One frame's items: the camera ids and an empty statistics descriptor in, the exposure out.
-    uint32_t cameras[2] = {0, 0};
+    ae_scenario_key key = {};
+    ae_algo_item init_items[3] = {};
     uint8_t stats[64] = {};
     struct {
         uint32_t size;
         const void* data;
     } descriptor = {sizeof stats, stats};
+
+    bool start() {
+        if (!db.build()) return false;
+        capture_log(0);
+        g_ext_func_common.get_prop = empty_prop;
+        key = {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, db.files.map.c_str(), db.files.param.c_str(), 1, 1, 1, 1};
+        init_items[0] = {AE_INIT_ITEM_STAT, sizeof stat, &stat};
+        init_items[1] = {AE_INIT_ITEM_EXP, sizeof exp, &exp};
+        init_items[2] = {AE_INIT_ITEM_KEY, sizeof key, &key};
+        return true;
+    }
+    int init(uint32_t sensor) {
+        const ae_algo_item_group group = {3, init_items};
+        return ae_algo_init(sensor, &group, sizeof group);
+    }
+    // One frame of the sensor, metered for camera `camera` under master `master`.
+    void frame(uint32_t sensor, uint32_t camera, uint32_t master, ae_exp_setting_info* result) {
+        uint32_t cameras[2] = {camera, master};
+        ae_algo_item main_in[2] = {{0, sizeof cameras, cameras}, {1, sizeof descriptor, &descriptor}};
+        ae_algo_item main_out[1] = {{2, sizeof *result, result}};
+        const ae_algo_item_group in = {2, main_in};
+        const ae_algo_item_group out = {1, main_out};
+        ae_algo_main(sensor, &in, sizeof in, &out, sizeof out);
+    }
+};
+
+}  // namespace
+
+TEST(AeLeak, InstanceCyclesLeakNothingAndKeepOneHandlePerId) {
+    V7Host host;
+    ASSERT_TRUE(host.start());
     ae_exp_setting_info result = {};
-    std::vector<ae_algo_item> main_in = {{0, sizeof cameras, cameras}, {1, sizeof descriptor, &descriptor}};
-    std::vector<ae_algo_item> main_out = {{2, sizeof result, &result}};
-    const ae_algo_item_group in = {static_cast<uint32_t>(main_in.size()), main_in.data()};
-    const ae_algo_item_group out = {static_cast<uint32_t>(main_out.size()), main_out.data()};
 
     ae_db_DBHandle* first[kSensors] = {};
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         for (uint32_t sensor = 0; sensor < kSensors; ++sensor) {
             ASSERT_EQ(select_platform(sensor), 1);
-            ASSERT_EQ(ae_algo_init(sensor, &init_group, sizeof init_group), 1);
-            cameras[0] = cameras[1] = sensor;
-            for (int frame = 0; frame < 3; ++frame) ae_algo_main(sensor, &in, sizeof in, &out, sizeof out);
+            ASSERT_EQ(host.init(sensor), 1);
+            for (int frame = 0; frame < 3; ++frame) host.frame(sensor, sensor, sensor, &result);
             if (cycle == 0) first[sensor] = ae_db_handle_table[sensor];
             ASSERT_NE(ae_db_handle_table[sensor], nullptr) << sensor;
             ASSERT_EQ(ae_db_handle_table[sensor], first[sensor]) << "sensor " << sensor << " opened another handle";
@@ -114,17 +136,8 @@ int sync_control(uint32_t id, std::vector<aesync_item> items) {
 // the sync reset and every camera reset. Sessions alternate the two v7 sync platforms and which
 // cameras meter AAO statistics.
 TEST(AeLeak, SyncSessionsLeakNothing) {
-    ae_v7_0_test::TuningFiles db;
-    ASSERT_TRUE(db.build());
-    capture_log(0);
-    g_ext_func_common.get_prop = empty_prop;
-
-    ae_init_stat_info stat = {1, 120, 90};
-    ae_init_exp_info exp = {};
-    ae_scenario_key key = {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, db.files.map.c_str(), db.files.param.c_str(), 1, 1, 1, 1};
-    std::vector<ae_algo_item> init_items = {
-        {AE_INIT_ITEM_STAT, sizeof stat, &stat}, {AE_INIT_ITEM_EXP, sizeof exp, &exp}, {AE_INIT_ITEM_KEY, sizeof key, &key}};
-    const ae_algo_item_group init_group = {static_cast<uint32_t>(init_items.size()), init_items.data()};
+    V7Host host;
+    ASSERT_TRUE(host.start());
     ae_device_info device = {{0, 0}, 200, 1024, 16384, 100, 100, 64, 10000, 0, 10, 500, 0, 0};
     uint32_t gains[17] = {16};
     for (uint32_t k = 1; k <= 16; ++k) gains[k] = 1024 * k;
@@ -133,11 +146,6 @@ TEST(AeLeak, SyncSessionsLeakNothing) {
     int32_t key_ids[13];
     for (int32_t& k : key_ids) k = 1;
     ae_para_info para = {};
-    uint8_t stats[64] = {};
-    struct {
-        uint32_t size;
-        const void* data;
-    } descriptor = {sizeof stats, stats};
 
     constexpr uint32_t kCams = 3;
     constexpr int kSessions = 16;
@@ -156,7 +164,7 @@ TEST(AeLeak, SyncSessionsLeakNothing) {
         // The host runs instances for cameras 0 and 1; camera 2's is the one the sync made.
         for (uint32_t c = 0; c < 2; ++c) {
             ASSERT_EQ(select_platform(c), 1);
-            ASSERT_EQ(ae_algo_init(c, &init_group, sizeof init_group), 1);
+            ASSERT_EQ(host.init(c), 1);
             ae_algo_item rt = {AE_RUNTIME_ITEM_DEVICE, sizeof runtime_device, &runtime_device};
             ae_algo_item_group rt_group = {1, &rt};
             ae_algo_ctrl(AE_ALGO_CTRL_SET_RUN_TIME_INFO, c, &rt_group, sizeof rt_group, nullptr, 0);
@@ -171,14 +179,7 @@ TEST(AeLeak, SyncSessionsLeakNothing) {
                 vsync.push_back({c, AESYNC_VSYNC_CAM, sizeof vc[c], 0, &vc[c]});
             }
             ASSERT_EQ(sync_control(AESYNC_CTRL_VSYNC, vsync), 1);
-            for (uint32_t c = 0; c < 2 && frame < 2; ++c) {
-                uint32_t cameras[2] = {c, 0};
-                std::vector<ae_algo_item> main_in = {{0, sizeof cameras, cameras}, {1, sizeof descriptor, &descriptor}};
-                std::vector<ae_algo_item> main_out = {{2, sizeof results[c], &results[c]}};
-                const ae_algo_item_group in = {static_cast<uint32_t>(main_in.size()), main_in.data()};
-                const ae_algo_item_group out = {static_cast<uint32_t>(main_out.size()), main_out.data()};
-                ae_algo_main(c, &in, sizeof in, &out, sizeof out);
-            }
+            for (uint32_t c = 0; c < 2 && frame < 2; ++c) host.frame(c, c, 0, &results[c]);
             aesync_master_info master = {0, kCams};
             ae_exp_setting_info synced[kCams] = {};
             std::vector<aesync_item> in = {{0, AESYNC_MAIN_IN_MASTER, sizeof master, 0, &master}};
@@ -193,6 +194,75 @@ TEST(AeLeak, SyncSessionsLeakNothing) {
         }
         ASSERT_EQ(ae_sync_reset(), 1);
         for (uint32_t c = 0; c < kCams; ++c) ae_algo_reset(c);
+    }
+    for (uint32_t slot = 0; slot < AE_ALGO_SLOT_COUNT; ++slot) {
+        EXPECT_EQ(ae_algo_data_table.keys[slot], -1) << slot;
+        EXPECT_EQ(ae_algo_data_table.data[slot], nullptr) << slot;
+    }
+#ifdef CAM3A_LEAK_CHECK
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
+}
+
+// Lives on v7_s (init, frames, the pipe-information query), on v6_s (full and partial init from
+// the fixed record), and lives that change platform midway: v7_0 after frames to v6_s, v6_s after
+// its init to v7_s. Each platform a selection replaces lets go of what it holds; nothing leaks
+// and the slots end empty.
+TEST(AeLeak, OtherPlatformLivesLeakNothing) {
+    V7Host host;
+    ASSERT_TRUE(host.start());
+    ae_exp_setting_info result = {};
+    ae_pipe_info pipe = {};
+    std::vector<ae_algo_item> pipe_out = {{7, sizeof pipe, &pipe}};
+    ae_algo_item_group pipe_group = {1, pipe_out.data()};
+    const ae_algo_item_group no_items = {0, nullptr};
+    auto frames = [&](uint32_t sensor) {
+        for (int frame = 0; frame < 2; ++frame) host.frame(sensor, sensor, sensor, &result);
+    };
+
+    // The default platform's record: tables, a gain list and a tuning record the host keeps.
+    ae_ev_setting_v6_s table[4] = {};
+    uint32_t gains[17] = {16};
+    for (uint32_t k = 1; k <= 16; ++k) gains[k] = 1024 * k;
+    auto nvram = std::make_unique<config::ae_group_Param>();
+    ae_init_record_v6_s record = {};
+    record.init_mode = AE_V6_S_INIT_FULL;
+    record.idx_max = 3;
+    record.idx_f_max = 3;
+    record.preview_table = reinterpret_cast<uintptr_t>(table);
+    record.finer_table = reinterpret_cast<uintptr_t>(table);
+    record.third_table = reinterpret_cast<uintptr_t>(gains);
+    record.nvram = reinterpret_cast<uintptr_t>(nvram.get());
+    ae_init_record_v6_s partial = record;
+    partial.init_mode = 0;
+    auto init_v6_s = [](uint32_t sensor, const ae_init_record_v6_s& r) {
+        return ae_algo_init(sensor, reinterpret_cast<const ae_algo_item_group*>(&r), sizeof r);
+    };
+
+    constexpr uint32_t kIds = 3;
+    constexpr int kCycles = 5;
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        for (uint32_t sensor = 0; sensor < kIds; ++sensor) {
+            ASSERT_EQ(select_platform(sensor, AE_PLATFORM_V7_S), 1);
+            ASSERT_EQ(host.init(sensor), 1);
+            frames(sensor);
+            ae_algo_ext(AE_EXT_CTRL_GET_PIPE_INFO, sensor, &no_items, sizeof no_items, &pipe_group, sizeof pipe_group);
+            ae_algo_reset(sensor);
+
+            ASSERT_EQ(init_v6_s(sensor, record), 1);
+            ASSERT_EQ(init_v6_s(sensor, partial), 1);
+            ae_algo_reset(sensor);
+
+            ASSERT_EQ(select_platform(sensor), 1);
+            ASSERT_EQ(host.init(sensor), 1);
+            frames(sensor);
+            ASSERT_EQ(select_platform(sensor, AE_PLATFORM_V6_S), 1);
+            ASSERT_EQ(init_v6_s(sensor, record), 1);
+            ASSERT_EQ(select_platform(sensor, AE_PLATFORM_V7_S), 1);
+            ASSERT_EQ(host.init(sensor), 1);
+            frames(sensor);
+            ae_algo_reset(sensor);
+        }
     }
     for (uint32_t slot = 0; slot < AE_ALGO_SLOT_COUNT; ++slot) {
         EXPECT_EQ(ae_algo_data_table.keys[slot], -1) << slot;

@@ -2,6 +2,7 @@
 // (the v7_0 state) with test-owned tuning and a statistics buffer in the hardware layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ae_cntrl_meter_v7_s.h"
@@ -484,4 +485,47 @@ TEST(CntrlMeter, ColourDetectionFeedsTheSuppression) {
     f.frame();
     EXPECT_EQ(s.color.sat[1], 0);
     EXPECT_EQ(f.cp().r_sup_str, 1024);
+}
+
+// Colour suppression and its BV probability far outside their ranges (tuning is outside input):
+// the product of the three strengths and the blend of normal and pure targets saturate instead of
+// overflowing 64 bits. The exports fuzzer's reproducer:
+// fuzz/regressions/ae_exports/colour_suppression_extreme.bin.
+TEST(CntrlMeter, ColourSuppressionSaturatesOnExtremeTuning) {
+    // The blend over exact 128-bit arithmetic, held to int32.
+    auto blend = [](int64_t normal, int64_t pure, int64_t prob) {
+        const __int128 v = (static_cast<__int128>(normal) * (1024 - prob) + static_cast<__int128>(pure) * prob) >> 10;
+        return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v);
+    };
+    const struct {
+        int32_t sup, prob;
+        int32_t sup_str;  // the strengths' product >> 20
+        int32_t mid_tone;  // the mid-tone threshold's override (0: none)
+    } cases[] = {
+        {1024, 0, 1024, 0},
+        {INT32_MAX, 512, INT32_MAX, 0},
+        {INT32_MIN, 512, INT32_MIN, 0},
+        {-1024, INT32_MIN, -1024, 0},
+        {INT32_MAX, INT32_MIN, INT32_MAX, 0},
+        {INT32_MIN, INT32_MAX, INT32_MIN, 0},
+        {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MAX},  // both blend terms near 2^62
+    };
+    for (const auto& c : cases) {
+        CpFixture f;
+        capture_log(0);
+        f.prop(AE_PROP_MID_TONE_TH, c.mid_tone);
+        ae_meter_Param& m = f.m.t().meter;
+        m.sat_points = 1;
+        m.r_sup[0] = m.g_sup[0] = m.b_sup[0] = c.sup;
+        m.color_bv_points = 1;
+        m.color_bv_prob[0] = c.prob;
+        f.frame();
+        const ae_cntrl_meter_v7_s& cp = f.cp();
+        EXPECT_EQ(cp.color_sup_str, c.sup_str) << c.sup;
+        for (int k = 0; k < AE_CP_GCT; ++k) {
+            const int64_t normal = cp.saved_thd[k];
+            const int64_t pure = std::clamp<int64_t>((normal * cp.color_sup_str) >> 10, INT32_MIN, INT32_MAX);
+            EXPECT_EQ(cp.thd[k], blend(normal, pure, c.prob)) << c.sup << " " << c.prob << " " << k;
+        }
+    }
 }

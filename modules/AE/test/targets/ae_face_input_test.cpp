@@ -212,3 +212,30 @@ TEST(FaceInput, SmallFaceExtension) {
         }
     }
 }
+
+// The grid sides come from the host's init record: a side at or beyond 2^31 gives block 0 (its
+// last block would not fit an int32), and a face at the right end of a side just below it is not
+// widened past the grid (the edge plus the widening is taken in 64 bits). The exports fuzzer's
+// reproducer: fuzz/regressions/ae_exports/face_grid_side_huge.bin.
+TEST(FaceInput, HostGridSidesNearTheInt32End) {
+    struct Case { uint32_t w; int32_t l, r; int32_t xl, xh; } cases[] = {
+        {0x80000000u, -500, 500, 0, 0},
+        {0xFFFFFFFFu, -500, 500, 0, 0},
+        {0x7FFFFFFFu, 999, 999, 0x7FFFFFFE, 0x7FFFFFFE},
+    };
+    for (const auto& c : cases) {
+        FaceFixture f;
+        capture_log(0);
+        f.m.s().common.aao_w = c.w;
+        f.t().small_ext_en = 1;
+        f.t().small_ext_thd[0] = 0x40000000;
+        f.t().small_ext_thd[1] = 0x40000000;
+        f.rec.count = 1;
+        f.box(0, c.l, -40, c.r, 40);
+        f.run();
+        const int32_t* e = win(f, 0);
+        SCOPED_TRACE(c.w);
+        EXPECT_EQ(e[AE_FE_X_LO], c.xl);
+        EXPECT_EQ(e[AE_FE_X_HI], c.xh);
+    }
+}
