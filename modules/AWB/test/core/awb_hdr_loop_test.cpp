@@ -133,13 +133,7 @@ public:
         std::fill(map.begin() + kGridX * kGridY, map.end(), 200);
         std::vector<Hdr> seen;
         for (int32_t k = 0; k < kFramesPerScene; ++k, ++magic_) {
-            awb_sa_info info;
-            std::memset(&info, 0, sizeof(info));
-            info.magic = magic_;
-            info.map = map.data();
-            info.zoom_width = kGridX * 16;
-            info.zoom_height = kGridY * 16;
-            EXPECT_EQ(loop_.ctrl(AWB_ALGO_CTRL_SET_SA_INFO, &info, sizeof info, nullptr, 0), AWB_OK);
+            send_sa_map(loop_, magic_, map);
             // The v7_0 host hands the ISP's buffers over in place: the AAO statistic and the AAHO
             // histograms (none lit here).
             awb_hls_buf_t hls = {};

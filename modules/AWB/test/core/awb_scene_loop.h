@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -168,6 +169,17 @@ inline Scene grey_world(const Spectrum& light) {
 // The sun/sky assist's tuning: the sky anywhere in the XY plane, confirmed over two frames,
 // pulling the gain fully toward one tuned gain at any LV; no scene objects and daylight tables
 // that leave the daylight probability as it is, so the sky target alone moves the gains.
+// The host's scene information of frame `magic` with the sun/sky map `map` over the whole grid.
+inline void send_sa_map(SceneLoop& loop, int32_t magic, const std::vector<uint8_t>& map) {
+    awb_sa_info info;
+    std::memset(&info, 0, sizeof(info));
+    info.magic = magic;
+    info.map = map.data();
+    info.zoom_width = kGridX * 16;
+    info.zoom_height = kGridY * 16;
+    ASSERT_EQ(loop.ctrl(AWB_ALGO_CTRL_SET_SA_INFO, &info, sizeof info, nullptr, 0), AWB_OK);
+}
+
 inline constexpr int32_t kSkyGainR = 700;
 inline constexpr int32_t kSkyGainB = 600;
 inline std::unique_ptr<sunast_nvram> sky_tuning() {

@@ -168,13 +168,7 @@ TEST(AwbSceneLoop, SkyLabelledInTheSceneMapPullsTheGainsToTheSkyTarget) {
     }
     int32_t last_magic = 0;
     const Gains sky = loop.run(scene, [&](int32_t magic) {
-        awb_sa_info info;
-        std::memset(&info, 0, sizeof(info));
-        info.magic = magic;
-        info.map = map.data();
-        info.zoom_width = kGridX * 16;
-        info.zoom_height = kGridY * 16;
-        ASSERT_EQ(loop.ctrl(AWB_ALGO_CTRL_SET_SA_INFO, &info, sizeof info, nullptr, 0), AWB_OK);
+        send_sa_map(loop, magic, map);
         last_magic = magic;
     });
     // At full weight the target is the sky's gain, so the output's R/G and B/G are the sky's
