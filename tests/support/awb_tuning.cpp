@@ -82,7 +82,7 @@ template <class R>
     if (bytes.size() > sizeof(R)) return ::testing::AssertionFailure() << table << " holds " << sizeof(R) << " bytes";
     auto record = std::make_unique<R>();
     std::memset(record.get(), 0, sizeof(R));
-    std::memcpy(record.get(), bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(record.get(), bytes.data(), bytes.size());
     return cam3a_test::storeSetRecord(path, table, bind, id, *record);
 }
 
