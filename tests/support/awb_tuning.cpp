@@ -73,4 +73,31 @@ void NvramBlock::into(awb_init_input_t* in) const { std::memcpy(in->awb_nvram, b
     return cam3a_test::storeSetRecord(path, "awb_groupnormal_Param", awb_param_mapGroupNormal, id, *record);
 }
 
+namespace {
+
+template <class R>
+::testing::AssertionResult store_whole(const std::string& path, const char* table,
+                                       void (*bind)(R*, vaultrix::ColumnMap&), int32_t id,
+                                       const std::vector<uint8_t>& bytes) {
+    if (bytes.size() > sizeof(R)) return ::testing::AssertionFailure() << table << " holds " << sizeof(R) << " bytes";
+    auto record = std::make_unique<R>();
+    std::memset(record.get(), 0, sizeof(R));
+    if (!bytes.empty()) std::memcpy(record.get(), bytes.data(), bytes.size());
+    return cam3a_test::storeSetRecord(path, table, bind, id, *record);
+}
+
+}  // namespace
+
+::testing::AssertionResult storeGroup(const std::string& path, const std::string& group, int32_t id,
+                                      const std::vector<uint8_t>& bytes) {
+    if (group == "grouphwstat") {
+        return store_whole(path, "awb_grouphwstat_Param", awb_param_mapGroupHwstat, id, bytes);
+    }
+    if (group == "groupaisa") return store_whole(path, "awb_groupaisa_Param", awb_param_mapGroupAisa, id, bytes);
+    if (group == "groupaima") return store_whole(path, "awb_groupaima_Param", awb_param_mapGroupAima, id, bytes);
+    if (group == "grouphdrwb") return store_whole(path, "awb_grouphdrwb_Param", awb_param_mapGroupHdrwb, id, bytes);
+    if (group == "grouplite") return store_whole(path, "awb_grouplite_Param", awb_param_mapGroupLite, id, bytes);
+    return ::testing::AssertionFailure() << "no group " << group;
+}
+
 }  // namespace awb_tuning

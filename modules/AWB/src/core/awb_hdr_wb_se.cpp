@@ -27,8 +27,6 @@ constexpr int32_t kBwAtTop = 76;
 // awb_misc_Param words: the strobe border in cells (columns, rows).
 constexpr int32_t kMiscBorderCols = 2;
 constexpr int32_t kMiscBorderRows = 3;
-// awb_calibrate_Param word 29: the base y of the y correction.
-constexpr int32_t kCalibrateRefY = 29;
 // awb_refinement_Param: the spatial predictor's low-light bound (per light) and mode.
 constexpr int32_t kRefLowLight = 5;
 constexpr int32_t kRefSpatMode = 1;

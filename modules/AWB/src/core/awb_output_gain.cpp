@@ -10,18 +10,6 @@ namespace {
 
 constexpr int32_t kNonbayerWords = 19;  // the enable word, then the two matrices
 
-awb_gain_triple mul(awb_gain_triple a, awb_gain_triple b) {
-    awb_gain_triple out;
-    awb_gain_multiply(&out, a, b);
-    return out;
-}
-
-awb_gain_triple divide(awb_gain_triple a, awb_gain_triple b) {
-    awb_gain_triple out;
-    awb_gain_divide(&out, a, b);
-    return out;
-}
-
 }  // namespace
 
 void awb_convert_output_gains(const awb_core_data* core, bool rwb, const awb_gain_triple in[4], awb_gain_triple out[6],
@@ -30,7 +18,8 @@ void awb_convert_output_gains(const awb_core_data* core, bool rwb, const awb_gai
     const awb_chip_norm chip = awb_chip_norm_of(nv.chip);
     const awb_gain_triple pre = core->raw_pregain[0];
     auto norm = [&](awb_gain_triple g) {
-        awb_gain_triple o = mul(g, pre);
+        awb_gain_triple o;
+        awb_gain_multiply(&o, g, pre);
         awb_gain_normalize_to_min(&o, chip.min, chip.max);
         return o;
     };
@@ -46,7 +35,7 @@ void awb_convert_output_gains(const awb_core_data* core, bool rwb, const awb_gai
         for (int i = 0; i < 3; ++i) awb_transform_gain_first_matrix(g[i].r, g[i].b, &back[i], matrix);
     }
     out[0] = norm(g[0]);
-    out[1] = divide(out[0], pre);
+    awb_gain_divide(&out[1], out[0], pre);
     out[2] = g[1];
     out[3] = norm(g[2]);
     out[4] = g[3];

@@ -311,6 +311,25 @@ TEST_F(CoreHdrSe, ChildBlocksCombined) {
     EXPECT_EQ(se().sums.cb[5], 1);
 }
 
+// With the strobe fired only the child blocks inside the border cells are read.
+TEST_F(CoreHdrSe, StrobeBorderLimitsTheBlocks) {
+    put32(core->sub.tuning.hdr.hdrblockweight, 0, 1);
+    put32(core->sub.tuning.misc, 8, 1);   // one cell left and right
+    put32(core->sub.tuning.misc, 12, 1);  // one cell top and bottom
+    block(1, 1, 200, 300, 250, 5);        // in the border cells
+    block(2, 2, 200, 300, 250, 5);        // inside: columns 2..5, rows 2..3
+    block(6, 3, 200, 300, 250, 5);        // in the right border
+    struct Case {
+        int32_t strobe, counted;
+    } cases[] = {{0, 3}, {1, 1}};
+    for (const Case& c : cases) {
+        core->sub.core.input.strobe = c.strobe;
+        hdr().n1 = 400;
+        ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(0), 0);
+        EXPECT_EQ(se().sums.cb[5], c.counted) << c.strobe;
+    }
+}
+
 // An SE path asked for without a whole SE buffer skips the SE estimate of the frame with one line;
 // the LE estimate stands.
 TEST_F(CoreHdrSe, MissingOrShortBufferSkips) {

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "awb_aao_packer.h"
@@ -19,7 +21,9 @@
 #include "awb_scene.h"
 #include "awb_test_log.h"
 #include "db_fixture.h"
+#include "base/awb_nvram_scramble.h"
 #include "log_capture.h"
+#include "submodules/sunsky/awb_sunsky_types.h"
 
 namespace awb_scene_loop {
 
@@ -40,7 +44,7 @@ class SceneLoop {
 public:
     // `tune` may change the init input (its NVRAM blocks) before init.
     void start(const std::function<void(awb_init_input_t*)>& tune = {}) {
-        setenv("ZOV_INSTALL_SLASH", scratch_.path().c_str(), 1);
+        setenv("ZOV_INSTALL_SLASH", install_root_.empty() ? scratch_.path().c_str() : install_root_.c_str(), 1);
         ASSERT_NO_FATAL_FAILURE(lib_.load());
         auto init_in = std::make_unique<awb_init_input_t>();
         awb_init_output_t init_out = {output_.get(), {&post_[0], &post_[1], &post_[2]}};
@@ -55,6 +59,9 @@ public:
         ASSERT_EQ(lib_.ctrl(0, AWB_ALGO_CTRL_ALLOCATE_WORKING_BUF, nullptr, 0, nullptr, 0), AWB_OK);
     }
     ~SceneLoop() { lib_.destroy(0); }
+
+    // Where the library looks for its tuning databases (by default an empty scratch folder).
+    void install_root(const std::string& dir) { install_root_ = dir; }
 
     // Runs the scene for kFramesPerScene frames; the gains of the last, after checking that the
     // last kSettledFrames agree. `before_main` runs before each frame's main call with the frame's
@@ -115,6 +122,7 @@ public:
 
 private:
     cam3a_test::ScratchDir scratch_;
+    std::string install_root_;
     Tindle lib_;
     std::unique_ptr<awb_output_t> output_ = std::make_unique<awb_output_t>();
     awb_gain_t post_[3] = {};
@@ -156,6 +164,59 @@ inline Scene grey_world(const Spectrum& light) {
     s.patches = {{2, 2, 2, 2, green_patch()},  {18, 3, 2, 2, blue_patch()}, {4, 13, 2, 2, skin_patch()},
                  {19, 14, 2, 2, foliage_patch()}, {11, 8, 2, 1, red_patch()}};
     return s;
+}
+
+// The sun/sky assist's tuning: the sky anywhere in the XY plane, confirmed over two frames,
+// pulling the gain fully toward one tuned gain at any LV; no scene objects and daylight tables
+// that leave the daylight probability as it is, so the sky target alone moves the gains.
+// The host's scene information of frame `magic` with the sun/sky map `map` over the whole grid.
+inline void send_sa_map(SceneLoop& loop, int32_t magic, const std::vector<uint8_t>& map) {
+    awb_sa_info info;
+    std::memset(&info, 0, sizeof(info));
+    info.magic = magic;
+    info.map = map.data();
+    info.zoom_width = kGridX * 16;
+    info.zoom_height = kGridY * 16;
+    ASSERT_EQ(loop.ctrl(AWB_ALGO_CTRL_SET_SA_INFO, &info, sizeof info, nullptr, 0), AWB_OK);
+}
+
+inline constexpr int32_t kSkyGainR = 700;
+inline constexpr int32_t kSkyGainB = 600;
+inline std::unique_ptr<sunast_nvram> sky_tuning() {
+    auto n = std::make_unique<sunast_nvram>();
+    std::memset(n.get(), 0, sizeof(*n));
+    n->tag = SUNAST_TAG_BASIC;
+    n->enable = 1;
+    n->key = AWB_NVRAM_PLAIN_KEY;
+    n->zoom = {{0, 1024, 2048}, {1024, 1024, 1024}};
+    for (int32_t& v : n->strength_lv) v = 1024;
+    n->stable_cv = {{0, 512, 1024}, {1024, 1024, 1024}};
+    n->strength = {{0, 512, 1024}, {0, 512, 1024}};
+    for (auto& t : n->cv_weight) t = {{0, 128, 255}, {1024, 1024, 1024}};
+    n->object[0][0].type = 30;
+    n->object[1][0].type = 30;
+    for (auto& t : n->day_lv) {
+        for (int32_t& v : t) v = 1024;
+    }
+    for (int32_t i = 0; i < 7; ++i) {
+        n->gp[i].x = -900 + 200 * i;
+        n->gp[i].gain_r = n->gp[i].gain_b = 512;
+    }
+    sunast_sky& sky = n->sky;
+    sky.enable = 1;
+    sky.frames = 2;
+    sky.x_min = sky.y_min = -5000;
+    sky.x_max = sky.y_max = 5000;
+    sky.g_max.v = 4095;
+    sky.lv_knot[1].v = 1000;
+    sky.lv_value[0].v = sky.lv_value[1].v = 100;
+    sky.share_knot[1].v = 1;
+    for (int32_t k = 0; k < 4; ++k) sky.knot[k] = {{static_cast<int16_t>(33 * k), 0}, kSkyGainR, kSkyGainB};
+    n->smooth_speed = 100;
+    n->fade_speed = 50;
+    n->min_step = 1;
+    n->date = 20261214;
+    return n;
 }
 
 }  // namespace awb_scene_loop

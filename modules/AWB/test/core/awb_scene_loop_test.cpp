@@ -144,48 +144,6 @@ TEST(AwbSceneLoop, ColouredPatchNoBoxTakesLeavesTheGreyAnswer) {
     EXPECT_NEAR(static_cast<double>(red.b) / red.g, static_cast<double>(plain.b) / plain.g, tol * plain.b / plain.g);
 }
 
-// The sun/sky assist's tuning: the sky anywhere in the XY plane, confirmed over two frames,
-// pulling the gain fully toward one tuned gain at any LV; no scene objects and daylight tables
-// that leave the daylight probability as it is, so the sky target alone moves the gains.
-constexpr int32_t kSkyGainR = 700;
-constexpr int32_t kSkyGainB = 600;
-std::unique_ptr<sunast_nvram> sky_tuning() {
-    auto n = std::make_unique<sunast_nvram>();
-    std::memset(n.get(), 0, sizeof(*n));
-    n->tag = SUNAST_TAG_BASIC;
-    n->enable = 1;
-    n->key = AWB_NVRAM_PLAIN_KEY;
-    n->zoom = {{0, 1024, 2048}, {1024, 1024, 1024}};
-    for (int32_t& v : n->strength_lv) v = 1024;
-    n->stable_cv = {{0, 512, 1024}, {1024, 1024, 1024}};
-    n->strength = {{0, 512, 1024}, {0, 512, 1024}};
-    for (auto& t : n->cv_weight) t = {{0, 128, 255}, {1024, 1024, 1024}};
-    n->object[0][0].type = 30;
-    n->object[1][0].type = 30;
-    for (auto& t : n->day_lv) {
-        for (int32_t& v : t) v = 1024;
-    }
-    for (int32_t i = 0; i < 7; ++i) {
-        n->gp[i].x = -900 + 200 * i;
-        n->gp[i].gain_r = n->gp[i].gain_b = 512;
-    }
-    sunast_sky& sky = n->sky;
-    sky.enable = 1;
-    sky.frames = 2;
-    sky.x_min = sky.y_min = -5000;
-    sky.x_max = sky.y_max = 5000;
-    sky.g_max.v = 4095;
-    sky.lv_knot[1].v = 1000;
-    sky.lv_value[0].v = sky.lv_value[1].v = 100;
-    sky.share_knot[1].v = 1;
-    for (int32_t k = 0; k < 4; ++k) sky.knot[k] = {{static_cast<int16_t>(33 * k), 0}, kSkyGainR, kSkyGainB};
-    n->smooth_speed = 100;
-    n->fade_speed = 50;
-    n->min_step = 1;
-    n->date = 20261214;
-    return n;
-}
-
 TEST(AwbSceneLoop, SkyLabelledInTheSceneMapPullsTheGainsToTheSkyTarget) {
     auto tuning = sky_tuning();
     SceneLoop loop;
@@ -210,13 +168,7 @@ TEST(AwbSceneLoop, SkyLabelledInTheSceneMapPullsTheGainsToTheSkyTarget) {
     }
     int32_t last_magic = 0;
     const Gains sky = loop.run(scene, [&](int32_t magic) {
-        awb_sa_info info;
-        std::memset(&info, 0, sizeof(info));
-        info.magic = magic;
-        info.map = map.data();
-        info.zoom_width = kGridX * 16;
-        info.zoom_height = kGridY * 16;
-        ASSERT_EQ(loop.ctrl(AWB_ALGO_CTRL_SET_SA_INFO, &info, sizeof info, nullptr, 0), AWB_OK);
+        send_sa_map(loop, magic, map);
         last_magic = magic;
     });
     // At full weight the target is the sky's gain, so the output's R/G and B/G are the sky's
