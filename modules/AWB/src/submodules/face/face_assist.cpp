@@ -164,22 +164,6 @@ face_point target_neutral(const face_ast_data* ctx, const fast_target& t) {
     return {out.v0, out.v1};
 }
 
-// Light, gain and neutral RGB of a neutral point, as the skin-colour predictor gives them.
-void finish_prediction(const face_ast_data* ctx, int32_t level, fast_predict_result* p) {
-    const face_ast_tuning& ast = ctx->param.ast;
-    p->gain_factor[0] = p->gain_factor[1] = kUnit;
-    p->light = fast_get_light_area(ctx, p->neutral);
-    const awb_xy_point n = {saturate(static_cast<int64_t>(p->neutral.x) - ast.xy_offset.x),
-                            saturate(static_cast<int64_t>(p->neutral.y) - ast.xy_offset.y)};
-    awb_gain_triple g;
-    awb_xy_to_gain(n, &g, ctx->xy_conv[0], ctx->xy_conv[1]);
-    p->gain[0] = g.r;
-    p->gain[1] = g.g;
-    p->gain[2] = g.b;
-    p->rgb[1] = level;
-    awb_xy_to_rgb_ratio(n, &p->rgb[0], level, &p->rgb[2], ctx->xy_conv[0], ctx->xy_conv[1]);
-}
-
 // The targets' prediction for one face; false when its weights sum to 0.
 bool predict_face(face_ast_data* ctx, const fast_tuning& tt, list_face& f, const face_point* neutral) {
     const face_ast_tuning& ast = ctx->param.ast;
@@ -239,28 +223,17 @@ bool predict_face(face_ast_data* ctx, const fast_tuning& tt, list_face& f, const
         ctx->assist_point[i] = skin[i];
     }
     fast_predict_result& p = f.pred;
-    p = fast_predict_result{};
     if (wsum == 0) {
         FACE_LOG(ctx, "[FaceAstPredict][Error] FaceAst WeightSum is zero!! \n");
-        p.gain_factor[0] = p.gain_factor[1] = kUnit;
-        p.gain[0] = p.gain[1] = p.gain[2] = kUnit;
-        p.light = FACE_LIGHTS;
+        fast_no_prediction(&p);
         return false;
     }
+    p = fast_predict_result{};
     p.tolerance = div_round(tol, wsum);
     p.ref = {div_round(ref[0], wsum), div_round(ref[1], wsum)};
-    const face_point weighted = {div_round(neu[0], wsum), div_round(neu[1], wsum)};
-    p.skin_ref = {saturate(static_cast<int64_t>(f.xy.x) - p.ref.x), saturate(static_cast<int64_t>(f.xy.y) - p.ref.y)};
-    p.skin_neutral = {saturate(static_cast<int64_t>(f.xy.x) - weighted.x), saturate(static_cast<int64_t>(f.xy.y) - weighted.y)};
-    const int64_t tl = p.tolerance;
-    auto shift = [tl](int64_t e) -> int64_t {
-        if (e >= tl && e >= 0) return e - tl;
-        if (e < 0 && -e >= tl) return e + tl;
-        return 0;
-    };
-    p.neutral = {saturate(weighted.x + shift(p.skin_ref.x)), saturate(weighted.y + shift(p.skin_ref.y))};
-    p.shift = {p.neutral.x - weighted.x, p.neutral.y - weighted.y};
-    finish_prediction(ctx, f.g, &p);
+    fast_shift_neutral(f.xy, {div_round(neu[0], wsum), div_round(neu[1], wsum)}, &p);
+    p.gain_factor[0] = p.gain_factor[1] = kUnit;
+    fast_finish_prediction(ctx, f.g, &p);
     return true;
 }
 
@@ -313,7 +286,8 @@ int32_t fast_combine_target_list(face_ast_data* ctx, const fast_list_face* faces
     out->ref = {div_round(ref[0], ws), div_round(ref[1], ws)};
     out->neutral = {div_round(neu[0], ws), div_round(neu[1], ws)};
     out->tolerance = div_round(tol, ws);
-    finish_prediction(ctx, div_round(g, ws), out);
+    out->gain_factor[0] = out->gain_factor[1] = kUnit;
+    fast_finish_prediction(ctx, div_round(g, ws), out);
     FACE_LOG(ctx, "[FaceAst-Target-List] FinalNeutXY(%d, %d)\n", out->neutral.x, out->neutral.y);
     if (ctx->config.log_enable == 1) {
         for (int32_t k = 0; k < count; ++k) {

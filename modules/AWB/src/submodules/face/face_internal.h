@@ -39,6 +39,14 @@ int32_t fast_calc_locus_weight(face_point skin, const face_point* refs, int32_t*
 int32_t fast_predict_neutral(face_ast_data* ctx, face_point skin, int32_t level, const face_point* refs,
                              const int32_t* weight, fast_predict_result* out);
 int32_t fast_get_light_area(const face_ast_data* ctx, face_point p);
+// The prediction of no light: unit gains, light 8.
+void fast_no_prediction(fast_predict_result* p);
+// The neutral point from the weighted one: the skin's deviation from the prediction's reference
+// beyond its tolerance moves it.
+void fast_shift_neutral(face_point skin, face_point weighted, fast_predict_result* p);
+// The light, gain (with the prediction's gain factors) and neutral RGB at `level` of a predicted
+// neutral point.
+void fast_finish_prediction(const face_ast_data* ctx, int32_t level, fast_predict_result* p);
 
 // The face assist. The P3 step reads {light, P, light X, light Y, calibration X, calibration Y}
 // and writes {Pface, P3} over the caller's preset.

@@ -132,9 +132,7 @@ int32_t fast_predict_neutral(face_ast_data* ctx, face_point skin, int32_t level,
     *out = fast_predict_result{};
     if (sum == 0) {
         FACE_LOG2(ctx, "[FaceAstPredict][Error] FaceAst WeightSum is zero!! \n");
-        out->gain_factor[0] = out->gain_factor[1] = kUnit;
-        out->gain[0] = out->gain[1] = out->gain[2] = kUnit;
-        out->light = FACE_LIGHTS;
+        fast_no_prediction(out);
         return 2;
     }
     const int32_t t = saturate(awb_div_round_long(tol, sum));
@@ -143,27 +141,42 @@ int32_t fast_predict_neutral(face_ast_data* ctx, face_point skin, int32_t level,
     const face_point weighted = {saturate(awb_div_round_long(neu[0], sum)), saturate(awb_div_round_long(neu[1], sum))};
     out->gain_factor[0] = saturate(awb_div_round_long(gr, sum));
     out->gain_factor[1] = saturate(awb_div_round_long(gb, sum));
-    out->skin_ref = {saturate(static_cast<int64_t>(skin.x) - out->ref.x), saturate(static_cast<int64_t>(skin.y) - out->ref.y)};
-    out->skin_neutral = {saturate(static_cast<int64_t>(skin.x) - weighted.x),
-                         saturate(static_cast<int64_t>(skin.y) - weighted.y)};
+    fast_shift_neutral(skin, weighted, out);
+    fast_finish_prediction(ctx, level, out);
+    return 0;
+}
+
+void fast_no_prediction(fast_predict_result* p) {
+    *p = fast_predict_result{};
+    p->gain_factor[0] = p->gain_factor[1] = kUnit;
+    p->gain[0] = p->gain[1] = p->gain[2] = kUnit;
+    p->light = FACE_LIGHTS;
+}
+
+void fast_shift_neutral(face_point skin, face_point weighted, fast_predict_result* p) {
+    p->skin_ref = {saturate(static_cast<int64_t>(skin.x) - p->ref.x), saturate(static_cast<int64_t>(skin.y) - p->ref.y)};
+    p->skin_neutral = {saturate(static_cast<int64_t>(skin.x) - weighted.x), saturate(static_cast<int64_t>(skin.y) - weighted.y)};
     // The skin's deviation within the tolerance is the skin's own variety; beyond it, the light's.
-    auto shift = [t](int32_t e) -> int64_t {
-        if (e >= 0 && e >= t) return static_cast<int64_t>(e) - t;
-        if (e < 0 && -static_cast<int64_t>(e) >= t) return static_cast<int64_t>(e) + t;
+    const int64_t t = p->tolerance;
+    auto shift = [t](int64_t e) -> int64_t {
+        if (e >= 0 && e >= t) return e - t;
+        if (e < 0 && -e >= t) return e + t;
         return 0;
     };
-    const int64_t sx = shift(out->skin_ref.x), sy = shift(out->skin_ref.y);
-    out->neutral = {saturate(weighted.x + sx), saturate(weighted.y + sy)};
-    out->shift = {out->neutral.x - weighted.x, out->neutral.y - weighted.y};
-    out->light = fast_get_light_area(ctx, out->neutral);
-    const awb_xy_point n = {saturate(static_cast<int64_t>(out->neutral.x) - ast.xy_offset.x),
-                            saturate(static_cast<int64_t>(out->neutral.y) - ast.xy_offset.y)};
+    p->neutral = {saturate(weighted.x + shift(p->skin_ref.x)), saturate(weighted.y + shift(p->skin_ref.y))};
+    p->shift = {p->neutral.x - weighted.x, p->neutral.y - weighted.y};
+}
+
+void fast_finish_prediction(const face_ast_data* ctx, int32_t level, fast_predict_result* p) {
+    const face_ast_tuning& ast = ctx->param.ast;
+    p->light = fast_get_light_area(ctx, p->neutral);
+    const awb_xy_point n = {saturate(static_cast<int64_t>(p->neutral.x) - ast.xy_offset.x),
+                            saturate(static_cast<int64_t>(p->neutral.y) - ast.xy_offset.y)};
     awb_gain_triple g;
     awb_xy_to_gain(n, &g, ctx->xy_conv[0], ctx->xy_conv[1]);
-    out->gain[0] = saturate(awb_div_round_long(static_cast<int64_t>(g.r) * out->gain_factor[0], kUnit));
-    out->gain[1] = g.g;
-    out->gain[2] = saturate(awb_div_round_long(static_cast<int64_t>(g.b) * out->gain_factor[1], kUnit));
-    out->rgb[1] = level;
-    awb_xy_to_rgb_ratio(n, &out->rgb[0], level, &out->rgb[2], ctx->xy_conv[0], ctx->xy_conv[1]);
-    return 0;
+    p->gain[0] = saturate(awb_div_round_long(static_cast<int64_t>(g.r) * p->gain_factor[0], kUnit));
+    p->gain[1] = g.g;
+    p->gain[2] = saturate(awb_div_round_long(static_cast<int64_t>(g.b) * p->gain_factor[1], kUnit));
+    p->rgb[1] = level;
+    awb_xy_to_rgb_ratio(n, &p->rgb[0], level, &p->rgb[2], ctx->xy_conv[0], ctx->xy_conv[1]);
 }

@@ -18,7 +18,24 @@ constexpr int32_t kNoSolutionLimit = 5;
 
 int32_t saturate(int64_t v) { return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v)); }
 int32_t div_round(int64_t a, int64_t b) { return saturate(awb_div_round_long(a, b)); }
-int64_t abs64(int64_t v) { return v < 0 ? -v : v; }
+int64_t abs64(int64_t v) { return v < 0 ? (v == INT64_MIN ? INT64_MAX : -v) : v; }
+// Products and sums of face ratios, gains and hue ratios from hostile input may leave 64 bits:
+// they saturate (ordinary values are far inside).
+int64_t mul(int64_t a, int64_t b) {
+    int64_t r;
+    if (__builtin_mul_overflow(a, b, &r)) return (a < 0) != (b < 0) ? INT64_MIN : INT64_MAX;
+    return r;
+}
+int64_t add(int64_t a, int64_t b) {
+    int64_t r;
+    if (__builtin_add_overflow(a, b, &r)) return a < 0 ? INT64_MIN : INT64_MAX;
+    return r;
+}
+int64_t sub(int64_t a, int64_t b) {
+    int64_t r;
+    if (__builtin_sub_overflow(a, b, &r)) return a < 0 ? INT64_MIN : INT64_MAX;
+    return r;
+}
 
 fpref_tuning tuning(const face_ast_data* ctx) {
     fpref_tuning t;
@@ -157,8 +174,8 @@ void fpref_get_face_ratio(const int32_t rgb[3], const int32_t gain[3], int32_t o
     for (int32_t k = 0; k < 2; ++k) {
         const int32_t c = k == 0 ? 0 : 2;
         int64_t v = awb_div_round_long(static_cast<int64_t>(rgb[c]) * 1000, rgb[1]);
-        v = awb_div_round_long(v * gain[c], gg);
-        v = awb_div_round_long(v * unit[c], ug);
+        v = awb_div_round_long(mul(v, gain[c]), gg);
+        v = awb_div_round_long(mul(v, unit[c]), ug);
         out[k] = saturate(v);
     }
 }
@@ -231,17 +248,17 @@ bool fpref_get_gain_ratio(face_ast_data* ctx, const fpref_tuning& t, int32_t x, 
     } else if (h >= hi) {
         sr = awb_div_round_long(static_cast<int64_t>(hi) * 1000, h);
     }
-    const int64_t a0 = awb_div_round_long(static_cast<int64_t>(x) * (y - 1000) * sr, 1000000);
+    const int64_t a0 = awb_div_round_long(mul(mul(x, static_cast<int64_t>(y) - 1000), sr), 1000000);
     const int64_t b0 = static_cast<int64_t>(x) - y;
-    const int64_t c = awb_div_round_long(((sr - x) * 1000 + (1000 - sr) * y) * y, 1000000);
-    const int64_t h1 = awb_div_round_long(a0 * c * 4000, b0 * b0);
-    const int64_t h2 = a0 + b0 == 0 ? 1000 : awb_div_round_long(-1000 * c, a0 + b0);
-    const int64_t h3 = b0 + c == 0 ? 1000 : awb_div_round_long(-1000 * a0, b0 + c);
+    const int64_t c = awb_div_round_long(mul(add(mul(sr - x, 1000), mul(1000 - sr, y)), y), 1000000);
+    const int64_t h1 = awb_div_round_long(mul(mul(a0, c), 4000), mul(b0, b0));
+    const int64_t h2 = add(a0, b0) == 0 ? 1000 : awb_div_round_long(mul(-1000, c), add(a0, b0));
+    const int64_t h3 = add(b0, c) == 0 ? 1000 : awb_div_round_long(mul(-1000, a0), add(b0, c));
     int64_t m = h1 > h2 ? h1 : h2;
     if (h3 > m) m = h3;
-    const int64_t tt = m < 1000 ? awb_div_round_long(m + 1000, 2) : awb_div_round_long(m * 1100, 1000);
-    const int64_t a = awb_div_round_long(a0 * tt, 1000), b = awb_div_round_long(b0 * tt, 1000);
-    const int64_t d = b * b - 4 * a * c;
+    const int64_t tt = m < 1000 ? awb_div_round_long(add(m, 1000), 2) : awb_div_round_long(mul(m, 1100), 1000);
+    const int64_t a = awb_div_round_long(mul(a0, tt), 1000), b = awb_div_round_long(mul(b0, tt), 1000);
+    const int64_t d = sub(mul(b, b), mul(4, mul(a, c)));
     s.q_a = saturate(a);
     s.q_b = saturate(b);
     s.q_c = saturate(c);
@@ -256,29 +273,29 @@ bool fpref_get_gain_ratio(face_ast_data* ctx, const fpref_tuning& t, int32_t x, 
         return false;
     }
     const int64_t r = awb_sqrt_int(saturate(d));
-    const int64_t n1 = awb_div_round_long(1000 * r - 1000 * b, 2 * a);
-    const int64_t n2 = awb_div_round_long(-1000 * b - 1000 * r, 2 * a);
+    const int64_t n1 = awb_div_round_long(sub(1000 * r, mul(1000, b)), mul(2, a));
+    const int64_t n2 = awb_div_round_long(sub(mul(-1000, b), 1000 * r), mul(2, a));
     s.n1 = saturate(n1);
     s.n2 = saturate(n2);
     const int32_t prev_h = s.hctrl;
     int64_t th = tt;
     if (smooth_on(ctx) && prev_h != 0) {
-        th = (tt + 7LL * prev_h) / 8;
+        th = add(tt, 7LL * prev_h) / 8;
         if (th == prev_h) th = step_toward(prev_h, saturate(tt));
     }
     s.hctrl = saturate(th);
     const int64_t na = n1 > n2 ? n1 : n2, nr = n1 < n2 ? n1 : n2;
     auto bg_of = [&](int64_t n) {
-        const int64_t den = awb_div_round_long(th * n, 1000);
+        const int64_t den = awb_div_round_long(mul(th, n), 1000);
         return saturate(awb_div_round_long(sy * awb_div_round_long(1000000, den > 1 ? den : 1), 1000));
     };
-    s.add[0] = saturate(awb_div_round_long(sx * na, 1000));
+    s.add[0] = saturate(awb_div_round_long(mul(sx, na), 1000));
     s.add[1] = bg_of(na);
     if (nr >= 1000) {
         unit_pair(s.reduce);
         FACE_LOG(ctx, "[FacePref][%s] Cannot find n smaller than 1!\n", kFn);
     } else {
-        s.reduce[0] = saturate(awb_div_round_long(sx * nr, 1000));
+        s.reduce[0] = saturate(awb_div_round_long(mul(sx, nr), 1000));
         s.reduce[1] = bg_of(nr);
     }
     FACE_LOG(ctx,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -107,6 +108,16 @@ TEST(FacePref, GainRatioProductsNeedSixtyFourBits) {
     EXPECT_GT(static_cast<int64_t>(ctx->fps.q_a) * ctx->fps.q_c * 4000, static_cast<int64_t>(INT32_MAX));
     const int32_t rg = 5000 * ctx->fps.add[0] / 1000, bg = 100 * ctx->fps.add[1] / 1000;
     EXPECT_NEAR(hue(rg, bg), 29000, 300);
+    // Ratios and gains no face has (a hostile tuning's unit gain) saturate instead of wrapping.
+    const int32_t huge[3] = {INT32_MAX, 1, INT32_MAX}, rgb[3] = {4095, 1, 4095};
+    int32_t ratio[2];
+    fpref_get_face_ratio(rgb, huge, ratio, huge);
+    EXPECT_EQ(ratio[0], INT32_MAX);
+    // The quadratic on such ratios: the sanitizer build reports any product that leaves 64 bits.
+    ctx->fps.cur_hue = 1;
+    for (const int32_t x : {INT32_MAX, 1051}) {
+        for (const int32_t y : {-INT32_MAX, 0}) fpref_get_gain_ratio(ctx.get(), t, x, y);
+    }
 }
 
 // Without a real root the last good pair holds for four frames, then relaxes by an eighth a frame.
