@@ -557,3 +557,22 @@ int32_t get_fd_cwr_v7_s(ae_algo_data* instance, int32_t thd, int32_t y) {
     const ae_v7_0_state& s = *v7_0_state(instance);
     return ae_fd_cwr(ae_policy_v7_s, s.metering.stat.cwv_y, thd, y, s.face_track.fy.meter_fdy);
 }
+
+ae_face_thd3 face_block_thresholds(const ae_face_thd_Param& day, const ae_face_thd_Param& night, int32_t bv,
+                                   int32_t dr, int32_t p) {
+    const thd3 v = block_thresholds(day, night, bv, dr, p);
+    return {v.oe, v.face, v.min};
+}
+
+void face_block_oe_pct(const ae_face_thd_Param& day, const ae_face_thd_Param& night, int32_t bv, int32_t p,
+                       int32_t* skip, int32_t* pct) {
+    block_oe_pct(day, night, bv, p, skip, pct);
+}
+
+int32_t face_oe_corrected(const ae_face_thd3& v, int32_t oe_y, int32_t* corr) {
+    return oe_corrected({v.oe, v.face, v.min}, oe_y, corr);
+}
+
+int32_t face_lut16(const ae_face_lut16_Param& l, int32_t x) { return lut16(l, x); }
+
+int32_t face_dr(const ae_algo_data* instance, int32_t l, int32_t y) { return dr_of(instance, l, y); }

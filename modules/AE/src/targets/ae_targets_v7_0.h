@@ -100,6 +100,24 @@ int32_t check_face_target_v7_s(ae_algo_data* instance, int32_t y, int32_t normal
 int32_t ae_check_face_target(ae_algo_data* instance, const ae_platform_policy& p, int32_t y, int32_t normal,
                              int32_t* face_target);
 
+// The face threshold tables of the face and face link targets, for every platform's member: the
+// OE, face and minimum thresholds of a block at (BV, DR) and its OE skip and OE percentages at the
+// BV, night-blended by p (0: day only); the threshold corrected by the OE luminance, held between
+// the minimum and the face threshold (*corr: the corrected value); a 16-point table; the DR of a
+// luminance over the face luminance (both held to 160..65535).
+struct ae_face_thd_Param;
+struct ae_face_lut16_Param;
+struct ae_face_thd3 {
+    int32_t oe, face, min;
+};
+ae_face_thd3 face_block_thresholds(const ae_face_thd_Param& day, const ae_face_thd_Param& night, int32_t bv,
+                                   int32_t dr, int32_t p);
+void face_block_oe_pct(const ae_face_thd_Param& day, const ae_face_thd_Param& night, int32_t bv, int32_t p,
+                       int32_t* skip, int32_t* pct);
+int32_t face_oe_corrected(const ae_face_thd3& v, int32_t oe_y, int32_t* corr);
+int32_t face_lut16(const ae_face_lut16_Param& l, int32_t x);
+int32_t face_dr(const ae_algo_data* instance, int32_t l, int32_t y);
+
 // The face probability of the first face by its size and its distance from the metering window's
 // centre (x1024); kept with its figures in face_track.target.
 int32_t get_face_prob(ae_algo_data* instance);

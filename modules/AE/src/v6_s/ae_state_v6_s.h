@@ -199,6 +199,14 @@ struct ae_v6_s_deflk {
     int32_t stable_run;  // consecutive stable frames without a score
 };
 
+// The face link threshold of the frame and what it reads of the face steps.
+struct ae_v6_s_face_link {
+    ae_face_link_state fig;  // its figures (debug output)
+    int32_t sz_ra;           // size ratio factor, x1024 (accumulated frame by frame when switched on)
+    int32_t size_ratio;      // the face size ratio (1/10000 of the frame) of the face probability
+    int32_t fd_dr;           // the face dynamic range the face luminance step leaves
+};
+
 // The scene values and targets of the frame (EV x1000 differences, 12-bit luminances,
 // probabilities x1024).
 struct ae_v6_s_target_state {
@@ -245,6 +253,7 @@ struct ae_v6_s_target_state {
     int32_t exp_cwr_stb;
     int32_t vdo_prev_target;
     ae_v6_s_deflk deflk;
+    ae_v6_s_face_link fd_link;
     ae_flicker_state_v7_0 flk;  // image-flicker scores, frame count and detection
     ae_v6_s_target_inputs in;
 };

@@ -512,3 +512,73 @@ TEST(TargetV6s, TouchLuminance) {
     cal_touch_y_v6_s(in.data.get());
     EXPECT_NE(loud.find("[cal_touch_y_v6_s] Roi:1, MeterY:4095, Y:4095, Weight:3\n"), std::string::npos) << loud;
 }
+
+// The sorted block statistics' bright tone and over-exposed luminance: a clipped block reads as its
+// short-exposure value x16 unless the no-replacement switch is set; an empty selection (skip of
+// 100 % or more, or a share of 0) gives 0 without dividing.
+TEST(TargetV6s, SortedBlockOe) {
+    Instance in;
+    init(in);
+    Frame f;
+    accept(in, f);
+    for (int32_t rank = 225 - 22; rank < 225; ++rank) {
+        block_table(f, AE_V6_S_BLOCK_SORTED, rank, 5000);
+        block_table(f, AE_V6_S_BLOCK_SORTED_SE, rank, 300);
+    }
+    struct Case { int32_t skip, pct, pure; int32_t bt, oe, skip_cnt, cnt; } cases[] = {
+        {0, 10, 0, 4800, 4800, 0, 22},    // the clipped 22, each read as 300 x 16
+        {0, 10, 1, 5000, 5000, 0, 22},    // no replacement
+        {10, 10, 0, 4800, 480, 22, 22},   // past them
+        {100, 10, 0, 4800, 0, 225, 0},
+        {120, 10, 0, 4800, 0, 225, 0},
+        {10, 0, 0, 4800, 0, 22, 0},
+        {90, 50, 0, 4800, 480, 202, 23},  // n held to the blocks left
+    };
+    for (const auto& c : cases) {
+        in.nvram->face.pure_le_en = c.pure;
+        ae_v6_s_sorted_oe oe;
+        v6_s_sorted_oe(in.data.get(), c.skip, c.pct, &oe);
+        EXPECT_EQ(oe.bt_y, c.bt) << c.skip << " " << c.pct << " " << c.pure;
+        EXPECT_EQ(oe.oe_y, c.oe) << c.skip << " " << c.pct << " " << c.pure;
+        EXPECT_EQ(oe.skip_cnt, c.skip_cnt) << c.skip << " " << c.pct;
+        EXPECT_EQ(oe.cnt, c.cnt) << c.skip << " " << c.pct;
+    }
+}
+
+// The v6_s face link threshold: the link tables at the DR between the bright tone of the sorted
+// blocks and the face, corrected by the over-exposed luminance; with the accumulation switch a size
+// probability of 512 halves the size factor every frame, and the threshold leaves it out.
+TEST(TargetV6s, FaceLinkThreshold) {
+    Instance in;
+    init(in);
+    config::ae_group_Param& t = *in.nvram;
+    ae_face_thd_Param& l = t.face.link;
+    l.bv_points = 1;
+    l.dr_points = 1;
+    l.oe_skip[0] = 10;
+    l.oe_pct[0] = 10;
+    l.oe_thd[0][0] = 240;
+    l.face_thd[0][0] = 600;
+    l.min_thd[0][0] = 100;
+    t.face.link_size.points = 1;
+    t.face.link_size.y[0] = 512;
+    t.face.aifa_en = 1;
+    Frame f;
+    accept(in, f);
+    std::string& log = capture_log(AE_LOG_FACE);
+    const int32_t thd = fd_link_targ_v6_s(in.data.get(), 300);
+    const ae_v6_s_face_link& fl = in.algo().target.fd_link;
+    // OE Y 480: 600 x 240 / 480 = 300, between the minimum and the face threshold.
+    EXPECT_EQ(fl.fig.oe_y, 480);
+    EXPECT_EQ(fl.fig.corr_thd, 300);
+    EXPECT_EQ(thd, 300);
+    EXPECT_EQ(fl.fig.dr, ae_log2_at(in.data->log2_table, 480) - ae_log2_at(in.data->log2_table, 300));
+    EXPECT_EQ(fl.sz_ra, 512);
+    fd_link_targ_v6_s(in.data.get(), 300);
+    EXPECT_EQ(fl.sz_ra, 256);
+    EXPECT_NE(log.find("[get_fd_link_tar_oe] bv:"), std::string::npos) << log;
+    EXPECT_NE(log.find("[fd_link_targ_v6_s]  fdlinktar:300, fdsize:0, sz_ra:256\n"), std::string::npos) << log;
+    // Without a face luminance there is no DR.
+    fd_link_targ_v6_s(in.data.get(), 0);
+    EXPECT_EQ(fl.fig.dr, 0);
+}
