@@ -10,6 +10,7 @@
 #include "ae_log_capture.h"
 #include "ae_meter_v6_s.h"
 #include "ae_stat_v6_s.h"
+#include "ae_target_steps.h"
 #include "ae_targets_v6_s.h"
 #include "ae_targets_v7_0.h"
 #include "ae_v6_s_fixture.h"
@@ -581,4 +582,62 @@ TEST(TargetV6s, FaceLinkThreshold) {
     // Without a face luminance there is no DR.
     fd_link_targ_v6_s(in.data.get(), 0);
     EXPECT_EQ(fl.fig.dr, 0);
+}
+
+// The v6_s form of the histogram stretch: no separate-structure bright tone (its bright mean of 0
+// does not stop the stretch), the over-exposure ratio blended with the LTM ratio outside restore,
+// and the green scene pulling the bright and mid final luminances toward its limit.
+TEST(TargetV6s, StretchLtmBlendAndGreenLimit) {
+    Instance in;
+    init(in);
+    config::ae_group_Param& t = *in.nvram;
+    quiet_tuning(t);
+    t.meter.hs_bt_pct[0] = 40;
+    t.meter.hs_mt_pct[0] = 200;
+    t.meter.hs_mt_pct[1] = 800;
+    t.meter.hs_dt_pct = 200;
+    t.meter.ltm_b_rto = 500;
+    ae_target_info_v7_0 ti = {};
+    ti.dt_wet = ti.mt_wet = ti.bt_wt = 30;
+    const ae_target_frame tf = {in.data.get(), in.nvram.get(), &ti, 1200, 480, 5000, 0};
+    static ae_scene_hists h;
+    memset(&h, 0, sizeof h);
+    h.rgb[500] = h.y[500] = 1000;  // 12-bit 2000
+    h.rgb_cnt = h.y_cnt = 1000;
+    struct Case { int32_t ltm; bool green; int32_t oe_rto, bt_y, mt_y; } cases[] = {
+        {-1, false, 0, 2000, 2000},
+        {50000, false, 250, 2000, 2000},   // (0 x 500 + 500 x 50,000) / 1000 / 100
+        {50000, true, 250, 2400, 2400},    // full green: y x 120 %
+    };
+    for (const auto& c : cases) {
+        const ae_hs_options o = {false, true, c.ltm, c.green, 1024, 1024, 120, 1024};
+        int32_t hs = -1;
+        capture_log(0);
+        target_hs(tf, h, o, &hs);
+        EXPECT_NE(hs, -1) << c.ltm << " " << c.green;
+        EXPECT_EQ(ti.hs.oe_rto, c.oe_rto) << c.ltm << " " << c.green;
+        EXPECT_EQ(ti.hs.final_y[2], c.bt_y) << c.ltm << " " << c.green;
+        EXPECT_EQ(ti.hs.final_y[1], c.mt_y) << c.ltm << " " << c.green;
+    }
+    // Under restore the LTM ratio stays out.
+    h.restore = 1;
+    target_hs(tf, h, {false, true, 50000, false, 0, 0, 0, 0}, &ti.t_hs);
+    EXPECT_EQ(ti.hs.oe_rto, 0);
+}
+
+// The customer EV ratio scales the CWR before the final range; a zero ratio leaves it.
+TEST(TargetV6s, CustomerRatio) {
+    struct Case { int32_t en, ratio, want; } cases[] = {{1, 512, 600}, {1, 0, 1200}, {0, 512, 1200}, {1, 8192, 7200}};
+    for (const auto& c : cases) {
+        Instance in;
+        init(in);
+        quiet_tuning(*in.nvram);
+        in.nvram->meter.cus_ev_en = c.en;
+        Frame f;
+        accept(in, f);
+        in.algo().target.in.cus_ratio = c.ratio;
+        capture_log(0);
+        get_ae_target_v6_s(in.data.get());
+        EXPECT_EQ(in.algo().target.exp_cwr, c.want) << c.en << " " << c.ratio;
+    }
 }
