@@ -72,6 +72,13 @@ void touch_y_measure(ae_v7_0_touch_state* touch, const char* head, int32_t cols,
 // touch luminance); the touch CWR from the normal target.
 int32_t check_touch_reset_v7_0(ae_algo_data* instance);
 int32_t check_touch_target_v7_0(ae_algo_data* instance, int32_t normal, int32_t* touch_cwr);
+// Their forms for any platform's touch record: the reset against the stable touch luminance (the
+// face band with faces or EV compensation), and the touch CWR with its probability entries; head
+// names the caller in the lines and the probability prints.
+int32_t touch_reset(const config::ae_group_Param& t, ae_v7_0_touch_state* touch, const char* head, int32_t stable,
+                    int32_t ev_comp, int32_t faces);
+int32_t touch_target(const config::ae_group_Param& t, const ae_v7_0_touch_state& touch, ae_target_prob_info* record,
+                     const char* head, int32_t base, int32_t bv, uint32_t cwv, int32_t normal, int32_t* touch_cwr);
 
 // Face CWR smoothing of the frame's face link CWR (face_track.cwr_smooth.link_cwr, set by the
 // scene target): store into the trimmed-mean ring and read its mean; store into the FIR ring (or
