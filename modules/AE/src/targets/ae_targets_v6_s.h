@@ -55,3 +55,9 @@ void v6_s_sorted_oe(const ae_algo_data* instance, int32_t skip, int32_t pct, ae_
 // The face link threshold (12-bit) of a face at luminance y, with its figures and the face's size
 // factor (algo.target.fd_link).
 int32_t fd_link_targ_v6_s(ae_algo_data* instance, int32_t y);
+
+// Touch metering of the frame: 1 while it holds (the touch luminance within the band around the
+// stable one), 0 after a reset; the touch CWR from the normal target, with the touch probability
+// entries of the target's record.
+int32_t check_touch_reset_v6_s(ae_algo_data* instance);
+int32_t check_touch_target_v6_s(ae_algo_data* instance, int32_t normal, int32_t* touch_cwr);

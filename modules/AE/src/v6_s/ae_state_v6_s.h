@@ -134,6 +134,8 @@ struct ae_v6_s_hdr_state {
 struct ae_v6_s_meter_inputs {
     int32_t touch_active;  // touch metering holds
     int32_t touch_y;       // touch luminance, 12-bit
+    int32_t touch_stable_y;  // the touch luminance at which the exposure settled (0: none yet)
+    int32_t face_num;      // faces of the frame
     int32_t flicker;       // flicker detected (1)
     int32_t face_track;    // the face is being tracked
     int32_t face_min;      // face words the face size is checked against: [min, max)

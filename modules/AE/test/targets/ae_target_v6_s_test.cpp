@@ -641,3 +641,47 @@ TEST(TargetV6s, CustomerRatio) {
         EXPECT_EQ(in.algo().target.exp_cwr, c.want) << c.en << " " << c.ratio;
     }
 }
+
+// The v6_s touch reset and touch CWR over the v6_s statistics' CWV: a touch luminance twice the
+// stable one leaves the 50..150 band and resets touch metering; the touch CWR is bounded by the
+// touch ratios of the base target and blended with the normal target by the touch probability.
+TEST(TargetV6s, TouchResetAndTarget) {
+    Instance in;
+    init(in);
+    config::ae_group_Param& t = *in.nvram;
+    quiet_tuning(t);
+    t.flow.touch_band[0] = 150;
+    t.flow.touch_band[1] = 50;
+    t.flow.touch_thd[0] = t.flow.touch_thd[1] = 600;
+    t.flow.touch_ratio[0] = 512;
+    t.flow.touch_ratio[1] = 1536;
+    t.flow.touch_prob = 512;
+    Frame f;
+    accept(in, f);
+    ae_v6_s_algo& a = in.algo();
+    struct Case { int32_t toh_y, want; } cases[] = {
+        {240, (512 * 1200 + 512 * 800 + 512) >> 10},  // (600 x 480 + 120) / 240 = 1200
+        {100, (512 * 1800 + 512 * 800 + 512) >> 10},  // 2880, cut to 1800
+        {2000, (512 * 600 + 512 * 800 + 512) >> 10},  // 144, raised to 600
+    };
+    for (const auto& c : cases) {
+        a.touch.toh_y = c.toh_y;
+        int32_t cwr = 0;
+        capture_log(0);
+        EXPECT_EQ(check_touch_target_v6_s(in.data.get(), 800, &cwr), 1);
+        EXPECT_EQ(cwr, c.want) << c.toh_y;
+        EXPECT_EQ(a.target.info.prob.prob[23], 512);
+    }
+    a.touch.touch = 1;
+    a.meter.in.touch_stable_y = 240;
+    a.touch.toh_y = 240;
+    std::string& log = capture_log(AE_LOG_TOUCH);
+    EXPECT_EQ(check_touch_reset_v6_s(in.data.get()), 1);
+    a.touch.toh_y = 480;
+    EXPECT_EQ(check_touch_reset_v6_s(in.data.get()), 0);
+    EXPECT_EQ(a.touch.touch, 0);
+    EXPECT_EQ(a.meter.in.touch_y, 0);
+    EXPECT_NE(log.find("[check_touch_reset_v6_s] Reset metering mode, MeterY:480, StableY:240, Max:150, Min:50\n"),
+              std::string::npos)
+        << log;
+}
