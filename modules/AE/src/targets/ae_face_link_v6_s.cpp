@@ -89,10 +89,7 @@ int32_t fd_link_targ_v6_s(ae_algo_data* instance, int32_t y) {
     }
     AE_LOG_IF(AE_LOG_FACE, "[fd_link_targ_v6_s] bFloatingDR:%d, DR:%d, OEY:%d, FDY:%d, DR_MIN_Y:%d\n", t.floating_dr,
               lk.dr, oe.oe_y, y, kMinY);
-    const ae_face_thd3 v = face_block_thresholds(t.link, t.link_night, bv, lk.dr, p);
-    lk.oe_thd = v.oe;
-    lk.face_thd = v.face;
-    lk.min_thd = v.min;
+    const ae_face_thd3 v = face_link_thresholds(t, bv, p, &lk);
     AE_LOG_IF(AE_LOG_FACE, "[get_fd_link_tar] BV:%d, DR:%d, fp_fd_oe_th:%d, fp_fd_tar:%d, fp_fd_tar_min:%d\n", bv, lk.dr,
               v.oe, v.face, v.min);
     if (p > 0) {
