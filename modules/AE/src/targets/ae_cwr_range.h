@@ -15,3 +15,12 @@ inline void ae_cwr_range(const ae_flow_Param& flow, int32_t* lo, int32_t* hi) {
         *hi = 7200;
     }
 }
+
+// A CWR held to the range: below by its bottom, then above by its top.
+inline int32_t ae_cwr_held(const ae_flow_Param& flow, int32_t cwr) {
+    int32_t lo, hi;
+    ae_cwr_range(flow, &lo, &hi);
+    if (cwr < lo) cwr = lo;
+    if (cwr > hi) cwr = hi;
+    return cwr;
+}

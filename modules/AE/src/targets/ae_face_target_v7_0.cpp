@@ -485,17 +485,14 @@ int32_t fd_link_targ_v7_0(ae_algo_data* instance, int32_t y) {
               "[fd_link_targ_v7_0] bv:%d, ns_p:%d, DR:%d, FDY:%d, BT_Y:%d, OE_Y:%d, DR_MIN_Y:%d, FloatingDR:%d, "
               "oe_pcnt:%d, oe_skip_pcnt:%d\n",
               bv, p, lk.dr, y, lk.bt_y, lk.oe_y, kMinY, t.floating_dr, lk.oe_pct, lk.oe_skip);
-    const thd3 v = block_thresholds(t.link, t.link_night, bv, lk.dr, p);
-    lk.oe_thd = v.oe;
-    lk.face_thd = v.face;
-    lk.min_thd = v.min;
+    const ae_face_thd3 v = face_link_thresholds(t, bv, p, &lk);
     AE_LOG_IF(AE_LOG_FACE, "[get_fd_link_tar][Face thd] BV:%d, DR:%d, OE thd:%d, Face thd:%d, min thd:%d\n", bv, lk.dr,
               v.oe, v.face, v.min);
     if (p > 0) {
         AE_LOG_IF(AE_LOG_FACE, "[get_fd_link_tar] Night NS_Prob:%d, OE thd:%d, Face thd:%d, min thd:%d\n ", p, v.oe,
                   v.face, v.min);
     }
-    lk.thd_before = oe_corrected(v, lk.oe_y, &lk.corr_thd);
+    lk.thd_before = face_oe_corrected(v, lk.oe_y, &lk.corr_thd);
     const int32_t fd_dr = s.face_track.fy.fd_dr;
     const bool en_tar_dr = t.fd_rbt_upd_en == 1;  // the word at 12900 switches the DR ratio of the link
     lk.fddr_ratio = en_tar_dr ? lut16(t.link_fddr, fd_dr) : kUnity;
@@ -556,4 +553,31 @@ int32_t get_fd_cwr_v7_0(ae_algo_data* instance, int32_t thd, int32_t y) {
 int32_t get_fd_cwr_v7_s(ae_algo_data* instance, int32_t thd, int32_t y) {
     const ae_v7_0_state& s = *v7_0_state(instance);
     return ae_fd_cwr(ae_policy_v7_s, s.metering.stat.cwv_y, thd, y, s.face_track.fy.meter_fdy);
+}
+
+ae_face_thd3 face_block_thresholds(const ae_face_thd_Param& day, const ae_face_thd_Param& night, int32_t bv,
+                                   int32_t dr, int32_t p) {
+    const thd3 v = block_thresholds(day, night, bv, dr, p);
+    return {v.oe, v.face, v.min};
+}
+
+void face_block_oe_pct(const ae_face_thd_Param& day, const ae_face_thd_Param& night, int32_t bv, int32_t p,
+                       int32_t* skip, int32_t* pct) {
+    block_oe_pct(day, night, bv, p, skip, pct);
+}
+
+int32_t face_oe_corrected(const ae_face_thd3& v, int32_t oe_y, int32_t* corr) {
+    return oe_corrected({v.oe, v.face, v.min}, oe_y, corr);
+}
+
+int32_t face_lut16(const ae_face_lut16_Param& l, int32_t x) { return lut16(l, x); }
+
+int32_t face_dr(const ae_algo_data* instance, int32_t l, int32_t y) { return dr_of(instance, l, y); }
+
+ae_face_thd3 face_link_thresholds(const ae_face_Param& t, int32_t bv, int32_t p, ae_face_link_state* lk) {
+    const ae_face_thd3 v = face_block_thresholds(t.link, t.link_night, bv, lk->dr, p);
+    lk->oe_thd = v.oe;
+    lk->face_thd = v.face;
+    lk->min_thd = v.min;
+    return v;
 }

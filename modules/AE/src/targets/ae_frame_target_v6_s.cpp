@@ -469,10 +469,7 @@ void get_ae_target_v6_s(ae_algo_data* instance) {
     }
 
     // 10. Final CW within the CWR range.
-    int32_t lo, hi;
-    ae_cwr_range(g.flow, &lo, &hi);
-    if (cwr < lo) cwr = lo;
-    if (cwr > hi) cwr = hi;
+    cwr = ae_cwr_held(g.flow, cwr);
     t.final_cw = cwr;
     ti.prev_final_cwr = cwr;
     const int32_t avg = calc_word(s, AE_V6_S_CALC_AVG_Y);

@@ -197,10 +197,7 @@ void get_ae_target_v7_0(ae_algo_data* instance) {
     t = deflk_raise_tgt(instance, static_cast<int32_t>(s.flow.inputs.flicker_ev), s.common.evc.cur.ev_idx,
                         static_cast<int32_t>(cwv), t, &own.deflk);
     ti.deflk.cwr_after = t;
-    int32_t lo, hi;
-    ae_cwr_range(g.flow, &lo, &hi);
-    if (t < lo) t = lo;
-    if (t > hi) t = hi;
+    t = ae_cwr_held(g.flow, t);
     fr.final_cw = t;
     ti.prev_final_cwr = t;
     AE_LOG_IF(AE_LOG_TARGET, "[get_cwr] FinalCW:%d, AvgWValue:%d, CWV:%d, Wet_NS:%d, Wet_MT:%d, Wet_HS:%d\n", t,

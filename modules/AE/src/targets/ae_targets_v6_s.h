@@ -37,3 +37,27 @@ void get_video_cwr_v6_s(ae_algo_data* instance);
 // The touch luminance of the stored touch windows (algo.touch, also meter.in.touch_y), measured
 // whether or not touch metering holds. Returns 1.
 int32_t cal_touch_y_v6_s(ae_algo_data* instance);
+
+// The sorted block statistics' bright tone and over-exposed luminance: the rounded mean of the 22
+// brightest of the 225 blocks, and of the n blocks after the brightest e (e = skip % of 225, n =
+// pct % of 225 within the rest; 0 when the selection is empty). A block above 4,094 reads as its
+// extended value unless the tuning's no-replacement switch is set.
+struct ae_v6_s_sorted_oe {
+    int32_t bt_y;        // the 22 brightest, with the replacement rule
+    int32_t bt_y_ext;    // ... every clipped block replaced
+    uint64_t bt_sum;
+    int32_t oe_y;        // the selection, with the replacement rule
+    int32_t oe_y_plain;  // ... without replacement
+    int32_t skip_cnt, cnt;
+};
+void v6_s_sorted_oe(const ae_algo_data* instance, int32_t skip, int32_t pct, ae_v6_s_sorted_oe* out);
+
+// The face link threshold (12-bit) of a face at luminance y, with its figures and the face's size
+// factor (algo.target.fd_link).
+int32_t fd_link_targ_v6_s(ae_algo_data* instance, int32_t y);
+
+// Touch metering of the frame: 1 while it holds (the touch luminance within the band around the
+// stable one), 0 after a reset; the touch CWR from the normal target, with the touch probability
+// entries of the target's record.
+int32_t check_touch_reset_v6_s(ae_algo_data* instance);
+int32_t check_touch_target_v6_s(ae_algo_data* instance, int32_t normal, int32_t* touch_cwr);

@@ -72,6 +72,13 @@ void touch_y_measure(ae_v7_0_touch_state* touch, const char* head, int32_t cols,
 // touch luminance); the touch CWR from the normal target.
 int32_t check_touch_reset_v7_0(ae_algo_data* instance);
 int32_t check_touch_target_v7_0(ae_algo_data* instance, int32_t normal, int32_t* touch_cwr);
+// Their forms for any platform's touch record: the reset against the stable touch luminance (the
+// face band with faces or EV compensation), and the touch CWR with its probability entries; head
+// names the caller in the lines and the probability prints.
+int32_t touch_reset(const config::ae_group_Param& t, ae_v7_0_touch_state* touch, const char* head, int32_t stable,
+                    int32_t ev_comp, int32_t faces);
+int32_t touch_target(const config::ae_group_Param& t, const ae_v7_0_touch_state& touch, ae_target_prob_info* record,
+                     const char* head, int32_t base, int32_t bv, uint32_t cwv, int32_t normal, int32_t* touch_cwr);
 
 // Face CWR smoothing of the frame's face link CWR (face_track.cwr_smooth.link_cwr, set by the
 // scene target): store into the trimmed-mean ring and read its mean; store into the FIR ring (or
@@ -99,6 +106,28 @@ int32_t check_face_target_v7_0(ae_algo_data* instance, int32_t y, int32_t normal
 int32_t check_face_target_v7_s(ae_algo_data* instance, int32_t y, int32_t normal, int32_t* face_target);
 int32_t ae_check_face_target(ae_algo_data* instance, const ae_platform_policy& p, int32_t y, int32_t normal,
                              int32_t* face_target);
+
+// The face threshold tables of the face and face link targets, for every platform's member: the
+// OE, face and minimum thresholds of a block at (BV, DR) and its OE skip and OE percentages at the
+// BV, night-blended by p (0: day only); the threshold corrected by the OE luminance, held between
+// the minimum and the face threshold (*corr: the corrected value); a 16-point table; the DR of a
+// luminance over the face luminance (both held to 160..65535).
+struct ae_face_thd_Param;
+struct ae_face_lut16_Param;
+struct ae_face_thd3 {
+    int32_t oe, face, min;
+};
+ae_face_thd3 face_block_thresholds(const ae_face_thd_Param& day, const ae_face_thd_Param& night, int32_t bv,
+                                   int32_t dr, int32_t p);
+void face_block_oe_pct(const ae_face_thd_Param& day, const ae_face_thd_Param& night, int32_t bv, int32_t p,
+                       int32_t* skip, int32_t* pct);
+int32_t face_oe_corrected(const ae_face_thd3& v, int32_t oe_y, int32_t* corr);
+int32_t face_lut16(const ae_face_lut16_Param& l, int32_t x);
+int32_t face_dr(const ae_algo_data* instance, int32_t l, int32_t y);
+// The face link block's thresholds at (BV, the link's DR), night-blended by p, kept in the link's
+// figures.
+struct ae_face_Param;
+ae_face_thd3 face_link_thresholds(const ae_face_Param& t, int32_t bv, int32_t p, ae_face_link_state* lk);
 
 // The face probability of the first face by its size and its distance from the metering window's
 // centre (x1024); kept with its figures in face_track.target.

@@ -1,5 +1,6 @@
 // Touch metering of a v6_s frame: the touch luminance of the stored windows over the long-exposure
 // luminance plane of the raw statistics.
+#include "ae_param_Records.h"
 #include "ae_stat_v6_s.h"
 #include "ae_state_v6_s.h"
 #include "ae_targets_v6_s.h"
@@ -21,4 +22,27 @@ int32_t cal_touch_y_v6_s(ae_algo_data* instance) {
                     raw);
     a.meter.in.touch_y = a.touch.toh_y;
     return 1;
+}
+
+int32_t check_touch_reset_v6_s(ae_algo_data* instance) {
+    ae_v6_s_state* s = v6_s_state(instance);
+    ae_v6_s_algo& a = s->algo;
+    if (!s->res.nvram) return 0;
+    const int32_t held = touch_reset(*s->res.nvram, &a.touch, "check_touch_reset_v6_s", a.meter.in.touch_stable_y,
+                                     a.evc.ev_comp, a.meter.in.face_num);
+    a.meter.in.touch_y = a.touch.toh_y;
+    return held;
+}
+
+int32_t check_touch_target_v6_s(ae_algo_data* instance, int32_t normal, int32_t* touch_cwr) {
+    ae_v6_s_state* s = v6_s_state(instance);
+    ae_v6_s_algo& a = s->algo;
+    const config::ae_group_Param* tune = s->res.nvram;
+    if (!tune || !s->res.stat_calc) {
+        *touch_cwr = normal;
+        return 1;
+    }
+    const uint32_t cwv = v6_s_load_u32(s->res.stat_calc, AE_V6_S_CALC_CWV);
+    return touch_target(*tune, a.touch, &a.target.info.prob, "check_touch_target_v6_s", tune->meter.base_target,
+                        a.meter.real_bv, cwv, normal, touch_cwr);
 }

@@ -163,46 +163,54 @@ void touch_y_measure(ae_v7_0_touch_state* touch, const char* head, int32_t cols,
 
 int32_t check_touch_reset_v7_0(ae_algo_data* instance) {
     ae_v7_0_state& s = *v7_0_state(instance);
-    const config::ae_group_Param& t = *ae_tuning_group_v7_0(instance);
-    const int32_t stable = s.nb.target.touch.stable_y;
+    return touch_reset(*ae_tuning_group_v7_0(instance), &s.touch, "check_touch_reset_v7_0", s.nb.target.touch.stable_y,
+                       s.common.evc.ev_comp, s.face.fd_num);
+}
+
+int32_t touch_reset(const config::ae_group_Param& t, ae_v7_0_touch_state* touch, const char* head, int32_t stable,
+                    int32_t ev_comp, int32_t faces) {
     const uint32_t r = stable == 0 ? 100u
-                                   : static_cast<uint32_t>(static_cast<uint64_t>(static_cast<uint32_t>(s.touch.toh_y)) * 100 /
+                                   : static_cast<uint32_t>(static_cast<uint64_t>(static_cast<uint32_t>(touch->toh_y)) * 100 /
                                                            static_cast<uint32_t>(stable));
     const bool gyro_still = t.smooth.gyro_thd != 0 && t.smooth.gyro_en == 1;
-    const bool face_band = (t.face.touch_tbl_en != 0 && s.common.evc.ev_comp != 0) || (s.face.fd_num > 0 && !gyro_still);
+    const bool face_band = (t.face.touch_tbl_en != 0 && ev_comp != 0) || (faces > 0 && !gyro_still);
     const int32_t max = face_band ? t.face.touch_band[0] : t.flow.touch_band[0];
     const int32_t min = face_band ? t.face.touch_band[1] : t.flow.touch_band[1];
     if (static_cast<int64_t>(r) < min || static_cast<int64_t>(r) > max) {
-        AE_LOG_IF(AE_LOG_TOUCH, "[check_touch_reset_v7_0] Reset metering mode, MeterY:%d, StableY:%d, Max:%d, Min:%d\n",
-                  s.touch.toh_y, stable, max, min);
-        s.touch.toh_y = 0;
-        clear_touch(s);
+        AE_LOG_IF(AE_LOG_TOUCH, "[%s] Reset metering mode, MeterY:%d, StableY:%d, Max:%d, Min:%d\n", head, touch->toh_y,
+                  stable, max, min);
+        touch->toh_y = 0;
+        memset(touch->win, 0, sizeof touch->win);
+        touch->touch = 0;
         return 0;
     }
-    AE_LOG_IF(AE_LOG_TOUCH, "[check_touch_reset_v7_0] stable touch:%d/%d, min/max:%d/%d\n", s.touch.toh_y, stable, min,
-              max);
+    AE_LOG_IF(AE_LOG_TOUCH, "[%s] stable touch:%d/%d, min/max:%d/%d\n", head, touch->toh_y, stable, min, max);
     return 1;
 }
 
 int32_t check_touch_target_v7_0(ae_algo_data* instance, int32_t normal, int32_t* touch_cwr) {
     ae_v7_0_state& s = *v7_0_state(instance);
-    const config::ae_group_Param& t = *ae_tuning_group_v7_0(instance);
-    const int32_t thd = interpo_one_seg_lin(0, 4000, t.flow.touch_thd[0], t.flow.touch_thd[1], s.metering.bv.real_x1000);
-    const int64_t c = s.metering.stat.cwv_y;
-    const int64_t y = s.touch.toh_y == 0 ? 1 : s.touch.toh_y;
+    return touch_target(*ae_tuning_group_v7_0(instance), s.touch, &s.nb.target.own.info.prob, "check_touch_target_v7_0",
+                        s.meter.base_target, s.metering.bv.real_x1000, s.metering.stat.cwv_y, normal, touch_cwr);
+}
+
+int32_t touch_target(const config::ae_group_Param& t, const ae_v7_0_touch_state& touch, ae_target_prob_info* record,
+                     const char* head, int32_t base, int32_t bv, uint32_t cwv, int32_t normal, int32_t* touch_cwr) {
+    const int32_t thd = interpo_one_seg_lin(0, 4000, t.flow.touch_thd[0], t.flow.touch_thd[1], bv);
+    const int64_t c = cwv;
+    const int64_t y = touch.toh_y == 0 ? 1 : touch.toh_y;
     int32_t cwr = ae_sat_i32((thd * c + y / 2) / y);
-    const int32_t base = s.meter.base_target;
     const int32_t upper = ae_sat_i32((static_cast<int64_t>(base) * t.flow.touch_ratio[1]) >> 10);
     const int32_t lower = ae_sat_i32((static_cast<int64_t>(base) * t.flow.touch_ratio[0]) >> 10);
     const int32_t p = t.flow.touch_prob;
     int32_t in_range = p, at_upper = 0, at_lower = 0;
     if (cwr > upper) {
-        AE_LOG_IF(AE_LOG_TOUCH, "[check_touch_target_v7_0] TouchCWR:%d, upper limit:%d\n", cwr, upper);
+        AE_LOG_IF(AE_LOG_TOUCH, "[%s] TouchCWR:%d, upper limit:%d\n", head, cwr, upper);
         cwr = upper;
         in_range = 0;
         at_upper = p;
     } else if (cwr < lower) {
-        AE_LOG_IF(AE_LOG_TOUCH, "[check_touch_target_v7_0] TouchCWR:%d, lower limit:%d\n", cwr, lower);
+        AE_LOG_IF(AE_LOG_TOUCH, "[%s] TouchCWR:%d, lower limit:%d\n", head, cwr, lower);
         cwr = lower;
         in_range = 0;
         at_lower = p;
@@ -210,15 +218,15 @@ int32_t check_touch_target_v7_0(ae_algo_data* instance, int32_t normal, int32_t*
     *touch_cwr = p >= 1 && p <= 1023
                      ? ae_sat_i32((static_cast<int64_t>(p) * cwr + static_cast<int64_t>(1024 - p) * normal + 512) >> 10)
                      : cwr;
-    int32_t* prob = s.nb.target.own.info.prob.prob;
+    int32_t* prob = record->prob;
     prob[kProbTouch] = p;
     prob[kProbTouch + 1] = in_range;
     prob[kProbTouch + 2] = at_upper;
     prob[kProbTouch + 3] = at_lower;
-    AE_LOG_IF(AE_LOG_TOUCH, "[check_touch_target_v7_0] Touch prob:%d/%d/%d/%d, TouchY:%d, TouchCWR:%d\n", p, in_range,
-              at_upper, at_lower, s.touch.toh_y, *touch_cwr);
-    print_target_prob_v7_0("check_touch_target_v7_0", &s.nb.target.own.info.prob);
+    AE_LOG_IF(AE_LOG_TOUCH, "[%s] Touch prob:%d/%d/%d/%d, TouchY:%d, TouchCWR:%d\n", head, p, in_range, at_upper, at_lower,
+              touch.toh_y, *touch_cwr);
+    print_target_prob_v7_0(head, record);
     scale_idx_range(1024 - p, prob, 0, kProbScaled);
-    print_target_prob_v7_0("check_touch_target_v7_0", &s.nb.target.own.info.prob);
+    print_target_prob_v7_0(head, record);
     return 1;
 }

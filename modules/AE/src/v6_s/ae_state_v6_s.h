@@ -136,6 +136,8 @@ struct ae_v6_s_hdr_state {
 struct ae_v6_s_meter_inputs {
     int32_t touch_active;  // touch metering holds
     int32_t touch_y;       // touch luminance, 12-bit
+    int32_t touch_stable_y;  // the touch luminance at which the exposure settled (0: none yet)
+    int32_t face_num;      // faces of the frame
     int32_t flicker;       // flicker detected (1)
     int32_t face_track;    // the face is being tracked
     int32_t face_min;      // face words the face size is checked against: [min, max)
@@ -201,6 +203,14 @@ struct ae_v6_s_deflk {
     int32_t stable_run;  // consecutive stable frames without a score
 };
 
+// The face link threshold of the frame and what it reads of the face steps.
+struct ae_v6_s_face_link {
+    ae_face_link_state fig;  // its figures (debug output)
+    int32_t sz_ra;           // size ratio factor, x1024 (accumulated frame by frame when switched on)
+    int32_t size_ratio;      // the face size ratio (1/10000 of the frame) of the face probability
+    int32_t fd_dr;           // the face dynamic range the face luminance step leaves
+};
+
 // The scene values and targets of the frame (EV x1000 differences, 12-bit luminances,
 // probabilities x1024).
 struct ae_v6_s_target_state {
@@ -247,6 +257,7 @@ struct ae_v6_s_target_state {
     int32_t exp_cwr_stb;
     int32_t vdo_prev_target;
     ae_v6_s_deflk deflk;
+    ae_v6_s_face_link fd_link;
     ae_flicker_state_v7_0 flk;  // image-flicker scores, frame count and detection
     ae_v6_s_target_inputs in;
 };

@@ -10,6 +10,7 @@
 #include "ae_log_capture.h"
 #include "ae_meter_v6_s.h"
 #include "ae_stat_v6_s.h"
+#include "ae_target_steps.h"
 #include "ae_targets_v6_s.h"
 #include "ae_targets_v7_0.h"
 #include "ae_v6_s_fixture.h"
@@ -511,4 +512,176 @@ TEST(TargetV6s, TouchLuminance) {
     std::string& loud = capture_log(AE_LOG_TOUCH);
     cal_touch_y_v6_s(in.data.get());
     EXPECT_NE(loud.find("[cal_touch_y_v6_s] Roi:1, MeterY:4095, Y:4095, Weight:3\n"), std::string::npos) << loud;
+}
+
+// The sorted block statistics' bright tone and over-exposed luminance: a clipped block reads as its
+// short-exposure value x16 unless the no-replacement switch is set; an empty selection (skip of
+// 100 % or more, or a share of 0) gives 0 without dividing.
+TEST(TargetV6s, SortedBlockOe) {
+    Instance in;
+    init(in);
+    Frame f;
+    accept(in, f);
+    for (int32_t rank = 225 - 22; rank < 225; ++rank) {
+        block_table(f, AE_V6_S_BLOCK_SORTED, rank, 5000);
+        block_table(f, AE_V6_S_BLOCK_SORTED_SE, rank, 300);
+    }
+    struct Case { int32_t skip, pct, pure; int32_t bt, oe, skip_cnt, cnt; } cases[] = {
+        {0, 10, 0, 4800, 4800, 0, 22},    // the clipped 22, each read as 300 x 16
+        {0, 10, 1, 5000, 5000, 0, 22},    // no replacement
+        {10, 10, 0, 4800, 480, 22, 22},   // past them
+        {100, 10, 0, 4800, 0, 225, 0},
+        {120, 10, 0, 4800, 0, 225, 0},
+        {10, 0, 0, 4800, 0, 22, 0},
+        {90, 50, 0, 4800, 480, 202, 23},  // n held to the blocks left
+    };
+    for (const auto& c : cases) {
+        in.nvram->face.pure_le_en = c.pure;
+        ae_v6_s_sorted_oe oe;
+        v6_s_sorted_oe(in.data.get(), c.skip, c.pct, &oe);
+        EXPECT_EQ(oe.bt_y, c.bt) << c.skip << " " << c.pct << " " << c.pure;
+        EXPECT_EQ(oe.oe_y, c.oe) << c.skip << " " << c.pct << " " << c.pure;
+        EXPECT_EQ(oe.skip_cnt, c.skip_cnt) << c.skip << " " << c.pct;
+        EXPECT_EQ(oe.cnt, c.cnt) << c.skip << " " << c.pct;
+    }
+}
+
+// The v6_s face link threshold: the link tables at the DR between the bright tone of the sorted
+// blocks and the face, corrected by the over-exposed luminance; with the accumulation switch a size
+// probability of 512 halves the size factor every frame, and the threshold leaves it out.
+TEST(TargetV6s, FaceLinkThreshold) {
+    Instance in;
+    init(in);
+    config::ae_group_Param& t = *in.nvram;
+    ae_face_thd_Param& l = t.face.link;
+    l.bv_points = 1;
+    l.dr_points = 1;
+    l.oe_skip[0] = 10;
+    l.oe_pct[0] = 10;
+    l.oe_thd[0][0] = 240;
+    l.face_thd[0][0] = 600;
+    l.min_thd[0][0] = 100;
+    t.face.link_size.points = 1;
+    t.face.link_size.y[0] = 512;
+    t.face.aifa_en = 1;
+    Frame f;
+    accept(in, f);
+    std::string& log = capture_log(AE_LOG_FACE);
+    const int32_t thd = fd_link_targ_v6_s(in.data.get(), 300);
+    const ae_v6_s_face_link& fl = in.algo().target.fd_link;
+    // OE Y 480: 600 x 240 / 480 = 300, between the minimum and the face threshold.
+    EXPECT_EQ(fl.fig.oe_y, 480);
+    EXPECT_EQ(fl.fig.corr_thd, 300);
+    EXPECT_EQ(thd, 300);
+    EXPECT_EQ(fl.fig.dr, ae_log2_at(in.data->log2_table, 480) - ae_log2_at(in.data->log2_table, 300));
+    EXPECT_EQ(fl.sz_ra, 512);
+    fd_link_targ_v6_s(in.data.get(), 300);
+    EXPECT_EQ(fl.sz_ra, 256);
+    EXPECT_NE(log.find("[get_fd_link_tar_oe] bv:"), std::string::npos) << log;
+    EXPECT_NE(log.find("[fd_link_targ_v6_s]  fdlinktar:300, fdsize:0, sz_ra:256\n"), std::string::npos) << log;
+    // Without a face luminance there is no DR.
+    fd_link_targ_v6_s(in.data.get(), 0);
+    EXPECT_EQ(fl.fig.dr, 0);
+}
+
+// The v6_s form of the histogram stretch: no separate-structure bright tone (its bright mean of 0
+// does not stop the stretch), the over-exposure ratio blended with the LTM ratio outside restore,
+// and the green scene pulling the bright and mid final luminances toward its limit.
+TEST(TargetV6s, StretchLtmBlendAndGreenLimit) {
+    Instance in;
+    init(in);
+    config::ae_group_Param& t = *in.nvram;
+    quiet_tuning(t);
+    t.meter.hs_bt_pct[0] = 40;
+    t.meter.hs_mt_pct[0] = 200;
+    t.meter.hs_mt_pct[1] = 800;
+    t.meter.hs_dt_pct = 200;
+    t.meter.ltm_b_rto = 500;
+    ae_target_info_v7_0 ti = {};
+    ti.dt_wet = ti.mt_wet = ti.bt_wt = 30;
+    const ae_target_frame tf = {in.data.get(), in.nvram.get(), &ti, 1200, 480, 5000, 0};
+    static ae_scene_hists h;
+    memset(&h, 0, sizeof h);
+    h.rgb[500] = h.y[500] = 1000;  // 12-bit 2000
+    h.rgb_cnt = h.y_cnt = 1000;
+    struct Case { int32_t ltm; bool green; int32_t oe_rto, bt_y, mt_y; } cases[] = {
+        {-1, false, 0, 2000, 2000},
+        {50000, false, 250, 2000, 2000},   // (0 x 500 + 500 x 50,000) / 1000 / 100
+        {50000, true, 250, 2400, 2400},    // full green: y x 120 %
+    };
+    for (const auto& c : cases) {
+        const ae_hs_options o = {false, true, c.ltm, c.green, 1024, 1024, 120, 1024};
+        int32_t hs = -1;
+        capture_log(0);
+        target_hs(tf, h, o, &hs);
+        EXPECT_NE(hs, -1) << c.ltm << " " << c.green;
+        EXPECT_EQ(ti.hs.oe_rto, c.oe_rto) << c.ltm << " " << c.green;
+        EXPECT_EQ(ti.hs.final_y[2], c.bt_y) << c.ltm << " " << c.green;
+        EXPECT_EQ(ti.hs.final_y[1], c.mt_y) << c.ltm << " " << c.green;
+    }
+    // Under restore the LTM ratio stays out.
+    h.restore = 1;
+    target_hs(tf, h, {false, true, 50000, false, 0, 0, 0, 0}, &ti.t_hs);
+    EXPECT_EQ(ti.hs.oe_rto, 0);
+}
+
+// The customer EV ratio scales the CWR before the final range; a zero ratio leaves it.
+TEST(TargetV6s, CustomerRatio) {
+    struct Case { int32_t en, ratio, want; } cases[] = {{1, 512, 600}, {1, 0, 1200}, {0, 512, 1200}, {1, 8192, 7200}};
+    for (const auto& c : cases) {
+        Instance in;
+        init(in);
+        quiet_tuning(*in.nvram);
+        in.nvram->meter.cus_ev_en = c.en;
+        Frame f;
+        accept(in, f);
+        in.algo().target.in.cus_ratio = c.ratio;
+        capture_log(0);
+        get_ae_target_v6_s(in.data.get());
+        EXPECT_EQ(in.algo().target.exp_cwr, c.want) << c.en << " " << c.ratio;
+    }
+}
+
+// The v6_s touch reset and touch CWR over the v6_s statistics' CWV: a touch luminance twice the
+// stable one leaves the 50..150 band and resets touch metering; the touch CWR is bounded by the
+// touch ratios of the base target and blended with the normal target by the touch probability.
+TEST(TargetV6s, TouchResetAndTarget) {
+    Instance in;
+    init(in);
+    config::ae_group_Param& t = *in.nvram;
+    quiet_tuning(t);
+    t.flow.touch_band[0] = 150;
+    t.flow.touch_band[1] = 50;
+    t.flow.touch_thd[0] = t.flow.touch_thd[1] = 600;
+    t.flow.touch_ratio[0] = 512;
+    t.flow.touch_ratio[1] = 1536;
+    t.flow.touch_prob = 512;
+    Frame f;
+    accept(in, f);
+    ae_v6_s_algo& a = in.algo();
+    struct Case { int32_t toh_y, want; } cases[] = {
+        {240, (512 * 1200 + 512 * 800 + 512) >> 10},  // (600 x 480 + 120) / 240 = 1200
+        {100, (512 * 1800 + 512 * 800 + 512) >> 10},  // 2880, cut to 1800
+        {2000, (512 * 600 + 512 * 800 + 512) >> 10},  // 144, raised to 600
+    };
+    for (const auto& c : cases) {
+        a.touch.toh_y = c.toh_y;
+        int32_t cwr = 0;
+        capture_log(0);
+        EXPECT_EQ(check_touch_target_v6_s(in.data.get(), 800, &cwr), 1);
+        EXPECT_EQ(cwr, c.want) << c.toh_y;
+        EXPECT_EQ(a.target.info.prob.prob[23], 512);
+    }
+    a.touch.touch = 1;
+    a.meter.in.touch_stable_y = 240;
+    a.touch.toh_y = 240;
+    std::string& log = capture_log(AE_LOG_TOUCH);
+    EXPECT_EQ(check_touch_reset_v6_s(in.data.get()), 1);
+    a.touch.toh_y = 480;
+    EXPECT_EQ(check_touch_reset_v6_s(in.data.get()), 0);
+    EXPECT_EQ(a.touch.touch, 0);
+    EXPECT_EQ(a.meter.in.touch_y, 0);
+    EXPECT_NE(log.find("[check_touch_reset_v6_s] Reset metering mode, MeterY:480, StableY:240, Max:150, Min:50\n"),
+              std::string::npos)
+        << log;
 }
