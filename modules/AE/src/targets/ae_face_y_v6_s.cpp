@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "ae_face_measure.h"
+#include "ae_face_stability.h"
 #include "ae_log.h"
 #include "ae_math.h"
 #include "ae_platform_policy.h"
@@ -322,4 +323,26 @@ void fdy_sync_bookkeeping(ae_algo_data* instance) {
     f.prev_frm_match = f.frm_match;
     memmove(&f.fdy_idx_prev[1], &f.fdy_idx_prev[0], sizeof f.fdy_idx_prev - sizeof f.fdy_idx_prev[0]);
     f.fdy_idx_prev[0] = f.fdy_idx;
+}
+
+namespace {
+
+ae_face_stb_in stb_in(ae_algo_data* instance) {
+    ae_v6_s_state* st = v6_s_state(instance);
+    ae_v6_s_algo& a = st->algo;
+    return {&a.face_y.stb, &a.face_y.area, &st->res.nvram->face, a.face.fd_state,
+            a.meter.real_bv, a.smooth.gyro, a.smooth.motion.acc_motion};
+}
+
+}  // namespace
+
+void update_fd_stat_para_v6_s(ae_algo_data* instance) { ae_face_stb_window_step(stb_in(instance), false); }
+void check_fd_motion_v6_s(ae_algo_data* instance, int32_t n) { ae_face_stb_check_motion(stb_in(instance), n); }
+void check_fd_size_v6_s(ae_algo_data* instance, int32_t n) { ae_face_stb_check_size(stb_in(instance), n); }
+void check_gyro_v6_s(ae_algo_data* instance, int32_t n) { ae_face_stb_check_gyro(stb_in(instance), n); }
+void check_acc_v6_s(ae_algo_data* instance, int32_t n) { ae_face_stb_check_acc(stb_in(instance), n); }
+void check_lmcv_v6_s(ae_algo_data* instance, int32_t n) { ae_face_stb_check_lmcv(stb_in(instance), n); }
+void check_lmrop_v6_s(ae_algo_data* instance, int32_t n) { ae_face_stb_check_lmrop(stb_in(instance), n); }
+void check_scenediff_v6_s(ae_algo_data* instance, int32_t fdy, int32_t cwv, int32_t delta_idx) {
+    ae_face_stb_scene_push(stb_in(instance), fdy, cwv, delta_idx);
 }

@@ -53,3 +53,14 @@ void save_fd_rsv_roi_v6_s(ae_algo_data* instance);
 // The end of the frame for these steps: the search results, the first face's set-2 values and the
 // matched slot become the previous frame's, the FDY-index history moves by one.
 void fdy_sync_bookkeeping(ae_algo_data* instance);
+
+// The face stability window step and history pushes on the v6_s state (the v7_0 steps; the
+// window step's log names no face state).
+void update_fd_stat_para_v6_s(ae_algo_data* instance);
+void check_fd_motion_v6_s(ae_algo_data* instance, int32_t n);
+void check_fd_size_v6_s(ae_algo_data* instance, int32_t n);
+void check_gyro_v6_s(ae_algo_data* instance, int32_t n);
+void check_acc_v6_s(ae_algo_data* instance, int32_t n);
+void check_lmcv_v6_s(ae_algo_data* instance, int32_t n);
+void check_lmrop_v6_s(ae_algo_data* instance, int32_t n);
+void check_scenediff_v6_s(ae_algo_data* instance, int32_t fdy, int32_t cwv, int32_t delta_idx);

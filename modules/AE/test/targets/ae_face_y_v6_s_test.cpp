@@ -222,3 +222,48 @@ TEST(FaceYV6s, ReserveRoiKeepsTheRobustFacesWindows) {
     EXPECT_EQ(f.resv_roi[2][0], 0);
     EXPECT_EQ(memcmp(f.resv_lm, lm, sizeof lm), 0);
 }
+
+// The stability window step on a v6_s instance: the window read at the frame's BV and face DR
+// (face state 3 reads the second table set), the first face's motion into slot (counter mod
+// window), the gyro of the smoothing state into its ring; a window above 10 clears and logs, no
+// face clears. The log line names no face state.
+TEST(FaceYV6s, WindowStepPushesTheV6sHistories) {
+    struct Case {
+        int32_t window;
+        uint32_t faces;
+        int32_t want_slot;  // -1: the rings are cleared
+    } cases[] = {{3, 1, 7 % 3}, {1, 1, 0}, {11, 1, -1}, {3, 0, -1}};
+    for (const Case& c : cases) {
+        FaceY6 x;
+        ae_v6_s_face_y_state& f = x.f();
+        ae_face_Param& t = x.t();
+        for (ae_face_stb2* b : {&t.stb_motion, &t.stb_gyro}) {
+            b->bv_points = b->dr_points = 1;
+            b->tbl[1][0][0] = c.window;  // the face state after init is 3: the second set
+        }
+        t.trust_cnt_fdcon = 4;
+        for (int i = 0; i < AE_HIST_RING_SLOTS; ++i) f.stb.motion[0].slot[i] = f.stb.gyro.slot[i] = -1;
+        f.area.count = c.faces;
+        f.area.frame_counter = 7;
+        f.area.entry[0][AE_FE_MOTION_X] = 5;
+        f.area.entry[0][AE_FE_MOTION_Y] = 6;
+        x.in.algo().smooth.gyro = 9;
+        capture_log(AE_LOG_FACE);
+        update_fd_stat_para_v6_s(x.d());
+        EXPECT_EQ(f.stb.win[AE_STB_MOTION], c.window);
+        EXPECT_EQ(f.stb.otf_trust, 4u);
+        if (c.want_slot >= 0) {
+            EXPECT_EQ(f.stb.motion[0].slot[c.want_slot], 5) << c.window;
+            EXPECT_EQ(f.stb.motion[1].slot[c.want_slot], 6) << c.window;
+            EXPECT_EQ(f.stb.gyro.slot[c.want_slot], 9) << c.window;
+        } else {
+            EXPECT_EQ(f.stb.motion[0].slot[0], 0) << c.window;
+            EXPECT_EQ(f.stb.gyro.slot[9], 0) << c.window;
+        }
+        EXPECT_EQ(captured_log().find("[check_fd_motion] Motion Frame Parameter Detection support <10 frame\n") !=
+                      std::string::npos,
+                  c.window > 10 && c.faces != 0);
+        const std::string line = "[update_fd_stat_para] bv:0, dr:0, mot_frm:" + std::to_string(c.window) + ", sz_frm:0";
+        EXPECT_NE(captured_log().find(line), std::string::npos) << captured_log();
+    }
+}
