@@ -147,6 +147,7 @@ void aao_fd_roi_sync(ae_algo_data* instance) {
 }
 
 void cal_fdy_search(ae_algo_data* instance) {
+    const int32_t found = v6_s_state(instance)->algo.face.found_cnt;
     ae_v6_s_face_y_state& f = fys(instance);
     const ae_face_Param& t = face_tuning(instance);
     const ae_face_grid g = match_grid(f);
@@ -156,7 +157,7 @@ void cal_fdy_search(ae_algo_data* instance) {
     int32_t chosen[4] = {roi[0], roi[1], roi[2], roi[3]};
     int32_t chosen_mean;
     memset(f.wcount3, 0, sizeof f.wcount3);
-    if (f.found_cnt < 2) {
+    if (found < 2) {
         chosen_mean = mean_of(sum_over(g, roi), area);
     } else {
         const int32_t pre_idx = f.ring[slot_of(static_cast<uint32_t>(f.prev_frm_match))].hdr.fdy_idx;

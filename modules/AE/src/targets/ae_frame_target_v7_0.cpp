@@ -10,6 +10,7 @@
 #include "ae_log2_table.h"
 #include "ae_math.h"
 #include "ae_table2d.h"
+#include "ae_target_steps.h"
 #include "ae_targets_v7_0.h"
 #include "ae_wide_arith.h"
 
@@ -119,29 +120,10 @@ int32_t handle_fd_cwr(ae_algo_data* instance, int32_t exp_cwr, int32_t normal, i
 }
 
 int32_t get_video_cwr_v7_0(ae_algo_data* instance) {
-    ae_v7_0_state& s = *v7_0_state(instance);
-    ae_frame_target_state& fr = s.meter.frame;
+    ae_frame_target_state& fr = v7_0_state(instance)->meter.frame;
     if (fr.vdo_mode != kVideoMode) return fr.exp_cwr;
-    if (fr.vdo_prev_target == 0) {
-        fr.vdo_prev_target = fr.exp_cwr;
-    } else if (ae_tuning_group_v7_0(instance)->meter.vdo_smooth_en != 0) {
-        const int64_t prev = fr.vdo_prev_target;
-        const int64_t d = static_cast<int64_t>(fr.exp_cwr) - prev;
-        int64_t c;
-        if (d > 0 && d < 9) {
-            c = prev + 1;
-        } else if (d < 0 && d > -9) {
-            c = prev - 1;
-        } else if (d == 0) {
-            c = prev;
-        } else {
-            c = (fr.exp_cwr + 3 * prev + 2) >> 2;
-        }
-        fr.exp_cwr = ae_sat_i32(c);
-    }
-    AE_LOG_IF(AE_LOG_TARGET, "[get_video_cwr_v7_0] VdoPrevTarget:%d, vdo_mode:%d\n", fr.vdo_prev_target, fr.vdo_mode);
-    fr.vdo_prev_target = fr.exp_cwr;
-    fr.exp_cwr_stb = fr.exp_cwr;
+    target_video(*ae_tuning_group_v7_0(instance), "get_video_cwr_v7_0", fr.vdo_mode, &fr.vdo_prev_target, &fr.exp_cwr,
+                 &fr.exp_cwr_stb);
     return fr.exp_cwr;
 }
 

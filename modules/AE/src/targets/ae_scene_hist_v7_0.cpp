@@ -27,7 +27,7 @@ uint32_t sum_of(const uint32_t* bins) {
 
 int32_t measure(ae_hist_ref h, ae_hist_sts q, bool level) {
     if (h.count == 0) return 0;
-    cal_hist_sts_le_v7(&q, h.bins, AE_HIST_BINS, h.count, h.policy ? *h.policy : ae_policy_v7_0);
+    cal_hist_sts_le_v7(&q, h.bins, h.bin_count, h.count, h.policy ? *h.policy : ae_policy_v7_0);
     return level ? q.pos : q.mean;
 }
 
@@ -92,6 +92,6 @@ int32_t hist_bin_share(ae_hist_ref h, int32_t first_bin, int32_t last_bin) {
     q.type = 2;
     q.bin_lo = first_bin;
     q.bin_hi = last_bin;
-    cal_hist_sts_le_v7(&q, h.bins, AE_HIST_BINS, h.count, h.policy ? *h.policy : ae_policy_v7_0);
+    cal_hist_sts_le_v7(&q, h.bins, h.bin_count, h.count, h.policy ? *h.policy : ae_policy_v7_0);
     return q.ratio;
 }

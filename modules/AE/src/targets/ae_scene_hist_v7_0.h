@@ -17,6 +17,7 @@ struct ae_hist_ref {
     const uint32_t* bins;  // AE_HIST_BINS bins
     uint32_t count;        // pixel total; a zero count makes every measure 0
     const ae_platform_policy* policy = nullptr;  // the platform measuring it; none is v7_0
+    uint32_t bin_count = AE_HIST_BINS;
 };
 
 struct ae_scene_hists {
@@ -27,9 +28,10 @@ struct ae_scene_hists {
     uint32_t top_r, top_g, top_b;  // top-bin counts of the R, G and B histograms
     int32_t restore;               // EV-compensation restore in force
     int32_t roi;                   // the ROI-map histograms are in the roles
-    ae_hist_ref y_role() const { return {y, y_cnt}; }
-    ae_hist_ref rgb_role() const { return {rgb, rgb_cnt}; }
-    ae_hist_ref se_role() const { return {se_y, se_cnt}; }
+    const ae_platform_policy* policy;  // the platform measuring them; none (null) is v7_0
+    ae_hist_ref y_role() const { return {y, y_cnt, policy}; }
+    ae_hist_ref rgb_role() const { return {rgb, rgb_cnt, policy}; }
+    ae_hist_ref se_role() const { return {se_y, se_cnt, policy}; }
 };
 
 // Fills the roles from the frame's statistics; without statistics everything is 0.

@@ -138,22 +138,25 @@ void hdr_detect_measure(const ae_algo_data* instance, const config::ae_group_Par
 }
 
 void cal_dr(ae_algo_data* instance, ae_hist_ref y_role, ae_hist_ref rgb_role, ae_hist_ref se_y) {
-    ae_v7_0_state& s = *v7_0_state(instance);
     const ae_meter_Param& m = ae_tuning_group_v7_0(instance)->meter;
-    ae_target_info_v7_0& ti = s.nb.target.own.info;
     const bool restore = check_evc_restore_v7_0(instance) != 0;
     const ae_hist_ref tones = restore || m.y_hist_tones != 0 ? y_role : rgb_role;
+    dr_measure(instance, m, &v7_0_state(instance)->nb.target.own.info, tones, restore ? y_role : rgb_role, &se_y, true);
+}
 
+void dr_measure(const ae_algo_data* instance, const ae_meter_Param& m, ae_target_info_v7_0* info, ae_hist_ref tones,
+                ae_hist_ref bright, const ae_hist_ref* se_y, bool dark_clip) {
+    ae_target_info_v7_0& ti = *info;
     const int32_t dark = hist_dark_mean(tones, m.dt_pct);
-    if (dark < m.dt_low_clip) {
+    if (dark_clip && dark < m.dt_low_clip) {
         ti.dt_y = m.dt_low_clip;
         AE_LOG_IF(AE_LOG_TARGET, "[cal_dr] DR DT low Clip at:%d/bf:%d \n", m.dt_low_clip, dark);
     } else {
         ti.dt_y = dark;
     }
     ti.mt_y = hist_mid_mean(tones, m.mt_pct[0], m.mt_pct[1]);
-    ti.bt_y = hist_bright_mean(restore ? y_role : rgb_role, m.bt_pct);
-    ti.se_bt_y = hist_bright_mean(se_y, m.bt_pct);
+    ti.bt_y = hist_bright_mean(bright, m.bt_pct);
+    if (se_y) ti.se_bt_y = hist_bright_mean(*se_y, m.bt_pct);
 
     if (ti.dt_y > kToneRangeMax || ti.mt_y > kToneRangeMax || ti.bt_y > kToneRangeMax) {
         AE_LOG_IF(AE_LOG_TARGET, "[cal_target_probs] Error out of range, Low:%d, Mid:%d, High:%d\n", ti.dt_y, ti.mt_y,
@@ -194,9 +197,14 @@ void cal_dr(ae_algo_data* instance, ae_hist_ref y_role, ae_hist_ref rgb_role, ae
 }
 
 void cal_ns_prob_v7_0(ae_algo_data* instance, ae_hist_ref hist) {
-    ae_v7_0_state& s = *v7_0_state(instance);
-    const ae_meter_Param& m = ae_tuning_group_v7_0(instance)->meter;
-    ae_target_info_v7_0& ti = s.nb.target.own.info;
+    ns_measure(instance, ae_tuning_group_v7_0(instance)->meter, &v7_0_state(instance)->nb.target.own.info, hist, hist,
+               v7_0_state(instance)->metering.bv.real_x1000,
+               [](ae_algo_data* in, int32_t level) { return update_real_bv(in, static_cast<uint32_t>(level)); });
+}
+
+void ns_measure(ae_algo_data* instance, const ae_meter_Param& m, ae_target_info_v7_0* info, ae_hist_ref hist,
+                ae_hist_ref cdf_hist, int32_t bv, ae_cdf_bv_fn cdf_bv) {
+    ae_target_info_v7_0& ti = *info;
     ti.ns_dark_y = hist_dark_mean(hist, m.ns_dark_pct);
     ti.ns_bright_y = hist_bright_mean(hist, m.ns_bright_pct);
     const int32_t d = log2_of(instance, ti.ns_bright_y) - log2_of(instance, ti.ns_dark_y);
@@ -204,11 +212,11 @@ void cal_ns_prob_v7_0(ae_algo_data* instance, ae_hist_ref hist) {
     const int32_t flat_x[2] = {m.flat_ramp[0], m.flat_ramp[2]};
     const int32_t flat_y[2] = {m.flat_ramp[1], m.flat_ramp[3]};
     ti.flat_prob = interpo_multi_seg_lin(flat_x, flat_y, ti.ns_dr, 2);
-    ti.ns_bv = s.metering.bv.real_x1000;
+    ti.ns_bv = bv;
     ti.ns_bv_prob = interleaved_ramp(m.ns_bv_ramp, ti.ns_bv);
     if (m.cdf_en == 1 && ti.ns_bv_prob != 0) {
-        ti.cdf_y = hist_level(hist, m.cdf_pct);
-        ti.cdf_bv = update_real_bv(instance, static_cast<uint32_t>(ti.cdf_y));
+        ti.cdf_y = hist_level(cdf_hist, m.cdf_pct);
+        ti.cdf_bv = cdf_bv(instance, ti.cdf_y);
         ti.cdf_prob = paired_ramp(m.cdf_ramp, ti.cdf_bv);
         ti.wet_ns = static_cast<int32_t>((static_cast<int64_t>(ti.ns_bv_prob) * ti.cdf_prob) >> 10);
     } else {

@@ -7,6 +7,7 @@
 #include "ae_log.h"
 #include "ae_log2_table.h"
 #include "ae_math.h"
+#include "ae_meter_v6_s.h"
 #include "ae_param_Records.h"
 #include "ae_platform_policy.h"
 #include "ae_stat_v6_s.h"
@@ -130,6 +131,34 @@ void block_regions(const uint32_t* y, int32_t g, int32_t bright[8], int32_t dark
     }
 }
 
+constexpr int32_t kMvhdrMode = 6;  // HDR target mode of the 4-cell mVHDR sensor
+
+// The BV (x1000) of a luminance level at the frame's exposure: the real BV with the level in place
+// of the CWV. A level beyond 16 bits is logged and held to 1..4095.
+int32_t cdf_bv_v6_s(ae_algo_data* instance, int32_t level) {
+    const ae_v6_s_algo& a = v6_s_state(instance)->algo;
+    const config::ae_group_Param* tune = v6_s_state(instance)->res.nvram;
+    if (level > kRawMax) {
+        AE_LOG("[cal_target_probs] Error out of range, NS_CDF_Y:%d\n", level);
+        level = held(level, 1, kYMax);
+    }
+    const int64_t offset = tune ? tune->flow.bv_offset : 0;
+    const int64_t bv = (static_cast<int64_t>(a.pline.bv_max) - offset) * 100 -
+                       static_cast<int64_t>(a.pline.idx_f) * a.pline.finer_step + log2_of(instance, level) -
+                       log2_of(instance, AE_V6_S_BV_REF_Y) - a.meter.frac;
+    return ae_sat_i32(bv);
+}
+
+// The flatness pair of a histogram (dark and bright shares of the tuning), held to 1..4095 with the
+// named line when either is beyond 16 bits.
+void flat_pair(ae_hist_ref h, const ae_meter_Param& mp, const char* line, int32_t* low, int32_t* high) {
+    const int32_t lo = hist_dark_mean(h, mp.hs_flat_pct[1]);
+    const int32_t hi = hist_bright_mean(h, mp.hs_flat_pct[0]);
+    if (lo > kRawMax || hi > kRawMax) AE_LOG(line, lo, hi);
+    *low = held(lo, 1, kYMax);
+    *high = held(hi, 1, kYMax);
+}
+
 }  // namespace
 
 void get_scene_sts_v6_s(ae_algo_data* instance) {
@@ -208,13 +237,8 @@ void get_scene_sts_v6_s(ae_algo_data* instance) {
     // 5. Flatness: dark and bright means of the scene histogram.
     uint32_t total = 0;
     scene_hist(instance, bins, &total);
-    const int32_t low = hist_mean(bins, total, 0, mp.hs_flat_pct[1]);
-    const int32_t high = hist_mean(bins, total, 2, mp.hs_flat_pct[0]);
-    if (low > kRawMax || high > kRawMax) {
-        AE_LOG("[cal_target_probs] Error out of range, HS_FlatLowY:%d, HS_FlatHighY:%d\n", low, high);
-    }
-    t.hs_flat_low = held(low, 1, kYMax);
-    t.hs_flat_high = held(high, 1, kYMax);
+    flat_pair({bins, total, &ae_policy_v6_s}, mp, "[cal_target_probs] Error out of range, HS_FlatLowY:%d, HS_FlatHighY:%d\n",
+              &t.hs_flat_low, &t.hs_flat_high);
     t.hs_diff[0] = t.hs_diff[1] = log2_of(instance, t.hs_flat_high) - log2_of(instance, t.hs_flat_low);
     if (mp.hs_bv_en == 1) {
         t.hs_bv[0] = bv;
@@ -281,4 +305,39 @@ void cal_target_probs_v6_s(ae_algo_data* instance) {
     t.hlpcnt_vhdr = hist_bin_share(hist, tune->hdr.vhdr_bin_lo, tune->hdr.vhdr_bin_hi);
     AE_LOG_IF(AE_LOG_TARGET, "[cal_target_probs] VHDRDT, hlpcnt_start_vhdr:%d, hlpcnt_end_vhdr:%d, hlpcnt_vhdr:%d\n",
               tune->hdr.vhdr_bin_lo, tune->hdr.vhdr_bin_hi, t.hlpcnt_vhdr);
+
+    // Dynamic range: all three tones from the scene histogram, no dark-tone clip, no short exposure.
+    const ae_meter_Param& mp = tune->meter;
+    ae_target_info_v7_0& ti = t.info;
+    dr_measure(instance, mp, &ti, hist, hist, nullptr, false);
+    // The histogram stretch reads the flatness difference where v7_0 keeps a copy of DR_B2D.
+    ti.hs_diff = t.hs_diff[0];
+    ti.hs_diff2 = t.hs_diff[1];
+
+    // Night scene, and in the mVHDR mode the flatness again on its histogram with the night-scene
+    // BV probability at its BV.
+    if (s->algo.flow.target_mode == kMvhdrMode) {
+        const uint32_t* mb = t.in.mvhdr_hist;
+        uint64_t n = 0;
+        for (uint32_t k = 0; k < AE_V6_S_MVHDR_BINS; ++k) n += mb[k];
+        const ae_hist_ref mh = {mb, n > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(n), &ae_policy_v6_s,
+                                AE_V6_S_MVHDR_BINS};
+        flat_pair(mh, mp, "[cal_target_probs] Error out of range, MVHDR_HS_FlatLowY:%d, MVHDR_HS_FlatHighY:%d\n",
+                  &t.mvhdr_flat[0], &t.mvhdr_flat[1]);
+        t.mvhdr_diff = log2_of(instance, t.mvhdr_flat[1]) - log2_of(instance, t.mvhdr_flat[0]);
+        ns_measure(instance, mp, &ti, hist, mh, t.in.mvhdr_bv, cdf_bv_v6_s);
+    } else {
+        ns_measure(instance, mp, &ti, hist, hist, s->algo.meter.real_bv, cdf_bv_v6_s);
+    }
+
+    // This platform has no flatness probability and no colour detection: their words log as 0.
+    AE_LOG_IF(AE_LOG_TARGET,
+              "[cal_target_probs] HS_FLAT_Y:%d/%d, HS_Diff:%d, HS_Prob:%d, HS_COLOR:%d/%d, HS_BV:%d/%d\n",
+              t.hs_flat_high, t.hs_flat_low, t.hs_diff[0], 0, 0, 0, t.hs_bv[0], t.hs_bv[1]);
+    AE_LOG_IF(AE_LOG_TARGET,
+              "[cal_target_probs] COE_Orig_Y:%d, COE_Prob_OuterY:%d, COE_Orig_Diff:%d, COEProb_Diff:%d, COE_P:%d]n",
+              t.coe_inner, t.coe_outer, t.coe_diff, t.coe_diff, 0);
+    AE_LOG_IF(AE_LOG_TARGET,
+              "[cal_target_probs] NS_BV:%d/%d, NS_Prob:%d, NS_FLAT_Y:%d/%d, NS_Diff:%d, NS_Prob:%d\n", ti.ns_bv,
+              ti.cdf_bv, ti.ns_bv_prob, ti.ns_bright_y, ti.ns_dark_y, ti.ns_dr, ti.wet_ns);
 }

@@ -17,124 +17,22 @@
 #include "ae_scene_hist_v7_0.h"
 #include "ae_table2d.h"
 #include "ae_target_seam.h"
+#include "ae_target_steps.h"
 #include "ae_targets_v7_0.h"
 #include "ae_wide_arith.h"
 
 namespace {
 
 constexpr int32_t kUnity = 1024;
-constexpr int32_t kYMax = 4095;
 constexpr int32_t kCwrMax = 65535;
-constexpr int32_t kMixMax = 5;
 constexpr int32_t kAxis8 = 8;
 constexpr int32_t kFlagMain = 0x20, kFlagHs = 0x40;
 constexpr int32_t kFaceCaseKeepLock = 36;
 constexpr int32_t kFaceCaseRobust = 1;
-// prob entries.
-constexpr int kProbAet = 0, kProbAbl = 1, kProbMt = 6, kProbHs = 7, kProbNs = 11;
 
 int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 uint32_t pts(int32_t n, int32_t max) { return static_cast<uint32_t>(ae_points_in(n, max)); }
-
-// An interleaved two-point ramp (x0, y0, x1, y1) at x.
-int32_t ramp(const int32_t (&r)[4], int32_t x) { return interpo_one_seg_lin(r[0], r[2], r[1], r[3], x); }
-
-int32_t log2_of(const ae_algo_data* instance, int64_t v) { return ae_log2_at(instance->log2_table, v); }
-
-// (CWV x ((thd x 1024 + y/2) / y) + 512) >> 10 with y at least 1, in 64 bits.
-int32_t target_of(int64_t cwv, int64_t thd, int64_t y) {
-    if (y < 1) y = 1;
-    return ae_sat_i32((cwv * ((thd * 1024 + y / 2) / y) + 512) >> 10);
-}
-
-bool valid_cwv(uint32_t cwv) { return cwv >= 1 && cwv <= static_cast<uint32_t>(kYMax); }
-
-// The mixed weighting's four weights at (BV, DR_B2D, DR_Mid): each component over BV for every
-// (DR_B2D, DR_Mid) point, then over DR_B2D, then over DR_Mid.
-void mixed_weighting(ae_algo_data* instance) {
-    ae_v7_0_state& s = *v7_0_state(instance);
-    const ae_meter_Param& m = ae_tuning_group_v7_0(instance)->meter;
-    ae_target_info_v7_0& ti = s.nb.target.own.info;
-    const uint32_t nb = pts(m.mix_points[0], kMixMax), nd = pts(m.mix_points[1], kMixMax), nm = pts(m.mix_points[2], kMixMax);
-    const int32_t bv = s.metering.bv.real_x1000;
-    int32_t w[4] = {0, 0, 0, 0};
-    for (uint32_t k = 0; k < 4; ++k) {
-        int32_t by_mid[kMixMax] = {0};
-        for (uint32_t mi = 0; mi < nm; ++mi) {
-            int32_t by_b2d[kMixMax] = {0};
-            for (uint32_t di = 0; di < nd; ++di) {
-                int32_t col[kMixMax] = {0};
-                for (uint32_t bi = 0; bi < nb; ++bi) col[bi] = m.mix_wt[((bi * nd + di) * nm + mi) * 4 + k];
-                by_b2d[di] = interpo_multi_seg_lin(m.mix_bv, col, bv, nb);
-            }
-            by_mid[mi] = interpo_multi_seg_lin(m.mix_b2d, by_b2d, ti.dr_b2d, nd);
-        }
-        w[k] = interpo_multi_seg_lin(m.mix_mid, by_mid, ti.ori_mid_ratio, nm);
-    }
-    const int64_t sum = static_cast<int64_t>(w[0]) + w[1] + w[2] + w[3];
-    auto pct = [sum](int32_t v) { return sum == 0 ? 0 : ae_sat_i32((sum / 2 + static_cast<int64_t>(v) * 100) / sum); };
-    ti.dt_wet = pct(w[1]);
-    ti.mt_wet = pct(w[2]);
-    ti.bt_wt = pct(w[3]);
-    ti.wet_sum = ti.dt_wet + ti.mt_wet + ti.bt_wt;
-    ti.main_wet = 100 - ti.wet_sum;
-    AE_LOG_IF(AE_LOG_TARGET,
-              "[get_hs_mt_mixed_weighting] bv:%d, DR_B2D:%d, DR_Mid:%d, Main_Wet:%d/%d, DT_Wet:%d/%d, MT_Wet:%d/%d, "
-              "BT_WT:%d/%d\n",
-              bv, ti.dr_b2d, ti.ori_mid_ratio, ti.main_wet, w[0], ti.dt_wet, w[1], ti.mt_wet, w[2], ti.bt_wt, w[3]);
-}
-
-// The main target and its weight (step 3).
-void main_target(ae_algo_data* instance, int32_t* weight) {
-    ae_v7_0_state& s = *v7_0_state(instance);
-    const config::ae_group_Param& g = *ae_tuning_group_v7_0(instance);
-    const ae_meter_Param& m = g.meter;
-    ae_target_info_v7_0& ti = s.nb.target.own.info;
-    const uint32_t cwv = s.metering.stat.cwv_y;
-    const int32_t base = s.meter.base_target;
-    if (!valid_cwv(cwv)) {
-        ti.prev_main_target = base;
-        *weight = kUnity;
-        return;
-    }
-    const int32_t bv = s.metering.bv.real_x1000;
-    ti.main_y = static_cast<int32_t>(cwv);
-    if (m.main_dr_en != 0) {
-        int32_t e = ramp(m.mid_blend_ramp, ti.dr_b2d);
-        if (e > kUnity) e = kUnity;
-        const int32_t blend_val = m.mid_blend_val < 1000 ? m.mid_blend_val : 1000;
-        const int32_t mid = ae_sat_i32(((static_cast<int64_t>(kUnity) - e) * ti.corr_mid_ratio + static_cast<int64_t>(blend_val) * e + 512) >> 10);
-        ti.midinter_ratio = ramp(m.midinter_ramp, mid);
-        const uint32_t n = pts(m.main_points, kAxis8);
-        ti.main_thd_based = interpo_multi_seg_lin(m.main_bv, m.main_thd_based, bv, n);
-        ti.main_thd_exp = interpo_multi_seg_lin(m.main_bv, m.main_thd_exp, bv, n);
-        const float product = static_cast<float>(ti.midinter_ratio) * static_cast<float>(ti.main_thd_exp);
-        const double x = static_cast<double>(product) / 1024.0 / 1000.0;
-        const double thd = static_cast<double>(ti.main_thd_based) * pow(2.0, x);
-        ti.main_thd = thd >= 2147483647.0 ? INT32_MAX : thd <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(thd);
-        AE_LOG_IF(AE_LOG_TARGET, "[get_main_target] BV:%d, MainTHD_based:%d, MainTHD_exp:%d\n", bv, ti.main_thd_based,
-                  ti.main_thd_exp);
-        AE_LOG_IF(AE_LOG_TARGET, "[get_main_target] Main_THD:%d, CorrMidRatio:%d, MidinterRatio:%d, BVinterRatio:%d\n",
-                  ti.main_thd, ti.corr_mid_ratio, ti.midinter_ratio, e);
-    } else {
-        ti.main_thd = ramp(m.main_thd_ramp, bv);
-    }
-    const int64_t y = ti.main_y;
-    ti.main_gain = ae_sat_i32((y / 2 + static_cast<int64_t>(ti.main_thd) * 1024) / y);
-    ti.t_mt = ae_sat_i32((y / 2 + static_cast<int64_t>(ti.main_thd) * cwv) / y);
-    if (m.ts_mt_en == 1) {
-        if (ti.prev_main_target == 0) ti.prev_main_target = ti.t_mt;
-        ti.t_mt = ae_sat_i32((static_cast<int64_t>(ti.t_mt) + ti.prev_main_target + 1) >> 1);
-        AE_LOG_IF(AE_LOG_TARGET, "[getAEMainTarget] ts_mt_en:%d, gyro_en:%d, gyro_rot:%d, gyro_on_th:%d, cwv:%d\n",
-                  m.ts_mt_en, g.smooth.gyro_en, s.smooth.gyro, g.smooth.gyro_thd, cwv);
-    }
-    ti.prev_main_target = ti.t_mt;
-    *weight = ae_sat_i32((static_cast<int64_t>(ti.main_wet) * m.hs_weight_scale + 50) / 100);
-    AE_LOG_IF(AE_LOG_TARGET, "[get_main_target] MainTarget(v6), Weight:%d\n", *weight);
-    AE_LOG_IF(AE_LOG_TARGET, "[get_main_target] MainT Y:%d, MainT THD:%d, MainT Gain:%d, MainT Target:%d, MainT Wet:%d\n",
-              ti.main_y, ti.main_thd, ti.main_gain, ti.t_mt, ti.main_wet);
-}
 
 // The colour target of the normal target (step 6).
 int32_t color_target(ae_algo_data* instance, int32_t normal) {
@@ -164,133 +62,6 @@ int32_t color_target(ae_algo_data* instance, int32_t normal) {
               fr.r_sup_str, fr.g_sup_str, fr.b_sup_str, fr.color_sup_str, fr.bv_prob_color, fr.pure_color_target,
               fr.color_target, normal);
     return fr.color_target;
-}
-
-// The night-scene target T_NS (step 7 a to d); the night values and prob entries 12..18.
-void night_target(ae_algo_data* instance) {
-    ae_v7_0_state& s = *v7_0_state(instance);
-    const config::ae_group_Param& g = *ae_tuning_group_v7_0(instance);
-    const ae_meter_Param& m = g.meter;
-    ae_target_info_v7_0& ti = s.nb.target.own.info;
-    int32_t* prob = ti.prob.prob;
-    const int32_t base = s.meter.base_target;
-    const uint32_t cwv = s.metering.stat.cwv_y;
-    ti.t_ns = base;
-    ti.ns_case = 0;
-    if (!valid_cwv(cwv)) return;
-    ae_scene_hists h;
-    load_scene_hists(instance, &h);
-    const ae_hist_ref hist = h.restore ? h.y_role() : h.rgb_role();
-    const int32_t bv = s.metering.bv.real_x1000;
-    const int32_t flat = ti.flat_prob;
-    const int32_t floor_y = m.ns_floor;
-    const uint32_t nbv = pts(m.ns_bv_points, kAxis8);
-    int32_t p0 = 0, p1 = 0, w1 = 0, w2 = 0, f_min = 0, f_mid = 0, f_max = 0;
-    // a. The night-scene bright tone.
-    ti.ns_bt_y = hist_bright_mean(hist, m.ns_bt_pct);
-    if (ti.ns_bt_y != 0) {
-        const int32_t t0 = m.ns_bv_en == 1 ? interpo_multi_seg_lin(m.ns_bv_axis, m.ns_bv_t0, bv, nbv) : m.ns_bt_t0;
-        ti.ns_bt_thd0 = t0;
-        ti.ns_floor = floor_y;
-        if (t0 < floor_y) {
-            p1 = 0;
-            ti.ns_bt_thd = floor_y;
-        } else {
-            p1 = ae_sat_i32(static_cast<int64_t>(kUnity) - flat);
-            ti.ns_bt_thd = ae_sat_i32(t0 - ((static_cast<int64_t>(flat) * (static_cast<int64_t>(t0) - floor_y)) >> 10));
-        }
-        const int32_t bt_target = target_of(cwv, ti.ns_bt_thd, ti.ns_bt_y);
-        int32_t night = bt_target;
-        // b. The bright tone.
-        ti.bright_tone_y = hist_bright_mean(hist, m.bright_pct);
-        if (ti.bright_tone_y != 0) {
-            const int32_t x = m.ns_bv_en == 1 ? interpo_multi_seg_lin(m.ns_bv_axis, m.ns_bv_x, bv, nbv) : m.bright_x;
-            ti.bright_thd0 = x;
-            int64_t d = 0;
-            if (x < floor_y) {
-                w1 = 0;
-            } else {
-                d = static_cast<int64_t>(x) - floor_y;
-                w1 = flat;
-            }
-            w2 = ae_sat_i32(static_cast<int64_t>(kUnity) - w1);
-            int64_t thd = x - ((d * flat) >> 10);
-            ti.bright_thd_above = ae_sat_i32(thd);
-            if (base != 0 && m.bv_corr_en != 0) {
-                const int32_t c = ramp(m.bv_corr_ramp, bv);
-                ti.ns_bv_corr_prob = c;
-                int64_t z = 0;
-                if (thd >= floor_y) {
-                    w1 = ae_sat_i32(c + (static_cast<int64_t>(kUnity) - c) * w1 / kUnity);
-                    w2 = ae_sat_i32((static_cast<int64_t>(kUnity) - c) * w2 / kUnity);
-                    z = thd - floor_y;
-                }
-                thd -= (c * z + 512) >> 10;
-            }
-            ti.bright_tone_thd = ae_sat_i32(thd);
-            ti.bright_target = target_of(cwv, thd, ti.bright_tone_y);
-            night = bt_target > ti.bright_target ? bt_target : ti.bright_target;
-            if (ti.bright_target < bt_target) {
-                w1 = w2 = 0;
-                p0 = t0 < floor_y ? kUnity : flat;
-            } else {
-                p1 = 0;
-                p0 = 0;
-                ti.ns_case = 1;
-            }
-            // c. The dark part.
-            ti.ns_y = hist_dark_mean(hist, m.ns_dark_y_pct);
-            ti.ns_oe_thd = m.ns_min;
-            ti.ns_max = m.ns_max;
-            int32_t ns = target_of(cwv, m.ns_min, ti.ns_y < 2 ? 1 : ti.ns_y);
-            if (ns < m.ns_min) ns = m.ns_min;
-            if (ns > m.ns_max) ns = m.ns_max;
-            ti.ns_target = ns;
-            if (ns >= night) {
-                p0 = p1 = w1 = w2 = 0;
-                if (ns == m.ns_min) {
-                    f_min = kUnity;
-                    ti.ns_case = 3;
-                } else if (ns == m.ns_max) {
-                    f_max = kUnity;
-                    ti.ns_case = 2;
-                } else {
-                    f_mid = kUnity;
-                }
-                night = ns;
-            }
-            ti.ns_night_target = night;
-            ti.t_ns = night;
-            // d. The night entries.
-            const int32_t e[7] = {p0, p1, w1, w2, f_min, f_mid, f_max};
-            for (int k = 0; k < 7; ++k) prob[kProbNs + 1 + k] = e[k];
-            AE_LOG_IF(AE_LOG_TARGET, "[check_night_scene] NS prob:%d/%d/%d/%d/%d/%d/%d\n", p0, p1, w1, w2, f_mid, f_min,
-                      f_max);
-            AE_LOG_IF(AE_LOG_TARGET,
-                      "[check_night_scene] BT_Target:%d, BT_Y:%d, BT_thd:%d, Bright_Target:%d, BrightTone_Y:%d, "
-                      "BrightTone_Thd:%d, NS_Target:%d, NS_Y:%d, NS_OE_thd:%d, Prog_Flat:%d, BVProb:%d, Prob_NS:%d\n",
-                      bt_target, ti.ns_bt_y, ti.ns_bt_thd, ti.bright_target, ti.bright_tone_y, ti.bright_tone_thd, ns,
-                      ti.ns_y, ti.ns_oe_thd, flat, ti.ns_bv_prob, ti.wet_ns);
-        }
-    }
-}
-
-// The night-scene temporal smoothing of the target t against the previous final CWR p.
-int32_t night_smoothing(ae_algo_data* instance, int32_t t) {
-    ae_v7_0_state& s = *v7_0_state(instance);
-    const config::ae_group_Param& g = *ae_tuning_group_v7_0(instance);
-    const ae_target_info_v7_0& ti = s.nb.target.own.info;
-    const bool on = g.meter.ns_ts_en != 0 || (g.smooth.gyro_en == 1 && s.smooth.gyro > g.smooth.gyro_thd);
-    const int32_t p = ti.prev_final_cwr;
-    AE_LOG_IF(AE_LOG_TARGET, "[get_cwr] enNSTS:%d, Pre/CurCWR:%d/%d\n", g.meter.ns_ts_en, p, t);
-    if (!on || ti.wet_ns < 1 || ti.wet_ns > kUnity || p == 0) return t;
-    const int64_t cwv = s.metering.stat.cwv_y;
-    const int32_t lp = log2_of(instance, p), lt = log2_of(instance, t), lc = log2_of(instance, cwv);
-    int64_t e = t;
-    if (abs(lp - lt) <= 499 && abs(lp - lc) <= 999 && abs(lt - lc) <= 499) {
-        e = llabs(p - cwv) < llabs(t - cwv) ? (3LL * p + t + 2) >> 2 : (static_cast<int64_t>(p) + 3LL * t + 2) >> 2;
-    }
-    return llabs(e - t) < 2 ? t : ae_sat_i32(e);
 }
 
 // The face lock between frames (step 13).
@@ -360,6 +131,12 @@ void face_lock(ae_algo_data* instance, bool ev_changed) {
 
 }  // namespace
 
+ae_target_frame target_frame_v7_0(ae_algo_data* instance) {
+    ae_v7_0_state& s = *v7_0_state(instance);
+    return {instance,         ae_tuning_group_v7_0(instance), &s.nb.target.own.info, s.meter.base_target,
+            s.metering.stat.cwv_y, s.metering.bv.real_x1000,   s.smooth.gyro};
+}
+
 void get_ae_target_v7_0(ae_algo_data* instance) {
     ae_v7_0_state& s = *v7_0_state(instance);
     const config::ae_group_Param& g = *ae_tuning_group_v7_0(instance);
@@ -368,7 +145,6 @@ void get_ae_target_v7_0(ae_algo_data* instance) {
     ae_v7_0_target_state& own = s.nb.target.own;
     ae_target_info_v7_0& ti = own.info;
     ae_frame_target_state& fr = s.meter.frame;
-    int32_t* prob = ti.prob.prob;
     const int32_t base = s.meter.base_target;
     const uint32_t cwv = s.metering.stat.cwv_y;
     const bool hist_metering = s.metering.in.avg_meter[0] == 0 && s.metering.in.avg_meter[1] == 0;
@@ -385,10 +161,11 @@ void get_ae_target_v7_0(ae_algo_data* instance) {
     // 2 to 5. Mixed weighting, main and histogram-stretch targets, their mix.
     int64_t sum = 0, total = 0;
     ti.main_weight = ti.hs_weight = 0;
+    const ae_target_frame tf = target_frame_v7_0(instance);
     const bool mixed = m.mixed_en == 1;
-    if (mixed) mixed_weighting(instance);
+    if (mixed) target_mixed_weighting(tf);
     if (ti.wet_ns != kUnity && mixed && m.main_en == 1) {
-        main_target(instance, &ti.main_weight);
+        target_main(tf, static_cast<int32_t>(cwv), &ti.main_weight);
         ti.flags |= kFlagMain;
         sum = static_cast<int64_t>(ti.t_mt) * ti.main_weight;
         total = ti.main_weight;
@@ -402,35 +179,16 @@ void get_ae_target_v7_0(ae_algo_data* instance) {
         sum += static_cast<int64_t>(hs) * w;
         ti.flags |= kFlagHs;
     }
-    int32_t normal = base;
-    if (total != 0) {
-        prob[kProbAbl] = ae_sat_i32((total / 2 + static_cast<int64_t>(ti.abl_weight) * kUnity) / total);
-        prob[kProbMt] = ae_sat_i32((total / 2 + static_cast<int64_t>(ti.main_weight) * kUnity) / total);
-        const int32_t hs = ae_sat_i32(static_cast<int64_t>(kUnity) - prob[kProbAbl] - prob[kProbMt]);
-        prob[kProbHs] = hs < 0 ? 0 : hs;
-        scale_idx_range(prob[kProbAbl], prob, kProbAbl + 1, kProbMt);
-        scale_idx_range(prob[kProbHs], prob, kProbHs + 1, kProbNs);
-        print_target_prob_v7_0("get_cwr", &ti.prob);
-        normal = ae_sat_i32((sum + total / 2) / total);
-    } else {
-        prob[kProbAet] = kUnity;
-    }
+    const int32_t normal = target_mix(tf, sum, total);
 
     // 6. Colour.
     int32_t t = color_target(instance, normal);
 
     // 7. Night scene.
     if (m.ns_en != 0 && ti.wet_ns != 0 && hist_metering) {
-        night_target(instance);
-        ti.ns_result = ti.t_ns;
-        prob[kProbNs] = ti.wet_ns;
-        scale_idx_range(ti.wet_ns, prob, kProbNs + 1, kProbNs + 8);
-        scale_idx_range(ae_sat_i32(static_cast<int64_t>(kUnity) - ti.wet_ns), prob, 0, kProbNs);
-        print_target_prob_v7_0("get_cwr", &ti.prob);
-        const int64_t w = ae_weight_held(ti.wet_ns);
-        t = ae_sat_i32((w * ti.t_ns + (kUnity - w) * t + 512) >> 10);
-        if (ti.wet_ns == kUnity) ti.prev_main_target = ti.prev_hs_target = 0;
-        t = night_smoothing(instance, t);
+        ae_scene_hists h;
+        load_scene_hists(instance, &h);
+        t = target_night_step(tf, h.restore ? h.y_role() : h.rgb_role(), t, false);
     }
 
     // 8. De-flicker and the CWR range (an untuned range, its top below its bottom, reads as the

@@ -9,6 +9,7 @@
 #include "ae_target_state_v7_0.h"
 
 struct ae_algo_data;
+struct ae_meter_Param;
 namespace config {
 struct ae_group_Param;
 }
@@ -34,12 +35,26 @@ void hdr_detect_measure(const ae_algo_data* instance, const config::ae_group_Par
                         ae_hist_ref hist, bool clamp_means, ae_v7_0_hdr_detect* out);
 void cal_dr(ae_algo_data* instance, ae_hist_ref y_role, ae_hist_ref rgb_role, ae_hist_ref se_y);
 void cal_ns_prob_v7_0(ae_algo_data* instance, ae_hist_ref hist);
+// The dynamic range for any platform's target block: dark and mid tones of `tones`, the bright
+// tone of `bright`, the short-exposure bright tone when se_y is given, the tuning's dark-tone clip
+// when dark_clip.
+void dr_measure(const ae_algo_data* instance, const ae_meter_Param& m, ae_target_info_v7_0* info, ae_hist_ref tones,
+                ae_hist_ref bright, const ae_hist_ref* se_y, bool dark_clip);
+// Night scene and flatness for any platform's target block at a BV: the dark, bright and flat
+// measures on `hist`, the CDF level on `cdf_hist`; cdf_bv turns that level into the platform's BV.
+typedef int32_t (*ae_cdf_bv_fn)(ae_algo_data* instance, int32_t level);
+void ns_measure(ae_algo_data* instance, const ae_meter_Param& m, ae_target_info_v7_0* info, ae_hist_ref hist,
+                ae_hist_ref cdf_hist, int32_t bv, ae_cdf_bv_fn cdf_bv);
 
 // The CWR raised so that the exposure stays on the flicker-safe side while a flicker detector
 // holds (12-bit in, at most 65,536 out). flicker_ev and cur_ev are EV indexes x1000 of the
 // exposure table (larger is less exposure): the flicker-safe limit and the current exposure.
 int32_t deflk_raise_tgt(ae_algo_data* instance, int32_t flicker_ev, int32_t cur_ev, int32_t cwv, int32_t cwr,
                         ae_deflk_info* info);
+
+// A v7_0 frame as the shared target steps see it (ae_target_steps.h).
+struct ae_target_frame;
+ae_target_frame target_frame_v7_0(ae_algo_data* instance);
 
 // The histogram-stretch target of the frame and its weight (x1024 of the weight scale).
 void check_histogram_stretch(ae_algo_data* instance, int32_t* hs_target, int32_t* hs_weight);

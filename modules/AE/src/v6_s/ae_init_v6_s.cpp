@@ -168,6 +168,7 @@ int ae_algo_init_v6_s(ae_algo_data* instance, const ae_algo_item_group* input, u
                ae_kRevisionText);
         reset_face_state(a);
         a->smooth.frac_gain = 1024;  // no EV fraction carried yet: the gain is 1x
+        a->target.in.transpose = 0;  // only the host's real-time tuning sets it again
     } else {
         AE_LOG("[ae_algo_init][%d] AE partial init, version:%d, base:%s\n", id, AE_V6_S_ALGO_VERSION,
                ae_kRevisionText);

@@ -104,6 +104,7 @@ struct ae_v6_s_flow_state {
 struct ae_v6_s_face_state {
     int32_t fd_state;   // AE_V6_S_FD_STATE_NONE after a full init
     int32_t fail_cnt;   // face fail count, 1024 after a full init
+    int32_t found_cnt;  // frames in a row with a face luminance
     int32_t track_id;   // -1 after a full init
     int32_t face_case;
     int32_t stable;
@@ -173,6 +174,33 @@ struct ae_v6_s_meter_state {
     ae_v6_s_meter_inputs in;
 };
 
+// What the host's control hands the target between frames (zero until it does).
+#define AE_V6_S_MVHDR_BINS 256
+struct ae_v6_s_target_inputs {
+    int32_t meter_wt[25];   // the host's 5 x 5 metering weights (metering modes 1 and 2)
+    int32_t transpose;      // 1: the main weighting table is read transposed (real-time tuning)
+    int32_t flk_idx;        // flicker index of the exposure table (0: none)
+    int32_t cus_ratio;      // customer EV ratio, x1024 (0: none)
+    int32_t flk_score[2];   // image flicker scores, 50 Hz and 60 Hz
+    int32_t flk_active;     // the image flicker detector ran on the frame
+    int32_t vdo_mode;       // 2: video
+    int32_t color_value;    // the colour value the main luminance's colour weight is read at
+    int32_t mvhdr_bv;       // BV x1000 of the mVHDR statistics
+    uint32_t mvhdr_hist[AE_V6_S_MVHDR_BINS];  // mVHDR luminance histogram
+};
+
+// The index-based de-flicker of the frame.
+struct ae_v6_s_deflk {
+    int32_t active;      // detected with a score of at least 1
+    int32_t oe_prot;     // over-exposure protection, x1024
+    int32_t ratio;       // x1024
+    int32_t cwr_before, gain, cwr_after;
+    int32_t lut_idx, delta_idx;
+    int32_t idx_before, idx_after;  // the current index and the index the new CWR predicts
+    int32_t mode;        // image-flicker mode (0 none, 1, or the tuning's mode after a long stable run)
+    int32_t stable_run;  // consecutive stable frames without a score
+};
+
 // The scene values and targets of the frame (EV x1000 differences, 12-bit luminances,
 // probabilities x1024).
 struct ae_v6_s_target_state {
@@ -204,6 +232,23 @@ struct ae_v6_s_target_state {
     int32_t face_cwr;          // the face link CWR
     int32_t evc_cwr[2];        // the exposure CWR before and after the EV-compensation step
     int32_t evc_gain;          // 1024 when that step changed nothing, else its gain
+    // The target-information block in the form the shared target steps read and write.
+    ae_target_info_v7_0 info;
+    int32_t mvhdr_flat[2];     // the flatness pair on the mVHDR histogram, and its difference
+    int32_t mvhdr_diff;
+    int32_t abl_target, abl_prev, abl_case;  // ABL case: 0 none, 1 capped by the centre, 2 by the strength
+    int32_t gs_cwv;            // main luminance (with the green boost)
+    int32_t org_cwv;           // ... without it
+    int32_t bv_wt, color_wt;   // x1024
+    int32_t green_cnt;         // green blocks of the 225
+    int32_t normal_target;     // after the mix and the night scene
+    int32_t cus_cwr;
+    int32_t final_cw;
+    int32_t exp_cwr_stb;
+    int32_t vdo_prev_target;
+    ae_v6_s_deflk deflk;
+    ae_flicker_state_v7_0 flk;  // image-flicker scores, frame count and detection
+    ae_v6_s_target_inputs in;
 };
 
 // Real-time tuning save area.

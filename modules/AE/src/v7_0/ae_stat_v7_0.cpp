@@ -418,20 +418,98 @@ const uint8_t kAllBlocks[AE_AAO_GRID_MAX] = {
 };
 static_assert(AE_AAO_GRID_MAX == 128, "kAllBlocks covers one grid row");
 
-// One window row of n blocks, n at most 128 (y, l: the row's first Y and L words; weight and
-// mask: its first weight and map byte, a block with byte 0 not counted). One pass over the row
-// that the compiler vectorises: the mask enters as a 0/1 factor, never as a branch, and the two
-// histogram bins of each block are only noted, to be counted afterwards (bin_y, bin_l: n entries
-// each). Kept out of line so that its sums stay in registers.
-__attribute__((noinline)) void stat_row(stat_sums* t, const uint8_t* y, const uint8_t* l, const uint32_t* weight,
-                                        const uint8_t* mask, size_t n, uint16_t* bin_y, uint16_t* bin_l) {
-    // The map bytes as 0/1 words first, so that the pass below reads 32-bit lanes alone.
-    uint32_t counted[AE_AAO_GRID_MAX];
-    for (size_t i = 0; i < n; ++i) counted[i] = mask[i] != 0 ? 1u : 0u;
-    // The weighted sums need 64 bits (a weight may be any word); the plain sums of at most 128
-    // held values (Y at most 4095, L x 16 at most 65,535) fit 32.
+// The map bytes of a window row as all-ones (counted) or zero words, so that the passes below
+// read 32-bit lanes alone and mask with an AND.
+void row_mask_words(uint32_t* counted, const uint8_t* mask, size_t n) {
+    for (size_t i = 0; i < n; ++i) counted[i] = mask[i] != 0 ? ~0u : 0u;
+}
+
+// A weight below this, times a held Y (at most 4095) or a held L word (at most 4096), summed over
+// a row of at most 128 blocks, stays below 2^32.
+constexpr uint32_t kNarrowWeightLimit = 8192;
+static_assert(AE_AAO_GRID_MAX * uint64_t{kNarrowWeightLimit - 1} * 4096u <= UINT32_MAX,
+              "a row of narrow weighted sums fits 32 bits");
+
+// The weights of a window row that its mask counts: their sum, the blocks counted, and whether
+// every one is below kNarrowWeightLimit.
+struct row_weights {
+    uint32_t sum, blocks;
+    bool narrow;
+};
+
+row_weights weigh_row(const uint32_t* weight, const uint32_t* counted, size_t n) {
+    uint32_t any = 0, sum = 0, blocks = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t wt = weight[i] & counted[i];
+        any |= wt;
+        sum += wt;
+        blocks += counted[i] & 1u;
+    }
+    return {sum, blocks, any < kNarrowWeightLimit};
+}
+
+// A saturated block adds its L x 16 (below 2^23 summed over a row) and one count above bit 23.
+constexpr uint32_t kSatCountShift = 23;
+static_assert(AE_AAO_GRID_MAX * uint64_t{kLMax} < (1u << kSatCountShift) &&
+                  (uint64_t{AE_AAO_GRID_MAX} << kSatCountShift) <= UINT32_MAX,
+              "a row's saturated L sum and count share one word");
+
+// One window row of n blocks, n at most 128, whose counted weights weigh_row found narrow (y, l:
+// the row's first Y and L words; weight and counted: its first weight and mask word). One pass
+// over the row that the compiler vectorises on 32-bit lanes: the mask enters with an AND, never
+// as a branch (masked false: every block counted, the mask not read), and the two histogram bins
+// of each block are only noted, to be counted afterwards (bin_y, bin_l: n entries each).
+//
+// The weighted sums are 32-bit, exact while every weight is below kNarrowWeightLimit; L x 16 held
+// to 65,535 is 16 x min(L, 4096) less 1 when L reached 4096, so its weighted sum is 16 x (sum of
+// weight x min(L, 4096)) less the weights of those blocks.
+inline void stat_row_narrow_body(stat_sums* t, const uint8_t* y, const uint8_t* l, const uint32_t* weight,
+                                 const uint32_t* counted, bool masked, size_t n, uint32_t* bin_y, uint32_t* bin_l) {
+    uint32_t sum_y = 0, sum_l16 = 0, sum_lc = 0, tot_y = 0, tot_l = 0, sat = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t m = masked ? counted[i] : ~0u;
+        uint32_t vy, raw_l;
+        memcpy(&vy, y + 4 * i, sizeof vy);
+        memcpy(&raw_l, l + 4 * i, sizeof raw_l);
+        vy = vy < kYSaturated ? vy : kYSaturated;
+        const uint32_t big = raw_l < 4096u ? 0u : ~0u;
+        const uint32_t held_l = raw_l < 4096u ? raw_l : 4096u;
+        const uint32_t vl = (held_l << 4) + big;
+        const uint32_t wt = weight[i] & m;
+        const uint32_t in_sat = vy == kYSaturated ? m : 0u;
+        sum_y += wt * vy;
+        sum_l16 += wt * held_l;
+        sum_lc += wt & big;
+        tot_y += vy & m;
+        tot_l += vl & m;
+        sat += (vl + (1u << kSatCountShift)) & in_sat;
+        bin_y[i] = vy >> 2;
+        bin_l[i] = vl >> 6;
+    }
+    t->sum_y += sum_y;
+    t->sum_l += 16 * static_cast<uint64_t>(sum_l16) - sum_lc;
+    t->tot_y += tot_y;
+    t->tot_l += tot_l;
+    t->sat_l += sat & ((1u << kSatCountShift) - 1);
+    t->sat += sat >> kSatCountShift;
+}
+
+// Kept out of line so that the sums stay in registers.
+__attribute__((noinline)) void stat_row_narrow(stat_sums* t, const uint8_t* y, const uint8_t* l, const uint32_t* weight,
+                                               const uint32_t* counted, size_t n, uint32_t* bin_y, uint32_t* bin_l) {
+    stat_row_narrow_body(t, y, l, weight, counted, true, n, bin_y, bin_l);
+}
+__attribute__((noinline)) void stat_row_narrow_all(stat_sums* t, const uint8_t* y, const uint8_t* l,
+                                                   const uint32_t* weight, size_t n, uint32_t* bin_y, uint32_t* bin_l) {
+    stat_row_narrow_body(t, y, l, weight, nullptr, false, n, bin_y, bin_l);
+}
+
+// The same row with 64-bit weighted sums, for any weights.
+__attribute__((noinline)) void stat_row_wide(stat_sums* t, const uint8_t* y, const uint8_t* l, const uint32_t* weight,
+                                             const uint32_t* counted, size_t n, uint32_t* bin_y, uint32_t* bin_l) {
+    // The plain sums of at most 128 held values (Y at most 4095, L x 16 at most 65,535) fit 32 bits.
     uint64_t sum_w = 0, sum_y = 0, sum_l = 0;
-    uint32_t tot_y = 0, tot_l = 0, sat_l = 0, blocks = 0, sat = 0;
+    uint32_t tot_y = 0, tot_l = 0, sat_l = 0, sat = 0;
     for (size_t i = 0; i < n; ++i) {
         const uint32_t m = counted[i];
         uint32_t vy, vl;
@@ -439,20 +517,18 @@ __attribute__((noinline)) void stat_row(stat_sums* t, const uint8_t* y, const ui
         memcpy(&vl, l + 4 * i, sizeof vl);
         vy = vy < kYSaturated ? vy : kYSaturated;
         // L x 16, held to 65,535: any word of 4096 or more reaches the limit.
-        vl = vl < 4096u ? vl << 4 : 65536u;
-        vl = vl < kLMax ? vl : kLMax;
-        const uint32_t wt = weight[i] * m;
+        vl = vl < 4096u ? vl << 4 : kLMax;
+        const uint32_t wt = weight[i] & m;
         const uint32_t in_sat = vy == kYSaturated ? m : 0u;
         sum_w += wt;
         sum_y += static_cast<uint64_t>(wt) * vy;
         sum_l += static_cast<uint64_t>(wt) * vl;
-        tot_y += vy * m;
-        tot_l += vl * m;
-        sat_l += vl * in_sat;
-        sat += in_sat;
-        blocks += m;
-        bin_y[i] = static_cast<uint16_t>(vy >> 2);
-        bin_l[i] = static_cast<uint16_t>(vl >> 6);
+        tot_y += vy & m;
+        tot_l += vl & m;
+        sat_l += vl & in_sat;
+        sat += in_sat & 1u;
+        bin_y[i] = vy >> 2;
+        bin_l[i] = vl >> 6;
     }
     t->sum_w += sum_w;
     t->sum_y += sum_y;
@@ -461,21 +537,42 @@ __attribute__((noinline)) void stat_row(stat_sums* t, const uint8_t* y, const ui
     t->tot_l += tot_l;
     t->sat_l += sat_l;
     t->sat += sat;
-    t->blocks += blocks;
-    t->map_skip += static_cast<uint32_t>(n) - blocks;
 }
 
-// The noted bins of a row counted into the two histograms (a block whose map byte is 0 adds 0).
-void count_row_bins(ae_stat_calc_result* result, const uint16_t* bin_y, const uint16_t* bin_l, const uint8_t* mask,
-                    size_t n) {
-    uint32_t* hy = result->hist_y;
-    uint32_t* hl = result->hist_l;
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t m = mask[i] != 0 ? 1u : 0u;
-        hy[bin_y[i]] += m;
-        hl[bin_l[i]] += m;
+// The two histograms of a window, counted as kHistLanes interleaved partial histograms (block i
+// of a row into part i % kHistLanes) so that neighbouring blocks of one level, the common case
+// on a real scene, do not wait on each other's increment; the parts are added at the end.
+constexpr size_t kHistLanes = 4;
+struct hist_parts {
+    uint16_t y[kHistLanes][AE_HIST_BINS];
+    uint16_t l[kHistLanes][AE_HIST_BINS];
+};
+static_assert(AE_AAO_BLOCK_MAX / kHistLanes <= UINT16_MAX, "a part counts at most a quarter of the grid");
+
+// The noted bins of a row counted (a block whose mask word is 0 adds 0).
+void count_row_bins(hist_parts* h, const uint32_t* bin_y, const uint32_t* bin_l, const uint32_t* counted, size_t n) {
+    size_t i = 0;
+    for (; i + kHistLanes <= n; i += kHistLanes) {
+        for (size_t k = 0; k < kHistLanes; ++k) {
+            const uint16_t m = static_cast<uint16_t>(counted[i + k] & 1u);
+            h->y[k][bin_y[i + k]] = static_cast<uint16_t>(h->y[k][bin_y[i + k]] + m);
+            h->l[k][bin_l[i + k]] = static_cast<uint16_t>(h->l[k][bin_l[i + k]] + m);
+        }
+    }
+    for (size_t k = 0; i < n; ++i, ++k) {
+        const uint16_t m = static_cast<uint16_t>(counted[i] & 1u);
+        h->y[k][bin_y[i]] = static_cast<uint16_t>(h->y[k][bin_y[i]] + m);
+        h->l[k][bin_l[i]] = static_cast<uint16_t>(h->l[k][bin_l[i]] + m);
     }
 }
+
+void add_hist_parts(ae_stat_calc_result* result, const hist_parts& h) {
+    for (size_t b = 0; b < AE_HIST_BINS; ++b) {
+        result->hist_y[b] = static_cast<uint32_t>(h.y[0][b]) + h.y[1][b] + h.y[2][b] + h.y[3][b];
+        result->hist_l[b] = static_cast<uint32_t>(h.l[0][b]) + h.l[1][b] + h.l[2][b] + h.l[3][b];
+    }
+}
+static_assert(kHistLanes == 4, "add_hist_parts adds four parts");
 
 }  // namespace
 
@@ -486,8 +583,8 @@ void get_stat_calc_7_0(ae_stat_calc_result* result, const ae_meter_window* windo
 
 void get_stat_calc_v7(ae_stat_calc_result* result, const ae_meter_window* window, const ae_weighting_table* weights,
                       const uint8_t* aao, const uint8_t* map, uint32_t hdr_ratio, uint32_t min_cwv_y) {
-    memset(result->hist_y, 0, sizeof result->hist_y);
-    memset(result->hist_l, 0, sizeof result->hist_l);
+    hist_parts parts;
+    memset(&parts, 0, sizeof parts);
     const uint32_t map_en = map && map[AE_MAP_ENABLE] ? 1u : 0u;
     stat_sums t = {};
 
@@ -496,15 +593,31 @@ void get_stat_calc_v7(ae_stat_calc_result* result, const ae_meter_window* window
     if (ae_aao_grid(aao, &w, &h) && window_in_grid(*window, w, h, &win)) {
         const uint8_t* mask = map_en ? map + AE_MAP_BLOCKS : nullptr;
         const size_t n = static_cast<size_t>(win.x_hi - win.x_lo + 1);
-        uint16_t bin_y[AE_AAO_GRID_MAX], bin_l[AE_AAO_GRID_MAX];
+        uint32_t bin_y[AE_AAO_GRID_MAX], bin_l[AE_AAO_GRID_MAX];
+        uint32_t counted[AE_AAO_GRID_MAX];
+        if (!mask) row_mask_words(counted, kAllBlocks, n);
         for (int32_t y = win.y_lo; y <= win.y_hi; ++y) {
             const size_t first = static_cast<size_t>(y) * w + static_cast<size_t>(win.x_lo);
-            const uint8_t* row_mask = mask ? mask + first : kAllBlocks;
-            stat_row(&t, aao + AE_AAO_PLANE_Y + 4 * first, aao + AE_AAO_PLANE_L + 4 * first, weights->weight + first,
-                     row_mask, n, bin_y, bin_l);
-            count_row_bins(result, bin_y, bin_l, row_mask, n);
+            if (mask) row_mask_words(counted, mask + first, n);
+            const uint8_t* row_y = aao + AE_AAO_PLANE_Y + 4 * first;
+            const uint8_t* row_l = aao + AE_AAO_PLANE_L + 4 * first;
+            const uint32_t* row_w = weights->weight + first;
+            const row_weights rw = weigh_row(row_w, counted, n);
+            t.blocks += rw.blocks;
+            t.map_skip += static_cast<uint32_t>(n) - rw.blocks;
+            if (!rw.narrow) {
+                stat_row_wide(&t, row_y, row_l, row_w, counted, n, bin_y, bin_l);
+            } else if (mask) {
+                t.sum_w += rw.sum;
+                stat_row_narrow(&t, row_y, row_l, row_w, counted, n, bin_y, bin_l);
+            } else {
+                t.sum_w += rw.sum;
+                stat_row_narrow_all(&t, row_y, row_l, row_w, n, bin_y, bin_l);
+            }
+            count_row_bins(&parts, bin_y, bin_l, counted, n);
         }
     }
+    add_hist_parts(result, parts);
     const uint64_t sum_w = t.sum_w, sum_y = t.sum_y, sum_l = t.sum_l, tot_y = t.tot_y, tot_l = t.tot_l;
     const uint32_t blocks = t.blocks, map_skip = t.map_skip;
     const uint64_t wd = sum_w > 0 ? sum_w : 1;

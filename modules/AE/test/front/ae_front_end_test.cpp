@@ -324,9 +324,10 @@ std::string scratch_folder() {
     const char* root = getenv("CAM3A_TEST_TMP");
     const std::string base = root ? root : "/tmp";
     mkdir(base.c_str(), 0700);
-    const std::string dir = base + "/ae_front_end_" + std::to_string(getpid());
-    mkdir(dir.c_str(), 0700);
-    return dir;
+    // Fresh per run: a folder left by an earlier process with the same pid would hold its files.
+    std::string templ = base + "/ae_front_end_XXXXXX";
+    if (mkdtemp(&templ[0]) == nullptr) return base + "/ae_front_end_unavailable";
+    return templ;
 }
 
 }  // namespace

@@ -29,9 +29,11 @@ std::string scratch_folder(const char* name) {
     const char* root = getenv("CAM3A_TEST_TMP");
     const std::string base = root ? root : "/tmp";
     mkdir(base.c_str(), 0700);
-    const std::string dir = base + "/" + name + "_" + std::to_string(getpid());
-    mkdir(dir.c_str(), 0700);
-    return dir;
+    // A fresh folder per run: a folder left by an earlier process with the same
+    // pid would already hold the links the tests create.
+    std::string templ = base + "/" + name + "_XXXXXX";
+    if (mkdtemp(&templ[0]) == nullptr) return base + "/" + name + "_unavailable";
+    return templ;
 }
 
 std::string file_text(const std::string& path) {

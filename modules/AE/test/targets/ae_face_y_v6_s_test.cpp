@@ -150,7 +150,7 @@ TEST(FaceYV6s, SearchTriesNineWindowsOverTheUnshiftedArea) {
         const int32_t roi[4] = {0, 1, 10, 11};  // at the left edge, four blocks
         memcpy(f.fy.face[0].scaled, roi, sizeof roi);
         x.t().fdy_search_r = c.radius;
-        f.found_cnt = c.found;
+        x.in.algo().face.found_cnt = c.found;
         f.prev_search_avg = 200;  // predicted at the same exposure: 200
         capture_log(AE_LOG_FACE);
         cal_fdy_search(x.d());

@@ -8,6 +8,7 @@
 #include "ae_init_v6_s.h"
 #include "ae_log2_table.h"
 #include "ae_log_capture.h"
+#include "ae_meter_v6_s.h"
 #include "ae_stat_v6_s.h"
 #include "ae_targets_v6_s.h"
 #include "ae_targets_v7_0.h"
@@ -244,4 +245,233 @@ TEST(SceneV6s, HdrDetection) {
     std::string& quiet = capture_log(0);
     cal_target_probs_v6_s(in.data.get());
     EXPECT_EQ(quiet.find("HDRDT"), std::string::npos);
+}
+
+namespace {
+
+// A tuning that leaves only the steps a test turns on: base target 1200, the full CWR range.
+void quiet_tuning(config::ae_group_Param& t) {
+    t.meter.base_target = 1200;
+    t.flow.cwr_range[0] = 1;
+    t.flow.cwr_range[1] = 7200;
+}
+
+void block_table(Frame& f, size_t table, int32_t i, uint32_t v) {
+    v6_s_store_u32(f.block.data(), table + 4u * static_cast<size_t>(i), v);
+}
+
+}  // namespace
+
+// ABL acts only on a needed gain (base target x 1024 / CWV) within 170..6144: inside it the target
+// moves toward the ABL luminance over the dark reference (capped by the strength limit), outside
+// it there is no ABL and the previous ABL target is the base target.
+TEST(TargetV6s, AblGainWindow) {
+    struct Case { int32_t base, cwv, strength; int32_t want_target, want_case; bool applies; } cases[] = {
+        {1200, 480, 4096, 2688, 0, true},   // M 2560, O 5734: (480 x 5734 + 512) >> 10
+        {1200, 480, 1824, 2138, 2, true},   // the strength limit 1824 x 1200 caps it
+        {1200, 150, 4096, 1200, 0, false},  // M 8192
+        {100, 700, 4096, 100, 0, false},    // M 146
+    };
+    for (const auto& c : cases) {
+        Instance in;
+        init(in);
+        config::ae_group_Param& t = *in.nvram;
+        quiet_tuning(t);
+        t.meter.base_target = c.base;
+        t.meter.abl_en = 1;
+        t.meter.abl_target = 560;
+        t.meter.abl_strength = c.strength;
+        Frame f;
+        accept(in, f);
+        f.word(AE_V6_S_CALC_CWV, static_cast<uint32_t>(c.cwv));
+        ae_v6_s_target_state& s = in.algo().target;
+        s.dark_ref = 100;
+        s.abl_p = 1024;
+        s.abl_weight = 4;
+        s.abl_prev = 77;
+        capture_log(0);
+        get_ae_target_v6_s(in.data.get());
+        EXPECT_EQ(s.abl_target, c.want_target) << c.base << " " << c.cwv << " " << c.strength;
+        EXPECT_EQ(s.abl_case, c.want_case) << c.cwv << " " << c.strength;
+        EXPECT_EQ(s.info.abl_weight, c.applies ? 4 : 0) << c.cwv;
+        EXPECT_EQ(s.abl_prev, c.applies ? c.want_target : c.base) << c.cwv;
+        // With nothing else weighted the ABL target is the frame's target.
+        EXPECT_EQ(s.exp_cwr, c.applies ? c.want_target : c.base) << c.cwv;
+        EXPECT_EQ(s.info.flags & 1, c.applies ? 1 : 0) << c.cwv;
+    }
+}
+
+// The main luminance: a green block is boosted toward G x 145 % (GSProb 1024) in Gs_CWV but not in
+// Org_CWV; a green block already brighter than its boosted value keeps its own luminance. The main
+// target is taken at the main luminance.
+TEST(TargetV6s, GreenBlockInMainLuminance) {
+    struct Case { uint32_t y0; int32_t want_gs, want_org; } cases[] = {
+        {480, (224 * 480 + 1450 + 112) / 225, 480},
+        {2000, (224 * 480 + 2000 + 112) / 225, (224 * 480 + 2000 + 112) / 225},
+    };
+    for (const auto& c : cases) {
+        Instance in;
+        init(in);
+        config::ae_group_Param& t = *in.nvram;
+        quiet_tuning(t);
+        t.meter.mixed_en = 1;
+        t.meter.main_en = 1;
+        t.meter.hs_weight_scale = 2048;
+        const int32_t thd[4] = {0, 600, 1, 600};
+        memcpy(t.meter.main_thd_ramp, thd, sizeof thd);
+        for (int32_t& w : t.meter.main_wtable) w = 1;
+        t.meter.green_en = 1;
+        t.meter.green_g_min = 160;
+        t.meter.green_gr_pct = 90;
+        t.meter.green_gb_pct = 115;
+        t.meter.green_boost_pct = 145;
+        const int32_t p[4] = {0, 1, 1024, 1024};
+        memcpy(t.meter.green_bv_ramp, p, sizeof p);
+        Frame f;
+        accept(in, f);
+        const uint32_t win[4] = {0, 14, 0, 14};  // the whole grid
+        for (int k = 0; k < 4; ++k) f.word(AE_V6_S_CALC_WIN + 4u * k, win[k]);
+        block_table(f, AE_V6_S_BLOCK_15X15, 0, c.y0);
+        block_table(f, AE_V6_S_BLOCK_15X15_3, 0, 100);   // R
+        block_table(f, AE_V6_S_BLOCK_15X15_4, 0, 1000);  // G
+        block_table(f, AE_V6_S_BLOCK_15X15_5, 0, 100);   // B
+        std::string& log = capture_log(AE_LOG_TARGET);
+        get_ae_target_v6_s(in.data.get());
+        ae_v6_s_target_state& s = in.algo().target;
+        EXPECT_EQ(s.gs_cwv, c.want_gs) << c.y0;
+        EXPECT_EQ(s.org_cwv, c.want_org) << c.y0;
+        EXPECT_EQ(s.green_cnt, 1) << c.y0;
+        EXPECT_EQ(s.info.main_y, c.want_gs) << c.y0;
+        EXPECT_EQ(s.info.t_mt, (c.want_gs / 2 + 600 * 480) / c.want_gs) << c.y0;
+        EXPECT_NE(log.find("[mt_wtable] full_win:0/14/0/14, win_size:14/14, block_no:15/15, block_size:1/1, valid_size:15/15"),
+                  std::string::npos)
+            << log;
+    }
+}
+
+// The dynamic range takes all three tones from the scene histogram without the dark-tone clip (a
+// flat frame: MT = DT + 2, BT = DT + 4); the night scene's CDF BV is the frame's real BV with the
+// CDF level in place of the CWV.
+TEST(TargetV6s, DynamicRangeAndCdfBv) {
+    Instance in;
+    init(in);
+    config::ae_group_Param& t = *in.nvram;
+    quiet_tuning(t);
+    t.meter.dt_low_clip = 2000;
+    t.meter.dt_pct = 200;
+    t.meter.mt_pct[0] = 200;
+    t.meter.mt_pct[1] = 800;
+    t.meter.bt_pct = 40;
+    t.meter.cdf_en = 1;
+    t.meter.cdf_pct = 700;
+    const int32_t ns_bv[4] = {-100000, 1024, 100000, 1024};  // BV probability 1024 everywhere
+    memcpy(t.meter.ns_bv_ramp, ns_bv, sizeof ns_bv);
+    const int32_t cdf[4] = {-100000, 100000, 1024, 1024};
+    memcpy(t.meter.cdf_ramp, cdf, sizeof cdf);
+    t.flow.bv_offset = 3;
+    Frame f;
+    accept(in, f);
+    in.algo().meter.frac = 7;
+    capture_log(0);
+    cal_target_probs_v6_s(in.data.get());
+    const ae_target_info_v7_0& ti = in.algo().target.info;
+    EXPECT_EQ(ti.dt_y, 480);  // not the clip
+    EXPECT_EQ(ti.mt_y, 482);
+    EXPECT_EQ(ti.bt_y, 484);
+    ASSERT_GT(ti.cdf_y, 0);
+    const ae_v6_s_pline_state& pl = in.algo().pline;
+    const int32_t* l2 = in.data->log2_table;
+    EXPECT_EQ(ti.cdf_bv, (pl.bv_max - 3) * 100 - pl.idx_f * pl.finer_step + ae_log2_at(l2, ti.cdf_y) -
+                             ae_log2_at(l2, 752) - 7);
+    EXPECT_EQ(ti.wet_ns, 1024);
+}
+
+// Index-based de-flicker: below the flicker index with a stable exposure the detector takes mode 1;
+// a score sum at its threshold detects flicker and the CWR rises by the LUT's offset (+1 stop here)
+// under full over-exposure protection. EV compensation bypasses it and clears the detector.
+TEST(TargetV6s, DeFlickerByIndex) {
+    Instance in;
+    init(in);
+    config::ae_group_Param& t = *in.nvram;
+    quiet_tuning(t);
+    t.meter.deflk_en_a = 1;
+    t.meter.deflk_en_b = 1;
+    t.meter.img_flk_window = 1;
+    t.meter.img_flk_thd = 5;
+    t.meter.img_flk_stable_run = 100;
+    t.meter.deflk_lut_points = 2;
+    t.meter.deflk_lut_axis[0] = -20000;
+    t.meter.deflk_lut_axis[1] = 20000;
+    t.meter.deflk_lut_offset[0] = t.meter.deflk_lut_offset[1] = 1000;
+    t.meter.deflk_oe_points = 1;
+    t.meter.deflk_oe_prot[0] = 1024;
+    Frame f;
+    accept(in, f);
+    ae_v6_s_algo& a = in.algo();
+    a.flow.ae_stable = 1;
+    a.target.in.flk_idx = a.pline.idx + 10;
+    a.target.in.flk_active = 1;
+    a.target.in.flk_score[0] = 3;
+    a.target.in.flk_score[1] = 10;
+    std::string& log = capture_log(AE_LOG_TARGET);
+    get_ae_target_v6_s(in.data.get());
+    EXPECT_EQ(a.target.deflk.mode, 1);
+    EXPECT_EQ(a.target.flk.img_flk_state, 1);
+    EXPECT_EQ(a.target.deflk.active, 1);
+    EXPECT_EQ(a.target.deflk.cwr_before, 1200);
+    EXPECT_EQ(a.target.exp_cwr, 2400);
+    EXPECT_NE(log.find("[de_flicker] CWR before:1200, after:2400\n"), std::string::npos) << log;
+
+    a.evc.ev_comp = 50;
+    t.flowft.evc.en = 1;  // the EV-compensation step leaves the CWR alone
+    log = capture_log(AE_LOG_TARGET);
+    get_ae_target_v6_s(in.data.get());
+    EXPECT_EQ(a.target.flk.img_flk_state, 0);
+    EXPECT_EQ(a.target.exp_cwr, 1200);
+    EXPECT_NE(log.find("[de_flicker] de-flicker bypass because of EV/touch/face.\n"), std::string::npos) << log;
+}
+
+// Through a whole frame of the instance: statistics accepted, BV, scene probabilities and target;
+// the "[check_back_light]" and "[cal_target_probs]" lines appear under the target mask only.
+TEST(TargetV6s, FrameThroughInstanceAndMasks) {
+    for (uint32_t mask : {0u, static_cast<uint32_t>(AE_LOG_TARGET)}) {
+        Instance in;
+        init(in);
+        config::ae_group_Param& t = *in.nvram;
+        quiet_tuning(t);
+        t.meter.abl_en = 1;
+        t.meter.abl_weight = 4;
+        t.meter.abl_target = 560;
+        t.meter.abl_strength = 4096;
+        t.meter.dark_ref_pct = 500;
+        const int32_t one[4] = {-100000, 1024, 100000, 1024};
+        memcpy(t.meter.abl_diff_lut, one, sizeof one);
+        memcpy(t.meter.abl_bv_ramp, one, sizeof one);
+        Frame f;
+        accept(in, f);
+        std::string& log = capture_log(mask);
+        update_bv_v6_s(in.data.get());
+        cal_target_probs_v6_s(in.data.get());
+        get_ae_target_v6_s(in.data.get());
+        const ae_v6_s_algo& a = in.algo();
+        const int32_t* l2 = in.data->log2_table;
+        EXPECT_EQ(a.meter.real_bv, a.pline.bv + ae_log2_at(l2, 480) - ae_log2_at(l2, 752));
+        EXPECT_EQ(a.target.dark_ref, 480);
+        EXPECT_EQ(a.target.abl_p, 1024);
+        // M = 1200 x 1024 / 480 = 2560; O = round(560 x 1024 / 480) = 1195 is below M: no ABL.
+        EXPECT_EQ(a.target.info.abl_weight, 0);
+        EXPECT_EQ(a.target.exp_cwr, 1200);
+        const bool on = mask != 0;
+        EXPECT_EQ(log.find("[cal_target_probs] ABL_DIFF:") != std::string::npos, on) << log;
+        EXPECT_EQ(log.find("[cal_target_probs] NS_BV:") != std::string::npos, on) << log;
+        EXPECT_EQ(log.find("[get_cwr] FinalCW:1200") != std::string::npos, on) << log;
+
+        // A darker dark reference asks for more gain than the CWV needs: ABL applies and logs.
+        in.algo().target.dark_ref = 100;
+        log = capture_log(mask);
+        get_ae_target_v6_s(in.data.get());
+        EXPECT_EQ(in.algo().target.exp_cwr, 2688);
+        EXPECT_EQ(log.find("[check_back_light] ABL Limit, TargetStrength:4915200\n") != std::string::npos, on) << log;
+        EXPECT_EQ(log.find("[check_back_light] ABL prob:1024/0/0/0\n") != std::string::npos, on) << log;
+    }
 }

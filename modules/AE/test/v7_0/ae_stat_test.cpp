@@ -503,6 +503,17 @@ TEST(MeteringStatistics, KernelsMatchThePlainLoops) {
         reference_stat_calc(want.get(), win, table->weight, buf.aao(), buf.map(), hdr_ratio);
         EXPECT_EQ(memcmp(got.get(), want.get(), sizeof *got), 0) << "cwv_y " << got->cwv_y << "/" << want->cwv_y;
 
+        // Weights small enough for 32-bit weighted row sums, up to the largest such weight, and
+        // sometimes one row holding the first weight beyond it.
+        for (uint32_t i = 0; i < w * h; ++i) table->weight[i] = next(rng) % 3 == 0 ? 8191 : next(rng) % 8192;
+        if (next(rng) % 2) table->weight[(next(rng) % h) * w + next(rng) % w] = 8192;
+        memset(got.get(), 0xa5, sizeof *got);
+        memset(want.get(), 0xa5, sizeof *want);
+        get_stat_calc_7_0(got.get(), &win, table.get(), buf.aao(), buf.map(), hdr_ratio);
+        reference_stat_calc(want.get(), win, table->weight, buf.aao(), buf.map(), hdr_ratio);
+        EXPECT_EQ(memcmp(got.get(), want.get(), sizeof *got), 0) << "small weights, cwv_l " << got->cwv_l << "/"
+                                                                 << want->cwv_l;
+
         const uint32_t gains[3] = {1 + next(rng) % 2048, next(rng) % 2 ? next(rng) | 1u : 512u, 1 + next(rng) % 2048};
         memset(bin.get(), 0, sizeof *bin);
         calc_binning_map_idx(&bin->map, buf.aao());

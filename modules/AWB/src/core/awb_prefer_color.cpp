@@ -167,6 +167,7 @@ void awb_spatial_face_xy(awb_core_data* core, int32_t lv, int32_t lv_lo, int32_t
     *out = spatial;
     awb_xy_point face_xy = spatial;
     if (face_prob >= 1) {
+        pd.face_gain = core->face_pref.face_gain;
         face_xy = gain_xy(core, pd.face_gain);
         *out = interp_xy(face_prob, 0, 100, spatial, face_xy);
     }
@@ -501,7 +502,7 @@ void calc_prefer_color_v20(awb_core_data* core) {
             const int32_t pcs = awb_cs_post_light(core, j, ls.p_final[j]);
             ls.p_final[j] -= pcs;
             const int32_t pf = ls.p_final[j];
-            const awb_gain_triple& face = cs.predictor.face_gain;
+            const awb_gain_triple& face = core->face_pref.face_gain;
             const awb_gain_triple csg = pcs != 0 ? cs.cs_gain : awb_gain_triple{0, 0, 0};
             const awb_gain_triple gains[2] = {pr.final_gain, pr.nopref_gain};
             int64_t* acc[2] = {sum, nopref};

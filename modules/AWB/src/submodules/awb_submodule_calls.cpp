@@ -92,6 +92,9 @@ int32_t awb_face_set_enable(awb_core_data* core, int32_t enables[3]) {
         enables[i] = on && prop(core, kForce[i][1]) == 0 ? 1 : 0;
     }
     face_set_enable(&core->sub.face, enables, 3 * sizeof(int32_t));
+    // The face step of the frame statistic runs the face assist while it is enabled: with faces it
+    // predicts, without them it holds and fades its last answer.
+    core->face_pref_active = enables[2];
     return AWB_OK;
 }
 
@@ -163,17 +166,20 @@ int32_t predict_face_pref_process(awb_core_data* core) {
     int32_t ready = 0;
     face_ctrl(&core->sub.face, FACE_CTRL_PREF_READY, nullptr, 0, &ready, sizeof ready);
     if (ready != 1) return AWB_E_BAD_ARGUMENT;
+    // The frame's target, the unit gain, the share of the grid's cells that a light took
+    // (percent) and the light probabilities.
     struct {
         awb_gain_triple gain;
-        awb_gain_triple stat_cal;
-        int32_t lv2;
-        uint8_t light_state[32];
+        awb_gain_triple unit;
+        int32_t neutral_ratio;
+        int32_t p[8];
     } input;
     static_assert(sizeof(input) == 60, "the face-preference input is 60 bytes");
+    const awb_light_stat& ls = core->sub.core.light;
     input.gain = core->sub.core.target.target;
-    input.stat_cal = core->common.stat_cal;
-    input.lv2 = core->shared_info.lv2;
-    std::memcpy(input.light_state, core->shared_info.result_state, sizeof input.light_state);
+    input.unit = core->unit_gain;
+    input.neutral_ratio = ls.cells > 0 ? awb_clamp(static_cast<int32_t>(static_cast<int64_t>(ls.total_pb) * 100 / ls.cells), 0, 100) : 0;
+    std::memcpy(input.p, ls.p, sizeof input.p);
     awb_gain_triple output = core->sub.core.target.target;
     const int32_t result = face_ctrl(&core->sub.face, FACE_CTRL_PREF_PREDICT, &input, sizeof input, &output,
                                      sizeof output);

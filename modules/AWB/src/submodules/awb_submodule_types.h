@@ -2,6 +2,7 @@
 #ifndef AWB_SUBMODULE_TYPES_H
 #define AWB_SUBMODULE_TYPES_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/toolbox/awb_toolbox.h"
@@ -39,12 +40,12 @@ struct awb_submodule_shared_info {
 };
 static_assert(sizeof(awb_submodule_shared_info) == 132, "the shared information is 132 bytes");
 
-// The face-preference result (152 bytes): the face module's prediction and the gains derived
-// from it, then the face gain.
+// The face-preference result: the 152-byte record (the gains derived from the face module's
+// prediction, then the 60-byte prediction itself from byte 92), followed by the face gain.
 struct awb_face_pref_result {
-    uint8_t prediction[140];
+    uint8_t prediction[152];
     awb_gain_triple face_gain;
 };
-static_assert(sizeof(awb_face_pref_result) == 152, "the face-preference result is 152 bytes");
+static_assert(offsetof(awb_face_pref_result, face_gain) == 152, "the face gain follows the 152-byte record");
 
 #endif  // AWB_SUBMODULE_TYPES_H

@@ -64,6 +64,53 @@ TEST_F(CorePrefer, SpatialPointByLv) {
     }
 }
 
+// FaceProb 0 (the face assist off, or a face share that comes to nothing) leaves the spatial point;
+// a face share moves it toward the face gain's point by that share.
+TEST_F(CorePrefer, SpatialPointWithTheFace) {
+    struct Case {
+        const char* name;
+        int32_t enable, p_face;  // the face assist's enable and its non-neutral probability
+        int32_t face_prob;
+    } cases[] = {
+        {"assist off", 0, 100, 0},
+        {"assist on, no face share", 1, 0, 0},
+        {"half the share", 1, 50, 50},
+    };
+    face_ast_data& face = core->sub.face;
+    fast_tuning t = {};
+    // The share follows P (knots 0, 100) with full reductions: P3 = 100 - P at any distance.
+    const int32_t strength[8] = {0, 100, 0, 100000, 200000, 100, 100, 100};
+    std::memcpy(t.strength, strength, sizeof strength);
+    std::memcpy(face.param.ast.assist_tuning, &t, sizeof t);
+    core->face_pref.face_gain = {700, 512, 400};
+    for (const Case& c : cases) {
+        face.assist_enable = c.enable;
+        face.fast.p_nonneutral = c.p_face;
+        HostLog::lines().clear();
+        awb_xy_point out;
+        awb_spatial_face_xy(core, 100, 50, 150, 0, 0, &out);
+        EXPECT_EQ(cs().predictor.face_prob, c.face_prob) << c.name;
+        const std::vector<std::string> line = HostLog::with("FaceProb ");
+        ASSERT_EQ(line.size(), 1u) << c.name;
+        int32_t prob, sx, sy, fx, fy, ox, oy;
+        ASSERT_EQ(sscanf(line[0].c_str(), "FaceProb %d  SpatialXY (%d, %d) FaceXY (%d, %d)  outXY (%d, %d)", &prob, &sx,
+                         &sy, &fx, &fy, &ox, &oy),
+                  7)
+            << c.name;
+        EXPECT_EQ(v(out), (std::vector<int32_t>{ox, oy})) << c.name;
+        // The spatial point between the bounds.
+        EXPECT_EQ((std::vector<int32_t>{sx, sy}), (std::vector<int32_t>{0, 15})) << c.name;
+        if (c.face_prob == 0) {
+            EXPECT_EQ(v(out), (std::vector<int32_t>{sx, sy})) << c.name;
+        } else {
+            EXPECT_NE((std::vector<int32_t>{fx, fy}), (std::vector<int32_t>{sx, sy}));
+            EXPECT_NEAR(ox, (sx + fx) / 2, 1) << c.name;
+            EXPECT_NEAR(oy, (sy + fy) / 2, 1) << c.name;
+            EXPECT_EQ(v(cs().predictor.face_gain), (std::vector<int32_t>{700, 512, 400}));
+        }
+    }
+}
+
 // The ring keeps eight entries: the ninth push drops the oldest.
 TEST_F(CorePrefer, NinthRingPushDropsTheOldest) {
     awb_reset_gain_info(&cs().gain_info);

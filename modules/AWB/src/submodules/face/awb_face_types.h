@@ -368,12 +368,14 @@ struct face_frame_result {
     int32_t face_detect;          // 1 when a face colour was measured
 };
 
-// Face debug words of the first debug block (int32 index w at byte 4 w). The face assist and
-// face preference fill their ranges (799..917, 961..1044) as their steps are built; the words
-// named here are the ones the face common state already holds; the face assist fills 961..999.
+// Face debug words of the first debug block (int32 index w at byte 4 w): the face common state,
+// the face preference (799..842 around the configured pairs, 1043, 1044) and the face assist
+// (961..999).
 enum face_dbg_word : int32_t {
     FACE_DBG_FIRST = 719,
+    FACE_DBG_PREF_FIRST = 799,       // face preference 799..828, 831..842
     FACE_DBG_PREF_HUE_SAT_B = 829,   // hue, saturation of the second pair
+    FACE_DBG_PREF_MORE = 831,
     FACE_DBG_PREF_HUE_SAT_A = 882,   // hue of the first pair; its saturation at 886
     FACE_DBG_PREF_SAT_A = 886,
     FACE_DBG_ASSIST_ENABLE = 898,
@@ -384,7 +386,7 @@ enum face_dbg_word : int32_t {
     FACE_DBG_ASSIST_WORDS = 959,     // 959, 960
     FACE_DBG_ASSIST_FIRST = 961,     // face assist 961..975, 977..999
     FACE_DBG_PREDICTED_LIGHT = 976,
-    FACE_DBG_PREF_WORDS = 1043,      // 1043, 1044
+    FACE_DBG_PREF_WORDS = 1043,      // the preference's confidence P and its held share TempoProb
     FACE_DBG_LAST = 1044,
 };
 constexpr int32_t FACE_DBG_BLOCK_BYTES = 7960;
@@ -445,6 +447,57 @@ struct fast_state {
     fast_history_entry hist[8];
 };
 
+// The face preference's own tuning, laid over the preference record's private block. Curves
+// are {x0, x1, y0, y1}; trapezoids {lower, upper, ramp, outer value, inner value}; LV tables hold
+// 19 values over LV 0..180.
+struct fpref_tuning {
+    int32_t lv_low, lv_high;          // scene layout: LV window of the shade pull
+    int32_t hm_xr, hm_xl, ml_xr, ml_xl;  // X knots high/mid and mid/low colour temperature
+    int32_t y_u, y_d;                 // Y knots between each pair of lights
+    int32_t g_knot[3];                // weighted face G knots, x16 when used
+    int32_t hue[FACE_LIGHTS][3];      // per light, target hue at the G knots
+    int32_t sat[FACE_LIGHTS][3];      // per light, target saturation at the G knots
+    int32_t sat_target_enable;
+    int32_t gender_enable, female_hue, female_sat, female_oversat;
+    int32_t smooth_k;                 // IIR weight of the face ratios and target
+    int32_t converge_enable, hue_tol, sat_tol, hue_scale, sat_scale;
+    int32_t under_hi, under_lo, under_restrict;
+    int32_t conv_lv[3];               // convergence LV window: low, high, tolerance
+    int32_t restrict_table[23];       // over LV + 40
+    int32_t oversat_lv[4], oversat_hi[4], oversat_mid[4], oversat_low[4];
+    int32_t lv_gain[19][3];
+    int32_t p0_curve[4];              // face size ratio -> P0
+    int16_t p1[FACE_LIGHTS][19];
+    int32_t p2[5], p3[5], p4[5];      // face R/G, face B/G, weighted face G (x16)
+    int32_t spat_size[4], spat_ratio[4];  // face size ratio, neutral block ratio -> spatial P0, P1
+    int32_t spat_gain[2][3], spat_norm[2][3];
+    int32_t spat_lv[2];
+    int32_t scene_lv_limit, gain_change_limit;
+    int32_t portrait_enable;          // 0 or 1 lets a held correction fade
+};
+static_assert(sizeof(fpref_tuning) <= sizeof(face_pref_config::pref_tuning), "the preference tuning fits its block");
+
+// What the face preference keeps across frames.
+struct fpref_state {
+    int32_t target_hue, target_sat;
+    int32_t face_rg, face_bg;         // under the input gain, then smoothed
+    int32_t cur_hue, cur_sat;
+    int32_t prev_rg, prev_bg, prev_hue, prev_sat;  // the smoothed values of the last frame
+    int32_t ref_hue, ref_sat;
+    int32_t add[2], reduce[2], ratio[2];
+    int32_t keep_sat, sat, ov_lv, ov_hi, ov_mid, ov_low, ov_gender, ov_final, ov_cur;
+    int32_t new_restrict, restrict_v, cur_restrict;
+    int32_t hctrl;
+    int32_t no_solution, last[2];
+    int32_t female_prob, hue_ofs, sat_ofs, oversat_ratio;
+    int32_t p0, cur_p0, p1, p2, p3, p4, p;
+    int32_t nb_ratio, sp_p0, sp_p1, sp_prob;
+    int32_t spat_gain[3], pref_gain[3], target_gain[3], prev_gain[3], tempo[3], last_pref[3];
+    int32_t prev_lv;
+    int32_t tempo_prob;
+    int32_t q_a, q_b, q_c, h1, h2, h3, n1, n2;
+};
+
 struct face_ast_data {
     face_ast_config config;
     int32_t sensor;
@@ -502,6 +555,10 @@ struct face_ast_data {
     int32_t assist_in[2];        // the two values of the frame's assist input
     fast_frame fast;
     fast_state fst;
+    // The face preference: active while the frame's statistic windows hold faces.
+    int32_t pref_active;
+    int32_t female_exist;        // no source feeds it yet: the female tuning stays at 0 %
+    fpref_state fps;
 };
 
 #endif  // AWB_FACE_TYPES_H

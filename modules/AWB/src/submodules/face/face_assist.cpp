@@ -129,6 +129,251 @@ int32_t shift_weight(const face_ast_data* ctx, const fast_predict_result& p) {
     return awb_lookup_uniform_table(saturate(std::llabs(static_cast<int64_t>(p.shift.y))), table, 10, 25);
 }
 
+
+using list_face = fast_list_face;
+
+// The neutral point a target gives at the frame's LV and level.
+face_point target_neutral(const face_ast_data* ctx, const fast_target& t) {
+    const int32_t lv = lv_of(ctx);
+    const int32_t n = awb_clamp(t.lv_count, 0, 8);
+    int32_t j = 0, k = 0;
+    if (n >= 2 && lv >= t.lv_knot[0]) {
+        j = k = n - 1;
+        for (int32_t i = 0; i + 1 < n; ++i) {
+            if (lv < t.lv_knot[i + 1]) {
+                j = i;
+                k = i + 1;
+                break;
+            }
+        }
+    }
+    auto at = [&](int32_t i) {
+        face_point p = t.low_neutral[i];
+        if (t.level_type == 1 || t.level_type == 2) {
+            const int32_t level = ctx->assist_in[t.level_type - 1];
+            awb_pair out;
+            awb_interp_pair_clamped(&out, level, t.level_knot[0], t.level_knot[1], {t.low_neutral[i].x, t.low_neutral[i].y},
+                                    {t.high_neutral[i].x, t.high_neutral[i].y});
+            p = {out.v0, out.v1};
+        }
+        return p;
+    };
+    const face_point a = at(j), b = at(k);
+    awb_pair out;
+    awb_interp_pair_clamped(&out, lv, t.lv_knot[j], t.lv_knot[k], {a.x, a.y}, {b.x, b.y});
+    return {out.v0, out.v1};
+}
+
+// Light, gain and neutral RGB of a neutral point, as the skin-colour predictor gives them.
+void finish_prediction(const face_ast_data* ctx, int32_t level, fast_predict_result* p) {
+    const face_ast_tuning& ast = ctx->param.ast;
+    p->gain_factor[0] = p->gain_factor[1] = kUnit;
+    p->light = fast_get_light_area(ctx, p->neutral);
+    const awb_xy_point n = {saturate(static_cast<int64_t>(p->neutral.x) - ast.xy_offset.x),
+                            saturate(static_cast<int64_t>(p->neutral.y) - ast.xy_offset.y)};
+    awb_gain_triple g;
+    awb_xy_to_gain(n, &g, ctx->xy_conv[0], ctx->xy_conv[1]);
+    p->gain[0] = g.r;
+    p->gain[1] = g.g;
+    p->gain[2] = g.b;
+    p->rgb[1] = level;
+    awb_xy_to_rgb_ratio(n, &p->rgb[0], level, &p->rgb[2], ctx->xy_conv[0], ctx->xy_conv[1]);
+}
+
+// The targets' prediction for one face; false when its weights sum to 0.
+bool predict_face(face_ast_data* ctx, const fast_tuning& tt, list_face& f, const face_point* neutral) {
+    const face_ast_tuning& ast = ctx->param.ast;
+    const int32_t count = awb_clamp(ctx->target_count, 0, FACE_TARGETS);
+    const int64_t floor = tt.dist_floor != 0 ? tt.dist_floor : 1;
+    face_point skin[FACE_TARGETS];
+    int64_t sq[FACE_TARGETS], d[FACE_TARGETS];
+    int64_t m = kFar, sm = 0;
+    int32_t nearest = -1;
+    for (int32_t i = 0; i < count; ++i) {
+        const fast_target& t = ctx->target[i];
+        skin[i] = t.skin_ref;
+        if (ctx->race.points_flag == 1 && f.race >= 0 && f.race < 4) {
+            awb_pair out;
+            awb_interp_pair_clamped(&out, f.race_conf, ctx->race.conf_knot[0][f.race], ctx->race.conf_knot[1][f.race],
+                                    {t.skin_ref.x, t.skin_ref.y}, {t.race_point[f.race].x, t.race_point[f.race].y});
+            skin[i] = {out.v0, out.v1};
+        }
+        const int64_t dx = static_cast<int64_t>(f.xy.x) - skin[i].x, dy = static_cast<int64_t>(f.xy.y) - skin[i].y;
+        sq[i] = dx * dx + dy * dy;
+        if (sq[i] < floor * floor) {
+            sq[i] = floor * floor;
+            d[i] = floor;
+        } else {
+            d[i] = awb_sqrt_int(saturate(sq[i]));
+        }
+        if (d[i] < m) {
+            m = d[i];
+            sm = sq[i];
+            nearest = i;
+        }
+    }
+    int64_t w[FACE_TARGETS] = {}, sum = 0;
+    if (nearest >= 0) {
+        int64_t big = m;
+        for (int32_t limit : ast.dist_limit) big = limit > big ? limit : big;
+        const int32_t fade0 = saturate(2 * m), fade1 = saturate(awb_div_round_long(5 * m, 2));
+        for (int32_t i = 0; i < count; ++i) {
+            const int64_t near = awb_div_round_long(static_cast<int64_t>(ast.near_weight) * sm, sq[i]) +
+                                 awb_div_round_long(static_cast<int64_t>(ast.spread_weight) * big, d[i]);
+            w[i] = near * awb_interp_clamped(saturate(d[i]), fade0, fade1, 100, 0) / 100;
+            sum += w[i];
+        }
+    }
+    int64_t wsum = 0, tol = 0, ref[2] = {}, neu[2] = {};
+    for (int32_t i = 0; i < count; ++i) {
+        f.ref_weight[i] = saturate(awb_div_round_long(100 * w[i], sum));
+        const int64_t g = f.ref_weight[i];
+        if (g <= 0) continue;
+        wsum += g;
+        tol += g * ctx->target[i].tolerance;
+        ref[0] += g * skin[i].x;
+        ref[1] += g * skin[i].y;
+        neu[0] += g * neutral[i].x;
+        neu[1] += g * neutral[i].y;
+        ctx->assist_value[i] = f.ref_weight[i];
+        ctx->assist_point[i] = skin[i];
+    }
+    fast_predict_result& p = f.pred;
+    p = fast_predict_result{};
+    if (wsum == 0) {
+        FACE_LOG(ctx, "[FaceAstPredict][Error] FaceAst WeightSum is zero!! \n");
+        p.gain_factor[0] = p.gain_factor[1] = kUnit;
+        p.gain[0] = p.gain[1] = p.gain[2] = kUnit;
+        p.light = FACE_LIGHTS;
+        return false;
+    }
+    p.tolerance = div_round(tol, wsum);
+    p.ref = {div_round(ref[0], wsum), div_round(ref[1], wsum)};
+    const face_point weighted = {div_round(neu[0], wsum), div_round(neu[1], wsum)};
+    p.skin_ref = {saturate(static_cast<int64_t>(f.xy.x) - p.ref.x), saturate(static_cast<int64_t>(f.xy.y) - p.ref.y)};
+    p.skin_neutral = {saturate(static_cast<int64_t>(f.xy.x) - weighted.x), saturate(static_cast<int64_t>(f.xy.y) - weighted.y)};
+    const int64_t tl = p.tolerance;
+    auto shift = [tl](int64_t e) -> int64_t {
+        if (e >= tl && e >= 0) return e - tl;
+        if (e < 0 && -e >= tl) return e + tl;
+        return 0;
+    };
+    p.neutral = {saturate(weighted.x + shift(p.skin_ref.x)), saturate(weighted.y + shift(p.skin_ref.y))};
+    p.shift = {p.neutral.x - weighted.x, p.neutral.y - weighted.y};
+    finish_prediction(ctx, f.g, &p);
+    return true;
+}
+
+}  // namespace
+
+// Merges the faces' predictions: faces far from their consensus leave it, the others weigh by
+// how near they stay. 0, or 2 when nothing is left to merge.
+int32_t fast_combine_target_list(face_ast_data* ctx, const fast_list_face* faces, int32_t count, fast_predict_result* out) {
+    if (count <= 0) return 2;
+    const fast_tuning t = tuning(ctx);
+    // The near limit is 20..255 and the far one not below it.
+    const int32_t near = awb_clamp(t.near_limit, 20, 255), far = t.far_limit > near ? t.far_limit : near;
+    int64_t weight[FACE_MAX];
+    auto mean = [&](face_point* p) {
+        int64_t sx = 0, sy = 0, ws = 0;
+        for (int32_t k = 0; k < count; ++k) {
+            sx += weight[k] * faces[k].pred.neutral.x;
+            sy += weight[k] * faces[k].pred.neutral.y;
+            ws += weight[k];
+        }
+        if (ws == 0) return false;
+        *p = {div_round(sx, ws), div_round(sy, ws)};
+        return true;
+    };
+    for (int32_t k = 0; k < count; ++k) weight[k] = faces[k].weight;
+    face_point centre;
+    if (!mean(&centre)) return 2;
+    for (int32_t k = 0; k < count; ++k) {
+        const face_point& n = faces[k].pred.neutral;
+        if (awb_approx_distance(n.x, n.y, centre.x, centre.y) >= far) weight[k] = 0;
+    }
+    if (!mean(&centre)) return 2;
+    int64_t ws = 0, ref[2] = {}, neu[2] = {}, g = 0, tol = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        if (weight[k] == 0) continue;
+        const face_point& n = faces[k].pred.neutral;
+        const int32_t h = awb_approx_distance(n.x, n.y, centre.x, centre.y);
+        const int32_t c = h < near ? 100 : (h >= far ? 0 : awb_interp_clamped(h, near, far, 100, 0));
+        const int64_t w = weight[k] * c;
+        ws += w;
+        ref[0] += w * faces[k].pred.ref.x;
+        ref[1] += w * faces[k].pred.ref.y;
+        neu[0] += w * n.x;
+        neu[1] += w * n.y;
+        g += w * faces[k].g;
+        tol += w * faces[k].pred.tolerance;
+    }
+    if (ws == 0) return 2;
+    *out = fast_predict_result{};
+    out->ref = {div_round(ref[0], ws), div_round(ref[1], ws)};
+    out->neutral = {div_round(neu[0], ws), div_round(neu[1], ws)};
+    out->tolerance = div_round(tol, ws);
+    finish_prediction(ctx, div_round(g, ws), out);
+    FACE_LOG(ctx, "[FaceAst-Target-List] FinalNeutXY(%d, %d)\n", out->neutral.x, out->neutral.y);
+    if (ctx->config.log_enable == 1) {
+        for (int32_t k = 0; k < count; ++k) {
+            const list_face& f = faces[k];
+            const int32_t* r = f.ref_weight;
+            FACE_LOG(ctx,
+                     "[FaceAst-Target-List] MgrFaceIdx(%d), Race(%d), RaceCV(%d), FaceWei(%d), FaceXY(%d, %d), "
+                     "PredNeuXY(%d, %d), RefWei0(%d), RefWei1(%d), RefWei2(%d), RefWei3(%d), RefWei4(%d), RefWei5(%d), "
+                     "RefWei6(%d), RefWe7(%d), RefWei8(%d), RefWei9(%d), RefWei10(%d), RefWei11(%d), RefWei12(%d), "
+                     "RefWei13(%d), RefWei14(%d), RefWe15(%d)\n",
+                     f.index, f.race, f.race_conf, f.weight, f.xy.x, f.xy.y, f.pred.neutral.x, f.pred.neutral.y, r[0],
+                     r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10], r[11], r[12], r[13], r[14], r[15]);
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+// The target list's prediction for the frame's faces into out: 0, 1 when there is no managed face
+// (the default prediction stands), or 2 after logging the failure.
+int32_t target_list(face_ast_data* ctx, face_point skin, fast_predict_result* out) {
+    const fast_tuning t = tuning(ctx);
+    const face_frame_result& res = ctx->result;
+    list_face faces[FACE_MAX];
+    int32_t count = 0;
+    if (ctx->race.points_flag != 1) {
+        faces[0] = {-1, -1, 0, 100, res.avg_rgb[1], skin, {}, {}};
+        count = 1;
+    } else {
+        for (int32_t j = 0; j < FACE_MAX; ++j) {
+            const face_managed& m = ctx->managed[j];
+            if (m.face < 0) continue;
+            faces[count] = {m.face, m.race, m.race_conf, m.weight, m.rgb[1], {m.xy[0], m.xy[1]}, {}, {}};
+            ++count;
+        }
+        if (count == 0) return 1;
+    }
+    face_point neutral[FACE_TARGETS] = {};
+    for (int32_t i = 0; i < awb_clamp(ctx->target_count, 0, FACE_TARGETS); ++i) neutral[i] = target_neutral(ctx, ctx->target[i]);
+    std::memset(ctx->assist_value, 0, sizeof ctx->assist_value);
+    std::memset(ctx->assist_point, 0, sizeof ctx->assist_point);
+    bool any = false;
+    for (int32_t k = 0; k < count; ++k) {
+        if (predict_face(ctx, t, faces[k], neutral)) {
+            any = true;
+        } else {
+            faces[k].weight = 0;
+        }
+    }
+    if (!any) {
+        FACE_LOG(ctx, "[FaceAst-Target-List] Get predict data error!\n");
+        return 2;
+    }
+    if (fast_combine_target_list(ctx, faces, count, out) != 0) {
+        FACE_LOG(ctx, "[FaceAst-Target-List] Get weighted predict data error!\n");
+        return 2;
+    }
+    return 0;
+}
 }  // namespace
 
 void fast_reset_buf_queue(face_ast_data* ctx) {
@@ -250,6 +495,15 @@ int32_t face_assist_predict(face_ast_data* ctx, const void* in) {
     if (default_prediction(ctx, skin, &f.pred) != 0) {
         fast_gone(ctx);
         return 2;
+    }
+    if (ctx->param.ast.target_enable == 1) {
+        fast_predict_result merged;
+        const int32_t rc = target_list(ctx, skin, &merged);
+        if (rc == 2) {
+            fast_gone(ctx);
+            return 2;
+        }
+        if (rc == 0) f.pred = merged;
     }
     const fast_predict_result& p = f.pred;
     FACE_LOG(ctx,

@@ -127,7 +127,7 @@ int32_t face_ctrl(face_ast_data* ctx, int32_t type, const void* in, int32_t in_s
             return 0;
         case FACE_CTRL_PREF_READY:
             if (bad_word_out(ctx, type, out, out_size)) return FACE_E_SIZE;
-            put_word(out, face_pref_ready(ctx));
+            put_word(out, ctx->pref_enable);
             return 0;
         case FACE_CTRL_PREF_PREDICT:
             if (bad_in_out(ctx, type, in, in_size, 60, out, out_size, 12)) return FACE_E_SIZE;

@@ -137,6 +137,17 @@ void face_fill_debug_info(face_ast_data* ctx, const void* request) {
             for (int32_t k = 0; k < n_more; ++k) put_managed(w, FACE_DBG_MANAGED + 11 * (k + 1), ctx->managed[more[k]]);
         }
     }
+    // The face preference: face and target colour, ratio pairs, restriction, confidences, gains.
+    const fpref_state& ps = ctx->fps;
+    w.put_all(FACE_DBG_PREF_FIRST,
+              {ps.tempo_prob, ctx->pref_active, ps.face_rg, ps.face_bg, ps.cur_hue, ps.cur_sat, ps.target_hue,
+               ps.target_sat, ps.ref_hue, ps.ref_sat, ps.add[0], ps.add[1], ps.reduce[0], ps.reduce[1], ps.ratio[0],
+               ps.ratio[1], ps.keep_sat, ps.sat, ps.ov_final, ps.ov_cur, ps.new_restrict, ps.restrict_v,
+               ps.cur_restrict, ps.no_solution, ps.female_prob, ps.cur_p0, ps.p1, ps.p2, ps.p3, ps.p4});
+    w.put_all(FACE_DBG_PREF_MORE,
+              {ps.p, ps.sp_prob, ps.pref_gain[0], ps.pref_gain[1], ps.pref_gain[2], ps.target_gain[0],
+               ps.target_gain[1], ps.target_gain[2], ps.tempo[0], ps.tempo[1], ps.tempo[2], ps.hctrl});
+    w.put_all(FACE_DBG_PREF_WORDS, {ps.p, ps.tempo_prob});
     // The face assist: its confidences, stability, gains and held state.
     const fast_frame& f = ctx->fast;
     const fast_state& fs = ctx->fst;

@@ -47,10 +47,34 @@ void face_assist_calc_p3(face_ast_data* ctx, const void* in, int32_t* out);
 void fast_get_result(face_ast_data* ctx, void* out);
 void fast_gone(face_ast_data* ctx);
 void fast_reset_buf_queue(face_ast_data* ctx);
+// One face of the face assist's target list: its colour, its weight and what the targets predict
+// for it.
+struct fast_list_face {
+    int32_t index, race, race_conf, weight;
+    int32_t g;
+    face_point xy;
+    int32_t ref_weight[FACE_TARGETS];
+    fast_predict_result pred;
+};
+// Merges `count` faces of the target list into one prediction: faces far from their consensus
+// leave it, the others weigh by how near they stay; 0, or 2 when no face weighs anything.
+int32_t fast_combine_target_list(face_ast_data* ctx, const fast_list_face* faces, int32_t count, fast_predict_result* out);
 void fast_calc_p3_strength(int32_t p, int32_t distance, int32_t* strength, int32_t* p3, const int32_t rec[8]);
 
-// Steps whose issues are still open (face_assist_pending.cpp).
+// The face preference. The input is {gain R, G, B; unit gain R, G, B; neutral block ratio (percent
+// of the statistic blocks); probabilities of lights 0..7}, the output the gain R, G, B.
 void fpref_predict_proc(face_ast_data* ctx, const void* in, void* out);
-int32_t face_pref_ready(const face_ast_data* ctx);
+void fpref_face_gone_proc(face_ast_data* ctx, const int32_t gain[3], int32_t out[3]);
+// R/G and B/G (x1000) of the face colour under a gain and the unit gain.
+void fpref_get_face_ratio(const int32_t rgb[3], const int32_t gain[3], int32_t out[2], const int32_t unit[3]);
+void fpref_smooth_gain(const int32_t from[3], const int32_t to[3], int32_t out[3], int32_t speed, int32_t step);
+// Limits a ratio pair (x1000) to the box 1000 +- r, keeping its direction.
+void fpref_restrict_ratio(int32_t pair[2], int32_t r);
+// The add- and reduce-saturation ratio pairs of the face ratios x, y into ctx->fps; false without
+// a real root (the ratio pair then holds or relaxes the last good one).
+bool fpref_get_gain_ratio(face_ast_data* ctx, const fpref_tuning& t, int32_t x, int32_t y);
+// A frame without a real root: the last good pair is kept for four frames, then relaxes toward
+// (1000, 1000) by an eighth a frame; it becomes the frame's ratio pair.
+void fpref_no_solution(face_ast_data* ctx);
 
 #endif  // AWB_FACE_INTERNAL_H

@@ -36,6 +36,10 @@ int32_t face_init(int32_t sensor, face_ast_data* ctx) {
     fast_reset_buf_queue(ctx);
     for (int32_t& g : ctx->fast.face_gain) g = 512;
     for (int32_t& g : ctx->fast.pred.gain) g = 512;
+    ctx->pref_active = 0;
+    ctx->fps = fpref_state{};
+    for (int32_t& g : ctx->fps.pref_gain) g = 512;
+    for (int32_t& g : ctx->fps.target_gain) g = 512;
     if (ctx->aifa_buf != nullptr) {
         FACE_LOG(ctx, "[%d][%s] Free AIFA buffer = 0x%X\n", sensor, "face_init",
                  static_cast<unsigned>(reinterpret_cast<uintptr_t>(ctx->aifa_buf)));
@@ -127,11 +131,10 @@ void build_targets(face_ast_data* ctx) {
         }
         f.lv_count = static_cast<uint8_t>(n);
         std::memcpy(f.lv_knot, t.lv_knot, sizeof(f.lv_knot));
-        if (t.level_type != 0) {
-            for (int32_t k = 0; k < 8; ++k) {
-                f.low_neutral[k] = table_point(ast, t.low_neutral[k]);
-                f.high_neutral[k] = table_point(ast, t.high_neutral[k]);
-            }
+        // Every target has its low-level points; the high-level ones serve the level types only.
+        for (int32_t k = 0; k < 8; ++k) {
+            f.low_neutral[k] = table_point(ast, t.low_neutral[k]);
+            if (t.level_type != 0) f.high_neutral[k] = table_point(ast, t.high_neutral[k]);
         }
     }
 }

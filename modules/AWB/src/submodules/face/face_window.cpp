@@ -183,5 +183,7 @@ int32_t face_setup_stat_windows(face_ast_data* ctx) {
         }
         ++i;
     }
+    // Face preference works on the frames whose windows hold faces.
+    ctx->pref_active = ctx->face_count > 0 ? 1 : 0;
     return 0;
 }

@@ -291,9 +291,10 @@ TEST(AwbFaceHost, InverseLumaStatisticInTheDebugData) {
 
 }  // namespace
 
-// Through the exports, with faces and the face assist enabled: the preference-colour step asks
-// the assist for P3 light by light; before the assist has predicted anything it takes nothing
-// (P3 100, Pface 0) and the gains stay the closed-loop answer.
+// Through the exports, with faces and the face assist enabled: the face step runs the assist each
+// frame; the plain face statistic gives no weighted face G, so the assist cannot predict and the
+// preference-colour step, asking it light by light, gets P3 100 and Pface 0: the gains stay the
+// closed-loop answer.
 TEST(AwbFaceHost, PreferenceColourAsksTheFaceAssist) {
     FaceHost host;
     ASSERT_NO_FATAL_FAILURE(host.start(0, false));
@@ -301,7 +302,11 @@ TEST(AwbFaceHost, PreferenceColourAsksTheFaceAssist) {
     ASSERT_EQ(host.lib().ctrl(0, AWB_ALGO_CTRL_SET_FD_AREA, &fd, sizeof fd, nullptr, 0), AWB_OK);
     HostLog::lines().clear();
     for (int32_t k = 0; k < 3; ++k) host.frame(daylight_faces());
-    const std::string text = HostLog::printed();
-    EXPECT_NE(text.find("[FaceAst-CalcP3] Light(5), P3(100), "), std::string::npos);
-    EXPECT_NE(text.find("Pface (000), FaceGain(0,0,0)"), std::string::npos);
+    EXPECT_EQ(HostLog::with("[FaceAst-Target] Statistic error! (0)\n").size(), 3u);
+    const std::vector<std::string> light5 = HostLog::with("[0] Light(5), P(");
+    ASSERT_FALSE(light5.empty());
+    for (const std::string& l : light5) {
+        EXPECT_NE(l.find(" P3(100),"), std::string::npos) << l;
+        EXPECT_NE(l.find("Pface (000)"), std::string::npos) << l;
+    }
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -1141,7 +1142,8 @@ TEST(FacePredictor, SkinOnTheSceneModelPredictsTheLight) {
 // full P0, P1, P2 and P4, speed 100 (no lag), a reduce step of 10 and a scene-change limit of 30.
 struct AssistFixture {
     FacePtr ctx;
-    explicit AssistFixture(int32_t portrait = 0) : ctx(make_face()) {
+    explicit AssistFixture(int32_t portrait = 0, const std::function<void(awb_face_param&)>& tune = {})
+        : ctx(make_face()) {
         awb_face_param p = {};
         for (int32_t i = 0; i < 8; ++i) {
             face_skin_light& l = p.ast.light[i];
@@ -1174,6 +1176,7 @@ struct AssistFixture {
         for (auto& table : t.p1)
             for (int16_t& v : table) v = 100;
         std::memcpy(p.ast.assist_tuning, &t, sizeof t);
+        if (tune) tune(p);
         EXPECT_EQ(face_set_param(ctx.get(), &p, sizeof p), 0);
     }
     // One frame: input, enables, the frame's face colour, then controls 9 and 11.
@@ -1341,4 +1344,76 @@ TEST(FaceAssist, StrobeWithoutSmoothingAndBadFaceData) {
     HostLog::lines().clear();
     EXPECT_EQ(face_ctrl(f.ctx.get(), FACE_CTRL_ASSIST_INPUT, in, sizeof in, nullptr, 0), 2);
     EXPECT_NE(HostLog::printed().find("[FaceAst-Target] Statistic error! (0)\n"), std::string::npos);
+}
+
+// The target list with one face (the race points off): the nearest target's neutral point replaces
+// the default prediction; a target whose skin point lies far beyond the nearest one weighs 0.
+TEST(FaceAssist, TargetListOneFace) {
+    auto tune = [](awb_face_param& p) {
+        face_ast_tuning& a = p.ast;
+        a.target_enable = 1;
+        a.point[0] = {500, 50};  // skin
+        a.point[1] = {520, 0};   // its neutral point
+        a.point[2] = {900, 50};  // a far skin
+        a.point[3] = {100, 0};
+        for (int32_t k = 0; k < 2; ++k) {
+            face_target_entry& t = a.target[k];
+            t = {};
+            t.enable = 1;
+            t.tolerance = 10;
+            t.lv_count = 1;
+            t.skin_ref = static_cast<uint8_t>(2 * k);
+            t.low_neutral[0] = static_cast<uint8_t>(2 * k + 1);
+        }
+    };
+    AssistFixture list(0, tune);
+    ASSERT_EQ(list.ctx->target_count, 2);
+    HostLog::lines().clear();
+    EXPECT_EQ(list.frame(true), 0);
+    EXPECT_EQ((std::vector<int32_t>{list.ctx->fast.pred.neutral.x, list.ctx->fast.pred.neutral.y}),
+              (std::vector<int32_t>{520, 0}));
+    EXPECT_EQ(list.ctx->fast.pred.light, 5);
+    EXPECT_EQ((std::vector<int32_t>{list.ctx->assist_value[0], list.ctx->assist_value[1]}),
+              (std::vector<int32_t>{100, 0}));
+    EXPECT_EQ(HostLog::with("[FaceAst-Target-List] FinalNeutXY(520, 0)\n").size(), 1u);
+    EXPECT_EQ(HostLog::with("[FaceAst-Target-List] MgrFaceIdx(-1), Race(-1), RaceCV(0), FaceWei(100), FaceXY(500, 50), "
+                            "PredNeuXY(520, 0), RefWei0(100), RefWei1(0), ")
+                  .size(),
+              1u);
+    // Without the list the skin-colour predictor's own point stands.
+    AssistFixture plain;
+    EXPECT_EQ(plain.frame(true), 0);
+    EXPECT_EQ(plain.ctx->fast.pred.neutral.x, 500);
+}
+
+// Merging the faces: a face far from the consensus leaves it; the others weigh by how near they
+// stay (full below the near limit, fading to 0 at the far limit); nothing to merge is a failure.
+TEST(FaceAssist, CombineDropsAFarFace) {
+    AssistFixture f(0, [](awb_face_param& p) {
+        fast_tuning t;
+        std::memcpy(&t, p.ast.assist_tuning, sizeof t);
+        t.near_limit = 20;
+        t.far_limit = 200;
+        std::memcpy(p.ast.assist_tuning, &t, sizeof t);
+    });
+    auto face = [](int32_t weight, int32_t x) {
+        fast_list_face lf = {};
+        lf.weight = weight;
+        lf.g = 900;
+        lf.pred.neutral = {x, 0};
+        lf.pred.ref = {x, 50};
+        lf.pred.tolerance = 10;
+        return lf;
+    };
+    const fast_list_face faces[3] = {face(300, 500), face(100, 540), face(100, 900)};
+    fast_predict_result out = {};
+    ASSERT_EQ(fast_combine_target_list(f.ctx.get(), faces, 3, &out), 0);
+    // First mean 588: the face at 900 (312 away) leaves; second mean 510: the face at 540 is 30
+    // away and weighs 94 %: (300 x 100 x 500 + 100 x 94 x 540) / 39,400.
+    EXPECT_EQ(out.neutral.x, 510);
+    EXPECT_EQ(out.ref.x, 510);
+    EXPECT_EQ(out.light, 5);
+    const fast_list_face none[2] = {face(0, 500), face(0, 600)};
+    EXPECT_EQ(fast_combine_target_list(f.ctx.get(), none, 2, &out), 2);
+    EXPECT_EQ(fast_combine_target_list(f.ctx.get(), faces, 0, &out), 2);
 }

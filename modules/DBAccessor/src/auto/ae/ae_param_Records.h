@@ -43,7 +43,8 @@ struct ae_hist_Param {
 };
 struct ae_flow_Param {
     int32_t ver[2];
-    uint8_t raw0[20];
+    uint8_t raw0[16];
+    int32_t wtable_transpose_en;  // 24: the main weighting table may be read transposed (1, default platform)
     int32_t face_en;  // 28: face metering on (1)
     int32_t touch_en;  // 32: touch metering on (non-zero)
     int32_t afae_perframe;  // 36: the AF/AE state runs the per-frame core (non-zero)
@@ -131,7 +132,9 @@ static_assert(sizeof(ae_cp_thd_table) == 328, "control-point threshold table");
 
 struct ae_meter_Param {
     int32_t ver[2];
-    uint8_t raw0[28];
+    uint8_t raw0[20];
+    int32_t abl_ts_en;  // 28: ABL target temporal smoothing (1, default platform)
+    uint8_t raw0a[4];
     int32_t ns_ts_en;  // 36: night-scene temporal smoothing ("enNSTS")
     uint8_t raw0b[4];
     int32_t vdo_smooth_en;  // 44: video target smoothing (non-zero)
@@ -142,12 +145,18 @@ struct ae_meter_Param {
     int32_t abl_weight;  // 64: anti-back-light weight (default platform)
     uint8_t raw1a[8];
     int32_t hs_flat_pct[2];  // 76, 80: flatness: bright and dark share, per mille (default platform)
-    uint8_t raw1b[8];
+    int32_t abl_en;  // 84: anti-back-light target on (default platform)
+    uint8_t raw1b[4];
     int32_t dark_ref_pct;  // 92: dark share of the dark reference, per mille (default platform)
-    uint8_t raw1c[12];
+    int32_t abl_target;  // 96: ABL target luminance
+    int32_t abl_cen_limit;  // 100: ABL limit of the centre luminance (0: none)
+    int32_t abl_strength;  // 104: ABL strength limit when the BV table is off, x1024 of the base target
     int32_t abl_diff_lut[4];  // 108: ABL probability over the region difference: x0, y0, x1, y1
     int32_t abl_bv_ramp[4];   // 124: ABL probability over BV: x0, y0, x1, y1
-    uint8_t raw1d[72];
+    int32_t abl_str_bv_en;  // 140: ABL strength by BV (1)
+    int32_t abl_str_points;  // 144: its points (at most 8)
+    int32_t abl_str_bv[8];  // 148: its BV axis
+    int32_t abl_str[8];  // 180: strengths, x1024 of the base target
     int32_t ns_en;  // 212: night-scene target on (non-zero)
     int32_t ns_bt_pct;  // 216: night-scene bright tone share, per mille
     int32_t ns_bt_t0;  // 220: bright threshold before the flat correction
@@ -177,7 +186,7 @@ struct ae_meter_Param {
     int32_t main_en;  // 524: main target on (1)
     int32_t main_dr_en;  // 528: main threshold from the dynamic range (non-zero)
     int32_t main_wt_off;  // 532: main weight when the mixed weighting is off
-    uint8_t raw3a[900];
+    int32_t main_wtable[225];  // 536: 15 x 15 main weighting table, row by row (default platform)
     int32_t main_thd_ramp[4];  // 1436: main threshold over BV: x0, y0, x1, y1
     int32_t midinter_ramp[4];  // 1452: MidinterRatio over the corrected mid ratio: x0, y0, x1, y1
     uint8_t raw3b[16];
@@ -188,7 +197,10 @@ struct ae_meter_Param {
     int32_t main_bv[8];  // 1516: BV axis
     int32_t main_thd_based[8];  // 1548: MainTHD_based
     int32_t main_thd_exp[8];  // 1580: MainTHD_exp
-    uint8_t raw3d[48];
+    int32_t color_wt_en;  // 1612: colour weight of the main luminance on (1, default platform)
+    int32_t color_wt_ramp[4];  // 1616: colour weight over the statistics' colour value: x0, y0, x1, y1
+    int32_t chan_wt[3];  // 1632: R, G, B weights of the main luminance, percent
+    int32_t bv_wt_ramp[4];  // 1644: BV weight of the main luminance: x0, y0, x1, y1
     int32_t hs_en;  // 1660: histogram stretch on (1)
     int32_t hs_weight_scale;  // 1664: weight scale of the stretch and main weights
     int32_t hs_bt_rows;  // 1668: bright-tone threshold table: BV points
@@ -226,13 +238,22 @@ struct ae_meter_Param {
     int32_t dt_pct;  // 5144: scene dark tone share, per mille
     int32_t mid_corr_ramp[4];  // 5148: mid-ratio correction over DR_B2D: x0, x1, y0, y1
     int32_t b2m_corr_ramp[4];  // 5164: bright-to-mid correction over DR_B2D: x0, x1, y0, y1
-    uint8_t raw6[80];
+    int32_t green_en;  // 5180: green scene (1, default platform)
+    int32_t green_gr_pct;  // 5184: green test: G x 100 / (R + 1) above
+    int32_t green_gb_pct;  // 5188: ... G x 100 / (B + 1) above
+    int32_t green_ratio_ramp[4];  // 5192: green probability over the green share: x0, x1, y0, y1
+    int32_t green_bv_ramp[4];  // 5208: green probability over BV: x0, x1, y0, y1
+    int32_t green_g_min;  // 5224: green test: G above
+    int32_t green_hs_pct;  // 5228: green limit of the histogram stretch, percent
+    int32_t green_boost_pct;  // 5232: green boost of a block, percent
+    uint8_t raw6[24];
     int32_t ns_bv_en;  // 5260: night-scene thresholds by BV (1)
     int32_t ns_bv_points;  // 5264
     int32_t ns_bv_axis[8];  // 5268: BV axis
     int32_t ns_bv_x[8];  // 5300: bright-tone threshold x per BV
     int32_t ns_bv_t0[8];  // 5332: bright threshold t0 per BV
-    uint8_t raw6a[8];
+    int32_t cus_ev_en;  // 5364: customer EV ratio on (1, default platform)
+    uint8_t raw6a[4];
     int32_t nor_idx_en;  // 5372: the smoothing's normal index follows the normal CWR (non-zero)
     uint8_t raw6b[20];
     int32_t deflk_bt_en;  // 5396: de-flicker 2.0: bright-tone maximum from its ramp (1)
@@ -251,9 +272,13 @@ struct ae_meter_Param {
     int32_t img_flk_window;  // 5776: image flicker detector: scores summed (1..6 frames)
     int32_t img_flk_thd;  // 5780: score-sum threshold
     int32_t img_flk_value;  // 5784: value the detector takes as flicker_en
-    uint8_t raw8[16];
+    int32_t img_flk_thd2;  // 5788: score-sum threshold in the mode after a long stable run (default platform)
+    int32_t img_flk_stable_run;  // 5792: frames of that stable run
+    int32_t deflk_delta_floor;  // 5796: delta_idx from which de-flicker applies without a mode
+    int32_t deflk_oe_points;  // 5800: over-exposure protection points (at most 8)
     int32_t deflk_lut_points;  // 5804: de-flicker 1: LUT points (at most 16)
-    uint8_t raw9[64];
+    int32_t deflk_oe_axis[8];  // 5808: over-exposure protection axis over oe_rto
+    int32_t deflk_oe_prot[8];  // 5840: protection values, x1024
     int32_t deflk_lut_axis[16];  // 5872: LUT axis, EV x1000
     int32_t deflk_lut_offset[16];  // 5936: LUT target offsets, EV x1000
     int32_t aai_en;  // 6000: AAI table on (non-zero)
@@ -979,6 +1004,19 @@ static_assert(offsetof(ae_meter_Param, dark_ref_pct) == 92, "meter dark_ref_pct 
 static_assert(offsetof(ae_meter_Param, abl_bv_ramp) == 124, "meter abl_bv_ramp at 124");
 static_assert(offsetof(ae_meter_Param, hs_bv_en) == 448, "meter hs_bv_en at 448");
 static_assert(offsetof(ae_meter_Param, abl_mag_bv_ramp) == 504, "meter abl_mag_bv_ramp at 504");
+static_assert(offsetof(ae_meter_Param, abl_ts_en) == 28 && offsetof(ae_meter_Param, abl_en) == 84 &&
+                  offsetof(ae_meter_Param, abl_target) == 96 && offsetof(ae_meter_Param, abl_str_bv_en) == 140 &&
+                  offsetof(ae_meter_Param, abl_str) == 180,
+              "meter ABL target fields at 28, 84, 96, 140, 180");
+static_assert(offsetof(ae_meter_Param, main_wtable) == 536 && offsetof(ae_meter_Param, color_wt_en) == 1612 &&
+                  offsetof(ae_meter_Param, bv_wt_ramp) == 1644,
+              "meter main luminance fields at 536, 1612, 1644");
+static_assert(offsetof(ae_meter_Param, green_en) == 5180 && offsetof(ae_meter_Param, green_boost_pct) == 5232 &&
+                  offsetof(ae_meter_Param, cus_ev_en) == 5364,
+              "meter green scene at 5180..5232, customer ratio at 5364");
+static_assert(offsetof(ae_meter_Param, img_flk_thd2) == 5788 && offsetof(ae_meter_Param, deflk_oe_points) == 5800 &&
+                  offsetof(ae_meter_Param, deflk_oe_axis) == 5808 && offsetof(ae_meter_Param, deflk_oe_prot) == 5840,
+              "meter image flicker and over-exposure protection at 5788..5840");
 static_assert(offsetof(ae_flowft_Param, soft_en) == 228, "flowft soft_en at 228");
 static_assert(offsetof(ae_flowft_Param, evc) == 240, "flowft evc at 240");
 static_assert(offsetof(ae_flowft_Param, hqc_en) == 364, "flowft HQC enable at 364");
