@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "ae_face_stability.h"
+
 #include "ae_default_tuning_v7_0.h"
 #include "ae_hist_ring.h"
 #include "ae_instance_v7_0.h"
@@ -13,8 +15,6 @@
 
 namespace {
 
-constexpr int32_t kAxisMax = 6;
-constexpr uint32_t kStride = 6;  // the 6 x 6 tables
 constexpr int32_t kTypeNoLandmark = 2;
 
 // Case numbers and unstable codes of the decision.
@@ -26,12 +26,10 @@ ae_v7_0_state& st(ae_algo_data* instance) { return *v7_0_state(instance); }
 
 int32_t set_of(const ae_v7_0_state& s) { return s.face_track.fd_state == 0 ? 0 : 1; }
 
-// A value of a stability table at the frame's BV and face DR: each BV row over the DR axis, then
-// over BV.
+// A value of a stability table at the frame's BV and face DR.
 int32_t lookup(const ae_v7_0_state& s, const int32_t* bv, int32_t bv_n, const int32_t* dr, int32_t dr_n,
                const int32_t* table) {
-    const ae_table2d t = {bv, ae_points_in(bv_n, kAxisMax), dr, ae_points_in(dr_n, kAxisMax), table, kStride};
-    return ae_table2d_rows_first(&t, s.metering.bv.real_x1000, s.face_track.stb.dr);
+    return ae_face_stb_lookup(s.metering.bv.real_x1000, s.face_track.stb.dr, bv, bv_n, dr, dr_n, table);
 }
 
 template <typename Block>
@@ -41,101 +39,26 @@ int32_t lookup(const ae_v7_0_state& s, const Block& b, int table) {
 
 int32_t iabs(int32_t v) { return v < 0 ? ae_sat_i32(-static_cast<int64_t>(v)) : v; }
 
-// Pushes the frame's values into count rings; no face clears them.
-void push(ae_algo_data* instance, ae_hist_ring* rings, uint32_t count, int32_t n, const int32_t* values,
-          const char* over_line) {
-    const ae_v7_0_state& s = st(instance);
-    if (s.face_track.area.count == 0) {
-        ae_hist_ring_clear(rings, count);
-        return;
-    }
-    ae_hist_ring_push(rings, count, n, s.face_track.area.frame_counter, values, AE_LOG_FACE, over_line);
-}
-
 const int32_t* first_face(const ae_v7_0_state& s) { return s.face_track.area.entry[0]; }
+
+// The stability inputs of the v7_0 state.
+ae_face_stb_in stb_in(ae_algo_data* instance) {
+    ae_v7_0_state& s = st(instance);
+    return {&s.face_track.stb, &s.face_track.area, &ae_tuning_group_v7_0(instance)->face, s.face_track.fd_state,
+            s.metering.bv.real_x1000, s.smooth.gyro, s.smooth.motion.acc_motion};
+}
 
 }  // namespace
 
-void check_fd_motion(ae_algo_data* instance, int32_t n) {
-    ae_v7_0_state& s = st(instance);
-    const int32_t v[2] = {first_face(s)[AE_FE_MOTION_X], first_face(s)[AE_FE_MOTION_Y]};
-    push(instance, s.face_track.stb.motion, 2, n, v, "[check_fd_motion] Motion Frame Parameter Detection support <10 frame\n");
-}
-
-void check_fd_size(ae_algo_data* instance, int32_t n) {
-    ae_v7_0_state& s = st(instance);
-    push(instance, s.face_track.stb.size, 4, n, first_face(s) + AE_FE_X_LO,
-         "[check_fd_size]Size Frame Parameter Detection support <10 frame\n");
-}
-
-void check_gyro(ae_algo_data* instance, int32_t n) {
-    ae_v7_0_state& s = st(instance);
-    push(instance, &s.face_track.stb.gyro, 1, n, &s.smooth.gyro, "[check_gyro] Gyro Frame Parameter Detection support <10 frame\n");
-}
-
-void check_acc(ae_algo_data* instance, int32_t n) {
-    ae_v7_0_state& s = st(instance);
-    push(instance, &s.face_track.stb.acc, 1, n, &s.smooth.motion.acc_motion,
-         "[check_acc] Acc Frame Parameter Detection support <10 frame\n");
-}
-
-void check_lmcv(ae_algo_data* instance, int32_t n) {
-    ae_v7_0_state& s = st(instance);
-    push(instance, &s.face_track.stb.lmcv, 1, n, first_face(s) + AE_FE_LM_CV,
-         "[check_lmcv] LMCV Frame Parameter Detection support <10 frame\n");
-}
-
-void check_lmrop(ae_algo_data* instance, int32_t n) {
-    ae_v7_0_state& s = st(instance);
-    push(instance, &s.face_track.stb.lmrop, 1, n, first_face(s) + AE_FE_LM_ROP,
-         "[check_lmrop] LMROP Frame Parameter Detection support <10 frame\n");
-}
-
-void update_fd_stat_para(ae_algo_data* instance) {
-    ae_v7_0_state& s = st(instance);
-    const ae_face_Param& t = ae_tuning_group_v7_0(instance)->face;
-    ae_face_stb_state& b = s.face_track.stb;
-    b.win[AE_STB_MOTION] = lookup(s, t.stb_motion, 0);
-    check_fd_motion(instance, b.win[AE_STB_MOTION]);
-    b.win[AE_STB_SIZE] = lookup(s, t.stb_size, 0);
-    check_fd_size(instance, b.win[AE_STB_SIZE]);
-    b.win[AE_STB_GYRO] = lookup(s, t.stb_gyro, 0);
-    check_gyro(instance, b.win[AE_STB_GYRO]);
-    b.win[AE_STB_ACC] = lookup(s, t.stb_acc, 0);
-    check_acc(instance, b.win[AE_STB_ACC]);
-    b.win[AE_STB_LMCV] = lookup(s, t.stb_lmcv, 0);
-    check_lmcv(instance, b.win[AE_STB_LMCV]);
-    b.win[AE_STB_LMROP] = lookup(s, t.stb_lmrop, 0);
-    check_lmrop(instance, b.win[AE_STB_LMROP]);
-    b.otf_trust = static_cast<uint8_t>(s.face_track.fd_state == 0 ? t.trust_cnt_fdin : t.trust_cnt_fdcon);
-    AE_LOG_IF(AE_LOG_FACE,
-              "[update_fd_stat_para] bv:%d, dr:%d, face_state:%d, mot_frm:%d, sz_frm:%d, gyro_frm:%d, acc_frm:%d, "
-              "lmcv_frm:%d, lmrop_frm:%d, OTFTrustCnt:%d\n",
-              s.metering.bv.real_x1000, b.dr, s.face_track.fd_state, b.win[AE_STB_MOTION], b.win[AE_STB_SIZE],
-              b.win[AE_STB_GYRO], b.win[AE_STB_ACC], b.win[AE_STB_LMCV], b.win[AE_STB_LMROP], b.otf_trust);
-}
-
+void check_fd_motion(ae_algo_data* instance, int32_t n) { ae_face_stb_check_motion(stb_in(instance), n); }
+void check_fd_size(ae_algo_data* instance, int32_t n) { ae_face_stb_check_size(stb_in(instance), n); }
+void check_gyro(ae_algo_data* instance, int32_t n) { ae_face_stb_check_gyro(stb_in(instance), n); }
+void check_acc(ae_algo_data* instance, int32_t n) { ae_face_stb_check_acc(stb_in(instance), n); }
+void check_lmcv(ae_algo_data* instance, int32_t n) { ae_face_stb_check_lmcv(stb_in(instance), n); }
+void check_lmrop(ae_algo_data* instance, int32_t n) { ae_face_stb_check_lmrop(stb_in(instance), n); }
+void update_fd_stat_para(ae_algo_data* instance) { ae_face_stb_window_step(stb_in(instance), true); }
 void check_scenediff(ae_algo_data* instance, int32_t fdy, int32_t cwv, int32_t delta_idx) {
-    ae_v7_0_state& s = st(instance);
-    ae_face_stb_state& b = s.face_track.stb;
-    const int32_t n = lookup(s, ae_tuning_group_v7_0(instance)->face.stb_scene, 0);
-    b.win[AE_STB_SCENE] = n;
-    const uint32_t counter = s.face_track.area.frame_counter;
-    if (s.face_track.area.count == 0) {
-        ae_hist_ring_clear(b.scene, 3);
-        return;
-    }
-    if (n > AE_HIST_RING_SLOTS) {
-        ae_hist_ring_clear(b.scene, 3);
-        AE_LOG_IF(AE_LOG_FACE, "[check_scenediff] Scene Diff Frame Parameter Detection support <10 frame\n");
-        return;
-    }
-    const int32_t slot = ae_hist_ring_slot(n, counter);
-    // The delta index of a frame shows in the statistics two frames later.
-    const int32_t delta_slot = n < 2 || counter < 3 ? 0 : static_cast<int32_t>((counter - 2) % static_cast<uint32_t>(n));
-    b.scene[0].slot[slot] = fdy;
-    b.scene[1].slot[slot] = cwv;
-    b.scene[2].slot[delta_slot] = delta_idx;
+    ae_face_stb_scene_push(stb_in(instance), fdy, cwv, delta_idx);
 }
 
 namespace {

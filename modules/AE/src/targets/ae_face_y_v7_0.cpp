@@ -6,6 +6,7 @@
 
 #include "ae_default_tuning_v7_0.h"
 #include "ae_bv_v7_0.h"
+#include "ae_face_measure.h"
 #include "ae_face_stability_v7_0.h"
 #include "ae_hist_ring.h"
 #include "ae_instance_v7_0.h"
@@ -161,22 +162,7 @@ uint32_t hist_bin(const frame_ctx& c, int32_t x, int32_t y) {
 }
 
 void fd_dr_cal(frame_ctx& c, const ae_face_y_face& f) {
-    const int64_t cnt = (static_cast<int64_t>(iabs(f.crop[1] - f.crop[0])) + 1) * (static_cast<int64_t>(iabs(f.crop[3] - f.crop[2])) + 1);
-    const uint32_t total = cnt > UINT32_MAX - 1 ? UINT32_MAX - 1 : static_cast<uint32_t>(cnt);
-    const ae_hist_ref h = {c.fy.hist, total};
-    int32_t low = hist_dark_mean(h, c.t.dr_pct[0]);
-    int32_t high = hist_bright_mean(h, c.t.dr_pct[1]);
-    if (c.t.pure_le_en == 0) {
-        low = ae_sat_i32(static_cast<int64_t>(low) << 4);
-        high = ae_sat_i32(static_cast<int64_t>(high) << 4);
-    }
-    low = low > kLMax ? kLMax : low;
-    high = high > kLMax ? kLMax : high;
-    c.fy.fd_dr = low <= high ? ae_log2_at(c.instance->log2_table, high) - ae_log2_at(c.instance->log2_table, low) : 0;
-    memset(c.fy.hist, 0, sizeof c.fy.hist);
-    AE_LOG_IF(AE_LOG_FACE, "[fd_dr_cal] highy:%d, lowy:%d, fw:%d, fh:%d, fcnt:%d, fd_dr:%d, lw_pct:%d, hg_pct:%d\n", high,
-              low, iabs(f.crop[1] - f.crop[0]) + 1, iabs(f.crop[3] - f.crop[2]) + 1, ae_sat_i32(cnt), c.fy.fd_dr,
-              c.t.dr_pct[0], c.t.dr_pct[1]);
+    c.fy.fd_dr = ae_face_dr(c.fy.hist, f.crop, c.t, c.instance->log2_table, nullptr);
 }
 
 void face_sums(frame_ctx& c) {
@@ -250,6 +236,16 @@ void fdy_normalize(frame_ctx& c) {
     }
 }
 
+// The 12-bit luminance of a block of an AAO statistics buffer.
+struct aao_src {
+    const uint8_t* aao;
+    uint32_t stride;
+};
+uint32_t aao_y_at(const void* src, int32_t x, int32_t y) {
+    const aao_src& s = *static_cast<const aao_src*>(src);
+    return load(s.aao, AE_AAO_PLANE_Y, x, y, s.stride);
+}
+
 // The deviation-weighted mean: blocks far from the reference weigh by the deviation bands.
 void cal_wfdy(frame_ctx& c) {
     for (uint32_t i = 0; i < c.count; ++i) {
@@ -264,35 +260,9 @@ void cal_wfdy(frame_ctx& c) {
         } else {
             m = f.mean;
         }
-        const uint8_t* src = c.t.db_match_en != 0 ? c.match : c.cur;
+        const aao_src src = {c.t.db_match_en != 0 ? c.match : c.cur, c.stride};
         int64_t sum = 0, weights = 0;
-        for (int32_t y = f.scaled[2]; y <= f.scaled[3]; ++y) {
-            for (int32_t x = f.scaled[0]; x <= f.scaled[1]; ++x) {
-                const int32_t v = cap_y(load(src, AE_AAO_PLANE_Y, x, y, c.stride));
-                const int32_t d = iabs(v - m);
-                int band;
-                if (d < c.t.wfdy_thd[0]) {
-                    if (v == 0) {
-                        ++c.fy.wcount[5];
-                        continue;
-                    }
-                    band = 0;
-                } else if (d < c.t.wfdy_thd[1]) {
-                    band = 1;
-                } else if (d < c.t.wfdy_thd[2]) {
-                    band = 2;
-                } else if (d < c.t.wfdy_thd[3]) {
-                    band = 3;
-                } else {
-                    band = 4;
-                }
-                ++c.fy.wcount[band];
-                sum += static_cast<int64_t>(v) * c.t.wfdy_wt[band];
-                weights += c.t.wfdy_wt[band];
-            }
-        }
-        if (weights < 2) weights = 1;
-        f.w_mean = cap_y(sum / weights < 0 ? 0 : sum / weights);
+        f.w_mean = ae_face_weighted_mean({aao_y_at, &src}, f.scaled, m, c.t, c.fy.wcount, &sum, &weights);
         AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][FDY][%d] SumWei:%d, FDWeiSum:%d, gau_en:%d, en_gau_fdy:%d \n", i,
                   ae_sat_i32(weights), ae_sat_i32(sum), c.t.gau_en, c.t.gau_fdy_en);
         if (c.t.gau_fdy_en == 1) {

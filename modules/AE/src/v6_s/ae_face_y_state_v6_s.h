@@ -43,6 +43,9 @@ struct ae_v6_s_face_set2 {
 };
 
 struct ae_v6_s_face_y_state {
+    // Inputs of the frame: the magic numbers the v6_s control keeps from the host's VSYNC words.
+    int32_t aao_mag;          // the current statistics frame's magic number
+    int32_t fd_mag;           // the magic number of the statistics frame the face result was computed on
     ae_face_area_state area;  // the face input of the frame
     ae_face_stb_state stb;    // the face stability histories
     ae_face_y_state fy;       // set-1 measures, smoothing history and the frame's FDY words

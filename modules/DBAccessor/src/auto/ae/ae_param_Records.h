@@ -540,11 +540,16 @@ struct ae_face_Param {
     int32_t fd_front_ot_en;  // 13068: landmark-confidence threshold of that test
     int32_t fdcwr_fir_frm2;  // 13072: face CWR FIR second window, frames (at most 30)
     int32_t pure_le_en;  // 13076: face histogram over 12-bit luminance (1) or the extended scale
-    uint8_t raw21[12];
+    int32_t fdy_v2_f;        // 13080: v6_s face luminance measured in the face result's own frame (1)
+    int32_t fdy_sel_type;    // 13084: which matched-frame measure it takes (1..4)
+    int32_t fdy_search_r;    // 13088: search radius around the face window, blocks (0 or 1)
     int32_t gau_en;  // 13092: Gaussian crop on
     int32_t gau_pct[4];  // 13096: Gaussian crop toward the top, the chin, the left and the right, percent
     int32_t gau_min[2];  // 13112: smallest Gaussian crop width and height, blocks
-    uint8_t raw22[136];
+    int32_t fdy_decay_en;    // 13120: v6_s multi-face weight decay by the luminance ratio (non-zero)
+    int32_t fdy_decay_cnt;   // 13124: its table's points (up to 16)
+    int32_t fdy_decay_x[16]; // 13128: axis
+    int32_t fdy_decay_y[16]; // 13192: values
     int32_t aifa_en;  // 13256: AIFA skin metering on
     int32_t skin_points;  // 13260: skin-ratio table points (0: off)
     int32_t skin_axis[5];
@@ -1227,6 +1232,8 @@ static_assert(offsetof(ae_meter_Param, deflk_fb_wt) == 8192, "ae_meter_Param def
 static_assert(offsetof(ae_hdr_Param, rtsm_en) == 288, "ae_hdr_Param rtsm_en at 288");
 static_assert(sizeof(ae_hdr_delta_Param) == 180, "ae_hdr_delta_Param is 180 bytes");
 static_assert(offsetof(ae_hdr_delta_Param, comp) == 144, "HDR delta comp at 144 of its set");
+static_assert(offsetof(ae_face_Param, fdy_v2_f) == 13080, "ae_face_Param fdy_v2_f at 13080");
+static_assert(offsetof(ae_face_Param, fdy_decay_y) == 13192, "ae_face_Param fdy_decay_y at 13192");
 static_assert(offsetof(ae_hdr_delta_Param, ramp) == 164, "HDR delta ramp at 164 of its set");
 static_assert(offsetof(ae_hdr_Param, delta_normal) == 1088, "ae_hdr_Param delta_normal at 1088");
 static_assert(offsetof(ae_hdr_Param, delta_face) == 1268, "ae_hdr_Param delta_face at 1268");

@@ -1,0 +1,40 @@
+// The face stability window step, ring pushes and scene-history push on what a platform hands
+// them: its stability histories, face input, face tuning and the frame's BV and motion. Each
+// platform's named steps (check_fd_motion, check_fd_motion_v6_s, ...) build this record from their
+// own state and call these.
+#pragma once
+
+#include <stdint.h>
+
+#include "ae_param_Records.h"
+#include "ae_target_state_v7_0.h"
+
+struct ae_face_stb_in {
+    ae_face_stb_state* stb;
+    const ae_face_area_state* area;  // face count, first face's entry, face frame counter
+    const ae_face_Param* t;
+    int32_t fd_state;  // 0 reads the first table set, another state the second
+    int32_t bv;        // BV x1000
+    int32_t gyro;      // gyro rotation of the frame
+    int32_t acc;       // acceleration motion of the frame
+};
+
+// A value of a 6 x 6 stability table at the BV and face DR: each BV row over the DR axis, then over BV.
+int32_t ae_face_stb_lookup(int32_t bv, int32_t dr, const int32_t* bv_axis, int32_t bv_n, const int32_t* dr_axis,
+                           int32_t dr_n, const int32_t* table);
+
+// The ring pushers, window n: no face clears the ring; n < 2 slot 0; 2..10 the face frame counter
+// mod n; above 10 the ring is cleared and logged.
+void ae_face_stb_check_motion(const ae_face_stb_in& in, int32_t n);
+void ae_face_stb_check_size(const ae_face_stb_in& in, int32_t n);
+void ae_face_stb_check_gyro(const ae_face_stb_in& in, int32_t n);
+void ae_face_stb_check_acc(const ae_face_stb_in& in, int32_t n);
+void ae_face_stb_check_lmcv(const ae_face_stb_in& in, int32_t n);
+void ae_face_stb_check_lmrop(const ae_face_stb_in& in, int32_t n);
+
+// Window lengths of the frame with the pushes of their rings, and the trust count of the face
+// state. with_state: the log line names the face state (v7_0) or not (v6_s).
+void ae_face_stb_window_step(const ae_face_stb_in& in, bool with_state);
+
+// The scene history: the frame's face luminance, CWV and AE delta index.
+void ae_face_stb_scene_push(const ae_face_stb_in& in, int32_t fdy, int32_t cwv, int32_t delta_idx);
