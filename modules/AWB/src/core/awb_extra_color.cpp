@@ -5,6 +5,10 @@
 
 #include "core/awb_aimap_hooks.h"
 #include "core/awb_core_frame.h"
+#include "core/toolbox/awb_wrap.h"
+
+using awb_wrap::wadd;
+using awb_wrap::wmul;
 
 namespace {
 
@@ -238,15 +242,16 @@ void awb_extra_entry_weights(awb_core_data* core) {
         st.g = g;
         awb_extra_color_history& hist = cs.extra_history[n];
         const int32_t* hw = t.history_weight;
-        st.q = awb_div_round(hw[0] * hist.g2 + hw[1] * hist.g1 + hw[2] * g, t.history_div);
+        // Tuning words: the products and their sum wrap in 32 bits, as the toolbox's rules do.
+        st.q = awb_div_round(wadd(wadd(wmul(hw[0], hist.g2), wmul(hw[1], hist.g1)), wmul(hw[2], g)), t.history_div);
         hist.g2 = hist.g1;
         hist.g1 = g;
         hist.counter = awb_clamp(hist.counter + (st.q >= 1 ? 1 : -1), 0, e.counter_max > 0 ? e.counter_max : 0);
         const int32_t max = e.counter_max;
-        st.out_a = awb_interp_clamped(hist.counter, 0, max, 0, awb_div_round(st.q * e.out_scale, 256));
+        st.out_a = awb_interp_clamped(hist.counter, 0, max, 0, awb_div_round(wmul(st.q, e.out_scale), 256));
         st.out_b = awb_interp_clamped(hist.counter, 0, max, 0, st.q);
         st.out_c = st.out_b;
-        st.out_d = awb_interp_clamped(hist.counter, 0, max, 0, awb_div_round(st.q * e.reduction_scale, 256));
+        st.out_d = awb_interp_clamped(hist.counter, 0, max, 0, awb_div_round(wmul(st.q, e.reduction_scale), 256));
     }
 }
 
