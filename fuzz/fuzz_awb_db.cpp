@@ -105,17 +105,17 @@ int32_t ctrl(uint32_t command, const void* in, uint32_t in_size, void* out = nul
 void frames(awb_output_t* output, int32_t* magic) {
     const Setup& s = setup();
     for (uint32_t k = 0; k < 2; ++k, ++*magic) {
-        const std::vector<uint8_t>& scene = s.scenes[k];
+        const std::vector<uint8_t>& scene = s.small_scenes[k];
         awb_stat_info_t info = {};
         info.magic = *magic;
         info.data = scene.data();
-        info.row_bytes = kAwbSceneGridX * 32;
+        info.row_bytes = kAwbSmallGridX * 32;
         info.hdr_ratio = 100;
         info.mode_bits = 8;
         ctrl(AWB_ALGO_CTRL_SET_STAT_INFO, &info, sizeof info);
         awb_input_t in = {};
         in.stat = scene.data();
-        in.stat_line_size = kAwbSceneGridX * 32;
+        in.stat_line_size = kAwbSmallGridX * 32;
         in.exposure_us = 33333;
         in.max_fps_x1000 = 30000;
         in.lv = 100;
@@ -133,7 +133,7 @@ void apply(const std::string& path) {
     awb_gain_t post[3] = {};
     awb_init_output_t init_out = {output.get(), {&post[0], &post[1], &post[2]}};
     nvram.into(init.get());
-    init->stat_conf = awb_tuning::neutral_stat_conf(kAwbSceneGridX, kAwbSceneGridY);
+    init->stat_conf = awb_tuning::neutral_stat_conf(kAwbSmallGridX, kAwbSmallGridY);
     init->awb_mode = 1;
     init->host_log = host_log;
     init->host_err_log = host_err_log;

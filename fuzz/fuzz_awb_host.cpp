@@ -65,11 +65,15 @@ Setup::Setup() {
         scene.light = lights[k];
         scene.patches = {{2, 2, 2, 2, green_patch()}, {18, 3, 2, 2, blue_patch()}, {4, 13, 2, 2, skin_patch()},
                          {19, 14, 2, 2, foliage_patch()}, {11, 8, 2, 1, red_patch()}};
-        std::vector<awb_aao::Block> blocks;
+        std::vector<awb_aao::Block> blocks, small;
+        int32_t at = 0;
         for (const auto& v : scene.render(sensor)) {
             blocks.push_back({{v[0], v[1], v[2]}, {v[0] * 16, v[1] * 16, v[2] * 16}, {16, 16, 16}, 15, 0});
+            if (at / kAwbSceneGridX < kAwbSmallGridY && at % kAwbSceneGridX < kAwbSmallGridX) small.push_back(blocks.back());
+            ++at;
         }
         scenes[k] = awb_aao::pack_v7_0_single(blocks);
+        small_scenes[k] = awb_aao::pack_v7_0_single(small);
     }
 }
 
