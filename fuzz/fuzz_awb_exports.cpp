@@ -94,10 +94,14 @@ const void* build_statistic(FuzzInput& in, int32_t sensor, int32_t* line_bytes) 
     switch (source) {
         case kStatNone: return nullptr;
         case kStatScene: {
-            const std::vector<uint8_t>& scene = setup().scenes[in.below(kAwbScenes)];
+            const uint32_t pick = in.below(2 * kAwbScenes);
+            const bool small = pick >= kAwbScenes;
+            const std::vector<uint8_t>& scene = small ? setup().small_scenes[pick - kAwbScenes] : setup().scenes[pick];
             memcpy(stat, scene.data(), scene.size());
             // On the scene's own grid its rows are whole 32-byte blocks.
-            if (grid[0] == kAwbSceneGridX && grid[1] == kAwbSceneGridY) *line_bytes = kAwbSceneGridX * 32;
+            const int32_t x = small ? kAwbSmallGridX : kAwbSceneGridX;
+            const int32_t y = small ? kAwbSmallGridY : kAwbSceneGridY;
+            if (grid[0] == x && grid[1] == y) *line_bytes = x * 32;
             return stat;
         }
         default: {

@@ -26,10 +26,7 @@ awb_ext_func pick_functions(FuzzInput& in);
 // The fixed tuning: the library's default databases under a scratch install root (set 1 the
 // neutral tuning, set 2 for the sensor-id 20 key arbitrary bytes), the scenes' statistics (AAO
 // blocks, 32 bytes each, on the scene grid), and the scratch folder as the working folder.
-// Built once per process. The small scenes are the scenes' first kAwbSmallGridY rows of
-// kAwbSmallGridX blocks, patches included: statistics that cost a frame little.
-constexpr int32_t kAwbSmallGridX = 32;
-constexpr int32_t kAwbSmallGridY = 24;
+// Built once per process; the small scenes are on the small grid.
 struct Setup {
     awb_db_test::InstallRoot root;
     std::string missing;

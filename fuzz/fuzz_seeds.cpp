@@ -5,7 +5,8 @@
 //   ae_sync/     camera sessions under the sync in the encoding of fuzz_ae_sync_program.h
 //   ae_pipe/     pipe-library sessions in the encoding of fuzz_ae_pipe_program.h
 //   awb_exports/ white-balance call programs in the encoding of fuzz_awb_exports_program.h: a
-//                closed loop per scene light, one with every assist fed, one in the manual modes
+//                closed loop per scene light, one with every assist fed, one in the manual modes,
+//                an HDR run and a run with the API dump on
 //   awb_replay/  csv lists and data files for the replay harness (fuzz_awb_replay_program.h): a
 //                session recorded from libtindle's own calls, and small or damaged records
 //   awb_db/      white-balance tuning databases from the test fixtures, map and parameter tables in
@@ -782,18 +783,24 @@ public:
         side(out ? &zeros : nullptr, outPointer);
         return *this;
     }
-    // SET_STAT_INFO and a main call on scene `scene` (not streaming, one frame per estimate).
-    AwbProgram& frame(uint32_t sensor, uint8_t scene, int32_t magic, int32_t lv) {
+    // SET_STAT_INFO and a main call on scene `scene` (not streaming, one frame per estimate); an
+    // HDR frame gives its exposure ratio (100: single exposure) and mode bits.
+    AwbProgram& frame(uint32_t sensor, uint8_t scene, int32_t magic, int32_t lv, int32_t hdr_ratio = 100,
+                      int32_t mode_bits = 8) {
         awb_stat_info_t info = {};
         info.magic = magic;
-        info.hdr_ratio = 100;
-        info.mode_bits = 8;
+        info.hdr_ratio = hdr_ratio;
+        info.mode_bits = mode_bits;
         ctrl(sensor, AWB_ALGO_CTRL_SET_STAT_INFO, bytesOf(info), statistic(scene, true));
         awb_input_t in = {};
         in.dynamic_cycle_enable = 1;
         in.dynamic_cycle = 1;
         in.magic = magic;
         in.lv = lv;
+        if (hdr_ratio != 100) {
+            in.hdr_ratio = hdr_ratio;
+            in.hdr_mode = 1;
+        }
         in.exposure_us = 33333;
         in.max_fps_x1000 = 30000;
         w_.byte(kAwbOpMain).byte(indexOf(kAwbSensors, sensor)).byte(1);
@@ -829,14 +836,17 @@ public:
         return *this;
     }
     const std::string& bytes() const { return w_.data(); }
+    // Statistics of the small grid from here on (the small scenes).
+    void use_small_grid() { small_ = true; }
 
 private:
+    bool small_ = false;
     // The statistic choices: a scene at the configured row of 32-byte blocks; for the record a
     // present address first.
-    static std::string statistic(uint8_t scene, bool record) {
+    std::string statistic(uint8_t scene, bool record) const {
         FuzzWriter w;
         if (record) w.byte(1);
-        w.byte(kStatScene).byte(kLine32).byte(scene);
+        w.byte(kStatScene).byte(kLine32).byte(static_cast<uint8_t>(small_ ? scene + kAwbScenes : scene));
         return w.data();
     }
     // One side: the record's size with data, its bytes, no patches, then its address fields; or
@@ -848,31 +858,52 @@ private:
         }
         w_.byte(fuzz_ae::kSizeChoices).byte(1);
         if (record->empty()) {
-            w_.byte(kFillZero);
-        } else {
-            w_.byte(kFillInput).bytes(record->data(), record->size());
+            w_.byte(kFillZero).byte(0);
+        } else if (!compact(*record)) {
+            w_.byte(kFillInput).bytes(record->data(), record->size()).byte(0);
         }
-        w_.byte(0);
         w_.bytes(pointer.data(), pointer.size());
+    }
+    // A large record that is zeros past its first 256 bytes but for a few words: its head and
+    // those words as patches, which keeps a seed (and the inputs grown from it) short.
+    bool compact(const std::string& record) {
+        constexpr size_t kHead = 256;
+        if (record.size() <= kHead) return false;
+        std::vector<std::pair<uint32_t, uint32_t>> words;  // word index, value
+        for (size_t at = kHead; at + 4 <= record.size(); at += 4) {
+            uint32_t v = 0;
+            std::memcpy(&v, &record[at], 4);
+            if (v != 0) words.push_back({static_cast<uint32_t>(at / 4), v});
+        }
+        if (words.size() > fuzz_ae::kMaxPatches || record.size() % 4 != 0) return false;
+        w_.byte(fuzz_ae::kFillHead).bytes(record.data(), kHead).byte(static_cast<uint8_t>(words.size()));
+        for (const auto& word : words) {
+            w_.below(static_cast<uint32_t>(record.size() / 4), word.first);
+            w_.byte(indexOf(fuzz_ae::kWords, fuzz_ae::kFromInput)).u32(word.second);
+        }
+        return true;
     }
     FuzzWriter w_;
 };
 
 std::string word(int32_t v) { return bytesOf(v); }
 
-// Create, callbacks, the neutral tuning on the scene grid, working buffers.
-AwbProgram start(uint32_t sensor, uint32_t mode) {
-    AwbProgram p;
+// Create, callbacks, the neutral tuning on the scene grid or the small one, working buffers (after
+// what `p` holds). The small grid's frames cost a sixteenth of the scene grid's: most seeds use it,
+// so that a minute's fuzzing runs many inputs.
+AwbProgram start(uint32_t sensor, uint32_t mode, AwbProgram p = {}, bool small = true) {
+    if (small) p.use_small_grid();
     p.create(sensor);
     std::string funcs(40, '\0');
     p.ctrl(sensor, AWB_ALGO_CTRL_SET_EXTERNAL_FUNCTION, funcs, std::string("\x01\x1f", 2));  // present, all five
-    p.init(sensor, 0, mode).ctrl(sensor, AWB_ALGO_CTRL_ALLOCATE_WORKING_BUF, "");
+    p.init(sensor, small ? 1 : 0, mode).ctrl(sensor, AWB_ALGO_CTRL_ALLOCATE_WORKING_BUF, "");  // grid 1: 32 x 24
     return p;
 }
 
-// A closed loop under one light: frames until the estimate settles, queries of the result.
+// A closed loop under one light: frames until the estimate settles, queries of the result. The
+// daylight run keeps the scene grid.
 AwbProgram sceneRun(uint8_t scene) {
-    AwbProgram p = start(0, 1);
+    AwbProgram p = start(0, 1, {}, scene != 0);
     p.property("vendor.debug.awb.log.type", "1");
     for (int32_t f = 1; f <= 6; ++f) p.frame(0, scene, f, 100);
     p.ctrl(0, AWB_ALGO_CTRL_GET_CCT, "", "", true)
@@ -881,7 +912,7 @@ AwbProgram sceneRun(uint8_t scene) {
         .ctrl(0, AWB_ALGO_CTRL_GET_DBG_INFO, "", "", true, std::string("\x01\x01", 2))  // both blocks
         .dbg(0, AWB_ALGO_DBG_CTRL_GET_AVG_XRYR_POINT, sizeof(awb_xryr_point_t))
         .dbg(0, AWB_ALGO_DBG_CTRL_GET_IMAGE, 0)
-        .statExt(kAwbSceneGridX)
+        .statExt(scene != 0 ? 16 : kAwbSceneGridX)
         .destroy(0);
     return p;
 }
@@ -897,7 +928,7 @@ AwbProgram assists() {
         uint8_t sa[64] = {};
         const int32_t saWords[] = {0, f, 0, 0};
         std::memcpy(sa, saWords, sizeof saWords);
-        const int32_t saTail[] = {0, 0, kAwbSceneGridX, kAwbSceneGridY, 1, 1};  // zoom, update, map version
+        const int32_t saTail[] = {0, 0, kAwbSmallGridX, kAwbSmallGridY, 1, 1};  // zoom, update, map version
         std::memcpy(sa + 40, saTail, sizeof saTail);
         FuzzWriter map;  // a present map: scene type 2 with confidence 200 everywhere
         map.byte(1).byte(kFillWord).u32(0xC802C802u).byte(0);
@@ -933,6 +964,35 @@ AwbProgram manual() {
         magic += 2;
     }
     p.ctrl(0, AWB_ALGO_CTRL_GET_MWB_LIGHT_AREA, word(2), "", true).destroy(0);
+    return p;
+}
+
+// HDR: the mode switched on, frames with an exposure ratio, the HDR queries.
+AwbProgram hdr() {
+    AwbProgram p = start(0, 1);
+    p.ctrl(0, AWB_ALGO_CTRL_SET_HDR_MODE, word(1));
+    for (int32_t f = 1; f <= 4; ++f) p.frame(0, static_cast<uint8_t>(f % 3), f, 120, 400, 1);
+    for (uint32_t query : {AWB_ALGO_CTRL_GET_HDR_WB_METHOD, AWB_ALGO_CTRL_GET_HDR_MODE, AWB_ALGO_CTRL_GET_HDR_RATIO,
+                           AWB_ALGO_CTRL_GET_HDR_EXT_Y_WIN, AWB_ALGO_CTRL_GET_SE_HDR_ENABLE,
+                           AWB_ALGO_CTRL_GET_SE_HDR_EN_CONFIG, AWB_ALGO_CTRL_GET_HDR_CB_STAT}) {
+        p.ctrl(0, query, "", "", true);
+    }
+    p.destroy(0);
+    return p;
+}
+
+// The API dump switched on (read at init and, with the per-frame check, every frame): a dump
+// start point, frames and queries, every call recorded.
+AwbProgram dump() {
+    AwbProgram before;
+    before.property("vendor.debug.awb.dumpif", "1").property("vendor.debug.awb.perframe.prop_check", "1");
+    AwbProgram p = start(0, 1, before);
+    p.ctrl(0, AWB_ALGO_CTRL_SET_DUMP_START_POINT, "");
+    for (int32_t f = 1; f <= 3; ++f) p.frame(0, 0, f, 100);
+    p.ctrl(0, AWB_ALGO_CTRL_GET_CCT, "", "", true)
+        .ctrl(0, AWB_ALGO_CTRL_GET_DBG_INFO, "", "", true, std::string("\x01\x01", 2))
+        .statExt(16)
+        .destroy(0);
     return p;
 }
 
@@ -1130,7 +1190,8 @@ bool writeAwbSeeds(const fs::path& dir) {
     bool ok = true;
     for (uint8_t k = 0; k < 3; ++k) ok = ok && writeBytes(dir / scenes[k], awb_seed::sceneRun(k).bytes());
     return ok && writeBytes(dir / "assists.bin", awb_seed::assists().bytes()) &&
-           writeBytes(dir / "manual_modes.bin", awb_seed::manual().bytes());
+           writeBytes(dir / "manual_modes.bin", awb_seed::manual().bytes()) &&
+           writeBytes(dir / "hdr.bin", awb_seed::hdr().bytes()) && writeBytes(dir / "api_dump.bin", awb_seed::dump().bytes());
 }
 
 }  // namespace
