@@ -106,22 +106,9 @@ void frames(awb_output_t* output, int32_t* magic) {
     const Setup& s = setup();
     for (uint32_t k = 0; k < 2; ++k, ++*magic) {
         const std::vector<uint8_t>& scene = s.small_scenes[k];
-        awb_stat_info_t info = {};
-        info.magic = *magic;
-        info.data = scene.data();
-        info.row_bytes = kAwbSmallGridX * 32;
-        info.hdr_ratio = 100;
-        info.mode_bits = 8;
+        const awb_stat_info_t info = awb_tuning::frame_stat_info(scene.data(), kAwbSmallGridX * 32, *magic);
         ctrl(AWB_ALGO_CTRL_SET_STAT_INFO, &info, sizeof info);
-        awb_input_t in = {};
-        in.stat = scene.data();
-        in.stat_line_size = kAwbSmallGridX * 32;
-        in.exposure_us = 33333;
-        in.max_fps_x1000 = 30000;
-        in.lv = 100;
-        in.magic = *magic;
-        in.dynamic_cycle_enable = 1;
-        in.dynamic_cycle = 1;
+        awb_input_t in = awb_tuning::frame_input(scene.data(), kAwbSmallGridX * 32, *magic, 100);
         awb_algo_main(0, &in, output);
     }
 }

@@ -1087,15 +1087,7 @@ std::string session() {
     std::string stat(aao.begin(), aao.end());
     stat.resize(static_cast<size_t>(kX) * 32 * kY);  // the rows the configuration names
     for (int32_t frame = 1; frame <= 2; ++frame) {
-        awb_input_t in = {};
-        in.stat = aao.data();
-        in.stat_line_size = kX * 32;
-        in.exposure_us = 33333;
-        in.max_fps_x1000 = 30000;
-        in.lv = 100;
-        in.magic = frame;
-        in.dynamic_cycle_enable = 1;
-        in.dynamic_cycle = 1;
+        awb_input_t in = awb_tuning::frame_input(aao.data(), kX * 32, frame, 100);
         const std::string head = r.data(5, 0, true, bytesOf(in)) + r.data(5, 1, true, stat);
         r.line(1 + frame, "awb_algo_main", 5, 2, head + r.data(5, 2, false, bytesOf(*output)));
         awb_algo_main(0, &in, output.get());

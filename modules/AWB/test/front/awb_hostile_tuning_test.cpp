@@ -134,22 +134,9 @@ protected:
             std::memcpy(faces->faces, face, sizeof face);
             faces->stat_magic = magic;
             lib.ctrl(sensor, AWB_ALGO_CTRL_SET_AIFA_INFO, faces.get(), sizeof *faces, nullptr, 0);
-            awb_stat_info_t info = {};
-            info.magic = magic;
-            info.data = aao.data();
-            info.row_bytes = kGridX * 32;
-            info.hdr_ratio = 100;
-            info.mode_bits = 8;
+            awb_stat_info_t info = awb_tuning::frame_stat_info(aao.data(), kGridX * 32, magic);
             lib.ctrl(sensor, AWB_ALGO_CTRL_SET_STAT_INFO, &info, sizeof info, nullptr, 0);
-            awb_input_t in = {};
-            in.stat = aao.data();
-            in.stat_line_size = kGridX * 32;
-            in.exposure_us = 33333;
-            in.max_fps_x1000 = 30000;
-            in.lv = 100;
-            in.magic = magic;
-            in.dynamic_cycle_enable = 1;
-            in.dynamic_cycle = 1;
+            awb_input_t in = awb_tuning::frame_input(aao.data(), kGridX * 32, magic, 100);
             const int32_t result = lib.main(sensor, &in, output.get());
             if (must_succeed) {
                 ASSERT_EQ(result, AWB_OK) << "frame " << k;
