@@ -12,23 +12,16 @@
 // buffers) are the host's for the whole process. At the end of an input every index it named is
 // destroyed, so each input starts without instances; the working folder is a scratch folder,
 // where the API dump writes its files.
-#include <stdarg.h>
-#include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <array>
-#include <memory>
 #include <set>
 #include <vector>
 
-#include "awb_aao_packer.h"
-#include "awb_db_fixture.h"
 #include "awb_neutral_tuning.h"
-#include "awb_scene.h"
 #include "awb_tuning.h"
 #include "fuzz_ae_host.h"
+#include "fuzz_awb_host.h"
 #include "fuzz_awb_exports_layout.h"
 #include "fuzz_awb_exports_program.h"
 #include "fuzz_input.h"
@@ -43,71 +36,6 @@ using fuzz_ae::fill;
 using fuzz_ae::pick_size;
 using fuzz_ae::pick_value;
 using fuzz_ae::properties;
-
-// Formats every line (a format that does not match its arguments is caught) and drops it;
-// CAM3A_FUZZ_ECHO in the environment prints it, for reading a reproducer.
-int vlog(const char* format, va_list args) {
-    char text[2048];
-    const int n = vsnprintf(text, sizeof text, format, args);
-    if (getenv("CAM3A_FUZZ_ECHO")) fputs(text, stderr);
-    return n;
-}
-int host_log(int, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    const int n = vlog(format, args);
-    va_end(args);
-    return n;
-}
-int host_err_log(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    const int n = vlog(format, args);
-    va_end(args);
-    return n;
-}
-
-awb_ext_func pick_functions(FuzzInput& in) {
-    const uint8_t mask = in.byte();
-    return {(mask & 1) ? host_log : nullptr, (mask & 2) ? host_err_log : nullptr,
-            (mask & 4) ? fuzz_ae::kHostFunctions.get_prop : nullptr,
-            (mask & 8) ? fuzz_ae::kHostFunctions.set_prop : nullptr, (mask & 16) ? host_log : nullptr};
-}
-
-// The fixed tuning: the library's default databases under a scratch install root (set 1 the
-// neutral tuning, set 2 for the sensor-id 20 key arbitrary bytes), the scenes' statistics, and the
-// scratch folder as the working folder. Built once per process.
-struct Setup {
-    awb_db_test::InstallRoot root;
-    std::string missing = root.dir.file("missing.db");
-    std::array<std::vector<uint8_t>, kAwbScenes> scenes;
-    Setup() {
-        std::vector<int32_t> sensor2(11, 10);
-        sensor2[2] = 20;
-        const bool made = root.create({{std::vector<int32_t>(11, 10), 1, 1}, {sensor2, 2, 2}}, {1, 2}) &&
-                          awb_tuning::storeNormalGroup(root.param(), 1, awb_tuning::neutral_nvram());
-        if (!made || chdir(root.dir.path().c_str()) != 0) abort();
-        using namespace cam3a_camera::awb_scene;
-        const Spectrum lights[kAwbScenes] = {daylight_6500k(), tungsten(), fluorescent()};
-        const Sensor sensor;
-        for (uint32_t k = 0; k < kAwbScenes; ++k) {
-            Scene scene;
-            scene.light = lights[k];
-            scene.patches = {{2, 2, 2, 2, green_patch()}, {18, 3, 2, 2, blue_patch()}, {4, 13, 2, 2, skin_patch()},
-                             {19, 14, 2, 2, foliage_patch()}, {11, 8, 2, 1, red_patch()}};
-            std::vector<awb_aao::Block> blocks;
-            for (const auto& v : scene.render(sensor)) {
-                blocks.push_back({{v[0], v[1], v[2]}, {v[0] * 16, v[1] * 16, v[2] * 16}, {16, 16, 16}, 15, 0});
-            }
-            scenes[k] = awb_aao::pack_v7_0_single(blocks);
-        }
-    }
-};
-
-Setup& setup() {
-    static Setup s;
-    return s;
-}
 
 // The host's buffers that the library may keep past a call: one each for the process.
 struct Kept {
@@ -166,10 +94,14 @@ const void* build_statistic(FuzzInput& in, int32_t sensor, int32_t* line_bytes) 
     switch (source) {
         case kStatNone: return nullptr;
         case kStatScene: {
-            const std::vector<uint8_t>& scene = setup().scenes[in.below(kAwbScenes)];
+            const uint32_t pick = in.below(2 * kAwbScenes);
+            const bool small = pick >= kAwbScenes;
+            const std::vector<uint8_t>& scene = small ? setup().small_scenes[pick - kAwbScenes] : setup().scenes[pick];
             memcpy(stat, scene.data(), scene.size());
             // On the scene's own grid its rows are whole 32-byte blocks.
-            if (grid[0] == kAwbSceneGridX && grid[1] == kAwbSceneGridY) *line_bytes = kAwbSceneGridX * 32;
+            const int32_t x = small ? kAwbSmallGridX : kAwbSceneGridX;
+            const int32_t y = small ? kAwbSmallGridY : kAwbSceneGridY;
+            if (grid[0] == x && grid[1] == y) *line_bytes = x * 32;
             return stat;
         }
         default: {

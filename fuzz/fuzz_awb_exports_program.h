@@ -20,7 +20,8 @@
 //               dbg_ctrl: sensor, item (pick), side(in), side(out)
 //   side     := declared size (pick_size over the record's size), no data (below 10 == 0), fill,
 //               the record's pointer fields (fuzz_awb_exports.cpp, place_pointers)
-//   statistic:= source (below kStatSources): none, a scene (below kAwbScenes), a fill of the
+//   statistic:= source (below kStatSources): none, a scene (below 2 x kAwbScenes: on the scene
+//               grid, then on the small grid), a fill of the
 //               configured rows; then line bytes (below kLineChoices), fitted to the buffer
 #pragma once
 
@@ -60,6 +61,9 @@ enum : uint32_t { kLine32, kLine8, kLineAny, kLineChoices };
 constexpr uint32_t kAwbScenes = 3;
 constexpr int32_t kAwbSceneGridX = 120;
 constexpr int32_t kAwbSceneGridY = 90;
+// The scenes' first 24 rows of 32 blocks, patches included: statistics that cost a frame little.
+constexpr int32_t kAwbSmallGridX = 32;
+constexpr int32_t kAwbSmallGridY = 24;
 
 // The host's statistic buffer: large enough for every configured grid the fuzzer fits to it.
 constexpr uint32_t kAwbStatBytes = 4u << 20;

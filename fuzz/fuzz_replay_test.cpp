@@ -55,4 +55,8 @@ TEST(FuzzReplay, AeExportProgramsRunWithoutCrashOrSanitizerReport) { replay("ae_
 TEST(FuzzReplay, AeSyncProgramsRunWithoutCrashOrSanitizerReport) { replay("ae_sync", cam3a_fuzz_ae_sync); }
 
 TEST(FuzzReplay, AwbExportProgramsRunWithoutCrashOrSanitizerReport) { replay("awb_exports", cam3a_fuzz_awb_exports); }
+
+TEST(FuzzReplay, AwbReplayListsRunWithoutCrashOrSanitizerReport) { replay("awb_replay", cam3a_fuzz_awb_replay); }
+
+TEST(FuzzReplay, AwbDatabaseFilesRunWithoutCrashOrSanitizerReport) { replay("awb_db", cam3a_fuzz_awb_db); }
 #endif

@@ -5,7 +5,12 @@
 //   ae_sync/     camera sessions under the sync in the encoding of fuzz_ae_sync_program.h
 //   ae_pipe/     pipe-library sessions in the encoding of fuzz_ae_pipe_program.h
 //   awb_exports/ white-balance call programs in the encoding of fuzz_awb_exports_program.h: a
-//                closed loop per scene light, one with every assist fed, one in the manual modes
+//                closed loop per scene light, one with every assist fed, one in the manual modes,
+//                an HDR run and a run with the API dump on
+//   awb_replay/  csv lists and data files for the replay harness (fuzz_awb_replay_program.h): a
+//                session recorded from libtindle's own calls, and small or damaged records
+//   awb_db/      white-balance tuning databases from the test fixtures, map and parameter tables in
+//                one file (the neutral tuning as set 1)
 // Usage: cam3a_fuzz_seeds <fuzz folder>. The committed seeds came from this program; run it again
 // only when the encoding or the fixtures change.
 #include <sqlite3.h>
@@ -15,16 +20,22 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ae_db_fixture.h"
+#include "awb_aao_packer.h"
+#include "awb_db_DBHandle.h"
+#include "awb_db_fixture.h"
+#include "awb_neutral_tuning.h"
 #include "fuzz_ae_exports_layout.h"
 #include "fuzz_ae_exports_program.h"
 #include "fuzz_ae_pipe_program.h"
 #include "fuzz_ae_sync_program.h"
 #include "fuzz_awb_exports_program.h"
+#include "fuzz_awb_replay_program.h"
 #include "fuzz_input.h"
 #include "ae_v6_s_records.h"
 #include "merrow.h"
@@ -849,18 +860,24 @@ public:
         side(out ? &zeros : nullptr, outPointer);
         return *this;
     }
-    // SET_STAT_INFO and a main call on scene `scene` (not streaming, one frame per estimate).
-    AwbProgram& frame(uint32_t sensor, uint8_t scene, int32_t magic, int32_t lv) {
+    // SET_STAT_INFO and a main call on scene `scene` (not streaming, one frame per estimate); an
+    // HDR frame gives its exposure ratio (100: single exposure) and mode bits.
+    AwbProgram& frame(uint32_t sensor, uint8_t scene, int32_t magic, int32_t lv, int32_t hdr_ratio = 100,
+                      int32_t mode_bits = 8) {
         awb_stat_info_t info = {};
         info.magic = magic;
-        info.hdr_ratio = 100;
-        info.mode_bits = 8;
+        info.hdr_ratio = hdr_ratio;
+        info.mode_bits = mode_bits;
         ctrl(sensor, AWB_ALGO_CTRL_SET_STAT_INFO, bytesOf(info), statistic(scene, true));
         awb_input_t in = {};
         in.dynamic_cycle_enable = 1;
         in.dynamic_cycle = 1;
         in.magic = magic;
         in.lv = lv;
+        if (hdr_ratio != 100) {
+            in.hdr_ratio = hdr_ratio;
+            in.hdr_mode = 1;
+        }
         in.exposure_us = 33333;
         in.max_fps_x1000 = 30000;
         w_.byte(kAwbOpMain).byte(indexOf(kAwbSensors, sensor)).byte(1);
@@ -896,14 +913,17 @@ public:
         return *this;
     }
     const std::string& bytes() const { return w_.data(); }
+    // Statistics of the small grid from here on (the small scenes).
+    void use_small_grid() { small_ = true; }
 
 private:
+    bool small_ = false;
     // The statistic choices: a scene at the configured row of 32-byte blocks; for the record a
     // present address first.
-    static std::string statistic(uint8_t scene, bool record) {
+    std::string statistic(uint8_t scene, bool record) const {
         FuzzWriter w;
         if (record) w.byte(1);
-        w.byte(kStatScene).byte(kLine32).byte(scene);
+        w.byte(kStatScene).byte(kLine32).byte(static_cast<uint8_t>(small_ ? scene + kAwbScenes : scene));
         return w.data();
     }
     // One side: the record's size with data, its bytes, no patches, then its address fields; or
@@ -915,31 +935,52 @@ private:
         }
         w_.byte(fuzz_ae::kSizeChoices).byte(1);
         if (record->empty()) {
-            w_.byte(kFillZero);
-        } else {
-            w_.byte(kFillInput).bytes(record->data(), record->size());
+            w_.byte(kFillZero).byte(0);
+        } else if (!compact(*record)) {
+            w_.byte(kFillInput).bytes(record->data(), record->size()).byte(0);
         }
-        w_.byte(0);
         w_.bytes(pointer.data(), pointer.size());
+    }
+    // A large record that is zeros past its first 256 bytes but for a few words: its head and
+    // those words as patches, which keeps a seed (and the inputs grown from it) short.
+    bool compact(const std::string& record) {
+        constexpr size_t kHead = 256;
+        if (record.size() <= kHead) return false;
+        std::vector<std::pair<uint32_t, uint32_t>> words;  // word index, value
+        for (size_t at = kHead; at + 4 <= record.size(); at += 4) {
+            uint32_t v = 0;
+            std::memcpy(&v, &record[at], 4);
+            if (v != 0) words.push_back({static_cast<uint32_t>(at / 4), v});
+        }
+        if (words.size() > fuzz_ae::kMaxPatches || record.size() % 4 != 0) return false;
+        w_.byte(fuzz_ae::kFillHead).bytes(record.data(), kHead).byte(static_cast<uint8_t>(words.size()));
+        for (const auto& word : words) {
+            w_.below(static_cast<uint32_t>(record.size() / 4), word.first);
+            w_.byte(indexOf(fuzz_ae::kWords, fuzz_ae::kFromInput)).u32(word.second);
+        }
+        return true;
     }
     FuzzWriter w_;
 };
 
 std::string word(int32_t v) { return bytesOf(v); }
 
-// Create, callbacks, the neutral tuning on the scene grid, working buffers.
-AwbProgram start(uint32_t sensor, uint32_t mode) {
-    AwbProgram p;
+// Create, callbacks, the neutral tuning on the scene grid or the small one, working buffers (after
+// what `p` holds). The small grid's frames cost a sixteenth of the scene grid's: most seeds use it,
+// so that a minute's fuzzing runs many inputs.
+AwbProgram start(uint32_t sensor, uint32_t mode, AwbProgram p = {}, bool small = true) {
+    if (small) p.use_small_grid();
     p.create(sensor);
     std::string funcs(40, '\0');
     p.ctrl(sensor, AWB_ALGO_CTRL_SET_EXTERNAL_FUNCTION, funcs, std::string("\x01\x1f", 2));  // present, all five
-    p.init(sensor, 0, mode).ctrl(sensor, AWB_ALGO_CTRL_ALLOCATE_WORKING_BUF, "");
+    p.init(sensor, small ? 1 : 0, mode).ctrl(sensor, AWB_ALGO_CTRL_ALLOCATE_WORKING_BUF, "");  // grid 1: 32 x 24
     return p;
 }
 
-// A closed loop under one light: frames until the estimate settles, queries of the result.
+// A closed loop under one light: frames until the estimate settles, queries of the result. The
+// daylight run keeps the scene grid.
 AwbProgram sceneRun(uint8_t scene) {
-    AwbProgram p = start(0, 1);
+    AwbProgram p = start(0, 1, {}, scene != 0);
     p.property("vendor.debug.awb.log.type", "1");
     for (int32_t f = 1; f <= 6; ++f) p.frame(0, scene, f, 100);
     p.ctrl(0, AWB_ALGO_CTRL_GET_CCT, "", "", true)
@@ -948,7 +989,7 @@ AwbProgram sceneRun(uint8_t scene) {
         .ctrl(0, AWB_ALGO_CTRL_GET_DBG_INFO, "", "", true, std::string("\x01\x01", 2))  // both blocks
         .dbg(0, AWB_ALGO_DBG_CTRL_GET_AVG_XRYR_POINT, sizeof(awb_xryr_point_t))
         .dbg(0, AWB_ALGO_DBG_CTRL_GET_IMAGE, 0)
-        .statExt(kAwbSceneGridX)
+        .statExt(scene != 0 ? 16 : kAwbSceneGridX)
         .destroy(0);
     return p;
 }
@@ -964,7 +1005,7 @@ AwbProgram assists() {
         uint8_t sa[64] = {};
         const int32_t saWords[] = {0, f, 0, 0};
         std::memcpy(sa, saWords, sizeof saWords);
-        const int32_t saTail[] = {0, 0, kAwbSceneGridX, kAwbSceneGridY, 1, 1};  // zoom, update, map version
+        const int32_t saTail[] = {0, 0, kAwbSmallGridX, kAwbSmallGridY, 1, 1};  // zoom, update, map version
         std::memcpy(sa + 40, saTail, sizeof saTail);
         FuzzWriter map;  // a present map: scene type 2 with confidence 200 everywhere
         map.byte(1).byte(kFillWord).u32(0xC802C802u).byte(0);
@@ -1003,14 +1044,223 @@ AwbProgram manual() {
     return p;
 }
 
+// HDR: the mode switched on, frames with an exposure ratio, the HDR queries.
+AwbProgram hdr() {
+    AwbProgram p = start(0, 1);
+    p.ctrl(0, AWB_ALGO_CTRL_SET_HDR_MODE, word(1));
+    for (int32_t f = 1; f <= 4; ++f) p.frame(0, static_cast<uint8_t>(f % 3), f, 120, 400, 1);
+    for (uint32_t query : {AWB_ALGO_CTRL_GET_HDR_WB_METHOD, AWB_ALGO_CTRL_GET_HDR_MODE, AWB_ALGO_CTRL_GET_HDR_RATIO,
+                           AWB_ALGO_CTRL_GET_HDR_EXT_Y_WIN, AWB_ALGO_CTRL_GET_SE_HDR_ENABLE,
+                           AWB_ALGO_CTRL_GET_SE_HDR_EN_CONFIG, AWB_ALGO_CTRL_GET_HDR_CB_STAT}) {
+        p.ctrl(0, query, "", "", true);
+    }
+    p.destroy(0);
+    return p;
+}
+
+// The API dump switched on (read at init and, with the per-frame check, every frame): a dump
+// start point, frames and queries, every call recorded.
+AwbProgram dump() {
+    AwbProgram before;
+    before.property("vendor.debug.awb.dumpif", "1").property("vendor.debug.awb.perframe.prop_check", "1");
+    AwbProgram p = start(0, 1, before);
+    p.ctrl(0, AWB_ALGO_CTRL_SET_DUMP_START_POINT, "");
+    for (int32_t f = 1; f <= 3; ++f) p.frame(0, 0, f, 100);
+    p.ctrl(0, AWB_ALGO_CTRL_GET_CCT, "", "", true)
+        .ctrl(0, AWB_ALGO_CTRL_GET_DBG_INFO, "", "", true, std::string("\x01\x01", 2))
+        .statExt(16)
+        .destroy(0);
+    return p;
+}
+
 }  // namespace awb_seed
+
+// ---- replay-harness seeds --------------------------------------------------------------------
+
+namespace replay_seed {
+
+// A csv list and its data files as the API dump names them: the data of one (API, item) in one
+// file, each record naming its offset. Data equal to what a file holds already is named where it
+// is instead of being appended, which keeps a seed small.
+struct Recording {
+    std::string csv;
+    std::vector<std::pair<std::string, std::string>> files;
+    uint32_t dp = 0;
+
+    std::string& file(const std::string& name) {
+        for (auto& f : files) {
+            if (f.first == name) return f.second;
+        }
+        files.push_back({name, ""});
+        return files.back().second;
+    }
+    std::string data(uint32_t api, int item, bool in, const std::string& bytes, const std::string& name = "") {
+        const std::string file_name =
+            !name.empty() ? name
+                          : "awb_dump_1_" + std::to_string(api) + (in ? "_in_" : "_out_") + std::to_string(item) + ".bin";
+        std::string& content = file(file_name);
+        size_t offset = bytes.empty() ? std::string::npos : content.find(bytes);
+        if (offset == std::string::npos) {
+            offset = content.size();
+            content += bytes;
+        }
+        return (in ? "in" : "out") + std::to_string(item) + "," + std::to_string(offset) + "," +
+               std::to_string(bytes.size()) + "," + file_name + ",";
+    }
+    static std::string value(int item, bool in, int32_t v) {
+        return (in ? "in" : "out") + std::to_string(item) + ",1,1," + std::to_string(v) + ",";
+    }
+    void line(int64_t tid, const std::string& name, uint32_t api, int state, const std::string& groups) {
+        csv += "cam,0,tid," + std::to_string(tid) + ",dp," + std::to_string(++dp) + ",frm,0,api_" + name + "," +
+               std::to_string(api) + ",state," + std::to_string(state) + ",log," + groups + "\n";
+    }
+    // In the encoding of fuzz_awb_replay_program.h.
+    std::string encode(uint8_t list, uint8_t db) const {
+        FuzzWriter w;
+        w.u32(static_cast<uint32_t>(csv.size())).bytes(csv.data(), csv.size());
+        w.byte(list).byte(db).byte(7).byte(static_cast<uint8_t>(files.size()));
+        for (const auto& f : files) {
+            w.byte(static_cast<uint8_t>(f.first.size())).bytes(f.first.data(), f.first.size());
+            w.u32(static_cast<uint32_t>(f.second.size())).bytes(f.second.data(), f.second.size());
+        }
+        return w.data();
+    }
+};
+
+template <typename T>
+std::string bytesOf(const T& record) {
+    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+// A recorded session: libtindle run here as a camera host runs it (init on the neutral tuning's
+// 32 x 24 grid, two frames of a grey scene, the colour temperature, a mode change, destroy),
+// each call recorded before and after it as the dump records it.
+std::string session() {
+    Recording r;
+    constexpr int32_t kX = 32, kY = 24;
+    auto init = std::make_unique<awb_init_input_t>();
+    awb_tuning::neutral_nvram().into(init.get());
+    init->stat_conf = awb_tuning::neutral_stat_conf(kX, kY);
+    init->awb_mode = 1;
+    auto output = std::make_unique<awb_output_t>();
+    awb_gain_t post[3] = {};
+    awb_init_output_t out = {output.get(), {&post[0], &post[1], &post[2]}};
+    const std::string init_out = bytesOf(out);  // the recording host's addresses: replayed as the harness's
+    auto init_items = [&](const std::string& o, const std::string& g0, const std::string& g1, const std::string& g2) {
+        return r.data(4, 0, true, bytesOf(*init)) + r.data(4, 1, true, init_out) + r.data(4, 2, false, o) +
+               r.data(4, 3, false, g0) + r.data(4, 4, false, g1) + r.data(4, 5, false, g2);
+    };
+    const std::string zeros12(12, '\0');
+    const std::string before = init_items(bytesOf(*output), zeros12, zeros12, zeros12);
+    awb_algo_create(0);
+    awb_algo_init(0, init.get(), &out);
+    r.line(1, "awb_algo_init", 4, 2, before);
+    r.line(1, "awb_algo_init", 4, 3, init_items(bytesOf(*output), bytesOf(post[0]), bytesOf(post[1]), bytesOf(post[2])));
+    awb_algo_ctrl(0, AWB_ALGO_CTRL_ALLOCATE_WORKING_BUF, nullptr, 0, nullptr, 0);
+    r.line(1, "AWB_ALGO_CTRL_ALLOCATE_WORKING_BUF", 1029, 1, "cmd_only,");
+
+    std::vector<awb_aao::Block> blocks(kX * kY, awb_aao::Block{{900, 1000, 800}, {900 * 16, 1000 * 16, 800 * 16}, {16, 16, 16}, 15, 0});
+    const std::vector<uint8_t> aao = awb_aao::pack_v7_0_single(blocks);
+    std::string stat(aao.begin(), aao.end());
+    stat.resize(static_cast<size_t>(kX) * 32 * kY);  // the rows the configuration names
+    for (int32_t frame = 1; frame <= 2; ++frame) {
+        awb_input_t in = awb_tuning::frame_input(aao.data(), kX * 32, frame, 100);
+        const std::string head = r.data(5, 0, true, bytesOf(in)) + r.data(5, 1, true, stat);
+        r.line(1 + frame, "awb_algo_main", 5, 2, head + r.data(5, 2, false, bytesOf(*output)));
+        awb_algo_main(0, &in, output.get());
+        r.line(1 + frame, "awb_algo_main", 5, 3, head + r.data(5, 2, false, bytesOf(*output)));
+    }
+    int32_t cct = 0;
+    awb_algo_ctrl(0, AWB_ALGO_CTRL_GET_CCT, nullptr, 0, &cct, sizeof cct);
+    r.line(4, "AWB_ALGO_CTRL_GET_CCT", 1007, 2, Recording::value(0, false, 0));
+    r.line(4, "AWB_ALGO_CTRL_GET_CCT", 1007, 3, Recording::value(0, false, cct));
+    r.line(5, "AWB_ALGO_CTRL_SET_MODE", 1001, 1, Recording::value(0, true, 2));
+    awb_algo_ctrl(0, AWB_ALGO_CTRL_FREE_WORKING_BUF, nullptr, 0, nullptr, 0);
+    r.line(6, "AWB_ALGO_CTRL_FREE_WORKING_BUF", 1030, 1, "cmd_only,");
+    r.line(7, "awb_algo_destroy", 6, 1, "");
+    awb_algo_destroy(0);
+    return r.encode(0, fuzz_awb::kReplayDbTuning);
+}
+
+// Controls with small records, and records a damaged list may hold: a line longer than a read
+// piece, a name outside the data folder, an item past its file's end, a negative size.
+std::string controls() {
+    Recording r;
+    r.line(1, "AWB_ALGO_CTRL_SET_MODE", 1001, 1, Recording::value(0, true, 1));
+    r.line(2, "AWB_ALGO_CTRL_GET_SCENE_LV", 1008, 2, Recording::value(0, false, 0));
+    r.line(2, "AWB_ALGO_CTRL_GET_SCENE_LV", 1008, 3, Recording::value(0, false, 100));
+    r.line(3, "AWB_ALGO_CTRL_SET_SA_ENABLE", 1018, 1, Recording::value(0, true, 1));
+    std::string info(64, '\0');
+    const int32_t map_bytes = 16;
+    std::memcpy(&info[24], &map_bytes, sizeof map_bytes);
+    r.line(4, "AWB_ALGO_CTRL_SET_SA_INFO", 1019, 1,
+           r.data(1019, 0, true, info) + r.data(1019, 1, true, std::string(16, 'a')));
+    r.line(5, "AWB_ALGO_CTRL_GET_CCT", 1007, 2, Recording::value(0, false, 0));
+    r.line(5, "AWB_ALGO_CTRL_GET_CCT", 1007, 3, Recording::value(0, false, 5000));
+    r.line(6, "AWB_ALGO_CTRL_SET_HDR_MODE", 1003, 1, Recording::value(0, true, 1) + std::string(1100, 'x'));
+    r.line(7, "AWB_ALGO_CTRL_SET_FD_AREA", 1004, 1, "in0,0,16,../awb_dump_1_1004_in_0.bin,");
+    r.line(8, "AWB_ALGO_CTRL_SET_CS_INFO", 1038, 1, "in0,4,60," + std::string("awb_dump_1_1019_in_1.bin,"));
+    r.line(9, "AWB_ALGO_CTRL_SET_SPEED_CTRL", 1034, 1, "in0,0,-8,awb_dump_1_1019_in_1.bin,");
+    r.line(10, "awb_algo_get_stat_ext", 3, 2, "");
+    return r.encode(1, fuzz_awb::kReplayDbNone);
+}
+
+}  // namespace replay_seed
+
+bool writeAwbReplaySeeds(const fs::path& dir) {
+    return writeBytes(dir / "session.bin", replay_seed::session()) && writeBytes(dir / "controls.bin", replay_seed::controls());
+}
+
+// ---- white-balance database seeds -------------------------------------------------------------
+
+// Map and parameter tables in one file as the tuning builder makes them: every key id 1 selects
+// set 1 (the neutral tuning), the sensor id 2 set 2 (byte patterns); a file with the map alone;
+// one whose BLOBs are cut to 12 bytes.
+bool writeAwbDatabaseSeeds(const fs::path& dir) {
+    std::vector<int32_t> sensor2(11, 10);
+    sensor2[2] = 20;
+    const std::vector<awb_db_test::MapRow> rows = {{std::vector<int32_t>(11, 10), 1, 1}, {sensor2, 2, 2}};
+    auto groups = [](const std::string& path, bool cut) {
+        const std::pair<const char*, cam3a_test::BlobColumns> tables[] = {
+            {"awb_groupnormal_Param", cam3a_test::boundColumns(awb_param_mapGroupNormal)},
+            {"awb_grouphwstat_Param", cam3a_test::boundColumns(awb_param_mapGroupHwstat)},
+            {"awb_groupaisa_Param", cam3a_test::boundColumns(awb_param_mapGroupAisa)},
+            {"awb_groupaima_Param", cam3a_test::boundColumns(awb_param_mapGroupAima)},
+            {"awb_grouphdrwb_Param", cam3a_test::boundColumns(awb_param_mapGroupHdrwb)},
+            {"awb_grouplite_Param", cam3a_test::boundColumns(awb_param_mapGroupLite)},
+        };
+        for (auto table : tables) {
+            if (cut) {
+                for (auto& column : table.second) column.second = 12;
+            }
+            // Set 2 only where it costs little: the full-size file has set 1 alone (set 2 missing).
+            if (!cam3a_test::createGroupTable(path, table.first, table.second, cut ? std::vector<int32_t>{1, 2} : std::vector<int32_t>{1})) return false;
+        }
+        return cut || static_cast<bool>(awb_tuning::storeNormalGroup(path, 1, awb_tuning::neutral_nvram()));
+    };
+    struct Seed {
+        const char* name;
+        bool groups, cut;
+    } seeds[] = {{"tuning.db", true, false}, {"map_only.db", false, false}, {"short_blobs.db", true, true}};
+    for (const Seed& seed : seeds) {
+        const std::string path = (dir / seed.name).string();
+        fs::remove(path);
+        const bool ok = awb_db_test::createMap(path, rows) && (!seed.groups || groups(path, seed.cut)) && compact(path);
+        if (!ok) {
+            std::fprintf(stderr, "cannot build %s\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
 
 bool writeAwbSeeds(const fs::path& dir) {
     const char* scenes[] = {"scene_daylight.bin", "scene_tungsten.bin", "scene_fluorescent.bin"};
     bool ok = true;
     for (uint8_t k = 0; k < 3; ++k) ok = ok && writeBytes(dir / scenes[k], awb_seed::sceneRun(k).bytes());
     return ok && writeBytes(dir / "assists.bin", awb_seed::assists().bytes()) &&
-           writeBytes(dir / "manual_modes.bin", awb_seed::manual().bytes());
+           writeBytes(dir / "manual_modes.bin", awb_seed::manual().bytes()) &&
+           writeBytes(dir / "hdr.bin", awb_seed::hdr().bytes()) && writeBytes(dir / "api_dump.bin", awb_seed::dump().bytes());
 }
 
 }  // namespace
@@ -1026,9 +1276,12 @@ int main(int argc, char** argv) {
     fs::create_directories(corpus / "ae_sync");
     fs::create_directories(corpus / "ae_pipe");
     fs::create_directories(corpus / "awb_exports");
+    fs::create_directories(corpus / "awb_replay");
+    fs::create_directories(corpus / "awb_db");
     return writeDatabaseSeeds(corpus / "ae_db") && writeProgramSeeds(corpus / "ae_exports") &&
                    writeSyncSeeds(corpus / "ae_sync") && writePipeSeeds(corpus / "ae_pipe") &&
-                   writeAwbSeeds(corpus / "awb_exports")
+                   writeAwbSeeds(corpus / "awb_exports") && writeAwbReplaySeeds(corpus / "awb_replay") &&
+                   writeAwbDatabaseSeeds(corpus / "awb_db")
                ? 0
                : 1;
 }

@@ -18,6 +18,14 @@ int cam3a_fuzz_ae_exports(const uint8_t* data, size_t size);
 // in the library's default place (fuzz_awb_exports_program.h).
 int cam3a_fuzz_awb_exports(const uint8_t* data, size_t size);
 
+// The input is a csv list and data files for libtindle's API replay harness, which replays them
+// (fuzz_awb_replay_program.h).
+int cam3a_fuzz_awb_replay(const uint8_t* data, size_t size);
+
+// The input is a database file: opened by the white-balance database handle in its load modes,
+// keys and parameter-set ids loaded from it, then taken as a libtindle instance's tuning.
+int cam3a_fuzz_awb_db(const uint8_t* data, size_t size);
+
 // The input is a program of calls into the four sync entry points for up to eleven cameras, and
 // into libmerrow's AE entry points for the instances behind them (fuzz_ae_sync_program.h).
 int cam3a_fuzz_ae_sync(const uint8_t* data, size_t size);

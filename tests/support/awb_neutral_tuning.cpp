@@ -115,4 +115,27 @@ awb_stat_conf_t neutral_stat_conf(int32_t win_x, int32_t win_y) {
     return c;
 }
 
+awb_input_t frame_input(const void* stat, int32_t row_bytes, int32_t magic, int32_t lv) {
+    awb_input_t in = {};
+    in.stat = stat;
+    in.stat_line_size = row_bytes;
+    in.exposure_us = 33333;
+    in.max_fps_x1000 = 30000;
+    in.lv = lv;
+    in.magic = magic;
+    in.dynamic_cycle_enable = 1;
+    in.dynamic_cycle = 1;
+    return in;
+}
+
+awb_stat_info_t frame_stat_info(const void* stat, int32_t row_bytes, int32_t magic) {
+    awb_stat_info_t info = {};
+    info.magic = magic;
+    info.data = stat;
+    info.row_bytes = row_bytes;
+    info.hdr_ratio = 100;
+    info.mode_bits = 8;
+    return info;
+}
+
 }  // namespace awb_tuning

@@ -31,4 +31,10 @@ awb_box_set neutral_boxes();
 NvramBlock neutral_nvram();
 awb_stat_conf_t neutral_stat_conf(int32_t win_x, int32_t win_y);
 
+// A camera frame as a host hands it over: the statistic at `stat` with rows of `row_bytes`, the
+// frame's magic number and LV, 30 frames a second, one frame per estimate (not streaming); and
+// the SET_STAT_INFO record of that statistic (single exposure).
+awb_input_t frame_input(const void* stat, int32_t row_bytes, int32_t magic, int32_t lv);
+awb_stat_info_t frame_stat_info(const void* stat, int32_t row_bytes, int32_t magic);
+
 }  // namespace awb_tuning

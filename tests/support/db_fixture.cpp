@@ -223,6 +223,21 @@ std::vector<std::string> listFolder(const std::string& path) {
     return names;
 }
 
+FileSnapshot snapshotFile(const std::string& path, const std::string& folder) {
+    FileSnapshot s;
+    s.bytes = readFile(path);
+    EXPECT_TRUE(getModificationTime(path, &s.time));
+    s.folder = listFolder(folder);
+    return s;
+}
+
+void expectUnchanged(const std::string& path, const std::string& folder, const FileSnapshot& before) {
+    const FileSnapshot after = snapshotFile(path, folder);
+    EXPECT_TRUE(after.bytes == before.bytes) << path << " was written";
+    EXPECT_EQ(after.time, before.time) << path;
+    EXPECT_EQ(after.folder, before.folder) << "files appeared beside " << path;
+}
+
 ScratchDir::ScratchDir() {
     const char* base = std::getenv("CAM3A_TEST_TMP");
     std::string root = base && *base ? base : "/tmp";

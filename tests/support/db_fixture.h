@@ -80,6 +80,17 @@ struct FileTime {
 // The names in a folder, sorted (without "." and "..").
 std::vector<std::string> listFolder(const std::string& path);
 
+// A file as it was: its bytes and modification time, and what its folder held. A file that
+// nothing wrote compares equal with its earlier snapshot.
+struct FileSnapshot {
+    std::string bytes;
+    FileTime time;
+    std::vector<std::string> folder;
+};
+FileSnapshot snapshotFile(const std::string& path, const std::string& folder);
+// Fails the test when the file or its folder changed since `before`.
+void expectUnchanged(const std::string& path, const std::string& folder, const FileSnapshot& before);
+
 // A scratch folder of its own for one test, removed with everything in it at the end. Made
 // under $CAM3A_TEST_TMP when that is set (ctest sets it to a folder of the build tree), else
 // under /tmp.

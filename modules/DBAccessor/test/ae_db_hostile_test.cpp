@@ -20,28 +20,6 @@ using cam3a_test::SqlValue;
 
 const char kErrorHead[] = "[ERROR][DBAccessor] ae_db_DBHandle: ";
 
-// A file as it was: its bytes and modification time, and what its folder held.
-struct Snapshot {
-    std::string bytes;
-    cam3a_test::FileTime time;
-    std::vector<std::string> folder;
-};
-
-Snapshot snapshot(const std::string& path, const std::string& folder) {
-    Snapshot s;
-    s.bytes = cam3a_test::readFile(path);
-    EXPECT_TRUE(cam3a_test::getModificationTime(path, &s.time));
-    s.folder = cam3a_test::listFolder(folder);
-    return s;
-}
-
-void expectUnchanged(const std::string& path, const std::string& folder, const Snapshot& before) {
-    const Snapshot after = snapshot(path, folder);
-    EXPECT_TRUE(after.bytes == before.bytes) << path << " was written";
-    EXPECT_EQ(after.time, before.time) << path;
-    EXPECT_EQ(after.folder, before.folder) << "files appeared beside " << path;
-}
-
 // What one allocation and load of the key (all ids 1: set 1 of both groups) gave.
 struct Outcome {
     int32_t allocated = -1;
@@ -84,11 +62,11 @@ protected:
 
     // Both modes; the files must be left as they were.
     std::vector<Outcome> loadBothModes() {
-        const Snapshot map = snapshot(files.map, files.dir.path());
-        const Snapshot param = snapshot(files.param, files.dir.path());
+        const cam3a_test::FileSnapshot map = cam3a_test::snapshotFile(files.map, files.dir.path());
+        const cam3a_test::FileSnapshot param = cam3a_test::snapshotFile(files.param, files.dir.path());
         std::vector<Outcome> outcomes = {load(dbLoad_Lazy), load(0)};
-        expectUnchanged(files.map, files.dir.path(), map);
-        expectUnchanged(files.param, files.dir.path(), param);
+        cam3a_test::expectUnchanged(files.map, files.dir.path(), map);
+        cam3a_test::expectUnchanged(files.param, files.dir.path(), param);
         return outcomes;
     }
 

@@ -10,9 +10,14 @@
 #include "core/awb_core_frame.h"
 #include "core/awb_core_services.h"
 #include "core/awb_sunsky_hooks.h"
+#include "core/toolbox/awb_wrap.h"
 #include "submodules/awb_assist_services.h"
 #include "submodules/awb_submodule_calls.h"
 #include "v7_0/awb_v7_0_types.h"
+
+using awb_wrap::wmul;
+using awb_wrap::wmul64;
+using awb_wrap::wsub;
 
 namespace {
 
@@ -173,8 +178,8 @@ void extra_color_damping(awb_core_data* core) {
             const int32_t weight = ec.entry[e].weight1[i];
             const int32_t s = cs.extra_stat[e].out_b;
             if (weight == 0 || s == 0) continue;
-            const int32_t keep = 100 - awb_div_round(weight * s, 256);
-            ls.p2[i] = awb_clamp(awb_div_round(ls.p2[i] * keep, 100), 0, 100);
+            const int32_t keep = wsub(100, awb_div_round(wmul(weight, s), 256));
+            ls.p2[i] = awb_clamp(awb_div_round(wmul(ls.p2[i], keep), 100), 0, 100);
             core->log(core->log_enable, "[%d] ExtraColor[%d] Mode_P2 Weight %d  P2 %d ", core->log_sensor, e, s,
                       ls.p2[i]);
         }
@@ -188,15 +193,18 @@ void combine_probabilities(awb_core_data* core) {
     int64_t p[AWB_LIGHT_COUNT];
     int64_t sum = 0;
     for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
-        p[i] = awb_div_round_long(static_cast<int64_t>(ls.p0[i]) * ls.p1[i] * ls.p2[i] * ls.p_ma[i] * ls.p_cs[i], 1000);
-        sum += p[i];
+        // Probabilities the tuning scales: the product and the sum wrap in 64 bits.
+        int64_t product = static_cast<int64_t>(ls.p0[i]) * ls.p1[i];
+        for (const int32_t factor : {ls.p2[i], ls.p_ma[i], ls.p_cs[i]}) product = wmul64(product, factor);
+        p[i] = awb_div_round_long(product, 1000);
+        sum = awb_wrap::wadd64(sum, p[i]);
     }
     if (sum == 0) {
         std::memset(ls.p, 0, sizeof(ls.p));
         cs.light_mask = 0;
         return;
     }
-    for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) ls.p[i] = static_cast<int32_t>(awb_div_round_long(100 * p[i], sum));
+    for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) ls.p[i] = static_cast<int32_t>(awb_div_round_long(wmul64(100, p[i]), sum));
     const int32_t* r[5] = {ls.p0, ls.p1, ls.p2, ls.p_ma, ls.p};
     core->log(core->log_enable,
               "P0  STB %3d  H %3d  WF %3d  F %3d  CWF %3d  D %3d  S %3d  DF %3d\n"
@@ -245,14 +253,15 @@ bool awb_limit_p0(const awb_core_data* core, int32_t p0[AWB_LIGHT_COUNT], int32_
     if (w(ref, kP0LimitEnable) == 0) return true;
     int32_t q = w(ref, kP0Limit);
     const int32_t u = w(ref, kP0LimitKnee);
-    const int32_t r = awb_div_round(basis * w(ref, kP0LimitFraction), 100);
-    if (r != 0 && total < r) q = awb_div_round(q * total, r);
+    // Tuning words times counts wrap in 32 bits, as the rules' products do.
+    const int32_t r = awb_div_round(wmul(basis, w(ref, kP0LimitFraction)), 100);
+    if (r != 0 && total < r) q = awb_div_round(wmul(q, total), r);
     for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
         int32_t& v = p0[i];
         if (v < q) {
             v = 0;
         } else if (v < u && u > q) {
-            v = awb_div_round(u * (v - q), u - q);
+            v = awb_div_round(wmul(u, wsub(v, q)), wsub(u, q));
         }
     }
     return awb_normalise_row(p0);
@@ -276,10 +285,10 @@ int32_t awb_locus_p2(const awb_core_data* core, int32_t light, awb_gain_triple r
         const int32_t first = kP2Tables + 22 * cls + (pt.side != 0 ? 0 : 11);
         for (int32_t k = 0; k < 11; ++k) ys[k] = w(t.prefercolor, first + k);
         const int32_t value = awb_lookup_uniform_table(pt.dist, ys, 10, light == AWB_LIGHT_WF ? 200 : 100);
-        p2 = awb_div_round(100 * value, 256);
+        p2 = awb_div_round(wmul(100, value), 256);
     }
     if (w(t.refinement, kP2PullEnable) != 0) {
-        const int32_t n = awb_div_round(basis * w(t.refinement, kP2PullFraction), 100);
+        const int32_t n = awb_div_round(wmul(basis, w(t.refinement, kP2PullFraction)), 100);
         p2 = awb_interp_clamped(total, 0, n, 100, p2);
         p2 = awb_interp_clamped(lv, 0, w(t.refinement, kP2PullLv), 100, p2);
         p2 = awb_interp_clamped(p0, w(t.refinement, kP2PullP0Low), w(t.refinement, kP2PullP0High), p2, 100);
@@ -324,12 +333,13 @@ void awb_update_lv_param(awb_core_data* core, int32_t lv40) {
     const int32_t blocks = cs.light.blocks;
 
     const int32_t b = lookup_lv(t.noisereduce, 0, 0, kLvKnots, lv);
-    lp.noise_thr = awb_div_round(b * cells, 100);
-    lp.noise_thr2 = awb_div_round(b * blocks, 100);
+    // Tuning words times counts, and the box words' distances, wrap in 32 bits as the rules' do.
+    lp.noise_thr = awb_div_round(wmul(b, cells), 100);
+    lp.noise_thr2 = awb_div_round(wmul(b, blocks), 100);
     for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
         const int32_t bi = lookup_lv(t.noisereduce, 0, i + 1, kLvKnots, lv);
-        lp.light_noise_thr[i][0] = awb_div_round(bi * cells, 100);
-        lp.light_noise_thr[i][1] = awb_div_round(bi * blocks, 100);
+        lp.light_noise_thr[i][0] = awb_div_round(wmul(bi, cells), 100);
+        lp.light_noise_thr[i][1] = awb_div_round(wmul(bi, blocks), 100);
     }
 
     lp.nonneutral_prob = lookup_lv(t.nonneutral, 2, 0, kLvKnots, lv);
@@ -337,7 +347,7 @@ void awb_update_lv_param(awb_core_data* core, int32_t lv40) {
     std::memset(lp.predictor_word, 0, sizeof(lp.predictor_word));
     awb_temporalpredictor_Param tp;
     std::memcpy(tp.raw, cs.temporal_predictor, sizeof(tp.raw));
-    lp.ring_cells = awb_div_round(lookup_lv(tp, 1, 0, kLvKnots, lv) * cells, 100);
+    lp.ring_cells = awb_div_round(wmul(lookup_lv(tp, 1, 0, kLvKnots, lv), cells), 100);
 
     for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
         int32_t g[3];
@@ -369,8 +379,8 @@ void awb_update_lv_param(awb_core_data* core, int32_t lv40) {
     std::memcpy(&boxes, t.awbarea.raw, sizeof(boxes));
     for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
         int32_t k = 0;
-        if (i == 1 || i == 3 || i == 5 || i == 6) k = boxes.box[i].y_upper - ref_y;
-        if (i == 2 || i == 4 || i == 7) k = ref_y - boxes.box[i].y_lower;
+        if (i == 1 || i == 3 || i == 5 || i == 6) k = wsub(boxes.box[i].y_upper, ref_y);
+        if (i == 2 || i == 4 || i == 7) k = wsub(ref_y, boxes.box[i].y_lower);
         lp.margin[i] = awb_interp_clamped(lv, w(t.statlimit, kStatLimitLvLow), w(t.statlimit, kStatLimitLvHigh), k,
                                           w(t.statlimit, kStatLimitLight + i));
     }

@@ -16,6 +16,7 @@ namespace {
 using awb_wrap::asr;
 using awb_wrap::wadd;
 using awb_wrap::wmul;
+using awb_wrap::wmul64;
 using awb_wrap::wsub;
 
 constexpr int32_t kFull = AWB_WEIGHT_FULL;
@@ -287,8 +288,9 @@ void setup_prefer_points(awb_core_data* core) {
     const int64_t den = pw(12);
     pp.other_a = w_lin * shift;
     pp.other_b = isqrt64(w_sqrt * shift);
-    pp.corner_a = awb_div_round_long(num * w_lin * shift, den);
-    pp.corner_b = isqrt64(awb_div_round_long(w_sqrt * num * shift, den));
+    // Three tuning words and the shift can pass 64 bits: the products wrap, as the rules' do.
+    pp.corner_a = awb_div_round_long(wmul64(num * w_lin, shift), den);
+    pp.corner_b = isqrt64(awb_div_round_long(wmul64(w_sqrt * num, shift), den));
 }
 
 // --- PB weights ---

@@ -5,15 +5,21 @@
 
 #include "core/awb_aimap_hooks.h"
 #include "core/awb_core_frame.h"
+#include "core/toolbox/awb_wrap.h"
 #include "submodules/awb_submodule_calls.h"
+
+using awb_wrap::wadd;
+using awb_wrap::wmul;
+using awb_wrap::wsub;
 
 namespace {
 
 int32_t lv_weight(const awb_extra_color& e, int32_t lv) {
     const int32_t f = e.lv_fade;
     if (f < 1) return awb_interp_clamped(lv, e.lv_knot[0], e.lv_knot[1], e.lv_outside, e.lv_inside);
-    if (lv < e.lv_knot[0]) return awb_interp_clamped(lv, e.lv_knot[0] - f, e.lv_knot[0], e.lv_outside, e.lv_inside);
-    return awb_interp_clamped(lv, e.lv_knot[1], e.lv_knot[1] + f, e.lv_inside, e.lv_outside);
+    // Knots and fade are tuning words: their sums wrap in 32 bits, as the rules' do.
+    if (lv < e.lv_knot[0]) return awb_interp_clamped(lv, wsub(e.lv_knot[0], f), e.lv_knot[0], e.lv_outside, e.lv_inside);
+    return awb_interp_clamped(lv, e.lv_knot[1], wadd(e.lv_knot[1], f), e.lv_inside, e.lv_outside);
 }
 
 bool box_matches(const awb_core_data* core, const awb_ec_box& b, int32_t x, int32_t y, int32_t mean_g, int32_t col,
@@ -28,7 +34,7 @@ bool box_matches(const awb_core_data* core, const awb_ec_box& b, int32_t x, int3
     return scene >= 0 && scene < 32 && (b.scene_mask & (1 << scene)) != 0;
 }
 
-int32_t abs32(int32_t v) { return v < 0 ? -v : v; }
+int32_t abs32(int32_t v) { return awb_wrap::wabs(v); }
 
 // Tuning words held to a range whose products stay inside 64 bits.
 int32_t bounded(int32_t v) { return awb_clamp(v, -(1 << 20), 1 << 20); }
@@ -50,15 +56,15 @@ int32_t centroid_factor(const awb_extra_color& e, awb_extra_color_stat& st) {
         if (b.enable == 0 || st.box_count[k] < 1) continue;
         st.box_x[k] /= st.box_count[k];
         st.box_y[k] /= st.box_count[k];
-        const int32_t dx = abs32(st.box_x[k] - b.centre.x);
-        const int32_t dy = abs32(st.box_y[k] - b.centre.y);
-        const int32_t sx = abs32(b.x_upper - b.centre.x);
-        const int32_t sy = abs32(b.y_upper - b.centre.y);
+        const int32_t dx = abs32(wsub(st.box_x[k], b.centre.x));
+        const int32_t dy = abs32(wsub(st.box_y[k], b.centre.y));
+        const int32_t sx = abs32(wsub(b.x_upper, b.centre.x));
+        const int32_t sy = abs32(wsub(b.y_upper, b.centre.y));
         const bool by_x = static_cast<int64_t>(sx) * dy < static_cast<int64_t>(sy) * dx;
         const int32_t d = by_x ? dx : dy;
         const int32_t s = by_x ? sx : sy;
-        const int32_t f = awb_interp_clamped(d, awb_div_round(s * b.near_pct, 100), awb_div_round(s * b.far_pct, 100),
-                                             100, 0);
+        const int32_t f = awb_interp_clamped(d, awb_div_round(wmul(s, b.near_pct), 100),
+                                             awb_div_round(wmul(s, b.far_pct), 100), 100, 0);
         c = awb_div_round(c * f, 100);
     }
     return c;
@@ -268,15 +274,16 @@ void awb_extra_entry_weights(awb_core_data* core) {
         st.g = g;
         awb_extra_color_history& hist = cs.extra_history[n];
         const int32_t* hw = t.history_weight;
-        st.q = awb_div_round(hw[0] * hist.g2 + hw[1] * hist.g1 + hw[2] * g, t.history_div);
+        // Tuning words: the products and their sum wrap in 32 bits, as the toolbox's rules do.
+        st.q = awb_div_round(wadd(wadd(wmul(hw[0], hist.g2), wmul(hw[1], hist.g1)), wmul(hw[2], g)), t.history_div);
         hist.g2 = hist.g1;
         hist.g1 = g;
         hist.counter = awb_clamp(hist.counter + (st.q >= 1 ? 1 : -1), 0, e.counter_max > 0 ? e.counter_max : 0);
         const int32_t max = e.counter_max;
-        st.out_a = awb_interp_clamped(hist.counter, 0, max, 0, awb_div_round(st.q * e.out_scale, 256));
+        st.out_a = awb_interp_clamped(hist.counter, 0, max, 0, awb_div_round(wmul(st.q, e.out_scale), 256));
         st.out_b = awb_interp_clamped(hist.counter, 0, max, 0, st.q);
         st.out_c = st.out_b;
-        st.out_d = awb_interp_clamped(hist.counter, 0, max, 0, awb_div_round(st.q * e.reduction_scale, 256));
+        st.out_d = awb_interp_clamped(hist.counter, 0, max, 0, awb_div_round(wmul(st.q, e.reduction_scale), 256));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/toolbox/awb_toolbox.h"
+#include "core/toolbox/awb_wrap.h"
 #include "hw_adapt/awb_hls_buffer.h"
 
 namespace {
@@ -202,11 +203,15 @@ conv setup(const awb_hw_adapt_ctx* ctx) {
     }
     c.rot_b = lay.word[kLayoutRotB];
     c.rot_a = lay.word[kLayoutRotA];
-    c.level_shift = std::clamp(lay.word[kLayoutCoverageShift] + 1, 0, 31);
+    c.level_shift = std::clamp(lay.word[kLayoutCoverageShift], -1, 30) + 1;
     c.threshold_on = cfg.count_threshold_enable != 0;
-    c.threshold = cfg.count_threshold < 0 ? -1
-                                          : (static_cast<int64_t>(cfg.count_threshold) * lay.word[kLayoutBlockW] *
-                                             lay.word[kLayoutBlockH]) >> 8;
+    // Three configuration words: their product wraps in 64 bits, as the rules' products do.
+    c.threshold = cfg.count_threshold < 0
+                      ? -1
+                      : awb_wrap::asr64(awb_wrap::wmul64(static_cast<int64_t>(cfg.count_threshold) *
+                                                             lay.word[kLayoutBlockW],
+                                                         lay.word[kLayoutBlockH]),
+                                        8);
     c.mask_a = static_cast<uint32_t>(cfg.mask_a) >> 16;
     c.mask_b = static_cast<uint32_t>(cfg.mask_b) & 0xFFFFu;
     return c;

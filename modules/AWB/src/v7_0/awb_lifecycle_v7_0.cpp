@@ -124,7 +124,9 @@ void resize_opt_buffer(awb_core_data* core) {
     const int32_t h = stat.conf.win_num[1];
     int64_t wanted = kOptDefaultSize;
     if (w >= kOptMinWinX && h >= kOptMinWinY) {
-        wanted = static_cast<int64_t>(w) * h * kOptBytesPerWindow;
+        // Any window count beyond 32 bits is beyond every buffer; below it the bytes fit 64 bits.
+        const int64_t windows = static_cast<int64_t>(w) * h;
+        wanted = windows > INT32_MAX ? windows : windows * kOptBytesPerWindow;
     } else {
         core->err_log("[%d][%s] Invalid Statistic Window WxH %d x %d\n", core->log_sensor, kFn, w, h);
     }

@@ -381,6 +381,22 @@ TEST_F(CoreExtra, MatchCodesAndModeMinusOne) {
     }
 }
 
+// The history weights and the out and reduction scales are tuning words: their products with
+// the frame's weights wrap in 32 bits as every rule's products do, instead of overflowing (a
+// tuning database of fuzz/corpus/awb_db reached this through the frames of a loaded set).
+TEST_F(CoreExtra, TuningScalesAndHistoryWeightsWrap) {
+    entry().out_scale = INT32_MAX;
+    entry().reduction_scale = INT32_MAX;
+    estimate(0, 0);
+    EXPECT_EQ(stat().q, 57);
+    EXPECT_EQ(stat().out_a, -8388607);  // 57 x 0x7FFFFFFF in 32 bits, over 256
+    EXPECT_EQ(stat().out_d, -8388607);
+    core->sub.core.extra_history[0] = {};
+    core->sub.core.extra.history_weight[2] = INT32_MAX;
+    estimate(0, 0);
+    EXPECT_EQ(stat().q, -14);  // 0x7FFFFFFF x 100 in 32 bits (-100), over 7
+}
+
 // A neutral match without a count box reduces its cell by 32 scaled by out D (57 after one
 // estimate: 18) inside the luminance fade, none beyond it; in the next estimate, where the cell
 // matches no longer, it has no reduction although the entry's out D is still above 0; an entry

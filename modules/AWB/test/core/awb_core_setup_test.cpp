@@ -194,6 +194,22 @@ TEST_F(CoreSetup, ExtraColourNvramWordsWrap) {
 }
 
 
+// The preference's corner weight multiplies three tuning words and 2^21 in 64 bits: words at the
+// ends of their range wrap instead of overflowing (a damaged tuning database reached this
+// through a scenario-key load).
+TEST_F(CoreSetup, PreferenceCornerWordsWrap) {
+    uint8_t* rec = core->sub.tuning.prefercolorv20.raw;
+    put(rec, 11 * 4, INT32_MAX);  // numerator
+    put(rec, 12 * 4, 1);          // denominator
+    put(rec, 13 * 4, INT32_MAX);  // square-root weight
+    put(rec, 14 * 4, INT32_MAX);  // linear weight
+    core->sensor_setup.pb = {1, 1, 0, 0};
+    ASSERT_EQ(awb_setup_extra_colors(&core->sub), 0);
+    // (2^31 - 1)^2 x 2^21 in 64 bits.
+    EXPECT_EQ(core->sub.core.prefer.corner_a, -9007199252643840LL);
+    EXPECT_EQ(core->sub.core.prefer.other_a, int64_t{INT32_MAX} << 21);
+}
+
 // Light boxes whose words lie far apart (tuning words at the ends of their range) shrink with
 // 32-bit wrapping differences instead of overflowing; every distance limit stays non-negative
 // (fuzz/regressions/awb_exports/light_boxes_far_apart.bin reached this through the init call).

@@ -196,6 +196,10 @@ TEST_F(AwbLifecycle, InitDoneSizesTheOptBufferByTheStatisticWindow) {
         {40, 30, 0, 0, false, {}, "[0][awb_initialize_done] Keep opt buffer(0) size(9600)\n"},
         {0x7FFFFFFF, 24, 100, 0, false, {"[0][awb_initialize_done] opt buffer(0) size(-1) incorrect\n"}, nullptr},
         {65536, 65536, 0, 0, false, {"[0][awb_initialize_done] opt buffer(0) size(-1) incorrect\n"}, nullptr},
+        // Both sides at the end of their range: the byte count is no 64-bit overflow
+        // (fuzz/regressions/awb_replay/init_window_far_ends.bin reached this through a replayed init).
+        {0x7FFFFFFF, 0x7FFFFFFF, 100, 0, false, {"[0][awb_initialize_done] opt buffer(0) size(-1) incorrect\n"},
+         nullptr},
     };
     setenv("vendor.debug.awb.enable", "1", 1);
     ASSERT_NO_FATAL_FAILURE(start(0));

@@ -19,6 +19,7 @@ inline int32_t wdiv(int32_t a, int32_t b) { return b == -1 ? wneg(a) : a / b; }
 inline int32_t asr(int32_t a, int32_t n) { return a >= 0 ? a >> n : ~(~a >> n); }
 
 inline int64_t wadd64(int64_t a, int64_t b) { return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b)); }
+inline int64_t wmul64(int64_t a, int64_t b) { return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b)); }
 inline int64_t wneg64(int64_t a) { return static_cast<int64_t>(0u - static_cast<uint64_t>(a)); }
 inline int64_t wdiv64(int64_t a, int64_t b) { return b == -1 ? wneg64(a) : a / b; }
 inline int64_t asr64(int64_t a, int32_t n) { return a >= 0 ? a >> n : ~(~a >> n); }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/toolbox/awb_wrap.h"
 #include "submodules/aimap/aimap_internal.h"
 
 using namespace aimap;
@@ -77,7 +78,8 @@ int32_t moonast_get_block_weight(moonast_data* ctx, int32_t column, int32_t row,
     const int32_t wlu = word(ctx, kInvalidEnable) != 0 && nn_light && word(ctx, kLumBoxEnable + nn.box) != 0
                             ? ctx->invalid_weight
                             : 100;
-    const int64_t lcdw = static_cast<int64_t>(wl) * c * wd * wn;
+    // Four tuning-scaled weights can pass 64 bits: the product wraps, as the rules' do.
+    const int64_t lcdw = awb_wrap::wmul64(awb_wrap::wmul64(static_cast<int64_t>(wl) * c, wd), wn);
     const int32_t w = div_round64(static_cast<int64_t>(div_round64(lcdw, 10000)) * wlu, 100);
     int32_t f = w;
 

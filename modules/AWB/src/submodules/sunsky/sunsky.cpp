@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/awb_nvram_scramble.h"
+#include "core/toolbox/awb_wrap.h"
 
 namespace {
 
@@ -363,18 +364,21 @@ int32_t sa_notify(sunast_data* ctx, int32_t event) {
         ctx->weighted_blocks = ctx->weighted_sum = 0;
         for (int32_t k = 0; k < 4; ++k) {
             const sunast_window& w = ctx->nvram.window[k];
-            const int32_t weight = (w.weight << 8) >> 8;
+            // The weight's low 24 bits, sign-extended; the LV knots' margins wrap in 32 bits.
+            const int32_t weight = awb_wrap::asr(static_cast<int32_t>(static_cast<uint32_t>(w.weight) << 8), 8);
             const int32_t m = w.lv_margin;
             const int32_t lv = ctx->lv;
+            const int32_t low = awb_wrap::wsub(w.lv_low, m);
+            const int32_t high = awb_wrap::wadd(w.lv_high, m);
             int32_t wl = 0;
-            if (lv < w.lv_low - m) {
+            if (lv < low) {
                 wl = 0;
             } else if (lv < w.lv_low) {
-                wl = awb_interp_clamped(lv, w.lv_low - m, w.lv_low, 0, weight);
+                wl = awb_interp_clamped(lv, low, w.lv_low, 0, weight);
             } else if (lv < w.lv_high) {
                 wl = weight;
-            } else if (lv <= w.lv_high + m) {
-                wl = awb_interp_clamped(lv, w.lv_high, w.lv_high + m, weight, 0);
+            } else if (lv <= high) {
+                wl = awb_interp_clamped(lv, w.lv_high, high, weight, 0);
             }
             ctx->window[k] = {0, wl, 0, 0};
         }
