@@ -257,12 +257,12 @@ void note_selection(Platforms* platforms, uint32_t sensor, const ae_algo_item* i
     if (size != sizeof(ae_algo_item) || !item || !item->data) return;
     uint32_t platform = 0;
     memcpy(&platform, item->data, item->size < sizeof platform ? item->size : sizeof platform);
-    const auto manual = properties().find("vendor.debug.ae.platform");
-    if (manual != properties().end()) {
-        const uint32_t value = static_cast<uint32_t>(strtoll(manual->second.c_str(), nullptr, 10));
-        if (value != 0) platform = value;
-    }
     if (platform <= AE_PLATFORM_V7_S) (*platforms)[sensor] = platform;
+    // The override is installed over the request.
+    const auto manual = properties().find("vendor.debug.ae.platform");
+    if (manual == properties().end()) return;
+    const uint32_t value = static_cast<uint32_t>(strtoll(manual->second.c_str(), nullptr, 10));
+    if (value != 0 && value <= AE_PLATFORM_V7_S) (*platforms)[sensor] = value;
 }
 
 // `sensors`: the ids that may hold an instance.
