@@ -497,22 +497,27 @@ TEST(MeteringStatistics, KernelsMatchThePlainLoops) {
         const int32_t x0 = int32_t(next(rng) % (w + 2)) - 1, y0 = int32_t(next(rng) % (h + 2)) - 1;
         const ae_meter_window win = window(x0, x0 + int32_t(next(rng) % (w + 1)), y0, y0 + int32_t(next(rng) % (h + 1)));
         const uint32_t hdr_ratio = 1000 + next(rng) % 4000;
-        memset(got.get(), 0xa5, sizeof *got);
-        memset(want.get(), 0xa5, sizeof *want);
-        get_stat_calc_7_0(got.get(), &win, table.get(), buf.aao(), buf.map(), hdr_ratio);
-        reference_stat_calc(want.get(), win, table->weight, buf.aao(), buf.map(), hdr_ratio);
-        EXPECT_EQ(memcmp(got.get(), want.get(), sizeof *got), 0) << "cwv_y " << got->cwv_y << "/" << want->cwv_y;
+        // The vector form of the kernels where the build has one, and their plain loops.
+        const auto check_stat = [&](const char* what) {
+            for (bool plain : {false, true}) {
+                ae_stat_plain_kernels = plain;
+                memset(got.get(), 0xa5, sizeof *got);
+                memset(want.get(), 0xa5, sizeof *want);
+                get_stat_calc_7_0(got.get(), &win, table.get(), buf.aao(), buf.map(), hdr_ratio);
+                reference_stat_calc(want.get(), win, table->weight, buf.aao(), buf.map(), hdr_ratio);
+                EXPECT_EQ(memcmp(got.get(), want.get(), sizeof *got), 0)
+                    << what << (plain ? ", plain loops" : "") << ": cwv_y " << got->cwv_y << "/" << want->cwv_y
+                    << ", cwv_l " << got->cwv_l << "/" << want->cwv_l;
+            }
+            ae_stat_plain_kernels = false;
+        };
+        check_stat("any weights");
 
         // Weights small enough for 32-bit weighted row sums, up to the largest such weight, and
         // sometimes one row holding the first weight beyond it.
         for (uint32_t i = 0; i < w * h; ++i) table->weight[i] = next(rng) % 3 == 0 ? 8191 : next(rng) % 8192;
         if (next(rng) % 2) table->weight[(next(rng) % h) * w + next(rng) % w] = 8192;
-        memset(got.get(), 0xa5, sizeof *got);
-        memset(want.get(), 0xa5, sizeof *want);
-        get_stat_calc_7_0(got.get(), &win, table.get(), buf.aao(), buf.map(), hdr_ratio);
-        reference_stat_calc(want.get(), win, table->weight, buf.aao(), buf.map(), hdr_ratio);
-        EXPECT_EQ(memcmp(got.get(), want.get(), sizeof *got), 0) << "small weights, cwv_l " << got->cwv_l << "/"
-                                                                 << want->cwv_l;
+        check_stat("small weights");
 
         const uint32_t gains[3] = {1 + next(rng) % 2048, next(rng) % 2 ? next(rng) | 1u : 512u, 1 + next(rng) % 2048};
         memset(bin.get(), 0, sizeof *bin);
