@@ -937,7 +937,8 @@ void get_aifa_stat_v7(ae_algo_data* instance, ae_aifa_stat* aifa, const char* kT
         AE_LOG("[%s] warning, no match aifa aao, use curr-aao, mag:%d\n", kTag, mag);
     }
     uint32_t w = 0, h = 0;
-    if (aifa->regions.aao && ae_aao_grid(aifa->regions.aao, &w, &h)) {
+    // The masks belong to the faces: without one they keep the last face frame's.
+    if (aifa->regions.aao && ae_aao_grid(aifa->regions.aao, &w, &h) && s.face.fd_num != 0) {
         memcpy(aifa->mask[0], aifa->mask_in, w * h);
         memcpy(aifa->mask[1], aifa->mask_in + w * h, w * h);
     }

@@ -665,8 +665,9 @@ TEST(FaceStatistics, MatchOrCurrentFrame) {
                               "[get_fd_stat_v7_0] mag:42, stat_match:1, fd_win_cnt:1, curr idx:4700, fd idx:4100 \n");
 }
 
-// AI-face statistics: the two packed masks land in the working planes; skin boxes outside the grid
-// lose their valid flag; a count beyond the boxes is held to them.
+// AI-face statistics: with a face, the two packed masks land in the working planes (without one
+// they keep the last face frame's); skin boxes outside the grid lose their valid flag; a count
+// beyond the boxes is held to them.
 TEST(FaceStatistics, AiFaceMasksAndSkinBoxes) {
     MeterInstance inst;
     StatBuffer cur(4, 2);
@@ -675,6 +676,7 @@ TEST(FaceStatistics, AiFaceMasksAndSkinBoxes) {
     capture_log(0);
     ASSERT_EQ(is_stat_ready_v7_0(inst.d, &desc), 1);
     ae_aifa_stat& a = s.metering.aifa;
+    s.face.fd_num = 1;
     for (int i = 0; i < 16; ++i) a.mask_in[i] = static_cast<uint8_t>(i + 1);
     a.skin_cnt = 1000;
     for (auto& b : a.skin) b = {1, 0, 0, 4, 2};
@@ -689,4 +691,10 @@ TEST(FaceStatistics, AiFaceMasksAndSkinBoxes) {
     EXPECT_EQ(a.skin[1].valid, 0);
     EXPECT_EQ(a.skin[2].valid, 0);
     EXPECT_EQ(a.skin[15].valid, 1);
+
+    s.face.fd_num = 0;
+    memset(a.mask_in, 0, sizeof a.mask_in);
+    get_aifa_stat_v7_0(inst.d, &a);
+    EXPECT_EQ(a.mask[0][0], 1);
+    EXPECT_EQ(a.mask[1][7], 16);
 }
