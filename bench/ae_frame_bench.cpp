@@ -3,13 +3,13 @@
 //   BM_AeFrame/W/H/F  ae_algo_main of platform v7_0 on a W x H statistics grid: master camera,
 //                     preview, every frame active (metering, state machine, per-frame core); F 1
 //                     adds one face (its VSYNC record, and the frame's statistics as face and
-//                     AI-face statistics). Only the main call is timed (manual time; the VSYNC
-//                     call and the sensor's statistics are made before it, untimed, without
-//                     pausing the timer). Reports the heap allocations per frame after a warm-up
+//                     AI-face statistics). Only the main call is timed, in the CPU time of the
+//                     thread less the timer's own cost (manual time; the VSYNC call and the
+//                     sensor's statistics are made before it, untimed, without pausing the timer). Reports the heap allocations per frame after a warm-up
 //                     ("allocs_per_frame", which must stay 0).
 //   BM_BarePass/W/H   one read pass over the statistics planes that the frame meters (R, G, B, Y
 //                     and L of the W x H blocks, the grid read from the buffer at run time as the
-//                     library reads it), summed so the compiler keeps it.
+//                     library reads it), summed so the compiler keeps it. Compare its CPU time.
 //
 // The scene has texture and noise (sky, ground, a brighter centre, highlights beyond the range of
 // Y; the noise changes every frame). The library is linked as a host links it, on the camera
@@ -19,13 +19,15 @@
 // its default 1 formats the parameter lines of every frame).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ae_camera.h"
 #include "ae_ctrl_items.h"
@@ -142,20 +144,44 @@ Camera* camera(benchmark::State& state, uint32_t w, uint32_t h, bool face) {
     return cams[id].get();
 }
 
+// The CPU time of this thread: on a shared machine the wall time of a frame also counts the time
+// other programs held its CPU. The bare pass is measured the same way (Google Benchmark's CPU time).
+double thread_cpu_seconds() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+// What a pair of thread_cpu_seconds() calls adds to a measured interval (a system call on a
+// virtual machine, about 1.5 us): the median of many empty intervals, taken off each frame.
+double timer_cost() {
+    static const double cost = [] {
+        std::vector<double> d(2001);
+        for (double& v : d) {
+            const double t0 = thread_cpu_seconds();
+            v = thread_cpu_seconds() - t0;
+        }
+        std::nth_element(d.begin(), d.begin() + 1000, d.end());
+        return d[1000];
+    }();
+    return cost;
+}
+
 void BM_AeFrame(benchmark::State& state) {
     Camera* cam = camera(state, static_cast<uint32_t>(state.range(0)), static_cast<uint32_t>(state.range(1)),
                          state.range(2) != 0);
     if (!cam) return;
     long allocs = 0;
+    const double cost = timer_cost();
     for (auto _ : state) {
         cam->host.begin_frame();
         const long before = bench_alloc_count();
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = thread_cpu_seconds();
         const int done = cam->host.finish_frame();
-        const auto t1 = std::chrono::steady_clock::now();
+        const double t1 = thread_cpu_seconds();
         allocs += bench_alloc_count() - before;
         benchmark::DoNotOptimize(done);
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        state.SetIterationTime(t1 - t0 > cost ? t1 - t0 - cost : 0.0);
     }
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));

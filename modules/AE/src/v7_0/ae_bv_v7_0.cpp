@@ -130,6 +130,9 @@ struct hist_acc {
     }
 };
 
+// Bins a percentile scan adds up before it looks at them one by one.
+constexpr uint32_t kScanGroup = 16;
+
 int64_t per_mille_of(int64_t total, int32_t per_mille) { return total * per_mille / 1000; }
 
 int32_t share_of(int64_t total, int64_t d) { return total == 0 ? 0 : clamp_i32((total / 2 + d * 1000) / total); }
@@ -143,7 +146,22 @@ void hist_percentile(ae_hist_sts* sts, const uint32_t* h, uint32_t n, int64_t w,
         const int64_t t = per_mille_of(total, sts->ratio < 0 ? 0 : sts->ratio);
         int64_t run = 0;
         bool passed = false;
-        for (uint32_t k = 0; k < n; ++k) {
+        uint32_t k = 0;
+        // Whole groups of bins that stay within the percentile are taken at once: counts are never
+        // negative, so every bin of a group stays within it exactly when the group's sum does.
+        for (; k + kScanGroup <= n; k += kScanGroup) {
+            int64_t g = 0, gs = 0;
+            for (uint32_t i = 0; i < kScanGroup; ++i) {
+                const uint32_t j = sts->mode == 0 ? k + i : n - 1 - k - i;
+                g += h[j];
+                gs += w * j * h[j];
+            }
+            if (run + g > t) break;
+            run += g;
+            a->s += gs;
+            a->d += g;
+        }
+        for (; k < n; ++k) {
             const uint32_t j = sts->mode == 0 ? k : n - 1 - k;
             if (run + h[j] > t) {
                 a->take(w, j, t - run);
@@ -165,6 +183,14 @@ void hist_percentile(ae_hist_sts* sts, const uint32_t* h, uint32_t n, int64_t w,
         const int64_t v = v_pct < u ? u : v_pct;
         int64_t run = 0;
         uint32_t j = 0;
+        // Whole groups first, as above.
+        while (j + kScanGroup <= n) {
+            int64_t g = 0;
+            for (uint32_t i = 0; i < kScanGroup; ++i) g += h[j + i];
+            if (run + g > u) break;
+            run += g;
+            j += kScanGroup;
+        }
         while (j < n && run + h[j] <= u) run += h[j++];
         if (j == n) {
             // The lower percentile is never passed: an empty range at the top bin.

@@ -3,12 +3,17 @@
 #include <limits.h>
 #include <math.h>
 #include <string.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ae_default_tuning_v7_0.h"
 #include "ae_ev_comp_v7_0.h"
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_platform_policy.h"
+
+bool ae_stat_plain_kernels = false;
 
 namespace {
 
@@ -494,14 +499,80 @@ inline void stat_row_narrow_body(stat_sums* t, const uint8_t* y, const uint8_t* 
     t->sat += sat >> kSatCountShift;
 }
 
+#if defined(__SSE2__)
+// The narrow row on SSE2 registers, four blocks at a time, for the first n - n % 4 blocks (returns
+// their number). The baseline x86-64 has no 32-bit multiply, which the compiler emulates with six
+// instructions; the 16 x 16-bit multiply-add gives the same product in one when both factors are
+// below 2^15 in the low half of each lane and 0 in the high half, as a narrow row's weights and
+// held values are. The sums of the lanes are those of the blocks (all are below 2^32).
+size_t stat_row_narrow_sse2(stat_sums* t, const uint8_t* y, const uint8_t* l, const uint32_t* weight,
+                            const uint32_t* counted, size_t n, uint32_t* bin_y, uint32_t* bin_l) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i y_max = _mm_set1_epi32(static_cast<int>(kYSaturated));
+    const __m128i l_max = _mm_set1_epi32(4096);
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i sat_one = _mm_set1_epi32(1 << kSatCountShift);
+    __m128i sum_y = zero, sum_l16 = zero, sum_lc = zero, tot_y = zero, tot_l = zero, sat = zero;
+    const size_t n4 = n - n % 4;
+    for (size_t i = 0; i < n4; i += 4) {
+        const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(counted + i));
+        const __m128i raw_y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + 4 * i));
+        const __m128i raw_l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + 4 * i));
+        const __m128i wt = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weight + i)), m);
+        // Below 4096: no bit above the twelfth.
+        const __m128i small_y = _mm_cmpeq_epi32(_mm_srli_epi32(raw_y, 12), zero);
+        const __m128i small_l = _mm_cmpeq_epi32(_mm_srli_epi32(raw_l, 12), zero);
+        const __m128i vy = _mm_or_si128(_mm_and_si128(small_y, raw_y), _mm_andnot_si128(small_y, y_max));
+        const __m128i held_l = _mm_or_si128(_mm_and_si128(small_l, raw_l), _mm_andnot_si128(small_l, l_max));
+        const __m128i vl = _mm_sub_epi32(_mm_slli_epi32(held_l, 4), _mm_andnot_si128(small_l, one));
+        const __m128i in_sat = _mm_and_si128(_mm_cmpeq_epi32(vy, y_max), m);
+        sum_y = _mm_add_epi32(sum_y, _mm_madd_epi16(wt, vy));
+        sum_l16 = _mm_add_epi32(sum_l16, _mm_madd_epi16(wt, held_l));
+        sum_lc = _mm_add_epi32(sum_lc, _mm_andnot_si128(small_l, wt));
+        tot_y = _mm_add_epi32(tot_y, _mm_and_si128(vy, m));
+        tot_l = _mm_add_epi32(tot_l, _mm_and_si128(vl, m));
+        sat = _mm_add_epi32(sat, _mm_and_si128(_mm_add_epi32(vl, sat_one), in_sat));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bin_y + i), _mm_srli_epi32(vy, 2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bin_l + i), _mm_srli_epi32(vl, 6));
+    }
+    const auto lanes = [](__m128i v) {
+        uint32_t w[4];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
+        return w[0] + w[1] + w[2] + w[3];
+    };
+    t->sum_y += lanes(sum_y);
+    t->sum_l += 16 * static_cast<uint64_t>(lanes(sum_l16)) - lanes(sum_lc);
+    t->tot_y += lanes(tot_y);
+    t->tot_l += lanes(tot_l);
+    const uint32_t sat_sum = lanes(sat);
+    t->sat_l += sat_sum & ((1u << kSatCountShift) - 1);
+    t->sat += sat_sum >> kSatCountShift;
+    return n4;
+}
+#endif
+
+// The narrow row: the vector form where there is one (unless the tests ask for the plain loop),
+// the plain loop for the rest. counted holds n mask words; masked false: all of them are ones.
 // Kept out of line so that the sums stay in registers.
 __attribute__((noinline)) void stat_row_narrow(stat_sums* t, const uint8_t* y, const uint8_t* l, const uint32_t* weight,
-                                               const uint32_t* counted, size_t n, uint32_t* bin_y, uint32_t* bin_l) {
-    stat_row_narrow_body(t, y, l, weight, counted, true, n, bin_y, bin_l);
-}
-__attribute__((noinline)) void stat_row_narrow_all(stat_sums* t, const uint8_t* y, const uint8_t* l,
-                                                   const uint32_t* weight, size_t n, uint32_t* bin_y, uint32_t* bin_l) {
-    stat_row_narrow_body(t, y, l, weight, nullptr, false, n, bin_y, bin_l);
+                                               const uint32_t* counted, bool masked, size_t n, uint32_t* bin_y,
+                                               uint32_t* bin_l) {
+    size_t done = 0;
+#if defined(__SSE2__)
+    if (!ae_stat_plain_kernels) done = stat_row_narrow_sse2(t, y, l, weight, counted, n, bin_y, bin_l);
+#endif
+    y += 4 * done;
+    l += 4 * done;
+    weight += done;
+    counted += done;
+    bin_y += done;
+    bin_l += done;
+    n -= done;
+    if (masked) {
+        stat_row_narrow_body(t, y, l, weight, counted, true, n, bin_y, bin_l);
+    } else {
+        stat_row_narrow_body(t, y, l, weight, nullptr, false, n, bin_y, bin_l);
+    }
 }
 
 // The same row with 64-bit weighted sums, for any weights.
@@ -549,9 +620,23 @@ struct hist_parts {
 };
 static_assert(AE_AAO_BLOCK_MAX / kHistLanes <= UINT16_MAX, "a part counts at most a quarter of the grid");
 
-// The noted bins of a row counted (a block whose mask word is 0 adds 0).
+// The noted bins of a row counted (counted null: every block; else a block whose mask word is 0
+// adds 0).
 void count_row_bins(hist_parts* h, const uint32_t* bin_y, const uint32_t* bin_l, const uint32_t* counted, size_t n) {
     size_t i = 0;
+    if (!counted) {
+        for (; i + kHistLanes <= n; i += kHistLanes) {
+            for (size_t k = 0; k < kHistLanes; ++k) {
+                ++h->y[k][bin_y[i + k]];
+                ++h->l[k][bin_l[i + k]];
+            }
+        }
+        for (size_t k = 0; i < n; ++i, ++k) {
+            ++h->y[k][bin_y[i]];
+            ++h->l[k][bin_l[i]];
+        }
+        return;
+    }
     for (; i + kHistLanes <= n; i += kHistLanes) {
         for (size_t k = 0; k < kHistLanes; ++k) {
             const uint16_t m = static_cast<uint16_t>(counted[i + k] & 1u);
@@ -607,14 +692,11 @@ void get_stat_calc_v7(ae_stat_calc_result* result, const ae_meter_window* window
             t.map_skip += static_cast<uint32_t>(n) - rw.blocks;
             if (!rw.narrow) {
                 stat_row_wide(&t, row_y, row_l, row_w, counted, n, bin_y, bin_l);
-            } else if (mask) {
-                t.sum_w += rw.sum;
-                stat_row_narrow(&t, row_y, row_l, row_w, counted, n, bin_y, bin_l);
             } else {
                 t.sum_w += rw.sum;
-                stat_row_narrow_all(&t, row_y, row_l, row_w, n, bin_y, bin_l);
+                stat_row_narrow(&t, row_y, row_l, row_w, counted, mask != nullptr, n, bin_y, bin_l);
             }
-            count_row_bins(&parts, bin_y, bin_l, counted, n);
+            count_row_bins(&parts, bin_y, bin_l, mask ? counted : nullptr, n);
         }
     }
     add_hist_parts(result, parts);
@@ -855,7 +937,8 @@ void get_aifa_stat_v7(ae_algo_data* instance, ae_aifa_stat* aifa, const char* kT
         AE_LOG("[%s] warning, no match aifa aao, use curr-aao, mag:%d\n", kTag, mag);
     }
     uint32_t w = 0, h = 0;
-    if (aifa->regions.aao && ae_aao_grid(aifa->regions.aao, &w, &h)) {
+    // The masks belong to the faces: without one they keep the last face frame's.
+    if (aifa->regions.aao && ae_aao_grid(aifa->regions.aao, &w, &h) && s.face.fd_num != 0) {
         memcpy(aifa->mask[0], aifa->mask_in, w * h);
         memcpy(aifa->mask[1], aifa->mask_in + w * h, w * h);
     }

@@ -66,6 +66,10 @@ void get_aai_table_v7_0(const ae_algo_data* instance, uint8_t* table, uint32_t a
 void get_aai_table_v7(const ae_algo_data* instance, uint8_t* table, uint32_t aao_w, uint32_t aao_h,
                       const ae_platform_policy& p);
 
+// Tests set this to run the metering kernels' plain loops where a vector form exists, so that
+// both are checked on every build.
+extern bool ae_stat_plain_kernels;
+
 // The metering statistics of the window: weighted and plain means of Y and L, their HDR forms
 // (hdr_ratio x1000), the saturated blocks and the two histograms. map may be null; an enabled map
 // skips the blocks whose byte is 0.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,117 @@ TEST(HistogramStatistic, Types) {
     empty.frac = 100;
     cal_hist_sts_le_v7_0(&empty, bins.data(), 64, 0);
     EXPECT_EQ(empty.ratio, 0);
+}
+
+namespace {
+
+// A percentile statistic (type 0) of the long exposure as a plain bin-by-bin scan: the meaning
+// the grouped scan keeps. Returns the weighted sum x4.
+int64_t reference_percentile_le(ae_hist_sts* sts, const uint32_t* h, uint32_t n, uint32_t total_arg) {
+    const bool summed = total_arg == AE_HIST_TOTAL_SUM;
+    int64_t total = total_arg;
+    if (summed) {
+        total = 0;
+        for (uint32_t j = 0; j < n; ++j) total += h[j];
+    }
+    const int64_t w = 1024 / n;
+    int64_t s = 0, d = 0, position = 0;
+    const auto take = [&](uint32_t j, int64_t pixels) {
+        s += w * j * pixels;
+        d += pixels;
+    };
+    if (sts->mode == 0 || sts->mode == 2) {
+        const int64_t t = total * (sts->ratio < 0 ? 0 : sts->ratio) / 1000;
+        int64_t run = 0;
+        bool passed = false;
+        for (uint32_t k = 0; k < n && !passed; ++k) {
+            const uint32_t j = sts->mode == 0 ? k : n - 1 - k;
+            if (run + h[j] > t) {
+                take(j, t - run);
+                d = t;
+                position = int64_t(j) * 1024;
+                passed = true;
+            } else {
+                run += h[j];
+                take(j, h[j]);
+            }
+        }
+        if (!passed) {
+            d = run;
+            position = sts->mode == 0 ? int64_t(n) * 1024 : 0;
+        }
+    } else if (sts->mode == 1) {
+        const int64_t u = total * (sts->pct_lo < 0 ? 0 : sts->pct_lo) / 1000;
+        const int64_t v = std::max(total * sts->pct_hi / 1000, u);
+        int64_t run = 0;
+        uint32_t j = 0;
+        while (j < n && run + h[j] <= u) run += h[j++];
+        if (j == n) {
+            sts->bin_lo = sts->bin_hi = int32_t(n - 1);
+        } else {
+            sts->bin_lo = sts->bin_hi = int32_t(j);
+            if (run + h[j] >= v) {
+                s = w * (v - u) * j;
+            } else {
+                take(j, run + h[j] - u);
+                run += h[j];
+                for (++j; j < n && run < v; ++j) {
+                    const int64_t part = run + h[j] <= v ? h[j] : v - run;
+                    take(j, part);
+                    run += part;
+                    sts->bin_hi = int32_t(j);
+                }
+            }
+        }
+        d = v - u;
+        position = int64_t(sts->bin_hi) * 1024;
+    }
+    sts->pos = int32_t((position + n / 2) / n);
+    sts->count = int32_t(d);
+    sts->mean = d != 0 ? int32_t(s / d) : sts->mode != 0 ? sts->pos : 0;
+    sts->mean *= 4;
+    sts->pos *= 4;
+    sts->bin_lo *= 4;
+    sts->bin_hi *= 4;
+    return s * 4;
+}
+
+}  // namespace
+
+// The percentile scans give the statistic of a plain bin-by-bin scan, on random histograms
+// (sparse, dense, one spike; the pixel total summed or given), every mode, percentiles inside
+// and outside 0..1000 per mille.
+TEST(HistogramStatistic, PercentileScansMatchBinByBin) {
+    std::mt19937 rng(20261215);
+    capture_log(0);
+    const uint32_t sizes[] = {64, 100, 256, 1000, 1024};
+    for (int round = 0; round < 600; ++round) {
+        const uint32_t n = sizes[rng() % 5];
+        std::vector<uint32_t> bins(n, 0);
+        const uint32_t shape = rng() % 3;
+        for (uint32_t j = 0; j < n; ++j) {
+            if (shape == 0 && rng() % 8 == 0) bins[j] = rng() % 500;
+            if (shape == 1) bins[j] = rng() % 40;
+        }
+        if (shape == 2) bins[rng() % n] = 1 + rng() % 100000;
+        uint64_t sum = 0;
+        for (uint32_t v : bins) sum += v;
+        const uint32_t total = rng() % 2 ? AE_HIST_TOTAL_SUM : uint32_t(rng() % (2 * sum + 2));
+        ae_hist_sts got = {};
+        got.mode = int32_t(rng() % 3);
+        got.ratio = int32_t(rng() % 1200) - 50;
+        got.pct_lo = int32_t(rng() % 1200) - 50;
+        got.pct_hi = int32_t(rng() % 1200) - 50;
+        ae_hist_sts want = got;
+        SCOPED_TRACE("round " + std::to_string(round) + ", mode " + std::to_string(got.mode));
+        const int64_t s = cal_hist_sts_le_v7_0(&got, bins.data(), n, total);
+        EXPECT_EQ(s, reference_percentile_le(&want, bins.data(), n, total));
+        EXPECT_EQ(got.mean, want.mean);
+        EXPECT_EQ(got.pos, want.pos);
+        EXPECT_EQ(got.count, want.count);
+        EXPECT_EQ(got.bin_lo, want.bin_lo);
+        EXPECT_EQ(got.bin_hi, want.bin_hi);
+    }
 }
 
 // A histogram of fewer than 64 bins is read through a zeroed 64-bin copy: nothing past its end is

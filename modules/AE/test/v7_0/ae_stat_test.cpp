@@ -497,22 +497,27 @@ TEST(MeteringStatistics, KernelsMatchThePlainLoops) {
         const int32_t x0 = int32_t(next(rng) % (w + 2)) - 1, y0 = int32_t(next(rng) % (h + 2)) - 1;
         const ae_meter_window win = window(x0, x0 + int32_t(next(rng) % (w + 1)), y0, y0 + int32_t(next(rng) % (h + 1)));
         const uint32_t hdr_ratio = 1000 + next(rng) % 4000;
-        memset(got.get(), 0xa5, sizeof *got);
-        memset(want.get(), 0xa5, sizeof *want);
-        get_stat_calc_7_0(got.get(), &win, table.get(), buf.aao(), buf.map(), hdr_ratio);
-        reference_stat_calc(want.get(), win, table->weight, buf.aao(), buf.map(), hdr_ratio);
-        EXPECT_EQ(memcmp(got.get(), want.get(), sizeof *got), 0) << "cwv_y " << got->cwv_y << "/" << want->cwv_y;
+        // The vector form of the kernels where the build has one, and their plain loops.
+        const auto check_stat = [&](const char* what) {
+            for (bool plain : {false, true}) {
+                ae_stat_plain_kernels = plain;
+                memset(got.get(), 0xa5, sizeof *got);
+                memset(want.get(), 0xa5, sizeof *want);
+                get_stat_calc_7_0(got.get(), &win, table.get(), buf.aao(), buf.map(), hdr_ratio);
+                reference_stat_calc(want.get(), win, table->weight, buf.aao(), buf.map(), hdr_ratio);
+                EXPECT_EQ(memcmp(got.get(), want.get(), sizeof *got), 0)
+                    << what << (plain ? ", plain loops" : "") << ": cwv_y " << got->cwv_y << "/" << want->cwv_y
+                    << ", cwv_l " << got->cwv_l << "/" << want->cwv_l;
+            }
+            ae_stat_plain_kernels = false;
+        };
+        check_stat("any weights");
 
         // Weights small enough for 32-bit weighted row sums, up to the largest such weight, and
         // sometimes one row holding the first weight beyond it.
         for (uint32_t i = 0; i < w * h; ++i) table->weight[i] = next(rng) % 3 == 0 ? 8191 : next(rng) % 8192;
         if (next(rng) % 2) table->weight[(next(rng) % h) * w + next(rng) % w] = 8192;
-        memset(got.get(), 0xa5, sizeof *got);
-        memset(want.get(), 0xa5, sizeof *want);
-        get_stat_calc_7_0(got.get(), &win, table.get(), buf.aao(), buf.map(), hdr_ratio);
-        reference_stat_calc(want.get(), win, table->weight, buf.aao(), buf.map(), hdr_ratio);
-        EXPECT_EQ(memcmp(got.get(), want.get(), sizeof *got), 0) << "small weights, cwv_l " << got->cwv_l << "/"
-                                                                 << want->cwv_l;
+        check_stat("small weights");
 
         const uint32_t gains[3] = {1 + next(rng) % 2048, next(rng) % 2 ? next(rng) | 1u : 512u, 1 + next(rng) % 2048};
         memset(bin.get(), 0, sizeof *bin);
@@ -660,8 +665,9 @@ TEST(FaceStatistics, MatchOrCurrentFrame) {
                               "[get_fd_stat_v7_0] mag:42, stat_match:1, fd_win_cnt:1, curr idx:4700, fd idx:4100 \n");
 }
 
-// AI-face statistics: the two packed masks land in the working planes; skin boxes outside the grid
-// lose their valid flag; a count beyond the boxes is held to them.
+// AI-face statistics: with a face, the two packed masks land in the working planes (without one
+// they keep the last face frame's); skin boxes outside the grid lose their valid flag; a count
+// beyond the boxes is held to them.
 TEST(FaceStatistics, AiFaceMasksAndSkinBoxes) {
     MeterInstance inst;
     StatBuffer cur(4, 2);
@@ -670,6 +676,7 @@ TEST(FaceStatistics, AiFaceMasksAndSkinBoxes) {
     capture_log(0);
     ASSERT_EQ(is_stat_ready_v7_0(inst.d, &desc), 1);
     ae_aifa_stat& a = s.metering.aifa;
+    s.face.fd_num = 1;
     for (int i = 0; i < 16; ++i) a.mask_in[i] = static_cast<uint8_t>(i + 1);
     a.skin_cnt = 1000;
     for (auto& b : a.skin) b = {1, 0, 0, 4, 2};
@@ -684,4 +691,10 @@ TEST(FaceStatistics, AiFaceMasksAndSkinBoxes) {
     EXPECT_EQ(a.skin[1].valid, 0);
     EXPECT_EQ(a.skin[2].valid, 0);
     EXPECT_EQ(a.skin[15].valid, 1);
+
+    s.face.fd_num = 0;
+    memset(a.mask_in, 0, sizeof a.mask_in);
+    get_aifa_stat_v7_0(inst.d, &a);
+    EXPECT_EQ(a.mask[0][0], 1);
+    EXPECT_EQ(a.mask[1][7], 16);
 }
