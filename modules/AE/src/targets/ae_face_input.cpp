@@ -49,15 +49,18 @@ void axis_blocks(int32_t lo_edge, int32_t hi_edge, uint32_t n, int32_t* lo, int3
     if (*lo > *hi) *lo = *hi - 1 < 0 ? 0 : *hi - 1;
 }
 
+// Sizes, centres and moves in 64 bits, held to int32: the box is the host's.
+int32_t diff(int32_t a, int32_t b) { return ae_sat_i32(static_cast<int64_t>(a) - b); }
+
 void update_motion(ae_fd_motion* m, const int32_t box[4]) {
-    const int32_t w = box[2] - box[0];
-    const int32_t h = box[3] - box[1];
+    const int32_t w = diff(box[2], box[0]);
+    const int32_t h = diff(box[3], box[1]);
     memcpy(m->prev, m->cur, sizeof m->prev);
     m->cur[0] = w;
     m->cur[1] = h;
-    m->cur[2] = box[0] + w / 2;
-    m->cur[3] = box[1] + h / 2;
-    for (int k = 0; k < 4; ++k) m->d[k] = iabs(m->cur[k] - m->prev[k]);
+    m->cur[2] = ae_sat_i32(static_cast<int64_t>(box[0]) + w / 2);
+    m->cur[3] = ae_sat_i32(static_cast<int64_t>(box[1]) + h / 2);
+    for (int k = 0; k < 4; ++k) m->d[k] = iabs(diff(m->cur[k], m->prev[k]));
     m->r[0] = w == 0 ? 0 : ae_mul_div_i32(m->d[0], 1000, w);
     m->r[1] = h == 0 ? 0 : ae_mul_div_i32(m->d[1], 1000, h);
     m->r[2] = w == 0 ? 0 : ae_mul_div_i32(m->d[2], 1000, w);
@@ -351,7 +354,8 @@ int32_t set_fd_area(const ae_face_input_ctx* ctx, ae_fd_face* faces, uint32_t co
         e[AE_FE_LM_CV] = word(f, kLmCv);
         e[AE_FE_LM_RIP] = word(f, kLmRip);
         e[AE_FE_LM_ROP] = word(f, kLmRop);
-        st.area[i] = static_cast<uint64_t>(iabs(box[2] - box[0]) + 1LL) * static_cast<uint64_t>(iabs(box[3] - box[1]) + 1LL);
+        st.area[i] =
+            static_cast<uint64_t>(iabs(diff(box[2], box[0])) + 1LL) * static_cast<uint64_t>(iabs(diff(box[3], box[1])) + 1LL);
         if (i == 0 && t.lm_en == 1) process_fd_lm(ctx, f, e, ctx->policy != &ae_policy_v6_s);
         if (i == 0 && t.small_ext_en == 1) face_small_ext(ctx, e);
     }

@@ -239,3 +239,22 @@ TEST(FaceInput, HostGridSidesNearTheInt32End) {
         EXPECT_EQ(e[AE_FE_X_HI], c.xh);
     }
 }
+
+// A box spanning the whole int32 range (the host's words): its size, centre, move and area are
+// taken in 64 bits and held to the int32 range. The exports fuzzer's reproducer:
+// fuzz/regressions/ae_exports/face_box_int32_span.bin.
+TEST(FaceInput, BoxSpanningTheInt32Range) {
+    FaceFixture f;
+    capture_log(0);
+    f.rec.count = 1;
+    f.box(0, INT32_MIN, -40, INT32_MAX, 40);
+    f.run();
+    const ae_fd_motion& m = f.area().motion;
+    EXPECT_EQ(m.cur[0], INT32_MAX);
+    EXPECT_EQ(m.cur[1], 80);
+    EXPECT_EQ(m.cur[2], INT32_MIN + INT32_MAX / 2);
+    EXPECT_EQ(m.d[0], INT32_MAX);
+    EXPECT_EQ(f.area().area[0], (static_cast<uint64_t>(INT32_MAX) + 1) * 81);
+    EXPECT_EQ(win(f, 0)[AE_FE_X_LO], 0);
+    EXPECT_EQ(win(f, 0)[AE_FE_X_HI], 31);
+}
