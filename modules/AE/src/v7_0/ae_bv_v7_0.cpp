@@ -120,20 +120,34 @@ void update_nits_v7(ae_algo_data* instance, const ae_platform_policy& p) {
 
 namespace {
 
+// a + b and a x b held to the 64-bit range: host pixel counts and percentiles far outside their
+// range must not wrap the weighted sums.
+int64_t sat_add64(int64_t a, int64_t b) {
+    int64_t r;
+    if (__builtin_add_overflow(a, b, &r)) return b < 0 ? INT64_MIN : INT64_MAX;
+    return r;
+}
+
+int64_t sat_mul64(int64_t a, int64_t b) {
+    int64_t r;
+    if (__builtin_mul_overflow(a, b, &r)) return (a < 0) != (b < 0) ? INT64_MIN : INT64_MAX;
+    return r;
+}
+
 // Pixels taken from the bins and their weighted sum.
 struct hist_acc {
     int64_t s = 0;  // sum of weight x bin x pixels
     int64_t d = 0;  // pixels
     void take(int64_t weight, uint32_t j, int64_t pixels) {
-        s += weight * j * pixels;
-        d += pixels;
+        s = sat_add64(s, sat_mul64(weight * j, pixels));
+        d = sat_add64(d, pixels);
     }
 };
 
 // Bins a percentile scan adds up before it looks at them one by one.
 constexpr uint32_t kScanGroup = 16;
 
-int64_t per_mille_of(int64_t total, int32_t per_mille) { return total * per_mille / 1000; }
+int64_t per_mille_of(int64_t total, int32_t per_mille) { return sat_mul64(total, per_mille) / 1000; }
 
 int32_t share_of(int64_t total, int64_t d) { return total == 0 ? 0 : clamp_i32((total / 2 + d * 1000) / total); }
 
@@ -158,8 +172,8 @@ void hist_percentile(ae_hist_sts* sts, const uint32_t* h, uint32_t n, int64_t w,
             }
             if (run + g > t) break;
             run += g;
-            a->s += gs;
-            a->d += g;
+            a->s = sat_add64(a->s, gs);
+            a->d = sat_add64(a->d, g);
         }
         for (; k < n; ++k) {
             const uint32_t j = sts->mode == 0 ? k : n - 1 - k;
@@ -198,7 +212,7 @@ void hist_percentile(ae_hist_sts* sts, const uint32_t* h, uint32_t n, int64_t w,
         } else {
             sts->bin_lo = sts->bin_hi = static_cast<int32_t>(j);
             if (run + h[j] >= v) {
-                a->s = w * (v - u) * j;  // one bin holds the whole range
+                a->s = sat_mul64(w * j, v - u);  // one bin holds the whole range
             } else {
                 a->take(w, j, run + h[j] - u);
                 run += h[j];
@@ -302,7 +316,7 @@ int64_t cal_hist_sts(const ae_platform_policy& p, bool le, ae_hist_sts* sts, con
         sts->bin_lo = clamp_i32(static_cast<int64_t>(sts->bin_lo) * 4);
         sts->bin_hi = clamp_i32(static_cast<int64_t>(sts->bin_hi) * 4);
     }
-    return a.s * 4;
+    return sat_mul64(a.s, 4);
 }
 
 }  // namespace

@@ -143,6 +143,28 @@ TEST(HistogramStatistic, AllPixelsInTheTopBin) {
     EXPECT_EQ(se.mean, 1020 * 16);
 }
 
+// Full bins with percentiles far beyond 1000 per mille: the target pixel counts saturate instead of
+// wrapping, so the scan never passes them and takes the whole histogram.
+TEST(HistogramStatistic, HugePercentilesOnFullBins) {
+    std::vector<uint32_t> bins(64, UINT32_MAX);
+    capture_log(0);
+    ae_hist_sts all = {};
+    all.mode = 0;
+    all.ratio = INT32_MAX;
+    cal_hist_sts_le_v7_0(&all, bins.data(), 64, AE_HIST_TOTAL_SUM);
+    EXPECT_EQ(all.mean, 4 * (16 * (63 * 64 / 2) / 64));  // weight 16 x the mean bin, x4
+    EXPECT_EQ(all.pos, 1024 * 4);  // never passed: the top end
+
+    ae_hist_sts range = {};
+    range.mode = 1;
+    range.pct_lo = INT32_MAX;
+    range.pct_hi = INT32_MAX;
+    cal_hist_sts_le_v7_0(&range, bins.data(), 64, AE_HIST_TOTAL_SUM);
+    EXPECT_EQ(range.bin_lo, 63 * 4);
+    EXPECT_EQ(range.bin_hi, 63 * 4);
+    EXPECT_EQ(range.count, 0);
+}
+
 // Percentile ranges, fraction means, bin ranges and the peak window on a 64-bin histogram.
 TEST(HistogramStatistic, Types) {
     std::vector<uint32_t> bins(64, 0);
