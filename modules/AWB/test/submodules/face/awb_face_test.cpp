@@ -427,6 +427,7 @@ TEST(FaceAifa, HostileCountsAndGridGrowth) {
 // The tuning's fields are bounded and derived as the face steps read them.
 TEST(FaceParam, ClampsAndDerivations) {
     auto ctx = make_face();
+    HostLog::lines().clear();  // only this record's lines
     awb_face_param p = {};
     p.cmn.ratio_k = 300;
     p.cmn.dist_limit = -5;
