@@ -36,9 +36,9 @@ int64_t shifted(int64_t v, int32_t shift) { return shift <= 0 ? v : shift >= 63 
 // A block index of a box edge: trunc((v + 1001) x n / 2000) inside 0..n-1; block 0 on a grid side
 // of 0 or beyond the int32 range (a host's nonsense).
 int32_t edge_block(int32_t v, uint32_t n) {
+    if (n == 0 || n > static_cast<uint32_t>(INT32_MAX)) return 0;  // before the product, which would overflow
     const int64_t b = (static_cast<int64_t>(v) + kBoxOffset) * n / 2000;
-    const int32_t last = n == 0 || n > static_cast<uint32_t>(INT32_MAX) ? 0 : static_cast<int32_t>(n) - 1;
-    return clamp(b, 0, last);
+    return clamp(b, 0, static_cast<int32_t>(n) - 1);
 }
 
 // The low and high block of an axis; a low edge right of the high one gives high - 1, but never

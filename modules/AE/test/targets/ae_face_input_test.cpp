@@ -216,11 +216,12 @@ TEST(FaceInput, SmallFaceExtension) {
 // The grid sides come from the host's init record: a side at or beyond 2^31 gives block 0 (its
 // last block would not fit an int32), and a face at the right end of a side just below it is not
 // widened past the grid (the edge plus the widening is taken in 64 bits). The exports fuzzer's
-// reproducer: fuzz/regressions/ae_exports/face_grid_side_huge.bin.
+// reproducers: fuzz/regressions/ae_exports/face_grid_side_huge.bin, face_edge_times_huge_side.bin.
 TEST(FaceInput, HostGridSidesNearTheInt32End) {
     struct Case { uint32_t w; int32_t l, r; int32_t xl, xh; } cases[] = {
         {0x80000000u, -500, 500, 0, 0},
         {0xFFFFFFFFu, -500, 500, 0, 0},
+        {0xFFFFFFFFu, 500, INT32_MAX, 0, 0},  // the edge times the side would pass 64 bits
         {0x7FFFFFFFu, 999, 999, 0x7FFFFFFE, 0x7FFFFFFE},
     };
     for (const auto& c : cases) {
