@@ -19,14 +19,15 @@ int64_t abs64(int64_t v) { return v < 0 ? -v : v; }
 int32_t cal_gyro(ae_gyro_state* st, const int32_t acc[3], const int32_t gyro[3], const char* head) {
     // The squares of a violent shake pass 32 bits: summed in 64 bits and held at INT32_MAX, so the
     // rotation stays large instead of wrapping negative (which read as no rotation at all).
-    int64_t g = 0;
-    for (int k = 0; k < 3; ++k) g += static_cast<int64_t>(gyro[k]) * gyro[k];
-    const int32_t rot = g == 0 ? 0 : int_sqrt(ae_sat_i32(g));
+    // Three squares of up to 2^62 each fit an unsigned 64-bit sum, not a signed one.
+    uint64_t g = 0;
+    for (int k = 0; k < 3; ++k) g += static_cast<uint64_t>(static_cast<int64_t>(gyro[k]) * gyro[k]);
+    const int32_t rot = g == 0 ? 0 : int_sqrt(g > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(g));
     int64_t motion = 0;
-    int64_t a2 = 0;
+    uint64_t a2 = 0;
     for (int k = 0; k < 3; ++k) {
         motion += abs64(static_cast<int64_t>(acc[k]) - st->prev_acc[k]);
-        a2 += static_cast<int64_t>(acc[k]) * acc[k];
+        a2 += static_cast<uint64_t>(static_cast<int64_t>(acc[k]) * acc[k]);
         st->prev_acc[k] = acc[k];
     }
     st->acc_motion = ae_sat_i32(motion);

@@ -132,6 +132,7 @@ TEST(FaceStability, GyroRotationSaturates) {
     capture_log(0);
     struct Case { int32_t g[3]; int32_t want; } cases[] = {
         {{3, 4, 0}, 5}, {{0, 0, 0}, 0}, {{50000, 50000, 50000}, 46340}, {{-40000, 0, 0}, 40000},
+        {{INT32_MIN, INT32_MIN, INT32_MIN}, 46340},  // three squares pass even 63 bits
     };
     for (const auto& c : cases) {
         ae_gyro_state st = {};
@@ -146,4 +147,10 @@ TEST(FaceStability, GyroRotationSaturates) {
     const int32_t a2[3] = {13, -24, 30};
     cal_gyro_v6_s(&st, a2, g);
     EXPECT_EQ(st.acc_motion, 7);
+
+    // Accelerations at the int32 end: the squared length passes 63 bits and stays exact.
+    // Reproducer: fuzz/regressions/ae_exports/gyro_squares_past_63_bits.bin.
+    const int32_t far[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
+    cal_gyro(&st, far, g, "cal_gyro_v7_0");
+    EXPECT_EQ(st.angle_level, 58);  // 100 / sqrt(3), facing up
 }
