@@ -14,7 +14,6 @@ namespace {
 constexpr int32_t kBins = AWB_HDR_HIST_BINS;
 constexpr int32_t kMaxLevel = 4095;
 constexpr int32_t kPerMille = 1000;
-constexpr int32_t kSpeedFull = 100;
 constexpr int32_t kSingleRatio = 100;
 constexpr int32_t kUnitMidTone = 1024;
 constexpr int32_t kAiModes[2] = {100, 101};
@@ -65,19 +64,6 @@ awb_gain_triple mul(awb_gain_triple a, awb_gain_triple b) {
 // The gain the LE smoothing and output multiply by, so that SE and LE gains compare alike.
 awb_gain_triple unit_gain(const awb_core_data* core) { return core->post_gain[0]; }
 
-awb_gain_triple approach(awb_gain_triple prev, awb_gain_triple target, int32_t speed, bool min_step) {
-    awb_gain_triple out;
-    awb_interp_gain_clamped(&out, speed, 0, kSpeedFull, prev, target);
-    if (min_step) {
-        int32_t* o[3] = {&out.r, &out.g, &out.b};
-        const int32_t p[3] = {prev.r, prev.g, prev.b};
-        const int32_t t[3] = {target.r, target.g, target.b};
-        for (int i = 0; i < 3; ++i) {
-            if (*o[i] == p[i] && t[i] != p[i]) *o[i] += t[i] > p[i] ? 1 : -1;
-        }
-    }
-    return out;
-}
 
 int64_t hist_total(const uint32_t* h) {
     int64_t total = 0;
@@ -315,8 +301,8 @@ void hdr_wb_smooth_se_gain(int32_t sensor) {
         s.se_stable = diff <= thr ? 1 : 0;
         if (s.se_stable == 0) {
             const bool min_step = awb_param_word(nv.convergency, kConvMinStep) == 1;
-            final_gain = approach(prev, target, m.speed, min_step);
-            final2 = approach(prev2, target2, m.speed, min_step);
+            final_gain = awb_gain_approach(prev, target, m.speed, min_step);
+            final2 = awb_gain_approach(prev2, target2, m.speed, min_step);
         }
         core->log(core->log_enable,
                   "[%d] [SMOOTH]HDR State %d Scenario %d  AwbStable %d  Diff %d  StableThr %d  Speed %d Target %3d "

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t kSpeedFull = 100;  // smoothing speed 100 reaches the target in one frame
 constexpr int32_t kCaptureMode = 3;
 constexpr uint32_t kOptionPreview = 2;
 constexpr uint32_t kOptionCapture = 4;
@@ -52,21 +51,6 @@ bool predict_enabled(const awb_core_data* core) {
 
 awb_gain_triple module_pregain(const awb_core_data* core) { return core->post_gain[0]; }
 
-// Smoothing toward the target at `speed` (0 keeps the previous gain, 100 reaches the target);
-// with the minimum step a channel that would stand still while the target differs moves by 1.
-awb_gain_triple approach(awb_gain_triple prev, awb_gain_triple target, int32_t speed, bool min_step) {
-    awb_gain_triple out;
-    awb_interp_gain_clamped(&out, speed, 0, kSpeedFull, prev, target);
-    if (min_step) {
-        int32_t* o[3] = {&out.r, &out.g, &out.b};
-        const int32_t p[3] = {prev.r, prev.g, prev.b};
-        const int32_t t[3] = {target.r, target.g, target.b};
-        for (int i = 0; i < 3; ++i) {
-            if (*o[i] == p[i] && t[i] != p[i]) *o[i] += t[i] > p[i] ? 1 : -1;
-        }
-    }
-    return out;
-}
 
 int32_t div_or_zero(int32_t a, int32_t b) { return b == 0 ? 0 : a / b; }
 
@@ -105,8 +89,8 @@ void awb_smooth_gain(awb_core_data* core, const awb_input_t* in) {
         const int32_t speed = m.host_speed_override != 0 ? m.host_speed : m.speed;
         if (!stable) {
             const bool min_step = awb_param_word(nv.convergency, kConvMinStep) == 1;
-            final_gain = approach(prev, target, speed, min_step);
-            final2 = approach(prev2, target2, speed, min_step);
+            final_gain = awb_gain_approach(prev, target, speed, min_step);
+            final2 = awb_gain_approach(prev2, target2, speed, min_step);
         }
         core->log(core->log_enable,
                   "[%d][SMOOTH][%d] AwbState:%d AwbStable:%d Diff:%d StableThr:%d Speed:%d RealSpeed:%d SpeedCtrl:%d "

@@ -88,3 +88,17 @@ double awb_interp_double(double x, double x0, double y0, double x1, double y1) {
     if (x1 == x0) return 0.0;
     return y0 + (y1 - y0) / (x1 - x0) * (x - x0);
 }
+
+awb_gain_triple awb_gain_approach(awb_gain_triple prev, awb_gain_triple target, int32_t speed, bool min_step) {
+    awb_gain_triple out;
+    awb_interp_gain_clamped(&out, speed, 0, 100, prev, target);
+    if (min_step) {
+        int32_t* o[3] = {&out.r, &out.g, &out.b};
+        const int32_t p[3] = {prev.r, prev.g, prev.b};
+        const int32_t t[3] = {target.r, target.g, target.b};
+        for (int i = 0; i < 3; ++i) {
+            if (*o[i] == p[i] && t[i] != p[i]) *o[i] += t[i] > p[i] ? 1 : -1;
+        }
+    }
+    return out;
+}

@@ -116,6 +116,9 @@ int32_t awb_interp_clamped(int32_t x, int32_t x0, int32_t x1, int32_t y0, int32_
 void awb_interp_pair_clamped(awb_pair* out, int32_t x, int32_t x0, int32_t x1, awb_pair p0, awb_pair p1);
 void awb_interp_gain_clamped(awb_gain_triple* out, int32_t x, int32_t x0, int32_t x1, awb_gain_triple g0,
                              awb_gain_triple g1);
+// Smoothing toward the target at `speed` (0 keeps the previous gain, 100 reaches the target);
+// with the minimum step a channel that would stand still while the target differs moves by 1.
+awb_gain_triple awb_gain_approach(awb_gain_triple prev, awb_gain_triple target, int32_t speed, bool min_step);
 // Three-knot curve, flat beyond its end knots.
 int32_t awb_interp_knots(int32_t v, int32_t x0, int32_t x1, int32_t x2, int32_t y0, int32_t y1, int32_t y2);
 // Lookup in n knots xs (ascending) with values ys; the end values beyond the ends. n >= 1.
