@@ -35,7 +35,10 @@
 namespace {
 
 constexpr uint32_t kSensors = 10;
-constexpr int kCycles = 300;  // per sensor id
+// Lives per sensor id. A block lost once in a life is reported as surely as one lost in every
+// life, and the handle check needs only a few re-inits per id; each life clears a 4 MB instance,
+// which costs the sanitizer build far more than the life's frames.
+constexpr int kCycles = 20;
 
 int empty_prop(const char*, char* value) {
     value[0] = '\0';
