@@ -56,6 +56,20 @@ function(cam3a_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LINK;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LINK} GTest::gtest GTest::gtest_main)
+  # A test source compiles at CAM3A_TEST_OPT (the libraries it tests keep the build's own level):
+  # GoogleTest's assertions make large functions that cost the optimiser far more than the
+  # optimised test code ever saves. A library source compiled into a test program (a path with
+  # /src/) keeps the build's level and so cannot share the precompiled header.
+  set(library_sources "")
+  foreach(source IN LISTS T_SOURCES)
+    get_filename_component(path ${source} ABSOLUTE)
+    file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${path})
+    if(path MATCHES "(^|/)src/")
+      list(APPEND library_sources ${source})
+    elseif(CAM3A_TEST_OPT)
+      set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS ${CAM3A_TEST_OPT})
+    endif()
+  endforeach()
   if(CAM3A_GTEST_PCH)
     # One precompiled GoogleTest header for every test program: made once per build, it saves
     # each test source the parse of gtest.h. (A header of its own costs a program more than its
@@ -68,12 +82,12 @@ function(cam3a_add_gtest name)
       target_precompile_headers(cam3a_gtest_pch PRIVATE <gtest/gtest.h>)
       # Made as the programs' sources are compiled (position-independent executable code).
       set_target_properties(cam3a_gtest_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-      target_compile_options(cam3a_gtest_pch PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+      target_compile_options(cam3a_gtest_pch PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE} ${CAM3A_TEST_OPT})
     endif()
     target_precompile_headers(${name} REUSE_FROM cam3a_gtest_pch)
     # The C sources of a test (record layouts as C sees them) compile as they are.
     foreach(source IN LISTS T_SOURCES)
-      if(source MATCHES "\\.c$")
+      if(source MATCHES "\\.c$" OR source IN_LIST library_sources)
         set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
       endif()
     endforeach()
