@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "ae_hdr_state_v6_s.h"
 #include "ae_pline_types.h"
 #include "ae_v6_s_records.h"
 
@@ -22,6 +23,12 @@ struct ae_algo_data;
 #define AE_HDR_EXP_VSE 3
 #define AE_HDR_EXP_COUNT 4
 #define AE_HDR_QUEUE_SLOTS 3  // current, current-1, current-2
+
+// Words of the v6_s HDR ratio record, in this order.
+#define AE_V6_S_HDR_TARGET 0
+#define AE_V6_S_HDR_CURRENT 1
+#define AE_V6_S_HDR_PREVIOUS 2
+#define AE_V6_S_HDR_REAL 3
 
 // One exposure of an HDR EV setting.
 struct ae_hdr_exp_v6_s {
@@ -146,6 +153,49 @@ struct ae_hdr_init_ev_req_v6_s {
     uint32_t* iso_out;                // AE_HDR_EXP_COUNT words, may be null
     const ae_hdr_init_ev_info_v6_s* pline_info;
 };
+
+// --- Alignment of a shorter exposure to the sensor's grid and gain table (exposures ns).
+
+// The neighbouring sensor gains of gain: out (nearest), up and down, within the device's limits.
+void ae_vhdr_get_afe_gain_v6_s(uint32_t gain, uint32_t* out, uint32_t* up, uint32_t* down, const ae_gain_table* gains,
+                               const ae_device_block_v6_s* device);
+
+// The exposure grid min + n x unit around exp (taken down to whole flicker bases first when the
+// base lies below it and below max): nearest, next up and next down, none below min.
+void ae_vhdr_get_exposure(uint64_t exp, uint64_t min, uint64_t max, uint64_t unit, uint64_t flk_base,
+                          uint64_t* nearest, uint64_t* up, uint64_t* down);
+
+// One exposure of an alignment: ns and sensor gain.
+struct ae_hdr_align_exp_v6_s {
+    uint64_t exp;
+    uint32_t afe_gain;
+};
+// What an alignment works within.
+struct ae_hdr_align_in_v6_s {
+    uint32_t ratio_min;
+    uint32_t ratio_max;
+    uint64_t flk_base;  // ns
+    uint64_t min_exp;   // ns
+    uint64_t max_exp;   // ns: the longest the shorter exposure may take
+    uint64_t unit;      // ns, at least 1
+    int32_t method;     // 1: gain first, else shutter first
+    const ae_gain_table* gains;
+    const ae_device_block_v6_s* device;
+};
+
+// The shorter exposure *out at ratio (x1000) to the long one; returns the ratio achieved.
+uint32_t dbg_hdr_ev_set_align_gain(const ae_hdr_align_exp_v6_s& lng, ae_hdr_align_exp_v6_s* out, uint32_t ratio,
+                                   const ae_hdr_align_in_v6_s& in);
+uint32_t dbg_hdr_ev_set_align_shutter(const ae_hdr_align_exp_v6_s& lng, ae_hdr_align_exp_v6_s* out, uint32_t ratio,
+                                      const ae_hdr_align_in_v6_s& in);
+// Either of the two by in.method; a ratio above 8000 is aligned as 8000, one of at most 1000
+// gives the long exposure. Returns the ratio achieved.
+uint32_t dbg_hdr_ev_set_align_v6_s(const ae_hdr_align_exp_v6_s& lng, ae_hdr_align_exp_v6_s* out, uint32_t ratio,
+                                   const ae_hdr_align_in_v6_s& in);
+
+// Exposure unit (ns) and shortest exposure (us) of a sensor mode of the device block.
+uint32_t ae_vhdr_get_exp_unit(const ae_device_block_v6_s* device, int32_t sensor_mode);
+uint32_t ae_vhdr_get_min_exp_us(const ae_device_block_v6_s* device, int32_t sensor_mode);
 
 // The initial HDR exposures of a request (no instance). Returns 1, or 0 (logged) when a part of
 // the request is missing.

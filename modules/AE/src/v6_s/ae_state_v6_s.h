@@ -130,6 +130,7 @@ struct ae_v6_s_hdr_state {
     int32_t stable[2];                     // HDR stability words
     ae_hdr_ev_setting_v6_s out;            // the HDR part of the output image
     ae_hdr_ev_setting_queue_v6_s queue;    // the last three output images, newest first
+    ae_hdr_run_v6_s run;                   // what the HDR steps keep and read
 };
 
 #define AE_V6_S_BV_HISTORY 10  // real BVs kept, newest first
