@@ -28,13 +28,17 @@ typedef struct ae_device_block_v6_s {
     uint32_t max_gain;
     uint32_t iso_base;     /* ISO of gain 1x ("u4MiniISOGain") */
     uint32_t gain_step;    /* sensor gain step */
-    uint32_t exp_unit;     /* preview exposure unit */
-    uint32_t rest[29];
+    uint32_t exp_unit;     /* preview exposure unit, ns: the default entry of the per-mode units */
+    uint32_t mode_exp_unit[8];    /* exposure unit (ns) of sensor modes 2..9; 0: the default */
+    uint32_t min_exp_us;          /* shortest exposure (us) of the default entry */
+    uint32_t mode_min_exp_us[8];  /* shortest exposure (us) of sensor modes 2..9; 0: the default */
+    uint32_t rest[12];
 } ae_device_block_v6_s;
 CAM3A_ABI_ASSERT(sizeof(ae_device_block_v6_s) == 148);
 CAM3A_ABI_ASSERT(offsetof(ae_device_block_v6_s, fno_x10) == 8);
 CAM3A_ABI_ASSERT(offsetof(ae_device_block_v6_s, iso_base) == 20);
 CAM3A_ABI_ASSERT(offsetof(ae_device_block_v6_s, exp_unit) == 28);
+CAM3A_ABI_ASSERT(offsetof(ae_device_block_v6_s, min_exp_us) == 64);
 
 /* Init modes. */
 #define AE_V6_S_INIT_FULL 1u /* any other value is a partial init: the face state is kept */

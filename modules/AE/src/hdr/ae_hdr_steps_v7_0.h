@@ -80,6 +80,18 @@ void dbg_hdr_rtsm_stb(ae_algo_data* instance, ae_hdr_range range, ae_hdr_range s
 // 1 for the modes this platform does not split (2 MVHDR and 6 4CELL_MVHDR).
 int32_t is_mvhdr_mode_v7_0(int32_t target_mode);
 
+// Sensor gain limits and the step that stands for an empty gain table.
+struct ae_hdr_gain_limits {
+    uint32_t min;
+    uint32_t max;
+    uint32_t step;
+};
+
+// The neighbouring sensor gains of gain (the platforms' members log under their own tag): out
+// (rounded), up and down, each within the limits.
+void hdr_neighbour_gains(const char* tag, uint32_t gain, uint32_t* out, uint32_t* up, uint32_t* down,
+                         const ae_gain_table* gains, const ae_hdr_gain_limits& lim);
+
 // The neighbouring sensor gains of gain: out (rounded), up and down, each within the device's limits.
 void ae_vhdr_get_afe_gain_v7_0(uint32_t gain, uint32_t* out, uint32_t* up, uint32_t* down, const ae_gain_table* gains,
                                const ae_device_info* device);

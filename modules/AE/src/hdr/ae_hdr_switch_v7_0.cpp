@@ -7,6 +7,7 @@
 #include "ae_exp_setting_v7_0.h"
 #include "ae_gain_arith.h"
 #include "ae_hdr_seam.h"
+#include "ae_hdr_steps_v7_0.h"
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_param_Records.h"
@@ -152,11 +153,10 @@ void get_recfg_ev_setting_v7_0(ae_algo_data* instance) {
               c, h.iso_recfg_div_rt, static_cast<int32_t>(sat32(want)), g);
 }
 
-void ae_vhdr_get_afe_gain_v7_0(uint32_t gain, uint32_t* out, uint32_t* up, uint32_t* down, const ae_gain_table* gains,
-                               const ae_device_info* device) {
-    if (!out || !up || !down || !device) return;
+void hdr_neighbour_gains(const char* tag, uint32_t gain, uint32_t* out, uint32_t* up, uint32_t* down,
+                         const ae_gain_table* gains, const ae_hdr_gain_limits& lim) {
     const uint32_t n = gains ? gains->count : 0;
-    const uint32_t unit = device->gain_step;
+    const uint32_t unit = lim.step;
     uint32_t o = gain, u = gain, d = gain;
     if (n > 0) {
         // The entry nearest the gain (the lower one on a tie) and its neighbours in the table.
@@ -173,14 +173,19 @@ void ae_vhdr_get_afe_gain_v7_0(uint32_t gain, uint32_t* out, uint32_t* up, uint3
         u = sat32((m + 1) * unit);
         d = m >= 2 ? sat32((m - 1) * unit) : o;
     }
-    const auto clamp = [device](uint32_t g) {
-        return g < device->min_gain ? device->min_gain : g > device->max_gain ? device->max_gain : g;
-    };
+    const auto clamp = [&lim](uint32_t g) { return g < lim.min ? lim.min : g > lim.max ? lim.max : g; };
     *out = clamp(o);
     *up = clamp(u);
     *down = clamp(d);
-    AE_LOG_IF(kLogHdr, "[ae_vhdr_get_afe_gain_v7_0] afe_o/u/d/i:%d/%d/%d/%d, gain_range:%d/%d, gain_base:%d, table_num:%d\n",
-              *out, *up, *down, gain, device->min_gain, device->max_gain, unit, n);
+    AE_LOG_IF(kLogHdr, "[%s] afe_o/u/d/i:%d/%d/%d/%d, gain_range:%d/%d, gain_base:%d, table_num:%d\n", tag, *out, *up,
+              *down, gain, lim.min, lim.max, unit, n);
+}
+
+void ae_vhdr_get_afe_gain_v7_0(uint32_t gain, uint32_t* out, uint32_t* up, uint32_t* down, const ae_gain_table* gains,
+                               const ae_device_info* device) {
+    if (!out || !up || !down || !device) return;
+    hdr_neighbour_gains("ae_vhdr_get_afe_gain_v7_0", gain, out, up, down, gains,
+                        {device->min_gain, device->max_gain, device->gain_step});
 }
 
 uint32_t seamless_get_hdr_real_iso_v7_0(const ae_exp_entry exps[4], const uint32_t ratio_words[2], uint32_t base_iso,

@@ -766,21 +766,29 @@ struct ae_hdr_delta_Param {
 };
 struct ae_hdr_Param {
     int32_t ver[2];
-    uint8_t raw0[280];
+    uint8_t raw0[16];
+    // The v6_s HDR target and statistics.
+    ae_hdr_table_Param mvhdr_tgt;   // 24: mVHDR target by the LE BV
+    int32_t oe_prot_en;             // 92: over-exposure protection of the CW value (1)
+    int32_t oe_prot[5];             // 96: its curve words A, B, C, D, N
+    uint8_t raw0a[100];
+    int32_t dlt_rt_en;              // 216: smoothing weight by the ratio change (v6_s)
+    ae_hdr_table_Param dlt_rt_wt;   // 220: weight x1024 by abs(previous - target)
     // The HDR ratio (ratios x1000, BV x1000, bin ratios per mille, weights x1024).
     int32_t rtsm_en;                // 288: ratio smoothing on
     ae_hdr_table_Param rtsm_wt;     // 292: smoothing weight by the frame's EV change
     uint8_t raw1[4];
-    int32_t rtsm_max;               // 364: upper bound of the smoothed ratio
-    uint8_t raw2[4];
+    int32_t rtsm_max;               // 364: upper bound of the smoothed ratio (v6_s: face cases 43 and 45)
+    int32_t rtsm_max_v6_s;          // 368: upper bound of the smoothed ratio in the other v6_s cases
     ae_hdr_table_Param max_rt;      // 372: largest ratio by BV
     ae_hdr_table_Param min_rt;      // 440: smallest ratio by BV
     uint8_t raw3[8];
     int32_t stb_frm;                // 516: frames inside the band before the ratio is held
-    uint8_t raw4[16];
+    uint8_t raw4[12];
+    int32_t hist_rt_en;             // 532: mVHDR ratio decided from the histogram (v6_s)
     ae_hdr_table_Param inc;         // 536: increase per mille by the oe1 bin ratio
     ae_hdr_table_Param dec;         // 604: decrease per mille by the oe2 bin ratio
-    uint8_t raw5[4];
+    int32_t rule2_en;               // 672: mVHDR ratio rule 2.0: relative steps (v6_s)
     int32_t oe1_band[2];            // 676: lowest and highest mapped level of the oe1 band
     int32_t oe2_band[2];            // 684: ... of the oe2 band
     int32_t oe1_tgt;                // 692: oe1 target, per mille
@@ -792,12 +800,26 @@ struct ae_hdr_Param {
     int32_t stb_in_dn;              // 788
     int32_t stb_out_up;             // 792: band to stay stable
     int32_t stb_out_dn;             // 796
-    uint8_t raw6[288];
+    // The v6_s mVHDR ratio decrease and exposure split.
+    int32_t bv_dec_en;              // 800: decrease factor by BV (x1000)
+    ae_hdr_table_Param bv_dec;      // 804
+    int32_t hl_dec_en;              // 872: decrease factor by the highlight share (x1000)
+    int32_t hl_level;               // 876: highlight level, x1024 of the top
+    ae_hdr_table_Param hl_dec;      // 880: factor by the highlight share, per mille
+    int32_t exp_trans;              // 948: exposure transfer: 1 gain first, else shutter first
+    // The v6_s mVHDR histogram stretch limit.
+    int32_t hs_lim_en;              // 952
+    int32_t hs_lim_n;               // 956: points of the flatness axis (at most 8)
+    int32_t hs_lim_axis[8];         // 960: flatness axis
+    int32_t hs_lim_hi[8];           // 992: limits at the BV at 1060
+    int32_t hs_lim_lo[8];           // 1024: limits at the BV at 1056
+    int32_t hs_lim_bv[2];           // 1056: BV points
+    uint8_t raw6[24];
     // The v6_s smoothing steps in HDR modes 6 and 7.
     ae_hdr_delta_Param delta_normal;  // 1088
     ae_hdr_delta_Param delta_face;    // 1268
     ae_hdr_delta_Param delta_touch;   // 1448
-    uint8_t raw6d[4];
+    int32_t link_mode;                // 1628: contrast-link mode of the v6_s HDR target
     // The multi-shot plan.
     int32_t se_evd_d2t_wt;          // 1632: dark-to-target weight of the SE EV difference (logged)
     int32_t oe_bv_size;             // 1636: BV points of the SE table
@@ -850,7 +872,7 @@ struct ae_hdr_Param {
     int32_t oe0_thd;                // 2792: oe0 threshold, per mille; 2 when below 1
     int32_t lock_keep_en;           // 2796: keep the ratio while AE is locked
     int32_t rcfg_isp_thd;           // 2800: ISP gain cap of the reconfiguration (4096 = 1x); 4096 when below 1024
-    uint8_t raw12[4];
+    int32_t rcfg_frm;               // 2804: frames of a reconfiguration smoothing; 7 when negative
     int32_t seamless_frm;           // 2808: frames of a seamless switch; 7 when negative
     int32_t seamless_tol;           // 2812: seamless ratio tolerance, x1024; 30 when below 1
     uint8_t raw13[16];
@@ -1095,6 +1117,13 @@ static_assert(offsetof(ae_face_Param, fd_fix_thd) == 6772, "face 6772");
 static_assert(offsetof(ae_face_Param, touch_tbl_en) == 6836, "face 6836");
 static_assert(offsetof(ae_face_Param, touch_tbl_in) == 6852, "face 6852");
 static_assert(offsetof(ae_hdr_Param, auto_detect_en) == 2640, "hdr 2640");
+static_assert(offsetof(ae_hdr_Param, mvhdr_tgt) == 24 && offsetof(ae_hdr_Param, oe_prot_en) == 92 &&
+                  offsetof(ae_hdr_Param, dlt_rt_en) == 216 && offsetof(ae_hdr_Param, dlt_rt_wt) == 220 &&
+                  offsetof(ae_hdr_Param, hist_rt_en) == 532 && offsetof(ae_hdr_Param, rule2_en) == 672 &&
+                  offsetof(ae_hdr_Param, bv_dec_en) == 800 && offsetof(ae_hdr_Param, hl_dec) == 880 &&
+                  offsetof(ae_hdr_Param, exp_trans) == 948 && offsetof(ae_hdr_Param, hs_lim_bv) == 1056 &&
+                  offsetof(ae_hdr_Param, link_mode) == 1628 && offsetof(ae_hdr_Param, rcfg_frm) == 2804,
+              "v6_s HDR words");
 static_assert(offsetof(ae_smooth_Param, gyro_en) == 652, "smooth 652");
 static_assert(offsetof(ae_smooth_Param, didx_thd) == 1480, "smooth 1480");
 static_assert(offsetof(ae_smooth_Param, small_range_thd) == 28, "smooth 28");

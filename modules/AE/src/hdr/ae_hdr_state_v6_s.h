@@ -1,0 +1,89 @@
+// What the v6_s HDR steps keep in the instance from frame to frame, and the words the v6_s flow
+// hands them. Values only (no address): it lives in the copyable part of the v6_s state.
+// Ratios x1000, exposures us, gains x1024, luminances 12-bit unless marked.
+#pragma once
+
+#include <stdint.h>
+
+#define AE_HDR_HIST_BINS_V6_S 256
+
+// One exposure of the smoothing across a reconfiguration.
+struct ae_hdr_recfg_exp_v6_s {
+    uint32_t exp;       // us
+    uint32_t afe_gain;  // 1024 = 1x
+    uint32_t isp_gain;  // 1024 = 1x
+};
+
+struct ae_hdr_run_v6_s {
+    // --- Words the flow sets before the HDR steps.
+    int32_t cwv;            // the frame's CW value and the previous frame's (12-bit)
+    int32_t cwv_prev;
+    int32_t cwr;            // the CWR recommendation the HDR target writes and the EV compensation reads
+    int32_t freeze;         // non-zero: the ratio keeps its target (lock or skip)
+    uint32_t manual_ratio;  // the host's manual ratio, x1000 (used within 1000..64000)
+    uint32_t isp_gain;      // ISP gain of the statistics, x1024
+    int32_t valid_exp_num;  // valid exposures of a staggered frame
+    int32_t flk_detect;     // flicker detector output: 1 or 2 flicker, 0 none
+    int32_t face_lock;      // face AE lock
+    int32_t flow_state;     // the flow's main state (2 capture with the capture flag, 3 and skip: no link)
+    int32_t capture;
+    int32_t skip;
+    uint32_t bin_sum_en;    // binning summation on (1)
+    uint32_t bin_sum_ratio; // x1000
+    // --- The ratio.
+    int32_t stb_state;      // mVHDR stability: 0 moving, 1 held
+    int32_t stb_cnt;
+    uint32_t max_ratio;     // the frame's MaxR
+    uint32_t min_ratio;
+    int32_t oe1_rt;         // bin ratios, per mille
+    int32_t oe2_rt;
+    int32_t oe1_tgt;
+    int32_t flk_state;      // flicker detection control: 0 none, 1 flicker
+    int32_t flk_cnt;
+    int32_t non_flk_cnt;
+    uint32_t frame_ratio;   // the frame's HDR ratio word
+    // --- Statistics.
+    uint32_t aoe_hist[AE_HDR_HIST_BINS_V6_S];   // LE histogram mapped by the ISP gain
+    uint32_t full_hist[AE_HDR_HIST_BINS_V6_S];  // full luminance (SE) histogram
+    uint32_t aoe_sum;
+    uint32_t full_sum;
+    uint32_t blocks;                            // block count of the frame (x by y)
+    int32_t mhdr_cw;        // mean level x16
+    int32_t le_bv;
+    int32_t oe_cw;          // over-exposure protected CW value
+    int32_t max_lumi_bin;
+    int32_t max_lumi_bin2;
+    int32_t pct80_bin;
+    int32_t le_low_avg;
+    int32_t seg_pct[4];
+    int32_t seg_avg[4];
+    int32_t oe_max_bin;
+    int32_t weighted_cw;
+    // --- BV and target.
+    int32_t hdr_bv;
+    int32_t bv_target;      // the BV the target reads, +50
+    int32_t aoe_oe;         // over-exposure flag of the AOE gain
+    int32_t aoe_prev;
+    int32_t ihdr_step;
+    int32_t prev_cw;
+    uint32_t eqv_gain;      // x256
+    int32_t target;         // the HDR target and its copy
+    int32_t target_copy;
+    int32_t hs_target;
+    int32_t hs_limit;
+    int32_t flat;           // flatness of the frame the stretch limit is read at
+    int32_t face_bv_val;
+    // --- Contrast link.
+    int32_t link_ref;       // reference CW word
+    int32_t link_cwr;       // contrast CWR word
+    int32_t link_max_gain;  // maximum-gain word
+    int32_t cwr_pure_stable;
+    int32_t cwr_stable;
+    // --- Reconfiguration smoothing.
+    int32_t recfg_k;        // frame counter
+    int32_t recfg_n;        // total frames
+    int32_t seamless_trig;  // 1: normal to HDR
+    uint32_t seamless_ratio;
+    ae_hdr_recfg_exp_v6_s recfg_tmp;  // start setting
+    ae_hdr_recfg_exp_v6_s recfg_tgt;  // target setting
+};

@@ -1,0 +1,31 @@
+// Helpers the v6_s HDR files share: the instance's state and tuning, tables and saturations.
+#pragma once
+
+#include <stdint.h>
+
+#include "ae_math.h"
+#include "ae_param_Records.h"
+#include "ae_state_v6_s.h"
+
+namespace hdr_v6_s {
+
+constexpr uint32_t kLogHdr = 0x200u;  // HDR lines
+constexpr uint32_t kRatioUnity = 1000u;
+constexpr uint32_t kRatioMax = 64000u;
+
+inline uint32_t sat32(uint64_t v) { return v > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v); }
+inline int32_t sat_i32(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v); }
+inline uint32_t clamp_u32(uint32_t v, uint32_t lo, uint32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+inline uint32_t table_n(const ae_hdr_table_Param& t) {
+    return t.cnt < 0 ? 0u : t.cnt > 8 ? 8u : static_cast<uint32_t>(t.cnt);
+}
+inline int32_t table_at(const ae_hdr_table_Param& t, int32_t x) { return interpo_multi_seg_lin(t.x, t.y, x, table_n(t)); }
+
+// The tuning record of the instance; an all-zero record while the host has given none.
+const config::ae_group_Param& tuning(const ae_algo_data* instance);
+
+// 1 for the 60 Hz flicker base: flicker mode 0, or the automatic mode 2 with result 1.
+inline bool flicker_60hz(const ae_v6_s_flow_state& f) { return f.flicker_mode == 0 || (f.flicker_mode == 2 && f.flicker_auto == 1); }
+
+}  // namespace hdr_v6_s

@@ -1,0 +1,412 @@
+// The HDR steps of platform v6_s on a v6_s instance: the mHDR ratio by BV, the mVHDR ratio with
+// its smoothing, stability and exposure split, the alignment of a shorter exposure, the HDR EV
+// setting queue and the HDR ISO, and a few frames of the HDR words per target mode.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <string>
+
+#include "ae_hdr_steps_v7_0.h"
+#include "ae_hdr_v6_s.h"
+#include "ae_log_capture.h"
+#include "ae_v6_s_fixture.h"
+
+namespace {
+
+constexpr uint32_t kLogHdr = 0x200u;
+
+struct Hdr : ae_v6_s_test::Instance {
+    Hdr() {
+        EXPECT_EQ(init_full(), 1);
+        ae_v6_s_algo& a = algo();
+        a.device.exp_unit = 1000;  // ns
+        a.device.min_exp_us = 20;
+        a.device.gain_step = 1;
+        a.flow.sensor_mode = 0;
+        a.flow.flicker_mode = 0;
+        a.flow.flicker_auto = 0;
+    }
+    ae_hdr_Param& t() { return nvram->hdr; }
+    ae_hdr_run_v6_s& run() { return algo().hdr.run; }
+    uint32_t* ratio() { return algo().hdr.ratio; }
+    const ae_hdr_ev_setting_v6_s& out() { return algo().hdr.out; }
+    void le(uint32_t exp, uint32_t afe, uint32_t isp = 1024) { algo().cur = {exp, afe, isp, 0}; }
+    void mode(int32_t m) { algo().flow.target_mode = m; }
+    void frame() { update_hdr_ratio_v6_s(data.get()); }
+};
+
+void table(ae_hdr_table_Param* t, std::initializer_list<std::pair<int32_t, int32_t>> points) {
+    t->cnt = 0;
+    for (const auto& p : points) {
+        t->x[t->cnt] = p.first;
+        t->y[t->cnt] = p.second;
+        ++t->cnt;
+    }
+}
+
+int count_of(const std::string& text, const std::string& piece) {
+    int n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+// mHDR: the ratio steps by BV index (HDR BV + 55) / 10 and the LE's multiple of the flicker base.
+// Index 9 is the first with k = 2; an exposure under half a base stays 1x rather than 0x.
+// The init sets the flicker bases, and the test's record gives none of its own: 8,335 us here.
+TEST(HdrV6sRatio, MhdrRatioByBvIndex) {
+    struct Case {
+        int32_t bv;
+        uint32_t le;
+        uint32_t ratio, se;
+    } cases[] = {
+        {40, 2 * 8335, 2000, 8335},        // index 9, LE = 2 x base
+        {50, 2 * 8335, 2000, 8335},        // index 10
+        {34, 2 * 8335, 1000, 2 * 8335},    // index 8: k = 1
+        {-60, 3 * 8335, 1000, 3 * 8335},   // index 0 (clamped)
+        {60, 3 * 8335, 3000, 3 * 8335 / 2},  // index 11: k = 4 above the LE: r = LE / base = 3
+        {60, 8 * 8335, 4000, 2 * 8335},    // index 11: k = 4, s = 2 bases, r = 4
+        {500, 64 * 8335, 4000, 16 * 8335}, // index clamped to 18
+        {40, 100, 1000, 100},              // shorter than half a base: 1x
+    };
+    for (const Case& c : cases) {
+        Hdr h;
+        h.mode(2);
+        h.le(c.le, 2048);
+        h.run().hdr_bv = c.bv;
+        h.frame();
+        EXPECT_EQ(h.ratio()[AE_V6_S_HDR_CURRENT], c.ratio) << c.bv << " " << c.le;
+        EXPECT_EQ(h.out().e[AE_HDR_EXP_SE].exp, c.se) << c.bv << " " << c.le;
+        EXPECT_EQ(h.out().e[AE_HDR_EXP_LE].exp, c.le);
+        EXPECT_EQ(h.out().ratio, c.ratio);
+    }
+}
+
+// The 50 Hz base applies for flicker mode 1; a mode that names neither base says so and uses 60 Hz.
+TEST(HdrV6sRatio, MhdrFlickerBase) {
+    Hdr h;
+    std::string& log = capture_log(kLogHdr);
+    h.mode(2);
+    h.run().hdr_bv = 40;
+    h.le(2 * 9995, 1024);
+    h.algo().flow.flicker_mode = 1;
+    h.algo().flow.flicker_auto = 2;
+    h.frame();
+    EXPECT_EQ(h.out().e[AE_HDR_EXP_SE].exp, 9995u);
+    EXPECT_EQ(log.find("FlickerDetect"), std::string::npos);
+    h.algo().flow.flicker_mode = 3;
+    h.frame();
+    EXPECT_NE(log.find("[get_mhdr_ratio] FlickerDetect, FlickerMode:3, AEAutoFlickerMode:2\n"), std::string::npos);
+}
+
+namespace {
+
+// A mode-6 instance whose histogram decision moves the real ratio by the increase table.
+struct Mvhdr : Hdr {
+    Mvhdr() {
+        mode(6);
+        le(40000, 1024);
+        t().hist_rt_en = 1;
+        t().oe1_band[0] = 800;   // bins 200..255
+        t().oe1_band[1] = 1023;
+        t().oe2_band[0] = 800;
+        t().oe2_band[1] = 1023;
+        t().rtsm_max_v6_s = 16000;
+        table(&t().max_rt, {{0, 16000}});
+        table(&t().min_rt, {{0, 1000}});
+        table(&t().inc, {{0, 0}, {1000, 1000}});
+        t().stb_in_up = t().stb_in_dn = 50;
+        t().stb_out_up = t().stb_out_dn = 100;
+        t().stb_frm = 3;
+        t().exp_trans = 1;
+        t().oe1_tgt = 100;
+        ratio()[AE_V6_S_HDR_REAL] = 2000;
+        ratio()[AE_V6_S_HDR_PREVIOUS] = 2000;
+    }
+    // A histogram with share per mille of its 1000 counts in the top bin.
+    void bright(uint32_t share) {
+        memset(run().full_hist, 0, sizeof run().full_hist);
+        run().full_hist[255] = share;
+        run().full_hist[10] = 1000 - share;
+    }
+};
+
+}  // namespace
+
+// An empty histogram counts a total of 1 (logged): the shares are 0 and the ratio stays in range.
+TEST(HdrV6sRatio, MvhdrEmptyHistogramCountsOne) {
+    Mvhdr h;
+    std::string& log = capture_log(0);
+    h.frame();
+    EXPECT_NE(log.find("[get_mvhdr_ratio] Error, m_pu4mHdrFullYHist Total Count:0\n"), std::string::npos);
+    EXPECT_EQ(h.run().oe1_rt, 0);
+    EXPECT_GE(h.ratio()[AE_V6_S_HDR_CURRENT], 1000u);
+}
+
+// The manual ratio word is the smoothed ratio when it lies in 1000..64000, ignored above.
+TEST(HdrV6sRatio, ManualRatioWithinLimits) {
+    struct Case {
+        uint32_t manual;
+        bool used;
+    } cases[] = {{64000, true}, {64001, false}, {1000, true}, {999, false}};
+    for (const Case& c : cases) {
+        Mvhdr h;
+        h.bright(0);
+        h.run().manual_ratio = c.manual;
+        h.t().stb_frm = 100;
+        h.run().oe1_rt = 0;
+        h.t().exp_trans = 0;  // shutter first: the SE gain carries the ratio
+        h.le(40000, 65536);
+        h.algo().device.max_gain = 65536;
+        std::string& log = capture_log(kLogHdr);
+        h.frame();
+        const std::string line = "[set_mhdr_ratio_smooth] manual_ratio:" + std::to_string(c.manual) + "\n";
+        EXPECT_EQ(log.find(line) != std::string::npos, c.used) << c.manual;
+        if (c.used) {
+            EXPECT_NE(log.find("Ratio:" + std::to_string(c.manual) + "/"), std::string::npos) << log;
+        }
+    }
+}
+
+// Stability: inside the enter band the count grows; from the frame it reaches the stable frame
+// count the ratio is held at the previous ratio, and leaving the stay band lets it move again.
+TEST(HdrV6sRatio, MvhdrStabilityHoldsPreviousRatio) {
+    Mvhdr h;
+    h.bright(100);  // oe1 = 100 per mille = target
+    uint32_t seen[4];
+    for (int f = 0; f < 4; ++f) {
+        h.ratio()[AE_V6_S_HDR_REAL] = 2000 + 500 * f;  // the real ratio moves; the decision follows it
+        h.frame();
+        seen[f] = h.ratio()[AE_V6_S_HDR_CURRENT];
+        EXPECT_EQ(h.run().stb_cnt, f < 3 ? f + 1 : 3) << f;
+    }
+    EXPECT_EQ(h.run().stb_state, 1);
+    EXPECT_EQ(seen[0], 2100u);  // real ratio + the increase at oe1 = 100
+    EXPECT_EQ(seen[1], 2600u);
+    EXPECT_EQ(seen[2], 2600u);  // the frame the count reaches 3 takes the previous ratio
+    EXPECT_EQ(seen[3], 2600u);  // and holds it
+    h.bright(400);  // far outside the stay band
+    h.ratio()[AE_V6_S_HDR_REAL] = 4000;
+    h.frame();
+    EXPECT_EQ(h.run().stb_state, 0);
+    EXPECT_EQ(h.run().stb_cnt, 0);
+    EXPECT_GT(h.ratio()[AE_V6_S_HDR_CURRENT], seen[3]);
+}
+
+// A ratio of exactly 1000 gives the LE only: ME and SE are the LE setting.
+TEST(HdrV6sRatio, MvhdrUnityRatioGivesLeOnly) {
+    Mvhdr h;
+    h.t().hist_rt_en = 0;  // target = current = 1000
+    h.ratio()[AE_V6_S_HDR_PREVIOUS] = 1000;
+    h.le(30000, 3000, 2048);
+    h.frame();
+    EXPECT_EQ(h.ratio()[AE_V6_S_HDR_CURRENT], 1000u);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(h.out().e[k].exp, 30000u) << k;
+        EXPECT_EQ(h.out().e[k].afe_gain, 3000u) << k;
+    }
+}
+
+// The split's product E x G x 1000 passes 32 bits for long exposures at high gain, and a zero
+// minimum exposure counts as 1 us instead of dividing by zero.
+TEST(HdrV6sRatio, MvhdrSplitIn64BitsWithExposureFloor) {
+    struct Case {
+        uint32_t exp, afe, min_exp_us, ratio;
+        uint32_t se_exp, se_afe, achieved;
+    } cases[] = {
+        // 1 s at 64x: P = 6.6e13. Gain first: x = E / 4 = 250,000, taken down to whole 60 Hz
+        // bases of the instance (8,330 us): 249,900; the gain keeps the product.
+        {1000000, 65536, 20, 4000, 249900, 65562, 4000},
+        // The exposure and gain floors meet: SE = (Emin, Gmin) and the ratio is P / (Gmin x Emin).
+        {50, 1024, 0, 64000, 1, 1024, 50000},
+    };
+    for (const Case& c : cases) {
+        Mvhdr h;
+        h.t().hist_rt_en = 0;
+        h.run().manual_ratio = c.ratio;
+        h.algo().device.min_exp_us = c.min_exp_us;
+        h.algo().device.max_gain = 1u << 20;
+        h.le(c.exp, c.afe);
+        h.frame();
+        EXPECT_EQ(h.out().e[AE_HDR_EXP_SE].exp, c.se_exp) << c.exp;
+        EXPECT_EQ(h.out().e[AE_HDR_EXP_SE].afe_gain, c.se_afe) << c.exp;
+        if (c.min_exp_us == 0) {
+            EXPECT_EQ(h.ratio()[AE_V6_S_HDR_CURRENT], c.achieved);
+        }
+    }
+}
+
+// The alignment of a shorter exposure: a ratio of 9000 is aligned as 8000; an exposure below one
+// flicker base lies on the unit grid only; one above it is taken down to whole bases first.
+TEST(HdrV6sAlign, RatioCapAndExposureGrid) {
+    ae_device_block_v6_s dev = {};
+    dev.min_gain = 1024;
+    dev.max_gain = 16384;
+    dev.gain_step = 1;
+    ae_hdr_align_in_v6_s in = {1000, 64000, 0, 20000, 80000000, 1000, 1, nullptr, &dev};
+    const ae_hdr_align_exp_v6_s lng = {80000000, 1024};
+    ae_hdr_align_exp_v6_s out = {};
+    EXPECT_EQ(dbg_hdr_ev_set_align_v6_s(lng, &out, 9000, in), 8000u);
+    EXPECT_EQ(out.exp, 10000000u);
+    // With a flicker base the 10 ms come down to one whole 60 Hz base.
+    in.flk_base = 8333000;
+    EXPECT_EQ(dbg_hdr_ev_set_align_v6_s(lng, &out, 9000, in), 9600u);
+    EXPECT_EQ(out.exp, 8333000u);
+    uint64_t o = 0, u = 0, d = 0;
+    ae_vhdr_get_exposure(5000400, 20000, 80000000, 1000, 8333000, &o, &u, &d);
+    EXPECT_EQ(o, 5000000u);
+    EXPECT_EQ(u, 5001000u);
+    EXPECT_EQ(d, 4999000u);
+    ae_vhdr_get_exposure(17000000, 20000, 80000000, 1000, 8333000, &o, &u, &d);
+    EXPECT_EQ(o, 16666000u);
+    // Below the floor: everything at the floor.
+    ae_vhdr_get_exposure(100, 20000, 80000000, 1000, 8333000, &o, &u, &d);
+    EXPECT_EQ(o, 20000u);
+    EXPECT_EQ(d, 20000u);
+    // A ratio of at most 1000 with the long exposure above the floor keeps the long exposure.
+    EXPECT_EQ(dbg_hdr_ev_set_align_v6_s(lng, &out, 900, in), 1000u);
+    EXPECT_EQ(out.exp, lng.exp);
+}
+
+// Gain first: a wanted exposure below the minimum takes the minimum and the gain keeps the
+// product; shutter first keeps the exposure and splits the gain.
+TEST(HdrV6sAlign, GainFirstAndShutterFirst) {
+    ae_device_block_v6_s dev = {};
+    dev.min_gain = 1024;
+    dev.max_gain = 65536;
+    dev.gain_step = 1;
+    ae_hdr_align_in_v6_s in = {1000, 64000, 10000000, 1000000, 4000000, 1000, 1, nullptr, &dev};
+    const ae_hdr_align_exp_v6_s lng = {4000000, 8192};
+    ae_hdr_align_exp_v6_s out = {};
+    EXPECT_EQ(dbg_hdr_ev_set_align_gain(lng, &out, 8000, in), 8000u);
+    EXPECT_EQ(out.exp, 1000000u);
+    EXPECT_EQ(out.afe_gain, 4096u);
+    in.method = 0;
+    EXPECT_EQ(dbg_hdr_ev_set_align_v6_s(lng, &out, 4000, in), 4000u);
+    EXPECT_EQ(out.exp, 4000000u);
+    EXPECT_EQ(out.afe_gain, 2048u);
+}
+
+// Twin check: the v6_s gain split is the shared operation under its own log tag.
+TEST(HdrV6sTwin, AfeGainSplitMatchesV70) {
+    ae_device_block_v6_s dev6 = {};
+    dev6.min_gain = 1024;
+    dev6.max_gain = 8192;
+    dev6.gain_step = 64;
+    ae_device_info dev7 = {};
+    dev7.min_gain = 1024;
+    dev7.max_gain = 8192;
+    dev7.gain_step = 64;
+    std::string& log = capture_log(kLogHdr);
+    for (uint32_t g : {0u, 1000u, 1500u, 3000u, 9000u}) {
+        uint32_t a[3], b[3];
+        ae_vhdr_get_afe_gain_v6_s(g, &a[0], &a[1], &a[2], nullptr, &dev6);
+        ae_vhdr_get_afe_gain_v7_0(g, &b[0], &b[1], &b[2], nullptr, &dev7);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(a[i], b[i]) << g;
+    }
+    EXPECT_EQ(count_of(log, "[ae_vhdr_get_afe_gain_v6_s] afe_o/u/d/i:"), 5);
+    EXPECT_EQ(count_of(log, "[ae_vhdr_get_afe_gain_v7_0] afe_o/u/d/i:"), 5);
+}
+
+// Ratio from exposure x gain pairs, the three setting ratios and their zero-divisor fallback.
+TEST(HdrV6sRatio, RatioFromExposureAndGain) {
+    EXPECT_EQ(ae_vhdr_cal_rto_from_exp_afe_v6_s(8000, 1024, 1000, 1024), 8000u);
+    EXPECT_EQ(ae_vhdr_cal_rto_from_exp_afe_v6_s(3, 1024, 2, 1024), 1500u);
+    EXPECT_EQ(ae_vhdr_cal_rto_from_exp_afe_v6_s(8000, 1024, 0, 1024), 1000u);
+    EXPECT_EQ(ae_vhdr_cal_rto_from_exp_afe_v6_s(UINT32_MAX, UINT32_MAX, 1, 1), UINT32_MAX);
+    ae_hdr_ev_setting_v6_s s = {};
+    s.e[0] = {16000, 1024, 1024, 0};
+    s.e[1] = {4000, 1024, 1024, 0};
+    s.e[2] = {1000, 2048, 1024, 0};
+    uint32_t r[3];
+    cal_vhdr_setting_ratios_v6_s(&s, r);
+    EXPECT_EQ(r[0], 4000u);
+    EXPECT_EQ(r[1], 2000u);
+    EXPECT_EQ(r[2], 1000u);  // no VSE
+}
+
+// A few frames per target mode: the output image's HDR words, the queue of the last three and its
+// lines under the HDR bit; target mode 0 queues the plain NE setting at ratio 1000.
+TEST(HdrV6sInstance, FramesPerTargetMode) {
+    struct Case {
+        int32_t mode;
+        int32_t valid;
+        uint32_t first_ratio;  // after the first frame
+    } cases[] = {{2, 2, 2000}, {6, 2, 1000}, {9, 1, 1000}, {10, 3, 0}};
+    for (const Case& c : cases) {
+        Mvhdr h;
+        h.t().hist_rt_en = c.mode == 6 ? 0 : 1;
+        h.mode(c.mode);
+        h.run().hdr_bv = 40;
+        h.run().valid_exp_num = c.valid;
+        h.ratio()[AE_V6_S_HDR_CURRENT] = 4000;
+        h.le(2 * 8335, 1024);
+        std::string& log = capture_log(kLogHdr);
+        uint32_t ratios[3];
+        for (int f = 0; f < 3; ++f) {
+            h.frame();
+            ae_hdr_ev_setting_v6_s img = h.out();
+            update_hdr_ev_setting_queue_v6_s(h.data.get(), &img);
+            ratios[f] = img.ratio;
+            EXPECT_GE(img.ratio, 1000u) << c.mode;
+            EXPECT_EQ(img.e[AE_HDR_EXP_LE].exp, 2 * 8335u) << c.mode;
+            EXPECT_LE(img.e[AE_HDR_EXP_SE].exp, img.e[AE_HDR_EXP_LE].exp) << c.mode;
+            EXPECT_LE(img.e[AE_HDR_EXP_ME].exp, img.e[AE_HDR_EXP_LE].exp) << c.mode;
+        }
+        if (c.first_ratio != 0) {
+            EXPECT_EQ(ratios[0], c.first_ratio) << c.mode;
+        }
+        if (c.mode == 9) {
+            EXPECT_EQ(h.out().e[AE_HDR_EXP_SE].exp, 20u);  // the sensor mode's shortest exposure
+            EXPECT_NE(log.find("[dbg_hdr_rt] stg iso reconfig\n"), std::string::npos);
+        }
+        if (c.mode == 10) {
+            EXPECT_EQ(ratios[0], 4000u);
+        }
+        const ae_hdr_ev_setting_queue_v6_s& q = h.algo().hdr.queue;
+        EXPECT_EQ(q.slot[0].ratio, ratios[2]);
+        EXPECT_EQ(q.slot[1].ratio, ratios[1]);
+        EXPECT_EQ(q.slot[2].ratio, ratios[0]);
+        EXPECT_EQ(count_of(log, "[update_hdr_ev_setting_queue_v6_s] Queue0(Cur), ratio:"), 3) << c.mode;
+        EXPECT_EQ(count_of(log, "[update_hdr_ev_setting_queue_v6_s] Queue2(Cur-2), ratio:"), 3) << c.mode;
+    }
+    // Mode 0: the plain setting, and no line without the HDR bit.
+    Hdr h;
+    std::string& log = capture_log(0x4);
+    h.mode(0);
+    h.le(5000, 2048, 3072);
+    ae_hdr_ev_setting_v6_s img = {};
+    img.ratio = 7000;
+    update_hdr_ev_setting_queue_v6_s(h.data.get(), &img);
+    EXPECT_EQ(h.algo().hdr.queue.slot[0].ratio, 1000u);
+    EXPECT_EQ(h.algo().hdr.queue.slot[0].ratio2, 1000u);
+    EXPECT_EQ(h.algo().hdr.queue.slot[0].e[AE_HDR_EXP_VSE].exp, 5000u);
+    EXPECT_EQ(h.algo().hdr.queue.slot[0].e[AE_HDR_EXP_VSE].isp_gain, 3072u);
+    EXPECT_EQ(h.algo().hdr.queue.slot[1].ratio, 1000u);  // the init's queue words
+    EXPECT_EQ(log.find("[update_hdr_ev_setting_queue_v6_s]"), std::string::npos);
+}
+
+// HDR ISO: each exposure's ISO from the base ISO and both gains, scaled by the bin-sum ratio when
+// binning sums; the HDR ISO is the SE ISO times the ratio word. HDR off gives nothing.
+TEST(HdrV6sIso, RealIsoOfTheFourExposures) {
+    Hdr h;
+    h.mode(9);
+    ae_hdr_ev_setting_v6_s s = {};
+    s.ratio = 4000;
+    s.e[0] = {8000, 2048, 1024, 0};
+    s.e[1] = {4000, 2048, 1024, 0};
+    s.e[2] = {2000, 1024, 2048, 0};
+    s.e[3] = {2000, 1024, 1024, 0};
+    uint32_t iso[4];
+    EXPECT_EQ(get_hdr_real_iso_value_v6_s(h.data.get(), &s, iso), 800u);
+    EXPECT_EQ(iso[0], 200u);
+    EXPECT_EQ(iso[2], 200u);
+    EXPECT_EQ(iso[3], 100u);
+    h.run().bin_sum_en = 1;
+    h.run().bin_sum_ratio = 2000;
+    EXPECT_EQ(seamless_get_hdr_real_iso_v6_s(h.data.get(), &s, iso), 1600u);
+    EXPECT_EQ(iso[0], 400u);
+    h.mode(0);
+    EXPECT_EQ(get_hdr_real_iso_value_v6_s(h.data.get(), &s, iso), 0u);
+}
