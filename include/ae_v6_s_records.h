@@ -204,13 +204,13 @@ CAM3A_ABI_ASSERT(offsetof(ae_ltm_stat_v6_s, hist) == 32);
 /* The per-frame output of ae_algo_main on v6_s: exactly 288 bytes. The host programs the exposure
  * and reports it back through LastResult in a record of the same layout (reset_idx and the
  * indices are read there). Words not named are not written by the main. */
-typedef struct ae_hdr_exp_v6_s {
+typedef struct ae_out_exp_v6_s {
     uint32_t exp;       /* us */
     uint32_t afe_gain;  /* 1024 = 1x */
     uint32_t isp_gain;  /* 4096 = 1x */
     uint32_t extra;     /* copied from the HDR image */
-} ae_hdr_exp_v6_s;
-CAM3A_ABI_ASSERT(sizeof(ae_hdr_exp_v6_s) == 16);
+} ae_out_exp_v6_s;
+CAM3A_ABI_ASSERT(sizeof(ae_out_exp_v6_s) == 16);
 
 #define AE_V6_S_OUT_HDR_WORDS 17 /* bytes 96..163 (92 is the very short exposure's fourth word) */
 typedef struct ae_main_out_v6_s {
@@ -222,7 +222,7 @@ typedef struct ae_main_out_v6_s {
     uint32_t extra;          /* fourth word of the exposure-table entry */
     uint32_t ratio_cur;      /* HDR ratios, percent */
     uint32_t ratio_aec;
-    ae_hdr_exp_v6_s hdr[4];  /* long, middle, short, very short */
+    ae_out_exp_v6_s hdr[4];  /* long, middle, short, very short */
     uint32_t hdr_words[AE_V6_S_OUT_HDR_WORDS];
     uint32_t real_iso;
     uint32_t unused0[2];

@@ -5,11 +5,14 @@
 #include <string.h>
 
 #include "ae_ev_comp_v6_s.h"
+#include "ae_face_y_v6_s.h"
 #include "ae_fixed_point.h"
 #include "ae_gyro.h"
+#include "ae_hdr_v6_s.h"
 #include "ae_log.h"
 #include "ae_meter_v6_s.h"
 #include "ae_param_Records.h"
+#include "ae_pline_v6_s.h"
 #include "ae_smooth_v6_s.h"
 #include "ae_stat_v6_s.h"
 #include "ae_state_v6_s.h"
@@ -22,6 +25,9 @@ namespace {
 constexpr int32_t kUnity = 1024;
 constexpr int32_t kFaceStateFace = 2;
 constexpr int32_t kOtFaceIgnore = 10;  // object-tracking face word that makes face stability moot
+constexpr size_t kHdrDefaultRatioAt = 360;  // HDR tuning word 90: the split's default ratio, percent x10
+constexpr int64_t kRatioMin = 1000;
+constexpr int64_t kRatioMax = 64000;
 
 ae_v6_s_algo& algo(ae_algo_data* instance) { return v6_s_state(instance)->algo; }
 const config::ae_group_Param* tuning(const ae_algo_data* instance) { return v6_s_state(instance)->res.nvram; }
@@ -49,6 +55,39 @@ void finer_and_evc_gain(ae_algo_data* instance) {
     a.meter.isp_gain_out = a.cur.isp_gain;
 }
 
+// The HDR part of the output image from the HDR steps' result.
+void copy_hdr_out(ae_v6_s_algo& a) {
+    ae_main_out_v6_s& img = a.sm.image;
+    const ae_hdr_ev_setting_v6_s& o = a.hdr.out;
+    img.ratio_aec = o.ratio;
+    img.ratio_cur = o.ratio2;
+    for (int k = 0; k < AE_HDR_EXP_COUNT; ++k) {
+        img.hdr[k].exp = o.e[k].exp;
+        img.hdr[k].afe_gain = o.e[k].afe_gain;
+        img.hdr[k].isp_gain = o.e[k].isp_gain;
+    }
+}
+
+// The HDR ratio of a split: the AE ratio when set, else the tuning's default (word 90, percent x10).
+uint32_t split_ratio(const ae_algo_data* instance) {
+    const ae_v6_s_algo& a = v6_s_state(instance)->algo;
+    if (a.hdr.ratio[0] >= AE_V6_S_PERMILLE) return a.hdr.ratio[0];
+    const config::ae_group_Param* t = tuning(instance);
+    int32_t w = 0;
+    if (t) memcpy(&w, reinterpret_cast<const unsigned char*>(&t->hdr) + kHdrDefaultRatioAt, sizeof w);
+    const int64_t r = static_cast<int64_t>(w) * 10;
+    return static_cast<uint32_t>(r < kRatioMin ? kRatioMin : (r > kRatioMax ? kRatioMax : r));
+}
+
+void binning_step(ae_algo_data* instance) {
+    ae_v6_s_state* s = v6_s_state(instance);
+    ae_v6_s_algo& a = s->algo;
+    if (!a.host.bin_on) return;
+    const ae_ev_setting_v6_s in = a.cur;
+    binning_trans_v6_s(&a.cur, &in, &a.device, s->res.gain_list, static_cast<uint32_t>(a.host.bin_ratio),
+                       get_flicker_hz_v6_s(a.flow.flicker_mode, a.flow.flicker_auto), a.flow.sensor_mode);
+}
+
 // The output image: the main exposure from the current setting; for target mode 0 the HDR part
 // from the finer-table copy at 1x ratio, else from the HDR state.
 void fill_output_image(ae_algo_data* instance) {
@@ -62,20 +101,14 @@ void fill_output_image(ae_algo_data* instance) {
         img.ratio_aec = AE_V6_S_PERMILLE;
         img.ratio_cur = AE_V6_S_PERMILLE;
         const uint32_t isp = isp_gain_from_host_v6_s(a.cur_f.isp_gain);
-        for (ae_hdr_exp_v6_s& e : img.hdr) {
+        for (ae_out_exp_v6_s& e : img.hdr) {
             e.exp = a.cur_f.exp;
             e.afe_gain = a.cur_f.afe_gain;
             e.isp_gain = isp;
         }
         return;
     }
-    img.ratio_cur = a.hdr.ratio[1];
-    img.ratio_aec = a.hdr.ratio[0];
-    for (int k = 0; k < AE_V6_S_HDR_EXPS; ++k) {
-        img.hdr[k].exp = a.hdr.exp[k][0];
-        img.hdr[k].afe_gain = a.hdr.exp[k][1];
-        img.hdr[k].isp_gain = a.hdr.exp[k][2];
-    }
+    copy_hdr_out(a);
 }
 
 void recheck_step(ae_algo_data* instance, const ae_main_in_v6_s* in) {
@@ -277,6 +310,12 @@ void lock_step(ae_algo_data* instance, const ae_main_in_v6_s* in, const char* sk
     cal_lock_ev_comp_v6_s(instance);
     if (instance->props[AE_PROP_FREEZE].current != 0) process_ae_perframe_v6_s(instance, in);
     apply_lock_ev_setting_v6_s(instance);
+    if (hdr_mode(a) && a.flow.main_state == AE_V6_S_MAIN_PERFRAME) {
+        // The locked exposure split into the HDR exposures at the ratio in force.
+        dbg_hdr_ev_set_v6_s(instance, &a.cur, split_ratio(instance), kRatioMin, kRatioMax, &a.hdr.out);
+        uint32_t r[3];
+        cal_vhdr_setting_ratios_v6_s(&a.hdr.out, r);
+    }
     fill_output_image(instance);
     if (a.evc.ev_comp != 0) {
         const config::ae_group_Param* t = tuning(instance);
@@ -329,6 +368,7 @@ void handle_ae(ae_algo_data* instance, const ae_main_in_v6_s* in) {
         case AE_V6_S_MAIN_PERFRAME:
             if (sub == AE_V6_S_SUB_ACTIVE) {
                 active_step(instance, in);
+                vhdr_update_seamless_result_v6_s(instance);
                 if (!a.meter.stable) {
                     push_result(instance);
                     AE_LOGI("[handle_ae][PERFRAME][ACTIVE] update ev, cnt:%d\n", a.sm.pending);
@@ -538,6 +578,10 @@ void common_tail(ae_algo_data* instance, ae_main_out_v6_s* out) {
     ae_v6_s_flow_sm& sm = a.sm;
     sm.fps = get_frame_rate_v6_s(instance, a.cur.exp);
     sm.real_iso = get_real_iso_v6_s(instance, &a.cur);
+    uint32_t iso[AE_HDR_EXP_COUNT] = {};
+    get_hdr_real_iso_value_v6_s(instance, &a.hdr.out, iso);
+    seamless_get_hdr_real_iso_v6_s(instance, &a.hdr.out, iso);
+    update_hdr_ev_setting_queue_v6_s(instance, &a.hdr.out);
     sm.stable_cnt = a.meter.stable ? ae_add32(sm.stable_cnt, sm.stable_cnt < INT32_MAX ? 1 : 0) : 0;
     sm.fd_stable = fd_stable(instance);
     int32_t hdr_ok = 1;
@@ -695,20 +739,28 @@ void check_ae_sub_state_v6_s(ae_algo_data* instance, int32_t pending) {
 }
 
 void recheck_ev_setting(ae_algo_data* instance, const ae_main_in_v6_s* in) {
-    (void)in;
     ae_v6_s_algo& a = algo(instance);
     take_finer_setting(instance);
     finer_and_evc_gain(instance);
+    binning_step(instance);
+    get_recfg_ev_setting_v6_s(instance);
     if (!hdr_split_mode(a.flow.target_mode)) {
         AE_LOGI("[recheck_ev_setting] Index:%d/%d, Exp:%d, Afe:%d, Isp:%d/%d, Frac:%d\n", a.pline.out_idx,
                 a.pline.out_idx_f, a.cur.exp, a.cur.afe_gain, a.cur.isp_gain, a.cur_f.isp_gain, a.meter.frac);
         return;
     }
-    const uint32_t(*e)[3] = a.hdr.exp;
+    if (a.host.manual_hdr != 0) {
+        process_mvhdr_ae(instance, in);
+    } else {
+        dbg_hdr_ev_set_v6_s(instance, &a.cur, split_ratio(instance), kRatioMin, kRatioMax, &a.hdr.out);
+        copy_hdr_out(a);
+    }
+    const ae_hdr_exp_v6_s* e = a.hdr.out.e;
     AE_LOGI("[recheck_ev_setting] idx:%d/%d, frac:%d, le:%d/%d/%d, me:%d/%d/%d, se:%d/%d/%d, vse:%d/%d/%d, "
             "hdr_rto:%d\n",
-            a.pline.out_idx, a.pline.out_idx_f, a.meter.frac, e[0][0], e[0][1], e[0][2], e[1][0], e[1][1], e[1][2],
-            e[2][0], e[2][1], e[2][2], e[3][0], e[3][1], e[3][2], a.hdr.ratio[0]);
+            a.pline.out_idx, a.pline.out_idx_f, a.meter.frac, e[0].exp, e[0].afe_gain, e[0].isp_gain, e[1].exp,
+            e[1].afe_gain, e[1].isp_gain, e[2].exp, e[2].afe_gain, e[2].isp_gain, e[3].exp, e[3].afe_gain,
+            e[3].isp_gain, a.hdr.out.ratio);
 }
 
 void apply_lock_ev_setting_v6_s(ae_algo_data* instance) {
@@ -733,6 +785,7 @@ void apply_lock_ev_setting_v6_s(ae_algo_data* instance) {
         a.cur.isp_gain = isp > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(isp);
     }
     get_ev_finer_grad_v6_s(instance, &a.cur, &a.flow.finer_gain, a.smooth.frac_gain);
+    binning_step(instance);
     a.smooth.work.hist[0] = 0;
     a.sm.image.delta_idx = 0;
     a.sm.image.ae_stable = 1;
@@ -774,6 +827,9 @@ void process_hdr_ae_perframe_v6_s(ae_algo_data* instance, const ae_main_in_v6_s*
     cal_normal_ev_comp_v6_s(instance);
     take_finer_setting(instance);
     finer_and_evc_gain(instance);
+    binning_step(instance);
+    get_recfg_ev_setting_v6_s(instance);
+    recfg_smooth_ctrl_v6_s(instance);
     update_stable_info(instance, static_cast<int32_t>(cwv), a.target.exp_cwr);
 }
 
@@ -804,11 +860,70 @@ void process_ae_perframe_v6_s(ae_algo_data* instance, const ae_main_in_v6_s* in)
 }
 
 void process_mvhdr_ae(ae_algo_data* instance, const ae_main_in_v6_s* in) {
-    ae_v6_s_algo& a = algo(instance);
+    ae_v6_s_state* s = v6_s_state(instance);
+    ae_v6_s_algo& a = s->algo;
     if (a.hdr.mvhdr) {
         AE_LOGI("[process_mvhdr_ae] HDR-AE Algo. Version:0005, AETargetMode:%d\n", a.flow.target_mode);
+        update_mhdr_statistic_v6_s(instance, s->res.stat_mhdr);
+        get_hdr_target_v6_s(instance);
+        if (a.flow.target_mode == 6 && a.face.contrast_link_en != 0 && a.face.lock == 0) {
+            get_hdr_contrast_link_cwr_v6_s(instance);
+            AE_LOGI("[process_mvhdr_ae] LockAE:%d, m_u4CWRecommendPureAE_Stable:%d, m_u4CWRecommend_Stable:%d\n",
+                    a.face.lock, a.target.exp_cwr_stb, a.target.exp_cwr);
+        }
+        const uint32_t cwv = static_cast<uint32_t>(calc_word(instance, AE_V6_S_CALC_CWV));
+        const uint32_t cwr = static_cast<uint32_t>(a.target.exp_cwr);
+        get_ae_smooth_idx_v6_s(instance, &cwv, &cwr, a.sm.pending);
+        cal_normal_ev_comp_v6_s(instance);
+        take_finer_setting(instance);
+        finer_and_evc_gain(instance);
+        update_stable_info(instance, static_cast<int32_t>(cwv), a.target.exp_cwr);
+        update_hdr_ratio_v6_s(instance);
+        update_hdr_bv_v6_s(instance);
+        load_hdr_param_v6_s(instance);
+        AE_LOGI("[process_mvhdr_ae] BacklightCWM:%d, AntiOverExpCWM:%d, HistoStretchCWM:%d, FDY:%d, MeterY:%d, "
+                "CWRecommend:%d, CWValue:%d, AvgWValue:%d, DeltaIndex:%d, IndexF:%d\n",
+                a.target.abl_target, 0, 0, a.face_y.rsv_fdy, a.target.gs_cwv, a.target.exp_cwr, cwv,
+                calc_word(instance, AE_V6_S_CALC_AVG_Y), a.smooth.work.hist[0], a.pline.idx_f);
+        return;
     }
+    const int32_t manual = a.host.manual_hdr;
     process_hdr_ae_perframe_v6_s(instance, in);
+    if (manual == 0) {
+        update_hdr_stat_info_v6_s(instance);
+        update_hdr_ratio_v6_s(instance);
+        update_hdr_bv_v6_s(instance);
+        return;
+    }
+    ae_hdr_ev_setting_v6_s& o = a.hdr.out;
+    if (manual == 3) {
+        for (int k = 0; k < AE_HDR_EXP_COUNT; ++k) {
+            o.e[k].exp = a.host.manual_exp[k][0];
+            o.e[k].afe_gain = a.host.manual_exp[k][1];
+            o.e[k].isp_gain = a.host.manual_exp[k][2];
+        }
+        uint32_t r[3];
+        cal_vhdr_setting_ratios_v6_s(&o, r);
+        AE_LOGI("[process_vhdr_ae] manual_ae:%d, le:%d/%d/%d, me:%d/%d/%d, se:%d/%d/%d, vse:%d/%d/%d, "
+                "hdr_ratio_ls/lm/ms:%d/%d/%d\n",
+                manual, o.e[0].exp, o.e[0].afe_gain, o.e[0].isp_gain, o.e[1].exp, o.e[1].afe_gain, o.e[1].isp_gain,
+                o.e[2].exp, o.e[2].afe_gain, o.e[2].isp_gain, o.e[3].exp, o.e[3].afe_gain, o.e[3].isp_gain, r[0],
+                r[1], r[2]);
+        return;
+    }
+    const int64_t want = a.host.manual_ratio;
+    const uint32_t ratio = static_cast<uint32_t>(want < kRatioMin ? kRatioMin : (want > kRatioMax ? kRatioMax : want));
+    ae_ev_setting_v6_s le = a.cur;
+    if (manual == 1) {
+        le.exp = a.host.manual_exp[0][0];
+        le.afe_gain = a.host.manual_exp[0][1];
+        le.isp_gain = a.host.manual_exp[0][2];
+    }
+    dbg_hdr_ev_set_v6_s(instance, &le, ratio, kRatioMin, kRatioMax, &o);
+    uint32_t r[3];
+    cal_vhdr_setting_ratios_v6_s(&o, r);
+    AE_LOGI("[process_vhdr_ae] manual ae:%d, le_ev:%d/%d/%d, hdr_ratio:%d/%d\n", manual, le.exp, le.afe_gain,
+            le.isp_gain, ratio, o.ratio);
 }
 
 int ae_algo_main_v6_s(ae_algo_data* instance, const ae_algo_item_group* input, uint32_t input_size,
@@ -875,6 +990,7 @@ int ae_algo_main_v6_s(ae_algo_data* instance, const ae_algo_item_group* input, u
             AE_LOGI("[ae_algo_main][ManualExp][%d] found skip frame curr:%d\n", id, cur);
         }
         if (a.meter.in.touch_active) cal_touch_y_v6_s(instance);
+        cal_fd_y_v6_s(instance);
         if (a.hdr.mvhdr && s->res.stat_mhdr) scale_from_percent(&s->res.stat_mhdr->ratio, AE_V6_S_PERMILLE);
         if (static_cast<uint32_t>(in.master_id) != id) {
             slave_step(instance, &in);

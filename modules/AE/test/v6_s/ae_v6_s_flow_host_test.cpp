@@ -96,16 +96,37 @@ TEST(V6sFlowHost, RefusesShortAndMissingRecords) {
     EXPECT_EQ(h.ctrl(16, nullptr, 0), 1);
 }
 
-// A frame whose statistics are not ready writes no output and returns 1.
+// A frame whose statistics are not ready writes no output and returns 1: a missing buffer, and an
+// mVHDR frame whose mHDR statistics are not valid yet.
 TEST(V6sFlowHost, UnreadyFrameWritesNothing) {
     Host h;
     ASSERT_NO_FATAL_FAILURE(h.start_and_init());
-    h.in.stat_block = 0;
     memset(&h.out, 0x5A, sizeof h.out);
     const ae_main_out_v6_s before = h.out;
+    const uint64_t block = h.in.stat_block;
+    h.in.stat_block = 0;
     EXPECT_EQ(h.frame(), 1);
     EXPECT_EQ(memcmp(&h.out, &before, sizeof h.out), 0);
     EXPECT_EQ(count_with("[ae_algo_main][6] skip algo, hdr:0, stat:0\n"), 1u);
+
+    h.in.stat_block = block;
+    int32_t runtime[64] = {6};  // target mode 6: mVHDR
+    ae_algo_item item = {0, sizeof runtime, runtime};
+    ASSERT_EQ(h.ctrl(AE_V6_S_CTRL_SET_RUNTIME_V2, &item, sizeof item), 1);
+    uint32_t sensor_buf[4] = {};
+    ae_mhdr_stat_v6_s mhdr = {0, 400, {0, 0}, reinterpret_cast<uintptr_t>(sensor_buf)};
+    h.in.mhdr_stat = reinterpret_cast<uintptr_t>(&mhdr);
+    host_lines().clear();
+    EXPECT_EQ(h.frame(), 1);
+    EXPECT_EQ(memcmp(&h.out, &before, sizeof h.out), 0);
+    EXPECT_EQ(count_with("[ae_algo_main][6] skip algo, hdr:1, stat:0\n"), 1u);
+    EXPECT_EQ(mhdr.ratio, 400u);  // the ratio word is converted only on a frame that runs
+    mhdr.valid = 1;
+    host_lines().clear();
+    EXPECT_EQ(h.frame(), 1);
+    EXPECT_EQ(mhdr.ratio, 4000u);  // percent to per mille, in place
+    EXPECT_EQ(count_with("[process_mvhdr_ae] HDR-AE Algo. Version:0005, AETargetMode:6\n"), 1u);
+    EXPECT_EQ(h.out.target_mode, 6);
 }
 
 // End to end: the exposure follows a brightness step with the two-frame delay, converges to the

@@ -4,6 +4,7 @@
 
 #include "ae_cntrl_meter_v7_s.h"
 #include "ae_face_input.h"
+#include "ae_face_y_v6_s.h"
 #include "ae_gyro.h"
 #include "ae_hdr_seam.h"
 #include "ae_instance_v7_0.h"
@@ -99,6 +100,7 @@ void process_mshot_v7_0(ae_exp_setting_info*, void*, uint32_t, const ae_hdr_Para
 int32_t set_fd_area_v6_s(const ae_face_input_ctx*, ae_fd_face*, uint32_t, int32_t) { return 1; }
 void cal_target_probs_v6_s(ae_algo_data*) { note("cal_target_probs_v6_s"); }
 int32_t cal_touch_y_v6_s(ae_algo_data*) { return 1; }
+int32_t cal_fd_y_v6_s(ae_algo_data*) { return 1; }
 void calculate_ltm_oe(ae_algo_data*, const ae_ltm_stat_v6_s*) { note("calculate_ltm_oe"); }
 void get_ae_target_v6_s(ae_algo_data*) { note("get_ae_target_v6_s"); }
 void get_ae_smooth_idx_v6_s(ae_algo_data*, const uint32_t*, const uint32_t*, int32_t) { note("get_ae_smooth_idx_v6_s"); }
