@@ -13,6 +13,11 @@
 
 struct ae_algo_data;
 
+// The frame's face luminance of platform v6_s (the FDY the face target meters for, the robust
+// flag and unstable code, the reserve ROI and the smoothing history) from the face state and the
+// v6_s statistics. Returns 0.
+int32_t cal_fd_y_v6_s(ae_algo_data* instance);
+
 // The fine index at which this frame's statistics were taken: the current fine index less the
 // deltas of the last c frames (c the AE cycle, 0..4; another cycle keeps the last FDY index).
 void cal_fdy_idx(ae_algo_data* instance);
