@@ -173,7 +173,10 @@ void awb_frame_cells(awb_core_data* core) {
     int32_t errors = 0;
     for (int32_t i = r0; i < g.ph - r0; ++i) {
         for (int32_t j = c0; j < g.pw - c0; ++j) {
-            acc per[AWB_CELL_CLASSES] = {};
+            // Two sets of class sums, taken in turn block by block: neighbouring blocks mostly
+            // share a class, and one set would make each block wait for the last one's sums.
+            acc halves[2][AWB_CELL_CLASSES] = {};
+            int32_t half = 0;
             for (int32_t bi = 0; bi < g.fh; ++bi) {
                 for (int32_t bj = 0; bj < g.fw; ++bj) {
                     const int32_t index = (i * g.fh + bi) * g.width + j * g.fw + bj;
@@ -188,9 +191,15 @@ void awb_frame_cells(awb_core_data* core) {
                     if (cls == kErrorClass) {
                         ++errors;
                     } else {
-                        add(per[cls < 8 ? cls : kOtherClass], v);
+                        add(halves[half][cls < 8 ? cls : kOtherClass], v);
+                        half ^= 1;
                     }
                 }
+            }
+            acc per[AWB_CELL_CLASSES];
+            for (int32_t k = 0; k < AWB_CELL_CLASSES; ++k) {
+                per[k] = {halves[0][k].r + halves[1][k].r, halves[0][k].g + halves[1][k].g,
+                          halves[0][k].b + halves[1][k].b, halves[0][k].n + halves[1][k].n};
             }
             acc a = per[kOtherClass];
             if (all_classes) {
