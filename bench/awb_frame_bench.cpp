@@ -1,7 +1,7 @@
 // One automatic white-balance frame against the least a frame can cost, on a realistic scene.
 //
 //   BM_AwbFrame     SET_STAT_INFO with a 120 x 90 v6_s statistic, then awb_algo_main on platform
-//                   700 with every frame a whole estimate (cycle 1); logging off. Both calls are
+//                   700 with every frame a whole estimate (cycle 1), streaming; logging off. Both calls are
 //                   timed, in the CPU time of the thread less the timer's own cost (manual time).
 //                   Reports the heap allocations per frame after a warm-up ("allocs_per_frame",
 //                   which must stay 0).
@@ -113,7 +113,10 @@ struct Frame {
     void prepare() {
         const std::vector<uint8_t>& stat = statistics()[static_cast<size_t>(magic) % kNoisyFrames];
         info = awb_tuning::frame_stat_info(stat.data(), kRowBytes, magic);
-        in = awb_tuning::frame_input(stat.data(), kRowBytes, magic, 120);
+        // A streaming host: main takes the statistic SET_STAT_INFO delivered (given here too, a
+        // non-streaming frame would parse it a second time).
+        in = awb_tuning::frame_input(nullptr, kRowBytes, magic, 120);
+        in.streaming = 1;
         ++magic;
     }
     int32_t calls() {
