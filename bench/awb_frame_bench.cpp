@@ -1,43 +1,85 @@
-// One automatic white-balance frame against the least a frame can cost.
+// One automatic white-balance frame against the least a frame can cost, on a realistic scene.
 //
 //   BM_AwbFrame     SET_STAT_INFO with a 120 x 90 v6_s statistic, then awb_algo_main on platform
-//                   700 with every frame a whole estimate (cycle 1); logging off. Reports the
-//                   heap allocations per frame after a warm-up ("allocs_per_frame", which must
-//                   stay 0).
-//   BM_BarePass     one read pass summing the R, G and B fields of the same statistic.
+//                   700 with every frame a whole estimate (cycle 1), streaming; logging off. Both calls are
+//                   timed, in the CPU time of the thread less the timer's own cost (manual time).
+//                   Reports the heap allocations per frame after a warm-up ("allocs_per_frame",
+//                   which must stay 0).
+//   BM_BarePass     one read pass summing the R, G and B fields of the same statistic, its grid
+//                   learnt at run time from the frame's record as the library learns it. Compare
+//                   its CPU time.
 //
-// The scene is a grey wall under daylight with the light-source code of daylight in every block;
-// the tuning is the valid NVRAM block of the white-balance tests.
+// The scene is the daylight grey world of the closed-loop tests (cell greys between 0.2 and 0.6,
+// green, blue, skin, foliage and red patches) rendered by the scene model, with sensor noise that
+// changes from frame to frame; the hardware leaves every block to the library's classification
+// (light-source code 15, every block classified by the statistic's boxes), as the neutral tuning
+// of those tests asks. The library is linked as a host links it.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "awb_aao_packer.h"
-#include "awb_tuning.h"
+#include "awb_neutral_tuning.h"
+#include "awb_scene.h"
 #include "bench_alloc_count.h"
 #include "tindle.h"
 
 namespace {
 
-constexpr int32_t kWinX = 120;
-constexpr int32_t kWinY = 90;
+using namespace cam3a_camera::awb_scene;
 
 int quiet_log(int, const char*, ...) { return 0; }
 int quiet_err(const char*, ...) { return 0; }
 
-const std::vector<uint8_t>& scene() {
-    static const std::vector<uint8_t> aao = [] {
-        std::vector<awb_aao::Block> blocks(kWinX * kWinY);
-        for (size_t i = 0; i < blocks.size(); ++i) {
-            const uint32_t v = 1500 + static_cast<uint32_t>(i % 7) * 20;
-            blocks[i] = {{v * 9 / 10, v, v * 8 / 10}, {v * 144, v * 160, v * 128}, {160, 160, 160}, 5, 0};
+constexpr int32_t kRowBytes = kGridX * 32;
+// Statistics with different noise, one per frame in turn.
+constexpr size_t kNoisyFrames = 8;
+
+// The daylight grey world with its patches.
+Scene daylight_world() {
+    Scene s;
+    s.light = daylight_6500k();
+    s.patches = {{2, 2, 2, 2, green_patch()},  {18, 3, 2, 2, blue_patch()}, {4, 13, 2, 2, skin_patch()},
+                 {19, 14, 2, 2, foliage_patch()}, {11, 8, 2, 1, red_patch()}};
+    return s;
+}
+
+// The scene's statistics, each with its own noise of about 1 % on every block's values (the sums
+// 16 pixels' worth of noisy values, so that sum / count is near but not at the average).
+const std::vector<std::vector<uint8_t>>& statistics() {
+    static const std::vector<std::vector<uint8_t>> frames = [] {
+        const std::vector<std::array<uint32_t, 3>> clean = daylight_world().render(Sensor());
+        std::vector<std::vector<uint8_t>> out;
+        uint32_t seed = 12345;
+        auto noise = [&seed](uint32_t v, uint32_t spread) {
+            seed = seed * 1664525u + 1013904223u;
+            const int64_t d = static_cast<int64_t>(seed >> 8) % (2 * spread + 1) - spread;
+            return static_cast<uint32_t>(std::clamp<int64_t>(v + d, 0, 4095));
+        };
+        for (size_t f = 0; f < kNoisyFrames; ++f) {
+            std::vector<awb_aao::Block> blocks;
+            for (const auto& v : clean) {
+                awb_aao::Block b = {};
+                for (int c = 0; c < 3; ++c) {
+                    const uint32_t spread = 1 + v[c] / 100;
+                    b.avg[c] = noise(v[c], spread);
+                    b.sum[c] = 16 * noise(v[c], spread);
+                    b.count[c] = 16;
+                }
+                b.code = 15;
+                blocks.push_back(b);
+            }
+            out.push_back(awb_aao::pack_v7_0_single(blocks));
         }
-        return awb_aao::pack_v7_0_single(blocks);
+        return out;
     }();
-    return aao;
+    return frames;
 }
 
 struct Frame {
@@ -47,17 +89,13 @@ struct Frame {
     awb_input_t in = {};
     awb_stat_info_t info = {};
     bool ready = false;
+    int32_t magic = 1;
 
     bool start() {
         setenv("ZOV_INSTALL_SLASH", "/nonexistent-awb-bench", 1);
-        awb_tuning::NvramBlock().into(init_in.get());
+        awb_tuning::neutral_nvram().into(init_in.get());
         init_in->awb_mode = 1;
-        awb_stat_conf_t& conf = init_in->stat_conf;
-        conf.win_num[0] = kWinX;
-        conf.win_num[1] = kWinY;
-        conf.win_size[0] = conf.win_size[1] = 16;
-        conf.pitch[0] = conf.pitch[1] = 16;
-        conf.rotation[0] = 256;
+        init_in->stat_conf = awb_tuning::neutral_stat_conf(kGridX, kGridY);
         awb_init_output_t init_out = {output.get(), {&post[0], &post[1], &post[2]}};
         awb_ext_func funcs = {quiet_log, quiet_err, nullptr, nullptr, nullptr};
         if (awb_algo_create(0) != AWB_OK ||
@@ -66,25 +104,53 @@ struct Frame {
             awb_algo_ctrl(0, AWB_ALGO_CTRL_ALLOCATE_WORKING_BUF, nullptr, 0, nullptr, 0) != AWB_OK) {
             return false;
         }
-        in.streaming = 1;
-        in.dynamic_cycle_enable = 1;
-        in.dynamic_cycle = 1;
-        in.lv = 120;
-        info.data = scene().data();
-        info.row_bytes = kWinX * 32;
-        info.hdr_ratio = 100;
-        info.mode_bits = 8;
-        for (int i = 0; i < 20; ++i) run(i);
+        // Warm-up: the estimate settles and every one-time buffer exists.
+        for (int i = 0; i < 50; ++i) run();
         ready = true;
         return true;
     }
-    int32_t run(int32_t n) {
-        info.magic = n;
-        in.magic = n;
+    // The frame's records, made before its calls are timed.
+    void prepare() {
+        const std::vector<uint8_t>& stat = statistics()[static_cast<size_t>(magic) % kNoisyFrames];
+        info = awb_tuning::frame_stat_info(stat.data(), kRowBytes, magic);
+        // A streaming host: main takes the statistic SET_STAT_INFO delivered (given here too, a
+        // non-streaming frame would parse it a second time).
+        in = awb_tuning::frame_input(nullptr, kRowBytes, magic, 120);
+        in.streaming = 1;
+        ++magic;
+    }
+    int32_t calls() {
         awb_algo_ctrl(0, AWB_ALGO_CTRL_SET_STAT_INFO, &info, sizeof info, nullptr, 0);
         return awb_algo_main(0, &in, output.get());
     }
+    int32_t run() {
+        prepare();
+        return calls();
+    }
 };
+
+// The CPU time of this thread: on a shared machine the wall time of a frame also counts the time
+// other programs held its CPU. The bare pass is measured the same way (Google Benchmark's CPU time).
+double thread_cpu_seconds() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+// What a pair of thread_cpu_seconds() calls adds to a measured interval (a system call on a
+// virtual machine): the median of many empty intervals, taken off each frame.
+double timer_cost() {
+    static const double cost = [] {
+        std::vector<double> d(2001);
+        for (double& v : d) {
+            const double t0 = thread_cpu_seconds();
+            v = thread_cpu_seconds() - t0;
+        }
+        std::nth_element(d.begin(), d.begin() + 1000, d.end());
+        return d[1000];
+    }();
+    return cost;
+}
 
 void BM_AwbFrame(benchmark::State& state) {
     static Frame frame;
@@ -93,29 +159,43 @@ void BM_AwbFrame(benchmark::State& state) {
         return;
     }
     long allocs = 0;
-    int32_t n = 100;
+    const double cost = timer_cost();
     for (auto _ : state) {
+        frame.prepare();
         const long before = bench_alloc_count();
-        benchmark::DoNotOptimize(frame.run(n++));
-        state.PauseTiming();
+        const double t0 = thread_cpu_seconds();
+        const int32_t done = frame.calls();
+        const double t1 = thread_cpu_seconds();
         allocs += bench_alloc_count() - before;
-        state.ResumeTiming();
+        benchmark::DoNotOptimize(done);
+        state.SetIterationTime(t1 - t0 > cost ? t1 - t0 - cost : 0.0);
     }
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_AwbFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AwbFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_BarePass(benchmark::State& state) {
-    const std::vector<uint8_t>& aao = scene();
-    const size_t blocks = aao.size() / 32;
+    const std::vector<uint8_t>& aao = statistics()[0];
+    const awb_stat_info_t info = awb_tuning::frame_stat_info(aao.data(), kRowBytes, 1);
+    const awb_stat_conf_t conf = awb_tuning::neutral_stat_conf(kGridX, kGridY);
     for (auto _ : state) {
+        // The grid as the library learns it: from the frame's record and the configuration, at run time.
+        const awb_stat_info_t* record = &info;
+        const awb_stat_conf_t* grid = &conf;
+        benchmark::DoNotOptimize(record);
+        benchmark::DoNotOptimize(grid);
+        const uint8_t* data = static_cast<const uint8_t*>(record->data);
+        const size_t per_row = static_cast<size_t>(record->row_bytes) / 32;
         uint64_t sum = 0;
-        for (size_t i = 0; i < blocks; ++i) {
-            for (int ch = 0; ch < 3; ++ch) {
-                uint32_t v;
-                std::memcpy(&v, aao.data() + 32 * i + 4 * ch, sizeof v);
-                sum += v & 0x3FFFF;
+        for (int32_t r = 0; r < grid->win_num[1]; ++r) {
+            const uint8_t* row = data + static_cast<size_t>(r) * static_cast<size_t>(record->row_bytes);
+            for (size_t i = 0; i < per_row; ++i) {
+                for (int ch = 0; ch < 3; ++ch) {
+                    uint32_t v;
+                    std::memcpy(&v, row + 32 * i + 4 * ch, sizeof v);
+                    sum += v & 0x3FFFF;
+                }
             }
         }
         benchmark::DoNotOptimize(sum);

@@ -176,32 +176,47 @@ struct limits {
     uint32_t sum;
 };
 
-// One block of one image of the HLS buffer, as the walker writes it: every value stored is kept
-// beside the buffer too, so that the planes derived from it need not read the buffer back.
-struct hls_block {
+// Blocks a walker reads before it writes them to the planes.
+constexpr int32_t kChunk = 64;
+
+// One image of the HLS buffer as the walker fills it: the values of a run of up to kChunk blocks
+// of one row, plane by plane, written to the planes together once the run is complete. Written a
+// block at a time, the eleven planes (each at the same offset modulo 4 KiB) evicted one another
+// from the cache; a run is read field by field, each field one short loop over the run's blocks.
+struct hls_run {
     uint8_t* base;  // the buffer start for LE, one image further for SE
-    int32_t i;
-    uint32_t value[kHlsPlaneCount];
+    uint32_t value[kHlsPlaneCount][kChunk];
     template <int32_t Plane>
-    uint32_t get() const {
-        return value[Plane];
+    uint32_t get(int32_t k) const {
+        return value[Plane][k];
     }
     // Values beyond a narrow plane's width saturate rather than wrap.
     template <int32_t Plane>
-    void put(uint32_t v) {
+    void put(int32_t k, uint32_t v) {
         constexpr size_t width = kHlsPlaneWidth[Plane];
-        uint8_t* p = base + kHlsPlaneOffset[Plane] + width * static_cast<size_t>(i);
-        if constexpr (width == 4) {
-            std::memcpy(p, &v, 4);
-        } else if constexpr (width == 2) {
+        if constexpr (width == 2) {
             v = std::min<uint32_t>(v, UINT16_MAX);
-            const uint16_t n = static_cast<uint16_t>(v);
-            std::memcpy(p, &n, 2);
-        } else {
+        } else if constexpr (width == 1) {
             v = std::min<uint32_t>(v, UINT8_MAX);
-            *p = static_cast<uint8_t>(v);
         }
-        value[Plane] = v;
+        value[Plane][k] = v;
+    }
+    // The run's values of one plane into the buffer, from block `first` on.
+    template <int32_t Plane>
+    void write(int32_t first, int32_t count) const {
+        constexpr size_t width = kHlsPlaneWidth[Plane];
+        uint8_t* p = base + kHlsPlaneOffset[Plane] + width * static_cast<size_t>(first);
+        if constexpr (width == 4) {
+            std::memcpy(p, value[Plane], 4 * static_cast<size_t>(count));
+        } else if constexpr (width == 2) {
+            uint16_t narrow[kChunk];
+            for (int32_t j = 0; j < count; ++j) narrow[j] = static_cast<uint16_t>(value[Plane][j]);
+            std::memcpy(p, narrow, 2 * static_cast<size_t>(count));
+        } else {
+            uint8_t narrow[kChunk];
+            for (int32_t j = 0; j < count; ++j) narrow[j] = static_cast<uint8_t>(value[Plane][j]);
+            std::memcpy(p, narrow, static_cast<size_t>(count));
+        }
     }
 };
 
@@ -217,62 +232,80 @@ uint32_t load_field(const uint8_t* row, int32_t gx, int32_t c) {
 }
 
 template <const aao_format& F, size_t K>
-void store_field(uint32_t word, limits lim, hls_block* images) {
+void store_field(uint32_t word, limits lim, int32_t k, hls_run* images) {
     constexpr aao_field fd = F.fields[K];
     constexpr uint32_t mask = fd.bits >= 32 ? UINT32_MAX : (1u << fd.bits) - 1u;
     uint32_t v = (word >> fd.shift) & mask;
     if constexpr (fd.clamp == Clamp::Avg) v = std::min(v, lim.avg);
     if constexpr (fd.clamp == Clamp::Sum) v = std::min(v, lim.sum);
-    hls_block& img = images[fd.image];
+    hls_run& img = images[fd.image];
     if constexpr (fd.op == Op::SetHigh) {
         v *= 16;
     } else if constexpr (fd.op == Op::AddNibble) {
         // A low part above 7 counts downwards; a value cannot fall below 0.
         const int64_t nibble = v > 7 ? static_cast<int64_t>(v) - 16 : v;
-        v = static_cast<uint32_t>(std::max<int64_t>(0, img.template get<fd.plane>() + nibble));
+        v = static_cast<uint32_t>(std::max<int64_t>(0, img.template get<fd.plane>(k) + nibble));
     }
-    img.template put<fd.plane>(v);
-    if constexpr (fd.plane2 != kNoPlane) img.template put<fd.plane2>(v);
+    img.template put<fd.plane>(k, v);
+    if constexpr (fd.plane2 != kNoPlane) img.template put<fd.plane2>(k, v);
 }
 
-// Every word of the block is loaded before the first store: the AAO and HLS buffers are bytes,
-// which the compiler must otherwise assume may overlap, reloading after every store.
+// Every word of a block is loaded before the first store: the AAO is bytes, which the compiler
+// must otherwise assume may overlap the run, reloading after every store. The fields are stored
+// in the table's order: a later field of the same plane overwrites, a low nibble adds to the
+// high part stored before it.
 template <const aao_format& F, size_t... K>
-void read_fields(const uint8_t* row, int32_t gx, int32_t c, limits lim, hls_block* images, std::index_sequence<K...>) {
-    const uint32_t words[] = {load_field<F, K>(row, gx, c)...};
-    (store_field<F, K>(words[K], lim, images), ...);
+void read_fields(const uint8_t* row, int32_t gx, int32_t c0, int32_t count, limits lim, hls_run* images,
+                 std::index_sequence<K...>) {
+    for (int32_t k = 0; k < count; ++k) {
+        const uint32_t words[] = {load_field<F, K>(row, gx, c0 + k)...};
+        (store_field<F, K>(words[K], lim, k, images), ...);
+    }
 }
 
-// The planes a format derives from those it read, for one block of one image.
+// The planes a format derives from those it read, for the blocks of a run of one image.
 template <const aao_format& F>
-void derive_planes(hls_block& img, int64_t pixels, int32_t coverage_shift) {
+void derive_planes(hls_run& img, int32_t count, int64_t pixels, int32_t coverage_shift) {
     if constexpr ((F.derived & kCopyAvgToSum) != 0) {
-        img.put<kHlsSumPlane>(img.get<kHlsAvgPlane>());
-        img.put<kHlsSumPlane + 1>(img.get<kHlsAvgPlane + 1>());
-        img.put<kHlsSumPlane + 2>(img.get<kHlsAvgPlane + 2>());
+        for (int32_t k = 0; k < count; ++k) {
+            img.put<kHlsSumPlane>(k, img.get<kHlsAvgPlane>(k));
+            img.put<kHlsSumPlane + 1>(k, img.get<kHlsAvgPlane + 1>(k));
+            img.put<kHlsSumPlane + 2>(k, img.get<kHlsAvgPlane + 2>(k));
+        }
     }
     if constexpr ((F.derived & kCountsOne) != 0) {
-        img.put<kHlsCountPlane>(1);
-        img.put<kHlsCountPlane + 1>(1);
-        img.put<kHlsCountPlane + 2>(1);
+        for (int32_t k = 0; k < count; ++k) {
+            img.put<kHlsCountPlane>(k, 1);
+            img.put<kHlsCountPlane + 1>(k, 1);
+            img.put<kHlsCountPlane + 2>(k, 1);
+        }
     }
     if constexpr ((F.derived & kCoverageFromCounts) != 0) {
-        const int64_t counted = static_cast<int64_t>(img.get<6>()) + 2 * static_cast<int64_t>(img.get<7>()) +
-                                img.get<8>();
-        img.put<kHlsCoveragePlane>(static_cast<uint32_t>(std::min<int64_t>(UINT32_MAX, std::max<int64_t>(0, pixels - counted))));
+        // The counts are 16-bit values at most, so their weighted sum stays below 2^18: with the
+        // pixels held to [-1, 2^18 + 65,535] the difference clamps to the same 16-bit coverage.
+        const int32_t held = static_cast<int32_t>(std::clamp<int64_t>(pixels, -1, (1 << 18) + UINT16_MAX));
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t counted = static_cast<int32_t>(img.get<6>(k) + 2 * img.get<7>(k) + img.get<8>(k));
+            img.put<kHlsCoveragePlane>(k, static_cast<uint32_t>(std::max(0, held - counted)));
+        }
     }
     if constexpr ((F.derived & kCoverageFromLevel) != 0) {
         const int32_t s = std::clamp(coverage_shift + 1, 0, 31);
-        const uint64_t level = img.get<kHlsCoveragePlane>();
-        img.put<kHlsCoveragePlane>(static_cast<uint32_t>(std::min<uint64_t>(UINT32_MAX, level << s)));
+        for (int32_t k = 0; k < count; ++k) {
+            const uint64_t level = img.get<kHlsCoveragePlane>(k);
+            img.put<kHlsCoveragePlane>(k, static_cast<uint32_t>(std::min<uint64_t>(UINT32_MAX, level << s)));
+        }
     }
     if constexpr ((F.derived & kAvgFromSums) != 0) {
-        const uint32_t n[3] = {img.get<6>(), img.get<7>(), img.get<8>()};
-        const bool counted = n[0] != 0 && n[1] != 0 && n[2] != 0;
-        const uint64_t sum[3] = {img.get<kHlsSumPlane>(), img.get<kHlsSumPlane + 1>(), img.get<kHlsSumPlane + 2>()};
-        img.put<kHlsAvgPlane>(counted ? static_cast<uint32_t>((sum[0] + n[0] / 2) / n[0]) : 0);
-        img.put<kHlsAvgPlane + 1>(counted ? static_cast<uint32_t>((sum[1] + n[1] / 2) / n[1]) : 0);
-        img.put<kHlsAvgPlane + 2>(counted ? static_cast<uint32_t>((sum[2] + n[2] / 2) / n[2]) : 0);
+        for (int32_t k = 0; k < count; ++k) {
+            const uint32_t n[3] = {img.get<6>(k), img.get<7>(k), img.get<8>(k)};
+            const bool counted = n[0] != 0 && n[1] != 0 && n[2] != 0;
+            const uint64_t sum[3] = {img.get<kHlsSumPlane>(k), img.get<kHlsSumPlane + 1>(k),
+                                     img.get<kHlsSumPlane + 2>(k)};
+            img.put<kHlsAvgPlane>(k, counted ? static_cast<uint32_t>((sum[0] + n[0] / 2) / n[0]) : 0);
+            img.put<kHlsAvgPlane + 1>(k, counted ? static_cast<uint32_t>((sum[1] + n[1] / 2) / n[1]) : 0);
+            img.put<kHlsAvgPlane + 2>(k, counted ? static_cast<uint32_t>((sum[2] + n[2] / 2) / n[2]) : 0);
+        }
     }
 }
 
@@ -303,24 +336,54 @@ constexpr bool reads_only_own_block(const aao_format& f) {
     return true;
 }
 
+// The planes of an image that a format writes: those its fields name and those it derives.
+constexpr uint32_t planes_written(const aao_format& f, uint8_t image) {
+    uint32_t m = 0;
+    for (int32_t k = 0; k < f.field_count; ++k) {
+        const aao_field& fd = f.fields[k];
+        if (fd.image != image) continue;
+        m |= 1u << fd.plane;
+        if (fd.plane2 != kNoPlane) m |= 1u << fd.plane2;
+    }
+    if (image == 0 || f.multi) {
+        if ((f.derived & kCopyAvgToSum) != 0) m |= 7u << kHlsSumPlane;
+        if ((f.derived & kCountsOne) != 0) m |= 7u << kHlsCountPlane;
+        if ((f.derived & (kCoverageFromCounts | kCoverageFromLevel)) != 0) m |= 1u << kHlsCoveragePlane;
+        if ((f.derived & kAvgFromSums) != 0) m |= 7u << kHlsAvgPlane;
+    }
+    return m;
+}
+
+// Writes the run of an image to the planes the format writes; the others keep what they held.
+template <const aao_format& F, uint8_t Image, size_t... P>
+void write_run(const hls_run& img, int32_t first, int32_t count, std::index_sequence<P...>) {
+    constexpr uint32_t mask = planes_written(F, Image);
+    ((((mask >> P) & 1u) != 0 ? img.template write<static_cast<int32_t>(P)>(first, count) : void()), ...);
+}
+
 // Reads every block of the AAO into the planes. The caller has checked that the AAO holds every
 // row the grid and pitch name and that the grid fits the planes.
 template <const aao_format& F>
 void walk_blocks_of(const uint8_t* aao, int64_t row_step, const awb_grid& grid, int32_t block_w, int32_t block_h,
                     int32_t coverage_shift, limits lim, uint8_t* hls) {
-    hls_block images[2] = {{hls, 0, {}}, {hls + kHlsImageSize, 0, {}}};
+    hls_run images[2] = {};
+    images[0].base = hls;
+    images[1].base = hls + kHlsImageSize;
     const int64_t pixels = static_cast<int64_t>(block_w) * block_h;
     static_assert(reads_only_own_block(F), "a derived plane reads a value of its own block");
     constexpr auto fields = std::make_index_sequence<static_cast<size_t>(F.field_count)>();
+    constexpr auto planes = std::make_index_sequence<static_cast<size_t>(kHlsPlaneCount)>();
     const int32_t gx = grid.x;
     const int32_t gy = grid.y;
     for (int32_t r = 0; r < gy; ++r) {
         const uint8_t* row = aao + r * row_step;
-        for (int32_t c = 0; c < gx; ++c) {
-            images[0].i = images[1].i = r * gx + c;
-            read_fields<F>(row, gx, c, lim, images, fields);
-            derive_planes<F>(images[0], pixels, coverage_shift);
-            if constexpr (F.multi) derive_planes<F>(images[1], pixels, coverage_shift);
+        for (int32_t c0 = 0; c0 < gx; c0 += kChunk) {
+            const int32_t count = std::min(kChunk, gx - c0);
+            read_fields<F>(row, gx, c0, count, lim, images, fields);
+            derive_planes<F>(images[0], count, pixels, coverage_shift);
+            if constexpr (F.multi) derive_planes<F>(images[1], count, pixels, coverage_shift);
+            write_run<F, 0>(images[0], r * gx + c0, count, planes);
+            if constexpr (F.multi) write_run<F, 1>(images[1], r * gx + c0, count, planes);
         }
     }
 }

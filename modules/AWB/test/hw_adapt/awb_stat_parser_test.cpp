@@ -97,6 +97,9 @@ Expect v4_6_expect(const Block& b) {
     return e;
 }
 
+// A plane entry of a buffer filled with 0xA5 bytes.
+uint32_t plane_fill(int32_t p) { return kHlsPlaneWidth[p] == 4 ? 0xA5A5A5A5u : kHlsPlaneWidth[p] == 2 ? 0xA5A5u : 0xA5u; }
+
 struct Packed {
     std::vector<uint8_t> aao;
     int32_t pitch;
@@ -430,6 +433,110 @@ TEST(StatParser, BindingFollowsEachContextsPlatform) {
     LoggerCapture::lines().clear();
     none.parse(v70_aao.data(), 32, 0, &hls);
     EXPECT_EQ(LoggerCapture::lines(), Lines{"[do_pars_aao_to_hls][3] Error, unsupport platform:9\n"});
+}
+
+// A grid wider than the blocks the walker gathers before writing them: rows of 150 blocks, in
+// three unequal runs, single and multi exposure and a pitched two-group format. Every block lands
+// in its place and the plane entries beyond the grid keep what the buffer held.
+TEST(StatParser, WideRowsLandBlockByBlock) {
+    const Grid wide = {150, 3, 450, 8, 8, 1};
+    const int32_t n = wide.x * wide.y;
+    std::mt19937 rng(97);
+    auto untouched_beyond = [&](const std::vector<uint8_t>& hls, int32_t image) {
+        for (int32_t p = 0; p < kHlsPlaneCount; ++p) {
+            for (int32_t i = n; i < wide.n + 4; ++i) ASSERT_EQ(plane(hls, image, p, i), plane_fill(p)) << p << " " << i;
+        }
+    };
+    {
+        SCOPED_TRACE("v6_s single");
+        Adaptor a(5);
+        a.grid(wide);
+        std::vector<Block> blocks(n);
+        for (Block& b : blocks) {
+            for (int ch = 0; ch < 3; ++ch) {
+                b.avg[ch] = rng() % 8192;
+                b.sum[ch] = rng() % (1u << 23);
+                b.count[ch] = rng() % 40;
+            }
+            b.code = rng() % 16;
+        }
+        const std::vector<uint8_t> aao = awb_aao::pack_v7_0_single(blocks);
+        std::vector<uint8_t> hls(kHlsSingleSize, 0xA5);
+        ASSERT_EQ(a.parse(aao.data(), static_cast<int32_t>(aao.size()), 0, &hls), 0);
+        for (int32_t i = 0; i < n; ++i) {
+            const Block& b = blocks[static_cast<size_t>(i)];
+            for (int ch = 0; ch < 3; ++ch) {
+                ASSERT_EQ(plane(hls, 0, ch, i), std::min(b.avg[ch], 4095u)) << i;
+                ASSERT_EQ(plane(hls, 0, 3 + ch, i), std::min(b.sum[ch], 4194303u)) << i;
+                ASSERT_EQ(plane(hls, 0, 6 + ch, i), b.count[ch]) << i;
+            }
+            const int32_t left = wide.block_w * wide.block_h - static_cast<int32_t>(b.count[0] + 2 * b.count[1] + b.count[2]);
+            ASSERT_EQ(plane(hls, 0, kHlsCoveragePlane, i), static_cast<uint32_t>(std::max(0, left))) << i;
+            ASSERT_EQ(plane(hls, 0, kHlsCodePlane, i), b.code) << i;
+        }
+        untouched_beyond(hls, 0);
+    }
+    {
+        SCOPED_TRACE("v7_0 multi");
+        Adaptor a(6);
+        a.grid(wide);
+        std::vector<MultiBlock> blocks(n);
+        for (MultiBlock& b : blocks) {
+            for (int ch = 0; ch < 3; ++ch) {
+                b.le_avg[ch] = rng() % 4096;
+                b.se_avg[ch] = rng() % 4096;
+            }
+            b.le_coverage = rng() % 4096;
+            b.se_coverage = rng() % 4096;
+            b.le_code = rng() % 16;
+            b.se_code = rng() % 16;
+        }
+        const std::vector<uint8_t> aao = awb_aao::pack_v7_0_multi(blocks);
+        std::vector<uint8_t> hls(kHlsMultiSize, 0xA5);
+        ASSERT_EQ(a.parse(aao.data(), static_cast<int32_t>(aao.size()), 0, &hls, 1, 400, 1), 0);
+        for (int32_t i = 0; i < n; ++i) {
+            const MultiBlock& b = blocks[static_cast<size_t>(i)];
+            for (int ch = 0; ch < 3; ++ch) {
+                ASSERT_EQ(plane(hls, 0, ch, i), b.le_avg[ch]) << i;
+                ASSERT_EQ(plane(hls, 0, 3 + ch, i), b.le_avg[ch]) << i;
+                ASSERT_EQ(plane(hls, 1, ch, i), b.se_avg[ch]) << i;
+                ASSERT_EQ(plane(hls, 1, 3 + ch, i), b.se_avg[ch]) << i;
+                ASSERT_EQ(plane(hls, 1, 6 + ch, i), 1u) << i;
+            }
+            ASSERT_EQ(plane(hls, 0, kHlsCoveragePlane, i), b.le_coverage) << i;
+            ASSERT_EQ(plane(hls, 1, kHlsCoveragePlane, i), b.se_coverage) << i;
+            ASSERT_EQ(plane(hls, 0, kHlsCodePlane, i), b.le_code) << i;
+            ASSERT_EQ(plane(hls, 1, kHlsCodePlane, i), b.se_code) << i;
+        }
+        untouched_beyond(hls, 0);
+        untouched_beyond(hls, 1);
+    }
+    {
+        SCOPED_TRACE("v4_6 split");
+        Adaptor a(2);
+        a.grid(wide);
+        std::vector<Block> blocks(n);
+        for (Block& b : blocks) {
+            for (int ch = 0; ch < 3; ++ch) b.avg[ch] = rng() % 4088;
+            b.code = rng() % 16;
+            b.level = rng() % 16;
+        }
+        const int32_t pitch = awb_aao::row_bytes_v4_6_split(wide.x) + 12;
+        const std::vector<uint8_t> aao = awb_aao::pack_v4_6_split(blocks, wide.x, wide.y, pitch);
+        std::vector<uint8_t> hls(kHlsSingleSize, 0xA5);
+        ASSERT_EQ(a.parse(aao.data(), static_cast<int32_t>(aao.size()), pitch, &hls), 0);
+        for (int32_t i = 0; i < n; ++i) {
+            const Block& b = blocks[static_cast<size_t>(i)];
+            for (int ch = 0; ch < 3; ++ch) {
+                ASSERT_EQ(plane(hls, 0, ch, i), b.avg[ch]) << i;
+                ASSERT_EQ(plane(hls, 0, 3 + ch, i), b.avg[ch]) << i;
+                ASSERT_EQ(plane(hls, 0, 6 + ch, i), 1u) << i;
+            }
+            ASSERT_EQ(plane(hls, 0, kHlsCoveragePlane, i), b.level << (wide.k + 1)) << i;
+            ASSERT_EQ(plane(hls, 0, kHlsCodePlane, i), b.code) << i;
+        }
+        untouched_beyond(hls, 0);
+    }
 }
 
 }  // namespace

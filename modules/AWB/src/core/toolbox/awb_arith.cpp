@@ -4,13 +4,6 @@
 
 using namespace awb_wrap;
 
-int32_t awb_div_round(int32_t a, int32_t b) {
-    if (b == 0) return 0;
-    int32_t h = b / 2;
-    if ((a ^ b) < 0) h = -h;  // half away from zero: the half takes the sign of the quotient
-    return wdiv(wadd(a, h), b);
-}
-
 int64_t awb_div_round_long(int64_t a, int64_t b) {
     if (b == 0) return 0;
     int64_t h = b / 2;
@@ -31,12 +24,6 @@ int32_t awb_mul_div(int32_t a, int32_t b, int32_t c) {
     const int32_t half = asr(c, 1);
     if (a > 1048575 || b >= 1024) return wmul(wdiv(wadd(a, half), c), b);
     return wdiv(wadd(wmul(a, b), half), c);
-}
-
-int32_t awb_clamp(int32_t v, int32_t p, int32_t q) {
-    const int32_t lo = p < q ? p : q;
-    const int32_t hi = p < q ? q : p;
-    return v < lo ? lo : v > hi ? hi : v;
 }
 
 int32_t awb_square(int32_t v) { return wmul(v, v); }

@@ -9,11 +9,6 @@ namespace {
 // Light classes of t, wf, f, cwf, daylight and shade (light indices 1..6).
 constexpr int32_t kLightClass[6] = {0, 1, 3, 3, 3, 2};
 constexpr int32_t kOtherClass = 3;
-constexpr int32_t kNoBox = 15;
-
-bool in_box(int32_t x, int32_t y, const awb_xy_box& box) {
-    return x < box.x_upper && x >= box.x_lower && y < box.y_upper && y >= box.y_lower;
-}
 
 // How far v lies outside [lower, upper]; the bounds count as inside.
 int32_t outside_by(int32_t v, int32_t lower, int32_t upper) {
@@ -26,22 +21,6 @@ int32_t outside_by(int32_t v, int32_t lower, int32_t upper) {
 
 int32_t awb_get_light_class(int32_t light) {
     return light >= 1 && light <= 6 ? kLightClass[light - 1] : kOtherClass;
-}
-
-int32_t awb_classify_point_box(int32_t x, int32_t y, const awb_box_set* boxes) {
-    for (int32_t i = 0; i < 7; ++i) {
-        if (in_box(x, y, boxes->box[i])) return i;
-    }
-    // Box 7 is the fallback: the first seven win where they overlap it.
-    return in_box(x, y, boxes->box[7]) ? 7 : kNoBox;
-}
-
-int32_t awb_classify_rgb_box(int32_t r, int32_t g, int32_t b, const awb_box_set* boxes, int32_t rot_a,
-                             int32_t rot_b) {
-    int32_t x = 0;
-    int32_t y = 0;
-    awb_rgb_to_xy_raw(&x, &y, r, g, b, rot_a, rot_b);
-    return awb_classify_point_box(x, y, boxes);
 }
 
 void awb_classify_light_region(const awb_light_region_set* regions, awb_xy_point p, int32_t weights[8],

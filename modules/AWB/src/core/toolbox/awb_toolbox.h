@@ -58,7 +58,7 @@ constexpr uint32_t awb_light_mask_bit(int32_t light) { return 1u << (4 * light);
 
 // Integer arithmetic.
 
-int32_t awb_div_round(int32_t a, int32_t b);
+inline int32_t awb_div_round(int32_t a, int32_t b);
 int64_t awb_div_round_long(int64_t a, int64_t b);
 // a * 512 / b rounded: 512 for b = 0; for a >= 2,097,152 divides by b >> 9 instead (0 when b,
 // taken unsigned, is below 512).
@@ -67,7 +67,7 @@ int32_t awb_ratio_q9(int32_t a, int32_t b);
 // product stays in 32 bits; otherwise (a * b + c/2) / c. 0 for c = 0.
 int32_t awb_mul_div(int32_t a, int32_t b, int32_t c);
 // v clamped into the range of p and q, given in either order.
-int32_t awb_clamp(int32_t v, int32_t p, int32_t q);
+inline int32_t awb_clamp(int32_t v, int32_t p, int32_t q);
 int32_t awb_square(int32_t v);
 // Nearest integer square root (a tie gives the lower); 0 for v <= 0, 32768 above 2^30.
 int32_t awb_sqrt_int(int32_t v);
@@ -178,13 +178,13 @@ constexpr int32_t AWB_LOG_REFERENCE = 1280;
 // Sub-table B: round(256 * log2(j)) for j = 0..255 (0 for 0).
 const int32_t* awb_get_log2_table();
 // The log value of a linear value: D(clamp(v, 0, 4095)).
-int32_t awb_log_lookup(int32_t v);
+inline int32_t awb_log_lookup(int32_t v);
 // The linear value 4..4095 whose log value is w (extrapolated beyond 2048).
 int32_t awb_log_to_linear(int32_t w);
 // XY point of three channel values, scaled so that the largest maps to about 2047.
 void awb_rgb_to_xy(int32_t* x, int32_t* y, int32_t r, int32_t g, int32_t b, int32_t rot_a, int32_t rot_b);
 // XY point of three channel values used as they are.
-void awb_rgb_to_xy_raw(int32_t* x, int32_t* y, int32_t r, int32_t g, int32_t b, int32_t rot_a, int32_t rot_b);
+inline void awb_rgb_to_xy_raw(int32_t* x, int32_t* y, int32_t r, int32_t g, int32_t b, int32_t rot_a, int32_t rot_b);
 // XY point of a gain triple; the rotation pair is Q8.
 void awb_gain_to_xy(int32_t* x, int32_t* y, int32_t gain_r, int32_t gain_g, int32_t gain_b, int32_t rot_a,
                     int32_t rot_b);
@@ -210,9 +210,9 @@ int32_t awb_exp2_q9(int32_t a);
 // Light class of a light index: t 0, wf 1, f, cwf and daylight 3, shade 2; any other index 3.
 int32_t awb_get_light_class(int32_t light);
 // The first of boxes 0..6 that holds the point, else 7 when box 7 holds it, else 15.
-int32_t awb_classify_point_box(int32_t x, int32_t y, const awb_box_set* boxes);
+inline int32_t awb_classify_point_box(int32_t x, int32_t y, const awb_box_set* boxes);
 // The same for the XY point of three channel values used as log-table indexes.
-int32_t awb_classify_rgb_box(int32_t r, int32_t g, int32_t b, const awb_box_set* boxes, int32_t rot_a,
+inline int32_t awb_classify_rgb_box(int32_t r, int32_t g, int32_t b, const awb_box_set* boxes, int32_t rot_a,
                              int32_t rot_b);
 
 // Light regions: two words this helper does not read, then nine per-light arrays (entries 0..6).
@@ -286,5 +286,7 @@ void awb_adjust_gain_by_locus_distance(const awb_locus_context* ctx, int32_t lig
 // The empty placeholder where a lock would guard the statistic buffers, the debug-block refresh
 // and the API-dump records: the library takes no lock.
 void awb_noop(int32_t sensor, int32_t a, int32_t b);
+
+#include "core/toolbox/awb_toolbox_inline.h"
 
 #endif  // AWB_TOOLBOX_H

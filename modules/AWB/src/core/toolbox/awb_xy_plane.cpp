@@ -10,14 +10,10 @@ const int32_t* const kA = awb_log_table + AWB_LOG_TABLE_A;
 const int32_t* const kC = awb_log_table + AWB_LOG_TABLE_C;
 
 // L(v): the log value of a linear value 0..4095 (clamped).
-int32_t log_value(int32_t v) { return awb_log_table[AWB_LOG_TABLE_D + awb_clamp(v, 0, 4095)]; }
+int32_t log_value(int32_t v) { return awb_log_lookup(v); }
 
-// The XY point of three log values: E = LB - LR and F = LR + LB - 2 LG rotated by (a, b), Q8.
 void xy_of_logs(int32_t* x, int32_t* y, int32_t lr, int32_t lg, int32_t lb, int32_t rot_a, int32_t rot_b) {
-    const int32_t e = wsub(lb, lr);
-    const int32_t f = wsub(wadd(lr, lb), wmul(2, lg));
-    *x = wdiv(wadd(wmul(rot_a, e), wmul(rot_b, f)), 256);
-    *y = wdiv(wsub(wmul(rot_a, f), wmul(rot_b, e)), 256);
+    awb_xy_of_logs(x, y, lr, lg, lb, rot_a, rot_b);
 }
 
 // The level of one channel in gain_to_xy: how far G's gain is above the channel's, Q9.
@@ -44,8 +40,6 @@ int32_t search_log10(int32_t w) {
 }  // namespace
 
 const int32_t* awb_get_log2_table() { return awb_log_table + AWB_LOG_TABLE_B; }
-
-int32_t awb_log_lookup(int32_t v) { return log_value(v); }
 
 int32_t awb_log_to_linear(int32_t w) {
     if (w == 0) return 4;
@@ -96,10 +90,6 @@ void awb_rgb_to_xy(int32_t* x, int32_t* y, int32_t r, int32_t g, int32_t b, int3
         return static_cast<int32_t>(v < 0 ? 0 : v > 4095 ? 4095 : v);
     };
     xy_of_logs(x, y, log_value(level(r)), log_value(level(g)), log_value(level(b)), rot_a, rot_b);
-}
-
-void awb_rgb_to_xy_raw(int32_t* x, int32_t* y, int32_t r, int32_t g, int32_t b, int32_t rot_a, int32_t rot_b) {
-    xy_of_logs(x, y, log_value(r), log_value(g), log_value(b), rot_a, rot_b);
 }
 
 void awb_gain_to_xy(int32_t* x, int32_t* y, int32_t gain_r, int32_t gain_g, int32_t gain_b, int32_t rot_a,
