@@ -766,7 +766,12 @@ struct ae_hdr_delta_Param {
 };
 struct ae_hdr_Param {
     int32_t ver[2];
-    uint8_t raw0[280];
+    uint8_t raw0[108];
+    // The face threshold by BV that the v6_s face target uses in HDR mode 6.
+    int32_t face_thd_points;        // 116
+    int32_t face_thd_bv[8];         // 120
+    int32_t face_thd[8];            // 152
+    uint8_t raw0b[104];
     // The HDR ratio (ratios x1000, BV x1000, bin ratios per mille, weights x1024).
     int32_t rtsm_en;                // 288: ratio smoothing on
     ae_hdr_table_Param rtsm_wt;     // 292: smoothing weight by the frame's EV change
@@ -1229,6 +1234,8 @@ static_assert(offsetof(ae_meter_Param, deflk_fb_en) == 8152, "ae_meter_Param def
 static_assert(offsetof(ae_meter_Param, deflk_fb_points) == 8156, "ae_meter_Param deflk_fb_points at 8156");
 static_assert(offsetof(ae_meter_Param, deflk_fb_axis) == 8160, "ae_meter_Param deflk_fb_axis at 8160");
 static_assert(offsetof(ae_meter_Param, deflk_fb_wt) == 8192, "ae_meter_Param deflk_fb_wt at 8192");
+static_assert(offsetof(ae_hdr_Param, face_thd_points) == 116, "ae_hdr_Param face_thd_points at 116");
+static_assert(offsetof(ae_hdr_Param, face_thd) == 152, "ae_hdr_Param face_thd at 152");
 static_assert(offsetof(ae_hdr_Param, rtsm_en) == 288, "ae_hdr_Param rtsm_en at 288");
 static_assert(sizeof(ae_hdr_delta_Param) == 180, "ae_hdr_delta_Param is 180 bytes");
 static_assert(offsetof(ae_hdr_delta_Param, comp) == 144, "HDR delta comp at 144 of its set");
