@@ -70,7 +70,7 @@ int32_t fd_link_targ_v6_s(ae_algo_data* instance, int32_t y) {
     ae_v6_s_face_link& fl = ts.fd_link;
     ae_face_link_state& lk = fl.fig;
     const int32_t bv = s->algo.meter.real_bv;
-    const int32_t p = tune->meter.cdf_en == 1 && ts.info.wet_ns > 0 ? ts.info.wet_ns : 0;
+    const int32_t p = v6_s_night_prob(instance);
     face_block_oe_pct(t.link, t.link_night, bv, p, &lk.oe_skip, &lk.oe_pct);
     ae_v6_s_sorted_oe oe;
     v6_s_sorted_oe(instance, lk.oe_skip, lk.oe_pct, &oe);

@@ -146,24 +146,12 @@ int32_t face_balanced_target(ae_algo_data* instance, int32_t y) {
     s.face_track.stb.dr = ft.dr;
     AE_LOG_IF(AE_LOG_FACE, "[face_balanced_target] Face DR:%d, BT Y:%d, Face Y:%d, min Y:%d, FloatingDR:%d\n", ft.dr,
               ft.bt_y, y, kMinY, t.floating_dr);
-    const thd3 v = block_thresholds(t.fbt, t.fbt_night, bv, ft.dr, p);
-    ft.oe_thd = v.oe;
-    ft.face_thd = v.face;
-    ft.min_thd = v.min;
-    AE_LOG_IF(AE_LOG_FACE, "[get_fbt_target] BV:%d, DR:%d, OE thd:%d, Face thd :%d, min thd:%d\n", bv, ft.dr, v.oe,
-              v.face, v.min);
-    if (p > 0) {
-        AE_LOG_IF(AE_LOG_FACE, "[get_fbt_target] Night NS_Prob:%d, Face_OE_TH:%d, FACE_TARGET:%d, FACE_TARGET_MIN:%d\n ",
-                  p, v.oe, v.face, v.min);
-    }
-    ft.pure_thd = oe_corrected(v, ft.oe_y, &ft.corr_thd);
+    face_fbt_threshold(t, bv, p, ft.dr, s.face_track.fy.fd_dr, &ft);
     const int32_t fd_dr = s.face_track.fy.fd_dr;
-    ft.fddr_ratio = lut16(t.fddr, fd_dr);
-    ft.fbt_thd = ae_sat_i32((static_cast<int64_t>(ft.pure_thd) * ft.fddr_ratio + 512) >> 10);
     AE_LOG_IF(AE_LOG_FACE,
               "[face_balanced_target] face balc thd(pure):%d, face balc thd:%d, OE Corr-thd:%d, face thd:%d, min "
               "thd:%d, fddr:%d, fddr_ra:%d, FloatingDR:%d\n",
-              ft.pure_thd, ft.fbt_thd, ft.corr_thd, v.face, v.min, fd_dr, ft.fddr_ratio, t.floating_dr);
+              ft.pure_thd, ft.fbt_thd, ft.corr_thd, ft.face_thd, ft.min_thd, fd_dr, ft.fddr_ratio, t.floating_dr);
     return ft.fbt_thd;
 }
 
@@ -174,6 +162,24 @@ void centre_of(int32_t x_lo, int32_t x_hi, int32_t y_lo, int32_t y_hi, int64_t* 
 }
 
 }  // namespace
+
+int32_t face_fbt_threshold(const ae_face_Param& t, int32_t bv, int32_t p, int32_t dr, int32_t fd_dr,
+                           ae_face_target_state* ft) {
+    const thd3 v = block_thresholds(t.fbt, t.fbt_night, bv, dr, p);
+    ft->oe_thd = v.oe;
+    ft->face_thd = v.face;
+    ft->min_thd = v.min;
+    AE_LOG_IF(AE_LOG_FACE, "[get_fbt_target] BV:%d, DR:%d, OE thd:%d, Face thd :%d, min thd:%d\n", bv, dr, v.oe, v.face,
+              v.min);
+    if (p > 0) {
+        AE_LOG_IF(AE_LOG_FACE, "[get_fbt_target] Night NS_Prob:%d, Face_OE_TH:%d, FACE_TARGET:%d, FACE_TARGET_MIN:%d\n ",
+                  p, v.oe, v.face, v.min);
+    }
+    ft->pure_thd = oe_corrected(v, ft->oe_y, &ft->corr_thd);
+    ft->fddr_ratio = lut16(t.fddr, fd_dr);
+    ft->fbt_thd = ae_sat_i32((static_cast<int64_t>(ft->pure_thd) * ft->fddr_ratio + 512) >> 10);
+    return ft->fbt_thd;
+}
 
 int32_t face_prob_measure(const ae_platform_policy& pol, const ae_face_prob_in& in, ae_face_target_state* ft) {
     const ae_face_Param& t = *in.t;

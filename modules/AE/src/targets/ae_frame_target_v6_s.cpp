@@ -369,6 +369,80 @@ int32_t de_flicker(ae_algo_data* instance, const ae_target_frame& f, int32_t cwr
     return cwr;
 }
 
+// After the EV compensation: the EV-compensation unlock, the face lock, the contrast link and
+// the manual target, on the face-step record.
+void face_lock_and_link(ae_algo_data* instance, const config::ae_group_Param& g, uint32_t cwv) {
+    ae_v6_s_algo& a = v6_s_state(instance)->algo;
+    const ae_face_Param& ft = g.face;
+    ae_frame_target_state& fr = a.target.face;
+    const bool ev_changed = a.evc.ev_comp != fr.prev_ev_comp;
+    if (a.face.lock != 0) {
+        if (!ev_changed) {
+            fr.exp_cwr = static_cast<int32_t>(cwv);
+        } else {
+            a.face.lock = 0;
+            AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_v6_s] EVcomp first change && unlock FaceAE\n");
+        }
+    }
+    fr.face_stable_cnt = a.face.stable == 1 ? fr.face_stable_cnt + 1 : 0;
+
+    if (ft.fd_tmp_smooth == 1 && a.touch.touch != 1) {
+        const ae_face_lock_io lk = {&ft,
+                                    &fr,
+                                    a.face.lock,
+                                    a.face_y.area.count,
+                                    a.face.stable2,
+                                    a.evc.ev_comp,
+                                    ev_changed,
+                                    &a.face.cwr_smooth,
+                                    fdcwr_smooth_inputs_v6_s(instance)};
+        target_face_lock(ae_policy_v6_s, lk);
+    }
+    fr.nor_cwr = fr.exp_cwr;
+    fr.fd_pre_cwr = fr.exp_cwr;
+    fr.fd_pre_link_cwr = fr.face_cwr;
+
+    if (ft.contrast_link_en != 0) {
+        const bool locked = a.face.lock != 0;
+        const bool mode1 = ft.fd_tmp_smooth == 1;
+        const bool link = (!mode1 && !locked) || (mode1 && fr.face_cwr != 0);
+        if (link) {
+            fr.exp_cwr = get_contrast_link_cwr_v6_s(instance);
+            fr.exp_cwr_stb = fr.exp_cwr;
+        }
+        if (mode1) {
+            AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_v6_s] fd_tmp_smooth:%d, m_is_fd_lock:%d, m_u4CWRecommend:%d, m_fd_link_cwr:%d\n",
+                      ft.fd_tmp_smooth, locked ? 1 : 0, fr.exp_cwr, fr.face_cwr);
+        } else if (link) {
+            AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_v6_s] m_is_fd_lock:%d, m_u4CWRecommend:%d\n", locked ? 1 : 0,
+                      fr.exp_cwr);
+        }
+        const int32_t link_gain =
+            fr.exp_cwr_stb == 0 ? 0 : ae_sat_i32(static_cast<int64_t>(fr.face_cwr_stb) * 100 / fr.exp_cwr_stb);
+        AE_LOG_IF(AE_LOG_TARGET,
+                  "[get_ae_target_v6_s] is_fd_lock:%d, pure_cwr:%d, ae_cwr:%d, fd_cwr:%d, fdmin_cwr:%d, stb_cwr:%d, "
+                  "stb_fd_cwr:%d, link_gain:%d\n",
+                  locked ? 1 : 0, fr.nor_cwr, fr.exp_cwr, fr.face_cwr, fr.fdmin_cwr, fr.exp_cwr_stb, fr.face_cwr_stb,
+                  link_gain);
+    }
+
+    if (ft.fd_tmp_smooth == 1) {
+        fr.pre_stat = fr.cur_stat;
+        fr.pre_stb = fr.cur_stb;
+    }
+    fr.prev_ev_comp = a.evc.ev_comp;
+
+    // The manual target: a host value, held to the range the smoother can index.
+    const int32_t* man = a.target.in.man_target;
+    if (man[0] != 0) {
+        fr.exp_cwr = man[1] < 1 ? 1 : man[1] > kCwrMax ? kCwrMax : man[1];
+        fr.exp_cwr_stb = fr.exp_cwr;
+        AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_v6_s] manual target:%d\n", fr.exp_cwr);
+    }
+    if (fr.exp_cwr < 0) fr.exp_cwr = 0;
+    if (fr.exp_cwr > kCwrMax) fr.exp_cwr = kCwrMax;
+}
+
 }  // namespace
 
 void get_video_cwr_v6_s(ae_algo_data* instance) {
@@ -393,6 +467,8 @@ void get_ae_target_v6_s(ae_algo_data* instance) {
     const ae_target_frame tf = {instance, tune, &ti, base, cwv, a.meter.real_bv, 0};
 
     // 1. Start; the ABL weight keeps the value the scene probabilities copied this frame.
+    t.face.cur_stat = a.face.face_case;
+    t.face.cur_stb = a.face.stable;
     if (a.face.face_case != kFaceCaseKeepLock) a.face.lock = 0;
     ti.t_mt = ti.t_hs = ti.t_ns = ti.ns_result = base;
     t.abl_target = t.normal_target = t.cus_cwr = t.final_cw = base;
@@ -479,13 +555,38 @@ void get_ae_target_v6_s(ae_algo_data* instance) {
     AE_LOG_IF(AE_LOG_TARGET,
               "[get_cwr] Before face & touch AE target:%d, AvgY:%d, CWY:%d, T_ABL:%d, T_NS:%d, T_MT:%d, T_HS:%d\n", cwr,
               avg, cwv_word, t.abl_target, ti.t_ns, ti.t_mt, ti.t_hs);
-    t.exp_cwr = cwr > kCwrMax ? kCwrMax : cwr;
+
+    // Touch and face metering in place of the CWR.
+    ae_frame_target_state& fr = t.face;
+    const int32_t fdy = a.face_y.fy.meter_fdy;
+    const int32_t ft_cwr = cal_face_touch_target_v6_s(instance, cwr, fdy);
+    fr.face_target = a.face.target.final_target;
+    t.exp_cwr = ft_cwr > kCwrMax ? kCwrMax : ft_cwr;
     AE_LOG_IF(AE_LOG_TARGET,
               "[get_cwr] Final AE Target:%d, AvgY:%d, CWY:%d, T_ABL:%d, T_NS:%d, T_MT:%d, T_HS:%d\n", t.exp_cwr, avg,
               cwv_word, t.abl_target, ti.t_ns, ti.t_mt, ti.t_hs);
     t.exp_cwr_stb = t.exp_cwr;
 
+    // 11. Face link.
+    t.face_cwr = handle_fd_cwr_v6_s(instance, t.exp_cwr, cwr, fdy);
+
     // 12. Video, then the EV compensation on the CWR.
     get_video_cwr_v6_s(instance);
     get_ev_comp_cwr_v6_s(instance);
+
+    // The face lock and the contrast link work on the face-step record.
+    fr.exp_cwr = t.exp_cwr;
+    fr.exp_cwr_stb = t.exp_cwr_stb;
+    fr.face_cwr = t.face_cwr;
+    face_lock_and_link(instance, g, cwv);
+    t.exp_cwr = fr.exp_cwr;
+    t.exp_cwr_stb = fr.exp_cwr_stb;
+    t.face_cwr = fr.face_cwr;
+    const int32_t* e = a.face_y.area.entry[0];
+    AE_LOG_IF(AE_LOG_TARGET,
+              "[get_ae_target_v6_s][%d] frm:%d, CWV:%d, AE exp CWR:%d, Face CWR:%d, Nor CWR:%d, AE exp CWR(stb):%d, "
+              "FDState:%d, FDNum:%d, FDY:%d, XLow:%d, XHi:%d, YLow:%d, YHi:%d\n",
+              static_cast<int32_t>(instance->sensor_id), a.meter.stat_key, cwv_word, t.exp_cwr, t.face_cwr, fr.nor_cwr,
+              t.exp_cwr_stb, a.face.fd_state, static_cast<int32_t>(a.face_y.area.count), fdy, e[AE_FE_X_LO],
+              e[AE_FE_X_HI], e[AE_FE_Y_LO], e[AE_FE_Y_HI]);
 }

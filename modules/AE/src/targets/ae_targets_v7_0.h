@@ -11,6 +11,7 @@
 
 struct ae_algo_data;
 struct ae_meter_Param;
+struct ae_face_Param;
 namespace config {
 struct ae_group_Param;
 }
@@ -157,9 +158,12 @@ void face_block_oe_pct(const ae_face_thd_Param& day, const ae_face_thd_Param& ni
 int32_t face_oe_corrected(const ae_face_thd3& v, int32_t oe_y, int32_t* corr);
 int32_t face_lut16(const ae_face_lut16_Param& l, int32_t x);
 int32_t face_dr(const ae_algo_data* instance, int32_t l, int32_t y);
+// The face-balanced threshold from the face target's OE luminance (ft->oe_y) at (BV, DR): the
+// block thresholds, the OE correction and the face DR ratio at fd_dr, kept in ft.
+int32_t face_fbt_threshold(const ae_face_Param& t, int32_t bv, int32_t p, int32_t dr, int32_t fd_dr,
+                           ae_face_target_state* ft);
 // The face link block's thresholds at (BV, the link's DR), night-blended by p, kept in the link's
 // figures.
-struct ae_face_Param;
 ae_face_thd3 face_link_thresholds(const ae_face_Param& t, int32_t bv, int32_t p, ae_face_link_state* lk);
 
 // The face probability of the first face by its size and its distance from the metering window's
