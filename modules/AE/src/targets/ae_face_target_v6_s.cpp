@@ -99,16 +99,7 @@ ae_fdcwr_smooth_in fdcwr_smooth_inputs_v6_s(ae_algo_data* instance) {
     in.face_count = a.face_y.area.count;
     in.face_frame_counter = a.face_y.area.frame_counter;
     in.stable = a.flow.ae_stable;
-    if (s->res.nvram) {
-        const ae_face_Param& t = s->res.nvram->face;
-        in.en = t.fd_smooth_cwr_en;
-        in.frames = t.fdcwr_smooth_frm;
-        in.fir_frames = t.fdcwr_fir_frm;
-        in.fir_frames2 = t.fdcwr_fir_frm2;
-        in.stable_only = t.fdcwr_fir_stable_only;
-        in.iir_frames = t.fdcwr_iir_frm;
-        in.iir_weight = t.fdcwr_iir_wt;
-    }
+    if (s->res.nvram) fdcwr_smooth_tuning(s->res.nvram->face, &in);
     return in;
 }
 

@@ -41,3 +41,6 @@ int32_t ae_fdcwr_iir_mean(const ae_fdcwr_smooth_state* st, const ae_fdcwr_smooth
 struct ae_algo_data;
 ae_fdcwr_smooth_in fdcwr_smooth_inputs_v7_0(ae_algo_data* instance);
 ae_fdcwr_smooth_in fdcwr_smooth_inputs_v6_s(ae_algo_data* instance);
+// The smoothing's tuning words.
+struct ae_face_Param;
+void fdcwr_smooth_tuning(const ae_face_Param& t, ae_fdcwr_smooth_in* in);

@@ -194,14 +194,18 @@ ae_fdcwr_smooth_in fdcwr_smooth_inputs_v7_0(ae_algo_data* instance) {
     in.face_count = s.face_track.area.count;
     in.face_frame_counter = s.face_track.area.frame_counter;
     in.stable = s.common.stable.is_stable;
-    in.en = t.fd_smooth_cwr_en;
-    in.frames = t.fdcwr_smooth_frm;
-    in.fir_frames = t.fdcwr_fir_frm;
-    in.fir_frames2 = t.fdcwr_fir_frm2;
-    in.stable_only = t.fdcwr_fir_stable_only;
-    in.iir_frames = t.fdcwr_iir_frm;
-    in.iir_weight = t.fdcwr_iir_wt;
+    fdcwr_smooth_tuning(t, &in);
     return in;
+}
+
+void fdcwr_smooth_tuning(const ae_face_Param& t, ae_fdcwr_smooth_in* in) {
+    in->en = t.fd_smooth_cwr_en;
+    in->frames = t.fdcwr_smooth_frm;
+    in->fir_frames = t.fdcwr_fir_frm;
+    in->fir_frames2 = t.fdcwr_fir_frm2;
+    in->stable_only = t.fdcwr_fir_stable_only;
+    in->iir_frames = t.fdcwr_iir_frm;
+    in->iir_weight = t.fdcwr_iir_wt;
 }
 
 namespace {

@@ -369,80 +369,6 @@ int32_t de_flicker(ae_algo_data* instance, const ae_target_frame& f, int32_t cwr
     return cwr;
 }
 
-// After the EV compensation: the EV-compensation unlock, the face lock, the contrast link and
-// the manual target, on the face-step record.
-void face_lock_and_link(ae_algo_data* instance, const config::ae_group_Param& g, uint32_t cwv) {
-    ae_v6_s_algo& a = v6_s_state(instance)->algo;
-    const ae_face_Param& ft = g.face;
-    ae_frame_target_state& fr = a.target.face;
-    const bool ev_changed = a.evc.ev_comp != fr.prev_ev_comp;
-    if (a.face.lock != 0) {
-        if (!ev_changed) {
-            fr.exp_cwr = static_cast<int32_t>(cwv);
-        } else {
-            a.face.lock = 0;
-            AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_v6_s] EVcomp first change && unlock FaceAE\n");
-        }
-    }
-    fr.face_stable_cnt = a.face.stable == 1 ? fr.face_stable_cnt + 1 : 0;
-
-    if (ft.fd_tmp_smooth == 1 && a.touch.touch != 1) {
-        const ae_face_lock_io lk = {&ft,
-                                    &fr,
-                                    a.face.lock,
-                                    a.face_y.area.count,
-                                    a.face.stable2,
-                                    a.evc.ev_comp,
-                                    ev_changed,
-                                    &a.face.cwr_smooth,
-                                    fdcwr_smooth_inputs_v6_s(instance)};
-        target_face_lock(ae_policy_v6_s, lk);
-    }
-    fr.nor_cwr = fr.exp_cwr;
-    fr.fd_pre_cwr = fr.exp_cwr;
-    fr.fd_pre_link_cwr = fr.face_cwr;
-
-    if (ft.contrast_link_en != 0) {
-        const bool locked = a.face.lock != 0;
-        const bool mode1 = ft.fd_tmp_smooth == 1;
-        const bool link = (!mode1 && !locked) || (mode1 && fr.face_cwr != 0);
-        if (link) {
-            fr.exp_cwr = get_contrast_link_cwr_v6_s(instance);
-            fr.exp_cwr_stb = fr.exp_cwr;
-        }
-        if (mode1) {
-            AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_v6_s] fd_tmp_smooth:%d, m_is_fd_lock:%d, m_u4CWRecommend:%d, m_fd_link_cwr:%d\n",
-                      ft.fd_tmp_smooth, locked ? 1 : 0, fr.exp_cwr, fr.face_cwr);
-        } else if (link) {
-            AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_v6_s] m_is_fd_lock:%d, m_u4CWRecommend:%d\n", locked ? 1 : 0,
-                      fr.exp_cwr);
-        }
-        const int32_t link_gain =
-            fr.exp_cwr_stb == 0 ? 0 : ae_sat_i32(static_cast<int64_t>(fr.face_cwr_stb) * 100 / fr.exp_cwr_stb);
-        AE_LOG_IF(AE_LOG_TARGET,
-                  "[get_ae_target_v6_s] is_fd_lock:%d, pure_cwr:%d, ae_cwr:%d, fd_cwr:%d, fdmin_cwr:%d, stb_cwr:%d, "
-                  "stb_fd_cwr:%d, link_gain:%d\n",
-                  locked ? 1 : 0, fr.nor_cwr, fr.exp_cwr, fr.face_cwr, fr.fdmin_cwr, fr.exp_cwr_stb, fr.face_cwr_stb,
-                  link_gain);
-    }
-
-    if (ft.fd_tmp_smooth == 1) {
-        fr.pre_stat = fr.cur_stat;
-        fr.pre_stb = fr.cur_stb;
-    }
-    fr.prev_ev_comp = a.evc.ev_comp;
-
-    // The manual target: a host value, held to the range the smoother can index.
-    const int32_t* man = a.target.in.man_target;
-    if (man[0] != 0) {
-        fr.exp_cwr = man[1] < 1 ? 1 : man[1] > kCwrMax ? kCwrMax : man[1];
-        fr.exp_cwr_stb = fr.exp_cwr;
-        AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_v6_s] manual target:%d\n", fr.exp_cwr);
-    }
-    if (fr.exp_cwr < 0) fr.exp_cwr = 0;
-    if (fr.exp_cwr > kCwrMax) fr.exp_cwr = kCwrMax;
-}
-
 }  // namespace
 
 void get_video_cwr_v6_s(ae_algo_data* instance) {
@@ -578,7 +504,20 @@ void get_ae_target_v6_s(ae_algo_data* instance) {
     fr.exp_cwr = t.exp_cwr;
     fr.exp_cwr_stb = t.exp_cwr_stb;
     fr.face_cwr = t.face_cwr;
-    face_lock_and_link(instance, g, cwv);
+    const ae_face_steps_io fs = {&g.face,
+                                 &fr,
+                                 &a.face.lock,
+                                 a.face.stable,
+                                 a.face.stable2,
+                                 a.touch.touch,
+                                 a.face_y.area.count,
+                                 a.evc.ev_comp,
+                                 cwv,
+                                 t.in.man_target,
+                                 &a.face.cwr_smooth,
+                                 fdcwr_smooth_inputs_v6_s(instance),
+                                 get_contrast_link_cwr_v6_s};
+    target_face_steps(instance, ae_policy_v6_s, fs);
     t.exp_cwr = fr.exp_cwr;
     t.exp_cwr_stb = fr.exp_cwr_stb;
     t.face_cwr = fr.face_cwr;

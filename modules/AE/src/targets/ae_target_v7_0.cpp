@@ -139,6 +139,87 @@ void target_face_lock(const ae_platform_policy& pol, const ae_face_lock_io& io) 
               fr.fd_pre_cwr, fr.fd_pre_link_cwr, fr.prev_ev_comp, io.ev_comp);
 }
 
+void target_face_steps(ae_algo_data* instance, const ae_platform_policy& pol, const ae_face_steps_io& io) {
+    const ae_face_Param& ft = *io.t;
+    ae_frame_target_state& fr = *io.fr;
+    const bool v6 = &pol == &ae_policy_v6_s;
+    int32_t& lock = *io.lock;
+
+    // EV-compensation unlock.
+    const bool ev_changed = io.ev_comp != fr.prev_ev_comp;
+    if (lock != 0) {
+        if (!ev_changed) {
+            fr.exp_cwr = static_cast<int32_t>(io.cwv);
+        } else {
+            lock = 0;
+            AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_%s] EVcomp first change && unlock FaceAE\n", pol.name);
+        }
+    }
+    fr.face_stable_cnt = io.face_stable == 1 ? fr.face_stable_cnt + 1 : 0;
+
+    // Face lock.
+    if (ft.fd_tmp_smooth == 1 && io.touch != 1) {
+        const ae_face_lock_io lk = {&ft,         &fr,        lock,   io.face_count, io.final_stable,
+                                    io.ev_comp,  ev_changed, io.sm,  io.in};
+        target_face_lock(pol, lk);
+    }
+    fr.nor_cwr = fr.exp_cwr;
+    fr.fd_pre_cwr = fr.exp_cwr;
+    fr.fd_pre_link_cwr = fr.face_cwr;
+
+    // Contrast link.
+    if (ft.contrast_link_en != 0) {
+        const bool locked = lock != 0;
+        const bool mode1 = ft.fd_tmp_smooth == 1;
+        const bool link = (!mode1 && !locked) || (mode1 && fr.face_cwr != 0);
+        const int32_t back = fr.exp_cwr;
+        if (link) {
+            fr.exp_cwr = io.contrast_link(instance);
+            fr.exp_cwr_stb = fr.exp_cwr;
+        }
+        if (!v6) {
+            if (link) {
+                AE_LOG_IF(AE_LOG_TARGET,
+                          "[get_ae_target_v7_0] is_fd_lock:%d, back cwr:%d, ae exp cwr:%d, face cwr:%d, min cwr:%d, ae "
+                          "exp cwr(stb):%d, face cwr(stb):%d, fd_tmp_smooth:%d\n",
+                          locked ? 1 : 0, back, fr.exp_cwr, fr.face_cwr, fr.fdmin_cwr, fr.exp_cwr_stb, fr.face_cwr_stb,
+                          ft.fd_tmp_smooth);
+            }
+        } else {
+            if (mode1) {
+                AE_LOG_IF(AE_LOG_TARGET,
+                          "[get_ae_target_v6_s] fd_tmp_smooth:%d, m_is_fd_lock:%d, m_u4CWRecommend:%d, m_fd_link_cwr:%d\n",
+                          ft.fd_tmp_smooth, locked ? 1 : 0, fr.exp_cwr, fr.face_cwr);
+            } else if (link) {
+                AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_v6_s] m_is_fd_lock:%d, m_u4CWRecommend:%d\n", locked ? 1 : 0,
+                          fr.exp_cwr);
+            }
+            const int32_t link_gain =
+                fr.exp_cwr_stb == 0 ? 0 : ae_sat_i32(static_cast<int64_t>(fr.face_cwr_stb) * 100 / fr.exp_cwr_stb);
+            AE_LOG_IF(AE_LOG_TARGET,
+                      "[get_ae_target_v6_s] is_fd_lock:%d, pure_cwr:%d, ae_cwr:%d, fd_cwr:%d, fdmin_cwr:%d, "
+                      "stb_cwr:%d, stb_fd_cwr:%d, link_gain:%d\n",
+                      locked ? 1 : 0, fr.nor_cwr, fr.exp_cwr, fr.face_cwr, fr.fdmin_cwr, fr.exp_cwr_stb,
+                      fr.face_cwr_stb, link_gain);
+        }
+    }
+
+    if (ft.fd_tmp_smooth == 1) {
+        fr.pre_stat = fr.cur_stat;
+        fr.pre_stb = fr.cur_stb;
+    }
+    fr.prev_ev_comp = io.ev_comp;
+
+    // Manual target: a host value, held to the range the smoother can index.
+    if (io.man_target[0] != 0) {
+        fr.exp_cwr = clamp(io.man_target[1], 1, kCwrMax);
+        fr.exp_cwr_stb = fr.exp_cwr;
+        AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_%s] manual target:%d\n", pol.name, fr.exp_cwr);
+    }
+    if (fr.exp_cwr < 0) fr.exp_cwr = 0;
+    if (fr.exp_cwr > kCwrMax) fr.exp_cwr = kCwrMax;
+}
+
 ae_target_frame target_frame_v7_0(ae_algo_data* instance) {
     ae_v7_0_state& s = *v7_0_state(instance);
     return {instance,         ae_tuning_group_v7_0(instance), &s.nb.target.own.info, s.meter.base_target,
@@ -228,69 +309,23 @@ void get_ae_target_v7_0(ae_algo_data* instance) {
     // 11. Video.
     if (fr.vdo_mode == 2) get_video_cwr_v7_0(instance);
 
-    // 12. EV-compensation unlock.
-    const bool ev_changed = s.common.evc.ev_comp != fr.prev_ev_comp;
-    if (s.nb.target.face.lock != 0) {
-        if (!ev_changed) {
-            fr.exp_cwr = static_cast<int32_t>(cwv);
-        } else {
-            s.nb.target.face.lock = 0;
-            AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_v7_0] EVcomp first change && unlock FaceAE\n");
-        }
-    }
-    fr.face_stable_cnt = s.nb.target.face.stable == 1 ? fr.face_stable_cnt + 1 : 0;
-
-    // 13. Face lock.
-    if (ft.fd_tmp_smooth == 1 && s.touch.touch != 1) {
-        const ae_face_lock_io lk = {&ft,
-                                    &fr,
-                                    s.nb.target.face.lock,
-                                    s.face_track.area.count,
-                                    s.common.stable.final_stable,
-                                    s.common.evc.ev_comp,
-                                    ev_changed,
-                                    &s.face_track.cwr_smooth,
-                                    fdcwr_smooth_inputs_v7_0(instance)};
-        target_face_lock(ae_policy_v7_0, lk);
-    }
-
-    // 14.
-    fr.nor_cwr = fr.exp_cwr;
-    fr.fd_pre_cwr = fr.exp_cwr;
-    fr.fd_pre_link_cwr = fr.face_cwr;
-
-    // 15. Contrast link.
-    if (ft.contrast_link_en != 0) {
-        const bool locked = s.nb.target.face.lock != 0;
-        if ((ft.fd_tmp_smooth != 1 && !locked) || (ft.fd_tmp_smooth == 1 && fr.face_cwr != 0)) {
-            const int32_t back = fr.exp_cwr;
-            fr.exp_cwr = get_contrast_link_cwr(instance);
-            fr.exp_cwr_stb = fr.exp_cwr;
-            AE_LOG_IF(AE_LOG_TARGET,
-                      "[get_ae_target_v7_0] is_fd_lock:%d, back cwr:%d, ae exp cwr:%d, face cwr:%d, min cwr:%d, ae exp "
-                      "cwr(stb):%d, face cwr(stb):%d, fd_tmp_smooth:%d\n",
-                      locked ? 1 : 0, back, fr.exp_cwr, fr.face_cwr, fr.fdmin_cwr, fr.exp_cwr_stb, fr.face_cwr_stb,
-                      ft.fd_tmp_smooth);
-        }
-    }
-
-    // 16.
-    if (ft.fd_tmp_smooth == 1) {
-        fr.pre_stat = fr.cur_stat;
-        fr.pre_stb = fr.cur_stb;
-    }
-    fr.prev_ev_comp = s.common.evc.ev_comp;
-
-    // 17. Manual target: a host value, held to the range the smoother can index.
-    if (s.ctrl.man_target[0] != 0) {
-        fr.exp_cwr = clamp(s.ctrl.man_target[1], 1, kCwrMax);
-        fr.exp_cwr_stb = fr.exp_cwr;
-        AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_v7_0] manual target:%d\n", fr.exp_cwr);
-    }
+    // 12 to 17. EV-compensation unlock, face lock, contrast link, manual target.
+    ae_face_steps_io fs = {&ft,
+                           &fr,
+                           &s.nb.target.face.lock,
+                           s.nb.target.face.stable,
+                           s.common.stable.final_stable,
+                           s.touch.touch,
+                           s.face_track.area.count,
+                           s.common.evc.ev_comp,
+                           cwv,
+                           s.ctrl.man_target,
+                           &s.face_track.cwr_smooth,
+                           fdcwr_smooth_inputs_v7_0(instance),
+                           get_contrast_link_cwr};
+    target_face_steps(instance, ae_policy_v7_0, fs);
 
     // 18.
-    if (fr.exp_cwr < 0) fr.exp_cwr = 0;
-    if (fr.exp_cwr > kCwrMax) fr.exp_cwr = kCwrMax;
     s.nb.target.cwr = static_cast<uint32_t>(fr.exp_cwr);
     // The highlight switch gain of the per-frame core reads the bright-target switch gain and the
     // over-exposure ratio of the histogram stretch.

@@ -264,3 +264,23 @@ struct ae_face_lock_io {
     ae_fdcwr_smooth_in in;
 };
 void target_face_lock(const ae_platform_policy& p, const ae_face_lock_io& io);
+
+// The face steps after the face link and video smoothing, on the face-step record: the
+// EV-compensation unlock of the face lock (the exposure CWR at the CWV while locked), the face lock,
+// the contrast link (the platform's), the manual target and the exposure CWR held to 16 bits.
+struct ae_face_steps_io {
+    const ae_face_Param* t;
+    ae_frame_target_state* fr;
+    int32_t* lock;
+    int32_t face_stable;   // the face's own stable flag
+    int32_t final_stable;  // the second face-stable flag
+    int32_t touch;         // touch valid flag
+    uint32_t face_count;
+    int32_t ev_comp;
+    uint32_t cwv;
+    const int32_t* man_target;  // switch and value
+    ae_fdcwr_smooth_state* sm;
+    ae_fdcwr_smooth_in in;
+    int32_t (*contrast_link)(ae_algo_data* instance);
+};
+void target_face_steps(ae_algo_data* instance, const ae_platform_policy& p, const ae_face_steps_io& io);
