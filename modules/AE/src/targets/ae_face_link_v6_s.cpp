@@ -70,7 +70,7 @@ int32_t fd_link_targ_v6_s(ae_algo_data* instance, int32_t y) {
     ae_v6_s_face_link& fl = ts.fd_link;
     ae_face_link_state& lk = fl.fig;
     const int32_t bv = s->algo.meter.real_bv;
-    const int32_t p = tune->meter.cdf_en == 1 && ts.info.wet_ns > 0 ? ts.info.wet_ns : 0;
+    const int32_t p = v6_s_night_prob(instance);
     face_block_oe_pct(t.link, t.link_night, bv, p, &lk.oe_skip, &lk.oe_pct);
     ae_v6_s_sorted_oe oe;
     v6_s_sorted_oe(instance, lk.oe_skip, lk.oe_pct, &oe);
@@ -97,16 +97,18 @@ int32_t fd_link_targ_v6_s(ae_algo_data* instance, int32_t y) {
                   p, v.oe, v.face, v.min);
     }
     lk.thd_before = face_oe_corrected(v, oe.oe_y, &lk.corr_thd);
-    lk.fddr_ratio = t.fd_rbt_upd_en == 1 ? face_lut16(t.link_fddr, fl.fd_dr) : kUnity;
+    const int32_t fd_dr = s->algo.face_y.fy.fd_dr;
+    lk.fddr_ratio = t.fd_rbt_upd_en == 1 ? face_lut16(t.link_fddr, fd_dr) : kUnity;
     lk.thd_after = ae_sat_i32((static_cast<int64_t>(lk.fddr_ratio) * lk.thd_before + 512) >> 10);
     AE_LOG_IF(AE_LOG_FACE,
               "[fd_link_targ_v6_s]  en:%d, fdlink-pure_fbt:%d, fdlinktar:%d, fd_oe_tar:%d, fd_th:%d, fd_min_th:%d, "
               "fddr:%d, fddr_ra:%d\n",
-              t.fd_rbt_upd_en, lk.thd_before, lk.thd_after, v.oe, v.face, v.min, fl.fd_dr, lk.fddr_ratio);
+              t.fd_rbt_upd_en, lk.thd_before, lk.thd_after, v.oe, v.face, v.min, fd_dr, lk.fddr_ratio);
     // The size factor; on this platform the word at 13256 switches its accumulation.
-    const int32_t sz = face_lut16(t.link_size, fl.size_ratio);
+    const int32_t size_ratio = s->algo.face.target.size_ratio;
+    const int32_t sz = face_lut16(t.link_size, size_ratio);
     fl.sz_ra = t.aifa_en != 0 ? ae_sat_i32((static_cast<int64_t>(fl.sz_ra) * sz) >> 10) : sz;
-    AE_LOG_IF(AE_LOG_FACE, "[fd_link_targ_v6_s]  fdlinktar:%d, fdsize:%d, sz_ra:%d\n", lk.thd_after, fl.size_ratio,
+    AE_LOG_IF(AE_LOG_FACE, "[fd_link_targ_v6_s]  fdlinktar:%d, fdsize:%d, sz_ra:%d\n", lk.thd_after, size_ratio,
               fl.sz_ra);
     return lk.thd_after;
 }

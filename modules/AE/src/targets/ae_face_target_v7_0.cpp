@@ -146,24 +146,12 @@ int32_t face_balanced_target(ae_algo_data* instance, int32_t y) {
     s.face_track.stb.dr = ft.dr;
     AE_LOG_IF(AE_LOG_FACE, "[face_balanced_target] Face DR:%d, BT Y:%d, Face Y:%d, min Y:%d, FloatingDR:%d\n", ft.dr,
               ft.bt_y, y, kMinY, t.floating_dr);
-    const thd3 v = block_thresholds(t.fbt, t.fbt_night, bv, ft.dr, p);
-    ft.oe_thd = v.oe;
-    ft.face_thd = v.face;
-    ft.min_thd = v.min;
-    AE_LOG_IF(AE_LOG_FACE, "[get_fbt_target] BV:%d, DR:%d, OE thd:%d, Face thd :%d, min thd:%d\n", bv, ft.dr, v.oe,
-              v.face, v.min);
-    if (p > 0) {
-        AE_LOG_IF(AE_LOG_FACE, "[get_fbt_target] Night NS_Prob:%d, Face_OE_TH:%d, FACE_TARGET:%d, FACE_TARGET_MIN:%d\n ",
-                  p, v.oe, v.face, v.min);
-    }
-    ft.pure_thd = oe_corrected(v, ft.oe_y, &ft.corr_thd);
+    face_fbt_threshold(t, bv, p, ft.dr, s.face_track.fy.fd_dr, &ft);
     const int32_t fd_dr = s.face_track.fy.fd_dr;
-    ft.fddr_ratio = lut16(t.fddr, fd_dr);
-    ft.fbt_thd = ae_sat_i32((static_cast<int64_t>(ft.pure_thd) * ft.fddr_ratio + 512) >> 10);
     AE_LOG_IF(AE_LOG_FACE,
               "[face_balanced_target] face balc thd(pure):%d, face balc thd:%d, OE Corr-thd:%d, face thd:%d, min "
               "thd:%d, fddr:%d, fddr_ra:%d, FloatingDR:%d\n",
-              ft.pure_thd, ft.fbt_thd, ft.corr_thd, v.face, v.min, fd_dr, ft.fddr_ratio, t.floating_dr);
+              ft.pure_thd, ft.fbt_thd, ft.corr_thd, ft.face_thd, ft.min_thd, fd_dr, ft.fddr_ratio, t.floating_dr);
     return ft.fbt_thd;
 }
 
@@ -175,15 +163,30 @@ void centre_of(int32_t x_lo, int32_t x_hi, int32_t y_lo, int32_t y_hi, int64_t* 
 
 }  // namespace
 
-int32_t get_face_prob(ae_algo_data* instance) {
-    ae_v7_0_state& s = *v7_0_state(instance);
-    const ae_face_Param& t = ae_tuning_group_v7_0(instance)->face;
+int32_t face_fbt_threshold(const ae_face_Param& t, int32_t bv, int32_t p, int32_t dr, int32_t fd_dr,
+                           ae_face_target_state* ft) {
+    const thd3 v = block_thresholds(t.fbt, t.fbt_night, bv, dr, p);
+    ft->oe_thd = v.oe;
+    ft->face_thd = v.face;
+    ft->min_thd = v.min;
+    AE_LOG_IF(AE_LOG_FACE, "[get_fbt_target] BV:%d, DR:%d, OE thd:%d, Face thd :%d, min thd:%d\n", bv, dr, v.oe, v.face,
+              v.min);
+    if (p > 0) {
+        AE_LOG_IF(AE_LOG_FACE, "[get_fbt_target] Night NS_Prob:%d, Face_OE_TH:%d, FACE_TARGET:%d, FACE_TARGET_MIN:%d\n ",
+                  p, v.oe, v.face, v.min);
+    }
+    ft->pure_thd = oe_corrected(v, ft->oe_y, &ft->corr_thd);
+    ft->fddr_ratio = lut16(t.fddr, fd_dr);
+    ft->fbt_thd = ae_sat_i32((static_cast<int64_t>(ft->pure_thd) * ft->fddr_ratio + 512) >> 10);
+    return ft->fbt_thd;
+}
+
+int32_t face_prob_measure(const ae_platform_policy& pol, const ae_face_prob_in& in, ae_face_target_state* ft) {
+    const ae_face_Param& t = *in.t;
     const ae_face_prob_Param& pp = t.prob;
-    ae_face_target_state& ft = s.face_track.target;
-    // The face the face luminance meters: the first face.
-    const ae_face_area_state& area = s.face_track.area;
-    const int32_t* e = area.entry[0];
-    const int32_t* mw = s.stat.meter_win;
+    const bool v6 = &pol == &ae_policy_v6_s;
+    const int32_t* e = in.entry0;
+    const int32_t* mw = in.win;
     int64_t wx = 0, wy = 0, fx = 0, fy = 0;
     centre_of(mw[0], mw[1], mw[2], mw[3], &wx, &wy);
     centre_of(e[AE_FE_X_LO], e[AE_FE_X_HI], e[AE_FE_Y_LO], e[AE_FE_Y_HI], &fx, &fy);
@@ -194,11 +197,11 @@ int32_t get_face_prob(ae_algo_data* instance) {
         AE_LOG_IF(AE_LOG_FACE, "[get_face_prob] EnLandMark SizeLoc\n");
         size = 4 * static_cast<int64_t>(e[AE_FE_LM_AREA] < 0 ? 0 : e[AE_FE_LM_AREA]);
     } else {
-        size = static_cast<int64_t>(area.area[0] > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : area.area[0]);
+        size = static_cast<int64_t>(in.area0 > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : in.area0);
     }
     // The area x 10,000 overflows 32 bits for a face of a fifth of the frame: 64-bit.
     const int32_t size_ratio = ae_sat_i32(size * 10000 / kFrameArea);
-    const int32_t bv = s.metering.bv.real_x1000;
+    const int32_t bv = in.bv;
     const int32_t n = ae_points_in(pp.bv_points, kTableMax);
     int32_t small = pp.size_prob[0], big = pp.size_prob[1], near_p = pp.loc_prob[0], far_p = pp.loc_prob[1];
     if (pp.by_bv_en != 0 && n != 0) {
@@ -207,44 +210,62 @@ int32_t get_face_prob(ae_algo_data* instance) {
         near_p = interpo_multi_seg_lin(pp.bv, pp.loc_near, bv, static_cast<uint32_t>(n));
         far_p = interpo_multi_seg_lin(pp.bv, pp.loc_far, bv, static_cast<uint32_t>(n));
     }
-    AE_LOG_IF(AE_LOG_FACE,
-              "[get_face_prob] EnLocSizeByBv:%d, Bv:%d, ProbSizeSmall:%d,ProbSizeBig:%d, ProbLocNear:%d, ProbLocFar:%d\n",
-              pp.by_bv_en, bv, small, big, near_p, far_p);
+    if (!v6) {
+        AE_LOG_IF(AE_LOG_FACE,
+                  "[get_face_prob] EnLocSizeByBv:%d, Bv:%d, ProbSizeSmall:%d,ProbSizeBig:%d, ProbLocNear:%d, "
+                  "ProbLocFar:%d\n",
+                  pp.by_bv_en, bv, small, big, near_p, far_p);
+    }
     const int32_t size_p = interpo_one_seg_lin(pp.size_axis[0], pp.size_axis[1], small, big, size_ratio);
     const int64_t c2 = wx * wx + wy * wy;
     const int32_t loc_ratio = c2 == 0 ? 0 : ae_sat_i32(d2 * 1000 / c2);
     const int32_t loc_p = interpo_one_seg_lin(pp.loc_axis[0], pp.loc_axis[1], near_p, far_p, loc_ratio);
     const int32_t prob = ae_sat_i32((static_cast<int64_t>(size_p) * loc_p) >> 10);
-    ft.size_value = ae_sat_i32(size);
-    ft.size_ratio = size_ratio;
-    ft.dist2 = ae_sat_i32(d2);
-    ft.loc_ratio = loc_ratio;
-    ft.size_prob = size_p;
-    ft.loc_prob = loc_p;
-    ft.prob = prob;
-    AE_LOG_IF(AE_LOG_FACE,
-              "[get_face_prob] Fd Size x/y/value/ratio:%d/%d/%d/%d, Fd loc x/y/value/ratio:%d/%d/%d/%d, FDProbSize:%d, "
-              "FDProbLoc:%d, FDProb:%d\n",
-              ae_sat_i32(static_cast<int64_t>(e[AE_FE_X_HI]) - e[AE_FE_X_LO] + 1),
-              ae_sat_i32(static_cast<int64_t>(e[AE_FE_Y_HI]) - e[AE_FE_Y_LO] + 1), ft.size_value, size_ratio,
-              ae_sat_i32(dx), ae_sat_i32(dy), ft.dist2, loc_ratio, size_p, loc_p, prob);
+    ft->size_value = ae_sat_i32(size);
+    ft->size_ratio = size_ratio;
+    ft->dist2 = ae_sat_i32(d2);
+    ft->loc_ratio = loc_ratio;
+    ft->size_prob = size_p;
+    ft->loc_prob = loc_p;
+    ft->prob = prob;
+    if (v6) {
+        AE_LOG_IF(AE_LOG_FACE, "[get_face_prob] FD:%d m_u4Weighting:%d \n", in.meter_fdy, prob);
+        AE_LOG_IF(AE_LOG_FACE, "[get_face_prob] Fd Size:%d, Fd loc:%d, FDProbSize:%d, FDProbLoc:%d\n", size_ratio,
+                  loc_ratio, size_p, loc_p);
+    } else {
+        AE_LOG_IF(AE_LOG_FACE,
+                  "[get_face_prob] Fd Size x/y/value/ratio:%d/%d/%d/%d, Fd loc x/y/value/ratio:%d/%d/%d/%d, "
+                  "FDProbSize:%d, FDProbLoc:%d, FDProb:%d\n",
+                  ae_sat_i32(static_cast<int64_t>(e[AE_FE_X_HI]) - e[AE_FE_X_LO] + 1),
+                  ae_sat_i32(static_cast<int64_t>(e[AE_FE_Y_HI]) - e[AE_FE_Y_LO] + 1), ft->size_value, size_ratio,
+                  ae_sat_i32(dx), ae_sat_i32(dy), ft->dist2, loc_ratio, size_p, loc_p, prob);
+    }
     return prob;
 }
 
-int32_t ae_check_face_target(ae_algo_data* instance, const ae_platform_policy& pol, int32_t y, int32_t normal,
-                             int32_t* face_target) {
+int32_t get_face_prob(ae_algo_data* instance) {
     ae_v7_0_state& s = *v7_0_state(instance);
-    const config::ae_group_Param& g = *ae_tuning_group_v7_0(instance);
+    // The face the face luminance meters: the first face.
+    const ae_face_area_state& area = s.face_track.area;
+    const ae_face_prob_in in = {&ae_tuning_group_v7_0(instance)->face, s.metering.bv.real_x1000, s.stat.meter_win,
+                                area.entry[0], area.area[0], s.face_track.fy.meter_fdy};
+    return face_prob_measure(ae_policy_v7_0, in, &s.face_track.target);
+}
+
+int32_t ae_check_face_target(ae_algo_data* instance, const ae_platform_policy& pol, const ae_face_target_io& io,
+                             int32_t y, int32_t normal, int32_t* face_target) {
+    const config::ae_group_Param& g = *io.g;
     const ae_face_Param& t = g.face;
-    ae_v7_0_face_track_state& f = s.face_track;
-    ae_face_target_state& ft = f.target;
-    const int32_t bv = s.metering.bv.real_x1000;
-    const int32_t cwv = ae_sat_i32(s.metering.stat.cwv_y);
-    const int32_t p_night = night_prob(instance);
-    const bool own_prob = &pol != &ae_policy_v7_s;
-    int32_t& found = f.fd_cnt[0];
-    int32_t& fail = f.fd_cnt[1];
-    int32_t& trust = f.fd_cnt[2];
+    ae_face_target_state& ft = *io.ft;
+    const bool v6 = &pol == &ae_policy_v6_s;
+    const int32_t bv = io.bv;
+    const int32_t cwv = ae_sat_i32(io.cwv);
+    const int32_t p_night = io.night_p;
+    int32_t& found = *io.found;
+    int32_t& fail = *io.fail;
+    int32_t& trust = *io.trust;
+    int32_t& fd_state = *io.fd_state;
+    const bool hdr6 = io.target_mode == kHdr4CellMvhdr;
 
     // 1. The plain threshold over the BV range.
     int32_t bv0 = t.plain_bv[0], bv1 = t.plain_bv[1];
@@ -259,33 +280,46 @@ int32_t ae_check_face_target(ae_algo_data* instance, const ae_platform_policy& p
     // 2, 3 and 4. The face threshold and the face CWR.
     int32_t thd = thd0;
     int32_t face_cwr = 0;
+    int32_t hdr_thd = 0;
     if (y <= 0) {
         y = 0;
         found = 0;
-        s.common.stable.face_stable = 0;
-        s.common.stable.final_stable = 0;
+        *io.face_stable = 0;
+        *io.final_stable = 0;
         fail = fail < INT32_MAX ? fail + 1 : fail;
-        f.cwr_smooth.fir_counter = 0;
+        *io.fir_counter = 0;
     } else {
         found = found < INT32_MAX ? found + 1 : found;
-        if (static_cast<int64_t>(static_cast<uint32_t>(f.fd_rbt)) >= t.fd_rbcnt_th && f.fd_rob != 0 &&
+        if (static_cast<int64_t>(static_cast<uint32_t>(*io.rbt)) >= t.fd_rbcnt_th && *io.rob != 0 &&
             found > t.found_thd) {
             fail = 0;
         }
-        if (t.fbt_en != 0) thd = face_balanced_target(instance, y);
-        face_cwr = ae_fd_cwr(pol, s.metering.stat.cwv_y, thd, y, f.fy.meter_fdy);
+        if (v6 && hdr6) {
+            // The HDR mode's own threshold by BV, formed at once on the HDR CWV.
+            const ae_hdr_Param& h = g.hdr;
+            hdr_thd = interpo_multi_seg_lin(h.face_thd_bv, h.face_thd, io.hdr_bv,
+                                            static_cast<uint32_t>(ae_points_in(h.face_thd_points, kLut8Max)));
+            thd = hdr_thd;
+            face_cwr = ae_fd_cwr(pol, io.hdr_cwv, thd, y, io.meter_fdy);
+        } else {
+            if (t.fbt_en != 0) thd = io.balanced(instance, y);
+            face_cwr = ae_fd_cwr(pol, io.cwv, thd, y, io.meter_fdy);
+        }
     }
     ft.thd = thd;
     ft.face_cwr = face_cwr;
 
     // 5. Bounds, and the probability's share by where the face CWR fell.
-    const int32_t base = s.meter.base_target;
+    const int32_t base = io.base;
     const int32_t lower = ae_sat_i32((static_cast<int64_t>(base) * t.bound_ratio[0]) >> 10);
     const int32_t upper = ae_sat_i32((static_cast<int64_t>(base) * t.bound_ratio[1]) >> 10);
     ft.lower = lower;
     ft.upper = upper;
-    if (s.common.target_mode == kHdr4CellMvhdr) {
-        AE_LOG("[check_face_target_%s] 4CELL_MVHDR(%d) is not supported\n", pol.name, s.common.target_mode);
+    if (v6) {
+        AE_LOG_IF(AE_LOG_FACE, "[check_face_target_v6_s] a_u4FaceCWR:%d, HighBound:%d, LowBound:%d\n", face_cwr, upper,
+                  lower);
+    } else if (hdr6) {
+        AE_LOG("[check_face_target_%s] 4CELL_MVHDR(%d) is not supported\n", pol.name, io.target_mode);
     }
     int32_t target = face_cwr < upper ? face_cwr : upper;
     if (target < lower) target = lower;
@@ -295,54 +329,62 @@ int32_t ae_check_face_target(ae_algo_data* instance, const ae_platform_policy& p
     const int32_t at_lower = face_cwr <= lower && target != upper ? p0 : 0;
 
     // 6. The face probability (v7_s takes the one its face weighting left).
-    if (own_prob && f.fy.meter_fdy != 0 && t.fd_size_en != 0) {
-        const int32_t prob = get_face_prob(instance);
+    if (io.face_prob != nullptr && io.meter_fdy != 0 && t.fd_size_en != 0) {
+        const int32_t prob = io.face_prob(instance);
         target = blend(prob, target, normal);
     }
     const int32_t prob = ft.prob;
 
     // 7. The one-touch target.
-    const int32_t one_touch_target =
-        fail == 0 || (found != 0 && s.common.vsync.state == kAeStateAfAe) ? target : normal;
+    const int32_t one_touch_target = fail == 0 || (found != 0 && io.ae_state == kAeStateAfAe) ? target : normal;
 
     // 8. The robust frame count and the trust limit.
-    if (f.fd_rob != 0 && found != 0 && static_cast<uint32_t>(f.fd_rbt) < static_cast<uint32_t>(kRobustCountMax)) {
-        ++f.fd_rbt;
+    if (*io.rob != 0 && found != 0 && static_cast<uint32_t>(*io.rbt) < static_cast<uint32_t>(kRobustCountMax)) {
+        ++*io.rbt;
     }
-    const int32_t k = f.fd_state == 0 ? t.trust_cnt_fdin : t.trust_cnt_fdcon;
-    AE_LOG_IF(AE_LOG_FACE,
-              "[check_face_target_%s] State:%d, FaceFailCnt:%d, OTFaceTimeOutLockAE:%d, TrustCnt:%d, fdin:%d, "
-              "fdcon:%d, fd_rbcnt_th:%d\n",
-              pol.name, f.fd_state, fail, t.ot_timeout_lock, trust, t.trust_cnt_fdin, t.trust_cnt_fdcon, t.fd_rbcnt_th);
+    const int32_t k = fd_state == 0 ? t.trust_cnt_fdin : t.trust_cnt_fdcon;
+    if (v6) {
+        AE_LOG_IF(AE_LOG_FACE, "[check_face_target_v6_s]FaceFailCnt:%d, Strobe:%d, state:%d\n", fail, io.strobe,
+                  fd_state);
+        AE_LOG_IF(AE_LOG_FACE, "[check_face_target_v6_s] bOTFaceTimeOutLockAE:%d, TrustCnt:%d, fdin:%d, fdcon:%d\n",
+                  t.ot_timeout_lock, trust, t.trust_cnt_fdin, t.trust_cnt_fdcon);
+    } else {
+        AE_LOG_IF(AE_LOG_FACE,
+                  "[check_face_target_%s] State:%d, FaceFailCnt:%d, OTFaceTimeOutLockAE:%d, TrustCnt:%d, fdin:%d, "
+                  "fdcon:%d, fd_rbcnt_th:%d\n",
+                  pol.name, fd_state, fail, t.ot_timeout_lock, trust, t.trust_cnt_fdin, t.trust_cnt_fdcon,
+                  t.fd_rbcnt_th);
+    }
 
     // 9. The state machine: the case, the target and the lock.
-    const bool r = static_cast<int64_t>(static_cast<uint32_t>(f.fd_rbt)) >= t.fd_rbcnt_th;
+    const bool r = static_cast<int64_t>(static_cast<uint32_t>(*io.rbt)) >= t.fd_rbcnt_th;
     int32_t lock = 0;
     int32_t case_num = 0;
     bool lost = true;
     if (!r && trust < k) {
-        if (f.fd_rob != 0) {
-            f.fd_rob = 0;
-            f.fd_ot = 1;
+        if (*io.rob != 0) {
+            *io.rob = 0;
+            *io.ot = 1;
             if (ft.robust_target == 0) {
                 ft.robust_target = target;
-                AE_LOG_IF(AE_LOG_FACE, "[check_face_target_%s] Robust but doesn't satisfy cnt, change to OT RobustTarget:%d\n",
+                AE_LOG_IF(AE_LOG_FACE,
+                          "[check_face_target_%s] Robust but doesn't satisfy cnt, change to OT RobustTarget:%d\n",
                           pol.name, ft.robust_target);
             }
         }
-    } else if (f.fd_rob == 1) {
+    } else if (*io.rob == 1) {
         lost = false;
         if (fail != 0) {
             case_num = 15;
             target = normal;
             ft.robust_target = normal;
-        } else if (f.fd_state == 0 && r) {
+        } else if (fd_state == 0 && r) {
             case_num = 11;
             lock = 1;
             target = normal;
-            f.fd_state = kFaceStateLocked;
+            fd_state = kFaceStateLocked;
             ft.robust_target = normal;
-        } else if (f.fd_state == 0) {
+        } else if (fd_state == 0) {
             case_num = 12;
             target = normal;
         } else if (!r && t.ot_timeout_lock != 0) {
@@ -358,14 +400,18 @@ int32_t ae_check_face_target(ae_algo_data* instance, const ae_platform_policy& p
         }
         trust = 0;
     }
-    if (lost && f.fd_ot != 0) {
+    if (lost && v6 && io.side == 1) {
+        // A side face holds the target as it is and restarts the trust count.
+        trust = 0;
+        case_num = 2;
+    } else if (lost && *io.ot != 0) {
         trust = trust < kTrustCountMax ? trust + 1 : trust;
         const bool ot_switch = t.type2_excl_en != 0;  // the same word switches the unstable-face lock
-        if (s.common.stable.face_stable == 0) {
+        if (*io.face_stable == 0) {
             if (trust < k) {
                 case_num = 35;
                 target = ft.robust_target;
-            } else if (t.ot_timeout_lock != 0 && (f.fd_ot != 1 || ot_switch)) {
+            } else if (t.ot_timeout_lock != 0 && (*io.ot != 1 || ot_switch)) {
                 case_num = 33;
                 lock = 1;
                 target = normal;
@@ -375,7 +421,7 @@ int32_t ae_check_face_target(ae_algo_data* instance, const ae_platform_policy& p
                 case_num = 34;
                 target = normal;
             }
-        } else if (f.fd_ot == 1 && !ot_switch) {
+        } else if (*io.ot == 1 && !ot_switch) {
             case_num = 31;
             lock = 1;
             target = normal;
@@ -388,21 +434,25 @@ int32_t ae_check_face_target(ae_algo_data* instance, const ae_platform_policy& p
             target = normal;
         }
     }
-    // The fail-count stage: hold for the lost face, then return to the normal target.
+    // The fail-count stage: hold for the lost face, then return to the normal target (at once
+    // after a flash frame on v6_s).
     if (fail != 0) {
         const int64_t limit = t.lock_max_cnt;
         const int32_t n = t.smooth_return_frm;
-        if (fail <= limit) {
+        if (v6 && io.strobe != 0) {
+            case_num = 41;
+            target = normal;
+        } else if (fail <= limit) {
             case_num = 42;
             lock = 1;
             target = normal;
-        } else if (f.fd_state != kFaceStateLost) {
+        } else if (fd_state != kFaceStateLost) {
             case_num = 45;
             target = normal;
         } else if (fail > limit + n) {
             case_num = 43;
             target = normal;
-            f.fd_state = kFaceStateOut;
+            fd_state = kFaceStateOut;
         } else {
             case_num = 44;
             if (n >= 2) {
@@ -433,13 +483,12 @@ int32_t ae_check_face_target(ae_algo_data* instance, const ae_platform_policy& p
     // 11. The results.
     ft.final_target = target;
     ft.face_y = y;
-    f.fd_case = case_num;
+    *io.fd_case = case_num;
     ++ft.calls;
-    ae_v7_0_face_link& link = s.nb.target.face;
-    link.lock = lock;
-    link.target_y = thd;
+    *io.lock = lock;
+    if (io.target_y != nullptr) *io.target_y = thd;
     if (target != normal) {
-        ae_target_prob_info& pr = s.nb.target.own.info.prob;
+        ae_target_prob_info& pr = *io.prob;
         pr.prob[kProbFace] = prob;
         pr.prob[kProbFace + 1] = in_range;
         pr.prob[kProbFace + 2] = at_upper;
@@ -451,23 +500,80 @@ int32_t ae_check_face_target(ae_algo_data* instance, const ae_platform_policy& p
     *face_target = target;
 
     // 12. The frame's line.
-    const int32_t* e = f.area.entry[0];
-    AE_LOG_IF(AE_LOG_FACE,
-              "[check_face_target_%s][%d] frm:%d, Prob:%d, Lock:%d, HDRFaceTarget:%d, MeterFDTrt:%d, CWR:%d, CWV:%d, "
-              "FD_Y:%d, FaceCWR:%d, FinalFaceCWR:%d, PrePlineIdxF:%d, FDState:%d, FoundCnt:%d, FailCnt:%d, TrustCnt:%d, "
-              "RobustCnt:%d, CaseNum:%d, XLow:%d, XHi:%d, YLow:%d, YHi:%d, LowBound:%d, HighBound:%d\n",
-              pol.name, static_cast<int32_t>(instance->sensor_id), static_cast<int32_t>(ft.calls), prob, lock, 0, thd,
-              normal, cwv, y, face_cwr, target, s.common.evc.cur.ev_idx, f.fd_state, found, fail, trust, f.fd_rbt,
-              case_num, e[AE_FE_X_LO], e[AE_FE_X_HI], e[AE_FE_Y_LO], e[AE_FE_Y_HI], lower, upper);
+    const int32_t* e = io.entry0;
+    const int32_t sensor = static_cast<int32_t>(instance->sensor_id);
+    const int32_t frm = static_cast<int32_t>(ft.calls);
+    if (v6) {
+        AE_LOG_IF(AE_LOG_FACE,
+                  "[check_face_target_v6_s][%d] frm:%d, Prob:%d, Lock:%d, HDRFaceTarget:%d, MeterFDTrt:%d, CWR:%d, "
+                  "CWV:%d, rsv:%d, FD_Y:%d, FaceCWR:%d, FinalFaceCWR:%d, FDState:%d, FoundCnt:%d, FailCnt:%d, "
+                  "TrustCnt:%d, RobustCnt:%d, CaseNum:%d, Side:%d, XLow:%d, XHi:%d, YLow:%d, YHi:%d, LowBound:%d, "
+                  "HighBound:%d\n",
+                  sensor, frm, prob, lock, hdr_thd, thd, normal, cwv, io.rsv_fdy, y, face_cwr, target, fd_state, found,
+                  fail, trust, *io.rbt, case_num, io.side, e[AE_FE_X_LO], e[AE_FE_X_HI], e[AE_FE_Y_LO], e[AE_FE_Y_HI],
+                  lower, upper);
+    } else {
+        AE_LOG_IF(AE_LOG_FACE,
+                  "[check_face_target_%s][%d] frm:%d, Prob:%d, Lock:%d, HDRFaceTarget:%d, MeterFDTrt:%d, CWR:%d, "
+                  "CWV:%d, FD_Y:%d, FaceCWR:%d, FinalFaceCWR:%d, PrePlineIdxF:%d, FDState:%d, FoundCnt:%d, "
+                  "FailCnt:%d, TrustCnt:%d, RobustCnt:%d, CaseNum:%d, XLow:%d, XHi:%d, YLow:%d, YHi:%d, "
+                  "LowBound:%d, HighBound:%d\n",
+                  pol.name, sensor, frm, prob, lock, 0, thd, normal, cwv, y, face_cwr, target, io.ev_idx, fd_state,
+                  found, fail, trust, *io.rbt, case_num, e[AE_FE_X_LO], e[AE_FE_X_HI], e[AE_FE_Y_LO], e[AE_FE_Y_HI],
+                  lower, upper);
+    }
     return 1;
 }
 
+namespace {
+
+// The v7_0 and v7_s face target's view of the v7_0 state.
+ae_face_target_io face_target_io_v7_0(ae_algo_data* instance) {
+    ae_v7_0_state& s = *v7_0_state(instance);
+    ae_v7_0_face_track_state& f = s.face_track;
+    ae_face_target_io io{};
+    io.g = ae_tuning_group_v7_0(instance);
+    io.bv = s.metering.bv.real_x1000;
+    io.cwv = s.metering.stat.cwv_y;
+    io.hdr_bv = io.bv;
+    io.hdr_cwv = io.cwv;
+    io.night_p = night_prob(instance);
+    io.base = s.meter.base_target;
+    io.meter_fdy = f.fy.meter_fdy;
+    io.target_mode = s.common.target_mode;
+    io.ae_state = s.common.vsync.state;
+    io.ev_idx = s.common.evc.cur.ev_idx;
+    io.found = &f.fd_cnt[0];
+    io.fail = &f.fd_cnt[1];
+    io.trust = &f.fd_cnt[2];
+    io.rbt = &f.fd_rbt;
+    io.rob = &f.fd_rob;
+    io.ot = &f.fd_ot;
+    io.fd_state = &f.fd_state;
+    io.fd_case = &f.fd_case;
+    io.face_stable = &s.common.stable.face_stable;
+    io.final_stable = &s.common.stable.final_stable;
+    io.fir_counter = &f.cwr_smooth.fir_counter;
+    io.lock = &s.nb.target.face.lock;
+    io.target_y = &s.nb.target.face.target_y;
+    io.ft = &f.target;
+    io.prob = &s.nb.target.own.info.prob;
+    io.entry0 = f.area.entry[0];
+    io.balanced = face_balanced_target;
+    io.face_prob = get_face_prob;
+    return io;
+}
+
+}  // namespace
+
 int32_t check_face_target_v7_0(ae_algo_data* instance, int32_t y, int32_t normal, int32_t* face_target) {
-    return ae_check_face_target(instance, ae_policy_v7_0, y, normal, face_target);
+    return ae_check_face_target(instance, ae_policy_v7_0, face_target_io_v7_0(instance), y, normal, face_target);
 }
 
 int32_t check_face_target_v7_s(ae_algo_data* instance, int32_t y, int32_t normal, int32_t* face_target) {
-    return ae_check_face_target(instance, ae_policy_v7_s, y, normal, face_target);
+    ae_face_target_io io = face_target_io_v7_0(instance);
+    io.face_prob = nullptr;
+    return ae_check_face_target(instance, ae_policy_v7_s, io, y, normal, face_target);
 }
 
 int32_t fd_link_targ_v7_0(ae_algo_data* instance, int32_t y) {

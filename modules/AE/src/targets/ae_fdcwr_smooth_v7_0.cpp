@@ -186,9 +186,7 @@ int32_t ae_fdcwr_iir_mean(const ae_fdcwr_smooth_state* st, const ae_fdcwr_smooth
 }
 
 // The v7_0 members read the instance's face state, stable flag and tuning.
-namespace {
-
-ae_fdcwr_smooth_in v7_0_inputs(ae_algo_data* instance) {
+ae_fdcwr_smooth_in fdcwr_smooth_inputs_v7_0(ae_algo_data* instance) {
     const ae_v7_0_state& s = *v7_0_state(instance);
     const ae_face_Param& t = ae_tuning_group_v7_0(instance)->face;
     ae_fdcwr_smooth_in in{};
@@ -196,36 +194,42 @@ ae_fdcwr_smooth_in v7_0_inputs(ae_algo_data* instance) {
     in.face_count = s.face_track.area.count;
     in.face_frame_counter = s.face_track.area.frame_counter;
     in.stable = s.common.stable.is_stable;
-    in.en = t.fd_smooth_cwr_en;
-    in.frames = t.fdcwr_smooth_frm;
-    in.fir_frames = t.fdcwr_fir_frm;
-    in.fir_frames2 = t.fdcwr_fir_frm2;
-    in.stable_only = t.fdcwr_fir_stable_only;
-    in.iir_frames = t.fdcwr_iir_frm;
-    in.iir_weight = t.fdcwr_iir_wt;
+    fdcwr_smooth_tuning(t, &in);
     return in;
 }
+
+void fdcwr_smooth_tuning(const ae_face_Param& t, ae_fdcwr_smooth_in* in) {
+    in->en = t.fd_smooth_cwr_en;
+    in->frames = t.fdcwr_smooth_frm;
+    in->fir_frames = t.fdcwr_fir_frm;
+    in->fir_frames2 = t.fdcwr_fir_frm2;
+    in->stable_only = t.fdcwr_fir_stable_only;
+    in->iir_frames = t.fdcwr_iir_frm;
+    in->iir_weight = t.fdcwr_iir_wt;
+}
+
+namespace {
 
 ae_fdcwr_smooth_state* v7_0_smooth(ae_algo_data* instance) { return &v7_0_state(instance)->face_track.cwr_smooth; }
 
 }  // namespace
 
 void check_fdcwr_smooth_v7_0(ae_algo_data* instance, int32_t frames) {
-    ae_fdcwr_smooth_store(v7_0_smooth(instance), v7_0_inputs(instance), frames, ae_policy_v7_0);
+    ae_fdcwr_smooth_store(v7_0_smooth(instance), fdcwr_smooth_inputs_v7_0(instance), frames, ae_policy_v7_0);
 }
 
 int32_t get_fdcwr_smooth_v7_0(ae_algo_data* instance) {
-    return ae_fdcwr_smooth_mean(v7_0_smooth(instance), v7_0_inputs(instance), ae_policy_v7_0);
+    return ae_fdcwr_smooth_mean(v7_0_smooth(instance), fdcwr_smooth_inputs_v7_0(instance), ae_policy_v7_0);
 }
 
 void check_fdcwr_smooth_fir_v7_0(ae_algo_data* instance, int32_t frames, int32_t reset) {
-    ae_fdcwr_fir_store(v7_0_smooth(instance), v7_0_inputs(instance), frames, reset, ae_policy_v7_0);
+    ae_fdcwr_fir_store(v7_0_smooth(instance), fdcwr_smooth_inputs_v7_0(instance), frames, reset, ae_policy_v7_0);
 }
 
 int32_t hist_fdcwr_smooth_fir(ae_algo_data* instance) {
-    return ae_fdcwr_fir_mean(v7_0_smooth(instance), v7_0_inputs(instance), ae_policy_v7_0);
+    return ae_fdcwr_fir_mean(v7_0_smooth(instance), fdcwr_smooth_inputs_v7_0(instance), ae_policy_v7_0);
 }
 
 int32_t get_fdcwr_smooth_iir_v7_0(ae_algo_data* instance) {
-    return ae_fdcwr_iir_mean(v7_0_smooth(instance), v7_0_inputs(instance), ae_policy_v7_0);
+    return ae_fdcwr_iir_mean(v7_0_smooth(instance), fdcwr_smooth_inputs_v7_0(instance), ae_policy_v7_0);
 }

@@ -393,6 +393,8 @@ void get_ae_target_v6_s(ae_algo_data* instance) {
     const ae_target_frame tf = {instance, tune, &ti, base, cwv, a.meter.real_bv, 0};
 
     // 1. Start; the ABL weight keeps the value the scene probabilities copied this frame.
+    t.face.cur_stat = a.face.face_case;
+    t.face.cur_stb = a.face.stable;
     if (a.face.face_case != kFaceCaseKeepLock) a.face.lock = 0;
     ti.t_mt = ti.t_hs = ti.t_ns = ti.ns_result = base;
     t.abl_target = t.normal_target = t.cus_cwr = t.final_cw = base;
@@ -479,13 +481,51 @@ void get_ae_target_v6_s(ae_algo_data* instance) {
     AE_LOG_IF(AE_LOG_TARGET,
               "[get_cwr] Before face & touch AE target:%d, AvgY:%d, CWY:%d, T_ABL:%d, T_NS:%d, T_MT:%d, T_HS:%d\n", cwr,
               avg, cwv_word, t.abl_target, ti.t_ns, ti.t_mt, ti.t_hs);
-    t.exp_cwr = cwr > kCwrMax ? kCwrMax : cwr;
+
+    // Touch and face metering in place of the CWR.
+    ae_frame_target_state& fr = t.face;
+    const int32_t fdy = a.face_y.fy.meter_fdy;
+    const int32_t ft_cwr = cal_face_touch_target_v6_s(instance, cwr, fdy);
+    fr.face_target = a.face.target.final_target;
+    t.exp_cwr = ft_cwr > kCwrMax ? kCwrMax : ft_cwr;
     AE_LOG_IF(AE_LOG_TARGET,
               "[get_cwr] Final AE Target:%d, AvgY:%d, CWY:%d, T_ABL:%d, T_NS:%d, T_MT:%d, T_HS:%d\n", t.exp_cwr, avg,
               cwv_word, t.abl_target, ti.t_ns, ti.t_mt, ti.t_hs);
     t.exp_cwr_stb = t.exp_cwr;
 
+    // 11. Face link.
+    t.face_cwr = handle_fd_cwr_v6_s(instance, t.exp_cwr, cwr, fdy);
+
     // 12. Video, then the EV compensation on the CWR.
     get_video_cwr_v6_s(instance);
     get_ev_comp_cwr_v6_s(instance);
+
+    // The face lock and the contrast link work on the face-step record.
+    fr.exp_cwr = t.exp_cwr;
+    fr.exp_cwr_stb = t.exp_cwr_stb;
+    fr.face_cwr = t.face_cwr;
+    const ae_face_steps_io fs = {&g.face,
+                                 &fr,
+                                 &a.face.lock,
+                                 a.face.stable,
+                                 a.face.stable2,
+                                 a.touch.touch,
+                                 a.face_y.area.count,
+                                 a.evc.ev_comp,
+                                 cwv,
+                                 t.in.man_target,
+                                 &a.face.cwr_smooth,
+                                 fdcwr_smooth_inputs_v6_s(instance),
+                                 get_contrast_link_cwr_v6_s};
+    target_face_steps(instance, ae_policy_v6_s, fs);
+    t.exp_cwr = fr.exp_cwr;
+    t.exp_cwr_stb = fr.exp_cwr_stb;
+    t.face_cwr = fr.face_cwr;
+    const int32_t* e = a.face_y.area.entry[0];
+    AE_LOG_IF(AE_LOG_TARGET,
+              "[get_ae_target_v6_s][%d] frm:%d, CWV:%d, AE exp CWR:%d, Face CWR:%d, Nor CWR:%d, AE exp CWR(stb):%d, "
+              "FDState:%d, FDNum:%d, FDY:%d, XLow:%d, XHi:%d, YLow:%d, YHi:%d\n",
+              static_cast<int32_t>(instance->sensor_id), a.meter.stat_key, cwv_word, t.exp_cwr, t.face_cwr, fr.nor_cwr,
+              t.exp_cwr_stb, a.face.fd_state, static_cast<int32_t>(a.face_y.area.count), fdy, e[AE_FE_X_LO],
+              e[AE_FE_X_HI], e[AE_FE_Y_LO], e[AE_FE_Y_HI]);
 }

@@ -14,6 +14,7 @@
 #include "ae_log.h"
 #include "ae_log2_table.h"
 #include "ae_math.h"
+#include "ae_platform_policy.h"
 #include "ae_scene_hist_v7_0.h"
 #include "ae_table2d.h"
 #include "ae_target_seam.h"
@@ -64,34 +65,43 @@ int32_t color_target(ae_algo_data* instance, int32_t normal) {
     return fr.color_target;
 }
 
-// The face lock between frames (step 13).
-void face_lock(ae_algo_data* instance, bool ev_changed) {
-    ae_v7_0_state& s = *v7_0_state(instance);
-    const ae_face_Param& t = ae_tuning_group_v7_0(instance)->face;
-    ae_frame_target_state& fr = s.meter.frame;
-    const int32_t lock = s.nb.target.face.lock;
+}  // namespace
+
+void target_face_lock(const ae_platform_policy& pol, const ae_face_lock_io& io) {
+    const ae_face_Param& t = *io.t;
+    ae_frame_target_state& fr = *io.fr;
+    const bool v6 = &pol == &ae_policy_v6_s;
+    const bool ev_changed = io.ev_changed;
+    auto fir_store = [&](int32_t reset) { ae_fdcwr_fir_store(io.sm, io.in, t.fdcwr_fir_frm, reset, pol); };
     fr.reset_iir_f = 0;
-    if (s.face_track.area.count == 0) check_fdcwr_smooth_fir_v7_0(instance, t.fdcwr_fir_frm, 0);
+    if (io.face_count == 0) fir_store(0);
     bool update = false;
     if (fr.cur_stat != kFaceCaseRobust) {
-        if (lock != 0 && !ev_changed) {
+        if (io.lock != 0 && !ev_changed) {
             fr.exp_cwr = fr.fd_pre_cwr;
             if (fr.fd_pre_link_cwr != 0) fr.face_cwr = fr.fd_pre_link_cwr;
-            AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_v7_0] lock in previoius target .\n");
+            AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_%s] lock in previoius target .\n", pol.name);
         } else {
             update = true;
         }
     } else if (!ev_changed) {
-        ++s.face_track.cwr_smooth.fir_counter;
-        check_fdcwr_smooth_fir_v7_0(instance, t.fdcwr_fir_frm, 0);
-        const int32_t fir = hist_fdcwr_smooth_fir(instance);
+        ++io.sm->fir_counter;
+        fir_store(0);
+        const int32_t fir = ae_fdcwr_fir_mean(io.sm, io.in, pol);
         const int32_t up = fr.h_bnd;
         const int32_t low = ae_sat_i32(fr.fd_pre_link_cwr - static_cast<int64_t>(fr.fd_pre_link_cwr) * t.fd_lock_low_pct / 100);
-        AE_LOG_IF(AE_LOG_TARGET,
-                  "[get_ae_target_v7_0] face link cwr(cur):%d face link cwr(pre):%d face link cwr(fir):%d up:%d low:%d, "
-                  "en:%d stb:%d\n",
-                  fr.face_cwr, fr.fd_pre_link_cwr, fir, up, low, t.fd_tar_dr_en, fr.cur_stb);
-        if (t.fd_tar_dr_en != 1 || (s.common.stable.final_stable != 0 && fr.cur_stb != 0)) {
+        if (v6) {
+            AE_LOG_IF(AE_LOG_TARGET,
+                      "[get_ae_target_v6_s] en:%d stb:%d up:%d low:%d fd_link_cwr:%d fd_pre_link_cwr:%d "
+                      "fd_link_cwr_iir:%d \n",
+                      t.fd_tar_dr_en, fr.cur_stb, up, low, fr.face_cwr, fr.fd_pre_link_cwr, fir);
+        } else {
+            AE_LOG_IF(AE_LOG_TARGET,
+                      "[get_ae_target_%s] face link cwr(cur):%d face link cwr(pre):%d face link cwr(fir):%d up:%d "
+                      "low:%d, en:%d stb:%d\n",
+                      pol.name, fr.face_cwr, fr.fd_pre_link_cwr, fir, up, low, t.fd_tar_dr_en, fr.cur_stb);
+        }
+        if (t.fd_tar_dr_en != 1 || (io.final_stable != 0 && fr.cur_stb != 0)) {
             if (fr.fd_pre_cwr != 0) {
                 fr.exp_cwr = fr.fd_pre_cwr;
             } else {
@@ -103,7 +113,7 @@ void face_lock(ae_algo_data* instance, bool ev_changed) {
             fr.fd_pre_cwr = fr.exp_cwr;
             if (fr.face_cwr < low || fr.face_cwr > up) {
                 fr.fd_pre_link_cwr = fr.face_cwr;
-                check_fdcwr_smooth_fir_v7_0(instance, t.fdcwr_fir_frm, 1);
+                fir_store(1);
                 fr.reset_iir_f = 1;
             } else {
                 if (fir != 0) fr.face_cwr = fir;
@@ -117,19 +127,98 @@ void face_lock(ae_algo_data* instance, bool ev_changed) {
         fr.fd_pre_cwr = fr.exp_cwr;
         fr.fd_pre_link_cwr = fr.face_cwr;
         if (ev_changed) {
-            check_fdcwr_smooth_fir_v7_0(instance, t.fdcwr_fir_frm, 1);
-            AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_v7_0] clean iir buffer\n");
+            fir_store(1);
+            AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_%s] clean iir buffer\n", pol.name);
         }
-        AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_v7_0] update in curent target\n");
+        AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_%s] update in curent target\n", pol.name);
     }
     AE_LOG_IF(AE_LOG_TARGET,
-              "[get_ae_target_v7_0] pre_stat:%d, cur_stat:%d, pre_stb:%d, cur_stb:%d, ae_cwr:%d, link_cwr:%d "
+              "[get_ae_target_%s] pre_stat:%d, cur_stat:%d, pre_stb:%d, cur_stb:%d, ae_cwr:%d, link_cwr:%d "
               "reset_iir_f:%d fd_pre_cwr:%d fd_pre_link_cwr:%d pre_evd:%d cur_evd:%d\n",
-              fr.pre_stat, fr.cur_stat, fr.pre_stb, fr.cur_stb, fr.exp_cwr, fr.face_cwr, fr.reset_iir_f, fr.fd_pre_cwr,
-              fr.fd_pre_link_cwr, fr.prev_ev_comp, s.common.evc.ev_comp);
+              pol.name, fr.pre_stat, fr.cur_stat, fr.pre_stb, fr.cur_stb, fr.exp_cwr, fr.face_cwr, fr.reset_iir_f,
+              fr.fd_pre_cwr, fr.fd_pre_link_cwr, fr.prev_ev_comp, io.ev_comp);
 }
 
-}  // namespace
+void target_face_steps(ae_algo_data* instance, const ae_platform_policy& pol, const ae_face_steps_io& io) {
+    const ae_face_Param& ft = *io.t;
+    ae_frame_target_state& fr = *io.fr;
+    const bool v6 = &pol == &ae_policy_v6_s;
+    int32_t& lock = *io.lock;
+
+    // EV-compensation unlock.
+    const bool ev_changed = io.ev_comp != fr.prev_ev_comp;
+    if (lock != 0) {
+        if (!ev_changed) {
+            fr.exp_cwr = static_cast<int32_t>(io.cwv);
+        } else {
+            lock = 0;
+            AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_%s] EVcomp first change && unlock FaceAE\n", pol.name);
+        }
+    }
+    fr.face_stable_cnt = io.face_stable == 1 ? fr.face_stable_cnt + 1 : 0;
+
+    // Face lock.
+    if (ft.fd_tmp_smooth == 1 && io.touch != 1) {
+        const ae_face_lock_io lk = {&ft,         &fr,        lock,   io.face_count, io.final_stable,
+                                    io.ev_comp,  ev_changed, io.sm,  io.in};
+        target_face_lock(pol, lk);
+    }
+    fr.nor_cwr = fr.exp_cwr;
+    fr.fd_pre_cwr = fr.exp_cwr;
+    fr.fd_pre_link_cwr = fr.face_cwr;
+
+    // Contrast link.
+    if (ft.contrast_link_en != 0) {
+        const bool locked = lock != 0;
+        const bool mode1 = ft.fd_tmp_smooth == 1;
+        const bool link = (!mode1 && !locked) || (mode1 && fr.face_cwr != 0);
+        const int32_t back = fr.exp_cwr;
+        if (link) {
+            fr.exp_cwr = io.contrast_link(instance);
+            fr.exp_cwr_stb = fr.exp_cwr;
+        }
+        if (!v6) {
+            if (link) {
+                AE_LOG_IF(AE_LOG_TARGET,
+                          "[get_ae_target_v7_0] is_fd_lock:%d, back cwr:%d, ae exp cwr:%d, face cwr:%d, min cwr:%d, ae "
+                          "exp cwr(stb):%d, face cwr(stb):%d, fd_tmp_smooth:%d\n",
+                          locked ? 1 : 0, back, fr.exp_cwr, fr.face_cwr, fr.fdmin_cwr, fr.exp_cwr_stb, fr.face_cwr_stb,
+                          ft.fd_tmp_smooth);
+            }
+        } else {
+            if (mode1) {
+                AE_LOG_IF(AE_LOG_TARGET,
+                          "[get_ae_target_v6_s] fd_tmp_smooth:%d, m_is_fd_lock:%d, m_u4CWRecommend:%d, m_fd_link_cwr:%d\n",
+                          ft.fd_tmp_smooth, locked ? 1 : 0, fr.exp_cwr, fr.face_cwr);
+            } else if (link) {
+                AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_v6_s] m_is_fd_lock:%d, m_u4CWRecommend:%d\n", locked ? 1 : 0,
+                          fr.exp_cwr);
+            }
+            const int32_t link_gain =
+                fr.exp_cwr_stb == 0 ? 0 : ae_sat_i32(static_cast<int64_t>(fr.face_cwr_stb) * 100 / fr.exp_cwr_stb);
+            AE_LOG_IF(AE_LOG_TARGET,
+                      "[get_ae_target_v6_s] is_fd_lock:%d, pure_cwr:%d, ae_cwr:%d, fd_cwr:%d, fdmin_cwr:%d, "
+                      "stb_cwr:%d, stb_fd_cwr:%d, link_gain:%d\n",
+                      locked ? 1 : 0, fr.nor_cwr, fr.exp_cwr, fr.face_cwr, fr.fdmin_cwr, fr.exp_cwr_stb,
+                      fr.face_cwr_stb, link_gain);
+        }
+    }
+
+    if (ft.fd_tmp_smooth == 1) {
+        fr.pre_stat = fr.cur_stat;
+        fr.pre_stb = fr.cur_stb;
+    }
+    fr.prev_ev_comp = io.ev_comp;
+
+    // Manual target: a host value, held to the range the smoother can index.
+    if (io.man_target[0] != 0) {
+        fr.exp_cwr = clamp(io.man_target[1], 1, kCwrMax);
+        fr.exp_cwr_stb = fr.exp_cwr;
+        AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_%s] manual target:%d\n", pol.name, fr.exp_cwr);
+    }
+    if (fr.exp_cwr < 0) fr.exp_cwr = 0;
+    if (fr.exp_cwr > kCwrMax) fr.exp_cwr = kCwrMax;
+}
 
 ae_target_frame target_frame_v7_0(ae_algo_data* instance) {
     ae_v7_0_state& s = *v7_0_state(instance);
@@ -220,58 +309,23 @@ void get_ae_target_v7_0(ae_algo_data* instance) {
     // 11. Video.
     if (fr.vdo_mode == 2) get_video_cwr_v7_0(instance);
 
-    // 12. EV-compensation unlock.
-    const bool ev_changed = s.common.evc.ev_comp != fr.prev_ev_comp;
-    if (s.nb.target.face.lock != 0) {
-        if (!ev_changed) {
-            fr.exp_cwr = static_cast<int32_t>(cwv);
-        } else {
-            s.nb.target.face.lock = 0;
-            AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_v7_0] EVcomp first change && unlock FaceAE\n");
-        }
-    }
-    fr.face_stable_cnt = s.nb.target.face.stable == 1 ? fr.face_stable_cnt + 1 : 0;
-
-    // 13. Face lock.
-    if (ft.fd_tmp_smooth == 1 && s.touch.touch != 1) face_lock(instance, ev_changed);
-
-    // 14.
-    fr.nor_cwr = fr.exp_cwr;
-    fr.fd_pre_cwr = fr.exp_cwr;
-    fr.fd_pre_link_cwr = fr.face_cwr;
-
-    // 15. Contrast link.
-    if (ft.contrast_link_en != 0) {
-        const bool locked = s.nb.target.face.lock != 0;
-        if ((ft.fd_tmp_smooth != 1 && !locked) || (ft.fd_tmp_smooth == 1 && fr.face_cwr != 0)) {
-            const int32_t back = fr.exp_cwr;
-            fr.exp_cwr = get_contrast_link_cwr(instance);
-            fr.exp_cwr_stb = fr.exp_cwr;
-            AE_LOG_IF(AE_LOG_TARGET,
-                      "[get_ae_target_v7_0] is_fd_lock:%d, back cwr:%d, ae exp cwr:%d, face cwr:%d, min cwr:%d, ae exp "
-                      "cwr(stb):%d, face cwr(stb):%d, fd_tmp_smooth:%d\n",
-                      locked ? 1 : 0, back, fr.exp_cwr, fr.face_cwr, fr.fdmin_cwr, fr.exp_cwr_stb, fr.face_cwr_stb,
-                      ft.fd_tmp_smooth);
-        }
-    }
-
-    // 16.
-    if (ft.fd_tmp_smooth == 1) {
-        fr.pre_stat = fr.cur_stat;
-        fr.pre_stb = fr.cur_stb;
-    }
-    fr.prev_ev_comp = s.common.evc.ev_comp;
-
-    // 17. Manual target: a host value, held to the range the smoother can index.
-    if (s.ctrl.man_target[0] != 0) {
-        fr.exp_cwr = clamp(s.ctrl.man_target[1], 1, kCwrMax);
-        fr.exp_cwr_stb = fr.exp_cwr;
-        AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_v7_0] manual target:%d\n", fr.exp_cwr);
-    }
+    // 12 to 17. EV-compensation unlock, face lock, contrast link, manual target.
+    ae_face_steps_io fs = {&ft,
+                           &fr,
+                           &s.nb.target.face.lock,
+                           s.nb.target.face.stable,
+                           s.common.stable.final_stable,
+                           s.touch.touch,
+                           s.face_track.area.count,
+                           s.common.evc.ev_comp,
+                           cwv,
+                           s.ctrl.man_target,
+                           &s.face_track.cwr_smooth,
+                           fdcwr_smooth_inputs_v7_0(instance),
+                           get_contrast_link_cwr};
+    target_face_steps(instance, ae_policy_v7_0, fs);
 
     // 18.
-    if (fr.exp_cwr < 0) fr.exp_cwr = 0;
-    if (fr.exp_cwr > kCwrMax) fr.exp_cwr = kCwrMax;
     s.nb.target.cwr = static_cast<uint32_t>(fr.exp_cwr);
     // The highlight switch gain of the per-frame core reads the bright-target switch gain and the
     // over-exposure ratio of the histogram stretch.

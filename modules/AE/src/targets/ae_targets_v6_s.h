@@ -61,3 +61,26 @@ int32_t fd_link_targ_v6_s(ae_algo_data* instance, int32_t y);
 // entries of the target's record.
 int32_t check_touch_reset_v6_s(ae_algo_data* instance);
 int32_t check_touch_target_v6_s(ae_algo_data* instance, int32_t normal, int32_t* touch_cwr);
+
+// The night-scene probability that blends the face tables' night blocks in (0 with the night
+// switch off).
+int32_t v6_s_night_prob(const ae_algo_data* instance);
+
+// The face CWR for face threshold thd at face luminance y over the v6_s statistics' CWV (no line).
+int32_t get_fd_cwr_v6_s(ae_algo_data* instance, int32_t thd, int32_t y);
+
+// The face target from the face luminance y of the frame (0: no face) and the normal target, as
+// the v7_0 face target with the v6_s face state, the sorted block statistics for the
+// face-balanced threshold, the HDR-mode-6 threshold by BV, the side-face hold and the flash
+// return. Writes the target and returns 1.
+int32_t check_face_target_v6_s(ae_algo_data* instance, int32_t y, int32_t normal, int32_t* face_target);
+
+// The touch CWR while touch metering holds, else the face target, in place of the CWR.
+int32_t cal_face_touch_target_v6_s(ae_algo_data* instance, int32_t cwr, int32_t fdy);
+
+// The face link CWR of the frame (algo.target.face.face_cwr): the link threshold's CWR blended with
+// the normal target by the face's size factor, cut at the face high bound and smoothed.
+int32_t handle_fd_cwr_v6_s(ae_algo_data* instance, int32_t exp_cwr, int32_t normal, int32_t fdy);
+
+// The exposure CWR (algo.target.face.exp_cwr) linked to the face CWR while the face is locked.
+int32_t get_contrast_link_cwr_v6_s(ae_algo_data* instance);

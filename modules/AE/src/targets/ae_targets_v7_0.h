@@ -5,11 +5,13 @@
 
 #include <stdint.h>
 
+#include "ae_fdcwr_smooth.h"
 #include "ae_scene_hist_v7_0.h"
 #include "ae_target_state_v7_0.h"
 
 struct ae_algo_data;
 struct ae_meter_Param;
+struct ae_face_Param;
 namespace config {
 struct ae_group_Param;
 }
@@ -104,8 +106,40 @@ int32_t get_fd_cwr_v7_s(ae_algo_data* instance, int32_t thd, int32_t y);
 // that get_face_weighting_v7_s left instead of computing one.
 int32_t check_face_target_v7_0(ae_algo_data* instance, int32_t y, int32_t normal, int32_t* face_target);
 int32_t check_face_target_v7_s(ae_algo_data* instance, int32_t y, int32_t normal, int32_t* face_target);
-int32_t ae_check_face_target(ae_algo_data* instance, const ae_platform_policy& p, int32_t y, int32_t normal,
-                             int32_t* face_target);
+// What the face target reads and moves of a platform's state. The v6_s policy adds its own
+// steps: the HDR-mode-6 threshold table at the HDR BV, the side-face hold (side) and the flash
+// return (strobe).
+struct ae_face_target_io {
+    const config::ae_group_Param* g;
+    int32_t bv;             // x1000
+    uint32_t cwv;
+    int32_t hdr_bv;         // x1000, and the CWV, of HDR mode 6 (v6_s)
+    uint32_t hdr_cwv;
+    int32_t night_p;        // night probability blending the night tables in (0: off)
+    int32_t base;           // base target
+    int32_t meter_fdy;      // the metered face luminance
+    int32_t target_mode;    // HDR mode
+    int32_t ae_state;       // AE state of the flow (3: AF then AE)
+    int32_t ev_idx;         // for the frame's line
+    int32_t rsv_fdy;        // the last robust face luminance, for the frame's line (v6_s)
+    int32_t side, strobe;   // v6_s: side-face word, flash flag
+    int32_t *found, *fail, *trust;
+    int32_t* rbt;           // robust frame count (read unsigned)
+    int32_t *rob, *ot, *fd_state, *fd_case;
+    int32_t *face_stable, *final_stable;  // the flow's two face flags (cleared without a face)
+    uint32_t* fir_counter;  // the target's face smoothing frame counter (cleared without a face)
+    int32_t* lock;
+    int32_t* target_y;      // the face threshold for the convergence (may be null)
+    ae_face_target_state* ft;
+    ae_target_prob_info* prob;
+    const int32_t* entry0;  // the first face's state entry
+    // The face-balanced threshold of a face at luminance y, and the face probability (null: the
+    // probability a face weighting left stands).
+    int32_t (*balanced)(ae_algo_data* instance, int32_t y);
+    int32_t (*face_prob)(ae_algo_data* instance);
+};
+int32_t ae_check_face_target(ae_algo_data* instance, const ae_platform_policy& p, const ae_face_target_io& io,
+                             int32_t y, int32_t normal, int32_t* face_target);
 
 // The face threshold tables of the face and face link targets, for every platform's member: the
 // OE, face and minimum thresholds of a block at (BV, DR) and its OE skip and OE percentages at the
@@ -124,14 +158,28 @@ void face_block_oe_pct(const ae_face_thd_Param& day, const ae_face_thd_Param& ni
 int32_t face_oe_corrected(const ae_face_thd3& v, int32_t oe_y, int32_t* corr);
 int32_t face_lut16(const ae_face_lut16_Param& l, int32_t x);
 int32_t face_dr(const ae_algo_data* instance, int32_t l, int32_t y);
+// The face-balanced threshold from the face target's OE luminance (ft->oe_y) at (BV, DR): the
+// block thresholds, the OE correction and the face DR ratio at fd_dr, kept in ft.
+int32_t face_fbt_threshold(const ae_face_Param& t, int32_t bv, int32_t p, int32_t dr, int32_t fd_dr,
+                           ae_face_target_state* ft);
 // The face link block's thresholds at (BV, the link's DR), night-blended by p, kept in the link's
 // figures.
-struct ae_face_Param;
 ae_face_thd3 face_link_thresholds(const ae_face_Param& t, int32_t bv, int32_t p, ae_face_link_state* lk);
 
 // The face probability of the first face by its size and its distance from the metering window's
 // centre (x1024); kept with its figures in face_track.target.
 int32_t get_face_prob(ae_algo_data* instance);
+// Its measure for any platform's face state: the metering window (x low, x high, y low, y high),
+// the first face's entry and area.
+struct ae_face_prob_in {
+    const ae_face_Param* t;
+    int32_t bv;  // x1000
+    const int32_t* win;
+    const int32_t* entry0;
+    uint64_t area0;
+    int32_t meter_fdy;  // for the v6_s line
+};
+int32_t face_prob_measure(const ae_platform_policy& p, const ae_face_prob_in& in, ae_face_target_state* ft);
 
 // The face link threshold (12-bit) of a face at luminance y, from its own threshold tables.
 int32_t fd_link_targ_v7_0(ae_algo_data* instance, int32_t y);
@@ -152,3 +200,87 @@ int32_t handle_fd_cwr(ae_algo_data* instance, int32_t exp_cwr, int32_t normal, i
 int32_t get_video_cwr_v7_0(ae_algo_data* instance);
 int32_t get_link_max_gain_v7_0(ae_algo_data* instance);
 int32_t get_contrast_link_cwr(ae_algo_data* instance);
+
+// Their forms for any platform's state. Touch and face metering in place of the CWR: the
+// platform's touch reset, touch target and face target; head names the caller in its lines
+// (face_line: the face branch logs its target too).
+struct ae_face_touch_io {
+    const char* head;
+    bool face_line;
+    int32_t touch_on;  // touch valid flag
+    int32_t (*touch_reset)(ae_algo_data* instance);
+    int32_t (*touch_target)(ae_algo_data* instance, int32_t normal, int32_t* touch_cwr);
+    int32_t (*face_target)(ae_algo_data* instance, int32_t y, int32_t normal, int32_t* face_target);
+    int32_t* flags;   // the target block's flags word
+    int32_t* ev_ofs;  // the touch/face EV offset
+};
+int32_t ae_face_touch_target(ae_algo_data* instance, const ae_face_touch_io& io, int32_t cwr, int32_t fdy);
+
+// The face link CWR after its blend: cut at the face high bound (probability entries 28 and 29),
+// the FLT entries cleared without a face, the record scaled by the face link probability (entry
+// 27, which the caller sets), then stored into the smoothing ring and smoothed.
+struct ae_face_link_tail {
+    const ae_face_Param* t;
+    const ae_platform_policy* pol;
+    ae_frame_target_state* fr;
+    ae_target_prob_info* prob;
+    int32_t base;
+    bool no_face;
+    ae_fdcwr_smooth_state* sm;
+    ae_fdcwr_smooth_in in;
+};
+int32_t face_link_finish(const ae_face_link_tail& io, int32_t face, int32_t exp_cwr);
+
+// The contrast link's MaxGain by BV (x10), and the link of the exposure CWR (fr->exp_cwr) to the
+// face CWR. The v6_s policy links whenever the face state is locked, holds no stability condition
+// and no de-flicker bound.
+int32_t link_max_gain(const config::ae_group_Param& g, int32_t bv_x10);
+struct ae_contrast_link_io {
+    const config::ae_group_Param* g;
+    ae_frame_target_state* fr;
+    const int32_t* log2_table;
+    int32_t fd_state, touch, face_stable;
+    int32_t bv_x10, bv;
+    int32_t fd_dr, meter_fdy, base;
+    uint32_t cwv;
+    int32_t link_gain;  // the de-flicker gain (1024: none)
+    // The de-flicker bound (v7_0).
+    int32_t als_flk_state, ev_comp, fd_deflk_cwr, deflk_hbnd_cwr;
+};
+int32_t target_contrast_link(const ae_platform_policy& p, const ae_contrast_link_io& io);
+
+// The face lock between frames: the exposure and face CWRs held at the previous frame's while the
+// face stays locked, or within the lock-in window around the previous face CWR with the FIR
+// smoothing; head and the lock-in line by the policy.
+struct ae_face_lock_io {
+    const ae_face_Param* t;
+    ae_frame_target_state* fr;
+    int32_t lock;
+    uint32_t face_count;
+    int32_t final_stable;  // the second face-stable flag
+    int32_t ev_comp;
+    bool ev_changed;
+    ae_fdcwr_smooth_state* sm;
+    ae_fdcwr_smooth_in in;
+};
+void target_face_lock(const ae_platform_policy& p, const ae_face_lock_io& io);
+
+// The face steps after the face link and video smoothing, on the face-step record: the
+// EV-compensation unlock of the face lock (the exposure CWR at the CWV while locked), the face lock,
+// the contrast link (the platform's), the manual target and the exposure CWR held to 16 bits.
+struct ae_face_steps_io {
+    const ae_face_Param* t;
+    ae_frame_target_state* fr;
+    int32_t* lock;
+    int32_t face_stable;   // the face's own stable flag
+    int32_t final_stable;  // the second face-stable flag
+    int32_t touch;         // touch valid flag
+    uint32_t face_count;
+    int32_t ev_comp;
+    uint32_t cwv;
+    const int32_t* man_target;  // switch and value
+    ae_fdcwr_smooth_state* sm;
+    ae_fdcwr_smooth_in in;
+    int32_t (*contrast_link)(ae_algo_data* instance);
+};
+void target_face_steps(ae_algo_data* instance, const ae_platform_policy& p, const ae_face_steps_io& io);

@@ -120,6 +120,15 @@ struct ae_v6_s_face_state {
     int32_t trust_cnt;
     int32_t ot_timeout_lock;
     int32_t face_size;
+    // The face target's words. side and strobe are inputs of the frame (the face luminance's
+    // side-face word, the host's flash flag); the rest the face target and the target's face lock
+    // keep.
+    int32_t trust;     // trust count: frames spent on the lost path
+    int32_t stable2;   // second face-stable flag (the face lock holds with it and the face's own)
+    int32_t side;      // 1: a side face
+    int32_t strobe;    // 1: a flash frame
+    ae_face_target_state target;       // face threshold, face CWR, bounds, probability, robust target
+    ae_fdcwr_smooth_state cwr_smooth;  // face CWR smoothing rings
 };
 
 // HDR words the init sets.
@@ -192,6 +201,7 @@ struct ae_v6_s_target_inputs {
     int32_t flk_active;     // the image flicker detector ran on the frame
     int32_t vdo_mode;       // 2: video
     int32_t color_value;    // the colour value the main luminance's colour weight is read at
+    int32_t man_target[2];  // manual target: switch and value
     int32_t mvhdr_bv;       // BV x1000 of the mVHDR statistics
     uint32_t mvhdr_hist[AE_V6_S_MVHDR_BINS];  // mVHDR luminance histogram
 };
@@ -212,8 +222,6 @@ struct ae_v6_s_deflk {
 struct ae_v6_s_face_link {
     ae_face_link_state fig;  // its figures (debug output)
     int32_t sz_ra;           // size ratio factor, x1024 (accumulated frame by frame when switched on)
-    int32_t size_ratio;      // the face size ratio (1/10000 of the frame) of the face probability
-    int32_t fd_dr;           // the face dynamic range the face luminance step leaves
 };
 
 // The scene values and targets of the frame (EV x1000 differences, 12-bit luminances,
@@ -263,6 +271,10 @@ struct ae_v6_s_target_state {
     int32_t vdo_prev_target;
     ae_v6_s_deflk deflk;
     ae_v6_s_face_link fd_link;
+    // The face steps after the scene target (face and touch metering, face link, face lock,
+    // contrast link) work on this record; its exposure and face CWRs are handed over from and back
+    // to exp_cwr, exp_cwr_stb and face_cwr around them.
+    ae_frame_target_state face;
     ae_flicker_state_v7_0 flk;  // image-flicker scores, frame count and detection
     ae_v6_s_target_inputs in;
 };

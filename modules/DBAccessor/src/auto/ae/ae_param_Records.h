@@ -771,7 +771,11 @@ struct ae_hdr_Param {
     ae_hdr_table_Param mvhdr_tgt;   // 24: mVHDR target by the LE BV
     int32_t oe_prot_en;             // 92: over-exposure protection of the CW value (1)
     int32_t oe_prot[5];             // 96: its curve words A, B, C, D, N
-    uint8_t raw0a[100];
+    // The face threshold by BV that the v6_s face target uses in HDR mode 6.
+    int32_t face_thd_points;        // 116
+    int32_t face_thd_bv[8];         // 120
+    int32_t face_thd[8];            // 152
+    uint8_t raw0a[32];
     int32_t dlt_rt_en;              // 216: smoothing weight by the ratio change (v6_s)
     ae_hdr_table_Param dlt_rt_wt;   // 220: weight x1024 by abs(previous - target)
     // The HDR ratio (ratios x1000, BV x1000, bin ratios per mille, weights x1024).
@@ -1258,6 +1262,8 @@ static_assert(offsetof(ae_meter_Param, deflk_fb_en) == 8152, "ae_meter_Param def
 static_assert(offsetof(ae_meter_Param, deflk_fb_points) == 8156, "ae_meter_Param deflk_fb_points at 8156");
 static_assert(offsetof(ae_meter_Param, deflk_fb_axis) == 8160, "ae_meter_Param deflk_fb_axis at 8160");
 static_assert(offsetof(ae_meter_Param, deflk_fb_wt) == 8192, "ae_meter_Param deflk_fb_wt at 8192");
+static_assert(offsetof(ae_hdr_Param, face_thd_points) == 116, "ae_hdr_Param face_thd_points at 116");
+static_assert(offsetof(ae_hdr_Param, face_thd) == 152, "ae_hdr_Param face_thd at 152");
 static_assert(offsetof(ae_hdr_Param, rtsm_en) == 288, "ae_hdr_Param rtsm_en at 288");
 static_assert(sizeof(ae_hdr_delta_Param) == 180, "ae_hdr_delta_Param is 180 bytes");
 static_assert(offsetof(ae_hdr_delta_Param, comp) == 144, "HDR delta comp at 144 of its set");
