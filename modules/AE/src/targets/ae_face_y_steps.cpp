@@ -250,3 +250,20 @@ void ae_face_y_weighted(const ae_face_y_in& in) {
                   fy.wcount[1], fy.wcount[2], fy.wcount[3], fy.wcount[4], fy.wcount[5]);
     }
 }
+
+void ae_face_y_keep_previous(ae_face_y_state& fy, uint32_t count, int32_t ot, int32_t first_id) {
+    fy.prev_meter_fdy = fy.meter_fdy;
+    fy.prev_crnt_fdy = fy.crnt_fdy;
+    fy.prev_ot = ot;
+    fy.prev_count = count;
+    fy.prev_id[1] = fy.prev_id[0];
+    fy.prev_id[0] = first_id;
+    for (uint32_t i = 0; i < count && i < AE_FACE_MAX; ++i) {
+        ae_face_y_face& f = fy.face[i];
+        AE_LOG_IF(AE_LOG_FACE, "[fill_fd_pre_info] Scale_now_in:%d, %d, %d, %d, Scale_pre_in:%d, %d, %d, %d\n", f.scaled[0],
+                  f.scaled[1], f.scaled[2], f.scaled[3], f.scaled_prev[0], f.scaled_prev[1], f.scaled_prev[2],
+                  f.scaled_prev[3]);
+        f.prev_sum = f.sum;
+        memcpy(f.scaled_prev, f.scaled, sizeof f.scaled_prev);
+    }
+}

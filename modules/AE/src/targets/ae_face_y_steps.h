@@ -58,3 +58,8 @@ int32_t ae_face_y_mean(int64_t sum, int64_t area);
 
 // The sum of a grid over a window, inclusive.
 int64_t ae_face_y_sum(const ae_face_grid& g, const int32_t r[4]);
+
+// The end of a frame: the meter and current FDY, unstable code ot, face count and first face's
+// id become the previous frame's (the id kept so far moves one step back), and per face the sum
+// and the scaled ROI.
+void ae_face_y_keep_previous(ae_face_y_state& fy, uint32_t count, int32_t ot, int32_t first_id);

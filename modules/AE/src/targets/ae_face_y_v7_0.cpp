@@ -361,20 +361,7 @@ void cal_fd_y_v7_0(ae_algo_data* instance) {
     smooth_and_decide(c);
 
     // Bookkeeping.
-    fy.prev_meter_fdy = fy.meter_fdy;
-    fy.prev_crnt_fdy = fy.crnt_fdy;
-    fy.prev_ot = track.fd_ot;
-    fy.prev_count = c.count;
-    fy.prev_id[1] = fy.prev_id[0];
-    fy.prev_id[0] = e0[AE_FE_ID];
-    for (uint32_t i = 0; i < c.count; ++i) {
-        ae_face_y_face& f = fy.face[i];
-        AE_LOG_IF(AE_LOG_FACE, "[fill_fd_pre_info] Scale_now_in:%d, %d, %d, %d, Scale_pre_in:%d, %d, %d, %d\n", f.scaled[0],
-                  f.scaled[1], f.scaled[2], f.scaled[3], f.scaled_prev[0], f.scaled_prev[1], f.scaled_prev[2],
-                  f.scaled_prev[3]);
-        f.prev_sum = f.sum;
-        memcpy(f.scaled_prev, f.scaled, sizeof f.scaled_prev);
-    }
+    ae_face_y_keep_previous(fy, c.count, track.fd_ot, e0[AE_FE_ID]);
     for (uint32_t i = 0; i < c.count && i < 2; ++i) {
         const int32_t* e = s.face_track.area.entry[i];
         const ae_face_y_face& f = fy.face[i];
