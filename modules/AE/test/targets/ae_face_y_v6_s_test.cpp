@@ -441,7 +441,8 @@ TEST(FaceYV6sFrame, SceneChangeWithSteadyExposureHoldsAndSetsTheReserve) {
 
 // Matched-frame mode over whole frames: each frame enters the ring; the face result's magic
 // number names the frame two back, so the set-2 measures and the selected FDY follow that frame's
-// luminance, not the current one, and the smoothing history takes the selection.
+// luminance, not the current one, and the smoothing history takes the selection; without a match
+// the previous set-2 values are rescaled.
 TEST(FaceYV6sFrame, MatchedModeMeasuresTheFaceResultsOwnFrame) {
     FrameY6 x;
     ae_v6_s_face_y_state& f = x.f();
@@ -453,6 +454,7 @@ TEST(FaceYV6sFrame, MatchedModeMeasuresTheFaceResultsOwnFrame) {
     for (int n = 0; n < 6; ++n) {
         f.aao_mag = 100 + n;
         f.fd_mag = 100 + n - 2;
+        x.in.algo().pline.idx_f = 5000 + 100 * n;  // one stop brighter each frame
         x.run(ys[n]);
         if (n < 2) continue;
         EXPECT_EQ(f.no_match, 0) << n;
@@ -461,4 +463,12 @@ TEST(FaceYV6sFrame, MatchedModeMeasuresTheFaceResultsOwnFrame) {
         EXPECT_EQ(f.fy.meter_fdy, ys[n - 2]) << n;
         EXPECT_EQ(f.fy.f, ys[n - 2]) << n;
     }
+    // A face result whose frame left the ring: the previous set-2 mean (frame 3's, 700) brought
+    // from the previous frame's FDY index (5500) to the last match's (5300): a quarter.
+    f.aao_mag = 106;
+    f.fd_mag = 999;
+    x.run(1000);
+    EXPECT_EQ(f.no_match, 1);
+    EXPECT_EQ(f.set2[0].avg2, 700 * 256 >> 10);
+    EXPECT_EQ(f.fdy_sel, 700 * 256 >> 10);
 }
