@@ -379,12 +379,7 @@ void smooth(frame& c) {
 }
 
 void log_parameters(const ae_face_Param& t) {
-    AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v6_s][Para] ver:%d, date:%d\n", t.ver[0], t.date);
-    AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v6_s][Para] en_fdaelock:%d\n", t.fd_tmp_smooth);
-    AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v6_s][Para] fd_ldmksz:%d\n", t.lm_en);
-    AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v6_s][Para] en_fbt:%d\n", t.gau_en);
-    AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v6_s][Para] fd_lockmaxcnt:%d\n", t.lock_max_cnt);
-    AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v6_s][Para] en_fd_multiwei:%d\n", t.multi_en);
+    ae_face_y_log_parameters(kHead, t);
     AE_LOG_IF(AE_LOG_FACE,
               "[cal_fd_y_v6_s][Para] en_fd_smth:%d/%d, en_fcwr_smth:%d/%d, en:%d/%d/%d pureLEen:%d decay_en:%d/%d\n",
               t.fd_smooth_fdy_en, t.fdy_smooth_win, t.fd_smooth_cwr_en, t.fdcwr_smooth_frm, t.gau_fdy_en, t.resv_en,

@@ -267,3 +267,12 @@ void ae_face_y_keep_previous(ae_face_y_state& fy, uint32_t count, int32_t ot, in
         memcpy(f.scaled_prev, f.scaled, sizeof f.scaled_prev);
     }
 }
+
+void ae_face_y_log_parameters(const char* head, const ae_face_Param& t) {
+    AE_LOG_IF(AE_LOG_FACE, "[%s][Para] ver:%d, date:%d\n", head, t.ver[0], t.date);
+    AE_LOG_IF(AE_LOG_FACE, "[%s][Para] en_fdaelock:%d\n", head, t.fd_tmp_smooth);
+    AE_LOG_IF(AE_LOG_FACE, "[%s][Para] fd_ldmksz:%d\n", head, t.lm_en);
+    AE_LOG_IF(AE_LOG_FACE, "[%s][Para] en_fbt:%d\n", head, t.gau_en);
+    AE_LOG_IF(AE_LOG_FACE, "[%s][Para] fd_lockmaxcnt:%d\n", head, t.lock_max_cnt);
+    AE_LOG_IF(AE_LOG_FACE, "[%s][Para] en_fd_multiwei:%d\n", head, t.multi_en);
+}

@@ -63,3 +63,7 @@ int64_t ae_face_y_sum(const ae_face_grid& g, const int32_t r[4]);
 // id become the previous frame's (the id kept so far moves one step back), and per face the sum
 // and the scaled ROI.
 void ae_face_y_keep_previous(ae_face_y_state& fy, uint32_t count, int32_t ot, int32_t first_id);
+
+// The first lines of the parameter log under the platform step's head (the last line, the
+// smoothing switches, is each platform's own).
+void ae_face_y_log_parameters(const char* head, const ae_face_Param& t);

@@ -283,12 +283,7 @@ void cal_fd_y_v7_0(ae_algo_data* instance) {
     const uint32_t counter = s.face_track.area.frame_counter;
 
     if (counter == 1) {
-        AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][Para] ver:%d, date:%d\n", t.ver[0], t.date);
-        AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][Para] en_fdaelock:%d\n", t.fd_tmp_smooth);
-        AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][Para] fd_ldmksz:%d\n", t.lm_en);
-        AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][Para] en_fbt:%d\n", t.gau_en);
-        AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][Para] fd_lockmaxcnt:%d\n", t.lock_max_cnt);
-        AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][Para] en_fd_multiwei:%d\n", t.multi_en);
+        ae_face_y_log_parameters("cal_fd_y_v7_0", t);
         AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][Para] en_fd_smth:%d/%d\n", t.fd_smooth_fdy_en, t.fdy_smooth_win);
     }
     if (t.resv_en == 0) fy.resv_flag = 0;

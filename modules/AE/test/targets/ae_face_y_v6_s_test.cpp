@@ -318,7 +318,8 @@ struct FrameY6 : FaceY6 {
 TEST(FaceYV6sFrame, RobustFrameTakesTheFaceAndKeepsTheReserve) {
     FrameY6 x;
     ae_v6_s_face_y_state& f = x.f();
-    x.f().area.frame_counter = 3;
+    x.f().area.frame_counter = 1;  // the first face frame logs the parameters
+    x.t().ver[0] = 5;
     capture_log(AE_LOG_FACE);
     x.run(600);
     EXPECT_EQ(f.fy.f, 600);
@@ -332,8 +333,12 @@ TEST(FaceYV6sFrame, RobustFrameTakesTheFaceAndKeepsTheReserve) {
     EXPECT_EQ(memcmp(f.resv_roi[0], f.fy.face[0].scaled, sizeof f.resv_roi[0]), 0);
     EXPECT_EQ(f.fdy_sel, 600);
     EXPECT_EQ(x.in.algo().face.fd_state, 0);
-    EXPECT_EQ(f.area.frame_counter, 4u);
+    EXPECT_EQ(f.area.frame_counter, 2u);
     EXPECT_NE(captured_log().find("[cal_fd_y_v6_s] fdy_v2_f:0\n"), std::string::npos);
+    EXPECT_NE(captured_log().find("[cal_fd_y_v6_s][Para] ver:5, date:0\n"), std::string::npos);
+    EXPECT_NE(captured_log().find("[cal_fd_y_v6_s][Para] en_fd_smth:0/0, en_fcwr_smth:0/0, en:0/1/0 pureLEen:1 "
+                                  "decay_en:0/0\n"),
+              std::string::npos);
     EXPECT_NE(captured_log().find("[cal_fd_y_v6_s][FDY][0] WeightFD:600, AvgFD:600, Reserve:0, resv_flag:0\n"),
               std::string::npos)
         << captured_log();
