@@ -15,6 +15,14 @@ namespace {
 constexpr int32_t kLumaMax = AE_STAT_Y_MAX;
 constexpr int32_t kBins = static_cast<int32_t>(AE_HIST_BINS);
 constexpr uint32_t kHistY = 4;  // the long exposure's luminance histogram in the histogram block
+constexpr uint32_t kLogSmooth = 0x100u;
+
+// One index step toward the target: the one-step and small-range cases.
+void unit_step(ae_smooth_work& w, int32_t unit, int32_t code, int32_t small_range, int32_t* step) {
+    *step = w.raw <= 0 ? -unit : unit;
+    w.case_code = code;
+    w.small_range = small_range;
+}
 
 int32_t log2_of(const ae_algo_data* instance, uint32_t v) { return ae_log2_at(instance->log2_table, v); }
 
@@ -186,4 +194,31 @@ int64_t ae_smooth_sat_mul(int64_t a, int64_t b) {
     int64_t p;
     if (!__builtin_mul_overflow(a, b, &p)) return p;
     return (a < 0) != (b < 0) ? INT64_MIN : INT64_MAX;
+}
+
+void ae_smooth_small_range_step(ae_smooth_work& w, int32_t unit, int32_t* step) {
+    unit_step(w, unit, AE_SMOOTH_CASE_SMALL_RANGE, 1, step);
+    AE_LOG_IF(kLogSmooth, "[get_small_range_delta_idx] dbgsmooth Final DeltaIndex:%d\n", *step);
+}
+
+void ae_smooth_normal_path(ae_algo_data* instance, ae_smooth_work& w, const ae_smooth_Param& t, int32_t unit,
+                           const ae_smooth_case_ops& ops, int32_t* step) {
+    if (w.one_step == 1) {
+        unit_step(w, unit, AE_SMOOTH_CASE_ONE_STEP, 0, step);
+        AE_LOG_IF(kLogSmooth, "[get_one_step_delta_idx] dbgsmooth DeltaIndex:%d\n", *step);
+    } else if (ae_smooth_abs(w.raw) <= static_cast<int64_t>(unit) * t.small_range_thd) {
+        ae_smooth_small_range_step(w, unit, step);
+    } else if (w.prob_eo != 0) {
+        ops.extreme_over(instance, step);
+    } else if (w.prob_eu != 0) {
+        ops.extreme_under(instance, step);
+    } else if (w.prob_over != 0) {
+        ops.over(instance, step);
+    } else if (w.prob_opl != 0) {
+        ops.over_pointlight(instance, step);
+    } else if (w.prob_pl != 0 && w.raw < t.pl_raw_thd) {
+        ops.pointlight(instance, step);
+    } else {
+        ops.normal(instance, step);
+    }
 }

@@ -113,3 +113,22 @@ int32_t ae_smooth_ev_add(int32_t a, int64_t b);
 // The over case's step (case 5) with the per-frame ratio from its BV table or fixed; nonlinear
 // false leaves the non-linear ratio ramps out (logged as 100).
 void ae_smooth_over_step(ae_algo_data* instance, int32_t* step, bool nonlinear);
+
+// A platform's named case operations that the normal path chooses between.
+struct ae_smooth_case_ops {
+    void (*extreme_over)(ae_algo_data* instance, int32_t* step);
+    void (*extreme_under)(ae_algo_data* instance, int32_t* step);
+    void (*over)(ae_algo_data* instance, int32_t* step);
+    void (*over_pointlight)(ae_algo_data* instance, int32_t* step);
+    void (*pointlight)(ae_algo_data* instance, int32_t* step);
+    void (*normal)(ae_algo_data* instance, int32_t* step);
+};
+
+// The small-range case: one index step toward the target, unit being the platform's step (1 on
+// v7_0, 8 eighths of a fine step on v6_s).
+void ae_smooth_small_range_step(ae_smooth_work& w, int32_t unit, int32_t* step);
+
+// The normal path's choice of case: one step, small range (|raw| within unit x the threshold),
+// the extreme and over cases by probability, point light, normal.
+void ae_smooth_normal_path(ae_algo_data* instance, ae_smooth_work& w, const ae_smooth_Param& t, int32_t unit,
+                           const ae_smooth_case_ops& ops, int32_t* step);

@@ -144,40 +144,9 @@ bool converged_v6_s(ae_algo_data* instance, uint32_t cwv, uint32_t cwr) {
     return is_converged_v6_s(instance, static_cast<int32_t>(cwv), static_cast<int32_t>(cwr)) != 0;
 }
 
-// One fine step toward the target: the one-step and small-range cases.
-void unit_step(ae_smooth_work& w, int32_t code, int32_t small_range, int32_t* step) {
-    *step = w.raw <= 0 ? -kEighths : kEighths;
-    w.case_code = code;
-    w.small_range = small_range;
-}
-
-void small_range_step(ae_smooth_work& w, int32_t* step) {
-    unit_step(w, AE_SMOOTH_CASE_SMALL_RANGE, 1, step);
-    AE_LOG_IF(kLogSmooth, "[get_small_range_delta_idx] dbgsmooth Final DeltaIndex:%d\n", *step);
-}
-
-void normal_path(const Frame& f, int32_t* step) {
-    ae_smooth_work& w = f.w;
-    ae_algo_data* instance = f.instance;
-    if (w.one_step == 1) {
-        unit_step(w, AE_SMOOTH_CASE_ONE_STEP, 0, step);
-        AE_LOG_IF(kLogSmooth, "[get_one_step_delta_idx] dbgsmooth DeltaIndex:%d\n", *step);
-    } else if (ae_smooth_abs(w.raw) <= static_cast<int64_t>(kEighths) * f.t.small_range_thd) {
-        small_range_step(w, step);
-    } else if (w.prob_eo != 0) {
-        get_extreme_over_delta_idx_v6_s(instance, step);
-    } else if (w.prob_eu != 0) {
-        get_extreme_under_delta_idx_v6_s(instance, step);
-    } else if (w.prob_over != 0) {
-        get_over_delta_idx_v6_s(instance, step);
-    } else if (w.prob_opl != 0) {
-        get_over_pointlight_delta_idx_v6_s(instance, step);
-    } else if (w.prob_pl != 0 && w.raw < f.t.pl_raw_thd) {
-        get_pointlight_delta_idx_v6_s(instance, step);
-    } else {
-        get_normal_delta_idx_v6_s(instance, step);
-    }
-}
+// The case operations the normal path chooses between.
+const ae_smooth_case_ops kCaseOps = {get_extreme_over_delta_idx_v6_s, get_extreme_under_delta_idx_v6_s, get_over_delta_idx_v6_s,
+                                     get_over_pointlight_delta_idx_v6_s, get_pointlight_delta_idx_v6_s, get_normal_delta_idx_v6_s};
 
 // A step that moves at all moves at least one fine step.
 int32_t at_least_one_step(int32_t step) {
@@ -470,11 +439,11 @@ void get_ae_smooth_idx_v6_s(ae_algo_data* instance, const uint32_t* cwv, const u
         get_hdr_delta_idx_v6_s(instance, &step);
     } else if ((now.num == 0 && lock_mode != kFaceLockModeOn) || (now.state == kFaceStateNone && lock_mode == kFaceLockModeOn) ||
                g.flow.face_en != 1) {
-        normal_path(f, &step);
+        ae_smooth_normal_path(f.instance, f.w, f.t, kEighths, kCaseOps, &step);
     } else if (ae_smooth_abs(w.raw) > static_cast<int64_t>(kEighths) * f.t.fd_small_range_thd) {
         get_face_delta_idx_v6_s(instance, &step);
     } else {
-        small_range_step(w, &step);
+        ae_smooth_small_range_step(w, kEighths, &step);
     }
     step = at_least_one_step(step);
     AE_LOG_IF(kLogSmooth, "[get_ae_smooth_idx_v6_s] dbgsmooth DeltaIndex_org:%d\n", step);

@@ -65,41 +65,9 @@ void one_step_flag(const Frame& f) {
                             {f.instance, f.cwv, f.cwr, converged_v7_0});
 }
 
-// One step, or the small range: the index moves by one toward the target.
-void unit_step(ae_smooth_work& w, int32_t code, int32_t small_range, int32_t* step) {
-    *step = w.raw <= 0 ? -1 : 1;
-    w.case_code = code;
-    w.small_range = small_range;
-}
-
-void small_range_step(ae_smooth_work& w, int32_t* step) {
-    unit_step(w, AE_SMOOTH_CASE_SMALL_RANGE, 1, step);
-    AE_LOG_IF(kLogSmooth, "[get_small_range_delta_idx] dbgsmooth Final DeltaIndex:%d\n", *step);
-}
-
-// The normal path's choice: one step, small range, the extreme and over cases by probability,
-// point light, normal.
-void normal_path(const Frame& f, int32_t* step) {
-    ae_smooth_work& w = f.w;
-    if (w.one_step == 1) {
-        unit_step(w, AE_SMOOTH_CASE_ONE_STEP, 0, step);
-        AE_LOG_IF(kLogSmooth, "[get_one_step_delta_idx] dbgsmooth DeltaIndex:%d\n", *step);
-    } else if (ae_smooth_abs(w.raw) <= f.t.small_range_thd) {
-        small_range_step(w, step);
-    } else if (w.prob_eo != 0) {
-        get_extreme_over_delta_idx(f.instance, step);
-    } else if (w.prob_eu != 0) {
-        get_extreme_under_delta_idx(f.instance, step);
-    } else if (w.prob_over != 0) {
-        get_over_delta_idx(f.instance, step);
-    } else if (w.prob_opl != 0) {
-        get_over_pointlight_delta_idx(f.instance, step);
-    } else if (w.prob_pl != 0 && w.raw < f.t.pl_raw_thd) {
-        get_pointlight_delta_idx(f.instance, step);
-    } else {
-        get_normal_delta_idx(f.instance, step);
-    }
-}
+// The case operations the normal path chooses between.
+const ae_smooth_case_ops kCaseOps = {get_extreme_over_delta_idx, get_extreme_under_delta_idx, get_over_delta_idx,
+                                     get_over_pointlight_delta_idx, get_pointlight_delta_idx, get_normal_delta_idx};
 
 using FaceNow = ae_smooth_face_now;
 FaceNow face_now(const ae_v7_0_state& s) { return ae_smooth_face(s); }
@@ -227,11 +195,11 @@ void get_ae_smooth_idx_v7_0(ae_algo_data* instance, const uint32_t* cwv, const u
         af_step = step;
     } else if ((now.num == 0 && lock_mode != kFaceLockModeOn) || (now.state == kFaceStateNone && lock_mode == kFaceLockModeOn) ||
                g.flow.face_en != 1) {
-        normal_path(f, &step);
+        ae_smooth_normal_path(f.instance, f.w, f.t, 1, kCaseOps, &step);
     } else if (ae_smooth_abs(w.raw) > f.t.fd_small_range_thd) {
         get_face_delta_idx(instance, &step);
     } else {
-        small_range_step(w, &step);
+        ae_smooth_small_range_step(w, 1, &step);
     }
     AE_LOG_IF(kLogSmooth, "[get_ae_smooth_idx_v7_0] dbgsmooth DeltaIndex_org:%d\n", step);
 

@@ -38,3 +38,33 @@ void ae_face_stb_window_step(const ae_face_stb_in& in, bool with_state);
 
 // The scene history: the frame's face luminance, CWV and AE delta index.
 void ae_face_stb_scene_push(const ae_face_stb_in& in, int32_t fdy, int32_t cwv, int32_t delta_idx);
+
+// What the stability decision reads beside the histories: the frame's face luminance, CWV and
+// the face values of the calls before, and the platform's scene-change rules.
+struct ae_fdy_decide_in {
+    ae_face_stb_in stb;
+    const int32_t* log2_table;
+    int32_t cwv;
+    int32_t fd_1stbl;        // first-stable flag (the scene-change gate waits for it)
+    int32_t fdy;             // the face luminance the scene slots are compared with
+    int32_t prev_cur_fdy;    // the previous frame's current face luminance
+    int32_t reserve;         // the reserve face luminance: motion and size are checked only with one
+    int32_t prev2_first_id;  // the first face's id two calls before
+    // 0: the scene's delta sum is compared as it is; else the sum is of eighths of a fine step and
+    // delta_unit x (sum >> 3) is compared (delta_unit: thousandths of a stop per fine step).
+    int32_t delta_unit;
+    bool scene_may_fail;     // false: a scene change does not fail the frame
+};
+
+// What the decision found, in the order the checks run: the first failing check, or which kind of
+// face passed (a side face turned beyond the limit keeps the last frame's outcome).
+enum ae_fdy_verdict {
+    AE_FDY_GYRO, AE_FDY_ACC, AE_FDY_MOTION, AE_FDY_SCENE,
+    AE_FDY_TYPE2_ROBUST, AE_FDY_TYPE2_FAIL,
+    AE_FDY_FRONT_FAIL, AE_FDY_FRONT_ROBUST,
+    AE_FDY_SIDE_KEEP, AE_FDY_SIDE_ROBUST
+};
+
+// The stability checks of the frame (gyro, acceleration, face motion and size, scene change, face
+// type and landmarks, in that order) with their log lines; the platform applies the verdict.
+ae_fdy_verdict ae_fdy_decide(const ae_fdy_decide_in& in);

@@ -7,6 +7,7 @@
 #include "ae_default_tuning_v7_0.h"
 #include "ae_bv_v7_0.h"
 #include "ae_face_measure.h"
+#include "ae_face_y_steps.h"
 #include "ae_face_stability_v7_0.h"
 #include "ae_hist_ring.h"
 #include "ae_instance_v7_0.h"
@@ -21,31 +22,14 @@
 
 namespace {
 
-constexpr int32_t kYMax = 4095;
-constexpr int32_t kLMax = 65535;
 constexpr int32_t kCaseNoFace = 15, kCaseNotMetered = 13, kCaseNoLuminance = 1;
 constexpr int32_t kFaceStateIn = 0, kFaceStateLost = 1, kFaceStateTarget = 2;
 constexpr uint32_t kMultiWeights = 9;  // the tuning weighs the first nine faces
 constexpr int32_t kSkinLabel = 1, kSkinLabelA = 6, kSkinLabelB = 7, kMapTypeSplitSkin = 4;
 constexpr int32_t kFaWords = 14;  // words of one AI-face record
 
-// Which face direction lies on each side of a window (indexes into the tuning's top, chin, left
-// and right percentages), by the face's in-plane rotation.
-struct sides {
-    int x_lo, x_hi, y_lo, y_hi;
-};
-constexpr int kTop = 0, kChin = 1, kLeft = 2, kRight = 3;
-
-sides sides_of(int32_t rip) {
-    if (rip >= -135 && rip <= -45) return {kTop, kChin, kRight, kLeft};
-    if (rip > -45 && rip <= 45) return {kLeft, kRight, kTop, kChin};
-    if (rip > 45 && rip <= 135) return {kChin, kTop, kLeft, kRight};
-    return {kRight, kLeft, kChin, kTop};
-}
-
 int32_t clamp(int64_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : static_cast<int32_t>(v); }
 int32_t iabs(int32_t v) { return v < 0 ? ae_sat_i32(-static_cast<int64_t>(v)) : v; }
-int32_t cap_y(int64_t v) { return v > kYMax ? kYMax : static_cast<int32_t>(v); }
 
 uint32_t load(const uint8_t* aao, uint32_t plane, int32_t x, int32_t y, uint32_t stride) {
     const uint32_t i = static_cast<uint32_t>(x) + static_cast<uint32_t>(y) * stride;
@@ -55,36 +39,16 @@ uint32_t load(const uint8_t* aao, uint32_t plane, int32_t x, int32_t y, uint32_t
     return v;
 }
 
-// A window about a centre: each side (size x p / 100) >> 1 from it.
-void oriented(const int32_t box[4], const int32_t* pct, const sides& d, int32_t out[4]) {
-    const int64_t w = static_cast<int64_t>(box[1]) - box[0];
-    const int64_t h = static_cast<int64_t>(box[3]) - box[2];
-    const int64_t cx = (static_cast<int64_t>(box[0]) + box[1]) >> 1;
-    const int64_t cy = (static_cast<int64_t>(box[2]) + box[3]) >> 1;
-    out[0] = ae_sat_i32(cx - ((w * pct[d.x_lo] / 100) >> 1));
-    out[1] = ae_sat_i32(cx + ((w * pct[d.x_hi] / 100) >> 1));
-    out[2] = ae_sat_i32(cy - ((h * pct[d.y_lo] / 100) >> 1));
-    out[3] = ae_sat_i32(cy + ((h * pct[d.y_hi] / 100) >> 1));
+// A plane of an AAO statistics buffer as a luminance grid.
+struct aao_src {
+    const uint8_t* aao;
+    uint32_t stride;
+    uint32_t plane;
+};
+uint32_t aao_at(const void* src, int32_t x, int32_t y) {
+    const aao_src& s = *static_cast<const aao_src*>(src);
+    return load(s.aao, s.plane, x, y, s.stride);
 }
-
-// One axis of the crop ROI: the share of the scaled span, at least the minimum, centred.
-void crop_axis(int32_t lo, int32_t hi, int32_t pct, int32_t min, int32_t n, int32_t* out_lo, int32_t* out_hi) {
-    const int64_t span = static_cast<int64_t>(iabs(hi - lo)) + 1;
-    int64_t keep = span * pct / 100;
-    if (keep < min) keep = min;
-    int64_t m = span - keep;
-    if (m < 0) m += 1;
-    *out_lo = clamp(lo + (m >> 1), 0, n - 1);
-    *out_hi = clamp(hi - (m >> 1), 0, n - 1);
-}
-
-int64_t area_of(const int32_t r[4]) {
-    const int64_t w = static_cast<int64_t>(r[1]) - (r[0] < r[1] ? r[0] : r[1]) + 1;
-    const int64_t h = static_cast<int64_t>(r[3]) - (r[2] < r[3] ? r[2] : r[3]) + 1;
-    return w * h;
-}
-
-int32_t mean_of(int64_t sum, int64_t area) { return area <= 0 ? 0 : cap_y(sum / area); }
 
 struct frame_ctx {
     ae_algo_data* instance;
@@ -97,189 +61,6 @@ struct frame_ctx {
     int32_t w, h;          // AAO grid of the face windows
     uint32_t count;
 };
-
-void cal_fdy_roi(frame_ctx& c) {
-    AE_LOG_IF(AE_LOG_FACE, "[cal_fdy_roi] gau en:%d minx:%d miny:%d top:%d bot:%d left:%d rig:%d\n", c.t.gau_en,
-              c.t.crop_min[0], c.t.crop_min[1], c.t.shape_pct[0], c.t.shape_pct[1], c.t.shape_pct[2], c.t.shape_pct[3]);
-    for (uint32_t i = 0; i < c.count; ++i) {
-        const int32_t* e = c.s.face_track.area.entry[i];
-        ae_face_y_face& f = c.fy.face[i];
-        const sides d = sides_of(e[AE_FE_LM_RIP]);
-        const int32_t box[4] = {e[AE_FE_X_LO], e[AE_FE_X_HI], e[AE_FE_Y_LO], e[AE_FE_Y_HI]};
-        oriented(box, c.t.shape_pct, d, f.scaled);
-        f.scaled[0] = f.scaled[0] < 0 ? 0 : f.scaled[0];
-        f.scaled[1] = f.scaled[1] > c.w - 1 ? c.w - 1 : f.scaled[1];
-        f.scaled[2] = f.scaled[2] < 0 ? 0 : f.scaled[2];
-        f.scaled[3] = f.scaled[3] > c.h - 1 ? c.h - 1 : f.scaled[3];
-        if (i == 0) {
-            AE_LOG_IF(AE_LOG_FACE, "[cal_fdy_roi] landmark xhi:%d, xlow:%d, yhi:%d, ylow:%d, cv:%d, rip:%d, rop:%d\n",
-                      e[AE_FE_LM_WIN + 1], e[AE_FE_LM_WIN], e[AE_FE_LM_WIN + 3], e[AE_FE_LM_WIN + 2], e[AE_FE_LM_CV],
-                      e[AE_FE_LM_RIP], e[AE_FE_LM_ROP]);
-        }
-        AE_LOG_IF(AE_LOG_FACE,
-                  "[cal_fdy_roi] roi debug Org fd xhi:%d, xlow:%d, yhi:%d, ylow:%d, scale fd xhi:%d, xlow:%d, yhi:%d, "
-                  "ylow:%d\n",
-                  box[1], box[0], box[3], box[2], f.scaled[1], f.scaled[0], f.scaled[3], f.scaled[2]);
-        crop_axis(f.scaled[0], f.scaled[1], c.t.crop_pct[0], c.t.crop_min[0], c.w, &f.crop[0], &f.crop[1]);
-        crop_axis(f.scaled[2], f.scaled[3], c.t.crop_pct[1], c.t.crop_min[1], c.h, &f.crop[2], &f.crop[3]);
-        if (c.t.gau_en != 0) {
-            oriented(f.scaled, c.t.gau_pct, d, f.gau);
-            const int32_t ori[4] = {f.gau[0], f.gau[1], f.gau[2], f.gau[3]};
-            if (iabs(f.gau[1] - f.gau[0]) < c.t.gau_min[0]) {
-                f.gau[0] = f.scaled[0];
-                f.gau[1] = f.scaled[1];
-            } else if (iabs(f.gau[3] - f.gau[2]) < c.t.gau_min[1]) {
-                f.gau[2] = f.scaled[2];
-                f.gau[3] = f.scaled[3];
-            }
-            AE_LOG_IF(AE_LOG_FACE, "[cal_fdy_roi] center:%d %d L:%d R:%d B:%d T:%d xl:%d xh:%d yl:%d yh:%d\n",
-                      (f.scaled[0] + f.scaled[1]) >> 1, (f.scaled[2] + f.scaled[3]) >> 1, c.t.gau_pct[kLeft],
-                      c.t.gau_pct[kRight], c.t.gau_pct[kChin], c.t.gau_pct[kTop], ori[0], ori[1], ori[2], ori[3]);
-            AE_LOG_IF(AE_LOG_FACE, "[cal_fdy_roi] ori:%d %d %d %d XLow:%d XHi:%d YLow:%d YHi:%d diff_x/y:%d %d\n",
-                      f.scaled[0], f.scaled[1], f.scaled[2], f.scaled[3], f.gau[0], f.gau[1], f.gau[2], f.gau[3],
-                      iabs(f.gau[1] - f.gau[0]), iabs(f.gau[3] - f.gau[2]));
-        }
-    }
-}
-
-bool inside(const int32_t r[4], int32_t x, int32_t y) { return x >= r[0] && x <= r[1] && y >= r[2] && y <= r[3]; }
-
-// The face histogram bin of a block: 12-bit luminance / 4, or over the extended scale / 64.
-uint32_t hist_bin(const frame_ctx& c, int32_t x, int32_t y) {
-    const uint32_t yv = load(c.cur, AE_AAO_PLANE_Y, x, y, c.stride);
-    uint32_t bin;
-    if (c.t.pure_le_en == 1) {
-        bin = (yv > kYMax ? kYMax : yv) >> 2;
-    } else {
-        uint32_t v = yv;
-        if (yv >= static_cast<uint32_t>(kYMax)) {
-            const uint32_t l = load(c.cur, AE_AAO_PLANE_L, x, y, c.stride);
-            v = (l > static_cast<uint32_t>(kLMax) ? kLMax : l) << 4;
-        }
-        bin = v >> 6;
-    }
-    return bin > 1023 ? 1023 : bin;
-}
-
-void fd_dr_cal(frame_ctx& c, const ae_face_y_face& f) {
-    c.fy.fd_dr = ae_face_dr(c.fy.hist, f.crop, c.t, c.instance->log2_table, nullptr);
-}
-
-void face_sums(frame_ctx& c) {
-    for (uint32_t i = 0; i < c.count; ++i) {
-        ae_face_y_face& f = c.fy.face[i];
-        int64_t sum = 0, match = 0, gau = 0;
-        memset(c.fy.hist, 0, sizeof c.fy.hist);
-        for (int32_t y = f.scaled[2]; y <= f.scaled[3]; ++y) {
-            for (int32_t x = f.scaled[0]; x <= f.scaled[1]; ++x) {
-                sum += load(c.cur, AE_AAO_PLANE_Y, x, y, c.stride);
-                const uint32_t m = load(c.match, AE_AAO_PLANE_Y, x, y, c.stride);
-                match += m;
-                if (inside(f.crop, x, y)) ++c.fy.hist[hist_bin(c, x, y)];
-                if (c.t.gau_en != 0 && inside(f.gau, x, y)) {
-                    gau += c.t.db_match_en != 0 ? m : load(c.cur, AE_AAO_PLANE_Y, x, y, c.stride);
-                }
-            }
-        }
-        f.sum = ae_sat_i32(sum);
-        f.match_sum = ae_sat_i32(match);
-        f.gau_sum = ae_sat_i32(gau);
-        fd_dr_cal(c, f);
-    }
-    c.fy.lm_sum = 0;
-    if (c.t.lm_en == 1) {
-        const int32_t* e = c.s.face_track.area.entry[0];
-        int64_t lm = 0;
-        for (int32_t y = e[AE_FE_LM_WIN + 2]; y <= e[AE_FE_LM_WIN + 3]; ++y) {
-            for (int32_t x = e[AE_FE_LM_WIN]; x <= e[AE_FE_LM_WIN + 1]; ++x) lm += load(c.cur, AE_AAO_PLANE_Y, x, y, c.stride);
-        }
-        c.fy.lm_sum = ae_sat_i32(lm);
-    }
-}
-
-void fdy_normalize(frame_ctx& c) {
-    for (uint32_t i = 0; i < c.count; ++i) {
-        ae_face_y_face& f = c.fy.face[i];
-        const int64_t area = area_of(f.scaled);
-        f.mean = mean_of(f.sum, area);
-        f.fdy = f.mean;
-        f.match_mean = mean_of(f.match_sum, area);
-        if (c.t.db_match_en != 0) {
-            f.fdy = f.match_mean;
-            AE_LOG_IF(AE_LOG_FACE, "[fdy_normalize] DB_match_en:%d, match_face:%d, non-match_face:%d\n", c.t.db_match_en,
-                      f.match_mean, f.mean);
-        }
-        if (c.t.gau_en == 1) {
-            AE_LOG_IF(AE_LOG_FACE, "[fdy_normalize] bef fd:%d %d %d %d %d\n", f.gau_sum, f.gau[0], f.gau[1], f.gau[2],
-                      f.gau[3]);
-            f.gau_mean = mean_of(f.gau_sum, area_of(f.gau));
-            AE_LOG_IF(AE_LOG_FACE, "[fdy_normalize] aft fd:%d\n", f.gau_mean);
-        }
-    }
-    if (c.t.lm_en != 1) return;
-    ae_face_y_face& f0 = c.fy.face[0];
-    const int32_t* e = c.s.face_track.area.entry[0];
-    int32_t lm[4] = {e[AE_FE_LM_WIN], e[AE_FE_LM_WIN + 1], e[AE_FE_LM_WIN + 2], e[AE_FE_LM_WIN + 3]};
-    lm[0] = lm[0] < lm[1] ? lm[0] : lm[1];
-    lm[2] = lm[2] < lm[3] ? lm[2] : lm[3];
-    c.fy.lmy = mean_of(c.fy.lm_sum, area_of(lm));
-    const int64_t wl = c.t.lm_blend;
-    const int32_t face_y = f0.fdy;
-    f0.fdy = ae_sat_i32((c.fy.lmy * wl + static_cast<int64_t>(f0.fdy) * (100 - wl)) / 100);
-    AE_LOG_IF(AE_LOG_FACE, "[fdy_normalize] dbgLMY:%d, FaceY:%d, FDY:%d, LMYHi:%d, FaceYHi:%d\n", c.fy.lmy, face_y, f0.fdy,
-              lm[3], f0.scaled[3]);
-    if (c.t.lm2_en != 0 && e[AE_FE_ROP] == 0 && e[AE_FE_LM_CV] >= c.t.lm2_cv_min && c.fy.lmy <= c.t.lm2_y_max &&
-        c.s.metering.bv.real_x10 >= c.t.lm2_bv_min) {
-        const int64_t w2 = c.t.lm2_wt;
-        f0.fdy = ae_sat_i32((w2 * c.fy.lmy + static_cast<int64_t>(f0.fdy) * (100 - w2)) / 100);
-        AE_LOG_IF(AE_LOG_FACE, "[fdy_normalize] aft_FDY:%d, weight:%d\n", f0.fdy, c.t.lm2_wt);
-    }
-}
-
-// The 12-bit luminance of a block of an AAO statistics buffer.
-struct aao_src {
-    const uint8_t* aao;
-    uint32_t stride;
-};
-uint32_t aao_y_at(const void* src, int32_t x, int32_t y) {
-    const aao_src& s = *static_cast<const aao_src*>(src);
-    return load(s.aao, AE_AAO_PLANE_Y, x, y, s.stride);
-}
-
-// The deviation-weighted mean: blocks far from the reference weigh by the deviation bands.
-void cal_wfdy(frame_ctx& c) {
-    for (uint32_t i = 0; i < c.count; ++i) {
-        ae_face_y_face& f = c.fy.face[i];
-        int32_t m;
-        if (c.t.gau_en != 0) {
-            m = f.gau_mean;
-            AE_LOG_IF(AE_LOG_FACE, "[cal_wfdy] gau_crop_en enable: face mean %d\n", m);
-        } else if (c.t.db_match_en != 0) {
-            m = f.match_mean;
-            AE_LOG_IF(AE_LOG_FACE, "[cal_wfdy] gau_crop_en disable, face mean:%d\n", m);
-        } else {
-            m = f.mean;
-        }
-        const aao_src src = {c.t.db_match_en != 0 ? c.match : c.cur, c.stride};
-        int64_t sum = 0, weights = 0;
-        f.w_mean = ae_face_weighted_mean({aao_y_at, &src}, f.scaled, m, c.t, c.fy.wcount, &sum, &weights);
-        AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][FDY][%d] SumWei:%d, FDWeiSum:%d, gau_en:%d, en_gau_fdy:%d \n", i,
-                  ae_sat_i32(weights), ae_sat_i32(sum), c.t.gau_en, c.t.gau_fdy_en);
-        if (c.t.gau_fdy_en == 1) {
-            f.fdy = f.w_mean;
-            AE_LOG_IF(AE_LOG_FACE, "[cal_wfdy] en_gau_fd:%d replace\n", c.t.gau_fdy_en);
-        }
-        f.avg_fd = f.fdy;
-        if (i == 0 && c.t.lm_en == 1) {
-            AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0] dbgLMY:%d, GauFaceY:%d, FDY:%d, LMYHi:%d, FaceYHi:%d\n", c.fy.lmy,
-                      f.gau_mean, f.fdy, c.s.face_track.area.entry[0][AE_FE_LM_WIN + 3], f.scaled[3]);
-        }
-        AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][FDY][%d] WeightFD:%d, AvgFD:%d, en_gau_fdy:%d \n", i, f.w_mean, f.avg_fd,
-                  c.t.gau_fdy_en);
-        AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][FDY][%d] A:%d, B:%d, C:%d, D:%d, E:%d, F:%d\n", i, c.fy.wcount[0],
-                  c.fy.wcount[1], c.fy.wcount[2], c.fy.wcount[3], c.fy.wcount[4], c.fy.wcount[5]);
-    }
-}
 
 bool aifa_on(const frame_ctx& c) { return c.t.aifa_en != 0 && c.s.ctrl.fa_valid == 1; }
 
@@ -502,12 +283,7 @@ void cal_fd_y_v7_0(ae_algo_data* instance) {
     const uint32_t counter = s.face_track.area.frame_counter;
 
     if (counter == 1) {
-        AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][Para] ver:%d, date:%d\n", t.ver[0], t.date);
-        AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][Para] en_fdaelock:%d\n", t.fd_tmp_smooth);
-        AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][Para] fd_ldmksz:%d\n", t.lm_en);
-        AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][Para] en_fbt:%d\n", t.gau_en);
-        AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][Para] fd_lockmaxcnt:%d\n", t.lock_max_cnt);
-        AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][Para] en_fd_multiwei:%d\n", t.multi_en);
+        ae_face_y_log_parameters("cal_fd_y_v7_0", t);
         AE_LOG_IF(AE_LOG_FACE, "[cal_fd_y_v7_0][Para] en_fd_smth:%d/%d\n", t.fd_smooth_fdy_en, t.fdy_smooth_win);
     }
     if (t.resv_en == 0) fy.resv_flag = 0;
@@ -536,10 +312,15 @@ void cal_fd_y_v7_0(ae_algo_data* instance) {
     }
     if (measured) {
         memset(fy.wcount, 0, sizeof fy.wcount);
-        cal_fdy_roi(c);
-        face_sums(c);
-        fdy_normalize(c);
-        cal_wfdy(c);
+        const aao_src y = {cur, c.stride, AE_AAO_PLANE_Y}, ext = {cur, c.stride, AE_AAO_PLANE_L};
+        const aao_src match = {c.match, c.stride, AE_AAO_PLANE_Y};
+        const ae_face_y_in in = {"cal_fd_y_v7_0", &fy, &s.face_track.area, &t, c.count, c.w, c.h, {aao_at, &y},
+                                 {aao_at, &ext}, {aao_at, &match}, t.db_match_en != 0, s.metering.bv.real_x10,
+                                 instance->log2_table, nullptr, false, nullptr, 0};
+        ae_face_y_rois(in);
+        ae_face_y_sums(in);
+        ae_face_y_normalize(in);
+        ae_face_y_weighted(in);
         cal_face_skin(c);
         combine(c);
         check_scenediff(instance, fy.f, static_cast<int32_t>(s.metering.stat.cwv_y), s.smooth.delta);
@@ -575,20 +356,7 @@ void cal_fd_y_v7_0(ae_algo_data* instance) {
     smooth_and_decide(c);
 
     // Bookkeeping.
-    fy.prev_meter_fdy = fy.meter_fdy;
-    fy.prev_crnt_fdy = fy.crnt_fdy;
-    fy.prev_ot = track.fd_ot;
-    fy.prev_count = c.count;
-    fy.prev_id[1] = fy.prev_id[0];
-    fy.prev_id[0] = e0[AE_FE_ID];
-    for (uint32_t i = 0; i < c.count; ++i) {
-        ae_face_y_face& f = fy.face[i];
-        AE_LOG_IF(AE_LOG_FACE, "[fill_fd_pre_info] Scale_now_in:%d, %d, %d, %d, Scale_pre_in:%d, %d, %d, %d\n", f.scaled[0],
-                  f.scaled[1], f.scaled[2], f.scaled[3], f.scaled_prev[0], f.scaled_prev[1], f.scaled_prev[2],
-                  f.scaled_prev[3]);
-        f.prev_sum = f.sum;
-        memcpy(f.scaled_prev, f.scaled, sizeof f.scaled_prev);
-    }
+    ae_face_y_keep_previous(fy, c.count, track.fd_ot, e0[AE_FE_ID]);
     for (uint32_t i = 0; i < c.count && i < 2; ++i) {
         const int32_t* e = s.face_track.area.entry[i];
         const ae_face_y_face& f = fy.face[i];

@@ -79,6 +79,9 @@ struct ae_v6_s_face_y_state {
     int32_t prev_avg2, prev_gau2, prev_lm2;  // the first face's set-2 values of the previous frame
     int32_t resv_roi[AE_FACE_MAX][4];  // scaled ROI of the last robust face, per face
     int32_t resv_lm[4];       // the first face's landmark window then
+    int32_t resv_lmy[2];      // the first face's reserve landmark luminance, current and matched frame
+    int32_t w_fdy;            // W: the faces' weighted means combined (fy.f is F, their FDYs combined)
+    int32_t r_fdy;            // R: the faces' reserve means combined (0 without a reserve)
     int32_t fdy_sel;          // the FDY fed to the smoothing history
     int32_t fdsz_ra;          // face-size ratio of the multi-face EV-difference weighting
 };

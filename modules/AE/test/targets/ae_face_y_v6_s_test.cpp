@@ -267,3 +267,213 @@ TEST(FaceYV6s, WindowStepPushesTheV6sHistories) {
         EXPECT_NE(captured_log().find(line), std::string::npos) << captured_log();
     }
 }
+
+// ---- The frame step, over whole frames. ----
+
+namespace {
+
+// One face over blocks 40..59 x 30..44 of a uniform frame: the scaled ROI is the window, every
+// block weighs the same in the weighted mean, the reserve is kept, the checks are off.
+struct FrameY6 : FaceY6 {
+    FrameY6() {
+        ae_face_Param& p = t();
+        for (int32_t& v : p.shape_pct) v = 100;
+        p.crop_pct[0] = p.crop_pct[1] = 100;
+        for (int32_t& w : p.wfdy_wt) w = 1;
+        for (int32_t& d : p.wfdy_thd) d = 4096;
+        p.resv_en = 1;
+        p.pure_le_en = 1;
+        face(7, 0, 40, 59, 30, 44);
+        in.algo().pline.finer_step = 10;
+    }
+    void face(int32_t id, int32_t type, int32_t xl, int32_t xh, int32_t yl, int32_t yh) {
+        f().area.count = 1;
+        int32_t* e = f().area.entry[0];
+        e[AE_FE_X_LO] = xl, e[AE_FE_X_HI] = xh, e[AE_FE_Y_LO] = yl, e[AE_FE_Y_HI] = yh;
+        e[AE_FE_ID] = id, e[AE_FE_TYPE] = type;
+    }
+    // The frame's luminance: the face's blocks at face_y, the rest at 300; then one frame step.
+    void run(uint16_t face_y) {
+        for (int32_t y = 0; y < 90; ++y) {
+            for (int32_t x = 0; x < kCols; ++x) {
+                const bool in_face = x >= 40 && x <= 59 && y >= 30 && y <= 44;
+                v6_s_store_u16(stat.raw.data(), AE_V6_S_RAW_PLANE_Y + 2 * (y * kCols + x), in_face ? face_y : 300);
+            }
+        }
+        EXPECT_EQ(cal_fd_y_v6_s(d()), 0);
+    }
+    // A check's window and threshold in both table sets (the face state picks the set).
+    static void check(ae_face_stb2& b, int32_t window, int32_t thd) {
+        b.en = 1;
+        b.bv_points = b.dr_points = 1;
+        for (int set = 0; set < 2; ++set) b.tbl[set][0][0] = window, b.tbl[set][1][0] = thd;
+    }
+};
+
+}  // namespace
+
+// A whole frame in normal mode: the face measured on the current statistics is robust, becomes the
+// current and reserve face luminance, turns the reserve on with the ROI saved; the face state is
+// "faces in" and the counter moves. The next frame measures the reserve ROI too and takes R.
+TEST(FaceYV6sFrame, RobustFrameTakesTheFaceAndKeepsTheReserve) {
+    FrameY6 x;
+    ae_v6_s_face_y_state& f = x.f();
+    x.f().area.frame_counter = 1;  // the first face frame logs the parameters
+    x.t().ver[0] = 5;
+    capture_log(AE_LOG_FACE);
+    x.run(600);
+    EXPECT_EQ(f.fy.f, 600);
+    EXPECT_EQ(f.w_fdy, 600);
+    EXPECT_EQ(f.fd_rob, 1);
+    EXPECT_EQ(f.fd_ot, 0);
+    EXPECT_EQ(f.fy.crnt_fdy, 600);
+    EXPECT_EQ(f.rsv_fdy, 600);
+    EXPECT_EQ(f.fy.meter_fdy, 600);  // smoothing off
+    EXPECT_EQ(f.fy.resv_flag, 1);
+    EXPECT_EQ(memcmp(f.resv_roi[0], f.fy.face[0].scaled, sizeof f.resv_roi[0]), 0);
+    EXPECT_EQ(f.fdy_sel, 600);
+    EXPECT_EQ(x.in.algo().face.fd_state, 0);
+    EXPECT_EQ(f.area.frame_counter, 2u);
+    EXPECT_NE(captured_log().find("[cal_fd_y_v6_s] fdy_v2_f:0\n"), std::string::npos);
+    EXPECT_NE(captured_log().find("[cal_fd_y_v6_s][Para] ver:5, date:0\n"), std::string::npos);
+    EXPECT_NE(captured_log().find("[cal_fd_y_v6_s][Para] en_fd_smth:0/0, en_fcwr_smth:0/0, en:0/1/0 pureLEen:1 "
+                                  "decay_en:0/0\n"),
+              std::string::npos);
+    EXPECT_NE(captured_log().find("[cal_fd_y_v6_s][FDY][0] WeightFD:600, AvgFD:600, Reserve:0, resv_flag:0\n"),
+              std::string::npos)
+        << captured_log();
+
+    capture_log(AE_LOG_FACE);
+    x.run(700);
+    EXPECT_EQ(f.set2[0].resv_avg[0], 700);
+    EXPECT_EQ(f.r_fdy, 700);
+    EXPECT_EQ(f.fy.crnt_fdy, 700);
+    EXPECT_NE(captured_log().find("[fdy_robust_handle][replace] FDY:700, rsv_FDY:700\n"), std::string::npos);
+    EXPECT_NE(captured_log().find("Reserve:700, resv_flag:1\n"), std::string::npos);
+}
+
+// Faces lost: the frame clears the face words, the meter is 0 and the face state "faces lost";
+// a face type that is not metered holds the last face luminance with unstable code 1.
+TEST(FaceYV6sFrame, NoFaceClearsAndUnmeteredTypeHolds) {
+    struct Case {
+        uint32_t faces;
+        int32_t type;
+        int32_t crnt, ot, state;
+    } cases[] = {{0, 0, 0, 0, 1}, {1, 1, 600, 1, 0}, {1, 3, 600, 1, 0}};
+    for (const Case& c : cases) {
+        FrameY6 x;
+        ae_v6_s_face_y_state& f = x.f();
+        x.run(600);
+        ASSERT_EQ(f.fy.crnt_fdy, 600);
+        f.area.count = c.faces;
+        f.area.entry[0][AE_FE_TYPE] = c.type;
+        x.run(900);
+        EXPECT_EQ(f.fy.crnt_fdy, c.crnt) << c.type;
+        EXPECT_EQ(f.fy.meter_fdy, c.crnt) << c.type;
+        EXPECT_EQ(f.fd_ot, c.ot) << c.type;
+        EXPECT_EQ(f.fd_rob, 0) << c.type;
+        EXPECT_EQ(f.fy.resv_flag, 0) << c.type;
+        EXPECT_EQ(x.in.algo().face.fd_state, c.state) << c.type;
+    }
+}
+
+// Gyro shake after robust frames: the frame holds the last robust face luminance although the
+// face got brighter, with unstable code 6, and gives up the reserve.
+TEST(FaceYV6sFrame, GyroShakeKeepsTheLastRobustFaceLuminance) {
+    FrameY6 x;
+    ae_v6_s_face_y_state& f = x.f();
+    x.run(600);
+    x.run(600);
+    FrameY6::check(x.t().stb_gyro, 2, 50);
+    x.in.algo().smooth.gyro = 400;
+    x.run(900);
+    EXPECT_EQ(f.fy.f, 900);
+    EXPECT_EQ(f.fy.crnt_fdy, 600);
+    EXPECT_EQ(f.fy.meter_fdy, 600);
+    EXPECT_EQ(f.rsv_fdy, 600);
+    EXPECT_EQ(f.fd_ot, 6);
+    EXPECT_EQ(f.fd_rob, 0);
+    EXPECT_EQ(f.fy.resv_flag, 0);
+    x.in.algo().smooth.gyro = 0;
+    x.run(900);
+    x.run(900);  // the shaken frames leave the two-frame window
+    EXPECT_EQ(f.fd_rob, 1);
+    EXPECT_EQ(f.fy.crnt_fdy, 900);
+}
+
+// The scene changed (the face luminance doubled) while the exposure stood still: unstable code 31,
+// the last face luminance held and the reserve flag set; the next trusted frame takes R. The
+// exposure's deltas are eighths of a fine step: finer_step x (sum >> 3) meets the threshold, so a
+// sum of 6 eighths is no move at all; and the flow's second one-shot word keeps the frame trusted.
+TEST(FaceYV6sFrame, SceneChangeWithSteadyExposureHoldsAndSetsTheReserve) {
+    struct Case {
+        int32_t delta;      // each frame's delta, eighths
+        int32_t one_shot2;
+        int32_t want_ot;
+    } cases[] = {{0, 0, 31}, {2, 0, 31}, {16, 0, 0}, {0, 1, 0}};
+    for (const Case& c : cases) {
+        FrameY6 x;
+        ae_v6_s_face_y_state& f = x.f();
+        ae_face_stb_scene& s = x.t().stb_scene;
+        s.en = 1;
+        s.bv_points = s.dr_points = 1;
+        for (int set = 0; set < 2; ++set) {
+            s.tbl[set][0][0] = 3;     // window
+            s.tbl[set][1][0] = 500;   // face-luminance log2 distance
+            s.tbl[set][2][0] = 5000;  // CWV distance: never reached
+            x.t().stb_scene_delta[set][0] = 5;
+        }
+        x.in.algo().smooth.work.hist[0] = c.delta;
+        for (int i = 0; i < 4; ++i) x.run(600);
+        ASSERT_EQ(f.fd_ot, 0) << c.delta;
+        f.fy.resv_flag = 0;  // taken by the robust frames; the scene change sets it again
+        x.in.algo().smooth.one_shot2 = c.one_shot2;
+        x.run(1200);
+        EXPECT_EQ(f.fd_ot, c.want_ot) << c.delta << "/" << c.one_shot2;
+        if (c.want_ot == 31) {
+            EXPECT_EQ(f.fy.crnt_fdy, 600) << c.delta;
+            EXPECT_EQ(f.fy.resv_flag, 1) << c.delta;
+            s.en = 0;
+            x.run(1200);
+            EXPECT_EQ(f.fd_rob, 1);
+            EXPECT_EQ(f.fy.crnt_fdy, f.r_fdy);
+            EXPECT_EQ(f.r_fdy, 1200);
+        } else {
+            EXPECT_EQ(f.fy.crnt_fdy, 1200) << c.delta;
+        }
+    }
+}
+
+// Matched-frame mode over whole frames: each frame enters the ring; the face result's magic
+// number names the frame two back, so the set-2 measures and the selected FDY follow that frame's
+// luminance, not the current one, and the smoothing history takes the selection; without a match
+// the previous set-2 values are rescaled.
+TEST(FaceYV6sFrame, MatchedModeMeasuresTheFaceResultsOwnFrame) {
+    FrameY6 x;
+    ae_v6_s_face_y_state& f = x.f();
+    x.t().fdy_v2_f = 1;
+    x.t().fdy_sel_type = 2;  // the set-2 mean
+    x.t().fd_smooth_fdy_en = 1;
+    x.t().fdy_smooth_win = 1;
+    const uint16_t ys[] = {400, 500, 600, 700, 800, 900};
+    for (int n = 0; n < 6; ++n) {
+        f.aao_mag = 100 + n;
+        f.fd_mag = 100 + n - 2;
+        x.in.algo().pline.idx_f = 5000 + 100 * n;  // one stop brighter each frame
+        x.run(ys[n]);
+        if (n < 2) continue;
+        EXPECT_EQ(f.no_match, 0) << n;
+        EXPECT_EQ(f.set2[0].avg2, ys[n - 2]) << n;
+        EXPECT_EQ(f.fdy_sel, ys[n - 2]) << n;
+        EXPECT_EQ(f.fy.meter_fdy, ys[n - 2]) << n;
+        EXPECT_EQ(f.fy.f, ys[n - 2]) << n;
+    }
+    // A face result whose frame left the ring: the previous set-2 mean (frame 3's, 700) brought
+    // from the previous frame's FDY index (5500) to the last match's (5300): a quarter.
+    f.aao_mag = 106;
+    f.fd_mag = 999;
+    x.run(1000);
+    EXPECT_EQ(f.no_match, 1);
+    EXPECT_EQ(f.set2[0].avg2, 700 * 256 >> 10);
+    EXPECT_EQ(f.fdy_sel, 700 * 256 >> 10);
+}
