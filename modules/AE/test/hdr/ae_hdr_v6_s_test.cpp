@@ -579,3 +579,27 @@ TEST(HdrV6sRecfg, RampOverTotalFrames) {
     recfg_smooth_ctrl_v6_s(h.data.get());
     EXPECT_EQ(h.run().recfg_k, 0);
 }
+
+// Twin check of the seamless result: v6_s counts a tolerance below 1 as 20, v7_0 as 30 (x1024 of
+// the divide ratio). A ratio 25 off the target is done on v7_0 and still waiting on v6_s; one 10
+// off is done on both, and no trigger is "no switch" on both.
+TEST(HdrV6sTwin, SeamlessToleranceDiffers) {
+    struct Case {
+        int32_t trig;
+        uint32_t ratio;
+        int32_t v6_s, v7_0;
+    } cases[] = {{1, 1025, 0, 1}, {1, 1010, 1, 1}, {0, 1025, 2, 2}};
+    for (const Case& c : cases) {
+        Hdr h;
+        h.mode(9);
+        h.run().valid_exp_num = 2;
+        h.run().seamless_trig = c.trig;
+        h.algo().hdr.out.ratio = c.ratio;
+        vhdr_update_seamless_result_v6_s(h.data.get());
+        int32_t res = -1, cnt = 0, frm = 0;
+        ae_seamless_view v = {c.trig, 9, 2, 0, 0, 1000, c.ratio, &res, &cnt, &frm};
+        vhdr_update_seamless_result({30, true}, v, h.t());
+        EXPECT_EQ(h.run().seamless_res, c.v6_s) << c.ratio;
+        EXPECT_EQ(res, c.v7_0) << c.ratio;
+    }
+}
