@@ -71,14 +71,6 @@ void get_mhdr_ratio(ae_v6_s_algo& a) {
     AE_LOG_IF(kLogHdr, "[get_mhdr_ratio] InputSE:%d, InputLE:%d, OutputSE:%d, OutputLE:%d\n", le.exp, le.exp, se, le.exp);
 }
 
-int32_t oe1_target(const ae_hdr_Param& t, int32_t bv) {
-    if (t.oe1_tgt_bv_en != 0) {
-        const int32_t v = interpo_one_seg_lin(t.oe1_tgt_bv_x[0], t.oe1_tgt_bv_x[1], t.oe1_tgt_bv_y[0], t.oe1_tgt_bv_y[1], bv);
-        if (v != 0) return v;
-    }
-    return t.oe1_tgt;
-}
-
 uint32_t bin_of(int32_t level) {
     const int32_t b = level / 4;
     return b < 0 ? 0u : b > 255 ? 255u : static_cast<uint32_t>(b);
@@ -97,7 +89,7 @@ void get_mvhdr_ratio(ae_v6_s_algo& a, const ae_hdr_Param& t) {
     ae_hdr_run_v6_s& h = a.hdr.run;
     uint32_t* r = ratio_words(a);
     const uint32_t* hist = h.full_hist;
-    h.oe1_tgt = oe1_target(t, h.hdr_bv);
+    h.oe1_tgt = hdr_oe1_target(t, h.hdr_bv);
     AE_LOG_IF(kLogHdr, "[get_mvhdr_ratio] Sensor_SEHIST[0 1 3 7 15 31 63 127 255] = [%d %d %d %d %d %d %d %d %d]\n",
               hist[0], hist[1], hist[3], hist[7], hist[15], hist[31], hist[63], hist[127], hist[255]);
     AE_LOG_IF(kLogHdr, "[get_mvhdr_ratio] EVC:%d, TargetRatio:%d, CurRatio:%d\n", a.evc.ev_comp, r[AE_V6_S_HDR_TARGET],

@@ -9,6 +9,7 @@
 
 struct ae_algo_data;
 struct ae_hdr_Param;
+struct ae_hdr_table_Param;
 
 // The ratio range of a frame: [min, max].
 struct ae_hdr_range {
@@ -119,3 +120,9 @@ struct ae_seamless_view {
     int32_t* frm_cnt_2hdr;
 };
 void vhdr_update_seamless_result(const ae_seamless_policy& policy, ae_seamless_view& v, const ae_hdr_Param& t);
+
+// A tuning table of the HDR record at x (its points in use held to 0..8).
+int32_t hdr_table_at(const ae_hdr_table_Param& t, int32_t x);
+
+// The oe1 target, per mille: the tuned one, or its BV form when that is on and gives non-zero.
+int32_t hdr_oe1_target(const ae_hdr_Param& t, int32_t bv);

@@ -44,6 +44,15 @@ void table(ae_hdr_table_Param* t, std::initializer_list<std::pair<int32_t, int32
     }
 }
 
+// A v6_s device block with its sensor gain limits and step.
+ae_device_block_v6_s device(uint32_t min_gain, uint32_t max_gain, uint32_t step) {
+    ae_device_block_v6_s dev = {};
+    dev.min_gain = min_gain;
+    dev.max_gain = max_gain;
+    dev.gain_step = step;
+    return dev;
+}
+
 int count_of(const std::string& text, const std::string& piece) {
     int n = 0;
     for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
@@ -240,10 +249,7 @@ TEST(HdrV6sRatio, MvhdrSplitIn64BitsWithExposureFloor) {
 // The alignment of a shorter exposure: a ratio of 9000 is aligned as 8000; an exposure below one
 // flicker base lies on the unit grid only; one above it is taken down to whole bases first.
 TEST(HdrV6sAlign, RatioCapAndExposureGrid) {
-    ae_device_block_v6_s dev = {};
-    dev.min_gain = 1024;
-    dev.max_gain = 16384;
-    dev.gain_step = 1;
+    const ae_device_block_v6_s dev = device(1024, 16384, 1);
     ae_hdr_align_in_v6_s in = {1000, 64000, 0, 20000, 80000000, 1000, 1, nullptr, &dev};
     const ae_hdr_align_exp_v6_s lng = {80000000, 1024};
     ae_hdr_align_exp_v6_s out = {};
@@ -272,10 +278,7 @@ TEST(HdrV6sAlign, RatioCapAndExposureGrid) {
 // Gain first: a wanted exposure below the minimum takes the minimum and the gain keeps the
 // product; shutter first keeps the exposure and splits the gain.
 TEST(HdrV6sAlign, GainFirstAndShutterFirst) {
-    ae_device_block_v6_s dev = {};
-    dev.min_gain = 1024;
-    dev.max_gain = 65536;
-    dev.gain_step = 1;
+    const ae_device_block_v6_s dev = device(1024, 65536, 1);
     ae_hdr_align_in_v6_s in = {1000, 64000, 10000000, 1000000, 4000000, 1000, 1, nullptr, &dev};
     const ae_hdr_align_exp_v6_s lng = {4000000, 8192};
     ae_hdr_align_exp_v6_s out = {};
@@ -290,10 +293,7 @@ TEST(HdrV6sAlign, GainFirstAndShutterFirst) {
 
 // Twin check: the v6_s gain split is the shared operation under its own log tag.
 TEST(HdrV6sTwin, AfeGainSplitMatchesV70) {
-    ae_device_block_v6_s dev6 = {};
-    dev6.min_gain = 1024;
-    dev6.max_gain = 8192;
-    dev6.gain_step = 64;
+    const ae_device_block_v6_s dev6 = device(1024, 8192, 64);
     ae_device_info dev7 = {};
     dev7.min_gain = 1024;
     dev7.max_gain = 8192;
