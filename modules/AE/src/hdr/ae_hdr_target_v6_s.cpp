@@ -18,6 +18,9 @@ constexpr size_t kLeHistWord = 96;   // words of the sensor's statistics buffer
 constexpr size_t kSeHistWord = 352;
 constexpr uint32_t kBins = AE_HDR_HIST_BINS_V6_S;
 
+// Truncated toward zero, held to the int32 range.
+int32_t sat_double(double v) { return v >= 2147483647.0 ? INT32_MAX : v <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(v); }
+
 int32_t aoe_idx(const ae_meter_Param& m) { return m.aoe_idx < 0 ? 0 : m.aoe_idx > 2 ? 2 : m.aoe_idx; }
 
 // Count-weighted mean bin of the bins [from, to] (either order of walk), 0 when empty.
@@ -125,12 +128,15 @@ void oe_protect(ae_hdr_run_v6_s& h, const ae_hdr_Param& t) {
     uint64_t acc = 0;
     for (int32_t j = 0; j < static_cast<int32_t>(kBins); ++j) {
         int32_t w;
+        // Tuning words are outside input: the products are taken in 64 bits and held to 32.
+        const int32_t b10 = sat_i32(int64_t{b} * 1024);
         if (j < n) {
             w = j;
-        } else if (r < b * 1024) {
-            w = interpo_one_seg_lin(c * 1024, b * 1024, n, n > j ? n : j, r);
+        } else if (r < b10) {
+            w = interpo_one_seg_lin(sat_i32(int64_t{c} * 1024), b10, n, n > j ? n : j, r);
         } else {
-            w = interpo_one_seg_lin(b * 1024, a * 1024, j, j > j * d ? j : j * d, r);
+            const int32_t jd = sat_i32(int64_t{j} * d);
+            w = interpo_one_seg_lin(b10, sat_i32(int64_t{a} * 1024), j, j > jd ? j : jd, r);
         }
         acc += uint64_t{h.aoe_hist[j]} * static_cast<uint32_t>(w < 0 ? 0 : w);
     }
@@ -410,10 +416,13 @@ void get_hdr_contrast_link_cwr_v6_s(ae_algo_data* instance) {
         interpo_face_bv_tbl_v6_s(instance);
         const int64_t ref = h.link_ref, b = h.link_cwr, e = h.link_max_gain, cwr = h.cwr;
         if (ref != 0) {
+            // The words are 32-bit: their products are taken in double and held to 32 bits.
+            const double bc = static_cast<double>(b) * static_cast<double>(cwr);
             if (t.link_mode != 0) {
-                h.cwr = sat_i32((b * cwr + (b < ref ? ref : 0)) / ref);
-            } else if (e != 0 && ref < b * cwr / e) {
-                h.cwr = sat_i32((ref * e + b * cwr * cwr) / (ref * e));
+                h.cwr = sat_double((bc + static_cast<double>(b < ref ? ref : 0)) / static_cast<double>(ref));
+            } else if (e != 0 && static_cast<double>(ref) < bc / static_cast<double>(e)) {
+                const double re = static_cast<double>(ref) * static_cast<double>(e);
+                h.cwr = sat_double((re + bc * static_cast<double>(cwr)) / re);
             }
             AE_LOG_IF(kLogHdr, "[get_hdr_contrast_link_cwr_v6_s] FinalLinkCWR:%d\n", h.cwr);
         }
