@@ -71,14 +71,6 @@ void get_mhdr_ratio(ae_v6_s_algo& a) {
     AE_LOG_IF(kLogHdr, "[get_mhdr_ratio] InputSE:%d, InputLE:%d, OutputSE:%d, OutputLE:%d\n", le.exp, le.exp, se, le.exp);
 }
 
-int32_t oe1_target(const ae_hdr_Param& t, int32_t bv) {
-    if (t.oe1_tgt_bv_en != 0) {
-        const int32_t v = interpo_one_seg_lin(t.oe1_tgt_bv_x[0], t.oe1_tgt_bv_x[1], t.oe1_tgt_bv_y[0], t.oe1_tgt_bv_y[1], bv);
-        if (v != 0) return v;
-    }
-    return t.oe1_tgt;
-}
-
 uint32_t bin_of(int32_t level) {
     const int32_t b = level / 4;
     return b < 0 ? 0u : b > 255 ? 255u : static_cast<uint32_t>(b);
@@ -97,7 +89,7 @@ void get_mvhdr_ratio(ae_v6_s_algo& a, const ae_hdr_Param& t) {
     ae_hdr_run_v6_s& h = a.hdr.run;
     uint32_t* r = ratio_words(a);
     const uint32_t* hist = h.full_hist;
-    h.oe1_tgt = oe1_target(t, h.hdr_bv);
+    h.oe1_tgt = hdr_oe1_target(t, h.hdr_bv);
     AE_LOG_IF(kLogHdr, "[get_mvhdr_ratio] Sensor_SEHIST[0 1 3 7 15 31 63 127 255] = [%d %d %d %d %d %d %d %d %d]\n",
               hist[0], hist[1], hist[3], hist[7], hist[15], hist[31], hist[63], hist[127], hist[255]);
     AE_LOG_IF(kLogHdr, "[get_mvhdr_ratio] EVC:%d, TargetRatio:%d, CurRatio:%d\n", a.evc.ev_comp, r[AE_V6_S_HDR_TARGET],
@@ -135,7 +127,7 @@ void get_mvhdr_ratio(ae_v6_s_algo& a, const ae_hdr_Param& t) {
     const int64_t j = r[AE_V6_S_HDR_REAL];
     int64_t cur;
     if (t.rule2_en != 0) {
-        const int64_t k = dec * table_at(t.oe_wt, abs(h.oe1_rt - h.oe1_tgt)) / 1024;
+        const int64_t k = dec * table_at(t.oe_wt, sat_i32(llabs(int64_t{h.oe1_rt} - h.oe1_tgt))) / 1024;
         if (h.oe1_rt < h.oe1_tgt) {
             cur = j - llabs(k) * j / 1000;
             if (cur <= 0) {
@@ -156,7 +148,7 @@ void get_mvhdr_ratio(ae_v6_s_algo& a, const ae_hdr_Param& t) {
               h.oe1_tgt, static_cast<int32_t>(j), c, h.oe1_rt, h.oe2_rt, static_cast<int32_t>(inc),
               static_cast<int32_t>(dec), max_r, a.face.face_case, min_r, t.rule2_en);
     // Highlight and BV decrease.
-    const int32_t kb = (t.hl_level * 256 + 512) >> 10;
+    const int64_t kb = (int64_t{t.hl_level} * 256 + 512) >> 10;
     uint32_t hloe = 0;
     if (kb > 0 && kb <= 256) hloe = sat32(sum_bins(hist, static_cast<uint32_t>(256 - kb), 255) * 1000 / total);
     const int64_t dec_oe = t.hl_dec_en != 0 ? table_at(t.hl_dec, static_cast<int32_t>(hloe)) : 1000;
@@ -191,7 +183,7 @@ uint32_t smooth_ratio(ae_algo_data* instance, ae_v6_s_algo& a, const ae_hdr_Para
     }
     uint32_t v = cur > kRatioUnity ? cur : kRatioUnity;
     if (t.dlt_rt_en != 0) {
-        const int32_t d = abs(static_cast<int32_t>(pre) - static_cast<int32_t>(cur));
+        const int32_t d = sat_i32(llabs(int64_t{pre} - int64_t{cur}));
         const int32_t w = table_at(t.dlt_rt_wt, d);
         v = blend(w, pre, v);
         AE_LOG_IF(kLogHdr, "[set_mhdr_ratio_smooth] SmoothRatioTbl, Smooth Ratio:%d, pre_Ratio:%d, HdrdeltaRatio:%d, RatioSmoothWeight:%d\n",
@@ -214,11 +206,11 @@ uint32_t smooth_ratio(ae_algo_data* instance, ae_v6_s_algo& a, const ae_hdr_Para
 uint32_t check_mvhdr_stable(ae_v6_s_algo& a, const ae_hdr_Param& t, uint32_t v) {
     ae_hdr_run_v6_s& h = a.hdr.run;
     const uint32_t pre = ratio_words(a)[AE_V6_S_HDR_PREVIOUS];
-    const int32_t d = h.oe1_rt - h.oe1_tgt;
+    const int64_t d = int64_t{h.oe1_rt} - h.oe1_tgt;
     int in_range = 0;
     if (h.stb_state == 0 || h.stb_state == 1) {
-        const int32_t up = h.stb_state == 0 ? t.stb_in_up : t.stb_out_up;
-        const int32_t dn = h.stb_state == 0 ? t.stb_in_dn : t.stb_out_dn;
+        const int64_t up = h.stb_state == 0 ? t.stb_in_up : t.stb_out_up;
+        const int64_t dn = h.stb_state == 0 ? t.stb_in_dn : t.stb_out_dn;
         in_range = !((d < 0 && -d > dn) || d > up);
         if (!in_range) {
             h.stb_cnt = 0;
@@ -235,7 +227,7 @@ uint32_t check_mvhdr_stable(ae_v6_s_algo& a, const ae_hdr_Param& t, uint32_t v) 
     AE_LOG_IF(kLogHdr,
               "[check_mvhdr_stable] OE1TargetDiff:%d, RatioStable:%d, RatioStableCount:%d, rt_in_stb_range:%d, "
               "cur/pre_rt:%d/%d, oe1_tgt:%d, oe1_bin_rt:%d, stb_range_out_up/dn:%d/%d, stb_range_in_up/dn:%d/%d\n",
-              d, h.stb_state, h.stb_cnt, in_range, v, pre, h.oe1_tgt, h.oe1_rt, t.stb_out_up, t.stb_out_dn, t.stb_in_up,
+              sat_i32(d), h.stb_state, h.stb_cnt, in_range, v, pre, h.oe1_tgt, h.oe1_rt, t.stb_out_up, t.stb_out_dn, t.stb_in_up,
               t.stb_in_dn);
     return v;
 }

@@ -32,7 +32,7 @@ constexpr uint64_t kNearMax = 979;
 constexpr uint64_t kNearMin = 1069;
 
 uint32_t table_n(const ae_hdr_table_Param& t) { return t.cnt < 0 ? 0u : t.cnt > 8 ? 8u : static_cast<uint32_t>(t.cnt); }
-int32_t table_at(const ae_hdr_table_Param& t, int32_t x) { return interpo_multi_seg_lin(t.x, t.y, x, table_n(t)); }
+int32_t table_at(const ae_hdr_table_Param& t, int32_t x) { return hdr_table_at(t, x); }
 
 // A ratio of the BV table, interpolated in log2: 2^(v / 1000), at least 1000, 64000 from 64000 on.
 uint32_t ratio_by_bv(const ae_hdr_table_Param& t, int32_t bv, const int32_t* log2_table) {
@@ -57,13 +57,7 @@ uint32_t clamp_u32(uint32_t v, uint32_t lo, uint32_t hi) { return v < lo ? lo : 
 
 int32_t oe0_threshold(const ae_hdr_Param& t) { return t.oe0_thd < 1 ? kOe0ThdDefault : t.oe0_thd; }
 
-int32_t oe1_target(const ae_hdr_Param& t, int32_t bv) {
-    if (t.oe1_tgt_bv_en != 0) {
-        const int32_t v = interpo_one_seg_lin(t.oe1_tgt_bv_x[0], t.oe1_tgt_bv_x[1], t.oe1_tgt_bv_y[0], t.oe1_tgt_bv_y[1], bv);
-        if (v != 0) return v;
-    }
-    return t.oe1_tgt;
-}
+int32_t oe1_target(const ae_hdr_Param& t, int32_t bv) { return hdr_oe1_target(t, bv); }
 
 // The flicker uses and states the de-flicker step reads.
 struct FlickerUse {
@@ -78,6 +72,16 @@ uint32_t div_ratio(const ae_hdr_Param& t) {
 }
 
 }  // namespace
+
+int32_t hdr_table_at(const ae_hdr_table_Param& t, int32_t x) { return interpo_multi_seg_lin(t.x, t.y, x, table_n(t)); }
+
+int32_t hdr_oe1_target(const ae_hdr_Param& t, int32_t bv) {
+    if (t.oe1_tgt_bv_en != 0) {
+        const int32_t v = interpo_one_seg_lin(t.oe1_tgt_bv_x[0], t.oe1_tgt_bv_x[1], t.oe1_tgt_bv_y[0], t.oe1_tgt_bv_y[1], bv);
+        if (v != 0) return v;
+    }
+    return t.oe1_tgt;
+}
 
 int32_t is_mvhdr_mode_v7_0(int32_t target_mode) { return target_mode == 2 || target_mode == 6 ? 1 : 0; }
 

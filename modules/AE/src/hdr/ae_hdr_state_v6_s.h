@@ -83,6 +83,10 @@ struct ae_hdr_run_v6_s {
     int32_t recfg_k;        // frame counter
     int32_t recfg_n;        // total frames
     int32_t seamless_trig;  // 1: normal to HDR
+    int32_t seamless_next[2];  // next target mode and valid exposure count
+    int32_t seamless_res;   // 0 waiting, 1 done, 2 no switch
+    int32_t rtsm_frm_cnt;   // frames of ratio smoothing towards the new mode
+    int32_t frm_cnt_2hdr;   // frames since the host signalled the switch
     uint32_t seamless_ratio;
     ae_hdr_recfg_exp_v6_s recfg_tmp;  // start setting
     ae_hdr_recfg_exp_v6_s recfg_tgt;  // target setting

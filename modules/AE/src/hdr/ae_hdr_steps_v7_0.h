@@ -9,6 +9,7 @@
 
 struct ae_algo_data;
 struct ae_hdr_Param;
+struct ae_hdr_table_Param;
 
 // The ratio range of a frame: [min, max].
 struct ae_hdr_range {
@@ -99,3 +100,29 @@ void ae_vhdr_get_afe_gain_v7_0(uint32_t gain, uint32_t* out, uint32_t* up, uint3
 // ISO of the LE, ME, SE and VSE exposures of a setting and the HDR ISO (SE ISO x ratio word 1).
 uint32_t seamless_get_hdr_real_iso_v7_0(const ae_exp_entry exps[4], const uint32_t ratio_words[2], uint32_t base_iso,
                                         uint32_t iso_out[4]);
+
+// The seamless switch result, one code for the platforms: each passes the words of its state and
+// its policy (the tolerance below 1 counts as tol_default; v7_0 logs the frame counts too).
+struct ae_seamless_policy {
+    int32_t tol_default;
+    bool frame_counts_logged;
+};
+struct ae_seamless_view {
+    int32_t trig;
+    int32_t mode;
+    int32_t valid;
+    int32_t next_mode;
+    int32_t next_valid;
+    uint32_t div_rt;   // ISO-reconfiguration divide ratio, x1000
+    int64_t ratio;     // the frame's HDR ratio, x1000
+    int32_t* res;      // 0 waiting, 1 done, 2 no switch
+    int32_t* rtsm_frm_cnt;
+    int32_t* frm_cnt_2hdr;
+};
+void vhdr_update_seamless_result(const ae_seamless_policy& policy, ae_seamless_view& v, const ae_hdr_Param& t);
+
+// A tuning table of the HDR record at x (its points in use held to 0..8).
+int32_t hdr_table_at(const ae_hdr_table_Param& t, int32_t x);
+
+// The oe1 target, per mille: the tuned one, or its BV form when that is on and gives non-zero.
+int32_t hdr_oe1_target(const ae_hdr_Param& t, int32_t bv);

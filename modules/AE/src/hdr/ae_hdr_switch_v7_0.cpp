@@ -28,7 +28,6 @@ constexpr uint32_t kSeamlessMultiRatio = 8000;
 constexpr uint32_t kIspUnity = 4096;
 
 int32_t seamless_frames(const ae_hdr_Param& t) { return t.seamless_frm < 0 ? 7 : t.seamless_frm; }
-int64_t seamless_tolerance(const ae_hdr_Param& t) { return t.seamless_tol < 1 ? 30 : t.seamless_tol; }
 uint32_t isp_threshold(const ae_hdr_Param& t) {
     return t.rcfg_isp_thd < 1024 ? kIspUnity : static_cast<uint32_t>(t.rcfg_isp_thd);
 }
@@ -79,48 +78,58 @@ void check_rcfg_ev(ae_algo_data* instance, const ae_exp_entry* entry, uint32_t t
               static_cast<int32_t>(sat32(ev)), thd_high, thd_low, h.rcfg_cnt_h, h.rcfg_cnt_l);
 }
 
-void vhdr_update_seamless_result_v7_0(ae_algo_data* instance) {
-    ae_v7_0_state& s = *v7_0_state(instance);
-    const ae_hdr_Param& t = ae_tuning_group_v7_0(instance)->hdr;
-    ae_v7_0_hdr_link& h = s.nb.hdr;
-    const int32_t trig = s.ctrl.seamless_trig;
-    const int32_t mode = s.common.target_mode;
-    const int32_t valid = s.hdr.stg_valid_exp;
-    const int32_t next_mode = s.ctrl.seamless_next[0];
-    const int32_t next_valid = s.ctrl.seamless_next[1];
-    const uint32_t d = h.iso_recfg_div_rt < AE_HDR_RATIO_UNITY ? AE_HDR_RATIO_UNITY : h.iso_recfg_div_rt;
+void vhdr_update_seamless_result(const ae_seamless_policy& policy, ae_seamless_view& v, const ae_hdr_Param& t) {
+    const uint32_t d = v.div_rt < AE_HDR_RATIO_UNITY ? AE_HDR_RATIO_UNITY : v.div_rt;
     const int32_t n = seamless_frames(t);
-    const int64_t tol = seamless_tolerance(t);
-    const int64_t f = s.flow.body.result.ratio.full_rto;
-    if (trig != 1) {
-        h.seamless_res = kSeamlessNone;
-        h.rtsm_frm_cnt = 0;
-        h.frm_cnt_2hdr = 0;
+    const int64_t tol = t.seamless_tol < 1 ? policy.tol_default : t.seamless_tol;
+    const int64_t f = v.ratio;
+    if (v.trig != 1) {
+        *v.res = kSeamlessNone;
+        *v.rtsm_frm_cnt = 0;
+        *v.frm_cnt_2hdr = 0;
     } else {
-        h.frm_cnt_2hdr += 1;
-        if ((valid <= 1 || (mode != 9 && mode != 10)) && mode != 7) {
-            h.seamless_res = h.frm_cnt_2hdr >= n ? kSeamlessDone : kSeamlessWaiting;
-            h.rtsm_frm_cnt = 0;
-        } else if (next_mode == 10 && next_valid > 1) {
-            h.seamless_res = kSeamlessDone;
+        *v.frm_cnt_2hdr += 1;
+        if ((v.valid <= 1 || (v.mode != 9 && v.mode != 10)) && v.mode != 7) {
+            *v.res = *v.frm_cnt_2hdr >= n ? kSeamlessDone : kSeamlessWaiting;
+            *v.rtsm_frm_cnt = 0;
+        } else if (v.next_mode == 10 && v.next_valid > 1) {
+            *v.res = kSeamlessDone;
         } else {
-            const int32_t c = h.rtsm_frm_cnt;
+            const int32_t c = *v.rtsm_frm_cnt;
             bool done;
-            if (mode == 10 && valid > 2) {
+            if (v.mode == 10 && v.valid > 2) {
                 done = c > kSeamlessSmoothFrames || f < kSeamlessMultiRatio ||
                        tol * kSeamlessMultiRatio / 1024 >= llabs(f - kSeamlessMultiRatio);
             } else {
                 done = tol * d / 1024 >= llabs(f - d) || c > kSeamlessSmoothFrames;
             }
-            h.seamless_res = done ? kSeamlessDone : kSeamlessWaiting;
-            h.rtsm_frm_cnt += 1;
+            *v.res = done ? kSeamlessDone : kSeamlessWaiting;
+            *v.rtsm_frm_cnt += 1;
         }
     }
-    AE_LOG_IF(kLogHdr,
-              "[vhdr_update_seamless_result_v7_0] cur:%d %d, next:%d %d, trig:%d, smooth_result:%d, cur_hdr_ratio:%d, "
-              "rt_sm_thd:%d, iso_recfg_div_rt:%d, cur_rtsm_frm_cnt:%d, cur_frm_cnt_2hdr:%d, total_sm_frm:%d\n",
-              mode, valid, next_mode, next_valid, trig, h.seamless_res, static_cast<int32_t>(f),
-              static_cast<int32_t>(tol), d, h.rtsm_frm_cnt, h.frm_cnt_2hdr, n);
+    if (policy.frame_counts_logged) {
+        AE_LOG_IF(kLogHdr,
+                  "[vhdr_update_seamless_result_v7_0] cur:%d %d, next:%d %d, trig:%d, smooth_result:%d, cur_hdr_ratio:%d, "
+                  "rt_sm_thd:%d, iso_recfg_div_rt:%d, cur_rtsm_frm_cnt:%d, cur_frm_cnt_2hdr:%d, total_sm_frm:%d\n",
+                  v.mode, v.valid, v.next_mode, v.next_valid, v.trig, *v.res, static_cast<int32_t>(f),
+                  static_cast<int32_t>(tol), d, *v.rtsm_frm_cnt, *v.frm_cnt_2hdr, n);
+    } else {
+        AE_LOG_IF(kLogHdr,
+                  "[vhdr_update_seamless_result_v6_s] cur:%d %d, next:%d %d, trig:%d, smooth_result:%d, cur_hdr_ratio:%d, "
+                  "rt_sm_thd:%d, iso_recfg_div_rt:%d, cur_rtsm_frm_cnt:%d\n",
+                  v.mode, v.valid, v.next_mode, v.next_valid, v.trig, *v.res, static_cast<int32_t>(f),
+                  static_cast<int32_t>(tol), d, *v.rtsm_frm_cnt);
+    }
+}
+
+void vhdr_update_seamless_result_v7_0(ae_algo_data* instance) {
+    static constexpr ae_seamless_policy kPolicy = {30, true};
+    ae_v7_0_state& s = *v7_0_state(instance);
+    ae_v7_0_hdr_link& h = s.nb.hdr;
+    ae_seamless_view v = {s.ctrl.seamless_trig,        s.common.target_mode,     s.hdr.stg_valid_exp,
+                          s.ctrl.seamless_next[0],     s.ctrl.seamless_next[1],  h.iso_recfg_div_rt,
+                          s.flow.body.result.ratio.full_rto, &h.seamless_res, &h.rtsm_frm_cnt, &h.frm_cnt_2hdr};
+    vhdr_update_seamless_result(kPolicy, v, ae_tuning_group_v7_0(instance)->hdr);
 }
 
 void get_recfg_ev_setting_v7_0(ae_algo_data* instance) {

@@ -106,6 +106,10 @@ void get_hdr_target_v6_s(ae_algo_data* instance);
 // The contrast-linked CWR (face link in mVHDR).
 void get_hdr_contrast_link_cwr_v6_s(ae_algo_data* instance);
 
+// The face BV value of the HDR BV (x10): index 0 below -59, 18 from 140, else (BV + 50) / 10,
+// interpolated over the tuning's 5-point face table.
+void interpo_face_bv_tbl_v6_s(ae_algo_data* instance);
+
 // The tuning words the HDR steps read, copied into the HDR state.
 void load_hdr_param_v6_s(ae_algo_data* instance);
 

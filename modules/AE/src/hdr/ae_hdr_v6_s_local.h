@@ -3,6 +3,7 @@
 
 #include <stdint.h>
 
+#include "ae_hdr_steps_v7_0.h"
 #include "ae_math.h"
 #include "ae_param_Records.h"
 #include "ae_state_v6_s.h"
@@ -17,10 +18,7 @@ inline uint32_t sat32(uint64_t v) { return v > UINT32_MAX ? UINT32_MAX : static_
 inline int32_t sat_i32(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v); }
 inline uint32_t clamp_u32(uint32_t v, uint32_t lo, uint32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-inline uint32_t table_n(const ae_hdr_table_Param& t) {
-    return t.cnt < 0 ? 0u : t.cnt > 8 ? 8u : static_cast<uint32_t>(t.cnt);
-}
-inline int32_t table_at(const ae_hdr_table_Param& t, int32_t x) { return interpo_multi_seg_lin(t.x, t.y, x, table_n(t)); }
+inline int32_t table_at(const ae_hdr_table_Param& t, int32_t x) { return hdr_table_at(t, x); }
 
 // The tuning record of the instance; an all-zero record while the host has given none.
 const config::ae_group_Param& tuning(const ae_algo_data* instance);

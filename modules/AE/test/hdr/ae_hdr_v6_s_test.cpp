@@ -44,6 +44,15 @@ void table(ae_hdr_table_Param* t, std::initializer_list<std::pair<int32_t, int32
     }
 }
 
+// A v6_s device block with its sensor gain limits and step.
+ae_device_block_v6_s device(uint32_t min_gain, uint32_t max_gain, uint32_t step) {
+    ae_device_block_v6_s dev = {};
+    dev.min_gain = min_gain;
+    dev.max_gain = max_gain;
+    dev.gain_step = step;
+    return dev;
+}
+
 int count_of(const std::string& text, const std::string& piece) {
     int n = 0;
     for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
@@ -240,10 +249,7 @@ TEST(HdrV6sRatio, MvhdrSplitIn64BitsWithExposureFloor) {
 // The alignment of a shorter exposure: a ratio of 9000 is aligned as 8000; an exposure below one
 // flicker base lies on the unit grid only; one above it is taken down to whole bases first.
 TEST(HdrV6sAlign, RatioCapAndExposureGrid) {
-    ae_device_block_v6_s dev = {};
-    dev.min_gain = 1024;
-    dev.max_gain = 16384;
-    dev.gain_step = 1;
+    const ae_device_block_v6_s dev = device(1024, 16384, 1);
     ae_hdr_align_in_v6_s in = {1000, 64000, 0, 20000, 80000000, 1000, 1, nullptr, &dev};
     const ae_hdr_align_exp_v6_s lng = {80000000, 1024};
     ae_hdr_align_exp_v6_s out = {};
@@ -272,10 +278,7 @@ TEST(HdrV6sAlign, RatioCapAndExposureGrid) {
 // Gain first: a wanted exposure below the minimum takes the minimum and the gain keeps the
 // product; shutter first keeps the exposure and splits the gain.
 TEST(HdrV6sAlign, GainFirstAndShutterFirst) {
-    ae_device_block_v6_s dev = {};
-    dev.min_gain = 1024;
-    dev.max_gain = 65536;
-    dev.gain_step = 1;
+    const ae_device_block_v6_s dev = device(1024, 65536, 1);
     ae_hdr_align_in_v6_s in = {1000, 64000, 10000000, 1000000, 4000000, 1000, 1, nullptr, &dev};
     const ae_hdr_align_exp_v6_s lng = {4000000, 8192};
     ae_hdr_align_exp_v6_s out = {};
@@ -290,10 +293,7 @@ TEST(HdrV6sAlign, GainFirstAndShutterFirst) {
 
 // Twin check: the v6_s gain split is the shared operation under its own log tag.
 TEST(HdrV6sTwin, AfeGainSplitMatchesV70) {
-    ae_device_block_v6_s dev6 = {};
-    dev6.min_gain = 1024;
-    dev6.max_gain = 8192;
-    dev6.gain_step = 64;
+    const ae_device_block_v6_s dev6 = device(1024, 8192, 64);
     ae_device_info dev7 = {};
     dev7.min_gain = 1024;
     dev7.max_gain = 8192;
@@ -409,4 +409,197 @@ TEST(HdrV6sIso, RealIsoOfTheFourExposures) {
     EXPECT_EQ(iso[0], 400u);
     h.mode(0);
     EXPECT_EQ(get_hdr_real_iso_value_v6_s(h.data.get(), &s, iso), 0u);
+}
+
+namespace {
+
+// The sensor's HDR statistics buffer: LE histogram at word 96, SE histogram at word 352.
+struct SensorStat {
+    uint32_t words[608] = {};
+    ae_mhdr_stat_v6_s rec = {};
+    SensorStat(uint32_t bx, uint32_t by) {
+        rec.valid = 1;
+        rec.ratio = 2000;
+        rec.value[0] = bx;
+        rec.value[1] = by;
+        rec.sensor_buf = reinterpret_cast<uintptr_t>(words);
+    }
+    void le(uint32_t bin, uint32_t count) { words[96 + bin] = count; }
+    void se(uint32_t bin, uint32_t count) { words[352 + bin] = count; }
+};
+
+}  // namespace
+
+// mVHDR statistics: the LE histogram moves up by the ISP gain (2048: bin 128 lands on 255, bin
+// 127 on 254), the SE histogram is the full one, and the mean level x16 is the CW value.
+TEST(HdrV6sStat, LeHistogramMappedByIspGain) {
+    Hdr h;
+    h.mode(6);
+    h.run().isp_gain = 2048;
+    SensorStat s(5, 5);
+    s.le(128, 100);
+    s.le(127, 100);
+    s.se(50, 300);
+    update_mhdr_statistic_v6_s(h.data.get(), &s.rec);
+    EXPECT_EQ(h.run().aoe_hist[255], 100u);
+    EXPECT_EQ(h.run().aoe_hist[254], 100u);
+    EXPECT_EQ(h.run().full_hist[50], 300u);
+    EXPECT_EQ(h.run().aoe_sum, 200u);
+    EXPECT_EQ(h.run().mhdr_cw, (255 * 100 * 16 + 254 * 100 * 16 + 100) / 200);
+    EXPECT_EQ(h.ratio()[AE_V6_S_HDR_REAL], 2000u);
+}
+
+// Bad statistics: no buffer is logged and read as nothing; an empty block grid is logged and
+// counts one block, so the mHDR measures divide by 1; zero weights give a weighted CW of 0.
+TEST(HdrV6sStat, MissingBufferAndEmptyGrid) {
+    Hdr h;
+    h.mode(2);
+    std::string& log = capture_log(0);
+    update_mhdr_statistic_v6_s(h.data.get(), nullptr);
+    EXPECT_NE(log.find("[update_mhdr_statistic_v6_s] error, no statistics(0)\n"), std::string::npos);
+    SensorStat s(0, 7);
+    s.le(255, 10);
+    h.run().weighted_cw = 99;
+    update_mhdr_statistic_v6_s(h.data.get(), &s.rec);
+    EXPECT_NE(log.find("[update_mhdr_statistic_v6_s] Abnormal Block:0/7\n"), std::string::npos);
+    EXPECT_NE(log.find("[update_mhdr_statistic_v6_s] The u4WeightingSum is zero\n"), std::string::npos);
+    EXPECT_EQ(h.run().blocks, 1u);
+    EXPECT_EQ(h.run().weighted_cw, 0);
+    // One block, 10 counts in the top bin: over-exposed beyond the scale, held to 512.
+    EXPECT_EQ(h.run().oe_max_bin, 512);
+}
+
+// The equivalent gain: a maximum luminance bin of 0 counts as 1, so the AOE gain is the bound x 256.
+TEST(HdrV6sTarget, AoeMaxBinZeroCountsAsOne) {
+    Hdr h;
+    h.mode(2);
+    h.nvram->meter.aoe_oe_bnd[0] = 200;
+    h.nvram->meter.aoe_y_tgt[0] = 500;
+    h.run().max_lumi_bin = 0;
+    h.run().weighted_cw = 100;
+    std::string& log = capture_log(kLogHdr);
+    get_hdr_target_v6_s(h.data.get());
+    EXPECT_NE(log.find("[get_hdr_eqv_gain] hdr_aoe_oe_bnd:200, u4MaxLumiBin:0, u4AOEGain:51200, hdr_aoe_y_tgt:500, "
+                       "u4CWValue:100, u4Cv_TargetGain:1280\n"),
+              std::string::npos)
+        << log;
+    // No over-exposure: the target gain (5x) wins, and the target is capped at the Y target.
+    EXPECT_EQ(h.run().aoe_oe, 0);
+    EXPECT_EQ(h.run().cwr, 500);
+}
+
+// Face BV index: below -59 index 0, from 140 index 18, else (BV + 50) / 10 over the 5-point table.
+TEST(HdrV6sTarget, FaceBvIndexes) {
+    struct Case {
+        int32_t bv;
+        int32_t value;
+    } cases[] = {{-60, 100}, {-59, 100}, {0, 200}, {139, 460}, {140, 460}, {150, 460}};
+    for (const Case& c : cases) {
+        Hdr h;
+        const int32_t tbl[5] = {100, 200, 300, 400, 500};
+        memcpy(h.nvram->face.fd_lce_maxgain, tbl, sizeof tbl);
+        h.run().hdr_bv = c.bv;
+        interpo_face_bv_tbl_v6_s(h.data.get());
+        EXPECT_EQ(h.run().face_bv_val, c.value) << c.bv;
+    }
+}
+
+// Contrast link: the link mode scales the CWR by the contrast word over the reference; without it
+// the CWR rises only when the reference falls below the gain-limited CWR; capture and skip states
+// leave it.
+TEST(HdrV6sTarget, ContrastLinkedCwr) {
+    struct Case {
+        int32_t mode, max_gain, state;
+        int32_t cwr;
+    } cases[] = {{1, 0, 0, 600}, {0, 1000, 0, 300}, {0, 100, 0, 1801}, {1, 0, 3, 300}};
+    for (const Case& c : cases) {
+        Hdr h;
+        h.t().link_mode = c.mode;
+        h.run().link_ref = 100;
+        h.run().link_cwr = 200;
+        h.run().link_max_gain = c.max_gain;
+        h.run().flow_state = c.state;
+        h.run().cwr = 300;
+        get_hdr_contrast_link_cwr_v6_s(h.data.get());
+        EXPECT_EQ(h.run().cwr, c.cwr) << c.mode << " " << c.max_gain << " " << c.state;
+    }
+}
+
+// The mVHDR target is the BV table's at the LE BV; a CW value outside 1..4094 takes it as is.
+TEST(HdrV6sTarget, MvhdrTargetByBv) {
+    Hdr h;
+    h.mode(6);
+    table(&h.t().mvhdr_tgt, {{0, 400}, {100, 800}});
+    h.run().le_bv = 50;
+    h.run().mhdr_cw = 0;
+    get_hdr_target_v6_s(h.data.get());
+    EXPECT_EQ(h.run().target, 600);
+    EXPECT_EQ(h.run().cwr, 600);
+    h.run().face_lock = 1;
+    h.run().mhdr_cw = 1234;
+    h.t().oe_prot_en = 1;
+    h.run().oe_cw = 0;  // no protected CW: the target is 0 rather than a division by zero
+    get_hdr_target_v6_s(h.data.get());
+    EXPECT_EQ(h.run().target, 0);
+    EXPECT_EQ(h.run().cwr, 1234);  // face lock: the CW value
+}
+
+// Reconfiguration smoothing: the exposure and ISP gain ramp from the start setting to the target
+// over N frames (a negative total is 7), reaching it on frame N - 1; N = 1 takes it at once. Other
+// modes clear the counter.
+TEST(HdrV6sRecfg, RampOverTotalFrames) {
+    struct Case {
+        int32_t total;
+        int32_t frames_to_target;
+    } cases[] = {{-1, 6}, {1, 0}, {3, 2}};
+    for (const Case& c : cases) {
+        Hdr h;
+        h.mode(8);
+        h.t().rcfg_frm = c.total;
+        h.le(10000, 1024, 1024);
+        h.run().recfg_tgt = {20000, 1024, 1024};
+        uint32_t prev = 0;
+        for (int f = 0; f <= c.frames_to_target; ++f) {
+            recfg_smooth_ctrl_v6_s(h.data.get());
+            const uint32_t e = h.algo().cur.exp;
+            EXPECT_GE(e, prev) << c.total << " frame " << f;  // no overshoot back
+            EXPECT_LE(e, 20000u) << c.total << " frame " << f;
+            if (f < c.frames_to_target) {
+                EXPECT_LT(e, 20000u) << c.total << " frame " << f;
+            }
+            prev = e;
+        }
+        EXPECT_EQ(h.algo().cur.exp, 20000u) << c.total;
+        EXPECT_EQ(h.run().recfg_n, c.total < 0 ? 7 : c.total);
+    }
+    Hdr h;
+    h.mode(10);
+    h.run().valid_exp_num = 3;
+    h.run().recfg_k = 4;
+    recfg_smooth_ctrl_v6_s(h.data.get());
+    EXPECT_EQ(h.run().recfg_k, 0);
+}
+
+// Twin check of the seamless result: v6_s counts a tolerance below 1 as 20, v7_0 as 30 (x1024 of
+// the divide ratio). A ratio 25 off the target is done on v7_0 and still waiting on v6_s; one 10
+// off is done on both, and no trigger is "no switch" on both.
+TEST(HdrV6sTwin, SeamlessToleranceDiffers) {
+    struct Case {
+        int32_t trig;
+        uint32_t ratio;
+        int32_t v6_s, v7_0;
+    } cases[] = {{1, 1025, 0, 1}, {1, 1010, 1, 1}, {0, 1025, 2, 2}};
+    for (const Case& c : cases) {
+        Hdr h;
+        h.mode(9);
+        h.run().valid_exp_num = 2;
+        h.run().seamless_trig = c.trig;
+        h.algo().hdr.out.ratio = c.ratio;
+        vhdr_update_seamless_result_v6_s(h.data.get());
+        int32_t res = -1, cnt = 0, frm = 0;
+        ae_seamless_view v = {c.trig, 9, 2, 0, 0, 1000, c.ratio, &res, &cnt, &frm};
+        vhdr_update_seamless_result({30, true}, v, h.t());
+        EXPECT_EQ(h.run().seamless_res, c.v6_s) << c.ratio;
+        EXPECT_EQ(res, c.v7_0) << c.ratio;
+    }
 }

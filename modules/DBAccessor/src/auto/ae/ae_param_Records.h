@@ -172,7 +172,18 @@ struct ae_meter_Param {
     int32_t ns_bv_ramp[4];  // 272: night-scene probability over BV: x0, y0, x1, y1
     int32_t bv_corr_en;  // 288: BV correction of the bright-tone threshold (non-zero)
     int32_t bv_corr_ramp[4];  // 292: its ramp over BV: x0, y0, x1, y1
-    uint8_t raw2[116];
+    // The v6_s HDR target: three-entry sets picked by the HDR table index.
+    int32_t aoe_idx;          // 308: HDR table index (0..2)
+    uint8_t raw2[4];
+    int32_t aoe_y_tgt[3];     // 316: Y target
+    int32_t aoe_oe_pct[3];    // 328: over-exposure share of the blocks, per mille
+    int32_t aoe_oe_bnd[3];    // 340: over-exposure bound
+    int32_t aoe_dark_tgt[3];  // 352: dark target
+    int32_t aoe_low_pct[3];   // 364: low share of the blocks, percent
+    int32_t aoe_low_tgt[3];   // 376: low-share target
+    int32_t aoe_lv_lo[3];     // 388: LV low (iHDR blend)
+    int32_t aoe_lv_hi[3];     // 400: LV high
+    int32_t aoe_le_bnd[3];    // 412: LE bound (bins of the low average)
     int32_t cdf_en;  // 424: night-scene CDF stage on (1)
     int32_t cdf_pct;  // 428: CDF level share, per mille
     int32_t cdf_ramp[4];  // 432: CDF probability over the BV at the CDF level: x0, x1, y0, y1
@@ -1121,6 +1132,9 @@ static_assert(offsetof(ae_face_Param, fd_fix_thd) == 6772, "face 6772");
 static_assert(offsetof(ae_face_Param, touch_tbl_en) == 6836, "face 6836");
 static_assert(offsetof(ae_face_Param, touch_tbl_in) == 6852, "face 6852");
 static_assert(offsetof(ae_hdr_Param, auto_detect_en) == 2640, "hdr 2640");
+static_assert(offsetof(ae_meter_Param, aoe_idx) == 308 && offsetof(ae_meter_Param, aoe_y_tgt) == 316 &&
+                  offsetof(ae_meter_Param, aoe_le_bnd) == 412 && offsetof(ae_meter_Param, cdf_en) == 424,
+              "v6_s HDR target sets");
 static_assert(offsetof(ae_hdr_Param, mvhdr_tgt) == 24 && offsetof(ae_hdr_Param, oe_prot_en) == 92 &&
                   offsetof(ae_hdr_Param, dlt_rt_en) == 216 && offsetof(ae_hdr_Param, dlt_rt_wt) == 220 &&
                   offsetof(ae_hdr_Param, hist_rt_en) == 532 && offsetof(ae_hdr_Param, rule2_en) == 672 &&
