@@ -4,6 +4,8 @@
 #include <math.h>
 #include <stddef.h>
 
+#include "ae_camera_v6_s.h"
+#include "ae_loop_tuning.h"
 #include "ae_v6_s_host.h"
 
 using namespace ae_v6_s_host;
@@ -129,39 +131,36 @@ TEST(V6sFlowHost, UnreadyFrameWritesNothing) {
     EXPECT_EQ(h.out.target_mode, 6);
 }
 
-// End to end: the exposure follows a brightness step with the two-frame delay, converges to the
-// target and does not oscillate on the way.
+// End to end on the simulated v6_s camera (two-frame sensor delay, the loop tuning): the exposure
+// follows a two-stop brightness step, converges to the target and does not oscillate on the way.
 TEST(V6sFlowHost, ExposureFollowsABrightnessStep) {
-    Host h;
-    sane_tuning(h);
-    ASSERT_NO_FATAL_FAILURE(h.start_and_init());
+    Host h;  // for the library and the logger
+    ASSERT_NO_FATAL_FAILURE(h.start());
     setenv("vendor.debug.ae.log.level", "0", 1);
-    h.vs.cycle_cnt = 2;
-    std::vector<double> applied(3, 33000.0 * 2964 / 1024);
-    double refl = 0.02;
+    cam3a_camera::V6sHost cam;
+    auto tuning = ae_loop_tuning::v6_s_record();
+    cam.ae = {h.lib.init, h.lib.main, h.lib.ctrl};
+    cam.sensor = kSensor;
+    cam.tuning = tuning.get();
+    ASSERT_EQ(cam.init(), 1);
+    const double target = ae_loop_tuning::kTarget;
     std::vector<int32_t> idx;
-    double y = 0;
-    int stable_frames = 0;
-    for (int f = 0; f < 80; ++f) {
-        if (f == 40) refl *= 4;  // two stops brighter
-        y = refl * applied[applied.size() - 3];
-        if (y > 4095) y = 4095;
-        h.scene(static_cast<uint32_t>(y));
-        ASSERT_EQ(h.frame(), 1);
-        idx.push_back(h.out.idx_f);
-        applied.push_back(static_cast<double>(h.out.exp) * h.out.afe_gain / 1024 * h.out.isp_gain / 4096);
-        ASSERT_EQ(h.last_result(h.out), 1);
-        if (f == 39) {
-            EXPECT_LT(fabs(log2(y / 600.0)), 0.35);
-            EXPECT_EQ(h.out.ae_stable, 1);
+    std::vector<uint32_t> y;
+    for (int f = 0; f < 120; ++f) {
+        if (f == 60) cam.sensor_model.scene *= 4;  // two stops brighter
+        y.push_back(cam.sensor_model.luminance());
+        ASSERT_EQ(cam.run_frame(), 1);
+        idx.push_back(cam.out.idx_f);
+        if (f == 59) {
+            EXPECT_LT(fabs(log2(y.back() / target)), 0.2) << y.back();
+            EXPECT_EQ(cam.out.ae_stable, 1);
         }
-        if (f >= 40) stable_frames = h.out.ae_stable ? stable_frames + 1 : 0;
     }
-    EXPECT_LT(fabs(log2(y / 600.0)), 0.35);
-    EXPECT_GE(stable_frames, 3);
+    EXPECT_LT(fabs(log2(y.back() / target)), 0.2) << y.back();
+    EXPECT_EQ(cam.out.ae_stable, 1);
     // After the step the index only goes down (less exposure), never back up.
-    for (int f = 41; f < 80; ++f) EXPECT_LE(idx[f], idx[f - 1]) << f;
-    EXPECT_LT(idx[79], idx[39] - 10);  // about two stops: 20 steps of 0.1 EV
+    for (int f = 61; f < 120; ++f) EXPECT_LE(idx[f], idx[f - 1]) << f;
+    EXPECT_NEAR(idx[59] - idx[119], 20, 3);  // two stops: 20 steps of 0.1 EV
 }
 
 // Precapture (NO_PERFRAME): an ACTIVE frame decides and pushes the result for frame f = key +
@@ -461,4 +460,28 @@ TEST(V6sFlowHost, FreezeRestoresValuesAndKeepsNewAddresses) {
     host_lines().clear();
     h.lib.reset(kSensor);
     EXPECT_EQ(host_lines_with("[ae_algo_reset]"), (Lines{"[ae_algo_reset][6] release backup instance, bk:6\n"}));
+}
+
+// GetExp: the exposure of a sensor-mode switch goes from the input record to the output record
+// (no binning: unchanged, ISP gains in the host's base); the binning ratio is normalised in the
+// request; missing record addresses are refused.
+TEST(V6sFlowHost, GetExpConvertsWithoutTouchingTheInstance) {
+    Host h;
+    ASSERT_NO_FATAL_FAILURE(h.start_and_init());
+    ae_main_out_v6_s in = {}, out = {};
+    in.exp = 20000;
+    in.afe_gain = 2048;
+    in.isp_gain = 8192;
+    int32_t w[64] = {};
+    w[5] = 2;  // a whole binning ratio: 2000
+    ae_algo_item item = {0, sizeof w, w};
+    EXPECT_EQ(h.ctrl(AE_V6_S_CTRL_GET_EXP, &item, sizeof item), 0);  // no records
+    const uint64_t in_addr = reinterpret_cast<uintptr_t>(&in), out_addr = reinterpret_cast<uintptr_t>(&out);
+    memcpy(&w[50], &in_addr, sizeof in_addr);
+    memcpy(&w[52], &out_addr, sizeof out_addr);
+    ASSERT_EQ(h.ctrl(AE_V6_S_CTRL_GET_EXP, &item, sizeof item), 1);
+    EXPECT_EQ(w[5], 2000);
+    EXPECT_EQ(out.exp, 20000u);
+    EXPECT_EQ(out.afe_gain, 2048u);
+    EXPECT_EQ(out.isp_gain, 8192u);
 }
