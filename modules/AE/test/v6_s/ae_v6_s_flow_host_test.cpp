@@ -350,74 +350,69 @@ uint32_t rtt_desc(uint32_t op, uint32_t kind, uint32_t size, uint32_t offset) {
 
 }  // namespace
 
-// Real-time tuning reaches only the value region of the algorithm state (from the start of the
-// indices to the end of the metering words), each kind within its own limit; a refused write leaves
-// the instance as it was.
+// Real-time tuning reaches only the value region of the algorithm state (the EV compensation,
+// the flow words and the current settings: bytes 400 to 668 of the instance in a 64-bit build),
+// each kind within its own limit; a refused write changes nothing; cleared, the flag restores
+// what the writes replaced.
 TEST(V6sFlowHost, RealTimeTuningWritesOnlyTheValueRegion) {
     Host h;
     sane_tuning(h);
     ASSERT_NO_FATAL_FAILURE(h.start_and_init());
     ASSERT_EQ(h.frame(), 1);
-    const ae_main_out_v6_s before = h.out;
+    const uint32_t begin = 400, end = 668;
+    const uint32_t fps_min = 468, fps_max = 472, lock_a = 436;  // flow words inside the region
     h.vs.rtt_on = 1;
     h.vs.rtt_count = 1;
-    struct Case {
-        uint32_t desc;
-        bool accepted;
+    const uint32_t refused[] = {
+        rtt_desc(1, 0, 4, 4),            // the front end's sensor id word
+        rtt_desc(1, 0, 4, 16),           // the function table
+        rtt_desc(1, 0, 4, 352),          // the indices (before the region)
+        rtt_desc(1, 0, 4, begin - 2),    // straddles the start
+        rtt_desc(1, 0, 4, end - 2),      // straddles the end
+        rtt_desc(1, 0, 4, end),          // the device block (after the region)
+        rtt_desc(1, 1, 4, 488),          // kind 1 at its limit
+        rtt_desc(1, 2, 4, 1284),         // kind 2 at its limit
+        rtt_desc(1, 3, 4, fps_min),      // no such kind
+        rtt_desc(1, 0, 4, 0xFFFC),       // far past the region
     };
-    // Offsets: 0 is the front end's head (sensor id), 16 the function table; the region starts at
-    // the platform state (byte 344 on 64-bit builds).
-    const uint32_t region = 344;
-    const Case cases[] = {
-        {rtt_desc(1, 0, 4, 4), false},               // the sensor id word
-        {rtt_desc(1, 0, 4, 16), false},              // the function table
-        {rtt_desc(1, 0, 4, region - 2), false},      // straddles the start
-        {rtt_desc(1, 1, 4, 488), false},             // kind 1 at its limit
-        {rtt_desc(1, 2, 4, 1284), false},            // kind 2 at its limit
-        {rtt_desc(1, 3, 4, region + 12), false},     // no such kind
-        {rtt_desc(1, 0, 4, 0xFFFC), false},          // far past the region
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.desc);
-        h.vs.rtt[0] = {c.desc, 0x7FFFFFFF};
+    for (uint32_t desc : refused) {
+        SCOPED_TRACE(desc);
+        h.vs.rtt[0] = {desc, 123};
         host_lines().clear();
-        ASSERT_EQ(h.vsync(), 1);
+        ASSERT_EQ(h.frame(), 1);
         EXPECT_EQ(count_with("[check_rtt_ctrl] error, item:0, not support type:"), 1u);
-        h.vs.rtt_on = 0;
-        ASSERT_EQ(h.vsync(), 1);
-        h.vs.rtt_on = 1;
+        EXPECT_TRUE(host_lines_with("[check_rtt_ctrl][SET]").empty());
+        EXPECT_NE(h.out.frame_rate, 123);
     }
-    // The instance still runs the same frame: same indices and exposure.
     h.vs.rtt_on = 0;
-    ASSERT_EQ(h.frame(), 1);
-    EXPECT_EQ(h.out.finer_base, before.finer_base);
-    EXPECT_EQ(h.out.idx, h.out.idx_f);
+    host_lines().clear();
+    ASSERT_EQ(h.vsync(), 1);
+    EXPECT_TRUE(host_lines_with("[check_rtt_ctrl]").empty());  // nothing was saved
 
-    // Kind 1 inside its limit: the output pline index word (third word of the indices, region + 8)
-    // and kind 2 the finer step (region + 36); seven items, five used; cleared flag restores them.
+    // Seven items, five used: kind 1 and kind 0 (2 bytes) set the frame-rate range, kind 2 (size 9
+    // counts as 4) lock word A; one accepted no-op and one unknown operation.
     h.vs.rtt_on = 1;
     h.vs.rtt_count = 7;
-    h.vs.rtt[0] = {rtt_desc(1, 1, 4, region + 8), 42};
-    h.vs.rtt[1] = {rtt_desc(2, 2, 4, region + 36), 0};  // accepted, does nothing
-    h.vs.rtt[2] = {rtt_desc(1, 0, 2, region + 32), 3};  // finer base low half: 3
-    h.vs.rtt[3] = {rtt_desc(7, 0, 4, region + 40), 0};  // unknown operation
-    h.vs.rtt[4] = {rtt_desc(1, 2, 9, region + 48), 0};  // size 9 counts as 4: bv (x1000) := 0
+    h.vs.rtt[0] = {rtt_desc(1, 1, 4, fps_min), 123};
+    h.vs.rtt[1] = {rtt_desc(2, 2, 4, fps_max), 0};
+    h.vs.rtt[2] = {rtt_desc(1, 0, 2, fps_max), 123};
+    h.vs.rtt[3] = {rtt_desc(7, 0, 4, fps_max), 0};
+    h.vs.rtt[4] = {rtt_desc(1, 2, 9, lock_a), 1};
     host_lines().clear();
-    ASSERT_EQ(h.vsync(), 1);
-    EXPECT_EQ(host_lines_with("[check_rtt_ctrl]").size(), 4u);
-    EXPECT_EQ(count_with("[check_rtt_ctrl] error, not support type:7\n"), 1u);
-    EXPECT_EQ(count_with("[check_rtt_ctrl][SET] item:"), 3u);
     ASSERT_EQ(h.frame(), 1);
-    EXPECT_EQ(h.out.finer_base, 3);
+    EXPECT_EQ(count_with("[check_rtt_ctrl][SET] item:"), 3u);
+    EXPECT_EQ(count_with("[check_rtt_ctrl] error, not support type:7\n"), 1u);
+    EXPECT_EQ(h.out.frame_rate, 123);
+    EXPECT_EQ(h.out.lock[0], 1);
     h.vs.rtt_on = 0;
     host_lines().clear();
-    ASSERT_EQ(h.vsync(), 1);
+    ASSERT_EQ(h.frame(), 1);
     EXPECT_EQ(count_with("[check_rtt_ctrl][Restore] item:"), 3u);
+    EXPECT_EQ(h.out.lock[0], 0);
+    EXPECT_NE(h.out.frame_rate, 123);
     host_lines().clear();
     ASSERT_EQ(h.vsync(), 1);
     EXPECT_TRUE(host_lines_with("[check_rtt_ctrl]").empty());
-    ASSERT_EQ(h.frame(), 1);
-    EXPECT_EQ(h.out.finer_base, 1);
 }
 
 // Freeze: the first VSYNC with freeze on takes a backup of the values; each VSYNC restores it
