@@ -84,17 +84,58 @@ struct V6sSensor {
     }
 };
 
+constexpr int kV6sSteps = 201;  // finer index 0 (0.1 ms) .. 200 (2 s equivalent, gain past 33 ms)
+constexpr int kV6sStartIdx = 100;
+
+// The exposure table of 0.1 EV steps: 100 us at index 0, exposure up to 33 ms, then sensor gain.
+inline std::vector<ae_ev_setting_v6_s> v6s_exposure_table() {
+    std::vector<ae_ev_setting_v6_s> table(kV6sSteps);
+    for (int i = 0; i < kV6sSteps; ++i) {
+        const double e = 100.0 * pow(2.0, i / 10.0);
+        uint32_t exp = static_cast<uint32_t>(e), afe = 1024;
+        if (e > 33000.0) {
+            exp = 33000;
+            afe = static_cast<uint32_t>(1024.0 * e / 33000.0);
+        }
+        table[i] = {exp, afe, 4096, static_cast<uint32_t>(i)};
+    }
+    return table;
+}
+
+// A full-init record over the table (both exposure tables), starting at its middle, finer base 1,
+// BV 12 to -8, 5 to 30 fps, a 1x..16x sensor, and the tuning record at `tuning`.
+inline ae_init_record_v6_s v6s_init_record(const std::vector<ae_ev_setting_v6_s>& table, void* tuning) {
+    ae_init_record_v6_s r;
+    memset(&r, 0, sizeof r);
+    r.init_mode = AE_V6_S_INIT_FULL;
+    r.init_setting = table[kV6sStartIdx];
+    r.idx = r.idx_f = kV6sStartIdx;
+    r.finer_base = 1;
+    r.idx_f_max = r.idx_max = static_cast<uint32_t>(table.size()) - 1;
+    r.bv_max = 120;
+    r.bv_min = -80;
+    r.fps_min = 50;
+    r.fps_max = 300;
+    r.device.min_gain = 1024;
+    r.device.max_gain = 16384;
+    r.device.iso_base = 100;
+    r.device.fno_x10 = 20;
+    r.preview_table = reinterpret_cast<uintptr_t>(table.data());
+    r.finer_table = reinterpret_cast<uintptr_t>(table.data());
+    r.nvram = reinterpret_cast<uintptr_t>(tuning);
+    return r;
+}
+
 // A host driving one v6_s sensor: init, then per frame VSYNC, main, and LastResult with the
 // exposure the sensor applies `delay` frames after it was decided.
 struct V6sHost {
-    static constexpr int kSteps = 201;  // finer index 0 (0.1 ms) .. 200 (2 s equivalent, gain past 33 ms)
     AeEntryPoints ae;
     uint32_t sensor = 0;
     V6sSensor sensor_model;
     // The tuning record (the host's NVRAM record, laid out as the library's tuning group); it
     // stays the caller's.
     void* tuning = nullptr;
-    std::vector<ae_ev_setting_v6_s> table = std::vector<ae_ev_setting_v6_s>(kSteps);
+    std::vector<ae_ev_setting_v6_s> table = v6s_exposure_table();
     ae_vsync_v6_s vsync = {};
     ae_main_in_v6_s in = {};
     ae_main_out_v6_s out = {};
@@ -103,15 +144,6 @@ struct V6sHost {
     std::vector<ae_main_out_v6_s> pending;
 
     V6sHost() {
-        for (int i = 0; i < kSteps; ++i) {
-            const double e = 100.0 * pow(2.0, i / 10.0);
-            uint32_t exp = static_cast<uint32_t>(e), afe = 1024;
-            if (e > 33000.0) {
-                exp = 33000;
-                afe = static_cast<uint32_t>(1024.0 * e / 33000.0);
-            }
-            table[i] = {exp, afe, 4096, 0};
-        }
         in.stat_raw = reinterpret_cast<uintptr_t>(sensor_model.raw.data());
         in.stat_block = reinterpret_cast<uintptr_t>(sensor_model.block.data());
         in.stat_calc = reinterpret_cast<uintptr_t>(sensor_model.calc.data());
@@ -125,26 +157,9 @@ struct V6sHost {
     int init() {
         in.master_id = sensor;
         vsync.cycle_cnt = static_cast<uint32_t>(delay);
-        ae_init_record_v6_s r;
-        memset(&r, 0, sizeof r);
-        r.init_mode = AE_V6_S_INIT_FULL;
-        r.init_setting = table[100];
-        r.idx = r.idx_f = 100;
-        r.finer_base = 1;
-        r.idx_f_max = r.idx_max = kSteps - 1;
-        r.bv_max = 120;
-        r.bv_min = -80;
-        r.fps_min = 50;
-        r.fps_max = 300;
-        r.device.min_gain = 1024;
-        r.device.max_gain = 16384;
-        r.device.iso_base = 100;
-        r.device.fno_x10 = 20;
-        r.preview_table = reinterpret_cast<uintptr_t>(table.data());
-        r.finer_table = reinterpret_cast<uintptr_t>(table.data());
-        r.nvram = reinterpret_cast<uintptr_t>(tuning);
-        sensor_model.exp_us = table[100].exp;
-        sensor_model.afe = table[100].afe_gain;
+        ae_init_record_v6_s r = v6s_init_record(table, tuning);
+        sensor_model.exp_us = table[kV6sStartIdx].exp;
+        sensor_model.afe = table[kV6sStartIdx].afe_gain;
         return ae.init(sensor, reinterpret_cast<const ae_algo_item_group*>(&r), sizeof r);
     }
 

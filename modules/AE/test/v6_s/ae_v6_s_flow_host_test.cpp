@@ -22,6 +22,19 @@ void sane_tuning(Host& h) {
 
 size_t count_with(const char* text) { return host_lines_containing(text).size(); }
 
+// An ONCHANGE record of the same ranges as the init's, over `table`.
+ae_onchange_v6_s onchange_record(const std::vector<ae_ev_setting_v6_s>& table, void* nvram) {
+    ae_onchange_v6_s r = {};
+    r.bv_max = 120;
+    r.bv_min = -80;
+    r.idx_f_max = r.idx_max = kSteps - 1;
+    r.finer_base = 1;
+    r.preview_table = reinterpret_cast<uintptr_t>(table.data());
+    r.finer_table = reinterpret_cast<uintptr_t>(table.data());
+    r.nvram = reinterpret_cast<uintptr_t>(nvram);
+    return r;
+}
+
 }  // namespace
 
 // Refused records: each control and the main check presence and minimum size, log their line and
@@ -270,13 +283,7 @@ TEST(V6sFlowHost, OnchangeTablesAndIndices) {
     sane_tuning(h);
     ASSERT_NO_FATAL_FAILURE(h.start_and_init());
     std::vector<ae_ev_setting_v6_s> table2(kSteps, ae_ev_setting_v6_s{777, 1024, 4096, 0});
-    ae_onchange_v6_s r = {};
-    r.bv_max = 120;
-    r.bv_min = -80;
-    r.idx_f_max = r.idx_max = kSteps - 1;
-    r.finer_base = 1;
-    r.preview_table = reinterpret_cast<uintptr_t>(table2.data());
-    r.finer_table = reinterpret_cast<uintptr_t>(table2.data());
+    ae_onchange_v6_s r = onchange_record(table2, nullptr);
     host_lines().clear();
     EXPECT_EQ(h.ctrl(AE_V6_S_CTRL_ONCHANGE, &r, sizeof r), 0);
     EXPECT_EQ(count_with("error, nvram record is null, keep the current one"), 1u);
@@ -439,14 +446,7 @@ TEST(V6sFlowHost, FreezeRestoresValuesAndKeepsNewAddresses) {
     }
     std::vector<ae_ev_setting_v6_s> table2(kSteps, ae_ev_setting_v6_s{555, 1024, 4096, 0});
     auto nvram2 = std::make_unique<config::ae_group_Param>(*h.nvram);
-    ae_onchange_v6_s r = {};
-    r.bv_max = 120;
-    r.bv_min = -80;
-    r.idx_f_max = r.idx_max = kSteps - 1;
-    r.finer_base = 1;
-    r.preview_table = reinterpret_cast<uintptr_t>(table2.data());
-    r.finer_table = reinterpret_cast<uintptr_t>(table2.data());
-    r.nvram = reinterpret_cast<uintptr_t>(nvram2.get());
+    const ae_onchange_v6_s r = onchange_record(table2, nvram2.get());
     ASSERT_EQ(h.ctrl(AE_V6_S_CTRL_ONCHANGE, &r, sizeof r), 1);
     h.table.assign(kSteps, ae_ev_setting_v6_s{1, 1, 1, 1});  // the old table must not be read again
     ASSERT_EQ(h.frame(), 1);
