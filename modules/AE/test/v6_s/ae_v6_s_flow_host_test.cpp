@@ -480,3 +480,24 @@ TEST(V6sFlowHost, GetExpConvertsWithoutTouchingTheInstance) {
     EXPECT_EQ(out.afe_gain, 2048u);
     EXPECT_EQ(out.isp_gain, 8192u);
 }
+
+// Strobe: the flash recalculation runs the metering on a saved copy of the state and keeps only
+// its two face words; the exposure stays at the output index; a reset frees the scratch block
+// (sanitizer build).
+TEST(V6sFlowHost, StrobeRecalculationLeavesTheState) {
+    Host h;
+    sane_tuning(h);
+    ASSERT_NO_FATAL_FAILURE(h.start_and_init());
+    h.scene(3000);
+    ASSERT_EQ(h.frame(), 1);
+    const int32_t idx = h.out.idx_f;
+    h.vs.ae_state = 5;
+    for (int f = 0; f < 3; ++f) {
+        host_lines().clear();
+        ASSERT_EQ(h.frame(), 1);
+        EXPECT_EQ(count_with("[handle_ae][CAL_STROBE][MONITOR] recalc flash lce:"), 1u);
+        EXPECT_EQ(h.out.idx_f, idx);  // the metering step ran on the copy: the index did not move
+        EXPECT_EQ(h.out.exp, h.table[idx].exp);
+    }
+    h.lib.reset(kSensor);
+}
