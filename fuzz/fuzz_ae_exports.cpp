@@ -169,25 +169,187 @@ T* arg_buffer(Arena& arena, uint32_t size) {
 // The default platform's init record in place of a group: its words are the fuzzer's, its
 // addresses null or buffers the host keeps for the process (the platform keeps them past the call):
 // exposure tables, a gain list within its buffer, a tuning record.
+constexpr uint32_t kV6sTableSize = 1024;  // entries of the fuzzer's exposure tables
+
+struct V6sKept {
+    ae_ev_setting_v6_s tables[2][kV6sTableSize];
+    uint32_t gain_list[65];
+    config::ae_group_Param nvram;
+};
+V6sKept& v6s_kept() {
+    static V6sKept* k = new V6sKept();
+    return *k;
+}
+
 ae_algo_item_group* build_v6_s_record(FuzzInput& in, Arena& arena) {
-    static ae_ev_setting_v6_s tables[2][1024];
-    static uint32_t gain_list[65];
-    static std::unique_ptr<config::ae_group_Param> nvram = std::make_unique<config::ae_group_Param>();
+    auto& tables = v6s_kept().tables;
+    auto& gain_list = v6s_kept().gain_list;
+    config::ae_group_Param* nvram_p = &v6s_kept().nvram;
     auto* rec = static_cast<ae_init_record_v6_s*>(arena.alloc(sizeof(ae_init_record_v6_s)));
     in.bytes(rec, sizeof *rec);
     if (in.below(2) == 0) rec->init_mode = AE_V6_S_INIT_FULL;
     gain_list[0] = in.below(65);
     for (uint32_t k = 1; k < 65; ++k) gain_list[k] = 1024 * k;
     const uint64_t buffers[4] = {reinterpret_cast<uintptr_t>(tables[0]), reinterpret_cast<uintptr_t>(tables[1]),
-                                 reinterpret_cast<uintptr_t>(gain_list), reinterpret_cast<uintptr_t>(nvram.get())};
+                                 reinterpret_cast<uintptr_t>(gain_list), reinterpret_cast<uintptr_t>(nvram_p)};
     uint64_t* fields[4] = {&rec->preview_table, &rec->finer_table, &rec->third_table, &rec->nvram};
     for (int k = 0; k < 4; ++k) *fields[k] = in.below(8) == 0 ? 0 : buffers[k];
+    // The host's index limits describe its own tables: the platform reads the tables within them.
+    for (uint32_t* w : {&rec->idx_f_max, &rec->idx_f_min, &rec->idx_max, &rec->idx_min}) *w %= kV6sTableSize;
     if (in.below(2) == 0) {
-        memset(nvram.get(), 0, sizeof *nvram);
+        memset(nvram_p, 0, sizeof *nvram_p);
     } else {
-        in.bytes(nvram.get(), sizeof *nvram);
+        in.bytes(nvram_p, sizeof *nvram_p);
     }
     return reinterpret_cast<ae_algo_item_group*>(rec);
+}
+
+// ---- The default platform's per-frame records: fixed layouts whose addresses are honest (null or
+// buffers of the size the layout names), everything else the fuzzer's.
+
+uint64_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+// A buffer of n bytes filled by the fuzzer, or (one time in eight) null.
+uint64_t honest(FuzzInput& in, Arena& arena, size_t n) {
+    if (in.below(8) == 0) return 0;
+    uint8_t* b = static_cast<uint8_t*>(arena.alloc(n));
+    memset(b, 0, n);
+    in.bytes(b, n < 64 ? n : 64);
+    return addr(b);
+}
+
+// A record of the layout's size, one byte shorter or longer now and then, with the fuzzer's bytes.
+template <typename T>
+T* v6s_record(FuzzInput& in, Arena& arena, uint32_t* size) {
+    const uint32_t choice = in.below(16);
+    *size = choice == 0 ? sizeof(T) - 1 : choice == 1 ? sizeof(T) + 1 : sizeof(T);
+    T* r = static_cast<T*>(arena.alloc(sizeof(T) + 1));
+    memset(r, 0, sizeof(T) + 1);
+    in.bytes(r, sizeof(T));
+    return r;
+}
+
+// The main's input: statistics buffers of their sizes (some absent), an LTM record that holds no
+// histogram address (its counts then cleared or kept), an mHDR record with a sensor buffer.
+ae_main_in_v6_s* v6s_main_in(FuzzInput& in, Arena& arena, uint32_t* size) {
+    ae_main_in_v6_s* r = v6s_record<ae_main_in_v6_s>(in, arena, size);
+    r->stat_raw = honest(in, arena, AE_V6_S_RAW_STAT_SIZE);
+    r->stat_block = honest(in, arena, AE_V6_S_BLOCK_STAT_SIZE);
+    r->stat_calc = honest(in, arena, AE_V6_S_CALC_STAT_SIZE);
+    auto* ltm = static_cast<ae_ltm_stat_v6_s*>(arena.alloc(sizeof(ae_ltm_stat_v6_s)));
+    memset(ltm, 0, sizeof *ltm);
+    if (in.below(2)) {
+        ltm->x_num = in.below(AE_V6_S_LTM_MAX_COLS + 1);
+        ltm->y_num = in.below(AE_V6_S_LTM_MAX_ROWS + 1);
+        ltm->bin_num = in.below(65);
+        ltm->ltms_ct = in.u32();
+        const size_t blocks = static_cast<size_t>(ltm->x_num) * ltm->y_num;
+        ltm->hist = honest(in, arena, 4 * blocks * ltm->bin_num + 4);
+        ltm->thd = honest(in, arena, 4 * blocks + 4);
+        if (!ltm->hist) ltm->x_num = ltm->y_num = ltm->bin_num = 0;
+    }
+    r->ltm_stat = in.below(8) == 0 ? 0 : addr(ltm);
+    auto* mhdr = static_cast<ae_mhdr_stat_v6_s*>(arena.alloc(sizeof(ae_mhdr_stat_v6_s)));
+    in.bytes(mhdr, sizeof *mhdr);
+    mhdr->sensor_buf = honest(in, arena, 4096);
+    r->mhdr_stat = in.below(8) == 0 ? 0 : addr(mhdr);
+    return r;
+}
+
+// An ae_algo_item of `need` bytes (sometimes another size) whose data the fuzzer fills.
+ae_algo_item* v6s_item(FuzzInput& in, Arena& arena, uint32_t need, uint32_t* size) {
+    *size = sizeof(ae_algo_item);
+    auto* item = static_cast<ae_algo_item*>(arena.alloc(sizeof(ae_algo_item)));
+    item->type = in.below(4);
+    item->size = in.below(8) == 0 ? in.below(2 * need) : need;
+    uint8_t* data = static_cast<uint8_t*>(arena.alloc(need > item->size ? need : item->size));
+    memset(data, 0, need > item->size ? need : item->size);
+    in.bytes(data, item->size);
+    item->data = in.below(16) == 0 ? nullptr : data;
+    return item;
+}
+
+void v6s_exposure_tables(FuzzInput& in, ae_onchange_v6_s* r) {
+    V6sKept& k = v6s_kept();
+    r->preview_table = in.below(8) == 0 ? 0 : addr(k.tables[0]);
+    r->finer_table = in.below(8) == 0 ? 0 : addr(k.tables[1]);
+    r->nvram = in.below(8) == 0 ? 0 : addr(&k.nvram);
+    for (int32_t* w : {&r->idx_f_max, &r->idx_f_min, &r->idx_max, &r->idx_min}) {
+        *w = static_cast<int32_t>(static_cast<uint32_t>(*w) % kV6sTableSize);
+    }
+}
+
+// One control of a v6_s sensor with its records.
+void v6s_ctrl(FuzzInput& in, Arena& arena, uint32_t sensor, uint32_t id) {
+    uint32_t in_size = 0, out_size = 0;
+    void* input = nullptr;
+    void* output = nullptr;
+    switch (id) {
+        case AE_V6_S_CTRL_VSYNC: input = v6s_record<ae_vsync_v6_s>(in, arena, &in_size); break;
+        case AE_V6_S_CTRL_ONCHANGE: {
+            auto* r = v6s_record<ae_onchange_v6_s>(in, arena, &in_size);
+            v6s_exposure_tables(in, r);
+            input = r;
+            break;
+        }
+        case AE_V6_S_CTRL_LAST_RESULT: {
+            auto* r = static_cast<uint8_t*>(arena.alloc(16));
+            in.bytes(r, 16);
+            const uint64_t a = honest(in, arena, sizeof(ae_main_out_v6_s));
+            memcpy(r, &a, sizeof a);
+            in_size = in.below(8) == 0 ? in.below(16) : AE_V6_S_LAST_RESULT_SIZE;
+            input = r;
+            break;
+        }
+        case AE_V6_S_CTRL_GET_AE_INFO:
+        case AE_V6_S_CTRL_GET_EXIF: {
+            auto* r = static_cast<uint64_t*>(arena.alloc(16));
+            r[0] = honest(in, arena, 5544 > 16384 ? 5544 : 16384);
+            r[1] = honest(in, arena, 11576);
+            out_size = in.below(8) == 0 ? in.below(16) : 16;
+            output = r;
+            break;
+        }
+        case AE_V6_S_CTRL_GET_AE_INFO_V2: output = v6s_item(in, arena, 256, &out_size); break;
+        case AE_V6_S_CTRL_GEN_TEST: {
+            ae_algo_item* item = v6s_item(in, arena, sizeof(ae_main_in_v6_s), &out_size);
+            if (item->data) {
+                uint32_t ignored = 0;
+                memcpy(item->data, v6s_main_in(in, arena, &ignored), sizeof(ae_main_in_v6_s));
+            }
+            output = item;
+            break;
+        }
+        case AE_V6_S_CTRL_GET_EXP: {
+            ae_algo_item* item = v6s_item(in, arena, 256, &in_size);
+            if (item->data) {
+                uint8_t* w = static_cast<uint8_t*>(item->data);
+                auto* param = static_cast<uint8_t*>(arena.alloc(72));
+                memset(param, 0, 72);
+                const uint64_t gains = in.below(4) == 0 ? 0 : addr(v6s_kept().gain_list);
+                memcpy(param + 64, &gains, sizeof gains);
+                const uint64_t a[3] = {in.below(8) == 0 ? 0 : addr(param),
+                                       honest(in, arena, sizeof(ae_main_out_v6_s)),
+                                       honest(in, arena, sizeof(ae_main_out_v6_s))};
+                memcpy(w + 4 * 48, a, sizeof a);
+            }
+            input = item;
+            break;
+        }
+        case AE_V6_S_CTRL_SET_CAP:
+        case AE_V6_S_CTRL_SET_RUNTIME_V2:
+        case AE_V6_S_CTRL_SET_VSYNC_V2: input = v6s_item(in, arena, 256, &in_size); break;
+        case AE_V6_S_CTRL_SET_FD: input = v6s_record<ae_fd_info_v6_s>(in, arena, &in_size); break;
+        default: {
+            auto* r = static_cast<uint8_t*>(arena.alloc(8));
+            in.bytes(r, 8);
+            in_size = in.below(9);
+            input = in.below(16) == 0 ? nullptr : r;
+            break;
+        }
+    }
+    if (in.below(32) == 0) input = nullptr;
+    ae_algo_ctrl(id, sensor, input, in_size, output, out_size);
 }
 
 ae_algo_item_group* build_group(FuzzInput& in, Arena& arena, const Site& site, uint32_t* size) {
@@ -253,6 +415,12 @@ View view_of(const Platforms& platforms, uint32_t sensor) {
     return found != platforms.end() && found->second == AE_PLATFORM_V7_S ? kV7s : kPlain;
 }
 
+// A sensor never selected, or selected 0, runs the default platform and takes its fixed records.
+bool on_v6_s(const Platforms& platforms, uint32_t sensor) {
+    const auto found = platforms.find(sensor);
+    return found == platforms.end() || found->second == AE_PLATFORM_V6_S;
+}
+
 void note_selection(Platforms* platforms, uint32_t sensor, const ae_algo_item* item, uint32_t size) {
     if (size != sizeof(ae_algo_item) || !item || !item->data) return;
     uint32_t platform = 0;
@@ -285,6 +453,13 @@ void run_call(FuzzInput& in, std::set<uint32_t>* sensors, Platforms* platforms) 
         }
         case kOpMain: {
             uint32_t in_size = 0, out_size = 0;
+            if (on_v6_s(*platforms, sensor)) {
+                const ae_main_in_v6_s* rec = v6s_main_in(in, arena, &in_size);
+                ae_main_out_v6_s* out = v6s_record<ae_main_out_v6_s>(in, arena, &out_size);
+                ae_algo_main(sensor, reinterpret_cast<const ae_algo_item_group*>(in.below(32) ? rec : nullptr), in_size,
+                             reinterpret_cast<const ae_algo_item_group*>(out), out_size);
+                break;
+            }
             const ae_algo_item_group* input = build_group(in, arena, {view, kMain, 0, kIn}, &in_size);
             const ae_algo_item_group* output = build_group(in, arena, {view, kMain, 0, kOut}, &out_size);
             ae_algo_main(sensor, input, in_size, output, out_size);
@@ -292,6 +467,11 @@ void run_call(FuzzInput& in, std::set<uint32_t>* sensors, Platforms* platforms) 
         }
         case kOpCtrl: {
             const uint32_t id = pick_value(in, kCtrlIds);
+            if (on_v6_s(*platforms, sensor) && id <= AE_V6_S_CTRL_GET_EXP && id != AE_ALGO_CTRL_SET_EXT &&
+                id != AE_ALGO_CTRL_SET_PLATFORM) {
+                v6s_ctrl(in, arena, sensor, in.below(4) == 0 ? in.below(AE_V6_S_CTRL_GET_EXP + 1) : id);
+                break;
+            }
             uint32_t in_size = 0, out_size = 0;
             const void* input = nullptr;
             if (id == AE_ALGO_CTRL_SET_EXT || id == AE_ALGO_CTRL_SET_PLATFORM) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ae_camera.h"
+#include "ae_camera_v6_s.h"
 #include "ae_demo_report.h"
 #include "ae_demo_scene.h"
 #include "ae_report_types.h"
@@ -47,8 +48,8 @@ const Deliverable kDeliverables[] = {
      {"corvin_GetModuleVersionString", "corvin_GetModuleVersionPatchString", "corvin_GetModuleDateString"}},
 };
 
-// The platforms this host drives frame by frame (the v7 item interface). A platform joins with
-// its line here once the library runs it.
+// The platforms this host drives frame by frame: the v7 item interface, and the default platform
+// (v6_s) with its fixed records, which the host reaches by selecting no platform at all.
 struct PlatformChoice {
     const char* name;
     uint32_t id;
@@ -56,6 +57,7 @@ struct PlatformChoice {
 const PlatformChoice kPlatforms[] = {
     {"v7_0", AE_PLATFORM_V7_0},
     {"v7_s", AE_PLATFORM_V7_S},
+    {"v6_s", AE_PLATFORM_V6_S},
 };
 
 constexpr uint32_t kSensor = 0;
@@ -382,6 +384,70 @@ bool find_tuning(const std::string& dir, Tuning* t) {
     return true;
 }
 
+// The default platform's run: the host installs its callbacks and selects no platform; the tuning
+// record is handed over directly (the loop tuning's group set). The flat v6_s sensor sees the
+// scene's mean level (no flicker). Returns 0 when every frame ran.
+int run_ae_v6_s(const Options& o, const Scene& scene, const AeLibrary& lib, FILE* csv) {
+#ifdef CAM3A_HOST_AE_LOOP
+    ext_func_common functions = {host_log, nullptr, nullptr, nullptr};
+    ae_algo_item fitem = {AE_EXT_FUNC_COMMON, sizeof functions, &functions};
+    ae_algo_item_group fgroup = {1, &fitem};
+    cam3a_camera::V6sHost host;
+    auto record = ae_loop_tuning::v6_s_record();
+    host.ae = lib.ae;
+    host.sensor = kSensor;
+    host.delay = o.delay;
+    host.tuning = record.get();
+    double mean = 0.0;
+    for (double r : scene.reflectance) mean += r;
+    mean = scene.reflectance.empty() ? 1.0 : mean / static_cast<double>(scene.reflectance.size());
+    if (lib.ext(AE_EXT_CTRL_SET_FUNC, kSensor, &fgroup, sizeof fgroup, nullptr, 0) != 1 || host.init() != 1) {
+        std::fprintf(stderr, "cam3a_host: the default platform refused the init record\n");
+        return 1;
+    }
+    std::printf("\nauto exposure: default platform v6_s (no platform selected), scene %s, %d frames, sensor "
+                "delay %d frame%s\n",
+                scene.text.c_str(), o.frames, o.delay, o.delay == 1 ? "" : "s");
+    cam3a_demo::print_row_header(stdout);
+    if (csv) cam3a_demo::write_csv_header(csv);
+    std::vector<FrameRow> rows;
+    int failures = 0;
+    for (int f = 1; f <= o.frames; ++f) {
+        host.sensor_model.scene = scene.level(f) * mean;
+        FrameRow row;
+        row.frame = f;
+        row.scene = scene.level(f);
+        row.exp_applied = static_cast<uint64_t>(host.sensor_model.exp_us) * 1000u;
+        row.afe_applied = host.sensor_model.afe;
+        row.isp_applied = host.sensor_model.isp;
+        row.metered = static_cast<int32_t>(host.sensor_model.luminance());
+        if (host.run_frame() != 1) {
+            std::fprintf(stderr, "cam3a_host: frame %d: the library refused the frame\n", f);
+            ++failures;
+            break;
+        }
+        row.exp_decided = static_cast<uint64_t>(host.out.exp) * 1000u;
+        row.afe_decided = host.out.afe_gain;
+        row.isp_decided = host.out.isp_gain;
+        row.target = ae_loop_tuning::kTarget;
+        row.bv = host.out.real_bv;
+        row.stable = host.out.ae_stable;
+        if (csv) cam3a_demo::write_csv_row(csv, row);
+        if (f == 1 || f == o.frames || f % 30 == 0 || cam3a_demo::changed(row, rows.back())) {
+            cam3a_demo::print_row(stdout, row);
+        }
+        rows.push_back(row);
+    }
+    if (failures == 0) cam3a_demo::print_summary(stdout, cam3a_demo::summarize(rows, scene.events(o.frames), 0), 0);
+    lib.reset(kSensor);
+    return failures;
+#else
+    (void)o, (void)scene, (void)lib, (void)csv;
+    std::printf("auto exposure: the default platform's tuning record comes with the test suite\n");
+    return 0;
+#endif
+}
+
 // The auto-exposure run. Returns 0 when every frame ran.
 int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv) {
     if (tuning.map.empty()) {
@@ -393,6 +459,7 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
     const std::string path = o.libDir + "/libmerrow.so";
     if (!open_ae(path, &lib)) return 1;
     g_verbose = o.verbose;
+    if (o.platform->id == AE_PLATFORM_V6_S) return run_ae_v6_s(o, scene, lib, csv);
     cam3a_camera::Host host;
     host.ae = lib.ae;
     host.sensor = kSensor;

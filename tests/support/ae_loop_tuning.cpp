@@ -39,6 +39,12 @@ bool check(const ::testing::AssertionResult& made, std::string* why) {
 
 }  // namespace
 
+std::unique_ptr<config::ae_group_Param> v6_s_record() {
+    auto g = loop_group();
+    g->meter.main_en = 1;
+    return g;
+}
+
 bool build(const std::string& map_path, const std::string& param_path, std::string* why,
            const std::function<void(config::ae_group_Param&)>& tweak) {
     std::unique_ptr<config::ae_group_Param> group = loop_group();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "ae_param_Records.h"
@@ -18,5 +19,9 @@ constexpr int kTarget = 512;  // the group set's base target, 12-bit
 // *why when SQLite refuses.
 bool build(const std::string& map_path, const std::string& param_path, std::string* why,
            const std::function<void(config::ae_group_Param&)>& tweak = {});
+
+// The same group set as the tuning record a host of the default platform (v6_s) hands over
+// directly, with the main target switched on.
+std::unique_ptr<config::ae_group_Param> v6_s_record();
 
 }  // namespace ae_loop_tuning

@@ -214,6 +214,27 @@ TEST(DemoHost, SummaryAgreesWithItsCsv) {
     }
 }
 
+// The default platform's run: no platform selected, the fixed records; both events settle.
+TEST(DemoHost, DefaultPlatformRunSettles) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const HostRun r = run_host(dir, {"--platform", "v6_s", "--scene", "step:4@61", "--frames", "120"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    if (r.out.find("comes with the test suite") != std::string::npos) return;  // a build without the demo tuning
+    EXPECT_NE(r.out.find("auto exposure: default platform v6_s (no platform selected), scene step"),
+              std::string::npos);
+    const std::vector<SummaryLine> summary = read_summary(r.out);
+    ASSERT_EQ(summary.size(), 2u) << r.out;
+    EXPECT_EQ(summary[0].event, "start");
+    EXPECT_EQ(summary[1].event, "step");
+    for (const SummaryLine& s : summary) {
+        EXPECT_GE(s.stable_after, 0) << s.event;
+        EXPECT_LT(s.overshoot, 5.0) << s.event;
+    }
+}
+
 // A wrong option names itself, prints the usage line on standard error and exits 2 before
 // anything runs.
 TEST(DemoHost, OptionErrorsGiveUsage) {
@@ -222,7 +243,7 @@ TEST(DemoHost, OptionErrorsGiveUsage) {
 #endif
     const std::vector<std::vector<std::string>> cases = {
         {"--frames"},           {"--frames", "0"},          {"--frames", "12x"},   {"--delay", "0"},
-        {"--delay", "9"},       {"--platform", "v6_s"},     {"--scene", "wobble"}, {"--scene", "step:-2"},
+        {"--delay", "9"},       {"--platform", "v6_0"},     {"--scene", "wobble"}, {"--scene", "step:-2"},
         {"--scene", "step:2@0"}, {"--scene", "ramp:2@50-10"}, {"--bogus"},
     };
     ScratchDir dir;

@@ -530,19 +530,76 @@ int gen_test(ae_algo_data* instance, void* output, uint32_t output_size) {
     return gen_stat_block(instance, &rec);
 }
 
+// GetExp words.
+constexpr int kExpDevice = 11;        // the device block, 37 words
+constexpr int kExpParamAddr = 48;     // a parameter block; its word at byte 64 is the gain table's address
+constexpr int kExpInAddr = 50;        // the input exposure record (main output layout)
+constexpr int kExpOutAddr = 52;       // the output exposure record (main output layout)
+constexpr size_t kParamGainTableAt = 64;
+
+uint64_t word_address(const int32_t* w, int at) {
+    uint64_t a;
+    memcpy(&a, w + at, sizeof a);
+    return a;
+}
+
+// The exposure of a sensor-mode switch; the instance is not changed.
 int get_exp(ae_algo_data* instance, const void* input, uint32_t input_size) {
     const uint32_t id = instance->sensor_id;
     const ae_algo_item* item = take_item(id, input, input_size, kV2Size, "GetExp", true);
     if (!item) return 0;
     int32_t w[kV2Size / 4];
     memcpy(w, item->data, sizeof w);
+    const uint64_t in_addr = word_address(w, kExpInAddr), out_addr = word_address(w, kExpOutAddr);
+    if (!in_addr || !out_addr) {
+        AE_LOG("[ae_algo_ctrl][GetExp][%d] error, input para invalid, size:%d/%d, data:0x%08x\n", id, item->size,
+               kV2Size, ae_log_ptr32(item->data));
+        return 0;
+    }
     const uint32_t hz = get_flicker_hz_v6_s(static_cast<uint32_t>(w[1]), static_cast<uint32_t>(w[0]));
-    (void)hz;
     w[5] = bin_ratio(w[5]);
     memcpy(item->data, w, sizeof w);
+    ae_main_out_v6_s rec;
+    memcpy(&rec, host_address<const ae_main_out_v6_s>(in_addr), sizeof rec);
+    ae_ev_setting_v6_s in_set = {rec.exp, rec.afe_gain, isp_gain_from_host_v6_s(rec.isp_gain), rec.extra};
     AE_LOGI("[ae_algo_ctrl][GetExp][%d] ae_target_mode:%d, stg_type:%d, valid_exp_num:%d, exp_offset_us:%d, "
             "readout_time_ns:%d, le_se_hdr_ratio:%d\n",
             id, w[3], w[8], w[7], w[9], w[10], w[6]);
+    ae_device_block_v6_s device;
+    memcpy(&device, w + kExpDevice, sizeof device);
+    const ae_gain_table* gains = nullptr;
+    if (const uint64_t param = word_address(w, kExpParamAddr)) {
+        uint64_t table = 0;
+        memcpy(&table, host_address<const unsigned char>(param) + kParamGainTableAt, sizeof table);
+        gains = host_address<const ae_gain_table>(table);
+    }
+    ae_ev_setting_v6_s out_set = in_set;
+    if (w[4] == 1) {
+        binning_trans_v6_s(&out_set, &in_set, &device, gains, static_cast<uint32_t>(w[5]), hz, w[2]);
+    }
+    const ae_hdr_init_ev_info_v6_s info = {&device, gains, hz, w[2], w[3], static_cast<uint32_t>(w[7]),
+                                           static_cast<uint32_t>(w[8]), static_cast<uint32_t>(w[6]),
+                                           static_cast<uint32_t>(w[9]), static_cast<uint32_t>(w[10]),
+                                           static_cast<uint32_t>(w[4]), static_cast<uint32_t>(w[5])};
+    ae_hdr_ev_setting_v6_s hdr = {};
+    const ae_hdr_init_ev_req_v6_s req = {&out_set, &hdr, nullptr, &info};
+    vhdr_get_init_ev_v6_s(&req);
+    ae_main_out_v6_s out;
+    memcpy(&out, host_address<const ae_main_out_v6_s>(out_addr), sizeof out);
+    out.exp = out_set.exp;
+    out.afe_gain = out_set.afe_gain;
+    out.isp_gain = isp_gain_to_host_v6_s(out_set.isp_gain);
+    uint32_t r_cur = hdr.ratio2, r_aec = hdr.ratio;
+    scale_to_percent(&r_cur, AE_V6_S_PERMILLE);
+    scale_to_percent(&r_aec, AE_V6_S_PERMILLE);
+    out.ratio_cur = r_cur;
+    out.ratio_aec = r_aec;
+    for (int k = 0; k < AE_HDR_EXP_COUNT; ++k) {
+        out.hdr[k].exp = hdr.e[k].exp;
+        out.hdr[k].afe_gain = hdr.e[k].afe_gain;
+        out.hdr[k].isp_gain = isp_gain_to_host_v6_s(hdr.e[k].isp_gain);
+    }
+    memcpy(host_address<ae_main_out_v6_s>(out_addr), &out, sizeof out);
     return 1;
 }
 

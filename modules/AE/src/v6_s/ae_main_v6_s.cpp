@@ -193,57 +193,47 @@ void set_main_state(ae_algo_data* instance, int32_t next) {
     check_ae_sub_state_v6_s(instance, a.sm.pending);
 }
 
+// The main state of each host AE state (1 preview .. 5 strobe) and its line, for target mode 0
+// and for the HDR target modes; AF-AE in mode 0 depends on the tuning (the second entry).
+struct ae_state_move {
+    int32_t next;
+    const char* line;
+};
+const ae_state_move kStateMoves[5] = {
+    {AE_V6_S_MAIN_PERFRAME, "[check_ae_state] change to PREVIEW\n"},
+    {AE_V6_S_MAIN_NO_PERFRAME, "[check_ae_state] change to PRECAP\n"},
+    {AE_V6_S_MAIN_NO_PERFRAME, "[check_ae_state] change to AFAE/NON-PERFRAME\n"},
+    {AE_V6_S_MAIN_CAL_INFO, "[check_ae_state] change to POSTCAP\n"},
+    {AE_V6_S_MAIN_CAL_STROBE, "[check_ae_state] change to STROBE\n"},
+};
+const ae_state_move kAfaePerframe = {AE_V6_S_MAIN_PERFRAME, "[check_ae_state] change to AFAE/PERFRAME\n"};
+const ae_state_move kHdrStateMoves[5] = {
+    {AE_V6_S_MAIN_PERFRAME, "[check_ae_state][HDR] change to PREVIEW\n"},
+    {AE_V6_S_MAIN_PERFRAME, "[check_ae_state][HDR] change to PREVIEW\n"},
+    {AE_V6_S_MAIN_PERFRAME, "[check_ae_state][HDR] change to PREVIEW\n"},
+    {AE_V6_S_MAIN_CAL_INFO, "[check_ae_state][HDR] change to POSTCAP\n"},
+    {AE_V6_S_MAIN_CAL_STROBE, "[check_ae_state][HDR] change to STROBE\n"},
+};
+
 void check_ae_state(ae_algo_data* instance) {
     ae_v6_s_algo& a = algo(instance);
     const int32_t state = a.flow.ae_state;
     if (state == a.sm.vsync_state_seen) return;
     a.sm.vsync_state_seen = state;
+    const bool hdr = hdr_mode(a);
+    if (state < 1 || state > 5) {
+        if (hdr) AE_LOG("[check_ae_state][HDR] error, unknown state:%d\n", state);
+        else AE_LOG("[check_ae_state] error, unknown state:%d\n", state);
+        return;
+    }
     const config::ae_group_Param* t = tuning(instance);
-    if (hdr_mode(a)) {
-        switch (state) {
-            case 1: case 2: case 3:
-                AE_LOGI("[check_ae_state][HDR] change to PREVIEW\n");
-                set_main_state(instance, AE_V6_S_MAIN_PERFRAME);
-                return;
-            case 4:
-                AE_LOGI("[check_ae_state][HDR] change to POSTCAP\n");
-                set_main_state(instance, AE_V6_S_MAIN_CAL_INFO);
-                return;
-            case 5:
-                AE_LOGI("[check_ae_state][HDR] change to STROBE\n");
-                set_main_state(instance, AE_V6_S_MAIN_CAL_STROBE);
-                return;
-            default: AE_LOG("[check_ae_state][HDR] error, unknown state:%d\n", state); return;
-        }
-    }
-    switch (state) {
-        case 1:
-            AE_LOGI("[check_ae_state] change to PREVIEW\n");
-            set_main_state(instance, AE_V6_S_MAIN_PERFRAME);
-            return;
-        case 2:
-            AE_LOGI("[check_ae_state] change to PRECAP\n");
-            set_main_state(instance, AE_V6_S_MAIN_NO_PERFRAME);
-            return;
-        case 3:
-            if (t && t->flow.afae_perframe != 0) {
-                AE_LOGI("[check_ae_state] change to AFAE/PERFRAME\n");
-                set_main_state(instance, AE_V6_S_MAIN_PERFRAME);
-            } else {
-                AE_LOGI("[check_ae_state] change to AFAE/NON-PERFRAME\n");
-                set_main_state(instance, AE_V6_S_MAIN_NO_PERFRAME);
-            }
-            return;
-        case 4:
-            AE_LOGI("[check_ae_state] change to POSTCAP\n");
-            set_main_state(instance, AE_V6_S_MAIN_CAL_INFO);
-            return;
-        case 5:
-            AE_LOGI("[check_ae_state] change to STROBE\n");
-            set_main_state(instance, AE_V6_S_MAIN_CAL_STROBE);
-            return;
-        default: AE_LOG("[check_ae_state] error, unknown state:%d\n", state); return;
-    }
+    const ae_state_move* move = hdr ? &kHdrStateMoves[state - 1] : &kStateMoves[state - 1];
+    if (!hdr && state == 3 && t && t->flow.afae_perframe != 0) move = &kAfaePerframe;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
+    AE_LOGI(move->line);
+#pragma GCC diagnostic pop
+    set_main_state(instance, move->next);
 }
 
 void check_lock_monitor(ae_algo_data* instance) {

@@ -394,10 +394,12 @@ struct ae_v6_s_algo {
     ae_v6_s_flow_sm sm;
 };
 
-// Real-time tuning reaches these bytes of ae_v6_s_algo alone (see ae_ctrl_v6_s.cpp): values only,
-// none of them a queue head, ring slot, list count or anything read as an index without a clamp.
-#define AE_V6_S_RTT_REGION_BEGIN offsetof(ae_v6_s_algo, pline)
-#define AE_V6_S_RTT_REGION_END offsetof(ae_v6_s_algo, target)
+// Real-time tuning reaches these bytes of ae_v6_s_algo alone (see ae_ctrl_v6_s.cpp): the EV
+// compensation, the VSYNC and flow words and the two current settings. Values only: no queue head,
+// ring slot, list count, table index or divisor (the indices and the finer base before them, the
+// device block and the face, metering and target words after them stay out).
+#define AE_V6_S_RTT_REGION_BEGIN offsetof(ae_v6_s_algo, evc)
+#define AE_V6_S_RTT_REGION_END offsetof(ae_v6_s_algo, device)
 
 struct ae_v6_s_res {
     const ae_ev_setting_v6_s* preview_table;  // by pline index

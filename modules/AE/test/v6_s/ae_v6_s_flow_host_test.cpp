@@ -4,6 +4,8 @@
 #include <math.h>
 #include <stddef.h>
 
+#include "ae_camera_v6_s.h"
+#include "ae_loop_tuning.h"
 #include "ae_v6_s_host.h"
 
 using namespace ae_v6_s_host;
@@ -19,6 +21,19 @@ void sane_tuning(Host& h) {
 }
 
 size_t count_with(const char* text) { return host_lines_containing(text).size(); }
+
+// An ONCHANGE record of the same ranges as the init's, over `table`.
+ae_onchange_v6_s onchange_record(const std::vector<ae_ev_setting_v6_s>& table, void* nvram) {
+    ae_onchange_v6_s r = {};
+    r.bv_max = 120;
+    r.bv_min = -80;
+    r.idx_f_max = r.idx_max = kSteps - 1;
+    r.finer_base = 1;
+    r.preview_table = reinterpret_cast<uintptr_t>(table.data());
+    r.finer_table = reinterpret_cast<uintptr_t>(table.data());
+    r.nvram = reinterpret_cast<uintptr_t>(nvram);
+    return r;
+}
 
 }  // namespace
 
@@ -129,39 +144,36 @@ TEST(V6sFlowHost, UnreadyFrameWritesNothing) {
     EXPECT_EQ(h.out.target_mode, 6);
 }
 
-// End to end: the exposure follows a brightness step with the two-frame delay, converges to the
-// target and does not oscillate on the way.
+// End to end on the simulated v6_s camera (two-frame sensor delay, the loop tuning): the exposure
+// follows a two-stop brightness step, converges to the target and does not oscillate on the way.
 TEST(V6sFlowHost, ExposureFollowsABrightnessStep) {
-    Host h;
-    sane_tuning(h);
-    ASSERT_NO_FATAL_FAILURE(h.start_and_init());
+    Host h;  // for the library and the logger
+    ASSERT_NO_FATAL_FAILURE(h.start());
     setenv("vendor.debug.ae.log.level", "0", 1);
-    h.vs.cycle_cnt = 2;
-    std::vector<double> applied(3, 33000.0 * 2964 / 1024);
-    double refl = 0.02;
+    cam3a_camera::V6sHost cam;
+    auto tuning = ae_loop_tuning::v6_s_record();
+    cam.ae = {h.lib.init, h.lib.main, h.lib.ctrl};
+    cam.sensor = kSensor;
+    cam.tuning = tuning.get();
+    ASSERT_EQ(cam.init(), 1);
+    const double target = ae_loop_tuning::kTarget;
     std::vector<int32_t> idx;
-    double y = 0;
-    int stable_frames = 0;
-    for (int f = 0; f < 80; ++f) {
-        if (f == 40) refl *= 4;  // two stops brighter
-        y = refl * applied[applied.size() - 3];
-        if (y > 4095) y = 4095;
-        h.scene(static_cast<uint32_t>(y));
-        ASSERT_EQ(h.frame(), 1);
-        idx.push_back(h.out.idx_f);
-        applied.push_back(static_cast<double>(h.out.exp) * h.out.afe_gain / 1024 * h.out.isp_gain / 4096);
-        ASSERT_EQ(h.last_result(h.out), 1);
-        if (f == 39) {
-            EXPECT_LT(fabs(log2(y / 600.0)), 0.35);
-            EXPECT_EQ(h.out.ae_stable, 1);
+    std::vector<uint32_t> y;
+    for (int f = 0; f < 120; ++f) {
+        if (f == 60) cam.sensor_model.scene *= 4;  // two stops brighter
+        y.push_back(cam.sensor_model.luminance());
+        ASSERT_EQ(cam.run_frame(), 1);
+        idx.push_back(cam.out.idx_f);
+        if (f == 59) {
+            EXPECT_LT(fabs(log2(y.back() / target)), 0.2) << y.back();
+            EXPECT_EQ(cam.out.ae_stable, 1);
         }
-        if (f >= 40) stable_frames = h.out.ae_stable ? stable_frames + 1 : 0;
     }
-    EXPECT_LT(fabs(log2(y / 600.0)), 0.35);
-    EXPECT_GE(stable_frames, 3);
+    EXPECT_LT(fabs(log2(y.back() / target)), 0.2) << y.back();
+    EXPECT_EQ(cam.out.ae_stable, 1);
     // After the step the index only goes down (less exposure), never back up.
-    for (int f = 41; f < 80; ++f) EXPECT_LE(idx[f], idx[f - 1]) << f;
-    EXPECT_LT(idx[79], idx[39] - 10);  // about two stops: 20 steps of 0.1 EV
+    for (int f = 61; f < 120; ++f) EXPECT_LE(idx[f], idx[f - 1]) << f;
+    EXPECT_NEAR(idx[59] - idx[119], 20, 3);  // two stops: 20 steps of 0.1 EV
 }
 
 // Precapture (NO_PERFRAME): an ACTIVE frame decides and pushes the result for frame f = key +
@@ -271,13 +283,7 @@ TEST(V6sFlowHost, OnchangeTablesAndIndices) {
     sane_tuning(h);
     ASSERT_NO_FATAL_FAILURE(h.start_and_init());
     std::vector<ae_ev_setting_v6_s> table2(kSteps, ae_ev_setting_v6_s{777, 1024, 4096, 0});
-    ae_onchange_v6_s r = {};
-    r.bv_max = 120;
-    r.bv_min = -80;
-    r.idx_f_max = r.idx_max = kSteps - 1;
-    r.finer_base = 1;
-    r.preview_table = reinterpret_cast<uintptr_t>(table2.data());
-    r.finer_table = reinterpret_cast<uintptr_t>(table2.data());
+    ae_onchange_v6_s r = onchange_record(table2, nullptr);
     host_lines().clear();
     EXPECT_EQ(h.ctrl(AE_V6_S_CTRL_ONCHANGE, &r, sizeof r), 0);
     EXPECT_EQ(count_with("error, nvram record is null, keep the current one"), 1u);
@@ -351,74 +357,69 @@ uint32_t rtt_desc(uint32_t op, uint32_t kind, uint32_t size, uint32_t offset) {
 
 }  // namespace
 
-// Real-time tuning reaches only the value region of the algorithm state (from the start of the
-// indices to the end of the metering words), each kind within its own limit; a refused write leaves
-// the instance as it was.
+// Real-time tuning reaches only the value region of the algorithm state (the EV compensation,
+// the flow words and the current settings: bytes 400 to 668 of the instance in a 64-bit build),
+// each kind within its own limit; a refused write changes nothing; cleared, the flag restores
+// what the writes replaced.
 TEST(V6sFlowHost, RealTimeTuningWritesOnlyTheValueRegion) {
     Host h;
     sane_tuning(h);
     ASSERT_NO_FATAL_FAILURE(h.start_and_init());
     ASSERT_EQ(h.frame(), 1);
-    const ae_main_out_v6_s before = h.out;
+    const uint32_t begin = 400, end = 668;
+    const uint32_t fps_min = 468, fps_max = 472, lock_a = 436;  // flow words inside the region
     h.vs.rtt_on = 1;
     h.vs.rtt_count = 1;
-    struct Case {
-        uint32_t desc;
-        bool accepted;
+    const uint32_t refused[] = {
+        rtt_desc(1, 0, 4, 4),            // the front end's sensor id word
+        rtt_desc(1, 0, 4, 16),           // the function table
+        rtt_desc(1, 0, 4, 352),          // the indices (before the region)
+        rtt_desc(1, 0, 4, begin - 2),    // straddles the start
+        rtt_desc(1, 0, 4, end - 2),      // straddles the end
+        rtt_desc(1, 0, 4, end),          // the device block (after the region)
+        rtt_desc(1, 1, 4, 488),          // kind 1 at its limit
+        rtt_desc(1, 2, 4, 1284),         // kind 2 at its limit
+        rtt_desc(1, 3, 4, fps_min),      // no such kind
+        rtt_desc(1, 0, 4, 0xFFFC),       // far past the region
     };
-    // Offsets: 0 is the front end's head (sensor id), 16 the function table; the region starts at
-    // the platform state (byte 344 on 64-bit builds).
-    const uint32_t region = 344;
-    const Case cases[] = {
-        {rtt_desc(1, 0, 4, 4), false},               // the sensor id word
-        {rtt_desc(1, 0, 4, 16), false},              // the function table
-        {rtt_desc(1, 0, 4, region - 2), false},      // straddles the start
-        {rtt_desc(1, 1, 4, 488), false},             // kind 1 at its limit
-        {rtt_desc(1, 2, 4, 1284), false},            // kind 2 at its limit
-        {rtt_desc(1, 3, 4, region + 12), false},     // no such kind
-        {rtt_desc(1, 0, 4, 0xFFFC), false},          // far past the region
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.desc);
-        h.vs.rtt[0] = {c.desc, 0x7FFFFFFF};
+    for (uint32_t desc : refused) {
+        SCOPED_TRACE(desc);
+        h.vs.rtt[0] = {desc, 123};
         host_lines().clear();
-        ASSERT_EQ(h.vsync(), 1);
+        ASSERT_EQ(h.frame(), 1);
         EXPECT_EQ(count_with("[check_rtt_ctrl] error, item:0, not support type:"), 1u);
-        h.vs.rtt_on = 0;
-        ASSERT_EQ(h.vsync(), 1);
-        h.vs.rtt_on = 1;
+        EXPECT_TRUE(host_lines_with("[check_rtt_ctrl][SET]").empty());
+        EXPECT_NE(h.out.frame_rate, 123);
     }
-    // The instance still runs the same frame: same indices and exposure.
     h.vs.rtt_on = 0;
-    ASSERT_EQ(h.frame(), 1);
-    EXPECT_EQ(h.out.finer_base, before.finer_base);
-    EXPECT_EQ(h.out.idx, h.out.idx_f);
+    host_lines().clear();
+    ASSERT_EQ(h.vsync(), 1);
+    EXPECT_TRUE(host_lines_with("[check_rtt_ctrl]").empty());  // nothing was saved
 
-    // Kind 1 inside its limit: the output pline index word (third word of the indices, region + 8)
-    // and kind 2 the finer step (region + 36); seven items, five used; cleared flag restores them.
+    // Seven items, five used: kind 1 and kind 0 (2 bytes) set the frame-rate range, kind 2 (size 9
+    // counts as 4) lock word A; one accepted no-op and one unknown operation.
     h.vs.rtt_on = 1;
     h.vs.rtt_count = 7;
-    h.vs.rtt[0] = {rtt_desc(1, 1, 4, region + 8), 42};
-    h.vs.rtt[1] = {rtt_desc(2, 2, 4, region + 36), 0};  // accepted, does nothing
-    h.vs.rtt[2] = {rtt_desc(1, 0, 2, region + 32), 3};  // finer base low half: 3
-    h.vs.rtt[3] = {rtt_desc(7, 0, 4, region + 40), 0};  // unknown operation
-    h.vs.rtt[4] = {rtt_desc(1, 2, 9, region + 48), 0};  // size 9 counts as 4: bv (x1000) := 0
+    h.vs.rtt[0] = {rtt_desc(1, 1, 4, fps_min), 123};
+    h.vs.rtt[1] = {rtt_desc(2, 2, 4, fps_max), 0};
+    h.vs.rtt[2] = {rtt_desc(1, 0, 2, fps_max), 123};
+    h.vs.rtt[3] = {rtt_desc(7, 0, 4, fps_max), 0};
+    h.vs.rtt[4] = {rtt_desc(1, 2, 9, lock_a), 1};
     host_lines().clear();
-    ASSERT_EQ(h.vsync(), 1);
-    EXPECT_EQ(host_lines_with("[check_rtt_ctrl]").size(), 4u);
-    EXPECT_EQ(count_with("[check_rtt_ctrl] error, not support type:7\n"), 1u);
-    EXPECT_EQ(count_with("[check_rtt_ctrl][SET] item:"), 3u);
     ASSERT_EQ(h.frame(), 1);
-    EXPECT_EQ(h.out.finer_base, 3);
+    EXPECT_EQ(count_with("[check_rtt_ctrl][SET] item:"), 3u);
+    EXPECT_EQ(count_with("[check_rtt_ctrl] error, not support type:7\n"), 1u);
+    EXPECT_EQ(h.out.frame_rate, 123);
+    EXPECT_EQ(h.out.lock[0], 1);
     h.vs.rtt_on = 0;
     host_lines().clear();
-    ASSERT_EQ(h.vsync(), 1);
+    ASSERT_EQ(h.frame(), 1);
     EXPECT_EQ(count_with("[check_rtt_ctrl][Restore] item:"), 3u);
+    EXPECT_EQ(h.out.lock[0], 0);
+    EXPECT_NE(h.out.frame_rate, 123);
     host_lines().clear();
     ASSERT_EQ(h.vsync(), 1);
     EXPECT_TRUE(host_lines_with("[check_rtt_ctrl]").empty());
-    ASSERT_EQ(h.frame(), 1);
-    EXPECT_EQ(h.out.finer_base, 1);
 }
 
 // Freeze: the first VSYNC with freeze on takes a backup of the values; each VSYNC restores it
@@ -445,14 +446,7 @@ TEST(V6sFlowHost, FreezeRestoresValuesAndKeepsNewAddresses) {
     }
     std::vector<ae_ev_setting_v6_s> table2(kSteps, ae_ev_setting_v6_s{555, 1024, 4096, 0});
     auto nvram2 = std::make_unique<config::ae_group_Param>(*h.nvram);
-    ae_onchange_v6_s r = {};
-    r.bv_max = 120;
-    r.bv_min = -80;
-    r.idx_f_max = r.idx_max = kSteps - 1;
-    r.finer_base = 1;
-    r.preview_table = reinterpret_cast<uintptr_t>(table2.data());
-    r.finer_table = reinterpret_cast<uintptr_t>(table2.data());
-    r.nvram = reinterpret_cast<uintptr_t>(nvram2.get());
+    const ae_onchange_v6_s r = onchange_record(table2, nvram2.get());
     ASSERT_EQ(h.ctrl(AE_V6_S_CTRL_ONCHANGE, &r, sizeof r), 1);
     h.table.assign(kSteps, ae_ev_setting_v6_s{1, 1, 1, 1});  // the old table must not be read again
     ASSERT_EQ(h.frame(), 1);
@@ -461,4 +455,49 @@ TEST(V6sFlowHost, FreezeRestoresValuesAndKeepsNewAddresses) {
     host_lines().clear();
     h.lib.reset(kSensor);
     EXPECT_EQ(host_lines_with("[ae_algo_reset]"), (Lines{"[ae_algo_reset][6] release backup instance, bk:6\n"}));
+}
+
+// GetExp: the exposure of a sensor-mode switch goes from the input record to the output record
+// (no binning: unchanged, ISP gains in the host's base); the binning ratio is normalised in the
+// request; missing record addresses are refused.
+TEST(V6sFlowHost, GetExpConvertsWithoutTouchingTheInstance) {
+    Host h;
+    ASSERT_NO_FATAL_FAILURE(h.start_and_init());
+    ae_main_out_v6_s in = {}, out = {};
+    in.exp = 20000;
+    in.afe_gain = 2048;
+    in.isp_gain = 8192;
+    int32_t w[64] = {};
+    w[5] = 2;  // a whole binning ratio: 2000
+    ae_algo_item item = {0, sizeof w, w};
+    EXPECT_EQ(h.ctrl(AE_V6_S_CTRL_GET_EXP, &item, sizeof item), 0);  // no records
+    const uint64_t in_addr = reinterpret_cast<uintptr_t>(&in), out_addr = reinterpret_cast<uintptr_t>(&out);
+    memcpy(&w[50], &in_addr, sizeof in_addr);
+    memcpy(&w[52], &out_addr, sizeof out_addr);
+    ASSERT_EQ(h.ctrl(AE_V6_S_CTRL_GET_EXP, &item, sizeof item), 1);
+    EXPECT_EQ(w[5], 2000);
+    EXPECT_EQ(out.exp, 20000u);
+    EXPECT_EQ(out.afe_gain, 2048u);
+    EXPECT_EQ(out.isp_gain, 8192u);
+}
+
+// Strobe: the flash recalculation runs the metering on a saved copy of the state and keeps only
+// its two face words; the exposure stays at the output index; a reset frees the scratch block
+// (sanitizer build).
+TEST(V6sFlowHost, StrobeRecalculationLeavesTheState) {
+    Host h;
+    sane_tuning(h);
+    ASSERT_NO_FATAL_FAILURE(h.start_and_init());
+    h.scene(3000);
+    ASSERT_EQ(h.frame(), 1);
+    const int32_t idx = h.out.idx_f;
+    h.vs.ae_state = 5;
+    for (int f = 0; f < 3; ++f) {
+        host_lines().clear();
+        ASSERT_EQ(h.frame(), 1);
+        EXPECT_EQ(count_with("[handle_ae][CAL_STROBE][MONITOR] recalc flash lce:"), 1u);
+        EXPECT_EQ(h.out.idx_f, idx);  // the metering step ran on the copy: the index did not move
+        EXPECT_EQ(h.out.exp, h.table[idx].exp);
+    }
+    h.lib.reset(kSensor);
 }

@@ -1,5 +1,5 @@
 // A camera host of the default platform: libmerrow loaded with dlopen, the capturing logger, no
-// platform ever selected, the fixed init record with a 201-entry exposure table (0.1 EV a step),
+// platform ever selected, the simulated camera's init record and exposure table (0.1 EV a step),
 // and the per-frame records (VSYNC, main in and out, LastResult).
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ae_camera_v6_s.h"
 #include "ae_host_capture.h"
 #include "ae_param_Records.h"
 #include "ae_v6_s_records.h"
@@ -21,12 +22,12 @@ namespace ae_v6_s_host {
 using Lines = std::vector<std::string>;
 
 constexpr uint32_t kSensor = 6;
-constexpr int kSteps = 201;  // finer index 0 (darkest exposure) .. 200
+constexpr int kSteps = cam3a_camera::kV6sSteps;
 
 struct Host {
     Merrow lib;
     std::unique_ptr<config::ae_group_Param> nvram = std::make_unique<config::ae_group_Param>();
-    std::vector<ae_ev_setting_v6_s> table = std::vector<ae_ev_setting_v6_s>(kSteps);
+    std::vector<ae_ev_setting_v6_s> table = cam3a_camera::v6s_exposure_table();
     // Statistics buffers of the frame.
     std::vector<uint8_t> raw = std::vector<uint8_t>(AE_V6_S_RAW_STAT_SIZE);
     std::vector<uint8_t> block = std::vector<uint8_t>(AE_V6_S_BLOCK_STAT_SIZE);
@@ -38,16 +39,6 @@ struct Host {
     int32_t key = 0;
 
     Host() {
-        // Exposure grows by 2^(1/10) a step: 100 us at index 0, times 2^20 at 200 (gain folded in).
-        for (int i = 0; i < kSteps; ++i) {
-            const double e = 100.0 * pow(2.0, i / 10.0);
-            uint32_t exp = static_cast<uint32_t>(e), afe = 1024;
-            if (e > 33000.0) {
-                exp = 33000;
-                afe = static_cast<uint32_t>(1024.0 * e / 33000.0);
-            }
-            table[i] = {exp, afe, 4096, static_cast<uint32_t>(i)};
-        }
         in.master_id = kSensor;
         in.stat_raw = reinterpret_cast<uintptr_t>(raw.data());
         in.stat_block = reinterpret_cast<uintptr_t>(block.data());
@@ -71,29 +62,7 @@ struct Host {
         ASSERT_EQ(lib.install_logger(kSensor), 1);
     }
 
-    ae_init_record_v6_s record() {
-        ae_init_record_v6_s r;
-        memset(&r, 0, sizeof r);
-        r.init_mode = AE_V6_S_INIT_FULL;
-        r.init_setting = table[100];
-        r.idx = 100;
-        r.idx_f = 100;
-        r.finer_base = 1;
-        r.idx_f_max = kSteps - 1;
-        r.idx_max = kSteps - 1;
-        r.bv_max = 120;
-        r.bv_min = -80;
-        r.fps_min = 50;
-        r.fps_max = 300;
-        r.device.min_gain = 1024;
-        r.device.max_gain = 16384;
-        r.device.iso_base = 100;
-        r.device.fno_x10 = 20;
-        r.preview_table = reinterpret_cast<uintptr_t>(table.data());
-        r.finer_table = reinterpret_cast<uintptr_t>(table.data());
-        r.nvram = reinterpret_cast<uintptr_t>(nvram.get());
-        return r;
-    }
+    ae_init_record_v6_s record() { return cam3a_camera::v6s_init_record(table, nvram.get()); }
 
     // Starts the library and inits the sensor; the capture is left empty.
     void start_and_init() {
