@@ -200,6 +200,57 @@ CAM3A_ABI_ASSERT(sizeof(ae_ltm_stat_v6_s) == 40);
 CAM3A_ABI_ASSERT(offsetof(ae_ltm_stat_v6_s, thd) == 16);
 CAM3A_ABI_ASSERT(offsetof(ae_ltm_stat_v6_s, hist) == 32);
 
+/* The per-frame output of ae_algo_main on v6_s: exactly 288 bytes. Fields not named are not
+ * written. The four HDR exposures are long, middle, short and very short, each {exposure us,
+ * AFE gain, ISP gain (4096 = 1x), a further HDR word}. */
+typedef struct ae_main_out_v6_s {
+    int32_t target_mode;
+    uint32_t zero;
+    ae_ev_setting_v6_s ae;       /* the exposure to program; extra = the table entry's fourth word */
+    uint32_t hdr_ratio_cur;      /* percent */
+    uint32_t hdr_ratio_aec;      /* percent */
+    ae_ev_setting_v6_s hdr[4];   /* long, middle, short, very short */
+    uint32_t hdr_iso;            /* ISO of the HDR exposure */
+    uint32_t hdr_words[16];      /* further HDR words */
+    uint32_t real_iso;
+    uint32_t rsv0[2];
+    uint16_t fps;                /* 0.1 fps */
+    uint16_t rsv1;
+    int32_t idx;                 /* output pline index */
+    int32_t idx_f;               /* output finer index */
+    int32_t finer_base;
+    uint32_t rsv2[5];
+    int32_t bv_x10;              /* clamped to the tuning minimum */
+    int32_t real_bv_x10_copy;
+    int32_t real_bv_x10;
+    int32_t real_bv;             /* x1000 */
+    int32_t smooth_word;
+    int32_t delta_idx;
+    int32_t lv_x10;
+    int32_t cwv;
+    int32_t meter_state;
+    int32_t ae_stable;
+    int32_t meter_result;
+    int32_t finer_gain;          /* 1024 = none */
+    uint16_t face_word;
+    uint16_t rsv3;
+    int32_t face_words[2];
+    int32_t face_stable;
+    int32_t idx_by_base;         /* idx_f / finer_base */
+    int32_t lock[2];
+} ae_main_out_v6_s;
+CAM3A_ABI_ASSERT(sizeof(ae_main_out_v6_s) == 288);
+CAM3A_ABI_ASSERT(offsetof(ae_main_out_v6_s, hdr_ratio_aec) == 28);
+CAM3A_ABI_ASSERT(offsetof(ae_main_out_v6_s, hdr) == 32);
+CAM3A_ABI_ASSERT(offsetof(ae_main_out_v6_s, hdr_iso) == 96);
+CAM3A_ABI_ASSERT(offsetof(ae_main_out_v6_s, real_iso) == 164);
+CAM3A_ABI_ASSERT(offsetof(ae_main_out_v6_s, fps) == 176);
+CAM3A_ABI_ASSERT(offsetof(ae_main_out_v6_s, idx) == 180);
+CAM3A_ABI_ASSERT(offsetof(ae_main_out_v6_s, bv_x10) == 212);
+CAM3A_ABI_ASSERT(offsetof(ae_main_out_v6_s, cwv) == 240);
+CAM3A_ABI_ASSERT(offsetof(ae_main_out_v6_s, face_word) == 260);
+CAM3A_ABI_ASSERT(offsetof(ae_main_out_v6_s, lock) == 280);
+
 CAM3A_EXTERN_C_END
 
 #endif /* AE_V6_S_RECORDS_H */
