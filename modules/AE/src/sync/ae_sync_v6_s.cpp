@@ -12,6 +12,7 @@
 #include "ae_sync.h"
 #include "ae_sync_common.h"
 #include "ae_sync_log.h"
+#include "ae_v6_s_report.h"
 
 namespace {
 
@@ -278,6 +279,7 @@ int32_t ae_sync_ctrl_v6_s(aesync_state* state, uint32_t id, const void* in, uint
                 return 1;
             }
             AESYNC_LOG("[ae_sync_ctrl][GetExif] info:0x%08x\n", ae_log_ptr32(out));
+            get_sync_exif_info_v6_s(out, nullptr);
             return 1;
         case AESYNC_CTRL_VSYNC_V2:
             return ctrl_vsync_v2(area, in, in_size);
