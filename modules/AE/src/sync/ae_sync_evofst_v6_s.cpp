@@ -123,7 +123,8 @@ int32_t slave_offset(const aesync_v6_s_area* area, aesync_v6_s_slot* m, aesync_v
         n = calibration_offset(m, s, otp);
         r = interpo_multi_seg_lin(ps.blend_axis, ps.blend_rto, area->zoom_ratio,
                                   static_cast<uint32_t>(ae_points_in(ps.blend_cnt, 90)));
-        total = static_cast<int32_t>((static_cast<int64_t>(s->aao) * r + static_cast<int64_t>(1024 - r) * n) / 1024);
+        const int64_t v = (static_cast<int64_t>(s->aao) * r + (1024 - static_cast<int64_t>(r)) * n) / 1024;
+        total = v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
     }
     AESYNC_LOG("[aesync_aao][s][%d] result:%d, fix_evd:%d/%d, en_blend:%d, ev_ofs_naao:%d, ev_ofst_aao:%d, rto:%d\n",
                s->cam_id, total, ps.reg_en[1], ps.fix_evd, ps.en_blend, n, s->aao, r);

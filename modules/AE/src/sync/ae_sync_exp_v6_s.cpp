@@ -36,11 +36,12 @@ double product(const ae_ev_setting_v6_s& e) {
 
 int32_t clamp_i(int64_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : static_cast<int32_t>(v); }
 
-// The fine-index bounds of a camera's table, never below row 0.
-void fine_bounds(const aesync_pline_v6_s* p, int32_t* lo, int32_t* hi) {
-    *lo = p->idx_f_min < 0 ? 0 : p->idx_f_min;
-    *hi = p->idx_f_max < *lo ? *lo : p->idx_f_max;
+// Index bounds of a table: rows 0..max are the host's; a minimum outside them is held to them.
+void bounds(int32_t min, int32_t max, int32_t* lo, int32_t* hi) {
+    *hi = max < 0 ? 0 : max;
+    *lo = min < 0 ? 0 : min > *hi ? *hi : min;
 }
+void fine_bounds(const aesync_pline_v6_s* p, int32_t* lo, int32_t* hi) { bounds(p->idx_f_min, p->idx_f_max, lo, hi); }
 
 // A finer-table row with its ISP gain in the records' unit.
 ae_ev_setting_v6_s fine_row(const aesync_pline_v6_s* p, int32_t i) {
@@ -60,8 +61,8 @@ aesync_gain_range_v6_s gain_range(const aesync_v6_s_slot* s) {
     const ae_device_block_v6_s& d = device_of(s);
     if (p && range_sel == 0 && p->preview_table) {
         const ae_ev_setting_v6_s* t = address_of<ae_ev_setting_v6_s>(p->preview_table);
-        const int32_t lo = p->idx_min < 0 ? 0 : p->idx_min;
-        const int32_t hi = p->idx_max < lo ? lo : p->idx_max;
+        int32_t lo, hi;
+        bounds(p->idx_min, p->idx_max, &lo, &hi);
         g.afe_min = t[lo].afe_gain;
         g.afe_max = t[hi].afe_gain;
         g.isp_min = t[lo].isp_gain * 4u;
@@ -103,8 +104,8 @@ void cal_index(const aesync_v6_s_slot* s, const ae_ev_setting_v6_s& e, ae_main_o
     const int32_t step = p->finer_ev_base < 1 ? 1 : p->finer_ev_base;
     const int32_t j = clamp_i(static_cast<int64_t>(i) + (static_cast<int64_t>(b) + c) / step, lo, hi);
     const int32_t base = p->finer_base < 1 ? 1 : p->finer_base;
-    const int32_t ilo = p->idx_min < 0 ? 0 : p->idx_min;
-    const int32_t ihi = p->idx_max < ilo ? ilo : p->idx_max;
+    int32_t ilo, ihi;
+    bounds(p->idx_min, p->idx_max, &ilo, &ihi);
     out->idx_f = j;
     out->idx = clamp_i(j / base, ilo, ihi);
     AESYNC_LOG("[aesync_cal_index] idxf:%d/%d, index:%d, cur_ev:%d/%d/%d, bin_rto:%d/%d, evd:%d/%d, cal_ev:%d/%d/%d, "
@@ -119,6 +120,12 @@ uint32_t hdr_ratio(const ae_ev_setting_v6_s& o, const ae_ev_setting_v6_s& n) {
     if (d == 0) return 1000;
     const uint64_t r = (static_cast<uint64_t>(o.exp) * o.afe_gain * 1000 + d / 2) / d;
     return r > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(r);
+}
+
+// d moved by an HDR ratio (percent) of the master.
+int32_t hdr_ev(const aesync_v6_s_area* area, int32_t d, int32_t ratio) {
+    return clamp_i(static_cast<int64_t>(d) + ae_log2_at(area->log2_table, ratio) - ae_log2_at(area->log2_table, 100),
+                   INT32_MIN, INT32_MAX);
 }
 
 void set_group(ae_ev_setting_v6_s* g, const ae_ev_setting_v6_s& e) { *g = e; }
@@ -137,17 +144,17 @@ void slave_settings(const aesync_v6_s_area* area, aesync_v6_s_slot* m, aesync_v6
     if (!m->is_hdr && s->is_hdr) {
         aesync_pline(d, si.idx_f, s, ref, &e);
     } else if (m->is_hdr && !s->is_hdr) {
-        ratio = mi.hdr_ratio_aec < 101 ? 100 : static_cast<int32_t>(mi.hdr_ratio_aec);
+        ratio = mi.hdr_ratio_aec < 101 ? 100 : clamp_i(mi.hdr_ratio_aec, 0, INT32_MAX);
         switch (s->hdr_sync_type) {
             case 3:
                 ref = mi.hdr[2];
-                ev = d + ae_log2_at(area->log2_table, ratio) - ae_log2_at(area->log2_table, 100);
+                ev = hdr_ev(area, d, ratio);
                 break;
             case 2: {
                 const int64_t r = static_cast<int64_t>(int_sqrt(clamp_i(100LL * ratio, 0, INT32_MAX)));
                 ratio = r < 101 ? 100 : static_cast<int32_t>(r);
                 ref = mi.hdr[1];
-                ev = d + ae_log2_at(area->log2_table, ratio) - ae_log2_at(area->log2_table, 100);
+                ev = hdr_ev(area, d, ratio);
                 break;
             }
             case 1:
