@@ -109,6 +109,7 @@ void take_hdr(ae_v6_s_algo* a, const ae_init_record_v6_s& rec) {
     for (uint32_t& w : h.ratio) w = ratio;
     const uint32_t exp[3] = {rec.hdr_exp, rec.hdr_afe_gain, isp_gain_from_host_v6_s(rec.hdr_isp_gain)};
     for (int k = 0; k < 3; ++k) memcpy(h.exp[k], exp, sizeof exp);  // long, middle, short
+    reset_hdr_ev_setting_queue_v6_s(&h.queue);
 }
 
 bool autotest_on(const ae_algo_data* instance) { return instance->props[AE_PROP_AUTOTESTTOOL].current != 0; }

@@ -16,6 +16,7 @@
 #include "ae_algo_data.h"
 #include "ae_ev_queue_v6_s.h"
 #include "ae_face_y_state_v6_s.h"
+#include "ae_hdr_v6_s.h"
 #include "ae_pline_types.h"
 #include "ae_smooth_state_v6_s.h"
 #include "ae_target_state_v7_0.h"
@@ -127,6 +128,8 @@ struct ae_v6_s_hdr_state {
     uint32_t ratio[AE_V6_S_HDR_RATIOS];    // x1000
     uint32_t exp[AE_V6_S_HDR_EXPS][3];     // exposure us, AFE gain, ISP gain (1024 = 1x)
     int32_t stable[2];                     // HDR stability words
+    ae_hdr_ev_setting_v6_s out;            // the HDR part of the output image
+    ae_hdr_ev_setting_queue_v6_s queue;    // the last three output images, newest first
 };
 
 #define AE_V6_S_BV_HISTORY 10  // real BVs kept, newest first
