@@ -78,6 +78,17 @@ protected:
         return lib.ctrl(AESYNC_CTRL_VSYNC, &v, sizeof v, nullptr, 0);
     }
     int frame() { return lib.main(&in, sizeof in, &out, sizeof out); }
+    // A two-camera start: camera 1 the master, then the cameras' vsync_v2 records as `edit` sets them.
+    template <typename Edit>
+    void start_two(Edit edit) {
+        ASSERT_EQ(init(2), 1);
+        ASSERT_EQ(vsync(1, 0), 1);
+        aesync_vsync_v2_v6_s v2 = {};
+        v2.cam[0].cam_id = 1;
+        v2.cam[1].cam_id = 2;
+        edit(v2);
+        ASSERT_EQ(lib.ctrl(AESYNC_CTRL_VSYNC_V2, &v2, sizeof v2, nullptr, 0), 1);
+    }
 
     SyncLib lib;
     Camera cam[AESYNC_CAM_MAX_V6_S];
@@ -172,14 +183,10 @@ TEST_F(SyncV6s, SlaveTakesTheMasterExposureMovedByItsOffset) {
 // With an HDR master (target mode 7) and a plain slave that follows its long exposure, the slave
 // runs at the master's long exposure time with its own gains, its three groups equal, ratio 100.
 TEST_F(SyncV6s, PlainSlaveOfAnHdrMasterAlignsToItsLongExposure) {
-    ASSERT_EQ(init(2), 1);
-    ASSERT_EQ(vsync(1, 0), 1);
-    aesync_vsync_v2_v6_s v2 = {};
-    v2.cam[0].cam_id = 1;
-    v2.cam[0].target_mode = 7;
-    v2.cam[1].cam_id = 2;
-    v2.cam[1].hdr_sync_type = 1;
-    ASSERT_EQ(lib.ctrl(AESYNC_CTRL_VSYNC_V2, &v2, sizeof v2, nullptr, 0), 1);
+    ASSERT_NO_FATAL_FAILURE(start_two([](aesync_vsync_v2_v6_s& v2) {
+        v2.cam[0].target_mode = 7;
+        v2.cam[1].hdr_sync_type = 1;
+    }));
     cam[1].tuning->sync.range_sel = 1;  // the device's gain range
     in.cam[0] = cam[0].record(1, 500);
     in.cam[1] = cam[1].record(2, 300);
@@ -205,14 +212,10 @@ TEST_F(SyncV6s, PlainSlaveOfAnHdrMasterAlignsToItsLongExposure) {
 // A binning ratio of 500 is a whole ratio (500x): the offset it brings is finite and read within
 // the log table's range.
 TEST_F(SyncV6s, WholeBinningRatioGivesAFiniteOffset) {
-    ASSERT_EQ(init(2), 1);
-    ASSERT_EQ(vsync(1, 0), 1);
-    aesync_vsync_v2_v6_s v2 = {};
-    v2.cam[0].cam_id = 1;
-    v2.cam[0].bin_rto = 500;
-    v2.cam[0].en_bin = 1;
-    v2.cam[1].cam_id = 2;
-    ASSERT_EQ(lib.ctrl(AESYNC_CTRL_VSYNC_V2, &v2, sizeof v2, nullptr, 0), 1);
+    ASSERT_NO_FATAL_FAILURE(start_two([](aesync_vsync_v2_v6_s& v2) {
+        v2.cam[0].bin_rto = 500;
+        v2.cam[0].en_bin = 1;
+    }));
     const std::vector<std::string> line = host_lines_with("[ae_sync_ctrl][vsync_v2][1] index:0,");
     ASSERT_EQ(line.size(), 1u);
     EXPECT_NE(line[0].find(", bin_rto:500000, en_bin:1\n"), std::string::npos) << line[0];
