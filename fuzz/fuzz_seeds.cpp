@@ -603,9 +603,11 @@ public:
         put(zeros());
         for (uint32_t c = 0; c < 4; ++c) {
             ae_main_out_v6_s r = {};
-            r.ae = {1000u << c, 2048, 4096, 0};
+            r.exp = 1000u << c;
+            r.afe_gain = 2048;
+            r.isp_gain = 4096;
             r.idx_f = 100 * static_cast<int32_t>(c);
-            r.hdr_ratio_aec = 400;
+            r.ratio_aec = 400;
             for (uint32_t k = 0; k < 4; ++k) r.hdr[k] = {8000u >> k, 1024, 4096, 0};
             w_.byte(indexOf(kSyncCameras, c)).byte(c == aao ? 0 : 1);
             put(head(&r, sizeof r));

@@ -7,6 +7,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "ae_frame_items.h"
 #include "camera3a_abi.h"
 
 CAM3A_EXTERN_C_BEGIN
@@ -200,30 +201,42 @@ CAM3A_ABI_ASSERT(sizeof(ae_ltm_stat_v6_s) == 40);
 CAM3A_ABI_ASSERT(offsetof(ae_ltm_stat_v6_s, thd) == 16);
 CAM3A_ABI_ASSERT(offsetof(ae_ltm_stat_v6_s, hist) == 32);
 
-/* The per-frame output of ae_algo_main on v6_s: exactly 288 bytes. Fields not named are not
- * written. The four HDR exposures are long, middle, short and very short, each {exposure us,
- * AFE gain, ISP gain (4096 = 1x), a further HDR word}. */
+/* The per-frame output of ae_algo_main on v6_s: exactly 288 bytes. The host programs the exposure
+ * and reports it back through LastResult in a record of the same layout (reset_idx and the
+ * indices are read there). Words not named are not written by the main. */
+typedef struct ae_hdr_exp_v6_s {
+    uint32_t exp;       /* us */
+    uint32_t afe_gain;  /* 1024 = 1x */
+    uint32_t isp_gain;  /* 4096 = 1x */
+    uint32_t extra;     /* copied from the HDR image */
+} ae_hdr_exp_v6_s;
+CAM3A_ABI_ASSERT(sizeof(ae_hdr_exp_v6_s) == 16);
+
+#define AE_V6_S_OUT_HDR_WORDS 17 /* bytes 96..163 (92 is the very short exposure's fourth word) */
 typedef struct ae_main_out_v6_s {
     int32_t target_mode;
     uint32_t zero;
-    ae_ev_setting_v6_s ae;       /* the exposure to program; extra = the table entry's fourth word */
-    uint32_t hdr_ratio_cur;      /* percent */
-    uint32_t hdr_ratio_aec;      /* percent */
-    ae_ev_setting_v6_s hdr[4];   /* long, middle, short, very short */
-    uint32_t hdr_iso;            /* ISO of the HDR exposure */
-    uint32_t hdr_words[16];      /* further HDR words */
+    uint32_t exp;            /* us */
+    uint32_t afe_gain;       /* 1024 = 1x */
+    uint32_t isp_gain;       /* 4096 = 1x */
+    uint32_t extra;          /* fourth word of the exposure-table entry */
+    uint32_t ratio_cur;      /* HDR ratios, percent */
+    uint32_t ratio_aec;
+    ae_hdr_exp_v6_s hdr[4];  /* long, middle, short, very short */
+    uint32_t hdr_words[AE_V6_S_OUT_HDR_WORDS];
     uint32_t real_iso;
-    uint32_t rsv0[2];
-    uint16_t fps;                /* 0.1 fps */
-    uint16_t rsv1;
-    int32_t idx;                 /* output pline index */
-    int32_t idx_f;               /* output finer index */
+    uint32_t unused0[2];
+    uint16_t frame_rate;     /* 0.1 fps */
+    uint16_t unused1;
+    int32_t idx;             /* output pline index */
+    int32_t idx_f;           /* output finer index */
     int32_t finer_base;
-    uint32_t rsv2[5];
-    int32_t bv_x10;              /* clamped to the tuning minimum */
+    uint32_t reset_idx;      /* LastResult: 1 = take idx, idx_f and finer_base as the new indices */
+    uint32_t unused2[4];
+    int32_t bv_x10;          /* held to the tuning minimum */
     int32_t real_bv_x10_copy;
     int32_t real_bv_x10;
-    int32_t real_bv;             /* x1000 */
+    int32_t real_bv;         /* x1000 */
     int32_t smooth_word;
     int32_t delta_idx;
     int32_t lv_x10;
@@ -231,25 +244,146 @@ typedef struct ae_main_out_v6_s {
     int32_t meter_state;
     int32_t ae_stable;
     int32_t meter_result;
-    int32_t finer_gain;          /* 1024 = none */
+    int32_t finer_gain;      /* 1024 = none */
     uint16_t face_word;
-    uint16_t rsv3;
+    uint16_t unused3;
     int32_t face_words[2];
     int32_t face_stable;
-    int32_t idx_by_base;         /* idx_f / finer_base */
-    int32_t lock[2];
+    int32_t idx_per_base;    /* idx_f / finer_base */
+    int32_t lock[2];         /* lock words A and B */
 } ae_main_out_v6_s;
 CAM3A_ABI_ASSERT(sizeof(ae_main_out_v6_s) == 288);
-CAM3A_ABI_ASSERT(offsetof(ae_main_out_v6_s, hdr_ratio_aec) == 28);
 CAM3A_ABI_ASSERT(offsetof(ae_main_out_v6_s, hdr) == 32);
-CAM3A_ABI_ASSERT(offsetof(ae_main_out_v6_s, hdr_iso) == 96);
+CAM3A_ABI_ASSERT(offsetof(ae_main_out_v6_s, hdr_words) == 96);
 CAM3A_ABI_ASSERT(offsetof(ae_main_out_v6_s, real_iso) == 164);
-CAM3A_ABI_ASSERT(offsetof(ae_main_out_v6_s, fps) == 176);
+CAM3A_ABI_ASSERT(offsetof(ae_main_out_v6_s, frame_rate) == 176);
 CAM3A_ABI_ASSERT(offsetof(ae_main_out_v6_s, idx) == 180);
+CAM3A_ABI_ASSERT(offsetof(ae_main_out_v6_s, reset_idx) == 192);
 CAM3A_ABI_ASSERT(offsetof(ae_main_out_v6_s, bv_x10) == 212);
-CAM3A_ABI_ASSERT(offsetof(ae_main_out_v6_s, cwv) == 240);
+CAM3A_ABI_ASSERT(offsetof(ae_main_out_v6_s, ae_stable) == 248);
 CAM3A_ABI_ASSERT(offsetof(ae_main_out_v6_s, face_word) == 260);
+CAM3A_ABI_ASSERT(offsetof(ae_main_out_v6_s, face_stable) == 272);
 CAM3A_ABI_ASSERT(offsetof(ae_main_out_v6_s, lock) == 280);
+
+/* Control ids of ae_algo_ctrl on v6_s. */
+#define AE_V6_S_CTRL_VSYNC 0u
+#define AE_V6_S_CTRL_ONCHANGE 1u
+#define AE_V6_S_CTRL_LAST_RESULT 2u
+#define AE_V6_S_CTRL_AF_NOTIFY 3u
+#define AE_V6_S_CTRL_SET_FD 4u
+#define AE_V6_S_CTRL_GET_AE_INFO 6u
+#define AE_V6_S_CTRL_GET_EXIF 7u
+#define AE_V6_S_CTRL_SET_CAP 8u
+#define AE_V6_S_CTRL_GET_AE_INFO_V2 9u
+#define AE_V6_S_CTRL_SET_RUNTIME_V2 10u
+#define AE_V6_S_CTRL_SET_VSYNC_V2 12u
+#define AE_V6_S_CTRL_GEN_TEST 13u
+#define AE_V6_S_CTRL_GET_EXP 15u
+
+/* The face record of SetFD and of the VSYNC record: nine faces and their count. */
+#define AE_V6_S_FD_FACES 9
+typedef struct ae_fd_info_v6_s {
+    ae_fd_face face[AE_V6_S_FD_FACES];
+    uint32_t count;
+} ae_fd_info_v6_s;
+CAM3A_ABI_ASSERT(sizeof(ae_fd_info_v6_s) == 904);
+CAM3A_ABI_ASSERT(offsetof(ae_fd_info_v6_s, count) == 900);
+
+/* The touch record of the VSYNC record: nine windows {x low, x high, y low, y high, weight}. */
+typedef struct ae_touch_info_v6_s {
+    int32_t win[9][5];
+    uint32_t count;
+} ae_touch_info_v6_s;
+CAM3A_ABI_ASSERT(sizeof(ae_touch_info_v6_s) == 184);
+
+/* Real-time tuning item of the VSYNC record. Descriptor: bits 0-3 operation (AE_V6_S_RTT_SET,
+ * AE_V6_S_RTT_NOP), bits 4-7 data kind (0, 1, 2), bits 8-15 size in bytes (above 4 counts as 4),
+ * bits 16-31 byte offset into the instance. */
+#define AE_V6_S_RTT_SET 1u
+#define AE_V6_S_RTT_NOP 2u
+#define AE_V6_S_RTT_ITEMS 5
+typedef struct ae_rtt_item_v6_s {
+    uint32_t desc;
+    uint32_t value;
+} ae_rtt_item_v6_s;
+
+/* The VSYNC record (control 0): exactly 1,284 bytes. */
+typedef struct ae_vsync_v6_s {
+    int32_t req_num;
+    uint32_t unused0;
+    ae_fd_info_v6_s fd;
+    ae_touch_info_v6_s touch;
+    uint32_t real_iso;        /* request, percent of the base ISO */
+    uint32_t real_iso_mode;   /* 1 = on */
+    uint32_t fps_min, fps_max; /* 0.1 fps */
+    uint32_t ae_state;        /* 1 preview, 2 precapture, 3 AF-AE, 4 post-capture, 5 strobe */
+    uint32_t cycle_cnt;
+    int32_t lock_a;
+    int32_t lock_b;
+    uint32_t calc;
+    uint32_t slow;
+    uint32_t limiter;
+    int32_t af_doing;
+    int32_t af_evd;
+    int32_t gyro[3];
+    int32_t gyro2[3];
+    uint32_t sensor_mode;
+    uint32_t unused1;
+    uint32_t finer_gain_exp;
+    uint32_t meter_mode;
+    uint32_t flicker_mode;
+    uint32_t flicker_auto;
+    uint32_t ev_code;
+    uint32_t kept_words[2];
+    uint32_t unused2;
+    uint32_t kept_flag;
+    uint32_t manual_hdr;      /* 0 automatic; 1, 2 manual long exposure and ratio; 3 all manual */
+    uint32_t manual_le[3];    /* exposure us, AFE gain, ISP gain (4096 = 1x) */
+    uint32_t manual_ratio;    /* percent */
+    uint32_t rtt_on;
+    uint32_t rtt_count;       /* items; at most AE_V6_S_RTT_ITEMS are used */
+    ae_rtt_item_v6_s rtt[AE_V6_S_RTT_ITEMS];
+} ae_vsync_v6_s;
+CAM3A_ABI_ASSERT(sizeof(ae_vsync_v6_s) == 1284);
+CAM3A_ABI_ASSERT(offsetof(ae_vsync_v6_s, fd) == 8);
+CAM3A_ABI_ASSERT(offsetof(ae_vsync_v6_s, touch) == 912);
+CAM3A_ABI_ASSERT(offsetof(ae_vsync_v6_s, real_iso) == 1096);
+CAM3A_ABI_ASSERT(offsetof(ae_vsync_v6_s, ae_state) == 1112);
+CAM3A_ABI_ASSERT(offsetof(ae_vsync_v6_s, lock_b) == 1124);
+CAM3A_ABI_ASSERT(offsetof(ae_vsync_v6_s, gyro) == 1148);
+CAM3A_ABI_ASSERT(offsetof(ae_vsync_v6_s, sensor_mode) == 1172);
+CAM3A_ABI_ASSERT(offsetof(ae_vsync_v6_s, finer_gain_exp) == 1180);
+CAM3A_ABI_ASSERT(offsetof(ae_vsync_v6_s, ev_code) == 1196);
+CAM3A_ABI_ASSERT(offsetof(ae_vsync_v6_s, kept_flag) == 1212);
+CAM3A_ABI_ASSERT(offsetof(ae_vsync_v6_s, manual_hdr) == 1216);
+CAM3A_ABI_ASSERT(offsetof(ae_vsync_v6_s, rtt_on) == 1236);
+CAM3A_ABI_ASSERT(offsetof(ae_vsync_v6_s, rtt) == 1244);
+
+/* The ONCHANGE record (control 1): at least 104 bytes. */
+typedef struct ae_onchange_v6_s {
+    int32_t bv_max, bv_min;   /* BV x10 */
+    int32_t idx_f_max, idx_f_min, idx_max, idx_min;
+    uint32_t idx_total;
+    uint32_t finer_base;
+    uint32_t nvram_idx;
+    uint32_t flk_idx;
+    uint32_t exp_unit;
+    uint32_t sub_cnt;
+    uint32_t unused[8];
+    uint64_t preview_table;   /* address of ae_ev_setting_v6_s[], by pline index */
+    uint64_t finer_table;     /* address of ae_ev_setting_v6_s[], by finer index */
+    uint64_t nvram;           /* address of the tuning record */
+} ae_onchange_v6_s;
+CAM3A_ABI_ASSERT(sizeof(ae_onchange_v6_s) == 104);
+CAM3A_ABI_ASSERT(offsetof(ae_onchange_v6_s, finer_base) == 28);
+CAM3A_ABI_ASSERT(offsetof(ae_onchange_v6_s, sub_cnt) == 44);
+CAM3A_ABI_ASSERT(offsetof(ae_onchange_v6_s, preview_table) == 80);
+CAM3A_ABI_ASSERT(offsetof(ae_onchange_v6_s, nvram) == 96);
+
+/* The LastResult input (control 2): at least 12 bytes: the address of the applied record (laid
+ * out as ae_main_out_v6_s) at byte 0, the manual-exposure flag at byte 8. */
+#define AE_V6_S_LAST_RESULT_SIZE 12u
+#define AE_V6_S_LAST_RESULT_FLAG 8u
 
 CAM3A_EXTERN_C_END
 

@@ -136,7 +136,7 @@ void hdr_split(const aesync_v6_s_slot* s, const ae_ev_setting_v6_s& e, ae_main_o
     info.sensor_mode = a ? a->flow.sensor_mode : 0;
     info.target_mode = s->tg_mode;
     info.stg_type = static_cast<uint32_t>(s->stg_type);
-    info.ratio_pct = s->in->hdr_ratio_aec;
+    info.ratio_pct = s->in->ratio_aec;
     info.exp_offset_us = static_cast<uint32_t>(s->exp_ofst_us);
     info.readout_ns = static_cast<uint32_t>(s->read_out_t_ns);
     info.bin_sum_en = s->en_bin != 0 ? 1 : 0;
@@ -160,15 +160,16 @@ void hdr_split(const aesync_v6_s_slot* s, const ae_ev_setting_v6_s& e, ae_main_o
                s->exp_trans, 0, 0, 0, static_cast<int32_t>(static_cast<int64_t>(s->exp_ofst_us) * 1000));
 }
 
-void set_group(ae_ev_setting_v6_s* g, const ae_ev_setting_v6_s& e) { *g = e; }
+// An exposure group of the result as a setting (extra = ISO), and back.
+ae_ev_setting_v6_s setting_of(const ae_hdr_exp_v6_s& g) { return {g.exp, g.afe_gain, g.isp_gain, g.extra}; }
+void set_group(ae_hdr_exp_v6_s* g, const ae_ev_setting_v6_s& e) { *g = {e.exp, e.afe_gain, e.isp_gain, e.extra}; }
 
 void slave_settings(const aesync_v6_s_area* area, aesync_v6_s_slot* m, aesync_v6_s_slot* s) {
     const aesync_gain_range_v6_s range = gain_range(s);
     const int32_t d = s->total;
     const ae_main_out_v6_s& mi = *m->in;
     const ae_main_out_v6_s& si = *s->in;
-    ae_ev_setting_v6_s ref = mi.ae;
-    ref.extra = mi.real_iso;
+    ae_ev_setting_v6_s ref = {mi.exp, mi.afe_gain, mi.isp_gain, mi.real_iso};
     int32_t ev = d;
     ae_ev_setting_v6_s e = {};
     const bool align = s->exp_trans != 0 && sync_tuning(s).exp_tran[0] != 0;
@@ -176,21 +177,21 @@ void slave_settings(const aesync_v6_s_area* area, aesync_v6_s_slot* m, aesync_v6
     if (!m->is_hdr && s->is_hdr) {
         aesync_pline(d, si.idx_f, s, ref, &e);
     } else if (m->is_hdr && !s->is_hdr) {
-        ratio = mi.hdr_ratio_aec < 101 ? 100 : clamp_i(mi.hdr_ratio_aec, 0, INT32_MAX);
+        ratio = mi.ratio_aec < 101 ? 100 : clamp_i(mi.ratio_aec, 0, INT32_MAX);
         switch (s->hdr_sync_type) {
             case 3:
-                ref = mi.hdr[2];
+                ref = setting_of(mi.hdr[2]);
                 ev = hdr_ev(area, d, ratio);
                 break;
             case 2: {
                 const int64_t r = static_cast<int64_t>(int_sqrt(clamp_i(100LL * ratio, 0, INT32_MAX)));
                 ratio = r < 101 ? 100 : static_cast<int32_t>(r);
-                ref = mi.hdr[1];
+                ref = setting_of(mi.hdr[1]);
                 ev = hdr_ev(area, d, ratio);
                 break;
             }
             case 1:
-                ref = mi.hdr[0];
+                ref = setting_of(mi.hdr[0]);
                 break;
             default:
                 ev = 0;
@@ -208,16 +209,20 @@ void slave_settings(const aesync_v6_s_area* area, aesync_v6_s_slot* m, aesync_v6
                "ratio:%d\n",
                s->cam_id, m->is_hdr, s->is_hdr, s->hdr_sync_type, s->exp_trans, sync_tuning(s).exp_tran[0], d, ev,
                s->bin, ratio);
-    o.ae.exp = e.exp;
-    o.ae.afe_gain = e.afe_gain;
-    o.ae.isp_gain = e.isp_gain;
+    o.exp = e.exp;
+    o.afe_gain = e.afe_gain;
+    o.isp_gain = e.isp_gain;
     o.real_iso = e.extra;
     if (m->is_hdr && !s->is_hdr) {
         for (int k = 0; k < 3; ++k) set_group(&o.hdr[k], e);
-        o.hdr_ratio_aec = 100;
+        o.ratio_aec = 100;
     } else if (m->is_hdr == s->is_hdr) {
-        for (int k = 0; k < 3; ++k) aesync_exp_align_v6_s(d, range, m, s, mi.hdr[k], &o.hdr[k]);
-        o.hdr_ratio_aec = mi.hdr_ratio_aec;
+        for (int k = 0; k < 3; ++k) {
+            ae_ev_setting_v6_s g;
+            aesync_exp_align_v6_s(d, range, m, s, setting_of(mi.hdr[k]), &g);
+            set_group(&o.hdr[k], g);
+        }
+        o.ratio_aec = mi.ratio_aec;
     }
     if (!m->is_hdr && s->is_hdr) hdr_split(s, e, &o);
     if (s->en_bin) {
@@ -226,7 +231,8 @@ void slave_settings(const aesync_v6_s_area* area, aesync_v6_s_slot* m, aesync_v6
             o.hdr[k].extra = iso > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(iso);
         }
     }
-    o.hdr_iso = static_cast<uint32_t>((static_cast<uint64_t>(o.hdr[2].extra) * o.hdr_ratio_aec + 50) / 100);
+    // The HDR ISO word: the short exposure's ISO at the AE HDR ratio.
+    o.hdr_words[0] = static_cast<uint32_t>((static_cast<uint64_t>(o.hdr[2].extra) * o.ratio_aec + 50) / 100);
 }
 
 }  // namespace
@@ -328,12 +334,12 @@ void aesync_cal_slave_settings_v6_s(aesync_v6_s_area* area, aesync_v6_s_slot* ma
         if (s != master) slave_settings(area, master, s);
         ae_main_out_v6_s& o = s->out;
         for (int k = 0; k < 3; ++k) {
-            const ae_ev_setting_v6_s& a = o.hdr[k];
-            const ae_ev_setting_v6_s& b = o.hdr[k + 1];
+            const ae_hdr_exp_v6_s& a = o.hdr[k];
+            const ae_hdr_exp_v6_s& b = o.hdr[k + 1];
             s->hdr_rto[k] = static_cast<int32_t>(ae_vhdr_cal_rto_from_exp_afe_v6_s(a.exp, a.afe_gain, b.exp, b.afe_gain) / 10);
         }
         AESYNC_LOG("[aesync_ev_decision][%d] hdr_rto:%d, hdr_iso:%d, index:%d/%d, ae_exp:%d/%d/%d/%d\n", s->cam_id,
-                   o.hdr_ratio_aec, o.hdr_iso, o.idx, o.idx_f, o.ae.exp, o.ae.afe_gain, o.ae.isp_gain, o.real_iso);
+                   o.ratio_aec, o.hdr_words[0], o.idx, o.idx_f, o.exp, o.afe_gain, o.isp_gain, o.real_iso);
         AESYNC_LOG("[aesync_ev_decision][%d] le_exp:%d/%d/%d/%d, me_exp:%d/%d/%d/%d, se_exp:%d/%d/%d/%d\n", s->cam_id,
                    o.hdr[0].exp, o.hdr[0].afe_gain, o.hdr[0].isp_gain, o.hdr[0].extra, o.hdr[1].exp,
                    o.hdr[1].afe_gain, o.hdr[1].isp_gain, o.hdr[1].extra, o.hdr[2].exp, o.hdr[2].afe_gain,

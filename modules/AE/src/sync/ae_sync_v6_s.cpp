@@ -202,8 +202,8 @@ bool take_camera(aesync_v6_s_area* area, const aesync_cam_in_v6_s& rec, aesync_v
         const ae_main_out_v6_s& r = *s->in;
         AESYNC_LOG("[aesync_process][in][%d] cam_type:%d, is_aao:%d, is_exp_align:%d, idx:%d/%d, exp:%d, afe:%d, "
                    "isp:%d\n",
-                   s->cam_id, s->cam_type, s->with_aao, s->exp_trans, r.idx, r.idx_f, r.ae.exp, r.ae.afe_gain,
-                   r.ae.isp_gain);
+                   s->cam_id, s->cam_type, s->with_aao, s->exp_trans, r.idx, r.idx_f, r.exp, r.afe_gain,
+                   r.isp_gain);
         if (s->nvram) {
             const auto& p = s->nvram->sync;
             AESYNC_LOG("[aesync_process][in][%d] ver:%d/%d, ev_ofst:%d, max_evd:%d, coef:%d/%d/%d, range_sel:%d, "
@@ -218,14 +218,14 @@ bool take_camera(aesync_v6_s_area* area, const aesync_cam_in_v6_s& rec, aesync_v
 void log_out(const aesync_v6_s_slot& s) {
     if (!(ae_log_mask & AE_LOG_SYNC) && !s.ae) return;
     const ae_main_out_v6_s& o = s.out;
-    const ae_ev_setting_v6_s* g = o.hdr;
+    const ae_hdr_exp_v6_s* g = o.hdr;
     if (s.ae) {
         const ae_v6_s_algo& a = v6_s_state(s.ae)->algo;
         AESYNC_LOG("[aesync][out][%d] cam_type:%d, is_aao:%d, is_exp_align:%d, ev_ofst:%d, req:%d, key:%d, is_cal:%d, "
                    "cwv:%d, cwr:%d, idx:%d/%d, hdr_rto:%d, ae:%d/%d/%d, le:%d/%d/%d, me:%d/%d/%d, se:%d/%d/%d\n",
                    s.cam_id, s.cam_type, s.with_aao, s.exp_trans, s.total, a.flow.req_num, a.flow.frame_key,
-                   a.flow.calc, o.cwv, a.target.exp_cwr, o.idx, o.idx_f, o.hdr_ratio_aec, o.ae.exp, o.ae.afe_gain,
-                   o.ae.isp_gain, g[0].exp, g[0].afe_gain, g[0].isp_gain, g[1].exp, g[1].afe_gain, g[1].isp_gain,
+                   a.flow.calc, o.cwv, a.target.exp_cwr, o.idx, o.idx_f, o.ratio_aec, o.exp, o.afe_gain,
+                   o.isp_gain, g[0].exp, g[0].afe_gain, g[0].isp_gain, g[1].exp, g[1].afe_gain, g[1].isp_gain,
                    g[2].exp, g[2].afe_gain, g[2].isp_gain);
         if (s.ae->props[AE_PROP_AUTOTESTTOOL].current != 0) {
             AE_LOG("[CAT][AE]sensor_index:%d cwv:%d\n", s.cam_id, o.cwv);
@@ -234,8 +234,8 @@ void log_out(const aesync_v6_s_slot& s) {
     }
     AESYNC_LOG("[aesync][out][%d] cam_type:%d, is_aao:%d, is_exp_align:%d, ev_ofst:%d, idx:%d/%d, hdr_rto:%d, "
                "ae:%d/%d/%d, me:%d/%d/%d, se:%d/%d/%d\n",
-               s.cam_id, s.cam_type, s.with_aao, s.exp_trans, s.total, o.idx, o.idx_f, o.hdr_ratio_aec, o.ae.exp,
-               o.ae.afe_gain, o.ae.isp_gain, g[1].exp, g[1].afe_gain, g[1].isp_gain, g[2].exp, g[2].afe_gain,
+               s.cam_id, s.cam_type, s.with_aao, s.exp_trans, s.total, o.idx, o.idx_f, o.ratio_aec, o.exp,
+               o.afe_gain, o.isp_gain, g[1].exp, g[1].afe_gain, g[1].isp_gain, g[2].exp, g[2].afe_gain,
                g[2].isp_gain);
 }
 
@@ -359,11 +359,11 @@ int32_t ae_sync_main_v6_s(aesync_state* state, const void* in, uint32_t in_size,
         log_out(s);
         mout->cam[i] = s.out;
         const ae_main_out_v6_s& o = s.out;
-        const ae_ev_setting_v6_s* g = o.hdr;
+        const ae_hdr_exp_v6_s* g = o.hdr;
         AESYNC_LOG("[ae_sync_main][%d] tg_mode:%d, cwv:%d, hdr_rto:%d, index:%d/%d ae:%d/%d/%d, le:%d/%d/%d, "
                    "me:%d/%d/%d, se:%d/%d/%d\n",
-                   s.cam_id, o.target_mode, o.cwv, o.hdr_ratio_aec, o.idx, o.idx_f, o.ae.exp, o.ae.afe_gain,
-                   o.ae.isp_gain, g[0].exp, g[0].afe_gain, g[0].isp_gain, g[1].exp, g[1].afe_gain, g[1].isp_gain,
+                   s.cam_id, o.target_mode, o.cwv, o.ratio_aec, o.idx, o.idx_f, o.exp, o.afe_gain,
+                   o.isp_gain, g[0].exp, g[0].afe_gain, g[0].isp_gain, g[1].exp, g[1].afe_gain, g[1].isp_gain,
                    g[2].exp, g[2].afe_gain, g[2].isp_gain);
     }
     // The input's addresses are the host's for this call only.

@@ -1,5 +1,6 @@
 #include "ae_init_v6_s.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #include "ae_db_DBHandle.h"
@@ -224,11 +225,13 @@ int ae_algo_init_v6_s(ae_algo_data* instance, const ae_algo_item_group* input, u
 int ae_algo_reset_v6_s(ae_algo_data* instance) {
     ae_v6_s_state* s = v6_s_state(instance);
     if (s->res.backup) {
-        const uint32_t key = instance->sensor_id | AE_V6_S_BACKUP_KEY;
-        algo_data_unselect(key);
+        free(s->res.backup);
         s->res.backup = nullptr;
-        AE_LOGI("[ae_algo_reset][%d] release backup instance, bk:%d\n", instance->sensor_id, key);
+        // The backup is the instance's own block now, not a slot of its own: it has no key.
+        AE_LOGI("[ae_algo_reset][%d] release backup instance, bk:%d\n", instance->sensor_id, instance->sensor_id);
     }
+    free(s->res.scratch);
+    s->res.scratch = nullptr;
     // A refused init allocated nothing; the accessor would call that an error.
     if (s->res.db_handle) ae_db_deallocateDBHandle(&s->res.db_handle);
     // The host's record outlives no reset: nothing may follow its address afterwards.

@@ -11,6 +11,7 @@
 // x10, HDR ratios x1000, EV compensation x100.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "ae_algo_data.h"
@@ -265,11 +266,96 @@ struct ae_v6_s_target_state {
     ae_v6_s_target_inputs in;
 };
 
-// Real-time tuning save area.
+// Real-time tuning save area: per item number the descriptor of the write (0: slot empty) and the
+// bytes it replaced.
 struct ae_v6_s_rt_save {
     int32_t count;  // 0..AE_V6_S_RT_SAVE_SLOTS
-    int32_t desc[AE_V6_S_RT_SAVE_SLOTS][4];
-    int32_t value[AE_V6_S_RT_SAVE_SLOTS];
+    uint32_t desc[AE_V6_S_RT_SAVE_SLOTS];
+    uint32_t value[AE_V6_S_RT_SAVE_SLOTS];
+};
+
+// The delayed-result queue: the settings decided for a frame, each leaving the queue when its
+// frame comes. Nodes are linked by index in push order; frame 0 marks a free node.
+#define AE_V6_S_RESULT_NODES 5
+struct ae_v6_s_result_node {
+    int32_t frame;  // 0: free
+    int32_t bv;     // x1000
+    ae_ev_setting_v6_s setting;
+    int32_t next;   // -1: last
+};
+struct ae_v6_s_result_queue {
+    int32_t head;  // -1: empty
+    int32_t tail;
+    ae_v6_s_result_node node[AE_V6_S_RESULT_NODES];
+};
+
+// Main states and sub states of the flow.
+enum {
+    AE_V6_S_MAIN_INIT = 0,
+    AE_V6_S_MAIN_NO_PERFRAME = 2,
+    AE_V6_S_MAIN_CAL_INFO = 3,
+    AE_V6_S_MAIN_CAL_STROBE = 4,
+};
+enum {
+    AE_V6_S_SUB_INIT = 0,
+    AE_V6_S_SUB_SKIP = 2,
+    AE_V6_S_SUB_STABLE = 3,
+    AE_V6_S_SUB_MONITOR = 4,
+    AE_V6_S_SUB_LOCK = 5,
+};
+
+// What the host's controls hand the flow beside the VSYNC words of the flow state.
+struct ae_v6_s_host_words {
+    ae_touch_info_v6_s touch;
+    int32_t acc[3];            // the VSYNC record's first triplet
+    int32_t gyro[3];
+    int32_t kept_words[2];     // stored, read by no step
+    int32_t kept_flag;
+    int32_t manual_hdr;        // 0 automatic, 1..3 manual HDR
+    uint32_t manual_exp[AE_V6_S_HDR_EXPS][3];  // long from VSYNC, the rest from SetVSyncInfo_V2; ISP 1024 = 1x
+    uint32_t manual_ratio;     // per mille
+    // SetRuntimeInfo_V2.
+    int32_t valid_exp;
+    int32_t stg_type;
+    int32_t readout_ns;
+    int64_t timing[5];         // exposure offset, maximum ME and SE time, readout time, margin
+    int32_t cur_mode[2];       // target mode and valid exposures, for the seamless switch
+    int32_t bin_on;
+    int32_t bin_ratio;         // 1/1000
+    // SetVSyncInfo_V2.
+    int32_t flk_score[2];
+    int32_t flk_active;
+    int32_t als_flk_det;
+    int32_t ev_stat_flag;
+    int32_t next_mode[2];
+    int32_t next_bv[2];
+    int32_t next_idx[5];       // finer max, finer min, pline max, pline min, total
+    int32_t bound_ra[8];
+    int32_t cus_ev;
+    int32_t seamless_trig;
+    uint64_t next_table;       // the next finer table's host address, kept as a number only
+};
+
+// The exposure state machine and the flow's output.
+struct ae_v6_s_flow_sm {
+    int32_t vsync_state_seen;  // the last VSYNC AE state check_ae_state acted on
+    int32_t saved_lock[2];
+    int32_t saved_calc;
+    int32_t non_perframe;      // 1 in NO_PERFRAME
+    int32_t lock_flag;         // 1 in LOCK
+    int32_t pending;           // N: results still in the queue
+    int32_t stable_cnt;        // consecutive frames the metering reported stable
+    int32_t fd_stable;
+    int32_t ae_stable;         // what the output reports
+    int32_t fps;               // 0.1 fps of the current setting
+    int32_t real_iso;
+    ae_ev_setting_v6_s applied;  // the setting the queue says is in force now
+    ae_v6_s_result_queue queue;
+    ae_main_out_v6_s image;    // the output the steps fill: ISP gains 1024 = 1x, ratios per mille
+    int32_t strobe_face[2];    // face link and target words of the strobe recalculation
+    int32_t face_wt[2];        // face weights of the frozen metering step
+    int32_t one_shot_marks[3]; // edge marks of the one-shot log: fired (1) or re-armed (0)
+    int32_t touch_cnt;         // frames the touch exposure sat at a bound before its stable Y was taken
 };
 
 struct ae_v6_s_algo {
@@ -290,14 +376,23 @@ struct ae_v6_s_algo {
     ae_v6_s_face_y_state face_y;
     ae_v6_s_smooth_state smooth;
     // --- end of face luminance and convergence smoothing.
+    // --- Per-frame flow and controls.
+    ae_v6_s_host_words host;
+    ae_v6_s_flow_sm sm;
 };
+
+// Real-time tuning reaches these bytes of ae_v6_s_algo alone (see ae_ctrl_v6_s.cpp): values only,
+// none of them a queue head, ring slot, list count or anything read as an index without a clamp.
+#define AE_V6_S_RTT_REGION_BEGIN offsetof(ae_v6_s_algo, pline)
+#define AE_V6_S_RTT_REGION_END offsetof(ae_v6_s_algo, target)
 
 struct ae_v6_s_res {
     const ae_ev_setting_v6_s* preview_table;  // by pline index
     const ae_ev_setting_v6_s* finer_table;    // by finer index
     const ae_gain_table* gain_list;           // the third table: the sensor's gains
     config::ae_group_Param* nvram;            // the host's tuning record (also instance->group_param)
-    ae_algo_data* backup;                     // freeze backup, held under sensor id | AE_V6_S_BACKUP_KEY
+    ae_v6_s_algo* backup;                     // owned: the freeze backup, while freeze is on
+    ae_v6_s_algo* scratch;                    // owned: the strobe recalculation's saved state
     ae_db_DBHandle* db_handle;                // owned: allocated at init, freed at reset
     // Statistics of the frame (host buffers, or the instance's private copies under restore).
     uint8_t* stat_raw;
@@ -314,8 +409,6 @@ struct ae_v6_s_stat_copy {
     uint8_t block[AE_V6_S_BLOCK_STAT_SIZE];
     uint8_t calc[AE_V6_S_CALC_STAT_SIZE];
 };
-
-#define AE_V6_S_BACKUP_KEY 0x1000u
 
 struct ae_v6_s_state {
     ae_v6_s_algo algo;

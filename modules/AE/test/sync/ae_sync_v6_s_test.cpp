@@ -55,12 +55,14 @@ struct Camera {
         r.nvram = reinterpret_cast<uintptr_t>(tuning.get());
         r.device = reinterpret_cast<uintptr_t>(&device);
         r.pline = reinterpret_cast<uintptr_t>(&pline);
-        r.result.ae = {finer[row].exp, finer[row].afe_gain, finer[row].isp_gain * 4, 0};
+        r.result.exp = finer[row].exp;
+        r.result.afe_gain = finer[row].afe_gain;
+        r.result.isp_gain = finer[row].isp_gain * 4;
         r.result.idx_f = row;
         r.result.idx = row / 10;
         r.result.cwv = 100 + static_cast<int32_t>(id);
         for (int k = 0; k < 4; ++k) r.result.hdr[k] = {8000u >> k, 2048, 4096, 0};
-        r.result.hdr_ratio_aec = 400;
+        r.result.ratio_aec = 400;
         return r;
     }
 };
@@ -168,9 +170,9 @@ TEST_F(SyncV6s, SlaveTakesTheMasterExposureMovedByItsOffset) {
         ASSERT_EQ(frame(), 1);
         EXPECT_TRUE(same(out.cam[0], in.cam[0].result));
         const ae_main_out_v6_s& s = out.cam[1];
-        EXPECT_EQ(s.ae.exp, cam[1].finer[c.want_row].exp) << c.want_row;
-        EXPECT_EQ(s.ae.afe_gain, 1024u);
-        EXPECT_EQ(s.ae.isp_gain, 4096u);
+        EXPECT_EQ(s.exp, cam[1].finer[c.want_row].exp) << c.want_row;
+        EXPECT_EQ(s.afe_gain, 1024u);
+        EXPECT_EQ(s.isp_gain, 4096u);
         EXPECT_EQ(s.real_iso, 100u);
         EXPECT_EQ(s.idx_f, c.want_row);
         EXPECT_EQ(s.idx, c.want_row / 10);
@@ -192,14 +194,14 @@ TEST_F(SyncV6s, PlainSlaveOfAnHdrMasterAlignsToItsLongExposure) {
     in.cam[1] = cam[1].record(2, 300);
     ASSERT_EQ(frame(), 1);
     const ae_main_out_v6_s& s = out.cam[1];
-    EXPECT_EQ(s.ae.exp, 8000u);
-    EXPECT_EQ(s.ae.afe_gain, 2048u);
-    EXPECT_EQ(s.ae.isp_gain, 4096u);
+    EXPECT_EQ(s.exp, 8000u);
+    EXPECT_EQ(s.afe_gain, 2048u);
+    EXPECT_EQ(s.isp_gain, 4096u);
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(s.hdr[k].exp, 8000u) << k;
         EXPECT_EQ(s.hdr[k].afe_gain, 2048u) << k;
     }
-    EXPECT_EQ(s.hdr_ratio_aec, 100u);
+    EXPECT_EQ(s.ratio_aec, 100u);
     // The HDR ratios of the frame, per camera in input order.
     aesync_hdr_info_v6_s info = {};
     ASSERT_EQ(lib.ctrl(AESYNC_CTRL_GET_HDR_INFO, nullptr, 0, &info, sizeof info), 1);
@@ -313,7 +315,7 @@ TEST_F(SyncV6s, ShortAndMissingRecordsAreRefused) {
         EXPECT_EQ(r, 0) << c.line;
         EXPECT_EQ(host_lines(), std::vector<std::string>{c.line});
     }
-    EXPECT_EQ(out.cam[0].ae.exp, 0x5a5a5a5au);
+    EXPECT_EQ(out.cam[0].exp, 0x5a5a5a5au);
     EXPECT_EQ(buf[0], 0);
     // Ids this platform does not serve are accepted and do nothing; GetExif writes nothing.
     host_lines().clear();

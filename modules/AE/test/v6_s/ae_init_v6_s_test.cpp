@@ -160,17 +160,18 @@ TEST(InitV6s, DatabaseHandleFromInitToReset) {
     }
     EXPECT_EQ(in.state()->res.db_handle, handle);
 
-    // A backup instance in the slot table under the backup key.
-    const uint32_t key = in.data->sensor_id | AE_V6_S_BACKUP_KEY;
-    in.state()->res.backup = algo_data_select(key);
+    // A freeze backup and a strobe scratch block, both owned by the instance (the sanitizer build
+    // sees them freed).
+    in.state()->res.backup = static_cast<ae_v6_s_algo*>(calloc(1, sizeof(ae_v6_s_algo)));
+    in.state()->res.scratch = static_cast<ae_v6_s_algo*>(calloc(1, sizeof(ae_v6_s_algo)));
     ASSERT_NE(in.state()->res.backup, nullptr);
     std::string& log = capture_log(AE_LOG_INFO);
     EXPECT_EQ(ae_algo_reset_v6_s(in.data.get()), 1);
     EXPECT_EQ(in.state()->res.db_handle, nullptr);
     EXPECT_EQ(in.state()->res.backup, nullptr);
-    EXPECT_EQ(algo_data_query(key), nullptr);
+    EXPECT_EQ(in.state()->res.scratch, nullptr);
     EXPECT_EQ(in.data->group_param, nullptr);
-    EXPECT_EQ(log, "[ae_algo_reset][4] release backup instance, bk:4100\n");
+    EXPECT_EQ(log, "[ae_algo_reset][4] release backup instance, bk:4\n");
     // A reset without a handle has nothing to free and says nothing.
     log.clear();
     cam3a_test::LoggerCapture::clear();

@@ -57,8 +57,8 @@ struct Host {
 }  // namespace
 
 // A sensor that never selected a platform runs the default one: its init takes the fixed record;
-// a refused record is reported and the instance can still be started; main and controls are not
-// served yet; a reset ends the instance (with its database handle: no leak under the sanitizer).
+// a refused record is reported and the instance can still be started; main and controls refuse
+// records of another size; it has no extended queries; a reset ends the instance (with its database handle: no leak under the sanitizer).
 TEST(V6sHost, DefaultPlatformStartsFromTheInitRecord) {
     Host host;
     ASSERT_NO_FATAL_FAILURE(host.start());
@@ -94,8 +94,8 @@ TEST(V6sHost, DefaultPlatformStartsFromTheInitRecord) {
     EXPECT_EQ(host.lib.main(kSensor, nullptr, 0, nullptr, 0), 0);
     EXPECT_EQ(host.lib.ctrl(2, kSensor, nullptr, 0, nullptr, 0), 0);
     EXPECT_EQ(host.lib.ext(3, kSensor, nullptr, 0, nullptr, 0), 0);
-    EXPECT_EQ(host_lines_without_props(), (Lines{"[do_algo_main][6] Error, unsupport platform:0\n",
-                                                 "[do_algo_ctrl][6] Error, unsupport platform:0\n",
+    EXPECT_EQ(host_lines_without_props(), (Lines{"[ae_algo_main][6] error, in struct mismatch, size:0/48\n",
+                                                 "[ae_algo_ctrl][LastResult][6] error, in struct mismatch, size:0/12\n",
                                                  "[do_algo_ext] Error, unsupport platform:0\n"}));
     host_lines().clear();
     host.lib.reset(kSensor);
@@ -128,7 +128,8 @@ TEST(V6sHost, ApiDumpLeavesFixedRecordsAlone) {
     EXPECT_TRUE(host_lines_with("[ae_if_dump_all]").empty());
     uint32_t record[12] = {1, 0, 0xDEAD0000u, 0x00007FFFu};  // the same shape
     host.lib.main(kSensor, reinterpret_cast<const ae_algo_item_group*>(record), sizeof record, nullptr, 0);
-    host.lib.ctrl(2, kSensor, record, sizeof record, nullptr, 0);
+    // (A control that takes no address: LastResult would follow the record's first words as one.)
+    host.lib.ctrl(AE_V6_S_CTRL_AF_NOTIFY, kSensor, record, sizeof record, nullptr, 0);
     EXPECT_TRUE(host_lines_with("[ae_if_dump_all]").empty());
 
     // A platform that takes item groups refuses the same records by their size, and so does the dump.

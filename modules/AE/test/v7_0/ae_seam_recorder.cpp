@@ -3,10 +3,14 @@
 #include <stdio.h>
 
 #include "ae_cntrl_meter_v7_s.h"
+#include "ae_face_input.h"
+#include "ae_gyro.h"
 #include "ae_hdr_seam.h"
 #include "ae_instance_v7_0.h"
 #include "ae_smooth_seam.h"
 #include "ae_target_seam.h"
+#include "ae_targets_v6_s.h"
+#include "ae_smooth_v6_s.h"
 
 SeamRecorder& seam_recorder() {
     static SeamRecorder recorder;
@@ -90,3 +94,13 @@ void process_mshot_v7_0(ae_exp_setting_info*, void*, uint32_t, const ae_hdr_Para
                         const ae_exp_setting_info*, const ae_mshot_limit_input*, const ae_pline_anchor_table*) {
     note("process_mshot_v7_0");
 }
+
+// Platform v6_s is in the program through the platform table; its metering steps stand in here too.
+int32_t set_fd_area_v6_s(const ae_face_input_ctx*, ae_fd_face*, uint32_t, int32_t) { return 1; }
+void cal_target_probs_v6_s(ae_algo_data*) { note("cal_target_probs_v6_s"); }
+int32_t cal_touch_y_v6_s(ae_algo_data*) { return 1; }
+void calculate_ltm_oe(ae_algo_data*, const ae_ltm_stat_v6_s*) { note("calculate_ltm_oe"); }
+void get_ae_target_v6_s(ae_algo_data*) { note("get_ae_target_v6_s"); }
+void get_ae_smooth_idx_v6_s(ae_algo_data*, const uint32_t*, const uint32_t*, int32_t) { note("get_ae_smooth_idx_v6_s"); }
+int32_t cal_gyro_v6_s(ae_gyro_state*, const int32_t[3], const int32_t[3]) { return 0; }
+void set_limitor_enable_v6_s(ae_algo_data*, int32_t) { note("set_limitor_enable_v6_s"); }
