@@ -19,6 +19,7 @@
 
 #include "ae_ctrl_items.h"
 #include "ae_init_items.h"
+#include "ae_param_Records.h"
 #include "ae_stat_layout.h"
 #include "fuzz_ae_host.h"
 #include "fuzz_ae_sync_program.h"
@@ -32,10 +33,18 @@ using fuzz_ae::Arena;
 using fuzz_ae::fill;
 using fuzz_ae::pick_value;
 
+// A default-platform camera's records, as its host keeps them.
+struct V6sRecords {
+    config::ae_group_Param* tuning = nullptr;
+    ae_device_block_v6_s* device = nullptr;
+    aesync_pline_v6_s* pline = nullptr;
+};
+
 // What the host keeps for a camera during one input.
 struct Camera {
     ae_device_info* device = nullptr;
     ae_gain_table* gains = nullptr;
+    V6sRecords v6s;
     bool has_result = false;
     ae_exp_setting_info result;  // the camera's last AE result
 };
@@ -257,6 +266,122 @@ void sync_init(FuzzInput& in) {
     ae_sync_init(null ? nullptr : bytes, size);
 }
 
+// ---- the default platform's fixed records ------------------------------------------------------
+
+// A record of `size` bytes, null or of a declared size; the buffer is as large as declared.
+void* v6s_record(FuzzInput& in, Arena& arena, uint32_t size, uint32_t* declared) {
+    const bool null = in.below(16) == 0;
+    *declared = in.below(8) ? size : in.pick(fuzz_ae::kArgSizes);
+    const uint32_t n = *declared > size ? *declared : size;
+    auto* p = static_cast<uint8_t*>(arena.alloc(n));
+    memset(p, 0, n);
+    fill(in, p, size);
+    return null ? nullptr : p;
+}
+
+// A camera's tables, device block and tuning record, made on first need: the indexes of its
+// table record lie within its tables, as an honest host's do.
+V6sRecords& v6s_records(FuzzInput& in, Session& s, Camera& own, uint32_t id) {
+    V6sRecords* r = &own.v6s;
+    if (r->pline) return *r;
+    const uint32_t rows_f = 1 + in.below(1024);
+    const uint32_t rows_p = 1 + in.below(128);
+    const uint32_t gains = in.below(17);
+    auto* finer = static_cast<ae_ev_setting_v6_s*>(s.kept.alloc(rows_f * sizeof(ae_ev_setting_v6_s)));
+    auto* preview = static_cast<ae_ev_setting_v6_s*>(s.kept.alloc(rows_p * sizeof(ae_ev_setting_v6_s)));
+    auto* table = static_cast<uint32_t*>(s.kept.alloc((1 + gains) * sizeof(uint32_t)));
+    fill(in, reinterpret_cast<uint8_t*>(finer), rows_f * sizeof(ae_ev_setting_v6_s));
+    fill(in, reinterpret_cast<uint8_t*>(preview), rows_p * sizeof(ae_ev_setting_v6_s));
+    table[0] = gains;
+    for (uint32_t k = 1; k <= gains; ++k) table[k] = 1024 * k;
+    r->pline = static_cast<aesync_pline_v6_s*>(s.kept.alloc(sizeof(aesync_pline_v6_s)));
+    fill(in, reinterpret_cast<uint8_t*>(r->pline), sizeof(aesync_pline_v6_s));
+    r->pline->idx_f_max = static_cast<int32_t>(static_cast<uint32_t>(r->pline->idx_f_max) % rows_f);
+    r->pline->idx_max = static_cast<int32_t>(static_cast<uint32_t>(r->pline->idx_max) % rows_p);
+    r->pline->finer_table = reinterpret_cast<uintptr_t>(finer);
+    r->pline->preview_table = reinterpret_cast<uintptr_t>(preview);
+    r->pline->gain_table = reinterpret_cast<uintptr_t>(table);
+    r->device = static_cast<ae_device_block_v6_s*>(s.kept.alloc(sizeof(ae_device_block_v6_s)));
+    fill(in, reinterpret_cast<uint8_t*>(r->device), sizeof(ae_device_block_v6_s));
+    r->tuning = static_cast<config::ae_group_Param*>(s.kept.alloc(sizeof(config::ae_group_Param)));
+    fill(in, reinterpret_cast<uint8_t*>(r->tuning), sizeof(config::ae_group_Param));
+    (void)id;
+    return *r;
+}
+
+void v6s_main(FuzzInput& in, Session& s) {
+    Arena arena;
+    uint32_t in_size = 0, out_size = 0;
+    auto* input = static_cast<aesync_main_in_v6_s*>(v6s_record(in, arena, sizeof(aesync_main_in_v6_s), &in_size));
+    void* output = v6s_record(in, arena, sizeof(aesync_main_out_v6_s), &out_size);
+    aesync_main_in_v6_s scratch;
+    aesync_main_in_v6_s* rec = input ? input : &scratch;
+    for (aesync_cam_in_v6_s& c : rec->cam) {
+        const uint32_t id = pick_camera(in, s);
+        c.cam_id = id;
+        c.with_aao = in.below(4) == 0 ? 1 : 0;
+        fill(in, reinterpret_cast<uint8_t*>(&c.result), sizeof c.result);
+        const bool tuning = in.below(8) != 0;
+        const bool device = in.below(8) != 0;
+        const bool pline = in.below(8) != 0;
+        Camera spare;
+        Camera* own = s.camera(id);
+        // Ids beyond the eleven get records of their own, kept as long.
+        if (!own) own = new (s.kept.alloc(sizeof(Camera))) Camera(spare);
+        V6sRecords& r = v6s_records(in, s, *own, id);
+        c.nvram = tuning ? reinterpret_cast<uintptr_t>(r.tuning) : 0;
+        c.device = device ? reinterpret_cast<uintptr_t>(r.device) : 0;
+        c.pline = pline ? reinterpret_cast<uintptr_t>(r.pline) : 0;
+    }
+    ae_sync_main(input, in_size, output, out_size);
+}
+
+void sync_v6s(FuzzInput& in, Session& s) {
+    Arena arena;
+    uint32_t size = 0;
+    switch (in.below(kV6sKinds)) {
+        case kV6sInit: {
+            void* rec = v6s_record(in, arena, sizeof(aesync_init_v6_s), &size);
+            ae_sync_init(rec, size);
+            break;
+        }
+        case kV6sVsync: {
+            auto* rec = static_cast<aesync_vsync_v6_s*>(v6s_record(in, arena, sizeof(aesync_vsync_v6_s), &size));
+            const uint32_t master = pick_camera(in, s);
+            if (rec) rec->master_id = master;
+            ae_sync_ctrl(AESYNC_CTRL_VSYNC, rec, size, nullptr, 0);
+            break;
+        }
+        case kV6sVsyncV2: {
+            auto* rec = static_cast<aesync_vsync_v2_v6_s*>(v6s_record(in, arena, sizeof(aesync_vsync_v2_v6_s), &size));
+            aesync_vsync_v2_v6_s scratch;
+            aesync_vsync_v2_v6_s* r = rec ? rec : &scratch;
+            for (aesync_vsync_v2_cam_v6_s& c : r->cam) {
+                c.cam_id = pick_camera(in, s);
+                c.target_mode = pick_value(in, kTargetModes);
+                c.bin_rto = pick_value(in, kBinRatios);
+            }
+            ae_sync_ctrl(AESYNC_CTRL_VSYNC_V2, rec, size, nullptr, 0);
+            break;
+        }
+        case kV6sHdrInfo: {
+            const bool null = in.below(16) == 0;
+            size = in.below(8) ? static_cast<uint32_t>(sizeof(aesync_hdr_info_v6_s)) : in.pick(fuzz_ae::kArgSizes);
+            const uint32_t n = size > sizeof(aesync_hdr_info_v6_s) ? size : sizeof(aesync_hdr_info_v6_s);
+            void* out = arena.alloc(n);
+            ae_sync_ctrl(AESYNC_CTRL_GET_HDR_INFO, nullptr, 0, null ? nullptr : out, size);
+            break;
+        }
+        case kV6sExif: {
+            uint32_t word = 0;
+            ae_sync_ctrl(AESYNC_CTRL_GET_EXIF, nullptr, 0, in.below(16) == 0 ? nullptr : &word, sizeof word);
+            break;
+        }
+        case kV6sOther: ae_sync_ctrl(in.u32(), nullptr, 0, nullptr, 0); break;
+        default: v6s_main(in, s); break;
+    }
+}
+
 void run_step(FuzzInput& in, Session& s) {
     switch (in.below(kSyncOpCount)) {
         case kSyncOpProperty: {
@@ -293,7 +418,8 @@ void run_step(FuzzInput& in, Session& s) {
             ae_sync_main(input, in_size, output, out_size);
             break;
         }
-        default: ae_sync_reset(); break;
+        case kSyncOpReset: ae_sync_reset(); break;
+        default: sync_v6s(in, s); break;
     }
 }
 

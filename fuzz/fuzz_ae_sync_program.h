@@ -17,6 +17,19 @@
 //               ctrl:     id (pick kSyncCtrlIds), group(ctrl id, in), group(ctrl id, out)
 //               main:     group(main, in), group(main, out)
 //               reset
+//               v6_s:     kind (below kV6sKinds), then by kind (records of include/ae_sync_items.h;
+//                         a record is null by below(16) == 0, its size the record's by below(8) != 0
+//                         else pick kArgSizes, its bytes a fill):
+//                         init: null, size, fill; vsync: null, size, fill, master camera;
+//                         vsync_v2: null, size, fill, then per record of four: camera, target mode
+//                         (pick kTargetModes), binning ratio (pick kBinRatios);
+//                         hdr info: null, size; exif: null; other: id (u32);
+//                         main: null, size, null, size (in, out), then per record of four: camera,
+//                         with AAO (below 4 == 0), the result's fill, tuning, device and table
+//                         record each present by below(8) != 0, then the camera's host records
+//                         when it has none yet: table rows less one (below 1024), pline rows less
+//                         one (below 128), gain count (below 17), fills of the tables, the table
+//                         record, the device block and the tuning record
 //   group    := arg size (below 8 ? the group's : pick kArgSizes), null (below 16 == 0), count
 //               (below kSyncMaxItems + 1), items null (below 16 == 0, when count > 0), item*
 //   item     := camera, type (below 4 ? a known type of the call : below 2 ? below 10 : u32),
@@ -53,6 +66,7 @@ enum : uint32_t {
     kSyncOpCtrl,
     kSyncOpMain,
     kSyncOpReset,
+    kSyncOpV6s,  // the default platform's fixed records
     kSyncOpCount
 };
 
@@ -64,6 +78,9 @@ constexpr uint32_t kTargetModes[] = {0, 0, 7, 9, 10, kFromInput};
 constexpr uint32_t kFrameStates[] = {1, 1, 2, 5, kFromInput};  // preview, precapture, strobe
 constexpr uint32_t kSyncPlatforms[] = {1, 1, 2, 0, 3, kFromInput};
 constexpr uint32_t kSyncCtrlIds[] = {0, 5, 0, 5, 6, 1, kFromInput};
+
+enum : uint32_t { kV6sInit, kV6sVsync, kV6sVsyncV2, kV6sHdrInfo, kV6sExif, kV6sOther, kV6sMain, kV6sKinds };
+constexpr uint32_t kBinRatios[] = {0, 2, 500, 999, 1000, 2000, 4000, 0xFFFFFFFFu, kFromInput};
 
 // Which call a group belongs to.
 enum SyncCall : uint8_t { kSyncMainIn, kSyncMainOut, kSyncVsync, kSyncOnChange, kSyncOtherCtrl };

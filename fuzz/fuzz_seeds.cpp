@@ -563,6 +563,71 @@ public:
         w_.byte(kSyncOpReset);
         return *this;
     }
+    // The default platform's records: present, of their own size.
+    SyncProgram& v6sInit(uint32_t cams) {
+        const aesync_init_v6_s rec = {cams, 0};
+        w_.byte(kSyncOpV6s).byte(kV6sInit).byte(1).byte(1);
+        put(head(&rec, sizeof rec));
+        return *this;
+    }
+    SyncProgram& v6sVsync(uint32_t master, uint32_t app) {
+        const aesync_vsync_v6_s rec = {{0, 0}, master, app, 0, 1000};
+        w_.byte(kSyncOpV6s).byte(kV6sVsync).byte(1).byte(1);
+        put(head(&rec, sizeof rec));
+        w_.byte(indexOf(kSyncCameras, master));
+        return *this;
+    }
+    // Per camera 0..3: target mode and binning ratio; the other words from one fill.
+    SyncProgram& v6sVsyncV2(const uint32_t (&modes)[4], const uint32_t (&bins)[4], uint32_t word) {
+        w_.byte(kSyncOpV6s).byte(kV6sVsyncV2).byte(1).byte(1);
+        put(words(word, sizeof(aesync_vsync_v2_v6_s) / 4));
+        for (uint32_t c = 0; c < 4; ++c) {
+            w_.byte(indexOf(kSyncCameras, c)).byte(indexOf(kTargetModes, modes[c])).byte(indexOf(kBinRatios, bins[c]));
+        }
+        return *this;
+    }
+    SyncProgram& v6sHdrInfo() {
+        w_.byte(kSyncOpV6s).byte(kV6sHdrInfo).byte(1).byte(1);
+        return *this;
+    }
+    SyncProgram& v6sExif() {
+        w_.byte(kSyncOpV6s).byte(kV6sExif).byte(1);
+        return *this;
+    }
+    // Cameras 0..3, camera `aao` with AAO (none with 4); each result at its own exposure; the
+    // cameras' host records on their first frame.
+    SyncProgram& v6sMain(uint32_t aao, bool first) {
+        w_.byte(kSyncOpV6s).byte(kV6sMain).byte(1).byte(1);
+        put(zeros());
+        w_.byte(1).byte(1);
+        put(zeros());
+        for (uint32_t c = 0; c < 4; ++c) {
+            ae_main_out_v6_s r = {};
+            r.exp = 1000u << c;
+            r.afe_gain = 2048;
+            r.isp_gain = 4096;
+            r.idx_f = 100 * static_cast<int32_t>(c);
+            r.ratio_aec = 400;
+            for (uint32_t k = 0; k < 4; ++k) r.hdr[k] = {8000u >> k, 1024, 4096, 0};
+            w_.byte(indexOf(kSyncCameras, c)).byte(c == aao ? 0 : 1);
+            put(head(&r, sizeof r));
+            w_.byte(1).byte(1).byte(1);
+            if (!first) continue;
+            aesync_pline_v6_s pl = {};
+            pl.idx_f_max = 511;
+            pl.idx_max = 51;
+            pl.finer_base = 10;
+            pl.bv_max = 100;
+            w_.u32(511).byte(51).byte(4);
+            put(words(1024 + 64 * c, 512 * 4));
+            put(words(1024, 52 * 4));
+            put(head(&pl, sizeof pl));
+            const ae_device_block_v6_s dev = {{0, 0}, 20, 1024, 16384, 100, 1, 10, {}};
+            put(head(&dev, sizeof dev));
+            put(words(c == 0 ? 0u : 500u, 64));  // golden offsets, largest offsets, switches
+        }
+        return *this;
+    }
     const std::string& bytes() const { return w_.data(); }
 
 private:
@@ -675,6 +740,20 @@ SyncProgram elevenCameras() {
     return p;
 }
 
+// The default platform: four cameras on their host records (one with AAO but no instance of its
+// own), frames with and without the master, every application type, HDR and binning ratios, the
+// HDR information and the EXIF request, and records refused for their size.
+SyncProgram v6sSession(bool hdr) {
+    SyncProgram p;
+    p.property("vendor.debug.ae.log.enable", "1").platform(AESYNC_PLATFORM_V6_S).v6sInit(4).v6sVsync(0, 0);
+    const uint32_t modes[4] = {hdr ? 7u : 0u, 0, hdr ? 0u : 9u, 10};
+    const uint32_t bins[4] = {500, 0, 2000, 1000};
+    p.v6sVsyncV2(modes, bins, hdr ? 1u : 3u).v6sMain(4, true).v6sMain(hdr ? 2 : 4, false);
+    p.v6sVsync(1, 2).v6sMain(4, false).v6sVsync(7, 0).v6sMain(4, false).v6sVsync(1, 5).v6sMain(4, false);
+    p.v6sHdrInfo().v6sExif().v6sInit(6).v6sMain(4, false).reset();
+    return p;
+}
+
 }  // namespace sync_seed
 
 bool writeSyncSeeds(const fs::path& dir) {
@@ -682,6 +761,8 @@ bool writeSyncSeeds(const fs::path& dir) {
     const char* names[] = {"session_mode0_statistics.bin", "session_mode1_tuned.bin", "session_mode2_calibration.bin",
                            "session_mode3_keep.bin"};
     for (uint32_t mode = 0; mode < 4; ++mode) ok = ok && writeBytes(dir / names[mode], sync_seed::session(mode).bytes());
+    ok = ok && writeBytes(dir / "v6s_session.bin", sync_seed::v6sSession(false).bytes());
+    ok = ok && writeBytes(dir / "v6s_hdr_master.bin", sync_seed::v6sSession(true).bytes());
     return ok && writeBytes(dir / "eleven_cameras.bin", sync_seed::elevenCameras().bytes());
 }
 

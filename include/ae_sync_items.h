@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "ae_pline_types.h"
+#include "ae_v6_s_records.h"
 #include "camera3a_abi.h"
 
 CAM3A_EXTERN_C_BEGIN
@@ -15,6 +16,9 @@ CAM3A_EXTERN_C_BEGIN
 /* Control ids of ae_sync_ctrl. */
 enum {
     AESYNC_CTRL_VSYNC = 0,    /* per frame: application and per-camera sync modes */
+    AESYNC_CTRL_GET_EXIF = 1,     /* platform 0: the sync's EXIF words (none so far) */
+    AESYNC_CTRL_VSYNC_V2 = 3,     /* platform 0: aesync_vsync_v2_v6_s, per camera HDR and binning */
+    AESYNC_CTRL_GET_HDR_INFO = 4, /* platform 0: aesync_hdr_info_v6_s, the cameras' HDR ratios */
     AESYNC_CTRL_ONCHANGE = 5, /* on a change: each camera's sensor, tables, key, FOV, statistics */
     AESYNC_CTRL_PLATFORM = 6  /* one aesync_item, data -> u32: 0 v6_s, 1 v7_0, 2 v7_s */
 };
@@ -123,6 +127,124 @@ typedef struct aesync_fov_stat {
     aesync_stat_block slave;
 } aesync_fov_stat;
 CAM3A_ABI_ASSERT(sizeof(aesync_fov_stat) == 2752);
+
+/* ---- Platform 0 (v6_s): fixed records instead of item groups. -------------------------------- */
+
+#define AESYNC_CAM_MAX_V6_S 4
+
+/* ae_sync_init: the camera count (the sync keeps at most four) and the camera set type. */
+typedef struct aesync_init_v6_s {
+    uint32_t cam_num;
+    uint32_t cam_set_type;
+} aesync_init_v6_s;
+CAM3A_ABI_ASSERT(sizeof(aesync_init_v6_s) == 8);
+
+/* A camera of ae_sync_main: its sync header and its v6_s AE result of the frame. The addresses
+ * must stay valid during the call. */
+typedef struct aesync_cam_in_v6_s {
+    uint32_t cam_id;
+    uint32_t cam_type;
+    uint32_t with_aao;   /* its AE instance runs in this process: offsets from its statistics */
+    uint32_t rsv0;
+    uint32_t exp_trans;  /* exposure transfer */
+    uint32_t rsv1;
+    uint64_t nvram;      /* address of its tuning record (ae_group_Param layout) */
+    uint64_t device;     /* address of its ae_device_block_v6_s (the instance's copy with AAO) */
+    uint64_t pline;      /* address of its aesync_pline_v6_s (read and written without AAO) */
+    ae_main_out_v6_s result;
+} aesync_cam_in_v6_s;
+CAM3A_ABI_ASSERT(sizeof(aesync_cam_in_v6_s) == 336);
+CAM3A_ABI_ASSERT(offsetof(aesync_cam_in_v6_s, nvram) == 24);
+CAM3A_ABI_ASSERT(offsetof(aesync_cam_in_v6_s, pline) == 40);
+CAM3A_ABI_ASSERT(offsetof(aesync_cam_in_v6_s, result) == 48);
+
+typedef struct aesync_main_in_v6_s {
+    aesync_cam_in_v6_s cam[AESYNC_CAM_MAX_V6_S];
+} aesync_main_in_v6_s;
+CAM3A_ABI_ASSERT(sizeof(aesync_main_in_v6_s) == 1344);
+
+/* The cameras' synchronised results, in the order of the input. */
+typedef struct aesync_main_out_v6_s {
+    ae_main_out_v6_s cam[AESYNC_CAM_MAX_V6_S];
+} aesync_main_out_v6_s;
+CAM3A_ABI_ASSERT(sizeof(aesync_main_out_v6_s) == 1152);
+
+/* A camera's exposure table as the sync reads it (72 bytes at least). The first two words and
+ * the two EV-step words are written by the sync from the camera's result. Table rows are
+ * ae_ev_setting_v6_s with the ISP gain at 1024 = 1x; the gain table is {count, gains...}. */
+typedef struct aesync_pline_v6_s {
+    int32_t idx;
+    int32_t idx_f;
+    int32_t idx_f_max;
+    int32_t idx_f_min;
+    int32_t idx_max;
+    int32_t idx_min;
+    uint32_t rsv0;
+    int32_t finer_base;     /* finer steps per pline index, at least 1 */
+    int32_t finer_ev_base;  /* EV x1000 per finer step: 100 / finer_base, at least 1 */
+    int32_t bv_max;
+    uint32_t rsv1[2];
+    uint64_t preview_table; /* by pline index */
+    uint64_t finer_table;   /* by finer index */
+    uint64_t gain_table;
+} aesync_pline_v6_s;
+CAM3A_ABI_ASSERT(sizeof(aesync_pline_v6_s) == 72);
+CAM3A_ABI_ASSERT(offsetof(aesync_pline_v6_s, finer_base) == 28);
+CAM3A_ABI_ASSERT(offsetof(aesync_pline_v6_s, bv_max) == 36);
+CAM3A_ABI_ASSERT(offsetof(aesync_pline_v6_s, preview_table) == 48);
+CAM3A_ABI_ASSERT(offsetof(aesync_pline_v6_s, gain_table) == 64);
+
+/* AESYNC_CTRL_VSYNC on platform 0: at least 24 bytes. */
+typedef struct aesync_vsync_v6_s {
+    uint32_t rsv[2];
+    uint32_t master_id;
+    uint32_t app_type;   /* 0, 1 synchronise; 2 every camera takes the master's result */
+    uint32_t sync_type;
+    uint32_t zoom_ratio;
+} aesync_vsync_v6_s;
+CAM3A_ABI_ASSERT(sizeof(aesync_vsync_v6_s) == 24);
+
+/* AESYNC_CTRL_VSYNC_V2: one 512-byte record per camera. */
+typedef struct aesync_vsync_v2_cam_v6_s {
+    uint32_t cam_id;
+    uint32_t target_mode;    /* 7, 9, 10: HDR */
+    uint32_t hdr_sync_type;  /* HDR master, plain slave: 1 long, 2 middle, 3 short exposure */
+    uint32_t sync_state;
+    uint32_t smooth_cnt;
+    uint32_t stg_type;
+    uint32_t word;           /* stored unchanged */
+    uint32_t exp_ofst_us;
+    uint32_t max_me_t_us;
+    uint32_t max_se_t_us;
+    uint32_t read_out_t_ns;
+    uint32_t cit_margin_ns;
+    uint32_t bin_rto;        /* x1000; a value below 1000 is taken as a whole ratio */
+    uint32_t en_bin;
+    uint32_t rsv[114];
+} aesync_vsync_v2_cam_v6_s;
+CAM3A_ABI_ASSERT(sizeof(aesync_vsync_v2_cam_v6_s) == 512);
+CAM3A_ABI_ASSERT(offsetof(aesync_vsync_v2_cam_v6_s, bin_rto) == 48);
+
+typedef struct aesync_vsync_v2_v6_s {
+    aesync_vsync_v2_cam_v6_s cam[AESYNC_CAM_MAX_V6_S];
+} aesync_vsync_v2_v6_s;
+CAM3A_ABI_ASSERT(sizeof(aesync_vsync_v2_v6_s) == 2048);
+
+/* AESYNC_CTRL_GET_HDR_INFO: 2,048 bytes; one 64-byte record per camera of the last main call,
+ * in its order, HDR ratios in percent. */
+typedef struct aesync_hdr_info_cam_v6_s {
+    uint32_t cam_id;
+    uint32_t le_me_ratio;
+    uint32_t me_se_ratio;
+    uint32_t se_vse_ratio;
+    uint32_t rsv[12];
+} aesync_hdr_info_cam_v6_s;
+CAM3A_ABI_ASSERT(sizeof(aesync_hdr_info_cam_v6_s) == 64);
+
+typedef struct aesync_hdr_info_v6_s {
+    aesync_hdr_info_cam_v6_s cam[32];
+} aesync_hdr_info_v6_s;
+CAM3A_ABI_ASSERT(sizeof(aesync_hdr_info_v6_s) == 2048);
 
 CAM3A_EXTERN_C_END
 

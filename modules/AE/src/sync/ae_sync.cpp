@@ -15,6 +15,7 @@ namespace {
 constexpr const char* kPropNames[AESYNC_PROP_COUNT] = {
     "vendor.debug.ae.sync.perf.enable", "vendor.debug.ae.sync.manual", "vendor.debug.ae.sync.evofst"};
 
+constexpr aesync_func_table kV6sRow = {ae_sync_init_v6_s, ae_sync_main_v6_s, ae_sync_ctrl_v6_s, aesync_reset_v6s};
 constexpr aesync_func_table kV7Row = {ae_sync_init_v7_0, ae_sync_main_v7_0, ae_sync_ctrl_v7_0, ae_sync_reset_v7_0};
 
 }  // namespace
@@ -22,8 +23,7 @@ constexpr aesync_func_table kV7Row = {ae_sync_init_v7_0, ae_sync_main_v7_0, ae_s
 void do_sync_platform_init(aesync_state* state) {
     switch (state->platform) {
         case AESYNC_PLATFORM_V6_S:
-            // The v6_s synchronisation comes with that platform; until then its row is empty.
-            state->func = aesync_func_table{};
+            state->func = kV6sRow;
             break;
         case AESYNC_PLATFORM_V7_0:
         case AESYNC_PLATFORM_V7_S:

@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "ae_sync_v6_s.h"
 #include "ae_sync_v7_0.h"
 
 struct aesync_state;
@@ -31,15 +32,16 @@ struct aesync_state {
     uint32_t perf_flag;  // "vendor.debug.ae.sync.perf.enable" was non-zero at the last init
     aesync_func_table func;  // empty until a Platform control installs a row
     aesync_prop_pair props[AESYNC_PROP_COUNT];
-    // The implementation's area. The v6_s synchronisation will keep its own beside it.
+    // The implementations' areas.
     aesync_v7_0_area v7;
+    aesync_v6_s_area v6;
 };
 
 // The one state of the process.
 extern aesync_state aesync_state_g;
 
 // Fills the function table from the platform field; an unknown platform is logged and leaves the
-// table as it is. The v6_s row stays empty until that synchronisation is built.
+// table as it is.
 void do_sync_platform_init(aesync_state* state);
 
 // The Platform control: one 24-byte aesync_item whose data is the u32 platform. 1 done, 0 refused.

@@ -8,6 +8,7 @@
 #include "ae_log2_table.h"
 #include "ae_param_Records.h"
 #include "ae_stat_v7_0.h"
+#include "ae_sync_common.h"
 #include "ae_sync_log.h"
 #include "ae_sync_v7_0.h"
 
@@ -119,20 +120,9 @@ bool aesync_is_aao_valid_v7_0(const ae_exp_setting_info* block) {
 int32_t aesync_module_evofst(int32_t cam_id, const aesync_cam_slot* master, const aesync_cam_slot* slave) {
     const aesync_evofst& m = master->ofst;
     const aesync_evofst& s = slave->ofst;
-    const int64_t ev_m = static_cast<int64_t>(m.otp_exp) * m.otp_gain;
-    const int64_t ev_s = static_cast<int64_t>(s.otp_exp) * s.otp_gain;
-    double diff = 0.0;
-    int32_t ofst = 0;
-    // A zero calibration value would make the ratio 0 or infinite: no offset then.
-    if (m.otp_y > 0 && m.otp_exp > 0 && m.otp_gain > 0 && s.otp_y > 0 && s.otp_exp > 0 && s.otp_gain > 0) {
-        diff = (static_cast<double>(m.otp_y) * static_cast<double>(ev_s)) /
-               (static_cast<double>(ev_m) * static_cast<double>(s.otp_y));
-        ofst = static_cast<int32_t>(floor(1000.0 * log2(diff)));
-    }
-    AESYNC_LOG("[aesync_module_evofst][%d]ev_ofst:%d,diff:%lf,ev_m:%ld,ev_s:%ld,otp_m:%d/%d/%d,otp_s:%d/%d/%d\n",
-               cam_id, ofst, diff, static_cast<long>(ev_m), static_cast<long>(ev_s), m.otp_y, m.otp_exp, m.otp_gain,
-               s.otp_y, s.otp_exp, s.otp_gain);
-    return ofst;
+    return aesync_otp_evofst(
+        "[aesync_module_evofst][%d]ev_ofst:%d,diff:%lf,ev_m:%ld,ev_s:%ld,otp_m:%d/%d/%d,otp_s:%d/%d/%d\n", cam_id,
+        {m.otp_y, m.otp_exp, m.otp_gain}, {s.otp_y, s.otp_exp, s.otp_gain});
 }
 
 int32_t aesync_golden_evofst(const aesync_cam_slot* master, const aesync_cam_slot* slave) {

@@ -13,6 +13,7 @@
 #include "ae_pline_v7_0.h"
 #include "ae_exp_setting_v7_0.h"
 #include "ae_sync.h"
+#include "ae_sync_common.h"
 #include "ae_sync_log.h"
 #include "ae_version.h"
 #include "merrow.h"
@@ -268,11 +269,6 @@ bool aao_check(const aesync_cam_slot* m, const aesync_cam_slot* c) {
     return valid;
 }
 
-int32_t clamp_evd(int32_t v, int32_t max_evd) {
-    const int32_t limit = max_evd < 0 ? 0 : max_evd;
-    return v > limit ? limit : v < -limit ? -limit : v;
-}
-
 void decide_offset(aesync_v7_0_area* area, aesync_cam_slot* m, aesync_cam_slot* c) {
     if (c->ae && m->ae) {
         ae_v7_0_state* cs = v7_0_state(c->ae);
@@ -327,7 +323,7 @@ void decide_offset(aesync_v7_0_area* area, aesync_cam_slot* m, aesync_cam_slot* 
                 v = aesync_cal_aao_evofst(m, c);
                 o.aao = v;
             }
-            t = clamp_evd(v, p.max_evd);
+            t = aesync_clamp_evd(v, p.max_evd);
         }
     }
     o.total = t;
@@ -645,14 +641,7 @@ void clear_state(aesync_v7_0_area* area, size_t from) {
 }  // namespace
 
 aesync_cam_slot* aesync_find_slot(aesync_v7_0_area* area, uint32_t cam_id) {
-    for (aesync_cam_slot& s : area->slot) {
-        if (s.cam_id == static_cast<int32_t>(cam_id)) return &s;
-        if (s.cam_id == -1) {
-            s.cam_id = static_cast<int32_t>(cam_id);
-            return &s;
-        }
-    }
-    return nullptr;
+    return aesync_find_slot_in(area->slot, cam_id);
 }
 
 int32_t ae_sync_init_v7_0(aesync_state* state, const void* in, uint32_t in_size) {

@@ -28,3 +28,6 @@ int get_ae_info_v6_s(const ae_v6_s_state* state, void* out, uint32_t out_size, u
 // tag table in its first 8 bytes, of the EXIF data block in the next 8. Returns the control's
 // result.
 int get_ae_exif_info_v6_s(const ae_v6_s_state* state, void* out, uint32_t out_size);
+
+// The synchronisation's own EXIF request: nothing to add; returns first.
+void* get_sync_exif_info_v6_s(void* first, void* second);

@@ -61,19 +61,6 @@ TEST_F(SyncEntry, PlatformControlRefusalsKeepTheTable) {
     EXPECT_EQ(host_lines(), after);
 }
 
-// Without a Platform control the init runs the v6_s synchronisation, whose row is still empty:
-// warned at every such init and refused.
-TEST_F(SyncEntry, InitBeforeAnyPlatformWarnsAndRefusesTheEmptyRow) {
-    uint32_t in[2] = {2, 0};
-    for (int i = 0; i < 2; ++i) {
-        host_lines().clear();
-        EXPECT_EQ(lib.init(in, sizeof in), 0);
-        const std::vector<std::string> want = {"[do_sync_init] warning, uninit platform, run as ISP 6s\n",
-                                               "[do_sync_init] Error, unsupport platform:0\n"};
-        EXPECT_EQ(host_lines(), want);
-    }
-}
-
 // Groups must be 16 bytes; the per-frame and on-change controls need their in group; unknown
 // control ids are refused. All of these return 0.
 TEST_F(SyncEntry, BadGroupsAndControlIdsAreRefused) {

@@ -746,7 +746,12 @@ struct ae_sync_Param {
     int32_t range_sel;   // 48
     int32_t reg_en[2];   // 52: statistics offset enable; the mean instead of the weighted value
     int32_t exp_tran[3]; // 60: exposure align, extend, shrink
-    uint8_t raw1[1564];
+    uint8_t raw1[8];
+    int32_t en_blend;    // 80: blend the statistics offset with the calibration offset
+    int32_t blend_cnt;   // 84: points of the blend table
+    int32_t blend_axis[90];  // 88: zoom ratio points
+    int32_t blend_rto[90];   // 448: statistics share at each point, 1024 = statistics only
+    uint8_t raw1b[828];
     int32_t otp_en;      // 1636: the module calibration is valid
     int32_t aao_comp_en; // 1640: add aao_comp to the statistics offset
     int32_t aao_comp;    // 1644: x1000
@@ -1020,6 +1025,9 @@ static_assert(sizeof(ae_meter_Param) == 15384, "ae_meter_Param is 15,384 bytes")
 static_assert(sizeof(ae_face_Param) == 40984, "ae_face_Param is 40,984 bytes");
 static_assert(sizeof(ae_smooth_Param) == 4120, "ae_smooth_Param is 4,120 bytes");
 static_assert(sizeof(ae_sync_Param) == 4120, "ae_sync_Param is 4,120 bytes");
+static_assert(offsetof(ae_sync_Param, en_blend) == 80, "sync en_blend at 80");
+static_assert(offsetof(ae_sync_Param, blend_rto) == 448, "sync blend_rto at 448");
+static_assert(offsetof(ae_sync_Param, otp_en) == 1636, "sync otp_en at 1636");
 static_assert(sizeof(ae_hdr_Param) == 4120, "ae_hdr_Param is 4,120 bytes");
 static_assert(sizeof(ae_rsv_Param) == 4120, "ae_rsv_Param is 4,120 bytes");
 static_assert(offsetof(ae_rsv_Param, rcfg_en) == 4000, "rsv rcfg_en at 4000");
