@@ -34,6 +34,7 @@
 #include "ae_frame_items.h"
 #include "ae_loop_tuning.h"
 #include "bench_alloc_count.h"
+#include "bench_cpu_time.h"
 
 namespace {
 
@@ -142,29 +143,6 @@ Camera* camera(benchmark::State& state, uint32_t w, uint32_t h, bool face) {
     keys[id] = key;
     cams[id] = std::move(cam);
     return cams[id].get();
-}
-
-// The CPU time of this thread: on a shared machine the wall time of a frame also counts the time
-// other programs held its CPU. The bare pass is measured the same way (Google Benchmark's CPU time).
-double thread_cpu_seconds() {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
-}
-
-// What a pair of thread_cpu_seconds() calls adds to a measured interval (a system call on a
-// virtual machine, about 1.5 us): the median of many empty intervals, taken off each frame.
-double timer_cost() {
-    static const double cost = [] {
-        std::vector<double> d(2001);
-        for (double& v : d) {
-            const double t0 = thread_cpu_seconds();
-            v = thread_cpu_seconds() - t0;
-        }
-        std::nth_element(d.begin(), d.begin() + 1000, d.end());
-        return d[1000];
-    }();
-    return cost;
 }
 
 void BM_AeFrame(benchmark::State& state) {

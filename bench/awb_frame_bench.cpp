@@ -16,7 +16,6 @@
 // of those tests asks. The library is linked as a host links it.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -28,6 +27,7 @@
 #include "awb_neutral_tuning.h"
 #include "awb_scene.h"
 #include "bench_alloc_count.h"
+#include "bench_cpu_time.h"
 #include "tindle.h"
 
 namespace {
@@ -128,29 +128,6 @@ struct Frame {
         return calls();
     }
 };
-
-// The CPU time of this thread: on a shared machine the wall time of a frame also counts the time
-// other programs held its CPU. The bare pass is measured the same way (Google Benchmark's CPU time).
-double thread_cpu_seconds() {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
-}
-
-// What a pair of thread_cpu_seconds() calls adds to a measured interval (a system call on a
-// virtual machine): the median of many empty intervals, taken off each frame.
-double timer_cost() {
-    static const double cost = [] {
-        std::vector<double> d(2001);
-        for (double& v : d) {
-            const double t0 = thread_cpu_seconds();
-            v = thread_cpu_seconds() - t0;
-        }
-        std::nth_element(d.begin(), d.begin() + 1000, d.end());
-        return d[1000];
-    }();
-    return cost;
-}
 
 void BM_AwbFrame(benchmark::State& state) {
     static Frame frame;

@@ -109,13 +109,6 @@ void add(acc& a, const uint16_t v[4]) {
     ++a.n;
 }
 
-void join(acc& a, const acc& b) {
-    a.r += b.r;
-    a.g += b.g;
-    a.b += b.b;
-    a.n += b.n;
-}
-
 }  // namespace
 
 void awb_mask_face_list(awb_core_data* core, const uint8_t* list) {
@@ -180,12 +173,7 @@ void awb_frame_cells(awb_core_data* core) {
     int32_t errors = 0;
     for (int32_t i = r0; i < g.ph - r0; ++i) {
         for (int32_t j = c0; j < g.pw - c0; ++j) {
-            // Neighbouring blocks mostly share a class: their sums gather in a local run, added to
-            // the class's sums when the class changes, rather than each block adding to them in
-            // memory and waiting for the last block's addition.
             acc per[AWB_CELL_CLASSES] = {};
-            acc run = {};
-            int32_t run_class = kOtherClass;
             for (int32_t bi = 0; bi < g.fh; ++bi) {
                 for (int32_t bj = 0; bj < g.fw; ++bj) {
                     const int32_t index = (i * g.fh + bi) * g.width + j * g.fw + bj;
@@ -199,18 +187,11 @@ void awb_frame_cells(awb_core_data* core) {
                     const uint16_t cls = v[3] & 0xF;
                     if (cls == kErrorClass) {
                         ++errors;
-                        continue;
+                    } else {
+                        add(per[cls < 8 ? cls : kOtherClass], v);
                     }
-                    const int32_t k = cls < 8 ? cls : kOtherClass;
-                    if (k != run_class) {
-                        join(per[run_class], run);
-                        run = {};
-                        run_class = k;
-                    }
-                    add(run, v);
                 }
             }
-            join(per[run_class], run);
             acc a = per[kOtherClass];
             if (all_classes) {
                 for (int32_t k = 0; k < classes; ++k) {

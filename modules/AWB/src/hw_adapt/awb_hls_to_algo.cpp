@@ -31,21 +31,20 @@ struct rgb {
     uint64_t v[3];
 };
 
-// Read-only view of one image of the HLS buffer, from block `first` on.
+// Read-only view of one image of the HLS buffer.
 struct image {
     const uint8_t* base;
-    int32_t first;
     uint32_t u32(int32_t plane, int32_t i) const {
         uint32_t v;
-        std::memcpy(&v, base + kHlsPlaneOffset[plane] + 4 * static_cast<size_t>(first + i), 4);
+        std::memcpy(&v, base + kHlsPlaneOffset[plane] + 4 * static_cast<size_t>(i), 4);
         return v;
     }
     uint32_t u16(int32_t plane, int32_t i) const {
         uint16_t v;
-        std::memcpy(&v, base + kHlsPlaneOffset[plane] + 2 * static_cast<size_t>(first + i), 2);
+        std::memcpy(&v, base + kHlsPlaneOffset[plane] + 2 * static_cast<size_t>(i), 2);
         return v;
     }
-    uint32_t code(int32_t i) const { return base[kHlsPlaneOffset[kHlsCodePlane] + first + i] & 0xFu; }
+    uint32_t code(int32_t i) const { return base[kHlsPlaneOffset[kHlsCodePlane] + i] & 0xFu; }
     uint32_t coverage(int32_t i) const { return u16(kHlsCoveragePlane, i); }
     rgb avg(int32_t i) const { return {{u32(0, i), u32(1, i), u32(2, i)}}; }
 };
@@ -147,8 +146,7 @@ bool threshold_passed(const conv& c, uint32_t n) { return c.threshold_on && c.th
 // Sum / count per channel, 0 for a zero count. A sum is at most 2^32 - 1 (a plane word, or
 // clamped there after the pre-gain), so the 32-bit division gives the same quotient as a 64-bit
 // one at a fraction of its cost.
-template <typename Image>
-rgb sum_over_count(const Image& im, int32_t i, const uint64_t sum[3]) {
+rgb sum_over_count(const image& im, int32_t i, const uint64_t sum[3]) {
     rgb x;
     for (int32_t ch = 0; ch < 3; ++ch) {
         const uint32_t n = im.u16(kHlsCountPlane + ch, i);
@@ -156,7 +154,6 @@ rgb sum_over_count(const Image& im, int32_t i, const uint64_t sum[3]) {
     }
     return x;
 }
-
 
 // Every block as the hardware averaged and classified it: what the loop below does for a
 // single-exposure statistic without a count threshold or knee, as one branch-free pass (without
@@ -201,7 +198,8 @@ void hardware_averages(const conv& c, const image& im, algo_block* out, int32_t 
 // What every block of a single-calibration conversion shares.
 struct blocks_pass {
     const conv& c;
-    const uint8_t* hls;
+    image im;
+    image se_im;
     algo_block* le;
     algo_block* se;
     int32_t blocks;
@@ -211,48 +209,47 @@ struct blocks_pass {
     const int32_t* pregain;
 };
 
-// Blocks first .. first + count - 1 of a single-calibration conversion (block i is entry i -
-// first of the images). Plain: a single exposure without knee or calibration, the usual case,
-// whose per-block tests of those the compiler then leaves out.
-template <bool Plain, typename Image>
-void convert_blocks(const blocks_pass& p, const Image& im, const Image& se_im, int32_t first, int32_t count,
-                    bool multi_exposure) {
+// The blocks of a single-calibration conversion. Plain: a single exposure without knee or
+// calibration, the usual case, whose per-block tests of those the compiler then leaves out.
+template <bool Plain>
+void convert_blocks(const blocks_pass& p, bool multi_exposure) {
     const conv& c = p.c;
+    const image& im = p.im;
+    const image& se_im = p.se_im;
     const bool multi = !Plain && multi_exposure;
     const bool vgamma = !Plain && c.vgamma;
     const bool calibrating = !Plain && c.calibrate;
-    for (int32_t k = 0; k < count; ++k) {
-        const int32_t i = first + k;
-        uint32_t s = im.code(k);
-        const uint32_t n = im.coverage(k);
+    for (int32_t i = 0; i < p.blocks; ++i) {
+        uint32_t s = im.code(i);
+        const uint32_t n = im.coverage(i);
         if (multi) {
-            rgb x = se_im.avg(k);
+            rgb x = se_im.avg(i);
             if (p.hdr_flag != 0) {
                 for (uint64_t& ch : x.v) ch = (ch * p.inv + (uint64_t{1} << 23)) >> 24;
             }
-            put(p.se, i, c, x, true, se_im.code(k), se_im.coverage(k));
+            put(p.se, i, c, x, true, se_im.code(i), se_im.coverage(i));
         } else if (threshold_passed(c, n)) {
             if (!vgamma && hardware_code(s)) {
-                put(p.le, i, c, im.avg(k), false, s, n);
+                put(p.le, i, c, im.avg(i), false, s, n);
                 continue;
             }
             // The pre-gained sums stay local: the HLS buffer may be the host's and be converted again.
             uint64_t sum[3];
             for (int32_t ch = 0; ch < 3; ++ch) {
-                sum[ch] = im.u32(kHlsSumPlane + ch, k);
+                sum[ch] = im.u32(kHlsSumPlane + ch, i);
                 if (p.pregain_sums) {
                     const int64_t g = (static_cast<int64_t>(sum[ch]) * p.pregain[ch] + 256) >> 9;
                     sum[ch] = static_cast<uint64_t>(std::clamp<int64_t>(g, 0, UINT32_MAX));
                 }
             }
-            rgb x = sum_over_count(im, k, sum);
+            rgb x = sum_over_count(im, i, sum);
             if (vgamma) awb_vgamma(c.tp, c.ct, c.limit, &x);
             s = static_cast<uint32_t>(classify(c, x));
             if (calibrating) calibrate(c, &x, s);
             put(p.le, i, c, x, false, s, n);
             continue;
         }
-        rgb x = im.avg(k);
+        rgb x = im.avg(i);
         if (vgamma && awb_vgamma(c.tp, c.ct, c.limit, &x) == 1) s = static_cast<uint32_t>(classify(c, x));
         put(p.le, i, c, x, true, s, n);
     }
@@ -386,17 +383,18 @@ void hls_to_alg_single_cali(awb_hw_adapt_ctx* ctx) {
     if (c.calibrate) calib_factors(ctx, &c);
     const bool pregain_sums = (cfg.apply_pregain & 0xFF) != 0;
 
-    const image im = {hls, 0};
+    const image im = {hls};
     if (!multi && !c.threshold_on && !c.vgamma) {
         hardware_averages(c, im, le, grid.x * grid.y);
         return;
     }
     const int32_t blocks = grid.x * grid.y;
-    const blocks_pass pass = {c, hls, le, se, blocks, h.hdr_flag, inv, pregain_sums, cfg.pregain};
+    const blocks_pass pass = {c, im, {hls + kHlsImageSize}, le, se, blocks, h.hdr_flag,
+                              inv, pregain_sums, cfg.pregain};
     if (!multi && !c.vgamma && !c.calibrate) {
-        convert_blocks<true>(pass, im, im, 0, blocks, false);
+        convert_blocks<true>(pass, false);
     } else {
-        convert_blocks<false>(pass, im, image{hls + kHlsImageSize, 0}, 0, blocks, multi);
+        convert_blocks<false>(pass, multi);
     }
 }
 
@@ -434,7 +432,7 @@ void hls_to_alg_multi_cali(awb_hw_adapt_ctx* ctx) {
                      c.tp);
     }
     calib_factors(ctx, &c);
-    const image im = {hls, 0};
+    const image im = {hls};
     for (int32_t i = 0; i < grid.x * grid.y; ++i) {
         uint32_t s = im.code(i);
         const uint32_t n = im.coverage(i);

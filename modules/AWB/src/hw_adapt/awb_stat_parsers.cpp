@@ -180,9 +180,9 @@ struct limits {
 constexpr int32_t kChunk = 64;
 
 // One image of the HLS buffer as the walker fills it: the values of a run of up to kChunk blocks
-// of one row, plane by plane, written to the planes together once the run is complete. Written a
+// of one row, plane by plane, written to the planes together once the run is complete: written a
 // block at a time, the eleven planes (each at the same offset modulo 4 KiB) evicted one another
-// from the cache; a run is read field by field, each field one short loop over the run's blocks.
+// from the cache.
 struct hls_run {
     uint8_t* base;  // the buffer start for LE, one image further for SE
     uint32_t value[kHlsPlaneCount][kChunk];

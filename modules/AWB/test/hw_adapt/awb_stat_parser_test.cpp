@@ -98,7 +98,9 @@ Expect v4_6_expect(const Block& b) {
 }
 
 // A plane entry of a buffer filled with 0xA5 bytes.
-uint32_t plane_fill(int32_t p) { return kHlsPlaneWidth[p] == 4 ? 0xA5A5A5A5u : kHlsPlaneWidth[p] == 2 ? 0xA5A5u : 0xA5u; }
+uint32_t plane_fill(int32_t p) {
+    return kHlsPlaneWidth[p] == 4 ? 0xA5A5A5A5u : kHlsPlaneWidth[p] == 2 ? 0xA5A5u : 0xA5u;
+}
 
 struct Packed {
     std::vector<uint8_t> aao;
@@ -470,7 +472,8 @@ TEST(StatParser, WideRowsLandBlockByBlock) {
                 ASSERT_EQ(plane(hls, 0, 3 + ch, i), std::min(b.sum[ch], 4194303u)) << i;
                 ASSERT_EQ(plane(hls, 0, 6 + ch, i), b.count[ch]) << i;
             }
-            const int32_t left = wide.block_w * wide.block_h - static_cast<int32_t>(b.count[0] + 2 * b.count[1] + b.count[2]);
+            const int32_t counted = static_cast<int32_t>(b.count[0] + 2 * b.count[1] + b.count[2]);
+            const int32_t left = wide.block_w * wide.block_h - counted;
             ASSERT_EQ(plane(hls, 0, kHlsCoveragePlane, i), static_cast<uint32_t>(std::max(0, left))) << i;
             ASSERT_EQ(plane(hls, 0, kHlsCodePlane, i), b.code) << i;
         }
