@@ -622,7 +622,7 @@ public:
             put(words(1024 + 64 * c, 512 * 4));
             put(words(1024, 52 * 4));
             put(head(&pl, sizeof pl));
-            const ae_device_block_v6_s dev = {{0, 0}, 20, 1024, 16384, 100, 1, 10, {}};
+            const ae_device_block_v6_s dev = {{0, 0}, 20, 1024, 16384, 100, 1, 10, {}, 0, {}, {}};
             put(head(&dev, sizeof dev));
             put(words(c == 0 ? 0u : 500u, 64));  // golden offsets, largest offsets, switches
         }

@@ -73,16 +73,6 @@ uint32_t div_ratio(const ae_hdr_Param& t) {
 
 }  // namespace
 
-int32_t hdr_table_at(const ae_hdr_table_Param& t, int32_t x) { return interpo_multi_seg_lin(t.x, t.y, x, table_n(t)); }
-
-int32_t hdr_oe1_target(const ae_hdr_Param& t, int32_t bv) {
-    if (t.oe1_tgt_bv_en != 0) {
-        const int32_t v = interpo_one_seg_lin(t.oe1_tgt_bv_x[0], t.oe1_tgt_bv_x[1], t.oe1_tgt_bv_y[0], t.oe1_tgt_bv_y[1], bv);
-        if (v != 0) return v;
-    }
-    return t.oe1_tgt;
-}
-
 int32_t is_mvhdr_mode_v7_0(int32_t target_mode) { return target_mode == 2 || target_mode == 6 ? 1 : 0; }
 
 void dbg_hdr_rtsm_recalc_rt(ae_algo_data* instance, const ae_exp_entry* prev_ne, const ae_exp_entry* cur,

@@ -20,14 +20,8 @@ constexpr uint32_t kCounterWrap = 9999;  // the hysteresis counters restart abov
 constexpr int32_t kRcfgNone = 0;
 constexpr int32_t kRcfgOn = 1;
 constexpr int32_t kRcfgOff = 2;
-constexpr int32_t kSeamlessWaiting = 0;
-constexpr int32_t kSeamlessDone = 1;
-constexpr int32_t kSeamlessNone = 2;
-constexpr int32_t kSeamlessSmoothFrames = 15;  // a pending switch gives up waiting for the ratio after these
-constexpr uint32_t kSeamlessMultiRatio = 8000;
 constexpr uint32_t kIspUnity = 4096;
 
-int32_t seamless_frames(const ae_hdr_Param& t) { return t.seamless_frm < 0 ? 7 : t.seamless_frm; }
 uint32_t isp_threshold(const ae_hdr_Param& t) {
     return t.rcfg_isp_thd < 1024 ? kIspUnity : static_cast<uint32_t>(t.rcfg_isp_thd);
 }
@@ -78,50 +72,6 @@ void check_rcfg_ev(ae_algo_data* instance, const ae_exp_entry* entry, uint32_t t
               static_cast<int32_t>(sat32(ev)), thd_high, thd_low, h.rcfg_cnt_h, h.rcfg_cnt_l);
 }
 
-void vhdr_update_seamless_result(const ae_seamless_policy& policy, ae_seamless_view& v, const ae_hdr_Param& t) {
-    const uint32_t d = v.div_rt < AE_HDR_RATIO_UNITY ? AE_HDR_RATIO_UNITY : v.div_rt;
-    const int32_t n = seamless_frames(t);
-    const int64_t tol = t.seamless_tol < 1 ? policy.tol_default : t.seamless_tol;
-    const int64_t f = v.ratio;
-    if (v.trig != 1) {
-        *v.res = kSeamlessNone;
-        *v.rtsm_frm_cnt = 0;
-        *v.frm_cnt_2hdr = 0;
-    } else {
-        *v.frm_cnt_2hdr += 1;
-        if ((v.valid <= 1 || (v.mode != 9 && v.mode != 10)) && v.mode != 7) {
-            *v.res = *v.frm_cnt_2hdr >= n ? kSeamlessDone : kSeamlessWaiting;
-            *v.rtsm_frm_cnt = 0;
-        } else if (v.next_mode == 10 && v.next_valid > 1) {
-            *v.res = kSeamlessDone;
-        } else {
-            const int32_t c = *v.rtsm_frm_cnt;
-            bool done;
-            if (v.mode == 10 && v.valid > 2) {
-                done = c > kSeamlessSmoothFrames || f < kSeamlessMultiRatio ||
-                       tol * kSeamlessMultiRatio / 1024 >= llabs(f - kSeamlessMultiRatio);
-            } else {
-                done = tol * d / 1024 >= llabs(f - d) || c > kSeamlessSmoothFrames;
-            }
-            *v.res = done ? kSeamlessDone : kSeamlessWaiting;
-            *v.rtsm_frm_cnt += 1;
-        }
-    }
-    if (policy.frame_counts_logged) {
-        AE_LOG_IF(kLogHdr,
-                  "[vhdr_update_seamless_result_v7_0] cur:%d %d, next:%d %d, trig:%d, smooth_result:%d, cur_hdr_ratio:%d, "
-                  "rt_sm_thd:%d, iso_recfg_div_rt:%d, cur_rtsm_frm_cnt:%d, cur_frm_cnt_2hdr:%d, total_sm_frm:%d\n",
-                  v.mode, v.valid, v.next_mode, v.next_valid, v.trig, *v.res, static_cast<int32_t>(f),
-                  static_cast<int32_t>(tol), d, *v.rtsm_frm_cnt, *v.frm_cnt_2hdr, n);
-    } else {
-        AE_LOG_IF(kLogHdr,
-                  "[vhdr_update_seamless_result_v6_s] cur:%d %d, next:%d %d, trig:%d, smooth_result:%d, cur_hdr_ratio:%d, "
-                  "rt_sm_thd:%d, iso_recfg_div_rt:%d, cur_rtsm_frm_cnt:%d\n",
-                  v.mode, v.valid, v.next_mode, v.next_valid, v.trig, *v.res, static_cast<int32_t>(f),
-                  static_cast<int32_t>(tol), d, *v.rtsm_frm_cnt);
-    }
-}
-
 void vhdr_update_seamless_result_v7_0(ae_algo_data* instance) {
     static constexpr ae_seamless_policy kPolicy = {30, true};
     ae_v7_0_state& s = *v7_0_state(instance);
@@ -160,34 +110,6 @@ void get_recfg_ev_setting_v7_0(ae_algo_data* instance) {
     }
     AE_LOG_IF(kLogHdr, "[get_recfg_ev_setting_v7_0] max_afe_gain:%d, iso_recfg_div_rt:%d, temp_num:%d, isp_gain_thd:%d\n",
               c, h.iso_recfg_div_rt, static_cast<int32_t>(sat32(want)), g);
-}
-
-void hdr_neighbour_gains(const char* tag, uint32_t gain, uint32_t* out, uint32_t* up, uint32_t* down,
-                         const ae_gain_table* gains, const ae_hdr_gain_limits& lim) {
-    const uint32_t n = gains ? gains->count : 0;
-    const uint32_t unit = lim.step;
-    uint32_t o = gain, u = gain, d = gain;
-    if (n > 0) {
-        // The entry nearest the gain (the lower one on a tie) and its neighbours in the table.
-        uint32_t i = 0;
-        while (i + 1 < n && gains->gain[i + 1] <= gain) ++i;
-        const auto dist = [gain](uint32_t g) { return g > gain ? g - gain : gain - g; };
-        if (i + 1 < n && dist(gains->gain[i + 1]) < dist(gains->gain[i])) ++i;
-        o = gains->gain[i];
-        u = gains->gain[i + 1 < n ? i + 1 : i];
-        d = gains->gain[i > 0 ? i - 1 : 0];
-    } else if (unit != 0) {
-        const uint64_t m = (uint64_t{gain} + unit / 2) / unit;
-        o = sat32(m * unit);
-        u = sat32((m + 1) * unit);
-        d = m >= 2 ? sat32((m - 1) * unit) : o;
-    }
-    const auto clamp = [&lim](uint32_t g) { return g < lim.min ? lim.min : g > lim.max ? lim.max : g; };
-    *out = clamp(o);
-    *up = clamp(u);
-    *down = clamp(d);
-    AE_LOG_IF(kLogHdr, "[%s] afe_o/u/d/i:%d/%d/%d/%d, gain_range:%d/%d, gain_base:%d, table_num:%d\n", tag, *out, *up,
-              *down, gain, lim.min, lim.max, unit, n);
 }
 
 void ae_vhdr_get_afe_gain_v7_0(uint32_t gain, uint32_t* out, uint32_t* up, uint32_t* down, const ae_gain_table* gains,

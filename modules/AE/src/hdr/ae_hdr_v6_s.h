@@ -30,8 +30,13 @@ struct ae_algo_data;
 #define AE_V6_S_HDR_PREVIOUS 2
 #define AE_V6_S_HDR_REAL 3
 
-// One exposure of an HDR EV setting: ae_hdr_exp_v6_s of the host records, its ISP gain here at
-// 1024 = 1x.
+// One exposure of an HDR EV setting.
+struct ae_hdr_exp_v6_s {
+    uint32_t exp;       // us
+    uint32_t afe_gain;  // 1024 = 1x
+    uint32_t isp_gain;  // 1024 = 1x
+    uint32_t spare;
+};
 
 // The HDR part of the v6_s output image, and the queue's slot format.
 struct ae_hdr_ev_setting_v6_s {

@@ -161,8 +161,8 @@ void hdr_split(const aesync_v6_s_slot* s, const ae_ev_setting_v6_s& e, ae_main_o
 }
 
 // An exposure group of the result as a setting (extra = ISO), and back.
-ae_ev_setting_v6_s setting_of(const ae_hdr_exp_v6_s& g) { return {g.exp, g.afe_gain, g.isp_gain, g.extra}; }
-void set_group(ae_hdr_exp_v6_s* g, const ae_ev_setting_v6_s& e) { *g = {e.exp, e.afe_gain, e.isp_gain, e.extra}; }
+ae_ev_setting_v6_s setting_of(const ae_out_exp_v6_s& g) { return {g.exp, g.afe_gain, g.isp_gain, g.extra}; }
+void set_group(ae_out_exp_v6_s* g, const ae_ev_setting_v6_s& e) { *g = {e.exp, e.afe_gain, e.isp_gain, e.extra}; }
 
 void slave_settings(const aesync_v6_s_area* area, aesync_v6_s_slot* m, aesync_v6_s_slot* s) {
     const aesync_gain_range_v6_s range = gain_range(s);
@@ -334,8 +334,8 @@ void aesync_cal_slave_settings_v6_s(aesync_v6_s_area* area, aesync_v6_s_slot* ma
         if (s != master) slave_settings(area, master, s);
         ae_main_out_v6_s& o = s->out;
         for (int k = 0; k < 3; ++k) {
-            const ae_hdr_exp_v6_s& a = o.hdr[k];
-            const ae_hdr_exp_v6_s& b = o.hdr[k + 1];
+            const ae_out_exp_v6_s& a = o.hdr[k];
+            const ae_out_exp_v6_s& b = o.hdr[k + 1];
             s->hdr_rto[k] = static_cast<int32_t>(ae_vhdr_cal_rto_from_exp_afe_v6_s(a.exp, a.afe_gain, b.exp, b.afe_gain) / 10);
         }
         AESYNC_LOG("[aesync_ev_decision][%d] hdr_rto:%d, hdr_iso:%d, index:%d/%d, ae_exp:%d/%d/%d/%d\n", s->cam_id,

@@ -218,7 +218,7 @@ bool take_camera(aesync_v6_s_area* area, const aesync_cam_in_v6_s& rec, aesync_v
 void log_out(const aesync_v6_s_slot& s) {
     if (!(ae_log_mask & AE_LOG_SYNC) && !s.ae) return;
     const ae_main_out_v6_s& o = s.out;
-    const ae_hdr_exp_v6_s* g = o.hdr;
+    const ae_out_exp_v6_s* g = o.hdr;
     if (s.ae) {
         const ae_v6_s_algo& a = v6_s_state(s.ae)->algo;
         AESYNC_LOG("[aesync][out][%d] cam_type:%d, is_aao:%d, is_exp_align:%d, ev_ofst:%d, req:%d, key:%d, is_cal:%d, "
@@ -359,7 +359,7 @@ int32_t ae_sync_main_v6_s(aesync_state* state, const void* in, uint32_t in_size,
         log_out(s);
         mout->cam[i] = s.out;
         const ae_main_out_v6_s& o = s.out;
-        const ae_hdr_exp_v6_s* g = o.hdr;
+        const ae_out_exp_v6_s* g = o.hdr;
         AESYNC_LOG("[ae_sync_main][%d] tg_mode:%d, cwv:%d, hdr_rto:%d, index:%d/%d ae:%d/%d/%d, le:%d/%d/%d, "
                    "me:%d/%d/%d, se:%d/%d/%d\n",
                    s.cam_id, o.target_mode, o.cwv, o.ratio_aec, o.idx, o.idx_f, o.exp, o.afe_gain,

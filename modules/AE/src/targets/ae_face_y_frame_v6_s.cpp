@@ -479,6 +479,5 @@ int32_t cal_fd_y_v6_s(ae_algo_data* instance) {
     AE_LOG_IF(AE_LOG_FACE, "[calFDY_v4p0] fdy_sel=%d\n", f.fdy_sel);
     smooth(c);
     bookkeeping(c);
-    a.target.fd_link.fd_dr = fy.fd_dr;
     return 0;
 }
