@@ -766,6 +766,87 @@ void sum_columns(uint64_t* col, const uint8_t* first, size_t stride, uint32_t ro
     }
 }
 
+// Narrow column sums, exact for the words a host sends in practice (12-bit statistics, pre-gains
+// of a few times 512): a word below kNarrowBinWord scaled by a pre-gain below it is a product below
+// 2^30, so the product, its floor and the sum of a bin row's 8 floors (below 2^24) stay in 32-bit
+// lanes; unscaled words below kNarrowPlainWord sum over 8 rows below 2^32. The pre-gain is
+// checked before, the words while they are summed: a bin row holding a larger word is summed
+// again by sum_columns.
+constexpr uint32_t kNarrowBinWord = 1u << 15;
+constexpr uint32_t kNarrowPlainWord = 1u << 29;
+static_assert(uint64_t{kNarrowBinWord - 1} * (kNarrowBinWord - 1) < (uint64_t{1} << 30) &&
+                  AE_BIN_SIDE * (uint64_t{1} << 30) / kAwbUnity < (uint64_t{1} << 32) &&
+                  AE_BIN_SIDE * uint64_t{kNarrowPlainWord - 1} <= UINT32_MAX,
+              "narrow column sums fit 32 bits");
+
+// The narrow column sums as plain loops (arm64 and armhf vectorise them, having a 32-bit
+// multiply); the OR of the words read, for the caller's check.
+template <bool kGained>
+uint32_t narrow_columns_plain(uint64_t* col, const uint8_t* first, size_t stride, uint32_t rows, size_t n,
+                              uint32_t gain) {
+    uint32_t sum[AE_AAO_GRID_MAX];
+    uint32_t any = 0;
+    for (size_t j = 0; j < n; ++j) sum[j] = 0;
+    for (uint32_t k = 0; k < rows; ++k) {
+        const uint8_t* row = first + k * stride;
+        for (size_t j = 0; j < n; ++j) {
+            const uint32_t v = word_at(row, j);
+            any |= v;
+            sum[j] += kGained ? (gain * v) >> 9 : v;
+        }
+    }
+    for (size_t j = 0; j < n; ++j) col[j] = sum[j];
+    return any;
+}
+
+#if defined(__SSE2__)
+// The narrow column sums of the first n - n % 4 columns on SSE2 registers (returns their number;
+// *any: the OR of the words read). The 16 x 16-bit multiply-add gives the product of a word's low
+// half and the pre-gain, which is the whole product when the word is below kNarrowBinWord (its
+// high half 0, no sign bit): a larger word makes the caller sum the bin row again.
+template <bool kGained>
+size_t narrow_columns_sse2(uint64_t* col, const uint8_t* first, size_t stride, uint32_t rows, size_t n, uint32_t gain,
+                           uint32_t* any) {
+    static_assert(kAwbUnity == 1u << 9, "the floor of a product / 512 is a shift by 9");
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i g = _mm_set1_epi32(static_cast<int>(gain));
+    __m128i seen = zero;
+    const size_t n4 = n - n % 4;
+    for (size_t j = 0; j < n4; j += 4) {
+        __m128i sum = zero;
+        const uint8_t* p = first + 4 * j;
+        for (uint32_t k = 0; k < rows; ++k, p += stride) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            seen = _mm_or_si128(seen, v);
+            if (kGained) v = _mm_srli_epi32(_mm_madd_epi16(v, g), 9);
+            sum = _mm_add_epi32(sum, v);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(col + j), _mm_unpacklo_epi32(sum, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(col + j + 2), _mm_unpackhi_epi32(sum, zero));
+    }
+    uint32_t w[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), seen);
+    *any = w[0] | w[1] | w[2] | w[3];
+    return n4;
+}
+#endif
+
+// The column sums of sum_columns in 32-bit lanes, for a pre-gain below kNarrowBinWord (or none);
+// false when a word was too large for them to be exact (col is then to be summed again).
+bool sum_columns_narrow(uint64_t* col, const uint8_t* first, size_t stride, uint32_t rows, size_t n, uint32_t gain) {
+    size_t done = 0;
+    uint32_t any = 0;
+#if defined(__SSE2__)
+    if (!ae_stat_plain_kernels) {
+        done = gain != 0 ? narrow_columns_sse2<true>(col, first, stride, rows, n, gain, &any)
+                         : narrow_columns_sse2<false>(col, first, stride, rows, n, gain, &any);
+    }
+#endif
+    any |= gain != 0 ? narrow_columns_plain<true>(col + done, first + 4 * done, stride, rows, n - done, gain)
+                     : narrow_columns_plain<false>(col + done, first + 4 * done, stride, rows, n - done, gain);
+    return any < (gain != 0 ? kNarrowBinWord : kNarrowPlainWord);
+}
+
 uint32_t bin_mean(uint64_t sum) { return sum > kBinSumMax ? kYSaturated : static_cast<uint32_t>(sum / kBinBlocks); }
 
 // The bin means of a grid whose map holds the regular bins of that grid (16 x (row / 8) +
@@ -783,7 +864,13 @@ void sum_regular_bins(uint32_t* const* out, uint64_t* tot_y, uint64_t* tot_l, co
     for (uint32_t y0 = 0; y0 < h; y0 += AE_BIN_SIDE) {
         const uint32_t rows = h - y0 < AE_BIN_SIDE ? h - y0 : AE_BIN_SIDE;
         const size_t first = 4 * static_cast<size_t>(y0) * w;
-        for (int p = 0; p < 5; ++p) sum_columns(cols.v[p], aao + planes[p] + first, 4 * static_cast<size_t>(w), rows, w, scale[p]);
+        for (int p = 0; p < 5; ++p) {
+            const uint8_t* from = aao + planes[p] + first;
+            const size_t stride = 4 * static_cast<size_t>(w);
+            if (scale[p] >= kNarrowBinWord || !sum_columns_narrow(cols.v[p], from, stride, rows, w, scale[p])) {
+                sum_columns(cols.v[p], from, stride, rows, w, scale[p]);
+            }
+        }
         const uint32_t k0 = kBinsPerRow * (y0 / AE_BIN_SIDE);
         for (uint32_t x0 = 0; x0 < w; x0 += AE_BIN_SIDE) {
             const uint32_t x1 = x0 + AE_BIN_SIDE < w ? x0 + AE_BIN_SIDE : w;
