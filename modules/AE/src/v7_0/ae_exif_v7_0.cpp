@@ -304,10 +304,15 @@ void fill_data(ae_exif_data* data, const ae_algo_data* instance) {
               static_cast<int>(kFdExifVersion), roi_map_en);
 }
 
-// Copies a region into the instance's copy and points at it, unless it already points there.
-void keep_region(uint8_t** at, uint8_t* copy, size_t size) {
+// Copies into the instance's copy of a region the three histograms that the data half reads at
+// offsets, and points at the copy, unless it already points there. Nothing else of the histogram
+// block or the metering map is read after the call (the metering, targets, smoothing and
+// EV-compensation restore read them only within the call that brought them, after its ready
+// check has pointed at the new buffer), so the rest of the copy is left as it was: two 98 KB
+// regions would cost a frame more than a tenth of its metering.
+void keep_histograms(uint8_t** at, uint8_t* copy, const size_t (&offsets)[3]) {
     if (*at == nullptr || *at == copy) return;
-    memcpy(copy, *at, size);
+    for (const size_t offset : offsets) memcpy(copy + offset, *at + offset, 4 * kHistSourceBins);
     *at = copy;
 }
 
@@ -331,8 +336,10 @@ void save_stat_snapshot_v7_0(ae_algo_data* instance) {
     ae_stat_regions& r = s.stat_links.main;
     ae_stat_copy& c = s.stat_links.main_copy;
     keep_aao(&r.aao, c.aao);
-    keep_region(&r.hist, c.hist, sizeof c.hist);
-    keep_region(&r.map, c.map, sizeof c.map);
+    // Both sources of the data half are kept: the tuning that chooses between them may change
+    // before the request.
+    keep_histograms(&r.hist, c.hist, kAahoHist);
+    keep_histograms(&r.map, c.map, kRoiHist);
     r.ext[0] = nullptr;
     r.ext[1] = nullptr;
     memset(&s.stat_links.aisa, 0, sizeof s.stat_links.aisa);

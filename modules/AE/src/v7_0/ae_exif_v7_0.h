@@ -9,10 +9,12 @@
 
 struct ae_algo_data;
 
-// Called at the end of every main call: copies the histogram, metering-map and AAO regions of the
-// frame's statistics into the instance (unless they are already the instance's restored copies)
-// and points the instance at the copies; the further blocks, read only within the call, are
-// dropped. Afterwards no statistics address of the instance points into the host's buffer.
+// Called at the end of every main call: copies what later requests read of the histogram,
+// metering-map and AAO regions of the frame's statistics (the data half's histograms of both
+// sources and the AAO grid) into the instance (unless its addresses are already the instance's
+// restored copies) and points the instance at the copies; the further blocks, read only within
+// the call, are dropped. Afterwards no statistics address of the instance points into the host's
+// buffer.
 void save_stat_snapshot_v7_0(ae_algo_data* instance);
 
 // Fills whichever halves are given; a half that cannot be filled keeps the host's bytes.

@@ -424,9 +424,14 @@ const uint8_t kAllBlocks[AE_AAO_GRID_MAX] = {
 static_assert(AE_AAO_GRID_MAX == 128, "kAllBlocks covers one grid row");
 
 // The map bytes of a window row as all-ones (counted) or zero words, so that the passes below
-// read 32-bit lanes alone and mask with an AND.
-void row_mask_words(uint32_t* counted, const uint8_t* mask, size_t n) {
-    for (size_t i = 0; i < n; ++i) counted[i] = mask[i] != 0 ? ~0u : 0u;
+// read 32-bit lanes alone and mask with an AND; returns the blocks counted.
+uint32_t row_mask_words(uint32_t* counted, const uint8_t* mask, size_t n) {
+    uint32_t blocks = 0;
+    for (size_t i = 0; i < n; ++i) {
+        counted[i] = mask[i] != 0 ? ~0u : 0u;
+        blocks += counted[i] & 1u;
+    }
+    return blocks;
 }
 
 // A weight below this, times a held Y (at most 4095) or a held L word (at most 4096), summed over
@@ -435,44 +440,32 @@ constexpr uint32_t kNarrowWeightLimit = 8192;
 static_assert(AE_AAO_GRID_MAX * uint64_t{kNarrowWeightLimit - 1} * 4096u <= UINT32_MAX,
               "a row of narrow weighted sums fits 32 bits");
 
-// The weights of a window row that its mask counts: their sum, the blocks counted, and whether
-// every one is below kNarrowWeightLimit.
-struct row_weights {
-    uint32_t sum, blocks;
-    bool narrow;
-};
-
-row_weights weigh_row(const uint32_t* weight, const uint32_t* counted, size_t n) {
-    uint32_t any = 0, sum = 0, blocks = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t wt = weight[i] & counted[i];
-        any |= wt;
-        sum += wt;
-        blocks += counted[i] & 1u;
-    }
-    return {sum, blocks, any < kNarrowWeightLimit};
-}
-
 // A saturated block adds its L x 16 (below 2^23 summed over a row) and one count above bit 23.
 constexpr uint32_t kSatCountShift = 23;
 static_assert(AE_AAO_GRID_MAX * uint64_t{kLMax} < (1u << kSatCountShift) &&
                   (uint64_t{AE_AAO_GRID_MAX} << kSatCountShift) <= UINT32_MAX,
               "a row's saturated L sum and count share one word");
 
-// One window row of n blocks, n at most 128, whose counted weights weigh_row found narrow (y, l:
-// the row's first Y and L words; weight and counted: its first weight and mask word). One pass
-// over the row that the compiler vectorises on 32-bit lanes: the mask enters with an AND, never
-// as a branch (masked false: every block counted, the mask not read), and the two histogram bins
-// of each block are only noted, to be counted afterwards (bin_y, bin_l: n entries each).
+// The 32-bit sums of one window row, exact while every counted weight is below
+// kNarrowWeightLimit: any_w, the OR of the counted weights, tells whether they were.
+struct narrow_sums {
+    uint32_t any_w, sum_w, sum_y, sum_l16, sum_lc, tot_y, tot_l, sat;
+};
+
+// One window row of n blocks, n at most 128, in 32-bit lanes (y, l: the row's first Y and L words;
+// weight and counted: its first weight and mask word). One pass over the row that the compiler
+// vectorises: the mask enters with an AND, never as a branch (kMasked false: every block counted,
+// the mask not read), and the two histogram bins of each block are only noted, to be counted
+// afterwards (bin_y, bin_l: n entries each).
 //
-// The weighted sums are 32-bit, exact while every weight is below kNarrowWeightLimit; L x 16 held
-// to 65,535 is 16 x min(L, 4096) less 1 when L reached 4096, so its weighted sum is 16 x (sum of
-// weight x min(L, 4096)) less the weights of those blocks.
-inline void stat_row_narrow_body(stat_sums* t, const uint8_t* y, const uint8_t* l, const uint32_t* weight,
-                                 const uint32_t* counted, bool masked, size_t n, uint32_t* bin_y, uint32_t* bin_l) {
-    uint32_t sum_y = 0, sum_l16 = 0, sum_lc = 0, tot_y = 0, tot_l = 0, sat = 0;
+// L x 16 held to 65,535 is 16 x min(L, 4096) less 1 when L reached 4096, so its weighted sum is
+// 16 x (sum of weight x min(L, 4096)) less the weights of those blocks.
+template <bool kMasked>
+void stat_row_narrow_body(narrow_sums* s, const uint8_t* y, const uint8_t* l, const uint32_t* weight,
+                          const uint32_t* counted, size_t n, uint32_t* bin_y, uint32_t* bin_l) {
+    uint32_t any_w = 0, sum_w = 0, sum_y = 0, sum_l16 = 0, sum_lc = 0, tot_y = 0, tot_l = 0, sat = 0;
     for (size_t i = 0; i < n; ++i) {
-        const uint32_t m = masked ? counted[i] : ~0u;
+        const uint32_t m = kMasked ? counted[i] : ~0u;
         uint32_t vy, raw_l;
         memcpy(&vy, y + 4 * i, sizeof vy);
         memcpy(&raw_l, l + 4 * i, sizeof raw_l);
@@ -482,6 +475,8 @@ inline void stat_row_narrow_body(stat_sums* t, const uint8_t* y, const uint8_t* 
         const uint32_t vl = (held_l << 4) + big;
         const uint32_t wt = weight[i] & m;
         const uint32_t in_sat = vy == kYSaturated ? m : 0u;
+        any_w |= wt;
+        sum_w += wt;
         sum_y += wt * vy;
         sum_l16 += wt * held_l;
         sum_lc += wt & big;
@@ -491,46 +486,57 @@ inline void stat_row_narrow_body(stat_sums* t, const uint8_t* y, const uint8_t* 
         bin_y[i] = vy >> 2;
         bin_l[i] = vl >> 6;
     }
-    t->sum_y += sum_y;
-    t->sum_l += 16 * static_cast<uint64_t>(sum_l16) - sum_lc;
-    t->tot_y += tot_y;
-    t->tot_l += tot_l;
-    t->sat_l += sat & ((1u << kSatCountShift) - 1);
-    t->sat += sat >> kSatCountShift;
+    s->any_w |= any_w;
+    s->sum_w += sum_w;
+    s->sum_y += sum_y;
+    s->sum_l16 += sum_l16;
+    s->sum_lc += sum_lc;
+    s->tot_y += tot_y;
+    s->tot_l += tot_l;
+    s->sat += sat;
 }
 
 #if defined(__SSE2__)
 // The narrow row on SSE2 registers, four blocks at a time, for the first n - n % 4 blocks (returns
 // their number). The baseline x86-64 has no 32-bit multiply, which the compiler emulates with six
 // instructions; the 16 x 16-bit multiply-add gives the same product in one when both factors are
-// below 2^15 in the low half of each lane and 0 in the high half, as a narrow row's weights and
-// held values are. The sums of the lanes are those of the blocks (all are below 2^32).
-size_t stat_row_narrow_sse2(stat_sums* t, const uint8_t* y, const uint8_t* l, const uint32_t* weight,
+// below 2^15 in the low half of each lane and 0 in the high half, as the held values and the
+// weights of a narrow row are (a larger weight shows in any_w, and the row is summed again). The
+// sums of the lanes are those of the blocks (all are below 2^32).
+template <bool kMasked>
+size_t stat_row_narrow_sse2(narrow_sums* s, const uint8_t* y, const uint8_t* l, const uint32_t* weight,
                             const uint32_t* counted, size_t n, uint32_t* bin_y, uint32_t* bin_l) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i y_max = _mm_set1_epi32(static_cast<int>(kYSaturated));
     const __m128i l_max = _mm_set1_epi32(4096);
-    const __m128i one = _mm_set1_epi32(1);
     const __m128i sat_one = _mm_set1_epi32(1 << kSatCountShift);
-    __m128i sum_y = zero, sum_l16 = zero, sum_lc = zero, tot_y = zero, tot_l = zero, sat = zero;
+    __m128i any_w = zero, sum_w = zero, sum_y = zero, sum_l16 = zero, sum_lc = zero, tot_y = zero, tot_l = zero,
+            sat = zero;
     const size_t n4 = n - n % 4;
     for (size_t i = 0; i < n4; i += 4) {
-        const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(counted + i));
+        __m128i wt = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weight + i));
+        __m128i m = zero;
+        if (kMasked) {
+            m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(counted + i));
+            wt = _mm_and_si128(wt, m);
+        }
         const __m128i raw_y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + 4 * i));
         const __m128i raw_l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + 4 * i));
-        const __m128i wt = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weight + i)), m);
-        // Below 4096: no bit above the twelfth.
-        const __m128i small_y = _mm_cmpeq_epi32(_mm_srli_epi32(raw_y, 12), zero);
-        const __m128i small_l = _mm_cmpeq_epi32(_mm_srli_epi32(raw_l, 12), zero);
-        const __m128i vy = _mm_or_si128(_mm_and_si128(small_y, raw_y), _mm_andnot_si128(small_y, y_max));
-        const __m128i held_l = _mm_or_si128(_mm_and_si128(small_l, raw_l), _mm_andnot_si128(small_l, l_max));
-        const __m128i vl = _mm_sub_epi32(_mm_slli_epi32(held_l, 4), _mm_andnot_si128(small_l, one));
-        const __m128i in_sat = _mm_and_si128(_mm_cmpeq_epi32(vy, y_max), m);
+        // 4096 or more: a bit above the twelfth (shifted down, no sign bit).
+        const __m128i big_y = _mm_cmpgt_epi32(_mm_srli_epi32(raw_y, 12), zero);
+        const __m128i big_l = _mm_cmpgt_epi32(_mm_srli_epi32(raw_l, 12), zero);
+        const __m128i vy = _mm_and_si128(_mm_or_si128(raw_y, big_y), y_max);  // 4095 = twelve ones
+        const __m128i held_l = _mm_or_si128(_mm_andnot_si128(big_l, raw_l), _mm_and_si128(big_l, l_max));
+        const __m128i vl = _mm_add_epi32(_mm_slli_epi32(held_l, 4), big_l);  // big_l is -1
+        __m128i in_sat = _mm_cmpeq_epi32(vy, y_max);
+        if (kMasked) in_sat = _mm_and_si128(in_sat, m);
+        any_w = _mm_or_si128(any_w, wt);
+        sum_w = _mm_add_epi32(sum_w, wt);
         sum_y = _mm_add_epi32(sum_y, _mm_madd_epi16(wt, vy));
         sum_l16 = _mm_add_epi32(sum_l16, _mm_madd_epi16(wt, held_l));
-        sum_lc = _mm_add_epi32(sum_lc, _mm_andnot_si128(small_l, wt));
-        tot_y = _mm_add_epi32(tot_y, _mm_and_si128(vy, m));
-        tot_l = _mm_add_epi32(tot_l, _mm_and_si128(vl, m));
+        sum_lc = _mm_add_epi32(sum_lc, _mm_and_si128(big_l, wt));
+        tot_y = _mm_add_epi32(tot_y, kMasked ? _mm_and_si128(vy, m) : vy);
+        tot_l = _mm_add_epi32(tot_l, kMasked ? _mm_and_si128(vl, m) : vl);
         sat = _mm_add_epi32(sat, _mm_and_si128(_mm_add_epi32(vl, sat_one), in_sat));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(bin_y + i), _mm_srli_epi32(vy, 2));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(bin_l + i), _mm_srli_epi32(vl, 6));
@@ -540,39 +546,51 @@ size_t stat_row_narrow_sse2(stat_sums* t, const uint8_t* y, const uint8_t* l, co
         _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
         return w[0] + w[1] + w[2] + w[3];
     };
-    t->sum_y += lanes(sum_y);
-    t->sum_l += 16 * static_cast<uint64_t>(lanes(sum_l16)) - lanes(sum_lc);
-    t->tot_y += lanes(tot_y);
-    t->tot_l += lanes(tot_l);
-    const uint32_t sat_sum = lanes(sat);
-    t->sat_l += sat_sum & ((1u << kSatCountShift) - 1);
-    t->sat += sat_sum >> kSatCountShift;
+    uint32_t any[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(any), any_w);
+    s->any_w |= any[0] | any[1] | any[2] | any[3];
+    s->sum_w += lanes(sum_w);
+    s->sum_y += lanes(sum_y);
+    s->sum_l16 += lanes(sum_l16);
+    s->sum_lc += lanes(sum_lc);
+    s->tot_y += lanes(tot_y);
+    s->tot_l += lanes(tot_l);
+    s->sat += lanes(sat);
     return n4;
 }
 #endif
 
 // The narrow row: the vector form where there is one (unless the tests ask for the plain loop),
-// the plain loop for the rest. counted holds n mask words; masked false: all of them are ones.
-// Kept out of line so that the sums stay in registers.
-__attribute__((noinline)) void stat_row_narrow(stat_sums* t, const uint8_t* y, const uint8_t* l, const uint32_t* weight,
-                                               const uint32_t* counted, bool masked, size_t n, uint32_t* bin_y,
-                                               uint32_t* bin_l) {
+// the plain loop for the rest; added to t when every counted weight was narrow (true), else t is
+// left for the 64-bit row (false; the noted bins are then rewritten by it too).
+template <bool kMasked>
+bool stat_row_narrow_as(stat_sums* t, const uint8_t* y, const uint8_t* l, const uint32_t* weight,
+                        const uint32_t* counted, size_t n, uint32_t* bin_y, uint32_t* bin_l) {
+    narrow_sums s = {};
     size_t done = 0;
 #if defined(__SSE2__)
-    if (!ae_stat_plain_kernels) done = stat_row_narrow_sse2(t, y, l, weight, counted, n, bin_y, bin_l);
+    if (!ae_stat_plain_kernels) done = stat_row_narrow_sse2<kMasked>(&s, y, l, weight, counted, n, bin_y, bin_l);
 #endif
-    y += 4 * done;
-    l += 4 * done;
-    weight += done;
-    counted += done;
-    bin_y += done;
-    bin_l += done;
-    n -= done;
-    if (masked) {
-        stat_row_narrow_body(t, y, l, weight, counted, true, n, bin_y, bin_l);
-    } else {
-        stat_row_narrow_body(t, y, l, weight, nullptr, false, n, bin_y, bin_l);
-    }
+    stat_row_narrow_body<kMasked>(&s, y + 4 * done, l + 4 * done, weight + done, counted + done, n - done,
+                                  bin_y + done, bin_l + done);
+    if (s.any_w >= kNarrowWeightLimit) return false;
+    t->sum_w += s.sum_w;
+    t->sum_y += s.sum_y;
+    t->sum_l += 16 * static_cast<uint64_t>(s.sum_l16) - s.sum_lc;
+    t->tot_y += s.tot_y;
+    t->tot_l += s.tot_l;
+    t->sat_l += s.sat & ((1u << kSatCountShift) - 1);
+    t->sat += s.sat >> kSatCountShift;
+    return true;
+}
+
+// Kept out of line so that the sums stay in registers. counted holds n mask words; masked false:
+// all of them are ones.
+__attribute__((noinline)) bool stat_row_narrow(stat_sums* t, const uint8_t* y, const uint8_t* l,
+                                               const uint32_t* weight, const uint32_t* counted, bool masked, size_t n,
+                                               uint32_t* bin_y, uint32_t* bin_l) {
+    return masked ? stat_row_narrow_as<true>(t, y, l, weight, counted, n, bin_y, bin_l)
+                  : stat_row_narrow_as<false>(t, y, l, weight, counted, n, bin_y, bin_l);
 }
 
 // The same row with 64-bit weighted sums, for any weights.
@@ -680,21 +698,18 @@ void get_stat_calc_v7(ae_stat_calc_result* result, const ae_meter_window* window
         const size_t n = static_cast<size_t>(win.x_hi - win.x_lo + 1);
         uint32_t bin_y[AE_AAO_GRID_MAX], bin_l[AE_AAO_GRID_MAX];
         uint32_t counted[AE_AAO_GRID_MAX];
-        if (!mask) row_mask_words(counted, kAllBlocks, n);
+        const uint32_t all = mask ? 0u : row_mask_words(counted, kAllBlocks, n);
         for (int32_t y = win.y_lo; y <= win.y_hi; ++y) {
             const size_t first = static_cast<size_t>(y) * w + static_cast<size_t>(win.x_lo);
-            if (mask) row_mask_words(counted, mask + first, n);
+            const uint32_t blocks = mask ? row_mask_words(counted, mask + first, n) : all;
             const uint8_t* row_y = aao + AE_AAO_PLANE_Y + 4 * first;
             const uint8_t* row_l = aao + AE_AAO_PLANE_L + 4 * first;
             const uint32_t* row_w = weights->weight + first;
-            const row_weights rw = weigh_row(row_w, counted, n);
-            t.blocks += rw.blocks;
-            t.map_skip += static_cast<uint32_t>(n) - rw.blocks;
-            if (!rw.narrow) {
+            t.blocks += blocks;
+            t.map_skip += static_cast<uint32_t>(n) - blocks;
+            // The 32-bit row first; a row with a counted weight beyond it takes the 64-bit row.
+            if (!stat_row_narrow(&t, row_y, row_l, row_w, counted, mask != nullptr, n, bin_y, bin_l)) {
                 stat_row_wide(&t, row_y, row_l, row_w, counted, n, bin_y, bin_l);
-            } else {
-                t.sum_w += rw.sum;
-                stat_row_narrow(&t, row_y, row_l, row_w, counted, mask != nullptr, n, bin_y, bin_l);
             }
             count_row_bins(&parts, bin_y, bin_l, mask ? counted : nullptr, n);
         }
@@ -766,6 +781,87 @@ void sum_columns(uint64_t* col, const uint8_t* first, size_t stride, uint32_t ro
     }
 }
 
+// Narrow column sums, exact for the words a host sends in practice (12-bit statistics, pre-gains
+// of a few times 512): a word below kNarrowBinWord scaled by a pre-gain below it is a product below
+// 2^30, so the product, its floor and the sum of a bin row's 8 floors (below 2^24) stay in 32-bit
+// lanes; unscaled words below kNarrowPlainWord sum over 8 rows below 2^32. The pre-gain is
+// checked before, the words while they are summed: a bin row holding a larger word is summed
+// again by sum_columns.
+constexpr uint32_t kNarrowBinWord = 1u << 15;
+constexpr uint32_t kNarrowPlainWord = 1u << 29;
+static_assert(uint64_t{kNarrowBinWord - 1} * (kNarrowBinWord - 1) < (uint64_t{1} << 30) &&
+                  AE_BIN_SIDE * (uint64_t{1} << 30) / kAwbUnity < (uint64_t{1} << 32) &&
+                  AE_BIN_SIDE * uint64_t{kNarrowPlainWord - 1} <= UINT32_MAX,
+              "narrow column sums fit 32 bits");
+
+// The narrow column sums as plain loops (arm64 and armhf vectorise them, having a 32-bit
+// multiply); the OR of the words read, for the caller's check.
+template <bool kGained>
+uint32_t narrow_columns_plain(uint64_t* col, const uint8_t* first, size_t stride, uint32_t rows, size_t n,
+                              uint32_t gain) {
+    uint32_t sum[AE_AAO_GRID_MAX];
+    uint32_t any = 0;
+    for (size_t j = 0; j < n; ++j) sum[j] = 0;
+    for (uint32_t k = 0; k < rows; ++k) {
+        const uint8_t* row = first + k * stride;
+        for (size_t j = 0; j < n; ++j) {
+            const uint32_t v = word_at(row, j);
+            any |= v;
+            sum[j] += kGained ? (gain * v) >> 9 : v;
+        }
+    }
+    for (size_t j = 0; j < n; ++j) col[j] = sum[j];
+    return any;
+}
+
+#if defined(__SSE2__)
+// The narrow column sums of the first n - n % 4 columns on SSE2 registers (returns their number;
+// *any: the OR of the words read). The 16 x 16-bit multiply-add gives the product of a word's low
+// half and the pre-gain, which is the whole product when the word is below kNarrowBinWord (its
+// high half 0, no sign bit): a larger word makes the caller sum the bin row again.
+template <bool kGained>
+size_t narrow_columns_sse2(uint64_t* col, const uint8_t* first, size_t stride, uint32_t rows, size_t n, uint32_t gain,
+                           uint32_t* any) {
+    static_assert(kAwbUnity == 1u << 9, "the floor of a product / 512 is a shift by 9");
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i g = _mm_set1_epi32(static_cast<int>(gain));
+    __m128i seen = zero;
+    const size_t n4 = n - n % 4;
+    for (size_t j = 0; j < n4; j += 4) {
+        __m128i sum = zero;
+        const uint8_t* p = first + 4 * j;
+        for (uint32_t k = 0; k < rows; ++k, p += stride) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            seen = _mm_or_si128(seen, v);
+            if (kGained) v = _mm_srli_epi32(_mm_madd_epi16(v, g), 9);
+            sum = _mm_add_epi32(sum, v);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(col + j), _mm_unpacklo_epi32(sum, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(col + j + 2), _mm_unpackhi_epi32(sum, zero));
+    }
+    uint32_t w[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), seen);
+    *any = w[0] | w[1] | w[2] | w[3];
+    return n4;
+}
+#endif
+
+// The column sums of sum_columns in 32-bit lanes, for a pre-gain below kNarrowBinWord (or none);
+// false when a word was too large for them to be exact (col is then to be summed again).
+bool sum_columns_narrow(uint64_t* col, const uint8_t* first, size_t stride, uint32_t rows, size_t n, uint32_t gain) {
+    size_t done = 0;
+    uint32_t any = 0;
+#if defined(__SSE2__)
+    if (!ae_stat_plain_kernels) {
+        done = gain != 0 ? narrow_columns_sse2<true>(col, first, stride, rows, n, gain, &any)
+                         : narrow_columns_sse2<false>(col, first, stride, rows, n, gain, &any);
+    }
+#endif
+    any |= gain != 0 ? narrow_columns_plain<true>(col + done, first + 4 * done, stride, rows, n - done, gain)
+                     : narrow_columns_plain<false>(col + done, first + 4 * done, stride, rows, n - done, gain);
+    return any < (gain != 0 ? kNarrowBinWord : kNarrowPlainWord);
+}
+
 uint32_t bin_mean(uint64_t sum) { return sum > kBinSumMax ? kYSaturated : static_cast<uint32_t>(sum / kBinBlocks); }
 
 // The bin means of a grid whose map holds the regular bins of that grid (16 x (row / 8) +
@@ -783,7 +879,13 @@ void sum_regular_bins(uint32_t* const* out, uint64_t* tot_y, uint64_t* tot_l, co
     for (uint32_t y0 = 0; y0 < h; y0 += AE_BIN_SIDE) {
         const uint32_t rows = h - y0 < AE_BIN_SIDE ? h - y0 : AE_BIN_SIDE;
         const size_t first = 4 * static_cast<size_t>(y0) * w;
-        for (int p = 0; p < 5; ++p) sum_columns(cols.v[p], aao + planes[p] + first, 4 * static_cast<size_t>(w), rows, w, scale[p]);
+        for (int p = 0; p < 5; ++p) {
+            const uint8_t* from = aao + planes[p] + first;
+            const size_t stride = 4 * static_cast<size_t>(w);
+            if (scale[p] >= kNarrowBinWord || !sum_columns_narrow(cols.v[p], from, stride, rows, w, scale[p])) {
+                sum_columns(cols.v[p], from, stride, rows, w, scale[p]);
+            }
+        }
         const uint32_t k0 = kBinsPerRow * (y0 / AE_BIN_SIDE);
         for (uint32_t x0 = 0; x0 < w; x0 += AE_BIN_SIDE) {
             const uint32_t x1 = x0 + AE_BIN_SIDE < w ? x0 + AE_BIN_SIDE : w;

@@ -180,6 +180,44 @@ TEST(AeExif, ReadsTheSnapshotNotTheHostBuffer) {
     EXPECT_EQ(k.b->data.hist[1][0], 77u);
 }
 
+// The snapshot keeps of each frame what the data half reads from either source (the AAHO block or,
+// with the ROI map on, the map region), whichever the tuning chooses when the request comes: on
+// random histograms, after the host has reused its buffer, the data half is the one read from the
+// host's buffer within the call; a second frame's snapshot replaces the first's.
+TEST(AeExif, SnapshotKeepsTheHistogramsOfBothSources) {
+    ExifInstance inst;
+    uint32_t seed = 12345;
+    const auto scribble = [&seed](std::vector<uint8_t>& bytes) {
+        for (uint8_t& b : bytes) {
+            seed = seed * 1103515245u + 12345u;
+            b = static_cast<uint8_t>(seed >> 16);
+        }
+    };
+    // The data half with the ROI map off and on.
+    const auto both = [&inst]() {
+        std::vector<uint8_t> out;
+        for (const int32_t roi : {0, 1}) {
+            inst.t().meter.roi_map_en = roi;
+            Blocks k;
+            fill(k, inst.d);
+            const uint8_t* p = reinterpret_cast<const uint8_t*>(&k.b->data);
+            out.insert(out.end(), p, p + sizeof k.b->data);
+        }
+        return out;
+    };
+    for (int frame = 0; frame < 2; ++frame) {
+        scribble(inst.stat.bytes);
+        ae_v7_0_state& s = inst.s();
+        s.links.aaho_stat = s.stat_links.main.hist = inst.stat.hist();
+        s.stat_links.main.map = inst.stat.map();
+        s.links.aao_stat = s.stat_links.main.aao = inst.stat.aao();
+        const std::vector<uint8_t> within = both();
+        save_stat_snapshot_v7_0(inst.d);
+        scribble(inst.stat.bytes);
+        EXPECT_EQ(both(), within) << frame;
+    }
+}
+
 // The summary: BV, the histogram-stretch groups and the two CWR words in swapped order.
 TEST(AeExif, DebugSummary) {
     MeterInstance inst;

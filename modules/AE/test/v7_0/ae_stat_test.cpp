@@ -537,6 +537,58 @@ TEST(MeteringStatistics, KernelsMatchThePlainLoops) {
     }
 }
 
+// The bin sums keep 32-bit column sums while the pre-gains and the words allow: on words up to the
+// largest such word (colour planes below 2^15, Y and L below 2^29), pre-gains up to the largest
+// such gain or sometimes beyond it, and sometimes one word beyond its limit somewhere in the grid,
+// they give the plain loop's bins to the bit, in their vector form and as plain loops, on grids of
+// every width and every height from 1 to 128.
+TEST(BinnedStatistics, NarrowSumsMatchThePlainLoop) {
+    std::mt19937 rng(20261215);
+    std::vector<std::pair<uint32_t, uint32_t>> grids = {{128, 128}, {120, 90}};
+    for (uint32_t side = 1; side <= AE_AAO_GRID_MAX; ++side) {
+        grids.push_back({side, 1 + next(rng) % AE_AAO_GRID_MAX});
+        grids.push_back({1 + next(rng) % AE_AAO_GRID_MAX, side});
+    }
+    auto bin = std::make_unique<ae_bin_stat>();
+    auto ref = std::make_unique<ae_bin_stat>();
+    capture_log(0);
+    const uint32_t planes[5] = {AE_AAO_PLANE_R, AE_AAO_PLANE_G, AE_AAO_PLANE_B, kY, kL};
+    for (const auto& g : grids) {
+        const uint32_t w = g.first, h = g.second;
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        StatBuffer buf(w, h);
+        // Per plane: small words (bin means mostly below saturation), a few words at the limit
+        // among small ones, or any narrow words.
+        for (uint32_t p = 0; p < 5; ++p) {
+            const uint32_t limit = p < 3 ? 1u << 15 : 1u << 29;
+            const uint32_t mode = next(rng) % 3;
+            for (uint32_t i = 0; i < w * h; ++i) {
+                const uint32_t small = next(rng) % 1024;
+                const uint32_t v = mode == 0 ? small : mode == 1 ? (next(rng) % 16 == 0 ? limit - 1 : small)
+                                                                 : next(rng) % limit;
+                StatBuffer::put(buf.aao() + planes[p] + 4 * i, v);
+            }
+            if (next(rng) % 4 == 0) StatBuffer::put(buf.aao() + planes[p] + 4 * (next(rng) % (w * h)), limit);
+        }
+        const auto gain = [&rng]() {
+            const uint32_t r = next(rng) % 8;
+            return r == 0 ? 32767u : r == 1 ? 32768u : r == 2 ? 32769u + next(rng) % 100000u : 1 + next(rng) % 1024;
+        };
+        const uint32_t gains[3] = {gain(), gain(), gain()};
+        for (bool plain : {false, true}) {
+            ae_stat_plain_kernels = plain;
+            memset(bin.get(), 0, sizeof *bin);
+            calc_binning_map_idx(&bin->map, buf.aao());
+            memcpy(ref.get(), bin.get(), sizeof *ref);
+            get_bin_calc_v7_0(bin.get(), buf.aao(), gains);
+            reference_bin_calc(ref.get(), buf.aao(), gains);
+            EXPECT_EQ(memcmp(bin.get(), ref.get(), sizeof *bin), 0)
+                << (plain ? "plain loops, " : "") << "gains " << gains[0] << "/" << gains[1] << "/" << gains[2];
+        }
+        ae_stat_plain_kernels = false;
+    }
+}
+
 // Raw colour means round to nearest; a count beyond the planes is held to them; the log shows the
 // means without the map's digital gain.
 TEST(RawStatistics, MeansHeldToThePlanes) {
