@@ -185,6 +185,17 @@ void set_sub_state(ae_v6_s_algo& a, int32_t next) {
     a.flow.sub_state = next;
 }
 
+// Without per-frame runs the flow is active when no frame is left to skip, else it skips.
+void no_perframe_run_or_skip(ae_v6_s_algo& a, int32_t pending, const char* why) {
+    if (pending == 0) {
+        AE_LOGI("[check_lock_monitor][%s] change to NO-PERFRAME/ACTIVE\n", why);
+        set_sub_state(a, AE_V6_S_SUB_ACTIVE);
+    } else {
+        AE_LOGI("[check_lock_monitor][%s] change to NO-PERFRAME/SKIP, cnt:%d\n", why, pending);
+        set_sub_state(a, AE_V6_S_SUB_SKIP);
+    }
+}
+
 void set_main_state(ae_algo_data* instance, int32_t next) {
     ae_v6_s_algo& a = algo(instance);
     AE_LOGI("[set_main_state] curr:%d, next:%d\n", a.flow.main_state, next);
@@ -248,12 +259,8 @@ void check_lock_monitor(ae_algo_data* instance) {
             case AE_V6_S_MAIN_NO_PERFRAME:
                 if (locked) {
                     set_sub_state(a, AE_V6_S_SUB_LOCK);
-                } else if (n == 0) {
-                    AE_LOGI("[check_lock_monitor][LOCK] change to NO-PERFRAME/ACTIVE\n");
-                    set_sub_state(a, AE_V6_S_SUB_ACTIVE);
                 } else {
-                    AE_LOGI("[check_lock_monitor][LOCK] change to NO-PERFRAME/SKIP, cnt:%d\n", n);
-                    set_sub_state(a, AE_V6_S_SUB_SKIP);
+                    no_perframe_run_or_skip(a, n, "LOCK");
                 }
                 break;
             case AE_V6_S_MAIN_PERFRAME: set_sub_state(a, locked ? AE_V6_S_SUB_LOCK : AE_V6_S_SUB_ACTIVE); break;
@@ -274,12 +281,8 @@ void check_lock_monitor(ae_algo_data* instance) {
             case AE_V6_S_MAIN_NO_PERFRAME:
                 if (a.flow.calc == 0) {
                     set_sub_state(a, AE_V6_S_SUB_MONITOR);
-                } else if (n == 0) {
-                    AE_LOGI("[check_lock_monitor][MONITOR] change to NO-PERFRAME/ACTIVE\n");
-                    set_sub_state(a, AE_V6_S_SUB_ACTIVE);
                 } else {
-                    AE_LOGI("[check_lock_monitor][MONITOR] change to NO-PERFRAME/SKIP, cnt:%d\n", n);
-                    set_sub_state(a, AE_V6_S_SUB_SKIP);
+                    no_perframe_run_or_skip(a, n, "MONITOR");
                 }
                 break;
             case AE_V6_S_MAIN_PERFRAME:
