@@ -34,6 +34,10 @@ void get_ae_target_v6_s(ae_algo_data* instance);
 // Video smoothing of the AE exposure CWR (video mode only).
 void get_video_cwr_v6_s(ae_algo_data* instance);
 
+// One VSYNC touch record: its windows on the block grid of the raw statistics (the largest grid
+// before any statistics came), into algo.touch; meter.in.touch_active follows the touch valid flag.
+void set_touch_area_v6_s(ae_algo_data* instance, const ae_touch_info_v6_s* touch);
+
 // The touch luminance of the stored touch windows (algo.touch, also meter.in.touch_y), measured
 // whether or not touch metering holds. Returns 1.
 int32_t cal_touch_y_v6_s(ae_algo_data* instance);

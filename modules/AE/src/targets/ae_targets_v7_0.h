@@ -70,6 +70,23 @@ typedef uint32_t (*ae_block_y_fn)(const void* ctx, int32_t col, int32_t row, int
 void touch_y_measure(ae_v7_0_touch_state* touch, const char* head, int32_t cols, int32_t rows, ae_block_y_fn read,
                      const void* ctx);
 
+// The touch windows of one record for any platform's touch state, mapped on a cols x rows block
+// grid. tg, when given, converts the record's windows from TG pixels first (in place); stable_y
+// (and stable_word when given) are cleared when touch metering starts anew; head names the caller
+// in its lines.
+struct ae_touch_info;
+struct ae_size_pair;
+struct ae_touch_area_io {
+    ae_v7_0_touch_state* touch;
+    const char* head;
+    const ae_size_pair* tg;
+    uint32_t cols;
+    uint32_t rows;
+    int32_t* stable_y;
+    int32_t* stable_word;
+};
+void touch_area_set(const config::ae_group_Param& t, const ae_touch_area_io& io, ae_touch_info* touch);
+
 // Touch metering: 1 while it holds, 0 after a reset (the scene left the band around the stable
 // touch luminance); the touch CWR from the normal target.
 int32_t check_touch_reset_v7_0(ae_algo_data* instance);

@@ -1,10 +1,29 @@
-// Touch metering of a v6_s frame: the touch luminance of the stored windows over the long-exposure
-// luminance plane of the raw statistics.
+// Touch metering of a v6_s frame: the host's touch windows on the block grid, and the touch
+// luminance of the stored windows over the long-exposure luminance plane of the raw statistics.
+#include <string.h>
+
+#include "ae_frame_items.h"
 #include "ae_param_Records.h"
 #include "ae_stat_v6_s.h"
 #include "ae_state_v6_s.h"
 #include "ae_targets_v6_s.h"
 #include "ae_targets_v7_0.h"
+
+void set_touch_area_v6_s(ae_algo_data* instance, const ae_touch_info_v6_s* touch) {
+    ae_v6_s_state* s = v6_s_state(instance);
+    ae_v6_s_algo& a = s->algo;
+    if (!s->res.nvram) return;
+    static_assert(sizeof(ae_touch_info::win) == sizeof(ae_touch_info_v6_s::win), "touch windows differ");
+    ae_touch_info rec = {};
+    memcpy(rec.win, touch->win, sizeof rec.win);
+    rec.count = touch->count;
+    const ae_v6_s_grid g = s->res.stat_raw ? v6_s_raw_grid(s->res.stat_raw)
+                                           : ae_v6_s_grid{AE_V6_S_RAW_MAX_COLS, AE_V6_S_RAW_MAX_ROWS};
+    const ae_touch_area_io io = {&a.touch, "set_touch_area_v6_s", nullptr, g.cols, g.rows, &a.meter.in.touch_stable_y,
+                                 nullptr};
+    touch_area_set(*s->res.nvram, io, &rec);
+    a.meter.in.touch_active = a.touch.touch;
+}
 
 int32_t cal_touch_y_v6_s(ae_algo_data* instance) {
     ae_v6_s_state* s = v6_s_state(instance);
@@ -31,6 +50,7 @@ int32_t check_touch_reset_v6_s(ae_algo_data* instance) {
     const int32_t held = touch_reset(*s->res.nvram, &a.touch, "check_touch_reset_v6_s", a.meter.in.touch_stable_y,
                                      a.evc.ev_comp, a.meter.in.face_num);
     a.meter.in.touch_y = a.touch.toh_y;
+    a.meter.in.touch_active = a.touch.touch;
     return held;
 }
 

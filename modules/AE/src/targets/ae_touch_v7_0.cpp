@@ -34,9 +34,9 @@ bool same_window(const ae_touch_window& a, const ae_touch_window& b) {
 }
 
 // Touch metering stops: no windows, no luminance.
-void clear_touch(ae_v7_0_state& s) {
-    memset(s.touch.win, 0, sizeof s.touch.win);
-    s.touch.touch = 0;
+void clear_touch(ae_v7_0_touch_state& t) {
+    memset(t.win, 0, sizeof t.win);
+    t.touch = 0;
 }
 
 // An ICS coordinate on a grid of n blocks: n x (c + 1000) / 2000.
@@ -46,21 +46,28 @@ int32_t to_block(int32_t c, uint32_t n) { return ae_mul_div_i32(static_cast<int3
 
 void set_touch_area_v7_0(ae_algo_data* instance, ae_touch_info* touch, int32_t domain) {
     ae_v7_0_state& s = *v7_0_state(instance);
-    const config::ae_group_Param& t = *ae_tuning_group_v7_0(instance);
+    const ae_size_pair tg = {static_cast<uint32_t>(s.ctrl.tg_size[0]), static_cast<uint32_t>(s.ctrl.tg_size[1])};
+    const ae_touch_area_io io = {&s.touch, "set_touch_area_v7_0", domain == AE_TOUCH_DOMAIN_TG ? &tg : nullptr,
+                                 static_cast<uint32_t>(s.common.aao_w), static_cast<uint32_t>(s.common.aao_h), &s.nb.target.touch.stable_y,
+                                 &s.nb.target.touch.meter_word};
+    touch_area_set(*ae_tuning_group_v7_0(instance), io, touch);
+}
+
+void touch_area_set(const config::ae_group_Param& t, const ae_touch_area_io& io, ae_touch_info* touch) {
+    ae_v7_0_touch_state& st = *io.touch;
     if (t.flow.touch_en == 0) {
-        s.touch.touch = 0;
-        AE_LOG_IF(AE_LOG_TOUCH, "[set_touch_area_v7_0] TouchAE not enabled\n");
+        st.touch = 0;
+        AE_LOG_IF(AE_LOG_TOUCH, "[%s] TouchAE not enabled\n", io.head);
         return;
     }
     // More windows than the record holds read as all of them.
     const uint32_t count = window_count(touch->count);
-    if (domain == AE_TOUCH_DOMAIN_TG) {
-        const ae_size_pair tg = {static_cast<uint32_t>(s.ctrl.tg_size[0]), static_cast<uint32_t>(s.ctrl.tg_size[1])};
+    if (io.tg) {
         for (uint32_t k = 0; k < count; ++k) {
             ae_touch_window& w = touch->win[k];
             const ae_area_rect in = {w.x_lo, w.x_hi, w.y_lo, w.y_hi};
             ae_area_rect out = in;
-            area_domain_tg_to_ics(&out, &in, &tg);
+            area_domain_tg_to_ics(&out, &in, io.tg);
             w.x_lo = out.x_start;
             w.x_hi = out.x_end;
             w.y_lo = out.y_start;
@@ -77,29 +84,29 @@ void set_touch_area_v7_0(ae_algo_data* instance, ae_touch_info* touch, int32_t d
         break;
     }
     if (k == count) {
-        clear_touch(s);
-        s.touch.stored_count = 0;
-        s.nb.target.touch.stable_y = 0;
+        clear_touch(st);
+        st.stored_count = 0;
+        *io.stable_y = 0;
         return;
     }
     bool unchanged = true;
-    for (k = 0; k < count && unchanged; ++k) unchanged = same_window(touch->win[k], s.touch.stored[k]);
+    for (k = 0; k < count && unchanged; ++k) unchanged = same_window(touch->win[k], st.stored[k]);
     if (unchanged) return;
 
-    s.touch.stored_count = count;
-    memset(s.touch.win, 0, sizeof s.touch.win);
-    memcpy(s.touch.stored, touch->win, sizeof s.touch.stored);
-    s.touch.stored_count_word = touch->count;
-    const uint32_t w = s.common.aao_w;
-    const uint32_t h = s.common.aao_h;
+    st.stored_count = count;
+    memset(st.win, 0, sizeof st.win);
+    memcpy(st.stored, touch->win, sizeof st.stored);
+    st.stored_count_word = touch->count;
+    const uint32_t w = io.cols;
+    const uint32_t h = io.rows;
     for (k = 0; k < count; ++k) {
         const ae_touch_window& win = touch->win[k];
         if (!check_ics_win(win.x_lo, win.x_hi, win.y_lo, win.y_hi)) {
-            s.touch.touch = 0;
-            AE_LOG("[set_touch_area_v7_0] error, check touch valid failed\n");
+            st.touch = 0;
+            AE_LOG("[%s] error, check touch valid failed\n", io.head);
             return;
         }
-        ae_touch_blocks& b = s.touch.win[k];
+        ae_touch_blocks& b = st.win[k];
         const int32_t x_hi = to_block(win.x_hi, w);
         const int32_t y_hi = to_block(win.y_hi, h);
         b.x_lo = to_block(win.x_lo, w) < 0 ? 0 : to_block(win.x_lo, w);
@@ -107,12 +114,12 @@ void set_touch_area_v7_0(ae_algo_data* instance, ae_touch_info* touch, int32_t d
         b.y_lo = to_block(win.y_lo, h) < 0 ? 0 : to_block(win.y_lo, h);
         b.y_hi = y_hi > static_cast<int32_t>(h) - 1 ? static_cast<int32_t>(h) - 1 : y_hi;
         b.weight = win.weight;
-        AE_LOG_IF(AE_LOG_TOUCH, "[set_touch_area_v7_0] Idx:%d, XLow:%d, XHi:%d, YLow:%d, YHi:%d, Weight:%d\n", k, b.x_lo,
+        AE_LOG_IF(AE_LOG_TOUCH, "[%s] Idx:%d, XLow:%d, XHi:%d, YLow:%d, YHi:%d, Weight:%d\n", io.head, k, b.x_lo,
                   b.x_hi, b.y_lo, b.y_hi, b.weight);
     }
-    s.touch.touch = 1;
-    s.nb.target.touch.stable_y = 0;
-    s.nb.target.touch.meter_word = 0;
+    st.touch = 1;
+    *io.stable_y = 0;
+    if (io.stable_word) *io.stable_word = 0;
 }
 
 int32_t cal_touch_y_v7_0(ae_algo_data* instance) {

@@ -18,6 +18,7 @@
 #include "ae_smooth_v6_s.h"
 #include "ae_stat_v6_s.h"
 #include "ae_state_v6_s.h"
+#include "ae_targets_v6_s.h"
 #include "ae_units_v6_s.h"
 #include "ae_v6_s_report.h"
 #include "ae_wide_arith.h"
@@ -178,6 +179,7 @@ int vsync(ae_algo_data* instance, const void* input, uint32_t input_size) {
     if (f.limiter == 0 && v.limiter != 0) set_limitor_enable_v6_s(instance, a->pline.idx_f);
     f.limiter = static_cast<int32_t>(v.limiter);
     a->host.touch = v.touch;
+    set_touch_area_v6_s(instance, &v.touch);
     set_fd_area(instance, v.fd);
     for (int k = 0; k < 3; ++k) {
         a->host.acc[k] = v.gyro[k];
@@ -215,8 +217,9 @@ int vsync(ae_algo_data* instance, const void* input, uint32_t input_size) {
             a->flow.cycle_cnt, a->flow.slow, a->flow.limiter, a->flow.af_doing, a->flow.af_evd);
     if (v.touch.count > 0) {
         const int32_t* w = v.touch.win[0];
+        const ae_touch_blocks& b = a->touch.win[0];
         AE_LOGI("[ae_algo_ctrl][Vsync][%d] TouchCnt:%d, Block 0:X(%d, %d), Y(%d, %d), Win 0:X(%d, %d), Y(%d, %d)\n", id,
-                v.touch.count, w[0], w[1], w[2], w[3], w[0], w[1], w[2], w[3]);
+                v.touch.count, b.x_lo, b.x_hi, b.y_lo, b.y_hi, w[0], w[1], w[2], w[3]);
     }
     if (v.fd.count > 0) {
         const int32_t* b = v.fd.face[0].box;

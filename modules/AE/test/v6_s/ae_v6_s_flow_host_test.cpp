@@ -501,3 +501,163 @@ TEST(V6sFlowHost, StrobeRecalculationLeavesTheState) {
     }
     h.lib.reset(kSensor);
 }
+
+namespace {
+
+// A host of the touch tests: touch metering on with a band that holds, a 32 x 24 statistics grid
+// whose luminance plane reads `y` everywhere, one frame run so the grid is known, and the touch,
+// target and info lines logged.
+struct TouchHost : Host {
+    void begin(uint16_t y) {
+        sane_tuning(*this);
+        nvram->flow.touch_en = 1;
+        nvram->flow.touch_band[0] = 150;
+        nvram->flow.touch_band[1] = 50;
+        nvram->flow.touch_ratio[0] = 256;
+        nvram->flow.touch_ratio[1] = 4096;
+        nvram->flow.touch_prob = 1024;
+        nvram->flow.touch_thd[0] = nvram->flow.touch_thd[1] = 600;
+        ASSERT_NO_FATAL_FAILURE(start_and_init());
+        const uint32_t cols = 32, rows = 24;
+        memcpy(raw.data() + AE_V6_S_RAW_COLS, &cols, sizeof cols);
+        memcpy(raw.data() + AE_V6_S_RAW_ROWS, &rows, sizeof rows);
+        paint(0, 31, 0, 23, y);
+        scene(600);
+        setenv("vendor.debug.ae.log.level", "100", 1);  // info, target and touch lines
+        ASSERT_EQ(frame(), 1);
+        host_lines().clear();
+    }
+    // Luminance y on the blocks [x0, x1] x [y0, y1] of the long-exposure plane.
+    void paint(int x0, int x1, int y0, int y1, uint16_t y) {
+        for (int r = y0; r <= y1; ++r) {
+            for (int c = x0; c <= x1; ++c) {
+                memcpy(raw.data() + AE_V6_S_RAW_PLANE_Y + 2u * (static_cast<size_t>(r) * AE_V6_S_RAW_MAX_COLS + c), &y,
+                       sizeof y);
+            }
+        }
+    }
+    void touch(const std::vector<ae_touch_window>& wins, uint32_t count) {
+        memset(&vs.touch, 0, sizeof vs.touch);
+        int k = 0;
+        for (const ae_touch_window& w : wins) {
+            vs.touch.win[k][0] = w.x_lo;
+            vs.touch.win[k][1] = w.x_hi;
+            vs.touch.win[k][2] = w.y_lo;
+            vs.touch.win[k][3] = w.y_hi;
+            vs.touch.win[k][4] = static_cast<int32_t>(w.weight);
+            ++k;
+        }
+        vs.touch.count = count;
+    }
+    // The touch words of the frame's info line.
+    std::string touch_words() const {
+        for (const std::string& l : host_lines()) {
+            const size_t at = l.find("touch:");
+            if (l.find("[AE_ALGO][6]") == 0 && at != std::string::npos) return l.substr(at, l.find(", tbx") - at);
+        }
+        return "";
+    }
+};
+
+Lines lines_with(const char* text) { return host_lines_containing(text); }
+
+}  // namespace
+
+// The VSYNC touch windows become touch blocks of the statistics grid (clamped at its edges), the
+// frame meters their luminance and takes the touch target; a record of no-touch windows or of
+// none ends touch metering.
+TEST(V6sFlowHost, TouchAreaMetersTheTouchedBlocks) {
+    TouchHost h;
+    ASSERT_NO_FATAL_FAILURE(h.begin(200));
+    h.paint(16, 24, 6, 12, 1000);  // the touched region is bright
+
+    struct Case {
+        const char* name;
+        std::vector<ae_touch_window> wins;
+        uint32_t count;
+        Lines blocks;       // the touch lines of the VSYNC
+        const char* words;  // touch flag and luminance of the frame
+    };
+    const Case cases[] = {
+        {"whole frame, clamped to the last block", {{-1000, 1000, -1000, 1000, 1}}, 1,
+         {"[set_touch_area_v6_s] Idx:0, XLow:0, XHi:31, YLow:0, YHi:23, Weight:1\n"}, "touch:1, touchy:"},
+        {"one region", {{0, 500, -500, 0, 2}}, 1,
+         {"[set_touch_area_v6_s] Idx:0, XLow:16, XHi:24, YLow:6, YHi:12, Weight:2\n"}, "touch:1, touchy:1000"},
+        {"moved by one: kept", {{1, 501, -499, 1, 2}}, 1, {}, "touch:1, touchy:1000"},
+        {"two regions weighted 3:1",
+         {{0, 500, -500, 0, 3}, {-1000, -500, 500, 1000, 1}},
+         2,
+         {"[set_touch_area_v6_s] Idx:0, XLow:16, XHi:24, YLow:6, YHi:12, Weight:3\n",
+          "[set_touch_area_v6_s] Idx:1, XLow:0, XHi:8, YLow:18, YHi:23, Weight:1\n"},
+         "touch:1, touchy:800"},
+        {"no-touch window clears", {{-1000, -1000, -1000, -1000, 0}}, 1,
+         {"[check_touch_clear] touch roi reset to default\n"}, "touch:0, touchy:"},
+        {"another region", {{-500, 0, 0, 500, 2}}, 1,
+         {"[set_touch_area_v6_s] Idx:0, XLow:8, XHi:16, YLow:12, YHi:18, Weight:2\n"}, "touch:1, touchy:"},
+        {"count 0 clears", {{0, 500, -500, 0, 2}}, 0, {}, "touch:0, touchy:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.touch(c.wins, c.count);
+        host_lines().clear();
+        ASSERT_EQ(h.frame(), 1);
+        Lines touch_lines = lines_with("[set_touch_area_v6_s]");
+        for (const std::string& l : lines_with("[check_touch_clear]")) touch_lines.push_back(l);
+        EXPECT_EQ(touch_lines, c.blocks);
+        const std::string words = h.touch_words();
+        EXPECT_EQ(words.substr(0, strlen(c.words)), c.words) << words;
+        const bool on = std::string(c.words).find("touch:1") == 0;
+        EXPECT_EQ(lines_with("[cal_touch_y_v6_s] Roi:0").size(), on ? 1u : 0u);
+        EXPECT_EQ(lines_with("[cal_face_touch_target_v6_s] touchcwr:").size(), on ? 1u : 0u);
+    }
+}
+
+// Hostile touch records: windows beyond the coordinate range, inverted or empty, extreme values,
+// more windows than the record holds, extreme weights. None crashes or reads outside the grid; an
+// invalid window leaves touch metering off.
+TEST(V6sFlowHost, HostileTouchAreas) {
+    TouchHost h;
+    ASSERT_NO_FATAL_FAILURE(h.begin(300));
+    const int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+    struct Case {
+        const char* name;
+        ae_touch_window win;
+        uint32_t count;
+        bool on;  // touch metering after the record
+    };
+    const Case cases[] = {
+        {"beyond the right edge", {0, 1001, -500, 500, 1}, 1, false},
+        {"beyond the top edge", {-500, 500, -1001, 500, 1}, 1, false},
+        {"inverted", {500, -500, -500, 500, 1}, 1, false},
+        {"empty", {500, 500, -500, 500, 1}, 1, false},
+        {"extreme coordinates", {kMin, kMax, kMin, kMax, 1}, 1, false},
+        {"extreme, inverted", {kMax, kMin, kMax, kMin, 1}, 1, false},
+        {"huge count reads as all windows", {-1000, 1000, -1000, 1000, 1}, 0xFFFFFFFFu, true},
+        {"huge weights", {-1000, 990, -1000, 1000, 0xFFFFFFFFu}, 9, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every slot holds the case's window, so a count beyond the slots meets valid windows. (A clear
+    // keeps the last accepted windows for the resend check: the cases' windows differ.)
+        memset(&h.vs.touch, 0, sizeof h.vs.touch);
+        for (int k = 0; k < 9; ++k) {
+            const int32_t words[5] = {c.win.x_lo, c.win.x_hi, c.win.y_lo, c.win.y_hi, static_cast<int32_t>(c.win.weight)};
+            memcpy(h.vs.touch.win[k], words, sizeof words);
+        }
+        h.vs.touch.count = c.count;
+        host_lines().clear();
+        ASSERT_EQ(h.frame(), 1);
+        EXPECT_EQ(lines_with("[set_touch_area_v6_s] error, check touch valid failed").size(), c.on ? 0u : 1u);
+        const std::string words = h.touch_words();
+        EXPECT_EQ(words.substr(0, 8), c.on ? "touch:1," : "touch:0,") << words;
+        // Reset between cases: a no-touch record.
+        h.touch({}, 0);
+        ASSERT_EQ(h.frame(), 1);
+    }
+    // The single column maps to one block column: its luminance is refused, not read past the grid.
+    h.touch({{999, 1000, -1000, 1000, 1}}, 1);
+    host_lines().clear();
+    ASSERT_EQ(h.frame(), 1);
+    EXPECT_EQ(lines_with("[set_touch_area_v6_s] Idx:0, XLow:31, XHi:31, YLow:0, YHi:23, Weight:1\n").size(), 1u);
+    EXPECT_EQ(lines_with("[cal_touch_y_v6_s] error, invalid region x:31/31, y:0/23\n").size(), 1u);
+}

@@ -100,6 +100,7 @@ void process_mshot_v7_0(ae_exp_setting_info*, void*, uint32_t, const ae_hdr_Para
 int32_t set_fd_area_v6_s(const ae_face_input_ctx*, ae_fd_face*, uint32_t, int32_t) { return 1; }
 void cal_target_probs_v6_s(ae_algo_data*) { note("cal_target_probs_v6_s"); }
 int32_t cal_touch_y_v6_s(ae_algo_data*) { return 1; }
+void set_touch_area_v6_s(ae_algo_data*, const ae_touch_info_v6_s*) {}
 int32_t cal_fd_y_v6_s(ae_algo_data*) { return 1; }
 void calculate_ltm_oe(ae_algo_data*, const ae_ltm_stat_v6_s*) { note("calculate_ltm_oe"); }
 void get_ae_target_v6_s(ae_algo_data*) { note("get_ae_target_v6_s"); }
