@@ -89,6 +89,10 @@ void fill_info_v1(const ae_v6_s_state* s, ae_info_v6_s* r) {
     r->frame_key = a.flow.frame_key;
     r->ev_comp = a.evc.ev_comp / 10;
     r->fd_stable = a.face.stable;
+    // A flash frame (AE state 5) reports the face words of the strobe recalculation.
+    const bool strobe = a.flow.ae_state == 5;
+    r->fd_target = strobe ? a.sm.strobe_face[1] : a.face.target.final_target;
+    r->fd_link = strobe ? a.sm.strobe_face[0] : a.target.face_cwr;
     r->fd_count = a.meter.in.face_num;
     r->fd_param_1651 = tuning_word(t.face, 1651);
     r->at_idx_max = a.pline.out_idx == a.pline.idx_max ? 1 : 0;

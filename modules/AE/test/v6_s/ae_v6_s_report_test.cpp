@@ -176,6 +176,21 @@ TEST(ReportV6s, InfoRecords) {
     EXPECT_EQ(v1->stat_win[1], 12);
     EXPECT_EQ(v1->stat_win[2], 11);
     EXPECT_EQ(v1->stat_win[3], 13);
+    // The face target and link: the strobe recalculation's words in AE state 5, else the frame's.
+    ae_v6_s_algo& a = in.state()->algo;
+    a.sm.strobe_face[0] = 5492;
+    a.sm.strobe_face[1] = 4220;
+    a.face.target.final_target = 420;
+    a.target.face_cwr = 549;
+    const struct {
+        int32_t ae_state, target, link;
+    } faces[] = {{5, 4220, 5492}, {0, 420, 549}};
+    for (const auto& c : faces) {
+        a.flow.ae_state = c.ae_state;
+        ASSERT_EQ(get_ae_info_v6_s(in.state(), &addr, sizeof addr, AE_V6_S_INFO_V1), 1);
+        EXPECT_EQ(v1->fd_target, c.target) << c.ae_state;
+        EXPECT_EQ(v1->fd_link, c.link) << c.ae_state;
+    }
 
     ae_info_v2_v6_s v2;
     memset(&v2, 0x5a, sizeof v2);
