@@ -19,6 +19,13 @@ using ae_v6_s_test::Instance;
 
 namespace {
 
+// Sets a word of a tuning sub-record by its word index.
+template <typename Rec>
+void set_tuning_word(Rec& rec, size_t word, int32_t v) {
+    ASSERT_LE((word + 1) * 4, sizeof rec);
+    memcpy(reinterpret_cast<uint8_t*>(&rec) + word * 4, &v, sizeof v);
+}
+
 struct Reports {
     std::unique_ptr<ae_exif_info_v6_s> info = std::make_unique<ae_exif_info_v6_s>();
     std::unique_ptr<ae_exif_data_v6_s> data = std::make_unique<ae_exif_data_v6_s>();
@@ -56,6 +63,23 @@ void first_frame(Instance& in, Frame& f) {
     for (int k = 0; k < 4; ++k) a.hdr.ratio[k] = 1000u + static_cast<uint32_t>(k);
     in.nvram->sync.ver[0] = 6101;
     in.nvram->face.ver[0] = 4100;
+    // Distinct values in the first and last source of each group whose entries follow the state.
+    set_tuning_word(in.nvram->meter, 2, 3202);
+    set_tuning_word(in.nvram->meter, 31, 3231);
+    set_tuning_word(in.nvram->face, 1692, 4692);
+    set_tuning_word(in.nvram->hdr, 2, 1802);
+    set_tuning_word(in.nvram->hdr, 44, 1844);
+    a.sm.strobe_face[0] = 648;
+    a.face.target.size_value = 682;
+    a.touch.win_y[8] = 692;
+    a.smooth.lim_prev = 852;
+    a.hdr.run.cwv = 1001;
+    a.hdr.run.recfg_tgt.isp_gain = 1078;
+    a.hdr.run.cwr_pure_stable = 900;
+    a.hdr.run.seamless_res = 2;
+    a.hdr.run.flk_state = 1;
+    a.target.hdrdt.evd = 3100;
+    a.target.deflk.active = 0;
     f.word(AE_V6_S_CALC_CWV, 480);
     for (uint32_t i = 0; i < 4; ++i) f.word(AE_V6_S_CALC_WIN + 4 * i, 10 + i);
     v6_s_store_u32(f.block.data(), AE_V6_S_BLOCK_5X5, 0x12345);         // kept to 16 bits
@@ -104,6 +128,12 @@ TEST(ReportV6s, ExifEntries) {
         {350, 480}, {356, 470}, {388, 333},          // metering and face
         {977, 8000}, {980, 4000}, {983, 2000},       // long, middle, short exposures
         {986, 1003}, {989, 1000},                    // ratios in reverse order
+        {320, 3202}, {349, 3231},                    // meter tuning words 2 and 31
+        {476, 4692},                                 // face tuning word 1692
+        {648, 648}, {682, 682}, {692, 692},          // strobe face, face target, touch window
+        {852, 852},                                  // previous limitor index
+        {1001, 1001}, {1078, 1078},                  // HDR steps' words
+        {1079, 1802}, {1121, 1844},                  // HDR tuning words 2 and 44
     };
     for (const Want& w : want) {
         EXPECT_EQ(e[w.n].tag, 0x01000000u + w.n) << w.n;
@@ -146,6 +176,21 @@ TEST(ReportV6s, InfoRecords) {
     EXPECT_EQ(v1->stat_win[1], 12);
     EXPECT_EQ(v1->stat_win[2], 11);
     EXPECT_EQ(v1->stat_win[3], 13);
+    // The face target and link: the strobe recalculation's words in AE state 5, else the frame's.
+    ae_v6_s_algo& a = in.state()->algo;
+    a.sm.strobe_face[0] = 5492;
+    a.sm.strobe_face[1] = 4220;
+    a.face.target.final_target = 420;
+    a.target.face_cwr = 549;
+    const struct {
+        int32_t ae_state, target, link;
+    } faces[] = {{5, 4220, 5492}, {0, 420, 549}};
+    for (const auto& c : faces) {
+        a.flow.ae_state = c.ae_state;
+        ASSERT_EQ(get_ae_info_v6_s(in.state(), &addr, sizeof addr, AE_V6_S_INFO_V1), 1);
+        EXPECT_EQ(v1->fd_target, c.target) << c.ae_state;
+        EXPECT_EQ(v1->fd_link, c.link) << c.ae_state;
+    }
 
     ae_info_v2_v6_s v2;
     memset(&v2, 0x5a, sizeof v2);
@@ -159,4 +204,9 @@ TEST(ReportV6s, InfoRecords) {
     EXPECT_EQ(v2.exp_pair[2][0], 2000u);
     EXPECT_EQ(v2.target_near, 1);  // 470 against 480
     EXPECT_EQ(v2.deflk_word, 0);
+    EXPECT_EQ(v2.pure_cwr, 900);
+    EXPECT_EQ(v2.ori_dr, 3100);
+    EXPECT_EQ(v2.flicker_en, 0);
+    EXPECT_EQ(v2.deflk_state, 1);  // the HDR flicker control alone sets it
+    EXPECT_EQ(v2.seamless_res, 2);
 }
