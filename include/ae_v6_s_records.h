@@ -182,8 +182,11 @@ typedef struct ae_mhdr_stat_v6_s {
     uint32_t valid;       /* 1: ready */
     uint32_t ratio;       /* percent from the host; per mille once the main has converted it */
     uint32_t value[2];
-    uint64_t sensor_buf;  /* address of the sensor's HDR statistics buffer */
+    uint64_t sensor_buf;  /* address of the sensor's HDR statistics buffer, at least
+                             AE_V6_S_MHDR_SENSOR_BUF_BYTES: the LE histogram at word 96 and the SE
+                             histogram at word 352, 256 u32 bins each */
 } ae_mhdr_stat_v6_s;
+#define AE_V6_S_MHDR_SENSOR_BUF_BYTES 2432u
 CAM3A_ABI_ASSERT(sizeof(ae_mhdr_stat_v6_s) == 24);
 CAM3A_ABI_ASSERT(offsetof(ae_mhdr_stat_v6_s, sensor_buf) == 16);
 

@@ -17,6 +17,7 @@ namespace {
 constexpr size_t kLeHistWord = 96;   // words of the sensor's statistics buffer
 constexpr size_t kSeHistWord = 352;
 constexpr uint32_t kBins = AE_HDR_HIST_BINS_V6_S;
+static_assert(4 * (kSeHistWord + kBins) == AE_V6_S_MHDR_SENSOR_BUF_BYTES, "the host buffer holds both histograms");
 
 // Truncated toward zero, held to the int32 range.
 int32_t sat_double(double v) { return v >= 2147483647.0 ? INT32_MAX : v <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(v); }

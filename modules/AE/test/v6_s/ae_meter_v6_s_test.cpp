@@ -63,7 +63,7 @@ TEST(MeterV6s, FrameKey) {
 TEST(MeterV6s, StatisticsRefused) {
     Instance in;
     init(in);
-    uint64_t sensor_buf = 0;
+    uint32_t sensor_buf[AE_V6_S_MHDR_SENSOR_BUF_BYTES / 4] = {};
     ae_mhdr_stat_v6_s mhdr = {};
     struct Case { int what; int32_t want; const char* line; } cases[] = {
         {0, 0, "[is_stat_ready_v6_s] error, invalid para, raw:0x00000000, block:"},
@@ -82,7 +82,7 @@ TEST(MeterV6s, StatisticsRefused) {
         if (c.what == 1) f.in.ltm_stat = 0;
         if (c.what == 2) f.ltm.x_num = 12;
         if (c.what >= 4) f.in.mhdr_stat = reinterpret_cast<uintptr_t>(&mhdr);
-        if (c.what >= 5) mhdr.sensor_buf = reinterpret_cast<uintptr_t>(&sensor_buf);
+        if (c.what >= 5) mhdr.sensor_buf = reinterpret_cast<uintptr_t>(sensor_buf);
         if (c.what == 6) mhdr.valid = 1;
         std::string& log = capture_log(0);
         EXPECT_EQ(is_stat_ready_v6_s(in.data.get(), &f.in), c.want) << c.what;

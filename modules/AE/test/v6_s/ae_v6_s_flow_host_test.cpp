@@ -128,7 +128,7 @@ TEST(V6sFlowHost, UnreadyFrameWritesNothing) {
     int32_t runtime[64] = {6};  // target mode 6: mVHDR
     ae_algo_item item = {0, sizeof runtime, runtime};
     ASSERT_EQ(h.ctrl(AE_V6_S_CTRL_SET_RUNTIME_V2, &item, sizeof item), 1);
-    uint32_t sensor_buf[4] = {};
+    uint32_t sensor_buf[AE_V6_S_MHDR_SENSOR_BUF_BYTES / 4] = {};
     ae_mhdr_stat_v6_s mhdr = {0, 400, {0, 0}, reinterpret_cast<uintptr_t>(sensor_buf)};
     h.in.mhdr_stat = reinterpret_cast<uintptr_t>(&mhdr);
     host_lines().clear();
