@@ -433,6 +433,12 @@ void note_selection(Platforms* platforms, uint32_t sensor, const ae_algo_item* i
     if (value != 0 && value <= AE_PLATFORM_V7_S) (*platforms)[sensor] = value;
 }
 
+// The statistics buffers of each sensor's v6_s frames, held until its reset or the input's end.
+std::map<uint32_t, std::vector<std::unique_ptr<Arena>>>& lent_statistics() {
+    static auto* lent = new std::map<uint32_t, std::vector<std::unique_ptr<Arena>>>();
+    return *lent;
+}
+
 // `sensors`: the ids that may hold an instance.
 void run_call(FuzzInput& in, std::set<uint32_t>* sensors, Platforms* platforms) {
     const uint32_t op = in.below(kOpCount);
@@ -454,7 +460,11 @@ void run_call(FuzzInput& in, std::set<uint32_t>* sensors, Platforms* platforms) 
         case kOpMain: {
             uint32_t in_size = 0, out_size = 0;
             if (on_v6_s(*platforms, sensor)) {
-                const ae_main_in_v6_s* rec = v6s_main_in(in, arena, &in_size);
+                // The frame's statistics stay the host's to keep after the call: the instance reads
+                // them again in later controls (VSYNC's face areas, the information queries).
+                auto& lent = lent_statistics()[sensor];
+                lent.push_back(std::make_unique<Arena>());
+                const ae_main_in_v6_s* rec = v6s_main_in(in, *lent.back(), &in_size);
                 ae_main_out_v6_s* out = v6s_record<ae_main_out_v6_s>(in, arena, &out_size);
                 ae_algo_main(sensor, reinterpret_cast<const ae_algo_item_group*>(in.below(32) ? rec : nullptr), in_size,
                              reinterpret_cast<const ae_algo_item_group*>(out), out_size);
@@ -499,6 +509,7 @@ void run_call(FuzzInput& in, std::set<uint32_t>* sensors, Platforms* platforms) 
         }
         default:
             ae_algo_reset(sensor);
+            lent_statistics().erase(sensor);
             sensors->erase(sensor);  // no instance left to reset at the end
             platforms->erase(sensor);
             break;
@@ -517,5 +528,6 @@ int cam3a_fuzz_ae_exports(const uint8_t* data, size_t size) {
     Platforms platforms;
     for (int call = 0; call < kMaxCalls && !in.empty(); ++call) run_call(in, &sensors, &platforms);
     end_input(sensors);
+    lent_statistics().clear();
     return 0;
 }

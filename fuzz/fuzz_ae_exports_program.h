@@ -78,7 +78,7 @@ constexpr const char* kPropertyNames[] = {
     "vendor.debug.ae.oneshot.enable",  "vendor.debug.ae.pline.table.log", "vendor.debug.ae.iris",
     "vendor.debug.ae.meter_switch",    "vendor.debug.ae.rcfg_ev_thd_h",  "vendor.debug.ae.rcfg_ev_thd_l",
     "vendor.debug.ae.enable.0",        "vendor.debug.ae.input.0",        "vendor.debug.ae.enable.1",
-    "vendor.debug.ae.input.1",
+    "vendor.debug.ae.input.1",         "vendor.debug.ae.freeze",
 };
 constexpr const char* kPropertyValues[] = {
     "0", "1", "2", "3", "4", "7", "-1", "-3", "4097", "100", "2147483647", "99999999999", "abc",

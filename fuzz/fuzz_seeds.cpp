@@ -156,6 +156,45 @@ public:
         w_.byte(1).byte(1).byte(1).byte(1).byte(0);
         return *this;
     }
+    // The default platform's main: its fixed record for camera `sensor` alone, the three statistics
+    // buffers present (each the given head bytes, at most 64, then zeros), the LTM statistics, no
+    // mHDR statistics, an output record.
+    Program& mainV6s(uint32_t sensor, const std::string& raw, const std::string& block, const std::string& calc) {
+        w_.byte(kOpMain).byte(indexOf(kSensors, sensor));
+        ae_main_in_v6_s rec = {};
+        rec.master_id = sensor;
+        w_.byte(kV6sOwnSize).bytes(&rec, sizeof rec);
+        for (const std::string* head : {&raw, &block, &calc}) w_.byte(1).bytes(head64(*head).data(), 64);
+        // An LTM grid of 4 x 4 blocks of 16 bins over 0..1023, both buffers present (zeros).
+        w_.byte(1).byte(4).byte(4).byte(16).u32(1023).byte(1).bytes(head64("").data(), 64);
+        w_.byte(1).bytes(head64("").data(), 64).byte(1);
+        const ae_mhdr_stat_v6_s mhdr = {};
+        w_.bytes(&mhdr, sizeof mhdr).byte(0).byte(0);  // no sensor buffer, no mHDR record
+        const ae_main_out_v6_s out = {};
+        w_.byte(kV6sOwnSize).bytes(&out, sizeof out).byte(1);  // the output; the input present
+        return *this;
+    }
+    // A control of the default platform with the record it takes: VSYNC and ONCHANGE (the latter
+    // with the fuzzer's exposure tables and tuning record) a whole record; GetAEInfo and GetExif an
+    // output record of two buffer addresses; LastResult the applied record `record` (an
+    // ae_main_out_v6_s) without manual exposure.
+    Program& ctrlV6s(uint32_t sensor, uint32_t id, const void* record, size_t size) {
+        // Control 0 as picked, then the program's second choice: the id itself.
+        w_.byte(kOpCtrl).byte(indexOf(kSensors, sensor)).byte(indexOf(kCtrlIds, 0u)).byte(0).byte(static_cast<uint8_t>(id));
+        switch (id) {
+            case AE_V6_S_CTRL_VSYNC: w_.byte(kV6sOwnSize).bytes(record, size); break;
+            case AE_V6_S_CTRL_ONCHANGE: w_.byte(kV6sOwnSize).bytes(record, size).byte(1).byte(1).byte(1); break;
+            case AE_V6_S_CTRL_LAST_RESULT: {
+                const uint8_t words[16] = {};
+                w_.bytes(words, sizeof words).byte(1).bytes(head64(std::string(static_cast<const char*>(record), size)).data(), 64);
+                w_.byte(1);  // the record's own size
+                break;
+            }
+            default: w_.byte(1).bytes(head64("").data(), 64).byte(1).bytes(head64("").data(), 64).byte(1); break;
+        }
+        w_.byte(1);  // the input present
+        return *this;
+    }
     Program& main(uint32_t sensor, const std::vector<SeedItem>& in, const std::vector<SeedItem>& out) {
         w_.byte(kOpMain).byte(indexOf(kSensors, sensor));
         group(sensor, kMain, 0, kIn, in);
@@ -201,6 +240,11 @@ public:
 
 private:
     void noGroup() { w_.byte(1).byte(0); }  // size 16, no group
+    static constexpr uint8_t kV6sOwnSize = 2;  // a fixed record at its own size
+    static std::string head64(std::string bytes) {
+        bytes.resize(64, '\0');
+        return bytes;
+    }
 
     void group(uint32_t sensor, Call call, uint32_t id, Dir dir, const std::vector<SeedItem>& items) {
         w_.byte(1).byte(1).byte(static_cast<uint8_t>(items.size()));  // size 16, a group, count
@@ -465,7 +509,63 @@ bool writeProgramSeeds(const fs::path& dir) {
         .reset(2)
         .reset(3);
 
-    return writeProgram(dir, "v7_s_frames.bin", v7s) && writeProgram(dir, "v6_s_init.bin", v6s) &&
+    // A camera session on the default platform: init from the fixed record, ONCHANGE with the
+    // tables, then per frame VSYNC and the main on the three statistics buffers (block grid 120 x
+    // 90, a luminance in the first blocks, a window in the calculated statistics). Real-time tuning
+    // writes two flow words (64-bit instance offsets of the frame-rate limits) and takes them back;
+    // the freeze property makes a VSYNC take the backup and later ones restore it; LastResult,
+    // GetAEInfo and GetExif between frames; the last freeze backup is held across the reset.
+    const ae_onchange_v6_s onchange = {120, -40, 100, 0, 100, 0, 101, 100, 0, 0, 10000, 1, {}, 0, 0, 0};
+    Program v6sFrames;
+    v6sFrames.property("vendor.debug.ae.log.enable", "1")
+        .property("vendor.debug.ae.log.level", "-1")
+        .initV6s(0, record, 16)
+        .ctrlV6s(0, AE_V6_S_CTRL_ONCHANGE, &onchange, sizeof onchange);
+    auto rtt = [](uint32_t kind, uint32_t offset) { return AE_V6_S_RTT_SET | kind << 4 | 4u << 8 | offset << 16; };
+    ae_main_out_v6_s applied = {};
+    applied.exp = 10000;
+    applied.afe_gain = 2048;
+    frame = 0;
+    for (const Frame& f : frameSteps) {
+        ++frame;
+        ae_vsync_v6_s vs = {};
+        vs.req_num = static_cast<int32_t>(frame);
+        vs.ae_state = static_cast<uint32_t>(f.state);
+        vs.lock_a = f.lock;
+        vs.fps_min = 150;
+        vs.fps_max = 300;
+        vs.cycle_cnt = frame;
+        if (frame == 2) {
+            vs.rtt_on = 1;
+            vs.rtt_count = 2;
+            vs.rtt[0] = {rtt(0, 468), 100};
+            vs.rtt[1] = {rtt(1, 472), 240};
+        }
+        if (frame == 3) v6sFrames.property("vendor.debug.ae.freeze", "1");
+        if (frame == 5) v6sFrames.property("vendor.debug.ae.freeze", "0");
+        const uint32_t raw[] = {120, 90, f.luma << 16 | f.luma, f.luma << 16 | f.luma};
+        const uint32_t block[] = {f.luma, f.luma, f.luma, f.luma};
+        const uint32_t calc[] = {0, frame, 0, 119, 0, 89};
+        v6sFrames.ctrlV6s(0, AE_V6_S_CTRL_VSYNC, &vs, sizeof vs)
+            .mainV6s(0, std::string(reinterpret_cast<const char*>(raw), sizeof raw),
+                     std::string(reinterpret_cast<const char*>(block), sizeof block),
+                     std::string(reinterpret_cast<const char*>(calc), sizeof calc));
+        if (frame == 2) v6sFrames.ctrlV6s(0, AE_V6_S_CTRL_LAST_RESULT, &applied, sizeof applied);
+        if (frame == 4) {
+            v6sFrames.ctrlV6s(0, AE_V6_S_CTRL_GET_AE_INFO, nullptr, 0).ctrlV6s(0, AE_V6_S_CTRL_GET_EXIF, nullptr, 0);
+        }
+    }
+    ae_vsync_v6_s last = {};
+    last.req_num = 7;
+    last.ae_state = kPreview;
+    v6sFrames.property("vendor.debug.ae.freeze", "1")
+        .ctrlV6s(0, AE_V6_S_CTRL_VSYNC, &last, sizeof last)
+        .mainV6s(0, "", "", "")
+        .ctrlV6s(0, AE_V6_S_CTRL_VSYNC, &last, sizeof last)
+        .reset(0);
+
+    return writeProgram(dir, "v6_s_frames.bin", v6sFrames) && writeProgram(dir, "v7_s_frames.bin", v7s) &&
+           writeProgram(dir, "v6_s_init.bin", v6s) &&
            writeProgram(dir, "v7_0_queries.bin", queries) && writeProgram(dir, "v7_0_frames.bin", frames) && writeProgram(dir, "v7_0_frames_hdr_face.bin", hdrFace) && writeProgram(dir, "v7_0_init_frame.bin", v7) && writeProgram(dir, "api_dump.bin", dump) &&
            writeProgram(dir, "ten_sensors.bin", sensors) && writeProgram(dir, "front_end.bin", frontEnd);
 }

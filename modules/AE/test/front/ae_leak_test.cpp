@@ -7,6 +7,7 @@
 // that change platform midway.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "ae_ctrl_items.h"
 #include "ae_ext_items.h"
 #include "ae_param_Records.h"
+#include "ae_state_v6_s.h"
 #include "ae_v6_s_records.h"
 #include "merrow.h"
 
@@ -267,6 +269,113 @@ TEST(AeLeak, OtherPlatformLivesLeakNothing) {
             ae_algo_reset(sensor);
         }
     }
+    for (uint32_t slot = 0; slot < AE_ALGO_SLOT_COUNT; ++slot) {
+        EXPECT_EQ(ae_algo_data_table.keys[slot], -1) << slot;
+        EXPECT_EQ(ae_algo_data_table.data[slot], nullptr) << slot;
+    }
+#ifdef CAM3A_LEAK_CHECK
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
+}
+
+namespace {
+
+bool g_freeze = false;
+
+// The instance offset of the frame-rate floor, a word real-time tuning may write.
+constexpr uint32_t kFpsMinAt = offsetof(ae_algo_data, platform_state) + offsetof(ae_v6_s_state, algo) +
+                               offsetof(ae_v6_s_algo, flow) + offsetof(ae_v6_s_flow_state, fps_min);
+
+// The host's properties: every log line, and the freeze switch as the test sets it.
+int freeze_prop(const char* name, char* value) {
+    const char* v = "";
+    if (strcmp(name, "vendor.debug.ae.log.enable") == 0) v = "1";
+    if (strcmp(name, "vendor.debug.ae.log.level") == 0) v = "-1";
+    if (g_freeze && strcmp(name, "vendor.debug.ae.freeze") == 0) v = "1";
+    strcpy(value, v);
+    return static_cast<int>(strlen(v));
+}
+
+}  // namespace
+
+// Lives of the default platform with frames: init from the fixed record, ONCHANGE, VSYNC with a
+// real-time tuning write and its restore, frames on whole statistics buffers, the freeze switch on
+// so that a VSYNC takes the backup, which the last lives hold across their reset (the earlier ones
+// switch freeze off first). Each path ran (log lines), nothing leaks and the slots end empty.
+TEST(AeLeak, DefaultPlatformFrameAndFreezeLivesLeakNothing) {
+    const std::string& log = capture_log(0xFFFFFFFFu);
+    g_ext_func_common.get_prop = freeze_prop;
+    std::vector<ae_ev_setting_v6_s> table(101, ae_ev_setting_v6_s{10000, 2048, 4096, 0});
+    uint32_t gains[17] = {16};
+    for (uint32_t k = 1; k <= 16; ++k) gains[k] = 1024 * k;
+    auto nvram = std::make_unique<config::ae_group_Param>();
+    ae_init_record_v6_s record = {};
+    record.init_mode = AE_V6_S_INIT_FULL;
+    record.idx = 50;
+    record.idx_max = record.idx_f_max = 100;
+    record.finer_base = 100;
+    record.exp_unit = 10000;
+    record.preview_table = record.finer_table = reinterpret_cast<uintptr_t>(table.data());
+    record.third_table = reinterpret_cast<uintptr_t>(gains);
+    record.nvram = reinterpret_cast<uintptr_t>(nvram.get());
+    ae_onchange_v6_s onchange = {120, -40, 100, 0, 100, 0, 101, 100, 0, 0, 10000, 1, {}, 0, 0, 0};
+    onchange.preview_table = onchange.finer_table = record.preview_table;
+    onchange.nvram = record.nvram;
+
+    std::vector<uint8_t> raw(AE_V6_S_RAW_STAT_SIZE, 0x40), block(AE_V6_S_BLOCK_STAT_SIZE, 0x20),
+        calc(AE_V6_S_CALC_STAT_SIZE, 0);
+    const uint32_t grid[2] = {AE_V6_S_RAW_MAX_COLS, AE_V6_S_RAW_MAX_ROWS};
+    memcpy(raw.data() + AE_V6_S_RAW_COLS, grid, sizeof grid);
+    const int32_t window[4] = {0, 119, 0, 89};
+    memcpy(calc.data() + AE_V6_S_CALC_WIN, window, sizeof window);
+    std::vector<uint32_t> ltm_hist(4 * 16, 10), ltm_thd(4, 512);
+    ae_ltm_stat_v6_s ltm = {2, 2, 16, 1023, reinterpret_cast<uintptr_t>(ltm_thd.data()), {}, reinterpret_cast<uintptr_t>(ltm_hist.data())};
+    ae_main_out_v6_s out = {};
+
+    constexpr uint32_t kIds = 3;
+    constexpr int kLives = 2;
+    for (int life = 0; life < kLives; ++life) {
+        for (uint32_t sensor = 0; sensor < kIds; ++sensor) {
+            g_freeze = false;
+            ASSERT_EQ(ae_algo_init(sensor, reinterpret_cast<const ae_algo_item_group*>(&record), sizeof record), 1);
+            ASSERT_EQ(ae_algo_ctrl(AE_V6_S_CTRL_ONCHANGE, sensor, &onchange, sizeof onchange, nullptr, 0), 1);
+            // The main reads the property and the next VSYNC acts on it: frame 3's VSYNC takes the
+            // backup, frames 4 and 5 and the last VSYNC restore it, except in the earlier lives,
+            // whose frame 5 switches freeze off so that the last VSYNC lets the backup go.
+            const bool last = life + 1 == kLives;
+            for (int32_t frame = 1; frame <= 6; ++frame) {
+                ae_vsync_v6_s vs = {};
+                vs.req_num = frame;
+                vs.ae_state = 1;
+                vs.fps_max = 300;
+                vs.rtt_on = frame == 2 ? 1 : 0;
+                vs.rtt_count = 1;
+                vs.rtt[0] = {AE_V6_S_RTT_SET | 4u << 8 | kFpsMinAt << 16, 100};
+                ASSERT_EQ(ae_algo_ctrl(AE_V6_S_CTRL_VSYNC, sensor, &vs, sizeof vs, nullptr, 0), 1);
+                if (frame == 6) break;
+                g_freeze = frame >= 2 && (frame < 5 || last);
+                const uint32_t key = static_cast<uint32_t>(frame);
+                memcpy(calc.data() + AE_V6_S_CALC_KEY, &key, sizeof key);
+                const ae_main_in_v6_s in = {0, sensor, reinterpret_cast<uintptr_t>(raw.data()),
+                                            reinterpret_cast<uintptr_t>(block.data()), reinterpret_cast<uintptr_t>(calc.data()),
+                                            0, reinterpret_cast<uintptr_t>(&ltm)};
+                ae_algo_main(sensor, reinterpret_cast<const ae_algo_item_group*>(&in), sizeof in,
+                             reinterpret_cast<const ae_algo_item_group*>(&out), sizeof out);
+            }
+            ae_algo_reset(sensor);
+        }
+    }
+    g_freeze = false;
+    // The paths ran: every life took a backup and tuned a word; the last lives' backups went at reset.
+    auto count = [&](const char* text) {
+        size_t n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("create backup instance"), size_t{kIds * kLives});
+    EXPECT_EQ(count("[check_rtt_ctrl][SET]"), size_t{kIds * kLives});
+    EXPECT_EQ(count("release backup instance"), size_t{kIds * kLives});
+    EXPECT_EQ(count("skip algo"), 0u);
     for (uint32_t slot = 0; slot < AE_ALGO_SLOT_COUNT; ++slot) {
         EXPECT_EQ(ae_algo_data_table.keys[slot], -1) << slot;
         EXPECT_EQ(ae_algo_data_table.data[slot], nullptr) << slot;
