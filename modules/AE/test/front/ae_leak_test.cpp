@@ -36,6 +36,18 @@
 
 namespace {
 
+// Every instance slot is free again, and nothing is still allocated but what stays reachable
+// (the database handles from their table).
+void expect_no_instance_and_no_leak() {
+    for (uint32_t slot = 0; slot < AE_ALGO_SLOT_COUNT; ++slot) {
+        EXPECT_EQ(ae_algo_data_table.keys[slot], -1) << slot;
+        EXPECT_EQ(ae_algo_data_table.data[slot], nullptr) << slot;
+    }
+#ifdef CAM3A_LEAK_CHECK
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
+}
+
 constexpr uint32_t kSensors = 10;
 // Lives per sensor id. A block lost once in a life is reported as surely as one lost in every
 // life, and the handle check needs only a few re-inits per id; each life clears a 4 MB instance,
@@ -111,14 +123,7 @@ TEST(AeLeak, InstanceCyclesLeakNothingAndKeepOneHandlePerId) {
             ae_algo_reset(sensor);
         }
     }
-    for (uint32_t slot = 0; slot < AE_ALGO_SLOT_COUNT; ++slot) {
-        EXPECT_EQ(ae_algo_data_table.keys[slot], -1) << slot;
-        EXPECT_EQ(ae_algo_data_table.data[slot], nullptr) << slot;
-    }
-#ifdef CAM3A_LEAK_CHECK
-    // The handles stay reachable from their table; anything else still allocated is a leak.
-    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
-#endif
+    expect_no_instance_and_no_leak();
 }
 
 namespace {
@@ -200,13 +205,7 @@ TEST(AeLeak, SyncSessionsLeakNothing) {
         ASSERT_EQ(ae_sync_reset(), 1);
         for (uint32_t c = 0; c < kCams; ++c) ae_algo_reset(c);
     }
-    for (uint32_t slot = 0; slot < AE_ALGO_SLOT_COUNT; ++slot) {
-        EXPECT_EQ(ae_algo_data_table.keys[slot], -1) << slot;
-        EXPECT_EQ(ae_algo_data_table.data[slot], nullptr) << slot;
-    }
-#ifdef CAM3A_LEAK_CHECK
-    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
-#endif
+    expect_no_instance_and_no_leak();
 }
 
 // Lives on v7_s (init, frames, the pipe-information query), on v6_s (full and partial init from
@@ -269,13 +268,7 @@ TEST(AeLeak, OtherPlatformLivesLeakNothing) {
             ae_algo_reset(sensor);
         }
     }
-    for (uint32_t slot = 0; slot < AE_ALGO_SLOT_COUNT; ++slot) {
-        EXPECT_EQ(ae_algo_data_table.keys[slot], -1) << slot;
-        EXPECT_EQ(ae_algo_data_table.data[slot], nullptr) << slot;
-    }
-#ifdef CAM3A_LEAK_CHECK
-    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
-#endif
+    expect_no_instance_and_no_leak();
 }
 
 namespace {
@@ -376,11 +369,5 @@ TEST(AeLeak, DefaultPlatformFrameAndFreezeLivesLeakNothing) {
     EXPECT_EQ(count("[check_rtt_ctrl][SET]"), size_t{kIds * kLives});
     EXPECT_EQ(count("release backup instance"), size_t{kIds * kLives});
     EXPECT_EQ(count("skip algo"), 0u);
-    for (uint32_t slot = 0; slot < AE_ALGO_SLOT_COUNT; ++slot) {
-        EXPECT_EQ(ae_algo_data_table.keys[slot], -1) << slot;
-        EXPECT_EQ(ae_algo_data_table.data[slot], nullptr) << slot;
-    }
-#ifdef CAM3A_LEAK_CHECK
-    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
-#endif
+    expect_no_instance_and_no_leak();
 }
