@@ -403,9 +403,10 @@ void dump_call(const char* hook, ae_algo_data* instance, int32_t kind, const cha
 
 // Platform v6_s takes fixed records where the other platforms take item groups: its init, main
 // and own controls carry nothing the dump could read as items (a record's words would be followed
-// as an item list).
+// as an item list). An instance without platform entries runs none of these calls and will run
+// v6_s once initialised, so its calls are taken as records too.
 bool carries_records(const ae_algo_data* instance) {
-    return instance && instance->func.init && instance->func.init == ae_platform_row_v6_s.init;
+    return instance && (!instance->func.init || instance->func.init == ae_platform_row_v6_s.init);
 }
 
 }  // namespace
