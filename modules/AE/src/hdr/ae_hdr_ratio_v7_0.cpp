@@ -26,10 +26,6 @@ constexpr uint32_t kRatioMin = AE_HDR_RATIO_UNITY;
 constexpr uint32_t kRatioMax = 64000u;
 constexpr int32_t kStepDefault = 414;      // largest ratio step per frame, x1024 of the previous
 constexpr int32_t kSlowStepDefault = 50;
-constexpr int32_t kOe0ThdDefault = 2;      // per mille
-// Reach-bound bands around the range ends, x1024.
-constexpr uint64_t kNearMax = 979;
-constexpr uint64_t kNearMin = 1069;
 
 uint32_t table_n(const ae_hdr_table_Param& t) { return t.cnt < 0 ? 0u : t.cnt > 8 ? 8u : static_cast<uint32_t>(t.cnt); }
 int32_t table_at(const ae_hdr_table_Param& t, int32_t x) { return hdr_table_at(t, x); }
@@ -55,7 +51,9 @@ uint32_t blend_1024(int64_t w, int64_t a, int64_t b) {  // ((1024 - w) a + w b +
 
 uint32_t clamp_u32(uint32_t v, uint32_t lo, uint32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-int32_t oe0_threshold(const ae_hdr_Param& t) { return t.oe0_thd < 1 ? kOe0ThdDefault : t.oe0_thd; }
+int32_t oe0_threshold(const ae_hdr_Param& t, const ae_hdr_ratio_policy& pol) {
+    return t.oe0_thd < 1 ? pol.oe0_default : t.oe0_thd;
+}
 
 int32_t oe1_target(const ae_hdr_Param& t, int32_t bv) { return hdr_oe1_target(t, bv); }
 
@@ -73,15 +71,14 @@ uint32_t div_ratio(const ae_hdr_Param& t) {
 
 }  // namespace
 
+// v7_0: oe0 threshold 2 per mille by default, ISP gains x4096, reach-bound bands 979 and 1069.
+const ae_hdr_ratio_policy kHdrRatioPolicyV7_0 = {2,    4096u, 979u, 1069u, true, "ae_vhdr_cal_bin_ratio",
+                                                 "[dbg_hdr_rtsm_recalc_rt] err: divide 0\n"};
+
 int32_t is_mvhdr_mode_v7_0(int32_t target_mode) { return target_mode == 2 || target_mode == 6 ? 1 : 0; }
 
-void dbg_hdr_rtsm_recalc_rt(ae_algo_data* instance, const ae_exp_entry* prev_ne, const ae_exp_entry* cur,
-                            const ae_exp_entry* real) {
-    uint32_t* r = v7_0_state(instance)->common.hdr_ratio;
+void hdr_recalc_ratio(uint32_t* r, uint64_t p, uint64_t c, uint64_t q, const ae_hdr_ratio_policy& pol) {
     const uint32_t o[4] = {r[0], r[1], r[2], r[3]};
-    const uint64_t p = product(prev_ne);
-    const uint64_t c = product(cur);
-    const uint64_t q = product(real);
     // value x C / D in 64 bits; a zero divisor leaves the values it would divide.
     const auto rescale = [c](uint32_t& v, uint64_t d) {
         const uint64_t x = static_cast<uint64_t>(v) * c / d;
@@ -89,19 +86,25 @@ void dbg_hdr_rtsm_recalc_rt(ae_algo_data* instance, const ae_exp_entry* prev_ne,
     };
     // The ratio words are NE-to-SE products; a new NE moves them by the same factor.
     if (p == 0) {
-        AE_LOG("[dbg_hdr_rtsm_recalc_rt] err: divide 0\n");
+        AE_LOG("%s", pol.divide_zero);
     } else {
         rescale(r[AE_HDR_RATIO_TARGET], p);
         rescale(r[AE_HDR_RATIO_CURRENT], p);
         rescale(r[AE_HDR_RATIO_PREVIOUS], p);
     }
     if (q == 0) {
-        AE_LOG("[dbg_hdr_rtsm_recalc_rt] err: divide 0\n");
+        AE_LOG("%s", pol.divide_zero);
     } else {
         rescale(r[AE_HDR_RATIO_REAL], q);
     }
     AE_LOG_IF(kLogHdr, "[dbg_hdr_rt] ori_rt_tgt/cur/pre/real:%d/%d/%d/%d, new_rt_tgt/cur/pre/real:%d/%d/%d/%d\n", o[0],
               o[1], o[2], o[3], r[0], r[1], r[2], r[3]);
+}
+
+void dbg_hdr_rtsm_recalc_rt(ae_algo_data* instance, const ae_exp_entry* prev_ne, const ae_exp_entry* cur,
+                            const ae_exp_entry* real) {
+    hdr_recalc_ratio(v7_0_state(instance)->common.hdr_ratio, product(prev_ne), product(cur), product(real),
+                     kHdrRatioPolicyV7_0);
 }
 
 ae_hdr_range get_hdr_ratio_range_v7_0(ae_algo_data* instance, uint32_t dcg_mode, const ae_exp_entry* cur,
@@ -260,18 +263,18 @@ ae_hdr_range get_hdr_ratio_range_v7_0(ae_algo_data* instance, uint32_t dcg_mode,
     return out;
 }
 
-void ae_vhdr_cal_bin_ratio(ae_algo_data* instance, const ae_exp_entry* real, const uint32_t* se_hist, ae_hdr_range range) {
-    ae_v7_0_state& s = *v7_0_state(instance);
-    const ae_hdr_Param& t = ae_tuning_group_v7_0(instance)->hdr;
-    const uint32_t dgn = real && real->isp > 4096 ? real->isp : 4096u;
-    const uint32_t step = t.hist_dgn_en != 0 ? (1u << 26) / dgn : 16384u;
+void hdr_bin_ratio(const ae_hdr_bin_in& in, const ae_hdr_ratio_policy& pol, uint32_t* r, int32_t oe_out[3]) {
+    const ae_hdr_Param& t = *in.t;
+    const uint32_t dgn = in.isp > pol.isp_unity ? in.isp : pol.isp_unity;
+    // 16384 per bin at 1x of the digital gain (x1024 of the level scale).
+    const uint32_t step = t.hist_dgn_en != 0 ? static_cast<uint32_t>(uint64_t{16384} * pol.isp_unity / dgn) : 16384u;
     uint64_t cnt[3] = {0, 0, 0};
     uint64_t total = 0;
     char line[AE_LOG_LINE_SIZE];
     size_t len = 0;
     int in_line = 0;
-    for (uint32_t j = 0; se_hist && j < AE_HIST_BINS; ++j) {
-        const uint32_t c = se_hist[j];
+    for (uint32_t j = 0; in.hist && j < in.bins; ++j) {
+        const uint32_t c = in.hist[j];
         if (c == 0) continue;
         const uint32_t sv = j * step;
         uint32_t level = j == 0 ? 0u : (sv + 512) >> 10;
@@ -291,13 +294,13 @@ void ae_vhdr_cal_bin_ratio(ae_algo_data* instance, const ae_exp_entry* real, con
             const int n = snprintf(line + len, sizeof line - len, "(%u,%u,%u)", j, level, c);
             if (n > 0) len += static_cast<size_t>(n) < sizeof line - len ? static_cast<size_t>(n) : sizeof line - len - 1;
             if (++in_line == 10) {
-                AE_LOG_IF(kLogHdr, "[%s] %s\n", "ae_vhdr_cal_bin_ratio", line);
+                AE_LOG_IF(kLogHdr, "[%s] %s\n", pol.bin_head, line);
                 len = 0;
                 in_line = 0;
             }
         }
     }
-    if (in_line > 0) AE_LOG_IF(kLogHdr, "[%s] %s\n", "ae_vhdr_cal_bin_ratio", line);
+    if (in_line > 0) AE_LOG_IF(kLogHdr, "[%s] %s\n", pol.bin_head, line);
     if (total == 0) {
         AE_LOG("[dbg_hdr_rt] error, hist_y_se total count:%d\n", 0);
         total = 1;
@@ -305,16 +308,15 @@ void ae_vhdr_cal_bin_ratio(ae_algo_data* instance, const ae_exp_entry* real, con
     uint32_t oe[3];
     for (int i = 0; i < 3; ++i) oe[i] = static_cast<uint32_t>((cnt[i] * 1000 + total / 2) / total);
 
-    const int32_t bv = s.metering.bv.real_x1000;
+    const int32_t bv = in.bv;
     const int32_t target = oe1_target(t, bv);
     const int64_t inc = table_at(t.inc, static_cast<int32_t>(oe[1]));
     const int64_t dec = table_at(t.dec, static_cast<int32_t>(oe[2]));
     const int64_t w = table_at(t.oe_wt, abs(static_cast<int32_t>(oe[1]) - target));
     const int64_t k = dec * w / 1024;
-    uint32_t* r = s.common.hdr_ratio;
     const int64_t j = r[AE_HDR_RATIO_REAL];
     int64_t result;
-    if (static_cast<int32_t>(oe[0]) > oe0_threshold(t) || static_cast<int32_t>(oe[1]) >= target) {
+    if (static_cast<int32_t>(oe[0]) > oe0_threshold(t, pol) || static_cast<int32_t>(oe[1]) >= target) {
         result = j + inc * j / 1000;
     } else {
         const int64_t m = llabs(k) * j / 1000;
@@ -326,27 +328,34 @@ void ae_vhdr_cal_bin_ratio(ae_algo_data* instance, const ae_exp_entry* real, con
         }
     }
     if (result < 0) result = 0;
+    const ae_hdr_range range = in.range;
     const uint32_t v = clamp_u32(result > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(result), range.min, range.max);
     r[AE_HDR_RATIO_TARGET] = r[AE_HDR_RATIO_CURRENT] = v;
-    for (int i = 0; i < 3; ++i) s.hdr.vhdr_oe_rto[i] = static_cast<int32_t>(oe[i]);
+    for (int i = 0; i < 3; ++i) oe_out[i] = static_cast<int32_t>(oe[i]);
     AE_LOG_IF(kLogHdr, "[dbg_hdr_rt] bv:%d, rt_range:%d/%d, bin_rt_0/1/2:%d/%d/%d, vhdr_ratio:%d\n", bv, range.max,
               range.min, oe[0], oe[1], oe[2], v);
 }
 
-void dbg_hdr_rtsm(ae_algo_data* instance, ae_hdr_range smooth_range) {
+void ae_vhdr_cal_bin_ratio(ae_algo_data* instance, const ae_exp_entry* real, const uint32_t* se_hist, ae_hdr_range range) {
     ae_v7_0_state& s = *v7_0_state(instance);
-    const ae_hdr_Param& t = ae_tuning_group_v7_0(instance)->hdr;
-    uint32_t* r = s.common.hdr_ratio;
+    const ae_hdr_bin_in in = {&ae_tuning_group_v7_0(instance)->hdr, se_hist, AE_HIST_BINS, real ? real->isp : 0u,
+                              s.metering.bv.real_x1000, range};
+    hdr_bin_ratio(in, kHdrRatioPolicyV7_0, s.common.hdr_ratio, s.hdr.vhdr_oe_rto);
+}
+
+void hdr_rtsm(const ae_hdr_rtsm_in& in, uint32_t* r) {
+    const ae_hdr_Param& t = *in.t;
+    const ae_hdr_range smooth_range = in.smooth;
     uint32_t tgt = r[AE_HDR_RATIO_TARGET];
     const uint32_t pre = r[AE_HDR_RATIO_PREVIOUS];
     const int64_t diff = llabs(static_cast<int64_t>(tgt) - pre);
     const int64_t thd = (5 * static_cast<int64_t>(tgt) + 512) >> 10;
     if (t.rtsm_en != 0 && diff >= thd) {
-        const int32_t dev = s.smooth.delta;
-        const int32_t w = s.common.stable.is_stable ? t.rtsm_wt.y[0] : table_at(t.rtsm_wt, dev);
+        const int32_t dev = in.ev_change;
+        const int32_t w = in.stable ? t.rtsm_wt.y[0] : table_at(t.rtsm_wt, dev);
         int32_t up = t.step_up == 0 ? kStepDefault : t.step_up;
         int32_t dn = t.step_dn == 0 ? kStepDefault : t.step_dn;
-        const int32_t bv = s.metering.bv.real_x1000;
+        const int32_t bv = in.bv;
         if (t.slow_en != 0 && bv >= t.slow_bv[0] && bv <= t.slow_bv[1]) {
             up = t.slow_up == 0 ? kSlowStepDefault : t.slow_up;
             dn = t.slow_dn == 0 ? kSlowStepDefault : t.slow_dn;
@@ -360,7 +369,7 @@ void dbg_hdr_rtsm(ae_algo_data* instance, ae_hdr_range smooth_range) {
         AE_LOG_IF(kLogHdr,
                   "[dbg_hdr_rtsm] deltaEV smooth, rt_sm/pre/tgt:%d/%d/%d, deltaEVx1000:%d, sm_wt:%d, cwr:%d, cwv:%d, "
                   "delta_rt_diff/thd_u/d:%d/%d/%d, slow_rt_sm_by_bv_en/start/end:%d/%d/%d\n",
-                  static_cast<int32_t>(sm), pre, tgt, dev, w, s.nb.target.cwr, s.metering.stat.cwv_y,
+                  static_cast<int32_t>(sm), pre, tgt, dev, w, in.cwr, in.cwv,
                   static_cast<int32_t>(diff), up, dn, t.slow_en, t.slow_bv[0], t.slow_bv[1]);
         tgt = sm < 0 ? 0u : sm > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(sm);
     } else {
@@ -373,31 +382,39 @@ void dbg_hdr_rtsm(ae_algo_data* instance, ae_hdr_range smooth_range) {
     AE_LOG_IF(kLogHdr, "[dbg_hdr_rtsm] ratio_cur/pre:%d/%d\n", c, pre);
 }
 
-void dbg_hdr_rtsm_stb(ae_algo_data* instance, ae_hdr_range range, ae_hdr_range smooth_range) {
+void dbg_hdr_rtsm(ae_algo_data* instance, ae_hdr_range smooth_range) {
     ae_v7_0_state& s = *v7_0_state(instance);
-    const ae_hdr_Param& t = ae_tuning_group_v7_0(instance)->hdr;
-    ae_v7_0_hdr_link& h = s.nb.hdr;
-    uint32_t* r = s.common.hdr_ratio;
+    const ae_hdr_rtsm_in in = {&ae_tuning_group_v7_0(instance)->hdr, s.smooth.delta, s.common.stable.is_stable,
+                               s.metering.bv.real_x1000, static_cast<int32_t>(s.nb.target.cwr),
+                               static_cast<int32_t>(s.metering.stat.cwv_y), smooth_range};
+    hdr_rtsm(in, s.common.hdr_ratio);
+}
+
+void hdr_rtsm_stb(const ae_hdr_stb_in& in, const ae_hdr_ratio_policy& pol, uint32_t* r, ae_hdr_stb_words& w) {
+    const ae_hdr_Param& t = *in.t;
+    const ae_hdr_range range = in.range;
+    const ae_hdr_range smooth_range = in.smooth;
+    uint32_t& reach_bound = *w.reach_bound;
     const uint32_t c = r[AE_HDR_RATIO_CURRENT];
     const uint32_t p = r[AE_HDR_RATIO_PREVIOUS];
     const uint32_t lo = range.min;
     const uint32_t hi = range.max;
-    if (c >= hi || (uint64_t{hi} * kNearMax / 1024 <= p && p <= hi && c >= p)) {
-        h.reach_bound = 1;
-    } else if (lo <= p && uint64_t{p} <= uint64_t{lo} * kNearMin / 1024 && p >= c) {
-        h.reach_bound = 2;
+    if ((pol.bound_outside && c >= hi) || (uint64_t{hi} * pol.near_max / 1024 <= p && p <= hi && c >= p)) {
+        reach_bound = 1;
+    } else if (lo <= p && uint64_t{p} <= uint64_t{lo} * pol.near_min / 1024 && p >= c) {
+        reach_bound = 2;
     } else {
-        h.reach_bound = c > lo ? 0u : 2u;
+        reach_bound = !pol.bound_outside || c > lo ? 0u : 2u;
     }
-    if (h.reach_bound != 0) {
+    if (reach_bound != 0) {
         AE_LOG_IF(kLogHdr, "[check_is_ratio_reach_boundary] reach_bound, pre/cur_ratio:%d/%d, ratio_min/max:%d/%d\n", p,
                   c, lo, hi);
     } else {
         AE_LOG_IF(kLogHdr, "[check_is_ratio_reach_boundary] reach_bound:0, pre/cur_ratio:%d/%d, ratio_min/max:%d/%d\n",
                   p, c, lo, hi);
     }
-    const int32_t target = oe1_target(t, s.metering.bv.real_x1000);
-    const int32_t oe0_thd = oe0_threshold(t);
+    const int32_t target = oe1_target(t, in.bv);
+    const int32_t oe0_thd = oe0_threshold(t, pol);
     const int32_t widen = target - oe0_thd;  // the band below the target reaches down to the oe0 threshold
     const int32_t in_up = t.stb_in_up;
     const int32_t in_dn = t.stb_in_dn > widen ? t.stb_in_dn : widen;
@@ -405,10 +422,10 @@ void dbg_hdr_rtsm_stb(ae_algo_data* instance, ae_hdr_range range, ae_hdr_range s
     const int32_t out_dn = t.stb_out_dn > widen ? t.stb_out_dn : widen;
     const bool cur_in = lo <= c && c <= hi;
     const bool pre_in = smooth_range.min <= p && p <= smooth_range.max;
-    const int32_t oe0 = s.hdr.vhdr_oe_rto[0];
-    const int32_t oe1 = s.hdr.vhdr_oe_rto[1];
-    int32_t& cnt = s.hdr.ratio_stb_cnt;
-    int32_t& state = h.stb_state;
+    const int32_t oe0 = in.oe0;
+    const int32_t oe1 = in.oe1;
+    int32_t& cnt = *w.cnt;
+    int32_t& state = *w.state;
     bool in_band = false;
     if (state == 0 || state == 1) {
         const int32_t up = state == 0 ? in_up : out_up;
@@ -429,15 +446,25 @@ void dbg_hdr_rtsm_stb(ae_algo_data* instance, ae_hdr_range range, ae_hdr_range s
         r[AE_HDR_RATIO_CURRENT] = kRatioMin;
     }
     const int32_t copies[6] = {target, oe0_thd, out_up, out_dn, in_up, in_dn};
-    memcpy(h.stb_copies, copies, sizeof copies);
-    s.hdr.oe0_thd = oe0_thd;
-    s.hdr.oe1_tgt = target;
+    memcpy(w.copies, copies, sizeof copies);
     AE_LOG_IF(kLogHdr,
               "[dbg_hdr_rtsm_stb] stb_state:%d, stb_cnt:%d, in_stb_range:%d, cur/pre_in_range:%d/%d, reach_bound:%d, "
               "cur/pre_rt:%d/%d, oe0_thd:%d, oe0_bin_rt:%d, oe1_tgt:%d, oe1_bin_rt:%d, stb_range_out_up/dn:%d/%d, "
               "stb_range_in_up/dn:%d/%d\n",
-              state, cnt, in_band ? 1 : 0, cur_in ? 1 : 0, pre_in ? 1 : 0, h.reach_bound, r[AE_HDR_RATIO_CURRENT], p,
+              state, cnt, in_band ? 1 : 0, cur_in ? 1 : 0, pre_in ? 1 : 0, reach_bound, r[AE_HDR_RATIO_CURRENT], p,
               oe0_thd, oe0, target, oe1, out_up, out_dn, in_up, in_dn);
+}
+
+void dbg_hdr_rtsm_stb(ae_algo_data* instance, ae_hdr_range range, ae_hdr_range smooth_range) {
+    ae_v7_0_state& s = *v7_0_state(instance);
+    ae_v7_0_hdr_link& h = s.nb.hdr;
+    const ae_hdr_stb_in in = {&ae_tuning_group_v7_0(instance)->hdr, range, smooth_range, s.hdr.vhdr_oe_rto[0],
+                              s.hdr.vhdr_oe_rto[1], s.metering.bv.real_x1000};
+    ae_hdr_stb_words w = {&h.stb_state, &s.hdr.ratio_stb_cnt, &h.reach_bound, {}};
+    hdr_rtsm_stb(in, kHdrRatioPolicyV7_0, s.common.hdr_ratio, w);
+    memcpy(h.stb_copies, w.copies, sizeof w.copies);
+    s.hdr.oe0_thd = w.copies[1];
+    s.hdr.oe1_tgt = w.copies[0];
 }
 
 int32_t get_hdr_ratio_v7_0(ae_algo_data* instance, uint32_t dcg_mode, ae_exp_setting_info* exp,

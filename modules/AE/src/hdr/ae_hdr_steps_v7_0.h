@@ -68,6 +68,68 @@ void get_hdr_readout_limit_v7_0(const ae_hdr_split_in& in, ae_exp_setting_info* 
 uint32_t hdr_split_v7_0(const ae_hdr_split_in& in, ae_exp_setting_info* exp, const ae_exp_setting_info* prev,
                         ae_exp_ratio_info* ratio, uint32_t hdr_ratio, ae_hdr_readout* rd, const char* tag);
 
+// What the platforms' twins of the ratio steps differ in; each platform's step is the shared core
+// below with its policy.
+struct ae_hdr_ratio_policy {
+    int32_t oe0_default;      // oe0 threshold (per mille) when the tuned one is below 1
+    uint32_t isp_unity;       // 1x of the ISP gain the histogram mapping divides by (and its floor)
+    uint64_t near_max;        // reach-bound bands: P from max x near_max / 1024 up to max ...
+    uint64_t near_min;        // ... or from min up to min x near_min / 1024
+    bool bound_outside;       // also a current ratio at or beyond a range end has reached it
+    const char* bin_head;     // head of the histogram lines
+    const char* divide_zero;  // the line of a zero divisor in the rescaling
+};
+extern const ae_hdr_ratio_policy kHdrRatioPolicyV7_0;
+
+// Target, current and previous become value x c / p, real becomes value x c / q (64-bit products,
+// truncated); a zero divisor is logged and leaves the values it would divide. r: the four words.
+void hdr_recalc_ratio(uint32_t* r, uint64_t p, uint64_t c, uint64_t q, const ae_hdr_ratio_policy& pol);
+
+// The bin ratio's inputs: the SE histogram (null: empty) of bins bins, the ISP gain of the real
+// setting, the BV of the oe1 target and the ratio range.
+struct ae_hdr_bin_in {
+    const ae_hdr_Param* t;
+    const uint32_t* hist;
+    uint32_t bins;
+    uint32_t isp;
+    int32_t bv;
+    ae_hdr_range range;
+};
+// Target = current = the real ratio moved by the over-exposure of the histogram, within the
+// range; oe receives the three bin ratios.
+void hdr_bin_ratio(const ae_hdr_bin_in& in, const ae_hdr_ratio_policy& pol, uint32_t* r, int32_t oe[3]);
+
+// The smoothing's inputs: the frame's EV change (x1000), AE stable, the BV of the slow smoothing,
+// CWR and CW value (logged) and the smoothing range.
+struct ae_hdr_rtsm_in {
+    const ae_hdr_Param* t;
+    int32_t ev_change;
+    int32_t stable;
+    int32_t bv;
+    int32_t cwr;
+    int32_t cwv;
+    ae_hdr_range smooth;
+};
+// current = the target smoothed from the previous ratio, within the smoothing range.
+void hdr_rtsm(const ae_hdr_rtsm_in& in, uint32_t* r);
+
+// The stability hold's inputs and the words it keeps.
+struct ae_hdr_stb_in {
+    const ae_hdr_Param* t;
+    ae_hdr_range range;
+    ae_hdr_range smooth;
+    int32_t oe0;  // bin ratios of the frame
+    int32_t oe1;
+    int32_t bv;   // of the oe1 target
+};
+struct ae_hdr_stb_words {
+    int32_t* state;
+    int32_t* cnt;
+    uint32_t* reach_bound;
+    int32_t copies[6];  // out: oe1 target, oe0 threshold, stay band up/down, enter band up/down
+};
+void hdr_rtsm_stb(const ae_hdr_stb_in& in, const ae_hdr_ratio_policy& pol, uint32_t* r, ae_hdr_stb_words& w);
+
 // Steps of the frame's HDR ratio (the instance's ratio words and the HDR state).
 void dbg_hdr_rtsm_recalc_rt(ae_algo_data* instance, const ae_exp_entry* prev_ne, const ae_exp_entry* cur,
                             const ae_exp_entry* real);
