@@ -98,15 +98,15 @@ int64_t hdr_max_total_exp_ns(const ae_hdr_Param* t, int32_t bv) {
     return us == 0 ? kHdrTotalExpDefaultNs : us * 1000;
 }
 
-void vhdr_get_me_se_max_exp_v7_0(const ae_hdr_split_in& in, int64_t ne, int64_t* me_out, int64_t* se_out) {
+void hdr_me_se_max_exp(const ae_hdr_limit_in& in, int64_t ne, int64_t* me_out, int64_t* se_out) {
     const ae_stg_hdr_info* stg = in.stg;
     const int64_t m = margin_ns(stg);
     const int64_t dev_me = stg && stg->max_me_time_us != 0 ? int64_t{stg->max_me_time_us} * 1000 : ne;
     const int64_t dev_se = stg && stg->max_se_time_us != 0 ? int64_t{stg->max_se_time_us} * 1000 : ne;
     const int64_t rd = readout_ns(stg);
     const int64_t t = in.max_total_ns;
-    const int64_t min = in.device ? static_cast<int64_t>(in.device->min_time_ns) : 0;
-    const int64_t p = half_period_ns(in.flicker_hz);
+    const int64_t min = in.min_ns;
+    const int64_t p = in.period_ns;
     const bool ne_me = grouped(stg, 1);
     int64_t me = dev_me;
     int64_t se = dev_se;
@@ -114,7 +114,7 @@ void vhdr_get_me_se_max_exp_v7_0(const ae_hdr_split_in& in, int64_t ne, int64_t*
     const int32_t mode = in.target_mode;
     if (mode == 7 || mode == 8) {
         me = se = ne;
-    } else if ((mode == 9 || mode == 10) && in.stg_type != kStgNdol) {
+    } else if ((mode == 10 || (mode == 9 && in.readout_mode9)) && in.stg_type != kStgNdol) {
         const bool dol = in.stg_type == kStgDol;
         if (in.calc_exp_num == 2) {
             me = ne_me ? ne : dol ? min3(min2(t - 3 * m - min - rd, t - 3 * m - ne), ne, dev_me)
@@ -142,32 +142,45 @@ void vhdr_get_me_se_max_exp_v7_0(const ae_hdr_split_in& in, int64_t ne, int64_t*
         }
     }
     if (raise_me && me < min) {
-        AE_LOG_IF(kLogHdr, "[vhdr_get_me_se_max_exp_v7_0] tmp_max_me_time_ns(%ld) < min_exp_ns(%ld)\n",
+        AE_LOG_IF(kLogHdr, "[%s] tmp_max_me_time_ns(%ld) < min_exp_ns(%ld)\n", in.head,
                   static_cast<long>(me), static_cast<long>(min));
         me = min;
     }
     if (me > ne) {
-        AE_LOG_IF(kLogHdr, "[vhdr_get_me_se_max_exp_v7_0] tmp_max_me_time_ns(%ld) > ne_exp(%ld)\n",
+        AE_LOG_IF(kLogHdr, "[%s] tmp_max_me_time_ns(%ld) > ne_exp(%ld)\n", in.head,
                   static_cast<long>(me), static_cast<long>(ne));
         me = ne;
     }
     if (se < min) {
-        AE_LOG_IF(kLogHdr, "[vhdr_get_me_se_max_exp_v7_0] tmp_max_se_time_ns(%ld) < min_exp_ns(%ld)\n",
+        AE_LOG_IF(kLogHdr, "[%s] tmp_max_se_time_ns(%ld) < min_exp_ns(%ld)\n", in.head,
                   static_cast<long>(se), static_cast<long>(min));
         se = min;
     }
     if (se > me) {
-        AE_LOG_IF(kLogHdr, "[vhdr_get_me_se_max_exp_v7_0] tmp_max_se_time_ns(%ld) > tmp_max_me_time_ns(%ld)\n",
+        AE_LOG_IF(kLogHdr, "[%s] tmp_max_se_time_ns(%ld) > tmp_max_me_time_ns(%ld)\n", in.head,
                   static_cast<long>(se), static_cast<long>(me));
         se = me;
     }
     AE_LOG_IF(kLogHdr,
-              "[vhdr_get_me_se_max_exp_v7_0] max_me:%ld, max_se:%ld, dev_max_me_time_ns:%ld, dev_max_se_time_ns:%ld, "
+              "[%s] max_me:%ld, max_se:%ld, dev_max_me_time_ns:%ld, dev_max_se_time_ns:%ld, "
               "flk_exp_base:%d, min_exp_ns:%ld, cit_margin_ns:%ld\n",
-              static_cast<long>(me), static_cast<long>(se), static_cast<long>(dev_me), static_cast<long>(dev_se),
+              in.head, static_cast<long>(me), static_cast<long>(se), static_cast<long>(dev_me), static_cast<long>(dev_se),
               static_cast<int32_t>(p), static_cast<long>(min), static_cast<long>(m));
     *me_out = me;
     *se_out = se;
+}
+
+void vhdr_get_me_se_max_exp_v7_0(const ae_hdr_split_in& in, int64_t ne, int64_t* me, int64_t* se) {
+    const ae_hdr_limit_in lim = {in.stg,
+                                 in.max_total_ns,
+                                 in.device ? static_cast<int64_t>(in.device->min_time_ns) : 0,
+                                 half_period_ns(in.flicker_hz),
+                                 in.target_mode,
+                                 in.stg_type,
+                                 in.calc_exp_num,
+                                 true,
+                                 "vhdr_get_me_se_max_exp_v7_0"};
+    hdr_me_se_max_exp(lim, ne, me, se);
 }
 
 void search_hdr_exp_by_ratio_v7_0(const ae_hdr_split_in& in, ae_exp_setting_info* exp, uint32_t ratio, int64_t me_max,
@@ -227,12 +240,81 @@ void search_hdr_exp_by_ratio_v7_0(const ae_hdr_split_in& in, ae_exp_setting_info
     }
 }
 
+bool hdr_readout_limit(const ae_hdr_readout_in& in, ae_hdr_readout* rd, int64_t* limit_out) {
+    const int64_t m = in.margin;
+    const int64_t pre_fll = rd->fll_ns == 0 ? kHdrTotalExpDefaultNs : static_cast<int64_t>(rd->fll_ns);
+    const int64_t pre_rd = static_cast<int64_t>(rd->rd_ofs_ns);
+    const int64_t p_other = in.other_se ? in.p_se : in.p_me;
+    const bool head = in.calc_limit >= 0;
+    int64_t limit;
+    if (in.stg_type == kStgDol) {
+        const int64_t ofs = in.three ? in.p_me + 2 * m + in.p_se : m + p_other;
+        int64_t fll = in.three || in.dol_full ? in.p_ne + in.p_me + in.p_se + 3 * m : in.p_ne + p_other + 2 * m;
+        if (fll < kHdrTotalExpDefaultNs) fll = kHdrTotalExpDefaultNs;
+        limit = fll - m - ofs;
+        rd->rd_ofs_ns = static_cast<uint64_t>(ofs);
+        rd->fll_ns = static_cast<uint64_t>(fll);
+        rd->trig_ne_limit = in.ne > limit ? 1 : 0;
+        if (head) {
+            AE_LOG_IF(kLogHdr,
+                      "[dbg_hdr_ev_set] calc_limit:%d, DOL cur_rd_ofs:%d, cur_fll:%d, next_max_cit_ne/se:%d/%d, "
+                      "trig_ne/se_limit:%d/%d\n",
+                      in.calc_limit, static_cast<int32_t>(ofs), static_cast<int32_t>(fll), static_cast<int32_t>(limit),
+                      0, rd->trig_ne_limit, 0);
+        } else {
+            AE_LOG_IF(kLogHdr,
+                      "[dbg_hdr_ev_set] DOL cur_rd_ofs:%d, cur_fll:%d, next_max_cit_ne/se:%d/%d, "
+                      "trig_ne/se_limit:%d/%d\n",
+                      static_cast<int32_t>(ofs), static_cast<int32_t>(fll), static_cast<int32_t>(limit), 0,
+                      rd->trig_ne_limit, 0);
+        }
+    } else if (in.stg_type == kStgNdol) {
+        AE_LOG_IF(kLogHdr, "[dbg_hdr_ev_set] NDOL \n");
+        return false;
+    } else {
+        const int64_t u = pre_rd + in.readout - pre_fll;
+        int64_t w, v;
+        if (u >= 1) {
+            w = u;
+            v = in.three ? in.p_se + 3 * m + in.p_me : 2 * m + p_other;
+        } else if (in.three) {
+            w = in.p_me + 2 * m + in.p_se;
+            v = in.p_se + 3 * m + in.p_me;
+        } else {
+            w = p_other + m;
+            v = 2 * m + p_other;
+        }
+        int64_t b = v + in.p_ne;
+        if (b < kHdrTotalExpDefaultNs) b = kHdrTotalExpDefaultNs;
+        limit = b - m - w;
+        const int64_t cur = in.three ? in.me + 2 * m + in.se : (in.other_se ? in.se : in.me) + m;
+        const int64_t ofs = w > cur ? w : cur;
+        rd->rd_ofs_ns = static_cast<uint64_t>(ofs);
+        rd->fll_ns = static_cast<uint64_t>(b);
+        rd->trig_ne_limit = in.ne > limit ? 1 : 0;
+        if (head) {
+            AE_LOG_IF(kLogHdr,
+                      "[dbg_hdr_ev_set] calc_limit:%d, FDOL cur_rd_ofs:%d, cur/next_fll:%d/%d, next_max_cit_ne/se:%d/%d, "
+                      "trig_ne/se_limit:%d/%d\n",
+                      in.calc_limit, static_cast<int32_t>(ofs), static_cast<int32_t>(pre_fll), static_cast<int32_t>(b),
+                      static_cast<int32_t>(limit), 0, rd->trig_ne_limit, 0);
+        } else {
+            AE_LOG_IF(kLogHdr,
+                      "[dbg_hdr_ev_set] FDOL cur_rd_ofs:%d, cur/next_fll:%d/%d, next_max_cit_ne/se:%d/%d, "
+                      "trig_ne/se_limit:%d/%d\n",
+                      static_cast<int32_t>(ofs), static_cast<int32_t>(pre_fll), static_cast<int32_t>(b),
+                      static_cast<int32_t>(limit), 0, rd->trig_ne_limit, 0);
+        }
+    }
+    *limit_out = limit;
+    return rd->trig_ne_limit != 0;
+}
+
 void get_hdr_readout_limit_v7_0(const ae_hdr_split_in& in, ae_exp_setting_info* exp, const ae_exp_setting_info* prev,
                                 ae_hdr_readout* rd) {
     const uint32_t code = in.dcg_mode;
     const bool wide = code >= 14 && code <= 19;
     const int32_t calc_limit = wide ? 21 : code == 3 ? 20 : code == 4 ? 30 : 0;
-    const int64_t m = margin_ns(in.stg);
     const int64_t pre_fll = rd->fll_ns == 0 ? kHdrTotalExpDefaultNs : static_cast<int64_t>(rd->fll_ns);
     const int64_t pre_rd = static_cast<int64_t>(rd->rd_ofs_ns);
     AE_LOG_IF(kLogHdr,
@@ -243,57 +325,13 @@ void get_hdr_readout_limit_v7_0(const ae_hdr_split_in& in, ae_exp_setting_info* 
     const auto exp_of = [](const ae_exp_setting_info* b, int idx) {
         return b ? static_cast<int64_t>(b->entry[idx].exp.exp) : 0;
     };
-    const int64_t p_ne = exp_of(prev, AE_EXP_IDX_NE);
-    const int64_t p_me = exp_of(prev, AE_EXP_IDX_ME);
-    const int64_t p_se = exp_of(prev, AE_EXP_IDX_SE);
-    const int64_t p_other = wide ? p_se : p_me;
-    int64_t limit;
-    if (in.stg_type == kStgDol) {
-        const int64_t ofs = code == 4 ? p_me + 2 * m + p_se : m + p_other;
-        int64_t fll = code == 4 ? p_ne + p_me + p_se + 3 * m : p_ne + p_other + 2 * m;
-        if (fll < kHdrTotalExpDefaultNs) fll = kHdrTotalExpDefaultNs;
-        limit = fll - m - ofs;
-        rd->rd_ofs_ns = static_cast<uint64_t>(ofs);
-        rd->fll_ns = static_cast<uint64_t>(fll);
-        rd->trig_ne_limit = static_cast<int64_t>(exp->entry[AE_EXP_IDX_NE].exp.exp) > limit ? 1 : 0;
-        AE_LOG_IF(kLogHdr,
-                  "[dbg_hdr_ev_set] calc_limit:%d, DOL cur_rd_ofs:%d, cur_fll:%d, next_max_cit_ne/se:%d/%d, "
-                  "trig_ne/se_limit:%d/%d\n",
-                  calc_limit, static_cast<int32_t>(ofs), static_cast<int32_t>(fll), static_cast<int32_t>(limit), 0,
-                  rd->trig_ne_limit, 0);
-    } else if (in.stg_type == kStgNdol) {
-        AE_LOG_IF(kLogHdr, "[dbg_hdr_ev_set] NDOL \n");
-        return;
-    } else {
-        const int64_t u = pre_rd + readout_ns(in.stg) - pre_fll;
-        int64_t w, v;
-        if (u >= 1) {
-            w = u;
-            v = code == 4 ? p_se + 3 * m + p_me : 2 * m + p_other;
-        } else if (code == 4) {
-            w = p_me + 2 * m + p_se;
-            v = p_se + 3 * m + p_me;
-        } else {
-            w = p_other + m;
-            v = 2 * m + p_other;
-        }
-        int64_t b = v + p_ne;
-        if (b < kHdrTotalExpDefaultNs) b = kHdrTotalExpDefaultNs;
-        limit = b - m - w;
-        const int64_t c_me = exp_of(exp, AE_EXP_IDX_ME);
-        const int64_t c_se = exp_of(exp, AE_EXP_IDX_SE);
-        const int64_t cur = code == 4 ? c_me + 2 * m + c_se : (wide ? c_se : c_me) + m;
-        const int64_t ofs = w > cur ? w : cur;
-        rd->rd_ofs_ns = static_cast<uint64_t>(ofs);
-        rd->fll_ns = static_cast<uint64_t>(b);
-        rd->trig_ne_limit = static_cast<int64_t>(exp->entry[AE_EXP_IDX_NE].exp.exp) > limit ? 1 : 0;
-        AE_LOG_IF(kLogHdr,
-                  "[dbg_hdr_ev_set] calc_limit:%d, FDOL cur_rd_ofs:%d, cur/next_fll:%d/%d, next_max_cit_ne/se:%d/%d, "
-                  "trig_ne/se_limit:%d/%d\n",
-                  calc_limit, static_cast<int32_t>(ofs), static_cast<int32_t>(pre_fll), static_cast<int32_t>(b),
-                  static_cast<int32_t>(limit), 0, rd->trig_ne_limit, 0);
-    }
-    if (!rd->trig_ne_limit || !in.device) return;
+    const ae_hdr_readout_in ri = {exp_of(exp, AE_EXP_IDX_NE),  exp_of(exp, AE_EXP_IDX_ME),  exp_of(exp, AE_EXP_IDX_SE),
+                                  exp_of(prev, AE_EXP_IDX_NE), exp_of(prev, AE_EXP_IDX_ME), exp_of(prev, AE_EXP_IDX_SE),
+                                  margin_ns(in.stg),           readout_ns(in.stg),          in.stg_type,
+                                  code == 4,                   wide,                        false,
+                                  calc_limit};
+    int64_t limit = 0;
+    if (!hdr_readout_limit(ri, rd, &limit) || !in.device) return;
     const uint64_t new_exp = round_exp_to_flicker_v7_0(limit < 0 ? 0u : static_cast<uint64_t>(limit), in.flicker_hz,
                                                        floor, in.device->exp_unit, in.device->min_time_ns);
     // Exposure x gain stays the same; a zero exposure gives a zero gain.

@@ -56,6 +56,35 @@ ae_hdr_split_in hdr_frame_split_in_v7_0(ae_algo_data* instance, uint64_t ne_exp_
 // Longest ME and SE exposure for the NE exposure ne_ns (all ns).
 void vhdr_get_me_se_max_exp_v7_0(const ae_hdr_split_in& in, int64_t ne_ns, int64_t* me, int64_t* se);
 
+// What the ME/SE limits read beside the NE exposure (all ns) and what the platforms differ in.
+struct ae_hdr_limit_in {
+    const ae_stg_hdr_info* stg;  // margin, readout, device ME/SE limits, exposure groups
+    int64_t max_total_ns;
+    int64_t min_ns;     // shortest exposure of the sensor
+    int64_t period_ns;  // flicker period the three-exposure split keeps to
+    int32_t target_mode;
+    uint32_t stg_type;
+    uint32_t calc_exp_num;
+    bool readout_mode9;  // the readout-based limits serve target mode 9 as well as 10
+    const char* head;    // log head
+};
+void hdr_me_se_max_exp(const ae_hdr_limit_in& in, int64_t ne, int64_t* me, int64_t* se);
+
+// The readout limit of NE against the previous frame (all ns); true when NE must come down to
+// *limit. The readout state rd moves on to this frame (not for NDOL).
+struct ae_hdr_readout_in {
+    int64_t ne, me, se;
+    int64_t p_ne, p_me, p_se;
+    int64_t margin;
+    int64_t readout;
+    uint32_t stg_type;
+    bool three;       // the three-exposure form: offset and frame length count the previous ME and SE
+    bool other_se;    // the one other exposure is the SE (else the ME)
+    bool dol_full;    // the DOL frame length counts all three previous exposures in every form
+    int32_t calc_limit;  // printed at the head of the lines; -1: lines without it
+};
+bool hdr_readout_limit(const ae_hdr_readout_in& in, ae_hdr_readout* rd, int64_t* limit);
+
 // ME and SE exposures of exp at the NE/SE ratio, within the limits.
 void search_hdr_exp_by_ratio_v7_0(const ae_hdr_split_in& in, ae_exp_setting_info* exp, uint32_t ratio,
                                   int64_t me_max, int64_t se_max);
