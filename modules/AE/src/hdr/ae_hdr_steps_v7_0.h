@@ -217,3 +217,15 @@ int32_t hdr_table_at(const ae_hdr_table_Param& t, int32_t x);
 
 // The oe1 target, per mille: the tuned one, or its BV form when that is on and gives non-zero.
 int32_t hdr_oe1_target(const ae_hdr_Param& t, int32_t bv);
+
+// The sensor and ISP gain of NE that keep a reconfiguration setting's brightness (its exposure x
+// gain, recfg_product) at the NE exposure; what the platforms differ in is the policy.
+struct ae_hdr_recfg_policy {
+    uint32_t (*gain_of)(const void* ctx, uint32_t gain);  // the sensor's gain for a wanted one
+    const void* ctx;
+    uint32_t isp_floor;  // the ISP gain is raised to this (0: not raised)
+};
+// Returns true when the NE gains changed; *c gets the sensor gain for the setting (0 for a zero
+// NE exposure) and *want the gain wanted before the sensor's rounding.
+bool hdr_recfg_gain(uint64_t ne_exp, uint32_t* ne_afe, uint32_t* ne_isp, uint64_t recfg_product, uint32_t isp_thd,
+                    const ae_hdr_recfg_policy& pol, uint32_t* c, uint64_t* want);

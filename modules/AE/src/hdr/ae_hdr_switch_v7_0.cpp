@@ -82,6 +82,31 @@ void vhdr_update_seamless_result_v7_0(ae_algo_data* instance) {
     vhdr_update_seamless_result(kPolicy, v, ae_tuning_group_v7_0(instance)->hdr);
 }
 
+bool hdr_recfg_gain(uint64_t ne_exp, uint32_t* ne_afe, uint32_t* ne_isp, uint64_t recfg_product, uint32_t g,
+                    const ae_hdr_recfg_policy& pol, uint32_t* c_out, uint64_t* want_out) {
+    const uint64_t want = ne_exp == 0 ? 0 : recfg_product / ne_exp;
+    const uint32_t c = want == 0 ? 0 : pol.gain_of(pol.ctx, sat32(want));
+    *c_out = c;
+    *want_out = want;
+    if (c == 0 || c >= *ne_afe) return false;
+    const uint64_t k = uint64_t{*ne_afe} * 1024 / c;
+    uint64_t isp = uint64_t{*ne_isp} * k / 1024;
+    uint32_t afe = c;
+    if (isp > g) {
+        const uint64_t k2 = isp * 1024 / g;
+        const uint64_t m = uint64_t{c} * k2 / 1024;
+        afe = pol.gain_of(pol.ctx, sat32(m));
+        // A sensor that gives no gain keeps the ISP gain the wanted one.
+        if (afe != 0) isp = m * g / afe;
+        else if (pol.isp_floor == 0) afe = c;
+        else isp = 0;
+    }
+    if (isp < pol.isp_floor) isp = pol.isp_floor;
+    *ne_afe = afe;
+    *ne_isp = sat32(isp);
+    return true;
+}
+
 void get_recfg_ev_setting_v7_0(ae_algo_data* instance) {
     ae_v7_0_state& s = *v7_0_state(instance);
     const ae_hdr_Param& t = ae_tuning_group_v7_0(instance)->hdr;
@@ -90,22 +115,19 @@ void get_recfg_ev_setting_v7_0(ae_algo_data* instance) {
     if (!h.recfg.valid || !s.links.device) return;
     const ae_device_info* dev = s.links.device;
     ae_exp_entry& ne = s.flow.body.result.entry[AE_EXP_IDX_NE].exp;
-    const uint64_t want = ne.exp == 0 ? 0 : h.recfg.exp * h.recfg.afe / ne.exp;
-    const uint32_t c = want == 0 ? 0 : quantize_gain_v7_0(dev, s.links.gains, sat32(want));
+    struct Sensor {
+        const ae_device_info* dev;
+        const ae_gain_table* gains;
+    } const sensor = {dev, s.links.gains};
+    const ae_hdr_recfg_policy pol = {[](const void* ctx, uint32_t gain) {
+                                         const Sensor* q = static_cast<const Sensor*>(ctx);
+                                         return quantize_gain_v7_0(q->dev, q->gains, gain);
+                                     },
+                                     &sensor, kIspUnity};
     const uint32_t g = isp_threshold(t);
-    if (c < ne.afe && c != 0) {
-        const uint64_t k = uint64_t{ne.afe} * 1024 / c;
-        uint64_t isp = uint64_t{ne.isp} * k / 1024;
-        uint32_t afe = c;
-        if (isp > g) {
-            const uint64_t k2 = isp * 1024 / g;
-            const uint64_t m = uint64_t{c} * k2 / 1024;
-            afe = quantize_gain_v7_0(dev, s.links.gains, sat32(m));
-            isp = afe == 0 ? 0 : m * g / afe;
-        }
-        if (isp < kIspUnity) isp = kIspUnity;
-        ne.afe = afe;
-        ne.isp = sat32(isp);
+    uint32_t c = 0;
+    uint64_t want = 0;
+    if (hdr_recfg_gain(ne.exp, &ne.afe, &ne.isp, h.recfg.exp * h.recfg.afe, g, pol, &c, &want)) {
         get_valid_info_v7_0(&ne, &ne, dev, s.flow.inputs.iris, AE_GAIN_UNITY);
     }
     AE_LOG_IF(kLogHdr, "[get_recfg_ev_setting_v7_0] max_afe_gain:%d, iso_recfg_div_rt:%d, temp_num:%d, isp_gain_thd:%d\n",
