@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "ae_hdr_twins_v6_s.h"
 #include "ae_hdr_v6_s.h"
 #include "ae_hdr_v6_s_local.h"
 #include "ae_log.h"
@@ -20,6 +21,7 @@ constexpr uint32_t kMhdrBase60 = 8335;  // us
 constexpr uint32_t kMhdrBase50 = 9995;
 constexpr int32_t kFlkEnterDefault = 60;  // frames
 constexpr int32_t kFlkLeaveDefault = 75;
+constexpr uint32_t kSeamlessMultiRatio = 8000;  // the ratio a switch towards three exposures heads for
 
 uint32_t* ratio_words(ae_v6_s_algo& a) { return a.hdr.ratio; }
 
@@ -350,7 +352,8 @@ void flicker_detect_ctrl(ae_v6_s_algo& a, const ae_hdr_Param& t) {
               pre, h.flk_state, h.flk_detect, h.flk_cnt, h.non_flk_cnt, enter, leave);
 }
 
-// The staggered modes: the split of the NE setting at the frame's ratio.
+// The staggered modes: the ratio by the shared steps (rescaling, range, bin ratio, smoothing and
+// stability, or the seamless switch's targets), then the split of the NE setting at it.
 void update_staggered(ae_algo_data* instance, ae_v6_s_algo& a, const ae_hdr_Param& t) {
     uint32_t* r = ratio_words(a);
     ae_hdr_run_v6_s& h = a.hdr.run;
@@ -367,9 +370,31 @@ void update_staggered(ae_algo_data* instance, ae_v6_s_algo& a, const ae_hdr_Para
             AE_LOG_IF(kLogHdr, "[dbg_hdr_rt] stg iso reconfig\n");
         }
     } else {
+        vhdr_recalc_rt_by_ne_diff(instance);
         flicker_detect_ctrl(a, t);
-        const uint32_t cur = clamp_u32(r[AE_V6_S_HDR_CURRENT], kRatioUnity, kRatioMax);
-        dbg_hdr_ev_set_v6_s(instance, &a.cur, cur, kRatioUnity, kRatioMax, &a.hdr.out);
+        ae_hdr_range range = get_hdr_ratio_range_v6_s(instance);
+        const ae_hdr_range smooth = {t.rtsm_max < 1 ? kRatioMax : static_cast<uint32_t>(t.rtsm_max), kRatioUnity};
+        const bool to_multi = h.seamless_next[1] > 1;
+        const bool three_up = mode == 10 && h.valid_exp_num >= 3 && r[AE_V6_S_HDR_REAL] > kSeamlessMultiRatio;
+        if (h.seamless_trig != 1 || (to_multi && !three_up)) {
+            ae_vhdr_cal_bin_ratio_v6_s(instance, range);
+            dbg_hdr_rtsm_v6_s(instance, smooth);
+            dbg_hdr_rtsm_stb_v6_s(instance, range, smooth);
+        } else {
+            if (to_multi) {
+                r[AE_V6_S_HDR_TARGET] = kSeamlessMultiRatio;
+            } else {
+                const uint32_t div = t.iso_recfg_div_rt < 1001 ? kRatioUnity : static_cast<uint32_t>(t.iso_recfg_div_rt);
+                if (range.min < div) range.min = div;
+                if (range.max < range.min) range.max = range.min;
+                r[AE_V6_S_HDR_TARGET] = h.seamless_ratio < kRatioUnity ? kRatioUnity : h.seamless_ratio;
+            }
+            dbg_hdr_rtsm_v6_s(instance, smooth);
+            h.stb_state = 0;
+        }
+        h.max_ratio = range.max;
+        h.min_ratio = range.min;
+        dbg_hdr_ev_set_v6_s(instance, &a.cur, r[AE_V6_S_HDR_CURRENT], range.min, range.max, &a.hdr.out);
     }
     cal_vhdr_setting_ratios_v6_s(&a.hdr.out, ratios);
 }

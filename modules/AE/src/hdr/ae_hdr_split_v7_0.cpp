@@ -17,10 +17,7 @@
 namespace {
 
 constexpr uint32_t kLogHdr = 0x200u;
-constexpr int64_t kMarginDefaultNs = 10000;     // integration-time margin when the sensor gives none
-constexpr int64_t kReadoutDefaultNs = 10000000;
 constexpr uint32_t kStgNdol = 1;
-constexpr uint32_t kStgDol = 2;
 constexpr uint32_t kRatioMax2 = 64000;   // the two-exposure search
 constexpr uint32_t kRatioMax3 = 256000;  // the three-exposure SE search
 constexpr int kSearchTries = 5;
@@ -30,38 +27,14 @@ uint32_t stg_dcg(const ae_hdr_split_in& in, int which) {
     return dcg_at_least_unity(in.stg ? in.stg->dcg_gain[which] : 0u);
 }
 
-int64_t margin_ns(const ae_stg_hdr_info* stg) {
-    const int64_t us = stg ? stg->exp_offset_us : 0;
-    return us == 0 ? kMarginDefaultNs : us * 1000;
-}
-
-int64_t readout_ns(const ae_stg_hdr_info* stg) {
-    const int64_t ns = stg ? stg->readout_time_ns : 0;
-    return ns == 0 ? kReadoutDefaultNs : ns;
-}
-
-bool grouped(const ae_stg_hdr_info* stg, int other) {
-    return stg && stg->exp_grp[0] != 0 && stg->exp_grp[0] == stg->exp_grp[other];
-}
+int64_t margin_ns(const ae_stg_hdr_info* stg) { return hdr_margin_ns(stg); }
+int64_t readout_ns(const ae_stg_hdr_info* stg) { return hdr_readout_ns(stg); }
+bool grouped(const ae_stg_hdr_info* stg, int other) { return hdr_grouped(stg, other); }
 
 // Flicker half period in ns; 1 without flicker, so that a division by it stays defined.
 int64_t half_period_ns(uint32_t hz) { return hz == 0 ? 1 : 1000000000ll / (2ll * hz); }
 
-int64_t min3(int64_t a, int64_t b, int64_t c) { return a < b ? (a < c ? a : c) : (b < c ? b : c); }
 int64_t min2(int64_t a, int64_t b) { return a < b ? a : b; }
-int64_t floor_div(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-
-// A total A split over whole flicker periods: the longer of the two parts on period bounds.
-void flicker_split(int64_t a, int64_t min, int64_t p, int64_t* me, int64_t* se) {
-    const int64_t h = a / 2;
-    if (h < p) {
-        *me = p * floor_div(a - min, p);
-        *se = a - *me;
-    } else {
-        *se = p * floor_div(h, p);
-        *me = a - *se;
-    }
-}
 
 uint32_t fixed_me_ratio(uint32_t dcg_mode) { return dcg_mode == 14 ? 4000u : dcg_mode == 15 ? 16000u : 1000u; }
 
@@ -89,86 +62,6 @@ void minimum_exposure(const ae_hdr_split_in& in, const ae_exp_entry& ne, ae_exp_
 }
 
 }  // namespace
-
-int64_t hdr_max_total_exp_ns(const ae_hdr_Param* t, int32_t bv) {
-    if (!t) return kHdrTotalExpDefaultNs;
-    const ae_hdr_table_Param& tb = t->max_tot_exp;
-    const uint32_t n = tb.cnt < 0 ? 0u : tb.cnt > 8 ? 8u : static_cast<uint32_t>(tb.cnt);
-    const int64_t us = interpo_multi_seg_lin(tb.x, tb.y, bv, n);
-    return us == 0 ? kHdrTotalExpDefaultNs : us * 1000;
-}
-
-void hdr_me_se_max_exp(const ae_hdr_limit_in& in, int64_t ne, int64_t* me_out, int64_t* se_out) {
-    const ae_stg_hdr_info* stg = in.stg;
-    const int64_t m = margin_ns(stg);
-    const int64_t dev_me = stg && stg->max_me_time_us != 0 ? int64_t{stg->max_me_time_us} * 1000 : ne;
-    const int64_t dev_se = stg && stg->max_se_time_us != 0 ? int64_t{stg->max_se_time_us} * 1000 : ne;
-    const int64_t rd = readout_ns(stg);
-    const int64_t t = in.max_total_ns;
-    const int64_t min = in.min_ns;
-    const int64_t p = in.period_ns;
-    const bool ne_me = grouped(stg, 1);
-    int64_t me = dev_me;
-    int64_t se = dev_se;
-    bool raise_me = true;
-    const int32_t mode = in.target_mode;
-    if (mode == 7 || mode == 8) {
-        me = se = ne;
-    } else if ((mode == 10 || (mode == 9 && in.readout_mode9)) && in.stg_type != kStgNdol) {
-        const bool dol = in.stg_type == kStgDol;
-        if (in.calc_exp_num == 2) {
-            me = ne_me ? ne : dol ? min3(min2(t - 3 * m - min - rd, t - 3 * m - ne), ne, dev_me)
-                                  : min3(t - 3 * m - min - ne, ne, dev_me);
-            se = min;
-        } else if (in.calc_exp_num == 3) {
-            if (ne_me) {
-                me = ne;
-                se = dol ? min2(t - rd - 2 * m, ne) : min2(t - ne - 2 * m, ne);
-            } else {
-                const int64_t a = dol ? min2(t - rd - 3 * m, t - 3 * m - ne) : t - 3 * m - ne;
-                if ((dol ? a : a - min) < p) {
-                    me = min3(a / 2, ne, dev_me);
-                    se = min2(me, dev_se);
-                } else {
-                    int64_t me_part = 0, se_part = 0;
-                    flicker_split(a, min, p, &me_part, &se_part);
-                    me = min3(me_part, ne, dev_me);
-                    se = min3(se_part, me, dev_se);
-                }
-            }
-        } else {
-            me = se = min;
-            raise_me = false;
-        }
-    }
-    if (raise_me && me < min) {
-        AE_LOG_IF(kLogHdr, "[%s] tmp_max_me_time_ns(%ld) < min_exp_ns(%ld)\n", in.head,
-                  static_cast<long>(me), static_cast<long>(min));
-        me = min;
-    }
-    if (me > ne) {
-        AE_LOG_IF(kLogHdr, "[%s] tmp_max_me_time_ns(%ld) > ne_exp(%ld)\n", in.head,
-                  static_cast<long>(me), static_cast<long>(ne));
-        me = ne;
-    }
-    if (se < min) {
-        AE_LOG_IF(kLogHdr, "[%s] tmp_max_se_time_ns(%ld) < min_exp_ns(%ld)\n", in.head,
-                  static_cast<long>(se), static_cast<long>(min));
-        se = min;
-    }
-    if (se > me) {
-        AE_LOG_IF(kLogHdr, "[%s] tmp_max_se_time_ns(%ld) > tmp_max_me_time_ns(%ld)\n", in.head,
-                  static_cast<long>(se), static_cast<long>(me));
-        se = me;
-    }
-    AE_LOG_IF(kLogHdr,
-              "[%s] max_me:%ld, max_se:%ld, dev_max_me_time_ns:%ld, dev_max_se_time_ns:%ld, "
-              "flk_exp_base:%d, min_exp_ns:%ld, cit_margin_ns:%ld\n",
-              in.head, static_cast<long>(me), static_cast<long>(se), static_cast<long>(dev_me), static_cast<long>(dev_se),
-              static_cast<int32_t>(p), static_cast<long>(min), static_cast<long>(m));
-    *me_out = me;
-    *se_out = se;
-}
 
 void vhdr_get_me_se_max_exp_v7_0(const ae_hdr_split_in& in, int64_t ne, int64_t* me, int64_t* se) {
     const ae_hdr_limit_in lim = {in.stg,
@@ -238,76 +131,6 @@ void search_hdr_exp_by_ratio_v7_0(const ae_hdr_split_in& in, ae_exp_setting_info
         minimum_exposure(in, ne, me);
         minimum_exposure(in, ne, se);
     }
-}
-
-bool hdr_readout_limit(const ae_hdr_readout_in& in, ae_hdr_readout* rd, int64_t* limit_out) {
-    const int64_t m = in.margin;
-    const int64_t pre_fll = rd->fll_ns == 0 ? kHdrTotalExpDefaultNs : static_cast<int64_t>(rd->fll_ns);
-    const int64_t pre_rd = static_cast<int64_t>(rd->rd_ofs_ns);
-    const int64_t p_other = in.other_se ? in.p_se : in.p_me;
-    const bool head = in.calc_limit >= 0;
-    int64_t limit;
-    if (in.stg_type == kStgDol) {
-        const int64_t ofs = in.three ? in.p_me + 2 * m + in.p_se : m + p_other;
-        int64_t fll = in.three || in.dol_full ? in.p_ne + in.p_me + in.p_se + 3 * m : in.p_ne + p_other + 2 * m;
-        if (fll < kHdrTotalExpDefaultNs) fll = kHdrTotalExpDefaultNs;
-        limit = fll - m - ofs;
-        rd->rd_ofs_ns = static_cast<uint64_t>(ofs);
-        rd->fll_ns = static_cast<uint64_t>(fll);
-        rd->trig_ne_limit = in.ne > limit ? 1 : 0;
-        if (head) {
-            AE_LOG_IF(kLogHdr,
-                      "[dbg_hdr_ev_set] calc_limit:%d, DOL cur_rd_ofs:%d, cur_fll:%d, next_max_cit_ne/se:%d/%d, "
-                      "trig_ne/se_limit:%d/%d\n",
-                      in.calc_limit, static_cast<int32_t>(ofs), static_cast<int32_t>(fll), static_cast<int32_t>(limit),
-                      0, rd->trig_ne_limit, 0);
-        } else {
-            AE_LOG_IF(kLogHdr,
-                      "[dbg_hdr_ev_set] DOL cur_rd_ofs:%d, cur_fll:%d, next_max_cit_ne/se:%d/%d, "
-                      "trig_ne/se_limit:%d/%d\n",
-                      static_cast<int32_t>(ofs), static_cast<int32_t>(fll), static_cast<int32_t>(limit), 0,
-                      rd->trig_ne_limit, 0);
-        }
-    } else if (in.stg_type == kStgNdol) {
-        AE_LOG_IF(kLogHdr, "[dbg_hdr_ev_set] NDOL \n");
-        return false;
-    } else {
-        const int64_t u = pre_rd + in.readout - pre_fll;
-        int64_t w, v;
-        if (u >= 1) {
-            w = u;
-            v = in.three ? in.p_se + 3 * m + in.p_me : 2 * m + p_other;
-        } else if (in.three) {
-            w = in.p_me + 2 * m + in.p_se;
-            v = in.p_se + 3 * m + in.p_me;
-        } else {
-            w = p_other + m;
-            v = 2 * m + p_other;
-        }
-        int64_t b = v + in.p_ne;
-        if (b < kHdrTotalExpDefaultNs) b = kHdrTotalExpDefaultNs;
-        limit = b - m - w;
-        const int64_t cur = in.three ? in.me + 2 * m + in.se : (in.other_se ? in.se : in.me) + m;
-        const int64_t ofs = w > cur ? w : cur;
-        rd->rd_ofs_ns = static_cast<uint64_t>(ofs);
-        rd->fll_ns = static_cast<uint64_t>(b);
-        rd->trig_ne_limit = in.ne > limit ? 1 : 0;
-        if (head) {
-            AE_LOG_IF(kLogHdr,
-                      "[dbg_hdr_ev_set] calc_limit:%d, FDOL cur_rd_ofs:%d, cur/next_fll:%d/%d, next_max_cit_ne/se:%d/%d, "
-                      "trig_ne/se_limit:%d/%d\n",
-                      in.calc_limit, static_cast<int32_t>(ofs), static_cast<int32_t>(pre_fll), static_cast<int32_t>(b),
-                      static_cast<int32_t>(limit), 0, rd->trig_ne_limit, 0);
-        } else {
-            AE_LOG_IF(kLogHdr,
-                      "[dbg_hdr_ev_set] FDOL cur_rd_ofs:%d, cur/next_fll:%d/%d, next_max_cit_ne/se:%d/%d, "
-                      "trig_ne/se_limit:%d/%d\n",
-                      static_cast<int32_t>(ofs), static_cast<int32_t>(pre_fll), static_cast<int32_t>(b),
-                      static_cast<int32_t>(limit), 0, rd->trig_ne_limit, 0);
-        }
-    }
-    *limit_out = limit;
-    return rd->trig_ne_limit != 0;
 }
 
 void get_hdr_readout_limit_v7_0(const ae_hdr_split_in& in, ae_exp_setting_info* exp, const ae_exp_setting_info* prev,

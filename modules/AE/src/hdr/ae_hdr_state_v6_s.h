@@ -90,4 +90,11 @@ struct ae_hdr_run_v6_s {
     uint32_t seamless_ratio;
     ae_hdr_recfg_exp_v6_s recfg_tmp;  // start setting
     ae_hdr_recfg_exp_v6_s recfg_tgt;  // target setting
+    // --- The staggered ratio and split.
+    int32_t oe0_rt;         // oe0 bin ratio, per mille
+    uint32_t reach_bound;   // 0 inside the range, 1 at its maximum, 2 at its minimum
+    int32_t stb_copies[6];  // oe1 target, oe0 threshold, stay band up/down, enter band up/down
+    int32_t trig_ne_limit;  // the readout limit lowered NE
+    uint64_t rd_ofs_ns;     // readout offset and frame length the next limit starts from
+    uint64_t fll_ns;
 };

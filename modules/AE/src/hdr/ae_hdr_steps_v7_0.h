@@ -56,6 +56,12 @@ ae_hdr_split_in hdr_frame_split_in_v7_0(ae_algo_data* instance, uint64_t ne_exp_
 // Longest ME and SE exposure for the NE exposure ne_ns (all ns).
 void vhdr_get_me_se_max_exp_v7_0(const ae_hdr_split_in& in, int64_t ne_ns, int64_t* me, int64_t* se);
 
+// Margin (exp_offset_us x 1000, 10,000 when 0) and readout time (10,000,000 when 0) of the sensor's
+// staggered information, in ns; NE shares its lines with exposure `other` (AE_STG_DCG_* order).
+int64_t hdr_margin_ns(const ae_stg_hdr_info* stg);
+int64_t hdr_readout_ns(const ae_stg_hdr_info* stg);
+bool hdr_grouped(const ae_stg_hdr_info* stg, int other);
+
 // What the ME/SE limits read beside the NE exposure (all ns) and what the platforms differ in.
 struct ae_hdr_limit_in {
     const ae_stg_hdr_info* stg;  // margin, readout, device ME/SE limits, exposure groups
@@ -158,6 +164,9 @@ struct ae_hdr_stb_words {
     int32_t copies[6];  // out: oe1 target, oe0 threshold, stay band up/down, enter band up/down
 };
 void hdr_rtsm_stb(const ae_hdr_stb_in& in, const ae_hdr_ratio_policy& pol, uint32_t* r, ae_hdr_stb_words& w);
+
+// A ratio of a BV table interpolated in log2: 2^(v / 1000), at least 1000, 64000 from 64000 on.
+uint32_t hdr_ratio_by_bv(const ae_hdr_table_Param& t, int32_t bv, const int32_t* log2_table);
 
 // Steps of the frame's HDR ratio (the instance's ratio words and the HDR state).
 void dbg_hdr_rtsm_recalc_rt(ae_algo_data* instance, const ae_exp_entry* prev_ne, const ae_exp_entry* cur,

@@ -82,31 +82,6 @@ void vhdr_update_seamless_result_v7_0(ae_algo_data* instance) {
     vhdr_update_seamless_result(kPolicy, v, ae_tuning_group_v7_0(instance)->hdr);
 }
 
-bool hdr_recfg_gain(uint64_t ne_exp, uint32_t* ne_afe, uint32_t* ne_isp, uint64_t recfg_product, uint32_t g,
-                    const ae_hdr_recfg_policy& pol, uint32_t* c_out, uint64_t* want_out) {
-    const uint64_t want = ne_exp == 0 ? 0 : recfg_product / ne_exp;
-    const uint32_t c = want == 0 ? 0 : pol.gain_of(pol.ctx, sat32(want));
-    *c_out = c;
-    *want_out = want;
-    if (c == 0 || c >= *ne_afe) return false;
-    const uint64_t k = uint64_t{*ne_afe} * 1024 / c;
-    uint64_t isp = uint64_t{*ne_isp} * k / 1024;
-    uint32_t afe = c;
-    if (isp > g) {
-        const uint64_t k2 = isp * 1024 / g;
-        const uint64_t m = uint64_t{c} * k2 / 1024;
-        afe = pol.gain_of(pol.ctx, sat32(m));
-        // A sensor that gives no gain keeps the ISP gain the wanted one.
-        if (afe != 0) isp = m * g / afe;
-        else if (pol.isp_floor == 0) afe = c;
-        else isp = 0;
-    }
-    if (isp < pol.isp_floor) isp = pol.isp_floor;
-    *ne_afe = afe;
-    *ne_isp = sat32(isp);
-    return true;
-}
-
 void get_recfg_ev_setting_v7_0(ae_algo_data* instance) {
     ae_v7_0_state& s = *v7_0_state(instance);
     const ae_hdr_Param& t = ae_tuning_group_v7_0(instance)->hdr;

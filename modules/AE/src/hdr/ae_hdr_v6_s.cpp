@@ -1,4 +1,5 @@
 #include "ae_hdr_v6_s.h"
+#include "ae_hdr_v6_s_local.h"
 
 #include "ae_log.h"
 #include "ae_state_v6_s.h"
@@ -72,27 +73,10 @@ void log_queue_slot(const char* name, const ae_hdr_ev_setting_v6_s& s) {
               e[2].afe_gain, e[2].isp_gain, e[3].exp, e[3].afe_gain, e[3].isp_gain);
 }
 
-// ISO of the four exposures (base gain 1024), scaled by the bin-sum ratio when binning sums;
-// returns the HDR ISO: (SE ISO x the ratio word + 500) / 1000.
 uint32_t hdr_iso(const char* tag, const ae_v6_s_algo& a, const ae_hdr_ev_setting_v6_s& s, uint32_t ratio_word,
                  uint32_t iso[AE_HDR_EXP_COUNT]) {
-    constexpr uint64_t kBaseGain = 1024;
     const ae_hdr_run_v6_s& h = a.hdr.run;
-    const uint32_t base_iso = a.device.iso_base;
-    for (int k = 0; k < AE_HDR_EXP_COUNT; ++k) {
-        uint64_t v = uint64_t{base_iso} * s.e[k].afe_gain / kBaseGain * s.e[k].isp_gain / kBaseGain;
-        if (h.bin_sum_en == 1) v = v * h.bin_sum_ratio / 1000u;
-        iso[k] = v > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v);
-    }
-    const uint64_t hv = (uint64_t{iso[AE_HDR_EXP_SE]} * ratio_word + 500) / 1000;
-    const uint32_t hdr = hv > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(hv);
-    AE_LOG_IF(kLogHdr,
-              "[%s] base gain:%d, base iso:%d, HDR iso:%d, afe_gain:%d/%d/%d/%d, isp_gain:%d/%d/%d/%d, "
-              "iso:%d/%d/%d/%d, en/bin_sum_ratio:%d/%d\n",
-              tag, static_cast<int32_t>(kBaseGain), base_iso, hdr, s.e[0].afe_gain, s.e[1].afe_gain, s.e[2].afe_gain,
-              s.e[3].afe_gain, s.e[0].isp_gain, s.e[1].isp_gain, s.e[2].isp_gain, s.e[3].isp_gain, iso[0], iso[1],
-              iso[2], iso[3], h.bin_sum_en, h.bin_sum_ratio);
-    return hdr;
+    return hdr_v6_s::hdr_real_iso_v6_s(tag, a.device.iso_base, h.bin_sum_en, h.bin_sum_ratio, s, ratio_word, iso);
 }
 
 }  // namespace

@@ -150,6 +150,7 @@ struct ae_hdr_init_ev_info_v6_s {
     uint32_t readout_ns;
     uint32_t bin_sum_en;      // binning summation on (1)
     uint32_t bin_sum_ratio;   // x1000
+    int32_t exp_trans;        // alignment: 1 gain first, else shutter first
 };
 struct ae_hdr_init_ev_req_v6_s {
     const ae_ev_setting_v6_s* input;  // NE, ISP gain 1024 = 1x

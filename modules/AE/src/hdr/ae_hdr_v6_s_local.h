@@ -26,4 +26,9 @@ const config::ae_group_Param& tuning(const ae_algo_data* instance);
 // 1 for the 60 Hz flicker base: flicker mode 0, or the automatic mode 2 with result 1.
 inline bool flicker_60hz(const ae_v6_s_flow_state& f) { return f.flicker_mode == 0 || (f.flicker_mode == 2 && f.flicker_auto == 1); }
 
+// ISO of the four exposures of a setting (base gain 1024), scaled by the bin-sum ratio / 1000
+// when binning sums; returns the HDR ISO: (SE ISO x the ratio word + 500) / 1000. Logged under tag.
+uint32_t hdr_real_iso_v6_s(const char* tag, uint32_t base_iso, uint32_t bin_sum_en, uint32_t bin_sum_ratio,
+                           const ae_hdr_ev_setting_v6_s& s, uint32_t ratio_word, uint32_t iso[AE_HDR_EXP_COUNT]);
+
 }  // namespace hdr_v6_s

@@ -580,10 +580,13 @@ int get_exp(ae_algo_data* instance, const void* input, uint32_t input_size) {
     if (w[4] == 1) {
         binning_trans_v6_s(&out_set, &in_set, &device, gains, static_cast<uint32_t>(w[5]), hz, w[2]);
     }
+    // The alignment method of the instance's tuning, shutter first without one.
+    const config::ae_group_Param* nvram = v6_s_state(instance)->res.nvram;
     const ae_hdr_init_ev_info_v6_s info = {&device, gains, hz, w[2], w[3], static_cast<uint32_t>(w[7]),
                                            static_cast<uint32_t>(w[8]), static_cast<uint32_t>(w[6]),
                                            static_cast<uint32_t>(w[9]), static_cast<uint32_t>(w[10]),
-                                           static_cast<uint32_t>(w[4]), static_cast<uint32_t>(w[5])};
+                                           static_cast<uint32_t>(w[4]), static_cast<uint32_t>(w[5]),
+                                           nvram ? nvram->hdr.exp_trans : 0};
     ae_hdr_ev_setting_v6_s hdr = {};
     const ae_hdr_init_ev_req_v6_s req = {&out_set, &hdr, nullptr, &info};
     vhdr_get_init_ev_v6_s(&req);

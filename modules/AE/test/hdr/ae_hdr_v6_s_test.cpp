@@ -362,7 +362,11 @@ TEST(HdrV6sInstance, FramesPerTargetMode) {
             EXPECT_NE(log.find("[dbg_hdr_rt] stg iso reconfig\n"), std::string::npos);
         }
         if (c.mode == 10) {
-            EXPECT_EQ(ratios[0], 4000u);
+            // The staggered ratio starts from the real ratio (2000): an empty histogram without a
+            // decrease table keeps it, whatever the current word held; ME lies between LE and SE.
+            EXPECT_EQ(ratios[0], 2000u);
+            EXPECT_GT(h.out().e[AE_HDR_EXP_ME].exp, h.out().e[AE_HDR_EXP_SE].exp);
+            EXPECT_LT(h.out().e[AE_HDR_EXP_ME].exp, h.out().e[AE_HDR_EXP_LE].exp);
         }
         const ae_hdr_ev_setting_queue_v6_s& q = h.algo().hdr.queue;
         EXPECT_EQ(q.slot[0].ratio, ratios[2]);
