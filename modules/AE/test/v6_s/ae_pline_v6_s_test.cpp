@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "ae_hdr_v6_s.h"
 #include "ae_log_capture.h"
 #include "ae_pline_v6_s.h"
 #include "ae_units_v6_s.h"
@@ -197,4 +198,43 @@ TEST(PlineV6s, LookupEdges) {
     ASSERT_EQ(get_exp_setting_v6_s(&out, &list_table, &d, nullptr, list_table.ev_dark - 1000, 0, 20, 0, 0), 1);
     EXPECT_EQ(out.afe_gain, 1u);
     EXPECT_EQ(out.exp, 100000u);
+}
+
+// The binning conversion: the setting's EV moves by 1000 x log2(ratio / 1000) and is solved on the
+// program around it: less light takes the ISP gain, then the sensor gain, then the exposure; a
+// ratio of 1000 (or none) keeps the setting. ISP gains 1024 = 1x in and out.
+TEST(PlineV6s, BinningConversionShiftsTheEv) {
+    ae_device_block_v6_s d = device_block();
+    d.min_exp_us = 100;
+    struct Case {
+        uint32_t ratio;
+        ae_ev_setting_v6_s in, out;
+    } cases[] = {
+        {2000, {20000, 1024, 2048, 7}, {20000, 1024, 1024, 7}},  // one stop: the ISP gain
+        {4000, {20000, 2048, 1024, 7}, {10000, 1024, 1024, 7}},  // the sensor gain, then the exposure
+        {8000, {40000, 1024, 4096, 7}, {20000, 1024, 1024, 7}},  // ISP 4x, then one stop of exposure
+        {1000, {20000, 2048, 1536, 7}, {20000, 2048, 1536, 7}},
+        {0, {20000, 2048, 1536, 7}, {20000, 2048, 1536, 7}},
+        {500, {20000, 1024, 1024, 7}, {20000, 2048, 1024, 7}},  // below 1x (no host ratio gives it): more gain
+    };
+    for (const Case& c : cases) {
+        std::string& log = capture_log(0);
+        ae_ev_setting_v6_s out = {};
+        binning_trans_v6_s(&out, &c.in, &d, nullptr, c.ratio, 0, 0);
+        // EVs are whole thousandths of a stop: the solved exposure may miss by that much.
+        EXPECT_NEAR(out.exp, c.out.exp, c.out.exp / 500) << c.ratio;
+        EXPECT_EQ(out.afe_gain, c.out.afe_gain) << c.ratio;
+        EXPECT_EQ(out.isp_gain, c.out.isp_gain) << c.ratio;
+        EXPECT_EQ(out.extra, 7u);
+        EXPECT_NE(log.find("[binning_trans_v6_s] in_evs:"), std::string::npos);
+    }
+    // In place, and a zero exposure: logged, the setting kept.
+    std::string& log = capture_log(0);
+    ae_ev_setting_v6_s s = {0, 1024, 1024, 0};
+    binning_trans_v6_s(&s, &s, &d, nullptr, 2000, 0, 0);
+    EXPECT_EQ(s.afe_gain, 1024u);
+    EXPECT_NE(log.find("[aehdr_get_ev] input is wrong, exp_ns:0, gain_base:100\n"), std::string::npos);
+    s = {20000, 1024, 2048, 0};
+    binning_trans_v6_s(&s, &s, &d, nullptr, 2000, 0, 0);
+    EXPECT_EQ(s.isp_gain, 1024u);
 }
