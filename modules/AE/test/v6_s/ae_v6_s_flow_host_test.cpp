@@ -661,3 +661,41 @@ TEST(V6sFlowHost, HostileTouchAreas) {
     EXPECT_EQ(lines_with("[set_touch_area_v6_s] Idx:0, XLow:31, XHi:31, YLow:0, YHi:23, Weight:1\n").size(), 1u);
     EXPECT_EQ(lines_with("[cal_touch_y_v6_s] error, invalid region x:31/31, y:0/23\n").size(), 1u);
 }
+
+// A staggered three-exposure frame (target mode 10, DOL readout) through the exports: the ratio
+// range by BV lifts the queue's 1x to the tuning's minimum of 4x (no histogram of these modes moves
+// it), and the split gives LE > ME > SE at that ratio, ME at its square root, with the readout of
+// the previous frame checked on every frame.
+TEST(V6sFlowHost, StaggeredFramesSplitAtTheRatio) {
+    Host h;
+    sane_tuning(h);
+    ae_hdr_Param& t = h.nvram->hdr;
+    t.max_rt.cnt = t.min_rt.cnt = 1;
+    t.max_rt.y[0] = 8000;
+    t.min_rt.y[0] = 4000;
+    t.oe1_tgt = 500;  // outside the stable band: no hold at the previous ratio
+    t.rtsm_max_v6_s = 64000;
+    t.exp_trans = 1;
+    ASSERT_NO_FATAL_FAILURE(h.start_and_init());
+    h.scene(600);
+    // Target mode 10, three exposures, 10 us offset, 10 ms readout, DOL.
+    int32_t runtime[64] = {10, 3, 10, 0, 0, 10000000, 0, 2};
+    ae_algo_item item = {0, sizeof runtime, runtime};
+    ASSERT_EQ(h.ctrl(AE_V6_S_CTRL_SET_RUNTIME_V2, &item, sizeof item), 1);
+    setenv("vendor.debug.ae.log.level", "516", 1);  // HDR lines too
+    for (int f = 0; f < 4; ++f) {
+        host_lines().clear();
+        ASSERT_EQ(h.frame(), 1);
+        ASSERT_EQ(h.last_result(h.out), 1);
+        const ae_out_exp_v6_s* e = h.out.hdr;
+        EXPECT_EQ(h.out.target_mode, 10);
+        EXPECT_EQ(e[0].exp, h.out.exp) << f;
+        EXPECT_NEAR(h.out.ratio_aec, 400u, 4u) << f;  // percent outward
+        EXPECT_NEAR(h.out.ratio_cur, 200u, 2u) << f;
+        EXPECT_NEAR(e[0].exp / 4.0, e[2].exp, e[0].exp / 200.0) << f;
+        EXPECT_NEAR(e[0].exp / 2.0, e[1].exp, e[0].exp / 200.0) << f;
+        EXPECT_EQ(count_with("[vhdr_get_me_se_max_exp_v6_s] max_me:"), 1u) << f;
+        EXPECT_EQ(count_with("[dbg_hdr_ev_set] DOL cur_rd_ofs:"), 1u) << f;
+        EXPECT_EQ(count_with("[dbg_hdr_rt] HDRMode:10"), 1u) << f;
+    }
+}
