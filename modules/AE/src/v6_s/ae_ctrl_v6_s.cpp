@@ -454,6 +454,7 @@ int set_runtime_v2(ae_algo_data* instance, const void* input, uint32_t input_siz
     a.flow.target_mode = w[0];
     a.hdr.mvhdr = is_mvhdr_mode_v6_s(w[0]);
     h.valid_exp = w[1];
+    a.hdr.run.valid_exp_num = w[1];  // what the HDR steps read
     h.stg_type = w[7];
     h.readout_ns = w[5];
     for (int k = 0; k < 5; ++k) h.timing[k] = w[2 + k];

@@ -696,6 +696,13 @@ TEST(V6sFlowHost, StaggeredFramesSplitAtTheRatio) {
         EXPECT_NEAR(e[0].exp / 2.0, e[1].exp, e[0].exp / 200.0) << f;
         EXPECT_EQ(count_with("[vhdr_get_me_se_max_exp_v6_s] max_me:"), 1u) << f;
         EXPECT_EQ(count_with("[dbg_hdr_ev_set] DOL cur_rd_ofs:"), 1u) << f;
-        EXPECT_EQ(count_with("[dbg_hdr_rt] HDRMode:10"), 1u) << f;
+        EXPECT_EQ(count_with("[dbg_hdr_rt] HDRMode:10, valid_exp_num:3,"), 1u) << f;
     }
+    // The sensor drops to one exposure: 1x, the reconfiguration path.
+    runtime[1] = 1;
+    ASSERT_EQ(h.ctrl(AE_V6_S_CTRL_SET_RUNTIME_V2, &item, sizeof item), 1);
+    host_lines().clear();
+    ASSERT_EQ(h.frame(), 1);
+    EXPECT_EQ(h.out.ratio_aec, 100u);
+    EXPECT_EQ(count_with("[dbg_hdr_rt] stg iso reconfig\n"), 1u);
 }
