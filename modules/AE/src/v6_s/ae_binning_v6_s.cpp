@@ -4,6 +4,7 @@
 // program around the setting: less light takes the ISP gain first, then the sensor gain, then the
 // exposure; more light takes the sensor gain, then the ISP gain, the exposure never growing.
 #include <math.h>
+#include <stdint.h>
 
 #include "ae_hdr_v6_s.h"
 #include "ae_log.h"
@@ -36,7 +37,9 @@ void binning_trans_v6_s(ae_ev_setting_v6_s* out, const ae_ev_setting_v6_s* in, c
     // 1000 x log2(ratio / 1000): a ratio of 0 (none given) shifts nothing.
     const uint32_t r = bin_ratio == 0 ? kRatioUnity : bin_ratio;
     const int32_t evd = static_cast<int32_t>(lround(1000.0 * log2(static_cast<double>(r)) - 9965.784));
-    const int32_t tg_ev = cur_ev + evd;
+    // A zero gain or F-number holds the EV at an end of int32: the shift saturates there.
+    const int64_t shifted = int64_t{cur_ev} + evd;
+    const int32_t tg_ev = shifted > INT32_MAX ? INT32_MAX : shifted < INT32_MIN ? INT32_MIN : static_cast<int32_t>(shifted);
     const uint32_t unit = ae_vhdr_get_exp_unit(device, sensor_mode);
     uint64_t min_ns = uint64_t{ae_vhdr_get_min_exp_us(device, sensor_mode)} * 1000u;
     if (min_ns < unit) min_ns = unit;

@@ -237,4 +237,12 @@ TEST(PlineV6s, BinningConversionShiftsTheEv) {
     s = {20000, 1024, 2048, 0};
     binning_trans_v6_s(&s, &s, &d, nullptr, 2000, 0, 0);
     EXPECT_EQ(s.isp_gain, 1024u);
+    // A device without an F-number puts the EV at the end of its range; the shift saturates there
+    // (no overflow) and the setting stays within the sensor's limits.
+    d.fno_x10 = 0;
+    s = {20000, 2048, 2048, 0};
+    binning_trans_v6_s(&s, &s, &d, nullptr, 8000, 0, 0);
+    EXPECT_LE(s.exp, 20000u);
+    EXPECT_GE(s.afe_gain, d.min_gain);
+    EXPECT_LE(s.afe_gain, d.max_gain);
 }
