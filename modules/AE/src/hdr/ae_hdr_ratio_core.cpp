@@ -251,3 +251,15 @@ void hdr_rtsm_stb(const ae_hdr_stb_in& in, const ae_hdr_ratio_policy& pol, uint3
               state, cnt, in_band ? 1 : 0, cur_in ? 1 : 0, pre_in ? 1 : 0, reach_bound, r[AE_HDR_RATIO_CURRENT], p,
               oe0_thd, oe0, target, oe1, out_up, out_dn, in_up, in_dn);
 }
+
+ae_hdr_range hdr_deflicker_merge(uint32_t old_max, uint32_t new_max, uint32_t new_min) {
+    ae_hdr_range r = {new_max < old_max ? new_max : old_max, new_min};
+    if (r.max < r.min) {
+        if (r.max >= kRatioMin) {
+            r.min = r.max;
+        } else {
+            r.max = r.min = kRatioMin;
+        }
+    }
+    return r;
+}

@@ -158,15 +158,9 @@ ae_hdr_range get_hdr_ratio_range_v7_0(ae_algo_data* instance, uint32_t dcg_mode,
                       new_min, old_max, new_max, new_max, new_min);
         }
         h.deflk_rt[0] = new_max;
-        max = new_max < old_max ? new_max : old_max;
-        min = new_min;
-        if (max < min) {
-            if (max >= kRatioMin) {
-                min = max;
-            } else {
-                max = min = kRatioMin;
-            }
-        }
+        const ae_hdr_range merged = hdr_deflicker_merge(old_max, new_max, new_min);
+        max = merged.max;
+        min = merged.min;
         h.deflk_rt[1] = max;
         const int32_t trig = env_flk && (h.in_area == 2 || h.in_area == 3) ? static_cast<int32_t>(h.in_area) : 0;
         s.hdr.flk_state = trig;

@@ -168,6 +168,10 @@ void hdr_rtsm_stb(const ae_hdr_stb_in& in, const ae_hdr_ratio_policy& pol, uint3
 // A ratio of a BV table interpolated in log2: 2^(v / 1000), at least 1000, 64000 from 64000 on.
 uint32_t hdr_ratio_by_bv(const ae_hdr_table_Param& t, int32_t bv, const int32_t* log2_table);
 
+// The de-flickered range against the maximum before it: the maximum never above it, the minimum
+// as de-flickered; a maximum below the minimum pulls the minimum down to it, or both to 1000.
+ae_hdr_range hdr_deflicker_merge(uint32_t old_max, uint32_t new_max, uint32_t new_min);
+
 // Steps of the frame's HDR ratio (the instance's ratio words and the HDR state).
 void dbg_hdr_rtsm_recalc_rt(ae_algo_data* instance, const ae_exp_entry* prev_ne, const ae_exp_entry* cur,
                             const ae_exp_entry* real);

@@ -417,3 +417,51 @@ TEST(HdrTwin, ExposureUnitPerSensorMode) {
     EXPECT_EQ(ae_vhdr_get_exp_unit(&dev, 0), 10u);
     EXPECT_NE(log.find("[ae_vhdr_get_exp_unit] Error: exp_unit=0\n"), std::string::npos);
 }
+
+// The v6_s range works on pline indexes: the index the exposure heads for (next index less the
+// deltas the statistics have not seen, plus the frame's full delta unless AE is stable) against the
+// flicker index. At or before it (f <= 0) the range ramps in the log domain towards 1000 over
+// -100..0 of the difference; past it, in a flickering scene, the maximum is the ratio that keeps the
+// SE at one flicker base of the heading row, moved to the current NE.
+TEST(HdrTwin, RangeDeflickerByIndex) {
+    struct Case {
+        int32_t next, raw, stable, flk_idx;
+        uint32_t max, min;
+    } cases[] = {
+        {2, 0, 1, 52, 0, 1000},       // 50 indexes before: half-way between the BV maximum and 1x
+        {2, 0, 1, 2, 1000, 1000},     // at the flicker index: 1x
+        {2, 0, 1, 202, 8000, 1000},   // 200 before: beyond the ramp, the BV range
+        {3, 0, 1, 1, 4000, 1000},     // past it: 40 ms x 1x over 10 ms x 1x = 4x
+        {1, 16, 0, 1, 4000, 1000},    // AE moving: the full delta (2 indexes) counts
+    };
+    for (const Case& c : cases) {
+        V6s v;
+        ae_v6_s_algo& a = v.algo();
+        ae_hdr_Param& t = v.nvram->hdr;
+        table(&t.max_rt, {{0, 8000}});
+        table(&t.min_rt, {{0, 1000}});
+        t.rtsm_max_v6_s = 64000;
+        t.deflk_en = 1;
+        v.finer[1] = {10000, 1024, 4096, 0};
+        v.finer[2] = {20000, 1024, 4096, 0};
+        v.finer[3] = {40000, 1024, 4096, 0};
+        v.state()->res.finer_table = v.finer;
+        a.pline.idx_f_min = 0;
+        a.pline.idx_f_max = 3;
+        a.pline.idx_f = c.next;
+        a.smooth.work.raw = c.raw;
+        a.flow.ae_stable = c.stable;
+        a.target.in.flk_idx = c.flk_idx;
+        a.cur = {40000, 1024, 1024, 0};
+        std::string& log = capture_log(kLogHdr);
+        const ae_hdr_range r = get_hdr_ratio_range_v6_s(v.data.get());
+        if (c.flk_idx == 52) {
+            EXPECT_NEAR(r.max, 2828u, 3u);  // sqrt(8000 x 1000): half-way in log2
+        } else {
+            EXPECT_NEAR(r.max, c.max, 2u) << c.next << " " << c.flk_idx;
+        }
+        EXPECT_EQ(r.min, c.min) << c.next << " " << c.flk_idx;
+        EXPECT_NE(log.find("[dbg_hdr_rt] v1.1 de-flk-idxf:"), std::string::npos);
+        EXPECT_NE(log.find("[dbg_hdr_rt] is_env_flk:1"), std::string::npos);
+    }
+}
