@@ -15,12 +15,14 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "fuzz_ae_exports_layout.h"
 #include "fuzz_ae_exports_program.h"
 #include "fuzz_ae_host.h"
+#include "fuzz_ae_scene.h"
 #include "fuzz_input.h"
 #include "fuzz_targets.h"
 #include "ae_v6_s_records.h"
@@ -167,8 +169,8 @@ T* arg_buffer(Arena& arena, uint32_t size) {
 }
 
 // The default platform's init record in place of a group: its words are the fuzzer's, its
-// addresses null or buffers the host keeps for the process (the platform keeps them past the call):
-// exposure tables, a gain list within its buffer, a tuning record.
+// addresses null or buffers the host keeps (the platform keeps them past the call): exposure tables
+// of the rows its limits name, a gain list within its buffer, a tuning record.
 constexpr uint32_t kV6sTableSize = 1024;  // entries of the fuzzer's exposure tables
 
 struct V6sKept {
@@ -179,6 +181,23 @@ struct V6sKept {
 V6sKept& v6s_kept() {
     static V6sKept* k = new V6sKept();
     return *k;
+}
+
+// The exposure tables the input's records named, kept to the input's end (a platform reads them
+// until other tables come).
+std::vector<std::unique_ptr<Arena>>& input_tables() {
+    static auto* tables = new std::vector<std::unique_ptr<Arena>>();
+    return *tables;
+}
+
+// A host table of as many (zeroed) rows as the record's limits `a` and `b` name: a read beyond
+// the rows the host described is caught.
+uint64_t host_table(uint32_t a, uint32_t b) {
+    const size_t rows = (a > b ? a : b) + 1u;
+    input_tables().push_back(std::make_unique<Arena>());
+    void* t = input_tables().back()->alloc(rows * sizeof(ae_ev_setting_v6_s));
+    memset(t, 0, rows * sizeof(ae_ev_setting_v6_s));
+    return reinterpret_cast<uintptr_t>(t);
 }
 
 ae_algo_item_group* build_v6_s_record(FuzzInput& in, Arena& arena) {
@@ -196,6 +215,8 @@ ae_algo_item_group* build_v6_s_record(FuzzInput& in, Arena& arena) {
     for (int k = 0; k < 4; ++k) *fields[k] = in.below(8) == 0 ? 0 : buffers[k];
     // The host's index limits describe its own tables: the platform reads the tables within them.
     for (uint32_t* w : {&rec->idx_f_max, &rec->idx_f_min, &rec->idx_max, &rec->idx_min}) *w %= kV6sTableSize;
+    if (rec->preview_table) rec->preview_table = host_table(rec->idx_max, rec->idx_min);
+    if (rec->finer_table) rec->finer_table = host_table(rec->idx_f_max, rec->idx_f_min);
     if (in.below(2) == 0) {
         memset(nvram_p, 0, sizeof *nvram_p);
     } else {
@@ -218,6 +239,34 @@ uint64_t honest(FuzzInput& in, Arena& arena, size_t n) {
     return addr(b);
 }
 
+// The scene of a frame's first statistics buffer that has one, and each sensor's last frame key.
+using FrameScene = std::optional<Scene>;
+std::map<uint32_t, int32_t>& frame_keys() {
+    static auto* keys = new std::map<uint32_t, int32_t>();
+    return *keys;
+}
+
+// A statistics buffer of n bytes, or null: the choice byte of every host buffer (below 8 == 0:
+// null), whose top bit gives the buffer a scene (fuzz_ae_scene.h). Without one the buffer holds
+// the input's first bytes (at most 64) and zeros; with one those bytes are the scene's levels and
+// `render` draws the whole buffer, from the frame's first scene unless the buffer asks for its own.
+template <typename Render>
+uint64_t statistics(FuzzInput& in, Arena& arena, size_t n, FrameScene* frame, Render render) {
+    const uint8_t choice = in.byte();
+    if (choice % 8 == 0) return 0;
+    uint8_t* b = static_cast<uint8_t*>(arena.alloc(n));
+    memset(b, 0, n);
+    const size_t head = n < kSceneLevels ? n : kSceneLevels;
+    if ((choice & kSceneBit) == 0) {
+        in.bytes(b, head);
+        return addr(b);
+    }
+    const Scene own = read_scene(in, head);
+    if (!*frame) *frame = own;
+    render((own.shape & 0x80) ? own : follow_scene(own, **frame), b, n);
+    return addr(b);
+}
+
 // A record of the layout's size, one byte shorter or longer now and then, with the fuzzer's bytes.
 template <typename T>
 T* v6s_record(FuzzInput& in, Arena& arena, uint32_t* size) {
@@ -231,11 +280,17 @@ T* v6s_record(FuzzInput& in, Arena& arena, uint32_t* size) {
 
 // The main's input: statistics buffers of their sizes (some absent), an LTM record that holds no
 // histogram address (its counts then cleared or kept), an mHDR record with a sensor buffer.
-ae_main_in_v6_s* v6s_main_in(FuzzInput& in, Arena& arena, uint32_t* size) {
+// `sensor`: whose frame keys a rendered calculated buffer follows.
+ae_main_in_v6_s* v6s_main_in(FuzzInput& in, Arena& arena, uint32_t sensor, uint32_t* size) {
     ae_main_in_v6_s* r = v6s_record<ae_main_in_v6_s>(in, arena, size);
-    r->stat_raw = honest(in, arena, AE_V6_S_RAW_STAT_SIZE);
-    r->stat_block = honest(in, arena, AE_V6_S_BLOCK_STAT_SIZE);
-    r->stat_calc = honest(in, arena, AE_V6_S_CALC_STAT_SIZE);
+    FrameScene frame;
+    r->stat_raw = statistics(in, arena, AE_V6_S_RAW_STAT_SIZE, &frame, render_v6s_raw);
+    r->stat_block = statistics(in, arena, AE_V6_S_BLOCK_STAT_SIZE, &frame, render_v6s_block);
+    r->stat_calc = statistics(in, arena, AE_V6_S_CALC_STAT_SIZE, &frame, [sensor](const Scene& s, uint8_t* b, size_t n) {
+        int32_t& key = frame_keys()[sensor];
+        key = scene_next_key(s, key);
+        render_v6s_calc(s, b, n, key);
+    });
     auto* ltm = static_cast<ae_ltm_stat_v6_s*>(arena.alloc(sizeof(ae_ltm_stat_v6_s)));
     memset(ltm, 0, sizeof *ltm);
     if (in.below(2)) {
@@ -243,15 +298,24 @@ ae_main_in_v6_s* v6s_main_in(FuzzInput& in, Arena& arena, uint32_t* size) {
         ltm->y_num = in.below(AE_V6_S_LTM_MAX_ROWS + 1);
         ltm->bin_num = in.below(65);
         ltm->ltms_ct = in.u32();
-        const size_t blocks = static_cast<size_t>(ltm->x_num) * ltm->y_num;
-        ltm->hist = honest(in, arena, 4 * blocks * ltm->bin_num + 4);
-        ltm->thd = honest(in, arena, 4 * blocks + 4);
+        const uint32_t cols = ltm->x_num, rows = ltm->y_num, bins = ltm->bin_num, range = ltm->ltms_ct;
+        const size_t blocks = static_cast<size_t>(cols) * rows;
+        ltm->hist = statistics(in, arena, 4 * blocks * bins + 4, &frame, [=](const Scene& s, uint8_t* b, size_t n) {
+            render_ltm_hist(s, reinterpret_cast<uint32_t*>(b), n, cols, rows, bins);
+        });
+        ltm->thd = statistics(in, arena, 4 * blocks + 4, &frame, [=](const Scene& s, uint8_t* b, size_t n) {
+            render_ltm_thd(s, reinterpret_cast<uint32_t*>(b), n, static_cast<uint32_t>(blocks), range);
+        });
         if (!ltm->hist) ltm->x_num = ltm->y_num = ltm->bin_num = 0;
     }
     r->ltm_stat = in.below(8) == 0 ? 0 : addr(ltm);
     auto* mhdr = static_cast<ae_mhdr_stat_v6_s*>(arena.alloc(sizeof(ae_mhdr_stat_v6_s)));
     in.bytes(mhdr, sizeof *mhdr);
-    mhdr->sensor_buf = honest(in, arena, 4096);
+    // The words before the sensor's histograms hold the scene's levels.
+    mhdr->sensor_buf = statistics(in, arena, 4096, &frame, [](const Scene& s, uint8_t* b, size_t n) {
+        memcpy(b, s.levels, kSceneLevels);
+        render_mhdr_sensor(s, b, n);
+    });
     r->mhdr_stat = in.below(8) == 0 ? 0 : addr(mhdr);
     return r;
 }
@@ -277,6 +341,9 @@ void v6s_exposure_tables(FuzzInput& in, ae_onchange_v6_s* r) {
     for (int32_t* w : {&r->idx_f_max, &r->idx_f_min, &r->idx_max, &r->idx_min}) {
         *w = static_cast<int32_t>(static_cast<uint32_t>(*w) % kV6sTableSize);
     }
+    const auto u = [](int32_t w) { return static_cast<uint32_t>(w); };
+    if (r->preview_table) r->preview_table = host_table(u(r->idx_max), u(r->idx_min));
+    if (r->finer_table) r->finer_table = host_table(u(r->idx_f_max), u(r->idx_f_min));
 }
 
 // One control of a v6_s sensor with its records.
@@ -315,7 +382,7 @@ void v6s_ctrl(FuzzInput& in, Arena& arena, uint32_t sensor, uint32_t id) {
             ae_algo_item* item = v6s_item(in, arena, sizeof(ae_main_in_v6_s), &out_size);
             if (item->data) {
                 uint32_t ignored = 0;
-                memcpy(item->data, v6s_main_in(in, arena, &ignored), sizeof(ae_main_in_v6_s));
+                memcpy(item->data, v6s_main_in(in, arena, sensor, &ignored), sizeof(ae_main_in_v6_s));
             }
             output = item;
             break;
@@ -464,7 +531,7 @@ void run_call(FuzzInput& in, std::set<uint32_t>* sensors, Platforms* platforms) 
                 // them again in later controls (VSYNC's face areas, the information queries).
                 auto& lent = lent_statistics()[sensor];
                 lent.push_back(std::make_unique<Arena>());
-                const ae_main_in_v6_s* rec = v6s_main_in(in, *lent.back(), &in_size);
+                const ae_main_in_v6_s* rec = v6s_main_in(in, *lent.back(), sensor, &in_size);
                 ae_main_out_v6_s* out = v6s_record<ae_main_out_v6_s>(in, arena, &out_size);
                 ae_algo_main(sensor, reinterpret_cast<const ae_algo_item_group*>(in.below(32) ? rec : nullptr), in_size,
                              reinterpret_cast<const ae_algo_item_group*>(out), out_size);
@@ -510,6 +577,7 @@ void run_call(FuzzInput& in, std::set<uint32_t>* sensors, Platforms* platforms) 
         default:
             ae_algo_reset(sensor);
             lent_statistics().erase(sensor);
+            frame_keys().erase(sensor);
             sensors->erase(sensor);  // no instance left to reset at the end
             platforms->erase(sensor);
             break;
@@ -529,5 +597,7 @@ int cam3a_fuzz_ae_exports(const uint8_t* data, size_t size) {
     for (int call = 0; call < kMaxCalls && !in.empty(); ++call) run_call(in, &sensors, &platforms);
     end_input(sensors);
     lent_statistics().clear();
+    frame_keys().clear();
+    input_tables().clear();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include "ae_stat_layout.h"
+#include "fuzz_ae_scene.h"
 
 namespace fuzz_ae {
 namespace {
@@ -110,12 +111,17 @@ uint32_t pick_block_size(FuzzInput& in) {
 
 
 // A block's bytes: the fill, and in a buffer large enough to be statistics, an AAO grid (bytes 0
-// and 1 of the AAO region) of 1..128 blocks a side unless the fill's bytes are kept.
+// and 1 of the AAO region) of 1..128 blocks a side unless the fill's bytes are kept, then, when
+// the grid choice's top bit says so, a scene drawn over the whole buffer on that grid.
 void fill_block(FuzzInput& in, uint8_t* block, uint32_t n) {
     fill(in, block, n);
-    if (n < AE_STAT_BUFFER_SIZE - 1 || in.below(kGridChoices) < kGridKeep) return;
-    block[AE_STAT_AAO_OFFSET + AE_AAO_GRID_W] = static_cast<uint8_t>(1 + in.below(AE_AAO_GRID_MAX));
-    block[AE_STAT_AAO_OFFSET + AE_AAO_GRID_H] = static_cast<uint8_t>(1 + in.below(AE_AAO_GRID_MAX));
+    if (n < AE_STAT_BUFFER_SIZE - 1) return;
+    const uint8_t choice = in.byte();
+    if (choice % kGridChoices >= kGridKeep) {
+        block[AE_STAT_AAO_OFFSET + AE_AAO_GRID_W] = static_cast<uint8_t>(1 + in.below(AE_AAO_GRID_MAX));
+        block[AE_STAT_AAO_OFFSET + AE_AAO_GRID_H] = static_cast<uint8_t>(1 + in.below(AE_AAO_GRID_MAX));
+    }
+    if (choice & kSceneBit) render_v7_stat(read_scene(in, kSceneLevels), block, n);
 }
 
 

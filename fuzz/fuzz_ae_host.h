@@ -98,7 +98,8 @@ ext_func_common pick_functions(FuzzInput& in);
 uint32_t pick_block_size(FuzzInput& in);
 
 // A block's bytes: the fill, and in a buffer large enough to be statistics, an AAO grid (bytes 0
-// and 1 of the AAO region) of 1..128 blocks a side unless the fill's bytes are kept.
+// and 1 of the AAO region) of 1..128 blocks a side unless the fill's bytes are kept, and
+// sometimes a scene over the whole buffer (fuzz_ae_scene.h).
 void fill_block(FuzzInput& in, uint8_t* block, uint32_t n);
 
 // A declared size for a record of `max` bytes (0 when the receiver's maximum is unknown).

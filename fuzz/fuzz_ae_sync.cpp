@@ -22,6 +22,7 @@
 #include "ae_param_Records.h"
 #include "ae_stat_layout.h"
 #include "fuzz_ae_host.h"
+#include "fuzz_ae_scene.h"
 #include "fuzz_ae_sync_program.h"
 #include "fuzz_targets.h"
 #include "merrow.h"
@@ -126,7 +127,10 @@ void ae_frame(FuzzInput& in, Session& s) {
     const int32_t state = static_cast<int32_t>(pick_value(in, kFrameStates));
     const int32_t lock = static_cast<int32_t>(in.below(2));
     const uint32_t word = in.u32();
-    const uint32_t w = 1 + in.below(AE_AAO_GRID_MAX), h = 1 + in.below(AE_AAO_GRID_MAX);
+    // The width's byte holds 1..128 blocks in its low bits; its top bit asks for a scene.
+    const uint8_t w_choice = in.byte();
+    const uint32_t w = 1 + w_choice % AE_AAO_GRID_MAX, h = 1 + in.below(AE_AAO_GRID_MAX);
+    const bool scene = (w_choice & fuzz_ae::kSceneBit) != 0;
     const int32_t frame_no = ++s.frame_no;
     ae_vsync_frame_item frame = {frame_no, frame_no};
     ae_vsync_state_item st;
@@ -154,6 +158,7 @@ void ae_frame(FuzzInput& in, Session& s) {
     fuzz_ae::fill_word(stat, AE_STAT_BUFFER_SIZE, word);
     stat[AE_STAT_AAO_OFFSET + AE_AAO_GRID_W] = static_cast<uint8_t>(w);
     stat[AE_STAT_AAO_OFFSET + AE_AAO_GRID_H] = static_cast<uint8_t>(h);
+    if (scene) fuzz_ae::render_v7_stat(fuzz_ae::read_scene(in, fuzz_ae::kSceneLevels), stat, AE_STAT_BUFFER_SIZE);
     uint32_t ids[2] = {id, master};
     struct {
         uint32_t size;

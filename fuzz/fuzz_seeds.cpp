@@ -33,6 +33,7 @@
 #include "fuzz_ae_exports_layout.h"
 #include "fuzz_ae_exports_program.h"
 #include "fuzz_ae_pipe_program.h"
+#include "fuzz_ae_scene.h"
 #include "fuzz_ae_sync_program.h"
 #include "fuzz_awb_exports_program.h"
 #include "fuzz_awb_replay_program.h"
@@ -115,6 +116,19 @@ uint8_t nameIndex(const char* name) {
     return 0;
 }
 
+// A scene (fuzz_ae_scene.h) as the targets read it: an 8 x 8 map of levels rising from `base`
+// to the right and downwards, then the description's eight bytes.
+std::string sceneBytes(uint8_t base, uint8_t shape, uint8_t ratio, uint8_t grid, uint8_t hist, uint8_t calc,
+                       uint16_t seed, uint8_t colour) {
+    std::string s(kSceneLevels, '\0');
+    for (int j = 0; j < 8; ++j) {
+        for (int i = 0; i < 8; ++i) s[j * 8 + i] = static_cast<char>(std::min(255, base + 20 * i + 8 * j));
+    }
+    const uint8_t d[kSceneBytes] = {shape, ratio, grid, hist, calc, static_cast<uint8_t>(seed), static_cast<uint8_t>(seed >> 8),
+                                    colour};
+    return s + std::string(reinterpret_cast<const char*>(d), sizeof d);
+}
+
 // A word placed into a record after its fill: word index, value.
 struct Patch {
     uint32_t at;
@@ -172,6 +186,29 @@ public:
         w_.bytes(&mhdr, sizeof mhdr).byte(0).byte(0);  // no sensor buffer, no mHDR record
         const ae_main_out_v6_s out = {};
         w_.byte(kV6sOwnSize).bytes(&out, sizeof out).byte(1);  // the output; the input present
+        return *this;
+    }
+    // The default platform's main with every statistics buffer drawn from one scene (`scene`, as
+    // sceneBytes writes it): the raw buffer takes its levels and description, the block,
+    // calculated, LTM (4 x 4 blocks of 16 bins over 0..1023) and mHDR sensor buffers follow it; the
+    // mHDR record ready at a ratio of 400 percent.
+    Program& mainV6sScene(uint32_t sensor, const std::string& scene) {
+        w_.byte(kOpMain).byte(indexOf(kSensors, sensor));
+        ae_main_in_v6_s rec = {};
+        rec.master_id = sensor;
+        w_.byte(kV6sOwnSize).bytes(&rec, sizeof rec);
+        const uint8_t pick = kSceneBit | 1;
+        const std::string follow = std::string(kSceneLevels, '\0') + scene.substr(kSceneLevels);
+        w_.byte(pick).bytes(scene.data(), scene.size());
+        w_.byte(pick).bytes(follow.data(), follow.size()).byte(pick).bytes(follow.data(), follow.size());
+        w_.byte(1).byte(4).byte(4).byte(16).u32(1023);
+        w_.byte(pick).bytes(follow.data(), follow.size()).byte(pick).bytes(follow.data(), follow.size()).byte(1);
+        ae_mhdr_stat_v6_s mhdr = {};
+        mhdr.valid = 1;
+        mhdr.ratio = 400;
+        w_.bytes(&mhdr, sizeof mhdr).byte(pick).bytes(follow.data(), follow.size()).byte(1);
+        const ae_main_out_v6_s out = {};
+        w_.byte(kV6sOwnSize).bytes(&out, sizeof out).byte(1);
         return *this;
     }
     // A control of the default platform with the record it takes: VSYNC and ONCHANGE (the latter
@@ -564,7 +601,37 @@ bool writeProgramSeeds(const fs::path& dir) {
         .ctrlV6s(0, AE_V6_S_CTRL_VSYNC, &last, sizeof last)
         .reset(0);
 
-    return writeProgram(dir, "v6_s_frames.bin", v6sFrames) && writeProgram(dir, "v7_s_frames.bin", v7s) &&
+    // The same camera on frames whose statistics are drawn whole from scenes: a smooth gradient, a
+    // saturated sky with noise, a saturated spot with hostile blocks, a spiking histogram, totals
+    // at half, a grid one beyond its table and one of all ones, a repeated key and an inverted
+    // window, quadrants of noise with overflowing counts, a small grid and calculated words all
+    // ones, a black band with noisy histograms, zero totals, the window at the int32 ends and the
+    // key at its largest (the next frame's key wraps), then the gradient again.
+    Program v6sScenes;
+    v6sScenes.property("vendor.debug.ae.log.enable", "1")
+        .property("vendor.debug.ae.log.level", "-1")
+        .initV6s(0, record, 16)
+        .ctrlV6s(0, AE_V6_S_CTRL_ONCHANGE, &onchange, sizeof onchange);
+    const std::string scenes[] = {
+        sceneBytes(20, 0x01, 8, 0x00, 0x00, 0x00, 1, 0x77),  sceneBytes(40, 0x25, 16, 0x00, 0x10, 0x00, 2, 0x69),
+        sceneBytes(10, 0x50, 4, 0xED, 0x0D, 0x13, 3, 0x77),  sceneBytes(60, 0x0E, 1, 0xBA, 0x32, 0x24, 4, 0xA5),
+        sceneBytes(90, 0x33, 63, 0x00, 0x07, 0x1E, 5, 0x77), sceneBytes(20, 0x01, 8, 0x00, 0x00, 0x00, 6, 0x77),
+    };
+    frame = 0;
+    for (const std::string& scene : scenes) {
+        ++frame;
+        ae_vsync_v6_s vs = {};
+        vs.req_num = static_cast<int32_t>(frame);
+        vs.ae_state = kPreview;
+        vs.fps_min = 150;
+        vs.fps_max = 300;
+        vs.cycle_cnt = frame;
+        v6sScenes.ctrlV6s(0, AE_V6_S_CTRL_VSYNC, &vs, sizeof vs).mainV6sScene(0, scene);
+    }
+    v6sScenes.ctrlV6s(0, AE_V6_S_CTRL_GET_AE_INFO, nullptr, 0).ctrlV6s(0, AE_V6_S_CTRL_GET_EXIF, nullptr, 0).reset(0);
+
+    return writeProgram(dir, "v6_s_scenes.bin", v6sScenes) && writeProgram(dir, "v6_s_frames.bin", v6sFrames) &&
+           writeProgram(dir, "v7_s_frames.bin", v7s) &&
            writeProgram(dir, "v6_s_init.bin", v6s) &&
            writeProgram(dir, "v7_0_queries.bin", queries) && writeProgram(dir, "v7_0_frames.bin", frames) && writeProgram(dir, "v7_0_frames_hdr_face.bin", hdrFace) && writeProgram(dir, "v7_0_init_frame.bin", v7) && writeProgram(dir, "api_dump.bin", dump) &&
            writeProgram(dir, "ten_sensors.bin", sensors) && writeProgram(dir, "front_end.bin", frontEnd);
@@ -627,12 +694,16 @@ public:
         if (firstRecords) put(deviceRecords());
         return *this;
     }
-    SyncProgram& aeFrame(uint32_t cam, uint32_t master, uint32_t luma, uint8_t w, uint8_t h) {
+    // `scene` (as sceneBytes writes it), when given, draws the statistics over the word's fill.
+    SyncProgram& aeFrame(uint32_t cam, uint32_t master, uint32_t luma, uint8_t w, uint8_t h,
+                         const std::string& scene = "") {
         w_.byte(kSyncOpAeFrame).byte(indexOf(kSyncCameras, cam)).byte(indexOf(kSyncCameras, master));
-        w_.byte(indexOf(kFrameStates, 1u)).byte(0).u32(luma).byte(static_cast<uint8_t>(w - 1)).byte(static_cast<uint8_t>(h - 1));
+        const uint8_t w_choice = static_cast<uint8_t>((w - 1) | (scene.empty() ? 0 : kSceneBit));
+        w_.byte(indexOf(kFrameStates, 1u)).byte(0).u32(luma).byte(w_choice).byte(static_cast<uint8_t>(h - 1));
         // The statistics were taken at an exposure whose every word is 1024: valid, with gains.
         w_.byte(1);
         put(words(1024, kExpWords));
+        put(scene);
         return *this;
     }
     SyncProgram& aeReset(uint32_t cam) {
@@ -757,8 +828,10 @@ constexpr uint32_t kSlaveBlockWord = sizeof(aesync_stat_block) / 4;
 // A session of three cameras (0 the master) under the sync in one sync mode: the AE instances
 // through libmerrow's entry points, the cameras' records on change, then frames: each camera's AE
 // frame, the sync's VSYNC items, in statistics mode the overlapping-view statistics, and the sync's
-// main call with every camera's AE result; the session ends with the sync reset.
-SyncProgram session(uint32_t mode) {
+// main call with every camera's AE result; the session ends with the sync reset. With `scenes`
+// each AE frame's statistics are drawn from a scene around the camera's level (a gradient, a
+// saturated sky, a saturated spot with hostile blocks, noise, a black band) instead of one word.
+SyncProgram session(uint32_t mode, bool scenes = false) {
     const uint32_t cams[] = {0, 1, 2};
     SyncProgram p;
     p.property("vendor.debug.ae.log.enable", "1").platform(AESYNC_PLATFORM_V7_0).init();
@@ -777,7 +850,14 @@ SyncProgram session(uint32_t mode) {
     }
     const uint32_t lumas[] = {0x200, 0x180, 0x300, 0x300, 0x100};
     for (const uint32_t luma : lumas) {
-        for (const uint32_t c : cams) p.aeFrame(c, 0, luma + 0x40 * c, 32, 24);
+        for (const uint32_t c : cams) {
+            const uint8_t shapes[] = {0x01, 0x21, 0x50, 0x0D, 0x33};
+            const uint8_t shape = shapes[(luma / 0x80 + c) % 5];
+            const std::string scene =
+                scenes ? sceneBytes(static_cast<uint8_t>(luma / 16 + 4 * c), shape, 8, 0, 0, 0, static_cast<uint16_t>(luma + c), 0x77)
+                       : "";
+            p.aeFrame(c, 0, luma + 0x40 * c, 32, 24, scene);
+        }
         aesync_vsync_app app = {1, 1000};
         std::vector<Item> vsync = {{0, AESYNC_VSYNC_APP, head(&app, sizeof app), ""}};
         for (const uint32_t c : cams) {
@@ -861,6 +941,7 @@ bool writeSyncSeeds(const fs::path& dir) {
     const char* names[] = {"session_mode0_statistics.bin", "session_mode1_tuned.bin", "session_mode2_calibration.bin",
                            "session_mode3_keep.bin"};
     for (uint32_t mode = 0; mode < 4; ++mode) ok = ok && writeBytes(dir / names[mode], sync_seed::session(mode).bytes());
+    ok = ok && writeBytes(dir / "session_mode0_scenes.bin", sync_seed::session(0, true).bytes());
     ok = ok && writeBytes(dir / "v6s_session.bin", sync_seed::v6sSession(false).bytes());
     ok = ok && writeBytes(dir / "v6s_hdr_master.bin", sync_seed::v6sSession(true).bytes());
     return ok && writeBytes(dir / "eleven_cameras.bin", sync_seed::elevenCameras().bytes());

@@ -73,8 +73,8 @@ aesync_gain_range_v6_s gain_range(const aesync_v6_s_slot* s) {
         g.max = static_cast<double>(g.afe_max) * g.isp_max;
         AESYNC_LOG("[aesync_gain_range] gain_sel:%d, en_pline:%d, pline_idx:%d/%d/%d, device_gain:%d/%d, gain:%ld/%ld, "
                    "again:%d/%d, dgain:%d/%d\n",
-                   range_sel, 1, p->idx, lo, hi, d.min_gain, d.max_gain, static_cast<long>(g.min),
-                   static_cast<long>(g.max), g.afe_min, g.afe_max, g.isp_min, g.isp_max);
+                   range_sel, 1, p->idx, lo, hi, d.min_gain, d.max_gain, aesync_log_long(g.min),
+                   aesync_log_long(g.max), g.afe_min, g.afe_max, g.isp_min, g.isp_max);
     } else {
         g.afe_min = d.min_gain;
         g.afe_max = d.max_gain;
@@ -84,7 +84,7 @@ aesync_gain_range_v6_s gain_range(const aesync_v6_s_slot* s) {
         g.max = static_cast<double>(g.afe_max) * g.isp_max;
         AESYNC_LOG("[aesync_gain_range] gain_sel:%d, en_pline:%d, device_gain:%d/%d, gain:%ld/%ld, again:%d/%d, "
                    "dgain:%d/%d\n",
-                   range_sel, p ? 1 : 0, d.min_gain, d.max_gain, static_cast<long>(g.min), static_cast<long>(g.max),
+                   range_sel, p ? 1 : 0, d.min_gain, d.max_gain, aesync_log_long(g.min), aesync_log_long(g.max),
                    g.afe_min, g.afe_max, g.isp_min, g.isp_max);
     }
     if (g.afe_max < g.afe_min) g.afe_max = g.afe_min;
@@ -319,7 +319,7 @@ void aesync_exp_align_v6_s(int32_t d, const aesync_gain_range_v6_s& range, const
     out->extra = iso_of(slave, out->afe_gain, out->isp_gain);
     AESYNC_LOG("[aesync_exp_align] en_extend:%d, en_shrink:%d, evgain_m:%ld, evgain_s:%ld, exp:%d, exp_min:%d, "
                "exp_max:%d\n",
-               en_extend ? 1 : 0, en_shrink ? 1 : 0, static_cast<long>(pm), static_cast<long>(v), out->exp,
+               en_extend ? 1 : 0, en_shrink ? 1 : 0, aesync_log_long(pm), aesync_log_long(v), out->exp,
                mp && mp->finer_table ? fine_row(mp, lo).exp : 0, mp && mp->finer_table ? fine_row(mp, hi).exp : 0);
     AESYNC_LOG("[aesync_exp_align] ev_m:%d/%d/%d/%d, ev_s:%d/%d/%d/%d, iso_gain:%d\n", ref.exp, ref.afe_gain,
                ref.isp_gain, ref.extra, out->exp, out->afe_gain, out->isp_gain, out->extra, device_of(slave).iso_base);

@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "ae_algo_interface.h"
 #include "ae_ev_comp_v6_s.h"
 #include "ae_face_input.h"
@@ -80,11 +82,25 @@ void freeze_backup(ae_algo_data* instance) {
     }
     // Only values come back: the tables, tuning record, statistics and what the instance owns are
     // in the resource record, which the backup never held. The host's frame identity stays.
+    // The tables' limits are the host's current ones too: an ONCHANGE since the backup may have
+    // brought shorter tables, which the frozen indices are then held within.
     const int32_t req = s->algo.flow.req_num, key = s->algo.flow.frame_key;
     const int32_t bk_req = s->res.backup->flow.req_num, bk_key = s->res.backup->flow.frame_key;
+    const ae_v6_s_pline_state table = s->algo.pline;
     memcpy(&s->algo, s->res.backup, sizeof s->algo);
     s->algo.flow.req_num = req;
     s->algo.flow.frame_key = key;
+    ae_v6_s_pline_state& p = s->algo.pline;
+    p.idx_min = table.idx_min;
+    p.idx_max = table.idx_max;
+    p.idx_f_min = table.idx_f_min;
+    p.idx_f_max = table.idx_f_max;
+    p.finer_base = table.finer_base;
+    p.finer_step = table.finer_step;
+    p.bv_max = table.bv_max;
+    p.bv_min = table.bv_min;
+    for (int32_t* i : {&p.idx, &p.out_idx}) *i = std::max(p.idx_min, std::min(*i, p.idx_max));
+    for (int32_t* i : {&p.idx_f, &p.out_idx_f}) *i = std::max(p.idx_f_min, std::min(*i, p.idx_f_max));
     AE_LOGI("[check_backup_flow] restore backup, reg:%d->%d, key:%d->%d\n", bk_req, req, bk_key, key);
 }
 
@@ -304,6 +320,12 @@ int onchange(ae_algo_data* instance, const void* input, uint32_t input_size) {
     }
     s->res.preview_table = host_address<const ae_ev_setting_v6_s>(r.preview_table);
     s->res.finer_table = host_address<const ae_ev_setting_v6_s>(r.finer_table);
+    // The tables' limits come with them, whatever else of the record is refused below: new tables
+    // are never read within the old ones' limits.
+    p.idx_f_max = r.idx_f_max;
+    p.idx_f_min = r.idx_f_min;
+    p.idx_max = r.idx_max;
+    p.idx_min = r.idx_min;
     s->res.nvram = host_address<config::ae_group_Param>(r.nvram);
     instance->group_param = s->res.nvram;
     p.changed = 1;
@@ -323,10 +345,6 @@ int onchange(ae_algo_data* instance, const void* input, uint32_t input_size) {
     }
     p.finer_base = base;
     p.finer_step = 100 / base;
-    p.idx_f_max = r.idx_f_max;
-    p.idx_f_min = r.idx_f_min;
-    p.idx_max = r.idx_max;
-    p.idx_min = r.idx_min;
     transform_pline_idx(instance, r);
     cal_normal_ev_comp_v6_s(instance);
     p.bv_max = r.bv_max;

@@ -3,6 +3,7 @@
 // host's records), offsets from golden tuning, calibration and binning, the master's exposure
 // taken over, and the refusals of short and missing records. One process per case.
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <math.h>
 #include <string.h>
 
@@ -209,6 +210,29 @@ TEST_F(SyncV6s, PlainSlaveOfAnHdrMasterAlignsToItsLongExposure) {
     EXPECT_EQ(info.cam[0].le_me_ratio, 200u);  // 8000 against 4000 at equal gains
     EXPECT_EQ(info.cam[1].cam_id, 2u);
     EXPECT_EQ(info.cam[1].le_me_ratio, 100u);
+}
+
+// A master exposure whose time and gains are all at their type's ends: the products the sync
+// lines print are held to the log's range (their conversion is otherwise undefined), and the
+// slave's exposure stays within its own gains.
+TEST_F(SyncV6s, ExtremeMasterExposureLogsHeldProducts) {
+    ASSERT_NO_FATAL_FAILURE(start_two([](aesync_vsync_v2_v6_s& v2) {
+        v2.cam[0].target_mode = 7;
+        v2.cam[1].hdr_sync_type = 1;
+    }));
+    cam[1].tuning->sync.range_sel = 1;
+    in.cam[0] = cam[0].record(1, 500);
+    in.cam[1] = cam[1].record(2, 300);
+    for (ae_out_exp_v6_s& e : in.cam[0].result.hdr) e = {UINT32_MAX, UINT32_MAX, UINT32_MAX, 0};
+    ASSERT_EQ(frame(), 1);
+    const std::vector<std::string> lines = host_lines_with("[aesync_exp_align] en_extend:");
+    ASSERT_FALSE(lines.empty());
+    const std::string held = std::to_string(LONG_MAX);
+    for (const std::string& line : lines) {
+        EXPECT_NE(line.find(", evgain_m:" + held + ", evgain_s:" + held + ","), std::string::npos) << line;
+    }
+    EXPECT_EQ(out.cam[1].exp, UINT32_MAX);
+    EXPECT_LE(out.cam[1].afe_gain, cam[1].device.max_gain);
 }
 
 // A binning ratio of 500 is a whole ratio (500x): the offset it brings is finite and read within

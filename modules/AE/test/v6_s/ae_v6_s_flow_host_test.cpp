@@ -457,6 +457,58 @@ TEST(V6sFlowHost, FreezeRestoresValuesAndKeepsNewAddresses) {
     EXPECT_EQ(host_lines_with("[ae_algo_reset]"), (Lines{"[ae_algo_reset][6] release backup instance, bk:6\n"}));
 }
 
+// ONCHANGE with finer base 0 and tables of four rows: refused with 0 after the tables are stored,
+// their limits with them, so frames read within the new rows.
+TEST(V6sFlowHost, OnchangeWithFinerBaseZeroKeepsReadsInTheNewTables) {
+    Host h;
+    sane_tuning(h);
+    ASSERT_NO_FATAL_FAILURE(h.start_and_init());
+    h.scene(3000);
+    ASSERT_EQ(h.frame(), 1);
+    ASSERT_GT(h.out.idx_f, 3);
+    constexpr int32_t kRows = 4;
+    std::vector<ae_ev_setting_v6_s> table2(kRows, ae_ev_setting_v6_s{777, 1024, 4096, 0});
+    ae_onchange_v6_s r = onchange_record(table2, h.nvram.get());
+    r.idx_f_max = r.idx_max = kRows - 1;
+    r.finer_base = 0;
+    EXPECT_EQ(h.ctrl(AE_V6_S_CTRL_ONCHANGE, &r, sizeof r), 0);
+    h.vs.lock_a = 1;  // the lock step reads the table at the output index without moving it
+    for (int f = 0; f < 2; ++f) {
+        ASSERT_EQ(h.frame(), 1);
+        EXPECT_EQ(h.out.exp, 777u);
+    }
+}
+
+// Freeze with a shorter table: an ONCHANGE while frozen brings tables of four rows; the restore
+// brings back the frozen values but the new tables' limits, so every read stays within the host's
+// rows (the frozen index, beyond them, is held to their end).
+TEST(V6sFlowHost, FreezeRestoreKeepsTheNewTablesLimits) {
+    Host h;
+    sane_tuning(h);
+    ASSERT_NO_FATAL_FAILURE(h.start_and_init());
+    h.scene(3000);
+    ASSERT_EQ(h.frame(), 1);
+    setenv("vendor.debug.ae.freeze", "1", 1);
+    ASSERT_EQ(h.frame(), 1);
+    ASSERT_EQ(h.frame(), 1);
+    ASSERT_GT(h.out.idx_f, 3);
+    constexpr int32_t kRows = 4;
+    std::vector<ae_ev_setting_v6_s> table2(kRows, ae_ev_setting_v6_s{555, 1024, 4096, 0});
+    auto nvram2 = std::make_unique<config::ae_group_Param>(*h.nvram);
+    ae_onchange_v6_s r = onchange_record(table2, nvram2.get());
+    r.idx_f_max = r.idx_max = kRows - 1;
+    ASSERT_EQ(h.ctrl(AE_V6_S_CTRL_ONCHANGE, &r, sizeof r), 1);
+    for (int f = 0; f < 2; ++f) {
+        host_lines().clear();
+        ASSERT_EQ(h.frame(), 1);
+        EXPECT_EQ(host_lines_with("[check_backup_flow]").size(), 1u);
+        EXPECT_LE(h.out.idx_f, kRows - 1);
+        EXPECT_EQ(h.out.exp, 555u);
+    }
+    unsetenv("vendor.debug.ae.freeze");
+    h.lib.reset(kSensor);
+}
+
 // GetExp: the exposure of a sensor-mode switch goes from the input record to the output record
 // (no binning: unchanged, ISP gains in the host's base); the binning ratio is normalised in the
 // request; missing record addresses are refused.
