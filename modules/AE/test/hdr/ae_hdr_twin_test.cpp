@@ -465,3 +465,46 @@ TEST(HdrTwin, RangeDeflickerByIndex) {
         EXPECT_NE(log.find("[dbg_hdr_rt] is_env_flk:1"), std::string::npos);
     }
 }
+
+// A seamless switch of a staggered frame: towards three exposures from a mode-10 frame whose real
+// ratio is above 8x the ratio heads for 8x; towards one exposure it heads for the host's seamless
+// ratio with the range held at the ISO-reconfiguration divide ratio; with no switch pending the
+// histogram decides. The stability state restarts on a switch.
+TEST(HdrTwin, StaggeredSeamlessTargets) {
+    struct Case {
+        int32_t trig, next_valid;
+        uint32_t real;
+        uint32_t ratio;
+        int32_t state;
+    } cases[] = {
+        {1, 3, 12000, 8000, 0},  // towards three exposures, real above 8x
+        {1, 3, 6000, 4000, 1},   // real at most 8x: the bin ratio's path, where the stable hold keeps
+                                 // the previous ratio (the init's 4x)
+        {1, 1, 6000, 3000, 0},   // towards one exposure: the seamless ratio word
+        {0, 0, 6000, 4000, 1},   // none pending: the same path
+    };
+    for (const Case& c : cases) {
+        V6s v;
+        ae_v6_s_algo& a = v.algo();
+        ae_hdr_Param& t = v.nvram->hdr;
+        table(&t.max_rt, {{0, 16000}});
+        table(&t.min_rt, {{0, 1000}});
+        table(&t.inc, {{0, 1000}});
+        t.rtsm_max_v6_s = 64000;
+        t.iso_recfg_div_rt = 2000;
+        t.exp_trans = 1;
+        a.flow.target_mode = 10;
+        a.hdr.run.valid_exp_num = 3;
+        a.hdr.run.seamless_trig = c.trig;
+        a.hdr.run.seamless_next[1] = c.next_valid;
+        a.hdr.run.seamless_ratio = 3000;
+        a.hdr.run.stb_state = 1;
+        a.hdr.run.full_hist[10] = 100;
+        a.cur = {64000, 1024, 1024, 0};
+        a.hdr.ratio[AE_V6_S_HDR_REAL] = c.real;
+        for (ae_hdr_ev_setting_v6_s& s : a.hdr.queue.slot) s.e[AE_HDR_EXP_LE] = {64000, 1024, 1024, 0};
+        update_hdr_ratio_v6_s(v.data.get());
+        EXPECT_NEAR(a.hdr.out.ratio, c.ratio, c.ratio / 200) << c.trig << " " << c.next_valid << " " << c.real;
+        EXPECT_EQ(a.hdr.run.stb_state, c.state) << c.trig << " " << c.next_valid << " " << c.real;
+    }
+}
