@@ -5,7 +5,5 @@ void binning_trans_v6_s(ae_ev_setting_v6_s* out, const ae_ev_setting_v6_s* in, c
                         const ae_gain_table*, uint32_t, uint32_t, int32_t) {
     *out = *in;
 }
-void load_hdr_param_v6_s(ae_algo_data*) {}
-void aihdr_ev_select_v6_s(ae_algo_data*) {}
 void get_recfg_ev_setting_v6_s(ae_algo_data*) {}
 int32_t vhdr_get_init_ev_v6_s(const ae_hdr_init_ev_req_v6_s*) { return 0; }
