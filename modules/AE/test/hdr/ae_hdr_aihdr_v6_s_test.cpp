@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ae_hdr_detect.h"
+#include "ae_hdr_table_fill.h"
 #include "ae_hdr_v6_s.h"
 #include "ae_log2_table.h"
 #include "ae_log_capture.h"
@@ -19,15 +19,6 @@ namespace {
 constexpr uint32_t kLogHdr = 0x200u;
 
 int32_t L(int32_t v) { return ae_log2_at(nullptr, v); }
-
-void table(ae_hdr_table_Param* t, std::initializer_list<std::pair<int32_t, int32_t>> points) {
-    t->cnt = 0;
-    for (const auto& p : points) {
-        t->x[t->cnt] = p.first;
-        t->y[t->cnt] = p.second;
-        ++t->cnt;
-    }
-}
 
 // A v6_s instance with raw statistics whose luminance, centre and mixed-channel histograms the test
 // fills, and their totals.
