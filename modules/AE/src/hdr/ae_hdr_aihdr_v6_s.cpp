@@ -118,6 +118,9 @@ void aihdr_ev_select_v6_s(ae_algo_data* instance) {
     cal_hist_sts_le_v6_s(&bright, hist[kHistY], kBins, total_arg);
     ai.bt_mean = bright.mean;
     if (bright.mean == 0) {
+        // Nothing bright to measure: no ratios or table value of this frame either.
+        memset(ai.oe_rt, 0, sizeof ai.oe_rt);
+        ai.final_oe_rt = ai.se_evd_tbl = 0;
         ai.se_evd = 0;
     } else {
         ai.bt_ref = table_at(t.ai_bt_ref, 0);

@@ -123,9 +123,11 @@ TEST(HdrV6sAiHdr, EmptyHistogramAndFixedValue) {
     Ai f;
     table(&f.t().ai_bt_pct, {{0, 100}});
     f.ai().se_evd = 777;
+    f.ai().final_oe_rt = 777;
     std::string& log = capture_log(kLogHdr);
     f.select();
     EXPECT_EQ(f.ai().se_evd, 0);
+    EXPECT_EQ(f.ai().final_oe_rt, 0);
     EXPECT_EQ(f.ai().ne_se_evd, 0);
     EXPECT_EQ(log.find("[aihdr_cal_oe_ratio]"), std::string::npos);
     EXPECT_EQ(log.find("[aihdr_se_ev_sel]"), std::string::npos);
