@@ -3,6 +3,7 @@
 #include "ae_hdr_detect.h"
 
 #include "ae_hdr_seam.h"
+#include "ae_hdr_v6_s_local.h"
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_math.h"
@@ -69,9 +70,12 @@ void auto_hdr_detect(const ae_platform_policy* policy, ae_hdr_detect_state* st, 
               name, st->state, in->bv, in->evd, on, off, in->hlpcnt, hl, st->on_cnt, st->off_cnt, rsv->hdrdt_bv_en);
 }
 
-void auto_hdr_detect_v6_s(ae_hdr_detect_state* st, const ae_hdr_detect_in* in, const ae_hdr_Param* hdr,
-                          const ae_rsv_Param* rsv) {
-    auto_hdr_detect(&ae_policy_v6_s, st, in, hdr, rsv);
+void auto_hdr_detect_v6_s(ae_algo_data* instance) {
+    ae_v6_s_algo& a = v6_s_state(instance)->algo;
+    const config::ae_group_Param& t = hdr_v6_s::tuning(instance);
+    const ae_v7_0_hdr_detect& m = a.target.hdrdt;
+    const ae_hdr_detect_in in = {a.meter.real_bv, m.evd, m.hlpcnt};
+    auto_hdr_detect(&ae_policy_v6_s, &a.hdr.scene.detect, &in, &t.hdr, &t.rsv);
 }
 
 void auto_hdr_detect_v7_0(ae_algo_data* instance) {

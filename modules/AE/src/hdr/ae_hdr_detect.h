@@ -12,6 +12,5 @@ struct ae_rsv_Param;
 void auto_hdr_detect(const ae_platform_policy* policy, ae_hdr_detect_state* st, const ae_hdr_detect_in* in,
                      const ae_hdr_Param* hdr, const ae_rsv_Param* rsv);
 
-// The v6_s member: the v6_s flow keeps its own state and measures.
-void auto_hdr_detect_v6_s(ae_hdr_detect_state* st, const ae_hdr_detect_in* in, const ae_hdr_Param* hdr,
-                          const ae_rsv_Param* rsv);
+// The v6_s member: one frame of a v6_s instance's detection on the measures of its scene step.
+void auto_hdr_detect_v6_s(ae_algo_data* instance);

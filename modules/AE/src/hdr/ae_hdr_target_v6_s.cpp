@@ -2,6 +2,7 @@
 // (AOE) and the full luminance histogram of the sensor's HDR statistics, their measures, the
 // equivalent gain of the iHDR and mHDR targets, the mVHDR target by BV with its histogram
 // stretch, the contrast-linked CWR and the face BV value.
+#include <stddef.h>
 #include <string.h>
 
 #include "ae_hdr_v6_s.h"
@@ -9,6 +10,7 @@
 #include "ae_log.h"
 #include "ae_meter_v6_s.h"
 #include "ae_stat_v6_s.h"
+#include "ae_targets_v6_s.h"
 
 using namespace hdr_v6_s;
 
@@ -23,6 +25,13 @@ static_assert(4 * (kSeHistWord + kBins) == AE_V6_S_MHDR_SENSOR_BUF_BYTES, "the h
 int32_t sat_double(double v) { return v >= 2147483647.0 ? INT32_MAX : v <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(v); }
 
 int32_t aoe_idx(const ae_meter_Param& m) { return m.aoe_idx < 0 ? 0 : m.aoe_idx > 2 ? 2 : m.aoe_idx; }
+
+// The AOE compensation factors (x256, one per index) are meter words 1248..1250; they share these
+// words with the last entries of the mixed-weighting table, which only a full 5 x 5 x 5 table
+// reaches. A factor of 0 or less switches the compensation off.
+constexpr size_t kAoeCompEntry = 465;
+static_assert(offsetof(ae_meter_Param, mix_wt) + 4 * kAoeCompEntry == 4 * 1248, "AOE compensation at word 1248");
+int32_t aoe_comp_factor(const ae_meter_Param& m, int32_t i) { return m.mix_wt[kAoeCompEntry + static_cast<size_t>(i)]; }
 
 // Count-weighted mean bin of the bins [from, to] (either order of walk), 0 when empty.
 struct BinMean {
@@ -219,11 +228,15 @@ void update_hdr_bv_v6_s(ae_algo_data* instance) {
     ae_hdr_run_v6_s& h = a.hdr.run;
     const config::ae_group_Param& g = tuning(instance);
     const int32_t real = a.meter.real_bv_x10;
-    h.hdr_bv = real;
+    const int32_t i = aoe_idx(g.meter);
+    const int32_t y_tgt = g.meter.aoe_y_tgt[i];
+    const int32_t factor = aoe_comp_factor(g.meter, i);
+    // A frame darker than the AOE target reads as a darker scene by the factor (x256).
+    h.hdr_bv = factor > 0 && h.cwr < y_tgt ? sat_i32(real - (int64_t{y_tgt} - h.cwr) * factor / 256) : real;
     const int32_t floor = g.flow.bv_min;
     h.bv_target = (real > floor ? real : floor) + 50;
     AE_LOG_IF(kLogHdr, "[update_hdr_bv_v6_s] AOECompBV:%d, RealBV:%d, AOE_Y_Target:%d, CWR:%d, EV:%d, min-BV:%d, Index:%d, CWV:%d\n",
-              h.hdr_bv, real, g.meter.aoe_y_tgt[aoe_idx(g.meter)], h.cwr, a.evc.ev_comp, floor, a.pline.idx, h.cwv);
+              h.hdr_bv, real, y_tgt, h.cwr, a.evc.ev_comp, floor, a.pline.idx, h.cwv);
 }
 
 namespace {
@@ -288,8 +301,10 @@ uint32_t get_hdr_eqv_gain(ae_v6_s_algo& a, const ae_meter_Param& m, int32_t cw_i
     return h.eqv_gain;
 }
 
-// The mVHDR target: the BV table, the over-exposure protection and the histogram stretch.
-int32_t get_mvhdr_target(ae_v6_s_algo& a, const config::ae_group_Param& g) {
+// The mVHDR target: the BV table, the over-exposure protection and the histogram stretch, then
+// the face and touch target.
+int32_t get_mvhdr_target(ae_algo_data* instance, const config::ae_group_Param& g) {
+    ae_v6_s_algo& a = v6_s_state(instance)->algo;
     ae_hdr_run_v6_s& h = a.hdr.run;
     const ae_hdr_Param& t = g.hdr;
     int64_t f = table_at(t.mvhdr_tgt, h.le_bv);
@@ -344,7 +359,7 @@ int32_t get_mvhdr_target(ae_v6_s_algo& a, const config::ae_group_Param& g) {
               100, sat_i32(y), h.hs_target, h.hs_limit, h.flat, wet_ns, sat_i32(ns_target), g.meter.ns_max);
     const bool stretch = cw * k < tv * 128;
     AE_LOG_IF(kLogHdr, "[check_mvhdr_histogram_stretch] a_u4Cwv:%d, TSenbale:%d,\n", h.hs_target, stretch ? 1 : 0);
-    const int32_t result = stretch ? h.hs_target : h.target;
+    const int32_t result = cal_face_touch_target_v6_s(instance, stretch ? h.hs_target : h.target, a.face_y.fy.meter_fdy);
     AE_LOG_IF(kLogHdr,
               "[get_hdr_target_v6_s][3expo-mVHDR] MHDRCWValue:%d, avgy:%d, HdrTarget:%d, HdrHSTarget:%d, "
               "HdrMainTarget:%d, FDProb:%d\n",
@@ -388,15 +403,18 @@ void get_hdr_target_v6_s(ae_algo_data* instance) {
                   h.aoe_oe, h.aoe_prev, cw, sat_i32(gain), c, h.prev_cw, h.ihdr_step, sat_i32(final_cw));
         h.aoe_prev = h.aoe_oe;
     } else if (mode == 6) {
-        target = get_mvhdr_target(a, g);
+        target = get_mvhdr_target(instance, g);
     }
     AE_LOG_IF(kLogHdr, "[get_hdr_target_v6_s] HdrType:%d, FinalHdrTargetY:%d, LimitTargetY:%d, AvgY:%d, CWY:%d\n", mode,
               target, y_tgt, h.mhdr_cw, cw);
-    h.cwr = target;
+    // The target is the frame's CWR recommendation, which the EV compensation then moves.
+    a.target.exp_cwr = target;
+    get_ev_comp_cwr_v6_s(instance);
     if (h.face_lock != 0) {
-        h.cwr = h.mhdr_cw;
-        AE_LOG_IF(kLogHdr, "[get_hdr_target_v6_s] face, FaceAELock:%d, CWRecommend:%d\n", h.face_lock, h.cwr);
+        a.target.exp_cwr = h.mhdr_cw;
+        AE_LOG_IF(kLogHdr, "[get_hdr_target_v6_s] face, FaceAELock:%d, CWRecommend:%d\n", h.face_lock, a.target.exp_cwr);
     }
+    h.cwr = a.target.exp_cwr;
 }
 
 void interpo_face_bv_tbl_v6_s(ae_algo_data* instance) {

@@ -486,6 +486,7 @@ void get_ae_target_v6_s(ae_algo_data* instance) {
     ae_frame_target_state& fr = t.face;
     const int32_t fdy = a.face_y.fy.meter_fdy;
     const int32_t ft_cwr = cal_face_touch_target_v6_s(instance, cwr, fdy);
+    t.ft_cwr = ft_cwr;
     fr.face_target = a.face.target.final_target;
     t.exp_cwr = ft_cwr > kCwrMax ? kCwrMax : ft_cwr;
     AE_LOG_IF(AE_LOG_TARGET,

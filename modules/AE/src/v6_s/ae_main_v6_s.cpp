@@ -8,6 +8,7 @@
 #include "ae_face_y_v6_s.h"
 #include "ae_fixed_point.h"
 #include "ae_gyro.h"
+#include "ae_hdr_detect.h"
 #include "ae_hdr_v6_s.h"
 #include "ae_log.h"
 #include "ae_meter_v6_s.h"
@@ -817,6 +818,10 @@ void process_hdr_ae_perframe_v6_s(ae_algo_data* instance, const ae_main_in_v6_s*
     const uint32_t cwv = static_cast<uint32_t>(calc_word(instance, AE_V6_S_CALC_CWV));
     const uint32_t cwr = static_cast<uint32_t>(a.target.exp_cwr);
     get_ae_smooth_idx_v6_s(instance, &cwv, &cwr, a.sm.pending);
+    if (const config::ae_group_Param* t = tuning(instance)) {
+        if (t->hdr.aihdr_en == 1) aihdr_ev_select_v6_s(instance);
+        if (t->hdr.auto_detect_en == 1) auto_hdr_detect_v6_s(instance);
+    }
     cal_normal_ev_comp_v6_s(instance);
     take_finer_setting(instance);
     finer_and_evc_gain(instance);
@@ -861,6 +866,7 @@ void process_mvhdr_ae(ae_algo_data* instance, const ae_main_in_v6_s* in) {
         get_hdr_target_v6_s(instance);
         if (a.flow.target_mode == 6 && a.face.contrast_link_en != 0 && a.face.lock == 0) {
             get_hdr_contrast_link_cwr_v6_s(instance);
+            a.target.exp_cwr = a.hdr.run.cwr;
             AE_LOGI("[process_mvhdr_ae] LockAE:%d, m_u4CWRecommendPureAE_Stable:%d, m_u4CWRecommend_Stable:%d\n",
                     a.face.lock, a.target.exp_cwr_stb, a.target.exp_cwr);
         }

@@ -104,7 +104,7 @@ TEST(HdrDetect, UnknownStateAndTheV6sName) {
     Detector v(1, 1);
     capture_log(0x200);
     const ae_hdr_detect_in in = {0, 5000, 50};
-    auto_hdr_detect_v6_s(&v.st, &in, v.hdr.get(), v.rsv.get());
+    auto_hdr_detect(&ae_policy_v6_s, &v.st, &in, v.hdr.get(), v.rsv.get());
     EXPECT_EQ(v.st.state, 1u);
     EXPECT_NE(log.find("[auto_hdr_detect_v6_s] hdrdt_state:1, "), std::string::npos) << log;
 }

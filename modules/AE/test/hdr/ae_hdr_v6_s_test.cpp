@@ -8,6 +8,7 @@
 
 #include "ae_hdr_steps_v7_0.h"
 #include "ae_hdr_v6_s.h"
+#include "ae_hdr_table_fill.h"
 #include "ae_log_capture.h"
 #include "ae_v6_s_fixture.h"
 
@@ -34,15 +35,6 @@ struct Hdr : ae_v6_s_test::Instance {
     void mode(int32_t m) { algo().flow.target_mode = m; }
     void frame() { update_hdr_ratio_v6_s(data.get()); }
 };
-
-void table(ae_hdr_table_Param* t, std::initializer_list<std::pair<int32_t, int32_t>> points) {
-    t->cnt = 0;
-    for (const auto& p : points) {
-        t->x[t->cnt] = p.first;
-        t->y[t->cnt] = p.second;
-        ++t->cnt;
-    }
-}
 
 // A v6_s device block with its sensor gain limits and step.
 ae_device_block_v6_s device(uint32_t min_gain, uint32_t max_gain, uint32_t step) {

@@ -758,3 +758,52 @@ TEST(V6sFlowHost, StaggeredFramesSplitAtTheRatio) {
     EXPECT_EQ(h.out.ratio_aec, 100u);
     EXPECT_EQ(count_with("[dbg_hdr_rt] stg iso reconfig\n"), 1u);
 }
+
+// The per-frame step runs the AI-HDR EV choice and the automatic HDR detection only while their
+// tuning words are 1 (2 counts as off), in that order; the detection keeps its state in the
+// instance from frame to frame and the AI-HDR line reports its decision.
+TEST(V6sFlowHost, AiHdrAndAutoHdrGates) {
+    Host h;
+    sane_tuning(h);
+    ae_hdr_Param& t = h.nvram->hdr;
+    t.hdrdt_on_evd = 0;  // every frame qualifies: two qualifying frames switch on
+    t.hdrdt_off_evd = 0;
+    t.hdrdt_hlpcnt_thd = 0;
+    t.hdrdt_on_frm = 2;
+    t.hdrdt_off_frm = 1;
+    ASSERT_NO_FATAL_FAILURE(h.start_and_init());
+    setenv("vendor.debug.ae.log.level", "516", 1);  // HDR and information lines
+    h.scene(600);
+    struct Step {
+        int32_t ai_en, det_en;
+        size_t ai_lines, det_lines;
+        const char* state;  // the detection line's state, or null
+    } steps[] = {
+        {0, 0, 0, 0, nullptr},
+        {1, 0, 1, 0, nullptr},
+        {2, 2, 0, 0, nullptr},
+        {0, 1, 0, 2, "[auto_hdr_detect_v6_s] hdrdt_state:0, "},
+        {1, 1, 1, 2, "[auto_hdr_detect_v6_s] hdrdt_state:1, "},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << s.ai_en << "/" << s.det_en);
+        t.aihdr_en = s.ai_en;
+        t.auto_detect_en = s.det_en;
+        host_lines().clear();
+        ASSERT_EQ(h.frame(), 1);
+        EXPECT_EQ(count_with("[aihdr_ev_select_v6_s] ver200225_1 "), s.ai_lines);
+        EXPECT_EQ(count_with("[aihdr_cal_oe_count] "), 3 * s.ai_lines);
+        EXPECT_EQ(count_with("[auto_hdr_detect_v6_s] "), s.det_lines);
+        if (s.state) {
+            EXPECT_EQ(count_with(s.state), 1u);
+        }
+    }
+    // The detection switched on at its second frame, after that frame's AI-HDR choice; the next
+    // frame's choice reports it.
+    EXPECT_EQ(count_with("auto_det_hdr:0, "), 1u);
+    host_lines().clear();
+    ASSERT_EQ(h.frame(), 1);
+    EXPECT_EQ(count_with("auto_det_hdr:1, "), 1u);
+    EXPECT_EQ(count_with("[auto_hdr_detect_v6_s] hdrdt_state:1, "), 1u);
+    EXPECT_EQ(count_with("auto_hdr_detect_v7_0"), 0u);
+}

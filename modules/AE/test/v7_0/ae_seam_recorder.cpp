@@ -6,6 +6,7 @@
 #include "ae_face_input.h"
 #include "ae_face_y_v6_s.h"
 #include "ae_gyro.h"
+#include "ae_hdr_detect.h"
 #include "ae_hdr_seam.h"
 #include "ae_instance_v7_0.h"
 #include "ae_smooth_seam.h"
@@ -107,3 +108,6 @@ void get_ae_target_v6_s(ae_algo_data*) { note("get_ae_target_v6_s"); }
 void get_ae_smooth_idx_v6_s(ae_algo_data*, const uint32_t*, const uint32_t*, int32_t) { note("get_ae_smooth_idx_v6_s"); }
 int32_t cal_gyro_v6_s(ae_gyro_state*, const int32_t[3], const int32_t[3]) { return 0; }
 void set_limitor_enable_v6_s(ae_algo_data*, int32_t) { note("set_limitor_enable_v6_s"); }
+void auto_hdr_detect_v6_s(ae_algo_data*) { note("auto_hdr_detect_v6_s"); }
+void get_ev_comp_cwr_v6_s(ae_algo_data*) { note("get_ev_comp_cwr_v6_s"); }
+int32_t cal_face_touch_target_v6_s(ae_algo_data*, int32_t cwr, int32_t) { return cwr; }
