@@ -21,7 +21,11 @@
 //               record zeros (below 2 == 0) or bytes
 //   item     := type, size, no data (below 10 == 0), record fill, pointer fields
 //   block    := byte count, fill, and for a statistics-sized block a grid choice (below
-//               kGridChoices), then when not kept its width and height less one (below 128 each)
+//               kGridChoices), then when not kept its width and height less one (below 128 each),
+//               then when the choice byte's top bit is set a scene (fuzz_ae_scene.h)
+//   v6_s statistics buffer (main): null (below 8 == 0), then its first bytes (at most 64), and
+//               when the null choice byte's top bit is set, those bytes are a scene's levels and
+//               its description follows
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 #include "ae_stat_layout.h"
@@ -189,8 +188,8 @@ struct Planes {
 
 // The twelve histograms in their order (R, G, B, mix, Y, centre Y of the long exposure, then of
 // the short), 1,024 bins of value / 4 each, at at(k); counted[k] receives the pixels counted.
-void render_hists(const Scene& s, const Planes& p, uint8_t* buf, size_t n, const std::function<size_t(uint32_t)>& at,
-                  uint64_t counted[12]) {
+template <typename At>
+void render_hists(const Scene& s, const Planes& p, uint8_t* buf, size_t n, At at, uint64_t counted[12]) {
     const uint32_t w = block_weight(s);
     const uint64_t ratio = 1 + s.ratio % 64;
     for (uint32_t k = 0; k < 12; ++k) counted[k] = 0;
@@ -292,13 +291,18 @@ void render_v6s_raw(const Scene& s, uint8_t* raw, size_t n) {
     v6s_grid(s, &declared_cols, &declared_rows, &cols, &rows);
     put32(raw, n, AE_V6_S_RAW_COLS, declared_cols);
     put32(raw, n, AE_V6_S_RAW_ROWS, declared_rows);
+    // The planes keep their row stride of the largest grid whatever grid is declared.
     const Planes p(s, cols, rows);
-    for (size_t i = 0; i < p.le.size(); ++i) {
-        put16(raw, n, AE_V6_S_RAW_PLANE_R + 2 * i, p.r[i]);
-        put16(raw, n, AE_V6_S_RAW_PLANE_G + 2 * i, p.g(i));
-        put16(raw, n, AE_V6_S_RAW_PLANE_B + 2 * i, p.b[i]);
-        put16(raw, n, AE_V6_S_RAW_PLANE_Y + 2 * i, p.le[i]);
-        put16(raw, n, AE_V6_S_RAW_PLANE_SE_Y + 2 * i, p.se[i]);
+    for (uint32_t y = 0; y < rows; ++y) {
+        for (uint32_t x = 0; x < cols; ++x) {
+            const size_t i = static_cast<size_t>(y) * cols + x;
+            const size_t at = 2 * (static_cast<size_t>(y) * AE_V6_S_RAW_MAX_COLS + x);
+            put16(raw, n, AE_V6_S_RAW_PLANE_R + at, p.r[i]);
+            put16(raw, n, AE_V6_S_RAW_PLANE_G + at, p.g(i));
+            put16(raw, n, AE_V6_S_RAW_PLANE_B + at, p.b[i]);
+            put16(raw, n, AE_V6_S_RAW_PLANE_Y + at, p.le[i]);
+            put16(raw, n, AE_V6_S_RAW_PLANE_SE_Y + at, p.se[i]);
+        }
     }
     uint64_t counted[12];
     render_hists(s, p, raw, n, v6s_hist_at, counted);

@@ -9,7 +9,9 @@
 //                         1 arbitrary bytes), target mode (pick kTargetModes), then the camera's
 //                         device record when it has none yet: its fill, gain count (below 1025)
 //               ae frame: camera, master camera, state (pick kFrameStates), lock (below 2), the
-//                         statistics word (u32), grid width and height less one (below 128 each)
+//                         statistics word (u32), grid width and height less one (below 128 each;
+//                         the width byte's top bit asks for a scene, fuzz_ae_scene.h, read after
+//                         the exposure the statistics were taken at)
 //               ae reset: camera
 //               platform: size (below 8 ? the item's : pick kArgSizes), null (below 16 == 0),
 //                         data null (below 16 == 0), the platform (pick kSyncPlatforms)
