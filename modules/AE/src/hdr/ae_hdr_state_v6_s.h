@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "ae_hdr_detect_state.h"
+
 #define AE_HDR_HIST_BINS_V6_S 256
 
 // One exposure of the smoothing across a reconfiguration.
@@ -90,4 +92,51 @@ struct ae_hdr_run_v6_s {
     uint32_t seamless_ratio;
     ae_hdr_recfg_exp_v6_s recfg_tmp;  // start setting
     ae_hdr_recfg_exp_v6_s recfg_tgt;  // target setting
+};
+
+// The AI-HDR EV choice of the frame (EV differences x1000 unless marked, OE ratios x1024 of the
+// pixel count).
+struct ae_hdr_ai_v6_s {
+    uint32_t oe_cnt[3];     // over-exposed pixels: luminance, centre plane, edge plane
+    uint32_t total[2];      // pixel totals: luminance, edge plane
+    int32_t oe_rt[4];       // luminance, centre, luminance outside the centre, edge plane
+    int32_t final_oe_rt;
+    int32_t d2t_evd;        // dark-to-target EV difference by BV
+    int32_t pcnt;           // share of the brightest pixels, per mille
+    int32_t bt_mean;        // their mean luminance (12-bit)
+    int32_t bt_ref;         // the reference value at 0, and it plus the mean
+    int32_t bt_ref_sum;
+    int32_t se_evd_tbl;     // the SE EV difference of the tables
+    int32_t se_evd;         // the chosen SE EV difference
+    int32_t le_ne_evd;      // LE/NE EV difference and the host's manual value
+    int32_t le_ne_manual;
+    int32_t ne_se_evd;      // NE/SE EV difference, the host's offset and fixed value
+    int32_t ne_se_ofs;
+    int32_t ne_se_fix;
+    int32_t touch_evd;      // touch and face EV differences (special target against normal)
+    int32_t face_evd;
+    int32_t evbar_evd;      // EV-bar EV difference, x1024
+    int32_t min_fdy_evd;    // the minimum-face EV difference
+};
+
+// The HDR tuning words the HDR state carries for the reports, copied once per HDR step.
+struct ae_hdr_param_copy_v6_s {
+    int32_t aihdr_en;
+    int32_t auto_detect_en;
+    int32_t oe_prot_en;
+    int32_t oe_prot[5];
+    int32_t link_mode;
+    int32_t exp_trans;
+    int32_t se_evd_d2t_wt;
+    int32_t edge_oe_wt;
+    int32_t min_fdy_en;
+    int32_t min_fdy;
+    int32_t face_bv_tbl[5];  // the face maximum gains by BV
+};
+
+// The AI-HDR and automatic HDR detection state of an instance.
+struct ae_hdr_scene_v6_s {
+    ae_hdr_ai_v6_s ai;
+    ae_hdr_detect_state detect;
+    ae_hdr_param_copy_v6_s param;
 };

@@ -141,6 +141,7 @@ struct ae_v6_s_hdr_state {
     ae_hdr_ev_setting_v6_s out;            // the HDR part of the output image
     ae_hdr_ev_setting_queue_v6_s queue;    // the last three output images, newest first
     ae_hdr_run_v6_s run;                   // what the HDR steps keep and read
+    ae_hdr_scene_v6_s scene;               // AI-HDR choice, automatic detection, tuning copy
 };
 
 #define AE_V6_S_BV_HISTORY 10  // real BVs kept, newest first
@@ -267,6 +268,7 @@ struct ae_v6_s_target_state {
     int32_t normal_target;     // after the mix and the night scene
     int32_t cus_cwr;
     int32_t final_cw;
+    int32_t ft_cwr;            // the touch or face target made from final_cw (final_cw without either)
     int32_t exp_cwr_stb;
     int32_t vdo_prev_target;
     ae_v6_s_deflk deflk;

@@ -845,11 +845,18 @@ struct ae_hdr_Param {
     int32_t oe_bv_size;             // 1636: BV points of the SE table
     int32_t oe_oe_size;             // 1640: over-exposure points
     ae_hdr_oe_lut_Param oe_lut;     // 1644: the SE EV difference by BV and over-exposure ratio
-    uint8_t raw6a[468];
+    uint8_t raw6a[160];
+    // The v6_s AI-HDR EV choice.
+    ae_hdr_table_Param ai_bt_pct;   // 2124: share of the brightest pixels by BV, per mille
+    ae_hdr_table_Param ai_bt_ref;   // 2192: reference value of the brightest pixels (read at 0)
+    uint8_t raw6a2[172];
     ae_hdr_table_Param dt_frac;     // 2432: detection bin fraction by BV (logged)
     ae_hdr_table_Param dt_lvl;      // 2500: detection level by BV (logged)
     int32_t dt_min_cnt;             // 2568: detection minimum count (logged)
-    uint8_t raw6b[16];
+    uint8_t raw6b[4];
+    int32_t aihdr_en;               // 2576: the default platform's AI-HDR EV choice on (1)
+    int32_t min_fdy_en;             // 2580: AI-HDR: the SE EV difference keeps the face at least at min_fdy (1)
+    int32_t min_fdy;                // 2584: minimum face luminance (negative reads as 0)
     int32_t force_rt_en;            // 2588: middle and long shot by the force ratios
     int32_t force_me_rt;            // 2592: middle-shot force ratio (x1000)
     int32_t force_le_rt;            // 2596: long-shot force ratio (x1000)
@@ -1335,6 +1342,12 @@ static_assert(offsetof(ae_rsv_Param, hdrdt_on_evd) == 340, "ae_rsv_Param hdrdt_o
 static_assert(offsetof(ae_rsv_Param, hdrdt_off_evd) == 356, "ae_rsv_Param hdrdt_off_evd at 356");
 static_assert(offsetof(ae_rsv_Param, hdrdt_hlpcnt_thd) == 404, "ae_rsv_Param hdrdt_hlpcnt_thd at 404");
 static_assert(offsetof(ae_hdr_Param, se_evd_d2t_wt) == 1632, "ae_hdr_Param se_evd_d2t_wt at 1632");
+static_assert(offsetof(ae_hdr_Param, ai_bt_pct) == 2124 && offsetof(ae_hdr_Param, ai_bt_ref) == 2192 &&
+                  offsetof(ae_hdr_Param, dt_frac) == 2432,
+              "ae_hdr_Param AI-HDR share tables at 2124 and 2192");
+static_assert(offsetof(ae_hdr_Param, aihdr_en) == 2576 && offsetof(ae_hdr_Param, min_fdy_en) == 2580 &&
+                  offsetof(ae_hdr_Param, min_fdy) == 2584 && offsetof(ae_hdr_Param, force_rt_en) == 2588,
+              "ae_hdr_Param AI-HDR words at 2576..2584");
 static_assert(offsetof(ae_hdr_Param, oe_lut) == 1644, "ae_hdr_Param oe_lut at 1644");
 static_assert(offsetof(ae_hdr_Param, dt_frac) == 2432, "ae_hdr_Param dt_frac at 2432");
 static_assert(offsetof(ae_hdr_Param, dt_lvl) == 2500, "ae_hdr_Param dt_lvl at 2500");
