@@ -15,6 +15,7 @@
 #include "ae_state_v6_s.h"
 #include "ae_v6_s_report_records.h"
 #include "ae_version.h"
+#include "ae_wide_arith.h"
 
 namespace {
 
@@ -128,6 +129,14 @@ void fill_info_v1(const ae_v6_s_state* s, ae_info_v6_s* r) {
     r->fd_param_state = tuning_word(t.face, a.face.fd_state != 0 ? 1655 : 1654);
     r->fd_param_1656 = tuning_word(t.face, 1656);
     r->fd_stable_flag = a.face.stable2;
+    // The AI-HDR choice's EV differences; long to short spans long to normal and normal to short.
+    const ae_hdr_ai_v6_s& ai = a.hdr.scene.ai;
+    r->hdr_evd[0] = ae_sat_i32(static_cast<int64_t>(ai.le_ne_evd) + ai.ne_se_evd);
+    r->hdr_evd[1] = ai.ne_se_evd;
+    r->fd_nor_evd = ai.face_evd;
+    r->tch_nor_evd = ai.touch_evd;
+    r->evbar_evd = ai.evbar_evd;
+    r->auto_hdr = a.hdr.scene.detect.decision;
     // The statistics window: first column, first row, last column, last row.
     const uint32_t w[4] = {calc_u32(s, AE_V6_S_CALC_WIN), calc_u32(s, AE_V6_S_CALC_WIN + 4),
                            calc_u32(s, AE_V6_S_CALC_WIN + 8), calc_u32(s, AE_V6_S_CALC_WIN + 12)};

@@ -265,6 +265,35 @@ TEST(ReportV6s, InfoFaceWords) {
     EXPECT_NE(log.find("[get_ae_info_v6_s] LCE state:2. fd link:1/2048/"), std::string::npos) << log;
 }
 
+// Version 1's HDR words against the AI-HDR choice and the automatic HDR detection.
+TEST(ReportV6s, InfoHdrWords) {
+    Instance in;
+    Frame f;
+    ASSERT_NO_FATAL_FAILURE(first_frame(in, f));
+    ae_hdr_scene_v6_s& hs = in.state()->algo.hdr.scene;
+    hs.ai.le_ne_evd = 3000;
+    hs.ai.ne_se_evd = 1500;
+    hs.ai.face_evd = -250;
+    hs.ai.touch_evd = 120;
+    hs.ai.evbar_evd = 512;
+    hs.detect.state = 1;
+    hs.detect.decision = 1;
+    auto v1 = std::make_unique<ae_info_v6_s>();
+    uint64_t addr = reinterpret_cast<uintptr_t>(v1.get());
+    std::string& log = capture_log(0x800);
+    ASSERT_EQ(get_ae_info_v6_s(in.state(), &addr, sizeof addr, AE_V6_S_INFO_V1), 1);
+    EXPECT_EQ(v1->hdr_evd[0], 4500);  // long to normal, then normal to short
+    EXPECT_EQ(v1->hdr_evd[1], 1500);
+    EXPECT_EQ(v1->fd_nor_evd, -250);
+    EXPECT_EQ(v1->tch_nor_evd, 120);
+    EXPECT_EQ(v1->evbar_evd, 512);
+    EXPECT_EQ(v1->auto_hdr, 1);
+    EXPECT_NE(log.find("[get_ae_info_v6_s] le_se_evd:4500, ne_se_evd:1500, fd_nor_evd_prv:-250, tch_nor_evd:120, "
+                       "evbar_evd:512, auto_det_hdr:1\n"),
+              std::string::npos)
+        << log;
+}
+
 // Version 2 logs the frame's dynamic range while the CWV lies within 0.4 EV of the target, else -1.
 TEST(ReportV6s, InfoV2DynamicRangeLog) {
     Instance in;
