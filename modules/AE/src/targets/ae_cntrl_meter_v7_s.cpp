@@ -387,7 +387,9 @@ void get_ae_target_preprocess(ae_algo_data* instance) {
         if (ratio != 0) {
             cp.ltms_val = 1;
             cp.ltms_ratio = ae_sat_i32((static_cast<int64_t>(ratio) * 1000) >> 8);
-            if (check_evc_restore_v7_s(instance)) cp.ev_comp_gain = ae_exp2_x1024(-s.common.evc.ev_comp);
+            if (check_evc_restore_v7_s(instance)) {
+                cp.ev_comp_gain = ae_exp2_x1024(ae_sat_i32(-static_cast<int64_t>(s.common.evc.ev_comp)));
+            }
         }
         // The statistic's bins over the 12-bit range, each at the top quarter of its four bins.
         uint64_t total = 0;

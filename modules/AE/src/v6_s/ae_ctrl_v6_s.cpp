@@ -169,6 +169,10 @@ void set_fd_area(ae_algo_data* instance, const ae_fd_info_v6_s& fd) {
     memcpy(faces, fd.face, sizeof faces);
     set_fd_area_v6_s(&ctx, faces, fd.count, a.host.bound_ra[0]);
     a.meter.in.face_num = static_cast<int32_t>(a.face_y.area.count);
+    // Kept for the AE information: what the face input made of the record, no stale face beyond it.
+    const uint32_t n = a.face_y.area.count < AE_V6_S_FD_FACES ? a.face_y.area.count : AE_V6_S_FD_FACES;
+    memset(a.host.faces, 0, sizeof a.host.faces);
+    memcpy(a.host.faces, faces, n * sizeof faces[0]);
 }
 
 int vsync(ae_algo_data* instance, const void* input, uint32_t input_size) {

@@ -322,6 +322,7 @@ enum {
 // What the host's controls hand the flow beside the VSYNC words of the flow state.
 struct ae_v6_s_host_words {
     ae_touch_info_v6_s touch;
+    ae_fd_face faces[AE_V6_S_FD_FACES];  // the face record as the face input left it; zero from its count on
     int32_t acc[3];            // the VSYNC record's first triplet
     int32_t gyro[3];
     int32_t kept_words[2];     // stored, read by no step

@@ -15,6 +15,7 @@
 #include "ae_state_v6_s.h"
 #include "ae_v6_s_report_records.h"
 #include "ae_version.h"
+#include "ae_wide_arith.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ constexpr uint32_t kExifHead0 = 0x000B0009;
 constexpr uint32_t kExifHead1 = 6101;
 constexpr uint32_t kFaceExifVersion = 0x60009;
 constexpr int32_t kNearEv = 400;             // target and CWV within 0.4 EV
+constexpr size_t kSeamParaWord = 7;          // the seamless parameters' first word in the reserve tuning
 
 template <typename T>
 T* address_in(const void* out, size_t at) {
@@ -59,6 +61,15 @@ int32_t target_distance(const ae_v6_s_state* s) {
     return d < 0 ? -d : d;
 }
 
+// The face converge value: 1000 while the face lock holds a face no brighter than the face Y
+// limit (the face tuning's upper face luminance of the lock case), else the face Y itself.
+constexpr size_t kFaceYLimitWord = 1687;
+constexpr int32_t kFaceConverged = 1000;
+int32_t face_converge(const ae_v6_s_algo& a, const config::ae_group_Param& t) {
+    const int32_t y = a.face.target.face_y;
+    return a.face.lock == 1 && y <= tuning_word(t.face, kFaceYLimitWord) ? kFaceConverged : y;
+}
+
 void fill_info_v1(const ae_v6_s_state* s, ae_info_v6_s* r) {
     const ae_v6_s_algo& a = s->algo;
     const config::ae_group_Param& t = tuning_of(s);
@@ -77,6 +88,7 @@ void fill_info_v1(const ae_v6_s_state* s, ae_info_v6_s* r) {
     r->touch_active = a.meter.in.touch_active;
     r->delta_idx = a.smooth.work.hist[0];
     r->finer_base = a.pline.finer_base;
+    r->conv_reason = a.meter.conv_reason;
     for (uint32_t i = 0; i < AE_V6_S_HIST_BINS; ++i) {
         r->hist_y[i] = v6_s_load_u32(s->res.stat_raw, AE_V6_S_RAW_HIST_Y + 4 * i);
     }
@@ -88,21 +100,43 @@ void fill_info_v1(const ae_v6_s_state* s, ae_info_v6_s* r) {
     r->req_num = a.flow.req_num;
     r->frame_key = a.flow.frame_key;
     r->ev_comp = a.evc.ev_comp / 10;
+    r->fd_converge = face_converge(a, t);
     r->fd_stable = a.face.stable;
+    r->fd_case = a.face.face_case;
+    r->fd_bound[0] = a.face.target.lower;
+    r->fd_bound[1] = a.face.target.upper;
     // A flash frame (AE state 5) reports the face words of the strobe recalculation.
     const bool strobe = a.flow.ae_state == 5;
     r->fd_target = strobe ? a.sm.strobe_face[1] : a.face.target.final_target;
     r->fd_link = strobe ? a.sm.strobe_face[0] : a.target.face_cwr;
     r->fd_count = a.meter.in.face_num;
+    for (int i = 0; i < AE_V6_S_FD_FACES; ++i) {
+        r->fd_y[i] = a.face_y.fy.face[i].fdy;
+        r->fd_y2[i] = a.face_y.set2[i].fdy2;
+    }
+    r->fd_first = a.host.faces[0];
+    r->fd_first_again = a.host.faces[0];
+    memcpy(r->fd_info, a.host.faces, sizeof r->fd_info);
     r->fd_param_1651 = tuning_word(t.face, 1651);
+    r->fd_link_max_gain = a.target.face.max_gain;
     r->at_idx_max = a.pline.out_idx == a.pline.idx_max ? 1 : 0;
     r->fd_en = t.flow.face_en;
     r->fd_state_byte = static_cast<uint8_t>(a.face.fd_state);
+    r->fd_trust = a.face.trust;
     r->fd_param_1652 = tuning_word(t.face, 1652);
     r->fd_param_1677 = tuning_word(t.face, 1677);
     r->fd_param_1653 = tuning_word(t.face, 1653);
     r->fd_param_state = tuning_word(t.face, a.face.fd_state != 0 ? 1655 : 1654);
     r->fd_param_1656 = tuning_word(t.face, 1656);
+    r->fd_stable_flag = a.face.stable2;
+    // The AI-HDR choice's EV differences; long to short spans long to normal and normal to short.
+    const ae_hdr_ai_v6_s& ai = a.hdr.scene.ai;
+    r->hdr_evd[0] = ae_sat_i32(static_cast<int64_t>(ai.le_ne_evd) + ai.ne_se_evd);
+    r->hdr_evd[1] = ai.ne_se_evd;
+    r->fd_nor_evd = ai.face_evd;
+    r->tch_nor_evd = ai.touch_evd;
+    r->evbar_evd = ai.evbar_evd;
+    r->auto_hdr = a.hdr.scene.detect.decision;
     // The statistics window: first column, first row, last column, last row.
     const uint32_t w[4] = {calc_u32(s, AE_V6_S_CALC_WIN), calc_u32(s, AE_V6_S_CALC_WIN + 4),
                            calc_u32(s, AE_V6_S_CALC_WIN + 8), calc_u32(s, AE_V6_S_CALC_WIN + 12)};
@@ -113,6 +147,14 @@ void fill_info_v1(const ae_v6_s_state* s, ae_info_v6_s* r) {
     AE_LOG_IF(kReportLog, "[get_ae_info_v6_s] Exp:%lld, Afe:%d, Isp:%d, ISO:%d, LV:%d/%d, DeltaIdx:%d, Idx:%d\n",
               static_cast<long long>(exp_ns), r->afe_gain, r->isp_gain, r->real_iso, r->lv, r->real_lv, r->delta_idx,
               r->idx);
+    // The contrast link (LCE) runs on the face state; its switch, maximum gain and CWR.
+    AE_LOG_IF(kReportLog, "[get_ae_info_v6_s] LCE state:%d. fd link:%d/%d/%d, fd target:%d/%d/%d, fd en:%d/%d\n",
+              r->fd_state_byte, r->fd_param_1651, r->fd_link_max_gain, r->fd_link, r->fd_target, r->fd_bound[0],
+              r->fd_bound[1], r->fd_en, r->fd_count);
+    AE_LOG_IF(kReportLog,
+              "[get_ae_info_v6_s] le_se_evd:%d, ne_se_evd:%d, fd_nor_evd_prv:%d, tch_nor_evd:%d, evbar_evd:%d, "
+              "auto_det_hdr:%d\n",
+              r->hdr_evd[0], r->hdr_evd[1], r->fd_nor_evd, r->tch_nor_evd, r->evbar_evd, r->auto_hdr);
 }
 
 void fill_info_v2(const ae_v6_s_state* s, ae_info_v2_v6_s* r) {
@@ -138,7 +180,7 @@ void fill_info_v2(const ae_v6_s_state* s, ae_info_v2_v6_s* r) {
     r->nits = a.meter.nits;
     r->linear_cwv = s->res.stat_calc ? calc_u32(s, AE_V6_S_CALC_LINEAR_CWV) : 0;
     if (s->res.nvram) {
-        const uint64_t at = reinterpret_cast<uintptr_t>(&s->res.nvram->rsv) + 7 * 4;
+        const uint64_t at = reinterpret_cast<uintptr_t>(&s->res.nvram->rsv) + kSeamParaWord * 4;
         r->seam_para_lo = static_cast<uint32_t>(at);
         r->seam_para_hi = static_cast<uint32_t>(at >> 32);
     }
@@ -146,7 +188,15 @@ void fill_info_v2(const ae_v6_s_state* s, ae_info_v2_v6_s* r) {
               "[get_ae_info_v2] soft_stb:%d, pure_cwr:%d, ori_dr:%d, rt_le_me/me_se/se_vse:%d/%d/%d, flicker_en:%d, "
               "de_flk:%d/%d/%d, seamless_res:%d, dr_ra:%d, cg_stat:%d\n",
               r->soft_stable, r->pure_cwr, r->ori_dr, r->hdr_rto[0], r->hdr_rto[1], r->hdr_rto[2], r->flicker_en,
-              r->deflk_word, r->deflk_state, dist, r->seamless_res, 0, r->target_near);
+              r->deflk_word, r->deflk_state, dist, r->seamless_res, r->target_near == 1 ? a.target.info.dr_b2d : -1,
+              r->target_near);
+    // The seamless parameters handed out by address: their first two words and the one at byte 84.
+    const config::ae_group_Param& t = tuning_of(s);
+    AE_LOG_IF(kReportLog, "[get_ae_info_v2] le:%d/%d, me:%d/%d, se:%d/%d, vse:%d/%d, nits:%d/%d, seam_para:%d/%d/%d\n",
+              r->exp_pair[0][0], r->exp_pair[0][1], r->exp_pair[1][0], r->exp_pair[1][1], r->exp_pair[2][0],
+              r->exp_pair[2][1], r->exp_pair[3][0], r->exp_pair[3][1], r->nits, r->linear_cwv,
+              tuning_word(t.rsv, kSeamParaWord), tuning_word(t.rsv, kSeamParaWord + 1),
+              tuning_word(t.rsv, kSeamParaWord + 21));
 }
 
 // The EXIF entries whose source is named one by one.

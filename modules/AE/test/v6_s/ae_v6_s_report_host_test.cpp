@@ -88,3 +88,36 @@ TEST(ReportV6sHost, RecordsBeforeAndAfterTheFirstFrame) {
     EXPECT_EQ(h.ctrl(AE_V6_S_CTRL_GET_AE_INFO_V2, nullptr, 0, &item, sizeof item), 1);
     EXPECT_NE(v2.soft_stable, 0x5a5a5a5a);
 }
+
+// The faces of the VSYNC record as version 1 reports them: present, then gone; a face the count
+// does not cover is never reported.
+TEST(ReportV6sHost, FacesPresentThenAbsent) {
+    Host h;
+    ASSERT_NO_FATAL_FAILURE(h.start_and_init());
+    h.scene(600);
+    ae_fd_face face = {};
+    const int32_t box[4] = {-200, -150, 200, 250};
+    memcpy(face.box, box, sizeof box);
+    face.words[1] = 5;  // face id
+    h.vs.fd.face[0] = face;
+    h.vs.fd.face[1] = face;  // beyond the count
+    h.vs.fd.count = 1;
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(h.frame(), 1);
+    Buffers with;
+    ASSERT_EQ(with.fetch(h), 1);
+    const ae_info_v6_s& v = *with.v1;
+    EXPECT_EQ(v.fd_count, 1);
+    EXPECT_EQ(memcmp(&v.fd_info[0], &face, sizeof face), 0);
+    EXPECT_EQ(memcmp(&v.fd_first, &face, sizeof face), 0);
+    EXPECT_EQ(memcmp(&v.fd_first_again, &face, sizeof face), 0);
+    const ae_fd_face none = {};
+    EXPECT_EQ(memcmp(&v.fd_info[1], &none, sizeof none), 0);
+
+    h.vs.fd.count = 0;
+    ASSERT_EQ(h.frame(), 1);
+    Buffers without;
+    ASSERT_EQ(without.fetch(h), 1);
+    EXPECT_EQ(without.v1->fd_count, 0);
+    EXPECT_EQ(memcmp(&without.v1->fd_info[0], &none, sizeof none), 0);
+    EXPECT_EQ(memcmp(&without.v1->fd_first, &none, sizeof none), 0);
+}

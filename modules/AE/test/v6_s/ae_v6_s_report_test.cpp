@@ -210,3 +210,107 @@ TEST(ReportV6s, InfoRecords) {
     EXPECT_EQ(v2.deflk_state, 1);  // the HDR flicker control alone sets it
     EXPECT_EQ(v2.seamless_res, 2);
 }
+
+// Version 1's face words against the face state they name, and the face converge value's rule.
+TEST(ReportV6s, InfoFaceWords) {
+    Instance in;
+    Frame f;
+    ASSERT_NO_FATAL_FAILURE(first_frame(in, f));
+    ae_v6_s_algo& a = in.state()->algo;
+    a.meter.conv_reason = 6;
+    a.face.face_case = 14;
+    a.face.target.lower = 300;
+    a.face.target.upper = 900;
+    a.face_y.fy.face[0].fdy = 510;
+    a.face_y.fy.face[8].fdy = 518;
+    a.face_y.set2[0].fdy2 = 610;
+    a.face_y.set2[8].fdy2 = 618;
+    a.face_y.fy.face[9].fdy = 999;  // beyond the nine faces of the record
+    a.host.faces[0].box[2] = 200;
+    a.host.faces[8].words[0] = 77;
+    a.target.face.max_gain = 2048;
+    a.face.trust = 3;
+    a.face.stable2 = 1;
+    a.face.fd_state = 2;
+    set_tuning_word(in.nvram->face, 1651, 1);
+    set_tuning_word(in.nvram->face, 1687, 800);  // the face Y limit
+    auto v1 = std::make_unique<ae_info_v6_s>();
+    uint64_t addr = reinterpret_cast<uintptr_t>(v1.get());
+    const struct {
+        int32_t lock, face_y, want;
+    } converge[] = {{1, 800, 1000}, {1, 801, 801}, {0, 700, 700}};
+    for (const auto& c : converge) {
+        a.face.lock = c.lock;
+        a.face.target.face_y = c.face_y;
+        ASSERT_EQ(get_ae_info_v6_s(in.state(), &addr, sizeof addr, AE_V6_S_INFO_V1), 1);
+        EXPECT_EQ(v1->fd_converge, c.want) << c.lock << " " << c.face_y;
+    }
+    EXPECT_EQ(v1->conv_reason, 6);
+    EXPECT_EQ(v1->fd_case, 14);
+    EXPECT_EQ(v1->fd_bound[0], 300);
+    EXPECT_EQ(v1->fd_bound[1], 900);
+    EXPECT_EQ(v1->fd_y[0], 510);
+    EXPECT_EQ(v1->fd_y[8], 518);
+    EXPECT_EQ(v1->fd_y2[0], 610);
+    EXPECT_EQ(v1->fd_y2[8], 618);
+    EXPECT_EQ(v1->fd_first.box[2], 200);
+    EXPECT_EQ(v1->fd_first_again.box[2], 200);
+    EXPECT_EQ(v1->fd_info[0].box[2], 200);
+    EXPECT_EQ(v1->fd_info[8].words[0], 77);
+    EXPECT_EQ(v1->fd_link_max_gain, 2048);
+    EXPECT_EQ(v1->fd_trust, 3);
+    EXPECT_EQ(v1->fd_stable_flag, 1);
+    std::string& log = capture_log(0x800);
+    ASSERT_EQ(get_ae_info_v6_s(in.state(), &addr, sizeof addr, AE_V6_S_INFO_V1), 1);
+    EXPECT_NE(log.find("[get_ae_info_v6_s] LCE state:2. fd link:1/2048/"), std::string::npos) << log;
+}
+
+// Version 1's HDR words against the AI-HDR choice and the automatic HDR detection.
+TEST(ReportV6s, InfoHdrWords) {
+    Instance in;
+    Frame f;
+    ASSERT_NO_FATAL_FAILURE(first_frame(in, f));
+    ae_hdr_scene_v6_s& hs = in.state()->algo.hdr.scene;
+    hs.ai.le_ne_evd = 3000;
+    hs.ai.ne_se_evd = 1500;
+    hs.ai.face_evd = -250;
+    hs.ai.touch_evd = 120;
+    hs.ai.evbar_evd = 512;
+    hs.detect.state = 1;
+    hs.detect.decision = 1;
+    auto v1 = std::make_unique<ae_info_v6_s>();
+    uint64_t addr = reinterpret_cast<uintptr_t>(v1.get());
+    std::string& log = capture_log(0x800);
+    ASSERT_EQ(get_ae_info_v6_s(in.state(), &addr, sizeof addr, AE_V6_S_INFO_V1), 1);
+    EXPECT_EQ(v1->hdr_evd[0], 4500);  // long to normal, then normal to short
+    EXPECT_EQ(v1->hdr_evd[1], 1500);
+    EXPECT_EQ(v1->fd_nor_evd, -250);
+    EXPECT_EQ(v1->tch_nor_evd, 120);
+    EXPECT_EQ(v1->evbar_evd, 512);
+    EXPECT_EQ(v1->auto_hdr, 1);
+    EXPECT_NE(log.find("[get_ae_info_v6_s] le_se_evd:4500, ne_se_evd:1500, fd_nor_evd_prv:-250, tch_nor_evd:120, "
+                       "evbar_evd:512, auto_det_hdr:1\n"),
+              std::string::npos)
+        << log;
+}
+
+// Version 2 logs the frame's dynamic range while the CWV lies within 0.4 EV of the target, else -1.
+TEST(ReportV6s, InfoV2DynamicRangeLog) {
+    Instance in;
+    Frame f;
+    ASSERT_NO_FATAL_FAILURE(first_frame(in, f));
+    ae_v6_s_algo& a = in.state()->algo;
+    a.target.info.dr_b2d = 2500;
+    ae_info_v2_v6_s v2;
+    ae_algo_item item = {0, sizeof v2, &v2};
+    const struct {
+        int32_t target;
+        const char* want;
+    } cases[] = {{470, "dr_ra:2500, cg_stat:1\n"}, {3000, "dr_ra:-1, cg_stat:0\n"}};
+    for (const auto& c : cases) {
+        a.target.final_cw = c.target;
+        std::string& log = capture_log(0x800);
+        ASSERT_EQ(get_ae_info_v6_s(in.state(), &item, sizeof item, AE_V6_S_INFO_V2), 1);
+        EXPECT_NE(log.find(c.want), std::string::npos) << log;
+    }
+}
