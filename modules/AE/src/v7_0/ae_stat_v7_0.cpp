@@ -6,12 +6,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-// x86-64 builds for its baseline (SSE2); the widest kernels are compiled for AVX2 as well and
-// chosen at run time on a processor that has it.
-#if defined(__x86_64__) && defined(__GNUC__)
-#define AE_STAT_AVX2 1
-#include <immintrin.h>
-#endif
 
 #include "ae_default_tuning_v7_0.h"
 #include "ae_ev_comp_v7_0.h"
@@ -20,7 +14,6 @@
 #include "ae_platform_policy.h"
 
 bool ae_stat_plain_kernels = false;
-bool ae_stat_sse2_kernels = false;
 
 namespace {
 
@@ -46,17 +39,6 @@ int32_t load_i32(const uint8_t* block, size_t offset) {
     memcpy(&v, block + offset, sizeof v);
     return v;
 }
-
-#if defined(AE_STAT_AVX2)
-// Whether this processor runs AVX2 (and the tests have not asked for the SSE2 forms).
-bool use_avx2() {
-    static const bool have = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return have && !ae_stat_sse2_kernels;
-}
-#endif
 
 int32_t clamp_i32(int64_t v) {
     if (v > INT32_MAX) return INT32_MAX;
@@ -578,66 +560,6 @@ size_t stat_row_narrow_sse2(narrow_sums* s, const uint8_t* y, const uint8_t* l, 
 }
 #endif
 
-#if defined(AE_STAT_AVX2)
-// The SSE2 row above on AVX2 registers, eight blocks at a time, for the first n - n % 8 blocks
-// (returns their number): the same operations on twice the lanes, so the same sums.
-template <bool kMasked>
-__attribute__((target("avx2"))) size_t stat_row_narrow_avx2(narrow_sums* s, const uint8_t* y, const uint8_t* l,
-                                                            const uint32_t* weight, const uint32_t* counted, size_t n,
-                                                            uint32_t* bin_y, uint32_t* bin_l) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i y_max = _mm256_set1_epi32(static_cast<int>(kYSaturated));
-    const __m256i l_max = _mm256_set1_epi32(4096);
-    const __m256i sat_one = _mm256_set1_epi32(1 << kSatCountShift);
-    __m256i any_w = zero, sum_w = zero, sum_y = zero, sum_l16 = zero, sum_lc = zero, tot_y = zero, tot_l = zero,
-            sat = zero;
-    const size_t n8 = n - n % 8;
-    for (size_t i = 0; i < n8; i += 8) {
-        __m256i wt = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + i));
-        __m256i m = zero;
-        if (kMasked) {
-            m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(counted + i));
-            wt = _mm256_and_si256(wt, m);
-        }
-        const __m256i raw_y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y + 4 * i));
-        const __m256i raw_l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(l + 4 * i));
-        const __m256i big_y = _mm256_cmpgt_epi32(_mm256_srli_epi32(raw_y, 12), zero);
-        const __m256i big_l = _mm256_cmpgt_epi32(_mm256_srli_epi32(raw_l, 12), zero);
-        const __m256i vy = _mm256_and_si256(_mm256_or_si256(raw_y, big_y), y_max);
-        const __m256i held_l = _mm256_blendv_epi8(raw_l, l_max, big_l);
-        const __m256i vl = _mm256_add_epi32(_mm256_slli_epi32(held_l, 4), big_l);
-        __m256i in_sat = _mm256_cmpeq_epi32(vy, y_max);
-        if (kMasked) in_sat = _mm256_and_si256(in_sat, m);
-        any_w = _mm256_or_si256(any_w, wt);
-        sum_w = _mm256_add_epi32(sum_w, wt);
-        sum_y = _mm256_add_epi32(sum_y, _mm256_madd_epi16(wt, vy));
-        sum_l16 = _mm256_add_epi32(sum_l16, _mm256_madd_epi16(wt, held_l));
-        sum_lc = _mm256_add_epi32(sum_lc, _mm256_and_si256(big_l, wt));
-        tot_y = _mm256_add_epi32(tot_y, kMasked ? _mm256_and_si256(vy, m) : vy);
-        tot_l = _mm256_add_epi32(tot_l, kMasked ? _mm256_and_si256(vl, m) : vl);
-        sat = _mm256_add_epi32(sat, _mm256_and_si256(_mm256_add_epi32(vl, sat_one), in_sat));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bin_y + i), _mm256_srli_epi32(vy, 2));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bin_l + i), _mm256_srli_epi32(vl, 6));
-    }
-    const auto lanes = [](__m256i v) __attribute__((target("avx2"))) {
-        uint32_t w[8];
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(w), v);
-        return w[0] + w[1] + w[2] + w[3] + w[4] + w[5] + w[6] + w[7];
-    };
-    uint32_t any[8];
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(any), any_w);
-    s->any_w |= any[0] | any[1] | any[2] | any[3] | any[4] | any[5] | any[6] | any[7];
-    s->sum_w += lanes(sum_w);
-    s->sum_y += lanes(sum_y);
-    s->sum_l16 += lanes(sum_l16);
-    s->sum_lc += lanes(sum_lc);
-    s->tot_y += lanes(tot_y);
-    s->tot_l += lanes(tot_l);
-    s->sat += lanes(sat);
-    return n8;
-}
-#endif
-
 // The narrow row: the vector form where there is one (unless the tests ask for the plain loop),
 // the plain loop for the rest; added to t when every counted weight was narrow (true), else t is
 // left for the 64-bit row (false; the noted bins are then rewritten by it too).
@@ -646,16 +568,8 @@ bool stat_row_narrow_as(stat_sums* t, const uint8_t* y, const uint8_t* l, const 
                         const uint32_t* counted, size_t n, uint32_t* bin_y, uint32_t* bin_l) {
     narrow_sums s = {};
     size_t done = 0;
-#if defined(AE_STAT_AVX2)
-    if (!ae_stat_plain_kernels && use_avx2()) {
-        done = stat_row_narrow_avx2<kMasked>(&s, y, l, weight, counted, n, bin_y, bin_l);
-    }
-#endif
 #if defined(__SSE2__)
-    if (!ae_stat_plain_kernels) {
-        done += stat_row_narrow_sse2<kMasked>(&s, y + 4 * done, l + 4 * done, weight + done, counted + done, n - done,
-                                              bin_y + done, bin_l + done);
-    }
+    if (!ae_stat_plain_kernels) done = stat_row_narrow_sse2<kMasked>(&s, y, l, weight, counted, n, bin_y, bin_l);
 #endif
     stat_row_narrow_body<kMasked>(&s, y + 4 * done, l + 4 * done, weight + done, counted + done, n - done,
                                   bin_y + done, bin_l + done);
@@ -932,53 +846,15 @@ size_t narrow_columns_sse2(uint64_t* col, const uint8_t* first, size_t stride, u
 }
 #endif
 
-#if defined(AE_STAT_AVX2)
-// The SSE2 column sums above on AVX2 registers, eight columns at a time, for the first n - n % 8
-// columns (returns their number; *any: the OR of the words read).
-template <bool kGained>
-__attribute__((target("avx2"))) size_t narrow_columns_avx2(uint64_t* col, const uint8_t* first, size_t stride,
-                                                           uint32_t rows, size_t n, uint32_t gain, uint32_t* any) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i g = _mm256_set1_epi32(static_cast<int>(gain));
-    __m256i seen = zero;
-    const size_t n8 = n - n % 8;
-    for (size_t j = 0; j < n8; j += 8) {
-        __m256i sum = zero;
-        const uint8_t* p = first + 4 * j;
-        for (uint32_t k = 0; k < rows; ++k, p += stride) {
-            __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-            seen = _mm256_or_si256(seen, v);
-            if (kGained) v = _mm256_srli_epi32(_mm256_madd_epi16(v, g), 9);
-            sum = _mm256_add_epi32(sum, v);
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(col + j), _mm256_cvtepu32_epi64(_mm256_castsi256_si128(sum)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(col + j + 4),
-                            _mm256_cvtepu32_epi64(_mm256_extracti128_si256(sum, 1)));
-    }
-    uint32_t w[8];
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(w), seen);
-    *any = w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7];
-    return n8;
-}
-#endif
-
 // The column sums of sum_columns in 32-bit lanes, for a pre-gain below kNarrowBinWord (or none);
 // false when a word was too large for them to be exact (col is then to be summed again).
 bool sum_columns_narrow(uint64_t* col, const uint8_t* first, size_t stride, uint32_t rows, size_t n, uint32_t gain) {
     size_t done = 0;
     uint32_t any = 0;
-#if defined(AE_STAT_AVX2)
-    if (!ae_stat_plain_kernels && use_avx2()) {
-        done = gain != 0 ? narrow_columns_avx2<true>(col, first, stride, rows, n, gain, &any)
-                         : narrow_columns_avx2<false>(col, first, stride, rows, n, gain, &any);
-    }
-#endif
 #if defined(__SSE2__)
     if (!ae_stat_plain_kernels) {
-        uint32_t seen = 0;
-        done += gain != 0 ? narrow_columns_sse2<true>(col + done, first + 4 * done, stride, rows, n - done, gain, &seen)
-                          : narrow_columns_sse2<false>(col + done, first + 4 * done, stride, rows, n - done, gain, &seen);
-        any |= seen;
+        done = gain != 0 ? narrow_columns_sse2<true>(col, first, stride, rows, n, gain, &any)
+                         : narrow_columns_sse2<false>(col, first, stride, rows, n, gain, &any);
     }
 #endif
     any |= gain != 0 ? narrow_columns_plain<true>(col + done, first + 4 * done, stride, rows, n - done, gain)

@@ -67,10 +67,8 @@ void get_aai_table_v7(const ae_algo_data* instance, uint8_t* table, uint32_t aao
                       const ae_platform_policy& p);
 
 // Tests set this to run the metering kernels' plain loops where a vector form exists, so that
-// both are checked on every build; and this to run the SSE2 forms on a processor where the
-// kernels would take their AVX2 forms.
+// both are checked on every build.
 extern bool ae_stat_plain_kernels;
-extern bool ae_stat_sse2_kernels;
 
 // The metering statistics of the window: weighted and plain means of Y and L, their HDR forms
 // (hdr_ratio x1000), the saturated blocks and the two histograms. map may be null; an enabled map

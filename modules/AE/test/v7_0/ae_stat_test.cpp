@@ -589,66 +589,6 @@ TEST(BinnedStatistics, NarrowSumsMatchThePlainLoop) {
     }
 }
 
-// Where the processor gives the kernels a wider vector form than the baseline's, the baseline
-// (SSE2) form, the wider one and the plain loops all give the plain block-by-block statistics, on
-// grids of every width and every height from 1 to 128 (window rows and bin rows of every length
-// modulo 8), words and weights within the 32-bit forms' limits and sometimes one beyond them.
-TEST(MeteringStatistics, EveryVectorFormMatchesThePlainLoops) {
-    std::mt19937 rng(20261216);
-    std::vector<std::pair<uint32_t, uint32_t>> grids = {{120, 90}, {7, 9}};
-    for (uint32_t side = 1; side <= AE_AAO_GRID_MAX; ++side) {
-        grids.push_back({side, 1 + next(rng) % AE_AAO_GRID_MAX});
-        grids.push_back({1 + next(rng) % AE_AAO_GRID_MAX, side});
-    }
-    auto table = std::make_unique<ae_weighting_table>();
-    auto got = std::make_unique<ae_stat_calc_result>();
-    auto want = std::make_unique<ae_stat_calc_result>();
-    auto bin = std::make_unique<ae_bin_stat>();
-    auto ref = std::make_unique<ae_bin_stat>();
-    capture_log(0);
-    const uint32_t planes[5] = {AE_AAO_PLANE_R, AE_AAO_PLANE_G, AE_AAO_PLANE_B, kY, kL};
-    for (const auto& g : grids) {
-        const uint32_t w = g.first, h = g.second;
-        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
-        StatBuffer buf(w, h);
-        for (uint32_t i = 0; i < w * h; ++i) {
-            for (uint32_t p : planes) {
-                const uint32_t limit = p == kY || p == kL ? 5000 : 1u << 15;
-                StatBuffer::put(buf.aao() + p + 4 * i, next(rng) % 8 == 0 ? limit - 1 : random_word(rng, limit));
-            }
-            table->weight[i] = next(rng) % 3 == 0 ? 8191 : next(rng) % 8192;
-            buf.map()[AE_MAP_BLOCKS + i] = static_cast<uint8_t>(next(rng) % 3 == 0 ? 0 : next(rng));
-        }
-        if (next(rng) % 2) table->weight[(next(rng) % h) * w + next(rng) % w] = 8192;
-        buf.set_map(int32_t(w), int32_t(h), static_cast<uint8_t>(next(rng) % 2));
-        const int32_t x0 = int32_t(next(rng) % (w + 2)) - 1, y0 = int32_t(next(rng) % (h + 2)) - 1;
-        const ae_meter_window win = window(x0, x0 + int32_t(next(rng) % (w + 1)), y0, y0 + int32_t(next(rng) % (h + 1)));
-        const uint32_t gains[3] = {1 + next(rng) % 2048, 512, next(rng) % 4 == 0 ? 32768u : 1 + next(rng) % 32767};
-        const struct {
-            bool sse2, plain;
-            const char* name;
-        } forms[] = {{false, false, "widest"}, {true, false, "SSE2"}, {false, true, "plain loops"}};
-        for (const auto& f : forms) {
-            ae_stat_sse2_kernels = f.sse2;
-            ae_stat_plain_kernels = f.plain;
-            memset(got.get(), 0xa5, sizeof *got);
-            memset(want.get(), 0xa5, sizeof *want);
-            get_stat_calc_7_0(got.get(), &win, table.get(), buf.aao(), buf.map(), 2000);
-            reference_stat_calc(want.get(), win, table->weight, buf.aao(), buf.map(), 2000);
-            EXPECT_EQ(memcmp(got.get(), want.get(), sizeof *got), 0) << f.name << ": cwv_y " << got->cwv_y << "/"
-                                                                     << want->cwv_y;
-            memset(bin.get(), 0, sizeof *bin);
-            calc_binning_map_idx(&bin->map, buf.aao());
-            memcpy(ref.get(), bin.get(), sizeof *ref);
-            get_bin_calc_v7_0(bin.get(), buf.aao(), gains);
-            reference_bin_calc(ref.get(), buf.aao(), gains);
-            EXPECT_EQ(memcmp(bin.get(), ref.get(), sizeof *bin), 0) << f.name << ": gain b " << gains[2];
-        }
-        ae_stat_sse2_kernels = false;
-        ae_stat_plain_kernels = false;
-    }
-}
-
 // Raw colour means round to nearest; a count beyond the planes is held to them; the log shows the
 // means without the map's digital gain.
 TEST(RawStatistics, MeansHeldToThePlanes) {
