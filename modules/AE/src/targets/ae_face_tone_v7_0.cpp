@@ -35,6 +35,16 @@ struct levels {
     int32_t v, l, h;
 };
 
+// Bins the level scans add up before they look at them one by one.
+constexpr uint32_t kScanGroup = 16;
+static_assert(kBins % kScanGroup == 0, "the groups cover the histogram");
+
+int64_t group_sum(const uint32_t* h) {
+    uint64_t s = 0;
+    for (uint32_t i = 0; i < kScanGroup; ++i) s += h[i];
+    return static_cast<int64_t>(s);
+}
+
 // V, L and H of a histogram of n blocks (each block weighs 1000 entries).
 levels cal_hist_lh_value(const uint32_t* hist, int64_t sum, int64_t n) {
     levels r = {0, 0, 0};
@@ -46,7 +56,15 @@ levels cal_hist_lh_value(const uint32_t* hist, int64_t sum, int64_t n) {
     const int64_t high = n * kHighPerMille * kWeight / 1000;
     int64_t run = 0;
     int64_t l_cnt = 0, h_cnt = total;
-    for (uint32_t b = 0; b < kBins; ++b) {
+    // Whole groups of bins are passed at once while the level cannot lie in them: counts are never
+    // negative, so a group holds the level exactly when its sum reaches it.
+    uint32_t first = 0;
+    for (; first < kBins; first += kScanGroup) {
+        const int64_t g = group_sum(hist + first);
+        if (run + g >= low) break;
+        run += g;
+    }
+    for (uint32_t b = first; b < kBins; ++b) {
         run += hist[b];
         if (run >= low) {
             r.l = static_cast<int32_t>(b);
@@ -54,7 +72,13 @@ levels cal_hist_lh_value(const uint32_t* hist, int64_t sum, int64_t n) {
             break;
         }
     }
-    for (int32_t b = kTop; b >= 0; --b) {
+    int32_t last = kTop;
+    for (; last >= 0; last -= kScanGroup) {
+        const int64_t g = group_sum(hist + last + 1 - kScanGroup);
+        if (h_cnt - g <= high) break;
+        h_cnt -= g;
+    }
+    for (int32_t b = last; b >= 0; --b) {
         h_cnt -= hist[b];
         if (h_cnt <= high) {
             r.h = b;

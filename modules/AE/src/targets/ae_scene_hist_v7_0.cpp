@@ -1,5 +1,6 @@
 #include "ae_scene_hist_v7_0.h"
 
+#include <stddef.h>
 #include <string.h>
 
 #include "ae_bv_v7_0.h"
@@ -42,9 +43,14 @@ int32_t percentile(ae_hist_ref h, int32_t mode, int32_t per_mille, bool level) {
 }  // namespace
 
 void load_scene_hists(const ae_algo_data* instance, ae_scene_hists* h) {
-    memset(h, 0, sizeof *h);
     const ae_v7_0_state& s = *v7_0_state(instance);
     const uint8_t* hist = s.stat_links.main.hist;
+    // The three histograms are zeroed only when they are not copied whole below.
+    if (hist != nullptr) {
+        memset(&h->y_cnt, 0, sizeof *h - offsetof(ae_scene_hists, y_cnt));
+    } else {
+        memset(h, 0, sizeof *h);
+    }
     const uint8_t* roi = s.stat_links.main.ext[0];
     h->restore = check_evc_restore_v7_0(instance);
     h->roi = ae_tuning_group_v7_0(instance)->meter.roi_map_en != 0 && roi != nullptr;

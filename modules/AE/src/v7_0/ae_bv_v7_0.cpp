@@ -147,6 +147,23 @@ struct hist_acc {
 // Bins a percentile scan adds up before it looks at them one by one.
 constexpr uint32_t kScanGroup = 16;
 
+// Histograms of at most this many bins are scanned by groups (far more than any has).
+constexpr uint32_t kScanBinsMax = 1u << 16;
+
+// The pixels of the kScanGroup bins from lo and their sum of bin x pixels, in a loop the compiler
+// vectorises: a bin below 2^16 times a count below 2^32, summed over the group, stays below 2^52,
+// so the weight (at most 1024) times that sum is the sum of the weighted terms.
+void group_sums(const uint32_t* h, uint32_t lo, int64_t* g, int64_t* js) {
+    const uint32_t* p = h + lo;
+    uint64_t a = 0, b = 0;
+    for (uint32_t i = 0; i < kScanGroup; ++i) {
+        a += p[i];
+        b += static_cast<uint64_t>(i) * p[i];
+    }
+    *g = static_cast<int64_t>(a);
+    *js = static_cast<int64_t>(b + lo * a);
+}
+
 int64_t per_mille_of(int64_t total, int32_t per_mille) { return sat_mul64(total, per_mille) / 1000; }
 
 int32_t share_of(int64_t total, int64_t d) { return total == 0 ? 0 : clamp_i32((total / 2 + d * 1000) / total); }
@@ -163,13 +180,10 @@ void hist_percentile(ae_hist_sts* sts, const uint32_t* h, uint32_t n, int64_t w,
         uint32_t k = 0;
         // Whole groups of bins that stay within the percentile are taken at once: counts are never
         // negative, so every bin of a group stays within it exactly when the group's sum does.
-        for (; k + kScanGroup <= n; k += kScanGroup) {
-            int64_t g = 0, gs = 0;
-            for (uint32_t i = 0; i < kScanGroup; ++i) {
-                const uint32_t j = sts->mode == 0 ? k + i : n - 1 - k - i;
-                g += h[j];
-                gs += w * j * h[j];
-            }
+        for (; n <= kScanBinsMax && k + kScanGroup <= n; k += kScanGroup) {
+            int64_t g, js;
+            group_sums(h, sts->mode == 0 ? k : n - k - kScanGroup, &g, &js);
+            const int64_t gs = w * js;
             if (run + g > t) break;
             run += g;
             a->s = sat_add64(a->s, gs);

@@ -264,12 +264,15 @@ void take_cache_reference(ae_algo_data* instance, uint32_t blocks) {
 bool cache_changed(const ae_algo_data* instance, uint32_t blocks, int32_t ratio_thd) {
     const ae_v7_0_cache_state* cache = &v7_0_state(instance)->stat.cache;
     const uint8_t* aao = v7_0_state(instance)->stat_links.main.aao;
+    // The floor of diff x 100 / ref exceeds the threshold exactly when diff x 100 reaches
+    // (threshold + 1) x ref (ref above 0): a multiply per block instead of a division.
+    const int64_t next = static_cast<int64_t>(ratio_thd) + 1;
     for (uint32_t i = 0; i < blocks; ++i) {
         const int64_t ref = cache->ref[i];
         if (ref == 0) continue;
         const int64_t cur = block_y(aao, i);
         const int64_t diff = cur > ref ? cur - ref : ref - cur;
-        if (diff * 100 / ref > ratio_thd) return true;
+        if (diff * 100 >= next * ref) return true;
     }
     return false;
 }

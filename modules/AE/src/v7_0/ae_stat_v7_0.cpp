@@ -872,6 +872,7 @@ uint32_t bin_mean(uint64_t sum) { return sum > kBinSumMax ? kYSaturated : static
 void sum_regular_bins(uint32_t* const* out, uint64_t* tot_y, uint64_t* tot_l, const uint8_t* aao, uint32_t w,
                       uint32_t h, const uint32_t* gain) {
     static_assert(AE_AAO_GRID_MAX / AE_BIN_SIDE <= kBinsPerRow, "a grid row has at most 16 bins");
+    static_assert(AE_BIN_SIDE == 8, "a whole bin is eight columns");
     const size_t planes[5] = {AE_AAO_PLANE_R, AE_AAO_PLANE_G, AE_AAO_PLANE_B, AE_AAO_PLANE_Y, AE_AAO_PLANE_L};
     const uint32_t scale[5] = {gain[0], gain[1], gain[2], 0, 0};
     for (int p = 0; p < 5; ++p) memset(out[p], 0, AE_BIN_MAX * sizeof out[p][0]);
@@ -892,8 +893,14 @@ void sum_regular_bins(uint32_t* const* out, uint64_t* tot_y, uint64_t* tot_l, co
             const uint32_t k = k0 + x0 / AE_BIN_SIDE;
             uint64_t sum[5];
             for (int p = 0; p < 5; ++p) {
+                const uint64_t* c = cols.v[p] + x0;
                 uint64_t s = 0;
-                for (uint32_t x = x0; x < x1; ++x) s += cols.v[p][x];
+                if (x1 - x0 == AE_BIN_SIDE) {
+                    // A whole bin, the common case, in straight-line adds.
+                    s = ((c[0] + c[1]) + (c[2] + c[3])) + ((c[4] + c[5]) + (c[6] + c[7]));
+                } else {
+                    for (uint32_t x = 0; x < x1 - x0; ++x) s += c[x];
+                }
                 sum[p] = s;
                 out[p][k] = bin_mean(s);
             }

@@ -236,3 +236,30 @@ TEST(FaceTone, WholeFaceWhenNoSkinAndWindowOne) {
     EXPECT_LE(tone(f)[16], tone(f)[0]);
     EXPECT_LE(tone(f)[0], tone(f)[32]);
 }
+
+// The 1 % and 99 % levels of a two-block face are its two values, wherever they fall against the
+// groups of 16 bins the level scans pass at once (both in one group, at a group's edges, at the
+// ends of the 4,096 bins).
+TEST(FaceTone, LevelsAtTheEdgesOfTheScanGroups) {
+    const struct {
+        uint32_t lo, hi;
+    } cases[] = {{15, 16}, {16, 31}, {0, 4095}, {4079, 4080}, {4080, 4094}, {1, 2}, {2000, 2000}};
+    for (const auto& c : cases) {
+        FaceYFixture f;
+        capture_log(0);
+        tone_setup(f, 512);
+        f.m.t().face.fd_smooth_fdy_en = 1;
+        f.m.t().face.fdy_smooth_win = 1;
+        int32_t* roi = f.fy().face[0].scaled;
+        roi[0] = 0;
+        roi[1] = 1;
+        roi[2] = roi[3] = 0;
+        tone_block(f, 0, 0, c.lo, 0, 0);
+        tone_block(f, 1, 0, c.hi, 0, 0);
+        cal_face_tnc_data(f.m.d);
+        const std::string what = std::to_string(c.lo) + "/" + std::to_string(c.hi);
+        EXPECT_EQ(tone(f)[16], static_cast<int32_t>(c.lo)) << what;
+        EXPECT_EQ(tone(f)[32], static_cast<int32_t>(c.hi)) << what;
+        EXPECT_EQ(tone(f)[0], static_cast<int32_t>((c.lo + c.hi) / 2)) << what;
+    }
+}

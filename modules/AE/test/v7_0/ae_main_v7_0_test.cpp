@@ -248,6 +248,32 @@ TEST_F(AeV7Main, CacheHitsOnAStableSceneAndAChangedBlockInvalidatesIt) {
     EXPECT_TRUE(host_lines_with("[check_cache_hit] algo cache hit").empty());
 }
 
+// A block is changed when the floor of its difference x 100 / reference exceeds the threshold
+// (10 %): a reference of 1,000 with 1,109 is not (10.9 %), with 1,110 it is (11 %); either way the
+// frame's values become the next reference.
+TEST_F(AeV7Main, CacheChangeAtTheThreshold) {
+    setenv("vendor.debug.ae.cache.enable", "1", 1);
+    ASSERT_NO_FATAL_FAILURE(settle());
+    for (int i = 0; i < 8; ++i) ASSERT_EQ(host.run_frame(), 1);
+    const auto frame_with_block0 = [this](uint32_t v) {
+        host_lines().clear();
+        host.begin_frame();
+        uint8_t* y0 = host.sensor_model.stat.data() + AE_STAT_AAO_OFFSET + AE_AAO_PLANE_Y;
+        memcpy(y0, &v, sizeof v);
+        return host.finish_frame();
+    };
+    ASSERT_EQ(frame_with_block0(1000), 1);  // the reference of the steps below
+    const struct {
+        uint32_t v;
+        bool changed;
+    } steps[] = {{1109, false}, {1000, false}, {1110, true}, {1000, false}, {890, true}, {1000, true}, {1000, false}};
+    for (const auto& c : steps) {
+        SCOPED_TRACE(c.v);
+        ASSERT_EQ(frame_with_block0(c.v), 1);
+        EXPECT_EQ(!host_lines_with("[check_cache_hit] force cache invalid aao:1").empty(), c.changed);
+    }
+}
+
 TEST_F(AeV7Main, CacheDisabledSaysSo) {
     setenv("vendor.debug.ae.cache.enable", "0", 1);  // on by default
     ASSERT_EQ(host.run_frame(), 1);
