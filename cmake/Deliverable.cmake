@@ -56,6 +56,12 @@ function(cam3a_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LINK;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LINK} GTest::gtest GTest::gtest_main)
+  if(CAM3A_SANITIZE)
+    # Under the sanitizers a test program's start is mostly the dynamic loader applying some
+    # 400,000 relative relocations (the sanitizers' tables of globals): linked at a fixed address
+    # it starts in about two thirds of the time, and every test is a process of its own.
+    target_link_options(${name} PRIVATE -no-pie)
+  endif()
   # A test source compiles at CAM3A_TEST_OPT (the libraries it tests keep the build's own level):
   # GoogleTest's assertions make large functions that cost the optimiser far more than the
   # optimised test code ever saves. A library source compiled into a test program (a path with
