@@ -633,8 +633,11 @@ void pb_weight_prepare(awb_core_data* core) {
     const awb_sa_info& sa = core->assist_info.sa;
     int32_t ratio = 1000;
     if (sa.zoom_width > 0 && sa.zoom_ofs_x >= 0) {
-        ratio = static_cast<int32_t>(awb_div_round_long((static_cast<int64_t>(sa.zoom_width) + 2 * sa.zoom_ofs_x) * 1000,
-                                                        sa.zoom_width));
+        // In 64 bits: a host's offset near the int32 end doubles past it; such a ratio lies beyond
+        // the zoom table and is held to int32.
+        const int64_t span = static_cast<int64_t>(sa.zoom_width) + 2 * static_cast<int64_t>(sa.zoom_ofs_x);
+        const int64_t r = awb_div_round_long(span * 1000, sa.zoom_width);
+        ratio = static_cast<int32_t>(r < INT32_MAX ? r : INT32_MAX);
     }
     core->log(core->log_enable, "[%d][%s] p_cal_data->dzoom_info.ratio (%d), Ratio(%d) \n", core->log_sensor, kFn,
               g.zoom_ratio, ratio);

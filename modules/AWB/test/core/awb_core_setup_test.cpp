@@ -43,10 +43,12 @@ TEST_F(CoreSetup, ZoomWeights) {
         int8_t level;
         int16_t at_750;
         int16_t centre;
+        int32_t ratio;
     } cases[] = {
-        {"ratio 1000", 1000, 0, 2, 128, 128},
-        {"level 0", 1000, 500, 0, 128, 128},
-        {"ratio 2000, level 2", 1000, 500, 2, 32, 128},
+        {"ratio 1000", 1000, 0, 2, 128, 128, 1000},
+        {"level 0", 1000, 500, 0, 128, 128, 2000},
+        {"ratio 2000, level 2", 1000, 500, 2, 32, 128, 2000},
+        {"offset at the int32 end: beyond the table", 1, INT32_MAX, 2, 128, 128, INT32_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -57,6 +59,7 @@ TEST_F(CoreSetup, ZoomWeights) {
         EXPECT_EQ(weight(0, 0, AWB_CELL_ZOOM), c.at_750);
         EXPECT_EQ(weight(4, 5, AWB_CELL_ZOOM), c.centre);
         EXPECT_EQ(weight(0, 0, AWB_CELL_COMBINED), c.at_750);
+        EXPECT_EQ(core->sub.core.weights.zoom_ratio, c.ratio);
     }
 }
 
