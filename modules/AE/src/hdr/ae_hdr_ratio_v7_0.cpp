@@ -39,6 +39,12 @@ struct FlickerUse {
     int32_t img_state;
 };
 
+// a - b held to the int32 range (EVs come from the host and the tuning and may sit at its ends).
+int32_t ev_diff(int32_t a, int32_t b) {
+    const int64_t d = static_cast<int64_t>(a) - b;
+    return d < -INT32_MAX ? -INT32_MAX : d > INT32_MAX ? INT32_MAX : static_cast<int32_t>(d);
+}
+
 uint32_t div_ratio(const ae_hdr_Param& t) {
     return t.iso_recfg_div_rt < 1001 ? kRatioMin : static_cast<uint32_t>(t.iso_recfg_div_rt);
 }
@@ -70,7 +76,7 @@ ae_hdr_range get_hdr_ratio_range_v7_0(ae_algo_data* instance, uint32_t dcg_mode,
     const int32_t cur_ev = s.common.evc.cur.ev_ext;
     const int32_t real_ev = s.common.evc.real.ev_ext;
     const int32_t tgt_ev = s.common.stable.is_stable ? real_ev : target_ev;
-    const int32_t lut_ev = tgt_ev - flicker_ev;
+    const int32_t lut_ev = ev_diff(tgt_ev, flicker_ev);
     AE_LOG_IF(kLogHdr, "[dbg_hdr_rt] v1.1 flick_ev:%d, cur_ev:%d, real_ev:%d, tgt_ev:%d, lut_ev:%d\n", flicker_ev,
               cur_ev, real_ev, tgt_ev, lut_ev);
     const ae_device_info* dev = s.links.device;
@@ -88,9 +94,9 @@ ae_hdr_range get_hdr_ratio_range_v7_0(ae_algo_data* instance, uint32_t dcg_mode,
         int32_t ne_flk2tgt = lut_ev;
         if (t.pred_en != 0) {
             const int32_t rate = interpo_one_seg_lin(t.pred_x[0], t.pred_x[1], t.pred_rate[0], t.pred_rate[1],
-                                                     abs(target_ev - real_ev));
+                                                     abs(ev_diff(target_ev, real_ev)));
             blended = static_cast<int32_t>(blend_1024(rate, cur_ev, target_ev));
-            ne_flk2tgt = blended - flicker_ev;
+            ne_flk2tgt = ev_diff(blended, flicker_ev);
         }
         h.in_area = ne_flk2tgt > 0 && ne_flk2tgt < x1 ? 3u : 0u;
         const ae_pline_info& pl = s.flow.body.pline;

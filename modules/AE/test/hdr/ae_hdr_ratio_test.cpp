@@ -107,6 +107,29 @@ TEST(HdrRatio, DeflickerRange) {
     }
 }
 
+// EVs at the ends of the int32 range (host and tuning words) are held there, not wrapped: far below
+// the flicker EV is the de-flicker's "below" band, far above it is outside every band.
+TEST(HdrRatio, DeflickerEvsAtTheInt32Ends) {
+    struct Case {
+        int32_t ev;  // the real and target EV
+        int32_t flicker_ev;
+        int32_t pred_en;
+        uint32_t range;
+    } cases[] = {{INT32_MIN, 5000, 0, 1u}, {INT32_MAX, -5000, 0, 0u}, {INT32_MIN, 5000, 1, 1u}};
+    for (const auto& c : cases) {
+        HdrInstance m;
+        m.t().hdr.deflk_en = 1;
+        m.t().hdr.pred_en = c.pred_en;
+        m.s().common.stable.is_stable = 1;
+        m.s().common.evc.real.ev_ext = c.ev;
+        m.s().flow.inputs.flicker_hz = 50;
+        const ae_exp_entry cur = setting(5000000, 1024);
+        capture_log(0);
+        get_hdr_ratio_range_v7_0(m.d, 0, &cur, c.ev, c.flicker_ev, 1);
+        EXPECT_EQ(m.s().nb.hdr.deflk_range, c.range) << c.ev << " " << c.pred_en;
+    }
+}
+
 // The device limits the range (SE from its longest at the largest gain to the shortest exposure at
 // the smallest); a range above the DCG mode's cap (11: 4000) is reported and kept.
 TEST(HdrRatio, DeviceLimitAndDcgCap) {
