@@ -36,7 +36,7 @@ static_assert(AE_V6_S_RAW_HIST_MIX + 4 * kBins == AE_V6_S_RAW_HIST_Y, "the mixed
 int32_t log2_of(int64_t v) { return ae_log2_at(nullptr, v < 0 ? 0 : v); }
 
 int32_t oe_rate(uint64_t count, uint64_t total) {
-    return total == 0 ? 0 : sat_i32(static_cast<int64_t>((count * 1024 + total / 2) / total));
+    return total == 0 ? 0 : ae_sat_i32(static_cast<int64_t>((count * 1024 + total / 2) / total));
 }
 
 // The over-exposed pixels of one histogram (bins 64..1023).
@@ -124,14 +124,14 @@ void aihdr_ev_select_v6_s(ae_algo_data* instance) {
         ai.se_evd = 0;
     } else {
         ai.bt_ref = table_at(t.ai_bt_ref, 0);
-        ai.bt_ref_sum = sat_i32(int64_t{ai.bt_ref} + bright.mean);
+        ai.bt_ref_sum = ae_sat_i32(int64_t{ai.bt_ref} + bright.mean);
         const uint32_t y = ai.oe_cnt[kHistY], c = ai.oe_cnt[kHistCen], e = ai.oe_cnt[kHistEdge];
         const uint32_t outside = y > c ? y - c : 0;
         ai.oe_rt[0] = oe_rate(y, ai.total[0]);
         ai.oe_rt[1] = oe_rate(c, ai.total[0]);
         ai.oe_rt[2] = oe_rate(outside, ai.total[0]);
         ai.oe_rt[3] = oe_rate(e, ai.total[1]);
-        ai.final_oe_rt = sat_i32(int64_t{ai.oe_rt[2]} * t.edge_oe_wt / 100 + 2 * int64_t{ai.oe_rt[1]});
+        ai.final_oe_rt = ae_sat_i32(int64_t{ai.oe_rt[2]} * t.edge_oe_wt / 100 + 2 * int64_t{ai.oe_rt[1]});
         AE_LOG_IF(kLogHdr,
                   "[aihdr_cal_oe_ratio] oe_rt:%d/%d/%d/%d/%d, total_count:%d/%d, oe_count:%d/%d/%d/%d, edge_wt:%d\n",
                   ai.oe_rt[0], ai.oe_rt[1], ai.oe_rt[2], ai.oe_rt[3], ai.final_oe_rt, ai.total[0], ai.total[1], y, c,
@@ -142,7 +142,7 @@ void aihdr_ev_select_v6_s(ae_algo_data* instance) {
         ai.se_evd_tbl = face ? se_evd_from_lut(t.face_lut, t.face_bv_size, t.face_oe_size, bv, ai.final_oe_rt)
                              : se_evd_from_lut(t.oe_lut, t.oe_bv_size, t.oe_oe_size, bv, ai.final_oe_rt);
         const int64_t w = t.se_evd_d2t_wt;
-        ai.se_evd = sat_i32((int64_t{ai.d2t_evd} * w + int64_t{ai.se_evd_tbl} * (kWeightUnity - w)) / kWeightUnity);
+        ai.se_evd = ae_sat_i32((int64_t{ai.d2t_evd} * w + int64_t{ai.se_evd_tbl} * (kWeightUnity - w)) / kWeightUnity);
         AE_LOG_IF(kLogHdr, "[%s] bv:%d pcnt:%d oe_rt:%d, b2t_evd:%d se_evd_d2t_wt:%d final_b2t_evd:%d\n",
                   "aihdr_se_ev_sel", bv, ai.pcnt, ai.final_oe_rt, ai.se_evd_tbl, t.se_evd_d2t_wt, ai.se_evd);
     }
@@ -170,7 +170,7 @@ void aihdr_ev_select_v6_s(ae_algo_data* instance) {
     ai.ne_se_ofs = 0;
     ai.ne_se_fix = instance->props[AE_PROP_AIHDR_SE_RTO].current;
     ai.le_ne_evd = ai.le_ne_manual >= 1 ? ai.le_ne_manual : kLeNeDefault;
-    ai.ne_se_evd = ai.ne_se_ofs != 0 ? sat_i32(int64_t{ai.se_evd} + ai.ne_se_ofs)
+    ai.ne_se_evd = ai.ne_se_ofs != 0 ? ae_sat_i32(int64_t{ai.se_evd} + ai.ne_se_ofs)
                    : ai.ne_se_fix != 0 ? ai.ne_se_fix
                                        : ai.se_evd;
     ai.evbar_evd = log2_of(tg.evc_cwr[1]) - log2_of(tg.evc_cwr[0]);

@@ -129,7 +129,7 @@ void get_mvhdr_ratio(ae_v6_s_algo& a, const ae_hdr_Param& t) {
     const int64_t j = r[AE_V6_S_HDR_REAL];
     int64_t cur;
     if (t.rule2_en != 0) {
-        const int64_t k = dec * table_at(t.oe_wt, sat_i32(llabs(int64_t{h.oe1_rt} - h.oe1_tgt))) / 1024;
+        const int64_t k = dec * table_at(t.oe_wt, ae_sat_i32(llabs(int64_t{h.oe1_rt} - h.oe1_tgt))) / 1024;
         if (h.oe1_rt < h.oe1_tgt) {
             cur = j - llabs(k) * j / 1000;
             if (cur <= 0) {
@@ -185,7 +185,7 @@ uint32_t smooth_ratio(ae_algo_data* instance, ae_v6_s_algo& a, const ae_hdr_Para
     }
     uint32_t v = cur > kRatioUnity ? cur : kRatioUnity;
     if (t.dlt_rt_en != 0) {
-        const int32_t d = sat_i32(llabs(int64_t{pre} - int64_t{cur}));
+        const int32_t d = ae_sat_i32(llabs(int64_t{pre} - int64_t{cur}));
         const int32_t w = table_at(t.dlt_rt_wt, d);
         v = blend(w, pre, v);
         AE_LOG_IF(kLogHdr, "[set_mhdr_ratio_smooth] SmoothRatioTbl, Smooth Ratio:%d, pre_Ratio:%d, HdrdeltaRatio:%d, RatioSmoothWeight:%d\n",
@@ -229,7 +229,7 @@ uint32_t check_mvhdr_stable(ae_v6_s_algo& a, const ae_hdr_Param& t, uint32_t v) 
     AE_LOG_IF(kLogHdr,
               "[check_mvhdr_stable] OE1TargetDiff:%d, RatioStable:%d, RatioStableCount:%d, rt_in_stb_range:%d, "
               "cur/pre_rt:%d/%d, oe1_tgt:%d, oe1_bin_rt:%d, stb_range_out_up/dn:%d/%d, stb_range_in_up/dn:%d/%d\n",
-              sat_i32(d), h.stb_state, h.stb_cnt, in_range, v, pre, h.oe1_tgt, h.oe1_rt, t.stb_out_up, t.stb_out_dn, t.stb_in_up,
+              ae_sat_i32(d), h.stb_state, h.stb_cnt, in_range, v, pre, h.oe1_tgt, h.oe1_rt, t.stb_out_up, t.stb_out_dn, t.stb_in_up,
               t.stb_in_dn);
     return v;
 }

@@ -34,9 +34,9 @@ ae_hdr_recfg_exp_v6_s ramp(ae_v6_s_state& st, const char* tag, int32_t n, uint64
     const int64_t exp_us = step_at(s.exp, t.exp, k, n);
     if (h.seamless_trig == 1) {
         AE_LOG_IF(kLogHdr, "[recfg_ev_smooth_N2H] isp diff:%d, tgt_ev_setting.u4IspGain:%d\n",
-                  sat_i32(int64_t{t.isp_gain} - s.isp_gain), t.isp_gain);
+                  ae_sat_i32(int64_t{t.isp_gain} - s.isp_gain), t.isp_gain);
         AE_LOG_IF(kLogHdr, "[recfg_ev_smooth_N2H] exp diff:%d, tgt_ev_setting.u4Eposuretime:%d, tmp_value:%d\n",
-                  sat_i32(int64_t{t.exp} - s.exp), t.exp, sat_i32(exp_us));
+                  ae_sat_i32(int64_t{t.exp} - s.exp), t.exp, ae_sat_i32(exp_us));
     }
     const uint64_t unit = ae_vhdr_get_exp_unit(&a.device, a.flow.sensor_mode);
     const uint64_t min_ns = uint64_t{ae_vhdr_get_min_exp_us(&a.device, a.flow.sensor_mode)} * 1000u;

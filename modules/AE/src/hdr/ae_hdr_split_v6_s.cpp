@@ -154,7 +154,7 @@ void get_hdr_readout_limit_v6_s(const ae_hdr_readout_ctx_v6_s& in, ae_hdr_exps_v
     const int64_t pre_fll = rd->fll_ns == 0 ? kHdrTotalExpDefaultNs : static_cast<int64_t>(rd->fll_ns);
     const int64_t pre_rd = static_cast<int64_t>(rd->rd_ofs_ns);
     AE_LOG_IF(kLogHdr, "[dbg_hdr_ev_set] cur/pre_rd_ofs:%d/%d, cur/pre_fll:%d/%d, next_max_cit_ne/se:%d/%d\n",
-              sat_i32(pre_rd), sat_i32(pre_rd), sat_i32(pre_fll), sat_i32(pre_fll), 0, 0);
+              ae_sat_i32(pre_rd), ae_sat_i32(pre_rd), ae_sat_i32(pre_fll), ae_sat_i32(pre_fll), 0, 0);
     rd->trig_ne_limit = 0;
     if (in.target_mode != 9 && in.target_mode != 10) return;
     // Mode 10 counts the previous ME and SE, mode 9 the previous SE alone.
@@ -189,10 +189,10 @@ void dbg_hdr_ev_set_v6_s(ae_algo_data* instance, const ae_ev_setting_v6_s* ne, u
     in.flk = flicker_60hz(a.flow) ? kFlkBase60Ns : kFlkBase50Ns;
     in.target_mode = a.flow.target_mode;
     in.valid_exp_num = a.hdr.run.valid_exp_num < 0 ? 0u : static_cast<uint32_t>(a.hdr.run.valid_exp_num);
-    in.stg.exp_offset_us = sat_i32(hw.timing[0]);
-    in.stg.max_me_time_us = sat_i32(hw.timing[1]);
-    in.stg.max_se_time_us = sat_i32(hw.timing[2]);
-    in.stg.readout_time_ns = sat_i32(hw.timing[3]);
+    in.stg.exp_offset_us = ae_sat_i32(hw.timing[0]);
+    in.stg.max_me_time_us = ae_sat_i32(hw.timing[1]);
+    in.stg.max_se_time_us = ae_sat_i32(hw.timing[2]);
+    in.stg.readout_time_ns = ae_sat_i32(hw.timing[3]);
     in.stg.stg_type = static_cast<uint32_t>(hw.stg_type);
     in.method = t.exp_trans;
     // The longest total of the tuning at the BV, raised (logged) to what NE needs beside one
@@ -201,7 +201,7 @@ void dbg_hdr_ev_set_v6_s(ae_algo_data* instance, const ae_ev_setting_v6_s* ne, u
     const int64_t need = int64_t{ne->exp} * 1000 + int64_t{ae_vhdr_get_min_exp_us(&a.device, a.flow.sensor_mode)} * 1000 +
                          ae_vhdr_get_exp_unit(&a.device, a.flow.sensor_mode);
     if (need >= total) {
-        AE_LOG("[dbg_hdr_ev_set] ERR: max_total_exp_ns from NVRAM(%d) is too small\n", sat_i32(total));
+        AE_LOG("[dbg_hdr_ev_set] ERR: max_total_exp_ns from NVRAM(%d) is too small\n", ae_sat_i32(total));
         total = need;
     }
     in.max_total_ns = total;
@@ -223,8 +223,8 @@ void dbg_hdr_ev_set_v6_s(ae_algo_data* instance, const ae_ev_setting_v6_s* ne, u
               "[dbg_hdr_ev_set] NE:%d/%d/%d, ME:%d/%d/%d, SE:%d/%d/%d, ne/me_rt:%d, ne/se_rt:%d, min_gain:%d, "
               "flk_exp_base:%d, exp_trans:%d, max_exp_total/m/s:%d/%d/%d, exp_offset_ns:%d\n",
               l.exp, l.afe_gain, l.isp_gain, m.exp, m.afe_gain, m.isp_gain, s.exp, s.afe_gain, s.isp_gain, o.ne_me,
-              o.ne_se, a.device.min_gain, sat32(in.flk), t.exp_trans, sat_i32(total), sat_i32(o.me_max),
-              sat_i32(o.se_max), sat_i32(o.margin));
+              o.ne_se, a.device.min_gain, sat32(in.flk), t.exp_trans, ae_sat_i32(total), ae_sat_i32(o.me_max),
+              ae_sat_i32(o.se_max), ae_sat_i32(o.margin));
 }
 
 int32_t vhdr_get_init_ev_v6_s(const ae_hdr_init_ev_req_v6_s* req) {
@@ -270,8 +270,8 @@ int32_t vhdr_get_init_ev_v6_s(const ae_hdr_init_ev_req_v6_s* req) {
               "[vhdr_get_init_ev_v6_s] NE:%d/%d/%d, ME:%d/%d/%d, SE:%d/%d/%d, ne/me_rt:%d, ne/se_rt:%d, min_gain:%d, "
               "flk_exp_base:%d, exp_trans:%d, max_exp_total/m/s:%d/%d/%d, exp_offset_ns:%d, ISO/LE/ME/SE:%d/%d/%d/%d\n",
               l.exp, l.afe_gain, l.isp_gain, m.exp, m.afe_gain, m.isp_gain, s.exp, s.afe_gain, s.isp_gain, o.ne_me,
-              o.ne_se, info.device->min_gain, sat32(in.flk), in.method, sat_i32(in.max_total_ns), sat_i32(o.me_max),
-              sat_i32(o.se_max), sat_i32(o.margin), hdr_iso, iso[AE_HDR_EXP_LE], iso[AE_HDR_EXP_ME], iso[AE_HDR_EXP_SE]);
+              o.ne_se, info.device->min_gain, sat32(in.flk), in.method, ae_sat_i32(in.max_total_ns), ae_sat_i32(o.me_max),
+              ae_sat_i32(o.se_max), ae_sat_i32(o.margin), hdr_iso, iso[AE_HDR_EXP_LE], iso[AE_HDR_EXP_ME], iso[AE_HDR_EXP_SE]);
     return 1;
 }
 
@@ -300,5 +300,5 @@ void get_recfg_ev_setting_v6_s(ae_algo_data* instance) {
     hdr_recfg_gain(a.cur.exp, &a.cur.afe_gain, &a.cur.isp_gain, uint64_t{h.recfg_tgt.exp} * h.recfg_tgt.afe_gain, g, pol,
                    &c, &want);
     AE_LOG_IF(kLogHdr, "[get_recfg_ev_setting_v6_s] max_afe_gain:%d, iso_recfg_div_rt:%d, temp_num:%d, isp_gain_thd:%d\n",
-              c, div_rt, sat_i32(static_cast<int64_t>(sat32(want))), g);
+              c, div_rt, ae_sat_i32(static_cast<int64_t>(sat32(want))), g);
 }

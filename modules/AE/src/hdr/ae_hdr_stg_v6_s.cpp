@@ -174,7 +174,7 @@ void dbg_hdr_rtsm_v6_s(ae_algo_data* instance, ae_hdr_range smooth) {
     const uint32_t* r = a.hdr.ratio;
     if (t.dlt_rt_en != 0) {
         // The weight by the ratio change is only shown; the smoothing below decides.
-        const int32_t d = sat_i32(llabs(int64_t{r[AE_V6_S_HDR_PREVIOUS]} - r[AE_V6_S_HDR_TARGET]));
+        const int32_t d = ae_sat_i32(llabs(int64_t{r[AE_V6_S_HDR_PREVIOUS]} - r[AE_V6_S_HDR_TARGET]));
         const int32_t w = table_at(t.dlt_rt_wt, d);
         AE_LOG_IF(kLogHdr, "[dbg_hdr_rtsm] smooth ratio, rt_sm/pre/tgt:%d/%d/%d, delta_ratio:%d, sm_wt:%d\n",
                   blend(w, r[AE_V6_S_HDR_PREVIOUS], r[AE_V6_S_HDR_TARGET]), r[AE_V6_S_HDR_PREVIOUS],

@@ -128,29 +128,29 @@ void histogram_info(ae_algo_data* instance, ae_hdr_run_v6_s& h, const ae_meter_P
         AE_LOG("[update_mhdr_statistic_v6_s] The u4WeightingSum is zero\n");
         sum_w = 1;
     }
-    h.weighted_cw = sat_i32(static_cast<int64_t>((over * 128 + sum_w / 2) / sum_w + (sum_lw * 16 + sum_w / 2) / sum_w));
+    h.weighted_cw = ae_sat_i32(static_cast<int64_t>((over * 128 + sum_w / 2) / sum_w + (sum_lw * 16 + sum_w / 2) / sum_w));
 }
 
 // The over-exposure protected CW value of the AOE histogram.
 void oe_protect(ae_hdr_run_v6_s& h, const ae_hdr_Param& t) {
     const int32_t a = t.oe_prot[0], b = t.oe_prot[1], c = t.oe_prot[2], d = t.oe_prot[3], n = t.oe_prot[4];
-    const int32_t r = h.aoe_sum == 0 ? 0 : sat_i32(static_cast<int64_t>(uint64_t{h.aoe_hist[255]} * 102400 / h.aoe_sum));
+    const int32_t r = h.aoe_sum == 0 ? 0 : ae_sat_i32(static_cast<int64_t>(uint64_t{h.aoe_hist[255]} * 102400 / h.aoe_sum));
     uint64_t acc = 0;
     for (int32_t j = 0; j < static_cast<int32_t>(kBins); ++j) {
         int32_t w;
         // Tuning words are outside input: the products are taken in 64 bits and held to 32.
-        const int32_t b10 = sat_i32(int64_t{b} * 1024);
+        const int32_t b10 = ae_sat_i32(int64_t{b} * 1024);
         if (j < n) {
             w = j;
         } else if (r < b10) {
-            w = interpo_one_seg_lin(sat_i32(int64_t{c} * 1024), b10, n, n > j ? n : j, r);
+            w = interpo_one_seg_lin(ae_sat_i32(int64_t{c} * 1024), b10, n, n > j ? n : j, r);
         } else {
-            const int32_t jd = sat_i32(int64_t{j} * d);
-            w = interpo_one_seg_lin(b10, sat_i32(int64_t{a} * 1024), j, j > jd ? j : jd, r);
+            const int32_t jd = ae_sat_i32(int64_t{j} * d);
+            w = interpo_one_seg_lin(b10, ae_sat_i32(int64_t{a} * 1024), j, j > jd ? j : jd, r);
         }
         acc += uint64_t{h.aoe_hist[j]} * static_cast<uint32_t>(w < 0 ? 0 : w);
     }
-    h.oe_cw = h.aoe_sum == 0 ? 0 : sat_i32(static_cast<int64_t>((h.aoe_sum / 2 + 16 * acc) / h.aoe_sum));
+    h.oe_cw = h.aoe_sum == 0 ? 0 : ae_sat_i32(static_cast<int64_t>((h.aoe_sum / 2 + 16 * acc) / h.aoe_sum));
 }
 
 }  // namespace
@@ -194,7 +194,7 @@ void update_mhdr_statistic_v6_s(ae_algo_data* instance, const ae_mhdr_stat_v6_s*
         for (uint32_t j = 0; j < kBins; ++j) weighted += uint64_t{j} * h.aoe_hist[j] * 16;
         h.aoe_sum = sat32(le_sum);
         h.full_sum = sat32(se_sum);
-        h.mhdr_cw = le_sum == 0 ? 0 : sat_i32(static_cast<int64_t>((weighted + le_sum / 2) / le_sum));
+        h.mhdr_cw = le_sum == 0 ? 0 : ae_sat_i32(static_cast<int64_t>((weighted + le_sum / 2) / le_sum));
         h.le_bv = get_bv_v6_s(instance, h.mhdr_cw);
         AE_LOG_IF(kLogHdr, "[update_mhdr_statistic_v6_s] u4LEHISTSum:%d, u4SEHISTSum:%d\n", h.aoe_sum, h.full_sum);
         if (g.hdr.oe_prot_en == 1) oe_protect(h, g.hdr);
@@ -232,7 +232,7 @@ void update_hdr_bv_v6_s(ae_algo_data* instance) {
     const int32_t y_tgt = g.meter.aoe_y_tgt[i];
     const int32_t factor = aoe_comp_factor(g.meter, i);
     // A frame darker than the AOE target reads as a darker scene by the factor (x256).
-    h.hdr_bv = factor > 0 && h.cwr < y_tgt ? sat_i32(real - (int64_t{y_tgt} - h.cwr) * factor / 256) : real;
+    h.hdr_bv = factor > 0 && h.cwr < y_tgt ? ae_sat_i32(real - (int64_t{y_tgt} - h.cwr) * factor / 256) : real;
     const int32_t floor = g.flow.bv_min;
     h.bv_target = (real > floor ? real : floor) + 50;
     AE_LOG_IF(kLogHdr, "[update_hdr_bv_v6_s] AOECompBV:%d, RealBV:%d, AOE_Y_Target:%d, CWR:%d, EV:%d, min-BV:%d, Index:%d, CWV:%d\n",
@@ -252,7 +252,7 @@ uint32_t get_hdr_eqv_gain(ae_v6_s_algo& a, const ae_meter_Param& m, int32_t cw_i
     AE_LOG_IF(kLogHdr,
               "[get_hdr_eqv_gain] hdr_aoe_oe_bnd:%d, u4MaxLumiBin:%d, u4AOEGain:%d, hdr_aoe_y_tgt:%d, u4CWValue:%d, "
               "u4Cv_TargetGain:%d\n",
-              m.aoe_oe_bnd[i], h.max_lumi_bin, sat_i32(g), sat_i32(y_tgt), sat_i32(cw), sat_i32(t));
+              m.aoe_oe_bnd[i], h.max_lumi_bin, ae_sat_i32(g), ae_sat_i32(y_tgt), ae_sat_i32(cw), ae_sat_i32(t));
     int64_t gain;
     if (g > 256) {
         h.aoe_oe = 0;
@@ -261,28 +261,28 @@ uint32_t get_hdr_eqv_gain(ae_v6_s_algo& a, const ae_meter_Param& m, int32_t cw_i
     } else {
         h.aoe_oe = 1;
         AE_LOG_IF(kLogHdr, "[get_hdr_eqv_gain] Over Exposure, m_sHistInfo.u4AOE_MaxLumiBin:%d, u4AOEGain_H:%d\n",
-                  h.max_lumi_bin, sat_i32(g));
+                  h.max_lumi_bin, ae_sat_i32(g));
         gain = t < g ? t : g;
     }
-    AE_LOG_IF(kLogHdr, "[get_hdr_eqv_gain] u4AOEGain:%d\n", sat_i32(gain));
+    AE_LOG_IF(kLogHdr, "[get_hdr_eqv_gain] u4AOEGain:%d\n", ae_sat_i32(gain));
     const int64_t dark = int64_t{m.aoe_dark_tgt[i]} * 256 / cw;
     if (dark >= 1 && gain < dark) {
         gain = dark;
-        AE_LOG_IF(kLogHdr, "[get_hdr_eqv_gain] Limit Condition I, cwY:%d, u4AOEDarkGain:%d\n", sat_i32(cw), sat_i32(dark));
+        AE_LOG_IF(kLogHdr, "[get_hdr_eqv_gain] Limit Condition I, cwY:%d, u4AOEDarkGain:%d\n", ae_sat_i32(cw), ae_sat_i32(dark));
     }
     const int64_t low = int64_t{m.aoe_low_tgt[i]} * 256 / (h.pct80_bin < 1 ? 1 : h.pct80_bin);
     if (low > 0 && low > gain) {
         gain = low;
         AE_LOG_IF(kLogHdr, "[get_hdr_eqv_gain] Limit Condition II, u4LowPercentBin:%d, u4AOE_LowPercentGain:%d\n",
-                  h.pct80_bin, sat_i32(low));
+                  h.pct80_bin, ae_sat_i32(low));
     }
     const int64_t e = t < gain ? t : gain;
     int64_t result = e;
     if (a.flow.target_mode == 1) {
         const int64_t bv = h.hdr_bv;
         const int64_t lv = (h.aoe_oe == 1 ? bv + (e * cw + 128) / 256 - y_tgt : bv) + 50;
-        AE_LOG_IF(kLogHdr, "[get_hdr_eqv_gain] i4SceneLV:%d, i4BV:%d, hdr_aoe_y_tgt:%d, i4CurrCW:%d\n", sat_i32(lv),
-                  h.hdr_bv, sat_i32(y_tgt), sat_i32(cw));
+        AE_LOG_IF(kLogHdr, "[get_hdr_eqv_gain] i4SceneLV:%d, i4BV:%d, hdr_aoe_y_tgt:%d, i4CurrCW:%d\n", ae_sat_i32(lv),
+                  h.hdr_bv, ae_sat_i32(y_tgt), ae_sat_i32(cw));
         const int64_t lo = m.aoe_lv_lo[i], hi = m.aoe_lv_hi[i];
         int64_t eq;
         if (lv > hi) {
@@ -293,10 +293,10 @@ uint32_t get_hdr_eqv_gain(ae_v6_s_algo& a, const ae_meter_Param& m, int32_t cw_i
             eq = e;
         }
         result = t < eq ? t : eq;
-        AE_LOG_IF(kLogHdr, "[get_hdr_eqv_gain] u4EqvGain:%d, u4Cv_TargetGain:%d, u4FinalGain:%d\n", sat_i32(eq),
-                  sat_i32(t), sat_i32(result));
+        AE_LOG_IF(kLogHdr, "[get_hdr_eqv_gain] u4EqvGain:%d, u4Cv_TargetGain:%d, u4FinalGain:%d\n", ae_sat_i32(eq),
+                  ae_sat_i32(t), ae_sat_i32(result));
     }
-    AE_LOG_IF(kLogHdr, "[get_hdr_eqv_gain] previewGain:%d, noBoundGain:%d\n", sat_i32(result), sat_i32(gain));
+    AE_LOG_IF(kLogHdr, "[get_hdr_eqv_gain] previewGain:%d, noBoundGain:%d\n", ae_sat_i32(result), ae_sat_i32(gain));
     h.eqv_gain = result < 0 ? 0u : sat32(static_cast<uint64_t>(result));
     return h.eqv_gain;
 }
@@ -309,7 +309,7 @@ int32_t get_mvhdr_target(ae_algo_data* instance, const config::ae_group_Param& g
     const ae_hdr_Param& t = g.hdr;
     int64_t f = table_at(t.mvhdr_tgt, h.le_bv);
     if (t.oe_prot_en == 1) f = h.oe_cw == 0 ? 0 : int64_t{h.mhdr_cw} * f / h.oe_cw;
-    h.target = h.target_copy = sat_i32(f);
+    h.target = h.target_copy = ae_sat_i32(f);
     AE_LOG_IF(kLogHdr, "[get_mvhdr_target] BVTarget:%d/%d, MHDRCWValue:%d, MHDROECWValue:%d u4OverExposureProtect:%d\n",
               h.target, h.target_copy, h.mhdr_cw, h.oe_cw, t.oe_prot_en);
     const int64_t cw = h.mhdr_cw;
@@ -333,7 +333,7 @@ int32_t get_mvhdr_target(ae_algo_data* instance, const config::ae_group_Param& g
                 lims[i] = interpo_one_seg_lin(t.hs_lim_bv[0], t.hs_lim_bv[1], t.hs_lim_lo[i], t.hs_lim_hi[i], h.le_bv);
             limit = interpo_multi_seg_lin(t.hs_lim_axis, lims, h.flat, static_cast<uint32_t>(n));
         }
-        h.hs_limit = sat_i32(limit);
+        h.hs_limit = ae_sat_i32(limit);
         const int64_t gain = (limit * 256 + y / 2) / y;
         tv = (cw * gain + 128) >> 8;
         const ae_meter_Param& m = g.meter;
@@ -352,18 +352,18 @@ int32_t get_mvhdr_target(ae_algo_data* instance, const config::ae_group_Param& g
             }
         }
     }
-    h.hs_target = sat_i32(tv);
+    h.hs_target = ae_sat_i32(tv);
     AE_LOG_IF(kLogHdr,
               "[get_mvhdr_hs_target] Per:%d, Y:%d, HSTarget:%d, MVHDR_Hist_HS_LimitTHD:%d, MVHDR_Orig_HS_FLAT:%d, "
               "NS_Prob:%d, NS_Target:%d, NS_Limit:%d\n",
-              100, sat_i32(y), h.hs_target, h.hs_limit, h.flat, wet_ns, sat_i32(ns_target), g.meter.ns_max);
+              100, ae_sat_i32(y), h.hs_target, h.hs_limit, h.flat, wet_ns, ae_sat_i32(ns_target), g.meter.ns_max);
     const bool stretch = cw * k < tv * 128;
     AE_LOG_IF(kLogHdr, "[check_mvhdr_histogram_stretch] a_u4Cwv:%d, TSenbale:%d,\n", h.hs_target, stretch ? 1 : 0);
     const int32_t result = cal_face_touch_target_v6_s(instance, stretch ? h.hs_target : h.target, a.face_y.fy.meter_fdy);
     AE_LOG_IF(kLogHdr,
               "[get_hdr_target_v6_s][3expo-mVHDR] MHDRCWValue:%d, avgy:%d, HdrTarget:%d, HdrHSTarget:%d, "
               "HdrMainTarget:%d, FDProb:%d\n",
-              h.mhdr_cw, sat_i32(y), result, h.hs_target, h.target, 0);  // no face probability is kept on v6_s
+              h.mhdr_cw, ae_sat_i32(y), result, h.hs_target, h.target, 0);  // no face probability is kept on v6_s
     return result;
 }
 
@@ -380,15 +380,15 @@ void get_hdr_target_v6_s(ae_algo_data* instance) {
     if (mode == 2) {
         const int64_t gain = get_hdr_eqv_gain(a, g.meter, cw);
         const int64_t c = (gain * cw + 128) >> 8;
-        target = sat_i32(c < y_tgt ? c : y_tgt);
+        target = ae_sat_i32(c < y_tgt ? c : y_tgt);
         h.aoe_prev = h.aoe_oe;
         AE_LOG_IF(kLogHdr,
                   "[get_mhdr_target] mAOECurrState:%d, mAOEPrvState:%d, mCWValue:%d, mAoeGain:%d, mCurrCW:%d, "
                   "mPrvCW:%d, mstep:%d, mFinalCW:%d\n",
-                  h.aoe_oe, h.aoe_prev, cw, sat_i32(gain), sat_i32(c), h.prev_cw, h.ihdr_step, target);
+                  h.aoe_oe, h.aoe_prev, cw, ae_sat_i32(gain), ae_sat_i32(c), h.prev_cw, h.ihdr_step, target);
     } else if (mode == 1) {
         const int64_t gain = get_hdr_eqv_gain(a, g.meter, cw);
-        const int32_t c = sat_i32((gain * cw + 128) >> 8);
+        const int32_t c = ae_sat_i32((gain * cw + 128) >> 8);
         if (h.aoe_oe == h.aoe_prev) {
             if (h.ihdr_step > 0) h.prev_cw = c;
             if (h.ihdr_step >= 0 && h.ihdr_step < 2) h.ihdr_step += 1;
@@ -396,11 +396,11 @@ void get_hdr_target_v6_s(ae_algo_data* instance) {
             h.ihdr_step = 1;
         }
         const int64_t final_cw = (int64_t{c} * h.ihdr_step + int64_t{h.prev_cw} * (2 - h.ihdr_step)) / 2;
-        target = sat_i32(final_cw < y_tgt ? final_cw : y_tgt);
+        target = ae_sat_i32(final_cw < y_tgt ? final_cw : y_tgt);
         AE_LOG_IF(kLogHdr,
                   "[get_ihdr_target] AOECurrState:%d, AOEPrvState:%d, CWValue:%d, AoeGain:%d, CurrCW:%d, PrvCW:%d, "
                   "step:%d, FinalCW:%d\n",
-                  h.aoe_oe, h.aoe_prev, cw, sat_i32(gain), c, h.prev_cw, h.ihdr_step, sat_i32(final_cw));
+                  h.aoe_oe, h.aoe_prev, cw, ae_sat_i32(gain), c, h.prev_cw, h.ihdr_step, ae_sat_i32(final_cw));
         h.aoe_prev = h.aoe_oe;
     } else if (mode == 6) {
         target = get_mvhdr_target(instance, g);

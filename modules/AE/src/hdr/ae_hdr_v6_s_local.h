@@ -6,6 +6,7 @@
 #include "ae_hdr_steps_v7_0.h"
 #include "ae_math.h"
 #include "ae_param_Records.h"
+#include "ae_wide_arith.h"
 #include "ae_state_v6_s.h"
 
 namespace hdr_v6_s {
@@ -15,7 +16,6 @@ constexpr uint32_t kRatioUnity = 1000u;
 constexpr uint32_t kRatioMax = 64000u;
 
 inline uint32_t sat32(uint64_t v) { return v > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v); }
-inline int32_t sat_i32(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v); }
 inline uint32_t clamp_u32(uint32_t v, uint32_t lo, uint32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 inline int32_t table_at(const ae_hdr_table_Param& t, int32_t x) { return hdr_table_at(t, x); }
