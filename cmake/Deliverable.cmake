@@ -31,7 +31,8 @@ function(cam3a_add_deliverable name)
   set_property(GLOBAL PROPERTY CAM3A_EXPORTS_${name} "${D_EXPORTS}")
 endfunction()
 
-# cam3a_add_gtest(<name> SOURCES <src...> [LINK <libs...>] [LABELS <labels...>])
+# cam3a_add_gtest(<name> SOURCES <src...> [LINK <libs...>] [LABELS <labels...>]
+#                 [LOCK <resource> LOCK_TESTS <regex>])
 #
 # One GoogleTest program; every test case runs in a process of its own under ctest, since the
 # libraries keep process-wide state (slots, log mask, callbacks, caches).
@@ -52,8 +53,11 @@ endfunction()
 # offsets) and the fixed-point and integer arithmetic, for instance
 #   cam3a_add_gtest(ae_math_test SOURCES ae_math_test.cpp LINK cam3a_ae_pline LABELS arm32)
 # Target tests_<label> builds the programs of a label.
+#
+# LOCK: the tests whose names match LOCK_TESTS share something outside their scratch folders (a
+# fixed file name the library writes, say) and never run at the same time under ctest -j.
 function(cam3a_add_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LINK;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "LOCK;LOCK_TESTS" "SOURCES;LINK;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LINK} GTest::gtest GTest::gtest_main)
   if(CAM3A_SANITIZE)
@@ -118,6 +122,12 @@ function(cam3a_add_gtest name)
     set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
     file(CONFIGURE OUTPUT "${script}" @ONLY CONTENT
       "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+  endif()
+  if(T_LOCK)
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_locks.cmake")
+    file(CONFIGURE OUTPUT "${script}" @ONLY CONTENT
+      "foreach(test IN LISTS ${name}_TESTS)\n  if(test MATCHES \"${T_LOCK_TESTS}\")\n    set_tests_properties(\"\${test}\" PROPERTIES RESOURCE_LOCK \"${T_LOCK}\")\n  endif()\nendforeach()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
   endif()
 endfunction()
