@@ -905,19 +905,25 @@ uint32_t narrow_columns_plain(uint64_t* col, const uint8_t* first, size_t stride
 // *any: the OR of the words read). The 16 x 16-bit multiply-add gives the product of a word's low
 // half and the pre-gain, which is the whole product when the word is below kNarrowBinWord (its
 // high half 0, no sign bit): a larger word makes the caller sum the bin row again.
-template <bool kGained>
+//
+// kRows: the rows of a whole bin row, fixed so that its eight loads are straight-line code; 0 for
+// the last bin row of a grid whose height is no multiple of 8 (rows words).
+template <bool kGained, uint32_t kRows>
 size_t narrow_columns_sse2(uint64_t* col, const uint8_t* first, size_t stride, uint32_t rows, size_t n, uint32_t gain,
                            uint32_t* any) {
     static_assert(kAwbUnity == 1u << 9, "the floor of a product / 512 is a shift by 9");
     const __m128i zero = _mm_setzero_si128();
     const __m128i g = _mm_set1_epi32(static_cast<int>(gain));
+    const uint32_t row_count = kRows != 0 ? kRows : rows;
     __m128i seen = zero;
     const size_t n4 = n - n % 4;
     for (size_t j = 0; j < n4; j += 4) {
         __m128i sum = zero;
         const uint8_t* p = first + 4 * j;
-        for (uint32_t k = 0; k < rows; ++k, p += stride) {
+        for (uint32_t k = 0; k < row_count; ++k, p += stride) {
             __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            // Each word is loaded once: left to itself the compiler loads it again for the sum.
+            asm("" : "+x"(v));
             seen = _mm_or_si128(seen, v);
             if (kGained) v = _mm_srli_epi32(_mm_madd_epi16(v, g), 9);
             sum = _mm_add_epi32(sum, v);
@@ -939,8 +945,13 @@ bool sum_columns_narrow(uint64_t* col, const uint8_t* first, size_t stride, uint
     uint32_t any = 0;
 #if defined(__SSE2__)
     if (!ae_stat_plain_kernels) {
-        done = gain != 0 ? narrow_columns_sse2<true>(col, first, stride, rows, n, gain, &any)
-                         : narrow_columns_sse2<false>(col, first, stride, rows, n, gain, &any);
+        if (rows == AE_BIN_SIDE) {
+            done = gain != 0 ? narrow_columns_sse2<true, AE_BIN_SIDE>(col, first, stride, rows, n, gain, &any)
+                             : narrow_columns_sse2<false, AE_BIN_SIDE>(col, first, stride, rows, n, gain, &any);
+        } else {
+            done = gain != 0 ? narrow_columns_sse2<true, 0>(col, first, stride, rows, n, gain, &any)
+                             : narrow_columns_sse2<false, 0>(col, first, stride, rows, n, gain, &any);
+        }
     }
 #endif
     any |= gain != 0 ? narrow_columns_plain<true>(col + done, first + 4 * done, stride, rows, n - done, gain)
