@@ -572,16 +572,17 @@ __attribute__((always_inline)) inline void narrow_sse2_full8(narrow_sse2_row<kMa
     narrow_sse2_full4<kMasked>(r, y + 16, l + 16, weight + 4, counted + 4, bin_y + 4, bin_l + 4);
 }
 
-uint32_t sum_lanes(__m128i v) {
-    uint32_t w[4];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
-    return w[0] + w[1] + w[2] + w[3];
-}
-
 uint32_t or_lanes(__m128i v) {
     uint32_t w[4];
     _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
     return w[0] | w[1] | w[2] | w[3];
+}
+
+// The lane sums of a, b, c and d, in that order.
+__m128i sum_lanes4(__m128i a, __m128i b, __m128i c, __m128i d) {
+    const __m128i ab = _mm_add_epi32(_mm_unpacklo_epi32(a, b), _mm_unpackhi_epi32(a, b));
+    const __m128i cd = _mm_add_epi32(_mm_unpacklo_epi32(c, d), _mm_unpackhi_epi32(c, d));
+    return _mm_add_epi32(_mm_unpacklo_epi64(ab, cd), _mm_unpackhi_epi64(ab, cd));
 }
 
 template <bool kMasked>
@@ -597,9 +598,12 @@ size_t stat_row_narrow_sse2(narrow_sums* s, const uint8_t* y, const uint8_t* l, 
     // follow the pointer) so that the short path's sums stay in registers.
     narrow_sse2_row<kMasked>* fp = &full_sums;
     asm("" : "+r"(fp));
-    narrow_sse2_row<kMasked>& f = *fp;
-    // The short path's sums: pairs of blocks per 32-bit lane; any_w16 ORs the packed weights, a
-    // lane of 8192 or more (read as unsigned) standing for a weight of 8192 or more.
+    const narrow_sse2_row<kMasked>& f = *fp;
+    // The short path's sums. The weighted ones hold pairs of blocks per 32-bit lane; any_w16 ORs
+    // the packed weights, a lane of 8192 or more (read as unsigned) standing for a weight of 8192
+    // or more. The plain sums of Y and L stay in 16-bit lanes, one block of each eight per lane:
+    // at most 16 times 4095 over a row of 128 blocks.
+    static_assert(AE_AAO_GRID_MAX / 8 * 4095u <= UINT16_MAX, "a row's plain sums fit 16-bit lanes");
     __m128i any_w16 = zero, sum_w = zero, sum_y = zero, sum_l16 = zero, tot_y = zero, tot_l = zero;
     const size_t n8 = n - n % 8;
     size_t i = 0;
@@ -612,18 +616,19 @@ size_t stat_row_narrow_sse2(narrow_sums* s, const uint8_t* y, const uint8_t* l, 
             continue;
         }
         __m128i pw = _mm_packs_epi32(load(weight + i), load(weight + i + 4));
-        __m128i count = ones;
         if (kMasked) {
             const __m128i pm = _mm_packs_epi32(load(counted + i), load(counted + i + 4));  // all-ones or 0
             pw = _mm_and_si128(pw, pm);
-            count = _mm_and_si128(pm, ones);
+            tot_y = _mm_add_epi16(tot_y, _mm_and_si128(py, pm));
+            tot_l = _mm_add_epi16(tot_l, _mm_and_si128(pl, pm));
+        } else {
+            tot_y = _mm_add_epi16(tot_y, py);
+            tot_l = _mm_add_epi16(tot_l, pl);
         }
         any_w16 = _mm_or_si128(any_w16, pw);
         sum_w = _mm_add_epi32(sum_w, _mm_madd_epi16(pw, ones));
         sum_y = _mm_add_epi32(sum_y, _mm_madd_epi16(pw, py));
         sum_l16 = _mm_add_epi32(sum_l16, _mm_madd_epi16(pw, pl));
-        tot_y = _mm_add_epi32(tot_y, _mm_madd_epi16(py, count));
-        tot_l = _mm_add_epi32(tot_l, _mm_madd_epi16(pl, count));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(bin_y + i), _mm_srli_epi16(py, 2));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(bin_l + i), _mm_srli_epi16(pl, 2));
     }
@@ -634,14 +639,24 @@ size_t stat_row_narrow_sse2(narrow_sums* s, const uint8_t* y, const uint8_t* l, 
     // The packed weights' OR: a weight of 8192 or more leaves a bit from the fourteenth up.
     const uint32_t any16 = or_lanes(any_w16);
     s->any_w |= or_lanes(f.any_w) | (any16 & 0xffffu) | (any16 >> 16);
-    s->sum_w += sum_lanes(_mm_add_epi32(sum_w, f.sum_w));
-    s->sum_y += sum_lanes(_mm_add_epi32(sum_y, f.sum_y));
-    s->sum_l16 += sum_lanes(_mm_add_epi32(sum_l16, f.sum_l16));
-    s->sum_lc += sum_lanes(f.sum_lc);
-    s->tot_y += sum_lanes(_mm_add_epi32(tot_y, f.tot_y));
-    // A row's plain L is below 2^19: times 16 it stays below 2^32.
-    s->tot_l += sum_lanes(f.tot_l) + 16 * sum_lanes(tot_l);
-    s->sat += sum_lanes(f.sat);
+    // The 16-bit plain sums widened to 32-bit pairs; a row's plain L is below 2^19, times 16 it
+    // stays below 2^32.
+    const __m128i low = _mm_set1_epi32(0xffff);
+    const __m128i plain_y = _mm_add_epi32(_mm_srli_epi32(tot_y, 16), _mm_and_si128(tot_y, low));
+    const __m128i plain_l = _mm_slli_epi32(_mm_add_epi32(_mm_srli_epi32(tot_l, 16), _mm_and_si128(tot_l, low)), 4);
+    uint32_t a[4], b[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(a),
+                     sum_lanes4(_mm_add_epi32(sum_w, f.sum_w), _mm_add_epi32(sum_y, f.sum_y),
+                                _mm_add_epi32(sum_l16, f.sum_l16), _mm_add_epi32(plain_y, f.tot_y)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b),
+                     sum_lanes4(f.sum_lc, _mm_add_epi32(plain_l, f.tot_l), f.sat, zero));
+    s->sum_w += a[0];
+    s->sum_y += a[1];
+    s->sum_l16 += a[2];
+    s->tot_y += a[3];
+    s->sum_lc += b[0];
+    s->tot_l += b[1];
+    s->sat += b[2];
     return i;
 }
 #endif

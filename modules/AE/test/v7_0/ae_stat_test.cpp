@@ -527,9 +527,12 @@ TEST(MeteringStatistics, KernelsMatchThePlainLoops) {
             static const uint32_t kEdgeL[] = {4095, 4096, 0x7fff, 0x8000, 0xffff, 0x10000, 0x80000000, 0xffffffff};
             std::vector<uint8_t> saved_y(buf.aao() + kY, buf.aao() + kY + 4 * w * h);
             std::vector<uint8_t> saved_l(buf.aao() + kL, buf.aao() + kL + 4 * w * h);
+            // Any such words, or bright ones (the largest sums a row can reach).
+            const uint32_t floor = next(rng) % 2 ? 3500 : 0;
             for (uint32_t i = 0; i < w * h; ++i) {
-                StatBuffer::put(buf.aao() + kY + 4 * i, next(rng) % 8 == 0 ? 4094 : next(rng) % 4095);
-                StatBuffer::put(buf.aao() + kL + 4 * i, next(rng) % 8 == 0 ? 4095 : next(rng) % 4096);
+                const uint32_t r = next(rng);
+                StatBuffer::put(buf.aao() + kY + 4 * i, r % 8 == 0 ? 4094 : floor + r % (4095 - floor));
+                StatBuffer::put(buf.aao() + kL + 4 * i, r % 8 == 1 ? 4095 : floor + next(rng) % (4096 - floor));
             }
             for (uint32_t y = 0; y < h; ++y) {
                 if (next(rng) % 3 != 0) continue;
