@@ -565,9 +565,10 @@ __attribute__((always_inline)) inline void narrow_sse2_full4(narrow_sse2_row<kMa
 
 // Eight blocks of the full path.
 template <bool kMasked>
-__attribute__((always_inline)) inline void narrow_sse2_full8(narrow_sse2_row<kMasked>* r, const uint8_t* y, const uint8_t* l,
-                                                 const uint32_t* weight, const uint32_t* counted, uint16_t* bin_y,
-                                                 uint16_t* bin_l) {
+__attribute__((always_inline)) inline void narrow_sse2_full8(narrow_sse2_row<kMasked>* r, const uint8_t* y,
+                                                             const uint8_t* l, const uint32_t* weight,
+                                                             const uint32_t* counted, uint16_t* bin_y,
+                                                             uint16_t* bin_l) {
     narrow_sse2_full4<kMasked>(r, y, l, weight, counted, bin_y, bin_l);
     narrow_sse2_full4<kMasked>(r, y + 16, l + 16, weight + 4, counted + 4, bin_y + 4, bin_l + 4);
 }
@@ -921,8 +922,8 @@ uint32_t narrow_columns_plain(uint64_t* col, const uint8_t* first, size_t stride
 // half and the pre-gain, which is the whole product when the word is below kNarrowBinWord (its
 // high half 0, no sign bit): a larger word makes the caller sum the bin row again.
 //
-// kRows: the rows of a whole bin row, fixed so that its eight loads are straight-line code; 0 for
-// the last bin row of a grid whose height is no multiple of 8 (rows words).
+// kRows: the rows of a whole bin row, fixed so that its eight loads are straight-line code; 0:
+// rows, for the last bin row of a grid whose height is no multiple of 8.
 template <bool kGained, uint32_t kRows>
 size_t narrow_columns_sse2(uint64_t* col, const uint8_t* first, size_t stride, uint32_t rows, size_t n, uint32_t gain,
                            uint32_t* any) {
