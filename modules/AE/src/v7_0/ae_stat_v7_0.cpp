@@ -462,7 +462,7 @@ struct narrow_sums {
 // 16 x (sum of weight x min(L, 4096)) less the weights of those blocks.
 template <bool kMasked>
 void stat_row_narrow_body(narrow_sums* s, const uint8_t* y, const uint8_t* l, const uint32_t* weight,
-                          const uint32_t* counted, size_t n, uint32_t* bin_y, uint32_t* bin_l) {
+                          const uint32_t* counted, size_t n, uint16_t* bin_y, uint16_t* bin_l) {
     uint32_t any_w = 0, sum_w = 0, sum_y = 0, sum_l16 = 0, sum_lc = 0, tot_y = 0, tot_l = 0, sat = 0;
     for (size_t i = 0; i < n; ++i) {
         const uint32_t m = kMasked ? counted[i] : ~0u;
@@ -483,8 +483,8 @@ void stat_row_narrow_body(narrow_sums* s, const uint8_t* y, const uint8_t* l, co
         tot_y += vy & m;
         tot_l += vl & m;
         sat += (vl + (1u << kSatCountShift)) & in_sat;
-        bin_y[i] = vy >> 2;
-        bin_l[i] = vl >> 6;
+        bin_y[i] = static_cast<uint16_t>(vy >> 2);
+        bin_l[i] = static_cast<uint16_t>(vl >> 6);
     }
     s->any_w |= any_w;
     s->sum_w += sum_w;
@@ -497,31 +497,33 @@ void stat_row_narrow_body(narrow_sums* s, const uint8_t* y, const uint8_t* l, co
 }
 
 #if defined(__SSE2__)
-// The narrow row on SSE2 registers, four blocks at a time, for the first n - n % 4 blocks (returns
-// their number). The baseline x86-64 has no 32-bit multiply, which the compiler emulates with six
-// instructions; the 16 x 16-bit multiply-add gives the same product in one when both factors are
-// below 2^15 in the low half of each lane and 0 in the high half, as the held values and the
-// weights of a narrow row are (a larger weight shows in any_w, and the row is summed again). The
-// sums of the lanes are those of the blocks (all are below 2^32).
+// The narrow row on SSE2 registers, for the first n - n % 4 blocks (returns their number). The
+// baseline x86-64 has no 32-bit multiply, which the compiler emulates with six instructions; the
+// 16 x 16-bit multiply-add gives the same product in one when both factors are below 2^15 in the
+// low half of each lane and 0 in the high half, as the held values and the weights of a narrow row
+// are (a larger weight shows in any_w, and the row is summed again). The sums of the lanes are
+// those of the blocks (all are below 2^32).
+//
+// Most blocks of a scene have Y below 4095 and L below 4096: for them nothing is held, no block
+// is saturated, L x 16 is exact and no correction is owed. Eight blocks at a time are packed to
+// 16-bit lanes with signed saturation, which keeps a word below 2^15 and turns any larger one
+// (or one with the top bit set) into a lane of 4095 or more read as unsigned; when every Y lane is
+// below 4095 and every L lane below 4096 the eight blocks take a short path on the packed lanes:
+// one multiply-add gives the weighted sum of two blocks, L is summed plain and multiplied by 16
+// once for the row, and the bins are the packed lanes shifted. Any other eight blocks take the
+// full path, four at a time.
 template <bool kMasked>
-size_t stat_row_narrow_sse2(narrow_sums* s, const uint8_t* y, const uint8_t* l, const uint32_t* weight,
-                            const uint32_t* counted, size_t n, uint32_t* bin_y, uint32_t* bin_l) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i y_max = _mm_set1_epi32(static_cast<int>(kYSaturated));
-    const __m128i l_max = _mm_set1_epi32(4096);
-    const __m128i sat_one = _mm_set1_epi32(1 << kSatCountShift);
-    __m128i any_w = zero, sum_w = zero, sum_y = zero, sum_l16 = zero, sum_lc = zero, tot_y = zero, tot_l = zero,
-            sat = zero;
-    const size_t n4 = n - n % 4;
-    for (size_t i = 0; i < n4; i += 4) {
-        __m128i wt = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weight + i));
-        __m128i m = zero;
-        if (kMasked) {
-            m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(counted + i));
-            wt = _mm_and_si128(wt, m);
-        }
-        const __m128i raw_y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + 4 * i));
-        const __m128i raw_l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + 4 * i));
+struct narrow_sse2_row {
+    // The full path's sums.
+    __m128i any_w, sum_w, sum_y, sum_l16, sum_lc, tot_y, tot_l, sat;
+
+    // Four blocks of any words (wt: their weights, already masked; m: their mask words).
+    __attribute__((always_inline)) void full(__m128i wt, __m128i m, __m128i raw_y, __m128i raw_l, uint16_t* bin_y,
+                                             uint16_t* bin_l) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i y_max = _mm_set1_epi32(static_cast<int>(kYSaturated));
+        const __m128i l_max = _mm_set1_epi32(4096);
+        const __m128i sat_one = _mm_set1_epi32(1 << kSatCountShift);
         // 4096 or more: a bit above the twelfth (shifted down, no sign bit).
         const __m128i big_y = _mm_cmpgt_epi32(_mm_srli_epi32(raw_y, 12), zero);
         const __m128i big_l = _mm_cmpgt_epi32(_mm_srli_epi32(raw_l, 12), zero);
@@ -538,25 +540,125 @@ size_t stat_row_narrow_sse2(narrow_sums* s, const uint8_t* y, const uint8_t* l, 
         tot_y = _mm_add_epi32(tot_y, kMasked ? _mm_and_si128(vy, m) : vy);
         tot_l = _mm_add_epi32(tot_l, kMasked ? _mm_and_si128(vl, m) : vl);
         sat = _mm_add_epi32(sat, _mm_and_si128(_mm_add_epi32(vl, sat_one), in_sat));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(bin_y + i), _mm_srli_epi32(vy, 2));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(bin_l + i), _mm_srli_epi32(vl, 6));
+        // Both bins are below 1024: the signed pack keeps them.
+        const __m128i bins = _mm_packs_epi32(_mm_srli_epi32(vy, 2), _mm_srli_epi32(vl, 6));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(bin_y), bins);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(bin_l), _mm_unpackhi_epi64(bins, bins));
     }
-    const auto lanes = [](__m128i v) {
-        uint32_t w[4];
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
-        return w[0] + w[1] + w[2] + w[3];
-    };
-    uint32_t any[4];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(any), any_w);
-    s->any_w |= any[0] | any[1] | any[2] | any[3];
-    s->sum_w += lanes(sum_w);
-    s->sum_y += lanes(sum_y);
-    s->sum_l16 += lanes(sum_l16);
-    s->sum_lc += lanes(sum_lc);
-    s->tot_y += lanes(tot_y);
-    s->tot_l += lanes(tot_l);
-    s->sat += lanes(sat);
-    return n4;
+};
+
+// Four blocks of the full path from memory.
+template <bool kMasked>
+__attribute__((always_inline)) inline void narrow_sse2_full4(narrow_sse2_row<kMasked>* r, const uint8_t* y,
+                                                             const uint8_t* l, const uint32_t* weight,
+                                                             const uint32_t* counted, uint16_t* bin_y,
+                                                             uint16_t* bin_l) {
+    __m128i wt = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weight));
+    __m128i m = _mm_setzero_si128();
+    if (kMasked) {
+        m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(counted));
+        wt = _mm_and_si128(wt, m);
+    }
+    r->full(wt, m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(y)),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(l)), bin_y, bin_l);
+}
+
+// Eight blocks of the full path.
+template <bool kMasked>
+__attribute__((always_inline)) inline void narrow_sse2_full8(narrow_sse2_row<kMasked>* r, const uint8_t* y,
+                                                             const uint8_t* l, const uint32_t* weight,
+                                                             const uint32_t* counted, uint16_t* bin_y,
+                                                             uint16_t* bin_l) {
+    narrow_sse2_full4<kMasked>(r, y, l, weight, counted, bin_y, bin_l);
+    narrow_sse2_full4<kMasked>(r, y + 16, l + 16, weight + 4, counted + 4, bin_y + 4, bin_l + 4);
+}
+
+uint32_t or_lanes(__m128i v) {
+    uint32_t w[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
+    return w[0] | w[1] | w[2] | w[3];
+}
+
+// The lane sums of a, b, c and d, in that order.
+__m128i sum_lanes4(__m128i a, __m128i b, __m128i c, __m128i d) {
+    const __m128i ab = _mm_add_epi32(_mm_unpacklo_epi32(a, b), _mm_unpackhi_epi32(a, b));
+    const __m128i cd = _mm_add_epi32(_mm_unpacklo_epi32(c, d), _mm_unpackhi_epi32(c, d));
+    return _mm_add_epi32(_mm_unpacklo_epi64(ab, cd), _mm_unpackhi_epi64(ab, cd));
+}
+
+template <bool kMasked>
+size_t stat_row_narrow_sse2(narrow_sums* s, const uint8_t* y, const uint8_t* l, const uint32_t* weight,
+                            const uint32_t* counted, size_t n, uint16_t* bin_y, uint16_t* bin_l) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i y_top = _mm_set1_epi16(static_cast<short>(kYSaturated - 1));
+    const __m128i l_top = _mm_set1_epi16(4095);
+    const __m128i ones = _mm_set1_epi16(1);
+    const auto load = [](const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); };
+    narrow_sse2_row<kMasked> full_sums = {zero, zero, zero, zero, zero, zero, zero, zero};
+    // The full path, rare on a real scene, keeps its sums in memory (the compiler is not to
+    // follow the pointer) so that the short path's sums stay in registers.
+    narrow_sse2_row<kMasked>* fp = &full_sums;
+    asm("" : "+r"(fp));
+    const narrow_sse2_row<kMasked>& f = *fp;
+    // The short path's sums. The weighted ones hold pairs of blocks per 32-bit lane; any_w16 ORs
+    // the packed weights, a lane of 8192 or more (read as unsigned) standing for a weight of 8192
+    // or more. The plain sums of Y and L stay in 16-bit lanes, one block of each eight per lane:
+    // at most 16 times 4095 over a row of 128 blocks.
+    static_assert(AE_AAO_GRID_MAX / 8 * 4095u <= UINT16_MAX, "a row's plain sums fit 16-bit lanes");
+    __m128i any_w16 = zero, sum_w = zero, sum_y = zero, sum_l16 = zero, tot_y = zero, tot_l = zero;
+    const size_t n8 = n - n % 8;
+    size_t i = 0;
+    for (; i < n8; i += 8) {
+        const __m128i py = _mm_packs_epi32(load(y + 4 * i), load(y + 4 * i + 16));
+        const __m128i pl = _mm_packs_epi32(load(l + 4 * i), load(l + 4 * i + 16));
+        const __m128i over = _mm_or_si128(_mm_subs_epu16(py, y_top), _mm_subs_epu16(pl, l_top));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(over, zero)) != 0xffff) {
+            narrow_sse2_full8<kMasked>(fp, y + 4 * i, l + 4 * i, weight + i, counted + i, bin_y + i, bin_l + i);
+            continue;
+        }
+        __m128i pw = _mm_packs_epi32(load(weight + i), load(weight + i + 4));
+        if (kMasked) {
+            const __m128i pm = _mm_packs_epi32(load(counted + i), load(counted + i + 4));  // all-ones or 0
+            pw = _mm_and_si128(pw, pm);
+            tot_y = _mm_add_epi16(tot_y, _mm_and_si128(py, pm));
+            tot_l = _mm_add_epi16(tot_l, _mm_and_si128(pl, pm));
+        } else {
+            tot_y = _mm_add_epi16(tot_y, py);
+            tot_l = _mm_add_epi16(tot_l, pl);
+        }
+        any_w16 = _mm_or_si128(any_w16, pw);
+        sum_w = _mm_add_epi32(sum_w, _mm_madd_epi16(pw, ones));
+        sum_y = _mm_add_epi32(sum_y, _mm_madd_epi16(pw, py));
+        sum_l16 = _mm_add_epi32(sum_l16, _mm_madd_epi16(pw, pl));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bin_y + i), _mm_srli_epi16(py, 2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bin_l + i), _mm_srli_epi16(pl, 2));
+    }
+    if (n - i >= 4) {
+        narrow_sse2_full4<kMasked>(fp, y + 4 * i, l + 4 * i, weight + i, counted + i, bin_y + i, bin_l + i);
+        i += 4;
+    }
+    // The packed weights' OR: a weight of 8192 or more leaves a bit from the fourteenth up.
+    const uint32_t any16 = or_lanes(any_w16);
+    s->any_w |= or_lanes(f.any_w) | (any16 & 0xffffu) | (any16 >> 16);
+    // The 16-bit plain sums widened to 32-bit pairs; a row's plain L is below 2^19, times 16 it
+    // stays below 2^32.
+    const __m128i low = _mm_set1_epi32(0xffff);
+    const __m128i plain_y = _mm_add_epi32(_mm_srli_epi32(tot_y, 16), _mm_and_si128(tot_y, low));
+    const __m128i plain_l = _mm_slli_epi32(_mm_add_epi32(_mm_srli_epi32(tot_l, 16), _mm_and_si128(tot_l, low)), 4);
+    uint32_t a[4], b[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(a),
+                     sum_lanes4(_mm_add_epi32(sum_w, f.sum_w), _mm_add_epi32(sum_y, f.sum_y),
+                                _mm_add_epi32(sum_l16, f.sum_l16), _mm_add_epi32(plain_y, f.tot_y)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b),
+                     sum_lanes4(f.sum_lc, _mm_add_epi32(plain_l, f.tot_l), f.sat, zero));
+    s->sum_w += a[0];
+    s->sum_y += a[1];
+    s->sum_l16 += a[2];
+    s->tot_y += a[3];
+    s->sum_lc += b[0];
+    s->tot_l += b[1];
+    s->sat += b[2];
+    return i;
 }
 #endif
 
@@ -565,7 +667,7 @@ size_t stat_row_narrow_sse2(narrow_sums* s, const uint8_t* y, const uint8_t* l, 
 // left for the 64-bit row (false; the noted bins are then rewritten by it too).
 template <bool kMasked>
 bool stat_row_narrow_as(stat_sums* t, const uint8_t* y, const uint8_t* l, const uint32_t* weight,
-                        const uint32_t* counted, size_t n, uint32_t* bin_y, uint32_t* bin_l) {
+                        const uint32_t* counted, size_t n, uint16_t* bin_y, uint16_t* bin_l) {
     narrow_sums s = {};
     size_t done = 0;
 #if defined(__SSE2__)
@@ -588,14 +690,14 @@ bool stat_row_narrow_as(stat_sums* t, const uint8_t* y, const uint8_t* l, const 
 // all of them are ones.
 __attribute__((noinline)) bool stat_row_narrow(stat_sums* t, const uint8_t* y, const uint8_t* l,
                                                const uint32_t* weight, const uint32_t* counted, bool masked, size_t n,
-                                               uint32_t* bin_y, uint32_t* bin_l) {
+                                               uint16_t* bin_y, uint16_t* bin_l) {
     return masked ? stat_row_narrow_as<true>(t, y, l, weight, counted, n, bin_y, bin_l)
                   : stat_row_narrow_as<false>(t, y, l, weight, counted, n, bin_y, bin_l);
 }
 
 // The same row with 64-bit weighted sums, for any weights.
 __attribute__((noinline)) void stat_row_wide(stat_sums* t, const uint8_t* y, const uint8_t* l, const uint32_t* weight,
-                                             const uint32_t* counted, size_t n, uint32_t* bin_y, uint32_t* bin_l) {
+                                             const uint32_t* counted, size_t n, uint16_t* bin_y, uint16_t* bin_l) {
     // The plain sums of at most 128 held values (Y at most 4095, L x 16 at most 65,535) fit 32 bits.
     uint64_t sum_w = 0, sum_y = 0, sum_l = 0;
     uint32_t tot_y = 0, tot_l = 0, sat_l = 0, sat = 0;
@@ -616,8 +718,8 @@ __attribute__((noinline)) void stat_row_wide(stat_sums* t, const uint8_t* y, con
         tot_l += vl & m;
         sat_l += vl & in_sat;
         sat += in_sat & 1u;
-        bin_y[i] = vy >> 2;
-        bin_l[i] = vl >> 6;
+        bin_y[i] = static_cast<uint16_t>(vy >> 2);
+        bin_l[i] = static_cast<uint16_t>(vl >> 6);
     }
     t->sum_w += sum_w;
     t->sum_y += sum_y;
@@ -640,7 +742,7 @@ static_assert(AE_AAO_BLOCK_MAX / kHistLanes <= UINT16_MAX, "a part counts at mos
 
 // The noted bins of a row counted (counted null: every block; else a block whose mask word is 0
 // adds 0).
-void count_row_bins(hist_parts* h, const uint32_t* bin_y, const uint32_t* bin_l, const uint32_t* counted, size_t n) {
+void count_row_bins(hist_parts* h, const uint16_t* bin_y, const uint16_t* bin_l, const uint32_t* counted, size_t n) {
     size_t i = 0;
     if (!counted) {
         for (; i + kHistLanes <= n; i += kHistLanes) {
@@ -696,7 +798,7 @@ void get_stat_calc_v7(ae_stat_calc_result* result, const ae_meter_window* window
     if (ae_aao_grid(aao, &w, &h) && window_in_grid(*window, w, h, &win)) {
         const uint8_t* mask = map_en ? map + AE_MAP_BLOCKS : nullptr;
         const size_t n = static_cast<size_t>(win.x_hi - win.x_lo + 1);
-        uint32_t bin_y[AE_AAO_GRID_MAX], bin_l[AE_AAO_GRID_MAX];
+        uint16_t bin_y[AE_AAO_GRID_MAX], bin_l[AE_AAO_GRID_MAX];
         uint32_t counted[AE_AAO_GRID_MAX];
         const uint32_t all = mask ? 0u : row_mask_words(counted, kAllBlocks, n);
         for (int32_t y = win.y_lo; y <= win.y_hi; ++y) {
@@ -819,19 +921,25 @@ uint32_t narrow_columns_plain(uint64_t* col, const uint8_t* first, size_t stride
 // *any: the OR of the words read). The 16 x 16-bit multiply-add gives the product of a word's low
 // half and the pre-gain, which is the whole product when the word is below kNarrowBinWord (its
 // high half 0, no sign bit): a larger word makes the caller sum the bin row again.
-template <bool kGained>
+//
+// kRows: the rows of a whole bin row, fixed so that its eight loads are straight-line code; 0:
+// rows, for the last bin row of a grid whose height is no multiple of 8.
+template <bool kGained, uint32_t kRows>
 size_t narrow_columns_sse2(uint64_t* col, const uint8_t* first, size_t stride, uint32_t rows, size_t n, uint32_t gain,
                            uint32_t* any) {
     static_assert(kAwbUnity == 1u << 9, "the floor of a product / 512 is a shift by 9");
     const __m128i zero = _mm_setzero_si128();
     const __m128i g = _mm_set1_epi32(static_cast<int>(gain));
+    const uint32_t row_count = kRows != 0 ? kRows : rows;
     __m128i seen = zero;
     const size_t n4 = n - n % 4;
     for (size_t j = 0; j < n4; j += 4) {
         __m128i sum = zero;
         const uint8_t* p = first + 4 * j;
-        for (uint32_t k = 0; k < rows; ++k, p += stride) {
+        for (uint32_t k = 0; k < row_count; ++k, p += stride) {
             __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            // Each word is loaded once: left to itself the compiler loads it again for the sum.
+            asm("" : "+x"(v));
             seen = _mm_or_si128(seen, v);
             if (kGained) v = _mm_srli_epi32(_mm_madd_epi16(v, g), 9);
             sum = _mm_add_epi32(sum, v);
@@ -853,8 +961,13 @@ bool sum_columns_narrow(uint64_t* col, const uint8_t* first, size_t stride, uint
     uint32_t any = 0;
 #if defined(__SSE2__)
     if (!ae_stat_plain_kernels) {
-        done = gain != 0 ? narrow_columns_sse2<true>(col, first, stride, rows, n, gain, &any)
-                         : narrow_columns_sse2<false>(col, first, stride, rows, n, gain, &any);
+        if (rows == AE_BIN_SIDE) {
+            done = gain != 0 ? narrow_columns_sse2<true, AE_BIN_SIDE>(col, first, stride, rows, n, gain, &any)
+                             : narrow_columns_sse2<false, AE_BIN_SIDE>(col, first, stride, rows, n, gain, &any);
+        } else {
+            done = gain != 0 ? narrow_columns_sse2<true, 0>(col, first, stride, rows, n, gain, &any)
+                             : narrow_columns_sse2<false, 0>(col, first, stride, rows, n, gain, &any);
+        }
     }
 #endif
     any |= gain != 0 ? narrow_columns_plain<true>(col + done, first + 4 * done, stride, rows, n - done, gain)

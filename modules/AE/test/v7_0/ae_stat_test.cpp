@@ -519,6 +519,37 @@ TEST(MeteringStatistics, KernelsMatchThePlainLoops) {
         if (next(rng) % 2) table->weight[(next(rng) % h) * w + next(rng) % w] = 8192;
         check_stat("small weights");
 
+        // Y below 4095 and L below 4096, the words of most blocks of a scene, with now and then a
+        // word of one block at or beyond those limits (or one a 16-bit lane cannot hold) in a row.
+        {
+            static const uint32_t kEdgeY[] = {4094, 4095, 4096, 0x7fff, 0x8000, 0xffff, 0x10000, 0x7fffffff,
+                                              0x80000000, 0xffff0000, 0xffff8000, 0xffffffff};
+            static const uint32_t kEdgeL[] = {4095, 4096, 0x7fff, 0x8000, 0xffff, 0x10000, 0x80000000, 0xffffffff};
+            std::vector<uint8_t> saved_y(buf.aao() + kY, buf.aao() + kY + 4 * w * h);
+            std::vector<uint8_t> saved_l(buf.aao() + kL, buf.aao() + kL + 4 * w * h);
+            // Any such words, or bright ones (the largest sums a row can reach).
+            const uint32_t floor = next(rng) % 2 ? 3500 : 0;
+            for (uint32_t i = 0; i < w * h; ++i) {
+                const uint32_t r = next(rng);
+                StatBuffer::put(buf.aao() + kY + 4 * i, r % 8 == 0 ? 4094 : floor + r % (4095 - floor));
+                StatBuffer::put(buf.aao() + kL + 4 * i, r % 8 == 1 ? 4095 : floor + next(rng) % (4096 - floor));
+            }
+            for (uint32_t y = 0; y < h; ++y) {
+                if (next(rng) % 3 != 0) continue;
+                const uint32_t i = y * w + next(rng) % w;
+                if (next(rng) % 2) {
+                    StatBuffer::put(buf.aao() + kY + 4 * i, kEdgeY[next(rng) % (sizeof kEdgeY / sizeof kEdgeY[0])]);
+                } else {
+                    StatBuffer::put(buf.aao() + kL + 4 * i, kEdgeL[next(rng) % (sizeof kEdgeL / sizeof kEdgeL[0])]);
+                }
+            }
+            check_stat("words in range, small weights");
+            for (uint32_t i = 0; i < w * h; ++i) table->weight[i] = next(rng) % 8 == 0 ? 0 : next(rng) % 4097;
+            check_stat("words in range, Gaussian-sized weights");
+            std::copy(saved_y.begin(), saved_y.end(), buf.aao() + kY);
+            std::copy(saved_l.begin(), saved_l.end(), buf.aao() + kL);
+        }
+
         const uint32_t gains[3] = {1 + next(rng) % 2048, next(rng) % 2 ? next(rng) | 1u : 512u, 1 + next(rng) % 2048};
         memset(bin.get(), 0, sizeof *bin);
         calc_binning_map_idx(&bin->map, buf.aao());
