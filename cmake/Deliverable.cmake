@@ -116,18 +116,19 @@ function(cam3a_add_gtest name)
   endforeach()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "CAM3A_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+  # The labels and locks are set by a script that ctest reads after the discovered list: the
+  # discovery's own PROPERTIES keeps only the first label of a list.
+  set(props "")
   if(labels)
-    # Labelled by a script that ctest reads after the discovered list: the discovery's own
-    # PROPERTIES keeps only the first label of a list.
-    set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
-    file(CONFIGURE OUTPUT "${script}" @ONLY CONTENT
-      "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+    string(APPEND props "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n")
   endif()
   if(T_LOCK)
-    set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_locks.cmake")
-    file(CONFIGURE OUTPUT "${script}" @ONLY CONTENT
-      "foreach(test IN LISTS ${name}_TESTS)\n  if(test MATCHES \"${T_LOCK_TESTS}\")\n    set_tests_properties(\"\${test}\" PROPERTIES RESOURCE_LOCK \"${T_LOCK}\")\n  endif()\nendforeach()\n")
+    string(APPEND props "foreach(test IN LISTS ${name}_TESTS)\n  if(test MATCHES \"${T_LOCK_TESTS}\")\n"
+      "    set_tests_properties(\"\${test}\" PROPERTIES RESOURCE_LOCK \"${T_LOCK}\")\n  endif()\nendforeach()\n")
+  endif()
+  if(props)
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_props.cmake")
+    file(CONFIGURE OUTPUT "${script}" @ONLY CONTENT "${props}")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
   endif()
 endfunction()
