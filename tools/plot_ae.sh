@@ -4,18 +4,8 @@
 # (Debian's gnuplot-nox) on first use.
 #   tools/plot_ae.sh FILE.csv [OUT.png]      (OUT defaults to FILE.png)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-if [ $# -lt 1 ] || [ $# -gt 2 ] || [ "$1" = "--help" ]; then
-  echo "usage: $0 FILE.csv [OUT.png]" >&2
-  exit 2
-fi
-csv=$1
-out=${2:-${csv%.csv}.png}
-[ "$out" != "$csv" ] || out=$csv.png
-[ -r "$csv" ] || { echo "$0: cannot read $csv" >&2; exit 1; }
-head -n 1 "$csv" | grep -q '^frame,.*,metered,target,' ||
-  { echo "$0: $csv is not a cam3a_host --csv file" >&2; exit 1; }
-command -v gnuplot >/dev/null || "$root/tools/ensure_deps.sh" gnuplot-nox
+. "$(dirname "$0")/plot_setup.sh"
+plot_setup '^frame,.*,metered,target,' "a cam3a_host --csv file" "$@"
 
 # Columns by name, so that the plot follows the CSV's header.
 gnuplot <<EOF

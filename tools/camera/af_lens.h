@@ -1,0 +1,340 @@
+// A focusing camera as a contrast search sees it from a host: a grey scene, a lens whose defocus
+// blurs it, a focus value (FV) measured on each frame with a little noise, and a lens motor that
+// is late and slow. Shared by the closed-loop tests; a stand-in for a camera, not part of any
+// library.
+//
+// A frame of a run, as a host drives it:
+//   const int32_t p = lens.position();            // where this frame was exposed
+//   const double fv = measure(curve, noise, p);    // its FV
+//   ... the search decides the next position c ...
+//   lens.command(c);
+//   lens.step();                                   // the next frame
+//
+// Everything random comes from integer generators seeded by the caller, so a run is the same on
+// every target; only the curve's last bits may differ with the maths library.
+#pragma once
+
+#include <stdint.h>
+#include <stdio.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace cam3a_camera {
+namespace af_lens {
+
+// The lens DAC range.
+constexpr int32_t kDacMin = 0;
+constexpr int32_t kDacMax = 1023;
+// The FV curve is computed every kGridStep DAC, from kDacMin to the first grid point at or past
+// kDacMax, and interpolated in between.
+constexpr int32_t kGridStep = 8;
+constexpr int32_t kGridCount = (kDacMax - kDacMin + kGridStep - 1) / kGridStep + 1;
+
+// An 8-bit grey image, row-major.
+struct Image {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> pixels;
+
+    uint8_t at(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+};
+
+// The photograph fixture (see README.md beside this header): 128 x 128.
+constexpr const char* kCameraPhotoFile = "af_scene_camera_128.pgm";
+
+// Reads a binary PGM (P5) with 8-bit levels, 1..4096 pixels a side. False, with the reason in
+// *why, for anything else, including a file whose pixels are cut short or run on.
+inline bool load_pgm(const std::string& path, Image* out, std::string* why) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        *why = "cannot open " + path;
+        return false;
+    }
+    const std::string data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    size_t at = 0;
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    // The next header number; comments run from '#' to the end of the line.
+    auto number = [&](int64_t* v) {
+        while (at < data.size() && (space(data[at]) || data[at] == '#')) {
+            if (data[at] == '#') {
+                while (at < data.size() && data[at] != '\n') ++at;
+            } else {
+                ++at;
+            }
+        }
+        if (at >= data.size() || data[at] < '0' || data[at] > '9') return false;
+        *v = 0;
+        while (at < data.size() && data[at] >= '0' && data[at] <= '9') {
+            *v = *v * 10 + (data[at++] - '0');
+            if (*v > 65535) return false;
+        }
+        return true;
+    };
+    int64_t w = 0, h = 0, maxval = 0;
+    if (data.compare(0, 2, "P5") != 0) {
+        *why = path + " is not a binary PGM";
+        return false;
+    }
+    at = 2;
+    if (!number(&w) || !number(&h) || !number(&maxval) || at >= data.size() || !space(data[at])) {
+        *why = path + ": bad PGM header";
+        return false;
+    }
+    ++at;  // the one whitespace byte before the pixels
+    if (w < 1 || h < 1 || w > 4096 || h > 4096 || maxval != 255) {
+        *why = path + ": expected 8-bit levels and 1..4096 pixels a side";
+        return false;
+    }
+    if (data.size() - at != static_cast<size_t>(w * h)) {
+        *why = path + ": pixel data does not match " + std::to_string(w) + " x " + std::to_string(h);
+        return false;
+    }
+    out->width = static_cast<int32_t>(w);
+    out->height = static_cast<int32_t>(h);
+    out->pixels.assign(data.begin() + static_cast<std::ptrdiff_t>(at), data.end());
+    return true;
+}
+
+#ifdef CAM3A_CAMERA_DIR
+// The photograph fixture from the source tree (empty image when it cannot be read).
+inline Image camera_photo() {
+    Image img;
+    std::string why;
+    if (!load_pgm(std::string(CAM3A_CAMERA_DIR) + "/" + kCameraPhotoFile, &img, &why)) img = Image{};
+    return img;
+}
+#endif
+
+// One step of splitmix64: a fast, well-mixed 64-bit generator whose output is the same on every
+// target.
+inline uint64_t next_random(uint64_t* state) {
+    uint64_t z = (*state += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
+
+// A uniform variate in [0, 1) from the top 53 bits: exact in double.
+inline double next_uniform(uint64_t* state) { return static_cast<double>(next_random(state) >> 11) * 0x1.0p-53; }
+
+// A uniform grey image: no contrast at any focus.
+inline Image uniform_image(uint8_t level, int32_t width = 128, int32_t height = 128) {
+    Image img;
+    img.width = width;
+    img.height = height;
+    img.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), level);
+    return img;
+}
+
+// A seeded texture with detail at every scale, as natural scenes have: value noise (a random
+// level on a lattice, bilinearly interpolated) with lattice spacings of 2, 4, 8, 16 and 32 pixels
+// at equal weight, stretched to the full 0..255 range.
+inline Image texture_image(uint64_t seed, int32_t width = 128, int32_t height = 128) {
+    constexpr int32_t kOctaves = 5;
+    std::vector<double> sum(static_cast<size_t>(width) * static_cast<size_t>(height), 0.0);
+    for (int32_t o = 0; o < kOctaves; ++o) {
+        const int32_t cell = 2 << o;
+        const int32_t nx = width / cell + 2, ny = height / cell + 2;
+        std::vector<double> lattice(static_cast<size_t>(nx) * static_cast<size_t>(ny));
+        uint64_t state = seed * 0x100000001b3ull + static_cast<uint64_t>(o);
+        for (double& v : lattice) v = next_uniform(&state);
+        for (int32_t y = 0; y < height; ++y) {
+            const int32_t j = y / cell;
+            const double ty = static_cast<double>(y % cell) / cell;
+            for (int32_t x = 0; x < width; ++x) {
+                const int32_t i = x / cell;
+                const double tx = static_cast<double>(x % cell) / cell;
+                auto l = [&](int32_t a, int32_t b) { return lattice[static_cast<size_t>(b) * static_cast<size_t>(nx) + static_cast<size_t>(a)]; };
+                const double top = l(i, j) + (l(i + 1, j) - l(i, j)) * tx;
+                const double bottom = l(i, j + 1) + (l(i + 1, j + 1) - l(i, j + 1)) * tx;
+                sum[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] += top + (bottom - top) * ty;
+            }
+        }
+    }
+    const auto [lo, hi] = std::minmax_element(sum.begin(), sum.end());
+    const double low = *lo, span = *hi - *lo > 0.0 ? *hi - *lo : 1.0;
+    Image img;
+    img.width = width;
+    img.height = height;
+    img.pixels.resize(sum.size());
+    for (size_t k = 0; k < sum.size(); ++k) img.pixels[k] = static_cast<uint8_t>(std::lround((sum[k] - low) / span * 255.0));
+    return img;
+}
+
+// A scene in front of the lens and how the lens blurs it.
+struct FocusScene {
+    Image image;
+    int32_t sharpest = 512;      // p*: the lens position that focuses the scene (DAC)
+    double blur_min = 0.7;       // s0: the blur radius in focus (pixels; the optics' own blur)
+    double blur_per_dac = 0.015;  // k: how fast the blur grows away from focus (pixels per DAC)
+    int32_t window = 64;         // side of the centred square the FV is measured over (pixels)
+    double fv_floor = 0.0;       // what sensor noise adds to every FV, whatever the focus
+};
+
+// The blur radius (Gaussian sigma, pixels) at lens position p: the in-focus blur and the defocus
+// blur add in quadrature.
+inline double blur_sigma(const FocusScene& scene, double p) {
+    const double d = scene.blur_per_dac * (p - scene.sharpest);
+    return std::sqrt(scene.blur_min * scene.blur_min + d * d);
+}
+
+// The FV of the image blurred by a Gaussian of the given sigma: the sum of absolute differences
+// between horizontal neighbours inside the centred window. Only the window (and the margin its
+// kernel reaches) is blurred; pixels beyond the image edge repeat the edge.
+inline double window_fv(const Image& img, double sigma, int32_t window) {
+    if (img.width < 2 || img.height < 1) return 0.0;
+    const int32_t ww = std::clamp(window, 2, img.width), wh = std::clamp(window, 1, img.height);
+    const int32_t x0 = (img.width - ww) / 2, y0 = (img.height - wh) / 2;
+    const int32_t r = sigma < 0.05 ? 0 : static_cast<int32_t>(std::ceil(3.0 * sigma));
+    std::vector<double> kernel(static_cast<size_t>(2 * r + 1), 1.0);
+    if (r > 0) {
+        double total = 0.0;
+        for (int32_t i = -r; i <= r; ++i) {
+            kernel[static_cast<size_t>(i + r)] = std::exp(-0.5 * i * i / (sigma * sigma));
+            total += kernel[static_cast<size_t>(i + r)];
+        }
+        for (double& v : kernel) v /= total;
+    }
+    // Vertical pass over the window's rows and the columns its horizontal pass reaches, a kernel
+    // tap at a time over whole rows. (Raw pointers: the tests build this at -O0.)
+    const int32_t cols = ww + 2 * r;
+    std::vector<int32_t> src_x(static_cast<size_t>(cols));
+    for (int32_t c = 0; c < cols; ++c) src_x[static_cast<size_t>(c)] = std::clamp(x0 - r + c, 0, img.width - 1);
+    std::vector<double> vert(static_cast<size_t>(wh) * static_cast<size_t>(cols), 0.0);
+    const double* taps = kernel.data() + r;  // taps[-r..r]
+    const int32_t* sx = src_x.data();
+    for (int32_t y = 0; y < wh; ++y) {
+        double* out = vert.data() + static_cast<size_t>(y) * static_cast<size_t>(cols);
+        for (int32_t i = -r; i <= r; ++i) {
+            const int32_t row = y0 + y + i < 0 ? 0 : y0 + y + i >= img.height ? img.height - 1 : y0 + y + i;
+            const uint8_t* src = img.pixels.data() + static_cast<size_t>(row) * static_cast<size_t>(img.width);
+            const double k = taps[i];
+            for (int32_t c = 0; c < cols; ++c) out[c] += k * src[sx[c]];
+        }
+    }
+    double fv = 0.0;
+    for (int32_t y = 0; y < wh; ++y) {
+        const double* row = vert.data() + static_cast<size_t>(y) * static_cast<size_t>(cols) + r;
+        double last = 0.0;
+        for (int32_t x = 0; x < ww; ++x) {
+            double s = 0.0;
+            for (int32_t i = -r; i <= r; ++i) s += taps[i] * row[x + i];
+            if (x > 0) fv += std::fabs(s - last);
+            last = s;
+        }
+    }
+    return fv;
+}
+
+// The noise-free FV at the grid positions kDacMin + i x kGridStep.
+struct FvCurve {
+    std::array<double, kGridCount> fv{};
+};
+
+inline int32_t grid_dac(int32_t i) { return kDacMin + i * kGridStep; }
+
+// Blurs the scene once per grid position: a few tens of milliseconds, after which every frame of
+// a run costs an interpolation.
+inline FvCurve fv_curve(const FocusScene& scene) {
+    FvCurve curve;
+    for (int32_t i = 0; i < kGridCount; ++i) {
+        curve.fv[static_cast<size_t>(i)] = window_fv(scene.image, blur_sigma(scene, grid_dac(i)), scene.window) + scene.fv_floor;
+    }
+    return curve;
+}
+
+// The noise-free FV at a lens position (clamped to the DAC range), linear between grid points.
+inline double fv_at(const FvCurve& curve, int32_t dac) {
+    const int32_t p = std::clamp(dac, kDacMin, kDacMax) - kDacMin;
+    const int32_t i = std::min(p / kGridStep, kGridCount - 2);
+    const double t = static_cast<double>(p - i * kGridStep) / kGridStep;
+    const double a = curve.fv[static_cast<size_t>(i)], b = curve.fv[static_cast<size_t>(i + 1)];
+    return a + (b - a) * t;
+}
+
+// The FV's frame-to-frame noise: each measurement is scaled by 1 + amount x n, n nearly normal
+// with mean 0 and deviation 1 (twelve uniform variates less six; bounded by +-6, so the factor
+// stays positive for an amount below 1/6).
+struct FvNoise {
+    uint64_t state = 1;
+    double amount = 0.01;
+
+    explicit FvNoise(uint64_t seed = 1, double relative = 0.01) : state(seed), amount(relative) {}
+
+    double factor() {
+        double n = -6.0;
+        for (int k = 0; k < 12; ++k) n += next_uniform(&state);
+        return 1.0 + amount * n;
+    }
+};
+
+// The FV a frame taken at lens position dac reports.
+inline double measure(const FvCurve& curve, FvNoise& noise, int32_t dac) { return fv_at(curve, dac) * noise.factor(); }
+
+// The lens motor. A command heads the lens for a position after `lag` frames (0: the next frame
+// already moves towards it), and the lens then moves at most `max_speed` DAC per frame; a newer
+// command takes over as soon as its own lag has passed. The lens reports where it is, not where
+// it was told to go.
+constexpr int32_t kMaxLag = 2;
+
+struct Lens {
+    int32_t lag = 1;           // frames a command waits before the lens acts on it, 0..kMaxLag
+    int32_t max_speed = 1023;  // DAC per frame at most (at least 1)
+
+    // Puts the lens at rest at dac, with no command in flight.
+    void place(int32_t dac) {
+        pos_ = std::clamp(dac, kDacMin, kDacMax);
+        pending_.fill(pos_);
+    }
+    // The position for the lens to head for; the range's ends stop it. The last command of a
+    // frame counts.
+    void command(int32_t dac) { pending_[0] = std::clamp(dac, kDacMin, kDacMax); }
+    // One frame passes.
+    void step() {
+        const int32_t target = pending_[static_cast<size_t>(std::clamp(lag, 0, kMaxLag))];
+        const int32_t v = std::max(max_speed, 1);
+        pos_ += std::clamp(target - pos_, -v, v);
+        for (size_t k = kMaxLag; k > 0; --k) pending_[k] = pending_[k - 1];
+    }
+    int32_t position() const { return pos_; }
+
+  private:
+    int32_t pos_ = kDacMin;
+    std::array<int32_t, kMaxLag + 1> pending_{};  // commands of this and the last frames, newest first
+};
+
+// A run as a CSV file, one row per frame; tools/plot_af.sh draws it. Columns, in order:
+//   frame          the frame number, from 0
+//   command        the lens position commanded after the frame (the search's next position)
+//   lens_position  the position the lens reported for the frame, where its FV was measured
+//   fv             the FV of the frame
+//   best           the best position the search reported after the frame
+// A test writes one when the environment variable kSweepCsvEnv names a file.
+constexpr const char* kSweepCsvHeader = "frame,command,lens_position,fv,best";
+constexpr const char* kSweepCsvEnv = "CAM3A_AF_SWEEP_CSV";
+
+struct SweepRow {
+    int32_t frame;
+    int32_t command;
+    int32_t lens_position;
+    double fv;
+    int32_t best;
+};
+
+// False when the file cannot be written.
+inline bool write_sweep_csv(const std::string& path, const std::vector<SweepRow>& rows) {
+    FILE* f = fopen(path.c_str(), "w");
+    if (!f) return false;
+    fprintf(f, "%s\n", kSweepCsvHeader);
+    for (const SweepRow& r : rows) fprintf(f, "%d,%d,%d,%.3f,%d\n", r.frame, r.command, r.lens_position, r.fv, r.best);
+    return fclose(f) == 0;
+}
+
+}  // namespace af_lens
+}  // namespace cam3a_camera

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Draws a focus run that a contrast-search test wrote to the file named by CAM3A_AF_SWEEP_CSV
+# (columns frame, command, lens_position, fv, best: see tools/camera/af_lens.h): the lens
+# position, the position commanded and the best position over the frames; the FV over the
+# frames; and the FV against the lens position, the curve as the search sampled it. Installs
+# gnuplot (Debian's gnuplot-nox) on first use.
+#   tools/plot_af.sh FILE.csv [OUT.png]      (OUT defaults to FILE.png)
+set -euo pipefail
+. "$(dirname "$0")/plot_setup.sh"
+plot_setup '^frame,command,lens_position,fv,best$' "a focus run (frame,command,lens_position,fv,best)" "$@"
+
+# Columns by name, so that the plot follows the CSV's header.
+gnuplot <<GP
+set datafile separator ","
+set datafile columnheaders
+set terminal pngcairo size 1000,900 noenhanced
+set output "$out"
+set multiplot layout 3,1 title "$(basename "$csv")"
+set grid
+set key outside right top
+# The same plot area in every panel, whatever the width of its key.
+set lmargin at screen 0.1
+set rmargin at screen 0.78
+set xlabel "frame"
+set ylabel "lens DAC"
+set yrange [0:1023]
+plot "$csv" using "frame":"lens_position" with linespoints lw 2 pt 7 ps 0.5 title "lens position", \
+     "" using "frame":"command" with steps dt 2 lw 2 title "command", \
+     "" using "frame":"best" with steps lw 3 lc rgb "#e08000" title "best"
+set autoscale y
+set ylabel "FV"
+plot "$csv" using "frame":"fv" with linespoints lw 2 pt 7 ps 0.5 title "FV"
+set xlabel "lens DAC"
+set xrange [0:1023]
+plot "$csv" using "lens_position":"fv" with linespoints lt 3 pt 7 ps 0.7 title "FV by position"
+unset multiplot
+GP
+echo "$out"
