@@ -5,28 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "af_search_Fit.h"
+#include "af_search_points.h"
 #include "bench_alloc_count.h"
 
 namespace {
-
-void fillPoints(af_search_Handle* h) {
-    af_search_PointList& p = h->state.points;
-    for (int32_t i = 0; i < af_search_kMaxPoints; ++i) {
-        p.position[i] = 100 + 12 * i;
-        p.dacEq[i] = p.position[i] + 3;
-        const float d = static_cast<float>(p.position[i] - 520);
-        p.fv[i] = 9000.0f - 0.03f * d * d + static_cast<float>((i * 37) % 11);
-    }
-    p.count = af_search_kMaxPoints;
-    h->state.progress.windowLow = 100;
-    h->state.progress.windowHigh = 100 + 12 * 63;
-}
 
 // Both in the handle's workspace: the step's two fits, and one fit alone. The same fit without a
 // workspace does allocate, which shows the counter sees the fits' allocations.
 TEST(SearchFitAllocations, FullFitInTheHandleWorkspaceAllocatesNothing) {
     static af_search_Handle h = {};
-    fillPoints(&h);
+    af_search_fillFullPoints(&h);
     af_search_FitResult fit = {};
     long before = bench_alloc_count();
     ASSERT_EQ(af_search_fitCurves(&h, &fit, h.workspace, af_search_kWorkspaceSize), Success);
@@ -34,10 +22,7 @@ TEST(SearchFitAllocations, FullFitInTheHandleWorkspaceAllocatesNothing) {
     EXPECT_LT(fit.local[2], 0.0);  // the fitted peak: a real fit ran
 
     double x[af_search_kMaxPoints], y[af_search_kMaxPoints];
-    for (int32_t i = 0; i < af_search_kMaxPoints; ++i) {
-        x[i] = h.state.points.dacEq[i];
-        y[i] = h.state.points.fv[i];
-    }
+    af_search_localFitValues(&h, x, y);
     double c[3] = {};
     double determination = 0;
     af_search_FitJob job = {x, y, c, af_search_kMaxPoints, 3, &determination, h.workspace + 128, 576};

@@ -6,11 +6,12 @@
 //                  which must stay 0: the search runs on every frame).
 //   BM_PolyFit     one 64-point, 3-coefficient fit alone, in the same workspace.
 //
-// The points lie on a noisy focus curve peaking inside the range, as a search that has walked the
-// whole lens travel collects them.
+// The points are those of af_search_points.h, as a search that has walked the whole lens travel
+// collects them.
 #include <benchmark/benchmark.h>
 
 #include "af_search_Fit.h"
+#include "af_search_points.h"
 #include "bench_alloc_count.h"
 
 namespace {
@@ -18,16 +19,7 @@ namespace {
 af_search_Handle& fullHandle() {
     static af_search_Handle h = [] {
         af_search_Handle handle = {};
-        af_search_PointList& p = handle.state.points;
-        for (int32_t i = 0; i < af_search_kMaxPoints; ++i) {
-            p.position[i] = 100 + 12 * i;
-            p.dacEq[i] = p.position[i] + 3;
-            const float d = static_cast<float>(p.position[i] - 520);
-            p.fv[i] = 9000.0f - 0.03f * d * d + static_cast<float>((i * 37) % 11);
-        }
-        p.count = af_search_kMaxPoints;
-        handle.state.progress.windowLow = 100;
-        handle.state.progress.windowHigh = 100 + 12 * 63;
+        af_search_fillFullPoints(&handle);
         return handle;
     }();
     return h;
@@ -52,10 +44,7 @@ BENCHMARK(BM_FitCurves)->Unit(benchmark::kMicrosecond);
 void BM_PolyFit(benchmark::State& state) {
     af_search_Handle& h = fullHandle();
     double x[af_search_kMaxPoints], y[af_search_kMaxPoints];
-    for (int32_t i = 0; i < af_search_kMaxPoints; ++i) {
-        x[i] = h.state.points.dacEq[i];
-        y[i] = h.state.points.fv[i];
-    }
+    af_search_localFitValues(&h, x, y);
     double c[3] = {};
     double determination = 0;
     const af_search_FitJob job = {x, y, c, af_search_kMaxPoints, 3, &determination, h.workspace + 128, 576};
