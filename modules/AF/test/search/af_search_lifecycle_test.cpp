@@ -266,6 +266,22 @@ TEST(SearchLifecycle, SearchRangeIsStoredInsideTheValidRange) {
     }
 }
 
+// The caller re-initialises a finished search with the handle's own parameters (read through the
+// accessor): the state is cleared, the parameters survive.
+TEST(SearchLifecycle, ReinitWithItsOwnParametersKeepsThem) {
+    Handle h;
+    const af_search_Config cfg = config();
+    const af_search_SearchParam p = searchParam();
+    ASSERT_EQ(af_search_setConfig(h.get(), &cfg), Success);
+    ASSERT_EQ(af_search_init(h.get(), &p), Success);
+    h->state.points.count = 5;
+    h->state.output.isFinished = 1;
+    ASSERT_EQ(af_search_init(h.get(), af_search_getSearchParam(h.get())), Success);
+    EXPECT_EQ(std::memcmp(af_search_getSearchParam(h.get()), &p, sizeof p), 0);
+    EXPECT_EQ(af_search_getStateRecord(h.get())->count, 0);
+    EXPECT_EQ(af_search_getOutput(h.get())->isFinished, 0);
+}
+
 // The init stamp: inits within one second count 00, 01, 02 across handles; the next second
 // starts at 00 again; without a local time the tag is empty and the sequence 0.
 TEST(SearchLifecycle, InitStampCountsInitsWithinASecond) {
