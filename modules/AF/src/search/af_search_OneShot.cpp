@@ -82,8 +82,11 @@ void af_search_stepOneShot(af_search_Handle* h) {
 
     af_search_trackProgress(h, steps);
     af_search_addPoint(h);
-    if (os.dacMin == 0 || curr < os.dacMin) os.dacMin = curr;
-    if (os.dacMax == 0 || curr > os.dacMax) os.dacMax = curr;
+    // The range seen starts with the first frame. (Not "0 = unset": a lens range starting at 0
+    // would forget its bottom each time it left it, and the search would shuttle there for ever.)
+    const bool first = st.progress.callCount == 1;
+    if (first || curr < os.dacMin) os.dacMin = curr;
+    if (first || curr > os.dacMax) os.dacMax = curr;
     findSideMinima(h);
 
     os.oneSide = os.lowerDiff > sp.fvDiffMinSharp && os.lowerRatio < static_cast<float>(sp.fvRatioSharp) / 100.0f;
