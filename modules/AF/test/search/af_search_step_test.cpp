@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "af_search_Function.h"
+#include "af_search_Move.h"
 
 namespace {
 
@@ -185,6 +186,30 @@ TEST(SearchStep, ScriptedCurvesEndWhereTheyMust) {
             EXPECT_NE(out.dacReturnMin, 0) << c.what;
             EXPECT_NE(out.dacReturnMax, 0) << c.what;
         }
+    }
+}
+
+// The approach move, which the lens mover also uses: the target when in reach, else the distance
+// in the fewest equal moves of at most the maximum, rounded; a maximum below 2 moves by 1; the
+// ends of the int32 range do not overflow.
+TEST(SearchApproachMove, SplitsTheDistanceIntoEqualMoves) {
+    struct Case {
+        int32_t from, target, maxMove;
+        int32_t want;
+    } cases[] = {
+        {100, 1100, 300, 350},  // four moves of 250
+        {100, 180, 30, 127},    // three moves of 27 (26.7 rounded)
+        {127, 180, 30, 154},
+        {154, 180, 30, 180},    // in reach
+        {500, 200, 100, 400},   // downwards, exactly three moves
+        {500, 490, 0, 499},     // no maximum: one DAC at a time
+        {500, 500, 50, 500},
+        {INT32_MIN, INT32_MAX, 1 << 30, -(1 << 30)},     // 2^32 - 1 in four moves of 2^30
+        {INT32_MAX, INT32_MIN, INT32_MAX, 715827882},  // in three moves of 1,431,655,765
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(af_search_approachMove(c.from, c.target, c.maxMove), c.want)
+            << c.from << " -> " << c.target << " by " << c.maxMove;
     }
 }
 
