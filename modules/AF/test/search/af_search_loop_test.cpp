@@ -88,12 +88,11 @@ LoopRun runSearch(const FvCurve& curve, const af_search_Config& config, int32_t 
     return run;
 }
 
-FvCurve curveOf(Image image, int32_t sharpest, double fvFloor = 0.0) {
+FocusScene sceneOf(Image image, double fvFloor = 0.0) {
     FocusScene s;
     s.image = std::move(image);
-    s.sharpest = sharpest;
     s.fv_floor = fvFloor;
-    return fv_curve(s);
+    return s;
 }
 
 // The search's base step B and speed step S under a configuration.
@@ -132,7 +131,7 @@ constexpr LoopCase kLoops[] = {
 };
 
 // The sweep a README reader can plot: the photograph in the middle, a late and slow lens.
-constexpr int32_t kPlottedSharpest = 517;
+constexpr int32_t kPlottedSharpest = 520;
 constexpr int32_t kPlottedCase = 7;
 
 void expectFound(const FvCurve& curve, int32_t sharpest, const char* what) {
@@ -156,13 +155,18 @@ void expectFound(const FvCurve& curve, int32_t sharpest, const char* what) {
 // The photograph in focus near the low end, in the middle and near the high end (outside the
 // boundary zones), and the texture at two depths: from every start and with every lens, the
 // search ends unfailed within a quarter step of the sharpest position, within the frames the
-// configuration allows, turning the lens at most three times.
+// configuration allows, turning the lens at most three times. (Depths on the curve's grid: one
+// table of FV by distance serves each scene at all of them.)
 TEST(SearchClosedLoop, FindsThePeakFromEveryStartWithoutHunting) {
-    const Image photo = camera_photo();
-    ASSERT_EQ(photo.width, 128);
-    for (int32_t sharpest : {90, kPlottedSharpest, 931}) expectFound(curveOf(photo, sharpest), sharpest, "photo");
-    const Image texture = texture_image(7);
-    for (int32_t sharpest : {262, 704}) expectFound(curveOf(texture, sharpest), sharpest, "texture");
+    const FocusScene photo = sceneOf(camera_photo());
+    ASSERT_EQ(photo.image.width, 128);
+    const FvByDistance photoTable = fv_by_distance(photo);
+    for (int32_t sharpest : {88, kPlottedSharpest, 928}) {
+        expectFound(fv_curve_at(photoTable, photo, sharpest), sharpest, "photo");
+    }
+    const FocusScene texture = sceneOf(texture_image(7));
+    const FvByDistance textureTable = fv_by_distance(texture);
+    for (int32_t sharpest : {264, 704}) expectFound(fv_curve_at(textureTable, texture, sharpest), sharpest, "texture");
 }
 
 // Runs that must fail, and one that may not: a featureless scene (sensor noise only) reads flat
@@ -170,15 +174,16 @@ TEST(SearchClosedLoop, FindsThePeakFromEveryStartWithoutHunting) {
 // boundary peak unless such peaks are accepted; one-DAC-percent steps towards a far peak fill the
 // point list before they get there.
 TEST(SearchClosedLoop, FlatBoundaryAndEndlessSearchesEndAsTheyMust) {
-    const Image photo = camera_photo();
-    ASSERT_EQ(photo.width, 128);
+    const FocusScene photo = sceneOf(camera_photo());
+    ASSERT_EQ(photo.image.width, 128);
+    const FvByDistance photoTable = fv_by_distance(photo);
     af_search_Config acceptLow = kConfig;
     acceptLow.modeFlag |= af_search_kModeAcceptLowBoundary;
     af_search_Config tinySteps = kConfig;
     tinySteps.stepSizeMaxSearch = 1;
-    const FvCurve flat = curveOf(uniform_image(128), 512, 5000.0);
-    const FvCurve atLowEnd = curveOf(photo, kDacMin);
-    const FvCurve far = curveOf(photo, 900);
+    const FvCurve flat = fv_curve(sceneOf(uniform_image(128), 5000.0));
+    const FvCurve atLowEnd = fv_curve_at(photoTable, photo, kDacMin);
+    const FvCurve far = fv_curve_at(photoTable, photo, 904);
     struct Case {
         const char* what;
         const FvCurve& curve;
