@@ -2,7 +2,6 @@
 // drop on one side (or both), and then ends on the vertex of a parabola through the best point
 // and its nearest neighbours.
 #include <algorithm>
-#include <cmath>
 
 #include "af_search_Fit.h"
 #include "af_search_Move.h"
@@ -63,11 +62,9 @@ int32_t vertexNear(af_search_Handle* h, int32_t p) {
     af_search_FitJob job = {x, y, os.coefficients, 3, 3, &os.determination, h->workspace + 6,
                             af_search_kWorkspaceSize - 6};
     af_search_polyFitFallback(&job);
-    const double c1 = os.coefficients[1], c2 = os.coefficients[2];
-    if (!(c2 < 0.0)) return p;
-    // Range-tested before it becomes an integer.
-    const double v = std::trunc(0.5 - c1 / (2.0 * c2));
-    return v >= INT32_MIN && v <= INT32_MAX ? static_cast<int32_t>(v) : p;
+    int32_t vertex = p;
+    if (!(os.coefficients[2] < 0.0) || !af_search_vertex(os.coefficients, INT32_MIN, INT32_MAX, &vertex)) return p;
+    return vertex;
 }
 
 }  // namespace

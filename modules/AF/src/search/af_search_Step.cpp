@@ -4,7 +4,6 @@
 // whether the peak is bracketed, and proposes the next lens position; it ends at the fitted peak,
 // or at the fail position when the curve does not qualify.
 #include <algorithm>
-#include <cmath>
 
 #include "af_search_Fit.h"
 #include "af_search_Move.h"
@@ -63,19 +62,14 @@ void evaluateSharp(af_search_Handle* h) {
     e.fvPeak = leftHigher ? e.fvLeft : e.fvRight;
     e.trough = leftHigher ? e.right : e.left;
     e.fvTrough = leftHigher ? e.fvRight : e.fvLeft;
-    const double c1 = fit.local[1], c2 = fit.local[2];
-    if (c2 != 0.0) {
-        // Range-tested before it becomes an integer: a vertex far outside never converts.
-        const double v = std::trunc(0.5 - c1 / (2.0 * c2));
-        if (v >= e.left && v <= e.right) {
-            const int32_t vertex = static_cast<int32_t>(v);
-            if (c2 < 0.0) {
-                e.peak = vertex;
-                e.fvPeak = localFv(fit, vertex);
-            } else {
-                e.trough = vertex;
-                e.fvTrough = localFv(fit, vertex);
-            }
+    int32_t vertex = 0;
+    if (af_search_vertex(fit.local, e.left, e.right, &vertex)) {
+        if (fit.local[2] < 0.0) {
+            e.peak = vertex;
+            e.fvPeak = localFv(fit, vertex);
+        } else {
+            e.trough = vertex;
+            e.fvTrough = localFv(fit, vertex);
         }
     }
     e.fvLeft = std::max(e.fvLeft, 0.0);
