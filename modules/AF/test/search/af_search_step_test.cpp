@@ -73,7 +73,11 @@ void check(const char* what, const af_search_Output& out, const af_search_Handle
 // in equal steps no larger than the start step and keeps no point; the first point sets off
 // upwards only within one unit below dacValidMax (or as searchDir says); the per-frame limit cuts
 // a step; inputFlag bit 0 with 0x1000 ends at once; five rising points with 0x10 confirm the low
-// side by their slope; 64 points end the search, and a 65th is not kept.
+// side by their slope, best points huddling far from the lowest with 0x4 by the boundary
+// cluster; a peak whose best point is the highest visited extends upwards before it ends; the
+// next position doubles over visited ground with inputFlag bit 1, steps back to the previous
+// position after a short step onto a valid bound, and takes full steps in the outer zone unless
+// 0x800 bars them; 64 points end the search, and a 65th is not kept.
 TEST(SearchStep, ScriptedFramesGetTheirAnswer) {
     struct Frame {
         int32_t dac;
@@ -113,6 +117,22 @@ TEST(SearchStep, ScriptedFramesGetTheirAnswer) {
     halfSpeed.searchSpeed = 50;
     af_search_Config wideWindowNoSlope = wideWindow;
     wideWindowNoSlope.modeFlag = 0;
+    af_search_SearchParam fromTwoHundred = up;
+    fromTwoHundred.dacSearchMin = 200;
+    af_search_SearchParam topTenth = param();
+    topTenth.dacSearchMin = 900;
+    af_search_SearchParam topHundredth = param();
+    topHundredth.dacSearchMin = 990;
+    af_search_SearchParam outerZone = up;  // outer zones 100..299 and 701..900; S = 25, B = 50
+    outerZone.dacSearchMin = 100;
+    outerZone.dacSearchMax = 900;
+    outerZone.dacSearchInnerMin = 300;
+    outerZone.dacSearchInnerMax = 700;
+    outerZone.searchSpeed = 50;
+    // Slowly rising FVs whose best three points huddle at 400..440, far above the lowest point.
+    const std::vector<Frame> huddle = {{100, 1000.0f, 0}, {200, 1001.0f, 0}, {300, 1002.0f, 0},
+                                       {400, 1050.0f, 0}, {420, 1051.0f, 0}, {440, 1052.0f, 0}};
+    const int32_t postPeak = 0x1000 | 0x4000 | 0x8000;  // best at the end, run's best too, uncovered
 
     struct Case {
         const char* what;
@@ -130,6 +150,23 @@ TEST(SearchStep, ScriptedFramesGetTheirAnswer) {
         {"input ends at once", config(0x1000), param(), {{500, 500.0f, 0x1}}, {kFail, kFail, 1, 1, 0x10000}},
         {"five rising points, slope rule", wideWindow, halfSpeed, rising(200, 5), {450, kAny, 0, 0, 0x8}},
         {"five rising points, no slope rule", wideWindowNoSlope, halfSpeed, rising(200, 5), {kAny, kAny, 0, 0, 0, 0x8}},
+        {"forced high side, best at the top end: extends upwards", config(), fromTwoHundred,
+         {{200, 5000.0f, 0}, {250, 9000.0f, 0x1}}, {300, 250, 0, 0, 0x80 | postPeak}},
+        {"... and ends on the vertex once past it", config(), fromTwoHundred,
+         {{200, 5000.0f, 0}, {250, 9000.0f, 0x1}, {300, 5000.0f, 0}}, {250, 250, 1, 0, 0x80, postPeak}},
+        {"boundary cluster confirms the low side", config(0x4), up, huddle, {490, 440, 0, 0, 0x100}},
+        {"no boundary-cluster rule", config(), up, huddle, {490, 440, 0, 0, 0, 0x100}},
+        {"doubled step over visited ground", config(), up, {{300, 1000.0f, 0}, {500, 1000.0f, 0}, {350, 1000.0f, 0x2}},
+         {450, 300, 0, 0, 0x200 | 0x400}},
+        {"single step without the input bit", config(), up, {{300, 1000.0f, 0}, {500, 1000.0f, 0}, {350, 1000.0f, 0}},
+         {400, 300, 0, 0, 0x400, 0x200}},
+        {"short last step to the top: back to where it came from", config(), topTenth,
+         {{980, 1000.0f, 0}, {1000, 1000.0f, 0}}, {980, 980, 0, 0}},
+        {"lone point on the top: a full step back", config(), topHundredth, {{980, 1000.0f, 0}, {1000, 1000.0f, 0}},
+         {950, 1000, 0, 0}},
+        {"outer zone: full steps", config(), outerZone, {{150, 1000.0f, 0}}, {200, 150, 0, 0}},
+        {"outer zone, full steps barred", config(0x800), outerZone, {{150, 1000.0f, 0}}, {175, 150, 0, 0}},
+        {"inner range: speed steps", config(), outerZone, {{400, 1000.0f, 0}}, {425, 400, 0, 0}},
         {"64 points", config(), param(), full(64), {kFail, kFail, 1, 1, 0x4, 0, 64}},
         {"a 65th point", config(), param(), full(65), {kFail, kFail, 1, 1, 0x4, 0, 64}},
     };
@@ -138,6 +175,34 @@ TEST(SearchStep, ScriptedFramesGetTheirAnswer) {
         af_search_Output out = {};
         for (const Frame& f : c.frames) out = h.process(f.dac, f.fv, f.flags);
         check(c.what, out, h.h, c.want);
+    }
+}
+
+// The curve values a caller sees: before the peak the sharp curve (the flat one cleared); in the
+// call that finds it both; after it only the flat curve, the fitted peak with its flanks lowered
+// by the sharp curve's fall over the covered distance. Three points on a parabola, the high side
+// forced by the input on the second.
+TEST(SearchStep, CurveValuesAreSharpBeforeThePeakAndFlatAfter) {
+    af_search_SearchParam p = param();
+    p.dacSearchMin = 200;
+    p.searchDir = 1;
+    Handle h(config(), p);
+    struct Call {
+        int32_t dac;
+        float fv;
+        uint32_t flags;
+        float want[8];  // sharp left, right, trough, peak; flat left, right, trough, peak
+    } calls[] = {
+        {200, 5000.0f, 0, {5000, 5000, 5000, 5000, 0, 0, 0, 0}},        // one point: a constant
+        {250, 9000.0f, 0x1, {5000, 9000, 5000, 9000, 5000, 5000, 5000, 9000}},  // a line, peak at its end
+        {300, 5000.0f, 0, {0, 0, 0, 0, 5000, 5000, 5000, 9000}},
+    };
+    for (const Call& c : calls) {
+        h.process(c.dac, c.fv, c.flags);
+        const af_search_CurveInfo& v = *af_search_getCurveInfo(&h.h);
+        const float got[8] = {v.fvSharpLeft, v.fvSharpRight, v.fvSharpTrough, v.fvSharpPeak,
+                              v.fvFlatLeft,  v.fvFlatRight,  v.fvFlatTrough,  v.fvFlatPeak};
+        for (int k = 0; k < 8; ++k) EXPECT_NEAR(got[k], c.want[k], 0.05) << c.dac << " value " << k;
     }
 }
 
