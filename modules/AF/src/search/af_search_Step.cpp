@@ -4,6 +4,7 @@
 // whether the peak is bracketed, and proposes the next lens position; it ends at the fitted peak,
 // or at the fail position when the curve does not qualify.
 #include <algorithm>
+#include <cstdlib>
 
 #include "af_search_Fit.h"
 #include "af_search_Move.h"
