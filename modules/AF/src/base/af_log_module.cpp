@@ -43,19 +43,22 @@ void af_Log_Printf(uint32_t device, const char* format, ...) {
     af_Log_Data* log = open_buffer(device);
     if (!log || !format) return;
     if (log->length > kCapacity) log->length = kCapacity;
+    const uint64_t room = kCapacity - log->length;
     va_list args;
     va_start(args, format);
-    const int n = vsnprintf(log->text + log->length, kCapacity - log->length, format, args);
+    const int n = vsnprintf(log->text + log->length, room, format, args);
     va_end(args);
-    if (n > 0) log->length += static_cast<uint64_t>(n);
-    if (log->length >= sizeof log->text) {
-        af_log_print("too many log, may lost information %zu > %d", static_cast<size_t>(log->length),
+    if (n <= 0) return;
+    const uint64_t wanted = log->length + static_cast<uint64_t>(n);
+    if (wanted >= sizeof log->text) {
+        af_log_print("too many log, may lost information %zu > %d", static_cast<size_t>(wanted),
                      static_cast<int>(kCapacity));
-        log->length = kCapacity;
         ++log->flushes;
     }
-    // What vsnprintf could not store is lost; the text holds at most the capacity.
-    if (log->length > kCapacity) log->length = kCapacity;
+    // The length counts the characters stored: what vsnprintf had no room for is lost, and the
+    // terminator it wrote is no character of the text.
+    const uint64_t stored = room == 0 ? 0 : (static_cast<uint64_t>(n) < room ? static_cast<uint64_t>(n) : room - 1);
+    log->length += stored;
     while (log->length > kPiece) {
         uint64_t piece = kPiece;
         for (uint64_t i = kPiece; i >= 1; --i) {
