@@ -1,5 +1,6 @@
 // The slot operations of all fifteen modules: sizes, ids, states and each module's own wording.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -135,4 +136,24 @@ TEST(AfSlots, BuffersHaveTheirModulesSizes) {
         const std::string last = LoggerCapture::lines().back();
         EXPECT_EQ(last.substr(last.size() - std::string(c.size).size()), c.size) << last;
     }
+}
+
+// Deleting the IF buffer frees every buffer it owns (the sanitizer build's leak check sees one
+// left behind); a later create starts without them.
+TEST(AfSlots, IfDeleteFreesWhatItOwns) {
+    ASSERT_EQ(AF_Create_IF(6), 0);
+    af_IF_Data* data = AF_GetBuf_IF(6);
+    ASSERT_NE(data, nullptr);
+    data->local_items[0] = malloc(16);
+    data->local_items[kAfLocalItemSlots - 1] = malloc(16);
+    data->adaptor[kAfAdaptorBuffers - 1] = malloc(16);
+    data->customer[0] = malloc(16);
+    data->win_stat_buf = malloc(1888);
+    EXPECT_EQ(AF_Delete_IF(6), 0);
+    ASSERT_EQ(AF_Create_IF(6), 0);
+    data = AF_GetBuf_IF(6);
+    EXPECT_EQ(data->local_items[0], nullptr);
+    EXPECT_EQ(data->win_stat_buf, nullptr);
+    EXPECT_EQ(data->device, 6);
+    EXPECT_EQ(AF_Delete_IF(6), 0);
 }
