@@ -5,29 +5,19 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <string.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
+#include "af_test_props.h"
 #include "corvin.h"
 #include "ext_func_common.h"
 #include "log_capture.h"
 
 namespace af_host {
 
-inline std::map<std::string, std::string>& props() {
-    static std::map<std::string, std::string> values;
-    return values;
-}
-
-inline int get_prop(const char* name, char* value) {
-    const auto it = props().find(name);
-    const std::string text = it == props().end() ? std::string() : it->second.substr(0, 91);
-    memcpy(value, text.c_str(), text.size() + 1);
-    return static_cast<int>(text.size());
-}
+using af_test::get_prop;
+using af_test::props;
 
 inline std::vector<std::string>& lines() { return cam3a_test::LoggerCapture::lines(); }
 
