@@ -1,7 +1,8 @@
 // The AF library's logging: one process-wide log function through which every AF line is
 // printed, the host's callback table it comes from, and the log gates. A line prints while
-// "vendor.debug.af.log.enable" is above 0 (AF_LOG), verbose lines above 1 (AF_LOGV); the few
-// lines printed whatever the level use af_log_print directly.
+// "vendor.debug.af.log.enable" is above 0 (AF_LOG), verbose lines above 1 (AF_LOGV), the test
+// tool's lines also while "vendor.autotesttool.enable" is at least 1 (AF_LOG_CAT); the few lines
+// printed whatever the level use af_log_print directly.
 #pragma once
 
 #include <stdarg.h>
@@ -33,6 +34,11 @@ void af_log_vprint(const char* format, va_list args);
 #define AF_LOGV(...)                                      \
     do {                                                  \
         if (g_af_log.level > 1) af_log_print(__VA_ARGS__); \
+    } while (0)
+// "[CAT][AF]" lines: read by the automatic test tool, so printed for it as well.
+#define AF_LOG_CAT(...)                                                           \
+    do {                                                                          \
+        if (g_af_log.level > 0 || g_af_log.autotest >= 1) af_log_print(__VA_ARGS__); \
     } while (0)
 
 // Reads the log and debug properties into g_af_log (through the property cache).
