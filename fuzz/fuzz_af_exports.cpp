@@ -142,40 +142,51 @@ void run_init(FuzzInput& in, std::set<uint32_t>* devices) {
     devices->insert(device);
 }
 
+bool is_raw(uint32_t command) {
+    return command == 25 || command == 26 || (command >= AF_GET_STATUS && command <= AF_SET_PARAM_MAP_KEY_ORG) ||
+           command == AF_GET_AF_INFO;
+}
+
+// The param of a command as its host builds it: a callback table, a batch, raw bytes or an item
+// list. A batch's items are built the same way, but a batch inside it gets an item list.
+af_ProcessParam* build_param(FuzzInput& in, Arena& arena, uint32_t command, bool top, int32_t* size) {
+    if (command == AF_SET_EXTERNAL_FUNCTION_SET) {
+        *size = pick_size(in, kAfRawSizes);
+        const ext_func_common functions = pick_functions(in);
+        uint8_t* p = buffer(arena, *size);
+        if (p && *size > 0) memcpy(p, &functions, *size < 32 ? static_cast<size_t>(*size) : sizeof functions);
+        return reinterpret_cast<af_ProcessParam*>(p);
+    }
+    if (command == AF_PROCESS_BATCH && top) {
+        *size = pick_size(in, kAfParamSizes);
+        const uint32_t count = in.below(4);
+        af_ProcessItem* items = count ? static_cast<af_ProcessItem*>(arena.alloc(count * sizeof(af_ProcessItem))) : nullptr;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t inner = in.pick(kAfBatchCommands);
+            int32_t inner_size = 0;
+            af_ProcessParam* inner_param = build_param(in, arena, inner, false, &inner_size);
+            items[i] = {inner, 0, inner_param, inner_size, 0};
+        }
+        af_ProcessParam* param = reinterpret_cast<af_ProcessParam*>(buffer(arena, *size, sizeof(af_ProcessParam)));
+        *param = {static_cast<int32_t>(count), 0, items};
+        return param;
+    }
+    if (is_raw(command)) {
+        *size = static_cast<int32_t>(in.below(64));
+        uint8_t* p = buffer(arena, *size);
+        in.bytes(p, static_cast<size_t>(*size));
+        return reinterpret_cast<af_ProcessParam*>(p);
+    }
+    return build_list(in, arena, size);
+}
+
 void run_process(FuzzInput& in) {
     Arena arena;
     const uint32_t device = read_device(in);
     const uint8_t b = in.byte();
     const uint32_t command = b < 240 ? b % 48 : in.u32();
     int32_t size = 0;
-    af_ProcessParam* param = nullptr;
-    if (command == AF_SET_EXTERNAL_FUNCTION_SET) {
-        size = pick_size(in, kAfRawSizes);
-        const ext_func_common functions = pick_functions(in);
-        uint8_t* p = buffer(arena, size);
-        if (p && size > 0) memcpy(p, &functions, size < 32 ? static_cast<size_t>(size) : sizeof functions);
-        param = reinterpret_cast<af_ProcessParam*>(p);
-    } else if (command == AF_PROCESS_BATCH) {
-        size = pick_size(in, kAfParamSizes);
-        const uint32_t count = in.below(4);
-        af_ProcessItem* items = count ? static_cast<af_ProcessItem*>(arena.alloc(count * sizeof(af_ProcessItem))) : nullptr;
-        for (uint32_t i = 0; i < count; ++i) {
-            const uint32_t inner = in.pick(kAfBatchCommands);
-            int32_t inner_size = 0;
-            af_ProcessParam* inner_param = build_list(in, arena, &inner_size);
-            items[i] = {inner, 0, inner_param, inner_size, 0};
-        }
-        param = reinterpret_cast<af_ProcessParam*>(buffer(arena, size, sizeof(af_ProcessParam)));
-        *param = {static_cast<int32_t>(count), 0, items};
-    } else if (command == 25 || command == 26 || (command >= AF_GET_STATUS && command <= AF_SET_PARAM_MAP_KEY_ORG) ||
-               command == AF_GET_AF_INFO) {
-        size = static_cast<int32_t>(in.below(64));
-        uint8_t* p = buffer(arena, size);
-        in.bytes(p, static_cast<size_t>(size));
-        param = reinterpret_cast<af_ProcessParam*>(p);
-    } else {
-        param = build_list(in, arena, &size);
-    }
+    af_ProcessParam* param = build_param(in, arena, command, true, &size);
     af_Process(device, command, param, size);
 }
 

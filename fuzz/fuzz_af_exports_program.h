@@ -13,7 +13,8 @@
 //               process:   device, command (byte < 240: byte % 48, else a u32), then the param:
 //                          AF_SET_EXTERNAL_FUNCTION_SET: size (pick kAfRawSizes), callback mask byte
 //                          AF_PROCESS_BATCH: size (pick kAfParamSizes), items (below 4), for each
-//                          item: command (pick kAfBatchCommands), item param (as `list` below)
+//                          item: command (pick kAfBatchCommands), its param as a command's (a
+//                          batch inside the batch: `list`)
 //                          other raw commands: size (below 64), bytes
 //                          every other command: list
 //               callbacks: mask byte (AF_SET_EXTERNAL_FUNCTION_SET with a whole table)
