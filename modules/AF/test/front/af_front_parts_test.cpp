@@ -76,3 +76,28 @@ TEST(AfFrontParts, BatchRunsOneLevelDeep) {
     EXPECT_EQ(LoggerCapture::lines(), std::vector<std::string>{"[af_Process] skip batch inside a batch. dev 1\n"});
     af_front_finalize(1, nullptr, 0, nullptr, nullptr);
 }
+
+// af_Init copies as much of the create record as its item holds; a path the item holds only in
+// part is no path. A param too short to hold its items' address has no items.
+TEST(AfFrontParts, CreateRecordIsReadWithinItsItem) {
+    static const char kMap[] = "map.db";
+    static const char kParam[] = "param.db";
+    struct Case { int32_t item_size; uint32_t param_size; bool map; bool param; uint32_t disable; } cases[] = {
+        {24, 16, true, true, 0x12}, {20, 16, true, true, 0x12}, {17, 16, true, true, 0x12},
+        {16, 16, true, true, 0},    {15, 16, true, false, 0},   {8, 16, true, false, 0},
+        {7, 16, false, false, 0},   {0, 16, false, false, 0},   {-1, 16, false, false, 0},
+        {24, 12, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        af_CreateInfo info = {kMap, kParam, 0x12, 0};
+        af_ProcessItem item = {0, 0, &info, c.item_size, 0};
+        af_ProcessParam param = {1, 0, &item};
+        af_front_init(8, &param, c.param_size, nullptr, nullptr);
+        const af_IF_Data* data = AF_GetBuf_IF(8);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->create_info.map_db_path, c.map ? kMap : nullptr) << c.item_size;
+        EXPECT_EQ(data->create_info.param_db_path, c.param ? kParam : nullptr) << c.item_size;
+        EXPECT_EQ(data->create_info.disable_modules, c.disable) << c.item_size;
+        af_front_finalize(8, nullptr, 0, nullptr, nullptr);
+    }
+}
