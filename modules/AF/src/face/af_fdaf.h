@@ -8,7 +8,11 @@
 
 #include "af_tuning_view.h"
 
-// The tuning blocks it reads: af_face_View, af_easytuning_View.
+// The tuning it reads: the blocks of the parameter source in use, handed in by the core.
+struct af_FDAF_Tuning {
+    const af_face_View* face;
+    const af_easytuning_View* easytuning;
+};
 
 // The working buffer (53,736 bytes, allocated zeroed at af_Init); the module's own issue names
 // its fields.

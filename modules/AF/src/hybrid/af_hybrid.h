@@ -8,7 +8,12 @@
 
 #include "af_tuning_view.h"
 
-// The tuning blocks it reads: af_hb_View, af_pd_View, af_ld_View.
+// The tuning it reads: the blocks of the parameter source in use, handed in by the core.
+struct af_Hybrid_Tuning {
+    const af_hb_View* hb;
+    const af_pd_View* pd;
+    const af_ld_View* ld;
+};
 
 // The working buffer (15,216 bytes, allocated zeroed at af_Init); the module's own issue names
 // its fields.

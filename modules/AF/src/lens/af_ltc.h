@@ -8,7 +8,10 @@
 
 #include "af_tuning_view.h"
 
-// The tuning block it reads: af_temperr_View.
+// The tuning it reads: the blocks of the parameter source in use, handed in by the core.
+struct af_LTC_Tuning {
+    const af_temperr_View* temperr;
+};
 
 // The working buffer (23,216 bytes, allocated zeroed at af_Init); the module's own issue names
 // its fields.

@@ -8,7 +8,10 @@
 
 #include "af_tuning_view.h"
 
-// The tuning block it reads: af_dual_View.
+// The tuning it reads: the blocks of the parameter source in use, handed in by the core.
+struct af_SyncAF_Tuning {
+    const af_dual_View* dual;
+};
 
 // The working buffer (1,048 bytes, allocated zeroed at af_Init); the module's own issue names
 // its fields.

@@ -8,7 +8,12 @@
 
 #include "af_tuning_view.h"
 
-// The tuning blocks it reads: af_calitable_View, af_hbtable_View, af_opticalzoom_View.
+// The tuning it reads: the blocks of the parameter source in use, handed in by the core.
+struct af_Table_Tuning {
+    const af_calitable_View* calitable;
+    const af_hbtable_View* hbtable;
+    const af_opticalzoom_View* opticalzoom;
+};
 
 // The working buffer (1,448 bytes, allocated zeroed at af_Init); the module's own issue names
 // its fields.

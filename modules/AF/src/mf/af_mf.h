@@ -8,7 +8,10 @@
 
 #include "af_tuning_view.h"
 
-// The tuning block it reads: af_common_View.
+// The tuning it reads: the blocks of the parameter source in use, handed in by the core.
+struct af_MF_Tuning {
+    const af_common_View* common;
+};
 
 // The working buffer (37,144 bytes, allocated zeroed at af_Init); the module's own issue names
 // its fields.

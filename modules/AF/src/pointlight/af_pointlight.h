@@ -8,7 +8,10 @@
 
 #include "af_tuning_view.h"
 
-// The tuning block it reads: af_pl_View.
+// The tuning it reads: the blocks of the parameter source in use, handed in by the core.
+struct af_PointLight_Tuning {
+    const af_pl_View* pl;
+};
 
 // The working buffer (4,216 bytes, allocated zeroed at af_Init); the module's own issue names
 // its fields.

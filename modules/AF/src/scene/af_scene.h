@@ -8,7 +8,14 @@
 
 #include "af_tuning_view.h"
 
-// The tuning blocks it reads: af_scene0_View, af_scene1_View, af_scene2_View, af_face_View, af_revs_View.
+// The tuning it reads: the blocks of the parameter source in use, handed in by the core.
+struct af_Scene_Tuning {
+    const af_scene0_View* scene0;
+    const af_scene1_View* scene1;
+    const af_scene2_View* scene2;
+    const af_face_View* face;
+    const af_revs_View* revs;
+};
 
 // The working buffer (15,992 bytes, allocated zeroed at af_Init); the module's own issue names
 // its fields.

@@ -8,7 +8,10 @@
 
 #include "af_tuning_view.h"
 
-// The tuning block it reads: af_hwthres_View.
+// The tuning it reads: the blocks of the parameter source in use, handed in by the core.
+struct af_Stats_Tuning {
+    const af_hwthres_View* hwthres;
+};
 
 // The working buffer (39,952 bytes, allocated zeroed at af_Init); the module's own issue names
 // its fields.
