@@ -1536,14 +1536,6 @@ namespace af_seed {
 
 using namespace fuzz_af;
 
-template <typename T, size_t N>
-uint32_t indexIn(const T (&values)[N], T value) {
-    for (size_t i = 0; i < N; ++i) {
-        if (values[i] == value) return static_cast<uint32_t>(i);
-    }
-    return 0;
-}
-
 void property(FuzzWriter& w, const char* name, const char* value) {
     uint32_t n = 0, v = 0;
     for (uint32_t i = 0; i < kAfPropertyNameCount; ++i) {
@@ -1558,7 +1550,7 @@ void property(FuzzWriter& w, const char* name, const char* value) {
 // af_Init of a device with one create record of `size` bytes (the tuning's paths).
 void init(FuzzWriter& w, uint32_t device, int32_t size, uint32_t disable = 0) {
     w.below(kAfOpCount, kAfOpInit).below(kAfDeviceChoices, device).below(8, 1).below(9, 0).below(3, 1);
-    w.below(8, 1).below(sizeof kAfCreateSizes / 4, indexIn(kAfCreateSizes, size));
+    w.below(8, 1).below(sizeof kAfCreateSizes / 4, indexOf(kAfCreateSizes, size));
     uint8_t record[24] = {};
     std::memcpy(record + 16, &disable, 4);
     w.bytes(record, sizeof record).below(kAfPathChoices, kAfPathTuning).below(kAfPathChoices, kAfPathTuning).below(2, 1);
@@ -1572,7 +1564,7 @@ void command(FuzzWriter& w, uint32_t device, uint8_t cmd, const std::vector<int3
     w.below(8, 1).below(9, 0).below(6, static_cast<uint32_t>(sizes.size()));
     for (const int32_t size : sizes) {
         const uint8_t head[16] = {1, 0, 0, 0, 2};
-        w.byte(cmd).below(sizeof kAfItemSizes / 4, indexIn(kAfItemSizes, size)).below(8, 1).bytes(head, sizeof head);
+        w.byte(cmd).below(sizeof kAfItemSizes / 4, indexOf(kAfItemSizes, size)).below(8, 1).bytes(head, sizeof head);
     }
 }
 
@@ -1606,7 +1598,7 @@ std::string framing() {
     // AF_SET_EXTERNAL_FUNCTION_SET with a whole table, half a pointer and a short table.
     for (const int32_t size : {32, 12, 4}) {
         w.below(kAfOpCount, kAfOpProcess).below(kAfDeviceChoices, 0).byte(AF_SET_EXTERNAL_FUNCTION_SET);
-        w.below(sizeof kAfRawSizes / 4, indexIn(kAfRawSizes, size)).byte(0x0f);
+        w.below(sizeof kAfRawSizes / 4, indexOf(kAfRawSizes, size)).byte(0x0f);
     }
     command(w, 5, AF_SET_AFO_BUFFER_SIZE, {4096});
     init(w, 5, 24);
@@ -1617,8 +1609,8 @@ std::string framing() {
     w.below(kAfOpCount, kAfOpProcess).below(kAfDeviceChoices, 5).byte(AF_PROCESS_BATCH).below(9, 0).below(4, 3);
     for (const uint32_t inner : {0u, 2u, 45u}) {
         const uint8_t head[16] = {};
-        w.below(sizeof kAfBatchCommands / 4, indexIn(kAfBatchCommands, inner));
-        w.below(8, 1).below(9, 0).below(6, 1).byte(0).below(sizeof kAfItemSizes / 4, indexIn(kAfItemSizes, 16)).below(8, 1).bytes(head, 16);
+        w.below(sizeof kAfBatchCommands / 4, indexOf(kAfBatchCommands, inner));
+        w.below(8, 1).below(9, 0).below(6, 1).byte(0).below(sizeof kAfItemSizes / 4, indexOf(kAfItemSizes, 16)).below(8, 1).bytes(head, 16);
     }
     finalize(w, 5);
     command(w, 5, AF_TRIGGER, {});
