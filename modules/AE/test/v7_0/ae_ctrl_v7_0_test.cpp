@@ -47,6 +47,18 @@ protected:
         ae_algo_item item() { return {2, sizeof ptrs, ptrs}; }
     };
 
+    // The debug ring's descriptor, and the query through output item 2: the ring's size into a
+    // descriptor without a buffer, the ring itself into a buffer large enough.
+    struct DbgDescriptor {
+        uint32_t size, unused;
+        void* buffer;
+    };
+    int dbg_query(DbgDescriptor* d) {
+        ae_algo_item get = {2, sizeof *d, d};
+        ae_algo_item_group out = {1, &get};
+        return lib.ctrl(AE_ALGO_CTRL_DBG_INFO, kSensor, nullptr, 0, &out, sizeof out);
+    }
+
     ae_v7_0_test::TuningFiles db;
     Merrow lib;
     ae_init_stat_info stat = {1, 120, 90};
@@ -246,19 +258,14 @@ TEST_F(AeV7Ctrl, QueriesFillWholeRecordsAndTheHeadOfShortOnes) {
 }
 
 TEST_F(AeV7Ctrl, DebugStateGoesOutAndComesBack) {
-    struct Descriptor {
-        uint32_t size, unused;
-        void* buffer;
-    } d = {0, 0, nullptr};
-    ae_algo_item get = {2, sizeof d, &d};
-    ae_algo_item_group out = {1, &get};
+    DbgDescriptor d = {0, 0, nullptr};
     // First the size to allocate.
-    EXPECT_EQ(lib.ctrl(AE_ALGO_CTRL_DBG_INFO, kSensor, nullptr, 0, &out, sizeof out), 1);
+    EXPECT_EQ(dbg_query(&d), 1);
     ASSERT_GT(d.size, 515624u);
     std::vector<uint8_t> ring(d.size);
     d.buffer = ring.data();
     host_lines().clear();
-    EXPECT_EQ(lib.ctrl(AE_ALGO_CTRL_DBG_INFO, kSensor, nullptr, 0, &out, sizeof out), 1);
+    EXPECT_EQ(dbg_query(&d), 1);
     ASSERT_EQ(host_lines_with("[ae_algo_ctrl][GetDBG][0] query data done").size(), 1u);
 
     // The captured state restored; a damaged image is refused before it is read.
@@ -295,13 +302,8 @@ TEST_F(AeV7Ctrl, AnAddressTheItemCutsReadsAsAbsent) {
     ASSERT_EQ(onchange({{0, sizeof modes, modes}}), 1);
     ASSERT_EQ(vsync({{4, sizeof win, win}}), 1);
     // The debug ring's size, which a restore descriptor names.
-    struct Descriptor {
-        uint32_t size, unused;
-        void* buffer;
-    } ring = {0, 0, nullptr};
-    ae_algo_item query = {2, sizeof ring, &ring};
-    ae_algo_item_group query_out = {1, &query};
-    ASSERT_EQ(lib.ctrl(AE_ALGO_CTRL_DBG_INFO, kSensor, nullptr, 0, &query_out, sizeof query_out), 1);
+    DbgDescriptor ring = {0, 0, nullptr};
+    ASSERT_EQ(dbg_query(&ring), 1);
     ASSERT_GT(ring.size, 0u);
     std::vector<uint8_t> ring_image(ring.size);
 
@@ -318,7 +320,7 @@ TEST_F(AeV7Ctrl, AnAddressTheItemCutsReadsAsAbsent) {
     DeviceItem dev;
     std::vector<int32_t> weights(40 * 30, 3);
     ae_runtime_weight_item weight = {0, 40, 30, 0, weights.data()};
-    Descriptor restore = {ring.size, 0, ring_image.data()};
+    DbgDescriptor restore = {ring.size, 0, ring_image.data()};
     char device_line[96];
     snprintf(device_line, sizeof device_line, "[ae_algo_ctrl][OnChange][0] Error, invalid para, device:%x, gain:0\n",
              static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&dev.device)));
@@ -350,7 +352,7 @@ TEST_F(AeV7Ctrl, AnAddressTheItemCutsReadsAsAbsent) {
          "[ae_algo_ctrl][OnChange][0] cust",
          {"[ae_algo_ctrl][OnChange][0] cust weight disable, reset table, W/H:40/30, tbl:(nil)\n"}},
         {"debug restore", AE_ALGO_CTRL_DBG_INFO,
-         {1, static_cast<uint32_t>(offsetof(Descriptor, buffer) + kHalf), &restore}, 1, "[ae_algo_ctrl][SetDBG][0]",
+         {1, static_cast<uint32_t>(offsetof(DbgDescriptor, buffer) + kHalf), &restore}, 1, "[ae_algo_ctrl][SetDBG][0]",
          {"[ae_algo_ctrl][SetDBG][0] error, invalid para, size:" + ring_size + "/" + ring_size + ", ptr:(nil)\n"}},
     };
     for (const Case& c : cases) {
