@@ -59,4 +59,6 @@ TEST(FuzzReplay, AwbExportProgramsRunWithoutCrashOrSanitizerReport) { replay("aw
 TEST(FuzzReplay, AwbReplayListsRunWithoutCrashOrSanitizerReport) { replay("awb_replay", cam3a_fuzz_awb_replay); }
 
 TEST(FuzzReplay, AwbDatabaseFilesRunWithoutCrashOrSanitizerReport) { replay("awb_db", cam3a_fuzz_awb_db); }
+
+TEST(FuzzReplay, AfExportProgramsRunWithoutCrashOrSanitizerReport) { replay("af_exports", cam3a_fuzz_af_exports); }
 #endif

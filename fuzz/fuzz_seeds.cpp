@@ -11,6 +11,9 @@
 //                session recorded from libtindle's own calls, and small or damaged records
 //   awb_db/      white-balance tuning databases from the test fixtures, map and parameter tables in
 //                one file (the neutral tuning as set 1)
+//   af_exports/  auto-focus call programs in the encoding of fuzz_af_exports_program.h: every
+//                device initialised and finalised twice, the disable property against create
+//                records of every size, and the framing (callbacks, batches, item lists)
 // Usage: cam3a_fuzz_seeds <fuzz folder>. The committed seeds came from this program; run it again
 // only when the encoding or the fixtures change.
 #include <sqlite3.h>
@@ -32,6 +35,8 @@
 #include "awb_neutral_tuning.h"
 #include "fuzz_ae_exports_layout.h"
 #include "fuzz_ae_exports_program.h"
+#include "af_init_items.h"
+#include "fuzz_af_exports_program.h"
 #include "fuzz_ae_pipe_program.h"
 #include "fuzz_ae_scene.h"
 #include "fuzz_ae_sync_program.h"
@@ -1525,6 +1530,100 @@ bool writeAwbSeeds(const fs::path& dir) {
            writeBytes(dir / "hdr.bin", awb_seed::hdr().bytes()) && writeBytes(dir / "api_dump.bin", awb_seed::dump().bytes());
 }
 
+// ---- auto-focus call programs (fuzz_af_exports_program.h) ----------------------------------------
+
+namespace af_seed {
+
+using namespace fuzz_af;
+
+void property(FuzzWriter& w, const char* name, const char* value) {
+    uint32_t n = 0, v = 0;
+    for (uint32_t i = 0; i < kAfPropertyNameCount; ++i) {
+        if (std::strcmp(kAfPropertyNames[i], name) == 0) n = i;
+    }
+    for (uint32_t i = 0; i < kAfPropertyValueCount; ++i) {
+        if (std::strcmp(kAfPropertyValues[i], value) == 0) v = i;
+    }
+    w.below(kAfOpCount, kAfOpProperty).below(kAfPropertyNameCount, n).below(kAfPropertyValueCount + 2, v);
+}
+
+// af_Init of a device with one create record of `size` bytes (the tuning's paths).
+void init(FuzzWriter& w, uint32_t device, int32_t size, uint32_t disable = 0) {
+    w.below(kAfOpCount, kAfOpInit).below(kAfDeviceChoices, device).below(8, 1).below(9, 0).below(3, 1);
+    w.below(8, 1).below(sizeof kAfCreateSizes / 4, indexOf(kAfCreateSizes, size));
+    uint8_t record[24] = {};
+    std::memcpy(record + 16, &disable, 4);
+    w.bytes(record, sizeof record).below(kAfPathChoices, kAfPathTuning).below(kAfPathChoices, kAfPathTuning).below(2, 1);
+}
+
+void finalize(FuzzWriter& w, uint32_t device) { w.below(kAfOpCount, kAfOpFinalize).below(kAfDeviceChoices, device).below(2, 1); }
+
+// A command with an item list of the given sizes.
+void command(FuzzWriter& w, uint32_t device, uint8_t cmd, const std::vector<int32_t>& sizes) {
+    w.below(kAfOpCount, kAfOpProcess).below(kAfDeviceChoices, device).byte(cmd);
+    w.below(8, 1).below(9, 0).below(6, static_cast<uint32_t>(sizes.size()));
+    for (const int32_t size : sizes) {
+        const uint8_t head[16] = {1, 0, 0, 0, 2};
+        w.byte(cmd).below(sizeof kAfItemSizes / 4, indexOf(kAfItemSizes, size)).below(8, 1).bytes(head, sizeof head);
+    }
+}
+
+std::string lifecycle() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "2");
+    for (int round = 0; round < 2; ++round) {
+        for (uint32_t d = 0; d < kAfDirectDevices; ++d) init(w, d, 24);
+        for (uint32_t d = 0; d < kAfDirectDevices; ++d) command(w, d, AF_TRIGGER, {});
+        for (uint32_t d = 0; d < kAfDirectDevices; ++d) finalize(w, d);
+    }
+    return w.data();
+}
+
+std::string disable() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "1");
+    init(w, 0, 24, AF_MODULE_FD);
+    property(w, "vendor.debug.af.disable_module", "27");
+    const int32_t sizes[] = {24, 20, 19, 16, 12, 8, 4, 0, -1};
+    for (uint32_t i = 0; i < sizeof sizes / 4; ++i) init(w, 1 + i, sizes[i]);
+    for (uint32_t i = 0; i <= sizeof sizes / 4; ++i) finalize(w, i);
+    return w.data();
+}
+
+std::string framing() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "2");
+    property(w, "vendor.debug.af.log.type", "1");
+    w.below(kAfOpCount, kAfOpCallbacks).byte(0x0b);
+    // AF_SET_EXTERNAL_FUNCTION_SET with a whole table, half a pointer and a short table.
+    for (const int32_t size : {32, 12, 4}) {
+        w.below(kAfOpCount, kAfOpProcess).below(kAfDeviceChoices, 0).byte(AF_SET_EXTERNAL_FUNCTION_SET);
+        w.below(sizeof kAfRawSizes / 4, indexOf(kAfRawSizes, size)).byte(0x0f);
+    }
+    command(w, 5, AF_SET_AFO_BUFFER_SIZE, {4096});
+    init(w, 5, 24);
+    command(w, 5, AF_HANDLE_V2, {408, 216, 348, 0, 200});
+    command(w, 5, AF_INIT_V2, {616, 348, 6408, 20});
+    command(w, 5, 47, {16});
+    // A batch of a batch, a trigger and an AFO-buffer size.
+    w.below(kAfOpCount, kAfOpProcess).below(kAfDeviceChoices, 5).byte(AF_PROCESS_BATCH).below(9, 0).below(4, 3);
+    for (const uint32_t inner : {0u, 2u, 45u}) {
+        const uint8_t head[16] = {};
+        w.below(sizeof kAfBatchCommands / 4, indexOf(kAfBatchCommands, inner));
+        w.below(8, 1).below(9, 0).below(6, 1).byte(0).below(sizeof kAfItemSizes / 4, indexOf(kAfItemSizes, 16)).below(8, 1).bytes(head, 16);
+    }
+    finalize(w, 5);
+    command(w, 5, AF_TRIGGER, {});
+    return w.data();
+}
+
+}  // namespace af_seed
+
+bool writeAfSeeds(const fs::path& dir) {
+    return writeBytes(dir / "lifecycle.bin", af_seed::lifecycle()) && writeBytes(dir / "disable.bin", af_seed::disable()) &&
+           writeBytes(dir / "framing.bin", af_seed::framing());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1540,10 +1639,11 @@ int main(int argc, char** argv) {
     fs::create_directories(corpus / "awb_exports");
     fs::create_directories(corpus / "awb_replay");
     fs::create_directories(corpus / "awb_db");
+    fs::create_directories(corpus / "af_exports");
     return writeDatabaseSeeds(corpus / "ae_db") && writeProgramSeeds(corpus / "ae_exports") &&
                    writeSyncSeeds(corpus / "ae_sync") && writePipeSeeds(corpus / "ae_pipe") &&
                    writeAwbSeeds(corpus / "awb_exports") && writeAwbReplaySeeds(corpus / "awb_replay") &&
-                   writeAwbDatabaseSeeds(corpus / "awb_db")
+                   writeAwbDatabaseSeeds(corpus / "awb_db") && writeAfSeeds(corpus / "af_exports")
                ? 0
                : 1;
 }

@@ -30,5 +30,9 @@ int cam3a_fuzz_awb_db(const uint8_t* data, size_t size);
 // into libmerrow's AE entry points for the instances behind them (fuzz_ae_sync_program.h).
 int cam3a_fuzz_ae_sync(const uint8_t* data, size_t size);
 
+// The input is a program of calls into libcorvin's entry points: properties, devices initialised
+// and finalised, any command with any item list (fuzz_af_exports_program.h).
+int cam3a_fuzz_af_exports(const uint8_t* data, size_t size);
+
 // The input is a program of calls into libsallow's entry points (fuzz_ae_pipe_program.h).
 int cam3a_fuzz_ae_pipe(const uint8_t* data, size_t size);

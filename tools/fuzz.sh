@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer) and runs each for a bounded time from the committed seed corpus.
 # Any finding (crash, sanitizer report, leak, timeout, runaway memory) fails the script; its
 # reproducer is left in build-fuzz/findings/<target>/ and the report in build-fuzz/<target>.log.
-#   tools/fuzz.sh [seconds per target, default 60]
+#   tools/fuzz.sh [seconds per target, default 60] [target...]   (all targets when none is named)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
@@ -15,8 +15,11 @@ dir="$root/build-fuzz"
 jobs=$(nproc)
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAM3A_FUZZ=ON -DCAM3A_BENCH=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$dir" -j "$jobs" --target fuzz_ae_db fuzz_ae_exports fuzz_ae_sync fuzz_ae_pipe fuzz_awb_exports \
-  fuzz_awb_replay fuzz_awb_db
+targets=(ae_db ae_exports ae_sync ae_pipe awb_exports awb_replay awb_db af_exports)
+if (($# > 1)); then
+  targets=("${@:2}")
+fi
+cmake --build "$dir" -j "$jobs" --target "${targets[@]/#/fuzz_}"
 
 # Leaks are checked after every input; what a library keeps for the process (the per-id
 # database handles) stays reachable and is no leak.
@@ -42,7 +45,6 @@ report() {  # report <target> <exit status of its run>
 }
 
 # Each target is one process: with two CPUs or more they run side by side, each for the full time.
-targets=(ae_db ae_exports ae_sync ae_pipe awb_exports awb_replay awb_db)
 status=0
 if ((jobs >= 2)); then
   pids=()

@@ -1,0 +1,239 @@
+// Fuzz target over libcorvin's entry points: the input is a program of calls (properties set,
+// af_Init, af_Finalize, af_Process with any command, the callbacks installed) for devices 0..21
+// and any other id, in one process, against a fixed tuning database
+// (fuzz_af_exports_program.h says how the bytes are read). Create records, params, item lists,
+// sizes and bytes are the fuzzer's, including sizes that disagree with the records. What the
+// fuzzer does not choose is the truth of the host's own buffers: a buffer is at least the size
+// declared for it, an item list holds the number of items its param says, and an address inside
+// a record (a path, a callback) is real or null.
+//
+// At the end of an input every device it initialised is finalised, so each input starts without
+// module buffers; the per-device database handles are process-wide by design.
+#include <string.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "af_db_DBHandle.h"
+#include "af_init_items.h"
+#include "corvin.h"
+#include "db_handle_fixture.h"
+#include "fuzz_af_exports_program.h"
+#include "fuzz_ae_host.h"
+#include "fuzz_input.h"
+#include "fuzz_targets.h"
+
+namespace fuzz_af {
+namespace {
+
+using fuzz_ae::Arena;
+using fuzz_ae::kHostFunctions;
+using fuzz_ae::properties;
+
+// Declared sizes above this get no buffer.
+constexpr int32_t kMaxBuffer = 70000;
+
+// The fixed tuning: a map and a parameter database with sets 0 and 1, built once per process.
+struct Tuning {
+    cam3a_test::ScratchDir dir;
+    std::string map = dir.file("ParameterDB.db");
+    std::string param = dir.file("ParameterDB_af.db");
+    std::string missing = dir.file("missing.db");
+    Tuning() {
+        const cam3a_test::MapLayout layout = {
+            af_db_keyTableNames, af_db_kModuleSuffix,
+            std::vector<std::string>(std::begin(af_db_keyColumns), std::end(af_db_keyColumns)),
+            "af_ParamMap", "af_ParamMapCreator", {"af_ParamID"}};
+        const bool made =
+            cam3a_test::createMapDatabase(map, layout, {{std::vector<int32_t>(af_db_kNumOfKeys, 10), {1}}}) &&
+            cam3a_test::createDatabase(param, {}) &&
+            cam3a_test::createGroupTable(param, "af_group_Param", cam3a_test::boundColumns(af_param_mapPointers), {0, 1});
+        if (!made) abort();  // without its database the target would test nothing it claims to
+    }
+};
+
+Tuning& tuning() {
+    static Tuning t;
+    return t;
+}
+
+uint32_t read_device(FuzzInput& in) {
+    const uint32_t choice = in.below(kAfDeviceChoices);
+    return choice < kAfDirectDevices ? choice : in.u32();
+}
+
+template <size_t N>
+int32_t pick_size(FuzzInput& in, const int32_t (&sizes)[N]) {
+    const int32_t v = in.pick(sizes);
+    return v == kAfFromInput ? static_cast<int32_t>(in.below(8192)) : v;
+}
+
+// A buffer of the declared size (at least `min` bytes), or null for sizes the host would not
+// allocate.
+uint8_t* buffer(Arena& arena, int32_t size, size_t min = 0) {
+    if (size > kMaxBuffer) return nullptr;
+    const size_t n = size > 0 ? static_cast<size_t>(size) : 0;
+    uint8_t* p = static_cast<uint8_t*>(arena.alloc(n > min ? n : min));
+    memset(p, 0, n > min ? n : min);
+    return p;
+}
+
+// A path of the create record: `file` for the fixed tuning.
+const char* pick_path(FuzzInput& in, const std::string& file) {
+    switch (in.below(kAfPathChoices)) {
+        case kAfPathTuning: return file.c_str();
+        case kAfPathEmpty: return "";
+        case kAfPathMissing: return tuning().missing.c_str();
+        default: return nullptr;
+    }
+}
+
+ext_func_common pick_functions(FuzzInput& in) { return fuzz_ae::pick_functions(in); }
+
+// A param with an item list; its buffers live in the arena.
+af_ProcessParam* build_list(FuzzInput& in, Arena& arena, int32_t* size) {
+    const bool present = in.below(8) != 0;
+    *size = pick_size(in, kAfParamSizes);
+    const uint32_t count = in.below(6);
+    af_ProcessItem* items = count ? static_cast<af_ProcessItem*>(arena.alloc(count * sizeof(af_ProcessItem))) : nullptr;
+    for (uint32_t i = 0; i < count; ++i) {
+        items[i] = {in.byte(), 0, nullptr, pick_size(in, kAfItemSizes), 0};
+        const bool data = in.below(8) != 0;
+        uint8_t* p = data ? buffer(arena, items[i].size) : nullptr;
+        uint8_t head[16];
+        in.bytes(head, sizeof head);
+        if (p && items[i].size > 0) memcpy(p, head, items[i].size < 16 ? static_cast<size_t>(items[i].size) : 16);
+        items[i].addr = p;
+    }
+    if (!present) return nullptr;
+    // The param buffer is the size declared for it, and at least the record.
+    af_ProcessParam* param = reinterpret_cast<af_ProcessParam*>(buffer(arena, *size, sizeof(af_ProcessParam)));
+    *param = {static_cast<int32_t>(count), 0, items};
+    return param;
+}
+
+void run_init(FuzzInput& in, std::set<uint32_t>* devices) {
+    Arena arena;
+    const uint32_t device = read_device(in);
+    const bool has_param = in.below(8) != 0;
+    const int32_t in_size = pick_size(in, kAfParamSizes);
+    const uint32_t count = in.below(3);
+    std::vector<af_ProcessItem> items(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const bool data = in.below(8) != 0;
+        const int32_t size = pick_size(in, kAfCreateSizes);
+        af_CreateInfo info;
+        in.bytes(&info, sizeof info);
+        info.map_db_path = pick_path(in, tuning().map);
+        info.param_db_path = pick_path(in, tuning().param);
+        uint8_t* p = data ? buffer(arena, size) : nullptr;
+        if (p && size > 0) memcpy(p, &info, size < static_cast<int32_t>(sizeof info) ? static_cast<size_t>(size) : sizeof info);
+        items[i] = {0, 0, p, size, 0};
+    }
+    af_ProcessParam* param = nullptr;
+    if (has_param) {
+        param = reinterpret_cast<af_ProcessParam*>(buffer(arena, in_size, sizeof(af_ProcessParam)));
+        *param = {static_cast<int32_t>(count), 0, count ? items.data() : nullptr};
+    }
+    uint32_t out_size = 64;
+    const bool with_out = in.below(2) != 0;
+    af_Init(device, param, static_cast<uint32_t>(in_size), nullptr, with_out ? &out_size : nullptr);
+    devices->insert(device);
+}
+
+bool is_raw(uint32_t command) {
+    return command == 25 || command == 26 || (command >= AF_GET_STATUS && command <= AF_SET_PARAM_MAP_KEY_ORG) ||
+           command == AF_GET_AF_INFO;
+}
+
+// The param of a command as its host builds it: a callback table, a batch, raw bytes or an item
+// list. A batch's items are built the same way, but a batch inside it gets an item list.
+af_ProcessParam* build_param(FuzzInput& in, Arena& arena, uint32_t command, bool top, int32_t* size) {
+    if (command == AF_SET_EXTERNAL_FUNCTION_SET) {
+        *size = pick_size(in, kAfRawSizes);
+        const ext_func_common functions = pick_functions(in);
+        uint8_t* p = buffer(arena, *size);
+        if (p && *size > 0) memcpy(p, &functions, *size < 32 ? static_cast<size_t>(*size) : sizeof functions);
+        return reinterpret_cast<af_ProcessParam*>(p);
+    }
+    if (command == AF_PROCESS_BATCH && top) {
+        *size = pick_size(in, kAfParamSizes);
+        const uint32_t count = in.below(4);
+        af_ProcessItem* items = count ? static_cast<af_ProcessItem*>(arena.alloc(count * sizeof(af_ProcessItem))) : nullptr;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t inner = in.pick(kAfBatchCommands);
+            int32_t inner_size = 0;
+            af_ProcessParam* inner_param = build_param(in, arena, inner, false, &inner_size);
+            items[i] = {inner, 0, inner_param, inner_size, 0};
+        }
+        af_ProcessParam* param = reinterpret_cast<af_ProcessParam*>(buffer(arena, *size, sizeof(af_ProcessParam)));
+        *param = {static_cast<int32_t>(count), 0, items};
+        return param;
+    }
+    if (is_raw(command)) {
+        *size = static_cast<int32_t>(in.below(64));
+        uint8_t* p = buffer(arena, *size);
+        in.bytes(p, static_cast<size_t>(*size));
+        return reinterpret_cast<af_ProcessParam*>(p);
+    }
+    return build_list(in, arena, size);
+}
+
+void run_process(FuzzInput& in) {
+    Arena arena;
+    const uint32_t device = read_device(in);
+    const uint8_t b = in.byte();
+    const uint32_t command = b < 240 ? b % 48 : in.u32();
+    int32_t size = 0;
+    af_ProcessParam* param = build_param(in, arena, command, true, &size);
+    af_Process(device, command, param, size);
+}
+
+void install_host_functions() {
+    ext_func_common functions = kHostFunctions;
+    af_Process(0, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
+}
+
+void run_call(FuzzInput& in, std::set<uint32_t>* devices) {
+    switch (in.below(kAfOpCount)) {
+        case kAfOpProperty: {
+            const char* name = kAfPropertyNames[in.below(kAfPropertyNameCount)];
+            const uint32_t value = in.below(kAfPropertyValueCount + 2);
+            if (value < kAfPropertyValueCount) properties()[name] = kAfPropertyValues[value];
+            else if (value == kAfPropertyValueCount) properties().erase(name);
+            else properties()[name] = in.text(16);
+            break;
+        }
+        case kAfOpInit: run_init(in, devices); break;
+        case kAfOpFinalize: {
+            const uint32_t device = read_device(in);
+            uint32_t out_size = 0;
+            af_Finalize(device, nullptr, 0, nullptr, in.below(2) ? &out_size : nullptr);
+            break;
+        }
+        case kAfOpProcess: run_process(in); break;
+        default: {
+            ext_func_common functions = pick_functions(in);
+            af_Process(0, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
+            break;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace fuzz_af
+
+int cam3a_fuzz_af_exports(const uint8_t* data, size_t size) {
+    using namespace fuzz_af;
+    tuning();
+    properties().clear();
+    install_host_functions();
+    FuzzInput in(data, size);
+    std::set<uint32_t> devices;
+    for (int call = 0; call < kAfMaxCalls && !in.empty(); ++call) run_call(in, &devices);
+    properties().clear();
+    install_host_functions();
+    for (const uint32_t device : devices) af_Finalize(device, nullptr, 0, nullptr, nullptr);
+    return 0;
+}

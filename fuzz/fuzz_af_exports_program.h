@@ -1,0 +1,62 @@
+// The encoding of the auto-focus exports target's inputs: the choices it reads, in the order it
+// reads them, shared by the target (fuzz_af_exports.cpp) and the seed writer (fuzz_seeds.cpp).
+//
+//   input    := call* (at most kAfMaxCalls)
+//   call     := op (below kAfOpCount), then by op:
+//               property:  name (below kAfPropertyNameCount), value (below kAfPropertyValueCount
+//                          + 2: a listed value, unset, or a text of at most 16 characters)
+//               init:      device, param present (below 8 != 0), in_size (pick kAfParamSizes),
+//                          items (below 3), for each item: data present (below 8 != 0), size
+//                          (pick kAfCreateSizes), 24 record bytes, map and parameter path (below
+//                          kAfPathChoices each); out_size present (below 2)
+//               finalize:  device, out_size present (below 2)
+//               process:   device, command (byte < 240: byte % 48, else a u32), then the param:
+//                          AF_SET_EXTERNAL_FUNCTION_SET: size (pick kAfRawSizes), callback mask byte
+//                          AF_PROCESS_BATCH: size (pick kAfParamSizes), items (below 4), for each
+//                          item: command (pick kAfBatchCommands), its param as a command's (a
+//                          batch inside the batch: `list`)
+//                          other raw commands: size (below 64), bytes
+//                          every other command: list
+//               callbacks: mask byte (AF_SET_EXTERNAL_FUNCTION_SET with a whole table)
+//   device   := below 24: 0..21, or 22 and 23 read a u32
+//   list     := present (below 8 != 0), param size (pick kAfParamSizes), items (below 6), for each:
+//               id byte, size (pick kAfItemSizes), data present (below 8 != 0), 16 head bytes
+#pragma once
+
+#include <cstdint>
+
+#include "af_process_items.h"
+
+namespace fuzz_af {
+
+constexpr int kAfMaxCalls = 160;
+
+enum : uint32_t { kAfOpProperty, kAfOpInit, kAfOpFinalize, kAfOpProcess, kAfOpCallbacks, kAfOpCount };
+
+// Device choices: 0..21 directly, the rest any id.
+constexpr uint32_t kAfDeviceChoices = 24;
+constexpr uint32_t kAfDirectDevices = 22;
+
+// In a list of values: read a u32 from the input instead.
+constexpr int32_t kAfFromInput = INT32_MIN + 0x5A5A;
+
+constexpr int32_t kAfParamSizes[] = {16, 16, 24, 15, 12, 8, 4, 0, -1};
+constexpr int32_t kAfCreateSizes[] = {24, 24, 20, 19, 16, 12, 8, 4, 0, -1, 4096};
+constexpr int32_t kAfRawSizes[] = {32, 32, 24, 16, 12, 8, 4, 0, -1, 64};
+constexpr int32_t kAfItemSizes[] = {0, 4, 16, 20, 24, 36, 40, 64, 200, 216, 348, 384, 408, 440, 616, 1888, 6408, -1,
+                                    kAfFromInput};
+constexpr uint32_t kAfBatchCommands[] = {0, 2, 3, 23, 45, 40, 42, 47};
+
+// Paths of af_Init's create record: none, the fixed tuning, empty texts, a missing file.
+enum : uint32_t { kAfPathNone, kAfPathTuning, kAfPathEmpty, kAfPathMissing, kAfPathChoices };
+
+constexpr const char* kAfPropertyNames[] = {
+    "vendor.debug.af.log.enable",  "vendor.debug.af.disable_module", "vendor.debug.af.log.type",
+    "vendor.debug.af.laser_input", "vendor.debug.af.systrace",       "vendor.debug.af.enable",
+    "vendor.debug.af_alg.log.level", "vendor.autotesttool.enable",   "vendor.debug.af.dyn.history.enable",
+};
+constexpr uint32_t kAfPropertyNameCount = sizeof kAfPropertyNames / sizeof kAfPropertyNames[0];
+constexpr const char* kAfPropertyValues[] = {"0", "1", "2", "3", "27", "31", "-1", "2147483647", "99999999999", "abc", ""};
+constexpr uint32_t kAfPropertyValueCount = sizeof kAfPropertyValues / sizeof kAfPropertyValues[0];
+
+}  // namespace fuzz_af

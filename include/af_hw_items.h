@@ -1,0 +1,66 @@
+/* libcorvin: the statistics records: the statistics hardware configuration, the AFO set-up and
+ * the phase-detection window lists. Sized blocks until their readers name the fields.
+ * Plain C11 / C++17. */
+#ifndef AF_HW_ITEMS_H
+#define AF_HW_ITEMS_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "camera3a_abi.h"
+
+CAM3A_EXTERN_C_BEGIN
+
+/* The statistics hardware configuration (348 bytes; AF_INIT_V2 item 1, AF_HANDLE_V2 item 2). */
+typedef struct af_HwConfig {
+    uint8_t bytes[348];
+} af_HwConfig;
+
+/* AF_SETUP_AFO_V2 item 0 (440 bytes). */
+typedef struct af_AfoSetupInfo {
+    int32_t frame_number;
+    int32_t setup_mode;         /* bit 2: debug laser input */
+    uint8_t bytes[432];
+} af_AfoSetupInfo;
+
+/* A phase-detection result list (1,888 bytes; AF_SETUP_AFO_V2 items 2 and 3). */
+typedef struct af_WinStatBuf {
+    uint8_t bytes[1888];
+} af_WinStatBuf;
+
+/* AF_SETUP_AFO_V2 item 4 (676 bytes); the set-up reads it from byte 292. */
+typedef struct af_AfoFrameRecord {
+    uint8_t bytes[676];
+} af_AfoFrameRecord;
+
+/* AF_GET_PD_BLOCKS_V2 items 0 (204 bytes) and 1 (1,156 bytes). */
+typedef struct af_PdBlockRequest {
+    uint8_t bytes[204];
+} af_PdBlockRequest;
+typedef struct af_PdBlockAnswer {
+    uint8_t bytes[1156];
+} af_PdBlockAnswer;
+
+/* AF_INIT_HW_CONFIG_V2 item 0 (32 bytes). */
+typedef struct af_HwConfigRequest {
+    uint8_t bytes[32];
+} af_HwConfigRequest;
+
+/* AF_HANDLE_V2 item 5 (64 bytes). */
+typedef struct af_AisegInfo {
+    uint8_t bytes[64];
+} af_AisegInfo;
+
+CAM3A_ABI_ASSERT(sizeof(af_HwConfig) == 348);
+CAM3A_ABI_ASSERT(sizeof(af_AfoSetupInfo) == 440);
+CAM3A_ABI_ASSERT(offsetof(af_AfoSetupInfo, setup_mode) == 4);
+CAM3A_ABI_ASSERT(sizeof(af_WinStatBuf) == 1888);
+CAM3A_ABI_ASSERT(sizeof(af_AfoFrameRecord) == 676);
+CAM3A_ABI_ASSERT(sizeof(af_PdBlockRequest) == 204);
+CAM3A_ABI_ASSERT(sizeof(af_PdBlockAnswer) == 1156);
+CAM3A_ABI_ASSERT(sizeof(af_HwConfigRequest) == 32);
+CAM3A_ABI_ASSERT(sizeof(af_AisegInfo) == 64);
+
+CAM3A_EXTERN_C_END
+
+#endif /* AF_HW_ITEMS_H */

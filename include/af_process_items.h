@@ -1,0 +1,87 @@
+/* libcorvin: the argument of af_Process and af_Init, and the command numbers. Plain C11 / C++17. */
+#ifndef AF_PROCESS_ITEMS_H
+#define AF_PROCESS_ITEMS_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "camera3a_abi.h"
+
+CAM3A_EXTERN_C_BEGIN
+
+/* One item of a command: the library reads items by position; the id is only a label. */
+typedef struct af_ProcessItem {
+    uint32_t id;
+    uint32_t reserved_4;
+    void* addr;      /* the item's data; null: the item is missing */
+    int32_t size;    /* bytes at addr as the host allocated them */
+    int32_t reserved_20;
+} af_ProcessItem;
+
+/* The param of af_Process (and of af_Init): `number` consecutive items at `items`. */
+typedef struct af_ProcessParam {
+    int32_t number;
+    int32_t reserved_4;
+    af_ProcessItem* items;
+} af_ProcessParam;
+
+#ifndef CORVIN_32BIT_COMPILE_CHECK
+CAM3A_ABI_ASSERT(sizeof(af_ProcessItem) == 24);
+CAM3A_ABI_ASSERT(offsetof(af_ProcessItem, addr) == 8);
+CAM3A_ABI_ASSERT(offsetof(af_ProcessItem, size) == 16);
+CAM3A_ABI_ASSERT(sizeof(af_ProcessParam) == 16);
+CAM3A_ABI_ASSERT(offsetof(af_ProcessParam, items) == 8);
+#endif
+
+/* The command numbers of af_Process. The raw commands (0, 23, 25..30, 44) take the param
+ * buffer itself as their one item. */
+typedef enum af_CommandEnum {
+    AF_PROCESS_BATCH = 0,
+    AF_INIT = 1,
+    AF_TRIGGER = 2,
+    AF_CANCEL = 3,
+    AF_LOCK = 4,
+    AF_UNLOCK = 5,
+    AF_SET_MODE = 6,
+    AF_INIT_HW_CONFIG = 7,
+    AF_HANDLE = 8,
+    AF_SETUP_AFO = 9,
+    AF_DO_BANK_AFO = 10,
+    AF_GET_PD_BLOCKS = 11,
+    AF_GET_DGB_INFO = 12,
+    AF_SET_MF_POS = 13,
+    AF_TARGET_ASSIST_MOVE = 14,
+    AF_SET_SYNC_MANUAL_MODE = 15,
+    AF_GET_SYNC_OUTPUT = 16,
+    AF_GET_SYNC_IO = 17,
+    AF_SET_SYNC_DATA = 18,
+    AF_SET_SYNC_INFO = 19,
+    AF_SET_FOCUS_POS = 20,
+    AF_SET_OTP_INFO = 22,
+    AF_SET_EXTERNAL_FUNCTION_SET = 23,
+    AF_DO_FULL_AFO = 24,
+    AF_GET_STATUS = 27,
+    AF_SET_HYBRID_DATA1 = 28,
+    AF_SET_HYBRID_DATA2 = 29,
+    AF_SET_PARAM_MAP_KEY_ORG = 30,
+    AF_GET_TUNING_PARAM = 31,
+    AF_GET_HW_CONFIG = 32,
+    AF_CUSTOMER_INIT_HW_CONFIG = 33,
+    AF_CUSTOMER_PARSE_HW_STATS = 34,
+    AF_CUSTOMER_TARANS_HW_CONFIG = 35,
+    AF_SET_NVRAM_DATA = 36,
+    AF_CUSTOMER_HANDLE = 37,
+    AF_SYNC_AF = 38,
+    AF_INIT_HW_CONFIG_V2 = 39,
+    AF_INIT_V2 = 40,
+    AF_SETUP_AFO_V2 = 41,
+    AF_HANDLE_V2 = 42,
+    AF_GET_PD_BLOCKS_V2 = 43,
+    AF_GET_AF_INFO = 44,
+    AF_SET_AFO_BUFFER_SIZE = 45,
+    AF_ALLOC_WIN_STAT_BUFFER = 46
+} af_CommandEnum;
+
+CAM3A_EXTERN_C_END
+
+#endif /* AF_PROCESS_ITEMS_H */

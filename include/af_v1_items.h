@@ -1,0 +1,78 @@
+/* libcorvin: the first-generation records (AF_INIT, AF_HANDLE, AF_SETUP_AFO, AF_INIT_HW_CONFIG).
+ * Sized blocks until their adaptors name the fields; the words the command switch reads are
+ * named. Plain C11 / C++17. */
+#ifndef AF_V1_ITEMS_H
+#define AF_V1_ITEMS_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "camera3a_abi.h"
+
+CAM3A_EXTERN_C_BEGIN
+
+/* AF_INIT item 0 (8,728 bytes). */
+typedef struct af_V1InitInput {
+    uint8_t bytes_0[5408];
+    int32_t laser_enable;       /* set to 1 by "vendor.debug.af.laser_input" */
+    uint8_t bytes_5412[3316];
+} af_V1InitInput;
+
+/* AF_INIT item 1 (36 bytes). */
+typedef struct af_V1InitOutput {
+    uint8_t bytes[36];
+} af_V1InitOutput;
+
+/* AF_HANDLE item 0 and AF_SETUP_AFO item 0 (3,776 bytes). */
+typedef struct af_V1FrameInput {
+    uint8_t bytes_0[24];
+    int32_t frame_number;
+    uint8_t bytes_28[4];
+    int32_t setup_flags;        /* bit 2: debug laser input */
+    uint8_t bytes_36[3740];
+} af_V1FrameInput;
+
+/* AF_HANDLE item 1 (1,936 bytes). */
+typedef struct af_V1FrameOutput {
+    uint8_t bytes[1936];
+} af_V1FrameOutput;
+
+/* AF_INIT_HW_CONFIG items 0 (1,720 bytes) and 1 (1,692 bytes). */
+typedef struct af_V1HwConfigIn {
+    uint8_t bytes[1720];
+} af_V1HwConfigIn;
+typedef struct af_V1HwConfigOut {
+    uint8_t bytes[1692];
+} af_V1HwConfigOut;
+
+/* AF_GET_PD_BLOCKS: item 0 (72 bytes), item 3 (124), item 4 (864), items 6 and 7 (144). */
+typedef struct af_V1PdInput {
+    uint8_t bytes[72];
+} af_V1PdInput;
+typedef struct af_V1PdRecord {
+    uint8_t bytes[124];
+} af_V1PdRecord;
+typedef struct af_V1PdWindows {
+    uint8_t bytes[864];
+} af_V1PdWindows;
+typedef struct af_V1PdResult {
+    uint8_t bytes[144];
+} af_V1PdResult;
+
+CAM3A_ABI_ASSERT(sizeof(af_V1InitInput) == 8728);
+CAM3A_ABI_ASSERT(offsetof(af_V1InitInput, laser_enable) == 5408);
+CAM3A_ABI_ASSERT(sizeof(af_V1InitOutput) == 36);
+CAM3A_ABI_ASSERT(sizeof(af_V1FrameInput) == 3776);
+CAM3A_ABI_ASSERT(offsetof(af_V1FrameInput, frame_number) == 24);
+CAM3A_ABI_ASSERT(offsetof(af_V1FrameInput, setup_flags) == 32);
+CAM3A_ABI_ASSERT(sizeof(af_V1FrameOutput) == 1936);
+CAM3A_ABI_ASSERT(sizeof(af_V1HwConfigIn) == 1720);
+CAM3A_ABI_ASSERT(sizeof(af_V1HwConfigOut) == 1692);
+CAM3A_ABI_ASSERT(sizeof(af_V1PdInput) == 72);
+CAM3A_ABI_ASSERT(sizeof(af_V1PdRecord) == 124);
+CAM3A_ABI_ASSERT(sizeof(af_V1PdWindows) == 864);
+CAM3A_ABI_ASSERT(sizeof(af_V1PdResult) == 144);
+
+CAM3A_EXTERN_C_END
+
+#endif /* AF_V1_ITEMS_H */

@@ -1,0 +1,363 @@
+// Named views of the AF tuning sub-blocks. A sub-block is the byte image of one member of the
+// database's group record (af_param_Records.h), and the host's NVRAM block has the same layout:
+// code reaches a tuning word through its name here, never through a byte offset. A block's fields
+// are named by the first code that reads or writes them; the rest stays reserved until then.
+// Every view has its block's size, and every named field the offset the tuning tools write.
+// All words are little-endian signed 32-bit unless declared otherwise.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+#include "af_param_Records.h"
+
+// af_calitable_Param: no field named yet.
+struct af_calitable_View {
+    uint8_t raw[184];
+};
+static_assert(sizeof(af_calitable_View) == sizeof(af_calitable_Param), "af_calitable_View size");
+
+// af_hbtable_Param: no field named yet.
+struct af_hbtable_View {
+    uint8_t raw[140];
+};
+static_assert(sizeof(af_hbtable_View) == sizeof(af_hbtable_Param), "af_hbtable_View size");
+
+// af_hwthres_Param: no field named yet.
+struct af_hwthres_View {
+    uint8_t raw[452];
+};
+static_assert(sizeof(af_hwthres_View) == sizeof(af_hwthres_Param), "af_hwthres_View size");
+
+struct af_common_View {
+    int32_t reserved_0[6];
+    int32_t mf_step[4];  // lens group; also the manual-focus approach steps of levels 1..4
+    int32_t reserved_40[6];
+    int32_t frame_delays;  // byte 0 AF-done delay, byte 1 FSC frame delay (frames)
+    int32_t reserved_68[16];
+    int32_t dzoom_check;  // digital-zoom check; also the zoom-ROI ISO limit
+    int32_t dzoom_ratio;
+    int32_t reserved_140[6];
+    int32_t full_frame_w;  // full-frame AF width
+    int32_t full_frame_h;  // full-frame AF height
+    int32_t reserved_172[21];
+};
+static_assert(sizeof(af_common_View) == sizeof(af_common_Param), "af_common_View size");
+static_assert(offsetof(af_common_View, mf_step) == 24, "common.mf_step");
+static_assert(offsetof(af_common_View, frame_delays) == 64, "common.frame_delays");
+static_assert(offsetof(af_common_View, dzoom_check) == 132, "common.dzoom_check");
+static_assert(offsetof(af_common_View, dzoom_ratio) == 136, "common.dzoom_ratio");
+static_assert(offsetof(af_common_View, full_frame_w) == 164, "common.full_frame_w");
+static_assert(offsetof(af_common_View, full_frame_h) == 168, "common.full_frame_h");
+
+// af_search_Param: 64 words, read whole by the search adapter.
+struct af_search_View {
+    int32_t IsAFSearchEnabled;
+    int32_t StepSizeMaxStart;
+    int32_t StepSizeMaxSearch;
+    int32_t ContrastFVRatioFlat;
+    int32_t ContrastFVRatioSharp;
+    int32_t ContrastFVRatioSub;
+    int32_t ContrastFVDiffMinFlat;
+    int32_t ContrastFVDiffMinSharp;
+    int32_t ContrastFVDiffMinSub;
+    int32_t ContrastSearchSpeed;
+    int32_t PDFVRatioFlat;
+    int32_t PDFVRatioSharp;
+    int32_t PDFVRatioSub;
+    int32_t PDFVDiffMinFlat;
+    int32_t PDFVDiffMinSharp;
+    int32_t PDFVDiffMinSub;
+    int32_t PDSearchSpeed;
+    int32_t PDSearchRange;
+    int32_t PDFailPosConfidence;
+    int32_t PDSearchSpeedLowLight;
+    int32_t ISOLowLightMin;
+    int32_t ISOLowLightMax;
+    int32_t MovingFrameMinS;
+    int32_t MovingFrameMinM;
+    int32_t MovingFrameMinL;
+    int32_t MovingDACDiffSM;
+    int32_t MovingDACDiffML;
+    int32_t ModeFlag;
+    int32_t PDFailPosConfidenceFace;
+    int32_t ContrastSearchSpeedZoom;
+    int32_t ZoomRatioMin;
+    int32_t ZoomRatioMax;
+    int32_t BoundaryMinExtension;
+    int32_t BoundaryMaxExtension;
+    int32_t Reserved34;
+    int32_t Reserved35;
+    int32_t Reserved36;
+    int32_t Reserved37;
+    int32_t Reserved38;
+    int32_t Reserved39;
+    int32_t Reserved40;
+    int32_t Reserved41;
+    int32_t Reserved42;
+    int32_t Reserved43;
+    int32_t Reserved44;
+    int32_t Reserved45;
+    int32_t Reserved46;
+    int32_t Reserved47;
+    int32_t Reserved48;
+    int32_t Reserved49;
+    int32_t Reserved50;
+    int32_t Reserved51;
+    int32_t Reserved52;
+    int32_t Reserved53;
+    int32_t Reserved54;
+    int32_t Reserved55;
+    int32_t Reserved56;
+    int32_t Reserved57;
+    int32_t Reserved58;
+    int32_t Reserved59;
+    int32_t Reserved60;
+    int32_t Reserved61;
+    int32_t Reserved62;
+    int32_t Reserved63;
+};
+static_assert(sizeof(af_search_View) == sizeof(af_search_Param), "af_search_View size");
+static_assert(offsetof(af_search_View, IsAFSearchEnabled) == 0, "search.IsAFSearchEnabled");
+static_assert(offsetof(af_search_View, StepSizeMaxStart) == 4, "search.StepSizeMaxStart");
+static_assert(offsetof(af_search_View, StepSizeMaxSearch) == 8, "search.StepSizeMaxSearch");
+static_assert(offsetof(af_search_View, ContrastFVRatioFlat) == 12, "search.ContrastFVRatioFlat");
+static_assert(offsetof(af_search_View, ContrastFVRatioSharp) == 16, "search.ContrastFVRatioSharp");
+static_assert(offsetof(af_search_View, ContrastFVRatioSub) == 20, "search.ContrastFVRatioSub");
+static_assert(offsetof(af_search_View, ContrastFVDiffMinFlat) == 24, "search.ContrastFVDiffMinFlat");
+static_assert(offsetof(af_search_View, ContrastFVDiffMinSharp) == 28, "search.ContrastFVDiffMinSharp");
+static_assert(offsetof(af_search_View, ContrastFVDiffMinSub) == 32, "search.ContrastFVDiffMinSub");
+static_assert(offsetof(af_search_View, ContrastSearchSpeed) == 36, "search.ContrastSearchSpeed");
+static_assert(offsetof(af_search_View, PDFVRatioFlat) == 40, "search.PDFVRatioFlat");
+static_assert(offsetof(af_search_View, PDFVRatioSharp) == 44, "search.PDFVRatioSharp");
+static_assert(offsetof(af_search_View, PDFVRatioSub) == 48, "search.PDFVRatioSub");
+static_assert(offsetof(af_search_View, PDFVDiffMinFlat) == 52, "search.PDFVDiffMinFlat");
+static_assert(offsetof(af_search_View, PDFVDiffMinSharp) == 56, "search.PDFVDiffMinSharp");
+static_assert(offsetof(af_search_View, PDFVDiffMinSub) == 60, "search.PDFVDiffMinSub");
+static_assert(offsetof(af_search_View, PDSearchSpeed) == 64, "search.PDSearchSpeed");
+static_assert(offsetof(af_search_View, PDSearchRange) == 68, "search.PDSearchRange");
+static_assert(offsetof(af_search_View, PDFailPosConfidence) == 72, "search.PDFailPosConfidence");
+static_assert(offsetof(af_search_View, PDSearchSpeedLowLight) == 76, "search.PDSearchSpeedLowLight");
+static_assert(offsetof(af_search_View, ISOLowLightMin) == 80, "search.ISOLowLightMin");
+static_assert(offsetof(af_search_View, ISOLowLightMax) == 84, "search.ISOLowLightMax");
+static_assert(offsetof(af_search_View, MovingFrameMinS) == 88, "search.MovingFrameMinS");
+static_assert(offsetof(af_search_View, MovingFrameMinM) == 92, "search.MovingFrameMinM");
+static_assert(offsetof(af_search_View, MovingFrameMinL) == 96, "search.MovingFrameMinL");
+static_assert(offsetof(af_search_View, MovingDACDiffSM) == 100, "search.MovingDACDiffSM");
+static_assert(offsetof(af_search_View, MovingDACDiffML) == 104, "search.MovingDACDiffML");
+static_assert(offsetof(af_search_View, ModeFlag) == 108, "search.ModeFlag");
+static_assert(offsetof(af_search_View, PDFailPosConfidenceFace) == 112, "search.PDFailPosConfidenceFace");
+static_assert(offsetof(af_search_View, ContrastSearchSpeedZoom) == 116, "search.ContrastSearchSpeedZoom");
+static_assert(offsetof(af_search_View, ZoomRatioMin) == 120, "search.ZoomRatioMin");
+static_assert(offsetof(af_search_View, ZoomRatioMax) == 124, "search.ZoomRatioMax");
+static_assert(offsetof(af_search_View, BoundaryMinExtension) == 128, "search.BoundaryMinExtension");
+static_assert(offsetof(af_search_View, BoundaryMaxExtension) == 132, "search.BoundaryMaxExtension");
+
+// af_scene0_Param: no field named yet.
+struct af_scene0_View {
+    uint8_t raw[256];
+};
+static_assert(sizeof(af_scene0_View) == sizeof(af_scene0_Param), "af_scene0_View size");
+
+// af_easytuning_Param: no field named yet.
+struct af_easytuning_View {
+    uint8_t raw[256];
+};
+static_assert(sizeof(af_easytuning_View) == sizeof(af_easytuning_Param), "af_easytuning_View size");
+
+struct af_coefs_View {
+    int32_t reserved_0[13];
+    int32_t sky_scene_lv;
+    int32_t night_scene_lv;
+    int32_t reserved_60[49];
+};
+static_assert(sizeof(af_coefs_View) == sizeof(af_coefs_Param), "af_coefs_View size");
+static_assert(offsetof(af_coefs_View, sky_scene_lv) == 52, "coefs.sky_scene_lv");
+static_assert(offsetof(af_coefs_View, night_scene_lv) == 56, "coefs.night_scene_lv");
+
+// af_scene1_Param: no field named yet.
+struct af_scene1_View {
+    uint8_t raw[256];
+};
+static_assert(sizeof(af_scene1_View) == sizeof(af_scene1_Param), "af_scene1_View size");
+
+struct af_pl_View {
+    int32_t version;
+    int32_t reserved_4[6];
+    int32_t ctrl_bit;  // control word (212,018 when 0)
+    int32_t reserved_32[120];
+};
+static_assert(sizeof(af_pl_View) == sizeof(af_pl_Param), "af_pl_View size");
+static_assert(offsetof(af_pl_View, version) == 0, "pl.version");
+static_assert(offsetof(af_pl_View, ctrl_bit) == 28, "pl.ctrl_bit");
+
+struct af_hb_View {
+    int32_t reserved_0[3];
+    int32_t sub_win_cols;
+    int32_t sub_win_rows;
+    int32_t sub_win_ext_x_pct;
+    int32_t sub_win_ext_y_pct;
+    int32_t fv_sub_win_cols;
+    int32_t fv_sub_win_rows;
+    int32_t reserved_36[26];
+    int32_t frame_ctrl_mov;
+    int32_t reserved_144[34];
+    int32_t source_select_mode;
+    int32_t reserved_284[23];
+    int32_t dist;  // mod 1000 at infinity, thousands at macro
+    int32_t reserved_380[1];
+    int32_t n_dist;
+    int32_t spot_pd;
+    int32_t spot_roi_w_pct;  // 18 when 0
+    int32_t spot_roi_h_pct;  // 24 when 0
+    int32_t reserved_400[1];
+    int32_t corner_roi_type;  // mod 100; 4 selects the full-ROI window
+    int32_t corner_roi_w_pct;
+    int32_t corner_roi_h_pct;
+    int32_t corner_offset_pct;
+    int32_t corner_conf_thr;
+    int32_t second_ap_roi_pct;
+    int32_t reserved_428[8];
+    int32_t tar_limit_pct;
+    int32_t reserved_464[1];
+    int32_t depth_map_bits;
+    int32_t reserved_472[3];
+    int32_t zoom_spot_w_pct;  // 12 when 0
+    int32_t zoom_spot_h_pct;  // 16 when 0
+    int32_t reserved_492[5];
+};
+static_assert(sizeof(af_hb_View) == sizeof(af_hb_Param), "af_hb_View size");
+static_assert(offsetof(af_hb_View, sub_win_cols) == 12, "hb.sub_win_cols");
+static_assert(offsetof(af_hb_View, sub_win_rows) == 16, "hb.sub_win_rows");
+static_assert(offsetof(af_hb_View, sub_win_ext_x_pct) == 20, "hb.sub_win_ext_x_pct");
+static_assert(offsetof(af_hb_View, sub_win_ext_y_pct) == 24, "hb.sub_win_ext_y_pct");
+static_assert(offsetof(af_hb_View, fv_sub_win_cols) == 28, "hb.fv_sub_win_cols");
+static_assert(offsetof(af_hb_View, fv_sub_win_rows) == 32, "hb.fv_sub_win_rows");
+static_assert(offsetof(af_hb_View, frame_ctrl_mov) == 140, "hb.frame_ctrl_mov");
+static_assert(offsetof(af_hb_View, source_select_mode) == 280, "hb.source_select_mode");
+static_assert(offsetof(af_hb_View, dist) == 376, "hb.dist");
+static_assert(offsetof(af_hb_View, n_dist) == 384, "hb.n_dist");
+static_assert(offsetof(af_hb_View, spot_pd) == 388, "hb.spot_pd");
+static_assert(offsetof(af_hb_View, spot_roi_w_pct) == 392, "hb.spot_roi_w_pct");
+static_assert(offsetof(af_hb_View, spot_roi_h_pct) == 396, "hb.spot_roi_h_pct");
+static_assert(offsetof(af_hb_View, corner_roi_type) == 404, "hb.corner_roi_type");
+static_assert(offsetof(af_hb_View, corner_roi_w_pct) == 408, "hb.corner_roi_w_pct");
+static_assert(offsetof(af_hb_View, corner_roi_h_pct) == 412, "hb.corner_roi_h_pct");
+static_assert(offsetof(af_hb_View, corner_offset_pct) == 416, "hb.corner_offset_pct");
+static_assert(offsetof(af_hb_View, corner_conf_thr) == 420, "hb.corner_conf_thr");
+static_assert(offsetof(af_hb_View, second_ap_roi_pct) == 424, "hb.second_ap_roi_pct");
+static_assert(offsetof(af_hb_View, tar_limit_pct) == 460, "hb.tar_limit_pct");
+static_assert(offsetof(af_hb_View, depth_map_bits) == 468, "hb.depth_map_bits");
+static_assert(offsetof(af_hb_View, zoom_spot_w_pct) == 484, "hb.zoom_spot_w_pct");
+static_assert(offsetof(af_hb_View, zoom_spot_h_pct) == 488, "hb.zoom_spot_h_pct");
+
+struct af_pd_View {
+    int32_t reserved_0[2];
+    int32_t caf_weak;  // mod 1000; thousands: moving-track weak
+    int32_t caf_strong;
+    int32_t reserved_16[1];
+    int32_t taf_strong;  // mod 1000; thousands: no-track strong count
+    int32_t reserved_24[14];
+    int32_t track_speed;  // mod 1000; thousands: tracking confidence
+    int32_t reserved_84[10];
+    int32_t merge_select;  // 1..5
+    int32_t reserved_128[19];
+    int32_t weak_lv_points[3];  // weak by LV: LV points
+    int32_t conf_def_weak[3];  // weak thresholds at those points
+    int32_t reserved_228[7];
+};
+static_assert(sizeof(af_pd_View) == sizeof(af_pd_Param), "af_pd_View size");
+static_assert(offsetof(af_pd_View, caf_weak) == 8, "pd.caf_weak");
+static_assert(offsetof(af_pd_View, caf_strong) == 12, "pd.caf_strong");
+static_assert(offsetof(af_pd_View, taf_strong) == 20, "pd.taf_strong");
+static_assert(offsetof(af_pd_View, track_speed) == 80, "pd.track_speed");
+static_assert(offsetof(af_pd_View, merge_select) == 124, "pd.merge_select");
+static_assert(offsetof(af_pd_View, weak_lv_points) == 204, "pd.weak_lv_points");
+static_assert(offsetof(af_pd_View, conf_def_weak) == 216, "pd.conf_def_weak");
+
+// af_ld_Param: no field named yet.
+struct af_ld_View {
+    uint8_t raw[256];
+};
+static_assert(sizeof(af_ld_View) == sizeof(af_ld_Param), "af_ld_View size");
+
+struct af_face_View {
+    int32_t fd_enable;  // last digit: face judges on; hundreds: one-shot on
+    int32_t fd_trig_mode;
+    int32_t reserved_8[10];
+    int32_t fd_af_chg_thr;
+    int32_t reserved_52[6];
+    int32_t fd_af_brk_num;
+    int32_t fd_af_fs_stb;  // bit mask
+    int32_t reserved_84[30];
+    int32_t pd_enables;  // digits: PD output slots 6, 5, 8
+    int32_t reserved_208[10];
+    int32_t dev_mode;
+    int32_t reserved_252[1];
+};
+static_assert(sizeof(af_face_View) == sizeof(af_face_Param), "af_face_View size");
+static_assert(offsetof(af_face_View, fd_enable) == 0, "face.fd_enable");
+static_assert(offsetof(af_face_View, fd_trig_mode) == 4, "face.fd_trig_mode");
+static_assert(offsetof(af_face_View, fd_af_chg_thr) == 48, "face.fd_af_chg_thr");
+static_assert(offsetof(af_face_View, fd_af_brk_num) == 76, "face.fd_af_brk_num");
+static_assert(offsetof(af_face_View, fd_af_fs_stb) == 80, "face.fd_af_fs_stb");
+static_assert(offsetof(af_face_View, pd_enables) == 204, "face.pd_enables");
+static_assert(offsetof(af_face_View, dev_mode) == 248, "face.dev_mode");
+
+// af_temperr_Param: no field named yet.
+struct af_temperr_View {
+    uint8_t raw[256];
+};
+static_assert(sizeof(af_temperr_View) == sizeof(af_temperr_Param), "af_temperr_View size");
+
+// af_ze_Param: no field named yet.
+struct af_ze_View {
+    uint8_t raw[256];
+};
+static_assert(sizeof(af_ze_View) == sizeof(af_ze_Param), "af_ze_View size");
+
+// af_dual_Param: no field named yet.
+struct af_dual_View {
+    uint8_t raw[256];
+};
+static_assert(sizeof(af_dual_View) == sizeof(af_dual_Param), "af_dual_View size");
+
+struct af_scene2_View {
+    uint32_t cd_chg_bits;
+    int32_t reserved_4[1];
+    uint32_t hb_chg_bits;
+    int32_t reserved_12[32];
+    int32_t ai_sky_roi;  // probability x 1000 + area
+    int32_t ai_sky_scene;
+    int32_t reserved_148[27];
+};
+static_assert(sizeof(af_scene2_View) == sizeof(af_scene2_Param), "af_scene2_View size");
+static_assert(offsetof(af_scene2_View, cd_chg_bits) == 0, "scene2.cd_chg_bits");
+static_assert(offsetof(af_scene2_View, hb_chg_bits) == 8, "scene2.hb_chg_bits");
+static_assert(offsetof(af_scene2_View, ai_sky_roi) == 140, "scene2.ai_sky_roi");
+static_assert(offsetof(af_scene2_View, ai_sky_scene) == 144, "scene2.ai_sky_scene");
+
+// af_lasercali_Param: no field named yet.
+struct af_lasercali_View {
+    uint8_t raw[256];
+};
+static_assert(sizeof(af_lasercali_View) == sizeof(af_lasercali_Param), "af_lasercali_View size");
+
+// af_revs_Param: no field named yet.
+struct af_revs_View {
+    uint8_t raw[256];
+};
+static_assert(sizeof(af_revs_View) == sizeof(af_revs_Param), "af_revs_View size");
+
+// af_opticalzoom_Param: no field named yet.
+struct af_opticalzoom_View {
+    uint8_t raw[256];
+};
+static_assert(sizeof(af_opticalzoom_View) == sizeof(af_opticalzoom_Param), "af_opticalzoom_View size");
+
+// Replaces the 32-bit word at 4 x index bytes of a block of `words` words (the tuning tools'
+// "coefficient" overrides name words by index); an index outside the block writes nothing.
+inline void af_tuning_set_word(void* block, uint32_t words, uint32_t index, int32_t value) {
+    if (block && index < words) memcpy(static_cast<uint8_t*>(block) + 4u * index, &value, sizeof value);
+}

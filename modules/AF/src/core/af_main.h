@@ -1,0 +1,86 @@
+// The Main module: the AF core's own per-device state. af_Main_Data holds the eighteen groups of
+// the core's state in a fixed order; each group gets its fields with the code that uses them, and
+// the buffer is allocated at its full size whatever the fields declared so far.
+#pragma once
+
+#include <stdint.h>
+
+#include "af_frame_items.h"
+#include "af_hw_items.h"
+#include "af_init_items.h"
+#include "af_tuning_view.h"
+
+struct af_db_DBHandle;
+namespace config {
+struct af_ParamMap;
+struct af_group_Param;
+}  // namespace config
+
+// The buffer's allocated size.
+inline constexpr uint32_t kAfMainDataSize = 148432;
+
+// The twenty tuning sub-blocks in use, in this order: all into the loaded group record or all
+// into the Main copy of the NVRAM block (UpdateAFParamPtr). The lasercali block has none.
+struct af_TuningPtrs {
+    af_revs_View* revs;
+    af_coefs_View* coefs;
+    af_scene0_View* scene0;
+    af_scene1_View* scene1;
+    af_scene2_View* scene2;
+    af_pd_View* pd;
+    af_ld_View* ld;
+    af_face_View* face;
+    af_common_View* common;
+    af_pl_View* pl;
+    af_dual_View* dual;
+    af_temperr_View* temperr;
+    af_ze_View* ze;
+    af_calitable_View* calitable;
+    af_hbtable_View* hbtable;
+    af_hwthres_View* hwthres;
+    af_hb_View* hb;
+    af_easytuning_View* easytuning;
+    af_search_View* search;
+    af_opticalzoom_View* opticalzoom;
+};
+
+// Group 4: the words that rewrite tuning after every choice of the parameter source.
+struct af_MainTuningWords {
+    int32_t preset;       // 2..8 select a preset; other values none
+    int32_t verify_flow;  // "vendor.debug.pd_verify_flow.search_dump.enable"; above 0: the override
+};
+
+// Group 8: the frame's results, kept whole to be copied out.
+struct af_MainResults {
+    af_HandleOutput output;
+    af_HwConfig hw_config;
+};
+
+// Group 12: the device's parameter database.
+struct af_MainDatabase {
+    af_db_DBHandle* handle;
+    config::af_ParamMap* row;       // the handle's current parameter-map row
+    config::af_group_Param* group;  // the loaded group record; null until a set is loaded
+};
+
+struct af_Main_Data {
+    int32_t device;                  // 1
+    af_TuningPtrs tuning;            // 2
+    // 3: the state history comes with the state machine.
+    af_MainTuningWords tuning_words; // 4; its tuning-derived words come with the per-frame flow
+    // 5 to 7: per-frame control, zoom configuration and AF mode come with the per-frame flow.
+    af_MainResults results;          // 8
+    // 9: focus position and range come with the focus table.
+    af_NvramData nvram;              // 10: the last NVRAM block given, or zeros
+    // 11: frame time, search bookkeeping and focus areas come with the per-frame flow.
+    af_MainDatabase db;              // 12
+    // 13 to 15: debug information, parameter-map rows and the contrast search.
+    int32_t device_copy;             // 16
+    // 17 and 18: lock words, build type and the tuning slots.
+};
+static_assert(sizeof(af_Main_Data) <= kAfMainDataSize, "af_Main_Data fits its buffer");
+
+int32_t AF_Create_Main(uint32_t device);
+int32_t AF_Delete_Main(uint32_t device);
+af_Main_Data* AF_GetBuf_Main(uint32_t device);
+int32_t AF_GetState_Main(uint32_t device);

@@ -1,0 +1,41 @@
+// The FDAF module: face auto focus.
+// Its interface to the AF core: its working buffer (one per device, made by the slot operations),
+// the tuning it reads and its per-frame records. It knows no other module's state: the core
+// hands it each frame's inputs whole and takes its outputs.
+#pragma once
+
+#include <stdint.h>
+
+#include "af_tuning_view.h"
+
+// The tuning it reads: the blocks of the parameter source in use, handed in by the core.
+struct af_FDAF_Tuning {
+    const af_face_View* face;
+    const af_easytuning_View* easytuning;
+};
+
+// The working buffer (53,736 bytes, allocated zeroed at af_Init); the module's own issue names
+// its fields.
+struct af_FDAF_Data {
+    uint8_t reserved_0[53736];
+};
+static_assert(sizeof(af_FDAF_Data) == 53736, "af_FDAF_Data size");
+
+// One frame's input, whole: the frame number and the lens position the frame was exposed at.
+struct af_FDAF_FrameIn {
+    int32_t frame_number;
+    int32_t lens_pos;
+};
+
+// What the module decided for the frame.
+struct af_FDAF_FrameOut {
+    int32_t enabled;
+    int32_t face_count;  // faces followed
+};
+
+int32_t AF_Create_FDAF(uint32_t device);
+int32_t AF_Delete_FDAF(uint32_t device);
+af_FDAF_Data* AF_GetBuf_FDAF(uint32_t device);
+
+// One frame of the module.
+void FDAF_RunFrame(af_FDAF_Data* data, const af_FDAF_FrameIn* in, af_FDAF_FrameOut* out);

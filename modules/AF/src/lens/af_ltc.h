@@ -1,0 +1,41 @@
+// The LTC module: lens temperature compensation.
+// Its interface to the AF core: its working buffer (one per device, made by the slot operations),
+// the tuning it reads and its per-frame records. It knows no other module's state: the core
+// hands it each frame's inputs whole and takes its outputs.
+#pragma once
+
+#include <stdint.h>
+
+#include "af_tuning_view.h"
+
+// The tuning it reads: the blocks of the parameter source in use, handed in by the core.
+struct af_LTC_Tuning {
+    const af_temperr_View* temperr;
+};
+
+// The working buffer (23,216 bytes, allocated zeroed at af_Init); the module's own issue names
+// its fields.
+struct af_LTC_Data {
+    uint8_t reserved_0[23216];
+};
+static_assert(sizeof(af_LTC_Data) == 23216, "af_LTC_Data size");
+
+// One frame's input, whole: the frame number and the lens position the frame was exposed at.
+struct af_LTC_FrameIn {
+    int32_t frame_number;
+    int32_t lens_pos;
+};
+
+// What the module decided for the frame.
+struct af_LTC_FrameOut {
+    int32_t enabled;
+    int32_t offset_dac;  // position offset for the lens temperature, DAC
+};
+
+int32_t AF_Create_LTC(uint32_t device);
+int32_t AF_Delete_LTC(uint32_t device);
+af_LTC_Data* AF_GetBuf_LTC(uint32_t device);
+int32_t AF_GetState_LTC(uint32_t device);
+
+// One frame of the module.
+void LTC_RunFrame(af_LTC_Data* data, const af_LTC_FrameIn* in, af_LTC_FrameOut* out);

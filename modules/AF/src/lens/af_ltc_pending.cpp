@@ -1,0 +1,9 @@
+// Stands in for the LTC module until its own code comes, reporting it off.
+// Nothing may rely on these values; the module's issue replaces this file.
+#include "af_ltc.h"
+
+void LTC_RunFrame(af_LTC_Data*, const af_LTC_FrameIn*, af_LTC_FrameOut* out) {
+    if (!out) return;
+    out->enabled = 0;
+    out->offset_dac = 0;
+}

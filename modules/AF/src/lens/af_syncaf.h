@@ -1,0 +1,41 @@
+// The SyncAF module: multi-camera focus synchronisation.
+// Its interface to the AF core: its working buffer (one per device, made by the slot operations),
+// the tuning it reads and its per-frame records. It knows no other module's state: the core
+// hands it each frame's inputs whole and takes its outputs.
+#pragma once
+
+#include <stdint.h>
+
+#include "af_tuning_view.h"
+
+// The tuning it reads: the blocks of the parameter source in use, handed in by the core.
+struct af_SyncAF_Tuning {
+    const af_dual_View* dual;
+};
+
+// The working buffer (1,048 bytes, allocated zeroed at af_Init); the module's own issue names
+// its fields.
+struct af_SyncAF_Data {
+    uint8_t reserved_0[1048];
+};
+static_assert(sizeof(af_SyncAF_Data) == 1048, "af_SyncAF_Data size");
+
+// One frame's input, whole: the frame number and the lens position the frame was exposed at.
+struct af_SyncAF_FrameIn {
+    int32_t frame_number;
+    int32_t lens_pos;
+};
+
+// What the module decided for the frame.
+struct af_SyncAF_FrameOut {
+    int32_t phase;  // 0: not synchronising
+    int32_t target_pos;  // the synchronised target, DAC
+};
+
+int32_t AF_Create_SyncAF(uint32_t device);
+int32_t AF_Delete_SyncAF(uint32_t device);
+af_SyncAF_Data* AF_GetBuf_SyncAF(uint32_t device);
+int32_t AF_GetState_SyncAF(uint32_t device);
+
+// One frame of the module.
+void SyncAF_RunFrame(af_SyncAF_Data* data, const af_SyncAF_FrameIn* in, af_SyncAF_FrameOut* out);

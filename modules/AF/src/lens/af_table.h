@@ -1,0 +1,44 @@
+// The Table module: the focus table: lens positions by distance, with OTP and posture compensation.
+// Its interface to the AF core: its working buffer (one per device, made by the slot operations),
+// the tuning it reads and its per-frame records. It knows no other module's state: the core
+// hands it each frame's inputs whole and takes its outputs.
+#pragma once
+
+#include <stdint.h>
+
+#include "af_tuning_view.h"
+
+// The tuning it reads: the blocks of the parameter source in use, handed in by the core.
+struct af_Table_Tuning {
+    const af_calitable_View* calitable;
+    const af_hbtable_View* hbtable;
+    const af_opticalzoom_View* opticalzoom;
+};
+
+// The working buffer (1,448 bytes, allocated zeroed at af_Init); the module's own issue names
+// its fields.
+struct af_Table_Data {
+    uint8_t reserved_0[1448];
+};
+static_assert(sizeof(af_Table_Data) == 1448, "af_Table_Data size");
+
+// One frame's input, whole: the frame number and the lens position the frame was exposed at.
+struct af_Table_FrameIn {
+    int32_t frame_number;
+    int32_t lens_pos;
+};
+
+// What the module decided for the frame.
+struct af_Table_FrameOut {
+    int32_t valid;  // 1: the table is built
+    int32_t inf_pos;  // infinity position, DAC
+    int32_t macro_pos;  // macro position, DAC
+};
+
+int32_t AF_Create_Table(uint32_t device);
+int32_t AF_Delete_Table(uint32_t device);
+af_Table_Data* AF_GetBuf_Table(uint32_t device);
+int32_t AF_GetState_Table(uint32_t device);
+
+// One frame of the module.
+void Table_RunFrame(af_Table_Data* data, const af_Table_FrameIn* in, af_Table_FrameOut* out);

@@ -1,0 +1,41 @@
+// The ZoomEffect module: zoom effect compensation: the change of magnification over the lens travel.
+// Its interface to the AF core: its working buffer (one per device, made by the slot operations),
+// the tuning it reads and its per-frame records. It knows no other module's state: the core
+// hands it each frame's inputs whole and takes its outputs.
+#pragma once
+
+#include <stdint.h>
+
+#include "af_tuning_view.h"
+
+// The tuning it reads: the blocks of the parameter source in use, handed in by the core.
+struct af_ZoomEffect_Tuning {
+    const af_ze_View* ze;
+};
+
+// The working buffer (112 bytes, allocated zeroed at af_Init); the module's own issue names
+// its fields.
+struct af_ZoomEffect_Data {
+    uint8_t reserved_0[112];
+};
+static_assert(sizeof(af_ZoomEffect_Data) == 112, "af_ZoomEffect_Data size");
+
+// One frame's input, whole: the frame number and the lens position the frame was exposed at.
+struct af_ZoomEffect_FrameIn {
+    int32_t frame_number;
+    int32_t lens_pos;
+};
+
+// What the module decided for the frame.
+struct af_ZoomEffect_FrameOut {
+    int32_t enabled;
+    int32_t scale_x10000;  // magnification, 10,000 = 1x
+};
+
+int32_t AF_Create_ZoomEffect(uint32_t device);
+int32_t AF_Delete_ZoomEffect(uint32_t device);
+af_ZoomEffect_Data* AF_GetBuf_ZoomEffect(uint32_t device);
+int32_t AF_GetState_ZoomEffect(uint32_t device);
+
+// One frame of the module.
+void ZoomEffect_RunFrame(af_ZoomEffect_Data* data, const af_ZoomEffect_FrameIn* in, af_ZoomEffect_FrameOut* out);

@@ -1,0 +1,41 @@
+// The PointLight module: point-light auto focus: detection of point light sources and their focus search.
+// Its interface to the AF core: its working buffer (one per device, made by the slot operations),
+// the tuning it reads and its per-frame records. It knows no other module's state: the core
+// hands it each frame's inputs whole and takes its outputs.
+#pragma once
+
+#include <stdint.h>
+
+#include "af_tuning_view.h"
+
+// The tuning it reads: the blocks of the parameter source in use, handed in by the core.
+struct af_PointLight_Tuning {
+    const af_pl_View* pl;
+};
+
+// The working buffer (4,216 bytes, allocated zeroed at af_Init); the module's own issue names
+// its fields.
+struct af_PointLight_Data {
+    uint8_t reserved_0[4216];
+};
+static_assert(sizeof(af_PointLight_Data) == 4216, "af_PointLight_Data size");
+
+// One frame's input, whole: the frame number and the lens position the frame was exposed at.
+struct af_PointLight_FrameIn {
+    int32_t frame_number;
+    int32_t lens_pos;
+};
+
+// What the module decided for the frame.
+struct af_PointLight_FrameOut {
+    int32_t enabled;
+    int32_t detected;  // 1: a point-light scene
+};
+
+int32_t AF_Create_PointLight(uint32_t device);
+int32_t AF_Delete_PointLight(uint32_t device);
+af_PointLight_Data* AF_GetBuf_PointLight(uint32_t device);
+int32_t AF_GetState_PointLight(uint32_t device);
+
+// One frame of the module.
+void PointLight_RunFrame(af_PointLight_Data* data, const af_PointLight_FrameIn* in, af_PointLight_FrameOut* out);

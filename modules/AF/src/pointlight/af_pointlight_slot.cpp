@@ -1,0 +1,26 @@
+// The PointLight module's device slots and texts.
+#include "af_pointlight.h"
+#include "af_slot.h"
+
+namespace {
+
+const af_SlotTexts kTexts = {
+    "[AF_Create][PointLight] dev %d.",
+    "fail! device id > %d\n",
+    "fail! already created %d.\n",
+    "fail! create buffer fail id %d state %d data %p\n",
+    "OK! id %d state %d data %p size %d\n",
+    "[AF_Delete][PointLight] dev %d.",
+    "fail! device id > %d\n",
+    "OK!\n",
+    "fail! NOT created %d.\n",
+};
+const af_SlotKind kKind = {kAfSlotB, sizeof(af_PointLight_Data), &kTexts, nullptr, nullptr};
+af_SlotTable g_slots;
+
+}  // namespace
+
+int32_t AF_Create_PointLight(uint32_t device) { return af_slot_create(kKind, g_slots, device); }
+int32_t AF_Delete_PointLight(uint32_t device) { return af_slot_delete(kKind, g_slots, device); }
+af_PointLight_Data* AF_GetBuf_PointLight(uint32_t device) { return static_cast<af_PointLight_Data*>(af_slot_buf(g_slots, device)); }
+int32_t AF_GetState_PointLight(uint32_t device) { return af_slot_state(g_slots, device); }

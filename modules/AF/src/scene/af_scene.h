@@ -1,0 +1,45 @@
+// The Scene module: scene-change detection: when a focused scene changes enough to focus again.
+// Its interface to the AF core: its working buffer (one per device, made by the slot operations),
+// the tuning it reads and its per-frame records. It knows no other module's state: the core
+// hands it each frame's inputs whole and takes its outputs.
+#pragma once
+
+#include <stdint.h>
+
+#include "af_tuning_view.h"
+
+// The tuning it reads: the blocks of the parameter source in use, handed in by the core.
+struct af_Scene_Tuning {
+    const af_scene0_View* scene0;
+    const af_scene1_View* scene1;
+    const af_scene2_View* scene2;
+    const af_face_View* face;
+    const af_revs_View* revs;
+};
+
+// The working buffer (15,992 bytes, allocated zeroed at af_Init); the module's own issue names
+// its fields.
+struct af_Scene_Data {
+    uint8_t reserved_0[15992];
+};
+static_assert(sizeof(af_Scene_Data) == 15992, "af_Scene_Data size");
+
+// One frame's input, whole: the frame number and the lens position the frame was exposed at.
+struct af_Scene_FrameIn {
+    int32_t frame_number;
+    int32_t lens_pos;
+};
+
+// What the module decided for the frame.
+struct af_Scene_FrameOut {
+    int32_t scene_change;
+    int32_t scene_stable;
+};
+
+int32_t AF_Create_Scene(uint32_t device);
+int32_t AF_Delete_Scene(uint32_t device);
+af_Scene_Data* AF_GetBuf_Scene(uint32_t device);
+int32_t AF_GetState_Scene(uint32_t device);
+
+// One frame of the module.
+void Scene_RunFrame(af_Scene_Data* data, const af_Scene_FrameIn* in, af_Scene_FrameOut* out);

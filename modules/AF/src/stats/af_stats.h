@@ -1,0 +1,41 @@
+// The Stats module: AFO statistics: the per-window sums of a frame and the statistics hardware configuration.
+// Its interface to the AF core: its working buffer (one per device, made by the slot operations),
+// the tuning it reads and its per-frame records. It knows no other module's state: the core
+// hands it each frame's inputs whole and takes its outputs.
+#pragma once
+
+#include <stdint.h>
+
+#include "af_tuning_view.h"
+
+// The tuning it reads: the blocks of the parameter source in use, handed in by the core.
+struct af_Stats_Tuning {
+    const af_hwthres_View* hwthres;
+};
+
+// The working buffer (39,952 bytes, allocated zeroed at af_Init); the module's own issue names
+// its fields.
+struct af_Stats_Data {
+    int32_t device;
+    uint8_t reserved_4[39948];
+};
+static_assert(sizeof(af_Stats_Data) == 39952, "af_Stats_Data size");
+
+// One frame's input, whole: the frame number and the lens position the frame was exposed at.
+struct af_Stats_FrameIn {
+    int32_t frame_number;
+    int32_t lens_pos;
+};
+
+// What the module decided for the frame.
+struct af_Stats_FrameOut {
+    int32_t valid;  // 1: the frame's statistics were parsed
+    int32_t windows;  // windows with sums
+};
+
+int32_t AF_Create_Stats(uint32_t device);
+int32_t AF_Delete_Stats(uint32_t device);
+af_Stats_Data* AF_GetBuf_Stats(uint32_t device);
+
+// One frame of the module.
+void Stats_RunFrame(af_Stats_Data* data, const af_Stats_FrameIn* in, af_Stats_FrameOut* out);

@@ -1,0 +1,9 @@
+// Stands in for the Stats module until its own code comes, reporting it empty: no statistics parsed.
+// Nothing may rely on these values; the module's issue replaces this file.
+#include "af_stats.h"
+
+void Stats_RunFrame(af_Stats_Data*, const af_Stats_FrameIn*, af_Stats_FrameOut* out) {
+    if (!out) return;
+    out->valid = 0;
+    out->windows = 0;
+}

@@ -1,0 +1,228 @@
+// The parameter source: where the twenty tuning pointers point, and which words the presets and
+// the debug overrides rewrite.
+#include <gtest/gtest.h>
+#include <stddef.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "af_db_Schema.h"
+#include "af_main.h"
+#include "af_param_Records.h"
+#include "af_param_source.h"
+#include "af_property.h"
+#include "af_test_host.h"
+
+namespace {
+
+// One 32-bit word of a sub-block: its byte offset in the NVRAM block (the block's offset plus the
+// word's) and its value.
+struct Word {
+    size_t at;
+    int32_t value;
+};
+
+#define AT(block, offset) (offsetof(af_NvramData, block) + (offset))
+
+int32_t word_at(const af_NvramData& nvram, size_t at) {
+    int32_t v;
+    memcpy(&v, reinterpret_cast<const uint8_t*>(&nvram) + at, sizeof v);
+    return v;
+}
+
+// The NVRAM image with exactly the given words set over zeros.
+af_NvramData image_of(const std::vector<Word>& words) {
+    af_NvramData nvram = {};
+    for (const Word& w : words) memcpy(reinterpret_cast<uint8_t*>(&nvram) + w.at, &w.value, sizeof w.value);
+    return nvram;
+}
+
+// The words where two images differ, as "offset=value" texts (the compared image's values).
+std::vector<std::string> differences(const af_NvramData& have, const af_NvramData& want) {
+    std::vector<std::string> out;
+    for (size_t at = 0; at < sizeof have; at += 4) {
+        if (word_at(have, at) != word_at(want, at)) {
+            out.push_back(std::to_string(at) + "=" + std::to_string(word_at(have, at)) + " want " +
+                          std::to_string(word_at(want, at)));
+        }
+    }
+    return out;
+}
+
+af_Main_Data* make_main(uint32_t device) {
+    EXPECT_EQ(AF_Create_Main(device), 0);
+    return AF_GetBuf_Main(device);
+}
+
+}  // namespace
+
+// Without an active database set every pointer is into the Main copy of the NVRAM block; with one
+// (a group record and a row whose set id is not 0) every pointer is into the group record, at the
+// same offsets.
+TEST(AfParamSource, PointsIntoTheChosenSource) {
+    af_test::install(0);
+    af_Main_Data* main = make_main(2);
+    ASSERT_NE(main, nullptr);
+    config::af_group_Param group = {};
+    config::af_ParamMap row = {};
+    struct Case { bool group; int32_t set_id; bool db; } cases[] = {
+        {false, 0, false}, {false, 7, false}, {true, 0, false}, {true, 7, true},
+    };
+    for (const auto& c : cases) {
+        main->db.group = c.group ? &group : nullptr;
+        row.af_ParamID = c.set_id;
+        main->db.row = &row;
+        EXPECT_EQ(afc_isDBParamActive(main), c.db);
+        ASSERT_EQ(UpdateAFParamPtr(2, nullptr), 0);
+        const uint8_t* base = c.db ? reinterpret_cast<const uint8_t*>(&group) : reinterpret_cast<const uint8_t*>(&main->nvram);
+        const af_TuningPtrs& t = main->tuning;
+        struct Ptr { const void* p; size_t offset; } ptrs[] = {
+            {t.revs, 5384}, {t.coefs, 1800}, {t.scene0, 1288}, {t.scene1, 2056}, {t.scene2, 4872},
+            {t.pd, 3336}, {t.ld, 3592}, {t.face, 3848}, {t.common, 776}, {t.pl, 2312},
+            {t.dual, 4616}, {t.temperr, 4104}, {t.ze, 4360}, {t.calitable, 0}, {t.hbtable, 184},
+            {t.hwthres, 324}, {t.hb, 2824}, {t.easytuning, 1544}, {t.search, 1032}, {t.opticalzoom, 5640},
+        };
+        for (const Ptr& p : ptrs) EXPECT_EQ(p.p, base + p.offset) << p.offset << " db " << c.db;
+    }
+    EXPECT_EQ(UpdateAFParamPtr(3, nullptr), -1);  // no Main buffer
+}
+
+// A given block is copied whole; without one the copy keeps the last block given.
+TEST(AfParamSource, KeepsTheLastNvramBlock) {
+    af_test::install(0);
+    af_Main_Data* main = make_main(0);
+    ASSERT_NE(main, nullptr);
+    const af_NvramData given = image_of({{AT(revs, 0), 42}, {AT(opticalzoom, 252), -5}, {sizeof(af_NvramData) - 4, 9}});
+    af_NvramData block = given;
+    UpdateAFParamPtr(0, &block);
+    block = {};
+    UpdateAFParamPtr(0, nullptr);
+    EXPECT_EQ(differences(main->nvram, given), std::vector<std::string>{});
+    int32_t revs0;
+    memcpy(&revs0, main->tuning.revs, sizeof revs0);
+    EXPECT_EQ(revs0, 42);
+}
+
+// Each preset writes its words and nothing else; other values write nothing.
+TEST(AfParamSource, PresetsWriteTheirWords) {
+    struct Case { int32_t preset; std::vector<Word> want; } cases[] = {
+        {2, {{AT(common, 164), 100}, {AT(common, 168), 100}, {AT(hb, 404), 4}, {AT(hb, 408), 30}, {AT(hb, 412), 30},
+             {AT(hb, 416), 1}, {AT(hb, 420), 20}, {AT(hb, 460), 50}, {AT(pd, 8), 20}, {AT(pd, 12), 100}}},
+        {3, {{AT(hb, 424), 60}, {AT(pd, 20), 100}, {AT(hb, 376), 5}}},
+        {4, {{AT(hb, 20), 150}, {AT(hb, 24), 150}, {AT(hb, 384), 100}, {AT(hb, 388), 5}, {AT(hb, 392), 18},
+             {AT(hb, 396), 24}, {AT(hb, 140), 1}, {AT(hb, 280), 1}, {AT(pd, 204), 90}, {AT(pd, 208), 70},
+             {AT(pd, 212), 50}, {AT(pd, 216), 15}, {AT(pd, 80), 25}, {AT(pd, 124), 5}, {AT(pd, 220), 13},
+             {AT(pd, 224), 11}}},
+        {5, {{AT(common, 132), 1}, {AT(common, 136), 0}, {AT(hb, 388), 50}, {AT(hb, 484), 12}, {AT(hb, 488), 16}}},
+        {6, {{AT(hb, 468), 20}, {AT(hb, 12), 1}, {AT(hb, 16), 1}, {AT(hb, 28), 3}, {AT(hb, 32), 3}, {AT(pd, 12), 100}}},
+        {7, {{AT(pl, 28), 11832337}}},
+        {8, {{AT(face, 204), 100}, {AT(face, 248), 1}}},
+        {9, {}},
+        {1, {}},
+        {-2, {}},
+    };
+    af_test::install(0);
+    af_Main_Data* main = make_main(1);
+    ASSERT_NE(main, nullptr);
+    // Preset 5 writes a word to 0: start from ones there to see it.
+    const af_NvramData ones = image_of({{AT(common, 136), 1}});
+    for (const auto& c : cases) {
+        main->tuning_words.preset = c.preset;
+        UpdateAFParamPtr(1, &ones);
+        std::vector<Word> want = {{AT(common, 136), 1}};
+        want.insert(want.end(), c.want.begin(), c.want.end());
+        EXPECT_EQ(differences(main->nvram, image_of(want)), std::vector<std::string>{}) << "preset " << c.preset;
+    }
+}
+
+// The verify-flow override writes its words; applied twice (every parameter update applies it)
+// it leaves the same words, the search mode's flag set once and its other bits as they were.
+TEST(AfParamSource, VerifyFlowOverrideIsTheSameTwice) {
+    af_test::install(0);
+    af_test::props()["vendor.debug.pd_verify_flow.search_dump.div"] = "4";
+    af_Main_Data* main = make_main(4);
+    ASSERT_NE(main, nullptr);
+    main->tuning_words.verify_flow = 1;
+    const af_NvramData given =
+        image_of({{AT(search, 108), 0x3}, {AT(face, 0), 11}, {AT(face, 4), 2}, {AT(scene2, 4), 8}, {AT(coefs, 52), 5},
+                  {AT(coefs, 56), 6}, {AT(search, 16), 7}, {AT(scene2, 140), 8}, {AT(scene2, 144), 9},
+                  {AT(pl, 0), 10}, {AT(common, 64), 3}});
+    const std::vector<Word> want = {
+        {AT(face, 0), 0}, {AT(face, 4), 0}, {AT(search, 8), 25}, {AT(search, 88), 4}, {AT(search, 92), 4},
+        {AT(search, 96), 4}, {AT(search, 100), 1}, {AT(search, 104), 2}, {AT(search, 108), 0x2003},
+        {AT(face, 76), 0}, {AT(face, 80), 799}, {AT(face, 48), 60}, {AT(common, 24), 65535}, {AT(common, 28), 65535},
+        {AT(common, 32), 65535}, {AT(common, 36), 65535}, {AT(search, 36), 100}, {AT(scene2, 0), 19423},
+        {AT(scene2, 4), 8}, {AT(scene2, 8), 19167},
+    };
+    UpdateAFParamPtr(4, &given);
+    EXPECT_EQ(differences(main->nvram, image_of(want)), std::vector<std::string>{});
+    UpdateAFParamPtr(4, nullptr);
+    EXPECT_EQ(differences(main->nvram, image_of(want)), std::vector<std::string>{});
+}
+
+// A non-zero face property keeps the face enable word; frm replaces the frame counts.
+TEST(AfParamSource, VerifyFlowFollowsItsProperties) {
+    af_test::install(0);
+    af_test::props()["vendor.debug.pd_verify_flow.search_dump.face"] = "1";
+    af_test::props()["vendor.debug.pd_verify_flow.search_dump.frm"] = "6";
+    af_Main_Data* main = make_main(4);
+    ASSERT_NE(main, nullptr);
+    main->tuning_words.verify_flow = 1;
+    const af_NvramData given = image_of({{AT(face, 0), 11}});
+    UpdateAFParamPtr(4, &given);
+    EXPECT_EQ(main->tuning.face->fd_enable, 11);
+    EXPECT_EQ(main->tuning.search->StepSizeMaxSearch, 10);
+    EXPECT_EQ(main->tuning.search->MovingFrameMinM, 6);
+    main->tuning_words.verify_flow = 0;
+    af_test::props()["vendor.debug.pd_verify_flow.search_dump.face"] = "0";
+    af_ResetPropertyCache();
+    const af_NvramData fresh = image_of({{AT(face, 0), 11}});
+    UpdateAFParamPtr(4, &fresh);
+    EXPECT_EQ(differences(main->nvram, fresh), std::vector<std::string>{});
+}
+
+// A value T x 100,000,000 + index x 100,000 + word replaces one word of T's block; the index is
+// at most 63 (hb's second half from word 64 for T 7); small values and other T write nothing.
+TEST(AfParamSource, ManualCoefficientWritesOneWord) {
+    struct Case { int32_t value; std::vector<Word> want; } cases[] = {
+        {7 * 100000000 + 3 * 100000 + 12, {{AT(hb, 268), 12}}},
+        {7 * 100000000 + 99 * 100000 + 5, {{AT(hb, 508), 5}}},
+        {1 * 100000000 + 70 * 100000 + 99999, {{AT(hb, 252), 99999}}},
+        {2 * 100000000 + 0 * 100000 + 1, {{AT(pd, 0), 1}}},
+        {3 * 100000000 + 10 * 100000 + 2, {{AT(ld, 40), 2}}},
+        {5 * 100000000 + 2 * 100000 + 9, {{AT(scene1, 8), 9}}},
+        {6 * 100000000 + 63 * 100000 + 4, {{AT(face, 252), 4}}},
+        {8 * 100000000 + 1 * 100000 + 7, {{AT(common, 4), 7}}},
+        {9 * 100000000 + 0 * 100000 + 77, {{AT(revs, 0), 77}}},
+        {4 * 100000000 + 1 * 100000 + 3, {}},
+        {21 * 100000000 + 1 * 100000 + 3, {}},
+        {99999999, {}},
+        {-(7 * 100000000 + 3 * 100000 + 12), {}},
+    };
+    af_test::install(0);
+    af_Main_Data* main = make_main(6);
+    ASSERT_NE(main, nullptr);
+    for (const auto& c : cases) {
+        const af_NvramData zeros = {};
+        UpdateAFParamPtr(6, &zeros);
+        afc_setManualCoef(6, c.value);
+        EXPECT_EQ(differences(main->nvram, image_of(c.want)), std::vector<std::string>{}) << c.value;
+    }
+}
+
+// The override's lines keep the tools' block legend, where T 5 reads "Scene2".
+TEST(AfParamSource, ManualCoefficientLogsItsWrite) {
+    af_test::install(1);
+    ASSERT_NE(make_main(6), nullptr);
+    const af_NvramData zeros = {};
+    UpdateAFParamPtr(6, &zeros);
+    cam3a_test::LoggerCapture::clear();
+    afc_setManualCoef(6, 500200009);
+    EXPECT_EQ(cam3a_test::LoggerCapture::lines(),
+              (std::vector<std::string>{
+                  "*[AFParam] |==================================================\n",
+                  "*[AFParam] | manual adb 500200009 = set 5 coef[2] = 9             \n",
+                  "*[AFParam] | (1)Hybrid (2)PD (3)LD (5)Scene2 (6)FD (7)Hybrid2 (8)common \n",
+                  "*[AFParam] |==================================================\n"}));
+}

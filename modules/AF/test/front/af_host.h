@@ -1,0 +1,63 @@
+// libcorvin loaded the way a camera host loads it: dlopen, the entry points by name, a recording
+// logger and a property map installed by AF_SET_EXTERNAL_FUNCTION_SET. Each test case runs in a
+// process of its own, so the library's process-wide state starts fresh in every case.
+#pragma once
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "af_test_props.h"
+#include "corvin.h"
+#include "ext_func_common.h"
+#include "log_capture.h"
+
+namespace af_host {
+
+using af_test::get_prop;
+using af_test::props;
+
+inline std::vector<std::string>& lines() { return cam3a_test::LoggerCapture::lines(); }
+
+// The captured lines that hold the text anywhere.
+inline std::vector<std::string> lines_containing(const char* text) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines()) {
+        if (line.find(text) != std::string::npos) out.push_back(line);
+    }
+    return out;
+}
+
+struct Corvin {
+    void* handle = nullptr;
+    decltype(&af_Init) init = nullptr;
+    decltype(&af_Process) process = nullptr;
+    decltype(&af_Finalize) finalize = nullptr;
+
+    // Loads the library and installs the logger and the property map; ASSERTs on failure.
+    void load() {
+        handle = dlopen(CAM3A_LIB_corvin, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle, nullptr) << dlerror();
+        init = reinterpret_cast<decltype(init)>(dlsym(handle, "af_Init"));
+        process = reinterpret_cast<decltype(process)>(dlsym(handle, "af_Process"));
+        finalize = reinterpret_cast<decltype(finalize)>(dlsym(handle, "af_Finalize"));
+        ASSERT_TRUE(init && process && finalize);
+        ext_func_common functions = {cam3a_test::LoggerCapture::log, get_prop, nullptr, nullptr};
+        process(0, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
+    }
+    ~Corvin() {
+        if (handle) dlclose(handle);
+    }
+
+    // af_Init with one item of `size` bytes at `item` (no param for a null item).
+    void init_with(uint32_t device, void* item, int32_t size) {
+        af_ProcessItem items[1] = {{0, 0, item, size, 0}};
+        af_ProcessParam param = {1, 0, items};
+        uint32_t out_size = 0;
+        init(device, item ? &param : nullptr, sizeof param, nullptr, &out_size);
+    }
+};
+
+}  // namespace af_host

@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""Checks that a library's folders include one another only downward.
+
+Each library declares its folders and, per folder, the folders it may include from (below it);
+a folder may always include its own headers. A header name found in a declared folder other than
+the including one and not allowed for it is an upward (or sideways) include: the check names the
+file and line. Allowed folders may be narrowed to some of their headers. A circle among the
+declared permissions is an error too, as is a folder of a library's source tree that is not
+declared. Includes of headers outside the declared folders (include/, the shared code, the system)
+are not checked.
+
+    tools/check_layers.py [--root DIR]    check the declared libraries; exit 1 on a finding
+    tools/check_layers.py --self-test     check that the checker finds what it must
+"""
+import argparse
+import os
+import re
+import sys
+import tempfile
+
+# library source root -> {folder: {allowed folder: None (any header) or [headers]}}
+LIBRARIES = {
+    "modules/AF/src": {
+        "front": {"core": ["af_core.h"], "base": None},
+        "core": {m: None for m in ("search", "stats", "scene", "lens", "hybrid", "face", "pointlight", "mf", "base")},
+        "search": {"base": None},
+        "stats": {"base": None},
+        "scene": {"base": None},
+        "lens": {"base": None},
+        "hybrid": {"base": None},
+        "face": {"base": None},
+        "pointlight": {"base": None},
+        "mf": {"base": None},
+        "base": {},
+    },
+}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+SOURCES = (".h", ".hpp", ".c", ".cc", ".cpp")
+
+
+def circles(layers):
+    """The folders on a circle of the declared permissions, as texts "a -> b -> a"."""
+    found, state = [], {}
+
+    def visit(folder, path):
+        state[folder] = 1
+        for below in layers.get(folder, {}):
+            if state.get(below) == 1:
+                found.append(" -> ".join(path[path.index(below):] + [below]))
+            elif below not in state:
+                visit(below, path + [below])
+        state[folder] = 2
+
+    for folder in sorted(layers):
+        if folder not in state:
+            visit(folder, [folder])
+    return found
+
+
+def check_library(root, src, layers):
+    errors = []
+    for circle in circles(layers):
+        errors.append(f"{src}: folders include one another in a circle: {circle}")
+    base = os.path.join(root, src)
+    if not os.path.isdir(base):
+        return errors
+    present = sorted(d for d in os.listdir(base) if os.path.isdir(os.path.join(base, d)))
+    for folder in present:
+        if folder not in layers:
+            errors.append(f"{src}/{folder}: folder not declared in tools/check_layers.py")
+    owner = {}  # header name -> folder
+    for folder in layers:
+        path = os.path.join(base, folder)
+        if os.path.isdir(path):
+            for name in os.listdir(path):
+                owner.setdefault(name, folder)
+    for folder in layers:
+        path = os.path.join(base, folder)
+        if not os.path.isdir(path):
+            continue
+        for name in sorted(os.listdir(path)):
+            if not name.endswith(SOURCES):
+                continue
+            file = os.path.join(path, name)
+            with open(file, encoding="utf-8", errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    m = INCLUDE.match(line)
+                    if not m:
+                        continue
+                    header = os.path.basename(m.group(1))
+                    home = owner.get(header)
+                    if home is None or home == folder:
+                        continue
+                    allowed = layers[folder].get(home, False)
+                    if allowed is False or (allowed is not None and header not in allowed):
+                        rel = os.path.relpath(file, root)
+                        errors.append(f"{rel}:{number}: {folder}/ includes {home}/{header}, which it may not")
+    return errors
+
+
+def check(root, libraries):
+    errors = []
+    for src, layers in libraries.items():
+        errors += check_library(root, src, layers)
+    return errors
+
+
+def self_test():
+    """The checker flags an upward include, a header beyond the allowed ones and a circle."""
+    layers = {"top": {"mid": ["mid_api.h"], "low": None}, "mid": {"low": None}, "low": {}}
+    files = {
+        "top/top.cpp": '#include "mid_api.h"\n#include "low.h"\n#include <stdio.h>\n#include "outside.h"\n',
+        "top/bad.cpp": '#include "mid_inner.h"\n',
+        "mid/mid_api.h": "#pragma once\n",
+        "mid/mid_inner.h": '#pragma once\n#include "low.h"\n',
+        "low/low.h": '#pragma once\n\n#include "top.h"\n',
+        "top/top.h": "#pragma once\n",
+    }
+    with tempfile.TemporaryDirectory() as root:
+        for rel, text in files.items():
+            path = os.path.join(root, "lib", rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as f:
+                f.write(text)
+        got = check(root, {"lib": layers})
+        want = [
+            "lib/top/bad.cpp:1: top/ includes mid/mid_inner.h, which it may not",
+            "lib/low/low.h:3: low/ includes top/top.h, which it may not",
+        ]
+        bad = sorted(got) != sorted(want)
+        circle = check(root, {"lib": {"top": {"mid": None}, "mid": {"low": None}, "low": {"top": None}}})
+        bad |= not any("circle: low -> top -> mid -> low" in e for e in circle)
+        undeclared = check(root, {"lib": {"top": {}, "mid": {}}})
+        bad |= "lib/low: folder not declared in tools/check_layers.py" not in undeclared
+    if bad:
+        print("self-test failed:", got, circle, undeclared, sep="\n")
+        return 1
+    print("self-test passed")
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    parser.add_argument("--self-test", action="store_true")
+    args = parser.parse_args()
+    if args.self_test:
+        return self_test()
+    errors = check(os.path.abspath(args.root), LIBRARIES)
+    for e in errors:
+        print(e)
+    if not errors:
+        print("layers: " + ", ".join(LIBRARIES) + " include only downward")
+    return 1 if errors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
