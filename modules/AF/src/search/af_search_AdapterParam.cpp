@@ -87,6 +87,22 @@ int32_t interpolatedSpeed(int32_t x, int32_t x0, int32_t x1, int32_t s0, int32_t
     return toInt32(static_cast<int64_t>(s0 + (static_cast<double>(s1) - s0) * t + 0.5));
 }
 
+// A search type's six FV thresholds as the tuning gives them: ratios in percent, differences in
+// FV units.
+struct Thresholds {
+    int32_t ratioFlat, ratioSharp, ratioSub;
+    int32_t diffMinFlat, diffMinSharp, diffMinSub;
+};
+
+void setThresholds(af_search_SearchParam& sp, const Thresholds& t) {
+    sp.fvRatioFlat = t.ratioFlat;
+    sp.fvRatioSharp = t.ratioSharp;
+    sp.fvRatioSub = t.ratioSub;
+    sp.fvDiffMinFlat = static_cast<float>(t.diffMinFlat);
+    sp.fvDiffMinSharp = static_cast<float>(t.diffMinSharp);
+    sp.fvDiffMinSub = static_cast<float>(t.diffMinSub);
+}
+
 }  // namespace
 
 void AFSearch_MakeSearchParam(const AFSearch_Data* adapter, AFSearch_Run* run) {
@@ -128,20 +144,12 @@ void AFSearch_MakeSearchParam(const AFSearch_Data* adapter, AFSearch_Run* run) {
     // type keeps what the caller left.
     if (rq.searchType == AFSearch_kTypePD) {
         sp.searchSpeed = interpolatedSpeed(rq.iso, p.ISOLowLightMin, p.ISOLowLightMax, p.PDSearchSpeed, p.PDSearchSpeedLowLight);
-        sp.fvRatioFlat = p.PDFVRatioFlat;
-        sp.fvRatioSharp = p.PDFVRatioSharp;
-        sp.fvRatioSub = p.PDFVRatioSub;
-        sp.fvDiffMinFlat = static_cast<float>(p.PDFVDiffMinFlat);
-        sp.fvDiffMinSharp = static_cast<float>(p.PDFVDiffMinSharp);
-        sp.fvDiffMinSub = static_cast<float>(p.PDFVDiffMinSub);
+        setThresholds(sp, {p.PDFVRatioFlat, p.PDFVRatioSharp, p.PDFVRatioSub, p.PDFVDiffMinFlat, p.PDFVDiffMinSharp,
+                           p.PDFVDiffMinSub});
     } else if (rq.searchType == AFSearch_kTypeContrast) {
         sp.searchSpeed = interpolatedSpeed(rq.zoomRatio100, p.ZoomRatioMin, p.ZoomRatioMax, p.ContrastSearchSpeed,
                                            p.ContrastSearchSpeedZoom);
-        sp.fvRatioFlat = p.ContrastFVRatioFlat;
-        sp.fvRatioSharp = p.ContrastFVRatioSharp;
-        sp.fvRatioSub = p.ContrastFVRatioSub;
-        sp.fvDiffMinFlat = static_cast<float>(p.ContrastFVDiffMinFlat);
-        sp.fvDiffMinSharp = static_cast<float>(p.ContrastFVDiffMinSharp);
-        sp.fvDiffMinSub = static_cast<float>(p.ContrastFVDiffMinSub);
+        setThresholds(sp, {p.ContrastFVRatioFlat, p.ContrastFVRatioSharp, p.ContrastFVRatioSub, p.ContrastFVDiffMinFlat,
+                           p.ContrastFVDiffMinSharp, p.ContrastFVDiffMinSub});
     }
 }

@@ -43,6 +43,20 @@ struct LoopRun {
     int32_t points = 0;     // points the search kept
 };
 
+// The lens's turns: moves against the direction of the last move.
+struct Turns {
+    int32_t last;
+    int32_t lastDir = 0;
+    int32_t count = 0;
+    explicit Turns(int32_t start) : last(start) {}
+    void follow(int32_t p) {
+        const int32_t dir = p > last ? 1 : p < last ? -1 : 0;
+        if (dir != 0 && lastDir != 0 && dir != lastDir) ++count;
+        if (dir != 0) lastDir = dir;
+        last = p;
+    }
+};
+
 // One search from a lens at rest at `start`, until it finishes (or a cap far beyond any bound).
 // With csvPath the run is written for tools/plot_af.sh.
 LoopRun runSearch(const FvCurve& curve, const af_search_Config& config, int32_t start, Lag lag, uint64_t seed,
@@ -59,17 +73,11 @@ LoopRun runSearch(const FvCurve& curve, const af_search_Config& config, int32_t 
     FvNoise noise(seed);
     LoopRun run;
     std::vector<SweepRow> rows;
-    int32_t last = start, lastDir = 0;
-    auto follow = [&](int32_t p) {
-        const int32_t dir = p > last ? 1 : p < last ? -1 : 0;
-        if (dir != 0 && lastDir != 0 && dir != lastDir) ++run.reversals;
-        if (dir != 0) lastDir = dir;
-        last = p;
-    };
+    Turns turns(start);
     int32_t commanded = start;
     for (int32_t frame = 0; frame < 1000 && !run.out.isFinished; ++frame) {
         const int32_t p = lens.position();
-        follow(p);
+        turns.follow(p);
         const double fv = measure(curve, noise, p);
         ++run.frames;
         if (p == commanded) {
@@ -81,7 +89,8 @@ LoopRun runSearch(const FvCurve& curve, const af_search_Config& config, int32_t 
         lens.command(commanded);
         lens.step();
     }
-    follow(run.out.dacNext);
+    turns.follow(run.out.dacNext);
+    run.reversals = turns.count;
     run.points = af_search_getStateRecord(&h)->count;
     if (csvPath) {
         EXPECT_TRUE(write_sweep_csv(csvPath, rows)) << csvPath;
@@ -243,16 +252,11 @@ LoopRun runAdapter(const FvCurve& curve, int32_t start, Lag lag, int32_t holdFra
     lens.place(start);
     FvNoise noise(seed);
     LoopRun out;
-    int32_t last = start, lastDir = 0, commanded = start;
-    auto follow = [&](int32_t p) {
-        const int32_t dir = p > last ? 1 : p < last ? -1 : 0;
-        if (dir != 0 && lastDir != 0 && dir != lastDir) ++out.reversals;
-        if (dir != 0) lastDir = dir;
-        last = p;
-    };
+    Turns turns(start);
+    int32_t commanded = start;
     for (int32_t frame = 0; frame < 1000 && !AFSearch_IsFinished(&adapter); ++frame) {
         const int32_t p = lens.position();
-        follow(p);
+        turns.follow(p);
         ++out.frames;
         run.request.stepCount = AFSearch_GetStepCount(&adapter);
         run.request.referencePos = commanded;
@@ -263,7 +267,8 @@ LoopRun runAdapter(const FvCurve& curve, int32_t start, Lag lag, int32_t holdFra
         lens.command(commanded);
         lens.step();
     }
-    follow(commanded);
+    turns.follow(commanded);
+    out.reversals = turns.count;
     if (AFSearch_IsFinished(&adapter)) {
         EXPECT_EQ(commanded, run.output.dacNext);  // the lens is sent to the answer
     }
