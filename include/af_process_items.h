@@ -33,38 +33,6 @@ CAM3A_ABI_ASSERT(sizeof(af_ProcessParam) == 16);
 CAM3A_ABI_ASSERT(offsetof(af_ProcessParam, items) == 8);
 #endif
 
-/* AF_GET_AF_INFO's raw record (40 bytes, little-endian): a summary of the last contrast-search
- * step and of the frame. The search step writes the fields up to point_count; the end of every
- * frame writes dac_curr again and the fields after point_count. */
-typedef struct af_AfInfoSummary {
-    int16_t dac_valid_min;   /* the search's valid range */
-    int16_t dac_valid_max;
-    int16_t dac_search_min;  /* the range it searches */
-    int16_t dac_search_max;
-    int16_t dac_fail;        /* where a failed search parks the lens */
-    int16_t step_limit;      /* largest lens move per frame of the step's request */
-    int16_t dac_curr;        /* the step's lens position, then a value of the frame's input */
-    int16_t dac_eq;
-    float fv;
-    uint32_t input_flag;
-    uint8_t point_count;     /* low byte */
-    int8_t main_word;
-    int8_t af_mode;
-    int8_t frame_input_byte;
-    int32_t win_stat0;
-    int16_t frame_input_word;
-    int16_t output_words[2];
-    uint8_t unused_38[2];
-} af_AfInfoSummary;
-
-CAM3A_ABI_ASSERT(sizeof(af_AfInfoSummary) == 40);
-CAM3A_ABI_ASSERT(offsetof(af_AfInfoSummary, dac_fail) == 8);
-CAM3A_ABI_ASSERT(offsetof(af_AfInfoSummary, fv) == 16);
-CAM3A_ABI_ASSERT(offsetof(af_AfInfoSummary, input_flag) == 20);
-CAM3A_ABI_ASSERT(offsetof(af_AfInfoSummary, point_count) == 24);
-CAM3A_ABI_ASSERT(offsetof(af_AfInfoSummary, win_stat0) == 28);
-CAM3A_ABI_ASSERT(offsetof(af_AfInfoSummary, output_words) == 34);
-
 /* The command numbers of af_Process. The raw commands (0, 23, 25..30, 44) take the param
  * buffer itself as their one item. */
 typedef enum af_CommandEnum {
