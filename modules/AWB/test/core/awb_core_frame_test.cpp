@@ -130,7 +130,7 @@ TEST_F(CoreFrames, HostLvAtTheEndOfItsRange) {
     input.magic = 1;
     input.lv = INT32_MAX;
     EXPECT_EQ(awb_algo_main(0, &input, output.get()), AWB_OK);
-    EXPECT_EQ(core->sub.core.input.lv40, INT32_MAX);
+    EXPECT_EQ(core->scene_lv[1], INT32_MAX);
 }
 
 }  // namespace
