@@ -306,13 +306,16 @@ void awb_block_pass(awb_core_data* core) {
                     const uint8_t* raw = k == 0 ? t.subwinf.raw : t.subwincwf.raw;
                     int32_t word[7];
                     std::memcpy(word, raw, sizeof(word));
-                    if (c.cls != cls || word[0] == 0 || core->scene_lv[0] <= word[2] || c.x <= word[5] || c.y >= word[6]) continue;
+                    if (c.cls != cls || word[0] == 0 || core->scene_lv[0] <= word[2] || c.x <= word[5] ||
+                        c.y >= word[6]) {
+                        continue;
+                    }
                     ++cs.subwin[k].count;
                     cs.subwin[k].x += c.x;
                     cs.subwin[k].y += c.y;
                 }
-                if (c.cls == 5 && w(t.sunset, 0) == 1 && core->scene_lv[0] >= w(t.sunset, 1) && c.x > boxes.box[5].x_lower &&
-                    c.x < w(t.sunset, 6)) {
+                if (c.cls == 5 && w(t.sunset, 0) == 1 && core->scene_lv[0] >= w(t.sunset, 1) &&
+                    c.x > boxes.box[5].x_lower && c.x < w(t.sunset, 6)) {
                     ++cs.sunset.count;
                     cs.sunset.r += c.r;
                     cs.sunset.g += c.g;

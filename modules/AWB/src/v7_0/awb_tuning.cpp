@@ -315,7 +315,9 @@ int32_t awb_load_db_data(int32_t sensor, const config::awb_ParamMap* key, awb_lo
     // table, a damaged file), would put zeroed or stale records into the working tuning: the
     // previous tuning stays and the caller learns of the failure.
     int32_t group_error = 0;
-    for (int32_t g = 0; g < kTuningGroups && group_error == 0; ++g) group_error = awb_db_getGroupLoadError(db.handle, g);
+    for (int32_t g = 0; g < kTuningGroups && group_error == 0; ++g) {
+        group_error = awb_db_getGroupLoadError(db.handle, g);
+    }
     const bool set_missing = awb_db_compareParamID(db.handle) != 0 && db.cur_key != nullptr &&
                              db.cur_key->awb_ParamID < 1;
     if (group_error != 0 || set_missing) {

@@ -103,21 +103,8 @@ TEST_F(CoreMwb, ManualAfterAutomaticMatchesManualFromTheStart) {
     awb_gain_triple targets[3] = {};
     for (int32_t sensor : {kStartedAuto, kStartedManual}) {
         for (int32_t number = 1; number <= 2; ++number) {
-            const std::vector<uint8_t> stat = aao(700, 400, 200, 1);
-            awb_stat_info_t info = {};
-            info.magic = number;
-            info.data = stat.data();
-            info.row_bytes = kRowBytes;
-            info.hdr_ratio = 100;
-            info.mode_bits = 8;
-            ASSERT_EQ(awb_algo_ctrl(sensor, AWB_ALGO_CTRL_SET_STAT_INFO, &info, sizeof info, nullptr, 0), AWB_OK);
-            awb_input_t in = {};
-            in.streaming = 1;
-            in.dynamic_cycle_enable = 1;
-            in.dynamic_cycle = 1;
-            in.magic = number;
-            in.lv = 100;
-            ASSERT_EQ(awb_algo_main(sensor, &in, output.get()), AWB_OK) << sensor;
+            ASSERT_NO_FATAL_FAILURE(send_stat(aao(700, 400, 200, 1), number, sensor));
+            ASSERT_EQ(frame(1, number, sensor), AWB_OK) << sensor;
         }
         const awb_core_data* c = awb_get_core_data(sensor);
         targets[sensor] = c->sub.core.target.target;
