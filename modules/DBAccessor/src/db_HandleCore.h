@@ -158,10 +158,13 @@ struct db_HandleCore {
     // The rule-result cache: module ids to parameter-set ids, while it holds fewer than its limit.
     std::map<std::vector<int32_t>, std::vector<int32_t>> creatorCache;
     int32_t creatorCacheLimit = 0;
-    // Per group, in the order of the groups handed out: the layer's error that the last load
-    // reported for the group's read (no row for the set, no table, a damaged file); 0 when the
-    // group was read or the load read nothing.
+    // Per group, in the order of the groups handed out: the layer's error that the last load met
+    // for the group's row (no row for the set, no table, a damaged file); 0 when the record holds
+    // the set's row or the load read nothing.
     int32_t groupLoadErrors[kNumOfGroups] = {};
+    // Per group, the error each set id's database read met (0: read), so that a set served
+    // from the row cache or by the repeat check is known for what its read gave.
+    std::map<int32_t, int32_t> groupReadErrors[kNumOfGroups];
 };
 
 // ---- per-module differences ----
@@ -502,9 +505,23 @@ int32_t db_updateData(H* handle, typename H::Schema::AllParamPtr* allParamPtr) {
     db_forEachIndex<H::kNumOfGroups>([handle, allParamPtr, &row](auto i) {
         constexpr size_t index = decltype(i)::value;
         auto& table = std::get<index>(*handle->groups);
-        db_selectByCondition(handle->sqlHandleParam, &table, row.*S::kGroupIdFields[index]);
+        const int32_t id = row.*S::kGroupIdFields[index];
+        const int32_t read = db_selectByCondition(handle->sqlHandleParam, &table, id);
         allParamPtr->*std::get<index>(S::kGroupSlots) = table.row;
-        handle->groupLoadErrors[index] = db_reportSqlErrorOn(handle, handle->sqlHandleParam);
+        db_reportSqlErrorOn(handle, handle->sqlHandleParam);
+        std::map<int32_t, int32_t>& known = handle->groupReadErrors[index];
+        int32_t error = 0;
+        if (read != db_kNoRead) {
+            error = read;
+            try {
+                known.insert_or_assign(id, read);
+            } catch (...) {
+                // Out of memory: this set's outcome is not remembered for its cached reads.
+            }
+        } else if (const auto at = known.find(id); at != known.end()) {
+            error = at->second;
+        }
+        handle->groupLoadErrors[index] = error;
     });
     return Success;
 }
