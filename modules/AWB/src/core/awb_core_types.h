@@ -62,12 +62,12 @@ struct awb_request_numbers {
 };
 static_assert(sizeof(awb_request_numbers) == 36, "the request numbers are nine words");
 
-// What step 0 copies of the host's per-frame input.
+// What step 0 copies of the host's per-frame input (the frame's LV goes to the core context's
+// scene-LV pair).
 struct awb_frame_input {
     const void* host_stat;   // the host's statistic, or null
     int32_t line_size;
     int32_t smooth_enable;   // 0: a host statistic is preferred to a filled internal buffer
-                             // (the frame's LV pair goes to the core context's scene_lv)
     int32_t scenario;
     int32_t strobe;          // strobe fired: the bordered cell window
     int32_t front_word;
