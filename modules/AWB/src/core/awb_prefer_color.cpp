@@ -72,7 +72,6 @@ void awb_get_spat_xy_by_lv(awb_core_data* core, int32_t lv, int32_t light, int32
 }
 
 void awb_locus_curr_gain(awb_core_data* core, int32_t j, awb_gain_triple rgb, awb_light_pref* pr, bool assist) {
-    awb_core_state& cs = core->sub.core;
     awb_rgb_to_gain(rgb.r, rgb.g, rgb.b, &pr->curr_gain);
     if (assist) awb_cs_blend_curr_gain(core, j, &pr->curr_gain);
     pr->curr_gain_raw = pr->curr_gain;
