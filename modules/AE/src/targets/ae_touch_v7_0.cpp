@@ -89,7 +89,9 @@ void touch_area_set(const config::ae_group_Param& t, const ae_touch_area_io& io,
         *io.stable_y = 0;
         return;
     }
-    bool unchanged = true;
+    // A record the host repeats every frame keeps the running touch; after a clear, a failed check
+    // or a reset the same windows are a new tap and start touch metering again.
+    bool unchanged = st.touch == 1;
     for (k = 0; k < count && unchanged; ++k) unchanged = same_window(touch->win[k], st.stored[k]);
     if (unchanged) return;
 

@@ -223,9 +223,9 @@ TEST(AeExif, DebugSummary) {
     MeterInstance inst;
     ae_v7_0_state& s = inst.s();
     s.metering.bv.real_x1000 = -1250;
-    s.meter.cwr[0] = 500;
-    s.meter.cwr[1] = 600;
-    s.meter.hs_gn[2] = 31;
+    s.nb.target.cwr = 500;              // the frame's CWR
+    s.meter.frame.exp_cwr = 600;        // the AE exposure CWR the target decided
+    s.nb.target.own.info.hs.gain[2] = 31;  // the stretch's bright-tone gain
     ae_dbg_summary r;
     memset(&r, 0xEE, sizeof r);
     get_ae_dbg_summary(&r, inst.d);
@@ -336,6 +336,8 @@ TEST(AeExif, ClosedLoopEntriesHoldTheInstanceState) {
     EXPECT_EQ(e[903].value, static_cast<uint32_t>(host.frame));
     EXPECT_GT(e[744].value, 0u);
     EXPECT_EQ(e[912].value, 120u * 90u);
-    // The groups of the metering targets stay zero until they are built.
-    for (uint32_t n = 781; n <= 816; ++n) EXPECT_EQ(e[n].tag, 0u) << n;
+    // The groups of the metering targets are filled (their values against the targets' state:
+    // ReportLoop in the targets' tests), and 780 between the groups is not.
+    for (uint32_t n = 781; n <= 816; ++n) EXPECT_EQ(e[n].tag, AE_EXIF_TAG_BASE + n) << n;
+    EXPECT_EQ(e[780].tag, 0u);
 }
