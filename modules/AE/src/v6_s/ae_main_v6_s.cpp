@@ -878,6 +878,10 @@ void process_mvhdr_ae(ae_algo_data* instance, const ae_main_in_v6_s* in) {
     ae_v6_s_algo& a = s->algo;
     if (a.hdr.mvhdr) {
         AE_LOGI("[process_mvhdr_ae] HDR-AE Algo. Version:0005, AETargetMode:%d\n", a.flow.target_mode);
+        // The LE histogram is mapped by the ISP gain of the statistics, which the mVHDR frames
+        // take here as the other HDR frames do in update_hdr_stat_info_v6_s (1x before the first
+        // setting): a gain left at 0 would fold every bin into bin 0 and the mHDR CW value to 0.
+        a.hdr.run.isp_gain = a.cur.isp_gain != 0 ? a.cur.isp_gain : static_cast<uint32_t>(kUnity);
         update_mhdr_statistic_v6_s(instance, s->res.stat_mhdr);
         track_hdr_cwv(instance, a.flow.target_mode == 6);
         get_hdr_target_v6_s(instance);
