@@ -25,3 +25,7 @@ int32_t af_core_AttachDatabase(uint32_t device, const af_CreateInfo* info);
 
 // Forgets the device's handle in its Main buffer; the handle stays for the next af_Init.
 void af_core_DetachDatabase(uint32_t device);
+
+// Lays out the device's debug block in its Main buffer: every item in its place, all absent but
+// the frame record. Nothing without a Main buffer.
+void afc_initDebugBlock(uint32_t device);
