@@ -74,6 +74,11 @@ struct af_MainDebug {
     af_DebugItem items[kAfDebugItemCount];
     uint8_t area[kAfDebugDataSize];  // the items' bytes
     uint8_t pack_buffer[kAfDebugPackBufferSize];
+    // Words the host's request adds to the list; the state machine writes them, 0 until it does.
+    int32_t id177_gate;       // id 177 goes out while this is positive
+    int32_t id177_value;
+    int32_t id315_enable;     // the group 315 record goes out while this is non-zero
+    int32_t id315_words[9];
 };
 
 struct af_Main_Data {

@@ -39,3 +39,6 @@ af_Stats_Data* AF_GetBuf_Stats(uint32_t device);
 
 // One frame of the module.
 void Stats_RunFrame(af_Stats_Data* data, const af_Stats_FrameIn* in, af_Stats_FrameOut* out);
+
+// The statistics word the host's debug information carries under id 7.
+int32_t Stats_GetDebugWord(const af_Stats_Data* data);

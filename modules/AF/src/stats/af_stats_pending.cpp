@@ -7,3 +7,5 @@ void Stats_RunFrame(af_Stats_Data*, const af_Stats_FrameIn*, af_Stats_FrameOut* 
     out->valid = 0;
     out->windows = 0;
 }
+
+int32_t Stats_GetDebugWord(const af_Stats_Data*) { return 0; }

@@ -1,12 +1,18 @@
 // The device's debug list in its Main buffer and the debug block packed onto it.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "af_core.h"
 #include "af_debug_info.h"
 #include "af_main.h"
+#include "af_stats.h"
+#include "af_syncaf.h"
 #include "af_test_host.h"
 
 using cam3a_test::LoggerCapture;
@@ -97,5 +103,124 @@ TEST(AfDebugInfo, PackedBlockGoesToTheHostOrIntoTheList) {
     // A host buffer too small for the first record gets nothing, and nothing goes to the list.
     EXPECT_EQ(afc_packDebugBlock(kDev, host.data(), 79), 0);
     EXPECT_EQ(debug.list.count, 1 + words);
+    AF_Delete_Main(kDev);
+}
+
+namespace {
+
+struct Entry { uint32_t tag; uint32_t value; };
+bool operator==(const Entry& a, const Entry& b) { return a.tag == b.tag && a.value == b.value; }
+std::ostream& operator<<(std::ostream& os, const Entry& e) { return os << std::hex << "{0x" << e.tag << ", 0x" << e.value << "}"; }
+
+std::vector<Entry> read_entries(const std::vector<uint8_t>& out, size_t n) {
+    std::vector<Entry> entries(n);
+    if (n > 0) memcpy(entries.data(), out.data(), 8 * n);
+    return entries;
+}
+
+af_Main_Data* made_with_modules() {
+    AF_Create_Stats(kDev);
+    AF_Create_SyncAF(kDev);
+    return made();
+}
+
+}  // namespace
+
+// The host's copy carries the list, then id 177 (while its gate is positive), id 7, the group 315
+// record (while enabled) and the packed block as id-274 words, or the block in the second buffer
+// instead; the list itself stays as it was.
+TEST(AfDebugInfo, GetAppendsForTheCopyOnly) {
+    af_Main_Data* main = made_with_modules();
+    ASSERT_NE(main, nullptr);
+    af_MainDebug& debug = main->debug;
+    fill(debug, kAfDbgFrame, 72);
+    afc_addDebugInfo(kDev, 20, 300, 0);
+    afc_addDebugInfo(kDev, 21, 301, 1);
+    const std::vector<Entry> head = {{0x2000014, 300}, {0x2800015, 301}};
+    std::vector<uint8_t> stream(80);  // the packer asks for room for a long header
+    ASSERT_EQ(afc_packDebugBlock(kDev, stream.data(), 80), 76);
+    stream.resize(76);
+    std::vector<Entry> block;
+    for (int w = 0; w < 19; ++w) {
+        uint32_t v;
+        memcpy(&v, stream.data() + 4 * w, 4);
+        block.push_back({w % 16 == 0 ? 0x2000112u : 0x2800112u, v});
+    }
+    std::vector<Entry> group315 = {{0x200013b, 1}};
+    for (uint32_t v = 2; v <= 9; ++v) group315.push_back({0x280013b, v});
+
+    struct Case { const char* name; int32_t gate; int32_t enable; bool second; std::vector<std::vector<Entry>> parts; } cases[] = {
+        {"nothing gated", 0, 0, false, {head, {{0x2000007, 0}}, block}},
+        {"177 and 315", 1, 1, false, {head, {{0x20000b1, 55}, {0x2000007, 0}}, group315, block}},
+        {"gate negative", -1, 0, false, {head, {{0x2000007, 0}}, block}},
+        {"second buffer", 1, 0, true, {head, {{0x20000b1, 55}, {0x2000007, 0}}}},
+    };
+    for (const auto& c : cases) {
+        debug.id177_gate = c.gate;
+        debug.id177_value = 55;
+        debug.id315_enable = c.enable;
+        for (int i = 0; i < 9; ++i) debug.id315_words[i] = i + 1;
+        std::vector<Entry> want;
+        for (const auto& p : c.parts) want.insert(want.end(), p.begin(), p.end());
+        const auto before = std::make_unique<af_DebugInfo>(debug.list);
+
+        std::vector<uint8_t> out(8 * 64, 0xee), second(128, 0xee);
+        afc_getDebugInfo(kDev, out.data(), 8 * 64, c.second ? second.data() : nullptr, 128);
+        EXPECT_EQ(read_entries(out, want.size()), want) << c.name;
+        EXPECT_EQ(read_entries(out, 64)[want.size()], (Entry{0, 0})) << c.name;
+        EXPECT_EQ(read_entries(out, 64)[63], (Entry{0, 0})) << c.name;
+        if (c.second) {
+            EXPECT_EQ(std::vector<uint8_t>(second.begin(), second.begin() + 76), stream) << c.name;
+            EXPECT_EQ(second[76], 0xee) << c.name;
+        }
+        EXPECT_EQ(memcmp(before.get(), &debug.list, sizeof debug.list), 0) << c.name;
+    }
+    AF_Delete_Main(kDev);
+}
+
+// The copy fills min(size / 8, 2,048) slots and not a byte more, the same on every call; a size
+// below 8 (0, negative) writes nothing.
+TEST(AfDebugInfo, GetFillsOnlyTheSlotsTheSizeHolds) {
+    af_Main_Data* main = made_with_modules();
+    ASSERT_NE(main, nullptr);
+    for (uint32_t i = 0; i < 40; ++i) afc_addDebugInfo(kDev, 100 + i, i, 0);
+    struct Case { int32_t size; int32_t slots; } cases[] = {
+        {64, 8}, {70, 8}, {8, 1}, {7, 0}, {0, 0}, {-8, 0}, {-1, 0}, {8 * 3000, 2048},
+    };
+    for (const auto& c : cases) {
+        const size_t room = c.size > 0 ? static_cast<size_t>(c.size) : 0;
+        for (int call = 0; call < 2; ++call) {
+            std::vector<uint8_t> out(room + 64, 0xee);
+            afc_getDebugInfo(kDev, out.data(), c.size, nullptr, 0);
+            const std::vector<Entry> got = read_entries(out, static_cast<size_t>(c.slots));
+            for (int32_t i = 0; i < c.slots; ++i) {
+                const Entry want = i < 40 ? Entry{0x2000000u + 100 + i, static_cast<uint32_t>(i)} : got[i];
+                EXPECT_EQ(got[i], want) << c.size << " slot " << i;
+            }
+            if (c.slots == 2048) {
+                // Past the list and what the request added, the slots are zeros.
+                EXPECT_EQ(got[2047], (Entry{0, 0})) << c.size;
+            }
+            for (size_t k = 8 * static_cast<size_t>(c.slots); k < out.size(); ++k) {
+                ASSERT_EQ(out[k], 0xee) << c.size << " byte " << k;
+            }
+        }
+    }
+    EXPECT_EQ(main->debug.list.count, 40);
+    afc_getDebugInfo(kDev, nullptr, 64, nullptr, 0);
+    EXPECT_EQ(main->debug.list.count, 40);
+    AF_Delete_Main(kDev);
+}
+
+// Without a SyncAF buffer the request says so and goes on.
+TEST(AfDebugInfo, GetWithoutSyncBufferLogsAndGoesOn) {
+    made_with_modules();
+    AF_Delete_SyncAF(kDev);
+    af_test::install(1);
+    LoggerCapture::clear();
+    std::vector<uint8_t> out(64, 0xee);
+    afc_getDebugInfo(kDev, out.data(), 64, nullptr, 0);
+    EXPECT_EQ(LoggerCapture::lines(), std::vector<std::string>{"[SyncAF] vData_syncData_NULL error!!, dev=4"});
+    EXPECT_EQ(read_entries(out, 1)[0], (Entry{0x2000007, 0}));
     AF_Delete_Main(kDev);
 }
