@@ -79,6 +79,7 @@ struct af_MainDebug {
     int32_t id177_value;
     int32_t id315_enable;     // the group 315 record goes out while this is non-zero
     int32_t id315_words[9];
+    int32_t date_done;        // the database's date has been read (it is read once)
 };
 
 struct af_Main_Data {

@@ -1,0 +1,174 @@
+// The recorders of the AF core: what each writes into the device's list and debug items.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <ostream>
+#include <vector>
+
+#include "af_core.h"
+#include "af_db_Schema.h"
+#include "af_debug_recorders.h"
+#include "af_main.h"
+#include "af_search_Function.h"
+
+namespace {
+
+constexpr uint32_t kDev = 6;
+
+af_Main_Data* made() {
+    AF_Create_Main(kDev);
+    afc_initDebugBlock(kDev);
+    return AF_GetBuf_Main(kDev);
+}
+
+struct Entry { uint32_t tag; uint32_t value; };
+bool operator==(const Entry& a, const Entry& b) { return a.tag == b.tag && a.value == b.value; }
+std::ostream& operator<<(std::ostream& os, const Entry& e) { return os << std::hex << "{0x" << e.tag << ", " << std::dec << e.value << "}"; }
+
+std::vector<Entry> entries(const af_DebugInfo& list) {
+    std::vector<Entry> out;
+    for (int32_t i = 0; i < list.count; ++i) out.push_back({list.entries[i].tag, list.entries[i].value});
+    return out;
+}
+
+std::vector<uint8_t> bytes(const af_DebugItem& item) { return std::vector<uint8_t>(item.data, item.data + item.length); }
+std::vector<uint8_t> bytes(const void* p, size_t n) {
+    const uint8_t* b = static_cast<const uint8_t*>(p);
+    return std::vector<uint8_t>(b, b + n);
+}
+
+}  // namespace
+
+// Item 125 takes only the one date form, 19 characters.
+TEST(AfDebugRecorders, DateTakesOnlyItsForm) {
+    struct Case { const char* text; bool ok; std::vector<uint8_t> want; } cases[] = {
+        {"2022-10-14 01:14:10", true, {0xe6, 0x07, 10, 14, 1, 14, 10, 0}},
+        {"1999-01-02 23:59:58", true, {0xcf, 0x07, 1, 2, 23, 59, 58, 0}},
+        {"2022-10-14 01:14:1", false, {}},
+        {"2022-10-14 01:14:100", false, {}},
+        {"2022/10/14 01:14:10", false, {}},
+        {"2022-10-14T01:14:10", false, {}},
+        {"", false, {}},
+        {nullptr, false, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> out(8, 0xee);
+        EXPECT_EQ(af_debugParseDate(c.text, out.data()), c.ok) << (c.text ? c.text : "null");
+        EXPECT_EQ(out, c.ok ? c.want : std::vector<uint8_t>(8, 0xee)) << (c.text ? c.text : "null");
+    }
+}
+
+// The version record's words, and the first revisions word when a tuning source is in use.
+TEST(AfDebugRecorders, VersionRecord) {
+    af_Main_Data* main = made();
+    ASSERT_NE(main, nullptr);
+    afc_recordVersion(kDev);
+    uint32_t revs[64] = {1234};
+    main->tuning.revs = reinterpret_cast<af_revs_View*>(revs);
+    afc_recordVersion(kDev);
+    const std::vector<Entry> one = {{0x2000000, 8}, {0x2000001, 2022040210}, {0x2000003, 20210303}, {0x2000004, 6076},
+                                    {0x2000005, 8042003}};
+    std::vector<Entry> want = one;
+    want.push_back({0x200001c, 0});
+    want.insert(want.end(), one.begin(), one.end());
+    want.push_back({0x200001c, 1234});
+    EXPECT_EQ(entries(main->debug.list), want);
+    main->tuning.revs = nullptr;
+    AF_Delete_Main(kDev);
+}
+
+// The position record; the temperature difference wraps as 32-bit words do.
+TEST(AfDebugRecorders, PositionRecord) {
+    af_Main_Data* main = made();
+    ASSERT_NE(main, nullptr);
+    afc_recordPosition(kDev, 400, 25, 310);
+    afc_recordPosition(kDev, 10, 30, -1);
+    const std::vector<Entry> want = {{0x2000014, 400}, {0x200007f, 400}, {0x200011f, 375}, {0x20000df, 310},
+                                     {0x2000014, 10},  {0x200007f, 10},  {0x200011f, 0xffffffec}, {0x20000df, 0xffffffff}};
+    EXPECT_EQ(entries(main->debug.list), want);
+    AF_Delete_Main(kDev);
+}
+
+// The search record copies the search into items 1 .. 9 only while the contrast search is in use
+// outside a point-light scene (else they keep what they held), the parameter-map row whenever
+// the database has one, always clears item 12, and writes its end tags either way.
+TEST(AfDebugRecorders, SearchRecord) {
+    af_search_Handle* handle = nullptr;
+    ASSERT_EQ(af_search_create(&handle), 0);
+    const af_search_Config config = {100, 5, 1000, 0, 0, 0};
+    af_search_SearchParam param = {};
+    param.dacValidMax = 1000;
+    param.dacSearchMax = 900;
+    param.dacSearchMin = 100;
+    param.fvDiffMinSharp = 1.5f;
+    ASSERT_EQ(af_search_setConfig(handle, &config), 0);
+    ASSERT_EQ(af_search_init(handle, &param), 0);
+    af_search_PointList& points = handle->state.points;
+    points.count = 3;
+    const int32_t positions[3] = {100, 40000, 300};  // 40000 does not fit an int16 and wraps
+    for (int i = 0; i < 3; ++i) {
+        points.position[i] = positions[i];
+        points.dacEq[i] = positions[i] + 1;
+        points.fv[i] = 1000.5f * static_cast<float>(i + 1);
+        points.flags[i] = 0x100u + static_cast<uint32_t>(i);
+    }
+    config::af_ParamMap row = {1, 2, 3, 4, 5, 6, 7, 8, 9, 42};
+
+    struct Case {
+        const char* name;
+        int32_t enabled, point_light, end_flag, end_second;
+        bool with_row;
+        bool copied;
+        std::vector<Entry> tags;
+    } cases[] = {
+        {"in use", 1, 0, 1, 1, true, true, {{0x2000080, 1}, {0x200007f, 555}}},
+        {"in use, first end", 1, 0, 1, 0, false, true, {{0x2000081, 1}, {0x200007f, 555}}},
+        {"not in use", 0, 0, 1, 1, true, false, {{0x2000080, 1}, {0x200007f, 555}}},
+        {"point-light scene", 1, 1, 0, 1, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        af_Main_Data* main = made();
+        ASSERT_NE(main, nullptr);
+        af_DebugItem* items = main->debug.items;
+        const uint8_t stale[5] = {9, 9, 9, 9, 9};
+        for (int32_t i = 1; i <= 9; ++i) {
+            memcpy(items[i].data, stale, 5);
+            items[i].length = 5;
+        }
+        main->db.row = c.with_row ? &row : nullptr;
+        const afc_SearchEnd end = {handle, c.enabled, c.point_light, c.end_flag, c.end_second, 555};
+        afc_recordSearch(kDev, &end);
+
+        EXPECT_EQ(entries(main->debug.list), c.tags) << c.name;
+        EXPECT_EQ(bytes(items[kAfDbgCleared]), std::vector<uint8_t>(32, 0)) << c.name;
+        EXPECT_EQ(bytes(items[kAfDbgParamMap]), c.with_row ? bytes(&row, 40) : std::vector<uint8_t>{}) << c.name;
+        EXPECT_EQ(items[kAfDbgDbDate].length, 0) << c.name;  // no database
+        if (!c.copied) {
+            for (int32_t i = 1; i <= 9; ++i) EXPECT_EQ(bytes(items[i]), bytes(stale, 5)) << c.name << " item " << i;
+        } else {
+            const int16_t pos[3] = {100, static_cast<int16_t>(40000), 300};
+            const int16_t eq[3] = {101, static_cast<int16_t>(40001), 301};
+            const uint8_t flags[3] = {0, 1, 2};
+            EXPECT_EQ(bytes(items[kAfDbgSearchConfig]), bytes(&config, 24)) << c.name;
+            EXPECT_EQ(bytes(items[kAfDbgSearchPos]), bytes(pos, 6)) << c.name;
+            EXPECT_EQ(bytes(items[kAfDbgSearchEq]), bytes(eq, 6)) << c.name;
+            EXPECT_EQ(bytes(items[kAfDbgSearchFv]), bytes(points.fv, 12)) << c.name;
+            EXPECT_EQ(bytes(items[kAfDbgSearchInfo]), bytes(af_search_getInfo(handle), 20)) << c.name;
+            EXPECT_EQ(bytes(items[kAfDbgSearchFlags]), bytes(flags, 3)) << c.name;
+            EXPECT_EQ(bytes(items[kAfDbgSearchId]), bytes(af_search_getIdText(handle), 20)) << c.name;
+            EXPECT_EQ(bytes(items[kAfDbgSearchParam]), bytes(af_search_getSearchParam(handle), 64)) << c.name;
+            EXPECT_EQ(bytes(items[kAfDbgSearchTime]), bytes(&af_search_getState(handle)->stamp, 20)) << c.name;
+        }
+        main->db.row = nullptr;
+        AF_Delete_Main(kDev);
+    }
+    // Without a handle, nothing of the search, and no fault.
+    af_Main_Data* main = made();
+    const afc_SearchEnd none = {nullptr, 1, 0, 0, 0, 0};
+    afc_recordSearch(kDev, &none);
+    EXPECT_EQ(main->debug.items[kAfDbgSearchConfig].length, 0);
+    afc_recordSearch(kDev, nullptr);
+    AF_Delete_Main(kDev);
+    af_search_destroy(&handle);
+}
