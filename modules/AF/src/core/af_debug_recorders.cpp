@@ -6,6 +6,7 @@
 #include "af_db_DBHandle.h"
 #include "af_debug_list.h"
 #include "af_debug_pack.h"
+#include "af_log.h"
 #include "af_main.h"
 #include "af_search_Function.h"
 
@@ -128,4 +129,63 @@ void afc_recordPosition(uint32_t device, int32_t best_position, int32_t temperat
     af_debugAppend(list, 127, static_cast<uint32_t>(best_position), 0);
     af_debugAppend(list, 287, static_cast<uint32_t>(best_position) - static_cast<uint32_t>(temperature_offset), 0);
     af_debugAppend(list, 223, static_cast<uint32_t>(hyperfocal), 0);
+}
+
+int8_t af_debugListKindCode(int32_t kind) {
+    switch (kind) {
+        case 256: return 1;
+        case 512: return 2;
+        case 513: return 3;
+        default: return 9;
+    }
+}
+
+void afc_recordDebugFrame(uint32_t device, const af_DebugFrame* frame, const afc_FrameSources* sources) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main || !frame || !sources) return;
+    af_MainDebug& debug = main->debug;
+    set_item(debug.items[kAfDbgFrame], frame, sizeof *frame);
+    // States 0 and 7 are the idle states: no search runs.
+    bool search = frame->state != 0 && frame->state != 7;
+    if (!search && debug.search_countdown > 0) {
+        --debug.search_countdown;
+        search = true;
+    }
+    if (search) af_debugRecordSearchFrame(debug.items, frame, &debug.search_frames);
+    af_debugRecordMonitorFrame(&debug.monitor, frame);
+    if (!sources->hybrid_pd) af_debugEmptyHistories(debug.items, kAfDebugHistPd);
+    if (!sources->host_item) af_debugEmptyHistories(debug.items, kAfDebugHistHost);
+    if (!sources->scene) af_debugEmptyHistories(debug.items, kAfDebugHistScene);
+}
+
+void afc_setDebugSearchCountdown(uint32_t device, int32_t frames) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (main) main->debug.search_countdown = frames;
+}
+
+void afc_clearSearchFrames(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    AF_LOG("Clear search frame info. EXIF.\n");
+    main->debug.search_frames.count = 0;
+}
+
+void afc_clearMonitorFrames(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    AF_LOG("Clear monitor frame info. EXIF.\n");
+    main->debug.monitor.count = 0;
+    main->debug.monitor.full = 0;
+}
+
+void afc_snapshotMonitorFrames(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    AF_LOG("Snapshot monitor frame info. EXIF %d.\n", static_cast<int>(main->debug.monitor.count));
+    af_debugSnapshotMonitor(main->debug.items, &main->debug.monitor);
+}
+
+void afc_recordHybridStep(uint32_t device, int32_t step, const af_DebugStep* values) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (main) af_debugRecordStep(main->debug.items, step, values);
 }

@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "af_debug_history.h"
+
 struct af_search_Handle;
 
 // The version record: ids 0, 1, 3, 4, 5 (the version words) and 28 (the first word of the
@@ -36,3 +38,35 @@ void afc_recordPosition(uint32_t device, int32_t best_position, int32_t temperat
 // month, day, hour, minute, second as int8. False (and `out` untouched) for a null text or one of
 // another length or form.
 bool af_debugParseDate(const char* text, uint8_t out[8]);
+
+// ---- frame bookkeeping ----
+
+// The list kind of a phase-detection result list as the frame record codes it: 256 -> 1,
+// 512 -> 2, 513 -> 3, anything else 9.
+int8_t af_debugListKindCode(int32_t kind);
+
+// What a frame of the auto modes had besides its frame record.
+struct afc_FrameSources {
+    int32_t hybrid_pd;   // hybrid AF is enabled and has phase-detection data
+    int32_t host_item;   // the host's per-frame input item was given
+    int32_t scene;       // the Scene module has its buffer
+};
+
+// One frame of AF modes 1 to 4: the frame record becomes item 13; it is a search frame while
+// the AF state is neither 0 nor 7, or while the search countdown is positive (which it then
+// decrements); it always goes into the monitor ring; then the histories without a source this
+// frame are emptied.
+void afc_recordDebugFrame(uint32_t device, const af_DebugFrame* frame, const afc_FrameSources* sources);
+
+// Sets the search countdown (the frames after a search still recorded as search frames).
+void afc_setDebugSearchCountdown(uint32_t device, int32_t frames);
+
+// Restarts the search ring ("Clear search frame info. EXIF.").
+void afc_clearSearchFrames(uint32_t device);
+// Restarts the monitor ring ("Clear monitor frame info. EXIF.").
+void afc_clearMonitorFrames(uint32_t device);
+// Copies the monitor ring into its items ("Snapshot monitor frame info. EXIF %d." with the count).
+void afc_snapshotMonitorFrames(uint32_t device);
+
+// One hybrid search step into the step history (see af_debugRecordStep).
+void afc_recordHybridStep(uint32_t device, int32_t step, const af_DebugStep* values);

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "af_debug_history.h"
 #include "af_debug_list.h"
 #include "af_debug_pack.h"
 #include "af_frame_items.h"
@@ -80,6 +81,9 @@ struct af_MainDebug {
     int32_t id315_enable;     // the group 315 record goes out while this is non-zero
     int32_t id315_words[9];
     int32_t date_done;        // the database's date has been read (it is read once)
+    af_DebugSearchFrames search_frames;
+    af_DebugMonitor monitor;
+    int32_t search_countdown;  // frames still recorded as search frames after a search ends
 };
 
 struct af_Main_Data {

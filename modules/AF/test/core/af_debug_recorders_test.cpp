@@ -3,7 +3,9 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "af_core.h"
@@ -11,6 +13,9 @@
 #include "af_debug_recorders.h"
 #include "af_main.h"
 #include "af_search_Function.h"
+#include "af_test_host.h"
+
+using cam3a_test::LoggerCapture;
 
 namespace {
 
@@ -171,4 +176,100 @@ TEST(AfDebugRecorders, SearchRecord) {
     afc_recordSearch(kDev, nullptr);
     AF_Delete_Main(kDev);
     af_search_destroy(&handle);
+}
+
+// The list kinds of frame-record bytes 26, 28 and 31.
+TEST(AfDebugRecorders, ListKindCodes) {
+    struct Case { int32_t kind; int8_t code; } cases[] = {{256, 1}, {512, 2}, {513, 3}, {0, 9}, {257, 9}, {514, 9}, {-256, 9}};
+    for (const auto& c : cases) EXPECT_EQ(af_debugListKindCode(c.kind), c.code) << c.kind;
+}
+
+namespace {
+
+// The int32 elements of a history item, oldest first.
+std::vector<int32_t> words(const af_DebugItem& item) {
+    std::vector<int32_t> out;
+    for (int32_t k = 0; k < item.length; k += 4) {
+        int32_t v;
+        memcpy(&v, item.data + (item.ring_start + k) % item.length, 4);
+        out.push_back(v);
+    }
+    return out;
+}
+
+}  // namespace
+
+// A frame is a search frame outside states 0 and 7, or while the countdown lasts; every frame
+// goes into the monitor ring; item 13 holds the last; the clears restart the rings, the
+// snapshot shows the monitor ring, each with its line.
+TEST(AfDebugRecorders, FrameBookkeeping) {
+    af_Main_Data* main = made();
+    ASSERT_NE(main, nullptr);
+    af_test::install(1);
+    const af_DebugItem* items = main->debug.items;
+    const afc_FrameSources all = {1, 1, 1};
+    auto frame = [&](int32_t fv, int8_t state) {
+        af_DebugFrame r = {};
+        r.fv = fv;
+        r.state = state;
+        afc_recordDebugFrame(kDev, &r, &all);
+    };
+    frame(1, 0);
+    frame(2, 3);
+    frame(3, 11);
+    afc_setDebugSearchCountdown(kDev, 1);
+    frame(4, 7);
+    frame(5, 0);
+    EXPECT_EQ(words(items[15]), (std::vector<int32_t>{2, 3, 4}));
+    EXPECT_EQ(items[14].length, 0);
+    EXPECT_EQ(items[kAfDbgFrame].length, 72);
+    EXPECT_EQ(words(af_DebugItem{items[kAfDbgFrame].data, 72, 4, 0}), std::vector<int32_t>{5});
+    LoggerCapture::clear();
+    afc_snapshotMonitorFrames(kDev);
+    EXPECT_EQ(words(items[14]), (std::vector<int32_t>{1, 2, 3, 4, 5}));
+
+    afc_clearSearchFrames(kDev);
+    afc_clearMonitorFrames(kDev);
+    frame(6, 2);
+    afc_snapshotMonitorFrames(kDev);
+    EXPECT_EQ(words(items[15]), std::vector<int32_t>{6});
+    EXPECT_EQ(words(items[14]), std::vector<int32_t>{6});
+    EXPECT_EQ(LoggerCapture::lines(),
+              (std::vector<std::string>{"Snapshot monitor frame info. EXIF 5.\n", "Clear search frame info. EXIF.\n",
+                                        "Clear monitor frame info. EXIF.\n", "Snapshot monitor frame info. EXIF 1.\n"}));
+    AF_Delete_Main(kDev);
+}
+
+// A frame empties both histories of the fields whose source it lacked: +52 .. +55 without hybrid
+// PD data, the host-item fields without the host's item, +56 .. +67 without the Scene buffer.
+TEST(AfDebugRecorders, FrameEmptiesHistoriesWithoutSource) {
+    const std::vector<int32_t> pd = {76, 77, 80, 81}, host = {16, 17, 19, 30, 31, 39, 45, 49, 51},
+                               scene = {83, 89, 90, 91, 96, 97};
+    auto all_of = [](std::vector<std::vector<int32_t>> groups) {
+        std::vector<int32_t> out;
+        for (const auto& g : groups) out.insert(out.end(), g.begin(), g.end());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    struct Case { afc_FrameSources sources; std::vector<int32_t> empty; } cases[] = {
+        {{1, 1, 1}, {}}, {{0, 1, 1}, pd}, {{1, 0, 1}, host}, {{1, 1, 0}, scene}, {{0, 0, 0}, all_of({pd, host, scene})},
+    };
+    const int32_t watched[] = {15, 16, 17, 19, 21, 30, 31, 37, 39, 45, 47, 49, 51, 53, 63, 75,
+                               76, 77, 80, 81, 83, 89, 90, 91, 96, 97, 123, 126};
+    for (const auto& c : cases) {
+        af_Main_Data* main = made();
+        ASSERT_NE(main, nullptr);
+        af_DebugFrame r = {};
+        r.state = 3;
+        const afc_FrameSources everything = {1, 1, 1};
+        afc_recordDebugFrame(kDev, &r, &everything);
+        afc_snapshotMonitorFrames(kDev);
+        afc_recordDebugFrame(kDev, &r, &c.sources);
+        std::vector<int32_t> empty;
+        for (int32_t i : watched) {
+            if (main->debug.items[i].length == 0) empty.push_back(i);
+        }
+        EXPECT_EQ(empty, c.empty) << c.sources.hybrid_pd << c.sources.host_item << c.sources.scene;
+        AF_Delete_Main(kDev);
+    }
 }
