@@ -33,6 +33,10 @@ void af_core_DetachDatabase(uint32_t device);
 // or a null `out`. The list is left as it was. Nothing without a Main buffer.
 void afc_getDebugInfo(uint32_t device, void* out, int32_t size, void* second, int32_t second_size);
 
+// AF_GET_AF_INFO: copies min(size, 40) bytes of the device's AF information summary to `out`;
+// returns the bytes copied (0 for a null `out`, a size of 0 or less, or no Main buffer).
+int32_t afc_getAfInfo(uint32_t device, void* out, int32_t size);
+
 // Lays out the device's debug block in its Main buffer: every item in its place, all absent but
 // the frame record. Nothing without a Main buffer.
 void afc_initDebugBlock(uint32_t device);

@@ -99,3 +99,11 @@ void afc_getDebugInfo(uint32_t device, void* out, int32_t size, void* second, in
     }
     debug.list = debug.saved;
 }
+
+int32_t afc_getAfInfo(uint32_t device, void* out, int32_t size) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main || !out || size <= 0) return 0;
+    const int32_t bytes = size < static_cast<int32_t>(sizeof main->debug.summary) ? size : static_cast<int32_t>(sizeof main->debug.summary);
+    memcpy(out, &main->debug.summary, static_cast<size_t>(bytes));
+    return bytes;
+}

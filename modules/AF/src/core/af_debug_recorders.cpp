@@ -189,3 +189,17 @@ void afc_recordHybridStep(uint32_t device, int32_t step, const af_DebugStep* val
     af_Main_Data* main = AF_GetBuf_Main(device);
     if (main) af_debugRecordStep(main->debug.items, step, values);
 }
+
+void afc_recordAfInfoFrame(uint32_t device, const afc_AfInfoFrame* frame) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main || !frame) return;
+    af_AfInfoSummary& s = main->debug.summary;
+    s.dac_curr = static_cast<int16_t>(frame->dac_curr);
+    s.frame_word_25 = static_cast<int8_t>(frame->frame_word_25);
+    s.af_mode = static_cast<int8_t>(frame->af_mode);
+    s.frame_word_27 = static_cast<int8_t>(frame->frame_word_27);
+    s.win_stat = frame->win_stat;
+    s.frame_word_32 = static_cast<int16_t>(frame->frame_word_32);
+    s.output_words[0] = static_cast<int16_t>(frame->output_words[0]);
+    s.output_words[1] = static_cast<int16_t>(frame->output_words[1]);
+}

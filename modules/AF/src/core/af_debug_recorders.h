@@ -68,5 +68,18 @@ void afc_clearMonitorFrames(uint32_t device);
 // Copies the monitor ring into its items ("Snapshot monitor frame info. EXIF %d." with the count).
 void afc_snapshotMonitorFrames(uint32_t device);
 
+// The AF information summary's per-frame words, written at the end of every frame (narrowed to
+// the summary's widths: positions wrap as int16).
+struct afc_AfInfoFrame {
+    int32_t dac_curr;        // from the host's frame input
+    int32_t frame_word_25;
+    int32_t af_mode;
+    int32_t frame_word_27;   // from the host's frame input
+    int32_t win_stat;        // window statistic of type 0
+    int32_t frame_word_32;   // from the host's frame input
+    int32_t output_words[2]; // from the frame's output record
+};
+void afc_recordAfInfoFrame(uint32_t device, const afc_AfInfoFrame* frame);
+
 // One hybrid search step into the step history (see af_debugRecordStep).
 void afc_recordHybridStep(uint32_t device, int32_t step, const af_DebugStep* values);

@@ -11,6 +11,7 @@
 #include "af_frame_items.h"
 #include "af_hw_items.h"
 #include "af_init_items.h"
+#include "af_process_items.h"
 #include "af_tuning_view.h"
 
 struct af_db_DBHandle;
@@ -84,6 +85,7 @@ struct af_MainDebug {
     af_DebugSearchFrames search_frames;
     af_DebugMonitor monitor;
     int32_t search_countdown;  // frames still recorded as search frames after a search ends
+    af_AfInfoSummary summary;  // what AF_GET_AF_INFO returns
 };
 
 struct af_Main_Data {

@@ -273,3 +273,39 @@ TEST(AfDebugRecorders, FrameEmptiesHistoriesWithoutSource) {
         AF_Delete_Main(kDev);
     }
 }
+
+// The summary's per-frame words keep the fields the search step wrote, narrow to their widths
+// (positions wrap as int16), and AF_GET_AF_INFO's copy takes at most the 40 bytes.
+TEST(AfDebugRecorders, AfInfoSummaryPerFrame) {
+    af_Main_Data* main = made();
+    ASSERT_NE(main, nullptr);
+    af_AfInfoSummary& s = main->debug.summary;
+    s.dac_valid_max = 1023;
+    s.fv = 2.5f;
+    s.point_count = 7;
+    const afc_AfInfoFrame frame = {40000, 300, 3, -2, 123456, -5, {70000, 12}};
+    afc_recordAfInfoFrame(kDev, &frame);
+    EXPECT_EQ(s.dac_curr, static_cast<int16_t>(40000 - 65536));
+    EXPECT_EQ(s.frame_word_25, static_cast<int8_t>(300 - 256));
+    EXPECT_EQ(s.af_mode, 3);
+    EXPECT_EQ(s.frame_word_27, -2);
+    EXPECT_EQ(s.win_stat, 123456);
+    EXPECT_EQ(s.frame_word_32, -5);
+    EXPECT_EQ(s.output_words[0], static_cast<int16_t>(70000 - 65536));
+    EXPECT_EQ(s.output_words[1], 12);
+    EXPECT_EQ(s.dac_valid_max, 1023);
+    EXPECT_EQ(s.fv, 2.5f);
+    EXPECT_EQ(s.point_count, 7);
+
+    struct Case { int32_t size; int32_t copied; } cases[] = {{40, 40}, {64, 40}, {12, 12}, {0, 0}, {-4, 0}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> out(80, 0xee);
+        EXPECT_EQ(afc_getAfInfo(kDev, out.data(), c.size), c.copied) << c.size;
+        EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + c.copied), bytes(&s, static_cast<size_t>(c.copied))) << c.size;
+        EXPECT_EQ(out[static_cast<size_t>(c.copied)], 0xee) << c.size;
+    }
+    EXPECT_EQ(afc_getAfInfo(kDev, nullptr, 40), 0);
+    AF_Delete_Main(kDev);
+    uint8_t out[40];
+    EXPECT_EQ(afc_getAfInfo(kDev, out, 40), 0);
+}
