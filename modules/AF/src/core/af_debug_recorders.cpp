@@ -8,7 +8,9 @@
 #include "af_debug_pack.h"
 #include "af_log.h"
 #include "af_main.h"
+#include "af_pointlight.h"
 #include "af_search_Function.h"
+#include "af_stats.h"
 
 namespace {
 
@@ -129,6 +131,18 @@ void afc_recordPosition(uint32_t device, int32_t best_position, int32_t temperat
     af_debugAppend(list, 127, static_cast<uint32_t>(best_position), 0);
     af_debugAppend(list, 287, static_cast<uint32_t>(best_position) - static_cast<uint32_t>(temperature_offset), 0);
     af_debugAppend(list, 223, static_cast<uint32_t>(hyperfocal), 0);
+}
+
+void afc_recordStatistics(uint32_t device, int32_t point_light_scene) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    af_DebugInfo* list = &main->debug.list;
+    int32_t words[4] = {};
+    if (const af_Stats_Data* stats = AF_GetBuf_Stats(device)) Stats_GetDebugWords(stats, words);
+    for (uint32_t i = 0; i < 4; ++i) af_debugAppend(list, 116 + i, static_cast<uint32_t>(words[i]), 0);
+    const af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    const bool max_scene = pl && PointLight_GetMaxFlag(pl) && point_light_scene;
+    af_debugAppend(list, 24, max_scene ? 1u : 0u, 0);
 }
 
 int8_t af_debugListKindCode(int32_t kind) {

@@ -34,6 +34,10 @@ void afc_recordSearch(uint32_t device, const afc_SearchEnd* end);
 // temperature compensation), 223 (the hyperfocal position).
 void afc_recordPosition(uint32_t device, int32_t best_position, int32_t temperature_offset, int32_t hyperfocal);
 
+// The statistics record: ids 116 .. 119 (the statistics module's four words, 0 without its
+// buffer) and 24 (1 when the point-light max enable is set in a point-light scene, else 0).
+void afc_recordStatistics(uint32_t device, int32_t point_light_scene);
+
 // The database's modification date "YYYY-MM-DD hh:mm:ss" as item 125 holds it: int16 year, then
 // month, day, hour, minute, second as int8. False (and `out` untouched) for a null text or one of
 // another length or form.

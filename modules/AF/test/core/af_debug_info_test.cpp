@@ -11,8 +11,6 @@
 #include "af_core.h"
 #include "af_debug_info.h"
 #include "af_main.h"
-#include "af_stats.h"
-#include "af_syncaf.h"
 #include "af_test_host.h"
 
 using cam3a_test::LoggerCapture;
@@ -118,19 +116,16 @@ std::vector<Entry> read_entries(const std::vector<uint8_t>& out, size_t n) {
     return entries;
 }
 
-af_Main_Data* made_with_modules() {
-    AF_Create_Stats(kDev);
-    AF_Create_SyncAF(kDev);
-    return made();
-}
+
 
 }  // namespace
 
 // The host's copy carries the list, then id 177 (while its gate is positive), id 7, the group 315
 // record (while enabled) and the packed block as id-274 words, or the block in the second buffer
-// instead; the list itself stays as it was.
+// instead; the list itself stays as it was. (Without the Stats and SyncAF buffers: id 7 is 0 and
+// there is no synchronisation record.)
 TEST(AfDebugInfo, GetAppendsForTheCopyOnly) {
-    af_Main_Data* main = made_with_modules();
+    af_Main_Data* main = made();
     ASSERT_NE(main, nullptr);
     af_MainDebug& debug = main->debug;
     fill(debug, kAfDbgFrame, 72);
@@ -181,7 +176,7 @@ TEST(AfDebugInfo, GetAppendsForTheCopyOnly) {
 // The copy fills min(size / 8, 2,048) slots and not a byte more, the same on every call; a size
 // below 8 (0, negative) writes nothing.
 TEST(AfDebugInfo, GetFillsOnlyTheSlotsTheSizeHolds) {
-    af_Main_Data* main = made_with_modules();
+    af_Main_Data* main = made();
     ASSERT_NE(main, nullptr);
     for (uint32_t i = 0; i < 40; ++i) afc_addDebugInfo(kDev, 100 + i, i, 0);
     struct Case { int32_t size; int32_t slots; } cases[] = {
@@ -214,8 +209,7 @@ TEST(AfDebugInfo, GetFillsOnlyTheSlotsTheSizeHolds) {
 
 // Without a SyncAF buffer the request says so and goes on.
 TEST(AfDebugInfo, GetWithoutSyncBufferLogsAndGoesOn) {
-    made_with_modules();
-    AF_Delete_SyncAF(kDev);
+    made();
     af_test::install(1);
     LoggerCapture::clear();
     std::vector<uint8_t> out(64, 0xee);

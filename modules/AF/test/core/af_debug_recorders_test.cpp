@@ -12,6 +12,8 @@
 #include "af_db_Schema.h"
 #include "af_debug_recorders.h"
 #include "af_main.h"
+#include "af_pointlight.h"
+#include "af_stats.h"
 #include "af_search_Function.h"
 #include "af_test_host.h"
 
@@ -308,4 +310,20 @@ TEST(AfDebugRecorders, AfInfoSummaryPerFrame) {
     AF_Delete_Main(kDev);
     uint8_t out[40];
     EXPECT_EQ(afc_getAfInfo(kDev, out, 40), 0);
+}
+
+// The statistics record's ids; without the Stats and PointLight buffers their words are 0.
+TEST(AfDebugRecorders, StatisticsRecord) {
+    af_Main_Data* main = made();
+    ASSERT_NE(main, nullptr);
+    afc_recordStatistics(kDev, 1);
+    EXPECT_EQ(entries(main->debug.list),
+              (std::vector<Entry>{{0x2000074, 0}, {0x2000075, 0}, {0x2000076, 0}, {0x2000077, 0}, {0x2000018, 0}}));
+    AF_Create_Stats(kDev);
+    AF_Create_PointLight(kDev);
+    afc_recordStatistics(kDev, 1);
+    const std::vector<uint32_t> tags = {0x2000074, 0x2000075, 0x2000076, 0x2000077, 0x2000018};
+    ASSERT_EQ(main->debug.list.count, 10);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(main->debug.list.entries[5 + i].tag, tags[i]) << i;
+    AF_Delete_Main(kDev);
 }
