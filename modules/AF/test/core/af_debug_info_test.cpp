@@ -10,20 +10,18 @@
 
 #include "af_core.h"
 #include "af_debug_info.h"
+#include "af_debug_test_device.h"
 #include "af_main.h"
 #include "af_test_host.h"
 
+using af_debug_test::Entry;
 using cam3a_test::LoggerCapture;
 
 namespace {
 
 constexpr uint32_t kDev = 4;
 
-af_Main_Data* made() {
-    AF_Create_Main(kDev);
-    afc_initDebugBlock(kDev);
-    return AF_GetBuf_Main(kDev);
-}
+af_Main_Data* made() { return af_debug_test::made(kDev); }
 
 void fill(af_MainDebug& debug, int32_t i, int32_t length) {
     for (int32_t k = 0; k < length; ++k) debug.items[i].data[k] = static_cast<uint8_t>(0x30 + i + 7 * k);
@@ -106,9 +104,6 @@ TEST(AfDebugInfo, PackedBlockGoesToTheHostOrIntoTheList) {
 
 namespace {
 
-struct Entry { uint32_t tag; uint32_t value; };
-bool operator==(const Entry& a, const Entry& b) { return a.tag == b.tag && a.value == b.value; }
-std::ostream& operator<<(std::ostream& os, const Entry& e) { return os << std::hex << "{0x" << e.tag << ", 0x" << e.value << "}"; }
 
 std::vector<Entry> read_entries(const std::vector<uint8_t>& out, size_t n) {
     std::vector<Entry> entries(n);

@@ -11,33 +11,22 @@
 #include "af_core.h"
 #include "af_db_Schema.h"
 #include "af_debug_recorders.h"
+#include "af_debug_test_device.h"
 #include "af_main.h"
 #include "af_pointlight.h"
 #include "af_stats.h"
 #include "af_search_Function.h"
 #include "af_test_host.h"
 
+using af_debug_test::Entry;
+using af_debug_test::entries;
 using cam3a_test::LoggerCapture;
 
 namespace {
 
 constexpr uint32_t kDev = 6;
 
-af_Main_Data* made() {
-    AF_Create_Main(kDev);
-    afc_initDebugBlock(kDev);
-    return AF_GetBuf_Main(kDev);
-}
-
-struct Entry { uint32_t tag; uint32_t value; };
-bool operator==(const Entry& a, const Entry& b) { return a.tag == b.tag && a.value == b.value; }
-std::ostream& operator<<(std::ostream& os, const Entry& e) { return os << std::hex << "{0x" << e.tag << ", " << std::dec << e.value << "}"; }
-
-std::vector<Entry> entries(const af_DebugInfo& list) {
-    std::vector<Entry> out;
-    for (int32_t i = 0; i < list.count; ++i) out.push_back({list.entries[i].tag, list.entries[i].value});
-    return out;
-}
+af_Main_Data* made() { return af_debug_test::made(kDev); }
 
 std::vector<uint8_t> bytes(const af_DebugItem& item) { return std::vector<uint8_t>(item.data, item.data + item.length); }
 std::vector<uint8_t> bytes(const void* p, size_t n) {
