@@ -145,6 +145,24 @@ void afc_recordStatistics(uint32_t device, int32_t point_light_scene) {
     af_debugAppend(list, 24, max_scene ? 1u : 0u, 0);
 }
 
+void afc_recordHybridWindow(uint32_t device, const afc_HybridWindows* in) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main || !in) return;
+    af_DebugInfo* list = &main->debug.list;
+    auto four = [list](uint32_t first_id, const int32_t* values) {
+        for (uint32_t i = 0; i < 4; ++i) af_debugAppend(list, first_id + i, static_cast<uint32_t>(values[i]), 0);
+    };
+    constexpr int32_t kRoiTouch = 1;
+    constexpr int32_t kRoiFace = 3;
+    if (in->hybrid_enabled && in->roi_sel == kRoiTouch) {
+        four(116, in->hybrid_first);
+        four(180, in->hybrid_second);
+    } else if (in->roi_sel == kRoiFace && in->face_valid) {
+        four(180, in->face_window);
+    }
+    four(116, in->af_area);
+}
+
 int8_t af_debugListKindCode(int32_t kind) {
     switch (kind) {
         case 256: return 1;

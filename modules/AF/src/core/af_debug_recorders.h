@@ -38,6 +38,22 @@ void afc_recordPosition(uint32_t device, int32_t best_position, int32_t temperat
 // buffer) and 24 (1 when the point-light max enable is set in a point-light scene, else 0).
 void afc_recordStatistics(uint32_t device, int32_t point_light_scene);
 
+// What the hybrid window record copies, gathered by the caller from the hybrid and face modules.
+struct afc_HybridWindows {
+    int32_t hybrid_enabled;
+    int32_t roi_sel;            // 1 touch area, 2 tracked object, 3 face, 4 centre
+    int32_t hybrid_first[4];    // the hybrid module's two window groups
+    int32_t hybrid_second[4];
+    int32_t face_valid;         // a face window is valid
+    int32_t face_window[4];     // the first valid face window: x, y, width, height
+    int32_t af_area[4];         // x, y, width, height
+};
+
+// The hybrid window record: with hybrid AF enabled and ROI selection 1, ids 116 .. 119 and
+// 180 .. 183 from the hybrid's two groups; with ROI selection 3, 180 .. 183 from the first valid
+// face window (none without one); then 116 .. 119 the AF area.
+void afc_recordHybridWindow(uint32_t device, const afc_HybridWindows* in);
+
 // The database's modification date "YYYY-MM-DD hh:mm:ss" as item 125 holds it: int16 year, then
 // month, day, hour, minute, second as int8. False (and `out` untouched) for a null text or one of
 // another length or form.

@@ -316,3 +316,36 @@ TEST(AfDebugRecorders, StatisticsRecord) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(main->debug.list.entries[5 + i].tag, tags[i]) << i;
     AF_Delete_Main(kDev);
 }
+
+// The hybrid window record by ROI selection: the hybrid's groups only for a touch area with hybrid
+// AF on, a face window only for faces and only a valid one; the AF area always closes it.
+TEST(AfDebugRecorders, HybridWindowRecord) {
+    auto ids = [](uint32_t first, std::vector<uint32_t> values) {
+        std::vector<Entry> out;
+        for (uint32_t i = 0; i < values.size(); ++i) out.push_back({0x2000000u + first + i, values[i]});
+        return out;
+    };
+    auto cat = [](std::vector<std::vector<Entry>> parts) {
+        std::vector<Entry> out;
+        for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    const std::vector<Entry> area = ids(116, {10, 20, 300, 400});
+    struct Case { const char* name; int32_t hybrid; int32_t roi; int32_t face_valid; std::vector<Entry> want; } cases[] = {
+        {"touch, hybrid on", 1, 1, 1, cat({ids(116, {1, 2, 3, 4}), ids(180, {5, 6, 7, 8}), area})},
+        {"touch, hybrid off", 0, 1, 1, area},
+        {"face, hybrid on", 1, 3, 1, cat({ids(180, {50, 60, 70, 80}), area})},
+        {"face, none valid", 1, 3, 0, area},
+        {"centre", 1, 4, 1, area},
+        {"object", 1, 2, 1, area},
+    };
+    for (const auto& c : cases) {
+        af_Main_Data* main = made();
+        ASSERT_NE(main, nullptr);
+        const afc_HybridWindows in = {c.hybrid, c.roi, {1, 2, 3, 4}, {5, 6, 7, 8}, c.face_valid, {50, 60, 70, 80},
+                                      {10, 20, 300, 400}};
+        afc_recordHybridWindow(kDev, &in);
+        EXPECT_EQ(entries(main->debug.list), c.want) << c.name;
+        AF_Delete_Main(kDev);
+    }
+}
