@@ -217,6 +217,36 @@ void afc_snapshotMonitorFrames(uint32_t device) {
     af_debugSnapshotMonitor(main->debug.items, &main->debug.monitor);
 }
 
+void afc_recordHybridLists(uint32_t device, const afc_HybridList* first, const afc_HybridList* second) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    af_DebugItem* items = main->debug.items;
+    for (int32_t i = 98; i <= 102; ++i) set_item(items[i], nullptr, 0);
+    if (!first || !second) return;
+    auto kept = [](const afc_HybridList* list) {
+        return list->count < 0 ? 0 : list->count > kAfDebugHybridListMax ? kAfDebugHybridListMax : list->count;
+    };
+    const int32_t n1 = kept(first), n2 = kept(second);
+    set_item(items[98], first->first8, n1);
+    set_item(items[99], second->value16, 2 * n2);
+    set_item(items[100], first->value16, 2 * n1);
+    set_item(items[101], second->first8, n2);
+    set_item(items[102], first->second8, n1);
+}
+
+void afc_recordFaceWindows(uint32_t device, int32_t roi_sel, const afc_FaceWindows* windows) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    af_DebugItem* items = main->debug.items;
+    for (int32_t i = 117; i <= 122; ++i) set_item(items[i], nullptr, 0);
+    constexpr int32_t kRoiFace = 3;
+    if (roi_sel != kRoiFace || !windows) return;
+    const int32_t n = windows->count < 0 ? 0 : windows->count > kAfDebugFaceWindowMax ? kAfDebugFaceWindowMax : windows->count;
+    set_item(items[117], windows->kind, n);
+    for (int32_t v = 0; v < 4; ++v) set_item(items[118 + v], windows->values[v], 2 * n);
+    set_item(items[122], windows->summary, sizeof windows->summary);
+}
+
 void afc_recordHybridStep(uint32_t device, int32_t step, const af_DebugStep* values) {
     af_Main_Data* main = AF_GetBuf_Main(device);
     if (main) af_debugRecordStep(main->debug.items, step, values);

@@ -101,5 +101,33 @@ struct afc_AfInfoFrame {
 };
 void afc_recordAfInfoFrame(uint32_t device, const afc_AfInfoFrame* frame);
 
+// A phase-detection window list as the hybrid lists keep it: per entry one int8, one int16 and a
+// second int8.
+inline constexpr int32_t kAfDebugHybridListMax = 36;
+struct afc_HybridList {
+    int32_t count;  // entries given; at most 36 are kept
+    int8_t first8[kAfDebugHybridListMax];
+    int16_t value16[kAfDebugHybridListMax];
+    int8_t second8[kAfDebugHybridListMax];
+};
+
+// The hybrid lists: with hybrid AF on and PD data (both lists given), items 98, 100 and 102 from
+// the first list and 99 and 101 from the second, one element per entry; otherwise all five
+// absent.
+void afc_recordHybridLists(uint32_t device, const afc_HybridList* first, const afc_HybridList* second);
+
+// The face windows as the ROI record keeps them.
+inline constexpr int32_t kAfDebugFaceWindowMax = 12;
+struct afc_FaceWindows {
+    int32_t count;                            // windows given; at most 12 are kept
+    int8_t kind[kAfDebugFaceWindowMax];       // 0 .. 4 faces, 5 the AF window, 6 .. 9 extra windows; +100 flagged
+    int16_t values[4][kAfDebugFaceWindowMax]; // four values per window, one array each
+    uint8_t summary[60];                      // the face module's summary
+};
+
+// Items 117 .. 122: with ROI selection 3 (face) the windows, one element per window, and the
+// summary; for any other selection all six absent.
+void afc_recordFaceWindows(uint32_t device, int32_t roi_sel, const afc_FaceWindows* windows);
+
 // One hybrid search step into the step history (see af_debugRecordStep).
 void afc_recordHybridStep(uint32_t device, int32_t step, const af_DebugStep* values);

@@ -349,3 +349,69 @@ TEST(AfDebugRecorders, HybridWindowRecord) {
         AF_Delete_Main(kDev);
     }
 }
+
+// The hybrid lists keep up to 36 entries of each list, one element per entry, and are all absent
+// unless both lists are there; a recording replaces what the items held.
+TEST(AfDebugRecorders, HybridLists) {
+    afc_HybridList a = {}, b = {};
+    for (int i = 0; i < kAfDebugHybridListMax; ++i) {
+        a.first8[i] = static_cast<int8_t>(i);
+        a.value16[i] = static_cast<int16_t>(1000 + i);
+        a.second8[i] = static_cast<int8_t>(-i);
+        b.first8[i] = static_cast<int8_t>(50 + i);
+        b.value16[i] = static_cast<int16_t>(-1000 - i);
+    }
+    struct Case { const char* name; int32_t count_a, count_b; bool both; std::vector<int32_t> lengths; } cases[] = {
+        {"both", 3, 40, true, {3, 72, 6, 36, 3}},
+        {"first empty", 0, 2, true, {0, 4, 0, 2, 0}},
+        {"negative count", -1, 1, true, {0, 2, 0, 1, 0}},
+        {"second missing", 3, 3, false, {0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        af_Main_Data* main = made();
+        ASSERT_NE(main, nullptr);
+        a.count = 36;
+        b.count = 36;
+        afc_recordHybridLists(kDev, &a, &b);  // a full earlier recording
+        a.count = c.count_a;
+        b.count = c.count_b;
+        afc_recordHybridLists(kDev, &a, c.both ? &b : nullptr);
+        const af_DebugItem* items = main->debug.items;
+        std::vector<int32_t> lengths;
+        for (int32_t i = 98; i <= 102; ++i) lengths.push_back(items[i].length);
+        EXPECT_EQ(lengths, c.lengths) << c.name;
+        EXPECT_EQ(bytes(items[98]), bytes(a.first8, static_cast<size_t>(c.lengths[0]))) << c.name;
+        EXPECT_EQ(bytes(items[99]), bytes(b.value16, static_cast<size_t>(c.lengths[1]))) << c.name;
+        EXPECT_EQ(bytes(items[100]), bytes(a.value16, static_cast<size_t>(c.lengths[2]))) << c.name;
+        EXPECT_EQ(bytes(items[101]), bytes(b.first8, static_cast<size_t>(c.lengths[3]))) << c.name;
+        EXPECT_EQ(bytes(items[102]), bytes(a.second8, static_cast<size_t>(c.lengths[4]))) << c.name;
+        AF_Delete_Main(kDev);
+    }
+}
+
+// Face windows are kept only for a face ROI, at most 12, with the summary; any other ROI empties
+// the six items.
+TEST(AfDebugRecorders, FaceWindows) {
+    afc_FaceWindows w = {};
+    for (int i = 0; i < kAfDebugFaceWindowMax; ++i) {
+        w.kind[i] = static_cast<int8_t>(i < 5 ? i : 105);
+        for (int v = 0; v < 4; ++v) w.values[v][i] = static_cast<int16_t>(100 * v + i);
+    }
+    for (int k = 0; k < 60; ++k) w.summary[k] = static_cast<uint8_t>(k);
+    struct Case { int32_t roi; int32_t count; int32_t kept; } cases[] = {{3, 2, 2}, {3, 20, 12}, {3, 0, 0}, {1, 5, 0}, {4, 5, 0}};
+    for (const auto& c : cases) {
+        af_Main_Data* main = made();
+        ASSERT_NE(main, nullptr);
+        w.count = 12;
+        afc_recordFaceWindows(kDev, 3, &w);  // a full earlier recording
+        w.count = c.count;
+        afc_recordFaceWindows(kDev, c.roi, &w);
+        const af_DebugItem* items = main->debug.items;
+        EXPECT_EQ(bytes(items[117]), bytes(w.kind, static_cast<size_t>(c.kept))) << c.roi << " " << c.count;
+        for (int v = 0; v < 4; ++v) {
+            EXPECT_EQ(bytes(items[118 + v]), bytes(w.values[v], static_cast<size_t>(2 * c.kept))) << c.roi << " " << c.count;
+        }
+        EXPECT_EQ(bytes(items[122]), c.roi == 3 ? bytes(w.summary, 60) : std::vector<uint8_t>{}) << c.roi << " " << c.count;
+        AF_Delete_Main(kDev);
+    }
+}
