@@ -98,6 +98,41 @@ void afc_recordVersion(uint32_t device) {
     af_debugAppend(list, 28, revs, 0);
 }
 
+void afc_recordStep(uint32_t device, const afc_StepValues* in) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main || !in) return;
+    af_DebugInfo* list = &main->debug.list;
+    auto put = [list](uint32_t id, int32_t value) { af_debugAppend(list, id, static_cast<uint32_t>(value), 0); };
+    auto run = [&put](uint32_t first_id, const int32_t* values, int32_t n) {
+        for (int32_t i = 0; i < n; ++i) put(first_id + static_cast<uint32_t>(i), values[i]);
+    };
+    AF_LOG("[Speed] [AppVAFC][Step]");
+    run(31, in->table_boundary, 2);
+    put(37, in->zoom_effect);
+    run(39, in->point_light_a, 5);
+    run(44, in->point_light_b, 9);
+    put(53, in->temperature);
+    put(33, in->inf_pos);
+    put(34, in->macro_pos);
+    put(35, in->main_35);
+    if (in->ltc_active) run(286, in->ltc, 2);
+    put(85, in->iso);
+    run(92, in->main_92_94, 3);
+    put(95, 0);
+    put(83, in->af_mode);
+    put(115, in->af_mode);
+    put(101, in->face_active);
+    run(97, in->zoom_crop, 4);
+    run(86, in->af_area, 4);
+    run(122, in->main_122_123, 2);
+    put(120, 0);
+    put(121, 0);
+    if (g_af_log.level > 0 && in->table_positions) {
+        for (int32_t i = 0; i < in->table_count; ++i) af_log_print("%d ", static_cast<int>(in->table_positions[i]));
+        af_log_print(" \n");
+    }
+}
+
 void afc_recordSearch(uint32_t device, const afc_SearchEnd* end) {
     af_Main_Data* main = AF_GetBuf_Main(device);
     if (!main || !end) return;

@@ -13,6 +13,34 @@ struct af_search_Handle;
 // revisions tuning block in use, 0 without one).
 void afc_recordVersion(uint32_t device);
 
+// What the step record copies, gathered by the caller when video AF prepares.
+struct afc_StepValues {
+    int32_t table_boundary[2];     // 31, 32: the focus table's two boundaries
+    int32_t zoom_effect;           // 37
+    int32_t point_light_a[5];      // 39 .. 43
+    int32_t point_light_b[9];      // 44 .. 52
+    int32_t temperature;           // 53: the temperature compensation's value
+    int32_t inf_pos;               // 33
+    int32_t macro_pos;             // 34
+    int32_t main_35;               // 35
+    int32_t ltc_active;            // 286 and 287 only while temperature compensation is active
+    int32_t ltc[2];                // 286, 287
+    int32_t iso;                   // 85
+    int32_t main_92_94[3];         // 92, 93, 94
+    int32_t af_mode;               // 83 and 115
+    int32_t face_active;           // 101: the scene module's face-active flag
+    int32_t zoom_crop[4];          // 97 .. 100: width, height, x, y
+    int32_t af_area[4];            // 86 .. 89: x, y, width, height
+    int32_t main_122_123[2];       // 122, 123
+    const int32_t* table_positions;  // the focus table's positions, logged; null: none
+    int32_t table_count;
+};
+
+// The step record, in its order: 31, 32, 37, 39 .. 52, 53, 33, 34, 35, (286, 287), 85, 92 .. 94,
+// 95 (0), 83, 115, 101, 97 .. 100, 86 .. 89, 122, 123, 120 and 121 (0). Logs its tag line and the
+// focus table's positions.
+void afc_recordStep(uint32_t device, const afc_StepValues* in);
+
 // What the state machine knows of the search that just ended.
 struct afc_SearchEnd {
     const af_search_Handle* handle;  // the device's contrast search; null: none

@@ -415,3 +415,53 @@ TEST(AfDebugRecorders, FaceWindows) {
         AF_Delete_Main(kDev);
     }
 }
+
+// The step record's ids in their order, 286 and 287 only with temperature compensation active,
+// and its lines: the tag, then the table positions.
+TEST(AfDebugRecorders, StepRecord) {
+    const int32_t table[3] = {100, 250, 400};
+    afc_StepValues in = {{11, 12}, 37, {39, 40, 41, 42, 43}, {44, 45, 46, 47, 48, 49, 50, 51, 52}, -53, 33, 34, 35,
+                         1, {286, 287}, 800, {92, 93, 94}, 3, 1, {97, 98, 99, 100}, {86, 87, 88, 89}, {122, 123},
+                         table, 3};
+    auto want = [](bool ltc) {
+        std::vector<Entry> out;
+        auto put = [&out](uint32_t id, int32_t v) { out.push_back({0x2000000u + id, static_cast<uint32_t>(v)}); };
+        put(31, 11);
+        put(32, 12);
+        put(37, 37);
+        for (uint32_t id = 39; id <= 52; ++id) put(id, static_cast<int32_t>(id));
+        put(53, -53);
+        put(33, 33);
+        put(34, 34);
+        put(35, 35);
+        if (ltc) {
+            put(286, 286);
+            put(287, 287);
+        }
+        put(85, 800);
+        for (uint32_t id : {92u, 93u, 94u}) put(id, static_cast<int32_t>(id));
+        put(95, 0);
+        put(83, 3);
+        put(115, 3);
+        put(101, 1);
+        for (uint32_t id = 97; id <= 100; ++id) put(id, static_cast<int32_t>(id));
+        for (uint32_t id = 86; id <= 89; ++id) put(id, static_cast<int32_t>(id));
+        put(122, 122);
+        put(123, 123);
+        put(120, 0);
+        put(121, 0);
+        return out;
+    };
+    for (int32_t ltc : {1, 0}) {
+        af_Main_Data* main = made();
+        ASSERT_NE(main, nullptr);
+        af_test::install(1);
+        LoggerCapture::clear();
+        in.ltc_active = ltc;
+        afc_recordStep(kDev, &in);
+        EXPECT_EQ(entries(main->debug.list), want(ltc != 0)) << ltc;
+        EXPECT_EQ(LoggerCapture::lines(), (std::vector<std::string>{"[Speed] [AppVAFC][Step]", "100 ", "250 ", "400 ", " \n"}))
+            << ltc;
+        AF_Delete_Main(kDev);
+    }
+}
