@@ -269,7 +269,7 @@ void afc_recordHybridLists(uint32_t device, const afc_HybridList* first, const a
     set_item(items[102], first->second8, n1);
 }
 
-void afc_recordFaceWindows(uint32_t device, int32_t roi_sel, const afc_FaceWindows* windows) {
+void afc_recordRoi(uint32_t device, int32_t roi_sel, const afc_RoiWindows* windows) {
     af_Main_Data* main = AF_GetBuf_Main(device);
     if (!main) return;
     af_DebugItem* items = main->debug.items;
@@ -280,6 +280,13 @@ void afc_recordFaceWindows(uint32_t device, int32_t roi_sel, const afc_FaceWindo
     set_item(items[117], windows->kind, n);
     for (int32_t v = 0; v < 4; ++v) set_item(items[118 + v], windows->values[v], 2 * n);
     set_item(items[122], windows->summary, sizeof windows->summary);
+    constexpr int32_t kFaceStateFollowing = 2;
+    if (windows->face_state != kFaceStateFollowing) return;
+    const uint32_t codes[4] = {3, 5, 6, 8};
+    for (int32_t i = 0; i < 4; ++i) {
+        af_debugAppend(&main->debug.list, 326, codes[i], 0);
+        af_debugAppend(&main->debug.list, 325, static_cast<uint32_t>(windows->code_values[i]), 0);
+    }
 }
 
 void afc_recordHybridStep(uint32_t device, int32_t step, const af_DebugStep* values) {

@@ -146,16 +146,19 @@ void afc_recordHybridLists(uint32_t device, const afc_HybridList* first, const a
 
 // The face windows as the ROI record keeps them.
 inline constexpr int32_t kAfDebugFaceWindowMax = 12;
-struct afc_FaceWindows {
+struct afc_RoiWindows {
     int32_t count;                            // windows given; at most 12 are kept
     int8_t kind[kAfDebugFaceWindowMax];       // 0 .. 4 faces, 5 the AF window, 6 .. 9 extra windows; +100 flagged
     int16_t values[4][kAfDebugFaceWindowMax]; // four values per window, one array each
     uint8_t summary[60];                      // the face module's summary
+    int32_t face_state;                       // the face module's state
+    int32_t code_values[4];                   // the face module's values for codes 3, 5, 6, 8
 };
 
-// Items 117 .. 122: with ROI selection 3 (face) the windows, one element per window, and the
-// summary; for any other selection all six absent.
-void afc_recordFaceWindows(uint32_t device, int32_t roi_sel, const afc_FaceWindows* windows);
+// The ROI record. Items 117 .. 122: with ROI selection 3 (face) the windows, one element per
+// window, and the summary; for any other selection all six absent. With ROI selection 3 and the
+// face module in state 2 also the pairs 326 (code 3, 5, 6, 8) and 325 (its value).
+void afc_recordRoi(uint32_t device, int32_t roi_sel, const afc_RoiWindows* windows);
 
 // One hybrid search step into the step history (see af_debugRecordStep).
 void afc_recordHybridStep(uint32_t device, int32_t step, const af_DebugStep* values);

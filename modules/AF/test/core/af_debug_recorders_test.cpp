@@ -390,22 +390,33 @@ TEST(AfDebugRecorders, HybridLists) {
 }
 
 // Face windows are kept only for a face ROI, at most 12, with the summary; any other ROI empties
-// the six items.
-TEST(AfDebugRecorders, FaceWindows) {
-    afc_FaceWindows w = {};
+// the six items. The code pairs follow a face ROI in face state 2.
+TEST(AfDebugRecorders, RoiRecord) {
+    afc_RoiWindows w = {};
     for (int i = 0; i < kAfDebugFaceWindowMax; ++i) {
         w.kind[i] = static_cast<int8_t>(i < 5 ? i : 105);
         for (int v = 0; v < 4; ++v) w.values[v][i] = static_cast<int16_t>(100 * v + i);
     }
     for (int k = 0; k < 60; ++k) w.summary[k] = static_cast<uint8_t>(k);
-    struct Case { int32_t roi; int32_t count; int32_t kept; } cases[] = {{3, 2, 2}, {3, 20, 12}, {3, 0, 0}, {1, 5, 0}, {4, 5, 0}};
+    w.code_values[0] = 30;
+    w.code_values[1] = 50;
+    w.code_values[2] = -60;
+    w.code_values[3] = 80;
+    const std::vector<Entry> pairs = {{0x2000146, 3}, {0x2000145, 30}, {0x2000146, 5}, {0x2000145, 50},
+                                      {0x2000146, 6}, {0x2000145, static_cast<uint32_t>(-60)}, {0x2000146, 8}, {0x2000145, 80}};
+    struct Case { int32_t roi; int32_t count; int32_t kept; int32_t state; bool paired; } cases[] = {
+        {3, 2, 2, 2, true}, {3, 20, 12, 1, false}, {3, 0, 0, 2, true}, {1, 5, 0, 2, false}, {4, 5, 0, 0, false},
+    };
     for (const auto& c : cases) {
         af_Main_Data* main = made();
         ASSERT_NE(main, nullptr);
         w.count = 12;
-        afc_recordFaceWindows(kDev, 3, &w);  // a full earlier recording
+        w.face_state = 0;
+        afc_recordRoi(kDev, 3, &w);  // a full earlier recording
         w.count = c.count;
-        afc_recordFaceWindows(kDev, c.roi, &w);
+        w.face_state = c.state;
+        afc_recordRoi(kDev, c.roi, &w);
+        EXPECT_EQ(entries(main->debug.list), c.paired ? pairs : std::vector<Entry>{}) << c.roi << " " << c.state;
         const af_DebugItem* items = main->debug.items;
         EXPECT_EQ(bytes(items[117]), bytes(w.kind, static_cast<size_t>(c.kept))) << c.roi << " " << c.count;
         for (int v = 0; v < 4; ++v) {
