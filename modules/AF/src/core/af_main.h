@@ -5,9 +5,13 @@
 
 #include <stdint.h>
 
+#include "af_debug_history.h"
+#include "af_debug_list.h"
+#include "af_debug_pack.h"
 #include "af_frame_items.h"
 #include "af_hw_items.h"
 #include "af_init_items.h"
+#include "af_process_items.h"
 #include "af_tuning_view.h"
 
 struct af_db_DBHandle;
@@ -63,6 +67,27 @@ struct af_MainDatabase {
     config::af_group_Param* group;  // the loaded group record; null until a set is loaded
 };
 
+// Group 13: the debug information. The list is what the host reads; the block's items are packed
+// into it (or into a buffer of the host) when the host asks.
+inline constexpr int32_t kAfDebugPackBufferSize = 8192;
+struct af_MainDebug {
+    af_DebugInfo list;
+    af_DebugInfo saved;  // the list as the host's request found it, put back after the copy out
+    af_DebugItem items[kAfDebugItemCount];
+    uint8_t area[kAfDebugDataSize];  // the items' bytes
+    uint8_t pack_buffer[kAfDebugPackBufferSize];
+    // Words the host's request adds to the list; the state machine writes them, 0 until it does.
+    int32_t id177_gate;       // id 177 goes out while this is positive
+    int32_t id177_value;
+    int32_t id315_enable;     // the group 315 record goes out while this is non-zero
+    int32_t id315_words[9];
+    int32_t date_done;        // the database's date has been read (it is read once)
+    af_DebugSearchFrames search_frames;
+    af_DebugMonitor monitor;
+    int32_t search_countdown;  // frames still recorded as search frames after a search ends
+    af_AfInfoSummary summary;  // what AF_GET_AF_INFO returns
+};
+
 struct af_Main_Data {
     int32_t device;                  // 1
     af_TuningPtrs tuning;            // 2
@@ -74,7 +99,8 @@ struct af_Main_Data {
     af_NvramData nvram;              // 10: the last NVRAM block given, or zeros
     // 11: frame time, search bookkeeping and focus areas come with the per-frame flow.
     af_MainDatabase db;              // 12
-    // 13 to 15: debug information, parameter-map rows and the contrast search.
+    af_MainDebug debug;              // 13
+    // 14 and 15: parameter-map rows and the contrast search.
     int32_t device_copy;             // 16
     // 17 and 18: lock words, build type and the tuning slots.
 };

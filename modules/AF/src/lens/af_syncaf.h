@@ -39,3 +39,13 @@ int32_t AF_GetState_SyncAF(uint32_t device);
 
 // One frame of the module.
 void SyncAF_RunFrame(af_SyncAF_Data* data, const af_SyncAF_FrameIn* in, af_SyncAF_FrameOut* out);
+
+// The synchronisation values the host's debug information carries, in the order of their ids
+// (293, 295, 297 .. 301, 306, 307, 309).
+inline constexpr int32_t kAfSyncDebugCount = 10;
+struct af_SyncAF_DebugValues {
+    int32_t values[kAfSyncDebugCount];
+};
+// Fills `out` and returns 1 when the module holds synchronisation data (any of it non-zero),
+// else 0.
+int32_t SyncAF_GetDebugValues(const af_SyncAF_Data* data, af_SyncAF_DebugValues* out);

@@ -7,3 +7,8 @@ void SyncAF_RunFrame(af_SyncAF_Data*, const af_SyncAF_FrameIn*, af_SyncAF_FrameO
     out->phase = 0;
     out->target_pos = 0;
 }
+
+int32_t SyncAF_GetDebugValues(const af_SyncAF_Data*, af_SyncAF_DebugValues* out) {
+    if (out) *out = {};
+    return 0;
+}

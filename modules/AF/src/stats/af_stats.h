@@ -39,3 +39,9 @@ af_Stats_Data* AF_GetBuf_Stats(uint32_t device);
 
 // One frame of the module.
 void Stats_RunFrame(af_Stats_Data* data, const af_Stats_FrameIn* in, af_Stats_FrameOut* out);
+
+// The statistics word the host's debug information carries under id 7.
+int32_t Stats_GetDebugWord(const af_Stats_Data* data);
+
+// The four statistics words the statistics record carries under ids 116 .. 119.
+void Stats_GetDebugWords(const af_Stats_Data* data, int32_t out[4]);
