@@ -396,8 +396,8 @@ TEST(SearchAdapterFlow, FinishedSearchMovesToItsAnswerAndReports) {
     EXPECT_EQ(summary.dac_eq, b.run.input.dacEq);
     EXPECT_EQ(summary.fv, b.run.input.fv);
     EXPECT_EQ(summary.point_count, static_cast<uint8_t>(b.run.output.pointCount));
-    EXPECT_EQ(summary.main_word, 0x5A);
-    EXPECT_EQ(summary.win_stat0, 0x5A5A5A5A);
+    EXPECT_EQ(summary.frame_word_25, 0x5A);
+    EXPECT_EQ(summary.win_stat, 0x5A5A5A5A);
 
     AFSearch_SetStepCount(&b.adapter, 0);
     b.run.request.holdOverride = 2;
