@@ -7,11 +7,10 @@
 
 namespace {
 
-int32_t modeFlag(const AFSearch_Run& run) {
-    return run.tuning ? run.tuning->ModeFlag : AFSearch_kDefaultParam.ModeFlag;
-}
-
+// The run's block; a missing one means the defaults.
 const af_search_View& tuningOf(const AFSearch_Run& run) { return run.tuning ? *run.tuning : AFSearch_kDefaultParam; }
+
+int32_t modeFlag(const AFSearch_Run& run) { return tuningOf(run).ModeFlag; }
 
 int64_t percentOf(int32_t percent, int32_t distance) { return (static_cast<int64_t>(percent) * distance + 50) / 100; }
 
