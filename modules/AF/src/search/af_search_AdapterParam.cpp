@@ -10,7 +10,11 @@
 static_assert(sizeof(af_search_View) == AFSearch_kWordCount * sizeof(int32_t), "the search block is 64 words");
 static_assert(std::is_standard_layout<af_search_View>::value, "the search block is read word by word");
 
-const af_search_View AFSearch_kDefaultParam = [] {
+namespace {
+
+// The built-in block by name, the rest 0; made at compile time, so nothing runs when the library
+// loads.
+constexpr af_search_View defaultParam() {
     af_search_View p{};
     p.IsAFSearchEnabled = 1;
     p.StepSizeMaxStart = 100;
@@ -26,7 +30,11 @@ const af_search_View AFSearch_kDefaultParam = [] {
     p.PDSearchSpeedLowLight = 50;
     p.ModeFlag = 0xA80;  // no outer full steps, the small-move rule, high-boundary peaks accepted
     return p;
-}();
+}
+
+}  // namespace
+
+constexpr af_search_View AFSearch_kDefaultParam = defaultParam();
 
 const char* const AFSearch_kParamNames[AFSearch_kWordCount] = {
     "IsAFSearchEnabled", "StepSizeMaxStart", "StepSizeMaxSearch", "ContrastFVRatioFlat",
