@@ -43,6 +43,15 @@ struct LoopRun {
     int32_t points = 0;     // points the search kept
 };
 
+// A lens at rest at `start`, as late and slow as `lag` says.
+Lens lensAt(int32_t start, Lag lag) {
+    Lens lens;
+    lens.lag = lag.frames;
+    lens.max_speed = lag.speed;
+    lens.place(start);
+    return lens;
+}
+
 // The lens's turns: moves against the direction of the last move.
 struct Turns {
     int32_t last;
@@ -66,10 +75,7 @@ LoopRun runSearch(const FvCurve& curve, const af_search_Config& config, int32_t 
     af_search_setConfig(&h, &config);
     const af_search_SearchParam param = searchParam();
     af_search_init(&h, &param);
-    Lens lens;
-    lens.lag = lag.frames;
-    lens.max_speed = lag.speed;
-    lens.place(start);
+    Lens lens = lensAt(start, lag);
     FvNoise noise(seed);
     LoopRun run;
     std::vector<SweepRow> rows;
@@ -246,10 +252,7 @@ LoopRun runAdapter(const FvCurve& curve, int32_t start, Lag lag, int32_t holdFra
     run.request.validMin = kDacMin;
     run.request.validMax = kDacMax;
     run.request.failPos = kFail;
-    Lens lens;
-    lens.lag = lag.frames;
-    lens.max_speed = lag.speed;
-    lens.place(start);
+    Lens lens = lensAt(start, lag);
     FvNoise noise(seed);
     LoopRun out;
     Turns turns(start);
