@@ -3,6 +3,7 @@
 // the buffer is allocated at its full size whatever the fields declared so far.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "af_frame_items.h"
@@ -44,11 +45,54 @@ struct af_TuningPtrs {
     af_opticalzoom_View* opticalzoom;
 };
 
-// Group 4: the words that rewrite tuning after every choice of the parameter source.
+// Group 4: the words that rewrite tuning after every choice of the parameter source, and the
+// tuning-derived words.
 struct af_MainTuningWords {
     int32_t preset;       // 2..8 select a preset; other values none
     int32_t verify_flow;  // "vendor.debug.pd_verify_flow.search_dump.enable"; above 0: the override
+    int32_t max_dac;      // largest lens DAC of the init record; 0 until initialisation
 };
+
+// Group 7: the AF mode (af_AlgoModeEnum) and the one before it.
+struct af_MainMode {
+    int32_t mode;
+    int32_t prev_mode;
+};
+
+// Group 9: the focus position asked for and the focus table's valid range, DAC.
+struct af_MainFocus {
+    int32_t requested_pos;
+    int32_t range_max;
+    int32_t range_min;
+};
+
+// Group 13, the part AF_GET_AF_INFO returns: the 40-byte AF information summary, written by the
+// search step and at the end of every frame.
+struct af_AfInfoSummary {
+    int16_t dac_valid_min;
+    int16_t dac_valid_max;
+    int16_t dac_search_min;
+    int16_t dac_search_max;
+    int16_t dac_fail;
+    int16_t step_limit;
+    int16_t dac_curr;
+    int16_t dac_eq;
+    float fv;
+    uint32_t input_flag;
+    uint8_t point_count;
+    int8_t main_word;
+    int8_t af_mode;
+    int8_t frame_input_byte;
+    int32_t win_stat0;
+    int16_t frame_input_word;
+    int16_t output_words[2];
+    uint8_t unused_38[2];
+};
+static_assert(sizeof(af_AfInfoSummary) == 40, "af_AfInfoSummary size");
+static_assert(offsetof(af_AfInfoSummary, fv) == 16, "af_AfInfoSummary.fv");
+static_assert(offsetof(af_AfInfoSummary, point_count) == 24, "af_AfInfoSummary.point_count");
+static_assert(offsetof(af_AfInfoSummary, win_stat0) == 28, "af_AfInfoSummary.win_stat0");
+static_assert(offsetof(af_AfInfoSummary, output_words) == 34, "af_AfInfoSummary.output_words");
 
 // Group 8: the frame's results, kept whole to be copied out.
 struct af_MainResults {
@@ -68,13 +112,15 @@ struct af_Main_Data {
     af_TuningPtrs tuning;            // 2
     // 3: the state history comes with the state machine.
     af_MainTuningWords tuning_words; // 4; its tuning-derived words come with the per-frame flow
-    // 5 to 7: per-frame control, zoom configuration and AF mode come with the per-frame flow.
+    // 5 and 6: per-frame control and zoom configuration come with the per-frame flow.
+    af_MainMode mode;                // 7
     af_MainResults results;          // 8
-    // 9: focus position and range come with the focus table.
+    af_MainFocus focus;              // 9
     af_NvramData nvram;              // 10: the last NVRAM block given, or zeros
     // 11: frame time, search bookkeeping and focus areas come with the per-frame flow.
     af_MainDatabase db;              // 12
-    // 13 to 15: debug information, parameter-map rows and the contrast search.
+    af_AfInfoSummary af_info;        // 13; the rest of the debug information comes with its recorder
+    // 14 and 15: parameter-map rows and the contrast search.
     int32_t device_copy;             // 16
     // 17 and 18: lock words, build type and the tuning slots.
 };

@@ -58,7 +58,7 @@ TEST(AfFrontParts, AfoBufferSizeNeedsNoBuffers) {
     af_front_finalize(3, nullptr, 0, nullptr, nullptr);
 }
 
-// A batch runs its commands in order with the same device; a batch inside a batch is skipped
+// A batch runs its commands in order with the same device; a batch inside a batch is refused
 // rather than run without end.
 TEST(AfFrontParts, BatchRunsOneLevelDeep) {
     af_front_init(1, nullptr, 0, nullptr, nullptr);
@@ -73,7 +73,7 @@ TEST(AfFrontParts, BatchRunsOneLevelDeep) {
     LoggerCapture::clear();
     af_front_process(1, AF_PROCESS_BATCH, &batch, sizeof batch);
     EXPECT_EQ(af_front_afo_buffer_size(1), 512);
-    EXPECT_EQ(LoggerCapture::lines(), std::vector<std::string>{"[af_Process] skip batch inside a batch. dev 1\n"});
+    EXPECT_EQ(LoggerCapture::lines(), std::vector<std::string>{"[AF_PROCESS_BATCH] fail! item 0 is a batch. skip. dev 1\n"});
     af_front_finalize(1, nullptr, 0, nullptr, nullptr);
 }
 
