@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "af_command_table.h"
 #include "af_db_DBHandle.h"
 #include "af_init_items.h"
 #include "corvin.h"
@@ -33,6 +34,8 @@ using fuzz_ae::properties;
 
 // Declared sizes above this get no buffer.
 constexpr int32_t kMaxBuffer = 70000;
+// The table op's items may be as large as the largest defined size (the customer statistics).
+constexpr int32_t kMaxTableBuffer = 1400000;
 
 // The fixed tuning: a map and a parameter database with sets 0 and 1, built once per process.
 struct Tuning {
@@ -190,6 +193,84 @@ void run_process(FuzzInput& in) {
     af_Process(device, command, param, size);
 }
 
+// A `sized` item around `defined` bytes. An address item the host gives without a size (0) is
+// still a buffer of the length the library reads there: the host's side of the rule.
+af_ProcessItem sized_item(FuzzInput& in, Arena& arena, int32_t defined, const af_ItemSpec* spec) {
+    int32_t size = defined;
+    switch (in.below(kAfSizeChoices)) {
+        case kAfSizeDefined: break;
+        case kAfSizeLess: size = defined - 1; break;
+        case kAfSizeMore: size = defined + 1; break;
+        case kAfSizeZero: size = 0; break;
+        case kAfSizeNegative: size = -1; break;
+        case kAfSizeHalf: size = defined / 2; break;
+        case kAfSizeSmall: size = static_cast<int32_t>(in.below(8192)); break;
+        case kAfSizeMuchMore: size = defined + 64; break;
+        default: size = static_cast<int32_t>(in.u32() % 2000000); break;
+    }
+    const bool data = in.below(8) != 0;
+    const uint8_t fill = in.byte();
+    int32_t length = size;
+    if (spec && (spec->use & AF_ITEM_ADDRESS) && size == 0) length = spec->size;
+    uint8_t* p = nullptr;
+    if (data && length <= kMaxTableBuffer) {
+        const size_t n = length > 0 ? static_cast<size_t>(length) : 0;
+        p = static_cast<uint8_t*>(arena.alloc(n));
+        memset(p, fill, n);
+    }
+    return {0, 0, p, size, 0};
+}
+
+// A command with the items its table row defines, at and around their sizes.
+void run_table_command(FuzzInput& in) {
+    Arena arena;
+    const uint32_t device = read_device(in);
+    const uint8_t b = in.byte();
+    const uint32_t command = b < 250 ? b % AF_COMMAND_COUNT : b;
+    const bool known = command < AF_COMMAND_COUNT;
+    const af_CommandSpec* spec = known ? &af_CommandTable[command] : nullptr;
+    if (command == AF_PROCESS_BATCH || command == AF_SET_EXTERNAL_FUNCTION_SET) {
+        // Their params hold addresses (items, callbacks): built as the host builds them.
+        int32_t size = 0;
+        af_ProcessParam* param = build_param(in, arena, command, true, &size);
+        af_Process(device, command, param, size);
+        return;
+    }
+    if (spec && (spec->items[0].use & AF_ITEM_RAW)) {
+        const af_ProcessItem raw = sized_item(in, arena, spec->items[0].size, &spec->items[0]);
+        af_Process(device, command, static_cast<af_ProcessParam*>(raw.addr), raw.size);
+        return;
+    }
+    const bool present = in.below(8) != 0;
+    uint32_t count = 0;
+    if (spec && spec->item_count == AF_EVERY_ITEM) {
+        count = in.below(7);
+    } else {
+        const int32_t defined = spec ? spec->item_count : 1;
+        const int32_t n = defined + static_cast<int32_t>(in.below(3)) - 1;
+        count = n > 0 ? static_cast<uint32_t>(n) : 0;
+    }
+    af_ProcessItem* items = count ? static_cast<af_ProcessItem*>(arena.alloc(count * sizeof(af_ProcessItem))) : nullptr;
+    for (uint32_t i = 0; i < count; ++i) {
+        const bool every = spec && spec->item_count == AF_EVERY_ITEM;
+        const bool defined = spec && (every || static_cast<int32_t>(i) < spec->item_count);
+        const af_ItemSpec* item = defined ? &spec->items[every ? 0 : i] : nullptr;
+        items[i] = sized_item(in, arena, item ? item->size : 64, item);
+        if (command == AF_GET_TUNING_PARAM) {
+            af_TuningQuery query = {in.pick(kAfTuningTypes), 0, nullptr, 0, 0};
+            const bool whole = items[i].size == 0 || items[i].size >= static_cast<int32_t>(sizeof query);
+            if (items[i].addr && whole) memcpy(items[i].addr, &query, sizeof query);
+        }
+    }
+    if (!present) {
+        af_Process(device, command, nullptr, 0);
+        return;
+    }
+    af_ProcessParam* param = static_cast<af_ProcessParam*>(arena.alloc(sizeof(af_ProcessParam)));
+    *param = {static_cast<int32_t>(count), 0, items};
+    af_Process(device, command, param, sizeof *param);
+}
+
 void install_host_functions() {
     ext_func_common functions = kHostFunctions;
     af_Process(0, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
@@ -213,6 +294,7 @@ void run_call(FuzzInput& in, std::set<uint32_t>* devices) {
             break;
         }
         case kAfOpProcess: run_process(in); break;
+        case kAfOpTable: run_table_command(in); break;
         default: {
             ext_func_common functions = pick_functions(in);
             af_Process(0, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
