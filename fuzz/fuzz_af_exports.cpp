@@ -146,8 +146,7 @@ void run_init(FuzzInput& in, std::set<uint32_t>* devices) {
 }
 
 bool is_raw(uint32_t command) {
-    return command == 25 || command == 26 || (command >= AF_GET_STATUS && command <= AF_SET_PARAM_MAP_KEY_ORG) ||
-           command == AF_GET_AF_INFO;
+    return command < AF_COMMAND_COUNT && (af_CommandTable[command].items[0].use & AF_ITEM_RAW) != 0;
 }
 
 // The param of a command as its host builds it: a callback table, a batch, raw bytes or an item
