@@ -59,7 +59,7 @@ void run_batch(uint32_t device, af_ProcessParam* param, int32_t size) {
 void get_status(uint32_t device, void* p, int32_t size) {
     af_Status status = {};
     const size_t n = raw_bytes(p, size, sizeof status);
-    memcpy(&status, p, n);
+    if (n) memcpy(&status, p, n);
     status.log_active = g_af_log.active ? 1 : 0;
     af_core_GetStatus(device, &status.db_search_set, &status.hybrid_records);
     if (n) memcpy(p, &status, n);

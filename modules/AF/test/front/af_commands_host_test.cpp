@@ -194,6 +194,7 @@ TEST(AfCommandsHost, StatusWithinTheHostsSize) {
         }
         HostBuffer status(16, 0xFF);
         s.lib.process(s.device, AF_GET_STATUS, reinterpret_cast<af_ProcessParam*>(status.data()), c.size);
+        s.lib.process(s.device, AF_GET_STATUS, nullptr, c.size);  // no record: nothing to read or write
         std::vector<int32_t> got(c.want.size());
         memcpy(got.data(), status.data(), got.size() * 4);
         EXPECT_EQ(got, c.want) << c.size;
