@@ -4,8 +4,9 @@
 // (fuzz_af_exports_program.h says how the bytes are read). Create records, params, item lists,
 // sizes and bytes are the fuzzer's, including sizes that disagree with the records. What the
 // fuzzer does not choose is the truth of the host's own buffers: a buffer is at least the size
-// declared for it, an item list holds the number of items its param says, and an address inside
-// a record (a path, a callback) is real or null.
+// declared for it (an address item declared without a size, 0, is as long as the command table
+// says the library reads there), an item list holds the number of items its param says, and an
+// address inside a record (a path, a callback) is real or null.
 //
 // At the end of an input every device it initialised is finalised, so each input starts without
 // module buffers; the per-device database handles are process-wide by design.
@@ -94,8 +95,19 @@ const char* pick_path(FuzzInput& in, const std::string& file) {
 
 ext_func_common pick_functions(FuzzInput& in) { return fuzz_ae::pick_functions(in); }
 
-// A param with an item list; its buffers live in the arena.
-af_ProcessParam* build_list(FuzzInput& in, Arena& arena, int32_t* size) {
+// The bytes a host gives for item `index` of `command` that states no size (0): the length the
+// command table gives an address item, nothing for the others.
+size_t unstated_length(uint32_t command, uint32_t index) {
+    if (command >= AF_COMMAND_COUNT) return 0;
+    const af_CommandSpec& spec = af_CommandTable[command];
+    const bool every = spec.item_count == AF_EVERY_ITEM;
+    if (!every && static_cast<int32_t>(index) >= spec.item_count) return 0;
+    const af_ItemSpec& item = spec.items[every ? 0 : index];
+    return (item.use & AF_ITEM_ADDRESS) && item.size > 0 ? static_cast<size_t>(item.size) : 0;
+}
+
+// A param with an item list for `command`; its buffers live in the arena.
+af_ProcessParam* build_list(FuzzInput& in, Arena& arena, uint32_t command, int32_t* size) {
     const bool present = in.below(8) != 0;
     *size = pick_size(in, kAfParamSizes);
     const uint32_t count = in.below(6);
@@ -103,7 +115,7 @@ af_ProcessParam* build_list(FuzzInput& in, Arena& arena, int32_t* size) {
     for (uint32_t i = 0; i < count; ++i) {
         items[i] = {in.byte(), 0, nullptr, pick_size(in, kAfItemSizes), 0};
         const bool data = in.below(8) != 0;
-        uint8_t* p = data ? buffer(arena, items[i].size) : nullptr;
+        uint8_t* p = data ? buffer(arena, items[i].size, items[i].size == 0 ? unstated_length(command, i) : 0) : nullptr;
         uint8_t head[16];
         in.bytes(head, sizeof head);
         if (p && items[i].size > 0) memcpy(p, head, items[i].size < 16 ? static_cast<size_t>(items[i].size) : 16);
@@ -179,7 +191,7 @@ af_ProcessParam* build_param(FuzzInput& in, Arena& arena, uint32_t command, bool
         in.bytes(p, static_cast<size_t>(*size));
         return reinterpret_cast<af_ProcessParam*>(p);
     }
-    return build_list(in, arena, size);
+    return build_list(in, arena, command, size);
 }
 
 void run_process(FuzzInput& in) {
