@@ -137,6 +137,34 @@ typedef struct af_Status {
 } af_Status;
 
 CAM3A_ABI_ASSERT(sizeof(af_Status) == 12);
+/* AF_GET_AF_INFO's answer (40 bytes, little-endian): the last contrast-search step and the
+ * current frame. Positions are lens DAC codes kept as int16 (they wrap above 32,767). */
+typedef struct af_AfInfoSummary {
+    int16_t dac_valid_min;     /* the last search step's request and result */
+    int16_t dac_valid_max;
+    int16_t dac_search_min;
+    int16_t dac_search_max;
+    int16_t dac_fail;
+    int16_t step_limit;
+    int16_t dac_curr;          /* the search step's, then each frame's current position */
+    int16_t dac_eq;
+    float fv;
+    uint32_t input_flag;
+    uint8_t point_count;       /* low byte */
+    int8_t frame_word_25;      /* each frame: a state word of the AF core */
+    int8_t af_mode;            /* each frame: af_AlgoModeEnum */
+    int8_t frame_word_27;      /* each frame: from the host's frame input */
+    int32_t win_stat;          /* each frame: the window statistic of type 0 */
+    int16_t frame_word_32;     /* each frame: from the host's frame input */
+    int16_t output_words[2];   /* each frame: from the frame's output record */
+    uint8_t reserved_38[2];
+} af_AfInfoSummary;
+
+CAM3A_ABI_ASSERT(sizeof(af_AfInfoSummary) == 40);
+CAM3A_ABI_ASSERT(offsetof(af_AfInfoSummary, fv) == 16);
+CAM3A_ABI_ASSERT(offsetof(af_AfInfoSummary, point_count) == 24);
+CAM3A_ABI_ASSERT(offsetof(af_AfInfoSummary, win_stat) == 28);
+CAM3A_ABI_ASSERT(offsetof(af_AfInfoSummary, output_words) == 34);
 
 CAM3A_EXTERN_C_END
 

@@ -238,12 +238,13 @@ void expectUnchanged(const std::string& path, const std::string& folder, const F
     EXPECT_EQ(after.folder, before.folder) << "files appeared beside " << path;
 }
 
-ScratchDir::ScratchDir() {
+ScratchDir::ScratchDir(Root where) {
     const char* base = std::getenv("CAM3A_TEST_TMP");
-    std::string root = base && *base ? base : "/tmp";
+    const bool short_path = where == Root::kShort;
+    std::string root = !short_path && base && *base ? base : "/tmp";
     std::error_code error;
     std::filesystem::create_directories(root, error);
-    std::string pattern = root + "/" + testLabel() + "-XXXXXX";
+    std::string pattern = root + "/" + (short_path ? std::string("cam3a") : testLabel()) + "-XXXXXX";
     if (!mkdtemp(&pattern[0])) {
         // Without its folder a test would write beside other tests' files: stop here.
         std::fprintf(stderr, "cannot make a scratch folder under %s\n", root.c_str());

@@ -93,10 +93,13 @@ void expectUnchanged(const std::string& path, const std::string& folder, const F
 
 // A scratch folder of its own for one test, removed with everything in it at the end. Made
 // under $CAM3A_TEST_TMP when that is set (ctest sets it to a folder of the build tree), else
-// under /tmp.
+// under /tmp. A test whose library bounds the paths it builds in the folder (the AE API dump
+// keeps its folder and record path within 128 characters) asks for a short one, made under /tmp
+// whatever the build folder's path.
 class ScratchDir {
 public:
-    ScratchDir();
+    enum class Root { kTestTmp, kShort };
+    explicit ScratchDir(Root root = Root::kTestTmp);
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;

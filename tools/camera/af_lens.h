@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -245,6 +246,35 @@ inline FvCurve fv_curve(const FocusScene& scene) {
     FvCurve curve;
     for (int32_t i = 0; i < kGridCount; ++i) {
         curve.fv[static_cast<size_t>(i)] = window_fv(scene.image, blur_sigma(scene, grid_dac(i)), scene.window) + scene.fv_floor;
+    }
+    return curve;
+}
+
+// The FV of a scene at each grid distance from its sharpest position: fv[j] at j x kGridStep
+// away, fv_floor not included. The blur depends on the distance alone, so one table serves the
+// scene at every sharpest position on the grid, and a test that needs one scene at several
+// depths pays for one curve.
+struct FvByDistance {
+    std::array<double, kGridCount> fv{};
+};
+
+inline FvByDistance fv_by_distance(const FocusScene& scene) {
+    FocusScene at_min = scene;
+    at_min.sharpest = kDacMin;
+    FvByDistance table;
+    for (int32_t j = 0; j < kGridCount; ++j) {
+        table.fv[static_cast<size_t>(j)] = window_fv(scene.image, blur_sigma(at_min, grid_dac(j)), scene.window);
+    }
+    return table;
+}
+
+// The curve fv_curve gives for the scene sharpest at `sharpest`, which must be a grid position,
+// from the scene's table (fv_floor added).
+inline FvCurve fv_curve_at(const FvByDistance& table, const FocusScene& scene, int32_t sharpest) {
+    FvCurve curve;
+    for (int32_t i = 0; i < kGridCount; ++i) {
+        const int32_t j = std::abs(grid_dac(i) - sharpest) / kGridStep;
+        curve.fv[static_cast<size_t>(i)] = table.fv[static_cast<size_t>(std::min(j, kGridCount - 1))] + scene.fv_floor;
     }
     return curve;
 }

@@ -111,6 +111,24 @@ TEST(AfLens, UniformSceneReadsFlat) {
     }
 }
 
+// One table of FV by distance serves a scene at any grid depth: its curves are fv_curve's, to the
+// bit, at depths in the middle, at an end and beyond the middle (distances on both sides).
+TEST(AfLens, DistanceTableGivesTheCurveAtEveryGridDepth) {
+    FocusScene scene;
+    scene.image = texture_image(3, 40, 40);
+    scene.window = 24;
+    scene.fv_floor = 12.5;
+    const FvByDistance table = fv_by_distance(scene);
+    for (int32_t sharpest : {kDacMin, 400, 1016}) {
+        scene.sharpest = sharpest;
+        const FvCurve want = fv_curve(scene);
+        const FvCurve got = fv_curve_at(table, scene, sharpest);
+        for (int32_t i = 0; i < kGridCount; ++i) {
+            EXPECT_EQ(got.fv[static_cast<size_t>(i)], want.fv[static_cast<size_t>(i)]) << sharpest << " at " << grid_dac(i);
+        }
+    }
+}
+
 // Positions the lens reports, frame by frame, from rest at 100 under a command of `first` on
 // frames 0..3 and `second` from frame 4: the lag delays the start of each move and the speed
 // limits each frame's move, also when a new command turns the lens round mid-way; commands beyond

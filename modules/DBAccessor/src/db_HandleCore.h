@@ -45,6 +45,7 @@
 //   - no exception leaves an operation.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -157,6 +158,13 @@ struct db_HandleCore {
     // The rule-result cache: module ids to parameter-set ids, while it holds fewer than its limit.
     std::map<std::vector<int32_t>, std::vector<int32_t>> creatorCache;
     int32_t creatorCacheLimit = 0;
+    // Per group, in the order of the groups handed out: the layer's error that the last load met
+    // for the group's row (no row for the set, no table, a damaged file); 0 when the record holds
+    // the set's row or the load read nothing.
+    int32_t groupLoadErrors[kNumOfGroups] = {};
+    // Per group, the error each set id's database read met (0: read), so that a set served
+    // from the row cache or by the repeat check is known for what its read gave.
+    std::map<int32_t, int32_t> groupReadErrors[kNumOfGroups];
 };
 
 // ---- per-module differences ----
@@ -497,9 +505,23 @@ int32_t db_updateData(H* handle, typename H::Schema::AllParamPtr* allParamPtr) {
     db_forEachIndex<H::kNumOfGroups>([handle, allParamPtr, &row](auto i) {
         constexpr size_t index = decltype(i)::value;
         auto& table = std::get<index>(*handle->groups);
-        db_selectByCondition(handle->sqlHandleParam, &table, row.*S::kGroupIdFields[index]);
+        const int32_t id = row.*S::kGroupIdFields[index];
+        const int32_t read = db_selectByCondition(handle->sqlHandleParam, &table, id);
         allParamPtr->*std::get<index>(S::kGroupSlots) = table.row;
         db_reportSqlErrorOn(handle, handle->sqlHandleParam);
+        std::map<int32_t, int32_t>& known = handle->groupReadErrors[index];
+        int32_t error = 0;
+        if (read != db_kNoRead) {
+            error = read;
+            try {
+                known.insert_or_assign(id, read);
+            } catch (...) {
+                // Out of memory: this set's outcome is not remembered for its cached reads.
+            }
+        } else if (const auto at = known.find(id); at != known.end()) {
+            error = at->second;
+        }
+        handle->groupLoadErrors[index] = error;
     });
     return Success;
 }
@@ -537,6 +559,7 @@ int32_t db_loadData(H* handle, const typename H::ParamMap* paramMap,
     using S = typename H::Schema;
     DB_REFUSE_IF(S, LoadData, LoadData, InvalidParam)
     handle->paramMapPrev = handle->paramMapOrg;
+    std::fill(std::begin(handle->groupLoadErrors), std::end(handle->groupLoadErrors), 0);
     if (db_sameKeyIds<S>(*paramMap, handle->paramMapOrg)) return Success;
 
     typename H::ParamMap moduleKey{};
@@ -561,8 +584,17 @@ int32_t db_loadDataFromParamID(H* handle, const typename H::ParamMap* paramMap,
     handle->paramMapPrev = handle->paramMapOrg;
     handle->paramMapOrg = key;
     *handle->paramMapHandle.row = key;
+    std::fill(std::begin(handle->groupLoadErrors), std::end(handle->groupLoadErrors), 0);
     db_updateData(handle, allParamPtr);
     return Success;
+}
+
+// What the last load reported for the read of group `group` (db_HandleCore::groupLoadErrors);
+// 0 for a null handle or a group outside the handle's.
+template <class H>
+int32_t db_getGroupLoadError(const H* handle, int32_t group) {
+    if (!handle || group < 0 || static_cast<size_t>(group) >= H::kNumOfGroups) return 0;
+    return handle->groupLoadErrors[group];
 }
 
 template <class H>

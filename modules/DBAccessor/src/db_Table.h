@@ -211,23 +211,32 @@ void db_selectAll(vaultrix::SQLHandle* handle, vaultrix::DataHandle<T>* table) {
     }
 }
 
+// What db_selectByCondition answers when it asked the database nothing: the record holds what
+// an earlier read of the same condition gave it.
+constexpr int32_t db_kNoRead = -1;
+
 // Reads one row into the row record: by id when `id` is positive, else by the record's key
 // (for row types without a key, by id after all). A condition equal to the last one does
 // nothing (the record already holds that row); one found in rowCache is copied from there;
 // otherwise the row is selected from the database (no matching row: the record keeps its
 // content) and stored in rowCache while the limit admits it. The condition then becomes
 // lastCondition. Columns the table lacks leave the condition and the column map first.
+// Returns the select's code when the database was asked, kErrNoSuchTable when the table's gate
+// is shut, kErrNoSuchColumn when the table lacks every column of the condition (nothing can name
+// the row), db_kNoRead otherwise (the repeat check or the row cache answered).
 template <class T>
-void db_selectByCondition(vaultrix::SQLHandle* handle, vaultrix::DataHandle<T>* table,
-                          int32_t id) {
+int32_t db_selectByCondition(vaultrix::SQLHandle* handle, vaultrix::DataHandle<T>* table,
+                             int32_t id) {
+    int32_t result = db_kNoRead;
     try {
-        if (!db_tableGate(table)) return;
+        if (!db_tableGate(table)) return vaultrix::kErrNoSuchTable;
         vaultrix::Condition condition;
         db_lookupCondition<T>(table->row, id, &condition);
         const std::string& name = db_tableName<T>();
         vaultrix::updateColumnInfo(handle, name, condition, table->columnMap, table->columnInfo,
                                    table->missingColumns);
         vaultrix::eraseColumnsMissing(table->missingColumns, condition, table->columnMap);
+        if (condition.empty()) result = vaultrix::kErrNoSuchColumn;
 
         if (condition != table->lastCondition) {
             const auto hit = table->rowCache.find(condition);
@@ -245,6 +254,7 @@ void db_selectByCondition(vaultrix::SQLHandle* handle, vaultrix::DataHandle<T>* 
                 }
                 const int32_t code =
                     vaultrix::sqlhandle::select(handle, name, condition, values, table->columnInfo);
+                if (result == db_kNoRead) result = code;
                 if (code == vaultrix::kErrNone || table->saveHook) {
                     vaultrix::loadPtrFromMap(values, table->columnMap, table->loadHook);
                 }
@@ -258,6 +268,7 @@ void db_selectByCondition(vaultrix::SQLHandle* handle, vaultrix::DataHandle<T>* 
     } catch (...) {
         // Out of memory: the lookup stops where it was; nothing leaves the accessor.
     }
+    return result;
 }
 
 // Drops the cached row of one id (every module's group tables): the condition is built as a

@@ -289,6 +289,50 @@ TEST_F(AwbDbHandle, NoMatchingRuleKeepsTheRecordsOfTheLastMatch) {
     EXPECT_NE(awb_db_compareParamID(handle), 0);
 }
 
+// What a load met for each group's row: 0 for a row of the set, the layer's "no row" code for a
+// set a group table lacks; a set served again by the repeat check or from the row cache keeps
+// what its read met (a repeated load of a missing set is no better than the first); a load of
+// an unchanged key reads nothing and reports nothing.
+TEST_F(AwbDbHandle, GroupLoadErrorsNameTheGroupsWithoutTheSet) {
+    build();
+    ASSERT_EQ(allocate(0), 0);
+    constexpr int32_t kNoRow = 1205;
+    const struct {
+        int32_t main, lite;
+        int32_t want_main, want_lite;  // for the five main groups, for the lite group
+    } cases[] = {{3, 13, 0, 0}, {7, 13, kNoRow, 0}, {7, 13, kNoRow, 0}, {3, 13, 0, 0}, {3, 17, 0, kNoRow},
+                 {7, 17, kNoRow, kNoRow}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.main << " " << c.lite);
+        const config::awb_ParamMap k = setsKey(c.main, c.lite);
+        ptrs = {};
+        int32_t result = -1;
+        {
+            cam3a_test::StdoutCapture quiet;  // the accessor's own error lines
+            result = awb_db_loadDataFromParamID(handle, &k, &ptrs);
+        }
+        ASSERT_EQ(result, Success);
+        for (int32_t g = 0; g < static_cast<int32_t>(std::size(kGroups)); ++g) {
+            EXPECT_EQ(awb_db_getGroupLoadError(handle, g), g == static_cast<int32_t>(kLite) ? c.want_lite : c.want_main)
+                << kGroups[g].table;
+        }
+    }
+    const config::awb_ParamMap k = key();
+    int32_t results[2] = {-1, -1};
+    {
+        cam3a_test::StdoutCapture quiet;
+        for (int32_t& r : results) r = awb_db_loadData(handle, &k, &ptrs);
+    }
+    EXPECT_EQ(results[0], Success);
+    EXPECT_EQ(results[1], Success);
+    for (int32_t g = 0; g < static_cast<int32_t>(std::size(kGroups)); ++g) {
+        EXPECT_EQ(awb_db_getGroupLoadError(handle, g), 0) << kGroups[g].table;
+    }
+    EXPECT_EQ(awb_db_getGroupLoadError(handle, -1), 0);
+    EXPECT_EQ(awb_db_getGroupLoadError(handle, 6), 0);
+    EXPECT_EQ(awb_db_getGroupLoadError(nullptr, 0), 0);
+}
+
 // Null paths take the two default files under the install root: named in the "not found" lines
 // while they are missing, opened once they are there.
 TEST_F(AwbDbHandle, NullPathsTakeTheDefaultsUnderTheInstallRoot) {

@@ -18,8 +18,8 @@ struct ae_hdr_recfg_exp_v6_s {
 
 struct ae_hdr_run_v6_s {
     // --- Words the flow sets before the HDR steps.
-    int32_t cwv;            // the frame's CW value and the previous frame's (12-bit)
-    int32_t cwv_prev;
+    int32_t cwv;            // the HDR CW value (12-bit): in mVHDR the mHDR CW value of the frame's
+    int32_t cwv_prev;       // sensor statistics, otherwise the frame's CWV; and the previous frame's
     int32_t cwr;            // the CWR recommendation the HDR target writes and the EV compensation reads
     int32_t freeze;         // non-zero: the ratio keeps its target (lock or skip)
     uint32_t manual_ratio;  // the host's manual ratio, x1000 (used within 1000..64000)

@@ -4,6 +4,7 @@
 #include <math.h>
 
 #include "ae_fixed_point.h"
+#include "ae_wide_arith.h"
 #include "ae_log.h"
 #include "ae_platform_policy.h"
 
@@ -111,5 +112,5 @@ int32_t cal_exp2_gain(int32_t a, int32_t b, int32_t c, int32_t d) {
     if (d == 0) return 0;
     const float stops = static_cast<float>(ae_sub32(b, c)) / static_cast<float>(d);
     const int32_t factor = ae_trunc_i32(exp2(static_cast<double>(stops)) * 1024.0);
-    return ae_mul32(a, factor) >> 10;
+    return ae_sat_i32((static_cast<int64_t>(a) * factor) >> 10);
 }

@@ -37,6 +37,7 @@ uint32_t cal_ev_ratio(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
 // gain (or 1024) it is the ISO of an exposure.
 uint32_t cal_ev_ratio_floor(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e);
 
-// (a x F) >> 10 in 32-bit two's-complement arithmetic, F = 2^((b - c) / d) with 10 fraction bits,
-// truncated ((b - c) / d in single precision); 0 when d is 0.
+// (a x F) >> 10, F = 2^((b - c) / d) with 10 fraction bits, truncated ((b - c) / d in single
+// precision); the product is taken in 64 bits and held to the int32 range, so a luminance raised by
+// many stops of EV compensation gives the largest value instead of a wrapped one; 0 when d is 0.
 int32_t cal_exp2_gain(int32_t a, int32_t b, int32_t c, int32_t d);

@@ -117,9 +117,9 @@ int32_t check_face_target_v6_s(ae_algo_data* instance, int32_t y, int32_t normal
     io.g = s->res.nvram;
     io.bv = a.meter.real_bv;
     io.cwv = calc_cwv(s);
-    // The platform keeps no HDR BV or CWV of its own yet: HDR mode 6 reads the frame's.
-    io.hdr_bv = io.bv;
-    io.hdr_cwv = io.cwv;
+    // HDR mode 6 meters on the HDR BV (kept x10) and the HDR CW value.
+    io.hdr_bv = ae_sat_i32(int64_t{a.hdr.run.hdr_bv} * 100);
+    io.hdr_cwv = static_cast<uint32_t>(a.hdr.run.cwv);
     io.night_p = v6_s_night_prob(instance);
     io.base = s->res.nvram->meter.base_target;
     io.meter_fdy = a.face_y.fy.meter_fdy;

@@ -8,6 +8,13 @@
 #include "ae_state_v6_s.h"
 #include "ae_targets_v6_s.h"
 #include "ae_targets_v7_0.h"
+#include "ae_wide_arith.h"
+
+namespace {
+
+constexpr int32_t kHdr4CellMvhdr = 6;  // the HDR target mode with its own metering
+
+}  // namespace
 
 void set_touch_area_v6_s(ae_algo_data* instance, const ae_touch_info_v6_s* touch) {
     ae_v6_s_state* s = v6_s_state(instance);
@@ -62,7 +69,11 @@ int32_t check_touch_target_v6_s(ae_algo_data* instance, int32_t normal, int32_t*
         *touch_cwr = normal;
         return 1;
     }
-    const uint32_t cwv = v6_s_load_u32(s->res.stat_calc, AE_V6_S_CALC_CWV);
-    return touch_target(*tune, a.touch, &a.target.info.prob, "check_touch_target_v6_s", tune->meter.base_target,
-                        a.meter.real_bv, cwv, normal, touch_cwr);
+    // In 4-cell mVHDR the touch threshold and the touch CWR follow the HDR metering (its BV is
+    // kept x10), as the exposure does.
+    const bool hdr6 = a.flow.target_mode == kHdr4CellMvhdr;
+    const int32_t bv = hdr6 ? ae_sat_i32(int64_t{a.hdr.run.hdr_bv} * 100) : a.meter.real_bv;
+    const uint32_t cwv = hdr6 ? static_cast<uint32_t>(a.hdr.run.cwv) : v6_s_load_u32(s->res.stat_calc, AE_V6_S_CALC_CWV);
+    return touch_target(*tune, a.touch, &a.target.info.prob, "check_touch_target_v6_s", tune->meter.base_target, bv,
+                        cwv, normal, touch_cwr);
 }

@@ -89,7 +89,9 @@ void touch_area_set(const config::ae_group_Param& t, const ae_touch_area_io& io,
         *io.stable_y = 0;
         return;
     }
-    bool unchanged = true;
+    // A record the host repeats every frame keeps the running touch; after a clear, a failed check
+    // or a reset the same windows are a new tap and start touch metering again.
+    bool unchanged = st.touch == 1;
     for (k = 0; k < count && unchanged; ++k) unchanged = same_window(touch->win[k], st.stored[k]);
     if (unchanged) return;
 
@@ -197,6 +199,8 @@ int32_t touch_reset(const config::ae_group_Param& t, ae_v7_0_touch_state* touch,
 
 int32_t check_touch_target_v7_0(ae_algo_data* instance, int32_t normal, int32_t* touch_cwr) {
     ae_v7_0_state& s = *v7_0_state(instance);
+    // The v7 platforms keep no HDR metering of their own (their HDR steps leave 4-cell mVHDR out):
+    // in HDR mode 6 their HDR BV and CW value are the frame's, as for the face target.
     return touch_target(*ae_tuning_group_v7_0(instance), s.touch, &s.nb.target.own.info.prob, "check_touch_target_v7_0",
                         s.meter.base_target, s.metering.bv.real_x1000, s.metering.stat.cwv_y, normal, touch_cwr);
 }

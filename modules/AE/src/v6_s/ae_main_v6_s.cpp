@@ -857,12 +857,33 @@ void process_ae_perframe_v6_s(ae_algo_data* instance, const ae_main_in_v6_s* in)
     update_stable_info(instance, calc_word(instance, AE_V6_S_CALC_CWV), a.target.exp_cwr);
 }
 
+namespace {
+
+// The HDR CW value of the frame and the previous frame's: what the HDR ratio's EV-change weight
+// and the mVHDR convergence read. In mVHDR it is the mHDR CW value of the frame's sensor
+// statistics (the frame's CWV when the host gave none); otherwise the frame's CWV.
+void track_hdr_cwv(ae_algo_data* instance, bool mvhdr) {
+    ae_v6_s_algo& a = algo(instance);
+    ae_hdr_run_v6_s& h = a.hdr.run;
+    const ae_v6_s_state* s = v6_s_state(instance);
+    const bool have_mhdr = mvhdr && s->res.stat_mhdr && host_address<const uint8_t>(s->res.stat_mhdr->sensor_buf);
+    h.cwv_prev = h.cwv;
+    h.cwv = have_mhdr ? h.mhdr_cw : calc_word(instance, AE_V6_S_CALC_CWV);
+}
+
+}  // namespace
+
 void process_mvhdr_ae(ae_algo_data* instance, const ae_main_in_v6_s* in) {
     ae_v6_s_state* s = v6_s_state(instance);
     ae_v6_s_algo& a = s->algo;
     if (a.hdr.mvhdr) {
         AE_LOGI("[process_mvhdr_ae] HDR-AE Algo. Version:0005, AETargetMode:%d\n", a.flow.target_mode);
+        // The LE histogram is mapped by the ISP gain of the statistics, which the mVHDR frames
+        // take here as the other HDR frames do in update_hdr_stat_info_v6_s (1x before the first
+        // setting): a gain left at 0 would fold every bin into bin 0 and the mHDR CW value to 0.
+        a.hdr.run.isp_gain = a.cur.isp_gain != 0 ? a.cur.isp_gain : static_cast<uint32_t>(kUnity);
         update_mhdr_statistic_v6_s(instance, s->res.stat_mhdr);
+        track_hdr_cwv(instance, a.flow.target_mode == 6);
         get_hdr_target_v6_s(instance);
         if (a.flow.target_mode == 6 && a.face.contrast_link_en != 0 && a.face.lock == 0) {
             get_hdr_contrast_link_cwr_v6_s(instance);
@@ -870,7 +891,9 @@ void process_mvhdr_ae(ae_algo_data* instance, const ae_main_in_v6_s* in) {
             AE_LOGI("[process_mvhdr_ae] LockAE:%d, m_u4CWRecommendPureAE_Stable:%d, m_u4CWRecommend_Stable:%d\n",
                     a.face.lock, a.target.exp_cwr_stb, a.target.exp_cwr);
         }
-        const uint32_t cwv = static_cast<uint32_t>(calc_word(instance, AE_V6_S_CALC_CWV));
+        // The exposure converges on the HDR CW value: in mVHDR the level of the sensor's own
+        // histograms, which the frame's CWV (of the long exposure alone) does not see.
+        const uint32_t cwv = static_cast<uint32_t>(a.hdr.run.cwv);
         const uint32_t cwr = static_cast<uint32_t>(a.target.exp_cwr);
         get_ae_smooth_idx_v6_s(instance, &cwv, &cwr, a.sm.pending);
         cal_normal_ev_comp_v6_s(instance);
@@ -888,6 +911,7 @@ void process_mvhdr_ae(ae_algo_data* instance, const ae_main_in_v6_s* in) {
     }
     const int32_t manual = a.host.manual_hdr;
     process_hdr_ae_perframe_v6_s(instance, in);
+    track_hdr_cwv(instance, false);
     if (manual == 0) {
         update_hdr_stat_info_v6_s(instance);
         update_hdr_ratio_v6_s(instance);

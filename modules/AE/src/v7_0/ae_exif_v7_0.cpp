@@ -9,6 +9,7 @@
 #include "ae_log.h"
 #include "ae_param_Records.h"
 #include "ae_stat_layout.h"
+#include "ae_target_report_v7_0.h"
 #include "ae_tuning_check_v7_0.h"
 #include "ae_version.h"
 
@@ -23,8 +24,9 @@ constexpr uint32_t kFdExifVersion = 393225u;
 constexpr size_t kInfoZeroFrom = 24;            // entries 0 to 2 are rewritten, not cleared
 constexpr uint32_t kHistSourceBins = 1024;
 constexpr uint32_t kBinsPerExifBin = kHistSourceBins / AE_EXIF_HIST_BINS;
-// The three 1,024-bin histograms: AE, window LE, window SE; in the ROI-map record or the AAHO block.
-constexpr size_t kRoiHist[3] = {20492, 16396, 32780};
+// The three 1,024-bin histograms: AE, window LE, window SE; in the ROI-map statistics (the first
+// further block, where the scene measures read them) or the AAHO block.
+constexpr size_t kRoiHist[3] = {AE_ROI_HIST_MIX, AE_ROI_HIST_Y, AE_ROI_HIST_SE_Y};
 constexpr size_t kAahoHist[3] = {12288, 16384, 40960};
 constexpr size_t kRoiMapEnableOffset = 7040;  // ROI-map switch of the metering tuning
 // Record versions of the exposure-table, iris and prior tuning inside the pline tuning.
@@ -48,6 +50,17 @@ constexpr uint32_t kEntryFaceTarget = 675;  // the face target's state, kFaceTar
 constexpr uint32_t kEntryAaoGrid = 648;
 constexpr uint32_t kEntryMeterResults = 744;  // groups of nine at 744, 753, 762, 771
 constexpr uint32_t kMeterGroupSize = 9;
+constexpr uint32_t kEntryTargetResults = 781;  // groups of nine at 781, 790, 799, 808
+constexpr uint32_t kEntryFaceRecords = 477;    // seven entries per face
+constexpr uint32_t kFaceExifFaces = 9;
+constexpr uint32_t kFaceRecordStride = 7;
+constexpr uint32_t kEntryFaceArea = 540;       // the low words of the faces' areas
+constexpr uint32_t kEntryFaceRecv = 549;       // four words per face: the box as received
+constexpr uint32_t kEntryFaceBox = 585;        // four words per face: the box of the frame
+constexpr uint32_t kEntryTargetLink = 723;     // six results of the target that the metering reads
+constexpr uint32_t kEntryFaceY = 817;          // sixteen face-luminance words
+constexpr uint32_t kEntryDr = 941;             // the thirty dynamic-range words
+constexpr uint32_t kEntryHdrState = 986;       // the HDR and staggered-exposure state, to 1057
 constexpr uint32_t kEntryFa = 856;            // fa_cnt, then seven words of each of three fa windows
 constexpr uint32_t kFaExifWindows = 3;
 constexpr uint32_t kFaExifWords = 7;
@@ -196,6 +209,99 @@ void put_sync_record(ae_exif_info* info, const ae_sync_record& r) {
     }
 }
 
+// Each face of the face input (nine at most): five words of its entry, its block mean and its
+// face luminance; the low word of its area; its box as received and as the frame uses it.
+void put_faces(ae_exif_info* info, const ae_v7_0_face_track_state& f) {
+    for (uint32_t i = 0; i < kFaceExifFaces; ++i) {
+        const uint32_t n = kEntryFaceRecords + kFaceRecordStride * i;
+        put_run(info, n, f.area.entry[i], 5);
+        put(info, n + 5, f.fy.face[i].mean);
+        put(info, n + 6, f.fy.face[i].fdy);
+        put(info, kEntryFaceArea + i, static_cast<uint32_t>(f.area.area[i]));
+        put_run(info, kEntryFaceRecv + 4 * i, f.area.recv[i], 4);
+        put_run(info, kEntryFaceBox + 4 * i, f.area.cur[i], 4);
+    }
+}
+
+// The face luminance of the frame and what it keeps between frames.
+void put_face_y(ae_exif_info* info, const ae_face_y_state& fy) {
+    const int32_t words[16] = {fy.meter_fdy,      fy.prev_meter_fdy, fy.crnt_fdy,  fy.prev_crnt_fdy,
+                               fy.f,              fy.fe,             fy.k,         fy.ke,
+                               fy.fd_dr,          fy.lmy,            fy.shrink,    fy.face_valid,
+                               fy.lm_sum,         static_cast<int32_t>(fy.skin_counter), fy.multi_hold, fy.resv_flag};
+    put_run(info, kEntryFaceY, words, 16);
+}
+
+// The metering targets' results: what the metering core reads of the target, the target's main
+// steps, its main and stretch weights, the de-flicker summary and the frame target's CWRs.
+void put_target_results(ae_exif_info* info, const ae_v7_0_state& s) {
+    const ae_v7_0_target_link& tg = s.nb.target;
+    const int32_t link[6] = {static_cast<int32_t>(tg.cwr), tg.dr, tg.deflicker, tg.oe, tg.hl_switch, tg.bt_sg_gain};
+    put_run(info, kEntryTargetLink, link, 6);
+    const ae_target_info_v7_0& ti = tg.own.info;
+    const ae_frame_target_state& fr = s.meter.frame;
+    const int32_t main[kMeterGroupSize] = {ti.main_y,         ti.flags,          ti.t_ns,
+                                           ti.t_mt,           ti.t_hs,           ti.ns_result,
+                                           ti.prev_final_cwr, ti.prev_main_target, ti.prev_hs_target};
+    const int32_t weights[kMeterGroupSize] = {ti.main_wet,       ti.main_thd,     ti.main_gain,
+                                              ti.midinter_ratio, ti.main_thd_based, ti.main_thd_exp,
+                                              ti.main_weight,    ti.hs_weight,    ti.wet_sum};
+    const ae_deflk_summary& d = ti.deflk;
+    const int32_t deflk[kMeterGroupSize] = {d.ratio,    d.cwr_before, d.gain,       d.cwr_after, d.lut_ev,
+                                            d.delta_ev, d.ev_after,   d.flicker_ev, d.ev_predict};
+    const int32_t cwrs[kMeterGroupSize] = {fr.normal_target, fr.color_target, fr.final_cw,
+                                           fr.nor_cwr,       fr.exp_cwr,      fr.exp_cwr_stb,
+                                           fr.face_cwr,      fr.face_cwr_stb, fr.link_target};
+    put_run(info, kEntryTargetResults, main, kMeterGroupSize);
+    put_run(info, kEntryTargetResults + kMeterGroupSize, weights, kMeterGroupSize);
+    put_run(info, kEntryTargetResults + 2 * kMeterGroupSize, deflk, kMeterGroupSize);
+    put_run(info, kEntryTargetResults + 3 * kMeterGroupSize, cwrs, kMeterGroupSize);
+}
+
+// The HDR ratio and its stability, the de-flicker range, the split's readout, the seamless switch
+// and the reconfiguration, the automatic detection and its measures, the sensor's staggered-HDR
+// information and the host's seamless words, then the ratio tuning they ran on.
+void put_hdr_state(ae_exif_info* info, const ae_v7_0_state& s, const ae_hdr_Param& t) {
+    const ae_v7_0_hdr_link& h = s.nb.hdr;
+    const ae_hdr_detect_state& d = h.detect;
+    const ae_v7_0_hdr_detect& m = s.nb.target.own.hdrdt;
+    const ae_v7_0_ctrl_state& c = s.ctrl;
+    int32_t w[kEntryZeroFrom - kEntryHdrState];
+    uint32_t n = 0;
+    auto add = [&](int64_t v) {
+        if (n < sizeof w / sizeof w[0]) w[n++] = static_cast<int32_t>(static_cast<uint32_t>(v));
+    };
+    for (const uint32_t r : s.common.hdr_ratio) add(r);
+    add(h.stb_state);
+    add(h.reach_bound);
+    add(h.deflk_range);
+    add(h.in_area);
+    for (const uint32_t r : h.deflk_rt) add(r);
+    for (const int32_t v : h.stb_copies) add(v);
+    add(h.iso_recfg_div_rt);
+    add(h.calc_exp_num);
+    for (const uint64_t ns : {h.rd_ofs_ns, h.fll_ns}) {
+        add(static_cast<int64_t>(ns & 0xFFFFFFFFu));
+        add(static_cast<int64_t>(ns >> 32));
+    }
+    for (const int32_t v : {h.seamless_res, h.rtsm_frm_cnt, h.frm_cnt_2hdr}) add(v);
+    for (const uint32_t v : {h.rcfg_cnt_h, h.rcfg_cnt_l}) add(v);
+    add(h.rcfg_ret);
+    for (const uint32_t v : {d.state, d.on_cnt, d.off_cnt}) add(v);
+    for (const int32_t v : {d.decision, d.on_evd, d.off_evd, d.hlpcnt, m.dpy, m.bpy, m.evd, m.hlpcnt}) add(v);
+    int32_t stg[sizeof c.stg_hdr / 4];
+    memcpy(stg, &c.stg_hdr, sizeof stg);
+    for (const int32_t v : stg) add(v);
+    for (const int32_t v : c.seamless_next) add(v);
+    add(c.seamless_cur3);
+    add(c.seamless_trig);
+    for (const int32_t v : {t.rtsm_en, t.rtsm_max, t.stb_frm, t.oe1_band[0], t.oe1_band[1], t.oe2_band[0],
+                            t.oe2_band[1], t.auto_detect_en}) {
+        add(v);
+    }
+    put_run(info, kEntryHdrState, w, n);
+}
+
 // The face target: the face state, its counters and flags, the case, lock and targets.
 void put_face_target(ae_exif_info* info, const ae_v7_0_state& s) {
     const ae_v7_0_face_track_state& f = s.face_track;
@@ -256,13 +362,19 @@ void fill_info(ae_exif_info* info, const ae_algo_data* instance) {
     put_exposures(info, kEntryCurResult, s.flow.body.result);
     put_exposures(info, kEntryLastResult, s.flow.body.last_result);
     put(info, kEntryFaceCount, s.face.fd_num);
+    put_faces(info, s.face_track);
     put_face_target(info, s);
     put(info, kEntryAaoGrid, s.common.aao_w);
     put(info, kEntryAaoGrid + 1, s.common.aao_h);
     for (uint32_t i = 0; i < 4; ++i) put(info, kEntryAaoGrid + 2 + i, s.common.aao_win[i]);
     put_meter_results(info, s.metering);
+    put_target_results(info, s);
+    put_face_y(info, s.face_track.fy);
     put_fa(info, s);
     put_stat_words(info, s);
+    ae_target_report_v7_0 report;
+    get_target_report_v7_0(s, &report);
+    put_run(info, kEntryDr, report.dr_words, AE_REPORT_DR_WORDS);
     put(info, kEntryReqMag, instance->req_num);
     put(info, kEntryReqMag + 1, instance->frame_key);
     for (uint32_t k = 0; k < 4; ++k) {
@@ -270,6 +382,7 @@ void fill_info(ae_exif_info* info, const ae_algo_data* instance) {
         put(info, kEntryHdrGains + 2 * k, e.afe);
         put(info, kEntryHdrGains + 2 * k + 1, e.isp);
     }
+    put_hdr_state(info, s, t->hdr);
     for (uint32_t n = kEntryZeroFrom; n < kEntryZeroEnd; ++n) put(info, n, 0u);
     for (uint32_t i = 0; i < kHdrWordCount; ++i) put(info, kEntryHdrWords + i, word_at(&s.hdr, 4 * i));
     for (uint32_t i = 0; i < kRsvWordCount; ++i) put(info, kEntryRsvWords + i, word_at(&t->rsv, kRsvExifOffset + 4 * i));
@@ -290,7 +403,7 @@ void fill_data(ae_exif_data* data, const ae_algo_data* instance) {
         for (uint32_t i = 0; i < 256; ++i) data->meter[a][i] = static_cast<uint16_t>(arrays[a][i]);
     }
     const int32_t roi_map_en = word_at(&t->meter, kRoiMapEnableOffset);
-    const uint8_t* region = roi_map_en != 0 ? s.stat_links.main.map : s.links.aaho_stat;
+    const uint8_t* region = roi_map_en != 0 ? s.stat_links.main.ext[0] : s.links.aaho_stat;
     const size_t* offsets = roi_map_en != 0 ? kRoiHist : kAahoHist;
     memset(data->hist, 0, sizeof data->hist);
     for (uint32_t h = 0; h < 3; ++h) {
@@ -327,7 +440,8 @@ void keep_aao(uint8_t** at, uint8_t* copy) {
 
 }  // namespace
 
-static_assert(AE_STAT_MAP_SIZE >= 32780 + 4 * 1024, "the ROI-map histograms lie inside the map region");
+static_assert(AE_STAT_EXT0_SIZE >= AE_ROI_HIST_SE_Y + 4 * 1024, "the ROI-map histograms lie inside the first further block");
+static_assert(AE_STAT_MAP_SIZE >= AE_ROI_HIST_SE_Y + 4 * 1024, "the map copy can keep them at their offsets");
 static_assert(AE_STAT_HIST_SIZE >= 40960 + 4 * 1024, "the AAHO histograms lie inside the histogram block");
 
 void save_stat_snapshot_v7_0(ae_algo_data* instance) {
@@ -337,10 +451,12 @@ void save_stat_snapshot_v7_0(ae_algo_data* instance) {
     ae_stat_copy& c = s.stat_links.main_copy;
     keep_aao(&r.aao, c.aao);
     // Both sources of the data half are kept: the tuning that chooses between them may change
-    // before the request.
+    // before the request. Of the first further block only the ROI-map histograms are read after
+    // the call; they are kept at their own offsets in the map copy, whose other bytes no query
+    // reads (the metering map itself is read only within the call that brought it).
     keep_histograms(&r.hist, c.hist, kAahoHist);
-    keep_histograms(&r.map, c.map, kRoiHist);
-    r.ext[0] = nullptr;
+    if (r.map != nullptr) r.map = c.map;
+    keep_histograms(&r.ext[0], c.map, kRoiHist);
     r.ext[1] = nullptr;
     memset(&s.stat_links.aisa, 0, sizeof s.stat_links.aisa);
     s.links.aao_stat = r.aao;
@@ -384,7 +500,8 @@ void get_ae_exif_info(ae_exif_info* info, ae_exif_data* data, const ae_algo_data
 void get_ae_dbg_summary(ae_dbg_summary* summary, const ae_algo_data* instance) {
     if (summary == nullptr || instance == nullptr) return;
     const ae_v7_0_state& s = *v7_0_state(instance);
-    const ae_v7_0_meter_state& m = s.meter;
+    ae_target_report_v7_0 m;
+    get_target_report_v7_0(s, &m);
     const int32_t target[8] = {m.target[0], m.target[1], m.target[2], m.target[3],
                                m.target[4], m.cae_cwr,  m.real_gain, m.dark_gain};
     memcpy(summary->target, target, sizeof target);
@@ -394,11 +511,17 @@ void get_ae_dbg_summary(ae_dbg_summary* summary, const ae_algo_data* instance) {
         for (uint32_t r = 0; r < 5; ++r) summary->hs[5 * j + r] = rows[r][j];
     }
     summary->bv = s.metering.bv.real_x1000;
-    const int32_t target2[19] = {m.mt_tg, m.mt_gn, m.mt_thd, m.mt_y, m.ns_tg[0], m.ns_tg[1], m.ns_tg[2],
-                                 m.ns_y[0], m.ns_y[1], m.ns_y[2], m.hs_flat, m.hs_drc, m.evc, m.ltm_gain,
-                                 m.smooth_weight, m.dr[0], m.dr[1], m.dr[2], m.max_x};
+    // Thirteen words, then three pairs: the mid ratios, the stretch's dark and bright tones, and
+    // the face CWR with its stable copy, that pair stored stable copy first.
+    const ae_frame_target_state& fr = s.meter.frame;
+    const ae_target_info_v7_0& ti = s.nb.target.own.info;
+    const int32_t target2[19] = {m.mt_tg,     m.mt_gn,       m.mt_thd,   m.mt_y,     m.ns_tg[0],
+                                 m.ns_tg[1],  m.ns_tg[2],    m.ns_y[0],  m.ns_y[1],  m.ns_y[2],
+                                 m.hs_flat,   m.hs_drc,      m.evc,      m.hs_dro[0], m.hs_dro[1],
+                                 ti.hs_dr_y[0], ti.hs_dr_y[1], fr.face_cwr_stb, fr.face_cwr};
     memcpy(summary->target2, target2, sizeof target2);
-    memset(summary->dr, 0, sizeof summary->dr);
+    memcpy(summary->dr, m.dr_words, sizeof summary->dr);
+    static_assert(sizeof summary->dr == sizeof m.dr_words, "thirty dynamic-range words");
     memset(summary->face, 0, sizeof summary->face);
     const ae_v7_0_face_track_state& f = s.face_track;
     const int32_t face[13] = {f.fd_state, f.fd_gain, f.track_id, f.fd_y[0], f.fd_y[1], f.fd_cnt[0], f.fd_cnt[1],

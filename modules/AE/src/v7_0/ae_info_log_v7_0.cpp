@@ -5,6 +5,7 @@
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_property.h"
+#include "ae_target_report_v7_0.h"
 #include "ae_tuning_check_v7_0.h"
 #include "ae_version.h"
 
@@ -41,8 +42,7 @@ void append_exposures(const ae_exp_setting_info& exp, bool statistics) {
     }
 }
 
-void append_meter_detail(const ae_v7_0_state& s) {
-    const ae_v7_0_meter_state& m = s.meter;
+void append_meter_detail(const ae_v7_0_state& s, const ae_target_report_v7_0& m) {
     const ae_v7_0_face_track_state& f = s.face_track;
     ALGO_FRAGMENT("prob:%d/%d/%d/%d/%d/%d/%d/%d/%d,", m.prob[0], m.prob[1], m.prob[2], m.prob[3], m.prob[4], m.prob[5],
                   m.prob[6], m.prob[7], m.prob[8]);
@@ -74,20 +74,21 @@ void append_meter_detail(const ae_v7_0_state& s) {
                   f.fd_ori_r[3], f.fd_ori_s[0], f.fd_ori_s[1]);
 }
 
-void append_target_summary(const ae_algo_data* instance) {
+void append_target_summary(const ae_algo_data* instance, const ae_target_report_v7_0& r) {
+    // The tone values are the v7_s pipe information's and tone curve's own record of the frame.
     const ae_v7_0_meter_state& m = v7_0_state(instance)->meter;
     ALGO_FRAGMENT("cust_en:%d,cntrl_en:%d,", m.cust_en, m.cntrl_en);
-    ALGO_FRAGMENT("Face:%d,face_prob:%d/%d/%d/%d,", v7_0_state(instance)->face_track.face_en, m.face_prob[0], m.face_prob[1],
-                  m.face_prob[2], m.face_prob[3]);
+    ALGO_FRAGMENT("Face:%d,face_prob:%d/%d/%d/%d,", v7_0_state(instance)->face_track.face_en, r.face_prob[0], r.face_prob[1],
+                  r.face_prob[2], r.face_prob[3]);
     // The tuning failed to load when the instance holds no records of its own.
-    ALGO_FRAGMENT("fail_load_db:%d,meter_y:%d/%d/%d/%d/%d/%d,", has_db_param_v7_0(instance) ? 0 : 1, m.meter_y[0],
-                  m.meter_y[1], m.meter_y[2], m.meter_y[3], m.meter_y[4], m.meter_y[5]);
-    ALGO_FRAGMENT("thd:%d/%d/%d/%d/%d,dr:%d/%d/%d,", m.thd[0], m.thd[1], m.thd[2], m.thd[3], m.thd[4], m.dr[0], m.dr[1],
-                  m.dr[2]);
-    ALGO_FRAGMENT("target:%d/%d/%d/%d/%d,cae_cwr:%d,real_gain:%d,tnc_gain:%d/%d/%d,dark_gain:%d,evc:%d,", m.target[0],
-                  m.target[1], m.target[2], m.target[3], m.target[4], m.cae_cwr, m.real_gain, m.tnc_gain[0],
-                  m.tnc_gain[1], m.tnc_gain[2], m.dark_gain, m.evc);
-    ALGO_FRAGMENT("isConverged:%d,ev_diff:%d/%d/%d,", m.is_converged, m.ev_diff[0], m.ev_diff[1], m.ev_diff[2]);
+    ALGO_FRAGMENT("fail_load_db:%d,meter_y:%d/%d/%d/%d/%d/%d,", has_db_param_v7_0(instance) ? 0 : 1, r.meter_y[0],
+                  r.meter_y[1], r.meter_y[2], r.meter_y[3], r.meter_y[4], r.meter_y[5]);
+    ALGO_FRAGMENT("thd:%d/%d/%d/%d/%d,dr:%d/%d/%d,", r.thd[0], r.thd[1], r.thd[2], r.thd[3], r.thd[4], r.dr[0], r.dr[1],
+                  r.dr[2]);
+    ALGO_FRAGMENT("target:%d/%d/%d/%d/%d,cae_cwr:%d,real_gain:%d,tnc_gain:%d/%d/%d,dark_gain:%d,evc:%d,", r.target[0],
+                  r.target[1], r.target[2], r.target[3], r.target[4], r.cae_cwr, r.real_gain, r.tnc_gain[0],
+                  r.tnc_gain[1], r.tnc_gain[2], r.dark_gain, r.evc);
+    ALGO_FRAGMENT("isConverged:%d,ev_diff:%d/%d/%d,", r.is_converged, r.ev_diff[0], r.ev_diff[1], r.ev_diff[2]);
     ALGO_FRAGMENT("dgn:%d/%d/%d,smooth_weight:%d,ltm_gain:%d,", m.dgn[0], m.dgn[1], m.dgn[2], m.smooth_weight,
                   m.ltm_gain);
     ALGO_FRAGMENT("ori_exp:%d/%ld/%d/%d/%d,dgn_idx:%d,", m.ori_ev, static_cast<long>(m.ori_exp), m.ori_afe, m.ori_isp,
@@ -105,7 +106,8 @@ void print_ae_algo_info(ae_algo_data* instance) {
     if (!(ae_log_mask & AE_LOG_PARAM)) return;
     const ae_v7_0_state& s = *v7_0_state(instance);
     const ae_v7_0_common_state& c = s.common;
-    const ae_v7_0_meter_state& m = s.meter;
+    ae_target_report_v7_0 m;
+    get_target_report_v7_0(s, &m);
     const ae_v7_0_flow_state& flow = s.flow;
     const ae_v7_0_hdr_state& h = s.hdr;
     const ae_stat_calc_result& st = s.metering.stat;
@@ -118,7 +120,7 @@ void print_ae_algo_info(ae_algo_data* instance) {
     // The metering statistics: weighted Y, weighted L, L at the HDR ratio, L held to 16 bits.
     ALGO_FRAGMENT("cwv:%d/%d/%d/%d,", st.cwv_y, st.cwv_l, st.cwv_l_hdr, st.cwv_l_max);
     // The frame's CWR first (what the exposure step aimed at), then the targets' own ratios.
-    ALGO_FRAGMENT("cwr:%d/%d/%d/%d/%d/%d/%d/%d/%d/%d/%d/%d/%d,", s.nb.target.cwr, m.cwr[1], m.cwr[2], m.cwr[3],
+    ALGO_FRAGMENT("cwr:%d/%d/%d/%d/%d/%d/%d/%d/%d/%d/%d/%d/%d,", m.cwr[0], m.cwr[1], m.cwr[2], m.cwr[3],
                   m.cwr[4], m.cwr[5], m.cwr[6], m.cwr[7], m.cwr[8], m.cwr[9], m.cwr[10], m.cwr[11], m.cwr[12]);
     ALGO_FRAGMENT("ev_idx:%d,delta:%d,smooth:%d,stable:%d/%d/%d/%d/%d/%d,", c.evc.cur.ev_idx, s.smooth.delta,
                   s.smooth.smooth, c.stable.is_stable, c.stable.stable_pair, c.stable.stable_cnt, c.stable.hdr_stable,
@@ -152,9 +154,9 @@ void print_ae_algo_info(ae_algo_data* instance) {
                   static_cast<long>(h.vhdr_max_exp[1]), static_cast<long>(h.vhdr_max_exp[2]), h.flk_state,
                   h.trig_limit[0], h.trig_limit[1]);
     if (instance->props[AE_PROP_METER_SWITCH].current != 0) {
-        append_meter_detail(s);
+        append_meter_detail(s, m);
     } else {
-        append_target_summary(instance);
+        append_target_summary(instance, m);
     }
     ALGO_FRAGMENT("\n");
     flush_prefixed_log_line(&ae_prefixed_log_line);
@@ -163,8 +165,9 @@ void print_ae_algo_info(ae_algo_data* instance) {
 void print_cat_frame_info(ae_algo_data* instance) {
     const ae_v7_0_state& s = *v7_0_state(instance);
     const ae_v7_0_common_state& c = s.common;
-    const ae_v7_0_meter_state& m = s.meter;
     if (c.vsync.cal == 0) return;
+    ae_target_report_v7_0 m;
+    get_target_report_v7_0(s, &m);
     const uint32_t id = instance->sensor_id;
     if (autotest_on(instance)) {
         AE_LOG("[CAT][AE]sensor_index:%d delay_cnt:%d aet_prob:%d abl_prob:%d mt_prob:%d ns_prob:%d touch_prob:%d "

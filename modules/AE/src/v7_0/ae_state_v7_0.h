@@ -233,10 +233,12 @@ struct ae_v7_0_flow_state {
     ae_v7_0_flow_body body;
 };
 
-// METER: the metering and target results, by the labels the algorithm log prints them under.
-// The metering statistics and the BV of a frame live in `metering` (ae_v7_0_metering), which the
-// log and the reports read; the words of the same labels here (bv, cwv, avgy, stat_oe, tol_cnt)
-// keep the section's layout and are not written.
+// METER: the base target, the frame target's state and the v7_s tone and digital-gain words, in
+// the section's layout. The metering statistics and the BV of a frame live in `metering`
+// (ae_v7_0_metering), the targets' results in their own state (nb.target.own, the face
+// sections); the reports gather those from their owners (ae_target_report_v7_0.h). The words of
+// the same labels here (bv, cwv, the target rows and probabilities) keep the section's layout and
+// are not written.
 struct ae_v7_0_meter_state {
     int32_t base_target;   // from the meter tuning at init
     int32_t bv;

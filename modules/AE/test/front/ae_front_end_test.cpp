@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ae_host_capture.h"
+#include "db_fixture.h"
 
 using Lines = std::vector<std::string>;
 
@@ -319,16 +320,12 @@ Lines dump_lines() {
     return out;
 }
 
-// A scratch folder of this test process, used as the temporary folder of the library.
-std::string scratch_folder() {
-    const char* root = getenv("CAM3A_TEST_TMP");
-    const std::string base = root ? root : "/tmp";
-    mkdir(base.c_str(), 0700);
-    // Fresh per run: a folder left by an earlier process with the same pid would hold its files.
-    std::string templ = base + "/ae_front_end_XXXXXX";
-    if (mkdtemp(&templ[0]) == nullptr) return base + "/ae_front_end_unavailable";
-    return templ;
-}
+// The temporary folder of the library while the API dump may open: a short path of its own, since
+// the dump keeps its folder and record path within 128 characters whatever the build folder.
+struct DumpTmp {
+    cam3a_test::ScratchDir dir{cam3a_test::ScratchDir::Root::kShort};
+    DumpTmp() { setenv("TMPDIR", dir.path().c_str(), 1); }
+};
 
 }  // namespace
 
@@ -336,8 +333,8 @@ std::string scratch_folder() {
 // that opened it follows, then only the recorded ids with items, until reset; the record file is
 // created in the library's own folder and stays empty.
 TEST_F(AeFrontEnd, ApiDumpRecordsShortSession) {
-    const std::string tmp = scratch_folder();
-    setenv("TMPDIR", tmp.c_str(), 1);
+    const DumpTmp scratch;
+    const std::string tmp = scratch.dir.path();
     setenv("vendor.debug.ae.if.dump.enable", "1", 1);
     setenv("vendor.debug.ae.log.enable", "1", 1);
     setenv("vendor.debug.ae.log.level", "4", 1);
@@ -422,7 +419,7 @@ TEST_F(AeFrontEnd, ApiDumpRecordsShortSession) {
 
 // Without the property the dump never opens and no call is recorded.
 TEST_F(AeFrontEnd, ApiDumpStaysClosedWithoutProperty) {
-    setenv("TMPDIR", scratch_folder().c_str(), 1);
+    const DumpTmp scratch;
     setenv("vendor.debug.ae.log.enable", "1", 1);
     setenv("vendor.debug.ae.log.level", "4", 1);
     ae_algo_item_group none = {0, nullptr};

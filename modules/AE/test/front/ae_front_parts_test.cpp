@@ -17,6 +17,7 @@
 #include "ae_log_capture.h"
 #include "ae_platform.h"
 #include "ae_property.h"
+#include "db_fixture.h"
 
 namespace {
 
@@ -349,7 +350,9 @@ TEST(AeDumpRecordFile, CreatedOnlyInOurOwnFolder) {
 
 // When the record file cannot be created the dump stays closed and disabled.
 TEST(AeDumpAllocte, FailureLeavesDumpClosed) {
-    const std::string base = scratch_folder("ae_dump_fail");
+    // A short folder: the dump's record path is bounded (128 characters) whatever the build folder.
+    const cam3a_test::ScratchDir scratch(cam3a_test::ScratchDir::Root::kShort);
+    const std::string& base = scratch.path();
     // The library's dump folder is taken by a file.
     { std::ofstream(base + "/merrow_ae_dump") << "x"; }
     setenv("TMPDIR", base.c_str(), 1);

@@ -284,14 +284,14 @@ TEST(HdrV6sAiHdr, HdrTargetWithEvCompFaceAndTouch) {
         {2, 100, 0, 0, 500 + 480},  // +1 EV: the base target added
         {2, -100, 0, 0, 250},       // -1 EV: halved
         {6, 0, 0, 0, 600},          // mVHDR: the BV table
-        {6, 0, 1, 0, 1200},         // touch: the touch target
-        {6, 100, 1, 0, 1200 + 480},
+        {6, 0, 1, 0, 900},          // touch: the touch target on the HDR CW value (600 x 360 / 240)
+        {6, 100, 1, 0, 900 + 480},
         {6, 100, 1, 1, 1000},       // face lock: the CW value
     };
     for (const Case& c : cases) {
         Ai f;
         config::ae_group_Param& g = *f.nvram;
-        ae_v6_s_test::Frame frame;  // the touch target reads the frame's CWV (480)
+        ae_v6_s_test::Frame frame;
         capture_log(0);
         ASSERT_EQ(is_stat_ready_v6_s(f.data.get(), &frame.in), 1);
         frame.word(AE_V6_S_CALC_CWV, 480);
@@ -310,6 +310,7 @@ TEST(HdrV6sAiHdr, HdrTargetWithEvCompFaceAndTouch) {
         table(&g.hdr.mvhdr_tgt, {{0, 400}, {100, 800}});
         h.le_bv = 50;
         h.mhdr_cw = 1000;
+        h.cwv = 360;  // the HDR CW value the mVHDR touch target reads, not the frame's CWV
         // Touch metering as the face target's own tests set it up.
         g.face.plain_thd[0] = g.face.plain_thd[1] = 300;
         g.flow.touch_band[0] = 150;

@@ -136,9 +136,21 @@ TEST(EvRatio, PowerOfTwoGain) {
     struct Case { int32_t a, b, c, d, want; } cases[] = {
         {1024, 2000, 1000, 1000, 2048}, {1024, 0, 1000, 1000, 512}, {1024, 1500, 1000, 1000, 1448},
         {-1024, 2000, 1000, 1000, -2048}, {1024, 2000, 1000, 0, 0},  // a zero divisor gives 0
-        {INT32_MAX, 2000, 1000, 1000, -2},                            // the 32-bit product wraps to -2048
+        {INT32_MAX, 2000, 1000, 1000, INT32_MAX},                     // the product is held, not wrapped
     };
     for (const auto& c : cases) EXPECT_EQ(cal_exp2_gain(c.a, c.b, c.c, c.d), c.want) << c.a << "," << c.b;
+}
+
+// A 12-bit luminance moved across the whole EV range: from about 9 stops up its product with the
+// factor no longer fits 32 bits (a face under +10 EV of compensation came out negative); 21 stops
+// up the factor itself is held at INT32_MAX, and 10 stops or more down it truncates to nothing.
+TEST(EvRatio, PowerOfTwoGainAtTheEndsOfTheEvRange) {
+    struct Case { int32_t a, b, c, want; } cases[] = {
+        {4095, 9000, 0, 2096640},    {4095, 10000, 0, 4193280},   {4095, 20000, 0, 2147483647},
+        {4095, 21000, 0, INT32_MAX}, {-4095, 10000, 0, -4193280}, {-4095, 21000, 0, INT32_MIN},
+        {4095, 0, 9000, 7},          {4095, 0, 10000, 3},         {4095, 0, 21000, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cal_exp2_gain(c.a, c.b, c.c, 1000), c.want) << c.a << "," << c.b - c.c;
 }
 
 TEST(ResultLog, ExpCntInfo) {

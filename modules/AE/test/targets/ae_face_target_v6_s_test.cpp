@@ -70,11 +70,12 @@ int32_t l2(Face& fx, int32_t v) { return ae_log2_at(fx.d()->log2_table, v); }
 // The face-balanced threshold reads the sorted blocks: the OE luminance of the selection after the
 // brightest 10 % corrects the face threshold (600 x 240 / 480 = 300), and the DR of the bright tone
 // over the face goes where the face stability and the convergence read it. In HDR mode 6 the HDR
-// table's threshold by BV stands instead and no face-balanced figure moves. Lines under 0x80 only.
+// table's threshold by BV stands instead, the face CWR is formed on the HDR CW value (560 here,
+// where the frame's CWV is 480), and no face-balanced figure moves. Lines under 0x80 only.
 TEST(FaceTargetV6s, ThresholdAndCwr) {
     struct Case { int32_t mode; int32_t want_thd, want_cwr; bool fbt; } cases[] = {
         {0, 300, 480 * 300 / 200, true},
-        {6, 250, 480 * 250 / 200, false},
+        {6, 250, 560 * 250 / 200, false},
     };
     for (const auto& c : cases) {
         for (uint32_t mask : {0u, static_cast<uint32_t>(AE_LOG_FACE)}) {
@@ -87,6 +88,7 @@ TEST(FaceTargetV6s, ThresholdAndCwr) {
             t.hdr.face_thd_points = 1;
             t.hdr.face_thd[0] = 250;
             fx.a().flow.target_mode = c.mode;
+            fx.a().hdr.run.cwv = 560;
             std::string& log = capture_log(mask);
             int32_t target = 0;
             EXPECT_EQ(check_face_target_v6_s(fx.d(), 200, 1000, &target), 1);

@@ -89,6 +89,47 @@ TEST(Touch, ResentRecordKeepsTheStableLuminance) {
     }
 }
 
+// A second tap on the same spot: after touch metering ended (a no-touch record, the reset band, a
+// record refused while the tuning had touch off) the same windows start it again, mapped anew and with the stable
+// luminance cleared.
+TEST(Touch, SameWindowsAfterTheEndRestart) {
+    enum End { kClear, kResetBand, kSwitchedOff };
+    const End ends[] = {kClear, kResetBand, kSwitchedOff};
+    for (End end : ends) {
+        TouchFixture f;
+        capture_log(0);
+        f.m.t().flow.touch_band[0] = 150;
+        f.m.t().flow.touch_band[1] = 50;
+        const ae_touch_info tap = f.one(-500, 500, -500, 500, 7);
+        f.set(tap);
+        switch (end) {
+            case kClear: f.set(f.one(-1000, -1000, -1000, -1000)); break;
+            case kResetBand:
+                f.touch().toh_y = 400;
+                f.m.s().nb.target.touch.stable_y = 100;
+                check_touch_reset_v7_0(f.m.d);
+                break;
+            case kSwitchedOff:
+                f.m.t().flow.touch_en = 0;
+                f.set(tap);
+                f.m.t().flow.touch_en = 1;
+                break;
+        }
+        ASSERT_EQ(f.touch().touch, 0) << end;
+        f.m.s().nb.target.touch.stable_y = 900;
+        f.set(tap);
+        SCOPED_TRACE(end);
+        EXPECT_EQ(f.touch().touch, 1);
+        const ae_touch_blocks& b = f.touch().win[0];
+        EXPECT_EQ(b.x_lo, 8);
+        EXPECT_EQ(b.x_hi, 24);
+        EXPECT_EQ(b.y_lo, 6);
+        EXPECT_EQ(b.y_hi, 18);
+        EXPECT_EQ(b.weight, 7u);
+        EXPECT_EQ(f.m.s().nb.target.touch.stable_y, 0);
+    }
+}
+
 // More windows than the record holds read as all nine; the luminance weighs each window by its
 // 32-bit weight (products past 32 bits included).
 TEST(Touch, LuminanceAndCountAboveNine) {

@@ -4,9 +4,12 @@
 #include <math.h>
 #include <stddef.h>
 
+#include <algorithm>
+
 #include "ae_camera_v6_s.h"
 #include "ae_loop_tuning.h"
 #include "ae_v6_s_host.h"
+#include "ae_v6_s_report_records.h"
 
 using namespace ae_v6_s_host;
 
@@ -806,4 +809,73 @@ TEST(V6sFlowHost, AiHdrAndAutoHdrGates) {
     EXPECT_EQ(count_with("auto_det_hdr:1, "), 1u);
     EXPECT_EQ(count_with("[auto_hdr_detect_v6_s] hdrdt_state:1, "), 1u);
     EXPECT_EQ(count_with("auto_hdr_detect_v7_0"), 0u);
+}
+
+namespace {
+
+// The value after "label:" in a line.
+long field(const std::string& line, const char* label) {
+    const size_t p = line.find(std::string(label) + ":");
+    return p == std::string::npos ? -1 : atol(line.c_str() + p + strlen(label) + 1);
+}
+
+}  // namespace
+
+// mVHDR (target mode 6) through the exports: the HDR CW value is the mHDR CW value of each frame's
+// sensor statistics (its LE histogram's mean level x16), not the frame's CWV; the ratio smoothing's
+// EV-change weight reads its change from the previous frame, so it rises on the frame the scene
+// steps by a stop and falls back once the level holds; the EXIF record carries both values.
+TEST(V6sFlowHost, MvhdrCwValueFollowsTheSensorStatistics) {
+    Host h;
+    sane_tuning(h);
+    ae_hdr_Param& t = h.nvram->hdr;
+    t.rtsm_en = 1;  // weight 100 with no EV change, 900 at two stops
+    t.rtsm_wt.cnt = 2;
+    t.rtsm_wt.x[0] = 0;
+    t.rtsm_wt.x[1] = 2000;
+    t.rtsm_wt.y[0] = 100;
+    t.rtsm_wt.y[1] = 900;
+    // A target the frames stay far below, so that AE keeps moving (a stable AE takes the first
+    // weight whatever the change).
+    t.mvhdr_tgt.cnt = 1;
+    t.mvhdr_tgt.y[0] = 3000;
+    ASSERT_NO_FATAL_FAILURE(h.start_and_init());
+    h.scene(600);  // the frame's CWV, which the mVHDR frames no longer converge on
+    std::vector<uint32_t> sensor(AE_V6_S_MHDR_SENSOR_BUF_BYTES / 4);
+    ae_mhdr_stat_v6_s mhdr = {1, 200, {10, 10}, reinterpret_cast<uintptr_t>(sensor.data())};
+    h.in.mhdr_stat = reinterpret_cast<uintptr_t>(&mhdr);
+    int32_t runtime[64] = {6, 2};
+    ae_algo_item item = {0, sizeof runtime, runtime};
+    ASSERT_EQ(h.ctrl(AE_V6_S_CTRL_SET_RUNTIME_V2, &item, sizeof item), 1);
+    setenv("vendor.debug.ae.log.level", "516", 1);  // HDR lines too
+    // LE histogram level by frame: bin 40 (CW value 640), then a stop brighter (bin 80, 1280).
+    struct Frame { uint32_t bin; long cwv, cwv_prev, delta, weight; } frames[] = {
+        {40, 640, 0, -1, -1},  // the first frame's change counts from nothing
+        {40, 640, 640, 0, 100},
+        {80, 1280, 640, 1000, 500},
+        {80, 1280, 1280, 0, 100},
+    };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.bin);
+        std::fill(sensor.begin(), sensor.end(), 0u);
+        sensor[96 + f.bin] = 100;   // LE histogram at word 96
+        sensor[352 + f.bin] = 100;  // SE histogram at word 352
+        mhdr.valid = 1;
+        mhdr.ratio = 200;           // percent; the main converts it in place
+        host_lines().clear();
+        ASSERT_EQ(h.frame(), 1);
+        const Lines smooth = host_lines_with("[set_mhdr_ratio_smooth] LimitRatioTbl");
+        ASSERT_EQ(smooth.size(), 1u);
+        EXPECT_EQ(field(smooth[0], "CWV"), f.cwv);
+        if (f.delta >= 0) {
+            EXPECT_EQ(field(smooth[0], "u4DeltaIndex"), f.delta);
+            EXPECT_EQ(field(smooth[0], "HdrRatioConvergeLimit"), f.weight);
+        }
+        ae_exif_info_v6_s info;
+        ae_exif_data_v6_s data;
+        uint64_t exif[2] = {reinterpret_cast<uintptr_t>(&info), reinterpret_cast<uintptr_t>(&data)};
+        ASSERT_EQ(h.ctrl(AE_V6_S_CTRL_GET_EXIF, nullptr, 0, exif, sizeof exif), 1);
+        EXPECT_EQ(static_cast<long>(info.entry[1001].value), f.cwv);
+        EXPECT_EQ(static_cast<long>(info.entry[1002].value), f.cwv_prev);
+    }
 }

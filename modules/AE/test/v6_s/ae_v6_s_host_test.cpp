@@ -108,7 +108,7 @@ TEST(V6sHost, DefaultPlatformStartsFromTheInitRecord) {
 TEST(V6sHost, ApiDumpLeavesFixedRecordsAlone) {
     Host host;
     ASSERT_NO_FATAL_FAILURE(host.start());
-    cam3a_test::ScratchDir tmp;
+    cam3a_test::ScratchDir tmp(cam3a_test::ScratchDir::Root::kShort);  // the dump's paths are bounded
     setenv("TMPDIR", tmp.path().c_str(), 1);
     setenv("vendor.debug.ae.if.dump.enable", "1", 1);
     setenv("vendor.debug.ae.log.level", "4", 1);  // the dump's lines are information lines

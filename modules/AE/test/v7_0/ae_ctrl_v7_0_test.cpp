@@ -1,12 +1,16 @@
 // The v7_0 controls through libmerrow's exports: refused calls and items, the metering window, the
 // custom weighting, the device record, fatal items, and the items a careless host may send (null
-// item lists, items without data, tables without a pointer).
+// item lists, items without data, tables without a pointer, addresses that an item's size cuts).
 #include <gtest/gtest.h>
+#include <stddef.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
 
+#include "ae_ctrl_items.h"
 #include "ae_host_capture.h"
 #include "ae_init_items.h"
 #include "ae_pline_types.h"
@@ -42,6 +46,18 @@ protected:
         void* ptrs[2] = {&device, gains};
         ae_algo_item item() { return {2, sizeof ptrs, ptrs}; }
     };
+
+    // The debug ring's descriptor, and the query through output item 2: the ring's size into a
+    // descriptor without a buffer, the ring itself into a buffer large enough.
+    struct DbgDescriptor {
+        uint32_t size, unused;
+        void* buffer;
+    };
+    int dbg_query(DbgDescriptor* d) {
+        ae_algo_item get = {2, sizeof *d, d};
+        ae_algo_item_group out = {1, &get};
+        return lib.ctrl(AE_ALGO_CTRL_DBG_INFO, kSensor, nullptr, 0, &out, sizeof out);
+    }
 
     ae_v7_0_test::TuningFiles db;
     Merrow lib;
@@ -242,19 +258,14 @@ TEST_F(AeV7Ctrl, QueriesFillWholeRecordsAndTheHeadOfShortOnes) {
 }
 
 TEST_F(AeV7Ctrl, DebugStateGoesOutAndComesBack) {
-    struct Descriptor {
-        uint32_t size, unused;
-        void* buffer;
-    } d = {0, 0, nullptr};
-    ae_algo_item get = {2, sizeof d, &d};
-    ae_algo_item_group out = {1, &get};
+    DbgDescriptor d = {0, 0, nullptr};
     // First the size to allocate.
-    EXPECT_EQ(lib.ctrl(AE_ALGO_CTRL_DBG_INFO, kSensor, nullptr, 0, &out, sizeof out), 1);
+    EXPECT_EQ(dbg_query(&d), 1);
     ASSERT_GT(d.size, 515624u);
     std::vector<uint8_t> ring(d.size);
     d.buffer = ring.data();
     host_lines().clear();
-    EXPECT_EQ(lib.ctrl(AE_ALGO_CTRL_DBG_INFO, kSensor, nullptr, 0, &out, sizeof out), 1);
+    EXPECT_EQ(dbg_query(&d), 1);
     ASSERT_EQ(host_lines_with("[ae_algo_ctrl][GetDBG][0] query data done").size(), 1u);
 
     // The captured state restored; a damaged image is refused before it is read.
@@ -277,4 +288,77 @@ TEST_F(AeV7Ctrl, DebugStateGoesOutAndComesBack) {
     EXPECT_EQ(lib.ctrl(AE_ALGO_CTRL_DBG_INFO, kSensor, nullptr, 0, &sum_out, sizeof sum_out), 1);
     EXPECT_EQ(host_lines_with("[ae_algo_ctrl]"),
               Lines{"[ae_algo_ctrl][GetDBG][0] warning, info size mismatch, size:10/412\n"});
+}
+
+// Items that hand the host's buffers by address, cut inside the address (the exports fuzzer's
+// 12-byte scene record: fuzz/regressions/ae_exports/vsync_sa_table_pointer_cut.bin): the address
+// reads as absent, as though the host had left it out, never as its low bytes over zeros; what
+// the item covers whole is taken as it stands.
+TEST_F(AeV7Ctrl, AnAddressTheItemCutsReadsAsAbsent) {
+    // Custom weights that fit the centre metering window of the 120 x 90 grid (40 x 30), so that
+    // only the address decides whether they are taken.
+    uint32_t modes[8] = {0, 1, 0, 0, 0, 50, 0, 0};
+    int32_t win[8] = {0, 119, 0, 89, 0, 0, 4000, 3000};
+    ASSERT_EQ(onchange({{0, sizeof modes, modes}}), 1);
+    ASSERT_EQ(vsync({{4, sizeof win, win}}), 1);
+    // The debug ring's size, which a restore descriptor names.
+    DbgDescriptor ring = {0, 0, nullptr};
+    ASSERT_EQ(dbg_query(&ring), 1);
+    ASSERT_GT(ring.size, 0u);
+    std::vector<uint8_t> ring_image(ring.size);
+
+    uint8_t table[64];
+    memset(table, 0x5a, sizeof table);
+    ae_vsync_sa_item sa = {11, sizeof table, table, 300, 2000, 1};
+    ae_vsync_fa_item fa;
+    memset(&fa, 0, sizeof fa);
+    fa.mag = 7;
+    fa.table_size = sizeof table;
+    fa.table = table;
+    fa.ev_comp = 300;
+    fa.ev_idx = 2000;
+    DeviceItem dev;
+    std::vector<int32_t> weights(40 * 30, 3);
+    ae_runtime_weight_item weight = {0, 40, 30, 0, weights.data()};
+    DbgDescriptor restore = {ring.size, 0, ring_image.data()};
+    char device_line[96];
+    snprintf(device_line, sizeof device_line, "[ae_algo_ctrl][OnChange][0] Error, invalid para, device:%x, gain:0\n",
+             static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&dev.device)));
+    const std::string ring_size = std::to_string(ring.size);
+
+    // The item's size ends in the middle of the address.
+    constexpr size_t kHalf = sizeof(void*) / 2;
+    struct Case {
+        const char* name;
+        uint32_t ctrl;
+        ae_algo_item item;
+        int result;
+        const char* head;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"scene table", AE_ALGO_CTRL_SET_VSYNC_INFO,
+         {12, static_cast<uint32_t>(offsetof(ae_vsync_sa_item, table) + kHalf), &sa}, 1, "[ae_algo_ctrl][Vsync][0] sa",
+         {"[ae_algo_ctrl][Vsync][0] sa mag:11, ev_idx:0, ev_comp:0\n"}},
+        {"face table", AE_ALGO_CTRL_SET_VSYNC_INFO,
+         {13, static_cast<uint32_t>(offsetof(ae_vsync_fa_item, table) + kHalf), &fa}, 1, "[ae_algo_ctrl][Vsync][0] fa",
+         // The long log line: the text, no windows, its closing newline.
+         {"[ae_algo_ctrl][Vsync][0] fa mag:7, ev_idx:0, ev_comp:0, fa_cnt:0, fd_cnt:0, fa_valid:1\n\n"}},
+        {"gain table", AE_ALGO_CTRL_SET_RUN_TIME_INFO,
+         {2, static_cast<uint32_t>(offsetof(ae_runtime_device_item, gains) + kHalf), dev.ptrs}, 0,
+         "[ae_algo_ctrl][OnChange][0] Error", {device_line}},
+        {"custom weights", AE_ALGO_CTRL_SET_RUN_TIME_INFO,
+         {8, static_cast<uint32_t>(offsetof(ae_runtime_weight_item, table) + kHalf), &weight}, 1,
+         "[ae_algo_ctrl][OnChange][0] cust",
+         {"[ae_algo_ctrl][OnChange][0] cust weight disable, reset table, W/H:40/30, tbl:(nil)\n"}},
+        {"debug restore", AE_ALGO_CTRL_DBG_INFO,
+         {1, static_cast<uint32_t>(offsetof(DbgDescriptor, buffer) + kHalf), &restore}, 1, "[ae_algo_ctrl][SetDBG][0]",
+         {"[ae_algo_ctrl][SetDBG][0] error, invalid para, size:" + ring_size + "/" + ring_size + ", ptr:(nil)\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_lines().clear();
+        EXPECT_EQ(ctrl_in(c.ctrl, {c.item}), c.result);
+        EXPECT_EQ(host_lines_with(c.head), c.lines);
+    }
 }

@@ -28,6 +28,7 @@ struct ExifInstance : MeterInstance {
         s().stat_links.main.aao = stat.aao();
         s().stat_links.main.hist = stat.hist();
         s().stat_links.main.map = stat.map();
+        s().stat_links.main.ext[0] = stat.ext0();
     }
 };
 
@@ -162,6 +163,37 @@ TEST(AeExif, DataBlockHistograms) {
     EXPECT_EQ(memcmp(d.unused, before.data() + 16384 + 5136, sizeof d.unused), 0);
 }
 
+// With the ROI map on, the three histograms are the ROI-map statistics of the first further block,
+// where the scene measures read them (Y, colour mix, short-exposure Y), not the bytes at the same
+// offsets of the metering map; within the call and from the snapshot after it.
+TEST(AeExif, RoiMapHistogramsFromTheFurtherBlock) {
+    ExifInstance inst;
+    inst.t().meter.roi_map_en = 1;
+    struct Case { uint32_t offset; uint32_t exif_hist; } cases[] = {
+        {AE_ROI_HIST_MIX, 0}, {AE_ROI_HIST_Y, 1}, {AE_ROI_HIST_SE_Y, 2},
+    };
+    for (const auto& c : cases) {
+        for (uint32_t i = 0; i < 4; ++i) {
+            StatBuffer::put(inst.stat.ext0() + c.offset + 4 * i, 100 * (c.exif_hist + 1) + i);
+            StatBuffer::put(inst.stat.map() + c.offset + 4 * i, 7);
+        }
+        StatBuffer::put(inst.stat.ext0() + c.offset + 4 * 1023, 50 + c.exif_hist);
+    }
+    for (const bool snapshot : {false, true}) {
+        if (snapshot) {
+            save_stat_snapshot_v7_0(inst.d);
+            std::fill(inst.stat.bytes.begin(), inst.stat.bytes.end(), 0);
+        }
+        Blocks k;
+        fill(k, inst.d);
+        for (const auto& c : cases) {
+            const uint32_t base = 100 * (c.exif_hist + 1);
+            EXPECT_EQ(k.b->data.hist[c.exif_hist][0], 4 * base + 6) << c.exif_hist << " " << snapshot;
+            EXPECT_EQ(k.b->data.hist[c.exif_hist][255], 50 + c.exif_hist) << c.exif_hist << " " << snapshot;
+        }
+    }
+}
+
 // After the snapshot the instance holds no address in the host's buffer: a later request reads the
 // frame's histograms even when the host has reused (here: cleared) its buffer.
 TEST(AeExif, ReadsTheSnapshotNotTheHostBuffer) {
@@ -181,7 +213,7 @@ TEST(AeExif, ReadsTheSnapshotNotTheHostBuffer) {
 }
 
 // The snapshot keeps of each frame what the data half reads from either source (the AAHO block or,
-// with the ROI map on, the map region), whichever the tuning chooses when the request comes: on
+// with the ROI map on, the ROI-map statistics of the first further block), whichever the tuning chooses when the request comes: on
 // random histograms, after the host has reused its buffer, the data half is the one read from the
 // host's buffer within the call; a second frame's snapshot replaces the first's.
 TEST(AeExif, SnapshotKeepsTheHistogramsOfBothSources) {
@@ -210,6 +242,7 @@ TEST(AeExif, SnapshotKeepsTheHistogramsOfBothSources) {
         ae_v7_0_state& s = inst.s();
         s.links.aaho_stat = s.stat_links.main.hist = inst.stat.hist();
         s.stat_links.main.map = inst.stat.map();
+        s.stat_links.main.ext[0] = inst.stat.ext0();
         s.links.aao_stat = s.stat_links.main.aao = inst.stat.aao();
         const std::vector<uint8_t> within = both();
         save_stat_snapshot_v7_0(inst.d);
@@ -223,9 +256,9 @@ TEST(AeExif, DebugSummary) {
     MeterInstance inst;
     ae_v7_0_state& s = inst.s();
     s.metering.bv.real_x1000 = -1250;
-    s.meter.cwr[0] = 500;
-    s.meter.cwr[1] = 600;
-    s.meter.hs_gn[2] = 31;
+    s.nb.target.cwr = 500;              // the frame's CWR
+    s.meter.frame.exp_cwr = 600;        // the AE exposure CWR the target decided
+    s.nb.target.own.info.hs.gain[2] = 31;  // the stretch's bright-tone gain
     ae_dbg_summary r;
     memset(&r, 0xEE, sizeof r);
     get_ae_dbg_summary(&r, inst.d);
@@ -336,6 +369,8 @@ TEST(AeExif, ClosedLoopEntriesHoldTheInstanceState) {
     EXPECT_EQ(e[903].value, static_cast<uint32_t>(host.frame));
     EXPECT_GT(e[744].value, 0u);
     EXPECT_EQ(e[912].value, 120u * 90u);
-    // The groups of the metering targets stay zero until they are built.
-    for (uint32_t n = 781; n <= 816; ++n) EXPECT_EQ(e[n].tag, 0u) << n;
+    // The groups of the metering targets are filled (their values against the targets' state:
+    // ReportLoop in the targets' tests), and 780 between the groups is not.
+    for (uint32_t n = 781; n <= 816; ++n) EXPECT_EQ(e[n].tag, AE_EXIF_TAG_BASE + n) << n;
+    EXPECT_EQ(e[780].tag, 0u);
 }

@@ -154,8 +154,8 @@ TEST_F(AeInfoLogV7, CatLinesForTheAutoTestTool) {
     ae_v7_0_state& s = *v7_0_state(instance);
     s.common.vsync.cal = 1;
     s.common.delay = 2;
-    s.meter.scene_prob[0] = 10;
-    s.meter.scene_prob[6] = 70;
+    s.nb.target.own.info.prob.prob[0] = 10;   // AET
+    s.nb.target.own.info.prob.prob[19] = 70;  // Face
     s.common.stable.is_stable = 1;
     s.metering.stat.cwv_y = 500;
     s.nb.target.cwr = 600;

@@ -1,6 +1,6 @@
 // Host addresses inside items that the item's declared size cuts: the bytes an item leaves out read
 // as zeros, so a cut pointer would be a few of the host's bytes over zeros, an address the host
-// never gave (the exports fuzzer crashed on a scene-table record of 11 bytes:
+// never gave (the exports fuzzer crashed on a scene-table record of 12 bytes:
 // fuzz/regressions/ae_exports/vsync_sa_table_pointer_cut.bin). Such a field reads
 // as absent; a field the item covers whole is taken as it stands.
 #include <gtest/gtest.h>

@@ -49,6 +49,7 @@ struct StatBuffer {
     uint8_t* aao() { return bytes.data() + AE_STAT_AAO_OFFSET; }
     uint8_t* hist() { return bytes.data() + AE_STAT_HIST_OFFSET; }
     uint8_t* map() { return bytes.data() + AE_STAT_MAP_OFFSET; }
+    uint8_t* ext0() { return bytes.data() + AE_STAT_EXT0_OFFSET; }
     uint8_t* raw() { return bytes.data() + AE_STAT_EXT1_OFFSET; }
     uint32_t w() { return aao()[AE_AAO_GRID_W]; }
 

@@ -40,8 +40,6 @@ void af_core_SetHybridRecord(uint32_t device, int32_t index, const void* record,
 // AF_GET_TUNING_PARAM: the tuning block of `type` in use and its length in 32-bit words; false
 // (null, 0) for a type not served or a block not set.
 bool af_core_GetTuningBlock(uint32_t device, uint32_t type, void** block, int32_t* words);
-// AF_GET_AF_INFO: min(bytes, 40) bytes of the AF information summary into `out`.
-void af_core_GetAfInfo(uint32_t device, void* out, int32_t bytes);
 
 // The statistics commands (7, 39, 10, 24 and item 1 of 41); buffer sizes are the host's.
 void af_core_InitHwConfig(uint32_t device, const af_V1HwConfigIn* in, af_V1HwConfigOut* out);
@@ -63,3 +61,17 @@ void af_core_SetSyncInfo(uint32_t device, af_SyncRecord* record);
 void af_core_SetFocusPos(uint32_t device, af_SyncRecord* record, int32_t target);
 void af_core_SetOtpInfo(uint32_t device, const void* otp, int32_t size);
 void af_core_SyncAF(uint32_t device, af_SyncRecord* record, int32_t flag);
+// AF_GET_DGB_INFO: the device's debug list as it stands plus, for this copy only, ids 177 and 7,
+// the synchronisation and group 315 records and the packed debug block (into `second` when
+// given, else as id-274 words). The first min(size / 8, 2,048) entry slots of `out` get the
+// entries (at most the count of them), the rest of those slots zeros; nothing for a size below 8
+// or a null `out`. The list is left as it was. Nothing without a Main buffer.
+void afc_getDebugInfo(uint32_t device, void* out, int32_t size, void* second, int32_t second_size);
+
+// AF_GET_AF_INFO: copies min(size, 40) bytes of the device's AF information summary to `out`;
+// returns the bytes copied (0 for a null `out`, a size of 0 or less, or no Main buffer).
+int32_t afc_getAfInfo(uint32_t device, void* out, int32_t size);
+
+// Lays out the device's debug block in its Main buffer: every item in its place, all absent but
+// the frame record. Nothing without a Main buffer.
+void afc_initDebugBlock(uint32_t device);

@@ -74,13 +74,6 @@ bool af_core_GetTuningBlock(uint32_t device, uint32_t type, void** block, int32_
     return true;
 }
 
-void af_core_GetAfInfo(uint32_t device, void* out, int32_t bytes) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
-    if (!main || !out || bytes <= 0) return;
-    const size_t n = static_cast<size_t>(bytes) < sizeof main->af_info ? static_cast<size_t>(bytes) : sizeof main->af_info;
-    memcpy(out, &main->af_info, n);
-}
-
 void af_core_InitHwConfig(uint32_t device, const af_V1HwConfigIn* in, af_V1HwConfigOut* out) {
     af_Stats_Data* stats = AF_GetBuf_Stats(device);
     if (stats) Stats_InitHwConfig(stats, in, out);

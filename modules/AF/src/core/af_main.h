@@ -6,9 +6,13 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "af_debug_history.h"
+#include "af_debug_list.h"
+#include "af_debug_pack.h"
 #include "af_frame_items.h"
 #include "af_hw_items.h"
 #include "af_init_items.h"
+#include "af_process_items.h"
 #include "af_tuning_view.h"
 
 struct af_db_DBHandle;
@@ -66,33 +70,6 @@ struct af_MainFocus {
     int32_t range_min;
 };
 
-// Group 13, the part AF_GET_AF_INFO returns: the 40-byte AF information summary, written by the
-// search step and at the end of every frame.
-struct af_AfInfoSummary {
-    int16_t dac_valid_min;
-    int16_t dac_valid_max;
-    int16_t dac_search_min;
-    int16_t dac_search_max;
-    int16_t dac_fail;
-    int16_t step_limit;
-    int16_t dac_curr;
-    int16_t dac_eq;
-    float fv;
-    uint32_t input_flag;
-    uint8_t point_count;
-    int8_t main_word;
-    int8_t af_mode;
-    int8_t frame_input_byte;
-    int32_t win_stat0;
-    int16_t frame_input_word;
-    int16_t output_words[2];
-    uint8_t unused_38[2];
-};
-static_assert(sizeof(af_AfInfoSummary) == 40, "af_AfInfoSummary size");
-static_assert(offsetof(af_AfInfoSummary, fv) == 16, "af_AfInfoSummary.fv");
-static_assert(offsetof(af_AfInfoSummary, point_count) == 24, "af_AfInfoSummary.point_count");
-static_assert(offsetof(af_AfInfoSummary, win_stat0) == 28, "af_AfInfoSummary.win_stat0");
-static_assert(offsetof(af_AfInfoSummary, output_words) == 34, "af_AfInfoSummary.output_words");
 
 // Group 8: the frame's results, kept whole to be copied out.
 struct af_MainResults {
@@ -107,6 +84,27 @@ struct af_MainDatabase {
     config::af_group_Param* group;  // the loaded group record; null until a set is loaded
 };
 
+// Group 13: the debug information. The list is what the host reads; the block's items are packed
+// into it (or into a buffer of the host) when the host asks.
+inline constexpr int32_t kAfDebugPackBufferSize = 8192;
+struct af_MainDebug {
+    af_DebugInfo list;
+    af_DebugInfo saved;  // the list as the host's request found it, put back after the copy out
+    af_DebugItem items[kAfDebugItemCount];
+    uint8_t area[kAfDebugDataSize];  // the items' bytes
+    uint8_t pack_buffer[kAfDebugPackBufferSize];
+    // Words the host's request adds to the list; the state machine writes them, 0 until it does.
+    int32_t id177_gate;       // id 177 goes out while this is positive
+    int32_t id177_value;
+    int32_t id315_enable;     // the group 315 record goes out while this is non-zero
+    int32_t id315_words[9];
+    int32_t date_done;        // the database's date has been read (it is read once)
+    af_DebugSearchFrames search_frames;
+    af_DebugMonitor monitor;
+    int32_t search_countdown;  // frames still recorded as search frames after a search ends
+    af_AfInfoSummary summary;  // what AF_GET_AF_INFO returns
+};
+
 struct af_Main_Data {
     int32_t device;                  // 1
     af_TuningPtrs tuning;            // 2
@@ -119,7 +117,7 @@ struct af_Main_Data {
     af_NvramData nvram;              // 10: the last NVRAM block given, or zeros
     // 11: frame time, search bookkeeping and focus areas come with the per-frame flow.
     af_MainDatabase db;              // 12
-    af_AfInfoSummary af_info;        // 13; the rest of the debug information comes with its recorder
+    af_MainDebug debug;              // 13
     // 14 and 15: parameter-map rows and the contrast search.
     int32_t device_copy;             // 16
     // 17 and 18: lock words, build type and the tuning slots.

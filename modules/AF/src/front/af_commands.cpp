@@ -128,9 +128,7 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
         case AF_SET_HYBRID_DATA2:
             if (p && size > 0) af_core_SetHybridRecord(device, command == AF_SET_HYBRID_DATA1 ? 0 : 1, p, size);
             return;
-        case AF_GET_AF_INFO:
-            if (p && size > 0) af_core_GetAfInfo(device, p, size);
-            return;
+        case AF_GET_AF_INFO: afc_getAfInfo(device, p, size); return;
         case AF_TARGET_ASSIST_MOVE: AF_LOG("AF_TARGET_ASSIST_MOVE is not support."); return;
         case AF_GET_TUNING_PARAM: get_tuning_param(device, list); return;
         case AF_ALLOC_WIN_STAT_BUFFER: alloc_win_stat_buffer(device, iface, list); return;
@@ -164,6 +162,14 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
             break;
         case AF_DO_BANK_AFO:
             if (d[0] && d[1] && d[2]) af_core_DoBankAfo(device, d[0], list.items[0].size, read_u32(d[1]), read_u32(d[2]));
+            break;
+        case AF_GET_DGB_INFO:
+            // A user build's skip comes with the build type.
+            if (list.number < 1) {
+                AF_LOG("AF_Warning. cmd AFC_GET_DGB_INFO no input.\n");
+            } else if (d[0]) {
+                afc_getDebugInfo(device, d[0], list.items[0].size, d[1], d[1] ? list.items[1].size : 0);
+            }
             break;
         case AF_SET_MF_POS:
             if (d[0]) af_core_SetMfPos(device, read_u32(d[0]));
@@ -235,7 +241,7 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
             if (d[0] && list.number >= 4) write_i32(d[0], list.items[3].size, offsetof(af_HandleInput, ai_map_size));
             break;
         default:
-            // The core's own commands (2 to 6, 8, 11, 12, 32 to 36, 43) get their bodies with the
+            // The core's own commands (2 to 6, 8, 11, 32 to 36, 43) get their bodies with the
             // core's flow; their items are bound here and copied back below.
             break;
     }

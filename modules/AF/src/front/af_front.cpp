@@ -54,6 +54,7 @@ int32_t af_front_init(uint32_t device, af_ProcessParam* in, uint32_t in_size, vo
     if (iface) iface->create_info = info;
 
     af_core_CreateModules(device, info.disable_modules);
+    afc_initDebugBlock(device);
     af_core_AttachDatabase(device, &info);
 
     af_GetProperty(device, AF_PROP_SYSTRACE, 0);

@@ -55,3 +55,12 @@ void SyncAF_SetSyncInfo(af_SyncAF_Data* data, af_SyncRecord* record, int32_t af_
 void updateAFOTPInfo(af_SyncAF_Data* data, const void* otp, int32_t size);
 // AF_SYNC_AF: the mapped DAC to focus at, or -1.
 int32_t syncAF(af_SyncAF_Data* data, int32_t flag, af_SyncRecord* record);
+// The synchronisation values the host's debug information carries, in the order of their ids
+// (293, 295, 297 .. 301, 306, 307, 309).
+inline constexpr int32_t kAfSyncDebugCount = 10;
+struct af_SyncAF_DebugValues {
+    int32_t values[kAfSyncDebugCount];
+};
+// Fills `out` and returns 1 when the module holds synchronisation data (any of it non-zero),
+// else 0.
+int32_t SyncAF_GetDebugValues(const af_SyncAF_Data* data, af_SyncAF_DebugValues* out);

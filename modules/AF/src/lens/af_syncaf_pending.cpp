@@ -21,3 +21,7 @@ void SyncAF_SetSyncInfo(af_SyncAF_Data*, af_SyncRecord*, int32_t) {}
 void updateAFOTPInfo(af_SyncAF_Data*, const void*, int32_t) {}
 
 int32_t syncAF(af_SyncAF_Data*, int32_t, af_SyncRecord*) { return -1; }
+int32_t SyncAF_GetDebugValues(const af_SyncAF_Data*, af_SyncAF_DebugValues* out) {
+    if (out) *out = {};
+    return 0;
+}

@@ -39,3 +39,6 @@ int32_t AF_GetState_PointLight(uint32_t device);
 
 // One frame of the module.
 void PointLight_RunFrame(af_PointLight_Data* data, const af_PointLight_FrameIn* in, af_PointLight_FrameOut* out);
+
+// 1 while the max enable (bit 11 of the module's control word) is set, else 0.
+int32_t PointLight_GetMaxFlag(const af_PointLight_Data* data);

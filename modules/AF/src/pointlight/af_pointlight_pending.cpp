@@ -7,3 +7,5 @@ void PointLight_RunFrame(af_PointLight_Data*, const af_PointLight_FrameIn*, af_P
     out->enabled = 0;
     out->detected = 0;
 }
+
+int32_t PointLight_GetMaxFlag(const af_PointLight_Data*) { return 0; }

@@ -1,6 +1,7 @@
 #include "af_search_Fit.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "af_search_Matrix.h"
 
@@ -55,6 +56,15 @@ double af_search_polyEval(const double* coefficients, int32_t d, double x) {
         power *= x;
     }
     return sum;
+}
+
+bool af_search_vertex(const double* coefficients, double low, double high, int32_t* vertex) {
+    const double c1 = coefficients[1], c2 = coefficients[2];
+    if (c2 == 0.0) return false;
+    const double v = std::trunc(0.5 - c1 / (2.0 * c2));
+    if (!(v >= low && v <= high)) return false;
+    *vertex = static_cast<int32_t>(v);
+    return true;
 }
 
 int32_t af_search_polyFit(const af_search_FitJob* job) {

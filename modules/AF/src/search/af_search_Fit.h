@@ -22,6 +22,11 @@ struct af_search_FitJob {
 // The sum of c_k x^k for k < d, accumulated in order.
 double af_search_polyEval(const double* coefficients, int32_t d, double x);
 
+// The vertex of c0 + c1 x + c2 x^2 as a lens position, trunc(0.5 - c1 / (2 c2)), into *vertex
+// when c2 is not 0 and it lies in [low, high] (tested before it becomes an integer, so a vertex
+// far outside never converts); false otherwise.
+bool af_search_vertex(const double* coefficients, double low, double high, int32_t* vertex);
+
 // The least-squares fit through the normal equations. 0 on success; 1 with fewer points than
 // coefficients (nothing written) or a singular system (coefficients untouched); else the first
 // failing matrix operation's code. The determination is written whenever n - d >= 1 (0 otherwise)

@@ -137,7 +137,7 @@ int32_t af_search_process(af_search_Handle* handle, const af_search_Input* input
     af_search_State& state = handle->state;
     state.input = *input;
     // Step body: the search algorithm proper (af_search_Step.h; interim bodies until it is built).
-    if (handle->config.modeFlag & 0x2) {
+    if (handle->config.modeFlag & af_search_kModeOneShot) {
         af_search_stepOneShot(handle);
     } else {
         af_search_stepSearch(handle);

@@ -44,6 +44,47 @@ enum : int32_t {
     af_search_kWorkspaceSize = 704,  // doubles of fitting scratch space in the handle
 };
 
+// modeFlag: the search's switches.
+enum : int32_t {
+    af_search_kModeTrough = 0x1,              // every peak role taken by the FV minimum
+    af_search_kModeOneShot = 0x2,             // the one-shot step instead of the search step
+    af_search_kModeClusterLow = 0x4,          // the boundary-cluster rule may confirm the low side
+    af_search_kModeClusterHigh = 0x8,         // ... the high side
+    af_search_kModeSlopeLow = 0x10,           // the monotonic-slope rule may confirm the low side
+    af_search_kModeSlopeHigh = 0x20,          // ... the high side
+    af_search_kModeAcceptLowBoundary = 0x40,  // a peak in the low boundary zone is accepted
+    af_search_kModeAcceptHighBoundary = 0x80,  // ... in the high boundary zone
+    af_search_kModeNoOuterSteps = 0x800,      // never full steps in the search range's outer zone
+    af_search_kModeInputEnds = 0x1000,        // inputFlag bit 0 ends the search at once, failed
+    af_search_kModeEndBracketed = 0x2000,     // both sides confirmed: end without extending a side
+};
+
+// inputFlag: what the caller says of a frame.
+enum : uint32_t {
+    af_search_kInputForceHigh = 0x1,  // a confirmed low side confirms the high side too
+    af_search_kInputDouble = 0x2,     // steps over visited ground may be doubled
+};
+
+// failFlag: why the search decided as it did.
+enum : int32_t {
+    af_search_kFailFlat = 0x2,             // the peak is too flat (or a one-shot run confirmed no side)
+    af_search_kFailFull = 0x4,             // the point list is full
+    af_search_kFailSlope = 0x8,            // the monotonic-slope rule fired
+    af_search_kFailBeyondSpan = 0x10,      // the fitted peak at or beyond the fitted points' span
+    af_search_kFailLowBoundary = 0x20,     // the fitted peak in the low boundary zone
+    af_search_kFailHighBoundary = 0x40,    // ... in the high boundary zone
+    af_search_kFailForced = 0x80,          // the high side was forced by the input
+    af_search_kFailCluster = 0x100,        // the boundary-cluster rule fired
+    af_search_kFailInput = 0x200,          // inputFlag bit 1 seen while not bracketed
+    af_search_kFailReversal = 0x400,       // the next move reverses the lens
+    af_search_kFailLoneBound = 0x800,      // after the peak: a single point on a valid bound
+    af_search_kFailBestAtEnd = 0x1000,     // ... the best point at an end of the visited range
+    af_search_kFailEqAnomaly = 0x2000,     // ... dacEq did not follow the last move
+    af_search_kFailRunBestAtEnd = 0x4000,  // ... the run's best point at an end of the visited range
+    af_search_kFailCoverage = 0x8000,      // ... the fitted peak lacks coverage on one side
+    af_search_kFailInputEnd = 0x10000,     // ended at once by the input
+};
+
 // Version words. setConfig writes the first three; setInfo writes all five.
 struct af_search_Info {
     uint32_t version;        // af_search_kVersion

@@ -55,3 +55,8 @@ void Stats_HandleBankAFO(af_Stats_Data* data, const void* bank, int32_t size, ui
 // A whole AFO statistics buffer (AF_DO_FULL_AFO, item 1 of AF_SETUP_AFO_V2); `size` as above,
 // against the length the configured grid needs.
 void doFullAFO(af_Stats_Data* data, const void* buffer, int32_t size);
+// The statistics word the host's debug information carries under id 7.
+int32_t Stats_GetDebugWord(const af_Stats_Data* data);
+
+// The four statistics words the statistics record carries under ids 116 .. 119.
+void Stats_GetDebugWords(const af_Stats_Data* data, int32_t out[4]);

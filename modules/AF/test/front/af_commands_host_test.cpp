@@ -314,3 +314,29 @@ TEST(AfCommandsHost, BindingLinesStopAfterFrameNine) {
     s.run(AF_SETUP_AFO_V2, items);
     EXPECT_TRUE(lines_containing("[afc_process]").empty());
 }
+
+// The information commands write within the host's size: AF_GET_AF_INFO at most its 40 bytes
+// (zeros before any frame), AF_GET_DGB_INFO into its items; an empty debug request only warns.
+TEST(AfCommandsHost, InfoCommandsStayWithinTheHostsSize) {
+    Session s(10);
+    struct Case { int32_t size; int32_t written; } cases[] = {{40, 40}, {16, 16}, {64, 40}, {0, 0}, {-1, 0}};
+    for (const auto& c : cases) {
+        HostBuffer info(c.size, 0xEE);
+        s.lib.process(s.device, AF_GET_AF_INFO, reinterpret_cast<af_ProcessParam*>(info.data()), c.size);
+        EXPECT_EQ(std::vector<uint8_t>(info.bytes.begin(), info.bytes.begin() + c.written), std::vector<uint8_t>(static_cast<size_t>(c.written), 0))
+            << c.size;
+        EXPECT_TRUE(info.tail_is(c.written, 0xEE) && info.guard_intact()) << c.size;
+    }
+    s.lib.process(s.device, AF_GET_AF_INFO, nullptr, 40);
+
+    std::vector<af_ProcessItem> none;
+    cam3a_test::LoggerCapture::clear();
+    s.run(AF_GET_DGB_INFO, none);
+    EXPECT_EQ(lines(), std::vector<std::string>{"AF_Warning. cmd AFC_GET_DGB_INFO no input.\n"});
+    for (const int32_t size : {16, 4, 0x4000}) {
+        HostBuffer out(size, 0xEE), second(64, 0xEE);
+        std::vector<af_ProcessItem> items = {{0, 0, out.data(), size, 0}, {0, 0, second.data(), 64, 0}};
+        s.run(AF_GET_DGB_INFO, items);
+        EXPECT_TRUE(out.guard_intact() && second.guard_intact()) << size;
+    }
+}

@@ -145,6 +145,33 @@ TEST(SearchFit, FitCurvesFitsTheWindowAndTheWholeList) {
     EXPECT_EQ(af_search_fitCurves(nullptr, &fit, h.workspace, af_search_kWorkspaceSize), InvalidParam);
 }
 
+// The vertex as a lens position: truncated towards zero, taken only inside the range asked for;
+// a flat quadratic has none, and a vertex beyond the int32 range (or not a number) is refused
+// before it could convert.
+TEST(SearchFit, VertexIsTakenOnlyInsideItsRange) {
+    const double nan = std::nan("");
+    struct Case {
+        double c[3];
+        double low, high;
+        bool found;
+        int32_t want;
+    } cases[] = {
+        {{0, 860, -1}, 0, 1000, true, 430},      // 0.5 + 430
+        {{0, -861, 1}, 0, 1000, true, 431},      // a trough: 0.5 + 430.5
+        {{0, 1, -1}, -10, 10, true, 1},          // 0.5 + 0.5
+        {{0, -4, -1}, -10, 10, true, -1},        // 0.5 - 2 = -1.5 truncates towards zero
+        {{0, 860, -1}, 0, 429, false, 0},        // outside the range
+        {{0, 860, 0}, 0, 1000, false, 0},        // no quadratic term
+        {{0, 1, -1e-12}, INT32_MIN, INT32_MAX, false, 0},  // 5e11: beyond int32
+        {{0, nan, -1}, 0, 1000, false, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t v = 0;
+        EXPECT_EQ(af_search_vertex(c.c, c.low, c.high, &v), c.found) << c.c[1] << " " << c.c[2];
+        EXPECT_EQ(v, c.want) << c.c[1] << " " << c.c[2];
+    }
+}
+
 // Storage: small matrices in the inline buffer, large ones on the heap; a resize the capacity
 // holds keeps the storage (heap or the caller's), one it does not hold moves.
 TEST(SearchMatrix, ResizeKeepsStorageThatHoldsTheShape) {

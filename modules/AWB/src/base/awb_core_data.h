@@ -68,7 +68,9 @@ struct awb_core_data {
     awb_gain_triple raw_pregain[3];  // high, middle and low colour temperature
     awb_xy_point ref_xy[5];       // the five spatial reference points; [2] is the default white point
     int32_t cct[4];               // colour-temperature block; cct[3] is what GET_CCT reports
-    int32_t scene_lv[2];          // the scene light value and the word after it
+    // The frame's LV (1/10 EV) and LV + 40 (the index of the tables that start at LV -4), as the
+    // frame input step took them: the one copy every reader of the scene LV uses.
+    int32_t scene_lv[2];
     int32_t cust_lv[2];           // preview and capture light values of the customer gain
     int32_t rgbw_ratio;           // 1024 = 1.0
     int32_t main_words[2];        // bookkeeping of the per-frame main

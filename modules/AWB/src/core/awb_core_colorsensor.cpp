@@ -33,7 +33,7 @@ float reading_value(const awb_cs_info_t& info, int32_t type) {
 
 awb_locus_context locus_context(const awb_core_data* core, const awb_locus_line* line) {
     const awb_nvram_layout& t = core->sub.tuning.nvram;
-    return {line, core->sub.core.input.lv, reinterpret_cast<const int32_t*>(t.prefercolor.raw),
+    return {line, core->scene_lv[0], reinterpret_cast<const int32_t*>(t.prefercolor.raw),
             reinterpret_cast<const int32_t*>(t.refinement.raw)};
 }
 

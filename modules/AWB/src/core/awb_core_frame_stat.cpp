@@ -306,13 +306,16 @@ void awb_block_pass(awb_core_data* core) {
                     const uint8_t* raw = k == 0 ? t.subwinf.raw : t.subwincwf.raw;
                     int32_t word[7];
                     std::memcpy(word, raw, sizeof(word));
-                    if (c.cls != cls || word[0] == 0 || cs.input.lv <= word[2] || c.x <= word[5] || c.y >= word[6]) continue;
+                    if (c.cls != cls || word[0] == 0 || core->scene_lv[0] <= word[2] || c.x <= word[5] ||
+                        c.y >= word[6]) {
+                        continue;
+                    }
                     ++cs.subwin[k].count;
                     cs.subwin[k].x += c.x;
                     cs.subwin[k].y += c.y;
                 }
-                if (c.cls == 5 && w(t.sunset, 0) == 1 && cs.input.lv >= w(t.sunset, 1) && c.x > boxes.box[5].x_lower &&
-                    c.x < w(t.sunset, 6)) {
+                if (c.cls == 5 && w(t.sunset, 0) == 1 && core->scene_lv[0] >= w(t.sunset, 1) &&
+                    c.x > boxes.box[5].x_lower && c.x < w(t.sunset, 6)) {
                     ++cs.sunset.count;
                     cs.sunset.r += c.r;
                     cs.sunset.g += c.g;
@@ -527,7 +530,7 @@ int32_t awb_light_summary(awb_core_data* core) {
         sky.mean_count = total >> 2;
         sky.bright_band = bright_best;
         if (best_count > 0) sky.xy = {sky.x_sum[best] / best_count, sky.y_sum[best] / best_count};
-        const int32_t lv = cs.input.lv;
+        const int32_t lv = core->scene_lv[0];
         const int32_t f = sr.lv_fade;
         int32_t weight = 0;
         if (f < 1) {

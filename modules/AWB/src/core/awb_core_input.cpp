@@ -30,10 +30,12 @@ void copy_frame_input(awb_core_data* core, const awb_input_t* in) {
     f.host_stat = in->stat;
     f.line_size = in->stat_line_size;
     f.smooth_enable = in->streaming;
-    // The host's LV is outside input: held where LV + 40 and its way back stay in 32 bits.
+    // The host's LV is outside input: held where LV + 40 and its way back stay in 32 bits. The
+    // pair is the core context's one copy, which the estimation, the assists' inputs and the
+    // scene-LV query all read.
     const int32_t lv = awb_clamp(in->lv, INT32_MIN + 40, INT32_MAX - 40);
-    f.lv = lv;
-    f.lv40 = lv + 40;
+    core->scene_lv[0] = lv;
+    core->scene_lv[1] = lv + 40;
     f.scenario = in->frame_mode;
     f.strobe = in->strobe_fired;
     f.front_word = in->front_word;

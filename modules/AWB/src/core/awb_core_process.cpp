@@ -13,6 +13,7 @@
 #include "core/toolbox/awb_wrap.h"
 #include "submodules/awb_assist_services.h"
 #include "submodules/awb_submodule_calls.h"
+#include "submodules/sunsky/sunsky.h"
 #include "v7_0/awb_v7_0_types.h"
 
 using awb_wrap::wmul;
@@ -101,6 +102,10 @@ void step_side_info(awb_core_data* core) {
         cs.req.req_aisa = 0;
         awb_sa_pass_scene(core, nullptr);
         cs.aisa_current = 0;
+    } else if (sa_enable == 0 && sa_is_fading(&core->sub.sunast) != 0) {
+        // Switched off, the assist fades its strength out one step per record it receives and
+        // then resets its queues: the off record goes every frame until then.
+        awb_sa_pass_scene(core, nullptr);
     }
 
     awb_ma_frame_input(core);
@@ -122,7 +127,7 @@ void step_side_info(awb_core_data* core) {
     face_ctrl(&core->sub.face, FACE_CTRL_FRAME_STEP, nullptr, 0, nullptr, 0);
     hdr_wb_se_state1(core);
 
-    awb_update_lv_param(core, cs.input.lv40);
+    awb_update_lv_param(core, core->scene_lv[1]);
     const awb_request_numbers& r = cs.req;
     core->log(core->log_enable,
               "[%d][SET_INFO] Input buffer - ReqNum(Main:%d, AISA:%d, AIMA:%d, AIFA:%d, FD:%d), SttNum(Main:%d, "
@@ -162,7 +167,7 @@ void light_p2(awb_core_data* core) {
     awb_light_stat& ls = cs.light;
     for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
         ls.p2[i] = awb_locus_p2(core, i, {ls.cal_r[i], ls.cal_g[i], ls.cal_b[i]}, ls.p0[i], ls.total_pb, ls.cells,
-                                cs.input.lv);
+                                core->scene_lv[0]);
     }
 }
 
@@ -275,7 +280,7 @@ int32_t awb_locus_p2(const awb_core_data* core, int32_t light, awb_gain_triple r
     if (cls <= 2 && p0 != 0) {
         const awb_locus_line line = {core->common.slope[0], core->common.slope[1], core->common.slope[2],
                                      core->common.slope[3], core->common.slope[4]};
-        const awb_locus_context ctx = {&line, core->sub.core.input.lv,
+        const awb_locus_context ctx = {&line, core->scene_lv[0],
                                        reinterpret_cast<const int32_t*>(t.prefercolor.raw),
                                        reinterpret_cast<const int32_t*>(t.refinement.raw)};
         awb_locus_point pt;
@@ -310,7 +315,7 @@ void awb_light_probabilities(awb_core_data* core) {
         cs.light_mask = 0;
     } else {
         for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
-            ls.p1[i] = lookup_lv(core->sub.tuning.nvram.p1, 0, i, kLv40Knots, cs.input.lv40);
+            ls.p1[i] = lookup_lv(core->sub.tuning.nvram.p1, 0, i, kLv40Knots, core->scene_lv[1]);
         }
         light_p2(core);
         extra_color_damping(core);

@@ -136,11 +136,14 @@ struct awb_nvram_tuning_set {
     const void* ma;
 };
 int32_t awb_load_nvram_tuning(int32_t sensor, const awb_nvram_tuning_set* set);
-// Clears the light-area blocks; 0.
+// The light-area blocks of the core (awb_light_area_blocks). Clears them; 0.
 int32_t awb_clear_light_area(awb_submodule_area* area);
-// Builds the 16-entry light-area table from the tuning; -1 for a null area, else 0.
+// Takes the boxes of lights 1 to 7 and builds the 16-entry light-area table (two corners per
+// light box that the tuning fills) from the working tuning; `value` is not read. -1 for a null
+// area, else 0.
 int32_t awb_setup_light_area(awb_submodule_area* area, int32_t value);
-// Copies the 80-byte light-area parameter block of the tuning; 0.
+// Copies the 80-byte light-area parameter block (the head of the statistic-limit record) of the
+// working tuning; `value` is not read. 0.
 int32_t awb_copy_light_area_param(awb_submodule_area* area, int32_t value);
 // Inner boxes and outer bounds of the seven light-area boxes (not used further).
 void awb_shrink_light_area(awb_core_data* core);

@@ -3,6 +3,7 @@
 #ifndef AWB_CORE_TYPES_H
 #define AWB_CORE_TYPES_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/awb_hdr_types.h"
@@ -61,13 +62,12 @@ struct awb_request_numbers {
 };
 static_assert(sizeof(awb_request_numbers) == 36, "the request numbers are nine words");
 
-// What step 0 copies of the host's per-frame input.
+// What step 0 copies of the host's per-frame input (the frame's LV goes to the core context's
+// scene-LV pair).
 struct awb_frame_input {
     const void* host_stat;   // the host's statistic, or null
     int32_t line_size;
     int32_t smooth_enable;   // 0: a host statistic is preferred to a filled internal buffer
-    int32_t lv;              // 1/10 EV
-    int32_t lv40;            // lv + 40, the index of the tables that start at LV -4
     int32_t scenario;
     int32_t strobe;          // strobe fired: the bordered cell window
     int32_t front_word;
@@ -114,8 +114,18 @@ struct awb_light_stat {
 };
 
 // The light-probability rows the host reads (GET_LIGHT_PROB): P0, P1, P2, P, P3, Pfinal, Pface.
+enum awb_prob_row : int32_t {
+    AWB_PROB_P0 = 0,
+    AWB_PROB_P1 = 1,
+    AWB_PROB_P2 = 2,
+    AWB_PROB_P = 3,
+    AWB_PROB_P3 = 4,
+    AWB_PROB_FINAL = 5,
+    AWB_PROB_FACE = 6,
+    AWB_PROB_ROWS = 7,
+};
 struct awb_light_prob_out {
-    int32_t row[7][8];
+    int32_t row[AWB_PROB_ROWS][8];
 };
 static_assert(sizeof(awb_light_prob_out) == 224, "the light probabilities are 224 bytes");
 
@@ -484,6 +494,29 @@ constexpr int32_t AWB_RELIABLE = 0;
 constexpr int32_t AWB_NON_RELIABLE = 1;
 constexpr int32_t AWB_NO_LIGHT = 2;
 
+// The light-area blocks that the set-up keeps beside the working tuning, for the debug reader:
+// the boxes of lights 1 to 7 as the last set-up took them, the light-area parameters (the head of
+// the statistic-limit record: mode, LV knots, per-light limits and their weights) and the
+// 16-entry light-area table, the lower and the upper corner of each of the eight light boxes.
+// The estimation itself reads the boxes from the working tuning.
+struct awb_light_area_entry {
+    int16_t light;
+    int16_t x;  // XY point, held within int16
+    int16_t y;
+};
+constexpr int32_t AWB_LIGHT_AREA_ENTRIES = 16;
+constexpr int32_t AWB_LIGHT_AREA_PARAM_WORDS = 20;
+struct awb_light_area_blocks {
+    awb_xy_box boxes[7];
+    int32_t param[AWB_LIGHT_AREA_PARAM_WORDS];
+    awb_light_area_entry table[AWB_LIGHT_AREA_ENTRIES];
+    int32_t count;  // entries of the table in use
+};
+static_assert(sizeof(awb_light_area_entry) == 6, "a light-area entry is three int16");
+static_assert(offsetof(awb_light_area_blocks, param) == 112 && offsetof(awb_light_area_blocks, table) == 192 &&
+                  offsetof(awb_light_area_blocks, count) == 288,
+              "the light-area blocks are 112, 80 and 96 bytes and a counter");
+
 struct awb_core_state {
     int32_t core_state;  // AWB_CORE_STEP_* or AWB_CORE_DONE
     int32_t stat_held;   // 1 while the estimate holds a statistic buffer of the front end
@@ -512,6 +545,7 @@ struct awb_core_state {
     awb_weight_grid weights;
     awb_lv_param lv_param;
     awb_light_region_set regions;
+    awb_light_area_blocks light_area;
     awb_extra_color_table extra;
     awb_extra_color_stat extra_stat[AWB_EXTRA_COLORS];
     awb_sky_record sky;

@@ -216,7 +216,7 @@ void awb_extra_active_list(awb_core_data* core) {
     for (int32_t k = 0; k < t.active_count && k < AWB_EXTRA_COLORS; ++k) {
         const int32_t e = t.active[k];
         if (e < 0 || e >= AWB_EXTRA_COLORS) continue;
-        const int32_t w = lv_weight(t.entry[e], cs.input.lv);
+        const int32_t w = lv_weight(t.entry[e], core->scene_lv[0]);
         cs.extra_stat[e].lv_weight = w;
         if (w >= 1) cs.extra_list[cs.extra_list_count++] = e;
     }

@@ -32,8 +32,6 @@ constexpr int32_t kRefLowLight = 5;
 constexpr int32_t kRefSpatMode = 1;
 // awb_hdrdeltadayprob_Param: per light four int16 knots, then from byte 64 per light 23 int32.
 constexpr size_t kDeltaTable = 64;
-// awb_hdrconfidence2_Param bytes of the three Conf7 words.
-constexpr size_t kConf7Words[3] = {56, 60, 64};
 constexpr int32_t kExtraForBlocks = 32;
 
 template <typename Record>
@@ -48,11 +46,6 @@ int32_t i16(const uint8_t* raw, size_t offset) {
 }
 int32_t u16(const uint8_t* raw, size_t offset) {
     uint16_t v = 0;
-    std::memcpy(&v, raw + offset, sizeof(v));
-    return v;
-}
-int32_t i32(const uint8_t* raw, size_t offset) {
-    int32_t v = 0;
     std::memcpy(&v, raw + offset, sizeof(v));
     return v;
 }
@@ -321,8 +314,8 @@ void hdr_wb_calc_se_light_prob(int32_t sensor) {
         std::memset(se.p0, 0, sizeof(se.p0));
         return;
     }
-    const int32_t lv40 = cs.input.lv40 + cs.hdr.se_lv_offset;
-    const int32_t lv = cs.input.lv + cs.hdr.se_lv_offset;
+    const int32_t lv40 = core->scene_lv[1] + cs.hdr.se_lv_offset;
+    const int32_t lv = core->scene_lv[0] + cs.hdr.se_lv_offset;
     int64_t p[AWB_LIGHT_COUNT];
     int64_t psum = 0;
     for (int32_t j = 0; j < AWB_LIGHT_COUNT; ++j) {
@@ -362,11 +355,12 @@ void hdr_wb_calc_se_eqv_prob(int32_t sensor, int32_t light) {
     awb_core_state& cs = core->sub.core;
     awb_hdr_se_light& l = cs.hdr_se.light[light];
     const awb_hdr_tuning& ht = core->sub.tuning.hdr;
-    const int32_t lv40 = cs.input.lv40 + cs.hdr.se_lv_offset;
+    const int32_t lv40 = core->scene_lv[1] + cs.hdr.se_lv_offset;
     const uint8_t* delta = ht.hdrdeltadayprob.raw;
     const size_t k = 8 * static_cast<size_t>(light);
     int32_t v = table_at(ht.hdrdayprob.raw, sizeof(int32_t) * kLv40Knots * light, lv40) -
-                awb_interp_clamped(cs.input.lv, i16(delta, k), i16(delta, k + 2), i16(delta, k + 4), i16(delta, k + 6));
+                awb_interp_clamped(core->scene_lv[0], i16(delta, k), i16(delta, k + 2), i16(delta, k + 4),
+                                   i16(delta, k + 6));
     if (sa_on(core)) {
         // The sun/sky assist's scene caps how much of the light's own point is believed.
         const int32_t t = table_at(delta, kDeltaTable + sizeof(int32_t) * kLv40Knots * light, lv40);
@@ -389,7 +383,7 @@ void hdr_wb_calc_prefer_color_v20(int32_t sensor) {
     awb_hdr_se_estimate& se = cs.hdr_se;
     const awb_refinement_Param& ref = core->sub.tuning.nvram.refinement;
     const uint8_t* spat = core->sub.tuning.hdr.hdrspatpredictor.raw;
-    const int32_t lv = cs.input.lv + cs.hdr.se_lv_offset;
+    const int32_t lv = core->scene_lv[0] + cs.hdr.se_lv_offset;
     int64_t sum[3] = {}, nopref[3] = {}, ratio[3] = {};
     int64_t total = 0;
     for (int32_t j = 0; j < AWB_LIGHT_COUNT; ++j) {
@@ -525,8 +519,9 @@ void hdr_wb_calc_se_confidence(int32_t sensor) {
     int64_t t = (static_cast<int64_t>(conf[2]) * conf[1] * conf[3] * conf[4]) >> 24;
     conf[5] = flat_zero(c2, 0) ? kQ8One : knots(c2, 0, se.ec_blocks);
     conf[6] = sa_on(core) && !flat_zero(c2, 8) ? knots(c2, 8, sa_scene(core)) : kQ8One;
-    // While a Conf7 word is tuned no value is computed for it: it keeps its last one.
-    if (i32(c2, kConf7Words[0]) == 0 && i32(c2, kConf7Words[1]) == 0 && i32(c2, kConf7Words[2]) == 0) conf[7] = kQ8One;
+    // Conf7 has no rating of its own: it stays neutral whatever its three tuning words hold, so
+    // that tuning them cannot switch the SE blend off through a ConfTotal of 0.
+    conf[7] = kQ8One;
     t = (static_cast<int64_t>(conf[5]) * t * conf[6] * conf[7]) >> 24;
     conf[0] = saturate(t);
     core->log(core->log_enable, "[%d] HDR SE Conf1 %d, Conf2 %d, Conf3 %d, Conf4 %d, Conf5 %d, Conf6 %d, Conf7 %d, ConfTotal %d",

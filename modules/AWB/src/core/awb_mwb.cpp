@@ -50,7 +50,7 @@ int32_t mwb_frame_input(awb_core_data* core, const awb_input_t* in) {
     pwb.param[1] = awb_param_word(t.mwb, 1);
     cs.core_state = AWB_CORE_STEP_FRAME_STAT;
     for (int32_t i = 0; i < 4; ++i) pwb.reference_area[i] = awb_param_word(t.pwb, i);
-    awb_update_lv_param(core, cs.input.lv40);
+    awb_update_lv_param(core, core->scene_lv[1]);
     pwb.block_threshold = cs.lv_param.noise_thr;
     const int32_t stat = awb_calc_frame_stat(core);
     if (stat < 0) return stat;

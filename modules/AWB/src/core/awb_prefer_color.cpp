@@ -72,7 +72,6 @@ void awb_get_spat_xy_by_lv(awb_core_data* core, int32_t lv, int32_t light, int32
 }
 
 void awb_locus_curr_gain(awb_core_data* core, int32_t j, awb_gain_triple rgb, awb_light_pref* pr, bool assist) {
-    awb_core_state& cs = core->sub.core;
     awb_rgb_to_gain(rgb.r, rgb.g, rgb.b, &pr->curr_gain);
     if (assist) awb_cs_blend_curr_gain(core, j, &pr->curr_gain);
     pr->curr_gain_raw = pr->curr_gain;
@@ -81,7 +80,7 @@ void awb_locus_curr_gain(awb_core_data* core, int32_t j, awb_gain_triple rgb, aw
         const awb_nvram_layout& t = core->sub.tuning.nvram;
         const awb_locus_line line = {core->common.slope[0], core->common.slope[1], core->common.slope[2],
                                      core->common.slope[3], core->common.slope[4]};
-        const awb_locus_context ctx = {&line, cs.input.lv, reinterpret_cast<const int32_t*>(t.prefercolor.raw),
+        const awb_locus_context ctx = {&line, core->scene_lv[0], reinterpret_cast<const int32_t*>(t.prefercolor.raw),
                                        reinterpret_cast<const int32_t*>(t.refinement.raw)};
         awb_locus_point pt;
         std::memset(&pt, 0, sizeof(pt));
@@ -117,7 +116,7 @@ void awb_light_eqv_prob(awb_core_data* core, int32_t j) {
     int32_t ys[kLv40Knots];
     for (int32_t k = 0; k < kLv40Knots; ++k) ys[k] = w(t.dayprob, j * kLv40Knots + k);
     int32_t c = 0;
-    if (!awb_cs_day_prob(core, j, &c)) c = awb_lookup_uniform_table(cs.input.lv40, ys, kLv40Knots - 1, kLvStep);
+    if (!awb_cs_day_prob(core, j, &c)) c = awb_lookup_uniform_table(core->scene_lv[1], ys, kLv40Knots - 1, kLvStep);
     pr.day_prob = c;
     const int32_t thr = cs.lv_param.light_noise_thr[j][0];
     const int32_t pb = cs.light.pb[j];
@@ -154,7 +153,7 @@ void awb_light_plain_gains(awb_core_data* core, int32_t j) {
     int32_t lo = 0, hi = 0;
     spat_bounds(core, j, &lo, &hi);
     const awb_refinement_Param& ref = core->sub.tuning.nvram.refinement;
-    awb_get_spat_xy_by_lv(core, cs.input.lv, j, lo, hi, w(ref, 5 + j), w(ref, 1), &pl.spat_xy);
+    awb_get_spat_xy_by_lv(core, core->scene_lv[0], j, lo, hi, w(ref, 5 + j), w(ref, 1), &pl.spat_xy);
     pl.spat_gain = xy_gain(core, pl.spat_xy);
     const int32_t m = pl.mix_weight;
     pl.mix_xy = {(pl.curr_xy.x * m + pl.spat_xy.x * (100 - m)) / 100, (pl.curr_xy.y * m + pl.spat_xy.y * (100 - m)) / 100};
@@ -198,7 +197,7 @@ void awb_sunset_spat(awb_core_data* core) {
         cs.sunset_flag = 0;
         return;
     }
-    const int32_t lv = cs.input.lv;
+    const int32_t lv = core->scene_lv[0];
     const int32_t lv_lo = w(t, 1);
     const int32_t lv_hi = w(t, 2);
     const int32_t day_pb = cs.light.pb[AWB_LIGHT_DAYLIGHT];
@@ -278,7 +277,7 @@ int32_t awb_subwin_eqv_prob(awb_core_data* core, int32_t light, int32_t e) {
         e = awb_interp_clamped(d, 0, u, e, low);
     }
     const int32_t h = awb_interp_clamped(sw.count, 0, cs.light.pb[light], old, e);
-    return awb_interp_clamped(cs.input.lv, word[2], word[3], old, h);
+    return awb_interp_clamped(core->scene_lv[0], word[2], word[3], old, h);
 }
 
 // awb_sky_Param from word 13: the range of the sky X (low, high), four thresholds on the ratio
@@ -330,7 +329,7 @@ void awb_temporal_predict(awb_core_data* core, awb_xy_point* xy, awb_xy_point* n
     const awb_refinement_Param& ref = core->sub.tuning.nvram.refinement;
     const int32_t lv_lo = w(core->sub.tuning.nvram.spatpredictor, 0);
     const int32_t lv_hi = w(core->sub.tuning.nvram.spatpredictor, 1);
-    const int32_t lv = cs.input.lv;
+    const int32_t lv = core->scene_lv[0];
     const awb_gain_info& ring = cs.gain_info;
     // The entries from head to tail.
     awb_gain_info_entry e[8];
@@ -492,7 +491,7 @@ void calc_prefer_color_v20(awb_core_data* core) {
             awb_light_curr_gain(core, j);
             int32_t lo = 0, hi = 0;
             spat_bounds(core, j, &lo, &hi);
-            awb_get_spat_xy_by_lv(core, cs.input.lv, j, lo, hi, w(ref, 5 + j), w(ref, 1), &pr.spat_xy);
+            awb_get_spat_xy_by_lv(core, core->scene_lv[0], j, lo, hi, w(ref, 5 + j), w(ref, 1), &pr.spat_xy);
             pr.spat_gain = xy_gain(core, pr.spat_xy);
             if (j == AWB_LIGHT_DAYLIGHT) awb_sunset_spat(core);
             awb_light_eqv_prob(core, j);
@@ -566,7 +565,7 @@ void calc_prefer_color_v20(awb_core_data* core) {
                 std::memset(&entry, 0, sizeof(entry));
                 entry.gain[0] = gain;
                 entry.gain[1] = gain_nopref;
-                entry.word[1] = cs.input.lv;
+                entry.word[1] = core->scene_lv[0];
                 entry.word[2] = pb;
                 entry.word[3] = gxy.x;
                 entry.word[4] = gxy.y;

@@ -121,7 +121,7 @@ void awb_apply_prefer_v20(awb_core_data* core, awb_gain_triple* target, bool ful
         out.col_y[k][0] = word_at(at, 1 + lo_col);
         out.col_y[k][1] = word_at(at, 1 + hi_col);
     }
-    const int32_t lv = cs.input.lv;
+    const int32_t lv = core->scene_lv[0];
     const int64_t wx = word_at(rec, 9);
     const int64_t wy = word_at(rec, 10);
     const bool use_sqrt = word_at(rec, 13) != 0;

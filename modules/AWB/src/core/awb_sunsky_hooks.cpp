@@ -17,7 +17,7 @@ bool sa_active(const awb_core_data* core) { return sa_is_enabled(&core->sub.suna
 void awb_sa_pass_scene(awb_core_data* core, const awb_sa_info* info) {
     sunast_map_record rec;
     std::memset(&rec, 0, sizeof(rec));
-    rec.lv = core->sub.core.input.lv;
+    rec.lv = core->scene_lv[0];
     if (info != nullptr) {
         const awb_stat_conf_t& conf = core->stat.conf;
         const bool turned = info->orientation == 90 || info->orientation == 270;
@@ -90,8 +90,8 @@ void awb_sa_frame_steps(awb_core_data* core) {
 
 void awb_sa_summary_steps(awb_core_data* core) {
     if (!automatic(core)) return;
-    sa_fadeout_extra_color(&core->sub.sunast, core->sub.core.input.lv);
-    sa_calc_sky_weight(&core->sub.sunast, core->sub.core.input.lv);
+    sa_fadeout_extra_color(&core->sub.sunast, core->scene_lv[0]);
+    sa_calc_sky_weight(&core->sub.sunast, core->scene_lv[0]);
 }
 
 void awb_sa_damp_p2(awb_core_data* core) {
@@ -106,7 +106,7 @@ void awb_sa_day_prob(awb_core_data* core, int32_t light, int32_t* day_prob) {
 
 void awb_sa_blend_gain(awb_core_data* core, awb_gain_triple* gain) {
     const awb_gain_triple in = *gain;
-    sa_blend_extra_color_gain(&core->sub.sunast, core->sub.core.input.lv40, &in, gain);
+    sa_blend_extra_color_gain(&core->sub.sunast, core->scene_lv[1], &in, gain);
 }
 
 void awb_sa_apply_target(awb_core_data* core, awb_gain_triple* target) {

@@ -62,8 +62,10 @@ int32_t set_fd_area(awb_core_data* core, const void* record) {
     return AWB_OK;
 }
 
+// Word 0 tells the face modules whether the frame smooths over time (the host's smooth-enable
+// flag), not which white-balance mode runs.
 int32_t awb_face_set_input(awb_core_data* core) {
-    const int32_t input[9] = {core->main.awb_mode != 0 ? 1 : 0,
+    const int32_t input[9] = {core->sub.core.input.smooth_enable != 0 ? 1 : 0,
                               core->main.strobe == 1 ? 1 : 0,
                               core->log_enable == 1 ? 1 : 0,
                               core->scene_lv[0],
@@ -218,13 +220,13 @@ int32_t awb_face_set_aifa_info(int32_t sensor, const void* record) {
 
 // Panel damping.
 
-// The frame's LV and LV + 40 as the frame input brought them.
+// The frame's LV and LV + 40 as the frame input brought them into the core context.
 int32_t awb_pdamp_set_input(awb_core_data* core) {
     awb_pdamp_input input;
     std::memset(&input, 0, sizeof(input));
     input.log_flag = static_cast<int8_t>((core->log_enable & 0xFF) == 1 ? 1 : 0);
-    input.lv = core->sub.core.input.lv;
-    input.lv2 = core->sub.core.input.lv40;
+    input.lv = core->scene_lv[0];
+    input.lv2 = core->scene_lv[1];
     pdamp_set_input(&core->sub.pdamp, &input, sizeof input);
     return AWB_OK;
 }
@@ -250,7 +252,7 @@ int32_t awb_pdamp_process(awb_core_data* core) {
     input.pixels = static_cast<int32_t>(pixels < 1 ? 1 : pixels);
     input.bright_ref = core->common.pb_count;
     input.bright_p0 = cs.light.total_pb;
-    input.bright_reweight = cs.input.lv40;
+    input.bright_reweight = core->scene_lv[1];
     awb_pdamp_step_out output;
     std::memset(&output, 0, sizeof(output));
     const int32_t result =

@@ -389,11 +389,7 @@ int32_t set_db_path_cmd(Call& c) {
     return result;
 }
 
-int32_t set_param_map_key(Call& c) {
-    // The load's own result reaches the host through the output only.
-    awb_ctrl_set_param_map_key(c.core, c.in, c.out, c.out_size);
-    return AWB_OK;
-}
+int32_t set_param_map_key(Call& c) { return awb_ctrl_set_param_map_key(c.core, c.in, c.out, c.out_size); }
 
 int32_t set_pb_config(Call& c) {
     std::memcpy(&c.core->sensor_setup.pb, c.in, c.in_size);

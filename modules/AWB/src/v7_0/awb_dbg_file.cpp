@@ -24,9 +24,13 @@ constexpr int32_t kBlock2Size = static_cast<int32_t>(sizeof(awb_dbg_info2));
 // first block with it (8 and 7,968 by the tools' reading; kept as the tools expect them).
 constexpr int32_t kFileHead[2] = {8, 7968};
 
-// The AWBParams items the main publishes after an estimate.
+// The AWBParams items the main publishes after an estimate: the final gain, then the eight
+// lights' P, P0, P1 and P2, then the debug-gain option.
 constexpr int32_t kItemGainR = 1;
+constexpr int32_t kItemLightProb = 4;
+constexpr awb_prob_row kPublishedRows[4] = {AWB_PROB_P, AWB_PROB_P0, AWB_PROB_P1, AWB_PROB_P2};
 constexpr int32_t kItemGainOption = 36;
+static_assert(kItemLightProb + 4 * AWB_LIGHT_COUNT == kItemGainOption, "the probabilities fill items 4 to 35");
 
 // Process-wide, like the file names it numbers: every sensor's frames share one count.
 int32_t g_dbg_file_counter = 0;
@@ -39,17 +43,6 @@ struct awb_dbg_blocks {
     int64_t size2;
 };
 static_assert(sizeof(void*) != 8 || sizeof(awb_dbg_blocks) == 32, "the debug-block descriptor is 32 bytes");
-
-// Where the main's own words sit in the first block, after the version record.
-struct awb_dbg_main_words {
-    int32_t revision;       // build revision of the shared sources
-    int32_t db_date;        // MMDDhhmm of the parameter database, 0 without one
-    int32_t ma_enabled;
-    int32_t sa_enabled;
-    awb_gain_triple final_gain;
-    int32_t cct;
-    int32_t lv;
-};
 
 // Block 2 after its size word: the PB statistic. A grid of at most 24 x 18 keeps each block's
 // sums in fixed arrays; a larger one up to 864 blocks keeps per-block means as 16-bit values.
@@ -156,18 +149,26 @@ void backup_dbg_info(awb_core_data* core) {
     words.final_gain = m.awb_gain;
     words.cct = m.cct.cct;
     words.lv = m.lv;
+    words.flash = core->flash;
     std::memcpy(core->dbg_info.rest, &words, sizeof(words));
 
     const int32_t size2 = kBlock2Size;
     std::memcpy(core->dbg_info2.raw, &size2, sizeof(size2));
     store_pb_stat(core, core->dbg_info2.raw);
 
-    // What the camera-debug tool reads back with AWBParams. The light probabilities (items 4 to
-    // 35) are the estimation's; they stay 0 until it keeps them.
+    // What the camera-debug tool reads back with AWBParams: the gain and the probabilities the
+    // completed estimate kept.
     const int32_t sensor = core->sensor;
     awb_debug_control_set_param(sensor, kItemGainR, m.awb_gain.r);
     awb_debug_control_set_param(sensor, kItemGainR + 1, m.awb_gain.g);
     awb_debug_control_set_param(sensor, kItemGainR + 2, m.awb_gain.b);
+    const awb_light_prob_out& prob = core->sub.core.prob_out;
+    for (int32_t set = 0; set < 4; ++set) {
+        for (int32_t light = 0; light < AWB_LIGHT_COUNT; ++light) {
+            awb_debug_control_set_param(sensor, kItemLightProb + set * AWB_LIGHT_COUNT + light,
+                                        prob.row[kPublishedRows[set]][light]);
+        }
+    }
     awb_debug_control_set_param(sensor, kItemGainOption, static_cast<int32_t>(m.option));
 }
 

@@ -16,9 +16,6 @@ int32_t saturate(int64_t v) {
     return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
 }
 
-// Row of the combined probability P among the handed-out rows P0, P1, P2, P, P3, Pfinal, Pface.
-constexpr int32_t kProbRowP = 3;
-
 // Average of a sum over a count, rounded half away from zero; 0 for no count.
 int32_t average(int64_t sum, int64_t count) { return saturate(awb_div_round_long(sum, count)); }
 
@@ -117,7 +114,7 @@ int32_t get_rtdbg_info(awb_core_data* core, void* out) {
         w[n++] = flat[k * kEntryWords + 2];
     }
     ++n;  // the kept word, kKeptWord
-    for (int32_t i = 1; i < AWB_LIGHT_COUNT; ++i) w[n++] = core->sub.core.prob_out.row[kProbRowP][i];
+    for (int32_t i = 1; i < AWB_LIGHT_COUNT; ++i) w[n++] = core->sub.core.prob_out.row[AWB_PROB_P][i];
     const awb_target_gain& t = core->sub.core.target;
     for (const awb_gain_triple& g : {t.target, t.target_no_pref, t.stat_gain, core->out_gain, core->cur_gain,
                                      m.awb_gain, core->raw_pregain[0], core->post_gain[0]}) {

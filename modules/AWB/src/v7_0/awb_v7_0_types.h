@@ -282,6 +282,24 @@ struct awb_dbg_info {
     uint8_t rest[7960 - sizeof(awb_dbg_version)];
 };
 static_assert(sizeof(awb_dbg_info) == 7960, "the first debug block is 7,960 bytes");
+
+// The per-frame main's own words in the first block, right after the version record: where a
+// debug tool finds the estimate's gain, the colour temperature and LV, and the last flash
+// calculation.
+struct awb_dbg_main_words {
+    int32_t revision;  // build revision of the shared sources
+    int32_t db_date;   // MMDDhhmm of the parameter database, 0 without one
+    int32_t ma_enabled;
+    int32_t sa_enabled;
+    awb_gain_triple final_gain;
+    int32_t cct;
+    int32_t lv;
+    awb_flash_record flash;
+};
+static_assert(sizeof(awb_dbg_main_words) == 96, "the main's words are 24 words");
+constexpr size_t AWB_DBG_MAIN_WORDS_AT = offsetof(awb_dbg_info, rest);
+static_assert(AWB_DBG_MAIN_WORDS_AT == 28, "the main's words follow the 28-byte version record");
+static_assert(offsetof(awb_dbg_main_words, flash) == 36, "the flash record is at byte 64 of the block");
 struct awb_dbg_info2 {
     uint8_t raw[6236];
 };

@@ -33,7 +33,7 @@ protected:
         ASSERT_EQ(core->sensor_setup.pb.pb_height, kRows);
         awb_core_state& cs = core->sub.core;
         cs.input.mode_word = 1;
-        cs.input.lv = 100;
+        core->scene_lv[0] = 100;
         cs.light.cells = kCols * kRows;
         cs.light.blocks = kW * kH;
         for (auto& row : cs.weights.cell) {

@@ -1,5 +1,5 @@
 // A scripted double of the estimation core's seam (core/awb_core_services.h), linked instead of
-// its interim provider: each step call advances the estimation state by one (the manual steps
+// the core: each step call advances the estimation state by one (the manual steps
 // as 0 -> 3 -> 4), unless the script gives it a result; every call is recorded.
 #pragma once
 

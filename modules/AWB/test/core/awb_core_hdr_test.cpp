@@ -397,22 +397,22 @@ TEST_F(CoreHdrSe, BlendByConfTotal) {
     }
 }
 
-// The confidences with Conf1..Conf3 tuned flat at 1.0 and the others untuned: ConfTotal 256; a
-// tuned Conf7 word computes no Conf7, which keeps its value (0 after creation: ConfTotal 0).
-TEST_F(CoreHdrSe, Conf7WordsGateTheTotal) {
+// The confidences with Conf1..Conf3 tuned flat at 1.0 and the others untuned: ConfTotal 256.
+// Conf7 stays neutral whatever its three tuning words hold, so tuning them cannot switch the SE
+// blend off (a ConfTotal of 0 would keep the LE target).
+TEST_F(CoreHdrSe, Conf7WordsKeepTheTotal) {
     full_confidence(core);
-    put32(core->sub.tuning.hdr.hdrconfidence2, 60, 5);
-    hdr_wb_calc_se_confidence(0);
-    EXPECT_EQ(se().conf[7], 0);
-    EXPECT_EQ(se().conf[0], 0);
-    EXPECT_TRUE(logged("Conf7 0, ConfTotal 0"));
-    put32(core->sub.tuning.hdr.hdrconfidence2, 60, 0);
-    hdr_wb_calc_se_confidence(0);
-    EXPECT_EQ(se().conf[7], 256);
-    EXPECT_EQ(se().conf[0], 256);
-    put32(core->sub.tuning.hdr.hdrconfidence2, 56, 1);
-    hdr_wb_calc_se_confidence(0);
-    EXPECT_EQ(se().conf[7], 256);
+    struct Case {
+        size_t at;
+        int32_t value;
+    } cases[] = {{60, 5}, {56, 1}, {64, -7}, {60, 0}};
+    for (const Case& c : cases) {
+        put32(core->sub.tuning.hdr.hdrconfidence2, c.at, c.value);
+        hdr_wb_calc_se_confidence(0);
+        EXPECT_EQ(se().conf[7], 256) << c.at << " " << c.value;
+        EXPECT_EQ(se().conf[0], 256) << c.at << " " << c.value;
+    }
+    EXPECT_TRUE(logged("Conf7 256, ConfTotal 256"));
 }
 
 // The block pass's SE weight runs from the weight at N1 to the weight at 4095, held beyond.

@@ -1,6 +1,7 @@
 // Manual white balance through the entry points: the presets of modes 2..9, the colour-temperature
 // gain of mode 10 and its light-area control, the refused modes and the frame without statistic;
 // and the panel damping at the end of the preference colour.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,56 @@ TEST_F(CoreMwb, PresetModes) {
         EXPECT_EQ(v(core->sub.core.target.target_no_pref), per_d65(500 + 50 * m, 900 - 40 * m)) << m;
         EXPECT_EQ(core->sub.core.core_state, AWB_CORE_STEP_INPUT) << m;  // the estimate completed
     }
+}
+
+// The preference white balance's geometry (rotation pair and light bounds of the statistic
+// configuration) reaches it whatever the mode at the configuration: a sensor started in the
+// automatic mode and switched to a manual one puts out the gains of a sensor started in that
+// manual mode (before, it blended with a rotation of (0, 0) and zero bounds). The frames leave the
+// neutral light without blocks and give the reference light some, so the reference colour is
+// rotated and clamped.
+TEST_F(CoreMwb, ManualAfterAutomaticMatchesManualFromTheStart) {
+    constexpr int32_t kStartedAuto = 1, kStartedManual = 2;
+    for (int32_t sensor : {kStartedAuto, kStartedManual}) {
+        auto in = std::make_unique<awb_init_input_t>(*init_in);
+        in->awb_mode = sensor == kStartedAuto ? 1 : 3;
+        const int32_t bounds[4] = {300, -300, -250, 250};  // x upper, x lower, y lower, y upper
+        for (int32_t i = 0; i < 4; ++i) {
+            const int32_t pair[2] = {bounds[i], bounds[i]};  // the first two words of each block
+            std::memcpy(in->stat_conf.light_ref[i], pair, sizeof pair);
+        }
+        cam3a_test::StdoutCapture quiet;
+        ASSERT_EQ(awb_algo_create(sensor), AWB_OK);
+        awb_ext_func funcs = {HostLog::log, LoggerCapture::log, nullptr, nullptr, nullptr};
+        ASSERT_EQ(awb_algo_ctrl(sensor, AWB_ALGO_CTRL_SET_EXTERNAL_FUNCTION, &funcs, sizeof funcs, nullptr, 0), AWB_OK);
+        auto out = std::make_unique<awb_output_t>();
+        awb_gain_t posts[3] = {};
+        awb_init_output_t init = {out.get(), {&posts[0], &posts[1], &posts[2]}};
+        ASSERT_EQ(awb_algo_init(sensor, in.get(), &init), AWB_OK);
+        ASSERT_EQ(awb_algo_ctrl(sensor, AWB_ALGO_CTRL_ALLOCATE_WORKING_BUF, nullptr, 0, nullptr, 0), AWB_OK);
+    }
+    int32_t manual = 3;
+    ASSERT_EQ(awb_algo_ctrl(kStartedAuto, AWB_ALGO_CTRL_SET_MODE, &manual, sizeof manual, nullptr, 0), AWB_OK);
+
+    // The estimate's target: the smoothing toward it starts from each sensor's initial gain,
+    // which the mode at init chooses.
+    awb_gain_triple targets[3] = {};
+    for (int32_t sensor : {kStartedAuto, kStartedManual}) {
+        for (int32_t number = 1; number <= 2; ++number) {
+            ASSERT_NO_FATAL_FAILURE(send_stat(aao(700, 400, 200, 1), number, sensor));
+            ASSERT_EQ(frame(1, number, sensor), AWB_OK) << sensor;
+        }
+        const awb_core_data* c = awb_get_core_data(sensor);
+        targets[sensor] = c->sub.core.target.target;
+        const awb_pwb_ctx& p = c->sub.pwb;
+        EXPECT_EQ(p.rotation[0], 256) << sensor;
+        EXPECT_EQ(p.x_bound_a[0], 300) << sensor;
+        EXPECT_EQ(p.neutral_count, 0) << sensor;
+        EXPECT_GT(p.reference_count, 0) << sensor;
+        EXPECT_EQ(v(p.target_gain), v(p.reference_gain)) << sensor;
+    }
+    EXPECT_EQ(v(targets[kStartedAuto]), v(targets[kStartedManual]));
+    for (int32_t sensor : {kStartedAuto, kStartedManual}) awb_algo_destroy(sensor);
 }
 
 // Mode 10 before any light-area request targets the unit gain; after one, its temperature gain.

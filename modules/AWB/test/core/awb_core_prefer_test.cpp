@@ -18,8 +18,8 @@ class CorePrefer : public CoreFixture {
 protected:
     void SetUp() override {
         CoreFixture::SetUp();
-        cs().input.lv = 100;
-        cs().input.lv40 = 140;
+        core->scene_lv[0] = 100;
+        core->scene_lv[1] = 140;
         // Five distinct spatial points: low, high, low light, and the second pair.
         const awb_xy_point ref[5] = {{-100, 10}, {100, 20}, {0, -50}, {-200, 30}, {200, 40}};
         std::memcpy(core->ref_xy, ref, sizeof(ref));
@@ -128,7 +128,7 @@ TEST_F(CorePrefer, PredictorSortsByLv) {
     awb_reset_gain_info(&cs().gain_info);
     cs().ring_count = 0;
     for (int32_t lv : {50, 100, 150, 200}) awb_ring_push(&cs(), entry(lv, 10, lv));
-    cs().input.lv = 120;
+    core->scene_lv[0] = 120;
     cs().reliability = AWB_NO_LIGHT;
     awb_xy_point xy, nopref;
     awb_temporal_predict(core, &xy, &nopref, 0);
@@ -266,7 +266,7 @@ TEST_F(CorePrefer, SunsetPullsTheDaylightSpatPoint) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         put_word(t.sunset, 0, c.enable);
-        cs().input.lv = c.lv;
+        core->scene_lv[0] = c.lv;
         cs().sunset = {c.cells, 1024, 2048, 512};
         cs().sunset_flag = c.flag_before;
         calc_prefer_color_v20(core);
@@ -374,7 +374,7 @@ TEST_F(CorePrefer, SubWindowEqvProb) {
         }
         cs().subwin[0] = cs().subwin[1] = {};
         cs().subwin[c.light - 3] = {c.count, c.mx, c.my};
-        cs().input.lv = c.lv;
+        core->scene_lv[0] = c.lv;
         HostLog::lines().clear();
         awb_light_eqv_prob(core, c.light);
         EXPECT_EQ(cs().pref[c.light].eqv_prob, c.want);
@@ -391,7 +391,7 @@ TEST_F(CorePrefer, SubWindowEqvProb) {
         const int32_t words[9] = {1, f.lut, 50, 150, 128, f.left, f.top, 0, 0};
         std::memcpy(t.subwinf.raw, words, sizeof(words));
         cs().subwin[0] = {20, 0, 0};
-        cs().input.lv = 150;
+        core->scene_lv[0] = 150;
         awb_light_eqv_prob(core, 3);
         EXPECT_EQ(cs().pref[3].eqv_prob, f.want) << f.lut;
     }

@@ -228,5 +228,41 @@ TEST_F(CoreSetup, LightBoxesFarApart) {
     for (int32_t k = 0; k < AWB_LIGHT_COUNT - 1; ++k) EXPECT_GE(r.outer_dist_limit[k], 0) << k;
 }
 
+// The light-area blocks: the boxes of lights 1 to 7, a table of two corners per box the tuning
+// fills (lower, then upper; an all-zero box takes none; bounds beyond int16 held at its ends) and
+// the head of the statistic-limit record; clearing empties them all.
+TEST_F(CoreSetup, LightAreaBlocks) {
+    awb_box_set boxes = {};
+    for (int32_t k = 0; k < 8; ++k) boxes.box[k] = {100 * k + 50, 100 * k, -10 * k, -10 * k - 40};
+    boxes.box[3] = {};
+    boxes.box[7] = {70000, -70000, 5, -5};
+    std::memcpy(core->sub.tuning.nvram.awbarea.raw, &boxes, sizeof boxes);
+    for (int32_t i = 0; i < 20; ++i) put(core->sub.tuning.nvram.statlimit.raw, 4 * static_cast<size_t>(i), 1000 + i);
+    awb_submodule_area* area = &core->sub;
+    ASSERT_EQ(awb_setup_light_area(area, 0), 0);
+    ASSERT_EQ(awb_copy_light_area_param(area, 0), 0);
+    const awb_light_area_blocks& la = area->core.light_area;
+    for (int32_t k = 0; k < 7; ++k) EXPECT_EQ(la.boxes[k].x_upper, boxes.box[k + 1].x_upper) << k;
+    ASSERT_EQ(la.count, 14);
+    const struct {
+        int32_t entry, light, x, y;
+    } cases[] = {{0, 0, 0, -40}, {1, 0, 50, 0}, {4, 2, 200, -60}, {5, 2, 250, -20},
+                 {6, 4, 400, -80}, {12, 7, INT16_MIN, -5}, {13, 7, INT16_MAX, 5}};
+    for (const auto& c : cases) {
+        const awb_light_area_entry& e = la.table[c.entry];
+        EXPECT_EQ(e.light, c.light) << c.entry;
+        EXPECT_EQ(e.x, c.x) << c.entry;
+        EXPECT_EQ(e.y, c.y) << c.entry;
+    }
+    EXPECT_EQ(la.table[14].light, 0);
+    for (int32_t i = 0; i < 20; ++i) EXPECT_EQ(la.param[i], 1000 + i) << i;
+
+    EXPECT_EQ(awb_setup_light_area(nullptr, 0), -1);
+    EXPECT_EQ(awb_clear_light_area(area), 0);
+    EXPECT_EQ(la.count, 0);
+    EXPECT_EQ(la.param[0], 0);
+    EXPECT_EQ(la.boxes[6].x_upper, 0);
+}
+
 }  // namespace
 }  // namespace awb_core_test

@@ -166,8 +166,8 @@ protected:
         for (int32_t i = 0; i < 8 * 23; ++i) put_word(t.p1, i, 100);
         // P2 tables of the light classes 0..2: a value of 128 everywhere gives P2 50.
         for (int32_t i = 0; i < 66; ++i) put_word(t.prefercolor, 327 + i, 128);
-        core->sub.core.input.lv = 100;
-        core->sub.core.input.lv40 = 140;
+        core->scene_lv[0] = 100;
+        core->scene_lv[1] = 140;
         core->sub.core.light.cells = kWinX * kWinY;
     }
     void evidence(std::vector<int32_t> weights, std::vector<int32_t> cells) {

@@ -73,24 +73,24 @@ protected:
         return awb_aao::pack_v7_0_single(blocks);
     }
     // Hands the statistic over as SET_STAT_INFO does: it fills an internal buffer.
-    void send_stat(const std::vector<uint8_t>& stat, int32_t magic) {
+    void send_stat(const std::vector<uint8_t>& stat, int32_t magic, int32_t sensor = 0) {
         awb_stat_info_t info = {};
         info.magic = magic;
         info.data = stat.data();
         info.row_bytes = kRowBytes;
         info.hdr_ratio = 100;
         info.mode_bits = 8;
-        ASSERT_EQ(awb_algo_ctrl(0, AWB_ALGO_CTRL_SET_STAT_INFO, &info, sizeof info, nullptr, 0), AWB_OK);
+        ASSERT_EQ(awb_algo_ctrl(sensor, AWB_ALGO_CTRL_SET_STAT_INFO, &info, sizeof info, nullptr, 0), AWB_OK);
     }
     // One frame with the host's requested cycle.
-    int32_t frame(int32_t cycle, int32_t number) {
+    int32_t frame(int32_t cycle, int32_t number, int32_t sensor = 0) {
         input.streaming = 1;
         input.dynamic_cycle_enable = 1;
         input.dynamic_cycle = cycle;
         input.magic = number;
         input.stat_num_main = 1000 + number;
         input.lv = 100;
-        return awb_algo_main(0, &input, output.get());
+        return awb_algo_main(sensor, &input, output.get());
     }
 
     awb_tuning::NvramBlock tuning;  // what SetUp initialises with

@@ -45,7 +45,16 @@ public:
     // `tune` may change the init input (its NVRAM blocks) before init.
     void start(const std::function<void(awb_init_input_t*)>& tune = {}) {
         setenv("ZOV_INSTALL_SLASH", install_root_.empty() ? scratch_.path().c_str() : install_root_.c_str(), 1);
-        ASSERT_NO_FATAL_FAILURE(lib_.load());
+        if (in_program_) {
+            // The entry points built into the test program, whose core context a test may read.
+            lib_.create = &awb_algo_create;
+            lib_.destroy = &awb_algo_destroy;
+            lib_.init = &awb_algo_init;
+            lib_.ctrl = &awb_algo_ctrl;
+            lib_.main = &awb_algo_main;
+        } else {
+            ASSERT_NO_FATAL_FAILURE(lib_.load());
+        }
         auto init_in = std::make_unique<awb_init_input_t>();
         awb_init_output_t init_out = {output_.get(), {&post_[0], &post_[1], &post_[2]}};
         awb_tuning::neutral_nvram().into(init_in.get());
@@ -62,6 +71,8 @@ public:
 
     // Where the library looks for its tuning databases (by default an empty scratch folder).
     void install_root(const std::string& dir) { install_root_ = dir; }
+    // Runs on the entry points built into the program instead of the loaded library (before start).
+    void in_program() { in_program_ = true; }
 
     // Runs the scene for kFramesPerScene frames; the gains of the last, after checking that the
     // last kSettledFrames agree. `before_main` runs before each frame's main call with the frame's
@@ -123,6 +134,7 @@ public:
 private:
     cam3a_test::ScratchDir scratch_;
     std::string install_root_;
+    bool in_program_ = false;
     Tindle lib_;
     std::unique_ptr<awb_output_t> output_ = std::make_unique<awb_output_t>();
     awb_gain_t post_[3] = {};

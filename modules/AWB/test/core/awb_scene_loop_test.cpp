@@ -7,6 +7,9 @@
 #include <cstring>
 
 #include "awb_scene_loop.h"
+#include "base/awb_core_data.h"
+#include "base/awb_slot.h"
+#include "submodules/sunsky/sunsky.h"
 #include "base/awb_nvram_scramble.h"
 #include "submodules/aimap/awb_aimap_types.h"
 #include "submodules/sunsky/awb_sunsky_types.h"
@@ -224,6 +227,46 @@ TEST(AwbSceneLoop, SkyLabelledInTheSceneMapPullsTheGainsToTheSkyTarget) {
         EXPECT_EQ(fade[k].g, plain.g) << "frame " << k;
         EXPECT_EQ(fade[k].b, plain.b) << "frame " << k;
     }
+}
+
+// Switched off while active, the sun/sky assist fades its strength out frame by frame and then
+// resets its queues; the core keeps sending it the off record until then (it sent one, and the
+// strength stayed where the first step left it, the queues never reset).
+TEST(AwbSceneLoop, SunSkyFadesOutToItsReset) {
+    auto tuning = sky_tuning();
+    SceneLoop loop;
+    loop.in_program();
+    ASSERT_NO_FATAL_FAILURE(
+        loop.start([&](awb_init_input_t* in) { std::memcpy(in->sa_nvram, tuning.get(), sizeof(in->sa_nvram)); }));
+    const int32_t on = 1;
+    ASSERT_EQ(loop.ctrl(AWB_ALGO_CTRL_SET_SA_ENABLE, const_cast<int32_t*>(&on), sizeof on, nullptr, 0), AWB_OK);
+    Scene scene = grey_world(daylight_6500k());
+    std::vector<uint8_t> map(static_cast<size_t>(2 * kGridX * kGridY), 200);
+    for (size_t i = 0; i < map.size() / 2; ++i) map[i] = i < map.size() / 4 ? SUNAST_SCENE_SKY : 0;
+    loop.run(scene, [&](int32_t magic) { send_sa_map(loop, magic, map); });
+    const sunast_data& sa = awb_get_core_data(0)->sub.sunast;
+    ASSERT_GT(sa.strength, 1) << "the premise: the assist took the map";
+    ASSERT_NE(sa.stat_q.head, -1);
+
+    const int32_t off = 0;
+    ASSERT_EQ(loop.ctrl(AWB_ALGO_CTRL_SET_SA_ENABLE, const_cast<int32_t*>(&off), sizeof off, nullptr, 0), AWB_OK);
+    int32_t last = sa.strength;
+    int32_t frames_to_zero = -1;
+    for (int32_t k = 0; k < 40 && frames_to_zero < 0; ++k) {
+        loop.frames(scene, 1, nullptr);
+        EXPECT_LE(sa.strength, last) << "frame " << k;
+        if (last > 0) {
+            EXPECT_LT(sa.strength, last) << "frame " << k << ": the fade goes on";
+        }
+        last = sa.strength;
+        if (sa.strength == 0 && sa.stat_q.head == -1) frames_to_zero = k;
+    }
+    ASSERT_GE(frames_to_zero, 1) << "the strength decays over frames to 0 and the queues reset";
+    EXPECT_EQ(sa.stat_q.head, -1);
+    EXPECT_EQ(sa.stat_q.tail, -1);
+    EXPECT_EQ(sa.prob_q.head, -1);
+    EXPECT_EQ(sa.prob_q.tail, -1);
+    EXPECT_EQ(sa_is_fading(&sa), 0);
 }
 
 // The AI-map assist's tuning: the map's gain at every cell (version 30), its confidence 100 minus

@@ -151,14 +151,21 @@ protected:
         k.ids[6] = 0;  // no reload
         return k;
     }
-    // Loads the key; what the accessor printed meanwhile.
-    std::string load_key(int32_t sensor, const HostKey& k) {
-        cam3a_test::StdoutCapture out;
-        int32_t result[3] = {};
-        EXPECT_EQ(lib.ctrl(sensor, AWB_ALGO_CTRL_SET_PARAM_MAP_KEY_ORG, const_cast<HostKey*>(&k), sizeof k, result,
-                           sizeof result),
-                  AWB_OK);
-        return out.take();
+    // Loads the key; what the accessor printed meanwhile. The command answers 0, or 0x8000030c
+    // when the database could not give the key's parameter set (`code` gets which, when given).
+    std::string load_key(int32_t sensor, const HostKey& k, int32_t* code = nullptr) {
+        int32_t answer = 0;
+        std::string lines;
+        {
+            cam3a_test::StdoutCapture out;
+            int32_t result[3] = {};
+            answer = lib.ctrl(sensor, AWB_ALGO_CTRL_SET_PARAM_MAP_KEY_ORG, const_cast<HostKey*>(&k), sizeof k,
+                              result, sizeof result);
+            lines = out.take();
+        }
+        EXPECT_TRUE(answer == AWB_OK || answer == static_cast<int32_t>(0x8000030c)) << answer;
+        if (code != nullptr) *code = answer;
+        return lines;
     }
 
     // The working tuning as the parameter query reads it back: light areas, calibration, the
@@ -331,18 +338,89 @@ TEST_F(AwbHostileTuning, DamagedFilesThroughTheScenarioKey) {
         // The instance reopens the files, then the key and the other sensor's key are loaded.
         const std::string map_path = root.map(), param_path = root.param();
         const char* reopen[2] = {map_path.c_str(), param_path.c_str()};
+        const std::string before = tuning(0);
         std::string lines;
         {
             cam3a_test::StdoutCapture out;
             lib.ctrl(0, AWB_ALGO_CTRL_SET_DB_PATH, reopen, sizeof reopen, nullptr, 0);
             lines = out.take();
         }
-        lines += load_key(0, key());
+        int32_t code = AWB_OK;
+        lines += load_key(0, key(), &code);
         expect_outcome(d.outcome, lines, tuning(0) == loaded);
+        // A load the database could not serve keeps the tuning the instance had.
+        if (code != AWB_OK) {
+            EXPECT_NE(lines.find(kErrorHead), std::string::npos) << lines;
+            EXPECT_TRUE(tuning(0) == before);
+        }
         ASSERT_NO_FATAL_FAILURE(frames(0, 2));
         load_key(0, key(2));
         ASSERT_NO_FATAL_FAILURE(frames(0, 1));
         cam3a_test::expectUnchanged(root.param(), root.dir.file("DataSet/Vaultrix/db/awb"), param_before);
+    }
+}
+
+// A parameter set that the database file can no longer give, after a good one: the key's load
+// answers 0x8000030c with the accessor's error line and keeps the good tuning, so the frames'
+// gains stay those of an instance that never saw the damaged file (before, the missing records
+// went into the working tuning as zeros and every gain collapsed).
+TEST_F(AwbHostileTuning, DamagedTuningAfterAGoodOneKeepsTheGoodTuning) {
+    ASSERT_NO_FATAL_FAILURE(make_database());
+    const std::string map = cam3a_test::readFile(root.map()), param = cam3a_test::readFile(root.param());
+    const struct {
+        const char* what;
+        std::function<void(const awb_db_test::InstallRoot&)> apply;
+    } cases[] = {
+        {"parameter file empty",
+         [](const awb_db_test::InstallRoot& r) { ASSERT_TRUE(cam3a_test::writeFile(r.param(), "")); }},
+        {"the set's row gone from the normal group",
+         [](const awb_db_test::InstallRoot& r) {
+             ASSERT_TRUE(cam3a_test::runSql(r.param(), "DELETE FROM awb_groupnormal_Param"));
+         }},
+        {"the hardware-statistic group's table gone",
+         [](const awb_db_test::InstallRoot& r) {
+             ASSERT_TRUE(cam3a_test::runSql(r.param(), "DROP TABLE awb_grouphwstat_Param"));
+         }},
+    };
+    constexpr int32_t kDamaged = 0, kReference = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(cam3a_test::writeFile(root.map(), map));
+        ASSERT_TRUE(cam3a_test::writeFile(root.param(), param));
+        for (int32_t sensor : {kDamaged, kReference}) {
+            ASSERT_NO_FATAL_FAILURE(start(sensor, {}, false));
+            int32_t code = -1;
+            load_key(sensor, key(), &code);
+            ASSERT_EQ(code, AWB_OK);
+        }
+        const std::string good = tuning(kDamaged);
+        ASSERT_EQ(good, tuning(kReference));
+
+        ASSERT_NO_FATAL_FAILURE(c.apply(root));
+        const std::string map_path = root.map(), param_path = root.param();
+        const char* reopen[2] = {map_path.c_str(), param_path.c_str()};
+        {
+            cam3a_test::StdoutCapture quiet;
+            ASSERT_EQ(lib.ctrl(kDamaged, AWB_ALGO_CTRL_SET_DB_PATH, reopen, sizeof reopen, nullptr, 0), AWB_OK);
+        }
+        int32_t code = AWB_OK;
+        const std::string lines = load_key(kDamaged, key(), &code);
+        EXPECT_EQ(code, static_cast<int32_t>(0x8000030c));
+        EXPECT_NE(lines.find(kErrorHead), std::string::npos) << lines;
+        EXPECT_FALSE(LoggerCapture::linesWith("[0][awb_load_db_data] Load DB data fail(0x").empty());
+        EXPECT_TRUE(tuning(kDamaged) == good);
+
+        awb_gain_t gains[2] = {};
+        for (int32_t sensor : {kDamaged, kReference}) {
+            ASSERT_NO_FATAL_FAILURE(frames(sensor, 3));
+            gains[sensor] = output->pv_awb_gain;
+        }
+        EXPECT_GT(gains[kDamaged].r, 0);
+        EXPECT_EQ(gains[kDamaged].r, gains[kReference].r);
+        EXPECT_EQ(gains[kDamaged].g, gains[kReference].g);
+        EXPECT_EQ(gains[kDamaged].b, gains[kReference].b);
+        for (int32_t sensor : {kDamaged, kReference}) lib.destroy(sensor);
+        started.clear();
     }
 }
 

@@ -141,13 +141,17 @@ TEST_F(AwbStatConfig, ConsumersReceiveTheirRecords) {
     const int32_t sa[] = {120 * 34 + 4, 90 * 20 + 6, 2, 3, 34, 20, 120, 90, 250, -55};
     ASSERT_EQ(seen().sa_geometry.size(), sizeof sa);
     EXPECT_EQ(std::memcmp(seen().sa_geometry.data(), sa, sizeof sa), 0);
-    EXPECT_TRUE(seen().pwb_stat_ref.empty());
+    // The preference white balance gets its geometry in the automatic mode as in a manual one
+    // (a later switch to a manual mode needs it): the rotation pair, then the first two words of
+    // each light-reference block.
+    const int32_t pwb[] = {250, -55, 100, 101, 110, 111, 120, 121, 130, 131};
+    ASSERT_EQ(seen().pwb_stat_ref.size(), sizeof pwb);
+    EXPECT_EQ(std::memcmp(seen().pwb_stat_ref.data(), pwb, sizeof pwb), 0);
 
+    seen().pwb_stat_ref.clear();
     int32_t mode = 2;
     ASSERT_EQ(ctrl(AWB_ALGO_CTRL_SET_MODE, &mode, sizeof mode, nullptr, 0), AWB_OK);
     ASSERT_EQ(set_conf(conf, 0, 0), AWB_OK);
-    // The rotation pair, then the first two words of each light-reference block.
-    const int32_t pwb[] = {250, -55, 100, 101, 110, 111, 120, 121, 130, 131};
     ASSERT_EQ(seen().pwb_stat_ref.size(), sizeof pwb);
     EXPECT_EQ(std::memcmp(seen().pwb_stat_ref.data(), pwb, sizeof pwb), 0);
 }

@@ -60,6 +60,8 @@ void scale_span(int32_t* lo, int32_t* hi, int32_t ratio, int32_t n) {
     *hi = awb_clamp(*hi, 0, n - 1);
 }
 
+// The face's detection record (box, landmarks, race) goes with its windows: the later steps read
+// a face's landmarks and race by its window index.
 void remove_face(face_ast_data* ctx, int32_t i) {
     const int32_t n = ctx->face_count;
     ctx->total_size = ctx->total_size - ctx->face_size[i] > 0 ? ctx->total_size - ctx->face_size[i] : 0;
@@ -72,6 +74,18 @@ void remove_face(face_ast_data* ctx, int32_t i) {
     ctx->stat_win[n - 1] = face_window{};
     ctx->face_size[n - 1] = 0;
     ctx->face_count = n - 1;
+    face_fd_info& fd = ctx->fd;
+    const int32_t records = awb_clamp(fd.count, 0, FACE_MAX);
+    if (i >= records) return;
+    for (int32_t k = i; k + 1 < records; ++k) {
+        fd.face[k] = fd.face[k + 1];
+        fd.race[k] = fd.race[k + 1];
+        std::memcpy(fd.race_confidence[k], fd.race_confidence[k + 1], sizeof(fd.race_confidence[k]));
+    }
+    fd.face[records - 1] = face_fd_face{};
+    fd.race[records - 1] = -1;
+    std::memset(fd.race_confidence[records - 1], 0, sizeof(fd.race_confidence[records - 1]));
+    fd.count = records - 1;
 }
 
 }  // namespace

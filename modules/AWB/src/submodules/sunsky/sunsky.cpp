@@ -409,6 +409,11 @@ int32_t sa_set_enable(sunast_data* ctx, const void* flag, int32_t size) {
     return 0;
 }
 
+int32_t sa_is_fading(const sunast_data* ctx) {
+    if (ctx == nullptr || ctx->stat_state != 4) return 0;
+    return ctx->strength != 0 || ctx->stat_q.head != -1 || ctx->prob_q.head != -1 ? 1 : 0;
+}
+
 int32_t sa_set_map(sunast_data* ctx, const sunast_map_record* rec) {
     if (ctx == nullptr || rec == nullptr) return kBadArgument;
     flag_log(ctx, ctx->log_level > 2, "[AWBSA][%s] +\n", "sa_set_map");

@@ -9,6 +9,9 @@
 // The scene map of one frame; 0 processed, 1 not processed, 5 no map or a rejected
 // configuration, 8 a cell of an unsupported type.
 int32_t sa_set_map(sunast_data* ctx, const sunast_map_record* rec);
+// 1 while a fade-out (the assist switched off while it was active) has not yet reached its
+// reset: every map record, the all-zero one included, takes it one step further.
+int32_t sa_is_fading(const sunast_data* ctx);
 // The dominant scene type of block (column, row): mode -1 reads the stored type, any other mode
 // computes it from the scene map and stores it. SUNAST_SCENE_NONE for a block without cells.
 int32_t sa_block_scene_type(sunast_data* ctx, int32_t column, int32_t row, int32_t mode);

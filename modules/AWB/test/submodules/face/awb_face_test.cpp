@@ -216,6 +216,47 @@ TEST(FaceWindows, EmptyFacesAreRemoved) {
     EXPECT_FALSE(HostLog::with("[0][FaceAWB] WinBlk convert error, Idx:1").empty());
 }
 
+// Three faces, the middle one collapsed: the two that stay keep their own detection records
+// (box, landmarks, race and its confidences), which the face statistics and the managed-face list
+// read by window index; before, the third face's window was paired with the second face's
+// landmarks. The next frame's window step finds the same two faces.
+TEST(FaceWindows, RemovedFacesTakeTheirDetectionRecords) {
+    auto ctx = make_face();
+    face_fd_info fd = {};
+    const face_fd_face faces[3] = {box(-900, -900, -500, -500), box(100, 100, 100, 400), box(200, 200, 600, 600)};
+    for (int32_t i = 0; i < 3; ++i) {
+        fd.face[i] = faces[i];
+        for (int32_t k = 0; k < 4; ++k) {
+            fd.face[i].left_eye[k] = 10 * i + k;
+            fd.face[i].mouth[k] = 100 * i + k;
+        }
+        fd.race[i] = i;
+        fd.race_confidence[i][i] = 50 + i;
+    }
+    fd.count = 3;
+    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_FD_INFO, &fd, sizeof fd, nullptr, 0), 0);
+    for (int32_t frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_FRAME_STEP, nullptr, 0, nullptr, 0), 0);
+        ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_STAT_WINDOWS, nullptr, 0, nullptr, 0), 0);
+        ASSERT_EQ(ctx->face_count, 2);
+        const int32_t kept[2] = {0, 2};
+        for (int32_t j = 0; j < 2; ++j) {
+            const face_fd_face& f = ctx->fd.face[j];
+            const int32_t from = kept[j];
+            EXPECT_EQ(std::memcmp(f.box, faces[from].box, sizeof f.box), 0) << j;
+            EXPECT_EQ(f.left_eye[0], 10 * from) << j;
+            EXPECT_EQ(f.mouth[3], 100 * from + 3) << j;
+            EXPECT_EQ(ctx->fd.race[j], from) << j;
+            EXPECT_EQ(ctx->fd.race_confidence[j][from], 50 + from) << j;
+        }
+        EXPECT_EQ(ctx->win[1].left, 19);
+        EXPECT_EQ(ctx->fd.count, 2);
+        EXPECT_EQ(ctx->fd.race[2], -1);
+        EXPECT_EQ(ctx->fd.face[2].box[2], 0);
+    }
+}
+
 // The host may report more faces than the limit: the limit is kept and both numbers logged.
 TEST(FaceCommon, FaceCountLimited) {
     auto ctx = make_face();

@@ -7,6 +7,10 @@
 
 DB_DEFINE_HANDLE_OPERATIONS(awb)
 
+int32_t awb_db_getGroupLoadError(const awb_db_DBHandle* handle, int32_t group) {
+    return db_getGroupLoadError(handle, group);
+}
+
 config::awb_ParamMap awb_db_addIdOffsets(const awb_db_DBHandle* handle, const config::awb_ParamMap* key) {
     config::awb_ParamMap result{};
     if (!handle || !key) return result;

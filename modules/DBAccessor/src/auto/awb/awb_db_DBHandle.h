@@ -115,6 +115,13 @@ struct awb_db_DBHandle : db_HandleCore<awb_db_Schema> {};
 // 47 grouphdrwb, 60 grouplite; others drop nothing).
 DB_DECLARE_HANDLE_OPERATIONS(awb)
 
+// The layer's error code that the last awb_db_loadData or awb_db_loadDataFromParamID reported
+// for the read of group `group` (0 groupnormal .. 5 grouplite, the order of awb_db_AllParamPtr):
+// the set has no row in the group's table, the table is missing, the file is damaged; the record
+// handed out for the group then holds no row of that set. 0 when the group was read, when the
+// key was unchanged and nothing was read, for a null handle and for a group outside 0..5.
+int32_t awb_db_getGroupLoadError(const awb_db_DBHandle* handle, int32_t group);
+
 // A copy of `key` with the handle's id offsets added, field by field in record order (as many
 // fields as there are offsets); all zero when either argument is null. Additions wrap.
 config::awb_ParamMap awb_db_addIdOffsets(const awb_db_DBHandle* handle, const config::awb_ParamMap* key);

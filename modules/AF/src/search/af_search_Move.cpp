@@ -1,0 +1,87 @@
+#include "af_search_Move.h"
+
+#include <algorithm>
+
+namespace {
+
+int32_t toInt32(int64_t v) { return static_cast<int32_t>(af_search_clampInto(v, INT32_MIN, INT32_MAX)); }
+
+// (percent x distance + 50) / 100 in 64 bits: both come from tuning.
+int64_t percentOf(int32_t percent, int32_t distance) {
+    return (static_cast<int64_t>(percent) * distance + 50) / 100;
+}
+
+// Inside the search range but outside its inner range: where full steps may be taken.
+bool inOuterZone(const af_search_SearchParam& sp, int64_t p) {
+    return (p < sp.dacSearchInnerMin && p >= sp.dacSearchMin) || (p > sp.dacSearchInnerMax && p <= sp.dacSearchMax);
+}
+
+}  // namespace
+
+int32_t af_search_approachMove(int32_t from, int32_t target, int32_t maxMove) {
+    const int64_t m = maxMove < 2 ? 1 : maxMove;
+    const int64_t d = static_cast<int64_t>(target) - from;
+    const int64_t distance = d < 0 ? -d : d;
+    if (m >= distance) return target;
+    const int64_t moves = (distance - 1) / m + 1;
+    const int64_t move = (distance + moves / 2) / moves;
+    return toInt32(d < 0 ? from - move : from + move);
+}
+
+af_search_StepSizes af_search_stepSizes(const af_search_Handle* handle) {
+    const af_search_Config& c = handle->config;
+    af_search_StepSizes s;
+    s.unit = toInt32(percentOf(c.stepSizeMaxSearch, c.totalDistance));
+    s.base = std::max(1, s.unit);
+    s.speed = af_search_getStepSize(handle);
+    s.start = toInt32(percentOf(c.stepSizeMaxStart, c.totalDistance));
+    return s;
+}
+
+int32_t af_search_initialDirection(const af_search_Handle* handle, int32_t unit) {
+    const af_search_State& st = handle->state;
+    if (st.searchParam.searchDir != 0) return af_search_sign(st.searchParam.searchDir);
+    const int32_t curr = st.input.dacCurr;
+    if (st.progress.dacPrev != 0) return st.progress.dacPrev < curr ? 1 : -1;
+    const int64_t top = st.searchParam.dacValidMax;
+    return top - unit <= curr && curr < top ? 1 : -1;
+}
+
+int32_t af_search_nextPosition(const af_search_Handle* handle, int32_t d, int32_t visitedMin, int32_t visitedMax,
+                               const af_search_StepSizes& steps) {
+    const af_search_State& st = handle->state;
+    const af_search_SearchParam& sp = st.searchParam;
+    const int64_t curr = st.input.dacCurr;
+    const int64_t base = steps.base, speed = steps.speed;
+    auto visited = [&](int64_t p) { return p >= visitedMin && p <= visitedMax; };
+
+    int64_t e = curr + d * base;
+    if (st.input.inputFlag & af_search_kInputDouble) {
+        // Doubled steps only over ground already covered.
+        if (visited(curr + 2 * d * base)) e = curr + 2 * d * base;
+    } else if ((handle->config.modeFlag & af_search_kModeNoOuterSteps) == 0 && sp.dacSearchInnerMin != 0 && sp.dacSearchInnerMax != 0 &&
+               inOuterZone(sp, curr) && inOuterZone(sp, e)) {
+        // A full step inside the outer zone.
+    } else {
+        e = curr + d * std::min(base, speed);
+        if (!visited(e)) e = curr + d * speed;
+    }
+    e = af_search_clampInto(e, sp.dacValidMin, sp.dacValidMax);
+
+    // Turning at a valid bound after a short last step: the step back is shortened by what the
+    // last one fell short of a search step. Not for a lone point on a bound.
+    const af_search_PointList& pts = st.points;
+    const bool lonePointOnBound =
+        pts.count == 1 && (pts.position[0] == sp.dacValidMin || pts.position[0] == sp.dacValidMax);
+    if (!lonePointOnBound) {
+        const int64_t g = static_cast<int64_t>(st.progress.dacPrev) - curr;
+        if (curr == sp.dacValidMin && g > 0 && g < speed) {
+            const int64_t lowered = e - (speed - g);
+            if (e > sp.dacValidMin && lowered > sp.dacValidMin) e = lowered;
+        } else if (curr == sp.dacValidMax && -g > 0 && -g < speed) {
+            const int64_t raised = e + (speed + g);
+            if (e < sp.dacValidMax && raised < sp.dacValidMax) e = raised;
+        }
+    }
+    return toInt32(e);
+}
