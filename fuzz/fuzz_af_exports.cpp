@@ -4,8 +4,9 @@
 // (fuzz_af_exports_program.h says how the bytes are read). Create records, params, item lists,
 // sizes and bytes are the fuzzer's, including sizes that disagree with the records. What the
 // fuzzer does not choose is the truth of the host's own buffers: a buffer is at least the size
-// declared for it, an item list holds the number of items its param says, and an address inside
-// a record (a path, a callback) is real or null.
+// declared for it (an address item declared without a size, 0, is as long as the command table
+// says the library reads there), an item list holds the number of items its param says, and an
+// address inside a record (a path, a callback) is real or null.
 //
 // At the end of an input every device it initialised is finalised, so each input starts without
 // module buffers; the per-device database handles are process-wide by design.
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "af_command_table.h"
 #include "af_db_DBHandle.h"
 #include "af_init_items.h"
 #include "corvin.h"
@@ -33,6 +35,8 @@ using fuzz_ae::properties;
 
 // Declared sizes above this get no buffer.
 constexpr int32_t kMaxBuffer = 70000;
+// The table op's items may be as large as the largest defined size (the customer statistics).
+constexpr int32_t kMaxTableBuffer = 1400000;
 
 // The fixed tuning: a map and a parameter database with sets 0 and 1, built once per process.
 struct Tuning {
@@ -91,8 +95,19 @@ const char* pick_path(FuzzInput& in, const std::string& file) {
 
 ext_func_common pick_functions(FuzzInput& in) { return fuzz_ae::pick_functions(in); }
 
-// A param with an item list; its buffers live in the arena.
-af_ProcessParam* build_list(FuzzInput& in, Arena& arena, int32_t* size) {
+// The bytes a host gives for item `index` of `command` that states no size (0): the length the
+// command table gives an address item, nothing for the others.
+size_t unstated_length(uint32_t command, uint32_t index) {
+    if (command >= AF_COMMAND_COUNT) return 0;
+    const af_CommandSpec& spec = af_CommandTable[command];
+    const bool every = spec.item_count == AF_EVERY_ITEM;
+    if (!every && static_cast<int32_t>(index) >= spec.item_count) return 0;
+    const af_ItemSpec& item = spec.items[every ? 0 : index];
+    return (item.use & AF_ITEM_ADDRESS) && item.size > 0 ? static_cast<size_t>(item.size) : 0;
+}
+
+// A param with an item list for `command`; its buffers live in the arena.
+af_ProcessParam* build_list(FuzzInput& in, Arena& arena, uint32_t command, int32_t* size) {
     const bool present = in.below(8) != 0;
     *size = pick_size(in, kAfParamSizes);
     const uint32_t count = in.below(6);
@@ -100,7 +115,7 @@ af_ProcessParam* build_list(FuzzInput& in, Arena& arena, int32_t* size) {
     for (uint32_t i = 0; i < count; ++i) {
         items[i] = {in.byte(), 0, nullptr, pick_size(in, kAfItemSizes), 0};
         const bool data = in.below(8) != 0;
-        uint8_t* p = data ? buffer(arena, items[i].size) : nullptr;
+        uint8_t* p = data ? buffer(arena, items[i].size, items[i].size == 0 ? unstated_length(command, i) : 0) : nullptr;
         uint8_t head[16];
         in.bytes(head, sizeof head);
         if (p && items[i].size > 0) memcpy(p, head, items[i].size < 16 ? static_cast<size_t>(items[i].size) : 16);
@@ -143,8 +158,7 @@ void run_init(FuzzInput& in, std::set<uint32_t>* devices) {
 }
 
 bool is_raw(uint32_t command) {
-    return command == 25 || command == 26 || (command >= AF_GET_STATUS && command <= AF_SET_PARAM_MAP_KEY_ORG) ||
-           command == AF_GET_AF_INFO;
+    return command < AF_COMMAND_COUNT && (af_CommandTable[command].items[0].use & AF_ITEM_RAW) != 0;
 }
 
 // The param of a command as its host builds it: a callback table, a batch, raw bytes or an item
@@ -177,7 +191,7 @@ af_ProcessParam* build_param(FuzzInput& in, Arena& arena, uint32_t command, bool
         in.bytes(p, static_cast<size_t>(*size));
         return reinterpret_cast<af_ProcessParam*>(p);
     }
-    return build_list(in, arena, size);
+    return build_list(in, arena, command, size);
 }
 
 void run_process(FuzzInput& in) {
@@ -188,6 +202,84 @@ void run_process(FuzzInput& in) {
     int32_t size = 0;
     af_ProcessParam* param = build_param(in, arena, command, true, &size);
     af_Process(device, command, param, size);
+}
+
+// A `sized` item around `defined` bytes. An address item the host gives without a size (0) is
+// still a buffer of the length the library reads there: the host's side of the rule.
+af_ProcessItem sized_item(FuzzInput& in, Arena& arena, int32_t defined, const af_ItemSpec* spec) {
+    int32_t size = defined;
+    switch (in.below(kAfSizeChoices)) {
+        case kAfSizeDefined: break;
+        case kAfSizeLess: size = defined - 1; break;
+        case kAfSizeMore: size = defined + 1; break;
+        case kAfSizeZero: size = 0; break;
+        case kAfSizeNegative: size = -1; break;
+        case kAfSizeHalf: size = defined / 2; break;
+        case kAfSizeSmall: size = static_cast<int32_t>(in.below(8192)); break;
+        case kAfSizeMuchMore: size = defined + 64; break;
+        default: size = static_cast<int32_t>(in.u32() % 2000000); break;
+    }
+    const bool data = in.below(8) != 0;
+    const uint8_t fill = in.byte();
+    int32_t length = size;
+    if (spec && (spec->use & AF_ITEM_ADDRESS) && size == 0) length = spec->size;
+    uint8_t* p = nullptr;
+    if (data && length <= kMaxTableBuffer) {
+        const size_t n = length > 0 ? static_cast<size_t>(length) : 0;
+        p = static_cast<uint8_t*>(arena.alloc(n));
+        memset(p, fill, n);
+    }
+    return {0, 0, p, size, 0};
+}
+
+// A command with the items its table row defines, at and around their sizes.
+void run_table_command(FuzzInput& in) {
+    Arena arena;
+    const uint32_t device = read_device(in);
+    const uint8_t b = in.byte();
+    const uint32_t command = b < 250 ? b % AF_COMMAND_COUNT : b;
+    const bool known = command < AF_COMMAND_COUNT;
+    const af_CommandSpec* spec = known ? &af_CommandTable[command] : nullptr;
+    if (command == AF_PROCESS_BATCH || command == AF_SET_EXTERNAL_FUNCTION_SET) {
+        // Their params hold addresses (items, callbacks): built as the host builds them.
+        int32_t size = 0;
+        af_ProcessParam* param = build_param(in, arena, command, true, &size);
+        af_Process(device, command, param, size);
+        return;
+    }
+    if (spec && (spec->items[0].use & AF_ITEM_RAW)) {
+        const af_ProcessItem raw = sized_item(in, arena, spec->items[0].size, &spec->items[0]);
+        af_Process(device, command, static_cast<af_ProcessParam*>(raw.addr), raw.size);
+        return;
+    }
+    const bool present = in.below(8) != 0;
+    uint32_t count = 0;
+    if (spec && spec->item_count == AF_EVERY_ITEM) {
+        count = in.below(7);
+    } else {
+        const int32_t defined = spec ? spec->item_count : 1;
+        const int32_t n = defined + static_cast<int32_t>(in.below(3)) - 1;
+        count = n > 0 ? static_cast<uint32_t>(n) : 0;
+    }
+    af_ProcessItem* items = count ? static_cast<af_ProcessItem*>(arena.alloc(count * sizeof(af_ProcessItem))) : nullptr;
+    for (uint32_t i = 0; i < count; ++i) {
+        const bool every = spec && spec->item_count == AF_EVERY_ITEM;
+        const bool defined = spec && (every || static_cast<int32_t>(i) < spec->item_count);
+        const af_ItemSpec* item = defined ? &spec->items[every ? 0 : i] : nullptr;
+        items[i] = sized_item(in, arena, item ? item->size : 64, item);
+        if (command == AF_GET_TUNING_PARAM) {
+            af_TuningQuery query = {in.pick(kAfTuningTypes), 0, nullptr, 0, 0};
+            const bool whole = items[i].size == 0 || items[i].size >= static_cast<int32_t>(sizeof query);
+            if (items[i].addr && whole) memcpy(items[i].addr, &query, sizeof query);
+        }
+    }
+    if (!present) {
+        af_Process(device, command, nullptr, 0);
+        return;
+    }
+    af_ProcessParam* param = static_cast<af_ProcessParam*>(arena.alloc(sizeof(af_ProcessParam)));
+    *param = {static_cast<int32_t>(count), 0, items};
+    af_Process(device, command, param, sizeof *param);
 }
 
 void install_host_functions() {
@@ -213,6 +305,7 @@ void run_call(FuzzInput& in, std::set<uint32_t>* devices) {
             break;
         }
         case kAfOpProcess: run_process(in); break;
+        case kAfOpTable: run_table_command(in); break;
         default: {
             ext_func_common functions = pick_functions(in);
             af_Process(0, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);

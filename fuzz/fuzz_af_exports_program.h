@@ -18,6 +18,17 @@
 //                          other raw commands: size (below 64), bytes
 //                          every other command: list
 //               callbacks: mask byte (AF_SET_EXTERNAL_FUNCTION_SET with a whole table)
+//               table:     device, command (byte < 250: byte % AF_COMMAND_COUNT, else byte), then
+//                          the command's items as the command table (af_command_table.h) defines
+//                          them: AF_PROCESS_BATCH and AF_SET_EXTERNAL_FUNCTION_SET as in process;
+//                          another raw command's param is one `sized` buffer; otherwise param
+//                          present (below 8 != 0), count (AF_EVERY_ITEM: below 7; else the
+//                          defined count plus below 3, minus 1), each item `sized` (beyond the
+//                          table: its size 64 as the defined size); a tuning query item also
+//                          reads its type (pick kAfTuningTypes)
+//   sized    := size (below kAfSizeChoices: the defined size, one less, one more, 0, -1, half,
+//               a u32 below 8192, 64 more, or a u32 below 2,000,000), data present (below 8 != 0),
+//               fill byte
 //   device   := below 24: 0..21, or 22 and 23 read a u32
 //   list     := present (below 8 != 0), param size (pick kAfParamSizes), items (below 6), for each:
 //               id byte, size (pick kAfItemSizes), data present (below 8 != 0), 16 head bytes
@@ -31,7 +42,23 @@ namespace fuzz_af {
 
 constexpr int kAfMaxCalls = 160;
 
-enum : uint32_t { kAfOpProperty, kAfOpInit, kAfOpFinalize, kAfOpProcess, kAfOpCallbacks, kAfOpCount };
+enum : uint32_t { kAfOpProperty, kAfOpInit, kAfOpFinalize, kAfOpProcess, kAfOpCallbacks, kAfOpTable, kAfOpCount };
+
+// The sizes of a `sized` item, around the size the command table defines.
+enum : uint32_t {
+    kAfSizeDefined,
+    kAfSizeLess,
+    kAfSizeMore,
+    kAfSizeZero,
+    kAfSizeNegative,
+    kAfSizeHalf,
+    kAfSizeSmall,
+    kAfSizeMuchMore,
+    kAfSizeLarge,
+    kAfSizeChoices
+};
+// Query types of AF_GET_TUNING_PARAM: every served one and some not served.
+constexpr uint32_t kAfTuningTypes[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 0, 6, 18, 0xFFFFFFFFu};
 
 // Device choices: 0..21 directly, the rest any id.
 constexpr uint32_t kAfDeviceChoices = 24;

@@ -13,7 +13,8 @@
 //                one file (the neutral tuning as set 1)
 //   af_exports/  auto-focus call programs in the encoding of fuzz_af_exports_program.h: every
 //                device initialised and finalised twice, the disable property against create
-//                records of every size, and the framing (callbacks, batches, item lists)
+//                records of every size, the framing (callbacks, batches, item lists), and every
+//                command's items at and around the sizes of the command table
 // Usage: cam3a_fuzz_seeds <fuzz folder>. The committed seeds came from this program; run it again
 // only when the encoding or the fixtures change.
 #include <sqlite3.h>
@@ -35,6 +36,7 @@
 #include "awb_neutral_tuning.h"
 #include "fuzz_ae_exports_layout.h"
 #include "fuzz_ae_exports_program.h"
+#include "af_command_table.h"
 #include "af_init_items.h"
 #include "fuzz_af_exports_program.h"
 #include "fuzz_ae_pipe_program.h"
@@ -1617,11 +1619,50 @@ std::string framing() {
     return w.data();
 }
 
+// Every command with the items its table row defines, all of one size choice.
+void table_command(FuzzWriter& w, uint32_t device, uint32_t cmd, uint32_t size_choice) {
+    w.below(kAfOpCount, kAfOpTable).below(kAfDeviceChoices, device).byte(static_cast<uint8_t>(cmd));
+    const af_CommandSpec& spec = af_CommandTable[cmd];
+    auto sized = [&w, size_choice](uint8_t fill) { w.below(kAfSizeChoices, size_choice).below(8, 1).byte(fill); };
+    if (spec.items[0].use & AF_ITEM_RAW) {
+        sized(0x01);
+        return;
+    }
+    w.below(8, 1);
+    const uint32_t count = spec.item_count == AF_EVERY_ITEM ? 4 : static_cast<uint32_t>(spec.item_count);
+    w.below(spec.item_count == AF_EVERY_ITEM ? 7 : 3, spec.item_count == AF_EVERY_ITEM ? count : 1);
+    for (uint32_t i = 0; i < count; ++i) {
+        sized(static_cast<uint8_t>(i));
+        if (cmd == AF_GET_TUNING_PARAM) w.below(sizeof kAfTuningTypes / 4, i * 3);
+    }
+}
+
+// The command table walked at two of its size choices (a seed holds at most kAfMaxCalls calls),
+// with the laser input and the library's window-statistics buffer on, on a device in its first
+// frames (the binding lines print).
+std::string commands(uint32_t first, uint32_t second) {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "2");
+    property(w, "vendor.debug.af.laser_input", "1");
+    init(w, 0, 24);
+    command(w, 0, AF_SET_AFO_BUFFER_SIZE, {1888});
+    for (const uint32_t choice : {first, second}) {
+        for (uint32_t cmd = 1; cmd < AF_COMMAND_COUNT; ++cmd) {
+            if (cmd != AF_SET_EXTERNAL_FUNCTION_SET) table_command(w, 0, cmd, choice);
+        }
+    }
+    finalize(w, 0);
+    return w.data();
+}
+
 }  // namespace af_seed
 
 bool writeAfSeeds(const fs::path& dir) {
+    using namespace fuzz_af;
     return writeBytes(dir / "lifecycle.bin", af_seed::lifecycle()) && writeBytes(dir / "disable.bin", af_seed::disable()) &&
-           writeBytes(dir / "framing.bin", af_seed::framing());
+           writeBytes(dir / "framing.bin", af_seed::framing()) &&
+           writeBytes(dir / "commands_defined.bin", af_seed::commands(kAfSizeDefined, kAfSizeZero)) &&
+           writeBytes(dir / "commands_around.bin", af_seed::commands(kAfSizeLess, kAfSizeMore));
 }
 
 }  // namespace

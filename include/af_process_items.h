@@ -9,7 +9,21 @@
 
 CAM3A_EXTERN_C_BEGIN
 
-/* One item of a command: the library reads items by position; the id is only a label. */
+/* One item of a command: the library reads items by position; the id is only a label.
+ *
+ * Each command defines the size of each of its items (af_command_table.h). An item whose size
+ * equals that size is used in place; any other size is copied into a library-owned buffer of the
+ * defined size (min(size, defined size) bytes; a size of 0 or below copies nothing), and what the
+ * command writes there goes back into the host's item, min(size, defined size) bytes. An item
+ * with a null address, or beyond `number`, is missing and its command's action is skipped.
+ *
+ * Address items (AF_ITEM_ADDRESS in the table) are used at the host's address, never copied, and
+ * follow one rule: a size of 0 means the host stated no size, and the library reads or writes the
+ * length the table gives (0 there: the length that follows from a configuration the library
+ * holds, such as the AFO buffer of the statistics set-up); a size below that length, or below 0,
+ * makes the item missing, which the log says. Buffers whose length only the host knows (an AFO
+ * statistics buffer, the OTP values of AF_SET_OTP_INFO, the debug buffers, the AI map) go down
+ * with the host's size, and their reader refuses one too short for it. */
 typedef struct af_ProcessItem {
     uint32_t id;
     uint32_t reserved_4;
@@ -82,6 +96,47 @@ typedef enum af_CommandEnum {
     AF_ALLOC_WIN_STAT_BUFFER = 46
 } af_CommandEnum;
 
+/* The item of AF_GET_TUNING_PARAM (24 bytes, at the item's address): the host names the block
+ * by `type`, the library answers with the block's address inside the library and its length in
+ * 32-bit words, or null and 0 for a type it does not serve or a block not loaded. The address
+ * stays valid until the next tuning load or af_Finalize. */
+typedef struct af_TuningQuery {
+    uint32_t type;   /* af_TuningParamEnum */
+    uint32_t reserved_4;
+    void* data;      /* out */
+    int32_t size;    /* out: 32-bit words */
+    int32_t reserved_20;
+} af_TuningQuery;
+
+#ifndef CORVIN_32BIT_COMPILE_CHECK
+CAM3A_ABI_ASSERT(sizeof(af_TuningQuery) == 24);
+CAM3A_ABI_ASSERT(offsetof(af_TuningQuery, data) == 8);
+CAM3A_ABI_ASSERT(offsetof(af_TuningQuery, size) == 16);
+#endif
+
+/* The tuning blocks AF_GET_TUNING_PARAM serves. */
+typedef enum af_TuningParamEnum {
+    AF_TUNING_COMMON = 1,
+    AF_TUNING_DUAL = 2,
+    AF_TUNING_EASYTUNING = 3,
+    AF_TUNING_FACE = 4,
+    AF_TUNING_HB = 5,
+    AF_TUNING_LD = 7,
+    AF_TUNING_PD = 8,
+    AF_TUNING_PL = 9,
+    AF_TUNING_TEMPERR = 15,
+    AF_TUNING_ZE = 16,
+    AF_TUNING_CALITABLE = 17
+} af_TuningParamEnum;
+
+/* AF_GET_STATUS's raw record (12 bytes). */
+typedef struct af_Status {
+    int32_t log_active;      /* 1: a log function is installed */
+    int32_t db_search_set;   /* 1: a database set is loaded and its search block's first word is set */
+    int32_t hybrid_records;  /* 1: both hybrid records (commands 28, 29) begin with a non-zero word */
+} af_Status;
+
+CAM3A_ABI_ASSERT(sizeof(af_Status) == 12);
 /* AF_GET_AF_INFO's answer (40 bytes, little-endian): the last contrast-search step and the
  * current frame. Positions are lens DAC codes kept as int16 (they wrap above 32,767). */
 typedef struct af_AfInfoSummary {

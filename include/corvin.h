@@ -6,7 +6,8 @@
  *
  * The records that cross these functions: af_process_items.h (the param, the commands),
  * af_init_items.h, af_frame_items.h, af_hw_items.h, af_sync_items.h, af_v1_items.h and
- * af_customer_items.h. The host's callback table is ext_func_common.h. */
+ * af_customer_items.h; what each command takes, item by item, is af_command_table.h. The host's
+ * callback table is ext_func_common.h. */
 #ifndef CORVIN_H
 #define CORVIN_H
 

@@ -276,11 +276,14 @@ static_assert(offsetof(af_pd_View, merge_select) == 124, "pd.merge_select");
 static_assert(offsetof(af_pd_View, weak_lv_points) == 204, "pd.weak_lv_points");
 static_assert(offsetof(af_pd_View, conf_def_weak) == 216, "pd.conf_def_weak");
 
-// af_ld_Param: no field named yet.
+// af_ld_Param: the laser source's tuning.
 struct af_ld_View {
-    uint8_t raw[256];
+    uint8_t raw_0[4];
+    int32_t ld_enable;  // laser AF on; "vendor.debug.af.laser_input" sets it in the host's block
+    uint8_t raw_8[248];
 };
 static_assert(sizeof(af_ld_View) == sizeof(af_ld_Param), "af_ld_View size");
+static_assert(offsetof(af_ld_View, ld_enable) == 4, "ld.ld_enable");
 
 struct af_face_View {
     int32_t fd_enable;  // last digit: face judges on; hundreds: one-shot on

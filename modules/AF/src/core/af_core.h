@@ -3,7 +3,10 @@
 
 #include <stdint.h>
 
+#include "af_hw_items.h"
 #include "af_init_items.h"
+#include "af_sync_items.h"
+#include "af_v1_items.h"
 
 // Creates the device's module buffers in their order (Stats, Table, Hybrid, FDAF, MF, LTC,
 // PointLight, Scene, SyncAF, ZoomEffect, ZoomTrack, Main, AISEG); a module whose AF_MODULE_* bit
@@ -26,6 +29,38 @@ int32_t af_core_AttachDatabase(uint32_t device, const af_CreateInfo* info);
 // Forgets the device's handle in its Main buffer; the handle stays for the next af_Init.
 void af_core_DetachDatabase(uint32_t device);
 
+// ---- The commands the core serves for the command switch. Each does nothing for a device
+// without the buffers it needs.
+
+// AF_GET_STATUS's core flags: a database set is loaded whose search block's first word is set;
+// both hybrid host records begin with a non-zero word (this marks them read).
+void af_core_GetStatus(uint32_t device, int32_t* db_search_set, int32_t* hybrid_records);
+// AF_SET_HYBRID_DATA1 (index 0) and 2 (index 1): at most 144 bytes into the hybrid record.
+void af_core_SetHybridRecord(uint32_t device, int32_t index, const void* record, int32_t bytes);
+// AF_GET_TUNING_PARAM: the tuning block of `type` in use and its length in 32-bit words; false
+// (null, 0) for a type not served or a block not set.
+bool af_core_GetTuningBlock(uint32_t device, uint32_t type, void** block, int32_t* words);
+
+// The statistics commands (7, 39, 10, 24 and item 1 of 41); buffer sizes are the host's.
+void af_core_InitHwConfig(uint32_t device, const af_V1HwConfigIn* in, af_V1HwConfigOut* out);
+void af_core_InitHwConfigV2(uint32_t device, const af_HwConfigRequest* request, const af_HwConfig* in,
+                            af_HwConfig* out);
+void af_core_DoBankAfo(uint32_t device, const void* bank, int32_t size, uint32_t bank_index, uint32_t bank_bytes);
+void af_core_DoFullAfo(uint32_t device, const void* buffer, int32_t size);
+
+// AF_SET_MF_POS: the manual-focus target, taken in AF modes 0 and 6 only.
+void af_core_SetMfPos(uint32_t device, uint32_t target);
+
+// The sync commands, on the record copy the front end keeps.
+void af_core_SetSyncManualMode(uint32_t device, uint32_t mode);
+void af_core_GetSyncOutput(uint32_t device, af_SyncRecord* record);
+// Returns the mapped position for the host's result item.
+int32_t af_core_GetSyncIO(uint32_t device, af_SyncRecord* record);
+void af_core_SetSyncData(uint32_t device, af_SyncRecord* record);
+void af_core_SetSyncInfo(uint32_t device, af_SyncRecord* record);
+void af_core_SetFocusPos(uint32_t device, af_SyncRecord* record, int32_t target);
+void af_core_SetOtpInfo(uint32_t device, const void* otp, int32_t size);
+void af_core_SyncAF(uint32_t device, af_SyncRecord* record, int32_t flag);
 // AF_GET_DGB_INFO: the device's debug list as it stands plus, for this copy only, ids 177 and 7,
 // the synchronisation and group 315 records and the packed debug block (into `second` when
 // given, else as id-274 words). The first min(size / 8, 2,048) entry slots of `out` get the

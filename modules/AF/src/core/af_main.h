@@ -3,6 +3,7 @@
 // the buffer is allocated at its full size whatever the fields declared so far.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "af_debug_history.h"
@@ -48,11 +49,27 @@ struct af_TuningPtrs {
     af_opticalzoom_View* opticalzoom;
 };
 
-// Group 4: the words that rewrite tuning after every choice of the parameter source.
+// Group 4: the words that rewrite tuning after every choice of the parameter source, and the
+// tuning-derived words.
 struct af_MainTuningWords {
     int32_t preset;       // 2..8 select a preset; other values none
     int32_t verify_flow;  // "vendor.debug.pd_verify_flow.search_dump.enable"; above 0: the override
+    int32_t max_dac;      // largest lens DAC of the init record; 0 until initialisation
 };
+
+// Group 7: the AF mode (af_AlgoModeEnum) and the one before it.
+struct af_MainMode {
+    int32_t mode;
+    int32_t prev_mode;
+};
+
+// Group 9: the focus position asked for and the focus table's valid range, DAC.
+struct af_MainFocus {
+    int32_t requested_pos;
+    int32_t range_max;
+    int32_t range_min;
+};
+
 
 // Group 8: the frame's results, kept whole to be copied out.
 struct af_MainResults {
@@ -93,9 +110,10 @@ struct af_Main_Data {
     af_TuningPtrs tuning;            // 2
     // 3: the state history comes with the state machine.
     af_MainTuningWords tuning_words; // 4; its tuning-derived words come with the per-frame flow
-    // 5 to 7: per-frame control, zoom configuration and AF mode come with the per-frame flow.
+    // 5 and 6: per-frame control and zoom configuration come with the per-frame flow.
+    af_MainMode mode;                // 7
     af_MainResults results;          // 8
-    // 9: focus position and range come with the focus table.
+    af_MainFocus focus;              // 9
     af_NvramData nvram;              // 10: the last NVRAM block given, or zeros
     // 11: frame time, search bookkeeping and focus areas come with the per-frame flow.
     af_MainDatabase db;              // 12

@@ -3,7 +3,9 @@
 #include <stddef.h>
 #include <string.h>
 
+#include "af_commands.h"
 #include "af_core.h"
+#include "af_items.h"
 #include "af_if.h"
 #include "af_log.h"
 #include "af_log_module.h"
@@ -15,58 +17,12 @@ namespace {
 // AF_SET_AFO_BUFFER_SIZE's sizes, by device.
 int32_t g_afo_buffer_size[kAfDeviceCount];
 
-// Batches run one level deep: a batch inside a batch is skipped.
-int g_batch_depth = 0;
-
-// The param as the host gave it, read within its size: the items' address only when the size
-// covers it whole, and no items for a count below 1.
-af_ProcessParam bind_param(const af_ProcessParam* param, int32_t size) {
-    af_ProcessParam bound = {};
-    if (!param || size <= 0) return bound;
-    const size_t bytes = static_cast<size_t>(size) < sizeof bound ? static_cast<size_t>(size) : sizeof bound;
-    memcpy(&bound, param, bytes);
-    if (bytes < offsetof(af_ProcessParam, items) + sizeof bound.items || bound.number < 1) {
-        bound.number = 0;
-        bound.items = nullptr;
-    }
-    if (!bound.items) bound.number = 0;
-    return bound;
-}
-
-// The commands whose param is their one item's data.
-bool is_raw(uint32_t command) {
-    switch (command) {
-        case AF_PROCESS_BATCH:
-        case AF_SET_EXTERNAL_FUNCTION_SET:
-        case 25:
-        case 26:
-        case AF_GET_STATUS:
-        case AF_SET_HYBRID_DATA1:
-        case AF_SET_HYBRID_DATA2:
-        case AF_SET_PARAM_MAP_KEY_ORG:
-        case AF_GET_AF_INFO:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // af_Init's item 0, copied within the item's size; a path the item holds only in part is null.
 void read_create_info(const af_ProcessItem& item, af_CreateInfo* info) {
     const size_t bytes = item.size <= 0 ? 0 : static_cast<size_t>(item.size) < sizeof *info ? static_cast<size_t>(item.size) : sizeof *info;
     memcpy(info, item.addr, bytes);
     if (bytes < offsetof(af_CreateInfo, map_db_path) + sizeof info->map_db_path) info->map_db_path = nullptr;
     if (bytes < offsetof(af_CreateInfo, param_db_path) + sizeof info->param_db_path) info->param_db_path = nullptr;
-}
-
-void run_batch(uint32_t device, const af_ProcessParam* param, int32_t size) {
-    const af_ProcessParam batch = bind_param(param, size);
-    ++g_batch_depth;
-    for (int32_t i = 0; i < batch.number; ++i) {
-        const af_ProcessItem& item = batch.items[i];
-        af_front_process(device, item.id, static_cast<af_ProcessParam*>(item.addr), item.size);
-    }
-    --g_batch_depth;
 }
 
 }  // namespace
@@ -83,7 +39,7 @@ int32_t af_front_init(uint32_t device, af_ProcessParam* in, uint32_t in_size, vo
 
     af_IF_Data* iface = AF_GetBuf_IF(device);
     const int32_t in_bytes = in_size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(in_size);
-    const af_ProcessParam param = bind_param(in, in_bytes);
+    const af_ProcessParam param = af_bind_param(in, in_bytes);
     const af_ProcessItem* item0 = param.number >= 1 && param.items[0].addr ? &param.items[0] : nullptr;
     af_CreateInfo info = {};
     if (item0) read_create_info(*item0, &info);
@@ -116,7 +72,7 @@ void af_front_process(uint32_t device, uint32_t command, af_ProcessParam* param,
         return;
     }
     if (command == AF_SET_AFO_BUFFER_SIZE) {
-        const af_ProcessParam bound = bind_param(param, size);
+        const af_ProcessParam bound = af_bind_param(param, size);
         if (bound.number >= 1 && device < kAfDeviceCount) g_afo_buffer_size[device] = bound.items[0].size;
         return;
     }
@@ -127,11 +83,11 @@ void af_front_process(uint32_t device, uint32_t command, af_ProcessParam* param,
 
     af_ProcessItem raw_item = {command, 0, param, size, 0};
     af_ProcessParam list = {};
-    if (is_raw(command)) {
+    if (af_is_raw(command)) {
         list.number = 1;
         list.items = &raw_item;
     } else {
-        list = bind_param(param, size);
+        list = af_bind_param(param, size);
     }
     if (g_af_log.level > 1) {
         af_log_print("afc_process %d ", static_cast<int>(command));
@@ -141,20 +97,7 @@ void af_front_process(uint32_t device, uint32_t command, af_ProcessParam* param,
         }
         af_log_print("\n");
     }
-
-    switch (command) {
-        case AF_PROCESS_BATCH:
-            if (g_batch_depth > 0) {
-                AF_LOG("[af_Process] skip batch inside a batch. dev %d\n", static_cast<int>(device));
-                break;
-            }
-            run_batch(device, param, size);
-            break;
-        default:
-            // The other commands' actions come with their modules; 21, 25, 26 and numbers above
-            // 46 have none.
-            break;
-    }
+    af_run_command(device, AF_GetBuf_IF(device), command, param, size, list);
 }
 
 int32_t af_front_finalize(uint32_t device, void* in, uint32_t in_size, void* out, uint32_t* out_size) {

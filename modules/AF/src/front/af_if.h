@@ -10,8 +10,9 @@
 
 // The buffer's allocated size.
 inline constexpr uint32_t kAfIfDataSize = 1424;
-// Local item buffers: one per (command, item) that has a defined size.
-inline constexpr int kAfLocalItemSlots = 48;
+// Local item buffers: one per (command, item) that the command table gives a defined size, and
+// one for AF_SETUP_AFO_V2's item 3 when the library's own window-statistics buffer serves it.
+inline constexpr int kAfLocalItemSlots = 56;
 // First-generation adaptor buffers.
 inline constexpr int kAfAdaptorBuffers = 9;
 // Customer-algorithm buffers.
@@ -23,9 +24,9 @@ struct af_IF_Data {
     af_CreateInfo create_info;                 // item 0 of af_Init; the disable word may be the property's
     void* local_items[kAfLocalItemSlots];      // owned
     void* adaptor[kAfAdaptorBuffers];          // owned
-    void* bound_win_stat[2];                   // host addresses of the last AF_SETUP_AFO_V2
-    void* bound_frame_record;
-    af_SyncRecord sync;
+    void* bound_win_stat[2];                   // items 2 and 3 of the last AF_SETUP_AFO_V2, as bound
+    void* bound_frame_record;                  // its item 4, as bound
+    af_SyncRecord sync;                        // commands 16 to 20 and 38 work on this copy
     void* win_stat_buf;                        // owned (AF_ALLOC_WIN_STAT_BUFFER)
     int32_t win_stat_size;
     int32_t systrace;                          // "vendor.debug.af.systrace"

@@ -19,7 +19,9 @@ struct af_Hybrid_Tuning {
 // its fields.
 struct af_Hybrid_Data {
     int32_t device;
-    uint8_t reserved_4[15212];
+    uint8_t host_records[2][144];  // AF_SET_HYBRID_DATA1 and 2, opaque to the library
+    int32_t status_read;           // 1 once AF_GET_STATUS read the records
+    uint8_t reserved_296[14920];
 };
 static_assert(sizeof(af_Hybrid_Data) == 15216, "af_Hybrid_Data size");
 
@@ -43,3 +45,10 @@ int32_t AF_GetState_Hybrid(uint32_t device);
 
 // One frame of the module.
 void Hybrid_RunFrame(af_Hybrid_Data* data, const af_Hybrid_FrameIn* in, af_Hybrid_FrameOut* out);
+
+// Host record `index` (0 or 1) from `bytes` of `record`, at most its 144 bytes; the rest of the
+// record keeps what it held.
+void Hybrid_SetHostRecord(af_Hybrid_Data* data, int32_t index, const void* record, int32_t bytes);
+// AF_GET_STATUS's hybrid flag: 1 when both host records begin with a non-zero word; marks the
+// records read.
+int32_t Hybrid_ReadStatus(af_Hybrid_Data* data);

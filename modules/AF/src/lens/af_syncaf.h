@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "af_sync_items.h"
 #include "af_tuning_view.h"
 
 // The tuning it reads: the blocks of the parameter source in use, handed in by the core.
@@ -40,6 +41,20 @@ int32_t AF_GetState_SyncAF(uint32_t device);
 // One frame of the module.
 void SyncAF_RunFrame(af_SyncAF_Data* data, const af_SyncAF_FrameIn* in, af_SyncAF_FrameOut* out);
 
+// The commands of the multi-camera sync; each works on the core's copy of the host's record.
+// AF_SET_SYNC_MANUAL_MODE: `af_mode` comes in as 12 and goes out as the AF mode to take (12: none).
+void SyncAF_SetManualSyncMode(af_SyncAF_Data* data, uint32_t mode, int32_t* af_mode);
+// AF_GET_SYNC_OUTPUT: this camera's sync state into the record, with the current focus DAC.
+void SyncAF_GetSyncOutput(af_SyncAF_Data* data, af_SyncRecord* record, int32_t focus_pos);
+// AF_GET_SYNC_IO: the position to follow, mapped from the peer's; `reference` is the core's word.
+int32_t GetSyncIO(af_SyncAF_Data* data, af_SyncRecord* record, int32_t requested_pos, int32_t reference);
+// AF_SET_SYNC_DATA, AF_SET_SYNC_INFO.
+void SyncAF_SetSyncData(af_SyncAF_Data* data, af_SyncRecord* record);
+void SyncAF_SetSyncInfo(af_SyncAF_Data* data, af_SyncRecord* record, int32_t af_mode);
+// AF_SET_OTP_INFO: the host's OTP values; `size` is the host's size (0: not stated).
+void updateAFOTPInfo(af_SyncAF_Data* data, const void* otp, int32_t size);
+// AF_SYNC_AF: the mapped DAC to focus at, or -1.
+int32_t syncAF(af_SyncAF_Data* data, int32_t flag, af_SyncRecord* record);
 // The synchronisation values the host's debug information carries, in the order of their ids
 // (293, 295, 297 .. 301, 306, 307, 309).
 inline constexpr int32_t kAfSyncDebugCount = 10;

@@ -39,3 +39,6 @@ int32_t AF_GetState_MF(uint32_t device);
 
 // One frame of the module.
 void MF_RunFrame(af_MF_Data* data, const af_MF_FrameIn* in, af_MF_FrameOut* out);
+
+// AF_SET_MF_POS: the lens target of manual focus, DAC.
+void MF_SetTargetPos(af_MF_Data* data, int32_t target);

@@ -7,3 +7,5 @@ void MF_RunFrame(af_MF_Data*, const af_MF_FrameIn*, af_MF_FrameOut* out) {
     out->active = 0;
     out->target_pos = 0;
 }
+
+void MF_SetTargetPos(af_MF_Data*, int32_t) {}

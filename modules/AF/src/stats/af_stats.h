@@ -6,7 +6,9 @@
 
 #include <stdint.h>
 
+#include "af_hw_items.h"
 #include "af_tuning_view.h"
+#include "af_v1_items.h"
 
 // The tuning it reads: the blocks of the parameter source in use, handed in by the core.
 struct af_Stats_Tuning {
@@ -40,6 +42,19 @@ af_Stats_Data* AF_GetBuf_Stats(uint32_t device);
 // One frame of the module.
 void Stats_RunFrame(af_Stats_Data* data, const af_Stats_FrameIn* in, af_Stats_FrameOut* out);
 
+// AF_INIT_HW_CONFIG_V2: the statistics hardware configuration for the request and the host's
+// configuration `in`, written to `out`. Returns 0.
+int32_t Stats_InitHwConfigV2(af_Stats_Data* data, const af_HwConfigRequest* request, const af_HwConfig* in,
+                             af_HwConfig* out);
+// AF_INIT_HW_CONFIG: the same for the first-generation records.
+void Stats_InitHwConfig(af_Stats_Data* data, const af_V1HwConfigIn* in, af_V1HwConfigOut* out);
+// AF_DO_BANK_AFO: one bank of AFO statistics; `size` is the host's buffer size (0: not stated),
+// below what the bank needs the bank is refused.
+void Stats_HandleBankAFO(af_Stats_Data* data, const void* bank, int32_t size, uint32_t bank_index,
+                         uint32_t bank_bytes);
+// A whole AFO statistics buffer (AF_DO_FULL_AFO, item 1 of AF_SETUP_AFO_V2); `size` as above,
+// against the length the configured grid needs.
+void doFullAFO(af_Stats_Data* data, const void* buffer, int32_t size);
 // The statistics word the host's debug information carries under id 7.
 int32_t Stats_GetDebugWord(const af_Stats_Data* data);
 

@@ -1,15 +1,19 @@
 // The framing of af_Process in the parts the exports show only in part: which buffers a command
-// needs, the batch, the AFO-buffer sizes.
+// needs, the batch, the AFO-buffer sizes, which buffer serves an item, the tuning queries.
 #include <gtest/gtest.h>
+#include <stddef.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
 
 #include "af_front.h"
 #include "af_if.h"
+#include "af_items.h"
 #include "af_log.h"
 #include "af_log_module.h"
 #include "af_main.h"
+#include "af_param_source.h"
 #include "af_stats.h"
 #include "log_capture.h"
 
@@ -58,7 +62,7 @@ TEST(AfFrontParts, AfoBufferSizeNeedsNoBuffers) {
     af_front_finalize(3, nullptr, 0, nullptr, nullptr);
 }
 
-// A batch runs its commands in order with the same device; a batch inside a batch is skipped
+// A batch runs its commands in order with the same device; a batch inside a batch is refused
 // rather than run without end.
 TEST(AfFrontParts, BatchRunsOneLevelDeep) {
     af_front_init(1, nullptr, 0, nullptr, nullptr);
@@ -73,7 +77,7 @@ TEST(AfFrontParts, BatchRunsOneLevelDeep) {
     LoggerCapture::clear();
     af_front_process(1, AF_PROCESS_BATCH, &batch, sizeof batch);
     EXPECT_EQ(af_front_afo_buffer_size(1), 512);
-    EXPECT_EQ(LoggerCapture::lines(), std::vector<std::string>{"[af_Process] skip batch inside a batch. dev 1\n"});
+    EXPECT_EQ(LoggerCapture::lines(), std::vector<std::string>{"[AF_PROCESS_BATCH] fail! item 0 is a batch. skip. dev 1\n"});
     af_front_finalize(1, nullptr, 0, nullptr, nullptr);
 }
 
@@ -100,4 +104,145 @@ TEST(AfFrontParts, CreateRecordIsReadWithinItsItem) {
         EXPECT_EQ(data->create_info.disable_modules, c.disable) << c.item_size;
         af_front_finalize(8, nullptr, 0, nullptr, nullptr);
     }
+}
+
+// What serves an item, seen from inside: a copied item's local buffer holds the host's bytes over
+// what an earlier call left, an output goes back from that buffer (the host's first min(size,
+// defined) bytes equal it), and an item of the defined size is served by the host's buffer.
+TEST(AfFrontParts, ItemsAreServedByTheirSlot) {
+    af_front_init(5, nullptr, 0, nullptr, nullptr);
+    const af_IF_Data* iface = AF_GetBuf_IF(5);
+    ASSERT_NE(iface, nullptr);
+    const int32_t in_slot = af_item_slot(AF_INIT_HW_CONFIG_V2, 0), out_slot = af_item_slot(AF_INIT_HW_CONFIG_V2, 2);
+    ASSERT_GE(in_slot, 0);
+    ASSERT_GE(out_slot, 0);
+    EXPECT_EQ(af_item_slot(AF_CUSTOMER_INIT_HW_CONFIG, 1), af_item_slot(AF_INIT_HW_CONFIG, 1));
+    EXPECT_LT(af_win_stat_slot(), kAfLocalItemSlots);
+    struct Case { int32_t in_size; uint8_t in_fill; int32_t out_size; std::vector<uint8_t> want_in_head; } cases[] = {
+        {40, 0x11, 400, std::vector<uint8_t>(32, 0x11)},
+        {16, 0x22, 100, [] { std::vector<uint8_t> v(16, 0x22); v.resize(32, 0x11); return v; }()},
+        {0, 0x33, 348, [] { std::vector<uint8_t> v(16, 0x22); v.resize(32, 0x11); return v; }()},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> in(static_cast<size_t>(c.in_size > 0 ? c.in_size : 1), c.in_fill), hw(348, 0x44),
+            out(static_cast<size_t>(c.out_size), 0x55);
+        af_ProcessItem items[3] = {{0, 0, in.data(), c.in_size, 0}, {0, 0, hw.data(), 348, 0}, {0, 0, out.data(), c.out_size, 0}};
+        af_ProcessParam param = {3, 0, items};
+        af_front_process(5, AF_INIT_HW_CONFIG_V2, &param, sizeof param);
+        const uint8_t* local_in = static_cast<const uint8_t*>(iface->local_items[in_slot]);
+        ASSERT_NE(local_in, nullptr);
+        EXPECT_EQ(std::vector<uint8_t>(local_in, local_in + 32), c.want_in_head) << c.in_size;
+        const uint8_t* local_out = static_cast<const uint8_t*>(iface->local_items[out_slot]);
+        if (c.out_size == 348) continue;  // served in place
+        ASSERT_NE(local_out, nullptr);
+        const size_t n = static_cast<size_t>(c.out_size < 348 ? c.out_size : 348);
+        EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + static_cast<long>(n)), std::vector<uint8_t>(local_out, local_out + n))
+            << c.out_size;
+        EXPECT_EQ(std::vector<uint8_t>(out.begin() + static_cast<long>(n), out.end()), std::vector<uint8_t>(out.size() - n, 0x55));
+    }
+    af_front_finalize(5, nullptr, 0, nullptr, nullptr);
+}
+
+// AF_SETUP_AFO_V2's item 3 is the library's window-statistics buffer once an AFO-buffer size and
+// that buffer exist (bound like a host item of that size), else the host's item 3; items 2 to 4 as
+// bound are kept for the frame's AF_HANDLE_V2.
+TEST(AfFrontParts, SetupTakesTheLibrarysWindowStatistics) {
+    struct Case { int32_t afo_size; bool alloc; bool library_serves; bool in_place; } cases[] = {
+        {0, false, false, true}, {0, true, false, true}, {4096, false, false, true},
+        {1888, true, true, true}, {1000, true, true, false}, {4096, true, true, false},
+    };
+    for (const auto& c : cases) {
+        af_front_init(6, nullptr, 0, nullptr, nullptr);
+        af_ProcessItem size_item = {0, 0, nullptr, c.afo_size, 0};
+        af_ProcessParam size_param = {1, 0, &size_item};
+        af_front_process(6, AF_SET_AFO_BUFFER_SIZE, &size_param, sizeof size_param);
+        af_ProcessItem alloc_items[2] = {{0, 0, nullptr, 100, 0}, {}};
+        af_ProcessParam alloc_param = {2, 0, alloc_items};
+        if (c.alloc) af_front_process(6, AF_ALLOC_WIN_STAT_BUFFER, &alloc_param, sizeof alloc_param);
+        std::vector<uint8_t> setup(440, 0), ws1(1888, 1), ws2(1888, 2), record(676, 3);
+        af_ProcessItem items[5] = {{0, 0, setup.data(), 440, 0}, {0, 0, nullptr, 0, 0}, {0, 0, ws1.data(), 1888, 0},
+                                   {0, 0, ws2.data(), 1888, 0}, {0, 0, record.data(), 676, 0}};
+        af_ProcessParam param = {5, 0, items};
+        af_front_process(6, AF_SETUP_AFO_V2, &param, sizeof param);
+        const af_IF_Data* iface = AF_GetBuf_IF(6);
+        EXPECT_EQ(iface->bound_win_stat[0], ws1.data());
+        EXPECT_EQ(iface->bound_frame_record, record.data());
+        void* want = !c.library_serves ? static_cast<void*>(ws2.data())
+                     : c.in_place      ? iface->win_stat_buf
+                                       : iface->local_items[af_win_stat_slot()];
+        EXPECT_EQ(iface->bound_win_stat[1], want) << c.afo_size << " " << c.alloc;
+        EXPECT_NE(want, nullptr);
+        af_front_finalize(6, nullptr, 0, nullptr, nullptr);
+    }
+}
+
+// AF_GET_TUNING_PARAM points each query at the block in use with its length in words; a type it
+// does not serve, or a block not set yet, answers null and 0 with a warning; a query item too
+// short for its 24 bytes is refused and left as it was; an empty list only warns.
+TEST(AfFrontParts, TuningQueriesPointAtTheBlocksInUse) {
+    af_front_init(7, nullptr, 0, nullptr, nullptr);
+    g_af_log.active = LoggerCapture::log;
+    g_af_log.level = 1;
+    af_TuningQuery before = {AF_TUNING_COMMON, 0, &before, 5, 0};
+    af_ProcessItem before_item = {0, 0, &before, sizeof before, 0};
+    af_ProcessParam before_param = {1, 0, &before_item};
+    LoggerCapture::clear();
+    af_front_process(7, AF_GET_TUNING_PARAM, &before_param, sizeof before_param);
+    EXPECT_EQ(before.data, nullptr);
+    EXPECT_EQ(before.size, 0);
+    EXPECT_EQ(LoggerCapture::lines(), std::vector<std::string>{"AF_GET_TUNING_PARAM AF_Warning. af_TuningParamEnum=1 data is NULL\n"});
+
+    // Each block's first word marks it.
+    static af_NvramData nvram;
+    struct Block { uint32_t type; size_t offset; int32_t words; } blocks[] = {
+        {AF_TUNING_COMMON, offsetof(af_NvramData, common), 64},   {AF_TUNING_DUAL, offsetof(af_NvramData, dual), 64},
+        {AF_TUNING_EASYTUNING, offsetof(af_NvramData, easytuning), 64}, {AF_TUNING_FACE, offsetof(af_NvramData, face), 64},
+        {AF_TUNING_HB, offsetof(af_NvramData, hb), 128},          {AF_TUNING_LD, offsetof(af_NvramData, ld), 64},
+        {AF_TUNING_PD, offsetof(af_NvramData, pd), 64},           {AF_TUNING_PL, offsetof(af_NvramData, pl), 128},
+        {AF_TUNING_TEMPERR, offsetof(af_NvramData, temperr), 64}, {AF_TUNING_ZE, offsetof(af_NvramData, ze), 64},
+        {AF_TUNING_CALITABLE, offsetof(af_NvramData, calitable), 46},
+    };
+    for (const auto& b : blocks) {
+        const int32_t mark = 1000 + static_cast<int32_t>(b.type);
+        memcpy(reinterpret_cast<uint8_t*>(&nvram) + b.offset, &mark, 4);
+    }
+    ASSERT_EQ(UpdateAFParamPtr(7, &nvram), 0);
+
+    std::vector<af_TuningQuery> queries;
+    for (const auto& b : blocks) queries.push_back({b.type, 0, nullptr, -1, 0});
+    for (const uint32_t unknown : {0u, 6u, 18u, 0xFFFFFFFFu}) queries.push_back({unknown, 0, &before, -1, 0});
+    std::vector<af_ProcessItem> items;
+    for (auto& q : queries) items.push_back({0, 0, &q, sizeof q, 0});
+    af_TuningQuery stated_none = {AF_TUNING_PD, 0, nullptr, -1, 0}, short_item = {AF_TUNING_PD, 0, &before, 77, 0};
+    items.push_back({0, 0, &stated_none, 0, 0});
+    items.push_back({0, 0, &short_item, 20, 0});
+    items.push_back({0, 0, nullptr, 24, 0});
+    af_ProcessParam param = {static_cast<int32_t>(items.size()), 0, items.data()};
+    LoggerCapture::clear();
+    af_front_process(7, AF_GET_TUNING_PARAM, &param, sizeof param);
+    for (size_t i = 0; i < sizeof blocks / sizeof blocks[0]; ++i) {
+        ASSERT_NE(queries[i].data, nullptr) << blocks[i].type;
+        int32_t mark;
+        memcpy(&mark, queries[i].data, 4);
+        EXPECT_EQ(mark, 1000 + static_cast<int32_t>(blocks[i].type));
+        EXPECT_EQ(queries[i].size, blocks[i].words) << blocks[i].type;
+    }
+    for (size_t i = sizeof blocks / sizeof blocks[0]; i < queries.size(); ++i) {
+        EXPECT_EQ(queries[i].data, nullptr) << queries[i].type;
+        EXPECT_EQ(queries[i].size, 0) << queries[i].type;
+    }
+    EXPECT_EQ(stated_none.size, 64);
+    EXPECT_EQ(short_item.data, &before);
+    EXPECT_EQ(short_item.size, 77);
+    EXPECT_EQ(LoggerCapture::lines(),
+              (std::vector<std::string>{"AF_GET_TUNING_PARAM AF_Warning. af_TuningParamEnum=0 data is NULL\n",
+                                        "AF_GET_TUNING_PARAM AF_Warning. af_TuningParamEnum=6 data is NULL\n",
+                                        "AF_GET_TUNING_PARAM AF_Warning. af_TuningParamEnum=18 data is NULL\n",
+                                        "AF_GET_TUNING_PARAM AF_Warning. af_TuningParamEnum=-1 data is NULL\n",
+                                        "[afc_process][AF_GET_TUNING_PARAM][16] fail! size 20 below 24. skip item\n"}));
+    af_ProcessParam empty = {0, 0, nullptr};
+    LoggerCapture::clear();
+    af_front_process(7, AF_GET_TUNING_PARAM, &empty, sizeof empty);
+    EXPECT_EQ(LoggerCapture::lines(), std::vector<std::string>{"AF_GET_TUNING_PARAM AF_Warning. Invalid param_in.number=0\n"});
+    af_front_finalize(7, nullptr, 0, nullptr, nullptr);
 }

@@ -1,0 +1,159 @@
+// The commands of af_Process that the core serves: it finds each device's buffers and hands the
+// modules what the command brought.
+#include <stddef.h>
+#include <string.h>
+
+#include "af_core.h"
+#include "af_hybrid.h"
+#include "af_main.h"
+#include "af_mf.h"
+#include "af_process_items.h"
+#include "af_stats.h"
+#include "af_syncaf.h"
+
+namespace {
+
+// The AF mode word before the sync module answers; unchanged, it leaves the AF mode as it is.
+constexpr int32_t kNoModeChange = 12;
+// The AF modes in which the host's manual-focus target is taken.
+constexpr int32_t kAfModeManual = 0;
+constexpr int32_t kAfModeManualMove = 6;
+// The largest lens DAC when neither the focus table nor the init record has one.
+constexpr int32_t kDefaultMaxDac = 1023;
+
+// Words of the blocks AF_GET_TUNING_PARAM serves.
+constexpr int32_t kWords256 = 64;
+constexpr int32_t kWords512 = 128;
+constexpr int32_t kWordsCalitable = 46;
+
+}  // namespace
+
+void af_core_GetStatus(uint32_t device, int32_t* db_search_set, int32_t* hybrid_records) {
+    *db_search_set = 0;
+    *hybrid_records = 0;
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    if (main && main->db.group) {
+        const uint8_t* group = reinterpret_cast<const uint8_t*>(main->db.group);
+        const af_search_View* search = reinterpret_cast<const af_search_View*>(group + offsetof(af_NvramData, search));
+        *db_search_set = search->IsAFSearchEnabled != 0 ? 1 : 0;
+    }
+    af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+    if (hybrid) *hybrid_records = Hybrid_ReadStatus(hybrid);
+}
+
+void af_core_SetHybridRecord(uint32_t device, int32_t index, const void* record, int32_t bytes) {
+    af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+    if (hybrid) Hybrid_SetHostRecord(hybrid, index, record, bytes);
+}
+
+bool af_core_GetTuningBlock(uint32_t device, uint32_t type, void** block, int32_t* words) {
+    *block = nullptr;
+    *words = 0;
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return false;
+    const af_TuningPtrs& t = main->tuning;
+    void* p = nullptr;
+    int32_t n = kWords256;
+    switch (type) {
+        case AF_TUNING_COMMON: p = t.common; break;
+        case AF_TUNING_DUAL: p = t.dual; break;
+        case AF_TUNING_EASYTUNING: p = t.easytuning; break;
+        case AF_TUNING_FACE: p = t.face; break;
+        case AF_TUNING_HB: p = t.hb; n = kWords512; break;
+        case AF_TUNING_LD: p = t.ld; break;
+        case AF_TUNING_PD: p = t.pd; break;
+        case AF_TUNING_PL: p = t.pl; n = kWords512; break;
+        case AF_TUNING_TEMPERR: p = t.temperr; break;
+        case AF_TUNING_ZE: p = t.ze; break;
+        case AF_TUNING_CALITABLE: p = t.calitable; n = kWordsCalitable; break;
+        default: return false;
+    }
+    if (!p) return false;
+    *block = p;
+    *words = n;
+    return true;
+}
+
+void af_core_InitHwConfig(uint32_t device, const af_V1HwConfigIn* in, af_V1HwConfigOut* out) {
+    af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    if (stats) Stats_InitHwConfig(stats, in, out);
+}
+
+void af_core_InitHwConfigV2(uint32_t device, const af_HwConfigRequest* request, const af_HwConfig* in,
+                            af_HwConfig* out) {
+    af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    if (stats) Stats_InitHwConfigV2(stats, request, in, out);
+}
+
+void af_core_DoBankAfo(uint32_t device, const void* bank, int32_t size, uint32_t bank_index, uint32_t bank_bytes) {
+    af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    if (stats) Stats_HandleBankAFO(stats, bank, size, bank_index, bank_bytes);
+}
+
+void af_core_DoFullAfo(uint32_t device, const void* buffer, int32_t size) {
+    af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    if (stats) doFullAFO(stats, buffer, size);
+}
+
+void af_core_SetMfPos(uint32_t device, uint32_t target) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    af_MF_Data* mf = AF_GetBuf_MF(device);
+    if (!main || !mf) return;
+    if (main->mode.mode == kAfModeManual || main->mode.mode == kAfModeManualMove) {
+        MF_SetTargetPos(mf, static_cast<int32_t>(target));
+    }
+}
+
+void af_core_SetSyncManualMode(uint32_t device, uint32_t mode) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
+    if (!main || !sync) return;
+    int32_t af_mode = kNoModeChange;
+    SyncAF_SetManualSyncMode(sync, mode, &af_mode);
+    if (af_mode != kNoModeChange) main->mode.mode = af_mode;
+}
+
+void af_core_GetSyncOutput(uint32_t device, af_SyncRecord* record) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
+    if (main && sync) SyncAF_GetSyncOutput(sync, record, main->results.output.focus_pos);
+}
+
+int32_t af_core_GetSyncIO(uint32_t device, af_SyncRecord* record) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
+    if (!main || !sync) return 0;
+    return GetSyncIO(sync, record, main->focus.requested_pos, main->results.output.fd_status);
+}
+
+void af_core_SetSyncData(uint32_t device, af_SyncRecord* record) {
+    af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
+    if (sync) SyncAF_SetSyncData(sync, record);
+}
+
+void af_core_SetSyncInfo(uint32_t device, af_SyncRecord* record) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
+    if (main && sync) SyncAF_SetSyncInfo(sync, record, main->mode.mode);
+}
+
+void af_core_SetFocusPos(uint32_t device, af_SyncRecord*, int32_t) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    if (main->focus.range_max == 0) {
+        main->focus.range_max = main->tuning_words.max_dac != 0 ? main->tuning_words.max_dac : kDefaultMaxDac;
+    }
+    // Setting the focus position from the target comes with the lens writes of the state machine.
+}
+
+void af_core_SetOtpInfo(uint32_t device, const void* otp, int32_t size) {
+    af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
+    if (sync) updateAFOTPInfo(sync, otp, size);
+}
+
+void af_core_SyncAF(uint32_t device, af_SyncRecord* record, int32_t flag) {
+    af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
+    if (!sync) return;
+    syncAF(sync, flag, record);
+    // A result of 0 or more sets the focus position with the lens writes of the state machine.
+}

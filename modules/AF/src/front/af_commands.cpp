@@ -1,0 +1,249 @@
+#include "af_commands.h"
+
+#include <stddef.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "af_core.h"
+#include "af_front.h"
+#include "af_items.h"
+#include "af_log.h"
+#include "af_property.h"
+#include "af_tuning_view.h"
+#include "af_v1_items.h"
+#include "af_customer_items.h"
+#include "af_frame_items.h"
+#include "af_hw_items.h"
+
+namespace {
+
+// The smallest window-statistics buffer the library makes.
+constexpr int32_t kWinStatMin = 1888;
+// The debug laser input's bit in the statistics set-up mode words.
+constexpr int32_t kSetupLaserBit = 4;
+
+size_t raw_bytes(const void* p, int32_t size, int32_t most) {
+    if (!p || size <= 0) return 0;
+    return static_cast<size_t>(size < most ? size : most);
+}
+
+// Host buffers need not be aligned: their words are read and written bytewise.
+uint32_t read_u32(const void* p) {
+    uint32_t v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+int32_t read_i32(const void* p, size_t offset = 0) {
+    int32_t v;
+    memcpy(&v, static_cast<const uint8_t*>(p) + offset, sizeof v);
+    return v;
+}
+void write_i32(void* p, int32_t v, size_t offset = 0) { memcpy(static_cast<uint8_t*>(p) + offset, &v, sizeof v); }
+void set_bits(void* p, size_t offset, int32_t bits) { write_i32(p, read_i32(p, offset) | bits, offset); }
+
+// The batch's items, each run as its own command with the same device. An item that is a batch
+// itself is refused: a batch naming itself would recurse without end.
+void run_batch(uint32_t device, af_ProcessParam* param, int32_t size) {
+    const af_ProcessParam batch = af_bind_param(param, size);
+    for (int32_t i = 0; i < batch.number; ++i) {
+        const af_ProcessItem& item = batch.items[i];
+        if (item.id == AF_PROCESS_BATCH) {
+            AF_LOG("[AF_PROCESS_BATCH] fail! item %d is a batch. skip. dev %d\n", static_cast<int>(i),
+                   static_cast<int>(device));
+            continue;
+        }
+        af_front_process(device, item.id, static_cast<af_ProcessParam*>(item.addr), item.size);
+    }
+}
+
+void get_status(uint32_t device, void* p, int32_t size) {
+    af_Status status = {};
+    const size_t n = raw_bytes(p, size, sizeof status);
+    if (n) memcpy(&status, p, n);
+    status.log_active = g_af_log.active ? 1 : 0;
+    af_core_GetStatus(device, &status.db_search_set, &status.hybrid_records);
+    if (n) memcpy(p, &status, n);
+}
+
+void get_tuning_param(uint32_t device, const af_ProcessParam& list) {
+    const char* name = af_command_spec(AF_GET_TUNING_PARAM).name;
+    if (list.number < 1) {
+        AF_LOG("AF_GET_TUNING_PARAM AF_Warning. Invalid param_in.number=%d\n", static_cast<int>(list.number));
+        return;
+    }
+    for (int32_t i = 0; i < list.number; ++i) {
+        af_TuningQuery* query = static_cast<af_TuningQuery*>(afc_process_address(list, i, sizeof(af_TuningQuery), name));
+        if (!query) continue;
+        void* block = nullptr;
+        int32_t words = 0;
+        uint32_t type;
+        memcpy(&type, &query->type, sizeof type);
+        if (!af_core_GetTuningBlock(device, type, &block, &words)) {
+            AF_LOG("AF_GET_TUNING_PARAM AF_Warning. af_TuningParamEnum=%d data is NULL\n", static_cast<int>(type));
+        }
+        memcpy(&query->data, &block, sizeof block);
+        memcpy(&query->size, &words, sizeof words);
+    }
+}
+
+void alloc_win_stat_buffer(uint32_t device, af_IF_Data* iface, const af_ProcessParam& list) {
+    if (list.number < 2) return;
+    if (!iface->win_stat_buf) {
+        const int32_t want = list.items[0].size > kWinStatMin ? list.items[0].size : kWinStatMin;
+        iface->win_stat_buf = calloc(1, static_cast<size_t>(want));
+        if (!iface->win_stat_buf) {
+            AF_LOG("[AF_ALLOC_WIN_STAT_BUFFER] fail! allocate %d bytes. dev %d\n", static_cast<int>(want),
+                   static_cast<int>(device));
+            return;
+        }
+        iface->win_stat_size = want;
+    }
+    list.items[1] = {0, 0, iface->win_stat_buf, iface->win_stat_size, 0};
+}
+
+// The sync commands work on the IF buffer's record: the bound item goes in, the module's record
+// comes back into it.
+struct SyncCopy {
+    af_IF_Data* iface;
+    void* item;
+    explicit SyncCopy(af_IF_Data* i, void* bound) : iface(i), item(bound) { memcpy(&iface->sync, item, sizeof iface->sync); }
+    ~SyncCopy() { memcpy(item, &iface->sync, sizeof iface->sync); }
+    af_SyncRecord* record() { return &iface->sync; }
+};
+
+// The debug laser input of the per-frame and set-up commands is on at 1, the laser enable of the
+// init commands above 0.
+bool laser_debug(const af_IF_Data* iface) { return iface->laser_input == 1; }
+
+}  // namespace
+
+void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_ProcessParam* param, int32_t size,
+                    const af_ProcessParam& list) {
+    if (command >= AF_COMMAND_COUNT) return;  // nothing to do for numbers beyond the table
+    void* p = param;
+    switch (command) {
+        case AF_PROCESS_BATCH: run_batch(device, param, size); return;
+        case AF_GET_STATUS: get_status(device, p, size); return;
+        case AF_SET_HYBRID_DATA1:
+        case AF_SET_HYBRID_DATA2:
+            if (p && size > 0) af_core_SetHybridRecord(device, command == AF_SET_HYBRID_DATA1 ? 0 : 1, p, size);
+            return;
+        case AF_GET_AF_INFO: afc_getAfInfo(device, p, size); return;
+        case AF_TARGET_ASSIST_MOVE: AF_LOG("AF_TARGET_ASSIST_MOVE is not support."); return;
+        case AF_GET_TUNING_PARAM: get_tuning_param(device, list); return;
+        case AF_ALLOC_WIN_STAT_BUFFER: alloc_win_stat_buffer(device, iface, list); return;
+        default: break;
+    }
+    // Raw commands not served above have no action yet (25, 26 none ever).
+    if (af_command_spec(command).items[0].use & AF_ITEM_RAW) return;
+
+    af_BoundItems b;
+    af_bind_items(iface, command, list, &b);
+    void** d = b.data;
+    switch (command) {
+        case AF_INIT:
+            if (d[0] && iface->laser_input > 0) write_i32(d[0], 1, offsetof(af_V1InitInput, laser_enable));
+            break;
+        case AF_INIT_HW_CONFIG:
+        case AF_INIT_HW_CONFIG_V2:
+            iface->systrace = af_GetProperty(device, AF_PROP_SYSTRACE, 0);
+            if (command == AF_INIT_HW_CONFIG && d[0] && d[1]) {
+                af_core_InitHwConfig(device, static_cast<af_V1HwConfigIn*>(d[0]), static_cast<af_V1HwConfigOut*>(d[1]));
+            } else if (command == AF_INIT_HW_CONFIG_V2 && d[0] && d[1] && d[2]) {
+                af_core_InitHwConfigV2(device, static_cast<af_HwConfigRequest*>(d[0]), static_cast<af_HwConfig*>(d[1]),
+                                       static_cast<af_HwConfig*>(d[2]));
+            }
+            break;
+        case AF_SETUP_AFO:
+            if (d[0]) {
+                if (laser_debug(iface)) set_bits(d[0], offsetof(af_V1FrameInput, setup_flags), kSetupLaserBit);
+                iface->frame_number = read_i32(d[0], offsetof(af_V1FrameInput, frame_number));
+            }
+            break;
+        case AF_DO_BANK_AFO:
+            if (d[0] && d[1] && d[2]) af_core_DoBankAfo(device, d[0], list.items[0].size, read_u32(d[1]), read_u32(d[2]));
+            break;
+        case AF_GET_DGB_INFO:
+            // A user build's skip comes with the build type.
+            if (list.number < 1) {
+                AF_LOG("AF_Warning. cmd AFC_GET_DGB_INFO no input.\n");
+            } else if (d[0]) {
+                afc_getDebugInfo(device, d[0], list.items[0].size, d[1], d[1] ? list.items[1].size : 0);
+            }
+            break;
+        case AF_SET_MF_POS:
+            if (d[0]) af_core_SetMfPos(device, read_u32(d[0]));
+            break;
+        case AF_SET_SYNC_MANUAL_MODE:
+            if (d[0]) af_core_SetSyncManualMode(device, read_u32(d[0]));
+            break;
+        case AF_GET_SYNC_OUTPUT:
+            if (d[0]) af_core_GetSyncOutput(device, SyncCopy(iface, d[0]).record());
+            break;
+        case AF_GET_SYNC_IO:
+            if (d[0]) {
+                const int32_t result = af_core_GetSyncIO(device, SyncCopy(iface, d[0]).record());
+                if (d[1]) write_i32(d[1], result);
+            }
+            break;
+        case AF_SET_SYNC_DATA:
+            if (d[0]) af_core_SetSyncData(device, SyncCopy(iface, d[0]).record());
+            break;
+        case AF_SET_SYNC_INFO:
+            if (d[0]) af_core_SetSyncInfo(device, SyncCopy(iface, d[0]).record());
+            break;
+        case AF_SET_FOCUS_POS:
+            if (d[0] && d[1]) {
+                af_core_SetFocusPos(device, SyncCopy(iface, d[0]).record(), read_i32(d[1]));
+            }
+            break;
+        case AF_SYNC_AF:
+            if (d[0] && d[1]) {
+                af_core_SyncAF(device, SyncCopy(iface, d[0]).record(), read_i32(d[1]));
+            }
+            break;
+        case AF_SET_OTP_INFO:
+            if (d[0]) af_core_SetOtpInfo(device, d[0], list.items[0].size);
+            break;
+        case AF_DO_FULL_AFO:
+            if (d[0]) af_core_DoFullAfo(device, d[0], list.items[0].size);
+            break;
+        case AF_CUSTOMER_HANDLE:
+            if (d[0]) iface->frame_number = read_i32(d[0], offsetof(af_CusHandleInput, frame_number));
+            break;
+        case AF_INIT_V2:
+            if (d[0] && d[2] && iface->laser_input > 0) {
+                write_i32(d[2], 1, offsetof(af_NvramData, ld) + offsetof(af_ld_View, ld_enable));
+            }
+            break;
+        case AF_SETUP_AFO_V2: {
+            // With an AFO-buffer size and the library's own window-statistics buffer, that buffer
+            // is item 3, bound like a host item of that size.
+            const int32_t afo_size = af_front_afo_buffer_size(device);
+            if (afo_size > 0 && iface->win_stat_buf) {
+                af_ProcessItem own = {0, 0, iface->win_stat_buf, afo_size, 0};
+                const af_ProcessParam own_list = {1, 0, &own};
+                d[3] = afc_process(iface, own_list, 0, af_win_stat_slot(), af_command_spec(command).items[3].size,
+                                   af_command_spec(command).name);
+                b.local[3] = false;
+            }
+            if (d[0]) {
+                if (laser_debug(iface)) set_bits(d[0], offsetof(af_AfoSetupInfo, setup_mode), kSetupLaserBit);
+                iface->frame_number = read_i32(d[0], offsetof(af_AfoSetupInfo, frame_number));
+            }
+            iface->bound_win_stat[0] = d[2];
+            iface->bound_win_stat[1] = d[3];
+            iface->bound_frame_record = d[4];
+            if (d[1]) af_core_DoFullAfo(device, d[1], list.items[1].size);
+            break;
+        }
+        case AF_HANDLE_V2:
+            if (d[0] && list.number >= 4) write_i32(d[0], list.items[3].size, offsetof(af_HandleInput, ai_map_size));
+            break;
+        default:
+            // The core's own commands (2 to 6, 8, 11, 32 to 36, 43) get their bodies with the
+            // core's flow; their items are bound here and copied back below.
+            break;
+    }
+    af_copy_back(b);
+}
