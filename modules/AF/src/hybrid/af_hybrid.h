@@ -43,3 +43,17 @@ int32_t AF_GetState_Hybrid(uint32_t device);
 
 // One frame of the module.
 void Hybrid_RunFrame(af_Hybrid_Data* data, const af_Hybrid_FrameIn* in, af_Hybrid_FrameOut* out);
+
+// 1 when PD or laser is enabled, else 0.
+int32_t Hybrid_IsEnabled(const af_Hybrid_Data* data);
+
+// The PD result group of one ROI kind (1 AP, 3 FD, 4 CEN) as the debug information copies it.
+struct af_Hybrid_RoiDebug {
+    int32_t enable;      // the group's enable word
+    int32_t dac;         // its result's target position
+    int32_t confidence;
+    int32_t wait_count;  // frames since its last result
+    int32_t source;      // its source choice: 1 list A, 2 list B
+};
+// False (and `out` zeroed) for another kind.
+bool Hybrid_GetRoiDebug(const af_Hybrid_Data* data, int32_t roi_kind, af_Hybrid_RoiDebug* out);
