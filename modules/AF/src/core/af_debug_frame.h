@@ -97,8 +97,8 @@ struct af_DebugStatChoice {
 af_DebugStatChoice af_debugFvWindowStat(int32_t kind, int32_t point_light_scene, int32_t state, int32_t sub_window);
 
 // Fills `frame` for the current frame from the modules, the core's state words and `ctx`;
-// fields of the previous record that are kept (the other bits of +51, +68, +69) start from the
-// device's item 13. Nothing without a Main buffer.
+// the fields it does not write (the other bits of +51, and +69) keep the device's item 13.
+// Nothing without a Main buffer.
 void afc_fillDebugFrame(uint32_t device, const afc_FrameContext* ctx, af_DebugFrame* frame);
 
 // The end of a frame: in AF modes 1 to 4 the frame record is filled and recorded (search frame,

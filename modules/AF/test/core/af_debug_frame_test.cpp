@@ -320,5 +320,18 @@ TEST(AfDebugFrame, AfInfoRecordAndLine) {
             "[AF][AFDyn] exif_af_AFInfo:4000,3000,6076,0,0,345,0,0,0,0,0,0,0,1234,0,0,0,0,0,77,0,0,0,0,0,0,-5,0,\n"};
         EXPECT_EQ(LoggerCapture::lines(), c.line ? want : std::vector<std::string>{}) << c.frame << "/" << c.gate;
     }
+
+    // The step record rewrites only its point-light part (0 without the module's buffer) and
+    // the device id; the search record's fields stay.
+    const afc_StepValues step{};
+    afc_recordStep(kDev, &step);
+    af_DebugAfInfo after{};
+    memcpy(&after, item.data, sizeof after);
+    EXPECT_EQ(item.length, 80);
+    EXPECT_EQ(after.zoom_crop_w, 4000);
+    EXPECT_EQ(after.hyperfocal, 345);
+    EXPECT_EQ(after.step16[3], 0);
+    EXPECT_EQ(after.step64, 0);
+    EXPECT_EQ(after.device, static_cast<int32_t>(kDev));
     AF_Delete_Main(kDev);
 }
