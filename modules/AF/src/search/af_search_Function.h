@@ -18,7 +18,7 @@
 
 #include "db_Types.h"
 
-struct af_search_Param;    // the device's search tuning block (64 int32 words)
+struct af_search_View;     // the device's search tuning block (64 int32 words)
 struct cam_debug_channel;  // the device's camera-debug command channel
 struct cam_debug_msg;      // a parsed debug command or its reply
 
@@ -329,7 +329,7 @@ enum : int32_t { af_search_kCallbackCount = 35 };
 // order, the debug commands DBParamReload (3), DBIDAssign (4), AFDacAccess (6), InfoGet (7),
 // PropReset (8), then AFAiSeg (9) .. AFZoomTrackMode (38) one each in id order.
 struct af_search_Interface {
-    af_search_Param* tuning;      // null: the adapter's built-in defaults
+    const af_search_View* tuning;  // null: the adapter's built-in defaults
     cam_debug_channel* channel;   // where the adapter registers its command handlers
     af_search_Handle* handle;
     int32_t mode;                 // 0 or 1 (anything else is stored as 0); nothing reads it

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "af_lens.h"
+#include "af_search_Adapter.h"
 #include "af_search_Function.h"
 
 namespace {
@@ -42,6 +43,29 @@ struct LoopRun {
     int32_t points = 0;     // points the search kept
 };
 
+// A lens at rest at `start`, as late and slow as `lag` says.
+Lens lensAt(int32_t start, Lag lag) {
+    Lens lens;
+    lens.lag = lag.frames;
+    lens.max_speed = lag.speed;
+    lens.place(start);
+    return lens;
+}
+
+// The lens's turns: moves against the direction of the last move.
+struct Turns {
+    int32_t last;
+    int32_t lastDir = 0;
+    int32_t count = 0;
+    explicit Turns(int32_t start) : last(start) {}
+    void follow(int32_t p) {
+        const int32_t dir = p > last ? 1 : p < last ? -1 : 0;
+        if (dir != 0 && lastDir != 0 && dir != lastDir) ++count;
+        if (dir != 0) lastDir = dir;
+        last = p;
+    }
+};
+
 // One search from a lens at rest at `start`, until it finishes (or a cap far beyond any bound).
 // With csvPath the run is written for tools/plot_af.sh.
 LoopRun runSearch(const FvCurve& curve, const af_search_Config& config, int32_t start, Lag lag, uint64_t seed,
@@ -51,24 +75,15 @@ LoopRun runSearch(const FvCurve& curve, const af_search_Config& config, int32_t 
     af_search_setConfig(&h, &config);
     const af_search_SearchParam param = searchParam();
     af_search_init(&h, &param);
-    Lens lens;
-    lens.lag = lag.frames;
-    lens.max_speed = lag.speed;
-    lens.place(start);
+    Lens lens = lensAt(start, lag);
     FvNoise noise(seed);
     LoopRun run;
     std::vector<SweepRow> rows;
-    int32_t last = start, lastDir = 0;
-    auto follow = [&](int32_t p) {
-        const int32_t dir = p > last ? 1 : p < last ? -1 : 0;
-        if (dir != 0 && lastDir != 0 && dir != lastDir) ++run.reversals;
-        if (dir != 0) lastDir = dir;
-        last = p;
-    };
+    Turns turns(start);
     int32_t commanded = start;
     for (int32_t frame = 0; frame < 1000 && !run.out.isFinished; ++frame) {
         const int32_t p = lens.position();
-        follow(p);
+        turns.follow(p);
         const double fv = measure(curve, noise, p);
         ++run.frames;
         if (p == commanded) {
@@ -80,7 +95,8 @@ LoopRun runSearch(const FvCurve& curve, const af_search_Config& config, int32_t 
         lens.command(commanded);
         lens.step();
     }
-    follow(run.out.dacNext);
+    turns.follow(run.out.dacNext);
+    run.reversals = turns.count;
     run.points = af_search_getStateRecord(&h)->count;
     if (csvPath) {
         EXPECT_TRUE(write_sweep_csv(csvPath, rows)) << csvPath;
@@ -213,6 +229,80 @@ TEST(SearchClosedLoop, FlatBoundaryAndEndlessSearchesEndAsTheyMust) {
             EXPECT_EQ(run.points, c.wantPoints) << c.what;
         }
     }
+}
+
+
+// The same loop through the adapter, as the auto-focus core runs it: every frame goes to
+// AFSearch_RunFlow with the position last commanded as the request's reference, and the adapter's
+// hold rule (two frames after any move) keeps the search from stepping on the stale positions of
+// a late lens. Without the hold (frames of 0) the stale frames are fed in and the lens hunts.
+LoopRun runAdapter(const FvCurve& curve, int32_t start, Lag lag, int32_t holdFrames, uint64_t seed) {
+    static af_search_Handle h;
+    static AFSearch_Data adapter;
+    h = {};
+    adapter = {};
+    af_search_setConfig(&h, &kConfig);
+    af_search_View tuning = AFSearch_kDefaultParam;
+    tuning.MovingFrameMinS = tuning.MovingFrameMinM = tuning.MovingFrameMinL = holdFrames;
+    AFSearch_SetParams(&adapter, &tuning);
+    AFSearch_Run run = {};
+    run.handle = &h;
+    run.adapter = &adapter;
+    run.tuning = AFSearch_GetParams(&adapter);
+    run.request.validMin = kDacMin;
+    run.request.validMax = kDacMax;
+    run.request.failPos = kFail;
+    Lens lens = lensAt(start, lag);
+    FvNoise noise(seed);
+    LoopRun out;
+    Turns turns(start);
+    int32_t commanded = start;
+    for (int32_t frame = 0; frame < 1000 && !AFSearch_IsFinished(&adapter); ++frame) {
+        const int32_t p = lens.position();
+        turns.follow(p);
+        ++out.frames;
+        run.request.stepCount = AFSearch_GetStepCount(&adapter);
+        run.request.referencePos = commanded;
+        run.input = {p, p, static_cast<float>(measure(curve, noise, p)), 0};
+        EXPECT_EQ(AFSearch_RunFlow(&adapter, &run), Success);
+        AFSearch_SetStepCount(&adapter, AFSearch_GetStepCount(&adapter) + 1);
+        commanded = AFSearch_GetDacNext(&adapter);
+        lens.command(commanded);
+        lens.step();
+    }
+    turns.follow(commanded);
+    out.reversals = turns.count;
+    if (AFSearch_IsFinished(&adapter)) {
+        EXPECT_EQ(commanded, run.output.dacNext);  // the lens is sent to the answer
+    }
+    out.out = run.output;
+    out.points = af_search_getStateRecord(&h)->count;
+    return out;
+}
+
+// With the hold, from low, middle and high starts and with a prompt, a late and a late and slow
+// lens: the adapter's search finishes unfailed near the peak, turning the lens at most three
+// times. Without it, a lens two frames late makes it hunt.
+TEST(SearchClosedLoop, AdapterHoldsTheSearchForALateLens) {
+    const FocusScene photo = sceneOf(camera_photo());
+    ASSERT_EQ(photo.image.width, 128);
+    const int32_t sharpest = kPlottedSharpest;
+    const FvCurve curve = fv_curve_at(fv_by_distance(photo), photo, sharpest);
+    const int32_t tolerance = std::max(4, stepsOf(kConfig).base / 4);
+    const LoopCase loops[] = {{40, {0, 1023}}, {480, {2, 1023}}, {980, {2, 1023}}, {150, {1, 50}}, {900, {2, 45}}};
+    uint64_t seed = 11;
+    for (const LoopCase& c : loops) {
+        const LoopRun run = runAdapter(curve, c.start, c.lag, 2, seed++);
+        const std::string at = "start " + std::to_string(c.start) + " lag " + std::to_string(c.lag.frames) + " speed " +
+                               std::to_string(c.lag.speed);
+        EXPECT_EQ(run.out.isFinished, 1) << at;
+        EXPECT_EQ(run.out.isFailed, 0) << at << " failFlag 0x" << std::hex << run.out.failFlag;
+        EXPECT_LE(std::abs(run.out.dacBest - sharpest), tolerance) << at << " best " << run.out.dacBest;
+        EXPECT_LE(run.frames, frameBound(c.lag) + 2) << at;  // the start and the move to the answer
+        EXPECT_LE(run.reversals, 3) << at;
+    }
+    const LoopRun unheld = runAdapter(curve, 980, {2, 1023}, 0, 11);
+    EXPECT_GT(unheld.reversals, 3) << "best " << unheld.out.dacBest;
 }
 
 }  // namespace
