@@ -38,7 +38,7 @@ void fill_dyn_history(af_DebugDynHistory& h, const af_Main_Data& main, const afc
                       const af_DebugFrame& f) {
     const af_DebugStateWords& w = main.debug.state_words;
     h.af_mode = ctx.af_mode;
-    h.state = f.state;
+    h.state = ctx.state;
     h.roi_sel = main.results.output.roi_sel;
     h.lens_pos = ctx.lens_pos;
     h.hybrid_dac = f.hybrid_a;
