@@ -23,9 +23,18 @@ typedef struct af_AfoSetupInfo {
     uint8_t bytes[432];
 } af_AfoSetupInfo;
 
-/* A phase-detection result list (1,888 bytes; AF_SETUP_AFO_V2 items 2 and 3). */
+/* A phase-detection result list (1,888 bytes; AF_SETUP_AFO_V2 items 2 and 3: list A and list
+ * B), one result per window i = 0..35. Only the parts the library reads so far are named. */
 typedef struct af_WinStatBuf {
-    uint8_t bytes[1888];
+    int32_t valid;              /* non-zero: the list holds this frame's results */
+    int32_t reserved_4;
+    int32_t count;              /* windows in the list, 0..36 */
+    int32_t source_id;          /* 256 list A's kind of result; 512, 513 list B's */
+    uint8_t bytes_16[864];      /* the windows' rectangles and tags */
+    int32_t kind[36];           /* PD window kind of window i */
+    uint16_t target_dac[36];    /* target lens position of window i */
+    uint16_t confidence[36];
+    uint8_t bytes_1168[720];
 } af_WinStatBuf;
 
 /* AF_SETUP_AFO_V2 item 4 (676 bytes); the set-up reads it from byte 292. */
@@ -55,6 +64,10 @@ CAM3A_ABI_ASSERT(sizeof(af_HwConfig) == 348);
 CAM3A_ABI_ASSERT(sizeof(af_AfoSetupInfo) == 440);
 CAM3A_ABI_ASSERT(offsetof(af_AfoSetupInfo, setup_mode) == 4);
 CAM3A_ABI_ASSERT(sizeof(af_WinStatBuf) == 1888);
+CAM3A_ABI_ASSERT(offsetof(af_WinStatBuf, source_id) == 12);
+CAM3A_ABI_ASSERT(offsetof(af_WinStatBuf, kind) == 880);
+CAM3A_ABI_ASSERT(offsetof(af_WinStatBuf, target_dac) == 1024);
+CAM3A_ABI_ASSERT(offsetof(af_WinStatBuf, confidence) == 1096);
 CAM3A_ABI_ASSERT(sizeof(af_AfoFrameRecord) == 676);
 CAM3A_ABI_ASSERT(sizeof(af_PdBlockRequest) == 204);
 CAM3A_ABI_ASSERT(sizeof(af_PdBlockAnswer) == 1156);

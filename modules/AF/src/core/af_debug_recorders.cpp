@@ -11,6 +11,8 @@
 #include "af_pointlight.h"
 #include "af_search_Function.h"
 #include "af_stats.h"
+#include "af_table.h"
+#include "af_zoomeffect.h"
 
 namespace {
 
@@ -63,6 +65,54 @@ void record_search_items(af_DebugItem* items, const af_search_Handle* handle) {
     set_item(items[kAfDbgSearchId], id_text, sizeof handle->idText);
     set_item(items[kAfDbgSearchParam], param, sizeof *param);
     set_item(items[kAfDbgSearchTime], &state->stamp, sizeof state->stamp);
+}
+
+// The AF information record as item 10 holds it (zeros while absent).
+af_DebugAfInfo read_af_info(const af_DebugItem& item) {
+    af_DebugAfInfo info{};
+    if (item.data && item.capacity >= static_cast<int32_t>(sizeof info)) memcpy(&info, item.data, sizeof info);
+    return info;
+}
+
+void log_af_info(const af_DebugAfInfo& a) {
+    af_log_print("[AF][AFDyn] exif_af_AFInfo:%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,\n",
+                 a.zoom_crop_w, a.zoom_crop_h, a.revision, a.inf_pos, a.macro_pos, a.hyperfocal, a.pl_step,
+                 a.pl_nonsat_mean, a.pl_value16, static_cast<int>(a.pl_value64), a.step16[0], a.step16[1], a.step16[2],
+                 a.step16[3], a.step16[4], a.step16[5], a.step16[6], a.step16[7], a.step32, static_cast<int>(a.step64),
+                 a.step_tail16[0], a.step_tail16[1], a.step_tail16[2], a.step_tail16[3], a.step_tail8[0],
+                 a.step_tail8[1], a.step_tail8[2], a.step_tail8[3]);
+}
+
+void record_af_info(af_Main_Data& main, uint32_t device, const afc_SearchEnd& end) {
+    af_DebugItem& item = main.debug.items[kAfDbgAfInfo];
+    af_DebugAfInfo info = read_af_info(item);
+    info.zoom_crop_w = static_cast<int16_t>(end.zoom_crop_w);
+    info.zoom_crop_h = static_cast<int16_t>(end.zoom_crop_h);
+    info.revision = static_cast<int32_t>(kLibraryRevision);
+    const af_Table_Data* table = AF_GetBuf_Table(device);
+    info.inf_pos = table ? Table_GetInfPos(table) : 0;
+    info.macro_pos = table ? Table_GetMacroPos(table) : 0;
+    info.hyperfocal = main.results.output.hyperfocal_pos;
+    af_PointLight_DebugValues pl{};
+    if (const af_PointLight_Data* p = AF_GetBuf_PointLight(device)) PointLight_GetDebugValues(p, &pl);
+    info.pl_step = static_cast<uint8_t>(pl.step);
+    info.pl_nonsat_mean = static_cast<uint8_t>(pl.nonsat_mean);
+    info.pl_value16 = static_cast<int16_t>(pl.value16);
+    info.pl_value64 = pl.value64;
+    info.device = static_cast<int32_t>(device);
+    set_item(item, &info, sizeof info);
+    if (g_af_log.dyn_history > 0 && end.state_frame == end.frame_number) log_af_info(info);
+}
+
+// Id 91: the focus table's posture offset; a negative offset v is written as 10000 - v, and
+// 99999 says there is no table.
+uint32_t posture_word(uint32_t device) {
+    constexpr int32_t kNoTable = 99999;
+    constexpr int32_t kNegativeBase = 10000;
+    int32_t v = 0;
+    const af_Table_Data* table = AF_GetBuf_Table(device);
+    if (!table || !Table_GetPostureOffset(table, &v)) return static_cast<uint32_t>(kNoTable);
+    return v < 0 ? static_cast<uint32_t>(kNegativeBase) - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
 }
 
 }  // namespace
@@ -127,6 +177,19 @@ void afc_recordStep(uint32_t device, const afc_StepValues* in) {
     run(122, in->main_122_123, 2);
     put(120, 0);
     put(121, 0);
+    af_DebugItem& info_item = main->debug.items[kAfDbgAfInfo];
+    af_DebugAfInfo info = read_af_info(info_item);
+    af_PointLight_StepDebug pl{};
+    if (const af_PointLight_Data* p = AF_GetBuf_PointLight(device)) PointLight_GetStepDebug(p, &pl);
+    for (int32_t i = 0; i < 8; ++i) info.step16[i] = static_cast<int16_t>(pl.values16[i]);
+    info.step32 = pl.value32;
+    info.step64 = pl.value64;
+    for (int32_t i = 0; i < 4; ++i) {
+        info.step_tail16[i] = static_cast<int16_t>(pl.tail16[i]);
+        info.step_tail8[i] = static_cast<int8_t>(pl.tail8[i]);
+    }
+    info.device = static_cast<int32_t>(device);
+    set_item(info_item, &info, sizeof info);
     if (g_af_log.level > 0 && in->table_positions) {
         for (int32_t i = 0; i < in->table_count; ++i) af_log_print("%d ", static_cast<int>(in->table_positions[i]));
         af_log_print(" \n");
@@ -152,10 +215,24 @@ void afc_recordSearch(uint32_t device, const afc_SearchEnd* end) {
         }
     }
 
+    record_af_info(*main, device, *end);
+
+    af_DebugInfo* list = &debug.list;
     if (end->end_flag) {
-        af_debugAppend(&debug.list, end->end_second == 1 ? 128 : 129, 1, 0);
-        af_debugAppend(&debug.list, 127, static_cast<uint32_t>(end->best_position), 0);
+        af_debugAppend(list, end->end_second == 1 ? 128 : 129, 1, 0);
+        af_debugAppend(list, 127, static_cast<uint32_t>(end->best_position), 0);
     }
+    af_debugAppend(list, 91, posture_word(device), 0);
+    af_PointLight_DebugValues pl{};
+    if (const af_PointLight_Data* p = AF_GetBuf_PointLight(device)) PointLight_GetDebugValues(p, &pl);
+    constexpr uint32_t kMeanScale = 1000;
+    const uint32_t id203 = static_cast<uint32_t>(pl.search[1]) +
+                           (pl.active ? kMeanScale * static_cast<uint32_t>(pl.nonsat_mean) : 0u);
+    af_debugAppend(list, 202, static_cast<uint32_t>(pl.search[0]), 0);
+    af_debugAppend(list, 203, id203, 0);
+    af_debugAppend(list, 204, static_cast<uint32_t>(pl.search[2]), 0);
+    const af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device);
+    af_debugAppend(list, 107, ze ? static_cast<uint32_t>(ZoomEffect_IsEnabled(ze, main->results.output.roi_sel)) : 0u, 0);
 }
 
 void afc_recordPosition(uint32_t device, int32_t best_position, int32_t temperature_offset, int32_t hyperfocal) {

@@ -3,6 +3,7 @@
 // changes how the device focuses.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "af_debug_history.h"
@@ -38,8 +39,35 @@ struct afc_StepValues {
 
 // The step record, in its order: 31, 32, 37, 39 .. 52, 53, 33, 34, 35, (286, 287), 85, 92 .. 94,
 // 95 (0), 83, 115, 101, 97 .. 100, 86 .. 89, 122, 123, 120 and 121 (0). Logs its tag line and the
-// focus table's positions.
+// focus table's positions. Writes the point-light module's step part and the device id into the
+// AF information record (item 10), keeping the rest of it.
 void afc_recordStep(uint32_t device, const afc_StepValues* in);
+
+// The AF information record (item 10, 80 bytes): written by the search record, except the step
+// record's point-light part, which the step record writes.
+struct af_DebugAfInfo {
+    int16_t zoom_crop_w;       // +0
+    int16_t zoom_crop_h;       // +2
+    int32_t revision;          // +4   the library's revision
+    int32_t inf_pos;           // +8   the focus table's infinity and macro positions
+    int32_t macro_pos;         // +12
+    int32_t hyperfocal;        // +16  the hyperfocal position of the frame's output
+    uint8_t pl_step;           // +20  point light: the step value
+    uint8_t pl_nonsat_mean;    // +21  and the non-saturated mean
+    int16_t pl_value16;        // +22
+    int64_t pl_value64;        // +24
+    int16_t step16[8];         // +32  the step record's part
+    int32_t step32;            // +48
+    int32_t reserved_52;       // keeps step64 on its 8-byte boundary; 0
+    int64_t step64;            // +56
+    int16_t step_tail16[4];    // +64
+    int8_t step_tail8[4];      // +72
+    int32_t device;            // +76
+};
+static_assert(sizeof(af_DebugAfInfo) == 80, "the AF information record is 80 bytes");
+static_assert(offsetof(af_DebugAfInfo, pl_value64) == 24, "AF information +24");
+static_assert(offsetof(af_DebugAfInfo, step64) == 56, "AF information +56");
+static_assert(offsetof(af_DebugAfInfo, device) == 76, "AF information +76");
 
 // What the state machine knows of the search that just ended.
 struct afc_SearchEnd {
@@ -49,13 +77,21 @@ struct afc_SearchEnd {
     int32_t end_flag;                // the search-end flag
     int32_t end_second;              // the second search-end flag: 1 records id 128, 0 id 129
     int32_t best_position;           // the search's best position, DAC
+    int32_t zoom_crop_w;             // the zoom crop in use
+    int32_t zoom_crop_h;
+    int32_t frame_number;            // the device's frame number
+    int32_t state_frame;             // the frame of the newest state change
 };
 
 // The search record: the parameter-map row into item 0 when the database has one; the search's
 // points, config, info, id text, parameters and time tag into items 1 .. 9 while the contrast
 // search is in use outside a point-light scene (else those items keep what they held); item 12
-// as 32 zero bytes; the database date into item 125 (once per device); then, with the end flag,
-// id 128 or 129 (1) and 127 (the best position).
+// as 32 zero bytes; the database date into item 125 (once per device); the AF information record
+// (item 10; logged with the AF-dynamics gate on when the state changed in this frame); then,
+// with the end flag, id 128 or 129 (1) and 127 (the best position); then 91 (the focus table's
+// posture offset v, as 10000 - v when negative; 99999 without a table), 202 .. 204 (the point-light
+// module's search values; 203 adds 1000 x the non-saturated mean while point light is active)
+// and 107 (the zoom-effect compensation's enable for the ROI selection).
 void afc_recordSearch(uint32_t device, const afc_SearchEnd* end);
 
 // The position record: ids 20 and 127 (the best position), 287 (the best position less the

@@ -6,6 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "af_debug_frame.h"
 #include "af_debug_history.h"
 #include "af_debug_list.h"
 #include "af_debug_pack.h"
@@ -103,6 +104,8 @@ struct af_MainDebug {
     af_DebugMonitor monitor;
     int32_t search_countdown;  // frames still recorded as search frames after a search ends
     af_AfInfoSummary summary;  // what AF_GET_AF_INFO returns
+    af_DebugStateWords state_words;
+    af_DebugDynHistory dyn_history;
 };
 
 struct af_Main_Data {

@@ -52,3 +52,17 @@ void Hybrid_SetHostRecord(af_Hybrid_Data* data, int32_t index, const void* recor
 // AF_GET_STATUS's hybrid flag: 1 when both host records begin with a non-zero word; marks the
 // records read.
 int32_t Hybrid_ReadStatus(af_Hybrid_Data* data);
+
+// 1 when PD or laser is enabled, else 0.
+int32_t Hybrid_IsEnabled(const af_Hybrid_Data* data);
+
+// The PD result group of one ROI kind (1 AP, 3 FD, 4 CEN) as the debug information copies it.
+struct af_Hybrid_RoiDebug {
+    int32_t enable;      // the group's enable word
+    int32_t dac;         // its result's target position
+    int32_t confidence;
+    int32_t wait_count;  // frames since its last result
+    int32_t source;      // its source choice: 1 list A, 2 list B
+};
+// False (and `out` zeroed) for another kind.
+bool Hybrid_GetRoiDebug(const af_Hybrid_Data* data, int32_t roi_kind, af_Hybrid_RoiDebug* out);

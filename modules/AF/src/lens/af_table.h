@@ -42,3 +42,9 @@ int32_t AF_GetState_Table(uint32_t device);
 
 // One frame of the module.
 void Table_RunFrame(af_Table_Data* data, const af_Table_FrameIn* in, af_Table_FrameOut* out);
+
+// The infinity and macro positions of the active focus table, DAC.
+int32_t Table_GetInfPos(const af_Table_Data* data);
+int32_t Table_GetMacroPos(const af_Table_Data* data);
+// The table's posture offset, DAC, into `out`; false while no table is built.
+bool Table_GetPostureOffset(const af_Table_Data* data, int32_t* out);

@@ -42,3 +42,25 @@ void PointLight_RunFrame(af_PointLight_Data* data, const af_PointLight_FrameIn* 
 
 // 1 while the max enable (bit 11 of the module's control word) is set, else 0.
 int32_t PointLight_GetMaxFlag(const af_PointLight_Data* data);
+
+// The module's values the AF information record and the search record carry; what each value
+// measures is the module's to say.
+struct af_PointLight_DebugValues {
+    int32_t active;       // point light in use
+    int32_t step;         // the step value
+    int32_t nonsat_mean;  // the non-saturated mean
+    int32_t value16;
+    int64_t value64;
+    int32_t search[3];    // the search record's three values
+};
+void PointLight_GetDebugValues(const af_PointLight_Data* data, af_PointLight_DebugValues* out);
+
+// The module's values the step record puts into the AF information record.
+struct af_PointLight_StepDebug {
+    int32_t values16[8];
+    int32_t value32;
+    int64_t value64;
+    int32_t tail16[4];
+    int32_t tail8[4];
+};
+void PointLight_GetStepDebug(const af_PointLight_Data* data, af_PointLight_StepDebug* out);

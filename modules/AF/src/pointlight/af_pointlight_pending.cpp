@@ -9,3 +9,11 @@ void PointLight_RunFrame(af_PointLight_Data*, const af_PointLight_FrameIn*, af_P
 }
 
 int32_t PointLight_GetMaxFlag(const af_PointLight_Data*) { return 0; }
+
+void PointLight_GetDebugValues(const af_PointLight_Data*, af_PointLight_DebugValues* out) {
+    if (out) *out = af_PointLight_DebugValues{};
+}
+
+void PointLight_GetStepDebug(const af_PointLight_Data*, af_PointLight_StepDebug* out) {
+    if (out) *out = af_PointLight_StepDebug{};
+}

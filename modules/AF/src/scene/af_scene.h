@@ -43,3 +43,25 @@ int32_t AF_GetState_Scene(uint32_t device);
 
 // One frame of the module.
 void Scene_RunFrame(af_Scene_Data* data, const af_Scene_FrameIn* in, af_Scene_FrameOut* out);
+
+// What the debug information copies of the module's last monitor step.
+struct af_Scene_DebugWords {
+    int32_t hist_diff;       // the G-histogram result and its change and stable counts
+    int32_t hist_chg_cnt;
+    int32_t hist_stb_cnt;
+    int32_t status_bits;
+    int32_t hb_change_word;  // the hybrid change and stable words
+    int32_t hb_stable_word;
+    int32_t acce[3];         // the accelerometer inputs x, y, z
+    int32_t gmv_percent;     // the frame's motion measures
+    int32_t gmv_confidence;
+    int32_t acce_mag;
+    int32_t gyro_mag;
+    int32_t scene_stable;
+    int32_t scene_change;
+    int32_t crp;             // the re-convergence probability
+    int32_t decision_bits;   // bit 0 monitorChange, bit 1 monitorHybrid, bit 2 retrigger
+    int32_t hb_wait_count;
+    int32_t face_active;     // the face-active flag
+};
+void Scene_GetDebugWords(const af_Scene_Data* data, af_Scene_DebugWords* out);

@@ -7,3 +7,7 @@ void Scene_RunFrame(af_Scene_Data*, const af_Scene_FrameIn*, af_Scene_FrameOut* 
     out->scene_change = 0;
     out->scene_stable = 0;
 }
+
+void Scene_GetDebugWords(const af_Scene_Data*, af_Scene_DebugWords* out) {
+    if (out) *out = af_Scene_DebugWords{};
+}

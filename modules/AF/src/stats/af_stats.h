@@ -60,3 +60,11 @@ int32_t Stats_GetDebugWord(const af_Stats_Data* data);
 
 // The four statistics words the statistics record carries under ids 116 .. 119.
 void Stats_GetDebugWords(const af_Stats_Data* data, int32_t out[4]);
+
+// The focus value of `type` (1 the spot window, 3 a sub-window, 5 a phase-detection sub-window,
+// ...) at window `index`, with the filter in force.
+int64_t Stats_GetCurValue(const af_Stats_Data* data, int32_t type, int32_t index);
+// Window statistic `item` (0..57) of window `index`, unsigned.
+uint64_t Stats_GetWinStat(const af_Stats_Data* data, int32_t item, int32_t index);
+// The configure number of the statistics in use.
+int32_t Stats_GetConfigNumber(const af_Stats_Data* data);

@@ -20,3 +20,9 @@ int32_t Stats_GetDebugWord(const af_Stats_Data*) { return 0; }
 void Stats_GetDebugWords(const af_Stats_Data*, int32_t out[4]) {
     for (int i = 0; i < 4; ++i) out[i] = 0;
 }
+
+int64_t Stats_GetCurValue(const af_Stats_Data*, int32_t, int32_t) { return 0; }
+
+uint64_t Stats_GetWinStat(const af_Stats_Data*, int32_t, int32_t) { return 0; }
+
+int32_t Stats_GetConfigNumber(const af_Stats_Data*) { return 0; }

@@ -133,10 +133,15 @@ TEST(AfDebugRecorders, SearchRecord) {
             items[i].length = 5;
         }
         main->db.row = c.with_row ? &row : nullptr;
-        const afc_SearchEnd end = {handle, c.enabled, c.point_light, c.end_flag, c.end_second, 555};
+        const afc_SearchEnd end = {handle, c.enabled, c.point_light, c.end_flag, c.end_second, 555, 0, 0, 0, 0};
         afc_recordSearch(kDev, &end);
 
-        EXPECT_EQ(entries(main->debug.list), c.tags) << c.name;
+        // After the end tags: 91 says no focus table, and without the point-light and
+        // zoom-effect buffers 202 .. 204 and 107 are 0.
+        std::vector<Entry> want = c.tags;
+        const std::vector<Entry> tail = {{0x200005b, 99999}, {0x20000ca, 0}, {0x20000cb, 0}, {0x20000cc, 0}, {0x200006b, 0}};
+        want.insert(want.end(), tail.begin(), tail.end());
+        EXPECT_EQ(entries(main->debug.list), want) << c.name;
         EXPECT_EQ(bytes(items[kAfDbgCleared]), std::vector<uint8_t>(32, 0)) << c.name;
         EXPECT_EQ(bytes(items[kAfDbgParamMap]), c.with_row ? bytes(&row, 40) : std::vector<uint8_t>{}) << c.name;
         EXPECT_EQ(items[kAfDbgDbDate].length, 0) << c.name;  // no database
@@ -161,7 +166,7 @@ TEST(AfDebugRecorders, SearchRecord) {
     }
     // Without a handle, nothing of the search, and no fault.
     af_Main_Data* main = made();
-    const afc_SearchEnd none = {nullptr, 1, 0, 0, 0, 0};
+    const afc_SearchEnd none = {nullptr, 1, 0, 0, 0, 0, 0, 0, 0, 0};
     afc_recordSearch(kDev, &none);
     EXPECT_EQ(main->debug.items[kAfDbgSearchConfig].length, 0);
     afc_recordSearch(kDev, nullptr);

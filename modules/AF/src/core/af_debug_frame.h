@@ -1,0 +1,108 @@
+// The debug information's per-frame part: the frame record (item 13) gathered from the core and
+// the modules, the AF information summary's per-frame words and the AF-dynamics history line.
+// Everything here only records: nothing changes how the device focuses.
+#pragma once
+
+#include <stdint.h>
+
+#include "af_debug_history.h"
+#include "af_frame_items.h"
+#include "af_hw_items.h"
+
+struct af_Hybrid_RoiDebug;
+
+// State words of the AF core that the frame record copies. The state machine and the hybrid
+// exchange keep them current; until they do they stay 0.
+struct af_DebugStateWords {
+    int32_t trigger_type;        // 0 none, 1 hybrid target, 2 contrast search
+    int32_t hybrid_target_pos;   // the latest hybrid target: position, DAC
+    int32_t hybrid_target_conf;  // and its confidence
+    int32_t hunting_timeout;
+    int32_t fv_window_kind;      // 1 CAF ROI, 3 normal, 5 PD sub-window, 6 second AP window
+    int32_t sub_window;          // the sub-window index in the centre grid
+    int32_t pd_source_id;        // the PD source id of the hybrid result: 256, 512 or 513
+    int32_t search_type;         // 0 idle, 1 hybrid Prepare, 2 fine search, 3 contrast, 4 INIT
+    int32_t source_mode;         // the hybrid source mode
+    int32_t point_light_scene;   // 1: the scene is a point-light scene
+};
+
+// The AF-dynamics history: one frame's values for the "exif_afdyn_History" line, gathered while
+// the frame runs and cleared once logged. The face values are the face module's to write.
+struct af_DebugDynHistory {
+    int32_t af_mode;
+    int32_t state;
+    int32_t roi_sel;
+    int32_t lens_pos;
+    int32_t hybrid_dac;         // frame record +4
+    int32_t hybrid_conf;        // frame record +6
+    float fv;                   // the frame's focus value
+    int32_t win_stat;           // frame record +14
+    int32_t fv_window_stat;     // frame record +20
+    int32_t stats_word;         // frame record +10
+    int32_t hist_diff;
+    int32_t trigger_type;
+    int32_t hybrid_target_pos;
+    int32_t hunting_timeout;
+    int32_t hybrid_wait;        // frame record +25
+    int32_t hybrid_source;      // frame record +27
+    int32_t fv_window_kind;
+    int32_t sub_window;
+    int32_t search_type;
+    int32_t source_mode;
+    int32_t pd_target;          // frame record +52
+    int32_t pd_confidence;      // frame record +54
+    int32_t search_frames;      // search frames recorded so far
+    int32_t monitor_frames;     // monitor ring count
+    int32_t search_countdown;
+    int32_t face[7];
+    int32_t iso;
+    int32_t pd_flags;
+    int32_t pd_kind;
+    int32_t pd_kind_first;
+    int32_t pd_kind_second;
+    int32_t status_bits;
+};
+static_assert(sizeof(af_DebugDynHistory) == 38 * 4, "one value per field of the history line");
+
+// What the per-frame flow hands the debug information at the end of a frame.
+struct afc_FrameContext {
+    int32_t state;                // the current AF state
+    int32_t af_mode;              // af_AlgoModeEnum
+    int32_t lens_pos;             // the core's current position
+    int32_t iso;                  // the frame's ISO
+    const af_HandleInput* input;  // the host's frame input; null: none
+    const af_HandleOutput* output;
+    const af_WinStatBuf* list_a;  // window statistics 1 and 2 of the frame's set-up; null: none
+    const af_WinStatBuf* list_b;
+};
+
+// Frame record +51 .. +55 from list A's window `index`: when the index is below the list's count
+// and 36, bit 0 of +51 is set for a non-zero valid word and bit 1 for a non-zero confidence, +52
+// is the target DAC, +54 the confidence (at most 127) and +55 the kind; otherwise all five are 0
+// (also without a list). The other bits of +51 keep their value.
+void af_debugFramePd(const af_WinStatBuf* list_a, int32_t index, af_DebugFrame* frame);
+
+// Frame record +4, +6, +25 and +27 by ROI selection: for 1, 3 and 4 the hybrid group of that kind
+// (dac, confidence, wait count, source; +4 is 0 while the group's enable word is 0, all four 0
+// without the group); for any other selection +6 is `other_conf` and the rest 0.
+void af_debugFrameHybrid(int32_t roi_sel, const af_Hybrid_RoiDebug* group, int32_t other_conf, af_DebugFrame* frame);
+
+// The window statistic of frame record +20: item 43 for FV window kind 6, item 40 of the
+// sub-window for kind 5, item 13 of the sub-window for a point-light scene in AF state 11, else
+// item 9 (window 0 where no sub-window is named).
+struct af_DebugStatChoice {
+    int32_t item;
+    int32_t index;
+};
+af_DebugStatChoice af_debugFvWindowStat(int32_t kind, int32_t point_light_scene, int32_t state, int32_t sub_window);
+
+// Fills `frame` for the current frame from the modules, the core's state words and `ctx`;
+// the fields it does not write (the other bits of +51, and +69) keep the device's item 13.
+// Nothing without a Main buffer.
+void afc_fillDebugFrame(uint32_t device, const afc_FrameContext* ctx, af_DebugFrame* frame);
+
+// The end of a frame: in AF modes 1 to 4 the frame record is filled and recorded (search frame,
+// monitor frame, histories without a source emptied); in every mode the summary's per-frame
+// words are written; and with the AF-dynamics gate on the history line is logged and its record
+// cleared.
+void afc_debugFrameEnd(uint32_t device, const afc_FrameContext* ctx);
