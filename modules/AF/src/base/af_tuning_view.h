@@ -350,10 +350,24 @@ struct af_revs_View {
 };
 static_assert(sizeof(af_revs_View) == sizeof(af_revs_Param), "af_revs_View size");
 
-// af_opticalzoom_Param: no field named yet.
+// The optical-zoom block: the zoom and focus motors' limits and the zoom-tracking defaults.
 struct af_opticalzoom_View {
-    uint8_t raw[256];
+    int32_t enable;           // 1: optical zoom on; non-zero: the motor limits apply and are reported
+    int32_t focus_speed_max;  // focus motor, pps
+    int32_t focus_speed_min;
+    int32_t zoom_speed_max;   // zoom motor, pps
+    int32_t zoom_speed_min;
+    int32_t zoom_travel;
+    int32_t reserved_24;
+    int32_t zoom_pos_min;     // zoom group positions
+    int32_t zoom_pos_max;
+    int32_t zoom_track_mode;  // default zoom-tracking mode
+    int32_t smooth_level;     // default zoom-tracking smooth level
+    int32_t reserved_44;
+    uint8_t tables[208];      // zoom-factor indexes, focal lengths, infinity and macro DACs
 };
+static_assert(offsetof(af_opticalzoom_View, zoom_pos_min) == 28, "af_opticalzoom_View zoom range");
+static_assert(offsetof(af_opticalzoom_View, smooth_level) == 40, "af_opticalzoom_View smooth level");
 static_assert(sizeof(af_opticalzoom_View) == sizeof(af_opticalzoom_Param), "af_opticalzoom_View size");
 
 // Replaces the 32-bit word at 4 x index bytes of a block of `words` words (the tuning tools'

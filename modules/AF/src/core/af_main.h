@@ -54,6 +54,46 @@ struct af_MainTuningWords {
     int32_t verify_flow;  // "vendor.debug.pd_verify_flow.search_dump.enable"; above 0: the override
 };
 
+// Group 3: the AF state history, oldest overwritten first. The current state is the entry at
+// `index` (read clamped to 0..29).
+inline constexpr int32_t kAfStateHistoryCount = 30;
+struct af_StateHistoryEntry {
+    int32_t frame;  // the frame number when the state was set
+    int32_t state;  // af_StateEnum
+};
+struct af_MainStateHistory {
+    af_StateHistoryEntry entries[kAfStateHistoryCount];
+    int32_t index;  // the newest entry
+};
+
+// Group 7: the AF mode (af_AlgoModeEnum) and the one before it.
+struct af_MainMode {
+    int32_t mode;
+    int32_t prev_mode;
+};
+
+// Group 9: the focus position asked for and the focus table's valid range, DAC.
+struct af_MainFocus {
+    int32_t requested_pos;
+    int32_t range_max;
+    int32_t range_min;
+};
+
+// Group 11: the frame's clock and lens, and the bookkeeping of the running focus search.
+struct af_MainFlow {
+    int32_t frame_time;        // ms
+    int32_t frame_number;      // 1 .. 9998, then 1 again
+    int32_t lens_pos;          // where the focus lens is, DAC
+    int32_t zoom_pos;          // where the zoom lens is
+    int32_t zoom_target;       // the zoom position asked for
+    int32_t lens_not_ready;    // 1: the focus output keeps its value
+    int32_t zoom_not_ready;    // 1: the zoom output keeps its value
+    int32_t search_type;       // 0 idle or Monitor, 1 hybrid Prepare, 2 hybrid fine search, 3 contrast, 4 INIT
+    int32_t keep_lv_diff;
+    int32_t keep_lv_diff_enable;
+    int32_t search_success;    // the last search found its peak
+};
+
 // Group 8: the frame's results, kept whole to be copied out.
 struct af_MainResults {
     af_HandleOutput output;
@@ -91,13 +131,14 @@ struct af_MainDebug {
 struct af_Main_Data {
     int32_t device;                  // 1
     af_TuningPtrs tuning;            // 2
-    // 3: the state history comes with the state machine.
+    af_MainStateHistory history;     // 3
     af_MainTuningWords tuning_words; // 4; its tuning-derived words come with the per-frame flow
-    // 5 to 7: per-frame control, zoom configuration and AF mode come with the per-frame flow.
+    // 5 and 6: per-frame control and zoom configuration come with the per-frame flow.
+    af_MainMode mode;                // 7
     af_MainResults results;          // 8
-    // 9: focus position and range come with the focus table.
+    af_MainFocus focus;              // 9
     af_NvramData nvram;              // 10: the last NVRAM block given, or zeros
-    // 11: frame time, search bookkeeping and focus areas come with the per-frame flow.
+    af_MainFlow flow;                // 11; the focus areas come with the per-frame flow
     af_MainDatabase db;              // 12
     af_MainDebug debug;              // 13
     // 14 and 15: parameter-map rows and the contrast search.
