@@ -92,6 +92,30 @@ struct af_MainFlow {
     int32_t keep_lv_diff;
     int32_t keep_lv_diff_enable;
     int32_t search_success;    // the last search found its peak
+    int32_t search_finished;
+    int32_t trigger_type;      // 0 none, 1 hybrid target, 2 contrast search
+    int32_t latest_target[4];  // the hybrid's latest target: position, reserved, confidence, reserved
+    int32_t fv_win_kind;       // 1 CAF ROI, 3 normal, 5 PD sub-window, 6 second AP window
+    int32_t sub_win_index;     // the PD sub-window the FV is read from (kind 5)
+    // The run's start on the published AF table.
+    int32_t search_dir;        // +1, -1, 0 before the first search
+    int32_t search_start;      // lens position the search starts from
+    int32_t table_start_index;
+    int32_t table_min;         // the published table's ends clamped to the focus range
+    int32_t table_max;
+    int32_t pl_boundary_pos;   // the point-light search's table bound
+    int32_t step_index;
+    int32_t plf_pass;
+    int32_t back_jump_index;
+    int32_t reverse_delay;     // frames before a reversal may start
+    int32_t speed_move[2];     // reverse delays: the second when positive, else the first
+    int32_t hw_check_countdown;
+    int32_t bg_to_full;
+    int32_t exif_written;
+    int32_t ae_settle_count;   // i4AEsCdCnt: frames the CAF prepare waits for AE
+    int32_t zec_active;        // zoom-effect compensation in the running search
+    int32_t fine_search_status;
+    int32_t fine_search_done;
 };
 
 // Group 8: the frame's results, kept whole to be copied out.
@@ -128,6 +152,11 @@ struct af_MainDebug {
     af_AfInfoSummary summary;  // what AF_GET_AF_INFO returns
 };
 
+// Group 18: the tuning slots (debug overrides) the core reads so far.
+struct af_MainTuningSlots {
+    int32_t hw_set_filter;  // AFHwSetFilter: 0..3 a fixed statistics filter; above 3 read unsigned: chosen per run
+};
+
 struct af_Main_Data {
     int32_t device;                  // 1
     af_TuningPtrs tuning;            // 2
@@ -143,7 +172,8 @@ struct af_Main_Data {
     af_MainDebug debug;              // 13
     // 14 and 15: parameter-map rows and the contrast search.
     int32_t device_copy;             // 16
-    // 17 and 18: lock words, build type and the tuning slots.
+    // 17: lock words and build type.
+    af_MainTuningSlots slots;        // 18
 };
 static_assert(sizeof(af_Main_Data) <= kAfMainDataSize, "af_Main_Data fits its buffer");
 

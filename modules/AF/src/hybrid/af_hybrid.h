@@ -43,3 +43,6 @@ int32_t AF_GetState_Hybrid(uint32_t device);
 
 // One frame of the module.
 void Hybrid_RunFrame(af_Hybrid_Data* data, const af_Hybrid_FrameIn* in, af_Hybrid_FrameOut* out);
+
+// 1 while hybrid AF (phase detection and laser) is in use for the device, else 0.
+int32_t Hybrid_IsEnabled(const af_Hybrid_Data* data);

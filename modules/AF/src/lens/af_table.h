@@ -42,3 +42,16 @@ int32_t AF_GetState_Table(uint32_t device);
 
 // One frame of the module.
 void Table_RunFrame(af_Table_Data* data, const af_Table_FrameIn* in, af_Table_FrameOut* out);
+
+// The published AF table: the focus positions a search walks, with offset, posture and
+// temperature compensation applied.
+inline constexpr int32_t kAfTableShowMax = 30;
+struct af_Table_Show {
+    int32_t count;  // entries in use, 0 .. 30
+    int32_t pos[kAfTableShowMax];
+};
+void Table_GetShowTable(const af_Table_Data* data, af_Table_Show* out);
+
+// The first and last position of the active table: kind 1 the hybrid table, else the AF table.
+// A null out-pointer is skipped.
+void Table_GetTableBoundary(const af_Table_Data* data, int32_t* first, int32_t* last, int32_t kind);

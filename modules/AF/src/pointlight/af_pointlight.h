@@ -42,3 +42,6 @@ void PointLight_RunFrame(af_PointLight_Data* data, const af_PointLight_FrameIn* 
 
 // 1 while the max enable (bit 11 of the module's control word) is set, else 0.
 int32_t PointLight_GetMaxFlag(const af_PointLight_Data* data);
+
+// The Scnt above which a scene counts as point light (its statistics filter is the plain one).
+int32_t PointLight_GetScntLimit(const af_PointLight_Data* data);

@@ -43,3 +43,8 @@ int32_t AF_GetState_Scene(uint32_t device);
 
 // One frame of the module.
 void Scene_RunFrame(af_Scene_Data* data, const af_Scene_FrameIn* in, af_Scene_FrameOut* out);
+
+// 1 while the scene asks for the low-light statistics filter, else 0.
+int32_t Scene_GetFilterFlag(const af_Scene_Data* data);
+// Clears both manual-trigger flags.
+void Scene_ClearMTrig(af_Scene_Data* data);

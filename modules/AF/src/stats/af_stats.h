@@ -45,3 +45,7 @@ int32_t Stats_GetDebugWord(const af_Stats_Data* data);
 
 // The four statistics words the statistics record carries under ids 116 .. 119.
 void Stats_GetDebugWords(const af_Stats_Data* data, int32_t out[4]);
+
+// One statistic of the frame's windows (the getters' item numbers; `sub` the sub-window for the
+// per-sub-window items).
+int32_t Stats_GetWinStat(const af_Stats_Data* data, int32_t item, int32_t sub);

@@ -1,7 +1,13 @@
 // The recording doubles of the AF core's tests.
 #include "af_core_doubles.h"
 
+#include "af_fdaf.h"
+#include "af_hybrid.h"
+#include "af_pointlight.h"
+#include "af_scene.h"
+#include "af_stats.h"
 #include "af_syncaf.h"
+#include "af_table.h"
 
 namespace af_core_doubles {
 
@@ -10,7 +16,40 @@ SyncAFDouble& syncaf() {
     return d;
 }
 
+ModulesDouble& modules() {
+    static ModulesDouble d;
+    return d;
+}
+
 }  // namespace af_core_doubles
+
+using af_core_doubles::modules;
+
+int32_t Hybrid_IsEnabled(const af_Hybrid_Data*) { return modules().hybrid_enabled; }
+
+void Table_GetShowTable(const af_Table_Data*, af_Table_Show* out) {
+    out->count = modules().show_count;
+    for (int32_t i = 0; i < kAfTableShowMax; ++i) out->pos[i] = modules().show_pos[i];
+}
+
+void Table_GetTableBoundary(const af_Table_Data*, int32_t* first, int32_t* last, int32_t kind) {
+    const int32_t* b = kind == 1 ? modules().hb_boundary : modules().boundary;
+    if (first) *first = b[0];
+    if (last) *last = b[1];
+}
+
+int32_t Stats_GetWinStat(const af_Stats_Data*, int32_t item, int32_t sub) {
+    modules().stat_calls.push_back({item, sub});
+    return modules().stat_value;
+}
+
+int32_t FDAF_GetFaceOption0(const af_FDAF_Data*) { return modules().face_option0; }
+
+int32_t PointLight_GetScntLimit(const af_PointLight_Data*) { return modules().pl_scnt_limit; }
+
+int32_t Scene_GetFilterFlag(const af_Scene_Data*) { return modules().scene_filter; }
+
+void Scene_ClearMTrig(af_Scene_Data*) { ++modules().clear_mtrig_calls; }
 
 void SyncAF_SetAfState(af_SyncAF_Data* data, int32_t state) {
     if (data) af_core_doubles::syncaf().states.push_back(state);

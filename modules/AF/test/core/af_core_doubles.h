@@ -16,4 +16,20 @@ struct SyncAFDouble {
 };
 SyncAFDouble& syncaf();
 
+// The modules the state machine queries: the answers they give, and what they were told.
+struct ModulesDouble {
+    int32_t hybrid_enabled = 0;
+    int32_t show_count = 0;           // the published AF table
+    int32_t show_pos[30] = {};
+    int32_t boundary[2] = {};         // the AF table's first and last position
+    int32_t hb_boundary[2] = {};      // the hybrid table's
+    std::vector<std::vector<int32_t>> stat_calls;  // {item, sub} of every statistics query
+    int32_t stat_value = 0;
+    int32_t face_option0 = 0;
+    int32_t pl_scnt_limit = 0;
+    int32_t scene_filter = 0;
+    int32_t clear_mtrig_calls = 0;
+};
+ModulesDouble& modules();
+
 }  // namespace af_core_doubles
