@@ -88,6 +88,10 @@ struct af_MainFlow {
     int32_t zoom_target;       // the zoom position asked for
     int32_t lens_not_ready;    // 1: the focus output keeps its value
     int32_t zoom_not_ready;    // 1: the zoom output keeps its value
+    int32_t iso;
+    af_Rect af_area;           // the AF area of the frame
+    int32_t af_area_type;
+    int32_t zoom_words[4];     // the frame's zoom words: zoom active, optical zoom, digital ratio x100, zoom step
     int32_t search_type;       // 0 idle or Monitor, 1 hybrid Prepare, 2 hybrid fine search, 3 contrast, 4 INIT
     int32_t keep_lv_diff;
     int32_t keep_lv_diff_enable;

@@ -2,6 +2,7 @@
 #include "af_video_afc.h"
 
 #include "af_debug_info.h"
+#include "af_debug_recorders.h"
 #include "af_fdaf.h"
 #include "af_hybrid.h"
 #include "af_log.h"
@@ -11,6 +12,7 @@
 #include "af_stats.h"
 #include "af_syncaf.h"
 #include "af_table.h"
+#include "af_zoomeffect.h"
 
 namespace {
 
@@ -33,7 +35,85 @@ bool hybrid_on(uint32_t device) {
     return hybrid && Hybrid_IsEnabled(hybrid) != 0;
 }
 
+int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// The step record of the debug information for the run that starts, from what the core knows.
+void record_step(uint32_t device, const af_Main_Data& main, const af_Table_Show& t, const int32_t boundary[2]) {
+    afc_StepValues v{};
+    v.table_boundary[0] = boundary[0];
+    v.table_boundary[1] = boundary[1];
+    v.iso = main.flow.iso;
+    v.af_mode = main.mode.mode;
+    v.af_area[0] = main.flow.af_area.x;
+    v.af_area[1] = main.flow.af_area.y;
+    v.af_area[2] = main.flow.af_area.w;
+    v.af_area[3] = main.flow.af_area.h;
+    v.table_positions = t.pos;
+    v.table_count = t.count;
+    afc_recordStep(device, &v);
+}
+
+// The published table's ends held to the focus range (both 0 without a table), and the
+// point-light search's bound on it.
+void set_table_bounds(uint32_t device, af_Main_Data& main, const af_Table_Show& t) {
+    af_MainFlow& f = main.flow;
+    if (t.count < 1) {
+        f.table_min = 0;
+        f.table_max = 0;
+        f.pl_boundary_pos = t.pos[0];
+        return;
+    }
+    const int32_t lo = main.focus.range_min, hi = main.focus.range_max;
+    f.table_min = clamp(t.pos[0], lo, hi < lo ? lo : hi);
+    f.table_max = clamp(t.pos[t.count - 1], lo, hi < lo ? lo : hi);
+    int32_t divisor = 0;
+    if (const af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) divisor = PointLight_GetTableDivisor(pl);
+    const int32_t k = t.count / (divisor - 1 > 1 ? divisor - 1 : 1);
+    f.pl_boundary_pos = k < 1 ? t.pos[0] : t.pos[k - 1];
+}
+
 }  // namespace
+
+int32_t AppVAFC(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return 0;
+    af_MainFlow& f = main->flow;
+    af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    if (pl) PointLight_ResetForRun(pl);
+
+    af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    const int32_t filter = AFAdb(device);
+    if (stats) Stats_SetFilter(stats, filter);
+    AF_LOG("Filter type: %d\n", filter);
+    if (stats) Stats_UpdateHwConfig(stats, f.iso, &f.af_area, &main->results.hw_config);
+    f.bg_to_full = 0;
+    f.hw_check_countdown = 2;
+    AF_LOG("AFv4 prepare, isHybridAF %d\n", f.trigger_type);
+
+    const af_Table_Show t = show_table(device);
+    int32_t boundary[2] = {0, 0}, hb_boundary[2] = {0, 0};
+    if (const af_Table_Data* table = AF_GetBuf_Table(device)) {
+        Table_GetTableBoundary(table, &boundary[0], &boundary[1], 0);
+        Table_GetTableBoundary(table, &hb_boundary[0], &hb_boundary[1], 1);
+    }
+    AF_ResetSearchRecords(device);
+    record_step(device, *main, t, boundary);
+    AF_LOG("[AppVAFC][Zoom]%d%d%d%d\n", f.zoom_words[0], f.zoom_words[1], f.zoom_words[2], f.zoom_words[3]);
+
+    set_table_bounds(device, *main, t);
+    f.ae_settle_count = 2;
+    const af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device);
+    f.zec_active = ze ? ZoomEffect_IsEnabled(ze, main->results.output.roi_sel) : 0;
+
+    AF_LOG("[Table Bound] L %d, R %d, hb L %d, hb R %d\n", boundary[0], boundary[1], hb_boundary[0], hb_boundary[1]);
+    const int32_t lo = boundary[0] < boundary[1] ? boundary[0] : boundary[1];
+    const int32_t hi = boundary[0] < boundary[1] ? boundary[1] : boundary[0];
+    f.search_start = clamp(f.lens_pos, lo, hi);
+    f.search_dir = AF_SearchDirection(device, f.search_start, f.search_dir);
+    f.table_start_index = AF_GetStartTableIndex(device, f.table_start_index, t.count);
+    f.fv_win_kind = 3;
+    return f.table_start_index;
+}
 
 int32_t af_ChooseFilter(const af_FilterChoiceIn* in) {
     if (static_cast<uint32_t>(in->setting) <= 3) {

@@ -5,6 +5,12 @@
 
 #include <stdint.h>
 
+// Starts a focus run: resets the last search's records, chooses the statistics filter and
+// rebuilds the statistics configuration, takes the table bounds from the published AF table and
+// fixes where the search starts and in which direction. Returns the table start index (0
+// without a Main buffer).
+int32_t AppVAFC(uint32_t device);
+
 // What the statistics filter choice depends on.
 struct af_FilterChoiceIn {
     int32_t setting;           // the AFHwSetFilter slot: 0..3 fixed, else (read unsigned) chosen here

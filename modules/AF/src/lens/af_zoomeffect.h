@@ -39,3 +39,6 @@ int32_t AF_GetState_ZoomEffect(uint32_t device);
 
 // One frame of the module.
 void ZoomEffect_RunFrame(af_ZoomEffect_Data* data, const af_ZoomEffect_FrameIn* in, af_ZoomEffect_FrameOut* out);
+
+// 1 while zoom-effect compensation applies to the ROI selection, else 0.
+int32_t ZoomEffect_IsEnabled(const af_ZoomEffect_Data* data, int32_t roi_sel);

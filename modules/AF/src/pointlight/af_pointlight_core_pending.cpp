@@ -3,3 +3,7 @@
 #include "af_pointlight.h"
 
 int32_t PointLight_GetScntLimit(const af_PointLight_Data*) { return 0; }
+
+void PointLight_ResetForRun(af_PointLight_Data*) {}
+
+int32_t PointLight_GetTableDivisor(const af_PointLight_Data*) { return 0; }

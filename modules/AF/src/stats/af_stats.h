@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include "af_hw_items.h"
+#include "af_init_items.h"
 #include "af_tuning_view.h"
 
 // The tuning it reads: the blocks of the parameter source in use, handed in by the core.
@@ -49,3 +51,7 @@ void Stats_GetDebugWords(const af_Stats_Data* data, int32_t out[4]);
 // One statistic of the frame's windows (the getters' item numbers; `sub` the sub-window for the
 // per-sub-window items).
 int32_t Stats_GetWinStat(const af_Stats_Data* data, int32_t item, int32_t sub);
+// The statistics filter type (0..3) the next configurations use.
+void Stats_SetFilter(af_Stats_Data* data, int32_t filter);
+// Rebuilds the statistics hardware configuration for the ISO and the AF area into `out`.
+void Stats_UpdateHwConfig(af_Stats_Data* data, int32_t iso, const af_Rect* area, af_HwConfig* out);

@@ -3,3 +3,7 @@
 #include "af_stats.h"
 
 int32_t Stats_GetWinStat(const af_Stats_Data*, int32_t, int32_t) { return 0; }
+
+void Stats_SetFilter(af_Stats_Data*, int32_t) {}
+
+void Stats_UpdateHwConfig(af_Stats_Data*, int32_t, const af_Rect*, af_HwConfig*) {}

@@ -8,6 +8,7 @@
 #include "af_stats.h"
 #include "af_syncaf.h"
 #include "af_table.h"
+#include "af_zoomeffect.h"
 
 namespace af_core_doubles {
 
@@ -59,4 +60,18 @@ int32_t SyncAF_GetManualOtpMid(const af_SyncAF_Data*) { return af_core_doubles::
 
 void SyncAF_SetOtpMid(af_SyncAF_Data* data, int32_t otp_mid) {
     if (data) af_core_doubles::syncaf().otp_mids.push_back(otp_mid);
+}
+
+void Stats_SetFilter(af_Stats_Data*, int32_t filter) { modules().filters_set.push_back(filter); }
+
+void Stats_UpdateHwConfig(af_Stats_Data*, int32_t iso, const af_Rect* area, af_HwConfig*) {
+    modules().hw_updates.push_back({iso, area->x, area->y, area->w, area->h});
+}
+
+void PointLight_ResetForRun(af_PointLight_Data*) { ++modules().pl_resets; }
+
+int32_t PointLight_GetTableDivisor(const af_PointLight_Data*) { return modules().pl_divisor; }
+
+int32_t ZoomEffect_IsEnabled(const af_ZoomEffect_Data*, int32_t roi_sel) {
+    return roi_sel == modules().zoom_effect_roi ? 1 : 0;
 }

@@ -29,6 +29,11 @@ struct ModulesDouble {
     int32_t pl_scnt_limit = 0;
     int32_t scene_filter = 0;
     int32_t clear_mtrig_calls = 0;
+    std::vector<int32_t> filters_set;
+    std::vector<std::vector<int32_t>> hw_updates;  // {iso, x, y, w, h} of every rebuild
+    int32_t pl_resets = 0;
+    int32_t pl_divisor = 0;
+    int32_t zoom_effect_roi = -1;     // the ROI selection zoom-effect compensation applies to
 };
 ModulesDouble& modules();
 

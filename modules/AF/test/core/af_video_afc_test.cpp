@@ -2,6 +2,7 @@
 // test, the statistics filter, the record reset and the OTP middle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "af_table.h"
 #include "af_test_host.h"
 #include "af_video_afc.h"
+#include "af_zoomeffect.h"
 
 using af_core_doubles::modules;
 using cam3a_test::LoggerCapture;
@@ -239,4 +241,105 @@ TEST(AfVideoAfc, SyncOtpMiddle) {
         EXPECT_EQ(af_core_doubles::syncaf().otp_mids, std::vector<int32_t>{c.want});
         EXPECT_EQ(LoggerCapture::lines(), c.lines);
     }
+}
+
+// The table bounds of a run: the published table's ends held to the focus range, {0, 0} for an
+// empty table; the point-light bound at entry N / max(divisor - 1, 1).
+TEST(AfVideoAfc, RunTableBounds) {
+    const std::vector<int32_t> ten = {80, 150, 250, 350, 450, 550, 650, 750, 850, 950};
+    struct Case {
+        const char* name;
+        std::vector<int32_t> t;
+        int32_t divisor;
+        int32_t min, max, pl;
+    } cases[] = {
+        {"empty table", {}, 3, 0, 0, 0},
+        {"ends clamped", ten, 0, 100, 900, 950},
+        {"divisor 3", ten, 3, 100, 900, 450},
+        {"divisor 2", ten, 2, 100, 900, 950},
+        {"divisor beyond the count", ten, 30, 100, 900, 80},
+        {"inside the range", {300, 400, 500, 600}, 3, 300, 600, 400},
+    };
+    af_Main_Data* main = made();
+    AF_Create_PointLight(kDev);
+    main->focus.range_min = 100;
+    main->focus.range_max = 900;
+    for (const Case& c : cases) {
+        set_table(c.t);
+        modules().pl_divisor = c.divisor;
+        main->flow.table_min = main->flow.table_max = main->flow.pl_boundary_pos = -7;
+        AppVAFC(kDev);
+        EXPECT_EQ(main->flow.table_min, c.min) << c.name;
+        EXPECT_EQ(main->flow.table_max, c.max) << c.name;
+        EXPECT_EQ(main->flow.pl_boundary_pos, c.pl) << c.name;
+    }
+}
+
+// A run's start: point light reset, filter chosen and set, statistics rebuilt for the frame's ISO
+// and area, records reset, the start clamped to the AF table, direction and start index from it.
+TEST(AfVideoAfc, RunStart) {
+    af_Main_Data* main = made();
+    AF_Create_PointLight(kDev);
+    AF_Create_ZoomEffect(kDev);
+    afc_initDebugBlock(kDev);
+    set_table({100, 200, 300, 400, 500});
+    modules().boundary[0] = 100;
+    modules().boundary[1] = 500;
+    modules().hb_boundary[0] = 90;
+    modules().hb_boundary[1] = 520;
+    modules().zoom_effect_roi = 3;
+    main->focus.range_min = 0;
+    main->focus.range_max = 1023;
+    main->slots.hw_set_filter = 2;
+    main->mode.mode = 2;
+    af_MainFlow& f = main->flow;
+    f.iso = 800;
+    f.af_area = {10, 20, 300, 200};
+    f.zoom_words[0] = 1;
+    f.zoom_words[2] = 150;
+    f.trigger_type = 2;
+    f.ae_settle_count = 0;
+    f.hw_check_countdown = 0;
+    f.bg_to_full = 1;
+    f.step_index = 5;
+    f.table_start_index = 3;
+    struct Case { int32_t lens, prev_dir, roi; int32_t start, dir, index, zec; } cases[] = {
+        {250, 1, 3, 250, -1, 2, 1},   // from +1 inside the table: down
+        {50, 1, 1, 100, 1, 0, 0},     // below the table: starts at its first entry, keeps +1
+        {700, -1, 4, 500, -1, 4, 0},  // beyond: at the last entry, keeps -1
+        {250, -1, 3, 250, 1, 1, 1},   // from -1 inside: up
+    };
+    for (const Case& c : cases) {
+        modules().filters_set.clear();
+        modules().hw_updates.clear();
+        main->results.output.roi_sel = c.roi;
+        f.lens_pos = c.lens;
+        f.search_dir = c.prev_dir;
+        f.fv_win_kind = 6;
+        LoggerCapture::clear();
+        EXPECT_EQ(AppVAFC(kDev), c.index) << c.lens;
+        EXPECT_EQ(f.search_start, c.start) << c.lens;
+        EXPECT_EQ(f.search_dir, c.dir) << c.lens;
+        EXPECT_EQ(f.table_start_index, c.index) << c.lens;
+        EXPECT_EQ(f.zec_active, c.zec) << c.lens;
+        EXPECT_EQ(f.fv_win_kind, 3);
+        EXPECT_EQ(f.step_index, 0);
+        EXPECT_EQ(f.ae_settle_count, 2);
+        EXPECT_EQ(f.hw_check_countdown, 2);
+        EXPECT_EQ(f.bg_to_full, 0);
+        EXPECT_EQ(modules().filters_set, std::vector<int32_t>{2});
+        EXPECT_EQ(modules().hw_updates, (std::vector<std::vector<int32_t>>{{800, 10, 20, 300, 200}}));
+        const std::vector<std::string> lines = LoggerCapture::lines();
+        auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
+        EXPECT_TRUE(has("Filter type: 2\n"));
+        EXPECT_TRUE(has("AFv4 prepare, isHybridAF 2\n"));
+        EXPECT_TRUE(has("[AppVAFC][Zoom]101500\n"));
+        EXPECT_TRUE(has("[Table Bound] L 100, R 500, hb L 90, hb R 520\n"));
+    }
+    EXPECT_EQ(modules().pl_resets, 4);  // once per run
+    // The step record starts the run's debug list: the table boundaries first.
+    ASSERT_GE(main->debug.list.count, 2);
+    EXPECT_EQ(main->debug.list.entries[0].tag & 0xffffu, 31u);
+    EXPECT_EQ(main->debug.list.entries[0].value, 100u);
+    EXPECT_EQ(main->debug.list.entries[1].value, 500u);
 }
