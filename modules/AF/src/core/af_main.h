@@ -159,6 +159,8 @@ struct af_MainDebug {
 // Group 18: the tuning slots (debug overrides) the core reads so far.
 struct af_MainTuningSlots {
     int32_t hw_set_filter;  // AFHwSetFilter: 0..3 a fixed statistics filter; above 3 read unsigned: chosen per run
+    int32_t zoom_track_info[2];  // AFZoomTrackInfo: [1] the smooth level; negative: the tuning's
+    int32_t zoom_track_mode;     // AFZoomTrackMode; negative: the tuning's
 };
 
 struct af_Main_Data {

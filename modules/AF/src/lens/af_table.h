@@ -55,3 +55,9 @@ void Table_GetShowTable(const af_Table_Data* data, af_Table_Show* out);
 // The first and last position of the active table: kind 1 the hybrid table, else the AF table.
 // A null out-pointer is skipped.
 void Table_GetTableBoundary(const af_Table_Data* data, int32_t* first, int32_t* last, int32_t kind);
+
+// Infinity and macro positions of the focus table (at the current zoom with optical zoom).
+int32_t Table_GetInfPos(const af_Table_Data* data);
+int32_t Table_GetMacroPos(const af_Table_Data* data);
+// The focus position that, at `target_zoom`, focuses where `focus` does at `zoom`.
+int32_t Table_ConvertPosByZoom(const af_Table_Data* data, int32_t zoom, int32_t focus, int32_t target_zoom);

@@ -10,3 +10,9 @@ void Table_GetTableBoundary(const af_Table_Data*, int32_t* first, int32_t* last,
     if (first) *first = 0;
     if (last) *last = 0;
 }
+
+int32_t Table_GetInfPos(const af_Table_Data*) { return 0; }
+
+int32_t Table_GetMacroPos(const af_Table_Data*) { return 0; }
+
+int32_t Table_ConvertPosByZoom(const af_Table_Data*, int32_t, int32_t focus, int32_t) { return focus; }

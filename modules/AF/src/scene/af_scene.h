@@ -48,3 +48,7 @@ void Scene_RunFrame(af_Scene_Data* data, const af_Scene_FrameIn* in, af_Scene_Fr
 int32_t Scene_GetFilterFlag(const af_Scene_Data* data);
 // Clears both manual-trigger flags.
 void Scene_ClearMTrig(af_Scene_Data* data);
+// The scene's status bits (stability of the judges).
+uint32_t Scene_GetStatusBits(const af_Scene_Data* data);
+// Takes the current scene as the reference of the focus just reached.
+void Scene_UpdateFocusingRef(af_Scene_Data* data);

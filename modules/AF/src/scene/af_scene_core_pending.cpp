@@ -5,3 +5,7 @@
 int32_t Scene_GetFilterFlag(const af_Scene_Data*) { return 0; }
 
 void Scene_ClearMTrig(af_Scene_Data*) {}
+
+uint32_t Scene_GetStatusBits(const af_Scene_Data*) { return 0; }
+
+void Scene_UpdateFocusingRef(af_Scene_Data*) {}

@@ -75,3 +75,30 @@ int32_t PointLight_GetTableDivisor(const af_PointLight_Data*) { return modules()
 int32_t ZoomEffect_IsEnabled(const af_ZoomEffect_Data*, int32_t roi_sel) {
     return roi_sel == modules().zoom_effect_roi ? 1 : 0;
 }
+
+int32_t Table_GetInfPos(const af_Table_Data*) { return modules().inf_pos; }
+
+int32_t Table_GetMacroPos(const af_Table_Data*) { return modules().macro_pos; }
+
+int32_t Table_ConvertPosByZoom(const af_Table_Data*, int32_t zoom, int32_t focus, int32_t target_zoom) {
+    return focus + modules().convert_gain * (target_zoom - zoom);
+}
+
+uint32_t Scene_GetStatusBits(const af_Scene_Data*) { return modules().scene_bits; }
+
+void Scene_UpdateFocusingRef(af_Scene_Data*) { ++modules().focusing_ref_updates; }
+
+void ZoomTrack_SetConverter(af_ZoomPosConverter converter, void* context) {
+    modules().converter = converter;
+    modules().converter_context = context;
+}
+
+void ZoomTrack_Run(af_ZoomTrack_Data*, af_ZoomTrack_Record* record) {
+    modules().track_runs.push_back(*record);
+    const af_ZoomTrack_Record& a = modules().track_answer;
+    record->mov_state = a.mov_state;
+    record->expected_zoom = a.expected_zoom;
+    record->expected_focus = a.expected_focus;
+    record->zoom_speed = a.zoom_speed;
+    record->focus_speed = a.focus_speed;
+}

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "af_zoomtrack.h"
+
 namespace af_core_doubles {
 
 // SyncAF: the mirrored AF states, and the manual OTP middle it reports.
@@ -34,6 +36,14 @@ struct ModulesDouble {
     int32_t pl_resets = 0;
     int32_t pl_divisor = 0;
     int32_t zoom_effect_roi = -1;     // the ROI selection zoom-effect compensation applies to
+    int32_t inf_pos = 0, macro_pos = 0;
+    int32_t convert_gain = 0;         // the converter answers focus + gain x (target zoom - zoom)
+    uint32_t scene_bits = 0;
+    int32_t focusing_ref_updates = 0;
+    af_ZoomPosConverter converter = nullptr;  // installed by the core
+    void* converter_context = nullptr;
+    std::vector<af_ZoomTrack_Record> track_runs;  // the records the zoom-tracking step got
+    af_ZoomTrack_Record track_answer{};           // what it decides
 };
 ModulesDouble& modules();
 
