@@ -161,6 +161,7 @@ struct af_MainTuningSlots {
     int32_t hw_set_filter;  // AFHwSetFilter: 0..3 a fixed statistics filter; above 3 read unsigned: chosen per run
     int32_t zoom_track_info[2];  // AFZoomTrackInfo: [1] the smooth level; negative: the tuning's
     int32_t zoom_track_mode;     // AFZoomTrackMode; negative: the tuning's
+    int32_t set_convg_pos[3];    // AFSetConvgPos: [0] non-zero ends the continuous modes' searches in idle
 };
 
 struct af_Main_Data {

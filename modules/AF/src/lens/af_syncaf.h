@@ -56,3 +56,5 @@ void SyncAF_SetAfState(af_SyncAF_Data* data, int32_t state);
 int32_t SyncAF_GetManualOtpMid(const af_SyncAF_Data* data);
 // The OTP middle position the calibration mapping uses.
 void SyncAF_SetOtpMid(af_SyncAF_Data* data, int32_t otp_mid);
+// The synchronisation role: 3 master, 1 slave, 2 stored only, 0 none.
+int32_t SyncAF_GetSyncMode(const af_SyncAF_Data* data);

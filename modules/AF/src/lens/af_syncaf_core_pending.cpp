@@ -7,3 +7,5 @@ void SyncAF_SetAfState(af_SyncAF_Data*, int32_t) {}
 int32_t SyncAF_GetManualOtpMid(const af_SyncAF_Data*) { return 0; }
 
 void SyncAF_SetOtpMid(af_SyncAF_Data*, int32_t) {}
+
+int32_t SyncAF_GetSyncMode(const af_SyncAF_Data*) { return 0; }

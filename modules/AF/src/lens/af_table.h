@@ -61,3 +61,13 @@ int32_t Table_GetInfPos(const af_Table_Data* data);
 int32_t Table_GetMacroPos(const af_Table_Data* data);
 // The focus position that, at `target_zoom`, focuses where `focus` does at `zoom`.
 int32_t Table_ConvertPosByZoom(const af_Table_Data* data, int32_t zoom, int32_t focus, int32_t target_zoom);
+
+// The posture compensation as the table last computed it.
+struct af_Table_Posture {
+    int32_t post_comp;  // the current compensation, DAC
+    int32_t last_comp;  // the compensation the lens was last moved by
+    int32_t scale;      // the posture scale the idle threshold is a percentage of
+};
+void Table_GetPosture(const af_Table_Data* data, af_Table_Posture* out);
+// Records the compensation the lens has now been moved by.
+void Table_SetLastPostComp(af_Table_Data* data, int32_t last_comp);

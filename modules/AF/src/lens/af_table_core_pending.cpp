@@ -16,3 +16,9 @@ int32_t Table_GetInfPos(const af_Table_Data*) { return 0; }
 int32_t Table_GetMacroPos(const af_Table_Data*) { return 0; }
 
 int32_t Table_ConvertPosByZoom(const af_Table_Data*, int32_t, int32_t focus, int32_t) { return focus; }
+
+void Table_GetPosture(const af_Table_Data*, af_Table_Posture* out) {
+    if (out) *out = {};
+}
+
+void Table_SetLastPostComp(af_Table_Data*, int32_t) {}

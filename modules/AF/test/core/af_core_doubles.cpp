@@ -102,3 +102,13 @@ void ZoomTrack_Run(af_ZoomTrack_Data*, af_ZoomTrack_Record* record) {
     record->zoom_speed = a.zoom_speed;
     record->focus_speed = a.focus_speed;
 }
+
+void Table_GetPosture(const af_Table_Data*, af_Table_Posture* out) {
+    out->post_comp = modules().post_comp;
+    out->last_comp = modules().last_comp;
+    out->scale = modules().posture_scale;
+}
+
+void Table_SetLastPostComp(af_Table_Data*, int32_t last_comp) { modules().last_comp_set.push_back(last_comp); }
+
+int32_t SyncAF_GetSyncMode(const af_SyncAF_Data*) { return af_core_doubles::syncaf().sync_mode; }

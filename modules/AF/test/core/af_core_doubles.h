@@ -15,6 +15,7 @@ struct SyncAFDouble {
     std::vector<int32_t> states;
     int32_t manual_otp_mid = 0;
     std::vector<int32_t> otp_mids;
+    int32_t sync_mode = 0;
 };
 SyncAFDouble& syncaf();
 
@@ -44,6 +45,8 @@ struct ModulesDouble {
     void* converter_context = nullptr;
     std::vector<af_ZoomTrack_Record> track_runs;  // the records the zoom-tracking step got
     af_ZoomTrack_Record track_answer{};           // what it decides
+    int32_t post_comp = 0, last_comp = 0, posture_scale = 0;  // the table's posture words
+    std::vector<int32_t> last_comp_set;
 };
 ModulesDouble& modules();
 
