@@ -35,7 +35,9 @@ struct af_common_View {
     int32_t mf_step[4];  // lens group; also the manual-focus approach steps of levels 1..4
     int32_t reserved_40[6];
     int32_t frame_delays;  // byte 0 AF-done delay, byte 1 FSC frame delay (frames)
-    int32_t reserved_68[16];
+    int32_t reserved_68[3];
+    int32_t posture_comp_mode;  // PostureCompMode: the idle step's threshold, percent of the posture scale; <= 0 off
+    int32_t reserved_84[12];
     int32_t dzoom_check;  // digital-zoom check; also the zoom-ROI ISO limit
     int32_t dzoom_ratio;
     int32_t reserved_140[6];
@@ -46,6 +48,7 @@ struct af_common_View {
 static_assert(sizeof(af_common_View) == sizeof(af_common_Param), "af_common_View size");
 static_assert(offsetof(af_common_View, mf_step) == 24, "common.mf_step");
 static_assert(offsetof(af_common_View, frame_delays) == 64, "common.frame_delays");
+static_assert(offsetof(af_common_View, posture_comp_mode) == 80, "common.posture_comp_mode");
 static_assert(offsetof(af_common_View, dzoom_check) == 132, "common.dzoom_check");
 static_assert(offsetof(af_common_View, dzoom_ratio) == 136, "common.dzoom_ratio");
 static_assert(offsetof(af_common_View, full_frame_w) == 164, "common.full_frame_w");
@@ -353,10 +356,24 @@ struct af_revs_View {
 };
 static_assert(sizeof(af_revs_View) == sizeof(af_revs_Param), "af_revs_View size");
 
-// af_opticalzoom_Param: no field named yet.
+// The optical-zoom block: the zoom and focus motors' limits and the zoom-tracking defaults.
 struct af_opticalzoom_View {
-    uint8_t raw[256];
+    int32_t enable;           // 1: optical zoom on; non-zero: the motor limits apply and are reported
+    int32_t focus_speed_max;  // focus motor, pps
+    int32_t focus_speed_min;
+    int32_t zoom_speed_max;   // zoom motor, pps
+    int32_t zoom_speed_min;
+    int32_t zoom_travel;
+    int32_t reserved_24;
+    int32_t zoom_pos_min;     // zoom group positions
+    int32_t zoom_pos_max;
+    int32_t zoom_track_mode;  // default zoom-tracking mode
+    int32_t smooth_level;     // default zoom-tracking smooth level
+    int32_t reserved_44;
+    uint8_t tables[208];      // zoom-factor indexes, focal lengths, infinity and macro DACs
 };
+static_assert(offsetof(af_opticalzoom_View, zoom_pos_min) == 28, "af_opticalzoom_View zoom range");
+static_assert(offsetof(af_opticalzoom_View, smooth_level) == 40, "af_opticalzoom_View smooth level");
 static_assert(sizeof(af_opticalzoom_View) == sizeof(af_opticalzoom_Param), "af_opticalzoom_View size");
 
 // Replaces the 32-bit word at 4 x index bytes of a block of `words` words (the tuning tools'

@@ -48,14 +48,14 @@ void fill_dyn_history(af_DebugDynHistory& h, const af_Main_Data& main, const afc
     h.fv_window_stat = f.fv_window_stat;
     h.stats_word = f.stats_word;
     h.hist_diff = f.hist_diff;
-    h.trigger_type = w.trigger_type;
-    h.hybrid_target_pos = w.hybrid_target_pos;
+    h.trigger_type = main.flow.trigger_type;
+    h.hybrid_target_pos = main.flow.latest_target[0];
     h.hunting_timeout = w.hunting_timeout;
     h.hybrid_wait = f.hybrid_c;
     h.hybrid_source = f.hybrid_d;
-    h.fv_window_kind = w.fv_window_kind;
-    h.sub_window = w.sub_window;
-    h.search_type = w.search_type;
+    h.fv_window_kind = main.flow.fv_win_kind;
+    h.sub_window = main.flow.sub_win_index;
+    h.search_type = main.flow.search_type;
     h.source_mode = w.source_mode;
     h.pd_target = f.pd_target;
     h.pd_confidence = f.pd_confidence;
@@ -132,6 +132,7 @@ void afc_fillDebugFrame(uint32_t device, const afc_FrameContext* ctx, af_DebugFr
     af_DebugFrame f{};
     if (item.data && item.capacity >= static_cast<int32_t>(sizeof f)) memcpy(&f, item.data, sizeof f);
     const af_DebugStateWords& w = main->debug.state_words;
+    const af_MainFlow& flow = main->flow;
     const int32_t roi_sel = main->results.output.roi_sel;
 
     const af_Stats_Data* stats = AF_GetBuf_Stats(device);
@@ -141,28 +142,28 @@ void afc_fillDebugFrame(uint32_t device, const afc_FrameContext* ctx, af_DebugFr
     f.fv = static_cast<int32_t>(stats ? Stats_GetCurValue(stats, 1, 0) : 0);
     f.stats_word = i16(stats ? Stats_GetConfigNumber(stats) : 0);
     f.win_stat = i16(win_stat(ctx->state == kStateMonitor ? 0 : 1, 0));
-    const af_DebugStatChoice choice = af_debugFvWindowStat(w.fv_window_kind, w.point_light_scene, ctx->state, w.sub_window);
+    const af_DebugStatChoice choice = af_debugFvWindowStat(flow.fv_win_kind, w.point_light_scene, ctx->state, flow.sub_win_index);
     f.fv_window_stat = i16(win_stat(choice.item, choice.index));
 
     const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
     af_Hybrid_RoiDebug group{};
     const bool has_group = hybrid && Hybrid_GetRoiDebug(hybrid, roi_sel, &group);
-    af_debugFrameHybrid(roi_sel, has_group ? &group : nullptr, w.hybrid_target_conf, &f);
+    af_debugFrameHybrid(roi_sel, has_group ? &group : nullptr, flow.latest_target[2], &f);
 
     f.position = i16(ctx->lens_pos);
-    f.main_16 = i16(w.trigger_type);
-    f.main_18 = i16(w.hybrid_target_pos);
+    f.main_16 = i16(flow.trigger_type);
+    f.main_18 = i16(flow.latest_target[0]);
     f.main_22 = i16(w.hunting_timeout);
     f.state = i8(ctx->state);
     f.pd_kind_second = ctx->list_b ? af_debugListKindCode(ctx->list_b->source_id) : af_debugListKindCode(0);
     f.pd_kind_first = ctx->list_a ? af_debugListKindCode(ctx->list_a->source_id) : af_debugListKindCode(0);
-    f.main_29 = i8(w.fv_window_kind);
-    f.main_30 = i8(w.sub_window);
+    f.main_29 = i8(flow.fv_win_kind);
+    f.main_30 = i8(flow.sub_win_index);
     f.main_31 = af_debugListKindCode(w.pd_source_id);
-    f.main_32 = i8(w.search_type);
+    f.main_32 = i8(flow.search_type);
     f.main_36 = i8(w.source_mode);
     f.iso = ctx->iso;
-    af_debugFramePd(ctx->list_a, w.sub_window, &f);
+    af_debugFramePd(ctx->list_a, flow.sub_win_index, &f);
 
     af_Scene_DebugWords scene{};
     if (const af_Scene_Data* s = AF_GetBuf_Scene(device)) Scene_GetDebugWords(s, &scene);

@@ -14,14 +14,8 @@ struct af_Hybrid_RoiDebug;
 // State words of the AF core that the frame record copies. The state machine and the hybrid
 // exchange keep them current; until they do they stay 0.
 struct af_DebugStateWords {
-    int32_t trigger_type;        // 0 none, 1 hybrid target, 2 contrast search
-    int32_t hybrid_target_pos;   // the latest hybrid target: position, DAC
-    int32_t hybrid_target_conf;  // and its confidence
     int32_t hunting_timeout;
-    int32_t fv_window_kind;      // 1 CAF ROI, 3 normal, 5 PD sub-window, 6 second AP window
-    int32_t sub_window;          // the sub-window index in the centre grid
     int32_t pd_source_id;        // the PD source id of the hybrid result: 256, 512 or 513
-    int32_t search_type;         // 0 idle, 1 hybrid Prepare, 2 fine search, 3 contrast, 4 INIT
     int32_t source_mode;         // the hybrid source mode
     int32_t point_light_scene;   // 1: the scene is a point-light scene
 };

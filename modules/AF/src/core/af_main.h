@@ -58,6 +58,18 @@ struct af_MainTuningWords {
     int32_t max_dac;      // largest lens DAC of the init record; 0 until initialisation
 };
 
+// Group 3: the AF state history, oldest overwritten first. The current state is the entry at
+// `index` (read clamped to 0..29).
+inline constexpr int32_t kAfStateHistoryCount = 30;
+struct af_StateHistoryEntry {
+    int32_t frame;  // the frame number when the state was set
+    int32_t state;  // af_StateEnum
+};
+struct af_MainStateHistory {
+    af_StateHistoryEntry entries[kAfStateHistoryCount];
+    int32_t index;  // the newest entry
+};
+
 // Group 7: the AF mode (af_AlgoModeEnum) and the one before it.
 struct af_MainMode {
     int32_t mode;
@@ -71,6 +83,48 @@ struct af_MainFocus {
     int32_t range_min;
 };
 
+// Group 11: the frame's clock and lens, and the bookkeeping of the running focus search.
+struct af_MainFlow {
+    int32_t frame_time;        // ms
+    int32_t frame_number;      // 1 .. 9998, then 1 again
+    int32_t lens_pos;          // where the focus lens is, DAC
+    int32_t zoom_pos;          // where the zoom lens is
+    int32_t zoom_target;       // the zoom position asked for
+    int32_t lens_not_ready;    // 1: the focus output keeps its value
+    int32_t zoom_not_ready;    // 1: the zoom output keeps its value
+    int32_t iso;
+    af_Rect af_area;           // the AF area of the frame
+    int32_t af_area_type;
+    int32_t zoom_words[4];     // the frame's zoom words: zoom active, optical zoom, digital ratio x100, zoom step
+    int32_t search_type;       // 0 idle or Monitor, 1 hybrid Prepare, 2 hybrid fine search, 3 contrast, 4 INIT
+    int32_t keep_lv_diff;
+    int32_t keep_lv_diff_enable;
+    int32_t search_success;    // the last search found its peak
+    int32_t search_finished;
+    int32_t trigger_type;      // 0 none, 1 hybrid target, 2 contrast search
+    int32_t latest_target[4];  // the hybrid's latest target: position, reserved, confidence, reserved
+    int32_t fv_win_kind;       // 1 CAF ROI, 3 normal, 5 PD sub-window, 6 second AP window
+    int32_t sub_win_index;     // the PD sub-window the FV is read from (kind 5)
+    // The run's start on the published AF table.
+    int32_t search_dir;        // +1, -1, 0 before the first search
+    int32_t search_start;      // lens position the search starts from
+    int32_t table_start_index;
+    int32_t table_min;         // the published table's ends clamped to the focus range
+    int32_t table_max;
+    int32_t pl_boundary_pos;   // the point-light search's table bound
+    int32_t step_index;
+    int32_t plf_pass;
+    int32_t back_jump_index;
+    int32_t reverse_delay;     // frames before a reversal may start
+    int32_t speed_move[2];     // reverse delays: the second when positive, else the first
+    int32_t hw_check_countdown;
+    int32_t bg_to_full;
+    int32_t exif_written;
+    int32_t ae_settle_count;   // i4AEsCdCnt: frames the CAF prepare waits for AE
+    int32_t zec_active;        // zoom-effect compensation in the running search
+    int32_t fine_search_status;
+    int32_t fine_search_done;
+};
 
 // Group 8: the frame's results, kept whole to be copied out.
 struct af_MainResults {
@@ -108,22 +162,31 @@ struct af_MainDebug {
     af_DebugDynHistory dyn_history;
 };
 
+// Group 18: the tuning slots (debug overrides) the core reads so far.
+struct af_MainTuningSlots {
+    int32_t hw_set_filter;  // AFHwSetFilter: 0..3 a fixed statistics filter; above 3 read unsigned: chosen per run
+    int32_t zoom_track_info[2];  // AFZoomTrackInfo: [1] the smooth level; negative: the tuning's
+    int32_t zoom_track_mode;     // AFZoomTrackMode; negative: the tuning's
+    int32_t set_convg_pos[3];    // AFSetConvgPos: [0] non-zero ends the continuous modes' searches in idle
+};
+
 struct af_Main_Data {
     int32_t device;                  // 1
     af_TuningPtrs tuning;            // 2
-    // 3: the state history comes with the state machine.
+    af_MainStateHistory history;     // 3
     af_MainTuningWords tuning_words; // 4; its tuning-derived words come with the per-frame flow
     // 5 and 6: per-frame control and zoom configuration come with the per-frame flow.
     af_MainMode mode;                // 7
     af_MainResults results;          // 8
     af_MainFocus focus;              // 9
     af_NvramData nvram;              // 10: the last NVRAM block given, or zeros
-    // 11: frame time, search bookkeeping and focus areas come with the per-frame flow.
+    af_MainFlow flow;                // 11; the focus areas come with the per-frame flow
     af_MainDatabase db;              // 12
     af_MainDebug debug;              // 13
     // 14 and 15: parameter-map rows and the contrast search.
     int32_t device_copy;             // 16
-    // 17 and 18: lock words, build type and the tuning slots.
+    // 17: lock words and build type.
+    af_MainTuningSlots slots;        // 18
 };
 static_assert(sizeof(af_Main_Data) <= kAfMainDataSize, "af_Main_Data fits its buffer");
 

@@ -39,3 +39,6 @@ af_FDAF_Data* AF_GetBuf_FDAF(uint32_t device);
 
 // One frame of the module.
 void FDAF_RunFrame(af_FDAF_Data* data, const af_FDAF_FrameIn* in, af_FDAF_FrameOut* out);
+
+// The face tuning's statistics-filter option for a face ROI (0 .. 2).
+int32_t FDAF_GetFaceOption0(const af_FDAF_Data* data);

@@ -9,8 +9,6 @@ void Hybrid_RunFrame(af_Hybrid_Data*, const af_Hybrid_FrameIn*, af_Hybrid_FrameO
     out->confidence = 0;
 }
 
-int32_t Hybrid_IsEnabled(const af_Hybrid_Data*) { return 0; }
-
 bool Hybrid_GetRoiDebug(const af_Hybrid_Data*, int32_t, af_Hybrid_RoiDebug* out) {
     if (out) *out = af_Hybrid_RoiDebug{};
     return false;

@@ -64,3 +64,12 @@ struct af_SyncAF_DebugValues {
 // Fills `out` and returns 1 when the module holds synchronisation data (any of it non-zero),
 // else 0.
 int32_t SyncAF_GetDebugValues(const af_SyncAF_Data* data, af_SyncAF_DebugValues* out);
+
+// The AF state the device is in, mirrored for the other cameras at every state change.
+void SyncAF_SetAfState(af_SyncAF_Data* data, int32_t state);
+// The manual OTP middle position from the dual-camera tuning (below 1: none).
+int32_t SyncAF_GetManualOtpMid(const af_SyncAF_Data* data);
+// The OTP middle position the calibration mapping uses.
+void SyncAF_SetOtpMid(af_SyncAF_Data* data, int32_t otp_mid);
+// The synchronisation role: 3 master, 1 slave, 2 stored only, 0 none.
+int32_t SyncAF_GetSyncMode(const af_SyncAF_Data* data);

@@ -43,8 +43,33 @@ int32_t AF_GetState_Table(uint32_t device);
 // One frame of the module.
 void Table_RunFrame(af_Table_Data* data, const af_Table_FrameIn* in, af_Table_FrameOut* out);
 
-// The infinity and macro positions of the active focus table, DAC.
+// The published AF table: the focus positions a search walks, with offset, posture and
+// temperature compensation applied.
+inline constexpr int32_t kAfTableShowMax = 30;
+struct af_Table_Show {
+    int32_t count;  // entries in use, 0 .. 30
+    int32_t pos[kAfTableShowMax];
+};
+void Table_GetShowTable(const af_Table_Data* data, af_Table_Show* out);
+
+// The first and last position of the active table: kind 1 the hybrid table, else the AF table.
+// A null out-pointer is skipped.
+void Table_GetTableBoundary(const af_Table_Data* data, int32_t* first, int32_t* last, int32_t kind);
+
+// Infinity and macro positions of the focus table (at the current zoom with optical zoom).
 int32_t Table_GetInfPos(const af_Table_Data* data);
 int32_t Table_GetMacroPos(const af_Table_Data* data);
+// The focus position that, at `target_zoom`, focuses where `focus` does at `zoom`.
+int32_t Table_ConvertPosByZoom(const af_Table_Data* data, int32_t zoom, int32_t focus, int32_t target_zoom);
+
+// The posture compensation as the table last computed it.
+struct af_Table_Posture {
+    int32_t post_comp;  // the current compensation, DAC
+    int32_t last_comp;  // the compensation the lens was last moved by
+    int32_t scale;      // the posture scale the idle threshold is a percentage of
+};
+void Table_GetPosture(const af_Table_Data* data, af_Table_Posture* out);
+// Records the compensation the lens has now been moved by.
+void Table_SetLastPostComp(af_Table_Data* data, int32_t last_comp);
 // The table's posture offset, DAC, into `out`; false while no table is built.
 bool Table_GetPostureOffset(const af_Table_Data* data, int32_t* out);

@@ -9,8 +9,4 @@ void Table_RunFrame(af_Table_Data*, const af_Table_FrameIn*, af_Table_FrameOut* 
     out->macro_pos = 0;
 }
 
-int32_t Table_GetInfPos(const af_Table_Data*) { return 0; }
-
-int32_t Table_GetMacroPos(const af_Table_Data*) { return 0; }
-
 bool Table_GetPostureOffset(const af_Table_Data*, int32_t*) { return false; }

@@ -7,5 +7,3 @@ void ZoomEffect_RunFrame(af_ZoomEffect_Data*, const af_ZoomEffect_FrameIn*, af_Z
     out->enabled = 0;
     out->scale_x10000 = 10000;
 }
-
-int32_t ZoomEffect_IsEnabled(const af_ZoomEffect_Data*, int32_t) { return 0; }

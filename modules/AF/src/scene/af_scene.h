@@ -65,3 +65,12 @@ struct af_Scene_DebugWords {
     int32_t face_active;     // the face-active flag
 };
 void Scene_GetDebugWords(const af_Scene_Data* data, af_Scene_DebugWords* out);
+
+// 1 while the scene asks for the low-light statistics filter, else 0.
+int32_t Scene_GetFilterFlag(const af_Scene_Data* data);
+// Clears both manual-trigger flags.
+void Scene_ClearMTrig(af_Scene_Data* data);
+// The scene's status bits (stability of the judges).
+uint32_t Scene_GetStatusBits(const af_Scene_Data* data);
+// Takes the current scene as the reference of the focus just reached.
+void Scene_UpdateFocusingRef(af_Scene_Data* data);

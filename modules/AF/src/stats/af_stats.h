@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "af_hw_items.h"
+#include "af_init_items.h"
 #include "af_tuning_view.h"
 #include "af_v1_items.h"
 
@@ -68,3 +69,7 @@ int64_t Stats_GetCurValue(const af_Stats_Data* data, int32_t type, int32_t index
 uint64_t Stats_GetWinStat(const af_Stats_Data* data, int32_t item, int32_t index);
 // The configure number of the statistics in use.
 int32_t Stats_GetConfigNumber(const af_Stats_Data* data);
+// The statistics filter type (0..3) the next configurations use.
+void Stats_SetFilter(af_Stats_Data* data, int32_t filter);
+// Rebuilds the statistics hardware configuration for the ISO and the AF area into `out`.
+void Stats_UpdateHwConfig(af_Stats_Data* data, int32_t iso, const af_Rect* area, af_HwConfig* out);

@@ -23,6 +23,4 @@ void Stats_GetDebugWords(const af_Stats_Data*, int32_t out[4]) {
 
 int64_t Stats_GetCurValue(const af_Stats_Data*, int32_t, int32_t) { return 0; }
 
-uint64_t Stats_GetWinStat(const af_Stats_Data*, int32_t, int32_t) { return 0; }
-
 int32_t Stats_GetConfigNumber(const af_Stats_Data*) { return 0; }

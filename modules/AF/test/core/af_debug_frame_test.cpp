@@ -145,14 +145,14 @@ TEST(AfDebugFrame, FrameRecordFromCoreAndLists) {
     af_Main_Data* main = af_debug_test::made(kDev);
     ASSERT_NE(main, nullptr);
     af_DebugStateWords& w = main->debug.state_words;
-    w.trigger_type = 2;
-    w.hybrid_target_pos = 612;
-    w.hybrid_target_conf = 71;
+    main->flow.trigger_type = 2;
+    main->flow.latest_target[0] = 612;
+    main->flow.latest_target[2] = 71;
     w.hunting_timeout = 15;
-    w.fv_window_kind = 5;
-    w.sub_window = 0x102;  // the record keeps its low byte
+    main->flow.fv_win_kind = 5;
+    main->flow.sub_win_index = 0x102;  // the record keeps its low byte
     w.pd_source_id = 513;
-    w.search_type = 3;
+    main->flow.search_type = 3;
     w.source_mode = 6;
     main->results.output.roi_sel = 2;
     af_DebugFrame previous{};
@@ -180,7 +180,7 @@ TEST(AfDebugFrame, FrameRecordFromCoreAndLists) {
         {"no lists", nullptr, nullptr, 2, 9, 9, 0x80, 0},
     };
     for (const auto& c : cases) {
-        w.sub_window = c.sub_window;
+        main->flow.sub_win_index = c.sub_window;
         const afc_FrameContext ctx = {11, 3, 40000, 800, nullptr, nullptr, c.list_a, c.list_b};
         af_DebugFrame f{};
         afc_fillDebugFrame(kDev, &ctx, &f);
@@ -263,7 +263,7 @@ TEST(AfDebugFrame, DynHistoryLineGatedAndCleared) {
     ASSERT_NE(main, nullptr);
     af_test::install(0);
     main->results.output.roi_sel = 4;
-    main->debug.state_words.search_type = 3;
+    main->flow.search_type = 3;
     const afc_FrameContext ctx = {5, 1, 250, 400, nullptr, nullptr, nullptr, nullptr};
 
     g_af_log.dyn_history = 0;

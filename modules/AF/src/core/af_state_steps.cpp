@@ -1,0 +1,55 @@
+// The search-end routing and the idle posture step.
+#include "af_state_steps.h"
+
+#include <stdint.h>
+
+#include "af_lens_writes.h"
+#include "af_log.h"
+#include "af_main.h"
+#include "af_state_history.h"
+#include "af_syncaf.h"
+#include "af_table.h"
+
+namespace {
+
+constexpr int32_t kAfModeCalibration = 10;
+
+}  // namespace
+
+int32_t AF_GetSearchEndNextState(uint32_t device) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return AF_STATE_IDLE;
+    const int32_t mode = main->mode.mode;
+    const int32_t set_inf = main->slots.set_convg_pos[0];
+    const af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
+    AF_LOG("get Search end to next status, AFMode %d, SyncMode %d, SetInf %d \n", mode, sync ? SyncAF_GetSyncMode(sync) : 0,
+           set_inf);
+    if (mode == kAfModeCalibration) return AF_STATE_INIT;
+    if ((mode == 2 || mode == 3) && set_inf == 0) return AF_STATE_MONITOR;
+    return AF_STATE_IDLE;
+}
+
+void AF_RunIdleStep(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    af_Table_Data* table = AF_GetBuf_Table(device);
+    if (!main || !table || !main->tuning.common) return;
+    const int32_t percent = main->tuning.common->posture_comp_mode;
+    if (percent <= 0) return;
+    af_Table_Posture p{};
+    Table_GetPosture(table, &p);
+    // Wide arithmetic: tuning and table words are not trusted to keep products in range.
+    const int64_t diff = static_cast<int64_t>(p.post_comp) - p.last_comp;
+    const int64_t limit = static_cast<int64_t>(percent) * p.scale / 100;
+    const int64_t magnitude = diff < 0 ? -diff : diff;
+    if (magnitude >= limit) {
+        const int64_t target = static_cast<int64_t>(main->flow.lens_pos) + diff;
+        const int32_t t = target > INT32_MAX ? INT32_MAX : (target < INT32_MIN ? INT32_MIN : static_cast<int32_t>(target));
+        AF_SetFocusPos(device, t);
+        AF_LOG("[Posture] compensate posture. position %d, posture %d last comp %d diff %d(%d)\n", t, p.post_comp,
+               p.last_comp, static_cast<int32_t>(diff), static_cast<int32_t>(limit));
+        Table_SetLastPostComp(table, p.post_comp);
+    } else {
+        AF_LOG("[Posture] compensate skip. position %d, posture %d last comp %d diff %d(%d)\n", main->flow.lens_pos,
+               p.post_comp, p.last_comp, static_cast<int32_t>(diff), static_cast<int32_t>(limit));
+    }
+}

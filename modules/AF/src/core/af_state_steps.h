@@ -1,0 +1,13 @@
+// Small steps of the state machine that several states share.
+#pragma once
+
+#include <stdint.h>
+
+// The state after a finished search and its move: 1 in the calibration run (AF mode 10); 7
+// (Monitor) in the continuous modes 2 and 3 unless the convergence-position override is set;
+// else 0 (idle).
+int32_t AF_GetSearchEndNextState(uint32_t device);
+
+// The idle step (state 0, and every Monitor frame): when the posture compensation has moved by
+// at least its threshold since the lens last followed it, the lens follows it.
+void AF_RunIdleStep(uint32_t device);

@@ -1,0 +1,228 @@
+// The video AF start and the table-bound helpers of the searches.
+#include "af_video_afc.h"
+
+#include "af_debug_info.h"
+#include "af_debug_recorders.h"
+#include "af_fdaf.h"
+#include "af_hybrid.h"
+#include "af_log.h"
+#include "af_main.h"
+#include "af_pointlight.h"
+#include "af_scene.h"
+#include "af_stats.h"
+#include "af_syncaf.h"
+#include "af_table.h"
+#include "af_zoomeffect.h"
+
+namespace {
+
+// Statistics items of the Scnt by FV window kind.
+constexpr int32_t kItemScntSecondAp = 43;  // kind 6
+constexpr int32_t kItemScntSubWin = 40;    // kind 5, per sub-window
+constexpr int32_t kItemScnt = 9;
+
+// The published table, its count held to the table's capacity.
+af_Table_Show show_table(uint32_t device) {
+    af_Table_Show t{};
+    if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetShowTable(table, &t);
+    if (t.count < 0) t.count = 0;
+    if (t.count > kAfTableShowMax) t.count = kAfTableShowMax;
+    return t;
+}
+
+bool hybrid_on(uint32_t device) {
+    const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+    return hybrid && Hybrid_IsEnabled(hybrid) != 0;
+}
+
+int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// The step record of the debug information for the run that starts, from what the core knows.
+void record_step(uint32_t device, const af_Main_Data& main, const af_Table_Show& t, const int32_t boundary[2]) {
+    afc_StepValues v{};
+    v.table_boundary[0] = boundary[0];
+    v.table_boundary[1] = boundary[1];
+    v.iso = main.flow.iso;
+    v.af_mode = main.mode.mode;
+    v.af_area[0] = main.flow.af_area.x;
+    v.af_area[1] = main.flow.af_area.y;
+    v.af_area[2] = main.flow.af_area.w;
+    v.af_area[3] = main.flow.af_area.h;
+    v.table_positions = t.pos;
+    v.table_count = t.count;
+    afc_recordStep(device, &v);
+}
+
+// The published table's ends held to the focus range (both 0 without a table), and the
+// point-light search's bound on it.
+void set_table_bounds(uint32_t device, af_Main_Data& main, const af_Table_Show& t) {
+    af_MainFlow& f = main.flow;
+    if (t.count < 1) {
+        f.table_min = 0;
+        f.table_max = 0;
+        f.pl_boundary_pos = t.pos[0];
+        return;
+    }
+    const int32_t lo = main.focus.range_min, hi = main.focus.range_max;
+    f.table_min = clamp(t.pos[0], lo, hi < lo ? lo : hi);
+    f.table_max = clamp(t.pos[t.count - 1], lo, hi < lo ? lo : hi);
+    int32_t divisor = 0;
+    if (const af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) divisor = PointLight_GetTableDivisor(pl);
+    const int32_t k = t.count / (divisor - 1 > 1 ? divisor - 1 : 1);
+    f.pl_boundary_pos = k < 1 ? t.pos[0] : t.pos[k - 1];
+}
+
+}  // namespace
+
+int32_t AppVAFC(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return 0;
+    af_MainFlow& f = main->flow;
+    af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    if (pl) PointLight_ResetForRun(pl);
+
+    af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    const int32_t filter = AFAdb(device);
+    if (stats) Stats_SetFilter(stats, filter);
+    AF_LOG("Filter type: %d\n", filter);
+    if (stats) Stats_UpdateHwConfig(stats, f.iso, &f.af_area, &main->results.hw_config);
+    f.bg_to_full = 0;
+    f.hw_check_countdown = 2;
+    AF_LOG("AFv4 prepare, isHybridAF %d\n", f.trigger_type);
+
+    const af_Table_Show t = show_table(device);
+    int32_t boundary[2] = {0, 0}, hb_boundary[2] = {0, 0};
+    if (const af_Table_Data* table = AF_GetBuf_Table(device)) {
+        Table_GetTableBoundary(table, &boundary[0], &boundary[1], 0);
+        Table_GetTableBoundary(table, &hb_boundary[0], &hb_boundary[1], 1);
+    }
+    AF_ResetSearchRecords(device);
+    record_step(device, *main, t, boundary);
+    AF_LOG("[AppVAFC][Zoom]%d%d%d%d\n", f.zoom_words[0], f.zoom_words[1], f.zoom_words[2], f.zoom_words[3]);
+
+    set_table_bounds(device, *main, t);
+    f.ae_settle_count = 2;
+    const af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device);
+    f.zec_active = ze ? ZoomEffect_IsEnabled(ze, main->results.output.roi_sel) : 0;
+
+    AF_LOG("[Table Bound] L %d, R %d, hb L %d, hb R %d\n", boundary[0], boundary[1], hb_boundary[0], hb_boundary[1]);
+    const int32_t lo = boundary[0] < boundary[1] ? boundary[0] : boundary[1];
+    const int32_t hi = boundary[0] < boundary[1] ? boundary[1] : boundary[0];
+    f.search_start = clamp(f.lens_pos, lo, hi);
+    f.search_dir = AF_SearchDirection(device, f.search_start, f.search_dir);
+    f.table_start_index = AF_GetStartTableIndex(device, f.table_start_index, t.count);
+    f.fv_win_kind = 3;
+    return f.table_start_index;
+}
+
+int32_t af_ChooseFilter(const af_FilterChoiceIn* in) {
+    if (static_cast<uint32_t>(in->setting) <= 3) {
+        AF_LOG("[AFAdb]hwthr_filter_type set %d \n", in->setting);
+        return in->setting;
+    }
+    if ((in->face_option0 == 2 || in->face_option0 == 3) && in->roi_sel == 3) return 3;
+    if (in->point_light_on && in->point_light_scnt_limit < in->scnt) return 0;
+    if (in->scene_filter) return 2;
+    return 1;
+}
+
+int32_t AFAdb(uint32_t device) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return 0;
+    af_FilterChoiceIn in{};
+    in.setting = main->slots.hw_set_filter;
+    in.roi_sel = main->results.output.roi_sel;
+    if (const af_Stats_Data* stats = AF_GetBuf_Stats(device)) {
+        const int32_t kind = main->flow.fv_win_kind;
+        const uint64_t scnt = kind == 6   ? Stats_GetWinStat(stats, kItemScntSecondAp, 0)
+                              : kind == 5 ? Stats_GetWinStat(stats, kItemScntSubWin, main->flow.sub_win_index)
+                                          : Stats_GetWinStat(stats, kItemScnt, 0);
+        in.scnt = static_cast<int32_t>(scnt);
+    }
+    if (const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) in.face_option0 = FDAF_GetFaceOption0(fdaf);
+    if (const af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) {
+        in.point_light_on = 1;
+        in.point_light_scnt_limit = PointLight_GetScntLimit(pl);
+    }
+    if (const af_Scene_Data* scene = AF_GetBuf_Scene(device)) in.scene_filter = Scene_GetFilterFlag(scene);
+    return af_ChooseFilter(&in);
+}
+
+int32_t AF_SearchDirection(uint32_t device, int32_t start_position, int32_t previous_direction) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return previous_direction;
+    int32_t first = 0, last = 0;
+    if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetTableBoundary(table, &first, &last, 0);
+    int32_t dir = previous_direction;
+    if (previous_direction == 1 && start_position != first) dir = -1;
+    else if (previous_direction == -1) dir = start_position == last ? -1 : 1;
+    if (hybrid_on(device)) {
+        const int32_t target = main->flow.latest_target[0];
+        dir = start_position < target ? 1 : -1;
+        AF_LOG("[Prepare] direction by hybrid. %d -> %d, dir %d, conf %d\n", main->flow.lens_pos, target, dir,
+               main->flow.latest_target[2]);
+    }
+    return dir;
+}
+
+int32_t AF_GetStartTableIndex(uint32_t device, int32_t previous_index, int32_t table_count) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return 0;
+    const af_Table_Show t = show_table(device);
+    // The caller's count, held to the entries the table has.
+    const int32_t n = table_count < 0 ? 0 : (table_count > t.count ? t.count : table_count);
+    const int32_t s = main->flow.search_start;
+    const int32_t d = main->flow.search_dir;
+    int32_t index = previous_index;
+    for (int32_t k = 0; k + 1 < n; ++k) {
+        if (d == 1 && t.pos[k] <= s && s < t.pos[k + 1]) index = k;
+        else if (d != 1 && t.pos[k] < s && s <= t.pos[k + 1]) index = k + 1;
+        else if (s >= t.pos[n - 1]) index = n - 1;
+    }
+    if (n <= 1 && main->mode.mode != 4) return 0;
+    if (main->mode.mode == 4) {
+        main->flow.search_dir = -1;
+        main->flow.search_start = n >= 2 ? t.pos[n - 2] : t.pos[0];
+        return n >= 1 ? n - 1 : 0;
+    }
+    return index < 0 ? 0 : (index > n - 1 ? n - 1 : index);
+}
+
+int32_t AF_IsAtTableBound(uint32_t device, int32_t position) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return 0;
+    if (main->flow.search_dir == -1) return position <= main->flow.table_min ? 1 : 0;
+    if (main->flow.search_dir == 1) return position >= main->flow.table_max ? 1 : 0;
+    return 0;
+}
+
+void AF_ResetSearchRecords(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    af_MainFlow& f = main->flow;
+    f.table_start_index = 0;
+    f.step_index = 0;
+    f.search_success = 0;
+    f.search_finished = 0;
+    f.plf_pass = 0;
+    f.fine_search_status = 1;
+    f.fine_search_done = 0;
+    if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) Scene_ClearMTrig(scene);
+    f.back_jump_index = 0;
+    f.reverse_delay = f.speed_move[1] > 0 ? f.speed_move[1] : f.speed_move[0];
+    afc_clearDebugInfo(device);
+    f.exif_written = 0;
+}
+
+void GetSync_OTPMid(uint32_t device, int32_t otp_middle) {
+    af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
+    if (!sync) return;
+    int32_t mid = otp_middle;
+    const int32_t manual = SyncAF_GetManualOtpMid(sync);
+    if (manual >= 1) {
+        AF_LOG("[GetSync(%d)]Manual OTP mid %d\n", static_cast<int32_t>(device), manual);
+        mid = manual;
+    }
+    SyncAF_SetOtpMid(sync, mid);
+    AF_LOG("[GetSync(%d)] set OTPMid %d\n", static_cast<int32_t>(device), mid);
+}

@@ -1,0 +1,8 @@
+// State 15: video AF while an optical zoom moves. The focus lens follows the zoom so that the
+// subject stays sharp; when the zoom-tracking step reports the move finished, a new focus run
+// starts.
+#pragma once
+
+#include <stdint.h>
+
+void runVideoAFC_ZoomTrack(uint32_t device);

@@ -1,0 +1,53 @@
+// Recording doubles the AF core's tests link in place of the neutral bodies of modules not built
+// yet: each records what the core handed it and answers what the test set.
+#pragma once
+
+#include <stdint.h>
+
+#include <vector>
+
+#include "af_zoomtrack.h"
+
+namespace af_core_doubles {
+
+// SyncAF: the mirrored AF states, and the manual OTP middle it reports.
+struct SyncAFDouble {
+    std::vector<int32_t> states;
+    int32_t manual_otp_mid = 0;
+    std::vector<int32_t> otp_mids;
+    int32_t sync_mode = 0;
+};
+SyncAFDouble& syncaf();
+
+// The modules the state machine queries: the answers they give, and what they were told.
+struct ModulesDouble {
+    int32_t hybrid_enabled = 0;
+    int32_t show_count = 0;           // the published AF table
+    int32_t show_pos[30] = {};
+    int32_t boundary[2] = {};         // the AF table's first and last position
+    int32_t hb_boundary[2] = {};      // the hybrid table's
+    std::vector<std::vector<int32_t>> stat_calls;  // {item, sub} of every statistics query
+    int32_t stat_value = 0;
+    int32_t face_option0 = 0;
+    int32_t pl_scnt_limit = 0;
+    int32_t scene_filter = 0;
+    int32_t clear_mtrig_calls = 0;
+    std::vector<int32_t> filters_set;
+    std::vector<std::vector<int32_t>> hw_updates;  // {iso, x, y, w, h} of every rebuild
+    int32_t pl_resets = 0;
+    int32_t pl_divisor = 0;
+    int32_t zoom_effect_roi = -1;     // the ROI selection zoom-effect compensation applies to
+    int32_t inf_pos = 0, macro_pos = 0;
+    int32_t convert_gain = 0;         // the converter answers focus + gain x (target zoom - zoom)
+    uint32_t scene_bits = 0;
+    int32_t focusing_ref_updates = 0;
+    af_ZoomPosConverter converter = nullptr;  // installed by the core
+    void* converter_context = nullptr;
+    std::vector<af_ZoomTrack_Record> track_runs;  // the records the zoom-tracking step got
+    af_ZoomTrack_Record track_answer{};           // what it decides
+    int32_t post_comp = 0, last_comp = 0, posture_scale = 0;  // the table's posture words
+    std::vector<int32_t> last_comp_set;
+};
+ModulesDouble& modules();
+
+}  // namespace af_core_doubles
