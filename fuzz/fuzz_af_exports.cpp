@@ -232,6 +232,14 @@ af_ProcessItem sized_item(FuzzInput& in, Arena& arena, int32_t defined, const af
     return {0, 0, p, size, 0};
 }
 
+// The size a `sized` item is chosen around: the table's defined size, or for an address item
+// that states none, the sizes that matter to the command.
+int32_t nominal_size(uint32_t command, uint32_t index, const af_ItemSpec* item) {
+    if (!item) return 64;
+    if (command == AF_GET_DGB_INFO) return index == 0 ? kAfDebugListBytes : kAfDebugStreamRoom;
+    return item->size;
+}
+
 // A command with the items its table row defines, at and around their sizes.
 void run_table_command(FuzzInput& in) {
     Arena arena;
@@ -266,7 +274,7 @@ void run_table_command(FuzzInput& in) {
         const bool every = spec && spec->item_count == AF_EVERY_ITEM;
         const bool defined = spec && (every || static_cast<int32_t>(i) < spec->item_count);
         const af_ItemSpec* item = defined ? &spec->items[every ? 0 : i] : nullptr;
-        items[i] = sized_item(in, arena, item ? item->size : 64, item);
+        items[i] = sized_item(in, arena, nominal_size(command, i, item), item);
         if (command == AF_GET_TUNING_PARAM) {
             af_TuningQuery query = {in.pick(kAfTuningTypes), 0, nullptr, 0, 0};
             const bool whole = items[i].size == 0 || items[i].size >= static_cast<int32_t>(sizeof query);

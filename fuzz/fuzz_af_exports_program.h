@@ -24,8 +24,9 @@
 //                          another raw command's param is one `sized` buffer; otherwise param
 //                          present (below 8 != 0), count (AF_EVERY_ITEM: below 7; else the
 //                          defined count plus below 3, minus 1), each item `sized` (beyond the
-//                          table: its size 64 as the defined size); a tuning query item also
-//                          reads its type (pick kAfTuningTypes)
+//                          table: its size 64 as the defined size; AF_GET_DGB_INFO's buffers
+//                          around kAfDebugListBytes, the others around kAfDebugStreamRoom); a
+//                          tuning query item also reads its type (pick kAfTuningTypes)
 //   sized    := size (below kAfSizeChoices: the defined size, one less, one more, 0, -1, half,
 //               a u32 below 8192, 64 more, or a u32 below 2,000,000), data present (below 8 != 0),
 //               fill byte
@@ -57,6 +58,11 @@ enum : uint32_t {
     kAfSizeLarge,
     kAfSizeChoices
 };
+// AF_GET_DGB_INFO's buffers state no size in the table: its first is sized around the whole
+// list (2,048 entries of 8 bytes), the others around the room a fresh device's packed block needs
+// (a 76-byte stream and 4 bytes more for the longest header).
+constexpr int32_t kAfDebugListBytes = 16384;
+constexpr int32_t kAfDebugStreamRoom = 80;
 // Query types of AF_GET_TUNING_PARAM: every served one and some not served.
 constexpr uint32_t kAfTuningTypes[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 0, 6, 18, 0xFFFFFFFFu};
 

@@ -1655,12 +1655,60 @@ std::string commands(uint32_t first, uint32_t second) {
     return w.data();
 }
 
+// A `sized` choice; for kAfSizeSmall, `small` is the size read.
+struct Sized {
+    uint32_t choice;
+    uint32_t small;
+};
+
+void sized(FuzzWriter& w, Sized s, uint8_t fill) {
+    w.below(kAfSizeChoices, s.choice);
+    if (s.choice == kAfSizeSmall) w.below(8192, s.small);
+    w.below(8, 1).byte(fill);
+}
+
+// AF_GET_DGB_INFO through the table op with one to three buffers.
+void debug_info(FuzzWriter& w, uint32_t device, const std::vector<Sized>& buffers) {
+    w.below(kAfOpCount, kAfOpTable).below(kAfDeviceChoices, device).byte(AF_GET_DGB_INFO);
+    w.below(8, 1).below(3, static_cast<uint32_t>(buffers.size() - 1));
+    uint8_t fill = 0xE0;
+    for (const Sized& b : buffers) sized(w, b, fill++);
+}
+
+// The debug commands on a device that ran a frame: the small list buffer twice, sizes that hold
+// no whole slot, the packed block into second buffers around its room and into the list, a third
+// buffer, no param; the AF information around its 40 bytes; a request after af_Finalize.
+std::string debug() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "1");
+    init(w, 0, 24);
+    table_command(w, 0, AF_HANDLE_V2, kAfSizeDefined);
+    const Sized list = {kAfSizeDefined, 0};
+    const std::vector<std::vector<Sized>> requests = {
+        {{kAfSizeSmall, 64}}, {{kAfSizeSmall, 64}}, {{kAfSizeZero, 0}}, {{kAfSizeNegative, 0}}, {{kAfSizeSmall, 4}},
+        {{kAfSizeSmall, 12}}, {list}, {{kAfSizeMore, 0}}, {list, list}, {list, {kAfSizeLess, 0}}, {list, {kAfSizeMore, 0}},
+        {list, {kAfSizeZero, 0}}, {list, {kAfSizeNegative, 0}}, {{kAfSizeHalf, 0}, {kAfSizeHalf, 0}},
+        {{kAfSizeMuchMore, 0}, {kAfSizeSmall, 76}}, {list, list, list}};
+    for (const auto& buffers : requests) debug_info(w, 0, buffers);
+    // No param: its one item is read all the same, and not given.
+    w.below(kAfOpCount, kAfOpTable).below(kAfDeviceChoices, 0).byte(AF_GET_DGB_INFO).below(8, 0).below(3, 0);
+    sized(w, list, 0xE0);
+    for (const Sized info : {Sized{kAfSizeDefined, 0}, Sized{kAfSizeLess, 0}, Sized{kAfSizeMore, 0}, Sized{kAfSizeZero, 0},
+                             Sized{kAfSizeNegative, 0}, Sized{kAfSizeSmall, 8}}) {
+        w.below(kAfOpCount, kAfOpTable).below(kAfDeviceChoices, 0).byte(AF_GET_AF_INFO);
+        sized(w, info, 0xE0);
+    }
+    finalize(w, 0);
+    debug_info(w, 0, {list});
+    return w.data();
+}
+
 }  // namespace af_seed
 
 bool writeAfSeeds(const fs::path& dir) {
     using namespace fuzz_af;
     return writeBytes(dir / "lifecycle.bin", af_seed::lifecycle()) && writeBytes(dir / "disable.bin", af_seed::disable()) &&
-           writeBytes(dir / "framing.bin", af_seed::framing()) &&
+           writeBytes(dir / "framing.bin", af_seed::framing()) && writeBytes(dir / "debug.bin", af_seed::debug()) &&
            writeBytes(dir / "commands_defined.bin", af_seed::commands(kAfSizeDefined, kAfSizeZero)) &&
            writeBytes(dir / "commands_around.bin", af_seed::commands(kAfSizeLess, kAfSizeMore));
 }

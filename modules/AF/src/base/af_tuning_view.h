@@ -35,7 +35,8 @@ struct af_common_View {
     int32_t mf_step[4];  // lens group; also the manual-focus approach steps of levels 1..4
     int32_t reserved_40[6];
     int32_t frame_delays;  // byte 0 AF-done delay, byte 1 FSC frame delay (frames)
-    int32_t reserved_68[3];
+    int32_t user_load_opt;  // non-zero: a user build gives the host no debug information
+    int32_t reserved_72[2];
     int32_t posture_comp_mode;  // PostureCompMode: the idle step's threshold, percent of the posture scale; <= 0 off
     int32_t reserved_84[12];
     int32_t dzoom_check;  // digital-zoom check; also the zoom-ROI ISO limit
@@ -49,6 +50,7 @@ static_assert(sizeof(af_common_View) == sizeof(af_common_Param), "af_common_View
 static_assert(offsetof(af_common_View, mf_step) == 24, "common.mf_step");
 static_assert(offsetof(af_common_View, frame_delays) == 64, "common.frame_delays");
 static_assert(offsetof(af_common_View, posture_comp_mode) == 80, "common.posture_comp_mode");
+static_assert(offsetof(af_common_View, user_load_opt) == 68, "common.user_load_opt");
 static_assert(offsetof(af_common_View, dzoom_check) == 132, "common.dzoom_check");
 static_assert(offsetof(af_common_View, dzoom_ratio) == 136, "common.dzoom_ratio");
 static_assert(offsetof(af_common_View, full_frame_w) == 164, "common.full_frame_w");

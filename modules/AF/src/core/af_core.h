@@ -68,6 +68,11 @@ void af_core_SyncAF(uint32_t device, af_SyncRecord* record, int32_t flag);
 // or a null `out`. The list is left as it was. Nothing without a Main buffer.
 void afc_getDebugInfo(uint32_t device, void* out, int32_t size, void* second, int32_t second_size);
 
+// AF_GET_DGB_INFO's user-build skip: true when the device's build type is "user" and the common
+// tuning block in use has a non-zero user-load option, which goes to `option`. False (option 0)
+// without a Main buffer or a common block.
+bool af_core_DebugInfoSkipped(uint32_t device, int32_t* option);
+
 // AF_GET_AF_INFO: copies min(size, 40) bytes of the device's AF information summary to `out`;
 // returns the bytes copied (0 for a null `out`, a size of 0 or less, or no Main buffer).
 int32_t afc_getAfInfo(uint32_t device, void* out, int32_t size);

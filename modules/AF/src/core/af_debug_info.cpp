@@ -100,6 +100,14 @@ void afc_getDebugInfo(uint32_t device, void* out, int32_t size, void* second, in
     debug.list = debug.saved;
 }
 
+bool af_core_DebugInfoSkipped(uint32_t device, int32_t* option) {
+    *option = 0;
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main || !main->tuning.common) return false;
+    *option = main->tuning.common->user_load_opt;
+    return main->locks.build_type == kAfBuildUser && *option != 0;
+}
+
 int32_t afc_getAfInfo(uint32_t device, void* out, int32_t size) {
     const af_Main_Data* main = AF_GetBuf_Main(device);
     if (!main || !out || size <= 0) return 0;

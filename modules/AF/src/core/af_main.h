@@ -170,6 +170,13 @@ struct af_MainTuningSlots {
     int32_t set_convg_pos[3];    // AFSetConvgPos: [0] non-zero ends the continuous modes' searches in idle
 };
 
+// Group 17: the lock words, the build type and the property-reading words; the locks come with
+// the state machine.
+inline constexpr int32_t kAfBuildUser = 3;
+struct af_MainLocks {
+    int32_t build_type;  // 0 unknown, 1 "eng", 2 "userdebug", kAfBuildUser "user"; 0 until initialisation
+};
+
 struct af_Main_Data {
     int32_t device;                  // 1
     af_TuningPtrs tuning;            // 2
@@ -185,7 +192,7 @@ struct af_Main_Data {
     af_MainDebug debug;              // 13
     // 14 and 15: parameter-map rows and the contrast search.
     int32_t device_copy;             // 16
-    // 17: lock words and build type.
+    af_MainLocks locks;              // 17
     af_MainTuningSlots slots;        // 18
 };
 static_assert(sizeof(af_Main_Data) <= kAfMainDataSize, "af_Main_Data fits its buffer");

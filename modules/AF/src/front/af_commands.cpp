@@ -115,6 +115,17 @@ struct SyncCopy {
 // init commands above 0.
 bool laser_debug(const af_IF_Data* iface) { return iface->laser_input == 1; }
 
+// A user build hands out no debug information when its tuning says so; the skip is logged in the
+// first frames only.
+bool debug_info_skipped(uint32_t device, const af_IF_Data* iface) {
+    int32_t option = 0;
+    if (!af_core_DebugInfoSkipped(device, &option)) return false;
+    if (iface->frame_number >= 1 && iface->frame_number <= 19) {
+        AF_LOG("User load, skip get EXIF function %d\n", static_cast<int>(option));
+    }
+    return true;
+}
+
 }  // namespace
 
 void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_ProcessParam* param, int32_t size,
@@ -129,6 +140,9 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
             if (p && size > 0) af_core_SetHybridRecord(device, command == AF_SET_HYBRID_DATA1 ? 0 : 1, p, size);
             return;
         case AF_GET_AF_INFO: afc_getAfInfo(device, p, size); return;
+        case AF_GET_DGB_INFO:
+            if (debug_info_skipped(device, iface)) return;
+            break;
         case AF_TARGET_ASSIST_MOVE: AF_LOG("AF_TARGET_ASSIST_MOVE is not support."); return;
         case AF_GET_TUNING_PARAM: get_tuning_param(device, list); return;
         case AF_ALLOC_WIN_STAT_BUFFER: alloc_win_stat_buffer(device, iface, list); return;
@@ -164,7 +178,6 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
             if (d[0] && d[1] && d[2]) af_core_DoBankAfo(device, d[0], list.items[0].size, read_u32(d[1]), read_u32(d[2]));
             break;
         case AF_GET_DGB_INFO:
-            // A user build's skip comes with the build type.
             if (list.number < 1) {
                 AF_LOG("AF_Warning. cmd AFC_GET_DGB_INFO no input.\n");
             } else if (d[0]) {

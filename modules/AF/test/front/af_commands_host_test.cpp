@@ -340,3 +340,116 @@ TEST(AfCommandsHost, InfoCommandsStayWithinTheHostsSize) {
         EXPECT_TRUE(out.guard_intact() && second.guard_intact()) << size;
     }
 }
+
+namespace {
+
+struct Entry {
+    uint32_t tag;
+    uint32_t value;
+    bool operator==(const Entry& o) const { return tag == o.tag && value == o.value; }
+};
+
+constexpr uint32_t kTag = 0x2000000;
+constexpr uint32_t kFollow = 0x800000;
+constexpr uint32_t kPackedId = 274;
+// A fresh device's block packs to its frame record alone: the header (item 13, 72 bytes) and
+// the record's 72 bytes.
+constexpr int32_t kFreshStream = 76;
+// In a case table: the request has no second item.
+constexpr int32_t kNoSecond = -2;
+
+// The entries a host buffer received, for its first `count` slots.
+std::vector<Entry> entries(const HostBuffer& b, int32_t count) {
+    std::vector<Entry> out(static_cast<size_t>(count));
+    memcpy(out.data(), b.bytes.data(), sizeof(Entry) * out.size());
+    return out;
+}
+
+// AF_GET_DGB_INFO with `out` and, when given, a second buffer.
+void get_debug(Session& s, HostBuffer& out, HostBuffer* second) {
+    std::vector<af_ProcessItem> items = {{0, 0, out.data(), out.size, 0}};
+    if (second) items.push_back({0, 0, second->data(), second->size, 0});
+    s.run(AF_GET_DGB_INFO, items);
+}
+
+// The packed-block words of a list: the values under id 274 in order, with their tags.
+std::vector<Entry> packed_words(const std::vector<Entry>& list) {
+    std::vector<Entry> out;
+    for (const Entry& e : list) {
+        if ((e.tag & ~kFollow) == (kTag | kPackedId)) out.push_back(e);
+    }
+    return out;
+}
+
+}  // namespace
+
+// A buffer smaller than the list gets the first size / 8 entries, and a second call the same
+// ones: what the request adds never stays. Sizes that hold no whole slot (0, 4, negative) get
+// nothing; a slot's worth gets one entry and the bytes after it stay the host's.
+TEST(AfCommandsHost, DebugInfoFillsWholeSlotsOnly) {
+    Session s(11);
+    HostBuffer whole(0x4000, 0xEE);
+    get_debug(s, whole, nullptr);
+    const std::vector<Entry> list = entries(whole, 2048);
+    EXPECT_EQ(list[0].tag, kTag | 7);
+    for (int call = 0; call < 2; ++call) {
+        HostBuffer small(64, 0xEE);
+        get_debug(s, small, nullptr);
+        EXPECT_TRUE(small.guard_intact()) << call;
+        const std::vector<Entry> got = entries(small, 8);
+        EXPECT_EQ(got, std::vector<Entry>(list.begin(), list.begin() + 8)) << call;
+    }
+
+    struct Case { int32_t declared; int32_t written; } cases[] = {{0, 0}, {-8, 0}, {4, 0}, {-1, 0}, {12, 8}, {16, 16}};
+    for (const auto& c : cases) {
+        HostBuffer out(64, 0xEE);
+        out.size = c.declared;
+        get_debug(s, out, nullptr);
+        EXPECT_EQ(std::vector<uint8_t>(out.bytes.begin(), out.bytes.begin() + c.written),
+                  std::vector<uint8_t>(whole.bytes.begin(), whole.bytes.begin() + c.written))
+            << c.declared;
+        out.size = 64;
+        EXPECT_TRUE(out.tail_is(c.written, 0xEE) && out.guard_intact()) << c.declared;
+    }
+}
+
+// The packed block goes into a second buffer when the host gives one that holds it (room for an
+// 8-byte header besides the data), and then not into the list; without a second buffer (or with
+// one whose size is negative, read as absent) it travels in the list as id-274 words, the same
+// bytes four to a word, low byte first, the first of every sixteen with the plain tag.
+TEST(AfCommandsHost, DebugInfoPacksIntoTheSecondBufferOrTheList) {
+    Session s(12);
+    HostBuffer stream(128, 0xEE);
+    HostBuffer out(0x4000, 0xEE);
+    get_debug(s, out, &stream);
+    EXPECT_TRUE(packed_words(entries(out, 2048)).empty());
+    const uint8_t header[4] = {13, 0, 72, 0};
+    EXPECT_EQ(memcmp(stream.bytes.data(), header, 4), 0);
+    EXPECT_TRUE(stream.tail_is(kFreshStream, 0xEE) && stream.guard_intact());
+
+    struct Case { int32_t second; int32_t written; bool in_list; } cases[] = {
+        {80, kFreshStream, false}, {79, 0, false}, {kFreshStream, 0, false}, {0, 0, false}, {-8, 0, true}, {kNoSecond, 0, true},
+    };
+    for (const auto& c : cases) {
+        HostBuffer list_out(0x4000, 0xEE);
+        HostBuffer second(c.second > 0 ? c.second : 64, 0xEE);
+        second.size = c.second;
+        get_debug(s, list_out, c.second == kNoSecond ? nullptr : &second);
+        second.size = static_cast<int32_t>(second.bytes.size() - kGuard);
+        EXPECT_EQ(memcmp(second.bytes.data(), stream.bytes.data(), static_cast<size_t>(c.written)), 0) << c.second;
+        EXPECT_TRUE(second.tail_is(c.written, 0xEE) && second.guard_intact()) << c.second;
+
+        const std::vector<Entry> words = packed_words(entries(list_out, 2048));
+        if (!c.in_list) {
+            EXPECT_TRUE(words.empty()) << c.second;
+            continue;
+        }
+        ASSERT_EQ(words.size(), static_cast<size_t>((kFreshStream + 3) / 4)) << c.second;
+        for (size_t w = 0; w < words.size(); ++w) {
+            uint32_t want = 0;
+            memcpy(&want, stream.bytes.data() + 4 * w, 4);
+            EXPECT_EQ(words[w].value, want) << w;
+            EXPECT_EQ(words[w].tag, kTag | kPackedId | (w % 16 == 0 ? 0 : kFollow)) << w;
+        }
+    }
+}
