@@ -378,6 +378,10 @@ static_assert(offsetof(af_opticalzoom_View, zoom_pos_min) == 28, "af_opticalzoom
 static_assert(offsetof(af_opticalzoom_View, smooth_level) == 40, "af_opticalzoom_View smooth level");
 static_assert(sizeof(af_opticalzoom_View) == sizeof(af_opticalzoom_Param), "af_opticalzoom_View size");
 
+// Word counts of the two sizes of tuning block (256 and 512 bytes).
+inline constexpr int32_t kAfTuningWords256 = 64;
+inline constexpr int32_t kAfTuningWords512 = 128;
+
 // Replaces the 32-bit word at 4 x index bytes of a block of `words` words (the tuning tools'
 // "coefficient" overrides name words by index); an index outside the block writes nothing.
 inline void af_tuning_set_word(void* block, uint32_t words, uint32_t index, int32_t value) {

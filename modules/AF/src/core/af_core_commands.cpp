@@ -21,9 +21,7 @@ constexpr int32_t kAfModeManualMove = 6;
 // The largest lens DAC when neither the focus table nor the init record has one.
 constexpr int32_t kDefaultMaxDac = 1023;
 
-// Words of the blocks AF_GET_TUNING_PARAM serves.
-constexpr int32_t kWords256 = 64;
-constexpr int32_t kWords512 = 128;
+// Words of the calibration table AF_GET_TUNING_PARAM serves.
 constexpr int32_t kWordsCalitable = 46;
 
 }  // namespace
@@ -53,16 +51,16 @@ bool af_core_GetTuningBlock(uint32_t device, uint32_t type, void** block, int32_
     if (!main) return false;
     const af_TuningPtrs& t = main->tuning;
     void* p = nullptr;
-    int32_t n = kWords256;
+    int32_t n = kAfTuningWords256;
     switch (type) {
         case AF_TUNING_COMMON: p = t.common; break;
         case AF_TUNING_DUAL: p = t.dual; break;
         case AF_TUNING_EASYTUNING: p = t.easytuning; break;
         case AF_TUNING_FACE: p = t.face; break;
-        case AF_TUNING_HB: p = t.hb; n = kWords512; break;
+        case AF_TUNING_HB: p = t.hb; n = kAfTuningWords512; break;
         case AF_TUNING_LD: p = t.ld; break;
         case AF_TUNING_PD: p = t.pd; break;
-        case AF_TUNING_PL: p = t.pl; n = kWords512; break;
+        case AF_TUNING_PL: p = t.pl; n = kAfTuningWords512; break;
         case AF_TUNING_TEMPERR: p = t.temperr; break;
         case AF_TUNING_ZE: p = t.ze; break;
         case AF_TUNING_CALITABLE: p = t.calitable; n = kWordsCalitable; break;

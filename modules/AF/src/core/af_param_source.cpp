@@ -47,10 +47,6 @@ void point_into(af_TuningPtrs& t, uint8_t* base) {
 // The verify-flow override marks the search mode with this bit.
 constexpr int32_t kVerifyFlowModeBit = 0x2000;
 
-// Word counts of the blocks the manual override writes.
-constexpr uint32_t kWords256 = 64;
-constexpr uint32_t kWords512 = 128;
-
 }  // namespace
 
 bool afc_isDBParamActive(const af_Main_Data* main) {
@@ -187,14 +183,14 @@ void afc_setManualCoef(uint32_t device, int32_t value) {
     const int32_t word = value % 100000;
     af_TuningPtrs& t = main->tuning;
     switch (type) {
-        case 1: af_tuning_set_word(t.hb, kWords512, index, word); break;
-        case 2: af_tuning_set_word(t.pd, kWords256, index, word); break;
-        case 3: af_tuning_set_word(t.ld, kWords256, index, word); break;
-        case 5: af_tuning_set_word(t.scene1, kWords256, index, word); break;
-        case 6: af_tuning_set_word(t.face, kWords256, index, word); break;
-        case 7: af_tuning_set_word(t.hb, kWords512, index + 64, word); break;
-        case 8: af_tuning_set_word(t.common, kWords256, index, word); break;
-        case 9: af_tuning_set_word(t.revs, kWords256, index, word); break;
+        case 1: af_tuning_set_word(t.hb, kAfTuningWords512, index, word); break;
+        case 2: af_tuning_set_word(t.pd, kAfTuningWords256, index, word); break;
+        case 3: af_tuning_set_word(t.ld, kAfTuningWords256, index, word); break;
+        case 5: af_tuning_set_word(t.scene1, kAfTuningWords256, index, word); break;
+        case 6: af_tuning_set_word(t.face, kAfTuningWords256, index, word); break;
+        case 7: af_tuning_set_word(t.hb, kAfTuningWords512, index + 64, word); break;
+        case 8: af_tuning_set_word(t.common, kAfTuningWords256, index, word); break;
+        case 9: af_tuning_set_word(t.revs, kAfTuningWords256, index, word); break;
         default: break;
     }
     AF_LOG("*[AFParam] |==================================================\n");
