@@ -14,6 +14,7 @@
 #include "af_hw_items.h"
 #include "af_init_items.h"
 #include "af_process_items.h"
+#include "af_tuning_slots.h"
 #include "af_tuning_view.h"
 
 struct af_db_DBHandle;
@@ -162,14 +163,6 @@ struct af_MainDebug {
     af_DebugDynHistory dyn_history;
 };
 
-// Group 18: the tuning slots (debug overrides) the core reads so far.
-struct af_MainTuningSlots {
-    int32_t hw_set_filter;  // AFHwSetFilter: 0..3 a fixed statistics filter; above 3 read unsigned: chosen per run
-    int32_t zoom_track_info[2];  // AFZoomTrackInfo: [1] the smooth level; negative: the tuning's
-    int32_t zoom_track_mode;     // AFZoomTrackMode; negative: the tuning's
-    int32_t set_convg_pos[3];    // AFSetConvgPos: [0] non-zero ends the continuous modes' searches in idle
-};
-
 // Group 17: the lock words, the build type and the property-reading words; the locks come with
 // the state machine.
 inline constexpr int32_t kAfBuildUser = 3;
@@ -193,7 +186,7 @@ struct af_Main_Data {
     // 14 and 15: parameter-map rows and the contrast search.
     int32_t device_copy;             // 16
     af_MainLocks locks;              // 17
-    af_MainTuningSlots slots;        // 18
+    af_TuningSlots slots;            // 18: the debug overrides
 };
 static_assert(sizeof(af_Main_Data) <= kAfMainDataSize, "af_Main_Data fits its buffer");
 
