@@ -39,3 +39,10 @@ int32_t AF_GetState_AISEG(uint32_t device);
 
 // One frame of the module.
 void AISEG_RunFrame(af_AISEG_Data* data, const af_AISEG_FrameIn* in, af_AISEG_FrameOut* out);
+
+// ---- initialisation and tuning ----
+
+// Zeroes the buffer (tuning included) and marks the class tables absent.
+void AISEG_Reset(af_AISEG_Data* data);
+// Decodes the tuning; 3 for a missing record, else 0.
+int32_t AISEG_SetParam(af_AISEG_Data* data, const af_coefs_View* coefs);

@@ -42,3 +42,12 @@ void FDAF_RunFrame(af_FDAF_Data* data, const af_FDAF_FrameIn* in, af_FDAF_FrameO
 
 // The face tuning's statistics-filter option for a face ROI (0 .. 2).
 int32_t FDAF_GetFaceOption0(const af_FDAF_Data* data);
+
+// ---- initialisation and tuning ----
+
+// Zeroes the buffer and sets the module's version word.
+void FDAF_Init(af_FDAF_Data* data);
+// The face tuning; `min_face_pct` is the easytuning block's smallest face, percent.
+void FDAF_SetParam(af_FDAF_Data* data, const af_face_View* face, int32_t min_face_pct);
+// The two ratios (percent) the face statistics window is scaled by; 0: not set.
+void FDAF_GetStatRatios(const af_FDAF_Data* data, int32_t* ratio_a, int32_t* ratio_b);

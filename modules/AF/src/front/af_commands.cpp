@@ -146,6 +146,7 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
         case AF_TARGET_ASSIST_MOVE: AF_LOG("AF_TARGET_ASSIST_MOVE is not support."); return;
         case AF_GET_TUNING_PARAM: get_tuning_param(device, list); return;
         case AF_ALLOC_WIN_STAT_BUFFER: alloc_win_stat_buffer(device, iface, list); return;
+        case AF_SET_PARAM_MAP_KEY_ORG: af_core_SetParamMapKey(device, p, size); return;
         default: break;
     }
     // Raw commands not served above have no action yet (25, 26 none ever).
@@ -228,6 +229,13 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
             if (d[0] && d[2] && iface->laser_input > 0) {
                 write_i32(d[2], 1, offsetof(af_NvramData, ld) + offsetof(af_ld_View, ld_enable));
             }
+            if (d[0] && d[1] && d[3]) {
+                af_core_InitV2(device, static_cast<af_InitInput*>(d[0]), static_cast<af_HwConfig*>(d[1]),
+                               static_cast<af_NvramData*>(d[2]), static_cast<af_InitOutput*>(d[3]));
+            }
+            break;
+        case AF_SET_NVRAM_DATA:
+            if (d[0]) af_core_SetNvramData(device, static_cast<af_NvramData*>(d[0]));
             break;
         case AF_SETUP_AFO_V2: {
             // With an AFO-buffer size and the library's own window-statistics buffer, that buffer

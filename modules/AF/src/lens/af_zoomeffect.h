@@ -42,3 +42,7 @@ void ZoomEffect_RunFrame(af_ZoomEffect_Data* data, const af_ZoomEffect_FrameIn* 
 
 // 1 when the compensation is enabled for the ROI selection `roi_sel`, else 0.
 int32_t ZoomEffect_IsEnabled(const af_ZoomEffect_Data* data, int32_t roi_sel);
+
+// ---- initialisation and tuning ----
+void ZoomEffect_Init(af_ZoomEffect_Data* data, const af_ze_View* ze);
+void ZoomEffect_SetParam(af_ZoomEffect_Data* data, const af_ze_View* ze);

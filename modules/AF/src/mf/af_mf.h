@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "af_debug_list.h"
 #include "af_tuning_view.h"
 
 // The tuning it reads: the blocks of the parameter source in use, handed in by the core.
@@ -42,3 +43,10 @@ void MF_RunFrame(af_MF_Data* data, const af_MF_FrameIn* in, af_MF_FrameOut* out)
 
 // AF_SET_MF_POS: the lens target of manual focus, DAC.
 void MF_SetTargetPos(af_MF_Data* data, int32_t target);
+
+// ---- initialisation ----
+
+// The manual-focus state at the initial lens position.
+void MF_InitState(af_MF_Data* data, int32_t initial_pos);
+void MF_SetMaxDac(af_MF_Data* data, int32_t max_dac);
+void MF_SetDebugHook(af_MF_Data* data, af_DebugHook hook);

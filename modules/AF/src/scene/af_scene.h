@@ -74,3 +74,11 @@ void Scene_ClearMTrig(af_Scene_Data* data);
 uint32_t Scene_GetStatusBits(const af_Scene_Data* data);
 // Takes the current scene as the reference of the focus just reached.
 void Scene_UpdateFocusingRef(af_Scene_Data* data);
+
+// ---- initialisation and tuning ----
+
+// Clears the module, its tuning included: Scene_SetParam must follow.
+void Scene_Init(af_Scene_Data* data);
+// 0, or 1 while a block is missing.
+int32_t Scene_SetParam(af_Scene_Data* data, const af_Scene_Tuning* tuning);
+void scd_resetSceneRef(af_Scene_Data* data);
