@@ -77,13 +77,17 @@ int32_t NvramBlock::word(size_t offset) const {
     made = cam3a_test::createGroupTable(out->param, "af_group_Param", cam3a_test::boundColumns(af_param_mapPointers), ids);
     if (!made) return made;
     for (const auto& set : sets) {
-        config::af_group_Param group;
-        static_assert(sizeof group <= sizeof(af_NvramData), "the group record is the block's head");
-        std::memcpy(&group, &set.second.data(), sizeof group);
-        made = cam3a_test::storeSetRecord(out->param, "af_group_Param", af_param_mapPointers, set.first, group);
+        made = storeAfSet(*out, set.first, set.second);
         if (!made) return made;
     }
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult storeAfSet(const AfDatabase& db, int32_t id, const NvramBlock& block) {
+    config::af_group_Param group;
+    static_assert(sizeof group <= sizeof(af_NvramData), "the group record is the block's head");
+    std::memcpy(&group, &block.data(), sizeof group);
+    return cam3a_test::storeSetRecord(db.param, "af_group_Param", af_param_mapPointers, id, group);
 }
 
 ParamKey paramKey(int32_t sensor_id) {

@@ -51,6 +51,9 @@ struct AfDatabase {
 ::testing::AssertionResult createAfDatabase(const std::string& folder,
                                             const std::vector<std::pair<int32_t, NvramBlock>>& sets, AfDatabase* out);
 
+// Rewrites set `id` (which the database holds) with `block`, as a tuning tool edits it.
+::testing::AssertionResult storeAfSet(const AfDatabase& db, int32_t id, const NvramBlock& block);
+
 // The 36 bytes of AF_SET_PARAM_MAP_KEY_ORG: the nine key ids, all 1 but the sensor id.
 struct ParamKey {
     int32_t ids[9];

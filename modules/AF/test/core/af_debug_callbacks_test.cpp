@@ -2,6 +2,8 @@
 // reader, and the same commands arriving through the device's camera-debug channel.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "af_property.h"
 #include "af_test_host.h"
 #include "af_tuning.h"
+#include "db_fixture.h"
 
 using af_test::props;
 
@@ -173,4 +176,51 @@ TEST(AfTuningSlots, ChannelCommandsReachTheSlots) {
     }
     EXPECT_EQ(main->slots.full_scan_param[1], 4);
     EXPECT_EQ(main->slots.zoom_track_mode, 2);
+}
+
+// The database commands on a device with a parameter database: DBIDAssign loads the set it names
+// (its blocks are then in use) and reads it back; DBParamReload drops the set from the cache and
+// loads it again, so an edit of the set on disk takes effect. Both re-apply the tuning.
+TEST(AfTuningSlots, DatabaseCommandsAssignAndReloadSets) {
+    cam3a_test::ScratchDir dir;
+    af_tuning::NvramBlock one;
+    one.word(AF_TUNING_AT(common, 8), 111);
+    af_tuning::NvramBlock two;
+    two.word(AF_TUNING_AT(common, 8), 222).word(AF_TUNING_AT(revs, 0), 22);
+    af_tuning::AfDatabase db;
+    ASSERT_TRUE(af_tuning::createAfDatabase(dir.path(), {{1, one}, {2, two}}, &db));
+    af_test::install(0);
+    props()["vendor.debug.af.log.enable"] = "1";
+    AF_Create_Log(7);
+    af_core_CreateModules(7, 0);
+    const af_CreateInfo info = {db.map.c_str(), db.param.c_str(), 0, 0};
+    ASSERT_EQ(af_core_AttachDatabase(7, &info), 0);
+    af_InitInput in = af_tuning::initInput();
+    af_HwConfig hw = {};
+    initAF(7, &in, &hw, nullptr, nullptr);
+    af_Main_Data* main = AF_GetBuf_Main(7);
+    auto common_word8 = [main] {
+        int32_t v = 0;
+        memcpy(&v, reinterpret_cast<const uint8_t*>(main->tuning.common) + 8, sizeof v);
+        return v;
+    };
+    EXPECT_EQ(common_word8(), 0);
+
+    cam_debug_msg reply = {};
+    const cam_debug_msg assign = msg({4, 2});
+    cam3a_test::LoggerCapture::clear();
+    ASSERT_EQ(afc_cbDBIDAssign(main, &assign, &reply), 0);
+    EXPECT_EQ(words(reply), (std::vector<int32_t>{4, 2}));
+    EXPECT_EQ(common_word8(), 222);
+    EXPECT_EQ(cam3a_test::LoggerCapture::lines().back(), "[afc_updateParameter] param ver 22\n");
+    const cam_debug_msg read = msg({4});
+    ASSERT_EQ(afc_cbDBIDAssign(main, &read, &reply), 0);
+    EXPECT_EQ(words(reply), (std::vector<int32_t>{4, 2}));
+
+    two.word(AF_TUNING_AT(common, 8), 333);
+    ASSERT_TRUE(af_tuning::storeAfSet(db, 2, two));
+    const cam_debug_msg reload = msg({3, 0, 2});
+    ASSERT_EQ(afc_cbDBParamReload(main, &reload, &reply), 0);
+    EXPECT_EQ(words(reply), (std::vector<int32_t>{3, 0, 2}));
+    EXPECT_EQ(common_word8(), 333);
 }
