@@ -47,12 +47,8 @@ struct Tuning {
     std::string param = dir.file("ParameterDB_af.db");
     std::string missing = dir.file("missing.db");
     Tuning() {
-        const cam3a_test::MapLayout layout = {
-            af_db_keyTableNames, af_db_kModuleSuffix,
-            std::vector<std::string>(std::begin(af_db_keyColumns), std::end(af_db_keyColumns)),
-            "af_ParamMap", "af_ParamMapCreator", {"af_ParamID"}};
         const bool made =
-            cam3a_test::createMapDatabase(map, layout, {{std::vector<int32_t>(af_db_kNumOfKeys, 10), {1}}}) &&
+            cam3a_test::createMapDatabase(map, af_tuning::afMapLayout(), {{std::vector<int32_t>(af_db_kNumOfKeys, 10), {1}}}) &&
             cam3a_test::createDatabase(param, {}) &&
             cam3a_test::createGroupTable(param, "af_group_Param", cam3a_test::boundColumns(af_param_mapPointers), {0, 1});
         if (!made) abort();  // without its database the target would test nothing it claims to

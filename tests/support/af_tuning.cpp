@@ -5,7 +5,6 @@
 
 #include "af_db_DBHandle.h"
 #include "af_param_Glue.h"
-#include "db_handle_fixture.h"
 
 namespace af_tuning {
 
@@ -50,9 +49,8 @@ int32_t NvramBlock::word(size_t offset) const {
     return value;
 }
 
-::testing::AssertionResult createAfDatabase(const std::string& folder,
-                                            const std::vector<std::pair<int32_t, NvramBlock>>& sets, AfDatabase* out) {
-    const cam3a_test::MapLayout layout = {
+const cam3a_test::MapLayout& afMapLayout() {
+    static const cam3a_test::MapLayout kLayout = {
         af_db_keyTableNames,
         af_db_kModuleSuffix,
         std::vector<std::string>(std::begin(af_db_keyColumns), std::end(af_db_keyColumns)),
@@ -60,6 +58,12 @@ int32_t NvramBlock::word(size_t offset) const {
         "af_ParamMapCreator",
         {"af_ParamID"},
     };
+    return kLayout;
+}
+
+::testing::AssertionResult createAfDatabase(const std::string& folder,
+                                            const std::vector<std::pair<int32_t, NvramBlock>>& sets, AfDatabase* out) {
+    const cam3a_test::MapLayout& layout = afMapLayout();
     std::vector<cam3a_test::MapRow> rows;
     std::vector<int32_t> ids;
     for (size_t i = 0; i < sets.size() && i < 2; ++i) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "af_init_items.h"
+#include "db_handle_fixture.h"
 
 namespace af_tuning {
 
@@ -44,6 +45,9 @@ private:
 // of module ids 10, and a key whose sensor id (the third) is 2 the row with sensor module id 20.
 // `sets` are {set id, block}; the first set is the one of all ones, the second (when given) the
 // one of sensor 2; every set's group record is its block's first 5,896 bytes.
+// The map database's AF tables, as the AF accessor reads them.
+const cam3a_test::MapLayout& afMapLayout();
+
 struct AfDatabase {
     std::string map;
     std::string param;
