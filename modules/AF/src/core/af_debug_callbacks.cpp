@@ -134,7 +134,8 @@ int32_t afc_accessTuningSlot(void* context, const cam_debug_msg* request, cam_de
 
 int32_t afc_reloadDBParam(void* context, const cam_debug_msg* request, cam_debug_msg* reply) {
     af_Main_Data* main = checked(context, request, reply);
-    if (!main) return InvalidParam;
+    // Both values are needed: a shorter request would name a set it does not hold.
+    if (!main || request->count < 3) return InvalidParam;
     const int32_t a = request->values[1];
     const int32_t b = request->values[2];
     int32_t result = af_db_clearCacheParam(main->db.handle, a, b);
@@ -149,7 +150,7 @@ int32_t afc_reloadDBParam(void* context, const cam_debug_msg* request, cam_debug
 
 int32_t afc_assignDBParamID(void* context, const cam_debug_msg* request, cam_debug_msg* reply) {
     af_Main_Data* main = checked(context, request, reply);
-    if (!main) return InvalidParam;
+    if (!main || request->count < 1) return InvalidParam;
     if (request->count == 1) {
         const config::af_ParamMap* row = main->db.handle ? af_db_getParamMapOrgPtr(main->db.handle) : nullptr;
         if (!row) return InvalidParam;
@@ -177,7 +178,8 @@ int32_t afc_cbDBIDAssign(void* context, const cam_debug_msg* request, cam_debug_
 int32_t afc_cbAFDacAccess(void* context, const cam_debug_msg* request, cam_debug_msg* reply) {
     af_Main_Data* main = checked(context, request, reply);
     if (!main) return InvalidParam;
-    if (request->count != 1) main->slots.zoom_track_dac_info[1] = request->values[1];
+    // A request that holds a value writes it; one without (count 0) writes nothing.
+    if (request->count >= 2) main->slots.zoom_track_dac_info[1] = request->values[1];
     answer(reply, request, 2, main->results.output.focus_pos);
     return Success;
 }

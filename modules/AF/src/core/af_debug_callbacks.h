@@ -17,15 +17,16 @@
 int32_t afc_accessTuningSlot(void* context, const cam_debug_msg* request, cam_debug_msg* reply, int32_t slot);
 
 // DBParamReload {3, id, a, b}: drops set b of the cache (a = 0), reloads the current row's set
-// and re-applies the tuning.
+// and re-applies the tuning; a request without both values is refused.
 int32_t afc_reloadDBParam(void* context, const cam_debug_msg* request, cam_debug_msg* reply);
 // DBIDAssign: a read answers the current set id (2 without a row); a write loads the set of the
-// first value and re-applies the tuning.
+// first value and re-applies the tuning; an empty request is refused.
 int32_t afc_assignDBParamID(void* context, const cam_debug_msg* request, cam_debug_msg* reply);
 
 int32_t afc_cbDBParamReload(void* context, const cam_debug_msg* request, cam_debug_msg* reply);
 int32_t afc_cbDBIDAssign(void* context, const cam_debug_msg* request, cam_debug_msg* reply);
-// AFDacAccess: a write sets the manual zoom-track focus target; answers the output focus position.
+// AFDacAccess: a request with a value sets the manual zoom-track focus target; answers the output
+// focus position.
 int32_t afc_cbAFDacAccess(void* context, const cam_debug_msg* request, cam_debug_msg* reply);
 // InfoGet: answers the library's revision.
 int32_t afc_cbInfoGet(void* context, const cam_debug_msg* request, cam_debug_msg* reply);

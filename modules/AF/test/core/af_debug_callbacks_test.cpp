@@ -84,6 +84,9 @@ TEST(AfTuningSlots, ReadsAndWritesThroughTheCallbacks) {
         {afc_cbAFDacAccess, main, {6}, 0, {6, main->results.output.focus_pos}},
         {afc_cbAFDacAccess, main, {6, 333}, 0, {6, main->results.output.focus_pos}},
         {afc_cbDBIDAssign, main, {4}, 2, {}},                            // no parameter-map row
+        {afc_cbDBIDAssign, main, {}, 2, {}},
+        {afc_cbDBParamReload, main, {3, 0}, 2, {}},                      // without the set
+        {afc_cbAFDacAccess, main, {}, 0, {0, main->results.output.focus_pos}},  // writes nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "request of " << c.request.size() << " words, id "

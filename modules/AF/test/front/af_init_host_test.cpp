@@ -179,6 +179,7 @@ TEST(AfInitHost, ParamMapKeySelectsDatabaseSets) {
     ASSERT_TRUE(af_tuning::createAfDatabase(dir.path(), {{1, one}, {2, two}}, &db));
     af_CreateInfo info = {db.map.c_str(), db.param.c_str(), 0, 0};
     Device dev(4, &info);
+    dev.lib.keep_loaded = true;
     NvramBlock host;
     host.word(AF_TUNING_AT(common, 8), 5);
     dev.init(af_tuning::initInput(), &host);
