@@ -235,3 +235,30 @@ TEST(AfInitHost, EmptyKeyAndBlockAreIgnored) {
     dev.lib.process(dev.device, AF_SET_PARAM_MAP_KEY_ORG, reinterpret_cast<af_ProcessParam*>(two_ids), 8);
     EXPECT_EQ(count_of("[AF][DB]"), 0u);
 }
+
+// initAF runs only with the init record, the hardware configuration and the output; the NVRAM
+// block may be missing.
+TEST(AfInitHost, InitNeedsItsRecordConfigurationAndOutput) {
+    Device dev(7);
+    const struct Case {
+        uint8_t given;  // bit i: item i present
+        bool runs;
+    } cases[] = {{0x0f, true}, {0x0b, true}, {0x0e, false}, {0x0d, false}, {0x07, false}};
+    for (const Case& c : cases) {
+        cam3a_test::LoggerCapture::clear();
+        af_InitInput record = af_tuning::initInput();
+        af_HwConfig hw = {};
+        NvramBlock block;
+        af_InitOutput out = {-1, {-1, -1}, -1, -1};
+        af_ProcessItem items[4] = {{0, 0, (c.given & 1) ? &record : nullptr, sizeof record, 0},
+                                   {1, 0, (c.given & 2) ? &hw : nullptr, sizeof hw, 0},
+                                   {2, 0, (c.given & 4) ? block.get() : nullptr, 6408, 0},
+                                   {3, 0, (c.given & 8) ? &out : nullptr, sizeof out, 0}};
+        af_ProcessParam param = {4, 0, items};
+        dev.lib.process(dev.device, AF_INIT_V2, &param, sizeof param);
+        EXPECT_EQ(count_of("[initAF][7] ver."), c.runs ? 1u : 0u) << int(c.given);
+        if (c.given & 8) {
+            EXPECT_EQ(out.inf_pos, c.runs ? 200 : -1) << int(c.given);
+        }
+    }
+}
