@@ -112,3 +112,9 @@ void Table_GetPosture(const af_Table_Data*, af_Table_Posture* out) {
 void Table_SetLastPostComp(af_Table_Data*, int32_t last_comp) { modules().last_comp_set.push_back(last_comp); }
 
 int32_t SyncAF_GetSyncMode(const af_SyncAF_Data*) { return af_core_doubles::syncaf().sync_mode; }
+
+int32_t af_md_setOtConfig(uint32_t device, const af_md_OtConfig* config) {
+    modules().ot_devices.push_back(device);
+    modules().ot_configs.push_back(*config);
+    return 0;
+}

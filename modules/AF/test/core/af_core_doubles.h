@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "af_mdaf.h"
 #include "af_zoomtrack.h"
 
 namespace af_core_doubles {
@@ -47,6 +48,8 @@ struct ModulesDouble {
     af_ZoomTrack_Record track_answer{};           // what it decides
     int32_t post_comp = 0, last_comp = 0, posture_scale = 0;  // the table's posture words
     std::vector<int32_t> last_comp_set;
+    std::vector<uint32_t> ot_devices;            // the depth-map configurations the core handed over
+    std::vector<af_md_OtConfig> ot_configs;
 };
 ModulesDouble& modules();
 

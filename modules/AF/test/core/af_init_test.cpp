@@ -7,9 +7,11 @@
 #include <string>
 
 #include "af_core.h"
+#include "af_core_doubles.h"
 #include "af_init.h"
 #include "af_log_module.h"
 #include "af_main.h"
+#include "af_param_update.h"
 #include "af_property.h"
 #include "af_test_host.h"
 #include "af_tuning.h"
@@ -190,4 +192,34 @@ TEST(AfInit, NewLogFunctionReachesLoggingSearchHandles) {
     af_core_RepointSearchLogs();
     EXPECT_EQ(logging->search.handle.log, Other::log);
     EXPECT_EQ(silent->search.handle.log, nullptr);
+}
+
+// The object-tracking configuration in its field order from the revs, coefs and scene2 words;
+// at initialisation the change-count properties replace the tuning's counts (the face counts
+// whenever theirs is non-zero), the reload keeps the tuning's.
+TEST(AfInit, ObjectTrackingConfigurationFromTheTuning) {
+    af_test::install(0);
+    props()["vendor.debug.af.mdchgcnt"] = "12005";
+    props()["vendor.debug.af.mdchgcntfd"] = "-3";
+    NvramBlock block;
+    const int32_t revs_bytes[] = {136, 160, 144, 192, 140, 164, 168, 172, 128, 132, 148, 156, 152, 176, 180, 184, 188};
+    for (size_t i = 0; i < sizeof revs_bytes / sizeof revs_bytes[0]; ++i) {
+        block.word(AF_TUNING_AT(revs, revs_bytes[i]), 100 + static_cast<int32_t>(i));
+    }
+    block.word(AF_TUNING_AT(coefs, 28), 117).word(AF_TUNING_AT(scene2, 140), 4118).word(AF_TUNING_AT(revs, 196), 119);
+    auto& calls = af_core_doubles::modules().ot_configs;
+    calls.clear();
+    initialised(8, &block);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(af_core_doubles::modules().ot_devices.back(), 8u);
+    int32_t got[20];
+    memcpy(got, &calls[0], sizeof got);
+    const int32_t at_init[20] = {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 5, 12, -3, 0, 117, 118, 119};
+    for (int32_t i = 0; i < 20; ++i) EXPECT_EQ(got[i], at_init[i]) << i;
+
+    afc_updateParameter(8, nullptr);
+    ASSERT_EQ(calls.size(), 2u);
+    int32_t reloaded[20];
+    memcpy(reloaded, &calls[1], sizeof reloaded);
+    for (int32_t i = 13; i < 17; ++i) EXPECT_EQ(reloaded[i], 100 + i) << i;
 }
