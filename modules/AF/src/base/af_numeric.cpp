@@ -191,3 +191,9 @@ int32_t af_RectOverlapRatio(const af_Rect* a, const af_Rect* b) {
     if (abs64(w) <= INT32_MAX && abs64(h) <= INT32_MAX && abs64(w * h) <= kExact) return clamp_i32(w * h * 100 / area);
     return trunc_i32(static_cast<double>(w) * static_cast<double>(h) * 100.0 / static_cast<double>(area));
 }
+
+int32_t af_CompareU32(uint32_t a, uint32_t b) {
+    const uint32_t d = a - b;  // wraps by definition
+    // Two's-complement reading without an implementation-defined conversion.
+    return d <= static_cast<uint32_t>(INT32_MAX) ? static_cast<int32_t>(d) : -static_cast<int32_t>(~d) - 1;
+}

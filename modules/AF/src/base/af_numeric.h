@@ -49,3 +49,8 @@ extern const int32_t kAfPow2Table[100];
 
 // The part of a that b covers, in percent of a's area; 0 for an a without area.
 int32_t af_RectOverlapRatio(const af_Rect* a, const af_Rect* b);
+
+// The ascending comparison of two u32 values that the face module's sorts use: the difference
+// a - b, wrapped to 32 bits and read signed, so that values stored from small negative numbers
+// order below small positive ones.
+int32_t af_CompareU32(uint32_t a, uint32_t b);

@@ -39,3 +39,7 @@ int32_t AF_GetState_AISEG(uint32_t device);
 
 // One frame of the module.
 void AISEG_RunFrame(af_AISEG_Data* data, const af_AISEG_FrameIn* in, af_AISEG_FrameOut* out);
+
+// The AI scene table of the focus region and of the full view: 22 classes of {word, word,
+// probability, area}.
+void AISEG_GetSceneEntries(const af_AISEG_Data* data, int32_t roi[22][4], int32_t full[22][4]);

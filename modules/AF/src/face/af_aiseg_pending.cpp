@@ -7,3 +7,8 @@ void AISEG_RunFrame(af_AISEG_Data*, const af_AISEG_FrameIn*, af_AISEG_FrameOut* 
     out->enabled = 0;
     out->sky_ratio_pct = 0;
 }
+
+void AISEG_GetSceneEntries(const af_AISEG_Data*, int32_t roi[22][4], int32_t full[22][4]) {
+    for (int32_t k = 0; k < 22; ++k)
+        for (int32_t j = 0; j < 4; ++j) roi[k][j] = full[k][j] = 0;
+}

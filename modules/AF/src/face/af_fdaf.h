@@ -42,3 +42,7 @@ void FDAF_RunFrame(af_FDAF_Data* data, const af_FDAF_FrameIn* in, af_FDAF_FrameO
 
 // The face tuning's statistics-filter option for a face ROI (0 .. 2).
 int32_t FDAF_GetFaceOption0(const af_FDAF_Data* data);
+
+// The face words of the scene input: the face count, rectangles and landmarks with the
+// face-information valid word last, and faceOption1.
+void FDAF_GetSceneWords(const af_FDAF_Data* data, int32_t face[32], int32_t* face_option1);

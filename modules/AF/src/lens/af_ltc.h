@@ -39,3 +39,6 @@ int32_t AF_GetState_LTC(uint32_t device);
 
 // One frame of the module.
 void LTC_RunFrame(af_LTC_Data* data, const af_LTC_FrameIn* in, af_LTC_FrameOut* out);
+
+// The common tuning's temperature error, the start value of the compensation.
+void LTC_SetTempError(af_LTC_Data* data, int32_t temp_error);

@@ -7,3 +7,5 @@ void LTC_RunFrame(af_LTC_Data*, const af_LTC_FrameIn*, af_LTC_FrameOut* out) {
     out->enabled = 0;
     out->offset_dac = 0;
 }
+
+void LTC_SetTempError(af_LTC_Data*, int32_t) {}

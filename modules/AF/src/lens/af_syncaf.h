@@ -73,3 +73,17 @@ int32_t SyncAF_GetManualOtpMid(const af_SyncAF_Data* data);
 void SyncAF_SetOtpMid(af_SyncAF_Data* data, int32_t otp_mid);
 // The synchronisation role: 3 master, 1 slave, 2 stored only, 0 none.
 int32_t SyncAF_GetSyncMode(const af_SyncAF_Data* data);
+
+// ---- What the AF core's per-frame steps read of the module and hand it.
+struct af_SyncAF_FrameWords {
+    int32_t sync_phase;        // i4SyncPhase: 0 master or none, 2 a slave waiting for its master
+    int32_t sync_mode;         // i4SyncMode
+    int32_t slave_countdown;   // frames the slave still holds its search
+    int32_t first_launch;      // non-zero while the first launch waits for the peer
+    int32_t launch_frame;      // the frame of that launch
+};
+void SyncAF_GetFrameWords(const af_SyncAF_Data* data, af_SyncAF_FrameWords* out);
+void SyncAF_SetSlaveCountdown(af_SyncAF_Data* data, int32_t count);
+void SyncAF_ClearFirstLaunch(af_SyncAF_Data* data);
+// A master hands the peer its face status (af_HandleOutput's fd_status).
+void SyncAF_SetMasterFdStatus(af_SyncAF_Data* data, int32_t fd_status);

@@ -42,3 +42,6 @@ void ZoomEffect_RunFrame(af_ZoomEffect_Data* data, const af_ZoomEffect_FrameIn* 
 
 // 1 when the compensation is enabled for the ROI selection `roi_sel`, else 0.
 int32_t ZoomEffect_IsEnabled(const af_ZoomEffect_Data* data, int32_t roi_sel);
+
+// The image size the module's windows are given in.
+void ZoomEffect_GetImageSize(const af_ZoomEffect_Data* data, int32_t* width, int32_t* height);

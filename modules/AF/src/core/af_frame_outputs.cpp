@@ -1,0 +1,196 @@
+// The frame's outputs: the multi-camera sync step, the CAF EV-difference words, the lens control
+// with its update flags, and the history queries the flow asks.
+#include <stdint.h>
+
+#include "af_debug_info.h"
+#include "af_frame_steps.h"
+#include "af_lens_writes.h"
+#include "af_log.h"
+#include "af_main.h"
+#include "af_state_history.h"
+#include "af_stats.h"
+#include "af_syncaf.h"
+#include "af_table.h"
+
+namespace {
+
+// The debug tag of a new lens-control target.
+constexpr uint32_t kDebugIdLensControl = 223;
+// Frames the first launch of a synchronised pair waits for the peer.
+constexpr int32_t kFirstLaunchTimeout = 101;
+// How far back the history queries look.
+constexpr int32_t kHistoryQueryEntries = 29;
+// The smallest motor speed the manual zoom words drive with, pps.
+constexpr int32_t kManualMinSpeed = 100;
+
+int32_t sat(int64_t v) { return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v)); }
+int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+bool idle_or_monitor(int32_t s) { return s == AF_STATE_IDLE || s == AF_STATE_MONITOR; }
+
+bool zoom_enabled(const af_Main_Data& main) { return main.tuning.opticalzoom && main.tuning.opticalzoom->enable != 0; }
+
+// The previous frame's state as the sync step and the CAF outputs read it: the odd fallback.
+int32_t prev_frame_state(uint32_t device) { return AF_GetPrevFrameState(device, 1); }
+
+// The update flag of a mode word: 1 for a non-zero word, 0 for 0; the word 2 means "while a
+// search runs".
+void set_update_flag(uint32_t device, int32_t word, int32_t* flag) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main || !zoom_enabled(*main)) return;
+    if (word == 2) {
+        *flag = idle_or_monitor(AF_GetCurState(device)) ? 0 : 1;
+    } else {
+        *flag = word != 0 ? 1 : 0;
+    }
+}
+
+}  // namespace
+
+void GetSync(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
+    if (!main || !sync) return;
+    af_SyncAF_FrameWords w{};
+    SyncAF_GetFrameWords(sync, &w);
+    if (w.sync_phase == 2) {
+        if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) Stats_SetOptActive(stats, 1);
+        if (w.slave_countdown > 0) {
+            SyncAF_SetSlaveCountdown(sync, w.slave_countdown - 1);
+            AF_LOG("[GetSync]AF sync Trig Slave act not done\n");
+            AF_SetSearchType(device, 4);
+        } else {
+            AF_SetSearchType(device, 0);
+        }
+    }
+    af_MainFrameControl& fc = main->control;
+    fc.sync_wait = w.first_launch != 0 ? 1 : 0;
+    if (w.first_launch != 0) {
+        const int32_t frame = main->flow.frame_number;
+        int32_t passed = frame - w.launch_frame;
+        if (passed < 0) passed += kAfLastFrameNumber;  // the frame counter wrapped
+        if (passed >= kFirstLaunchTimeout) {
+            AF_LOG("GetSync--1st launch cam time out, %d %d %d %d\n", frame, w.launch_frame, fc.ae.soft_ae_stable,
+                   w.first_launch);
+            fc.sync_wait = 0;
+            SyncAF_ClearFirstLaunch(sync);
+        } else {
+            const int32_t s = AF_GetCurState(device);
+            const int32_t p = prev_frame_state(device);
+            if (!idle_or_monitor(s) && idle_or_monitor(p)) fc.sync_wait = 3;       // a search has started
+            else if (idle_or_monitor(s) && !idle_or_monitor(p)) fc.sync_wait = 0;  // the search has ended
+        }
+    }
+    if (w.sync_phase == 0) SyncAF_SetMasterFdStatus(sync, main->results.output.fd_status);
+}
+
+void AF_UpdateCafEvOutputs(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    const af_MainAeInputs& ae = main->control.ae;
+    const af_MainTuningWords& t = main->tuning_words;
+    main->control.soft_stable_search = ae.soft_ae_stable != 0 && t.soft_ev_diff_thr >= 11 && ae.ae_stable == 0 ? 1 : 0;
+    const int32_t s = AF_GetCurState(device);
+    const bool running = s == AF_STATE_SEARCH || s == AF_STATE_CAF_PREPARE || s == AF_STATE_HYBRID_FINE_SEARCH ||
+                         s == AF_STATE_ZOOM_TRACK || (s == AF_STATE_SEARCH_END && prev_frame_state(device) != 10);
+    af_HandleOutput& out = main->results.output;
+    if (!running) {
+        out.caf_searching = 0;
+        out.caf_ev_diff_req = 1000;
+        out.caf_evdiff_x1000 = 100000;
+        return;
+    }
+    af_MainFlow& f = main->flow;
+    if (ae.lv_diff_large == 1) f.keep_lv_diff = 1;
+    out.caf_searching = 1;
+    if (ae.threshold < 0) {
+        out.caf_ev_diff_req = 16000;
+        out.caf_evdiff_x1000 = 100000;
+    } else {
+        out.caf_ev_diff_req = f.keep_lv_diff != 0 ? 16000 : sat(static_cast<int64_t>(ae.bv_base_in) * 8);
+        out.caf_evdiff_x1000 = f.keep_lv_diff != 0 ? 100000 : t.lock_ev_range;
+    }
+}
+
+void af_lens_control(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    const af_TuningSlots& s = main->slots;
+    af_MainFrameControl& fc = main->control;
+    int32_t target = -1;
+    // 1. Multi-camera control, else the global disable.
+    if (s.multi_cam_ctrl[0] != 0) {
+        af_SyncAF_FrameWords w{};
+        if (const af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device)) SyncAF_GetFrameWords(sync, &w);
+        const int32_t bits = s.multi_cam_ctrl[0];
+        if (w.sync_phase == 0 && (bits & 1)) target = s.multi_cam_ctrl[1] < 0 ? -1 : s.multi_cam_ctrl[1];
+        if (w.sync_phase != 0 && (bits & 2)) target = s.multi_cam_ctrl[2] < 0 ? -1 : s.multi_cam_ctrl[2];
+    } else if (s.global_ctrl[0] != 0) {
+        target = s.global_ctrl[1];
+    }
+    // 2. Convergence to the hyperfocal position.
+    if (s.set_convg_pos[0] == 1) target = main->tuning_words.hyperfocal_pos;
+    // 3. Zoom-effect calibration at a table end, outside a triggered run.
+    if (main->tuning_words.trigger_flag == 0 && (s.zec_cali == 1 || s.zec_cali == 2)) {
+        int32_t first = 0, last = 0;
+        if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetTableBoundary(table, &first, &last, 0);
+        const int32_t lo = main->focus.range_min, hi = main->focus.range_max;
+        target = clamp(s.zec_cali == 1 ? first : last, lo, hi < lo ? lo : hi);
+        if (s.zec_cali == 1) AF_LOG("LZEff calib 1 %d\n", target);
+        else AF_LOG("LZEff calib 2 %d\n", target);
+    }
+    // 4. Bracket shift: one push by the DAC per rising trigger.
+    const int32_t push_dac = s.bracket_shift[0], push_trigger = s.bracket_shift[1];
+    fc.pushed_request = main->flow.lens_pos;
+    if (push_trigger == 1 && fc.last_push_trigger == 0) {
+        fc.pushed_request = sat(static_cast<int64_t>(main->flow.lens_pos) + push_dac);
+        target = fc.pushed_request;
+    }
+    fc.last_push_trigger = push_trigger;
+    if (push_dac != 0) target = fc.pushed_request;
+    // 5. The target, when there is one.
+    if (target >= 0) {
+        AF_SetFocusPos(device, target);
+        if (target != fc.last_written_target) {
+            afc_addDebugInfo(device, kDebugIdLensControl, static_cast<uint32_t>(target), 0);
+            fc.last_written_target = target;
+        }
+        AF_LOG("af_lens_control Set %d\n", target);
+    }
+    // 6, 7. The manual focus and zoom words of the zoom-tracking slot.
+    const af_opticalzoom_View oz = main->tuning.opticalzoom ? *main->tuning.opticalzoom : af_opticalzoom_View{};
+    const int32_t manual_af = s.zoom_track_dac_info[1], manual_zoom = s.zoom_track_dac_info[0];
+    if (manual_af > 0) {
+        AF_SetFocusPos(device, manual_af);
+        AF_SetFocusSpeed(device, oz.focus_speed_max > kManualMinSpeed ? oz.focus_speed_max : kManualMinSpeed);
+        if (zoom_enabled(*main)) main->results.output.focus_update = 1;
+        if (AF_GetCurState(device) != AF_STATE_IDLE) AF_state(device, AF_STATE_IDLE);
+    }
+    if (manual_zoom > 0) {
+        AF_SetZoomPos(device, manual_zoom);
+        AF_SetZoomSpeed(device, oz.zoom_speed_max > kManualMinSpeed ? oz.zoom_speed_max : kManualMinSpeed);
+        if (zoom_enabled(*main)) main->results.output.zoom_update = 1;
+        if (AF_GetCurState(device) != AF_STATE_IDLE) AF_state(device, AF_STATE_IDLE);
+    }
+}
+
+void AF_SetZoomUpdateFlag(uint32_t device, int32_t word) {
+    if (af_Main_Data* main = AF_GetBuf_Main(device)) set_update_flag(device, word, &main->results.output.zoom_update);
+}
+
+void AF_SetFocusUpdateFlag(uint32_t device, int32_t word) {
+    if (af_Main_Data* main = AF_GetBuf_Main(device)) set_update_flag(device, word, &main->results.output.focus_update);
+}
+
+int32_t AF_PrevFrameNumber(int32_t frame) { return frame < 2 ? kAfLastFrameNumber : frame - 1; }
+
+int32_t AF_IsStateEnteredInFrame(uint32_t device, int32_t state, int32_t frame) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return 0;
+    const af_MainStateHistory& h = main->history;
+    for (int32_t k = 0; k < kHistoryQueryEntries; ++k) {
+        int32_t i = (h.index - k) % kAfStateHistoryCount;
+        if (i < 0) i += kAfStateHistoryCount;
+        if (h.entries[i].frame == frame && h.entries[i].state == state) return 1;
+    }
+    return 0;
+}
