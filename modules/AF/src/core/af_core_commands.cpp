@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "af_core.h"
+#include "af_frame_steps.h"
 #include "af_hybrid.h"
 #include "af_main.h"
 #include "af_mf.h"
@@ -155,3 +156,7 @@ void af_core_SyncAF(uint32_t device, af_SyncRecord* record, int32_t flag) {
     syncAF(sync, flag, record);
     // A result of 0 or more sets the focus position with the lens writes of the state machine.
 }
+
+void af_core_DebugLaserInput(af_HandleInput* in, const af_WinStatBuf* list) { AF_DebugLaserInput(in, list); }
+
+void af_core_DebugLaserInputV1(af_V1FrameInput* in) { AF_DebugLaserInputV1(in); }

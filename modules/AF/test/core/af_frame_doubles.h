@@ -1,0 +1,53 @@
+// Recording doubles the per-frame steps' tests link in place of the neutral bodies of the modules
+// not built yet: each answers what the test set and records what the core handed it.
+#pragma once
+
+#include <stdint.h>
+
+#include <vector>
+
+#include "af_hybrid.h"
+#include "af_mf.h"
+#include "af_scene.h"
+#include "af_syncaf.h"
+#include "af_table.h"
+
+namespace af_frame_doubles {
+
+struct Modules {
+    // Table.
+    af_Table_Show show{};
+    int32_t boundary[2] = {};     // the AF table's first and last position
+    int32_t hb_boundary[2] = {};  // the hybrid table's
+    int32_t inf_pos = 0, macro_pos = 0;
+    af_Table_Posture posture{};
+    af_Table_IndexWords index_words{};
+    std::vector<std::vector<int32_t>> table_common;  // {inf, posture comp} of every call
+    // Stats.
+    int32_t scene_win_num = 0;
+    std::vector<std::vector<int32_t>> stat_calls;    // {item, index} of every window statistic
+    std::vector<int32_t> opt_active;                 // every value the flag was set to
+    int32_t stat_gain = -1;
+    int32_t histogram[12] = {};
+    int32_t fv_resets = 0, fv_clears = 0;
+    std::vector<std::vector<int32_t>> hw_updates;     // {iso, x, y, w, h}
+    // Hybrid.
+    int32_t hybrid_enabled = 0;
+    af_Hybrid_SceneWords hybrid_words{};
+    std::vector<int32_t> win_pd;                     // window i's PD word (0 beyond)
+    int32_t scan_words[3] = {};
+    // SyncAF.
+    af_SyncAF_FrameWords sync{};
+    std::vector<int32_t> fd_status_given;
+    // Scene.
+    af_Scene_FrameWords scene{};
+    int32_t fv_history_reset = 0, fv_history_clear = 0;
+    // MF.
+    af_MF_ScanControl scan{};
+    std::vector<af_MF_FullScanInput> full_scans;
+    af_MF_ScanResult scan_result{};
+    std::vector<int32_t> lens_group;                  // the 4 steps and word 36 last given
+};
+Modules& modules();
+
+}  // namespace af_frame_doubles
