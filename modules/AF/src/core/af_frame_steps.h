@@ -49,6 +49,27 @@ void AF_DebugLaserInput(af_HandleInput* in, const af_WinStatBuf* list);
 // The same on the first-generation frame input, which carries its own window list.
 void AF_DebugLaserInputV1(af_V1FrameInput* in);
 
+// The AI segmentation's frame input (the AI map item and its size), then its per-frame step.
+void afc_setAisegInput(uint32_t device, const af_HandleInput* in, const af_AisegInfo* info, const void* map,
+                       int32_t map_size);
+// A synchronised result of the other camera, and the words the master and the slave exchange.
+void AF_SyncInput(uint32_t device, const af_HandleInput* in);
+// The face FV of the frame from the four face statistics sets; 7 without the face module.
+int32_t AF_SelectFaceFv(uint32_t device);
+// The depth map's input from the tracking words of the frame (window statistics 1 and the
+// set-up's depth-map record, each null when not given), then its two steps.
+void HandleObjectTrackingInput(uint32_t device, const af_HandleInput* in, const af_WinStatBuf* list,
+                               const af_AfoFrameRecord* md_values);
+// The AI-segmentation query the hybrid and depth-map modules call back: `device` is the caller's
+// device, `roi` the window {x, y, w, h, class}; with `map`, `out1` or `out2` the class map of the
+// window into them (byte map, width, height), with `result` the 22 per-class entries. 3 without a
+// window or the module, else the queries' statuses combined.
+int32_t AF_RoiCallback(int32_t device, const int32_t* roi, void* map, void* out1, void* out2, void* result);
+// One frame of the local full scan (AF mode 11 while the MF state is active).
+void AF_RunLocalFullScanStep(uint32_t device);
+// The frame's scene summary for the debug information (with the AFInfScnDataEn slot set).
+void collect_isd_data(uint32_t device);
+
 // ---- Outputs.
 
 // The multi-camera sync step: the slave's hold, the first-launch wait, the master's face status.

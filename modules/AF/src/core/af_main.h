@@ -10,6 +10,7 @@
 #include "af_debug_history.h"
 #include "af_debug_list.h"
 #include "af_debug_pack.h"
+#include "af_depthmap.h"
 #include "af_frame_items.h"
 #include "af_hw_items.h"
 #include "af_init_items.h"
@@ -117,6 +118,7 @@ struct af_MainFrameControl {
     int32_t sensor_width;         // sensor output of the frame
     int32_t sensor_height;
     int32_t lv;                   // the frame's LV
+    int32_t lens_temp;            // the frame's lens temperature
     int32_t tilt;                 // how far the camera faces up or down, percent
     af_MainAeInputs ae;
     // The frame-time estimate.
@@ -144,6 +146,14 @@ struct af_MainFrameControl {
     int32_t hunting_timeout;      // the hybrid tracking's abort flag
     int32_t retrigger_caf;        // 1 after the hybrid step asked for a contrast search
     int32_t object_words[8];      // object tracking: valid, x, y, w, h, word, count, stable permission
+    int32_t ot_last_valid_frame;  // the frame of the last valid tracking input
+    int32_t ot_last_updated;      // the last "updated" answer, kept while the gap is short
+    int32_t face_hist_thr[2];     // horizontal and vertical face-histogram thresholds
+    int32_t isd[10];              // the frame's scene summary for the debug information
+    // The depth map's context, input record and result block.
+    af_md_Context md_context;
+    af_md_Input md_input;
+    af_md_Output md_output;
 };
 
 // Group 6: the zoom crop last seen and what it makes of the focus area.

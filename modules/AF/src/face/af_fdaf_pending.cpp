@@ -7,8 +7,3 @@ void FDAF_RunFrame(af_FDAF_Data*, const af_FDAF_FrameIn*, af_FDAF_FrameOut* out)
     out->enabled = 0;
     out->face_count = 0;
 }
-
-void FDAF_GetSceneWords(const af_FDAF_Data*, int32_t face[32], int32_t* face_option1) {
-    for (int32_t i = 0; i < 32; ++i) face[i] = 0;
-    if (face_option1) *face_option1 = 0;
-}

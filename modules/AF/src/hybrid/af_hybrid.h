@@ -90,3 +90,5 @@ void Hybrid_GetSceneWords(const af_Hybrid_Data* data, int32_t lens_pos, int32_t 
 // of window `index` (0 outside the windows).
 void Hybrid_GetScanWords(const af_Hybrid_Data* data, int32_t out[3]);
 int32_t Hybrid_GetWinPdWord(const af_Hybrid_Data* data, int32_t index);
+// The three confidence limits of the hybrid result (low, high, output) and its two PD words.
+void Hybrid_GetResultWords(const af_Hybrid_Data* data, int32_t conf_limits[3], int32_t pd_words[2]);

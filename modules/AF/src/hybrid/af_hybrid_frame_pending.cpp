@@ -11,3 +11,8 @@ void Hybrid_GetScanWords(const af_Hybrid_Data*, int32_t out[3]) {
 }
 
 int32_t Hybrid_GetWinPdWord(const af_Hybrid_Data*, int32_t) { return 0; }
+
+void Hybrid_GetResultWords(const af_Hybrid_Data*, int32_t conf_limits[3], int32_t pd_words[2]) {
+    for (int32_t i = 0; i < 3; ++i) conf_limits[i] = 0;
+    pd_words[0] = pd_words[1] = 0;
+}

@@ -11,3 +11,13 @@ void SyncAF_SetSlaveCountdown(af_SyncAF_Data*, int32_t) {}
 void SyncAF_ClearFirstLaunch(af_SyncAF_Data*) {}
 
 void SyncAF_SetMasterFdStatus(af_SyncAF_Data*, int32_t) {}
+
+int32_t SyncAF_TakeNewResult(af_SyncAF_Data*, int32_t*, int32_t*) { return 0; }
+
+void SyncAF_SetFirstLaunch(af_SyncAF_Data*, int32_t) {}
+
+void SyncAF_SetMasterWords(af_SyncAF_Data*, int32_t, const af_Rect*, int32_t, int32_t) {}
+
+int32_t SyncAF_GetMasterSoftAeStable(const af_SyncAF_Data*) { return 0; }
+
+void SyncAF_RefreshReferences(af_SyncAF_Data*, int32_t, int32_t) {}

@@ -78,3 +78,14 @@ struct af_MF_ScanResult {
     int32_t status;   // 1 found, 2 failed, else running
 };
 void runAFFullScan(af_MF_Data* data, const af_MF_FullScanInput* in, af_MF_ScanResult* out);
+
+// One frame of the local full scan: the sync phase, the frame FV, the temperature, the frame time
+// and the lens position go in, the target out.
+struct af_MF_LocalScanInput {
+    int32_t sync_phase;
+    int64_t fv;
+    int32_t temperature;
+    int32_t frame_time;
+    int32_t lens_pos;
+};
+void runAFLocalFullScan(af_MF_Data* data, const af_MF_LocalScanInput* in, af_MF_ScanResult* out);

@@ -13,3 +13,7 @@ void MF_SetLensGroup(af_MF_Data*, const int32_t*, int32_t) {}
 void runAFFullScan(af_MF_Data*, const af_MF_FullScanInput* in, af_MF_ScanResult* out) {
     if (out) *out = {in ? in->scan[0] : 0, 0};
 }
+
+void runAFLocalFullScan(af_MF_Data*, const af_MF_LocalScanInput* in, af_MF_ScanResult* out) {
+    if (out) *out = {in ? in->lens_pos : 0, 0};
+}

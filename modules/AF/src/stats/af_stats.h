@@ -90,3 +90,7 @@ int32_t Stats_GetHistogram(af_Stats_Data* data, int32_t out[12]);
 // The green-profile histories: taken from the current profile, or cleared.
 void Stats_ResetFVHistory(af_Stats_Data* data);
 void Stats_ClearFVHistory(af_Stats_Data* data);
+// The spot window in image coordinates.
+void Stats_GetSpotWindow(const af_Stats_Data* data, af_Rect* out);
+// The face FV of statistics set `set` (0 face, 1 face extension, 2 landmark, 3 landmark extension).
+int64_t Stats_GetFaceFv(const af_Stats_Data* data, int32_t set);

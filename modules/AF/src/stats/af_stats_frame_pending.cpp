@@ -19,3 +19,9 @@ int32_t Stats_GetHistogram(af_Stats_Data*, int32_t out[12]) {
 void Stats_ResetFVHistory(af_Stats_Data*) {}
 
 void Stats_ClearFVHistory(af_Stats_Data*) {}
+
+void Stats_GetSpotWindow(const af_Stats_Data*, af_Rect* out) {
+    if (out) *out = af_Rect{};
+}
+
+int64_t Stats_GetFaceFv(const af_Stats_Data*, int32_t) { return 0; }

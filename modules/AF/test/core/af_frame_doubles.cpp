@@ -2,6 +2,7 @@
 // file of a module whole (the linker then takes none of that file).
 #include "af_frame_doubles.h"
 
+#include "af_fdaf.h"
 #include "af_stats.h"
 
 namespace af_frame_doubles {
@@ -57,6 +58,8 @@ int32_t Stats_GetHistogram(af_Stats_Data*, int32_t out[12]) {
 }
 void Stats_ResetFVHistory(af_Stats_Data*) { ++modules().fv_resets; }
 void Stats_ClearFVHistory(af_Stats_Data*) { ++modules().fv_clears; }
+void Stats_GetSpotWindow(const af_Stats_Data*, af_Rect* out) { *out = modules().spot; }
+int64_t Stats_GetFaceFv(const af_Stats_Data*, int32_t set) { return modules().face_fvs[set]; }
 
 // hybrid/af_hybrid_core_pending.cpp
 int32_t Hybrid_IsEnabled(const af_Hybrid_Data*) { return modules().hybrid_enabled; }
@@ -68,6 +71,11 @@ void Hybrid_GetSceneWords(const af_Hybrid_Data*, int32_t, int32_t, int32_t, af_H
 void Hybrid_GetScanWords(const af_Hybrid_Data*, int32_t out[3]) {
     for (int32_t i = 0; i < 3; ++i) out[i] = modules().scan_words[i];
 }
+void Hybrid_GetResultWords(const af_Hybrid_Data*, int32_t conf_limits[3], int32_t pd_words[2]) {
+    for (int32_t i = 0; i < 3; ++i) conf_limits[i] = modules().conf_limits[i];
+    pd_words[0] = modules().pd_words[0];
+    pd_words[1] = modules().pd_words[1];
+}
 int32_t Hybrid_GetWinPdWord(const af_Hybrid_Data*, int32_t index) {
     const auto& w = modules().win_pd;
     return index >= 0 && index < static_cast<int32_t>(w.size()) ? w[index] : 0;
@@ -78,6 +86,19 @@ void SyncAF_GetFrameWords(const af_SyncAF_Data*, af_SyncAF_FrameWords* out) { *o
 void SyncAF_SetSlaveCountdown(af_SyncAF_Data*, int32_t count) { modules().sync.slave_countdown = count; }
 void SyncAF_ClearFirstLaunch(af_SyncAF_Data*) { modules().sync.first_launch = 0; }
 void SyncAF_SetMasterFdStatus(af_SyncAF_Data*, int32_t fd_status) { modules().fd_status_given.push_back(fd_status); }
+int32_t SyncAF_TakeNewResult(af_SyncAF_Data*, int32_t* dac, int32_t* peer_ref) {
+    if (!modules().sync_new) return 0;
+    modules().sync_new = 0;
+    *dac = modules().sync_dac;
+    *peer_ref = modules().peer_ref;
+    return 1;
+}
+void SyncAF_SetFirstLaunch(af_SyncAF_Data*, int32_t first_launch) { modules().sync.first_launch = first_launch; }
+void SyncAF_SetMasterWords(af_SyncAF_Data*, int32_t soft_ae_stable, const af_Rect*, int32_t, int32_t) {
+    modules().master_soft_given.push_back(soft_ae_stable);
+}
+int32_t SyncAF_GetMasterSoftAeStable(const af_SyncAF_Data*) { return modules().master_soft; }
+void SyncAF_RefreshReferences(af_SyncAF_Data*, int32_t, int32_t lens_pos) { modules().refreshed_pos = lens_pos; }
 
 // scene/af_scene_frame_pending.cpp
 int32_t Scene_UpdateRefFlag(af_Scene_Data*, int32_t* fv_history_reset, int32_t* fv_history_clear) {
@@ -96,7 +117,24 @@ void MF_SetScanControl(af_MF_Data*, const af_MF_ScanControl* in) { modules().sca
 void MF_SetLensGroup(af_MF_Data*, const int32_t steps[4], int32_t word36) {
     modules().lens_group = {steps[0], steps[1], steps[2], steps[3], word36};
 }
+void runAFLocalFullScan(af_MF_Data*, const af_MF_LocalScanInput* in, af_MF_ScanResult* out) {
+    modules().local_scans.push_back(*in);
+    *out = modules().scan_result;
+    modules().scan.state = modules().local_state_after;
+}
 void runAFFullScan(af_MF_Data*, const af_MF_FullScanInput* in, af_MF_ScanResult* out) {
     modules().full_scans.push_back(*in);
     *out = modules().scan_result;
 }
+
+// face/af_fdaf_frame_pending.cpp
+void FDAF_GetSceneWords(const af_FDAF_Data*, int32_t face[32], int32_t* face_option1) {
+    for (int32_t i = 0; i < 32; ++i) face[i] = modules().face_block[i];
+    *face_option1 = modules().face_option1;
+}
+void FDAF_GetFvWords(const af_FDAF_Data*, af_FDAF_FvWords* out) { *out = modules().fv_words; }
+void FDAF_SetFaceFvs(af_FDAF_Data*, const int64_t*, int64_t fv, int32_t force_lm_ext) {
+    modules().face_fv = fv;
+    modules().force_lm_ext = force_lm_ext;
+}
+const void* FDAF_GetFaceRecords(const af_FDAF_Data*) { return nullptr; }

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "af_fdaf.h"
 #include "af_hybrid.h"
 #include "af_mf.h"
 #include "af_scene.h"
@@ -31,14 +32,22 @@ struct Modules {
     int32_t histogram[12] = {};
     int32_t fv_resets = 0, fv_clears = 0;
     std::vector<std::vector<int32_t>> hw_updates;     // {iso, x, y, w, h}
+    af_Rect spot{};
+    int64_t face_fvs[4] = {};
     // Hybrid.
     int32_t hybrid_enabled = 0;
     af_Hybrid_SceneWords hybrid_words{};
     std::vector<int32_t> win_pd;                     // window i's PD word (0 beyond)
     int32_t scan_words[3] = {};
+    int32_t conf_limits[3] = {};
+    int32_t pd_words[2] = {};
     // SyncAF.
     af_SyncAF_FrameWords sync{};
     std::vector<int32_t> fd_status_given;
+    int32_t sync_new = 0, sync_dac = 0, peer_ref = 0;  // a new synchronised result
+    int32_t master_soft = 0;
+    std::vector<int32_t> master_soft_given;
+    int32_t refreshed_pos = -1;
     // Scene.
     af_Scene_FrameWords scene{};
     int32_t fv_history_reset = 0, fv_history_clear = 0;
@@ -47,6 +56,14 @@ struct Modules {
     std::vector<af_MF_FullScanInput> full_scans;
     af_MF_ScanResult scan_result{};
     std::vector<int32_t> lens_group;                  // the 4 steps and word 36 last given
+    std::vector<af_MF_LocalScanInput> local_scans;
+    int32_t local_state_after = 1;                    // the MF state a local-scan frame leaves
+    // FDAF.
+    int32_t face_block[32] = {};
+    int32_t face_option1 = 0;
+    af_FDAF_FvWords fv_words{};
+    int64_t face_fv = -1;
+    int32_t force_lm_ext = -1;
 };
 Modules& modules();
 

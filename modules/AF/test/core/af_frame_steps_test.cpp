@@ -738,7 +738,7 @@ TEST(AfFrameSteps, CafEvOutputs) {
 // and end it follows, the master's face status.
 TEST(AfFrameSteps, GetSync) {
     af_Main_Data* main = remade(0);
-    modules().sync = {2, 1, 2, 0, 0};
+    modules().sync = {2, 1, 2, 0, 0, 0};
     GetSync(kDev);
     EXPECT_EQ(modules().sync.slave_countdown, 1);
     EXPECT_EQ(main->flow.search_type, 4);
@@ -751,7 +751,7 @@ TEST(AfFrameSteps, GetSync) {
     // A master waiting for the first launch: a search starting in this frame gives 3.
     main = remade(0);
     main->results.output.fd_status = 1;
-    modules().sync = {0, 0, 0, 1, 5};
+    modules().sync = {0, 0, 0, 1, 5, 0};
     main->flow.frame_number = 20;
     AF_state(kDev, AF_STATE_MONITOR);
     main->flow.frame_number = 21;
@@ -810,4 +810,182 @@ TEST(AfFrameSteps, SceneStatStep) {
     EXPECT_EQ(modules().fv_resets, 1);
     EXPECT_EQ(modules().fv_clears, 0);
     EXPECT_EQ(main->control.histogram[11], 999);
+}
+
+// The face FV: the face FV while the statistics are locked; else with a landmark the landmark
+// FV (extended: plus the extension, only the extension when forced), without one the face or
+// its extension; the force flag from a searching state and a low histogram unless held.
+TEST(AfFrameSteps, FaceFvSelection) {
+    struct Case {
+        const char* name;
+        int32_t lock, hold, held_force, lm, ext, hist, state;
+        int64_t want_fv;
+        int32_t want_force;
+    } cases[] = {
+        {"locked", 1, 0, 0, 1, 1, 0, 3, 10, 0},
+        {"landmark", 0, 0, 0, 1, 0, 50, 3, 30, 0},
+        {"landmark extended", 0, 0, 0, 1, 1, 50, 3, 70, 0},
+        {"landmark extended, forced", 0, 0, 0, 1, 1, 10, 3, 40, 1},
+        {"low histogram outside a search", 0, 0, 0, 1, 1, 10, 7, 70, 0},
+        {"held force", 0, 1, 1, 1, 1, 50, 7, 40, 1},
+        {"face extended", 0, 0, 0, 0, 1, 50, 3, 20, 0},
+        {"face", 0, 0, 0, 0, 0, 50, 3, 10, 0},
+    };
+    for (const Case& c : cases) {
+        af_Main_Data* main = remade(0);
+        main->control.face_hist_thr[0] = 20;
+        main->control.face_hist_thr[1] = 15;
+        const int64_t fvs[4] = {10, 20, 30, 40};
+        for (int32_t k = 0; k < 4; ++k) modules().face_fvs[k] = fvs[k];
+        af_FDAF_FvWords& w = modules().fv_words;
+        w.lock_stat = c.lock;
+        w.hold_force = c.hold;
+        w.force_lm_ext = c.held_force;
+        w.lm_valid = c.lm;
+        w.extendable = c.ext;
+        w.hist_word = c.hist;
+        AF_state(kDev, c.state);
+        EXPECT_EQ(AF_SelectFaceFv(kDev), 0) << c.name;
+        EXPECT_EQ(modules().face_fv, c.want_fv) << c.name;
+        EXPECT_EQ(modules().force_lm_ext, c.want_force) << c.name;
+    }
+    remade(1);
+    AF_Delete_FDAF(kDev);
+    LoggerCapture::clear();
+    EXPECT_EQ(AF_SelectFaceFv(kDev), 7);
+    EXPECT_EQ(LoggerCapture::lines(), std::vector<std::string>{"FD algo is null pointer"});
+}
+
+// Object tracking without an external tracker: "updated" holds its last value while the gap
+// since the last valid frame stays below the limit (revs, else the face tuning); the depth-map
+// slots from the set-up's record, at most 8 whatever the count.
+TEST(AfFrameSteps, ObjectTrackingInput) {
+    af_Main_Data* main = remade(0);
+    af_revs_View revs{};
+    af_face_View face{};
+    face.off_input_num = 3;
+    main->tuning.revs = &revs;
+    main->tuning.face = &face;
+    af_HandleInput in{};
+    in.ot_rect = {10, 20, 30, 40};
+    struct Frame { int32_t number, valid, want_updated; } frames[] = {
+        {100, 2, 2}, {101, 0, 2}, {102, 0, 2}, {103, 0, 0}, {104, 0, 0}, {105, 5, 5},
+    };
+    for (const Frame& f : frames) {
+        in.frame_number = f.number;
+        in.ot_valid = f.valid;
+        HandleObjectTrackingInput(kDev, &in, nullptr, nullptr);
+        EXPECT_EQ(main->control.md_input.updated, f.want_updated) << f.number;
+        EXPECT_EQ(main->control.object_words[0], f.want_updated) << f.number;
+    }
+    EXPECT_EQ(main->control.md_input.rect_valid, 1);
+    EXPECT_EQ(main->control.md_input.rect[2], 30);
+
+    // An external tracker gives its own words; a slot count of 40 fills 8 slots.
+    af_WinStatBuf list{};
+    list.r_words[3] = 77;
+    af_AfoFrameRecord rec{};
+    rec.slot_count = 40;
+    for (int32_t k = 0; k < 8; ++k) rec.slot_pd_index[k] = 100 + k;
+    rec.fg[1][0] = 555;
+    in.ext_track_source = 1;
+    in.ext_track_valid = 0;
+    in.ext_track_words[1] = 640;
+    main->results.output.roi_sel = 2;
+    HandleObjectTrackingInput(kDev, &in, &list, &rec);
+    const af_md_Input& r = main->control.md_input;
+    EXPECT_EQ(r.updated, 5);
+    EXPECT_EQ(r.rect_valid, 0);
+    EXPECT_EQ(r.input_type, 1);
+    EXPECT_EQ(r.track_pos, 640);
+    EXPECT_EQ(r.last_decision, 1);
+    EXPECT_EQ(r.slot_count, 40);
+    EXPECT_EQ(r.slot_pd_index[7], 7);
+    EXPECT_EQ(r.fg[4], 555);
+    EXPECT_EQ(r.r_words[3], 77);
+    EXPECT_EQ(r.sky_query, &AF_RoiCallback);
+}
+
+// A new synchronised result moves the lens there and sets the first launch from the peer's face
+// status; a synchronised slave in mode 1 follows as manual focus and takes the master's
+// soft-AE-stable word; a master hands its own over.
+TEST(AfFrameSteps, SyncInput) {
+    af_Main_Data* main = remade(0);
+    modules().sync_new = 1;
+    modules().sync_dac = 620;
+    modules().peer_ref = 0;
+    modules().sync = {1, 1, 0, 0, 0, 1};
+    modules().master_soft = 1;
+    af_HandleInput in{};
+    in.lens_min = 0;
+    in.lens_max = 1023;
+    AF_SyncInput(kDev, &in);
+    EXPECT_EQ(main->results.output.focus_pos, 620);
+    EXPECT_EQ(modules().sync.first_launch, 1);
+    EXPECT_EQ(main->mode.mode, 6);
+    EXPECT_EQ(main->flow.lens_pos, 620);
+    EXPECT_EQ(main->control.ae.soft_ae_stable, 1);
+    EXPECT_EQ(modules().refreshed_pos, 620);
+
+    main = remade(0);
+    modules().sync = {0, 0, 0, 0, 0, 1};
+    main->control.ae.soft_ae_stable = 1;
+    main->mode.mode = 2;
+    AF_SyncInput(kDev, &in);
+    EXPECT_EQ(modules().master_soft_given, std::vector<int32_t>{1});
+    EXPECT_EQ(main->mode.mode, 2);
+    EXPECT_EQ(main->results.output.focus_pos, 0);
+}
+
+// The local full scan: when the MF state returns to 0 the mode becomes continuous AF.
+TEST(AfFrameSteps, LocalFullScan) {
+    af_Main_Data* main = remade(0);
+    main->mode.mode = 11;
+    modules().scan.state = 1;
+    modules().scan_result = {450, 0};
+    modules().local_state_after = 2;
+    AF_RunLocalFullScanStep(kDev);
+    EXPECT_EQ(main->mode.mode, 11);
+    EXPECT_EQ(main->results.output.focus_pos, 450);
+    EXPECT_EQ(modules().hw_updates.size(), 1u);
+    modules().local_state_after = 0;
+    modules().scan_result = {2000, 0};
+    main->results.output.focus_pos = 451;
+    AF_RunLocalFullScanStep(kDev);
+    EXPECT_EQ(main->mode.mode, 2);
+    EXPECT_EQ(main->results.output.focus_pos, 451);  // out of range: not written
+    EXPECT_EQ(modules().opt_active, (std::vector<int32_t>{0, 0}));
+}
+
+// The scene summary: crop sizes below 1 count as 1, the face area is the product of the two
+// percentages.
+TEST(AfFrameSteps, IsdData) {
+    af_Main_Data* main = remade(1);
+    main->slots.inf_scn_data_en = 1;
+    main->zoom.crop = {0, 0, 0, 400};
+    main->zoom.crop_value = 3;
+    main->mode.mode = 2;
+    main->control.lv = 90;
+    modules().fv_words.face_rect = {0, 0, 1, 100};
+    modules().scene.face_status = 1;
+    modules().scene.hist_flat = 4;
+    modules().pd_words[0] = 7;
+    LoggerCapture::clear();
+    collect_isd_data(kDev);
+    EXPECT_EQ(main->zoom.crop.w, 1);
+    const std::vector<int32_t> isd(main->control.isd, main->control.isd + 10);
+    EXPECT_EQ(isd, (std::vector<int32_t>{1, 2500, 0, 90, 7, 0, 0, 4, 3, 2}));
+    EXPECT_EQ(LoggerCapture::lines(),
+              std::vector<std::string>{
+                  "[collect_isd_data0/4]Face(1,2500), A(0), Lv(90), pd(7,0), PL(0), flat(4), zr(3), afm(2)\n"});
+}
+
+// The AI-segmentation callback needs a window.
+TEST(AfFrameSteps, RoiCallback) {
+    remade(1);
+    LoggerCapture::clear();
+    EXPECT_EQ(AF_RoiCallback(kDev, nullptr, nullptr, nullptr, nullptr, nullptr), 3);
+    EXPECT_EQ(LoggerCapture::lines(), std::vector<std::string>{"input roi is null\n"});
+    const int32_t roi[5] = {0, 0, 10, 10, 16};
+    EXPECT_EQ(AF_RoiCallback(99, roi, nullptr, nullptr, nullptr, nullptr), 3);
 }
