@@ -7,6 +7,9 @@
 #include "af_lens_writes.h"
 #include "af_log.h"
 #include "af_main.h"
+#include "af_mf.h"
+#include "af_pointlight.h"
+#include "af_scene.h"
 #include "af_state_history.h"
 #include "af_stats.h"
 #include "af_syncaf.h"
@@ -193,4 +196,56 @@ int32_t AF_IsStateEnteredInFrame(uint32_t device, int32_t state, int32_t frame) 
         if (h.entries[i].frame == frame && h.entries[i].state == state) return 1;
     }
     return 0;
+}
+
+void handleAF_log(uint32_t device, const af_HandleInput* in) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main || g_af_log.alg_level <= 0) return;
+    const af_HandleInput none{};
+    const af_HandleInput& h = in ? *in : none;
+    const af_MainFlow& f = main->flow;
+    const af_MainFrameControl& c = main->control;
+    const af_MainAeInputs& ae = c.ae;
+    const af_MainTuningWords& t = main->tuning_words;
+    const af_HandleOutput& out = main->results.output;
+    af_MF_ScanControl sc{};
+    if (const af_MF_Data* mf = AF_GetBuf_MF(device)) MF_GetScanControl(mf, &sc);
+    const int32_t mf_state = sc.state;
+    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    const int32_t cfg_num = stats ? Stats_GetConfigNumber(stats) : 0;
+    af_Scene_FrameWords sw{};
+    if (const af_Scene_Data* scene = AF_GetBuf_Scene(device)) Scene_GetFrameWords(scene, &sw);
+    af_PointLight_DebugValues plv{};
+    if (const af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) PointLight_GetDebugValues(pl, &plv);
+    // Words whose writers come with later steps print 0.
+    af_log_print(
+        "[handleAF] tg:%d dev:%d frame:%d,%d mode:%d status:%d,%d mTrig:%d enterCam:%d pos:%d,%d "
+        "searchRange:%d,%d isSearch:%d,%d isSelROI:%d,%d ROISel:%d,%d afa:%d,%d,%d,%d cfgNum:%d "
+        "focusRoi:%d,%d fltType:%d iso:%d shutter:%d frameT:%d lv:%d AEstb:%d softAEstb:%d bv:%d "
+        "cafEvDiffReq:%d updateHwConfig:%d zoomPos:%d,%d zoomFactor:%d  posture:%d tmpv:%d termalPos:%d "
+        "angle:%d fv:%ld pdVaild:%d pdWin:%d,%d,%d,%d pdTar:%d pdConf:%d pdSrc:%d pdRoiMode:%d hbState:%d "
+        "canFs:%d,%d fdStat:%d,%d [0]:%d,%d,%d,%d,%d [2]:%d,%d,%d,%d,%d [3]:%d,%d,%d,%d,%d fdext:%d,%d,%d,%d "
+        "otStat:%d,%d otInType:%d isMultiCnt:%d mdPos:%d refPos:%d mdThr:%d range:%d overlap:%d isPdJudge:%d "
+        "gmv:%d gmv_conf:%d gyro:%d acce:%d gsum:%d hist:%d aer:%d chg:0x%x stb:0x%x FDchg:%d FDstb:%d "
+        "trk:%d brk:%d st:%d AFreq:%d reTrig:%d plEnable:%d plType:%d plScnt:%d plWarea:%d plGsum:%d "
+        "plGpixel:%d ",
+        c.sensor_width, static_cast<int>(device), f.frame_number, h.frame_number, main->mode.mode,
+        AF_GetCurState(device), mf_state, t.trigger_flag, h.enter_cam, f.lens_pos, out.focus_pos, out.search_min,
+        out.search_max, out.is_af_search, f.keep_lv_diff, out.is_sel_roi, 0, out.roi_sel, 0, f.af_area.x,
+        f.af_area.y, f.af_area.w, f.af_area.h, cfg_num, f.af_area_type, 0, 0, f.iso, h.exposure, f.frame_time, c.lv,
+        ae.ae_stable, ae.soft_ae_stable, ae.bv, out.caf_ev_diff_req, 0, f.zoom_pos, out.zoom_pos, h.zoom_factor,
+        out.posture_dac, h.lens_temp, out.thermal_pos, c.tilt, static_cast<long>(out.fv), 0, out.pd_win.x,
+        out.pd_win.y, out.pd_win.w, out.pd_win.h, 0, 0, 0, 0, 0, 0, 0, out.fd_status, sw.face_status, 0, 0, 0, 0, 0,
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, c.object_words[0], c.md_input.rect_valid, c.md_input.input_type, 0,
+        0, 0, 0, 0, 0, 0, h.gmv[0], h.gmv[2], 0, 0, 0, c.histogram[11], 0, static_cast<unsigned>(out.scene_change),
+        static_cast<unsigned>(out.scene_stable), 0, 0, 0, 0, 0, c.af_request, c.retrigger_caf, plv.active, 0, 0, 0,
+        0, 0);
+    af_log_print(
+        "[handleAF] fdValid:%d fdCnt:%d fdRect:%d,%d,%d,%d FlashFrm:%d tsAFO:%lu tsLens:%lu cvTar/Conf "
+        "valid:%d  cen:%d,%d FD:%d,%d AP:%d,%d aiTar/Conf valid:%d  cen:%d,%d FD:%d,%d AP:%d,%d "
+        "fdRef:%d,%d,%d,%d fdPri:%d otRef:%d,%d,%d,%d otPri:%d",
+        0, out.face_count, out.face_rect.x, out.face_rect.y, out.face_rect.w, out.face_rect.h, h.flash_frame,
+        static_cast<unsigned long>(h.ts_afo_done), static_cast<unsigned long>(h.ts_lens_move), 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, c.object_words[1], c.object_words[2], c.object_words[3],
+        c.object_words[4], 0);
 }

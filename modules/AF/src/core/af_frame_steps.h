@@ -83,6 +83,9 @@ void af_lens_control(uint32_t device);
 void AF_SetZoomUpdateFlag(uint32_t device, int32_t word);
 void AF_SetFocusUpdateFlag(uint32_t device, int32_t word);
 
+// The detailed frame log ("vendor.debug.af_alg.log.level" above 0): two lines of the frame's words.
+void handleAF_log(uint32_t device, const af_HandleInput* in);
+
 // ---- History queries.
 
 // The frame before `frame`: frame - 1, or 9998 for a frame number below 2.

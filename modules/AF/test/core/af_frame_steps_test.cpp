@@ -989,3 +989,24 @@ TEST(AfFrameSteps, RoiCallback) {
     const int32_t roi[5] = {0, 0, 10, 10, 16};
     EXPECT_EQ(AF_RoiCallback(99, roi, nullptr, nullptr, nullptr, nullptr), 3);
 }
+
+// The detailed frame log: two lines only with "vendor.debug.af_alg.log.level" above 0, whatever
+// the AF log level.
+TEST(AfFrameSteps, DetailedFrameLog) {
+    af_Main_Data* main = remade(0);
+    main->control.sensor_width = 4000;
+    main->mode.mode = 1;
+    af_HandleInput in{};
+    in.frame_number = 7;
+    in.ts_afo_done = 5000000000ull;
+    handleAF_log(kDev, &in);
+    EXPECT_TRUE(LoggerCapture::lines().empty());
+    g_af_log.alg_level = 1;
+    handleAF_log(kDev, &in);
+    const auto lines = LoggerCapture::lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("[handleAF] tg:4000 dev:4 frame:10,7 mode:1 status:0,0 mTrig:0 enterCam:0 pos:400,0 ", 0), 0u)
+        << lines[0];
+    EXPECT_EQ(lines[0].back(), ' ');
+    EXPECT_NE(lines[1].find(" tsAFO:5000000000 tsLens:0 "), std::string::npos) << lines[1];
+}
