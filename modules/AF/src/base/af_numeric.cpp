@@ -4,9 +4,7 @@
 
 namespace {
 
-int32_t clamp_i32(int64_t v) {
-    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
-}
+int32_t clamp_i32(int64_t v) { return af_SatI32(v); }
 
 // trunc(v) as int32: NaN is 0, values beyond int32 are limited to it.
 int32_t trunc_i32(double v) {

@@ -6,6 +6,7 @@
 #include "af_log.h"
 #include "af_ltc.h"
 #include "af_main.h"
+#include "af_numeric.h"
 #include "af_mf.h"
 #include "af_property.h"
 #include "af_stats.h"
@@ -14,9 +15,6 @@
 
 namespace {
 
-int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
-// Host and tuning words are not trusted to keep products in range: wide arithmetic, saturated.
-int32_t sat(int64_t v) { return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v)); }
 
 // The zoom-ROI check's ISO limit when the d-zoom check word gives none.
 constexpr int32_t kZoomRoiIsoLimit = 256000;
@@ -53,7 +51,7 @@ void apply_common(uint32_t device, af_Main_Data* main, const af_common_View& c) 
 
 void apply_coefs(af_Main_Data* main, const af_coefs_View& k) {
     af_MainTuningWords& t = main->tuning_words;
-    t.flat_fv_active_idx = clamp(k.flat_fv_active_idx, 0, 30);
+    t.flat_fv_active_idx = af_ClampI32(k.flat_fv_active_idx, 0, 30);
     t.caf_win_fv_ext_iso = k.caf_win_fv_ext_iso;
     t.caf_win_fv_ext_w = k.caf_win_fv_ext_w != 0 ? k.caf_win_fv_ext_w : t.spot_roi_w;
     t.caf_win_fv_ext_h = k.caf_win_fv_ext_h != 0 ? k.caf_win_fv_ext_h : t.spot_roi_h;
@@ -124,7 +122,7 @@ void AF_UpdateFrameInterval(uint32_t device) {
             const int32_t frames = fc.large_ap_frames != 0 ? fc.large_ap_frames : 2;
             const int64_t area_w = static_cast<int64_t>(main->flow.af_area.w) * 100;
             if (static_cast<int64_t>(w) * ratio < area_w) {
-                AF_LOG("LargeApArea r=%d(thr=%d), f=%d\n", sat(area_w / w), ratio, frames);
+                AF_LOG("LargeApArea r=%d(thr=%d), f=%d\n", af_SatI32(area_w / w), ratio, frames);
                 fc.frame_interval = frames;
             }
         }
@@ -138,7 +136,7 @@ void AF_UpdateAeInputs(uint32_t device, const af_HandleInput* in) {
     const int32_t thr = main->tuning_words.soft_ev_diff_thr;
     int32_t t;
     if (in->ae_alt_source != 0) {
-        t = sat(static_cast<int64_t>(thr) * 10);
+        t = af_SatI32(static_cast<int64_t>(thr) * 10);
     } else {
         // The product is taken in 32 bits, unsigned, as the AE hands it over; t is never negative.
         const uint32_t product = static_cast<uint32_t>(thr) * static_cast<uint32_t>(in->bv_base) * 8u;
@@ -152,7 +150,7 @@ void AF_UpdateAeInputs(uint32_t device, const af_HandleInput* in) {
         ae.target_diff = in->ae_target_diff;
         ae.bv_base = in->bv_base;
         ae.ae_flag = in->ae_flag;
-        ae.bv = clamp(in->bv_cur, 0, 10000);
+        ae.bv = af_ClampI32(in->bv_cur, 0, 10000);
         ae.soft_ae_stable = in->ae_stable;
         return;
     }
@@ -161,12 +159,12 @@ void AF_UpdateAeInputs(uint32_t device, const af_HandleInput* in) {
         ae.bv = in->ae_alt_source;
         ae.target_diff = in->ae_target_diff_alt;
     } else {
-        ae.bv_base = clamp(in->bv_base, 1, 100);
-        ae.bv = clamp(in->bv_cur, 0, 10000);
+        ae.bv_base = af_ClampI32(in->bv_base, 1, 100);
+        ae.bv = af_ClampI32(in->bv_cur, 0, 10000);
         ae.target_diff = in->ae_target_diff;
     }
     ae.need_conv = in->ae_need_conv;
-    ae.ae_flag = clamp(in->ae_flag, 0, 1);
+    ae.ae_flag = af_ClampI32(in->ae_flag, 0, 1);
     const int64_t diff = ae.target_diff;
     if (ae.need_conv != 0) {
         ae.soft_ae_stable = 0;
@@ -186,7 +184,7 @@ void AF_CheckZoomChange(uint32_t device, const af_HandleInput* in, int32_t iso) 
     z.crop = crop;
     z.crop_value = in->zoom_crop_value;
     const int32_t sw = main->control.sensor_width;
-    z.ratio = sw == crop.w ? 100 : sat(static_cast<int64_t>(sw) * 100 / crop.w);
+    z.ratio = sw == crop.w ? 100 : af_SatI32(static_cast<int64_t>(sw) * 100 / crop.w);
     AF_LOG("[Zoom] Zoom change (x,y,w,h)(%d,%d,%d,%d) ratio %d ", crop.x, crop.y, crop.w, crop.h, z.ratio);
     const af_MainTuningWords& t = main->tuning_words;
     const int32_t roi_sel = main->results.output.roi_sel;
@@ -194,7 +192,7 @@ void AF_CheckZoomChange(uint32_t device, const af_HandleInput* in, int32_t iso) 
     int32_t r = t.dzoom_ratio;
     if (r == 0) {
         const int32_t area_w = main->flow.af_area.w;
-        r = area_w == 0 ? 0 : sat(static_cast<int64_t>(sw) * 100 / area_w);
+        r = area_w == 0 ? 0 : af_SatI32(static_cast<int64_t>(sw) * 100 / area_w);
     }
     const int32_t limit = t.dzoom_check < 16 ? kZoomRoiIsoLimit : t.dzoom_check;
     z.roi_check = (r < z.ratio && iso < limit) ? 1 : 0;

@@ -7,6 +7,7 @@
 #include "af_lens_writes.h"
 #include "af_log.h"
 #include "af_main.h"
+#include "af_numeric.h"
 #include "af_mf.h"
 #include "af_property.h"
 #include "af_stats.h"
@@ -21,7 +22,6 @@ constexpr int32_t kModeFullScan = 8;
 constexpr int32_t kModeCalibration = 10;
 constexpr int32_t kModeLocalFullScan = 11;
 
-int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 }  // namespace
 
@@ -32,10 +32,10 @@ void AF_ApplyModeForcing(uint32_t device, int32_t full_scan_step) {
     af_MF_ScanControl sc{};
     MF_GetScanControl(mf, &sc);
     af_MainFocus& focus = main->focus;
-    focus.range_min = clamp(focus.range_min, 0, kMaxLensCode);
-    focus.range_max = clamp(focus.range_max, focus.range_min, kMaxLensCode);
+    focus.range_min = af_ClampI32(focus.range_min, 0, kMaxLensCode);
+    focus.range_max = af_ClampI32(focus.range_max, focus.range_min, kMaxLensCode);
     const int32_t fmax = focus.range_max;
-    sc.scan_step = clamp(full_scan_step, 1, fmax < 1 ? 1 : fmax);
+    sc.scan_step = af_ClampI32(full_scan_step, 1, fmax < 1 ? 1 : fmax);
     int32_t& mode = main->mode.mode;
     if (af_GetProperty(device, AF_PROP_DUMPDATA, 0) == 1 && main->tuning_words.trigger_flag != 0) {
         sc.dump_flag = 1;
@@ -64,7 +64,7 @@ void AF_ApplyModeForcing(uint32_t device, int32_t full_scan_step) {
         case 1:
             if (mode == 1) {
                 sc.local_center = static_cast<int32_t>(sc.last_result);
-                sc.local_range = clamp(s.local_scan_range, 5, fmax < 5 ? 5 : fmax);
+                sc.local_range = af_ClampI32(s.local_scan_range, 5, fmax < 5 ? 5 : fmax);
                 mode = kModeLocalFullScan;
                 sc.state = 1;
                 afc_clearDebugInfo(device);

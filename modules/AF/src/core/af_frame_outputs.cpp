@@ -7,6 +7,7 @@
 #include "af_lens_writes.h"
 #include "af_log.h"
 #include "af_main.h"
+#include "af_numeric.h"
 #include "af_mf.h"
 #include "af_pointlight.h"
 #include "af_scene.h"
@@ -26,8 +27,6 @@ constexpr int32_t kHistoryQueryEntries = 29;
 // The smallest motor speed the manual zoom words drive with, pps.
 constexpr int32_t kManualMinSpeed = 100;
 
-int32_t sat(int64_t v) { return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v)); }
-int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 bool idle_or_monitor(int32_t s) { return s == AF_STATE_IDLE || s == AF_STATE_MONITOR; }
 
 bool zoom_enabled(const af_Main_Data& main) { return main.tuning.opticalzoom && main.tuning.opticalzoom->enable != 0; }
@@ -109,7 +108,7 @@ void AF_UpdateCafEvOutputs(uint32_t device) {
         out.caf_ev_diff_req = 16000;
         out.caf_evdiff_x1000 = 100000;
     } else {
-        out.caf_ev_diff_req = f.keep_lv_diff != 0 ? 16000 : sat(static_cast<int64_t>(ae.bv_base_in) * 8);
+        out.caf_ev_diff_req = f.keep_lv_diff != 0 ? 16000 : af_SatI32(static_cast<int64_t>(ae.bv_base_in) * 8);
         out.caf_evdiff_x1000 = f.keep_lv_diff != 0 ? 100000 : t.lock_ev_range;
     }
 }
@@ -137,7 +136,7 @@ void af_lens_control(uint32_t device) {
         int32_t first = 0, last = 0;
         if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetTableBoundary(table, &first, &last, 0);
         const int32_t lo = main->focus.range_min, hi = main->focus.range_max;
-        target = clamp(s.zec_cali == 1 ? first : last, lo, hi < lo ? lo : hi);
+        target = af_ClampI32(s.zec_cali == 1 ? first : last, lo, hi < lo ? lo : hi);
         if (s.zec_cali == 1) AF_LOG("LZEff calib 1 %d\n", target);
         else AF_LOG("LZEff calib 2 %d\n", target);
     }
@@ -145,7 +144,7 @@ void af_lens_control(uint32_t device) {
     const int32_t push_dac = s.bracket_shift[0], push_trigger = s.bracket_shift[1];
     fc.pushed_request = main->flow.lens_pos;
     if (push_trigger == 1 && fc.last_push_trigger == 0) {
-        fc.pushed_request = sat(static_cast<int64_t>(main->flow.lens_pos) + push_dac);
+        fc.pushed_request = af_SatI32(static_cast<int64_t>(main->flow.lens_pos) + push_dac);
         target = fc.pushed_request;
     }
     fc.last_push_trigger = push_trigger;

@@ -4,6 +4,7 @@
 #include "af_frame_steps.h"
 #include "af_log.h"
 #include "af_main.h"
+#include "af_numeric.h"
 #include "af_scene.h"
 #include "af_table.h"
 
@@ -16,7 +17,6 @@ constexpr int32_t kFlatSkyRoi = 16;
 // The phase-detection lists hold 36 windows whatever count the host writes.
 constexpr int32_t kPdWindows = 36;
 
-int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // The reading made up for frame f: a reference moved by +(f mod 40) and +(f mod 10) on even
 // frames, by their negatives on odd ones, so that the laser input visibly changes every frame.
@@ -25,14 +25,14 @@ void debug_laser(int32_t frame, uint16_t ref_dist, uint16_t ref_conf, int32_t le
     const bool even = frame % 2 == 0;
     const int32_t off40 = even ? frame % 40 : -(frame % 40);
     const int32_t off10 = even ? frame % 10 : -(frame % 10);
-    *dist = clamp(ref_dist + off40, 0, lens_max < 0 ? 0 : lens_max);
-    *conf = clamp(ref_conf + off10, 0, 100);
+    *dist = af_ClampI32(ref_dist + off40, 0, lens_max < 0 ? 0 : lens_max);
+    *conf = af_ClampI32(ref_conf + off10, 0, 100);
     *status = 0;
     AF_LOG("[AF_IF] debug laser input (%d, %d) ref idx %d\n", *dist, *conf, index);
 }
 
 // Half the claimed window count, the count first limited to the list.
-int32_t reference_index(int32_t count) { return clamp(count, 0, kPdWindows) / 2; }
+int32_t reference_index(int32_t count) { return af_ClampI32(count, 0, kPdWindows) / 2; }
 
 }  // namespace
 
@@ -47,7 +47,7 @@ int32_t flatSky(uint32_t device) {
     const bool night = k.night_scene_lv != 0 && lv < k.night_scene_lv && w.night != 0;
     af_Table_Show show{};
     if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetShowTable(table, &show);
-    const int32_t i = clamp(main->tuning_words.flat_fv_active_idx, 0, kFlatSkyMaxIndex);
+    const int32_t i = af_ClampI32(main->tuning_words.flat_fv_active_idx, 0, kFlatSkyMaxIndex);
     const bool position = show.pos[i] >= main->flow.lens_pos;
     const int32_t angle_word = main->control.tilt;
     const bool angle = k.sky_scene_angle < angle_word;

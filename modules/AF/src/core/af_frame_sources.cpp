@@ -11,6 +11,7 @@
 #include "af_lens_writes.h"
 #include "af_log.h"
 #include "af_main.h"
+#include "af_numeric.h"
 #include "af_mf.h"
 #include "af_pointlight.h"
 #include "af_scene.h"
@@ -29,7 +30,6 @@ constexpr int32_t kRoiObject = 2;
 constexpr int32_t kMdSlots = 8;
 constexpr int32_t kMdSlotIndexBias = 100;
 
-int32_t sat(int64_t v) { return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v)); }
 
 // An FV as the log prints it: a 32-bit value and the shift that restores it.
 void split_fv(int64_t fv, int32_t* value, int32_t* shift) {
@@ -178,7 +178,7 @@ void HandleObjectTrackingInput(uint32_t device, const af_HandleInput* in, const 
         const int32_t frame = in->frame_number;
         if (in->ot_valid != 0) fc.ot_last_valid_frame = frame;
         const int64_t d = static_cast<int64_t>(frame) - fc.ot_last_valid_frame;
-        const int32_t gap = sat(d < 0 ? -d : d);
+        const int32_t gap = af_SatI32(d < 0 ? -d : d);
         const af_revs_View* revs = main->tuning.revs;
         const af_face_View* face = main->tuning.face;
         int32_t limit = revs ? revs->ot_gap_limit : 0;
@@ -224,7 +224,7 @@ void HandleObjectTrackingInput(uint32_t device, const af_HandleInput* in, const 
         r.slot_valid = md_values->slot_valid;
         r.slot_count = md_values->slot_count;
         const int32_t n = r.slot_count < 0 ? 0 : (r.slot_count > kMdSlots ? kMdSlots : r.slot_count);
-        for (int32_t k = 0; k < n; ++k) r.slot_pd_index[k] = sat(static_cast<int64_t>(md_values->slot_pd_index[k]) - kMdSlotIndexBias);
+        for (int32_t k = 0; k < n; ++k) r.slot_pd_index[k] = af_SatI32(static_cast<int64_t>(md_values->slot_pd_index[k]) - kMdSlotIndexBias);
     }
     r.flat_sky = flatSky(device) != 0 ? 1 : 0;
     af_Scene_FrameWords sw{};
@@ -285,9 +285,9 @@ void collect_isd_data(uint32_t device) {
     SyncAF_GetFrameWords(sync, &w);
     int32_t* isd = main->control.isd;
     isd[0] = sw.face_status;
-    const int64_t w_pct = sat(static_cast<int64_t>(face.face_rect.w) * 100 / crop.w);
-    const int64_t h_pct = sat(static_cast<int64_t>(face.face_rect.h) * 100 / crop.h);
-    isd[1] = sat(w_pct * h_pct);
+    const int64_t w_pct = af_SatI32(static_cast<int64_t>(face.face_rect.w) * 100 / crop.w);
+    const int64_t h_pct = af_SatI32(static_cast<int64_t>(face.face_rect.h) * 100 / crop.h);
+    isd[1] = af_SatI32(w_pct * h_pct);
     isd[2] = main->control.tilt;
     isd[3] = main->control.lv;
     isd[4] = pd[0];

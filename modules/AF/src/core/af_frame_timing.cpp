@@ -5,6 +5,7 @@
 #include "af_frame_steps.h"
 #include "af_log.h"
 #include "af_main.h"
+#include "af_numeric.h"
 #include "af_scene.h"
 #include "af_state_history.h"
 #include "af_stats.h"
@@ -44,7 +45,7 @@ int32_t CalFrameTime(uint32_t device, int32_t seconds, int32_t microseconds) {
         const int32_t prev = n == 0 ? 0 : ring_index(n + kAfFrameTimeRing - 1);
         ring[ring_index(n)] = ring[prev];
         AF_LOG("[CalFrameTime] abnormal ftime %d, use previous ftime %d\n",
-               d > INT32_MAX ? INT32_MAX : (d < INT32_MIN ? INT32_MIN : static_cast<int32_t>(d)), ring[prev]);
+               af_SatI32(d), ring[prev]);
     } else {
         ring[ring_index(n)] = static_cast<int32_t>(d);
     }

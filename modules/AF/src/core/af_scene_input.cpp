@@ -9,6 +9,7 @@
 #include "af_hybrid.h"
 #include "af_log.h"
 #include "af_main.h"
+#include "af_numeric.h"
 #include "af_scene.h"
 #include "af_state_history.h"
 #include "af_stats.h"
@@ -27,8 +28,6 @@ int32_t stat_word(const af_Stats_Data* stats, int32_t item, int32_t index) {
     return v > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(v);
 }
 
-int32_t value_word(int64_t v) { return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v)); }
-
 // The table ends with the posture compensation; the hybrid table's ends where the table has none.
 void table_words(uint32_t device, af_SceneInput& r) {
     const af_Table_Data* table = AF_GetBuf_Table(device);
@@ -38,12 +37,12 @@ void table_words(uint32_t device, af_SceneInput& r) {
     int32_t hb_first = 0, hb_last = 0;
     Table_GetTableBoundary(table, &hb_first, &hb_last, 1);
     const int32_t inf = Table_GetInfPos(table), macro = Table_GetMacroPos(table);
-    r.infPos = inf == kNoTablePos ? hb_first : value_word(static_cast<int64_t>(inf) + posture.post_comp);
-    r.macroPos = macro == kNoTablePos ? hb_last : value_word(static_cast<int64_t>(macro) + posture.post_comp);
+    r.infPos = inf == kNoTablePos ? hb_first : af_SatI32(static_cast<int64_t>(inf) + posture.post_comp);
+    r.macroPos = macro == kNoTablePos ? hb_last : af_SatI32(static_cast<int64_t>(macro) + posture.post_comp);
     af_Table_IndexWords idx{};
     Table_GetIndexWords(table, &idx);
     r.tableStart = idx.inf_idx_ofst;
-    r.tableEnd = value_word(static_cast<int64_t>(idx.norm_num) - idx.mc_idx_ofst - 1);
+    r.tableEnd = af_SatI32(static_cast<int64_t>(idx.norm_num) - idx.mc_idx_ofst - 1);
 }
 
 void hybrid_words(uint32_t device, const af_Main_Data& main, af_SceneInput& r) {
@@ -108,7 +107,7 @@ void window_words(uint32_t device, af_SceneInput& r) {
     const int32_t n = Stats_GetSceneWinNum(stats);
     r.winNum = n < 0 ? 0 : (n > kAfSceneWinMax ? kAfSceneWinMax : n);
     for (int32_t k = 0; k < r.winNum; ++k) {
-        r.winFv[k] = value_word(Stats_GetValue(stats, 7, 1, k));
+        r.winFv[k] = af_SatI32(Stats_GetValue(stats, 7, 1, k));
         r.winG[k] = stat_word(stats, 45, k);
         r.winR[k] = stat_word(stats, 46, k);
         r.winB[k] = stat_word(stats, 47, k);
