@@ -151,6 +151,7 @@ void af_lens_control(uint32_t device) {
     if (push_dac != 0) target = fc.pushed_request;
     // 5. The target, when there is one.
     if (target >= 0) {
+        fc.last_target = target;
         AF_SetFocusPos(device, target);
         if (target != fc.last_written_target) {
             afc_addDebugInfo(device, kDebugIdLensControl, static_cast<uint32_t>(target), 0);

@@ -110,6 +110,7 @@ struct af_MainFrameControl {
     // The lens control's memory.
     int32_t pushed_request;       // the bracket shift's request, DAC
     int32_t last_push_trigger;    // the bracket trigger of the last frame
+    int32_t last_target;          // the last lens-control target (-1: none yet)
     int32_t last_written_target;  // the last lens-control target recorded in the debug information
     // The frame interval (frames between AF frames; 0 every frame).
     int32_t frame_interval;
