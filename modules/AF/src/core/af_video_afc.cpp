@@ -6,6 +6,7 @@
 #include "af_fdaf.h"
 #include "af_hybrid.h"
 #include "af_log.h"
+#include "af_ltc.h"
 #include "af_main.h"
 #include "af_pointlight.h"
 #include "af_scene.h"
@@ -72,6 +73,16 @@ void set_table_bounds(uint32_t device, af_Main_Data& main, const af_Table_Show& 
     f.pl_boundary_pos = k < 1 ? t.pos[0] : t.pos[k - 1];
 }
 
+// Publishes the AF table of the run (with the lens temperature error when its compensation is
+// on) before the bounds below are read from it.
+void publish_table(uint32_t device, const af_Main_Data& main) {
+    af_Table_Data* table = AF_GetBuf_Table(device);
+    if (!table) return;
+    int32_t temp_error = 0, temp_switch = 0;
+    if (const af_LTC_Data* ltc = AF_GetBuf_LTC(device)) LTC_GetTempError(ltc, &temp_error, &temp_switch);
+    AFShowItem_AFTable(table, temp_error, temp_switch, main.slots.show_info_mode);
+}
+
 }  // namespace
 
 int32_t AppVAFC(uint32_t device) {
@@ -99,8 +110,10 @@ int32_t AppVAFC(uint32_t device) {
     AF_ResetSearchRecords(device);
     record_step(device, *main, t, boundary);
     AF_LOG("[AppVAFC][Zoom]%d%d%d%d\n", f.zoom_words[0], f.zoom_words[1], f.zoom_words[2], f.zoom_words[3]);
+    publish_table(device, *main);
 
-    set_table_bounds(device, *main, t);
+    const af_Table_Show published = show_table(device);
+    set_table_bounds(device, *main, published);
     f.ae_settle_count = 2;
     const af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device);
     f.zec_active = ze ? ZoomEffect_IsEnabled(ze, main->results.output.roi_sel) : 0;
@@ -110,7 +123,7 @@ int32_t AppVAFC(uint32_t device) {
     const int32_t hi = boundary[0] < boundary[1] ? boundary[1] : boundary[0];
     f.search_start = clamp(f.lens_pos, lo, hi);
     f.search_dir = AF_SearchDirection(device, f.search_start, f.search_dir);
-    f.table_start_index = AF_GetStartTableIndex(device, f.table_start_index, t.count);
+    f.table_start_index = AF_GetStartTableIndex(device, f.table_start_index, published.count);
     f.fv_win_kind = 3;
     return f.table_start_index;
 }
