@@ -3,13 +3,13 @@
 // or to CAF Prepare (a contrast search).
 #include "af_debug_info.h"
 #include "af_fdaf.h"
-#include "af_hybrid.h"
 #include "af_log.h"
 #include "af_main.h"
 #include "af_pointlight.h"
 #include "af_scene.h"
 #include "af_state_history.h"
 #include "af_state_machine.h"
+#include "af_state_steps.h"
 #include "af_stats.h"
 #include "af_syncaf.h"
 #include "af_video_afc.h"
@@ -30,15 +30,10 @@ constexpr int32_t kZoomSpotRoiPct[2] = {12, 16};
 constexpr int32_t kPdWinTypeGrid = 4;
 constexpr int32_t kPdWinModeSecondAp = 512;
 
-bool hybrid_on(uint32_t device) {
-    const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
-    return hybrid && Hybrid_IsEnabled(hybrid) != 0;
-}
-
 // Whether the hybrid may drive this run: never while it is off; else by the tuning's
 // "flash on hybrid" word: 1 always, 0 unless this is a flash frame, other values never.
 int32_t hybrid_allowed(uint32_t device, const af_Main_Data& main) {
-    if (!hybrid_on(device)) return 0;
+    if (!AF_HybridIsOn(device)) return 0;
     const int32_t rule = main.tuning.hb ? main.tuning.hb->flash_on_hybrid : 0;
     if (rule == 1) return 1;
     if (rule == 0) return main.flow.flash == 1 ? 0 : 1;
@@ -108,7 +103,7 @@ void full_hybrid_roi(uint32_t device, af_Main_Data& main) {
     af_MainFlow& f = main.flow;
     f.hybrid_full_roi = f.af_area;
     f.hybrid_full_roi_type = f.af_area_type;
-    if (main.results.output.roi_sel == 4 && f.pd_grid_rows > 1 && hybrid_on(device)) {
+    if (main.results.output.roi_sel == 4 && f.pd_grid_rows > 1 && AF_HybridIsOn(device)) {
         // Wide arithmetic: the image size and percentages are not trusted to keep products small.
         const int64_t W = f.image_w, H = f.image_h, pw = f.full_roi_pct[0], ph = f.full_roi_pct[1];
         f.hybrid_full_roi.x = static_cast<int32_t>(((100 - pw) * W / 100) / 2);

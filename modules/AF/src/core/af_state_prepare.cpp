@@ -11,6 +11,7 @@
 #include "af_search_Function.h"
 #include "af_state_history.h"
 #include "af_state_machine.h"
+#include "af_state_steps.h"
 #include "af_stats.h"
 #include "af_table.h"
 #include "af_zoomeffect.h"
@@ -25,11 +26,6 @@ constexpr int32_t kSearchRoiMaxPct = 100;
 // Bytes of af_HwConfig: the apply flag and the statistics region {x, y, width, height}.
 constexpr size_t kHwConfigApply = 0;
 constexpr size_t kHwConfigRegion = 32;
-
-bool hybrid_on(uint32_t device) {
-    const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
-    return hybrid && Hybrid_IsEnabled(hybrid) != 0;
-}
 
 void tell_zoom_effect_lens(uint32_t device, int32_t lens_pos) {
     if (af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device)) ZoomEffect_SetLensPos(ze, lens_pos);
@@ -80,7 +76,7 @@ void size_search_roi(uint32_t device, af_Main_Data& main) {
     af_MainFlow& f = main.flow;
     AF_LOG("[Prepare] CAF ROI ");
     int64_t w = f.caf_roi_pct[0], h = f.caf_roi_pct[1];
-    if (hybrid_on(device) && f.caf_ext_iso > 0 && f.caf_ext_iso < f.iso) {
+    if (AF_HybridIsOn(device) && f.caf_ext_iso > 0 && f.caf_ext_iso < f.iso) {
         w = f.caf_ext_pct[0];
         h = f.caf_ext_pct[1];
         AF_LOG("[extend %d x %d by ISO %d(%d)]", static_cast<int32_t>(w), static_cast<int32_t>(h), f.iso, f.caf_ext_iso);

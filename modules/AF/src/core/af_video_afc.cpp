@@ -4,7 +4,6 @@
 #include "af_debug_info.h"
 #include "af_debug_recorders.h"
 #include "af_fdaf.h"
-#include "af_hybrid.h"
 #include "af_log.h"
 #include "af_ltc.h"
 #include "af_main.h"
@@ -12,6 +11,7 @@
 #include "af_scene.h"
 #include "af_stats.h"
 #include "af_syncaf.h"
+#include "af_state_steps.h"
 #include "af_table.h"
 #include "af_zoomeffect.h"
 
@@ -29,11 +29,6 @@ af_Table_Show show_table(uint32_t device) {
     if (t.count < 0) t.count = 0;
     if (t.count > kAfTableShowMax) t.count = kAfTableShowMax;
     return t;
-}
-
-bool hybrid_on(uint32_t device) {
-    const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
-    return hybrid && Hybrid_IsEnabled(hybrid) != 0;
 }
 
 int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -169,7 +164,7 @@ int32_t AF_SearchDirection(uint32_t device, int32_t start_position, int32_t prev
     int32_t dir = previous_direction;
     if (previous_direction == 1 && start_position != first) dir = -1;
     else if (previous_direction == -1) dir = start_position == last ? -1 : 1;
-    if (hybrid_on(device)) {
+    if (AF_HybridIsOn(device)) {
         const int32_t target = main->flow.latest_target[0];
         dir = start_position < target ? 1 : -1;
         AF_LOG("[Prepare] direction by hybrid. %d -> %d, dir %d, conf %d\n", main->flow.lens_pos, target, dir,
