@@ -254,6 +254,64 @@ TEST(AfStateMachine, InitBySource) {
     }
 }
 
+// The windows INIT prepares: the hybrid ROI (the spot window, or the zoom spot window while an
+// optical zoom is active; tuned sizes where non-zero) with the four hybrid window values, and the
+// hybrid window record: the AF area, or in centre AF with a phase-detection grid the full ROI
+// centred in the image.
+TEST(AfStateMachine, InitWindows) {
+    struct Case {
+        const char* name;
+        int32_t roi, zoom_active, optical, tuned_spot, grid_rows, win_type;
+        int32_t roi_pct[2], win[4];
+        af_Rect full;
+        int32_t full_flag;
+    } cases[] = {
+        {"touch: spot defaults, the AF area", 1, 0, 0, 0, 2, 4, {18, 24}, {18, 24, 18, 24}, {10, 20, 300, 200}, 0},
+        {"zoom spot defaults", 1, 1, 1, 0, 2, 4, {12, 16}, {12, 16, 12, 16}, {10, 20, 300, 200}, 0},
+        {"zoom active without optical zoom", 1, 2, 0, 0, 2, 4, {18, 24}, {18, 24, 18, 24}, {10, 20, 300, 200}, 0},
+        {"tuned spot, point-light sizes", 1, 0, 0, 1, 2, 4, {30, 35}, {25, 35, 30, 45}, {10, 20, 300, 200}, 0},
+        {"centre with a grid: the full ROI", 4, 0, 0, 0, 2, 4, {18, 24}, {18, 24, 18, 24}, {400, 600, 3200, 1800}, 1},
+        {"centre, second AP window mode", 4, 0, 0, 0, 2, 0, {18, 24}, {18, 24, 18, 24}, {400, 600, 3200, 1800}, 1},
+        {"centre, one grid row", 4, 0, 0, 0, 1, 4, {18, 24}, {18, 24, 18, 24}, {10, 20, 300, 200}, 0},
+    };
+    for (const Case& c : cases) {
+        af_Main_Data* main = made(2, 1, c.roi);
+        hybrid_ready(main, 2, 80);
+        af_MainFlow& f = main->flow;
+        f.trigger_type = 1;
+        f.taf_target = 1;
+        f.zoom_words[0] = c.zoom_active;
+        f.zoom_words[1] = c.optical;
+        if (c.tuned_spot) {
+            g_hb.spot_roi_w_pct = 30;
+            g_hb.spot_roi_h_pct = 35;
+            g_pl.hybrid_win_pct[0] = 25;
+            g_pl.caf_roi_pct[1] = 45;
+        }
+        f.af_area = {10, 20, 300, 200};
+        f.af_area_type = 2;
+        f.image_w = 4000;
+        f.image_h = 3000;
+        f.full_roi_pct[0] = 80;
+        f.full_roi_pct[1] = 60;
+        f.pd_grid_rows = c.grid_rows;
+        f.pd_win_type = c.win_type;
+        f.pd_win_mode = c.win_type == 0 ? 512 : 0;
+        frame(main);
+        EXPECT_EQ(f.hybrid_roi_pct[0], c.roi_pct[0]) << c.name;
+        EXPECT_EQ(f.hybrid_roi_pct[1], c.roi_pct[1]) << c.name;
+        EXPECT_EQ(std::vector<int32_t>(f.hybrid_win, f.hybrid_win + 4), std::vector<int32_t>(c.win, c.win + 4)) << c.name;
+        const af_Rect& r = f.hybrid_full_roi;
+        EXPECT_EQ((std::vector<int32_t>{r.x, r.y, r.w, r.h}), (std::vector<int32_t>{c.full.x, c.full.y, c.full.w, c.full.h}))
+            << c.name;
+        EXPECT_EQ(f.hybrid_full_roi_type, 2) << c.name;
+        EXPECT_EQ(f.full_roi_flag, c.full_flag) << c.name;
+        EXPECT_TRUE(logged("[INIT] full roi x " + std::to_string(c.full.x) + " y " + std::to_string(c.full.y) + " width " +
+                           std::to_string(c.full.w) + " height " + std::to_string(c.full.h) + " \n"))
+            << c.name;
+    }
+}
+
 // INIT before any ROI selection picks the source, records INIT again (the skip line) and decides
 // in the next frame.
 TEST(AfStateMachine, InitChoosesTheSourceFirst) {
