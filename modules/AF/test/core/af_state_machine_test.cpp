@@ -168,9 +168,23 @@ TEST(AfStateMachine, MonitorRetrigger) {
 // another synchronised camera running AF (sync mode 1) sends this one idle.
 TEST(AfStateMachine, MonitorHolds) {
     af_Main_Data* main = made(2, 7, 4);
+    main->results.output.hyperfocal_pos = 600;
+    main->flow.af_area = {10, 20, 300, 200};
+    frame(main);
     frame(main);
     EXPECT_EQ(AF_GetCurState(kDev), 7);
     EXPECT_EQ(main->results.output.is_sel_roi, 0);
+    // The frame line counts the dispatcher's runs.
+    const std::vector<std::string> frame_lines = LoggerCapture::linesWith("[! ---]");
+    ASSERT_EQ(frame_lines.size(), 2u);
+    for (int32_t run = 1; run <= 2; ++run) {
+        const std::string& l = frame_lines[run - 1];
+        const std::string head = "[! ---][" + std::to_string(run) + "]: state 7 FV ";
+        const std::string tail = " hyper 600 AfArea 10 20 300 200\n";
+        EXPECT_EQ(l.compare(0, head.size(), head), 0) << l;
+        ASSERT_GE(l.size(), tail.size());
+        EXPECT_EQ(l.compare(l.size() - tail.size(), tail.size(), tail), 0) << l;
+    }
 
     main = made(2, 7, 0);
     scene().next.face_status = 1;
