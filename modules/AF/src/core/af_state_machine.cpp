@@ -51,8 +51,8 @@ void AF_SceneChangeStep(uint32_t device, int32_t af_mode) {
     }
     if (scene.face_priority || scene.object_priority) {
         AF_state(device, AF_STATE_MONITOR);
-        AF_LOG("SCD_R: monitor, OTFD-changed pauseCAF to monitor face/object-trigger FD:%d, OT:%d\n", scene.face_priority,
-               scene.object_priority);
+        AF_LOG("SCD_R: monitor, OTFD-changed pauseCAF to monitor face/object-trigger FD:%d, OT:%d\n",
+               scene.face_priority, scene.object_priority);
     }
     if (scene.crp != 0) {
         if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) Stats_ClearOptActive(stats);

@@ -70,6 +70,18 @@ void decide_by_confidence(uint32_t device, af_Main_Data& main, int32_t threshold
 
 int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// A search ROI side held to 10..100 % of the image.
+int32_t roi_pct(int64_t v) {
+    return static_cast<int32_t>(v < kSearchRoiMinPct ? kSearchRoiMinPct : (v > kSearchRoiMaxPct ? kSearchRoiMaxPct : v));
+}
+
+// |a - b| as a DAC distance, held to the int32 range.
+int32_t distance(int32_t a, int32_t b) {
+    const int64_t d = static_cast<int64_t>(a) - b;
+    const int64_t m = d < 0 ? -d : d;
+    return m > INT32_MAX ? INT32_MAX : static_cast<int32_t>(m);
+}
+
 // The search ROI of the contrast search that starts: the CAF ROI, extended at high ISO and
 // shrunk by a digital zoom, held to 10..100 % of the image.
 void size_search_roi(uint32_t device, af_Main_Data& main) {
@@ -79,7 +91,7 @@ void size_search_roi(uint32_t device, af_Main_Data& main) {
     if (AF_HybridIsOn(device) && f.caf_ext_iso > 0 && f.caf_ext_iso < f.iso) {
         w = f.caf_ext_pct[0];
         h = f.caf_ext_pct[1];
-        AF_LOG("[extend %d x %d by ISO %d(%d)]", static_cast<int32_t>(w), static_cast<int32_t>(h), f.iso, f.caf_ext_iso);
+        AF_LOG("[extend %d x %d by ISO %d(%d)]", f.caf_ext_pct[0], f.caf_ext_pct[1], f.iso, f.caf_ext_iso);
     }
     const int32_t ratio = f.zoom_words[2];
     if (f.zoom_words[0] > 1 && ratio > 100) {
@@ -87,17 +99,20 @@ void size_search_roi(uint32_t device, af_Main_Data& main) {
         h = h * 100 / ratio;
         AF_LOG("[shrink %d x %d by digital zoom ratio %d]", static_cast<int32_t>(w), static_cast<int32_t>(h), ratio);
     }
-    f.search_roi_pct[0] = static_cast<int32_t>(w < kSearchRoiMinPct ? kSearchRoiMinPct : (w > kSearchRoiMaxPct ? kSearchRoiMaxPct : w));
-    f.search_roi_pct[1] = static_cast<int32_t>(h < kSearchRoiMinPct ? kSearchRoiMinPct : (h > kSearchRoiMaxPct ? kSearchRoiMaxPct : h));
+    f.search_roi_pct[0] = roi_pct(w);
+    f.search_roi_pct[1] = roi_pct(h);
     AF_LOG("=%d x %d\n", f.search_roi_pct[0], f.search_roi_pct[1]);
     const af_pl_View pl = main.tuning.pl ? *main.tuning.pl : af_pl_View{};
-    for (int32_t i = 0; i < 2; ++i) f.search_roi_used[i] = pl.caf_roi_pct[i] != 0 ? pl.caf_roi_pct[i] : f.search_roi_pct[i];
+    for (int32_t i = 0; i < 2; ++i) {
+        f.search_roi_used[i] = pl.caf_roi_pct[i] != 0 ? pl.caf_roi_pct[i] : f.search_roi_pct[i];
+    }
     f.fv_win_kind = 1;
     AF_SetSearchType(device, 3);
 }
 
 // The zoom-effect window of the prepare step as the statistics region.
-void zoom_effect_window(uint32_t device, af_Main_Data& main, af_ZoomEffect_Data* ze, const int32_t hb_bound[2]) {
+void zoom_effect_window(uint32_t device, af_Main_Data& main, af_ZoomEffect_Data* ze,
+                        const int32_t hb_bound[2]) {
     af_MainFlow& f = main.flow;
     af_ZoomEffect_PrepareIn in{};
     in.lens_pos = f.lens_pos;
@@ -156,10 +171,12 @@ void AF_RunPrepare(uint32_t device) {
     } else if (hybrid && Hybrid_IsTypeLimitZero(hybrid, kind)) {
         copy_target(f.latest_target, f.trigger_target);
         if (face) {
-            decide_by_confidence(device, *main, threshold, "HBTrackS1 [Prepare] FD Low Conf. Start Contrast Search. trig tar %d, conf %d\n",
+            decide_by_confidence(device, *main, threshold,
+                                 "HBTrackS1 [Prepare] FD Low Conf. Start Contrast Search. trig tar %d, conf %d\n",
                                  "HBTrackS1 [Prepare] FD Mid Conf. Start PDAF search. trig tar %d, conf %d\n");
         } else {
-            decide_by_confidence(device, *main, threshold, "HBTrackS1 [Prepare] TAF Low Conf. Start Contrast Search. trig tar %d, conf %d\n",
+            decide_by_confidence(device, *main, threshold,
+                                 "HBTrackS1 [Prepare] TAF Low Conf. Start Contrast Search. trig tar %d, conf %d\n",
                                  "HBTrackS1 [Prepare] TAF Mid Conf. Start PDAF search. trig tar %d, conf %d\n");
         }
     } else {
@@ -183,8 +200,11 @@ void AF_RunPrepareLatest(uint32_t device) {
     }
     afc_addDebugInfo(device, kDebugIdPrepareTarget, static_cast<uint32_t>(f.trigger_target[3]), 0);
     int32_t threshold = 0, wait_max = 0;
-    if (const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device)) Hybrid_GetActiveThresholds(hybrid, &threshold, &wait_max);
-    decide_by_confidence(device, *main, threshold, "HBTrackS1 [Prepare] Low Conf. Start Contrast Search. trig tar %d, conf %d\n",
+    if (const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device)) {
+        Hybrid_GetActiveThresholds(hybrid, &threshold, &wait_max);
+    }
+    decide_by_confidence(device, *main, threshold,
+                         "HBTrackS1 [Prepare] Low Conf. Start Contrast Search. trig tar %d, conf %d\n",
                          "HBTrackS1 [Prepare] Mid Conf. Start PDAF search. trig tar %d, conf %d\n");
 }
 
@@ -206,9 +226,9 @@ void AF_RunCafPrepare(uint32_t device) {
         macro = Table_GetMacroPos(table);
     }
     const af_search_View search = main->tuning.search ? *main->tuning.search : af_search_View{};
-    const int64_t span = static_cast<int64_t>(macro) - inf;
-    const int32_t distance = static_cast<int32_t>(span < 0 ? (-span > INT32_MAX ? INT32_MAX : -span) : (span > INT32_MAX ? INT32_MAX : span));
-    const int32_t step = af_search_scaleStepSize(search.StepSizeMaxSearch, distance, search.ContrastSearchSpeed);
+    // The search's step: ContrastSearchSpeed % of StepSizeMaxSearch % of the table's span.
+    const int32_t step =
+        af_search_scaleStepSize(search.StepSizeMaxSearch, distance(macro, inf), search.ContrastSearchSpeed);
     af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device);
     if (ze) ZoomEffect_SetStepSize(ze, step);
 
