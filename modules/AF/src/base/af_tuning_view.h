@@ -191,11 +191,16 @@ struct af_pl_View {
     int32_t version;
     int32_t reserved_4[6];
     int32_t ctrl_bit;  // control word (212,018 when 0)
-    int32_t reserved_32[120];
+    int32_t reserved_32[85];
+    int32_t hybrid_win_pct[2];  // hybrid window width, height, percent; 0: the computed size
+    int32_t caf_roi_pct[2];     // CAF search ROI width, height, percent; 0: the computed size
+    int32_t reserved_388[31];
 };
 static_assert(sizeof(af_pl_View) == sizeof(af_pl_Param), "af_pl_View size");
 static_assert(offsetof(af_pl_View, version) == 0, "pl.version");
 static_assert(offsetof(af_pl_View, ctrl_bit) == 28, "pl.ctrl_bit");
+static_assert(offsetof(af_pl_View, hybrid_win_pct) == 372, "pl.hybrid_win_pct");
+static_assert(offsetof(af_pl_View, caf_roi_pct) == 380, "pl.caf_roi_pct");
 
 struct af_hb_View {
     int32_t reserved_0[3];
@@ -207,7 +212,9 @@ struct af_hb_View {
     int32_t fv_sub_win_rows;
     int32_t reserved_36[26];
     int32_t frame_ctrl_mov;
-    int32_t reserved_144[34];
+    int32_t reserved_144[31];
+    int32_t flash_on_hybrid;  // 1 allows the hybrid, 0 allows it unless the flash is on, else forbids
+    int32_t reserved_272[2];
     int32_t source_select_mode;
     int32_t reserved_284[23];
     int32_t dist;  // mod 1000 at infinity, thousands at macro
@@ -240,6 +247,7 @@ static_assert(offsetof(af_hb_View, sub_win_ext_y_pct) == 24, "hb.sub_win_ext_y_p
 static_assert(offsetof(af_hb_View, fv_sub_win_cols) == 28, "hb.fv_sub_win_cols");
 static_assert(offsetof(af_hb_View, fv_sub_win_rows) == 32, "hb.fv_sub_win_rows");
 static_assert(offsetof(af_hb_View, frame_ctrl_mov) == 140, "hb.frame_ctrl_mov");
+static_assert(offsetof(af_hb_View, flash_on_hybrid) == 268, "hb.flash_on_hybrid");
 static_assert(offsetof(af_hb_View, source_select_mode) == 280, "hb.source_select_mode");
 static_assert(offsetof(af_hb_View, dist) == 376, "hb.dist");
 static_assert(offsetof(af_hb_View, n_dist) == 384, "hb.n_dist");

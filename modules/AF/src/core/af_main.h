@@ -125,6 +125,47 @@ struct af_MainFlow {
     int32_t zec_active;        // zoom-effect compensation in the running search
     int32_t fine_search_status;
     int32_t fine_search_done;
+    // The state machine's own words.
+    int32_t run_counter;         // dispatcher calls, printed in the frame line
+    int32_t frame_scratch;       // cleared at every dispatcher call
+    int32_t trigger_target[4];   // the target a Prepare state acts on: position, reserved, confidence, reserved
+    int32_t first_search;        // INIT may take the hybrid way for a face or object; no writer yet
+    int32_t skip_init;           // Monitor entered INIT with the ROI-update flag: INIT waits a frame
+    int32_t last_trigger_frame;  // frame number of the last re-trigger
+    int32_t zoom_track_request;  // the scene saw a settled zoom change; CAF Prepare consumes it
+    int32_t ae_settle_enable;    // CAF Prepare waits for AE while this is on; no writer yet
+    int64_t monitor_fv;          // the focus value at the scene-change step, for the debug information
+    int32_t target_info[2];      // the search end's target: position, reserved
+    // What this frame's scene-change step decided, for the handlers after it.
+    int32_t scene_change;        // refocus with a contrast search
+    int32_t scene_hybrid;        // refocus with a hybrid move
+    int32_t scene_zoom_tracking; // a zoom change has settled
+    int32_t scene_face;          // face AF owns the focus region
+    int32_t scene_object;        // object tracking owns the focus region
+    // The frame's inputs the state machine reads (copied in by the per-frame flow).
+    int32_t flash;               // 1 on a flash frame
+    int32_t taf_area;            // 1 while a touch area is given
+    int32_t taf_target;          // non-zero while the touch area has a hybrid target
+    int32_t image_w;             // sensor output size
+    int32_t image_h;
+    af_Rect zoom_crop;           // the frame's zoom crop and its value
+    int32_t zoom_crop_value;
+    // The search ROI of a contrast search, percent of the image.
+    int32_t caf_roi_pct[2];      // from the statistics set-up
+    int32_t caf_ext_iso;         // CAFWinFvExtISO: above it (and hybrid on) the extended size is used
+    int32_t caf_ext_pct[2];      // CAFWinFvExtW, CAFWinFvExtH
+    int32_t search_roi_pct[2];   // the sized and clamped search ROI
+    int32_t search_roi_used[2];  // what the search uses: the point-light tuning's size where set
+    // The hybrid windows INIT prepares for the hybrid Prepare states.
+    int32_t hybrid_roi_pct[2];
+    int32_t hybrid_win[4];
+    af_Rect hybrid_full_roi;     // the hybrid window record: the AF area, or the full ROI in centre AF
+    int32_t hybrid_full_roi_type;
+    int32_t full_roi_pct[2];     // the full ROI's share of the image, percent
+    int32_t full_roi_flag;
+    int32_t pd_grid_rows;        // phase-detection window rows configured
+    int32_t pd_win_type;         // of the hybrid result: 4 the sub-window grid
+    int32_t pd_win_mode;         // of the hybrid result: 512 the second AP window
 };
 
 // Group 8: the frame's results, kept whole to be copied out.

@@ -3,6 +3,7 @@
 
 #include <stdint.h>
 
+#include "af_hybrid.h"
 #include "af_lens_writes.h"
 #include "af_log.h"
 #include "af_main.h"
@@ -52,4 +53,9 @@ void AF_RunIdleStep(uint32_t device) {
         AF_LOG("[Posture] compensate skip. position %d, posture %d last comp %d diff %d(%d)\n", main->flow.lens_pos,
                p.post_comp, p.last_comp, static_cast<int32_t>(diff), static_cast<int32_t>(limit));
     }
+}
+
+bool AF_HybridIsOn(uint32_t device) {
+    const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+    return hybrid && Hybrid_IsEnabled(hybrid) != 0;
 }

@@ -73,3 +73,7 @@ int32_t Stats_GetConfigNumber(const af_Stats_Data* data);
 void Stats_SetFilter(af_Stats_Data* data, int32_t filter);
 // Rebuilds the statistics hardware configuration for the ISO and the AF area into `out`.
 void Stats_UpdateHwConfig(af_Stats_Data* data, int32_t iso, const af_Rect* area, af_HwConfig* out);
+// Clears the "opt active" flag: the statistics optimisation for a settled scene stops.
+void Stats_ClearOptActive(af_Stats_Data* data);
+// Asks for the statistics configuration to be rebuilt at the next set-up.
+void Stats_RequestConfigUpdate(af_Stats_Data* data);
