@@ -255,11 +255,16 @@ struct af_pl_View {
     int32_t version;
     int32_t reserved_4[6];
     int32_t ctrl_bit;  // control word (212,018 when 0)
-    int32_t reserved_32[120];
+    int32_t reserved_32[85];
+    int32_t hybrid_win_pct[2];  // hybrid window width, height, percent; 0: the computed size
+    int32_t caf_roi_pct[2];     // CAF search ROI width, height, percent; 0: the computed size
+    int32_t reserved_388[31];
 };
 static_assert(sizeof(af_pl_View) == sizeof(af_pl_Param), "af_pl_View size");
 static_assert(offsetof(af_pl_View, version) == 0, "pl.version");
 static_assert(offsetof(af_pl_View, ctrl_bit) == 28, "pl.ctrl_bit");
+static_assert(offsetof(af_pl_View, hybrid_win_pct) == 372, "pl.hybrid_win_pct");
+static_assert(offsetof(af_pl_View, caf_roi_pct) == 380, "pl.caf_roi_pct");
 
 struct af_hb_View {
     int32_t reserved_0[3];

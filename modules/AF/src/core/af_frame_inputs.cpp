@@ -52,9 +52,9 @@ void apply_common(uint32_t device, af_Main_Data* main, const af_common_View& c) 
 void apply_coefs(af_Main_Data* main, const af_coefs_View& k) {
     af_MainTuningWords& t = main->tuning_words;
     t.flat_fv_active_idx = af_ClampI32(k.flat_fv_active_idx, 0, 30);
-    t.caf_win_fv_ext_iso = k.caf_win_fv_ext_iso;
-    t.caf_win_fv_ext_w = k.caf_win_fv_ext_w != 0 ? k.caf_win_fv_ext_w : t.spot_roi_w;
-    t.caf_win_fv_ext_h = k.caf_win_fv_ext_h != 0 ? k.caf_win_fv_ext_h : t.spot_roi_h;
+    main->flow.caf_ext_iso = k.caf_win_fv_ext_iso;
+    main->flow.caf_ext_pct[0] = k.caf_win_fv_ext_w != 0 ? k.caf_win_fv_ext_w : t.spot_roi_w;
+    main->flow.caf_ext_pct[1] = k.caf_win_fv_ext_h != 0 ? k.caf_win_fv_ext_h : t.spot_roi_h;
     t.coefs_word_72 = k.main_word_72 < 1 ? 30 : k.main_word_72;
 }
 
@@ -83,7 +83,7 @@ void afc_applyCommonParam(uint32_t device, const af_common_View* common, const a
                  c.inf_pos, t.default_frame_time, t.af_done_delay, t.fsc_frame_delay, t.user_load_opt, c.posture_comp,
                  c.posture_comp_mode);
     af_log_print(" flatFVActiveIdx(%d) CAFWinFvExtISO(%d) CAFWinFvExtW(%d) CAFWinFvExtH(%d) SkySceneAngle(%d) ",
-                 t.flat_fv_active_idx, t.caf_win_fv_ext_iso, t.caf_win_fv_ext_w, t.caf_win_fv_ext_h, k.sky_scene_angle);
+                 t.flat_fv_active_idx, main->flow.caf_ext_iso, main->flow.caf_ext_pct[0], main->flow.caf_ext_pct[1], k.sky_scene_angle);
     af_log_print("SkySceneLV(%d) NightSceneLV(%d) SkyTouchMode(%d) CenAllSkyMode(%d) TempError(%d) softEvDiffThr(%d) \n",
                  k.sky_scene_lv, k.night_scene_lv, k.sky_touch_mode, k.cen_all_sky_mode, c.temp_error, t.soft_ev_diff_thr);
     af_log_print("[AFParam] d-zoom check %d ratio %d\n", t.dzoom_check, t.dzoom_ratio);
@@ -116,7 +116,7 @@ void AF_UpdateFrameInterval(uint32_t device) {
         fc.frame_interval = 10;
     } else {
         fc.frame_interval = 0;
-        const int32_t w = fc.sensor_width;
+        const int32_t w = main->flow.image_w;
         if (main->mode.mode == 1 && w >= 1) {
             const int32_t ratio = fc.large_ap_ratio != 0 ? fc.large_ap_ratio : 90;
             const int32_t frames = fc.large_ap_frames != 0 ? fc.large_ap_frames : 2;
@@ -183,7 +183,7 @@ void AF_CheckZoomChange(uint32_t device, const af_HandleInput* in, int32_t iso) 
     if (crop.w == 0 || crop.h == 0 || (crop.w == z.crop.w && crop.h == z.crop.h)) return;
     z.crop = crop;
     z.crop_value = in->zoom_crop_value;
-    const int32_t sw = main->control.sensor_width;
+    const int32_t sw = main->flow.image_w;
     z.ratio = sw == crop.w ? 100 : af_SatI32(static_cast<int64_t>(sw) * 100 / crop.w);
     AF_LOG("[Zoom] Zoom change (x,y,w,h)(%d,%d,%d,%d) ratio %d ", crop.x, crop.y, crop.w, crop.h, z.ratio);
     const af_MainTuningWords& t = main->tuning_words;

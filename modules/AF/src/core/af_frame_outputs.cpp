@@ -55,7 +55,7 @@ void GetSync(uint32_t device) {
     af_SyncAF_FrameWords w{};
     SyncAF_GetFrameWords(sync, &w);
     if (w.sync_phase == 2) {
-        if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) Stats_SetOptActive(stats, 1);
+        if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) Stats_SetOptActive(stats);
         if (w.slave_countdown > 0) {
             SyncAF_SetSlaveCountdown(sync, w.slave_countdown - 1);
             AF_LOG("[GetSync]AF sync Trig Slave act not done\n");
@@ -229,7 +229,7 @@ void handleAF_log(uint32_t device, const af_HandleInput* in) {
         "gmv:%d gmv_conf:%d gyro:%d acce:%d gsum:%d hist:%d aer:%d chg:0x%x stb:0x%x FDchg:%d FDstb:%d "
         "trk:%d brk:%d st:%d AFreq:%d reTrig:%d plEnable:%d plType:%d plScnt:%d plWarea:%d plGsum:%d "
         "plGpixel:%d ",
-        c.sensor_width, static_cast<int>(device), f.frame_number, h.frame_number, main->mode.mode,
+        f.image_w, static_cast<int>(device), f.frame_number, h.frame_number, main->mode.mode,
         AF_GetCurState(device), mf_state, t.trigger_flag, h.enter_cam, f.lens_pos, out.focus_pos, out.search_min,
         out.search_max, out.is_af_search, f.keep_lv_diff, out.is_sel_roi, 0, out.roi_sel, 0, f.af_area.x,
         f.af_area.y, f.af_area.w, f.af_area.h, cfg_num, f.af_area_type, 0, 0, f.iso, h.exposure, f.frame_time, c.lv,

@@ -16,6 +16,7 @@
 #include "af_pointlight.h"
 #include "af_scene.h"
 #include "af_state_history.h"
+#include "af_state_steps.h"
 #include "af_stats.h"
 #include "af_syncaf.h"
 #include "af_table.h"
@@ -209,14 +210,14 @@ void HandleObjectTrackingInput(uint32_t device, const af_HandleInput* in, const 
     r.track_conf = in->ext_track_words[2];
     int32_t limits[3] = {0, 0, 0}, pd_words[2] = {0, 0};
     const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
-    if (hybrid && Hybrid_IsEnabled(hybrid)) Hybrid_GetResultWords(hybrid, limits, pd_words);
+    if (hybrid && AF_HybridIsOn(device)) Hybrid_GetResultWords(hybrid, limits, pd_words);
     for (int32_t k = 0; k < 3; ++k) r.conf_limits[k] = limits[k];
     r.last_decision = main->results.output.roi_sel == kRoiObject ? 1 : 0;
     r.reset = fc.af_request;
     r.pd_list = list;
     r.r_words = list ? list->r_words : nullptr;
-    r.frame_w = fc.sensor_width;
-    r.frame_h = fc.sensor_height;
+    r.frame_w = main->flow.image_w;
+    r.frame_h = main->flow.image_h;
     if (md_values) {
         r.bg = &md_values->bg[0][0];
         r.fg = &md_values->fg[0][0];
@@ -243,7 +244,7 @@ void AF_RunLocalFullScanStep(uint32_t device) {
     af_MF_Data* mf = AF_GetBuf_MF(device);
     af_Stats_Data* stats = AF_GetBuf_Stats(device);
     if (!main || !mf || !stats) return;
-    Stats_SetOptActive(stats, 0);
+    Stats_ClearOptActive(stats);
     af_MF_ScanControl sc{};
     MF_GetScanControl(mf, &sc);
     if (sc.state == 1) Stats_UpdateHwConfig(stats, main->flow.iso, &main->flow.af_area, &main->results.hw_config);

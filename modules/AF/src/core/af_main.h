@@ -79,9 +79,6 @@ struct af_MainTuningWords {
     int32_t dzoom_check;          // digital-zoom check; also the zoom-ROI ISO limit from 16 up
     int32_t dzoom_ratio;          // x100; 0: from the focus area
     int32_t flat_fv_active_idx;   // 0..30: the published-table entry the flat-sky test compares with
-    int32_t caf_win_fv_ext_iso;   // CAF window FV extension above this ISO
-    int32_t caf_win_fv_ext_w;     // percent
-    int32_t caf_win_fv_ext_h;
     int32_t coefs_word_72;        // at least 1 (30 when the tuning gives less)
     // Per-frame words of the flow.
     int32_t hyperfocal_pos;       // DAC
@@ -116,8 +113,6 @@ struct af_MainFrameControl {
     int32_t frame_interval;
     int32_t large_ap_ratio;       // percent; 0 takes 90
     int32_t large_ap_frames;      // 0 takes 2
-    int32_t sensor_width;         // sensor output of the frame
-    int32_t sensor_height;
     int32_t lv;                   // the frame's LV
     int32_t lens_temp;            // the frame's lens temperature
     int32_t tilt;                 // how far the camera faces up or down, percent
@@ -136,7 +131,6 @@ struct af_MainFrameControl {
     // Words the commands set (they arrive with the commands).
     int32_t af_request;           // the AF-request flag of the trigger command
     int32_t lock_flag;            // 1 after the lock command, 0 after unlock
-    int32_t flash_flag;           // the frame's flash
     int32_t trigger_request;      // set by the trigger command, cleared at every frame's end
     // The scene statistics of the frame and the sync wait.
     int32_t histogram[12];        // Stats_GetHistogram's twelve results
@@ -231,6 +225,47 @@ struct af_MainFlow {
     int32_t zec_active;        // zoom-effect compensation in the running search
     int32_t fine_search_status;
     int32_t fine_search_done;
+    // The state machine's own words.
+    int32_t run_counter;         // dispatcher calls, printed in the frame line
+    int32_t frame_scratch;       // cleared at every dispatcher call
+    int32_t trigger_target[4];   // the target a Prepare state acts on: position, reserved, confidence, reserved
+    int32_t first_search;        // INIT may take the hybrid way for a face or object; no writer yet
+    int32_t skip_init;           // Monitor entered INIT with the ROI-update flag: INIT waits a frame
+    int32_t last_trigger_frame;  // frame number of the last re-trigger
+    int32_t zoom_track_request;  // the scene saw a settled zoom change; CAF Prepare consumes it
+    int32_t ae_settle_enable;    // CAF Prepare waits for AE while this is on; no writer yet
+    int64_t monitor_fv;          // the focus value at the scene-change step, for the debug information
+    int32_t target_info[2];      // the search end's target: position, reserved
+    // What this frame's scene-change step decided, for the handlers after it.
+    int32_t scene_change;        // refocus with a contrast search
+    int32_t scene_hybrid;        // refocus with a hybrid move
+    int32_t scene_zoom_tracking; // a zoom change has settled
+    int32_t scene_face;          // face AF owns the focus region
+    int32_t scene_object;        // object tracking owns the focus region
+    // The frame's inputs the state machine reads (copied in by the per-frame flow).
+    int32_t flash;               // 1 on a flash frame
+    int32_t taf_area;            // 1 while a touch area is given
+    int32_t taf_target;          // non-zero while the touch area has a hybrid target
+    int32_t image_w;             // sensor output size
+    int32_t image_h;
+    af_Rect zoom_crop;           // the frame's zoom crop and its value
+    int32_t zoom_crop_value;
+    // The search ROI of a contrast search, percent of the image.
+    int32_t caf_roi_pct[2];      // from the statistics set-up
+    int32_t caf_ext_iso;         // CAFWinFvExtISO: above it (and hybrid on) the extended size is used
+    int32_t caf_ext_pct[2];      // CAFWinFvExtW, CAFWinFvExtH
+    int32_t search_roi_pct[2];   // the sized and clamped search ROI
+    int32_t search_roi_used[2];  // what the search uses: the point-light tuning's size where set
+    // The hybrid windows INIT prepares for the hybrid Prepare states.
+    int32_t hybrid_roi_pct[2];
+    int32_t hybrid_win[4];
+    af_Rect hybrid_full_roi;     // the hybrid window record: the AF area, or the full ROI in centre AF
+    int32_t hybrid_full_roi_type;
+    int32_t full_roi_pct[2];     // the full ROI's share of the image, percent
+    int32_t full_roi_flag;
+    int32_t pd_grid_rows;        // phase-detection window rows configured
+    int32_t pd_win_type;         // of the hybrid result: 4 the sub-window grid
+    int32_t pd_win_mode;         // of the hybrid result: 512 the second AP window
 };
 
 // Group 8: the frame's results, kept whole to be copied out.

@@ -12,6 +12,7 @@
 #include "af_numeric.h"
 #include "af_scene.h"
 #include "af_state_history.h"
+#include "af_state_steps.h"
 #include "af_stats.h"
 #include "af_syncaf.h"
 #include "af_table.h"
@@ -46,28 +47,31 @@ void table_words(uint32_t device, af_SceneInput& r) {
 }
 
 void hybrid_words(uint32_t device, const af_Main_Data& main, af_SceneInput& r) {
+    const int32_t source_mode = main.debug.state_words.source_mode;
+    r.hybridBits = source_mode;
     const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
-    if (!hybrid || !Hybrid_IsEnabled(hybrid)) {
-        r.hybridBits = 0;
+    if (!hybrid || !AF_HybridIsOn(device)) {
         r.hybridAllowed = 1;
         return;
     }
+    const int32_t roi_sel = main.results.output.roi_sel;
     af_Table_Posture posture{};
     if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetPosture(table, &posture);
     af_Hybrid_SceneWords w{};
-    Hybrid_GetSceneWords(hybrid, main.flow.lens_pos, posture.post_comp, main.results.output.roi_sel, &w);
-    r.hybridBits = w.source_mode;
-    r.pdUpdate = w.pd_update;
-    r.pdTarget1 = w.pd_target1;
-    r.pdConf1 = w.pd_conf1;
+    Hybrid_GetSceneWords(hybrid, main.flow.lens_pos, posture.post_comp, roi_sel, &w);
+    int32_t conf_thr = 0, wait_max = 0;
+    Hybrid_GetActiveThresholds(hybrid, &conf_thr, &wait_max);
+    // A new PD result unless the source of the ROI selection is still waiting for one.
+    r.pdUpdate = source_mode == 2 && Hybrid_CheckTypeLimit(hybrid, roi_sel, 0) ? 0 : 1;
+    r.pdTarget1 = main.flow.latest_target[0];
+    r.pdConf1 = main.flow.latest_target[2];
     r.varianceCount = w.variance_count;
-    r.pdThr1 = w.pd_thr1;
+    r.pdThr1 = conf_thr;
     r.confUpper = w.conf_upper;
     r.faceFastConf = w.face_fast_conf;
     r.objectFastConf = w.object_fast_conf;
-    const int32_t flash_on_hybrid = main.tuning.hb ? main.tuning.hb->flash_on_hybrid : 0;
-    r.customTuning = flash_on_hybrid;
-    r.hybridAllowed = flash_on_hybrid == 1 || (flash_on_hybrid == 0 && main.control.flash_flag != 1) ? 1 : 0;
+    r.customTuning = main.tuning.hb ? main.tuning.hb->flash_on_hybrid : 0;
+    r.hybridAllowed = AF_HybridAllowed(device);
     r.variance = w.variance;
     r.pdInFocus = w.pd_in_focus;
     r.range = w.range;
@@ -142,7 +146,7 @@ int32_t AF_FillScdInput(uint32_t device, const af_HandleInput* in) {
     r.frameTime = f.frame_time != 0 ? f.frame_time : kFallbackFrameTimeMs;
     r.baseFrameTime = main->tuning_words.default_frame_time;
     r.afLock = main->control.lock_flag;
-    r.flash = main->control.flash_flag;
+    r.flash = main->flow.flash;
     r.roiType = out.roi_sel;
     r.apMode = main->tuning_words.trigger_flag;
     r.aeStable = ae.ae_stable;

@@ -43,6 +43,12 @@ void FDAF_RunFrame(af_FDAF_Data* data, const af_FDAF_FrameIn* in, af_FDAF_FrameO
 
 // The face tuning's statistics-filter option for a face ROI (0 .. 2).
 int32_t FDAF_GetFaceOption0(const af_FDAF_Data* data);
+// 1 when this frame's face input is valid (`fdValid`), else 0.
+int32_t FDAF_IsInputValid(const af_FDAF_Data* data);
+// The face tuning's `faceOption1` (0..2): 0 keeps a face ROI on the contrast search.
+int32_t FDAF_GetFaceOption1(const af_FDAF_Data* data);
+// A focus run starts: the face AF counters start again.
+void FDAF_ResetCounters(af_FDAF_Data* data);
 
 // The face words of the scene input: the face count, rectangles and landmarks with the
 // face-information valid word last, and faceOption1.

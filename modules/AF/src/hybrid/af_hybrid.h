@@ -67,14 +67,25 @@ struct af_Hybrid_RoiDebug {
 // False (and `out` zeroed) for another kind.
 bool Hybrid_GetRoiDebug(const af_Hybrid_Data* data, int32_t roi_kind, af_Hybrid_RoiDebug* out);
 
+// ROI kinds of the hybrid's PD sources: 1 AP (touch area), 2 OT, 3 FD, 4 centre; the same values
+// as the core's ROI selection.
+// 1 when the wait count of that kind's PD source is above `limit`, else 0 (0 for other kinds).
+int32_t Hybrid_CheckTypeLimit(const af_Hybrid_Data* data, int32_t roi_kind, int32_t limit);
+// 1 when that wait count is 0: a result arrived this frame.
+int32_t Hybrid_IsTypeLimitZero(const af_Hybrid_Data* data, int32_t roi_kind);
+// The threshold set in use: its weak (confidence) threshold and its wait max, the frames a Prepare
+// state waits for a source.
+void Hybrid_GetActiveThresholds(const af_Hybrid_Data* data, int32_t* confidence_threshold, int32_t* wait_max);
+// A hybrid move begins at frame `frame_number` with the lens compensated by `compensation`.
+void Hybrid_ResetTracking(af_Hybrid_Data* data, int32_t frame_number, int32_t compensation);
+
 // ---- What the AF core's per-frame steps read of the module.
 
 // The hybrid words of the scene input for a frame at lens position `lens_pos`, posture
-// compensation `post_comp` and ROI selection `roi_sel`, in the scene input's order.
+// compensation `post_comp` and ROI selection `roi_sel`, in the scene input's order (the
+// source mode, the latest target and the confidence threshold the core has already).
 struct af_Hybrid_SceneWords {
-    int32_t source_mode;
-    int32_t pd_update;
-    int32_t pd_target1, pd_conf1, variance_count, pd_thr1, conf_upper;
+    int32_t variance_count, conf_upper;
     int32_t face_fast_conf, object_fast_conf;
     int32_t variance, pd_in_focus, range, table_index, forced_stable;
     int32_t face_pd_conf, face_pd_target, face_pd_thr;

@@ -74,6 +74,12 @@ int32_t SyncAF_GetManualOtpMid(const af_SyncAF_Data* data);
 void SyncAF_SetOtpMid(af_SyncAF_Data* data, int32_t otp_mid);
 // The synchronisation role: 3 master, 1 slave, 2 stored only, 0 none.
 int32_t SyncAF_GetSyncMode(const af_SyncAF_Data* data);
+// The sync phase `i4SyncPhase`: non-zero while another synchronised camera runs AF.
+int32_t SyncAF_GetSyncPhase(const af_SyncAF_Data* data);
+// 1 while a focus run waits for a face update, with the frame the wait began at `frame`.
+int32_t SyncAF_GetFdWait(const af_SyncAF_Data* data, int32_t* frame);
+// Ends the face wait; the focus run starts from `lens_pos`.
+void SyncAF_EndFdWait(af_SyncAF_Data* data, int32_t lens_pos);
 
 // ---- What the AF core's per-frame steps read of the module and hand it.
 struct af_SyncAF_FrameWords {

@@ -73,6 +73,9 @@ void Table_GetPosture(const af_Table_Data* data, af_Table_Posture* out);
 void Table_SetLastPostComp(af_Table_Data* data, int32_t last_comp);
 // The table's posture offset, DAC, into `out`; false while no table is built.
 bool Table_GetPostureOffset(const af_Table_Data* data, int32_t* out);
+// Publishes the AF table with the temperature error `temp_error` applied when `temp_switch` is 1;
+// bit 0 of `show_flags` (the AFShowInfoMode slot) prints it.
+void AFShowItem_AFTable(af_Table_Data* data, int32_t temp_error, int32_t temp_switch, int32_t show_flags);
 
 // ---- What the AF core's per-frame steps read of the module and hand it.
 

@@ -177,6 +177,30 @@ uint32_t Scene_GetStatusBits(const af_Scene_Data* data);
 // Takes the current scene as the reference of the focus just reached.
 void Scene_UpdateFocusingRef(af_Scene_Data* data);
 
+// What the state machine reads of the monitor step's output, every frame before its handlers.
+struct af_Scene_MonitorOut {
+    int32_t hb_trigger;             // the hybrid trigger fired
+    int32_t hb_trigger_target[2];   // PD target and confidence when it last fired
+    int32_t face_priority;
+    int32_t object_priority;
+    int32_t crp;                    // the re-convergence probability
+    int32_t monitor_change;         // refocus with a contrast search
+    int32_t monitor_hybrid;         // refocus with a hybrid move
+    int32_t retrigger;              // the running search is to start again
+    int32_t zoom_tracking;          // a zoom change has settled
+    int32_t face_status;            // face AF owns the focus region
+    int32_t object_status;          // object tracking owns the focus region
+};
+// One monitor step: runs the detectors and judges on the input record the core filled and
+// fills `out`. 0, or 1 when the buffer or a tuning record is missing (`out` then all zero).
+int32_t scd_monitorMain(af_Scene_Data* data, af_Scene_MonitorOut* out);
+// Renews the anti-hunting reference (a new search starts from Monitor).
+void scd_updateAntiHuntingRef(af_Scene_Data* data);
+// Keeps the focus region of the search that starts and clears the camera-entry latch.
+void Scene_SaveMonitorRef(af_Scene_Data* data);
+// Takes the current scene as the new reference.
+void scd_resetSceneRef(af_Scene_Data* data);
+
 // ---- What the AF core's per-frame steps read of the module and ask of it.
 
 // Hands out the FV-history requests the module raised since the last call, and clears them.
@@ -197,7 +221,7 @@ struct af_Scene_FrameWords {
 };
 void Scene_GetFrameWords(const af_Scene_Data* data, af_Scene_FrameWords* out);
 
-// Reference resets and the manual trigger (a synchronised result from another camera uses all three).
-void scd_resetSceneRef(af_Scene_Data* data);
+// The face reference reset and the manual trigger (with scd_resetSceneRef, what a synchronised
+// result from another camera asks).
 void scd_resetFaceRef(af_Scene_Data* data);
 void Scene_SetMTrig(af_Scene_Data* data);

@@ -12,8 +12,6 @@ void Scene_GetFrameWords(const af_Scene_Data*, af_Scene_FrameWords* out) {
     if (out) *out = af_Scene_FrameWords{};
 }
 
-void scd_resetSceneRef(af_Scene_Data*) {}
-
 void scd_resetFaceRef(af_Scene_Data*) {}
 
 void Scene_SetMTrig(af_Scene_Data*) {}

@@ -73,13 +73,18 @@ int32_t Stats_GetConfigNumber(const af_Stats_Data* data);
 void Stats_SetFilter(af_Stats_Data* data, int32_t filter);
 // Rebuilds the statistics hardware configuration for the ISO and the AF area into `out`.
 void Stats_UpdateHwConfig(af_Stats_Data* data, int32_t iso, const af_Rect* area, af_HwConfig* out);
+// Clears the "opt active" flag: the statistics optimisation for a settled scene stops.
+void Stats_ClearOptActive(af_Stats_Data* data);
+// Asks for the statistics configuration to be rebuilt at the next set-up.
+void Stats_RequestConfigUpdate(af_Stats_Data* data);
 
 // ---- What the AF core's per-frame steps read of the module and ask of it.
 
 // The vertical-FV weight (the common tuning's statistics gain).
 void Stats_SetStatGain(af_Stats_Data* data, int32_t gain);
-// The optimisation flag ("opt active"): 1 lets the statistics set-up skip unchanged work.
-void Stats_SetOptActive(af_Stats_Data* data, int32_t active);
+// Sets the "opt active" flag (Stats_ClearOptActive clears it): the statistics optimisation for a
+// settled scene.
+void Stats_SetOptActive(af_Stats_Data* data);
 // The number of scene windows the set-up laid out.
 int32_t Stats_GetSceneWinNum(const af_Stats_Data* data);
 // The focus value of `type` from statistics set `set` at window `index`.

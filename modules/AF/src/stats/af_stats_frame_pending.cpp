@@ -5,7 +5,7 @@
 
 void Stats_SetStatGain(af_Stats_Data*, int32_t) {}
 
-void Stats_SetOptActive(af_Stats_Data*, int32_t) {}
+void Stats_SetOptActive(af_Stats_Data*) {}
 
 int32_t Stats_GetSceneWinNum(const af_Stats_Data*) { return 0; }
 

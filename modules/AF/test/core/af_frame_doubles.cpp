@@ -28,6 +28,7 @@ int32_t Table_GetMacroPos(const af_Table_Data*) { return modules().macro_pos; }
 int32_t Table_ConvertPosByZoom(const af_Table_Data*, int32_t, int32_t focus, int32_t) { return focus; }
 void Table_GetPosture(const af_Table_Data*, af_Table_Posture* out) { *out = modules().posture; }
 void Table_SetLastPostComp(af_Table_Data*, int32_t) {}
+void AFShowItem_AFTable(af_Table_Data*, int32_t, int32_t, int32_t) {}
 
 // lens/af_table_frame_pending.cpp
 void Table_SetCommonWords(af_Table_Data*, int32_t inf_pos, int32_t posture_comp) {
@@ -44,10 +45,12 @@ void Stats_SetFilter(af_Stats_Data*, int32_t) {}
 void Stats_UpdateHwConfig(af_Stats_Data*, int32_t iso, const af_Rect* area, af_HwConfig*) {
     modules().hw_updates.push_back({iso, area->x, area->y, area->w, area->h});
 }
+void Stats_ClearOptActive(af_Stats_Data*) { modules().opt_active.push_back(0); }
+void Stats_RequestConfigUpdate(af_Stats_Data*) {}
 
 // stats/af_stats_frame_pending.cpp
 void Stats_SetStatGain(af_Stats_Data*, int32_t gain) { modules().stat_gain = gain; }
-void Stats_SetOptActive(af_Stats_Data*, int32_t active) { modules().opt_active.push_back(active); }
+void Stats_SetOptActive(af_Stats_Data*) { modules().opt_active.push_back(1); }
 int32_t Stats_GetSceneWinNum(const af_Stats_Data*) { return modules().scene_win_num; }
 int64_t Stats_GetValue(const af_Stats_Data*, int32_t type, int32_t set, int32_t index) {
     return type * 100000 + set * 1000 + index;
@@ -63,6 +66,13 @@ int64_t Stats_GetFaceFv(const af_Stats_Data*, int32_t set) { return modules().fa
 
 // hybrid/af_hybrid_core_pending.cpp
 int32_t Hybrid_IsEnabled(const af_Hybrid_Data*) { return modules().hybrid_enabled; }
+int32_t Hybrid_CheckTypeLimit(const af_Hybrid_Data*, int32_t, int32_t limit) { return modules().wait_count > limit ? 1 : 0; }
+int32_t Hybrid_IsTypeLimitZero(const af_Hybrid_Data*, int32_t) { return modules().wait_count == 0 ? 1 : 0; }
+void Hybrid_GetActiveThresholds(const af_Hybrid_Data*, int32_t* confidence_threshold, int32_t* wait_max) {
+    *confidence_threshold = modules().conf_threshold;
+    *wait_max = 0;
+}
+void Hybrid_ResetTracking(af_Hybrid_Data*, int32_t, int32_t) {}
 
 // hybrid/af_hybrid_frame_pending.cpp
 void Hybrid_GetSceneWords(const af_Hybrid_Data*, int32_t, int32_t, int32_t, af_Hybrid_SceneWords* out) {
@@ -107,7 +117,6 @@ int32_t Scene_UpdateRefFlag(af_Scene_Data*, int32_t* fv_history_reset, int32_t* 
     return 0;
 }
 void Scene_GetFrameWords(const af_Scene_Data*, af_Scene_FrameWords* out) { *out = modules().scene; }
-void scd_resetSceneRef(af_Scene_Data*) {}
 void scd_resetFaceRef(af_Scene_Data*) {}
 void Scene_SetMTrig(af_Scene_Data*) {}
 

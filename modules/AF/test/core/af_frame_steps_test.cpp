@@ -126,7 +126,7 @@ TEST(AfFrameSteps, ZoomChange) {
     };
     for (const Case& c : cases) {
         af_Main_Data* main = remade();
-        main->control.sensor_width = 4000;
+        main->flow.image_w = 4000;
         main->flow.af_area = {0, 0, 1000, 800};
         main->tuning_words.dzoom_check = c.dzoom_check;
         main->tuning_words.dzoom_ratio = c.dzoom_ratio;
@@ -141,7 +141,7 @@ TEST(AfFrameSteps, ZoomChange) {
     }
     // The same crop again changes nothing.
     af_Main_Data* main = remade();
-    main->control.sensor_width = 4000;
+    main->flow.image_w = 4000;
     af_HandleInput in{};
     in.zoom_crop = {0, 0, 2000, 1500};
     AF_CheckZoomChange(kDev, &in, 0);
@@ -173,7 +173,7 @@ TEST(AfFrameSteps, FrameInterval) {
         main->slots.interval_n = c.n;
         main->slots.interval10 = c.ten;
         main->mode.mode = c.mode;
-        main->control.sensor_width = c.sensor_w;
+        main->flow.image_w = c.sensor_w;
         main->control.large_ap_ratio = c.ratio;
         main->control.large_ap_frames = c.frames;
         main->flow.af_area.w = c.area_w;
@@ -598,10 +598,13 @@ TEST(AfFrameSteps, SceneInputHybrid) {
         af_hb_View hb{};
         hb.flash_on_hybrid = c.flash_on_hybrid;
         main->tuning.hb = &hb;
-        main->control.flash_flag = c.flash;
+        main->flow.flash = c.flash;
         main->flow.trigger_type = 1;
         modules().hybrid_enabled = 1;
-        modules().hybrid_words.source_mode = 2;
+        main->debug.state_words.source_mode = 2;
+        modules().wait_count = c.flash;  // the source of the ROI still waits: no new PD result
+        modules().conf_threshold = 33;
+        main->flow.latest_target[2] = 66;
         modules().hybrid_words.object_pd_thr = 44;
         modules().hybrid_words.laser_dist = 55;
         EXPECT_EQ(AF_FillScdInput(kDev, nullptr), 0);
@@ -612,6 +615,9 @@ TEST(AfFrameSteps, SceneInputHybrid) {
         EXPECT_EQ(r.objectPdThr, 44);
         EXPECT_EQ(r.laserDist, 55);
         EXPECT_EQ(r.holdLastTarget, 1);
+        EXPECT_EQ(r.pdUpdate, c.flash == 1 ? 0 : 1);
+        EXPECT_EQ(r.pdThr1, 33);
+        EXPECT_EQ(r.pdConf1, 66);
     }
 }
 
@@ -650,8 +656,8 @@ TEST(AfFrameSteps, ApplyCommonParam) {
     EXPECT_EQ(t.full_frame_mode, 3);
     EXPECT_EQ(g_common.word_176, 12);
     EXPECT_EQ(t.flat_fv_active_idx, 30);
-    EXPECT_EQ(t.caf_win_fv_ext_w, 18);
-    EXPECT_EQ(t.caf_win_fv_ext_h, 24);
+    EXPECT_EQ(main->flow.caf_ext_pct[0], 18);
+    EXPECT_EQ(main->flow.caf_ext_pct[1], 24);
     EXPECT_EQ(t.coefs_word_72, 30);
     EXPECT_EQ(modules().stat_gain, 7);
     EXPECT_EQ(modules().table_common, (std::vector<std::vector<int32_t>>{{120, -2005}}));
@@ -676,7 +682,7 @@ TEST(AfFrameSteps, ApplyCommonParam) {
     EXPECT_EQ(main->tuning_words.full_frame_mode, 0);
     EXPECT_EQ(main->tuning_words.spot_roi_w, 30);
     EXPECT_EQ(g_common.word_176, 5);
-    EXPECT_EQ(main->tuning_words.caf_win_fv_ext_w, 50);
+    EXPECT_EQ(main->flow.caf_ext_pct[0], 50);
     EXPECT_EQ(main->tuning_words.coefs_word_72, 3);
     EXPECT_EQ(main->tuning_words.flat_fv_active_idx, 0);
     // Without blocks nothing changes.
@@ -954,7 +960,7 @@ TEST(AfFrameSteps, LocalFullScan) {
     AF_RunLocalFullScanStep(kDev);
     EXPECT_EQ(main->mode.mode, 2);
     EXPECT_EQ(main->results.output.focus_pos, 451);  // out of range: not written
-    EXPECT_EQ(modules().opt_active, (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(modules().opt_active, (std::vector<int32_t>{0, 0}));  // cleared every frame
 }
 
 // The scene summary: crop sizes below 1 count as 1, the face area is the product of the two
@@ -994,7 +1000,7 @@ TEST(AfFrameSteps, RoiCallback) {
 // the AF log level.
 TEST(AfFrameSteps, DetailedFrameLog) {
     af_Main_Data* main = remade(0);
-    main->control.sensor_width = 4000;
+    main->flow.image_w = 4000;
     main->mode.mode = 1;
     af_HandleInput in{};
     in.frame_number = 7;
