@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "af_core.h"
+#include "af_frame_steps.h"
 #include "af_hybrid.h"
 #include "af_lens_writes.h"
 #include "af_main.h"
@@ -158,3 +159,7 @@ void af_core_SyncAF(uint32_t device, af_SyncRecord* record, int32_t flag) {
     const int32_t position = syncAF(sync, flag, record);
     if (position >= 0) AF_SetFocusPos(device, position);
 }
+
+void af_core_DebugLaserInput(af_HandleInput* in, const af_WinStatBuf* list) { AF_DebugLaserInput(in, list); }
+
+void af_core_DebugLaserInputV1(af_V1FrameInput* in) { AF_DebugLaserInputV1(in); }

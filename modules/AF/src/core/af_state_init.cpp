@@ -30,16 +30,6 @@ constexpr int32_t kZoomSpotRoiPct[2] = {12, 16};
 constexpr int32_t kPdWinTypeGrid = 4;
 constexpr int32_t kPdWinModeSecondAp = 512;
 
-// Whether the hybrid may drive this run: never while it is off; else by the tuning's
-// "flash on hybrid" word: 1 always, 0 unless this is a flash frame, other values never.
-int32_t hybrid_allowed(uint32_t device, const af_Main_Data& main) {
-    if (!AF_HybridIsOn(device)) return 0;
-    const int32_t rule = main.tuning.hb ? main.tuning.hb->flash_on_hybrid : 0;
-    if (rule == 1) return 1;
-    if (rule == 0) return main.flow.flash == 1 ? 0 : 1;
-    return 0;
-}
-
 // Frames from `from` to `to` on the frame counter, which wraps from 9998 to 1.
 int32_t frames_since(int32_t from, int32_t to) {
     int32_t d = to - from;
@@ -123,7 +113,7 @@ void AF_RunInit(uint32_t device) {
     if (!main) return;
     af_MainFlow& f = main->flow;
     af_HandleOutput& out = main->results.output;
-    const int32_t allowed = hybrid_allowed(device, *main);
+    const int32_t allowed = AF_HybridAllowed(device);
     const int32_t source_mode = main->debug.state_words.source_mode;
 
     if (af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) {

@@ -12,3 +12,4 @@ void LTC_GetTempError(const af_LTC_Data*, int32_t* temp_error, int32_t* enabled)
     if (temp_error) *temp_error = 0;
     if (enabled) *enabled = 0;
 }
+void LTC_SetTempError(af_LTC_Data*, int32_t) {}

@@ -67,3 +67,5 @@ struct af_ZoomEffect_PrepareIn {
 void ZoomEffect_SetPrepareInputs(af_ZoomEffect_Data* data, const af_ZoomEffect_PrepareIn* in);
 // The AF window moved for the compensated lens position of the prepare step.
 void ZoomEffect_GetPreparePos(af_ZoomEffect_Data* data, af_Rect* window);
+// The image size the module's windows are given in.
+void ZoomEffect_GetImageSize(const af_ZoomEffect_Data* data, int32_t* width, int32_t* height);
