@@ -57,9 +57,9 @@ typedef struct af_HandleInput {
     int32_t ae_alt_source;      /* non-zero selects ae_target_diff_alt */
     int32_t gravity[4];         /* x, y, z and tilt */
     int32_t gyro[3];
-    int32_t pass_236;
-    uint8_t depth_input[16];
-    int32_t depth_word;
+    int32_t gyro_valid;
+    int32_t gmv[4];             /* global motion x, y and their confidences (depth-map input) */
+    int32_t gmv_max;            /* the global motion's range maximum */
     int32_t pass_260;
     int32_t laser_dist;
     int32_t laser_conf;
@@ -81,7 +81,8 @@ typedef struct af_HandleInput {
     int32_t ext_track_words[3];
     int32_t ext_track_valid;
     int32_t pass_392;
-    uint8_t pass_396[8];
+    int32_t re_config;          /* statistics reconfiguration */
+    int32_t sensor_zoom;
     int32_t reserved_404;
 } af_HandleInput;
 
@@ -94,7 +95,8 @@ CAM3A_ABI_ASSERT(offsetof(af_HandleInput, iso) == 160);
 CAM3A_ABI_ASSERT(offsetof(af_HandleInput, ae_target_diff_alt) == 200);
 CAM3A_ABI_ASSERT(offsetof(af_HandleInput, gravity) == 208);
 CAM3A_ABI_ASSERT(offsetof(af_HandleInput, gyro) == 224);
-CAM3A_ABI_ASSERT(offsetof(af_HandleInput, depth_input) == 240);
+CAM3A_ABI_ASSERT(offsetof(af_HandleInput, gmv) == 240);
+CAM3A_ABI_ASSERT(offsetof(af_HandleInput, gmv_max) == 256);
 CAM3A_ABI_ASSERT(offsetof(af_HandleInput, laser_dist) == 264);
 CAM3A_ABI_ASSERT(offsetof(af_HandleInput, ai_words) == 288);
 CAM3A_ABI_ASSERT(offsetof(af_HandleInput, ai_map_size) == 300);
@@ -105,7 +107,8 @@ CAM3A_ABI_ASSERT(offsetof(af_HandleInput, focus_not_ready) == 340);
 CAM3A_ABI_ASSERT(offsetof(af_HandleInput, ot_rect) == 348);
 CAM3A_ABI_ASSERT(offsetof(af_HandleInput, ext_track_source) == 372);
 CAM3A_ABI_ASSERT(offsetof(af_HandleInput, ext_track_valid) == 388);
-CAM3A_ABI_ASSERT(offsetof(af_HandleInput, pass_396) == 396);
+CAM3A_ABI_ASSERT(offsetof(af_HandleInput, re_config) == 396);
+CAM3A_ABI_ASSERT(offsetof(af_HandleInput, sensor_zoom) == 400);
 
 /* Item 1 of AF_HANDLE_V2 (216 bytes): what the host drives the lens with. */
 typedef struct af_HandleOutput {

@@ -13,7 +13,9 @@ CAM3A_EXTERN_C_BEGIN
 
 /* The statistics hardware configuration (348 bytes; AF_INIT_V2 item 1, AF_HANDLE_V2 item 2). */
 typedef struct af_HwConfig {
-    uint8_t bytes_0[48];
+    int32_t apply;              /* 1: the record holds a configuration to program */
+    uint8_t bytes_4[28];
+    int32_t region[4];          /* focus region x, y, width, height in the coordinate system */
     int32_t sat_threshold;      /* green level from which a pixel counts as saturated */
     uint8_t bytes_52[48];
     int32_t filter_type[2];     /* filter type in force: 0 point light, 1 preview, 2 low contrast, 3 face */
@@ -40,12 +42,20 @@ typedef struct af_WinStatBuf {
     int32_t kind[36];           /* PD window kind of window i */
     uint16_t target_dac[36];    /* target lens position of window i */
     uint16_t confidence[36];
-    uint8_t bytes_1168[720];
+    uint8_t bytes_1168[432];
+    int32_t r_words[36];        /* a per-window word carried for the depth map */
+    uint8_t bytes_1744[144];
 } af_WinStatBuf;
 
-/* AF_SETUP_AFO_V2 item 4 (676 bytes); the set-up reads it from byte 292. */
+/* AF_SETUP_AFO_V2 item 4 (676 bytes): the depth map's slots (a slot is a PD window split into
+ * a depth map); the set-up reads it from byte 292. */
 typedef struct af_AfoFrameRecord {
-    uint8_t bytes[676];
+    int32_t slot_count;
+    int32_t slot_pd_index[8];   /* the slot's PD window index + 100 */
+    int32_t bg[8][4];           /* background: position, confidence, two more words */
+    int32_t fg[8][4];           /* foreground */
+    int32_t map[8][11];         /* the slots' map records */
+    int32_t slot_valid[8];
 } af_AfoFrameRecord;
 
 /* AF_GET_PD_BLOCKS_V2 items 0 (204 bytes) and 1 (1,156 bytes). */
@@ -67,6 +77,7 @@ typedef struct af_AisegInfo {
 } af_AisegInfo;
 
 CAM3A_ABI_ASSERT(sizeof(af_HwConfig) == 348);
+CAM3A_ABI_ASSERT(offsetof(af_HwConfig, region) == 32);
 CAM3A_ABI_ASSERT(offsetof(af_HwConfig, sat_threshold) == 48);
 CAM3A_ABI_ASSERT(offsetof(af_HwConfig, filter_type) == 100);
 CAM3A_ABI_ASSERT(offsetof(af_HwConfig, filter_type_328) == 328);
@@ -78,6 +89,11 @@ CAM3A_ABI_ASSERT(offsetof(af_WinStatBuf, kind) == 880);
 CAM3A_ABI_ASSERT(offsetof(af_WinStatBuf, target_dac) == 1024);
 CAM3A_ABI_ASSERT(offsetof(af_WinStatBuf, confidence) == 1096);
 CAM3A_ABI_ASSERT(sizeof(af_AfoFrameRecord) == 676);
+CAM3A_ABI_ASSERT(offsetof(af_AfoFrameRecord, bg) == 36);
+CAM3A_ABI_ASSERT(offsetof(af_AfoFrameRecord, fg) == 164);
+CAM3A_ABI_ASSERT(offsetof(af_AfoFrameRecord, map) == 292);
+CAM3A_ABI_ASSERT(offsetof(af_AfoFrameRecord, slot_valid) == 644);
+CAM3A_ABI_ASSERT(offsetof(af_WinStatBuf, r_words) == 1600);
 CAM3A_ABI_ASSERT(sizeof(af_PdBlockRequest) == 204);
 CAM3A_ABI_ASSERT(sizeof(af_PdBlockAnswer) == 1156);
 CAM3A_ABI_ASSERT(sizeof(af_HwConfigRequest) == 32);

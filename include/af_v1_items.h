@@ -23,13 +23,30 @@ typedef struct af_V1InitOutput {
     uint8_t bytes[36];
 } af_V1InitOutput;
 
+/* One phase-detection window of the first-generation frame input (40 bytes). */
+typedef struct af_V1PdWindowEntry {
+    uint16_t ref_dist;          /* the window's reference distance */
+    uint16_t ref_conf;          /* and its confidence */
+    uint8_t bytes_4[36];
+} af_V1PdWindowEntry;
+
 /* AF_HANDLE item 0 and AF_SETUP_AFO item 0 (3,776 bytes). */
 typedef struct af_V1FrameInput {
     uint8_t bytes_0[24];
     int32_t frame_number;
     uint8_t bytes_28[4];
     int32_t setup_flags;        /* bit 2: debug laser input */
-    uint8_t bytes_36[3740];
+    uint8_t bytes_36[96];
+    int32_t lens_max;           /* maximum lens position */
+    uint8_t bytes_136[232];
+    int32_t pd_win_count;       /* windows in pd_windows, as the host claims */
+    uint8_t bytes_372[28];
+    af_V1PdWindowEntry pd_windows[36];
+    uint8_t bytes_1840[1432];
+    int32_t laser_conf;
+    int32_t laser_dist;
+    int32_t laser_status;
+    uint8_t bytes_3284[492];
 } af_V1FrameInput;
 
 /* AF_HANDLE item 1 (1,936 bytes). */
@@ -65,6 +82,13 @@ CAM3A_ABI_ASSERT(sizeof(af_V1InitOutput) == 36);
 CAM3A_ABI_ASSERT(sizeof(af_V1FrameInput) == 3776);
 CAM3A_ABI_ASSERT(offsetof(af_V1FrameInput, frame_number) == 24);
 CAM3A_ABI_ASSERT(offsetof(af_V1FrameInput, setup_flags) == 32);
+CAM3A_ABI_ASSERT(offsetof(af_V1FrameInput, lens_max) == 132);
+CAM3A_ABI_ASSERT(offsetof(af_V1FrameInput, pd_win_count) == 368);
+CAM3A_ABI_ASSERT(offsetof(af_V1FrameInput, pd_windows) == 400);
+CAM3A_ABI_ASSERT(sizeof(af_V1PdWindowEntry) == 40);
+CAM3A_ABI_ASSERT(offsetof(af_V1FrameInput, laser_conf) == 3272);
+CAM3A_ABI_ASSERT(offsetof(af_V1FrameInput, laser_dist) == 3276);
+CAM3A_ABI_ASSERT(offsetof(af_V1FrameInput, laser_status) == 3280);
 CAM3A_ABI_ASSERT(sizeof(af_V1FrameOutput) == 1936);
 CAM3A_ABI_ASSERT(sizeof(af_V1HwConfigIn) == 1720);
 CAM3A_ABI_ASSERT(sizeof(af_V1HwConfigOut) == 1692);

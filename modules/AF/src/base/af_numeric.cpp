@@ -4,9 +4,7 @@
 
 namespace {
 
-int32_t clamp_i32(int64_t v) {
-    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
-}
+int32_t clamp_i32(int64_t v) { return af_SatI32(v); }
 
 // trunc(v) as int32: NaN is 0, values beyond int32 are limited to it.
 int32_t trunc_i32(double v) {
@@ -190,4 +188,10 @@ int32_t af_RectOverlapRatio(const af_Rect* a, const af_Rect* b) {
     const int64_t kExact = INT64_MAX / 100;
     if (abs64(w) <= INT32_MAX && abs64(h) <= INT32_MAX && abs64(w * h) <= kExact) return clamp_i32(w * h * 100 / area);
     return trunc_i32(static_cast<double>(w) * static_cast<double>(h) * 100.0 / static_cast<double>(area));
+}
+
+int32_t af_CompareU32(uint32_t a, uint32_t b) {
+    const uint32_t d = a - b;  // wraps by definition
+    // Two's-complement reading without an implementation-defined conversion.
+    return d <= static_cast<uint32_t>(INT32_MAX) ? static_cast<int32_t>(d) : -static_cast<int32_t>(~d) - 1;
 }

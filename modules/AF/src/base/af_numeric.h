@@ -11,6 +11,13 @@
 
 #include "af_init_items.h"
 
+// v limited to [lo, hi] (lo when hi < lo).
+inline int32_t af_ClampI32(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+// A wide result limited to int32: host and tuning words are not trusted to keep products in range.
+inline int32_t af_SatI32(int64_t v) {
+    return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v));
+}
+
 // y0 + ((y1 - y0) x (x - x0) + h) / (x1 - x0), h being half the span with the sign of y1 - y0
 // (so the division rounds half away from y0); y0 when x0 == x1. x outside [x0, x1] extrapolates.
 int32_t af_Interpolate(int32_t x, int32_t x0, int32_t x1, int32_t y0, int32_t y1);
@@ -49,3 +56,8 @@ extern const int32_t kAfPow2Table[100];
 
 // The part of a that b covers, in percent of a's area; 0 for an a without area.
 int32_t af_RectOverlapRatio(const af_Rect* a, const af_Rect* b);
+
+// The ascending comparison of two u32 values that the face module's sorts use: the difference
+// a - b, wrapped to 32 bits and read signed, so that values stored from small negative numbers
+// order below small positive ones.
+int32_t af_CompareU32(uint32_t a, uint32_t b);

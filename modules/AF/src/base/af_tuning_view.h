@@ -14,15 +14,20 @@
 
 // af_calitable_Param: the focus table's calibration.
 struct af_calitable_View {
-    int32_t offset;      // absolute position of table entry 0
-    int32_t norm_num;    // table length 1..30; 3 or less: generated from OTP
-    int32_t reserved_8[3];
-    int32_t pos[30];     // relative to offset
-    int32_t reserved_140[10];
+    int32_t offset;       // absolute position of table entry 0
+    int32_t norm_num;     // NormNum: table length 1..30; 3 or less: generated from OTP
+    int32_t macro_num;    // MacroNum
+    int32_t reserved_12[2];
+    int32_t pos[30];      // relative to offset
+    int32_t reserved_140[3];
+    int32_t fail_pos;     // FAIL_POS: added to hyperfocal and table positions
+    int32_t reserved_156[6];
     int32_t large_aperture;  // above 100: frames x 10,000 + ratio threshold x 100
 };
-static_assert(sizeof(af_calitable_View) == sizeof(af_calitable_Param), "af_calitable_View size");
 static_assert(offsetof(af_calitable_View, norm_num) == 4, "calitable.norm_num");
+static_assert(offsetof(af_calitable_View, macro_num) == 8, "calitable.macro_num");
+static_assert(offsetof(af_calitable_View, fail_pos) == 152, "calitable.fail_pos");
+static_assert(sizeof(af_calitable_View) == sizeof(af_calitable_Param), "af_calitable_View size");
 static_assert(offsetof(af_calitable_View, pos) == 20, "calitable.pos");
 static_assert(offsetof(af_calitable_View, large_aperture) == 180, "calitable.large_aperture");
 
@@ -39,30 +44,68 @@ struct af_hwthres_View {
 static_assert(sizeof(af_hwthres_View) == sizeof(af_hwthres_Param), "af_hwthres_View size");
 
 struct af_common_View {
-    int32_t reserved_0[6];
+    int32_t reserved_0[1];
+    int32_t stat_gain;            // i4StatGain: vertical-FV weight of the Stats module
+    int32_t hw_config_latency;    // m_i4HWConfigLatency, frames
+    int32_t inf_pos;              // i4InfPos: infinity reference of the Table module
+    int32_t frame_time;           // frameT: default frame time, ms
+    int32_t lens_group_20;        // the lens group's last word
     int32_t mf_step[4];  // lens group; also the manual-focus approach steps of levels 1..4
-    int32_t reserved_40[6];
+    int32_t fv_opt;               // default of "vendor.debug.af.fv_opt"
+    int32_t main_word_44;         // kept in the Main buffer
+    int32_t spot_roi_w;           // spot ROI width, percent (18 when 0)
+    int32_t spot_roi_h;           // spot ROI height, percent (24 when 0)
+    int32_t reserved_56[2];
     int32_t frame_delays;  // byte 0 AF-done delay, byte 1 FSC frame delay (frames)
     int32_t user_load_opt;  // non-zero: a user build gives the host no debug information
-    int32_t reserved_72[2];
+    int32_t reserved_72[1];
+    int32_t posture_comp;         // i4PostureComp: 0 off, sign = direction, up x 1,000 + down
     int32_t posture_comp_mode;  // PostureCompMode: the idle step's threshold, percent of the posture scale; <= 0 off
-    int32_t reserved_84[12];
+    int32_t reserved_84[4];
+    int32_t temp_error;           // TempError: start value of the LTC temperature error
+    int32_t reserved_104[5];
+    int32_t skip_insensor_zoom_fd;  // skipInsensorZoomFD; also handed to the scene input
+    int32_t scenario;             // handed to the scene input
     int32_t dzoom_check;  // digital-zoom check; also the zoom-ROI ISO limit
     int32_t dzoom_ratio;
-    int32_t reserved_140[6];
+    int32_t reserved_140[2];
+    int32_t lock_ev_range;        // default lock EV range (100 when 0)
+    int32_t adp_comp_enable;      // AdpComp enable
+    int32_t lens_moving_time_us;
+    int32_t soft_ev_diff_thr;     // default soft-EV-difference threshold (10 when 0)
     int32_t full_frame_w;  // full-frame AF width
     int32_t full_frame_h;  // full-frame AF height
-    int32_t reserved_172[21];
+    int32_t reserved_172[1];
+    int32_t word_176;             // written to 12 when 0
+    int32_t reserved_180[19];
 };
 static_assert(sizeof(af_common_View) == sizeof(af_common_Param), "af_common_View size");
+static_assert(offsetof(af_common_View, stat_gain) == 4, "common.stat_gain");
+static_assert(offsetof(af_common_View, hw_config_latency) == 8, "common.hw_config_latency");
+static_assert(offsetof(af_common_View, inf_pos) == 12, "common.inf_pos");
+static_assert(offsetof(af_common_View, frame_time) == 16, "common.frame_time");
+static_assert(offsetof(af_common_View, lens_group_20) == 20, "common.lens_group_20");
 static_assert(offsetof(af_common_View, mf_step) == 24, "common.mf_step");
+static_assert(offsetof(af_common_View, fv_opt) == 40, "common.fv_opt");
+static_assert(offsetof(af_common_View, main_word_44) == 44, "common.main_word_44");
+static_assert(offsetof(af_common_View, spot_roi_w) == 48, "common.spot_roi_w");
+static_assert(offsetof(af_common_View, spot_roi_h) == 52, "common.spot_roi_h");
 static_assert(offsetof(af_common_View, frame_delays) == 64, "common.frame_delays");
-static_assert(offsetof(af_common_View, posture_comp_mode) == 80, "common.posture_comp_mode");
 static_assert(offsetof(af_common_View, user_load_opt) == 68, "common.user_load_opt");
+static_assert(offsetof(af_common_View, posture_comp) == 76, "common.posture_comp");
+static_assert(offsetof(af_common_View, posture_comp_mode) == 80, "common.posture_comp_mode");
+static_assert(offsetof(af_common_View, temp_error) == 100, "common.temp_error");
+static_assert(offsetof(af_common_View, skip_insensor_zoom_fd) == 124, "common.skip_insensor_zoom_fd");
+static_assert(offsetof(af_common_View, scenario) == 128, "common.scenario");
 static_assert(offsetof(af_common_View, dzoom_check) == 132, "common.dzoom_check");
 static_assert(offsetof(af_common_View, dzoom_ratio) == 136, "common.dzoom_ratio");
+static_assert(offsetof(af_common_View, lock_ev_range) == 148, "common.lock_ev_range");
+static_assert(offsetof(af_common_View, adp_comp_enable) == 152, "common.adp_comp_enable");
+static_assert(offsetof(af_common_View, lens_moving_time_us) == 156, "common.lens_moving_time_us");
+static_assert(offsetof(af_common_View, soft_ev_diff_thr) == 160, "common.soft_ev_diff_thr");
 static_assert(offsetof(af_common_View, full_frame_w) == 164, "common.full_frame_w");
 static_assert(offsetof(af_common_View, full_frame_h) == 168, "common.full_frame_h");
+static_assert(offsetof(af_common_View, word_176) == 176, "common.word_176");
 
 // af_search_Param: 64 words, read whole by the search adapter.
 struct af_search_View {
@@ -183,17 +226,33 @@ static_assert(offsetof(af_easytuning_View, min_face_pct) == 104, "easytuning.min
 static_assert(sizeof(af_easytuning_View) == sizeof(af_easytuning_Param), "af_easytuning_View size");
 
 struct af_coefs_View {
-    int32_t reserved_0[7];
-    int32_t sky;  // AI sky enable
-    int32_t reserved_32[5];
+    int32_t reserved_0[6];
+    int32_t flat_fv_active_idx;   // flatFVActiveIdx, clamped to 0..30
+    int32_t ai_sky_enable;        // sky: AI sky enable
+    int32_t reserved_32[2];
+    int32_t cen_all_sky_mode;     // CenAllSkyMode
+    int32_t sky_touch_mode;       // SkyTouchMode
+    int32_t sky_scene_angle;      // SkySceneAngle
     int32_t sky_scene_lv;
     int32_t night_scene_lv;
-    int32_t reserved_60[49];
+    int32_t caf_win_fv_ext_iso;   // CAFWinFvExtISO
+    int32_t caf_win_fv_ext_w;     // CAFWinFvExtW, percent (the spot ROI width when 0)
+    int32_t caf_win_fv_ext_h;     // CAFWinFvExtH, percent (the spot ROI height when 0)
+    int32_t main_word_72;         // kept in the Main buffer (30 when below 1)
+    int32_t reserved_76[45];
 };
 static_assert(sizeof(af_coefs_View) == sizeof(af_coefs_Param), "af_coefs_View size");
-static_assert(offsetof(af_coefs_View, sky) == 28, "coefs.sky");
+static_assert(offsetof(af_coefs_View, flat_fv_active_idx) == 24, "coefs.flat_fv_active_idx");
+static_assert(offsetof(af_coefs_View, ai_sky_enable) == 28, "coefs.ai_sky_enable");
+static_assert(offsetof(af_coefs_View, cen_all_sky_mode) == 40, "coefs.cen_all_sky_mode");
+static_assert(offsetof(af_coefs_View, sky_touch_mode) == 44, "coefs.sky_touch_mode");
+static_assert(offsetof(af_coefs_View, sky_scene_angle) == 48, "coefs.sky_scene_angle");
 static_assert(offsetof(af_coefs_View, sky_scene_lv) == 52, "coefs.sky_scene_lv");
 static_assert(offsetof(af_coefs_View, night_scene_lv) == 56, "coefs.night_scene_lv");
+static_assert(offsetof(af_coefs_View, caf_win_fv_ext_iso) == 60, "coefs.caf_win_fv_ext_iso");
+static_assert(offsetof(af_coefs_View, caf_win_fv_ext_w) == 64, "coefs.caf_win_fv_ext_w");
+static_assert(offsetof(af_coefs_View, caf_win_fv_ext_h) == 68, "coefs.caf_win_fv_ext_h");
+static_assert(offsetof(af_coefs_View, main_word_72) == 72, "coefs.main_word_72");
 
 // af_scene1_Param: no field named yet.
 struct af_scene1_View {
@@ -205,11 +264,16 @@ struct af_pl_View {
     int32_t version;
     int32_t reserved_4[6];
     int32_t ctrl_bit;  // control word (212,018 when 0)
-    int32_t reserved_32[120];
+    int32_t reserved_32[85];
+    int32_t hybrid_win_pct[2];  // hybrid window width, height, percent; 0: the computed size
+    int32_t caf_roi_pct[2];     // CAF search ROI width, height, percent; 0: the computed size
+    int32_t reserved_388[31];
 };
 static_assert(sizeof(af_pl_View) == sizeof(af_pl_Param), "af_pl_View size");
 static_assert(offsetof(af_pl_View, version) == 0, "pl.version");
 static_assert(offsetof(af_pl_View, ctrl_bit) == 28, "pl.ctrl_bit");
+static_assert(offsetof(af_pl_View, hybrid_win_pct) == 372, "pl.hybrid_win_pct");
+static_assert(offsetof(af_pl_View, caf_roi_pct) == 380, "pl.caf_roi_pct");
 
 struct af_hb_View {
     int32_t reserved_0[3];
@@ -221,7 +285,9 @@ struct af_hb_View {
     int32_t fv_sub_win_rows;
     int32_t reserved_36[26];
     int32_t frame_ctrl_mov;
-    int32_t reserved_144[34];
+    int32_t reserved_144[31];
+    int32_t flash_on_hybrid;  // 1 allows the hybrid, 0 allows it unless the flash is on, else forbids
+    int32_t reserved_272[2];
     int32_t source_select_mode;
     int32_t reserved_284[23];
     int32_t dist;  // mod 1000 at infinity, thousands at macro
@@ -254,6 +320,7 @@ static_assert(offsetof(af_hb_View, sub_win_ext_y_pct) == 24, "hb.sub_win_ext_y_p
 static_assert(offsetof(af_hb_View, fv_sub_win_cols) == 28, "hb.fv_sub_win_cols");
 static_assert(offsetof(af_hb_View, fv_sub_win_rows) == 32, "hb.fv_sub_win_rows");
 static_assert(offsetof(af_hb_View, frame_ctrl_mov) == 140, "hb.frame_ctrl_mov");
+static_assert(offsetof(af_hb_View, flash_on_hybrid) == 268, "hb.flash_on_hybrid");
 static_assert(offsetof(af_hb_View, source_select_mode) == 280, "hb.source_select_mode");
 static_assert(offsetof(af_hb_View, dist) == 376, "hb.dist");
 static_assert(offsetof(af_hb_View, n_dist) == 384, "hb.n_dist");
@@ -309,7 +376,9 @@ static_assert(offsetof(af_ld_View, ld_enable) == 4, "ld.ld_enable");
 struct af_face_View {
     int32_t fd_enable;  // last digit: face judges on; hundreds: one-shot on
     int32_t fd_trig_mode;
-    int32_t reserved_8[10];
+    int32_t reserved_8[3];
+    int32_t off_input_num;  // offInputNum; also the object-tracking gap limit when revs gives none
+    int32_t reserved_24[6];
     int32_t fd_af_chg_thr;
     int32_t reserved_52[6];
     int32_t fd_af_brk_num;
@@ -323,6 +392,7 @@ struct af_face_View {
 static_assert(sizeof(af_face_View) == sizeof(af_face_Param), "af_face_View size");
 static_assert(offsetof(af_face_View, fd_enable) == 0, "face.fd_enable");
 static_assert(offsetof(af_face_View, fd_trig_mode) == 4, "face.fd_trig_mode");
+static_assert(offsetof(af_face_View, off_input_num) == 20, "face.off_input_num");
 static_assert(offsetof(af_face_View, fd_af_chg_thr) == 48, "face.fd_af_chg_thr");
 static_assert(offsetof(af_face_View, fd_af_brk_num) == 76, "face.fd_af_brk_num");
 static_assert(offsetof(af_face_View, fd_af_fs_stb) == 80, "face.fd_af_fs_stb");
@@ -375,10 +445,13 @@ struct af_lasercali_View {
 };
 static_assert(sizeof(af_lasercali_View) == sizeof(af_lasercali_Param), "af_lasercali_View size");
 
-// af_revs_Param: the parameter version and the object-tracking configuration words.
+// af_revs_Param: the parameter version, the object-tracking gap limit and the object-tracking
+// configuration words.
 struct af_revs_View {
     int32_t version;  // "param ver"
-    int32_t reserved_4[31];
+    int32_t reserved_4[9];
+    int32_t ot_gap_limit;  // frames an object-tracking result stays usable without a new one
+    int32_t reserved_44[21];
     int32_t demo_en;            // 128
     int32_t fd_dist;            // 132
     int32_t ot_cnt;             // 136
@@ -396,6 +469,7 @@ struct af_revs_View {
     int32_t ot_word_196;
     int32_t reserved_200[14];
 };
+static_assert(offsetof(af_revs_View, ot_gap_limit) == 40, "revs.ot_gap_limit");
 static_assert(offsetof(af_revs_View, demo_en) == 128, "revs.demo_en");
 static_assert(offsetof(af_revs_View, md_chg_cnt) == 176, "revs.md_chg_cnt");
 static_assert(offsetof(af_revs_View, md_lv_thr) == 192, "revs.md_lv_thr");

@@ -3,6 +3,7 @@
 
 #include <stdint.h>
 
+#include "af_frame_items.h"
 #include "af_hw_items.h"
 #include "af_init_items.h"
 #include "af_sync_items.h"
@@ -95,3 +96,8 @@ int32_t afc_getAfInfo(uint32_t device, void* out, int32_t size);
 // Lays out the device's debug block in its Main buffer: every item in its place, all absent but
 // the frame record. Nothing without a Main buffer.
 void afc_initDebugBlock(uint32_t device);
+
+// The debug laser input ("vendor.debug.af.laser_input" 1) of AF_HANDLE_V2, from the frame's
+// first phase-detection list, and of AF_HANDLE, from the first-generation input's own windows.
+void af_core_DebugLaserInput(af_HandleInput* in, const af_WinStatBuf* list);
+void af_core_DebugLaserInputV1(af_V1FrameInput* in);

@@ -4,8 +4,10 @@
 #include <string.h>
 
 #include "af_core.h"
+#include "af_frame_steps.h"
 #include "af_hybrid.h"
 #include "af_init.h"
+#include "af_lens_writes.h"
 #include "af_log.h"
 #include "af_main.h"
 #include "af_param_update.h"
@@ -24,6 +26,7 @@ constexpr int32_t kAfModeManual = 0;
 constexpr int32_t kAfModeManualMove = 6;
 // The largest lens DAC when neither the focus table nor the init record has one.
 constexpr int32_t kDefaultMaxDac = 1023;
+constexpr int32_t kNoFocusTarget = 0xffff;
 
 // Words of the calibration table AF_GET_TUNING_PARAM serves.
 constexpr int32_t kWordsCalitable = 46;
@@ -160,13 +163,14 @@ void af_core_SetSyncInfo(uint32_t device, af_SyncRecord* record) {
     if (main && sync) SyncAF_SetSyncInfo(sync, record, main->mode.mode);
 }
 
-void af_core_SetFocusPos(uint32_t device, af_SyncRecord*, int32_t) {
+void af_core_SetFocusPos(uint32_t device, af_SyncRecord*, int32_t target) {
     af_Main_Data* main = AF_GetBuf_Main(device);
     if (!main) return;
     if (main->focus.range_max == 0) {
         main->focus.range_max = main->tuning_words.max_dac != 0 ? main->tuning_words.max_dac : kDefaultMaxDac;
     }
-    // Setting the focus position from the target comes with the lens writes of the state machine.
+    // 0xffff is the host's "no target".
+    if (target >= 0 && target != kNoFocusTarget) AF_SetFocusPos(device, target);
 }
 
 void af_core_SetOtpInfo(uint32_t device, const void* otp, int32_t size) {
@@ -177,6 +181,10 @@ void af_core_SetOtpInfo(uint32_t device, const void* otp, int32_t size) {
 void af_core_SyncAF(uint32_t device, af_SyncRecord* record, int32_t flag) {
     af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
     if (!sync) return;
-    syncAF(sync, flag, record);
-    // A result of 0 or more sets the focus position with the lens writes of the state machine.
+    const int32_t position = syncAF(sync, flag, record);
+    if (position >= 0) AF_SetFocusPos(device, position);
 }
+
+void af_core_DebugLaserInput(af_HandleInput* in, const af_WinStatBuf* list) { AF_DebugLaserInput(in, list); }
+
+void af_core_DebugLaserInputV1(af_V1FrameInput* in) { AF_DebugLaserInputV1(in); }

@@ -1,10 +1,16 @@
-// The per-frame input and output steps that initialisation and the parameter reload share.
+// The steps a frame of auto focus runs around the state machine: its inputs prepared (tuning
+// words, interval, AE, zoom, focus area, mode forcing, frame time, the scene input) and its
+// outputs finished (sync, CAF EV-difference words, lens control). Each is a function of its own
+// so that the frame's flow calls them in its order; every step does nothing for a device without
+// a Main buffer.
 #pragma once
 
 #include <stdint.h>
 
 #include "af_frame_items.h"   // af_HandleInput, af_Rect
+#include "af_hw_items.h"
 #include "af_tuning_view.h"   // af_common_View, af_coefs_View
+#include "af_v1_items.h"
 
 // Applies the common and coefs tuning blocks (null: that block is absent) to the device.
 void afc_applyCommonParam(uint32_t device, const af_common_View* common, const af_coefs_View* coefs);
@@ -16,3 +22,73 @@ int32_t AF_FillScdInput(uint32_t device, const af_HandleInput* in);
 // One-shot bookkeeping after a capture request; the state machine's dispatcher runs it after the
 // scene-change step.
 void AFOneShot(uint32_t device);
+
+// ---- Inputs.
+
+// The frame interval from the AFIntervalN and AFInterval10 slots, or the large-aperture rule.
+void AF_UpdateFrameInterval(uint32_t device);
+// The AE inputs of the frame and the soft-AE-stable rule.
+void AF_UpdateAeInputs(uint32_t device, const af_HandleInput* in);
+// A new zoom crop: the zoom ratio and the zoom-ROI check flag (`iso` the frame's clamped ISO).
+void AF_CheckZoomChange(uint32_t device, const af_HandleInput* in, int32_t iso);
+// The debug slots that force a mode or a scan, with the full-scan step of the frame.
+void AF_ApplyModeForcing(uint32_t device, int32_t full_scan_step);
+// One frame of the full scan (AF modes 7 and 8).
+void AF_RunFullScanStep(uint32_t device);
+// Frame time in ms from the frame's timestamp; the mean of the 16 newest frames.
+int32_t CalFrameTime(uint32_t device, int32_t seconds, int32_t microseconds);
+// The scene module's reference requests served and the histogram results copied.
+void AF_SceneStatStep(uint32_t device);
+// 1 when the scene is a flat sky (or a night sky) in front of a lens at or beyond the flat-FV
+// table position, or the scene ROI marks a flat sky; else 0.
+int32_t flatSky(uint32_t device);
+
+// The debug laser input ("vendor.debug.af.laser_input" 1): a laser reading made up from the
+// phase-detection list's reference window, moving with the frame number.
+void AF_DebugLaserInput(af_HandleInput* in, const af_WinStatBuf* list);
+// The same on the first-generation frame input, which carries its own window list.
+void AF_DebugLaserInputV1(af_V1FrameInput* in);
+
+// The AI segmentation's frame input (the AI map item and its size), then its per-frame step.
+void afc_setAisegInput(uint32_t device, const af_HandleInput* in, const af_AisegInfo* info, const void* map,
+                       int32_t map_size);
+// A synchronised result of the other camera, and the words the master and the slave exchange.
+void AF_SyncInput(uint32_t device, const af_HandleInput* in);
+// The face FV of the frame from the four face statistics sets; 7 without the face module.
+int32_t AF_SelectFaceFv(uint32_t device);
+// The depth map's input from the tracking words of the frame (window statistics 1 and the
+// set-up's depth-map record, each null when not given), then its two steps.
+void HandleObjectTrackingInput(uint32_t device, const af_HandleInput* in, const af_WinStatBuf* list,
+                               const af_AfoFrameRecord* md_values);
+// The AI-segmentation query the hybrid and depth-map modules call back: `device` is the caller's
+// device, `roi` the window {x, y, w, h, class}; with `map`, `out1` or `out2` the class map of the
+// window into them (byte map, width, height), with `result` the 22 per-class entries. 3 without a
+// window or the module, else the queries' statuses combined.
+int32_t AF_RoiCallback(int32_t device, const int32_t* roi, void* map, void* out1, void* out2, void* result);
+// One frame of the local full scan (AF mode 11 while the MF state is active).
+void AF_RunLocalFullScanStep(uint32_t device);
+// The frame's scene summary for the debug information (with the AFInfScnDataEn slot set).
+void collect_isd_data(uint32_t device);
+
+// ---- Outputs.
+
+// The multi-camera sync step: the slave's hold, the first-launch wait, the master's face status.
+void GetSync(uint32_t device);
+// The CAF EV-difference words of af_HandleOutput for the AE.
+void AF_UpdateCafEvOutputs(uint32_t device);
+// The lens control: the debug slots' targets in their precedence, the bracket shift, and the
+// manual zoom and focus words.
+void af_lens_control(uint32_t device);
+// The zoom and focus update flags from a mode word (nothing while optical zoom is off).
+void AF_SetZoomUpdateFlag(uint32_t device, int32_t word);
+void AF_SetFocusUpdateFlag(uint32_t device, int32_t word);
+
+// The detailed frame log ("vendor.debug.af_alg.log.level" above 0): two lines of the frame's words.
+void handleAF_log(uint32_t device, const af_HandleInput* in);
+
+// ---- History queries.
+
+// The frame before `frame`: frame - 1, or 9998 for a frame number below 2.
+int32_t AF_PrevFrameNumber(int32_t frame);
+// 1 when one of the 29 newest history entries records `state` entered in frame `frame`.
+int32_t AF_IsStateEnteredInFrame(uint32_t device, int32_t state, int32_t frame);

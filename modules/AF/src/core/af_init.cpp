@@ -14,7 +14,7 @@
 #include "af_log_module.h"
 #include "af_ltc.h"
 #include "af_main.h"
-#include "af_mdaf.h"
+#include "af_depthmap.h"
 #include "af_mf.h"
 #include "af_param_source.h"
 #include "af_pointlight.h"
@@ -38,9 +38,6 @@ constexpr int32_t kDefaultMaxDac = 1023;
 constexpr int32_t kInitialAfMode = 1;
 // ROI select of a reset device: the centre.
 constexpr int32_t kRoiCentre = 4;
-// Large-aperture frame count and ratio threshold (percent) when the calibration gives none.
-constexpr int32_t kLargeApertureFrames = 2;
-constexpr int32_t kLargeApertureRatio = 90;
 // Tuning-word overrides: value / 100,000,000 is the type, (value / 100,000) mod 1,000 the word,
 // value mod 100,000 the word's value.
 constexpr int32_t kOverrideMin = 99999999;
@@ -75,8 +72,8 @@ void reset_main(af_Main_Data& main, const af_InitInput& in, const af_HwConfig* h
     w.camera_id = in.camera_id;
     w.stats_value = in.stats_value;
     w.stats_value_valid = 1;
-    w.zoom_crop = in.zoom_crop;
-    w.zoom_crop_value = in.zoom_crop_value;
+    main.zoom.crop = in.zoom_crop;
+    main.zoom.crop_value = in.zoom_crop_value;
     w.roi_select = kRoiCentre;
     // The frame's bookkeeping starts from nothing; the search type is left to step 6, which logs
     // the change.
@@ -156,8 +153,8 @@ void reset_slots(af_Main_Data& main) {
     slots.pl_scene_check[0] = -1;
     slots.pl_scene_check[2] = -1;
     if (slots.inf_scn_data_en != 0) {
-        for (int32_t& word : main.locks.init.isd_words) word = kIsdStart;
-        main.locks.init.isd_words[4] = kIsdFifthStart;
+        for (int32_t& word : main.control.isd) word = kIsdStart;
+        main.control.isd[4] = kIsdFifthStart;
     }
 }
 
@@ -178,19 +175,6 @@ void start_ltc_slots(af_TuningSlots& slots) {
 void start_sync_slots(af_TuningSlots& slots) {
     slots.sync_param[0] = -1;
     slots.sync_param[1] = -1;
-}
-
-// The full-frame AF size the zoom crop is measured against: "vendor.debug.af.stat.area" for both
-// sides when set, else the common tuning's.
-void full_frame_size(uint32_t device, const af_Main_Data& main, int32_t* w, int32_t* h) {
-    const int32_t area = af_GetProperty(device, AF_PROP_STAT_AREA, 0);
-    if (area != 0) {
-        *w = area;
-        *h = area;
-    } else if (main.tuning.common) {
-        *w = main.tuning.common->full_frame_w;
-        *h = main.tuning.common->full_frame_h;
-    }
 }
 
 // Half of a difference, as the window offsets take it: a negative difference whole.
@@ -227,7 +211,7 @@ void GetSync_Param(uint32_t device, const af_dual_View* dual) {
 }
 
 void afc_setOtConfig(uint32_t device, int32_t change_count, int32_t change_count_fd) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+    af_Main_Data* main = AF_GetBuf_Main(device);
     if (!main || !main->tuning.revs || !main->tuning.coefs || !main->tuning.scene2) return;
     const af_revs_View& r = *main->tuning.revs;
     af_md_OtConfig c = {};
@@ -248,7 +232,7 @@ void afc_setOtConfig(uint32_t device, int32_t change_count, int32_t change_count
     c.mdChgCntOut = r.md_chg_cnt[1];
     c.mdChgCntInFD = r.md_chg_cnt[2];
     c.mdChgCntOutFD = r.md_chg_cnt[3];
-    c.sky = main->tuning.coefs->sky;
+    c.sky = main->tuning.coefs->ai_sky_enable;
     c.skyRatioThr = main->tuning.scene2->ai_sky_roi % 1000;
     c.word19 = r.ot_word_196;
     if (change_count > 0) {
@@ -259,7 +243,7 @@ void afc_setOtConfig(uint32_t device, int32_t change_count, int32_t change_count
         c.mdChgCntInFD = change_count_fd % 1000;
         c.mdChgCntOutFD = (change_count_fd / 1000) % 1000;
     }
-    af_md_setOtConfig(static_cast<uint32_t>(main->device_copy), &c);
+    af_md_setOtConfig(&main->control.md_context, &c);
 }
 
 void initAF_hybrid(uint32_t device) {
@@ -355,11 +339,10 @@ int32_t initAF(uint32_t device, const af_InitInput* in, const af_HwConfig* hw, c
     // 11: the focus table, and the large-aperture frame interval its calibration packs.
     const af_Table_Tuning focus_tuning = table_tuning(t);
     if (table) Table_Init(table, in, &focus_tuning);
-    main->locks.init.large_aperture_frames = kLargeApertureFrames;
-    main->locks.init.large_aperture_ratio = kLargeApertureRatio;
+    // Otherwise the frame interval's defaults (0 reads as 2 frames and 90 %) stand.
     if (t.calitable && t.calitable->large_aperture > 100) {
-        main->locks.init.large_aperture_frames = t.calitable->large_aperture / 10000;
-        main->locks.init.large_aperture_ratio = (t.calitable->large_aperture / 100) % 100;
+        main->control.large_ap_frames = t.calitable->large_aperture / 10000;
+        main->control.large_ap_ratio = (t.calitable->large_aperture / 100) % 100;
     }
 
     // 12, 13, 14: OTP or optical-zoom positions, the table boundary and the initial position.
@@ -441,7 +424,7 @@ int32_t initAF(uint32_t device, const af_InitInput* in, const af_HwConfig* hw, c
     af_MainInitWords& w = main->locks.init;
     w.fsc_frame_delay = af_GetProperty(device, AF_PROP_FSC_FRM_DELAY, 0);
     w.lens_move_time_prop = af_GetProperty(device, AF_PROP_LENS_MOVE_TIME, 0);
-    if (w.lens_move_time_prop != 0) w.lens_move_time_us = w.lens_move_time_prop;
+    if (w.lens_move_time_prop != 0) main->tuning_words.lens_moving_time_us = w.lens_move_time_prop;
     w.dump_data = af_GetProperty(device, AF_PROP_DUMPDATA, 0);
     SetFocusAreas(device, &in->focus_area, in->focus_area_type);
     AF_SetFocusPos(device, main->flow.lens_pos);
@@ -522,8 +505,9 @@ int32_t afc_calcStatWindow(uint32_t device, uint32_t width, uint32_t height, uin
     in.rotation = rotation;
     in.mode = mode;
     if (const af_Main_Data* main = AF_GetBuf_Main(device)) {
-        in.crop = main->locks.init.zoom_crop;
-        full_frame_size(device, *main, &in.full_w, &in.full_h);
+        in.crop = main->zoom.crop;
+        in.full_w = main->tuning_words.full_frame_w;
+        in.full_h = main->tuning_words.full_frame_h;
     }
     if (const af_FDAF_Data* fd = AF_GetBuf_FDAF(device)) FDAF_GetStatRatios(fd, &in.ratio_a, &in.ratio_b);
     const af_StatWindow win = afc_statWindowOf(in);

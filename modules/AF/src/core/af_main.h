@@ -11,6 +11,7 @@
 #include "af_debug_list.h"
 #include "af_debug_pack.h"
 #include "af_db_Schema.h"
+#include "af_depthmap.h"
 #include "af_frame_items.h"
 #include "af_hw_items.h"
 #include "af_init_items.h"
@@ -60,6 +61,105 @@ struct af_MainTuningWords {
     int32_t preset;       // 2..8 select a preset; other values none
     int32_t verify_flow;  // "vendor.debug.pd_verify_flow.search_dump.enable"; above 0: the override
     int32_t max_dac;      // largest lens DAC of the init record; 0 until initialisation
+    // From the common and coefs tuning blocks (afc_applyCommonParam).
+    int32_t af_done_delay;        // frames
+    int32_t fsc_frame_delay;      // frames
+    int32_t default_frame_time;   // frameT, ms: the frame time before the first timestamp
+    int32_t hw_config_latency;    // frames
+    int32_t lens_group[6];        // {0, the three approach steps, the fourth, common word 20}
+    int32_t fv_opt;               // "vendor.debug.af.fv_opt"
+    int32_t common_word_44;
+    int32_t spot_roi_w;           // percent of the image
+    int32_t spot_roi_h;
+    int32_t user_load_opt;
+    int32_t adp_comp_enable;
+    int32_t lens_moving_time_us;
+    int32_t soft_ev_diff_thr;     // "vendor.debug.af.softEvDiffThr"
+    int32_t lock_ev_range;        // "vendor.debug.af.lockEvRng"
+    int32_t full_frame_w;         // full-frame AF size
+    int32_t full_frame_h;
+    int32_t full_frame_mode;      // 3 with a full-frame size of at least 2, else 0
+    int32_t dzoom_check;          // digital-zoom check; also the zoom-ROI ISO limit from 16 up
+    int32_t dzoom_ratio;          // x100; 0: from the focus area
+    int32_t flat_fv_active_idx;   // 0..30: the published-table entry the flat-sky test compares with
+    int32_t coefs_word_72;        // at least 1 (30 when the tuning gives less)
+    // Per-frame words of the flow.
+    int32_t hyperfocal_pos;       // DAC
+    int32_t trigger_flag;         // mTrig: 1 after the trigger command in AF mode 1, 0 after cancel
+};
+
+// The AE inputs of a frame as the focus flow reads them.
+struct af_MainAeInputs {
+    int32_t threshold;       // the soft-AE-stable limit on |target difference|; negative: AE inputs raw
+    int32_t target_diff;
+    int32_t bv_base;         // -1 with the alternative source
+    int32_t bv_base_in;      // the BV base as the host gave it
+    int32_t ae_flag;         // 0..1
+    int32_t bv;
+    int32_t ae_stable;
+    int32_t soft_ae_stable;
+    int32_t lv_diff_large;
+    int32_t need_conv;
+};
+
+// The 16 newest frame times, ms, by frame number modulo 16.
+inline constexpr int32_t kAfFrameTimeRing = 16;
+
+// Group 5: the per-frame control words.
+struct af_MainFrameControl {
+    // The lens control's memory.
+    int32_t pushed_request;       // the bracket shift's request, DAC
+    int32_t last_push_trigger;    // the bracket trigger of the last frame
+    int32_t last_target;          // the last lens-control target (-1: none yet)
+    int32_t last_written_target;  // the last lens-control target recorded in the debug information
+    // The frame interval (frames between AF frames; 0 every frame).
+    int32_t frame_interval;
+    int32_t large_ap_ratio;       // percent; 0 takes 90
+    int32_t large_ap_frames;      // 0 takes 2
+    int32_t lv;                   // the frame's LV
+    int32_t lens_temp;            // the frame's lens temperature
+    int32_t tilt;                 // how far the camera faces up or down, percent
+    af_MainAeInputs ae;
+    // The frame-time estimate.
+    int32_t prev_ts_valid;        // a timestamp has been seen
+    int32_t prev_ts_sec;
+    int32_t prev_ts_usec;
+    int32_t frame_times[kAfFrameTimeRing];
+    // One-shot bookkeeping after a capture request.
+    int32_t one_shot_flag;
+    int32_t one_shot_count;
+    int32_t no_need_fs;
+    int32_t no_need_fs_count;
+    int32_t capture_intent;       // 1: a capture was requested
+    // Words the commands set (they arrive with the commands).
+    int32_t af_request;           // the AF-request flag of the trigger command
+    int32_t lock_flag;            // 1 after the lock command, 0 after unlock
+    int32_t trigger_request;      // set by the trigger command, cleared at every frame's end
+    // The scene statistics of the frame and the sync wait.
+    int32_t histogram[12];        // Stats_GetHistogram's twelve results
+    int32_t sync_wait;            // 3 a synchronised search started, 1 the first launch waits, 0 none
+    int32_t soft_stable_search;   // a search may start on soft AE stability alone
+    int32_t cali_start;           // the temperature calibration is to start
+    // Words of the hybrid and tracking steps the scene input carries (their steps write them).
+    int32_t hunting_timeout;      // the hybrid tracking's abort flag
+    int32_t retrigger_caf;        // 1 after the hybrid step asked for a contrast search
+    int32_t object_words[8];      // object tracking: valid, x, y, w, h, word, count, stable permission
+    int32_t ot_last_valid_frame;  // the frame of the last valid tracking input
+    int32_t ot_last_updated;      // the last "updated" answer, kept while the gap is short
+    int32_t face_hist_thr[2];     // horizontal and vertical face-histogram thresholds
+    int32_t isd[10];              // the frame's scene summary for the debug information
+    // The depth map's context, input record and result block.
+    af_md_Context md_context;
+    af_md_Input md_input;
+    af_md_Output md_output;
+};
+
+// Group 6: the zoom crop last seen and what it makes of the focus area.
+struct af_MainZoomConfig {
+    af_Rect crop;
+    int32_t crop_value;
+    int32_t ratio;        // sensor output width x 100 / crop width
+    int32_t roi_check;    // the zoom-ROI check flag: the centre ROI follows the zoomed spot window
 };
 
 // Group 3: the AF state history, oldest overwritten first. The current state is the entry at
@@ -128,6 +228,47 @@ struct af_MainFlow {
     int32_t zec_active;        // zoom-effect compensation in the running search
     int32_t fine_search_status;
     int32_t fine_search_done;
+    // The state machine's own words.
+    int32_t run_counter;         // dispatcher calls, printed in the frame line
+    int32_t frame_scratch;       // cleared at every dispatcher call
+    int32_t trigger_target[4];   // the target a Prepare state acts on: position, reserved, confidence, reserved
+    int32_t first_search;        // INIT may take the hybrid way for a face or object; no writer yet
+    int32_t skip_init;           // Monitor entered INIT with the ROI-update flag: INIT waits a frame
+    int32_t last_trigger_frame;  // frame number of the last re-trigger
+    int32_t zoom_track_request;  // the scene saw a settled zoom change; CAF Prepare consumes it
+    int32_t ae_settle_enable;    // CAF Prepare waits for AE while this is on; no writer yet
+    int64_t monitor_fv;          // the focus value at the scene-change step, for the debug information
+    int32_t target_info[2];      // the search end's target: position, reserved
+    // What this frame's scene-change step decided, for the handlers after it.
+    int32_t scene_change;        // refocus with a contrast search
+    int32_t scene_hybrid;        // refocus with a hybrid move
+    int32_t scene_zoom_tracking; // a zoom change has settled
+    int32_t scene_face;          // face AF owns the focus region
+    int32_t scene_object;        // object tracking owns the focus region
+    // The frame's inputs the state machine reads (copied in by the per-frame flow).
+    int32_t flash;               // 1 on a flash frame
+    int32_t taf_area;            // 1 while a touch area is given
+    int32_t taf_target;          // non-zero while the touch area has a hybrid target
+    int32_t image_w;             // sensor output size
+    int32_t image_h;
+    af_Rect zoom_crop;           // the frame's zoom crop and its value
+    int32_t zoom_crop_value;
+    // The search ROI of a contrast search, percent of the image.
+    int32_t caf_roi_pct[2];      // from the statistics set-up
+    int32_t caf_ext_iso;         // CAFWinFvExtISO: above it (and hybrid on) the extended size is used
+    int32_t caf_ext_pct[2];      // CAFWinFvExtW, CAFWinFvExtH
+    int32_t search_roi_pct[2];   // the sized and clamped search ROI
+    int32_t search_roi_used[2];  // what the search uses: the point-light tuning's size where set
+    // The hybrid windows INIT prepares for the hybrid Prepare states.
+    int32_t hybrid_roi_pct[2];
+    int32_t hybrid_win[4];
+    af_Rect hybrid_full_roi;     // the hybrid window record: the AF area, or the full ROI in centre AF
+    int32_t hybrid_full_roi_type;
+    int32_t full_roi_pct[2];     // the full ROI's share of the image, percent
+    int32_t full_roi_flag;
+    int32_t pd_grid_rows;        // phase-detection window rows configured
+    int32_t pd_win_type;         // of the hybrid result: 4 the sub-window grid
+    int32_t pd_win_mode;         // of the hybrid result: 512 the second AP window
 };
 
 // Group 8: the frame's results, kept whole to be copied out.
@@ -188,20 +329,14 @@ struct af_MainInitWords {
     int32_t camera_id;            // the init record's camera id
     int32_t stats_value_valid;    // 1: stats_value holds the init record's value
     int64_t stats_value;
-    af_Rect zoom_crop;            // the init record's zoom crop
-    int32_t zoom_crop_value;
     int32_t roi_select;           // 1 touch, 2 tracked object, 3 face, 4 centre
     int32_t pd_sub_index;         // "vendor.debug.af.pdsubidx"
     int32_t hybrid_mode;          // "vendor.debug.hybrid.mode"
     int32_t fsc_frame_delay;      // "vendor.debug.FscFrmDelay"
     int32_t lens_move_time_prop;  // "vendor.debug.af.lensmovetime"
-    int32_t lens_move_time_us;    // the lens moving time, microseconds
     int32_t dump_data;            // "vendor.debug.af.dumpdata": forces a full scan
     int32_t pl_override;          // the point-light override word ("vendor.debug.af.plnvram")
-    int32_t large_aperture_frames;  // frames counted for large apertures
-    int32_t large_aperture_ratio;   // the large-aperture ratio threshold, percent
     int32_t autotest;             // "vendor.autotesttool.enable", taken every frame
-    int32_t isd_words[10];        // the infinity-scene summary words the AFInfScnDataEn slot collects
 };
 
 // Group 17: the lock words, the build type and the property-reading words; the locks come with
@@ -216,8 +351,9 @@ struct af_Main_Data {
     int32_t device;                  // 1
     af_TuningPtrs tuning;            // 2
     af_MainStateHistory history;     // 3
-    af_MainTuningWords tuning_words; // 4; its tuning-derived words come with the per-frame flow
-    // 5 and 6: per-frame control and zoom configuration come with the per-frame flow.
+    af_MainTuningWords tuning_words; // 4
+    af_MainFrameControl control;     // 5
+    af_MainZoomConfig zoom;          // 6
     af_MainMode mode;                // 7
     af_MainResults results;          // 8
     af_MainFocus focus;              // 9

@@ -3,6 +3,7 @@
 
 #include <stdint.h>
 
+#include "af_hybrid.h"
 #include "af_lens_writes.h"
 #include "af_log.h"
 #include "af_main.h"
@@ -52,4 +53,18 @@ void AF_RunIdleStep(uint32_t device) {
         AF_LOG("[Posture] compensate skip. position %d, posture %d last comp %d diff %d(%d)\n", main->flow.lens_pos,
                p.post_comp, p.last_comp, static_cast<int32_t>(diff), static_cast<int32_t>(limit));
     }
+}
+
+bool AF_HybridIsOn(uint32_t device) {
+    const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+    return hybrid && Hybrid_IsEnabled(hybrid) != 0;
+}
+
+int32_t AF_HybridAllowed(uint32_t device) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main || !AF_HybridIsOn(device)) return 0;
+    const int32_t rule = main->tuning.hb ? main->tuning.hb->flash_on_hybrid : 0;
+    if (rule == 1) return 1;
+    if (rule == 0) return main->flow.flash == 1 ? 0 : 1;
+    return 0;
 }

@@ -11,3 +11,11 @@ int32_t AF_GetSearchEndNextState(uint32_t device);
 // The idle step (state 0, and every Monitor frame): when the posture compensation has moved by
 // at least its threshold since the lens last followed it, the lens follows it.
 void AF_RunIdleStep(uint32_t device);
+
+// True while the device's hybrid AF (phase detection or laser) is on; a hybrid module switched off
+// by the module-disable word counts as off.
+bool AF_HybridIsOn(uint32_t device);
+
+// Whether the hybrid may drive a focus run: never while it is off; else by the tuning's
+// "flash on hybrid" word: 1 always, 0 unless this is a flash frame, other values never.
+int32_t AF_HybridAllowed(uint32_t device);

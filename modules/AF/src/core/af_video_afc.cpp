@@ -4,13 +4,14 @@
 #include "af_debug_info.h"
 #include "af_debug_recorders.h"
 #include "af_fdaf.h"
-#include "af_hybrid.h"
 #include "af_log.h"
+#include "af_ltc.h"
 #include "af_main.h"
 #include "af_pointlight.h"
 #include "af_scene.h"
 #include "af_stats.h"
 #include "af_syncaf.h"
+#include "af_state_steps.h"
 #include "af_table.h"
 #include "af_zoomeffect.h"
 
@@ -28,11 +29,6 @@ af_Table_Show show_table(uint32_t device) {
     if (t.count < 0) t.count = 0;
     if (t.count > kAfTableShowMax) t.count = kAfTableShowMax;
     return t;
-}
-
-bool hybrid_on(uint32_t device) {
-    const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
-    return hybrid && Hybrid_IsEnabled(hybrid) != 0;
 }
 
 int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -72,6 +68,16 @@ void set_table_bounds(uint32_t device, af_Main_Data& main, const af_Table_Show& 
     f.pl_boundary_pos = k < 1 ? t.pos[0] : t.pos[k - 1];
 }
 
+// Publishes the AF table of the run (with the lens temperature error when its compensation is
+// on) before the bounds below are read from it.
+void publish_table(uint32_t device, const af_Main_Data& main) {
+    af_Table_Data* table = AF_GetBuf_Table(device);
+    if (!table) return;
+    int32_t temp_error = 0, temp_switch = 0;
+    if (const af_LTC_Data* ltc = AF_GetBuf_LTC(device)) LTC_GetTempError(ltc, &temp_error, &temp_switch);
+    AFShowItem_AFTable(table, temp_error, temp_switch, main.slots.show_info_mode);
+}
+
 }  // namespace
 
 int32_t AppVAFC(uint32_t device) {
@@ -99,8 +105,10 @@ int32_t AppVAFC(uint32_t device) {
     AF_ResetSearchRecords(device);
     record_step(device, *main, t, boundary);
     AF_LOG("[AppVAFC][Zoom]%d%d%d%d\n", f.zoom_words[0], f.zoom_words[1], f.zoom_words[2], f.zoom_words[3]);
+    publish_table(device, *main);
 
-    set_table_bounds(device, *main, t);
+    const af_Table_Show published = show_table(device);
+    set_table_bounds(device, *main, published);
     f.ae_settle_count = 2;
     const af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device);
     f.zec_active = ze ? ZoomEffect_IsEnabled(ze, main->results.output.roi_sel) : 0;
@@ -110,7 +118,7 @@ int32_t AppVAFC(uint32_t device) {
     const int32_t hi = boundary[0] < boundary[1] ? boundary[1] : boundary[0];
     f.search_start = clamp(f.lens_pos, lo, hi);
     f.search_dir = AF_SearchDirection(device, f.search_start, f.search_dir);
-    f.table_start_index = AF_GetStartTableIndex(device, f.table_start_index, t.count);
+    f.table_start_index = AF_GetStartTableIndex(device, f.table_start_index, published.count);
     f.fv_win_kind = 3;
     return f.table_start_index;
 }
@@ -156,7 +164,7 @@ int32_t AF_SearchDirection(uint32_t device, int32_t start_position, int32_t prev
     int32_t dir = previous_direction;
     if (previous_direction == 1 && start_position != first) dir = -1;
     else if (previous_direction == -1) dir = start_position == last ? -1 : 1;
-    if (hybrid_on(device)) {
+    if (AF_HybridIsOn(device)) {
         const int32_t target = main->flow.latest_target[0];
         dir = start_position < target ? 1 : -1;
         AF_LOG("[Prepare] direction by hybrid. %d -> %d, dir %d, conf %d\n", main->flow.lens_pos, target, dir,

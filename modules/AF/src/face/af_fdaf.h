@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "af_init_items.h"
 #include "af_tuning_view.h"
 
 // The tuning it reads: the blocks of the parameter source in use, handed in by the core.
@@ -42,6 +43,34 @@ void FDAF_RunFrame(af_FDAF_Data* data, const af_FDAF_FrameIn* in, af_FDAF_FrameO
 
 // The face tuning's statistics-filter option for a face ROI (0 .. 2).
 int32_t FDAF_GetFaceOption0(const af_FDAF_Data* data);
+// 1 when this frame's face input is valid (`fdValid`), else 0.
+int32_t FDAF_IsInputValid(const af_FDAF_Data* data);
+// The face tuning's `faceOption1` (0..2): 0 keeps a face ROI on the contrast search.
+int32_t FDAF_GetFaceOption1(const af_FDAF_Data* data);
+// A focus run starts: the face AF counters start again.
+void FDAF_ResetCounters(af_FDAF_Data* data);
+
+// The face words of the scene input: the face count, rectangles and landmarks with the
+// face-information valid word last, and faceOption1.
+void FDAF_GetSceneWords(const af_FDAF_Data* data, int32_t face[32], int32_t* face_option1);
+
+// The face FV selection's words of the module.
+struct af_FDAF_FvWords {
+    int32_t lock_stat;        // lock-face-statistics flag
+    int32_t hist_word;        // the face histogram word
+    int32_t hold_force;       // the module holds the force-landmark-extension flag
+    int32_t force_lm_ext;     // that flag as held
+    int32_t lm_valid;         // a landmark is valid
+    int32_t extendable;       // the face window may be extended
+    int32_t face_count;       // the usable face count
+    af_Rect face_rect;        // the face window of the debug words
+};
+void FDAF_GetFvWords(const af_FDAF_Data* data, af_FDAF_FvWords* out);
+// The four face FVs of the frame (sets 0 face, 1 face extension, 2 landmark, 3 landmark extension),
+// the FV chosen and the force flag decided.
+void FDAF_SetFaceFvs(af_FDAF_Data* data, const int64_t fvs[4], int64_t fv, int32_t force_lm_ext);
+// The module's published face records (null: none).
+const void* FDAF_GetFaceRecords(const af_FDAF_Data* data);
 
 // ---- initialisation and tuning ----
 

@@ -258,8 +258,15 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
             if (d[1]) af_core_DoFullAfo(device, d[1], list.items[1].size);
             break;
         }
+        case AF_HANDLE:
+            if (d[0] && laser_debug(iface)) af_core_DebugLaserInputV1(static_cast<af_V1FrameInput*>(d[0]));
+            break;
         case AF_HANDLE_V2:
             if (d[0] && list.number >= 4) write_i32(d[0], list.items[3].size, offsetof(af_HandleInput, ai_map_size));
+            if (d[0] && laser_debug(iface) && iface->bound_win_stat[0]) {
+                af_core_DebugLaserInput(static_cast<af_HandleInput*>(d[0]),
+                                        static_cast<const af_WinStatBuf*>(iface->bound_win_stat[0]));
+            }
             break;
         default:
             // The core's own commands (2 to 6, 8, 11, 32 to 36, 43) get their bodies with the

@@ -67,6 +67,43 @@ struct af_Hybrid_RoiDebug {
 // False (and `out` zeroed) for another kind.
 bool Hybrid_GetRoiDebug(const af_Hybrid_Data* data, int32_t roi_kind, af_Hybrid_RoiDebug* out);
 
+// ROI kinds of the hybrid's PD sources: 1 AP (touch area), 2 OT, 3 FD, 4 centre; the same values
+// as the core's ROI selection.
+// 1 when the wait count of that kind's PD source is above `limit`, else 0 (0 for other kinds).
+int32_t Hybrid_CheckTypeLimit(const af_Hybrid_Data* data, int32_t roi_kind, int32_t limit);
+// 1 when that wait count is 0: a result arrived this frame.
+int32_t Hybrid_IsTypeLimitZero(const af_Hybrid_Data* data, int32_t roi_kind);
+// The threshold set in use: its weak (confidence) threshold and its wait max, the frames a Prepare
+// state waits for a source.
+void Hybrid_GetActiveThresholds(const af_Hybrid_Data* data, int32_t* confidence_threshold, int32_t* wait_max);
+// A hybrid move begins at frame `frame_number` with the lens compensated by `compensation`.
+void Hybrid_ResetTracking(af_Hybrid_Data* data, int32_t frame_number, int32_t compensation);
+
+// ---- What the AF core's per-frame steps read of the module.
+
+// The hybrid words of the scene input for a frame at lens position `lens_pos`, posture
+// compensation `post_comp` and ROI selection `roi_sel`, in the scene input's order (the
+// source mode, the latest target and the confidence threshold the core has already).
+struct af_Hybrid_SceneWords {
+    int32_t variance_count, conf_upper;
+    int32_t face_fast_conf, object_fast_conf;
+    int32_t variance, pd_in_focus, range, table_index, forced_stable;
+    int32_t face_pd_conf, face_pd_target, face_pd_thr;
+    int32_t hybrid_conf, hybrid_target, hybrid_thr;
+    int32_t pd_target2, pd_conf2, pd_thr2;
+    int32_t laser_pos, laser_conf, laser_dist;
+    int32_t pd_target_pos, pd_confidence, pd_abnormal;
+    int32_t object_pd_conf, object_pd_target, object_pd_thr;
+};
+void Hybrid_GetSceneWords(const af_Hybrid_Data* data, int32_t lens_pos, int32_t post_comp, int32_t roi_sel,
+                          af_Hybrid_SceneWords* out);
+// The full scan's words: the PD value, confidence and third word of the frame, and the PD word
+// of window `index` (0 outside the windows).
+void Hybrid_GetScanWords(const af_Hybrid_Data* data, int32_t out[3]);
+int32_t Hybrid_GetWinPdWord(const af_Hybrid_Data* data, int32_t index);
+// The three confidence limits of the hybrid result (low, high, output) and its two PD words.
+void Hybrid_GetResultWords(const af_Hybrid_Data* data, int32_t conf_limits[3], int32_t pd_words[2]);
+
 // ---- initialisation and tuning ----
 
 // The PD and laser enables of the pd and ld blocks.

@@ -42,6 +42,12 @@ int32_t AF_GetState_LTC(uint32_t device);
 // One frame of the module.
 void LTC_RunFrame(af_LTC_Data* data, const af_LTC_FrameIn* in, af_LTC_FrameOut* out);
 
+// The lens temperature compensation: the offset in DAC the focus table adds (`i4TempError`) and
+// 1 while the compensation is enabled.
+void LTC_GetTempError(const af_LTC_Data* data, int32_t* temp_error, int32_t* enabled);
+// The common tuning's temperature error, the start value of the compensation.
+void LTC_SetTempError(af_LTC_Data* data, int32_t temp_error);
+
 // ---- initialisation and tuning ----
 
 // The tuning-slot values the module reads.

@@ -75,6 +75,38 @@ int32_t SyncAF_GetManualOtpMid(const af_SyncAF_Data* data);
 void SyncAF_SetOtpMid(af_SyncAF_Data* data, int32_t otp_mid);
 // The synchronisation role: 3 master, 1 slave, 2 stored only, 0 none.
 int32_t SyncAF_GetSyncMode(const af_SyncAF_Data* data);
+// The sync phase `i4SyncPhase`: non-zero while another synchronised camera runs AF.
+int32_t SyncAF_GetSyncPhase(const af_SyncAF_Data* data);
+// 1 while a focus run waits for a face update, with the frame the wait began at `frame`.
+int32_t SyncAF_GetFdWait(const af_SyncAF_Data* data, int32_t* frame);
+// Ends the face wait; the focus run starts from `lens_pos`.
+void SyncAF_EndFdWait(af_SyncAF_Data* data, int32_t lens_pos);
+
+// ---- What the AF core's per-frame steps read of the module and hand it.
+struct af_SyncAF_FrameWords {
+    int32_t sync_phase;        // i4SyncPhase: 0 master or none, 2 a slave waiting for its master
+    int32_t sync_mode;         // i4SyncMode
+    int32_t slave_countdown;   // frames the slave still holds its search
+    int32_t first_launch;      // non-zero while the first launch waits for the peer
+    int32_t launch_frame;      // the frame of that launch
+    int32_t sync_on;           // synchronisation is on
+};
+void SyncAF_GetFrameWords(const af_SyncAF_Data* data, af_SyncAF_FrameWords* out);
+void SyncAF_SetSlaveCountdown(af_SyncAF_Data* data, int32_t count);
+void SyncAF_ClearFirstLaunch(af_SyncAF_Data* data);
+// A master hands the peer its face status (af_HandleOutput's fd_status).
+void SyncAF_SetMasterFdStatus(af_SyncAF_Data* data, int32_t fd_status);
+// The new synchronised result, when there is one: taken (the flag cleared) into `dac` and the
+// peer's face status. 1 when there was one, else 0.
+int32_t SyncAF_TakeNewResult(af_SyncAF_Data* data, int32_t* dac, int32_t* peer_ref);
+void SyncAF_SetFirstLaunch(af_SyncAF_Data* data, int32_t first_launch);
+// The master's words for the slave: soft AE stable, focus area, lens range.
+void SyncAF_SetMasterWords(af_SyncAF_Data* data, int32_t soft_ae_stable, const af_Rect* area, int32_t range_min,
+                           int32_t range_max);
+// The master's soft-AE-stable word as the slave sees it.
+int32_t SyncAF_GetMasterSoftAeStable(const af_SyncAF_Data* data);
+// The reference positions refreshed with the posture offset, and the current lens position.
+void SyncAF_RefreshReferences(af_SyncAF_Data* data, int32_t posture_offset, int32_t lens_pos);
 
 // ---- initialisation and tuning ----
 

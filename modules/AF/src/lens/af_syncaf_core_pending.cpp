@@ -9,3 +9,12 @@ int32_t SyncAF_GetManualOtpMid(const af_SyncAF_Data*) { return 0; }
 void SyncAF_SetOtpMid(af_SyncAF_Data*, int32_t) {}
 
 int32_t SyncAF_GetSyncMode(const af_SyncAF_Data*) { return 0; }
+
+int32_t SyncAF_GetSyncPhase(const af_SyncAF_Data*) { return 0; }
+
+int32_t SyncAF_GetFdWait(const af_SyncAF_Data*, int32_t* frame) {
+    if (frame) *frame = 0;
+    return 0;
+}
+
+void SyncAF_EndFdWait(af_SyncAF_Data*, int32_t) {}

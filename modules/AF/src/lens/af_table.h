@@ -74,6 +74,21 @@ void Table_GetPosture(const af_Table_Data* data, af_Table_Posture* out);
 void Table_SetLastPostComp(af_Table_Data* data, int32_t last_comp);
 // The table's posture offset, DAC, into `out`; false while no table is built.
 bool Table_GetPostureOffset(const af_Table_Data* data, int32_t* out);
+// Publishes the AF table with the temperature error `temp_error` applied when `temp_switch` is 1;
+// bit 0 of `show_flags` (the AFShowInfoMode slot) prints it.
+void AFShowItem_AFTable(af_Table_Data* data, int32_t temp_error, int32_t temp_switch, int32_t show_flags);
+
+// ---- What the AF core's per-frame steps read of the module and hand it.
+
+// The common tuning's infinity reference and posture-compensation setting.
+void Table_SetCommonWords(af_Table_Data* data, int32_t inf_pos, int32_t posture_comp);
+// The active table's index words: m_i4InfIdxOfst, m_i4TableNormNum, m_i4McIdxOfst.
+struct af_Table_IndexWords {
+    int32_t inf_idx_ofst;
+    int32_t norm_num;
+    int32_t mc_idx_ofst;
+};
+void Table_GetIndexWords(const af_Table_Data* data, af_Table_IndexWords* out);
 
 // ---- initialisation and tuning ----
 

@@ -22,3 +22,5 @@ void Table_GetPosture(const af_Table_Data*, af_Table_Posture* out) {
 }
 
 void Table_SetLastPostComp(af_Table_Data*, int32_t) {}
+
+void AFShowItem_AFTable(af_Table_Data*, int32_t, int32_t, int32_t) {}

@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "af_init_items.h"
 #include "af_tuning_view.h"
 
 // The tuning it reads: the blocks of the parameter source in use, handed in by the core.
@@ -42,6 +43,32 @@ void ZoomEffect_RunFrame(af_ZoomEffect_Data* data, const af_ZoomEffect_FrameIn* 
 
 // 1 when the compensation is enabled for the ROI selection `roi_sel`, else 0.
 int32_t ZoomEffect_IsEnabled(const af_ZoomEffect_Data* data, int32_t roi_sel);
+
+// The lens position the current search step starts from.
+void ZoomEffect_SetLensPos(af_ZoomEffect_Data* data, int32_t lens_pos);
+// The search step of the run that is being prepared, DAC.
+void ZoomEffect_SetStepSize(af_ZoomEffect_Data* data, int32_t step_size);
+// The prepare counter: 0 on the first CAF prepare frame of a run, advanced every prepare frame.
+int32_t ZoomEffect_GetPrepareCount(const af_ZoomEffect_Data* data);
+void ZoomEffect_SetPrepareCount(af_ZoomEffect_Data* data, int32_t count);
+// What the prepare window is computed from.
+struct af_ZoomEffect_PrepareIn {
+    int32_t lens_pos;
+    int32_t table_span;      // last minus first position of the published AF table
+    int32_t bound_min;       // the hybrid table's boundary
+    int32_t bound_max;
+    af_Rect area;            // the AF area and its type
+    int32_t area_type;
+    af_Rect zoom_crop;       // the frame's zoom crop and its value
+    int32_t zoom_crop_value;
+    int32_t image_w;
+    int32_t image_h;
+};
+void ZoomEffect_SetPrepareInputs(af_ZoomEffect_Data* data, const af_ZoomEffect_PrepareIn* in);
+// The AF window moved for the compensated lens position of the prepare step.
+void ZoomEffect_GetPreparePos(af_ZoomEffect_Data* data, af_Rect* window);
+// The image size the module's windows are given in.
+void ZoomEffect_GetImageSize(const af_ZoomEffect_Data* data, int32_t* width, int32_t* height);
 
 // ---- initialisation and tuning ----
 void ZoomEffect_Init(af_ZoomEffect_Data* data, const af_ze_View* ze);

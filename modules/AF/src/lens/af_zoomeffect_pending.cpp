@@ -7,3 +7,8 @@ void ZoomEffect_RunFrame(af_ZoomEffect_Data*, const af_ZoomEffect_FrameIn*, af_Z
     out->enabled = 0;
     out->scale_x10000 = 10000;
 }
+
+void ZoomEffect_GetImageSize(const af_ZoomEffect_Data*, int32_t* width, int32_t* height) {
+    if (width) *width = 0;
+    if (height) *height = 0;
+}

@@ -74,6 +74,20 @@ void PointLight_ResetForRun(af_PointLight_Data* data);
 // The divisor that places the point-light search's bound on the published AF table.
 int32_t PointLight_GetTableDivisor(const af_PointLight_Data* data);
 
+// 1 while point-light AF is enabled, else 0.
+int32_t PointLight_IsEnabled(const af_PointLight_Data* data);
+// 1 while a point-light scene is being focused (a point-light result stands), else 0.
+int32_t PointLight_IsActive(const af_PointLight_Data* data);
+// Clears the scan statistics of a new run over [a, b] and keeps the focus range.
+void PointLight_ResetStat(af_PointLight_Data* data, int32_t a, int32_t b);
+void PointLight_SetFocusRange(af_PointLight_Data* data, int32_t min_pos, int32_t max_pos);
+// Which kind of search is being prepared.
+inline constexpr int32_t kAfPointLightPrepareContrast = 1;
+inline constexpr int32_t kAfPointLightPrepareHybrid = 2;
+void PointLight_MarkPrepare(af_PointLight_Data* data, int32_t kind);
+// Clears the point-light result.
+void PointLight_ClearResult(af_PointLight_Data* data);
+
 // ---- initialisation and tuning ----
 
 void PointLight_Init(af_PointLight_Data* data, const af_pl_View* pl);

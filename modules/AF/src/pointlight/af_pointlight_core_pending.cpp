@@ -7,3 +7,15 @@ int32_t PointLight_GetScntLimit(const af_PointLight_Data*) { return 0; }
 void PointLight_ResetForRun(af_PointLight_Data*) {}
 
 int32_t PointLight_GetTableDivisor(const af_PointLight_Data*) { return 0; }
+
+int32_t PointLight_IsEnabled(const af_PointLight_Data*) { return 0; }
+
+int32_t PointLight_IsActive(const af_PointLight_Data*) { return 0; }
+
+void PointLight_ResetStat(af_PointLight_Data*, int32_t, int32_t) {}
+
+void PointLight_SetFocusRange(af_PointLight_Data*, int32_t, int32_t) {}
+
+void PointLight_MarkPrepare(af_PointLight_Data*, int32_t) {}
+
+void PointLight_ClearResult(af_PointLight_Data*) {}

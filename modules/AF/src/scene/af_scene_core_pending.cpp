@@ -9,3 +9,14 @@ void Scene_ClearMTrig(af_Scene_Data*) {}
 uint32_t Scene_GetStatusBits(const af_Scene_Data*) { return 0; }
 
 void Scene_UpdateFocusingRef(af_Scene_Data*) {}
+
+int32_t scd_monitorMain(af_Scene_Data*, af_Scene_MonitorOut* out) {
+    if (out) *out = af_Scene_MonitorOut{};
+    return 0;
+}
+
+void scd_updateAntiHuntingRef(af_Scene_Data*) {}
+
+void Scene_SaveMonitorRef(af_Scene_Data*) {}
+
+void scd_resetSceneRef(af_Scene_Data*) {}

@@ -5,5 +5,3 @@
 void Scene_Init(af_Scene_Data*) {}
 
 int32_t Scene_SetParam(af_Scene_Data*, const af_Scene_Tuning*) { return 0; }
-
-void scd_resetSceneRef(af_Scene_Data*) {}

@@ -73,6 +73,32 @@ int32_t Stats_GetConfigNumber(const af_Stats_Data* data);
 void Stats_SetFilter(af_Stats_Data* data, int32_t filter);
 // Rebuilds the statistics hardware configuration for the ISO and the AF area into `out`.
 void Stats_UpdateHwConfig(af_Stats_Data* data, int32_t iso, const af_Rect* area, af_HwConfig* out);
+// Clears the "opt active" flag: the statistics optimisation for a settled scene stops.
+void Stats_ClearOptActive(af_Stats_Data* data);
+// Asks for the statistics configuration to be rebuilt at the next set-up.
+void Stats_RequestConfigUpdate(af_Stats_Data* data);
+
+// ---- What the AF core's per-frame steps read of the module and ask of it.
+
+// The vertical-FV weight (the common tuning's statistics gain).
+void Stats_SetStatGain(af_Stats_Data* data, int32_t gain);
+// Sets the "opt active" flag (Stats_ClearOptActive clears it): the statistics optimisation for a
+// settled scene.
+void Stats_SetOptActive(af_Stats_Data* data);
+// The number of scene windows the set-up laid out.
+int32_t Stats_GetSceneWinNum(const af_Stats_Data* data);
+// The focus value of `type` from statistics set `set` at window `index`.
+int64_t Stats_GetValue(const af_Stats_Data* data, int32_t type, int32_t set, int32_t index);
+// The twelve G-histogram similarity results of the frame into `out`; 3 when they could not be
+// computed (the previous results stay), else 0.
+int32_t Stats_GetHistogram(af_Stats_Data* data, int32_t out[12]);
+// The green-profile histories: taken from the current profile, or cleared.
+void Stats_ResetFVHistory(af_Stats_Data* data);
+void Stats_ClearFVHistory(af_Stats_Data* data);
+// The spot window in image coordinates.
+void Stats_GetSpotWindow(const af_Stats_Data* data, af_Rect* out);
+// The face FV of statistics set `set` (0 face, 1 face extension, 2 landmark, 3 landmark extension).
+int64_t Stats_GetFaceFv(const af_Stats_Data* data, int32_t set);
 
 // ---- initialisation and tuning ----
 

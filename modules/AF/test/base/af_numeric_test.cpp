@@ -190,3 +190,14 @@ TEST(AfNumeric, RectOverlapInPercentOfA) {
     };
     for (const auto& c : cases) EXPECT_EQ(af_RectOverlapRatio(&c.a, &c.b), c.want) << c.a.x << " " << c.b.x << " " << c.a.w;
 }
+
+// The u32 comparison is the wrapped difference read signed: values stored from small negative
+// numbers order below small positive ones, as the face module's median of signed angles needs.
+TEST(AfNumeric, CompareU32) {
+    struct Case { uint32_t a, b; int32_t want; } cases[] = {
+        {5, 3, 2}, {3, 5, -2}, {7, 7, 0},
+        {static_cast<uint32_t>(-3), 5, -8}, {5, static_cast<uint32_t>(-3), 8},
+        {0x80000000u, 0, INT32_MIN}, {0x7FFFFFFFu, 0, INT32_MAX},
+    };
+    for (const Case& c : cases) EXPECT_EQ(af_CompareU32(c.a, c.b), c.want) << c.a << " " << c.b;
+}

@@ -4,7 +4,6 @@
 #include "af_fdaf.h"
 #include "af_hybrid.h"
 #include "af_pointlight.h"
-#include "af_scene.h"
 #include "af_stats.h"
 #include "af_syncaf.h"
 #include "af_table.h"
@@ -48,10 +47,6 @@ int32_t FDAF_GetFaceOption0(const af_FDAF_Data*) { return modules().face_option0
 
 int32_t PointLight_GetScntLimit(const af_PointLight_Data*) { return modules().pl_scnt_limit; }
 
-int32_t Scene_GetFilterFlag(const af_Scene_Data*) { return modules().scene_filter; }
-
-void Scene_ClearMTrig(af_Scene_Data*) { ++modules().clear_mtrig_calls; }
-
 void SyncAF_SetAfState(af_SyncAF_Data* data, int32_t state) {
     if (data) af_core_doubles::syncaf().states.push_back(state);
 }
@@ -84,10 +79,6 @@ int32_t Table_ConvertPosByZoom(const af_Table_Data*, int32_t zoom, int32_t focus
     return focus + modules().convert_gain * (target_zoom - zoom);
 }
 
-uint32_t Scene_GetStatusBits(const af_Scene_Data*) { return modules().scene_bits; }
-
-void Scene_UpdateFocusingRef(af_Scene_Data*) { ++modules().focusing_ref_updates; }
-
 void ZoomTrack_SetConverter(af_ZoomPosConverter converter, void* context) {
     modules().converter = converter;
     modules().converter_context = context;
@@ -113,8 +104,79 @@ void Table_SetLastPostComp(af_Table_Data*, int32_t last_comp) { modules().last_c
 
 int32_t SyncAF_GetSyncMode(const af_SyncAF_Data*) { return af_core_doubles::syncaf().sync_mode; }
 
-int32_t af_md_setOtConfig(uint32_t device, const af_md_OtConfig* config) {
-    modules().ot_devices.push_back(device);
+int32_t SyncAF_GetSyncPhase(const af_SyncAF_Data*) { return af_core_doubles::syncaf().sync_phase; }
+
+int32_t SyncAF_GetFdWait(const af_SyncAF_Data*, int32_t* frame) {
+    if (frame) *frame = af_core_doubles::syncaf().fd_wait_frame;
+    return af_core_doubles::syncaf().fd_wait;
+}
+
+void SyncAF_EndFdWait(af_SyncAF_Data*, int32_t lens_pos) {
+    af_core_doubles::syncaf().fd_wait = 0;
+    af_core_doubles::syncaf().fd_wait_ends.push_back(lens_pos);
+}
+
+int32_t Hybrid_CheckTypeLimit(const af_Hybrid_Data*, int32_t roi_kind, int32_t limit) {
+    return roi_kind >= 1 && roi_kind <= 4 && modules().wait_counts[roi_kind] > limit ? 1 : 0;
+}
+
+int32_t Hybrid_IsTypeLimitZero(const af_Hybrid_Data*, int32_t roi_kind) {
+    return roi_kind >= 1 && roi_kind <= 4 && modules().wait_counts[roi_kind] == 0 ? 1 : 0;
+}
+
+void Hybrid_GetActiveThresholds(const af_Hybrid_Data*, int32_t* confidence_threshold, int32_t* wait_max) {
+    *confidence_threshold = modules().conf_threshold;
+    *wait_max = modules().wait_max;
+}
+
+void Hybrid_ResetTracking(af_Hybrid_Data*, int32_t frame_number, int32_t compensation) {
+    modules().tracking_resets.push_back({frame_number, compensation});
+}
+
+int32_t PointLight_IsEnabled(const af_PointLight_Data*) { return modules().pl_enabled; }
+
+int32_t PointLight_IsActive(const af_PointLight_Data*) { return modules().pl_active; }
+
+void PointLight_ResetStat(af_PointLight_Data*, int32_t a, int32_t b) { modules().pl_reset_stats.push_back({a, b}); }
+
+void PointLight_SetFocusRange(af_PointLight_Data*, int32_t min_pos, int32_t max_pos) {
+    modules().pl_ranges.push_back({min_pos, max_pos});
+}
+
+void PointLight_MarkPrepare(af_PointLight_Data*, int32_t kind) { modules().pl_marks.push_back(kind); }
+
+void PointLight_ClearResult(af_PointLight_Data*) { ++modules().pl_result_clears; }
+
+void Stats_ClearOptActive(af_Stats_Data*) { ++modules().opt_active_clears; }
+
+void Stats_RequestConfigUpdate(af_Stats_Data*) { ++modules().config_update_requests; }
+
+int32_t FDAF_IsInputValid(const af_FDAF_Data*) { return modules().fd_valid; }
+
+int32_t FDAF_GetFaceOption1(const af_FDAF_Data*) { return modules().face_option1; }
+
+void FDAF_ResetCounters(af_FDAF_Data*) { ++modules().fdaf_resets; }
+
+void ZoomEffect_SetLensPos(af_ZoomEffect_Data*, int32_t lens_pos) { modules().ze_lens_positions.push_back(lens_pos); }
+
+void ZoomEffect_SetStepSize(af_ZoomEffect_Data*, int32_t step_size) { modules().ze_step_sizes.push_back(step_size); }
+
+int32_t ZoomEffect_GetPrepareCount(const af_ZoomEffect_Data*) { return modules().ze_prepare_count; }
+
+void ZoomEffect_SetPrepareCount(af_ZoomEffect_Data*, int32_t count) { modules().ze_prepare_count = count; }
+
+void ZoomEffect_SetPrepareInputs(af_ZoomEffect_Data*, const af_ZoomEffect_PrepareIn* in) {
+    modules().ze_prepare_inputs.push_back(*in);
+}
+
+void ZoomEffect_GetPreparePos(af_ZoomEffect_Data*, af_Rect* window) { *window = modules().ze_window; }
+
+void AFShowItem_AFTable(af_Table_Data*, int32_t temp_error, int32_t temp_switch, int32_t show_flags) {
+    modules().show_items.push_back({temp_error, temp_switch, show_flags});
+}
+
+int32_t af_md_setOtConfig(af_md_Context* context, const af_md_OtConfig* config) {
+    modules().ot_contexts.push_back(context);
     modules().ot_configs.push_back(*config);
     return 0;
 }

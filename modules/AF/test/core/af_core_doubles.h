@@ -6,7 +6,8 @@
 
 #include <vector>
 
-#include "af_mdaf.h"
+#include "af_depthmap.h"
+#include "af_zoomeffect.h"
 #include "af_zoomtrack.h"
 
 namespace af_core_doubles {
@@ -17,6 +18,10 @@ struct SyncAFDouble {
     int32_t manual_otp_mid = 0;
     std::vector<int32_t> otp_mids;
     int32_t sync_mode = 0;
+    int32_t sync_phase = 0;            // i4SyncPhase: another camera runs AF
+    int32_t fd_wait = 0;               // a focus run waits for the face detector
+    int32_t fd_wait_frame = 0;
+    std::vector<int32_t> fd_wait_ends;  // the lens position of every end of the wait
 };
 SyncAFDouble& syncaf();
 
@@ -48,7 +53,29 @@ struct ModulesDouble {
     af_ZoomTrack_Record track_answer{};           // what it decides
     int32_t post_comp = 0, last_comp = 0, posture_scale = 0;  // the table's posture words
     std::vector<int32_t> last_comp_set;
-    std::vector<uint32_t> ot_devices;            // the depth-map configurations the core handed over
+    // The hybrid's Prepare answers: wait counts by ROI kind 0..4, the threshold set in use.
+    int32_t wait_counts[5] = {};
+    int32_t conf_threshold = 0, wait_max = 0;
+    std::vector<std::vector<int32_t>> tracking_resets;  // {frame, compensation}
+    // Point light.
+    int32_t pl_enabled = 0, pl_active = 0;
+    std::vector<std::vector<int32_t>> pl_reset_stats;   // {a, b}
+    std::vector<std::vector<int32_t>> pl_ranges;        // {min, max}
+    std::vector<int32_t> pl_marks;                      // the prepare kinds marked
+    int32_t pl_result_clears = 0;
+    // Statistics.
+    int32_t opt_active_clears = 0, config_update_requests = 0;
+    // Face AF.
+    int32_t fd_valid = 0, face_option1 = 0, fdaf_resets = 0;
+    // Zoom effect.
+    std::vector<int32_t> ze_lens_positions;
+    std::vector<int32_t> ze_step_sizes;
+    int32_t ze_prepare_count = 0;
+    std::vector<af_ZoomEffect_PrepareIn> ze_prepare_inputs;
+    af_Rect ze_window{};                                // what the prepare window answers
+    // The published table's show item: {temperature error, switch, flags} of every call.
+    std::vector<std::vector<int32_t>> show_items;
+    std::vector<const af_md_Context*> ot_contexts;  // the depth-map configurations the core handed over
     std::vector<af_md_OtConfig> ot_configs;
 };
 ModulesDouble& modules();

@@ -98,7 +98,7 @@ TEST(AfInit, SlotsStartValues) {
     EXPECT_EQ(s.zoom_track_mode, -1);
     EXPECT_EQ(s.pl_scene_check[0], -1);
     EXPECT_EQ(s.pl_scene_check[2], -1);
-    EXPECT_EQ(main->locks.init.isd_words[0], 0);
+    EXPECT_EQ(main->control.isd[0], 0);
 
     main->slots.inf_scn_data_en = 1;
     main->slots.zoom_track_info[1] = 7;
@@ -106,7 +106,7 @@ TEST(AfInit, SlotsStartValues) {
     af_HwConfig hw = {};
     initAF(2, &in, &hw, nullptr, nullptr);
     EXPECT_EQ(main->slots.zoom_track_info[1], 0);
-    for (int32_t i = 0; i < 10; ++i) EXPECT_EQ(main->locks.init.isd_words[i], i == 4 ? 65535 : 9999) << i;
+    for (int32_t i = 0; i < 10; ++i) EXPECT_EQ(main->control.isd[i], i == 4 ? 65535 : 9999) << i;
 }
 
 // The point-light override writes one word of the pl block; a word index beyond 127 is the last
@@ -211,7 +211,7 @@ TEST(AfInit, ObjectTrackingConfigurationFromTheTuning) {
     calls.clear();
     initialised(8, &block);
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(af_core_doubles::modules().ot_devices.back(), 8u);
+    EXPECT_EQ(af_core_doubles::modules().ot_contexts.back(), &AF_GetBuf_Main(8)->control.md_context);
     int32_t got[20];
     memcpy(got, &calls[0], sizeof got);
     const int32_t at_init[20] = {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 5, 12, -3, 0, 117, 118, 119};

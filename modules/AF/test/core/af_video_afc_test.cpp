@@ -291,6 +291,7 @@ TEST(AfVideoAfc, RunStart) {
     main->focus.range_min = 0;
     main->focus.range_max = 1023;
     main->slots.hw_set_filter = 2;
+    main->slots.show_info_mode = 5;
     main->mode.mode = 2;
     af_MainFlow& f = main->flow;
     f.iso = 800;
@@ -337,6 +338,9 @@ TEST(AfVideoAfc, RunStart) {
         EXPECT_TRUE(has("[Table Bound] L 100, R 500, hb L 90, hb R 520\n"));
     }
     EXPECT_EQ(modules().pl_resets, 4);  // once per run
+    // Every run publishes its AF table with the show-info flags of the tuning slot.
+    ASSERT_EQ(modules().show_items.size(), 4u);
+    for (const std::vector<int32_t>& item : modules().show_items) EXPECT_EQ(item[2], 5);
     // The step record starts the run's debug list: the table boundaries first.
     ASSERT_GE(main->debug.list.count, 2);
     EXPECT_EQ(main->debug.list.entries[0].tag & 0xffffu, 31u);

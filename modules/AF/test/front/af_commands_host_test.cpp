@@ -453,3 +453,48 @@ TEST(AfCommandsHost, DebugInfoPacksIntoTheSecondBufferOrTheList) {
         }
     }
 }
+
+// The debug laser input ("vendor.debug.af.laser_input" 1) before the frame runs: AF_HANDLE_V2
+// moves the reference of the frame's first phase-detection list (half its count) into the
+// host's input, frame 7 giving 300 - 7 and 50 - 7; AF_HANDLE does the same from the
+// first-generation input's own windows; a claimed count of 200 reads within the list.
+TEST(AfCommandsHost, DebugLaserInput) {
+    struct Case { const char* laser; int32_t count, index, want_dist, want_conf; } cases[] = {
+        {"1", 10, 5, 293, 43}, {"1", 200, 18, 293, 43}, {"0", 10, 5, -1, -1},
+    };
+    for (const auto& c : cases) {
+        props()["vendor.debug.af.laser_input"] = c.laser;
+        Session s(6);
+        af_WinStatBuf list{};
+        list.count = c.count;
+        list.target_dac[c.index] = 300;
+        list.confidence[c.index] = 50;
+        af_AfoSetupInfo setup{};
+        setup.frame_number = 7;
+        std::vector<af_ProcessItem> setup_items = {{0, 0, &setup, sizeof setup, 0}, {0, 0, nullptr, 0, 0},
+                                                   {0, 0, &list, sizeof list, 0}};
+        s.run(AF_SETUP_AFO_V2, setup_items);
+        af_HandleInput in{};
+        in.frame_number = 7;
+        in.lens_max = 1023;
+        in.laser_dist = in.laser_conf = -1;
+        af_HandleOutput out{};
+        af_HwConfig hw{};
+        std::vector<af_ProcessItem> items = {{0, 0, &in, sizeof in, 0}, {0, 0, &out, sizeof out, 0}, {0, 0, &hw, sizeof hw, 0}};
+        s.run(AF_HANDLE_V2, items);
+        EXPECT_EQ(in.laser_dist, c.want_dist) << c.laser << " " << c.count;
+        EXPECT_EQ(in.laser_conf, c.want_conf) << c.laser << " " << c.count;
+
+        af_V1FrameInput v1{};
+        v1.frame_number = 7;
+        v1.lens_max = 1023;
+        v1.pd_win_count = c.count;
+        v1.pd_windows[c.index].ref_dist = 300;
+        v1.pd_windows[c.index].ref_conf = 50;
+        v1.laser_dist = v1.laser_conf = -1;
+        std::vector<af_ProcessItem> v1_items = {{0, 0, &v1, sizeof v1, 0}};
+        s.run(AF_HANDLE, v1_items);
+        EXPECT_EQ(v1.laser_dist, c.want_dist) << "V1 " << c.laser << " " << c.count;
+        EXPECT_EQ(v1.laser_conf, c.want_conf) << "V1 " << c.laser << " " << c.count;
+    }
+}

@@ -1,0 +1,303 @@
+// The frame's inputs from the focus sources: the AI segmentation, the multi-camera sync result,
+// the face FV, the object tracking with the depth map; the local full scan; and the scene summary
+// of the debug information.
+#include <stdint.h>
+
+#include "af_aiseg.h"
+#include "af_depthmap.h"
+#include "af_fdaf.h"
+#include "af_frame_steps.h"
+#include "af_hybrid.h"
+#include "af_lens_writes.h"
+#include "af_log.h"
+#include "af_main.h"
+#include "af_numeric.h"
+#include "af_mf.h"
+#include "af_pointlight.h"
+#include "af_scene.h"
+#include "af_state_history.h"
+#include "af_state_steps.h"
+#include "af_stats.h"
+#include "af_syncaf.h"
+#include "af_table.h"
+
+namespace {
+
+constexpr int32_t kSyncModeManual = 6;
+constexpr int32_t kModeCaf = 2;
+constexpr int32_t kRoiCentre = 4;
+constexpr int32_t kRoiObject = 2;
+// The depth map's slots, whatever count the host writes.
+constexpr int32_t kMdSlots = 8;
+constexpr int32_t kMdSlotIndexBias = 100;
+
+
+// An FV as the log prints it: a 32-bit value and the shift that restores it.
+void split_fv(int64_t fv, int32_t* value, int32_t* shift) {
+    int32_t s = 0;
+    while (fv > INT32_MAX || fv < INT32_MIN) {
+        fv /= 2;
+        ++s;
+    }
+    *value = static_cast<int32_t>(fv);
+    *shift = s;
+}
+
+}  // namespace
+
+void afc_setAisegInput(uint32_t device, const af_HandleInput* in, const af_AisegInfo* info, const void* map,
+                       int32_t map_size) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    af_AISEG_Data* aiseg = AF_GetBuf_AISEG(device);
+    if (!main || !aiseg) return;
+    af_AISEG_Input ai{};
+    ai.frame = in;
+    ai.info = info;
+    ai.coefs = main->tuning.coefs;
+    ai.area = main->flow.af_area;
+    ai.area_type = main->flow.af_area_type;
+    ai.roi_sel = main->results.output.roi_sel;
+    // The centre ROI follows the zoomed spot window once the zoom passed the ROI's own ratio.
+    if (ai.roi_sel == kRoiCentre && main->zoom.roi_check != 0) {
+        if (const af_Stats_Data* stats = AF_GetBuf_Stats(device)) Stats_GetSpotWindow(stats, &ai.area);
+    }
+    if (const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) ai.face_records = FDAF_GetFaceRecords(fdaf);
+    ai.slot_value = main->slots.ai_seg;
+    ai.map = map;
+    ai.map_size = map_size;
+    AISEG_Process(aiseg, &ai);
+}
+
+void AF_SyncInput(uint32_t device, const af_HandleInput* in) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
+    if (!main || !sync) return;
+    int32_t dac = 0, peer_ref = 0;
+    if (SyncAF_TakeNewResult(sync, &dac, &peer_ref)) {
+        if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) {
+            scd_resetSceneRef(scene);
+            scd_resetFaceRef(scene);
+            Scene_SetMTrig(scene);
+        }
+        AF_SetFocusPos(device, dac);
+        const int32_t first_launch = peer_ref == 0 ? 1 : 0;
+        SyncAF_SetFirstLaunch(sync, first_launch);
+        AF_LOG("GetSync--init %d, FD %d\n", first_launch, peer_ref);
+    }
+    af_SyncAF_FrameWords w{};
+    SyncAF_GetFrameWords(sync, &w);
+    af_HandleOutput& out = main->results.output;
+    if (w.sync_on != 0) {
+        if (w.sync_phase != 0) {
+            if (w.sync_mode == 1) {
+                main->mode.mode = kSyncModeManual;
+                if (af_MF_Data* mf = AF_GetBuf_MF(device)) MF_SetTargetPos(mf, out.focus_pos);
+            }
+            if (in && in->lens_min <= out.focus_pos && out.focus_pos <= in->lens_max) main->flow.lens_pos = out.focus_pos;
+            main->control.ae.soft_ae_stable = SyncAF_GetMasterSoftAeStable(sync);
+        } else {
+            SyncAF_SetMasterWords(sync, main->control.ae.soft_ae_stable, &main->flow.af_area, main->focus.range_min,
+                                  main->focus.range_max);
+        }
+    }
+    int32_t offset = 0;
+    if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetPostureOffset(table, &offset);
+    SyncAF_RefreshReferences(sync, offset, main->flow.lens_pos);
+}
+
+int32_t AF_SelectFaceFv(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device);
+    if (!main || !fdaf) {
+        AF_LOG("FD algo is null pointer");
+        return 7;
+    }
+    int64_t fvs[4] = {0, 0, 0, 0};
+    if (const af_Stats_Data* stats = AF_GetBuf_Stats(device)) {
+        for (int32_t set = 0; set < 4; ++set) fvs[set] = Stats_GetFaceFv(stats, set);
+    }
+    af_FDAF_FvWords w{};
+    FDAF_GetFvWords(fdaf, &w);
+    const int32_t thr_h = main->control.face_hist_thr[0], thr_v = main->control.face_hist_thr[1];
+    int32_t force = w.force_lm_ext;
+    int64_t fv;
+    if (w.lock_stat != 0) {
+        fv = fvs[0];
+    } else {
+        if (w.hold_force == 0) {
+            force = AF_GetCurState(device) == AF_STATE_SEARCH && (w.hist_word < thr_h || w.hist_word < thr_v) ? 1 : 0;
+        }
+        if (w.lm_valid != 0) {
+            fv = w.extendable != 0 ? (force != 0 ? fvs[3] : fvs[3] + fvs[2]) : fvs[2];
+        } else {
+            fv = w.extendable != 0 ? fvs[1] : fvs[0];
+        }
+    }
+    FDAF_SetFaceFvs(fdaf, fvs, fv, force);
+    if (g_af_log.level > 0) {
+        int32_t v[5], s[5];
+        split_fv(fv, &v[0], &s[0]);
+        for (int32_t k = 0; k < 4; ++k) split_fv(fvs[k], &v[k + 1], &s[k + 1]);
+        af_log_print("[FDAF][AfWin]FaceFV:FV = %d<<%d Fd:%d<<%d FdExt:%d<<%d Lm:%d<<%d LmExt:%d<<%d isLmValid:%d "
+                     "isFaceExtendable:%d isForceGetLmExtFV:%d(%d) lockFaceStatInfo:%d Hist: H/V %d/%d (%d)\n",
+                     v[0], s[0], v[1], s[1], v[2], s[2], v[3], s[3], v[4], s[4], w.lm_valid, w.extendable, force,
+                     w.hold_force, w.lock_stat, thr_h, thr_v, w.hist_word);
+    }
+    return 0;
+}
+
+int32_t AF_RoiCallback(int32_t device, const int32_t* roi, void* map, void* out1, void* out2, void* result) {
+    if (!roi) {
+        AF_LOG("input roi is null\n");
+        return 3;
+    }
+    af_AISEG_Data* aiseg = device >= 0 ? AF_GetBuf_AISEG(static_cast<uint32_t>(device)) : nullptr;
+    if (!aiseg) return 3;
+    const af_Rect rect = {roi[0], roi[1], roi[2], roi[3]};
+    int32_t status = 0;
+    if (map || out1 || out2) {
+        // The request header: the class the window's fifth word names, no probability threshold.
+        const af_AISEG_RoiQuery query = {roi[4], 0, rect, roi[4]};
+        status |= AISEG_GetRoiMap(aiseg, &query, static_cast<int32_t*>(out1), static_cast<int32_t*>(out2),
+                                  static_cast<uint8_t*>(map));
+    }
+    if (result) status |= AISEG_GetObjectRoi(aiseg, &rect, static_cast<int32_t(*)[4]>(result));
+    return status;
+}
+
+void HandleObjectTrackingInput(uint32_t device, const af_HandleInput* in, const af_WinStatBuf* list,
+                               const af_AfoFrameRecord* md_values) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main || !in) return;
+    af_MainFrameControl& fc = main->control;
+    af_md_Input& r = fc.md_input;
+    const int32_t rect[5] = {in->ot_rect.x, in->ot_rect.y, in->ot_rect.w, in->ot_rect.h, in->ot_words[0]};
+    if (in->ext_track_source != 0) {
+        r.updated = in->ot_valid;
+        r.rect_valid = in->ext_track_valid;
+    } else {
+        const int32_t frame = in->frame_number;
+        if (in->ot_valid != 0) fc.ot_last_valid_frame = frame;
+        const int64_t d = static_cast<int64_t>(frame) - fc.ot_last_valid_frame;
+        const int32_t gap = af_SatI32(d < 0 ? -d : d);
+        const af_revs_View* revs = main->tuning.revs;
+        const af_face_View* face = main->tuning.face;
+        int32_t limit = revs ? revs->ot_gap_limit : 0;
+        if (limit == 0 && face) limit = face->off_input_num;
+        const int32_t updated = in->ot_valid != 0 ? in->ot_valid : (gap < limit ? fc.ot_last_updated : 0);
+        fc.ot_last_updated = updated;
+        r.updated = updated;
+        r.rect_valid = static_cast<int64_t>(rect[2]) * rect[3] > 0 ? 1 : 0;
+        fc.object_words[0] = updated;
+        for (int32_t k = 0; k < 5; ++k) fc.object_words[1 + k] = rect[k];
+        AF_LOG("%s in: valid %d, out: valid %d frm %d gap %d out %d rect %d %d %d %d ", "HandleObjectTrackingInput",
+               in->ot_valid, updated, fc.ot_last_valid_frame, gap, limit, rect[0], rect[1], rect[2], rect[3]);
+    }
+    for (int32_t k = 0; k < 5; ++k) r.rect[k] = rect[k];
+    r.input_type = in->ext_track_source;
+    r.stability = in->ext_track_words[0];
+    af_FDAF_FvWords face_words{};
+    if (const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) FDAF_GetFvWords(fdaf, &face_words);
+    r.face_count = face_words.face_count;
+    r.cur_pos = in->cur_pos;
+    r.iso = main->flow.iso;
+    r.lv = fc.lv;
+    int32_t table_end = 0;
+    if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetTableBoundary(table, nullptr, &table_end, 0);
+    r.table_end = table_end;
+    r.hyperfocal = main->tuning_words.hyperfocal_pos;
+    r.track_pos = in->ext_track_words[1];
+    r.track_conf = in->ext_track_words[2];
+    int32_t limits[3] = {0, 0, 0}, pd_words[2] = {0, 0};
+    const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+    if (hybrid && AF_HybridIsOn(device)) Hybrid_GetResultWords(hybrid, limits, pd_words);
+    for (int32_t k = 0; k < 3; ++k) r.conf_limits[k] = limits[k];
+    r.last_decision = main->results.output.roi_sel == kRoiObject ? 1 : 0;
+    r.reset = fc.af_request;
+    r.pd_list = list;
+    r.r_words = list ? list->r_words : nullptr;
+    r.frame_w = main->flow.image_w;
+    r.frame_h = main->flow.image_h;
+    if (md_values) {
+        r.bg = &md_values->bg[0][0];
+        r.fg = &md_values->fg[0][0];
+        r.map_records = &md_values->map[0][0];
+        r.slot_valid = md_values->slot_valid;
+        r.slot_count = md_values->slot_count;
+        const int32_t n = r.slot_count < 0 ? 0 : (r.slot_count > kMdSlots ? kMdSlots : r.slot_count);
+        for (int32_t k = 0; k < n; ++k) r.slot_pd_index[k] = af_SatI32(static_cast<int64_t>(md_values->slot_pd_index[k]) - kMdSlotIndexBias);
+    }
+    r.flat_sky = flatSky(device) != 0 ? 1 : 0;
+    af_Scene_FrameWords sw{};
+    if (const af_Scene_Data* scene = AF_GetBuf_Scene(device)) Scene_GetFrameWords(scene, &sw);
+    r.scene_words[0] = sw.refocus_roi;
+    r.scene_words[1] = sw.masked_change;
+    r.scene_words[2] = sw.masked_stable;
+    r.scene_words[3] = sw.refocus_target;
+    r.sky_query = AF_RoiCallback;
+    af_md_processOt(&fc.md_context, &r, &fc.md_output);
+    af_md_processMdaf(&fc.md_context, &r, &fc.md_output);
+}
+
+void AF_RunLocalFullScanStep(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    af_MF_Data* mf = AF_GetBuf_MF(device);
+    af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    if (!main || !mf || !stats) return;
+    Stats_ClearOptActive(stats);
+    af_MF_ScanControl sc{};
+    MF_GetScanControl(mf, &sc);
+    if (sc.state == 1) Stats_UpdateHwConfig(stats, main->flow.iso, &main->flow.af_area, &main->results.hw_config);
+    af_SyncAF_FrameWords w{};
+    if (const af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device)) SyncAF_GetFrameWords(sync, &w);
+    const af_MF_LocalScanInput in = {w.sync_phase, Stats_GetCurValue(stats, 1, 0), main->control.lens_temp,
+                                     main->flow.frame_time, main->flow.lens_pos};
+    af_MF_ScanResult r{};
+    runAFLocalFullScan(mf, &in, &r);
+    MF_GetScanControl(mf, &sc);
+    if (sc.state == 0) main->mode.mode = kModeCaf;
+    AF_SetFocusPos(device, r.target);
+}
+
+void collect_isd_data(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    const af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    const af_Scene_Data* scene = AF_GetBuf_Scene(device);
+    const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+    const af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
+    const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device);
+    if (!main || !pl || !scene || !hybrid || !sync || !fdaf) {
+        AF_LOG("[%s]get dev fail, dev %d \n", "collect_isd_data", static_cast<int>(device));
+        return;
+    }
+    if (main->slots.inf_scn_data_en == 0) return;
+    af_Rect& crop = main->zoom.crop;
+    if (crop.w < 1) crop.w = 1;
+    if (crop.h < 1) crop.h = 1;
+    af_Scene_FrameWords sw{};
+    Scene_GetFrameWords(scene, &sw);
+    af_FDAF_FvWords face{};
+    FDAF_GetFvWords(fdaf, &face);
+    int32_t limits[3] = {0, 0, 0}, pd[2] = {0, 0};
+    Hybrid_GetResultWords(hybrid, limits, pd);
+    af_PointLight_DebugValues plv{};
+    PointLight_GetDebugValues(pl, &plv);
+    af_SyncAF_FrameWords w{};
+    SyncAF_GetFrameWords(sync, &w);
+    int32_t* isd = main->control.isd;
+    isd[0] = sw.face_status;
+    const int64_t w_pct = af_SatI32(static_cast<int64_t>(face.face_rect.w) * 100 / crop.w);
+    const int64_t h_pct = af_SatI32(static_cast<int64_t>(face.face_rect.h) * 100 / crop.h);
+    isd[1] = af_SatI32(w_pct * h_pct);
+    isd[2] = main->control.tilt;
+    isd[3] = main->control.lv;
+    isd[4] = pd[0];
+    isd[5] = pd[1];
+    isd[6] = plv.active;
+    isd[7] = sw.hist_flat;
+    isd[8] = main->zoom.crop_value;
+    isd[9] = main->mode.mode;
+    AF_LOG("[%s%d/%d]Face(%d,%d), A(%d), Lv(%d), pd(%d,%d), PL(%d), flat(%d), zr(%d), afm(%d)\n", "collect_isd_data",
+           w.sync_phase, static_cast<int>(device), isd[0], isd[1], isd[2], isd[3], isd[4], isd[5], isd[6], isd[7],
+           isd[8], isd[9]);
+}

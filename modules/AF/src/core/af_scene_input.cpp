@@ -1,0 +1,223 @@
+// The scene module's input record, filled every frame before the scene-change monitor runs (and
+// once at initialisation, without a host input).
+#include <stdint.h>
+#include <string.h>
+
+#include "af_aiseg.h"
+#include "af_fdaf.h"
+#include "af_frame_steps.h"
+#include "af_hybrid.h"
+#include "af_log.h"
+#include "af_main.h"
+#include "af_numeric.h"
+#include "af_scene.h"
+#include "af_state_history.h"
+#include "af_state_steps.h"
+#include "af_stats.h"
+#include "af_syncaf.h"
+#include "af_table.h"
+
+namespace {
+
+constexpr int32_t kSceneInputStamp = 8371001;
+constexpr int32_t kFallbackFrameTimeMs = 33;
+// A table position the Table module reports when it has none.
+constexpr int32_t kNoTablePos = 0xFFFF;
+
+int32_t stat_word(const af_Stats_Data* stats, int32_t item, int32_t index) {
+    const uint64_t v = Stats_GetWinStat(stats, item, index);
+    return v > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(v);
+}
+
+// The table ends with the posture compensation; the hybrid table's ends where the table has none.
+void table_words(uint32_t device, af_SceneInput& r) {
+    const af_Table_Data* table = AF_GetBuf_Table(device);
+    if (!table) return;
+    af_Table_Posture posture{};
+    Table_GetPosture(table, &posture);
+    int32_t hb_first = 0, hb_last = 0;
+    Table_GetTableBoundary(table, &hb_first, &hb_last, 1);
+    const int32_t inf = Table_GetInfPos(table), macro = Table_GetMacroPos(table);
+    r.infPos = inf == kNoTablePos ? hb_first : af_SatI32(static_cast<int64_t>(inf) + posture.post_comp);
+    r.macroPos = macro == kNoTablePos ? hb_last : af_SatI32(static_cast<int64_t>(macro) + posture.post_comp);
+    af_Table_IndexWords idx{};
+    Table_GetIndexWords(table, &idx);
+    r.tableStart = idx.inf_idx_ofst;
+    r.tableEnd = af_SatI32(static_cast<int64_t>(idx.norm_num) - idx.mc_idx_ofst - 1);
+}
+
+void hybrid_words(uint32_t device, const af_Main_Data& main, af_SceneInput& r) {
+    const int32_t source_mode = main.debug.state_words.source_mode;
+    r.hybridBits = source_mode;
+    const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+    if (!hybrid || !AF_HybridIsOn(device)) {
+        r.hybridAllowed = 1;
+        return;
+    }
+    const int32_t roi_sel = main.results.output.roi_sel;
+    af_Table_Posture posture{};
+    if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetPosture(table, &posture);
+    af_Hybrid_SceneWords w{};
+    Hybrid_GetSceneWords(hybrid, main.flow.lens_pos, posture.post_comp, roi_sel, &w);
+    int32_t conf_thr = 0, wait_max = 0;
+    Hybrid_GetActiveThresholds(hybrid, &conf_thr, &wait_max);
+    // A new PD result unless the source of the ROI selection is still waiting for one.
+    r.pdUpdate = source_mode == 2 && Hybrid_CheckTypeLimit(hybrid, roi_sel, 0) ? 0 : 1;
+    r.pdTarget1 = main.flow.latest_target[0];
+    r.pdConf1 = main.flow.latest_target[2];
+    r.varianceCount = w.variance_count;
+    r.pdThr1 = conf_thr;
+    r.confUpper = w.conf_upper;
+    r.faceFastConf = w.face_fast_conf;
+    r.objectFastConf = w.object_fast_conf;
+    r.customTuning = main.tuning.hb ? main.tuning.hb->flash_on_hybrid : 0;
+    r.hybridAllowed = AF_HybridAllowed(device);
+    r.variance = w.variance;
+    r.pdInFocus = w.pd_in_focus;
+    r.range = w.range;
+    r.tableIndex = w.table_index;
+    r.forcedStable = w.forced_stable;
+    r.facePdConf = w.face_pd_conf;
+    r.facePdTarget = w.face_pd_target;
+    r.facePdThr = w.face_pd_thr;
+    r.hybridConf = w.hybrid_conf;
+    r.hybridTarget = w.hybrid_target;
+    r.hybridThr = w.hybrid_thr;
+    r.pdTarget2 = w.pd_target2;
+    r.pdConf2 = w.pd_conf2;
+    r.pdThr2 = w.pd_thr2;
+    r.inputError = main.control.hunting_timeout;
+    r.reCaf = main.control.retrigger_caf;
+    r.holdLastTarget = main.flow.trigger_type == 1 ? 1 : 0;
+    r.laserPos = w.laser_pos;
+    r.laserConf = w.laser_conf;
+    r.laserDist = w.laser_dist;
+    r.pdTargetPos = w.pd_target_pos;
+    r.pdConfidence = w.pd_confidence;
+    r.pdAbnormal = w.pd_abnormal;
+    r.objectPdConf = w.object_pd_conf;
+    r.objectPdTarget = w.object_pd_target;
+    r.objectPdThr = w.object_pd_thr;
+}
+
+void window_words(uint32_t device, af_SceneInput& r) {
+    r.winNum = 0;
+    memset(r.winFv, 0, sizeof r.winFv);
+    memset(r.winG, 0, sizeof r.winG);
+    memset(r.winR, 0, sizeof r.winR);
+    memset(r.winB, 0, sizeof r.winB);
+    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    if (!stats) return;
+    const int32_t n = Stats_GetSceneWinNum(stats);
+    r.winNum = n < 0 ? 0 : (n > kAfSceneWinMax ? kAfSceneWinMax : n);
+    for (int32_t k = 0; k < r.winNum; ++k) {
+        r.winFv[k] = af_SatI32(Stats_GetValue(stats, 7, 1, k));
+        r.winG[k] = stat_word(stats, 45, k);
+        r.winR[k] = stat_word(stats, 46, k);
+        r.winB[k] = stat_word(stats, 47, k);
+    }
+    r.satWord = stat_word(stats, 7, 0);
+    r.satPct = stat_word(stats, 8, 0);
+}
+
+}  // namespace
+
+int32_t AF_FillScdInput(uint32_t device, const af_HandleInput* in) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    af_Scene_Data* scene = AF_GetBuf_Scene(device);
+    if (!scene) {
+        AF_LOG("SCD algo is null pointer");
+        return 1;
+    }
+    if (!main) return 0;
+    const af_HandleInput none{};
+    const af_HandleInput& h = in ? *in : none;
+    af_SceneInput& r = scene->input;
+    const af_MainAeInputs& ae = main->control.ae;
+    const af_MainFlow& f = main->flow;
+    const af_HandleOutput& out = main->results.output;
+    r.stamp = kSceneInputStamp;
+    r.frameId = f.frame_number;
+    r.afState = AF_GetCurState(device);
+    r.bvReset = ae.ae_flag;
+    r.endTracking = out.scene_stable;
+    r.bv = ae.bv;
+    r.bvBase = ae.bv_base;
+    r.frameTime = f.frame_time != 0 ? f.frame_time : kFallbackFrameTimeMs;
+    r.baseFrameTime = main->tuning_words.default_frame_time;
+    r.afLock = main->control.lock_flag;
+    r.flash = main->flow.flash;
+    r.roiType = out.roi_sel;
+    r.apMode = main->tuning_words.trigger_flag;
+    r.aeStable = ae.ae_stable;
+    r.apReady = h.ae_stable;
+    r.aeReconverge = ae.lv_diff_large;
+    r.aeUnlock = f.keep_lv_diff;
+    table_words(device, r);
+    r.otpInf = in ? h.lens_min : r.infPos;
+    r.otpMacro = in ? h.lens_max : r.macroPos;
+    r.lensPos = f.lens_pos;
+    r.afMode = main->mode.mode;
+    r.targetMax = main->focus.range_max;
+    r.targetMin = main->focus.range_min;
+    r.iso = f.iso;
+    r.exposure = h.exposure;
+    af_SyncAF_FrameWords sync{};
+    if (const af_SyncAF_Data* s = AF_GetBuf_SyncAF(device)) SyncAF_GetFrameWords(s, &sync);
+    r.syncState = sync.sync_phase;
+    r.apSel = main->control.trigger_request;
+    r.enterCam = h.enter_cam;
+    r.focusRoi[0] = f.af_area.x;
+    r.focusRoi[1] = f.af_area.y;
+    r.focusRoi[2] = f.af_area.w;
+    r.focusRoi[3] = f.af_area.h;
+    r.focusRoi[4] = f.af_area_type;
+    r.basePos = main->tuning_words.hyperfocal_pos;
+    r.reConfig = h.re_config;
+    r.acceX = h.gravity[0];
+    r.acceY = h.gravity[1];
+    r.acceZ = h.gravity[2];
+    r.acceValid = h.gravity[3];
+    r.gyroX = h.gyro[0];
+    r.gyroY = h.gyro[1];
+    r.gyroZ = h.gyro[2];
+    r.gyroValid = h.gyro_valid;
+    window_words(device, r);
+    memcpy(r.histogram, main->control.histogram, sizeof r.histogram);
+    int32_t roi[kAfSceneAiClasses][4] = {}, full[kAfSceneAiClasses][4] = {};
+    if (const af_AISEG_Data* aiseg = AF_GetBuf_AISEG(device)) AISEG_GetSceneEntries(aiseg, roi, full);
+    for (int32_t k = 0; k < kAfSceneAiClasses; ++k) {
+        r.aiRoi[k] = {{roi[k][0], roi[k][1]}, roi[k][2], roi[k][3]};
+        r.aiFull[k] = {{full[k][0], full[k][1]}, full[k][2], full[k][3]};
+    }
+    hybrid_words(device, *main, r);
+    if (const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) FDAF_GetSceneWords(fdaf, r.face, &r.facePdValid);
+    memcpy(r.object, main->control.object_words, sizeof r.object);
+    r.gmvX = h.gmv[0];
+    r.gmvY = h.gmv[1];
+    r.gmvConfX = h.gmv[2];
+    r.gmvConfY = h.gmv[3];
+    r.gmvMax = h.gmv_max;
+    r.zoom[0] = f.zoom_target;
+    r.zoom[1] = h.zoom_word;
+    r.zoom[2] = h.zoom_pos;
+    r.zoom[3] = f.zoom_not_ready;
+    r.zoom[4] = f.lens_not_ready;
+    const af_common_View* common = main->tuning.common;
+    r.scenario = common ? common->scenario : 0;
+    r.oneShotConfirm = main->control.one_shot_flag;
+    r.capture = main->control.capture_intent;
+    r.sensorZoom = h.sensor_zoom;
+    r.tuningGate = common ? common->skip_insensor_zoom_fd : 0;
+    r.hbSceneDisable = main->tuning_words.verify_flow;
+    r.scene0 = main->tuning.scene0;
+    r.scene1 = main->tuning.scene1;
+    r.scene2 = main->tuning.scene2;
+    r.face_param = main->tuning.face;
+    r.revs = main->tuning.revs;
+    // The scene module raises its histogram-history requests for the core to serve: no
+    // operation of the statistics module is handed to it.
+    r.antiHuntUpdate = nullptr;
+    r.antiHuntReset = nullptr;
+    return 0;
+}

@@ -1,0 +1,251 @@
+// The Prepare states: the hybrid Prepare states wait for a phase-detection or laser target and
+// decide between a hybrid move and a contrast search by its confidence; CAF Prepare sets up a
+// contrast search (its window, the AE settling, the zoom tracking) before it starts.
+#include <string.h>
+
+#include "af_debug_info.h"
+#include "af_hybrid.h"
+#include "af_log.h"
+#include "af_main.h"
+#include "af_pointlight.h"
+#include "af_search_Function.h"
+#include "af_state_history.h"
+#include "af_state_machine.h"
+#include "af_state_steps.h"
+#include "af_stats.h"
+#include "af_table.h"
+#include "af_zoomeffect.h"
+
+namespace {
+
+// Debug information of the latest-target Prepare: id 178 with the trigger target's last word.
+constexpr uint32_t kDebugIdPrepareTarget = 178;
+// The search ROI is held to this share of the image, percent.
+constexpr int32_t kSearchRoiMinPct = 10;
+constexpr int32_t kSearchRoiMaxPct = 100;
+
+void tell_zoom_effect_lens(uint32_t device, int32_t lens_pos) {
+    if (af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device)) ZoomEffect_SetLensPos(ze, lens_pos);
+}
+
+// A point-light scene in focus keeps its own statistics configuration: a new run asks for the
+// plain one again.
+void point_light_prepare(uint32_t device, int32_t kind, const af_Main_Data& main, bool reset) {
+    af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    if (!pl || !PointLight_IsEnabled(pl)) return;
+    if (reset) PointLight_ResetStat(pl, main.focus.range_min, main.focus.range_max);
+    PointLight_MarkPrepare(pl, kind);
+    if (PointLight_IsActive(pl)) {
+        if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) Stats_RequestConfigUpdate(stats);
+        PointLight_ClearResult(pl);
+    }
+}
+
+void copy_target(const int32_t from[4], int32_t to[4]) {
+    for (int32_t i = 0; i < 4; ++i) to[i] = from[i];
+}
+
+// The confidence decision of a hybrid Prepare state on the trigger target: below the threshold a
+// contrast search, else a hybrid move. `low` and `mid` are the two log lines.
+void decide_by_confidence(uint32_t device, af_Main_Data& main, int32_t threshold, const char* low, const char* mid) {
+    af_MainFlow& f = main.flow;
+    if (f.trigger_target[2] < threshold) {
+        f.trigger_type = 2;
+        AF_state(device, AF_STATE_INIT);
+        AF_LOG(low, f.trigger_target[0], f.trigger_target[2]);
+        return;
+    }
+    f.trigger_type = 1;
+    if (af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device)) {
+        af_Table_Posture posture{};
+        if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetPosture(table, &posture);
+        Hybrid_ResetTracking(hybrid, f.frame_number, posture.post_comp);
+    }
+    AF_state(device, AF_STATE_HYBRID_TRACK);
+    AF_LOG(mid, f.trigger_target[0], f.trigger_target[2]);
+}
+
+int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// A search ROI side held to 10..100 % of the image.
+int32_t roi_pct(int64_t v) {
+    return static_cast<int32_t>(v < kSearchRoiMinPct ? kSearchRoiMinPct : (v > kSearchRoiMaxPct ? kSearchRoiMaxPct : v));
+}
+
+// |a - b| as a DAC distance, held to the int32 range.
+int32_t distance(int32_t a, int32_t b) {
+    const int64_t d = static_cast<int64_t>(a) - b;
+    const int64_t m = d < 0 ? -d : d;
+    return m > INT32_MAX ? INT32_MAX : static_cast<int32_t>(m);
+}
+
+// The search ROI of the contrast search that starts: the CAF ROI, extended at high ISO and
+// shrunk by a digital zoom, held to 10..100 % of the image.
+void size_search_roi(uint32_t device, af_Main_Data& main) {
+    af_MainFlow& f = main.flow;
+    AF_LOG("[Prepare] CAF ROI ");
+    int64_t w = f.caf_roi_pct[0], h = f.caf_roi_pct[1];
+    if (AF_HybridIsOn(device) && f.caf_ext_iso > 0 && f.caf_ext_iso < f.iso) {
+        w = f.caf_ext_pct[0];
+        h = f.caf_ext_pct[1];
+        AF_LOG("[extend %d x %d by ISO %d(%d)]", f.caf_ext_pct[0], f.caf_ext_pct[1], f.iso, f.caf_ext_iso);
+    }
+    const int32_t ratio = f.zoom_words[2];
+    if (f.zoom_words[0] > 1 && ratio > 100) {
+        w = w * 100 / ratio;
+        h = h * 100 / ratio;
+        AF_LOG("[shrink %d x %d by digital zoom ratio %d]", static_cast<int32_t>(w), static_cast<int32_t>(h), ratio);
+    }
+    f.search_roi_pct[0] = roi_pct(w);
+    f.search_roi_pct[1] = roi_pct(h);
+    AF_LOG("=%d x %d\n", f.search_roi_pct[0], f.search_roi_pct[1]);
+    const af_pl_View pl = main.tuning.pl ? *main.tuning.pl : af_pl_View{};
+    for (int32_t i = 0; i < 2; ++i) {
+        f.search_roi_used[i] = pl.caf_roi_pct[i] != 0 ? pl.caf_roi_pct[i] : f.search_roi_pct[i];
+    }
+    f.fv_win_kind = 1;
+    AF_SetSearchType(device, 3);
+}
+
+// The zoom-effect window of the prepare step as the statistics region.
+void zoom_effect_window(uint32_t device, af_Main_Data& main, af_ZoomEffect_Data* ze,
+                        const int32_t hb_bound[2]) {
+    af_MainFlow& f = main.flow;
+    af_ZoomEffect_PrepareIn in{};
+    in.lens_pos = f.lens_pos;
+    af_Table_Show show{};
+    if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetShowTable(table, &show);
+    const int32_t n = clamp(show.count, 0, kAfTableShowMax);
+    in.table_span = n >= 1 ? show.pos[n - 1] - show.pos[0] : 0;
+    in.bound_min = hb_bound[0];
+    in.bound_max = hb_bound[1];
+    in.area = f.af_area;
+    in.area_type = f.af_area_type;
+    in.zoom_crop = f.zoom_crop;
+    in.zoom_crop_value = f.zoom_crop_value;
+    in.image_w = f.image_w;
+    in.image_h = f.image_h;
+    ZoomEffect_SetPrepareInputs(ze, &in);
+    af_Rect window{};
+    ZoomEffect_GetPreparePos(ze, &window);
+    if (!ZoomEffect_IsEnabled(ze, main.results.output.roi_sel)) {
+        AF_LOGV("LZEff not set due to disable \n");
+        return;
+    }
+    af_HwConfig& hw = main.results.hw_config;
+    hw.region[0] = window.x;
+    hw.region[1] = window.y;
+    hw.region[2] = window.w;
+    hw.region[3] = window.h;
+    hw.apply = 1;
+    AF_LOG("LZEff Set X:%d  Y:%d  W:%d  H:%d \n", window.x, window.y, window.w, window.h);
+}
+
+}  // namespace
+
+void AF_RunPrepare(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    af_MainFlow& f = main->flow;
+    const bool face = AF_GetCurState(device) == AF_STATE_PREPARE_FD;
+    tell_zoom_effect_lens(device, f.lens_pos);
+    const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+    const int32_t kind = main->results.output.roi_sel;
+    int32_t threshold = 0, wait_max = 0;
+    if (hybrid) Hybrid_GetActiveThresholds(hybrid, &threshold, &wait_max);
+
+    if (hybrid && Hybrid_CheckTypeLimit(hybrid, kind, wait_max)) {
+        f.trigger_type = 2;
+        f.trigger_target[2] = threshold - 1;
+        AF_state(device, AF_STATE_INIT);
+        AF_LOG(face ? "HBTrackS1 [Prepare] get FD target timeout, go to contrast search.\n"
+                    : "HBTrackS1 [Prepare] get TAF target timeout, go to contrast search.\n");
+    } else if (main->debug.state_words.source_mode == 2 && hybrid && Hybrid_CheckTypeLimit(hybrid, kind, 0)) {
+        af_Hybrid_RoiDebug cen{}, ap{}, fd{};
+        Hybrid_GetRoiDebug(hybrid, 4, &cen);
+        Hybrid_GetRoiDebug(hybrid, 1, &ap);
+        Hybrid_GetRoiDebug(hybrid, 3, &fd);
+        AF_LOG("HBTrackS1 [Prepare] source not ready, try next frame. Cen %d AP %d FD %d\n", cen.wait_count, ap.wait_count,
+               fd.wait_count);
+    } else if (hybrid && Hybrid_IsTypeLimitZero(hybrid, kind)) {
+        copy_target(f.latest_target, f.trigger_target);
+        if (face) {
+            decide_by_confidence(device, *main, threshold,
+                                 "HBTrackS1 [Prepare] FD Low Conf. Start Contrast Search. trig tar %d, conf %d\n",
+                                 "HBTrackS1 [Prepare] FD Mid Conf. Start PDAF search. trig tar %d, conf %d\n");
+        } else {
+            decide_by_confidence(device, *main, threshold,
+                                 "HBTrackS1 [Prepare] TAF Low Conf. Start Contrast Search. trig tar %d, conf %d\n",
+                                 "HBTrackS1 [Prepare] TAF Mid Conf. Start PDAF search. trig tar %d, conf %d\n");
+        }
+    } else {
+        AF_LOG("HBTrackS1 [Prepare] unknow state\n");
+    }
+    AF_SetSearchType(device, 1);
+}
+
+void AF_RunPrepareLatest(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    af_MainFlow& f = main->flow;
+    AF_SetSearchType(device, 1);
+    f.fine_search_status = 0;
+    point_light_prepare(device, kAfPointLightPrepareHybrid, *main, false);
+    tell_zoom_effect_lens(device, f.lens_pos);
+    if (f.trigger_target[0] == 0 && f.trigger_target[1] == 0 && f.trigger_target[2] == 0) {
+        copy_target(f.latest_target, f.trigger_target);
+        AF_LOG("HBTrackS1 [Prepare] No change target, use lastest. trig tar %d, conf %d\n", f.trigger_target[0],
+               f.trigger_target[2]);
+    }
+    afc_addDebugInfo(device, kDebugIdPrepareTarget, static_cast<uint32_t>(f.trigger_target[3]), 0);
+    int32_t threshold = 0, wait_max = 0;
+    if (const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device)) {
+        Hybrid_GetActiveThresholds(hybrid, &threshold, &wait_max);
+    }
+    decide_by_confidence(device, *main, threshold,
+                         "HBTrackS1 [Prepare] Low Conf. Start Contrast Search. trig tar %d, conf %d\n",
+                         "HBTrackS1 [Prepare] Mid Conf. Start PDAF search. trig tar %d, conf %d\n");
+}
+
+void AF_RunCafPrepare(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    af_MainFlow& f = main->flow;
+    point_light_prepare(device, kAfPointLightPrepareContrast, *main, true);
+    tell_zoom_effect_lens(device, f.lens_pos);
+    // The contrast search adapter's feed comes with the search states.
+    f.target_info[0] = 0;
+    f.target_info[1] = 0;
+
+    int32_t hb_bound[2] = {0, 0};
+    int32_t inf = 0, macro = 0;
+    if (const af_Table_Data* table = AF_GetBuf_Table(device)) {
+        Table_GetTableBoundary(table, &hb_bound[0], &hb_bound[1], 1);
+        inf = Table_GetInfPos(table);
+        macro = Table_GetMacroPos(table);
+    }
+    const af_search_View search = main->tuning.search ? *main->tuning.search : af_search_View{};
+    // The search's step: ContrastSearchSpeed % of StepSizeMaxSearch % of the table's span.
+    const int32_t step =
+        af_search_scaleStepSize(search.StepSizeMaxSearch, distance(macro, inf), search.ContrastSearchSpeed);
+    af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device);
+    if (ze) ZoomEffect_SetStepSize(ze, step);
+
+    int32_t next = AF_STATE_SEARCH;
+    if (ze && ZoomEffect_IsEnabled(ze, main->results.output.roi_sel)) {
+        zoom_effect_window(device, *main, ze, hb_bound);
+        // The first prepare frame lets the moved window's statistics arrive.
+        next = ZoomEffect_GetPrepareCount(ze) == 0 ? AF_STATE_CAF_PREPARE : AF_STATE_SEARCH;
+    } else if (f.ae_settle_enable && f.ae_settle_count > 0) {
+        next = AF_STATE_CAF_PREPARE;
+        AF_LOG("CAF_Prepare i4AEsCdCnt(%d) before seek, afStatus(%d)", f.ae_settle_count, AF_GetCurState(device));
+        --f.ae_settle_count;
+    } else {
+        next = f.zoom_track_request == 1 ? AF_STATE_ZOOM_TRACK : AF_STATE_SEARCH;
+    }
+    AF_state(device, next);
+    if (next == AF_STATE_SEARCH || next == AF_STATE_ZOOM_TRACK) size_search_roi(device, *main);
+    if (ze) ZoomEffect_SetPrepareCount(ze, ZoomEffect_GetPrepareCount(ze) + 1);
+    AF_LOG("AFv4 nextStatus %d, zec %d zoom track %d\n", AF_GetCurState(device), f.zec_active, f.zoom_track_request);
+    f.zoom_track_request = 0;
+}
