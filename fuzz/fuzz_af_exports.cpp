@@ -18,7 +18,9 @@
 
 #include "af_command_table.h"
 #include "af_db_DBHandle.h"
+#include "af_hw_items.h"
 #include "af_init_items.h"
+#include "af_tuning.h"
 #include "corvin.h"
 #include "db_handle_fixture.h"
 #include "fuzz_af_exports_program.h"
@@ -45,12 +47,8 @@ struct Tuning {
     std::string param = dir.file("ParameterDB_af.db");
     std::string missing = dir.file("missing.db");
     Tuning() {
-        const cam3a_test::MapLayout layout = {
-            af_db_keyTableNames, af_db_kModuleSuffix,
-            std::vector<std::string>(std::begin(af_db_keyColumns), std::end(af_db_keyColumns)),
-            "af_ParamMap", "af_ParamMapCreator", {"af_ParamID"}};
         const bool made =
-            cam3a_test::createMapDatabase(map, layout, {{std::vector<int32_t>(af_db_kNumOfKeys, 10), {1}}}) &&
+            cam3a_test::createMapDatabase(map, af_tuning::afMapLayout(), {{std::vector<int32_t>(af_db_kNumOfKeys, 10), {1}}}) &&
             cam3a_test::createDatabase(param, {}) &&
             cam3a_test::createGroupTable(param, "af_group_Param", cam3a_test::boundColumns(af_param_mapPointers), {0, 1});
         if (!made) abort();  // without its database the target would test nothing it claims to
@@ -290,6 +288,57 @@ void run_table_command(FuzzInput& in) {
     af_Process(device, command, param, sizeof *param);
 }
 
+// Fuzzed words over a builder's record of `bytes` bytes.
+void overwrite_words(FuzzInput& in, void* record, size_t bytes) {
+    const uint32_t count = in.below(kAfTuningMaxWords);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t index = in.below(static_cast<uint32_t>(bytes / 4));
+        const uint32_t value = in.u32();
+        memcpy(static_cast<uint8_t*>(record) + 4 * index, &value, sizeof value);
+    }
+}
+
+// AF_INIT_V2, AF_SET_NVRAM_DATA and AF_SET_PARAM_MAP_KEY_ORG with the records a host builds from
+// its tuning (the test builders'), some of their words the fuzzer's.
+void run_tuning_command(FuzzInput& in) {
+    const uint32_t device = read_device(in);
+    switch (in.below(kAfTuningChoices)) {
+        case kAfTuningInit: {
+            const uint8_t mask = in.byte();
+            af_InitInput record = af_tuning::initInput();
+            overwrite_words(in, &record, sizeof record);
+            af_tuning::NvramBlock block;
+            overwrite_words(in, block.get(), sizeof(af_NvramData));
+            af_HwConfig hw;
+            memset(&hw, in.byte(), sizeof hw);
+            af_InitOutput out = {};
+            af_ProcessItem items[4] = {{0, 0, (mask & 1) ? &record : nullptr, sizeof record, 0},
+                                       {1, 0, (mask & 2) ? &hw : nullptr, sizeof hw, 0},
+                                       {2, 0, (mask & 4) ? block.get() : nullptr, sizeof(af_NvramData), 0},
+                                       {3, 0, (mask & 8) ? &out : nullptr, sizeof out, 0}};
+            af_ProcessParam param = {4, 0, items};
+            af_Process(device, AF_INIT_V2, &param, sizeof param);
+            break;
+        }
+        case kAfTuningNvram: {
+            af_tuning::NvramBlock block;
+            overwrite_words(in, block.get(), sizeof(af_NvramData));
+            af_ProcessItem items[1] = {{0, 0, block.get(), sizeof(af_NvramData), 0}};
+            af_ProcessParam param = {1, 0, items};
+            af_Process(device, AF_SET_NVRAM_DATA, &param, sizeof param);
+            break;
+        }
+        default: {
+            const int32_t size = static_cast<int32_t>(in.below(kAfTuningKeySizes));
+            // Nine ids and a zero word: a size up to 40 stays inside the buffer.
+            int32_t key[10] = {};
+            for (int32_t i = 0; i < 9; ++i) key[i] = static_cast<int32_t>(in.below(kAfTuningKeyIds));
+            af_Process(device, AF_SET_PARAM_MAP_KEY_ORG, reinterpret_cast<af_ProcessParam*>(key), size);
+            break;
+        }
+    }
+}
+
 void install_host_functions() {
     ext_func_common functions = kHostFunctions;
     af_Process(0, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
@@ -314,6 +363,7 @@ void run_call(FuzzInput& in, std::set<uint32_t>* devices) {
         }
         case kAfOpProcess: run_process(in); break;
         case kAfOpTable: run_table_command(in); break;
+        case kAfOpTuning: run_tuning_command(in); break;
         default: {
             ext_func_common functions = pick_functions(in);
             af_Process(0, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);

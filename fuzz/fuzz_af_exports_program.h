@@ -27,6 +27,13 @@
 //                          table: its size 64 as the defined size; AF_GET_DGB_INFO's buffers
 //                          around kAfDebugListBytes, the others around kAfDebugStreamRoom); a
 //                          tuning query item also reads its type (pick kAfTuningTypes)
+//               tuning:    device, command (below 3: AF_INIT_V2, AF_SET_NVRAM_DATA,
+//                          AF_SET_PARAM_MAP_KEY_ORG), then for AF_INIT_V2: item mask byte (bit i:
+//                          item i given), the init record (`words` over the builder's record),
+//                          the NVRAM block (`words` over the builder's block), hardware fill byte;
+//                          for AF_SET_NVRAM_DATA: the block (`words`); for
+//                          AF_SET_PARAM_MAP_KEY_ORG: size (below 41), nine key ids (below 4 each)
+//   words    := count (below 9), for each: word index (below the record's words), u32 value
 //   sized    := size (below kAfSizeChoices: the defined size, one less, one more, 0, -1, half,
 //               a u32 below 8192, 64 more, or a u32 below 2,000,000), data present (below 8 != 0),
 //               fill byte
@@ -43,7 +50,22 @@ namespace fuzz_af {
 
 constexpr int kAfMaxCalls = 160;
 
-enum : uint32_t { kAfOpProperty, kAfOpInit, kAfOpFinalize, kAfOpProcess, kAfOpCallbacks, kAfOpTable, kAfOpCount };
+enum : uint32_t {
+    kAfOpProperty,
+    kAfOpInit,
+    kAfOpFinalize,
+    kAfOpProcess,
+    kAfOpCallbacks,
+    kAfOpTable,
+    kAfOpTuning,
+    kAfOpCount
+};
+
+// The tuning op's commands, and what it writes over the builders' records.
+enum : uint32_t { kAfTuningInit, kAfTuningNvram, kAfTuningKey, kAfTuningChoices };
+constexpr uint32_t kAfTuningMaxWords = 9;
+constexpr uint32_t kAfTuningKeySizes = 41;
+constexpr uint32_t kAfTuningKeyIds = 4;
 
 // The sizes of a `sized` item, around the size the command table defines.
 enum : uint32_t {
@@ -87,6 +109,8 @@ constexpr const char* kAfPropertyNames[] = {
     "vendor.debug.af.log.enable",  "vendor.debug.af.disable_module", "vendor.debug.af.log.type",
     "vendor.debug.af.laser_input", "vendor.debug.af.systrace",       "vendor.debug.af.enable",
     "vendor.debug.af_alg.log.level", "vendor.autotesttool.enable",   "vendor.debug.af.dyn.history.enable",
+    "vendor.debug.af.log_off_cam", "vendor.debug.af.plnvram",         "vendor.debug.af.hbnvram",
+    "vendor.debug.af.enable.0",
 };
 constexpr uint32_t kAfPropertyNameCount = sizeof kAfPropertyNames / sizeof kAfPropertyNames[0];
 constexpr const char* kAfPropertyValues[] = {"0", "1", "2", "3", "27", "31", "-1", "2147483647", "99999999999", "abc", ""};

@@ -1703,6 +1703,49 @@ std::string debug() {
     return w.data();
 }
 
+// The tuning commands: AF_INIT_V2 with words over the builders' records, the parameter key of
+// the fixed database (twice, then a short one), a new NVRAM block, a second initialisation
+// without a block, and the override properties on another device.
+void tuning_init(FuzzWriter& w, uint32_t device, uint8_t mask, const std::vector<std::pair<uint32_t, uint32_t>>& record,
+                 const std::vector<std::pair<uint32_t, uint32_t>>& block) {
+    w.below(kAfOpCount, kAfOpTuning).below(kAfDeviceChoices, device).below(kAfTuningChoices, kAfTuningInit).byte(mask);
+    w.below(kAfTuningMaxWords, static_cast<uint32_t>(record.size()));
+    for (const auto& word : record) w.below(sizeof(af_InitInput) / 4, word.first).u32(word.second);
+    w.below(kAfTuningMaxWords, static_cast<uint32_t>(block.size()));
+    for (const auto& word : block) w.below(sizeof(af_NvramData) / 4, word.first).u32(word.second);
+    w.byte(0);
+}
+
+void tuning_key(FuzzWriter& w, uint32_t device, uint32_t size, uint32_t id) {
+    w.below(kAfOpCount, kAfOpTuning).below(kAfDeviceChoices, device).below(kAfTuningChoices, kAfTuningKey);
+    w.below(kAfTuningKeySizes, size);
+    for (int i = 0; i < 9; ++i) w.below(kAfTuningKeyIds, id);
+}
+
+std::string tuning() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "1");
+    property(w, "vendor.debug.af.laser_input", "1");
+    init(w, 0, 24);
+    const uint32_t max_dac = offsetof(af_InitInput, max_dac) / 4;
+    const uint32_t otp_count = offsetof(af_InitInput, ozoom_otp_count) / 4;
+    const uint32_t zoom_on = offsetof(af_NvramData, opticalzoom) / 4;
+    tuning_init(w, 0, 0x0f, {{max_dac, 10}, {otp_count, 40}}, {{zoom_on, 1}});
+    tuning_key(w, 0, 36, 1);
+    tuning_key(w, 0, 36, 1);
+    w.below(kAfOpCount, kAfOpTuning).below(kAfDeviceChoices, 0).below(kAfTuningChoices, kAfTuningNvram);
+    w.below(kAfTuningMaxWords, 1).below(sizeof(af_NvramData) / 4, offsetof(af_NvramData, revs) / 4).u32(3);
+    tuning_init(w, 0, 0x0b, {{otp_count, 1}}, {});
+    tuning_key(w, 0, 8, 0);
+    property(w, "vendor.debug.af.log_off_cam", "5");
+    property(w, "vendor.debug.af.plnvram", "2147483647");
+    init(w, 2, 24);
+    tuning_init(w, 2, 0x0f, {}, {});
+    finalize(w, 0);
+    finalize(w, 2);
+    return w.data();
+}
+
 }  // namespace af_seed
 
 bool writeAfSeeds(const fs::path& dir) {
@@ -1710,7 +1753,8 @@ bool writeAfSeeds(const fs::path& dir) {
     return writeBytes(dir / "lifecycle.bin", af_seed::lifecycle()) && writeBytes(dir / "disable.bin", af_seed::disable()) &&
            writeBytes(dir / "framing.bin", af_seed::framing()) && writeBytes(dir / "debug.bin", af_seed::debug()) &&
            writeBytes(dir / "commands_defined.bin", af_seed::commands(kAfSizeDefined, kAfSizeZero)) &&
-           writeBytes(dir / "commands_around.bin", af_seed::commands(kAfSizeLess, kAfSizeMore));
+           writeBytes(dir / "commands_around.bin", af_seed::commands(kAfSizeLess, kAfSizeMore)) &&
+           writeBytes(dir / "tuning.bin", af_seed::tuning());
 }
 
 }  // namespace

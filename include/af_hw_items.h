@@ -13,7 +13,15 @@ CAM3A_EXTERN_C_BEGIN
 
 /* The statistics hardware configuration (348 bytes; AF_INIT_V2 item 1, AF_HANDLE_V2 item 2). */
 typedef struct af_HwConfig {
-    uint8_t bytes[348];
+    int32_t apply;              /* 1: the record holds a configuration to program */
+    uint8_t bytes_4[28];
+    int32_t region[4];          /* focus region x, y, width, height in the coordinate system */
+    int32_t sat_threshold;      /* green level from which a pixel counts as saturated */
+    uint8_t bytes_52[48];
+    int32_t filter_type[2];     /* filter type in force: 0 point light, 1 preview, 2 low contrast, 3 face */
+    uint8_t bytes_108[220];
+    int32_t filter_type_328;    /* the same, for the last block of the record */
+    uint8_t bytes_332[16];
 } af_HwConfig;
 
 /* AF_SETUP_AFO_V2 item 0 (440 bytes). */
@@ -69,6 +77,10 @@ typedef struct af_AisegInfo {
 } af_AisegInfo;
 
 CAM3A_ABI_ASSERT(sizeof(af_HwConfig) == 348);
+CAM3A_ABI_ASSERT(offsetof(af_HwConfig, region) == 32);
+CAM3A_ABI_ASSERT(offsetof(af_HwConfig, sat_threshold) == 48);
+CAM3A_ABI_ASSERT(offsetof(af_HwConfig, filter_type) == 100);
+CAM3A_ABI_ASSERT(offsetof(af_HwConfig, filter_type_328) == 328);
 CAM3A_ABI_ASSERT(sizeof(af_AfoSetupInfo) == 440);
 CAM3A_ABI_ASSERT(offsetof(af_AfoSetupInfo, setup_mode) == 4);
 CAM3A_ABI_ASSERT(sizeof(af_WinStatBuf) == 1888);

@@ -35,3 +35,7 @@ void af_debugAppend(af_DebugInfo* list, uint32_t id, uint32_t value, uint32_t fl
 
 // Appends a record: `values[0]` with the plain tag, the rest with the follow bit.
 void af_debugAppendGroup(af_DebugInfo* list, uint32_t id, const uint32_t* values, int32_t count);
+
+// The debug-entry hook the core hands a module at initialisation: appends {id, value, flag} to
+// the device's list and returns 0 (-1 without the device's buffer).
+typedef int32_t (*af_DebugHook)(uint32_t device, uint32_t id, uint32_t value, uint32_t flag);

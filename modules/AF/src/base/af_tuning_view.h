@@ -12,18 +12,24 @@
 
 #include "af_param_Records.h"
 
+// af_calitable_Param: the focus table's calibration.
 struct af_calitable_View {
     int32_t offset;       // absolute position of table entry 0
-    int32_t norm_num;     // NormNum: table length 1..30
+    int32_t norm_num;     // NormNum: table length 1..30; 3 or less: generated from OTP
     int32_t macro_num;    // MacroNum
-    int32_t reserved_12[35];
+    int32_t reserved_12[2];
+    int32_t pos[30];      // relative to offset
+    int32_t reserved_140[3];
     int32_t fail_pos;     // FAIL_POS: added to hyperfocal and table positions
-    int32_t reserved_156[7];
+    int32_t reserved_156[6];
+    int32_t large_aperture;  // above 100: frames x 10,000 + ratio threshold x 100
 };
 static_assert(offsetof(af_calitable_View, norm_num) == 4, "calitable.norm_num");
 static_assert(offsetof(af_calitable_View, macro_num) == 8, "calitable.macro_num");
 static_assert(offsetof(af_calitable_View, fail_pos) == 152, "calitable.fail_pos");
 static_assert(sizeof(af_calitable_View) == sizeof(af_calitable_Param), "af_calitable_View size");
+static_assert(offsetof(af_calitable_View, pos) == 20, "calitable.pos");
+static_assert(offsetof(af_calitable_View, large_aperture) == 180, "calitable.large_aperture");
 
 // af_hbtable_Param: no field named yet.
 struct af_hbtable_View {
@@ -210,10 +216,13 @@ struct af_scene0_View {
 };
 static_assert(sizeof(af_scene0_View) == sizeof(af_scene0_Param), "af_scene0_View size");
 
-// af_easytuning_Param: no field named yet.
+// af_easytuning_Param: the easy-tuning words.
 struct af_easytuning_View {
-    uint8_t raw[256];
+    int32_t reserved_0[26];
+    int32_t min_face_pct;  // the smallest face the face AF follows, percent
+    int32_t reserved_108[37];
 };
+static_assert(offsetof(af_easytuning_View, min_face_pct) == 104, "easytuning.min_face_pct");
 static_assert(sizeof(af_easytuning_View) == sizeof(af_easytuning_Param), "af_easytuning_View size");
 
 struct af_coefs_View {
@@ -330,7 +339,8 @@ static_assert(offsetof(af_hb_View, zoom_spot_w_pct) == 484, "hb.zoom_spot_w_pct"
 static_assert(offsetof(af_hb_View, zoom_spot_h_pct) == 488, "hb.zoom_spot_h_pct");
 
 struct af_pd_View {
-    int32_t reserved_0[2];
+    int32_t reserved_0;
+    int32_t pd_enable;  // PD AF on
     int32_t caf_weak;  // mod 1000; thousands: moving-track weak
     int32_t caf_strong;
     int32_t reserved_16[1];
@@ -345,6 +355,7 @@ struct af_pd_View {
     int32_t reserved_228[7];
 };
 static_assert(sizeof(af_pd_View) == sizeof(af_pd_Param), "af_pd_View size");
+static_assert(offsetof(af_pd_View, pd_enable) == 4, "pd.pd_enable");
 static_assert(offsetof(af_pd_View, caf_weak) == 8, "pd.caf_weak");
 static_assert(offsetof(af_pd_View, caf_strong) == 12, "pd.caf_strong");
 static_assert(offsetof(af_pd_View, taf_strong) == 20, "pd.taf_strong");
@@ -400,10 +411,17 @@ struct af_ze_View {
 };
 static_assert(sizeof(af_ze_View) == sizeof(af_ze_Param), "af_ze_View size");
 
-// af_dual_Param: no field named yet.
+// af_dual_Param: the multi-camera synchronisation tuning.
 struct af_dual_View {
-    uint8_t raw[256];
+    int32_t sync_words[7];  // copied whole to the sync module
+    int32_t reserved_28[13];
+    int32_t version;        // "SyncAF Param ver"
+    int32_t reserved_84[9];
+    int32_t manual_otp[4];  // infinity, macro, middle and one more word
+    int32_t reserved_136[30];
 };
+static_assert(offsetof(af_dual_View, version) == 80, "dual.version");
+static_assert(offsetof(af_dual_View, manual_otp) == 120, "dual.manual_otp");
 static_assert(sizeof(af_dual_View) == sizeof(af_dual_Param), "af_dual_View size");
 
 struct af_scene2_View {
@@ -427,12 +445,35 @@ struct af_lasercali_View {
 };
 static_assert(sizeof(af_lasercali_View) == sizeof(af_lasercali_Param), "af_lasercali_View size");
 
+// af_revs_Param: the parameter version, the object-tracking gap limit and the object-tracking
+// configuration words.
 struct af_revs_View {
-    int32_t reserved_0[10];
+    int32_t version;  // "param ver"
+    int32_t reserved_4[9];
     int32_t ot_gap_limit;  // frames an object-tracking result stays usable without a new one
-    int32_t reserved_44[53];
+    int32_t reserved_44[21];
+    int32_t demo_en;            // 128
+    int32_t fd_dist;            // 132
+    int32_t ot_cnt;             // 136
+    int32_t stb_thd;            // 140
+    int32_t md_iso_thr;         // 144
+    int32_t ot_overlap_thr;     // 148
+    int32_t md_out_mode;        // 152
+    int32_t face_depth_range;   // 156
+    int32_t ot_skip_face_en;    // 160
+    int32_t md_cur_pos_diff;    // 164
+    int32_t ot_word_168;
+    int32_t md_mode;            // 172
+    int32_t md_chg_cnt[4];      // 176: in, out, in with a face, out with a face
+    int32_t md_lv_thr;          // 192
+    int32_t ot_word_196;
+    int32_t reserved_200[14];
 };
 static_assert(offsetof(af_revs_View, ot_gap_limit) == 40, "revs.ot_gap_limit");
+static_assert(offsetof(af_revs_View, demo_en) == 128, "revs.demo_en");
+static_assert(offsetof(af_revs_View, md_chg_cnt) == 176, "revs.md_chg_cnt");
+static_assert(offsetof(af_revs_View, md_lv_thr) == 192, "revs.md_lv_thr");
+static_assert(offsetof(af_revs_View, ot_word_196) == 196, "revs.ot_word_196");
 static_assert(sizeof(af_revs_View) == sizeof(af_revs_Param), "af_revs_View size");
 
 // The optical-zoom block: the zoom and focus motors' limits and the zoom-tracking defaults.

@@ -30,6 +30,13 @@ int32_t af_core_AttachDatabase(uint32_t device, const af_CreateInfo* info);
 // Forgets the device's handle in its Main buffer; the handle stays for the next af_Init.
 void af_core_DetachDatabase(uint32_t device);
 
+// af_Init's step that empties the device's tuning slots. Nothing without a Main buffer.
+void af_core_ClearTuningSlots(uint32_t device);
+
+// AF_SET_EXTERNAL_FUNCTION_SET after initialisation: every device's search handle that logs
+// follows the new active log function.
+void af_core_RepointSearchLogs();
+
 // ---- The commands the core serves for the command switch. Each does nothing for a device
 // without the buffers it needs.
 
@@ -48,6 +55,14 @@ void af_core_InitHwConfigV2(uint32_t device, const af_HwConfigRequest* request, 
                             af_HwConfig* out);
 void af_core_DoBankAfo(uint32_t device, const void* bank, int32_t size, uint32_t bank_index, uint32_t bank_bytes);
 void af_core_DoFullAfo(uint32_t device, const void* buffer, int32_t size);
+
+// AF_INIT_V2 with its items 0, 1 and 3 (item 2, the NVRAM block, may be null).
+void af_core_InitV2(uint32_t device, const af_InitInput* in, const af_HwConfig* hw, const af_NvramData* nvram,
+                    af_InitOutput* out);
+// AF_SET_PARAM_MAP_KEY_ORG: the raw key of `size` bytes.
+void af_core_SetParamMapKey(uint32_t device, const void* key, int32_t size);
+// AF_SET_NVRAM_DATA: the host's tuning block re-applied.
+void af_core_SetNvramData(uint32_t device, const af_NvramData* block);
 
 // AF_SET_MF_POS: the manual-focus target, taken in AF modes 0 and 6 only.
 void af_core_SetMfPos(uint32_t device, uint32_t target);

@@ -6,8 +6,12 @@
 #include "af_core.h"
 #include "af_frame_steps.h"
 #include "af_hybrid.h"
+#include "af_init.h"
 #include "af_lens_writes.h"
+#include "af_log.h"
 #include "af_main.h"
+#include "af_param_update.h"
+#include "af_slot.h"
 #include "af_mf.h"
 #include "af_process_items.h"
 #include "af_stats.h"
@@ -95,6 +99,27 @@ void af_core_DoFullAfo(uint32_t device, const void* buffer, int32_t size) {
     af_Stats_Data* stats = AF_GetBuf_Stats(device);
     if (stats) doFullAFO(stats, buffer, size);
 }
+
+void af_core_ClearTuningSlots(uint32_t device) {
+    if (af_Main_Data* main = AF_GetBuf_Main(device)) main->slots = af_TuningSlots{};
+}
+
+void af_core_RepointSearchLogs() {
+    for (uint32_t d = 0; d < kAfDeviceCount; ++d) {
+        af_Main_Data* main = AF_GetBuf_Main(d);
+        // A handle without a log function stays silent.
+        if (main && main->search.handle.log) af_search_setLogFunction(&main->search.handle, g_af_log.active);
+    }
+}
+
+void af_core_InitV2(uint32_t device, const af_InitInput* in, const af_HwConfig* hw, const af_NvramData* nvram,
+                    af_InitOutput* out) {
+    afc_initV2(device, in, hw, nvram, out);
+}
+
+void af_core_SetParamMapKey(uint32_t device, const void* key, int32_t size) { afc_setParamMapKey(device, key, size); }
+
+void af_core_SetNvramData(uint32_t device, const af_NvramData* block) { afc_updateParameter(device, block); }
 
 void af_core_SetMfPos(uint32_t device, uint32_t target) {
     const af_Main_Data* main = AF_GetBuf_Main(device);

@@ -10,17 +10,20 @@
 #include "af_debug_history.h"
 #include "af_debug_list.h"
 #include "af_debug_pack.h"
+#include "af_db_Schema.h"
 #include "af_depthmap.h"
 #include "af_frame_items.h"
 #include "af_hw_items.h"
 #include "af_init_items.h"
 #include "af_process_items.h"
+#include "af_search_Adapter.h"
+#include "af_search_Function.h"
+#include "cam_debug_channel.h"
 #include "af_tuning_slots.h"
 #include "af_tuning_view.h"
 
 struct af_db_DBHandle;
 namespace config {
-struct af_ParamMap;
 struct af_group_Param;
 }  // namespace config
 
@@ -304,11 +307,44 @@ struct af_MainDebug {
     af_DebugDynHistory dyn_history;
 };
 
+// Group 14: the parameter-map rows of AF_SET_PARAM_MAP_KEY_ORG: the current one and the one it
+// replaced.
+struct af_MainParamRows {
+    config::af_ParamMap previous;
+    config::af_ParamMap current;
+};
+
+// Group 15: the contrast search: its handle, the adapter that drives it (holding its copy of the
+// interface) and the camera-debug channel the adapter serves the tuning commands on.
+struct af_MainSearch {
+    af_search_Handle handle;
+    AFSearch_Data adapter;
+    cam_debug_channel channel;
+};
+
+// What initialisation keeps of the init record and of the properties it reads.
+struct af_MainInitWords {
+    int32_t focus_lock;           // 1 keeps the focus output where it is; -1 after initialisation
+    int32_t zoom_lock;            // 1 keeps the zoom output where it is; -1 after initialisation
+    int32_t camera_id;            // the init record's camera id
+    int32_t stats_value_valid;    // 1: stats_value holds the init record's value
+    int64_t stats_value;
+    int32_t roi_select;           // 1 touch, 2 tracked object, 3 face, 4 centre
+    int32_t pd_sub_index;         // "vendor.debug.af.pdsubidx"
+    int32_t hybrid_mode;          // "vendor.debug.hybrid.mode"
+    int32_t fsc_frame_delay;      // "vendor.debug.FscFrmDelay"
+    int32_t lens_move_time_prop;  // "vendor.debug.af.lensmovetime"
+    int32_t dump_data;            // "vendor.debug.af.dumpdata": forces a full scan
+    int32_t pl_override;          // the point-light override word ("vendor.debug.af.plnvram")
+    int32_t autotest;             // "vendor.autotesttool.enable", taken every frame
+};
+
 // Group 17: the lock words, the build type and the property-reading words; the locks come with
 // the state machine.
 inline constexpr int32_t kAfBuildUser = 3;
 struct af_MainLocks {
     int32_t build_type;  // 0 unknown, 1 "eng", 2 "userdebug", kAfBuildUser "user"; 0 until initialisation
+    af_MainInitWords init;
 };
 
 struct af_Main_Data {
@@ -325,7 +361,8 @@ struct af_Main_Data {
     af_MainFlow flow;                // 11; the focus areas come with the per-frame flow
     af_MainDatabase db;              // 12
     af_MainDebug debug;              // 13
-    // 14 and 15: parameter-map rows and the contrast search.
+    af_MainParamRows param_rows;     // 14
+    af_MainSearch search;            // 15
     int32_t device_copy;             // 16
     af_MainLocks locks;              // 17
     af_TuningSlots slots;            // 18: the debug overrides

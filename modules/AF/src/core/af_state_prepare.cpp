@@ -23,9 +23,6 @@ constexpr uint32_t kDebugIdPrepareTarget = 178;
 // The search ROI is held to this share of the image, percent.
 constexpr int32_t kSearchRoiMinPct = 10;
 constexpr int32_t kSearchRoiMaxPct = 100;
-// Bytes of af_HwConfig: the apply flag and the statistics region {x, y, width, height}.
-constexpr size_t kHwConfigApply = 0;
-constexpr size_t kHwConfigRegion = 32;
 
 void tell_zoom_effect_lens(uint32_t device, int32_t lens_pos) {
     if (af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device)) ZoomEffect_SetLensPos(ze, lens_pos);
@@ -135,10 +132,12 @@ void zoom_effect_window(uint32_t device, af_Main_Data& main, af_ZoomEffect_Data*
         AF_LOGV("LZEff not set due to disable \n");
         return;
     }
-    const int32_t region[4] = {window.x, window.y, window.w, window.h};
-    const int32_t apply = 1;
-    memcpy(main.results.hw_config.bytes + kHwConfigRegion, region, sizeof region);
-    memcpy(main.results.hw_config.bytes + kHwConfigApply, &apply, sizeof apply);
+    af_HwConfig& hw = main.results.hw_config;
+    hw.region[0] = window.x;
+    hw.region[1] = window.y;
+    hw.region[2] = window.w;
+    hw.region[3] = window.h;
+    hw.apply = 1;
     AF_LOG("LZEff Set X:%d  Y:%d  W:%d  H:%d \n", window.x, window.y, window.w, window.h);
 }
 

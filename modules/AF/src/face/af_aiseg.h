@@ -73,3 +73,10 @@ int32_t AISEG_GetRoiMap(af_AISEG_Data* data, const af_AISEG_RoiQuery* query, int
                         uint8_t* map);
 // Per-class statistics inside the rectangle: 22 entries {valid, class, probability, area}.
 int32_t AISEG_GetObjectRoi(af_AISEG_Data* data, const af_Rect* rect, int32_t out[22][4]);
+
+// ---- initialisation and tuning ----
+
+// Zeroes the buffer (tuning included) and marks the class tables absent.
+void AISEG_Reset(af_AISEG_Data* data);
+// Decodes the tuning; 3 for a missing record, else 0.
+int32_t AISEG_SetParam(af_AISEG_Data* data, const af_coefs_View* coefs);

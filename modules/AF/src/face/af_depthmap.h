@@ -65,3 +65,34 @@ struct af_md_Output {
 // The object-tracking vote, then the depth-map judgement; 2 for a missing argument, else 0.
 int32_t af_md_processOt(af_md_Context* context, af_md_Input* input, af_md_Output* output);
 int32_t af_md_processMdaf(af_md_Context* context, af_md_Input* input, af_md_Output* output);
+
+// ---- object-tracking configuration ----
+
+// The object-tracking configuration (80 bytes, 20 words, in this order), built by the core from
+// the tuning at initialisation and reload.
+struct af_md_OtConfig {
+    int32_t otCnt;
+    int32_t otSkipFaceEn;
+    int32_t mdIsoThr;
+    int32_t mdLvThr;
+    int32_t stbThd;
+    int32_t mdCurPosDiff;
+    int32_t word6;  // not read
+    int32_t mdMode;
+    int32_t demoEn;
+    int32_t fdDist;
+    int32_t otOverlapThr;
+    int32_t faceDepthRange;
+    int32_t mdOutMode;
+    int32_t mdChgCntIn;
+    int32_t mdChgCntOut;
+    int32_t mdChgCntInFD;
+    int32_t mdChgCntOutFD;
+    int32_t sky;
+    int32_t skyRatioThr;
+    int32_t word19;  // not read
+};
+static_assert(sizeof(af_md_OtConfig) == 80, "af_md_OtConfig is 20 words");
+
+// Takes the configuration (its rules applied); 0, or 2 for a missing argument.
+int32_t af_md_setOtConfig(af_md_Context* context, const af_md_OtConfig* config);

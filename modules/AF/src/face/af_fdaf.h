@@ -71,3 +71,12 @@ void FDAF_GetFvWords(const af_FDAF_Data* data, af_FDAF_FvWords* out);
 void FDAF_SetFaceFvs(af_FDAF_Data* data, const int64_t fvs[4], int64_t fv, int32_t force_lm_ext);
 // The module's published face records (null: none).
 const void* FDAF_GetFaceRecords(const af_FDAF_Data* data);
+
+// ---- initialisation and tuning ----
+
+// Zeroes the buffer and sets the module's version word.
+void FDAF_Init(af_FDAF_Data* data);
+// The face tuning; `min_face_pct` is the easytuning block's smallest face, percent.
+void FDAF_SetParam(af_FDAF_Data* data, const af_face_View* face, int32_t min_face_pct);
+// The two ratios (percent) the face statistics window is scaled by; 0: not set.
+void FDAF_GetStatRatios(const af_FDAF_Data* data, int32_t* ratio_a, int32_t* ratio_b);

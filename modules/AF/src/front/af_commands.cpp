@@ -146,6 +146,7 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
         case AF_TARGET_ASSIST_MOVE: AF_LOG("AF_TARGET_ASSIST_MOVE is not support."); return;
         case AF_GET_TUNING_PARAM: get_tuning_param(device, list); return;
         case AF_ALLOC_WIN_STAT_BUFFER: alloc_win_stat_buffer(device, iface, list); return;
+        case AF_SET_PARAM_MAP_KEY_ORG: af_core_SetParamMapKey(device, p, size); return;
         default: break;
     }
     // Raw commands not served above have no action yet (25, 26 none ever).
@@ -228,6 +229,13 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
             if (d[0] && d[2] && iface->laser_input > 0) {
                 write_i32(d[2], 1, offsetof(af_NvramData, ld) + offsetof(af_ld_View, ld_enable));
             }
+            if (d[0] && d[1] && d[3]) {
+                af_core_InitV2(device, static_cast<af_InitInput*>(d[0]), static_cast<af_HwConfig*>(d[1]),
+                               static_cast<af_NvramData*>(d[2]), static_cast<af_InitOutput*>(d[3]));
+            }
+            break;
+        case AF_SET_NVRAM_DATA:
+            if (d[0]) af_core_SetNvramData(device, static_cast<af_NvramData*>(d[0]));
             break;
         case AF_SETUP_AFO_V2: {
             // With an AFO-buffer size and the library's own window-statistics buffer, that buffer
@@ -244,6 +252,14 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
                 if (laser_debug(iface)) set_bits(d[0], offsetof(af_AfoSetupInfo, setup_mode), kSetupLaserBit);
                 iface->frame_number = read_i32(d[0], offsetof(af_AfoSetupInfo, frame_number));
             }
+            if (d[2]) {
+                const af_WinStatBuf* a = static_cast<const af_WinStatBuf*>(d[2]);
+                af_IF_LaserList& copy = iface->laser_list;
+                copy.valid = 1;
+                memcpy(&copy.count, &a->count, sizeof copy.count);
+                memcpy(copy.target_dac, a->target_dac, sizeof copy.target_dac);
+                memcpy(copy.confidence, a->confidence, sizeof copy.confidence);
+            }
             iface->bound_win_stat[0] = d[2];
             iface->bound_win_stat[1] = d[3];
             iface->bound_frame_record = d[4];
@@ -255,9 +271,12 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
             break;
         case AF_HANDLE_V2:
             if (d[0] && list.number >= 4) write_i32(d[0], list.items[3].size, offsetof(af_HandleInput, ai_map_size));
-            if (d[0] && laser_debug(iface) && iface->bound_win_stat[0]) {
-                af_core_DebugLaserInput(static_cast<af_HandleInput*>(d[0]),
-                                        static_cast<const af_WinStatBuf*>(iface->bound_win_stat[0]));
+            if (d[0] && laser_debug(iface) && iface->laser_list.valid) {
+                af_WinStatBuf list = {};
+                list.count = iface->laser_list.count;
+                memcpy(list.target_dac, iface->laser_list.target_dac, sizeof list.target_dac);
+                memcpy(list.confidence, iface->laser_list.confidence, sizeof list.confidence);
+                af_core_DebugLaserInput(static_cast<af_HandleInput*>(d[0]), &list);
             }
             break;
         default:

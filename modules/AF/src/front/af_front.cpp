@@ -55,6 +55,7 @@ int32_t af_front_init(uint32_t device, af_ProcessParam* in, uint32_t in_size, vo
 
     af_core_CreateModules(device, info.disable_modules);
     afc_initDebugBlock(device);
+    af_core_ClearTuningSlots(device);
     af_core_AttachDatabase(device, &info);
 
     af_GetProperty(device, AF_PROP_SYSTRACE, 0);
@@ -69,6 +70,7 @@ int32_t af_front_init(uint32_t device, af_ProcessParam* in, uint32_t in_size, vo
 void af_front_process(uint32_t device, uint32_t command, af_ProcessParam* param, int32_t size) {
     if (command == AF_SET_EXTERNAL_FUNCTION_SET && param && size > 0) {
         af_set_external_functions(device, param, size);
+        af_core_RepointSearchLogs();
         return;
     }
     if (command == AF_SET_AFO_BUFFER_SIZE) {

@@ -18,6 +18,15 @@ inline constexpr int kAfAdaptorBuffers = 9;
 // Customer-algorithm buffers.
 inline constexpr int kAfCustomerBuffers = 4;
 
+// What the debug laser input reads of list A of the last AF_SETUP_AFO_V2, copied at that call: the
+// host's list need not outlive it.
+struct af_IF_LaserList {
+    int32_t valid;  // 1 once a set-up gave list A
+    int32_t count;
+    uint16_t target_dac[36];
+    uint16_t confidence[36];
+};
+
 struct af_IF_Data {
     int32_t device;
     int32_t frame_number;                      // of the last host record that carries one
@@ -38,6 +47,7 @@ struct af_IF_Data {
     int32_t dumpif_dev;                        // "vendor.debug.af.dumpif_dev"
     int32_t laser_input;                       // "vendor.debug.af.laser_input", when above 0
     int32_t reserved_972;
+    af_IF_LaserList laser_list;
 };
 static_assert(sizeof(af_IF_Data) <= kAfIfDataSize, "af_IF_Data fits its buffer");
 

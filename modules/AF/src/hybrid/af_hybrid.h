@@ -103,3 +103,28 @@ void Hybrid_GetScanWords(const af_Hybrid_Data* data, int32_t out[3]);
 int32_t Hybrid_GetWinPdWord(const af_Hybrid_Data* data, int32_t index);
 // The three confidence limits of the hybrid result (low, high, output) and its two PD words.
 void Hybrid_GetResultWords(const af_Hybrid_Data* data, int32_t conf_limits[3], int32_t pd_words[2]);
+
+// ---- initialisation and tuning ----
+
+// The PD and laser enables of the pd and ld blocks.
+void Hybrid_SetParam(af_Hybrid_Data* data, int32_t pd_enable, int32_t ld_enable);
+
+// What the core hands the module when hybrid AF is on (initAF_hybrid).
+struct af_Hybrid_Setup {
+    af_Hybrid_Tuning tuning;
+    int32_t local_fs_mode;       // AFFullScanMode
+    int32_t local_fs_param[2];   // AFFullScanParam values 1 and 2: width, height
+    int32_t table_first;         // the active table's boundary pair
+    int32_t table_last;
+    int32_t table_span;          // its last minus its first position
+    int32_t limit_a;             // 9999
+    int32_t limit_b;             // 120
+    int32_t assist_roi;          // "vendor.debug.af.assist_roi"
+    int32_t scalable_pd;         // "vendor.debug.af.scalable_pd"
+    int32_t nxn_roi;             // "vendor.debug.af.nxn_roi"
+    int32_t md3x3;               // "vendor.debug.af.md3x3" (-1 when unset)
+    int32_t filter_words[2];     // two words of the statistics filter set
+};
+void Hybrid_Setup(af_Hybrid_Data* data, const af_Hybrid_Setup* setup);
+void Hybrid_ResetHistory(af_Hybrid_Data* data);
+void InitHB(af_Hybrid_Data* data);

@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include "af_debug_list.h"
+#include "af_init_items.h"
 #include "af_tuning_view.h"
 
 // The tuning it reads: the blocks of the parameter source in use, handed in by the core.
@@ -45,3 +47,20 @@ void LTC_RunFrame(af_LTC_Data* data, const af_LTC_FrameIn* in, af_LTC_FrameOut* 
 void LTC_GetTempError(const af_LTC_Data* data, int32_t* temp_error, int32_t* enabled);
 // The common tuning's temperature error, the start value of the compensation.
 void LTC_SetTempError(af_LTC_Data* data, int32_t temp_error);
+
+// ---- initialisation and tuning ----
+
+// The tuning-slot values the module reads.
+struct af_LTC_SlotValues {
+    int32_t set_dist_info;  // AFLtcSetDistInfo: target distance, cm
+    int32_t tuning[2];      // AFLtcTuning: reference temperature, constant offset (used above 0)
+};
+inline constexpr af_LTC_SlotValues kAfLtcSlotStart = {0, {0, 0}};
+
+// AF_INIT_V2: lens limits of the init record, the tuning; 0, or 1 when a table has no data.
+int32_t LTC_Init(af_LTC_Data* data, const af_InitInput* in, const af_temperr_View* temperr);
+int32_t LTC_SetParam(af_LTC_Data* data, const af_temperr_View* temperr);
+// The warm-up curve from the time stamp of the init record, seconds.
+void LTC_InitCurve(af_LTC_Data* data, int64_t seconds);
+void LTC_SetMaxDac(af_LTC_Data* data, int32_t max_dac);
+void LTC_SetDebugHook(af_LTC_Data* data, af_DebugHook hook);

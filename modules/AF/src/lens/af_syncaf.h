@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "af_debug_list.h"
 #include "af_init_items.h"
 #include "af_sync_items.h"
 #include "af_tuning_view.h"
@@ -106,3 +107,28 @@ void SyncAF_SetMasterWords(af_SyncAF_Data* data, int32_t soft_ae_stable, const a
 int32_t SyncAF_GetMasterSoftAeStable(const af_SyncAF_Data* data);
 // The reference positions refreshed with the posture offset, and the current lens position.
 void SyncAF_RefreshReferences(af_SyncAF_Data* data, int32_t posture_offset, int32_t lens_pos);
+
+// ---- initialisation and tuning ----
+
+// The dual-camera tuning words the module keeps (GetSync_Param).
+inline constexpr int32_t kAfSyncParamWords = 7;
+struct af_SyncAF_Param {
+    int32_t words[kAfSyncParamWords];  // the dual block's first seven words
+    int32_t version;                   // "SyncAF Param ver"
+    int32_t manual_otp[4];             // infinity, macro, middle and one more word
+};
+// The manual OTP positions of the dual-camera tuning.
+struct af_SyncAF_ManualOtp {
+    int32_t inf;
+    int32_t macro;
+    int32_t mid;
+};
+
+// AF_INIT_V2: the sync state from the init record (OTP, carried focus area) and the largest DAC.
+void SyncAF_Init(af_SyncAF_Data* data, const af_InitInput* in, int32_t max_dac);
+// The dual-camera tuning (its working copies refreshed, zero words at their defaults).
+void SyncAF_SetParam(af_SyncAF_Data* data, const af_SyncAF_Param* param);
+void SyncAF_GetManualOtp(const af_SyncAF_Data* data, af_SyncAF_ManualOtp* out);
+// The own OTP and the table boundary the sync maps positions with.
+void SyncAF_SetOtp(af_SyncAF_Data* data, int32_t inf, int32_t macro, int32_t first, int32_t last);
+void SyncAF_SetDebugHook(af_SyncAF_Data* data, af_DebugHook hook);

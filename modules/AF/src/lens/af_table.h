@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "af_init_items.h"
 #include "af_tuning_view.h"
 
 // The tuning it reads: the blocks of the parameter source in use, handed in by the core.
@@ -88,3 +89,20 @@ struct af_Table_IndexWords {
     int32_t mc_idx_ofst;
 };
 void Table_GetIndexWords(const af_Table_Data* data, af_Table_IndexWords* out);
+
+// ---- initialisation and tuning ----
+
+// AF_INIT_V2: the table from the init record and the tuning (setAFParam included).
+void Table_Init(af_Table_Data* data, const af_InitInput* in, const af_Table_Tuning* tuning);
+// A reloaded tuning.
+void setAFParam(af_Table_Data* data, const af_Table_Tuning* tuning);
+// The largest lens DAC of the device.
+void Table_SetMaxDac(af_Table_Data* data, int32_t max_dac);
+// The optical-zoom OTP entries of the init record (`count` entries of four values).
+void ozoom_loadOTP(af_Table_Data* data, const int16_t (*otp)[4], int32_t count);
+// Fits the tables to the infinity and macro positions, which it may rewrite; the first and last
+// table position go to `first` and `last`.
+void updateAFtableBoundary(af_Table_Data* data, int32_t* inf, int32_t* macro, int32_t* first, int32_t* last);
+// Adds the posture offset of the four posture inputs (gravity x, y, z, g; none when g is 0) to
+// *pos and keeps it as the initial compensation.
+void Table_ApplyPostCompOffset(af_Table_Data* data, int32_t* pos, const int32_t posture[4]);

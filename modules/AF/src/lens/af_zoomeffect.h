@@ -69,3 +69,7 @@ void ZoomEffect_SetPrepareInputs(af_ZoomEffect_Data* data, const af_ZoomEffect_P
 void ZoomEffect_GetPreparePos(af_ZoomEffect_Data* data, af_Rect* window);
 // The image size the module's windows are given in.
 void ZoomEffect_GetImageSize(const af_ZoomEffect_Data* data, int32_t* width, int32_t* height);
+
+// ---- initialisation and tuning ----
+void ZoomEffect_Init(af_ZoomEffect_Data* data, const af_ze_View* ze);
+void ZoomEffect_SetParam(af_ZoomEffect_Data* data, const af_ze_View* ze);

@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "af_debug_list.h"
 #include "af_tuning_view.h"
 
 // The tuning it reads: the blocks of the parameter source in use, handed in by the core.
@@ -89,3 +90,10 @@ struct af_MF_LocalScanInput {
     int32_t lens_pos;
 };
 void runAFLocalFullScan(af_MF_Data* data, const af_MF_LocalScanInput* in, af_MF_ScanResult* out);
+
+// ---- initialisation ----
+
+// The manual-focus state at the initial lens position.
+void MF_InitState(af_MF_Data* data, int32_t initial_pos);
+void MF_SetMaxDac(af_MF_Data* data, int32_t max_dac);
+void MF_SetDebugHook(af_MF_Data* data, af_DebugHook hook);

@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "af_debug_list.h"
 #include "af_tuning_view.h"
 
 // The tuning it reads: the blocks of the parameter source in use, handed in by the core.
@@ -86,3 +87,13 @@ inline constexpr int32_t kAfPointLightPrepareHybrid = 2;
 void PointLight_MarkPrepare(af_PointLight_Data* data, int32_t kind);
 // Clears the point-light result.
 void PointLight_ClearResult(af_PointLight_Data* data);
+
+// ---- initialisation and tuning ----
+
+void PointLight_Init(af_PointLight_Data* data, const af_pl_View* pl);
+void PointLight_SetParam(af_PointLight_Data* data, const af_pl_View* pl);
+void PointLight_SetSceneCheckParam(af_PointLight_Data* data, const af_pl_View* pl);
+// The saturation threshold the statistics hardware takes (SatHWTH).
+int32_t PointLight_GetSatHwTh(const af_PointLight_Data* data);
+void PointLight_SetMaxDac(af_PointLight_Data* data, int32_t max_dac);
+void PointLight_SetDebugHook(af_PointLight_Data* data, af_DebugHook hook);

@@ -225,3 +225,10 @@ void Scene_GetFrameWords(const af_Scene_Data* data, af_Scene_FrameWords* out);
 // result from another camera asks).
 void scd_resetFaceRef(af_Scene_Data* data);
 void Scene_SetMTrig(af_Scene_Data* data);
+
+// ---- initialisation and tuning ----
+
+// Clears the module, its tuning included: Scene_SetParam must follow.
+void Scene_Init(af_Scene_Data* data);
+// 0, or 1 while a block is missing.
+int32_t Scene_SetParam(af_Scene_Data* data, const af_Scene_Tuning* tuning);

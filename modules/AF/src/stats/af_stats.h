@@ -99,3 +99,28 @@ void Stats_ClearFVHistory(af_Stats_Data* data);
 void Stats_GetSpotWindow(const af_Stats_Data* data, af_Rect* out);
 // The face FV of statistics set `set` (0 face, 1 face extension, 2 landmark, 3 landmark extension).
 int64_t Stats_GetFaceFv(const af_Stats_Data* data, int32_t set);
+
+// ---- initialisation and tuning ----
+
+// The tuning-slot values the module reads, handed in with the calls that read them.
+struct af_Stats_SlotValues {
+    int32_t hw_cali_param[3];  // scan mode, interval, range
+    int32_t hw_cali_trigger;
+    int32_t hw_set_filter;
+    int32_t hw_set_min_thr;
+    int32_t hw_set_sgg;
+};
+// The start values initialisation gives those slots.
+inline constexpr af_Stats_SlotValues kAfStatsSlotStart = {{0, 4, 60}, 0, -1, 3000, 0};
+
+// AF_INIT_V2: keeps the init record's scaling sizes, the tuning and the initial configuration's
+// filter tables; clears the calibration state. Returns 1.
+int32_t Stats_Init(af_Stats_Data* data, const af_InitInput* in, const af_HwConfig* hw, const af_hwthres_View* hwthres);
+// A reloaded tuning record.
+void Stats_SetParam(af_Stats_Data* data, const af_hwthres_View* hwthres);
+// Frames between statistics dumps ("vendor.debug.af.logstat"); 0: none.
+void Stats_SetDumpInterval(af_Stats_Data* data, int32_t frames);
+// Makes the record consistent before it goes to the host.
+void Stats_OutputHwConfig(af_Stats_Data* data, af_HwConfig* hw);
+// The statistics filter type in force (0 point light, 1 preview, 2 low contrast, 3 face).
+int32_t Stats_GetFilterType(const af_Stats_Data* data);

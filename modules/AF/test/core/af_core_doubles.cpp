@@ -174,3 +174,9 @@ void ZoomEffect_GetPreparePos(af_ZoomEffect_Data*, af_Rect* window) { *window = 
 void AFShowItem_AFTable(af_Table_Data*, int32_t temp_error, int32_t temp_switch, int32_t show_flags) {
     modules().show_items.push_back({temp_error, temp_switch, show_flags});
 }
+
+int32_t af_md_setOtConfig(af_md_Context* context, const af_md_OtConfig* config) {
+    modules().ot_contexts.push_back(context);
+    modules().ot_configs.push_back(*config);
+    return 0;
+}

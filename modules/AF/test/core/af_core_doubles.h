@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "af_depthmap.h"
 #include "af_zoomeffect.h"
 #include "af_zoomtrack.h"
 
@@ -74,6 +75,8 @@ struct ModulesDouble {
     af_Rect ze_window{};                                // what the prepare window answers
     // The published table's show item: {temperature error, switch, flags} of every call.
     std::vector<std::vector<int32_t>> show_items;
+    std::vector<const af_md_Context*> ot_contexts;  // the depth-map configurations the core handed over
+    std::vector<af_md_OtConfig> ot_configs;
 };
 ModulesDouble& modules();
 

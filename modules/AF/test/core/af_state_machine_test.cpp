@@ -558,8 +558,8 @@ TEST(AfStateMachine, CafPrepareWaits) {
     EXPECT_EQ(AF_GetCurState(kDev), 8);
     EXPECT_TRUE(logged("LZEff Set X:100  Y:120  W:300  H:200 \n"));
     int32_t region[4] = {}, apply = 0;
-    memcpy(region, main->results.hw_config.bytes + 32, sizeof region);
-    memcpy(&apply, main->results.hw_config.bytes, sizeof apply);
+    memcpy(region, main->results.hw_config.region, sizeof region);
+    apply = main->results.hw_config.apply;
     EXPECT_EQ(std::vector<int32_t>(region, region + 4), (std::vector<int32_t>{100, 120, 300, 200}));
     EXPECT_EQ(apply, 1);
     EXPECT_EQ(modules().ze_step_sizes, std::vector<int32_t>{40});  // 50 % of 10 % of 800

@@ -474,6 +474,8 @@ TEST(AfCommandsHost, DebugLaserInput) {
         std::vector<af_ProcessItem> setup_items = {{0, 0, &setup, sizeof setup, 0}, {0, 0, nullptr, 0, 0},
                                                    {0, 0, &list, sizeof list, 0}};
         s.run(AF_SETUP_AFO_V2, setup_items);
+        // The host's list need not outlive the set-up: the library reads its own copy.
+        list = af_WinStatBuf{};
         af_HandleInput in{};
         in.frame_number = 7;
         in.lens_max = 1023;

@@ -35,6 +35,9 @@ struct Corvin {
     decltype(&af_Init) init = nullptr;
     decltype(&af_Process) process = nullptr;
     decltype(&af_Finalize) finalize = nullptr;
+    // The per-device database handles live as long as the library (by design, a host never
+    // unloads it): a test that opened one keeps the library loaded, so that they stay reachable.
+    bool keep_loaded = false;
 
     // Loads the library and installs the logger and the property map; ASSERTs on failure.
     void load() {
@@ -48,7 +51,7 @@ struct Corvin {
         process(0, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
     }
     ~Corvin() {
-        if (handle) dlclose(handle);
+        if (handle && !keep_loaded) dlclose(handle);
     }
 
     // af_Init with one item of `size` bytes at `item` (no param for a null item).

@@ -1,0 +1,103 @@
+#include "af_tuning.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "af_db_DBHandle.h"
+#include "af_param_Glue.h"
+
+namespace af_tuning {
+
+af_InitInput initInput() {
+    af_InitInput in = {};
+    in.otp_inf_pos = 200;
+    in.otp_macro_pos = 800;
+    in.otp_middle_pos = 500;
+    in.iso = 100;
+    in.focus_area = {1600, 1200, 800, 600};
+    in.lens_pos = 300;
+    in.lens_max = 1023;
+    in.lens_min = 0;
+    in.max_dac = 1023;
+    return in;
+}
+
+NvramBlock::NvramBlock() : block_() {
+    word(AF_TUNING_AT(calitable, 4), 10);  // NormNum
+    for (int32_t i = 0; i < 10; ++i) word(AF_TUNING_AT(calitable, 20 + 4 * i), 100 + 80 * i);
+    word(AF_TUNING_AT(common, 4), 1);        // statistics gain
+    word(AF_TUNING_AT(common, 16), 33);      // frame time
+    word(AF_TUNING_AT(common, 164), 4000);   // full-frame AF size
+    word(AF_TUNING_AT(common, 168), 3000);
+    word(AF_TUNING_AT(search, 0), 1);        // IsAFSearchEnabled
+    word(AF_TUNING_AT(search, 4), 80);       // StepSizeMaxStart
+    word(AF_TUNING_AT(search, 8), 40);       // StepSizeMaxSearch
+    word(AF_TUNING_AT(search, 12), 995);     // ContrastFVRatioFlat
+    word(AF_TUNING_AT(search, 16), 970);     // ContrastFVRatioSharp
+    word(AF_TUNING_AT(revs, 0), 1);          // parameter version
+    word(AF_TUNING_AT(opticalzoom, 0), 0);   // optical zoom off
+}
+
+NvramBlock& NvramBlock::word(size_t offset, int32_t value) {
+    if (offset + sizeof value <= sizeof block_) std::memcpy(reinterpret_cast<uint8_t*>(&block_) + offset, &value, sizeof value);
+    return *this;
+}
+
+int32_t NvramBlock::word(size_t offset) const {
+    int32_t value = 0;
+    if (offset + sizeof value <= sizeof block_) std::memcpy(&value, reinterpret_cast<const uint8_t*>(&block_) + offset, sizeof value);
+    return value;
+}
+
+const cam3a_test::MapLayout& afMapLayout() {
+    static const cam3a_test::MapLayout kLayout = {
+        af_db_keyTableNames,
+        af_db_kModuleSuffix,
+        std::vector<std::string>(std::begin(af_db_keyColumns), std::end(af_db_keyColumns)),
+        "af_ParamMap",
+        "af_ParamMapCreator",
+        {"af_ParamID"},
+    };
+    return kLayout;
+}
+
+::testing::AssertionResult createAfDatabase(const std::string& folder,
+                                            const std::vector<std::pair<int32_t, NvramBlock>>& sets, AfDatabase* out) {
+    const cam3a_test::MapLayout& layout = afMapLayout();
+    std::vector<cam3a_test::MapRow> rows;
+    std::vector<int32_t> ids;
+    for (size_t i = 0; i < sets.size() && i < 2; ++i) {
+        std::vector<int32_t> modules(af_db_kNumOfKeys, 10);
+        if (i == 1) modules[2] = 20;
+        rows.push_back({modules, {sets[i].first}});
+    }
+    for (const auto& set : sets) ids.push_back(set.first);
+    out->map = folder + "/ParameterDB.db";
+    out->param = folder + "/ParameterDB_af.db";
+    auto made = cam3a_test::createMapDatabase(out->map, layout, rows);
+    if (!made) return made;
+    made = cam3a_test::createDatabase(out->param, {});
+    if (!made) return made;
+    made = cam3a_test::createGroupTable(out->param, "af_group_Param", cam3a_test::boundColumns(af_param_mapPointers), ids);
+    if (!made) return made;
+    for (const auto& set : sets) {
+        made = storeAfSet(*out, set.first, set.second);
+        if (!made) return made;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult storeAfSet(const AfDatabase& db, int32_t id, const NvramBlock& block) {
+    config::af_group_Param group;
+    static_assert(sizeof group <= sizeof(af_NvramData), "the group record is the block's head");
+    std::memcpy(&group, &block.data(), sizeof group);
+    return cam3a_test::storeSetRecord(db.param, "af_group_Param", af_param_mapPointers, id, group);
+}
+
+ParamKey paramKey(int32_t sensor_id) {
+    ParamKey key = {{1, 1, 1, 1, 1, 1, 1, 1, 1}};
+    key.ids[2] = sensor_id;
+    return key;
+}
+
+}  // namespace af_tuning
