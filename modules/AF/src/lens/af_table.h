@@ -175,6 +175,9 @@ void Table_GetTableBoundary(const af_Table_Data* data, int32_t* first, int32_t* 
 // Infinity and macro positions of the focus table (at the current zoom with optical zoom).
 int32_t Table_GetInfPos(const af_Table_Data* data);
 int32_t Table_GetMacroPos(const af_Table_Data* data);
+// The infinity reference m_i4InitInf: the common tuning's, else the first OTP infinity; AF mode 5
+// focuses there.
+int32_t Table_GetInitInf(const af_Table_Data* data);
 // Macro minus infinity (the optical-zoom limits' span with optical zoom).
 int32_t Table_GetSearchRange(const af_Table_Data* data);
 // The search limits of the frame. A null out-pointer is skipped.

@@ -77,6 +77,8 @@ int32_t HyperFocusFactor(const af_Table_Data* data, int32_t temp_error) {
     return pos;
 }
 
+int32_t Table_GetInitInf(const af_Table_Data* data) { return data ? data->m_i4InitInf : 0; }
+
 int32_t Table_GetSearchRange(const af_Table_Data* data) {
     if (!data) return 0;
     // Any non-zero enable word counts here, where the other optical-zoom paths ask for 1.

@@ -158,6 +158,8 @@ TEST(FocusTable, BoundaryCases) {
         EXPECT_EQ(t.data->m_i4Mac, c.want_mac);
         EXPECT_EQ(Table_GetInfPos(t.data.get()), c.want_inf);
         EXPECT_EQ(Table_GetMacroPos(t.data.get()), c.want_mac);
+        // Without a common tuning reference the clamped infinity becomes the preset position.
+        EXPECT_EQ(Table_GetInitInf(t.data.get()), c.want_inf);
     }
 }
 
