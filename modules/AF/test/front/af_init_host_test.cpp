@@ -142,6 +142,14 @@ TEST(AfInitHost, FocusTableFromTuningAndOtp) {
     EXPECT_EQ(out.macro_pos, 800);
     EXPECT_EQ(out.lens_pos, 300 + 20);
     EXPECT_EQ(lines_containing("[calAFtable(0)]new table [offset]40 [pos]").size(), 1u);
+
+    // A new block re-fits its table to the OTP the table kept: infinity entry 0 now lands on 200.
+    cam3a_test::LoggerCapture::clear();
+    block.word(AF_TUNING_AT(calitable, 12), 0);
+    dev.set_nvram(block);
+    EXPECT_EQ(count_of("[updateAFtableBoundary(0)]200, 800 + \n"), 1u);
+    EXPECT_EQ(lines_containing("[calAFtable(0)]new table [offset]200 [pos]").size(), 1u);
+    EXPECT_EQ(count_of("aftable skip before initAF"), 0u);
 }
 
 // With optical zoom on (the built-in zoom table) and two OTP entries in the record, infinity and
