@@ -7,7 +7,7 @@
 #include "ae_log.h"
 #include "ae_meter_v7_s.h"
 #include "ae_perframe_v7_s.h"
-#include "ae_smooth_seam.h"
+#include "ae_smooth_v7_s.h"
 #include "ae_target_seam.h"
 #include "ae_tone_curve_v7_s.h"
 
