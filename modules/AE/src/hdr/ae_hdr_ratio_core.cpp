@@ -7,12 +7,11 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "ae_hdr_seam.h"
-#include "ae_hdr_steps_v7_0.h"
 #include "ae_log.h"
 #include "ae_log2_table.h"
 #include "ae_math.h"
 #include "ae_param_Records.h"
+#include "hdr_frame.h"
 
 namespace {
 

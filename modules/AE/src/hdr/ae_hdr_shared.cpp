@@ -3,11 +3,10 @@
 // the per-platform files so that a platform links these without the other platform's steps.
 #include <stdlib.h>
 
-#include "ae_hdr_seam.h"
-#include "ae_hdr_steps_v7_0.h"
 #include "ae_log.h"
 #include "ae_math.h"
 #include "ae_param_Records.h"
+#include "hdr_frame.h"
 
 namespace {
 

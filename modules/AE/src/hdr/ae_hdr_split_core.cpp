@@ -1,10 +1,10 @@
 // The cores of the exposure split that both platforms' steps wrap: the ME/SE limits, the readout
 // limit and the reconfiguration gain step, each on the plain inputs its caller passes. Kept apart
 // from the per-platform files so that a platform links these without the other platform's steps.
-#include "ae_hdr_steps_v7_0.h"
 #include "ae_log.h"
 #include "ae_math.h"
 #include "ae_param_Records.h"
+#include "hdr_frame.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "ae_hdr_detect.h"
+#include "ae_hdr_v6_s.h"
+#include "hdr_frame.h"
 #include "ae_log_capture.h"
 #include "ae_param_Records.h"
 

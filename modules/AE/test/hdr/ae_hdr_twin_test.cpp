@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ae_hdr_seam.h"
+#include "ae_hdr_v7_0.h"
 #include "ae_hdr_steps_v7_0.h"
 #include "ae_hdr_twins_v6_s.h"
 #include "ae_hdr_v6_s.h"

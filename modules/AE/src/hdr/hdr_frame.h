@@ -1,15 +1,29 @@
-// The steps of the HDR ratio and the exposure split, for the HDR code itself and its tests; the
-// flows call only ae_hdr_seam.h. Ratios x1000, exposures in ns, gains x1024 (ISP x4096).
+// The HDR cores: the steps of the HDR ratio and of the exposure split, the seamless switch, the
+// reconfiguration gains and the automatic HDR detection, over plain inputs and a platform policy.
+// Each platform's HDR adapter gathers a frame's inputs from its own state, calls a core with the
+// words it keeps (ratio record, stability words, readout and detection state) and the HDR tuning
+// view (ae_hdr_Param, ae_rsv_Param), and writes the result back. No core here knows a platform.
+// Ratios x1000 (1000 = 1x), exposures in ns, gains x1024 (ISP x4096).
 #pragma once
 
 #include <stdint.h>
 
 #include "ae_frame_items.h"
+#include "ae_hdr_detect_state.h"
+#include "ae_platform_policy.h"
 #include "ae_pline_types.h"
 
-struct ae_algo_data;
 struct ae_hdr_Param;
 struct ae_hdr_table_Param;
+struct ae_rsv_Param;
+
+// Words of the HDR ratio record, in this order.
+#define AE_HDR_RATIO_TARGET 0
+#define AE_HDR_RATIO_CURRENT 1
+#define AE_HDR_RATIO_PREVIOUS 2
+#define AE_HDR_RATIO_REAL 3
+#define AE_HDR_RATIO_WORDS 4
+#define AE_HDR_RATIO_UNITY 1000u
 
 // The ratio range of a frame: [min, max].
 struct ae_hdr_range {
@@ -42,19 +56,6 @@ constexpr int64_t kHdrTotalExpDefaultNs = 33333000;  // one 30 fps frame
 
 // Longest total exposure of the tuning at the BV; 33,333,000 ns when the table gives 0.
 int64_t hdr_max_total_exp_ns(const ae_hdr_Param* t, int32_t bv);
-
-ae_hdr_split_in hdr_split_in_v7_0(const ae_device_info* device, const ae_gain_table* gains,
-                                  const ae_stg_hdr_info* stg, uint32_t flicker_hz, uint32_t iris, int32_t target_mode,
-                                  uint32_t stg_type, uint32_t calc_exp_num, uint32_t dcg_mode, int64_t max_total_ns);
-
-// The split input of the instance's frame (it must hold device information): its sensor, flicker
-// and iris, and the total of the tuning at the frame's BV, raised (with the error line) to what NE
-// needs beside one shortest exposure.
-ae_hdr_split_in hdr_frame_split_in_v7_0(ae_algo_data* instance, uint64_t ne_exp_ns, int32_t target_mode,
-                                        uint32_t stg_type, uint32_t calc_exp_num, uint32_t dcg_mode);
-
-// Longest ME and SE exposure for the NE exposure ne_ns (all ns).
-void vhdr_get_me_se_max_exp_v7_0(const ae_hdr_split_in& in, int64_t ne_ns, int64_t* me, int64_t* se);
 
 // Margin (exp_offset_us x 1000, 10,000 when 0) and readout time (10,000,000 when 0) of the sensor's
 // staggered information, in ns; NE shares its lines with exposure `other` (AE_STG_DCG_* order).
@@ -91,18 +92,6 @@ struct ae_hdr_readout_in {
 };
 bool hdr_readout_limit(const ae_hdr_readout_in& in, ae_hdr_readout* rd, int64_t* limit);
 
-// ME and SE exposures of exp at the NE/SE ratio, within the limits.
-void search_hdr_exp_by_ratio_v7_0(const ae_hdr_split_in& in, ae_exp_setting_info* exp, uint32_t ratio,
-                                  int64_t me_max, int64_t se_max);
-
-// Lowers NE (and ME that shares its lines) to what the readout of the previous frame allows.
-void get_hdr_readout_limit_v7_0(const ae_hdr_split_in& in, ae_exp_setting_info* exp, const ae_exp_setting_info* prev,
-                                ae_hdr_readout* rd);
-
-// The split into ME and SE at the ratio; returns the achieved ratio.
-uint32_t hdr_split_v7_0(const ae_hdr_split_in& in, ae_exp_setting_info* exp, const ae_exp_setting_info* prev,
-                        ae_exp_ratio_info* ratio, uint32_t hdr_ratio, ae_hdr_readout* rd, const char* tag);
-
 // What the platforms' twins of the ratio steps differ in; each platform's step is the shared core
 // below with its policy.
 struct ae_hdr_ratio_policy {
@@ -114,7 +103,6 @@ struct ae_hdr_ratio_policy {
     const char* bin_head;     // head of the histogram lines
     const char* divide_zero;  // the line of a zero divisor in the rescaling
 };
-extern const ae_hdr_ratio_policy kHdrRatioPolicyV7_0;
 
 // Target, current and previous become value x c / p, real becomes value x c / q (64-bit products,
 // truncated); a zero divisor is logged and leaves the values it would divide. r: the four words.
@@ -172,19 +160,6 @@ uint32_t hdr_ratio_by_bv(const ae_hdr_table_Param& t, int32_t bv, const int32_t*
 // as de-flickered; a maximum below the minimum pulls the minimum down to it, or both to 1000.
 ae_hdr_range hdr_deflicker_merge(uint32_t old_max, uint32_t new_max, uint32_t new_min);
 
-// Steps of the frame's HDR ratio (the instance's ratio words and the HDR state).
-void dbg_hdr_rtsm_recalc_rt(ae_algo_data* instance, const ae_exp_entry* prev_ne, const ae_exp_entry* cur,
-                            const ae_exp_entry* real);
-ae_hdr_range get_hdr_ratio_range_v7_0(ae_algo_data* instance, uint32_t dcg_mode, const ae_exp_entry* cur,
-                                      int32_t target_ev, int32_t flicker_ev, uint32_t calc_exp_num);
-void ae_vhdr_cal_bin_ratio(ae_algo_data* instance, const ae_exp_entry* real, const uint32_t* se_hist,
-                           ae_hdr_range range);
-void dbg_hdr_rtsm(ae_algo_data* instance, ae_hdr_range smooth_range);
-void dbg_hdr_rtsm_stb(ae_algo_data* instance, ae_hdr_range range, ae_hdr_range smooth_range);
-
-// 1 for the modes this platform does not split (2 MVHDR and 6 4CELL_MVHDR).
-int32_t is_mvhdr_mode_v7_0(int32_t target_mode);
-
 // Sensor gain limits and the step that stands for an empty gain table.
 struct ae_hdr_gain_limits {
     uint32_t min;
@@ -196,14 +171,6 @@ struct ae_hdr_gain_limits {
 // (rounded), up and down, each within the limits.
 void hdr_neighbour_gains(const char* tag, uint32_t gain, uint32_t* out, uint32_t* up, uint32_t* down,
                          const ae_gain_table* gains, const ae_hdr_gain_limits& lim);
-
-// The neighbouring sensor gains of gain: out (rounded), up and down, each within the device's limits.
-void ae_vhdr_get_afe_gain_v7_0(uint32_t gain, uint32_t* out, uint32_t* up, uint32_t* down, const ae_gain_table* gains,
-                               const ae_device_info* device);
-
-// ISO of the LE, ME, SE and VSE exposures of a setting and the HDR ISO (SE ISO x ratio word 1).
-uint32_t seamless_get_hdr_real_iso_v7_0(const ae_exp_entry exps[4], const uint32_t ratio_words[2], uint32_t base_iso,
-                                        uint32_t iso_out[4]);
 
 // The seamless switch result, one code for the platforms: each passes the words of its state and
 // its policy (the tolerance below 1 counts as tol_default; v7_0 logs the frame counts too).
@@ -242,3 +209,8 @@ struct ae_hdr_recfg_policy {
 // NE exposure) and *want the gain wanted before the sensor's rounding.
 bool hdr_recfg_gain(uint64_t ne_exp, uint32_t* ne_afe, uint32_t* ne_isp, uint64_t recfg_product, uint32_t isp_thd,
                     const ae_hdr_recfg_policy& pol, uint32_t* c, uint64_t* want);
+
+// Automatic HDR detection: one frame's thresholds, fixed or by BV, then the on/off hysteresis on
+// the detection state. The policy names the platform in the log lines.
+void auto_hdr_detect(const ae_platform_policy* policy, ae_hdr_detect_state* st, const ae_hdr_detect_in* in,
+                     const ae_hdr_Param* hdr, const ae_rsv_Param* rsv);

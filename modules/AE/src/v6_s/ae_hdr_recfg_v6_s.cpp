@@ -1,7 +1,7 @@
 // Smoothing of the exposure across a sensor reconfiguration on platform v6_s: over N frames the
 // exposure and the ISP gain move from the setting in force when the reconfiguration began to the
 // target setting, the sensor gain keeping the start brightness, each exposure on the sensor's grid.
-#include "ae_hdr_steps_v7_0.h"
+#include "hdr_frame.h"
 #include "ae_hdr_v6_s.h"
 #include "ae_hdr_v6_s_local.h"
 #include "ae_log.h"
