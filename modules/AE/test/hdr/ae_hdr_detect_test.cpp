@@ -1,14 +1,14 @@
-// Automatic HDR detection: the on/off hysteresis with fixed thresholds and thresholds by BV.
+// The automatic HDR detection core through its own header: the on/off hysteresis with fixed
+// thresholds and thresholds by BV, on the detection state alone.
 #include <gtest/gtest.h>
 #include <string.h>
 
 #include <memory>
 #include <string>
 
-#include "ae_hdr_v6_s.h"
-#include "hdr_frame.h"
 #include "ae_log_capture.h"
 #include "ae_param_Records.h"
+#include "hdr_frame.h"
 
 namespace {
 

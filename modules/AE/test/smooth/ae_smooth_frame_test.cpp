@@ -202,3 +202,81 @@ TEST(SmoothGyro, RotationSaturates) {
     ae_smooth_gyro({{INT32_MIN, INT32_MIN, INT32_MIN}, {0, 0, 0}, "cal_gyro_v7_0"}, st);
     EXPECT_EQ(st.angle_level, 58);  // 100 / sqrt(3), facing up
 }
+
+// The HDR modes' step: the ratio ramped over |raw| on what is left after the compensated share of
+// the pending cycle, held to the largest step of its direction at the BV (a raw delta below 1 is
+// darkening); the flags of the other cases are cleared.
+TEST(SmoothHdrStep, RatioCompensationAndLimits) {
+    struct Case {
+        int32_t raw, cycle, limit_en;
+        int32_t want;
+    } cases[] = {
+        {800, 160, 0, 360},   // 50 x (800 - 80) / 100
+        {800, 160, 1, 80},    // held to the up limit
+        {-800, 0, 1, -96},    // held to minus the down limit
+        {-800, 0, 0, -400},
+        {0, 0, 1, 0},         // 0 is darkening: held against the down limit, nothing to move
+    };
+    for (const Case& c : cases) {
+        ae_hdr_delta_Param d = {};
+        d.ramp[2] = d.ramp[3] = 50;
+        d.comp = 50;
+        d.up_en = d.dn_en = c.limit_en;
+        d.up.cnt = d.dn.cnt = 1;
+        d.up.y[0] = 80;
+        d.dn.y[0] = 96;
+        ae_smooth_work w = {};
+        w.raw = c.raw;
+        w.cycle_sum = c.cycle;
+        w.small_range = w.one_step = 1;
+        std::string& log = capture_log(0x100);
+        EXPECT_EQ(ae_smooth_hdr_step({0, AE_SMOOTH_CASE_FACE, "get_hdr_face_delta_idx"}, w, d), c.want) << c.raw;
+        EXPECT_EQ(w.case_code, AE_SMOOTH_CASE_FACE);
+        EXPECT_EQ(w.small_range, 0);
+        EXPECT_EQ(w.one_step, 0);
+        EXPECT_EQ(log.rfind("[get_hdr_face_delta_idx] DeltaIndex:" + std::to_string(c.want) + ",", 0), 0u) << log;
+    }
+}
+
+// The opposite-cycle hold zeroes a step small beside a pending cycle that points away from the
+// raw delta (tuning factor x |cycle|); the direction rule zeroes a step that points away from the
+// target (the sign of high - low), whatever the hold.
+TEST(SmoothLimits, HoldAndDirection) {
+    struct Case {
+        const char* name;
+        int32_t raw, cycle, hold;
+        uint32_t high, low;
+        int32_t step, want;
+    } cases[] = {
+        {"no hold, toward the target", 500, -100, 0, 600, 500, 50, 50},
+        {"opposite cycle, small step", 500, -100, 1, 600, 500, 50, 0},
+        {"opposite cycle, large step", 500, -100, 1, 600, 500, 100, 100},
+        {"same-sign cycle", 500, 100, 1, 600, 500, 50, 50},
+        {"step away from the target", 500, 0, 0, 600, 500, -50, 0},
+        {"darker scene, step down", -500, 0, 0, 400, 500, -50, -50},
+        {"darker scene, step up", -500, 0, 0, 400, 500, 50, 0},
+    };
+    for (const Case& c : cases) {
+        Core f;
+        f.t.cycle_hold = c.hold;
+        f.w.raw = c.raw;
+        f.w.cycle_sum = c.cycle;
+        EXPECT_EQ(ae_smooth_hold_and_direction({c.high, c.low, c.step}, f.w, f.t), c.want) << c.name;
+    }
+}
+
+// A frame's record: the history shifts with the applied delta at its head, the case becomes the
+// previous case, and the face state and AF budget are kept for the next frame's rules.
+TEST(SmoothRecord, HistoryShiftsWithTheAppliedDelta) {
+    ae_smooth_work w = {};
+    for (int i = 0; i < AE_SMOOTH_HISTORY; ++i) w.hist[i] = 10 * (i + 1);
+    w.case_code = AE_SMOOTH_CASE_NORMAL;
+    ae_smooth_record({-7, {1, 2, 43, 1}, 640}, w);
+    const int32_t want[AE_SMOOTH_HISTORY] = {-7, 10, 20, 30, 40};
+    for (int i = 0; i < AE_SMOOTH_HISTORY; ++i) EXPECT_EQ(w.hist[i], want[i]) << i;
+    EXPECT_EQ(w.prev_case, AE_SMOOTH_CASE_NORMAL);
+    EXPECT_EQ(w.prev_fd_state, 2);
+    EXPECT_EQ(w.prev_fd_case, 43);
+    EXPECT_EQ(w.prev_fd_lock, 1);
+    EXPECT_EQ(w.prev_af_evd, 640);
+}
