@@ -13,6 +13,7 @@
 #include "ae_log2_table.h"
 #include "ae_math.h"
 #include "ae_meter_v6_s.h"
+#include "ae_smooth_v7_0.h"
 #include "ae_stat_v6_s.h"
 #include "ae_state_v6_s.h"
 #include "ae_wide_arith.h"
@@ -65,8 +66,6 @@ ae_smooth_face_now face_now(const ae_v6_s_algo& a) {
 
 // The case inputs of the frame: steps in eighths, the over case's non-linear ramps on.
 ae_smooth_case_in case_in(const ae_v6_s_algo& a, const config::ae_group_Param& g) {
-    const int32_t* box = a.face_y.area.entry[0];
-    const ae_fd_motion& m = a.face_y.area.motion;
     ae_smooth_case_in in;
     in.unit = kEighths;
     in.bv = a.meter.real_bv;
@@ -76,13 +75,7 @@ ae_smooth_case_in case_in(const ae_v6_s_algo& a, const config::ae_group_Param& g
     in.fd_state = a.face.fd_state;
     in.fd_lock = a.face.lock;
     in.fdy = a.face_y.fy.meter_fdy;
-    in.face = {{box[AE_FE_X_LO], box[AE_FE_X_HI], box[AE_FE_Y_LO], box[AE_FE_Y_HI]},
-               &a.face_y.stb.gyro,
-               a.face_y.stb.motion,
-               a.face_y.stb.size,
-               m.sw,
-               m.sh,
-               {m.r[0], m.r[1], m.r[2], m.r[3]}};
+    in.face = ae_smooth_face_view_of(a.face_y.area, a.face_y.stb);
     in.nonlinear = true;
     return in;
 }

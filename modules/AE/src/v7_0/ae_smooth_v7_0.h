@@ -14,6 +14,8 @@
 #include "smooth_frame.h"
 
 struct ae_algo_data;
+struct ae_face_area_state;
+struct ae_face_stb_state;
 struct ae_v7_0_state;
 
 // Gyro magnitude, motion and angle level for the smoothing, from the host's vectors of VSYNC
@@ -36,6 +38,9 @@ void ae_smooth_hist_v7_0(const ae_v7_0_state& s, ae_smooth_hist* h);
 
 // The face state the temporal rules compare with the previous frame.
 ae_smooth_face_now ae_smooth_face_v7_0(const ae_v7_0_state& s);
+
+// The face case's view of the first face, from the face records v7_0 and v6_s both keep.
+ae_smooth_face_view ae_smooth_face_view_of(const ae_face_area_state& area, const ae_face_stb_state& stb);
 
 // The case inputs of the frame (unit 1, the over case's non-linear ramps on).
 ae_smooth_case_in ae_smooth_case_in_v7_0(const ae_algo_data* instance);
