@@ -13,9 +13,12 @@ constexpr int32_t kBvPointsMax = 4;  // the tables hold four points
 
 }  // namespace
 
-void auto_hdr_detect(const ae_platform_policy* policy, ae_hdr_detect_state* st, const ae_hdr_detect_in* in,
-                     const ae_hdr_Param* hdr, const ae_rsv_Param* rsv) {
-    const char* name = policy == &ae_policy_v6_s ? "auto_hdr_detect_v6_s" : "auto_hdr_detect_v7_0";
+void auto_hdr_detect(const ae_hdr_detect_in& frame, ae_hdr_detect_state& state, const ae_hdr_detect_tuning& t) {
+    const ae_hdr_detect_in* in = &frame;
+    ae_hdr_detect_state* st = &state;
+    const ae_hdr_Param* hdr = t.hdr;
+    const ae_rsv_Param* rsv = t.rsv;
+    const char* name = frame.policy == &ae_policy_v6_s ? "auto_hdr_detect_v6_s" : "auto_hdr_detect_v7_0";
     AE_LOG_IF(kLogHdr,
               "[%s] rsv_ver:%d, hdrdet_en:%d, len:%d, bv_tbl:%d/%d/%d/%d, on_evd_thd:%d/%d/%d/%d, "
               "off_evd_thd:%d/%d/%d/%d, hlpcnt_thd:%d/%d/%d/%d\n",

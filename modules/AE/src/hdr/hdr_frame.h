@@ -34,6 +34,14 @@ struct ae_hdr_detect_in {
     int32_t bv;
     int32_t evd;
     int32_t hlpcnt;
+    const ae_platform_policy* policy;  // names the platform in the log lines
+};
+
+// What the detection reads of the tuning: the HDR record's fixed thresholds and frame counts, the
+// reserved record's thresholds by BV.
+struct ae_hdr_detect_tuning {
+    const ae_hdr_Param* hdr;
+    const ae_rsv_Param* rsv;
 };
 
 // Words of the HDR ratio record, in this order.
@@ -123,14 +131,24 @@ struct ae_hdr_ratio_policy {
     const char* divide_zero;  // the line of a zero divisor in the rescaling
 };
 
+// The ratio steps below work on the state of the HDR ratio record, its four words r (target,
+// current, previous, real, AE_HDR_RATIO_*), read the HDR tuning and take their platform's policy
+// with the frame's input.
+
 // Target, current and previous become value x c / p, real becomes value x c / q (64-bit products,
-// truncated); a zero divisor is logged and leaves the values it would divide. r: the four words.
-void hdr_recalc_ratio(uint32_t* r, uint64_t p, uint64_t c, uint64_t q, const ae_hdr_ratio_policy& pol);
+// truncated); a zero divisor is logged and leaves the values it would divide.
+struct ae_hdr_recalc_in {
+    uint64_t p;
+    uint64_t c;
+    uint64_t q;
+    const ae_hdr_ratio_policy* pol;
+};
+void hdr_recalc_ratio(const ae_hdr_recalc_in& in, uint32_t* r);
 
 // The bin ratio's inputs: the SE histogram (null: empty) of bins bins, the ISP gain of the real
 // setting, the BV of the oe1 target and the ratio range.
 struct ae_hdr_bin_in {
-    const ae_hdr_Param* t;
+    const ae_hdr_ratio_policy* pol;
     const uint32_t* hist;
     uint32_t bins;
     uint32_t isp;
@@ -138,13 +156,15 @@ struct ae_hdr_bin_in {
     ae_hdr_range range;
 };
 // Target = current = the real ratio moved by the over-exposure of the histogram, within the
-// range; oe receives the three bin ratios.
-void hdr_bin_ratio(const ae_hdr_bin_in& in, const ae_hdr_ratio_policy& pol, uint32_t* r, int32_t oe[3]);
+// range; returns the three bin ratios.
+struct ae_hdr_bin_out {
+    int32_t oe[3];
+};
+ae_hdr_bin_out hdr_bin_ratio(const ae_hdr_bin_in& in, uint32_t* r, const ae_hdr_Param& t);
 
 // The smoothing's inputs: the frame's EV change (x1000), AE stable, the BV of the slow smoothing,
 // CWR and CW value (logged) and the smoothing range.
 struct ae_hdr_rtsm_in {
-    const ae_hdr_Param* t;
     int32_t ev_change;
     int32_t stable;
     int32_t bv;
@@ -153,24 +173,29 @@ struct ae_hdr_rtsm_in {
     ae_hdr_range smooth;
 };
 // current = the target smoothed from the previous ratio, within the smoothing range.
-void hdr_rtsm(const ae_hdr_rtsm_in& in, uint32_t* r);
+void hdr_rtsm(const ae_hdr_rtsm_in& in, uint32_t* r, const ae_hdr_Param& t);
 
 // The stability hold's inputs and the words it keeps.
 struct ae_hdr_stb_in {
-    const ae_hdr_Param* t;
+    const ae_hdr_ratio_policy* pol;
     ae_hdr_range range;
     ae_hdr_range smooth;
     int32_t oe0;  // bin ratios of the frame
     int32_t oe1;
     int32_t bv;   // of the oe1 target
 };
+// The words the hold keeps: the ratio record and the hold's state, count and reach-bound flag.
 struct ae_hdr_stb_words {
+    uint32_t* r;
     int32_t* state;
     int32_t* cnt;
     uint32_t* reach_bound;
-    int32_t copies[6];  // out: oe1 target, oe0 threshold, stay band up/down, enter band up/down
 };
-void hdr_rtsm_stb(const ae_hdr_stb_in& in, const ae_hdr_ratio_policy& pol, uint32_t* r, ae_hdr_stb_words& w);
+// Returns the oe1 target, oe0 threshold, stay band up/down and enter band up/down it used.
+struct ae_hdr_stb_out {
+    int32_t copies[6];
+};
+ae_hdr_stb_out hdr_rtsm_stb(const ae_hdr_stb_in& in, ae_hdr_stb_words& w, const ae_hdr_Param& t);
 
 // A ratio of a BV table interpolated in log2: 2^(v / 1000), at least 1000, 64000 from 64000 on.
 uint32_t hdr_ratio_by_bv(const ae_hdr_table_Param& t, int32_t bv, const int32_t* log2_table);
@@ -230,6 +255,5 @@ bool hdr_recfg_gain(uint64_t ne_exp, uint32_t* ne_afe, uint32_t* ne_isp, uint64_
                     const ae_hdr_recfg_policy& pol, uint32_t* c, uint64_t* want);
 
 // Automatic HDR detection: one frame's thresholds, fixed or by BV, then the on/off hysteresis on
-// the detection state. The policy names the platform in the log lines.
-void auto_hdr_detect(const ae_platform_policy* policy, ae_hdr_detect_state* st, const ae_hdr_detect_in* in,
-                     const ae_hdr_Param* hdr, const ae_rsv_Param* rsv);
+// the detection state.
+void auto_hdr_detect(const ae_hdr_detect_in& in, ae_hdr_detect_state& st, const ae_hdr_detect_tuning& t);

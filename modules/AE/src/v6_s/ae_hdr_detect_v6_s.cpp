@@ -8,6 +8,5 @@ void auto_hdr_detect_v6_s(ae_algo_data* instance) {
     ae_v6_s_algo& a = v6_s_state(instance)->algo;
     const config::ae_group_Param& t = hdr_v6_s::tuning(instance);
     const ae_v7_0_hdr_detect& m = a.target.hdrdt;
-    const ae_hdr_detect_in in = {a.meter.real_bv, m.evd, m.hlpcnt};
-    auto_hdr_detect(&ae_policy_v6_s, &a.hdr.scene.detect, &in, &t.hdr, &t.rsv);
+    auto_hdr_detect({a.meter.real_bv, m.evd, m.hlpcnt, &ae_policy_v6_s}, a.hdr.scene.detect, {&t.hdr, &t.rsv});
 }
