@@ -90,7 +90,8 @@ int64_t hdr_margin_ns(const ae_stg_hdr_info* stg);
 int64_t hdr_readout_ns(const ae_stg_hdr_info* stg);
 bool hdr_grouped(const ae_stg_hdr_info* stg, int other);
 
-// What the ME/SE limits read beside the NE exposure (all ns) and what the platforms differ in.
+// Longest ME and SE exposure for the NE exposure: what the limits read (all ns) and what the
+// platforms differ in.
 struct ae_hdr_limit_in {
     const ae_stg_hdr_info* stg;  // margin, readout, device ME/SE limits, exposure groups
     int64_t max_total_ns;
@@ -101,11 +102,16 @@ struct ae_hdr_limit_in {
     uint32_t calc_exp_num;
     bool readout_mode9;  // the readout-based limits serve target mode 9 as well as 10
     const char* head;    // log head
+    int64_t ne;
 };
-void hdr_me_se_max_exp(const ae_hdr_limit_in& in, int64_t ne, int64_t* me, int64_t* se);
+struct ae_hdr_me_se {
+    int64_t me;
+    int64_t se;
+};
+ae_hdr_me_se hdr_me_se_max_exp(const ae_hdr_limit_in& in);
 
-// The readout limit of NE against the previous frame (all ns); true when NE must come down to
-// *limit. The readout state rd moves on to this frame (not for NDOL).
+// The readout limit of NE against the previous frame (all ns): lower when NE must come down to
+// limit. The readout state rd moves on to this frame (not for NDOL).
 struct ae_hdr_readout_in {
     int64_t ne, me, se;
     int64_t p_ne, p_me, p_se;
@@ -117,7 +123,11 @@ struct ae_hdr_readout_in {
     bool dol_full;    // the DOL frame length counts all three previous exposures in every form
     int32_t calc_limit;  // printed at the head of the lines; -1: lines without it
 };
-bool hdr_readout_limit(const ae_hdr_readout_in& in, ae_hdr_readout* rd, int64_t* limit);
+struct ae_hdr_readout_out {
+    bool lower;
+    int64_t limit;
+};
+ae_hdr_readout_out hdr_readout_limit(const ae_hdr_readout_in& in, ae_hdr_readout& rd);
 
 // What the platforms' twins of the ratio steps differ in; each platform's step is the shared core
 // below with its policy.
@@ -249,10 +259,25 @@ struct ae_hdr_recfg_policy {
     const void* ctx;
     uint32_t isp_floor;  // the ISP gain is raised to this (0: not raised)
 };
-// Returns true when the NE gains changed; *c gets the sensor gain for the setting (0 for a zero
-// NE exposure) and *want the gain wanted before the sensor's rounding.
-bool hdr_recfg_gain(uint64_t ne_exp, uint32_t* ne_afe, uint32_t* ne_isp, uint64_t recfg_product, uint32_t isp_thd,
-                    const ae_hdr_recfg_policy& pol, uint32_t* c, uint64_t* want);
+struct ae_hdr_recfg_in {
+    uint64_t ne_exp;
+    uint64_t recfg_product;
+    uint32_t isp_thd;  // the ISP gain above which the sensor gain takes the rest
+    ae_hdr_recfg_policy pol;
+};
+// NE's gains, changed in place.
+struct ae_hdr_gains {
+    uint32_t afe;
+    uint32_t isp;
+};
+// changed when the NE gains changed; c is the sensor gain for the setting (0 for a zero NE
+// exposure) and want the gain wanted before the sensor's rounding.
+struct ae_hdr_recfg_out {
+    bool changed;
+    uint32_t c;
+    uint64_t want;
+};
+ae_hdr_recfg_out hdr_recfg_gain(const ae_hdr_recfg_in& in, ae_hdr_gains& ne);
 
 // Automatic HDR detection: one frame's thresholds, fixed or by BV, then the on/off hysteresis on
 // the detection state.

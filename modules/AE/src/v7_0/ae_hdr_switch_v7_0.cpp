@@ -100,13 +100,13 @@ void get_recfg_ev_setting_v7_0(ae_algo_data* instance) {
                                      },
                                      &sensor, kIspUnity};
     const uint32_t g = isp_threshold(t);
-    uint32_t c = 0;
-    uint64_t want = 0;
-    if (hdr_recfg_gain(ne.exp, &ne.afe, &ne.isp, h.recfg.exp * h.recfg.afe, g, pol, &c, &want)) {
-        get_valid_info_v7_0(&ne, &ne, dev, s.flow.inputs.iris, AE_GAIN_UNITY);
-    }
+    ae_hdr_gains gains = {ne.afe, ne.isp};
+    const ae_hdr_recfg_out out = hdr_recfg_gain({ne.exp, h.recfg.exp * h.recfg.afe, g, pol}, gains);
+    ne.afe = gains.afe;
+    ne.isp = gains.isp;
+    if (out.changed) get_valid_info_v7_0(&ne, &ne, dev, s.flow.inputs.iris, AE_GAIN_UNITY);
     AE_LOG_IF(kLogHdr, "[get_recfg_ev_setting_v7_0] max_afe_gain:%d, iso_recfg_div_rt:%d, temp_num:%d, isp_gain_thd:%d\n",
-              c, h.iso_recfg_div_rt, static_cast<int32_t>(sat32(want)), g);
+              out.c, h.iso_recfg_div_rt, static_cast<int32_t>(sat32(out.want)), g);
 }
 
 void ae_vhdr_get_afe_gain_v7_0(uint32_t gain, uint32_t* out, uint32_t* up, uint32_t* down, const ae_gain_table* gains,

@@ -163,7 +163,7 @@ namespace {
 
 // A DOL sensor: NE 20 ms, margin 10 us, readout 10 ms, total 40 ms, no exposure groups.
 ae_hdr_limit_in limit_in(const ae_stg_hdr_info* stg, int32_t mode, uint32_t calc) {
-    return {stg, 40000000, 100000, 8333000, mode, 2, calc, true, "limits"};
+    return {stg, 40000000, 100000, 8333000, mode, 2, calc, true, "limits", 0};
 }
 
 }  // namespace
@@ -182,7 +182,11 @@ TEST(HdrTwin, MeSeLimitsByTargetMode) {
     } cases[] = {{9, 2, true}, {10, 2, false}, {10, 3, false}, {7, 2, false}, {8, 1, false}};
     for (const Case& c : cases) {
         int64_t me7 = 0, se7 = 0, me6 = 0, se6 = 0;
-        hdr_me_se_max_exp(limit_in(&stg, c.mode, c.calc), 20000000, &me7, &se7);
+        ae_hdr_limit_in in = limit_in(&stg, c.mode, c.calc);
+        in.ne = 20000000;
+        const ae_hdr_me_se v7 = hdr_me_se_max_exp(in);
+        me7 = v7.me;
+        se7 = v7.se;
         vhdr_get_me_se_max_exp_v6_s(limit_in(&stg, c.mode, c.calc), 20000000, &me6, &se6);
         if (c.differ) {
             // v7_0: ME = min(T - 3m - min - readout, T - 3m - NE, NE); v6_s: the device limit (NE).
