@@ -232,7 +232,8 @@ struct ae_seamless_policy {
     int32_t tol_default;
     bool frame_counts_logged;
 };
-struct ae_seamless_view {
+struct ae_seamless_in {
+    ae_seamless_policy policy;
     int32_t trig;
     int32_t mode;
     int32_t valid;
@@ -240,11 +241,14 @@ struct ae_seamless_view {
     int32_t next_valid;
     uint32_t div_rt;   // ISO-reconfiguration divide ratio, x1000
     int64_t ratio;     // the frame's HDR ratio, x1000
+};
+// The words of the platform's state the switch keeps.
+struct ae_seamless_words {
     int32_t* res;      // 0 waiting, 1 done, 2 no switch
     int32_t* rtsm_frm_cnt;
     int32_t* frm_cnt_2hdr;
 };
-void vhdr_update_seamless_result(const ae_seamless_policy& policy, ae_seamless_view& v, const ae_hdr_Param& t);
+void vhdr_update_seamless_result(const ae_seamless_in& in, ae_seamless_words& w, const ae_hdr_Param& t);
 
 // A tuning table of the HDR record at x (its points in use held to 0..8).
 int32_t hdr_table_at(const ae_hdr_table_Param& t, int32_t x);

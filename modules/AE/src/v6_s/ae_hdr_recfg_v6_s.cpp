@@ -106,8 +106,8 @@ void vhdr_update_seamless_result_v6_s(ae_algo_data* instance) {
     ae_hdr_run_v6_s& h = a.hdr.run;
     const ae_hdr_Param& t = tuning(instance).hdr;
     const uint32_t div_rt = t.iso_recfg_div_rt < 1001 ? kRatioUnity : static_cast<uint32_t>(t.iso_recfg_div_rt);
-    ae_seamless_view v = {h.seamless_trig,   a.flow.target_mode, h.valid_exp_num,   h.seamless_next[0],
-                          h.seamless_next[1], div_rt,            a.hdr.out.ratio,   &h.seamless_res,
-                          &h.rtsm_frm_cnt,   &h.frm_cnt_2hdr};
-    vhdr_update_seamless_result(kPolicy, v, t);
+    const ae_seamless_in in = {kPolicy,           h.seamless_trig, a.flow.target_mode, h.valid_exp_num,
+                               h.seamless_next[0], h.seamless_next[1], div_rt,         a.hdr.out.ratio};
+    ae_seamless_words w = {&h.seamless_res, &h.rtsm_frm_cnt, &h.frm_cnt_2hdr};
+    vhdr_update_seamless_result(in, w, t);
 }

@@ -76,10 +76,16 @@ void vhdr_update_seamless_result_v7_0(ae_algo_data* instance) {
     static constexpr ae_seamless_policy kPolicy = {30, true};
     ae_v7_0_state& s = *v7_0_state(instance);
     ae_v7_0_hdr_link& h = s.nb.hdr;
-    ae_seamless_view v = {s.ctrl.seamless_trig,        s.common.target_mode,     s.hdr.stg_valid_exp,
-                          s.ctrl.seamless_next[0],     s.ctrl.seamless_next[1],  h.iso_recfg_div_rt,
-                          s.flow.body.result.ratio.full_rto, &h.seamless_res, &h.rtsm_frm_cnt, &h.frm_cnt_2hdr};
-    vhdr_update_seamless_result(kPolicy, v, ae_tuning_group_v7_0(instance)->hdr);
+    const ae_seamless_in in = {kPolicy,
+                               s.ctrl.seamless_trig,
+                               s.common.target_mode,
+                               s.hdr.stg_valid_exp,
+                               s.ctrl.seamless_next[0],
+                               s.ctrl.seamless_next[1],
+                               h.iso_recfg_div_rt,
+                               s.flow.body.result.ratio.full_rto};
+    ae_seamless_words w = {&h.seamless_res, &h.rtsm_frm_cnt, &h.frm_cnt_2hdr};
+    vhdr_update_seamless_result(in, w, ae_tuning_group_v7_0(instance)->hdr);
 }
 
 void get_recfg_ev_setting_v7_0(ae_algo_data* instance) {
