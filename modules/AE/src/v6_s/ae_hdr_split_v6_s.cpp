@@ -58,7 +58,7 @@ SplitOut split_v6_s(const SplitIn& in, const ae_ev_setting_v6_s& ne, uint32_t ra
     const int64_t ne_ns = int64_t{ne.exp} * 1000;
     const ae_hdr_limit_in lim = {&in.stg,         in.max_total_ns, min_ns, static_cast<int64_t>(in.flk),
                                  in.target_mode,  in.stg.stg_type, calc,   false,
-                                 "vhdr_get_me_se_max_exp_v6_s"};
+                                 "vhdr_get_me_se_max_exp_v6_s", 0};
     SplitOut o = {0, 0, margin_of(in.stg), 0, 0};
     vhdr_get_me_se_max_exp_v6_s(lim, ne_ns, &o.me_max, &o.se_max);
     const uint32_t r = clamp_u32(ratio, lo, hi);
@@ -146,7 +146,10 @@ uint32_t hdr_calc_exp_num_v6_s(int32_t target_mode, uint32_t valid) {
 void vhdr_get_me_se_max_exp_v6_s(const ae_hdr_limit_in& in, int64_t ne, int64_t* me, int64_t* se) {
     ae_hdr_limit_in v = in;
     v.readout_mode9 = false;
-    hdr_me_se_max_exp(v, ne, me, se);
+    v.ne = ne;
+    const ae_hdr_me_se out = hdr_me_se_max_exp(v);
+    *me = out.me;
+    *se = out.se;
 }
 
 void get_hdr_readout_limit_v6_s(const ae_hdr_readout_ctx_v6_s& in, ae_hdr_exps_v6_s* cur, const ae_hdr_exps_v6_s& prev,
@@ -161,8 +164,9 @@ void get_hdr_readout_limit_v6_s(const ae_hdr_readout_ctx_v6_s& in, ae_hdr_exps_v
     const ae_hdr_readout_in ri = {cur->exp[0], cur->exp[1], cur->exp[2], prev.exp[0], prev.exp[1], prev.exp[2],
                                   in.margin,   in.readout,  in.stg_type, in.target_mode == 10,   true,  true,
                                   -1};
-    int64_t limit = 0;
-    if (!hdr_readout_limit(ri, rd, &limit)) return;
+    const ae_hdr_readout_out out = hdr_readout_limit(ri, *rd);
+    const int64_t limit = out.limit;
+    if (!out.lower) return;
     // NE on the grid at the limit, its gain re-split so that exposure x gain stays.
     const uint64_t cap = limit < in.min_ns ? static_cast<uint64_t>(in.min_ns) : static_cast<uint64_t>(limit);
     uint64_t o = 0, u = 0, d = 0;
@@ -295,10 +299,11 @@ void get_recfg_ev_setting_v6_s(ae_algo_data* instance) {
                                      &sensor, 0u};
     const uint32_t g = t.rcfg_isp_thd < 1024 ? 4096u : static_cast<uint32_t>(t.rcfg_isp_thd);
     const uint32_t div_rt = t.iso_recfg_div_rt < 1001 ? kRatioUnity : static_cast<uint32_t>(t.iso_recfg_div_rt);
-    uint32_t c = 0;
-    uint64_t want = 0;
-    hdr_recfg_gain(a.cur.exp, &a.cur.afe_gain, &a.cur.isp_gain, uint64_t{h.recfg_tgt.exp} * h.recfg_tgt.afe_gain, g, pol,
-                   &c, &want);
+    ae_hdr_gains ne = {a.cur.afe_gain, a.cur.isp_gain};
+    const ae_hdr_recfg_out out =
+        hdr_recfg_gain({a.cur.exp, uint64_t{h.recfg_tgt.exp} * h.recfg_tgt.afe_gain, g, pol}, ne);
+    a.cur.afe_gain = ne.afe;
+    a.cur.isp_gain = ne.isp;
     AE_LOG_IF(kLogHdr, "[get_recfg_ev_setting_v6_s] max_afe_gain:%d, iso_recfg_div_rt:%d, temp_num:%d, isp_gain_thd:%d\n",
-              c, div_rt, ae_sat_i32(static_cast<int64_t>(sat32(want))), g);
+              out.c, div_rt, ae_sat_i32(static_cast<int64_t>(sat32(out.want))), g);
 }

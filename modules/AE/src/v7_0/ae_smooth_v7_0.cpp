@@ -2,7 +2,9 @@
 // from the target, in EV) less the deltas already commanded but not yet seen in the statistics
 // (the cycle sum) is what is left to move; the case of the frame decides which share of it moves
 // now, the temporal rules keep consecutive steps from jerking, and the limits keep a step from
-// passing the target or pointing away from it.
+// passing the target or pointing away from it. The control law itself is the smoothing's cores
+// (smooth_frame.h); this adapter gathers their inputs from the v7_0 state and writes the step back.
+#include "ae_smooth_v7_0.h"
 
 #include "ae_converge_v7_0.h"
 #include "ae_default_tuning_v7_0.h"
@@ -10,10 +12,6 @@
 #include "ae_log.h"
 #include "ae_log2_table.h"
 #include "ae_pline_v7_0.h"
-#include "ae_smooth_cases.h"
-#include "ae_smooth_parts.h"
-#include "ae_smooth_seam.h"
-#include "ae_smooth_v7_0.h"
 #include "ae_wide_arith.h"
 
 namespace {
@@ -31,13 +29,14 @@ struct Frame {
     const ae_smooth_Param& t;
     uint32_t cwv;
     uint32_t cwr;
+    ae_smooth_case_in in;
 };
 
 int32_t log2_of(const ae_algo_data* instance, uint32_t v) { return ae_log2_at(instance->log2_table, v); }
 
 void non_linear_ratio(const Frame& f) {
     const ae_stat_calc_result& st = f.s.metering.stat;
-    ae_smooth_nonlinear(f.w, f.cwv, st.cwv_l_hdr, st.avg_y, st.avg_l_hdr);
+    ae_smooth_nonlinear({f.cwv, st.cwv_l_hdr, st.avg_y, st.avg_l_hdr}, f.w);
 }
 
 void probabilities(const Frame& f) {
@@ -46,33 +45,34 @@ void probabilities(const Frame& f) {
     const int32_t ev = s.common.evc.cur.ev_idx;
     const ae_stat_calc_result& st = s.metering.stat;
     ae_smooth_hist h;
-    ae_smooth_load_hist(s, &h);
-    const ae_smooth_prob_in in = {f.cwv,
+    ae_smooth_hist_v7_0(s, &h);
+    const ae_smooth_prob_in in = {&h,
+                                  f.cwv,
                                   st.cwv_l_hdr,
                                   st.sat_cnt,
                                   st.blocks,
                                   s.metering.bv.real_x1000,
                                   is_pline_idx_at_max_v7_0(pline, ev) != 0,
                                   is_pline_idx_at_min_v7_0(pline, ev) != 0};
-    ae_smooth_prob_why why;
-    ae_smooth_probabilities(f.w, f.t, h, in, &why);
+    ae_smooth_probabilities(in, f.w, f.t);
 }
 
-bool converged_v7_0(ae_algo_data* instance, uint32_t cwv, uint32_t cwr) { return is_converged_v7_0(instance, cwv, cwr) != 0; }
+// The convergence test the one-step latch asks of the frame, only when the latch may set.
+bool converged_v7_0(void* ctx) {
+    const Frame& f = *static_cast<const Frame*>(ctx);
+    return is_converged_v7_0(f.instance, f.cwv, f.cwr) != 0;
+}
 
 void one_step_flag(const Frame& f) {
-    ae_smooth_one_step_flag(f.w, f.t, f.s.metering.bv.real_x1000, f.s.smooth.motion.angle_level, f.s.face.fd_num != 0,
-                            {f.instance, f.cwv, f.cwr, converged_v7_0});
+    ae_smooth_one_step_flag({f.s.metering.bv.real_x1000, f.s.smooth.motion.angle_level, f.s.face.fd_num != 0,
+                             const_cast<Frame*>(&f), converged_v7_0},
+                            f.w, f.t);
 }
 
-// The case operations the normal path chooses between.
-const ae_smooth_case_ops kCaseOps = {get_extreme_over_delta_idx, get_extreme_under_delta_idx, get_over_delta_idx,
-                                     get_over_pointlight_delta_idx, get_pointlight_delta_idx, get_normal_delta_idx};
-
 using FaceNow = ae_smooth_face_now;
-FaceNow face_now(const ae_v7_0_state& s) { return ae_smooth_face(s); }
+FaceNow face_now(const ae_v7_0_state& s) { return ae_smooth_face_v7_0(s); }
 
-void temporal_smoothing(const Frame& f, int32_t* step) { ae_smooth_temporal(f.w, f.t, face_now(f.s), step); }
+void temporal_smoothing(const Frame& f, int32_t* step) { *step = ae_smooth_temporal({*step, face_now(f.s)}, f.w, f.t); }
 
 // The step never passes the raw delta, never stays 0 while the target is not reached, and never
 // points away from the target.
@@ -91,7 +91,7 @@ void limits(const Frame& f, int32_t* step) {
               "[get_temp_smooth_delta_idx] dbgsmooth temp smooth final i4DeltaIndex:%d, fd_stat: %d %d, fd_case: %d "
               "%d, fd_lock: %d %d, fd_num:%d\n",
               st, now.state, w.prev_fd_state, now.fd_case, w.prev_fd_case, now.lock, w.prev_fd_lock, now.num);
-    *step = ae_smooth_hold_and_direction(w, f.t, f.cwv, f.cwr, st);
+    *step = ae_smooth_hold_and_direction({f.cwv, f.cwr, st}, w, f.t);
 }
 
 int32_t customer_speed(const Frame& f, int32_t step) {
@@ -129,8 +129,11 @@ void finish(const Frame& f, int32_t step, bool converged, bool af_case, int32_t 
 
 }  // namespace
 
-void cal_temp_smooth_idx(ae_algo_data* instance, int32_t* step, int32_t weight) {
-    ae_smooth_temp_ruled(v7_0_state(instance)->smooth.work, step, weight);
+// The host's two vectors of VSYNC item 8: accelerometer, then gyro.
+void cal_gyro_v7_0(ae_algo_data* instance) {
+    ae_v7_0_state& s = *v7_0_state(instance);
+    const int32_t* v = s.ctrl.group8;
+    s.smooth.gyro = ae_smooth_gyro({{v[0], v[1], v[2]}, {v[3], v[4], v[5]}, "cal_gyro_v7_0"}, s.smooth.motion);
 }
 
 void set_limitor_enable_v7_0(ae_algo_data* instance, int32_t value) {
@@ -143,11 +146,11 @@ void set_limitor_enable_v7_0(ae_algo_data* instance, int32_t value) {
 void get_ae_smooth_idx_v7_0(ae_algo_data* instance, const uint32_t* cwv, const uint32_t* cwr, int32_t n) {
     ae_v7_0_state& s = *v7_0_state(instance);
     const config::ae_group_Param& g = *ae_tuning_group_v7_0(instance);
-    const Frame f = {instance, s, s.smooth.work, g, g.smooth, *cwv, *cwr};
+    const Frame f = {instance, s, s.smooth.work, g, g.smooth, *cwv, *cwr, ae_smooth_case_in_v7_0(instance)};
     ae_smooth_work& w = f.w;
 
     const bool converged = is_converged_v7_0(instance, f.cwv, f.cwr) != 0;
-    ae_smooth_cycle_sum(w, n, "get_ae_smooth_idx_v7_0");
+    ae_smooth_cycle_sum({n, "get_ae_smooth_idx_v7_0"}, w);
     w.ev_diff = log2_of(instance, f.cwv) - log2_of(instance, f.cwr);
     if (s.common.evc.ev_base >= 1) {
         w.raw = w.ev_diff;
@@ -183,23 +186,23 @@ void get_ae_smooth_idx_v7_0(ae_algo_data* instance, const uint32_t* cwv, const u
     int32_t af_step = 0;
     if (g.flow.afae_perframe == 1 && get_converge_case_v7_0(instance) == AE_CONVERGE_TOUCH) {
         if (w.prob_eo != 0) {
-            get_touch_extreme_over_delta_idx(instance, &step);
+            step = ae_smooth_touch_extreme_over(f.in, w, f.t);
         } else if (w.prob_eu != 0) {
-            get_touch_extreme_under_delta_idx(instance, &step);
+            step = ae_smooth_touch_extreme_under(f.in, w, f.t);
         } else {
-            get_touch_normal_delta_idx(instance, &step);
+            step = ae_smooth_touch_normal(f.in, w, f.t);
         }
     } else if (static_cast<uint32_t>(s.common.vsync.af_evd) <= 800u && f.t.af_lock_en == 1) {
-        get_af_lock_ae_idx(instance, &step);
+        step = ae_smooth_af_lock(f.in, w, f.t);
         af_case = true;
         af_step = step;
     } else if ((now.num == 0 && lock_mode != kFaceLockModeOn) || (now.state == kFaceStateNone && lock_mode == kFaceLockModeOn) ||
                g.flow.face_en != 1) {
-        ae_smooth_normal_path(f.instance, f.w, f.t, 1, kCaseOps, &step);
+        step = ae_smooth_normal_path(f.in, w, f.t);
     } else if (ae_smooth_abs(w.raw) > f.t.fd_small_range_thd) {
-        get_face_delta_idx(instance, &step);
+        step = ae_smooth_face_case(f.in, w, f.t);
     } else {
-        ae_smooth_small_range_step(w, 1, &step);
+        step = ae_smooth_small_range(f.in, w, f.t);
     }
     AE_LOG_IF(kLogSmooth, "[get_ae_smooth_idx_v7_0] dbgsmooth DeltaIndex_org:%d\n", step);
 
@@ -207,48 +210,3 @@ void get_ae_smooth_idx_v7_0(ae_algo_data* instance, const uint32_t* cwv, const u
     limits(f, &step);
     finish(f, step, converged, af_case, af_step);
 }
-
-// The v7_0 case operations: the shared cases on the v7_0 state.
-namespace {
-
-ae_smooth_case_in case_in(ae_algo_data* instance) {
-    ae_v7_0_state& s = *v7_0_state(instance);
-    const config::ae_group_Param& g = *ae_tuning_group_v7_0(instance);
-    return {&s.smooth.work,
-            &g.smooth,
-            s.metering.bv.real_x1000,
-            s.smooth.gyro,
-            s.common.vsync.af_evd,
-            g.face.fd_tmp_smooth,
-            s.face_track.fd_state,
-            s.nb.target.face.lock,
-            s.face_track.fy.meter_fdy,
-            &s.face_track.stb,
-            s.face_track.area.entry[0],
-            &s.face_track.area.motion};
-}
-
-}  // namespace
-
-void get_touch_extreme_over_delta_idx(ae_algo_data* instance, int32_t* step) {
-    ae_smooth_touch_extreme_over(case_in(instance), step);
-}
-void get_touch_extreme_under_delta_idx(ae_algo_data* instance, int32_t* step) {
-    ae_smooth_touch_extreme_under(case_in(instance), step);
-}
-void get_touch_normal_delta_idx(ae_algo_data* instance, int32_t* step) { ae_smooth_touch_normal(case_in(instance), step); }
-void get_af_lock_ae_idx(ae_algo_data* instance, int32_t* step) { ae_smooth_af_lock(case_in(instance), step); }
-void get_face_delta_idx(ae_algo_data* instance, int32_t* step) { ae_smooth_face_case(case_in(instance), step); }
-void get_extreme_over_delta_idx(ae_algo_data* instance, int32_t* step) { ae_smooth_extreme_over(case_in(instance), step); }
-void get_extreme_under_delta_idx(ae_algo_data* instance, int32_t* step) {
-    ae_smooth_extreme_under(case_in(instance), step);
-}
-void get_over_delta_idx(ae_algo_data* instance, int32_t* step) { ae_smooth_over(case_in(instance), step, true); }
-void ae_smooth_over_step(ae_algo_data* instance, int32_t* step, bool nonlinear) {
-    ae_smooth_over(case_in(instance), step, nonlinear);
-}
-void get_over_pointlight_delta_idx(ae_algo_data* instance, int32_t* step) {
-    ae_smooth_over_pointlight(case_in(instance), step);
-}
-void get_pointlight_delta_idx(ae_algo_data* instance, int32_t* step) { ae_smooth_pointlight(case_in(instance), step); }
-void get_normal_delta_idx(ae_algo_data* instance, int32_t* step) { ae_smooth_normal(case_in(instance), step); }

@@ -9,7 +9,7 @@
 #include "ae_default_tuning_v7_0.h"
 #include "ae_exp_setting_v7_0.h"
 #include "ae_gain_arith.h"
-#include "ae_hdr_seam.h"
+#include "ae_hdr_v7_0.h"
 #include "ae_hdr_steps_v7_0.h"
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"
@@ -59,8 +59,8 @@ int32_t is_mvhdr_mode_v7_0(int32_t target_mode) { return target_mode == 2 || tar
 
 void dbg_hdr_rtsm_recalc_rt(ae_algo_data* instance, const ae_exp_entry* prev_ne, const ae_exp_entry* cur,
                             const ae_exp_entry* real) {
-    hdr_recalc_ratio(v7_0_state(instance)->common.hdr_ratio, product(prev_ne), product(cur), product(real),
-                     kHdrRatioPolicyV7_0);
+    hdr_recalc_ratio({product(prev_ne), product(cur), product(real), &kHdrRatioPolicyV7_0},
+                     v7_0_state(instance)->common.hdr_ratio);
 }
 
 ae_hdr_range get_hdr_ratio_range_v7_0(ae_algo_data* instance, uint32_t dcg_mode, const ae_exp_entry* cur,
@@ -215,29 +215,30 @@ ae_hdr_range get_hdr_ratio_range_v7_0(ae_algo_data* instance, uint32_t dcg_mode,
 
 void ae_vhdr_cal_bin_ratio(ae_algo_data* instance, const ae_exp_entry* real, const uint32_t* se_hist, ae_hdr_range range) {
     ae_v7_0_state& s = *v7_0_state(instance);
-    const ae_hdr_bin_in in = {&ae_tuning_group_v7_0(instance)->hdr, se_hist, AE_HIST_BINS, real ? real->isp : 0u,
+    const ae_hdr_bin_in in = {&kHdrRatioPolicyV7_0, se_hist, AE_HIST_BINS, real ? real->isp : 0u,
                               s.metering.bv.real_x1000, range};
-    hdr_bin_ratio(in, kHdrRatioPolicyV7_0, s.common.hdr_ratio, s.hdr.vhdr_oe_rto);
+    const ae_hdr_bin_out out = hdr_bin_ratio(in, s.common.hdr_ratio, ae_tuning_group_v7_0(instance)->hdr);
+    for (int i = 0; i < 3; ++i) s.hdr.vhdr_oe_rto[i] = out.oe[i];
 }
 
 void dbg_hdr_rtsm(ae_algo_data* instance, ae_hdr_range smooth_range) {
     ae_v7_0_state& s = *v7_0_state(instance);
-    const ae_hdr_rtsm_in in = {&ae_tuning_group_v7_0(instance)->hdr, s.smooth.delta, s.common.stable.is_stable,
-                               s.metering.bv.real_x1000, static_cast<int32_t>(s.nb.target.cwr),
-                               static_cast<int32_t>(s.metering.stat.cwv_y), smooth_range};
-    hdr_rtsm(in, s.common.hdr_ratio);
+    const ae_hdr_rtsm_in in = {s.smooth.delta, s.common.stable.is_stable, s.metering.bv.real_x1000,
+                               static_cast<int32_t>(s.nb.target.cwr), static_cast<int32_t>(s.metering.stat.cwv_y),
+                               smooth_range};
+    hdr_rtsm(in, s.common.hdr_ratio, ae_tuning_group_v7_0(instance)->hdr);
 }
 
 void dbg_hdr_rtsm_stb(ae_algo_data* instance, ae_hdr_range range, ae_hdr_range smooth_range) {
     ae_v7_0_state& s = *v7_0_state(instance);
     ae_v7_0_hdr_link& h = s.nb.hdr;
-    const ae_hdr_stb_in in = {&ae_tuning_group_v7_0(instance)->hdr, range, smooth_range, s.hdr.vhdr_oe_rto[0],
-                              s.hdr.vhdr_oe_rto[1], s.metering.bv.real_x1000};
-    ae_hdr_stb_words w = {&h.stb_state, &s.hdr.ratio_stb_cnt, &h.reach_bound, {}};
-    hdr_rtsm_stb(in, kHdrRatioPolicyV7_0, s.common.hdr_ratio, w);
-    memcpy(h.stb_copies, w.copies, sizeof w.copies);
-    s.hdr.oe0_thd = w.copies[1];
-    s.hdr.oe1_tgt = w.copies[0];
+    const ae_hdr_stb_in in = {&kHdrRatioPolicyV7_0, range, smooth_range, s.hdr.vhdr_oe_rto[0], s.hdr.vhdr_oe_rto[1],
+                              s.metering.bv.real_x1000};
+    ae_hdr_stb_words w = {s.common.hdr_ratio, &h.stb_state, &s.hdr.ratio_stb_cnt, &h.reach_bound};
+    const ae_hdr_stb_out out = hdr_rtsm_stb(in, w, ae_tuning_group_v7_0(instance)->hdr);
+    memcpy(h.stb_copies, out.copies, sizeof out.copies);
+    s.hdr.oe0_thd = out.copies[1];
+    s.hdr.oe1_tgt = out.copies[0];
 }
 
 int32_t get_hdr_ratio_v7_0(ae_algo_data* instance, uint32_t dcg_mode, ae_exp_setting_info* exp,

@@ -6,7 +6,7 @@
 #include "ae_default_tuning_v7_0.h"
 #include "ae_exp_setting_v7_0.h"
 #include "ae_gain_arith.h"
-#include "ae_hdr_seam.h"
+#include "ae_hdr_v7_0.h"
 #include "ae_hdr_steps_v7_0.h"
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"
@@ -76,10 +76,16 @@ void vhdr_update_seamless_result_v7_0(ae_algo_data* instance) {
     static constexpr ae_seamless_policy kPolicy = {30, true};
     ae_v7_0_state& s = *v7_0_state(instance);
     ae_v7_0_hdr_link& h = s.nb.hdr;
-    ae_seamless_view v = {s.ctrl.seamless_trig,        s.common.target_mode,     s.hdr.stg_valid_exp,
-                          s.ctrl.seamless_next[0],     s.ctrl.seamless_next[1],  h.iso_recfg_div_rt,
-                          s.flow.body.result.ratio.full_rto, &h.seamless_res, &h.rtsm_frm_cnt, &h.frm_cnt_2hdr};
-    vhdr_update_seamless_result(kPolicy, v, ae_tuning_group_v7_0(instance)->hdr);
+    const ae_seamless_in in = {kPolicy,
+                               s.ctrl.seamless_trig,
+                               s.common.target_mode,
+                               s.hdr.stg_valid_exp,
+                               s.ctrl.seamless_next[0],
+                               s.ctrl.seamless_next[1],
+                               h.iso_recfg_div_rt,
+                               s.flow.body.result.ratio.full_rto};
+    ae_seamless_words w = {&h.seamless_res, &h.rtsm_frm_cnt, &h.frm_cnt_2hdr};
+    vhdr_update_seamless_result(in, w, ae_tuning_group_v7_0(instance)->hdr);
 }
 
 void get_recfg_ev_setting_v7_0(ae_algo_data* instance) {
@@ -100,13 +106,13 @@ void get_recfg_ev_setting_v7_0(ae_algo_data* instance) {
                                      },
                                      &sensor, kIspUnity};
     const uint32_t g = isp_threshold(t);
-    uint32_t c = 0;
-    uint64_t want = 0;
-    if (hdr_recfg_gain(ne.exp, &ne.afe, &ne.isp, h.recfg.exp * h.recfg.afe, g, pol, &c, &want)) {
-        get_valid_info_v7_0(&ne, &ne, dev, s.flow.inputs.iris, AE_GAIN_UNITY);
-    }
+    ae_hdr_gains gains = {ne.afe, ne.isp};
+    const ae_hdr_recfg_out out = hdr_recfg_gain({ne.exp, h.recfg.exp * h.recfg.afe, g, pol}, gains);
+    ne.afe = gains.afe;
+    ne.isp = gains.isp;
+    if (out.changed) get_valid_info_v7_0(&ne, &ne, dev, s.flow.inputs.iris, AE_GAIN_UNITY);
     AE_LOG_IF(kLogHdr, "[get_recfg_ev_setting_v7_0] max_afe_gain:%d, iso_recfg_div_rt:%d, temp_num:%d, isp_gain_thd:%d\n",
-              c, h.iso_recfg_div_rt, static_cast<int32_t>(sat32(want)), g);
+              out.c, h.iso_recfg_div_rt, static_cast<int32_t>(sat32(out.want)), g);
 }
 
 void ae_vhdr_get_afe_gain_v7_0(uint32_t gain, uint32_t* out, uint32_t* up, uint32_t* down, const ae_gain_table* gains,

@@ -205,3 +205,6 @@ uint32_t ae_vhdr_get_min_exp_us(const ae_device_block_v6_s* device, int32_t sens
 // The initial HDR exposures of a request (no instance). Returns 1, or 0 (logged) when a part of
 // the request is missing.
 int32_t vhdr_get_init_ev_v6_s(const ae_hdr_init_ev_req_v6_s* req);
+
+// Automatic HDR detection of the frame on a v6_s instance (its scene measures and decision).
+void auto_hdr_detect_v6_s(ae_algo_data* instance);

@@ -1,7 +1,7 @@
 // Smoothing of the exposure across a sensor reconfiguration on platform v6_s: over N frames the
 // exposure and the ISP gain move from the setting in force when the reconfiguration began to the
 // target setting, the sensor gain keeping the start brightness, each exposure on the sensor's grid.
-#include "ae_hdr_steps_v7_0.h"
+#include "hdr_frame.h"
 #include "ae_hdr_v6_s.h"
 #include "ae_hdr_v6_s_local.h"
 #include "ae_log.h"
@@ -106,8 +106,8 @@ void vhdr_update_seamless_result_v6_s(ae_algo_data* instance) {
     ae_hdr_run_v6_s& h = a.hdr.run;
     const ae_hdr_Param& t = tuning(instance).hdr;
     const uint32_t div_rt = t.iso_recfg_div_rt < 1001 ? kRatioUnity : static_cast<uint32_t>(t.iso_recfg_div_rt);
-    ae_seamless_view v = {h.seamless_trig,   a.flow.target_mode, h.valid_exp_num,   h.seamless_next[0],
-                          h.seamless_next[1], div_rt,            a.hdr.out.ratio,   &h.seamless_res,
-                          &h.rtsm_frm_cnt,   &h.frm_cnt_2hdr};
-    vhdr_update_seamless_result(kPolicy, v, t);
+    const ae_seamless_in in = {kPolicy,           h.seamless_trig, a.flow.target_mode, h.valid_exp_num,
+                               h.seamless_next[0], h.seamless_next[1], div_rt,         a.hdr.out.ratio};
+    ae_seamless_words w = {&h.seamless_res, &h.rtsm_frm_cnt, &h.frm_cnt_2hdr};
+    vhdr_update_seamless_result(in, w, t);
 }

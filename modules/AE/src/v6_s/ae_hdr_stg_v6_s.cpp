@@ -30,8 +30,9 @@ void vhdr_recalc_rt_by_ne_diff(ae_algo_data* instance) {
     ae_v6_s_algo& a = v6_s_state(instance)->algo;
     const ae_hdr_ev_setting_v6_s* q = a.hdr.queue.slot;
     // The statistics were taken under the setting two frames back; the previous NE is last frame's LE.
-    hdr_recalc_ratio(a.hdr.ratio, product(q[0].e[AE_HDR_EXP_LE]), uint64_t{a.cur.exp} * a.cur.afe_gain,
-                     product(q[AE_HDR_QUEUE_SLOTS - 1].e[AE_HDR_EXP_LE]), kHdrRatioPolicyV6_s);
+    hdr_recalc_ratio({product(q[0].e[AE_HDR_EXP_LE]), uint64_t{a.cur.exp} * a.cur.afe_gain,
+                      product(q[AE_HDR_QUEUE_SLOTS - 1].e[AE_HDR_EXP_LE]), &kHdrRatioPolicyV6_s},
+                     a.hdr.ratio);
 }
 
 namespace {
@@ -158,13 +159,12 @@ ae_hdr_range get_hdr_ratio_range_v6_s(ae_algo_data* instance) {
 void ae_vhdr_cal_bin_ratio_v6_s(ae_algo_data* instance, ae_hdr_range range) {
     ae_v6_s_algo& a = v6_s_state(instance)->algo;
     ae_hdr_run_v6_s& h = a.hdr.run;
-    const ae_hdr_bin_in in = {&tuning(instance).hdr, h.full_hist, AE_HDR_HIST_BINS_V6_S, h.isp_gain, a.meter.real_bv,
+    const ae_hdr_bin_in in = {&kHdrRatioPolicyV6_s, h.full_hist, AE_HDR_HIST_BINS_V6_S, h.isp_gain, a.meter.real_bv,
                               range};
-    int32_t oe[3];
-    hdr_bin_ratio(in, kHdrRatioPolicyV6_s, a.hdr.ratio, oe);
-    h.oe0_rt = oe[0];
-    h.oe1_rt = oe[1];
-    h.oe2_rt = oe[2];
+    const ae_hdr_bin_out out = hdr_bin_ratio(in, a.hdr.ratio, tuning(instance).hdr);
+    h.oe0_rt = out.oe[0];
+    h.oe1_rt = out.oe[1];
+    h.oe2_rt = out.oe[2];
 }
 
 void dbg_hdr_rtsm_v6_s(ae_algo_data* instance, ae_hdr_range smooth) {
@@ -182,16 +182,16 @@ void dbg_hdr_rtsm_v6_s(ae_algo_data* instance, ae_hdr_range smooth) {
     }
     const int32_t* lt = instance->log2_table;
     const int32_t ev_change = abs(ae_log2_at(lt, h.cwv) - ae_log2_at(lt, h.cwv_prev));
-    const ae_hdr_rtsm_in in = {&t, ev_change, a.flow.ae_stable, a.meter.real_bv, h.cwr, h.cwv, smooth};
-    hdr_rtsm(in, a.hdr.ratio);
+    const ae_hdr_rtsm_in in = {ev_change, a.flow.ae_stable, a.meter.real_bv, h.cwr, h.cwv, smooth};
+    hdr_rtsm(in, a.hdr.ratio, t);
 }
 
 void dbg_hdr_rtsm_stb_v6_s(ae_algo_data* instance, ae_hdr_range range, ae_hdr_range smooth) {
     ae_v6_s_algo& a = v6_s_state(instance)->algo;
     ae_hdr_run_v6_s& h = a.hdr.run;
-    const ae_hdr_stb_in in = {&tuning(instance).hdr, range, smooth, h.oe0_rt, h.oe1_rt, a.meter.real_bv};
-    ae_hdr_stb_words w = {&h.stb_state, &h.stb_cnt, &h.reach_bound, {}};
-    hdr_rtsm_stb(in, kHdrRatioPolicyV6_s, a.hdr.ratio, w);
-    for (int i = 0; i < 6; ++i) h.stb_copies[i] = w.copies[i];
-    h.oe1_tgt = w.copies[0];
+    const ae_hdr_stb_in in = {&kHdrRatioPolicyV6_s, range, smooth, h.oe0_rt, h.oe1_rt, a.meter.real_bv};
+    ae_hdr_stb_words w = {a.hdr.ratio, &h.stb_state, &h.stb_cnt, &h.reach_bound};
+    const ae_hdr_stb_out out = hdr_rtsm_stb(in, w, tuning(instance).hdr);
+    for (int i = 0; i < 6; ++i) h.stb_copies[i] = out.copies[i];
+    h.oe1_tgt = out.copies[0];
 }

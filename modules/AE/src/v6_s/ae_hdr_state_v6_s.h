@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "ae_hdr_detect_state.h"
+#include "hdr_frame.h"
 
 #define AE_HDR_HIST_BINS_V6_S 256
 

@@ -1,7 +1,7 @@
 // Alignment of a shorter HDR exposure of platform v6_s to the sensor: exposures on the grid
 // minimum + n x unit (whole flicker bases first), gains from the sensor's gain table, and the
 // candidate whose ratio to the long exposure stays within the range.
-#include "ae_hdr_steps_v7_0.h"
+#include "hdr_frame.h"
 #include "ae_hdr_v6_s.h"
 #include "ae_log.h"
 

@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "ae_hdr_steps_v7_0.h"
+#include "hdr_frame.h"
 #include "ae_math.h"
 #include "ae_param_Records.h"
 #include "ae_wide_arith.h"

@@ -3,7 +3,7 @@
 // the second exposure into the SE slot and the per-exposure ratios.
 #include <string.h>
 
-#include "ae_hdr_seam.h"
+#include "ae_hdr_v7_0.h"
 #include "ae_log.h"
 #include "ae_ratio_v7_0.h"
 

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "ae_hdr_steps_v7_0.h"
+#include "hdr_frame.h"
 #include "ae_hdr_v6_s.h"
 
 struct ae_algo_data;

@@ -7,7 +7,7 @@
 #include "ae_exp_log_v7_0.h"
 #include "ae_exp_setting_v7_0.h"
 #include "ae_hdr_mshot_v7_0.h"
-#include "ae_hdr_seam.h"
+#include "ae_hdr_v7_0.h"
 #include "ae_log.h"
 #include "ae_log2_table.h"
 #include "ae_math.h"

@@ -1,5 +1,6 @@
-// What the v7_0 flow calls of the HDR and multi-shot code. The ratio words, counts and
-// exposure blocks are those of ae_pline_types.h; ratios x1000, 1000 = 1x.
+// What the v7_0 flow calls of its HDR and multi-shot code (the HDR adapters over the HDR cores,
+// hdr_frame.h). The ratio words, counts and exposure blocks are those of ae_pline_types.h; ratios
+// x1000, 1000 = 1x.
 #pragma once
 
 #include <stdint.h>
@@ -7,18 +8,11 @@
 #include "ae_frame_items.h"
 #include "ae_pline_types.h"
 #include "ae_stat_layout.h"
+#include "hdr_frame.h"
 
 struct ae_algo_data;
 struct ae_hdr_Param;
 struct ae_mshot_Param;
-
-// Words of the HDR ratio record, in this order.
-#define AE_HDR_RATIO_TARGET 0
-#define AE_HDR_RATIO_CURRENT 1
-#define AE_HDR_RATIO_PREVIOUS 2
-#define AE_HDR_RATIO_REAL 3
-#define AE_HDR_RATIO_WORDS 4
-#define AE_HDR_RATIO_UNITY 1000u
 
 // The sensor information of a multi-shot request.
 struct ae_device_pair {

@@ -2,14 +2,16 @@
 // control-point meter needs. The meter already splits the change between exposure and tone, so
 // there is no temporal smoothing, no face, touch or point-light case; what the exposure does not
 // take this frame (the step short of the target and the pending cycle) is left, negated, for the
-// tone curve to make up.
+// tone curve to make up. The control law is the smoothing's cores (smooth_frame.h); this adapter
+// gathers their inputs from the v7_0 state the platform runs on and writes the step back.
+#include "ae_smooth_v7_s.h"
+
 #include "ae_default_tuning_v7_0.h"
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_log2_table.h"
 #include "ae_meter_v7_s.h"
-#include "ae_smooth_parts.h"
-#include "ae_smooth_seam.h"
+#include "ae_pline_v7_0.h"
 #include "ae_smooth_v7_0.h"
 #include "ae_wide_arith.h"
 
@@ -26,7 +28,7 @@ int32_t neg(int32_t v) { return ae_sat_i32(-static_cast<int64_t>(v)); }
 // CWV is above its threshold. Unlike v7_0 there is no non-linear ratio test (logged as held).
 int32_t prob_over(const ae_v7_0_state& s, const ae_smooth_Param& t, uint32_t cwv) {
     ae_smooth_hist h;
-    ae_smooth_load_hist(s, &h);
+    ae_smooth_hist_v7_0(s, &h);
     const uint32_t light = ae_smooth_upper_tail(h, t.oe_bin_pct);
     const uint32_t light_thd = ae_smooth_pct_of(t.oe_prb_lp_th, h.total);
     const bool enough = light > light_thd;
@@ -79,11 +81,12 @@ void get_ae_smooth_v7_s(ae_algo_data* instance, const uint32_t* cwv_in, const ui
 
     const bool converged = is_converged_v7_s(instance, cwv, cwr) != 0;
     out.converged = converged ? 1 : 0;
-    ae_smooth_cycle_sum(w, n, kHead);
+    ae_smooth_cycle_sum({n, kHead}, w);
     const int32_t diff = ae_log2_at(instance->log2_table, cwv) - ae_log2_at(instance->log2_table, cwr);
     w.ev_diff = w.raw = out.target_diff = diff;
     w.cc = out.diff_cc = ae_sat_i32(static_cast<int64_t>(diff) - w.cycle_sum);
-    w.prob_eo = ae_smooth_prob_extreme_over(s, t, cwv);
+    const bool at_max = is_pline_idx_at_max_v7_0(&s.flow.body.pline, s.common.evc.cur.ev_idx) != 0;
+    w.prob_eo = ae_smooth_prob_extreme_over({cwv, at_max}, t);
     w.prob_over = prob_over(s, t, cwv);
     AE_LOG_IF(kLogSmooth, "[get_ae_smooth_v7_s]cwr:%d,cwv:%d,target diff:%d,ev_c:%d/%d/%d,cycle:%d\n", cwr, cwv, diff,
               w.prob_eo, w.prob_over, w.cc, w.cycle_sum);
@@ -101,12 +104,15 @@ void get_ae_smooth_v7_s(ae_algo_data* instance, const uint32_t* cwv_in, const ui
         if (w.prob_eo != 0) {
             extreme_over_step(w, t, &step);
         } else if (w.prob_over != 0) {
-            ae_smooth_over_step(instance, &step, false);
+            // The over case without the non-linear ratio ramps (logged as 100).
+            ae_smooth_case_in in = ae_smooth_case_in_v7_0(instance);
+            in.nonlinear = false;
+            step = ae_smooth_over(in, w, t);
         } else {
             cntrl_normal_step(s, w, t, diff, &step);
         }
         w.small_range = 0;
-        step = ae_smooth_hold_and_direction(w, t, cwv, cwr, step);
+        step = ae_smooth_hold_and_direction({cwv, cwr, step}, w, t);
     }
 
     if (s.common.vsync.af_doing == 0) w.af_step = 0;

@@ -6,7 +6,7 @@
 #include "ae_default_tuning_v7_0.h"
 #include "ae_exp_setting_v7_0.h"
 #include "ae_gain_arith.h"
-#include "ae_hdr_seam.h"
+#include "ae_hdr_v7_0.h"
 #include "ae_hdr_steps_v7_0.h"
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"
@@ -72,8 +72,11 @@ void vhdr_get_me_se_max_exp_v7_0(const ae_hdr_split_in& in, int64_t ne, int64_t*
                                  in.stg_type,
                                  in.calc_exp_num,
                                  true,
-                                 "vhdr_get_me_se_max_exp_v7_0"};
-    hdr_me_se_max_exp(lim, ne, me, se);
+                                 "vhdr_get_me_se_max_exp_v7_0",
+                                 ne};
+    const ae_hdr_me_se out = hdr_me_se_max_exp(lim);
+    *me = out.me;
+    *se = out.se;
 }
 
 void search_hdr_exp_by_ratio_v7_0(const ae_hdr_split_in& in, ae_exp_setting_info* exp, uint32_t ratio, int64_t me_max,
@@ -153,8 +156,9 @@ void get_hdr_readout_limit_v7_0(const ae_hdr_split_in& in, ae_exp_setting_info* 
                                   margin_ns(in.stg),           readout_ns(in.stg),          in.stg_type,
                                   code == 4,                   wide,                        false,
                                   calc_limit};
-    int64_t limit = 0;
-    if (!hdr_readout_limit(ri, rd, &limit) || !in.device) return;
+    const ae_hdr_readout_out out = hdr_readout_limit(ri, *rd);
+    const int64_t limit = out.limit;
+    if (!out.lower || !in.device) return;
     const uint64_t new_exp = round_exp_to_flicker_v7_0(limit < 0 ? 0u : static_cast<uint64_t>(limit), in.flicker_hz,
                                                        floor, in.device->exp_unit, in.device->min_time_ns);
     // Exposure x gain stays the same; a zero exposure gives a zero gain.

@@ -3,8 +3,8 @@
 // case choice, the cases, the temporal rules and the limits are the shared control law, with a
 // case step below one fine step rounded up to one. The new fine index is then held near the host
 // reference by the limitor, and what is left of the EV difference below one fine step is carried
-// as the fraction gain.
-
+// as the fraction gain. The control law is the smoothing's cores (smooth_frame.h); this adapter
+// gathers their inputs from the v6_s state and writes the step back.
 #include "ae_smooth_v6_s.h"
 
 #include <string.h>
@@ -13,8 +13,6 @@
 #include "ae_log2_table.h"
 #include "ae_math.h"
 #include "ae_meter_v6_s.h"
-#include "ae_smooth_cases.h"
-#include "ae_smooth_parts.h"
 #include "ae_smooth_v7_0.h"
 #include "ae_stat_v6_s.h"
 #include "ae_state_v6_s.h"
@@ -57,6 +55,7 @@ struct Frame {
     const ae_smooth_Param& t;
     uint32_t cwv;
     uint32_t cwr;
+    ae_smooth_case_in in;
 };
 
 int32_t log2_of(const ae_algo_data* instance, uint32_t v) { return ae_log2_at(instance->log2_table, v); }
@@ -65,22 +64,20 @@ ae_smooth_face_now face_now(const ae_v6_s_algo& a) {
     return {static_cast<int32_t>(a.face_y.area.count), a.face.fd_state, a.face.face_case, a.face.lock};
 }
 
-ae_smooth_case_in case_in(ae_algo_data* instance) {
-    ae_v6_s_state* st = v6_s_state(instance);
-    ae_v6_s_algo& a = st->algo;
-    const config::ae_group_Param& g = *st->res.nvram;
-    return {&a.smooth.work,
-            &g.smooth,
-            a.meter.real_bv,
-            a.smooth.gyro,
-            a.flow.af_evd,
-            g.face.fd_tmp_smooth,
-            a.face.fd_state,
-            a.face.lock,
-            a.face_y.fy.meter_fdy,
-            &a.face_y.stb,
-            a.face_y.area.entry[0],
-            &a.face_y.area.motion};
+// The case inputs of the frame: steps in eighths, the over case's non-linear ramps on.
+ae_smooth_case_in case_in(const ae_v6_s_algo& a, const config::ae_group_Param& g) {
+    ae_smooth_case_in in;
+    in.unit = kEighths;
+    in.bv = a.meter.real_bv;
+    in.gyro = a.smooth.gyro;
+    in.af_evd = a.flow.af_evd;
+    in.face_lock_mode = g.face.fd_tmp_smooth;
+    in.fd_state = a.face.fd_state;
+    in.fd_lock = a.face.lock;
+    in.fdy = a.face_y.fy.meter_fdy;
+    in.face = ae_smooth_face_view_of(a.face_y.area, a.face_y.stb);
+    in.nonlinear = true;
+    return in;
 }
 
 uint32_t calc_word(const ae_v6_s_state* st, size_t at) { return st->res.stat_calc ? v6_s_load_u32(st->res.stat_calc, at) : 0; }
@@ -97,7 +94,7 @@ void non_linear_ratio(const Frame& f) {
               "[get_non_linear_ratio] dbgsmooth CWV:%d, LinearCWV:%d, AVGY:%d, LinearAVGY:%d, OverExpY:%d, "
               "OverExpCnt:%d\n",
               f.cwv, lin_cwv, avg, lin_avg, block_word(st, AE_V6_S_BLOCK_OE_Y), block_word(st, AE_V6_S_BLOCK_OE_CNT));
-    ae_smooth_nonlinear(f.w, f.cwv, lin_cwv, avg, lin_avg);
+    ae_smooth_nonlinear({f.cwv, lin_cwv, avg, lin_avg}, f.w);
 }
 
 // The frame's long-exposure luminance histogram and its pixel total.
@@ -117,15 +114,15 @@ void probabilities(const Frame& f) {
         const ae_v6_s_grid grid = v6_s_raw_grid(st->res.stat_raw);
         blocks = grid.cols * grid.rows;
     }
-    const ae_smooth_prob_in in = {f.cwv,
+    const ae_smooth_prob_in in = {&h,
+                                  f.cwv,
                                   calc_word(st, AE_V6_S_CALC_LINEAR_CWV),
                                   block_word(st, AE_V6_S_BLOCK_OE_CNT),
                                   blocks,
                                   f.a.meter.real_bv,
                                   p.idx_f == p.idx_f_max,
                                   p.idx_f == p.idx_f_min};
-    ae_smooth_prob_why why;
-    ae_smooth_probabilities(f.w, f.t, h, in, &why);
+    const ae_smooth_prob_why why = ae_smooth_probabilities(in, f.w, f.t);
     AE_LOG_IF(kLogSmooth, "[get_extreme_overexp_prob] dbgsmooth ExtremeOverExpProb:%d, IndexF:%d, IndexFMax:%d\n",
               f.w.prob_eo, p.idx_f, p.idx_f_max);
     AE_LOG_IF(kLogSmooth, "[get_extreme_underexp_prob] dbgsmooth ExtremeUnderExpProb:%d, IndexF:%d, IndexFMin:%d\n",
@@ -144,9 +141,26 @@ bool converged_v6_s(ae_algo_data* instance, uint32_t cwv, uint32_t cwr) {
     return is_converged_v6_s(instance, static_cast<int32_t>(cwv), static_cast<int32_t>(cwr)) != 0;
 }
 
-// The case operations the normal path chooses between.
-const ae_smooth_case_ops kCaseOps = {get_extreme_over_delta_idx_v6_s, get_extreme_under_delta_idx_v6_s, get_over_delta_idx_v6_s,
-                                     get_over_pointlight_delta_idx_v6_s, get_pointlight_delta_idx_v6_s, get_normal_delta_idx_v6_s};
+// The convergence test the one-step latch asks of the frame, only when the latch may set.
+bool frame_converged(void* ctx) {
+    const Frame& f = *static_cast<const Frame*>(ctx);
+    return converged_v6_s(f.instance, f.cwv, f.cwr);
+}
+
+// The HDR modes' steps: the touch tuning, or the face (faces present) or normal tuning.
+int32_t touch_hdr_step(const Frame& f) {
+    return ae_smooth_hdr_step({f.a.meter.real_bv, AE_SMOOTH_CASE_TOUCH_NORMAL, "get_touch_hdr_delta_idx_v6_s"}, f.w,
+                              f.g.hdr.delta_touch);
+}
+
+int32_t hdr_step(const Frame& f) {
+    if (f.a.face_y.area.count != 0) {
+        return ae_smooth_hdr_step({f.a.meter.real_bv, AE_SMOOTH_CASE_FACE, "get_hdr_face_delta_idx"}, f.w,
+                                  f.g.hdr.delta_face);
+    }
+    return ae_smooth_hdr_step({f.a.meter.real_bv, AE_SMOOTH_CASE_NORMAL, "get_hdr_normal_delta_idx"}, f.w,
+                              f.g.hdr.delta_normal);
+}
 
 // A step that moves at all moves at least one fine step.
 int32_t at_least_one_step(int32_t step) {
@@ -179,7 +193,7 @@ void limits(const Frame& f, int32_t* step) {
               st, now.state, w.prev_fd_state, now.fd_case, w.prev_fd_case, now.lock, w.prev_fd_lock, now.num);
     // A larger fine index is more exposure: the direction rule is the v7_0 one with CWV and CWR
     // exchanged.
-    *step = ae_smooth_hold_and_direction(w, f.t, f.cwr, f.cwv, st);
+    *step = ae_smooth_hold_and_direction({f.cwr, f.cwv, st}, w, f.t);
 }
 
 int32_t clamp_index(const ae_v6_s_pline_state& p, int64_t eighths) {
@@ -323,14 +337,7 @@ void finish(const Frame& f, int32_t step, bool converged, bool af_case, int32_t 
     p.idx_f = next;
     if (p.finer_base != 0) p.idx = next / p.finer_base;
 
-    const ae_smooth_face_now now = face_now(a);
-    w.prev_case = w.case_code;
-    memmove(&w.hist[1], &w.hist[0], sizeof w.hist - sizeof w.hist[0]);
-    w.prev_fd_lock = now.lock;
-    w.prev_fd_state = now.state;
-    w.prev_fd_case = now.fd_case;
-    w.hist[0] = ae_sat_i32((static_cast<int64_t>(next) - old) * kEighths);
-    w.prev_af_evd = a.flow.af_evd;
+    ae_smooth_record({ae_sat_i32((static_cast<int64_t>(next) - old) * kEighths), face_now(a), a.flow.af_evd}, w);
     AE_LOG_IF(kLogSmooth,
               "[get_ae_smooth_idx_v6_s] dbgsmooth isConverged:%d, CWV:%d, CWR:%d, Delta:%d, Y:%d, Index:%d, "
               "AEOneShot:%d, Stable:%d\n",
@@ -340,32 +347,8 @@ void finish(const Frame& f, int32_t step, bool converged, bool af_case, int32_t 
 
 }  // namespace
 
-void get_touch_extreme_over_delta_idx_v6_s(ae_algo_data* instance, int32_t* step) {
-    ae_smooth_touch_extreme_over(case_in(instance), step);
-}
-void get_touch_extreme_under_delta_idx_v6_s(ae_algo_data* instance, int32_t* step) {
-    ae_smooth_touch_extreme_under(case_in(instance), step);
-}
-void get_touch_normal_delta_idx_v6_s(ae_algo_data* instance, int32_t* step) {
-    ae_smooth_touch_normal(case_in(instance), step);
-}
-void get_af_lock_ae_idx_v6_s(ae_algo_data* instance, int32_t* step) { ae_smooth_af_lock(case_in(instance), step); }
-void get_face_delta_idx_v6_s(ae_algo_data* instance, int32_t* step) { ae_smooth_face_case(case_in(instance), step); }
-void get_extreme_over_delta_idx_v6_s(ae_algo_data* instance, int32_t* step) {
-    ae_smooth_extreme_over(case_in(instance), step);
-}
-void get_extreme_under_delta_idx_v6_s(ae_algo_data* instance, int32_t* step) {
-    ae_smooth_extreme_under(case_in(instance), step);
-}
-void get_over_delta_idx_v6_s(ae_algo_data* instance, int32_t* step) { ae_smooth_over(case_in(instance), step, true); }
-void get_over_pointlight_delta_idx_v6_s(ae_algo_data* instance, int32_t* step) {
-    ae_smooth_over_pointlight(case_in(instance), step);
-}
-void get_pointlight_delta_idx_v6_s(ae_algo_data* instance, int32_t* step) { ae_smooth_pointlight(case_in(instance), step); }
-void get_normal_delta_idx_v6_s(ae_algo_data* instance, int32_t* step) { ae_smooth_normal(case_in(instance), step); }
-
-void cal_temp_smooth_idx_v6_s(ae_algo_data* instance, int32_t* step, int32_t weight) {
-    ae_smooth_temp_ruled(v6_s_state(instance)->algo.smooth.work, step, weight);
+int32_t cal_gyro_v6_s(ae_gyro_state* st, const int32_t acc[3], const int32_t gyro[3]) {
+    return ae_smooth_gyro({{acc[0], acc[1], acc[2]}, {gyro[0], gyro[1], gyro[2]}, "cal_gyro_v6_s"}, *st);
 }
 
 void set_limitor_enable_v6_s(ae_algo_data* instance, int32_t value) {
@@ -383,11 +366,11 @@ void get_ae_smooth_idx_v6_s(ae_algo_data* instance, const uint32_t* cwv, const u
     }
     ae_v6_s_algo& a = st->algo;
     const config::ae_group_Param& g = *st->res.nvram;
-    const Frame f = {instance, a, a.smooth, a.smooth.work, g, g.smooth, *cwv, *cwr};
+    const Frame f = {instance, a, a.smooth, a.smooth.work, g, g.smooth, *cwv, *cwr, case_in(a, g)};
     ae_smooth_work& w = f.w;
 
     const bool converged = converged_v6_s(instance, f.cwv, f.cwr);
-    ae_smooth_cycle_sum(w, n, "get_ae_smooth_idx_v6_s");
+    ae_smooth_cycle_sum({n, "get_ae_smooth_idx_v6_s"}, w);
     w.ev_diff = log2_of(instance, f.cwr) - log2_of(instance, f.cwv);
     const int32_t base = a.pline.finer_step;
     if (base >= 1) {
@@ -399,8 +382,9 @@ void get_ae_smooth_idx_v6_s(ae_algo_data* instance, const uint32_t* cwv, const u
     non_linear_ratio(f);
     probabilities(f);
     const ae_smooth_face_now now = face_now(a);
-    ae_smooth_one_step_flag(w, f.t, a.meter.real_bv, a.smooth.motion.angle_level, now.num != 0,
-                            {instance, f.cwv, f.cwr, converged_v6_s});
+    ae_smooth_one_step_flag({a.meter.real_bv, a.smooth.motion.angle_level, now.num != 0, const_cast<Frame*>(&f),
+                             frame_converged},
+                            w, f.t);
 
     const int32_t lock_mode = g.face.fd_tmp_smooth;
     int32_t step = 0;
@@ -423,32 +407,32 @@ void get_ae_smooth_idx_v6_s(ae_algo_data* instance, const uint32_t* cwv, const u
     int32_t af_step = 0;
     if (g.flow.afae_perframe == 1 && get_roi_meter_mode_v6_s(instance) == AE_V6_S_ROI_TOUCH) {
         if (hdr_frame(f)) {
-            get_touch_hdr_delta_idx_v6_s(instance, &step);
+            step = touch_hdr_step(f);
         } else if (w.prob_eo != 0) {
-            get_touch_extreme_over_delta_idx_v6_s(instance, &step);
+            step = ae_smooth_touch_extreme_over(f.in, w, f.t);
         } else if (w.prob_eu != 0) {
-            get_touch_extreme_under_delta_idx_v6_s(instance, &step);
+            step = ae_smooth_touch_extreme_under(f.in, w, f.t);
         } else {
-            get_touch_normal_delta_idx_v6_s(instance, &step);
+            step = ae_smooth_touch_normal(f.in, w, f.t);
         }
     } else if (static_cast<uint32_t>(a.flow.af_evd) <= kAfBudgetLock && f.t.af_lock_en == 1) {
-        get_af_lock_ae_idx_v6_s(instance, &step);
+        step = ae_smooth_af_lock(f.in, w, f.t);
         af_case = true;
         af_step = step;
     } else if (hdr_frame(f)) {
-        get_hdr_delta_idx_v6_s(instance, &step);
+        step = hdr_step(f);
     } else if ((now.num == 0 && lock_mode != kFaceLockModeOn) || (now.state == kFaceStateNone && lock_mode == kFaceLockModeOn) ||
                g.flow.face_en != 1) {
-        ae_smooth_normal_path(f.instance, f.w, f.t, kEighths, kCaseOps, &step);
+        step = ae_smooth_normal_path(f.in, w, f.t);
     } else if (ae_smooth_abs(w.raw) > static_cast<int64_t>(kEighths) * f.t.fd_small_range_thd) {
-        get_face_delta_idx_v6_s(instance, &step);
+        step = ae_smooth_face_case(f.in, w, f.t);
     } else {
-        ae_smooth_small_range_step(w, kEighths, &step);
+        step = ae_smooth_small_range(f.in, w, f.t);
     }
     step = at_least_one_step(step);
     AE_LOG_IF(kLogSmooth, "[get_ae_smooth_idx_v6_s] dbgsmooth DeltaIndex_org:%d\n", step);
 
-    ae_smooth_temporal(w, f.t, now, &step);
+    step = ae_smooth_temporal({step, now}, w, f.t);
     limits(f, &step);
     finish(f, step, converged, af_case, af_step);
 }
