@@ -35,7 +35,7 @@ TEST(AfFrontParts, CommandsNeedIfMainAndStats) {
         g_af_log.active = LoggerCapture::log;
         g_af_log.level = 1;
         LoggerCapture::clear();
-        af_front_process(2, AF_TRIGGER, nullptr, 0);
+        af_front_process(2, 21, nullptr, 0);  // no operation: only the refusal logs
         af_front_process(2, 47, nullptr, 0);
         const std::vector<std::string> want = c.refused ? std::vector<std::string>{kRefused, kRefused} : std::vector<std::string>{};
         EXPECT_EQ(LoggerCapture::lines(), want) << c.missing;
