@@ -1,8 +1,8 @@
 /* libcorvin: the per-frame records of AF_HANDLE_V2. Plain C11 / C++17.
  *
- * AF_HANDLE_V2 also reads the window statistics (its items 2 and 3) and the 676-byte record (its item 4)
- * that the frame's AF_SETUP_AFO_V2 bound: the host keeps those buffers valid, and unchanged,
- * until that frame's AF_HANDLE_V2 has returned. */
+ * AF_HANDLE_V2 also reads the window statistics (items 2 and 3) and the 676-byte record (item 4)
+ * of the frame's AF_SETUP_AFO_V2, from the copies the library took during that call: no host
+ * buffer is read after the call that gave it. */
 #ifndef AF_FRAME_ITEMS_H
 #define AF_FRAME_ITEMS_H
 

@@ -443,4 +443,27 @@ int32_t handleAF(uint32_t device, const afc_HandleItems* items) {
     return 0;
 }
 
-int32_t afc_handleV2(uint32_t device, const afc_HandleItems* items) { return handleAF(device, items); }
+void af_core_KeepSetupRecords(uint32_t device, const af_WinStatBuf* list_a, const af_WinStatBuf* list_b,
+                              const af_AfoFrameRecord* record) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    af_MainFrameControl& c = main->control;
+    const af_WinStatBuf* lists[2] = {list_a, list_b};
+    for (int32_t i = 0; i < 2; ++i) {
+        c.setup_given[i] = lists[i] ? 1 : 0;
+        if (lists[i]) c.setup_lists[i] = *lists[i];
+    }
+    c.setup_given[2] = record ? 1 : 0;
+    if (record) c.setup_record = *record;
+}
+
+int32_t afc_handleV2(uint32_t device, const afc_HandleItems* items) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main || !items) return 0;
+    afc_HandleItems frame = *items;
+    const af_MainFrameControl& c = main->control;
+    frame.list_a = c.setup_given[0] ? &c.setup_lists[0] : nullptr;
+    frame.list_b = c.setup_given[1] ? &c.setup_lists[1] : nullptr;
+    frame.md_values = c.setup_given[2] ? &c.setup_record : nullptr;
+    return handleAF(device, &frame);
+}

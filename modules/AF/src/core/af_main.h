@@ -148,6 +148,11 @@ struct af_MainFrameControl {
     int32_t ot_last_updated;      // the last "updated" answer, kept while the gap is short
     int32_t face_hist_thr[2];     // horizontal and vertical face-histogram thresholds
     int32_t isd[10];              // the frame's scene summary for the debug information
+    // The last statistics set-up's records as the host gave them (window statistics 1 and 2, the
+    // 676-byte record), each with its given flag; the frame reads these copies.
+    af_WinStatBuf setup_lists[2];
+    af_AfoFrameRecord setup_record;
+    int32_t setup_given[3];
     // The depth map's context, input record and result block.
     af_md_Context md_context;
     af_md_Input md_input;

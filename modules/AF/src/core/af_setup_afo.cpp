@@ -82,14 +82,16 @@ void copy_window(const af_SetupWindow& w, int32_t out[5]) {
     out[4] = w.type;
 }
 
-void store_md_input(uint32_t device, af_Main_Data& main, const afc_SetupFields& in, const void* md_result,
+void store_md_input(uint32_t device, af_Main_Data& main, const afc_SetupFields& in,
                     const af_AfoFrameRecord* md_values, bool hybrid, const af_Hybrid_SetupWords& hw) {
     // The face window goes to the face module; the depth map takes the phase-detection window.
     af_md_Input& md = main.control.md_input;
     copy_window(in.pd_window, md.stat_window);
     md.grid[0] = in.md_word_a;
     md.grid[1] = in.md_word_b;
-    md.stat_list = md_result;
+    // The depth-map result record (item 5, a host buffer of no defined size) is not kept: no host
+    // buffer is read after the call that gave it.
+    md.stat_list = nullptr;
     md.roi_map_source = md_values ? &md_values->map[0][0] : nullptr;
     md.roi_kind = main.results.output.roi_sel;
     md.md_on = hybrid && hw.window_mode == kMdWindowMode ? 1 : 0;
@@ -173,8 +175,7 @@ int32_t AF_FillFaceInput(uint32_t device, const af_FdInputBlock* fd_block, int32
     return 0;
 }
 
-int32_t afc_setupAFOCore(uint32_t device, const afc_SetupFields* in, const void* md_result,
-                         const af_AfoFrameRecord* md_values) {
+int32_t afc_setupAFOCore(uint32_t device, const afc_SetupFields* in, const af_AfoFrameRecord* md_values) {
     af_Main_Data* main_ptr = AF_GetBuf_Main(device);
     if (!main_ptr || !in) return 0;
     af_Main_Data& main = *main_ptr;
@@ -215,7 +216,7 @@ int32_t afc_setupAFOCore(uint32_t device, const afc_SetupFields* in, const void*
     }
     if (windows_due(device, main)) {
         if (fdaf) FDAF_OutputAfWin(fdaf);
-        store_md_input(device, main, *in, md_result, md_values, hybrid, hw);
+        store_md_input(device, main, *in, md_values, hybrid, hw);
     }
 
     uint32_t win_w = 0, win_h = 0;
@@ -267,8 +268,7 @@ int32_t afc_setupAFOCore(uint32_t device, const afc_SetupFields* in, const void*
     return result;
 }
 
-int32_t afc_setupAFOV2(uint32_t device, const af_AfoSetupInfo* info, const void* md_result, int32_t md_result_size,
-                       const af_AfoFrameRecord* md_values) {
+int32_t afc_setupAFOV2(uint32_t device, const af_AfoSetupInfo* info) {
     if (!info) return 0;
     afc_SetupFields in{};
     in.flags = info->setup_mode;
@@ -281,7 +281,9 @@ int32_t afc_setupAFOV2(uint32_t device, const af_AfoSetupInfo* info, const void*
     in.md_word_a = info->md_word_a;
     in.md_word_b = info->md_word_b;
     in.config = &info->config;
-    return afc_setupAFOCore(device, &in, md_result_size > 0 ? md_result : nullptr, md_values);
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    const af_AfoFrameRecord* kept = main && main->control.setup_given[2] ? &main->control.setup_record : nullptr;
+    return afc_setupAFOCore(device, &in, kept);
 }
 
 int32_t afc_setupAFO(uint32_t device, const af_V1FrameInput* record) {
@@ -297,7 +299,7 @@ int32_t afc_setupAFO(uint32_t device, const af_V1FrameInput* record) {
     in.md_word_b = record->md_word_b;
     // The record's depth-map address is a host pointer of no stated size: it is never followed.
     in.config = &record->config;
-    return afc_setupAFOCore(device, &in, nullptr, nullptr);
+    return afc_setupAFOCore(device, &in, nullptr);
 }
 
 void AF_StorePdSubWindows(uint32_t device, const af_PdWindow* windows, int32_t count) {

@@ -20,8 +20,8 @@ struct afc_SetupFields {
 };
 // The frame number advanced, the face, hybrid and depth-map inputs, the statistics windows.
 // The statistics set-up's result; 0 without a Main buffer.
-int32_t afc_setupAFOCore(uint32_t device, const afc_SetupFields* in, const void* md_result,
-                         const af_AfoFrameRecord* md_values);
+// `md_values`: the set-up's 676-byte record as the device keeps it (null: none).
+int32_t afc_setupAFOCore(uint32_t device, const afc_SetupFields* in, const af_AfoFrameRecord* md_values);
 
 // The face module's input of the frame from the set-up's face block: 0, or 7 without the face or
 // Main buffer ("FD algo is null pointer").

@@ -318,12 +318,10 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
                 memcpy(copy.target_dac, a->target_dac, sizeof copy.target_dac);
                 memcpy(copy.confidence, a->confidence, sizeof copy.confidence);
             }
-            iface->bound_win_stat[0] = d[2];
-            iface->bound_win_stat[1] = d[3];
-            iface->bound_frame_record = d[4];
+            af_core_KeepSetupRecords(device, static_cast<const af_WinStatBuf*>(d[2]),
+                                     static_cast<const af_WinStatBuf*>(d[3]), static_cast<const af_AfoFrameRecord*>(d[4]));
             if (d[0]) {
-                afc_setupAFOV2(device, static_cast<const af_AfoSetupInfo*>(d[0]), d[5], d[5] ? list.items[5].size : 0,
-                               static_cast<const af_AfoFrameRecord*>(d[4]));
+                afc_setupAFOV2(device, static_cast<const af_AfoSetupInfo*>(d[0]));
             }
             if (d[1]) af_core_DoFullAfo(device, d[1], list.items[1].size);
             break;
@@ -349,9 +347,6 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
                 items.ai_map_size = d[3] ? list.items[3].size : 0;
                 items.values = static_cast<af_WinValueList*>(d[4]);
                 items.aiseg = static_cast<const af_AisegInfo*>(d[5]);
-                items.list_a = static_cast<const af_WinStatBuf*>(iface->bound_win_stat[0]);
-                items.list_b = static_cast<const af_WinStatBuf*>(iface->bound_win_stat[1]);
-                items.md_values = static_cast<const af_AfoFrameRecord*>(iface->bound_frame_record);
                 afc_handleV2(device, &items);
             }
             break;

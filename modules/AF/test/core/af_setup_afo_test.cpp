@@ -98,8 +98,8 @@ TEST(AfSetupAfo, BothGenerationsFillTheStatisticsInput) {
     af_AfoSetupInfo v2 = {};
     v2.setup_mode = 2;
     v2.config = v1.config;
-    afc_setupAFOV2(kDev, &v2, nullptr, 0, nullptr);
-    afc_setupAFOV2(kDev, &v2, nullptr, 0, nullptr);
+    afc_setupAFOV2(kDev, &v2);
+    afc_setupAFOV2(kDev, &v2);
 
     ASSERT_EQ(calls().setups.size(), 3u);
     EXPECT_EQ(calls().setups[0].source_mode, 5);
@@ -125,7 +125,7 @@ TEST(AfSetupAfo, HybridOnSharesAndAp2) {
     calls().setup_words.ap2_size[1] = 51;
     calls().setup_words.ap2_flag = 1;
     af_AfoSetupInfo v2 = {};
-    afc_setupAFOV2(kDev, &v2, nullptr, 0, nullptr);
+    afc_setupAFOV2(kDev, &v2);
     ASSERT_EQ(calls().setups.size(), 1u);
     EXPECT_EQ(main->flow.caf_roi_pct[0], 37);
     EXPECT_EQ(main->flow.caf_roi_pct[1], 38);
