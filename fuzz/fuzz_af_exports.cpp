@@ -404,13 +404,7 @@ void run_frame_setup(FuzzInput& in, uint32_t device) {
 }
 
 void run_frame_handle(FuzzInput& in, uint32_t device) {
-    af_HandleInput frame = {};
-    frame.sensor_width = 4000;
-    frame.sensor_height = 3000;
-    frame.cur_pos = 300;
-    frame.lens_max = 1023;
-    frame.iso = 100;
-    frame.focus_area = {1800, 1300, 400, 400};
+    af_HandleInput frame = af_tuning::frameInput();
     overwrite_words(in, &frame, sizeof frame);
     const int32_t out_size = pick_size(in, kAfFrameOutSizes);
     const uint8_t mask = in.byte();

@@ -51,7 +51,7 @@ struct Device {
                     sizeof functions);
         lib.init_with(device, nullptr, 0);
         if (init) initialise();
-        frame.in = input();
+        frame.in = af_tuning::frameInput();
         cam3a_test::LoggerCapture::clear();
     }
     ~Device() { lib.finalize(device, nullptr, 0, nullptr, nullptr); }
@@ -67,21 +67,6 @@ struct Device {
                                    {3, 0, &out, sizeof out, 0}};
         af_ProcessParam param = {4, 0, items};
         lib.process(device, AF_INIT_V2, &param, sizeof param);
-    }
-
-    // A still frame: lens at 300 in 0..1023, a centred focus area on the 4000 x 3000 sensor.
-    static af_HandleInput input() {
-        af_HandleInput in = {};
-        in.sensor_width = 4000;
-        in.sensor_height = 3000;
-        in.cur_pos = 300;
-        in.lens_max = 1023;
-        in.lens_min = 0;
-        in.iso = 100;
-        in.lv = 80;
-        in.focus_area = {1800, 1300, 400, 400};
-        in.ae_stable = 1;
-        return in;
     }
 
     void command(uint32_t cmd) { lib.process(device, cmd, nullptr, 0); }
