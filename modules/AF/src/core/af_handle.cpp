@@ -231,6 +231,8 @@ void take_inputs(uint32_t device, af_Main_Data& main, const afc_HandleItems& ite
         AF_SetZoomSpeed(device, main.tuning.opticalzoom->zoom_speed_max);
         AF_SetFocusSpeed(device, main.tuning.opticalzoom->focus_speed_max);
     }
+    // The focus table's zoom step, hyperfocal position and search and zoom ranges come with the
+    // focus table; until then the outputs keep what the table last gave.
     c.tilt = af_GetTiltPercent(in.gravity[0], in.gravity[1], in.gravity[2], in.gravity[3]);
     // The lens-move timing compensation comes with the search states: until then the lens is
     // taken to be where it reports.
