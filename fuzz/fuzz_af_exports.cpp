@@ -18,7 +18,9 @@
 
 #include "af_command_table.h"
 #include "af_db_DBHandle.h"
+#include "af_frame_items.h"
 #include "af_hw_items.h"
+#include "af_v1_items.h"
 #include "af_init_items.h"
 #include "af_tuning.h"
 #include "corvin.h"
@@ -339,6 +341,135 @@ void run_tuning_command(FuzzInput& in) {
     }
 }
 
+// ---- The frame op: the records a host builds for its frames, some of their words the fuzzer's.
+
+// A 4000 x 3000 statistics geometry of 48-byte blocks (its first words are the image size).
+af_AfoConfig frame_geometry() {
+    af_AfoConfig c = {};
+    c.blk_num_x = 4000;
+    c.blk_num_y = 3000;
+    c.afo_stride = 20;
+    c.blk_sz_x = 200;
+    c.blk_sz_y = 250;
+    c.af_mode = 1;
+    c.afo_blk_sz_byte = 48;
+    c.config_number = 1;
+    return c;
+}
+
+void run_frame_command(FuzzInput& in, uint32_t device) {
+    const uint32_t which = AF_TRIGGER + in.below(5);
+    if (which != AF_SET_MODE) {
+        af_Process(device, which, nullptr, 0);
+        return;
+    }
+    const uint32_t choice = in.below(kAfFrameModes);
+    uint32_t mode = choice == kAfFrameModes - 1 ? in.u32() : choice;
+    af_ProcessItem items[1] = {{0, 0, &mode, sizeof mode, 0}};
+    af_ProcessParam param = {mode == 12 ? 0 : 1, 0, items};
+    af_Process(device, AF_SET_MODE, &param, sizeof param);
+}
+
+void run_frame_setup(FuzzInput& in, uint32_t device) {
+    if (in.below(2) == 1) {
+        af_V1FrameInput v1 = {};
+        v1.config = frame_geometry();
+        overwrite_words(in, &v1, sizeof v1);
+        af_ProcessItem items[1] = {{0, 0, &v1, sizeof v1, 0}};
+        af_ProcessParam param = {1, 0, items};
+        af_Process(device, AF_SETUP_AFO, &param, sizeof param);
+        return;
+    }
+    af_AfoSetupInfo info = {};
+    info.config = frame_geometry();
+    overwrite_words(in, &info, sizeof info);
+    const uint8_t mask = in.byte();
+    af_WinStatBuf lists[2] = {};
+    lists[0].count = pick_size(in, kAfFrameListCounts);
+    const uint8_t kind = in.byte();
+    for (int32_t i = 0; i < 36; ++i) {
+        lists[0].kind[i] = kind;
+        lists[0].r_words[i] = i;
+    }
+    lists[1].count = pick_size(in, kAfFrameListCounts);
+    af_AfoFrameRecord record = {};
+    record.slot_count = static_cast<int32_t>(in.below(16));
+    af_ProcessItem items[5] = {{0, 0, &info, sizeof info, 0},
+                               {1, 0, nullptr, 0, 0},
+                               {2, 0, (mask & 1) ? &lists[0] : nullptr, sizeof lists[0], 0},
+                               {3, 0, (mask & 2) ? &lists[1] : nullptr, sizeof lists[1], 0},
+                               {4, 0, (mask & 4) ? &record : nullptr, sizeof record, 0}};
+    af_ProcessParam param = {5, 0, items};
+    af_Process(device, AF_SETUP_AFO_V2, &param, sizeof param);
+}
+
+void run_frame_handle(FuzzInput& in, uint32_t device) {
+    af_HandleInput frame = af_tuning::frameInput();
+    overwrite_words(in, &frame, sizeof frame);
+    const int32_t out_size = pick_size(in, kAfFrameOutSizes);
+    const uint8_t mask = in.byte();
+    af_HandleOutput out = {};
+    af_HwConfig hw = {};
+    uint8_t ai_map[256] = {};
+    af_WinValueList values = {};
+    af_AisegInfo aiseg = {};
+    af_ProcessItem items[6] = {{0, 0, &frame, sizeof frame, 0},
+                               {1, 0, (mask & 1) ? &out : nullptr, out_size, 0},
+                               {2, 0, (mask & 2) ? &hw : nullptr, sizeof hw, 0},
+                               {3, 0, (mask & 4) ? ai_map : nullptr, sizeof ai_map, 0},
+                               {4, 0, (mask & 8) ? &values : nullptr, sizeof values, 0},
+                               {5, 0, (mask & 16) ? &aiseg : nullptr, sizeof aiseg, 0}};
+    af_ProcessParam param = {6, 0, items};
+    af_Process(device, AF_HANDLE_V2, &param, sizeof param);
+}
+
+void run_frame_pd(FuzzInput& in, uint32_t device) {
+    if (in.below(2) == 0) {
+        af_PdBlockRequest request = {};
+        request.count = 3;
+        for (int32_t i = 0; i < 3; ++i) request.windows[i] = {1 + i, 100, 100, 400, 300, 0};
+        overwrite_words(in, &request, sizeof request);
+        af_PdBlockAnswer answer = {};
+        af_ProcessItem items[2] = {{0, 0, &request, sizeof request, 0}, {1, 0, &answer, sizeof answer, 0}};
+        af_ProcessParam param = {2, 0, items};
+        af_Process(device, AF_GET_PD_BLOCKS_V2, &param, sizeof param);
+        return;
+    }
+    const uint32_t windows = in.below(kAfFramePdMaxWindows);
+    af_PdWindow list[kAfFramePdMaxWindows] = {};
+    uint32_t count = in.u32();
+    const uint8_t width = in.byte();
+    for (uint32_t i = 0; i < kAfFramePdMaxWindows; ++i) list[i] = {1 + static_cast<int32_t>(i % 4), 10, 10, width, 80, 0};
+    uint32_t word = 0, out_count = 0;
+    uint8_t record[124] = {};
+    af_PdWindow out_windows[36] = {};
+    int32_t flags[36] = {}, serials[36] = {};
+    const int32_t size4 = pick_size(in, kAfFramePdOutSizes);
+    const int32_t size5 = pick_size(in, kAfFramePdCountSizes);
+    const uint32_t more = in.below(4);
+    af_ProcessItem items[8] = {
+        {0, 0, list, windows == 0 ? 0 : static_cast<int32_t>(windows * sizeof(af_PdWindow)), 0},
+        {1, 0, &count, 4, 0},
+        {2, 0, &word, 4, 0},
+        {3, 0, record, sizeof record, 0},
+        {4, 0, out_windows, size4, 0},
+        {5, 0, &out_count, size5, 0},
+        {6, 0, (more & 1) ? flags : nullptr, sizeof flags, 0},
+        {7, 0, (more & 2) ? serials : nullptr, sizeof serials, 0}};
+    af_ProcessParam param = {8, 0, items};
+    af_Process(device, AF_GET_PD_BLOCKS, &param, sizeof param);
+}
+
+void run_frame(FuzzInput& in) {
+    const uint32_t device = read_device(in);
+    switch (in.below(kAfFrameChoices)) {
+        case kAfFrameCommand: run_frame_command(in, device); break;
+        case kAfFrameSetup: run_frame_setup(in, device); break;
+        case kAfFrameHandle: run_frame_handle(in, device); break;
+        default: run_frame_pd(in, device); break;
+    }
+}
+
 void install_host_functions() {
     ext_func_common functions = kHostFunctions;
     af_Process(0, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
@@ -364,6 +495,7 @@ void run_call(FuzzInput& in, std::set<uint32_t>* devices) {
         case kAfOpProcess: run_process(in); break;
         case kAfOpTable: run_table_command(in); break;
         case kAfOpTuning: run_tuning_command(in); break;
+        case kAfOpFrame: run_frame(in); break;
         default: {
             ext_func_common functions = pick_functions(in);
             af_Process(0, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);

@@ -33,6 +33,22 @@
 //                          the NVRAM block (`words` over the builder's block), hardware fill byte;
 //                          for AF_SET_NVRAM_DATA: the block (`words`); for
 //                          AF_SET_PARAM_MAP_KEY_ORG: size (below 41), nine key ids (below 4 each)
+//               frame:     device, kind (below kAfFrameChoices), then by kind:
+//                          command: which (below 5: AF_TRIGGER .. AF_SET_MODE); AF_SET_MODE: mode
+//                          (below kAfFrameModes: 0..12, the last reads a u32), an empty list when
+//                          the mode is 12
+//                          setup: generation (below 2: AF_SETUP_AFO_V2, AF_SETUP_AFO), `words`
+//                          over the record (a 4000 x 3000 geometry); for V2: item mask byte (bit i:
+//                          item i of 2..4 given), list A count (pick kAfFrameListCounts), its kind
+//                          byte (every window's), list B count (pick), the record's slot count
+//                          (below 16)
+//                          handle: `words` over a still frame's input, output size (pick
+//                          kAfFrameOutSizes), item mask byte (bit i: item i + 1 given)
+//                          pd: generation (below 2: AF_GET_PD_BLOCKS_V2, AF_GET_PD_BLOCKS); V2:
+//                          `words` over a request of three windows; V1: windows (below 41; 0: a
+//                          sizeless item 0), count (u32), a window's width byte (0: width 0),
+//                          item 4 size (pick kAfFramePdOutSizes), item 5 size (pick
+//                          kAfFramePdCountSizes), items 6 and 7 given (below 4: bits)
 //   words    := count (below 9), for each: word index (below the record's words), u32 value
 //   sized    := size (below kAfSizeChoices: the defined size, one less, one more, 0, -1, half,
 //               a u32 below 8192, 64 more, or a u32 below 2,000,000), data present (below 8 != 0),
@@ -58,8 +74,10 @@ enum : uint32_t {
     kAfOpCallbacks,
     kAfOpTable,
     kAfOpTuning,
+    kAfOpFrame,
     kAfOpCount
 };
+
 
 // The tuning op's commands, and what it writes over the builders' records.
 enum : uint32_t { kAfTuningInit, kAfTuningNvram, kAfTuningKey, kAfTuningChoices };
@@ -110,10 +128,20 @@ constexpr const char* kAfPropertyNames[] = {
     "vendor.debug.af.laser_input", "vendor.debug.af.systrace",       "vendor.debug.af.enable",
     "vendor.debug.af_alg.log.level", "vendor.autotesttool.enable",   "vendor.debug.af.dyn.history.enable",
     "vendor.debug.af.log_off_cam", "vendor.debug.af.plnvram",         "vendor.debug.af.hbnvram",
-    "vendor.debug.af.enable.0",
+    "vendor.debug.af.enable.0",    "vendor.debug.af.Lock",
 };
 constexpr uint32_t kAfPropertyNameCount = sizeof kAfPropertyNames / sizeof kAfPropertyNames[0];
 constexpr const char* kAfPropertyValues[] = {"0", "1", "2", "3", "27", "31", "-1", "2147483647", "99999999999", "abc", ""};
 constexpr uint32_t kAfPropertyValueCount = sizeof kAfPropertyValues / sizeof kAfPropertyValues[0];
+
+// The frame op: the focus commands, the statistics set-up, the frame and the PD block requests
+// with the records a host builds.
+enum : uint32_t { kAfFrameCommand, kAfFrameSetup, kAfFrameHandle, kAfFramePd, kAfFrameChoices };
+constexpr uint32_t kAfFrameModes = 14;
+constexpr int32_t kAfFrameListCounts[] = {0, 3, 20, 36, 37, 200, -1, kAfFromInput};
+constexpr int32_t kAfFrameOutSizes[] = {216, 216, 200, 0, 4, -1};
+constexpr int32_t kAfFramePdOutSizes[] = {864, 864, 100, 0};
+constexpr int32_t kAfFramePdCountSizes[] = {4, 4, 2, 0};
+constexpr uint32_t kAfFramePdMaxWindows = 41;
 
 }  // namespace fuzz_af

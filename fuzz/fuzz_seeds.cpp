@@ -37,6 +37,7 @@
 #include "fuzz_ae_exports_layout.h"
 #include "fuzz_ae_exports_program.h"
 #include "af_command_table.h"
+#include "af_frame_items.h"
 #include "af_init_items.h"
 #include "fuzz_af_exports_program.h"
 #include "fuzz_ae_pipe_program.h"
@@ -1805,6 +1806,77 @@ std::string focus_table() {
     return w.data();
 }
 
+// The host's frames: single AF triggered and cancelled over set-ups and frames, a continuous mode
+// locked and unlocked, the lock levels, the PD block requests of both generations (40 windows, a
+// window without width, AF mode 6), a short output item and a window statistics count beyond
+// its windows.
+void frame_kind(FuzzWriter& w, uint32_t device, uint32_t kind) {
+    w.below(kAfOpCount, kAfOpFrame).below(kAfDeviceChoices, device).below(kAfFrameChoices, kind);
+}
+void frame_command(FuzzWriter& w, uint32_t device, uint32_t command, uint32_t mode = 0) {
+    frame_kind(w, device, kAfFrameCommand);
+    w.below(5, command - AF_TRIGGER);
+    if (command == AF_SET_MODE) w.below(kAfFrameModes, mode);
+}
+void frame_setup(FuzzWriter& w, uint32_t device, int32_t count_a, uint8_t kind) {
+    frame_kind(w, device, kAfFrameSetup);
+    w.below(2, 0).below(kAfTuningMaxWords, 0).byte(0x07);
+    w.below(sizeof kAfFrameListCounts / 4, indexOf(kAfFrameListCounts, count_a)).byte(kind);
+    w.below(sizeof kAfFrameListCounts / 4, indexOf(kAfFrameListCounts, 3)).below(16, 2);
+}
+void frame_handle(FuzzWriter& w, uint32_t device, int32_t out_size = 216) {
+    frame_kind(w, device, kAfFrameHandle);
+    w.below(kAfTuningMaxWords, 0).below(sizeof kAfFrameOutSizes / 4, indexOf(kAfFrameOutSizes, out_size)).byte(0x1f);
+}
+void frame_pd_v1(FuzzWriter& w, uint32_t device, uint32_t windows, uint32_t count, uint8_t width) {
+    frame_kind(w, device, kAfFramePd);
+    w.below(2, 1).below(kAfFramePdMaxWindows, windows).u32(count).byte(width);
+    w.below(sizeof kAfFramePdOutSizes / 4, 0).below(sizeof kAfFramePdCountSizes / 4, 0).below(4, 3);
+}
+
+std::string frames() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "1");
+    init(w, 0, 24);
+    tuning_init(w, 0, 0x0f, {}, {});
+    frame_command(w, 0, AF_SET_MODE, 1);
+    for (int i = 0; i < 2; ++i) {
+        frame_setup(w, 0, 20, 4);
+        frame_handle(w, 0);
+    }
+    frame_command(w, 0, AF_TRIGGER);
+    for (int i = 0; i < 5; ++i) {
+        frame_setup(w, 0, i == 2 ? 200 : 36, 4);
+        frame_handle(w, 0, i == 3 ? 200 : 216);
+    }
+    frame_command(w, 0, AF_CANCEL);
+    frame_command(w, 0, AF_SET_MODE, 3);
+    frame_command(w, 0, AF_TRIGGER);
+    frame_command(w, 0, AF_LOCK);
+    frame_command(w, 0, AF_UNLOCK);
+    frame_setup(w, 0, -1, 4);
+    frame_handle(w, 0);
+    // The first-generation set-up, a V2 request and V1 requests: 40 windows, width 0, mode 6.
+    frame_kind(w, 0, kAfFrameSetup);
+    w.below(2, 1).below(kAfTuningMaxWords, 0);
+    frame_kind(w, 0, kAfFramePd);
+    w.below(2, 0).below(kAfTuningMaxWords, 1).below(sizeof(af_PdBlockRequest) / 4, 18).u32(40);
+    frame_pd_v1(w, 0, 40, 40, 100);
+    frame_pd_v1(w, 0, 0, 3, 0);
+    frame_command(w, 0, AF_SET_MODE, 6);
+    frame_pd_v1(w, 0, 5, 5, 100);
+    frame_command(w, 0, AF_SET_MODE, 12);
+    frame_handle(w, 0);
+    property(w, "vendor.debug.af.enable", "1");
+    for (const char* level : {"1", "2", "3", "27"}) {
+        property(w, "vendor.debug.af.Lock", level);
+        frame_setup(w, 0, 3, 4);
+        frame_handle(w, 0);
+    }
+    finalize(w, 0);
+    return w.data();
+}
+
 }  // namespace af_seed
 
 bool writeAfSeeds(const fs::path& dir) {
@@ -1813,7 +1885,7 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "framing.bin", af_seed::framing()) && writeBytes(dir / "debug.bin", af_seed::debug()) &&
            writeBytes(dir / "commands_defined.bin", af_seed::commands(kAfSizeDefined, kAfSizeZero)) &&
            writeBytes(dir / "commands_around.bin", af_seed::commands(kAfSizeLess, kAfSizeMore)) &&
-           writeBytes(dir / "tuning.bin", af_seed::tuning()) &&
+           writeBytes(dir / "tuning.bin", af_seed::tuning()) && writeBytes(dir / "frames.bin", af_seed::frames()) &&
            writeBytes(dir / "focus_table.bin", af_seed::focus_table());
 }
 

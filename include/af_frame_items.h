@@ -1,8 +1,8 @@
 /* libcorvin: the per-frame records of AF_HANDLE_V2. Plain C11 / C++17.
  *
- * AF_HANDLE_V2 also reads the window statistics (its items 2 and 3) and the 676-byte record (its item 4)
- * that the frame's AF_SETUP_AFO_V2 bound: the host keeps those buffers valid, and unchanged,
- * until that frame's AF_HANDLE_V2 has returned. */
+ * AF_HANDLE_V2 also reads the window statistics (items 2 and 3) and the 676-byte record (item 4)
+ * of the frame's AF_SETUP_AFO_V2, from the copies the library took during that call: no host
+ * buffer is read after the call that gave it. */
 #ifndef AF_FRAME_ITEMS_H
 #define AF_FRAME_ITEMS_H
 
@@ -177,6 +177,51 @@ typedef struct af_WinValueList {
 CAM3A_ABI_ASSERT(sizeof(af_WinValueList) == 200);
 CAM3A_ABI_ASSERT(offsetof(af_WinValueList, values) == 8);
 CAM3A_ABI_ASSERT(offsetof(af_WinValueList, window_ids) == 136);
+
+/* A phase-detection window as the host's PD library evaluates it (24 bytes), in the statistics
+ * image's pixels. Type: 1 touch area, 2 tracked object, 3 face, 4 centre, 5 a centre
+ * sub-window result; the other kinds are the hybrid module's. */
+typedef struct af_PdWindow {
+    int32_t type;
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+    int32_t word;               /* the window's further word, carried */
+} af_PdWindow;
+
+CAM3A_ABI_ASSERT(sizeof(af_PdWindow) == 24);
+CAM3A_ABI_ASSERT(offsetof(af_PdWindow, width) == 12);
+
+/* The most windows a PD block request is answered with. */
+#define AF_PD_WINDOW_MAX 36
+/* The windows the second-generation request holds. */
+#define AF_PD_REQUEST_WINDOWS 3
+
+/* Item 0 of AF_GET_PD_BLOCKS_V2 (204 bytes): the first-generation items 0 to 3 in one record. */
+typedef struct af_PdBlockRequest {
+    af_PdWindow windows[AF_PD_REQUEST_WINDOWS];
+    uint32_t count;             /* windows asked for; at most the three above are read */
+    uint32_t word;              /* the first-generation item 2 */
+    uint8_t record[124];        /* the request record, for the hybrid module */
+} af_PdBlockRequest;
+
+CAM3A_ABI_ASSERT(sizeof(af_PdBlockRequest) == 204);
+CAM3A_ABI_ASSERT(offsetof(af_PdBlockRequest, count) == 72);
+CAM3A_ABI_ASSERT(offsetof(af_PdBlockRequest, record) == 80);
+
+/* Item 1 of AF_GET_PD_BLOCKS_V2 (1,156 bytes): the first-generation items 4 to 7 in one record. */
+typedef struct af_PdBlockAnswer {
+    af_PdWindow windows[AF_PD_WINDOW_MAX];
+    uint32_t count;                      /* windows written */
+    int32_t md_flags[AF_PD_WINDOW_MAX];  /* per window: 1 when it feeds the depth map */
+    int32_t serials[AF_PD_WINDOW_MAX];   /* per window: its serial number */
+} af_PdBlockAnswer;
+
+CAM3A_ABI_ASSERT(sizeof(af_PdBlockAnswer) == 1156);
+CAM3A_ABI_ASSERT(offsetof(af_PdBlockAnswer, count) == 864);
+CAM3A_ABI_ASSERT(offsetof(af_PdBlockAnswer, md_flags) == 868);
+CAM3A_ABI_ASSERT(offsetof(af_PdBlockAnswer, serials) == 1012);
 
 CAM3A_EXTERN_C_END
 

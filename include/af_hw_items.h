@@ -14,7 +14,8 @@ CAM3A_EXTERN_C_BEGIN
 /* The statistics hardware configuration (348 bytes; AF_INIT_V2 item 1, AF_HANDLE_V2 item 2). */
 typedef struct af_HwConfig {
     int32_t apply;              /* 1: the record holds a configuration to program */
-    uint8_t bytes_4[28];
+    int32_t frame_number;       /* the statistics' frame number of the frame that wrote it */
+    uint8_t bytes_8[24];
     int32_t region[4];          /* focus region x, y, width, height in the coordinate system */
     int32_t sat_threshold;      /* green level from which a pixel counts as saturated */
     uint8_t bytes_52[48];
@@ -24,11 +25,56 @@ typedef struct af_HwConfig {
     uint8_t bytes_332[16];
 } af_HwConfig;
 
+/* The statistics geometry of a frame (36 bytes). */
+typedef struct af_AfoConfig {
+    int32_t blk_num_x;          /* blocks per block row (and per bank) */
+    int32_t blk_num_y;          /* block rows: banks in a buffer */
+    int32_t afo_stride;         /* bank to bank, in blocks of 48 bytes (32 for AFO version 3) */
+    int32_t blk_sz_x;           /* block size in pixels */
+    int32_t blk_sz_y;
+    int32_t af_mode;            /* 0 mode H, 1 normal, 2 mode L */
+    int32_t afo_blk_sz_byte;    /* bytes per block: 32, 40 or 48 */
+    int32_t config_number;      /* of the configuration that produced the statistics */
+    int32_t reserved;
+} af_AfoConfig;
+
+/* A window of the set-up record: a rectangle in the statistics image and its type. */
+typedef struct af_SetupWindow {
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+    int32_t type;
+} af_SetupWindow;
+
+/* The set-up record's face-detection input block (124 bytes); the face module reads its first
+ * 112 bytes. */
+typedef struct af_FdInputBlock {
+    int32_t valid;              /* dFD_valid */
+    int32_t count;              /* dFD_count */
+    int32_t word_8;
+    int32_t rect[4];            /* dFD_x, dFD_y, dFD_w, dFD_h */
+    int32_t words_28[2];
+    int32_t type;               /* FDType */
+    int32_t words_40[2];
+    int32_t landmarks[12];      /* le_x0 .. m_y1 */
+    int32_t cv;                 /* FDcv */
+    int32_t rop;                /* FDrop */
+    int32_t rip;                /* FDrip: the face's rotation */
+    int32_t words_108[4];
+} af_FdInputBlock;
+
 /* AF_SETUP_AFO_V2 item 0 (440 bytes). */
 typedef struct af_AfoSetupInfo {
     int32_t frame_number;
-    int32_t setup_mode;         /* bit 2: debug laser input */
-    uint8_t bytes[432];
+    int32_t setup_mode;         /* the requested hybrid source mode; bit 2: debug laser input */
+    af_AfoConfig config;
+    af_FdInputBlock fd_block;
+    af_SetupWindow pd_window;   /* the phase-detection window */
+    af_SetupWindow fd_window;   /* the face-detection window */
+    int32_t md_word_a;          /* depth-map words */
+    int32_t md_word_b;
+    uint8_t bytes_216[224];
 } af_AfoSetupInfo;
 
 /* A phase-detection result list (1,888 bytes; AF_SETUP_AFO_V2 items 2 and 3: list A and list
@@ -58,14 +104,6 @@ typedef struct af_AfoFrameRecord {
     int32_t slot_valid[8];
 } af_AfoFrameRecord;
 
-/* AF_GET_PD_BLOCKS_V2 items 0 (204 bytes) and 1 (1,156 bytes). */
-typedef struct af_PdBlockRequest {
-    uint8_t bytes[204];
-} af_PdBlockRequest;
-typedef struct af_PdBlockAnswer {
-    uint8_t bytes[1156];
-} af_PdBlockAnswer;
-
 /* AF_INIT_HW_CONFIG_V2 item 0 (32 bytes). */
 typedef struct af_HwConfigRequest {
     uint8_t bytes[32];
@@ -77,12 +115,24 @@ typedef struct af_AisegInfo {
 } af_AisegInfo;
 
 CAM3A_ABI_ASSERT(sizeof(af_HwConfig) == 348);
+CAM3A_ABI_ASSERT(offsetof(af_HwConfig, frame_number) == 4);
 CAM3A_ABI_ASSERT(offsetof(af_HwConfig, region) == 32);
 CAM3A_ABI_ASSERT(offsetof(af_HwConfig, sat_threshold) == 48);
 CAM3A_ABI_ASSERT(offsetof(af_HwConfig, filter_type) == 100);
 CAM3A_ABI_ASSERT(offsetof(af_HwConfig, filter_type_328) == 328);
 CAM3A_ABI_ASSERT(sizeof(af_AfoSetupInfo) == 440);
 CAM3A_ABI_ASSERT(offsetof(af_AfoSetupInfo, setup_mode) == 4);
+CAM3A_ABI_ASSERT(sizeof(af_AfoConfig) == 36);
+CAM3A_ABI_ASSERT(sizeof(af_FdInputBlock) == 124);
+CAM3A_ABI_ASSERT(offsetof(af_FdInputBlock, type) == 36);
+CAM3A_ABI_ASSERT(offsetof(af_FdInputBlock, cv) == 96);
+CAM3A_ABI_ASSERT(offsetof(af_FdInputBlock, rip) == 104);
+CAM3A_ABI_ASSERT(offsetof(af_AfoSetupInfo, config) == 8);
+CAM3A_ABI_ASSERT(offsetof(af_AfoSetupInfo, fd_block) == 44);
+CAM3A_ABI_ASSERT(offsetof(af_AfoSetupInfo, pd_window) == 168);
+CAM3A_ABI_ASSERT(offsetof(af_AfoSetupInfo, fd_window) == 188);
+CAM3A_ABI_ASSERT(offsetof(af_AfoSetupInfo, md_word_a) == 208);
+CAM3A_ABI_ASSERT(offsetof(af_AfoSetupInfo, md_word_b) == 212);
 CAM3A_ABI_ASSERT(sizeof(af_WinStatBuf) == 1888);
 CAM3A_ABI_ASSERT(offsetof(af_WinStatBuf, source_id) == 12);
 CAM3A_ABI_ASSERT(offsetof(af_WinStatBuf, kind) == 880);
@@ -94,8 +144,6 @@ CAM3A_ABI_ASSERT(offsetof(af_AfoFrameRecord, fg) == 164);
 CAM3A_ABI_ASSERT(offsetof(af_AfoFrameRecord, map) == 292);
 CAM3A_ABI_ASSERT(offsetof(af_AfoFrameRecord, slot_valid) == 644);
 CAM3A_ABI_ASSERT(offsetof(af_WinStatBuf, r_words) == 1600);
-CAM3A_ABI_ASSERT(sizeof(af_PdBlockRequest) == 204);
-CAM3A_ABI_ASSERT(sizeof(af_PdBlockAnswer) == 1156);
 CAM3A_ABI_ASSERT(sizeof(af_HwConfigRequest) == 32);
 CAM3A_ABI_ASSERT(sizeof(af_AisegInfo) == 64);
 

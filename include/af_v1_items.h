@@ -7,6 +7,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "af_hw_items.h"
 #include "camera3a_abi.h"
 
 CAM3A_EXTERN_C_BEGIN
@@ -46,7 +47,19 @@ typedef struct af_V1FrameInput {
     int32_t laser_conf;
     int32_t laser_dist;
     int32_t laser_status;
-    uint8_t bytes_3284[492];
+    uint8_t bytes_3284[12];
+    af_FdInputBlock fd_block;   /* the statistics set-up's face-detection input */
+    uint8_t bytes_3420[28];
+    af_AfoConfig config;        /* the statistics geometry; its first two words are the image size */
+    uint8_t bytes_3484[4];
+    af_SetupWindow pd_window;
+    uint8_t bytes_3508[60];
+    af_SetupWindow fd_window;
+    uint8_t bytes_3588[4];
+    uint64_t md_record;         /* a host address of the depth-map record; never read */
+    int32_t md_word_a;
+    int32_t md_word_b;
+    uint8_t bytes_3608[168];
 } af_V1FrameInput;
 
 /* AF_HANDLE item 1 (1,936 bytes). */
@@ -89,6 +102,12 @@ CAM3A_ABI_ASSERT(sizeof(af_V1PdWindowEntry) == 40);
 CAM3A_ABI_ASSERT(offsetof(af_V1FrameInput, laser_conf) == 3272);
 CAM3A_ABI_ASSERT(offsetof(af_V1FrameInput, laser_dist) == 3276);
 CAM3A_ABI_ASSERT(offsetof(af_V1FrameInput, laser_status) == 3280);
+CAM3A_ABI_ASSERT(offsetof(af_V1FrameInput, fd_block) == 3296);
+CAM3A_ABI_ASSERT(offsetof(af_V1FrameInput, config) == 3448);
+CAM3A_ABI_ASSERT(offsetof(af_V1FrameInput, pd_window) == 3488);
+CAM3A_ABI_ASSERT(offsetof(af_V1FrameInput, fd_window) == 3568);
+CAM3A_ABI_ASSERT(offsetof(af_V1FrameInput, md_record) == 3592);
+CAM3A_ABI_ASSERT(offsetof(af_V1FrameInput, md_word_a) == 3600);
 CAM3A_ABI_ASSERT(sizeof(af_V1FrameOutput) == 1936);
 CAM3A_ABI_ASSERT(sizeof(af_V1HwConfigIn) == 1720);
 CAM3A_ABI_ASSERT(sizeof(af_V1HwConfigOut) == 1692);

@@ -7,7 +7,8 @@ the including one and not allowed for it is an upward (or sideways) include: the
 file and line. Allowed folders may be narrowed to some of their headers. A circle among the
 declared permissions is an error too, as is a folder of a library's source tree that is not
 declared. Includes of headers outside the declared folders (include/, the shared code, the system)
-are not checked.
+are not checked. A library may list known exceptions: folders whose includes are not checked yet,
+or single headers a folder still includes against the order; they stay out of the circle check.
 
     tools/check_layers.py [--root DIR]    check the declared libraries; exit 1 on a finding
     tools/check_layers.py --self-test     check that the checker finds what it must
@@ -15,11 +16,31 @@ are not checked.
 import argparse
 import os
 import re
+import shutil
 import sys
 import tempfile
 
+# The headers a platform sees of the AE front end: the instance slot, the platform table's row,
+# the property ids and the revision number.
+AE_SLOT = ["ae_algo_data.h", "ae_platform.h", "ae_property.h", "ae_version.h"]
+AE_PLATFORM = {"front": AE_SLOT, "smooth": None, "targets": None, "hdr": None, "pline": None, "common": None}
+
 # library source root -> {folder: {allowed folder: None (any header) or [headers]}}
 LIBRARIES = {
+    # front -> platforms -> subsystem cores -> pline -> common. v7_s runs on the v7_0 state and
+    # v6_s shares v7_0's histogram measure, state records and the smoothing's face view of them.
+    "modules/AE/src": {
+        "front": {"common": None},
+        "v7_0": dict(AE_PLATFORM),
+        "v7_s": dict(AE_PLATFORM, v7_0=None),
+        "v6_s": dict(AE_PLATFORM, v7_0=["ae_bv_v7_0.h", "ae_state_v7_0.h", "ae_target_state_v7_0.h", "ae_smooth_v7_0.h"]),
+        "smooth": {"pline": None, "common": None},
+        "hdr": {"pline": None, "common": None},
+        "targets": {"pline": None, "common": None},
+        "sync": {"front": None, "v7_0": None, "v6_s": None, "hdr": None, "pline": None, "common": None},
+        "pline": {"common": None},
+        "common": {},
+    },
     "modules/AF/src": {
         "front": {"core": ["af_core.h"], "base": None},
         "core": {m: None for m in ("search", "stats", "scene", "lens", "hybrid", "face", "pointlight", "mf", "base")},
@@ -32,6 +53,18 @@ LIBRARIES = {
         "pointlight": {"base": None},
         "mf": {"base": None},
         "base": {},
+    },
+}
+
+# library source root -> {folder: None (its includes not checked yet) or [headers it may still
+# include against the order]}
+KNOWN_EXCEPTIONS = {
+    "modules/AE/src": {
+        # Per-platform code inside the subsystem folders, until their cores stand apart.
+        "targets": None,
+        "sync": None,
+        # The v7_0 state machine runs the v7_s per-frame core through this seam.
+        "v7_0": ["ae_variant_seam.h"],
     },
 }
 
@@ -58,7 +91,8 @@ def circles(layers):
     return found
 
 
-def check_library(root, src, layers):
+def check_library(root, src, layers, known=None):
+    known = known or {}
     errors = []
     for circle in circles(layers):
         errors.append(f"{src}: folders include one another in a circle: {circle}")
@@ -77,8 +111,9 @@ def check_library(root, src, layers):
                 owner.setdefault(name, folder)
     for folder in layers:
         path = os.path.join(base, folder)
-        if not os.path.isdir(path):
+        if not os.path.isdir(path) or (folder in known and known[folder] is None):
             continue
+        excused = known.get(folder) or []
         for name in sorted(os.listdir(path)):
             if not name.endswith(SOURCES):
                 continue
@@ -90,7 +125,7 @@ def check_library(root, src, layers):
                         continue
                     header = os.path.basename(m.group(1))
                     home = owner.get(header)
-                    if home is None or home == folder:
+                    if home is None or home == folder or header in excused:
                         continue
                     allowed = layers[folder].get(home, False)
                     if allowed is False or (allowed is not None and header not in allowed):
@@ -99,11 +134,35 @@ def check_library(root, src, layers):
     return errors
 
 
-def check(root, libraries):
+def check(root, libraries, known=None):
+    known = KNOWN_EXCEPTIONS if known is None else known
     errors = []
     for src, layers in libraries.items():
-        errors += check_library(root, src, layers)
+        errors += check_library(root, src, layers, known.get(src))
     return errors
+
+
+def planted_include(root):
+    """An upward include planted in a copy of AE's smooth/ is found, naming file and line; the
+    copy is clean before the planting. The errors found, or None when the check holds."""
+    src = "modules/AE/src"
+    with tempfile.TemporaryDirectory() as copy:
+        for folder in LIBRARIES[src]:
+            from_dir = os.path.join(root, src, folder)
+            to_dir = os.path.join(copy, src, folder)
+            os.makedirs(to_dir)
+            for name in os.listdir(from_dir):
+                if name.endswith(SOURCES):
+                    shutil.copy(os.path.join(from_dir, name), to_dir)
+        clean = check(copy, {src: LIBRARIES[src]})
+        target = os.path.join(copy, src, "smooth", "smooth_frame.h")
+        with open(target) as f:
+            lines = f.read().count("\n")
+        with open(target, "a") as f:
+            f.write('#include "ae_instance_v7_0.h"\n')
+        got = check(copy, {src: LIBRARIES[src]})
+        want = [f"{src}/smooth/smooth_frame.h:{lines + 1}: smooth/ includes v7_0/ae_instance_v7_0.h, which it may not"]
+        return None if not clean and got == want else clean + got
 
 
 def self_test():
@@ -133,8 +192,14 @@ def self_test():
         bad |= not any("circle: low -> top -> mid -> low" in e for e in circle)
         undeclared = check(root, {"lib": {"top": {}, "mid": {}}})
         bad |= "lib/low: folder not declared in tools/check_layers.py" not in undeclared
-    if bad:
-        print("self-test failed:", got, circle, undeclared, sep="\n")
+        # A known exception silences its folder or its header, and only those.
+        excused = check(root, {"lib": layers}, {"lib": {"top": ["mid_inner.h"], "low": None}})
+        bad |= excused != []
+        narrow = check(root, {"lib": layers}, {"lib": {"top": ["other.h"]}})
+        bad |= sorted(narrow) != sorted(want)
+    planted = planted_include(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    if bad or planted is not None:
+        print("self-test failed:", got, circle, undeclared, planted, sep="\n")
         return 1
     print("self-test passed")
     return 0

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "ae_db_fixture.h"
-#include "ae_smooth_tuning.h"
+#include "smooth_frame.h"
 
 namespace ae_loop_tuning {
 

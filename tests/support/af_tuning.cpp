@@ -22,6 +22,20 @@ af_InitInput initInput() {
     return in;
 }
 
+af_HandleInput frameInput() {
+    af_HandleInput in = {};
+    in.sensor_width = 4000;
+    in.sensor_height = 3000;
+    in.cur_pos = 300;
+    in.lens_max = 1023;
+    in.lens_min = 0;
+    in.iso = 100;
+    in.lv = 80;
+    in.focus_area = {1800, 1300, 400, 400};
+    in.ae_stable = 1;
+    return in;
+}
+
 NvramBlock::NvramBlock() : block_() {
     word(AF_TUNING_AT(calitable, 4), 10);  // NormNum
     for (int32_t i = 0; i < 10; ++i) word(AF_TUNING_AT(calitable, 20 + 4 * i), 100 + 80 * i);

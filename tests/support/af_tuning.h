@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "af_frame_items.h"
 #include "af_init_items.h"
 #include "db_handle_fixture.h"
 
@@ -21,6 +22,10 @@ namespace af_tuning {
 // ISO 100, a centred focus area on a 4000 x 3000 frame, camera id 0, largest DAC 1023, no
 // posture and no optical-zoom OTP.
 af_InitInput initInput();
+
+// A still frame's input to go with it: the lens at 300 in 0..1023, ISO 100, LV 80, AE stable, a
+// centred 400 x 400 focus area on the 4000 x 3000 sensor.
+af_HandleInput frameInput();
 
 // Byte offsets inside the block (offsetof(af_NvramData, <sub-block>) + byte of the word).
 #define AF_TUNING_AT(block, byte) (offsetof(af_NvramData, block) + (byte))

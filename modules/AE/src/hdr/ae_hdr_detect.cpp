@@ -1,15 +1,10 @@
 // Automatic HDR detection: switches on after a run of frames whose EV difference and highlight
 // share reach the on thresholds, and off after a run that falls below the off thresholds.
-#include "ae_hdr_detect.h"
-
-#include "ae_hdr_seam.h"
-#include "ae_hdr_v6_s_local.h"
-#include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_math.h"
 #include "ae_param_Records.h"
 #include "ae_table2d.h"
-#include "ae_default_tuning_v7_0.h"
+#include "hdr_frame.h"
 
 namespace {
 
@@ -18,9 +13,12 @@ constexpr int32_t kBvPointsMax = 4;  // the tables hold four points
 
 }  // namespace
 
-void auto_hdr_detect(const ae_platform_policy* policy, ae_hdr_detect_state* st, const ae_hdr_detect_in* in,
-                     const ae_hdr_Param* hdr, const ae_rsv_Param* rsv) {
-    const char* name = policy == &ae_policy_v6_s ? "auto_hdr_detect_v6_s" : "auto_hdr_detect_v7_0";
+void auto_hdr_detect(const ae_hdr_detect_in& frame, ae_hdr_detect_state& state, const ae_hdr_detect_tuning& t) {
+    const ae_hdr_detect_in* in = &frame;
+    ae_hdr_detect_state* st = &state;
+    const ae_hdr_Param* hdr = t.hdr;
+    const ae_rsv_Param* rsv = t.rsv;
+    const char* name = frame.policy == &ae_policy_v6_s ? "auto_hdr_detect_v6_s" : "auto_hdr_detect_v7_0";
     AE_LOG_IF(kLogHdr,
               "[%s] rsv_ver:%d, hdrdet_en:%d, len:%d, bv_tbl:%d/%d/%d/%d, on_evd_thd:%d/%d/%d/%d, "
               "off_evd_thd:%d/%d/%d/%d, hlpcnt_thd:%d/%d/%d/%d\n",
@@ -68,20 +66,4 @@ void auto_hdr_detect(const ae_platform_policy* policy, ae_hdr_detect_state* st, 
               "[%s] hdrdt_state:%d, bv:%d, evd:%d, on_evd:%d, off_evd:%d, hlpcnt:%d, hlpcnt_thd:%d, "
               "on/off_stb_cnt:%d/%d, bvtbl_en:%d\n",
               name, st->state, in->bv, in->evd, on, off, in->hlpcnt, hl, st->on_cnt, st->off_cnt, rsv->hdrdt_bv_en);
-}
-
-void auto_hdr_detect_v6_s(ae_algo_data* instance) {
-    ae_v6_s_algo& a = v6_s_state(instance)->algo;
-    const config::ae_group_Param& t = hdr_v6_s::tuning(instance);
-    const ae_v7_0_hdr_detect& m = a.target.hdrdt;
-    const ae_hdr_detect_in in = {a.meter.real_bv, m.evd, m.hlpcnt};
-    auto_hdr_detect(&ae_policy_v6_s, &a.hdr.scene.detect, &in, &t.hdr, &t.rsv);
-}
-
-void auto_hdr_detect_v7_0(ae_algo_data* instance) {
-    ae_v7_0_state& s = *v7_0_state(instance);
-    const config::ae_group_Param& t = *ae_tuning_group_v7_0(instance);
-    const ae_v7_0_hdr_detect& m = s.nb.target.own.hdrdt;
-    const ae_hdr_detect_in in = {s.metering.bv.real_x1000, m.evd, m.hlpcnt};
-    auto_hdr_detect(&ae_policy_v7_0, &s.nb.hdr.detect, &in, &t.hdr, &t.rsv);
 }

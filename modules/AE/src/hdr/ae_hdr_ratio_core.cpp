@@ -7,12 +7,11 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "ae_hdr_seam.h"
-#include "ae_hdr_steps_v7_0.h"
 #include "ae_log.h"
 #include "ae_log2_table.h"
 #include "ae_math.h"
 #include "ae_param_Records.h"
+#include "hdr_frame.h"
 
 namespace {
 
@@ -51,7 +50,9 @@ uint32_t hdr_ratio_by_bv(const ae_hdr_table_Param& t, int32_t bv, const int32_t*
     return u < kRatioMin ? kRatioMin : u;
 }
 
-void hdr_recalc_ratio(uint32_t* r, uint64_t p, uint64_t c, uint64_t q, const ae_hdr_ratio_policy& pol) {
+void hdr_recalc_ratio(const ae_hdr_recalc_in& in, uint32_t* r) {
+    const uint64_t p = in.p, c = in.c, q = in.q;
+    const ae_hdr_ratio_policy& pol = *in.pol;
     const uint32_t o[4] = {r[0], r[1], r[2], r[3]};
     // value x C / D in 64 bits; a zero divisor leaves the values it would divide.
     const auto rescale = [c](uint32_t& v, uint64_t d) {
@@ -75,8 +76,9 @@ void hdr_recalc_ratio(uint32_t* r, uint64_t p, uint64_t c, uint64_t q, const ae_
               o[1], o[2], o[3], r[0], r[1], r[2], r[3]);
 }
 
-void hdr_bin_ratio(const ae_hdr_bin_in& in, const ae_hdr_ratio_policy& pol, uint32_t* r, int32_t oe_out[3]) {
-    const ae_hdr_Param& t = *in.t;
+ae_hdr_bin_out hdr_bin_ratio(const ae_hdr_bin_in& in, uint32_t* r, const ae_hdr_Param& t) {
+    const ae_hdr_ratio_policy& pol = *in.pol;
+    ae_hdr_bin_out out;
     const uint32_t dgn = in.isp > pol.isp_unity ? in.isp : pol.isp_unity;
     // 16384 per bin at 1x of the digital gain (x1024 of the level scale).
     const uint32_t step = t.hist_dgn_en != 0 ? static_cast<uint32_t>(uint64_t{16384} * pol.isp_unity / dgn) : 16384u;
@@ -143,13 +145,13 @@ void hdr_bin_ratio(const ae_hdr_bin_in& in, const ae_hdr_ratio_policy& pol, uint
     const ae_hdr_range range = in.range;
     const uint32_t v = clamp_u32(result > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(result), range.min, range.max);
     r[AE_HDR_RATIO_TARGET] = r[AE_HDR_RATIO_CURRENT] = v;
-    for (int i = 0; i < 3; ++i) oe_out[i] = static_cast<int32_t>(oe[i]);
+    for (int i = 0; i < 3; ++i) out.oe[i] = static_cast<int32_t>(oe[i]);
     AE_LOG_IF(kLogHdr, "[dbg_hdr_rt] bv:%d, rt_range:%d/%d, bin_rt_0/1/2:%d/%d/%d, vhdr_ratio:%d\n", bv, range.max,
               range.min, oe[0], oe[1], oe[2], v);
+    return out;
 }
 
-void hdr_rtsm(const ae_hdr_rtsm_in& in, uint32_t* r) {
-    const ae_hdr_Param& t = *in.t;
+void hdr_rtsm(const ae_hdr_rtsm_in& in, uint32_t* r, const ae_hdr_Param& t) {
     const ae_hdr_range smooth_range = in.smooth;
     uint32_t tgt = r[AE_HDR_RATIO_TARGET];
     const uint32_t pre = r[AE_HDR_RATIO_PREVIOUS];
@@ -187,8 +189,10 @@ void hdr_rtsm(const ae_hdr_rtsm_in& in, uint32_t* r) {
     AE_LOG_IF(kLogHdr, "[dbg_hdr_rtsm] ratio_cur/pre:%d/%d\n", c, pre);
 }
 
-void hdr_rtsm_stb(const ae_hdr_stb_in& in, const ae_hdr_ratio_policy& pol, uint32_t* r, ae_hdr_stb_words& w) {
-    const ae_hdr_Param& t = *in.t;
+ae_hdr_stb_out hdr_rtsm_stb(const ae_hdr_stb_in& in, ae_hdr_stb_words& w, const ae_hdr_Param& t) {
+    const ae_hdr_ratio_policy& pol = *in.pol;
+    uint32_t* r = w.r;
+    ae_hdr_stb_out out;
     const ae_hdr_range range = in.range;
     const ae_hdr_range smooth_range = in.smooth;
     uint32_t& reach_bound = *w.reach_bound;
@@ -243,13 +247,14 @@ void hdr_rtsm_stb(const ae_hdr_stb_in& in, const ae_hdr_ratio_policy& pol, uint3
         r[AE_HDR_RATIO_CURRENT] = kRatioMin;
     }
     const int32_t copies[6] = {target, oe0_thd, out_up, out_dn, in_up, in_dn};
-    memcpy(w.copies, copies, sizeof copies);
+    memcpy(out.copies, copies, sizeof copies);
     AE_LOG_IF(kLogHdr,
               "[dbg_hdr_rtsm_stb] stb_state:%d, stb_cnt:%d, in_stb_range:%d, cur/pre_in_range:%d/%d, reach_bound:%d, "
               "cur/pre_rt:%d/%d, oe0_thd:%d, oe0_bin_rt:%d, oe1_tgt:%d, oe1_bin_rt:%d, stb_range_out_up/dn:%d/%d, "
               "stb_range_in_up/dn:%d/%d\n",
               state, cnt, in_band ? 1 : 0, cur_in ? 1 : 0, pre_in ? 1 : 0, reach_bound, r[AE_HDR_RATIO_CURRENT], p,
               oe0_thd, oe0, target, oe1, out_up, out_dn, in_up, in_dn);
+    return out;
 }
 
 ae_hdr_range hdr_deflicker_merge(uint32_t old_max, uint32_t new_max, uint32_t new_min) {

@@ -3,11 +3,10 @@
 // the per-platform files so that a platform links these without the other platform's steps.
 #include <stdlib.h>
 
-#include "ae_hdr_seam.h"
-#include "ae_hdr_steps_v7_0.h"
 #include "ae_log.h"
 #include "ae_math.h"
 #include "ae_param_Records.h"
+#include "hdr_frame.h"
 
 namespace {
 
@@ -34,24 +33,25 @@ int32_t hdr_oe1_target(const ae_hdr_Param& t, int32_t bv) {
     return t.oe1_tgt;
 }
 
-void vhdr_update_seamless_result(const ae_seamless_policy& policy, ae_seamless_view& v, const ae_hdr_Param& t) {
+void vhdr_update_seamless_result(const ae_seamless_in& v, ae_seamless_words& w, const ae_hdr_Param& t) {
+    const ae_seamless_policy& policy = v.policy;
     const uint32_t d = v.div_rt < AE_HDR_RATIO_UNITY ? AE_HDR_RATIO_UNITY : v.div_rt;
     const int32_t n = seamless_frames(t);
     const int64_t tol = t.seamless_tol < 1 ? policy.tol_default : t.seamless_tol;
     const int64_t f = v.ratio;
     if (v.trig != 1) {
-        *v.res = kSeamlessNone;
-        *v.rtsm_frm_cnt = 0;
-        *v.frm_cnt_2hdr = 0;
+        *w.res = kSeamlessNone;
+        *w.rtsm_frm_cnt = 0;
+        *w.frm_cnt_2hdr = 0;
     } else {
-        *v.frm_cnt_2hdr += 1;
+        *w.frm_cnt_2hdr += 1;
         if ((v.valid <= 1 || (v.mode != 9 && v.mode != 10)) && v.mode != 7) {
-            *v.res = *v.frm_cnt_2hdr >= n ? kSeamlessDone : kSeamlessWaiting;
-            *v.rtsm_frm_cnt = 0;
+            *w.res = *w.frm_cnt_2hdr >= n ? kSeamlessDone : kSeamlessWaiting;
+            *w.rtsm_frm_cnt = 0;
         } else if (v.next_mode == 10 && v.next_valid > 1) {
-            *v.res = kSeamlessDone;
+            *w.res = kSeamlessDone;
         } else {
-            const int32_t c = *v.rtsm_frm_cnt;
+            const int32_t c = *w.rtsm_frm_cnt;
             bool done;
             if (v.mode == 10 && v.valid > 2) {
                 done = c > kSeamlessSmoothFrames || f < kSeamlessMultiRatio ||
@@ -59,22 +59,22 @@ void vhdr_update_seamless_result(const ae_seamless_policy& policy, ae_seamless_v
             } else {
                 done = tol * d / 1024 >= llabs(f - d) || c > kSeamlessSmoothFrames;
             }
-            *v.res = done ? kSeamlessDone : kSeamlessWaiting;
-            *v.rtsm_frm_cnt += 1;
+            *w.res = done ? kSeamlessDone : kSeamlessWaiting;
+            *w.rtsm_frm_cnt += 1;
         }
     }
     if (policy.frame_counts_logged) {
         AE_LOG_IF(kLogHdr,
                   "[vhdr_update_seamless_result_v7_0] cur:%d %d, next:%d %d, trig:%d, smooth_result:%d, cur_hdr_ratio:%d, "
                   "rt_sm_thd:%d, iso_recfg_div_rt:%d, cur_rtsm_frm_cnt:%d, cur_frm_cnt_2hdr:%d, total_sm_frm:%d\n",
-                  v.mode, v.valid, v.next_mode, v.next_valid, v.trig, *v.res, static_cast<int32_t>(f),
-                  static_cast<int32_t>(tol), d, *v.rtsm_frm_cnt, *v.frm_cnt_2hdr, n);
+                  v.mode, v.valid, v.next_mode, v.next_valid, v.trig, *w.res, static_cast<int32_t>(f),
+                  static_cast<int32_t>(tol), d, *w.rtsm_frm_cnt, *w.frm_cnt_2hdr, n);
     } else {
         AE_LOG_IF(kLogHdr,
                   "[vhdr_update_seamless_result_v6_s] cur:%d %d, next:%d %d, trig:%d, smooth_result:%d, cur_hdr_ratio:%d, "
                   "rt_sm_thd:%d, iso_recfg_div_rt:%d, cur_rtsm_frm_cnt:%d\n",
-                  v.mode, v.valid, v.next_mode, v.next_valid, v.trig, *v.res, static_cast<int32_t>(f),
-                  static_cast<int32_t>(tol), d, *v.rtsm_frm_cnt);
+                  v.mode, v.valid, v.next_mode, v.next_valid, v.trig, *w.res, static_cast<int32_t>(f),
+                  static_cast<int32_t>(tol), d, *w.rtsm_frm_cnt);
     }
 }
 

@@ -1,10 +1,10 @@
 // The cores of the exposure split that both platforms' steps wrap: the ME/SE limits, the readout
 // limit and the reconfiguration gain step, each on the plain inputs its caller passes. Kept apart
 // from the per-platform files so that a platform links these without the other platform's steps.
-#include "ae_hdr_steps_v7_0.h"
 #include "ae_log.h"
 #include "ae_math.h"
 #include "ae_param_Records.h"
+#include "hdr_frame.h"
 
 namespace {
 
@@ -55,7 +55,8 @@ bool hdr_grouped(const ae_stg_hdr_info* stg, int other) {
     return stg && stg->exp_grp[0] != 0 && stg->exp_grp[0] == stg->exp_grp[other];
 }
 
-void hdr_me_se_max_exp(const ae_hdr_limit_in& in, int64_t ne, int64_t* me_out, int64_t* se_out) {
+ae_hdr_me_se hdr_me_se_max_exp(const ae_hdr_limit_in& in) {
+    const int64_t ne = in.ne;
     const ae_stg_hdr_info* stg = in.stg;
     const int64_t m = hdr_margin_ns(stg);
     const int64_t dev_me = stg && stg->max_me_time_us != 0 ? int64_t{stg->max_me_time_us} * 1000 : ne;
@@ -123,11 +124,11 @@ void hdr_me_se_max_exp(const ae_hdr_limit_in& in, int64_t ne, int64_t* me_out, i
               "flk_exp_base:%d, min_exp_ns:%ld, cit_margin_ns:%ld\n",
               in.head, static_cast<long>(me), static_cast<long>(se), static_cast<long>(dev_me), static_cast<long>(dev_se),
               static_cast<int32_t>(p), static_cast<long>(min), static_cast<long>(m));
-    *me_out = me;
-    *se_out = se;
+    return {me, se};
 }
 
-bool hdr_readout_limit(const ae_hdr_readout_in& in, ae_hdr_readout* rd, int64_t* limit_out) {
+ae_hdr_readout_out hdr_readout_limit(const ae_hdr_readout_in& in, ae_hdr_readout& state) {
+    ae_hdr_readout* rd = &state;
     const int64_t m = in.margin;
     const int64_t pre_fll = rd->fll_ns == 0 ? kHdrTotalExpDefaultNs : static_cast<int64_t>(rd->fll_ns);
     const int64_t pre_rd = static_cast<int64_t>(rd->rd_ofs_ns);
@@ -157,7 +158,7 @@ bool hdr_readout_limit(const ae_hdr_readout_in& in, ae_hdr_readout* rd, int64_t*
         }
     } else if (in.stg_type == kStgNdol) {
         AE_LOG_IF(kLogHdr, "[dbg_hdr_ev_set] NDOL \n");
-        return false;
+        return {false, 0};
     } else {
         const int64_t u = pre_rd + in.readout - pre_fll;
         int64_t w, v;
@@ -193,19 +194,18 @@ bool hdr_readout_limit(const ae_hdr_readout_in& in, ae_hdr_readout* rd, int64_t*
                       static_cast<int32_t>(limit), 0, rd->trig_ne_limit, 0);
         }
     }
-    *limit_out = limit;
-    return rd->trig_ne_limit != 0;
+    return {rd->trig_ne_limit != 0, limit};
 }
 
-bool hdr_recfg_gain(uint64_t ne_exp, uint32_t* ne_afe, uint32_t* ne_isp, uint64_t recfg_product, uint32_t g,
-                    const ae_hdr_recfg_policy& pol, uint32_t* c_out, uint64_t* want_out) {
-    const uint64_t want = ne_exp == 0 ? 0 : recfg_product / ne_exp;
+ae_hdr_recfg_out hdr_recfg_gain(const ae_hdr_recfg_in& in, ae_hdr_gains& ne) {
+    const uint64_t ne_exp = in.ne_exp;
+    const uint32_t g = in.isp_thd;
+    const ae_hdr_recfg_policy& pol = in.pol;
+    const uint64_t want = ne_exp == 0 ? 0 : in.recfg_product / ne_exp;
     const uint32_t c = want == 0 ? 0 : pol.gain_of(pol.ctx, sat32(want));
-    *c_out = c;
-    *want_out = want;
-    if (c == 0 || c >= *ne_afe) return false;
-    const uint64_t k = uint64_t{*ne_afe} * 1024 / c;
-    uint64_t isp = uint64_t{*ne_isp} * k / 1024;
+    if (c == 0 || c >= ne.afe) return {false, c, want};
+    const uint64_t k = uint64_t{ne.afe} * 1024 / c;
+    uint64_t isp = uint64_t{ne.isp} * k / 1024;
     uint32_t afe = c;
     if (isp > g) {
         const uint64_t k2 = isp * 1024 / g;
@@ -217,7 +217,7 @@ bool hdr_recfg_gain(uint64_t ne_exp, uint32_t* ne_afe, uint32_t* ne_isp, uint64_
         else isp = 0;
     }
     if (isp < pol.isp_floor) isp = pol.isp_floor;
-    *ne_afe = afe;
-    *ne_isp = sat32(isp);
-    return true;
+    ne.afe = afe;
+    ne.isp = sat32(isp);
+    return {true, c, want};
 }

@@ -1,12 +1,12 @@
-#include "ae_gyro.h"
-
+// The camera's motion in a frame from the host's accelerometer and gyro vectors: the gyro
+// rotation, the acceleration motion against the previous frame and the tilt (angle level). The
+// smoothing, the face stability checks and the scene target read them.
 #include <math.h>
 
-#include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_math.h"
-#include "ae_smooth_seam.h"
 #include "ae_wide_arith.h"
+#include "smooth_frame.h"
 
 namespace {
 
@@ -16,7 +16,10 @@ int64_t abs64(int64_t v) { return v < 0 ? -v : v; }
 
 }  // namespace
 
-int32_t cal_gyro(ae_gyro_state* st, const int32_t acc[3], const int32_t gyro[3], const char* head) {
+int32_t ae_smooth_gyro(const ae_smooth_gyro_in& in, ae_gyro_state& state) {
+    const int32_t* acc = in.acc;
+    const int32_t* gyro = in.gyro;
+    ae_gyro_state* st = &state;
     // The squares of a violent shake pass 32 bits: summed in 64 bits and held at INT32_MAX, so the
     // rotation stays large instead of wrapping negative (which read as no rotation at all).
     // Three squares of up to 2^62 each fit an unsigned 64-bit sum, not a signed one.
@@ -36,16 +39,6 @@ int32_t cal_gyro(ae_gyro_state* st, const int32_t acc[3], const int32_t gyro[3],
     const int32_t sign = acc[2] <= 0 ? 1 : -1;
     st->angle_level = ae_sat_i32(sign * tmp);
     AE_LOG_IF(kLogSmooth, "[%s] dbgsmooth one step tmpAng:%d, AngleLevel:%d, sign:%d, x:%d, y:%d, z:%d, gyro_rot:%d\n",
-              head, ae_sat_i32(tmp), st->angle_level, sign, acc[0], acc[1], acc[2], rot);
+              in.head, ae_sat_i32(tmp), st->angle_level, sign, acc[0], acc[1], acc[2], rot);
     return rot;
-}
-
-int32_t cal_gyro_v6_s(ae_gyro_state* st, const int32_t acc[3], const int32_t gyro[3]) {
-    return cal_gyro(st, acc, gyro, "cal_gyro_v6_s");
-}
-
-// The host's two vectors of VSYNC item 8: accelerometer, then gyro.
-void cal_gyro_v7_0(ae_algo_data* instance) {
-    ae_v7_0_state& s = *v7_0_state(instance);
-    s.smooth.gyro = cal_gyro(&s.smooth.motion, &s.ctrl.group8[0], &s.ctrl.group8[3], "cal_gyro_v7_0");
 }

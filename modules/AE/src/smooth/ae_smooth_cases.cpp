@@ -1,17 +1,14 @@
 // The eleven case operations of the smoothing: each scales the wanted index change by its
 // per-frame ratio (fixed, by BV or by the size of the change) and by compensation ratios over the
 // case's probability and the non-linear ratios, so that clipped scenes, point lights, faces and
-// touch regions converge at speeds of their own. They work on what the platform hands them
-// (ae_smooth_cases.h), so each platform's operations are these with its own state.
-#include "ae_smooth_cases.h"
-
+// touch regions converge at speeds of their own. They work on what the platform's adapter hands
+// them (smooth_frame.h), so every platform runs the same control law on its own state.
 #include <stdint.h>
 
 #include "ae_log.h"
 #include "ae_math.h"
-#include "ae_smooth_parts.h"
-#include "ae_smooth_v7_0.h"
 #include "ae_wide_arith.h"
+#include "smooth_frame.h"
 
 namespace {
 
@@ -81,29 +78,31 @@ int32_t ae_smooth_table(const int32_t axis[8], const int32_t values[8], int32_t 
     return interpo_multi_seg_lin(axis, values, x, static_cast<uint32_t>(ae_smooth_clamp(count, 0, 8)));
 }
 
-void ae_smooth_touch_extreme_over(const ae_smooth_case_in& in, int32_t* step) {
-    ae_smooth_work& w = *in.w;
-    const ae_smooth_Param& t = *in.t;
+int32_t ae_smooth_touch_extreme_over(const ae_smooth_case_in&, ae_smooth_work& w, const ae_smooth_Param& t) {
+    int32_t step_out = 0;
+    int32_t* step = &step_out;
     int32_t r = 0;
     *step = extreme_step(w, t.teo_ratio, t.teo_cwv_ramp, &r);
     set_case(w, AE_SMOOTH_CASE_TOUCH_EXTREME_OVER, 0);
     AE_LOG_IF(kLogSmooth, "[get_touch_extreme_over_delta_idx] dbgsmooth Final DeltaIndex:%d, perframe_ratio:%d\n",
               *step, r);
+    return step_out;
 }
 
-void ae_smooth_touch_extreme_under(const ae_smooth_case_in& in, int32_t* step) {
-    ae_smooth_work& w = *in.w;
-    const ae_smooth_Param& t = *in.t;
+int32_t ae_smooth_touch_extreme_under(const ae_smooth_case_in&, ae_smooth_work& w, const ae_smooth_Param& t) {
+    int32_t step_out = 0;
+    int32_t* step = &step_out;
     int32_t r = 0;
     *step = extreme_step(w, t.teu_ratio, t.teu_cwv_ramp, &r);
     set_case(w, AE_SMOOTH_CASE_TOUCH_EXTREME_UNDER, 0);
     AE_LOG_IF(kLogSmooth, "[get_touch_extreme_under_delta_idx] dbgsmooth Final DeltaIndex:%d, perframe_ratio:%d\n",
               *step, r);
+    return step_out;
 }
 
-void ae_smooth_touch_normal(const ae_smooth_case_in& in, int32_t* step) {
-    ae_smooth_work& w = *in.w;
-    const ae_smooth_Param& t = *in.t;
+int32_t ae_smooth_touch_normal(const ae_smooth_case_in& in, ae_smooth_work& w, const ae_smooth_Param& t) {
+    int32_t step_out = 0;
+    int32_t* step = &step_out;
     if (w.small_range == 1) w.cycle_sum >>= 1;
     const int32_t bv = in.bv;
     int32_t r;
@@ -127,11 +126,13 @@ void ae_smooth_touch_normal(const ae_smooth_case_in& in, int32_t* step) {
               "[get_touch_normal_delta_idx] dbgsmooth Final DeltaIndex:%d, perframe_ratio:%d, compensation_ratio1:%d, "
               "compensation_ratio2:%d, compensation_ratio3:%d, next_not_compensation:%d, gyro:%d\n",
               *step, r, c1, c2, c3, ae_sat_i32(c), in.gyro);
+    return step_out;
 }
 
-void ae_smooth_af_lock(const ae_smooth_case_in& in, int32_t* step) {
-    ae_smooth_work& w = *in.w;
-    const int32_t st = in.t->af_lock_ae_st;
+int32_t ae_smooth_af_lock(const ae_smooth_case_in& in, ae_smooth_work& w, const ae_smooth_Param& t) {
+    int32_t step_out = 0;
+    int32_t* step = &step_out;
+    const int32_t st = t.af_lock_ae_st;
     const int32_t budget = in.af_evd;
     if (static_cast<uint32_t>(w.af_step) < static_cast<uint32_t>(budget)) {
         *step = w.cc == 0 ? 0 : ae_smooth_signed(w.cc, st);
@@ -144,29 +145,33 @@ void ae_smooth_af_lock(const ae_smooth_case_in& in, int32_t* step) {
               "[get_af_lock_ae_idx] dbgsmooth af lock ae DeltaIndex:%d, ae_max_step:%d, m_af_step:%d, d_idx:%d, "
               "af_lock_ae_st:%d\n",
               *step, budget, w.af_step, w.cc, st);
+    return step_out;
 }
 
-void ae_smooth_extreme_over(const ae_smooth_case_in& in, int32_t* step) {
-    ae_smooth_work& w = *in.w;
-    const ae_smooth_Param& t = *in.t;
+int32_t ae_smooth_extreme_over(const ae_smooth_case_in&, ae_smooth_work& w, const ae_smooth_Param& t) {
+    int32_t step_out = 0;
+    int32_t* step = &step_out;
     int32_t r = 0;
     *step = extreme_step(w, t.eo_ratio, t.eo_cwv_ramp, &r);
     set_case(w, AE_SMOOTH_CASE_EXTREME_OVER, 0);
     AE_LOG_IF(kLogSmooth, "[get_extreme_over_delta_idx] dbgsmooth DeltaIndex:%d, perframe_ratio:%d\n", *step, r);
+    return step_out;
 }
 
-void ae_smooth_extreme_under(const ae_smooth_case_in& in, int32_t* step) {
-    ae_smooth_work& w = *in.w;
-    const ae_smooth_Param& t = *in.t;
+int32_t ae_smooth_extreme_under(const ae_smooth_case_in&, ae_smooth_work& w, const ae_smooth_Param& t) {
+    int32_t step_out = 0;
+    int32_t* step = &step_out;
     int32_t r = 0;
     *step = extreme_step(w, t.eu_ratio, t.eu_cwv_ramp, &r);
     set_case(w, AE_SMOOTH_CASE_EXTREME_UNDER, 0);
     AE_LOG_IF(kLogSmooth, "[get_extreme_under_delta_idx] dbgsmooth DeltaIndex:%d, perframe_ratio:%d\n", *step, r);
+    return step_out;
 }
 
-void ae_smooth_over(const ae_smooth_case_in& in, int32_t* step, bool nonlinear) {
-    ae_smooth_work& w = *in.w;
-    const ae_smooth_Param& t = *in.t;
+int32_t ae_smooth_over(const ae_smooth_case_in& in, ae_smooth_work& w, const ae_smooth_Param& t) {
+    int32_t step_out = 0;
+    int32_t* step = &step_out;
+    const bool nonlinear = in.nonlinear;
     const int32_t r = t.over_bv_en != 0 ? ae_smooth_table(t.over_bv, t.over_ratio, t.over_points, in.bv) : t.over_fix_ratio;
     int32_t c[3];
     *step = over_like_step(w, {r, t.over_raw_max, t.over_prob_ramp, t.over_cwv_ramp, t.over_avg_ramp}, w.prob_over, c,
@@ -176,11 +181,12 @@ void ae_smooth_over(const ae_smooth_case_in& in, int32_t* step, bool nonlinear) 
               "[get_over_delta_idx] dbgsmooth DeltaIndex:%d, over_prob:%d, compensation_ratio1:%d, "
               "compensation_ratio2:%d, compensation_ratio3:%d\n",
               *step, w.prob_over, c[0], c[1], c[2]);
+    return step_out;
 }
 
-void ae_smooth_over_pointlight(const ae_smooth_case_in& in, int32_t* step) {
-    ae_smooth_work& w = *in.w;
-    const ae_smooth_Param& t = *in.t;
+int32_t ae_smooth_over_pointlight(const ae_smooth_case_in&, ae_smooth_work& w, const ae_smooth_Param& t) {
+    int32_t step_out = 0;
+    int32_t* step = &step_out;
     int32_t c[3];
     *step = over_like_step(w, {t.opl_ratio, t.opl_raw_max, t.opl_prob_ramp, t.opl_cwv_ramp, t.opl_avg_ramp}, w.prob_opl, c);
     set_case(w, AE_SMOOTH_CASE_OVER_POINT_LIGHT, 0);
@@ -188,11 +194,12 @@ void ae_smooth_over_pointlight(const ae_smooth_case_in& in, int32_t* step) {
               "[get_over_pointlight_delta_idx] dbgsmooth DeltaIndex:%d, prob:%d, compensation_ratio1:%d, "
               "compensation_ratio2:%d, compensation_ratio3:%d\n",
               *step, w.prob_opl, c[0], c[1], c[2]);
+    return step_out;
 }
 
-void ae_smooth_pointlight(const ae_smooth_case_in& in, int32_t* step) {
-    ae_smooth_work& w = *in.w;
-    const ae_smooth_Param& t = *in.t;
+int32_t ae_smooth_pointlight(const ae_smooth_case_in&, ae_smooth_work& w, const ae_smooth_Param& t) {
+    int32_t step_out = 0;
+    int32_t* step = &step_out;
     if (w.small_range == 1) w.cycle_sum = 0;
     const int32_t r1 = ae_smooth_ramp(t.pl_prob_ramp, w.prob_pl);
     const int32_t r2 = ae_smooth_ramp(t.pl_cwv_ramp, w.rto_cwv);
@@ -205,11 +212,12 @@ void ae_smooth_pointlight(const ae_smooth_case_in& in, int32_t* step) {
     set_case(w, AE_SMOOTH_CASE_POINT_LIGHT, 1);
     AE_LOG_IF(kLogSmooth, "[get_pointlight_delta_idx] dbgsmooth DeltaIndex:%d, ratio1:%d, ratio2:%d, ratio3:%d\n", *step,
               r1, r2, r3);
+    return step_out;
 }
 
-void ae_smooth_normal(const ae_smooth_case_in& in, int32_t* step) {
-    ae_smooth_work& w = *in.w;
-    const ae_smooth_Param& t = *in.t;
+int32_t ae_smooth_normal(const ae_smooth_case_in& in, ae_smooth_work& w, const ae_smooth_Param& t) {
+    int32_t step_out = 0;
+    int32_t* step = &step_out;
     if (w.small_range == 1) w.cycle_sum >>= 1;
     const int32_t bv = in.bv;
     const bool darker = w.raw <= 0;  // a raw delta of 0 or less: the scene is not brighter than the target
@@ -255,6 +263,7 @@ void ae_smooth_normal(const ae_smooth_case_in& in, int32_t* step) {
               *step, r, c1, c2, c3, ae_sat_i32(c), comp4, gyro, upb);
     AE_LOG_IF(kLogSmooth, "[get_normal_delta_idx] dbgsmooth normal_detal_idx_en:%d, normal_bv_th_enable:%d\n",
               t.normal_detal_idx_en, t.normal_bv_th_enable);
+    return step_out;
 }
 
 namespace {
@@ -269,17 +278,17 @@ struct StillTest {
 };
 
 StillTest face_still(const ae_smooth_case_in& in, int32_t entries) {
-    const ae_face_stb_state& stb = *in.stb;
-    const int32_t* cur = in.first_face;
-    const int64_t cw = ae_smooth_abs(static_cast<int64_t>(cur[AE_FE_X_HI]) - cur[AE_FE_X_LO]);
-    const int64_t ch = ae_smooth_abs(static_cast<int64_t>(cur[AE_FE_Y_HI]) - cur[AE_FE_Y_LO]);
+    const ae_smooth_face_view& f = in.face;
+    const int32_t* cur = f.box;
+    const int64_t cw = ae_smooth_abs(static_cast<int64_t>(cur[1]) - cur[0]);
+    const int64_t ch = ae_smooth_abs(static_cast<int64_t>(cur[3]) - cur[2]);
     const int32_t n = ae_smooth_clamp(entries, 0, AE_HIST_RING_SLOTS);
     StillTest r;
     for (int32_t i = 0; i < n; ++i) {
-        if (stb.gyro.slot[i] != 0) r.gyro_f = 0;
-        if (stb.motion[0].slot[i] != 0 || stb.motion[1].slot[i] != 0) r.motion_f = 0;
-        const int64_t w = ae_smooth_abs(static_cast<int64_t>(stb.size[1].slot[i]) - stb.size[0].slot[i]);
-        const int64_t h = ae_smooth_abs(static_cast<int64_t>(stb.size[3].slot[i]) - stb.size[2].slot[i]);
+        if (f.gyro->slot[i] != 0) r.gyro_f = 0;
+        if (f.motion[0].slot[i] != 0 || f.motion[1].slot[i] != 0) r.motion_f = 0;
+        const int64_t w = ae_smooth_abs(static_cast<int64_t>(f.size[1].slot[i]) - f.size[0].slot[i]);
+        const int64_t h = ae_smooth_abs(static_cast<int64_t>(f.size[3].slot[i]) - f.size[2].slot[i]);
         if (w != cw || h != ch) r.size_f = 0;
     }
     return r;
@@ -289,9 +298,9 @@ int32_t abs_sum(int32_t a, int32_t b) { return ae_sat_i32(ae_smooth_abs(static_c
 
 }  // namespace
 
-void ae_smooth_face_case(const ae_smooth_case_in& in, int32_t* step) {
-    ae_smooth_work& w = *in.w;
-    const ae_smooth_Param& t = *in.t;
+int32_t ae_smooth_face_case(const ae_smooth_case_in& in, ae_smooth_work& w, const ae_smooth_Param& t) {
+    int32_t step_out = 0;
+    int32_t* step = &step_out;
     const int32_t bv = in.bv;
     const int32_t abs_raw = ae_sat_i32(ae_smooth_abs(w.raw));
     const int32_t b = t.fd_max_en != 0 ? ae_smooth_table(t.fd_max_bv, t.fd_max_step, t.fd_max_points, bv) : 100000;
@@ -304,10 +313,10 @@ void ae_smooth_face_case(const ae_smooth_case_in& in, int32_t* step) {
 
     if (t.en_fd_m == 1) {
         AE_LOG_IF(kLogSmooth, "[get_face_delta_idx] fd before motion delta_index:%d\n", st);
-        const ae_fd_motion& m = *in.motion;
-        const int32_t sz = ae_smooth_ramp(t.fd_size_ramp, abs_sum(m.sw, m.sh));
-        const int32_t sd = ae_smooth_ramp(t.fd_sdiff_ramp, abs_sum(m.r[0], m.r[1]));
-        const int32_t mo = ae_smooth_ramp(t.fd_motion_ramp, abs_sum(m.r[2], m.r[3]));
+        const ae_smooth_face_view& m = in.face;
+        const int32_t sz = ae_smooth_ramp(t.fd_size_ramp, abs_sum(m.half_w, m.half_h));
+        const int32_t sd = ae_smooth_ramp(t.fd_sdiff_ramp, abs_sum(m.change[0], m.change[1]));
+        const int32_t mo = ae_smooth_ramp(t.fd_motion_ramp, abs_sum(m.change[2], m.change[3]));
         st = ae_sat_i32(sat_mul(ae_sat_i32(sat_mul(ae_sat_i32(sat_mul(st, sz) / kPercent), sd) / kPercent), mo) / kPercent);
         AE_LOG_IF(kLogSmooth,
                   "[get_face_delta_idx] en_fd_m:%d, fd_sz_ratio:%d, fd_sz_diff_ratio:%d, fd_motion_ratio:%d, "
@@ -350,6 +359,7 @@ void ae_smooth_face_case(const ae_smooth_case_in& in, int32_t* step) {
               "o_pfr:%d\n",
               *step, l, t.fd_cycle_wt, b, c, fd_state, locked, t.fd_in_lock_st_d2t, t.fd_in_lock_st_b2t,
               t.fd_in_unlock_st_d2t, t.fd_in_unlock_st_b2t, t.fd_lock_st, t.en_o, w.face_still, t.o_pfr);
+    return step_out;
 }
 
 namespace {
@@ -381,14 +391,17 @@ void log_face_rule(const char* rule, int32_t step, int32_t h1, int32_t value, in
 
 }  // namespace
 
-void ae_smooth_temporal(ae_smooth_work& w, const ae_smooth_Param& t, const ae_smooth_face_now& now, int32_t* step) {
+int32_t ae_smooth_temporal(const ae_smooth_temporal_in& in, ae_smooth_work& w, const ae_smooth_Param& t) {
+    int32_t step_out = in.step;
+    int32_t* step = &step_out;
+    const ae_smooth_face_now& now = in.face;
     int32_t* cnt = w.cnt;
     const int32_t h1 = w.hist[0];
     const bool small_now = w.case_code == AE_SMOOTH_CASE_SMALL_RANGE;
     const bool small_before = w.prev_case == AE_SMOOTH_CASE_SMALL_RANGE;
     const bool one_now = w.case_code == AE_SMOOTH_CASE_ONE_STEP;
     const bool one_before = w.prev_case == AE_SMOOTH_CASE_ONE_STEP;
-    auto ruled = [&](int32_t weight) { ae_smooth_temp_ruled(w, step, weight); };
+    auto ruled = [&](int32_t weight) { *step = ae_smooth_temp_ruled({*step, weight}, w); };
 
     if (small_now != small_before) {
         plain(w, t.tw_small_range, step);
@@ -443,11 +456,13 @@ void ae_smooth_temporal(ae_smooth_work& w, const ae_smooth_Param& t, const ae_sm
     }
     if (now.state != kFaceStateIn) cnt[AE_SM_CNT_FACE_IN] = 0;
     if (!face_out_case(now.fd_case)) cnt[AE_SM_CNT_FACE_OUT] = 0;
+    return step_out;
 }
 
-
-void ae_smooth_temp_ruled(const ae_smooth_work& w, int32_t* step, int32_t weight) {
-    const int64_t wt = ae_smooth_clamp(weight, 0, 10);
+int32_t ae_smooth_temp_ruled(const ae_smooth_ruled_in& in, const ae_smooth_work& w) {
+    int32_t step_out = in.step;
+    int32_t* step = &step_out;
+    const int64_t wt = ae_smooth_clamp(in.weight, 0, 10);
     const int64_t h1 = w.hist[0];
     const int64_t sum = wt * h1 + (10 - wt) * *step;
     int64_t t = sum / 10;
@@ -462,4 +477,5 @@ void ae_smooth_temp_ruled(const ae_smooth_work& w, int32_t* step, int32_t weight
         *step = ae_sat_i32(t);
     }
     AE_LOG_IF(kLogSmooth, "[cal_temp_smooth_idx] temp_delta_index:%d\n", ae_sat_i32(t));
+    return step_out;
 }

@@ -7,8 +7,6 @@
 #include "ae_ev_comp_v6_s.h"
 #include "ae_face_y_v6_s.h"
 #include "ae_fixed_point.h"
-#include "ae_gyro.h"
-#include "ae_hdr_detect.h"
 #include "ae_hdr_v6_s.h"
 #include "ae_log.h"
 #include "ae_meter_v6_s.h"

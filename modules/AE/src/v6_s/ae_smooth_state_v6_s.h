@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "ae_state_v7_0.h"
+#include "smooth_frame.h"
 
 struct ae_v6_s_smooth_state {
     ae_smooth_work work;

@@ -6,7 +6,7 @@
 
 #include "ae_algo_data.h"
 #include "ae_algo_interface.h"
-#include "ae_smooth_tuning.h"
+#include "smooth_frame.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "ae_exp_setting_v7_0.h"
 #include "ae_ext_items.h"
 #include "ae_ext_query_v7_0.h"
-#include "ae_hdr_seam.h"
+#include "ae_hdr_v7_0.h"
 #include "ae_hist_win_v7_0.h"
 #include "ae_init_v7_0.h"
 #include "ae_instance_v7_0.h"

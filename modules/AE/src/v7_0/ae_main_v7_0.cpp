@@ -13,7 +13,7 @@
 #include "ae_exp_result_v7_0.h"
 #include "ae_ext_func.h"
 #include "ae_handle_ae_v7_0.h"
-#include "ae_hdr_seam.h"
+#include "ae_hdr_v7_0.h"
 #include "ae_info_log_v7_0.h"
 #include "ae_instance_v7_0.h"
 #include "ae_item_rule_v7_0.h"

@@ -8,9 +8,9 @@
 #include <stdint.h>
 
 #include "ae_cntrl_state_v7_s.h"
-#include "ae_hdr_detect_state.h"
 #include "ae_pline_types.h"
 #include "ae_target_state_v7_0.h"
+#include "hdr_frame.h"
 
 // Face metering as the convergence test and the stability flags see it.
 struct ae_v7_0_face_link {

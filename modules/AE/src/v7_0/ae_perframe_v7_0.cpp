@@ -7,11 +7,11 @@
 #include "ae_ev_comp_v7_0.h"
 #include "ae_exp_result_v7_0.h"
 #include "ae_exp_setting_v7_0.h"
-#include "ae_hdr_seam.h"
+#include "ae_hdr_v7_0.h"
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_math.h"
-#include "ae_smooth_seam.h"
+#include "ae_smooth_v7_0.h"
 #include "ae_target_seam.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include "ae_target_state_v7_0.h"
 #include "ae_pline_types.h"
 #include "ae_stat_state_v7_0.h"
+#include "smooth_frame.h"
 #include "ae_sync_record_v7_0.h"
 
 #define AE_KEY_ID_COUNT AE_RUNTIME_KEY_IDS  // key ids of a scenario key
@@ -338,51 +339,6 @@ struct ae_v7_0_aisa_state {
     int32_t sa_ev_idx;
     uint32_t sa_value;
     uint8_t table[AE_AISA_TABLE_SIZE];
-};
-
-// The motion of the camera in a frame, from the host's accelerometer and gyro vectors.
-struct ae_gyro_state {
-    int32_t acc_motion;   // |change of the accelerometer vector| summed over its axes
-    int32_t angle_level;  // tilt of the camera: the z share of gravity in per cent, signed
-    int32_t prev_acc[3];  // the accelerometer vector of the previous frame
-};
-
-// Transition counters of the temporal smoothing: frames of special smoothing still to run.
-enum ae_smooth_counter { AE_SM_CNT_ONE_STEP, AE_SM_CNT_FACE_OUT, AE_SM_CNT_FACE_IN, AE_SM_CNT_LOCK_TO_UNLOCK,
-                         AE_SM_CNT_UNLOCK_TO_LOCK, AE_SM_CNT_FD_IN, AE_SM_COUNTERS };
-
-#define AE_SMOOTH_HISTORY 5  // applied deltas the smoothing remembers
-
-// What the smoothing keeps between frames and leaves for the flow. Delta indexes and EV
-// differences are thousandths of a stop; a positive raw delta means the scene is brighter than
-// the target (a larger EV index is less exposure).
-struct ae_smooth_work {
-    int32_t ev_diff;        // L[CWV] - L[CWR] of the frame
-    int32_t raw;            // the wanted index change (the over cases clamp it)
-    int32_t cycle_sum;      // applied deltas not yet seen in the statistics
-    int32_t cc;             // raw - cycle_sum
-    int32_t case_code;      // 1 face .. 14 AF lock (AE_SMOOTH_CASE_*)
-    int32_t prev_case;
-    int32_t hist[AE_SMOOTH_HISTORY];  // applied deltas, newest first
-    int32_t small_range;    // 1 after the small-range and point-light cases
-    int32_t prob_eo;        // extreme over and extreme under: 0 or 1024
-    int32_t prob_eu;
-    int32_t prob_over;      // over-exposure, over-exposed point light, point light: 0..100
-    int32_t prob_opl;
-    int32_t prob_pl;
-    int32_t rto_cwv;        // non-linear ratios, per cent, at least 100
-    int32_t rto_avg;
-    int32_t one_step;       // one-step latch
-    int32_t cnt[AE_SM_COUNTERS];
-    int32_t af_step;        // index distance moved while AF locks AE
-    int32_t prev_af_evd;
-    int32_t face_still;     // o_f: the face-still test of the face case held
-    int32_t prev_fd_lock;
-    int32_t prev_fd_state;
-    int32_t prev_fd_case;
-    int32_t limitor_override;  // non-zero: the limitor whatever the host asks
-    int32_t limitor;        // AE limitor (the override, else the requested value)
-    int32_t limitor_req;
 };
 
 // What the v7_s smoothing leaves of a frame besides the shared work: for the frame log and, the

@@ -2,12 +2,12 @@
 // seam alone, so a build that stands in for it links the rest of the platform without it.
 #include "ae_cntrl_meter_v7_s.h"
 #include "ae_default_tuning_v7_0.h"
-#include "ae_hdr_seam.h"
+#include "ae_hdr_v7_0.h"
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_meter_v7_s.h"
 #include "ae_perframe_v7_s.h"
-#include "ae_smooth_seam.h"
+#include "ae_smooth_v7_s.h"
 #include "ae_target_seam.h"
 #include "ae_tone_curve_v7_s.h"
 

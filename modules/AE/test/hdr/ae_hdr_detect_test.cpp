@@ -1,13 +1,14 @@
-// Automatic HDR detection: the on/off hysteresis with fixed thresholds and thresholds by BV.
+// The automatic HDR detection core through its own header: the on/off hysteresis with fixed
+// thresholds and thresholds by BV, on the detection state alone.
 #include <gtest/gtest.h>
 #include <string.h>
 
 #include <memory>
 #include <string>
 
-#include "ae_hdr_detect.h"
 #include "ae_log_capture.h"
 #include "ae_param_Records.h"
+#include "hdr_frame.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ struct Detector {
         hdr->hdrdt_off_frm = off_frm;
     }
     uint32_t frame(int32_t evd, int32_t hlpcnt, int32_t bv = 0) {
-        const ae_hdr_detect_in in = {bv, evd, hlpcnt};
-        auto_hdr_detect(&ae_policy_v7_0, &st, &in, hdr.get(), rsv.get());
+        auto_hdr_detect({bv, evd, hlpcnt, &ae_policy_v7_0}, st, {hdr.get(), rsv.get()});
         EXPECT_EQ(st.decision, static_cast<int32_t>(st.state));
         return st.state;
     }
@@ -103,8 +103,7 @@ TEST(HdrDetect, UnknownStateAndTheV6sName) {
 
     Detector v(1, 1);
     capture_log(0x200);
-    const ae_hdr_detect_in in = {0, 5000, 50};
-    auto_hdr_detect(&ae_policy_v6_s, &v.st, &in, v.hdr.get(), v.rsv.get());
+    auto_hdr_detect({0, 5000, 50, &ae_policy_v6_s}, v.st, {v.hdr.get(), v.rsv.get()});
     EXPECT_EQ(v.st.state, 1u);
     EXPECT_NE(log.find("[auto_hdr_detect_v6_s] hdrdt_state:1, "), std::string::npos) << log;
 }

@@ -10,7 +10,7 @@
 #include "ae_exp_setting_v7_0.h"
 #include "ae_hdr_fixture.h"
 #include "ae_hdr_mshot_v7_0.h"
-#include "ae_hdr_seam.h"
+#include "ae_hdr_v7_0.h"
 #include "ae_log_capture.h"
 #include "ae_param_Records.h"
 

@@ -8,7 +8,7 @@
 
 #include "ae_exp_setting_v7_0.h"
 #include "ae_hdr_fixture.h"
-#include "ae_hdr_seam.h"
+#include "ae_hdr_v7_0.h"
 #include "ae_hdr_steps_v7_0.h"
 #include "ae_log_capture.h"
 #include "ae_meter_fixture.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ae_hdr_seam.h"
+#include "ae_hdr_v7_0.h"
 #include "ae_log_capture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ae_hdr_seam.h"
+#include "ae_hdr_v7_0.h"
 #include "ae_hdr_steps_v7_0.h"
 #include "ae_hdr_twins_v6_s.h"
 #include "ae_hdr_v6_s.h"
@@ -45,10 +45,9 @@ ae_hdr_Param bin_tuning(int32_t oe0_thd) {
 }
 
 uint32_t bin_ratio_of(const ae_hdr_ratio_policy& pol, const ae_hdr_Param& t, const uint32_t* hist, uint32_t isp) {
-    const ae_hdr_bin_in in = {&t, hist, 256, isp, 0, {64000, 1000}};
+    const ae_hdr_bin_in in = {&pol, hist, 256, isp, 0, {64000, 1000}};
     uint32_t r[4] = {1000, 1000, 1000, 2000};
-    int32_t oe[3] = {};
-    hdr_bin_ratio(in, pol, r, oe);
+    hdr_bin_ratio(in, r, t);
     EXPECT_EQ(r[AE_HDR_RATIO_TARGET], r[AE_HDR_RATIO_CURRENT]);
     return r[AE_HDR_RATIO_CURRENT];
 }
@@ -113,14 +112,14 @@ TEST(HdrTwin, ReachBoundByPlatform) {
     for (const Case& c : cases) {
         for (int k = 0; k < 2; ++k) {
             const ae_hdr_ratio_policy& pol = k == 0 ? kHdrRatioPolicyV7_0 : kHdrRatioPolicyV6_s;
-            const ae_hdr_stb_in in = {&t, {10000, 1000}, {64000, 1000}, 0, 0, 0};
+            const ae_hdr_stb_in in = {&pol, {10000, 1000}, {64000, 1000}, 0, 0, 0};
             uint32_t r[4] = {c.cur, c.cur, c.pre, c.pre};
             int32_t state = 0, cnt = 0;
             uint32_t reach = 99;
-            ae_hdr_stb_words w = {&state, &cnt, &reach, {}};
-            hdr_rtsm_stb(in, pol, r, w);
+            ae_hdr_stb_words w = {r, &state, &cnt, &reach};
+            const ae_hdr_stb_out out = hdr_rtsm_stb(in, w, t);
             EXPECT_EQ(reach, k == 0 ? c.v7_0 : c.v6_s) << k << ": " << c.pre << "/" << c.cur;
-            EXPECT_EQ(w.copies[1], k == 0 ? 2 : 1000);  // the oe0 threshold in force
+            EXPECT_EQ(out.copies[1], k == 0 ? 2 : 1000);  // the oe0 threshold in force
         }
     }
 }
@@ -130,7 +129,7 @@ TEST(HdrTwin, ReachBoundByPlatform) {
 TEST(HdrTwin, SameResultWhereThePlatformsAgree) {
     for (const ae_hdr_ratio_policy* pol : {&kHdrRatioPolicyV7_0, &kHdrRatioPolicyV6_s}) {
         uint32_t r[4] = {3000, 4000, 5000, 6000};
-        hdr_recalc_ratio(r, 1000, 2000, 3000, *pol);
+        hdr_recalc_ratio({1000, 2000, 3000, pol}, r);
         EXPECT_EQ(r[0], 6000u);
         EXPECT_EQ(r[1], 8000u);
         EXPECT_EQ(r[2], 10000u);
@@ -140,20 +139,20 @@ TEST(HdrTwin, SameResultWhereThePlatformsAgree) {
         t.stb_in_up = t.stb_in_dn = 50;
         t.stb_frm = 2;
         t.oe0_thd = 10;
-        const ae_hdr_stb_in in = {&t, {8000, 1000}, {64000, 1000}, 0, 110, 0};
+        const ae_hdr_stb_in in = {pol, {8000, 1000}, {64000, 1000}, 0, 110, 0};
         uint32_t s[4] = {5000, 5200, 5000, 5000};
         int32_t state = 0, cnt = 0;
         uint32_t reach = 0;
-        ae_hdr_stb_words w = {&state, &cnt, &reach, {}};
-        hdr_rtsm_stb(in, *pol, s, w);
-        hdr_rtsm_stb(in, *pol, s, w);
+        ae_hdr_stb_words w = {s, &state, &cnt, &reach};
+        hdr_rtsm_stb(in, w, t);
+        hdr_rtsm_stb(in, w, t);
         EXPECT_EQ(state, 1);
         EXPECT_EQ(s[AE_HDR_RATIO_CURRENT], 5000u);
     }
     // A zero divisor leaves the words and names the platform's step.
     std::string& log = capture_log(0);
     uint32_t r[4] = {3000, 4000, 5000, 6000};
-    hdr_recalc_ratio(r, 0, 2000, 0, kHdrRatioPolicyV6_s);
+    hdr_recalc_ratio({0, 2000, 0, &kHdrRatioPolicyV6_s}, r);
     EXPECT_EQ(r[1], 4000u);
     EXPECT_EQ(r[3], 6000u);
     EXPECT_NE(log.find("[vhdr_recalc_rt_by_ne_diff]: err: divide 0\n"), std::string::npos);
@@ -164,7 +163,7 @@ namespace {
 
 // A DOL sensor: NE 20 ms, margin 10 us, readout 10 ms, total 40 ms, no exposure groups.
 ae_hdr_limit_in limit_in(const ae_stg_hdr_info* stg, int32_t mode, uint32_t calc) {
-    return {stg, 40000000, 100000, 8333000, mode, 2, calc, true, "limits"};
+    return {stg, 40000000, 100000, 8333000, mode, 2, calc, true, "limits", 0};
 }
 
 }  // namespace
@@ -183,7 +182,11 @@ TEST(HdrTwin, MeSeLimitsByTargetMode) {
     } cases[] = {{9, 2, true}, {10, 2, false}, {10, 3, false}, {7, 2, false}, {8, 1, false}};
     for (const Case& c : cases) {
         int64_t me7 = 0, se7 = 0, me6 = 0, se6 = 0;
-        hdr_me_se_max_exp(limit_in(&stg, c.mode, c.calc), 20000000, &me7, &se7);
+        ae_hdr_limit_in in = limit_in(&stg, c.mode, c.calc);
+        in.ne = 20000000;
+        const ae_hdr_me_se v7 = hdr_me_se_max_exp(in);
+        me7 = v7.me;
+        se7 = v7.se;
         vhdr_get_me_se_max_exp_v6_s(limit_in(&stg, c.mode, c.calc), 20000000, &me6, &se6);
         if (c.differ) {
             // v7_0: ME = min(T - 3m - min - readout, T - 3m - NE, NE); v6_s: the device limit (NE).

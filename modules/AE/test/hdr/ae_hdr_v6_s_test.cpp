@@ -593,8 +593,8 @@ TEST(HdrV6sTwin, SeamlessToleranceDiffers) {
         h.algo().hdr.out.ratio = c.ratio;
         vhdr_update_seamless_result_v6_s(h.data.get());
         int32_t res = -1, cnt = 0, frm = 0;
-        ae_seamless_view v = {c.trig, 9, 2, 0, 0, 1000, c.ratio, &res, &cnt, &frm};
-        vhdr_update_seamless_result({30, true}, v, h.t());
+        ae_seamless_words w = {&res, &cnt, &frm};
+        vhdr_update_seamless_result({{30, true}, c.trig, 9, 2, 0, 0, 1000, c.ratio}, w, h.t());
         EXPECT_EQ(h.run().seamless_res, c.v6_s) << c.ratio;
         EXPECT_EQ(res, c.v7_0) << c.ratio;
     }

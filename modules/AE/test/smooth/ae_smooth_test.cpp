@@ -1,13 +1,12 @@
-// The v7_0 smoothing step and its cases on a v7_0 instance with the built-in smoothing tuning
-// (every case takes half of what is left, the pending exposure in full; no temporal smoothing)
-// unless a case changes it.
+// The v7_0 smoothing adapter on a v7_0 instance with the built-in smoothing tuning (every case
+// takes half of what is left, the pending exposure in full; no temporal smoothing) unless a case
+// changes it: what it gathers from the state and writes back. The cases themselves are the cores'
+// (ae_smooth_frame_test.cpp).
 #include <gtest/gtest.h>
 
 #include "ae_log2_table.h"
 #include "ae_log_capture.h"
 #include "ae_meter_fixture.h"
-#include "ae_smooth_seam.h"
-#include "ae_smooth_tuning.h"
 #include "ae_smooth_v7_0.h"
 
 namespace {
@@ -214,162 +213,6 @@ TEST(Smooth, ExtremeOverAtTheUpperBound) {
         f.run(3900, kCwr);
         EXPECT_EQ(f.w().prob_over, 49) << c.ev;  // 500 x 100 / 1001
         EXPECT_EQ(f.w().case_code, c.want_case) << c.ev;
-    }
-}
-
-// The touch-normal case: a raw delta of 0 or less reads the normal case's BV-table switch, a
-// positive one its own.
-TEST(SmoothCases, TouchNormalSwitches) {
-    struct Case {
-        int32_t raw;
-        int32_t normal_bv, touch_bv;
-        int32_t want_ratio;
-    } cases[] = {
-        {-1000, 1, 0, 80}, {-1000, 0, 1, 20}, {1000, 1, 0, 30}, {1000, 0, 1, 70},
-    };
-    for (const Case& c : cases) {
-        Smooth f;
-        ae_smooth_Param& t = f.t();
-        t.normal_bv_th_enable = c.normal_bv;
-        t.tn_bv_en = c.touch_bv;
-        t.tn_points = 1;
-        t.tn_ratio_neg[0] = 80;
-        t.tn_ratio_pos[0] = 70;
-        t.tn_fix_neg = 20;
-        t.tn_fix_pos = 30;
-        f.w().raw = c.raw;
-        capture_log(0);
-        int32_t step = 0;
-        get_touch_normal_delta_idx(f.m.d, &step);
-        EXPECT_EQ(step, c.raw * c.want_ratio / 100) << c.raw << " " << c.normal_bv;
-        EXPECT_EQ(f.w().case_code, AE_SMOOTH_CASE_TOUCH_NORMAL);
-    }
-}
-
-// A small-range flag on entry: the normal and touch-normal cases halve the cycle sum, the over,
-// over-point-light and point-light cases clear it, in the state, before the step.
-TEST(SmoothCases, SmallRangeFlagOnEntry) {
-    struct Case {
-        const char* name;
-        void (*op)(ae_algo_data*, int32_t*);
-        int32_t want_sum;
-        int32_t want_flag;
-    } cases[] = {
-        {"normal", get_normal_delta_idx, 200, 0},
-        {"touch normal", get_touch_normal_delta_idx, 200, 0},
-        {"over", get_over_delta_idx, 0, 0},
-        {"over point light", get_over_pointlight_delta_idx, 0, 0},
-        {"point light", get_pointlight_delta_idx, 0, 1},
-    };
-    for (const Case& c : cases) {
-        Smooth f;
-        f.w().small_range = 1;
-        f.w().cycle_sum = 400;
-        f.w().raw = 1000;
-        capture_log(0);
-        int32_t step = 0;
-        c.op(f.m.d, &step);
-        EXPECT_EQ(f.w().cycle_sum, c.want_sum) << c.name;
-        EXPECT_EQ(f.w().small_range, c.want_flag) << c.name;
-    }
-}
-
-// AF lock steps by its tuning toward the cycle-corrected delta until the step sum reaches the AF
-// budget; a cycle-corrected delta of 0 gives 0 and leaves the sum.
-TEST(SmoothCases, AfLockBudget) {
-    struct Case {
-        int32_t cc, sum, budget;
-        int32_t want_step, want_sum;
-    } cases[] = {
-        {-200, 0, 500, -30, 30}, {200, 480, 500, 30, 510}, {200, 500, 500, 0, 500}, {0, 100, 500, 0, 100},
-        {200, 0, -1, 30, 30},  // the budget compares unsigned: -1 is no limit
-    };
-    for (const Case& c : cases) {
-        Smooth f;
-        f.t().af_lock_ae_st = 30;
-        f.w().cc = c.cc;
-        f.w().af_step = c.sum;
-        f.s().common.vsync.af_evd = c.budget;
-        capture_log(0);
-        int32_t step = 99;
-        get_af_lock_ae_idx(f.m.d, &step);
-        EXPECT_EQ(step, c.want_step) << c.cc << " " << c.sum;
-        EXPECT_EQ(f.w().af_step, c.want_sum) << c.cc << " " << c.sum;
-    }
-}
-
-// A still face (no gyro, no motion, the same window size over the tested entries, FDY above its
-// threshold) with en_o set moves o_pfr per cent of the cycle-corrected delta, whatever the face
-// limits gave. The entry count is held to the ten history entries.
-TEST(SmoothCases, StillFaceTakesItsOwnRatio) {
-    struct Case {
-        int32_t entries;
-        int32_t moving_entry;  // -1: none
-        int32_t want_still;
-    } cases[] = {{10, -1, 1}, {50, -1, 1}, {3, 5, 1}, {10, 5, 0}, {0, 0, 1}};
-    for (const Case& c : cases) {
-        Smooth f;
-        ae_smooth_Param& t = f.t();
-        t.en_o = 1;
-        t.o_pfr = 30;
-        t.fdy_th = 100;
-        t.fd_still_cnt = c.entries;
-        ae_v7_0_face_track_state& ft = f.s().face_track;
-        ft.fy.meter_fdy = 400;
-        int32_t* win = ft.area.entry[0];
-        win[AE_FE_X_LO] = 10, win[AE_FE_X_HI] = 30, win[AE_FE_Y_LO] = 5, win[AE_FE_Y_HI] = 20;
-        for (int i = 0; i < AE_HIST_RING_SLOTS; ++i) {
-            ft.stb.size[0].slot[i] = 40, ft.stb.size[1].slot[i] = 60;  // the same width elsewhere
-            ft.stb.size[2].slot[i] = 0, ft.stb.size[3].slot[i] = 15;
-        }
-        if (c.moving_entry >= 0) ft.stb.gyro.slot[c.moving_entry] = 7;
-        f.w().raw = 2000;
-        f.w().cc = 1000;
-        capture_log(0);
-        int32_t step = 0;
-        get_face_delta_idx(f.m.d, &step);
-        EXPECT_EQ(f.w().face_still, c.want_still) << c.entries << " " << c.moving_entry;
-        EXPECT_EQ(step, c.want_still ? 300 : 1000) << c.entries << " " << c.moving_entry;  // else half of raw
-        EXPECT_EQ(f.w().case_code, AE_SMOOTH_CASE_FACE);
-    }
-}
-
-// The normal case's gyro tables apply only above the gyro threshold; their point counts are held
-// to the eight entries of the tables. The log shows 100 and 1000 when they do not apply.
-TEST(SmoothCases, NormalGyroTables) {
-    struct Case {
-        int32_t gyro;
-        int32_t points;
-        int32_t want_step;
-        const char* want_log;
-    } cases[] = {
-        {50, 2, 500, "comp_ratio4:100, gyro:50, gyro_upb:1000\n"},
-        {80, 2, 150, "comp_ratio4:50, gyro:80, gyro_upb:150\n"},
-        {80, 100, 150, "comp_ratio4:50, gyro:80, gyro_upb:150\n"},
-    };
-    for (const Case& c : cases) {
-        Smooth f;
-        ae_smooth_Param& t = f.t();
-        t.gyro_en = 1;
-        t.gyro_limit_en = 1;
-        t.gyro_thd = 50;
-        t.gyro_points = c.points;
-        t.gyro_bv_points = c.points;
-        for (int i = 0; i < 8; ++i) {
-            t.gyro_axis[i] = 60 + 10 * i;
-            t.gyro_bv_axis[i] = 1000 * i;
-            for (int k = 0; k < 8; ++k) {
-                t.gyro_comp[8 * i + k] = 50;
-                t.gyro_limit[8 * i + k] = 150;
-            }
-        }
-        f.s().smooth.gyro = c.gyro;
-        f.w().raw = 1000;
-        std::string& log = capture_log(0x100);
-        int32_t step = 0;
-        get_normal_delta_idx(f.m.d, &step);
-        EXPECT_EQ(step, c.want_step) << c.gyro << " " << c.points;
-        EXPECT_NE(log.find(c.want_log), std::string::npos) << log;
     }
 }
 

@@ -10,9 +10,7 @@
 
 #include "ae_log2_table.h"
 #include "ae_log_capture.h"
-#include "ae_smooth_tuning.h"
 #include "ae_smooth_v6_s.h"
-#include "ae_smooth_v7_0.h"
 #include "ae_v6_s_fixture.h"
 
 namespace {

@@ -7,9 +7,8 @@
 #include "ae_log2_table.h"
 #include "ae_log_capture.h"
 #include "ae_meter_fixture.h"
-#include "ae_smooth_seam.h"
-#include "ae_smooth_tuning.h"
-#include "ae_smooth_v7_0.h"
+#include "ae_smooth_v7_s.h"
+#include "smooth_frame.h"
 
 namespace {
 

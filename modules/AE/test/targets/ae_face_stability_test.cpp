@@ -1,9 +1,8 @@
 // Face stability checks on a v7_0 instance: the window rule of the rings, the checks' order and
-// cases, and the gyro rotation they read.
+// cases. (The gyro rotation they read is the smoothing core's, tested with it.)
 #include <gtest/gtest.h>
 
 #include "ae_face_stability_v7_0.h"
-#include "ae_gyro.h"
 #include "ae_log_capture.h"
 #include "ae_meter_fixture.h"
 
@@ -124,33 +123,4 @@ TEST(FaceStability, SideFaceKeepsTheFlags) {
     EXPECT_EQ(s.f().fd_case, 999);
     EXPECT_EQ(s.f().fd_ot, 31);
     EXPECT_EQ(s.f().fd_rbt, 4);
-}
-
-// The gyro rotation of a violent shake: the squares sum past 32 bits and saturate, so the rotation
-// is the largest one, not a wrapped (negative, read as still) value.
-TEST(FaceStability, GyroRotationSaturates) {
-    capture_log(0);
-    struct Case { int32_t g[3]; int32_t want; } cases[] = {
-        {{3, 4, 0}, 5}, {{0, 0, 0}, 0}, {{50000, 50000, 50000}, 46340}, {{-40000, 0, 0}, 40000},
-        {{INT32_MIN, INT32_MIN, INT32_MIN}, 46340},  // three squares pass even 63 bits
-    };
-    for (const auto& c : cases) {
-        ae_gyro_state st = {};
-        const int32_t acc[3] = {0, 0, -1000};
-        EXPECT_EQ(cal_gyro(&st, acc, c.g, "cal_gyro_v7_0"), c.want) << c.g[0];
-        EXPECT_EQ(st.angle_level, 100);  // lying flat, facing up
-    }
-    ae_gyro_state st = {};
-    const int32_t g[3] = {0, 0, 0};
-    const int32_t a1[3] = {10, -20, 30};
-    cal_gyro(&st, a1, g, "cal_gyro_v7_0");
-    const int32_t a2[3] = {13, -24, 30};
-    cal_gyro_v6_s(&st, a2, g);
-    EXPECT_EQ(st.acc_motion, 7);
-
-    // Accelerations at the int32 end: the squared length passes 63 bits and stays exact.
-    // Reproducer: fuzz/regressions/ae_exports/gyro_squares_past_63_bits.bin.
-    const int32_t far[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
-    cal_gyro(&st, far, g, "cal_gyro_v7_0");
-    EXPECT_EQ(st.angle_level, 58);  // 100 / sqrt(3), facing up
 }

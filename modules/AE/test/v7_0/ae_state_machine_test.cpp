@@ -9,7 +9,7 @@
 
 #include "ae_default_tuning_v7_0.h"
 #include "ae_handle_ae_v7_0.h"
-#include "ae_hdr_seam.h"
+#include "ae_hdr_v7_0.h"
 #include "ae_instance_v7_0.h"
 #include "ae_log_capture.h"
 #include "ae_meter_fixture.h"

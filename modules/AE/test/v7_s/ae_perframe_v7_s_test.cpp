@@ -11,7 +11,7 @@
 #include "ae_log_capture.h"
 #include "ae_meter_fixture.h"
 #include "ae_perframe_v7_s.h"
-#include "ae_smooth_tuning.h"
+#include "smooth_frame.h"
 #include "ae_state_machine_v7_0.h"
 
 namespace {

@@ -161,7 +161,10 @@ void af_SortInt64(int64_t* first, int64_t* last) {
 int32_t af_GetTiltPercent(int32_t x, int32_t y, int32_t z, int32_t g) {
     const int64_t limit = 50 * static_cast<int64_t>(g);
     if (g == 0 || abs64(x) > limit || abs64(y) > limit || abs64(z) > limit) return 0;
-    const int64_t sum = static_cast<int64_t>(x) * x + static_cast<int64_t>(y) * y + static_cast<int64_t>(z) * z;
+    // Each square is at most 2^62: their sum fits 64 bits unsigned, not signed.
+    const uint64_t sum = static_cast<uint64_t>(abs64(x)) * static_cast<uint64_t>(abs64(x)) +
+                         static_cast<uint64_t>(abs64(y)) * static_cast<uint64_t>(abs64(y)) +
+                         static_cast<uint64_t>(abs64(z)) * static_cast<uint64_t>(abs64(z));
     const uint64_t s = static_cast<uint64_t>(sqrt(static_cast<double>(sum)));
     if (s == 0) return 0;
     const uint64_t p = (static_cast<uint64_t>(abs64(z)) * 100 + s / 2) / s;

@@ -287,7 +287,8 @@ static_assert(offsetof(af_pl_View, hybrid_win_pct) == 372, "pl.hybrid_win_pct");
 static_assert(offsetof(af_pl_View, caf_roi_pct) == 380, "pl.caf_roi_pct");
 
 struct af_hb_View {
-    int32_t reserved_0[3];
+    int32_t reserved_0;
+    int32_t caf_win_pct[2];  // the CAF window's share of the image with the hybrid on, percent; 0: 37, 38
     int32_t sub_win_cols;
     int32_t sub_win_rows;
     int32_t sub_win_ext_x_pct;

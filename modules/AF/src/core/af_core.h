@@ -101,3 +101,45 @@ void afc_initDebugBlock(uint32_t device);
 // first phase-detection list, and of AF_HANDLE, from the first-generation input's own windows.
 void af_core_DebugLaserInput(af_HandleInput* in, const af_WinStatBuf* list);
 void af_core_DebugLaserInputV1(af_V1FrameInput* in);
+
+// ---- The host's focus commands and its frame.
+
+// AF_TRIGGER, AF_CANCEL, AF_LOCK, AF_UNLOCK and AF_SET_MODE (mode 12 when the host gave none).
+void Cmd_triggerAF(uint32_t device);
+void Cmd_cancelAF(uint32_t device);
+void Cmd_lockAF(uint32_t device);
+void Cmd_unlockAF(uint32_t device);
+void Cmd_setAFMode(uint32_t device, uint32_t mode);
+
+// AF_SETUP_AFO_V2's window statistics (items 2 and 3) and 676-byte record (item 4), each null
+// when not given: copied for the frame's AF_HANDLE_V2, so that no host buffer is read after the
+// call that gave it.
+void af_core_KeepSetupRecords(uint32_t device, const af_WinStatBuf* list_a, const af_WinStatBuf* list_b,
+                              const af_AfoFrameRecord* record);
+
+// The items of one AF_HANDLE_V2 as bound (null: not given); afc_handleV2 adds the set-up's
+// records the device keeps.
+struct afc_HandleItems {
+    const af_HandleInput* in;
+    af_HandleOutput* out;
+    af_HwConfig* hw;
+    const void* ai_map;
+    int32_t ai_map_size;
+    af_WinValueList* values;
+    const af_AisegInfo* aiseg;
+    const af_WinStatBuf* list_a;  // window statistics 1 and 2 of the frame's set-up
+    const af_WinStatBuf* list_b;
+    const af_AfoFrameRecord* md_values;  // its 676-byte record
+};
+// AF_HANDLE_V2: one frame of auto focus. Nothing without a Main buffer or the frame input.
+int32_t afc_handleV2(uint32_t device, const afc_HandleItems* items);
+
+// AF_SETUP_AFO_V2 (item 0, with the records af_core_KeepSetupRecords kept) and AF_SETUP_AFO (the
+// first-generation record). The statistics set-up's result.
+int32_t afc_setupAFOV2(uint32_t device, const af_AfoSetupInfo* info);
+int32_t afc_setupAFO(uint32_t device, const af_V1FrameInput* record);
+
+// AF_GET_PD_BLOCKS_V2 and AF_GET_PD_BLOCKS: the PD windows of a request into `answer`. 0 done, 1
+// rejected (hybrid AF off). At most `window_count` windows of `windows` are read.
+int32_t getPdBlocks(uint32_t device, const af_PdWindow* windows, int32_t window_count, int32_t count,
+                    const uint8_t record[124], af_PdBlockAnswer* answer);

@@ -21,9 +21,6 @@ namespace {
 
 // The AF mode word before the sync module answers; unchanged, it leaves the AF mode as it is.
 constexpr int32_t kNoModeChange = 12;
-// The AF modes in which the host's manual-focus target is taken.
-constexpr int32_t kAfModeManual = 0;
-constexpr int32_t kAfModeManualMove = 6;
 // The largest lens DAC when neither the focus table nor the init record has one.
 constexpr int32_t kDefaultMaxDac = 1023;
 constexpr int32_t kNoFocusTarget = 0xffff;
@@ -125,7 +122,7 @@ void af_core_SetMfPos(uint32_t device, uint32_t target) {
     const af_Main_Data* main = AF_GetBuf_Main(device);
     af_MF_Data* mf = AF_GetBuf_MF(device);
     if (!main || !mf) return;
-    if (main->mode.mode == kAfModeManual || main->mode.mode == kAfModeManualMove) {
+    if (main->mode.mode == kAfModeManual || main->mode.mode == kAfModeMF) {
         MF_SetTargetPos(mf, static_cast<int32_t>(target));
     }
 }

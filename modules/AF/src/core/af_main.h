@@ -148,6 +148,11 @@ struct af_MainFrameControl {
     int32_t ot_last_updated;      // the last "updated" answer, kept while the gap is short
     int32_t face_hist_thr[2];     // horizontal and vertical face-histogram thresholds
     int32_t isd[10];              // the frame's scene summary for the debug information
+    // The last statistics set-up's records as the host gave them (window statistics 1 and 2, the
+    // 676-byte record), each with its given flag; the frame reads these copies.
+    af_WinStatBuf setup_lists[2];
+    af_AfoFrameRecord setup_record;
+    int32_t setup_given[3];
     // The depth map's context, input record and result block.
     af_md_Context md_context;
     af_md_Input md_input;
@@ -172,6 +177,23 @@ struct af_StateHistoryEntry {
 struct af_MainStateHistory {
     af_StateHistoryEntry entries[kAfStateHistoryCount];
     int32_t index;  // the newest entry
+};
+
+// The AF mode: what a frame runs.
+enum af_AlgoModeEnum : int32_t {
+    kAfModeManual = 0,          // manual focus to the MF target
+    kAfModeSingle = 1,          // single auto focus: a trigger starts one focus run
+    kAfModeCafVideo = 2,        // continuous auto focus
+    kAfModeCafPicture = 3,
+    kAfModeAuto = 4,            // auto focus without the trigger flag
+    kAfModeManualInf = 5,       // manual focus to the focus table's infinity reference
+    kAfModeMF = 6,              // AF_ALGO_MODE_MF: manual focus
+    kAfModeFullScan7 = 7,       // full scan
+    kAfModeFullScan = 8,
+    kAfModeCafAlias = 9,        // taken by AF_SET_MODE and stored as 2
+    kAfModeCalibration = 10,    // temperature calibration
+    kAfModeLocalFullScan = 11,  // local full scan
+    kAfModeNone = 12,           // AF_SET_MODE without a mode; runs nothing, as every other value
 };
 
 // Group 7: the AF mode (af_AlgoModeEnum) and the one before it.
@@ -269,6 +291,25 @@ struct af_MainFlow {
     int32_t pd_grid_rows;        // phase-detection window rows configured
     int32_t pd_win_type;         // of the hybrid result: 4 the sub-window grid
     int32_t pd_win_mode;         // of the hybrid result: 512 the second AP window
+    // The host's frame as the per-frame flow keeps it.
+    int32_t time_src;            // 0 the frame's timestamp, 1 none given
+    uint32_t gyro_mag;           // the gyro vector's length
+    int32_t stats_frame;         // the statistics' frame number: the input's, never negative
+    int32_t iso_hw;              // the frame's ISO within the statistics' ISO list
+    int32_t state_word;          // the input's word 92
+    int32_t prev_roi_sel;        // the ROI selection of the last frame
+    int32_t roi_sel_changed;
+    int32_t equiv_pos;           // the position the lens is taken to be at
+    int32_t remembered_pos;      // the focus output before this frame's lens control
+    int32_t lens_moving_time;    // us, with optical zoom
+    int32_t lock_level;          // the AFLockEn slot of this frame
+    // The statistics set-up's words.
+    int32_t hybrid_grid[2];      // the hybrid's multi-window grid: columns, rows
+    int32_t stat_image[2];       // the statistics image of the set-up: width, height
+    int32_t pl_stat_words[2];    // what the statistics set-up gave the point-light module
+    // The centre sub-windows of the last PD block request (type 5 entries).
+    af_PdWindow pd_sub_windows[AF_PD_WINDOW_MAX];
+    int32_t pd_sub_count;
 };
 
 // Group 8: the frame's results, kept whole to be copied out.

@@ -11,12 +11,6 @@
 #include "af_syncaf.h"
 #include "af_table.h"
 
-namespace {
-
-constexpr int32_t kAfModeCalibration = 10;
-
-}  // namespace
-
 int32_t AF_GetSearchEndNextState(uint32_t device) {
     const af_Main_Data* main = AF_GetBuf_Main(device);
     if (!main) return AF_STATE_IDLE;

@@ -74,6 +74,9 @@ int32_t AISEG_GetRoiMap(af_AISEG_Data* data, const af_AISEG_RoiQuery* query, int
 // Per-class statistics inside the rectangle: 22 entries {valid, class, probability, area}.
 int32_t AISEG_GetObjectRoi(af_AISEG_Data* data, const af_Rect* rect, int32_t out[22][4]);
 
+// Whether the frame brought a new map, and whether the map is valid.
+void AISEG_GetMapStatus(const af_AISEG_Data* data, int32_t* updated, int32_t* valid);
+
 // ---- initialisation and tuning ----
 
 // Zeroes the buffer (tuning included) and marks the class tables absent.

@@ -7,6 +7,8 @@
 #include <stdint.h>
 
 #include "af_init_items.h"
+#include "af_frame_items.h"
+#include "af_hw_items.h"
 #include "af_tuning_view.h"
 
 // The tuning it reads: the blocks of the parameter source in use, handed in by the core.
@@ -71,6 +73,56 @@ void FDAF_GetFvWords(const af_FDAF_Data* data, af_FDAF_FvWords* out);
 void FDAF_SetFaceFvs(af_FDAF_Data* data, const int64_t fvs[4], int64_t fv, int32_t force_lm_ext);
 // The module's published face records (null: none).
 const void* FDAF_GetFaceRecords(const af_FDAF_Data* data);
+
+// ---- The statistics set-up's face steps and the PD block requests.
+
+// The face input of a frame: the core's words and the first 112 bytes of the set-up's
+// face-detection block.
+struct af_FDAF_Input {
+    int32_t scene_retrigger;
+    int32_t iso;                 // 1..999999
+    int32_t image_w, image_h;    // 1..999999, given twice
+    int32_t image_w2, image_h2;
+    int32_t hyperfocal, inf_pos, macro_pos;
+    uint8_t fd_block[112];
+};
+void FDAF_SetInput(af_FDAF_Data* data, const af_FDAF_Input* in);
+void FDAF_CheckInput(af_FDAF_Data* data);
+void FDAF_SelectFace(af_FDAF_Data* data);
+void FDAF_CalWin(af_FDAF_Data* data);
+// The AF window of output slot `slot`; marks the face output requested.
+void FDAF_GetAfWin(af_FDAF_Data* data, int32_t slot);
+void FDAF_OutputAfWin(af_FDAF_Data* data);
+// The face module's statistics windows for the set-up, and its output windows as logged
+// (pd3, pd5, pd6, pd8: valid, x, y, w, h).
+struct af_FDAF_StatWindows {
+    int32_t valid;
+    int32_t count;
+    int32_t win[4][5];
+    int32_t stat_win[5];
+};
+void FDAF_GetStatWindows(const af_FDAF_Data* data, af_FDAF_StatWindows* out);
+void FDAF_GetOutputWindows(const af_FDAF_Data* data, int32_t out[4][5]);
+// The face PD windows of a request, appended to `out`.
+void FDAF_CalWinSummary(af_FDAF_Data* data);
+void FDAF_OutputPdWin(af_FDAF_Data* data, af_PdBlockAnswer* out);
+// The frame's face words of af_HandleOutput: face count, rectangle, module word.
+void FDAF_GetHandleOutput(const af_FDAF_Data* data, int32_t* count, af_Rect* rect, int32_t* word);
+// The AI-scene face map: the query the core asks the AI segmentation with, and its result.
+struct af_FDAF_MapQuery {
+    int32_t faces;       // the module has faces
+    int32_t prob_thr;    // the probability threshold
+    af_Rect window;      // the face window
+};
+void FDAF_GetMapQuery(const af_FDAF_Data* data, af_FDAF_MapQuery* out);
+struct af_FDAF_FaceMap {
+    int32_t valid;
+    int32_t invalid_count;   // 0..6
+    af_Rect window;
+    int32_t w_scale, h_scale;
+};
+void FDAF_GetFaceMap(const af_FDAF_Data* data, af_FDAF_FaceMap* out);
+void FDAF_SetFaceMap(af_FDAF_Data* data, const af_FDAF_FaceMap* map);
 
 // ---- initialisation and tuning ----
 

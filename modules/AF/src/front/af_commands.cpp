@@ -126,6 +126,41 @@ bool debug_info_skipped(uint32_t device, const af_IF_Data* iface) {
     return true;
 }
 
+// AF_SET_MODE without a mode.
+constexpr uint32_t kAfNoMode = 12;
+// Bytes of one window in the first-generation request's window list.
+constexpr int32_t kPdWindowBytes = static_cast<int32_t>(sizeof(af_PdWindow));
+
+int32_t clamp_count(uint32_t count) { return count > AF_PD_WINDOW_MAX ? AF_PD_WINDOW_MAX : static_cast<int32_t>(count); }
+
+// AF_GET_PD_BLOCKS: the window list of item 0 (as many windows as its size holds), the count of
+// item 1 and the record of item 3 in; the windows into item 4, their count into item 5, the
+// depth-map flags and serial numbers into items 6 and 7 when given. Items 4 and 5 shorter than
+// what is written into them are refused.
+void get_pd_blocks_v1(uint32_t device, const af_ProcessParam& list, void** d) {
+    const char* name = af_command_spec(AF_GET_PD_BLOCKS).name;
+    if (list.number < 6 || !d[0] || !d[1] || !d[3] || !d[4] || !d[5]) return;
+    const int32_t size5 = list.items[5].size;
+    if (size5 < 0 || (size5 > 0 && size5 < static_cast<int32_t>(sizeof(uint32_t)))) {
+        AF_LOG("[afc_process][%s][%d] fail! size %d below %d. skip item\n", name, 5, static_cast<int>(size5), 4);
+        return;
+    }
+    // A size of 0 states none: the defined three windows.
+    const int32_t size0 = list.items[0].size;
+    const int32_t held = size0 > 0 ? size0 / kPdWindowBytes : AF_PD_REQUEST_WINDOWS;
+    af_PdWindow windows[AF_PD_WINDOW_MAX] = {};
+    const int32_t n = held < AF_PD_WINDOW_MAX ? held : AF_PD_WINDOW_MAX;
+    memcpy(windows, d[0], static_cast<size_t>(n) * sizeof windows[0]);
+    uint8_t record[124];
+    memcpy(record, d[3], sizeof record);
+    af_PdBlockAnswer answer = {};
+    if (getPdBlocks(device, windows, n, clamp_count(read_u32(d[1])), record, &answer) != 0) return;
+    memcpy(d[4], answer.windows, sizeof answer.windows);
+    memcpy(d[5], &answer.count, sizeof answer.count);
+    if (d[6]) memcpy(d[6], answer.md_flags, sizeof answer.md_flags);
+    if (d[7]) memcpy(d[7], answer.serials, sizeof answer.serials);
+}
+
 }  // namespace
 
 void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_ProcessParam* param, int32_t size,
@@ -169,10 +204,33 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
                                        static_cast<af_HwConfig*>(d[2]));
             }
             break;
+        case AF_TRIGGER: Cmd_triggerAF(device); break;
+        case AF_CANCEL: Cmd_cancelAF(device); break;
+        case AF_LOCK: Cmd_lockAF(device); break;
+        case AF_UNLOCK: Cmd_unlockAF(device); break;
+        case AF_SET_MODE:
+            if (list.number < 1) {
+                Cmd_setAFMode(device, kAfNoMode);
+            } else if (d[0]) {
+                Cmd_setAFMode(device, read_u32(d[0]));
+            }
+            break;
         case AF_SETUP_AFO:
             if (d[0]) {
                 if (laser_debug(iface)) set_bits(d[0], offsetof(af_V1FrameInput, setup_flags), kSetupLaserBit);
+                afc_setupAFO(device, static_cast<const af_V1FrameInput*>(d[0]));
                 iface->frame_number = read_i32(d[0], offsetof(af_V1FrameInput, frame_number));
+            }
+            break;
+        case AF_GET_PD_BLOCKS: get_pd_blocks_v1(device, list, d); break;
+        case AF_GET_PD_BLOCKS_V2:
+            if (d[0] && d[1]) {
+                const af_PdBlockRequest* req = static_cast<const af_PdBlockRequest*>(d[0]);
+                af_PdBlockAnswer answer = {};
+                if (getPdBlocks(device, req->windows, AF_PD_REQUEST_WINDOWS, clamp_count(req->count), req->record,
+                                &answer) == 0) {
+                    memcpy(d[1], &answer, sizeof answer);
+                }
             }
             break;
         case AF_DO_BANK_AFO:
@@ -260,9 +318,11 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
                 memcpy(copy.target_dac, a->target_dac, sizeof copy.target_dac);
                 memcpy(copy.confidence, a->confidence, sizeof copy.confidence);
             }
-            iface->bound_win_stat[0] = d[2];
-            iface->bound_win_stat[1] = d[3];
-            iface->bound_frame_record = d[4];
+            af_core_KeepSetupRecords(device, static_cast<const af_WinStatBuf*>(d[2]),
+                                     static_cast<const af_WinStatBuf*>(d[3]), static_cast<const af_AfoFrameRecord*>(d[4]));
+            if (d[0]) {
+                afc_setupAFOV2(device, static_cast<const af_AfoSetupInfo*>(d[0]));
+            }
             if (d[1]) af_core_DoFullAfo(device, d[1], list.items[1].size);
             break;
         }
@@ -278,10 +338,21 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
                 memcpy(list.confidence, iface->laser_list.confidence, sizeof list.confidence);
                 af_core_DebugLaserInput(static_cast<af_HandleInput*>(d[0]), &list);
             }
+            if (d[0]) {
+                afc_HandleItems items = {};
+                items.in = static_cast<const af_HandleInput*>(d[0]);
+                items.out = static_cast<af_HandleOutput*>(d[1]);
+                items.hw = static_cast<af_HwConfig*>(d[2]);
+                items.ai_map = d[3];
+                items.ai_map_size = d[3] ? list.items[3].size : 0;
+                items.values = static_cast<af_WinValueList*>(d[4]);
+                items.aiseg = static_cast<const af_AisegInfo*>(d[5]);
+                afc_handleV2(device, &items);
+            }
             break;
         default:
-            // The core's own commands (2 to 6, 8, 11, 32 to 36, 43) get their bodies with the
-            // core's flow; their items are bound here and copied back below.
+            // The commands whose bodies come later (8, 32 to 35, 37); their items are bound here
+            // and copied back below.
             break;
     }
     af_copy_back(b);

@@ -33,8 +33,6 @@ struct af_IF_Data {
     af_CreateInfo create_info;                 // item 0 of af_Init; the disable word may be the property's
     void* local_items[kAfLocalItemSlots];      // owned
     void* adaptor[kAfAdaptorBuffers];          // owned
-    void* bound_win_stat[2];                   // items 2 and 3 of the last AF_SETUP_AFO_V2, as bound
-    void* bound_frame_record;                  // its item 4, as bound
     af_SyncRecord sync;                        // commands 16 to 20 and 38 work on this copy
     void* win_stat_buf;                        // owned (AF_ALLOC_WIN_STAT_BUFFER)
     int32_t win_stat_size;

@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "af_frame_items.h"
 #include "af_tuning_view.h"
 
 // The tuning it reads: the blocks of the parameter source in use, handed in by the core.
@@ -103,6 +104,34 @@ void Hybrid_GetScanWords(const af_Hybrid_Data* data, int32_t out[3]);
 int32_t Hybrid_GetWinPdWord(const af_Hybrid_Data* data, int32_t index);
 // The three confidence limits of the hybrid result (low, high, output) and its two PD words.
 void Hybrid_GetResultWords(const af_Hybrid_Data* data, int32_t conf_limits[3], int32_t pd_words[2]);
+
+// ---- The host's trigger, the statistics set-up and the PD block requests.
+
+// AF_TRIGGER outside the continuous modes: the tracking starts over.
+void Hybrid_ResetOnTrigger(af_Hybrid_Data* data);
+// The source mode of the frame from the set-up's requested mode, the manual mode of
+// "vendor.debug.hybrid.mode" and the frame number.
+void Hybrid_SetDafIOMode(af_Hybrid_Data* data, int32_t requested, int32_t manual, int32_t frame_number);
+// What the statistics set-up reads of the module.
+struct af_Hybrid_SetupWords {
+    int32_t grid[2];           // the multi-window grid: columns, rows
+    int32_t window_mode;       // 256: the depth-map windows
+    int32_t md_source_active;  // the depth-map source is active
+    int32_t ap2_size[2];       // the second AP window's size
+    int32_t ap2_flag;
+};
+void Hybrid_GetSetupWords(const af_Hybrid_Data* data, af_Hybrid_SetupWords* out);
+// The PD windows of a request, appended to `out` (its count names the entries written; at most
+// AF_PD_WINDOW_MAX): the touch area's (`record` the 124-byte request record, the image size),
+// the tracked object's and the centre's with its sub-windows (type 5; `roi_asked`: a touch,
+// object or face window was asked for too).
+void getPdBlocks_HybridAP(af_Hybrid_Data* data, const uint8_t record[124], int32_t image_w, int32_t image_h,
+                          const af_PdWindow* window, af_PdBlockAnswer* out);
+void getPdBlocks_HybridOT(af_Hybrid_Data* data, const af_PdWindow* window, af_PdBlockAnswer* out);
+void getPdBlocks_Hybrid(af_Hybrid_Data* data, int32_t roi_asked, const uint8_t record[124], const af_PdWindow* window,
+                        af_PdBlockAnswer* out);
+// The end of a frame: where the lens was sent.
+void Hybrid_CheckLensMove(af_Hybrid_Data* data, int32_t focus_pos, int32_t frame_number);
 
 // ---- initialisation and tuning ----
 

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "af_debug_list.h"
+#include "af_init_items.h"
 #include "af_tuning_view.h"
 
 // The tuning it reads: the blocks of the parameter source in use, handed in by the core.
@@ -97,3 +98,13 @@ void runAFLocalFullScan(af_MF_Data* data, const af_MF_LocalScanInput* in, af_MF_
 void MF_InitState(af_MF_Data* data, int32_t initial_pos);
 void MF_SetMaxDac(af_MF_Data* data, int32_t max_dac);
 void MF_SetDebugHook(af_MF_Data* data, af_DebugHook hook);
+
+// One frame of manual focus (AF modes 0, 5, 6): the lens target for the mode, the current position
+// and FV and the focus area; true with a target to drive.
+struct af_MF_RunInput {
+    int32_t mode;
+    int32_t cur_pos;
+    int64_t fv;
+    af_Rect area;
+};
+bool runMF(af_MF_Data* data, const af_MF_RunInput* in, int32_t* target);

@@ -88,6 +88,10 @@ void PointLight_MarkPrepare(af_PointLight_Data* data, int32_t kind);
 // Clears the point-light result.
 void PointLight_ClearResult(af_PointLight_Data* data);
 
+// The frame's eight input bytes of the host, and the two statistics words of the frame's set-up.
+void PointLight_SetFrameInput(af_PointLight_Data* data, const uint8_t bytes[8]);
+void PointLight_SetStatWords(af_PointLight_Data* data, const int32_t words[2]);
+
 // ---- initialisation and tuning ----
 
 void PointLight_Init(af_PointLight_Data* data, const af_pl_View* pl);

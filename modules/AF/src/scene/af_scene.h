@@ -218,6 +218,8 @@ struct af_Scene_FrameWords {
     int32_t masked_change;
     int32_t masked_stable;
     int32_t refocus_target;
+    int32_t scene_change;    // sceneChange, sceneStable of the monitor's output
+    int32_t scene_stable;
 };
 void Scene_GetFrameWords(const af_Scene_Data* data, af_Scene_FrameWords* out);
 
@@ -225,6 +227,11 @@ void Scene_GetFrameWords(const af_Scene_Data* data, af_Scene_FrameWords* out);
 // result from another camera asks).
 void scd_resetFaceRef(af_Scene_Data* data);
 void Scene_SetMTrig(af_Scene_Data* data);
+
+// The host's focus commands: a trigger or a mode change restarts the scene's references; the
+// unlock restarts the object reference too.
+void Scene_ResetOnCommand(af_Scene_Data* data);
+void scd_resetObjectRef(af_Scene_Data* data);
 
 // ---- initialisation and tuning ----
 

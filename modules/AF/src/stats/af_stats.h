@@ -100,6 +100,48 @@ void Stats_GetSpotWindow(const af_Stats_Data* data, af_Rect* out);
 // The face FV of statistics set `set` (0 face, 1 face extension, 2 landmark, 3 landmark extension).
 int64_t Stats_GetFaceFv(const af_Stats_Data* data, int32_t set);
 
+// ---- The statistics set-up and the per-frame flow's requests.
+
+// What the AF core's statistics set-up hands the module for a frame's windows; the module lays
+// its windows out from it.
+struct af_Stats_SetupInput {
+    int32_t face_valid;          // the face module's statistics windows are valid
+    int32_t face_count;
+    int32_t face_win[4][5];      // face, face extension, landmark, landmark extension: x, y, w, h, spare
+    int32_t face_stat_win[5];    // the face statistics' reference window
+    int32_t source_mode;         // the hybrid source mode (the set-up flags)
+    int32_t roi_sel;             // 1 touch, 2 tracked object, 3 face, 4 centre
+    int32_t face_flag;           // RoiSel 3
+    int32_t grid[2];             // the hybrid's multi-window grid: columns, rows
+    int32_t roi_ext;             // the ROI extension (the zoom-ROI check)
+    int32_t sub_win_index;       // the PD sub-window the FV is read from
+    int32_t grid_flag;           // the hybrid is on
+    af_Rect af_area;
+    int32_t af_area_type;
+    int32_t hw_roi[4];           // the statistics region: x, y, width, height
+    int32_t cen_win[2][4];       // the two centre windows: x, y, width, height
+    int32_t ap2_size[2];         // the hybrid's second AP window, already scaled to 70 %
+    int32_t ap2_flag;
+    int32_t ozoom_flag;          // optical zoom is on
+    int32_t scene1_flag;
+    int32_t md_window[5];        // the depth map's window: x, y, w, h, type
+};
+// Lays out the frame's windows from the geometry and the set-up input, clears the sums. 0, or
+// 1 when the geometry has no blocks. `pl_words` gets the two statistics words the point-light
+// module takes.
+int32_t stats_SetupAfoProcess(af_Stats_Data* data, const af_AfoConfig* config, const af_Stats_SetupInput* in,
+                              int32_t pl_words[2]);
+// The end-of-frame step before the sums are read.
+void mf_my_checkAFO(af_Stats_Data* data);
+// The frame number the module's logs and dumps use.
+void Stats_SetFrameNumber(af_Stats_Data* data, int32_t frame_number);
+// The first and last entry of the module's ISO list; false when the list is empty.
+bool Stats_GetIsoRange(const af_Stats_Data* data, int32_t* first, int32_t* last);
+// The hardware threshold calibration (with the AFHwCaliParam slot's scan mode, interval, range).
+void Stats_RunHwCalib(af_Stats_Data* data, const int32_t cali_param[3], int32_t iso);
+// The phase-detection window of the statistics set-up, in image pixels.
+void Stats_GetPdWindow(const af_Stats_Data* data, af_Rect* out);
+
 // ---- initialisation and tuning ----
 
 // The tuning-slot values the module reads, handed in with the calls that read them.

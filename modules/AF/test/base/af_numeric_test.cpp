@@ -141,6 +141,8 @@ TEST(AfNumeric, TiltPercentFollowsGravity) {
         {0, 0, -100000, 10000, 100},
         {30000, 40000, -50000, 10000, 71},
         {INT32_MIN, 0, -5, 1000, 0},
+        // Three components of 2^31 under a large g: the squares' sum needs all 64 bits.
+        {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MAX, 58},
     };
     for (const auto& c : cases) EXPECT_EQ(af_GetTiltPercent(c.x, c.y, c.z, c.g), c.want) << c.x << " " << c.z << " " << c.g;
 }

@@ -35,7 +35,7 @@ TEST(AfFrontParts, CommandsNeedIfMainAndStats) {
         g_af_log.active = LoggerCapture::log;
         g_af_log.level = 1;
         LoggerCapture::clear();
-        af_front_process(2, AF_TRIGGER, nullptr, 0);
+        af_front_process(2, 21, nullptr, 0);  // no operation: only the refusal logs
         af_front_process(2, 47, nullptr, 0);
         const std::vector<std::string> want = c.refused ? std::vector<std::string>{kRefused, kRefused} : std::vector<std::string>{};
         EXPECT_EQ(LoggerCapture::lines(), want) << c.missing;
@@ -145,7 +145,7 @@ TEST(AfFrontParts, ItemsAreServedByTheirSlot) {
 
 // AF_SETUP_AFO_V2's item 3 is the library's window-statistics buffer once an AFO-buffer size and
 // that buffer exist (bound like a host item of that size), else the host's item 3; items 2 to 4 as
-// bound are kept for the frame's AF_HANDLE_V2.
+// bound are copied for the frame's AF_HANDLE_V2.
 TEST(AfFrontParts, SetupTakesTheLibrarysWindowStatistics) {
     struct Case { int32_t afo_size; bool alloc; bool library_serves; bool in_place; } cases[] = {
         {0, false, false, true}, {0, true, false, true}, {4096, false, false, true},
@@ -164,14 +164,16 @@ TEST(AfFrontParts, SetupTakesTheLibrarysWindowStatistics) {
                                    {0, 0, ws2.data(), 1888, 0}, {0, 0, record.data(), 676, 0}};
         af_ProcessParam param = {5, 0, items};
         af_front_process(6, AF_SETUP_AFO_V2, &param, sizeof param);
-        const af_IF_Data* iface = AF_GetBuf_IF(6);
-        EXPECT_EQ(iface->bound_win_stat[0], ws1.data());
-        EXPECT_EQ(iface->bound_frame_record, record.data());
-        void* want = !c.library_serves ? static_cast<void*>(ws2.data())
-                     : c.in_place      ? iface->win_stat_buf
-                                       : iface->local_items[af_win_stat_slot()];
-        EXPECT_EQ(iface->bound_win_stat[1], want) << c.afo_size << " " << c.alloc;
-        EXPECT_NE(want, nullptr);
+        // The frame keeps copies: list A's ones, list B's twos or the library buffer's zeros.
+        const af_MainFrameControl& kept = AF_GetBuf_Main(6)->control;
+        EXPECT_EQ(kept.setup_given[0] + kept.setup_given[1] + kept.setup_given[2], 3);
+        EXPECT_EQ(reinterpret_cast<const uint8_t*>(&kept.setup_lists[0])[100], 1);
+        EXPECT_EQ(reinterpret_cast<const uint8_t*>(&kept.setup_lists[1])[100], c.library_serves ? 0 : 2)
+            << c.afo_size << " " << c.alloc;
+        EXPECT_EQ(reinterpret_cast<const uint8_t*>(&kept.setup_record)[5], 3);
+        if (c.library_serves && !c.in_place) {
+            EXPECT_NE(AF_GetBuf_IF(6)->local_items[af_win_stat_slot()], nullptr);
+        }
         af_front_finalize(6, nullptr, 0, nullptr, nullptr);
     }
 }

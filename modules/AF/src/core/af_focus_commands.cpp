@@ -1,0 +1,186 @@
+// The host's focus commands: trigger, cancel, lock, unlock and the AF mode. Each only sets words
+// and the state; the next AF_HANDLE_V2 acts on them.
+#include "af_core.h"
+#include "af_debug_info.h"
+#include "af_hybrid.h"
+#include "af_log.h"
+#include "af_main.h"
+#include "af_mf.h"
+#include "af_scene.h"
+#include "af_state_history.h"
+#include "af_stats.h"
+#include "af_syncaf.h"
+#include "af_table.h"
+
+namespace {
+
+bool continuous(int32_t mode) { return mode == kAfModeCafVideo || mode == kAfModeCafPicture; }
+bool manual_or_scan(int32_t mode) {
+    return mode == kAfModeManual || mode == kAfModeManualInf || mode == kAfModeMF || mode == kAfModeFullScan7 ||
+           mode == kAfModeFullScan;
+}
+
+// Every command ends here: a new command starts from no search.
+void end_command(af_Main_Data* main) {
+    af_MainFlow& f = main->flow;
+    if (f.search_type != 0) {
+        AF_LOG("[AFALGO_search_type] set type from %d to %d, KeepLVDiff %d \n", f.search_type, 0, 0);
+    }
+    f.keep_lv_diff = 0;
+    f.search_type = 0;
+}
+
+void set_mf_state(uint32_t device, int32_t state) {
+    af_MF_Data* mf = AF_GetBuf_MF(device);
+    if (!mf) return;
+    af_MF_ScanControl sc{};
+    MF_GetScanControl(mf, &sc);
+    sc.state = state;
+    MF_SetScanControl(mf, &sc);
+}
+
+// A sync slave that another camera's focus run drives keeps out of the host's trigger.
+bool running_sync_slave(uint32_t device) {
+    const af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
+    return sync && SyncAF_GetSyncPhase(sync) != 0 && SyncAF_GetSyncMode(sync) == 1;
+}
+
+}  // namespace
+
+void Cmd_triggerAF(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    const int32_t mode = main->mode.mode;
+    af_MainFrameControl& c = main->control;
+    af_HandleOutput& out = main->results.output;
+    af_Scene_Data* scene = AF_GetBuf_Scene(device);
+    c.af_request = 1;
+    c.trigger_request = 1;
+    if (manual_or_scan(mode)) {
+        if (!running_sync_slave(device)) {
+            set_mf_state(device, 1);
+            afc_clearDebugInfo(device);
+        } else {
+            AF_LOG("[GetSync]Current bokeh AF sync is doing, dont Trig slave cam\n");
+        }
+    } else if (continuous(mode)) {
+        out.roi_sel = 0;
+        AF_state(device, AF_STATE_MONITOR);
+        if (scene) Scene_SetMTrig(scene);
+        main->tuning_words.trigger_flag = 0;
+    } else {
+        out.roi_sel = 1;
+        AF_state(device, AF_STATE_MONITOR);
+        if (scene) {
+            Scene_ClearMTrig(scene);
+            Scene_ResetOnCommand(scene);
+            scd_resetSceneRef(scene);
+        }
+        if (af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device)) Hybrid_ResetOnTrigger(hybrid);
+        main->flow.trigger_type = 1;
+        main->tuning_words.trigger_flag = mode == kAfModeSingle ? 1 : 0;
+        if (mode == kAfModeCalibration) c.cali_start = 1;
+    }
+    out.is_search_done = 0;
+    if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) Stats_ClearOptActive(stats);
+    AF_LOG("[Cmd_triggerAF][Mode]%d isafstrig %d \n", mode, main->tuning_words.trigger_flag);
+    end_command(main);
+}
+
+void Cmd_cancelAF(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    const int32_t mode = main->mode.mode;
+    if (continuous(mode)) {
+        if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) scd_resetSceneRef(scene);
+        AF_state(device, AF_STATE_MONITOR);
+    } else {
+        AF_state(device, AF_STATE_IDLE);
+    }
+    main->control.af_request = 0;
+    AF_LOGV("[AFALGO_search_type] get current status %d, KeepLVDiff %d \n", main->flow.search_type,
+            main->flow.keep_lv_diff);
+    AF_LOG("[Cmd_cancelAF][Mode]%d iss %d isF %d\n", mode, main->flow.search_type, main->results.output.is_search_done);
+    end_command(main);
+}
+
+void Cmd_lockAF(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    const int32_t mode = main->mode.mode;
+    if (!continuous(mode)) {
+        AF_state(device, AF_STATE_IDLE);
+        AF_LOG("[Cmd_lockAF] To keep idle.\n");
+    } else if (AF_GetCurState(device) == AF_STATE_MONITOR) {
+        AF_state(device, AF_STATE_IDLE);
+        AF_LOG("[Cmd_lockAF] To idle.\n");
+    } else {
+        AF_LOG("[Cmd_lockAF] To keep status.\n");
+    }
+    main->control.lock_flag = 1;
+    AF_LOG("[Cmd_lockAF][Mode]%d iss %d isF %d isL %d\n", mode, main->flow.search_type,
+           main->results.output.is_search_done, main->control.lock_flag);
+    end_command(main);
+}
+
+void Cmd_unlockAF(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    const int32_t mode = main->mode.mode;
+    if (!continuous(mode)) {
+        AF_state(device, AF_STATE_IDLE);
+        AF_LOG("[Cmd_unlockAF] To keep idle.\n");
+    } else if (AF_GetCurState(device) == AF_STATE_IDLE) {
+        if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) {
+            scd_resetSceneRef(scene);
+            scd_resetFaceRef(scene);
+            scd_resetObjectRef(scene);
+        }
+        AF_state(device, AF_STATE_MONITOR);
+        AF_LOG("[Cmd_unlockAF] To monitor.\n");
+    } else {
+        AF_LOG("[Cmd_unlockAF] To keep status.\n");
+    }
+    main->control.lock_flag = 0;
+    AF_LOG("[Cmd_unlockAF][Mode]%d iss %d isF %d isL %d\n", mode, main->flow.search_type,
+           main->results.output.is_search_done, main->control.lock_flag);
+    end_command(main);
+}
+
+void Cmd_setAFMode(uint32_t device, uint32_t requested) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    af_MainMode& m = main->mode;
+    // Mode words beyond int32 are no mode: they behave as mode 12.
+    const int32_t mode = requested > 0x7fffffffu ? kAfModeNone : static_cast<int32_t>(requested);
+    AF_LOG("[Cmd_setAFMode][Mode] From %d to %d\n", m.mode, mode);
+    const int32_t old = m.mode;
+    m.prev_mode = old;
+    m.mode = mode;
+    if (main->slots.full_scan_mode == 3) {
+        m.mode = kAfModeFullScan;
+        AF_LOG("[Cmd_setAFMode][chg Mode for fullscan]%d \n", m.mode);
+    } else if (mode == kAfModeSingle || mode == kAfModeAuto || mode == kAfModeManualInf || mode == kAfModeMF) {
+        AF_state(device, AF_STATE_IDLE);
+        set_mf_state(device, 0);
+        if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) {
+            scd_resetSceneRef(scene);
+            Scene_ResetOnCommand(scene);
+        }
+        if (mode == kAfModeManualInf) {
+            af_MF_Data* mf = AF_GetBuf_MF(device);
+            const af_Table_Data* table = AF_GetBuf_Table(device);
+            if (mf && table) MF_SetTargetPos(mf, Table_GetInfPos(table));
+        }
+    } else if (continuous(mode) || mode == kAfModeCafAlias) {
+        AF_state(device, AF_STATE_MONITOR);
+        main->tuning_words.trigger_flag = 0;
+        if (mode != old) main->control.af_request = 0;
+        if (mode == kAfModeCafAlias) {
+            m.mode = kAfModeCafVideo;
+            AF_LOG("[setAFMode] Mode %d -> Mode %d are equal.\n", kAfModeCafAlias, kAfModeCafVideo);
+        }
+    }
+    main->results.output.is_search_done = 1;
+    end_command(main);
+}

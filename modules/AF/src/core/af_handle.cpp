@@ -1,0 +1,471 @@
+// One frame of auto focus (AF_HANDLE_V2): the inputs taken in, the mode run, the outputs finished
+// and copied to the host, in the order below. The debug lock levels stop a frame early (1), skip
+// the scene step and the mode (2, 3) or keep the lens where it was (4).
+#include <math.h>
+#include <string.h>
+
+#include "af_core.h"
+#include "af_debug_callbacks.h"
+#include "af_debug_frame.h"
+#include "af_debug_info.h"
+#include "af_fdaf.h"
+#include "af_frame_steps.h"
+#include "af_hybrid.h"
+#include "af_lens_writes.h"
+#include "af_log.h"
+#include "af_ltc.h"
+#include "af_main.h"
+#include "af_mf.h"
+#include "af_numeric.h"
+#include "af_pointlight.h"
+#include "af_scene.h"
+#include "af_setup_afo.h"
+#include "af_state_history.h"
+#include "af_state_machine.h"
+#include "af_stats.h"
+#include "af_syncaf.h"
+#include "af_table.h"
+
+namespace {
+
+constexpr int32_t kLockStop = 1;     // the frame ends after the lens control
+constexpr int32_t kLockNoScd = 2;    // no scene step, no mode
+constexpr int32_t kLockNoFvScd = 3;  // the scene input only, no mode
+constexpr int32_t kLockNoMove = 4;   // the frame runs, the lens stays
+constexpr int32_t kValueListMax = 16;
+constexpr int32_t kWinStatMax = 36;
+constexpr int32_t kSubWindowType = 4;
+
+bool manual_mode(int32_t m) { return m == kAfModeManual || m == kAfModeManualInf || m == kAfModeMF; }
+bool auto_mode(int32_t m) { return m >= kAfModeSingle && m <= kAfModeAuto; }
+bool scan_mode(int32_t m) { return m == kAfModeFullScan7 || m == kAfModeFullScan; }
+bool zoom_enabled(const af_Main_Data& main) { return main.tuning.opticalzoom && main.tuning.opticalzoom->enable != 0; }
+
+int32_t sync_phase(uint32_t device) {
+    const af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
+    return sync ? SyncAF_GetSyncPhase(sync) : 0;
+}
+
+int64_t cur_fv(uint32_t device) {
+    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    return stats ? Stats_GetCurValue(stats, 1, 0) : 0;
+}
+
+void clear_opt(uint32_t device) {
+    if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) Stats_ClearOptActive(stats);
+}
+
+int32_t mf_state(uint32_t device) {
+    af_MF_ScanControl sc{};
+    if (const af_MF_Data* mf = AF_GetBuf_MF(device)) MF_GetScanControl(mf, &sc);
+    return sc.state;
+}
+
+void copy_out(const af_Main_Data& main, const afc_HandleItems& items) {
+    if (items.out) *items.out = main.results.output;
+    if (items.hw) *items.hw = main.results.hw_config;
+}
+
+void log_pos_fv(uint32_t device, const af_Main_Data& main) {
+    AF_LOG("(pos,fv) =(\t%d,\t%ld)\n", main.results.output.focus_pos, static_cast<long>(cur_fv(device)));
+}
+
+// The window value list: the FV of every sub-window of window statistics 1, in window order.
+// The list's count is held to its 36 windows whatever the host claims.
+void fill_value_list(uint32_t device, const af_WinStatBuf* list, af_WinValueList* values) {
+    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    AF_LOGV("[mul_fv]");
+    const int32_t windows = af_ClampI32(list->count, 0, kWinStatMax);
+    int32_t k = 0;
+    for (int32_t i = 0; i < windows; ++i) {
+        if (list->kind[i] != kSubWindowType) continue;
+        const int32_t slot = k < kValueListMax ? k : kValueListMax - 1;
+        const int64_t v = stats ? Stats_GetCurValue(stats, 3, slot) : 0;
+        values->values[slot] = static_cast<uint64_t>(v);
+        values->window_ids[slot] = list->r_words[i];
+        AF_LOG("(%d)%ld-%d ", slot, static_cast<long>(v), list->r_words[i]);
+        if (k < kValueListMax) ++k;
+    }
+    values->count = k;
+    AF_LOG("total %d\n", k);
+}
+
+void log_frame_in(uint32_t device, const af_Main_Data& main, const af_HandleInput& in) {
+    if (g_af_log.level <= 0) return;
+    const af_MainFlow& f = main.flow;
+    const af_MainFrameControl& c = main.control;
+    const af_HandleOutput& out = main.results.output;
+    const int32_t cam = main.locks.init.camera_id;
+    af_log_print("[handleAFin%d/%d](%d,%d) Mode=%d,StatusC=%d,AFSTrigger=%d,FirstEnterCam=%d,CurPos=%d,ISO=%d(%d,%d),"
+                 "Shutter=%d,reconfig=%d,",
+                 sync_phase(device), cam, f.frame_number, f.stats_frame, main.mode.mode, AF_GetCurState(device),
+                 main.tuning_words.trigger_flag, in.enter_cam, in.cur_pos, in.iso, f.iso_hw, f.iso, in.exposure,
+                 in.re_config);
+    af_log_print("frameT=%d,LV=%d,AEstable=%d,LvDiffLarge=%d,AENeedConv=%d,AETarDiff=%d(thr=%d),softAEstable=%d,"
+                 "curBV=%d,base=(%d),",
+                 f.frame_time, c.lv, c.ae.ae_stable, c.ae.lv_diff_large, c.ae.need_conv, c.ae.target_diff,
+                 c.ae.threshold, c.ae.soft_ae_stable, c.ae.bv, c.ae.bv_base);
+    af_log_print("IsAfSearch=%d,IsSelROI=%d,ROISel=%d,OTstatus=%d,FDstatus=%d,tmpv=%d,Time=%ld,Time_src=%d,tg %d %d,"
+                 "hw %d %d,afa %d %d config num %d,",
+                 out.is_af_search, out.is_sel_roi, out.roi_sel, f.scene_object, out.fd_status, in.lens_temp,
+                 static_cast<long>(in.ts_sec), f.time_src, in.sensor_width, in.sensor_height, in.stat_width,
+                 in.stat_height, in.focus_area.w, in.focus_area.h, main.results.hw_config.frame_number);
+    af_log_print("monitor roi %d %d, focus roi %d %d,[AdpComp] TS_AFDone(%lu) ts_ml_start(%lu) pixel_in_line(%d) "
+                 "pixel_clk(%d) PSample=%d CSample=%d",
+                 f.af_area.w, f.af_area.h, in.focus_area.w, in.focus_area.h, static_cast<unsigned long>(in.ts_afo_done),
+                 static_cast<unsigned long>(in.ts_lens_move), in.pixel_in_line, in.pixel_clk, 0, 0);
+    af_log_print("BeforeM=%d MIng=%d AfterM=%d LENS_MOVING_TIME=%d FltType=%d ZoomPos %d, ZoomFactor %d, reconfig %d, "
+                 "log %d\n",
+                 0, 0, 0, f.lens_moving_time, main.results.hw_config.filter_type[0], in.zoom_pos, in.zoom_factor,
+                 in.re_config, g_af_log.level);
+}
+
+void log_frame_out(uint32_t device, const af_Main_Data& main, const af_HandleInput& in) {
+    if (g_af_log.level <= 0) return;
+    const af_MainFlow& f = main.flow;
+    const af_HandleOutput& out = main.results.output;
+    const af_HwConfig& hw = main.results.hw_config;
+    af_log_print("[handleAFout%d/%d](%d,%d) Mode=%d,AF Status=%d,MF Status=%d,IsAfSearch=%d,IsSelROI=%d,ROISel=%d,",
+                 sync_phase(device), main.locks.init.camera_id, f.frame_number, f.stats_frame, main.mode.mode,
+                 AF_GetCurState(device), mf_state(device), out.is_af_search, out.is_sel_roi, out.roi_sel);
+    af_log_print("IsSelROI=%d,ROISel=%d,Update=%d, updateHwConfig=%d,OTstatus=%d,FDstatus=%d,mTrig=%d, updatinglens=%d, "
+                 "trackingstate = %d, ",
+                 out.is_sel_roi, out.roi_sel, out.focus_update, hw.apply, f.scene_object, out.fd_status,
+                 main.tuning_words.trigger_flag, out.updating_lens, 0);
+    af_log_print("caf_searching=%d, caf_ev_diff_req=%d, caf_evdiff_x1000=%d, EquivPos=%d, PostureDac=%d, TermalPos=%d,"
+                 "searchRange (%d,%d), camA=%d, post=%d,",
+                 out.caf_searching, out.caf_ev_diff_req, out.caf_evdiff_x1000, f.equiv_pos, out.posture_dac,
+                 out.thermal_pos, out.search_min, out.search_max, main.locks.init.camera_id, 0);
+    af_log_print("pos=(%d->%d)/(%d->%d), zec_cfg_pos:%d,  fv=%ld pd_win (%d,%d,%d,%d),ROIcfg (%d,%d,%d,%d),spot_win "
+                 "(%d,%d,%d,%d)\n",
+                 in.cur_pos, out.focus_pos, in.zoom_pos, out.zoom_pos, 0, static_cast<long>(out.fv), out.pd_win.x,
+                 out.pd_win.y, out.pd_win.w, out.pd_win.h, hw.region[0], hw.region[1], hw.region[2], hw.region[3], 0, 0,
+                 0, 0);
+    if (main.slots.show_info_mode & 4) af_log_print("[AFShowItem][FV]%ld\n", static_cast<long>(out.fv));
+}
+
+// Lock levels 2 and 3: the lens control, the tag line and the copy out.
+int32_t end_locked(uint32_t device, af_Main_Data& main, const afc_HandleItems& items, int32_t level) {
+    af_lens_control(device);
+    if (level == kLockNoScd) {
+        AF_LOG("[handleAFinLock%d/%d]AF Locked level%d,= No SCD= , Frm=%d, ", sync_phase(device),
+               main.locks.init.camera_id, level, main.flow.frame_number);
+    } else {
+        AF_LOG("[handleAFinLock%d/%d]AF Locked level%d,= FV/SCD= , Frm=%d, ", sync_phase(device),
+               main.locks.init.camera_id, level, main.flow.frame_number);
+    }
+    log_pos_fv(device, main);
+    copy_out(main, items);
+    return 0;
+}
+
+// Steps 5 to 25: the frame's inputs.
+void take_inputs(uint32_t device, af_Main_Data& main, const afc_HandleItems& items) {
+    const af_HandleInput& in = *items.in;
+    af_MainFlow& f = main.flow;
+    af_MainFrameControl& c = main.control;
+    af_HandleOutput& out = main.results.output;
+    af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    if (stats) mf_my_checkAFO(stats);
+    AF_SceneStatStep(device);
+    AF_SelectFaceFv(device);
+    if (af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) PointLight_SetFrameInput(pl, in.pl_input);
+    main.results.hw_config.apply = 0;
+
+    if (in.ts_sec >= 1 && in.ts_usec >= 0) {
+        f.frame_time = CalFrameTime(device, in.ts_sec, in.ts_usec);
+        f.time_src = 0;
+    } else {
+        f.frame_time = CalFrameTime(device, 0, 0);
+        f.time_src = 1;
+    }
+    // A negative frame number is read as the unsigned word it is, within the int32 range.
+    f.stats_frame = in.frame_number >= 0
+                        ? in.frame_number
+                        : static_cast<int32_t>(static_cast<uint32_t>(in.frame_number) % 2147483647u);
+    if (stats) Stats_SetFrameNumber(stats, f.stats_frame);
+    const double g2 = static_cast<double>(in.gyro[0]) * in.gyro[0] + static_cast<double>(in.gyro[1]) * in.gyro[1] +
+                      static_cast<double>(in.gyro[2]) * in.gyro[2];
+    f.gyro_mag = g2 > 0 ? static_cast<uint32_t>(sqrt(g2)) : 0;
+    AF_UpdateAeInputs(device, &in);
+
+    int32_t lo = 0, hi = 0;
+    f.iso_hw = stats && Stats_GetIsoRange(stats, &lo, &hi) ? af_ClampI32(in.iso, lo, hi) : in.iso;
+    f.iso = in.iso;
+    c.lens_temp = in.lens_temp;
+    f.image_w = in.sensor_width;
+    f.image_h = in.sensor_height;
+    f.state_word = in.state_word;
+    afc_setAisegInput(device, &in, items.aiseg, items.ai_map, items.ai_map_size);
+    AF_CheckAiSceneFaceMap(device);
+
+    int32_t temp_error = 0, ltc_enabled = 0;
+    if (const af_LTC_Data* ltc = AF_GetBuf_LTC(device)) LTC_GetTempError(ltc, &temp_error, &ltc_enabled);
+    AF_LOG_CAT("[CAT][AF]sensor_index:%d frm_num:%d Exposure:%d\n", static_cast<int>(device), f.frame_number,
+               in.exposure);
+    AF_LOG_CAT("[CAT][AF]sensor_index:%d LTC_enable:%d Cur_temp:%d\n", static_cast<int>(device), ltc_enabled,
+               in.lens_temp);
+    AF_LOG_CAT("[CAT][AF]sensor_index:%d SEG_update:%d SEG_enable:%d\n", static_cast<int>(device),
+               items.ai_map_size > 0 ? 1 : 0, main.slots.ai_seg);
+    log_frame_in(device, main, in);
+
+    f.roi_sel_changed = out.roi_sel != f.prev_roi_sel ? 1 : 0;
+    f.prev_roi_sel = out.roi_sel;
+    AF_CheckZoomChange(device, &in, f.iso_hw);
+
+    // The lens as the host reports it.
+    f.zoom_target = main.slots.zoom_track_dac_info[0] >= 1 ? main.slots.zoom_track_dac_info[0] : in.zoom_pos;
+    f.zoom_not_ready = in.zoom_not_ready;
+    f.lens_not_ready = in.focus_not_ready;
+    main.focus.range_min = in.lens_min;
+    main.focus.range_max = in.lens_max;
+    f.lens_pos = in.cur_pos;
+    c.lv = in.lv;
+    f.flash = in.flash_frame;
+    AF_SyncInput(device, &in);
+
+    // Output defaults: the lens stays where it is, the motors at their tuned speeds.
+    AF_SetFocusPos(device, in.cur_pos);
+    AF_SetZoomPos(device, f.zoom_target);
+    if (main.tuning.opticalzoom) {
+        AF_SetZoomSpeed(device, main.tuning.opticalzoom->zoom_speed_max);
+        AF_SetFocusSpeed(device, main.tuning.opticalzoom->focus_speed_max);
+    }
+    // The focus table's zoom step, hyperfocal position and search and zoom ranges come with the
+    // focus table; until then the outputs keep what the table last gave.
+    c.tilt = af_GetTiltPercent(in.gravity[0], in.gravity[1], in.gravity[2], in.gravity[3]);
+    // The lens-move timing compensation comes with the search states: until then the lens is
+    // taken to be where it reports.
+    f.equiv_pos = in.cur_pos;
+    HandleObjectTrackingInput(device, &in, items.list_a, items.md_values);
+    SetFocusAreas(device, &in.focus_area, in.focus_area_type);
+    f.skip_init = 0;
+    out.is_sel_roi = 0;
+    out.cleared_140 = 0;
+}
+
+// Step 29: the mode's run.
+void run_mode(uint32_t device, af_Main_Data& main) {
+    const int32_t mode = main.mode.mode;
+    if (mode == kAfModeLocalFullScan) {
+        if (mf_state(device) != 0) AF_RunLocalFullScanStep(device);
+        return;
+    }
+    if (manual_mode(mode)) {
+        if (mf_state(device) == 1) afc_clearDebugInfo(device);
+        int32_t target = -1;
+        af_MF_Data* mf = AF_GetBuf_MF(device);
+        const af_MF_RunInput run = {mode, main.flow.lens_pos, cur_fv(device), main.flow.af_area};
+        if (mf && runMF(mf, &run, &target)) AF_SetFocusPos(device, target);
+    } else if (auto_mode(mode)) {
+        AF_RunStateMachine(device, mode);
+    } else if (scan_mode(mode)) {
+        AF_RunFullScanStep(device);
+    } else if (mode == kAfModeCalibration) {
+        // The calibration run's step comes with the search states.
+        clear_opt(device);
+    } else {
+        AF_LOG("INVALID AF MODE %d !!!\n", mode);
+    }
+}
+
+// Step 31: the search type the host sees.
+void set_search_type(uint32_t device, af_Main_Data& main, bool local_scan_ran) {
+    const int32_t mode = main.mode.mode;
+    const int32_t state = AF_GetCurState(device);
+    const bool mf_active = mf_state(device) != 0;
+    if (manual_mode(mode)) {
+        AF_SetSearchType(device, mf_active ? 1 : 0);
+    } else if (auto_mode(mode)) {
+        // The hybrid steps of the frame come with the hybrid tracking.
+        if (state == AF_STATE_IDLE || state == AF_STATE_MONITOR) AF_SetSearchType(device, 0);
+    } else if (scan_mode(mode)) {
+        if (mf_active) {
+            AF_SetSearchType(device, 3);
+            if (main.control.ae.lv_diff_large == 1) main.flow.keep_lv_diff = 1;
+        } else {
+            AF_SetSearchType(device, 0);
+        }
+    } else if (mode == kAfModeCalibration) {
+        AF_SetSearchType(device, state != AF_STATE_IDLE ? 3 : 0);
+    } else if (!(mode == kAfModeLocalFullScan && local_scan_ran)) {
+        if (mode != kAfModeLocalFullScan) AF_LOG("INVALID AF MODE %d !!!\n", mode);
+    }
+    AF_GetSearchType(device);
+}
+
+// Steps 30 to 40: the frame's outputs.
+void finish_outputs(uint32_t device, af_Main_Data& main, bool local_scan_ran) {
+    af_MainFlow& f = main.flow;
+    af_HandleOutput& out = main.results.output;
+    af_Scene_FrameWords scene{};
+    if (const af_Scene_Data* data = AF_GetBuf_Scene(device)) Scene_GetFrameWords(data, &scene);
+    if (!local_scan_ran) {
+        out.fd_status = scene.face_status;
+        out.scene_change = scene.scene_change;
+        out.scene_stable = scene.scene_stable;
+    }
+    set_search_type(device, main, local_scan_ran);
+
+    out.is_af_search = f.search_type;
+    GetSync(device);
+    out.is_af_search = f.search_type;
+    if (main.control.sync_wait == 1 && out.is_af_search == 3) out.is_af_search = 1;
+    AF_UpdateCafEvOutputs(device);
+    if (out.roi_sel == 4) {
+        out.pd_win = f.hybrid_full_roi;
+        out.pd_win_type = f.hybrid_full_roi_type;
+    }
+    out.is_search_done = AF_IsSearchDone(device);
+    out.fv = cur_fv(device);
+    const int32_t state = AF_GetCurState(device);
+    const bool zoom = zoom_enabled(main);
+    if (zoom) {
+        const int32_t moving = state != AF_STATE_IDLE && state != AF_STATE_MONITOR ? 1 : 0;
+        out.zoom_update = moving;
+        out.focus_update = moving;
+    }
+    if (AF_IsStateEnteredInFrame(device, AF_STATE_HYBRID_TRACK, f.frame_number) ||
+        AF_IsStateEnteredInFrame(device, AF_STATE_SEARCH, f.frame_number)) {
+        out.updating_lens = 1;
+    }
+    if (AF_IsStateEnteredInFrame(device, AF_STATE_SEARCH_END, f.frame_number)) out.updating_lens = 0;
+
+    main.control.trigger_request = 0;
+    f.remembered_pos = out.focus_pos;
+    af_lens_control(device);
+    const af_TuningSlots& s = main.slots;
+    if (s.zoom_track_dac_info[0] != 0 || s.zoom_track_dac_info[1] != 0) {
+        AF_LOG("ZOOM_Status:%d, %d, %d, %d\n", out.zoom_pos, out.focus_pos, out.zoom_update, out.focus_update);
+    }
+
+    af_LTC_FrameOut ltc{};
+    if (af_LTC_Data* data = AF_GetBuf_LTC(device)) {
+        const af_LTC_FrameIn ltc_in = {f.frame_number, out.focus_pos};
+        LTC_RunFrame(data, &ltc_in, &ltc);
+    }
+    if (ltc.enabled) {
+        const int64_t corrected = static_cast<int64_t>(out.focus_pos) - ltc.offset_dac;
+        out.thermal_pos = corrected < 0 ? 0 : af_SatI32(corrected);
+        AF_LOG("ThermalLensPos(dev%d):(%d) correct %d, Origin %d\n", static_cast<int>(device), out.thermal_pos,
+               ltc.offset_dac, out.focus_pos);
+    }
+    int32_t posture = 0;
+    if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetPostureOffset(table, &posture);
+    out.posture_dac = af_SatI32(static_cast<int64_t>(out.focus_pos) - posture);
+
+    if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) {
+        if (s.hw_cali_param[0] != 0 || s.hw_cali_param[1] != 0 || s.hw_cali_param[2] != 0) {
+            Stats_RunHwCalib(stats, s.hw_cali_param, f.iso_hw);
+        }
+        af_HwConfig& hw = main.results.hw_config;
+        Stats_OutputHwConfig(stats, &hw);
+        const int32_t filter = Stats_GetFilterType(stats);
+        hw.filter_type[0] = filter;
+        hw.filter_type[1] = filter;
+        hw.filter_type_328 = filter;
+        hw.frame_number = f.stats_frame;
+    }
+
+    if (zoom) {
+        const int32_t speed = out.focus_motor_speed;
+        const int64_t moved = static_cast<int64_t>(out.focus_pos) - f.remembered_pos;
+        f.lens_moving_time = speed > 0 && moved != 0 ? af_SatI32(1000000 / speed * (moved < 0 ? -moved : moved)) : 0;
+    }
+    // The camera-debug commands of a tuning tool run here, between two frames' decisions.
+    cam_debug_run(&main.search.channel);
+    out.hyperfocal_pos = main.tuning_words.hyperfocal_pos;
+    if (const af_Table_Data* table = AF_GetBuf_Table(device)) out.macro_pos = Table_GetMacroPos(table);
+    if (s.inf_scn_data_en != 0) collect_isd_data(device);
+    if (const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) {
+        FDAF_GetHandleOutput(fdaf, &out.face_count, &out.face_rect, &out.face_word);
+    }
+    if (af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device)) Hybrid_CheckLensMove(hybrid, out.focus_pos, f.frame_number);
+}
+
+}  // namespace
+
+int32_t handleAF(uint32_t device, const afc_HandleItems* items) {
+    af_Main_Data* main_ptr = AF_GetBuf_Main(device);
+    if (!main_ptr || !items || !items->in) return 0;
+    af_Main_Data& main = *main_ptr;
+    const af_HandleInput& in = *items->in;
+    af_MainFlow& f = main.flow;
+    const int32_t cam = main.locks.init.camera_id;
+
+    afc_readDebugProperties(device);
+    const af_TuningSlots& s = main.slots;
+    if (s.set_state != 0) {
+        AF_LOG("[handleAFinLock%d/%d]AF manual algo state %d \n", sync_phase(device), cam, s.set_state);
+        const int32_t mode = main.mode.mode;
+        if (mode == kAfModeCafVideo || mode == kAfModeCafPicture) AF_state(device, af_ClampI32(s.set_state, 0, 14));
+    }
+    AF_UpdateFrameInterval(device);
+    const int32_t lock = s.lock_en;
+    f.lock_level = lock;
+    if (lock == kLockStop) {
+        af_lens_control(device);
+        copy_out(main, *items);
+        AF_LOG("[handleAFinLock%d/%d]AF Locked level%d,Frm=%d, ", sync_phase(device), cam, lock, f.frame_number);
+        log_pos_fv(device, main);
+        clear_opt(device);
+        return 0;
+    }
+    take_inputs(device, main, *items);
+    if (lock == kLockNoScd) return end_locked(device, main, *items, lock);
+    AF_FillScdInput(device, &in);
+    if (lock == kLockNoFvScd) return end_locked(device, main, *items, lock);
+    AF_ApplyModeForcing(device, in.full_scan_step);
+    const bool local_scan_ran = main.mode.mode == kAfModeLocalFullScan && mf_state(device) != 0;
+    run_mode(device, main);
+    finish_outputs(device, main, local_scan_ran);
+
+    log_frame_out(device, main, in);
+    handleAF_log(device, &in);
+    if (items->values && items->list_a) fill_value_list(device, items->list_a, items->values);
+    copy_out(main, *items);
+    afc_FrameContext ctx{};
+    ctx.state = AF_GetCurState(device);
+    ctx.af_mode = main.mode.mode;
+    ctx.lens_pos = f.lens_pos;
+    ctx.iso = f.iso_hw;
+    ctx.input = items->in;
+    ctx.output = &main.results.output;
+    ctx.list_a = items->list_a;
+    ctx.list_b = items->list_b;
+    afc_debugFrameEnd(device, &ctx);
+    if (lock == kLockNoMove) {
+        clear_opt(device);
+        AF_SetFocusPos(device, f.remembered_pos);
+        AF_LOG("[handleAFinLock%d/%d]AF Locked level%d,No MovePos, Frm=%d, ", sync_phase(device), cam, lock,
+               f.frame_number);
+        log_pos_fv(device, main);
+        if (items->out) *items->out = main.results.output;
+    }
+    return 0;
+}
+
+void af_core_KeepSetupRecords(uint32_t device, const af_WinStatBuf* list_a, const af_WinStatBuf* list_b,
+                              const af_AfoFrameRecord* record) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    af_MainFrameControl& c = main->control;
+    const af_WinStatBuf* lists[2] = {list_a, list_b};
+    for (int32_t i = 0; i < 2; ++i) {
+        c.setup_given[i] = lists[i] ? 1 : 0;
+        if (lists[i]) c.setup_lists[i] = *lists[i];
+    }
+    c.setup_given[2] = record ? 1 : 0;
+    if (record) c.setup_record = *record;
+}
+
+int32_t afc_handleV2(uint32_t device, const afc_HandleItems* items) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main || !items) return 0;
+    afc_HandleItems frame = *items;
+    const af_MainFrameControl& c = main->control;
+    frame.list_a = c.setup_given[0] ? &c.setup_lists[0] : nullptr;
+    frame.list_b = c.setup_given[1] ? &c.setup_lists[1] : nullptr;
+    frame.md_values = c.setup_given[2] ? &c.setup_record : nullptr;
+    return handleAF(device, &frame);
+}

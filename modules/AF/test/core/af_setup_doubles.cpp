@@ -1,0 +1,62 @@
+// The recording doubles of af_setup_doubles.h. Each group replaces one neutral file of a module
+// whole (the linker then takes none of that file).
+#include "af_setup_doubles.h"
+
+namespace af_setup_doubles {
+
+Calls& calls() {
+    static Calls c;
+    return c;
+}
+
+}  // namespace af_setup_doubles
+
+using af_setup_doubles::calls;
+
+namespace {
+
+void append(af_PdBlockAnswer* out, const af_PdWindow& w) {
+    if (out->count < AF_PD_WINDOW_MAX) out->windows[out->count++] = w;
+}
+
+}  // namespace
+
+// hybrid/af_hybrid_setup_pending.cpp
+void Hybrid_ResetOnTrigger(af_Hybrid_Data*) {}
+void Hybrid_SetDafIOMode(af_Hybrid_Data*, int32_t, int32_t, int32_t) {}
+void Hybrid_GetSetupWords(const af_Hybrid_Data*, af_Hybrid_SetupWords* out) { *out = calls().setup_words; }
+void getPdBlocks_HybridAP(af_Hybrid_Data*, const uint8_t[124], int32_t, int32_t, const af_PdWindow* window,
+                          af_PdBlockAnswer* out) {
+    calls().ap.push_back(*window);
+    append(out, *window);
+}
+void getPdBlocks_HybridOT(af_Hybrid_Data*, const af_PdWindow* window, af_PdBlockAnswer* out) {
+    calls().ot.push_back(*window);
+    append(out, *window);
+}
+void getPdBlocks_Hybrid(af_Hybrid_Data*, int32_t roi_asked, const uint8_t[124], const af_PdWindow* window,
+                        af_PdBlockAnswer* out) {
+    calls().centre.push_back(*window);
+    calls().centre_roi_asked.push_back(roi_asked);
+    for (const af_PdWindow& w : calls().centre_answer) append(out, w);
+}
+void Hybrid_CheckLensMove(af_Hybrid_Data*, int32_t, int32_t) {}
+
+// stats/af_stats_setup_pending.cpp
+int32_t stats_SetupAfoProcess(af_Stats_Data*, const af_AfoConfig* config, const af_Stats_SetupInput* in,
+                              int32_t pl_words[2]) {
+    calls().setups.push_back(*in);
+    calls().configs.push_back(*config);
+    pl_words[0] = 0;
+    pl_words[1] = 0;
+    return 0;
+}
+void mf_my_checkAFO(af_Stats_Data*) {}
+void Stats_SetFrameNumber(af_Stats_Data*, int32_t) {}
+bool Stats_GetIsoRange(const af_Stats_Data*, int32_t* first, int32_t* last) {
+    *first = 0;
+    *last = 0;
+    return false;
+}
+void Stats_RunHwCalib(af_Stats_Data*, const int32_t[3], int32_t) {}
+void Stats_GetPdWindow(const af_Stats_Data*, af_Rect* out) { *out = af_Rect{}; }
