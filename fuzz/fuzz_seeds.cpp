@@ -1747,6 +1747,65 @@ std::string tuning() {
     return w.data();
 }
 
+// The focus table and optical zoom under hostile tuning and OTP: tables longer than 30 with index
+// offsets and positions at the ends of the 32-bit range, generated tables with every setting out
+// of range inside a lens range of 2, optical-zoom tables with index bytes beyond 100 and a zoom
+// range of the whole 32 bits, OTP entries out of order, equal and negative, counts beyond the
+// record, and a reload that re-fits the kept OTP to a hostile block.
+std::string focus_table() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "1");
+    init(w, 1, 24);
+    auto cali = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, calitable) + byte) / 4); };
+    auto hb = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, hbtable) + byte) / 4); };
+    auto oz = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, opticalzoom) + byte) / 4); };
+    auto rec = [](size_t byte) { return static_cast<uint32_t>(byte / 4); };
+    const uint32_t kMax = 0x7fffffffu, kMin = 0x80000000u;
+    const uint32_t posture_comp = static_cast<uint32_t>((offsetof(af_NvramData, common) + 76) / 4);
+    tuning_init(w, 1, 0x0f,
+                {{rec(offsetof(af_InitInput, otp_inf_pos)), 100},
+                 {rec(offsetof(af_InitInput, otp_macro_pos)), kMax},
+                 {rec(offsetof(af_InitInput, posture) + 8), kMin},
+                 {rec(offsetof(af_InitInput, posture) + 12), 1},
+                 {rec(offsetof(af_InitInput, lens_max)), kMax},
+                 {rec(offsetof(af_InitInput, lens_min)), kMin}},
+                {{cali(4), 31}, {cali(12), kMin}, {cali(16), kMax}, {cali(28), kMax}, {cali(48), kMin},
+                 {hb(4), 1000000}, {hb(104), kMin}, {hb(116), kMax}, {posture_comp, kMin}});
+    tuning_init(w, 1, 0x0f,
+                {{rec(offsetof(af_InitInput, otp_inf_pos)), 0},
+                 {rec(offsetof(af_InitInput, otp_macro_pos)), 0},
+                 {rec(offsetof(af_InitInput, lens_max)), 5},
+                 {rec(offsetof(af_InitInput, lens_min)), 3},
+                 {rec(offsetof(af_InitInput, max_dac)), 65535}},
+                {{cali(0), kMin}, {cali(4), 2}, {cali(8), kMax}, {cali(104), kMax}, {cali(116), kMax - 1},
+                 {cali(120), kMin}, {hb(4), 0}, {hb(104), 0}, {posture_comp, 20005}});
+    // Optical zoom on: a tuned table (first infinity word non-zero), OTP at 50, 10, 60.
+    const uint32_t otp = rec(offsetof(af_InitInput, ozoom_otp));
+    const uint32_t count = rec(offsetof(af_InitInput, ozoom_otp_count));
+    tuning_init(w, 1, 0x0f,
+                {{otp, 50 | (6900u << 16)}, {otp + 1, 2450 | (2500u << 16)},
+                 {otp + 2, 10 | (4539u << 16)}, {otp + 3, 4807 | (4850u << 16)},
+                 {otp + 4, 60 | (7400u << 16)}, {otp + 5, 2250 | (2290u << 16)}, {count, 3}},
+                {{oz(0), 1}, {oz(136), 0x00010001u}, {oz(48), 0xffffffffu}, {oz(28), kMin}, {oz(32), kMax},
+                 {oz(76), 0xffff0000u}, {oz(196), 0x7fff8000u}, {oz(80), 0}});
+    // The built-in zoom table with OTP: both ends, equal infinity and macro, a negative index, then a
+    // count beyond the record.
+    tuning_init(w, 1, 0x0f,
+                {{otp, 0 | (4100u << 16)}, {otp + 1, 6000 | (6050u << 16)},
+                 {otp + 2, 100 | (9800u << 16)}, {otp + 3, 2100 | (2150u << 16)}, {count, 2}},
+                {{oz(0), 1}});
+    tuning_init(w, 1, 0x0f, {{otp, 0xffffu | (4100u << 16)}, {otp + 1, 6000 | (6000u << 16)}, {count, 2}}, {{oz(0), 1}});
+    tuning_init(w, 1, 0x0f, {{count, kMax}}, {{oz(0), 1}});
+    // A reload re-fits the kept OTP to a hostile block.
+    w.below(kAfOpCount, kAfOpTuning).below(kAfDeviceChoices, 1).below(kAfTuningChoices, kAfTuningNvram);
+    w.below(kAfTuningMaxWords, 4).below(sizeof(af_NvramData) / 4, cali(4)).u32(7);
+    w.below(sizeof(af_NvramData) / 4, cali(12)).u32(kMax);
+    w.below(sizeof(af_NvramData) / 4, cali(20)).u32(kMin);
+    w.below(sizeof(af_NvramData) / 4, cali(44)).u32(kMax);
+    finalize(w, 1);
+    return w.data();
+}
+
 // The host's frames: single AF triggered and cancelled over set-ups and frames, a continuous mode
 // locked and unlocked, the lock levels, the PD block requests of both generations (40 windows, a
 // window without width, AF mode 6), a short output item and a window statistics count beyond
@@ -1826,7 +1885,8 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "framing.bin", af_seed::framing()) && writeBytes(dir / "debug.bin", af_seed::debug()) &&
            writeBytes(dir / "commands_defined.bin", af_seed::commands(kAfSizeDefined, kAfSizeZero)) &&
            writeBytes(dir / "commands_around.bin", af_seed::commands(kAfSizeLess, kAfSizeMore)) &&
-           writeBytes(dir / "tuning.bin", af_seed::tuning()) && writeBytes(dir / "frames.bin", af_seed::frames());
+           writeBytes(dir / "tuning.bin", af_seed::tuning()) && writeBytes(dir / "frames.bin", af_seed::frames()) &&
+           writeBytes(dir / "focus_table.bin", af_seed::focus_table());
 }
 
 }  // namespace

@@ -17,8 +17,9 @@ struct af_calitable_View {
     int32_t offset;       // absolute position of table entry 0
     int32_t norm_num;     // NormNum: table length 1..30; 3 or less: generated from OTP
     int32_t macro_num;    // MacroNum
-    int32_t reserved_12[2];
-    int32_t pos[30];      // relative to offset
+    int32_t inf_idx_ofst; // InfIdxOfst: entries below the infinity entry
+    int32_t mc_idx_ofst;  // McIdxOfst: entries above the macro entry
+    int32_t pos[30];      // relative to offset; generated tables: [21] step, [24] OTP range, [25] real infinity
     int32_t reserved_140[3];
     int32_t fail_pos;     // FAIL_POS: added to hyperfocal and table positions
     int32_t reserved_156[6];
@@ -28,13 +29,23 @@ static_assert(offsetof(af_calitable_View, norm_num) == 4, "calitable.norm_num");
 static_assert(offsetof(af_calitable_View, macro_num) == 8, "calitable.macro_num");
 static_assert(offsetof(af_calitable_View, fail_pos) == 152, "calitable.fail_pos");
 static_assert(sizeof(af_calitable_View) == sizeof(af_calitable_Param), "af_calitable_View size");
+static_assert(offsetof(af_calitable_View, inf_idx_ofst) == 12, "calitable.inf_idx_ofst");
+static_assert(offsetof(af_calitable_View, mc_idx_ofst) == 16, "calitable.mc_idx_ofst");
 static_assert(offsetof(af_calitable_View, pos) == 20, "calitable.pos");
 static_assert(offsetof(af_calitable_View, large_aperture) == 180, "calitable.large_aperture");
 
-// af_hbtable_Param: no field named yet.
+// af_hbtable_Param: the hybrid search's table, laid out as the first 140 bytes of the calibration.
 struct af_hbtable_View {
-    uint8_t raw[140];
+    int32_t offset;       // absolute position of table entry 0
+    int32_t norm_num;     // NormNum: table length 1..30; 3 or less: generated from OTP
+    int32_t macro_num;    // MacroNum
+    int32_t inf_idx_ofst; // InfIdxOfst
+    int32_t mc_idx_ofst;  // McIdxOfst
+    int32_t pos[30];      // relative to offset; generated tables: [21] step, [24] OTP range
 };
+static_assert(offsetof(af_hbtable_View, norm_num) == 4, "hbtable.norm_num");
+static_assert(offsetof(af_hbtable_View, mc_idx_ofst) == 16, "hbtable.mc_idx_ofst");
+static_assert(offsetof(af_hbtable_View, pos) == 20, "hbtable.pos");
 static_assert(sizeof(af_hbtable_View) == sizeof(af_hbtable_Param), "af_hbtable_View size");
 
 // af_hwthres_Param: no field named yet.
@@ -491,8 +502,15 @@ struct af_opticalzoom_View {
     int32_t zoom_track_mode;  // default zoom-tracking mode
     int32_t smooth_level;     // default zoom-tracking smooth level
     int32_t reserved_44;
-    uint8_t tables[208];      // zoom-factor indexes, focal lengths, infinity and macro DACs
+    uint8_t zoom_index[28];   // zoom-factor index 0..100 of table entries 1 to 28 (entry 0 is 0, 29 is 100)
+    uint16_t focal[30];       // focal length per entry
+    uint16_t inf_dac[30];     // infinity focus DAC per entry; entries 0 and 1 both 0 select the built-in table
+    uint16_t macro_dac[30];   // macro focus DAC per entry
 };
+static_assert(offsetof(af_opticalzoom_View, zoom_index) == 48, "opticalzoom.zoom_index");
+static_assert(offsetof(af_opticalzoom_View, focal) == 76, "opticalzoom.focal");
+static_assert(offsetof(af_opticalzoom_View, inf_dac) == 136, "opticalzoom.inf_dac");
+static_assert(offsetof(af_opticalzoom_View, macro_dac) == 196, "opticalzoom.macro_dac");
 static_assert(offsetof(af_opticalzoom_View, zoom_pos_min) == 28, "af_opticalzoom_View zoom range");
 static_assert(offsetof(af_opticalzoom_View, smooth_level) == 40, "af_opticalzoom_View smooth level");
 static_assert(sizeof(af_opticalzoom_View) == sizeof(af_opticalzoom_Param), "af_opticalzoom_View size");

@@ -170,7 +170,7 @@ void Cmd_setAFMode(uint32_t device, uint32_t requested) {
         if (mode == kAfModeManualInf) {
             af_MF_Data* mf = AF_GetBuf_MF(device);
             const af_Table_Data* table = AF_GetBuf_Table(device);
-            if (mf && table) MF_SetTargetPos(mf, Table_GetInfPos(table));
+            if (mf && table) MF_SetTargetPos(mf, Table_GetInitInf(table));
         }
     } else if (continuous(mode) || mode == kAfModeCafAlias) {
         AF_state(device, AF_STATE_MONITOR);

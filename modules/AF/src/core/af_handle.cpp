@@ -231,8 +231,14 @@ void take_inputs(uint32_t device, af_Main_Data& main, const afc_HandleItems& ite
         AF_SetZoomSpeed(device, main.tuning.opticalzoom->zoom_speed_max);
         AF_SetFocusSpeed(device, main.tuning.opticalzoom->focus_speed_max);
     }
-    // The focus table's zoom step, hyperfocal position and search and zoom ranges come with the
-    // focus table; until then the outputs keep what the table last gave.
+    // The focus table's frame: zoom position, posture offset and limits; then the hyperfocal
+    // position with the lens temperature error, and the search and optical-zoom ranges.
+    if (af_Table_Data* table = AF_GetBuf_Table(device)) {
+        Table_SetZoomInfo(table, &in);
+        main.tuning_words.hyperfocal_pos = HyperFocusFactor(table, temp_error);
+        Table_GetLimits(table, &out.search_min, &out.search_max);
+        Table_GetZoomRange(table, &out.ozoom_range[0], &out.ozoom_range[1]);
+    }
     c.tilt = af_GetTiltPercent(in.gravity[0], in.gravity[1], in.gravity[2], in.gravity[3]);
     // The lens-move timing compensation comes with the search states: until then the lens is
     // taken to be where it reports.

@@ -42,8 +42,6 @@ constexpr int32_t kRoiCentre = 4;
 // value mod 100,000 the word's value.
 constexpr int32_t kOverrideMin = 99999999;
 constexpr int32_t kPlOverrideIndexMax = 127;
-// The optical-zoom OTP entries the init record has room for.
-constexpr int32_t kOzoomOtpMax = 30;
 // The hybrid set-up's fixed limits.
 constexpr int32_t kHybridLimitA = 9999;
 constexpr int32_t kHybridLimitB = 120;
@@ -350,8 +348,8 @@ int32_t initAF(uint32_t device, const af_InitInput* in, const af_HwConfig* hw, c
     int32_t macro = in->otp_macro_pos;
     if (t.opticalzoom && t.opticalzoom->enable == 1) {
         if (in->ozoom_otp_count > 1) {
-            const int32_t count = in->ozoom_otp_count < kOzoomOtpMax ? in->ozoom_otp_count : kOzoomOtpMax;
-            if (table) ozoom_loadOTP(table, in->ozoom_otp, count);
+            // A count beyond the record's 30 entries is refused whole by the Table module.
+            if (table) ozoom_loadOTP(table, in);
         } else {
             AF_LOG("[ozoom_loadOTP]No OTP data, skip Ozoom table OTP calib\n");
         }

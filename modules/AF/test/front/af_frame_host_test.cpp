@@ -58,7 +58,9 @@ struct Device {
 
     void initialise() {
         af_tuning::NvramBlock block;
-        af_InitInput record = af_tuning::initInput();
+        initialise(block, af_tuning::initInput());
+    }
+    void initialise(af_tuning::NvramBlock& block, af_InitInput record) {
         af_HwConfig hw = {};
         af_InitOutput out = {};
         af_ProcessItem items[4] = {{0, 0, &record, sizeof record, 0},
@@ -331,4 +333,39 @@ TEST(AfFrameHost, PdBlocksRefusedWithHybridOff) {
     dev.lib.process(dev.device, AF_GET_PD_BLOCKS_V2, &param, sizeof param);
     EXPECT_EQ(lines_containing("[AF_IF][getPdBlocks] Hybrid AF Disable. Reject get pd blocks API\n").size(), 1u);
     EXPECT_EQ(answer.count, 0x33333333u);
+}
+
+// The focus table's words of the frame: the hyperfocal position (+8), the macro (+12) and the
+// search limits (+24, +28), as the table's rules give them. The block's table (entries 100 + 80 i,
+// infinity entry 2, macro entry 7) re-fitted to the OTP 200 and 800 starts at 40 with steps of 80,
+// 120 .. 120, 80, 80 (entries 40, 120, 200, 320 .. 800, 880, 960); the lens faces up, and the
+// setting 20,005 moves every position by 20; FAIL_POS adds 7 to the hyperfocal position. With
+// optical zoom (the built-in zoom table) the positions at the tele end (infinity 2048, macro 2091)
+// take over, the limits widened by the tuned index offsets (2 each: two tenths of the span 43).
+TEST(AfFrameHost, FocusTableWordsOfTheFrame) {
+    const struct Case {
+        const char* name;
+        int32_t zoom_on;
+        int32_t hyperfocal, macro, search_min, search_max;
+    } cases[] = {
+        {"table", 0, 40 + 80 + 20 + 7, 800, 40 + 20, 960 + 20},
+        {"optical zoom", 1, 2048 + 20 + 7, 2091, 2048 - 430 * 2 / 100, 2091 + 430 * 2 / 100},
+    };
+    for (const Case& c : cases) {
+        Device dev(6, false);
+        af_tuning::NvramBlock block;
+        block.word(AF_TUNING_AT(calitable, 12), 2).word(AF_TUNING_AT(calitable, 16), 2);
+        block.word(AF_TUNING_AT(calitable, 152), 7).word(AF_TUNING_AT(common, 76), 20005);
+        block.word(AF_TUNING_AT(opticalzoom, 0), c.zoom_on);
+        dev.initialise(block, af_tuning::initInput());
+        dev.frame.in.gravity[2] = -1000;
+        dev.frame.in.gravity[3] = 1000;
+        dev.frame.in.zoom_pos = 2048 + 3604;
+        dev.frame.in.lens_max = 8000;
+        dev.run();
+        EXPECT_EQ(dev.frame.out.hyperfocal_pos, c.hyperfocal) << c.name;
+        EXPECT_EQ(dev.frame.out.macro_pos, c.macro) << c.name;
+        EXPECT_EQ(dev.frame.out.search_min, c.search_min) << c.name;
+        EXPECT_EQ(dev.frame.out.search_max, c.search_max) << c.name;
+    }
 }

@@ -122,6 +122,57 @@ TEST(AfInitHost, OpticalZoomWithoutOtpIsSkipped) {
     EXPECT_EQ(out.inf_pos, 200);
 }
 
+// The focus table through AF_INIT_V2: the block's tuned table (entries 100 + 80 i, infinity entry
+// 2, macro entry 7) re-fitted to the record's OTP 200 and 800. Between them the steps of 80 scale
+// by 600 / 400 to 120; beyond them the scaled estimates (200 - 240 below, 800 + 240 above) leave
+// the lens range 0..1023, so the tuned steps of 80 stay: 40, 120, 200 .. 800, 880, 960. The
+// posture setting 20,005 with the lens facing up moves the initial position by 20.
+TEST(AfInitHost, FocusTableFromTuningAndOtp) {
+    Device dev(4);
+    NvramBlock block;
+    block.word(AF_TUNING_AT(calitable, 12), 2).word(AF_TUNING_AT(calitable, 16), 2);
+    block.word(AF_TUNING_AT(common, 76), 20005);
+    af_InitInput in = af_tuning::initInput();
+    in.posture[2] = -1000;
+    in.posture[3] = 1000;
+    const af_InitOutput out = dev.init(in, &block);
+    EXPECT_EQ(out.boundary[0], 40);
+    EXPECT_EQ(out.boundary[1], 960);
+    EXPECT_EQ(out.inf_pos, 200);
+    EXPECT_EQ(out.macro_pos, 800);
+    EXPECT_EQ(out.lens_pos, 300 + 20);
+    EXPECT_EQ(lines_containing("[calAFtable(0)]new table [offset]40 [pos]").size(), 1u);
+
+    // A new block re-fits its table to the OTP the table kept: infinity entry 0 now lands on 200.
+    cam3a_test::LoggerCapture::clear();
+    block.word(AF_TUNING_AT(calitable, 12), 0);
+    dev.set_nvram(block);
+    EXPECT_EQ(count_of("[updateAFtableBoundary(0)]200, 800 + \n"), 1u);
+    EXPECT_EQ(lines_containing("[calAFtable(0)]new table [offset]200 [pos]").size(), 1u);
+    EXPECT_EQ(count_of("aftable skip before initAF"), 0u);
+}
+
+// With optical zoom on (the built-in zoom table) and two OTP entries in the record, infinity and
+// macro are the re-shaped zoom table's at the wide end; an OTP outside its window is refused and
+// the built-in values stand.
+TEST(AfInitHost, OpticalZoomOtpGivesInfinityAndMacro) {
+    Device dev(5);
+    NvramBlock block;
+    block.word(AF_TUNING_AT(opticalzoom, 0), 1);
+    af_InitInput in = af_tuning::initInput();
+    const int16_t otp[2][4] = {{0, 4100, 6000, 6050}, {100, 9800, 2100, 2150}};
+    memcpy(in.ozoom_otp, otp, sizeof otp);
+    in.ozoom_otp_count = 2;
+    af_InitOutput out = dev.init(in, &block);
+    EXPECT_EQ(out.inf_pos, 6000);
+    EXPECT_EQ(out.macro_pos, 6050);
+    in.ozoom_otp[1][3] = 4000;  // macro beyond 3 / 2 of 2091
+    out = dev.init(in, &block);
+    EXPECT_EQ(out.inf_pos, 5942);
+    EXPECT_EQ(out.macro_pos, 5985);
+    EXPECT_EQ(count_of("[ozoom_loadOTP]Macro OTP abnormal (1):4000 out of 1045 ~3136, skip loadOTP!!\n"), 1u);
+}
+
 // A second AF_INIT_V2 on the same device re-initialises in the same buffers: the tuning block in
 // use stays where it was, and without item 2 the block given before stays the source.
 TEST(AfInitHost, SecondInitKeepsBuffersAndWithoutBlockThePreviousSource) {
