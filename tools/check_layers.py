@@ -63,8 +63,6 @@ KNOWN_EXCEPTIONS = {
         # Per-platform code inside the subsystem folders, until their cores stand apart.
         "targets": None,
         "sync": None,
-        # The v7_0 state machine runs the v7_s per-frame core through this seam.
-        "v7_0": ["ae_variant_seam.h"],
     },
 }
 
