@@ -28,12 +28,12 @@ AE_PLATFORM = {"front": AE_SLOT, "smooth": None, "targets": None, "hdr": None, "
 # library source root -> {folder: {allowed folder: None (any header) or [headers]}}
 LIBRARIES = {
     # front -> platforms -> subsystem cores -> pline -> common. v7_s runs on the v7_0 state and
-    # v6_s shares v7_0's state records and the smoothing's face view of them.
+    # v6_s shares v7_0's smoothing face view.
     "modules/AE/src": {
         "front": {"common": None},
         "v7_0": dict(AE_PLATFORM),
         "v7_s": dict(AE_PLATFORM, v7_0=None),
-        "v6_s": dict(AE_PLATFORM, v7_0=["ae_state_v7_0.h", "ae_target_state_v7_0.h", "ae_smooth_v7_0.h"]),
+        "v6_s": dict(AE_PLATFORM, v7_0=["ae_smooth_v7_0.h"]),
         "smooth": {"pline": None, "common": None},
         "hdr": {"pline": None, "common": None},
         "targets": {"pline": None, "common": None},

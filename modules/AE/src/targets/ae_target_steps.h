@@ -7,7 +7,7 @@
 #include <stdint.h>
 
 #include "ae_scene_hist_v7_0.h"
-#include "ae_target_state_v7_0.h"
+#include "ae_target_state.h"
 
 struct ae_algo_data;
 namespace config {

@@ -7,7 +7,7 @@
 
 #include "ae_fdcwr_smooth.h"
 #include "ae_scene_hist_v7_0.h"
-#include "ae_target_state_v7_0.h"
+#include "ae_target_state.h"
 
 struct ae_algo_data;
 struct ae_meter_Param;
