@@ -5,20 +5,12 @@
 
 #include "ae_log.h"
 #include "ae_platform_policy.h"
+#include "ae_wide_arith.h"
 
 namespace {
 
+// A histogram is read as at least this many bins.
 constexpr uint32_t kMinBins = 64;
-
-int32_t clamp_i32(int64_t v) {
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
-}  // namespace
-
-namespace {
 
 // a + b and a x b held to the 64-bit range: host pixel counts and percentiles far outside their
 // range must not wrap the weighted sums.
@@ -66,7 +58,7 @@ void group_sums(const uint32_t* h, uint32_t lo, int64_t* g, int64_t* js) {
 
 int64_t per_mille_of(int64_t total, int32_t per_mille) { return sat_mul64(total, per_mille) / 1000; }
 
-int32_t share_of(int64_t total, int64_t d) { return total == 0 ? 0 : clamp_i32((total / 2 + d * 1000) / total); }
+int32_t share_of(int64_t total, int64_t d) { return total == 0 ? 0 : ae_sat_i32((total / 2 + d * 1000) / total); }
 
 // Type 0: percentiles.
 void hist_percentile(ae_hist_sts* sts, const uint32_t* h, uint32_t n, int64_t w, int64_t total, bool summed,
@@ -144,8 +136,8 @@ void hist_percentile(ae_hist_sts* sts, const uint32_t* h, uint32_t n, int64_t w,
         position = summed ? static_cast<int64_t>(n) * 1024 : 0;
         a->s = a->d = 0;
     }
-    sts->pos = clamp_i32((position + n / 2) / n);
-    sts->count = clamp_i32(a->d);
+    sts->pos = ae_sat_i32((position + n / 2) / n);
+    sts->count = ae_sat_i32(a->d);
 }
 
 // Types 1 to 3.
@@ -162,7 +154,7 @@ void hist_range(ae_hist_sts* sts, const uint32_t* h, uint32_t n, int64_t w, int6
             for (int64_t j = n - 1; j >= k; --j) a->take(w, static_cast<uint32_t>(j), h[j]);
             g = k - 1;
         }
-        sts->pos = clamp_i32((g * 1024 + n / 2) / n);
+        sts->pos = ae_sat_i32((g * 1024 + n / 2) / n);
     } else if (sts->type == 2) {
         const int64_t lo = sts->bin_lo < 0 ? 0 : sts->bin_lo;
         const int64_t hi = sts->bin_hi < static_cast<int64_t>(n) - 1 ? sts->bin_hi : n - 1;
@@ -179,9 +171,9 @@ void hist_range(ae_hist_sts* sts, const uint32_t* h, uint32_t n, int64_t w, int6
         int64_t hi = lo + 2 * half;
         if (hi > n - 1) hi = n - 1;
         for (int64_t j = lo; j <= hi; ++j) a->take(1, static_cast<uint32_t>(j), h[j]);
-        sts->pos = clamp_i32((lo + hi) >> 1);
+        sts->pos = ae_sat_i32((lo + hi) >> 1);
     }
-    sts->count = clamp_i32(a->d);
+    sts->count = ae_sat_i32(a->d);
     sts->ratio = share_of(total, a->d);
 }
 
@@ -219,16 +211,16 @@ int64_t cal_hist_sts(const ae_platform_policy& p, bool le, ae_hist_sts* sts, con
         hist_range(sts, h, n, w, f, &a);
     }
     if (a.d != 0) {
-        sts->mean = clamp_i32(a.s / a.d);
+        sts->mean = ae_sat_i32(a.s / a.d);
     } else {
         sts->mean = sts->mode != 0 ? sts->pos : 0;
     }
     const int64_t scale = le ? 4 : 16;
-    sts->mean = clamp_i32(static_cast<int64_t>(sts->mean) * scale);
-    sts->pos = clamp_i32(static_cast<int64_t>(sts->pos) * scale);
+    sts->mean = ae_sat_i32(static_cast<int64_t>(sts->mean) * scale);
+    sts->pos = ae_sat_i32(static_cast<int64_t>(sts->pos) * scale);
     if (le) {
-        sts->bin_lo = clamp_i32(static_cast<int64_t>(sts->bin_lo) * 4);
-        sts->bin_hi = clamp_i32(static_cast<int64_t>(sts->bin_hi) * 4);
+        sts->bin_lo = ae_sat_i32(static_cast<int64_t>(sts->bin_lo) * 4);
+        sts->bin_hi = ae_sat_i32(static_cast<int64_t>(sts->bin_hi) * 4);
     }
     return sat_mul64(a.s, 4);
 }
