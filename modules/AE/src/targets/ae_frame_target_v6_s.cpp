@@ -388,7 +388,7 @@ void get_ae_target_v6_s(ae_algo_data* instance) {
     const int32_t base = m.base_target;
     const int32_t cwv_word = calc_word(s, AE_V6_S_CALC_CWV);
     const uint32_t cwv = static_cast<uint32_t>(cwv_word);
-    const ae_target_frame tf = {instance, tune, &ti, base, cwv, a.meter.real_bv, 0};
+    const ae_target_frame tf = {tune, &ti, base, cwv, a.meter.real_bv, 0};
 
     // 1. Start; the ABL weight keeps the value the scene probabilities copied this frame.
     t.face.cur_stat = a.face.face_case;
