@@ -28,12 +28,12 @@ AE_PLATFORM = {"front": AE_SLOT, "smooth": None, "targets": None, "hdr": None, "
 # library source root -> {folder: {allowed folder: None (any header) or [headers]}}
 LIBRARIES = {
     # front -> platforms -> subsystem cores -> pline -> common. v7_s runs on the v7_0 state and
-    # v6_s shares v7_0's histogram measure, state records and the smoothing's face view of them.
+    # v6_s shares v7_0's smoothing face view.
     "modules/AE/src": {
         "front": {"common": None},
         "v7_0": dict(AE_PLATFORM),
         "v7_s": dict(AE_PLATFORM, v7_0=None),
-        "v6_s": dict(AE_PLATFORM, v7_0=["ae_bv_v7_0.h", "ae_state_v7_0.h", "ae_target_state_v7_0.h", "ae_smooth_v7_0.h"]),
+        "v6_s": dict(AE_PLATFORM, v7_0=["ae_smooth_v7_0.h"]),
         "smooth": {"pline": None, "common": None},
         "hdr": {"pline": None, "common": None},
         "targets": {"pline": None, "common": None},
@@ -63,8 +63,6 @@ KNOWN_EXCEPTIONS = {
         # Per-platform code inside the subsystem folders, until their cores stand apart.
         "targets": None,
         "sync": None,
-        # The v7_0 state machine runs the v7_s per-frame core through this seam.
-        "v7_0": ["ae_variant_seam.h"],
     },
 }
 

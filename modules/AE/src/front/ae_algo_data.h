@@ -51,6 +51,10 @@ struct ae_algo_data {
     config::ae_group_Param* group_param;
     config::ae_grouppline_Param* grouppline_param;
     cam_debug_channel debug_channel;
+    // The partner v7 platform's per-frame core, installed with the platform's row (ae_platform.h):
+    // what the state machine runs in place of its own core while "vendor.debug.ae.meter_switch"
+    // is set. Null when there is none; the platform's own core runs then.
+    ae_platform_core_fn switched_core;
 };
 
 #define AE_ALGO_SLOT_COUNT 10

@@ -12,6 +12,18 @@ const ae_platform_func_table* const ae_platform_rows[AE_PLATFORM_COUNT] = {
     /* AE_PLATFORM_V7_S */ &ae_platform_row_v7_s,
 };
 
+namespace {
+
+// The core the meter switch runs in place of a platform's own: v7_0 and v7_s share one state and
+// swap cores; v6_s has none.
+const ae_platform_core_fn* const kSwitchedCore[AE_PLATFORM_COUNT] = {
+    /* AE_PLATFORM_V6_S */ nullptr,
+    /* AE_PLATFORM_V7_0 */ &ae_platform_core_v7_s,
+    /* AE_PLATFORM_V7_S */ &ae_platform_core_v7_0,
+};
+
+}  // namespace
+
 const ae_platform_select_texts ae_platform_select_by_ctrl = {
     "[do_algo_ctrl][Platform][%d] Error, in struct mismatch, size:%d/%d\n",
     "[do_algo_ctrl][Platform][%d] Error, invalid input\n",
@@ -34,6 +46,7 @@ int do_platform_init(ae_algo_data* instance, uint32_t platform) {
     // A platform that is not built installs an empty row.
     const ae_platform_func_table* row = ae_platform_rows[platform];
     instance->func = row ? *row : ae_platform_func_table{};
+    instance->switched_core = kSwitchedCore[platform] ? *kSwitchedCore[platform] : nullptr;
     return 1;
 }
 

@@ -17,6 +17,7 @@ typedef int (*ae_platform_ctrl_fn)(ae_algo_data* instance, uint32_t ctrl_id, con
 typedef int (*ae_platform_ext_fn)(ae_algo_data* instance, uint32_t ext_id, const void* input, uint32_t input_size,
                                   void* output, uint32_t output_size);
 typedef int (*ae_platform_reset_fn)(ae_algo_data* instance);
+typedef void (*ae_platform_core_fn)(ae_algo_data* instance);
 
 // A null entry is a call the platform does not serve; the front end logs it as unsupported.
 struct ae_platform_func_table {
@@ -34,12 +35,21 @@ extern const ae_platform_func_table ae_platform_row_v7_0;
 extern const ae_platform_func_table ae_platform_row_v6_s;
 extern const ae_platform_func_table ae_platform_row_v7_s;
 
+// The per-frame exposure cores of the v7 platforms, each defined beside its row. v7_0 and v7_s run
+// on one state, and while "vendor.debug.ae.meter_switch" is set each one's state machine runs the
+// other's core: the platform selection installs the partner's core into the instance
+// (ae_algo_data.switched_core), so neither platform reaches into the other. (Not a row entry: the
+// row is copied into the instance's head, whose byte offsets real-time tuning addresses.)
+extern const ae_platform_core_fn ae_platform_core_v7_0;
+extern const ae_platform_core_fn ae_platform_core_v7_s;
+
 // Rows by platform number (AE_PLATFORM_V6_S, AE_PLATFORM_V7_0, AE_PLATFORM_V7_S); null for a
 // platform that is not built, whose calls are then logged as unsupported.
 extern const ae_platform_func_table* const ae_platform_rows[AE_PLATFORM_COUNT];
 
-// Installs the row of a platform number into the instance; any other number logs the
-// unsupported-platform line and leaves the instance's table as it was. Returns 1 when installed.
+// Installs the row of a platform number into the instance, and the per-frame core of its v7
+// partner (null for v6_s or a partner not built); any other number logs the unsupported-platform
+// line and leaves the instance's table as it was. Returns 1 when installed.
 int do_platform_init(ae_algo_data* instance, uint32_t platform);
 
 // The log lines of one caller of the platform selection: they differ only in their head.

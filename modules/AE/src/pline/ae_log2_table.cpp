@@ -49,4 +49,6 @@ int32_t ae_log2_at(const int32_t* table, int64_t i) {
     return table[i];
 }
 
+int32_t ae_log2_of(int64_t v) { return ae_log2_at(ae_log2_table, v); }
+
 const int32_t* ae_get_log2_table(void) { return ae_log2_table; }

@@ -18,5 +18,9 @@ extern const int32_t (&ae_log2_table)[AE_LOG2_TABLE_SIZE];
 // reads ae_log2_table.
 int32_t ae_log2_at(const int32_t* table, int64_t i);
 
+// round(1000 x log2 v) through ae_log2_table: the one conversion of a luminance, gain or ratio to
+// EV x1000 the metering, target and smoothing steps share (a negative v reads 0).
+int32_t ae_log2_of(int64_t v);
+
 // The address of ae_log2_table, for the instances' pointer.
 const int32_t* ae_get_log2_table(void);

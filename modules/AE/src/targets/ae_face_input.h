@@ -11,7 +11,7 @@
 #include "ae_frame_items.h"
 #include "ae_param_Records.h"
 #include "ae_platform_policy.h"
-#include "ae_target_state_v7_0.h"
+#include "ae_target_state.h"
 
 // What one platform's instance supplies to the face input.
 struct ae_face_input_ctx {

@@ -7,7 +7,7 @@
 #include <stdint.h>
 
 #include "ae_param_Records.h"
-#include "ae_target_state_v7_0.h"
+#include "ae_target_state.h"
 
 struct ae_face_stb_in {
     ae_face_stb_state* stb;

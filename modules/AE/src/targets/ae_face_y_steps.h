@@ -9,7 +9,7 @@
 
 #include "ae_face_measure.h"
 #include "ae_param_Records.h"
-#include "ae_target_state_v7_0.h"
+#include "ae_target_state.h"
 
 struct ae_platform_policy;
 

@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "ae_default_tuning_v7_0.h"
-#include "ae_bv_v7_0.h"
+#include "ae_hist_sts.h"
 #include "ae_face_measure.h"
 #include "ae_face_y_steps.h"
 #include "ae_face_stability_v7_0.h"

@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 #include "ae_platform_policy.h"
-#include "ae_target_state_v7_0.h"
+#include "ae_target_state.h"
 
 // What the smoothing reads besides its own state: the frame's face state, the flow's stable flag
 // and the tuning.

@@ -30,8 +30,6 @@ constexpr int32_t kFaceMidMax = 1800;
 constexpr int32_t kFaceBrightMax = 3200;
 constexpr int32_t kDeflkV2 = 2;
 
-int32_t log2_of(const ae_algo_data* instance, int64_t v) { return ae_log2_at(instance->log2_table, v); }
-
 int32_t clamp(int64_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : static_cast<int32_t>(v); }
 
 int32_t paired_ramp(const int32_t (&r)[4], int32_t x) { return interpo_one_seg_lin(r[0], r[1], r[2], r[3], x); }
@@ -44,8 +42,8 @@ int32_t top_share(uint32_t top, uint32_t count) {
 }
 
 // The EV a tone may still rise before it reaches its maximum (0 when it is above).
-int32_t headroom(const ae_algo_data* instance, int32_t maximum, int32_t tone) {
-    return max0(log2_of(instance, maximum) - log2_of(instance, tone));
+int32_t headroom(int32_t maximum, int32_t tone) {
+    return max0(ae_log2_of(maximum) - ae_log2_of(tone));
 }
 
 // The EV the tones may rise: the larger headroom of the mid and the bright tone.
@@ -54,10 +52,10 @@ struct tone_quota {
     int32_t bt_ev;
     int32_t quota;
 };
-tone_quota quota_of(const ae_algo_data* instance, int32_t mid_max, int32_t mt, int32_t bt_max, int32_t bt) {
+tone_quota quota_of(int32_t mid_max, int32_t mt, int32_t bt_max, int32_t bt) {
     tone_quota q;
-    q.mid_ev = headroom(instance, mid_max, mt);
-    q.bt_ev = headroom(instance, bt_max, bt);
+    q.mid_ev = headroom(mid_max, mt);
+    q.bt_ev = headroom(bt_max, bt);
     q.quota = q.mid_ev > q.bt_ev ? q.mid_ev : q.bt_ev;
     return q;
 }
@@ -81,14 +79,14 @@ struct tone_tables {
     const int32_t (*bt_ramp)[4];
     int32_t bt_default;
 };
-tone_limits limits_of(const ae_algo_data* instance, const tone_tables& tt, const ae_target_info_v7_0& ti, int32_t mt,
+tone_limits limits_of(const tone_tables& tt, const ae_target_info_v7_0& ti, int32_t mt,
                       int32_t bt, int32_t diff_ev) {
     tone_limits r;
     r.mid_max = tt.mid_en ? interpo_multi_seg_lin(tt.mid_axis, tt.mid_max, ti.dr_b2m,
                                                   static_cast<uint32_t>(ae_points_in(tt.mid_points, kAxisMax)))
                           : tt.mid_default;
     r.bt_max = tt.bt_en ? paired_ramp(*tt.bt_ramp, ti.dr_b2d) : tt.bt_default;
-    r.q = quota_of(instance, r.mid_max, mt, r.bt_max, bt);
+    r.q = quota_of(r.mid_max, mt, r.bt_max, bt);
     r.ev = max0(r.q.quota < diff_ev ? r.q.quota : diff_ev);
     return r;
 }
@@ -111,8 +109,7 @@ int32_t deflicker_v2(ae_algo_data* instance, int32_t flicker_ev, int32_t cur_ev,
     const int32_t mt = clamp(ti.mt_y, 1, kYMax);
     const int32_t bt = clamp(ti.bt_y, 1, kYMax);
 
-    const tone_limits lim = limits_of(instance,
-                                      {m.deflk_mid_en, m.deflk_mid_axis, m.deflk_mid_max, m.deflk_mid_points, kMidMax,
+    const tone_limits lim = limits_of({m.deflk_mid_en, m.deflk_mid_axis, m.deflk_mid_max, m.deflk_mid_points, kMidMax,
                                        m.deflk_bt_en, &m.deflk_bt_ramp, kBrightMax},
                                       ti, mt, bt, info->diff_ev);
     const tone_quota& q = lim.q;
@@ -140,12 +137,11 @@ int32_t deflicker_v2(ae_algo_data* instance, int32_t flicker_ev, int32_t cur_ev,
     AE_LOG_IF(AE_LOG_TARGET,
               "[deflk_raise_tgt] CWR before:%d, after(temp/final):%d/%d, ev before:%d, after predict:%d, shift_ev:%d\n",
               cwr, info->temp_cwr, info->final_cwr, cur_ev,
-              cur_ev + log2_of(instance, cwv) - log2_of(instance, info->final_cwr), info->blend_ev);
+              cur_ev + ae_log2_of(cwv) - ae_log2_of(info->final_cwr), info->blend_ev);
 
     const ae_face_Param& f = t.face;
     if (f.deflk_face_en) {
-        const tone_limits fl = limits_of(instance,
-                                         {f.deflk_face_mid_en, f.deflk_face_mid_axis, f.deflk_face_mid_max,
+        const tone_limits fl = limits_of({f.deflk_face_mid_en, f.deflk_face_mid_axis, f.deflk_face_mid_max,
                                           f.deflk_face_mid_points, kFaceMidMax, f.deflk_face_bt_en, &f.deflk_face_bt_ramp,
                                           kFaceBrightMax},
                                          ti, mt, bt, info->diff_ev);
@@ -163,7 +159,7 @@ int32_t deflicker_v2(ae_algo_data* instance, int32_t flicker_ev, int32_t cur_ev,
         AE_LOG_IF(AE_LOG_TARGET,
                   "[deflk_raise_tgt][face enhance] CWR after(temp/final):%d/%d,ev_before:%d,after_predict:%d,shift_ev:%d\n",
                   info->fd_temp_cwr, info->fd_final_cwr, cur_ev,
-                  cur_ev + log2_of(instance, cwv) - log2_of(instance, info->fd_final_cwr), info->fd_enhance_ev);
+                  cur_ev + ae_log2_of(cwv) - ae_log2_of(info->fd_final_cwr), info->fd_enhance_ev);
     } else {
         info->fd_mid_max = kFaceMidMax;
         info->fd_quota = 0;
@@ -191,7 +187,7 @@ int32_t deflicker_v1(ae_algo_data* instance, int32_t flicker_ev, int32_t cur_ev,
         result = clamp(ae_mul_shift_i32(cwr, *ratio, 10), 1, kCwrMax);
         AE_LOG_IF(AE_LOG_TARGET, "[deflk_raise_tgt] CWR before:%d, after:%d\n", cwr, result);
         AE_LOG_IF(AE_LOG_TARGET, "[deflk_raise_tgt] ev before:%d, after predict:%d\n", cur_ev,
-                  cur_ev + log2_of(instance, cwr) - log2_of(instance, result));
+                  cur_ev + ae_log2_of(cwr) - ae_log2_of(result));
     } else {
         AE_LOG_IF(AE_LOG_TARGET,
                   "[deflk_raise_tgt] de_offset is 0, lut_idx:%d, too far with flk idx and clear flicker detect\n", lut_ev);
@@ -301,7 +297,7 @@ int32_t deflk_raise_tgt(ae_algo_data* instance, int32_t flicker_ev, int32_t cur_
         return cwr;
     }
     s.nb.target.deflicker = 1;
-    const int32_t delta_ev = log2_of(instance, cwr) - log2_of(instance, cwv);
+    const int32_t delta_ev = ae_log2_of(cwr) - ae_log2_of(cwv);
     info->delta_ev = delta_ev;
     int32_t ratio = 1024;
     const int32_t result = mode == kDeflkV2 ? deflicker_v2(instance, flicker_ev, cur_ev, cwv, cwr, delta_ev, info, &ratio)
@@ -312,6 +308,6 @@ int32_t deflk_raise_tgt(ae_algo_data* instance, int32_t flicker_ev, int32_t cur_
     sum.cwr_after = result;
     sum.delta_ev = delta_ev;
     sum.ev_after = ae_sat_i32(static_cast<int64_t>(cur_ev) - delta_ev);
-    sum.ev_predict = ae_sat_i32(static_cast<int64_t>(cur_ev) + log2_of(instance, cwv) - log2_of(instance, result));
+    sum.ev_predict = ae_sat_i32(static_cast<int64_t>(cur_ev) + ae_log2_of(cwv) - ae_log2_of(result));
     return result;
 }

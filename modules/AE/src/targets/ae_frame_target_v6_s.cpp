@@ -41,8 +41,6 @@ constexpr int kProbAblK = 2;
 // The per-block R, G and B values: the third to fifth 15 x 15 tables of the block statistics.
 constexpr size_t kBlockR = AE_V6_S_BLOCK_15X15_3, kBlockG = AE_V6_S_BLOCK_15X15_4, kBlockB = AE_V6_S_BLOCK_15X15_5;
 
-int32_t log2_of(const ae_algo_data* instance, int64_t v) { return ae_log2_at(instance->log2_table, v); }
-
 // Two-point ramps stored x0, y0, x1, y1 (interleaved) and x0, x1, y0, y1 (paired).
 int32_t interleaved(const int32_t (&r)[4], int32_t x) { return interpo_one_seg_lin(r[0], r[2], r[1], r[3], x); }
 int32_t paired(const int32_t (&r)[4], int32_t x) { return interpo_one_seg_lin(r[0], r[1], r[2], r[3], x); }
@@ -332,7 +330,7 @@ int32_t de_flicker(ae_algo_data* instance, const ae_target_frame& f, int32_t cwr
     const int32_t prot = interpo_multi_seg_lin(m.deflk_oe_axis, m.deflk_oe_prot, t.info.hs.oe_rto, oe_n);
     d.oe_prot = prot < 0 ? 0 : prot;
     AE_LOG_IF(AE_LOG_TARGET, "[de_flicker] oe_Percent:%d, oe_protect:%d\n", t.info.hs.oe_rto, d.oe_prot);
-    d.delta_idx = log2_of(instance, cwr) - log2_of(instance, f.cwv);
+    d.delta_idx = ae_log2_of(cwr) - ae_log2_of(f.cwv);
     d.lut_idx = ae_sat_i32((static_cast<int64_t>(ci) - fi) * 100 + d.delta_idx);
     int32_t de = 0;
     d.idx_before = d.idx_after = ci;
@@ -344,7 +342,7 @@ int32_t de_flicker(ae_algo_data* instance, const ae_target_frame& f, int32_t cwr
             const int64_t raised = (static_cast<int64_t>(cwr) * d.ratio + 512) >> 10;
             cwr = ae_sat_i32((raised * d.oe_prot + 512) >> 10);
             fl.clear_detect = 0;
-            d.idx_after = ae_sat_i32(ci + (static_cast<int64_t>(log2_of(instance, f.cwv)) - log2_of(instance, cwr)) / 100);
+            d.idx_after = ae_sat_i32(ci + (static_cast<int64_t>(ae_log2_of(f.cwv)) - ae_log2_of(cwr)) / 100);
             AE_LOG_IF(AE_LOG_TARGET, "[de_flicker] CWR before:%d, after:%d\n", d.cwr_before, cwr);
             AE_LOG_IF(AE_LOG_TARGET, "[de_flicker] index before:%d, after predict:%d\n", d.idx_before, d.idx_after);
         } else {
@@ -390,7 +388,7 @@ void get_ae_target_v6_s(ae_algo_data* instance) {
     const int32_t base = m.base_target;
     const int32_t cwv_word = calc_word(s, AE_V6_S_CALC_CWV);
     const uint32_t cwv = static_cast<uint32_t>(cwv_word);
-    const ae_target_frame tf = {instance, tune, &ti, base, cwv, a.meter.real_bv, 0};
+    const ae_target_frame tf = {tune, &ti, base, cwv, a.meter.real_bv, 0};
 
     // 1. Start; the ABL weight keeps the value the scene probabilities copied this frame.
     t.face.cur_stat = a.face.face_case;

@@ -28,8 +28,6 @@ constexpr int32_t kLut16Max = 16, kLut8Max = 8;
 constexpr int kProbFlt = 27;
 constexpr int kProbFltScaled = 27;
 
-int32_t log2_of(const ae_algo_data* instance, int64_t v) { return ae_log2_at(instance->log2_table, v); }
-
 // A real value truncated into 32 bits, held at its ends (and 0 for a value that is no number).
 int32_t trunc_i32(double v) {
     if (!(v == v)) return 0;
@@ -57,7 +55,7 @@ int32_t ae_face_touch_target(ae_algo_data* instance, const ae_face_touch_io& io,
     }
     if (applied) {
         *io.flags |= kFlagFaceTouch;
-        *io.ev_ofs = ae_sat_i32((static_cast<int64_t>(log2_of(instance, cwr)) - log2_of(instance, result)) * 8 / 100);
+        *io.ev_ofs = ae_sat_i32((static_cast<int64_t>(ae_log2_of(cwr)) - ae_log2_of(result)) * 8 / 100);
     }
     return result;
 }

@@ -3,7 +3,7 @@
 #include <stddef.h>
 #include <string.h>
 
-#include "ae_bv_v7_0.h"
+#include "ae_hist_sts.h"
 #include "ae_default_tuning_v7_0.h"
 #include "ae_ev_comp_v7_0.h"
 #include "ae_instance_v7_0.h"

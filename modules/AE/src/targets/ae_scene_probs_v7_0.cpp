@@ -21,8 +21,6 @@ constexpr int32_t kHdrdtAxisMax = 4;
 constexpr int32_t kToneRangeMax = 65535;  // a tone above this is a measurement fault
 constexpr int32_t kYMax = 4095;
 
-int32_t log2_of(const ae_algo_data* instance, int64_t v) { return ae_log2_at(instance->log2_table, v); }
-
 // A two-point ramp stored x0, x1, y0, y1.
 int32_t paired_ramp(const int32_t (&r)[4], int32_t x) { return interpo_one_seg_lin(r[0], r[1], r[2], r[3], x); }
 
@@ -69,7 +67,7 @@ void cal_color_probs(ae_algo_data* instance) {
     }
     const ae_bin_stat& bin = s.metering.bin;
     const int32_t bv = s.metering.bv.real_x1000;
-    const int32_t l_cwv = log2_of(instance, s.metering.stat.cwv_y);
+    const int32_t l_cwv = ae_log2_of(s.metering.stat.cwv_y);
     const uint32_t points = static_cast<uint32_t>(ae_points_in(m.color_bv_points, kColorAxisMax));
     const int32_t rows = bin.map.bin_h < 0 ? 0 : bin.map.bin_h > 16 ? 16 : bin.map.bin_h;
     const int32_t cols = bin.map.bin_w < 0 ? 0 : bin.map.bin_w > 16 ? 16 : bin.map.bin_w;
@@ -82,7 +80,7 @@ void cal_color_probs(ae_algo_data* instance) {
             uint32_t max;
             block_saturation(bin.r[i], bin.g[i], bin.b[i], &sat, &channel, &max);
             // The block's brightness in BV: an extreme BV saturates instead of wrapping.
-            const int32_t block_bv = ae_sat_i32(static_cast<int64_t>(log2_of(instance, max)) + bv - l_cwv);
+            const int32_t block_bv = ae_sat_i32(static_cast<int64_t>(ae_log2_of(max)) + bv - l_cwv);
             int32_t w = interpo_multi_seg_lin(m.color_bv_axis, m.color_block_wt, block_bv, points);
             if (w == 0) w = 1;
             const uint32_t wu = static_cast<uint32_t>(w);
@@ -102,11 +100,11 @@ void cal_color_probs(ae_algo_data* instance) {
 
 void cal_hdr_detect_prob_v7_0(ae_algo_data* instance, ae_hist_ref hist) {
     ae_v7_0_state& s = *v7_0_state(instance);
-    hdr_detect_measure(instance, *ae_tuning_group_v7_0(instance), s.metering.bv.real_x1000, hist, false,
+    hdr_detect_measure(*ae_tuning_group_v7_0(instance), s.metering.bv.real_x1000, hist, false,
                        &s.nb.target.own.hdrdt);
 }
 
-void hdr_detect_measure(const ae_algo_data* instance, const config::ae_group_Param& t, int32_t bv, ae_hist_ref hist,
+void hdr_detect_measure(const config::ae_group_Param& t, int32_t bv, ae_hist_ref hist,
                         bool clamp_means, ae_v7_0_hdr_detect* out) {
     ae_v7_0_hdr_detect& d = *out;
     int32_t dark_pct, bright_pct, first, last;
@@ -129,7 +127,7 @@ void hdr_detect_measure(const ae_algo_data* instance, const config::ae_group_Par
         d.dpy = clamp_tone(d.dpy);
         d.bpy = clamp_tone(d.bpy);
     }
-    d.evd = log2_of(instance, d.bpy) - log2_of(instance, d.dpy);
+    d.evd = ae_log2_of(d.bpy) - ae_log2_of(d.dpy);
     d.hlpcnt = hist_bin_share(hist, first, last);
     AE_LOG_IF(AE_LOG_TARGET,
               "[cal_target_probs] HDRDT, bvtbl_en:%d, bv:%d, dpcnt:%d, dpy:%d, bpcnt:%d, bpy:%d, evd:%d, hlpcnt_start:%d, "
@@ -141,10 +139,10 @@ void cal_dr(ae_algo_data* instance, ae_hist_ref y_role, ae_hist_ref rgb_role, ae
     const ae_meter_Param& m = ae_tuning_group_v7_0(instance)->meter;
     const bool restore = check_evc_restore_v7_0(instance) != 0;
     const ae_hist_ref tones = restore || m.y_hist_tones != 0 ? y_role : rgb_role;
-    dr_measure(instance, m, &v7_0_state(instance)->nb.target.own.info, tones, restore ? y_role : rgb_role, &se_y, true);
+    dr_measure(m, &v7_0_state(instance)->nb.target.own.info, tones, restore ? y_role : rgb_role, &se_y, true);
 }
 
-void dr_measure(const ae_algo_data* instance, const ae_meter_Param& m, ae_target_info_v7_0* info, ae_hist_ref tones,
+void dr_measure(const ae_meter_Param& m, ae_target_info_v7_0* info, ae_hist_ref tones,
                 ae_hist_ref bright, const ae_hist_ref* se_y, bool dark_clip) {
     ae_target_info_v7_0& ti = *info;
     const int32_t dark = hist_dark_mean(tones, m.dt_pct);
@@ -173,9 +171,9 @@ void dr_measure(const ae_algo_data* instance, const ae_meter_Param& m, ae_target
         AE_LOG_IF(AE_LOG_TARGET, "[cal_target_probs] Error BT_Y<=MT_Y\n");
         ti.bt_y = ti.mt_y + 2;
     }
-    const int32_t l_dt = log2_of(instance, ti.dt_y);
-    const int32_t l_mt = log2_of(instance, ti.mt_y);
-    const int32_t l_bt = log2_of(instance, ti.bt_y);
+    const int32_t l_dt = ae_log2_of(ti.dt_y);
+    const int32_t l_mt = ae_log2_of(ti.mt_y);
+    const int32_t l_bt = ae_log2_of(ti.bt_y);
     ti.dr_b2d = l_bt - l_dt;
     ti.dr_b2m = l_bt - l_mt;
     ti.dr_m2d = l_mt - l_dt;
@@ -207,7 +205,7 @@ void ns_measure(ae_algo_data* instance, const ae_meter_Param& m, ae_target_info_
     ae_target_info_v7_0& ti = *info;
     ti.ns_dark_y = hist_dark_mean(hist, m.ns_dark_pct);
     ti.ns_bright_y = hist_bright_mean(hist, m.ns_bright_pct);
-    const int32_t d = log2_of(instance, ti.ns_bright_y) - log2_of(instance, ti.ns_dark_y);
+    const int32_t d = ae_log2_of(ti.ns_bright_y) - ae_log2_of(ti.ns_dark_y);
     ti.ns_dr = d < 0 ? -d : d;
     const int32_t flat_x[2] = {m.flat_ramp[0], m.flat_ramp[2]};
     const int32_t flat_y[2] = {m.flat_ramp[1], m.flat_ramp[3]};

@@ -54,8 +54,6 @@ bool in_region(int k, uint32_t r, uint32_t c) {
 
 int32_t held(int64_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : static_cast<int32_t>(v); }
 
-int32_t log2_of(const ae_algo_data* instance, int64_t v) { return ae_log2_at(instance->log2_table, v); }
-
 // The histogram of the scene measures: luminance under the EV-compensation restore, else the mixed
 // channel, with its total.
 void scene_hist(const ae_algo_data* instance, uint32_t bins[AE_V6_S_HIST_BINS], uint32_t* total) {
@@ -144,8 +142,8 @@ int32_t cdf_bv_v6_s(ae_algo_data* instance, int32_t level) {
     }
     const int64_t offset = tune ? tune->flow.bv_offset : 0;
     const int64_t bv = (static_cast<int64_t>(a.pline.bv_max) - offset) * 100 -
-                       static_cast<int64_t>(a.pline.idx_f) * a.pline.finer_step + log2_of(instance, level) -
-                       log2_of(instance, AE_V6_S_BV_REF_Y) - a.meter.frac;
+                       static_cast<int64_t>(a.pline.idx_f) * a.pline.finer_step + ae_log2_of(level) -
+                       ae_log2_of(AE_V6_S_BV_REF_Y) - a.meter.frac;
     return ae_sat_i32(bv);
 }
 
@@ -186,7 +184,7 @@ void get_scene_sts_v6_s(ae_algo_data* instance) {
         zone_regions(zones, t.dark_ref, bright, dark);
     }
     int32_t diff[8];
-    for (int k = 0; k < 8; ++k) diff[k] = log2_of(instance, bright[k]) - log2_of(instance, dark[k]);
+    for (int k = 0; k < 8; ++k) diff[k] = ae_log2_of(bright[k]) - ae_log2_of(dark[k]);
     memcpy(t.ctype_bright, bright, sizeof t.ctype_bright);
     memcpy(t.ctype_dark, dark, sizeof t.ctype_dark);
     memcpy(t.ctype_diff, diff, sizeof t.ctype_diff);
@@ -217,7 +215,7 @@ void get_scene_sts_v6_s(ae_algo_data* instance) {
     }
     t.coe_outer = held(outer_sum / (kZones - 1), 1, kYMax);
     t.coe_inner = held(inner, 1, kYMax);
-    t.coe_diff = log2_of(instance, t.coe_inner) - log2_of(instance, t.coe_outer);
+    t.coe_diff = ae_log2_of(t.coe_inner) - ae_log2_of(t.coe_outer);
 
     // 4. ABL probability: the difference's and the BV's, from the tables of the chosen difference.
     const int32_t bv = s->algo.meter.real_bv;
@@ -239,7 +237,7 @@ void get_scene_sts_v6_s(ae_algo_data* instance) {
     scene_hist(instance, bins, &total);
     flat_pair({bins, total, &ae_policy_v6_s}, mp, "[cal_target_probs] Error out of range, HS_FlatLowY:%d, HS_FlatHighY:%d\n",
               &t.hs_flat_low, &t.hs_flat_high);
-    t.hs_diff[0] = t.hs_diff[1] = log2_of(instance, t.hs_flat_high) - log2_of(instance, t.hs_flat_low);
+    t.hs_diff[0] = t.hs_diff[1] = ae_log2_of(t.hs_flat_high) - ae_log2_of(t.hs_flat_low);
     if (mp.hs_bv_en == 1) {
         t.hs_bv[0] = bv;
         t.hs_bv[1] = interpo_one_seg_lin(mp.hs_bv_ramp[0], mp.hs_bv_ramp[1], mp.hs_bv_ramp[2], mp.hs_bv_ramp[3], bv);
@@ -301,7 +299,7 @@ void cal_target_probs_v6_s(ae_algo_data* instance) {
     uint32_t total = 0;
     scene_hist(instance, bins, &total);
     ae_hist_ref hist = {bins, total, &ae_policy_v6_s};
-    hdr_detect_measure(instance, *tune, s->algo.meter.real_bv, hist, true, &t.hdrdt);
+    hdr_detect_measure(*tune, s->algo.meter.real_bv, hist, true, &t.hdrdt);
     t.hlpcnt_vhdr = hist_bin_share(hist, tune->hdr.vhdr_bin_lo, tune->hdr.vhdr_bin_hi);
     AE_LOG_IF(AE_LOG_TARGET, "[cal_target_probs] VHDRDT, hlpcnt_start_vhdr:%d, hlpcnt_end_vhdr:%d, hlpcnt_vhdr:%d\n",
               tune->hdr.vhdr_bin_lo, tune->hdr.vhdr_bin_hi, t.hlpcnt_vhdr);
@@ -309,7 +307,7 @@ void cal_target_probs_v6_s(ae_algo_data* instance) {
     // Dynamic range: all three tones from the scene histogram, no dark-tone clip, no short exposure.
     const ae_meter_Param& mp = tune->meter;
     ae_target_info_v7_0& ti = t.info;
-    dr_measure(instance, mp, &ti, hist, hist, nullptr, false);
+    dr_measure(mp, &ti, hist, hist, nullptr, false);
     // The histogram stretch reads the flatness difference where v7_0 keeps a copy of DR_B2D.
     ti.hs_diff = t.hs_diff[0];
     ti.hs_diff2 = t.hs_diff[1];
@@ -324,7 +322,7 @@ void cal_target_probs_v6_s(ae_algo_data* instance) {
                                 AE_V6_S_MVHDR_BINS};
         flat_pair(mh, mp, "[cal_target_probs] Error out of range, MVHDR_HS_FlatLowY:%d, MVHDR_HS_FlatHighY:%d\n",
                   &t.mvhdr_flat[0], &t.mvhdr_flat[1]);
-        t.mvhdr_diff = log2_of(instance, t.mvhdr_flat[1]) - log2_of(instance, t.mvhdr_flat[0]);
+        t.mvhdr_diff = ae_log2_of(t.mvhdr_flat[1]) - ae_log2_of(t.mvhdr_flat[0]);
         ns_measure(instance, mp, &ti, hist, mh, t.in.mvhdr_bv, cdf_bv_v6_s);
     } else {
         ns_measure(instance, mp, &ti, hist, hist, s->algo.meter.real_bv, cdf_bv_v6_s);

@@ -3,7 +3,6 @@
 #include <math.h>
 #include <stdlib.h>
 
-#include "ae_algo_data.h"
 #include "ae_exp_log_v7_0.h"
 #include "ae_log.h"
 #include "ae_log2_table.h"
@@ -30,8 +29,6 @@ uint32_t pts(int32_t n, int32_t max) { return static_cast<uint32_t>(ae_points_in
 
 // An interleaved two-point ramp (x0, y0, x1, y1) at x.
 int32_t ramp(const int32_t (&r)[4], int32_t x) { return interpo_one_seg_lin(r[0], r[2], r[1], r[3], x); }
-
-int32_t log2_of(const ae_algo_data* instance, int64_t v) { return ae_log2_at(instance->log2_table, v); }
 
 // (CWV x ((thd x 1024 + y/2) / y) + 512) >> 10 with y at least 1, in 64 bits.
 int32_t target_of(int64_t cwv, int64_t thd, int64_t y) {
@@ -268,7 +265,7 @@ int32_t target_night_smoothing(const ae_target_frame& f, int32_t t, bool hold_ra
     AE_LOG_IF(AE_LOG_TARGET, "[get_cwr] enNSTS:%d, Pre/CurCWR:%d/%d\n", g.meter.ns_ts_en, p, t);
     if (!on || ti.wet_ns < 1 || ti.wet_ns > kUnity || p == 0) return t;
     const int64_t cwv = f.cwv;
-    const int32_t lp = log2_of(f.instance, p), lt = log2_of(f.instance, t), lc = log2_of(f.instance, cwv);
+    const int32_t lp = ae_log2_of(p), lt = ae_log2_of(t), lc = ae_log2_of(cwv);
     int64_t e = t;
     if (abs(lp - lt) <= 499 && abs(lp - lc) <= 999 && abs(lt - lc) <= 499) {
         e = llabs(p - cwv) < llabs(t - cwv) ? (3LL * p + t + 2) >> 2 : (static_cast<int64_t>(p) + 3LL * t + 2) >> 2;

@@ -7,15 +7,13 @@
 #include <stdint.h>
 
 #include "ae_scene_hist_v7_0.h"
-#include "ae_target_state_v7_0.h"
+#include "ae_target_state.h"
 
-struct ae_algo_data;
 namespace config {
 struct ae_group_Param;
 }
 
 struct ae_target_frame {
-    ae_algo_data* instance;  // log2 table and log mask
     const config::ae_group_Param* tuning;
     ae_target_info_v7_0* ti;  // the target-information block the steps read and write
     int32_t base;             // base target

@@ -222,8 +222,8 @@ void target_face_steps(ae_algo_data* instance, const ae_platform_policy& pol, co
 
 ae_target_frame target_frame_v7_0(ae_algo_data* instance) {
     ae_v7_0_state& s = *v7_0_state(instance);
-    return {instance,         ae_tuning_group_v7_0(instance), &s.nb.target.own.info, s.meter.base_target,
-            s.metering.stat.cwv_y, s.metering.bv.real_x1000,   s.smooth.gyro};
+    return {ae_tuning_group_v7_0(instance), &s.nb.target.own.info, s.meter.base_target, s.metering.stat.cwv_y,
+            s.metering.bv.real_x1000, s.smooth.gyro};
 }
 
 void get_ae_target_v7_0(ae_algo_data* instance) {

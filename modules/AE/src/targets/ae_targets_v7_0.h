@@ -7,7 +7,7 @@
 
 #include "ae_fdcwr_smooth.h"
 #include "ae_scene_hist_v7_0.h"
-#include "ae_target_state_v7_0.h"
+#include "ae_target_state.h"
 
 struct ae_algo_data;
 struct ae_meter_Param;
@@ -33,14 +33,14 @@ void cal_hdr_detect_prob_v7_0(ae_algo_data* instance, ae_hist_ref hist);
 // HDR detection on a histogram at a BV, for any platform's state: the dark and bright means (held
 // to 1..4095 with a line when clamp_means and either is beyond the 16-bit range), their EV
 // difference and the highlight share.
-void hdr_detect_measure(const ae_algo_data* instance, const config::ae_group_Param& tuning, int32_t bv,
-                        ae_hist_ref hist, bool clamp_means, ae_v7_0_hdr_detect* out);
+void hdr_detect_measure(const config::ae_group_Param& tuning, int32_t bv, ae_hist_ref hist, bool clamp_means,
+                        ae_v7_0_hdr_detect* out);
 void cal_dr(ae_algo_data* instance, ae_hist_ref y_role, ae_hist_ref rgb_role, ae_hist_ref se_y);
 void cal_ns_prob_v7_0(ae_algo_data* instance, ae_hist_ref hist);
 // The dynamic range for any platform's target block: dark and mid tones of `tones`, the bright
 // tone of `bright`, the short-exposure bright tone when se_y is given, the tuning's dark-tone clip
 // when dark_clip.
-void dr_measure(const ae_algo_data* instance, const ae_meter_Param& m, ae_target_info_v7_0* info, ae_hist_ref tones,
+void dr_measure(const ae_meter_Param& m, ae_target_info_v7_0* info, ae_hist_ref tones,
                 ae_hist_ref bright, const ae_hist_ref* se_y, bool dark_clip);
 // Night scene and flatness for any platform's target block at a BV: the dark, bright and flat
 // measures on `hist`, the CDF level on `cdf_hist`; cdf_bv turns that level into the platform's BV.

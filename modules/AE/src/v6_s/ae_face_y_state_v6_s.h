@@ -10,7 +10,7 @@
 
 #include <stdint.h>
 
-#include "ae_target_state_v7_0.h"
+#include "ae_target_state.h"
 #include "ae_v6_s_records.h"
 
 #define AE_V6_S_AAO_SLOTS 5                         // statistics frames the ring keeps

@@ -33,8 +33,6 @@ constexpr uint32_t kTotalY = AE_V6_S_HIST_TOTAL_Y;
 constexpr uint32_t kTotalEdge = 3;  // the mixed channel's total among the twelve
 static_assert(AE_V6_S_RAW_HIST_MIX + 4 * kBins == AE_V6_S_RAW_HIST_Y, "the mixed channel precedes the luminance");
 
-int32_t log2_of(int64_t v) { return ae_log2_at(nullptr, v < 0 ? 0 : v); }
-
 int32_t oe_rate(uint64_t count, uint64_t total) {
     return total == 0 ? 0 : ae_sat_i32(static_cast<int64_t>((count * 1024 + total / 2) / total));
 }
@@ -107,7 +105,7 @@ void aihdr_ev_select_v6_s(ae_algo_data* instance) {
     dark.frac = table_at(t.dt_frac, bv);
     cal_hist_sts_le_v6_s(&dark, hist[kHistY], kBins, total_arg);
     const int32_t level = table_at(t.dt_lvl, bv);
-    ai.d2t_evd = dark.count >= t.dt_min_cnt ? abs(log2_of(level) - log2_of(dark.mean)) : 0;
+    ai.d2t_evd = dark.count >= t.dt_min_cnt ? abs(ae_log2_of(level) - ae_log2_of(dark.mean)) : 0;
 
     // 3. The brightest pixels and the OE ratios.
     ai.pcnt = table_at(t.ai_bt_pct, bv);
@@ -150,7 +148,7 @@ void aihdr_ev_select_v6_s(ae_algo_data* instance) {
     // 5. Touch or face: the special target against the normal one.
     const ae_v6_s_target_state& tg = a.target;
     const int32_t fdy = a.face_y.fy.meter_fdy;
-    const int32_t diff = log2_of(tg.ft_cwr) - log2_of(tg.final_cw);
+    const int32_t diff = ae_log2_of(tg.ft_cwr) - ae_log2_of(tg.final_cw);
     ai.min_fdy_evd = 0;
     if (a.meter.in.touch_active != 0) {
         ai.touch_evd = diff;
@@ -159,7 +157,7 @@ void aihdr_ev_select_v6_s(ae_algo_data* instance) {
         ai.touch_evd = 0;
         ai.face_evd = diff;
         if (t.min_fdy_en == 1 && tg.ft_cwr != tg.final_cw) {
-            ai.min_fdy_evd = log2_of(t.min_fdy < 0 ? 0 : t.min_fdy) - log2_of(fdy);
+            ai.min_fdy_evd = ae_log2_of(t.min_fdy < 0 ? 0 : t.min_fdy) - ae_log2_of(fdy);
             if (ai.se_evd < ai.min_fdy_evd) ai.se_evd = ai.min_fdy_evd;
         }
     }
@@ -173,7 +171,7 @@ void aihdr_ev_select_v6_s(ae_algo_data* instance) {
     ai.ne_se_evd = ai.ne_se_ofs != 0 ? ae_sat_i32(int64_t{ai.se_evd} + ai.ne_se_ofs)
                    : ai.ne_se_fix != 0 ? ai.ne_se_fix
                                        : ai.se_evd;
-    ai.evbar_evd = log2_of(tg.evc_cwr[1]) - log2_of(tg.evc_cwr[0]);
+    ai.evbar_evd = ae_log2_of(tg.evc_cwr[1]) - ae_log2_of(tg.evc_cwr[0]);
     AE_LOG_IF(kLogHdr,
               "[%s] ver200225_1 le_ne_evdx1000/manual:%d/%d, ne_se_evdx1000/ofs/fix:%d/%d/%d, tch_nor_evdx1000:%d, "
               "fd_nor_evdx1000_prv:%d, evbar_evdx1024:%d, auto_det_hdr:%d, min_fdy_en/fdy/fdy_evd:%d/%d/%d\n",

@@ -37,8 +37,6 @@ constexpr int32_t kSensorMode2 = 2;
 constexpr int32_t kFaceStable = 2;
 constexpr int32_t kFaceNone = 3;
 
-int32_t log2_of(const ae_algo_data* instance, int64_t v) { return ae_log2_at(instance->log2_table, v); }
-
 int64_t abs64(int64_t v) { return v < 0 ? -v : v; }
 
 const config::ae_group_Param* tuning(const ae_algo_data* instance) { return v6_s_state(instance)->res.nvram; }
@@ -94,7 +92,7 @@ int64_t face_threshold(ae_algo_data* instance, int64_t base, int32_t target, int
     const int64_t in_mult = fp.fd_bvdr_en ? in_i : fp.fd_in;
     int64_t thd;
     if (a.flow.ae_stable) {
-        const int64_t dist = abs64(static_cast<int64_t>(log2_of(instance, target)) - log2_of(instance, luminance));
+        const int64_t dist = abs64(static_cast<int64_t>(ae_log2_of(target)) - ae_log2_of(luminance));
         if (base + s * in_mult < dist && m.face_stable_cnt == fp.fd_stable_cnt_max) {
             AE_LOGI("[get_converge_thd_v6_s] NotRealStable, FaceStableCnt:%d\n", m.face_stable_cnt);
             m.face_stable_cnt = 0;
@@ -162,8 +160,8 @@ void update_bv_v6_s(ae_algo_data* instance) {
     const int32_t offset = t ? t->flow.bv_offset : 0;
     const int32_t bv_floor = t ? t->flow.bv_min : INT32_MIN;
     const int32_t cwv = calc_word(instance, AE_V6_S_CALC_CWV);
-    const int32_t l_cwv = log2_of(instance, cwv);
-    const int32_t l_ref = log2_of(instance, AE_V6_S_BV_REF_Y);
+    const int32_t l_cwv = ae_log2_of(cwv);
+    const int32_t l_ref = ae_log2_of(AE_V6_S_BV_REF_Y);
     m.real_bv = ae_sat_i32(static_cast<int64_t>(a.pline.bv) + l_cwv - l_ref - static_cast<int64_t>(offset) * 100 - m.frac);
     AE_LOGI("[update_real_bv] BVx1000:%d, CWV:%d/%d, Frac:%d, BVT:%d/%d, DeltaEV:%d, BVOffset:%d\n", m.real_bv, cwv, l_cwv,
             m.frac, a.pline.bv, l_ref, l_cwv - l_ref, offset);
@@ -201,9 +199,9 @@ void update_nits_v6_s(ae_algo_data* instance) {
     const config::ae_group_Param* t = tuning(instance);
     const int32_t offset = t ? t->flow.bv_offset : 0;
     const int32_t y = calc_word(instance, AE_V6_S_CALC_LINEAR_CWV);
-    const int32_t l_y = log2_of(instance, y);
-    const int32_t l_ref = log2_of(instance, AE_V6_S_BV_REF_Y);
-    const double e = (static_cast<double>(log2_of(instance, kYMax)) - l_y) / 1000.0;
+    const int32_t l_y = ae_log2_of(y);
+    const int32_t l_ref = ae_log2_of(AE_V6_S_BV_REF_Y);
+    const double e = (static_cast<double>(ae_log2_of(kYMax)) - l_y) / 1000.0;
     const double f = (static_cast<double>(a.pline.bv) + l_y - l_ref - static_cast<double>(offset) * 100.0 - m.frac) / 1000.0 + 5.0;
     const double nits = kNitsPerLv * pow(2.0, e + f - 10.0);
     const double rounded = floor(nits + 0.5);
@@ -216,8 +214,8 @@ int32_t get_bv_v6_s(ae_algo_data* instance, int32_t luminance) {
     const ae_v6_s_algo& a = v6_s_state(instance)->algo;
     const config::ae_group_Param* t = tuning(instance);
     const int32_t offset = t ? t->flow.bv_offset : 0;
-    const int32_t l_y = log2_of(instance, luminance);
-    const int32_t l_ref = log2_of(instance, AE_V6_S_BV_REF_Y);
+    const int32_t l_y = ae_log2_of(luminance);
+    const int32_t l_ref = ae_log2_of(AE_V6_S_BV_REF_Y);
     const int64_t index_ev = static_cast<int64_t>(a.pline.idx) * 100;
     const int64_t max_bv = (static_cast<int64_t>(a.pline.bv_max) - offset) * 100;
     const int32_t bv = ae_sat_i32(max_bv - (a.meter.frac + static_cast<int64_t>(l_ref) + index_ev - l_y));
@@ -246,9 +244,9 @@ int32_t get_converge_thd_v6_s(ae_algo_data* instance, int32_t target, int32_t lu
     const int64_t l = luminance < 0 ? 0 : luminance > kYMax ? kYMax : luminance;
     const int64_t below = l < k ? 0 : l - k;
     const int64_t above = l + k > kYMax ? kYMax : l + k;
-    const int64_t ll = log2_of(instance, l);
-    int64_t base = abs64(log2_of(instance, below) - ll);
-    const int64_t up = abs64(log2_of(instance, above) - ll);
+    const int64_t ll = ae_log2_of(l);
+    int64_t base = abs64(ae_log2_of(below) - ll);
+    const int64_t up = abs64(ae_log2_of(above) - ll);
     if (up > base) base = up;
     if ((m.fgain_off || a.pline.finer_base != 1) && base < s) base = s;
     int64_t thd = base;
@@ -304,7 +302,7 @@ int32_t get_converge_thd_v6_s(ae_algo_data* instance, int32_t target, int32_t lu
         const int32_t extra = stable ? a.evc.in_thd : a.evc.out_thd;
         thd += extra;
         AE_LOGI("[get_converge_thd_v6_s] evc enabled, stable_thd:%d/%d, diff:%d/%d\n", ae_sat_i32(thd), extra,
-                log2_of(instance, target), log2_of(instance, luminance));
+                ae_log2_of(target), ae_log2_of(luminance));
     }
     m.stable_thd = ae_sat_i32(thd);
     m.soft_thd = ae_sat_i32(soft);
@@ -317,9 +315,9 @@ int32_t is_converged_v6_s(ae_algo_data* instance, int32_t luminance, int32_t tar
     if (a.face.fd_state == kFaceNone && a.face.fail_cnt != 0) a.face.stable = 0;
     const int32_t app = get_roi_meter_mode_v6_s(instance);
     const int32_t thd = get_converge_thd_v6_s(instance, target, luminance);
-    const int64_t diff = abs64(static_cast<int64_t>(log2_of(instance, target)) - log2_of(instance, luminance));
+    const int64_t diff = abs64(static_cast<int64_t>(ae_log2_of(target)) - ae_log2_of(luminance));
     const int64_t fd_diff =
-        diff + abs64(static_cast<int64_t>(log2_of(instance, m.in.face_cwr[0])) - log2_of(instance, m.in.face_cwr[1]));
+        diff + abs64(static_cast<int64_t>(ae_log2_of(m.in.face_cwr[0])) - ae_log2_of(m.in.face_cwr[1]));
     const config::ae_group_Param* t = tuning(instance);
     const int32_t purcwr = t ? t->face.fd_stb_purcwr : 0;
     int32_t converged;
@@ -365,7 +363,7 @@ int32_t check_converge_or_bound_v6_s(ae_algo_data* instance, int32_t luminance, 
     // At an end of the table the exposure cannot move further: that counts as converged.
     a.flow.ae_stable = m.stable = 1;
     m.conv_idx = target;
-    m.conv_diff = log2_of(instance, target) - log2_of(instance, luminance);
+    m.conv_diff = ae_log2_of(target) - ae_log2_of(luminance);
     return 1;
 }
 

@@ -58,8 +58,6 @@ struct Frame {
     ae_smooth_case_in in;
 };
 
-int32_t log2_of(const ae_algo_data* instance, uint32_t v) { return ae_log2_at(instance->log2_table, v); }
-
 ae_smooth_face_now face_now(const ae_v6_s_algo& a) {
     return {static_cast<int32_t>(a.face_y.area.count), a.face.fd_state, a.face.face_case, a.face.lock};
 }
@@ -371,7 +369,7 @@ void get_ae_smooth_idx_v6_s(ae_algo_data* instance, const uint32_t* cwv, const u
 
     const bool converged = converged_v6_s(instance, f.cwv, f.cwr);
     ae_smooth_cycle_sum({n, "get_ae_smooth_idx_v6_s"}, w);
-    w.ev_diff = log2_of(instance, f.cwr) - log2_of(instance, f.cwv);
+    w.ev_diff = ae_log2_of(f.cwr) - ae_log2_of(f.cwv);
     const int32_t base = a.pline.finer_step;
     if (base >= 1) {
         w.raw = ae_sat_i32(static_cast<int64_t>(w.ev_diff / base) * kEighths);

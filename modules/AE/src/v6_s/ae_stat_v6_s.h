@@ -9,7 +9,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "ae_bv_v7_0.h"
+#include "ae_hist_sts.h"
 #include "ae_v6_s_records.h"
 
 struct ae_algo_data;

@@ -20,7 +20,7 @@
 #include "ae_hdr_v6_s.h"
 #include "ae_pline_types.h"
 #include "ae_smooth_state_v6_s.h"
-#include "ae_target_state_v7_0.h"
+#include "ae_target_state.h"
 #include "ae_v6_s_records.h"
 
 struct ae_db_DBHandle;

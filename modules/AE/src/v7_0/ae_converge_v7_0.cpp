@@ -26,8 +26,6 @@ int32_t clamp_i32(int64_t v) {
 
 int64_t abs64(int64_t v) { return v < 0 ? -v : v; }
 
-int32_t log2_of(const ae_algo_data* instance, int64_t v) { return ae_log2_at(instance->log2_table, v); }
-
 // A point count taken from tuning, held to the table it counts.
 uint32_t points(int32_t n, uint32_t max) { return n < 0 ? 0u : n > static_cast<int32_t>(max) ? max : static_cast<uint32_t>(n); }
 
@@ -81,7 +79,7 @@ int64_t face_threshold(ae_algo_data* instance, int64_t thd, uint32_t cwv, uint32
         AE_LOGI("[get_converge_thd_v7_0] u4StableThd:%d/%d/%d\n", clamp_i32(thd), in_thd, fp.fd_in);
         return thd + unit * in_mult;
     }
-    const int64_t dist = abs64(static_cast<int64_t>(log2_of(instance, cwv)) - log2_of(instance, cwr));
+    const int64_t dist = abs64(static_cast<int64_t>(ae_log2_of(cwv)) - ae_log2_of(cwr));
     AE_LOGI("[get_converge_thd_v7_0] u4InThd:%d, u4StableThd:%d/%d\n", clamp_i32(thd + unit * in_mult), clamp_i32(thd),
             clamp_i32(in_mult));
     bool reset = false;
@@ -147,9 +145,9 @@ int32_t get_converge_thd_v7(ae_algo_data* instance, uint32_t cwv, uint32_t cwr, 
 
     // The target's quantisation step: the threshold is never finer than one code of CWR.
     const int64_t r = cwr > kYMax ? kYMax : cwr;
-    const int64_t l_r = log2_of(instance, r);
-    const int64_t up = abs64(log2_of(instance, r + 1 > kYMax ? kYMax : r + 1) - l_r);
-    const int64_t down = abs64(log2_of(instance, r - 1 < 0 ? 0 : r - 1) - l_r);
+    const int64_t l_r = ae_log2_of(r);
+    const int64_t up = abs64(ae_log2_of(r + 1 > kYMax ? kYMax : r + 1) - l_r);
+    const int64_t down = abs64(ae_log2_of(r - 1 < 0 ? 0 : r - 1) - l_r);
     int64_t thd = up > down ? up : down;
     if (thd < unit) thd = unit;
     int64_t soft = thd;
@@ -213,8 +211,8 @@ int32_t is_converged_v7(ae_algo_data* instance, uint32_t cwv, uint32_t cwr, cons
     ae_v7_0_face_link& f = s.nb.target.face;
 
     const int32_t conv_case = get_converge_case_v7_0(instance);
-    const int64_t diff_ev = abs64(static_cast<int64_t>(log2_of(instance, cwr)) - log2_of(instance, cwv));
-    const int64_t diff_fd = abs64(static_cast<int64_t>(log2_of(instance, f.y)) - log2_of(instance, f.target_y));
+    const int64_t diff_ev = abs64(static_cast<int64_t>(ae_log2_of(cwr)) - ae_log2_of(cwv));
+    const int64_t diff_fd = abs64(static_cast<int64_t>(ae_log2_of(f.y)) - ae_log2_of(f.target_y));
     const int64_t thd = get_converge_thd_v7(instance, cwv, cwr, policy);
     if (policy->touch_face_cases && f.meter_mode == kFaceMeterReset && f.present != 0) f.stable = 0;
 
@@ -273,7 +271,7 @@ int32_t update_stable_state_from(ae_algo_data* instance, uint32_t cwv, uint32_t 
     conv.soft_stable = 1;
     conv.soft_flk_stable = 1;
     conv.stable_cwv = static_cast<int32_t>(cwr);
-    conv.remain_ev = log2_of(instance, cwr) - log2_of(instance, cwv);
+    conv.remain_ev = ae_log2_of(cwr) - ae_log2_of(cwv);
     return 1;
 }
 

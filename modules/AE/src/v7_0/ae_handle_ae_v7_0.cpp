@@ -15,7 +15,6 @@
 #include "ae_result_queue_v7_0.h"
 #include "ae_state_machine_v7_0.h"
 #include "ae_state_v7_0.h"
-#include "ae_variant_seam.h"
 
 // A node keeps the exposure entries of its frame as the head of an ae_exp_setting_info.
 static_assert(offsetof(ae_v7_0_queue_node, entry) - offsetof(ae_v7_0_queue_node, exp_cnt) ==
@@ -54,10 +53,11 @@ uint32_t clamp_ratio(uint32_t ratio) { return ratio > kRatioMax ? kRatioMax : at
 
 uint32_t valid_exp_num(const ae_v7_0_state& s) { return static_cast<uint32_t>(s.hdr.stg_valid_exp); }
 
-// The per-frame core of the platform, or the other v7 core while "vendor.debug.ae.meter_switch" is set.
+// The per-frame core of the platform, or the other v7 core (installed with the platform's row)
+// while "vendor.debug.ae.meter_switch" is set.
 void run_core(const Frame& f) {
-    if (f.instance->props[AE_PROP_METER_SWITCH].current != 0) {
-        f.p.switched_core(f.instance);
+    if (f.instance->props[AE_PROP_METER_SWITCH].current != 0 && f.instance->switched_core) {
+        f.instance->switched_core(f.instance);
     } else {
         f.p.core(f.instance);
     }
@@ -408,7 +408,7 @@ void hold_ae_lock_v7_0(ae_algo_data* instance) {
 
 void hold_ae_bv_v7_0(ae_algo_data* instance) { hold_bv(*v7_0_state(instance), AE_HDR_RATIO_UNITY); }
 
-const ae_v7_flow_policy ae_flow_policy_v7_0 = {process_ae_perframe_v7_0, process_ae_perframe_v7_s, exposure_step_v7_0,
+const ae_v7_flow_policy ae_flow_policy_v7_0 = {process_ae_perframe_v7_0, exposure_step_v7_0,
                                               hold_ae_lock_v7_0, check_final_stable};
 
 void handle_ae(ae_algo_data* instance) { handle_ae_with(instance, &ae_flow_policy_v7_0); }

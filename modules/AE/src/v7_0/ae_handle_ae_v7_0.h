@@ -11,13 +11,12 @@ struct ae_algo_data;
 // action still runs and nothing is stored.
 void handle_ae(ae_algo_data* instance);
 
-// What sets a v7 platform's state machine apart: its per-frame core, the core that
-// "vendor.debug.ae.meter_switch" puts in its place, the exposure of the current EV index on frames
+// What sets a v7 platform's state machine apart: its per-frame core (the instance's switched_core
+// runs in its place while "vendor.debug.ae.meter_switch" is set), the exposure of the current EV index on frames
 // that do not compute, the LOCK step without HDR and the final stable decision after a manual HDR
 // frame.
 struct ae_v7_flow_policy {
     void (*core)(ae_algo_data*);
-    void (*switched_core)(ae_algo_data*);
     void (*exposure_step)(ae_algo_data*);
     void (*lock_step)(ae_algo_data*);
     void (*final_stable)(ae_algo_data*);

@@ -9,7 +9,7 @@
 
 #include "ae_cntrl_state_v7_s.h"
 #include "ae_pline_types.h"
-#include "ae_target_state_v7_0.h"
+#include "ae_target_state.h"
 #include "hdr_frame.h"
 
 // Face metering as the convergence test and the stability flags see it.

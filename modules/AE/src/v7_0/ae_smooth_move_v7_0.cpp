@@ -13,8 +13,6 @@ namespace {
 
 constexpr uint32_t kHistY = 4;  // the long exposure's luminance histogram in the histogram block
 
-int32_t log2_of(const ae_algo_data* instance, uint32_t v) { return ae_log2_at(instance->log2_table, v); }
-
 }  // namespace
 
 void ae_smooth_hist_v7_0(const ae_v7_0_state& s, ae_smooth_hist* h) {
@@ -66,7 +64,7 @@ ae_smooth_move ae_smooth_plan_move(const ae_algo_data* instance, const ae_v7_0_s
     m.next = ae_smooth_ev_add(m.cur, step);
     m.target = ae_smooth_ev_add(m.cur, s.smooth.work.raw);
     m.normal = g.meter.nor_idx_en != 0
-                   ? ae_smooth_ev_add(m.cur, static_cast<int64_t>(log2_of(instance, cwv)) - log2_of(instance, nor_cwr))
+                   ? ae_smooth_ev_add(m.cur, static_cast<int64_t>(ae_log2_of(cwv)) - ae_log2_of(static_cast<uint32_t>(nor_cwr)))
                    : m.target;
     return m;
 }

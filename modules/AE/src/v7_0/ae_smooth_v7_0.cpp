@@ -32,8 +32,6 @@ struct Frame {
     ae_smooth_case_in in;
 };
 
-int32_t log2_of(const ae_algo_data* instance, uint32_t v) { return ae_log2_at(instance->log2_table, v); }
-
 void non_linear_ratio(const Frame& f) {
     const ae_stat_calc_result& st = f.s.metering.stat;
     ae_smooth_nonlinear({f.cwv, st.cwv_l_hdr, st.avg_y, st.avg_l_hdr}, f.w);
@@ -151,7 +149,7 @@ void get_ae_smooth_idx_v7_0(ae_algo_data* instance, const uint32_t* cwv, const u
 
     const bool converged = is_converged_v7_0(instance, f.cwv, f.cwr) != 0;
     ae_smooth_cycle_sum({n, "get_ae_smooth_idx_v7_0"}, w);
-    w.ev_diff = log2_of(instance, f.cwv) - log2_of(instance, f.cwr);
+    w.ev_diff = ae_log2_of(f.cwv) - ae_log2_of(f.cwr);
     if (s.common.evc.ev_base >= 1) {
         w.raw = w.ev_diff;
         w.cc = ae_sat_i32(static_cast<int64_t>(w.raw) - w.cycle_sum);

@@ -17,7 +17,7 @@
 #include "ae_ctrl_items.h"
 #include "ae_frame_items.h"
 #include "ae_neighbour_state_v7_0.h"
-#include "ae_target_state_v7_0.h"
+#include "ae_target_state.h"
 #include "ae_pline_types.h"
 #include "ae_stat_state_v7_0.h"
 #include "smooth_frame.h"

@@ -22,6 +22,6 @@ void update_bv_tmp_sm_v7_s(ae_algo_data* instance);
 // The scene luminance in nits (0..10,000).
 void update_nits_v7_s(ae_algo_data* instance);
 
-// The histogram statistics of ae_bv_v7_0.h: long exposure (x4) and short exposure (x16).
+// The histogram statistics of ae_hist_sts.h: long exposure (x4) and short exposure (x16).
 int64_t cal_hist_sts_le_v7_s(ae_hist_sts* sts, const uint32_t* bins, uint32_t bin_count, uint32_t total);
 int64_t cal_hist_sts_se_v7_s(ae_hist_sts* sts, const uint32_t* bins, uint32_t bin_count, uint32_t total);

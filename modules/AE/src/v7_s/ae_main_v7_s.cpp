@@ -27,7 +27,7 @@ constexpr uint32_t kVsyncTypes = kVsyncLtms + 1;
 
 int32_t get_ev_cfg_of(ae_algo_data* instance) { return get_ev_cfg_v7_s(instance); }
 
-const ae_v7_flow_policy kFlow = {process_ae_perframe_v7_s, process_ae_perframe_v7_0, check_iris_change_v7_s,
+const ae_v7_flow_policy kFlow = {process_ae_perframe_v7_s, check_iris_change_v7_s,
                                  update_lock_info_v7_s, check_final_stable_v2};
 
 const ae_v7_main_policy kMain = {

@@ -9,8 +9,6 @@
 
 namespace {
 
-int32_t log2_of(const ae_algo_data* instance, uint32_t v) { return ae_log2_at(instance->log2_table, v); }
-
 int64_t abs64(int64_t v) { return v < 0 ? -v : v; }
 
 }  // namespace
@@ -44,9 +42,9 @@ void check_final_stable_v2(ae_algo_data* instance) {
             v.cwv_unstable = v.cwr_unstable = 0;
         }
     } else {
-        v.cwv_diff = log2_of(instance, v.latch_cwv) - log2_of(instance, cwv);
+        v.cwv_diff = ae_log2_of(v.latch_cwv) - ae_log2_of(cwv);
         v.cwv_unstable = abs64(v.cwv_diff) > t.stable_cwv_thd ? 1 : 0;
-        v.cwr_diff = log2_of(instance, v.latch_cwr) - log2_of(instance, cwr);
+        v.cwr_diff = ae_log2_of(v.latch_cwr) - ae_log2_of(cwr);
         v.cwr_unstable_cnt = abs64(v.cwr_diff) > t.stable_cwr_thd ? v.cwr_unstable_cnt + 1 : 0;
         v.cwr_unstable = static_cast<int64_t>(v.cwr_unstable_cnt) >= t.stable_cwr_cnt ? 1 : 0;
         v.unstable = v.cwv_unstable || v.cwr_unstable ? 1 : 0;

@@ -5,10 +5,13 @@
 
 #include <stdint.h>
 
-#include "ae_variant_seam.h"
 
 struct ae_algo_data;
 struct ae_v7_0_state_record;
+
+// The v7_s per-frame exposure core; the v7_0 state machine runs it in place of its own while
+// "vendor.debug.ae.meter_switch" is non-zero (ae_platform_core_v7_s, ae_platform.h).
+void process_ae_perframe_v7_s(ae_algo_data* instance);
 
 // The final stable flag of the frame: stable frames alone (rule 1), or, with the tuning's latch
 // rule, held after a run of stable frames until the CWV or the control CWR drift away from the

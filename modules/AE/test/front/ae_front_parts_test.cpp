@@ -433,3 +433,28 @@ TEST(SetAlgoPlatform, ReplacedPlatformLeavesZeroedState) {
         EXPECT_EQ(instance.p->func.reset(instance.p), 1) << c.next;
     }
 }
+
+// v7_0 and v7_s run on one state, and the meter switch runs each one's per-frame core in the
+// other's place: the selection installs the partner's core with the row, v6_s none; a number
+// without a row changes neither.
+TEST(SetAlgoPlatform, InstallsThePartnerCoreForTheMeterSwitch) {
+    const struct {
+        uint32_t platform;
+        ae_platform_core_fn want;
+    } cases[] = {
+        {AE_PLATFORM_V6_S, nullptr},
+        {AE_PLATFORM_V7_0, ae_platform_core_v7_s},
+        {AE_PLATFORM_V7_S, ae_platform_core_v7_0},
+    };
+    capture_log(0);
+    for (const auto& c : cases) {
+        ScopedInstance instance;
+        EXPECT_EQ(do_platform_init(instance.p, c.platform), 1) << c.platform;
+        EXPECT_EQ(instance.p->switched_core, c.want) << c.platform;
+        EXPECT_EQ(do_platform_init(instance.p, 9u), 0);
+        EXPECT_EQ(instance.p->switched_core, c.want) << c.platform;
+    }
+    EXPECT_NE(ae_platform_core_v7_0, nullptr);
+    EXPECT_NE(ae_platform_core_v7_s, nullptr);
+    EXPECT_NE(ae_platform_core_v7_0, ae_platform_core_v7_s);
+}

@@ -599,7 +599,7 @@ TEST(TargetV6s, StretchLtmBlendAndGreenLimit) {
     t.meter.ltm_b_rto = 500;
     ae_target_info_v7_0 ti = {};
     ti.dt_wet = ti.mt_wet = ti.bt_wt = 30;
-    const ae_target_frame tf = {in.data.get(), in.nvram.get(), &ti, 1200, 480, 5000, 0};
+    const ae_target_frame tf = {in.nvram.get(), &ti, 1200, 480, 5000, 0};
     static ae_scene_hists h;
     memset(&h, 0, sizeof h);
     h.rgb[500] = h.y[500] = 1000;  // 12-bit 2000

@@ -17,10 +17,12 @@
 #include "ae_seam_recorder.h"
 #include "ae_state_machine_v7_0.h"
 #include "ae_state_v7_0.h"
-#include "ae_variant_seam.h"
 
-// The v7_s core is another platform's: here a double that notes the call and, as a strobe frame's
-// face target would, moves the flash LCE pair.
+// The switched core is the v7_s platform's, which the platform selection installs: here a double
+// that notes the call and, as a strobe frame's face target would, moves the flash LCE pair. It
+// takes the v7_s core's name too, so that the v7_s row the front end's table links (the program
+// builds none of the v7_s metering) finds it.
+void process_ae_perframe_v7_s(ae_algo_data* instance);
 void process_ae_perframe_v7_s(ae_algo_data* instance) {
     seam_recorder().calls.push_back("process_ae_perframe_v7_s");
     for (int32_t& lce : v7_0_state(instance)->face_track.flash_lce) lce += 100;
@@ -187,6 +189,7 @@ struct Flow : Machine {
         seam_recorder() = SeamRecorder();
         seam_recorder().target_cwr = kGrey;
         seam_recorder().smooth_step = 100;
+        d->switched_core = process_ae_perframe_v7_s;
         steady(true);
     }
     // Whether the core's convergence test will find the frame stable.

@@ -1,9 +1,9 @@
-// What the metering targets keep in a v7_0 instance: the target-information block (the scene
-// measures, the target's steps, the histogram stretch, the de-flicker summary and the probability
-// record, in the order the reports copy them), the de-flicker record and the two flicker detectors.
-// Written by the targets (targets/), read by the reports and the convergence. All int32; units as
-// in the platform: luminances 12-bit, EV x1000, probabilities and gains x1024 unless a name says
-// per cent or per mille.
+// The metering targets' state records, which a platform's state holds as members (v7_0's and
+// v6_s's alike): the target-information block (the scene measures, the target's steps, the
+// histogram stretch, the de-flicker summary and the probability record, in the order the reports
+// copy them), the de-flicker record and the two flicker detectors. Written by the targets, read by
+// the platforms' reports and convergence. All int32; units as in the platform: luminances 12-bit,
+// EV x1000, probabilities and gains x1024 unless a name says per cent or per mille.
 #pragma once
 
 #include <stdint.h>
