@@ -231,6 +231,8 @@ int32_t stats_SetupAfoProcess(af_Stats_Data* s, const af_AfoConfig* config) {
     g.blk_bytes = stats_BlockBytes(s);
     g.bank_bytes = static_cast<uint16_t>(config->blk_num_x * config->afo_blk_sz_byte);
     g.bank_block_num = g.bank_bytes / g.blk_bytes;
+    // A negative configured block size reads no block.
+    if (g.bank_block_num < 0) g.bank_block_num = 0;
     if (g.bank_block_num > s->limit_x) {
         AF_LOG("[mf_my_doBankAFO] INVALID data: s->bank_block_num %d > %d\n", g.bank_block_num, s->limit_x);
         g.bank_block_num = s->limit_x;
