@@ -8,9 +8,7 @@
 
 #include "../front/af_host.h"
 #include "af_hw_items.h"
-#include "af_init_items.h"
 #include "af_lens.h"
-#include "af_tuning.h"
 
 using af_host::lines_containing;
 using af_host::props;
@@ -24,16 +22,7 @@ TEST(StatsHost, SpotDumpOfIdenticalBlocks) {
     af_host::Corvin lib;
     lib.load();
     lib.init_with(0, nullptr, 0);
-    af_tuning::NvramBlock block;
-    af_InitInput record = af_tuning::initInput();
-    af_HwConfig hw = {};
-    af_InitOutput out = {};
-    af_ProcessItem init_items[4] = {{0, 0, &record, sizeof record, 0},
-                                    {1, 0, &hw, sizeof hw, 0},
-                                    {2, 0, block.get(), 6408, 0},
-                                    {3, 0, &out, sizeof out, 0}};
-    af_ProcessParam init_param = {4, 0, init_items};
-    lib.process(0, AF_INIT_V2, &init_param, sizeof init_param);
+    lib.init_v2(0);
 
     lens::AfoLayout lay;
     lay.blk_num_x = 16;
