@@ -1,5 +1,6 @@
 // The statistics set-up of a frame: the geometry of the AFO buffer and every window rectangle,
 // in blocks, and the clear of the frame's sums.
+#include <stdint.h>
 #include <string.h>
 
 #include "af_log.h"
@@ -30,7 +31,18 @@ uint16_t clip(const af_StatsGeometry& g, int64_t v) {
 
 uint32_t gcount(int64_t w, int64_t gcnt, int64_t h) { return static_cast<uint32_t>(w * gcnt * h); }
 
-int32_t round_half(double v) { return static_cast<int32_t>(v + 0.5); }
+// Rounds half up; far beyond any grid the value is held at +-2^40, where no window reaches.
+int64_t round_half(double v) {
+    constexpr double kFar = 1099511627776.0;
+    const double r = v + 0.5;
+    return static_cast<int64_t>(r > kFar ? kFar : (r < -kFar ? -kFar : r));
+}
+
+// A position or length in the statistics region's pixels as blocks of a grid of `blocks`.
+int32_t to_blocks(int64_t v, int32_t blocks, int64_t extent) {
+    const double b = static_cast<double>(v) * blocks / static_cast<double>(extent);
+    return b >= 2147483647.0 ? INT32_MAX : (b <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(b));
+}
 
 // A block range of one face rectangle {x, y, w, h} in the reference {rx, ry, rw, rh}.
 void face_range(int64_t x, int64_t w, int64_t rx, int64_t rw, int32_t blocks, int64_t* b0, int64_t* b1) {
@@ -124,8 +136,8 @@ void setup_md(af_Stats_Data* s) {
     for (int32_t k = 0; k < s->md_win_num_all && cols > 0; ++k) {
         if (!(in.md_mask[k / 32] >> (k % 32) & 1u)) continue;
         const int32_t c = k % cols, r = k / cols;
-        const int32_t y0 = round_half(dy * r), y1 = round_half(dy + y0 - 1);
-        const int32_t x0 = round_half(dx * c), x1 = round_half(dx + x0 - 1);
+        const int64_t y0 = round_half(dy * r), y1 = round_half(dy + static_cast<double>(y0) - 1);
+        const int64_t x0 = round_half(dx * c), x1 = round_half(dx + static_cast<double>(x0) - 1);
         af_StatsRect& rect = s->md_rect[s->md_win_num];
         rect = {clip(g, x0), clip(g, x1), static_cast<uint16_t>(y0), static_cast<uint16_t>(y1)};
         if (log) af_log_print("[%d](%d,%d)(%d,%d)(%d,%d)", s->md_win_num, c, r, rect.x0, rect.y0, rect.x1, rect.y1);
@@ -225,11 +237,11 @@ int32_t stats_SetupAfoProcess(af_Stats_Data* s, const af_AfoConfig* config) {
     s->coord_w = Stats_GetMaxWidth(s);
     s->coord_h = Stats_GetMaxHeight(s);
 
-    g.blk_pixels = static_cast<uint16_t>(config->blk_sz_x * config->blk_sz_y);
+    g.blk_pixels = static_cast<uint16_t>(static_cast<int64_t>(config->blk_sz_x) * config->blk_sz_y);
     g.blk_gcnt = (g.blk_pixels / 2) & 0x7fff;
     g.shift = norm_shift(g.blk_gcnt);
     g.blk_bytes = stats_BlockBytes(s);
-    g.bank_bytes = static_cast<uint16_t>(config->blk_num_x * config->afo_blk_sz_byte);
+    g.bank_bytes = static_cast<uint16_t>(static_cast<int64_t>(config->blk_num_x) * config->afo_blk_sz_byte);
     g.bank_block_num = g.bank_bytes / g.blk_bytes;
     // A negative configured block size reads no block.
     if (g.bank_block_num < 0) g.bank_block_num = 0;
@@ -310,10 +322,10 @@ int32_t stats_SetupAfoProcess(af_Stats_Data* s, const af_AfoConfig* config, cons
     // The spot is the first centre window, in blocks of the statistics region.
     const int64_t rw = in->hw_roi[2], rh = in->hw_roi[3];
     if (rw > 0 && rh > 0 && config->blk_num_x > 0 && config->blk_num_y > 0) {
-        st.spot_origin[0] = af_SatI32((in->cen_win[0][0] - static_cast<int64_t>(in->hw_roi[0])) * config->blk_num_x / rw);
-        st.spot_origin[1] = af_SatI32((in->cen_win[0][1] - static_cast<int64_t>(in->hw_roi[1])) * config->blk_num_y / rh);
-        st.spot_size[0] = af_SatI32(in->cen_win[0][2] * static_cast<int64_t>(config->blk_num_x) / rw);
-        st.spot_size[1] = af_SatI32(in->cen_win[0][3] * static_cast<int64_t>(config->blk_num_y) / rh);
+        st.spot_origin[0] = to_blocks(in->cen_win[0][0] - static_cast<int64_t>(in->hw_roi[0]), config->blk_num_x, rw);
+        st.spot_origin[1] = to_blocks(in->cen_win[0][1] - static_cast<int64_t>(in->hw_roi[1]), config->blk_num_y, rh);
+        st.spot_size[0] = to_blocks(in->cen_win[0][2], config->blk_num_x, rw);
+        st.spot_size[1] = to_blocks(in->cen_win[0][3], config->blk_num_y, rh);
     } else {
         st.spot_origin[0] = st.spot_origin[1] = 0;
         st.spot_size[0] = config->blk_num_x;
