@@ -29,7 +29,11 @@ uint16_t clip(const af_StatsGeometry& g, int64_t v) {
     return static_cast<uint16_t>(v > g.last_blk ? g.last_blk : v);
 }
 
-uint32_t gcount(int64_t w, int64_t gcnt, int64_t h) { return static_cast<uint32_t>(w * gcnt * h); }
+// A window's green pixels, 32 bits as the hardware's counts; a grown multi window's count may wrap
+// (its extension comes from the host's percentages), and wraps in unsigned arithmetic.
+uint32_t gcount(int64_t w, int64_t gcnt, int64_t h) {
+    return static_cast<uint32_t>(static_cast<uint64_t>(w) * static_cast<uint64_t>(gcnt) * static_cast<uint64_t>(h));
+}
 
 // Rounds half up; far beyond any grid the value is held at +-2^40, where no window reaches.
 int64_t round_half(double v) {
@@ -44,10 +48,18 @@ int32_t to_blocks(int64_t v, int32_t blocks, int64_t extent) {
     return b >= 2147483647.0 ? INT32_MAX : (b <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(b));
 }
 
+// An offset from the reference held within +-2^31: beyond, the block index lands past the grid's
+// ends either way (the reference is narrower), and the product with the block count stays in
+// 64 bits.
+int64_t held(int64_t d) {
+    constexpr int64_t kFar = INT64_C(1) << 31;
+    return d > kFar ? kFar : (d < -kFar ? -kFar : d);
+}
+
 // A block range of one face rectangle {x, y, w, h} in the reference {rx, ry, rw, rh}.
 void face_range(int64_t x, int64_t w, int64_t rx, int64_t rw, int32_t blocks, int64_t* b0, int64_t* b1) {
-    *b0 = af_ClampI32(af_SatI32((rw / 2 + (x - rx) * blocks) / rw), 0, blocks - 1);
-    int64_t e = (rw / 2 + (x + w - 1 - rx) * blocks) / rw;
+    *b0 = af_ClampI32(af_SatI32((rw / 2 + held(x - rx) * blocks) / rw), 0, blocks - 1);
+    int64_t e = (rw / 2 + held(x + w - 1 - rx) * blocks) / rw;
     if (e < *b0) e = *b0;
     if (e > blocks - 1) e = blocks - 1;
     *b1 = e;
