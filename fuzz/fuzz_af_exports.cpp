@@ -493,7 +493,7 @@ void run_frame_afo(FuzzInput& in, uint32_t device) {
     // The buffer at its exact length, so a read past it shows.
     std::vector<uint8_t> buffer(packed);
     const int32_t length = static_cast<int32_t>(buffer.size());
-    const int32_t size = size_choice == 1 ? length - 1 : (size_choice == 2 && !short_one ? 0 : length);
+    const int32_t size = size_choice == 1 ? length - 1 : (size_choice == 2 ? 0 : length);
     uint8_t* data = buffer.empty() ? nullptr : buffer.data();
 
     af_ProcessItem setup_items[2] = {{0, 0, &info, sizeof info, 0}, {1, 0, command == 0 ? data : nullptr, size, 0}};
@@ -513,7 +513,7 @@ void run_frame_afo(FuzzInput& in, uint32_t device) {
                                        {1, 0, &index, 4, 0},
                                        {2, 0, &bytes, 4, 0}};
             af_ProcessParam param = {3, 0, items};
-            if (size_choice != 2 || left >= bank_bytes) af_Process(device, AF_DO_BANK_AFO, &param, sizeof param);
+            af_Process(device, AF_DO_BANK_AFO, &param, sizeof param);
         }
     }
 }

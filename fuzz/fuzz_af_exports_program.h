@@ -55,7 +55,7 @@
 //                          kAfAfoMaxY, plus 1), stride beyond the row (below 4), AF mode (below 4),
 //                          block bytes (pick kAfAfoBlockBytes), set-up mode word (below 8), banks
 //                          rendered (below 2: all, one short), the size stated (below 3: the
-//                          buffer's, one byte less, 0 with every bank there), a value seed byte
+//                          buffer's, one byte less, 0), a value seed byte
 //   words    := count (below 9), for each: word index (below the record's words), u32 value
 //   sized    := size (below kAfSizeChoices: the defined size, one less, one more, 0, -1, half,
 //               a u32 below 8192, 64 more, or a u32 below 2,000,000), data present (below 8 != 0),

@@ -181,11 +181,11 @@ int32_t Stats_InitHwConfigV2(af_Stats_Data* data, const af_HwConfigRequest* requ
 // AF_INIT_HW_CONFIG: the same for the first-generation records.
 void Stats_InitHwConfig(af_Stats_Data* data, const af_V1HwConfigIn* in, af_V1HwConfigOut* out);
 // AF_DO_BANK_AFO: one bank of AFO statistics of `bank_bytes` bytes; `size` is the host's item
-// size: a positive size shorter than the bank's blocks refuses the bank, 0 reads it as stated.
+// size: a size shorter than the bank's blocks, 0 included, refuses the bank with a line.
 void Stats_HandleBankAFO(af_Stats_Data* data, const void* bank, int32_t size, uint32_t bank_index,
                          uint32_t bank_bytes);
-// A whole AFO statistics buffer (AF_DO_FULL_AFO, item 1 of AF_SETUP_AFO_V2); with a positive
-// `size` a bank not wholly inside it is skipped.
+// A whole AFO statistics buffer (AF_DO_FULL_AFO, item 1 of AF_SETUP_AFO_V2) of `size` bytes: a
+// bank not wholly inside it is skipped with a line; a size of 0 or less reads nothing.
 void doFullAFO(af_Stats_Data* data, const void* buffer, int32_t size);
 // The statistics word the host's debug information carries under id 7.
 int32_t Stats_GetDebugWord(const af_Stats_Data* data);

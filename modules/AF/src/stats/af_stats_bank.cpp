@@ -128,8 +128,9 @@ void Stats_HandleBankAFO(af_Stats_Data* s, const void* bank, int32_t size, uint3
         return;
     }
     if (!bank) return;
-    // The reader steps 48 bytes a block: the bank must hold that many.
-    if (size > 0 && static_cast<int64_t>(blocks) * kBlockBytes > size) {
+    // The reader steps 48 bytes a block: the bank must hold that many. An item of no stated size
+    // covers no bank.
+    if (static_cast<int64_t>(blocks) * kBlockBytes > size || size <= 0) {
         AF_LOG("[doBankAFO] bank %u of %d blocks needs %d bytes, item has %d: skipped\n", bank_index, blocks,
                blocks * kBlockBytes, size);
         return;
@@ -143,6 +144,11 @@ void Stats_HandleBankAFO(af_Stats_Data* s, const void* bank, int32_t size, uint3
 void doFullAFO(af_Stats_Data* s, const void* buffer, int32_t size) {
     if (!s || !buffer) return;
     const af_AfoConfig& c = s->geo.config;
+    // Without a stated size no bank is known to lie in the host's buffer.
+    if (size <= 0) {
+        AF_LOG("[doFullAFO] no buffer size (%d): nothing read\n", size);
+        return;
+    }
     if (s->logstat != 0) {
         AF_LOG("[doFullAFO] afoVer %d, afoBlkSzByte %d, bankSize %d, afoStride %d\n", s->afo_version,
                c.afo_blk_sz_byte, s->geo.bank_bytes, c.afo_stride);
@@ -154,7 +160,7 @@ void doFullAFO(af_Stats_Data* s, const void* buffer, int32_t size) {
     const int64_t banks = c.blk_num_y < kRowMax ? c.blk_num_y : kRowMax;
     for (int64_t b = 0; b < banks; ++b) {
         const int64_t at = b * c.afo_stride * unit;
-        if (size > 0 && (at < 0 || at + blocks * unit > size)) {
+        if (at < 0 || at + blocks * unit > size) {
             AF_LOG("[doFullAFO] bank %d at byte %lld beyond the buffer of %d bytes: skipped\n", static_cast<int32_t>(b),
                    static_cast<long long>(at), size);
             continue;

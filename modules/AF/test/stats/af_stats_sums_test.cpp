@@ -297,6 +297,16 @@ TEST(StatsSums, ShortBufferIsReadToItsEndOnly) {
         EXPECT_EQ(s->multi[0].fv[kFvH2], b.fv(s->multi_rect[0], kFvH2)) << v3;
         EXPECT_TRUE(logged("[doFullAFO] bank 4 at byte"));
     }
+    // No stated size: no bank is known to lie in the buffer.
+    uint64_t st = 4;
+    auto s = new_stats();
+    const af_AfoConfig g = geometry(6, 3);
+    const Frame f = random_frame(&st, g, false);
+    ASSERT_EQ(stats_SetupAfoProcess(s.get(), &g), 0);
+    doFullAFO(s.get(), f.buffer.data(), 0);
+    Stats_HandleBankAFO(s.get(), f.buffer.data(), 0, 0, 6 * 48);
+    EXPECT_EQ(s->spot.col[kColG], 0u);
+    EXPECT_TRUE(logged("[doFullAFO] no buffer size (0): nothing read\n"));
 }
 
 // Bank by bank: each bank read from the host's item; one shorter than its blocks is skipped.
