@@ -22,6 +22,7 @@
 #include "af_hw_items.h"
 #include "af_v1_items.h"
 #include "af_init_items.h"
+#include "af_lens.h"
 #include "af_tuning.h"
 #include "corvin.h"
 #include "db_handle_fixture.h"
@@ -460,12 +461,70 @@ void run_frame_pd(FuzzInput& in, uint32_t device) {
     af_Process(device, AF_GET_PD_BLOCKS, &param, sizeof param);
 }
 
+// An AFO buffer of the grid the fuzzer chose, packed as the simulated lens packs one, handed over
+// by AF_SETUP_AFO_V2, AF_DO_FULL_AFO or bank by bank with the size the host states.
+void run_frame_afo(FuzzInput& in, uint32_t device) {
+    namespace lens = cam3a_camera::af_lens;
+    const uint32_t command = in.below(kAfAfoCommands);
+    lens::AfoLayout lay;
+    lay.blk_num_x = 1 + static_cast<int32_t>(in.below(kAfAfoMaxX));
+    lay.blk_num_y = 1 + static_cast<int32_t>(in.below(kAfAfoMaxY));
+    lay.stride = lay.blk_num_x + static_cast<int32_t>(in.below(4));
+    af_AfoSetupInfo info = {};
+    info.frame_number = 1;
+    info.config.blk_num_x = lay.blk_num_x;
+    info.config.blk_num_y = lay.blk_num_y;
+    info.config.afo_stride = lay.stride;
+    info.config.blk_sz_x = 16;
+    info.config.blk_sz_y = 8;
+    info.config.af_mode = static_cast<int32_t>(in.below(4));
+    info.config.afo_blk_sz_byte = in.pick(kAfAfoBlockBytes);
+    info.config.config_number = 1;
+    info.setup_mode = static_cast<int32_t>(in.below(8));
+    const bool short_one = in.below(2) == 1;
+    const uint32_t size_choice = in.below(kAfAfoSizeChoices);
+    const uint8_t seed = in.byte();
+    std::vector<lens::AfoValues> values(static_cast<size_t>(lay.blk_num_x) * static_cast<size_t>(lay.blk_num_y));
+    for (size_t k = 0; k < values.size(); ++k) {
+        const uint32_t v = static_cast<uint32_t>(k) * 2654435761u + seed;
+        values[k] = {v >> 4, v >> 3, v >> 2, v >> 5, v >> 8, v >> 9, v >> 10, v >> 12, v >> 11, static_cast<uint16_t>(v & 63)};
+    }
+    const std::vector<uint8_t> packed = lens::pack_afo(values, lay, short_one ? lay.blk_num_y - 1 : lay.blk_num_y);
+    // The buffer at its exact length, so a read past it shows.
+    std::vector<uint8_t> buffer(packed);
+    const int32_t length = static_cast<int32_t>(buffer.size());
+    const int32_t size = size_choice == 1 ? length - 1 : (size_choice == 2 ? 0 : length);
+    uint8_t* data = buffer.empty() ? nullptr : buffer.data();
+
+    af_ProcessItem setup_items[2] = {{0, 0, &info, sizeof info, 0}, {1, 0, command == 0 ? data : nullptr, size, 0}};
+    af_ProcessParam setup = {2, 0, setup_items};
+    af_Process(device, AF_SETUP_AFO_V2, &setup, sizeof setup);
+    if (command == 1) {
+        af_ProcessItem items[1] = {{0, 0, data, size, 0}};
+        af_ProcessParam param = {1, 0, items};
+        af_Process(device, AF_DO_FULL_AFO, &param, sizeof param);
+    } else if (command == 2) {
+        const int32_t bank_bytes = lay.blk_num_x * 48;
+        for (int32_t b = 0; b < lay.blk_num_y; ++b) {
+            const int64_t at = static_cast<int64_t>(b) * lay.stride * 48;
+            const int32_t left = static_cast<int32_t>(at < length ? length - at : 0);
+            uint32_t index = static_cast<uint32_t>(b), bytes = static_cast<uint32_t>(bank_bytes);
+            af_ProcessItem items[3] = {{0, 0, left > 0 ? data + at : nullptr, size_choice == 2 ? 0 : left, 0},
+                                       {1, 0, &index, 4, 0},
+                                       {2, 0, &bytes, 4, 0}};
+            af_ProcessParam param = {3, 0, items};
+            af_Process(device, AF_DO_BANK_AFO, &param, sizeof param);
+        }
+    }
+}
+
 void run_frame(FuzzInput& in) {
     const uint32_t device = read_device(in);
     switch (in.below(kAfFrameChoices)) {
         case kAfFrameCommand: run_frame_command(in, device); break;
         case kAfFrameSetup: run_frame_setup(in, device); break;
         case kAfFrameHandle: run_frame_handle(in, device); break;
+        case kAfFrameAfo: run_frame_afo(in, device); break;
         default: run_frame_pd(in, device); break;
     }
 }

@@ -49,6 +49,13 @@
 //                          sizeless item 0), count (u32), a window's width byte (0: width 0),
 //                          item 4 size (pick kAfFramePdOutSizes), item 5 size (pick
 //                          kAfFramePdCountSizes), items 6 and 7 given (below 4: bits)
+//                          afo: command (below 3: AF_SETUP_AFO_V2 with the buffer as item 1,
+//                          AF_DO_FULL_AFO after a set-up without one, AF_DO_BANK_AFO bank by bank
+//                          after it), blocks across (below kAfAfoMaxX, plus 1), rows (below
+//                          kAfAfoMaxY, plus 1), stride beyond the row (below 4), AF mode (below 4),
+//                          block bytes (pick kAfAfoBlockBytes), set-up mode word (below 8), banks
+//                          rendered (below 2: all, one short), the size stated (below 3: the
+//                          buffer's, one byte less, 0), a value seed byte
 //   words    := count (below 9), for each: word index (below the record's words), u32 value
 //   sized    := size (below kAfSizeChoices: the defined size, one less, one more, 0, -1, half,
 //               a u32 below 8192, 64 more, or a u32 below 2,000,000), data present (below 8 != 0),
@@ -128,7 +135,7 @@ constexpr const char* kAfPropertyNames[] = {
     "vendor.debug.af.laser_input", "vendor.debug.af.systrace",       "vendor.debug.af.enable",
     "vendor.debug.af_alg.log.level", "vendor.autotesttool.enable",   "vendor.debug.af.dyn.history.enable",
     "vendor.debug.af.log_off_cam", "vendor.debug.af.plnvram",         "vendor.debug.af.hbnvram",
-    "vendor.debug.af.enable.0",    "vendor.debug.af.Lock",
+    "vendor.debug.af.enable.0",    "vendor.debug.af.Lock",          "vendor.debug.af.logstat",
 };
 constexpr uint32_t kAfPropertyNameCount = sizeof kAfPropertyNames / sizeof kAfPropertyNames[0];
 constexpr const char* kAfPropertyValues[] = {"0", "1", "2", "3", "27", "31", "-1", "2147483647", "99999999999", "abc", ""};
@@ -136,7 +143,12 @@ constexpr uint32_t kAfPropertyValueCount = sizeof kAfPropertyValues / sizeof kAf
 
 // The frame op: the focus commands, the statistics set-up, the frame and the PD block requests
 // with the records a host builds.
-enum : uint32_t { kAfFrameCommand, kAfFrameSetup, kAfFrameHandle, kAfFramePd, kAfFrameChoices };
+enum : uint32_t { kAfFrameCommand, kAfFrameSetup, kAfFrameHandle, kAfFramePd, kAfFrameAfo, kAfFrameChoices };
+// The afo kind: an AFO buffer the simulated lens packs, within a small grid.
+constexpr uint32_t kAfAfoMaxX = 40;
+constexpr uint32_t kAfAfoMaxY = 20;
+constexpr int32_t kAfAfoBlockBytes[] = {48, 48, 40, 32, 0, -48};
+enum : uint32_t { kAfAfoCommands = 3, kAfAfoSizeChoices = 3 };
 constexpr uint32_t kAfFrameModes = 14;
 constexpr int32_t kAfFrameListCounts[] = {0, 3, 20, 36, 37, 200, -1, kAfFromInput};
 constexpr int32_t kAfFrameOutSizes[] = {216, 216, 200, 0, 4, -1};

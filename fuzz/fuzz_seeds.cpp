@@ -1834,6 +1834,39 @@ void frame_pd_v1(FuzzWriter& w, uint32_t device, uint32_t windows, uint32_t coun
     w.below(sizeof kAfFramePdOutSizes / 4, 0).below(sizeof kAfFramePdCountSizes / 4, 0).below(4, 3);
 }
 
+void frame_afo(FuzzWriter& w, uint32_t command, uint32_t nx, uint32_t ny, uint32_t extra, uint32_t mode, int32_t bytes,
+               uint32_t setup_mode, bool short_one, uint32_t size_choice) {
+    frame_kind(w, 0, kAfFrameAfo);
+    w.below(kAfAfoCommands, command).below(kAfAfoMaxX, nx - 1).below(kAfAfoMaxY, ny - 1).below(4, extra).below(4, mode);
+    w.below(sizeof kAfAfoBlockBytes / 4, indexOf(kAfAfoBlockBytes, bytes)).below(8, setup_mode);
+    w.below(2, short_one ? 1 : 0).below(kAfAfoSizeChoices, size_choice).byte(static_cast<uint8_t>(nx * 7 + ny));
+}
+
+// AFO buffers through AF_SETUP_AFO_V2, AF_DO_FULL_AFO and AF_DO_BANK_AFO: strides above the row,
+// 40-byte and unset block sizes, refused AF modes, a bank short, a size one byte short or unstated,
+// with the statistics dump on.
+std::string afo() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "1");
+    property(w, "vendor.debug.af.logstat", "1");
+    init(w, 0, 24);
+    tuning_init(w, 0, 0x0f, {}, {});
+    for (uint32_t command = 0; command < kAfAfoCommands; ++command) {
+        frame_afo(w, command, 16, 12, 2, 1, 48, 0, false, 0);
+        frame_afo(w, command, 20, 6, 0, 1, 40, 1, true, 0);
+        frame_afo(w, command, 7, 9, 3, 1, 48, 3, false, 1);
+        frame_afo(w, command, 12, 4, 1, 1, 0, 0, false, 2);
+        frame_afo(w, command, 40, 20, 3, 0, 48, 4, true, 0);
+        frame_afo(w, command, 9, 3, 0, 2, 32, 7, false, 2);
+        frame_afo(w, command, 1, 1, 0, 1, -48, 0, false, 0);
+    }
+    property(w, "vendor.debug.af.logstat", "2");
+    frame_afo(w, 0, 16, 12, 1, 1, 48, 3, false, 0);
+    frame_handle(w, 0);
+    finalize(w, 0);
+    return w.data();
+}
+
 std::string frames() {
     FuzzWriter w;
     property(w, "vendor.debug.af.log.enable", "1");
@@ -1886,7 +1919,8 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "commands_defined.bin", af_seed::commands(kAfSizeDefined, kAfSizeZero)) &&
            writeBytes(dir / "commands_around.bin", af_seed::commands(kAfSizeLess, kAfSizeMore)) &&
            writeBytes(dir / "tuning.bin", af_seed::tuning()) && writeBytes(dir / "frames.bin", af_seed::frames()) &&
-           writeBytes(dir / "focus_table.bin", af_seed::focus_table());
+           writeBytes(dir / "focus_table.bin", af_seed::focus_table()) &&
+           writeBytes(dir / "afo.bin", af_seed::afo());
 }
 
 }  // namespace

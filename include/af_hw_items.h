@@ -38,6 +38,35 @@ typedef struct af_AfoConfig {
     int32_t reserved;
 } af_AfoConfig;
 
+/* One statistics block of the 48-byte AFO format (every AFO version but 3), little-endian. */
+typedef struct af_AfoBlock {
+    uint32_t v;                 /* vertical filter FV */
+    uint32_t h0;                /* horizontal filter FVs */
+    uint32_t h1;
+    uint32_t h2;
+    uint32_t g;                 /* green, red and blue sums */
+    uint32_t r;
+    uint32_t b;
+    uint16_t aux_a;             /* auxiliary counts, for the customer record only */
+    uint16_t aux_b;
+    uint16_t sat;               /* saturated pixels */
+    uint8_t bytes_34[14];
+} af_AfoBlock;
+
+/* One statistics block of AFO version 3 (32 bytes). */
+typedef struct af_AfoBlockV3 {
+    uint16_t g_x128;            /* green sum / 128 */
+    uint16_t r_x64;             /* red sum / 64 */
+    uint16_t b_x64;             /* blue sum / 64 */
+    uint16_t sat;               /* saturated pixels */
+    uint32_t v;
+    uint32_t h0;
+    uint32_t h1;
+    uint32_t h2;
+    uint32_t x1;                /* the extra FV pair of version 3 */
+    uint32_t x2;
+} af_AfoBlockV3;
+
 /* A window of the set-up record: a rectangle in the statistics image and its type. */
 typedef struct af_SetupWindow {
     int32_t x;
@@ -123,6 +152,20 @@ CAM3A_ABI_ASSERT(offsetof(af_HwConfig, filter_type_328) == 328);
 CAM3A_ABI_ASSERT(sizeof(af_AfoSetupInfo) == 440);
 CAM3A_ABI_ASSERT(offsetof(af_AfoSetupInfo, setup_mode) == 4);
 CAM3A_ABI_ASSERT(sizeof(af_AfoConfig) == 36);
+CAM3A_ABI_ASSERT(offsetof(af_AfoConfig, afo_stride) == 8);
+CAM3A_ABI_ASSERT(offsetof(af_AfoConfig, af_mode) == 20);
+CAM3A_ABI_ASSERT(offsetof(af_AfoConfig, afo_blk_sz_byte) == 24);
+CAM3A_ABI_ASSERT(offsetof(af_AfoConfig, config_number) == 28);
+CAM3A_ABI_ASSERT(sizeof(af_AfoBlock) == 48);
+CAM3A_ABI_ASSERT(offsetof(af_AfoBlock, g) == 16);
+CAM3A_ABI_ASSERT(offsetof(af_AfoBlock, aux_a) == 28);
+CAM3A_ABI_ASSERT(offsetof(af_AfoBlock, aux_b) == 30);
+CAM3A_ABI_ASSERT(offsetof(af_AfoBlock, sat) == 32);
+CAM3A_ABI_ASSERT(sizeof(af_AfoBlockV3) == 32);
+CAM3A_ABI_ASSERT(offsetof(af_AfoBlockV3, sat) == 6);
+CAM3A_ABI_ASSERT(offsetof(af_AfoBlockV3, v) == 8);
+CAM3A_ABI_ASSERT(offsetof(af_AfoBlockV3, x1) == 24);
+CAM3A_ABI_ASSERT(offsetof(af_AfoBlockV3, x2) == 28);
 CAM3A_ABI_ASSERT(sizeof(af_FdInputBlock) == 124);
 CAM3A_ABI_ASSERT(offsetof(af_FdInputBlock, type) == 36);
 CAM3A_ABI_ASSERT(offsetof(af_FdInputBlock, cv) == 96);

@@ -16,6 +16,7 @@
 
 #include <stdint.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <algorithm>
 #include <array>
@@ -25,6 +26,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "af_hw_items.h"
 
 namespace cam3a_camera {
 namespace af_lens {
@@ -364,6 +367,148 @@ inline bool write_sweep_csv(const std::string& path, const std::vector<SweepRow>
     fprintf(f, "%s\n", kSweepCsvHeader);
     for (const SweepRow& r : rows) fprintf(f, "%d,%d,%d,%.3f,%d\n", r.frame, r.command, r.lens_position, r.fv, r.best);
     return fclose(f) == 0;
+}
+
+// ---- The AFO statistics the ISP writes for a frame: per block of the image, one vertical and
+// three horizontal difference filters of the defocused scene (the FVs), the green, red and blue
+// sums of a Bayer pattern over the grey scene and the count of saturated pixels.
+
+// How the statistics are cut and packed.
+struct AfoLayout {
+    int32_t blk_num_x = 16;     // blocks per row (per bank)
+    int32_t blk_num_y = 12;     // block rows (banks)
+    int32_t blk_sz_x = 8;       // block size in pixels; the image repeats its edge beyond its end
+    int32_t blk_sz_y = 8;
+    int32_t stride = 16;        // bank to bank in blocks of the format's size, at least blk_num_x
+    bool v3 = false;            // 32-byte blocks of AFO version 3 (colour sums in units of 128, 64, 64)
+    uint8_t sat_level = 250;    // from this level a pixel counts as saturated
+};
+
+// One block's statistics at full precision.
+struct AfoValues {
+    uint32_t v = 0, h0 = 0, h1 = 0, h2 = 0, x1 = 0, x2 = 0;
+    uint32_t g = 0, r = 0, b = 0;
+    uint16_t sat = 0;
+};
+
+// The image blurred by a Gaussian of the given sigma (edge repeated), row-major.
+inline std::vector<double> blurred(const Image& img, double sigma) {
+    const size_t w = static_cast<size_t>(img.width), h = static_cast<size_t>(img.height);
+    std::vector<double> out(img.pixels.begin(), img.pixels.end());
+    const int32_t r = sigma < 0.05 ? 0 : static_cast<int32_t>(std::ceil(3.0 * sigma));
+    if (r == 0 || w == 0 || h == 0) return out;
+    std::vector<double> k(static_cast<size_t>(2 * r + 1));
+    double total = 0.0;
+    for (int32_t i = -r; i <= r; ++i) total += k[static_cast<size_t>(i + r)] = std::exp(-0.5 * i * i / (sigma * sigma));
+    for (double& v : k) v /= total;
+    std::vector<double> tmp(out.size(), 0.0);
+    for (size_t y = 0; y < h; ++y)
+        for (size_t x = 0; x < w; ++x)
+            for (int32_t i = -r; i <= r; ++i) {
+                const int64_t xs = std::clamp<int64_t>(static_cast<int64_t>(x) + i, 0, static_cast<int64_t>(w) - 1);
+                tmp[y * w + x] += k[static_cast<size_t>(i + r)] * out[y * w + static_cast<size_t>(xs)];
+            }
+    std::fill(out.begin(), out.end(), 0.0);
+    for (size_t y = 0; y < h; ++y)
+        for (int32_t i = -r; i <= r; ++i) {
+            const int64_t ys = std::clamp<int64_t>(static_cast<int64_t>(y) + i, 0, static_cast<int64_t>(h) - 1);
+            for (size_t x = 0; x < w; ++x) out[y * w + x] += k[static_cast<size_t>(i + r)] * tmp[static_cast<size_t>(ys) * w + x];
+        }
+    return out;
+}
+
+// Every block's statistics of the scene seen at lens position p, row by row.
+inline std::vector<AfoValues> afo_values(const FocusScene& scene, double p, const AfoLayout& lay) {
+    const Image& img = scene.image;
+    const std::vector<double> px = blurred(img, blur_sigma(scene, p));
+    auto at = [&](int64_t x, int64_t y) {
+        x = std::clamp<int64_t>(x, 0, img.width - 1);
+        y = std::clamp<int64_t>(y, 0, img.height - 1);
+        return px[static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)];
+    };
+    std::vector<AfoValues> out(static_cast<size_t>(lay.blk_num_x) * static_cast<size_t>(lay.blk_num_y));
+    for (int32_t by = 0; by < lay.blk_num_y; ++by) {
+        for (int32_t bx = 0; bx < lay.blk_num_x; ++bx) {
+            double v = 0, h0 = 0, h1 = 0, h2 = 0, g = 0, r = 0, b = 0;
+            uint32_t sat = 0;
+            for (int32_t j = 0; j < lay.blk_sz_y; ++j) {
+                for (int32_t i = 0; i < lay.blk_sz_x; ++i) {
+                    const int64_t x = static_cast<int64_t>(bx) * lay.blk_sz_x + i, y = static_cast<int64_t>(by) * lay.blk_sz_y + j;
+                    const double c = at(x, y);
+                    v += std::fabs(at(x, y + 1) - c);
+                    h0 += std::fabs(at(x + 1, y) - c);
+                    h1 += std::fabs(at(x + 2, y) - c);
+                    h2 += std::fabs(at(x + 1, y) - at(x - 1, y));
+                    // Bayer: green on the chequerboard, red and blue on the other two quarters.
+                    if ((i + j) % 2 == 0) g += c;
+                    else if (j % 2 == 0) r += c;
+                    else b += c;
+                    if (c >= lay.sat_level) ++sat;
+                }
+            }
+            AfoValues& o = out[static_cast<size_t>(by) * static_cast<size_t>(lay.blk_num_x) + static_cast<size_t>(bx)];
+            o.v = static_cast<uint32_t>(std::lround(v));
+            o.h0 = static_cast<uint32_t>(std::lround(h0));
+            o.h1 = static_cast<uint32_t>(std::lround(h1));
+            o.h2 = static_cast<uint32_t>(std::lround(h2));
+            o.x1 = o.h0 / 2;
+            o.x2 = o.v / 2;
+            o.g = static_cast<uint32_t>(std::lround(g));
+            o.r = static_cast<uint32_t>(std::lround(r));
+            o.b = static_cast<uint32_t>(std::lround(b));
+            o.sat = static_cast<uint16_t>(std::min<uint32_t>(sat, 65535));
+        }
+    }
+    if (lay.v3) {
+        // Version 3 carries the colour sums in units: what the reader multiplies back.
+        for (AfoValues& o : out) {
+            o.g = std::min<uint32_t>(o.g / 128, 65535) * 128;
+            o.r = std::min<uint32_t>(o.r / 64, 65535) * 64;
+            o.b = std::min<uint32_t>(o.b / 64, 65535) * 64;
+        }
+    }
+    return out;
+}
+
+// The values packed as the host hands them over: bank b at b x stride blocks, `banks` banks
+// (blk_num_y when negative); nothing after the last block of the last bank.
+inline std::vector<uint8_t> pack_afo(const std::vector<AfoValues>& values, const AfoLayout& lay, int32_t banks = -1) {
+    const size_t unit = lay.v3 ? sizeof(af_AfoBlockV3) : sizeof(af_AfoBlock);
+    const int32_t n = banks < 0 ? lay.blk_num_y : banks;
+    const size_t row = static_cast<size_t>(lay.stride) * unit;
+    std::vector<uint8_t> buf(n > 0 ? row * static_cast<size_t>(n - 1) + unit * static_cast<size_t>(lay.blk_num_x) : 0, 0);
+    for (int32_t by = 0; by < n; ++by) {
+        for (int32_t bx = 0; bx < lay.blk_num_x; ++bx) {
+            const AfoValues& o = values[static_cast<size_t>(by) * static_cast<size_t>(lay.blk_num_x) + static_cast<size_t>(bx)];
+            uint8_t* dst = buf.data() + row * static_cast<size_t>(by) + unit * static_cast<size_t>(bx);
+            if (lay.v3) {
+                af_AfoBlockV3 k{};
+                k.g_x128 = static_cast<uint16_t>(o.g / 128);
+                k.r_x64 = static_cast<uint16_t>(o.r / 64);
+                k.b_x64 = static_cast<uint16_t>(o.b / 64);
+                k.sat = o.sat;
+                k.v = o.v;
+                k.h0 = o.h0;
+                k.h1 = o.h1;
+                k.h2 = o.h2;
+                k.x1 = o.x1;
+                k.x2 = o.x2;
+                memcpy(dst, &k, sizeof k);
+            } else {
+                af_AfoBlock k{};
+                k.v = o.v;
+                k.h0 = o.h0;
+                k.h1 = o.h1;
+                k.h2 = o.h2;
+                k.g = o.g;
+                k.r = o.r;
+                k.b = o.b;
+                k.sat = o.sat;
+                memcpy(dst, &k, sizeof k);
+            }
+        }
+    }
+    return buf;
 }
 
 }  // namespace af_lens

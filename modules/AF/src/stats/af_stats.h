@@ -16,13 +16,144 @@ struct af_Stats_Tuning {
     const af_hwthres_View* hwthres;
 };
 
-// The working buffer (39,952 bytes, allocated zeroed at af_Init); the module's own issue names
-// its fields.
+// Limits of the window tables.
+constexpr int32_t kStatsMultiMax = 25;    // multi windows
+constexpr int32_t kStatsFullMax = 25;     // full windows; one extra slot follows them
+constexpr int32_t kStatsZecMax = 36;      // ZEC and face-extension windows
+constexpr int32_t kStatsFdlmMax = 6;      // face and landmark windows
+constexpr int32_t kStatsSceneMax = 25;
+constexpr int32_t kStatsMdCells = 256;    // MD-map cells
+constexpr int32_t kStatsBankMax = 256;    // blocks per bank, the largest limit X
+constexpr int32_t kStatsProfile = 384;    // green profile: columns then rows
+constexpr int32_t kStatsLimitY = 128;
+
+// What the core's statistics set-up asks of the windows, in this order.
+struct af_StatsSetup {
+    int32_t multi_enable;       // 0: the 2 x 2 default grid
+    int32_t mode;               // 0 normal, 1 spot with centre sub-window, 3 face; bit 2 the debug-laser mark
+    int32_t multi_grid[2];      // columns, rows (each taken as at least 1)
+    int32_t multi_pct[2];       // multi-window size in percent of a cell; below 1: no change
+    int32_t zec_enable;         // 1: the spot is also cut into up to 6 x 6 extension windows
+    int32_t hist_index;         // multi window whose histogram is kept
+    int32_t face_enable[2];     // both set in face mode: the G histogram takes the fourth face window
+    int32_t full_grid[2];       // columns, rows
+    int32_t region[5];          // statistics region in image pixels: x, y, width, height, spare
+    int32_t face_rect[4][5];    // face, face extension, landmark, landmark extension: x, y, w, h, spare
+    int32_t face_ref[5];        // the rectangle those face coordinates are relative to
+    int32_t spot_size[2];       // spot width, height in blocks
+    int32_t spot_origin[2];     // spot x, y in blocks
+    int32_t centre_pct[2];      // centre sub-window size in percent of the spot
+    int32_t centre_enable;
+    int32_t scene_from_spot;    // non-zero: the scene windows take the spot values
+    int32_t hist_bin_active;    // the 256-bin histogram is kept
+    int32_t md_enable[2];       // MD map replaces the spot window; replaces multi window 0
+    uint32_t md_mask[8];        // bit k of word k / 32 selects MD cell k (row by row)
+    int32_t md_grid[2];         // MD-map columns, rows
+};
+static_assert(sizeof(af_StatsSetup) == 252, "af_StatsSetup size");
+
+// A window in blocks, both ends inclusive.
+struct af_StatsRect {
+    uint16_t x0, x1, y0, y1;
+};
+
+// Running totals of one bank up to a block: FVs 64-bit (H0, H1, H2, V, X1, X2), colours 32-bit.
+enum { kFvH0, kFvH1, kFvH2, kFvV, kFvX1, kFvX2, kFvCount };
+enum { kColG, kColR, kColB, kColSat, kColCount };
+struct af_StatsPrefix {
+    int64_t fv[kFvCount];
+    uint32_t col[kColCount];
+};
+
+// Sums of one window kind's window.
+struct af_StatsSums {
+    int64_t fv[kFvCount];
+    uint32_t col[kColCount];
+    uint32_t gcnt;              // green pixels in the window
+    uint32_t reserved;
+};
+
+struct af_StatsScene {
+    uint32_t fv, g, r, b, sat;
+};
+
+// The geometry of the statistics in use and what the set-up derived from it.
+struct af_StatsGeometry {
+    af_AfoConfig config;
+    int32_t tot_num;            // blkNumX x blkNumY
+    int32_t blk_pixels;         // 16 bits
+    int32_t blk_gcnt;           // BLK_GCNT: green pixels per block, 15 bits
+    int32_t shift;              // normalisation of a block's green sum
+    int32_t blk_bytes;          // effective bytes per block
+    int32_t bank_bytes;         // 16 bits
+    int32_t bank_block_num;
+    int32_t first_blk, last_blk;
+    int32_t bank_index;         // of the last bank read
+};
+
+// The working buffer (39,952 bytes, allocated zeroed at af_Init).
 struct af_Stats_Data {
     int32_t device;
-    uint8_t reserved_4[39948];
+    int32_t afo_version;
+    af_StatsSetup setup;
+    int32_t pl_request[2][4];   // point-light windows A and B: width, height, x, y in blocks
+    int32_t logstat;            // "vendor.debug.af.logstat": dump period in frames, 0 off
+    int32_t frame_number;
+    int32_t opt_active;         // FV and histogram work skipped, colour sums kept
+    int32_t stat_gain;          // i4StatGain: weight of the vertical FV
+    int32_t hist_bin_active;    // the set-up's 256-bin histogram request in force
+    int32_t fv_history[4][kStatsProfile];  // previous, two ago, three ago, reference
+    uint16_t hist_history[2][256];         // previous frame, reference
+    int32_t similarity[12];
+    uint8_t hw_state[3132];      // the statistics hardware configuration's state
+    int32_t spot_num;
+    int32_t centre_enable;
+    af_StatsSums spot;
+    uint32_t spot_hist[32];
+    uint32_t spot_sat_total;
+    af_StatsSums centre;
+    int32_t mul_win_num;
+    af_StatsSums multi[kStatsMultiMax];
+    int32_t full_win_num;
+    af_StatsSums full[kStatsFullMax + 1];  // the slot at the count has no rectangle
+    uint32_t full_hist[2][32];             // the full window of the histogram index; the slot at the count
+    int32_t zec_ext_tot_blk;
+    int64_t zec_fv[kStatsZecMax][2];       // H1, V
+    int32_t face_win_ext_num;
+    int64_t face_ext_fv[kStatsZecMax][2];
+    int32_t fdlm_win_num;
+    int64_t fdlm_fv[kStatsFdlmMax][2];
+    int32_t scene_win_num;
+    af_StatsScene scene[kStatsSceneMax];
+    int32_t md_win_num_all;
+    int32_t md_win_num;                    // cells selected
+    af_StatsSums pl[2];
+    uint32_t pl_hist[2][32];
+    int32_t profile[kStatsProfile];        // the current green profile
+    uint16_t hist256[256];
+    int32_t hist_index;
+    uint32_t hist_sat_total;
+    uint32_t hist32[32];
+    af_StatsPrefix prefix[kStatsBankMax + 1];
+    uint32_t blk_green[kStatsBankMax];     // normalised greens of the current bank
+    af_StatsRect spot_rect, centre_rect, ghist_rect;
+    af_StatsRect multi_rect[kStatsMultiMax];
+    af_StatsRect full_rect[kStatsFullMax + 1];
+    af_StatsRect zec_rect[kStatsZecMax];
+    af_StatsRect fdlm_rect[kStatsFdlmMax];
+    af_StatsRect md_rect[kStatsMdCells];
+    af_StatsRect pl_rect[2];               // stored x0, y0, x1, y1
+    af_StatsGeometry geo;
+    uint8_t calib_state[256];              // the hardware threshold calibration's state
+    int32_t spot_px[4];                    // the spot in image pixels: x, y, width, height
+    int32_t mode;
+    int32_t wide_mode;
+    int32_t limit_x, limit_y;
+    int32_t coord_w, coord_h;
+    const void* tuning_slots;
 };
 static_assert(sizeof(af_Stats_Data) == 39952, "af_Stats_Data size");
+
 
 // One frame's input, whole: the frame number and the lens position the frame was exposed at.
 struct af_Stats_FrameIn {
@@ -49,12 +180,12 @@ int32_t Stats_InitHwConfigV2(af_Stats_Data* data, const af_HwConfigRequest* requ
                              af_HwConfig* out);
 // AF_INIT_HW_CONFIG: the same for the first-generation records.
 void Stats_InitHwConfig(af_Stats_Data* data, const af_V1HwConfigIn* in, af_V1HwConfigOut* out);
-// AF_DO_BANK_AFO: one bank of AFO statistics; `size` is the host's buffer size (0: not stated),
-// below what the bank needs the bank is refused.
+// AF_DO_BANK_AFO: one bank of AFO statistics of `bank_bytes` bytes; `size` is the host's item
+// size: a size shorter than the bank's blocks, 0 included, refuses the bank with a line.
 void Stats_HandleBankAFO(af_Stats_Data* data, const void* bank, int32_t size, uint32_t bank_index,
                          uint32_t bank_bytes);
-// A whole AFO statistics buffer (AF_DO_FULL_AFO, item 1 of AF_SETUP_AFO_V2); `size` as above,
-// against the length the configured grid needs.
+// A whole AFO statistics buffer (AF_DO_FULL_AFO, item 1 of AF_SETUP_AFO_V2) of `size` bytes: a
+// bank not wholly inside it is skipped with a line; a size of 0 or less reads nothing.
 void doFullAFO(af_Stats_Data* data, const void* buffer, int32_t size);
 // The statistics word the host's debug information carries under id 7.
 int32_t Stats_GetDebugWord(const af_Stats_Data* data);
@@ -89,12 +220,32 @@ void Stats_SetOptActive(af_Stats_Data* data);
 int32_t Stats_GetSceneWinNum(const af_Stats_Data* data);
 // The focus value of `type` from statistics set `set` at window `index`.
 int64_t Stats_GetValue(const af_Stats_Data* data, int32_t type, int32_t set, int32_t index);
-// The twelve G-histogram similarity results of the frame into `out`; 3 when they could not be
-// computed (the previous results stay), else 0.
+// The twelve G-histogram similarity results of the frame into `out` (calHistogramData, then a
+// copy): 3 when they could not be computed (the previous results stay) or `out` is null, else 0.
 int32_t Stats_GetHistogram(af_Stats_Data* data, int32_t out[12]);
+// Computes the twelve results and rolls the profile histories; 0, or 3 for a G-histogram window
+// beyond the limits (nothing changes).
+int32_t calHistogramData(af_Stats_Data* data);
 // The green-profile histories: taken from the current profile, or cleared.
 void Stats_ResetFVHistory(af_Stats_Data* data);
 void Stats_ClearFVHistory(af_Stats_Data* data);
+// The 256-bin histogram histories: taken from the current histogram, or cleared.
+void Stats_ResetHistHistory(af_Stats_Data* data);
+void Stats_ClearHistHistory(af_Stats_Data* data);
+// Prints "[s]", the `count` values (of `bits` 64, 32 or 16) each followed by a comma, and a newline.
+void Stats_PrintList(const void* values, int32_t count, int32_t bits);
+// Window helpers no caller uses yet: a block rectangle {x0, x1, y0, y1} grown by the multi-window
+// extension against a bounding rectangle {x, y, w, h}; a rectangle {x, y, w, h} shrunk to
+// percent of its size about its centre, as the centre sub-window is, w and h within 0..max.
+void Stats_ExtendRect(uint16_t rect[4], int32_t ext_x, int32_t ext_y, const int32_t bound[4]);
+void Stats_ScaleRect(int32_t pct_x, int32_t pct_y, uint16_t rect[4], int32_t max_w, int32_t max_h);
+// Limit X (blocks per bank, block width), limit Y, the coordinate width and height, and the
+// blocks per row the statistics hardware offers.
+int32_t Stats_GetMaxBlkSzX(const af_Stats_Data* data);
+int32_t Stats_GetMaxBlkSzY(const af_Stats_Data* data);
+int32_t Stats_GetMaxWidth(const af_Stats_Data* data);
+int32_t Stats_GetMaxHeight(const af_Stats_Data* data);
+int32_t Stats_GetMaxBlkNumX(const af_Stats_Data* data);
 // The spot window in image coordinates.
 void Stats_GetSpotWindow(const af_Stats_Data* data, af_Rect* out);
 // The face FV of statistics set `set` (0 face, 1 face extension, 2 landmark, 3 landmark extension).
@@ -129,8 +280,14 @@ struct af_Stats_SetupInput {
 // Lays out the frame's windows from the geometry and the set-up input, clears the sums. 0, or
 // 1 when the geometry has no blocks. `pl_words` gets the two statistics words the point-light
 // module takes.
+// The core's set-up input becomes the set-up block (the fields it does not give keep their
+// values), then the windows are laid out. `pl_words` gets the G counts of the two point-light
+// windows.
 int32_t stats_SetupAfoProcess(af_Stats_Data* data, const af_AfoConfig* config, const af_Stats_SetupInput* in,
                               int32_t pl_words[2]);
+// Lays out every window from `config` and the set-up block `data->setup` and clears the frame's
+// sums: 0, or 1 (windows and sums as they were) when the geometry has no blocks.
+int32_t stats_SetupAfoProcess(af_Stats_Data* data, const af_AfoConfig* config);
 // The end-of-frame step before the sums are read.
 void mf_my_checkAFO(af_Stats_Data* data);
 // The frame number the module's logs and dumps use.

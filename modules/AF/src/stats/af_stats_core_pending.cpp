@@ -8,6 +8,4 @@ void Stats_SetFilter(af_Stats_Data*, int32_t) {}
 
 void Stats_UpdateHwConfig(af_Stats_Data*, int32_t, const af_Rect*, af_HwConfig*) {}
 
-void Stats_ClearOptActive(af_Stats_Data*) {}
-
 void Stats_RequestConfigUpdate(af_Stats_Data*) {}

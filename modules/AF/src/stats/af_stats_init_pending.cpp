@@ -6,8 +6,6 @@ int32_t Stats_Init(af_Stats_Data*, const af_InitInput*, const af_HwConfig*, cons
 
 void Stats_SetParam(af_Stats_Data*, const af_hwthres_View*) {}
 
-void Stats_SetDumpInterval(af_Stats_Data*, int32_t) {}
-
 void Stats_OutputHwConfig(af_Stats_Data*, af_HwConfig*) {}
 
 int32_t Stats_GetFilterType(const af_Stats_Data*) { return 1; }

@@ -12,9 +12,6 @@ int32_t Stats_InitHwConfigV2(af_Stats_Data*, const af_HwConfigRequest*, const af
 
 void Stats_InitHwConfig(af_Stats_Data*, const af_V1HwConfigIn*, af_V1HwConfigOut*) {}
 
-void Stats_HandleBankAFO(af_Stats_Data*, const void*, int32_t, uint32_t, uint32_t) {}
-
-void doFullAFO(af_Stats_Data*, const void*, int32_t) {}
 int32_t Stats_GetDebugWord(const af_Stats_Data*) { return 0; }
 
 void Stats_GetDebugWords(const af_Stats_Data*, int32_t out[4]) {

@@ -56,20 +56,8 @@ struct Device {
     }
     ~Device() { lib.finalize(device, nullptr, 0, nullptr, nullptr); }
 
-    void initialise() {
-        af_tuning::NvramBlock block;
-        initialise(block, af_tuning::initInput());
-    }
-    void initialise(af_tuning::NvramBlock& block, af_InitInput record) {
-        af_HwConfig hw = {};
-        af_InitOutput out = {};
-        af_ProcessItem items[4] = {{0, 0, &record, sizeof record, 0},
-                                   {1, 0, &hw, sizeof hw, 0},
-                                   {2, 0, block.get(), 6408, 0},
-                                   {3, 0, &out, sizeof out, 0}};
-        af_ProcessParam param = {4, 0, items};
-        lib.process(device, AF_INIT_V2, &param, sizeof param);
-    }
+    void initialise() { lib.init_v2(device); }
+    void initialise(af_tuning::NvramBlock& block, af_InitInput record) { lib.init_v2(device, &block, &record); }
 
     void command(uint32_t cmd) { lib.process(device, cmd, nullptr, 0); }
     void set_mode(uint32_t mode) {

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "af_hw_items.h"
+#include "af_init_items.h"
 #include "af_test_props.h"
+#include "af_tuning.h"
 #include "corvin.h"
 #include "ext_func_common.h"
 #include "log_capture.h"
@@ -52,6 +55,24 @@ struct Corvin {
     }
     ~Corvin() {
         if (handle && !keep_loaded) dlclose(handle);
+    }
+
+    // AF_INIT_V2 with the tuning builders' init record and NVRAM block and a zeroed hardware
+    // configuration.
+    // AF_INIT_V2 with the builders' default block and record, or the ones given.
+    void init_v2(uint32_t device, af_tuning::NvramBlock* given_block = nullptr,
+                 const af_InitInput* given_record = nullptr) {
+        af_tuning::NvramBlock own_block;
+        af_tuning::NvramBlock& block = given_block ? *given_block : own_block;
+        af_InitInput record = given_record ? *given_record : af_tuning::initInput();
+        af_HwConfig hw = {};
+        af_InitOutput out = {};
+        af_ProcessItem items[4] = {{0, 0, &record, sizeof record, 0},
+                                   {1, 0, &hw, sizeof hw, 0},
+                                   {2, 0, block.get(), 6408, 0},
+                                   {3, 0, &out, sizeof out, 0}};
+        af_ProcessParam param = {4, 0, items};
+        process(device, AF_INIT_V2, &param, sizeof param);
     }
 
     // af_Init with one item of `size` bytes at `item` (no param for a null item).

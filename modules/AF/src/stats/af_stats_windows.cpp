@@ -1,0 +1,177 @@
+// One bank row's part of every window: two prefix records per window, whatever its width.
+#include "af_log.h"
+#include "af_stats.h"
+#include "af_stats_afo.h"
+
+namespace {
+
+constexpr int32_t kFaceMode = 3;
+constexpr int32_t kCentreMode = 1;
+
+struct Row {
+    af_Stats_Data* s;
+    int32_t e;       // the bank row
+    int32_t blocks;  // prefix records 0..blocks are this bank's
+
+    // The window lies on this row and within the blocks this bank carried.
+    bool covers(const af_StatsRect& r) const {
+        return r.y0 <= e && e <= r.y1 && r.x0 <= r.x1 && r.x1 < blocks;
+    }
+    int64_t fv(const af_StatsRect& r, int32_t i) const { return s->prefix[r.x1 + 1].fv[i] - s->prefix[r.x0].fv[i]; }
+    uint32_t col(const af_StatsRect& r, int32_t i) const { return s->prefix[r.x1 + 1].col[i] - s->prefix[r.x0].col[i]; }
+    void add_fv(af_StatsSums* w, const af_StatsRect& r) const {
+        for (int32_t i = 0; i < kFvCount; ++i) w->fv[i] += fv(r, i);
+    }
+    void add_fv4(af_StatsSums* w, const af_StatsRect& r) const {
+        for (int32_t i = kFvH0; i <= kFvV; ++i) w->fv[i] += fv(r, i);
+    }
+    void add_col(af_StatsSums* w, const af_StatsRect& r) const {
+        for (int32_t i = 0; i < kColCount; ++i) w->col[i] += col(r, i);
+    }
+    void add_hist(uint32_t hist[32], const af_StatsRect& r) const {
+        for (int32_t k = r.x0; k <= r.x1; ++k) {
+            const uint32_t v = s->blk_green[k];
+            ++hist[(v > 255 ? 255 : v) / 8];
+        }
+    }
+    // The selected MD cells on this row, each as a rectangle.
+    template <typename F>
+    void each_md(F f) const {
+        for (int32_t k = 0; k < s->md_win_num; ++k) {
+            if (covers(s->md_rect[k])) f(s->md_rect[k]);
+        }
+    }
+};
+
+void ghist_row(const Row& row) {
+    af_Stats_Data* s = row.s;
+    const af_StatsRect& r = s->ghist_rect;
+    if (!(r.y0 <= row.e && row.e <= r.y1) || r.x1 < r.x0) return;
+    const int32_t cols = r.x1 - r.x0 + 1;
+    int32_t used = cols;
+    if (used > s->limit_x) {
+        AF_LOG("[mf_my_doBankAFO] INVALID data: ghistXnum %d > %d\n", cols, s->limit_x);
+        used = s->limit_x;
+    }
+    // The per-block greens end with the bank.
+    if (used > kStatsBankMax - r.x0) used = kStatsBankMax - r.x0;
+    if (used <= 0) return;
+    int32_t slot = cols + (row.e - r.y0);
+    if (slot >= s->limit_x + s->limit_y) {
+        AF_LOG("[mf_my_doBankAFO] INVALID data: ghistSyidx %d > %d\n", slot, s->limit_x + s->limit_y - 1);
+        slot = s->limit_x + s->limit_y - 1;
+    }
+    for (int32_t j = 0; j < used; ++j) {
+        const uint32_t v = s->blk_green[r.x0 + j];
+        s->profile[j] += static_cast<int32_t>(v);
+        s->profile[slot] += static_cast<int32_t>(v);
+        if (s->hist_bin_active) ++s->hist256[v & 0xff];
+    }
+}
+
+}  // namespace
+
+void mf_my_doBankAFO(af_Stats_Data* s, int32_t e) {
+    const Row row = {s, e, s->geo.bank_block_num};
+    const af_StatsSetup& in = s->setup;
+    const bool fv = s->opt_active == 0;
+
+    if (!in.md_enable[0]) {
+        if (row.covers(s->spot_rect)) {
+            row.add_fv(&s->spot, s->spot_rect);
+            row.add_col(&s->spot, s->spot_rect);
+        }
+    } else {
+        row.each_md([&](const af_StatsRect& r) {
+            row.add_fv(&s->spot, r);
+            row.add_col(&s->spot, r);
+        });
+    }
+    // An empty centre sub-window (G count 0) sums nothing.
+    if (s->mode == kCentreMode && s->centre_enable && s->centre.gcnt != 0 && row.covers(s->centre_rect)) {
+        row.add_fv4(&s->centre, s->centre_rect);
+    }
+    if (s->mul_win_num > kStatsMultiMax) {
+        AF_LOG("[mf_my_doBankAFO] INVALID data: s->mul_win_num %d > %d\n", s->mul_win_num, kStatsMultiMax);
+        s->mul_win_num = kStatsMultiMax;
+    }
+    if (fv) {
+        if (in.md_enable[1]) {
+            row.each_md([&](const af_StatsRect& r) { row.add_fv(&s->multi[0], r); });
+        } else {
+            for (int32_t j = 0; j < s->mul_win_num; ++j) {
+                if (row.covers(s->multi_rect[j])) row.add_fv(&s->multi[j], s->multi_rect[j]);
+            }
+        }
+        for (int32_t j = 0; j < s->full_win_num; ++j) {
+            if (row.covers(s->full_rect[j])) row.add_fv4(&s->full[j], s->full_rect[j]);
+        }
+    }
+    for (int32_t j = 0; j < s->mul_win_num; ++j) {
+        if (row.covers(s->multi_rect[j])) row.add_col(&s->multi[j], s->multi_rect[j]);
+    }
+    // Full-window colour sums reach window 23 at most.
+    for (int32_t j = 0; j < s->full_win_num && j <= 23; ++j) {
+        if (row.covers(s->full_rect[j])) row.add_col(&s->full[j], s->full_rect[j]);
+    }
+    if (s->zec_ext_tot_blk > kStatsZecMax) {
+        AF_LOG("[mf_my_doBankAFO] INVALID data: s->zec_ext_tot_blk %d > %d\n", s->zec_ext_tot_blk, kStatsZecMax);
+        s->zec_ext_tot_blk = kStatsZecMax;
+    }
+    if (fv) {
+        for (int32_t j = 0; j < s->zec_ext_tot_blk; ++j) {
+            const af_StatsRect& r = s->zec_rect[j];
+            if (!row.covers(r)) continue;
+            s->zec_fv[j][0] += row.fv(r, kFvH1);
+            s->zec_fv[j][1] += row.fv(r, kFvV);
+        }
+    }
+    ghist_row(row);
+    if (fv) {
+        if (row.covers(s->spot_rect)) {
+            s->spot_sat_total += row.col(s->spot_rect, kColSat);
+            row.add_hist(s->spot_hist, s->spot_rect);
+        }
+        // The histogram index may equal the window count: that position has no window.
+        if (s->hist_index < s->mul_win_num && row.covers(s->multi_rect[s->hist_index])) {
+            s->hist_sat_total += row.col(s->multi_rect[s->hist_index], kColSat);
+            row.add_hist(s->hist32, s->multi_rect[s->hist_index]);
+        }
+    }
+    for (int32_t i = 0; i < 2; ++i) {
+        af_StatsSums* pl = &s->pl[i];
+        const af_StatsRect& r = s->pl_rect[i];
+        auto add = [&](const af_StatsRect& w) {
+            pl->col[kColG] += row.col(w, kColG);
+            pl->col[kColSat] += row.col(w, kColSat);
+        };
+        if (!in.md_enable[0]) {
+            if (row.covers(r)) add(r);
+        } else {
+            row.each_md(add);
+        }
+        if (fv && row.covers(r)) row.add_hist(s->pl_hist[i], r);
+    }
+    // The slot at the full-window count has no rectangle: its histogram stays empty.
+    if (fv && s->full_win_num > 1 && s->hist_index < s->full_win_num && row.covers(s->full_rect[s->hist_index])) {
+        row.add_hist(s->full_hist[0], s->full_rect[s->hist_index]);
+    }
+    if (s->mode == kFaceMode) {
+        if (s->fdlm_win_num > kStatsFdlmMax) {
+            AF_LOG("[mf_my_doBankAFO] INVALID data: s->fdlm_win_num %d > %d\n", s->fdlm_win_num, kStatsFdlmMax);
+            s->fdlm_win_num = kStatsFdlmMax;
+        }
+        for (int32_t j = 0; j < s->fdlm_win_num; ++j) {
+            const af_StatsRect& r = s->fdlm_rect[j];
+            if (!row.covers(r)) continue;
+            const int64_t h1 = row.fv(r, kFvH1), v = row.fv(r, kFvV);
+            s->fdlm_fv[j][0] += h1;
+            s->fdlm_fv[j][1] += v;
+            if (s->logstat == 2) {
+                AF_LOG("[%d]{%d<<%d}{%d<<%d}", j, static_cast<int32_t>(static_cast<uint64_t>(v) >> 32),
+                       static_cast<int32_t>(static_cast<uint32_t>(v)), static_cast<int32_t>(static_cast<uint64_t>(h1) >> 32),
+                       static_cast<int32_t>(static_cast<uint32_t>(h1)));
+            }
+        }
+    }
+}

@@ -1,0 +1,206 @@
+// The statistics set-up: block geometry, bank size and every window kind's rectangle.
+#include <gtest/gtest.h>
+
+#include "af_stats_fixture.h"
+
+using namespace af_stats_test;
+
+namespace {
+
+std::tuple<int, int, int, int> rect(const af_StatsRect& r) { return {r.x0, r.x1, r.y0, r.y1}; }
+
+}  // namespace
+
+// The normalisation shift follows BLK_GCNT up to 11, then falls back to 7 at 4,096; the bank
+// holds blkNumX blocks whatever the configured block size, 40 bytes included.
+TEST(StatsSetup, BlockGeometry) {
+    struct Case {
+        int32_t sx, sy, bytes;
+        int32_t gcnt, shift, bank_blocks;
+    } cases[] = {
+        {1, 2, 48, 1, 0, 20}, {64, 64, 48, 2048, 11, 20}, {128, 64, 48, 4096, 7, 20},
+        {8, 8, 40, 32, 5, 20}, {16, 8, 32, 64, 6, 20}, {8, 8, 0, 32, 5, 0},
+    };
+    for (const Case& c : cases) {
+        auto s = new_stats();
+        const af_AfoConfig g = geometry(20, 12, c.sx, c.sy, c.bytes);
+        ASSERT_EQ(stats_SetupAfoProcess(s.get(), &g), 0);
+        EXPECT_EQ(s->geo.blk_gcnt, c.gcnt) << c.sx << "x" << c.sy;
+        EXPECT_EQ(s->geo.shift, c.shift) << c.sx << "x" << c.sy;
+        EXPECT_EQ(s->geo.bank_block_num, c.bank_blocks) << c.bytes;
+    }
+}
+
+// Zero, and negative, counts or sizes are no grid: the set-up stops and the windows stay.
+TEST(StatsSetup, NoBlocksStopsWithDiv0) {
+    const af_AfoConfig bad[] = {geometry(0, 12), geometry(20, 0), geometry(-20, -12), geometry(20, 12, -8, -8),
+                                geometry(20, 12, 1, 1)};
+    for (const af_AfoConfig& g : bad) {
+        auto s = new_stats();
+        const af_AfoConfig good = geometry(20, 12);
+        ASSERT_EQ(stats_SetupAfoProcess(s.get(), &good), 0);
+        const af_StatsRect before = s->multi_rect[3];
+        EXPECT_EQ(stats_SetupAfoProcess(s.get(), &g), 1);
+        EXPECT_TRUE(logged("[div0] INVALID INPUT BLK_GCNT="));
+        EXPECT_EQ(rect(s->multi_rect[3]), rect(before));
+    }
+}
+
+// A 3 x 3 grid on 20 x 12 blocks: cells of 6 x 4; at 120 % the extension is 6 x 20 / 200 = 0
+// blocks across and 0 down, so nothing grows.
+TEST(StatsSetup, MultiGridAt120Percent) {
+    auto s = new_stats();
+    s->setup.multi_enable = 1;
+    s->setup.multi_grid[0] = s->setup.multi_grid[1] = 3;
+    s->setup.multi_pct[0] = s->setup.multi_pct[1] = 120;
+    const af_AfoConfig g = geometry(20, 12);
+    ASSERT_EQ(stats_SetupAfoProcess(s.get(), &g), 0);
+    EXPECT_EQ(s->mul_win_num, 9);
+    EXPECT_EQ(rect(s->multi_rect[0]), std::make_tuple(0, 5, 0, 3));
+    EXPECT_EQ(rect(s->multi_rect[4]), std::make_tuple(6, 11, 4, 7));
+    EXPECT_EQ(rect(s->multi_rect[8]), std::make_tuple(12, 17, 8, 11));
+    EXPECT_EQ(s->multi[0].gcnt, 6u * 32u * 4u);
+}
+
+// Extension eX = 1 (cells of 6, 160 %): the left window grows by 2 to the right, the others by 1
+// each way, clipped to the bank; the G count stays that of the cell grown by e.
+TEST(StatsSetup, MultiExtensionAtTheEdges) {
+    auto s = new_stats();
+    s->setup.multi_enable = 1;
+    s->setup.multi_grid[0] = 3;
+    s->setup.multi_grid[1] = 1;
+    s->setup.multi_pct[0] = 160;  // eX = 60 x 6 / 200 = 1
+    const af_AfoConfig g = geometry(18, 4);
+    ASSERT_EQ(stats_SetupAfoProcess(s.get(), &g), 0);
+    EXPECT_EQ(rect(s->multi_rect[0]), std::make_tuple(0, 7, 0, 3));
+    EXPECT_EQ(rect(s->multi_rect[1]), std::make_tuple(5, 12, 0, 3));
+    EXPECT_EQ(rect(s->multi_rect[2]), std::make_tuple(11, 17, 0, 3));
+    EXPECT_EQ(s->multi[2].gcnt, 7u * 32u * 4u);
+
+    // eX = 7: the right window moves left by 14 from block 12 and would wrap below 0; the others
+    // grow right past the bank.
+    auto w = new_stats();
+    w->setup.multi_enable = 1;
+    w->setup.multi_grid[0] = 3;
+    w->setup.multi_grid[1] = 1;
+    w->setup.multi_pct[0] = 334;
+    ASSERT_EQ(stats_SetupAfoProcess(w.get(), &g), 0);
+    EXPECT_EQ(rect(w->multi_rect[0]), std::make_tuple(0, 17, 0, 3));
+    EXPECT_EQ(rect(w->multi_rect[1]), std::make_tuple(6, 17, 0, 3));
+    EXPECT_EQ(rect(w->multi_rect[2]), std::make_tuple(0, 17, 0, 3));
+}
+
+// A spot 13 blocks wide: six ZEC columns, each 13 / 6 + 13 mod 6 = 3 blocks wide, every 2 blocks.
+TEST(StatsSetup, ZecColumnsOfAWideSpot) {
+    auto s = new_stats();
+    s->setup.spot_size[0] = 13;
+    s->setup.spot_size[1] = 3;
+    s->setup.spot_origin[0] = 2;
+    s->setup.spot_origin[1] = 1;
+    s->setup.zec_enable = 1;
+    const af_AfoConfig g = geometry(20, 12);
+    ASSERT_EQ(stats_SetupAfoProcess(s.get(), &g), 0);
+    EXPECT_EQ(s->zec_ext_tot_blk, 18);
+    EXPECT_EQ(s->face_win_ext_num, 18);
+    EXPECT_EQ(rect(s->zec_rect[0]), std::make_tuple(2, 4, 1, 1));
+    EXPECT_EQ(rect(s->zec_rect[5]), std::make_tuple(12, 14, 1, 1));
+    EXPECT_EQ(rect(s->zec_rect[17]), std::make_tuple(12, 14, 3, 3));
+    EXPECT_EQ(rect(s->spot_rect), std::make_tuple(2, 14, 1, 3));
+    EXPECT_EQ(s->spot.gcnt, 13u * 32u * 3u);
+}
+
+// Mode word 4 (the debug-laser mark on normal) still takes the multi grid; 7 (face with the mark)
+// is neither normal nor face: the 2 x 2 default grid and no face windows.
+TEST(StatsSetup, ModeWordsWithTheLaserMark) {
+    struct Case {
+        int32_t mode, mul, fdlm;
+    } cases[] = {{0, 9, 0}, {4, 9, 0}, {7, 4, 0}, {3, 4, 4}};
+    for (const Case& c : cases) {
+        auto s = new_stats();
+        s->setup.mode = c.mode;
+        s->setup.multi_enable = 1;
+        s->setup.multi_grid[0] = s->setup.multi_grid[1] = 3;
+        s->setup.face_ref[2] = s->setup.face_ref[3] = 100;
+        const af_AfoConfig g = geometry(20, 12);
+        ASSERT_EQ(stats_SetupAfoProcess(s.get(), &g), 0);
+        EXPECT_EQ(s->mul_win_num, c.mul) << c.mode;
+        EXPECT_EQ(s->fdlm_win_num, c.fdlm) << c.mode;
+        EXPECT_EQ(s->scene_win_num, c.mode == 0 || c.mode == 4 ? 9 : 1) << c.mode;
+    }
+}
+
+// Face mode with both face enables: face rectangles map onto blocks by the reference rectangle,
+// and the G histogram takes the fourth (landmark extension).
+TEST(StatsSetup, FaceWindowsAndTheGHistogram) {
+    auto s = new_stats();
+    s->setup.mode = 3;
+    s->setup.face_enable[0] = s->setup.face_enable[1] = 1;
+    const int32_t ref[5] = {0, 0, 2000, 1200, 0};
+    memcpy(s->setup.face_ref, ref, sizeof ref);
+    const int32_t lmext[5] = {500, 300, 400, 300, 0};  // blocks 5..9, 3..5 of 20 x 12
+    memcpy(s->setup.face_rect[3], lmext, sizeof lmext);
+    const af_AfoConfig g = geometry(20, 12);
+    ASSERT_EQ(stats_SetupAfoProcess(s.get(), &g), 0);
+    EXPECT_EQ(rect(s->fdlm_rect[3]), std::make_tuple(5, 9, 3, 6));
+    EXPECT_EQ(rect(s->ghist_rect), rect(s->fdlm_rect[3]));
+
+    s->setup.face_enable[1] = 0;
+    ASSERT_EQ(stats_SetupAfoProcess(s.get(), &g), 0);
+    EXPECT_EQ(rect(s->ghist_rect), std::make_tuple(0, 19, 0, 11));
+}
+
+// The centre sub-window at 50 % shrinks the spot by a quarter on each side; one of width 0 at
+// the first column is empty (G count 0) rather than a window wrapped round the row.
+TEST(StatsSetup, CentreSubWindow) {
+    auto s = new_stats();
+    s->setup.mode = 1;
+    s->setup.spot_size[0] = 8;
+    s->setup.spot_size[1] = 4;
+    s->setup.spot_origin[0] = 4;
+    s->setup.spot_origin[1] = 2;
+    s->setup.centre_enable = 1;
+    s->setup.centre_pct[0] = s->setup.centre_pct[1] = 50;
+    const af_AfoConfig g = geometry(20, 12);
+    ASSERT_EQ(stats_SetupAfoProcess(s.get(), &g), 0);
+    EXPECT_EQ(rect(s->centre_rect), std::make_tuple(6, 9, 3, 4));
+    EXPECT_EQ(s->centre.gcnt, 4u * 32u * 2u);
+
+    s->setup.spot_origin[0] = 0;
+    s->setup.centre_pct[0] = 0;
+    ASSERT_EQ(stats_SetupAfoProcess(s.get(), &g), 0);
+    EXPECT_EQ(s->centre.gcnt, 0u);
+}
+
+// Full windows: a grid of c x r cells when the multi windows are on (normal mode); no windows for
+// a count that is not positive, two negative counts included.
+TEST(StatsSetup, FullWindows) {
+    auto s = new_stats();
+    s->setup.multi_enable = 1;
+    s->setup.full_grid[0] = 4;
+    s->setup.full_grid[1] = 3;
+    const af_AfoConfig g = geometry(20, 12);
+    ASSERT_EQ(stats_SetupAfoProcess(s.get(), &g), 0);
+    EXPECT_EQ(s->full_win_num, 12);
+    EXPECT_EQ(rect(s->full_rect[5]), std::make_tuple(5, 9, 4, 7));
+    EXPECT_EQ(s->full[5].gcnt, 5u * 32u * 4u);
+    s->setup.full_grid[0] = s->setup.full_grid[1] = -3;
+    ASSERT_EQ(stats_SetupAfoProcess(s.get(), &g), 0);
+    EXPECT_EQ(s->full_win_num, 0);
+}
+
+// The spot back in image pixels: region / blocks pixels per block.
+TEST(StatsSetup, SpotInImagePixels) {
+    auto s = new_stats();
+    s->setup.spot_size[0] = 4;
+    s->setup.spot_size[1] = 2;
+    s->setup.spot_origin[0] = 3;
+    s->setup.spot_origin[1] = 5;
+    const int32_t region[5] = {100, 50, 2000, 1200, 0};
+    memcpy(s->setup.region, region, sizeof region);
+    const af_AfoConfig g = geometry(20, 12);
+    ASSERT_EQ(stats_SetupAfoProcess(s.get(), &g), 0);
+    EXPECT_EQ(s->spot_px[0], 100 + 100 * 3);
+    EXPECT_EQ(s->spot_px[1], 50 + 100 * 5);
+    EXPECT_EQ(s->spot_px[2], 400);
+    EXPECT_EQ(s->spot_px[3], 200);
+}
