@@ -6,6 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "af_adp_comp.h"
 #include "af_debug_frame.h"
 #include "af_debug_history.h"
 #include "af_debug_list.h"
@@ -357,10 +358,34 @@ struct af_MainParamRows {
 
 // Group 15: the contrast search: its handle, the adapter that drives it (holding its copy of the
 // interface) and the camera-debug channel the adapter serves the tuning commands on.
+inline constexpr int32_t kAfSearchSteps = 30;
 struct af_MainSearch {
     af_search_Handle handle;
     AFSearch_Data adapter;
     cam_debug_channel channel;
+    // The running contrast search, one entry per step.
+    int32_t best_index;                 // [AppAF][M]: the first step above every earlier one
+    int32_t pos[kAfSearchSteps];        // lens position of each step, DAC
+    int64_t fv[kAfSearchSteps];         // window-1 focus value
+    int32_t eq_pos[kAfSearchSteps];     // equivalent lens position
+    int32_t adp_alarm;                  // the last step's equivalent step was too large
+    af_AdpSpans spans;                  // this frame's exposure durations, us
+    int32_t prev_lens_pos;              // the lens position of the last frame (the move's start)
+    int32_t next_pos;                   // the adapter's next position
+    int32_t best_pos;                   // BestPos
+    int32_t final_target;               // of the search end
+    int32_t move_delay;                 // frames still to wait at the final target
+    // Back jump and speed move: no writer yet, so a search end goes straight to its target.
+    int32_t back_jump_table[4];         // T1 < T2 < T3 < T4, DAC: thresholds and step sizes
+    int32_t back_jump_ratio;            // weight << 16 | percent of the table range
+    int32_t speed_move_pct;
+    int32_t speed_move_enable;
+    int32_t exposure_offset_us;         // the AF exposure offset; no writer yet
+    int32_t config_delay;               // statistics configuration delay, frames; no writer yet
+    int32_t first_sample_config;        // the configuration number the search asked for
+    int32_t reference_pos;              // no writer yet: 0
+    int32_t hold_word;                  // no writer yet: 0
+    AFSearch_Run run;                   // kept frame to frame: a paused call leaves its output
 };
 
 // What initialisation keeps of the init record and of the properties it reads.
