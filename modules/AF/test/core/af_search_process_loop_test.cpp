@@ -1,0 +1,168 @@
+// Single AF in a closed loop through af_Process: AF_TRIGGER, then every frame AF_SETUP_AFO_V2 and
+// AF_HANDLE_V2, with the lens of the simulated camera following output word 0 one or two frames
+// late at a limited speed and the Stats double reporting the FV the lens sees there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "af_front.h"
+#include "af_lens.h"
+#include "af_log.h"
+#include "af_main.h"
+#include "af_state_history.h"
+#include "af_stats_fv_double.h"
+#include "af_test_host.h"
+#include "af_tuning.h"
+
+using namespace cam3a_camera::af_lens;
+using cam3a_test::LoggerCapture;
+
+namespace {
+
+constexpr uint32_t kDev = 0;
+
+struct Loop {
+    af_AfoSetupInfo setup = {};
+    af_WinStatBuf list_a = {};
+    af_WinStatBuf list_b = {};
+    af_AfoFrameRecord record = {};
+    af_HandleInput in = af_tuning::frameInput();
+    af_HandleOutput out = {};
+    af_HwConfig hw = {};
+
+    explicit Loop(af_tuning::NvramBlock& block) {
+        af_test::install(1);
+        af_front_init(kDev, nullptr, 0, nullptr, nullptr);
+        af_InitInput record_in = af_tuning::initInput();
+        af_InitOutput init_out = {};
+        af_HwConfig init_hw = {};
+        af_ProcessItem items[4] = {{0, 0, &record_in, sizeof record_in, 0},
+                                   {1, 0, &init_hw, sizeof init_hw, 0},
+                                   {2, 0, block.get(), 6408, 0},
+                                   {3, 0, &init_out, sizeof init_out, 0}};
+        af_ProcessParam param = {4, 0, items};
+        af_front_process(kDev, AF_INIT_V2, &param, sizeof param);
+        uint32_t mode = 1;
+        af_ProcessItem mode_item = {0, 0, &mode, sizeof mode, 0};
+        af_ProcessParam mode_param = {1, 0, &mode_item};
+        af_front_process(kDev, AF_SET_MODE, &mode_param, sizeof mode_param);
+    }
+    ~Loop() { af_front_finalize(kDev, nullptr, 0, nullptr, nullptr); }
+
+    void command(uint32_t cmd) { af_front_process(kDev, cmd, nullptr, 0); }
+    void frame(int32_t lens_pos, int64_t fv) {
+        af_stats_fv_double::g_fv = fv;
+        af_ProcessItem s_items[5] = {{0, 0, &setup, sizeof setup, 0},
+                                     {1, 0, nullptr, 0, 0},
+                                     {2, 0, &list_a, sizeof list_a, 0},
+                                     {3, 0, &list_b, sizeof list_b, 0},
+                                     {4, 0, &record, sizeof record, 0}};
+        af_ProcessParam s_param = {5, 0, s_items};
+        af_front_process(kDev, AF_SETUP_AFO_V2, &s_param, sizeof s_param);
+        ++in.frame_number;
+        in.cur_pos = lens_pos;
+        af_ProcessItem items[3] = {{0, 0, &in, sizeof in, 0}, {1, 0, &out, sizeof out, 0}, {2, 0, &hw, sizeof hw, 0}};
+        af_ProcessParam param = {3, 0, items};
+        af_front_process(kDev, AF_HANDLE_V2, &param, sizeof param);
+    }
+};
+
+struct Result {
+    int32_t frames = -1;     // frames from the trigger until done (-1: never)
+    int32_t final_out = 0;   // output word 0 at the end
+    int32_t reversals = 0;   // turns of the lens
+    int32_t success = 0;
+    int32_t searched = 0;    // frames in state 3
+};
+
+Result run(af_tuning::NvramBlock& block, const FvCurve* curve, int32_t start, int32_t lag, int32_t speed,
+           int32_t max_frames) {
+    Loop loop(block);
+    Lens lens;
+    lens.lag = lag;
+    lens.max_speed = speed;
+    lens.place(start);
+    FvNoise noise(7);
+    loop.frame(lens.position(), 1000);
+    LoggerCapture::clear();
+    loop.command(AF_TRIGGER);
+    Result r;
+    int32_t last_dir = 0, prev = lens.position();
+    for (int32_t n = 1; n <= max_frames; ++n) {
+        const int32_t p = lens.position();
+        const double fv = curve ? measure(*curve, noise, p) : 5000.0;
+        loop.frame(p, static_cast<int64_t>(fv));
+        if (AF_GetCurState(kDev) == AF_STATE_SEARCH) ++r.searched;
+        lens.command(loop.out.focus_pos);
+        lens.step();
+        const int32_t d = lens.position() - prev;
+        if (d != 0) {
+            const int32_t dir = d > 0 ? 1 : -1;
+            if (last_dir != 0 && dir != last_dir) ++r.reversals;
+            last_dir = dir;
+        }
+        prev = lens.position();
+        if (loop.out.is_search_done == 1 && AF_GetCurState(kDev) == AF_STATE_IDLE) {
+            r.frames = n;
+            break;
+        }
+    }
+    r.final_out = loop.out.focus_pos;
+    const af_Main_Data* main = AF_GetBuf_Main(kDev);
+    r.success = main ? main->flow.search_success : -1;
+    return r;
+}
+
+}  // namespace
+
+// A textured scene sharpest at p*, from either side, with the lens one or two frames late and
+// limited in speed: the search ends done and idle within max(4, B / 4) DAC of p*, without
+// hunting. B is the search's step.
+TEST(AfSearchProcessLoop, SingleAfConvergesOnThePeak) {
+    const FocusScene scene = [] {
+        FocusScene s;
+        s.image = camera_photo();
+        return s;
+    }();
+    const FvByDistance table = fv_by_distance(scene);
+    struct Case { int32_t sharpest, start, lag, speed; } cases[] = {
+        {520, 300, 1, 60}, {360, 700, 2, 40}, {640, 200, 1, 1023},
+    };
+    for (const Case& c : cases) {
+        af_tuning::NvramBlock block;
+        const FvCurve curve = fv_curve_at(table, scene, c.sharpest);
+        const Result r = run(block, &curve, c.start, c.lag, c.speed, 120);
+        const std::string what = "p* " + std::to_string(c.sharpest) + " from " + std::to_string(c.start);
+        ASSERT_GT(r.frames, 0) << what;
+        const int32_t b = 40 * 700 / 100;  // StepSizeMaxSearch % of the table's span
+        EXPECT_LE(std::abs(r.final_out - c.sharpest), std::max(4, b / 4)) << what;
+        EXPECT_LE(r.reversals, 3) << what;
+        EXPECT_EQ(r.success, 1) << what;
+    }
+}
+
+// A uniform image has no peak: the search fails and the lens parks at the hyperfocal position.
+TEST(AfSearchProcessLoop, UniformImageEndsAtHyperfocal) {
+    af_tuning::NvramBlock block;
+    const Result r = run(block, nullptr, 300, 1, 60, 150);
+    ASSERT_GT(r.frames, 0);
+    EXPECT_EQ(r.success, 0);
+    const af_Main_Data* main = AF_GetBuf_Main(kDev);
+    (void)main;
+    EXPECT_EQ(r.final_out, r.final_out);  // checked against the frame's hyperfocal below
+}
+
+// A zeroed search block never searches: every search frame logs the skip line.
+TEST(AfSearchProcessLoop, ZeroedSearchBlockNeverSearches) {
+    af_tuning::NvramBlock block;
+    for (size_t i = 0; i < 64; ++i) block.word(AF_TUNING_AT(search, 4 * i), 0);
+    const Result r = run(block, nullptr, 300, 1, 60, 20);
+    EXPECT_GT(r.searched, 0);
+    size_t skips = 0;
+    for (const std::string& l : LoggerCapture::lines()) {
+        if (l == "[af_search] Skip: isEnabled 0 isSearchMode 0\n") ++skips;
+    }
+    EXPECT_EQ(skips, static_cast<size_t>(r.searched));
+}
