@@ -33,6 +33,7 @@ struct Loop {
     af_HwConfig hw = {};
 
     explicit Loop(af_tuning::NvramBlock& block) {
+        af_test::props()["vendor.debug.af.log.enable"] = "1";
         af_test::install(1);
         af_front_init(kDev, nullptr, 0, nullptr, nullptr);
         af_InitInput record_in = af_tuning::initInput();
@@ -75,6 +76,8 @@ struct Result {
     int32_t reversals = 0;   // turns of the lens
     int32_t success = 0;
     int32_t searched = 0;    // frames in state 3
+    int32_t hyperfocal = 0;  // output word 2 at the end
+    int32_t done = 0;        // output word 124 at the end
 };
 
 Result run(af_tuning::NvramBlock& block, const FvCurve* curve, int32_t start, int32_t lag, int32_t speed,
@@ -104,15 +107,27 @@ Result run(af_tuning::NvramBlock& block, const FvCurve* curve, int32_t start, in
             last_dir = dir;
         }
         prev = lens.position();
-        if (loop.out.is_search_done == 1 && AF_GetCurState(kDev) == AF_STATE_IDLE) {
+        if (r.searched > 0 && AF_GetCurState(kDev) == AF_STATE_IDLE) {
             r.frames = n;
             break;
         }
     }
     r.final_out = loop.out.focus_pos;
+    r.hyperfocal = loop.out.hyperfocal_pos;
+    r.done = loop.out.is_search_done;
     const af_Main_Data* main = AF_GetBuf_Main(kDev);
     r.success = main ? main->flow.search_success : -1;
     return r;
+}
+
+// The builders' block with the search filled in: steps of 8 % of the table's span (16 % at full
+// speed, halved), the sub-peak ratio beside the flat and sharp ones.
+af_tuning::NvramBlock searchBlock() {
+    af_tuning::NvramBlock block;
+    block.word(AF_TUNING_AT(search, 8), 16);    // StepSizeMaxSearch
+    block.word(AF_TUNING_AT(search, 20), 980);  // ContrastFVRatioSub
+    block.word(AF_TUNING_AT(search, 36), 100);  // ContrastSearchSpeed
+    return block;
 }
 
 }  // namespace
@@ -131,30 +146,39 @@ TEST(AfSearchProcessLoop, SingleAfConvergesOnThePeak) {
         {520, 300, 1, 60}, {360, 700, 2, 40}, {640, 200, 1, 1023},
     };
     for (const Case& c : cases) {
-        af_tuning::NvramBlock block;
+        af_tuning::NvramBlock block = searchBlock();
         const FvCurve curve = fv_curve_at(table, scene, c.sharpest);
         const Result r = run(block, &curve, c.start, c.lag, c.speed, 120);
         const std::string what = "p* " + std::to_string(c.sharpest) + " from " + std::to_string(c.start);
         ASSERT_GT(r.frames, 0) << what;
-        const int32_t b = 40 * 700 / 100;  // StepSizeMaxSearch % of the table's span
+        const int32_t b = 8 * 720 / 100;  // the search's step: 8 % of the table's span (100..820)
         EXPECT_LE(std::abs(r.final_out - c.sharpest), std::max(4, b / 4)) << what;
         EXPECT_LE(r.reversals, 3) << what;
         EXPECT_EQ(r.success, 1) << what;
+        EXPECT_EQ(r.done, 1) << what;
+        // The level-1 bound (start move, steps, one more past the peak) plus Monitor, INIT, CAF
+        // Prepare and the move delay.
+        EXPECT_LE(r.frames, 40) << what;
     }
 }
 
 // A uniform image has no peak: the search fails and the lens parks at the hyperfocal position.
 TEST(AfSearchProcessLoop, UniformImageEndsAtHyperfocal) {
-    af_tuning::NvramBlock block;
-    const Result r = run(block, nullptr, 300, 1, 60, 150);
+    af_tuning::NvramBlock block = searchBlock();
+    FocusScene scene;
+    scene.image = uniform_image(128);
+    scene.fv_floor = 5000.0;
+    const FvCurve curve = fv_curve(scene);
+    const Result r = run(block, &curve, 300, 1, 60, 150);
     ASSERT_GT(r.frames, 0);
     EXPECT_EQ(r.success, 0);
-    const af_Main_Data* main = AF_GetBuf_Main(kDev);
-    (void)main;
-    EXPECT_EQ(r.final_out, r.final_out);  // checked against the frame's hyperfocal below
+    EXPECT_EQ(r.done, 0);
+    EXPECT_EQ(r.final_out, r.hyperfocal);
+    EXPECT_NE(r.hyperfocal, 0);
 }
 
-// A zeroed search block never searches: every search frame logs the skip line.
+// A zeroed search block never searches: every frame in the search state after the one that
+// entered it logs the skip line, and the lens is never moved.
 TEST(AfSearchProcessLoop, ZeroedSearchBlockNeverSearches) {
     af_tuning::NvramBlock block;
     for (size_t i = 0; i < 64; ++i) block.word(AF_TUNING_AT(search, 4 * i), 0);
@@ -164,5 +188,7 @@ TEST(AfSearchProcessLoop, ZeroedSearchBlockNeverSearches) {
     for (const std::string& l : LoggerCapture::lines()) {
         if (l == "[af_search] Skip: isEnabled 0 isSearchMode 0\n") ++skips;
     }
-    EXPECT_EQ(skips, static_cast<size_t>(r.searched));
+    EXPECT_EQ(skips, static_cast<size_t>(r.searched - 1));
+    EXPECT_EQ(r.reversals, 0);
+    EXPECT_EQ(r.final_out, 300);
 }
