@@ -11,6 +11,9 @@
 #include "af_lens.h"
 #include "af_log.h"
 #include "af_main.h"
+#include "af_search_Function.h"
+#include "af_state_search.h"
+#include "af_table.h"
 #include "af_state_history.h"
 #include "af_stats_fv_double.h"
 #include "af_test_host.h"
@@ -191,4 +194,134 @@ TEST(AfSearchProcessLoop, ZeroedSearchBlockNeverSearches) {
     EXPECT_EQ(skips, static_cast<size_t>(r.searched - 1));
     EXPECT_EQ(r.reversals, 0);
     EXPECT_EQ(r.final_out, 300);
+}
+
+namespace {
+
+// An initialised device of the loop, its focus table's ends and hyperfocal position.
+struct EndDevice {
+    af_tuning::NvramBlock block = searchBlock();
+    Loop loop{block};
+    af_Main_Data* main = nullptr;
+    int32_t first = 0, last = 0, hyper = 0;
+
+    EndDevice() {
+        loop.frame(300, 1000);
+        main = AF_GetBuf_Main(kDev);
+        // The published table a focus run's start records.
+        AFShowItem_AFTable(AF_GetBuf_Table(kDev), 0, 0, 0);
+        Table_GetTableBoundary(AF_GetBuf_Table(kDev), &first, &last, 0);
+        hyper = main->tuning_words.hyperfocal_pos;
+        LoggerCapture::clear();
+    }
+    size_t count(const std::string& line) const {
+        size_t n = 0;
+        for (const std::string& l : LoggerCapture::lines()) n += l == line ? 1 : 0;
+        return n;
+    }
+};
+
+}  // namespace
+
+// A failed search's position: its own BestPos while the table's fail position is off; else the
+// hyperfocal position, the macro end for a macro target at or beyond (100 - E mod 100) % of it
+// (centre or touch ROI), and the macro end less the offset in AF mode 4.
+TEST(AfSearchEnd, FailPosition) {
+    EndDevice d;
+    ASSERT_GT(d.last, d.first);
+    ASSERT_NE(d.hyper, 0);
+    const int32_t thr = 80 * d.last / 100;  // E = 20
+    struct Case { const char* name; int32_t fail_ofs, mode, roi, macro_target; int32_t want; } cases[] = {
+        {"fail position off", -1, 1, 4, 0, 432},
+        {"hyperfocal", 0, 1, 4, 0, d.hyper},
+        {"macro target beyond", 0, 1, 4, thr, d.last},
+        {"macro target short", 0, 1, 4, thr - 1, d.hyper},
+        {"macro target with face ROI", 0, 1, 3, thr, d.hyper},
+        {"AF mode 4", 30, 4, 4, 0, d.last - 30},
+    };
+    for (const Case& c : cases) {
+        d.main->tuning.calitable->fail_pos = c.fail_ofs;
+        d.main->tuning.dual->manual_otp[3] = 20;
+        d.main->mode.mode = c.mode;
+        d.main->results.output.roi_sel = c.roi;
+        d.main->flow.target_info[0] = c.macro_target;
+        d.main->search.best_pos = 432;
+        EXPECT_EQ(AF_FailPosition(kDev), c.want) << c.name;
+    }
+}
+
+// The final target by the three convergence-position values: hyperfocal, a table entry, a fixed
+// position held to the focus range, else the search's best.
+TEST(AfSearchEnd, FinalTargetByConvergenceSlot) {
+    EndDevice d;
+    const int32_t entry3 = AFTblEntry(AF_GetBuf_Table(kDev), 3, 0);
+    struct Case { int32_t v[3]; int32_t want; } cases[] = {
+        {{1, 3, 500}, d.hyper}, {{0, 3, 500}, entry3}, {{0, 0, 500}, 500}, {{0, 0, 5000}, d.main->focus.range_max},
+        {{0, 0, 0}, 432}, {{0, -1, -1}, 432},
+    };
+    for (const Case& c : cases) {
+        for (int32_t i = 0; i < 3; ++i) d.main->slots.set_convg_pos[i] = c.v[i];
+        EXPECT_EQ(AF_FinalTarget(kDev, 432), c.want) << c.v[0] << " " << c.v[1] << " " << c.v[2];
+    }
+}
+
+// A back jump 50 DAC short with thresholds 10, 20, 40, 80: index 3, the lens first 40 before the
+// target, then state 6 steps 20, 10 and 0 before it, waits the AF-done delay and ends idle with
+// the target in the debug information.
+TEST(AfSearchEnd, BackJumpThenMoveState) {
+    EndDevice d;
+    af_MainSearch& s = d.main->search;
+    const int32_t t[4] = {10, 20, 40, 80};
+    for (int32_t i = 0; i < 4; ++i) s.back_jump_table[i] = t[i];
+    s.final_target = 500;
+    d.main->flow.lens_pos = 550;
+    EXPECT_EQ(AF_BackJumpNextPos(kDev), 540);
+    EXPECT_EQ(d.main->flow.back_jump_index, 3);
+    d.main->tuning_words.af_done_delay = 2;
+    d.main->mode.mode = 1;
+    AF_state(kDev, AF_STATE_MOVE);
+    std::vector<int32_t> writes;
+    for (int32_t n = 0; n < 8 && AF_GetCurState(kDev) == AF_STATE_MOVE; ++n) {
+        d.main->results.output.focus_pos = -1;
+        AF_RunMove(kDev);
+        writes.push_back(d.main->results.output.focus_pos);
+    }
+    EXPECT_EQ(writes, (std::vector<int32_t>{520, 510, 500, -1, -1, -1}));
+    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_IDLE);
+    EXPECT_EQ(d.count("AFing0 (Done)\n"), 1u);
+}
+
+// The speed move: a reverse delay holds the lens, then moves of m = 10 % of the table's span,
+// then of the step a, then onto the target.
+TEST(AfSearchEnd, SpeedMove) {
+    EndDevice d;
+    AF_SearchFeed(kDev);
+    af_MainSearch& s = d.main->search;
+    s.speed_move_pct = 10;
+    s.final_target = 300;
+    const int32_t span = d.last - d.first;
+    const int32_t m = 10 * span / 100;
+    const int32_t a = std::max(af_search_getStepSize(&s.handle), span / 100);
+    d.main->flow.reverse_delay = 1;
+    int32_t c = 300 + m + a + 1;
+    d.main->flow.lens_pos = c;
+    EXPECT_EQ(AF_BackJumpNextPos(kDev), c);  // held by the reverse delay
+    EXPECT_EQ(d.main->flow.reverse_delay, 0);
+    std::vector<int32_t> path;
+    for (int32_t n = 0; n < 5 && c != 300; ++n) {
+        c = AF_BackJumpNextPos(kDev);
+        d.main->flow.lens_pos = c;
+        path.push_back(c);
+    }
+    EXPECT_EQ(path, (std::vector<int32_t>{300 + a + 1, 301, 300})) << m << " " << a;
+}
+
+// The 31st step of a search is recorded at index 0 with the error line.
+TEST(AfSearchStep, ThirtyFirstStepWraps) {
+    EndDevice d;
+    d.main->flow.step_index = 30;
+    d.main->flow.lens_pos = 612;
+    AF_SearchStep(kDev);
+    EXPECT_EQ(d.main->search.pos[0], 612);
+    EXPECT_EQ(d.count("[ERROR][af_search] exceed maximun of steps\n"), 1u);
 }
