@@ -25,6 +25,7 @@
 #include "af_stats.h"
 #include "af_syncaf.h"
 #include "af_table.h"
+#include "af_temp_cali.h"
 
 namespace {
 
@@ -295,8 +296,8 @@ void run_mode(uint32_t device, af_Main_Data& main) {
     } else if (scan_mode(mode)) {
         AF_RunFullScanStep(device);
     } else if (mode == kAfModeCalibration) {
-        // The calibration run's step comes with the search states.
         clear_opt(device);
+        AFTempCali(device, main.control.lens_temp);
     } else {
         AF_LOG("INVALID AF MODE %d !!!\n", mode);
     }

@@ -12,6 +12,7 @@
 #include "af_debug_list.h"
 #include "af_debug_pack.h"
 #include "af_db_Schema.h"
+#include "af_ltc.h"
 #include "af_depthmap.h"
 #include "af_frame_items.h"
 #include "af_hw_items.h"
@@ -359,6 +360,26 @@ struct af_MainParamRows {
 // Group 15: the contrast search: its handle, the adapter that drives it (holding its copy of the
 // interface) and the camera-debug channel the adapter serves the tuning commands on.
 inline constexpr int32_t kAfSearchSteps = 30;
+// The temperature-calibration run (AF mode 10): a contrast search, then a fine scan that records
+// second by second where the best focus lies while the module warms up. Its state word is
+// af_MainFrameControl::cali_start (1 triggered, 2 coarse search, 3 fine scan, 0 idle).
+inline constexpr int32_t kAfCaliDirHistory = 100;
+inline constexpr int32_t kAfCaliPosHistory = 64;
+struct af_MainCali {
+    int32_t wait;                         // frames before the next step, 0..11
+    int32_t dir;                          // +1 / -1
+    int64_t prev_fv;
+    int32_t step_pct;                     // 20..100
+    int32_t step;                         // 1..20 DAC
+    int32_t dir_history[kAfCaliDirHistory];  // newest first
+    int32_t pos_history[kAfCaliPosHistory];  // ring
+    int32_t pos_count;                    // entries written
+    int32_t trigger_elapsed;              // seconds since the warm-up start at the trigger
+    int32_t duration;                     // seconds; outside 1..1799: 1800
+    int32_t log_switch;                   // LTClog lines; no writer yet
+    int32_t reference;                    // the coarse search's final target
+    af_LTC_CaliEntry table[kAfLtcCaliSeconds];
+};
 struct af_MainSearch {
     af_search_Handle handle;
     AFSearch_Data adapter;
@@ -386,6 +407,7 @@ struct af_MainSearch {
     int32_t reference_pos;              // no writer yet: 0
     int32_t hold_word;                  // no writer yet: 0
     AFSearch_Run run;                   // kept frame to frame: a paused call leaves its output
+    af_MainCali cali;
 };
 
 // What initialisation keeps of the init record and of the properties it reads.

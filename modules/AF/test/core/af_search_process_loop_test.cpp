@@ -14,6 +14,7 @@
 #include "af_search_Function.h"
 #include "af_state_search.h"
 #include "af_table.h"
+#include "af_temp_cali.h"
 #include "af_state_history.h"
 #include "af_stats_fv_double.h"
 #include "af_test_host.h"
@@ -324,4 +325,94 @@ TEST(AfSearchStep, ThirtyFirstStepWraps) {
     AF_SearchStep(kDev);
     EXPECT_EQ(d.main->search.pos[0], 612);
     EXPECT_EQ(d.count("[ERROR][af_search] exceed maximun of steps\n"), 1u);
+}
+
+// The calibration run's trigger: search records cleared, the run in its coarse search, AF state
+// 1, and the seconds since the warm-up start (the frame clock's, the LTC start being 0 here).
+TEST(AfTempCali, TriggerStartsTheCoarseSearch) {
+    EndDevice d;
+    d.main->control.prev_ts_sec = 12;
+    d.main->control.cali_start = 1;
+    d.main->flow.step_index = 7;
+    AFTempCali(kDev, 30);
+    EXPECT_EQ(d.main->control.cali_start, 2);
+    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_INIT);
+    EXPECT_EQ(d.main->flow.step_index, 0);
+    EXPECT_EQ(d.main->search.cali.trigger_elapsed, 12);
+    EXPECT_EQ(d.count("[AFTempCali] init trig end, 12 second passed \n"), 1u);
+}
+
+// The coarse search ends when the state machine reaches the move: its target becomes the
+// reference the fine scan starts from.
+TEST(AfTempCali, CoarseEndWithTheStateForced) {
+    EndDevice d;
+    af_MainSearch& s = d.main->search;
+    d.main->mode.mode = kAfModeCalibration;
+    d.main->control.cali_start = 2;
+    s.cali.wait = 0;
+    s.back_jump_table[0] = 10;
+    s.final_target = 450;
+    d.main->flow.back_jump_index = 2;  // state 6 keeps moving this frame
+    d.main->flow.lens_pos = 300;
+    AF_state(kDev, AF_STATE_MOVE);
+    AFTempCali(kDev, 30);
+    EXPECT_EQ(d.main->control.cali_start, 3);
+    EXPECT_EQ(s.cali.reference, 450);
+    EXPECT_EQ(s.cali.pos_history[63], 450);
+    EXPECT_EQ(s.cali.pos_count, 0);
+    EXPECT_EQ(d.main->results.output.focus_pos, 450);
+    EXPECT_EQ(d.count("[AFTempCali]Coarse search end, 450 \n"), 1u);
+}
+
+// The fine scan on the frame clock: a rising FV keeps the direction and the step grows with the
+// direction history's sum, a falling one turns with 70 % of the step; every step counts into
+// the second's entry; past the duration the entries become averages and the run ends.
+TEST(AfTempCali, FineScanStepsThenEndsWithAverages) {
+    EndDevice d;
+    af_MainCali& c = d.main->search.cali;
+    d.main->control.cali_start = 1;
+    d.main->control.prev_ts_sec = 5;
+    AFTempCali(kDev, 30);  // trigger
+    d.main->control.cali_start = 3;
+    d.main->flow.lens_pos = 400;
+    struct Step { int64_t fv; int32_t want; } steps[] = {{100, 401}, {200, 402}, {300, 402}, {400, 404}, {350, 399}};
+    for (const Step& st : steps) {
+        c.wait = 0;
+        af_stats_fv_double::g_fv = st.fv;
+        AFTempCali(kDev, 30);
+        EXPECT_EQ(d.main->results.output.focus_pos, st.want) << st.fv;
+        EXPECT_EQ(c.wait, 2);
+    }
+    EXPECT_EQ(c.table[5].count, 5);
+    EXPECT_EQ(c.table[5].pos, 5 * 400);
+    c.duration = 4;
+    AFTempCali(kDev, 30);
+    EXPECT_EQ(d.main->control.cali_start, 0);
+    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_IDLE);
+    EXPECT_EQ(c.table[5].pos, 400);
+    EXPECT_EQ(c.table[5].value, 30);
+    EXPECT_EQ(c.table[6].count, 1);
+    EXPECT_EQ(c.table[6].pos, d.main->focus.range_min);
+    EXPECT_EQ(d.count("[AFTempCali]Fine search end, 5 0\n"), 1u);
+}
+
+// Triggered more than 10 s after the camera opened the module is too warm: the run aborts,
+// unless continuous fine search is on.
+TEST(AfTempCali, LateTriggerAbortsUnlessContinuousFineSearch) {
+    for (int32_t conti : {0, 1}) {
+        EndDevice d;
+        d.main->control.cali_start = 3;
+        d.main->search.cali.trigger_elapsed = 11;
+        d.main->slots.conti_fs_en = conti;
+        d.main->control.prev_ts_sec = 11;
+        d.main->flow.lens_pos = 400;
+        AF_state(kDev, AF_STATE_MOVE);
+        AFTempCali(kDev, 30);
+        EXPECT_EQ(d.main->control.cali_start, conti ? 3 : 0) << conti;
+        EXPECT_EQ(AF_GetCurState(kDev), conti ? AF_STATE_MOVE : AF_STATE_IDLE) << conti;
+        EXPECT_EQ(d.count("\n!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n[AFTempCali] ERROR!! Push Capture after cam open 11 "
+                          "seconds, too late!!!! Please leave camera for cooling 10min and try again...\n"
+                          "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n"),
+                  conti ? 0u : 1u);
+    }
 }
