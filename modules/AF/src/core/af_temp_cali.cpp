@@ -11,6 +11,7 @@
 #include "af_state_history.h"
 #include "af_state_machine.h"
 #include "af_stats.h"
+#include "af_video_afc.h"
 
 namespace {
 
@@ -33,12 +34,7 @@ int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi 
 void trigger(uint32_t device, af_Main_Data& main, int32_t t) {
     af_MainFlow& f = main.flow;
     af_MainCali& c = main.search.cali;
-    f.table_start_index = 0;
-    f.step_index = 0;
-    f.search_success = 0;
-    f.search_finished = 0;
-    f.plf_pass = 0;
-    f.fine_search_status = 1;
+    AF_ClearSearchRun(f);
     c.dir = 1;
     c.prev_fv = 0;
     c.step = 10;
