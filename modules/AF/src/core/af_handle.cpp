@@ -25,8 +25,11 @@
 #include "af_stats.h"
 #include "af_syncaf.h"
 #include "af_table.h"
+#include "af_temp_cali.h"
 
 namespace {
+
+void lens_timing(uint32_t device, af_Main_Data& main, const af_HandleInput& in);
 
 constexpr int32_t kLockStop = 1;     // the frame ends after the lens control
 constexpr int32_t kLockNoScd = 2;    // no scene step, no mode
@@ -240,14 +243,39 @@ void take_inputs(uint32_t device, af_Main_Data& main, const afc_HandleItems& ite
         Table_GetZoomRange(table, &out.ozoom_range[0], &out.ozoom_range[1]);
     }
     c.tilt = af_GetTiltPercent(in.gravity[0], in.gravity[1], in.gravity[2], in.gravity[3]);
-    // The lens-move timing compensation comes with the search states: until then the lens is
-    // taken to be where it reports.
-    f.equiv_pos = in.cur_pos;
+    lens_timing(device, main, in);
     HandleObjectTrackingInput(device, &in, items.list_a, items.md_values);
     SetFocusAreas(device, &in.focus_area, in.focus_area_type);
     f.skip_init = 0;
     out.is_sel_roi = 0;
     out.cleared_140 = 0;
+}
+
+// Step 22: where the lens was, in effect, while the AF window was exposed. The move's start is
+// where the lens reported itself the frame before.
+void lens_timing(uint32_t device, af_Main_Data& main, const af_HandleInput& in) {
+    af_MainFlow& f = main.flow;
+    af_MainSearch& s = main.search;
+    af_AdpTiming t{};
+    t.win_y = f.af_area.y;
+    t.win_h = f.af_area.h;
+    t.ts_ml_start = in.ts_lens_move;
+    t.ts_af_done = in.ts_afo_done;
+    t.pixel_in_line = in.pixel_in_line;
+    t.pixel_clk = static_cast<uint32_t>(in.pixel_clk);
+    // With optical zoom the moving time follows the focus motor's speed frame by frame.
+    const bool zoom = main.tuning.opticalzoom && main.tuning.opticalzoom->enable != 0;
+    t.lens_move_us = zoom ? f.lens_moving_time : main.tuning_words.lens_moving_time_us;
+    t.exposure_offset = s.exposure_offset_us;
+    const bool held = f.lens_not_ready == 1 && zoom;
+    t.lens_held = held;
+    AdpComp_InputCheck(device, t, &s.spans);
+    f.equiv_pos = in.cur_pos;
+    if (main.tuning_words.adp_comp_enable != 0) {
+        int32_t code = 0;
+        f.equiv_pos = AdpComp(device, s.prev_lens_pos, in.cur_pos, s.spans, t.lens_move_us, held, &code);
+    }
+    s.prev_lens_pos = in.cur_pos;
 }
 
 // Step 29: the mode's run.
@@ -268,8 +296,8 @@ void run_mode(uint32_t device, af_Main_Data& main) {
     } else if (scan_mode(mode)) {
         AF_RunFullScanStep(device);
     } else if (mode == kAfModeCalibration) {
-        // The calibration run's step comes with the search states.
         clear_opt(device);
+        AFTempCali(device, main.control.lens_temp);
     } else {
         AF_LOG("INVALID AF MODE %d !!!\n", mode);
     }

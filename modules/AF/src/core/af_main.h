@@ -6,11 +6,13 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "af_adp_comp.h"
 #include "af_debug_frame.h"
 #include "af_debug_history.h"
 #include "af_debug_list.h"
 #include "af_debug_pack.h"
 #include "af_db_Schema.h"
+#include "af_ltc.h"
 #include "af_depthmap.h"
 #include "af_frame_items.h"
 #include "af_hw_items.h"
@@ -357,10 +359,55 @@ struct af_MainParamRows {
 
 // Group 15: the contrast search: its handle, the adapter that drives it (holding its copy of the
 // interface) and the camera-debug channel the adapter serves the tuning commands on.
+inline constexpr int32_t kAfSearchSteps = 30;
+// The temperature-calibration run (AF mode 10): a contrast search, then a fine scan that records
+// second by second where the best focus lies while the module warms up. Its state word is
+// af_MainFrameControl::cali_start (1 triggered, 2 coarse search, 3 fine scan, 0 idle).
+inline constexpr int32_t kAfCaliDirHistory = 100;
+inline constexpr int32_t kAfCaliPosHistory = 64;
+struct af_MainCali {
+    int32_t wait;                         // frames before the next step, 0..11
+    int32_t dir;                          // +1 / -1
+    int64_t prev_fv;
+    int32_t step_pct;                     // 20..100
+    int32_t step;                         // 1..20 DAC
+    int32_t dir_history[kAfCaliDirHistory];  // newest first
+    int32_t pos_history[kAfCaliPosHistory];  // ring
+    int32_t pos_count;                    // entries written
+    int32_t trigger_elapsed;              // seconds since the warm-up start at the trigger
+    int32_t duration;                     // seconds; outside 1..1799: 1800
+    int32_t log_switch;                   // LTClog lines; no writer yet
+    int32_t reference;                    // the coarse search's final target
+    af_LTC_CaliEntry table[kAfLtcCaliSeconds];
+};
 struct af_MainSearch {
     af_search_Handle handle;
     AFSearch_Data adapter;
     cam_debug_channel channel;
+    // The running contrast search, one entry per step.
+    int32_t best_index;                 // [AppAF][M]: the first step above every earlier one
+    int32_t pos[kAfSearchSteps];        // lens position of each step, DAC
+    int64_t fv[kAfSearchSteps];         // window-1 focus value
+    int32_t eq_pos[kAfSearchSteps];     // equivalent lens position
+    int32_t adp_alarm;                  // the last step's equivalent step was too large
+    af_AdpSpans spans;                  // this frame's exposure durations, us
+    int32_t prev_lens_pos;              // the lens position of the last frame (the move's start)
+    int32_t next_pos;                   // the adapter's next position
+    int32_t best_pos;                   // BestPos
+    int32_t final_target;               // of the search end
+    int32_t move_delay;                 // frames still to wait at the final target
+    // Back jump and speed move: no writer yet, so a search end goes straight to its target.
+    int32_t back_jump_table[4];         // T1 < T2 < T3 < T4, DAC: thresholds and step sizes
+    int32_t back_jump_ratio;            // weight << 16 | percent of the table range
+    int32_t speed_move_pct;
+    int32_t speed_move_enable;
+    int32_t exposure_offset_us;         // the AF exposure offset; no writer yet
+    int32_t config_delay;               // statistics configuration delay, frames; no writer yet
+    int32_t first_sample_config;        // the configuration number the search asked for
+    int32_t reference_pos;              // no writer yet: 0
+    int32_t hold_word;                  // no writer yet: 0
+    AFSearch_Run run;                   // kept frame to frame: a paused call leaves its output
+    af_MainCali cali;
 };
 
 // What initialisation keeps of the init record and of the properties it reads.

@@ -6,6 +6,7 @@
 #include "af_main.h"
 #include "af_scene.h"
 #include "af_state_history.h"
+#include "af_state_search.h"
 #include "af_state_steps.h"
 #include "af_stats.h"
 #include "af_syncaf.h"
@@ -124,11 +125,12 @@ void AF_RunStateMachine(uint32_t device, int32_t af_mode) {
     if (cur(device) == AF_STATE_PREPARE_TAF) AF_RunPrepare(device);
     if (cur(device) == AF_STATE_PREPARE_FD) AF_RunPrepare(device);
     if (cur(device) == AF_STATE_PREPARE_LATEST) AF_RunPrepareLatest(device);
-    // One of search (3), zoom track and CAF Prepare: the contrast search's step comes with the
-    // search states.
+    // One of search (3), zoom track and CAF Prepare.
     const int32_t s = cur(device);
-    if (s == AF_STATE_ZOOM_TRACK) runVideoAFC_ZoomTrack(device);
+    if (s == AF_STATE_SEARCH) AF_RunSearch(device);
+    else if (s == AF_STATE_ZOOM_TRACK) runVideoAFC_ZoomTrack(device);
     else if (s == AF_STATE_CAF_PREPARE) AF_RunCafPrepare(device);
-    // The hybrid fine search (11) and track (10), the move (6) and the search end (5) come with
-    // their own states.
+    // The hybrid fine search (11) and track (10) come with their own states.
+    if (cur(device) == AF_STATE_MOVE) AF_RunMove(device);
+    if (cur(device) == AF_STATE_SEARCH_END) AF_RunSearchEnd(device);
 }

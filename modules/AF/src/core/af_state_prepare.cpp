@@ -11,6 +11,7 @@
 #include "af_search_Function.h"
 #include "af_state_history.h"
 #include "af_state_machine.h"
+#include "af_state_search.h"
 #include "af_state_steps.h"
 #include "af_stats.h"
 #include "af_table.h"
@@ -213,7 +214,7 @@ void AF_RunCafPrepare(uint32_t device) {
     af_MainFlow& f = main->flow;
     point_light_prepare(device, kAfPointLightPrepareContrast, *main, true);
     tell_zoom_effect_lens(device, f.lens_pos);
-    // The contrast search adapter's feed comes with the search states.
+    AF_SearchFeed(device);
     f.target_info[0] = 0;
     f.target_info[1] = 0;
 

@@ -204,16 +204,20 @@ int32_t AF_IsAtTableBound(uint32_t device, int32_t position) {
     return 0;
 }
 
-void AF_ResetSearchRecords(uint32_t device) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
-    if (!main) return;
-    af_MainFlow& f = main->flow;
+void AF_ClearSearchRun(af_MainFlow& f) {
     f.table_start_index = 0;
     f.step_index = 0;
     f.search_success = 0;
     f.search_finished = 0;
     f.plf_pass = 0;
     f.fine_search_status = 1;
+}
+
+void AF_ResetSearchRecords(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    af_MainFlow& f = main->flow;
+    AF_ClearSearchRun(f);
     f.fine_search_done = 0;
     if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) Scene_ClearMTrig(scene);
     f.back_jump_index = 0;

@@ -45,6 +45,10 @@ int32_t AF_IsAtTableBound(uint32_t device, int32_t position);
 // fine-search status, the scene's manual trigger, the back-jump index; reloads the reverse delay;
 // empties the debug information.
 void AF_ResetSearchRecords(uint32_t device);
+// The run's own records: table and step index, success and finished flags, PLF pass, and the
+// fine-search record with its status 1.
+struct af_MainFlow;
+void AF_ClearSearchRun(af_MainFlow& f);
 
 // The OTP middle position the synchronisation maps with: the manual one when set (1 or more),
 // else `otp_middle`.

@@ -48,6 +48,23 @@ void LTC_GetTempError(const af_LTC_Data* data, int32_t* temp_error, int32_t* ena
 // The common tuning's temperature error, the start value of the compensation.
 void LTC_SetTempError(af_LTC_Data* data, int32_t temp_error);
 
+// ---- the temperature-calibration run (AF mode 10) ----
+
+// One second of the calibration run: the sums of the mean lens positions and of the
+// temperatures sampled in it, and the number of samples. The run hands over the averages.
+struct af_LTC_CaliEntry {
+    int32_t pos;
+    int32_t value;
+    int32_t count;
+};
+static_assert(sizeof(af_LTC_CaliEntry) == 12, "af_LTC_CaliEntry is 12 bytes");
+inline constexpr int32_t kAfLtcCaliSeconds = 1800;
+
+// The start of the warm-up period, seconds on the frame timestamps' base (i4StartTime).
+int64_t LTC_GetStartTime(const af_LTC_Data* data);
+// Evaluates a finished calibration run's table of kAfLtcCaliSeconds averaged entries.
+void AFTempCali_Result(af_LTC_Data* data, const af_LTC_CaliEntry* table, int32_t count);
+
 // ---- initialisation and tuning ----
 
 // The tuning-slot values the module reads.

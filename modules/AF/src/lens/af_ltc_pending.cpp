@@ -13,3 +13,7 @@ void LTC_GetTempError(const af_LTC_Data*, int32_t* temp_error, int32_t* enabled)
     if (enabled) *enabled = 0;
 }
 void LTC_SetTempError(af_LTC_Data*, int32_t) {}
+
+int64_t LTC_GetStartTime(const af_LTC_Data*) { return 0; }
+
+void AFTempCali_Result(af_LTC_Data*, const af_LTC_CaliEntry*, int32_t) {}

@@ -1,0 +1,388 @@
+// The contrast-search states: the search (3) runs one step of the search adapter per frame once
+// the statistics carry the configuration the search asked for; the search end (5) picks the final
+// position (a failed search's fallback included) and takes the lens there; the move (6) steps to
+// a target in back-jump steps.
+#include "af_state_search.h"
+
+#include "af_debug_info.h"
+#include "af_lens_writes.h"
+#include "af_log.h"
+#include "af_main.h"
+#include "af_numeric.h"
+#include "af_state_history.h"
+#include "af_state_steps.h"
+#include "af_stats.h"
+#include "af_table.h"
+
+namespace {
+
+// Debug information ids of a search step, in the order they are added.
+enum : uint32_t {
+    kDbgStatWord = 6, kDbgConfig = 26, kDbgStep = 8, kDbgPos = 9, kDbgEqPos = 292, kDbgBefore = 289,
+    kDbgMoving = 290, kDbgAfter = 291, kDbgPl = 200, kDbgFvHi = 10, kDbgFvLo = 11, kDbgFv2Hi = 22,
+    kDbgFv2Lo = 23, kDbgTarget = 20, kDbgTarget2 = 127, kDbgTempTarget = 287, kDbgHyper = 223,
+};
+
+int32_t absdiff(int32_t a, int32_t b) { return af_SatI32(a > b ? int64_t{a} - b : int64_t{b} - a); }
+int32_t toward(int32_t from, int32_t to, int32_t step) { return af_SatI32(to > from ? int64_t{from} + step : int64_t{from} - step); }
+
+void add_dbg(uint32_t device, uint32_t id, int64_t v) { afc_addDebugInfo(device, id, static_cast<uint32_t>(v), 0); }
+
+int64_t window1(const af_Stats_Data* stats, int32_t set) { return stats ? Stats_GetValue(stats, 1, set, 0) : 0; }
+
+}  // namespace
+
+int32_t AF_BackJumpIndexOf(const int32_t t[4], int32_t distance) {
+    int32_t k = 0;
+    for (int32_t i = 0; i < 4; ++i) {
+        if (distance > t[i]) k = i + 1;
+    }
+    return k;
+}
+
+int32_t AF_BestStepIndex(const int64_t* fv, int32_t last) {
+    int64_t top = fv[0];
+    int32_t best = 0;
+    for (int32_t k = 1; k <= last; ++k) {
+        if (fv[k] > top) {
+            if (best == 0) best = k;
+            top = fv[k];
+        }
+    }
+    return best;
+}
+
+void AF_SearchFeed(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    AFSearch_Data& adapter = main->search.adapter;
+    const AFSearch_Bounds bounds{main->focus.range_min, main->focus.range_max};
+    AFSearch_SetInput(&adapter, &bounds);
+    if (AFSearch_IsEnabled(&adapter)) {
+        const af_search_View* p = AFSearch_GetParams(&adapter);
+        af_search_Config cfg{};
+        cfg.stepSizeMaxStart = p->StepSizeMaxStart;
+        cfg.stepSizeMaxSearch = p->StepSizeMaxSearch;
+        if (const af_Table_Data* table = AF_GetBuf_Table(device)) {
+            int32_t first = 0, last = 0;
+            Table_GetTableBoundary(table, &first, &last, 0);
+            cfg.totalDistance = (p->ModeFlag & AFSearch_kModeTableSpan) != 0 ? af_SatI32(int64_t{last} - first)
+                                                                             : Table_GetSearchRange(table);
+        }
+        cfg.modeFlag = p->ModeFlag;
+        cfg.boundaryMinExtension = p->BoundaryMinExtension;
+        cfg.boundaryMaxExtension = p->BoundaryMaxExtension;
+        af_search_setConfig(&main->search.handle, &cfg);
+    }
+    AFSearch_SetStepCount(&adapter, 0);
+    main->search.run = AFSearch_Run{};
+}
+
+void AF_SearchStep(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    af_MainFlow& f = main->flow;
+    af_MainSearch& s = main->search;
+    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    const af_Table_Data* table = AF_GetBuf_Table(device);
+    int32_t i = f.step_index;
+    if (i < 0) i = 0;
+    if (i >= kAfSearchSteps) {
+        i %= kAfSearchSteps;
+        AF_LOG("[ERROR][af_search] exceed maximun of steps\n");
+    }
+    const int32_t p = f.lens_pos;
+    s.pos[i] = p;
+    int32_t first = 0, last = 0;
+    if (table) Table_GetTableBoundary(table, &first, &last, 0);
+
+    s.fv[i] = stats ? Stats_GetCurValue(stats, 1, 0) : 0;
+    AF_LOG("[CAFFV]%d,{%ld},{%ld},{%ld}\n", p, static_cast<long>(window1(stats, 0)),
+           static_cast<long>(window1(stats, 2)), static_cast<long>(window1(stats, 1)));
+    s.eq_pos[i] = f.equiv_pos;
+
+    s.adp_alarm = 0;
+    if (i >= 1) {
+        const int32_t ori = absdiff(s.pos[i], s.pos[i - 1]);
+        const int32_t eq = absdiff(s.eq_pos[i], s.eq_pos[i - 1]);
+        if (AF_AdpAlarm(ori, eq)) {
+            s.adp_alarm = 1;
+            AF_LOG("[ADP_Alarm] ori_step:%d eq_step:%d adp_alarm: %d  ADP_ALARM_RATIO: %d ", ori, eq, 1,
+                   ADP_ALARM_RATIO);
+            AF_LOG_CAT("[ADP_Alarm][CAT][AF]sensor_index:%d ori_step:%d eq_step:%d adp_alarm:%d\n", device, ori, eq, 1);
+        }
+        s.best_index = AF_BestStepIndex(s.fv, i);
+        AF_LOG("[AppAF][M] %d\n", s.best_index);
+    }
+    const uint64_t fv = static_cast<uint64_t>(s.fv[i]);
+    AF_LOG_CAT("[CAT][AF]sensor_index:%d FV_highbyte:%u FV_lowbyte:%u\n", device, static_cast<uint32_t>(fv >> 32),
+               static_cast<uint32_t>(fv));
+    f.frame_scratch = i;
+    AF_LOG("[Speed][DYTH]AFing%d[Idx]%2d:[Pos]%4d [H]%ld [H1]%ld [H3]%ld [LV]%2d [PL]%2d\n[AdpComp] Equivalent lens "
+           "pos = %d PSample=%d CSample=%d BeforeM=%d MIng=%d AfterM=%d\n",
+           device, i, p, static_cast<long>(s.fv[i]), static_cast<long>(window1(stats, 1)),
+           static_cast<long>(window1(stats, 2)), main->control.lv, 0, s.eq_pos[i], s.prev_lens_pos, p, s.spans.before,
+           s.spans.moving, s.spans.after);
+
+    const uint64_t fv2 = static_cast<uint64_t>(window1(stats, 2));
+    add_dbg(device, kDbgStatWord, stats ? Stats_GetDebugWord(stats) : 0);
+    add_dbg(device, kDbgConfig, stats ? Stats_GetConfigNumber(stats) : 0);
+    add_dbg(device, kDbgStep, i);
+    add_dbg(device, kDbgPos, p);
+    add_dbg(device, kDbgEqPos, s.eq_pos[i]);
+    add_dbg(device, kDbgBefore, s.spans.before);
+    add_dbg(device, kDbgMoving, s.spans.moving);
+    add_dbg(device, kDbgAfter, s.spans.after);
+    add_dbg(device, kDbgPl, 0);
+    add_dbg(device, kDbgPl, 0);
+    add_dbg(device, kDbgFvHi, static_cast<int64_t>(fv >> 32));
+    add_dbg(device, kDbgFvLo, static_cast<int64_t>(fv & 0xFFFFFFFFu));
+    add_dbg(device, kDbgFv2Hi, static_cast<int64_t>(fv2 >> 32));
+    add_dbg(device, kDbgFv2Lo, static_cast<int64_t>(fv2 & 0xFFFFFFFFu));
+
+    AFSearch_Data& adapter = s.adapter;
+    if (!AFSearch_IsEnabled(&adapter)) {
+        AF_LOG("[af_search] Skip: isEnabled %d isSearchMode %d\n", 0, 0);
+        return;
+    }
+    AFSearch_Run& run = s.run;
+    run.handle = &s.handle;
+    run.tuning = AFSearch_GetParams(&adapter);
+    run.adapter = &adapter;
+    AFSearch_Request& rq = run.request;
+    rq = AFSearch_Request{};
+    rq.stepCount = AFSearch_GetStepCount(&adapter);
+    rq.referencePos = s.reference_pos;
+    rq.searchType = AFSearch_kTypeContrast;
+    rq.iso = f.iso;
+    rq.validMin = first;
+    rq.validMax = last;
+    rq.failPos = main->tuning_words.hyperfocal_pos;
+    rq.holdOverride = s.hold_word;
+    rq.faceFlag = main->results.output.roi_sel == 3 ? 1 : 0;
+    if (main->tuning.opticalzoom && main->tuning.opticalzoom->enable != 0) {
+        const int64_t ms = f.frame_time != 0 ? f.frame_time : 33;
+        rq.stepLimit = af_SatI32(int64_t{main->tuning.opticalzoom->focus_speed_max} * ms / 1000);
+    }
+    rq.moverOvershoot = f.zoom_words[3];
+    rq.zoomRatio100 = table ? static_cast<int32_t>((Table_GetZoomFactor(table, f.zoom_pos) + 0.005f) * 100.0f) : 100;
+    run.input.dacCurr = s.pos[i];
+    run.input.dacEq = s.eq_pos[i];
+    run.input.fv = static_cast<float>(s.fv[i]);
+    run.input.inputFlag = (f.flash ? 0x2u : 0u) | (f.zec_active ? AFSearch_kInputZoomEffect : 0u);
+
+    AFSearch_RunFlow(&adapter, &run);
+    s.next_pos = AFSearch_GetDacNext(&adapter);
+    AF_SetFocusPos(device, s.next_pos);
+    s.best_pos = AFSearch_GetResultWord(&run);
+    f.search_finished = AFSearch_IsFinished(&adapter);
+    f.search_success = AFSearch_IsNotFailed(&run);
+    AF_state(device, f.search_finished ? AF_STATE_SEARCH_END : AF_STATE_SEARCH);
+    AFSearch_SetStepCount(&adapter, AFSearch_GetStepCount(&adapter) + 1);
+    if (!AFSearch_IsPaused(&adapter)) f.step_index = i + 1;
+    AFSearch_GetResult(&run, &main->debug.summary);
+}
+
+void AF_RunSearch(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    af_MainFlow& f = main->flow;
+    af_MainSearch& s = main->search;
+    if (f.lens_not_ready == 1) {
+        AF_LOG("[LENS] Lens non-ready for search, status : %d / %d \n", 1, f.zoom_not_ready);
+        return;
+    }
+    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    const int32_t c = stats ? Stats_GetConfigNumber(stats) : 0;
+    const bool zec = f.zec_active != 0;
+    if ((s.first_sample_config == 0 || c == 0) && zec) {
+        AF_LOG("[AFHW] Configure number should not be zero ");
+        s.first_sample_config = c;
+        return;
+    }
+    // Configuration numbers wrap: S - C read unsigned tells an older C from a wrapped one.
+    const uint32_t ahead = static_cast<uint32_t>(s.first_sample_config) - static_cast<uint32_t>(c);
+    if (int64_t{c} < int64_t{s.first_sample_config} + s.config_delay && zec && ahead <= 0x3FFFFFFEu) {
+        AF_LOG("[AFHW] setting delay! current config num: %d   First sample config num: %d \n", c,
+               s.first_sample_config);
+        return;
+    }
+    AF_SearchStep(device);
+}
+
+int32_t AF_BackJumpIndex(uint32_t device, int32_t current, int32_t target) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return 0;
+    const int32_t k = AF_BackJumpIndexOf(main->search.back_jump_table, absdiff(target, current));
+    main->flow.back_jump_index = k;
+    return k;
+}
+
+int32_t AF_BackJumpNextPos(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return 0;
+    af_MainFlow& f = main->flow;
+    af_MainSearch& srch = main->search;
+    const int32_t c = f.lens_pos, g = srch.final_target;
+    const int32_t s = af_search_getStepSize(&srch.handle);
+    AF_LOG("TG %d, TargetPos %d, Curr %d ", g, g, c);
+    if (f.lens_not_ready == 1) {
+        AF_LOG("lens is non ready for back jump status : %d, pos : %d\n", 1, c);
+        return c;
+    }
+    int32_t lo = 0, hi = 0;
+    if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetTableBoundary(table, &lo, &hi, 0);
+    const int64_t range = hi > lo ? int64_t{hi} - lo : int64_t{lo} - hi;
+    const int32_t* slot = main->slots.back_jump_param;
+    const int32_t ratio = srch.back_jump_ratio;
+    if (slot[0] != 0 || ratio != 0) {
+        const int32_t d = absdiff(c, g);
+        if (s >= d) return g;
+        const int64_t w = slot[0] != 0 ? slot[0] : (ratio < 0x10000 ? 5 : (ratio >> 16));
+        const int64_t n64 = (int64_t{c} * w + (10 - w) * int64_t{g}) / 10;
+        const int32_t n = af_SatI32(n64);
+        const int64_t pct = slot[1] != 0 ? slot[1] : ((ratio & 0xFFFF) == 0 ? 10 : (ratio & 0xFFFF));
+        if (absdiff(n, c) < s || absdiff(n, g) < pct * range / 100) return toward(c, g, s);
+        return n;
+    }
+    if (srch.speed_move_enable != 0 || srch.speed_move_pct != 0) {
+        const int32_t h = af_SatI32(range / 100);
+        const int32_t a = s > h ? s : h;
+        const int32_t mm = af_SatI32(int64_t{srch.speed_move_pct} * range / 100);
+        const int32_t m = mm > h ? mm : h;
+        int32_t next = c;
+        if (f.reverse_delay != 0) {
+            --f.reverse_delay;
+        } else {
+            const int32_t d = absdiff(c, g);
+            next = d > m ? toward(c, g, m) : (d > a ? toward(c, g, a) : g);
+        }
+        AF_LOG("fsc to next pos %d, (%d/%d) delay to reverse %d\n", next, g, c, f.reverse_delay);
+        return next;
+    }
+    const int32_t k = AF_BackJumpIndex(device, c, g);
+    int32_t next = g;
+    if (k > 0) {
+        const int32_t tk = srch.back_jump_table[k - 1];
+        next = g < c ? af_SatI32(int64_t{g} + tk) : af_SatI32(int64_t{g} - tk);
+    }
+    AF_LOG("back jump to next pos %d, posIdx %d\n", next, k);
+    return next;
+}
+
+int32_t AF_IsOptActiveAllowed(uint32_t device) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return 0;
+    return main->slots.global_ctrl[0] <= 0 && main->slots.multi_cam_ctrl[0] <= 0 &&
+                   main->tuning_words.fv_opt != 1
+               ? 1
+               : 0;
+}
+
+int32_t AF_FailPosition(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return 0;
+    af_MainFlow& f = main->flow;
+    int32_t best = main->search.best_pos;
+    const af_Table_Data* table = AF_GetBuf_Table(device);
+    int32_t first = 0, last = 0;
+    af_Table_Posture posture{};
+    if (table) {
+        Table_GetTableBoundary(table, &first, &last, 0);
+        Table_GetPosture(table, &posture);
+    }
+    const int32_t fail_ofs = main->tuning.calitable ? main->tuning.calitable->fail_pos : -1;
+    if (fail_ofs < 0 && posture.post_comp <= 0) return best;
+    best = main->tuning_words.hyperfocal_pos;
+    const int32_t roi = main->results.output.roi_sel;
+    if (f.target_info[0] != 0 && (roi == 1 || roi == 4)) {
+        // Byte 132 of the dual block: the macro-fallback word (its last two digits a percent).
+        const int32_t e = main->tuning.dual ? main->tuning.dual->manual_otp[3] : 0;
+        const int64_t thr = (100 - int64_t{e % 100}) * last / 100;
+        if (f.target_info[0] >= thr) best = last;
+        AF_LOG("[Fallback] finalTarget: Target info pos %d, tableMacroThr %d(%d) BestPos %d\n", f.target_info[0],
+               af_SatI32(thr), e, best);
+    }
+    if (main->mode.mode == kAfModeAuto) best = af_SatI32(int64_t{last} - fail_ofs);
+    AF_LOG("[FAIL_POS] posture %d, moveFailPosTo=%d\n", posture.post_comp, best);
+    return best;
+}
+
+int32_t AF_FinalTarget(uint32_t device, int32_t best) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return best;
+    const int32_t* v = main->slots.set_convg_pos;
+    if (v[0] != 0) return main->tuning_words.hyperfocal_pos;
+    const af_Table_Data* table = AF_GetBuf_Table(device);
+    if (v[1] >= 1 && table) return AFTblEntry(table, v[1], 0);
+    if (v[2] >= 1) {
+        const int32_t lo = main->focus.range_min, hi = main->focus.range_max;
+        return v[2] < lo ? lo : (v[2] > hi ? hi : v[2]);
+    }
+    return best;
+}
+
+void AF_RunSearchEnd(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    af_MainFlow& f = main->flow;
+    af_MainSearch& s = main->search;
+    AF_LOG("[CurrPos] %d [PLF][ContrastAF] %d [PLEnable] %d\n", f.lens_pos, 0, 0);
+    if (f.search_success == 0) s.best_pos = AF_FailPosition(device);
+    s.final_target = AF_FinalTarget(device, s.best_pos);
+    main->focus.requested_pos = s.final_target;
+    main->results.output.search_word = 0;
+    f.frame_scratch = 3;
+    if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) {
+        if (AF_IsOptActiveAllowed(device)) Stats_SetOptActive(stats);
+        else Stats_ClearOptActive(stats);
+    }
+    if (f.lens_pos == s.final_target) {
+        AF_SetFocusPos(device, s.final_target);
+        if (s.move_delay != 0) {
+            AF_LOG("[Speed][MoveToBest]Done delay %d TG %d\n", s.move_delay, s.final_target);
+            --s.move_delay;
+            return;
+        }
+        AF_LOG("[Speed][MoveToBest]%d AFing %d move to %d \n", device, device, s.final_target);
+        f.reverse_delay = 0;
+        AF_state(device, AF_GetSearchEndNextState(device));
+        main->control.retrigger_caf = 0;
+        f.target_info[0] = 0;
+        f.target_info[1] = 0;
+        return;
+    }
+    AF_SetFocusPos(device, AF_BackJumpNextPos(device));
+    s.move_delay = main->tuning_words.af_done_delay;
+}
+
+void AF_RunMove(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    af_MainFlow& f = main->flow;
+    af_MainSearch& s = main->search;
+    const int32_t g = s.final_target;
+    int32_t& k = f.back_jump_index;
+    if (k > 4) k = 4;
+    if (k > 0) {
+        --k;
+        const int32_t tk = k > 0 ? s.back_jump_table[k - 1] : 0;
+        const int32_t target = g < f.lens_pos ? af_SatI32(int64_t{g} + tk) : af_SatI32(int64_t{g} - tk);
+        AF_SetFocusPos(device, target);
+        AF_LOG("[Speed] AFing%d move to %d\n", device, target);
+        s.move_delay = main->tuning_words.af_done_delay;
+        return;
+    }
+    if (s.move_delay != 0) {
+        --s.move_delay;
+        return;
+    }
+    add_dbg(device, kDbgTarget, g);
+    add_dbg(device, kDbgTarget2, g);
+    add_dbg(device, kDbgTempTarget, g);
+    add_dbg(device, kDbgHyper, main->tuning_words.hyperfocal_pos);
+    AF_state(device, AF_STATE_MONITOR);
+    if (!(main->mode.mode == kAfModeCafVideo && main->slots.set_convg_pos[0] == 0)) AF_state(device, AF_STATE_IDLE);
+    if (main->mode.mode == kAfModeCalibration) AF_state(device, AF_STATE_INIT);
+    AF_LOG("AFing%d (Done)\n", device);
+}

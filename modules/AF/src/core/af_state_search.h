@@ -1,0 +1,32 @@
+// The contrast-search states of the state machine: search (3), search end (5) and move (6).
+#pragma once
+
+#include <stdint.h>
+
+void AF_RunSearch(uint32_t device);     // state 3: the configuration check, then one step
+void AF_RunSearchEnd(uint32_t device);  // state 5 (CurrPos)
+void AF_RunMove(uint32_t device);       // state 6
+
+// One step of the contrast search: the step's records and debug information, the adapter's run
+// and the next lens position.
+void AF_SearchStep(uint32_t device);
+// Hands the adapter the focus range and the search configuration of a new search.
+void AF_SearchFeed(uint32_t device);
+
+// The next position toward the final target: a weighted jump, a speed move or a back jump.
+int32_t AF_BackJumpNextPos(uint32_t device);
+// The back-jump index 0..4 of a move from current to target (stored for state 6).
+int32_t AF_BackJumpIndex(uint32_t device, int32_t current, int32_t target);
+// How many of the thresholds T1 < T2 < T3 < T4 the distance exceeds.
+int32_t AF_BackJumpIndexOf(const int32_t t[4], int32_t distance);
+// [AppAF][M]: the first step 1..last whose FV is strictly above every earlier one; 0 if none.
+int32_t AF_BestStepIndex(const int64_t* fv, int32_t last);
+
+// A failed search's position: hyperfocal when the table's fail position is enabled, the macro
+// end for a macro target beyond its threshold, the macro end less the offset in AF mode 4.
+int32_t AF_FailPosition(uint32_t device);
+// The final target by the convergence-position slot: hyperfocal, a table entry, a fixed
+// position, or `best`.
+int32_t AF_FinalTarget(uint32_t device, int32_t best);
+// 1 when the statistics "opt active" flag may be set at search end.
+int32_t AF_IsOptActiveAllowed(uint32_t device);

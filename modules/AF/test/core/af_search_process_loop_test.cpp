@@ -1,0 +1,418 @@
+// Single AF in a closed loop through af_Process: AF_TRIGGER, then every frame AF_SETUP_AFO_V2 and
+// AF_HANDLE_V2, with the lens of the simulated camera following output word 0 one or two frames
+// late at a limited speed and the Stats double reporting the FV the lens sees there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "af_front.h"
+#include "af_lens.h"
+#include "af_log.h"
+#include "af_main.h"
+#include "af_search_Function.h"
+#include "af_state_search.h"
+#include "af_table.h"
+#include "af_temp_cali.h"
+#include "af_state_history.h"
+#include "af_stats_fv_double.h"
+#include "af_test_host.h"
+#include "af_tuning.h"
+
+using namespace cam3a_camera::af_lens;
+using cam3a_test::LoggerCapture;
+
+namespace {
+
+constexpr uint32_t kDev = 0;
+
+struct Loop {
+    af_AfoSetupInfo setup = {};
+    af_WinStatBuf list_a = {};
+    af_WinStatBuf list_b = {};
+    af_AfoFrameRecord record = {};
+    af_HandleInput in = af_tuning::frameInput();
+    af_HandleOutput out = {};
+    af_HwConfig hw = {};
+
+    explicit Loop(af_tuning::NvramBlock& block) {
+        af_test::props()["vendor.debug.af.log.enable"] = "1";
+        af_test::install(1);
+        af_front_init(kDev, nullptr, 0, nullptr, nullptr);
+        af_InitInput record_in = af_tuning::initInput();
+        af_InitOutput init_out = {};
+        af_HwConfig init_hw = {};
+        af_ProcessItem items[4] = {{0, 0, &record_in, sizeof record_in, 0},
+                                   {1, 0, &init_hw, sizeof init_hw, 0},
+                                   {2, 0, block.get(), 6408, 0},
+                                   {3, 0, &init_out, sizeof init_out, 0}};
+        af_ProcessParam param = {4, 0, items};
+        af_front_process(kDev, AF_INIT_V2, &param, sizeof param);
+        uint32_t mode = 1;
+        af_ProcessItem mode_item = {0, 0, &mode, sizeof mode, 0};
+        af_ProcessParam mode_param = {1, 0, &mode_item};
+        af_front_process(kDev, AF_SET_MODE, &mode_param, sizeof mode_param);
+    }
+    ~Loop() { af_front_finalize(kDev, nullptr, 0, nullptr, nullptr); }
+
+    void command(uint32_t cmd) { af_front_process(kDev, cmd, nullptr, 0); }
+    void frame(int32_t lens_pos, int64_t fv) {
+        af_stats_fv_double::g_fv = fv;
+        af_ProcessItem s_items[5] = {{0, 0, &setup, sizeof setup, 0},
+                                     {1, 0, nullptr, 0, 0},
+                                     {2, 0, &list_a, sizeof list_a, 0},
+                                     {3, 0, &list_b, sizeof list_b, 0},
+                                     {4, 0, &record, sizeof record, 0}};
+        af_ProcessParam s_param = {5, 0, s_items};
+        af_front_process(kDev, AF_SETUP_AFO_V2, &s_param, sizeof s_param);
+        ++in.frame_number;
+        in.cur_pos = lens_pos;
+        af_ProcessItem items[3] = {{0, 0, &in, sizeof in, 0}, {1, 0, &out, sizeof out, 0}, {2, 0, &hw, sizeof hw, 0}};
+        af_ProcessParam param = {3, 0, items};
+        af_front_process(kDev, AF_HANDLE_V2, &param, sizeof param);
+    }
+};
+
+struct Result {
+    int32_t frames = -1;     // frames from the trigger until done (-1: never)
+    int32_t final_out = 0;   // output word 0 at the end
+    int32_t reversals = 0;   // turns of the lens
+    int32_t success = 0;
+    int32_t searched = 0;    // frames in state 3
+    int32_t hyperfocal = 0;  // output word 2 at the end
+    int32_t done = 0;        // output word 124 at the end
+};
+
+Result run(af_tuning::NvramBlock& block, const FvCurve* curve, int32_t start, int32_t lag, int32_t speed,
+           int32_t max_frames) {
+    Loop loop(block);
+    Lens lens;
+    lens.lag = lag;
+    lens.max_speed = speed;
+    lens.place(start);
+    FvNoise noise(7);
+    loop.frame(lens.position(), 1000);
+    LoggerCapture::clear();
+    loop.command(AF_TRIGGER);
+    Result r;
+    int32_t last_dir = 0, prev = lens.position();
+    for (int32_t n = 1; n <= max_frames; ++n) {
+        const int32_t p = lens.position();
+        const double fv = curve ? measure(*curve, noise, p) : 5000.0;
+        loop.frame(p, static_cast<int64_t>(fv));
+        if (AF_GetCurState(kDev) == AF_STATE_SEARCH) ++r.searched;
+        lens.command(loop.out.focus_pos);
+        lens.step();
+        const int32_t d = lens.position() - prev;
+        if (d != 0) {
+            const int32_t dir = d > 0 ? 1 : -1;
+            if (last_dir != 0 && dir != last_dir) ++r.reversals;
+            last_dir = dir;
+        }
+        prev = lens.position();
+        if (r.searched > 0 && AF_GetCurState(kDev) == AF_STATE_IDLE) {
+            r.frames = n;
+            break;
+        }
+    }
+    r.final_out = loop.out.focus_pos;
+    r.hyperfocal = loop.out.hyperfocal_pos;
+    r.done = loop.out.is_search_done;
+    const af_Main_Data* main = AF_GetBuf_Main(kDev);
+    r.success = main ? main->flow.search_success : -1;
+    return r;
+}
+
+// The builders' block with the search filled in: steps of 8 % of the table's span (16 % at full
+// speed, halved), the sub-peak ratio beside the flat and sharp ones.
+af_tuning::NvramBlock searchBlock() {
+    af_tuning::NvramBlock block;
+    block.word(AF_TUNING_AT(search, 8), 16);    // StepSizeMaxSearch
+    block.word(AF_TUNING_AT(search, 20), 980);  // ContrastFVRatioSub
+    block.word(AF_TUNING_AT(search, 36), 100);  // ContrastSearchSpeed
+    return block;
+}
+
+}  // namespace
+
+// A textured scene sharpest at p*, from either side, with the lens one or two frames late and
+// limited in speed: the search ends done and idle within max(4, B / 4) DAC of p*, without
+// hunting. B is the search's step.
+TEST(AfSearchProcessLoop, SingleAfConvergesOnThePeak) {
+    const FocusScene scene = [] {
+        FocusScene s;
+        s.image = camera_photo();
+        return s;
+    }();
+    const FvByDistance table = fv_by_distance(scene);
+    struct Case { int32_t sharpest, start, lag, speed; } cases[] = {
+        {520, 300, 1, 60}, {360, 700, 2, 40}, {640, 200, 1, 1023},
+    };
+    for (const Case& c : cases) {
+        af_tuning::NvramBlock block = searchBlock();
+        const FvCurve curve = fv_curve_at(table, scene, c.sharpest);
+        const Result r = run(block, &curve, c.start, c.lag, c.speed, 120);
+        const std::string what = "p* " + std::to_string(c.sharpest) + " from " + std::to_string(c.start);
+        ASSERT_GT(r.frames, 0) << what;
+        const int32_t b = 8 * 720 / 100;  // the search's step: 8 % of the table's span (100..820)
+        EXPECT_LE(std::abs(r.final_out - c.sharpest), std::max(4, b / 4)) << what;
+        EXPECT_LE(r.reversals, 3) << what;
+        EXPECT_EQ(r.success, 1) << what;
+        EXPECT_EQ(r.done, 1) << what;
+        // The level-1 bound (start move, steps, one more past the peak) plus Monitor, INIT, CAF
+        // Prepare and the move delay.
+        EXPECT_LE(r.frames, 40) << what;
+    }
+}
+
+// A uniform image has no peak: the search fails and the lens parks at the hyperfocal position.
+TEST(AfSearchProcessLoop, UniformImageEndsAtHyperfocal) {
+    af_tuning::NvramBlock block = searchBlock();
+    FocusScene scene;
+    scene.image = uniform_image(128);
+    scene.fv_floor = 5000.0;
+    const FvCurve curve = fv_curve(scene);
+    const Result r = run(block, &curve, 300, 1, 60, 150);
+    ASSERT_GT(r.frames, 0);
+    EXPECT_EQ(r.success, 0);
+    EXPECT_EQ(r.done, 0);
+    EXPECT_EQ(r.final_out, r.hyperfocal);
+    EXPECT_NE(r.hyperfocal, 0);
+}
+
+// A zeroed search block never searches: every frame in the search state after the one that
+// entered it logs the skip line, and the lens is never moved.
+TEST(AfSearchProcessLoop, ZeroedSearchBlockNeverSearches) {
+    af_tuning::NvramBlock block;
+    for (size_t i = 0; i < 64; ++i) block.word(AF_TUNING_AT(search, 4 * i), 0);
+    const Result r = run(block, nullptr, 300, 1, 60, 20);
+    EXPECT_GT(r.searched, 0);
+    size_t skips = 0;
+    for (const std::string& l : LoggerCapture::lines()) {
+        if (l == "[af_search] Skip: isEnabled 0 isSearchMode 0\n") ++skips;
+    }
+    EXPECT_EQ(skips, static_cast<size_t>(r.searched - 1));
+    EXPECT_EQ(r.reversals, 0);
+    EXPECT_EQ(r.final_out, 300);
+}
+
+namespace {
+
+// An initialised device of the loop, its focus table's ends and hyperfocal position.
+struct EndDevice {
+    af_tuning::NvramBlock block = searchBlock();
+    Loop loop{block};
+    af_Main_Data* main = nullptr;
+    int32_t first = 0, last = 0, hyper = 0;
+
+    EndDevice() {
+        loop.frame(300, 1000);
+        main = AF_GetBuf_Main(kDev);
+        // The published table a focus run's start records.
+        AFShowItem_AFTable(AF_GetBuf_Table(kDev), 0, 0, 0);
+        Table_GetTableBoundary(AF_GetBuf_Table(kDev), &first, &last, 0);
+        hyper = main->tuning_words.hyperfocal_pos;
+        LoggerCapture::clear();
+    }
+    size_t count(const std::string& line) const {
+        size_t n = 0;
+        for (const std::string& l : LoggerCapture::lines()) n += l == line ? 1 : 0;
+        return n;
+    }
+};
+
+}  // namespace
+
+// A failed search's position: its own BestPos while the table's fail position is off; else the
+// hyperfocal position, the macro end for a macro target at or beyond (100 - E mod 100) % of it
+// (centre or touch ROI), and the macro end less the offset in AF mode 4.
+TEST(AfSearchEnd, FailPosition) {
+    EndDevice d;
+    ASSERT_GT(d.last, d.first);
+    ASSERT_NE(d.hyper, 0);
+    const int32_t thr = 80 * d.last / 100;  // E = 20
+    struct Case { const char* name; int32_t fail_ofs, mode, roi, macro_target; int32_t want; } cases[] = {
+        {"fail position off", -1, 1, 4, 0, 432},
+        {"hyperfocal", 0, 1, 4, 0, d.hyper},
+        {"macro target beyond", 0, 1, 4, thr, d.last},
+        {"macro target short", 0, 1, 4, thr - 1, d.hyper},
+        {"macro target with face ROI", 0, 1, 3, thr, d.hyper},
+        {"AF mode 4", 30, 4, 4, 0, d.last - 30},
+    };
+    for (const Case& c : cases) {
+        d.main->tuning.calitable->fail_pos = c.fail_ofs;
+        d.main->tuning.dual->manual_otp[3] = 20;
+        d.main->mode.mode = c.mode;
+        d.main->results.output.roi_sel = c.roi;
+        d.main->flow.target_info[0] = c.macro_target;
+        d.main->search.best_pos = 432;
+        EXPECT_EQ(AF_FailPosition(kDev), c.want) << c.name;
+    }
+}
+
+// The final target by the three convergence-position values: hyperfocal, a table entry, a fixed
+// position held to the focus range, else the search's best.
+TEST(AfSearchEnd, FinalTargetByConvergenceSlot) {
+    EndDevice d;
+    const int32_t entry3 = AFTblEntry(AF_GetBuf_Table(kDev), 3, 0);
+    struct Case { int32_t v[3]; int32_t want; } cases[] = {
+        {{1, 3, 500}, d.hyper}, {{0, 3, 500}, entry3}, {{0, 0, 500}, 500}, {{0, 0, 5000}, d.main->focus.range_max},
+        {{0, 0, 0}, 432}, {{0, -1, -1}, 432},
+    };
+    for (const Case& c : cases) {
+        for (int32_t i = 0; i < 3; ++i) d.main->slots.set_convg_pos[i] = c.v[i];
+        EXPECT_EQ(AF_FinalTarget(kDev, 432), c.want) << c.v[0] << " " << c.v[1] << " " << c.v[2];
+    }
+}
+
+// A back jump 50 DAC short with thresholds 10, 20, 40, 80: index 3, the lens first 40 before the
+// target, then state 6 steps 20, 10 and 0 before it, waits the AF-done delay and ends idle with
+// the target in the debug information.
+TEST(AfSearchEnd, BackJumpThenMoveState) {
+    EndDevice d;
+    af_MainSearch& s = d.main->search;
+    const int32_t t[4] = {10, 20, 40, 80};
+    for (int32_t i = 0; i < 4; ++i) s.back_jump_table[i] = t[i];
+    s.final_target = 500;
+    d.main->flow.lens_pos = 550;
+    EXPECT_EQ(AF_BackJumpNextPos(kDev), 540);
+    EXPECT_EQ(d.main->flow.back_jump_index, 3);
+    d.main->tuning_words.af_done_delay = 2;
+    d.main->mode.mode = 1;
+    AF_state(kDev, AF_STATE_MOVE);
+    std::vector<int32_t> writes;
+    for (int32_t n = 0; n < 8 && AF_GetCurState(kDev) == AF_STATE_MOVE; ++n) {
+        d.main->results.output.focus_pos = -1;
+        AF_RunMove(kDev);
+        writes.push_back(d.main->results.output.focus_pos);
+    }
+    EXPECT_EQ(writes, (std::vector<int32_t>{520, 510, 500, -1, -1, -1}));
+    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_IDLE);
+    EXPECT_EQ(d.count("AFing0 (Done)\n"), 1u);
+}
+
+// The speed move: a reverse delay holds the lens, then moves of m = 10 % of the table's span,
+// then of the step a, then onto the target.
+TEST(AfSearchEnd, SpeedMove) {
+    EndDevice d;
+    AF_SearchFeed(kDev);
+    af_MainSearch& s = d.main->search;
+    s.speed_move_pct = 10;
+    s.final_target = 300;
+    const int32_t span = d.last - d.first;
+    const int32_t m = 10 * span / 100;
+    const int32_t a = std::max(af_search_getStepSize(&s.handle), span / 100);
+    d.main->flow.reverse_delay = 1;
+    int32_t c = 300 + m + a + 1;
+    d.main->flow.lens_pos = c;
+    EXPECT_EQ(AF_BackJumpNextPos(kDev), c);  // held by the reverse delay
+    EXPECT_EQ(d.main->flow.reverse_delay, 0);
+    std::vector<int32_t> path;
+    for (int32_t n = 0; n < 5 && c != 300; ++n) {
+        c = AF_BackJumpNextPos(kDev);
+        d.main->flow.lens_pos = c;
+        path.push_back(c);
+    }
+    EXPECT_EQ(path, (std::vector<int32_t>{300 + a + 1, 301, 300})) << m << " " << a;
+}
+
+// The 31st step of a search is recorded at index 0 with the error line.
+TEST(AfSearchStep, ThirtyFirstStepWraps) {
+    EndDevice d;
+    d.main->flow.step_index = 30;
+    d.main->flow.lens_pos = 612;
+    AF_SearchStep(kDev);
+    EXPECT_EQ(d.main->search.pos[0], 612);
+    EXPECT_EQ(d.count("[ERROR][af_search] exceed maximun of steps\n"), 1u);
+}
+
+// The calibration run's trigger: search records cleared, the run in its coarse search, AF state
+// 1, and the seconds since the warm-up start (the frame clock's, the LTC start being 0 here).
+TEST(AfTempCali, TriggerStartsTheCoarseSearch) {
+    EndDevice d;
+    d.main->control.prev_ts_sec = 12;
+    d.main->control.cali_start = 1;
+    d.main->flow.step_index = 7;
+    AFTempCali(kDev, 30);
+    EXPECT_EQ(d.main->control.cali_start, 2);
+    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_INIT);
+    EXPECT_EQ(d.main->flow.step_index, 0);
+    EXPECT_EQ(d.main->search.cali.trigger_elapsed, 12);
+    EXPECT_EQ(d.count("[AFTempCali] init trig end, 12 second passed \n"), 1u);
+}
+
+// The coarse search ends when the state machine reaches the move: its target becomes the
+// reference the fine scan starts from.
+TEST(AfTempCali, CoarseEndWithTheStateForced) {
+    EndDevice d;
+    af_MainSearch& s = d.main->search;
+    d.main->mode.mode = kAfModeCalibration;
+    d.main->control.cali_start = 2;
+    s.cali.wait = 0;
+    s.back_jump_table[0] = 10;
+    s.final_target = 450;
+    d.main->flow.back_jump_index = 2;  // state 6 keeps moving this frame
+    d.main->flow.lens_pos = 300;
+    AF_state(kDev, AF_STATE_MOVE);
+    AFTempCali(kDev, 30);
+    EXPECT_EQ(d.main->control.cali_start, 3);
+    EXPECT_EQ(s.cali.reference, 450);
+    EXPECT_EQ(s.cali.pos_history[63], 450);
+    EXPECT_EQ(s.cali.pos_count, 0);
+    EXPECT_EQ(d.main->results.output.focus_pos, 450);
+    EXPECT_EQ(d.count("[AFTempCali]Coarse search end, 450 \n"), 1u);
+}
+
+// The fine scan on the frame clock: a rising FV keeps the direction and the step grows with the
+// direction history's sum, a falling one turns with 70 % of the step; every step counts into
+// the second's entry; past the duration the entries become averages and the run ends.
+TEST(AfTempCali, FineScanStepsThenEndsWithAverages) {
+    EndDevice d;
+    af_MainCali& c = d.main->search.cali;
+    d.main->control.cali_start = 1;
+    d.main->control.prev_ts_sec = 5;
+    AFTempCali(kDev, 30);  // trigger
+    d.main->control.cali_start = 3;
+    d.main->flow.lens_pos = 400;
+    struct Step { int64_t fv; int32_t want; } steps[] = {{100, 401}, {200, 402}, {300, 402}, {400, 404}, {350, 399}};
+    for (const Step& st : steps) {
+        c.wait = 0;
+        af_stats_fv_double::g_fv = st.fv;
+        AFTempCali(kDev, 30);
+        EXPECT_EQ(d.main->results.output.focus_pos, st.want) << st.fv;
+        EXPECT_EQ(c.wait, 2);
+    }
+    EXPECT_EQ(c.table[5].count, 5);
+    EXPECT_EQ(c.table[5].pos, 5 * 400);
+    c.duration = 4;
+    AFTempCali(kDev, 30);
+    EXPECT_EQ(d.main->control.cali_start, 0);
+    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_IDLE);
+    EXPECT_EQ(c.table[5].pos, 400);
+    EXPECT_EQ(c.table[5].value, 30);
+    EXPECT_EQ(c.table[6].count, 1);
+    EXPECT_EQ(c.table[6].pos, d.main->focus.range_min);
+    EXPECT_EQ(d.count("[AFTempCali]Fine search end, 5 0\n"), 1u);
+}
+
+// Triggered more than 10 s after the camera opened the module is too warm: the run aborts,
+// unless continuous fine search is on.
+TEST(AfTempCali, LateTriggerAbortsUnlessContinuousFineSearch) {
+    for (int32_t conti : {0, 1}) {
+        EndDevice d;
+        d.main->control.cali_start = 3;
+        d.main->search.cali.trigger_elapsed = 11;
+        d.main->slots.conti_fs_en = conti;
+        d.main->control.prev_ts_sec = 11;
+        d.main->flow.lens_pos = 400;
+        AF_state(kDev, AF_STATE_MOVE);
+        AFTempCali(kDev, 30);
+        EXPECT_EQ(d.main->control.cali_start, conti ? 3 : 0) << conti;
+        EXPECT_EQ(AF_GetCurState(kDev), conti ? AF_STATE_MOVE : AF_STATE_IDLE) << conti;
+        EXPECT_EQ(d.count("\n!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n[AFTempCali] ERROR!! Push Capture after cam open 11 "
+                          "seconds, too late!!!! Please leave camera for cooling 10min and try again...\n"
+                          "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n"),
+                  conti ? 0u : 1u);
+    }
+}

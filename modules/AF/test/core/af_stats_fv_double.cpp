@@ -1,0 +1,47 @@
+// Stands in for the Stats module's frame bodies in the search's closed loop (linked before the
+// Stats library, so it replaces the members that hold these functions whole).
+#include "af_stats.h"
+#include "af_stats_fv_double.h"
+
+namespace af_stats_fv_double {
+int64_t g_fv = 0;
+int32_t g_config = 0;
+}  // namespace af_stats_fv_double
+
+using af_stats_fv_double::g_config;
+using af_stats_fv_double::g_fv;
+
+void Stats_RunFrame(af_Stats_Data*, const af_Stats_FrameIn*, af_Stats_FrameOut* out) {
+    if (!out) return;
+    out->valid = 0;
+    out->windows = 0;
+}
+int32_t Stats_InitHwConfigV2(af_Stats_Data*, const af_HwConfigRequest*, const af_HwConfig*, af_HwConfig*) { return 0; }
+void Stats_InitHwConfig(af_Stats_Data*, const af_V1HwConfigIn*, af_V1HwConfigOut*) {}
+void Stats_HandleBankAFO(af_Stats_Data*, const void*, int32_t, uint32_t, uint32_t) {}
+void doFullAFO(af_Stats_Data*, const void*, int32_t) {}
+int32_t Stats_GetDebugWord(const af_Stats_Data*) { return 0; }
+void Stats_GetDebugWords(const af_Stats_Data*, int32_t out[4]) {
+    for (int i = 0; i < 4; ++i) out[i] = 0;
+}
+int64_t Stats_GetCurValue(const af_Stats_Data*, int32_t type, int32_t index) {
+    return type == 1 && index == 0 ? g_fv : 0;
+}
+int32_t Stats_GetConfigNumber(const af_Stats_Data*) { return g_config; }
+
+void Stats_SetStatGain(af_Stats_Data*, int32_t) {}
+void Stats_SetOptActive(af_Stats_Data*) {}
+int32_t Stats_GetSceneWinNum(const af_Stats_Data*) { return 0; }
+int64_t Stats_GetValue(const af_Stats_Data*, int32_t type, int32_t, int32_t index) {
+    return type == 1 && index == 0 ? g_fv : 0;
+}
+int32_t Stats_GetHistogram(af_Stats_Data*, int32_t out[12]) {
+    for (int32_t i = 0; i < 12; ++i) out[i] = 0;
+    return 0;
+}
+void Stats_ResetFVHistory(af_Stats_Data*) {}
+void Stats_ClearFVHistory(af_Stats_Data*) {}
+void Stats_GetSpotWindow(const af_Stats_Data*, af_Rect* out) {
+    if (out) *out = af_Rect{};
+}
+int64_t Stats_GetFaceFv(const af_Stats_Data*, int32_t) { return 0; }

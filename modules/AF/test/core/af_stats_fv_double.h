@@ -1,0 +1,10 @@
+// A Stats double for the search's closed loop: the window-1 focus value is what the test sets
+// (the simulated lens's FV at the lens position), everything else as the neutral bodies answer.
+#pragma once
+
+#include <stdint.h>
+
+namespace af_stats_fv_double {
+extern int64_t g_fv;           // the window-1 (spot) focus value of every set
+extern int32_t g_config;       // the configuration number of the statistics in use
+}  // namespace af_stats_fv_double
