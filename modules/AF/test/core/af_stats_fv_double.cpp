@@ -18,8 +18,6 @@ void Stats_RunFrame(af_Stats_Data*, const af_Stats_FrameIn*, af_Stats_FrameOut* 
 }
 int32_t Stats_InitHwConfigV2(af_Stats_Data*, const af_HwConfigRequest*, const af_HwConfig*, af_HwConfig*) { return 0; }
 void Stats_InitHwConfig(af_Stats_Data*, const af_V1HwConfigIn*, af_V1HwConfigOut*) {}
-void Stats_HandleBankAFO(af_Stats_Data*, const void*, int32_t, uint32_t, uint32_t) {}
-void doFullAFO(af_Stats_Data*, const void*, int32_t) {}
 int32_t Stats_GetDebugWord(const af_Stats_Data*) { return 0; }
 void Stats_GetDebugWords(const af_Stats_Data*, int32_t out[4]) {
     for (int i = 0; i < 4; ++i) out[i] = 0;
