@@ -152,7 +152,8 @@ struct af_Stats_Data {
     int32_t coord_w, coord_h;
     const void* tuning_slots;
 };
-static_assert(sizeof(af_Stats_Data) == 39952, "af_Stats_Data size");
+static_assert(sizeof(af_Stats_Data) <= 39952, "af_Stats_Data fits its slot");
+static_assert(sizeof(void*) != 8 || sizeof(af_Stats_Data) == 39952, "af_Stats_Data size");
 
 
 // One frame's input, whole: the frame number and the lens position the frame was exposed at.
