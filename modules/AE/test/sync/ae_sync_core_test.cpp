@@ -3,6 +3,7 @@
 // operations with the host's items. No AE library and no platform: what the cores decide from
 // the views is all there is to see.
 #include <gtest/gtest.h>
+#include <math.h>
 #include <string.h>
 
 #include <memory>
@@ -214,4 +215,118 @@ TEST_F(SyncCore, InstanceGoneFromTheServicesIsNotRead) {
     EXPECT_EQ(ext_calls, 2);  // the platform and the exposure-table parameters of its key
     EXPECT_EQ(master.record.cam[1].cwv, 0);
     EXPECT_EQ(slave.record.written, 0);
+}
+
+namespace {
+
+// A v6_s camera whose AE instance runs here: a finer table doubling the exposure every 100 rows
+// at gain 1x (rows 0..1000, ten per pline index), its statistics' exposure and CWV.
+struct FakeV6s {
+    std::vector<ae_ev_setting_v6_s> finer = std::vector<ae_ev_setting_v6_s>(1001);
+    std::vector<ae_ev_setting_v6_s> preview = std::vector<ae_ev_setting_v6_s>(101);
+    uint32_t gains[2] = {1, 1024};
+    ae_device_block_v6_s device = {};
+    std::unique_ptr<config::ae_group_Param> tuning = std::make_unique<config::ae_group_Param>();
+    uint8_t stat[4] = {};
+    ae_ev_setting_v6_s stat_exp = {1000, 1024, 1024, 0};
+    uint32_t cwv = 0;
+
+    FakeV6s() {
+        for (int32_t i = 0; i <= 1000; ++i) {
+            finer[i] = {static_cast<uint32_t>(llround(100.0 * pow(2.0, i / 100.0))), 1024, 1024, 0};
+        }
+        for (size_t k = 0; k < preview.size(); ++k) preview[k] = finer[k * 10];
+        device.min_gain = 1024;
+        device.max_gain = 16384;
+        device.iso_base = 100;
+        tuning->sync.max_evd = 20000;
+        tuning->sync.reg_en[0] = 1;
+    }
+
+    // The camera's header and result at finer row `row` (ISP gain 4096 = 1x).
+    aesync_cam_in_v6_s record(uint32_t id, int32_t row) {
+        aesync_cam_in_v6_s r;
+        memset(&r, 0, sizeof r);
+        r.cam_id = id;
+        r.with_aao = 1;
+        r.nvram = reinterpret_cast<uintptr_t>(tuning.get());
+        r.result.exp = finer[row].exp;
+        r.result.afe_gain = finer[row].afe_gain;
+        r.result.isp_gain = finer[row].isp_gain * 4;
+        r.result.idx_f = row;
+        r.result.idx = row / 10;
+        return r;
+    }
+};
+
+FakeV6s* v6_cams[2];
+
+void* instance_v6_s(uint32_t id) { return id >= 1 && id <= 2 ? v6_cams[id - 1] : nullptr; }
+void view_v6_s(void* p, aesync_v6_s_view* v) {
+    FakeV6s* c = static_cast<FakeV6s*>(p);
+    v->stat_raw = v->stat_calc = v->stat_block = c->stat;
+    v->pline.idx_f_max = 1000;
+    v->pline.idx_max = 100;
+    v->pline.finer_base = 10;
+    v->pline.finer_ev_base = 10;
+    v->pline.preview_table = reinterpret_cast<uintptr_t>(c->preview.data());
+    v->pline.finer_table = reinterpret_cast<uintptr_t>(c->finer.data());
+    v->pline.gain_table = reinterpret_cast<uintptr_t>(c->gains);
+    v->device = &c->device;
+}
+void stat_exposure_v6_s(void* p, uint32_t, ae_ev_setting_v6_s* exp, uint32_t* cwv) {
+    *exp = static_cast<FakeV6s*>(p)->stat_exp;
+    *cwv = static_cast<FakeV6s*>(p)->cwv;
+}
+uint32_t hdr_ratio_v6_s(uint32_t, uint32_t, uint32_t, uint32_t) { return 1000; }
+
+}  // namespace
+
+// With both cameras' instances here, a v6_s slave's offset is the log2 of the ratio of the two
+// cameras' CWV at the exposures their statistics were taken at (or the tuning's fixed offset),
+// and its exposure the master's moved by it on the slave's table from its instance's view.
+TEST(SyncCoreV6s, StatisticsOffsetFromTheInstancesViews) {
+    struct Case {
+        uint32_t cwv_m, cwv_s;
+        uint32_t exp_s;  // the slave's statistics exposure time (the master's: 1000)
+        int32_t fix;     // the tuning's fixed offset in place of the statistics one, when non-zero
+        int32_t want_row;
+    } cases[] = {
+        {100, 200, 1000, 0, 400},  // the slave sees twice as bright: one stop down
+        {200, 100, 1000, 0, 600},
+        {100, 100, 2000, 0, 600},  // the same CWV at twice the exposure: one stop up
+        {100, 200, 1000, 1500, 650},
+    };
+    for (const Case& c : cases) {
+        FakeV6s m, s;
+        v6_cams[0] = &m;
+        v6_cams[1] = &s;
+        m.cwv = c.cwv_m;
+        s.cwv = c.cwv_s;
+        s.stat_exp.exp = c.exp_s;
+        s.tuning->sync.reg_en[1] = c.fix ? 1 : 0;
+        s.tuning->sync.fix_evd = c.fix;
+        aesync_services env = {};
+        env.instance_v6_s = instance_v6_s;
+        env.view_v6_s = view_v6_s;
+        env.stat_exposure_v6_s = stat_exposure_v6_s;
+        env.hdr_ratio_v6_s = hdr_ratio_v6_s;
+        auto state = std::make_unique<aesync_state>();
+        memset(state.get(), 0, sizeof *state);
+        state->env = &env;
+        state->platform = AESYNC_PLATFORM_V6_S;
+        do_sync_platform_init(state.get());
+        aesync_init_v6_s init = {2, 0};
+        ASSERT_EQ(do_sync_init(state.get(), &init, sizeof init), 1);
+        aesync_vsync_v6_s vsync = {{0, 0}, 1, 0, 0, 1000};
+        ASSERT_EQ(do_sync_ctrl(state.get(), AESYNC_CTRL_VSYNC, &vsync, sizeof vsync, nullptr, 0), 1);
+        aesync_main_in_v6_s in = {};
+        aesync_main_out_v6_s out = {};
+        in.cam[0] = m.record(1, 500);
+        in.cam[1] = s.record(2, 300);
+        ASSERT_EQ(do_sync_main(state.get(), &in, sizeof in, &out, sizeof out), 1);
+        EXPECT_EQ(memcmp(&out.cam[0], &in.cam[0].result, sizeof out.cam[0]), 0);
+        EXPECT_EQ(out.cam[1].idx_f, c.want_row) << c.want_row;
+        EXPECT_EQ(out.cam[1].exp, s.finer[c.want_row].exp) << c.want_row;
+    }
 }
