@@ -59,15 +59,11 @@ struct Side {
     int32_t inf, macro, mid;
 };
 
-// inf + (macro - inf) x percent / 100, truncated; calibrations come from the host, so the
-// product saturates instead of wrapping.
+// inf + (macro - inf) x percent / 100, truncated. Calibrations come from the host: the span of
+// two int32 times an int32 fits 64 bits, and a result beyond int32 is limited, not wrapped.
 int32_t shifted(const Side& s, int32_t percent) {
     const int64_t span = static_cast<int64_t>(s.macro) - s.inf;
-    int64_t product;
-    if (__builtin_mul_overflow(span, static_cast<int64_t>(percent), &product)) {
-        product = (span < 0) != (percent < 0) ? INT64_MIN : INT64_MAX;
-    }
-    return af_SatI32(s.inf + product / 100);
+    return af_SatI32(s.inf + span * percent / 100);
 }
 
 // The second camera's macro point when only it moves: its middle when that lies inside its range.
