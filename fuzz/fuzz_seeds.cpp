@@ -1958,6 +1958,14 @@ void sync_camera(FuzzWriter& w, uint32_t device, uint32_t inf, uint32_t macro) {
     frame_handle(w, device);
 }
 
+// A frame on each of the two devices, taking what the commands left.
+void frames_both(FuzzWriter& w) {
+    for (uint32_t d = 0; d < 2; ++d) {
+        frame_setup(w, d, 3, 4);
+        frame_handle(w, d);
+    }
+}
+
 // Calibration words: references and shifts (the word indexes of af_SyncOtpInfo).
 std::vector<std::pair<uint32_t, uint32_t>> calibration(uint32_t inf_ref, uint32_t macro_ref, uint32_t macro_shift,
                                                        uint32_t inf_shift) {
@@ -1983,22 +1991,14 @@ std::string sync_exchange() {
         steps.push_back({1, 38, word, {}, 1});
     }
     sync_op(w, 0, 1, steps);
-    for (uint32_t d = 0; d < 2; ++d) {
-        frame_setup(w, d, 3, 4);
-        frame_handle(w, d);
-    }
+    frames_both(w);
     // Three-point calibrations: infinity and macro references below, equal and above.
     sync_op(w, 0, 1,
             {{0, 22, 68, calibration(50, 70, 80, 5), 3}, {1, 22, 68, calibration(40, 80, 90, 10), 3},
              {1, 16, 3, {}, 0}, {0, 17, 3, {}, 1}, {1, 18, 3, {}, 0}, {0, 38, 0, {}, 0}, {1, 38, 0, {}, 1},
              {1, 22, 68, calibration(50, 70, 90, 10), 3}, {1, 16, 3, {}, 0}, {0, 17, 0, {}, 1},
              {1, 22, 68, calibration(60, 60, 90, 10), 3}, {0, 38, 1, {}, 0}, {1, 38, 1, {}, 1}, {1, 19, 1, {}, 0}});
-    for (int i = 0; i < 3; ++i) {
-        for (uint32_t d = 0; d < 2; ++d) {
-            frame_setup(w, d, 3, 4);
-            frame_handle(w, d);
-        }
-    }
+    for (int i = 0; i < 3; ++i) frames_both(w);
     finalize(w, 0);
     finalize(w, 1);
     return w.data();
@@ -2032,15 +2032,9 @@ std::string sync_faults() {
              {0, 15, kAfFromInput, {}, 0, 7}});
     property(w, "vendor.debug.afsync.mode", "1");
     property(w, "vendor.debug.afsync.OFF", "1");
-    for (uint32_t d = 0; d < 2; ++d) {
-        frame_setup(w, d, 3, 4);
-        frame_handle(w, d);
-    }
+    frames_both(w);
     sync_op(w, 0, 1, {{0, 15, 3, {}, 0}, {1, 16, 3, {}, 0}, {0, 17, 3, {}, 1}, {0, 15, 254, {}, 0}});
-    for (uint32_t d = 0; d < 2; ++d) {
-        frame_setup(w, d, 3, 4);
-        frame_handle(w, d);
-    }
+    frames_both(w);
     finalize(w, 0);
     finalize(w, 1);
     return w.data();
