@@ -222,3 +222,42 @@ TEST(AfSyncHost, SyncDacOfEighteenAndThirtyEight) {
     af_front_finalize(0, nullptr, 0, nullptr, nullptr);
     af_front_finalize(1, nullptr, 0, nullptr, nullptr);
 }
+
+// The "AFSyncParam" tuning slot reaches the commands: its manual mode 1 turns the host's master
+// request into slave mode, which switches the AF mode to manual focus (254 and 255 are left
+// alone), and its switch 1 turns command 17 into an answer of the record's own DAC.
+TEST(AfSyncHost, TuningSlotReachesTheCommands) {
+    af_front_init(0, nullptr, 0, nullptr, nullptr);
+    af_InitInput in = af_tuning::initInput();
+    af_HwConfig hw = {};
+    af_InitOutput out = {};
+    af_ProcessItem init_items[4] = {{0, 0, &in, sizeof in, 0}, {1, 0, &hw, sizeof hw, 0}, {2, 0, nullptr, 0, 0},
+                                    {3, 0, &out, sizeof out, 0}};
+    af_ProcessParam init_param = {4, 0, init_items};
+    af_front_process(0, AF_INIT_V2, &init_param, sizeof init_param);
+    af_Main_Data* main = AF_GetBuf_Main(0);
+    EXPECT_EQ(main->slots.sync_param[0], -1);  // initialisation's start values
+    EXPECT_EQ(main->slots.sync_param[1], -1);
+    main->slots.sync_param[0] = 1;
+    auto manual = [](uint32_t mode) {
+        af_ProcessItem items[1] = {{0, 0, &mode, sizeof mode, 0}};
+        af_ProcessParam param = {1, 0, items};
+        af_front_process(0, AF_SET_SYNC_MANUAL_MODE, &param, sizeof param);
+    };
+    manual(254);
+    EXPECT_EQ(main->mode.mode, 1);
+    EXPECT_EQ(SyncAF_GetSyncMode(AF_GetBuf_SyncAF(0)), 0);
+    manual(3);
+    EXPECT_EQ(main->mode.mode, 6);
+    EXPECT_EQ(SyncAF_GetSyncMode(AF_GetBuf_SyncAF(0)), 1);
+
+    main->slots.sync_param[1] = 1;
+    af_SyncRecord record = {};
+    record.own_dac = 432;
+    int32_t answer = 0;
+    af_ProcessItem items[2] = {{0, 0, &record, sizeof record, 0}, {1, 0, &answer, 4, 0}};
+    af_ProcessParam param = {2, 0, items};
+    af_front_process(0, AF_GET_SYNC_IO, &param, sizeof param);
+    EXPECT_EQ(answer, 432);
+    af_front_finalize(0, nullptr, 0, nullptr, nullptr);
+}
