@@ -1,7 +1,7 @@
 // The SyncAF module: multi-camera focus synchronisation.
 // Its interface to the AF core: its working buffer (one per device, made by the slot operations),
-// the tuning it reads and its per-frame records. It knows no other module's state: the core
-// hands it each frame's inputs whole and takes its outputs.
+// the dual-camera tuning and the sync record it works on. It knows no other module's state: the
+// core hands it each frame's inputs whole and takes its outputs.
 #pragma once
 
 #include <stddef.h>
@@ -10,7 +10,6 @@
 #include "af_debug_list.h"
 #include "af_init_items.h"
 #include "af_sync_items.h"
-#include "af_tuning_view.h"
 
 // Sync modes (`i4SyncMode`): the camera whose search leads, the one whose lens follows, a mode
 // that is only stored, none.
