@@ -5,6 +5,7 @@
 // grey card under each calibration light comes back as that light; a light step re-settles
 // without overshoot; and the calibrated tuning loads without a warning.
 #include <gtest/gtest.h>
+#include <stdarg.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -35,7 +36,15 @@ constexpr double kSettledDeg = 0.5;
 
 // The library's log lines are gated by their first argument; a host prints only those. The
 // loop's host drops them unread; `Recording` keeps every printed line and every error.
-int quiet_log(int, const char*, ...) { return 0; }
+int quiet_log(int level, const char* format, ...) {
+    if (level == 0 || !getenv("AWB_DEBUG_LOG")) return 0;
+    va_list args;
+    va_start(args, format);
+    vprintf(format, args);
+    va_end(args);
+    printf("\n");
+    return 0;
+}
 int quiet_log2(const char*, ...) { return 0; }
 
 Rgb light_of_gains(const awb_gain_t& g) { return {1.0 / g.r, 1.0 / g.g, 1.0 / g.b}; }
@@ -128,8 +137,16 @@ public:
         in.dynamic_cycle = 1;
         in.magic = magic_++;
         in.lv = lv;
+        if (getenv("AWB_DEBUG_LOG")) in.log_level = 1;
         EXPECT_EQ(lib_.main(0, &in, out_.get()), AWB_OK);
         return out_->pv_awb_gain;
+    }
+
+    // The light-probability rows of the last estimate: P0, P1, P2, P, P3, Pfinal, Pface.
+    std::array<std::array<int32_t, 8>, 7> light_prob() {
+        std::array<std::array<int32_t, 8>, 7> rows = {};
+        EXPECT_EQ(lib_.ctrl(0, AWB_ALGO_CTRL_GET_LIGHT_PROB, nullptr, 0, rows.data(), sizeof rows), AWB_OK);
+        return rows;
     }
 
 private:
@@ -201,6 +218,7 @@ TEST(AwbPhotoLoop, PhotographsUnderEachLightAgainstGreyWorldAndGreyEdge) {
             ours.push_back(run.error.back());
             world.push_back(run.grey_world);
             edge.push_back(run.grey_edge);
+            if (getenv("AWB_DEBUG")) { auto r = cam.light_prob(); std::printf("%s %s %.2f\n", light.light.name, photo.name.c_str(), run.error.back()); for (int q = 0; q < 7; ++q) { std::printf("  row%d:", q); for (int z = 0; z < 8; ++z) std::printf(" %3d", r[q][z]); std::printf("\n"); } }
             char row[200];
             std::snprintf(row, sizeof row, "| %s | %.1f | %s | %.2f | %.2f | %.2f | %d |\n", light.light.name,
                           light.light.lv / 10.0, photo.name.c_str(), run.error.back(), run.grey_world, run.grey_edge,
@@ -296,7 +314,7 @@ TEST(AwbPhotoLoop, DISABLED_Print) {
     const ColorSensor s;
     for (const char* n : {"chelsea", "coffee"}) {
         Photo p = read_ppm(fixture(n), n);
-        for (const char* ln : {"A", "CWF", "D65"}) {
+        for (const char* ln : {"A", "TL84", "CWF", "LED", "D65", "D75"}) {
             const LightPoint* l = awb_calibration::light_point(ln);
             Frame f = render(s, l->light.spectrum, p, 1);
             int cnt[16] = {};

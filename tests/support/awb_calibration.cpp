@@ -25,6 +25,8 @@ constexpr size_t kCct = 864;                // awb_cct_Param: the reference gain
 constexpr size_t kSpatPredictor = 3196;     // words 2 + 2j, 3 + 2j: light j's LV bounds
 constexpr size_t kLv40Knots = 23;           // LV + 40 = 0, 10, ..., 220
 constexpr int32_t kLvStep = 10;
+constexpr size_t kNoiseReduce = 3348;       // awb_noisereduce_Param: the frame's, then each light's table
+constexpr size_t kLvKnots19 = 19;           // LV = 0, 10, ..., 180
 
 // The library light each calibration light stands for. A lies in the tungsten box and TL84, a
 // tube whose white lies close to the black-body locus, in the warm-fluorescent box on the locus;
@@ -60,6 +62,28 @@ awb_xy_point xy_of(const Rgb& v, int32_t rot_a, int32_t rot_b) {
 awb_gain_triple gain_of(const Rgb& v) {
     return {static_cast<int32_t>(std::lround(512.0 * v[1] / v[0])), 512,
             static_cast<int32_t>(std::lround(512.0 * v[1] / v[2]))};
+}
+
+// The white least wrong for every one of `whites`: the smallest worst angular error, searched on
+// a grid of R/G and B/G ratios spanning theirs (a few hundred thousand angles).
+Rgb least_wrong(const std::vector<Rgb>& whites) {
+    double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9};
+    for (const Rgb& w : whites) {
+        const double v[2] = {std::log(w[0] / w[1]), std::log(w[2] / w[1])};
+        for (int i = 0; i < 2; ++i) lo[i] = std::min(lo[i], v[i]), hi[i] = std::max(hi[i], v[i]);
+    }
+    constexpr int kSteps = 200;
+    Rgb best = whites.front();
+    double best_err = 1e9;
+    for (int i = 0; i <= kSteps; ++i) {
+        for (int k = 0; k <= kSteps; ++k) {
+            const Rgb c = {std::exp(lo[0] + (hi[0] - lo[0]) * i / kSteps), 1.0, std::exp(lo[1] + (hi[1] - lo[1]) * k / kSteps)};
+            double err = 0.0;
+            for (const Rgb& w : whites) err = std::max(err, angle_deg(c, w));
+            if (err < best_err) best_err = err, best = c;
+        }
+    }
+    return best;
 }
 
 // A black body of the model, as a light the engineer would not carry but the locus passes through.
@@ -150,23 +174,32 @@ Calibration run() {
     const awb_gain_triple cwf = point("CWF").gain;
     n.gain(kCalibrate + 4 * kCalibrateCwfGain, cwf.r, cwf.g, cwf.b);
 
-    // The LV-based default white points (the five reference gains of the spatial predictor): at
-    // low LV the light met lowest (A), at high LV the light met highest (D65), in low light A; for
-    // the fluorescent pair (CWF, DF) at low LV the cool-white tube and at high LV D50, the daylight
-    // nearest it. Each light moves from its low to its high point between the LV where A is
-    // typically met and the lowest LV daylight is met at.
-    const awb_gain_triple spat[5] = {point("A").gain, point("D65").gain, point("A").gain, point("CWF").gain,
-                                     point("D50").gain};
-    for (size_t k = 0; k < 5; ++k) n.gain(awb_tuning::kSpatGain + 12 * k, spat[k].r, spat[k].g, spat[k].b);
-    int32_t daylight_lv_min = 1 << 20;
+    // The LV-based default white points (the five reference gains of the spatial predictor), the
+    // answer where a light's own blocks are not trusted and the fallback of a frame where no light
+    // has evidence: at low LV (and in low light) the point least wrong for every indoor light (the
+    // one whose worst angular error over them is smallest), at high LV the same for the daylights;
+    // for the fluorescent pair (cool-white, daylight fluorescent) the least wrong point over the
+    // tubes and the LED at low LV and the daylights' at high LV. The default moves from the indoor
+    // point to the daylight one over the LV range where both kinds of light are met: from the
+    // lowest LV a daylight is met at to the highest an indoor light is.
+    std::vector<Rgb> indoor, daylight, tubes;
+    int32_t overlap_lo = 1 << 20, overlap_hi = -(1 << 20);
     for (const LightPoint& p : cal.lights) {
-        if (p.library_light == AWB_LIGHT_DAYLIGHT) daylight_lv_min = std::min(daylight_lv_min, p.light.lv_min);
+        const bool day = p.library_light == AWB_LIGHT_DAYLIGHT || p.library_light == AWB_LIGHT_SHADE;
+        (day ? daylight : indoor).push_back(p.grey);
+        if (!day && p.library_light != AWB_LIGHT_T) tubes.push_back(p.grey);
+        if (day) overlap_lo = std::min(overlap_lo, p.light.lv_min);
+        if (!day) overlap_hi = std::max(overlap_hi, p.light.lv_max);
     }
-    // The same bounds for the frame's fallback when no light has evidence (words 0 and 1).
-    n.word(kSpatPredictor, point("A").light.lv).word(kSpatPredictor + 4, daylight_lv_min);
+    const awb_gain_triple spat[5] = {gain_of(least_wrong(indoor)), gain_of(least_wrong(daylight)),
+                                     gain_of(least_wrong(indoor)), gain_of(least_wrong(tubes)),
+                                     gain_of(least_wrong(daylight))};
+    for (size_t k = 0; k < 5; ++k) n.gain(awb_tuning::kSpatGain + 12 * k, spat[k].r, spat[k].g, spat[k].b);
+    // The same bounds for every light and for the frame's fallback (words 0 and 1).
+    n.word(kSpatPredictor, overlap_lo).word(kSpatPredictor + 4, overlap_hi);
     for (size_t j = 0; j < 8; ++j) {
-        n.word(kSpatPredictor + 4 * (2 + 2 * j), point("A").light.lv);
-        n.word(kSpatPredictor + 4 * (3 + 2 * j), daylight_lv_min);
+        n.word(kSpatPredictor + 4 * (2 + 2 * j), overlap_lo);
+        n.word(kSpatPredictor + 4 * (3 + 2 * j), overlap_hi);
     }
 
     // Per light, by LV: the probability of the light (P1) and how far its own blocks are trusted
@@ -176,7 +209,7 @@ Calibration run() {
     // (a tungsten-coloured surface in daylight is brown, not a grey under a lamp: the answer
     // goes to the LV's default white point). Lights with no calibration light (strobe, daylight
     // fluorescent) have no box and probability 0.
-    constexpr int32_t kFall = 30;
+    constexpr int32_t kFall = 10;
     for (int32_t j = 0; j < 8; ++j) {
         int32_t lo = 1 << 20, hi = -(1 << 20);
         for (const LightPoint& p : cal.lights) {
@@ -195,6 +228,16 @@ Calibration run() {
             n.word(awb_tuning::kP1 + 4 * at, 100 - (99 * out + kFall / 2) / kFall);
             n.word(awb_tuning::kDayProb + 4 * at, 100 - (100 * out + kFall / 2) / kFall);
         }
+    }
+
+    // How many cells a light needs before its own colour is trusted (the noise-reduction table,
+    // per light and LV, in percent of the cells): one row of the cell grid. A light seen in
+    // fewer cells (a dark corner, a few blocks of a coloured surface that happen to fall in its
+    // box) moves its answer toward the LV default white point in proportion.
+    const int32_t cells_y = kGridY / cam3a_camera::awb_scene::kCell;
+    const int32_t row_percent = (100 + cells_y / 2) / cells_y;
+    for (size_t j = 1; j <= 8; ++j) {
+        for (size_t k = 0; k < kLvKnots19; ++k) n.word(kNoiseReduce + 4 * (j * kLvKnots19 + k), row_percent);
     }
 
     // Smoothing. Settled means within half a degree of the target: the squared Q9 distance of the

@@ -36,9 +36,10 @@ constexpr int32_t kGridY = awb_scene::kGridY;
 constexpr int32_t kBlockPixels = 16 * 16;
 
 // A calibration light: its spectrum, the LV a scene under it typically has (1/10 EV, the
-// library's unit) and the range of LV it is met at. The ranges are the light's own: a lamp
-// indoors gives a few hundred lux at most, an office's tubes up to about a thousand, daylight
-// thousands to a hundred thousand.
+// library's unit) and the range of LV it is met at (LV = log2(lux / 2.5)). The ranges are the
+// light's own: a lamp indoors lights a room with 10 to 1,000 lux (LV 2 to 9), an office's tubes
+// and LED panels 40 to 2,000 lux (LV 4 to 9.5), an overcast sky or open shade 500 to 20,000 lux
+// (LV 8 to 13), sunlight up to 100,000 lux and more.
 struct Light {
     const char* name;
     Spectrum spectrum;
@@ -73,8 +74,8 @@ inline Spectrum illuminant_led() {
 // The seven calibration lights, warmest first.
 inline std::vector<Light> calibration_lights() {
     return {
-        {"A", illuminant_a(), 60, 20, 90},           {"TL84", illuminant_tl84(), 80, 50, 110},
-        {"CWF", illuminant_cwf(), 80, 50, 110},      {"LED", illuminant_led(), 75, 40, 110},
+        {"A", illuminant_a(), 60, 20, 90},           {"TL84", illuminant_tl84(), 80, 40, 95},
+        {"CWF", illuminant_cwf(), 80, 40, 95},      {"LED", illuminant_led(), 75, 40, 95},
         {"D50", illuminant_d(5003.0), 120, 90, 160}, {"D65", illuminant_d(6504.0), 130, 100, 170},
         {"D75", illuminant_d(7504.0), 110, 80, 150},
     };
