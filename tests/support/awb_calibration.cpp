@@ -164,13 +164,13 @@ Calibration run() {
     // The colour-temperature points: the gains of the locus at A, 4,000 K, D50, D65 and D75 with
     // their temperatures (the reference gains the temperature of an estimate is read against).
     const double kelvins[5] = {2856.0, 4000.0, 5003.0, 6504.0, 7504.0};
-    const size_t ref_words[5] = {35, 38, 41, 47, 50};
+    const size_t ref_words[5] = {kCalibrateRefGain, kCalibrateRefGain + 3, kCalibrateRefGain + 6,
+                                 kCalibrateRefGain + 12, kCalibrateRefGain + 15};
     for (size_t k = 0; k < 5; ++k) {
         const awb_gain_triple g = gain_of(grey_card_mean(sensor, locus_light(kelvins[k])));
         n.gain(kCalibrate + 4 * ref_words[k], g.r, g.g, g.b);
         n.word(kCct + 4 * k, static_cast<int32_t>(std::lround(kelvins[k])));
     }
-    (void)kCalibrateRefGain;
     const awb_gain_triple cwf = point("CWF").gain;
     n.gain(kCalibrate + 4 * kCalibrateCwfGain, cwf.r, cwf.g, cwf.b);
 

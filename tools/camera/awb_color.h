@@ -37,7 +37,7 @@ constexpr int32_t kBlockPixels = 16 * 16;
 
 // A calibration light: its spectrum, the LV a scene under it typically has (1/10 EV, the
 // library's unit) and the range of LV it is met at (LV = log2(lux / 2.5)). The ranges are the
-// light's own: a lamp indoors lights a room with 10 to 1,000 lux (LV 2 to 9), an office's tubes
+// light's own: a lamp indoors lights a room with 10 to 500 lux (LV 2 to 7.5), an office's tubes
 // and LED panels 40 to 2,000 lux (LV 4 to 9.5), an overcast sky or open shade 500 to 20,000 lux
 // (LV 8 to 13), sunlight up to 100,000 lux and more.
 struct Light {
@@ -74,7 +74,7 @@ inline Spectrum illuminant_led() {
 // The seven calibration lights, warmest first.
 inline std::vector<Light> calibration_lights() {
     return {
-        {"A", illuminant_a(), 60, 20, 90},           {"TL84", illuminant_tl84(), 80, 40, 95},
+        {"A", illuminant_a(), 60, 20, 75},           {"TL84", illuminant_tl84(), 80, 40, 95},
         {"CWF", illuminant_cwf(), 80, 40, 95},      {"LED", illuminant_led(), 75, 40, 95},
         {"D50", illuminant_d(5003.0), 120, 90, 160}, {"D65", illuminant_d(6504.0), 130, 100, 170},
         {"D75", illuminant_d(7504.0), 110, 80, 150},
@@ -205,8 +205,9 @@ inline double auto_exposure(const ColorSensor& s, const Matrix& m, const Photo& 
     }
     if (photo.pixels.empty() || mean_g <= 0.0) return 0.0;
     mean_g /= static_cast<double>(photo.pixels.size());
-    std::sort(peaks.begin(), peaks.end());
-    const double p995 = peaks[static_cast<size_t>(0.995 * static_cast<double>(peaks.size() - 1))];
+    const auto at = peaks.begin() + static_cast<std::ptrdiff_t>(0.995 * static_cast<double>(peaks.size() - 1));
+    std::nth_element(peaks.begin(), at, peaks.end());
+    const double p995 = *at;
     const double by_mean = 0.18 * s.range() / mean_g;
     const double by_peak = p995 > 0.0 ? 0.95 * s.range() / p995 : by_mean;
     return std::min(by_mean, by_peak);
@@ -214,7 +215,8 @@ inline double auto_exposure(const ColorSensor& s, const Matrix& m, const Photo& 
 
 // Renders the photograph (resampled to the grid by nearest block) under a light into the
 // statistic: each block's raw mean with the shot and read noise of kBlockPixels pixels averaged,
-// the black level removed, clipped at the sensor's saturation. `seed` numbers the frame's noise.
+// the black level removed, clipped at the sensor's saturation. `seed` numbers the frame's noise; an
+// `exposure` of 0 lets the auto exposure choose.
 inline Frame render(const ColorSensor& s, const Spectrum& light, const Photo& photo, uint64_t seed,
                     double exposure = 0.0) {
     Frame f;
