@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "awb_aao_packer.h"
 #include "awb_calibration.h"
 #include "awb_color.h"
 #include "awb_host.h"
+#include "awb_photo_frames.h"
 #include "awb_test_log.h"
 #include "log_capture.h"
 
@@ -67,15 +67,6 @@ Rgb grey_edge(const Frame& f) {
     return sum;
 }
 
-std::vector<uint8_t> pack(const Frame& f) {
-    std::vector<awb_aao::Block> blocks;
-    blocks.reserve(f.blocks.size());
-    for (const auto& v : f.blocks) {
-        blocks.push_back({{v[0], v[1], v[2]}, {v[0] * 16, v[1] * 16, v[2] * 16}, {16, 16, 16}, 15, 0});
-    }
-    return awb_aao::pack_v7_0_single(blocks);
-}
-
 // libtindle for sensor 0 on the calibrated tuning: the host's statistic configuration at init,
 // then the scenario key that loads the calibrated parameter set from the databases the build
 // wrote.
@@ -111,8 +102,7 @@ public:
     }
 
     // One streaming frame of the statistic at the scene's LV; the preview gains it puts out.
-    awb_gain_t frame(const Frame& f, int32_t lv) {
-        const std::vector<uint8_t> aao = pack(f);
+    awb_gain_t frame(const std::vector<uint8_t>& aao, int32_t lv) {
         awb_stat_info_t info = {};
         info.magic = magic_;
         info.data = aao.data();
@@ -164,10 +154,12 @@ int32_t settled_frame(const std::vector<Rgb>& estimate, size_t from = 0) {
 void stream(Camera& cam, const Photo& photo, const LightPoint& light, int32_t frames, LoopRun* run) {
     const ColorSensor sensor;
     // The scene holds still: the auto exposure settles on one exposure for the run.
-    const double exposure = auto_exposure(sensor, sensor.response(light.light.spectrum), photo);
+    const Shot shot = shoot(sensor, light.light.spectrum, photo);
+    awb_photo::StatFrame stat;
     for (int32_t k = 0; k < frames; ++k) {
-        const Frame f = render(sensor, light.light.spectrum, photo, static_cast<uint64_t>(k + 1), exposure);
-        const Rgb est = light_of_gains(cam.frame(f, light.light.lv));
+        awb_photo::expose_aao(sensor, shot, static_cast<uint64_t>(k + 1), &stat);
+        const Frame& f = stat.frame;
+        const Rgb est = light_of_gains(cam.frame(stat.aao, light.light.lv));
         run->estimate.push_back(est);
         run->error.push_back(angle_deg(est, light.grey));
         if (k == 0) {

@@ -176,15 +176,16 @@ inline Photo grey_card(double level) {
     return p;
 }
 
-// A small deterministic generator (the same numbers on every host): 64-bit LCG, Box-Muller.
+// A small deterministic generator (the same numbers on every host): a 64-bit LCG, and a normal
+// deviate as the sum of four uniforms (unit variance; the block noise needs no far tails).
 struct Noise {
     uint64_t state;
     explicit Noise(uint64_t seed) : state(seed * 6364136223846793005ull + 1442695040888963407ull) {}
     double uniform() {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return (static_cast<double>(state >> 11) + 0.5) / 9007199254740992.0;
+        return static_cast<double>(state >> 11) / 9007199254740992.0;
     }
-    double normal() { return std::sqrt(-2.0 * std::log(uniform())) * std::cos(2.0 * M_PI * uniform()); }
+    double normal() { return (uniform() + uniform() + uniform() + uniform() - 2.0) * 1.7320508075688772; }
 };
 
 // One frame's statistic: per block the black-subtracted R, G, B averages (12-bit range).
@@ -213,32 +214,54 @@ inline double auto_exposure(const ColorSensor& s, const Matrix& m, const Photo& 
     return std::min(by_mean, by_peak);
 }
 
-// Renders the photograph (resampled to the grid by nearest block) under a light into the
-// statistic: each block's raw mean with the shot and read noise of kBlockPixels pixels averaged,
-// the black level removed, clipped at the sensor's saturation. `seed` numbers the frame's noise; an
-// `exposure` of 0 lets the auto exposure choose.
-inline Frame render(const ColorSensor& s, const Spectrum& light, const Photo& photo, uint64_t seed,
-                    double exposure = 0.0) {
-    Frame f;
+// A photograph under a light through the sensor, before the noise: each block's raw signal
+// (DN above black; the photograph resampled to the grid by nearest pixel) at the exposure.
+struct Shot {
+    std::vector<Rgb> signal;
+    double exposure = 0.0;  // raw DN per unit of the response
+};
+
+// `exposure` 0 lets the auto exposure choose.
+inline Shot shoot(const ColorSensor& s, const Spectrum& light, const Photo& photo, double exposure = 0.0) {
+    Shot shot;
     const Matrix m = s.response(light);
-    f.exposure = exposure > 0.0 ? exposure : auto_exposure(s, m, photo);
-    Noise noise(seed);
-    f.blocks.resize(static_cast<size_t>(kGridX * kGridY));
+    shot.exposure = exposure > 0.0 ? exposure : auto_exposure(s, m, photo);
+    shot.signal.resize(static_cast<size_t>(kGridX * kGridY));
     for (int32_t y = 0; y < kGridY; ++y) {
         for (int32_t x = 0; x < kGridX; ++x) {
             const int32_t px = x * photo.width / kGridX, py = y * photo.height / kGridY;
-            const Rgb v = apply(m, photo.pixels[static_cast<size_t>(py * photo.width + px)]);
-            std::array<uint32_t, 3>& out = f.blocks[static_cast<size_t>(y * kGridX + x)];
-            for (size_t c = 0; c < 3; ++c) {
-                const double signal = v[c] * f.exposure;
-                const double var = signal * s.dn_per_electron + s.read_noise_dn * s.read_noise_dn;
-                const double raw = s.black + signal + noise.normal() * std::sqrt(var / kBlockPixels);
-                const double clipped = std::min(raw, s.saturation) - s.black;
-                out[c] = static_cast<uint32_t>(std::clamp(std::lround(clipped), 0L, 4095L));
-            }
+            Rgb v = apply(m, photo.pixels[static_cast<size_t>(py * photo.width + px)]);
+            for (double& c : v) c *= shot.exposure;
+            shot.signal[static_cast<size_t>(y * kGridX + x)] = v;
+        }
+    }
+    return shot;
+}
+
+// One frame of a shot into the statistic: each block's raw mean with the shot and read noise of
+// kBlockPixels pixels averaged, the black level removed, clipped at the sensor's saturation.
+// `seed` numbers the frame's noise.
+inline Frame expose(const ColorSensor& s, const Shot& shot, uint64_t seed) {
+    Frame f;
+    f.exposure = shot.exposure;
+    Noise noise(seed);
+    f.blocks.resize(shot.signal.size());
+    for (size_t i = 0; i < shot.signal.size(); ++i) {
+        for (size_t c = 0; c < 3; ++c) {
+            const double signal = shot.signal[i][c];
+            const double var = signal * s.dn_per_electron + s.read_noise_dn * s.read_noise_dn;
+            const double raw = s.black + signal + noise.normal() * std::sqrt(var / kBlockPixels);
+            const double clipped = std::min(raw, s.saturation) - s.black;
+            f.blocks[i][c] = static_cast<uint32_t>(std::clamp(std::lround(clipped), 0L, 4095L));
         }
     }
     return f;
+}
+
+// Both at once.
+inline Frame render(const ColorSensor& s, const Spectrum& light, const Photo& photo, uint64_t seed,
+                    double exposure = 0.0) {
+    return expose(s, shoot(s, light, photo, exposure), seed);
 }
 
 }  // namespace awb_color

@@ -1,0 +1,22 @@
+// Frames of the colour camera (awb_color.h) as the AAO statistic the default platform hands
+// libtindle, made in a support library so that they are made at the build's optimisation (the
+// loop tests make hundreds of them).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "awb_color.h"
+
+namespace awb_photo {
+
+// Frame `seed` of the shot: its blocks, and the statistic in the v7_0 single-exposure format
+// (32 bytes a block, rows of 120 blocks; v6_s writes the same).
+struct StatFrame {
+    cam3a_camera::awb_color::Frame frame;
+    std::vector<uint8_t> aao;
+};
+void expose_aao(const cam3a_camera::awb_color::ColorSensor& sensor, const cam3a_camera::awb_color::Shot& shot,
+                uint64_t seed, StatFrame* out);
+
+}  // namespace awb_photo
