@@ -21,6 +21,7 @@
 #include "awb_host.h"
 #include "awb_photo_frames.h"
 #include "awb_test_log.h"
+#include "db_fixture.h"
 #include "log_capture.h"
 
 namespace {
@@ -154,7 +155,7 @@ int32_t settled_frame(const std::vector<Rgb>& estimate, size_t from = 0) {
 void stream(Camera& cam, const Photo& photo, const LightPoint& light, int32_t frames, LoopRun* run) {
     const ColorSensor sensor;
     // The scene holds still: the auto exposure settles on one exposure for the run.
-    const Shot shot = shoot(sensor, light.light.spectrum, photo);
+    const Shot shot = awb_photo::shoot(sensor, light.light.spectrum, photo);
     awb_photo::StatFrame stat;
     for (int32_t k = 0; k < frames; ++k) {
         awb_photo::expose_aao(sensor, shot, static_cast<uint64_t>(k + 1), &stat);
@@ -177,6 +178,65 @@ double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// The camera exposes as an auto exposure would: under every calibration light the cat clips
+// nowhere, and the coffee only in its highlights (the cup's shine: a few blocks, under the 0.5 %
+// the exposure allows).
+TEST(AwbPhotoLoop, PhotographsClipOnlyInTheirHighlights) {
+    const ColorSensor sensor;
+    for (const char* name : {"chelsea", "coffee"}) {
+        const Photo photo = read_ppm(fixture(name), name);
+        ASSERT_EQ(photo.pixels.size(), static_cast<size_t>(kGridX * kGridY)) << name;
+        for (const LightPoint& light : calibration().lights) {
+            awb_photo::StatFrame stat;
+            awb_photo::expose_aao(sensor, awb_photo::shoot(sensor, light.light.spectrum, photo), 1, &stat);
+            const Frame& f = stat.frame;
+            size_t clipped = 0;
+            for (const auto& b : f.blocks) clipped += std::max({b[0], b[1], b[2]}) >= sensor.range() - 0.5 ? 1 : 0;
+            if (std::string(name) == "chelsea") {
+                EXPECT_EQ(clipped, 0u) << light.light.name;
+            } else {
+                EXPECT_LE(clipped, f.blocks.size() / 200) << light.light.name;
+            }
+        }
+    }
+}
+
+// A file that is not an 8-bit binary PPM of a sane size reads as an empty photograph.
+TEST(AwbPhotoLoop, UnreadablePhotographsAreEmpty) {
+    cam3a_test::ScratchDir dir;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } kCases[] = {
+        {"text", "P3\n2 2\n255\n0 0 0 0 0 0 0 0 0 0 0 0\n"},
+        {"16-bit", "P6\n1 1\n65535\n\x01\x02\x03\x04\x05\x06"},
+        {"short", std::string("P6\n2 2\n255\n") + std::string(11, '\x10')},
+        {"huge", "P6\n100000 100000\n255\n"},
+        {"negative", "P6\n-2 2\n255\n"},
+        {"empty", ""},
+    };
+    for (const auto& c : kCases) {
+        const std::string path = dir.file(c.name);
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+        std::fclose(f);
+        const Photo p = read_ppm(path, c.name);
+        EXPECT_TRUE(p.pixels.empty()) << c.name;
+        EXPECT_EQ(p.width, 0) << c.name;
+    }
+    EXPECT_TRUE(read_ppm(dir.file("missing"), "missing").pixels.empty());
+    // The smallest good one: a single pixel, sRGB mid grey to linear.
+    const std::string path = dir.file("one");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("P6\n1 1\n255\n\x80\x80\x80", f);
+    std::fclose(f);
+    const Photo one = read_ppm(path, "one");
+    ASSERT_EQ(one.pixels.size(), 1u);
+    EXPECT_NEAR(one.pixels[0][1], 0.2158605, 1e-6);
 }
 
 TEST(AwbPhotoLoop, PhotographsUnderEachLightAgainstGreyWorldAndGreyEdge) {

@@ -4,6 +4,12 @@
 
 namespace awb_photo {
 
+cam3a_camera::awb_color::Shot shoot(const cam3a_camera::awb_color::ColorSensor& sensor,
+                                    const cam3a_camera::awb_scene::Spectrum& light,
+                                    const cam3a_camera::awb_color::Photo& photo) {
+    return cam3a_camera::awb_color::shoot(sensor, light, photo);
+}
+
 void expose_aao(const cam3a_camera::awb_color::ColorSensor& sensor, const cam3a_camera::awb_color::Shot& shot,
                 uint64_t seed, StatFrame* out) {
     out->frame = cam3a_camera::awb_color::expose(sensor, shot, seed);

@@ -10,6 +10,11 @@
 
 namespace awb_photo {
 
+// The photograph under the light at the auto exposure's choice (awb_color.h's shoot).
+cam3a_camera::awb_color::Shot shoot(const cam3a_camera::awb_color::ColorSensor& sensor,
+                                    const cam3a_camera::awb_scene::Spectrum& light,
+                                    const cam3a_camera::awb_color::Photo& photo);
+
 // Frame `seed` of the shot: its blocks, and the statistic in the v7_0 single-exposure format
 // (32 bytes a block, rows of 120 blocks; v6_s writes the same).
 struct StatFrame {
