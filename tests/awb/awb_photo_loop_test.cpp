@@ -19,6 +19,7 @@
 #include "awb_calibration.h"
 #include "awb_color.h"
 #include "awb_host.h"
+#include "awb_neutral_tuning.h"
 #include "awb_photo_frames.h"
 #include "awb_test_log.h"
 #include "db_fixture.h"
@@ -104,23 +105,10 @@ public:
 
     // One streaming frame of the statistic at the scene's LV; the preview gains it puts out.
     awb_gain_t frame(const std::vector<uint8_t>& aao, int32_t lv) {
-        awb_stat_info_t info = {};
-        info.magic = magic_;
-        info.data = aao.data();
-        info.row_bytes = kGridX * 32;
-        info.hdr_ratio = 100;
-        info.mode_bits = 8;
+        awb_stat_info_t info = awb_tuning::frame_stat_info(aao.data(), kGridX * 32, magic_);
         EXPECT_EQ(lib_.ctrl(0, AWB_ALGO_CTRL_SET_STAT_INFO, &info, sizeof info, nullptr, 0), AWB_OK);
-        awb_input_t in = {};
-        in.stat = aao.data();
-        in.stat_line_size = kGridX * 32;
+        awb_input_t in = awb_tuning::frame_input(aao.data(), kGridX * 32, magic_++, lv);
         in.streaming = 1;
-        in.exposure_us = 33333;
-        in.max_fps_x1000 = 30000;
-        in.dynamic_cycle_enable = 1;
-        in.dynamic_cycle = 1;
-        in.magic = magic_++;
-        in.lv = lv;
         EXPECT_EQ(lib_.main(0, &in, out_.get()), AWB_OK);
         return out_->pv_awb_gain;
     }
