@@ -36,8 +36,7 @@ constexpr int32_t kFrames = 30;
 // last one (degrees): the smoothing's own settled distance.
 constexpr double kSettledDeg = 0.5;
 
-// The library's log lines are gated by their first argument; a host prints only those. The
-// loop's host drops them unread; `Recording` keeps every printed line and every error.
+// The loop's host drops the library's log lines unread (the tuning-load test records them).
 int quiet_log(int, const char*, ...) { return 0; }
 int quiet_log2(const char*, ...) { return 0; }
 
@@ -52,8 +51,8 @@ Rgb grey_world(const Frame& f) {
     return sum;
 }
 
-// Grey edge (first order, Minkowski norm 1): the light is the mean absolute difference between
-// neighbouring blocks, channel by channel.
+// Grey edge (first order, Minkowski norm 1): the light is the mean gradient magnitude between
+// neighbouring blocks (right and below), channel by channel.
 Rgb grey_edge(const Frame& f) {
     Rgb sum = {0.0, 0.0, 0.0};
     for (int32_t y = 0; y + 1 < kGridY; ++y) {
@@ -133,13 +132,14 @@ struct LoopRun {
     int32_t settled = 0;  // first frame from which the estimate stays within kSettledDeg of the last
 };
 
-int32_t settled_frame(const std::vector<Rgb>& estimate, size_t from = 0) {
+int32_t settled_frame(const std::vector<Rgb>& estimate) {
     size_t k = estimate.size();
-    while (k > from && angle_deg(estimate[k - 1], estimate.back()) <= kSettledDeg) --k;
-    return static_cast<int32_t>(k - from);
+    while (k > 0 && angle_deg(estimate[k - 1], estimate.back()) <= kSettledDeg) --k;
+    return static_cast<int32_t>(k);
 }
 
-// `frames` streaming frames of the photograph under the light, frame k with noise seed k.
+// `frames` streaming frames of the photograph under the light, frame k with noise seed k + 1;
+// grey world and grey edge on the last frame's statistic.
 void stream(Camera& cam, const Photo& photo, const LightPoint& light, int32_t frames, LoopRun* run) {
     const ColorSensor sensor;
     // The scene holds still: the auto exposure settles on one exposure for the run.
@@ -151,7 +151,7 @@ void stream(Camera& cam, const Photo& photo, const LightPoint& light, int32_t fr
         const Rgb est = light_of_gains(cam.frame(stat.aao, light.light.lv));
         run->estimate.push_back(est);
         run->error.push_back(angle_deg(est, light.grey));
-        if (k == 0) {
+        if (k == frames - 1) {
             run->grey_world = angle_deg(grey_world(f), light.grey);
             run->grey_edge = angle_deg(grey_edge(f), light.grey);
         }
