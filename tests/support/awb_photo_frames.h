@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "awb_aao_packer.h"
 #include "awb_color.h"
 
 namespace awb_photo {
@@ -16,10 +17,12 @@ cam3a_camera::awb_color::Shot shoot(const cam3a_camera::awb_color::ColorSensor& 
                                     const cam3a_camera::awb_color::Photo& photo);
 
 // Frame `seed` of the shot: its blocks, and the statistic in the v7_0 single-exposure format
-// (32 bytes a block, rows of 120 blocks; v6_s writes the same).
+// (32 bytes a block, rows of 120 blocks; v6_s writes the same). A loop reuses one StatFrame, so
+// that its buffers are allocated once.
 struct StatFrame {
     cam3a_camera::awb_color::Frame frame;
     std::vector<uint8_t> aao;
+    std::vector<awb_aao::Block> blocks;
 };
 void expose_aao(const cam3a_camera::awb_color::ColorSensor& sensor, const cam3a_camera::awb_color::Shot& shot,
                 uint64_t seed, StatFrame* out);

@@ -241,8 +241,9 @@ inline Shot shoot(const ColorSensor& s, const Spectrum& light, const Photo& phot
 // One frame of a shot into the statistic: each block's raw mean with the shot and read noise of
 // kBlockPixels pixels averaged, the black level removed, clipped at the sensor's saturation.
 // `seed` numbers the frame's noise.
-inline Frame expose(const ColorSensor& s, const Shot& shot, uint64_t seed) {
-    Frame f;
+// `f`'s storage is reused.
+inline void expose(const ColorSensor& s, const Shot& shot, uint64_t seed, Frame* out) {
+    Frame& f = *out;
     f.exposure = shot.exposure;
     Noise noise(seed);
     f.blocks.resize(shot.signal.size());
@@ -255,13 +256,14 @@ inline Frame expose(const ColorSensor& s, const Shot& shot, uint64_t seed) {
             f.blocks[i][c] = static_cast<uint32_t>(std::clamp(std::lround(clipped), 0L, 4095L));
         }
     }
-    return f;
 }
 
 // Both at once.
 inline Frame render(const ColorSensor& s, const Spectrum& light, const Photo& photo, uint64_t seed,
                     double exposure = 0.0) {
-    return expose(s, shoot(s, light, photo, exposure), seed);
+    Frame f;
+    expose(s, shoot(s, light, photo, exposure), seed, &f);
+    return f;
 }
 
 }  // namespace awb_color
