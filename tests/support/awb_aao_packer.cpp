@@ -18,8 +18,10 @@ void put16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
 
 // Averages of avg_bits and 10-bit counts in words 0..2, sums of sum_bits in words 3..5, the code
 // in the top nibble of word code_word.
-std::vector<uint8_t> pack_32(const std::vector<Block>& blocks, int avg_bits, int sum_bits, int code_word) {
-    std::vector<uint8_t> out(blocks.size() * 32, 0);
+void pack_32_into(const std::vector<Block>& blocks, int avg_bits, int sum_bits, int code_word,
+                  std::vector<uint8_t>* into) {
+    std::vector<uint8_t>& out = *into;
+    out.assign(blocks.size() * 32, 0);
     for (size_t i = 0; i < blocks.size(); ++i) {
         const Block& b = blocks[i];
         for (int ch = 0; ch < 3; ++ch) {
@@ -31,12 +33,20 @@ std::vector<uint8_t> pack_32(const std::vector<Block>& blocks, int avg_bits, int
         std::memcpy(&w, &out[at], 4);
         put32(out, at, w | bits(b.code, 4) << 28);
     }
+}
+
+std::vector<uint8_t> pack_32(const std::vector<Block>& blocks, int avg_bits, int sum_bits, int code_word) {
+    std::vector<uint8_t> out;
+    pack_32_into(blocks, avg_bits, sum_bits, code_word, &out);
     return out;
 }
 
 }  // namespace
 
 std::vector<uint8_t> pack_v7_0_single(const std::vector<Block>& blocks) { return pack_32(blocks, 18, 28, 5); }
+void pack_v7_0_single(const std::vector<Block>& blocks, std::vector<uint8_t>* into) {
+    pack_32_into(blocks, 18, 28, 5, into);
+}
 std::vector<uint8_t> pack_v7_s_single(const std::vector<Block>& blocks) { return pack_32(blocks, 22, 30, 6); }
 
 std::vector<uint8_t> pack_v7_0_multi(const std::vector<MultiBlock>& blocks) {

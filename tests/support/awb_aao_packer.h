@@ -29,6 +29,8 @@ struct MultiBlock {
 
 // Row-major formats of 32 bytes per block. v6_s writes the v7_0 single-exposure format.
 std::vector<uint8_t> pack_v7_0_single(const std::vector<Block>& blocks);
+// The same into `into`, whose storage a loop of frames reuses.
+void pack_v7_0_single(const std::vector<Block>& blocks, std::vector<uint8_t>* into);
 std::vector<uint8_t> pack_v7_0_multi(const std::vector<MultiBlock>& blocks);
 std::vector<uint8_t> pack_v7_s_single(const std::vector<Block>& blocks);
 std::vector<uint8_t> pack_v7_s_multi(const std::vector<MultiBlock>& blocks);
