@@ -235,6 +235,8 @@ struct af_SceneDetectors {
     int32_t apsel_latch, apsel_ready, apsel_timeout;
     int32_t zoom_ref, zoom_last;
     int32_t refocus_cfg_latch, refocus_exp_latch;
+    int32_t refocus_hist[8][3];  // newest first: afState, ISO, exposure
+    int64_t fv_last_sum;
 };
 
 // The judges' state: what the monitor step and the references read of the object, face,

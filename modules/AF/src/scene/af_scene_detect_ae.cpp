@@ -1,15 +1,7 @@
-// The detectors that follow auto exposure and the host's AP selection, and the frame-count
-// scaling every detector's tuned counts go through.
+// The detectors that follow auto exposure and the host's AP selection.
 #include "af_log.h"
-#include "af_numeric.h"
 #include "af_scene.h"
 #include "af_scene_parts.h"
-
-int32_t scd_frames(const af_Scene_Data* d, int32_t p) {
-    const int64_t ft = d->input.frameTime;
-    if (ft == 0) return 0;
-    return af_SatI32((static_cast<int64_t>(p % 100) * d->input.baseFrameTime + ft / 2) / ft);
-}
 
 void scd_detectAE(af_Scene_Data* d) {
     const int32_t stable = d->input.aeStable == 1 ? 1 : 0;
@@ -40,8 +32,7 @@ void scd_detectAPSel(af_Scene_Data* d) {
         if (!((in.hybridBits & 2) != 0 && in.pdUpdate == 0)) ++det.apsel_ready;
     }
     const int32_t limit_p = d->enter_cam_latch != 0 ? p.enter_cam_timeout : (in.flash != 0 ? p.flash_timeout : p.apsel_timeout);
-    const int32_t n = scd_frames(d, limit_p);
-    const int32_t limit = n < 1 ? 1 : (n < limit_p ? n : limit_p);
+    const int32_t limit = scd_framesUpTo(d, limit_p, 1);
     const int32_t timed_out = det.apsel_timeout > limit ? 1 : 0;
     d->chg[kScdBitApSel] = det.apsel_latch == 1 ? 1 : 0;
     d->stb[kScdBitApSel] = (det.apsel_ready > p.ready_limit && in.apReady == 1) || timed_out ? 1 : 0;

@@ -1,6 +1,6 @@
-// Stands in for the scene-change detectors of motion, phase detection, laser, focus value, colour
-// sums, histogram, zoom and refocus until their own code comes: each reports no change and a
-// stable scene. Nothing may rely on these values; the detectors' issue replaces this file.
+// Stands in for the scene-change detectors of phase detection, laser and colour sums until their
+// own code comes: each reports no change and a stable scene. Nothing may rely on these values;
+// the detectors' issue replaces this file.
 #include "af_scene.h"
 #include "af_scene_parts.h"
 
@@ -13,20 +13,10 @@ void quiet(af_Scene_Data* d, int32_t bit) {
 
 }  // namespace
 
-void scd_detectGMV(af_Scene_Data* d) { quiet(d, kScdBitGmv); }
-void scd_detectGyro(af_Scene_Data* d) { quiet(d, kScdBitGyro); }
-void scd_detectAcce(af_Scene_Data* d) { quiet(d, kScdBitAcce); }
 void scd_detectPD(af_Scene_Data* d) {
     quiet(d, kScdBitPd);
     d->chg[kScdBitPdTarget] = 0;
     d->pd_target_fixed = 0;
 }
 void scd_detectLD(af_Scene_Data* d) { quiet(d, kScdBitLd); }
-void scd_detectFV(af_Scene_Data* d) { quiet(d, kScdBitFv); }
 void scd_detectGSum(af_Scene_Data* d) { quiet(d, kScdBitGSum); }
-void scd_detectHist(af_Scene_Data* d) { quiet(d, kScdBitHist); }
-void scd_detectZoom(af_Scene_Data* d) {
-    d->zoom_tracking = 0;
-    quiet(d, kScdBitZoom);
-}
-void scd_detectRefocus(af_Scene_Data* d) { quiet(d, kScdBitRefocus); }

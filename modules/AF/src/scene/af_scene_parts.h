@@ -19,6 +19,22 @@ int32_t scd_stableHolds(const af_Scene_Data* d, uint32_t mask);
 // A tuning count p given at baseFrameTime, in frames of the current frame time: (p mod 100) scaled,
 // rounded; 0 when the frame time is 0.
 int32_t scd_frames(const af_Scene_Data* d, int32_t p);
+// n(p) held to lo..hi.
+int32_t scd_framesIn(const af_Scene_Data* d, int32_t p, int32_t lo, int32_t hi);
+// n(p) held to lo..p: below lo it is lo, else the smaller of n(p) and p.
+int32_t scd_framesUpTo(const af_Scene_Data* d, int32_t p, int32_t lo);
+
+// ---- the building blocks of the detectors ----
+
+// A change that must hold for `need` frames against reference `ref` with threshold `thr`: the
+// count grows on frames beyond the threshold, a quiet frame resets a count that has not reached
+// `need`, and a threshold below 1 clears it. The flag.
+int32_t scd_updateChangeCounter(scd_ChangeCounter* c, int32_t need, int32_t thr, int32_t ref, int32_t cur);
+// Stores `cur` in the window's history and reports stable when at least `need` of the last
+// `window` samples lie within `tol` of it; a window below 1 clears the record and reports stable.
+int32_t scd_updateStableWindow(scd_StableWindow* w, int32_t window, int32_t need, int32_t tol, int32_t cur);
+// A stable count of the hybrid table in afState 10 and 11 with hybrid AF on, else `tuned`.
+int32_t scd_stableCount(const af_Scene_Data* d, int32_t tuned, int32_t hybrid);
 
 // ---- the detectors, in the status update's order: each writes its change and stable flag ----
 

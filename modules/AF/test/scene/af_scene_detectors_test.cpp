@@ -1,0 +1,266 @@
+// The scene-change detectors on their own: the change counter and the stability window, the
+// frame scaling, and each detector's rules at the edges that decide them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "af_log.h"
+#include "af_scene.h"
+#include "af_scene_parts.h"
+#include "log_capture.h"
+
+namespace {
+
+struct Rig {
+    std::unique_ptr<af_Scene_Data> data{new af_Scene_Data()};
+    af_scene0_View s0{};
+    af_scene1_View s1{};
+    af_scene2_View s2{};
+    af_face_View face{};
+
+    Rig() {
+        g_af_log.active = cam3a_test::LoggerCapture::log;
+        g_af_log.level = 1;
+        Scene_Init(d());
+        d()->input.afState = 7;
+        d()->input.afMode = 2;
+        d()->input.frameTime = 33;
+        d()->input.baseFrameTime = 33;
+    }
+    af_Scene_Data* d() { return data.get(); }
+    void load() {
+        const af_Scene_Tuning t = {&s0, &s1, &s2, &face, nullptr, 0};
+        ASSERT_EQ(Scene_SetParam(d(), &t), 0);
+        cam3a_test::LoggerCapture::clear();
+    }
+};
+
+bool logged(const char* text) { return cam3a_test::LoggerCapture::joined().find(text) != std::string::npos; }
+
+}  // namespace
+
+// A count that reached N holds through quiet frames; below N a quiet frame restarts it; a
+// threshold below 1 clears it.
+TEST(SceneBlocks, ChangeCounter) {
+    struct Case {
+        const char* name;
+        int32_t need, thr;
+        int32_t cur[5];
+        int32_t flags[5];
+        int32_t pcts[5];
+    } cases[] = {
+        {"reaches and holds", 2, 10, {50, 50, 0, 0, 50}, {0, 1, 1, 1, 1}, {50, 100, 100, 100, 100}},
+        {"quiet frame restarts", 3, 10, {50, 50, 0, 50, 50}, {0, 0, 0, 0, 0}, {33, 66, 0, 33, 66}},
+        {"at the threshold is quiet", 1, 10, {10, -10, 11, 0, 0}, {0, 0, 1, 1, 1}, {0, 0, 100, 100, 100}},
+        {"threshold 0 clears", 1, 0, {50, 50, 50, 50, 50}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        scd_ChangeCounter counter{};
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(scd_updateChangeCounter(&counter, c.need, c.thr, 0, c.cur[i]), c.flags[i]) << c.name << " " << i;
+            EXPECT_EQ(counter.pct, c.pcts[i]) << c.name << " " << i;
+        }
+    }
+    // A threshold below 1 clears a count that had been reached.
+    scd_ChangeCounter counter{};
+    scd_updateChangeCounter(&counter, 1, 5, 0, 100);
+    EXPECT_EQ(counter.flag, 1);
+    EXPECT_EQ(scd_updateChangeCounter(&counter, 1, 0, 0, 100), 0);
+    EXPECT_EQ(counter.count, 0);
+}
+
+// Stable once at least K of the last N earlier samples lie within T of the newest and N samples
+// came before it; K is at most N; a window below 1 is stable and empty.
+TEST(SceneBlocks, StableWindow) {
+    struct Case {
+        const char* name;
+        int32_t window, need, tol;
+        int32_t cur[5];
+        int32_t stable[5];
+    } cases[] = {
+        {"settles after N", 2, 2, 5, {100, 101, 102, 103, 104}, {0, 0, 1, 1, 1}},
+        {"K above N taken as N", 2, 9, 5, {100, 101, 102, 103, 104}, {0, 0, 1, 1, 1}},
+        {"a jump unsettles", 2, 2, 5, {100, 101, 102, 200, 201}, {0, 0, 1, 0, 0}},
+        {"one of two within", 2, 1, 5, {100, 101, 102, 200, 201}, {0, 0, 1, 0, 1}},
+        {"window 0", 0, 3, 5, {100, 900, -50, 7, 7}, {1, 1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        scd_StableWindow w{};
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(scd_updateStableWindow(&w, c.window, c.need, c.tol, c.cur[i]), c.stable[i]) << c.name << " " << i;
+        }
+    }
+    scd_StableWindow w{};
+    for (int32_t v : {10, 12, 14}) scd_updateStableWindow(&w, 2, 2, 5, v);
+    EXPECT_EQ(w.mean, 11);
+    EXPECT_EQ(w.pct, 100);
+    scd_updateStableWindow(&w, 0, 2, 5, 10);
+    EXPECT_EQ(w.filled, 0);
+}
+
+// Tuned counts are given at the base frame time: scaled to the frame time and rounded, taken
+// modulo 100; a frame time of 0 gives 0, so every count sits at its lower clamp.
+TEST(SceneBlocks, FrameScaling) {
+    struct Case {
+        int32_t frame_time, base, p, n, up_to_2;
+    } cases[] = {
+        {33, 33, 10, 10, 10}, {66, 33, 10, 5, 5}, {16, 33, 10, 21, 10}, {0, 33, 10, 0, 2},
+        {33, 33, 130, 30, 30}, {33, 33, 1, 1, 2},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.d()->input.frameTime = c.frame_time;
+        rig.d()->input.baseFrameTime = c.base;
+        EXPECT_EQ(scd_frames(rig.d(), c.p), c.n) << c.frame_time << " " << c.p;
+        EXPECT_EQ(scd_framesUpTo(rig.d(), c.p, 2), c.up_to_2) << c.frame_time << " " << c.p;
+    }
+}
+
+// GYRO: the magnitude off the reference for N frames latches the change; stable only in Monitor
+// or with hybrid AF; the change test waits for a reference.
+TEST(SceneDetectors, Gyro) {
+    Rig rig;
+    rig.s0.gyro_chg_num = 2;
+    rig.s0.gyro_chg_thr = 100;
+    rig.s0.gyro_stb_thr = 50;
+    rig.s0.gyro_stb_num = 2;
+    rig.load();
+    af_Scene_Data* d = rig.d();
+    af_SceneInput& in = d->input;
+    in.gyroValid = 1;
+    in.gyroX = 300;
+    in.gyroY = 400;
+    scd_detectGyro(d);  // no reference yet
+    EXPECT_EQ(d->chg[kScdBitGyro], 0);
+    EXPECT_EQ(d->output.gyroMag, 500);
+    d->det.gyro_ref = 0;
+    scd_detectGyro(d);
+    EXPECT_EQ(d->chg[kScdBitGyro], 0);
+    scd_detectGyro(d);
+    EXPECT_EQ(d->chg[kScdBitGyro], 1);
+    in.gyroX = in.gyroY = 0;
+    for (int i = 0; i < 3; ++i) scd_detectGyro(d);
+    EXPECT_EQ(d->chg[kScdBitGyro], 1) << "latched";
+    EXPECT_EQ(d->stb[kScdBitGyro], 1);
+    in.afState = 3;
+    scd_detectGyro(d);
+    EXPECT_EQ(d->stb[kScdBitGyro], 0) << "not stable outside Monitor";
+    EXPECT_TRUE(logged("SCD_D: GYRO(ref,cur,stb) (0,0,0) TH[100"));
+}
+
+// GMV: a vector of confidence 0 never changes and is stable; a confident one is measured
+// against the range the maximum gives.
+TEST(SceneDetectors, Gmv) {
+    Rig rig;
+    rig.s0.gmv_num = 2005;
+    rig.load();
+    af_Scene_Data* d = rig.d();
+    af_SceneInput& in = d->input;
+    d->det.gmv_ref = 0;
+    in.gmvMax = 100;
+    in.gmvX = 100 << 8;
+    in.gmvY = 0;
+    scd_detectGMV(d);
+    EXPECT_EQ(d->output.gmvPercent, 70);  // 100 of a range of 141
+    EXPECT_EQ(d->output.gmvConfidence, 0);
+    EXPECT_EQ(d->chg[kScdBitGmv], 0);
+    EXPECT_EQ(d->stb[kScdBitGmv], 1);
+    in.gmvConfX = 90;
+    scd_detectGMV(d);
+    EXPECT_EQ(d->output.gmvConfidence, 90);
+    EXPECT_EQ(d->chg[kScdBitGmv], 0);
+    scd_detectGMV(d);
+    EXPECT_EQ(d->chg[kScdBitGmv], 1);
+    EXPECT_EQ(d->stb[kScdBitGmv], 0);
+    in.gmvMax = 0;
+    scd_detectGMV(d);
+    EXPECT_EQ(d->chg[kScdBitGmv], 0);
+    EXPECT_EQ(d->stb[kScdBitGmv], 1);
+    EXPECT_TRUE(logged("SCD_D: GMV(cur,x,y) (100 / 90 ,X: 25600/90 "));
+}
+
+// Refocus: within a search an ISO doubling is a whole stop (100) and latches the change; a ratio
+// of 1.9 is 0 stops; outside a search the frame's values alone count.
+TEST(SceneDetectors, Refocus) {
+    struct Case {
+        const char* name;
+        int32_t state, iso2;
+        int32_t change, stable;
+    } cases[] = {
+        {"doubling in a search", 3, 200, 1, 0},
+        {"1.9 in a search", 3, 190, 0, 1},
+        {"doubling in Monitor", 7, 200, 0, 1},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.load();
+        af_Scene_Data* d = rig.d();
+        d->input.afState = c.state;
+        d->input.iso = 100;
+        d->input.exposure = 10000;
+        scd_detectRefocus(d);
+        d->input.iso = c.iso2;
+        scd_detectRefocus(d);
+        EXPECT_EQ(d->chg[kScdBitRefocus], c.change) << c.name;
+        EXPECT_EQ(d->stb[kScdBitRefocus], c.stable) << c.name;
+    }
+}
+
+// FV: windows with zero values and references do not change; more than half the windows off
+// their references, counted more than N times, is a change.
+TEST(SceneDetectors, MultiZoneFv) {
+    Rig rig;
+    rig.s1.fv_chg_num = 2;
+    rig.s1.fv_stb_num = 2;
+    rig.s1.fv_chg_drop = 120;
+    rig.s1.fv_chg_rise = 80;
+    rig.s1.fv_stb_thr = 10;
+    rig.load();
+    af_Scene_Data* d = rig.d();
+    d->input.winNum = 4;
+    for (int i = 0; i < 4; ++i) scd_detectFV(d);
+    EXPECT_EQ(d->det.fv_chg_count, 0);
+    EXPECT_EQ(d->chg[kScdBitFv], 0);
+    for (int k = 0; k < 4; ++k) d->det.fv_ref[k] = 1000;
+    for (int k = 0; k < 3; ++k) d->input.winFv[k] = 500;
+    d->input.winFv[3] = 1000;
+    for (int i = 0; i < 3; ++i) scd_detectFV(d);
+    EXPECT_EQ(d->chg[kScdBitFv], 1);
+    EXPECT_EQ(d->stb[kScdBitFv], 1);
+}
+
+// Every detector its tuning turns off reports no change and a stable scene.
+TEST(SceneDetectors, DisabledReportQuietAndStable) {
+    Rig rig;
+    rig.load();
+    af_Scene_Data* d = rig.d();
+    af_SceneInput& in = d->input;
+    in.gyroValid = 1;
+    in.gyroX = 5000;
+    in.acceValid = 1;
+    in.acceX = 5000;
+    in.gmvX = 1 << 20;
+    in.gmvConfX = 100;
+    in.gmvMax = 0;  // the tuned GMV counts always decode to at least 1
+    in.winNum = 4;
+    in.winFv[0] = 100;
+    in.histogram[2] = 0;
+    for (int32_t bit : {kScdBitGyro, kScdBitAcce, kScdBitGmv, kScdBitFv, kScdBitHist}) {
+        d->chg[bit] = 1;
+        d->stb[bit] = 0;
+    }
+    d->det.gyro_ref = d->det.gmv_ref = 0;
+    for (int32_t& r : d->det.acce_ref) r = 0;
+    scd_detectGyro(d);
+    scd_detectAcce(d);
+    scd_detectGMV(d);
+    scd_detectFV(d);
+    scd_detectHist(d);
+    for (int32_t bit : {kScdBitGyro, kScdBitAcce, kScdBitGmv, kScdBitFv, kScdBitHist}) {
+        EXPECT_EQ(d->chg[bit], 0) << bit;
+        EXPECT_EQ(d->stb[bit], 1) << bit;
+    }
+    EXPECT_TRUE(logged("SCD_D: GYRO(ref,cur,stb) (0,5000,1) "));
+    EXPECT_TRUE(logged("SCD_D: GMV(cur,x,y) "));
+}
