@@ -229,6 +229,7 @@ struct af_SceneDetectors {
     int32_t fv_chg_count, fv_steady_count;
     int32_t gsum_ref_g[kAfSceneWinMax], gsum_ref_r[kAfSceneWinMax], gsum_ref_b[kAfSceneWinMax];
     int32_t gsum_ref_win_num, gsum_ref_bv, gsum_bv_change, gsum_chg_count, gsum_stb_count;
+    int32_t gsum_prev_g[kAfSceneWinMax], gsum_prev_r[kAfSceneWinMax], gsum_prev_b[kAfSceneWinMax];
     int32_t hist_chg_count, hist_stb_count, hist_chg_pct, hist_stb_pct;
     int32_t hist_last_diff[2];
     int32_t aer_latch;

@@ -1,5 +1,7 @@
-// The detectors of the picture itself: the focus value of the multi-zone windows and the
-// similarity of the G histogram with its history.
+// The detectors of the picture itself: the focus value of the multi-zone windows, their colour
+// sums, and the similarity of the G histogram with its history.
+#include <string.h>
+
 #include "af_log.h"
 #include "af_numeric.h"
 #include "af_scene.h"
@@ -125,4 +127,111 @@ void scd_detectHist(af_Scene_Data* d) {
     o.histStbCnt = det.hist_stb_count;
     d->chg[kScdBitHist] = change;
     d->stb[kScdBitHist] = stable;
+}
+
+namespace {
+
+// The colour sums of a window as a copy the compensation may scale: window k's G, R, B.
+struct Rgb {
+    int64_t c[3];
+};
+
+Rgb window_rgb(const af_SceneInput& in, int32_t k) { return {{in.winG[k], in.winR[k], in.winB[k]}}; }
+
+// d = ref - cur and p = d x 100 / max(ref, 1) of one channel: a window changed when a channel
+// moved by at least `pct_thr` percent and by at least `abs_thr`.
+bool channel_moved(int64_t ref, int64_t cur, int64_t pct_thr, int64_t abs_thr) {
+    const int64_t diff = ref - cur;
+    const int64_t pct = diff * 100 / (ref > 1 ? ref : 1);
+    return abs64(pct) >= pct_thr && abs64(diff) >= abs_thr;
+}
+
+}  // namespace
+
+void scd_detectGSum(af_Scene_Data* d) {
+    const af_SceneInput& in = d->input;
+    const af_scene1_View& s1 = *d->scene1;
+    const af_SceneParam& p = d->param;
+    af_SceneDetectors& det = d->det;
+    if (s1.gsum_chg_cnt < 1 || s1.gsum_stb_cnt < 1) {
+        d->chg[kScdBitGSum] = 0;
+        d->stb[kScdBitGSum] = 1;
+        return;
+    }
+    const int32_t n = af_ClampI32(in.winNum, 0, kAfSceneWinMax);
+    if (in.bvReset == 1 || in.reConfig != 0) {
+        memcpy(det.gsum_ref_g, in.winG, sizeof det.gsum_ref_g);
+        memcpy(det.gsum_ref_r, in.winR, sizeof det.gsum_ref_r);
+        memcpy(det.gsum_ref_b, in.winB, sizeof det.gsum_ref_b);
+        det.gsum_ref_win_num = in.winNum;
+        det.gsum_ref_bv = in.bv;
+        det.gsum_bv_change = 0;
+        AF_LOG("SCD_U: IsResetBv /reConfig %d /%d updateMultiRGBRef\n", in.bvReset, in.reConfig);
+    }
+    // The sums compensated for the brightness change since the reference: 2^(k / 100).
+    const int64_t dbv = static_cast<int64_t>(in.bv) - det.gsum_ref_bv;
+    det.gsum_bv_change = af_SatI32(dbv);
+    const int64_t base = in.bvBase != 0 ? in.bvBase : 1;
+    const int32_t k = af_SatI32(in.bvBase < 0 ? dbv / 10 : -10 * dbv / base);
+    const float ratio = af_Pow2Ratio(k, 100);
+    Rgb comp[kAfSceneWinMax] = {};
+    for (int32_t w = 0; w < n; ++w) {
+        const Rgb raw = window_rgb(in, w);
+        // Sums of up to 2^31 times a ratio of up to about 1,000: formed in 64 bits and held to the
+        // range of an unsigned 32-bit sum.
+        for (int32_t ch = 0; ch < 3; ++ch) {
+            const int64_t v = static_cast<int64_t>(static_cast<double>(raw.c[ch]) * static_cast<double>(ratio));
+            comp[w].c[ch] = v > static_cast<int64_t>(UINT32_MAX) ? static_cast<int64_t>(UINT32_MAX) : v;
+        }
+    }
+    AF_LOG("Gsum dbvIdx %d oGRB=(%d,%d,%d) ", k, in.winG[0], in.winR[0], in.winB[0]);
+    AF_LOG("nGRB=(%d,%d,%d)BVbase %d ", af_SatI32(comp[0].c[0]), af_SatI32(comp[0].c[1]), af_SatI32(comp[0].c[2]),
+           in.bvBase);
+    AF_LOG("-> accuDBV=%d(%d-%d), ratio= %d \n", det.gsum_bv_change, in.bv, det.gsum_ref_bv,
+           static_cast<int32_t>(ratio * 1000.0f));
+    AF_LOG("SCD_D: GSumChg TH:%d GRB (Ref,diffP) ", s1.gsum_chg_thr);
+    int32_t changed = 0;
+    for (int32_t w = 0; w < n; ++w) {
+        const int64_t ref[3] = {det.gsum_ref_g[w], det.gsum_ref_r[w], det.gsum_ref_b[w]};
+        bool moved = false;
+        AF_LOG("[%d] ", w);
+        for (int32_t ch = 0; ch < 3; ++ch) {
+            moved = moved || channel_moved(ref[ch], comp[w].c[ch], s1.gsum_chg_thr, p.gsum_stb_vlu);
+            const int64_t diff = ref[ch] - comp[w].c[ch];
+            const int32_t pct = af_SatI32(diff * 100 / (ref[ch] > 1 ? ref[ch] : 1));
+            if (ch == 0) AF_LOG("(%d,%d ", static_cast<int32_t>(ref[ch]), pct);
+            else if (ch == 1) AF_LOG("%d,%d ", static_cast<int32_t>(ref[ch]), pct);
+            else AF_LOG("%d,%d) ", static_cast<int32_t>(ref[ch]), pct);
+        }
+        changed += moved ? 1 : 0;
+    }
+    const int64_t area = (static_cast<int64_t>(n) * s1.gsum_chg_area + 50) / 100;
+    if ((changed > area || in.winNum != det.gsum_ref_win_num) && det.gsum_chg_count < INT32_MAX) ++det.gsum_chg_count;
+    const int32_t need = scd_framesUpTo(d, s1.gsum_chg_cnt, 2);
+    const int32_t change = det.gsum_chg_count > need ? 1 : 0;
+    AF_LOG("Cnt:%d(%d) %d(%d) ", det.gsum_chg_count, need, changed, static_cast<int32_t>(area));
+    AF_LOG("SCD_D: GSumStb TH:%d GRB (latest,diffP) ", p.gsum_stb_thr);
+    bool steady = true;
+    for (int32_t w = 0; w < n; ++w) {
+        const Rgb raw = window_rgb(in, w);
+        const int64_t prev[3] = {det.gsum_prev_g[w], det.gsum_prev_r[w], det.gsum_prev_b[w]};
+        bool pct_over = false, abs_over = false;
+        for (int32_t ch = 0; ch < 3; ++ch) {
+            const int64_t diff = prev[ch] - raw.c[ch];
+            pct_over = pct_over || abs64(diff * 100 / (prev[ch] > 1 ? prev[ch] : 1)) >= p.gsum_stb_thr;
+            abs_over = abs_over || abs64(diff) >= p.gsum_stb_vlu;
+        }
+        if (pct_over && abs_over) steady = false;
+        AF_LOG("[%d/%d] (%d/%d, ", w, pct_over ? 1 : 0, in.winG[w], det.gsum_prev_g[w]);
+        AF_LOG("%d/%d, %d/%d) ", in.winR[w], det.gsum_prev_r[w], in.winB[w], det.gsum_prev_b[w]);
+        det.gsum_prev_g[w] = in.winG[w];
+        det.gsum_prev_r[w] = in.winR[w];
+        det.gsum_prev_b[w] = in.winB[w];
+    }
+    det.gsum_stb_count = steady ? (det.gsum_stb_count < INT32_MAX ? det.gsum_stb_count + 1 : INT32_MAX) : 0;
+    const int32_t m = scd_framesUpTo(d, scd_stableCount(d, s1.gsum_stb_cnt, p.hb_stb_gs), 1);
+    const int32_t stable = det.gsum_stb_count >= m ? 1 : 0;
+    AF_LOG("Cnt:%d(%d) ", det.gsum_stb_count, m);
+    d->chg[kScdBitGSum] = change;
+    d->stb[kScdBitGSum] = stable;
 }

@@ -1,5 +1,5 @@
-// Stands in for the scene-change detectors of phase detection, laser and colour sums until their
-// own code comes: each reports no change and a stable scene. Nothing may rely on these values;
+// Stands in for the scene-change detectors of phase detection and the laser until their own code
+// comes: each reports no change and a stable scene. Nothing may rely on these values;
 // the detectors' issue replaces this file.
 #include "af_scene.h"
 #include "af_scene_parts.h"
@@ -19,4 +19,3 @@ void scd_detectPD(af_Scene_Data* d) {
     d->pd_target_fixed = 0;
 }
 void scd_detectLD(af_Scene_Data* d) { quiet(d, kScdBitLd); }
-void scd_detectGSum(af_Scene_Data* d) { quiet(d, kScdBitGSum); }

@@ -2,43 +2,11 @@
 // frame scaling, and each detector's rules at the edges that decide them.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <string>
-
-#include "af_log.h"
-#include "af_scene.h"
+#include "af_scene_fixture.h"
 #include "af_scene_parts.h"
-#include "log_capture.h"
 
-namespace {
-
-struct Rig {
-    std::unique_ptr<af_Scene_Data> data{new af_Scene_Data()};
-    af_scene0_View s0{};
-    af_scene1_View s1{};
-    af_scene2_View s2{};
-    af_face_View face{};
-
-    Rig() {
-        g_af_log.active = cam3a_test::LoggerCapture::log;
-        g_af_log.level = 1;
-        Scene_Init(d());
-        d()->input.afState = 7;
-        d()->input.afMode = 2;
-        d()->input.frameTime = 33;
-        d()->input.baseFrameTime = 33;
-    }
-    af_Scene_Data* d() { return data.get(); }
-    void load() {
-        const af_Scene_Tuning t = {&s0, &s1, &s2, &face, nullptr, 0};
-        ASSERT_EQ(Scene_SetParam(d(), &t), 0);
-        cam3a_test::LoggerCapture::clear();
-    }
-};
-
-bool logged(const char* text) { return cam3a_test::LoggerCapture::joined().find(text) != std::string::npos; }
-
-}  // namespace
+using af_scene_test::logged;
+using af_scene_test::Rig;
 
 // A count that reached N holds through quiet frames; below N a quiet frame restarts it; a
 // threshold below 1 clears it.
@@ -125,7 +93,7 @@ TEST(SceneDetectors, Gyro) {
     rig.s0.gyro_chg_thr = 100;
     rig.s0.gyro_stb_thr = 50;
     rig.s0.gyro_stb_num = 2;
-    rig.load();
+    ASSERT_EQ(rig.load(), 0);
     af_Scene_Data* d = rig.d();
     af_SceneInput& in = d->input;
     in.gyroValid = 1;
@@ -154,7 +122,7 @@ TEST(SceneDetectors, Gyro) {
 TEST(SceneDetectors, Gmv) {
     Rig rig;
     rig.s0.gmv_num = 2005;
-    rig.load();
+    ASSERT_EQ(rig.load(), 0);
     af_Scene_Data* d = rig.d();
     af_SceneInput& in = d->input;
     d->det.gmv_ref = 0;
@@ -194,7 +162,7 @@ TEST(SceneDetectors, Refocus) {
     };
     for (const Case& c : cases) {
         Rig rig;
-        rig.load();
+        ASSERT_EQ(rig.load(), 0);
         af_Scene_Data* d = rig.d();
         d->input.afState = c.state;
         d->input.iso = 100;
@@ -216,7 +184,7 @@ TEST(SceneDetectors, MultiZoneFv) {
     rig.s1.fv_chg_drop = 120;
     rig.s1.fv_chg_rise = 80;
     rig.s1.fv_stb_thr = 10;
-    rig.load();
+    ASSERT_EQ(rig.load(), 0);
     af_Scene_Data* d = rig.d();
     d->input.winNum = 4;
     for (int i = 0; i < 4; ++i) scd_detectFV(d);
@@ -233,7 +201,7 @@ TEST(SceneDetectors, MultiZoneFv) {
 // Every detector its tuning turns off reports no change and a stable scene.
 TEST(SceneDetectors, DisabledReportQuietAndStable) {
     Rig rig;
-    rig.load();
+    ASSERT_EQ(rig.load(), 0);
     af_Scene_Data* d = rig.d();
     af_SceneInput& in = d->input;
     in.gyroValid = 1;
@@ -263,4 +231,55 @@ TEST(SceneDetectors, DisabledReportQuietAndStable) {
     }
     EXPECT_TRUE(logged("SCD_D: GYRO(ref,cur,stb) (0,5000,1) "));
     EXPECT_TRUE(logged("SCD_D: GMV(cur,x,y) "));
+}
+
+// GSum: a window changes when a channel moves by the tuned percentage and by the stable value;
+// more windows than the area limit must change, frame after frame; the sums are compensated for
+// the brightness change since the reference (2^(dBV / 10 / 100) with a negative BV base,
+// 2^(-10 dBV / base / 100) with a positive one).
+TEST(SceneDetectors, GSumAreaAndBrightness) {
+    struct Case {
+        const char* name;
+        int32_t bv_base, bv, cur, moved_refs;
+        int32_t change;
+    } cases[] = {
+        {"two of four: within the area limit", 1000, 0, 1000, 2, 0},
+        {"three of four: beyond it", 1000, 0, 1000, 3, 1},
+        {"negative base: brighter sums move", -1, 100, 1000, 0, 1},
+        {"positive base: brightness compensated", 100, 100, 1071, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.s1.gsum_chg_thr = 5;
+        rig.s1.gsum_chg_cnt = 2;
+        rig.s1.gsum_chg_area = 50;
+        rig.s1.gsum_stb = 10005;  // stable value 10, threshold 5
+        rig.s1.gsum_stb_cnt = 2;
+        rig.load();
+        af_Scene_Data* d = rig.d();
+        af_SceneInput& in = d->input;
+        in.winNum = 4;
+        in.bvBase = c.bv_base;
+        in.bv = c.bv;
+        d->det.gsum_ref_win_num = 4;
+        for (int k = 0; k < 4; ++k) {
+            in.winG[k] = in.winR[k] = in.winB[k] = c.cur;
+            const int32_t ref = k < c.moved_refs ? 1100 : 1000;
+            d->det.gsum_ref_g[k] = d->det.gsum_ref_r[k] = d->det.gsum_ref_b[k] = ref;
+        }
+        for (int i = 0; i < 3; ++i) scd_detectGSum(d);
+        EXPECT_EQ(d->chg[kScdBitGSum], c.change) << c.name;
+    }
+    // Sums near the top of the range with a large compensation stay within it.
+    Rig rig;
+    rig.s1.gsum_chg_cnt = 2;
+    rig.s1.gsum_stb_cnt = 2;
+    rig.load();
+    af_Scene_Data* d = rig.d();
+    d->input.winNum = 1;
+    d->input.winG[0] = INT32_MAX;
+    d->input.bvBase = -1;
+    d->input.bv = 900;
+    scd_detectGSum(d);
+    EXPECT_TRUE(logged("nGRB=(2147483647,0,0)"));
 }

@@ -13,8 +13,8 @@
 
 namespace af_scene_test {
 
-// What every detector reports on the next monitor steps, by scene-word bit; all quiet and stable
-// until a test says otherwise.
+// What every detector reports on the next monitor steps, by scene-word bit, in the test programs
+// that link the detector double; all quiet and stable until a test says otherwise.
 struct DetectorFlags {
     int32_t chg[kScdBits] = {};
     int32_t stb[kScdBits] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1};
@@ -38,7 +38,6 @@ struct Rig {
     Rig() {
         g_af_log.active = cam3a_test::LoggerCapture::log;
         g_af_log.level = 1;
-        detectors() = DetectorFlags{};
         Scene_Init(d());
         load();
         // A continuous-AF frame in Monitor on the centre region.
@@ -54,7 +53,7 @@ struct Rig {
         const af_Scene_Tuning t = {&s0, &s1, &s2, &face, nullptr, 0};
         return Scene_SetParam(d(), &t);
     }
-    // One monitor step with the detectors reporting these words.
+    // One monitor step with the detector double reporting these words.
     af_Scene_MonitorOut step(uint32_t change_word, uint32_t stable_word) {
         detectors().set(change_word, stable_word);
         af_Scene_MonitorOut out{};

@@ -92,3 +92,37 @@ TEST(SceneHost, HandleOutputFollowsTheScene) {
     }
     lib.finalize(kDev, nullptr, 0, nullptr, nullptr);
 }
+
+// Gyro words off the reference for the tuned count latch the GYRO change: sceneChange (+144)
+// turns 1 on the second frame.
+TEST(SceneHost, GyroChangeThroughTheExports) {
+    props()["vendor.debug.af.log.enable"] = "1";
+    af_host::Corvin lib;
+    lib.load();
+    lib.init_with(kDev, nullptr, 0);
+    af_tuning::NvramBlock block;
+    block.word(AF_TUNING_AT(scene0, 52), 100);  // gyroChgThr
+    block.word(AF_TUNING_AT(scene0, 56), 2);    // gyroChgNum
+    lib.init_v2(kDev, &block);
+    uint32_t mode = 2;
+    af_ProcessItem mode_item = {0, 0, &mode, sizeof mode, 0};
+    af_ProcessParam mode_param = {1, 0, &mode_item};
+    lib.process(kDev, AF_SET_MODE, &mode_param, sizeof mode_param);
+    af_HandleInput in = af_tuning::frameInput();
+    in.gyro[0] = 300;
+    in.gyro[1] = 400;
+    in.gyro_valid = 1;
+    af_HandleOutput out = {};
+    af_HwConfig hw = {};
+    const int32_t want[2] = {0, 1};
+    for (int32_t f = 0; f < 2; ++f) {
+        cam3a_test::LoggerCapture::clear();
+        ++in.frame_number;
+        af_ProcessItem items[3] = {{0, 0, &in, sizeof in, 0}, {1, 0, &out, sizeof out, 0}, {2, 0, &hw, sizeof hw, 0}};
+        af_ProcessParam param = {3, 0, items};
+        lib.process(kDev, AF_HANDLE_V2, &param, sizeof param);
+        EXPECT_EQ(word_at(&out, 144), want[f]) << f;
+        EXPECT_EQ(lines_containing("SCD_D: GYRO(ref,cur,stb) (0,500,").size(), 1u) << f;
+    }
+    lib.finalize(kDev, nullptr, 0, nullptr, nullptr);
+}
