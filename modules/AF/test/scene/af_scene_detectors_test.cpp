@@ -283,3 +283,46 @@ TEST(SceneDetectors, GSumAreaAndBrightness) {
     scd_detectGSum(d);
     EXPECT_TRUE(logged("nGRB=(2147483647,0,0)"));
 }
+
+// LD: the confidence state flipping for 2 x N frames is a change, unless a confident reading
+// lies beyond ldDist; a position change needs a confidence above ldConf; at an end of the lens
+// range neither counts.
+TEST(SceneDetectors, Laser) {
+    struct Case {
+        const char* name;
+        int32_t conf, dist, pos, lens;
+        int32_t change;
+    } cases[] = {
+        {"confident within reach", 80, 500, 400, 400, 1},
+        {"confident beyond ldDist", 80, 1500, 400, 400, 0},
+        {"not confident, position moved", 50, 500, 600, 400, 0},
+        {"confident, position moved at the far end", 80, 1500, 150, 150, 0},
+        {"confident, position moved", 80, 1500, 600, 400, 1},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.s0.ld_chg_num = 2;
+        rig.s0.ld_chg_thr = 50;
+        rig.s0.ld_conf = 60;
+        rig.s0.ld_dist = 1000;
+        rig.s0.ld_stb_num = 3;
+        rig.s0.ld_stb_thr = 20;
+        ASSERT_EQ(rig.load(), 0);
+        af_Scene_Data* d = rig.d();
+        af_SceneInput& in = d->input;
+        in.hybridBits = 4;
+        in.otpInf = 100;
+        in.otpMacro = 900;
+        in.infPos = 200;
+        in.macroPos = 800;
+        in.range = 0;
+        in.laserConf = c.conf;
+        in.laserDist = c.dist;
+        in.laserPos = c.pos;
+        in.lensPos = c.lens;
+        d->det.ld_ref = 400;
+        d->det.ld_conf_ref = 20;
+        for (int i = 0; i < 4; ++i) scd_detectLD(d);
+        EXPECT_EQ(d->chg[kScdBitLd], c.change) << c.name;
+    }
+}
