@@ -222,6 +222,8 @@ struct af_SceneDetectors {
     scd_ChangeCounter pd_chg, pd_tgt_chg, pd_tgt_fix;
     scd_StableWindow pd_stb;
     int32_t pd_ref_pos, pd_last_target, pd_last_conf, pd_defocus_count;
+    int32_t pd_hist[16][4];  // newest first: target, confidence, abnormal count, lens position
+    int32_t pd_hist_count;
     scd_ChangeCounter ld_chg, ld_conf_chg;
     scd_StableWindow ld_stb;
     int32_t ld_ref, ld_conf_ref;

@@ -33,6 +33,8 @@ int32_t scd_updateChangeCounter(scd_ChangeCounter* c, int32_t need, int32_t thr,
 // Stores `cur` in the window's history and reports stable when at least `need` of the last
 // `window` samples lie within `tol` of it; a window below 1 clears the record and reports stable.
 int32_t scd_updateStableWindow(scd_StableWindow* w, int32_t window, int32_t need, int32_t tol, int32_t cur);
+// The far limit |infPos - range| and the near limit |macroPos + range|, each held to the OTP range.
+void scd_rangeLimits(const af_Scene_Data* d, int32_t* far, int32_t* near);
 // 1 when the lens and `target` are both at or beyond the far limit |infPos - range| or both at
 // or beyond the near limit |macroPos + range|, each held to the OTP range.
 int32_t scd_atRangeEdge(const af_Scene_Data* d, int32_t target);

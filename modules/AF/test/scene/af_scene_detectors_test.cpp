@@ -326,3 +326,51 @@ TEST(SceneDetectors, Laser) {
         EXPECT_EQ(d->chg[kScdBitLd], c.change) << c.name;
     }
 }
+
+// PD: a confident target off the lens by more than range x factor x weight for N frames is a
+// change, while PD is sane (varianceThr 0 only asks for no abnormal entry and no input error)
+// and the lens and the target are not both at an end of the range.
+TEST(SceneDetectors, PhaseDetection) {
+    struct Case {
+        const char* name;
+        int32_t variance_thr, abnormal, input_error, lens, target, second_target;
+        int32_t change;
+    } cases[] = {
+        {"sane, target off", 0, 0, 0, 400, 600, 700, 1},
+        {"an abnormal entry", 0, 5, 0, 400, 600, 600, 0},
+        {"input error", 0, 0, 1, 400, 600, 600, 0},
+        {"targets spread beyond varianceThr", 10, 0, 0, 400, 600, 700, 0},
+        {"both at the far end", 0, 0, 0, 100, 0, 0, 0},
+        {"target within the threshold", 0, 0, 0, 400, 440, 440, 0},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.s0.pd_num = 2;
+        rig.s0.pd_chg_thr = 50050;
+        rig.s0.pd_conf = 50;
+        rig.s0.variance_num = 4;
+        rig.s0.variance_thr = c.variance_thr;
+        rig.s0.pd_abnormal_cnt = 3;
+        rig.s0.chk_err = 1;
+        ASSERT_EQ(rig.load(), 0);
+        af_Scene_Data* d = rig.d();
+        af_SceneInput& in = d->input;
+        in.hybridBits = 2;
+        in.pdUpdate = 1;
+        in.otpInf = 100;
+        in.otpMacro = 900;
+        in.infPos = 200;
+        in.macroPos = 800;
+        in.range = 100;
+        in.pdConfidence = 80;
+        in.pdAbnormal = c.abnormal;
+        in.inputError = c.input_error;
+        in.lensPos = c.lens;
+        in.pdTargetPos = c.target;
+        d->det.pd_ref_pos = 0;
+        scd_detectPD(d);
+        in.pdTargetPos = c.second_target;
+        scd_detectPD(d);
+        EXPECT_EQ(d->chg[kScdBitPd], c.change) << c.name;
+    }
+}
