@@ -126,3 +126,38 @@ TEST(SceneHost, GyroChangeThroughTheExports) {
     }
     lib.finalize(kDev, nullptr, 0, nullptr, nullptr);
 }
+
+// During a search an ISO doubling in the handle input (+160) is a whole stop: the Refocus
+// detector latches its change.
+TEST(SceneHost, IsoDoublingDuringSearchLatchesRefocus) {
+    props()["vendor.debug.af.log.enable"] = "1";
+    af_host::Corvin lib;
+    lib.load();
+    lib.init_with(kDev, nullptr, 0);
+    lib.init_v2(kDev);
+    uint32_t mode = 1;
+    af_ProcessItem mode_item = {0, 0, &mode, sizeof mode, 0};
+    af_ProcessParam mode_param = {1, 0, &mode_item};
+    lib.process(kDev, AF_SET_MODE, &mode_param, sizeof mode_param);
+    af_HandleInput in = af_tuning::frameInput();
+    af_HandleOutput out = {};
+    af_HwConfig hw = {};
+    const auto frame = [&]() {
+        ++in.frame_number;
+        af_ProcessItem items[3] = {{0, 0, &in, sizeof in, 0}, {1, 0, &out, sizeof out, 0}, {2, 0, &hw, sizeof hw, 0}};
+        af_ProcessParam param = {3, 0, items};
+        lib.process(kDev, AF_HANDLE_V2, &param, sizeof param);
+    };
+    frame();
+    lib.process(kDev, AF_TRIGGER, nullptr, 0);
+    int32_t n = 0;
+    while (out.is_af_search != 3 && n++ < 10) frame();
+    ASSERT_EQ(out.is_af_search, 3);
+    frame();  // a first frame in the search at the same ISO
+    cam3a_test::LoggerCapture::clear();
+    in.iso = 2 * in.iso;
+    frame();
+    EXPECT_EQ(lines_containing("ISODiff 100(30) ").size(), 1u);
+    EXPECT_EQ(lines_containing("chg 1 stb 0\n").size(), 1u);
+    lib.finalize(kDev, nullptr, 0, nullptr, nullptr);
+}
