@@ -1,7 +1,5 @@
 // The detectors of the picture itself: the focus value of the multi-zone windows, their colour
 // sums, and the similarity of the G histogram with its history.
-#include <string.h>
-
 #include "af_log.h"
 #include "af_numeric.h"
 #include "af_scene.h"
@@ -160,12 +158,7 @@ void scd_detectGSum(af_Scene_Data* d) {
     }
     const int32_t n = af_ClampI32(in.winNum, 0, kAfSceneWinMax);
     if (in.bvReset == 1 || in.reConfig != 0) {
-        memcpy(det.gsum_ref_g, in.winG, sizeof det.gsum_ref_g);
-        memcpy(det.gsum_ref_r, in.winR, sizeof det.gsum_ref_r);
-        memcpy(det.gsum_ref_b, in.winB, sizeof det.gsum_ref_b);
-        det.gsum_ref_win_num = in.winNum;
-        det.gsum_ref_bv = in.bv;
-        det.gsum_bv_change = 0;
+        scd_takeGSumRef(d);
         AF_LOG("SCD_U: IsResetBv /reConfig %d /%d updateMultiRGBRef\n", in.bvReset, in.reConfig);
     }
     // The sums compensated for the brightness change since the reference: 2^(k / 100).

@@ -78,6 +78,8 @@ void scd_resetFaceJudge(af_Scene_Data* d);
 // ---- renewals of the references ----
 
 void scd_renewInfocus(af_Scene_Data* d);
+// The frame's window colour sums, their count and the brightness become the GSum reference.
+void scd_takeGSumRef(af_Scene_Data* d);
 void scd_renewFocusing(af_Scene_Data* d);
 void scd_renewLaser(af_Scene_Data* d);
 void scd_renewObject(af_Scene_Data* d);

@@ -21,7 +21,7 @@ int32_t scd_laserConfRef(const af_Scene_Data* d, int32_t otherwise) {
     return otherwise;
 }
 
-void scd_renewInfocus(af_Scene_Data* d) {
+void scd_takeGSumRef(af_Scene_Data* d) {
     const af_SceneInput& in = d->input;
     af_SceneDetectors& det = d->det;
     memcpy(det.gsum_ref_g, in.winG, sizeof det.gsum_ref_g);
@@ -30,6 +30,12 @@ void scd_renewInfocus(af_Scene_Data* d) {
     det.gsum_ref_win_num = in.winNum;
     det.gsum_ref_bv = in.bv;
     det.gsum_bv_change = 0;
+}
+
+void scd_renewInfocus(af_Scene_Data* d) {
+    const af_SceneInput& in = d->input;
+    af_SceneDetectors& det = d->det;
+    scd_takeGSumRef(d);
     det.gsum_chg_count = 0;
     det.gsum_stb_count = 0;
     memcpy(det.fv_ref, in.winFv, sizeof det.fv_ref);
