@@ -2040,6 +2040,37 @@ std::string sync_faults() {
     return w.data();
 }
 
+// Scene-change inputs in continuous AF, in Monitor: the scene tuning turns the gyro, accelerometer,
+// GMV, laser and PD detectors on, and the frames move the gyro, accelerometer, global-motion and
+// ISO words of the handle input.
+std::string scene() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "1");
+    init(w, 0, 24);
+    auto s0 = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, scene0) + byte) / 4); };
+    tuning_init(w, 0, 0x0f, {},
+                {{s0(52), 100}, {s0(56), 2}, {s0(92), 50}, {s0(96), 2}, {s0(124), 2005}, {s0(144), 2}, {s0(160), 2}});
+    frame_command(w, 0, AF_SET_MODE, 2);
+    auto in = [](size_t byte) { return static_cast<uint32_t>(byte / 4); };
+    constexpr uint32_t kWords = sizeof(af_HandleInput) / 4;
+    for (uint32_t i = 0; i < 6; ++i) {
+        frame_setup(w, 0, 20, 4);
+        frame_kind(w, 0, kAfFrameHandle);
+        w.below(kAfTuningMaxWords, 8);
+        w.below(kWords, in(offsetof(af_HandleInput, gyro))).u32(300 * i);
+        w.below(kWords, in(offsetof(af_HandleInput, gyro_valid))).u32(1);
+        w.below(kWords, in(offsetof(af_HandleInput, gravity))).u32(i % 2 ? 0x80000000u : 500);
+        w.below(kWords, in(offsetof(af_HandleInput, gravity) + 12)).u32(1);
+        w.below(kWords, in(offsetof(af_HandleInput, gmv))).u32(i * 0x7fffffffu);
+        w.below(kWords, in(offsetof(af_HandleInput, gmv) + 8)).u32(100);
+        w.below(kWords, in(offsetof(af_HandleInput, gmv_max))).u32(i == 3 ? 0 : 64);
+        w.below(kWords, in(offsetof(af_HandleInput, iso))).u32(100u << i);
+        w.below(sizeof kAfFrameOutSizes / 4, indexOf(kAfFrameOutSizes, 216)).byte(0x1f);
+    }
+    finalize(w, 0);
+    return w.data();
+}
+
 }  // namespace af_seed
 
 bool writeAfSeeds(const fs::path& dir) {
@@ -2051,7 +2082,7 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "tuning.bin", af_seed::tuning()) && writeBytes(dir / "frames.bin", af_seed::frames()) &&
            writeBytes(dir / "focus_table.bin", af_seed::focus_table()) &&
            writeBytes(dir / "afo.bin", af_seed::afo()) && writeBytes(dir / "sync_exchange.bin", af_seed::sync_exchange()) &&
-           writeBytes(dir / "sync_faults.bin", af_seed::sync_faults());
+           writeBytes(dir / "sync_faults.bin", af_seed::sync_faults()) && writeBytes(dir / "scene.bin", af_seed::scene());
 }
 
 }  // namespace

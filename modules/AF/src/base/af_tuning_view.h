@@ -221,11 +221,83 @@ static_assert(offsetof(af_search_View, ZoomRatioMax) == 124, "search.ZoomRatioMa
 static_assert(offsetof(af_search_View, BoundaryMinExtension) == 128, "search.BoundaryMinExtension");
 static_assert(offsetof(af_search_View, BoundaryMaxExtension) == 132, "search.BoundaryMaxExtension");
 
-// af_scene0_Param: no field named yet.
+// af_scene0_Param: the scene-change detectors, part one (read only).
 struct af_scene0_View {
-    uint8_t raw[256];
+    int32_t reserved_0[13];
+    int32_t gyro_chg_thr;
+    int32_t gyro_chg_num;  // 0 disables the GYRO detector
+    int32_t reserved_60[2];
+    int32_t gyro_stb_thr;  // also the point-light scene counter's gyro limit
+    int32_t gyro_stb_num;
+    int32_t reserved_76[4];
+    int32_t acce_chg_thr;
+    int32_t acce_chg_num;  // 0 disables ACCE
+    int32_t reserved_100[2];
+    int32_t acce_stb_thr;
+    int32_t acce_stb_num;
+    int32_t reserved_116[2];
+    int32_t gmv_num;  // change count x 1000 + stable count
+    int32_t gmv_thr;  // change threshold x 1000 + stable threshold
+    int32_t gmv_conf;  // change confidence x 1000 + stable confidence
+    int32_t ld_dist;
+    int32_t ld_conf;
+    int32_t ld_chg_num;  // 0 disables LD
+    int32_t ld_chg_thr;
+    int32_t ld_stb_num;
+    int32_t ld_stb_thr;
+    int32_t pd_num;  // PD change count; 0 disables PD
+    int32_t pd_chg_thr;  // high percentage x 1000 + low percentage
+    int32_t reserved_168[2];
+    int32_t pd_conf;  // confidence in the last two decimal digits
+    int32_t reserved_180[1];
+    int32_t tgt_chg_thr;  // high x 1000 + low
+    int32_t tgt_chg_num;
+    int32_t tgt_conf;
+    int32_t tgt_fix_thr;  // high x 1000 + low
+    int32_t tgt_fix_num;
+    int32_t conf_weight_chg;  // low x 1000 + high
+    int32_t reserved_208[3];
+    int32_t pd_abnormal_cnt;
+    int32_t variance_num;
+    int32_t variance_thr;
+    int32_t chk_err;
+    int32_t defocus_thr;
+    int32_t defocus_num;
+    int32_t reserved_244[3];
 };
 static_assert(sizeof(af_scene0_View) == sizeof(af_scene0_Param), "af_scene0_View size");
+static_assert(offsetof(af_scene0_View, gyro_chg_thr) == 52, "scene0.gyro_chg_thr");
+static_assert(offsetof(af_scene0_View, gyro_chg_num) == 56, "scene0.gyro_chg_num");
+static_assert(offsetof(af_scene0_View, gyro_stb_thr) == 68, "scene0.gyro_stb_thr");
+static_assert(offsetof(af_scene0_View, gyro_stb_num) == 72, "scene0.gyro_stb_num");
+static_assert(offsetof(af_scene0_View, acce_chg_thr) == 92, "scene0.acce_chg_thr");
+static_assert(offsetof(af_scene0_View, acce_chg_num) == 96, "scene0.acce_chg_num");
+static_assert(offsetof(af_scene0_View, acce_stb_thr) == 108, "scene0.acce_stb_thr");
+static_assert(offsetof(af_scene0_View, acce_stb_num) == 112, "scene0.acce_stb_num");
+static_assert(offsetof(af_scene0_View, gmv_num) == 124, "scene0.gmv_num");
+static_assert(offsetof(af_scene0_View, gmv_thr) == 128, "scene0.gmv_thr");
+static_assert(offsetof(af_scene0_View, gmv_conf) == 132, "scene0.gmv_conf");
+static_assert(offsetof(af_scene0_View, ld_dist) == 136, "scene0.ld_dist");
+static_assert(offsetof(af_scene0_View, ld_conf) == 140, "scene0.ld_conf");
+static_assert(offsetof(af_scene0_View, ld_chg_num) == 144, "scene0.ld_chg_num");
+static_assert(offsetof(af_scene0_View, ld_chg_thr) == 148, "scene0.ld_chg_thr");
+static_assert(offsetof(af_scene0_View, ld_stb_num) == 152, "scene0.ld_stb_num");
+static_assert(offsetof(af_scene0_View, ld_stb_thr) == 156, "scene0.ld_stb_thr");
+static_assert(offsetof(af_scene0_View, pd_num) == 160, "scene0.pd_num");
+static_assert(offsetof(af_scene0_View, pd_chg_thr) == 164, "scene0.pd_chg_thr");
+static_assert(offsetof(af_scene0_View, pd_conf) == 176, "scene0.pd_conf");
+static_assert(offsetof(af_scene0_View, tgt_chg_thr) == 184, "scene0.tgt_chg_thr");
+static_assert(offsetof(af_scene0_View, tgt_chg_num) == 188, "scene0.tgt_chg_num");
+static_assert(offsetof(af_scene0_View, tgt_conf) == 192, "scene0.tgt_conf");
+static_assert(offsetof(af_scene0_View, tgt_fix_thr) == 196, "scene0.tgt_fix_thr");
+static_assert(offsetof(af_scene0_View, tgt_fix_num) == 200, "scene0.tgt_fix_num");
+static_assert(offsetof(af_scene0_View, conf_weight_chg) == 204, "scene0.conf_weight_chg");
+static_assert(offsetof(af_scene0_View, pd_abnormal_cnt) == 220, "scene0.pd_abnormal_cnt");
+static_assert(offsetof(af_scene0_View, variance_num) == 224, "scene0.variance_num");
+static_assert(offsetof(af_scene0_View, variance_thr) == 228, "scene0.variance_thr");
+static_assert(offsetof(af_scene0_View, chk_err) == 232, "scene0.chk_err");
+static_assert(offsetof(af_scene0_View, defocus_thr) == 236, "scene0.defocus_thr");
+static_assert(offsetof(af_scene0_View, defocus_num) == 240, "scene0.defocus_num");
 
 // af_easytuning_Param: the easy-tuning words.
 struct af_easytuning_View {
@@ -265,11 +337,78 @@ static_assert(offsetof(af_coefs_View, caf_win_fv_ext_w) == 64, "coefs.caf_win_fv
 static_assert(offsetof(af_coefs_View, caf_win_fv_ext_h) == 68, "coefs.caf_win_fv_ext_h");
 static_assert(offsetof(af_coefs_View, main_word_72) == 72, "coefs.main_word_72");
 
-// af_scene1_Param: no field named yet.
+// af_scene1_Param: the scene-change detectors, part two; the scene load rewrites some words in place.
 struct af_scene1_View {
-    uint8_t raw[256];
+    int32_t reserved_0[3];
+    int32_t gsum_chg_thr;  // the load keeps it modulo 10000
+    int32_t gsum_chg_cnt;  // below 1 disables GSum
+    int32_t gsum_chg_area;  // modulo 1000, 0 taken as 35
+    int32_t gsum_stb;  // stable value x 1000 + stable threshold
+    int32_t gsum_stb_cnt;  // below 1 disables GSum
+    int32_t reserved_32[1];
+    int32_t fv_chg_drop;
+    int32_t fv_chg_rise;
+    int32_t fv_chg_num;  // below 1 disables FV
+    int32_t reserved_48[1];
+    int32_t fv_stb_thr;
+    int32_t fv_stb_num;  // below 1 disables FV
+    int32_t reserved_60[1];
+    int32_t infocus_judge_num;
+    int32_t focus_tbl;  // high x 1000 + low
+    int32_t focus_conf;  // high x 1000 + low
+    int32_t focus_offset_low;
+    int32_t focus_offset_high;
+    int32_t focus_vari;
+    int32_t hb_flags;  // bit 0 hbFocusInConv, bit 1 hbLowConfToCAF, bit 2 hbChkErr
+    int32_t hb_priority_cnt;
+    int32_t reserved_96[7];
+    int32_t hist_chg_thr;
+    int32_t hist_chg_num;  // below 1 disables HIST
+    int32_t reserved_132[1];
+    int32_t hist_stb;  // flatness limit x 10000 + stable threshold
+    int32_t hist_stb_num;  // below 1 disables HIST
+    int32_t reserved_144[7];
+    int32_t hist_flat_thr;  // three thresholds in groups of three decimal digits
+    int32_t hb_stb_level;  // row of the hybrid stable-count table, modulo 6
+    int32_t reserved_180[4];
+    int32_t anti_chk_num;
+    int32_t anti_hist_coef;
+    int32_t anti_pos_tbl_thr;
+    int32_t reserved_208[2];
+    int32_t anti_bits;  // low 16 bits active change bits, high 16 bits stable bits
+    int32_t anti_exclude;
+    int32_t reserved_224[8];
 };
 static_assert(sizeof(af_scene1_View) == sizeof(af_scene1_Param), "af_scene1_View size");
+static_assert(offsetof(af_scene1_View, gsum_chg_thr) == 12, "scene1.gsum_chg_thr");
+static_assert(offsetof(af_scene1_View, gsum_chg_cnt) == 16, "scene1.gsum_chg_cnt");
+static_assert(offsetof(af_scene1_View, gsum_chg_area) == 20, "scene1.gsum_chg_area");
+static_assert(offsetof(af_scene1_View, gsum_stb) == 24, "scene1.gsum_stb");
+static_assert(offsetof(af_scene1_View, gsum_stb_cnt) == 28, "scene1.gsum_stb_cnt");
+static_assert(offsetof(af_scene1_View, fv_chg_drop) == 36, "scene1.fv_chg_drop");
+static_assert(offsetof(af_scene1_View, fv_chg_rise) == 40, "scene1.fv_chg_rise");
+static_assert(offsetof(af_scene1_View, fv_chg_num) == 44, "scene1.fv_chg_num");
+static_assert(offsetof(af_scene1_View, fv_stb_thr) == 52, "scene1.fv_stb_thr");
+static_assert(offsetof(af_scene1_View, fv_stb_num) == 56, "scene1.fv_stb_num");
+static_assert(offsetof(af_scene1_View, infocus_judge_num) == 64, "scene1.infocus_judge_num");
+static_assert(offsetof(af_scene1_View, focus_tbl) == 68, "scene1.focus_tbl");
+static_assert(offsetof(af_scene1_View, focus_conf) == 72, "scene1.focus_conf");
+static_assert(offsetof(af_scene1_View, focus_offset_low) == 76, "scene1.focus_offset_low");
+static_assert(offsetof(af_scene1_View, focus_offset_high) == 80, "scene1.focus_offset_high");
+static_assert(offsetof(af_scene1_View, focus_vari) == 84, "scene1.focus_vari");
+static_assert(offsetof(af_scene1_View, hb_flags) == 88, "scene1.hb_flags");
+static_assert(offsetof(af_scene1_View, hb_priority_cnt) == 92, "scene1.hb_priority_cnt");
+static_assert(offsetof(af_scene1_View, hist_chg_thr) == 124, "scene1.hist_chg_thr");
+static_assert(offsetof(af_scene1_View, hist_chg_num) == 128, "scene1.hist_chg_num");
+static_assert(offsetof(af_scene1_View, hist_stb) == 136, "scene1.hist_stb");
+static_assert(offsetof(af_scene1_View, hist_stb_num) == 140, "scene1.hist_stb_num");
+static_assert(offsetof(af_scene1_View, hist_flat_thr) == 172, "scene1.hist_flat_thr");
+static_assert(offsetof(af_scene1_View, hb_stb_level) == 176, "scene1.hb_stb_level");
+static_assert(offsetof(af_scene1_View, anti_chk_num) == 196, "scene1.anti_chk_num");
+static_assert(offsetof(af_scene1_View, anti_hist_coef) == 200, "scene1.anti_hist_coef");
+static_assert(offsetof(af_scene1_View, anti_pos_tbl_thr) == 204, "scene1.anti_pos_tbl_thr");
+static_assert(offsetof(af_scene1_View, anti_bits) == 216, "scene1.anti_bits");
+static_assert(offsetof(af_scene1_View, anti_exclude) == 220, "scene1.anti_exclude");
 
 struct af_pl_View {
     int32_t version;
@@ -385,17 +524,34 @@ struct af_ld_View {
 static_assert(sizeof(af_ld_View) == sizeof(af_ld_Param), "af_ld_View size");
 static_assert(offsetof(af_ld_View, ld_enable) == 4, "ld.ld_enable");
 
+// af_face_Param: the face words the face module and the scene judges read.
 struct af_face_View {
     int32_t fd_enable;  // last digit: face judges on; hundreds: one-shot on
-    int32_t fd_trig_mode;
+    int32_t fd_trig_mode;  // last digit; 2 enables the fast-trigger confidence in digits 2-3
     int32_t reserved_8[3];
     int32_t off_input_num;  // offInputNum; also the object-tracking gap limit when revs gives none
-    int32_t reserved_24[6];
+    int32_t reserved_24[5];
+    int32_t fd_af_chg_mode;
     int32_t fd_af_chg_thr;
-    int32_t reserved_52[6];
+    int32_t fd_af_chg_range;  // raised to at least fd_af_chg_num by the scene load
+    int32_t fd_af_chg_num;
+    int32_t reserved_60[1];
+    int32_t fd_af_stb;  // fast-stable threshold x 1000 + stable threshold
+    int32_t fd_af_stb_range;  // raised to at least fd_af_stb_num by the scene load
+    int32_t fd_af_stb_num;
     int32_t fd_af_brk_num;
     int32_t fd_af_fs_stb;  // bit mask
-    int32_t reserved_84[30];
+    int32_t fd_af_mov_stb;  // bit mask
+    int32_t fd_af_trk_stb;  // bit mask
+    int32_t fd_trig_num;  // hybrid-trigger count x 1000 + fast-trigger count
+    int32_t reserved_96[3];
+    int32_t fd_trig_vari;  // fast-trigger variance x 1000 + hybrid-trigger variance
+    int32_t fd_hb_priority_num;
+    int32_t fd_target_diff_thr;
+    int32_t fd_priority_chk_num;
+    int32_t lmcv_thr;
+    int32_t posture_thr;
+    int32_t reserved_132[18];
     int32_t pd_enables;  // digits: PD output slots 6, 5, 8
     int32_t reserved_208[10];
     int32_t dev_mode;
@@ -405,11 +561,27 @@ static_assert(sizeof(af_face_View) == sizeof(af_face_Param), "af_face_View size"
 static_assert(offsetof(af_face_View, fd_enable) == 0, "face.fd_enable");
 static_assert(offsetof(af_face_View, fd_trig_mode) == 4, "face.fd_trig_mode");
 static_assert(offsetof(af_face_View, off_input_num) == 20, "face.off_input_num");
+static_assert(offsetof(af_face_View, fd_af_chg_mode) == 44, "face.fd_af_chg_mode");
 static_assert(offsetof(af_face_View, fd_af_chg_thr) == 48, "face.fd_af_chg_thr");
+static_assert(offsetof(af_face_View, fd_af_chg_range) == 52, "face.fd_af_chg_range");
+static_assert(offsetof(af_face_View, fd_af_chg_num) == 56, "face.fd_af_chg_num");
+static_assert(offsetof(af_face_View, fd_af_stb) == 64, "face.fd_af_stb");
+static_assert(offsetof(af_face_View, fd_af_stb_range) == 68, "face.fd_af_stb_range");
+static_assert(offsetof(af_face_View, fd_af_stb_num) == 72, "face.fd_af_stb_num");
 static_assert(offsetof(af_face_View, fd_af_brk_num) == 76, "face.fd_af_brk_num");
 static_assert(offsetof(af_face_View, fd_af_fs_stb) == 80, "face.fd_af_fs_stb");
+static_assert(offsetof(af_face_View, fd_af_mov_stb) == 84, "face.fd_af_mov_stb");
+static_assert(offsetof(af_face_View, fd_af_trk_stb) == 88, "face.fd_af_trk_stb");
+static_assert(offsetof(af_face_View, fd_trig_num) == 92, "face.fd_trig_num");
+static_assert(offsetof(af_face_View, fd_trig_vari) == 108, "face.fd_trig_vari");
+static_assert(offsetof(af_face_View, fd_hb_priority_num) == 112, "face.fd_hb_priority_num");
+static_assert(offsetof(af_face_View, fd_target_diff_thr) == 116, "face.fd_target_diff_thr");
+static_assert(offsetof(af_face_View, fd_priority_chk_num) == 120, "face.fd_priority_chk_num");
+static_assert(offsetof(af_face_View, lmcv_thr) == 124, "face.lmcv_thr");
+static_assert(offsetof(af_face_View, posture_thr) == 128, "face.posture_thr");
 static_assert(offsetof(af_face_View, pd_enables) == 204, "face.pd_enables");
 static_assert(offsetof(af_face_View, dev_mode) == 248, "face.dev_mode");
+
 
 // af_temperr_Param: no field named yet.
 struct af_temperr_View {
@@ -436,20 +608,89 @@ static_assert(offsetof(af_dual_View, version) == 80, "dual.version");
 static_assert(offsetof(af_dual_View, manual_otp) == 120, "dual.manual_otp");
 static_assert(sizeof(af_dual_View) == sizeof(af_dual_Param), "af_dual_View size");
 
+// af_scene2_Param: operation bits, search-change, AI-scene and object judges (bit masks unsigned).
 struct af_scene2_View {
-    uint32_t cd_chg_bits;
-    int32_t reserved_4[1];
+    uint32_t cd_chg_bits;  // bit masks: 0 is taken as the default and written back
+    uint32_t cd_stb_bits;
     uint32_t hb_chg_bits;
-    int32_t reserved_12[32];
+    int32_t reserved_12[3];
+    uint32_t focusing_chg_bits;
+    int32_t reserved_28[9];
+    int32_t search_period_cen;  // centre, face, AP
+    int32_t search_period_fd;
+    int32_t search_period_ap;
+    int32_t search_tar_vari_cen;
+    int32_t search_tar_vari_fd;
+    int32_t search_tar_vari_ap;
+    int32_t search_off_peak_cen;
+    int32_t search_off_peak_fd;
+    int32_t search_off_peak_ap;
+    int32_t search_conf_thr_cen;
+    int32_t search_conf_thr_fd;
+    int32_t search_conf_thr_ap;
+    int32_t ot_search_period;
+    int32_t ot_search_tar_vari;
+    int32_t ot_search_conf_thr;
+    int32_t ot_search_off_peak;
+    int32_t reserved_128[3];
     int32_t ai_sky_roi;  // probability x 1000 + area
     int32_t ai_sky_scene;
-    int32_t reserved_148[27];
+    int32_t ai_screen_roi;
+    int32_t ai_screen_scene;
+    int32_t inf_dac_thr;
+    int32_t low_conf_sky_act;
+    int32_t ai_screen_pd_check;
+    int32_t ai_hybrid_check;
+    int32_t reserved_172[7];
+    int32_t ot_reserved;  // non-zero: the object words below are tuned
+    int32_t ot_fast_trig_conf_thr;
+    int32_t ot_fast_trig_num;
+    int32_t ot_af_chg_mode;
+    int32_t ot_af_chg_thr;
+    int32_t ot_af_chg_num;
+    int32_t ot_af_lost_chg_num;
+    int32_t ot_af_stb_thr;
+    int32_t ot_af_stb_num;
+    int32_t reserved_236[5];
 };
 static_assert(sizeof(af_scene2_View) == sizeof(af_scene2_Param), "af_scene2_View size");
 static_assert(offsetof(af_scene2_View, cd_chg_bits) == 0, "scene2.cd_chg_bits");
+static_assert(offsetof(af_scene2_View, cd_stb_bits) == 4, "scene2.cd_stb_bits");
 static_assert(offsetof(af_scene2_View, hb_chg_bits) == 8, "scene2.hb_chg_bits");
+static_assert(offsetof(af_scene2_View, focusing_chg_bits) == 24, "scene2.focusing_chg_bits");
+static_assert(offsetof(af_scene2_View, search_period_cen) == 64, "scene2.search_period_cen");
+static_assert(offsetof(af_scene2_View, search_period_fd) == 68, "scene2.search_period_fd");
+static_assert(offsetof(af_scene2_View, search_period_ap) == 72, "scene2.search_period_ap");
+static_assert(offsetof(af_scene2_View, search_tar_vari_cen) == 76, "scene2.search_tar_vari_cen");
+static_assert(offsetof(af_scene2_View, search_tar_vari_fd) == 80, "scene2.search_tar_vari_fd");
+static_assert(offsetof(af_scene2_View, search_tar_vari_ap) == 84, "scene2.search_tar_vari_ap");
+static_assert(offsetof(af_scene2_View, search_off_peak_cen) == 88, "scene2.search_off_peak_cen");
+static_assert(offsetof(af_scene2_View, search_off_peak_fd) == 92, "scene2.search_off_peak_fd");
+static_assert(offsetof(af_scene2_View, search_off_peak_ap) == 96, "scene2.search_off_peak_ap");
+static_assert(offsetof(af_scene2_View, search_conf_thr_cen) == 100, "scene2.search_conf_thr_cen");
+static_assert(offsetof(af_scene2_View, search_conf_thr_fd) == 104, "scene2.search_conf_thr_fd");
+static_assert(offsetof(af_scene2_View, search_conf_thr_ap) == 108, "scene2.search_conf_thr_ap");
+static_assert(offsetof(af_scene2_View, ot_search_period) == 112, "scene2.ot_search_period");
+static_assert(offsetof(af_scene2_View, ot_search_tar_vari) == 116, "scene2.ot_search_tar_vari");
+static_assert(offsetof(af_scene2_View, ot_search_conf_thr) == 120, "scene2.ot_search_conf_thr");
+static_assert(offsetof(af_scene2_View, ot_search_off_peak) == 124, "scene2.ot_search_off_peak");
 static_assert(offsetof(af_scene2_View, ai_sky_roi) == 140, "scene2.ai_sky_roi");
 static_assert(offsetof(af_scene2_View, ai_sky_scene) == 144, "scene2.ai_sky_scene");
+static_assert(offsetof(af_scene2_View, ai_screen_roi) == 148, "scene2.ai_screen_roi");
+static_assert(offsetof(af_scene2_View, ai_screen_scene) == 152, "scene2.ai_screen_scene");
+static_assert(offsetof(af_scene2_View, inf_dac_thr) == 156, "scene2.inf_dac_thr");
+static_assert(offsetof(af_scene2_View, low_conf_sky_act) == 160, "scene2.low_conf_sky_act");
+static_assert(offsetof(af_scene2_View, ai_screen_pd_check) == 164, "scene2.ai_screen_pd_check");
+static_assert(offsetof(af_scene2_View, ai_hybrid_check) == 168, "scene2.ai_hybrid_check");
+static_assert(offsetof(af_scene2_View, ot_reserved) == 200, "scene2.ot_reserved");
+static_assert(offsetof(af_scene2_View, ot_fast_trig_conf_thr) == 204, "scene2.ot_fast_trig_conf_thr");
+static_assert(offsetof(af_scene2_View, ot_fast_trig_num) == 208, "scene2.ot_fast_trig_num");
+static_assert(offsetof(af_scene2_View, ot_af_chg_mode) == 212, "scene2.ot_af_chg_mode");
+static_assert(offsetof(af_scene2_View, ot_af_chg_thr) == 216, "scene2.ot_af_chg_thr");
+static_assert(offsetof(af_scene2_View, ot_af_chg_num) == 220, "scene2.ot_af_chg_num");
+static_assert(offsetof(af_scene2_View, ot_af_lost_chg_num) == 224, "scene2.ot_af_lost_chg_num");
+static_assert(offsetof(af_scene2_View, ot_af_stb_thr) == 228, "scene2.ot_af_stb_thr");
+static_assert(offsetof(af_scene2_View, ot_af_stb_num) == 232, "scene2.ot_af_stb_num");
 
 // af_lasercali_Param: no field named yet.
 struct af_lasercali_View {

@@ -2,6 +2,7 @@
 // and the state; the next AF_HANDLE_V2 acts on them.
 #include "af_core.h"
 #include "af_debug_info.h"
+#include "af_frame_steps.h"
 #include "af_hybrid.h"
 #include "af_log.h"
 #include "af_main.h"
@@ -75,6 +76,7 @@ void Cmd_triggerAF(uint32_t device) {
             Scene_ClearMTrig(scene);
             Scene_ResetOnCommand(scene);
             scd_resetSceneRef(scene);
+            AF_ServeSceneHistRequest(device);
         }
         if (af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device)) Hybrid_ResetOnTrigger(hybrid);
         main->flow.trigger_type = 1;
@@ -93,6 +95,7 @@ void Cmd_cancelAF(uint32_t device) {
     const int32_t mode = main->mode.mode;
     if (continuous(mode)) {
         if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) scd_resetSceneRef(scene);
+        AF_ServeSceneHistRequest(device);
         AF_state(device, AF_STATE_MONITOR);
     } else {
         AF_state(device, AF_STATE_IDLE);
@@ -133,6 +136,7 @@ void Cmd_unlockAF(uint32_t device) {
     } else if (AF_GetCurState(device) == AF_STATE_IDLE) {
         if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) {
             scd_resetSceneRef(scene);
+            AF_ServeSceneHistRequest(device);
             scd_resetFaceRef(scene);
             scd_resetObjectRef(scene);
         }
@@ -165,6 +169,7 @@ void Cmd_setAFMode(uint32_t device, uint32_t requested) {
         set_mf_state(device, 0);
         if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) {
             scd_resetSceneRef(scene);
+            AF_ServeSceneHistRequest(device);
             Scene_ResetOnCommand(scene);
         }
         if (mode == kAfModeManualInf) {

@@ -76,6 +76,7 @@ void AF_SyncInput(uint32_t device, const af_HandleInput* in) {
     if (SyncAF_TakeNewResult(sync, &dac, &peer_ref)) {
         if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) {
             scd_resetSceneRef(scene);
+            AF_ServeSceneHistRequest(device);
             scd_resetFaceRef(scene);
             Scene_SetMTrig(scene);
         }

@@ -19,6 +19,10 @@ void SetFocusAreas(uint32_t device, const af_Rect* area, int32_t type);
 // Fills the scene module's input record; `in` null at initialisation (words count as 0).
 // 0, or 1 when the scene buffer is missing.
 int32_t AF_FillScdInput(uint32_t device, const af_HandleInput* in);
+// Serves the histogram-history request the scene module's last reference operation raised:
+// the statistics module's two 256-bin histogram histories cleared or taken from the current
+// histogram. Called as each scene reset or anti-hunting renewal returns.
+void AF_ServeSceneHistRequest(uint32_t device);
 // One-shot bookkeeping after a capture request; the state machine's dispatcher runs it after the
 // scene-change step.
 void AFOneShot(uint32_t device);

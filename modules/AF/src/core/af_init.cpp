@@ -447,9 +447,10 @@ int32_t initAF(uint32_t device, const af_InitInput* in, const af_HwConfig* hw, c
     // 29, 30: scene change, AI segmentation and object tracking.
     AF_FillScdInput(device, nullptr);
     if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) {
-        const af_Scene_Tuning scene_tuning = {t.scene0, t.scene1, t.scene2, t.face, t.revs};
+        const af_Scene_Tuning scene_tuning = {t.scene0, t.scene1, t.scene2, t.face, t.revs, device};
         Scene_SetParam(scene, &scene_tuning);
         scd_resetSceneRef(scene);
+        AF_ServeSceneHistRequest(device);
     }
     if (af_AISEG_Data* aiseg = AF_GetBuf_AISEG(device)) AISEG_SetParam(aiseg, t.coefs);
     afc_setOtConfig(device, af_GetProperty(device, AF_PROP_MDCHGCNT, 0), af_GetProperty(device, AF_PROP_MDCHGCNTFD, 0));

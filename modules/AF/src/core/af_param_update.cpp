@@ -66,7 +66,7 @@ int32_t afc_updateParameter(uint32_t device, const af_NvramData* block) {
     }
 
     if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) {
-        const af_Scene_Tuning scene_tuning = {t.scene0, t.scene1, t.scene2, t.face, t.revs};
+        const af_Scene_Tuning scene_tuning = {t.scene0, t.scene1, t.scene2, t.face, t.revs, device};
         Scene_SetParam(scene, &scene_tuning);
     }
     AFSearch_SetParams(&main->search.adapter, t.search);

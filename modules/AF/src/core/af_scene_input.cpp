@@ -122,6 +122,16 @@ void window_words(uint32_t device, af_SceneInput& r) {
 
 }  // namespace
 
+void AF_ServeSceneHistRequest(uint32_t device) {
+    af_Scene_Data* scene = AF_GetBuf_Scene(device);
+    if (!scene) return;
+    const int32_t request = Scene_TakeHistRequest(scene);
+    af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    if (!stats) return;
+    if (request == kScdHistClear) Stats_ClearHistHistory(stats);
+    else if (request == kScdHistCopy) Stats_ResetHistHistory(stats);
+}
+
 int32_t AF_FillScdInput(uint32_t device, const af_HandleInput* in) {
     af_Main_Data* main = AF_GetBuf_Main(device);
     af_Scene_Data* scene = AF_GetBuf_Scene(device);

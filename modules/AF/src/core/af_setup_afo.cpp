@@ -53,12 +53,7 @@ bool hybrid_on(uint32_t device) {
     return hybrid && Hybrid_IsEnabled(hybrid) != 0;
 }
 
-int32_t scene1_word_196(const af_Main_Data& main) {
-    if (!main.tuning.scene1) return 0;
-    int32_t v;
-    memcpy(&v, main.tuning.scene1->raw + 196, sizeof v);
-    return v;
-}
+int32_t scene1_word_196(const af_Main_Data& main) { return main.tuning.scene1 ? main.tuning.scene1->anti_chk_num : 0; }
 
 // The frame's face windows and the depth map's input wait while a search restarted in this
 // frame without a history entry of the previous one: their windows would not match the lens.

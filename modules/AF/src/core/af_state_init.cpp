@@ -2,6 +2,7 @@
 // sends the run either to a hybrid Prepare state (a phase-detection or laser target is wanted)
 // or to CAF Prepare (a contrast search).
 #include "af_debug_info.h"
+#include "af_frame_steps.h"
 #include "af_fdaf.h"
 #include "af_log.h"
 #include "af_main.h"
@@ -143,6 +144,7 @@ void AF_RunInit(uint32_t device) {
             out.roi_sel = AF_ChooseRoiSel(device, main->mode.mode, false);
             out.is_sel_roi = 1;
             if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) scd_resetSceneRef(scene);
+            AF_ServeSceneHistRequest(device);
             AppVAFC(device);
             AF_state(device, AF_STATE_INIT);
             return;

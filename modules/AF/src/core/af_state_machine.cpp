@@ -100,6 +100,7 @@ void AF_RunMonitor(uint32_t device) {
     if (cur(device) != AF_STATE_INIT) return;
     if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) {
         scd_updateAntiHuntingRef(scene);
+        AF_ServeSceneHistRequest(device);
         Scene_SaveMonitorRef(scene);
     }
     // A new statistics window takes a frame to arrive: INIT waits for it.

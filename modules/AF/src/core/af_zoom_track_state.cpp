@@ -60,7 +60,7 @@ void runVideoAFC_ZoomTrack(uint32_t device) {
            r.target_zoom, r.target_focus, r.track_done, r.stable_to_seek);
 
     if (r.mov_state == 2) {
-        if (scene) Scene_UpdateFocusingRef(scene);
+        if (scene) scd_updateFocusingSceneRef(scene);
         AF_state(device, AF_STATE_INIT);
         return;
     }

@@ -9,13 +9,16 @@
 
 #include "af_tuning_view.h"
 
-// The tuning it reads: the blocks of the parameter source in use, handed in by the core.
+// The tuning it reads: the blocks of the parameter source in use, handed in by the core. The
+// load writes normalised values back into scene1, scene2 and face, as the tuning tools expect to
+// read them; `device` names the device whose debug properties the load reads.
 struct af_Scene_Tuning {
-    const af_scene0_View* scene0;
-    const af_scene1_View* scene1;
-    const af_scene2_View* scene2;
-    const af_face_View* face;
+    af_scene0_View* scene0;
+    af_scene1_View* scene1;
+    af_scene2_View* scene2;
+    af_face_View* face;
     const af_revs_View* revs;
+    uint32_t device;
 };
 
 // The scene input record: what the AF core hands the module every frame before the monitor
@@ -118,66 +121,230 @@ static_assert(offsetof(af_SceneInput, scene0) == 434 * 4, "af_SceneInput pointer
 static_assert(sizeof(af_SceneInput) == 434 * 4 + 7 * sizeof(void*), "af_SceneInput size");
 static_assert(sizeof(void*) != 8 || sizeof(af_SceneInput) == 448 * 4, "af_SceneInput: 448 words");
 
-// The working buffer (15,992 bytes, allocated zeroed at af_Init); the module's own issue names
-// its fields after the input record.
+// ---- Scene words: one bit per detector, the same bit in the change word and the stable word.
+inline constexpr int32_t kScdBitFv = 0;        // multi-zone focus value
+inline constexpr int32_t kScdBitGSum = 1;      // window colour sums
+inline constexpr int32_t kScdBitHist = 2;      // G histogram
+inline constexpr int32_t kScdBitAcce = 3;      // accelerometer
+inline constexpr int32_t kScdBitGyro = 4;
+inline constexpr int32_t kScdBitNone = 5;      // no detector; every mask leaves it out
+inline constexpr int32_t kScdBitLd = 6;        // laser
+inline constexpr int32_t kScdBitPd = 7;
+inline constexpr int32_t kScdBitAe = 8;
+inline constexpr int32_t kScdBitGmv = 9;
+inline constexpr int32_t kScdBitPdTarget = 10; // PD target change: change word only
+inline constexpr int32_t kScdBitAer = 11;      // AE re-convergence
+inline constexpr int32_t kScdBitApSel = 12;
+inline constexpr int32_t kScdBitZoom = 13;
+inline constexpr int32_t kScdBitRefocus = 14;
+inline constexpr int32_t kScdBits = 15;
+
+inline constexpr uint32_t kScdMaskHybrid = 0x4bdf;        // the hybrid words: bits 0-4, 6-9, 11, 14
+inline constexpr uint32_t kScdMaskCdChg = 0x4bdf;         // default change mask (cdChgBits)
+inline constexpr uint32_t kScdMaskCdStb = 0x4b1f;         // default stable mask (cdStbBits)
+inline constexpr uint32_t kScdMaskHbChg = 0x4adf;         // default hybrid change mask (hbChgBits)
+inline constexpr uint32_t kScdMaskFocusingChg = 0x6e1c;   // default focusing change mask
+inline constexpr uint32_t kScdMaskAll = 0x7fdf;           // every detector bit
+inline constexpr uint32_t kScdMaskAnti = 0x4fdf;          // bits the anti-hunting masks may hold
+inline constexpr uint32_t kScdMaskSearchChange = 0x4218;  // default search-change stable bits
+inline constexpr uint32_t kScdMaskAp = 0x1000;            // AP selection: change and stable
+inline constexpr uint32_t kScdMaskZoom = 0x2000;          // zoom: change and stable
+// A reference not taken yet.
+inline constexpr int32_t kScdInvalid = -9999999;
+
+// What the monitor step leaves for the state machine, the per-frame flow and the debug
+// information: 143 words, rewritten by every monitor step (words hold 0 or 1 where a flag is meant).
+struct af_SceneOutput {
+    int32_t gmvPercent, gmvConfidence;
+    int32_t acceMag, gyroMag;
+    int32_t histDiff, histChgCnt, histStbCnt;
+    int32_t histFlat;                      // dH and dV both below f1
+    int32_t histFlatMin2, histFlatMin3;    // the smaller of dH and dV below f2, f3
+    int32_t histFlatBoth;                  // = histFlat
+    int32_t sceneStable, sceneChange;      // this frame's aggregation
+    int32_t sceneChangeWord, sceneStableWord;
+    int32_t hbChangeWord, hbStableWord;
+    int32_t hbTriggerTarget[2];            // PD target and confidence when the hybrid trigger last fired
+    int32_t hbWaitCount;
+    int32_t scnInFocus;
+    int32_t faceChangeRef[31];             // the face block at the last trigger
+    int32_t faceLastSeen[31];              // the face block of the last frame with a face
+    int32_t faceOutChange, faceOutStable, faceRoiUpdate, faceStatus;
+    int32_t faceAreaDiff;
+    int32_t faceDetCount, faceNoDetCount;
+    int32_t faceFsStable, faceTrk, faceBrk, faceState;
+    int32_t objectChangeRef[8], objectLastSeen[8], objectStatRef[8];
+    int32_t objectOutChange, objectOutStable, objectRoiUpdate, objectStatus;
+    int32_t objectDetCount, objectNoDetCount, objectFsStable;
+    int32_t hbTrigger;
+    int32_t statusBits;   // bit 0 status, 1 hybrid trigger, 2 face trigger, 3 face hybrid, 4 object trigger or hybrid
+    int32_t retrigger;
+    int32_t facePriority, objectPriority;
+    int32_t monitorChange, monitorHybrid;  // refocus with a contrast search, with a hybrid move
+    int32_t crp;                           // re-convergence probability, 0..100
+    int32_t zoomTracking;
+    int32_t refocusRoi, refocusTarget;
+    int32_t maskedChange, maskedStable;
+    int32_t aiFullClass, aiRoiClass, skyFlag;
+    int32_t fvHistoryReset, fvHistoryClear;
+};
+static_assert(sizeof(af_SceneOutput) == 143 * 4, "af_SceneOutput: 143 words");
+static_assert(offsetof(af_SceneOutput, sceneStable) == 11 * 4, "af_SceneOutput sceneStable");
+static_assert(offsetof(af_SceneOutput, faceChangeRef) == 21 * 4, "af_SceneOutput faceChangeRef");
+static_assert(offsetof(af_SceneOutput, objectChangeRef) == 94 * 4, "af_SceneOutput objectChangeRef");
+static_assert(offsetof(af_SceneOutput, hbTrigger) == 125 * 4, "af_SceneOutput hbTrigger");
+static_assert(offsetof(af_SceneOutput, crp) == 132 * 4, "af_SceneOutput crp");
+static_assert(offsetof(af_SceneOutput, fvHistoryReset) == 141 * 4, "af_SceneOutput fvHistoryReset");
+
+// A change that must hold for `need` frames: {needed count, threshold, reference, current,
+// percentage, flag, count}.
+struct scd_ChangeCounter {
+    int32_t need, thr, ref, cur, pct, flag, count;
+};
+// The last 50 samples of a signal and whether enough of them lie within `tol` of the newest.
+struct scd_StableWindow {
+    int32_t window, need, tol, cur, filled, count;
+    int32_t history[50];
+    int32_t mean, pct, stable;
+};
+
+// The detectors' state: counters, windows, references and the percentages crp reads.
+struct af_SceneDetectors {
+    scd_ChangeCounter gmv_chg;
+    scd_StableWindow gmv_stb;
+    int32_t gmv_ref, gmv_timeout;
+    scd_ChangeCounter gyro_chg;
+    scd_StableWindow gyro_stb;
+    int32_t gyro_ref;
+    scd_ChangeCounter acce_chg[3];
+    scd_StableWindow acce_stb[3];
+    int32_t acce_ref[3];
+    scd_ChangeCounter pd_chg, pd_tgt_chg, pd_tgt_fix;
+    scd_StableWindow pd_stb;
+    int32_t pd_ref_pos, pd_last_target, pd_last_conf, pd_defocus_count;
+    int32_t pd_hist[16][4];  // newest first: target, confidence, abnormal count, lens position
+    int32_t pd_hist_count;
+    scd_ChangeCounter ld_chg, ld_conf_chg;
+    scd_StableWindow ld_stb;
+    int32_t ld_ref, ld_conf_ref;
+    int32_t fv_ref[kAfSceneWinMax];
+    int32_t fv_chg_count, fv_steady_count;
+    int32_t gsum_ref_g[kAfSceneWinMax], gsum_ref_r[kAfSceneWinMax], gsum_ref_b[kAfSceneWinMax];
+    int32_t gsum_ref_win_num, gsum_ref_bv, gsum_bv_change, gsum_chg_count, gsum_stb_count;
+    int32_t gsum_prev_g[kAfSceneWinMax], gsum_prev_r[kAfSceneWinMax], gsum_prev_b[kAfSceneWinMax];
+    int32_t hist_chg_count, hist_stb_count, hist_chg_pct, hist_stb_pct;
+    int32_t hist_last_diff[2];
+    int32_t aer_latch;
+    int32_t apsel_latch, apsel_ready, apsel_timeout;
+    int32_t zoom_ref, zoom_last;
+    int32_t refocus_cfg_latch, refocus_exp_latch;
+    int32_t refocus_hist[8][3];  // newest first: afState, ISO, exposure
+    int64_t fv_last_sum;
+};
+
+// The judges' state: what the monitor step and the references read of the object, face,
+// AI-scene, hybrid-trigger and hunting judges.
+struct af_SceneJudges {
+    int32_t object_mtrig, face_mtrig;           // manual trigger
+    int32_t object_trigger, object_hybrid;      // this frame
+    int32_t face_trigger, face_hybrid;
+    int32_t object_area_chg, object_area_chg_pct, object_area_stb_pct;
+    int32_t face_area_chg, face_area_chg_pct, face_area_stb_pct;
+    int32_t object_done, face_done, change_done, dss_search;
+    int32_t trigger_target[5];                  // by region type
+    int32_t hb_trigger;
+    int32_t hb_scene;                           // hybrid scene flag
+    int32_t in_focus;
+    int32_t anti_active, anti_stable;           // anti-hunting masks
+    int32_t anti_pos[8], anti_chg[8], anti_stb[8], anti_hist[8];
+};
+
+// The tuning as the monitor uses it: Scene_SetParam decodes it from the four records.
+struct af_SceneParam {
+    int32_t gmv_chg_thr, gmv_stb_thr, gmv_chg_num, gmv_stb_num, gmv_chg_conf, gmv_stb_conf;
+    int32_t pd_chg_num, pd_stb_num, pd_chg_thr_high, pd_chg_thr_low, pd_stb_thr, pd_chg_conf, pd_stb_conf;
+    int32_t tgt_chg_thr_high, tgt_chg_thr_low, tgt_fix_thr_high, tgt_fix_thr_low;
+    int32_t conf_weight_chg_hi, conf_weight_chg_lo, conf_weight_stb_hi, conf_weight_stb_lo;
+    int32_t tgt_weight[4];
+    int32_t cus_stb_num, cus_gyro_stb_thr, cus_acce_stb_thr, cus_gmv_stb_thr, cus_enter_cam_stb_num;
+    int32_t gsum_stb_thr, gsum_stb_vlu;
+    int32_t hist_stb_thr, hist_flat_limit, hist_flat[3];
+    int32_t focus_tbl_high, focus_tbl_low, focus_conf_high, focus_conf_low;
+    int32_t hb_scene_enable, hb_focus_in_conv, hb_low_conf_to_caf, hb_chk_err;
+    int32_t hb_stb_fv, hb_stb_gs, hb_stb_ghist, hb_stb_acce, hb_stb_gyro;
+    uint32_t anti_active, anti_stable;
+    uint32_t ap_chg, ap_stb, zoom_chg, zoom_stb;
+    uint32_t cd_chg, cd_stb, hb_chg, focusing_chg;
+    int32_t apsel_timeout, enter_cam_timeout, flash_timeout, ready_limit;
+    uint32_t search_stb[3];          // centre, face, AP
+    int32_t ai_sky_roi_prob, ai_sky_roi_area, ai_sky_scene_prob, ai_sky_scene_area, ai_sky_margin;
+    int32_t ai_screen_roi_conf, ai_screen_roi_area, ai_screen_scene_conf, ai_screen_scene_area;
+    int32_t fd_enable, fd_one_shot, fd_af_stb_thr, fd_af_fs_stb_thr, fd_fast_trig_num, fd_hb_trig_num;
+    int32_t fd_fast_trig_conf_thr, fd_fast_trig_vari_thr, fd_hb_trig_vari_thr, fd_manual_trig_num;
+    int32_t one_shot_enable, one_shot_num, one_shot_overlap, one_shot_gyro, one_shot_acce;
+    int32_t ot_enable, ot_fast_trig_conf_thr, ot_off_input_num, ot_af_chg_mode, ot_af_chg_thr, ot_af_chg_range;
+    int32_t ot_af_chg_num, ot_af_lost_chg_num, ot_af_stb_thr, ot_af_fs_stb_thr, ot_af_stb_range, ot_af_stb_num;
+    int32_t ot_af_brk_num, ot_fast_trig_num, ot_hb_trig_num, ot_fast_trig_vari_thr, ot_hb_trig_vari_thr;
+    int32_t ot_hb_priority_num, ot_target_diff_thr, ot_priority_chk_num, ot_manual_trig_num;
+    uint32_t ot_af_fs_stb, ot_af_mov_stb, ot_af_trk_stb, ot_search_stb;
+    int32_t ot_search[4];             // period, target variance, confidence threshold, off peak
+    int32_t crp_weight_object, crp_weight_face, crp_weight_scene, crp_stb_weight[4];
+};
+
+// The working buffer, allocated zeroed at af_Init in a slot of kAfSceneDataSize bytes.
 struct af_Scene_Data {
     af_SceneInput input;
-    uint8_t reserved[15992 - sizeof(af_SceneInput)];
+    af_SceneDetectors det;
+    af_SceneJudges judge;
+    // The scene words of the frame: per-detector flags by bit, and their aggregation.
+    int32_t chg[kScdBits], stb[kScdBits];
+    int32_t pd_target_fixed;
+    uint32_t change_word, stable_word, hb_change_word, hb_stable_word;
+    int32_t change_result, stable_result;
+    int32_t status, last_status, last_state, wait_stable, enter_cam_latch;
+    int32_t monitor_change, monitor_hybrid, zoom_tracking;
+    af_SceneOutput output;
+    // Requests raised for the statistics module's histories, handed out once.
+    int32_t fv_history_reset, fv_history_clear;
+    int32_t hist_request;  // kScdHist*: the last raised wins, as each rewrites both histories
+    af_SceneParam param;
+    af_scene0_View* scene0;
+    af_scene1_View* scene1;
+    af_scene2_View* scene2;
+    af_face_View* face;
+    int32_t frame_id;      // the frame of the last tuning load
+    int32_t monitor_roi[5];
+    int32_t last_af_mode;  // the mode of the last search
 };
-static_assert(sizeof(af_Scene_Data) == 15992, "af_Scene_Data size");
+inline constexpr size_t kAfSceneDataSize = 15992;
+static_assert(sizeof(af_Scene_Data) <= kAfSceneDataSize, "af_Scene_Data fits its slot");
 
-// One frame's input, whole: the frame number and the lens position the frame was exposed at.
-struct af_Scene_FrameIn {
-    int32_t frame_number;
-    int32_t lens_pos;
-};
-
-// What the module decided for the frame.
-struct af_Scene_FrameOut {
-    int32_t scene_change;
-    int32_t scene_stable;
-};
+// The histogram-history request of the references (Scene_TakeHistRequest).
+inline constexpr int32_t kScdHistNone = 0;
+inline constexpr int32_t kScdHistClear = 1;  // zero both 256-bin histogram histories
+inline constexpr int32_t kScdHistCopy = 2;   // take the current histogram into both
 
 int32_t AF_Create_Scene(uint32_t device);
 int32_t AF_Delete_Scene(uint32_t device);
 af_Scene_Data* AF_GetBuf_Scene(uint32_t device);
 int32_t AF_GetState_Scene(uint32_t device);
 
-// One frame of the module.
-void Scene_RunFrame(af_Scene_Data* data, const af_Scene_FrameIn* in, af_Scene_FrameOut* out);
+// ---- initialisation and tuning ----
 
-// What the debug information copies of the module's last monitor step.
-struct af_Scene_DebugWords {
-    int32_t hist_diff;       // the G-histogram result and its change and stable counts
-    int32_t hist_chg_cnt;
-    int32_t hist_stb_cnt;
-    int32_t status_bits;
-    int32_t hb_change_word;  // the hybrid change and stable words
-    int32_t hb_stable_word;
-    int32_t acce[3];         // the accelerometer inputs x, y, z
-    int32_t gmv_percent;     // the frame's motion measures
-    int32_t gmv_confidence;
-    int32_t acce_mag;
-    int32_t gyro_mag;
-    int32_t scene_stable;
-    int32_t scene_change;
-    int32_t crp;             // the re-convergence probability
-    int32_t decision_bits;   // bit 0 monitorChange, bit 1 monitorHybrid, bit 2 retrigger
-    int32_t hb_wait_count;
-    int32_t face_active;     // the face-active flag
-};
-void Scene_GetDebugWords(const af_Scene_Data* data, af_Scene_DebugWords* out);
+// Clears the module, its tuning included, and sets the start values: Scene_SetParam must
+// follow. 0, or 1 without buffer.
+int32_t Scene_Init(af_Scene_Data* data);
+// Takes and decodes the tuning records (writing the normalised words back). 0, or 1 while a
+// record is missing.
+int32_t Scene_SetParam(af_Scene_Data* data, const af_Scene_Tuning* tuning);
+// 1 when the multi-zone FV detector is tuned on, else 0.
+int32_t Scene_GetParamEnable(const af_Scene_Data* data);
+// Remembers the AF mode of the search that ends.
+void Scene_SaveLastAfMode(af_Scene_Data* data);
 
-// 1 while the scene asks for the low-light statistics filter, else 0.
-int32_t Scene_GetFilterFlag(const af_Scene_Data* data);
-// Clears both manual-trigger flags.
-void Scene_ClearMTrig(af_Scene_Data* data);
-// The scene's status bits (stability of the judges).
-uint32_t Scene_GetStatusBits(const af_Scene_Data* data);
-// Takes the current scene as the reference of the focus just reached.
-void Scene_UpdateFocusingRef(af_Scene_Data* data);
+// ---- the state machine's calls, every frame before its handlers and when a search starts ----
 
-// What the state machine reads of the monitor step's output, every frame before its handlers.
+// What the state machine reads of the monitor step's output.
 struct af_Scene_MonitorOut {
     int32_t hb_trigger;             // the hybrid trigger fired
     int32_t hb_trigger_target[2];   // PD target and confidence when it last fired
@@ -194,17 +361,25 @@ struct af_Scene_MonitorOut {
 // One monitor step: runs the detectors and judges on the input record the core filled and
 // fills `out`. 0, or 1 when the buffer or a tuning record is missing (`out` then all zero).
 int32_t scd_monitorMain(af_Scene_Data* data, af_Scene_MonitorOut* out);
+// The scene reset: every detector starts again from the present frame.
+void scd_resetSceneRef(af_Scene_Data* data);
+// The focusing renewal (and the face or object one for those region types).
+void scd_updateFocusingSceneRef(af_Scene_Data* data);
 // Renews the anti-hunting reference (a new search starts from Monitor).
 void scd_updateAntiHuntingRef(af_Scene_Data* data);
 // Keeps the focus region of the search that starts and clears the camera-entry latch.
 void Scene_SaveMonitorRef(af_Scene_Data* data);
-// Takes the current scene as the new reference.
-void scd_resetSceneRef(af_Scene_Data* data);
+// Clears both manual-trigger flags.
+void Scene_ClearMTrig(af_Scene_Data* data);
+// The scene stable word: the detectors that report a settled scene.
+uint32_t Scene_GetStatusBits(const af_Scene_Data* data);
+// 1 while the scene asks for the low-light statistics filter, else 0.
+int32_t Scene_GetFilterFlag(const af_Scene_Data* data);
 
 // ---- What the AF core's per-frame steps read of the module and ask of it.
 
 // Hands out the FV-history requests the module raised since the last call, and clears them.
-// Returns 0.
+// Returns 0, or 1 without buffer.
 int32_t Scene_UpdateRefFlag(af_Scene_Data* data, int32_t* fv_history_reset, int32_t* fv_history_clear);
 
 // The module's output words the per-frame steps read.
@@ -228,14 +403,36 @@ void Scene_GetFrameWords(const af_Scene_Data* data, af_Scene_FrameWords* out);
 void scd_resetFaceRef(af_Scene_Data* data);
 void Scene_SetMTrig(af_Scene_Data* data);
 
-// The host's focus commands: a trigger or a mode change restarts the scene's references; the
-// unlock restarts the object reference too.
+// ---- the host's commands and the rest of the references ----
+
+// A trigger or a mode change: face AF gives the region back and its change reference goes.
 void Scene_ResetOnCommand(af_Scene_Data* data);
+// The unlock restarts the object judge.
 void scd_resetObjectRef(af_Scene_Data* data);
+// The in-focus renewal (the monitor makes it itself when the Monitor state is entered).
+void scd_updateInfocusSceneRef(af_Scene_Data* data);
+// The histogram-history request the last reference operation raised (kScdHist*), handed out
+// once: the core serves it on the statistics module when the scene call returns.
+int32_t Scene_TakeHistRequest(af_Scene_Data* data);
 
-// ---- initialisation and tuning ----
-
-// Clears the module, its tuning included: Scene_SetParam must follow.
-void Scene_Init(af_Scene_Data* data);
-// 0, or 1 while a block is missing.
-int32_t Scene_SetParam(af_Scene_Data* data, const af_Scene_Tuning* tuning);
+// What the debug information copies of the module's last monitor step.
+struct af_Scene_DebugWords {
+    int32_t hist_diff;       // the G-histogram result and its change and stable counts
+    int32_t hist_chg_cnt;
+    int32_t hist_stb_cnt;
+    int32_t status_bits;
+    int32_t hb_change_word;  // the hybrid change and stable words
+    int32_t hb_stable_word;
+    int32_t acce[3];         // the accelerometer inputs x, y, z
+    int32_t gmv_percent;     // the frame's motion measures
+    int32_t gmv_confidence;
+    int32_t acce_mag;
+    int32_t gyro_mag;
+    int32_t scene_stable;
+    int32_t scene_change;
+    int32_t crp;             // the re-convergence probability
+    int32_t decision_bits;   // bit 0 monitorChange, bit 1 monitorHybrid, bit 2 retrigger
+    int32_t hb_wait_count;
+    int32_t face_active;     // the face-active flag
+};
+void Scene_GetDebugWords(const af_Scene_Data* data, af_Scene_DebugWords* out);

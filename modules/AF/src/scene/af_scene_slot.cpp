@@ -15,7 +15,7 @@ const af_SlotTexts kTexts = {
     "OK!\n",
     "fail! NOT created %d.\n",
 };
-const af_SlotKind kKind = {kAfSlotB, sizeof(af_Scene_Data), &kTexts, nullptr, nullptr};
+const af_SlotKind kKind = {kAfSlotB, kAfSceneDataSize, &kTexts, nullptr, nullptr};
 af_SlotTable g_slots;
 
 }  // namespace

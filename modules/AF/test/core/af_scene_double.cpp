@@ -34,4 +34,4 @@ void Scene_ClearMTrig(af_Scene_Data*) { ++modules().clear_mtrig_calls; }
 
 uint32_t Scene_GetStatusBits(const af_Scene_Data*) { return modules().scene_bits; }
 
-void Scene_UpdateFocusingRef(af_Scene_Data*) { ++modules().focusing_ref_updates; }
+void scd_updateFocusingSceneRef(af_Scene_Data*) { ++modules().focusing_ref_updates; }

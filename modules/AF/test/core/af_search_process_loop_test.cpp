@@ -99,8 +99,12 @@ Result run(af_tuning::NvramBlock& block, const FvCurve* curve, int32_t start, in
     int32_t last_dir = 0, prev = lens.position();
     for (int32_t n = 1; n <= max_frames; ++n) {
         const int32_t p = lens.position();
+        // A frame that leaves AF in Monitor (the scene waits for AE to settle after the trigger)
+        // takes no noise sample: the run's noise does not depend on how long that wait is.
+        const FvNoise before = noise;
         const double fv = curve ? measure(*curve, noise, p) : 5000.0;
         loop.frame(p, static_cast<int64_t>(fv));
+        if (AF_GetCurState(kDev) == AF_STATE_MONITOR) noise = before;
         if (AF_GetCurState(kDev) == AF_STATE_SEARCH) ++r.searched;
         lens.command(loop.out.focus_pos);
         lens.step();

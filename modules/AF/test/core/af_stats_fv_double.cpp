@@ -39,6 +39,8 @@ int32_t Stats_GetHistogram(af_Stats_Data*, int32_t out[12]) {
 }
 void Stats_ResetFVHistory(af_Stats_Data*) {}
 void Stats_ClearFVHistory(af_Stats_Data*) {}
+void Stats_ResetHistHistory(af_Stats_Data*) {}
+void Stats_ClearHistHistory(af_Stats_Data*) {}
 void Stats_GetSpotWindow(const af_Stats_Data*, af_Rect* out) {
     if (out) *out = af_Rect{};
 }

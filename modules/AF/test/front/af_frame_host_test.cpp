@@ -117,9 +117,10 @@ std::vector<std::pair<int, int>> states_entered() {
 
 }  // namespace
 
-// Single AF: the trigger puts the device in Monitor; the next frames go to INIT, CAF Prepare and
-// the contrast search, frame after frame; the frame that enters the search reports search type
-// 3 and the lens updating; the cancel ends it in idle.
+// Single AF: the trigger puts the device in Monitor; once AE has been ready for three frames the
+// scene confirms the request and the next frames go to INIT, CAF Prepare and the contrast search,
+// frame after frame; the frame that enters the search reports search type 3 and the lens
+// updating; the cancel ends it in idle.
 TEST(AfFrameHost, TriggerInSingleAfStartsAContrastSearch) {
     Device dev(0);
     dev.set_mode(1);
@@ -127,7 +128,7 @@ TEST(AfFrameHost, TriggerInSingleAfStartsAContrastSearch) {
     cam3a_test::LoggerCapture::clear();
     dev.command(AF_TRIGGER);
     std::vector<af_HandleOutput> outs;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 6; ++i) {
         dev.run();
         outs.push_back(dev.frame.out);
     }
