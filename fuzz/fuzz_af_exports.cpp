@@ -518,6 +518,53 @@ void run_frame_afo(FuzzInput& in, uint32_t device) {
     }
 }
 
+// The statistics hardware configuration commands with the host's records, fuzzed words over a
+// consistent configuration (kAfHwConfigBase).
+void run_frame_hwconfig(FuzzInput& in, uint32_t device) {
+    const int32_t* b = kAfHwConfigBase;
+    if (in.below(2) == 0) {
+        af_HwConfigRequest q = {};
+        q.afo_version = 2;
+        overwrite_words(in, &q, sizeof q);
+        af_HwConfig host = {};
+        host.apply = 1;
+        host.image_w = b[0];
+        host.image_h = b[1];
+        host.coord_w = b[2];
+        host.coord_h = b[3];
+        for (int32_t i = 0; i < 4; ++i) host.region[i] = b[4 + i];
+        host.blk_num_x = b[8];
+        host.blk_num_y = b[9];
+        host.blk_sz_x = b[10];
+        host.blk_sz_y = b[11];
+        host.grid_mode = b[12];
+        overwrite_words(in, &host, sizeof host);
+        af_HwConfig out = {};
+        af_ProcessItem items[3] = {{0, 0, &q, sizeof q, 0}, {1, 0, &host, sizeof host, 0}, {2, 0, &out, sizeof out, 0}};
+        af_ProcessParam param = {3, 0, items};
+        af_Process(device, AF_INIT_HW_CONFIG_V2, &param, sizeof param);
+        return;
+    }
+    af_V1HwConfigIn v1 = {};
+    af_V1HwRequest& r = v1.record.request;
+    r.apply = 1;
+    r.image_w = b[0];
+    r.image_h = b[1];
+    r.coord_w = b[2];
+    r.coord_h = b[3];
+    for (int32_t i = 0; i < 4; ++i) r.region[i] = b[4 + i];
+    r.blk_num_x = b[8];
+    r.blk_num_y = b[9];
+    r.blk_sz_x = b[10];
+    r.blk_sz_y = b[11];
+    r.grid_mode = b[12];
+    overwrite_words(in, &v1, sizeof v1);
+    af_V1HwConfigOut out = {};
+    af_ProcessItem items[2] = {{0, 0, &v1, sizeof v1, 0}, {1, 0, &out, sizeof out, 0}};
+    af_ProcessParam param = {2, 0, items};
+    af_Process(device, AF_INIT_HW_CONFIG, &param, sizeof param);
+}
+
 void run_frame(FuzzInput& in) {
     const uint32_t device = read_device(in);
     switch (in.below(kAfFrameChoices)) {
@@ -525,6 +572,7 @@ void run_frame(FuzzInput& in) {
         case kAfFrameSetup: run_frame_setup(in, device); break;
         case kAfFrameHandle: run_frame_handle(in, device); break;
         case kAfFrameAfo: run_frame_afo(in, device); break;
+        case kAfFrameHwConfig: run_frame_hwconfig(in, device); break;
         default: run_frame_pd(in, device); break;
     }
 }

@@ -56,6 +56,10 @@
 //                          block bytes (pick kAfAfoBlockBytes), set-up mode word (below 8), banks
 //                          rendered (below 2: all, one short), the size stated (below 3: the
 //                          buffer's, one byte less, 0), a value seed byte
+//                          hwconfig: generation (below 2: AF_INIT_HW_CONFIG_V2, AF_INIT_HW_CONFIG);
+//                          V2: `words` over the 32-byte request (AFO version 2), `words` over
+//                          the host's configuration (kAfHwConfigBase); V1: `words` over the
+//                          1,720-byte input holding the same configuration
 //   words    := count (below 9), for each: word index (below the record's words), u32 value
 //   sized    := size (below kAfSizeChoices: the defined size, one less, one more, 0, -1, half,
 //               a u32 below 8192, 64 more, or a u32 below 2,000,000), data present (below 8 != 0),
@@ -143,7 +147,7 @@ constexpr uint32_t kAfPropertyValueCount = sizeof kAfPropertyValues / sizeof kAf
 
 // The frame op: the focus commands, the statistics set-up, the frame and the PD block requests
 // with the records a host builds.
-enum : uint32_t { kAfFrameCommand, kAfFrameSetup, kAfFrameHandle, kAfFramePd, kAfFrameAfo, kAfFrameChoices };
+enum : uint32_t { kAfFrameCommand, kAfFrameSetup, kAfFrameHandle, kAfFramePd, kAfFrameAfo, kAfFrameHwConfig, kAfFrameChoices };
 // The afo kind: an AFO buffer the simulated lens packs, within a small grid.
 constexpr uint32_t kAfAfoMaxX = 40;
 constexpr uint32_t kAfAfoMaxY = 20;
@@ -155,5 +159,8 @@ constexpr int32_t kAfFrameOutSizes[] = {216, 216, 200, 0, 4, -1};
 constexpr int32_t kAfFramePdOutSizes[] = {864, 864, 100, 0};
 constexpr int32_t kAfFramePdCountSizes[] = {4, 4, 2, 0};
 constexpr uint32_t kAfFramePdMaxWindows = 41;
+// The hwconfig kind's configuration before its words: a 2,000 x 1,500 image in a 4,096 x 4,096
+// coordinate system, a centred 1,024-square region, 16 x 16 blocks of 40 x 30, grid mode 2.
+constexpr int32_t kAfHwConfigBase[] = {2000, 1500, 4096, 4096, 1536, 1536, 1024, 1024, 16, 16, 40, 30, 2};
 
 }  // namespace fuzz_af
