@@ -113,7 +113,9 @@ TEST(AfoLoop, SingleAfFindsTheSharpestRenderedPosition) {
         const Result r = run(scene, c.start, c.lag, c.speed, 80);
         // The first run, for tools/plot_af.sh, when the variable names a file.
         const char* csv = getenv(kSweepCsvEnv);
-        if (csv && &c == &cases[0]) EXPECT_TRUE(write_sweep_csv(csv, r.rows)) << csv;
+        if (csv && &c == &cases[0]) {
+            EXPECT_TRUE(write_sweep_csv(csv, r.rows)) << csv;
+        }
         const std::string what = "p* " + std::to_string(c.sharpest) + " from " + std::to_string(c.start);
         ASSERT_GT(r.frames, 0) << what;
         EXPECT_TRUE(r.fv_seen) << what;
