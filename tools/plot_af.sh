@@ -14,7 +14,7 @@ plot_setup '^frame,command,lens_position,fv,best\(,searching,done\)\?$' \
 # The host's run also marks the frames of a search.
 search=""
 if head -n 1 "$csv" | grep -q ',searching,done$'; then
-  search=', "" using "frame":(column("searching") ? 1000 : 1/0) with points pt 5 ps 0.4 lc rgb "#808080" title "searching"'
+  search=', "" using "frame":(column("searching") > 0 ? 1000 : 1/0) with points pt 5 ps 0.4 lc rgb "#808080" title "searching"'
 fi
 
 # Columns by name, so that the plot follows the CSV's header.
