@@ -519,25 +519,14 @@ void run_frame_afo(FuzzInput& in, uint32_t device) {
 }
 
 // The statistics hardware configuration commands with the host's records, fuzzed words over a
-// consistent configuration (kAfHwConfigBase).
+// consistent configuration (af_tuning::hwConfig).
 void run_frame_hwconfig(FuzzInput& in, uint32_t device) {
-    const int32_t* b = kAfHwConfigBase;
+    const af_HwConfig base = af_tuning::hwConfig();
     if (in.below(2) == 0) {
         af_HwConfigRequest q = {};
         q.afo_version = 2;
         overwrite_words(in, &q, sizeof q);
-        af_HwConfig host = {};
-        host.apply = 1;
-        host.image_w = b[0];
-        host.image_h = b[1];
-        host.coord_w = b[2];
-        host.coord_h = b[3];
-        for (int32_t i = 0; i < 4; ++i) host.region[i] = b[4 + i];
-        host.blk_num_x = b[8];
-        host.blk_num_y = b[9];
-        host.blk_sz_x = b[10];
-        host.blk_sz_y = b[11];
-        host.grid_mode = b[12];
+        af_HwConfig host = base;
         overwrite_words(in, &host, sizeof host);
         af_HwConfig out = {};
         af_ProcessItem items[3] = {{0, 0, &q, sizeof q, 0}, {1, 0, &host, sizeof host, 0}, {2, 0, &out, sizeof out, 0}};
@@ -546,18 +535,7 @@ void run_frame_hwconfig(FuzzInput& in, uint32_t device) {
         return;
     }
     af_V1HwConfigIn v1 = {};
-    af_V1HwRequest& r = v1.record.request;
-    r.apply = 1;
-    r.image_w = b[0];
-    r.image_h = b[1];
-    r.coord_w = b[2];
-    r.coord_h = b[3];
-    for (int32_t i = 0; i < 4; ++i) r.region[i] = b[4 + i];
-    r.blk_num_x = b[8];
-    r.blk_num_y = b[9];
-    r.blk_sz_x = b[10];
-    r.blk_sz_y = b[11];
-    r.grid_mode = b[12];
+    v1.record.request = af_tuning::v1Request(base);
     overwrite_words(in, &v1, sizeof v1);
     af_V1HwConfigOut out = {};
     af_ProcessItem items[2] = {{0, 0, &v1, sizeof v1, 0}, {1, 0, &out, sizeof out, 0}};

@@ -58,7 +58,8 @@
 //                          buffer's, one byte less, 0), a value seed byte
 //                          hwconfig: generation (below 2: AF_INIT_HW_CONFIG_V2, AF_INIT_HW_CONFIG);
 //                          V2: `words` over the 32-byte request (AFO version 2), `words` over
-//                          the host's configuration (kAfHwConfigBase); V1: `words` over the
+//                          the host's configuration (af_tuning::hwConfig: a 2,000 x 1,500
+//                          image, a centred region, 16 x 16 blocks); V1: `words` over the
 //                          1,720-byte input holding the same configuration
 //   words    := count (below 9), for each: word index (below the record's words), u32 value
 //   sized    := size (below kAfSizeChoices: the defined size, one less, one more, 0, -1, half,
@@ -159,8 +160,5 @@ constexpr int32_t kAfFrameOutSizes[] = {216, 216, 200, 0, 4, -1};
 constexpr int32_t kAfFramePdOutSizes[] = {864, 864, 100, 0};
 constexpr int32_t kAfFramePdCountSizes[] = {4, 4, 2, 0};
 constexpr uint32_t kAfFramePdMaxWindows = 41;
-// The hwconfig kind's configuration before its words: a 2,000 x 1,500 image in a 4,096 x 4,096
-// coordinate system, a centred 1,024-square region, 16 x 16 blocks of 40 x 30, grid mode 2.
-constexpr int32_t kAfHwConfigBase[] = {2000, 1500, 4096, 4096, 1536, 1536, 1024, 1024, 16, 16, 40, 30, 2};
 
 }  // namespace fuzz_af

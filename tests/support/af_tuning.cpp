@@ -13,6 +13,48 @@ af_InitInput initInput() { return cam3a_camera::af_lens::focus_init_record(); }
 
 af_HandleInput frameInput() { return cam3a_camera::af_lens::still_frame_input(); }
 
+af_HwConfig hwConfig() {
+    af_HwConfig r = {};
+    r.apply = 1;
+    r.coord_w = 4096;
+    r.coord_h = 4096;
+    r.image_w = 2000;
+    r.image_h = 1500;
+    r.region[0] = 1536;
+    r.region[1] = 1536;
+    r.region[2] = 1024;
+    r.region[3] = 1024;
+    r.blk_num_x = 16;
+    r.blk_num_y = 16;
+    r.blk_sz_x = 40;
+    r.blk_sz_y = 30;
+    r.grid_mode = 2;
+    return r;
+}
+
+af_V1HwRequest v1Request(const af_HwConfig& hw) {
+    af_V1HwRequest q = {};
+    q.coord_w = hw.coord_w;
+    q.coord_h = hw.coord_h;
+    q.image_w = hw.image_w;
+    q.image_h = hw.image_h;
+    std::memcpy(q.region, hw.region, sizeof q.region);
+    q.frame_number = hw.frame_number;
+    q.format_code = hw.format_code;
+    q.block_bytes = hw.block_bytes;
+    q.apply = hw.apply;
+    q.option_a = hw.option_a;
+    q.option_b = hw.option_b;
+    q.wide_grid = hw.wide_grid;
+    q.grid_mode = hw.grid_mode;
+    q.blk_sz_x = hw.blk_sz_x;
+    q.blk_sz_y = hw.blk_sz_y;
+    q.blk_num_x = hw.blk_num_x;
+    q.blk_num_y = hw.blk_num_y;
+    q.sat_threshold = hw.sat_threshold;
+    return q;
+}
+
 NvramBlock::NvramBlock() : block_() { cam3a_camera::af_lens::focus_tuning(&block_); }
 
 NvramBlock& NvramBlock::word(size_t offset, int32_t value) {

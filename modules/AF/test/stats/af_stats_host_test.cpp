@@ -83,22 +83,12 @@ TEST(StatsHost, SpotDumpOfIdenticalBlocks) {
 
 namespace {
 
-// The host's configuration for both commands: a 2,000 x 1,500 image, a centred region and a grid
-// of 10 x 20 blocks that the library raises to 16 columns.
+// The host's configuration for both commands: the builders' record with a grid of 10 x 20 blocks
+// (the library raises the columns to 16), grid mode 5 and both options set.
 af_HwConfig host_config() {
-    af_HwConfig r = {};
-    r.coord_w = 4096;
-    r.coord_h = 4096;
-    r.image_w = 2000;
-    r.image_h = 1500;
-    r.region[0] = 1536;
-    r.region[1] = 1536;
-    r.region[2] = 1024;
-    r.region[3] = 1024;
+    af_HwConfig r = af_tuning::hwConfig();
     r.blk_num_x = 10;
     r.blk_num_y = 20;
-    r.blk_sz_x = 40;
-    r.blk_sz_y = 30;
     r.grid_mode = 5;
     r.option_a = 1;
     r.option_b = 1;
@@ -169,21 +159,7 @@ TEST(StatsHost, InitHwConfigV1Table) {
         in.option[1] = c.opt1;
         in.afo_version = c.version;
         in.wide_mode = c.wide;
-        const af_HwConfig h = host_config();
-        af_V1HwRequest& q = in.record.request;
-        q.coord_w = h.coord_w;
-        q.coord_h = h.coord_h;
-        q.image_w = h.image_w;
-        q.image_h = h.image_h;
-        memcpy(q.region, h.region, sizeof q.region);
-        q.blk_num_x = h.blk_num_x;
-        q.blk_num_y = h.blk_num_y;
-        q.blk_sz_x = h.blk_sz_x;
-        q.blk_sz_y = h.blk_sz_y;
-        q.grid_mode = h.grid_mode;
-        q.option_a = 1;
-        q.option_b = 1;
-        q.sat_threshold = 210;
+        in.record.request = af_tuning::v1Request(host_config());
         af_V1HwConfigOut out = {};
         af_ProcessItem items[2] = {{0, 0, &in, sizeof in, 0}, {1, 0, &out, sizeof out, 0}};
         af_ProcessParam param = {2, 0, items};

@@ -10,31 +10,11 @@
 
 #include "af_stats_fixture.h"
 #include "af_stats_hw.h"
+#include "af_tuning.h"
 
 using namespace af_stats_test;
 
 namespace {
-
-// A record as a host sends it: a 2,000 x 1,500 image, a 4,096 x 4,096 coordinate system, a
-// 1,024-square region at the centre and a 16 x 16 grid of 40 x 30 blocks.
-af_HwConfig base_record() {
-    af_HwConfig r{};
-    r.apply = 1;
-    r.coord_w = 4096;
-    r.coord_h = 4096;
-    r.image_w = 2000;
-    r.image_h = 1500;
-    r.region[0] = 1536;
-    r.region[1] = 1536;
-    r.region[2] = 1024;
-    r.region[3] = 1024;
-    r.blk_num_x = 16;
-    r.blk_num_y = 16;
-    r.blk_sz_x = 40;
-    r.blk_sz_y = 30;
-    r.grid_mode = 2;
-    return r;
-}
 
 // A tuning record whose values tell their table and level apart: ISO levels 100 x 2^i,
 // threshold kind k at level i = 10 (k + 1) + 8 i, SGGk at level i = 20 k + 2 i.
@@ -70,12 +50,12 @@ TEST(StatsHwOutput, GridAndOptionsTable) {
         int32_t nx, ny, sx, sy, grid, a, b, eff;
     };
     auto with = [](auto edit) {
-        af_HwConfig r = base_record();
+        af_HwConfig r = af_tuning::hwConfig();
         edit(r);
         return r;
     };
     const Case cases[] = {
-        {"as given", base_record(), 16, 16, 40, 30, 2, 0, 0, 2000},
+        {"as given", af_tuning::hwConfig(), 16, 16, 40, 30, 2, 0, 0, 2000},
         // Block count 10: 16 blocks of region width / 16 = 500 / 16 image pixels.
         {"block count 10", with([](af_HwConfig& r) { r.blk_num_x = 10; r.blk_num_y = 8; }), 16, 16, 31, 23, 2, 0, 0, 2000},
         // 20 blocks of 250 against the statistics width 4,096: 204, then limit X 128.
@@ -120,7 +100,7 @@ TEST(StatsHwOutput, WideModeKeepsWideBlocks) {
     af_HwConfigRequest q{};
     q.afo_version = 3;
     q.wide_mode = 1;
-    af_HwConfig in = base_record();
+    af_HwConfig in = af_tuning::hwConfig();
     in.image_w = 6000;
     in.blk_num_x = 20;
     in.blk_sz_x = 250;
@@ -275,7 +255,7 @@ TEST(StatsHwUpdate, ZeroAreaKeepsTheRecord) {
 // the record made consistent directly, field by mapped field.
 TEST(StatsHwV1, RoundTripEqualsOutput) {
     auto s = new_stats();
-    af_HwConfig r = base_record();
+    af_HwConfig r = af_tuning::hwConfig();
     r.frame_number = 77;
     r.region[0] = 3072;  // past the image edge: the block width shrinks
     r.blk_num_x = 10;
