@@ -519,6 +519,31 @@ void run_frame_afo(FuzzInput& in, uint32_t device) {
     }
 }
 
+// The statistics hardware configuration commands with the host's records, fuzzed words over a
+// consistent configuration (af_tuning::hwConfig).
+void run_frame_hwconfig(FuzzInput& in, uint32_t device) {
+    const af_HwConfig base = af_tuning::hwConfig();
+    if (in.below(2) == 0) {
+        af_HwConfigRequest q = {};
+        q.afo_version = 2;
+        overwrite_words(in, &q, sizeof q);
+        af_HwConfig host = base;
+        overwrite_words(in, &host, sizeof host);
+        af_HwConfig out = {};
+        af_ProcessItem items[3] = {{0, 0, &q, sizeof q, 0}, {1, 0, &host, sizeof host, 0}, {2, 0, &out, sizeof out, 0}};
+        af_ProcessParam param = {3, 0, items};
+        af_Process(device, AF_INIT_HW_CONFIG_V2, &param, sizeof param);
+        return;
+    }
+    af_V1HwConfigIn v1 = {};
+    v1.record.request = af_tuning::v1Request(base);
+    overwrite_words(in, &v1, sizeof v1);
+    af_V1HwConfigOut out = {};
+    af_ProcessItem items[2] = {{0, 0, &v1, sizeof v1, 0}, {1, 0, &out, sizeof out, 0}};
+    af_ProcessParam param = {2, 0, items};
+    af_Process(device, AF_INIT_HW_CONFIG, &param, sizeof param);
+}
+
 void run_frame(FuzzInput& in) {
     const uint32_t device = read_device(in);
     switch (in.below(kAfFrameChoices)) {
@@ -526,6 +551,7 @@ void run_frame(FuzzInput& in) {
         case kAfFrameSetup: run_frame_setup(in, device); break;
         case kAfFrameHandle: run_frame_handle(in, device); break;
         case kAfFrameAfo: run_frame_afo(in, device); break;
+        case kAfFrameHwConfig: run_frame_hwconfig(in, device); break;
         default: run_frame_pd(in, device); break;
     }
 }

@@ -56,6 +56,11 @@
 //                          block bytes (pick kAfAfoBlockBytes), set-up mode word (below 8), banks
 //                          rendered (below 2: all, one short), the size stated (below 3: the
 //                          buffer's, one byte less, 0), a value seed byte
+//                          hwconfig: generation (below 2: AF_INIT_HW_CONFIG_V2, AF_INIT_HW_CONFIG);
+//                          V2: `words` over the 32-byte request (AFO version 2), `words` over
+//                          the host's configuration (af_tuning::hwConfig: a 2,000 x 1,500
+//                          image, a centred region, 16 x 16 blocks); V1: `words` over the
+//                          1,720-byte input holding the same configuration
 //               sync:      two devices (`device` each), steps (below kAfSyncMaxSteps), for each:
 //                          which of the two (below 2), command (pick kAfSyncCommands), then by
 //                          command: AF_SET_SYNC_MANUAL_MODE: mode (pick kAfSyncModes);
@@ -154,7 +159,7 @@ constexpr uint32_t kAfPropertyValueCount = sizeof kAfPropertyValues / sizeof kAf
 
 // The frame op: the focus commands, the statistics set-up, the frame and the PD block requests
 // with the records a host builds.
-enum : uint32_t { kAfFrameCommand, kAfFrameSetup, kAfFrameHandle, kAfFramePd, kAfFrameAfo, kAfFrameChoices };
+enum : uint32_t { kAfFrameCommand, kAfFrameSetup, kAfFrameHandle, kAfFramePd, kAfFrameAfo, kAfFrameHwConfig, kAfFrameChoices };
 // The afo kind: an AFO buffer the simulated lens packs, within a small grid.
 constexpr uint32_t kAfAfoMaxX = 40;
 constexpr uint32_t kAfAfoMaxY = 20;

@@ -38,8 +38,10 @@
 #include "fuzz_ae_exports_program.h"
 #include "af_command_table.h"
 #include "af_frame_items.h"
+#include "af_hw_items.h"
 #include "af_init_items.h"
 #include "af_sync_items.h"
+#include "af_v1_items.h"
 #include "fuzz_af_exports_program.h"
 #include "fuzz_ae_pipe_program.h"
 #include "fuzz_ae_scene.h"
@@ -1843,6 +1845,80 @@ void frame_afo(FuzzWriter& w, uint32_t command, uint32_t nx, uint32_t ny, uint32
     w.below(2, short_one ? 1 : 0).below(kAfAfoSizeChoices, size_choice).byte(static_cast<uint8_t>(nx * 7 + ny));
 }
 
+// One statistics hardware configuration command: V2 with words over the request and over the
+// host's record, or V1 with words over its input.
+using Words = std::vector<std::pair<uint32_t, uint32_t>>;
+void frame_hw_config(FuzzWriter& w, bool v1, const Words& first, const Words& second = {}) {
+    frame_kind(w, 0, kAfFrameHwConfig);
+    w.below(2, v1 ? 1 : 0);
+    auto words = [&w](const Words& list, size_t bytes) {
+        w.below(kAfTuningMaxWords, static_cast<uint32_t>(list.size()));
+        for (const auto& word : list) w.below(static_cast<uint32_t>(bytes / 4), word.first).u32(word.second);
+    };
+    if (v1) {
+        words(first, sizeof(af_V1HwConfigIn));
+        return;
+    }
+    words(first, sizeof(af_HwConfigRequest));
+    words(second, sizeof(af_HwConfig));
+}
+
+// AF_INIT_HW_CONFIG_V2 and AF_INIT_HW_CONFIG with hostile grids and regions: block counts 0,
+// negative and far beyond the grid, block sizes and image widths at the int32 ends, regions that
+// start at INT32_MIN or reach past any image, empty and negative coordinate systems, the wide
+// mode of AFO version 3, a record with its apply flag off; then AF_INIT_V2 with a configuration
+// of all ones and of 0x80 bytes (its grid flags and filter tables) and frames on it.
+std::string hw_config() {
+    constexpr uint32_t kMin = 0x80000000u, kMax = 0x7fffffffu, kMinus1 = 0xffffffffu;
+    auto hw = [](size_t offset) { return static_cast<uint32_t>(offset / 4); };
+    auto v1 = [](size_t offset) { return static_cast<uint32_t>((offsetof(af_V1HwConfigIn, record) + offset) / 4); };
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "2");
+    init(w, 0, 24);
+    const uint32_t nx = hw(offsetof(af_HwConfig, blk_num_x)), ny = hw(offsetof(af_HwConfig, blk_num_y));
+    const uint32_t sx = hw(offsetof(af_HwConfig, blk_sz_x)), sy = hw(offsetof(af_HwConfig, blk_sz_y));
+    const uint32_t iw = hw(offsetof(af_HwConfig, image_w)), ih = hw(offsetof(af_HwConfig, image_h));
+    const uint32_t cw = hw(offsetof(af_HwConfig, coord_w)), ch = hw(offsetof(af_HwConfig, coord_h));
+    const uint32_t rx = hw(offsetof(af_HwConfig, region)), rw = rx + 2;
+    const std::vector<std::pair<Words, Words>> v2 = {
+        {{{0, 3}, {1, 1}, {7, 1}}, {{nx, 20}, {sx, 250}, {iw, 6000}}},
+        {{{0, 3}, {7, 1}}, {{nx, kMax}, {sx, kMax}, {iw, kMax}, {rw, kMax}}},
+        {{{1, 1}, {4, 1}, {5, 0}}, {{nx, 0}, {ny, kMinus1}, {cw, 0}}},
+        {{}, {{rx, kMin}, {rw, kMax}, {cw, kMinus1}, {ih, 0xfffffffb}}},
+        {{{1, kMinus1}}, {{iw, 0}, {ih, 0}, {hw(offsetof(af_HwConfig, grid_mode)), kMin},
+                          {hw(offsetof(af_HwConfig, option_a)), 1}, {hw(offsetof(af_HwConfig, option_b)), 7}}},
+        {{}, {{sx, 0xffffff9cu}, {sy, kMax}, {ny, 100000}, {ch, 1}}},
+        {{}, {{hw(offsetof(af_HwConfig, apply)), 0}, {nx, 3}}},
+        {{{0, kMin}, {7, kMax}}, {{rx + 1, kMax}, {rx + 3, kMax}, {iw, 47}, {ih, 1}}},
+    };
+    for (const auto& c : v2) frame_hw_config(w, false, c.first, c.second);
+    const uint32_t version = static_cast<uint32_t>(offsetof(af_V1HwConfigIn, afo_version) / 4);
+    const uint32_t wide = static_cast<uint32_t>(offsetof(af_V1HwConfigIn, wide_mode) / 4);
+    const std::vector<Words> v1s = {
+        {{version, 3}, {wide, 1}, {0, 1}, {v1(offsetof(af_V1HwRequest, blk_num_x)), 20}, {v1(offsetof(af_V1HwRequest, blk_sz_x)), 250}},
+        {{v1(offsetof(af_V1HwRequest, blk_num_x)), kMax}, {v1(offsetof(af_V1HwRequest, blk_sz_x)), kMax},
+         {v1(offsetof(af_V1HwRequest, image_w)), kMax}},
+        {{v1(offsetof(af_V1HwRequest, region)), kMin}, {v1(offsetof(af_V1HwRequest, region) + 8), kMax},
+         {v1(offsetof(af_V1HwRequest, coord_w)), 0}},
+        {{v1(offsetof(af_V1HwRequest, blk_num_y)), kMinus1}, {v1(offsetof(af_V1HwRequest, image_h)), kMin}},
+        {{v1(offsetof(af_V1HwRequest, apply)), 0}},
+        {{0, 1}, {1, 1}, {2, 0}, {v1(offsetof(af_V1HwRequest, image_w)), 50}, {v1(offsetof(af_V1HwRequest, option_a)), 1}},
+    };
+    for (const Words& c : v1s) frame_hw_config(w, true, c);
+    for (const uint8_t fill : {0xff, 0x80}) {
+        w.below(kAfOpCount, kAfOpTuning).below(kAfDeviceChoices, 0).below(kAfTuningChoices, kAfTuningInit).byte(0x0f);
+        w.below(kAfTuningMaxWords, 0).below(kAfTuningMaxWords, 0).byte(fill);
+        frame_command(w, 0, AF_SET_MODE, 1);
+        frame_command(w, 0, AF_TRIGGER);
+        for (int i = 0; i < 3; ++i) {
+            frame_setup(w, 0, 3, 4);
+            frame_handle(w, 0);
+        }
+    }
+    finalize(w, 0);
+    return w.data();
+}
+
 // AFO buffers through AF_SETUP_AFO_V2, AF_DO_FULL_AFO and AF_DO_BANK_AFO: strides above the row,
 // 40-byte and unset block sizes, refused AF modes, a bank short, a size one byte short or unstated,
 // with the statistics dump on.
@@ -2081,7 +2157,8 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "commands_around.bin", af_seed::commands(kAfSizeLess, kAfSizeMore)) &&
            writeBytes(dir / "tuning.bin", af_seed::tuning()) && writeBytes(dir / "frames.bin", af_seed::frames()) &&
            writeBytes(dir / "focus_table.bin", af_seed::focus_table()) &&
-           writeBytes(dir / "afo.bin", af_seed::afo()) && writeBytes(dir / "sync_exchange.bin", af_seed::sync_exchange()) &&
+           writeBytes(dir / "afo.bin", af_seed::afo()) && writeBytes(dir / "hw_config.bin", af_seed::hw_config()) &&
+           writeBytes(dir / "sync_exchange.bin", af_seed::sync_exchange()) &&
            writeBytes(dir / "sync_faults.bin", af_seed::sync_faults()) && writeBytes(dir / "scene.bin", af_seed::scene());
 }
 

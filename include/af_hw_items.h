@@ -11,18 +11,40 @@
 
 CAM3A_EXTERN_C_BEGIN
 
-/* The statistics hardware configuration (348 bytes; AF_INIT_V2 item 1, AF_HANDLE_V2 item 2). */
+/* The statistics hardware configuration (348 bytes; AF_INIT_V2 item 1, AF_HANDLE_V2 item 2,
+ * AF_INIT_HW_CONFIG_V2 items 1 (in) and 2 (out)). The focus region is in the coordinate system
+ * of coord_w x coord_h; block counts and sizes are in pixels of the statistics image. */
 typedef struct af_HwConfig {
     int32_t apply;              /* 1: the record holds a configuration to program */
     int32_t frame_number;       /* the statistics' frame number of the frame that wrote it */
-    uint8_t bytes_8[24];
+    int32_t coord_w;            /* coordinate system of the focus region */
+    int32_t coord_h;
+    int32_t image_w;            /* statistics input image, pixels */
+    int32_t image_h;
+    int32_t format_code;        /* AFO format: 0, 1 or 2 */
+    int32_t block_bytes;        /* 32, 40 or 48 */
     int32_t region[4];          /* focus region x, y, width, height in the coordinate system */
     int32_t sat_threshold;      /* green level from which a pixel counts as saturated */
-    uint8_t bytes_52[48];
+    int32_t th_h0;              /* filter thresholds: horizontal H0, H1, H2, vertical */
+    int32_t th_h1;
+    int32_t th_h2;
+    int32_t th_v;
+    int32_t blk_num_x;          /* blocks per row (16..32 when it leaves the library) */
+    int32_t blk_num_y;          /* block rows (16..128) */
+    int32_t blk_sz_x;           /* block size, pixels */
+    int32_t blk_sz_y;
+    int32_t grid_mode;          /* 2 or 3; 3 with wide_grid selects the 32-block minimum grid */
+    int32_t option_a;           /* cleared for image widths of 47 or less */
+    int32_t option_b;           /* cleared when option_a is 1 and for widths of 55 or less */
+    int32_t effective_w;        /* image width limited to 1..5,504 */
     int32_t filter_type[2];     /* filter type in force: 0 point light, 1 preview, 2 low contrast, 3 face */
-    uint8_t bytes_108[220];
+    int32_t sgg[7];             /* SGG1..SGG7 (GMR) */
+    int32_t filter[4][12];      /* the four 12-tap filter coefficient tables */
     int32_t filter_type_328;    /* the same, for the last block of the record */
-    uint8_t bytes_332[16];
+    int32_t ctrl_332;           /* control words: 1, 7, 3 */
+    int32_t ctrl_336;
+    int32_t ctrl_340;
+    int32_t wide_grid;          /* 1: the 32-block grid in grid mode 3 */
 } af_HwConfig;
 
 /* The statistics geometry of a frame (36 bytes). */
@@ -135,7 +157,12 @@ typedef struct af_AfoFrameRecord {
 
 /* AF_INIT_HW_CONFIG_V2 item 0 (32 bytes). */
 typedef struct af_HwConfigRequest {
-    uint8_t bytes[32];
+    int32_t afo_version;        /* 3: AFO version 3 (32-byte blocks) */
+    int32_t stats_mode;
+    int32_t reserved_8[2];
+    int32_t option[2];          /* the two option words */
+    int32_t reserved_24;
+    int32_t wide_mode;          /* 1: wide (version 3 only) */
 } af_HwConfigRequest;
 
 /* AF_HANDLE_V2 item 5 (64 bytes). */
@@ -149,6 +176,15 @@ CAM3A_ABI_ASSERT(offsetof(af_HwConfig, region) == 32);
 CAM3A_ABI_ASSERT(offsetof(af_HwConfig, sat_threshold) == 48);
 CAM3A_ABI_ASSERT(offsetof(af_HwConfig, filter_type) == 100);
 CAM3A_ABI_ASSERT(offsetof(af_HwConfig, filter_type_328) == 328);
+CAM3A_ABI_ASSERT(offsetof(af_HwConfig, format_code) == 24);
+CAM3A_ABI_ASSERT(offsetof(af_HwConfig, th_h0) == 52);
+CAM3A_ABI_ASSERT(offsetof(af_HwConfig, blk_num_x) == 68);
+CAM3A_ABI_ASSERT(offsetof(af_HwConfig, grid_mode) == 84);
+CAM3A_ABI_ASSERT(offsetof(af_HwConfig, effective_w) == 96);
+CAM3A_ABI_ASSERT(offsetof(af_HwConfig, sgg) == 108);
+CAM3A_ABI_ASSERT(offsetof(af_HwConfig, filter) == 136);
+CAM3A_ABI_ASSERT(offsetof(af_HwConfig, ctrl_332) == 332);
+CAM3A_ABI_ASSERT(offsetof(af_HwConfig, wide_grid) == 344);
 CAM3A_ABI_ASSERT(sizeof(af_AfoSetupInfo) == 440);
 CAM3A_ABI_ASSERT(offsetof(af_AfoSetupInfo, setup_mode) == 4);
 CAM3A_ABI_ASSERT(sizeof(af_AfoConfig) == 36);
@@ -188,6 +224,8 @@ CAM3A_ABI_ASSERT(offsetof(af_AfoFrameRecord, map) == 292);
 CAM3A_ABI_ASSERT(offsetof(af_AfoFrameRecord, slot_valid) == 644);
 CAM3A_ABI_ASSERT(offsetof(af_WinStatBuf, r_words) == 1600);
 CAM3A_ABI_ASSERT(sizeof(af_HwConfigRequest) == 32);
+CAM3A_ABI_ASSERT(offsetof(af_HwConfigRequest, option) == 16);
+CAM3A_ABI_ASSERT(offsetof(af_HwConfigRequest, wide_mode) == 28);
 CAM3A_ABI_ASSERT(sizeof(af_AisegInfo) == 64);
 
 CAM3A_EXTERN_C_END

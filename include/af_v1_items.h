@@ -67,13 +67,113 @@ typedef struct af_V1FrameOutput {
     uint8_t bytes[1936];
 } af_V1FrameOutput;
 
-/* AF_INIT_HW_CONFIG items 0 (1,720 bytes) and 1 (1,692 bytes). */
-typedef struct af_V1HwConfigIn {
-    uint8_t bytes[1720];
-} af_V1HwConfigIn;
+/* The first-generation statistics hardware configuration: the request (876 bytes) as the host
+ * fills it, then the part prepared for the hardware (812 bytes). Words that the library only
+ * carries are named by their byte offset in the record. */
+typedef struct af_V1HwRequest {
+    int32_t coord_w;            /* coordinate system of the focus region */
+    int32_t coord_h;
+    int32_t image_w;            /* statistics input image, pixels */
+    int32_t image_h;
+    int32_t region[4];          /* focus region x, y, width, height */
+    int32_t region_word;        /* the region's fifth word */
+    int32_t frame_number;
+    int32_t format_code;
+    int32_t block_bytes;
+    int32_t apply;
+    int32_t word_52;
+    int32_t ctrl_340;           /* the control words of af_HwConfig at 340, 336 and 332 */
+    int32_t ctrl_336;
+    int32_t word_64;
+    int32_t option_a;
+    int32_t wide_grid;
+    int32_t grid_mode;
+    int32_t word_80;
+    int32_t option_b;
+    int32_t words_88[11];
+    int32_t ctrl_332;
+    int32_t word_136;
+    int32_t blk_sz_x;
+    int32_t blk_sz_y;
+    int32_t blk_num_x;
+    int32_t blk_num_y;
+    int32_t filter[4][12];      /* filter tables 1..4 */
+    int32_t words_348[24];
+    int32_t th[4];              /* TH_H0, TH_H1, TH_H2, TH_V */
+    int32_t word_460;
+    int32_t sat_threshold;
+    int32_t word_468;
+    int32_t word_472;
+    int32_t word_476;
+    int32_t word_480;
+    int32_t word_484;
+    int32_t word_488;
+    int32_t word_492;
+    int32_t word_496;
+    int32_t words_500[16];
+    int32_t words_564[16];
+    int32_t words_628[35];
+    int32_t sgg[7];             /* SGG1..SGG7 */
+    int32_t words_796[16];
+    int32_t carry_52[4];        /* the hardware part's copy of words 52..67 */
+} af_V1HwRequest;
+
+typedef struct af_V1HwPart {
+    int32_t option_a;
+    int32_t wide_grid;
+    int32_t grid_mode;          /* 2 or 3 */
+    int32_t word_80;
+    int32_t option_b;
+    int32_t words_88[12];       /* request words 88..135 */
+    int32_t word_136;
+    int32_t effective_w;        /* image width limited to 1..5,504 */
+    int32_t start_x;            /* first block, image pixels */
+    int32_t start_y;
+    int32_t const_16[2];        /* 16, 16 */
+    int32_t blk_num_x;
+    int32_t blk_num_y;
+    int32_t blk_sz_x;
+    int32_t blk_sz_y;
+    int32_t filter[4][12];      /* request words 156 .. 475 from here */
+    int32_t words_348[24];
+    int32_t th[4];
+    int32_t word_460;
+    int32_t sat_threshold;
+    int32_t word_468;
+    int32_t word_472;
+    int32_t word_476;
+    int32_t word_488;
+    int32_t words_500[16];
+    int32_t word_480;
+    int32_t word_492;
+    int32_t words_564[16];
+    int32_t word_484;
+    int32_t word_496;
+    int32_t words_628[35];      /* request words 628 .. 859 from here */
+    int32_t sgg[7];
+    int32_t words_796[16];
+} af_V1HwPart;
+
+typedef struct af_V1HwConfigBody {
+    af_V1HwRequest request;
+    af_V1HwPart hw;
+} af_V1HwConfigBody;
+
+/* AF_INIT_HW_CONFIG item 1 (1,692 bytes). */
 typedef struct af_V1HwConfigOut {
-    uint8_t bytes[1692];
+    af_V1HwConfigBody body;
+    int32_t initialised;        /* set to 1 by the library */
 } af_V1HwConfigOut;
+
+/* AF_INIT_HW_CONFIG item 0 (1,720 bytes). */
+typedef struct af_V1HwConfigIn {
+    int32_t stats_mode;
+    int32_t option[2];
+    af_V1HwConfigBody record;   /* the host's configuration, copied to the output */
+    int32_t afo_version;        /* 3: AFO version 3 */
+    int32_t reserved_1704[3];
+    int32_t wide_mode;          /* 1: wide */
+} af_V1HwConfigIn;
 
 /* AF_GET_PD_BLOCKS: item 0 (72 bytes), item 3 (124), item 4 (864), items 6 and 7 (144). */
 typedef struct af_V1PdInput {
@@ -111,6 +211,40 @@ CAM3A_ABI_ASSERT(offsetof(af_V1FrameInput, md_word_a) == 3600);
 CAM3A_ABI_ASSERT(sizeof(af_V1FrameOutput) == 1936);
 CAM3A_ABI_ASSERT(sizeof(af_V1HwConfigIn) == 1720);
 CAM3A_ABI_ASSERT(sizeof(af_V1HwConfigOut) == 1692);
+CAM3A_ABI_ASSERT(sizeof(af_V1HwRequest) == 876);
+CAM3A_ABI_ASSERT(sizeof(af_V1HwConfigBody) == 1688);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwRequest, frame_number) == 36);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwRequest, apply) == 48);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwRequest, ctrl_340) == 56);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwRequest, option_a) == 68);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwRequest, option_b) == 84);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwRequest, ctrl_332) == 132);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwRequest, blk_sz_x) == 140);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwRequest, blk_num_y) == 152);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwRequest, filter) == 156);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwRequest, th) == 444);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwRequest, sat_threshold) == 464);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwRequest, words_500) == 500);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwRequest, sgg) == 768);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwRequest, carry_52) == 860);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwConfigBody, hw) == 876);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwConfigBody, hw.words_88) == 896);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwConfigBody, hw.effective_w) == 948);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwConfigBody, hw.blk_num_x) == 968);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwConfigBody, hw.filter) == 984);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwConfigBody, hw.th) == 1272);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwConfigBody, hw.sat_threshold) == 1292);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwConfigBody, hw.word_476) == 1304);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwConfigBody, hw.words_500) == 1312);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwConfigBody, hw.word_480) == 1376);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwConfigBody, hw.words_564) == 1384);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwConfigBody, hw.word_484) == 1448);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwConfigBody, hw.words_628) == 1456);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwConfigBody, hw.sgg) == 1596);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwConfigOut, initialised) == 1688);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwConfigIn, record) == 12);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwConfigIn, afo_version) == 1700);
+CAM3A_ABI_ASSERT(offsetof(af_V1HwConfigIn, wide_mode) == 1716);
 CAM3A_ABI_ASSERT(sizeof(af_V1PdInput) == 72);
 CAM3A_ABI_ASSERT(sizeof(af_V1PdRecord) == 124);
 CAM3A_ABI_ASSERT(sizeof(af_V1PdWindows) == 864);

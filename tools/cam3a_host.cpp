@@ -23,6 +23,7 @@
 #include "ae_demo_report.h"
 #include "ae_demo_scene.h"
 #include "ae_report_types.h"
+#include "af_afo_camera.h"
 #include "program_folder.h"
 #ifdef CAM3A_HOST_AE_LOOP
 #include "ae_loop_tuning.h"
@@ -73,7 +74,8 @@ constexpr uint32_t kExifEntrySubState = 88;
 
 const char kUsage[] =
     "usage: cam3a_host [--frames N] [--scene SCENE] [--delay K] [--platform NAME] [--tuning DIR]\n"
-    "                  [--csv FILE] [--verbose] [--libdir DIR] [--help]\n";
+    "                  [--csv FILE] [--verbose] [--libdir DIR] [--help]\n"
+    "       cam3a_host --af [--sharpest P] [--frames N] [--csv FILE] [--verbose] [--libdir DIR]\n";
 
 struct Options {
     std::string libDir;
@@ -85,6 +87,8 @@ struct Options {
     std::string csv;
     bool verbose = false;
     bool help = false;
+    bool af = false;
+    int sharpest = 520;
 };
 
 void print_help() {
@@ -149,6 +153,22 @@ void print_help() {
         "  flicker       (flicker scenes) frames exposed whole multiples of the flicker period\n"
         "                (10 ms at 50 Hz, 8.33 ms at 60 Hz)\n"
         "\n"
+        "With --af the host plays a focusing camera for the auto-focus library (libcorvin) instead:\n"
+        "the photograph of tools/camera seen through a lens that blurs it away from its sharpest\n"
+        "position P (--sharpest, default 520 of 0..1023); each frame the host hands over the AFO\n"
+        "statistics of the frame (AF_SETUP_AFO_V2), runs AF_HANDLE_V2 with the lens position the\n"
+        "frame was taken at and commands output word 0 to the lens, which starts at 300, acts one\n"
+        "frame late and moves at most 60 DAC per frame. Single AF is triggered after the first\n"
+        "frame; the run stops a few frames after the search is done (--frames caps it, default 240).\n"
+        "  frame    frame number, from 1 (frame)\n"
+        "  lens     the lens position the frame was taken at (lens_position)\n"
+        "  command  output word 0: the position the library asks for next (command)\n"
+        "  FV       the focus value the library measured on the frame, output +168 (fv)\n"
+        "  best     the best position of the last search, output word 1 (best)\n"
+        "  state    search: a search runs (output word 120 non-zero, searching); done: output\n"
+        "           word 124 (done)\n"
+        "tools/plot_af.sh draws the CSV.\n"
+        "\n"
         "Exit status: 0 when every frame ran, 1 when something failed, 2 for a wrong option.\n");
 }
 
@@ -166,7 +186,7 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool takes_value = arg == "--frames" || arg == "--scene" || arg == "--delay" || arg == "--platform" ||
-                                 arg == "--tuning" || arg == "--csv" || arg == "--libdir";
+                                 arg == "--tuning" || arg == "--csv" || arg == "--libdir" || arg == "--sharpest";
         if (takes_value && i + 1 >= argc) {
             *why = arg + " needs a value";
             return false;
@@ -175,6 +195,13 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
             o->help = true;
         } else if (arg == "--verbose") {
             o->verbose = true;
+        } else if (arg == "--af") {
+            o->af = true;
+        } else if (arg == "--sharpest") {
+            if (!parse_int(argv[++i], 0, 1023, &o->sharpest)) {
+                *why = std::string("--sharpest takes 0..1023, not '") + argv[i] + "'";
+                return false;
+            }
         } else if (arg == "--frames") {
             if (!parse_int(argv[++i], 1, kMaxFrames, &o->frames)) {
                 *why = std::string("--frames takes 1..") + std::to_string(kMaxFrames) + ", not '" + argv[i] + "'";
@@ -527,6 +554,96 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
     return failures;
 }
 
+// The auto-focus run: single AF on the photograph through the statistics the camera renders.
+// Returns 0 when every frame ran and the search ended.
+int run_af(const Options& o, FILE* csv) {
+    namespace lens = cam3a_camera::af_lens;
+    const std::string path = o.libDir + "/libcorvin.so";
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        std::fprintf(stderr, "cam3a_host: cannot load %s: %s\n", path.c_str(), dlerror());
+        return 1;
+    }
+    auto init = reinterpret_cast<decltype(&af_Init)>(dlsym(handle, "af_Init"));
+    auto process = reinterpret_cast<decltype(&af_Process)>(dlsym(handle, "af_Process"));
+    auto finalize = reinterpret_cast<decltype(&af_Finalize)>(dlsym(handle, "af_Finalize"));
+    if (!init || !process || !finalize) {
+        std::fprintf(stderr, "cam3a_host: %s lacks an auto-focus entry point\n", path.c_str());
+        return 1;
+    }
+    lens::AfoCamera cam;
+    cam.scene.image = lens::camera_photo();
+    cam.scene.sharpest = o.sharpest;
+    if (cam.scene.image.width == 0) {
+        std::fprintf(stderr, "cam3a_host: cannot read the photograph %s\n", lens::kCameraPhotoFile);
+        return 1;
+    }
+    g_verbose = o.verbose;
+    ext_func_common functions = {host_log, nullptr, nullptr, nullptr};
+    process(kSensor, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
+    uint32_t out_size = 0;
+    init(kSensor, nullptr, 0, nullptr, &out_size);
+    af_InitInput record = lens::focus_init_record();
+    af_HwConfig init_hw = {};
+    af_NvramData block = {};
+    lens::focus_tuning(&block);
+    lens::loop_search_tuning(&block);
+    af_InitOutput init_out = {};
+    af_ProcessItem items[4] = {{0, 0, &record, sizeof record, 0},
+                               {1, 0, &init_hw, sizeof init_hw, 0},
+                               {2, 0, &block, sizeof block, 0},
+                               {3, 0, &init_out, sizeof init_out, 0}};
+    af_ProcessParam param = {4, 0, items};
+    process(kSensor, AF_INIT_V2, &param, sizeof param);
+    lens::AfoHostFrame host(process, kSensor, cam.config());
+    host.set_mode(1);
+    lens::Lens motor;
+    motor.lag = 1;
+    motor.max_speed = 60;
+    motor.place(300);
+    std::printf("\nauto focus: single AF on %s sharpest at %d, the lens from %d, %d frame late, %d DAC per frame\n",
+                lens::kCameraPhotoFile, o.sharpest, motor.position(), motor.lag, motor.max_speed);
+    std::printf("%5s %5s %7s %12s %5s  %s\n", "frame", "lens", "command", "FV", "best", "state");
+    if (csv) std::fprintf(csv, "%s,searching,done\n", lens::kSweepCsvHeader);
+    std::vector<uint8_t> afo = cam.frame(motor.position());
+    host.frame(motor.position(), afo);
+    host.command(AF_TRIGGER);
+    int done_at = -1, reversals = 0, last_dir = 0, tail = -1;
+    for (int f = 1; f <= o.frames; ++f) {
+        const int32_t p = motor.position();
+        afo = cam.frame(p);
+        host.frame(p, afo);
+        const af_HandleOutput& out = host.out;
+        std::printf("%5d %5d %7d %12lld %5d  %s%s\n", f, p, out.focus_pos, static_cast<long long>(out.fv), out.best_pos,
+                    out.is_af_search ? "search" : "idle", out.is_search_done ? " done" : "");
+        if (csv) {
+            std::fprintf(csv, "%d,%d,%d,%lld,%d,%d,%d\n", f, out.focus_pos, p, static_cast<long long>(out.fv), out.best_pos,
+                         out.is_af_search ? 1 : 0, out.is_search_done);
+        }
+        motor.command(out.focus_pos);
+        motor.step();
+        const int32_t d = motor.position() - p;
+        if (d != 0) {
+            const int dir = d > 0 ? 1 : -1;
+            reversals += last_dir != 0 && dir != last_dir ? 1 : 0;
+            last_dir = dir;
+        }
+        if (done_at < 0 && out.is_search_done == 1) {
+            done_at = f;
+            tail = 5;
+        }
+        if (tail > 0 && --tail == 0) break;
+    }
+    finalize(kSensor, nullptr, 0, nullptr, nullptr);
+    if (done_at < 0) {
+        std::printf("summary: the search did not end within %d frames\n", o.frames);
+        return 1;
+    }
+    std::printf("summary: done at frame %d, the lens at %d (sharpest %d, off by %d), %d turn%s of the lens\n", done_at,
+                motor.position(), o.sharpest, std::abs(motor.position() - o.sharpest), reversals, reversals == 1 ? "" : "s");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -581,7 +698,7 @@ int main(int argc, char** argv) {
         dlclose(handle);
     }
     std::printf("%s\n", failures ? "some libraries failed to load" : "all four libraries loaded");
-    failures += run_ae(o, scene, tuning, csv);
+    failures += o.af ? run_af(o, csv) : run_ae(o, scene, tuning, csv);
     if (csv && std::fclose(csv) != 0) {
         std::fprintf(stderr, "cam3a_host: cannot write %s: %s\n", o.csv.c_str(), std::strerror(errno));
         ++failures;

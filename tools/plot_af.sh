@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
 # Draws a focus run that a contrast-search test wrote to the file named by CAM3A_AF_SWEEP_CSV
-# (columns frame, command, lens_position, fv, best: see tools/camera/af_lens.h): the lens
-# position, the position commanded and the best position over the frames; the FV over the
-# frames; and the FV against the lens position, the curve as the search sampled it. Installs
-# gnuplot (Debian's gnuplot-nox) on first use.
+# (columns frame, command, lens_position, fv, best: see tools/camera/af_lens.h), or that the demo
+# host's AF run wrote (cam3a_host --af --csv FILE: the same columns, the FV the library measured,
+# then searching and done): the lens position, the position commanded and the best position over
+# the frames (and the frames where a search runs); the FV over the frames; and the FV against the
+# lens position, the curve as the search sampled it. Installs gnuplot (Debian's gnuplot-nox) on
+# first use.
 #   tools/plot_af.sh FILE.csv [OUT.png]      (OUT defaults to FILE.png)
 set -euo pipefail
 . "$(dirname "$0")/plot_setup.sh"
-plot_setup '^frame,command,lens_position,fv,best$' "a focus run (frame,command,lens_position,fv,best)" "$@"
+plot_setup '^frame,command,lens_position,fv,best\(,searching,done\)\?$' \
+  "a focus run (frame,command,lens_position,fv,best[,searching,done])" "$@"
+# The host's run also marks the frames of a search.
+search=""
+if head -n 1 "$csv" | grep -q ',searching,done$'; then
+  search=', "" using "frame":(column("searching") > 0 ? 1000 : 1/0) with points pt 5 ps 0.4 lc rgb "#808080" title "searching"'
+fi
 
 # Columns by name, so that the plot follows the CSV's header.
 gnuplot <<GP
@@ -26,7 +34,7 @@ set ylabel "lens DAC"
 set yrange [0:1023]
 plot "$csv" using "frame":"lens_position" with linespoints lw 2 pt 7 ps 0.5 title "lens position", \
      "" using "frame":"command" with steps dt 2 lw 2 title "command", \
-     "" using "frame":"best" with steps lw 3 lc rgb "#e08000" title "best"
+     "" using "frame":"best" with steps lw 3 lc rgb "#e08000" title "best"$search
 set autoscale y
 set ylabel "FV"
 plot "$csv" using "frame":"fv" with linespoints lw 2 pt 7 ps 0.5 title "FV"

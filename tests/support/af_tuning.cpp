@@ -3,54 +3,59 @@
 #include <cstring>
 #include <iterator>
 
+#include "af_afo_camera.h"
 #include "af_db_DBHandle.h"
 #include "af_param_Glue.h"
 
 namespace af_tuning {
 
-af_InitInput initInput() {
-    af_InitInput in = {};
-    in.otp_inf_pos = 200;
-    in.otp_macro_pos = 800;
-    in.otp_middle_pos = 500;
-    in.iso = 100;
-    in.focus_area = {1600, 1200, 800, 600};
-    in.lens_pos = 300;
-    in.lens_max = 1023;
-    in.lens_min = 0;
-    in.max_dac = 1023;
-    return in;
+af_InitInput initInput() { return cam3a_camera::af_lens::focus_init_record(); }
+
+af_HandleInput frameInput() { return cam3a_camera::af_lens::still_frame_input(); }
+
+af_HwConfig hwConfig() {
+    af_HwConfig r = {};
+    r.apply = 1;
+    r.coord_w = 4096;
+    r.coord_h = 4096;
+    r.image_w = 2000;
+    r.image_h = 1500;
+    r.region[0] = 1536;
+    r.region[1] = 1536;
+    r.region[2] = 1024;
+    r.region[3] = 1024;
+    r.blk_num_x = 16;
+    r.blk_num_y = 16;
+    r.blk_sz_x = 40;
+    r.blk_sz_y = 30;
+    r.grid_mode = 2;
+    return r;
 }
 
-af_HandleInput frameInput() {
-    af_HandleInput in = {};
-    in.sensor_width = 4000;
-    in.sensor_height = 3000;
-    in.cur_pos = 300;
-    in.lens_max = 1023;
-    in.lens_min = 0;
-    in.iso = 100;
-    in.lv = 80;
-    in.focus_area = {1800, 1300, 400, 400};
-    in.ae_stable = 1;
-    return in;
+af_V1HwRequest v1Request(const af_HwConfig& hw) {
+    af_V1HwRequest q = {};
+    q.coord_w = hw.coord_w;
+    q.coord_h = hw.coord_h;
+    q.image_w = hw.image_w;
+    q.image_h = hw.image_h;
+    std::memcpy(q.region, hw.region, sizeof q.region);
+    q.frame_number = hw.frame_number;
+    q.format_code = hw.format_code;
+    q.block_bytes = hw.block_bytes;
+    q.apply = hw.apply;
+    q.option_a = hw.option_a;
+    q.option_b = hw.option_b;
+    q.wide_grid = hw.wide_grid;
+    q.grid_mode = hw.grid_mode;
+    q.blk_sz_x = hw.blk_sz_x;
+    q.blk_sz_y = hw.blk_sz_y;
+    q.blk_num_x = hw.blk_num_x;
+    q.blk_num_y = hw.blk_num_y;
+    q.sat_threshold = hw.sat_threshold;
+    return q;
 }
 
-NvramBlock::NvramBlock() : block_() {
-    word(AF_TUNING_AT(calitable, 4), 10);  // NormNum
-    for (int32_t i = 0; i < 10; ++i) word(AF_TUNING_AT(calitable, 20 + 4 * i), 100 + 80 * i);
-    word(AF_TUNING_AT(common, 4), 1);        // statistics gain
-    word(AF_TUNING_AT(common, 16), 33);      // frame time
-    word(AF_TUNING_AT(common, 164), 4000);   // full-frame AF size
-    word(AF_TUNING_AT(common, 168), 3000);
-    word(AF_TUNING_AT(search, 0), 1);        // IsAFSearchEnabled
-    word(AF_TUNING_AT(search, 4), 80);       // StepSizeMaxStart
-    word(AF_TUNING_AT(search, 8), 40);       // StepSizeMaxSearch
-    word(AF_TUNING_AT(search, 12), 995);     // ContrastFVRatioFlat
-    word(AF_TUNING_AT(search, 16), 970);     // ContrastFVRatioSharp
-    word(AF_TUNING_AT(revs, 0), 1);          // parameter version
-    word(AF_TUNING_AT(opticalzoom, 0), 0);   // optical zoom off
-}
+NvramBlock::NvramBlock() : block_() { cam3a_camera::af_lens::focus_tuning(&block_); }
 
 NvramBlock& NvramBlock::word(size_t offset, int32_t value) {
     if (offset + sizeof value <= sizeof block_) std::memcpy(reinterpret_cast<uint8_t*>(&block_) + offset, &value, sizeof value);

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "af_frame_items.h"
+#include "af_hw_items.h"
 #include "af_init_items.h"
+#include "af_v1_items.h"
 #include "db_handle_fixture.h"
 
 namespace af_tuning {
@@ -26,6 +28,13 @@ af_InitInput initInput();
 // A still frame's input to go with it: the lens at 300 in 0..1023, ISO 100, LV 80, AE stable, a
 // centred 400 x 400 focus area on the 4000 x 3000 sensor.
 af_HandleInput frameInput();
+
+// A statistics hardware configuration as a host sends it: a 2,000 x 1,500 image, a 4,096 x 4,096
+// coordinate system, a centred 1,024-square region, 16 x 16 blocks of 40 x 30, grid mode 2,
+// apply flag 1.
+af_HwConfig hwConfig();
+// The first-generation request with the same fields (the mapped ones).
+af_V1HwRequest v1Request(const af_HwConfig& hw);
 
 // Byte offsets inside the block (offsetof(af_NvramData, <sub-block>) + byte of the word).
 #define AF_TUNING_AT(block, byte) (offsetof(af_NvramData, block) + (byte))

@@ -295,3 +295,33 @@ TEST(DemoHost, ImageScenes) {
 }
 
 }  // namespace
+
+// The AF run: single AF on the photograph ends done near the sharpest position, and its CSV has
+// a row per printed frame with the library's FV, in the columns tools/plot_af.sh reads.
+TEST(DemoHost, AutoFocusRunEndsNearTheSharpestPosition) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string csv = dir.file("af.csv");
+    const HostRun r = run_host(dir, {"--af", "--sharpest", "600", "--csv", csv});
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_NE(r.out.find("auto focus: single AF on af_scene_camera_128.pgm sharpest at 600"), std::string::npos) << r.out;
+    const size_t at = r.out.find("summary: done at frame ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    int done = 0, lens = 0;
+    ASSERT_EQ(sscanf(r.out.c_str() + at, "summary: done at frame %d, the lens at %d", &done, &lens), 2);
+    EXPECT_LE(std::abs(lens - 600), 14);
+    EXPECT_LE(done, 40);
+    const std::vector<std::string> rows = split(slurp(csv), '\n');
+    ASSERT_GT(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "frame,command,lens_position,fv,best,searching,done");
+    size_t with_fv = 0;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const std::vector<std::string> cols = split(rows[i], ',');
+        if (cols.size() < 7) continue;
+        with_fv += std::stoll(cols[3]) > 0 ? 1 : 0;
+    }
+    EXPECT_GT(with_fv, 10u);
+    EXPECT_EQ(rows.back().substr(rows.back().rfind(',')), ",1");  // the last frame is done
+}

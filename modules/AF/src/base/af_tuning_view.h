@@ -48,10 +48,17 @@ static_assert(offsetof(af_hbtable_View, mc_idx_ofst) == 16, "hbtable.mc_idx_ofst
 static_assert(offsetof(af_hbtable_View, pos) == 20, "hbtable.pos");
 static_assert(sizeof(af_hbtable_View) == sizeof(af_hbtable_Param), "af_hbtable_View size");
 
-// af_hwthres_Param: no field named yet.
+// af_hwthres_Param: the statistics hardware's per-ISO tables. Threshold tables in kind order:
+// 0 PL H1, 1 PL V, 2 LC H2, 3 FD H1, 4 PRV H0, 5 PRV V.
 struct af_hwthres_View {
-    uint8_t raw[452];
+    int32_t iso_num;      // i4ISONum: ISO levels used, at most 8
+    int32_t iso[8];       // ascending
+    int32_t sgg[7][8];    // SGG1..SGG7, one value per ISO level
+    int32_t th[6][8];     // thresholds per kind, one value per ISO level
 };
+static_assert(offsetof(af_hwthres_View, iso) == 4, "hwthres.iso");
+static_assert(offsetof(af_hwthres_View, sgg) == 36, "hwthres.sgg");
+static_assert(offsetof(af_hwthres_View, th) == 260, "hwthres.th");
 static_assert(sizeof(af_hwthres_View) == sizeof(af_hwthres_Param), "af_hwthres_View size");
 
 struct af_common_View {

@@ -108,7 +108,8 @@ void AF_RunFullScanStep(uint32_t device) {
     }
     af_MF_ScanControl sc{};
     MF_GetScanControl(mf, &sc);
-    if (sc.state == 1) Stats_UpdateHwConfig(stats, main->flow.iso, &main->flow.af_area, &main->results.hw_config);
+    if (sc.state == 1) Stats_UpdateHwConfig(stats, main->flow.iso, &main->flow.af_area, main->slots.hw_set_sgg, &main->results.hw_config,
+                                           nullptr);
     in.frame_fv = Stats_GetCurValue(stats, 1, 0);
     in.scan[0] = main->flow.lens_pos;
     in.scan[1] = main->focus.range_max;

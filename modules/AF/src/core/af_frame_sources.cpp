@@ -249,7 +249,8 @@ void AF_RunLocalFullScanStep(uint32_t device) {
     Stats_ClearOptActive(stats);
     af_MF_ScanControl sc{};
     MF_GetScanControl(mf, &sc);
-    if (sc.state == 1) Stats_UpdateHwConfig(stats, main->flow.iso, &main->flow.af_area, &main->results.hw_config);
+    if (sc.state == 1) Stats_UpdateHwConfig(stats, main->flow.iso, &main->flow.af_area, main->slots.hw_set_sgg, &main->results.hw_config,
+                                           nullptr);
     af_SyncAF_FrameWords w{};
     if (const af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device)) SyncAF_GetFrameWords(sync, &w);
     const af_MF_LocalScanInput in = {w.sync_phase, Stats_GetCurValue(stats, 1, 0), main->control.lens_temp,

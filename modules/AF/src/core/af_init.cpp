@@ -436,7 +436,7 @@ int32_t initAF(uint32_t device, const af_InitInput* in, const af_HwConfig* hw, c
 
     // 28: the first hardware configuration.
     if (stats) {
-        Stats_UpdateHwConfig(stats, in->iso, &in->focus_area, &main->results.hw_config);
+        Stats_UpdateHwConfig(stats, in->iso, &in->focus_area, main->slots.hw_set_sgg, &main->results.hw_config, nullptr);
         Stats_OutputHwConfig(stats, &main->results.hw_config);
         const int32_t filter = Stats_GetFilterType(stats);
         main->results.hw_config.filter_type[0] = filter;

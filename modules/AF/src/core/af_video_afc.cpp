@@ -91,7 +91,7 @@ int32_t AppVAFC(uint32_t device) {
     const int32_t filter = AFAdb(device);
     if (stats) Stats_SetFilter(stats, filter);
     AF_LOG("Filter type: %d\n", filter);
-    if (stats) Stats_UpdateHwConfig(stats, f.iso, &f.af_area, &main->results.hw_config);
+    if (stats) Stats_UpdateHwConfig(stats, f.iso, &f.af_area, main->slots.hw_set_sgg, &main->results.hw_config, nullptr);
     f.bg_to_full = 0;
     f.hw_check_countdown = 2;
     AF_LOG("AFv4 prepare, isHybridAF %d\n", f.trigger_type);

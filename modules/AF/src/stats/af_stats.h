@@ -91,6 +91,17 @@ struct af_StatsGeometry {
     int32_t bank_index;         // of the last bank read
 };
 
+// The statistics hardware configuration's state.
+struct af_StatsHw {
+    int32_t scale[4];            // region scaling: source width, height, target width, height
+    int32_t config_number;       // frame of the last configuration
+    int32_t last_iso;
+    int32_t filter_type;         // 0 point light, 1 preview, 2 low contrast, 3 face
+    int32_t sgg_slot;            // the AFHwSetSgg value of the last lookup
+    int32_t tables[6][12];       // T0..T5: T0, T1, T2, T4 from the initial configuration, T3, T5 built in
+    af_hwthres_View* hwthres;    // the loaded tuning record (its level count may be written back)
+};
+
 // The working buffer (39,952 bytes, allocated zeroed at af_Init).
 struct af_Stats_Data {
     int32_t device;
@@ -105,7 +116,8 @@ struct af_Stats_Data {
     int32_t fv_history[4][kStatsProfile];  // previous, two ago, three ago, reference
     uint16_t hist_history[2][256];         // previous frame, reference
     int32_t similarity[12];
-    uint8_t hw_state[3132];      // the statistics hardware configuration's state
+    af_StatsHw hw;               // the statistics hardware configuration's state
+    uint8_t hw_spare[3132 - sizeof(af_StatsHw)];
     int32_t spot_num;
     int32_t centre_enable;
     af_StatsSums spot;
@@ -194,17 +206,50 @@ int32_t Stats_GetDebugWord(const af_Stats_Data* data);
 // The four statistics words the statistics record carries under ids 116 .. 119.
 void Stats_GetDebugWords(const af_Stats_Data* data, int32_t out[4]);
 
-// The focus value of `type` (1 the spot window, 3 a sub-window, 5 a phase-detection sub-window,
-// ...) at window `index`, with the filter in force.
+// ---- The statistic getters. Each takes the module's buffer (a loop over windows looks the
+// device up once) or a device id (0 for a device without a buffer).
+
+// The focus value of window kind `type` (0 all scene windows, 1 spot, 2 the spot's extra pair,
+// 3 multi window, 4 the multi window's extra pair, 5 full window, 6 all full windows, 7 scene
+// window, 8 centre sub-window; any other as 1) from filter set `set` (0 H1, 1 H0, 2 H2) plus
+// `weight` x V. Index conventions: multi and scene windows out of range read the middle multi
+// window, full windows the slot at the count; type 4 outside 0..24 reads 0.
+int64_t Stats_GetValue(const af_Stats_Data* data, int32_t type, int32_t set, int32_t weight, int32_t index);
+int64_t Stats_GetValue(uint32_t device, int32_t type, int32_t set, int32_t weight, int32_t index);
+// With the module's vertical-FV weight.
+int64_t Stats_GetValueOfSet(const af_Stats_Data* data, int32_t type, int32_t set, int32_t index);
+int64_t Stats_GetValueOfSet(uint32_t device, int32_t type, int32_t set, int32_t index);
+// With the filter type in force as the set and the module's weight.
 int64_t Stats_GetCurValue(const af_Stats_Data* data, int32_t type, int32_t index);
+int64_t Stats_GetCurValue(uint32_t device, int32_t type, int32_t index);
+// H1 + weight x V of face/landmark window 0..5; 0 for any other.
+int64_t Stats_GetCombinedValue(const af_Stats_Data* data, int32_t win);
+int64_t Stats_GetCombinedValue(uint32_t device, int32_t win);
 // Window statistic `item` (0..57) of window `index`, unsigned.
 uint64_t Stats_GetWinStat(const af_Stats_Data* data, int32_t item, int32_t index);
-// The configure number of the statistics in use.
+uint64_t Stats_GetWinStat(uint32_t device, int32_t item, int32_t index);
+// Copies the 32-bin histogram of `code` ('#' the histogram window, '$' the spot, '%' and '&' the
+// point-light windows, ':' the full window of the histogram index, ';' the slot at the full-window
+// count) into `out`; another code copies nothing.
+void Stats_GetWinInfo(const af_Stats_Data* data, char code, int32_t out[32]);
+void Stats_GetWinInfo(uint32_t device, char code, int32_t out[32]);
+// The statistics coordinate system the core centres its focus region in.
+int32_t Stats_GetImageWidth(const af_Stats_Data* data);
+int32_t Stats_GetImageWidth(uint32_t device);
+int32_t Stats_GetImageHeight(const af_Stats_Data* data);
+int32_t Stats_GetImageHeight(uint32_t device);
+int32_t Stats_GetSceneWinNum(uint32_t device);
+// The configure number of the statistics in use (of the set-up's geometry).
 int32_t Stats_GetConfigNumber(const af_Stats_Data* data);
+// The frame of the last hardware configuration updateHwConfig made.
+int32_t Stats_GetHwConfigNumber(const af_Stats_Data* data);
 // The statistics filter type (0..3) the next configurations use.
 void Stats_SetFilter(af_Stats_Data* data, int32_t filter);
-// Rebuilds the statistics hardware configuration for the ISO and the AF area into `out`.
-void Stats_UpdateHwConfig(af_Stats_Data* data, int32_t iso, const af_Rect* area, af_HwConfig* out);
+// updateHwConfig: rebuilds the statistics hardware configuration `out` for the ISO and the AF
+// area, with the AFHwSetSgg slot's value; for the face filter the region is also copied to
+// `region_copy` when given. A zero-area region keeps `out` and only moves the configuration number.
+void Stats_UpdateHwConfig(af_Stats_Data* data, int32_t iso, const af_Rect* area, int32_t sgg_slot, af_HwConfig* out,
+                          int32_t region_copy[4]);
 // Clears the "opt active" flag: the statistics optimisation for a settled scene stops.
 void Stats_ClearOptActive(af_Stats_Data* data);
 // Asks for the statistics configuration to be rebuilt at the next set-up.
@@ -219,7 +264,8 @@ void Stats_SetStatGain(af_Stats_Data* data, int32_t gain);
 void Stats_SetOptActive(af_Stats_Data* data);
 // The number of scene windows the set-up laid out.
 int32_t Stats_GetSceneWinNum(const af_Stats_Data* data);
-// The focus value of `type` from statistics set `set` at window `index`.
+// The focus value of `type` from statistics set `set` at window `index`, with the module's weight
+// (Stats_GetValueOfSet).
 int64_t Stats_GetValue(const af_Stats_Data* data, int32_t type, int32_t set, int32_t index);
 // The twelve G-histogram similarity results of the frame into `out` (calHistogramData, then a
 // copy): 3 when they could not be computed (the previous results stay) or `out` is null, else 0.
@@ -249,7 +295,8 @@ int32_t Stats_GetMaxHeight(const af_Stats_Data* data);
 int32_t Stats_GetMaxBlkNumX(const af_Stats_Data* data);
 // The spot window in image coordinates.
 void Stats_GetSpotWindow(const af_Stats_Data* data, af_Rect* out);
-// The face FV of statistics set `set` (0 face, 1 face extension, 2 landmark, 3 landmark extension).
+// The face FV of statistics set `set` (0 face, 1 face extension, 2 landmark, 3 landmark extension):
+// Stats_GetCombinedValue of that window.
 int64_t Stats_GetFaceFv(const af_Stats_Data* data, int32_t set);
 
 // ---- The statistics set-up and the per-frame flow's requests.
@@ -278,6 +325,12 @@ struct af_Stats_SetupInput {
     int32_t scene1_flag;
     int32_t md_window[5];        // the depth map's window: x, y, w, h, type
 };
+// Index conventions of the getters: a multi window out of range is the middle one, a full
+// window the slot at the count, a scene window the middle multi window.
+int32_t stats_MultiIndex(const af_Stats_Data* data, int32_t index);
+int32_t stats_FullIndex(const af_Stats_Data* data, int32_t index);
+int32_t stats_SceneIndex(const af_Stats_Data* data, int32_t index);
+
 // Lays out the frame's windows from the geometry and the set-up input, clears the sums. 0, or
 // 1 when the geometry has no blocks. `pl_words` gets the two statistics words the point-light
 // module takes.
@@ -313,14 +366,22 @@ struct af_Stats_SlotValues {
 // The start values initialisation gives those slots.
 inline constexpr af_Stats_SlotValues kAfStatsSlotStart = {{0, 4, 60}, 0, -1, 3000, 0};
 
-// AF_INIT_V2: keeps the init record's scaling sizes, the tuning and the initial configuration's
-// filter tables; clears the calibration state. Returns 1.
-int32_t Stats_Init(af_Stats_Data* data, const af_InitInput* in, const af_HwConfig* hw, const af_hwthres_View* hwthres);
+// AF_INIT_V2: keeps the tuning record (the ISO lookup may write its level count back) and the
+// initial configuration's filter tables; clears the calibration state. Returns 1.
+int32_t Stats_Init(af_Stats_Data* data, const af_InitInput* in, const af_HwConfig* hw, af_hwthres_View* hwthres);
 // A reloaded tuning record.
-void Stats_SetParam(af_Stats_Data* data, const af_hwthres_View* hwthres);
+void Stats_SetParam(af_Stats_Data* data, af_hwthres_View* hwthres);
 // Frames between statistics dumps ("vendor.debug.af.logstat"); 0: none.
 void Stats_SetDumpInterval(af_Stats_Data* data, int32_t frames);
-// Makes the record consistent before it goes to the host.
+// Makes the record consistent before it goes to the host: block counts 16..32 x 16..128, block
+// sizes within the limits and the image, grid mode 2..3, options and effective width by the image
+// width. A record whose apply flag is 0 stays as it is.
 void Stats_OutputHwConfig(af_Stats_Data* data, af_HwConfig* hw);
+// The same for the first-generation record, whose hardware part it also fills.
+void Stats_ApplyHwConfig(af_Stats_Data* data, af_V1HwConfigOut* rec);
+// The mapped fields of the first-generation record into the second-generation one, and back into
+// the request part.
+void Stats_ConvertV1InitConfig(const af_V1HwConfigOut* rec, af_HwConfig* hw);
+void Stats_ConvertV1AfoConfig(const af_HwConfig* hw, af_V1HwConfigOut* rec);
 // The statistics filter type in force (0 point light, 1 preview, 2 low contrast, 3 face).
 int32_t Stats_GetFilterType(const af_Stats_Data* data);

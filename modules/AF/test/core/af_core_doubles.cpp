@@ -59,7 +59,7 @@ void SyncAF_SetOtpMid(af_SyncAF_Data* data, int32_t otp_mid) {
 
 void Stats_SetFilter(af_Stats_Data*, int32_t filter) { modules().filters_set.push_back(filter); }
 
-void Stats_UpdateHwConfig(af_Stats_Data*, int32_t iso, const af_Rect* area, af_HwConfig*) {
+void Stats_UpdateHwConfig(af_Stats_Data*, int32_t iso, const af_Rect* area, int32_t, af_HwConfig*, int32_t*) {
     modules().hw_updates.push_back({iso, area->x, area->y, area->w, area->h});
 }
 

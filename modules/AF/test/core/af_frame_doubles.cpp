@@ -42,7 +42,7 @@ uint64_t Stats_GetWinStat(const af_Stats_Data*, int32_t item, int32_t index) {
     return static_cast<uint64_t>(item * 1000 + index);
 }
 void Stats_SetFilter(af_Stats_Data*, int32_t) {}
-void Stats_UpdateHwConfig(af_Stats_Data*, int32_t iso, const af_Rect* area, af_HwConfig*) {
+void Stats_UpdateHwConfig(af_Stats_Data*, int32_t iso, const af_Rect* area, int32_t, af_HwConfig*, int32_t*) {
     modules().hw_updates.push_back({iso, area->x, area->y, area->w, area->h});
 }
 void Stats_ClearOptActive(af_Stats_Data*) { modules().opt_active.push_back(0); }

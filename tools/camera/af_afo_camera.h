@@ -1,0 +1,178 @@
+// A focusing camera as libcorvin's host drives it frame by frame: the AFO statistics of the
+// scene seen at the lens's position (af_lens.h renders them), handed over with AF_SETUP_AFO_V2,
+// then AF_HANDLE_V2 with the lens position of the frame; the host commands output word 0 to the
+// lens. Shared by the closed-loop test and the demo host's AF run; a stand-in for a camera, not
+// part of any library.
+#pragma once
+
+#include <stdint.h>
+#include <string.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "af_frame_items.h"
+#include "af_hw_items.h"
+#include "af_init_items.h"
+#include "af_lens.h"
+#include "corvin.h"
+
+namespace cam3a_camera {
+namespace af_lens {
+
+// The statistics of a scene: 16 x 12 blocks of 8 x 8 pixels in the 48-byte format, rendered once
+// per grid position of the FV curve and interpolated between, the FV words scaled by the seeded
+// frame noise (1 %).
+struct AfoCamera {
+    FocusScene scene;
+    AfoLayout lay;
+    FvNoise noise{11};
+    std::map<int32_t, std::vector<AfoValues>> grid;
+
+    const std::vector<AfoValues>& at_grid(int32_t i) {
+        auto it = grid.find(i);
+        if (it == grid.end()) it = grid.emplace(i, afo_values(scene, grid_dac(i), lay)).first;
+        return it->second;
+    }
+    // The blocks of the frame taken at lens position dac.
+    std::vector<AfoValues> values(int32_t dac) {
+        const int32_t p = std::clamp(dac, kDacMin, kDacMax);
+        const int32_t i = std::min(p / kGridStep, kGridCount - 2);
+        const double t = static_cast<double>(p - grid_dac(i)) / kGridStep;
+        const std::vector<AfoValues> a = at_grid(i), b = at_grid(i + 1);
+        std::vector<AfoValues> v = a;
+        const double k = noise.factor();
+        auto mix = [&](uint32_t x, uint32_t y) { return static_cast<uint32_t>(std::lround((x + (static_cast<double>(y) - x) * t) * k)); };
+        for (size_t j = 0; j < v.size(); ++j) {
+            v[j].v = mix(a[j].v, b[j].v);
+            v[j].h0 = mix(a[j].h0, b[j].h0);
+            v[j].h1 = mix(a[j].h1, b[j].h1);
+            v[j].h2 = mix(a[j].h2, b[j].h2);
+        }
+        return v;
+    }
+    std::vector<uint8_t> frame(int32_t dac) { return pack_afo(values(dac), lay); }
+    // The statistics geometry the buffers are cut in, as the set-up item carries it.
+    af_AfoConfig config() const {
+        af_AfoConfig c{};
+        c.blk_num_x = lay.blk_num_x;
+        c.blk_num_y = lay.blk_num_y;
+        c.afo_stride = lay.stride;
+        c.blk_sz_x = lay.blk_sz_x;
+        c.blk_sz_y = lay.blk_sz_y;
+        c.af_mode = 1;
+        c.afo_blk_sz_byte = 48;
+        c.config_number = 1;
+        return c;
+    }
+};
+
+// An init record: OTP infinity 200, macro 800, middle 500, lens at 300 in the range 0..1023,
+// ISO 100, a centred focus area on a 4000 x 3000 frame, camera id 0, largest DAC 1023, no posture
+// and no optical-zoom OTP.
+inline af_InitInput focus_init_record() {
+    af_InitInput in = {};
+    in.otp_inf_pos = 200;
+    in.otp_macro_pos = 800;
+    in.otp_middle_pos = 500;
+    in.iso = 100;
+    in.focus_area = {1600, 1200, 800, 600};
+    in.lens_pos = 300;
+    in.lens_max = 1023;
+    in.lens_min = 0;
+    in.max_dac = 1023;
+    return in;
+}
+
+// The words of a tuning block with which a device focuses: a focus table of 10 positions every
+// 80 DAC from 100, the statistics gain 1, a 33 ms frame, a 4000 x 3000 full frame, the contrast
+// search on (steps of 80 DAC to start, 40 while searching, flat and sharp FV ratios 995 and 970),
+// parameter version 1, optical zoom off.
+inline void put_word(af_NvramData* block, size_t offset, int32_t value) {
+    if (offset + sizeof value <= sizeof *block) memcpy(reinterpret_cast<uint8_t*>(block) + offset, &value, sizeof value);
+}
+inline void focus_tuning(af_NvramData* block) {
+    put_word(block, offsetof(af_NvramData, calitable) + 4, 10);  // NormNum
+    for (int32_t i = 0; i < 10; ++i) put_word(block, offsetof(af_NvramData, calitable) + 20 + 4 * static_cast<size_t>(i), 100 + 80 * i);
+    put_word(block, offsetof(af_NvramData, common) + 4, 1);        // statistics gain
+    put_word(block, offsetof(af_NvramData, common) + 16, 33);      // frame time
+    put_word(block, offsetof(af_NvramData, common) + 164, 4000);   // full-frame AF size
+    put_word(block, offsetof(af_NvramData, common) + 168, 3000);
+    put_word(block, offsetof(af_NvramData, search) + 0, 1);        // IsAFSearchEnabled
+    put_word(block, offsetof(af_NvramData, search) + 4, 80);       // StepSizeMaxStart
+    put_word(block, offsetof(af_NvramData, search) + 8, 40);       // StepSizeMaxSearch
+    put_word(block, offsetof(af_NvramData, search) + 12, 995);     // ContrastFVRatioFlat
+    put_word(block, offsetof(af_NvramData, search) + 16, 970);     // ContrastFVRatioSharp
+    put_word(block, offsetof(af_NvramData, revs) + 0, 1);          // parameter version
+    put_word(block, offsetof(af_NvramData, opticalzoom) + 0, 0);   // optical zoom off
+}
+// The search of the single-AF loops: steps of 8 % of the table's span (16 % at full speed,
+// halved) and the sub-peak ratio 980.
+inline void loop_search_tuning(af_NvramData* block) {
+    put_word(block, offsetof(af_NvramData, search) + 8, 16);    // StepSizeMaxSearch
+    put_word(block, offsetof(af_NvramData, search) + 20, 980);  // ContrastFVRatioSub
+    put_word(block, offsetof(af_NvramData, search) + 36, 100);  // ContrastSearchSpeed
+}
+
+// A still frame's input: the lens at 300 in 0..1023, ISO 100, LV 80, AE stable, a centred
+// 400 x 400 focus area on the 4000 x 3000 sensor.
+inline af_HandleInput still_frame_input() {
+    af_HandleInput in = {};
+    in.sensor_width = 4000;
+    in.sensor_height = 3000;
+    in.cur_pos = 300;
+    in.lens_max = 1023;
+    in.lens_min = 0;
+    in.iso = 100;
+    in.lv = 80;
+    in.focus_area = {1800, 1300, 400, 400};
+    in.ae_stable = 1;
+    return in;
+}
+
+// One device's records of a host's frame: AF_SETUP_AFO_V2 with the set-up, the AFO buffer, the
+// two PD lists and the depth-map record; AF_HANDLE_V2 with the frame input, the output and the
+// hardware configuration the library returns.
+struct AfoHostFrame {
+    decltype(&af_Process) process = nullptr;
+    uint32_t device = 0;
+    af_AfoSetupInfo setup = {};
+    af_WinStatBuf list_a = {};
+    af_WinStatBuf list_b = {};
+    af_AfoFrameRecord record = {};
+    af_HandleInput in = {};
+    af_HandleOutput out = {};
+    af_HwConfig hw = {};
+
+    AfoHostFrame(decltype(&af_Process) p, uint32_t dev, const af_AfoConfig& config)
+        : process(p), device(dev), in(still_frame_input()) {
+        setup.config = config;
+    }
+    void command(uint32_t cmd) { process(device, cmd, nullptr, 0); }
+    void set_mode(uint32_t mode) {
+        af_ProcessItem item = {0, 0, &mode, sizeof mode, 0};
+        af_ProcessParam param = {1, 0, &item};
+        process(device, AF_SET_MODE, &param, sizeof param);
+    }
+    // One frame exposed at lens_pos whose statistics are `afo`.
+    void frame(int32_t lens_pos, std::vector<uint8_t>& afo) {
+        ++setup.frame_number;
+        af_ProcessItem s_items[5] = {{0, 0, &setup, sizeof setup, 0},
+                                     {1, 0, afo.data(), static_cast<int32_t>(afo.size()), 0},
+                                     {2, 0, &list_a, sizeof list_a, 0},
+                                     {3, 0, &list_b, sizeof list_b, 0},
+                                     {4, 0, &record, sizeof record, 0}};
+        af_ProcessParam s_param = {5, 0, s_items};
+        process(device, AF_SETUP_AFO_V2, &s_param, sizeof s_param);
+        ++in.frame_number;
+        in.cur_pos = lens_pos;
+        af_ProcessItem items[3] = {{0, 0, &in, sizeof in, 0}, {1, 0, &out, sizeof out, 0}, {2, 0, &hw, sizeof hw, 0}};
+        af_ProcessParam param = {3, 0, items};
+        process(device, AF_HANDLE_V2, &param, sizeof param);
+    }
+};
+
+}  // namespace af_lens
+}  // namespace cam3a_camera
