@@ -229,10 +229,13 @@ static_assert(sizeof(af_scene0_View) == sizeof(af_scene0_Param), "af_scene0_View
 
 // af_easytuning_Param: the easy-tuning words.
 struct af_easytuning_View {
-    int32_t reserved_0[26];
+    int32_t reserved_0[23];
+    int32_t macro_iso_limit;  // the macro-scene test runs below this ISO
+    int32_t reserved_96[2];
     int32_t min_face_pct;  // the smallest face the face AF follows, percent
     int32_t reserved_108[37];
 };
+static_assert(offsetof(af_easytuning_View, macro_iso_limit) == 92, "easytuning.macro_iso_limit");
 static_assert(offsetof(af_easytuning_View, min_face_pct) == 104, "easytuning.min_face_pct");
 static_assert(sizeof(af_easytuning_View) == sizeof(af_easytuning_Param), "af_easytuning_View size");
 

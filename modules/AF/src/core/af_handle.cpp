@@ -22,6 +22,7 @@
 #include "af_setup_afo.h"
 #include "af_state_history.h"
 #include "af_state_machine.h"
+#include "af_state_search.h"
 #include "af_stats.h"
 #include "af_syncaf.h"
 #include "af_table.h"
@@ -401,11 +402,7 @@ void finish_outputs(uint32_t device, af_Main_Data& main, bool local_scan_ran) {
         hw.frame_number = f.stats_frame;
     }
 
-    if (zoom) {
-        const int32_t speed = out.focus_motor_speed;
-        const int64_t moved = static_cast<int64_t>(out.focus_pos) - f.remembered_pos;
-        f.lens_moving_time = speed > 0 && moved != 0 ? af_SatI32(1000000 / speed * (moved < 0 ? -moved : moved)) : 0;
-    }
+    AF_UpdateLensMoveTime(device, out.focus_pos, f.remembered_pos);
     // The camera-debug commands of a tuning tool run here, between two frames' decisions.
     cam_debug_run(&main.search.channel);
     out.hyperfocal_pos = main.tuning_words.hyperfocal_pos;

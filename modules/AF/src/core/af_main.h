@@ -406,6 +406,8 @@ struct af_MainSearch {
     int32_t first_sample_config;        // the configuration number the search asked for
     int32_t reference_pos;              // no writer yet: 0
     int32_t hold_word;                  // no writer yet: 0
+    int32_t ignore_pos;                 // positive: the search end takes its target as reached; no writer yet
+    int32_t curve_range;                // the hybrid's curve range of the frame (the hybrid exchange's); no writer yet
     AFSearch_Run run;                   // kept frame to frame: a paused call leaves its output
     af_MainCali cali;
 };
