@@ -422,8 +422,14 @@ static_assert(sizeof(af_temperr_View) == sizeof(af_temperr_Param), "af_temperr_V
 
 // af_ze_Param: no field named yet.
 struct af_ze_View {
-    uint8_t raw[256];
+    int32_t enable;       // cleared in the tuning copy when there is no scale data
+    int32_t reserved_4[4];
+    int32_t scale_ratio;  // change of magnification over the table span, hundredths of a percent
+    int32_t margin;       // pixels kept free at the image border
+    int32_t reserved_28[57];
 };
+static_assert(offsetof(af_ze_View, scale_ratio) == 20, "ze.scale_ratio");
+static_assert(offsetof(af_ze_View, margin) == 24, "ze.margin");
 static_assert(sizeof(af_ze_View) == sizeof(af_ze_Param), "af_ze_View size");
 
 // af_dual_Param: the multi-camera synchronisation tuning.

@@ -19,6 +19,7 @@
 #include "af_state_steps.h"
 #include "af_stats.h"
 #include "af_table.h"
+#include "af_zoomeffect.h"
 
 namespace {
 
@@ -334,6 +335,21 @@ void AF_RunSearch(uint32_t device) {
         return;
     }
     AF_SearchStep(device);
+    // The search window for the position the step asked for; the prepare step's window (counter
+    // 2) stands for the first step.
+    if (af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device)) {
+        if (ZoomEffect_GetPrepareCount(ze) != 2) {
+            af_ZoomEffect_PrepareIn in{};
+            AF_ZoomEffectInputs(device, &in);
+            ZoomEffect_SetPrepareInputs(ze, &in);
+            const int32_t target = main->results.output.focus_pos;
+            ZoomEffect_SetTarget(ze, target);
+            af_Rect window{};
+            ZoomEffect_GetSearchPos(ze, target, s.reference_pos, &window);
+            AF_ZoomEffectSetWindow(device, window);
+        }
+        ZoomEffect_SetPrepareCount(ze, 0);
+    }
 }
 
 int32_t AF_BackJumpIndex(uint32_t device, int32_t current, int32_t target) {

@@ -20,6 +20,7 @@
 #include "af_table.h"
 #include "af_temp_cali.h"
 #include "af_video_afc.h"
+#include "af_zoomeffect.h"
 #include "af_state_history.h"
 #include "af_stats_fv_double.h"
 #include "af_test_host.h"
@@ -605,5 +606,39 @@ TEST(AfLensMoveTime, FollowsTheFocusMotorWithTheMotorLimitsOn) {
         d.main->flow.lens_moving_time = 1234;
         AF_UpdateLensMoveTime(kDev, c.target, c.current);
         EXPECT_EQ(d.main->flow.lens_moving_time, c.want) << c.speed << " " << c.target << " " << c.current;
+    }
+}
+
+// After a search step the zoom-effect window for the position asked for becomes the statistics
+// region (touch ROI, compensation on); the prepare step's window stands for the first step
+// (counter 2), and either way the counter is cleared.
+TEST(AfSearchStep, ZoomEffectWindowAfterTheStep) {
+    for (int32_t counter : {0, 2}) {
+        EndDevice d;
+        AF_SearchFeed(kDev);
+        af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(kDev);
+        ASSERT_NE(ze, nullptr);
+        d.main->tuning.ze->enable = 1;
+        d.main->tuning.ze->scale_ratio = 100;
+        ZoomEffect_Init(ze, d.main->tuning.ze);
+        d.main->results.output.roi_sel = 1;
+        d.main->flow.lens_pos = 500;
+        d.main->flow.af_area = {1000, 600, 400, 300};
+        d.main->results.hw_config.apply = 0;
+        ZoomEffect_SetLensPos(ze, 500);
+        ZoomEffect_SetPrepareCount(ze, counter);
+        AF_RunSearch(kDev);
+        EXPECT_EQ(ZoomEffect_GetPrepareCount(ze), 0);
+        const af_HwConfig& hw = d.main->results.hw_config;
+        size_t set = 0;
+        for (const std::string& l : LoggerCapture::lines()) set += l.rfind("LZEff Set X:", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(set, counter == 2 ? 0u : 1u) << counter;
+        EXPECT_EQ(hw.apply, counter == 2 ? 0 : 1) << counter;
+        if (counter == 0) {
+            EXPECT_EQ(hw.region[2], 400);
+            EXPECT_EQ(hw.region[3], 300);
+            EXPECT_EQ(ze->prev_pos, 500);
+            EXPECT_EQ(ze->target, d.main->results.output.focus_pos);
+        }
     }
 }
