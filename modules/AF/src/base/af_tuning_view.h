@@ -416,8 +416,24 @@ static_assert(offsetof(af_face_View, dev_mode) == 248, "face.dev_mode");
 
 // af_temperr_Param: no field named yet.
 struct af_temperr_View {
-    uint8_t raw[256];
+    int32_t enable;
+    int32_t mode;           // 0 fixed TempError, 1 bias, 2 time curve
+    int32_t bias;
+    int32_t reserved_12;
+    int32_t offset_temp;    // reference temperature
+    int32_t offset_tuning;  // constant offset, DAC
+    int32_t inf_dist_mm;    // infinity and macro distance of the lens calibration
+    int32_t macro_dist_mm;
+    int32_t reserved_32[18];
+    uint32_t lut30[18];     // 30 fps table: 32 unsigned 18-bit values packed from bit 0 up
+    int32_t slope;          // DAC per degree x 10000 of the start temperature
+    uint32_t lut15[18];     // 15 fps table, packed the same way
+    int32_t reserved_252;
 };
+static_assert(offsetof(af_temperr_View, offset_temp) == 16, "temperr.offset_temp");
+static_assert(offsetof(af_temperr_View, lut30) == 104, "temperr.lut30");
+static_assert(offsetof(af_temperr_View, slope) == 176, "temperr.slope");
+static_assert(offsetof(af_temperr_View, lut15) == 180, "temperr.lut15");
 static_assert(sizeof(af_temperr_View) == sizeof(af_temperr_Param), "af_temperr_View size");
 
 // af_ze_Param: no field named yet.

@@ -375,8 +375,8 @@ struct af_MainCali {
     int32_t pos_history[kAfCaliPosHistory];  // ring
     int32_t pos_count;                    // entries written
     int32_t trigger_elapsed;              // seconds since the warm-up start at the trigger
-    int32_t duration;                     // seconds; outside 1..1799: 1800
-    int32_t log_switch;                   // LTClog lines; no writer yet
+    int32_t duration;                     // seconds (the LTC module's setting); outside 1..1799: 1800
+    int32_t log_switch;                   // LTClog lines (the LTC module's log setting)
     int32_t reference;                    // the coarse search's final target
     af_LTC_CaliEntry table[kAfLtcCaliSeconds];
 };
