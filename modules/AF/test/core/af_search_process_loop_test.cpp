@@ -642,3 +642,33 @@ TEST(AfSearchStep, ZoomEffectWindowAfterTheStep) {
         }
     }
 }
+
+// Through af_Process: with the lens temperature compensation tuned to its time curve (mode 2),
+// the frame's lens temperature moves the temperature-corrected output position. The start
+// temperature is taken after the fifth frame (30, the reference); at x = 1 s the curve's first
+// segment gives 50 at 30 degrees and 100 at 60, plus the constant offset 5.
+TEST(AfLtcLoop, TemperatureMovesTheCorrectedPosition) {
+    af_tuning::NvramBlock block = searchBlock();
+    const int32_t words[] = {1, 2, 0, 0, 30, 5};  // enable, mode, bias, -, reference temperature, offset
+    for (size_t i = 0; i < 6; ++i) block.word(AF_TUNING_AT(temperr, 4 * i), words[i]);
+    int32_t points[32];
+    for (int32_t& p : points) p = 100000;
+    uint32_t packed[18];
+    LTC_PackTable(points, packed);
+    for (size_t i = 0; i < 18; ++i) {
+        block.word(AF_TUNING_AT(temperr, 104 + 4 * i), static_cast<int32_t>(packed[i]));
+        block.word(AF_TUNING_AT(temperr, 180 + 4 * i), static_cast<int32_t>(packed[i]));
+    }
+    block.word(AF_TUNING_AT(temperr, 176), 20000);  // slope
+    Loop loop(block);
+    loop.in.lens_temp = 30;
+    for (int32_t n = 0; n < 8; ++n) loop.frame(400, 1000);
+    int32_t error = 0, enabled = 0;
+    LTC_GetTempError(AF_GetBuf_LTC(kDev), &error, &enabled);
+    EXPECT_EQ(enabled, 1);
+    EXPECT_EQ(error, 55);
+    EXPECT_EQ(loop.out.thermal_pos, loop.out.focus_pos - 55);
+    loop.in.lens_temp = 60;
+    loop.frame(400, 1000);
+    EXPECT_EQ(loop.out.thermal_pos, loop.out.focus_pos - 105);
+}
