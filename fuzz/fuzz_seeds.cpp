@@ -2143,6 +2143,58 @@ std::string scene() {
         w.below(kWords, in(offsetof(af_HandleInput, iso))).u32(100u << i);
         w.below(sizeof kAfFrameOutSizes / 4, indexOf(kAfFrameOutSizes, 216)).byte(0x1f);
     }
+    return w.data();
+}
+
+// The lens compensations under hostile tuning: zoom effect with the largest scale ratio and a
+// negative margin, then without scale data; temperature compensation without table data, then
+// with all-ones table words, extreme bias, reference, offset and slope and calibration distances
+// out of order; optical zoom with zero and huge motor speeds; frames with extreme temperatures
+// and time stamps, single AF triggered through them and the calibration mode.
+void frame_handle_words(FuzzWriter& w, uint32_t device, const std::vector<std::pair<uint32_t, uint32_t>>& words) {
+    frame_kind(w, device, kAfFrameHandle);
+    w.below(kAfTuningMaxWords, static_cast<uint32_t>(words.size()));
+    for (const auto& word : words) w.below(sizeof(af_HandleInput) / 4, word.first).u32(word.second);
+    w.below(sizeof kAfFrameOutSizes / 4, indexOf(kAfFrameOutSizes, 216)).byte(0x1f);
+}
+
+std::string lens() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "1");
+    property(w, "vendor.debug.af.LTC.Log", "11109");
+    init(w, 0, 24);
+    auto ze = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, ze) + byte) / 4); };
+    auto te = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, temperr) + byte) / 4); };
+    auto oz = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, opticalzoom) + byte) / 4); };
+    auto in = [](size_t byte) { return static_cast<uint32_t>(byte / 4); };
+    const uint32_t kMax = 0x7fffffffu, kMin = 0x80000000u;
+    // At most eight words a call: each call starts again from the builders' block.
+    tuning_init(w, 0, 0x0f, {},
+                {{ze(0), 1}, {ze(20), kMax}, {ze(24), kMin}, {te(0), 1}, {te(4), 2}, {te(16), kMax}, {te(20), kMin},
+                 {te(176), kMax}});
+    w.below(kAfOpCount, kAfOpTuning).below(kAfDeviceChoices, 0).below(kAfTuningChoices, kAfTuningNvram);
+    const std::vector<std::pair<uint32_t, uint32_t>> reload = {
+        {te(0), 1}, {te(4), 2}, {te(8), kMin}, {te(24), kMin}, {te(28), kMax},
+        {te(104), 0xffffffffu}, {te(108), 0xffffffffu}, {te(180), 0xffffffffu}};
+    w.below(kAfTuningMaxWords, static_cast<uint32_t>(reload.size()));
+    for (const auto& word : reload) w.below(sizeof(af_NvramData) / 4, word.first).u32(word.second);
+    frame_command(w, 0, AF_SET_MODE, 1);
+    const uint32_t temp = in(offsetof(af_HandleInput, lens_temp));
+    const uint32_t sec = in(offsetof(af_HandleInput, ts_sec));
+    const uint32_t focus = in(offsetof(af_HandleInput, cur_pos));
+    frame_handle_words(w, 0, {{temp, kMax}, {sec, kMax}});
+    frame_command(w, 0, AF_TRIGGER);
+    for (uint32_t n = 0; n < 8; ++n) {
+        frame_setup(w, 0, 4, 4);
+        frame_handle_words(w, 0, {{temp, n % 2 ? kMin : kMax}, {sec, n % 3 ? 1u : kMax}, {focus, n * 300}});
+    }
+    frame_command(w, 0, AF_SET_MODE, 10);
+    frame_command(w, 0, AF_TRIGGER);
+    for (uint32_t n = 0; n < 6; ++n) frame_handle_words(w, 0, {{temp, 40}, {sec, 100 + 2000 * n}});
+    tuning_init(w, 0, 0x0f, {}, {{ze(0), 1}, {ze(20), 0}, {te(0), 1}, {te(4), 1}, {oz(0), 1}, {oz(4), 0}, {oz(12), kMax}});
+    frame_handle_words(w, 0, {{temp, 30}, {sec, 5}});
+    tuning_init(w, 0, 0x0f, {}, {{oz(0), 1}, {oz(4), kMax}, {oz(12), 0}});
+    frame_handle_words(w, 0, {{temp, 30}, {sec, 5}});
     finalize(w, 0);
     return w.data();
 }
@@ -2159,7 +2211,8 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "focus_table.bin", af_seed::focus_table()) &&
            writeBytes(dir / "afo.bin", af_seed::afo()) && writeBytes(dir / "hw_config.bin", af_seed::hw_config()) &&
            writeBytes(dir / "sync_exchange.bin", af_seed::sync_exchange()) &&
-           writeBytes(dir / "sync_faults.bin", af_seed::sync_faults()) && writeBytes(dir / "scene.bin", af_seed::scene());
+           writeBytes(dir / "sync_faults.bin", af_seed::sync_faults()) && writeBytes(dir / "scene.bin", af_seed::scene()) &&
+           writeBytes(dir / "lens.bin", af_seed::lens());
 }
 
 }  // namespace

@@ -308,10 +308,13 @@ static_assert(offsetof(af_scene0_View, defocus_num) == 240, "scene0.defocus_num"
 
 // af_easytuning_Param: the easy-tuning words.
 struct af_easytuning_View {
-    int32_t reserved_0[26];
+    int32_t reserved_0[23];
+    int32_t macro_iso_limit;  // the macro-scene test runs below this ISO
+    int32_t reserved_96[2];
     int32_t min_face_pct;  // the smallest face the face AF follows, percent
     int32_t reserved_108[37];
 };
+static_assert(offsetof(af_easytuning_View, macro_iso_limit) == 92, "easytuning.macro_iso_limit");
 static_assert(offsetof(af_easytuning_View, min_face_pct) == 104, "easytuning.min_face_pct");
 static_assert(sizeof(af_easytuning_View) == sizeof(af_easytuning_Param), "af_easytuning_View size");
 
@@ -592,14 +595,36 @@ static_assert(offsetof(af_face_View, dev_mode) == 248, "face.dev_mode");
 
 // af_temperr_Param: no field named yet.
 struct af_temperr_View {
-    uint8_t raw[256];
+    int32_t enable;
+    int32_t mode;           // 0 fixed TempError, 1 bias, 2 time curve
+    int32_t bias;
+    int32_t reserved_12;
+    int32_t offset_temp;    // reference temperature
+    int32_t offset_tuning;  // constant offset, DAC
+    int32_t inf_dist_mm;    // infinity and macro distance of the lens calibration
+    int32_t macro_dist_mm;
+    int32_t reserved_32[18];
+    uint32_t lut30[18];     // 30 fps table: 32 unsigned 18-bit values packed from bit 0 up
+    int32_t slope;          // DAC per degree x 10000 of the start temperature
+    uint32_t lut15[18];     // 15 fps table, packed the same way
+    int32_t reserved_252;
 };
+static_assert(offsetof(af_temperr_View, offset_temp) == 16, "temperr.offset_temp");
+static_assert(offsetof(af_temperr_View, lut30) == 104, "temperr.lut30");
+static_assert(offsetof(af_temperr_View, slope) == 176, "temperr.slope");
+static_assert(offsetof(af_temperr_View, lut15) == 180, "temperr.lut15");
 static_assert(sizeof(af_temperr_View) == sizeof(af_temperr_Param), "af_temperr_View size");
 
 // af_ze_Param: no field named yet.
 struct af_ze_View {
-    uint8_t raw[256];
+    int32_t enable;       // cleared in the tuning copy when there is no scale data
+    int32_t reserved_4[4];
+    int32_t scale_ratio;  // change of magnification over the table span, hundredths of a percent
+    int32_t margin;       // pixels kept free at the image border
+    int32_t reserved_28[57];
 };
+static_assert(offsetof(af_ze_View, scale_ratio) == 20, "ze.scale_ratio");
+static_assert(offsetof(af_ze_View, margin) == 24, "ze.margin");
 static_assert(sizeof(af_ze_View) == sizeof(af_ze_Param), "af_ze_View size");
 
 // af_dual_Param: the multi-camera synchronisation tuning.

@@ -22,6 +22,7 @@
 #include "af_setup_afo.h"
 #include "af_state_history.h"
 #include "af_state_machine.h"
+#include "af_state_search.h"
 #include "af_stats.h"
 #include "af_syncaf.h"
 #include "af_table.h"
@@ -175,13 +176,11 @@ void take_inputs(uint32_t device, af_Main_Data& main, const afc_HandleItems& ite
     if (af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) PointLight_SetFrameInput(pl, in.pl_input);
     main.results.hw_config.apply = 0;
 
-    if (in.ts_sec >= 1 && in.ts_usec >= 0) {
-        f.frame_time = CalFrameTime(device, in.ts_sec, in.ts_usec);
-        f.time_src = 0;
-    } else {
-        f.frame_time = CalFrameTime(device, 0, 0);
-        f.time_src = 1;
-    }
+    const bool stamped = in.ts_sec >= 1 && in.ts_usec >= 0;
+    f.frame_time = stamped ? CalFrameTime(device, in.ts_sec, in.ts_usec) : CalFrameTime(device, 0, 0);
+    f.time_src = stamped ? 0 : 1;
+    af_LTC_Data* ltc = AF_GetBuf_LTC(device);
+    if (ltc) LTC_SetFrame(ltc, f.frame_time, stamped ? in.ts_sec : 0, stamped ? in.ts_usec : 0);
     // A negative frame number is read as the unsigned word it is, within the int32 range.
     f.stats_frame = in.frame_number >= 0
                         ? in.frame_number
@@ -196,6 +195,20 @@ void take_inputs(uint32_t device, af_Main_Data& main, const afc_HandleItems& ite
     f.iso_hw = stats && Stats_GetIsoRange(stats, &lo, &hi) ? af_ClampI32(in.iso, lo, hi) : in.iso;
     f.iso = in.iso;
     c.lens_temp = in.lens_temp;
+    if (ltc) {
+        LTC_SetTemperature(ltc, in.lens_temp);
+        af_LTC_ShowIn show{};
+        show.frame_count = f.frame_number;
+        show.history_index = f.stats_frame;
+        show.focus_pos = in.cur_pos;
+        if (const af_Table_Data* table = AF_GetBuf_Table(device)) {
+            show.inf_pos = Table_GetInfPos(table);
+            show.macro_pos = Table_GetMacroPos(table);
+        }
+        show.show_flags = main.slots.show_info_mode;
+        show.slots = {main.slots.ltc_set_dist_info, {main.slots.ltc_tuning[0], main.slots.ltc_tuning[1]}};
+        AFShowItem_Temperature(ltc, &show);
+    }
     f.image_w = in.sensor_width;
     f.image_h = in.sensor_height;
     f.state_word = in.state_word;
@@ -203,7 +216,7 @@ void take_inputs(uint32_t device, af_Main_Data& main, const afc_HandleItems& ite
     AF_CheckAiSceneFaceMap(device);
 
     int32_t temp_error = 0, ltc_enabled = 0;
-    if (const af_LTC_Data* ltc = AF_GetBuf_LTC(device)) LTC_GetTempError(ltc, &temp_error, &ltc_enabled);
+    if (ltc) LTC_GetTempError(ltc, &temp_error, &ltc_enabled);
     AF_LOG_CAT("[CAT][AF]sensor_index:%d frm_num:%d Exposure:%d\n", static_cast<int>(device), f.frame_number,
                in.exposure);
     AF_LOG_CAT("[CAT][AF]sensor_index:%d LTC_enable:%d Cur_temp:%d\n", static_cast<int>(device), ltc_enabled,
@@ -373,16 +386,13 @@ void finish_outputs(uint32_t device, af_Main_Data& main, bool local_scan_ran) {
         AF_LOG("ZOOM_Status:%d, %d, %d, %d\n", out.zoom_pos, out.focus_pos, out.zoom_update, out.focus_update);
     }
 
-    af_LTC_FrameOut ltc{};
-    if (af_LTC_Data* data = AF_GetBuf_LTC(device)) {
-        const af_LTC_FrameIn ltc_in = {f.frame_number, out.focus_pos};
-        LTC_RunFrame(data, &ltc_in, &ltc);
-    }
-    if (ltc.enabled) {
-        const int64_t corrected = static_cast<int64_t>(out.focus_pos) - ltc.offset_dac;
+    int32_t ltc_offset = 0, ltc_enabled = 0;
+    if (const af_LTC_Data* data = AF_GetBuf_LTC(device)) LTC_GetTempError(data, &ltc_offset, &ltc_enabled);
+    if (ltc_enabled) {
+        const int64_t corrected = static_cast<int64_t>(out.focus_pos) - ltc_offset;
         out.thermal_pos = corrected < 0 ? 0 : af_SatI32(corrected);
         AF_LOG("ThermalLensPos(dev%d):(%d) correct %d, Origin %d\n", static_cast<int>(device), out.thermal_pos,
-               ltc.offset_dac, out.focus_pos);
+               ltc_offset, out.focus_pos);
     }
     int32_t posture = 0;
     if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetPostureOffset(table, &posture);
@@ -401,11 +411,7 @@ void finish_outputs(uint32_t device, af_Main_Data& main, bool local_scan_ran) {
         hw.frame_number = f.stats_frame;
     }
 
-    if (zoom) {
-        const int32_t speed = out.focus_motor_speed;
-        const int64_t moved = static_cast<int64_t>(out.focus_pos) - f.remembered_pos;
-        f.lens_moving_time = speed > 0 && moved != 0 ? af_SatI32(1000000 / speed * (moved < 0 ? -moved : moved)) : 0;
-    }
+    AF_UpdateLensMoveTime(device, out.focus_pos, f.remembered_pos);
     // The camera-debug commands of a tuning tool run here, between two frames' decisions.
     cam_debug_run(&main.search.channel);
     out.hyperfocal_pos = main.tuning_words.hyperfocal_pos;

@@ -375,7 +375,7 @@ int32_t initAF(uint32_t device, const af_InitInput* in, const af_HwConfig* hw, c
         MF_InitState(mf, in->lens_pos);
     }
     if (ltc) {
-        LTC_SetDebugHook(ltc, afc_addDebugInfo);
+        LTC_SetDebugHook(ltc, afc_addDebugInfo, device);
         LTC_Init(ltc, in, t.temperr);
         LTC_InitCurve(ltc, in->ltc_curve_value);
     }

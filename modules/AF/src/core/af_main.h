@@ -375,8 +375,8 @@ struct af_MainCali {
     int32_t pos_history[kAfCaliPosHistory];  // ring
     int32_t pos_count;                    // entries written
     int32_t trigger_elapsed;              // seconds since the warm-up start at the trigger
-    int32_t duration;                     // seconds; outside 1..1799: 1800
-    int32_t log_switch;                   // LTClog lines; no writer yet
+    int32_t duration;                     // seconds (the LTC module's setting); outside 1..1799: 1800
+    int32_t log_switch;                   // LTClog lines (the LTC module's log setting)
     int32_t reference;                    // the coarse search's final target
     af_LTC_CaliEntry table[kAfLtcCaliSeconds];
 };
@@ -406,6 +406,8 @@ struct af_MainSearch {
     int32_t first_sample_config;        // the configuration number the search asked for
     int32_t reference_pos;              // no writer yet: 0
     int32_t hold_word;                  // no writer yet: 0
+    int32_t ignore_pos;                 // positive: the search end takes its target as reached; no writer yet
+    int32_t curve_range;                // the hybrid's curve range of the frame (the hybrid exchange's); no writer yet
     AFSearch_Run run;                   // kept frame to frame: a paused call leaves its output
     af_MainCali cali;
 };

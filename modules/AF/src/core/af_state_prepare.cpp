@@ -66,8 +66,6 @@ void decide_by_confidence(uint32_t device, af_Main_Data& main, int32_t threshold
     AF_LOG(mid, f.trigger_target[0], f.trigger_target[2]);
 }
 
-int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 // A search ROI side held to 10..100 % of the image.
 int32_t roi_pct(int64_t v) {
     return static_cast<int32_t>(v < kSearchRoiMinPct ? kSearchRoiMinPct : (v > kSearchRoiMaxPct ? kSearchRoiMaxPct : v));
@@ -106,40 +104,6 @@ void size_search_roi(uint32_t device, af_Main_Data& main) {
     }
     f.fv_win_kind = 1;
     AF_SetSearchType(device, 3);
-}
-
-// The zoom-effect window of the prepare step as the statistics region.
-void zoom_effect_window(uint32_t device, af_Main_Data& main, af_ZoomEffect_Data* ze,
-                        const int32_t hb_bound[2]) {
-    af_MainFlow& f = main.flow;
-    af_ZoomEffect_PrepareIn in{};
-    in.lens_pos = f.lens_pos;
-    af_Table_Show show{};
-    if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetShowTable(table, &show);
-    const int32_t n = clamp(show.count, 0, kAfTableShowMax);
-    in.table_span = n >= 1 ? show.pos[n - 1] - show.pos[0] : 0;
-    in.bound_min = hb_bound[0];
-    in.bound_max = hb_bound[1];
-    in.area = f.af_area;
-    in.area_type = f.af_area_type;
-    in.zoom_crop = f.zoom_crop;
-    in.zoom_crop_value = f.zoom_crop_value;
-    in.image_w = f.image_w;
-    in.image_h = f.image_h;
-    ZoomEffect_SetPrepareInputs(ze, &in);
-    af_Rect window{};
-    ZoomEffect_GetPreparePos(ze, &window);
-    if (!ZoomEffect_IsEnabled(ze, main.results.output.roi_sel)) {
-        AF_LOGV("LZEff not set due to disable \n");
-        return;
-    }
-    af_HwConfig& hw = main.results.hw_config;
-    hw.region[0] = window.x;
-    hw.region[1] = window.y;
-    hw.region[2] = window.w;
-    hw.region[3] = window.h;
-    hw.apply = 1;
-    AF_LOG("LZEff Set X:%d  Y:%d  W:%d  H:%d \n", window.x, window.y, window.w, window.h);
 }
 
 }  // namespace
@@ -218,10 +182,8 @@ void AF_RunCafPrepare(uint32_t device) {
     f.target_info[0] = 0;
     f.target_info[1] = 0;
 
-    int32_t hb_bound[2] = {0, 0};
     int32_t inf = 0, macro = 0;
     if (const af_Table_Data* table = AF_GetBuf_Table(device)) {
-        Table_GetTableBoundary(table, &hb_bound[0], &hb_bound[1], 1);
         inf = Table_GetInfPos(table);
         macro = Table_GetMacroPos(table);
     }
@@ -234,7 +196,12 @@ void AF_RunCafPrepare(uint32_t device) {
 
     int32_t next = AF_STATE_SEARCH;
     if (ze && ZoomEffect_IsEnabled(ze, main->results.output.roi_sel)) {
-        zoom_effect_window(device, *main, ze, hb_bound);
+        af_ZoomEffect_PrepareIn in{};
+        AF_ZoomEffectInputs(device, &in);
+        ZoomEffect_SetPrepareInputs(ze, &in);
+        af_Rect window{};
+        ZoomEffect_GetPreparePos(ze, &window);
+        AF_ZoomEffectSetWindow(device, window);
         // The first prepare frame lets the moved window's statistics arrive.
         next = ZoomEffect_GetPrepareCount(ze) == 0 ? AF_STATE_CAF_PREPARE : AF_STATE_SEARCH;
     } else if (f.ae_settle_enable && f.ae_settle_count > 0) {

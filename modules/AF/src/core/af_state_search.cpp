@@ -5,16 +5,32 @@
 #include "af_state_search.h"
 
 #include "af_debug_info.h"
+#include "af_debug_recorders.h"
+#include "af_fdaf.h"
+#include "af_frame_steps.h"
 #include "af_lens_writes.h"
 #include "af_log.h"
 #include "af_main.h"
+#include "af_mf.h"
 #include "af_numeric.h"
+#include "af_pointlight.h"
+#include "af_property.h"
 #include "af_state_history.h"
 #include "af_state_steps.h"
 #include "af_stats.h"
 #include "af_table.h"
+#include "af_zoomeffect.h"
 
 namespace {
+
+constexpr int32_t kRoiTouch = 1;
+constexpr int32_t kRoiFace = 3;
+constexpr int32_t kRoiCentre = 4;
+// A macro scene's search keeps to this share of the table, percent.
+constexpr int32_t kMacroSidePct = 75;
+// Input flag bits of a search step: a macro scene or a flat sky, a flash frame.
+constexpr uint32_t kInputMacroOrSky = 0x1u;
+constexpr uint32_t kInputFlash = 0x2u;
 
 // Debug information ids of a search step, in the order they are added.
 enum : uint32_t {
@@ -29,6 +45,98 @@ int32_t toward(int32_t from, int32_t to, int32_t step) { return af_SatI32(to > f
 void add_dbg(uint32_t device, uint32_t id, int64_t v) { afc_addDebugInfo(device, id, static_cast<uint32_t>(v), 0); }
 
 int64_t window1(const af_Stats_Data* stats, int32_t set) { return stats ? Stats_GetValue(stats, 1, set, 0) : 0; }
+
+// The lens temperature compensation's offset, DAC (0 without the module).
+int32_t temp_error(uint32_t device) {
+    int32_t error = 0, enabled = 0;
+    if (const af_LTC_Data* ltc = AF_GetBuf_LTC(device)) LTC_GetTempError(ltc, &error, &enabled);
+    return error;
+}
+
+// The macro-scene test of a step at lens position p, with `last` the focus table's macro end.
+// The dual block's word E encodes it: E mod 100 places the macro threshold K at (100 - E mod 100) %
+// of the macro end, (E mod 10000) / 100 is the curve-range threshold R, and the test runs only
+// for E mod 10000 of at least 100. A macro scene is a centre or touch ROI whose hybrid curve is
+// wider than R, whose latest hybrid target lies at or beyond K, at an ISO below the easy-tuning
+// limit; the first such step, and later ones further out, store the hybrid target and p as the
+// macro target a failed search may fall back to.
+bool macro_scene_test(af_Main_Data& main, int32_t p, int32_t last) {
+    const int32_t e = main.tuning.dual ? main.tuning.dual->manual_otp[3] : 0;
+    const int32_t e4 = e % 10000;
+    if (e4 < 100) return false;
+    af_MainFlow& f = main.flow;
+    const int32_t k = af_SatI32(int64_t{last} * (100 - e % 100) / 100);
+    const int32_t r = e4 / 100;
+    const int32_t iso_limit = main.tuning.easytuning ? main.tuning.easytuning->macro_iso_limit : 0;
+    const int32_t roi = main.results.output.roi_sel;
+    const int32_t target = f.latest_target[0];
+    const bool macro = (roi == kRoiTouch || roi == kRoiCentre) && r < main.search.curve_range && k <= target &&
+                       f.iso < iso_limit;
+    if (macro && p > f.target_info[1]) {
+        f.target_info[0] = target;
+        f.target_info[1] = p;
+    }
+    AF_LOG("[FallBack] isMacroScene: iso %d(%d), curveRange %d(%d), target %d(%d), MacroTarget %d, MacroTargetDac %d, "
+           "newMacroSide %d, isMacroScene %d\n",
+           f.iso, iso_limit, main.search.curve_range, r, target, k, f.target_info[0], f.target_info[1],
+           af_SatI32(int64_t{last} * kMacroSidePct / 100), macro ? 1 : 0);
+    return macro;
+}
+
+// The search-end records of the first search-end frame: the search record, then once per search
+// (until the next run's start clears the mark) the ROI, position, hybrid-window and statistics
+// records.
+void record_search_end(uint32_t device, af_Main_Data& main, int32_t error) {
+    af_MainFlow& f = main.flow;
+    af_MainSearch& s = main.search;
+    const af_StateHistoryEntry& newest =
+        main.history.entries[af_ClampI32(main.history.index, 0, kAfStateHistoryCount - 1)];
+    if (newest.frame != f.frame_number) return;
+    const af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    const int32_t pl_scene = pl && PointLight_IsActive(pl) ? 1 : 0;
+    afc_SearchEnd end{};
+    end.handle = &s.handle;
+    end.search_enabled = AFSearch_IsEnabled(&s.adapter);
+    end.point_light_scene = pl_scene;
+    end.end_flag = f.search_finished;
+    end.end_second = f.search_success;
+    end.best_position = s.best_pos;
+    end.zoom_crop_w = main.zoom.crop.w;
+    end.zoom_crop_h = main.zoom.crop.h;
+    end.frame_number = f.frame_number;
+    end.state_frame = newest.frame;
+    afc_recordSearch(device, &end);
+    // The face module's search flag is cleared here once face AF keeps one.
+    if (f.exif_written != 0) return;
+    f.exif_written = 1;
+    const int32_t roi = main.results.output.roi_sel;
+    // The face windows of the ROI record come with face AF; until then a face ROI records none.
+    afc_RoiWindows windows{};
+    afc_recordRoi(device, roi, &windows);
+    afc_recordPosition(device, s.best_pos, error, main.tuning_words.hyperfocal_pos);
+    afc_HybridWindows hw{};
+    hw.hybrid_enabled = AF_HybridIsOn(device) ? 1 : 0;
+    hw.roi_sel = roi;
+    for (int32_t i = 0; i < 4; ++i) hw.hybrid_first[i] = f.hybrid_win[i];
+    const af_Rect& full = f.hybrid_full_roi;
+    const int32_t second[4] = {full.x, full.y, full.w, full.h};
+    for (int32_t i = 0; i < 4; ++i) hw.hybrid_second[i] = second[i];
+    if (const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) {
+        int32_t faces[4][5] = {};
+        FDAF_GetOutputWindows(fdaf, faces);
+        for (const auto& w : faces) {
+            if (w[0] == 0) continue;
+            hw.face_valid = 1;
+            for (int32_t i = 0; i < 4; ++i) hw.face_window[i] = w[i + 1];
+            break;
+        }
+    }
+    const af_Rect& area = f.af_area;
+    const int32_t af_area[4] = {area.x, area.y, area.w, area.h};
+    for (int32_t i = 0; i < 4; ++i) hw.af_area[i] = af_area[i];
+    afc_recordHybridWindow(device, &hw);
+    afc_recordStatistics(device, pl_scene);
+}
 
 }  // namespace
 
@@ -50,6 +158,15 @@ int32_t AF_BestStepIndex(const int64_t* fv, int32_t last) {
         }
     }
     return best;
+}
+
+void AF_UpdateLensMoveTime(uint32_t device, int32_t target, int32_t current) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main || !main->tuning.opticalzoom || main->tuning.opticalzoom->enable == 0) return;
+    const int32_t speed = main->results.output.focus_motor_speed;
+    const int64_t moved = int64_t{target} - current;
+    // Wide arithmetic: a slow motor over a long move passes 32 bits.
+    main->flow.lens_moving_time = speed > 0 && moved != 0 ? af_SatI32(1000000 / speed * (moved < 0 ? -moved : moved)) : 0;
 }
 
 void AF_SearchFeed(uint32_t device) {
@@ -95,6 +212,7 @@ void AF_SearchStep(uint32_t device) {
     s.pos[i] = p;
     int32_t first = 0, last = 0;
     if (table) Table_GetTableBoundary(table, &first, &last, 0);
+    const bool macro = macro_scene_test(*main, p, last);
 
     s.fv[i] = stats ? Stats_GetCurValue(stats, 1, 0) : 0;
     AF_LOG("[CAFFV]%d,{%ld},{%ld},{%ld}\n", p, static_cast<long>(window1(stats, 0)),
@@ -156,10 +274,10 @@ void AF_SearchStep(uint32_t device) {
     rq.searchType = AFSearch_kTypeContrast;
     rq.iso = f.iso;
     rq.validMin = first;
-    rq.validMax = last;
+    rq.validMax = macro ? af_SatI32(int64_t{last} * kMacroSidePct / 100) : last;
     rq.failPos = main->tuning_words.hyperfocal_pos;
     rq.holdOverride = s.hold_word;
-    rq.faceFlag = main->results.output.roi_sel == 3 ? 1 : 0;
+    rq.faceFlag = main->results.output.roi_sel == kRoiFace ? 1 : 0;
     if (main->tuning.opticalzoom && main->tuning.opticalzoom->enable != 0) {
         const int64_t ms = f.frame_time != 0 ? f.frame_time : 33;
         rq.stepLimit = af_SatI32(int64_t{main->tuning.opticalzoom->focus_speed_max} * ms / 1000);
@@ -169,7 +287,8 @@ void AF_SearchStep(uint32_t device) {
     run.input.dacCurr = s.pos[i];
     run.input.dacEq = s.eq_pos[i];
     run.input.fv = static_cast<float>(s.fv[i]);
-    run.input.inputFlag = (f.flash ? 0x2u : 0u) | (f.zec_active ? AFSearch_kInputZoomEffect : 0u);
+    run.input.inputFlag = (macro || flatSky(device) != 0 ? kInputMacroOrSky : 0u) | (f.flash ? kInputFlash : 0u) |
+                          (f.zec_active ? AFSearch_kInputZoomEffect : 0u);
 
     AFSearch_RunFlow(&adapter, &run);
     s.next_pos = AFSearch_GetDacNext(&adapter);
@@ -180,6 +299,14 @@ void AF_SearchStep(uint32_t device) {
     AF_state(device, f.search_finished ? AF_STATE_SEARCH_END : AF_STATE_SEARCH);
     AFSearch_SetStepCount(&adapter, AFSearch_GetStepCount(&adapter) + 1);
     if (!AFSearch_IsPaused(&adapter)) f.step_index = i + 1;
+    // The adapter started the search over: so do the step records.
+    if (AFSearch_IsRestarted(&adapter)) {
+        f.step_index = 0;
+        s.best_index = 0;
+        if (af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) {
+            PointLight_ResetStat(pl, main->focus.range_min, main->focus.range_max);
+        }
+    }
     AFSearch_GetResult(&run, &main->debug.summary);
 }
 
@@ -208,6 +335,21 @@ void AF_RunSearch(uint32_t device) {
         return;
     }
     AF_SearchStep(device);
+    // The search window for the position the step asked for; the prepare step's window (counter
+    // 2) stands for the first step.
+    if (af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device)) {
+        if (ZoomEffect_GetPrepareCount(ze) != 2) {
+            af_ZoomEffect_PrepareIn in{};
+            AF_ZoomEffectInputs(device, &in);
+            ZoomEffect_SetPrepareInputs(ze, &in);
+            const int32_t target = main->results.output.focus_pos;
+            ZoomEffect_SetTarget(ze, target);
+            af_Rect window{};
+            ZoomEffect_GetSearchPos(ze, target, s.reference_pos, &window);
+            AF_ZoomEffectSetWindow(device, window);
+        }
+        ZoomEffect_SetPrepareCount(ze, 0);
+    }
 }
 
 int32_t AF_BackJumpIndex(uint32_t device, int32_t current, int32_t target) {
@@ -273,8 +415,9 @@ int32_t AF_BackJumpNextPos(uint32_t device) {
 int32_t AF_IsOptActiveAllowed(uint32_t device) {
     const af_Main_Data* main = AF_GetBuf_Main(device);
     if (!main) return 0;
+    // The scene parameters' enable joins these once the scene module reports it.
     return main->slots.global_ctrl[0] <= 0 && main->slots.multi_cam_ctrl[0] <= 0 &&
-                   main->tuning_words.fv_opt != 1
+                   af_GetProperty(device, AF_PROP_MOTOR_DISABLE, 0) < 1 && main->tuning_words.fv_opt != 1
                ? 1
                : 0;
 }
@@ -291,11 +434,18 @@ int32_t AF_FailPosition(uint32_t device) {
         Table_GetTableBoundary(table, &first, &last, 0);
         Table_GetPosture(table, &posture);
     }
+    const bool hybrid = AF_HybridIsOn(device);
+    if (hybrid && f.fine_search_done != 0) {
+        AF_LOG("[FAIL_POS] keep fine search result\n");
+        return best;
+    }
     const int32_t fail_ofs = main->tuning.calitable ? main->tuning.calitable->fail_pos : -1;
     if (fail_ofs < 0 && posture.post_comp <= 0) return best;
     best = main->tuning_words.hyperfocal_pos;
     const int32_t roi = main->results.output.roi_sel;
-    if (f.target_info[0] != 0 && (roi == 1 || roi == 4)) {
+    if (hybrid && roi == kRoiTouch) {
+        // The phase-detection fallback (near candidate by confidence) comes with the hybrid module.
+    } else if (f.target_info[0] != 0 && (roi == kRoiTouch || roi == kRoiCentre)) {
         // Byte 132 of the dual block: the macro-fallback word (its last two digits a percent).
         const int32_t e = main->tuning.dual ? main->tuning.dual->manual_otp[3] : 0;
         const int64_t thr = (100 - int64_t{e % 100}) * last / 100;
@@ -303,6 +453,7 @@ int32_t AF_FailPosition(uint32_t device) {
         AF_LOG("[Fallback] finalTarget: Target info pos %d, tableMacroThr %d(%d) BestPos %d\n", f.target_info[0],
                af_SatI32(thr), e, best);
     }
+    // A face ROI's fail position (the face module's) comes with face AF.
     if (main->mode.mode == kAfModeAuto) best = af_SatI32(int64_t{last} - fail_ofs);
     AF_LOG("[FAIL_POS] posture %d, moveFailPosTo=%d\n", posture.post_comp, best);
     return best;
@@ -314,7 +465,7 @@ int32_t AF_FinalTarget(uint32_t device, int32_t best) {
     const int32_t* v = main->slots.set_convg_pos;
     if (v[0] != 0) return main->tuning_words.hyperfocal_pos;
     const af_Table_Data* table = AF_GetBuf_Table(device);
-    if (v[1] >= 1 && table) return AFTblEntry(table, v[1], 0);
+    if (v[1] >= 1 && table) return AFTblEntry(table, v[1], temp_error(device));
     if (v[2] >= 1) {
         const int32_t lo = main->focus.range_min, hi = main->focus.range_max;
         return v[2] < lo ? lo : (v[2] > hi ? hi : v[2]);
@@ -328,32 +479,47 @@ void AF_RunSearchEnd(uint32_t device) {
     af_MainFlow& f = main->flow;
     af_MainSearch& s = main->search;
     AF_LOG("[CurrPos] %d [PLF][ContrastAF] %d [PLEnable] %d\n", f.lens_pos, 0, 0);
+    // The point-light result of a point-light search comes with the point-light walk.
     if (f.search_success == 0) s.best_pos = AF_FailPosition(device);
+    const int32_t error = temp_error(device);
     s.final_target = AF_FinalTarget(device, s.best_pos);
     main->focus.requested_pos = s.final_target;
+    if (af_MF_Data* mf = AF_GetBuf_MF(device)) MF_SetTargetPos(mf, s.final_target);
+    record_search_end(device, *main, error);
+    if (af_Table_Data* table = AF_GetBuf_Table(device)) {
+        af_Table_Posture posture{};
+        Table_GetPosture(table, &posture);
+        Table_SetLastPostComp(table, posture.post_comp);
+        AF_LOG("[Posture] update compensate posture posture %d\n", posture.post_comp);
+    }
+    // The point-light scene and abnormal flags are cleared here once the point-light module keeps them.
+    if (af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) PointLight_ClearResult(pl);
     main->results.output.search_word = 0;
     f.frame_scratch = 3;
     if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) {
         if (AF_IsOptActiveAllowed(device)) Stats_SetOptActive(stats);
         else Stats_ClearOptActive(stats);
     }
-    if (f.lens_pos == s.final_target) {
+    if (f.lens_pos == s.final_target || s.ignore_pos > 0) {
         AF_SetFocusPos(device, s.final_target);
         if (s.move_delay != 0) {
             AF_LOG("[Speed][MoveToBest]Done delay %d TG %d\n", s.move_delay, s.final_target);
             --s.move_delay;
-            return;
+        } else {
+            AF_LOG("[Speed][MoveToBest]%d AFing %d move to %d \n", device, device, s.final_target);
+            f.reverse_delay = 0;
+            // The scene module keeps the focus result and the finished search's AF mode once it
+            // has them to keep.
+            AF_state(device, AF_GetSearchEndNextState(device));
+            main->control.retrigger_caf = 0;
+            f.target_info[0] = 0;
+            f.target_info[1] = 0;
         }
-        AF_LOG("[Speed][MoveToBest]%d AFing %d move to %d \n", device, device, s.final_target);
-        f.reverse_delay = 0;
-        AF_state(device, AF_GetSearchEndNextState(device));
-        main->control.retrigger_caf = 0;
-        f.target_info[0] = 0;
-        f.target_info[1] = 0;
-        return;
+    } else {
+        AF_SetFocusPos(device, AF_BackJumpNextPos(device));
+        s.move_delay = main->tuning_words.af_done_delay;
     }
-    AF_SetFocusPos(device, AF_BackJumpNextPos(device));
-    s.move_delay = main->tuning_words.af_done_delay;
+    AF_LOG_CAT("[CAT][AF]GYRO:%d \n", static_cast<int32_t>(f.gyro_mag));
 }
 
 void AF_RunMove(uint32_t device) {
@@ -379,7 +545,7 @@ void AF_RunMove(uint32_t device) {
     }
     add_dbg(device, kDbgTarget, g);
     add_dbg(device, kDbgTarget2, g);
-    add_dbg(device, kDbgTempTarget, g);
+    add_dbg(device, kDbgTempTarget, int64_t{g} - temp_error(device));
     add_dbg(device, kDbgHyper, main->tuning_words.hyperfocal_pos);
     AF_state(device, AF_STATE_MONITOR);
     if (!(main->mode.mode == kAfModeCafVideo && main->slots.set_convg_pos[0] == 0)) AF_state(device, AF_STATE_IDLE);

@@ -7,6 +7,11 @@ void AF_RunSearch(uint32_t device);     // state 3: the configuration check, the
 void AF_RunSearchEnd(uint32_t device);  // state 5 (CurrPos)
 void AF_RunMove(uint32_t device);       // state 6
 
+// With the optical zoom's motor limits on, the lens moving time the timing compensation reads
+// becomes the focus motor's time for the move from `current` to `target`: 1,000,000 / speed us
+// per DAC (0 for a speed that is not positive or no move).
+void AF_UpdateLensMoveTime(uint32_t device, int32_t target, int32_t current);
+
 // One step of the contrast search: the step's records and debug information, the adapter's run
 // and the next lens position.
 void AF_SearchStep(uint32_t device);

@@ -10,6 +10,7 @@
 #include "af_state_history.h"
 #include "af_syncaf.h"
 #include "af_table.h"
+#include "af_zoomeffect.h"
 
 int32_t AF_GetSearchEndNextState(uint32_t device) {
     const af_Main_Data* main = AF_GetBuf_Main(device);
@@ -61,4 +62,42 @@ int32_t AF_HybridAllowed(uint32_t device) {
     if (rule == 1) return 1;
     if (rule == 0) return main->flow.flash == 1 ? 0 : 1;
     return 0;
+}
+
+void AF_ZoomEffectInputs(uint32_t device, af_ZoomEffect_PrepareIn* in) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main || !in) return;
+    const af_MainFlow& f = main->flow;
+    *in = af_ZoomEffect_PrepareIn{};
+    in->lens_pos = f.lens_pos;
+    if (const af_Table_Data* table = AF_GetBuf_Table(device)) {
+        af_Table_Show show{};
+        Table_GetShowTable(table, &show);
+        const int32_t n = show.count < 0 ? 0 : (show.count > kAfTableShowMax ? kAfTableShowMax : show.count);
+        in->table_span = n >= 1 ? show.pos[n - 1] - show.pos[0] : 0;
+        Table_GetTableBoundary(table, &in->bound_min, &in->bound_max, 1);
+    }
+    in->area = f.af_area;
+    in->area_type = f.af_area_type;
+    in->zoom_crop = f.zoom_crop;
+    in->zoom_crop_value = f.zoom_crop_value;
+    in->image_w = f.image_w;
+    in->image_h = f.image_h;
+}
+
+void AF_ZoomEffectSetWindow(uint32_t device, const af_Rect& window) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    const af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device);
+    if (!ze || !ZoomEffect_IsEnabled(ze, main->results.output.roi_sel)) {
+        AF_LOGV("LZEff not set due to disable \n");
+        return;
+    }
+    af_HwConfig& hw = main->results.hw_config;
+    hw.region[0] = window.x;
+    hw.region[1] = window.y;
+    hw.region[2] = window.w;
+    hw.region[3] = window.h;
+    hw.apply = 1;
+    AF_LOG("LZEff Set X:%d  Y:%d  W:%d  H:%d \n", window.x, window.y, window.w, window.h);
 }

@@ -19,3 +19,12 @@ bool AF_HybridIsOn(uint32_t device);
 // Whether the hybrid may drive a focus run: never while it is off; else by the tuning's
 // "flash on hybrid" word: 1 always, 0 unless this is a flash frame, other values never.
 int32_t AF_HybridAllowed(uint32_t device);
+
+// The zoom-effect module's inputs of a search state: the lens position, the published table's
+// span, the hybrid table's boundary, the AF area with its type, the zoom crop and the image size.
+struct af_ZoomEffect_PrepareIn;
+void AF_ZoomEffectInputs(uint32_t device, af_ZoomEffect_PrepareIn* in);
+// A zoom-effect window as the statistics region, while the compensation is enabled for the ROI
+// selection ("LZEff Set X:%d  Y:%d  W:%d  H:%d \n"; else, verbose, "LZEff not set due to disable \n").
+struct af_Rect;
+void AF_ZoomEffectSetWindow(uint32_t device, const af_Rect& window);

@@ -42,6 +42,7 @@ void trigger(uint32_t device, af_Main_Data& main, int32_t t) {
     for (int32_t i = 0; i < kAfCaliDirHistory; ++i) c.dir_history[i] = i % 2 == 0 ? -1 : 1;
     for (af_LTC_CaliEntry& e : c.table) e = af_LTC_CaliEntry{};
     c.step_pct = 100;
+    if (const af_LTC_Data* ltc = AF_GetBuf_LTC(device)) LTC_GetCaliSettings(ltc, &c.duration, &c.log_switch);
     main.control.cali_start = 2;
     AF_state(device, AF_STATE_INIT);
     c.trigger_elapsed = t;
@@ -62,6 +63,7 @@ void coarse(uint32_t device, af_Main_Data& main) {
     c.reference = main.search.final_target;
     for (int32_t& p : c.pos_history) p = c.reference;
     c.pos_count = 0;
+    if (af_LTC_Data* ltc = AF_GetBuf_LTC(device)) LTC_SetCaliRefPos(ltc, c.reference);
     AF_SetFocusPos(device, c.reference);
     main.control.cali_start = 3;
     AF_LOG("[AFTempCali]Coarse search end, %d \n", c.reference);

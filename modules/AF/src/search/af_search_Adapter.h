@@ -138,6 +138,7 @@ struct AFSearch_Data {
     AFSearch_MoverState moverState;
     int32_t dacNext;               // the lens position to send
     af_search_Output finalOutput;  // the search's last answer, kept for the move to best
+    int32_t restarted;             // this call initialised the running search again
 };
 
 // One call of the flow. The core keeps the record from frame to frame: a paused call leaves the
@@ -195,6 +196,9 @@ AFSearch_MoverOutput AFSearch_Move(AFSearch_MoverState* state, const AFSearch_Mo
 int32_t AFSearch_GetDacNext(const AFSearch_Data* adapter);
 int32_t AFSearch_IsFinished(const AFSearch_Data* adapter);
 int32_t AFSearch_IsPaused(const AFSearch_Data* adapter);
+// 1 when the call initialised a running search again (a small first move or a re-init request,
+// not the start of a new search): the search's points start over from this call's sample.
+int32_t AFSearch_IsRestarted(const AFSearch_Data* adapter);
 int32_t AFSearch_IsNotFailed(const AFSearch_Run* run);
 int32_t AFSearch_GetResultWord(const AFSearch_Run* run);  // dacBest
 // The search part of the AF information summary; 2 for a null argument.

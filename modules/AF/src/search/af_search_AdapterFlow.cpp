@@ -109,6 +109,7 @@ int32_t searchFrame(AFSearch_Data& a, AFSearch_Run& run) {
 
     // Each request to start again is served once: the search then runs on from the new start.
     if (!a.initialised || a.smallMove || a.reinitRequest) {
+        a.restarted = a.initialised;  // a search already running starts over
         AFSearch_MakeSearchParam(&a, &run);
         a.smallMove = 0;
         a.reinitRequest = 0;
@@ -193,6 +194,7 @@ int32_t AFSearch_RunFlow(AFSearch_Data* adapter, AFSearch_Run* run) {
     if (!adapter || !run || !run->handle) return InvalidParam;
     AFSearch_Data& a = *adapter;
     a.paused = 0;
+    a.restarted = 0;
     if (run->request.stepCount == 0) {
         // A new search: nothing of the last one's answer may steer it.
         a.initialised = 0;
@@ -239,6 +241,7 @@ int32_t AFSearch_IsFinished(const AFSearch_Data* adapter) {
     return adapter && adapter->state == AFSearch_kStateFinished ? 1 : 0;
 }
 int32_t AFSearch_IsPaused(const AFSearch_Data* adapter) { return adapter ? adapter->paused : 0; }
+int32_t AFSearch_IsRestarted(const AFSearch_Data* adapter) { return adapter ? adapter->restarted : 0; }
 int32_t AFSearch_IsNotFailed(const AFSearch_Run* run) { return run && run->output.isFailed == 0 ? 1 : 0; }
 int32_t AFSearch_GetResultWord(const AFSearch_Run* run) { return run ? run->output.dacBest : 0; }
 

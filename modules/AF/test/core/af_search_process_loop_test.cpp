@@ -3,10 +3,14 @@
 // late at a limited speed and the Stats double reporting the FV the lens sees there.
 #include <gtest/gtest.h>
 
+#include <stdint.h>
+
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "af_debug_info.h"
 #include "af_front.h"
 #include "af_lens.h"
 #include "af_log.h"
@@ -15,6 +19,8 @@
 #include "af_state_search.h"
 #include "af_table.h"
 #include "af_temp_cali.h"
+#include "af_video_afc.h"
+#include "af_zoomeffect.h"
 #include "af_state_history.h"
 #include "af_stats_fv_double.h"
 #include "af_test_host.h"
@@ -419,4 +425,254 @@ TEST(AfTempCali, LateTriggerAbortsUnlessContinuousFineSearch) {
                           "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n"),
                   conti ? 0u : 1u);
     }
+}
+
+namespace {
+
+// How many counted debug-list entries carry id `id` (plain or follow tag).
+size_t debugCount(const af_Main_Data* main, uint32_t id) {
+    size_t n = 0;
+    for (int32_t i = 0; i < main->debug.list.count; ++i) n += (main->debug.list.entries[i].tag & 0xFFFFu) == id ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+// The macro-scene test of a step: with E = 2020 (K at 80 % of the macro end L, R = 20) a centre
+// or touch ROI whose hybrid curve range is above R, whose latest hybrid target reaches K, at an
+// ISO below the limit, narrows the search to 75 % of L, marks the step's input and keeps the
+// target with the lens position. Each rule broken alone, or the test switched off, does none of
+// it.
+TEST(AfSearchStep, MacroSceneNarrowsTheSearchAndKeepsTheTarget) {
+    struct Case { const char* name; int32_t e, roi, curve, target_off, iso; bool runs, macro; } cases[] = {
+        {"macro scene", 2020, 4, 25, 0, 100, true, true},
+        {"touch ROI", 2020, 1, 25, 0, 100, true, true},
+        {"face ROI", 2020, 3, 25, 0, 100, true, false},
+        {"curve range not above R", 2020, 4, 20, 0, 100, true, false},
+        {"target short of K", 2020, 4, 25, -1, 100, true, false},
+        {"ISO at the limit", 2020, 4, 25, 0, 400, true, false},
+        {"test off below 100", 99, 4, 25, 0, 100, false, false},
+        {"negative word", -2020, 4, 25, 0, 100, false, false},
+    };
+    for (const Case& c : cases) {
+        EndDevice d;
+        AF_SearchFeed(kDev);
+        af_MainFlow& f = d.main->flow;
+        d.main->tuning.dual->manual_otp[3] = c.e;
+        d.main->tuning.easytuning->macro_iso_limit = 400;
+        d.main->results.output.roi_sel = c.roi;
+        d.main->search.curve_range = c.curve;
+        const int32_t k = d.last * (100 - c.e % 100) / 100;
+        f.latest_target[0] = k + c.target_off;
+        f.iso = c.iso;
+        f.lens_pos = 500;
+        AF_SearchStep(kDev);
+        const AFSearch_Run& run = d.main->search.run;
+        EXPECT_EQ(run.request.validMax, c.macro ? d.last * 75 / 100 : d.last) << c.name;
+        EXPECT_EQ(run.input.inputFlag & 1u, c.macro ? 1u : 0u) << c.name;
+        EXPECT_EQ(f.target_info[0], c.macro ? k : 0) << c.name;
+        EXPECT_EQ(f.target_info[1], c.macro ? 500 : 0) << c.name;
+        size_t lines = 0;
+        for (const std::string& l : LoggerCapture::lines()) lines += l.rfind("[FallBack] isMacroScene:", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(lines, c.runs ? 1u : 0u) << c.name;
+    }
+}
+
+// A macro target is kept from the step furthest out: a nearer later step leaves it, a further
+// one replaces it with the hybrid target of its own frame.
+TEST(AfSearchStep, MacroTargetFollowsTheFurthestStep) {
+    EndDevice d;
+    AF_SearchFeed(kDev);
+    af_MainFlow& f = d.main->flow;
+    d.main->tuning.dual->manual_otp[3] = 2020;
+    d.main->tuning.easytuning->macro_iso_limit = 400;
+    d.main->results.output.roi_sel = 4;
+    d.main->search.curve_range = 25;
+    f.iso = 100;
+    const int32_t k = d.last * 80 / 100;
+    struct Step { int32_t pos, target, want_target, want_pos; } steps[] = {
+        {500, k, k, 500}, {450, k + 5, k, 500}, {600, k + 9, k + 9, 600},
+    };
+    for (const Step& st : steps) {
+        f.lens_pos = st.pos;
+        f.latest_target[0] = st.target;
+        AF_SearchStep(kDev);
+        EXPECT_EQ(f.target_info[0], st.want_target) << st.pos;
+        EXPECT_EQ(f.target_info[1], st.want_pos) << st.pos;
+    }
+}
+
+// When the adapter starts the search over (a first step whose equivalent position hardly moved)
+// the step records start over with it; a first step that moved goes on to index 2.
+TEST(AfSearchStep, AdapterRestartStartsTheStepsOver) {
+    for (bool small : {true, false}) {
+        EndDevice d;
+        d.main->search.adapter.own.ModeFlag = 0xA80;  // with the small-move rule
+        AF_SearchFeed(kDev);
+        af_MainFlow& f = d.main->flow;
+        f.lens_pos = 500;
+        f.equiv_pos = 500;
+        af_stats_fv_double::g_fv = 1000;
+        AF_SearchStep(kDev);
+        ASSERT_EQ(f.step_index, 1);
+        f.lens_pos = d.main->search.next_pos;
+        f.equiv_pos = small ? 501 : f.lens_pos;
+        af_stats_fv_double::g_fv = 2000;
+        AF_SearchStep(kDev);
+        EXPECT_EQ(AFSearch_IsRestarted(&d.main->search.adapter), small ? 1 : 0) << small;
+        EXPECT_EQ(f.step_index, small ? 0 : 2) << small;
+        EXPECT_EQ(d.main->search.best_index, small ? 0 : 1) << small;
+    }
+}
+
+// The first search-end frame writes the search record (its end tag 128 for a search that found
+// its peak) and, once per search, the position record (id 20); later frames of the same search
+// end write neither, a second search end before the next run's start only the search record,
+// and after the run's start both again. Every search-end frame takes the posture as compensated.
+TEST(AfSearchEnd, RecordsOnTheFirstFrameAndOncePerSearch) {
+    EndDevice d;
+    af_MainFlow& f = d.main->flow;
+    af_MainSearch& s = d.main->search;
+    af_Table_Data* table = AF_GetBuf_Table(kDev);
+    f.search_finished = 1;
+    f.search_success = 1;
+    f.lens_pos = 300;
+    s.best_pos = 432;
+    const auto end_frame = [&](bool new_end) {
+        afc_clearDebugInfo(kDev);
+        f.frame_number += 1;
+        if (new_end) {
+            AF_state(kDev, AF_STATE_SEARCH);
+            f.frame_number += 1;
+            AF_state(kDev, AF_STATE_SEARCH_END);
+        }
+        Table_SetLastPostComp(table, 77);
+        AF_RunSearchEnd(kDev);
+        return std::make_pair(debugCount(d.main, 128), debugCount(d.main, 20));
+    };
+    EXPECT_EQ(end_frame(true), std::make_pair(size_t{1}, size_t{1}));
+    EXPECT_EQ(f.exif_written, 1);
+    af_Table_Posture posture{};
+    Table_GetPosture(table, &posture);
+    EXPECT_EQ(posture.last_comp, posture.post_comp);
+    EXPECT_EQ(d.count("[Posture] update compensate posture posture " + std::to_string(posture.post_comp) + "\n"), 1u);
+    EXPECT_EQ(end_frame(false), std::make_pair(size_t{0}, size_t{0}));
+    EXPECT_EQ(end_frame(true), std::make_pair(size_t{1}, size_t{0}));
+    AF_ResetSearchRecords(kDev);  // the next run's start; its search then ends as the first did
+    f.search_finished = 1;
+    f.search_success = 1;
+    EXPECT_EQ(end_frame(true), std::make_pair(size_t{1}, size_t{1}));
+}
+
+// With the ignore-position word set the search end takes its target as reached: the target is
+// written and the search ends (idle in single AF); without it the lens first back-jumps.
+TEST(AfSearchEnd, IgnorePositionTakesTheTargetAsReached) {
+    for (int32_t ignore : {0, 1}) {
+        EndDevice d;
+        af_MainSearch& s = d.main->search;
+        const int32_t t[4] = {10, 20, 40, 80};
+        for (int32_t i = 0; i < 4; ++i) s.back_jump_table[i] = t[i];
+        d.main->mode.mode = 1;
+        d.main->flow.search_success = 1;
+        d.main->flow.lens_pos = 300;
+        s.best_pos = 432;
+        s.ignore_pos = ignore;
+        AF_state(kDev, AF_STATE_SEARCH_END);
+        AF_RunSearchEnd(kDev);
+        EXPECT_EQ(d.main->results.output.focus_pos, ignore ? 432 : 432 - 80) << ignore;
+        EXPECT_EQ(AF_GetCurState(kDev), ignore ? AF_STATE_IDLE : AF_STATE_SEARCH_END) << ignore;
+    }
+}
+
+// The statistics "opt active" flag is allowed only while the focus motor is not disabled by
+// its debug property.
+TEST(AfSearchEnd, OptActiveNeedsTheMotorOn) {
+    for (const char* disabled : {"0", "1"}) {
+        af_test::props()["vendor.debug.af_motor.disable"] = disabled;
+        EndDevice d;
+        EXPECT_EQ(AF_IsOptActiveAllowed(kDev), disabled[0] == '0' ? 1 : 0) << disabled;
+    }
+    af_test::props().erase("vendor.debug.af_motor.disable");
+}
+
+// The lens moving time with the motor limits on: 1,000,000 / speed us per DAC of the move, 0
+// without a move or a usable speed, held to the int32 range; with the limits off it is left.
+TEST(AfLensMoveTime, FollowsTheFocusMotorWithTheMotorLimitsOn) {
+    EndDevice d;
+    ASSERT_NE(d.main->tuning.opticalzoom, nullptr);
+    struct Case { int32_t enable, speed, target, current, want; } cases[] = {
+        {1, 500, 600, 500, 200000}, {1, 500, 500, 600, 200000}, {1, 500, 500, 500, 0}, {1, 0, 600, 500, 0},
+        {1, -5, 600, 500, 0},       {1, 1, 2000000000, -2000000000, INT32_MAX},        {0, 500, 600, 500, 1234},
+    };
+    for (const Case& c : cases) {
+        d.main->tuning.opticalzoom->enable = c.enable;
+        d.main->results.output.focus_motor_speed = c.speed;
+        d.main->flow.lens_moving_time = 1234;
+        AF_UpdateLensMoveTime(kDev, c.target, c.current);
+        EXPECT_EQ(d.main->flow.lens_moving_time, c.want) << c.speed << " " << c.target << " " << c.current;
+    }
+}
+
+// After a search step the zoom-effect window for the position asked for becomes the statistics
+// region (touch ROI, compensation on); the prepare step's window stands for the first step
+// (counter 2), and either way the counter is cleared.
+TEST(AfSearchStep, ZoomEffectWindowAfterTheStep) {
+    for (int32_t counter : {0, 2}) {
+        EndDevice d;
+        AF_SearchFeed(kDev);
+        af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(kDev);
+        ASSERT_NE(ze, nullptr);
+        d.main->tuning.ze->enable = 1;
+        d.main->tuning.ze->scale_ratio = 100;
+        ZoomEffect_Init(ze, d.main->tuning.ze);
+        d.main->results.output.roi_sel = 1;
+        d.main->flow.lens_pos = 500;
+        d.main->flow.af_area = {1000, 600, 400, 300};
+        d.main->results.hw_config.apply = 0;
+        ZoomEffect_SetLensPos(ze, 500);
+        ZoomEffect_SetPrepareCount(ze, counter);
+        AF_RunSearch(kDev);
+        EXPECT_EQ(ZoomEffect_GetPrepareCount(ze), 0);
+        const af_HwConfig& hw = d.main->results.hw_config;
+        size_t set = 0;
+        for (const std::string& l : LoggerCapture::lines()) set += l.rfind("LZEff Set X:", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(set, counter == 2 ? 0u : 1u) << counter;
+        EXPECT_EQ(hw.apply, counter == 2 ? 0 : 1) << counter;
+        if (counter == 0) {
+            EXPECT_EQ(hw.region[2], 400);
+            EXPECT_EQ(hw.region[3], 300);
+            EXPECT_EQ(ze->prev_pos, 500);
+            EXPECT_EQ(ze->target, d.main->results.output.focus_pos);
+        }
+    }
+}
+
+// Through af_Process: with the lens temperature compensation tuned to its time curve (mode 2),
+// the frame's lens temperature moves the temperature-corrected output position. The start
+// temperature is taken after the fifth frame (30, the reference); at x = 1 s the curve's first
+// segment gives 50 at 30 degrees and 100 at 60, plus the constant offset 5.
+TEST(AfLtcLoop, TemperatureMovesTheCorrectedPosition) {
+    af_tuning::NvramBlock block = searchBlock();
+    const int32_t words[] = {1, 2, 0, 0, 30, 5};  // enable, mode, bias, -, reference temperature, offset
+    for (size_t i = 0; i < 6; ++i) block.word(AF_TUNING_AT(temperr, 4 * i), words[i]);
+    int32_t points[32];
+    for (int32_t& p : points) p = 100000;
+    uint32_t packed[18];
+    LTC_PackTable(points, packed);
+    for (size_t i = 0; i < 18; ++i) {
+        block.word(AF_TUNING_AT(temperr, 104 + 4 * i), static_cast<int32_t>(packed[i]));
+        block.word(AF_TUNING_AT(temperr, 180 + 4 * i), static_cast<int32_t>(packed[i]));
+    }
+    block.word(AF_TUNING_AT(temperr, 176), 20000);  // slope
+    Loop loop(block);
+    loop.in.lens_temp = 30;
+    for (int32_t n = 0; n < 8; ++n) loop.frame(400, 1000);
+    int32_t error = 0, enabled = 0;
+    LTC_GetTempError(AF_GetBuf_LTC(kDev), &error, &enabled);
+    EXPECT_EQ(enabled, 1);
+    EXPECT_EQ(error, 55);
+    EXPECT_EQ(loop.out.thermal_pos, loop.out.focus_pos - 55);
+    loop.in.lens_temp = 60;
+    loop.frame(400, 1000);
+    EXPECT_EQ(loop.out.thermal_pos, loop.out.focus_pos - 105);
 }

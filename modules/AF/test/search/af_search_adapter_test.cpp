@@ -367,6 +367,43 @@ TEST(SearchAdapterFlow, FramesFollowTheRules) {
     }
 }
 
+// The restart word is 1 on the call that initialised a running search again, and only there: a
+// first step that did not move, a PD search's stale first frame; a search first initialised after
+// a start move of several frames has not started over.
+TEST(SearchAdapterFlow, RestartWordMarksTheCallThatStartedOver) {
+    struct Case {
+        const char* what;
+        int32_t modeFlag;
+        int32_t searchType;
+        int32_t stepLimit;
+        std::vector<Frame> frames;
+        std::vector<int32_t> restarted;
+    };
+    const Case cases[] = {
+        {"small first move", 0xA80, AFSearch_kTypeContrast, 0,
+         {at(500, 1000, 420, 0, 1), at(500, 1000, 420, 0, 1, 0, 0, 0, 505), at(420, 500, 500, 0, 2)}, {0, 1, 0}},
+        {"stale PD first frame", 0xB80, AFSearch_kTypePD, 0,
+         {at(500, 1000, kAny, 0, 1, 0, 500), at(540, 1000, kAny, 0, 1, 0, 500), at(580, 1100, kAny, 0, 2, 0, 540)},
+         {0, 1, 0}},
+        {"start move to the range end", 0x2A80, AFSearch_kTypeContrast, 100,
+         {at(300, 1, kAny, 0, 0), at(200, 1, kAny, 0, 0), at(100, 1, kAny, 0, 1), at(180, 2, kAny, 0, 2)},
+         {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Bench b([&c](af_search_View& p) { p.ModeFlag = c.modeFlag; });
+        b.run.request.searchType = c.searchType;
+        b.run.request.pdTarget = 600;
+        b.run.request.stepLimit = c.stepLimit;
+        for (size_t k = 0; k < c.frames.size(); ++k) {
+            const Frame& f = c.frames[k];
+            b.run.request.referencePos = f.referencePos;
+            b.frame(f.dacCurr, f.dacEq, f.fv, f.flags);
+            EXPECT_EQ(AFSearch_IsRestarted(&b.adapter), c.restarted[k]) << c.what << ", step " << k;
+            EXPECT_EQ(b.run.output.pointCount, f.points) << c.what << ", step " << k;
+        }
+    }
+}
+
 // A search that ends goes to its answer and is finished; the result getters and the summary
 // read the last step (the frame's part of the summary is the core's); a new search paused on its
 // first frame does not take the old answer.

@@ -1,0 +1,162 @@
+// Zoom effect compensation through the ZoomEffect interface: the enable from the tuning, each
+// getter's compensated position, and the window rescaled about the image centre.
+#include <gtest/gtest.h>
+#include <stdint.h>
+
+#include <algorithm>
+#include <string>
+
+#include "af_test_host.h"
+#include "af_zoomeffect.h"
+
+using cam3a_test::LoggerCapture;
+
+namespace {
+
+bool logged(const std::string& text) {
+    const auto& l = LoggerCapture::lines();
+    return std::find(l.begin(), l.end(), text) != l.end();
+}
+
+// A 4000 x 3000 image, a 400 x 300 window, a table span of 1000, positions 100..900, 1 %.
+struct Zec {
+    af_ZoomEffect_Data data = {};
+    af_ze_View ze = {};
+
+    Zec() {
+        af_test::install(1);
+        ze.enable = 1;
+        ze.scale_ratio = 100;
+        ZoomEffect_Init(&data, &ze);
+        af_ZoomEffect_PrepareIn in = {};
+        in.lens_pos = 500;
+        in.table_span = 1000;
+        in.bound_min = 100;
+        in.bound_max = 900;
+        in.area = {1800, 1350, 400, 300};
+        in.area_type = 7;
+        in.image_w = 4000;
+        in.image_h = 3000;
+        ZoomEffect_SetPrepareInputs(&data, &in);
+    }
+    af_Rect rescaled(int32_t zec_pos) {
+        data.zec_pos = zec_pos;
+        int32_t out[5] = {};
+        ZoomEffect_RescaleRoi(&data, out);
+        EXPECT_EQ(out[4], data.prev_roi[4]);
+        return {out[0], out[1], out[2], out[3]};
+    }
+};
+
+}  // namespace
+
+// Enabled for touch and face ROIs while the tuning's enable is set; a scale ratio of 0 clears
+// that enable in the record itself, at initialisation and at a reload.
+TEST(AfZoomEffect, EnableFromTheTuning) {
+    Zec z;
+    for (int32_t roi : {0, 1, 2, 3, 4}) {
+        EXPECT_EQ(ZoomEffect_IsEnabled(&z.data, roi), roi == 1 || roi == 3 ? 1 : 0) << roi;
+        EXPECT_EQ(ZoomEffect_IsEnabledInSearch(&z.data, roi), roi == 1 || roi == 3 ? 1 : 0) << roi;
+    }
+    z.ze.scale_ratio = 0;
+    LoggerCapture::clear();
+    ZoomEffect_SetParam(&z.data, &z.ze);
+    EXPECT_EQ(z.ze.enable, 0);
+    EXPECT_EQ(ZoomEffect_IsEnabled(&z.data, 1), 0);
+    EXPECT_TRUE(logged("[ZEC] No scale ratio data !!\n"));
+    af_ZoomEffect_Data none = {};
+    EXPECT_EQ(ZoomEffect_IsEnabled(&none, 1), 0);
+}
+
+// The rescale: at 1 % over the table span a centred window stays centred; one off centre moves
+// outward with the lens travel (upward travel magnifies), inward against it; x and y stay even
+// and inside the border less the margin; an empty window or table leaves it where it was.
+TEST(AfZoomEffect, RescaleAboutTheImageCentre) {
+    struct Case { const char* name; af_Rect prev; int32_t margin, span, pos; af_Rect want; } cases[] = {
+        {"centred, full span", {1800, 1350, 400, 300}, 0, 1000, 1500, {1800, 1350, 400, 300}},
+        // Without travel: t = 40000 x -800 / 400, x1 = 2000 + (-80000 - 20000 + 50) / 100 = 1001 -> 1002
+        // (the rounding truncates toward zero, then the start is made even).
+        {"no travel", {1000, 600, 400, 300}, 0, 1000, 500, {1002, 602, 400, 300}},
+        // x: t = 40400 x -800 / 400 = -80800, x1 = 2000 + (-80800 - 20200 + 50) / 100 = 991 -> 992
+        {"left of centre, full span up", {1000, 600, 400, 300}, 0, 1000, 1500, {992, 592, 400, 300}},
+        {"left of centre, full span down", {1000, 600, 400, 300}, 0, 1000, -500, {1012, 610, 400, 300}},
+        {"right border with margin", {3590, 2690, 400, 300}, 10, 1000, 1500, {3589, 2689, 400, 300}},
+        {"left border with margin", {0, 0, 400, 300}, 20, 1000, 1500, {20, 20, 400, 300}},
+        {"empty width", {1000, 600, 0, 300}, 0, 1000, 1500, {1000, 600, 0, 300}},
+        {"empty height", {1000, 600, 400, 0}, 0, 1000, 1500, {1000, 600, 400, 0}},
+        {"empty table", {1000, 600, 400, 300}, 0, 0, 1500, {1000, 600, 400, 300}},
+    };
+    for (const Case& c : cases) {
+        Zec z;
+        const int32_t prev[5] = {c.prev.x, c.prev.y, c.prev.w, c.prev.h, 7};
+        std::copy(prev, prev + 5, z.data.prev_roi);
+        z.ze.margin = c.margin;
+        z.data.table_span = static_cast<uint32_t>(c.span);
+        const af_Rect r = z.rescaled(c.pos);
+        EXPECT_EQ(r.x, c.want.x) << c.name;
+        EXPECT_EQ(r.y, c.want.y) << c.name;
+        EXPECT_EQ(r.w, c.want.w) << c.name;
+        EXPECT_EQ(r.h, c.want.h) << c.name;
+    }
+}
+
+// Hostile sizes and travel saturate instead of wrapping: the window stays within the image.
+TEST(AfZoomEffect, HugeTravelStaysInTheImage) {
+    Zec z;
+    z.ze.scale_ratio = INT32_MAX;
+    z.data.prev_pos = INT32_MIN;
+    const int32_t prev[5] = {3000, 2000, 400, 300, 0};
+    std::copy(prev, prev + 5, z.data.prev_roi);
+    const af_Rect r = z.rescaled(INT32_MAX);
+    EXPECT_EQ(r.x, 4000 - 400 - 1);
+    EXPECT_EQ(r.y, 3000 - 300 - 1);
+    const af_Rect s = z.rescaled(INT32_MIN);
+    EXPECT_GE(s.x, 0);
+    EXPECT_LE(s.x, 4000 - 400 - 1);
+}
+
+// Each getter's compensated position, held to the bounds 100..900.
+TEST(AfZoomEffect, GetterPositions) {
+    struct Case {
+        const char* name;
+        int32_t kind;  // 0 step, 1 fine, 2 prepare, 3 search
+        af_ZoomEffect_StepIn step;
+        int32_t zec_pos, counter, position, reference;
+        int32_t want;
+    } cases[] = {
+        {"step toward the target", 0, {500, 0, 40, 0, 0, 0, 700}, 0, 0, 0, 0, 540},
+        {"step onto a near target", 0, {500, 0, 40, 0, 0, 0, 530}, 0, 0, 0, 0, 530},
+        {"step down, held to the minimum", 0, {120, 0, 40, 0, 0, 0, 10}, 0, 0, 0, 0, 100},
+        {"ZEC step up for a target below", 0, {500, 1, 40, 25, 0, 0, 400}, 600, 0, 0, 0, 625},
+        {"ZEC step down for a target above", 0, {500, 3, 40, 25, 0, 0, 700}, 600, 0, 0, 0, 575},
+        {"fine base at the reference", 1, {0, 0, 0, 0, 450, 300, 300}, 600, 0, 0, 0, 450},
+        {"fine difference", 1, {0, 0, 0, 0, 450, 330, 300}, 600, 0, 0, 0, 630},
+        {"fine held to the maximum", 1, {0, 0, 0, 0, 450, 900, 300}, 600, 0, 0, 0, 900},
+        {"prepare, first frame", 2, {}, 600, 0, 0, 0, 500},
+        {"prepare, later frame", 2, {}, 600, 1, 0, 0, 560},
+        {"search at the reference", 3, {0, 0, 0, 0, 0, 0, 300}, 600, 0, 333, 300, 333},
+        {"search, target below the reference", 3, {0, 0, 0, 0, 0, 0, 200}, 600, 0, 333, 300, 640},
+        {"search, target above the reference", 3, {0, 0, 0, 0, 0, 0, 400}, 600, 0, 333, 300, 560},
+    };
+    for (const Case& c : cases) {
+        Zec z;
+        ZoomEffect_SetStepSize(&z.data, 40);
+        ZoomEffect_SetStepInputs(&z.data, &c.step);
+        ZoomEffect_SetLensPos(&z.data, c.zec_pos);
+        ZoomEffect_SetPrepareCount(&z.data, c.counter);
+        af_Rect window = {};
+        switch (c.kind) {
+            case 0: ZoomEffect_GetStepPos(&z.data, &window); break;
+            case 1: ZoomEffect_GetFinePos(&z.data, &window); break;
+            case 2: ZoomEffect_GetPreparePos(&z.data, &window); break;
+            default:
+                ZoomEffect_SetTarget(&z.data, c.step.target);
+                ZoomEffect_GetSearchPos(&z.data, c.position, c.reference, &window);
+                break;
+        }
+        EXPECT_EQ(z.data.zec_pos, c.want) << c.name;
+        EXPECT_EQ(window.w, 400) << c.name;
+    }
+    EXPECT_EQ(ZoomEffect_StepToward(10, 4, 6), 4);
+    EXPECT_EQ(ZoomEffect_StepToward(10, 3, 6), 4);
+}
