@@ -9,7 +9,6 @@
 #include "ae_log_capture.h"
 #include "ae_meter_fixture.h"
 #include "ae_targets_v7_0.h"
-#include "ae_targets_v7_0.h"
 
 namespace {
 
