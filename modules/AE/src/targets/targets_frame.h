@@ -116,9 +116,10 @@ struct ae_touch_area_io {
 };
 void touch_area_set(const config::ae_group_Param& t, const ae_touch_area_io& io, ae_touch_info* touch);
 
-// Their forms for any platform's touch record: the reset against the stable touch luminance (the
-// face band with faces or EV compensation), and the touch CWR with its probability entries; head
-// names the caller in the lines and the probability prints.
+// Touch metering against the stable touch luminance: 1 while the touch luminance stays in the
+// band around it (the face band with faces or EV compensation), 0 after a reset. The touch CWR
+// from the normal target, with its probability entries. head names the caller in the lines and
+// the probability prints.
 int32_t touch_reset(const config::ae_group_Param& t, ae_v7_0_touch_state* touch, const char* head, int32_t stable,
                     int32_t ev_comp, int32_t faces);
 int32_t touch_target(const config::ae_group_Param& t, const ae_v7_0_touch_state& touch, ae_target_prob_info* record,
@@ -127,7 +128,6 @@ int32_t touch_target(const config::ae_group_Param& t, const ae_v7_0_touch_state&
 // The face CWR for face threshold thd at face luminance y: (CWV x thd + (y when thd is below the
 // metered face luminance)) / y, truncating; 0 when y is 0. The platform twins pass their own CWV
 // and metered face luminance; a policy without a line buffer (v6_s) writes no line.
-struct ae_platform_policy;
 int32_t ae_fd_cwr(const ae_platform_policy& p, uint32_t cwv, int32_t thd, int32_t y, int32_t meter_fdy);
 
 // What the face target reads and moves of a platform's state. The v6_s policy adds its own
@@ -193,8 +193,9 @@ int32_t face_fbt_threshold(const ae_face_Param& t, int32_t bv, int32_t p, int32_
 // figures.
 ae_face_thd3 face_link_thresholds(const ae_face_Param& t, int32_t bv, int32_t p, ae_face_link_state* lk);
 
-// Its measure for any platform's face state: the metering window (x low, x high, y low, y high),
-// the first face's entry and area.
+// The face probability of the first face by its size and its distance from the metering window's
+// centre (x1024), kept with its figures in ft: from the metering window (x low, x high, y low,
+// y high), the first face's entry and area.
 struct ae_face_prob_in {
     const ae_face_Param* t;
     int32_t bv;  // x1000
@@ -205,9 +206,9 @@ struct ae_face_prob_in {
 };
 int32_t face_prob_measure(const ae_platform_policy& p, const ae_face_prob_in& in, ae_face_target_state* ft);
 
-// Their forms for any platform's state. Touch and face metering in place of the CWR: the
-// platform's touch reset, touch target and face target; head names the caller in its lines
-// (face_line: the face branch logs its target too).
+// Touch and face metering in place of the CWR (flag 0x10 and the touch/face EV offset when one
+// applied), through the platform's touch reset, touch target and face target; head names the
+// caller in its lines (face_line: the face branch logs its target too).
 struct ae_face_touch_io {
     const char* head;
     bool face_line;
