@@ -23,6 +23,7 @@
 #include "af_v1_items.h"
 #include "af_init_items.h"
 #include "af_lens.h"
+#include "af_sync_items.h"
 #include "af_tuning.h"
 #include "corvin.h"
 #include "db_handle_fixture.h"
@@ -529,6 +530,51 @@ void run_frame(FuzzInput& in) {
     }
 }
 
+// ---- The sync op: one record carried between two devices through the sync commands.
+
+void run_sync(FuzzInput& in) {
+    const uint32_t devices[2] = {read_device(in), read_device(in)};
+    af_SyncRecord record = {};
+    const uint32_t steps = in.below(kAfSyncMaxSteps);
+    for (uint32_t s = 0; s < steps; ++s) {
+        const uint32_t device = devices[in.below(2)];
+        const uint32_t command = in.pick(kAfSyncCommands);
+        if (command == AF_SET_SYNC_MANUAL_MODE) {
+            const int32_t choice = in.pick(kAfSyncModes);
+            uint32_t mode = choice == kAfFromInput ? in.u32() : static_cast<uint32_t>(choice);
+            af_ProcessItem items[1] = {{0, 0, &mode, sizeof mode, 0}};
+            af_ProcessParam param = {1, 0, items};
+            af_Process(device, command, &param, sizeof param);
+            continue;
+        }
+        if (command == AF_SET_OTP_INFO) {
+            const int32_t size = in.pick(kAfSyncOtpSizes);
+            uint8_t otp[kAfSyncOtpRoom] = {};
+            otp[offsetof(af_SyncOtpInfo, qty)] = static_cast<uint8_t>(in.below(kAfSyncQty));
+            overwrite_words(in, otp, sizeof(af_SyncOtpInfo));
+            af_ProcessItem items[1] = {{0, 0, otp, size, 0}};
+            af_ProcessParam param = {1, 0, items};
+            af_Process(device, command, &param, sizeof param);
+            continue;
+        }
+        const int32_t word = in.pick(kAfSyncModeWords);
+        record.sync_mode = word == kAfFromInput ? static_cast<int32_t>(in.u32()) : word;
+        overwrite_words(in, &record, sizeof record);
+        int32_t second = 0;
+        bool with_second = false;
+        if (command == AF_GET_SYNC_IO) {
+            with_second = in.below(2) != 0;
+        } else if (command == AF_SYNC_AF) {
+            with_second = true;
+            const uint32_t flag = in.below(3);
+            second = flag == 2 ? static_cast<int32_t>(in.u32()) : static_cast<int32_t>(flag);
+        }
+        af_ProcessItem items[2] = {{0, 0, &record, sizeof record, 0}, {1, 0, &second, sizeof second, 0}};
+        af_ProcessParam param = {with_second ? 2 : 1, 0, items};
+        af_Process(device, command, &param, sizeof param);
+    }
+}
+
 void install_host_functions() {
     ext_func_common functions = kHostFunctions;
     af_Process(0, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
@@ -555,6 +601,8 @@ void run_call(FuzzInput& in, std::set<uint32_t>* devices) {
         case kAfOpTable: run_table_command(in); break;
         case kAfOpTuning: run_tuning_command(in); break;
         case kAfOpFrame: run_frame(in); break;
+        case kAfOpSync: run_sync(in); break;
+        case kAfOpCallbacks:
         default: {
             ext_func_common functions = pick_functions(in);
             af_Process(0, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);

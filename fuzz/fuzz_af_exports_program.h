@@ -56,6 +56,15 @@
 //                          block bytes (pick kAfAfoBlockBytes), set-up mode word (below 8), banks
 //                          rendered (below 2: all, one short), the size stated (below 3: the
 //                          buffer's, one byte less, 0), a value seed byte
+//               sync:      two devices (`device` each), steps (below kAfSyncMaxSteps), for each:
+//                          which of the two (below 2), command (pick kAfSyncCommands), then by
+//                          command: AF_SET_SYNC_MANUAL_MODE: mode (pick kAfSyncModes);
+//                          AF_SET_OTP_INFO: size (pick kAfSyncOtpSizes), Qty (below kAfSyncQty),
+//                          `words` over the 68-byte calibration; the record commands: the mode
+//                          word at +16 (pick kAfSyncModeWords), `words` over the record, and for
+//                          AF_GET_SYNC_IO the result item given (below 2), for AF_SYNC_AF the flag
+//                          (below 3: 0, 1, a u32). One record goes from step to step, as the host
+//                          carries it from one camera to the other.
 //   words    := count (below 9), for each: word index (below the record's words), u32 value
 //   sized    := size (below kAfSizeChoices: the defined size, one less, one more, 0, -1, half,
 //               a u32 below 8192, 64 more, or a u32 below 2,000,000), data present (below 8 != 0),
@@ -82,6 +91,7 @@ enum : uint32_t {
     kAfOpTable,
     kAfOpTuning,
     kAfOpFrame,
+    kAfOpSync,
     kAfOpCount
 };
 
@@ -136,6 +146,7 @@ constexpr const char* kAfPropertyNames[] = {
     "vendor.debug.af_alg.log.level", "vendor.autotesttool.enable",   "vendor.debug.af.dyn.history.enable",
     "vendor.debug.af.log_off_cam", "vendor.debug.af.plnvram",         "vendor.debug.af.hbnvram",
     "vendor.debug.af.enable.0",    "vendor.debug.af.Lock",          "vendor.debug.af.logstat",
+    "vendor.debug.afsync.mode",    "vendor.debug.afsync.OFF",
 };
 constexpr uint32_t kAfPropertyNameCount = sizeof kAfPropertyNames / sizeof kAfPropertyNames[0];
 constexpr const char* kAfPropertyValues[] = {"0", "1", "2", "3", "27", "31", "-1", "2147483647", "99999999999", "abc", ""};
@@ -155,5 +166,16 @@ constexpr int32_t kAfFrameOutSizes[] = {216, 216, 200, 0, 4, -1};
 constexpr int32_t kAfFramePdOutSizes[] = {864, 864, 100, 0};
 constexpr int32_t kAfFramePdCountSizes[] = {4, 4, 2, 0};
 constexpr uint32_t kAfFramePdMaxWindows = 41;
+
+// The sync op: the commands that exchange the sync record and the calibration, the manual modes
+// (254 and 255 are never overridden), the mode words a sender may write, the calibration's sizes
+// around its 68 bytes (its buffer holds the largest).
+constexpr uint32_t kAfSyncMaxSteps = 32;
+constexpr uint32_t kAfSyncCommands[] = {15, 16, 17, 18, 19, 22, 38};
+constexpr int32_t kAfSyncModes[] = {3, 1, 0, 2, 254, 255, kAfFromInput};
+constexpr int32_t kAfSyncModeWords[] = {0, 1, 2, 3, -1, kAfFromInput};
+constexpr int32_t kAfSyncOtpSizes[] = {68, 23, 44, 0, 100, 4, -1};
+constexpr int32_t kAfSyncOtpRoom = 128;
+constexpr uint32_t kAfSyncQty = 6;
 
 }  // namespace fuzz_af

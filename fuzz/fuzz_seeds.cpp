@@ -39,6 +39,7 @@
 #include "af_command_table.h"
 #include "af_frame_items.h"
 #include "af_init_items.h"
+#include "af_sync_items.h"
 #include "fuzz_af_exports_program.h"
 #include "fuzz_ae_pipe_program.h"
 #include "fuzz_ae_scene.h"
@@ -1910,6 +1911,135 @@ std::string frames() {
     return w.data();
 }
 
+// ---- The sync op: records carried between devices 0 and 1.
+
+// One step of a sync op; `words` are {record or calibration word, value}.
+struct SyncStep {
+    uint32_t side;     // 0 or 1: which of the op's two devices
+    uint32_t command;  // a kAfSyncCommands entry
+    int32_t choice;    // the manual mode, the calibration size or the mode word (a listed value)
+    std::vector<std::pair<uint32_t, uint32_t>> words;
+    uint32_t extra;    // Qty of AF_SET_OTP_INFO, result item given of 17, flag of 38
+    uint32_t input = 0;  // the u32 read for a choice of kAfFromInput, or for flag 2
+};
+
+void sync_op(FuzzWriter& w, uint32_t first, uint32_t second, const std::vector<SyncStep>& steps) {
+    w.below(kAfOpCount, kAfOpSync).below(kAfDeviceChoices, first).below(kAfDeviceChoices, second);
+    w.below(kAfSyncMaxSteps, static_cast<uint32_t>(steps.size()));
+    auto words = [&w](const std::vector<std::pair<uint32_t, uint32_t>>& list, uint32_t count) {
+        w.below(kAfTuningMaxWords, static_cast<uint32_t>(list.size()));
+        for (const auto& word : list) w.below(count, word.first).u32(word.second);
+    };
+    for (const SyncStep& s : steps) {
+        w.below(2, s.side).below(sizeof kAfSyncCommands / 4, indexOf(kAfSyncCommands, s.command));
+        if (s.command == AF_SET_SYNC_MANUAL_MODE) {
+            w.below(sizeof kAfSyncModes / 4, indexOf(kAfSyncModes, s.choice));
+            if (s.choice == kAfFromInput) w.u32(s.input);
+        } else if (s.command == AF_SET_OTP_INFO) {
+            w.below(sizeof kAfSyncOtpSizes / 4, indexOf(kAfSyncOtpSizes, s.choice)).below(kAfSyncQty, s.extra);
+            words(s.words, sizeof(af_SyncOtpInfo) / 4);
+        } else {
+            w.below(sizeof kAfSyncModeWords / 4, indexOf(kAfSyncModeWords, s.choice));
+            if (s.choice == kAfFromInput) w.u32(s.input);
+            words(s.words, sizeof(af_SyncRecord) / 4);
+            if (s.command == AF_GET_SYNC_IO) w.below(2, s.extra);
+            if (s.command == AF_SYNC_AF) w.below(3, s.extra);
+            if (s.command == AF_SYNC_AF && s.extra == 2) w.u32(s.input);
+        }
+    }
+}
+
+// A device initialised with its OTP infinity and macro, then a frame.
+void sync_camera(FuzzWriter& w, uint32_t device, uint32_t inf, uint32_t macro) {
+    init(w, device, 24);
+    tuning_init(w, device, 0x0f,
+                {{offsetof(af_InitInput, otp_inf_pos) / 4, inf}, {offsetof(af_InitInput, otp_macro_pos) / 4, macro}}, {});
+    frame_setup(w, device, 3, 4);
+    frame_handle(w, device);
+}
+
+// A frame on each of the two devices, taking what the commands left.
+void frames_both(FuzzWriter& w) {
+    for (uint32_t d = 0; d < 2; ++d) {
+        frame_setup(w, d, 3, 4);
+        frame_handle(w, d);
+    }
+}
+
+// Calibration words: references and shifts (the word indexes of af_SyncOtpInfo).
+std::vector<std::pair<uint32_t, uint32_t>> calibration(uint32_t inf_ref, uint32_t macro_ref, uint32_t macro_shift,
+                                                       uint32_t inf_shift) {
+    return {{offsetof(af_SyncOtpInfo, inf_ref) / 4, inf_ref}, {offsetof(af_SyncOtpInfo, macro_ref) / 4, macro_ref},
+            {offsetof(af_SyncOtpInfo, macro_shift) / 4, macro_shift}, {offsetof(af_SyncOtpInfo, inf_shift) / 4, inf_shift}};
+}
+
+// The exchange a host runs: device 1 the master, commands 16 to 19 both ways with every mode
+// word, the pair of 38 calls with each sender word and flag, calibrations of two points and of
+// three with references on either side, frames taking the results, the debug lines on.
+std::string sync_exchange() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "1");
+    property(w, "vendor.debug.af.enable", "1");
+    sync_camera(w, 0, 100, 500);
+    sync_camera(w, 1, 120, 560);
+    const uint32_t mid = offsetof(af_SyncRecord, otp1_mid) / 4;
+    std::vector<SyncStep> steps = {{1, 15, 3, {}, 0}, {1, 16, 3, {}, 0}, {0, 17, 3, {}, 1}, {1, 18, 3, {}, 0},
+                                   {1, 19, 3, {}, 0}, {0, 16, 1, {}, 0}, {1, 17, 1, {}, 0}, {0, 18, 1, {}, 0},
+                                   {0, 19, 1, {}, 0}, {0, 15, 1, {}, 0}};
+    for (const int32_t word : {0, 1, 2, 3, -1}) {
+        steps.push_back({0, 38, word, {{mid, 300}}, 0});
+        steps.push_back({1, 38, word, {}, 1});
+    }
+    sync_op(w, 0, 1, steps);
+    frames_both(w);
+    // Three-point calibrations: infinity and macro references below, equal and above.
+    sync_op(w, 0, 1,
+            {{0, 22, 68, calibration(50, 70, 80, 5), 3}, {1, 22, 68, calibration(40, 80, 90, 10), 3},
+             {1, 16, 3, {}, 0}, {0, 17, 3, {}, 1}, {1, 18, 3, {}, 0}, {0, 38, 0, {}, 0}, {1, 38, 0, {}, 1},
+             {1, 22, 68, calibration(50, 70, 90, 10), 3}, {1, 16, 3, {}, 0}, {0, 17, 0, {}, 1},
+             {1, 22, 68, calibration(60, 60, 90, 10), 3}, {0, 38, 1, {}, 0}, {1, 38, 1, {}, 1}, {1, 19, 1, {}, 0}});
+    for (int i = 0; i < 3; ++i) frames_both(w);
+    finalize(w, 0);
+    finalize(w, 1);
+    return w.data();
+}
+
+// What goes wrong between two cameras: a zero and a crossed OTP, unequal point counts, records
+// whose ranges, positions and modes are anyone's, calibrations shorter and longer than 68 bytes
+// or refused, the manual modes overridden by the tuning slot and the sync switched off.
+std::string sync_faults() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "1");
+    property(w, "vendor.debug.af.enable", "1");
+    sync_camera(w, 0, 100, 500);
+    sync_camera(w, 1, 0, 0);
+    const uint32_t kMax = 0x7fffffffu, kMin = 0x80000000u;
+    const uint32_t dac = offsetof(af_SyncRecord, sync_dac) / 4, result = offsetof(af_SyncRecord, af_result) / 4;
+    const uint32_t inf2 = offsetof(af_SyncRecord, otp2_inf) / 4, mac2 = offsetof(af_SyncRecord, otp2_macro) / 4;
+    const uint32_t inf1 = offsetof(af_SyncRecord, otp1_inf) / 4;
+    const uint32_t qty2 = offsetof(af_SyncRecord, output_otp) / 4 + 6, qty1 = offsetof(af_SyncRecord, sender_otp) / 4 + 6;
+    sync_op(w, 0, 1,
+            {{1, 16, 3, {}, 0}, {0, 17, 3, {}, 1}, {1, 18, 3, {}, 0}, {0, 38, 0, {}, 0}, {1, 38, 0, {}, 1},
+             {1, 38, 1, {{inf1, 600}}, 1}, {0, 17, 3, {{inf2, 560}, {mac2, 120}}, 1},
+             {0, 17, 0, {{inf2, kMax}, {mac2, kMin}, {dac, kMax}}, 1}, {0, 17, 3, {{dac, 100u * 65536 + 50}}, 0},
+             {0, 17, 3, {{qty2, 3}}, 1}, {1, 38, 2, {{qty1, 2}}, 1}, {1, 38, 3, {{result, kMin}}, 2, 0xfffffffeu}, {1, 38, kAfFromInput, {}, 1, 0x12345678u}});
+    sync_camera(w, 1, 560, 120);
+    sync_op(w, 1, 0,
+            {{0, 16, 3, {}, 0}, {1, 17, 3, {}, 1}, {0, 18, 3, {}, 0}, {1, 38, 1, {}, 0}, {0, 38, 1, {}, 1},
+             {0, 22, 23, {}, 3}, {0, 22, 0, {}, 0}, {0, 22, 100, calibration(kMax, kMin, kMax, kMin), 5},
+             {0, 22, -1, {}, 3}, {0, 22, 4, {}, 0}, {1, 22, 44, calibration(0, 0, kMin, kMax), 3},
+             {1, 16, 3, {}, 0}, {0, 17, 3, {}, 1}, {0, 15, 254, {}, 0}, {0, 15, 255, {}, 0},
+             {0, 15, kAfFromInput, {}, 0, 7}});
+    property(w, "vendor.debug.afsync.mode", "1");
+    property(w, "vendor.debug.afsync.OFF", "1");
+    frames_both(w);
+    sync_op(w, 0, 1, {{0, 15, 3, {}, 0}, {1, 16, 3, {}, 0}, {0, 17, 3, {}, 1}, {0, 15, 254, {}, 0}});
+    frames_both(w);
+    finalize(w, 0);
+    finalize(w, 1);
+    return w.data();
+}
+
 }  // namespace af_seed
 
 bool writeAfSeeds(const fs::path& dir) {
@@ -1920,7 +2050,8 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "commands_around.bin", af_seed::commands(kAfSizeLess, kAfSizeMore)) &&
            writeBytes(dir / "tuning.bin", af_seed::tuning()) && writeBytes(dir / "frames.bin", af_seed::frames()) &&
            writeBytes(dir / "focus_table.bin", af_seed::focus_table()) &&
-           writeBytes(dir / "afo.bin", af_seed::afo());
+           writeBytes(dir / "afo.bin", af_seed::afo()) && writeBytes(dir / "sync_exchange.bin", af_seed::sync_exchange()) &&
+           writeBytes(dir / "sync_faults.bin", af_seed::sync_faults());
 }
 
 }  // namespace

@@ -23,21 +23,22 @@ import tempfile
 # The headers a platform sees of the AE front end: the instance slot, the platform table's row,
 # the property ids and the revision number.
 AE_SLOT = ["ae_algo_data.h", "ae_platform.h", "ae_property.h", "ae_version.h"]
-AE_PLATFORM = {"front": AE_SLOT, "smooth": None, "targets": None, "hdr": None, "pline": None, "common": None}
+AE_PLATFORM = {"front": AE_SLOT, "smooth": None, "targets": None, "hdr": None, "sync": None, "pline": None,
+               "common": None}
 
 # library source root -> {folder: {allowed folder: None (any header) or [headers]}}
 LIBRARIES = {
     # front -> platforms -> subsystem cores -> pline -> common. v7_s runs on the v7_0 state and
     # v6_s shares v7_0's smoothing face view.
     "modules/AE/src": {
-        "front": {"common": None},
+        "front": {"sync": ["ae_sync.h", "sync_frame.h"], "common": None},
         "v7_0": dict(AE_PLATFORM),
         "v7_s": dict(AE_PLATFORM, v7_0=None),
         "v6_s": dict(AE_PLATFORM, v7_0=["ae_smooth_v7_0.h"]),
         "smooth": {"pline": None, "common": None},
         "hdr": {"pline": None, "common": None},
         "targets": {"pline": None, "common": None},
-        "sync": {"front": None, "v7_0": None, "v6_s": None, "hdr": None, "pline": None, "common": None},
+        "sync": {"pline": None, "common": None},
         "pline": {"common": None},
         "common": {},
     },
@@ -58,12 +59,7 @@ LIBRARIES = {
 
 # library source root -> {folder: None (its includes not checked yet) or [headers it may still
 # include against the order]}
-KNOWN_EXCEPTIONS = {
-    "modules/AE/src": {
-        # Per-platform code inside the subsystem folders, until their cores stand apart.
-        "sync": None,
-    },
-}
+KNOWN_EXCEPTIONS = {}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SOURCES = (".h", ".hpp", ".c", ".cc", ".cpp")

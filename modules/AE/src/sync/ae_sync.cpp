@@ -8,8 +8,6 @@
 #include "ae_sync_log.h"
 #include "merrow.h"
 
-aesync_state aesync_state_g;
-
 namespace {
 
 constexpr const char* kPropNames[AESYNC_PROP_COUNT] = {

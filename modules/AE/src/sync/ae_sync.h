@@ -1,13 +1,15 @@
-// The multi-camera exposure sync: one process-wide state behind the four sync entry points. The
-// Platform control chooses the implementation (its function table); init, main, ctrl and reset
-// run it. Not guarded: the host calls the sync and the AE entry points of the cameras it serves
-// from one thread at a time.
+// The multi-camera exposure sync's state and its four operations. The Platform control chooses
+// the implementation (its function table); init, main, ctrl and reset run it. The layer above
+// owns the one state of the process and installs the services (sync_frame.h) the
+// implementations reach the AE instances through. Not guarded: the host calls the sync and the AE
+// entry points of the cameras it serves from one thread at a time.
 #pragma once
 
 #include <stdint.h>
 
 #include "ae_sync_v6_s.h"
 #include "ae_sync_v7_0.h"
+#include "sync_frame.h"
 
 struct aesync_state;
 
@@ -28,6 +30,7 @@ struct aesync_prop_pair {
 enum aesync_prop_id { AESYNC_PROP_PERF = 0, AESYNC_PROP_MANUAL = 1, AESYNC_PROP_EVOFST = 2, AESYNC_PROP_COUNT = 3 };
 
 struct aesync_state {
+    const aesync_services* env;  // installed by the owner before any call
     uint32_t platform;   // 0 v6_s, 1 v7_0, 2 v7_s
     uint32_t perf_flag;  // "vendor.debug.ae.sync.perf.enable" was non-zero at the last init
     aesync_func_table func;  // empty until a Platform control installs a row
@@ -36,9 +39,6 @@ struct aesync_state {
     aesync_v7_0_area v7;
     aesync_v6_s_area v6;
 };
-
-// The one state of the process.
-extern aesync_state aesync_state_g;
 
 // Fills the function table from the platform field; an unknown platform is logged and leaves the
 // table as it is.

@@ -3,11 +3,9 @@
 #include <math.h>
 #include <string.h>
 
-#include "ae_algo_data.h"
-#include "ae_instance_v7_0.h"
 #include "ae_log2_table.h"
 #include "ae_param_Records.h"
-#include "ae_stat_v7_0.h"
+#include "ae_stat_layout.h"
 #include "ae_sync_common.h"
 #include "ae_sync_log.h"
 #include "ae_sync_v7_0.h"
@@ -41,7 +39,7 @@ struct stat_offset {
 
 // ev_s - ev_m + (L[Y_s] - L[Y_m]) + compensation.
 stat_offset stat_evofst(const aesync_cam_slot* m, const aesync_cam_slot* s, int32_t ev_m, int32_t ev_s,
-                        const ae_stat_calc_result& stat_m, const ae_stat_calc_result& stat_s) {
+                        const aesync_lum& stat_m, const aesync_lum& stat_s) {
     stat_offset r = {};
     r.en_avg = s->group ? s->group->sync.reg_en[1] : 0;
     r.ev_m = ev_m;
@@ -63,25 +61,9 @@ void log_stat_offset(const char* tag, int32_t cam_id, const stat_offset& r, int3
                r.en_m, r.en_s, r.comp, r.comp, r.en_avg);
 }
 
-// The AAO blocks a FOV rectangle covers, kept inside the grid.
-bool fov_window(ae_meter_window* win, const aesync_fov_rect& f, uint32_t w, uint32_t h) {
-    ae_raw_region region;
-    init_aao_block(&region, f.x0, f.x1, f.y0, f.y1, f.raw_w, f.raw_h);
-    if (region.w == 0 || region.h == 0) return false;
-    raw2aao_trans_v7_0(win, &region, w, h);
-    const int32_t xm = static_cast<int32_t>(w) - 1;
-    const int32_t ym = static_cast<int32_t>(h) - 1;
-    auto clamp = [](int32_t v, int32_t hi) { return v < 0 ? 0 : v > hi ? hi : v; };
-    win->x_lo = clamp(win->x_lo, xm);
-    win->x_hi = clamp(win->x_hi, xm);
-    win->y_lo = clamp(win->y_lo, ym);
-    win->y_hi = clamp(win->y_hi, ym);
-    return true;
-}
-
 }  // namespace
 
-void aesync_take_stat_side(aesync_stat_side* side, const aesync_stat_block* block) {
+void aesync_take_stat_side(const aesync_services* env, aesync_stat_side* side, const aesync_stat_block* block) {
     side->block = *block;
     side->aao = nullptr;
     const uint32_t size = block->stat_size;
@@ -98,7 +80,7 @@ void aesync_take_stat_side(aesync_stat_side* side, const aesync_stat_block* bloc
     // The grid bytes must lie inside the buffer, and the buffer must hold the grid's luminance planes.
     uint32_t w = 0;
     uint32_t h = 0;
-    const bool grid = size >= AE_STAT_AAO_OFFSET + 2 && ae_aao_grid(block->stat + AE_STAT_AAO_OFFSET, &w, &h) != 0;
+    const bool grid = size >= AE_STAT_AAO_OFFSET + 2 && env->aao_grid(block->stat + AE_STAT_AAO_OFFSET, &w, &h) != 0;
     const uint64_t need = AE_STAT_AAO_OFFSET + static_cast<uint64_t>(AE_AAO_PLANE_L) + 4ull * w * h;
     if (!grid || size < need) {
         AE_LOG("[aesync_is_stat_ready] error, invalid stat size:%d/%d\n", size, static_cast<uint32_t>(grid ? need : 0));
@@ -139,17 +121,14 @@ int32_t aesync_check_fov(aesync_v7_0_area* area, const aesync_cam_slot* master, 
     uint32_t wm = 0, hm = 0, ws = 0, hs = 0;
     bool valid = slave->fov[0].cam_id == master->cam_id &&
                  static_cast<int32_t>(sm.block.sensor_idx) == master->cam_id && sm.block.valid && ss.block.valid &&
-                 sm.aao && ss.aao && ae_aao_grid(sm.aao, &wm, &hm) && ae_aao_grid(ss.aao, &ws, &hs);
-    ae_meter_window win[2] = {};
-    valid = valid && fov_window(&win[0], slave->fov[0], wm, hm) && fov_window(&win[1], slave->fov[1], ws, hs);
+                 sm.aao && ss.aao && area->env->aao_grid(sm.aao, &wm, &hm) && area->env->aao_grid(ss.aao, &ws, &hs);
+    aesync_window win[2] = {};
+    valid = valid && area->env->fov_window(&slave->fov[0], wm, hm, &win[0]) &&
+            area->env->fov_window(&slave->fov[1], ws, hs, &win[1]);
     bool exp_valid[2] = {false, false};
     if (valid) {
         const uint8_t* aao[2] = {sm.aao, ss.aao};
-        for (int side = 0; side < 2; ++side) {
-            area->weight.update = 1;
-            get_weighting_table_v7_0(&area->weight, &win[side], aao[side]);
-            get_stat_calc_7_0(&slave->fov_stat[side], &win[side], &area->weight, aao[side], nullptr, 1000);
-        }
+        for (int side = 0; side < 2; ++side) area->env->window_lum(&win[side], aao[side], &slave->fov_stat[side]);
         exp_valid[0] = aesync_is_aao_valid_v7_0(&sm.block.exp);
         exp_valid[1] = aesync_is_aao_valid_v7_0(&ss.block.exp);
         AESYNC_LOG("[aesync_check_fov][%d]master_roi:%d/%d/%d/%d,slave_roi:%d/%d/%d/%d,master_cwv:%d,slave_cwv:%d,"
@@ -178,17 +157,17 @@ int32_t aesync_cal_fov_evofst(const aesync_cam_slot* master, const aesync_cam_sl
     return r.total;
 }
 
-int32_t aesync_cal_aao_evofst(const aesync_cam_slot* master, const aesync_cam_slot* slave) {
-    const ae_v7_0_state* sm = v7_0_state(master->ae);
-    const ae_v7_0_state* ss = v7_0_state(slave->ae);
+int32_t aesync_cal_aao_evofst(const aesync_services* env, const aesync_cam_slot* master, const aesync_cam_slot* slave) {
+    const aesync_cam_view sm = aesync_view_of(env, master->ae);
+    const aesync_cam_view ss = aesync_view_of(env, slave->ae);
     // Each luminance goes with the exposure its statistics were taken at (the host's VSYNC
     // information); the exposure just decided reaches the sensor only frames later.
-    const ae_exp_setting_info& em = sm->flow.body.stat_exp;
-    const ae_exp_setting_info& es = ss->flow.body.stat_exp;
+    const ae_exp_setting_info& em = *sm.stat_exp;
+    const ae_exp_setting_info& es = *ss.stat_exp;
     aesync_print_exp_cnt_v7_0("[aesync_cal_aao_evofst][m]", master->cam_id, &em, &em.ratio);
     aesync_print_exp_cnt_v7_0("[aesync_cal_aao_evofst][s]", slave->cam_id, &es, &es.ratio);
     const stat_offset r =
-        stat_evofst(master, slave, first_valid_ev(em), first_valid_ev(es), sm->metering.stat, ss->metering.stat);
+        stat_evofst(master, slave, first_valid_ev(em), first_valid_ev(es), sm.stat, ss.stat);
     log_stat_offset("aesync_cal_aao_evofst", slave->cam_id, r, 0);
     return r.total;
 }

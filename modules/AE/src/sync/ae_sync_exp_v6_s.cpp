@@ -3,12 +3,10 @@
 #include <math.h>
 #include <string.h>
 
-#include "ae_hdr_v6_s.h"
 #include "ae_log2_table.h"
 #include "ae_math.h"
 #include "ae_param_Records.h"
 #include "ae_ratio_v7_0.h"
-#include "ae_state_v6_s.h"
 #include "ae_sync_log.h"
 #include "ae_sync_v6_s.h"
 
@@ -124,16 +122,16 @@ int32_t hdr_ev(const aesync_v6_s_area* area, int32_t d, int32_t ratio) {
 
 // The HDR exposures of an HDR slave of a plain master: its new exposure split at its own HDR
 // ratio. The slave keeps its own HDR exposures when the split gives none.
-void hdr_split(const aesync_v6_s_slot* s, const ae_ev_setting_v6_s& e, ae_main_out_v6_s* o) {
-    const ae_v6_s_algo* a = s->ae ? &v6_s_state(s->ae)->algo : nullptr;
-    // 60 Hz for flicker mode 0, or automatic mode with 60 Hz detected; else 50 Hz.
-    const bool hz60 = a && (a->flow.flicker_mode == AE_V6_S_FLICKER_60HZ ||
-                            (a->flow.flicker_mode == AE_V6_S_FLICKER_AUTO && a->flow.flicker_auto == 1));
-    ae_hdr_init_ev_info_v6_s info = {};
+void hdr_split(const aesync_v6_s_area* area, const aesync_v6_s_slot* s, const ae_ev_setting_v6_s& e,
+               ae_main_out_v6_s* o) {
+    aesync_v6_s_view a = {};
+    if (s->ae) area->env->view_v6_s(s->ae, &a);
+    const bool hz60 = a.flicker_60hz != 0;
+    aesync_hdr_split_in_v6_s info = {};
     info.device = &device_of(s);
     info.gains = s->pline ? address_of<ae_gain_table>(s->pline->gain_table) : nullptr;
     info.flicker_hz = hz60 ? 60 : 50;
-    info.sensor_mode = a ? a->flow.sensor_mode : 0;
+    info.sensor_mode = a.sensor_mode;
     info.target_mode = s->tg_mode;
     info.stg_type = static_cast<uint32_t>(s->stg_type);
     info.ratio_pct = s->in->ratio_aec;
@@ -141,15 +139,13 @@ void hdr_split(const aesync_v6_s_slot* s, const ae_ev_setting_v6_s& e, ae_main_o
     info.readout_ns = static_cast<uint32_t>(s->read_out_t_ns);
     info.bin_sum_en = s->en_bin != 0 ? 1 : 0;
     info.bin_sum_ratio = static_cast<uint32_t>(s->bin_rto);
-    const ae_ev_setting_v6_s ne = {e.exp, e.afe_gain, e.isp_gain / 4, e.extra};
-    ae_hdr_ev_setting_v6_s split = {};
-    uint32_t iso[AE_HDR_EXP_COUNT] = {};
-    const ae_hdr_init_ev_req_v6_s req = {&ne, &split, iso, &info};
-    if (!vhdr_get_init_ev_v6_s(&req)) return;
-    for (int k = AE_HDR_EXP_LE; k <= AE_HDR_EXP_SE; ++k) {
-        const ae_hdr_exp_v6_s& x = split.e[k];
+    info.ne = {e.exp, e.afe_gain, e.isp_gain / 4, e.extra};
+    aesync_hdr_split_out_v6_s split = {};
+    if (!area->env->hdr_split_v6_s(&info, &split)) return;
+    for (int k = 0; k < 3; ++k) {
+        const ae_ev_setting_v6_s& x = split.e[k];
         const uint32_t isp = x.isp_gain > UINT32_MAX / 4 ? UINT32_MAX : x.isp_gain * 4;
-        o->hdr[k] = {x.exp, x.afe_gain, isp, iso[k] ? iso[k] : iso_of(s, x.afe_gain, isp)};
+        o->hdr[k] = {x.exp, x.afe_gain, isp, x.extra ? x.extra : iso_of(s, x.afe_gain, isp)};
     }
     AESYNC_LOG("[aesync_cal_hdr_settings][%d] le_exp:%d/%d/%d/%d, me_exp:%d/%d/%d/%d, se_exp:%d/%d/%d/%d, "
                "ne/me_rt:%d, ne/se_rt:%d, flk_exp_base:%d, exp_trans:%d, max_exp_total/m/s:%d/%d/%d, "
@@ -224,7 +220,7 @@ void slave_settings(const aesync_v6_s_area* area, aesync_v6_s_slot* m, aesync_v6
         }
         o.ratio_aec = mi.ratio_aec;
     }
-    if (!m->is_hdr && s->is_hdr) hdr_split(s, e, &o);
+    if (!m->is_hdr && s->is_hdr) hdr_split(area, s, e, &o);
     if (s->en_bin) {
         for (int k = 0; k < 3; ++k) {
             const uint64_t iso = static_cast<uint64_t>(o.hdr[k].extra) * static_cast<uint32_t>(s->bin_rto) / 1000;
@@ -336,7 +332,7 @@ void aesync_cal_slave_settings_v6_s(aesync_v6_s_area* area, aesync_v6_s_slot* ma
         for (int k = 0; k < 3; ++k) {
             const ae_out_exp_v6_s& a = o.hdr[k];
             const ae_out_exp_v6_s& b = o.hdr[k + 1];
-            s->hdr_rto[k] = static_cast<int32_t>(ae_vhdr_cal_rto_from_exp_afe_v6_s(a.exp, a.afe_gain, b.exp, b.afe_gain) / 10);
+            s->hdr_rto[k] = static_cast<int32_t>(area->env->hdr_ratio_v6_s(a.exp, a.afe_gain, b.exp, b.afe_gain) / 10);
         }
         AESYNC_LOG("[aesync_ev_decision][%d] hdr_rto:%d, hdr_iso:%d, index:%d/%d, ae_exp:%d/%d/%d/%d\n", s->cam_id,
                    o.ratio_aec, o.hdr_words[0], o.idx, o.idx_f, o.exp, o.afe_gain, o.isp_gain, o.real_iso);

@@ -2,10 +2,8 @@
 // points, the exposure aligned to the master's, and the log of an exposure block.
 #include <string.h>
 
-#include "ae_algo_data.h"
 #include "ae_exp_setting_v7_0.h"
 #include "ae_init_items.h"
-#include "ae_instance_v7_0.h"
 #include "ae_param_Records.h"
 #include "ae_pline_v7_0.h"
 #include "ae_sync_log.h"
@@ -24,10 +22,10 @@ uint32_t gain_step(uint32_t gain_mode) {
 
 }  // namespace
 
-int32_t aesync_init_pline(uint32_t platform, aesync_cam_slot* slot) {
+int32_t aesync_init_pline(const aesync_services* env, uint32_t platform, aesync_cam_slot* slot) {
     const uint32_t cam = static_cast<uint32_t>(slot->cam_id);
     ae_algo_item pitem = {0, sizeof platform, &platform};
-    ae_algo_ext(AE_EXT_CTRL_SET_PLATFORM, cam, &pitem, sizeof(ae_algo_item_group), nullptr, 0);
+    env->ext(AE_EXT_CTRL_SET_PLATFORM, cam, &pitem, sizeof(ae_algo_item_group), nullptr, 0);
     // The slot's key; no database paths, so the library's default paths.
     ae_scenario_key key;
     memset(&key, 0, sizeof key);
@@ -51,8 +49,8 @@ int32_t aesync_init_pline(uint32_t platform, aesync_cam_slot* slot) {
     ae_algo_item out_item = {3, sizeof para, &para};
     ae_algo_item_group in_group = {1, &in_item};
     ae_algo_item_group out_group = {1, &out_item};
-    ae_algo_ext(AE_EXT_CTRL_GET_PARA_INFO, cam, &in_group, sizeof in_group, &out_group, sizeof out_group);
-    ae_algo_data* ae = algo_data_query(cam);
+    env->ext(AE_EXT_CTRL_GET_PARA_INFO, cam, &in_group, sizeof in_group, &out_group, sizeof out_group);
+    void* ae = env->instance(cam);
     if (!ae) {
         // Every AE slot is taken: the camera has no instance to read, and is skipped.
         AE_LOG("[ae_sync_main] error, data pointer invalid, cam:%d\n", slot->cam_id);
@@ -60,13 +58,12 @@ int32_t aesync_init_pline(uint32_t platform, aesync_cam_slot* slot) {
     }
     slot->para = para.anchors;
     slot->ae = ae;
-    slot->group = ae->group_param;
-    slot->grouppline = ae->grouppline_param;
-    const ae_v7_0_state* s = v7_0_state(ae);
+    const aesync_cam_view in = aesync_view_of(env, ae);
+    slot->group = in.group;
+    slot->grouppline = in.grouppline;
     if (slot->device && slot->gains) {
-        const ae_v7_0_pline_inputs& in = s->flow.inputs;
         update_pline_info_v7_0(&slot->para, &slot->pline, slot->device, slot->gains, &slot->flicker_ev, in.flicker_hz,
-                               in.iris ? in.iris : slot->device->fno, in.fps, s->ctrl.gain_mode);
+                               in.iris ? in.iris : slot->device->fno, in.fps, in.gain_mode);
     }
     AESYNC_LOG("[aesync_init_pline][%d]anchor_cnt:%d,ev_range:%d/%d\n", slot->cam_id, slot->para.anchor_cnt,
                slot->pline.ev_min, slot->pline.ev_max);

@@ -4,31 +4,24 @@
 
 #include <string.h>
 
-#include "ae_algo_data.h"
 #include "ae_log2_table.h"
 #include "ae_param_Records.h"
-#include "ae_platform.h"
-#include "ae_state_v6_s.h"
 #include "ae_sync.h"
 #include "ae_sync_common.h"
 #include "ae_sync_log.h"
-#include "ae_v6_s_report.h"
 
 namespace {
 
-aesync_v6_s_area* area_of(aesync_state* state) { return &state->v6; }
+aesync_v6_s_area* area_of(aesync_state* state) {
+    state->v6.env = state->env;
+    return &state->v6;
+}
 
 int32_t cam_count(const aesync_v6_s_area* area) {
     return area->cam_num < 0 ? 0 : area->cam_num > AESYNC_CAM_MAX_V6_S ? AESYNC_CAM_MAX_V6_S : area->cam_num;
 }
 
 bool is_hdr_mode(uint32_t tg_mode) { return tg_mode == 7 || tg_mode == 9 || tg_mode == 10; }
-
-// The camera's v6_s AE instance in this process, or null (none, or one on another platform).
-ae_algo_data* v6_s_instance(int32_t cam_id) {
-    ae_algo_data* ae = algo_data_query(static_cast<uint32_t>(cam_id));
-    return ae && ae->func.init == ae_platform_row_v6_s.init ? ae : nullptr;
-}
 
 // ---- controls ------------------------------------------------------------------------------------
 
@@ -124,33 +117,21 @@ T* address_of(uint64_t word) {
 
 // With AAO the camera's exposure table is its AE instance's: the summary is kept in the slot so
 // that nothing outlives the call that built it.
-bool take_instance(aesync_v6_s_slot* s) {
-    s->ae = v6_s_instance(s->cam_id);
+bool take_instance(const aesync_services* env, aesync_v6_s_slot* s) {
+    s->ae = env->instance_v6_s(static_cast<uint32_t>(s->cam_id));
     if (!s->ae) {
         AE_LOG("[ae_sync_main] error, data pointer invalid, cam:%d\n", s->cam_id);
         return false;
     }
-    const ae_v6_s_state* st = v6_s_state(s->ae);
-    if (!st->res.stat_raw || !st->res.stat_calc || !st->res.stat_block) {
+    aesync_v6_s_view v = {};
+    env->view_v6_s(s->ae, &v);
+    if (!v.stat_raw || !v.stat_calc || !v.stat_block) {
         AE_LOG("[ae_sync_main] error, stat data invalid, cam:%d, stat:0x%08X, calc:0x%08X, block:0x%08X", s->cam_id,
-               ae_log_ptr32(st->res.stat_raw), ae_log_ptr32(st->res.stat_calc), ae_log_ptr32(st->res.stat_block));
+               ae_log_ptr32(v.stat_raw), ae_log_ptr32(v.stat_calc), ae_log_ptr32(v.stat_block));
         return false;
     }
-    const ae_v6_s_pline_state& p = st->algo.pline;
     aesync_pline_v6_s& sum = s->summary;
-    memset(&sum, 0, sizeof sum);
-    sum.idx = p.out_idx;
-    sum.idx_f = p.out_idx_f;
-    sum.idx_f_max = p.idx_f_max;
-    sum.idx_f_min = p.idx_f_min;
-    sum.idx_max = p.idx_max;
-    sum.idx_min = p.idx_min;
-    sum.finer_base = p.finer_base;
-    sum.finer_ev_base = p.finer_step;
-    sum.bv_max = p.bv_max;
-    sum.preview_table = reinterpret_cast<uintptr_t>(st->res.preview_table);
-    sum.finer_table = reinterpret_cast<uintptr_t>(st->res.finer_table);
-    sum.gain_table = reinterpret_cast<uintptr_t>(st->res.gain_list);
+    sum = v.pline;
     if (!sum.preview_table || !sum.finer_table) {
         AE_LOG("[ae_sync_main] error, pline pointer invalid, cam:%d, pline:0x%08X, finer:0x%08X, gain:0x%08X\n",
                s->cam_id, static_cast<uint32_t>(sum.preview_table), static_cast<uint32_t>(sum.finer_table),
@@ -158,7 +139,7 @@ bool take_instance(aesync_v6_s_slot* s) {
         return false;
     }
     s->pline = &sum;
-    s->device = &st->algo.device;
+    s->device = v.device;
     return true;
 }
 
@@ -197,7 +178,8 @@ bool take_camera(aesync_v6_s_area* area, const aesync_cam_in_v6_s& rec, aesync_v
                static_cast<int>(s - area->slot), s->cam_id, s->cam_type, s->with_aao, s->exp_trans,
                static_cast<int>(s - area->slot), static_cast<uint32_t>(rec.nvram), static_cast<uint32_t>(rec.device),
                static_cast<uint32_t>(rec.pline));
-    const bool ok = s->with_aao ? take_instance(s) : take_host_pline(s, address_of<aesync_pline_v6_s>(rec.pline));
+    const bool ok =
+        s->with_aao ? take_instance(area->env, s) : take_host_pline(s, address_of<aesync_pline_v6_s>(rec.pline));
     if (ok) {
         const ae_main_out_v6_s& r = *s->in;
         AESYNC_LOG("[aesync_process][in][%d] cam_type:%d, is_aao:%d, is_exp_align:%d, idx:%d/%d, exp:%d, afe:%d, "
@@ -215,19 +197,20 @@ bool take_camera(aesync_v6_s_area* area, const aesync_cam_in_v6_s& rec, aesync_v
     return ok;
 }
 
-void log_out(const aesync_v6_s_slot& s) {
+void log_out(const aesync_v6_s_area* area, const aesync_v6_s_slot& s) {
     if (!(ae_log_mask & AE_LOG_SYNC) && !s.ae) return;
     const ae_main_out_v6_s& o = s.out;
     const ae_out_exp_v6_s* g = o.hdr;
     if (s.ae) {
-        const ae_v6_s_algo& a = v6_s_state(s.ae)->algo;
+        aesync_v6_s_view a = {};
+        area->env->view_v6_s(s.ae, &a);
         AESYNC_LOG("[aesync][out][%d] cam_type:%d, is_aao:%d, is_exp_align:%d, ev_ofst:%d, req:%d, key:%d, is_cal:%d, "
                    "cwv:%d, cwr:%d, idx:%d/%d, hdr_rto:%d, ae:%d/%d/%d, le:%d/%d/%d, me:%d/%d/%d, se:%d/%d/%d\n",
-                   s.cam_id, s.cam_type, s.with_aao, s.exp_trans, s.total, a.flow.req_num, a.flow.frame_key,
-                   a.flow.calc, o.cwv, a.target.exp_cwr, o.idx, o.idx_f, o.ratio_aec, o.exp, o.afe_gain,
+                   s.cam_id, s.cam_type, s.with_aao, s.exp_trans, s.total, a.req_num, a.frame_key,
+                   a.calc, o.cwv, a.exp_cwr, o.idx, o.idx_f, o.ratio_aec, o.exp, o.afe_gain,
                    o.isp_gain, g[0].exp, g[0].afe_gain, g[0].isp_gain, g[1].exp, g[1].afe_gain, g[1].isp_gain,
                    g[2].exp, g[2].afe_gain, g[2].isp_gain);
-        if (s.ae->props[AE_PROP_AUTOTESTTOOL].current != 0) {
+        if (a.autotest != 0) {
             AE_LOG("[CAT][AE]sensor_index:%d cwv:%d\n", s.cam_id, o.cwv);
         }
         return;
@@ -279,7 +262,7 @@ int32_t ae_sync_ctrl_v6_s(aesync_state* state, uint32_t id, const void* in, uint
                 return 1;
             }
             AESYNC_LOG("[ae_sync_ctrl][GetExif] info:0x%08x\n", ae_log_ptr32(out));
-            get_sync_exif_info_v6_s(out, nullptr);
+            area->env->exif_v6_s(out);
             return 1;
         case AESYNC_CTRL_VSYNC_V2:
             return ctrl_vsync_v2(area, in, in_size);
@@ -356,7 +339,7 @@ int32_t ae_sync_main_v6_s(aesync_state* state, const void* in, uint32_t in_size,
         if (area->order[i] < 0) continue;
         const aesync_v6_s_slot& s = area->slot[area->order[i]];
         if (!s.usable) continue;
-        log_out(s);
+        log_out(area, s);
         mout->cam[i] = s.out;
         const ae_main_out_v6_s& o = s.out;
         const ae_out_exp_v6_s* g = o.hdr;

@@ -9,8 +9,8 @@
 
 #include "ae_sync_items.h"
 #include "ae_v6_s_records.h"
+#include "sync_frame.h"
 
-struct ae_algo_data;
 struct aesync_state;
 namespace config {
 struct ae_group_Param;
@@ -25,7 +25,7 @@ struct aesync_v6_s_slot {
     const ae_device_block_v6_s* device;     // the host's, or the AE instance's copy with AAO
     aesync_pline_v6_s* pline;               // the host's record, or `summary` with AAO
     aesync_pline_v6_s summary;              // built from the AE instance at every main call
-    ae_algo_data* ae;                       // with AAO: the camera's v6_s instance
+    void* ae;                               // with AAO: the camera's v6_s instance
     int32_t usable;                         // this main call may read the camera's data
     ae_main_out_v6_s out;
     // Offsets (x1000).
@@ -40,6 +40,7 @@ struct aesync_v6_s_slot {
 };
 
 struct aesync_v6_s_area {
+    const aesync_services* env;  // the wiring's, set at every call
     int32_t cam_num;  // at most AESYNC_CAM_MAX_V6_S
     int32_t master_id;
     const int32_t* log2_table;

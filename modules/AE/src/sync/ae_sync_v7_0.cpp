@@ -5,9 +5,7 @@
 #include <stddef.h>
 #include <string.h>
 
-#include "ae_algo_data.h"
 #include "ae_ext_items.h"
-#include "ae_instance_v7_0.h"
 #include "ae_item_address.h"
 #include "ae_param_Records.h"
 #include "ae_pline_v7_0.h"
@@ -15,7 +13,6 @@
 #include "ae_sync.h"
 #include "ae_sync_common.h"
 #include "ae_sync_log.h"
-#include "ae_version.h"
 #include "merrow.h"
 
 namespace {
@@ -52,8 +49,6 @@ bool item_fits(const aesync_item& item, uint32_t max) {
     return true;
 }
 
-const ae_v7_0_state* ae_state(const ae_algo_data* ae) { return v7_0_state(ae); }
-
 int32_t first_valid_ev(const ae_exp_setting_info& x, bool* found) {
     for (const ae_exp_setting_entry& e : x.entry) {
         if (e.exp.valid != 0) {
@@ -73,10 +68,10 @@ struct exp_state {
     uint32_t iris = 0;
     uint32_t fps = 0;
 };
-exp_state exp_state_of(const aesync_cam_slot* slot) {
+exp_state exp_state_of(const aesync_services* env, const aesync_cam_slot* slot) {
     exp_state e;
     if (slot->ae) {
-        const ae_v7_0_pline_inputs& in = ae_state(slot->ae)->flow.inputs;
+        const aesync_cam_view in = aesync_view_of(env, slot->ae);
         e.flicker_hz = in.flicker_hz;
         e.iris = in.iris;
         e.fps = in.fps;
@@ -86,9 +81,9 @@ exp_state exp_state_of(const aesync_cam_slot* slot) {
 }
 
 // The slot's exposure table from its anchors, once the host gave the device record and gains.
-void rebuild_slot_pline(aesync_cam_slot* slot, uint32_t gain_mode) {
+void rebuild_slot_pline(const aesync_services* env, aesync_cam_slot* slot, uint32_t gain_mode) {
     if (!slot->device || !slot->gains) return;
-    const exp_state e = exp_state_of(slot);
+    const exp_state e = exp_state_of(env, slot);
     update_pline_info_v7_0(&slot->para, &slot->pline, slot->device, slot->gains, &slot->flicker_ev, e.flicker_hz,
                            e.iris, e.fps, gain_mode);
 }
@@ -133,12 +128,12 @@ void onchange_item(aesync_v7_0_area* area, const aesync_item& item) {
             break;
         }
         case AESYNC_ONCHANGE_PARA: {
-            if (!slot->ae) aesync_init_pline(static_cast<uint32_t>(area->platform), slot);
+            if (!slot->ae) aesync_init_pline(area->env, static_cast<uint32_t>(area->platform), slot);
             ae_para_info para;
             read_item(&para, sizeof para, item);
             slot->para = para.anchors;
             memcpy(&slot->para_word, &para.ev_min, sizeof slot->para_word);
-            if (slot->ae) rebuild_slot_pline(slot, slot->para_word);
+            if (slot->ae) rebuild_slot_pline(area->env, slot, slot->para_word);
             AESYNC_LOG("[ae_algo_ctrl][Onchange][%d]anchor_cnt:%d,ev_range:%d/%d\n", id, slot->para.anchor_cnt,
                        slot->pline.ev_min, slot->pline.ev_max);
             break;
@@ -180,8 +175,8 @@ void onchange_item(aesync_v7_0_area* area, const aesync_item& item) {
             ae_item_keep_address(st, st.master.stat_size, covered);
             ae_item_keep_address(st, st.slave.stat, covered);
             ae_item_keep_address(st, st.slave.stat_size, covered);
-            aesync_take_stat_side(&slot->stat[0], &st.master);
-            aesync_take_stat_side(&slot->stat[1], &st.slave);
+            aesync_take_stat_side(area->env, &slot->stat[0], &st.master);
+            aesync_take_stat_side(area->env, &slot->stat[1], &st.slave);
             const aesync_stat_block& m = slot->stat[0].block;
             const aesync_stat_block& s = slot->stat[1].block;
             AESYNC_LOG("[ae_sync_ctrl][OnChange][%d]sensor_idx:%d/%d,is_valid:%d/%d,mag_num:%d/%d,raw_size:%d/%d,"
@@ -259,29 +254,22 @@ int32_t calibration_offset(const aesync_cam_slot* m, aesync_cam_slot* c, bool ot
     return c->ofst.golden;
 }
 
-bool aao_check(const aesync_cam_slot* m, const aesync_cam_slot* c) {
-    const bool valid_m = m->ae && aesync_is_aao_valid_v7_0(&ae_state(m->ae)->flow.body.stat_exp);
-    const bool valid_c = c->ae && aesync_is_aao_valid_v7_0(&ae_state(c->ae)->flow.body.stat_exp);
+bool aao_check(const aesync_services* env, const aesync_cam_slot* m, const aesync_cam_slot* c) {
+    const bool valid_m = m->ae && aesync_is_aao_valid_v7_0(aesync_view_of(env, m->ae).stat_exp);
+    const bool valid_c = c->ae && aesync_is_aao_valid_v7_0(aesync_view_of(env, c->ae).stat_exp);
     const bool valid = m->is_aao && c->is_aao && valid_m && valid_c;
     AESYNC_LOG("[aesync_check_aao][%d]is_valid:%d,algo_data:%p/%p,is_with_aao:%d/%d,is_valid:%d/%d\n", c->cam_id,
-               valid ? 1 : 0, static_cast<void*>(m->ae), static_cast<void*>(c->ae), m->is_aao, c->is_aao,
+               valid ? 1 : 0, m->ae, c->ae, m->is_aao, c->is_aao,
                valid_m ? 1 : 0, valid_c ? 1 : 0);
     return valid;
 }
 
 void decide_offset(aesync_v7_0_area* area, aesync_cam_slot* m, aesync_cam_slot* c) {
-    if (c->ae && m->ae) {
-        ae_v7_0_state* cs = v7_0_state(c->ae);
-        const ae_v7_0_state* ms = ae_state(m->ae);
-        cs->common.stable.is_stable = ms->common.stable.is_stable;
-        cs->metering.conv.soft_stable = ms->metering.conv.soft_stable;
-        cs->metering.conv.soft_flk_stable = ms->metering.conv.soft_flk_stable;
-        cs->nb.target.own.flk.img_flk_state = ms->nb.target.own.flk.img_flk_state;
-    }
+    if (c->ae && m->ae) area->env->follow_master_v7(c->ae, m->ae);
     aesync_evofst& o = c->ofst;
     const int32_t prev = o.total;
     o.stable = prev;
-    const bool subsample = c->ae && ae_state(c->ae)->common.sub_skip != 0;
+    const bool subsample = c->ae && aesync_view_of(area->env, c->ae).sub_skip != 0;
     int32_t t = 0;
     if (area->manual != 0) {
         t = area->manual_evofst;
@@ -310,7 +298,7 @@ void decide_offset(aesync_v7_0_area* area, aesync_cam_slot* m, aesync_cam_slot* 
         } else if (mode == 2 || (mode == 1 && p.reg_en[0] == 0)) {
             t = calibration_offset(m, c, otp);
         } else {
-            const bool aao = aao_check(m, c);
+            const bool aao = aao_check(area->env, m, c);
             o.aao_valid = aao ? 1 : 0;
             const bool fov = aao && aesync_check_fov(area, m, c) != 0;
             int32_t v;
@@ -320,7 +308,7 @@ void decide_offset(aesync_v7_0_area* area, aesync_cam_slot* m, aesync_cam_slot* 
             } else if (!aao) {
                 v = (mode == 1 && !area->master_change) ? prev : calibration_offset(m, c, otp);
             } else {
-                v = aesync_cal_aao_evofst(m, c);
+                v = aesync_cal_aao_evofst(area->env, m, c);
                 o.aao = v;
             }
             t = aesync_clamp_evd(v, p.max_evd);
@@ -341,9 +329,9 @@ void decide_offset(aesync_v7_0_area* area, aesync_cam_slot* m, aesync_cam_slot* 
 void hdr_exposures(aesync_v7_0_area* area, const aesync_cam_slot* m, aesync_cam_slot* c, int32_t target) {
     uint32_t platform = static_cast<uint32_t>(area->platform);
     ae_algo_item pitem = {0, sizeof platform, &platform};
-    ae_algo_ext(AE_EXT_CTRL_SET_PLATFORM, static_cast<uint32_t>(c->cam_id), &pitem, sizeof(ae_algo_item_group),
-                nullptr, 0);
-    const exp_state e = exp_state_of(c);
+    area->env->ext(AE_EXT_CTRL_SET_PLATFORM, static_cast<uint32_t>(c->cam_id), &pitem, sizeof(ae_algo_item_group),
+                   nullptr, 0);
+    const exp_state e = exp_state_of(area->env, c);
     int32_t mode[2] = {c->tg_mode, 0};
     int32_t ev[2] = {target, static_cast<int32_t>(e.fps)};
     const void* ptrs[2] = {c->device, c->gains};
@@ -363,15 +351,15 @@ void hdr_exposures(aesync_v7_0_area* area, const aesync_cam_slot* m, aesync_cam_
     ae_algo_item out[2] = {{6, sizeof c->out, &c->out}, {7, sizeof work, &work}};
     ae_algo_item_group in_group = {6, in};
     ae_algo_item_group out_group = {2, out};
-    ae_algo_ext(AE_EXT_CTRL_GET_EXP_SETTING, static_cast<uint32_t>(c->cam_id), &in_group, sizeof in_group, &out_group,
-                sizeof out_group);
+    area->env->ext(AE_EXT_CTRL_GET_EXP_SETTING, static_cast<uint32_t>(c->cam_id), &in_group, sizeof in_group,
+                   &out_group, sizeof out_group);
     aesync_print_exp_cnt_v7_0("[aesync_get_hdr_exp]", c->cam_id, &c->out, &c->out.ratio);
 }
 
 void slave_exposure(aesync_v7_0_area* area, const aesync_cam_slot* m, aesync_cam_slot* c) {
-    const bool locked = m->ae && ae_state(m->ae)->common.vsync.lock != 0;
+    const bool locked = m->ae && aesync_view_of(area->env, m->ae).lock != 0;
     const bool exp_valid = aesync_is_aao_valid_v7_0(&m->in);
-    const bool subsample = c->ae && ae_state(c->ae)->common.sub_skip != 0;
+    const bool subsample = c->ae && aesync_view_of(area->env, c->ae).sub_skip != 0;
     const bool synced = has_tuning(m) && has_tuning(c) && c->device && c->gains && (!locked || c->ofst.aao_valid == 0) &&
                         exp_valid && !subsample;
     if (!synced) {
@@ -405,7 +393,7 @@ void slave_exposure(aesync_v7_0_area* area, const aesync_cam_slot* m, aesync_cam
         o.ratio.entry[AE_EXP_IDX_NE].valid = 1;
         o.ratio.entry[AE_EXP_IDX_NE].ratio = 1000;
         ae_exp_entry* e = &o.entry[AE_EXP_IDX_NE].exp;
-        const exp_state st = exp_state_of(c);
+        const exp_state st = exp_state_of(area->env, c);
         if (c->is_exp_align && p.exp_tran[0] != 0) {
             const uint32_t index = m->is_hdr ? static_cast<uint32_t>(c->align_mode) : AE_EXP_IDX_NE;
             aesync_exp_align(e, m, c, index, target, st.flicker_hz);
@@ -426,7 +414,7 @@ void slave_exposure(aesync_v7_0_area* area, const aesync_cam_slot* m, aesync_cam
 
 void write_record(aesync_v7_0_area* area, const aesync_cam_slot* m) {
     if (!m->ae) return;
-    ae_sync_record& r = v7_0_state(m->ae)->sync;
+    ae_sync_record& r = *aesync_view_of(area->env, m->ae).record;
     memset(&r, 0, sizeof r);
     r.cur_id = m->cam_id;
     r.master_id = area->master_id;
@@ -455,7 +443,7 @@ void write_record(aesync_v7_0_area* area, const aesync_cam_slot* m) {
         d.golden = o.golden;
         d.otp_ofst = o.otp_ofst;
         d.manual = o.manual;
-        d.cwv = (c.sync_mode == 2 || !c.ae) ? 0 : static_cast<int32_t>(ae_state(c.ae)->metering.stat.cwv_y);
+        d.cwv = (c.sync_mode == 2 || !c.ae) ? 0 : static_cast<int32_t>(aesync_view_of(area->env, c.ae).stat.cwv_y);
         d.fov_cwv[0] = static_cast<int32_t>(c.fov_stat[0].cwv_y);
         d.fov_cwv[1] = static_cast<int32_t>(c.fov_stat[1].cwv_y);
         d.sync_en = c.sync_en;
@@ -472,20 +460,18 @@ void summary_line(const aesync_v7_0_area* area, const aesync_cam_slot* m, const 
     ae_prefixed_log_line_buffer* b = &ae_prefixed_log_line;
     flush_prefixed_log_line(b);
     set_log_line_prefix(b, "%s", "");
-    const int32_t req = m->ae ? m->ae->req_num : 0;
-    const int32_t key = m->ae ? m->ae->frame_key : 0;
-    append_prefixed_log_line(b, "[AE_SYNC][%d]ver:%d,req:%d,key:%d,slave:%d,", area->master_id, ae_kRevision, req, key,
-                             c->cam_id);
+    const aesync_cam_view mv = m->ae ? aesync_view_of(area->env, m->ae) : aesync_cam_view{};
+    append_prefixed_log_line(b, "[AE_SYNC][%d]ver:%d,req:%d,key:%d,slave:%d,", area->master_id, area->env->revision,
+                             mv.req_num, mv.frame_key, c->cam_id);
     if (m->is_aao && c->is_aao && m->ae && c->ae) {
-        const ae_stat_calc_result& sm = ae_state(m->ae)->metering.stat;
-        const ae_stat_calc_result& ss = ae_state(c->ae)->metering.stat;
-        const ae_v7_0_state* ms = ae_state(m->ae);
-        const ae_v7_0_state* cs = ae_state(c->ae);
+        const aesync_cam_view cv = aesync_view_of(area->env, c->ae);
+        const aesync_lum& sm = mv.stat;
+        const aesync_lum& ss = cv.stat;
         append_prefixed_log_line(b,
                                  "cwv_le:%d/%d,cwv_se:%d/%d,avgy_le:%d/%d,avgy_se:%d/%d,cwr:%d/%d,is_calc:%d/%d,"
                                  "is_fov:%d,fov_cwv_le:%d/%d,fov_avgy_le:%d/%d,",
                                  sm.cwv_y, ss.cwv_y, sm.cwv_l, ss.cwv_l, sm.avg_y, ss.avg_y, sm.avg_l, ss.avg_l,
-                                 ms->nb.target.cwr, cs->nb.target.cwr, ms->common.vsync.calc, cs->common.vsync.calc,
+                                 mv.cwr, cv.cwr, mv.calc, cv.calc,
                                  c->fov_valid, c->fov_stat[0].cwv_y, c->fov_stat[1].cwv_y, c->fov_stat[0].avg_y,
                                  c->fov_stat[1].avg_y);
     }
@@ -512,17 +498,16 @@ void summary_line(const aesync_v7_0_area* area, const aesync_cam_slot* m, const 
     flush_prefixed_log_line(b);
 }
 
-void out_line(const aesync_cam_slot* c) {
+void out_line(const aesync_v7_0_area* area, const aesync_cam_slot* c) {
     if (!(ae_log_mask & AE_LOG_SYNC)) return;
     const aesync_evofst& o = c->ofst;
     if (c->is_aao && c->ae) {
-        const ae_v7_0_state* s = ae_state(c->ae);
+        const aesync_cam_view s = aesync_view_of(area->env, c->ae);
         append_log_line(&ae_long_log_line,
                         "[aesync][out][%d]req:%d,key:%d,cwv:%d/%d,cwr:%d,cam_type:%d,is_calc:%d,is_aao:%d,"
                         "target_mode:%d,is_exp_align:%d,ev_ofst:%d/%d/%d/%d/%d,",
-                        c->cam_id, c->ae->req_num, c->ae->frame_key, s->metering.stat.cwv_y, s->metering.stat.avg_y,
-                        s->nb.target.cwr, c->cam_type, s->common.vsync.calc, c->is_aao, c->tg_mode, c->is_exp_align,
-                        o.total, o.aao, o.stable, o.golden, o.otp_ofst);
+                        c->cam_id, s.req_num, s.frame_key, s.stat.cwv_y, s.stat.avg_y, s.cwr, c->cam_type, s.calc,
+                        c->is_aao, c->tg_mode, c->is_exp_align, o.total, o.aao, o.stable, o.golden, o.otp_ofst);
     } else {
         append_log_line(&ae_long_log_line,
                         "[aesync][out][%d]cam_type:%d,is_aao:%d,target_mode:%d,is_exp_align:%d,"
@@ -607,25 +592,25 @@ void main_out_item(aesync_v7_0_area* area, const aesync_item& item) {
 
 // The listed camera's AE instance, tuning and exposure table as the frame finds them.
 void refresh_camera(aesync_v7_0_area* area, aesync_cam_slot* c) {
-    ae_algo_data* ae = algo_data_query(static_cast<uint32_t>(c->cam_id));
+    void* ae = area->env->instance(static_cast<uint32_t>(c->cam_id));
     if (c->is_aao && ae) {
         c->ae = ae;
-        c->group = ae->group_param;
-        c->grouppline = ae->grouppline_param;
-        const ae_v7_0_state* s = ae_state(ae);
-        c->para = s->flow.body.anchors;
-        c->pline = s->flow.body.pline;
+        const aesync_cam_view s = aesync_view_of(area->env, ae);
+        c->group = s.group;
+        c->grouppline = s.grouppline;
+        c->para = *s.anchors;
+        c->pline = *s.pline;
         return;
     }
     if (c->is_aao) AE_LOG("[ae_sync_main] error, data pointer invalid, cam:%d\n", c->cam_id);
-    aesync_init_pline(static_cast<uint32_t>(area->platform), c);
+    aesync_init_pline(area->env, static_cast<uint32_t>(area->platform), c);
 }
 
 // A slot's instance, and the tuning read through it, as the AE library has them now: the host may
 // have reset the camera's instance since the sync last looked, and the block is then gone.
 void forget_gone_instances(aesync_v7_0_area* area) {
     for (aesync_cam_slot& s : area->slot) {
-        if (s.cam_id == -1 || !s.ae || algo_data_query(static_cast<uint32_t>(s.cam_id)) == s.ae) continue;
+        if (s.cam_id == -1 || !s.ae || area->env->instance(static_cast<uint32_t>(s.cam_id)) == s.ae) continue;
         s.ae = nullptr;
         s.group = nullptr;
         s.grouppline = nullptr;
@@ -640,12 +625,19 @@ void clear_state(aesync_v7_0_area* area, size_t from) {
 
 }  // namespace
 
+aesync_cam_view aesync_view_of(const aesync_services* env, void* instance) {
+    aesync_cam_view v = {};
+    env->view_v7(instance, &v);
+    return v;
+}
+
 aesync_cam_slot* aesync_find_slot(aesync_v7_0_area* area, uint32_t cam_id) {
     return aesync_find_slot_in(area->slot, cam_id);
 }
 
 int32_t ae_sync_init_v7_0(aesync_state* state, const void* in, uint32_t in_size) {
     aesync_v7_0_area* area = area_of(state);
+    area->env = state->env;
     clear_state(area, offsetof(aesync_v7_0_area, master_id));
     area->platform = static_cast<int32_t>(state->platform);
     AESYNC_LOG("[ae_sync_init]in:0x%x,in_size:%d,platform:%d\n", ae_log_ptr32(in), in_size, area->platform);
@@ -654,6 +646,7 @@ int32_t ae_sync_init_v7_0(aesync_state* state, const void* in, uint32_t in_size)
 
 int32_t ae_sync_reset_v7_0(aesync_state* state) {
     aesync_v7_0_area* area = area_of(state);
+    area->env = state->env;
     clear_state(area, offsetof(aesync_v7_0_area, platform));
     AESYNC_LOG("[ae_sync_reset]\n");
     return 1;
@@ -662,6 +655,7 @@ int32_t ae_sync_reset_v7_0(aesync_state* state) {
 int32_t ae_sync_ctrl_v7_0(aesync_state* state, uint32_t id, const void* in, uint32_t in_size, void* out,
                           uint32_t out_size) {
     aesync_v7_0_area* area = area_of(state);
+    area->env = state->env;
     area->platform = static_cast<int32_t>(state->platform);
     forget_gone_instances(area);
     const bool in_ok = in && in_size == kGroupSize;
@@ -695,6 +689,7 @@ int32_t ae_sync_ctrl_v7_0(aesync_state* state, uint32_t id, const void* in, uint
 
 int32_t ae_sync_main_v7_0(aesync_state* state, const void* in, uint32_t in_size, void* out, uint32_t out_size) {
     aesync_v7_0_area* area = area_of(state);
+    area->env = state->env;
     area->platform = static_cast<int32_t>(state->platform);
     forget_gone_instances(area);
     area->manual = state->props[AESYNC_PROP_MANUAL].value;
@@ -759,6 +754,6 @@ int32_t ae_sync_main_v7_0(aesync_state* state, const void* in, uint32_t in_size,
             if (c != m) summary_line(area, m, c);
         }
     }
-    for (uint32_t i = 0; i < area->list_cnt; ++i) out_line(&area->slot[area->list[i]]);
+    for (uint32_t i = 0; i < area->list_cnt; ++i) out_line(area, &area->slot[area->list[i]]);
     return 1;
 }

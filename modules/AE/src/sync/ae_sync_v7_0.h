@@ -8,15 +8,10 @@
 
 #include "ae_frame_items.h"
 #include "ae_pline_types.h"
-#include "ae_stat_state_v7_0.h"
 #include "ae_sync_items.h"
+#include "sync_frame.h"
 
-struct ae_algo_data;
 struct aesync_state;
-namespace config {
-struct ae_group_Param;
-struct ae_grouppline_Param;
-}  // namespace config
 
 #define AESYNC_CAM_MAX 10
 #define AESYNC_KEY_IDS 13
@@ -58,13 +53,13 @@ struct aesync_cam_slot {
     uint32_t para_word;          // the word after them in the ONCHANGE record
     ae_pline_info pline;         // the sync's own copy of the camera's exposure table
     uint32_t flicker_ev;
-    ae_algo_data* ae;            // the camera's AE instance, null while it has none; checked against the
+    void* ae;                    // the camera's AE instance, null while it has none; checked against the
                                  // AE library at the start of every control and main call
     int32_t fov_change;
     aesync_fov_rect fov[2];      // master side, slave side
     aesync_stat_side stat[2];
     int32_t fov_valid;
-    ae_stat_calc_result fov_stat[2];
+    aesync_lum fov_stat[2];
     aesync_ev_pair in_ev;
     ae_exp_setting_info in;
     aesync_ev_pair out_ev;
@@ -73,6 +68,7 @@ struct aesync_cam_slot {
 };
 
 struct aesync_v7_0_area {
+    const aesync_services* env;  // the wiring's, set at every call
     int32_t master_id;  // -1: none
     int32_t platform;   // copy of the common field
     int32_t cam_num;
@@ -85,7 +81,6 @@ struct aesync_v7_0_area {
     // The cameras that sent an exposure in this main call, in order (slot indexes).
     uint32_t list_cnt;
     uint32_t list[AESYNC_CAM_MAX];
-    ae_weighting_table weight;  // scratch of the overlapping-view statistics
 };
 
 int32_t ae_sync_init_v7_0(aesync_state* state, const void* in, uint32_t in_size);
@@ -101,14 +96,14 @@ aesync_cam_slot* aesync_find_slot(aesync_v7_0_area* area, uint32_t cam_id);
 // Prepares a camera through the AE library's own entry points: platform, exposure-table
 // parameters of its key, its instance and tuning, the slot's table. 0 when the AE library has no
 // instance for it (every AE slot taken).
-int32_t aesync_init_pline(uint32_t platform, aesync_cam_slot* slot);
+int32_t aesync_init_pline(const aesync_services* env, uint32_t platform, aesync_cam_slot* slot);
 
 // Offsets (x1000).
 int32_t aesync_module_evofst(int32_t cam_id, const aesync_cam_slot* master, const aesync_cam_slot* slave);
 int32_t aesync_golden_evofst(const aesync_cam_slot* master, const aesync_cam_slot* slave);
 int32_t aesync_check_fov(aesync_v7_0_area* area, const aesync_cam_slot* master, aesync_cam_slot* slave);
 int32_t aesync_cal_fov_evofst(const aesync_cam_slot* master, const aesync_cam_slot* slave);
-int32_t aesync_cal_aao_evofst(const aesync_cam_slot* master, const aesync_cam_slot* slave);
+int32_t aesync_cal_aao_evofst(const aesync_services* env, const aesync_cam_slot* master, const aesync_cam_slot* slave);
 bool aesync_is_aao_valid_v7_0(const ae_exp_setting_info* block);
 
 // Exposures.
@@ -119,4 +114,7 @@ void aesync_print_exp_cnt_v7_0(const char* prefix, int32_t cam_id, const ae_exp_
 
 // One side of a type-7 statistics item: keeps the record and its AAO data when the size covers
 // the grid's planes, else marks the side invalid.
-void aesync_take_stat_side(aesync_stat_side* side, const aesync_stat_block* block);
+void aesync_take_stat_side(const aesync_services* env, aesync_stat_side* side, const aesync_stat_block* block);
+
+// The view of a slot's instance (which must be set).
+aesync_cam_view aesync_view_of(const aesync_services* env, void* instance);

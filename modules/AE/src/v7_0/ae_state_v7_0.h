@@ -21,7 +21,7 @@
 #include "ae_pline_types.h"
 #include "ae_stat_state_v7_0.h"
 #include "smooth_frame.h"
-#include "ae_sync_record_v7_0.h"
+#include "sync_frame.h"
 
 #define AE_KEY_ID_COUNT AE_RUNTIME_KEY_IDS  // key ids of a scenario key
 #define AE_RESULT_QUEUE_NODES 20  // nodes of the per-request result queue

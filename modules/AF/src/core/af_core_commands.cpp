@@ -132,7 +132,7 @@ void af_core_SetSyncManualMode(uint32_t device, uint32_t mode) {
     af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
     if (!main || !sync) return;
     int32_t af_mode = kNoModeChange;
-    SyncAF_SetManualSyncMode(sync, mode, &af_mode);
+    SyncAF_SetManualSyncMode(sync, mode, main->slots.sync_param[0], &af_mode);
     if (af_mode != kNoModeChange) main->mode.mode = af_mode;
 }
 
@@ -146,7 +146,7 @@ int32_t af_core_GetSyncIO(uint32_t device, af_SyncRecord* record) {
     const af_Main_Data* main = AF_GetBuf_Main(device);
     af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
     if (!main || !sync) return 0;
-    return GetSyncIO(sync, record, main->focus.requested_pos, main->results.output.fd_status);
+    return GetSyncIO(sync, record, main->focus.requested_pos, main->results.output.fd_status, main->slots.sync_param[1]);
 }
 
 void af_core_SetSyncData(uint32_t device, af_SyncRecord* record) {

@@ -87,7 +87,8 @@ void AF_SyncInput(uint32_t device, const af_HandleInput* in) {
     af_SyncAF_FrameWords w{};
     SyncAF_GetFrameWords(sync, &w);
     af_HandleOutput& out = main->results.output;
-    if (w.sync_on != 0) {
+    // The "AFSyncParam" slot switches the sync off with 1.
+    if (main->slots.sync_param[1] != 1) {
         if (w.sync_phase != 0) {
             if (w.sync_mode == 1) {
                 main->mode.mode = kSyncModeManual;
@@ -96,8 +97,8 @@ void AF_SyncInput(uint32_t device, const af_HandleInput* in) {
             if (in && in->lens_min <= out.focus_pos && out.focus_pos <= in->lens_max) main->flow.lens_pos = out.focus_pos;
             main->control.ae.soft_ae_stable = SyncAF_GetMasterSoftAeStable(sync);
         } else {
-            SyncAF_SetMasterWords(sync, main->control.ae.soft_ae_stable, &main->flow.af_area, main->focus.range_min,
-                                  main->focus.range_max);
+            SyncAF_SetMasterWords(sync, main->control.ae.soft_ae_stable, &main->flow.af_area, main->flow.af_area_type,
+                                  main->focus.range_min, main->focus.range_max);
         }
     }
     int32_t offset = 0;

@@ -395,6 +395,8 @@ int32_t initAF(uint32_t device, const af_InitInput* in, const af_HwConfig* hw, c
     if (sync) {
         SyncAF_SetDebugHook(sync, afc_addDebugInfo);
         SyncAF_Init(sync, in, max_dac);
+    } else {
+        AF_LOG("[SyncAF] vData_syncData_NULL error!!, dev=%d", static_cast<int>(device));
     }
     start_sync_slots(main->slots);
     GetSync_Param(device, t.dual);

@@ -181,11 +181,7 @@ int32_t afc_setupAFOCore(uint32_t device, const afc_SetupFields* in, const af_Af
     af_Main_Data& main = *main_ptr;
     af_MainFlow& f = main.flow;
     f.frame_number = f.frame_number >= kAfLastFrameNumber || f.frame_number < 1 ? 1 : f.frame_number + 1;
-    if (af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device)) {
-        const af_SyncAF_FrameIn sin = {f.frame_number, f.lens_pos};
-        af_SyncAF_FrameOut sout{};
-        SyncAF_RunFrame(sync, &sin, &sout);
-    }
+    if (af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device)) SyncAF_SetFrameNumber(sync, f.frame_number);
     f.stat_image[0] = in->image_w;
     f.stat_image[1] = in->image_h;
     const int32_t roi_sel = main.results.output.roi_sel;

@@ -91,7 +91,7 @@ int32_t Hybrid_GetWinPdWord(const af_Hybrid_Data*, int32_t index) {
     return index >= 0 && index < static_cast<int32_t>(w.size()) ? w[index] : 0;
 }
 
-// lens/af_syncaf_frame_pending.cpp
+// lens/af_syncaf_frame.cpp
 void SyncAF_GetFrameWords(const af_SyncAF_Data*, af_SyncAF_FrameWords* out) { *out = modules().sync; }
 void SyncAF_SetSlaveCountdown(af_SyncAF_Data*, int32_t count) { modules().sync.slave_countdown = count; }
 void SyncAF_ClearFirstLaunch(af_SyncAF_Data*) { modules().sync.first_launch = 0; }
@@ -104,7 +104,7 @@ int32_t SyncAF_TakeNewResult(af_SyncAF_Data*, int32_t* dac, int32_t* peer_ref) {
     return 1;
 }
 void SyncAF_SetFirstLaunch(af_SyncAF_Data*, int32_t first_launch) { modules().sync.first_launch = first_launch; }
-void SyncAF_SetMasterWords(af_SyncAF_Data*, int32_t soft_ae_stable, const af_Rect*, int32_t, int32_t) {
+void SyncAF_SetMasterWords(af_SyncAF_Data*, int32_t soft_ae_stable, const af_Rect*, int32_t, int32_t, int32_t) {
     modules().master_soft_given.push_back(soft_ae_stable);
 }
 int32_t SyncAF_GetMasterSoftAeStable(const af_SyncAF_Data*) { return modules().master_soft; }

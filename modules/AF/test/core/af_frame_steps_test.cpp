@@ -744,7 +744,7 @@ TEST(AfFrameSteps, CafEvOutputs) {
 // and end it follows, the master's face status.
 TEST(AfFrameSteps, GetSync) {
     af_Main_Data* main = remade(0);
-    modules().sync = {2, 1, 2, 0, 0, 0};
+    modules().sync = {2, 1, 2, 0, 0};
     GetSync(kDev);
     EXPECT_EQ(modules().sync.slave_countdown, 1);
     EXPECT_EQ(main->flow.search_type, 4);
@@ -757,7 +757,7 @@ TEST(AfFrameSteps, GetSync) {
     // A master waiting for the first launch: a search starting in this frame gives 3.
     main = remade(0);
     main->results.output.fd_status = 1;
-    modules().sync = {0, 0, 0, 1, 5, 0};
+    modules().sync = {0, 0, 0, 1, 5};
     main->flow.frame_number = 20;
     AF_state(kDev, AF_STATE_MONITOR);
     main->flow.frame_number = 21;
@@ -920,7 +920,7 @@ TEST(AfFrameSteps, SyncInput) {
     modules().sync_new = 1;
     modules().sync_dac = 620;
     modules().peer_ref = 0;
-    modules().sync = {1, 1, 0, 0, 0, 1};
+    modules().sync = {1, 1, 0, 0, 0};
     modules().master_soft = 1;
     af_HandleInput in{};
     in.lens_min = 0;
@@ -934,7 +934,7 @@ TEST(AfFrameSteps, SyncInput) {
     EXPECT_EQ(modules().refreshed_pos, 620);
 
     main = remade(0);
-    modules().sync = {0, 0, 0, 0, 0, 1};
+    modules().sync = {0, 0, 0, 0, 0};
     main->control.ae.soft_ae_stable = 1;
     main->mode.mode = 2;
     AF_SyncInput(kDev, &in);
