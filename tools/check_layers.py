@@ -59,12 +59,7 @@ LIBRARIES = {
 
 # library source root -> {folder: None (its includes not checked yet) or [headers it may still
 # include against the order]}
-KNOWN_EXCEPTIONS = {
-    "modules/AE/src": {
-        # Per-platform code inside the subsystem folders, until their cores stand apart.
-        "targets": None,
-    },
-}
+KNOWN_EXCEPTIONS = {}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SOURCES = (".h", ".hpp", ".c", ".cc", ".cpp")
@@ -141,8 +136,8 @@ def check(root, libraries, known=None):
 
 
 def planted_include(root):
-    """An upward include planted in a copy of AE's smooth/ is found, naming file and line; the
-    copy is clean before the planting. The errors found, or None when the check holds."""
+    """An upward include planted in a copy of AE's smooth/ or targets/ is found, naming file and
+    line; the copy is clean before the planting. The errors found, or None when the check holds."""
     src = "modules/AE/src"
     with tempfile.TemporaryDirectory() as copy:
         for folder in LIBRARIES[src]:
@@ -153,14 +148,21 @@ def planted_include(root):
                 if name.endswith(SOURCES):
                     shutil.copy(os.path.join(from_dir, name), to_dir)
         clean = check(copy, {src: LIBRARIES[src]})
-        target = os.path.join(copy, src, "smooth", "smooth_frame.h")
-        with open(target) as f:
-            lines = f.read().count("\n")
-        with open(target, "a") as f:
-            f.write('#include "ae_instance_v7_0.h"\n')
-        got = check(copy, {src: LIBRARIES[src]})
-        want = [f"{src}/smooth/smooth_frame.h:{lines + 1}: smooth/ includes v7_0/ae_instance_v7_0.h, which it may not"]
-        return None if not clean and got == want else clean + got
+        found = list(clean)
+        for folder, header in (("smooth", "smooth_frame.h"), ("targets", "targets_frame.h")):
+            target = os.path.join(copy, src, folder, header)
+            with open(target) as f:
+                text = f.read()
+            lines = text.count("\n")
+            with open(target, "a") as f:
+                f.write('#include "ae_instance_v7_0.h"\n')
+            got = check(copy, {src: LIBRARIES[src]})
+            want = [f"{src}/{folder}/{header}:{lines + 1}: {folder}/ includes v7_0/ae_instance_v7_0.h, which it may not"]
+            if got != want:
+                found += got or [f"{src}/{folder}/{header}: planted include not found"]
+            with open(target, "w") as f:
+                f.write(text)
+        return None if found == [] else found
 
 
 def self_test():

@@ -5,7 +5,7 @@
 #include "ae_log.h"
 #include "ae_log2_table.h"
 #include "ae_table2d.h"
-#include "ae_targets_v7_0.h"
+#include "targets_frame.h"
 #include "ae_wide_arith.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "ae_log.h"
-#include "ae_targets_v7_0.h"
+#include "targets_frame.h"
 #include "ae_wide_arith.h"
 
 namespace {

@@ -36,11 +36,6 @@ void ae_fdcwr_fir_store(ae_fdcwr_smooth_state* st, const ae_fdcwr_smooth_in& in,
 int32_t ae_fdcwr_fir_mean(ae_fdcwr_smooth_state* st, const ae_fdcwr_smooth_in& in, const ae_platform_policy& p);
 // The IIR form over its own history (which no flow fills).
 int32_t ae_fdcwr_iir_mean(const ae_fdcwr_smooth_state* st, const ae_fdcwr_smooth_in& in, const ae_platform_policy& p);
-
-// The inputs as a platform's state gives them.
-struct ae_algo_data;
-ae_fdcwr_smooth_in fdcwr_smooth_inputs_v7_0(ae_algo_data* instance);
-ae_fdcwr_smooth_in fdcwr_smooth_inputs_v6_s(ae_algo_data* instance);
 // The smoothing's tuning words.
 struct ae_face_Param;
 void fdcwr_smooth_tuning(const ae_face_Param& t, ae_fdcwr_smooth_in* in);

@@ -9,7 +9,7 @@
 #include "ae_math.h"
 #include "ae_param_Records.h"
 #include "ae_table2d.h"
-#include "ae_targets_v7_0.h"
+#include "targets_frame.h"
 #include "ae_wide_arith.h"
 
 namespace {

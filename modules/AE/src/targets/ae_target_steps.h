@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "ae_scene_hist_v7_0.h"
+#include "targets_frame.h"
 #include "ae_target_state.h"
 
 namespace config {

@@ -18,7 +18,7 @@
 #include "ae_perf.h"
 #include "ae_pline_v7_0.h"
 #include "ae_result_queue_v7_0.h"
-#include "ae_target_seam.h"
+#include "ae_targets_v7_0.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "ae_result_queue_v7_0.h"
 #include "ae_stat_v7_0.h"
 #include "ae_state_v7_0.h"
-#include "ae_target_seam.h"
+#include "ae_targets_v7_0.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "ae_log.h"
 #include "ae_math.h"
 #include "ae_smooth_v7_0.h"
-#include "ae_target_seam.h"
+#include "ae_targets_v7_0.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "ae_log2_table.h"
 #include "ae_report_types.h"
 #include "ae_stat_v7_0.h"
-#include "ae_target_seam.h"
+#include "ae_targets_v7_0.h"
 #include "ae_tuning_check_v7_0.h"
 #include "ae_version.h"
 

@@ -1,18 +1,11 @@
 #include "ae_target_report_v7_0.h"
 
-#include <stddef.h>
 #include <string.h>
 
 namespace {
 
 // Entries of the probability record: AET; ABL 5; MT; HS 4; NS 8; Face 4; Touch 4; FLT 3.
 enum ProbEntry { kAet = 0, kAbl = 1, kMt = 6, kHs = 7, kNs = 11, kFace = 19, kTouch = 23, kFlt = 27 };
-
-// The scene measures and the night-scene values behind them lie in the target-information block
-// as thirty consecutive words from the first copy of the dynamic range on.
-static_assert(offsetof(ae_target_info_v7_0, ns_bv_corr_prob) - offsetof(ae_target_info_v7_0, hs_diff) ==
-                  4 * (AE_REPORT_DR_WORDS - 1),
-              "thirty dynamic-range words from hs_diff to ns_bv_corr_prob");
 
 void copy(int32_t* to, const int32_t* from, size_t n) { memcpy(to, from, n * sizeof *to); }
 
@@ -98,5 +91,13 @@ void get_target_report_v7_0(const ae_v7_0_state& s, ae_target_report_v7_0* out) 
     r.ev_diff[0] = s.smooth.work.ev_diff;
     r.ev_diff[1] = s.smooth.work.cc;
     r.ev_diff[2] = s.smooth.delta;
-    copy(r.dr_words, &ti.hs_diff, AE_REPORT_DR_WORDS);
+    // The scene measures and the night-scene values behind them, from the first copy of the
+    // dynamic range to the bright-target correction.
+    const int32_t dr_words[AE_REPORT_DR_WORDS] = {
+        ti.hs_diff, ti.hs_dr_y[0], ti.hs_dr_y[1], ti.dt_y, ti.mt_y, ti.bt_y, ti.se_bt_y, ti.dr_b2d, ti.dr_b2m,
+        ti.dr_m2d, ti.ori_mid_ratio, ti.corr_mid_ratio, ti.corr_b2m_ratio, ti.ns_bv, ti.ns_bv_prob, ti.cdf_y,
+        ti.cdf_bv, ti.cdf_prob, ti.wet_ns, ti.ns_dr, ti.flat_prob, ti.ns_bt_thd0, ti.ns_floor, ti.ns_bt_thd,
+        ti.bright_tone_y, ti.bright_thd0, ti.bright_thd_above, ti.bright_tone_thd, ti.bright_target,
+        ti.ns_bv_corr_prob};
+    copy(r.dr_words, dr_words, AE_REPORT_DR_WORDS);
 }

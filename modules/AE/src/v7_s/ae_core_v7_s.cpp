@@ -8,7 +8,7 @@
 #include "ae_meter_v7_s.h"
 #include "ae_perframe_v7_s.h"
 #include "ae_smooth_v7_s.h"
-#include "ae_target_seam.h"
+#include "ae_targets_v7_0.h"
 #include "ae_tone_curve_v7_s.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include "ae_face_input.h"
 #include "ae_log_capture.h"
 #include "ae_meter_fixture.h"
-#include "ae_target_seam.h"
 #include "ae_targets_v7_0.h"
 
 namespace {

@@ -1,23 +1,31 @@
-// Face CWR smoothing on a v7_0 instance: the trimmed mean of the short ring, the FIR ring's store,
-// wrap and reset, the stable-only switch and the second window.
+// Face CWR smoothing through its core (ae_fdcwr_smooth.h) with input records: the trimmed mean of
+// the short ring, the FIR ring's store, wrap and reset, the stable-only switch and the second
+// window; and the v7_0 face CWR.
 #include <gtest/gtest.h>
 
+#include "ae_fdcwr_smooth.h"
 #include "ae_log_capture.h"
 #include "ae_meter_fixture.h"
+#include "ae_platform_policy.h"
 #include "ae_targets_v7_0.h"
 
 namespace {
 
+// The smoothing's state and a frame's input as a v7_0 frame with one face, smoothing on and the
+// flow stable hands them over.
 struct SmoothFixture {
-    MeterInstance m;
+    ae_fdcwr_smooth_state st{};
+    ae_fdcwr_smooth_in in{};
     SmoothFixture() {
-        f().area.count = 1;
-        t().fd_smooth_cwr_en = 1;
-        m.s().common.stable.is_stable = 1;
+        in.face_count = 1;
+        in.en = 1;
+        in.stable = 1;
     }
-    ae_face_Param& t() { return m.t().face; }
-    ae_v7_0_face_track_state& f() { return m.s().face_track; }
-    ae_fdcwr_smooth_state& c() { return f().cwr_smooth; }
+    ae_fdcwr_smooth_state& c() { return st; }
+    void store(int32_t frames) { ae_fdcwr_smooth_store(&st, in, frames, ae_policy_v7_0); }
+    int32_t mean() { return ae_fdcwr_smooth_mean(&st, in, ae_policy_v7_0); }
+    void fir_store(int32_t frames, int32_t reset) { ae_fdcwr_fir_store(&st, in, frames, reset, ae_policy_v7_0); }
+    int32_t fir_mean() { return ae_fdcwr_fir_mean(&st, in, ae_policy_v7_0); }
 };
 
 }  // namespace
@@ -37,9 +45,9 @@ TEST(FdcwrSmooth, TrimmedMeanOfTheRing) {
     for (const auto& k : cases) {
         SmoothFixture s;
         for (int i = 0; i < 5; ++i) s.c().ring.slot[i] = k.ring[i];
-        s.t().fd_smooth_cwr_en = k.en;
-        s.t().fdcwr_smooth_frm = k.frames;
-        EXPECT_EQ(get_fdcwr_smooth_v7_0(s.m.d), k.want) << k.frames;
+        s.in.en = k.en;
+        s.in.frames = k.frames;
+        EXPECT_EQ(s.mean(), k.want) << k.frames;
     }
 }
 
@@ -49,19 +57,19 @@ TEST(FdcwrSmooth, RingStore) {
     SmoothFixture s;
     std::string& log = capture_log(0x80);
     s.c().link_cwr = 700;
-    s.f().area.frame_counter = 7;
-    check_fdcwr_smooth_v7_0(s.m.d, 3);
+    s.in.face_frame_counter = 7;
+    s.store(3);
     EXPECT_EQ(s.c().ring.slot[1], 700);
-    check_fdcwr_smooth_v7_0(s.m.d, 1);
+    s.store(1);
     EXPECT_EQ(s.c().ring.slot[0], 700);
-    check_fdcwr_smooth_v7_0(s.m.d, 11);
+    s.store(11);
     EXPECT_EQ(s.c().ring.slot[0], 0);
     EXPECT_EQ(s.c().ring.slot[1], 0);
     EXPECT_NE(log.find("[check_fdcwr_smooth_v7_0] Fdcwr smooth Frame Parameter Detection support<10frame\n"),
               std::string::npos);
     s.c().ring.slot[4] = 9;
-    s.f().area.count = 0;
-    check_fdcwr_smooth_v7_0(s.m.d, 5);
+    s.in.face_count = 0;
+    s.store(5);
     EXPECT_EQ(s.c().ring.slot[4], 0);
 }
 
@@ -69,11 +77,11 @@ TEST(FdcwrSmooth, RingStore) {
 // difference compares the newest slot with the one after it.
 TEST(FdcwrSmooth, FirWrapsAtThirty) {
     SmoothFixture s;
-    s.t().fdcwr_fir_frm = 40;
+    s.in.fir_frames = 40;
     for (uint32_t n = 0; n < 32; ++n) {
         s.c().fir_counter = n;
         s.c().link_cwr = static_cast<int32_t>(100 + n);
-        check_fdcwr_smooth_fir_v7_0(s.m.d, 40, 0);
+        s.fir_store(40, 0);
     }
     // Frames 30 and 31 overwrote slots 0 and 1; slot 2 still holds frame 2.
     EXPECT_EQ(s.c().fir[0], 130);
@@ -81,7 +89,7 @@ TEST(FdcwrSmooth, FirWrapsAtThirty) {
     EXPECT_EQ(s.c().s_e_diff, 131 - 102);
     int64_t sum = 0;
     for (int32_t v : s.c().fir) sum += v;
-    EXPECT_EQ(hist_fdcwr_smooth_fir(s.m.d), sum / 30);
+    EXPECT_EQ(s.fir_mean(), sum / 30);
 }
 
 // A reset (or a frame without faces) clears the FIR ring, and the difference reads 0.
@@ -91,12 +99,12 @@ TEST(FdcwrSmooth, FirReset) {
         for (int i = 0; i < 30; ++i) s.c().fir[i] = 50 * (i + 1);
         s.c().link_cwr = 900;
         s.c().fir_counter = 4;
-        if (no_face) s.f().area.count = 0;
-        check_fdcwr_smooth_fir_v7_0(s.m.d, 10, no_face ? 0 : 1);
+        if (no_face) s.in.face_count = 0;
+        s.fir_store(10, no_face ? 0 : 1);
         for (int32_t v : s.c().fir) EXPECT_EQ(v, 0);
         EXPECT_EQ(s.c().s_e_diff, 0);
-        s.t().fdcwr_fir_frm = 10;
-        EXPECT_EQ(hist_fdcwr_smooth_fir(s.m.d), 0);
+        s.in.fir_frames = 10;
+        EXPECT_EQ(s.fir_mean(), 0);
     }
 }
 
@@ -104,19 +112,19 @@ TEST(FdcwrSmooth, FirReset) {
 // slot, whatever the tuning's frames.
 TEST(FdcwrSmooth, StableOnlyWhileNotStable) {
     SmoothFixture s;
-    s.t().fdcwr_fir_stable_only = 1;
-    s.t().fdcwr_fir_frm = 5;
-    s.m.s().common.stable.is_stable = 0;
+    s.in.stable_only = 1;
+    s.in.fir_frames = 5;
+    s.in.stable = 0;
     s.c().fir[1] = 400;
     s.c().fir_counter = 3;
     s.c().link_cwr = 800;
-    check_fdcwr_smooth_fir_v7_0(s.m.d, 5, 0);
+    s.fir_store(5, 0);
     EXPECT_EQ(s.c().fir[0], 800);
     EXPECT_EQ(s.c().fir[3], 0);
     EXPECT_EQ(s.c().s_e_diff, 0);  // a one-slot ring compares slot 0 with itself
-    EXPECT_EQ(hist_fdcwr_smooth_fir(s.m.d), 800);
-    s.m.s().common.stable.is_stable = 1;
-    EXPECT_EQ(hist_fdcwr_smooth_fir(s.m.d), 600);
+    EXPECT_EQ(s.fir_mean(), 800);
+    s.in.stable = 1;
+    EXPECT_EQ(s.fir_mean(), 600);
 }
 
 // A second window longer than the ring reads the 30 slots and nothing after them.
@@ -128,9 +136,9 @@ TEST(FdcwrSmooth, SecondWindowHeldToTheRing) {
         s.c().fir[0] = 0;
         s.c().fir[1] = 150;
         s.c().fir_counter = 0x7fffffff;  // stored right after the ring
-        s.t().fdcwr_fir_frm = 1;
-        s.t().fdcwr_fir_frm2 = k.frames2;
-        hist_fdcwr_smooth_fir(s.m.d);
+        s.in.fir_frames = 1;
+        s.in.fir_frames2 = k.frames2;
+        s.fir_mean();
         EXPECT_EQ(s.c().avg2, k.want) << k.frames2;
     }
 }
@@ -146,12 +154,12 @@ TEST(FaceCwr, FromThresholdAndFaceLuminance) {
         {1000, 100, 3000, 0, 33},     // truncating
         {4095, 4095, 1, 0, 16769025},
     };
-    SmoothFixture s;
+    MeterInstance m;
     std::string& log = capture_log(0x80);
     for (const auto& k : cases) {
-        s.m.s().metering.stat.cwv_y = k.cwv;
-        s.f().fy.meter_fdy = k.meter_fdy;
-        EXPECT_EQ(get_fd_cwr_v7_0(s.m.d, k.thd, k.y), k.want) << k.thd << " " << k.y;
+        m.s().metering.stat.cwv_y = k.cwv;
+        m.s().face_track.fy.meter_fdy = k.meter_fdy;
+        EXPECT_EQ(get_fd_cwr_v7_0(m.d, k.thd, k.y), k.want) << k.thd << " " << k.y;
     }
     EXPECT_NE(log.find("[get_fd_cwr_v7_0]  y:300, thd:600, gain:2048, target:2001\n"), std::string::npos);
 }

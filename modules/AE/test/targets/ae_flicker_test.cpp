@@ -4,7 +4,6 @@
 #include "ae_log2_table.h"
 #include "ae_log_capture.h"
 #include "ae_meter_fixture.h"
-#include "ae_target_seam.h"
 #include "ae_targets_v7_0.h"
 
 namespace {

@@ -1,10 +1,10 @@
-// Touch metering on a v7_0 instance: the windows on the grid, the no-touch windows, the resent
-// record, the touch luminance, the reset band and the touch CWR.
+// Touch metering: on a v7_0 instance the windows on the grid, the no-touch windows, the resent
+// record and the touch luminance; through the core with its records the reset band and the touch
+// CWR.
 #include <gtest/gtest.h>
 
 #include "ae_log_capture.h"
 #include "ae_meter_fixture.h"
-#include "ae_target_seam.h"
 #include "ae_targets_v7_0.h"
 
 namespace {
@@ -150,52 +150,63 @@ TEST(Touch, LuminanceAndCountAboveNine) {
     EXPECT_EQ(f.touch().toh_y, 3000);  // 8 x 1000 + 4294967295 x 3000 over 4294967303
 }
 
-// The reset band: a touch luminance twice the stable one (200 %) leaves a 50..150 % band.
+// The reset band through the core: a touch luminance twice the stable one (200 %) leaves a
+// 50..150 % band; with faces (and no still gyro) or EV compensation with the face table on, the
+// face band holds instead.
 TEST(Touch, ResetBand) {
-    struct Case { int32_t y, stable; int32_t holds; } cases[] = {{200, 100, 0}, {120, 100, 1}, {40, 100, 0}, {500, 0, 1}};
+    struct Case { int32_t y, stable, ev_comp, faces; int32_t holds; } cases[] = {
+        {200, 100, 0, 0, 0}, {120, 100, 0, 0, 1}, {40, 100, 0, 0, 0}, {500, 0, 0, 0, 1},
+        {200, 100, 0, 1, 1},  // the face band, 50..250 %
+        {200, 100, 3, 0, 1},  // EV compensation with the face table on
+        {300, 100, 0, 1, 0},
+    };
+    MeterInstance m;
+    capture_log(0);
+    config::ae_group_Param& g = m.t();
+    g.flow.touch_band[0] = 150;
+    g.flow.touch_band[1] = 50;
+    g.face.touch_band[0] = 250;
+    g.face.touch_band[1] = 50;
+    g.face.touch_tbl_en = 1;
+    g.smooth.gyro_en = 0;  // faces then meter in the face band
     for (const auto& c : cases) {
-        TouchFixture f;
-        capture_log(0);
-        f.m.t().flow.touch_band[0] = 150;
-        f.m.t().flow.touch_band[1] = 50;
-        f.set(f.one(-100, 100, -100, 100));
-        f.touch().toh_y = c.y;
-        f.m.s().nb.target.touch.stable_y = c.stable;
-        EXPECT_EQ(check_touch_reset_v7_0(f.m.d), c.holds) << c.y;
-        EXPECT_EQ(f.touch().touch, c.holds);
+        ae_v7_0_touch_state touch{};
+        touch.touch = 1;
+        touch.toh_y = c.y;
+        touch.win[0] = {8, 24, 6, 18, 1};
+        EXPECT_EQ(touch_reset(g, &touch, "touch", c.stable, c.ev_comp, c.faces), c.holds) << c.y << " " << c.faces;
+        EXPECT_EQ(touch.touch, c.holds);
+        EXPECT_EQ(touch.toh_y, c.holds ? c.y : 0);
+        EXPECT_EQ(touch.win[0].x_hi, c.holds ? 24 : 0);
     }
 }
 
-// The touch CWR: threshold x CWV / touch luminance, bounded by the base target's ratios, blended
-// with the normal target by the touch probability (0: unblended, 512: the average).
+// The touch CWR through the core: threshold x CWV / touch luminance, bounded by the base target's
+// ratios, blended with the normal target by the touch probability (0: unblended, 512: the
+// average); a touch luminance of 0 reads as 1.
 TEST(Touch, TargetAndProbability) {
-    struct Case { int32_t prob; int32_t want; int32_t in_range; } cases[] = {{0, 1200, 0}, {512, 1100, 512}, {1024, 1200, 1024}};
-    for (const auto& c : cases) {
-        TouchFixture f;
-        capture_log(0);
-        f.m.t().flow.touch_thd[0] = f.m.t().flow.touch_thd[1] = 600;
-        f.m.t().flow.touch_ratio[0] = 512;
-        f.m.t().flow.touch_ratio[1] = 4096;
-        f.m.t().flow.touch_prob = c.prob;
-        f.m.s().meter.base_target = 500;
-        f.m.s().metering.stat.cwv_y = 1000;
-        f.touch().toh_y = 500;
-        int32_t cwr = 0;
-        EXPECT_EQ(check_touch_target_v7_0(f.m.d, 1000, &cwr), 1);
-        EXPECT_EQ(cwr, c.want) << c.prob;
-        EXPECT_EQ(f.m.s().nb.target.own.info.prob.prob[23], c.prob);
-        EXPECT_EQ(f.m.s().nb.target.own.info.prob.prob[24], c.in_range);
-    }
-    TouchFixture f;
+    struct Case { int32_t prob, ratio_hi; uint32_t cwv; int32_t toh_y; int32_t want, in_range, at_upper; } cases[] = {
+        {0, 4096, 1000, 500, 1200, 0, 0},
+        {512, 4096, 1000, 500, 1100, 512, 0},
+        {1024, 4096, 1000, 500, 1200, 1024, 0},
+        {1024, 2048, 4000, 0, 1000, 0, 1024},  // the upper bound, 500 x 2
+    };
+    MeterInstance m;
     capture_log(0);
-    f.m.t().flow.touch_thd[0] = f.m.t().flow.touch_thd[1] = 600;
-    f.m.t().flow.touch_ratio[1] = 2048;
-    f.m.t().flow.touch_prob = 1024;
-    f.m.s().meter.base_target = 500;
-    f.m.s().metering.stat.cwv_y = 4000;
-    f.touch().toh_y = 0;  // read as 1
-    int32_t cwr = 0;
-    check_touch_target_v7_0(f.m.d, 1000, &cwr);
-    EXPECT_EQ(cwr, 1000);  // the upper bound, 500 x 2
-    EXPECT_EQ(f.m.s().nb.target.own.info.prob.prob[25], 1024);
+    config::ae_group_Param& g = m.t();
+    g.flow.touch_thd[0] = g.flow.touch_thd[1] = 600;
+    g.flow.touch_ratio[0] = 512;
+    for (const auto& c : cases) {
+        g.flow.touch_ratio[1] = c.ratio_hi;
+        g.flow.touch_prob = c.prob;
+        ae_v7_0_touch_state touch{};
+        touch.toh_y = c.toh_y;
+        ae_target_prob_info record{};
+        int32_t cwr = 0;
+        EXPECT_EQ(touch_target(g, touch, &record, "touch", 500, 0, c.cwv, 1000, &cwr), 1);
+        EXPECT_EQ(cwr, c.want) << c.prob;
+        EXPECT_EQ(record.prob[23], c.prob);
+        EXPECT_EQ(record.prob[24], c.in_range);
+        EXPECT_EQ(record.prob[25], c.at_upper);
+    }
 }

@@ -10,7 +10,7 @@
 #include "ae_hdr_v7_0.h"
 #include "ae_instance_v7_0.h"
 #include "ae_smooth_v7_0.h"
-#include "ae_target_seam.h"
+#include "ae_targets_v7_0.h"
 #include "ae_targets_v6_s.h"
 #include "ae_smooth_v6_s.h"
 

@@ -1,17 +1,16 @@
-// Touch (spot) metering, platform v7_0 (and v7_s): the host's touch windows on the AAO grid, their
-// weighted luminance every frame, the reset when the scene leaves the luminance the touch exposure
-// settled at, and the touch CWR.
+// Touch (spot) metering for any platform's touch record: the host's touch windows on the block
+// grid, their weighted luminance every frame, the reset when the scene leaves the luminance the
+// touch exposure settled at, and the touch CWR.
+#include "targets_frame.h"
+
 #include <string.h>
 
 #include "ae_area.h"
-#include "ae_default_tuning_v7_0.h"
 #include "ae_exp_log_v7_0.h"
-#include "ae_instance_v7_0.h"
 #include "ae_log.h"
+#include "ae_param_Records.h"
 #include "ae_log2_table.h"
 #include "ae_math.h"
-#include "ae_target_seam.h"
-#include "ae_targets_v7_0.h"
 #include "ae_wide_arith.h"
 
 namespace {
@@ -43,15 +42,6 @@ void clear_touch(ae_v7_0_touch_state& t) {
 int32_t to_block(int32_t c, uint32_t n) { return ae_mul_div_i32(static_cast<int32_t>(n), c + 1000, 2000); }
 
 }  // namespace
-
-void set_touch_area_v7_0(ae_algo_data* instance, ae_touch_info* touch, int32_t domain) {
-    ae_v7_0_state& s = *v7_0_state(instance);
-    const ae_size_pair tg = {static_cast<uint32_t>(s.ctrl.tg_size[0]), static_cast<uint32_t>(s.ctrl.tg_size[1])};
-    const ae_touch_area_io io = {&s.touch, "set_touch_area_v7_0", domain == AE_TOUCH_DOMAIN_TG ? &tg : nullptr,
-                                 static_cast<uint32_t>(s.common.aao_w), static_cast<uint32_t>(s.common.aao_h), &s.nb.target.touch.stable_y,
-                                 &s.nb.target.touch.meter_word};
-    touch_area_set(*ae_tuning_group_v7_0(instance), io, touch);
-}
 
 void touch_area_set(const config::ae_group_Param& t, const ae_touch_area_io& io, ae_touch_info* touch) {
     ae_v7_0_touch_state& st = *io.touch;
@@ -124,24 +114,6 @@ void touch_area_set(const config::ae_group_Param& t, const ae_touch_area_io& io,
     if (io.stable_word) *io.stable_word = 0;
 }
 
-int32_t cal_touch_y_v7_0(ae_algo_data* instance) {
-    ae_v7_0_state& s = *v7_0_state(instance);
-    if (s.touch.touch == 0) return 1;
-    const uint8_t* aao = s.stat_links.main.aao;
-    // The windows were mapped on the grid of the init; the statistics' grid bounds the reads.
-    const int32_t cols = aao ? aao[AE_AAO_GRID_W] : 0;
-    const int32_t rows = aao ? aao[AE_AAO_GRID_H] : 0;
-    touch_y_measure(&s.touch, "cal_touch_y_v7_0", cols, rows,
-                    [](const void* ctx, int32_t x, int32_t y, int32_t stride) {
-                        uint32_t v;
-                        memcpy(&v, static_cast<const uint8_t*>(ctx) + AE_AAO_PLANE_Y + 4u * static_cast<uint32_t>(y * stride + x),
-                               sizeof v);
-                        return v;
-                    },
-                    aao);
-    return 1;
-}
-
 void touch_y_measure(ae_v7_0_touch_state* touch, const char* head, int32_t cols, int32_t rows, ae_block_y_fn read,
                      const void* ctx) {
     ae_v7_0_touch_state& t = *touch;
@@ -170,12 +142,6 @@ void touch_y_measure(ae_v7_0_touch_state* touch, const char* head, int32_t cols,
     if (weights != 0 && count != 0) t.toh_y = static_cast<int32_t>((weighted + weights / 2) / weights);
 }
 
-int32_t check_touch_reset_v7_0(ae_algo_data* instance) {
-    ae_v7_0_state& s = *v7_0_state(instance);
-    return touch_reset(*ae_tuning_group_v7_0(instance), &s.touch, "check_touch_reset_v7_0", s.nb.target.touch.stable_y,
-                       s.common.evc.ev_comp, s.face.fd_num);
-}
-
 int32_t touch_reset(const config::ae_group_Param& t, ae_v7_0_touch_state* touch, const char* head, int32_t stable,
                     int32_t ev_comp, int32_t faces) {
     const uint32_t r = stable == 0 ? 100u
@@ -195,14 +161,6 @@ int32_t touch_reset(const config::ae_group_Param& t, ae_v7_0_touch_state* touch,
     }
     AE_LOG_IF(AE_LOG_TOUCH, "[%s] stable touch:%d/%d, min/max:%d/%d\n", head, touch->toh_y, stable, min, max);
     return 1;
-}
-
-int32_t check_touch_target_v7_0(ae_algo_data* instance, int32_t normal, int32_t* touch_cwr) {
-    ae_v7_0_state& s = *v7_0_state(instance);
-    // The v7 platforms keep no HDR metering of their own (their HDR steps leave 4-cell mVHDR out):
-    // in HDR mode 6 their HDR BV and CW value are the frame's, as for the face target.
-    return touch_target(*ae_tuning_group_v7_0(instance), s.touch, &s.nb.target.own.info.prob, "check_touch_target_v7_0",
-                        s.meter.base_target, s.metering.bv.real_x1000, s.metering.stat.cwv_y, normal, touch_cwr);
 }
 
 int32_t touch_target(const config::ae_group_Param& t, const ae_v7_0_touch_state& touch, ae_target_prob_info* record,

@@ -15,11 +15,10 @@
 #include "ae_log2_table.h"
 #include "ae_math.h"
 #include "ae_platform_policy.h"
-#include "ae_scene_hist_v7_0.h"
+#include "targets_frame.h"
 #include "ae_table2d.h"
-#include "ae_target_seam.h"
-#include "ae_target_steps.h"
 #include "ae_targets_v7_0.h"
+#include "ae_target_steps.h"
 #include "ae_wide_arith.h"
 
 namespace {
@@ -29,7 +28,6 @@ constexpr int32_t kCwrMax = 65535;
 constexpr int32_t kAxis8 = 8;
 constexpr int32_t kFlagMain = 0x20, kFlagHs = 0x40;
 constexpr int32_t kFaceCaseKeepLock = 36;
-constexpr int32_t kFaceCaseRobust = 1;
 
 int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -66,159 +64,6 @@ int32_t color_target(ae_algo_data* instance, int32_t normal) {
 }
 
 }  // namespace
-
-void target_face_lock(const ae_platform_policy& pol, const ae_face_lock_io& io) {
-    const ae_face_Param& t = *io.t;
-    ae_frame_target_state& fr = *io.fr;
-    const bool v6 = &pol == &ae_policy_v6_s;
-    const bool ev_changed = io.ev_changed;
-    auto fir_store = [&](int32_t reset) { ae_fdcwr_fir_store(io.sm, io.in, t.fdcwr_fir_frm, reset, pol); };
-    fr.reset_iir_f = 0;
-    if (io.face_count == 0) fir_store(0);
-    bool update = false;
-    if (fr.cur_stat != kFaceCaseRobust) {
-        if (io.lock != 0 && !ev_changed) {
-            fr.exp_cwr = fr.fd_pre_cwr;
-            if (fr.fd_pre_link_cwr != 0) fr.face_cwr = fr.fd_pre_link_cwr;
-            AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_%s] lock in previoius target .\n", pol.name);
-        } else {
-            update = true;
-        }
-    } else if (!ev_changed) {
-        ++io.sm->fir_counter;
-        fir_store(0);
-        const int32_t fir = ae_fdcwr_fir_mean(io.sm, io.in, pol);
-        const int32_t up = fr.h_bnd;
-        const int32_t low = ae_sat_i32(fr.fd_pre_link_cwr - static_cast<int64_t>(fr.fd_pre_link_cwr) * t.fd_lock_low_pct / 100);
-        if (v6) {
-            AE_LOG_IF(AE_LOG_TARGET,
-                      "[get_ae_target_v6_s] en:%d stb:%d up:%d low:%d fd_link_cwr:%d fd_pre_link_cwr:%d "
-                      "fd_link_cwr_iir:%d \n",
-                      t.fd_tar_dr_en, fr.cur_stb, up, low, fr.face_cwr, fr.fd_pre_link_cwr, fir);
-        } else {
-            AE_LOG_IF(AE_LOG_TARGET,
-                      "[get_ae_target_%s] face link cwr(cur):%d face link cwr(pre):%d face link cwr(fir):%d up:%d "
-                      "low:%d, en:%d stb:%d\n",
-                      pol.name, fr.face_cwr, fr.fd_pre_link_cwr, fir, up, low, t.fd_tar_dr_en, fr.cur_stb);
-        }
-        if (t.fd_tar_dr_en != 1 || (io.final_stable != 0 && fr.cur_stb != 0)) {
-            if (fr.fd_pre_cwr != 0) {
-                fr.exp_cwr = fr.fd_pre_cwr;
-            } else {
-                fr.fd_pre_cwr = fr.exp_cwr;
-            }
-            fr.exp_cwr_stb = fr.exp_cwr;
-            if (fr.fd_pre_link_cwr != 0) fr.face_cwr = fr.fd_pre_link_cwr;
-        } else {
-            fr.fd_pre_cwr = fr.exp_cwr;
-            if (fr.face_cwr < low || fr.face_cwr > up) {
-                fr.fd_pre_link_cwr = fr.face_cwr;
-                fir_store(1);
-                fr.reset_iir_f = 1;
-            } else {
-                if (fir != 0) fr.face_cwr = fir;
-                fr.fd_pre_link_cwr = fr.face_cwr;
-            }
-        }
-    } else {
-        update = true;
-    }
-    if (update) {
-        fr.fd_pre_cwr = fr.exp_cwr;
-        fr.fd_pre_link_cwr = fr.face_cwr;
-        if (ev_changed) {
-            fir_store(1);
-            AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_%s] clean iir buffer\n", pol.name);
-        }
-        AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_%s] update in curent target\n", pol.name);
-    }
-    AE_LOG_IF(AE_LOG_TARGET,
-              "[get_ae_target_%s] pre_stat:%d, cur_stat:%d, pre_stb:%d, cur_stb:%d, ae_cwr:%d, link_cwr:%d "
-              "reset_iir_f:%d fd_pre_cwr:%d fd_pre_link_cwr:%d pre_evd:%d cur_evd:%d\n",
-              pol.name, fr.pre_stat, fr.cur_stat, fr.pre_stb, fr.cur_stb, fr.exp_cwr, fr.face_cwr, fr.reset_iir_f,
-              fr.fd_pre_cwr, fr.fd_pre_link_cwr, fr.prev_ev_comp, io.ev_comp);
-}
-
-void target_face_steps(ae_algo_data* instance, const ae_platform_policy& pol, const ae_face_steps_io& io) {
-    const ae_face_Param& ft = *io.t;
-    ae_frame_target_state& fr = *io.fr;
-    const bool v6 = &pol == &ae_policy_v6_s;
-    int32_t& lock = *io.lock;
-
-    // EV-compensation unlock.
-    const bool ev_changed = io.ev_comp != fr.prev_ev_comp;
-    if (lock != 0) {
-        if (!ev_changed) {
-            fr.exp_cwr = static_cast<int32_t>(io.cwv);
-        } else {
-            lock = 0;
-            AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_%s] EVcomp first change && unlock FaceAE\n", pol.name);
-        }
-    }
-    fr.face_stable_cnt = io.face_stable == 1 ? fr.face_stable_cnt + 1 : 0;
-
-    // Face lock.
-    if (ft.fd_tmp_smooth == 1 && io.touch != 1) {
-        const ae_face_lock_io lk = {&ft,         &fr,        lock,   io.face_count, io.final_stable,
-                                    io.ev_comp,  ev_changed, io.sm,  io.in};
-        target_face_lock(pol, lk);
-    }
-    fr.nor_cwr = fr.exp_cwr;
-    fr.fd_pre_cwr = fr.exp_cwr;
-    fr.fd_pre_link_cwr = fr.face_cwr;
-
-    // Contrast link.
-    if (ft.contrast_link_en != 0) {
-        const bool locked = lock != 0;
-        const bool mode1 = ft.fd_tmp_smooth == 1;
-        const bool link = (!mode1 && !locked) || (mode1 && fr.face_cwr != 0);
-        const int32_t back = fr.exp_cwr;
-        if (link) {
-            fr.exp_cwr = io.contrast_link(instance);
-            fr.exp_cwr_stb = fr.exp_cwr;
-        }
-        if (!v6) {
-            if (link) {
-                AE_LOG_IF(AE_LOG_TARGET,
-                          "[get_ae_target_v7_0] is_fd_lock:%d, back cwr:%d, ae exp cwr:%d, face cwr:%d, min cwr:%d, ae "
-                          "exp cwr(stb):%d, face cwr(stb):%d, fd_tmp_smooth:%d\n",
-                          locked ? 1 : 0, back, fr.exp_cwr, fr.face_cwr, fr.fdmin_cwr, fr.exp_cwr_stb, fr.face_cwr_stb,
-                          ft.fd_tmp_smooth);
-            }
-        } else {
-            if (mode1) {
-                AE_LOG_IF(AE_LOG_TARGET,
-                          "[get_ae_target_v6_s] fd_tmp_smooth:%d, m_is_fd_lock:%d, m_u4CWRecommend:%d, m_fd_link_cwr:%d\n",
-                          ft.fd_tmp_smooth, locked ? 1 : 0, fr.exp_cwr, fr.face_cwr);
-            } else if (link) {
-                AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_v6_s] m_is_fd_lock:%d, m_u4CWRecommend:%d\n", locked ? 1 : 0,
-                          fr.exp_cwr);
-            }
-            const int32_t link_gain =
-                fr.exp_cwr_stb == 0 ? 0 : ae_sat_i32(static_cast<int64_t>(fr.face_cwr_stb) * 100 / fr.exp_cwr_stb);
-            AE_LOG_IF(AE_LOG_TARGET,
-                      "[get_ae_target_v6_s] is_fd_lock:%d, pure_cwr:%d, ae_cwr:%d, fd_cwr:%d, fdmin_cwr:%d, "
-                      "stb_cwr:%d, stb_fd_cwr:%d, link_gain:%d\n",
-                      locked ? 1 : 0, fr.nor_cwr, fr.exp_cwr, fr.face_cwr, fr.fdmin_cwr, fr.exp_cwr_stb,
-                      fr.face_cwr_stb, link_gain);
-        }
-    }
-
-    if (ft.fd_tmp_smooth == 1) {
-        fr.pre_stat = fr.cur_stat;
-        fr.pre_stb = fr.cur_stb;
-    }
-    fr.prev_ev_comp = io.ev_comp;
-
-    // Manual target: a host value, held to the range the smoother can index.
-    if (io.man_target[0] != 0) {
-        fr.exp_cwr = clamp(io.man_target[1], 1, kCwrMax);
-        fr.exp_cwr_stb = fr.exp_cwr;
-        AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_%s] manual target:%d\n", pol.name, fr.exp_cwr);
-    }
-    if (fr.exp_cwr < 0) fr.exp_cwr = 0;
-    if (fr.exp_cwr > kCwrMax) fr.exp_cwr = kCwrMax;
-}
 
 ae_target_frame target_frame_v7_0(ae_algo_data* instance) {
     ae_v7_0_state& s = *v7_0_state(instance);

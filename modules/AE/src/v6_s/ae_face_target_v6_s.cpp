@@ -8,7 +8,7 @@
 #include "ae_stat_v6_s.h"
 #include "ae_state_v6_s.h"
 #include "ae_targets_v6_s.h"
-#include "ae_targets_v7_0.h"
+#include "targets_frame.h"
 #include "ae_wide_arith.h"
 
 namespace {
@@ -49,12 +49,12 @@ int32_t face_balanced_target_v6_s(ae_algo_data* instance, int32_t y) {
     AE_LOG_IF(AE_LOG_FACE, "[get_fbt_oe] OE_SYS_Y:%d, OE_X_SYS_Y:%d\n", oe.oe_y_plain, oe.oe_y);
     // The DR of the bright tone with every clipped block extended comes first; the face-balanced
     // DR replaces it.
-    keep_dr(a, face_dr(instance, oe.bt_y_ext, y));
+    keep_dr(a, face_dr(instance->log2_table, oe.bt_y_ext, y));
     int32_t dr = 0;
     if (t.floating_dr == 1) {
-        if (oe.oe_y != 0) dr = face_dr(instance, oe.oe_y, y);
+        if (oe.oe_y != 0) dr = face_dr(instance->log2_table, oe.oe_y, y);
     } else if (oe.bt_y != 0) {
-        dr = face_dr(instance, oe.bt_y, y);
+        dr = face_dr(instance->log2_table, oe.bt_y, y);
     }
     keep_dr(a, dr);
     AE_LOG_IF(AE_LOG_FACE, "[face_balanced_target] bFloatingDR:%d, Face DR:%d, OEY:%d, FDY:%d, DR_MIN_Y:%d\n",
@@ -126,6 +126,7 @@ int32_t check_face_target_v6_s(ae_algo_data* instance, int32_t y, int32_t normal
     io.target_mode = a.flow.target_mode;
     io.ae_state = a.flow.ae_state;
     io.ev_idx = a.pline.idx_f;
+    io.sensor_id = static_cast<int32_t>(instance->sensor_id);
     io.rsv_fdy = a.face_y.rsv_fdy;
     io.side = a.face.side;
     io.strobe = a.face.strobe;

@@ -10,7 +10,6 @@
 #include "ae_log.h"
 #include "ae_math.h"
 #include "ae_ratio_v7_0.h"
-#include "ae_target_seam.h"
 #include "ae_targets_v7_0.h"
 #include "ae_wide_arith.h"
 

@@ -1,32 +1,34 @@
-// Steps of the frame's target that follow the scene target: touch or face metering in place of
-// the normal CWR, the face link CWR with its probabilities and smoothing, the video smoothing and
-// the contrast link of the exposure CWR to the face CWR.
+// The steps of the frame's target after the scene target, for any platform: touch or face
+// metering in place of the CWR, the face link CWR's tail, the contrast link, the face lock and the
+// face steps that close the frame's target.
+#include "targets_frame.h"
+
 #include <math.h>
 
-#include "ae_default_tuning_v7_0.h"
-#include "ae_fdcwr_smooth.h"
 #include "ae_exp_log_v7_0.h"
-#include "ae_instance_v7_0.h"
+#include "ae_fdcwr_smooth.h"
 #include "ae_log.h"
+#include "ae_param_Records.h"
 #include "ae_log2_table.h"
 #include "ae_math.h"
 #include "ae_platform_policy.h"
 #include "ae_table2d.h"
 #include "ae_target_steps.h"
-#include "ae_targets_v7_0.h"
 #include "ae_wide_arith.h"
 
 namespace {
 
 constexpr int32_t kUnity = 1024;
+constexpr int32_t kCwrMax = 65535;
+constexpr int32_t kFaceCaseRobust = 1;
 constexpr int32_t kFlagFaceTouch = 0x10;
-constexpr int32_t kFaceStateNone = 3, kFaceStateLocked = 2;
-constexpr int32_t kVideoMode = 2;
+constexpr int32_t kFaceStateLocked = 2;
 constexpr int32_t kFdminMax = 10;
-constexpr int32_t kLut16Max = 16, kLut8Max = 8;
 // prob entries of the face link: probability, cut at h-bnd, h-bnd.
 constexpr int kProbFlt = 27;
 constexpr int kProbFltScaled = 27;
+
+int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 // A real value truncated into 32 bits, held at its ends (and 0 for a value that is no number).
 int32_t trunc_i32(double v) {
@@ -58,54 +60,6 @@ int32_t ae_face_touch_target(ae_algo_data* instance, const ae_face_touch_io& io,
         *io.ev_ofs = ae_sat_i32((static_cast<int64_t>(ae_log2_of(cwr)) - ae_log2_of(result)) * 8 / 100);
     }
     return result;
-}
-
-int32_t cal_face_touch_target_v7_0(ae_algo_data* instance, int32_t cwr, int32_t fdy) {
-    ae_v7_0_state& s = *v7_0_state(instance);
-    const ae_face_touch_io io = {"cal_face_touch_target_v7_0", false,           s.touch.touch,
-                                 check_touch_reset_v7_0,       check_touch_target_v7_0, check_face_target_v7_0,
-                                 &s.nb.target.own.info.flags,  &s.meter.frame.touch_face_ev_ofs};
-    return ae_face_touch_target(instance, io, cwr, fdy);
-}
-
-int32_t handle_fd_cwr(ae_algo_data* instance, int32_t exp_cwr, int32_t normal, int32_t fdy) {
-    ae_v7_0_state& s = *v7_0_state(instance);
-    const ae_face_Param& t = ae_tuning_group_v7_0(instance)->face;
-    ae_frame_target_state& fr = s.meter.frame;
-    const ae_face_target_state& ft = s.face_track.target;
-    int32_t* prob = s.nb.target.own.info.prob.prob;
-    fr.link_target = fd_link_targ_v7_0(instance, fdy);
-    fr.link_pure = get_fd_cwr_v7_0(instance, fr.link_target, fdy);
-    fr.bv_prob = t.bv_lut.en != 0 ? interpo_multi_seg_lin(t.bv_lut.x, t.bv_lut.y, s.metering.bv.real_x1000,
-                                                          static_cast<uint32_t>(ae_points_in(t.bv_lut.points, kLut8Max)))
-                                  : kUnity;
-    if (t.loc_lut.en != 0) {
-        AE_LOG_IF(AE_LOG_FACE, "[handle_fd_cwr] enable face loc LUT prob\n");
-        fr.loc_prob = interpo_multi_seg_lin(t.loc_lut.x, t.loc_lut.y, ft.loc_ratio,
-                                            static_cast<uint32_t>(ae_points_in(t.loc_lut.points, kLut8Max)));
-    } else {
-        fr.loc_prob = ft.loc_prob;
-    }
-    fr.size_prob = interpo_multi_seg_lin(t.link_size.x, t.link_size.y, ft.size_ratio,
-                                         static_cast<uint32_t>(ae_points_in(t.link_size.points, kLut16Max)));
-    const int32_t ls = ae_sat_i32((static_cast<int64_t>(fr.loc_prob) * fr.size_prob) >> 10);
-    fr.total_prob = ae_weight_held(ae_sat_i32((static_cast<int64_t>(fr.bv_prob) * ls) >> 10));
-    int32_t face = ae_sat_i32((static_cast<int64_t>(fr.link_pure) * fr.total_prob +
-                               (static_cast<int64_t>(kUnity) - fr.total_prob) * normal) >> 10);
-    AE_LOG_IF(AE_LOG_FACE,
-              "[handle_fd_cwr][Face x Normal] face_link_blend_target:%d, face_link_pure_target:%d, normal_target:%d, "
-              "face_total_prob:%d, bv_prob:%d, size_prob:%d, loc_prob:%d\n",
-              face, fr.link_pure, normal, fr.total_prob, fr.bv_prob, fr.size_prob, fr.loc_prob);
-    prob[kProbFlt] = fr.total_prob;
-    ae_face_link_tail tail = {&t,
-                              &ae_policy_v7_0,
-                              &fr,
-                              &s.nb.target.own.info.prob,
-                              s.meter.base_target,
-                              s.face.fd_num == 0 && s.face_track.fd_state == kFaceStateNone,
-                              &s.face_track.cwr_smooth,
-                              fdcwr_smooth_inputs_v7_0(instance)};
-    return face_link_finish(tail, face, exp_cwr);
 }
 
 int32_t face_link_finish(const ae_face_link_tail& io, int32_t face, int32_t exp_cwr) {
@@ -144,25 +98,11 @@ int32_t face_link_finish(const ae_face_link_tail& io, int32_t face, int32_t exp_
     return face;
 }
 
-int32_t get_video_cwr_v7_0(ae_algo_data* instance) {
-    ae_frame_target_state& fr = v7_0_state(instance)->meter.frame;
-    if (fr.vdo_mode != kVideoMode) return fr.exp_cwr;
-    target_video(*ae_tuning_group_v7_0(instance), "get_video_cwr_v7_0", fr.vdo_mode, &fr.vdo_prev_target, &fr.exp_cwr,
-                 &fr.exp_cwr_stb);
-    return fr.exp_cwr;
-}
-
 int32_t link_max_gain(const config::ae_group_Param& g, int32_t bv_x10) {
     const int32_t bv = bv_x10 < g.flow.bv_min ? g.flow.bv_min : bv_x10;
     const int32_t i = bv >= 140 ? 18 : bv < -59 ? 0 : (bv + 50) / 10;
     const int32_t* v = g.face.fd_lce_maxgain;
     return interpo_one_seg_lin(0, 5, v[i / 5], v[i / 5 + 1], i % 5);
-}
-
-int32_t get_link_max_gain_v7_0(ae_algo_data* instance) {
-    ae_v7_0_state& s = *v7_0_state(instance);
-    s.meter.frame.max_gain = link_max_gain(*ae_tuning_group_v7_0(instance), s.metering.bv.real_x10);
-    return s.meter.frame.max_gain;
 }
 
 int32_t target_contrast_link(const ae_platform_policy& pol, const ae_contrast_link_io& io) {
@@ -248,26 +188,155 @@ int32_t target_contrast_link(const ae_platform_policy& pol, const ae_contrast_li
     return result;
 }
 
-int32_t get_contrast_link_cwr(ae_algo_data* instance) {
-    ae_v7_0_state& s = *v7_0_state(instance);
-    ae_v7_0_target_state& own = s.nb.target.own;
-    ae_contrast_link_io io{};
-    io.g = ae_tuning_group_v7_0(instance);
-    io.fr = &s.meter.frame;
-    io.log2_table = instance->log2_table;
-    io.fd_state = s.face_track.fd_state;
-    io.touch = s.touch.touch;
-    io.face_stable = s.nb.target.face.stable;
-    io.bv_x10 = s.metering.bv.real_x10;
-    io.bv = s.metering.bv.real_x1000;
-    io.fd_dr = s.face_track.fy.fd_dr;
-    io.meter_fdy = s.face_track.fy.meter_fdy;
-    io.cwv = s.metering.stat.cwv_y;
-    io.base = s.meter.base_target;
-    io.link_gain = own.info.deflk.gain;
-    io.als_flk_state = own.flk.als_flk_state;
-    io.ev_comp = s.common.evc.ev_comp;
-    io.fd_deflk_cwr = own.deflk.fd_final_cwr;
-    io.deflk_hbnd_cwr = own.deflk.hbnd_cwr;
-    return target_contrast_link(ae_policy_v7_0, io);
+void target_face_lock(const ae_platform_policy& pol, const ae_face_lock_io& io) {
+    const ae_face_Param& t = *io.t;
+    ae_frame_target_state& fr = *io.fr;
+    const bool v6 = &pol == &ae_policy_v6_s;
+    const bool ev_changed = io.ev_changed;
+    auto fir_store = [&](int32_t reset) { ae_fdcwr_fir_store(io.sm, io.in, t.fdcwr_fir_frm, reset, pol); };
+    fr.reset_iir_f = 0;
+    if (io.face_count == 0) fir_store(0);
+    bool update = false;
+    if (fr.cur_stat != kFaceCaseRobust) {
+        if (io.lock != 0 && !ev_changed) {
+            fr.exp_cwr = fr.fd_pre_cwr;
+            if (fr.fd_pre_link_cwr != 0) fr.face_cwr = fr.fd_pre_link_cwr;
+            AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_%s] lock in previoius target .\n", pol.name);
+        } else {
+            update = true;
+        }
+    } else if (!ev_changed) {
+        ++io.sm->fir_counter;
+        fir_store(0);
+        const int32_t fir = ae_fdcwr_fir_mean(io.sm, io.in, pol);
+        const int32_t up = fr.h_bnd;
+        const int32_t low = ae_sat_i32(fr.fd_pre_link_cwr - static_cast<int64_t>(fr.fd_pre_link_cwr) * t.fd_lock_low_pct / 100);
+        if (v6) {
+            AE_LOG_IF(AE_LOG_TARGET,
+                      "[get_ae_target_v6_s] en:%d stb:%d up:%d low:%d fd_link_cwr:%d fd_pre_link_cwr:%d "
+                      "fd_link_cwr_iir:%d \n",
+                      t.fd_tar_dr_en, fr.cur_stb, up, low, fr.face_cwr, fr.fd_pre_link_cwr, fir);
+        } else {
+            AE_LOG_IF(AE_LOG_TARGET,
+                      "[get_ae_target_%s] face link cwr(cur):%d face link cwr(pre):%d face link cwr(fir):%d up:%d "
+                      "low:%d, en:%d stb:%d\n",
+                      pol.name, fr.face_cwr, fr.fd_pre_link_cwr, fir, up, low, t.fd_tar_dr_en, fr.cur_stb);
+        }
+        if (t.fd_tar_dr_en != 1 || (io.final_stable != 0 && fr.cur_stb != 0)) {
+            if (fr.fd_pre_cwr != 0) {
+                fr.exp_cwr = fr.fd_pre_cwr;
+            } else {
+                fr.fd_pre_cwr = fr.exp_cwr;
+            }
+            fr.exp_cwr_stb = fr.exp_cwr;
+            if (fr.fd_pre_link_cwr != 0) fr.face_cwr = fr.fd_pre_link_cwr;
+        } else {
+            fr.fd_pre_cwr = fr.exp_cwr;
+            if (fr.face_cwr < low || fr.face_cwr > up) {
+                fr.fd_pre_link_cwr = fr.face_cwr;
+                fir_store(1);
+                fr.reset_iir_f = 1;
+            } else {
+                if (fir != 0) fr.face_cwr = fir;
+                fr.fd_pre_link_cwr = fr.face_cwr;
+            }
+        }
+    } else {
+        update = true;
+    }
+    if (update) {
+        fr.fd_pre_cwr = fr.exp_cwr;
+        fr.fd_pre_link_cwr = fr.face_cwr;
+        if (ev_changed) {
+            fir_store(1);
+            AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_%s] clean iir buffer\n", pol.name);
+        }
+        AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_%s] update in curent target\n", pol.name);
+    }
+    AE_LOG_IF(AE_LOG_TARGET,
+              "[get_ae_target_%s] pre_stat:%d, cur_stat:%d, pre_stb:%d, cur_stb:%d, ae_cwr:%d, link_cwr:%d "
+              "reset_iir_f:%d fd_pre_cwr:%d fd_pre_link_cwr:%d pre_evd:%d cur_evd:%d\n",
+              pol.name, fr.pre_stat, fr.cur_stat, fr.pre_stb, fr.cur_stb, fr.exp_cwr, fr.face_cwr, fr.reset_iir_f,
+              fr.fd_pre_cwr, fr.fd_pre_link_cwr, fr.prev_ev_comp, io.ev_comp);
+}
+
+void target_face_steps(ae_algo_data* instance, const ae_platform_policy& pol, const ae_face_steps_io& io) {
+    const ae_face_Param& ft = *io.t;
+    ae_frame_target_state& fr = *io.fr;
+    const bool v6 = &pol == &ae_policy_v6_s;
+    int32_t& lock = *io.lock;
+
+    // EV-compensation unlock.
+    const bool ev_changed = io.ev_comp != fr.prev_ev_comp;
+    if (lock != 0) {
+        if (!ev_changed) {
+            fr.exp_cwr = static_cast<int32_t>(io.cwv);
+        } else {
+            lock = 0;
+            AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_%s] EVcomp first change && unlock FaceAE\n", pol.name);
+        }
+    }
+    fr.face_stable_cnt = io.face_stable == 1 ? fr.face_stable_cnt + 1 : 0;
+
+    // Face lock.
+    if (ft.fd_tmp_smooth == 1 && io.touch != 1) {
+        const ae_face_lock_io lk = {&ft,         &fr,        lock,   io.face_count, io.final_stable,
+                                    io.ev_comp,  ev_changed, io.sm,  io.in};
+        target_face_lock(pol, lk);
+    }
+    fr.nor_cwr = fr.exp_cwr;
+    fr.fd_pre_cwr = fr.exp_cwr;
+    fr.fd_pre_link_cwr = fr.face_cwr;
+
+    // Contrast link.
+    if (ft.contrast_link_en != 0) {
+        const bool locked = lock != 0;
+        const bool mode1 = ft.fd_tmp_smooth == 1;
+        const bool link = (!mode1 && !locked) || (mode1 && fr.face_cwr != 0);
+        const int32_t back = fr.exp_cwr;
+        if (link) {
+            fr.exp_cwr = io.contrast_link(instance);
+            fr.exp_cwr_stb = fr.exp_cwr;
+        }
+        if (!v6) {
+            if (link) {
+                AE_LOG_IF(AE_LOG_TARGET,
+                          "[get_ae_target_v7_0] is_fd_lock:%d, back cwr:%d, ae exp cwr:%d, face cwr:%d, min cwr:%d, ae "
+                          "exp cwr(stb):%d, face cwr(stb):%d, fd_tmp_smooth:%d\n",
+                          locked ? 1 : 0, back, fr.exp_cwr, fr.face_cwr, fr.fdmin_cwr, fr.exp_cwr_stb, fr.face_cwr_stb,
+                          ft.fd_tmp_smooth);
+            }
+        } else {
+            if (mode1) {
+                AE_LOG_IF(AE_LOG_TARGET,
+                          "[get_ae_target_v6_s] fd_tmp_smooth:%d, m_is_fd_lock:%d, m_u4CWRecommend:%d, m_fd_link_cwr:%d\n",
+                          ft.fd_tmp_smooth, locked ? 1 : 0, fr.exp_cwr, fr.face_cwr);
+            } else if (link) {
+                AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_v6_s] m_is_fd_lock:%d, m_u4CWRecommend:%d\n", locked ? 1 : 0,
+                          fr.exp_cwr);
+            }
+            const int32_t link_gain =
+                fr.exp_cwr_stb == 0 ? 0 : ae_sat_i32(static_cast<int64_t>(fr.face_cwr_stb) * 100 / fr.exp_cwr_stb);
+            AE_LOG_IF(AE_LOG_TARGET,
+                      "[get_ae_target_v6_s] is_fd_lock:%d, pure_cwr:%d, ae_cwr:%d, fd_cwr:%d, fdmin_cwr:%d, "
+                      "stb_cwr:%d, stb_fd_cwr:%d, link_gain:%d\n",
+                      locked ? 1 : 0, fr.nor_cwr, fr.exp_cwr, fr.face_cwr, fr.fdmin_cwr, fr.exp_cwr_stb,
+                      fr.face_cwr_stb, link_gain);
+        }
+    }
+
+    if (ft.fd_tmp_smooth == 1) {
+        fr.pre_stat = fr.cur_stat;
+        fr.pre_stb = fr.cur_stb;
+    }
+    fr.prev_ev_comp = io.ev_comp;
+
+    // Manual target: a host value, held to the range the smoother can index.
+    if (io.man_target[0] != 0) {
+        fr.exp_cwr = clamp(io.man_target[1], 1, kCwrMax);
+        fr.exp_cwr_stb = fr.exp_cwr;
+        AE_LOG_IF(AE_LOG_TARGET, "[get_ae_target_%s] manual target:%d\n", pol.name, fr.exp_cwr);
+    }
+    if (fr.exp_cwr < 0) fr.exp_cwr = 0;
+    if (fr.exp_cwr > kCwrMax) fr.exp_cwr = kCwrMax;
 }

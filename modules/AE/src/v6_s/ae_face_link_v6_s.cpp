@@ -6,7 +6,7 @@
 #include "ae_stat_v6_s.h"
 #include "ae_state_v6_s.h"
 #include "ae_targets_v6_s.h"
-#include "ae_targets_v7_0.h"
+#include "targets_frame.h"
 #include "ae_wide_arith.h"
 
 namespace {
@@ -83,9 +83,9 @@ int32_t fd_link_targ_v6_s(ae_algo_data* instance, int32_t y) {
     lk.fb_y = y;
     lk.dr = 0;
     if (t.floating_dr == 1) {
-        if (oe.oe_y != 0 && y != 0) lk.dr = face_dr(instance, oe.oe_y, y);
+        if (oe.oe_y != 0 && y != 0) lk.dr = face_dr(instance->log2_table, oe.oe_y, y);
     } else if (oe.bt_sum >= static_cast<uint64_t>(kBrightest / 2) && y != 0) {
-        lk.dr = face_dr(instance, oe.bt_y, y);
+        lk.dr = face_dr(instance->log2_table, oe.bt_y, y);
     }
     AE_LOG_IF(AE_LOG_FACE, "[fd_link_targ_v6_s] bFloatingDR:%d, DR:%d, OEY:%d, FDY:%d, DR_MIN_Y:%d\n", t.floating_dr,
               lk.dr, oe.oe_y, y, kMinY);

@@ -1,20 +1,68 @@
-// The metering targets' operations that only the targets call: the steps of the scene
-// probabilities, the de-flicker target and the histogram-stretch target. The platform calls the
-// seam (ae_target_seam.h).
+// The metering targets' cores: what the frame's target is built of, for any platform. A platform
+// adapter gathers a frame's histograms and state into the records below (ae_scene_hists,
+// ae_target_frame in ae_target_steps.h, the *_io records), calls a core with the target state it
+// keeps as members (ae_target_state.h) and the tuning group, and keeps what the core returns.
+// No core here knows a platform: where a step must call back into the platform (its touch reset,
+// face target or contrast link), the record carries the function and the core hands it the
+// instance it was given, which it never reads.
+//
+// Units: luminances 12-bit unless said, CWRs up to 16 bits, BV x1000, weights and probabilities
+// x1024, EV indexes x1000.
 #pragma once
 
 #include <stdint.h>
 
 #include "ae_fdcwr_smooth.h"
-#include "ae_scene_hist_v7_0.h"
+#include "ae_stat_layout.h"
 #include "ae_target_state.h"
 
 struct ae_algo_data;
 struct ae_meter_Param;
 struct ae_face_Param;
+struct ae_platform_policy;
 namespace config {
 struct ae_group_Param;
 }
+
+// ---------------------------------------------------------------------------------------------
+// The frame's histograms
+//
+// Roles: the Y role is the window luminance histogram of the long exposure (restored under
+// EV-compensation restore), the RGB role its colour-mix histogram; with the tuning's ROI-map
+// switch on, the ROI-map statistics supply both roles. The platform copies the histograms out of
+// the host's buffer (which is not aligned for the library) once per frame, and says whether
+// EV-compensation restore is in force (ae_scene_hists.restore).
+
+struct ae_hist_ref {
+    const uint32_t* bins;  // AE_HIST_BINS bins
+    uint32_t count;        // pixel total; a zero count makes every measure 0
+    const ae_platform_policy* policy = nullptr;  // the platform measuring it; none is v7_0
+    uint32_t bin_count = AE_HIST_BINS;
+};
+
+struct ae_scene_hists {
+    uint32_t y[AE_HIST_BINS];
+    uint32_t rgb[AE_HIST_BINS];
+    uint32_t se_y[AE_HIST_BINS];
+    uint32_t y_cnt, rgb_cnt, se_cnt;
+    uint32_t top_r, top_g, top_b;  // top-bin counts of the R, G and B histograms
+    int32_t restore;               // EV-compensation restore in force
+    int32_t roi;                   // the ROI-map histograms are in the roles
+    const ae_platform_policy* policy;  // the platform measuring them; none (null) is v7_0
+    ae_hist_ref y_role() const { return {y, y_cnt, policy}; }
+    ae_hist_ref rgb_role() const { return {rgb, rgb_cnt, policy}; }
+    ae_hist_ref se_role() const { return {se_y, se_cnt, policy}; }
+};
+
+// Means are 12-bit luminances, shares in per mille of the count.
+int32_t hist_dark_mean(ae_hist_ref h, int32_t per_mille);    // the darkest p of the pixels
+int32_t hist_bright_mean(ae_hist_ref h, int32_t per_mille);  // the brightest p
+int32_t hist_mid_mean(ae_hist_ref h, int32_t lo, int32_t hi);  // between two percentiles
+int32_t hist_level(ae_hist_ref h, int32_t per_mille);        // where the darkest p is reached
+int32_t hist_bin_share(ae_hist_ref h, int32_t first_bin, int32_t last_bin);
+
+// ---------------------------------------------------------------------------------------------
+// Target steps
 
 // A weight or probability (x1024) from tuning, held to +-16,384x: a blend of two 32-bit values by
 // it then stays within 64 bits.
@@ -25,42 +73,23 @@ inline int32_t ae_weight_held(int32_t w) { return w < -(1 << 24) ? -(1 << 24) : 
 #define AE_LOG_TOUCH 0x40u
 #define AE_LOG_FACE 0x80u
 
-// Steps of cal_target_probs, in the order it calls them.
-// Colour detection over the binned statistics (both platforms' meters): the saturation
-// histograms and the saturations of their brightest share.
-void cal_color_probs(ae_algo_data* instance);
-void cal_hdr_detect_prob_v7_0(ae_algo_data* instance, ae_hist_ref hist);
 // HDR detection on a histogram at a BV, for any platform's state: the dark and bright means (held
 // to 1..4095 with a line when clamp_means and either is beyond the 16-bit range), their EV
 // difference and the highlight share.
 void hdr_detect_measure(const config::ae_group_Param& tuning, int32_t bv, ae_hist_ref hist, bool clamp_means,
                         ae_v7_0_hdr_detect* out);
-void cal_dr(ae_algo_data* instance, ae_hist_ref y_role, ae_hist_ref rgb_role, ae_hist_ref se_y);
-void cal_ns_prob_v7_0(ae_algo_data* instance, ae_hist_ref hist);
+
 // The dynamic range for any platform's target block: dark and mid tones of `tones`, the bright
 // tone of `bright`, the short-exposure bright tone when se_y is given, the tuning's dark-tone clip
 // when dark_clip.
 void dr_measure(const ae_meter_Param& m, ae_target_info_v7_0* info, ae_hist_ref tones,
                 ae_hist_ref bright, const ae_hist_ref* se_y, bool dark_clip);
+
 // Night scene and flatness for any platform's target block at a BV: the dark, bright and flat
 // measures on `hist`, the CDF level on `cdf_hist`; cdf_bv turns that level into the platform's BV.
 typedef int32_t (*ae_cdf_bv_fn)(ae_algo_data* instance, int32_t level);
 void ns_measure(ae_algo_data* instance, const ae_meter_Param& m, ae_target_info_v7_0* info, ae_hist_ref hist,
                 ae_hist_ref cdf_hist, int32_t bv, ae_cdf_bv_fn cdf_bv);
-
-// The CWR raised so that the exposure stays on the flicker-safe side while a flicker detector
-// holds (12-bit in, at most 65,536 out). flicker_ev and cur_ev are EV indexes x1000 of the
-// exposure table (larger is less exposure): the flicker-safe limit and the current exposure.
-int32_t deflk_raise_tgt(ae_algo_data* instance, int32_t flicker_ev, int32_t cur_ev, int32_t cwv, int32_t cwr,
-                        ae_deflk_info* info);
-
-// A v7_0 frame as the shared target steps see it (ae_target_steps.h).
-struct ae_target_frame;
-ae_target_frame target_frame_v7_0(ae_algo_data* instance);
-
-// The histogram-stretch target of the frame and its weight (x1024 of the weight scale).
-void check_histogram_stretch(ae_algo_data* instance, int32_t* hs_target, int32_t* hs_weight);
-void get_hs_target(ae_algo_data* instance, int32_t* hs_target, const ae_scene_hists* hists);
 
 // The touch luminance of the stored windows for any platform's touch record: read gives the block
 // luminance at (column, row) of a grid cols wide (stride) and rows high; head names the caller in
@@ -87,42 +116,20 @@ struct ae_touch_area_io {
 };
 void touch_area_set(const config::ae_group_Param& t, const ae_touch_area_io& io, ae_touch_info* touch);
 
-// Touch metering: 1 while it holds, 0 after a reset (the scene left the band around the stable
-// touch luminance); the touch CWR from the normal target.
-int32_t check_touch_reset_v7_0(ae_algo_data* instance);
-int32_t check_touch_target_v7_0(ae_algo_data* instance, int32_t normal, int32_t* touch_cwr);
-// Their forms for any platform's touch record: the reset against the stable touch luminance (the
-// face band with faces or EV compensation), and the touch CWR with its probability entries; head
-// names the caller in the lines and the probability prints.
+// Touch metering against the stable touch luminance: 1 while the touch luminance stays in the
+// band around it (the face band with faces or EV compensation), 0 after a reset. The touch CWR
+// from the normal target, with its probability entries. head names the caller in the lines and
+// the probability prints.
 int32_t touch_reset(const config::ae_group_Param& t, ae_v7_0_touch_state* touch, const char* head, int32_t stable,
                     int32_t ev_comp, int32_t faces);
 int32_t touch_target(const config::ae_group_Param& t, const ae_v7_0_touch_state& touch, ae_target_prob_info* record,
                      const char* head, int32_t base, int32_t bv, uint32_t cwv, int32_t normal, int32_t* touch_cwr);
 
-// Face CWR smoothing of the frame's face link CWR (face_track.cwr_smooth.link_cwr, set by the
-// scene target): store into the trimmed-mean ring and read its mean; store into the FIR ring (or
-// clear it on reset) and read its mean; the IIR form, which no flow calls.
-void check_fdcwr_smooth_v7_0(ae_algo_data* instance, int32_t frames);
-int32_t get_fdcwr_smooth_v7_0(ae_algo_data* instance);
-void check_fdcwr_smooth_fir_v7_0(ae_algo_data* instance, int32_t frames, int32_t reset);
-int32_t hist_fdcwr_smooth_fir(ae_algo_data* instance);
-int32_t get_fdcwr_smooth_iir_v7_0(ae_algo_data* instance);
-
 // The face CWR for face threshold thd at face luminance y: (CWV x thd + (y when thd is below the
 // metered face luminance)) / y, truncating; 0 when y is 0. The platform twins pass their own CWV
 // and metered face luminance; a policy without a line buffer (v6_s) writes no line.
-struct ae_platform_policy;
 int32_t ae_fd_cwr(const ae_platform_policy& p, uint32_t cwv, int32_t thd, int32_t y, int32_t meter_fdy);
-int32_t get_fd_cwr_v7_0(ae_algo_data* instance, int32_t thd, int32_t y);
-int32_t get_fd_cwr_v7_s(ae_algo_data* instance, int32_t thd, int32_t y);
 
-// The face target from the face luminance y of the frame (0: no face) and the normal target:
-// writes it to *face_target and returns 1. Moves the face counters, the robust and unstable flags,
-// the face state and the case number, and leaves the lock and the face target luminance for the
-// convergence (face_track.target, nb.target.face). The v7_s member takes the face probability
-// that get_face_weighting_v7_s left instead of computing one.
-int32_t check_face_target_v7_0(ae_algo_data* instance, int32_t y, int32_t normal, int32_t* face_target);
-int32_t check_face_target_v7_s(ae_algo_data* instance, int32_t y, int32_t normal, int32_t* face_target);
 // What the face target reads and moves of a platform's state. The v6_s policy adds its own
 // steps: the HDR-mode-6 threshold table at the HDR BV, the side-face hold (side) and the flash
 // return (strobe).
@@ -138,6 +145,7 @@ struct ae_face_target_io {
     int32_t target_mode;    // HDR mode
     int32_t ae_state;       // AE state of the flow (3: AF then AE)
     int32_t ev_idx;         // for the frame's line
+    int32_t sensor_id;      // for the frame's line
     int32_t rsv_fdy;        // the last robust face luminance, for the frame's line (v6_s)
     int32_t side, strobe;   // v6_s: side-face word, flash flag
     int32_t *found, *fail, *trust;
@@ -161,10 +169,11 @@ int32_t ae_check_face_target(ae_algo_data* instance, const ae_platform_policy& p
 // The face threshold tables of the face and face link targets, for every platform's member: the
 // OE, face and minimum thresholds of a block at (BV, DR) and its OE skip and OE percentages at the
 // BV, night-blended by p (0: day only); the threshold corrected by the OE luminance, held between
-// the minimum and the face threshold (*corr: the corrected value); a 16-point table; the DR of a
+// the minimum and the face threshold (*corr: the corrected value); a 16- and an 8-point table; the DR of a
 // luminance over the face luminance (both held to 160..65535).
 struct ae_face_thd_Param;
 struct ae_face_lut16_Param;
+struct ae_face_lut8_Param;
 struct ae_face_thd3 {
     int32_t oe, face, min;
 };
@@ -174,7 +183,8 @@ void face_block_oe_pct(const ae_face_thd_Param& day, const ae_face_thd_Param& ni
                        int32_t* skip, int32_t* pct);
 int32_t face_oe_corrected(const ae_face_thd3& v, int32_t oe_y, int32_t* corr);
 int32_t face_lut16(const ae_face_lut16_Param& l, int32_t x);
-int32_t face_dr(const ae_algo_data* instance, int32_t l, int32_t y);
+int32_t face_lut8(const ae_face_lut8_Param& l, int32_t x);
+int32_t face_dr(const int32_t* log2_table, int32_t l, int32_t y);
 // The face-balanced threshold from the face target's OE luminance (ft->oe_y) at (BV, DR): the
 // block thresholds, the OE correction and the face DR ratio at fd_dr, kept in ft.
 int32_t face_fbt_threshold(const ae_face_Param& t, int32_t bv, int32_t p, int32_t dr, int32_t fd_dr,
@@ -184,10 +194,8 @@ int32_t face_fbt_threshold(const ae_face_Param& t, int32_t bv, int32_t p, int32_
 ae_face_thd3 face_link_thresholds(const ae_face_Param& t, int32_t bv, int32_t p, ae_face_link_state* lk);
 
 // The face probability of the first face by its size and its distance from the metering window's
-// centre (x1024); kept with its figures in face_track.target.
-int32_t get_face_prob(ae_algo_data* instance);
-// Its measure for any platform's face state: the metering window (x low, x high, y low, y high),
-// the first face's entry and area.
+// centre (x1024), kept with its figures in ft: from the metering window (x low, x high, y low,
+// y high), the first face's entry and area.
 struct ae_face_prob_in {
     const ae_face_Param* t;
     int32_t bv;  // x1000
@@ -198,29 +206,9 @@ struct ae_face_prob_in {
 };
 int32_t face_prob_measure(const ae_platform_policy& p, const ae_face_prob_in& in, ae_face_target_state* ft);
 
-// The face link threshold (12-bit) of a face at luminance y, from its own threshold tables.
-int32_t fd_link_targ_v7_0(ae_algo_data* instance, int32_t y);
-
-// The v7_s face weighting: the face probability, and the BV, size and location probabilities
-// with their product face_total_prob (face_track.weighting).
-void get_face_weighting_v7_s(ae_algo_data* instance);
-
-// Steps of the frame's target after the scene target. cal_face_touch_target_v7_0: the touch CWR
-// while touch metering holds, else the face target, in place of the CWR (flag 0x10 and the
-// touch/face EV offset when one applied). handle_fd_cwr: the face link CWR of the frame (the link
-// threshold's CWR blended with the normal target by the face link probability, cut at the face
-// high bound, smoothed), from the exposure CWR (for its line), the normal target and the face
-// luminance. get_video_cwr_v7_0: the video smoothing of the exposure CWR. get_link_max_gain_v7_0:
-// the contrast link's MaxGain by BV. get_contrast_link_cwr: the exposure CWR linked to the face CWR.
-int32_t cal_face_touch_target_v7_0(ae_algo_data* instance, int32_t cwr, int32_t fdy);
-int32_t handle_fd_cwr(ae_algo_data* instance, int32_t exp_cwr, int32_t normal, int32_t fdy);
-int32_t get_video_cwr_v7_0(ae_algo_data* instance);
-int32_t get_link_max_gain_v7_0(ae_algo_data* instance);
-int32_t get_contrast_link_cwr(ae_algo_data* instance);
-
-// Their forms for any platform's state. Touch and face metering in place of the CWR: the
-// platform's touch reset, touch target and face target; head names the caller in its lines
-// (face_line: the face branch logs its target too).
+// Touch and face metering in place of the CWR (flag 0x10 and the touch/face EV offset when one
+// applied), through the platform's touch reset, touch target and face target; head names the
+// caller in its lines (face_line: the face branch logs its target too).
 struct ae_face_touch_io {
     const char* head;
     bool face_line;

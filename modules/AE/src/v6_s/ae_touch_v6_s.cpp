@@ -7,7 +7,7 @@
 #include "ae_stat_v6_s.h"
 #include "ae_state_v6_s.h"
 #include "ae_targets_v6_s.h"
-#include "ae_targets_v7_0.h"
+#include "targets_frame.h"
 #include "ae_wide_arith.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "ae_scene_hist_v7_0.h"
+#include "targets_frame.h"
 
 struct ae_cp_hists {
     uint32_t le_y[AE_HIST_BINS];

@@ -17,7 +17,7 @@
 #include "ae_table2d.h"
 #include "ae_target_steps.h"
 #include "ae_targets_v6_s.h"
-#include "ae_targets_v7_0.h"
+#include "targets_frame.h"
 #include "ae_wide_arith.h"
 
 namespace {

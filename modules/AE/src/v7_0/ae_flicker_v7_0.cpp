@@ -8,7 +8,6 @@
 #include "ae_log2_table.h"
 #include "ae_math.h"
 #include "ae_table2d.h"
-#include "ae_target_seam.h"
 #include "ae_targets_v7_0.h"
 #include "ae_wide_arith.h"
 

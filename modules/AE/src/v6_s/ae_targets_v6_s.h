@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "ae_v6_s_records.h"
+#include "targets_frame.h"
 
 struct ae_algo_data;
 
@@ -88,3 +89,6 @@ int32_t handle_fd_cwr_v6_s(ae_algo_data* instance, int32_t exp_cwr, int32_t norm
 
 // The exposure CWR (algo.target.face.exp_cwr) linked to the face CWR while the face is locked.
 int32_t get_contrast_link_cwr_v6_s(ae_algo_data* instance);
+
+// The face CWR smoothing's inputs as the v6_s state gives them.
+ae_fdcwr_smooth_in fdcwr_smooth_inputs_v6_s(ae_algo_data* instance);

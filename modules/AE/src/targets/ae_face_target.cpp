@@ -1,18 +1,16 @@
-// Face target: the face threshold (the luminance the face should have) turned into the CWR that
-// the frame's centre-weighted value should reach for the face to get it, bounded, blended with the
-// normal target by a face probability, and held or released by a small state machine as faces come
-// and go. The face link threshold and the v7_s face weighting share its threshold tables and its
-// face probability.
-#include "ae_default_tuning_v7_0.h"
+// The face target's cores for any platform: the threshold tables of the face and face link
+// targets, the face-balanced threshold, the face probability by size and place, the face CWR, and
+// the face target's state machine (faces found, lost, locked, robust), whose platform steps the
+// record's callbacks supply.
+#include "targets_frame.h"
+
 #include "ae_exp_log_v7_0.h"
-#include "ae_instance_v7_0.h"
 #include "ae_log.h"
+#include "ae_param_Records.h"
 #include "ae_log2_table.h"
 #include "ae_math.h"
 #include "ae_platform_policy.h"
-#include "ae_scene_hist_v7_0.h"
 #include "ae_table2d.h"
-#include "ae_targets_v7_0.h"
 #include "ae_wide_arith.h"
 
 namespace {
@@ -23,7 +21,6 @@ constexpr int32_t kLut8Max = 8;
 constexpr int32_t kMinY = 160;      // luminance floor of the DR ("min Y")
 constexpr int32_t kMaxY = 65535;
 constexpr int32_t kUnity = 1024;
-constexpr int32_t kBtPerMille = 100;  // the bright tone: the brightest 100 per mille
 constexpr int32_t kRobustCountMax = 65534;
 constexpr int32_t kTrustCountMax = 255;  // the trust count is a byte
 constexpr int32_t kFrameArea = 4000000;  // the -1000..1000 domain, squared
@@ -48,8 +45,8 @@ int32_t night_blend(int32_t p, int32_t day, int32_t night) {
 }
 
 // log2(clamp(a)) - log2(clamp(b)) in thousandths of a stop.
-int32_t dr_of(const ae_algo_data* instance, int32_t a, int32_t b) {
-    return ae_log2_at(instance->log2_table, clamp(a, kMinY, kMaxY)) - ae_log2_at(instance->log2_table, clamp(b, kMinY, kMaxY));
+int32_t dr_of(const int32_t* log2_table, int32_t a, int32_t b) {
+    return ae_log2_at(log2_table, clamp(a, kMinY, kMaxY)) - ae_log2_at(log2_table, clamp(b, kMinY, kMaxY));
 }
 
 int32_t lut16(const ae_face_lut16_Param& l, int32_t x) {
@@ -68,13 +65,6 @@ int32_t by_bv_dr(const ae_face_thd_Param& b, const int32_t (*table)[10], int32_t
     const ae_table2d t = {b.bv, ae_points_in(b.bv_points, kTableMax), b.dr, ae_points_in(b.dr_points, kTableMax),
                           &table[0][0], static_cast<uint32_t>(kTableMax)};
     return ae_table2d_rows_first(&t, bv, dr);
-}
-
-// The night probability that blends the night blocks in, or 0 when the night switch is off.
-int32_t night_prob(const ae_algo_data* instance) {
-    const ae_v7_0_state& s = *v7_0_state(instance);
-    const int32_t p = s.nb.target.own.info.wet_ns;
-    return ae_tuning_group_v7_0(instance)->meter.cdf_en == 1 && p > 0 ? p : 0;
 }
 
 // A threshold block's OE, face and minimum thresholds at (BV, DR), night-blended.
@@ -110,49 +100,6 @@ int32_t oe_corrected(const thd3& v, int32_t oe_y, int32_t* corr) {
                       : ae_sat_i32((static_cast<int64_t>(v.face) * v.oe + oe_y / 2) / oe_y);
     const int32_t pure = v.face < *corr ? v.face : *corr;
     return pure > v.min ? pure : v.min;
-}
-
-// The bright tone of the long-exposure histogram and the mean luminance between the OE bounds
-// (100 - skip - pct to 100 - skip per cent from the dark end); an invalid range is reported under
-// the caller's head and gives OE Y 0.
-void oe_figures(ae_algo_data* instance, const char* head, int32_t skip, int32_t pct, int32_t* bt_y, int32_t* oe_y) {
-    ae_scene_hists h;
-    load_scene_hists(instance, &h);
-    const ae_hist_ref le = h.y_role();
-    *bt_y = hist_bright_mean(le, kBtPerMille);
-    const int32_t upper = 100 - skip;
-    const int32_t lower = upper - pct;
-    if (skip > 100 || lower < 0 || pct < 0) {
-        AE_LOG_IF(AE_LOG_FACE, "[%s] warning, invalid bound range, upper:%d, lower:%d\n", head, upper, lower);
-        *oe_y = 0;
-    } else {
-        *oe_y = hist_mid_mean(le, lower * 10, upper * 10);
-    }
-}
-
-// The face-balanced threshold of a face at luminance y.
-int32_t face_balanced_target(ae_algo_data* instance, int32_t y) {
-    ae_v7_0_state& s = *v7_0_state(instance);
-    const ae_face_Param& t = ae_tuning_group_v7_0(instance)->face;
-    ae_face_target_state& ft = s.face_track.target;
-    const int32_t bv = s.metering.bv.real_x1000;
-    const int32_t p = night_prob(instance);
-    int32_t skip = 0, pct = 0;
-    block_oe_pct(t.fbt, t.fbt_night, bv, p, &skip, &pct);
-    oe_figures(instance, "get_fbt_oe", skip, pct, &ft.bt_y, &ft.oe_y);
-    const int32_t l = t.floating_dr == 1 ? ft.oe_y : ft.bt_y;
-    ft.fb_y = y;
-    ft.dr = l == 0 ? 0 : dr_of(instance, l, y);
-    s.face_track.stb.dr = ft.dr;
-    AE_LOG_IF(AE_LOG_FACE, "[face_balanced_target] Face DR:%d, BT Y:%d, Face Y:%d, min Y:%d, FloatingDR:%d\n", ft.dr,
-              ft.bt_y, y, kMinY, t.floating_dr);
-    face_fbt_threshold(t, bv, p, ft.dr, s.face_track.fy.fd_dr, &ft);
-    const int32_t fd_dr = s.face_track.fy.fd_dr;
-    AE_LOG_IF(AE_LOG_FACE,
-              "[face_balanced_target] face balc thd(pure):%d, face balc thd:%d, OE Corr-thd:%d, face thd:%d, min "
-              "thd:%d, fddr:%d, fddr_ra:%d, FloatingDR:%d\n",
-              ft.pure_thd, ft.fbt_thd, ft.corr_thd, ft.face_thd, ft.min_thd, fd_dr, ft.fddr_ratio, t.floating_dr);
-    return ft.fbt_thd;
 }
 
 // The first face's window centre in blocks; the same formula gives the metering window's.
@@ -241,15 +188,6 @@ int32_t face_prob_measure(const ae_platform_policy& pol, const ae_face_prob_in& 
                   ae_sat_i32(dx), ae_sat_i32(dy), ft->dist2, loc_ratio, size_p, loc_p, prob);
     }
     return prob;
-}
-
-int32_t get_face_prob(ae_algo_data* instance) {
-    ae_v7_0_state& s = *v7_0_state(instance);
-    // The face the face luminance meters: the first face.
-    const ae_face_area_state& area = s.face_track.area;
-    const ae_face_prob_in in = {&ae_tuning_group_v7_0(instance)->face, s.metering.bv.real_x1000, s.stat.meter_win,
-                                area.entry[0], area.area[0], s.face_track.fy.meter_fdy};
-    return face_prob_measure(ae_policy_v7_0, in, &s.face_track.target);
 }
 
 int32_t ae_check_face_target(ae_algo_data* instance, const ae_platform_policy& pol, const ae_face_target_io& io,
@@ -501,7 +439,7 @@ int32_t ae_check_face_target(ae_algo_data* instance, const ae_platform_policy& p
 
     // 12. The frame's line.
     const int32_t* e = io.entry0;
-    const int32_t sensor = static_cast<int32_t>(instance->sensor_id);
+    const int32_t sensor = io.sensor_id;
     const int32_t frm = static_cast<int32_t>(ft.calls);
     if (v6) {
         AE_LOG_IF(AE_LOG_FACE,
@@ -525,118 +463,6 @@ int32_t ae_check_face_target(ae_algo_data* instance, const ae_platform_policy& p
     return 1;
 }
 
-namespace {
-
-// The v7_0 and v7_s face target's view of the v7_0 state.
-ae_face_target_io face_target_io_v7_0(ae_algo_data* instance) {
-    ae_v7_0_state& s = *v7_0_state(instance);
-    ae_v7_0_face_track_state& f = s.face_track;
-    ae_face_target_io io{};
-    io.g = ae_tuning_group_v7_0(instance);
-    io.bv = s.metering.bv.real_x1000;
-    io.cwv = s.metering.stat.cwv_y;
-    io.hdr_bv = io.bv;
-    io.hdr_cwv = io.cwv;
-    io.night_p = night_prob(instance);
-    io.base = s.meter.base_target;
-    io.meter_fdy = f.fy.meter_fdy;
-    io.target_mode = s.common.target_mode;
-    io.ae_state = s.common.vsync.state;
-    io.ev_idx = s.common.evc.cur.ev_idx;
-    io.found = &f.fd_cnt[0];
-    io.fail = &f.fd_cnt[1];
-    io.trust = &f.fd_cnt[2];
-    io.rbt = &f.fd_rbt;
-    io.rob = &f.fd_rob;
-    io.ot = &f.fd_ot;
-    io.fd_state = &f.fd_state;
-    io.fd_case = &f.fd_case;
-    io.face_stable = &s.common.stable.face_stable;
-    io.final_stable = &s.common.stable.final_stable;
-    io.fir_counter = &f.cwr_smooth.fir_counter;
-    io.lock = &s.nb.target.face.lock;
-    io.target_y = &s.nb.target.face.target_y;
-    io.ft = &f.target;
-    io.prob = &s.nb.target.own.info.prob;
-    io.entry0 = f.area.entry[0];
-    io.balanced = face_balanced_target;
-    io.face_prob = get_face_prob;
-    return io;
-}
-
-}  // namespace
-
-int32_t check_face_target_v7_0(ae_algo_data* instance, int32_t y, int32_t normal, int32_t* face_target) {
-    return ae_check_face_target(instance, ae_policy_v7_0, face_target_io_v7_0(instance), y, normal, face_target);
-}
-
-int32_t check_face_target_v7_s(ae_algo_data* instance, int32_t y, int32_t normal, int32_t* face_target) {
-    ae_face_target_io io = face_target_io_v7_0(instance);
-    io.face_prob = nullptr;
-    return ae_check_face_target(instance, ae_policy_v7_s, io, y, normal, face_target);
-}
-
-int32_t fd_link_targ_v7_0(ae_algo_data* instance, int32_t y) {
-    ae_v7_0_state& s = *v7_0_state(instance);
-    const ae_face_Param& t = ae_tuning_group_v7_0(instance)->face;
-    ae_face_link_state& lk = s.face_track.link;
-    const int32_t bv = s.metering.bv.real_x1000;
-    const int32_t p = night_prob(instance);
-    block_oe_pct(t.link, t.link_night, bv, p, &lk.oe_skip, &lk.oe_pct);
-    oe_figures(instance, "get_fd_link_tar_oe", lk.oe_skip, lk.oe_pct, &lk.bt_y, &lk.oe_y);
-    const int32_t l = t.floating_dr == 1 ? lk.oe_y : lk.bt_y;
-    lk.fb_y = y;
-    lk.dr = l == 0 || y == 0 ? 0 : dr_of(instance, l, y);
-    AE_LOG_IF(AE_LOG_FACE,
-              "[fd_link_targ_v7_0] bv:%d, ns_p:%d, DR:%d, FDY:%d, BT_Y:%d, OE_Y:%d, DR_MIN_Y:%d, FloatingDR:%d, "
-              "oe_pcnt:%d, oe_skip_pcnt:%d\n",
-              bv, p, lk.dr, y, lk.bt_y, lk.oe_y, kMinY, t.floating_dr, lk.oe_pct, lk.oe_skip);
-    const ae_face_thd3 v = face_link_thresholds(t, bv, p, &lk);
-    AE_LOG_IF(AE_LOG_FACE, "[get_fd_link_tar][Face thd] BV:%d, DR:%d, OE thd:%d, Face thd:%d, min thd:%d\n", bv, lk.dr,
-              v.oe, v.face, v.min);
-    if (p > 0) {
-        AE_LOG_IF(AE_LOG_FACE, "[get_fd_link_tar] Night NS_Prob:%d, OE thd:%d, Face thd:%d, min thd:%d\n ", p, v.oe,
-                  v.face, v.min);
-    }
-    lk.thd_before = face_oe_corrected(v, lk.oe_y, &lk.corr_thd);
-    const int32_t fd_dr = s.face_track.fy.fd_dr;
-    const bool en_tar_dr = t.fd_rbt_upd_en == 1;  // the word at 12900 switches the DR ratio of the link
-    lk.fddr_ratio = en_tar_dr ? lut16(t.link_fddr, fd_dr) : kUnity;
-    lk.thd_after = ae_sat_i32((static_cast<int64_t>(lk.fddr_ratio) * lk.thd_before + 512) >> 10);
-    AE_LOG_IF(AE_LOG_FACE,
-              "[fd_link_targ_v7_0][Face thd] face_link_thd(bef FaceDR):%d, face_link_thd(Aft FaceDR):%d, fddr:%d, "
-              "fddr_ra:%d, OE CorrThd:%d, en_tar_dr:%d\n",
-              lk.thd_before, lk.thd_after, fd_dr, lk.fddr_ratio, lk.corr_thd, t.fd_rbt_upd_en);
-    return lk.thd_after;
-}
-
-void get_face_weighting_v7_s(ae_algo_data* instance) {
-    ae_v7_0_state& s = *v7_0_state(instance);
-    const ae_face_Param& t = ae_tuning_group_v7_0(instance)->face;
-    ae_face_weighting_state& w = s.face_track.weighting;
-    if (s.face_track.fy.meter_fdy != 0 && t.fd_size_en != 0) get_face_prob(instance);
-    if (w.cntrl_face != 0) {
-        const ae_face_target_state& ft = s.face_track.target;
-        w.bv_prob = t.bv_lut.en != 0 ? lut8(t.bv_lut, s.metering.bv.real_x1000) : kUnity;
-        if (t.loc_lut.en != 0) {
-            AE_LOG_IF(AE_LOG_FACE, "[handle_fd_cwr] enable face loc LUT prob\n");
-            w.loc_prob = lut8(t.loc_lut, ft.loc_ratio);
-        } else {
-            w.loc_prob = kUnity;
-        }
-        w.size_prob = lut16(t.link_size, ft.size_ratio);
-    } else {
-        w.size_prob = 0;
-        w.bv_prob = kUnity;
-        w.loc_prob = 0;
-    }
-    const int32_t sl = ae_sat_i32(static_cast<int64_t>(w.size_prob) * w.loc_prob / kUnity);
-    w.total_prob = ae_sat_i32((static_cast<int64_t>(w.bv_prob) * sl) >> 10);
-    s.nb.target.face_pipe.loc_prob = w.loc_prob;
-    AE_LOG_IF(AE_LOG_FACE, "[get_face_weighting_v7_s] face_total_prob:%d, bv_prob:%d, size_prob:%d, loc_prob:%d\n",
-              w.total_prob, w.bv_prob, w.size_prob, w.loc_prob);
-}
-
 int32_t ae_fd_cwr(const ae_platform_policy& p, uint32_t cwv, int32_t thd, int32_t y, int32_t meter_fdy) {
     if (y <= 0) return 0;
     const uint32_t t = thd < 0 ? 0u : static_cast<uint32_t>(thd);
@@ -649,16 +475,6 @@ int32_t ae_fd_cwr(const ae_platform_policy& p, uint32_t cwv, int32_t thd, int32_
         AE_LOG("[get_fd_cwr_%s]  y:%d, thd:%d, gain:%d, target:%d\n", p.name, y, thd, gain, target);
     }
     return target;
-}
-
-int32_t get_fd_cwr_v7_0(ae_algo_data* instance, int32_t thd, int32_t y) {
-    const ae_v7_0_state& s = *v7_0_state(instance);
-    return ae_fd_cwr(ae_policy_v7_0, s.metering.stat.cwv_y, thd, y, s.face_track.fy.meter_fdy);
-}
-
-int32_t get_fd_cwr_v7_s(ae_algo_data* instance, int32_t thd, int32_t y) {
-    const ae_v7_0_state& s = *v7_0_state(instance);
-    return ae_fd_cwr(ae_policy_v7_s, s.metering.stat.cwv_y, thd, y, s.face_track.fy.meter_fdy);
 }
 
 ae_face_thd3 face_block_thresholds(const ae_face_thd_Param& day, const ae_face_thd_Param& night, int32_t bv,
@@ -678,7 +494,9 @@ int32_t face_oe_corrected(const ae_face_thd3& v, int32_t oe_y, int32_t* corr) {
 
 int32_t face_lut16(const ae_face_lut16_Param& l, int32_t x) { return lut16(l, x); }
 
-int32_t face_dr(const ae_algo_data* instance, int32_t l, int32_t y) { return dr_of(instance, l, y); }
+int32_t face_lut8(const ae_face_lut8_Param& l, int32_t x) { return lut8(l, x); }
+
+int32_t face_dr(const int32_t* log2_table, int32_t l, int32_t y) { return dr_of(log2_table, l, y); }
 
 ae_face_thd3 face_link_thresholds(const ae_face_Param& t, int32_t bv, int32_t p, ae_face_link_state* lk) {
     const ae_face_thd3 v = face_block_thresholds(t.link, t.link_night, bv, lk->dr, p);
