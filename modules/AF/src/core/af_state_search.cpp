@@ -15,6 +15,7 @@
 #include "af_numeric.h"
 #include "af_pointlight.h"
 #include "af_property.h"
+#include "af_scene.h"
 #include "af_state_history.h"
 #include "af_state_steps.h"
 #include "af_stats.h"
@@ -415,8 +416,7 @@ int32_t AF_BackJumpNextPos(uint32_t device) {
 int32_t AF_IsOptActiveAllowed(uint32_t device) {
     const af_Main_Data* main = AF_GetBuf_Main(device);
     if (!main) return 0;
-    // The scene parameters' enable joins these once the scene module reports it.
-    return main->slots.global_ctrl[0] <= 0 && main->slots.multi_cam_ctrl[0] <= 0 &&
+    return Scene_GetParamEnable(AF_GetBuf_Scene(device)) <= 0 && main->slots.global_ctrl[0] <= 0 && main->slots.multi_cam_ctrl[0] <= 0 &&
                    af_GetProperty(device, AF_PROP_MOTOR_DISABLE, 0) < 1 && main->tuning_words.fv_opt != 1
                ? 1
                : 0;
@@ -508,9 +508,8 @@ void AF_RunSearchEnd(uint32_t device) {
         } else {
             AF_LOG("[Speed][MoveToBest]%d AFing %d move to %d \n", device, device, s.final_target);
             f.reverse_delay = 0;
-            // The scene module keeps the focus result and the finished search's AF mode once it
-            // has them to keep.
             AF_state(device, AF_GetSearchEndNextState(device));
+            if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) Scene_SaveLastAfMode(scene);
             main->control.retrigger_caf = 0;
             f.target_info[0] = 0;
             f.target_info[1] = 0;

@@ -211,12 +211,12 @@ namespace {
 
 // An initialised device of the loop, its focus table's ends and hyperfocal position.
 struct EndDevice {
-    af_tuning::NvramBlock block = searchBlock();
-    Loop loop{block};
+    af_tuning::NvramBlock block;
+    Loop loop;
     af_Main_Data* main = nullptr;
     int32_t first = 0, last = 0, hyper = 0;
 
-    EndDevice() {
+    explicit EndDevice(af_tuning::NvramBlock b = searchBlock()) : block(b), loop(block) {
         loop.frame(300, 1000);
         main = AF_GetBuf_Main(kDev);
         // The published table a focus run's start records.
@@ -585,12 +585,18 @@ TEST(AfSearchEnd, IgnorePositionTakesTheTargetAsReached) {
 }
 
 // The statistics "opt active" flag is allowed only while the focus motor is not disabled by
-// its debug property.
-TEST(AfSearchEnd, OptActiveNeedsTheMotorOn) {
-    for (const char* disabled : {"0", "1"}) {
-        af_test::props()["vendor.debug.af_motor.disable"] = disabled;
-        EndDevice d;
-        EXPECT_EQ(AF_IsOptActiveAllowed(kDev), disabled[0] == '0' ? 1 : 0) << disabled;
+// its debug property and the scene module's multi-zone FV detector is off (it needs the FV sums).
+TEST(AfSearchEnd, OptActiveNeedsTheMotorOnAndTheSceneFvDetectorOff) {
+    struct Case { const char* motor_disabled; int32_t fv_chg_num, fv_stb_num; int32_t allowed; } cases[] = {
+        {"0", 0, 0, 1}, {"1", 0, 0, 0}, {"0", 1, 1, 0}, {"0", 1, 0, 1}, {"0", 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        af_test::props()["vendor.debug.af_motor.disable"] = c.motor_disabled;
+        af_tuning::NvramBlock block = searchBlock();
+        block.word(AF_TUNING_AT(scene1, offsetof(af_scene1_View, fv_chg_num)), c.fv_chg_num);
+        block.word(AF_TUNING_AT(scene1, offsetof(af_scene1_View, fv_stb_num)), c.fv_stb_num);
+        EndDevice d(block);
+        EXPECT_EQ(AF_IsOptActiveAllowed(kDev), c.allowed) << c.motor_disabled << " " << c.fv_chg_num << " " << c.fv_stb_num;
     }
     af_test::props().erase("vendor.debug.af_motor.disable");
 }
