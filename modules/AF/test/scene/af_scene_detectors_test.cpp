@@ -374,3 +374,134 @@ TEST(SceneDetectors, PhaseDetection) {
         EXPECT_EQ(d->chg[kScdBitPd], c.change) << c.name;
     }
 }
+
+// APSel: the first request latches the change; once the request is gone every frame counts toward
+// the timeout, 9 frames on entering the camera, else 3 with flash, else 30 (at the base frame
+// time); the frame after the timeout is stable even without AE ready. With AE ready the ready
+// count decides after 3 frames, unless hybrid AF waits for a PD update.
+TEST(SceneDetectors, ApSelTimeouts) {
+    struct Case {
+        const char* name;
+        int32_t enter_cam, flash, ap_ready, hybrid_bits, pd_update;
+        int32_t stable_after;  // frames without a request until stable
+    } cases[] = {
+        {"enter camera", 1, 0, 0, 0, 0, 10}, {"flash", 0, 1, 0, 0, 0, 4},        {"plain", 0, 0, 0, 0, 0, 31},
+        {"enter camera wins over flash", 1, 1, 0, 0, 0, 10}, {"AE ready", 0, 0, 1, 0, 0, 3},
+        {"AE ready, PD awaited", 0, 0, 1, 2, 0, 31},         {"AE ready, PD updated", 0, 0, 1, 2, 1, 3},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        ASSERT_EQ(rig.load(), 0);
+        af_Scene_Data* d = rig.d();
+        af_SceneInput& in = d->input;
+        in.frameTime = in.baseFrameTime = 33;
+        d->enter_cam_latch = c.enter_cam;
+        in.flash = c.flash;
+        in.hybridBits = c.hybrid_bits;
+        in.pdUpdate = c.pd_update;
+        in.apSel = 1;
+        scd_detectAPSel(d);
+        EXPECT_EQ(d->chg[kScdBitApSel], 1) << c.name;
+        EXPECT_EQ(d->stb[kScdBitApSel], 0) << c.name;
+        in.apSel = 0;
+        in.apReady = c.ap_ready;
+        int32_t frames = 0;
+        while (d->stb[kScdBitApSel] == 0 && frames < 100) {
+            scd_detectAPSel(d);
+            ++frames;
+            EXPECT_EQ(d->chg[kScdBitApSel], 1) << c.name << ": the request stays latched";
+        }
+        EXPECT_EQ(frames, c.stable_after) << c.name;
+    }
+}
+
+// HIST: a flat picture (this frame's and the last frame's differences below the flatness limit
+// F) reads as perfectly similar when its similarity is below the stable threshold T; a direction
+// flat on its own that looks dissimilar (below the change threshold G) gives way to the other
+// direction's similarity. F = 6 here, T = 800, G = 500.
+TEST(SceneDetectors, HistPlanes) {
+    struct Case {
+        const char* name;
+        int32_t last_h, last_v, dh, dv, vh, vv, r;
+        int32_t change;  // after the same frame again, whose last differences are then this frame's
+    } cases[] = {
+        {"flat picture", 2, 2, 2, 2, 300, 400, 1001, 0},
+        {"flat, already similar", 2, 2, 2, 2, 900, 950, 900, 0},
+        {"last H not flat: V plane", 10, 2, 2, 2, 300, 400, 300, 0},
+        {"V plane needs the last V flat", 10, 10, 2, 2, 300, 400, 300, 0},
+        {"H plane", 2, 10, 2, 10, 300, 900, 900, 0},
+        {"textured", 50, 50, 50, 50, 300, 400, 300, 1},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.s1.hist_chg_thr = 500;
+        rig.s1.hist_chg_num = 2;
+        rig.s1.hist_stb = 6 * 10000 + 800;
+        rig.s1.hist_stb_num = 2;
+        ASSERT_EQ(rig.load(), 0);
+        af_Scene_Data* d = rig.d();
+        d->det.hist_last_diff[0] = c.last_h;
+        d->det.hist_last_diff[1] = c.last_v;
+        d->input.histogram[0] = c.dh;
+        d->input.histogram[1] = c.dv;
+        d->input.histogram[2] = c.vh;
+        d->input.histogram[6] = c.vv;
+        scd_detectHist(d);
+        EXPECT_EQ(d->output.histDiff, c.r) << c.name;
+        EXPECT_EQ(d->det.hist_last_diff[0], c.dh) << c.name;
+        EXPECT_EQ(d->det.hist_last_diff[1], c.dv) << c.name;
+        // Two dissimilar results in a row are a change (N = 2); a frame that is flat with its
+        // predecessor is not dissimilar.
+        scd_detectHist(d);
+        EXPECT_EQ(d->chg[kScdBitHist], c.change) << c.name;
+    }
+}
+
+// ACCE: each axis against its own reference; one axis off it for N frames is a change, stable
+// needs every axis settled, and only in Monitor or with hybrid AF; an axis without a reference
+// is not tested for change.
+TEST(SceneDetectors, AcceAxes) {
+    struct Case {
+        const char* name;
+        bool with_ref;
+        int32_t af_state, x;  // x on every frame; y and z stay at their references
+        int32_t change, stable;
+    } cases[] = {
+        {"quiet", true, 7, 0, 0, 1},
+        {"x off its reference", true, 7, 300, 1, 1},
+        {"x off, no reference", false, 7, 300, 0, 1},
+        {"quiet outside Monitor", true, 3, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.s0.acce_chg_num = 2;
+        rig.s0.acce_chg_thr = 100;
+        rig.s0.acce_stb_thr = 50;
+        rig.s0.acce_stb_num = 2;
+        ASSERT_EQ(rig.load(), 0);
+        af_Scene_Data* d = rig.d();
+        af_SceneInput& in = d->input;
+        in.afState = c.af_state;
+        in.acceValid = 1;
+        for (int32_t k = 0; k < 3; ++k) d->det.acce_ref[k] = c.with_ref ? 0 : kScdInvalid;
+        in.acceX = c.x;
+        in.acceY = in.acceZ = 0;
+        for (int i = 0; i < 4; ++i) scd_detectAcce(d);
+        EXPECT_EQ(d->chg[kScdBitAcce], c.change) << c.name;
+        EXPECT_EQ(d->stb[kScdBitAcce], c.stable) << c.name;
+    }
+    // One axis moving frame to frame keeps the whole detector unstable.
+    Rig rig;
+    rig.s0.acce_chg_num = 2;
+    rig.s0.acce_chg_thr = 100;
+    rig.s0.acce_stb_thr = 50;
+    rig.s0.acce_stb_num = 2;
+    ASSERT_EQ(rig.load(), 0);
+    af_Scene_Data* d = rig.d();
+    d->input.acceValid = 1;
+    for (int i = 0; i < 4; ++i) {
+        d->input.acceZ = i % 2 ? 200 : 0;
+        scd_detectAcce(d);
+    }
+    EXPECT_EQ(d->stb[kScdBitAcce], 0);
+}
