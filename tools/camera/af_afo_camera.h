@@ -108,12 +108,19 @@ inline void focus_tuning(af_NvramData* block) {
     put_word(block, offsetof(af_NvramData, revs) + 0, 1);          // parameter version
     put_word(block, offsetof(af_NvramData, opticalzoom) + 0, 0);   // optical zoom off
 }
-// The search of the single-AF loops: steps of 8 % of the table's span (16 % at full speed,
-// halved) and the sub-peak ratio 980.
+// The search of the single-AF loops, as a tuning engineer sets it for this lens: steps of 8 % of
+// the search range (48 DAC of 200..800; the local fit spans three steps, narrow enough to follow
+// the photograph's sharp FV peak), the FV ratios in percent (flat 99, sharp 97, sub-peak 98) and
+// the mode word of the adapter's defaults (0xA80: a peak in the zone next to the macro end is
+// accepted). With the builders' 16 % steps the fit window reaches 288 DAC, a peak at 760 is fitted
+// onto the table end 800, and without mode bit 0x80 that peak fails the search to hyperfocal.
 inline void loop_search_tuning(af_NvramData* block) {
-    put_word(block, offsetof(af_NvramData, search) + 8, 16);    // StepSizeMaxSearch
-    put_word(block, offsetof(af_NvramData, search) + 20, 980);  // ContrastFVRatioSub
-    put_word(block, offsetof(af_NvramData, search) + 36, 100);  // ContrastSearchSpeed
+    put_word(block, offsetof(af_NvramData, search) + 8, 8);       // StepSizeMaxSearch
+    put_word(block, offsetof(af_NvramData, search) + 12, 99);     // ContrastFVRatioFlat
+    put_word(block, offsetof(af_NvramData, search) + 16, 97);     // ContrastFVRatioSharp
+    put_word(block, offsetof(af_NvramData, search) + 20, 98);     // ContrastFVRatioSub
+    put_word(block, offsetof(af_NvramData, search) + 36, 100);    // ContrastSearchSpeed
+    put_word(block, offsetof(af_NvramData, search) + 108, 0xA80);  // ModeFlag
 }
 
 // A still frame's input: the lens at 300 in 0..1023, ISO 100, LV 80, AE stable, a centred

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "af_afo_camera.h"
 #include "af_debug_info.h"
 #include "af_front.h"
 #include "af_lens.h"
@@ -134,13 +135,10 @@ Result run(af_tuning::NvramBlock& block, const FvCurve* curve, int32_t start, in
     return r;
 }
 
-// The builders' block with the search filled in: steps of 8 % of the table's span (16 % at full
-// speed, halved), the sub-peak ratio beside the flat and sharp ones.
+// The builders' block with the search of the single-AF loops.
 af_tuning::NvramBlock searchBlock() {
     af_tuning::NvramBlock block;
-    block.word(AF_TUNING_AT(search, 8), 16);    // StepSizeMaxSearch
-    block.word(AF_TUNING_AT(search, 20), 980);  // ContrastFVRatioSub
-    block.word(AF_TUNING_AT(search, 36), 100);  // ContrastSearchSpeed
+    loop_search_tuning(block.get());
     return block;
 }
 
@@ -165,7 +163,7 @@ TEST(AfSearchProcessLoop, SingleAfConvergesOnThePeak) {
         const Result r = run(block, &curve, c.start, c.lag, c.speed, 120);
         const std::string what = "p* " + std::to_string(c.sharpest) + " from " + std::to_string(c.start);
         ASSERT_GT(r.frames, 0) << what;
-        const int32_t b = 8 * 720 / 100;  // the search's step: 8 % of the table's span (100..820)
+        const int32_t b = 8 * 600 / 100;  // the search's step: 8 % of the search range (200..800)
         EXPECT_LE(std::abs(r.final_out - c.sharpest), std::max(4, b / 4)) << what;
         EXPECT_LE(r.reversals, 3) << what;
         EXPECT_EQ(r.success, 1) << what;

@@ -95,8 +95,8 @@ Result run(const FocusScene& scene, int32_t start, int32_t lag, int32_t speed, i
 
 // The photograph sharpest at p*, from either side, with the lens one or two frames late and
 // limited in speed: the search ends done within max(4, B / 4) DAC of p* and inside its frame
-// budget, the lens rests there, and it never hunts. B is the search's step, 8 % of the table's
-// span.
+// budget, the lens rests there, and it never hunts. B is the search's step, 8 % of the search
+// range.
 TEST(AfoLoop, SingleAfFindsTheSharpestRenderedPosition) {
     FocusScene photo;
     photo.image = camera_photo();
@@ -105,8 +105,11 @@ TEST(AfoLoop, SingleAfFindsTheSharpestRenderedPosition) {
         int32_t sharpest, start, lag, speed;
     } cases[] = {
         {520, 300, 1, 60}, {360, 700, 2, 40}, {640, 200, 1, 1023}, {600, 900, 1, 80}, {440, 300, 1, 60},
+        // Near the macro end of the search range (200..800), and from there down with the lens
+        // two frames late.
+        {760, 300, 1, 60}, {440, 800, 2, 60},
     };
-    const int32_t b = 8 * 720 / 100;
+    const int32_t b = 8 * 600 / 100;
     for (const Case& c : cases) {
         FocusScene scene = photo;
         scene.sharpest = c.sharpest;
