@@ -11,8 +11,6 @@ namespace {
 // Zoom speed of a smooth-tracking arrival move, pps.
 constexpr int32_t kArrivalZoomPps = 600;
 
-int64_t abs64(int64_t v) { return v < 0 ? -v : v; }
-
 // Steps per frame at full speed: pps x frame time x 1000 x 10^-6, truncated. The product is
 // formed wide: a 32-bit one wraps once pps x frame time passes 2,147,483.
 int32_t steps_per_frame(int32_t pps, int32_t frame_length) {

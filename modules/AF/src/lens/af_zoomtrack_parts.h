@@ -11,6 +11,8 @@
 int32_t zt_convert(int32_t zoom, int32_t focus, int32_t target_zoom);
 void zt_install_converter(af_ZoomPosConverter converter, void* context);
 
+inline int64_t abs64(int64_t v) { return v < 0 ? -v : v; }
+
 // One step of `b` from `a` in the zoom direction: |a + b| increasing, |a - b| decreasing, `a`
 // without a zoom move.
 int32_t zt_step_dir(int64_t a, int64_t b, int32_t dir);

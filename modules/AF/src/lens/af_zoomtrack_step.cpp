@@ -16,8 +16,6 @@ void* g_converter_context = nullptr;
 // against motor speeds that would make the walk run for seconds.
 constexpr int64_t kMaxWalk = 65536;
 
-int64_t abs64(int64_t v) { return v < 0 ? -v : v; }
-
 // The speed a move of `distance` in one frame needs, or the motor's maximum when the move fits
 // the frame at full speed (or needs exactly that).
 int64_t move_speed(const af_ZoomTrack_Data& d, int64_t distance, float ms_per_step, int32_t max_pps) {
