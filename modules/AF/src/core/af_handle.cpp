@@ -230,7 +230,15 @@ void take_inputs(uint32_t device, af_Main_Data& main, const afc_HandleItems& ite
     AF_CheckZoomChange(device, &in, f.iso_hw);
 
     // The lens as the host reports it.
-    f.zoom_target = main.slots.zoom_track_dac_info[0] >= 1 ? main.slots.zoom_track_dac_info[0] : in.zoom_pos;
+    // The zoom lens is at word 332; the optical zoom goes to the zoom DAC of the zoom factor, unless
+    // the manual zoom word asks for another.
+    f.zoom_pos = in.zoom_pos;
+    {
+        const af_Table_Data* table = AF_GetBuf_Table(device);
+        f.zoom_target = main.slots.zoom_track_dac_info[0] >= 1 ? main.slots.zoom_track_dac_info[0]
+                        : table                                ? ozoomZfGetData(table, in.zoom_factor, OZ_ZDAC)
+                                                               : 0;
+    }
     f.zoom_not_ready = in.zoom_not_ready;
     f.lens_not_ready = in.focus_not_ready;
     main.focus.range_min = in.lens_min;

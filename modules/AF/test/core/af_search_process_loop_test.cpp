@@ -680,3 +680,51 @@ TEST(AfLtcLoop, TemperatureMovesTheCorrectedPosition) {
     loop.frame(400, 1000);
     EXPECT_EQ(loop.out.thermal_pos, loop.out.focus_pos - 105);
 }
+
+// Through af_Process: optical zoom on (the built-in zoom table) and a zoom request (the frame's
+// zoom factor names a zoom DAC away from the zoom lens) while AF follows the zoom (state 15).
+// Smooth tracking moves the zoom first, to its arrival point at 600 pps with the focus held (pps
+// 0); once the zoom lens reports it is there, the focus follows to the position that keeps the
+// distance sharp at that zoom, at full focus speed, with the zoom held. The smooth level comes
+// from its debug property; the speed floors are 0 so that the held motors' speeds go out.
+TEST(AfZoomTrackLoop, ZoomRequestDrivesTheOutputs) {
+    af_test::props()["vendor.debug.af.enable"] = "1";
+    af_test::props()["vendor.debug.af.zoom_smoothlevel"] = "2";
+    af_tuning::NvramBlock block = searchBlock();
+    // enable, focus pps max and min, zoom pps max and min, -, -, zoom range, track mode, smooth level
+    const int32_t words[] = {1, 2000, 0, 1000, 0, 0, 0, 0, 10000, 1, 2};
+    for (size_t i = 0; i < 11; ++i) block.word(AF_TUNING_AT(opticalzoom, 4 * i), words[i]);
+    Loop loop(block);
+    const af_Table_Data* table = AF_GetBuf_Table(kDev);
+    ASSERT_NE(table, nullptr);
+    const int32_t start_zoom = ozoomZfGetData(table, 10, OZ_ZDAC);
+    const int32_t target_zoom = ozoomZfGetData(table, 60, OZ_ZDAC);
+    ASSERT_LT(start_zoom + 200, target_zoom);
+    const int32_t focus =
+        (ozoomZpGetData(table, start_zoom, OZ_INF) + ozoomZpGetData(table, start_zoom, OZ_MAC)) / 2;
+    loop.in.lens_min = 0;
+    loop.in.lens_max = 8000;
+    loop.in.zoom_pos = start_zoom;
+    loop.in.zoom_factor = 10;
+    for (int32_t n = 0; n < 3; ++n) loop.frame(focus, 1000);
+
+    loop.in.zoom_factor = 60;
+    AF_state(kDev, AF_STATE_ZOOM_TRACK);
+    loop.frame(focus, 1000);
+    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_ZOOM_TRACK);
+    const int32_t zoom = loop.out.zoom_pos;
+    EXPECT_GT(zoom, start_zoom);
+    EXPECT_LT(zoom, target_zoom);
+    EXPECT_EQ(loop.out.zoom_motor_speed, 600);
+    EXPECT_EQ(loop.out.focus_motor_speed, 0);
+    EXPECT_EQ(loop.out.focus_pos, focus);
+
+    loop.in.zoom_pos = zoom;
+    loop.frame(focus, 1000);
+    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_ZOOM_TRACK);
+    EXPECT_EQ(loop.out.zoom_pos, zoom);
+    EXPECT_EQ(loop.out.zoom_motor_speed, 0);
+    EXPECT_EQ(loop.out.focus_motor_speed, 2000);
+    EXPECT_EQ(loop.out.focus_pos, Table_ConvertPosByZoom(table, start_zoom, focus, zoom));
+    EXPECT_NE(loop.out.focus_pos, focus);
+}
