@@ -137,6 +137,7 @@ struct af_PointLight_State {
     int32_t prepare_kind;
     int32_t focus_range[2];
     int32_t stat_words[2];
+    int32_t pd_gate_nonsat_th;  // the PD gate's NonSat threshold at the last sample's confidence
     uint32_t device;
     af_DebugHook debug_hook;
     af_PointLight_Param param;
@@ -252,3 +253,23 @@ int32_t PointLight_IsPlScene(const af_PointLight_Data* data);
 int32_t PointLight_IsPlSceneByLV(const af_PointLight_Data* data);
 int32_t PointLight_GetStopFlag(const af_PointLight_Data* data);
 int32_t PointLight_GetExtFlag(const af_PointLight_Data* data);
+
+// ---- the point-light focus search ----
+
+// 1 while the fine search should treat the scene as a point light, else 0.
+int32_t FsOnPL(af_PointLight_Data* data);
+// The continuous-AF twin of FsOnPL, without its SCnt-minimum, PD and NonSat gates.
+int32_t CafOnPL(af_PointLight_Data* data);
+// The fitted peak of three samples (equivalent positions when eq_flag), or 0.
+int32_t Fitting_error(const int32_t pos[3], const int32_t eq_pos[3], const int64_t values[3], int32_t eq_flag);
+// The lens position refined around sample k of a curve with a maximum (Max) or a minimum (Min);
+// sets the fit-rejected flag. range_b and range_c are the ends of the search range.
+int32_t PointLight_ModifyPosMax(af_PointLight_Data* data, int32_t k, const int64_t* curve, int32_t inf_pos,
+                                int32_t range_b, int32_t range_c);
+int32_t PointLight_ModifyPosMin(af_PointLight_Data* data, int32_t k, const int64_t* curve, int32_t inf_pos,
+                                int32_t range_b, int32_t range_c);
+// The scan's best position; *curve_out says which curve chose it (0 PLFV, 4 weighted, 5 total area).
+int32_t PointLight_SelectPos(af_PointLight_Data* data, int32_t inf_pos, int32_t* curve_out, int32_t range_b,
+                             int32_t range_c);
+// The StepISO value at the frame's ISO over an 8-entry ISO axis.
+int32_t PointLight_GetLevel(const af_PointLight_Data* data, const int32_t iso_axis[8]);

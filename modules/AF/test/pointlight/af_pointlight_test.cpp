@@ -366,3 +366,94 @@ TEST(PointLightParam, LogLinesAtLevelOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PointLightSearch, FittingErrorRejectsEqualAndUnorderedPositions) {
+    af_test::install(0);
+    struct Case {
+        int32_t pos[3];
+        int64_t v[3];
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {{100, 100, 120}, {1, 5, 1}, 0},   // the lens did not move
+        {{100, 130, 120}, {1, 5, 1}, 0},   // middle outside
+        {{0, 110, 120}, {1, 5, 1}, 0},     // a zero position
+        {{100, 110, 120}, {1, 2, 3}, 0},   // rising: no interior maximum
+        {{100, 110, 120}, {1, 5, 1}, 110}, // symmetric peak
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Fitting_error(c.pos, c.pos, c.v, 0), c.expected) << c.pos[0] << "," << c.pos[1] << "," << c.pos[2];
+    }
+    EXPECT_EQ(LoggerCapture::linesWith("[Fitting_error]  Same lens position").size(), 1u);
+    // The flag picks the equivalent positions.
+    const int32_t pos[3] = {100, 100, 100};
+    const int32_t eq[3] = {100, 110, 120};
+    const int64_t v[3] = {1, 5, 1};
+    EXPECT_EQ(Fitting_error(pos, eq, v, 1), 110);
+}
+
+TEST(PointLightSearch, ModifyPosMaxWithEqualPositionsKeepsTheSample) {
+    Pl pl;
+    af_PointLight_Samples& sm = pl.s().samples;
+    const int32_t pos[4] = {100, 110, 110, 130};
+    for (int32_t k = 0; k < 4; ++k) sm.pos[k] = pos[k];
+    const int64_t v[4] = {1, 5, 5, 1};
+    pl.s().in.sample_index = 3;
+    EXPECT_EQ(PointLight_ModifyPosMax(pl.data.get(), 1, v, 0, 0, 1023), 110);
+    EXPECT_EQ(pl.s().fit_rejected, 1);
+    // Distinct positions: the vertex, raised to the infinity position when below it.
+    sm.pos[2] = 120;
+    const int64_t peak[4] = {1, 5, 1, 0};
+    EXPECT_EQ(PointLight_ModifyPosMax(pl.data.get(), 1, peak, 0, 0, 1023), 110);
+    EXPECT_EQ(pl.s().fit_rejected, 0);
+    EXPECT_EQ(PointLight_ModifyPosMax(pl.data.get(), 1, peak, 115, 0, 1023), 115);
+    // A minimum curve: mirrored before the fit.
+    const int64_t dip[4] = {9, 2, 9, 9};
+    EXPECT_EQ(PointLight_ModifyPosMin(pl.data.get(), 1, dip, 0, 0, 1023), 110);
+    // At the current sample: its lens position, rejected at a range end.
+    EXPECT_EQ(PointLight_ModifyPosMax(pl.data.get(), 3, peak, 0, 0, 130), 130);
+    EXPECT_EQ(pl.s().fit_rejected, 1);
+}
+
+TEST(PointLightSearch, GetLevelInterpolatesTheStepIso) {
+    af_pl_View r{};
+    r.step_iso[0] = 300200100;  // StepISO 0..2 = 100, 200, 300
+    r.step_iso[1] = 400400400;
+    r.step_iso[2] = 400400;
+    Pl pl(r);
+    const int32_t axis[8] = {100, 200, 400, 800, 1600, 3200, 6400, 12800};
+    struct Case {
+        int32_t iso, expected;
+    };
+    const Case cases[] = {{100, 100}, {150, 150}, {300, 250}, {400, 300}, {20000, 400}};
+    for (const Case& c : cases) {
+        pl.s().in.iso = c.iso;
+        EXPECT_EQ(PointLight_GetLevel(pl.data.get(), axis), c.expected) << c.iso;
+    }
+}
+
+TEST(PointLightSearch, FsOnPLByGSumSpreadAndScntMinimumGate) {
+    af_test::install(0);
+    af_pl_View r{};
+    r.pl_fs = 1;
+    Pl pl(r);
+    af_PointLight_Scan& c = pl.s().scan;
+    c.sample_count = 5;
+    c.gsum_max = 1000000;
+    c.gsum_min = 100000;
+    c.scnt_max64 = 1000;
+    c.scnt_min64 = 900;
+    pl.s().in.sample_index = 4;
+    pl.s().in.gpixel = 1000;
+    pl.s().in.gsum = 200000;
+    pl.s().in.scnt = 900;  // a huge point light: NonSat 0
+    EXPECT_EQ(FsOnPL(pl.data.get()), 1);
+    // Below SCntMin (200): not a point light.
+    c.scnt_min64 = 150;
+    EXPECT_EQ(FsOnPL(pl.data.get()), 0);
+    EXPECT_EQ(LoggerCapture::linesWith("[FsOnPL]: 4 SCnt 150").size(), 1u);
+}
+
+}  // namespace
