@@ -421,19 +421,124 @@ static_assert(offsetof(af_scene1_View, anti_bits) == 216, "scene1.anti_bits");
 static_assert(offsetof(af_scene1_View, anti_exclude) == 220, "scene1.anti_exclude");
 
 struct af_pl_View {
-    int32_t version;
-    int32_t reserved_4[6];
+    int32_t version;       // mod 10 non-zero: v4.0; /10 the version level
+    int32_t rtop;          // ratio threshold at AMin
+    int32_t sa;            // area of the Sr rule
+    int32_t sr;            // ratio of the Sa rule
+    int32_t ba;            // area of the Br rule
+    int32_t br;            // ratio of the Ba rule
+    int32_t blimit;
     int32_t ctrl_bit;  // control word (212,018 when 0)
-    int32_t reserved_32[85];
+    int32_t reserved_32;
+    int32_t abnormal_warea_th;  // per mille
+    int32_t abnormal_tarea_th;  // per mille
+    int32_t pos_frac_low;
+    int32_t pos_frac_high;
+    int32_t reserved_52;
+    int32_t core_56;  // words from here named core_* are loaded here and read by the core
+    int32_t core_60;
+    int32_t core_64;
+    int32_t ext_check_pct;
+    int32_t core_72;
+    int32_t reserved_76;
+    int32_t iso_high;
+    int32_t iso_low;
+    int32_t area_high;
+    int32_t area_low;
+    int32_t outlier_cnt;
+    int32_t core_100;  // 0: core_100_fallback
+    int32_t core_104;  // 0: core_104_fallback
+    int32_t search_range_pd;
+    int32_t search_range_inf;
+    int32_t pd_conf_th;
+    int32_t pd_cnt_th;
+    int32_t lv_th;
+    int32_t pd_win;
+    int32_t core_132;
+    int32_t reserved_136;
+    int32_t fs_step_rto;
+    int32_t timeout;
+    int32_t p_range;  // mod 10: P; tens: FsRangeMode
+    int32_t reserved_152;
+    int32_t step_mod;
+    int32_t size;
+    int32_t range_div;
+    int32_t scnt_val_12;  // thousands: value 1, mod 1000: value 2
+    int32_t scnt_pt_12;   // /100000: point 1, mod 100000: point 2
+    int32_t scnt_val_03;
+    int32_t scnt_pt_03;
+    int32_t gsum_val_12;
+    int32_t gsum_pt_12;
+    int32_t gsum_val_03;
+    int32_t gsum_pt_03;
+    int32_t span_val_low;  // percent
+    int32_t span_pt_low;
+    int32_t span_val_high;
+    int32_t span_pt_high;
+    int32_t amin_x100;  // AMin x 100 + spare
+    int32_t rmin_x100;  // RMin x 100 + InfPD_check
+    int32_t amax_x100;  // AMax x 100 + InfPD_difTH
+    int32_t rmax_x100;  // RMax x 100 + InfPD confidence threshold
+    int32_t target_mode;
+    int32_t small_pos_iso;  // mod 10000
+    int32_t step_iso[3];    // three per word in thousands digits
+    int32_t core_252;
+    int32_t core_256;
+    int32_t taf_nonsat_th;
+    int32_t caf_nonsat_th;
+    int32_t pd_gate_conf;    // mod 100: upper, /100: lower
+    int32_t pd_gate_nonsat;  // mod 100: at the upper, /100: at the lower confidence
+    int32_t sat_scene_nonsat;
+    int32_t core_280;  // window threshold of the fine-search ROI choice
+    int32_t huge_sat_pct;
+    int32_t pl_fs;
+    int32_t gsum_th;
+    int32_t scnt_th;
+    int32_t scnt_min;
+    int32_t sat_hw_th;
+    int32_t abnormal_gsum_th;
+    int32_t abnormal_scnt_th;
+    int32_t sample;
+    int32_t track_lv_conf;  // mod 1000: lv, thousands: conf CAF, millions: conf TAF
+    int32_t core_100_fallback;
+    int32_t core_104_fallback;
+    int32_t wrong_peak_enable;
+    int32_t wrong_peak_dist;
+    int32_t conf_th[6];
+    int32_t scene_conf_th;
+    int32_t scene_iso;  // both the capture and the video scene ISO
     int32_t hybrid_win_pct[2];  // hybrid window width, height, percent; 0: the computed size
     int32_t caf_roi_pct[2];     // CAF search ROI width, height, percent; 0: the computed size
-    int32_t reserved_388[31];
+    int32_t abnormal_ratio_th;
+    int32_t lv_scene_scnt_th;
+    int32_t qa;
+    int32_t qr;
+    int32_t pl_caf;
+    int32_t plfv_ratio_th[2];
+    int32_t plfv_peak_ratio_th[2];
+    int32_t plfv_peak_th;
+    int32_t reserved_428[21];
 };
 static_assert(sizeof(af_pl_View) == sizeof(af_pl_Param), "af_pl_View size");
 static_assert(offsetof(af_pl_View, version) == 0, "pl.version");
 static_assert(offsetof(af_pl_View, ctrl_bit) == 28, "pl.ctrl_bit");
+static_assert(offsetof(af_pl_View, iso_high) == 80, "pl.iso_high");
+static_assert(offsetof(af_pl_View, core_100) == 100, "pl.core_100");
+static_assert(offsetof(af_pl_View, fs_step_rto) == 140, "pl.fs_step_rto");
+static_assert(offsetof(af_pl_View, step_mod) == 156, "pl.step_mod");
+static_assert(offsetof(af_pl_View, scnt_val_12) == 168, "pl.scnt_val_12");
+static_assert(offsetof(af_pl_View, amin_x100) == 216, "pl.amin_x100");
+static_assert(offsetof(af_pl_View, step_iso) == 240, "pl.step_iso");
+static_assert(offsetof(af_pl_View, taf_nonsat_th) == 260, "pl.taf_nonsat_th");
+static_assert(offsetof(af_pl_View, pl_fs) == 288, "pl.pl_fs");
+static_assert(offsetof(af_pl_View, sat_hw_th) == 304, "pl.sat_hw_th");
+static_assert(offsetof(af_pl_View, core_100_fallback) == 324, "pl.core_100_fallback");
+static_assert(offsetof(af_pl_View, conf_th) == 340, "pl.conf_th");
+static_assert(offsetof(af_pl_View, scene_iso) == 368, "pl.scene_iso");
 static_assert(offsetof(af_pl_View, hybrid_win_pct) == 372, "pl.hybrid_win_pct");
 static_assert(offsetof(af_pl_View, caf_roi_pct) == 380, "pl.caf_roi_pct");
+static_assert(offsetof(af_pl_View, qa) == 396, "pl.qa");
+static_assert(offsetof(af_pl_View, plfv_peak_th) == 424, "pl.plfv_peak_th");
 
 struct af_hb_View {
     int32_t reserved_0;

@@ -386,7 +386,7 @@ int32_t initAF(uint32_t device, const af_InitInput* in, const af_HwConfig* hw, c
     // 17, 18: point light; the statistics hardware takes its saturation threshold.
     apply_pl_override(device, *main);
     if (pl) {
-        PointLight_SetDebugHook(pl, afc_addDebugInfo);
+        PointLight_SetDebugHook(pl, afc_addDebugInfo, device);
         PointLight_Init(pl, t.pl);
         main->results.hw_config.sat_threshold = PointLight_GetSatHwTh(pl);
     }

@@ -8,8 +8,6 @@ void PointLight_RunFrame(af_PointLight_Data*, const af_PointLight_FrameIn*, af_P
     out->detected = 0;
 }
 
-int32_t PointLight_GetMaxFlag(const af_PointLight_Data*) { return 0; }
-
 void PointLight_GetDebugValues(const af_PointLight_Data*, af_PointLight_DebugValues* out) {
     if (out) *out = af_PointLight_DebugValues{};
 }

@@ -1,0 +1,459 @@
+// Point-light detection through the PointLight interface: parameters from the "pl" record, the
+// per-sample statistics of a scan, the entering decision and the confidence.
+#include <gtest/gtest.h>
+#include <stdint.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "af_pointlight.h"
+#include "af_test_host.h"
+
+namespace {
+
+using cam3a_test::LoggerCapture;
+
+struct Pl {
+    std::unique_ptr<af_PointLight_Data> data{new af_PointLight_Data()};
+    af_PointLight_State& s() { return data->s; }
+    af_PointLight_Param& p() { return data->s.param; }
+    explicit Pl(const af_pl_View& r = af_pl_View{}) {
+        PointLight_SetMaxDac(data.get(), 1023);
+        PointLight_Init(data.get(), &r);
+    }
+    // One sample of the scan at the current sample index, one block, ISO above IsoHigh.
+    void sample(int32_t index, int32_t bin, int32_t count, int32_t scnt, int32_t iso = 1000) {
+        af_PointLight_Input& in = s().in;
+        in.xnum = in.ynum = 1;
+        in.gpixel = 1000;
+        in.iso = iso;
+        for (int32_t& h : in.hist) h = 0;
+        in.hist[bin] = count;
+        in.scnt = scnt;
+        in.sample_index = index;
+        pl_stats(data.get(), 7);
+    }
+};
+
+TEST(PointLightParam, AllZeroRecordGivesTheDefaults) {
+    Pl pl;
+    const af_PointLight_Param& p = pl.p();
+    EXPECT_EQ(p.ctrl_bit, 212018);
+    EXPECT_EQ(p.core_pct[0], 200);
+    EXPECT_EQ(p.core_pct[1], 300);
+    EXPECT_EQ(p.ext_enable, 0);
+    EXPECT_EQ(p.inf_enable, 0);
+    EXPECT_EQ(p.core_bit10, 1);
+    EXPECT_EQ(p.max_enable, 1);
+    EXPECT_EQ(p.boost, 3);
+    EXPECT_EQ(p.scene_limit, -30);
+    EXPECT_EQ(p.scene_cen_check + p.scene_ap_check + p.scene_checkparam_enable + p.scene_check_enable + p.core_bit24, 0);
+    EXPECT_EQ(p.amin, 1000);
+    EXPECT_EQ(p.rmin, 4000);
+    EXPECT_EQ(p.amax, 50000000);
+    EXPECT_EQ(p.rmax, 120);
+    EXPECT_EQ(p.sa, 10000);
+    EXPECT_EQ(p.sr, 300);
+    EXPECT_EQ(p.rtop, 2500);
+    EXPECT_EQ(p.qa, p.amax);
+    EXPECT_EQ(p.qr, p.rmax);
+    EXPECT_EQ(p.br, 120);
+    EXPECT_EQ(p.ba, 8000000);
+    EXPECT_EQ(p.version_level, 7);
+    EXPECT_EQ(p.v40, 0);
+    EXPECT_EQ(PointLight_GetSatHwTh(pl.data.get()), 210);
+    EXPECT_EQ(pl.s().core_word, 5);
+    // Histogram weights: 3,000,000 at bin 31, x 0.6 per bin below.
+    EXPECT_EQ(pl.s().hist_weight[31], 3000000);
+    EXPECT_EQ(pl.s().hist_weight[30], 1800000);
+    EXPECT_EQ(pl.s().hist_weight[29], 1080000);
+    EXPECT_EQ(pl.s().hist_weight[0], 0);  // 0.4, truncated
+    // Scene-check defaults while its enable bit is clear.
+    EXPECT_EQ(p.conf_th[0], 2);
+    EXPECT_EQ(p.conf_th[1], 40);
+    EXPECT_EQ(p.scene_conf_th, 33);
+    EXPECT_EQ(p.scene_video_iso, 10000);
+}
+
+TEST(PointLightParam, QaNotAboveBaAndIsoLowAboveIsoHigh) {
+    af_pl_View r{};
+    r.qa = 5000000;
+    r.iso_low = 900;
+    r.iso_high = 800;
+    Pl pl(r);
+    EXPECT_EQ(pl.p().ba, 30000000);
+    EXPECT_EQ(pl.p().qa, 5000000);
+    EXPECT_EQ(pl.p().iso_low, 900);
+    EXPECT_EQ(pl.p().iso_high, 901);
+}
+
+TEST(PointLightParam, FallbacksAndClampsAtZeroMinusOneAndBeyond) {
+    struct Case {
+        const char* name;
+        std::function<void(af_pl_View&, int32_t)> set;
+        std::function<int32_t(const af_PointLight_Param&)> get;
+        int32_t at0, atm1, beyond_in, beyond_out;
+    };
+    const Case cases[] = {
+        {"abnormal warea", [](af_pl_View& r, int32_t v) { r.abnormal_warea_th = v; },
+         [](const af_PointLight_Param& p) { return p.abnormal_warea_th; }, 300, 100, 5000, 1000},
+        {"pos frac low", [](af_pl_View& r, int32_t v) { r.pos_frac_low = v; },
+         [](const af_PointLight_Param& p) { return p.pos_frac_low; }, 10, 1, 500, 100},
+        {"core 60", [](af_pl_View& r, int32_t v) { r.core_60 = v; }, [](const af_PointLight_Param& p) { return p.core_60; },
+         4, 1, 9, 6},
+        {"core 56", [](af_pl_View& r, int32_t v) { r.core_56 = v; }, [](const af_PointLight_Param& p) { return p.core_56; },
+         110, 110, 5000, 5000},
+        {"iso high", [](af_pl_View& r, int32_t v) { r.iso_high = v; },
+         [](const af_PointLight_Param& p) { return p.iso_high; }, 800, 101, 9999, 1600},
+        {"area low", [](af_pl_View& r, int32_t v) { r.area_low = v; },
+         [](const af_PointLight_Param& p) { return p.area_low; }, 1000, 100, 3000, 2000},
+        {"outlier", [](af_pl_View& r, int32_t v) { r.outlier_cnt = v; },
+         [](const af_PointLight_Param& p) { return p.outlier_cnt; }, 0, 0, 11, 10},
+        {"core 100", [](af_pl_View& r, int32_t v) { r.core_100 = v; }, [](const af_PointLight_Param& p) { return p.core_100; },
+         150, 150, 300, 200},
+        {"timeout", [](af_pl_View& r, int32_t v) { r.timeout = v; }, [](const af_PointLight_Param& p) { return p.timeout; },
+         12, 0, 31, 30},
+        {"P", [](af_pl_View& r, int32_t v) { r.p_range = v; }, [](const af_PointLight_Param& p) { return p.p; }, 1, 0, 17, 7},
+        {"FsRangeMode", [](af_pl_View& r, int32_t v) { r.p_range = v; },
+         [](const af_PointLight_Param& p) { return p.fs_range_mode; }, 1, 1, 123, 2},
+        {"step mod", [](af_pl_View& r, int32_t v) { r.step_mod = v; },
+         [](const af_PointLight_Param& p) { return p.step_mod; }, 0, 0, 11, 10},
+        {"scnt value 2", [](af_pl_View& r, int32_t v) { r.scnt_val_12 = v; },
+         [](const af_PointLight_Param& p) { return p.scnt_val[2]; }, 100, 1, 250, 200},
+        {"scnt point 1", [](af_pl_View& r, int32_t v) { r.scnt_pt_12 = v; },
+         [](const af_PointLight_Param& p) { return p.scnt_pt[1]; }, 5000, 5000, 700000, 7},
+        {"span point high", [](af_pl_View& r, int32_t v) { r.span_pt_high = v; },
+         [](const af_PointLight_Param& p) { return p.span_pt[1]; }, 48, 1, 5000, 1023},
+        {"InfPD check", [](af_pl_View& r, int32_t v) { r.rmin_x100 = v; },
+         [](const af_PointLight_Param& p) { return p.infpd_check; }, 1, 0, 40055, 10},
+        {"step ISO 1", [](af_pl_View& r, int32_t v) { r.step_iso[0] = v; },
+         [](const af_PointLight_Param& p) { return p.step_iso[1]; }, 100, 100, 900000, 500},
+        {"step ISO 0", [](af_pl_View& r, int32_t v) { r.step_iso[0] = v; },
+         [](const af_PointLight_Param& p) { return p.step_iso[0]; }, 100, 0, 999, 500},
+        {"pd gate lower conf", [](af_pl_View& r, int32_t v) { r.pd_gate_conf = v; },
+         [](const af_PointLight_Param& p) { return p.pd_gate_conf[0]; }, 70, 1, 20010, 100},
+        {"pd gate nonsat lower", [](af_pl_View& r, int32_t v) { r.pd_gate_nonsat = v; },
+         [](const af_PointLight_Param& p) { return p.pd_gate_nonsat[0]; }, 70, 9, 99, 100},
+        {"plfv peak th", [](af_pl_View& r, int32_t v) { r.plfv_peak_th = v; },
+         [](const af_PointLight_Param& p) { return p.plfv_peak_th; }, 150, 0, 2000, 1000},
+        {"abnormal ratio", [](af_pl_View& r, int32_t v) { r.abnormal_ratio_th = v; },
+         [](const af_PointLight_Param& p) { return p.abnormal_ratio_th; }, 1000, 100, 20000, 10000},
+    };
+    for (const Case& c : cases) {
+        const int32_t inputs[3] = {0, -1, c.beyond_in};
+        const int32_t expected[3] = {c.at0, c.atm1, c.beyond_out};
+        for (int32_t k = 0; k < 3; ++k) {
+            af_pl_View r{};
+            c.set(r, inputs[k]);
+            Pl pl(r);
+            EXPECT_EQ(c.get(pl.p()), expected[k]) << c.name << " at " << inputs[k];
+        }
+    }
+}
+
+TEST(PointLightStats, WeightedAreaBelowIsoLowIsScaled) {
+    Pl pl;  // IsoLow 100, IsoHigh 800
+    pl.sample(0, 31, 1, 10, 1000);
+    EXPECT_EQ(pl.s().samples.weight_area[0], 3000000LL * 324);
+    PointLight_ResetStat(pl.data.get(), 0, 0);
+    pl.sample(0, 31, 1, 10, 50);
+    EXPECT_EQ(pl.s().samples.weight_area[0], 3000000LL * 324 / 700);
+    EXPECT_EQ(pl.s().scan.warea_ratio, pl.s().samples.weight_area[0] * 100 / (pl.s().samples.weight_area[0] + 1));
+}
+
+TEST(PointLightStats, GPixelZeroGivesRatio100AndLeavesTheTrackers) {
+    Pl pl;
+    pl.sample(0, 31, 1, 10);
+    const af_PointLight_Scan before = pl.s().scan;
+    pl.s().in.gpixel = 0;
+    pl.s().in.sample_index = 1;
+    pl.s().in.scnt = 500;
+    pl_stats(pl.data.get(), 8);
+    EXPECT_EQ(pl.s().scan.warea_ratio, 100);
+    EXPECT_EQ(pl.s().scan.warea_max, before.warea_max);
+    EXPECT_EQ(pl.s().scan.tarea_max, before.tarea_max);
+    EXPECT_EQ(pl.s().scan.sample_count, 1);
+}
+
+TEST(PointLightStats, BrightBinsAtTheFirstSampleAreCleared) {
+    af_pl_View r{};
+    r.outlier_cnt = 5;
+    Pl pl(r);
+    pl.s().in.hist[5] = 1;
+    pl.s().in.xnum = pl.s().in.ynum = 1;
+    pl.s().in.gpixel = 1000;
+    pl.s().in.iso = 1000;
+    pl.s().in.hist[25] = 3;
+    pl_stats(pl.data.get(), 1);
+    EXPECT_EQ(pl.s().bright_bins, 1);
+    EXPECT_EQ(pl.s().in.hist[25], 0);
+    EXPECT_EQ(pl.s().samples.weight_area[0], pl.s().hist_weight[5] * 324);
+}
+
+TEST(PointLightStats, AbnormalAreaChangeRestartsTheExtremes) {
+    Pl pl;
+    pl.sample(0, 20, 1, 10);
+    pl.sample(1, 31, 1, 1000);
+    const af_PointLight_Scan& c = pl.s().scan;
+    const int64_t wa1 = 3000000LL * 324;
+    EXPECT_EQ(c.warea_min, wa1);
+    EXPECT_EQ(c.warea_max, wa1);
+    EXPECT_EQ(c.weight_area_min_index, 1);
+    EXPECT_EQ(c.total_area_min_index, 1);
+    EXPECT_EQ(c.tarea_min, 1000 * 210);
+    EXPECT_EQ(c.warea_ratio, wa1 * 100 / (wa1 + 1));
+    EXPECT_EQ(c.sample_count, 2);
+}
+
+TEST(PointLightStats, StateDropsToOneWhenTheSaturatedAreaVanishes) {
+    Pl pl;
+    pl.s().state = 3;
+    pl.sample(0, 31, 1, 0);
+    EXPECT_EQ(pl.s().state, 1);
+    EXPECT_EQ(PointLight_IsPlScene(pl.data.get()), 0);
+}
+
+TEST(PointLightStats, SampleThirtyIsRefusedAndTheScanKept) {
+    af_test::install(0);
+    Pl pl;
+    pl.sample(0, 31, 1, 10);
+    const af_PointLight_Scan before = pl.s().scan;
+    pl.sample(30, 20, 1, 99);
+    EXPECT_EQ(pl.s().scan.sample_count, before.sample_count);
+    EXPECT_EQ(pl.s().scan.warea_min, before.warea_min);
+    EXPECT_EQ(PointLight_SetSample(pl.data.get(), 30, 1, 1, 1, 1, 1, 1, 1, 1), 0);
+    EXPECT_EQ(PointLight_SetSample(pl.data.get(), -1, 1, 1, 1, 1, 1, 1, 1, 1), 0);
+    EXPECT_EQ(PointLight_SetSample(pl.data.get(), 29, 5, 6, 7, 8, 9, 10, 11, 12), 1);
+    EXPECT_EQ(pl.s().samples.pos[29], 5);
+    EXPECT_EQ(LoggerCapture::linesWith("[pl_stats] sample 30").size(), 1u);
+}
+
+// The entering record: Sr 1000 > Br 500, Qr 200, Qa 20,000,000 separate the six conditions.
+af_pl_View enterRecord() {
+    af_pl_View r{};
+    r.sr = 1000;
+    r.br = 500;
+    r.qr = 200;
+    r.qa = 20000000;
+    return r;
+}
+
+void setArea(Pl& pl, int64_t wamin, int64_t ratio) {
+    pl.s().in.iso = 1000;
+    pl.s().in.lv = 0;
+    pl.s().scan.warea_min = wamin;
+    pl.s().scan.warea_max = wamin;
+    pl.s().scan.warea_ratio = ratio;
+}
+
+TEST(PointLightEnter, EachConditionAlone) {
+    af_test::install(0);
+    struct Case {
+        int64_t wamin, ratio;
+        const char* flags;
+    };
+    const Case cases[] = {
+        {50000000, 150, "(Max)1 (BrBa)0 (SrSa)0 (QrQa)0 (SsrMin)0 (Min)0"},
+        {8000000, 600, "(Max)0 (BrBa)1 (SrSa)0 (QrQa)0 (SsrMin)0 (Min)0"},
+        {10000, 1001, "(Max)0 (BrBa)0 (SrSa)1 (QrQa)0 (SsrMin)0 (Min)0"},
+        {20000000, 300, "(Max)0 (BrBa)0 (SrSa)0 (QrQa)1 (SsrMin)0 (Min)0"},
+        {1000, 2501, "(Max)0 (BrBa)0 (SrSa)0 (QrQa)0 (SsrMin)1 (Min)0"},
+        {500, 4001, "(Max)0 (BrBa)0 (SrSa)0 (QrQa)0 (SsrMin)0 (Min)1"},
+        {500, 3999, "(Max)0 (BrBa)0 (SrSa)0 (QrQa)0 (SsrMin)0 (Min)0"},
+    };
+    for (const Case& c : cases) {
+        Pl pl(enterRecord());
+        setArea(pl, c.wamin, c.ratio);
+        LoggerCapture::clear();
+        const int32_t ret = PointLight_CheckEnter(pl.data.get(), 5, 5, 0, 10, 0, 10, 0);
+        EXPECT_EQ(ret, std::string(c.flags).find(")1") != std::string::npos ? 2 : 0) << c.flags;
+        const auto lines = LoggerCapture::linesWith("[PLF] Enter PL?");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.flags), std::string::npos) << lines[0];
+    }
+}
+
+TEST(PointLightEnter, PointOutsideTheWindowIsNotPointLight) {
+    Pl pl;
+    setArea(pl, 50000000, 5000);
+    EXPECT_EQ(PointLight_CheckEnter(pl.data.get(), 11, 5, 0, 10, 0, 10, 0), 0);
+    EXPECT_EQ(pl.s().abnormal_scene, 1);
+}
+
+TEST(PointLightEnter, AbnormalAreaAndHighLv) {
+    Pl pl;
+    setArea(pl, 99, 5000);
+    EXPECT_EQ(PointLight_CheckEnter(pl.data.get(), 5, 5, 0, 10, 0, 10, 0), 1);
+    setArea(pl, 5000, 5000);
+    pl.s().in.lv = 151;
+    EXPECT_EQ(PointLight_CheckEnter(pl.data.get(), 5, 5, 0, 10, 0, 10, 0), 1);
+}
+
+TEST(PointLightEnter, SceneLimitBoostsTheRatios) {
+    Pl pl;  // Sr 300; boost 3 gives x 1.3; scene limit -30
+    setArea(pl, 10000, 350);
+    pl.s().scan.weight_area_min_index = 1;
+    pl.s().in.scene_value = 0;
+    EXPECT_EQ(PointLight_CheckEnter(pl.data.get(), 5, 5, 0, 10, 0, 10, 0), 2);
+    pl.s().in.scene_value = -40;
+    EXPECT_EQ(PointLight_CheckEnter(pl.data.get(), 5, 5, 0, 10, 0, 10, 0), 0);
+    EXPECT_EQ(pl.s().abnormal_scene, 0);
+    // No minimum found yet in the scan: an abnormal scene.
+    pl.s().scan.weight_area_min_index = 0;
+    EXPECT_EQ(PointLight_CheckEnter(pl.data.get(), 5, 5, 0, 10, 0, 10, 0), 0);
+    EXPECT_EQ(pl.s().abnormal_scene, 1);
+}
+
+void flatScene(Pl& pl, bool flat) {
+    af_PointLight_Input& in = pl.s().in;
+    in.gpixel = 1000;
+    in.gsum = 100100;  // mean 100, nothing saturated: NonSat 99 %, score3 0
+    in.scnt = 0;
+    in.scnt_ref = 0;
+    for (int32_t& h : in.hist) h = 0;
+    if (flat) {
+        in.hist[10] = 50;
+        in.hist[11] = 50;
+    } else {
+        in.hist[0] = 100;
+    }
+    pl.s().scan.scnt_max = 50;
+    pl.s().scan.scnt_min = 10;
+    pl.s().scan.scnt_max_pos = 100;
+    pl.s().scan.scnt_min_pos = 200;
+}
+
+TEST(PointLightConfidence, FlatLightWithScoreThreeZero) {
+    Pl pl;
+    flatScene(pl, true);
+    PointLight_CalcConfidence(pl.data.get());
+    EXPECT_EQ(pl.s().confidence, 16);
+    flatScene(pl, false);
+    PointLight_CalcConfidence(pl.data.get());
+    EXPECT_EQ(pl.s().confidence, 0);
+}
+
+TEST(PointLightConfidence, LargeChangeRestartsTheScntExtremes) {
+    Pl pl;
+    flatScene(pl, false);
+    pl.s().in.scnt = 100;
+    pl.s().in.scnt_ref = 10;
+    PointLight_CalcConfidence(pl.data.get());
+    EXPECT_EQ(pl.s().scan.scnt_max, 0);
+    EXPECT_EQ(pl.s().scan.scnt_min, -1);
+    // GPixel 0 counts as 1: no division by zero, a bounded confidence.
+    pl.s().in.gpixel = 0;
+    PointLight_CalcConfidence(pl.data.get());
+    EXPECT_GE(pl.s().confidence, 0);
+    EXPECT_LE(pl.s().confidence, 100);
+}
+
+TEST(PointLightParam, LogLinesAtLevelOne) {
+    af_test::install(1);
+    af_pl_View r{};
+    r.version = 41;
+    r.ctrl_bit = 0x300;
+    Pl pl(r);
+    const auto v40 = LoggerCapture::linesWith("[AFParam][PLAF] v4.0 (1) AMin(1000) RMin(4000) Rtop(2500) Sa(10000) Sr(300) ");
+    EXPECT_EQ(v40.size(), 1u);
+    const auto ctrl = LoggerCapture::linesWith("[AFParam][PLAF] CTRL(0x300) ISO(800/100)");
+    EXPECT_EQ(ctrl.size(), 1u);
+    EXPECT_EQ(pl.p().version_level, 4);
+    EXPECT_EQ(PointLight_GetStopFlag(pl.data.get()), 1);
+    EXPECT_EQ(PointLight_GetExtFlag(pl.data.get()), 1);
+    EXPECT_EQ(PointLight_GetMaxFlag(pl.data.get()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PointLightSearch, FittingErrorRejectsEqualAndUnorderedPositions) {
+    af_test::install(0);
+    struct Case {
+        int32_t pos[3];
+        int64_t v[3];
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {{100, 100, 120}, {1, 5, 1}, 0},   // the lens did not move
+        {{100, 130, 120}, {1, 5, 1}, 0},   // middle outside
+        {{0, 110, 120}, {1, 5, 1}, 0},     // a zero position
+        {{100, 110, 120}, {1, 2, 3}, 0},   // rising: no interior maximum
+        {{100, 110, 120}, {1, 5, 1}, 110}, // symmetric peak
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Fitting_error(c.pos, c.pos, c.v, 0), c.expected) << c.pos[0] << "," << c.pos[1] << "," << c.pos[2];
+    }
+    EXPECT_EQ(LoggerCapture::linesWith("[Fitting_error]  Same lens position").size(), 1u);
+    // The flag picks the equivalent positions.
+    const int32_t pos[3] = {100, 100, 100};
+    const int32_t eq[3] = {100, 110, 120};
+    const int64_t v[3] = {1, 5, 1};
+    EXPECT_EQ(Fitting_error(pos, eq, v, 1), 110);
+}
+
+TEST(PointLightSearch, ModifyPosMaxWithEqualPositionsKeepsTheSample) {
+    Pl pl;
+    af_PointLight_Samples& sm = pl.s().samples;
+    const int32_t pos[4] = {100, 110, 110, 130};
+    for (int32_t k = 0; k < 4; ++k) sm.pos[k] = pos[k];
+    const int64_t v[4] = {1, 5, 5, 1};
+    pl.s().in.sample_index = 3;
+    EXPECT_EQ(PointLight_ModifyPosMax(pl.data.get(), 1, v, 0, 0, 1023), 110);
+    EXPECT_EQ(pl.s().fit_rejected, 1);
+    // Distinct positions: the vertex, raised to the infinity position when below it.
+    sm.pos[2] = 120;
+    const int64_t peak[4] = {1, 5, 1, 0};
+    EXPECT_EQ(PointLight_ModifyPosMax(pl.data.get(), 1, peak, 0, 0, 1023), 110);
+    EXPECT_EQ(pl.s().fit_rejected, 0);
+    EXPECT_EQ(PointLight_ModifyPosMax(pl.data.get(), 1, peak, 115, 0, 1023), 115);
+    // A minimum curve: mirrored before the fit.
+    const int64_t dip[4] = {9, 2, 9, 9};
+    EXPECT_EQ(PointLight_ModifyPosMin(pl.data.get(), 1, dip, 0, 0, 1023), 110);
+    // At the current sample: its lens position, rejected at a range end.
+    EXPECT_EQ(PointLight_ModifyPosMax(pl.data.get(), 3, peak, 0, 0, 130), 130);
+    EXPECT_EQ(pl.s().fit_rejected, 1);
+}
+
+TEST(PointLightSearch, GetLevelInterpolatesTheStepIso) {
+    af_pl_View r{};
+    r.step_iso[0] = 300200100;  // StepISO 0..2 = 100, 200, 300
+    r.step_iso[1] = 400400400;
+    r.step_iso[2] = 400400;
+    Pl pl(r);
+    const int32_t axis[8] = {100, 200, 400, 800, 1600, 3200, 6400, 12800};
+    struct Case {
+        int32_t iso, expected;
+    };
+    const Case cases[] = {{100, 100}, {150, 150}, {300, 250}, {400, 300}, {20000, 400}};
+    for (const Case& c : cases) {
+        pl.s().in.iso = c.iso;
+        EXPECT_EQ(PointLight_GetLevel(pl.data.get(), axis), c.expected) << c.iso;
+    }
+}
+
+TEST(PointLightSearch, FsOnPLByGSumSpreadAndScntMinimumGate) {
+    af_test::install(0);
+    af_pl_View r{};
+    r.pl_fs = 1;
+    Pl pl(r);
+    af_PointLight_Scan& c = pl.s().scan;
+    c.sample_count = 5;
+    c.gsum_max = 1000000;
+    c.gsum_min = 100000;
+    c.scnt_max64 = 1000;
+    c.scnt_min64 = 900;
+    pl.s().in.sample_index = 4;
+    pl.s().in.gpixel = 1000;
+    pl.s().in.gsum = 200000;
+    pl.s().in.scnt = 900;  // a huge point light: NonSat 0
+    EXPECT_EQ(FsOnPL(pl.data.get()), 1);
+    // Below SCntMin (200): not a point light.
+    c.scnt_min64 = 150;
+    EXPECT_EQ(FsOnPL(pl.data.get()), 0);
+    EXPECT_EQ(LoggerCapture::linesWith("[FsOnPL]: 4 SCnt 150").size(), 1u);
+}
+
+}  // namespace
