@@ -80,7 +80,8 @@ struct af_MF_Data {
     int32_t m_i4SeekStep[5]; // approach step per level, 0 for level 0
     uint32_t device;         // the device the debug hook appends for
     af_DebugHook debug_hook;
-    uint8_t reserved[8392];
+    int32_t hold_pos;        // the finished scan's peak, held while the scan mode stays; -1 none
+    uint8_t reserved[8388];
 };
 static_assert(sizeof(af_MF_Data) == 37144, "af_MF_Data size");
 

@@ -71,7 +71,9 @@ bool runMF(af_MF_Data* data, const af_MF_RunInput* in, int32_t* target) {
             mf_debug(d, 225, lo, 1);
             AF_LOG("[MF]%d,{%d<<%d}\n", cur, hi, lo);
             mf_setState(d, 0);
-            return false;
+            // The lens may still be on its way to the target sent last frame.
+            *target = d.m_i4TargetPos;
+            return true;
         }
         case 6:
             if (d.m_i4PreRunCnt++ >= 10) mf_setState(d, 3);

@@ -81,11 +81,11 @@ TEST(AfMfManual, ApproachesInShrinkingSteps) {
         EXPECT_EQ(sent, c.sent) << c.cur << " -> " << c.target;
         EXPECT_EQ(MF_GetState(d.get()), 5);
         entries().clear();
-        EXPECT_EQ(mf_frame(d.get(), c.target, (int64_t{7} << 32) | 9), -1) << "the report sends nothing";
+        EXPECT_EQ(mf_frame(d.get(), c.cur, (int64_t{7} << 32) | 9), c.target) << "the report holds the target";
         EXPECT_EQ(MF_GetState(d.get()), 0);
         ASSERT_EQ(entries().size(), 3u);
         EXPECT_EQ(entries()[0].id, 223u);
-        EXPECT_EQ(entries()[0].value, static_cast<uint32_t>(c.target));
+        EXPECT_EQ(entries()[0].value, static_cast<uint32_t>(c.cur));
         EXPECT_EQ(entries()[1].value, 7u);
         EXPECT_EQ(entries()[2].value, 9u);
         EXPECT_EQ(entries()[2].device, 3u);
