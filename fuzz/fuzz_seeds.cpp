@@ -2199,6 +2199,48 @@ std::string lens() {
     return w.data();
 }
 
+// Manual focus and full scans under hostile frames: manual targets far outside the lens range,
+// full scans in modes 7 and 8 with zero, one-code and huge steps, a lens range turned over and at
+// the int32 ends, the lens reported anywhere, and the local scan's mode.
+std::string mf() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "1");
+    init(w, 0, 24);
+    tuning_init(w, 0, 0x0f, {}, {});
+    auto in = [](size_t byte) { return static_cast<uint32_t>(byte / 4); };
+    const uint32_t step = in(offsetof(af_HandleInput, full_scan_step));
+    const uint32_t focus = in(offsetof(af_HandleInput, cur_pos));
+    const uint32_t hi = in(offsetof(af_HandleInput, lens_max));
+    const uint32_t lo = in(offsetof(af_HandleInput, lens_min));
+    const uint32_t kMax = 0x7fffffffu, kMin = 0x80000000u;
+    for (uint32_t mode : {0u, 6u, 5u}) {
+        frame_command(w, 0, AF_SET_MODE, mode);
+        table_command(w, 0, AF_SET_MF_POS, kAfSizeDefined);
+        frame_command(w, 0, AF_TRIGGER);
+        for (uint32_t n = 0; n < 7; ++n) frame_handle_words(w, 0, {{focus, n * 200}, {hi, 1023}, {lo, 0}});
+    }
+    const std::vector<std::vector<std::pair<uint32_t, uint32_t>>> scans = {
+        {{step, 0}, {hi, 1023}, {lo, 0}},     {{step, 65535}, {hi, 1023}, {lo, 0}}, {{step, kMax}, {hi, 5}, {lo, 0}},
+        {{step, 1}, {hi, 3}, {lo, 0}},        {{step, 8}, {hi, 0}, {lo, 900}},      {{step, 100}, {hi, kMax}, {lo, kMin}},
+        {{step, 100}, {hi, kMax}, {lo, kMax - 5}},
+    };
+    uint32_t k = 0;
+    for (const auto& scan : scans) {
+        frame_command(w, 0, AF_SET_MODE, k % 2 ? 8 : 7);
+        frame_command(w, 0, AF_TRIGGER);
+        for (uint32_t n = 0; n < 8; ++n) {
+            std::vector<std::pair<uint32_t, uint32_t>> words = scan;
+            words.push_back({focus, n % 3 == 2 ? kMax : n * 100});
+            frame_handle_words(w, 0, words);
+        }
+        ++k;
+    }
+    frame_command(w, 0, AF_SET_MODE, 11);
+    for (uint32_t n = 0; n < 6; ++n) frame_handle_words(w, 0, {{focus, n % 2 ? kMax : kMin}, {hi, kMax}, {lo, kMin}});
+    finalize(w, 0);
+    return w.data();
+}
+
 }  // namespace af_seed
 
 bool writeAfSeeds(const fs::path& dir) {
@@ -2212,7 +2254,8 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "afo.bin", af_seed::afo()) && writeBytes(dir / "hw_config.bin", af_seed::hw_config()) &&
            writeBytes(dir / "sync_exchange.bin", af_seed::sync_exchange()) &&
            writeBytes(dir / "sync_faults.bin", af_seed::sync_faults()) && writeBytes(dir / "scene.bin", af_seed::scene()) &&
-           writeBytes(dir / "lens.bin", af_seed::lens());
+           writeBytes(dir / "lens.bin", af_seed::lens()) &&
+           writeBytes(dir / "mf.bin", af_seed::mf());
 }
 
 }  // namespace

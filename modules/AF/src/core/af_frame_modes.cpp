@@ -120,7 +120,9 @@ void AF_RunFullScanStep(uint32_t device) {
     }
     af_MF_ScanResult r{};
     runAFFullScan(mf, &in, &r);
-    AF_SetFocusPos(device, r.target);
+    // A frame without a new target leaves the lens heading for the last one: a lens still on
+    // its way must not be stopped where it happens to report.
+    if (r.target >= 0) AF_SetFocusPos(device, r.target);
     if (r.status == 1) main->flow.search_success = 1;
     else if (r.status == 2) main->flow.search_success = 0;
 }

@@ -259,7 +259,7 @@ void AF_RunLocalFullScanStep(uint32_t device) {
     runAFLocalFullScan(mf, &in, &r);
     MF_GetScanControl(mf, &sc);
     if (sc.state == 0) main->mode.mode = kModeCaf;
-    AF_SetFocusPos(device, r.target);
+    if (r.target >= 0) AF_SetFocusPos(device, r.target);
 }
 
 void collect_isd_data(uint32_t device) {

@@ -310,7 +310,9 @@ void run_mode(uint32_t device, af_Main_Data& main) {
         if (mf_state(device) == 1) afc_clearDebugInfo(device);
         int32_t target = -1;
         af_MF_Data* mf = AF_GetBuf_MF(device);
-        const af_MF_RunInput run = {mode, main.flow.lens_pos, cur_fv(device), main.flow.af_area};
+        const af_HwConfig& hw = main.results.hw_config;
+        const af_MF_RunInput run = {mode,           main.flow.lens_pos, cur_fv(device), main.flow.af_area,
+                                    main.zoom.crop, hw.th_h0,           hw.th_h1,       hw.th_v};
         if (mf && runMF(mf, &run, &target)) AF_SetFocusPos(device, target);
     } else if (auto_mode(mode)) {
         AF_RunStateMachine(device, mode);

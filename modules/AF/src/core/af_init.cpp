@@ -371,7 +371,7 @@ int32_t initAF(uint32_t device, const af_InitInput* in, const af_HwConfig* hw, c
         FDAF_SetParam(fd, t.face, t.easytuning ? t.easytuning->min_face_pct : 0);
     }
     if (mf) {
-        MF_SetDebugHook(mf, afc_addDebugInfo);
+        MF_SetDebugHook(mf, afc_addDebugInfo, device);
         MF_InitState(mf, in->lens_pos);
     }
     if (ltc) {

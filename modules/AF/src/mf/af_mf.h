@@ -15,38 +15,85 @@ struct af_MF_Tuning {
     const af_common_View* common;
 };
 
-// The working buffer (37,144 bytes, allocated zeroed at af_Init); the module's own issue names
-// its fields.
+// One statistics window of a full scan. A triple is three positions then three values; a
+// history holds the last three points, oldest first.
+struct af_FullScanPd {
+    int32_t min_pos[3];     // the points around the smallest |PD| so far
+    int32_t min_val[3];
+    int32_t hist_pos[3];
+    int32_t hist_val[3];
+    int32_t zero_pos;       // where the PD crosses zero, DAC
+};
+struct af_FullScanWin {
+    int32_t pd1;            // first PD value of the frame (made absolute by the scan)
+    af_FullScanPd p1;
+    int32_t pd2;            // second PD value, dual-PD sensors only
+    af_FullScanPd p2;
+    int32_t diff2;          // second PD's zero position minus the window's FV peak
+    int32_t peak_pos[3];    // the points around the window's largest FV
+    int64_t peak_fv[3];
+    int32_t hist_pos[3];
+    int64_t hist_fv[3];
+    int32_t fv_peak;        // the window's FV peak position
+    int32_t diff1;          // first PD's zero position minus the window's FV peak
+};
+static_assert(sizeof(af_FullScanWin) == 200, "af_FullScanWin size");
+
+inline constexpr int32_t kAfFullScanWinMax = 16;
+inline constexpr int32_t kAfFullScanCurveLen = 1050;
+
+struct af_FullScanDump {
+    int64_t pos;
+    int64_t fv;
+};
+
+// The working buffer (37,144 bytes, allocated zeroed at af_Init). Lens positions are DAC codes.
 struct af_MF_Data {
-    uint8_t reserved_0[37144];
+    int32_t m_i4PdVal, m_i4PdConf, m_i4HbWord;  // the frame's hybrid words, logged with each step
+    int32_t m_i4State;       // 0 idle, 1 start, 2 settle, 3 seek or measure, 5 report or peak, 6 delay or finish
+    int32_t m_i4MaxDac;
+    int32_t m_i4SeekLevel;   // approach level left, 0..4
+    int32_t m_i4TargetPos;   // manual target; during a full scan the position being scanned
+    int32_t m_i4PreRunCnt;   // settle, finish and delay frames
+    int32_t m_i4ScanStep;    // only the low 16 bits count
+    int32_t m_i4PreRunTar;   // settle frames per scan position
+    int64_t m_i8PeakFv[3];   // the points around the largest frame FV so far
+    int32_t m_i4PeakPos[3];
+    int64_t m_i8HistFv[3];   // the last three measurements, oldest first
+    int32_t m_i4HistPos[3];
+    int64_t m_i8FvCurve[kAfFullScanCurveLen];
+    af_FullScanWin m_rWin[kAfFullScanWinMax];
+    int32_t m_i4WinW, m_i4WinH;  // window grid; windows beyond the 16th are not scanned
+    int32_t m_i4ScanCnt;
+    int32_t m_i4DualPd;
+    int64_t m_i8WinFv[kAfFullScanWinMax];
+    int32_t m_i4LocalStart, m_i4LocalEnd;
+    int32_t m_i4LocalWait;
+    uint64_t m_i8LocalMaxFv;
+    int32_t m_i4LocalMaxPos;
+    int32_t m_i4LocalRange;
+    int32_t m_i4LocalCenter;
+    int64_t m_i8LastResult;
+    af_FullScanDump m_rDump[kAfFullScanCurveLen];
+    uint32_t m_u4DumpIdx;    // next dump entry, 0..1049
+    int32_t m_i4DumpFlag;    // 1 requested, -1 after a dumped scan
+    int32_t m_i4SeekStep[5]; // approach step per level, 0 for level 0
+    uint32_t device;         // the device the debug hook appends for
+    af_DebugHook debug_hook;
+    int32_t hold_pos;        // the finished scan's peak, held while the scan mode stays; -1 none
+    uint8_t reserved[8388];
 };
 static_assert(sizeof(af_MF_Data) == 37144, "af_MF_Data size");
-
-// One frame's input, whole: the frame number and the lens position the frame was exposed at.
-struct af_MF_FrameIn {
-    int32_t frame_number;
-    int32_t lens_pos;
-};
-
-// What the module decided for the frame.
-struct af_MF_FrameOut {
-    int32_t active;  // 1: a manual move or a scan runs
-    int32_t target_pos;  // lens target, DAC
-};
 
 int32_t AF_Create_MF(uint32_t device);
 int32_t AF_Delete_MF(uint32_t device);
 af_MF_Data* AF_GetBuf_MF(uint32_t device);
 int32_t AF_GetState_MF(uint32_t device);
 
-// One frame of the module.
-void MF_RunFrame(af_MF_Data* data, const af_MF_FrameIn* in, af_MF_FrameOut* out);
-
 // AF_SET_MF_POS: the lens target of manual focus, DAC.
 void MF_SetTargetPos(af_MF_Data* data, int32_t target);
 
 // ---- The scan control the AF core's mode forcing sets, and the scans it runs.
-inline constexpr int32_t kAfFullScanWinMax = 16;
 struct af_MF_ScanControl {
     int32_t state;         // m_i4State: 0 idle, 1 starting, then running
     int32_t scan_step;     // m_i4ScanStep
@@ -76,7 +123,7 @@ struct af_MF_FullScanInput {
     int32_t inf_pos, macro_pos;
 };
 struct af_MF_ScanResult {
-    int32_t target;   // the position to drive
+    int32_t target;   // the position to drive; -1 when the run sends none (the lens keeps its target)
     int32_t status;   // 1 found, 2 failed, else running
 };
 void runAFFullScan(af_MF_Data* data, const af_MF_FullScanInput* in, af_MF_ScanResult* out);
@@ -97,14 +144,22 @@ void runAFLocalFullScan(af_MF_Data* data, const af_MF_LocalScanInput* in, af_MF_
 // The manual-focus state at the initial lens position.
 void MF_InitState(af_MF_Data* data, int32_t initial_pos);
 void MF_SetMaxDac(af_MF_Data* data, int32_t max_dac);
-void MF_SetDebugHook(af_MF_Data* data, af_DebugHook hook);
+// The debug-entry hook and the device it appends for; AF_DbgHook_MF forwards to it.
+void MF_SetDebugHook(af_MF_Data* data, af_DebugHook hook, uint32_t device);
+int32_t AF_DbgHook_MF(uint32_t device, int32_t id, int32_t value, uint32_t flag);
+void MF_SetState(af_MF_Data* data, int32_t state);
+int32_t MF_GetState(const af_MF_Data* data);
+// The approach level (0..4) of the distance |a - b|.
+int32_t MF_GetStepLevel(const af_MF_Data* data, int32_t a, int32_t b);
 
 // One frame of manual focus (AF modes 0, 5, 6): the lens target for the mode, the current position
-// and FV and the focus area; true with a target to drive.
+// and FV and the focus area; true with a target to drive (false: the lens keeps its target).
 struct af_MF_RunInput {
     int32_t mode;
     int32_t cur_pos;
     int64_t fv;
     af_Rect area;
+    af_Rect crop;                    // the zoom crop
+    int32_t th_h0, th_h1, th_v;      // the statistics' filter thresholds
 };
 bool runMF(af_MF_Data* data, const af_MF_RunInput* in, int32_t* target);

@@ -122,7 +122,7 @@ void Scene_GetFrameWords(const af_Scene_Data*, af_Scene_FrameWords* out) { *out 
 void scd_resetFaceRef(af_Scene_Data*) {}
 void Scene_SetMTrig(af_Scene_Data*) {}
 
-// mf/af_mf_frame_pending.cpp
+// mf/af_mf_scan.cpp
 void MF_GetScanControl(const af_MF_Data*, af_MF_ScanControl* out) { *out = modules().scan; }
 void MF_SetScanControl(af_MF_Data*, const af_MF_ScanControl* in) { modules().scan = *in; }
 void MF_SetLensGroup(af_MF_Data*, const int32_t steps[4], int32_t word36) {

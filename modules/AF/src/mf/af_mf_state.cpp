@@ -1,0 +1,82 @@
+// The MF module's state, initialisation, tuning and debug hook.
+#include <stdint.h>
+
+#include "af_log.h"
+#include "af_mf.h"
+#include "af_mf_internal.h"
+
+void mf_setState(af_MF_Data& d, int32_t state) {
+    AF_LOG("[MF] set state %d -> %d\n", d.m_i4State, state);
+    d.m_i4State = state;
+}
+
+void mf_debug(const af_MF_Data& d, int32_t id, int32_t value, uint32_t flag) {
+    if (d.debug_hook) d.debug_hook(d.device, static_cast<uint32_t>(id), static_cast<uint32_t>(value), flag & 1u);
+}
+
+int32_t mf_maxDac(int32_t max_dac) { return max_dac <= 14 ? 1023 : max_dac; }
+
+int32_t mf_clampPos(int64_t pos) {
+    if (pos > INT32_MAX) return INT32_MAX;
+    if (pos < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(pos);
+}
+
+void MF_InitState(af_MF_Data* data, int32_t initial_pos) {
+    if (!data) return;
+    af_MF_Data& d = *data;
+    mf_setState(d, 0);
+    d.m_i4LocalStart = d.m_i4LocalEnd = d.m_i4LocalWait = 0;
+    d.m_i8LocalMaxFv = 0;
+    d.m_i4LocalMaxPos = 0;
+    d.m_i4MaxDac = mf_maxDac(d.m_i4MaxDac);
+    d.m_i4ScanCnt = 1;
+    d.m_u4DumpIdx = 0;
+    d.m_i4DumpFlag = -1;
+    d.m_i4PreRunCnt = 0;
+    d.m_i4ScanStep = 2;
+    d.m_i4LocalRange = d.m_i4MaxDac / 10;
+    d.m_i4TargetPos = initial_pos;
+    d.hold_pos = -1;
+    for (int64_t& fv : d.m_i8FvCurve) fv = 0;
+    for (int32_t i = 0; i < 3; ++i) {
+        d.m_i8PeakFv[i] = d.m_i8HistFv[i] = 0;
+        d.m_i4PeakPos[i] = d.m_i4HistPos[i] = 0;
+    }
+}
+
+void MF_SetMaxDac(af_MF_Data* data, int32_t max_dac) {
+    if (data) data->m_i4MaxDac = max_dac;
+}
+
+void MF_SetDebugHook(af_MF_Data* data, af_DebugHook hook, uint32_t device) {
+    if (!data) return;
+    data->debug_hook = hook;
+    data->device = device;
+}
+
+int32_t AF_DbgHook_MF(uint32_t device, int32_t id, int32_t value, uint32_t flag) {
+    const af_MF_Data* data = AF_GetBuf_MF(device);
+    if (!data || !data->debug_hook) return -1;
+    return data->debug_hook(device, static_cast<uint32_t>(id), static_cast<uint32_t>(value), flag & 1u);
+}
+
+void MF_SetState(af_MF_Data* data, int32_t state) {
+    if (data && data->m_i4State != state) mf_setState(*data, state);
+}
+
+int32_t MF_GetState(const af_MF_Data* data) { return data ? data->m_i4State : 0; }
+
+int32_t MF_GetStepLevel(const af_MF_Data* data, int32_t a, int32_t b) {
+    if (!data) return 0;
+    const int64_t d = static_cast<int64_t>(a) - b;
+    const int64_t dist = d < 0 ? -d : d;
+    for (int32_t level = 4; level >= 1; --level) {
+        if (dist > data->m_i4SeekStep[level]) return level;
+    }
+    return 0;
+}
+
+void MF_SetTargetPos(af_MF_Data* data, int32_t target) {
+    if (data) data->m_i4TargetPos = target;
+}
