@@ -26,18 +26,6 @@ ae_smooth_face_now ae_smooth_face_v7_0(const ae_v7_0_state& s) {
     return {s.face.fd_num, s.face_track.fd_state, s.face_track.fd_case, s.nb.target.face.lock};
 }
 
-ae_smooth_face_view ae_smooth_face_view_of(const ae_face_area_state& area, const ae_face_stb_state& stb) {
-    const int32_t* box = area.entry[0];
-    const ae_fd_motion& m = area.motion;
-    return {{box[AE_FE_X_LO], box[AE_FE_X_HI], box[AE_FE_Y_LO], box[AE_FE_Y_HI]},
-            &stb.gyro,
-            stb.motion,
-            stb.size,
-            m.sw,
-            m.sh,
-            {m.r[0], m.r[1], m.r[2], m.r[3]}};
-}
-
 ae_smooth_case_in ae_smooth_case_in_v7_0(const ae_algo_data* instance) {
     const ae_v7_0_state& s = *v7_0_state(instance);
     const config::ae_group_Param& g = *ae_tuning_group_v7_0(instance);

@@ -11,11 +11,10 @@
 
 #include <stdint.h>
 
+#include "ae_target_state.h"
 #include "smooth_frame.h"
 
 struct ae_algo_data;
-struct ae_face_area_state;
-struct ae_face_stb_state;
 struct ae_v7_0_state;
 
 // Gyro magnitude, motion and angle level for the smoothing, from the host's vectors of VSYNC
@@ -39,8 +38,19 @@ void ae_smooth_hist_v7_0(const ae_v7_0_state& s, ae_smooth_hist* h);
 // The face state the temporal rules compare with the previous frame.
 ae_smooth_face_now ae_smooth_face_v7_0(const ae_v7_0_state& s);
 
-// The face case's view of the first face, from the face records v7_0 and v6_s both keep.
-ae_smooth_face_view ae_smooth_face_view_of(const ae_face_area_state& area, const ae_face_stb_state& stb);
+// The face case's view of the first face, from the face records v7_0 and v6_s both keep. Inline,
+// so that v6_s shares it through this header alone and links nothing of v7_0.
+inline ae_smooth_face_view ae_smooth_face_view_of(const ae_face_area_state& area, const ae_face_stb_state& stb) {
+    const int32_t* box = area.entry[0];
+    const ae_fd_motion& m = area.motion;
+    return {{box[AE_FE_X_LO], box[AE_FE_X_HI], box[AE_FE_Y_LO], box[AE_FE_Y_HI]},
+            &stb.gyro,
+            stb.motion,
+            stb.size,
+            m.sw,
+            m.sh,
+            {m.r[0], m.r[1], m.r[2], m.r[3]}};
+}
 
 // The case inputs of the frame (unit 1, the over case's non-linear ramps on).
 ae_smooth_case_in ae_smooth_case_in_v7_0(const ae_algo_data* instance);
