@@ -102,6 +102,32 @@ struct af_StatsHw {
     af_hwthres_View* hwthres;    // the loaded tuning record (its level count may be written back)
 };
 
+// The hardware threshold calibration's state: an SGG scan per ISO level and a threshold scan per
+// filter item, driven frame by frame by the calibration slots.
+constexpr int32_t kStatsCalibLevels = 8;
+constexpr int32_t kStatsCalibSteps = 80;
+constexpr int32_t kStatsCalibBins = 256;
+struct af_StatsCalib {
+    int32_t last_trigger;
+    int32_t thresholds_off;      // 1: every threshold of the configuration is 0
+    int32_t sgg_preset;          // the SGG preset in use (0: from the tuning)
+    int32_t run_state;           // 0 idle, 1 start, 2 or 3 running
+    int32_t countdown;           // settle frames left
+    int32_t step;                // threshold step; -1 before the first
+    int32_t low_count;           // low responses of the item, 0..3
+    int32_t sub_state;           // item: 0 done, 1 start, 2 measure, 3 next threshold
+    int32_t item;                // 1..6
+    int32_t level;               // ISO level 0..8
+    int32_t print_step;          // 0..14
+    int32_t applied;             // the apply modes acted
+    int32_t results[kStatsCalibLevels][7];  // threshold per level and item (columns 1..6)
+    int32_t curve[kStatsCalibBins];         // focus value per brightness bin
+    int32_t step_fv[kStatsCalibSteps];      // focus value per threshold step
+    int32_t scores[24];                     // per SGG preset
+    int32_t chosen[kStatsCalibLevels];      // preset number per ISO level
+    int32_t iso[kStatsCalibLevels];         // ISO of each level
+};
+
 // The working buffer (39,952 bytes, allocated zeroed at af_Init).
 struct af_Stats_Data {
     int32_t device;
@@ -117,7 +143,8 @@ struct af_Stats_Data {
     uint16_t hist_history[2][256];         // previous frame, reference
     int32_t similarity[12];
     af_StatsHw hw;               // the statistics hardware configuration's state
-    uint8_t hw_spare[3132 - sizeof(af_StatsHw)];
+    af_StatsCalib calib;
+    uint8_t hw_spare[3132 - sizeof(af_StatsHw) - sizeof(af_StatsCalib)];
     int32_t spot_num;
     int32_t centre_enable;
     af_StatsSums spot;
@@ -156,7 +183,7 @@ struct af_Stats_Data {
     af_StatsRect md_rect[kStatsMdCells];
     af_StatsRect pl_rect[2];               // stored x0, y0, x1, y1
     af_StatsGeometry geo;
-    uint8_t calib_state[256];              // the hardware threshold calibration's state
+    uint8_t spare_256[256];
     int32_t spot_px[4];                    // the spot in image pixels: x, y, width, height
     int32_t mode;
     int32_t wide_mode;
@@ -348,8 +375,11 @@ void mf_my_checkAFO(af_Stats_Data* data);
 void Stats_SetFrameNumber(af_Stats_Data* data, int32_t frame_number);
 // The first and last entry of the module's ISO list; false when the list is empty.
 bool Stats_GetIsoRange(const af_Stats_Data* data, int32_t* first, int32_t* last);
-// The hardware threshold calibration (with the AFHwCaliParam slot's scan mode, interval, range).
-void Stats_RunHwCalib(af_Stats_Data* data, const int32_t cali_param[3], int32_t iso);
+struct af_Stats_SlotValues;
+// The hardware threshold calibration's step of the frame, by the calibration slots' values; the
+// configurations it makes go to `hw` for the focus region `area` (see Stats_UpdateHwConfig).
+void Stats_RunHwCalib(af_Stats_Data* data, const af_Stats_SlotValues* slots, af_HwConfig* hw, int32_t iso,
+                      const af_Rect* area, int32_t region_copy[4]);
 // The phase-detection window of the statistics set-up, in image pixels.
 void Stats_GetPdWindow(const af_Stats_Data* data, af_Rect* out);
 

@@ -68,7 +68,7 @@ int32_t Stats_Init(af_Stats_Data* s, const af_InitInput* in, const af_HwConfig* 
     }
     memcpy(h.tables[3], kTableT3, sizeof kTableT3);
     memcpy(h.tables[5], kTableT5, sizeof kTableT5);
-    memset(s->calib_state, 0, sizeof s->calib_state);
+    s->calib.run_state = 0;
     return 1;
 }
 
