@@ -210,15 +210,19 @@ void item_step(Ctx& x) {
         if (c.low_count >= kLowResponsesToSkip) {
             // The filter no longer responds: record the remaining steps as they come, one per
             // frame, with the configuration left as it is.
-            const int32_t old = c.step++;
-            if (old >= n) c.sub_state = 0;
+            if (c.step + 1 >= n) {
+                c.sub_state = 0;
+            } else {
+                ++c.step;
+            }
         } else {
             c.sub_state = 3;
         }
         break;
     }
     case 3:
-        if (c.step >= n) {
+        // Steps 0..n-1: a step n would land on the last stored step's place.
+        if (c.step + 1 >= n) {
             c.sub_state = 0;
             break;
         }
@@ -294,8 +298,9 @@ void Stats_StartHwThrLoop(Ctx& x) {
 void apply_sgg(af_Stats_Data* s, af_StatsCalib& c) {
     AF_LOG("[kAfHwHwSGG]Apply .. \n");
     af_hwthres_View* t = s->hw.hwthres;
-    const int32_t levels = af_ClampI32(c.level, 0, kStatsCalibLevels);
-    for (int32_t i = 0; i < levels; ++i) {
+    // Every level the scan chose a preset for (the ISO-level index is shared with the threshold
+    // scan, so it does not tell which levels those are).
+    for (int32_t i = 0; i < kStatsCalibLevels; ++i) {
         const int32_t preset = c.chosen[i];
         if (preset < 1 || preset > kStatsSggPresetCount) continue;
         if (t) {
