@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "af_customer_items.h"
 #include "af_hw_items.h"
 #include "af_init_items.h"
 #include "af_tuning_view.h"
@@ -144,7 +145,8 @@ struct af_Stats_Data {
     int32_t similarity[12];
     af_StatsHw hw;               // the statistics hardware configuration's state
     af_StatsCalib calib;
-    uint8_t hw_spare[3132 - sizeof(af_StatsHw) - sizeof(af_StatsCalib)];
+    af_hwthres_View own_hwthres;  // the built-in threshold record, this device's copy (the calibration may write it)
+    uint8_t hw_spare[3132 - sizeof(af_StatsHw) - sizeof(af_StatsCalib) - sizeof(af_hwthres_View)];
     int32_t spot_num;
     int32_t centre_enable;
     af_StatsSums spot;
@@ -382,6 +384,24 @@ void Stats_RunHwCalib(af_Stats_Data* data, const af_Stats_SlotValues* slots, af_
                       const af_Rect* area, int32_t region_copy[4]);
 // The phase-detection window of the statistics set-up, in image pixels.
 void Stats_GetPdWindow(const af_Stats_Data* data, af_Rect* out);
+
+// ---- The customer algorithm's statistics and hardware configuration.
+
+// AF_CUSTOMER_PARSE_HW_STATS: the AFO buffer of `in` unpacked block by block into `out` (at most
+// AF_CUSTOMER_MAX_BLOCKS records). `afo_size` is the buffer's size when known (banks not wholly
+// inside it are skipped with a line); below 0 it is not known and the host's record is trusted.
+void ParseCustomerAFO(af_Stats_Data* data, const af_CusStatsInput* in, af_CusStatsOutput* out, int64_t afo_size);
+// After Stats_InitHwConfig for the customer init: the built-in threshold record, the region
+// scaling from the record and the filter tables from its request tables.
+void Stats_InitCustomerHwConfig(af_Stats_Data* data, const af_V1HwConfigIn* in, const af_V1HwConfigOut* rec);
+// Stats_UpdateHwConfig on the first-generation record's request for `region` (x, y, w, h, fifth
+// word) with the AFHwSetSgg slot's value; for the face filter the 20 region bytes also go to
+// `region_copy` when given.
+void updateHwConfig_Customer(af_Stats_Data* data, int32_t iso, const int32_t region[5], int32_t sgg_slot,
+                             af_V1HwConfigOut* rec, int32_t region_copy[5]);
+// The customer's thresholds, saturation thresholds and configuration frame into the record; 0, or
+// 7 when `request` or `rec` is missing.
+int32_t updateCustomerHwConfig(af_Stats_Data* data, const af_CusHwConfig* request, af_V1HwConfigOut* rec);
 
 // ---- initialisation and tuning ----
 
