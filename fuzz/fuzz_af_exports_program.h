@@ -152,6 +152,9 @@ constexpr const char* kAfPropertyNames[] = {
     "vendor.debug.af.log_off_cam", "vendor.debug.af.plnvram",         "vendor.debug.af.hbnvram",
     "vendor.debug.af.enable.0",    "vendor.debug.af.Lock",          "vendor.debug.af.logstat",
     "vendor.debug.afsync.mode",    "vendor.debug.afsync.OFF",
+    // The hardware calibration's per-frame slot properties (read while "vendor.debug.af.enable" is set).
+    "vendor.debug.afcalib.ScanMode", "vendor.debug.afcalib.trig",    "vendor.debug.af.setHwSGG",
+    "vendor.debug.afcalib.Interval", "vendor.debug.afcalib.Range",
 };
 constexpr uint32_t kAfPropertyNameCount = sizeof kAfPropertyNames / sizeof kAfPropertyNames[0];
 constexpr const char* kAfPropertyValues[] = {"0", "1", "2", "3", "27", "31", "-1", "2147483647", "99999999999", "abc", ""};

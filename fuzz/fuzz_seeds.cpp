@@ -2241,6 +2241,61 @@ std::string mf() {
     return w.data();
 }
 
+// The hardware calibration driven through its per-frame slot properties over rendered frames:
+// an SGG scan of two presets on one level, its apply, a threshold scan of 5 steps with 1 settle
+// frame, its apply, the printed block; then modes past 7 and a preset past 24.
+void property_text(FuzzWriter& w, const char* name, const std::string& value) {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < kAfPropertyNameCount; ++i) {
+        if (std::strcmp(kAfPropertyNames[i], name) == 0) n = i;
+    }
+    w.below(kAfOpCount, kAfOpProperty).below(kAfPropertyNameCount, n).below(kAfPropertyValueCount + 2, kAfPropertyValueCount + 1);
+    w.below(17, static_cast<uint32_t>(value.size()));
+    for (char c : value) w.byte(static_cast<uint8_t>(c));
+}
+
+std::string hw_calib() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "1");
+    property(w, "vendor.debug.af.enable", "1");
+    init(w, 0, 24);
+    tuning_init(w, 0, 0x0f, {}, {});
+    property_text(w, "vendor.debug.afcalib.Interval", "1");
+    property_text(w, "vendor.debug.afcalib.Range", "3");
+    auto calib_frame = [&w](const char* mode, const char* trigger, int frames) {
+        property_text(w, "vendor.debug.afcalib.ScanMode", mode);
+        property_text(w, "vendor.debug.afcalib.trig", trigger);
+        for (int i = 0; i < frames; ++i) {
+            frame_afo(w, 0, 16, 12, 0, 1, 48, 0, false, 0);
+            frame_handle(w, 0);
+        }
+    };
+    calib_frame("1", "0", 1);
+    calib_frame("2", "0", 1);
+    for (const char* preset : {"3", "4"}) {
+        property_text(w, "vendor.debug.af.setHwSGG", preset);
+        calib_frame("2", "1", 1);
+        calib_frame("2", "2", 3);
+        calib_frame("2", "3", 1);
+    }
+    calib_frame("2", "4", 1);
+    calib_frame("3", "4", 1);
+    calib_frame("4", "5", 1);
+    calib_frame("5", "6", 40);
+    calib_frame("6", "6", 1);
+    calib_frame("7", "7", 15);
+    calib_frame("9", "8", 1);
+    property_text(w, "vendor.debug.af.setHwSGG", "99");
+    calib_frame("1", "0", 1);
+    calib_frame("2", "0", 1);
+    calib_frame("2", "1", 1);
+    calib_frame("2", "2", 2);
+    calib_frame("2", "3", 1);
+    calib_frame("2", "4", 1);
+    finalize(w, 0);
+    return w.data();
+}
+
 }  // namespace af_seed
 
 bool writeAfSeeds(const fs::path& dir) {
@@ -2255,7 +2310,7 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "sync_exchange.bin", af_seed::sync_exchange()) &&
            writeBytes(dir / "sync_faults.bin", af_seed::sync_faults()) && writeBytes(dir / "scene.bin", af_seed::scene()) &&
            writeBytes(dir / "lens.bin", af_seed::lens()) &&
-           writeBytes(dir / "mf.bin", af_seed::mf());
+           writeBytes(dir / "mf.bin", af_seed::mf()) && writeBytes(dir / "hw_calib.bin", af_seed::hw_calib());
 }
 
 }  // namespace

@@ -410,7 +410,9 @@ void finish_outputs(uint32_t device, af_Main_Data& main, bool local_scan_ran) {
 
     if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) {
         if (s.hw_cali_param[0] != 0 || s.hw_cali_param[1] != 0 || s.hw_cali_param[2] != 0) {
-            Stats_RunHwCalib(stats, s.hw_cali_param, f.iso_hw);
+            const af_Stats_SlotValues v = {{s.hw_cali_param[0], s.hw_cali_param[1], s.hw_cali_param[2]},
+                                           s.hw_cali_trigger, s.hw_set_filter, s.hw_set_min_thr, s.hw_set_sgg};
+            Stats_RunHwCalib(stats, &v, &main.results.hw_config, f.iso_hw, &f.af_area, nullptr);
         }
         af_HwConfig& hw = main.results.hw_config;
         Stats_OutputHwConfig(stats, &hw);

@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "af_customer_items.h"
 #include "af_hw_items.h"
 #include "af_init_items.h"
 #include "af_tuning_view.h"
@@ -102,6 +103,32 @@ struct af_StatsHw {
     af_hwthres_View* hwthres;    // the loaded tuning record (its level count may be written back)
 };
 
+// The hardware threshold calibration's state: an SGG scan per ISO level and a threshold scan per
+// filter item, driven frame by frame by the calibration slots.
+constexpr int32_t kStatsCalibLevels = 8;
+constexpr int32_t kStatsCalibSteps = 80;
+constexpr int32_t kStatsCalibBins = 256;
+struct af_StatsCalib {
+    int32_t last_trigger;
+    int32_t thresholds_off;      // 1: every threshold of the configuration is 0
+    int32_t sgg_preset;          // the SGG preset in use (0: from the tuning)
+    int32_t run_state;           // 0 idle, 1 start, 2 or 3 running
+    int32_t countdown;           // settle frames left
+    int32_t step;                // threshold step; -1 before the first
+    int32_t low_count;           // low responses of the item, 0..3
+    int32_t sub_state;           // item: 0 done, 1 start, 2 measure, 3 next threshold
+    int32_t item;                // 1..6
+    int32_t level;               // ISO level 0..8
+    int32_t print_step;          // 0..14
+    int32_t applied;             // the apply modes acted
+    int32_t results[kStatsCalibLevels][7];  // threshold per level and item (columns 1..6)
+    int32_t curve[kStatsCalibBins];         // focus value per brightness bin
+    int32_t step_fv[kStatsCalibSteps];      // focus value per threshold step
+    int32_t scores[24];                     // per SGG preset
+    int32_t chosen[kStatsCalibLevels];      // preset number per ISO level
+    int32_t iso[kStatsCalibLevels];         // ISO of each level
+};
+
 // The working buffer (39,952 bytes, allocated zeroed at af_Init).
 struct af_Stats_Data {
     int32_t device;
@@ -117,7 +144,9 @@ struct af_Stats_Data {
     uint16_t hist_history[2][256];         // previous frame, reference
     int32_t similarity[12];
     af_StatsHw hw;               // the statistics hardware configuration's state
-    uint8_t hw_spare[3132 - sizeof(af_StatsHw)];
+    af_StatsCalib calib;
+    af_hwthres_View own_hwthres;  // the built-in threshold record, this device's copy (the calibration may write it)
+    uint8_t hw_spare[3132 - sizeof(af_StatsHw) - sizeof(af_StatsCalib) - sizeof(af_hwthres_View)];
     int32_t spot_num;
     int32_t centre_enable;
     af_StatsSums spot;
@@ -156,7 +185,7 @@ struct af_Stats_Data {
     af_StatsRect md_rect[kStatsMdCells];
     af_StatsRect pl_rect[2];               // stored x0, y0, x1, y1
     af_StatsGeometry geo;
-    uint8_t calib_state[256];              // the hardware threshold calibration's state
+    uint8_t spare_256[256];
     int32_t spot_px[4];                    // the spot in image pixels: x, y, width, height
     int32_t mode;
     int32_t wide_mode;
@@ -348,10 +377,31 @@ void mf_my_checkAFO(af_Stats_Data* data);
 void Stats_SetFrameNumber(af_Stats_Data* data, int32_t frame_number);
 // The first and last entry of the module's ISO list; false when the list is empty.
 bool Stats_GetIsoRange(const af_Stats_Data* data, int32_t* first, int32_t* last);
-// The hardware threshold calibration (with the AFHwCaliParam slot's scan mode, interval, range).
-void Stats_RunHwCalib(af_Stats_Data* data, const int32_t cali_param[3], int32_t iso);
+struct af_Stats_SlotValues;
+// The hardware threshold calibration's step of the frame, by the calibration slots' values; the
+// configurations it makes go to `hw` for the focus region `area` (see Stats_UpdateHwConfig).
+void Stats_RunHwCalib(af_Stats_Data* data, const af_Stats_SlotValues* slots, af_HwConfig* hw, int32_t iso,
+                      const af_Rect* area, int32_t region_copy[4]);
 // The phase-detection window of the statistics set-up, in image pixels.
 void Stats_GetPdWindow(const af_Stats_Data* data, af_Rect* out);
+
+// ---- The customer algorithm's statistics and hardware configuration.
+
+// AF_CUSTOMER_PARSE_HW_STATS: the AFO buffer of `in` unpacked block by block into `out` (at most
+// AF_CUSTOMER_MAX_BLOCKS records). `afo_size` is the buffer's size when known (banks not wholly
+// inside it are skipped with a line); below 0 it is not known and the host's record is trusted.
+void ParseCustomerAFO(af_Stats_Data* data, const af_CusStatsInput* in, af_CusStatsOutput* out, int64_t afo_size);
+// After Stats_InitHwConfig for the customer init: the built-in threshold record, the region
+// scaling from the record and the filter tables from its request tables.
+void Stats_InitCustomerHwConfig(af_Stats_Data* data, const af_V1HwConfigIn* in, const af_V1HwConfigOut* rec);
+// Stats_UpdateHwConfig on the first-generation record's request for `region` (x, y, w, h, fifth
+// word) with the AFHwSetSgg slot's value; for the face filter the 20 region bytes also go to
+// `region_copy` when given.
+void updateHwConfig_Customer(af_Stats_Data* data, int32_t iso, const int32_t region[5], int32_t sgg_slot,
+                             af_V1HwConfigOut* rec, int32_t region_copy[5]);
+// The customer's thresholds, saturation thresholds and configuration frame into the record; 0, or
+// 7 when `request` or `rec` is missing.
+int32_t updateCustomerHwConfig(af_Stats_Data* data, const af_CusHwConfig* request, af_V1HwConfigOut* rec);
 
 // ---- initialisation and tuning ----
 

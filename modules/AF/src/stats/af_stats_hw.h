@@ -13,6 +13,9 @@ enum { kStatsThPlH1, kStatsThPlV, kStatsThLcH2, kStatsThFdH1, kStatsThPrvH0, kSt
 constexpr int32_t kStatsSggPresetCount = 24;
 // SGG1..SGG7 of presets 1..24 (row n - 1 is preset n).
 extern const uint8_t kStatsSggPresets[kStatsSggPresetCount][7];
+// T3 (replaces table 4 for the point-light filter) and T5 (replaces table 2 for the face filter).
+extern const int32_t kStatsTableT3[12];
+extern const int32_t kStatsTableT5[12];
 // The threshold record used instead of the tuning when a customer algorithm configures the
 // hardware.
 extern const af_hwthres_View kStatsBuiltinHwThres;

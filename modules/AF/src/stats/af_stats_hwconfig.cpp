@@ -16,13 +16,12 @@ constexpr int32_t kMaxGridX = 32;
 constexpr int32_t kMaxGridY = 128;
 constexpr int32_t kMaxEffectiveWidth = 5504;
 
-// T3 (replaces table 4 for the point-light filter) and T5 (replaces table 2 for the face filter).
-constexpr int32_t kTableT3[12] = {20, 33, 7, -50, -87, -42, 42, 87, 50, -7, -33, -20};
-constexpr int32_t kTableT5[12] = {7, 20, 27, 27, 21, 11, 2, -4, -7, -6, -4, -2};
-
 int64_t div0(int64_t a, int64_t b) { return b == 0 ? 0 : a / b; }
 
 }  // namespace
+
+const int32_t kStatsTableT3[12] = {20, 33, 7, -50, -87, -42, 42, 87, 50, -7, -33, -20};
+const int32_t kStatsTableT5[12] = {7, 20, 27, 27, 21, 11, 2, -4, -7, -6, -4, -2};
 
 // The SGG presets 1..24.
 const uint8_t kStatsSggPresets[kStatsSggPresetCount][7] = {
@@ -66,9 +65,9 @@ int32_t Stats_Init(af_Stats_Data* s, const af_InitInput* in, const af_HwConfig* 
         memcpy(h.tables[2], hw->filter[1], sizeof h.tables[2]);
         memcpy(h.tables[4], hw->filter[2], sizeof h.tables[4]);
     }
-    memcpy(h.tables[3], kTableT3, sizeof kTableT3);
-    memcpy(h.tables[5], kTableT5, sizeof kTableT5);
-    memset(s->calib_state, 0, sizeof s->calib_state);
+    memcpy(h.tables[3], kStatsTableT3, sizeof kStatsTableT3);
+    memcpy(h.tables[5], kStatsTableT5, sizeof kStatsTableT5);
+    s->calib.run_state = 0;
     return 1;
 }
 

@@ -58,5 +58,5 @@ bool Stats_GetIsoRange(const af_Stats_Data*, int32_t* first, int32_t* last) {
     *last = 0;
     return false;
 }
-void Stats_RunHwCalib(af_Stats_Data*, const int32_t[3], int32_t) {}
+void Stats_RunHwCalib(af_Stats_Data*, const af_Stats_SlotValues*, af_HwConfig*, int32_t, const af_Rect*, int32_t[4]) {}
 void Stats_GetPdWindow(const af_Stats_Data*, af_Rect* out) { *out = af_Rect{}; }
