@@ -7,22 +7,44 @@
 #include <stdint.h>
 
 #include "af_frame_items.h"
+#include "af_hybrid_param.h"
 #include "af_tuning_view.h"
 
-// The tuning it reads: the blocks of the parameter source in use, handed in by the core.
+// The tuning it reads: the blocks of the parameter source in use, handed in by the core. The
+// loads write their normalised values back into them.
 struct af_Hybrid_Tuning {
-    const af_hb_View* hb;
-    const af_pd_View* pd;
-    const af_ld_View* ld;
+    af_hb_View* hb;
+    af_pd_View* pd;
+    af_ld_View* ld;
 };
 
-// The working buffer (15,216 bytes, allocated zeroed at af_Init); the module's own issue names
-// its fields.
+// The working buffer (15,216 bytes, allocated zeroed at af_Init). The tracking state and the PD
+// reception block belong to the tracking and input stages; they are kept whole here and reset by
+// InitHB.
+inline constexpr int32_t kHybridHistoryMax = 20;
 struct af_Hybrid_Data {
     int32_t device;
+    int32_t tracking_state[256];   // the tracking moves' state; [0] the device id
+    af_HybridParam param;
+    int32_t reception[1536];       // the PD reception block; [0] the device id
+    int32_t dafio_mode;            // DafIO mode of the reception (1 select, 2 merge, 5 spot, ...)
+    int32_t assist_roi[3];         // "vendor.debug.af.assist_roi" bits 0, 1, 2
+    int32_t pd_enabled, ld_enabled;
+    const af_PdThresholdSet* thr_in_use;
+    int32_t ap_window[5];          // x, y, w, h, tag of the last assist window
     uint8_t host_records[2][144];  // AF_SET_HYBRID_DATA1 and 2, opaque to the library
     int32_t status_read;           // 1 once AF_GET_STATUS read the records
-    uint8_t reserved_296[14920];
+    int32_t tracking_output[32];
+    int32_t mode_word;             // bit 1 PD, bit 2 LD, bit 3 stack mode
+    int32_t pd_active, ld_active;
+    int32_t selected;              // 2 PD, 4 LD
+    int32_t fv_grid[2];            // FV sub-window grid: columns, rows
+    int32_t multi_result[4];       // target DAC, value, confidence, source
+    int32_t history_pos;           // newest entry + 1, 0..20
+    int32_t history_target[kHybridHistoryMax];
+    int32_t history_conf[kHybridHistoryMax];
+    int32_t sensor_mode[3];
+    uint8_t reserved_end[6456];
 };
 static_assert(sizeof(af_Hybrid_Data) == 15216, "af_Hybrid_Data size");
 
@@ -153,6 +175,12 @@ struct af_Hybrid_Setup {
     int32_t nxn_roi;             // "vendor.debug.af.nxn_roi"
     int32_t md3x3;               // "vendor.debug.af.md3x3" (-1 when unset)
     int32_t filter_words[2];     // two words of the statistics filter set
+    int32_t hb_table_offset;     // the hybrid table: offset, point count and positions
+    int32_t hb_table_count;
+    const int32_t* hb_table_pos;
+    int32_t iso_first;           // statistics ISO of the first and of the last ISO level
+    int32_t iso_last;
+    int32_t sensor_mode[3];      // the core's three sensor-mode words
 };
 void Hybrid_Setup(af_Hybrid_Data* data, const af_Hybrid_Setup* setup);
 void Hybrid_ResetHistory(af_Hybrid_Data* data);
