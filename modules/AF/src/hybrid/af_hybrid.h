@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "af_frame_items.h"
+#include "af_hybrid_frame.h"
 #include "af_hybrid_param.h"
 #include "af_tuning_view.h"
 
@@ -44,7 +45,9 @@ struct af_Hybrid_Data {
     int32_t history_target[kHybridHistoryMax];
     int32_t history_conf[kHybridHistoryMax];
     int32_t sensor_mode[3];
-    uint8_t reserved_end[6456];
+    af_HybridFrameInput frame_in;
+    af_HybridFrameResult frame_out;
+    uint8_t reserved_end[5896];
 };
 static_assert(sizeof(af_Hybrid_Data) == 15216, "af_Hybrid_Data size");
 
@@ -185,3 +188,35 @@ struct af_Hybrid_Setup {
 void Hybrid_Setup(af_Hybrid_Data* data, const af_Hybrid_Setup* setup);
 void Hybrid_ResetHistory(af_Hybrid_Data* data);
 void InitHB(af_Hybrid_Data* data);
+
+// ---- the frame ----
+
+// One frame of hybrid work on the filled frame input: 100, or -999 without a buffer.
+int32_t Hybrid_ProcessFrame(af_Hybrid_Data* data);
+// The PD thresholds of the frame (weak by LV or moving track, TAF and point-light strong).
+void UpdatePdCfg(af_Hybrid_Data* data);
+// The laser-or-PD choice of the frame and its result.
+void Hybrid_ChooseSource(af_Hybrid_Data* data);
+void Hybrid_SourceResult(af_Hybrid_Data* data);
+// The threshold set for the selected source and the frame's ROI kind.
+void Hybrid_ChooseThresholds(af_Hybrid_Data* data);
+// The input stages: the PD results of the frame, and the laser's given the PD target and
+// confidence.
+void Hybrid_PdInput(af_Hybrid_Data* data);
+void Hybrid_LdInput(af_Hybrid_Data* data, int32_t pd_target, int32_t pd_confidence);
+
+// Target history operations.
+enum {
+    kHybridHistReset = 0,
+    kHybridHistCheck = 1,
+    kHybridHistPush = 2,
+    kHybridHistWeighted = 3,
+    kHybridHistSpread = 4,
+    kHybridHistTable = 5,
+};
+struct af_HybridHistoryEntry {
+    int32_t target, unused, confidence;
+};
+// 100, or -999 without a buffer; the weighted targets and the spread go to `result`.
+int32_t Hybrid_UpdateHistory(af_Hybrid_Data* data, int32_t op, const af_HybridHistoryEntry* entry, int32_t count,
+                             int32_t min_conf, int32_t* result);

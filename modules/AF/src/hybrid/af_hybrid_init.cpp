@@ -1,5 +1,6 @@
 // Hybrid initialisation: the enables, the core's set-up inputs, and InitHB, which resets the
 // module and decodes the PD, laser and HB tuning.
+#include <stdint.h>
 #include <string.h>
 
 #include "af_hybrid.h"
@@ -55,11 +56,12 @@ void lowLightBins(af_HybridParam& p) {
     const int32_t s = p.hb ? p.hb->low_light_size_pct : 0;
     if (s <= 0) return;
     const int64_t sr = static_cast<int64_t>(s) * p.table_range;
-    const int32_t size = static_cast<int32_t>(sr / 100);
+    const int64_t size64 = sr / 100;
+    const int32_t size = size64 > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size64);
     int32_t count = 0;
-    if (sr >= 100 && size > 0) {
-        count = p.table_range / size;
-        if (count > kHybridLowLightBinMax) count = -1;
+    if (sr >= 100 && size64 > 0) {
+        const int64_t n = p.table_range / size64;
+        count = n > kHybridLowLightBinMax ? -1 : static_cast<int32_t>(n);
     }
     p.low_light_bin_size = size;
     p.low_light_bin_count = count;

@@ -302,7 +302,10 @@ int32_t Hybrid_LoadHb(af_HybridParam* p, const int32_t sensor_mode[3]) {
     r->spot_roi_w_pct = orDefault(r->spot_roi_w_pct, 18);
     r->spot_roi_h_pct = orDefault(r->spot_roi_h_pct, 24);
     p->ap2_enable = r->second_ap_roi_pct >= 1 && r->second_ap_roi_pct <= 100 ? 1 : 0;
-    p->ap2_w_pct = r->second_ap_scale > 100 ? r->second_ap_roi_pct * r->second_ap_scale / 100 : r->second_ap_roi_pct;
+    const int64_t ap2_w = r->second_ap_scale > 100
+                              ? static_cast<int64_t>(r->second_ap_roi_pct) * r->second_ap_scale / 100
+                              : r->second_ap_roi_pct;
+    p->ap2_w_pct = ap2_w > INT32_MAX ? INT32_MAX : (ap2_w < INT32_MIN ? INT32_MIN : static_cast<int32_t>(ap2_w));
     p->ap2_h_pct = r->second_ap_roi_pct;
     p->face_reset_lower = orDefault(r->face_reset_window / 100, 10);
     p->face_reset_upper = orDefault(r->face_reset_window % 100, 15);
