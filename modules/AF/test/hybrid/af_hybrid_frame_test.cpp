@@ -203,11 +203,13 @@ TEST(HybridHistory, WeightedTargetCounts) {
     Hybrid_UpdateHistory(d, kHybridHistWeighted, nullptr, 1, 0, &r);
     EXPECT_EQ(r, 400);
     EXPECT_EQ(Hybrid_UpdateHistory(nullptr, kHybridHistWeighted, nullptr, 1, 0, &r), -999);
-    // The ring wraps: 21 pushes keep the newest 20.
+    // The ring wraps: 24 pushes in all keep the newest 20.
     for (int32_t i = 0; i < 21; ++i) push(d, 1000 + i, 50);
-    EXPECT_EQ(d->history_pos, 1);
+    EXPECT_EQ(d->history_pos, 4);
     Hybrid_UpdateHistory(d, kHybridHistWeighted, nullptr, 1, 0, &r);
     EXPECT_EQ(r, 1020);
+    Hybrid_UpdateHistory(d, kHybridHistWeighted, nullptr, 20, 0, &r);
+    EXPECT_EQ(r, 1010);  // 1001..1020
 }
 
 TEST(HybridHistory, JumpCheckAtAndPastTheLimit) {
