@@ -2296,6 +2296,32 @@ std::string hw_calib() {
     return w.data();
 }
 
+// The hybrid records under hostile values (negative, 0, packed digits beyond their range) through
+// AF_INIT_V2 and the reload, then the hybrid host records and the status read with short and long
+// items.
+std::string hybrid() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "2");
+    property(w, "vendor.debug.af.laser_input", "1");
+    init(w, 0, 24);
+    auto pd = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, pd) + byte) / 4); };
+    auto ld = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, ld) + byte) / 4); };
+    auto hb = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, hb) + byte) / 4); };
+    const uint32_t kMax = 0x7fffffffu, kMin = 0x80000000u, kNeg = 0xfffffff9u;
+    tuning_init(w, 0, 0x0f, {},
+                {{pd(4), 1}, {pd(8), kMin}, {pd(20), 999999999}, {pd(80), kNeg}, {pd(124), 9}, {pd(140), kMax},
+                 {pd(168), kNeg}, {pd(176), kMax}, {pd(184), kNeg}, {pd(200), 7}, {pd(204), 90}, {pd(208), 90},
+                 {pd(212), 90}, {ld(4), 1}, {ld(176), kMin}, {ld(252), kMax}, {hb(4), kNeg}, {hb(12), kMax},
+                 {hb(16), kNeg}, {hb(28), 1000}, {hb(144), kMin}, {hb(276), kMax}, {hb(352), kMax},
+                 {hb(356), kNeg}, {hb(404), kMin}, {hb(452), kNeg}, {hb(468), kMax}});
+    tuning_init(w, 0, 0x0f, {}, {{pd(4), 1}, {ld(4), kNeg}, {hb(352), 1}, {hb(12), 0}});
+    for (const uint32_t choice : {kAfSizeLess, kAfSizeMore, kAfSizeZero}) {
+        for (const uint32_t cmd : {AF_SET_HYBRID_DATA1, AF_SET_HYBRID_DATA2, AF_GET_STATUS}) table_command(w, 0, cmd, choice);
+    }
+    finalize(w, 0);
+    return w.data();
+}
+
 }  // namespace af_seed
 
 bool writeAfSeeds(const fs::path& dir) {
@@ -2310,7 +2336,8 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "sync_exchange.bin", af_seed::sync_exchange()) &&
            writeBytes(dir / "sync_faults.bin", af_seed::sync_faults()) && writeBytes(dir / "scene.bin", af_seed::scene()) &&
            writeBytes(dir / "lens.bin", af_seed::lens()) &&
-           writeBytes(dir / "mf.bin", af_seed::mf()) && writeBytes(dir / "hw_calib.bin", af_seed::hw_calib());
+           writeBytes(dir / "mf.bin", af_seed::mf()) && writeBytes(dir / "hw_calib.bin", af_seed::hw_calib()) &&
+           writeBytes(dir / "hybrid.bin", af_seed::hybrid());
 }
 
 }  // namespace

@@ -542,41 +542,82 @@ static_assert(offsetof(af_pl_View, plfv_peak_th) == 424, "pl.plfv_peak_th");
 
 struct af_hb_View {
     int32_t reserved_0;
-    int32_t caf_win_pct[2];  // the CAF window's share of the image with the hybrid on, percent; 0: 37, 38
+    int32_t caf_win_pct[2];  // Track Win: the CAF window's share of the image with the hybrid on, percent; 0: 37, 38
     int32_t sub_win_cols;
     int32_t sub_win_rows;
     int32_t sub_win_ext_x_pct;
     int32_t sub_win_ext_y_pct;
     int32_t fv_sub_win_cols;
     int32_t fv_sub_win_rows;
-    int32_t reserved_36[26];
+    int32_t source0_delay[2];
+    int32_t reserved_44[11];
+    int32_t sub_win_fs;
+    int32_t reserved_92[2];
+    int32_t mov_low_conf_count;  // 1..1000
+    int32_t mov_stable_timeout;  // 1..1000
+    int32_t reserved_108[6];
+    int32_t flags;  // bits 0, 1, 4, 7, 8, 9
+    int32_t reserved_136;
     int32_t frame_ctrl_mov;
-    int32_t reserved_144[31];
+    int32_t multi_source[3];  // High, Mid, Low: hundreds LD, tens SD, units PD
+    int32_t reserved_156;
+    int32_t fs_stb_mask[2];  // [1] 88 when 0
+    int32_t reserved_168[2];
+    int32_t flash_track_num;
+    int32_t flash_var;
+    int32_t reserved_184[19];
+    int32_t cen_priority_lv[2];  // 0..2
     int32_t flash_on_hybrid;  // 1 allows the hybrid, 0 allows it unless the flash is on, else forbids
-    int32_t reserved_272[2];
+    int32_t reserved_272;
+    int32_t source2_select_mode;  // decimal digits
     int32_t source_select_mode;
-    int32_t reserved_284[23];
+    int32_t hysteresis;
+    int32_t reserved_288;
+    int32_t pl_thr;
+    int32_t pl_weak;
+    int32_t pl_strong;
+    int32_t reserved_304[4];
+    int32_t hunt_itv;
+    int32_t hunt_delta;
+    int32_t hunt_count;
+    int32_t reserved_332;
+    int32_t ext_fs_roi_iso;
+    int32_t ext_fs_roi[2];  // 0..200
+    int32_t reserved_348;
+    int32_t low_light_size_pct;
+    int32_t pd_classify_num;  // 2..5
+    int32_t reserved_360[3];
+    int32_t dyn_merge_iso;
     int32_t dist;  // mod 1000 at infinity, thousands at macro
-    int32_t reserved_380[1];
+    int32_t smooth;
     int32_t n_dist;
     int32_t spot_pd;
     int32_t spot_roi_w_pct;  // 18 when 0
     int32_t spot_roi_h_pct;  // 24 when 0
-    int32_t reserved_400[1];
+    int32_t second_ap_scale;
     int32_t corner_roi_type;  // mod 100; 4 selects the full-ROI window
     int32_t corner_roi_w_pct;
     int32_t corner_roi_h_pct;
     int32_t corner_offset_pct;
     int32_t corner_conf_thr;
     int32_t second_ap_roi_pct;
-    int32_t reserved_428[8];
+    int32_t no_fs_iso[2];
+    int32_t no_fs_sat;
+    int32_t no_fs_mac;
+    int32_t no_fs_fd;
+    int32_t fd_rop_thr;  // 100 when 0
+    int32_t face_reset_window;  // hundreds lower, units upper frame age
+    int32_t no_fs_switch;
     int32_t tar_limit_pct;
-    int32_t reserved_464[1];
+    int32_t abnormal_conf;
     int32_t depth_map_bits;
     int32_t reserved_472[3];
     int32_t zoom_spot_w_pct;  // 12 when 0
     int32_t zoom_spot_h_pct;  // 16 when 0
-    int32_t reserved_492[5];
+    int32_t source2_iso_limit;
+    int32_t depth_thr;
+    int32_t area_thr;
+    int32_t reserved_504[2];
 };
 static_assert(sizeof(af_hb_View) == sizeof(af_hb_Param), "af_hb_View size");
 static_assert(offsetof(af_hb_View, sub_win_cols) == 12, "hb.sub_win_cols");
@@ -603,41 +644,176 @@ static_assert(offsetof(af_hb_View, tar_limit_pct) == 460, "hb.tar_limit_pct");
 static_assert(offsetof(af_hb_View, depth_map_bits) == 468, "hb.depth_map_bits");
 static_assert(offsetof(af_hb_View, zoom_spot_w_pct) == 484, "hb.zoom_spot_w_pct");
 static_assert(offsetof(af_hb_View, zoom_spot_h_pct) == 488, "hb.zoom_spot_h_pct");
+static_assert(offsetof(af_hb_View, source0_delay) == 36, "hb.source0_delay");
+static_assert(offsetof(af_hb_View, sub_win_fs) == 88, "hb.sub_win_fs");
+static_assert(offsetof(af_hb_View, mov_low_conf_count) == 100, "hb.mov_low_conf_count");
+static_assert(offsetof(af_hb_View, mov_stable_timeout) == 104, "hb.mov_stable_timeout");
+static_assert(offsetof(af_hb_View, flags) == 132, "hb.flags");
+static_assert(offsetof(af_hb_View, multi_source) == 144, "hb.multi_source");
+static_assert(offsetof(af_hb_View, fs_stb_mask) == 160, "hb.fs_stb_mask");
+static_assert(offsetof(af_hb_View, flash_track_num) == 176, "hb.flash_track_num");
+static_assert(offsetof(af_hb_View, flash_var) == 180, "hb.flash_var");
+static_assert(offsetof(af_hb_View, cen_priority_lv) == 260, "hb.cen_priority_lv");
+static_assert(offsetof(af_hb_View, source2_select_mode) == 276, "hb.source2_select_mode");
+static_assert(offsetof(af_hb_View, hysteresis) == 284, "hb.hysteresis");
+static_assert(offsetof(af_hb_View, pl_thr) == 292, "hb.pl_thr");
+static_assert(offsetof(af_hb_View, pl_strong) == 300, "hb.pl_strong");
+static_assert(offsetof(af_hb_View, hunt_itv) == 320, "hb.hunt_itv");
+static_assert(offsetof(af_hb_View, hunt_count) == 328, "hb.hunt_count");
+static_assert(offsetof(af_hb_View, ext_fs_roi_iso) == 336, "hb.ext_fs_roi_iso");
+static_assert(offsetof(af_hb_View, ext_fs_roi) == 340, "hb.ext_fs_roi");
+static_assert(offsetof(af_hb_View, low_light_size_pct) == 352, "hb.low_light_size_pct");
+static_assert(offsetof(af_hb_View, pd_classify_num) == 356, "hb.pd_classify_num");
+static_assert(offsetof(af_hb_View, dyn_merge_iso) == 372, "hb.dyn_merge_iso");
+static_assert(offsetof(af_hb_View, smooth) == 380, "hb.smooth");
+static_assert(offsetof(af_hb_View, second_ap_scale) == 400, "hb.second_ap_scale");
+static_assert(offsetof(af_hb_View, no_fs_iso) == 428, "hb.no_fs_iso");
+static_assert(offsetof(af_hb_View, fd_rop_thr) == 448, "hb.fd_rop_thr");
+static_assert(offsetof(af_hb_View, face_reset_window) == 452, "hb.face_reset_window");
+static_assert(offsetof(af_hb_View, no_fs_switch) == 456, "hb.no_fs_switch");
+static_assert(offsetof(af_hb_View, abnormal_conf) == 464, "hb.abnormal_conf");
+static_assert(offsetof(af_hb_View, source2_iso_limit) == 492, "hb.source2_iso_limit");
+static_assert(offsetof(af_hb_View, area_thr) == 500, "hb.area_thr");
 
 struct af_pd_View {
     int32_t reserved_0;
     int32_t pd_enable;  // PD AF on
     int32_t caf_weak;  // mod 1000; thousands: moving-track weak
     int32_t caf_strong;
-    int32_t reserved_16[1];
+    int32_t taf_weak;
     int32_t taf_strong;  // mod 1000; thousands: no-track strong count
-    int32_t reserved_24[14];
+    int32_t source_weak;
+    int32_t source_strong;
+    int32_t wait_max;
+    int32_t fd_weak;
+    int32_t fd_strong;
+    int32_t mode_inf;
+    int32_t mov_speed_inf;
+    int32_t mode_mac;
+    int32_t mov_speed_mac;
+    int32_t ext_inf;
+    int32_t ext_mac;
+    int32_t reserved_68;
+    int32_t conv_thr_inf;  // mod 1000; thousands: at high ISO
+    int32_t conv_thr_mac;
     int32_t track_speed;  // mod 1000; thousands: tracking confidence
-    int32_t reserved_84[10];
+    int32_t source2_delay[2];
+    int32_t source2_caf_weak;
+    int32_t source2_caf_strong;
+    int32_t source2_conv_thr_inf;
+    int32_t source2_conv_thr_mac;
+    int32_t taf_mov_speed_inf;
+    int32_t taf_mov_speed_mac;
+    int32_t trigger_thr_inf;
+    int32_t trigger_thr_mac;
     int32_t merge_select;  // 1..5
-    int32_t reserved_128[19];
+    int32_t center_weight;
+    int32_t merge_fv_roi;
+    int32_t merge_saturation_w;
+    int32_t tracking_conv_num;  // mod 1000 at the first ISO; thousands at the last
+    int32_t tracking_var;
+    int32_t tracking_dac;
+    int32_t select_sp;
+    int32_t select_dist;
+    int32_t select_conf;
+    int32_t select_saturation;
+    int32_t smooth;  // 0..100
+    int32_t farlimit;
+    int32_t trig_num;
+    int32_t trig_var;
+    int32_t wtable_sel[5];  // rows 4, 3, 2, 1, 0 of the history weights
     int32_t weak_lv_points[3];  // weak by LV: LV points
     int32_t conf_def_weak[3];  // weak thresholds at those points
-    int32_t reserved_228[7];
+    int32_t source2_fd_weak;
+    int32_t source2_fd_strong;
+    int32_t mov_speed_ext2_inf;
+    int32_t mov_speed_ext2_mac;
+    int32_t conf_w;
+    int32_t ot_weak;
+    int32_t ot_strong;
 };
 static_assert(sizeof(af_pd_View) == sizeof(af_pd_Param), "af_pd_View size");
 static_assert(offsetof(af_pd_View, pd_enable) == 4, "pd.pd_enable");
 static_assert(offsetof(af_pd_View, caf_weak) == 8, "pd.caf_weak");
 static_assert(offsetof(af_pd_View, caf_strong) == 12, "pd.caf_strong");
 static_assert(offsetof(af_pd_View, taf_strong) == 20, "pd.taf_strong");
+static_assert(offsetof(af_pd_View, wait_max) == 32, "pd.wait_max");
+static_assert(offsetof(af_pd_View, mode_inf) == 44, "pd.mode_inf");
+static_assert(offsetof(af_pd_View, ext_mac) == 64, "pd.ext_mac");
+static_assert(offsetof(af_pd_View, conv_thr_inf) == 72, "pd.conv_thr_inf");
 static_assert(offsetof(af_pd_View, track_speed) == 80, "pd.track_speed");
+static_assert(offsetof(af_pd_View, source2_caf_weak) == 92, "pd.source2_caf_weak");
+static_assert(offsetof(af_pd_View, source2_conv_thr_inf) == 100, "pd.source2_conv_thr_inf");
+static_assert(offsetof(af_pd_View, trigger_thr_inf) == 116, "pd.trigger_thr_inf");
 static_assert(offsetof(af_pd_View, merge_select) == 124, "pd.merge_select");
+static_assert(offsetof(af_pd_View, tracking_conv_num) == 140, "pd.tracking_conv_num");
+static_assert(offsetof(af_pd_View, select_sp) == 152, "pd.select_sp");
+static_assert(offsetof(af_pd_View, smooth) == 168, "pd.smooth");
+static_assert(offsetof(af_pd_View, trig_num) == 176, "pd.trig_num");
+static_assert(offsetof(af_pd_View, wtable_sel) == 184, "pd.wtable_sel");
 static_assert(offsetof(af_pd_View, weak_lv_points) == 204, "pd.weak_lv_points");
 static_assert(offsetof(af_pd_View, conf_def_weak) == 216, "pd.conf_def_weak");
+static_assert(offsetof(af_pd_View, source2_fd_weak) == 228, "pd.source2_fd_weak");
+static_assert(offsetof(af_pd_View, mov_speed_ext2_inf) == 236, "pd.mov_speed_ext2_inf");
+static_assert(offsetof(af_pd_View, conf_w) == 244, "pd.conf_w");
+static_assert(offsetof(af_pd_View, ot_strong) == 252, "pd.ot_strong");
 
 // af_ld_Param: the laser source's tuning.
 struct af_ld_View {
-    uint8_t raw_0[4];
+    int32_t reserved_0;
     int32_t ld_enable;  // laser AF on; "vendor.debug.af.laser_input" sets it in the host's block
-    uint8_t raw_8[248];
+    int32_t caf_weak;
+    int32_t caf_strong;
+    int32_t taf_weak;
+    int32_t taf_strong;
+    int32_t source_weak;
+    int32_t source_strong;
+    int32_t wait_max;
+    int32_t reserved_36[2];
+    int32_t mode_inf;
+    int32_t track_speed_inf;
+    int32_t mode_mac;
+    int32_t track_speed_mac;
+    int32_t ext_inf;
+    int32_t ext_mac;
+    int32_t reserved_68;
+    int32_t conv_thr_inf;  // mod 1000; thousands: at high ISO
+    int32_t conv_thr_mac;
+    int32_t tracking;  // 25 when 0
+    int32_t reserved_84[8];
+    int32_t thr_inf;
+    int32_t thr_mac;
+    int32_t reserved_124[4];
+    int32_t tracking_conv_num;
+    int32_t tracking_var;
+    int32_t tracking_dac;
+    int32_t iso_gate;
+    int32_t lv_gate;
+    int32_t flat_gate;
+    int32_t pd_agree_conf;
+    int32_t pd_agree_dist;
+    int32_t reserved_172;
+    int32_t trig_num;
+    int32_t trig_var;
+    int32_t reserved_184[13];
+    int32_t ext2_inf;
+    int32_t ext2_mac;
+    int32_t conf_w;
+    int32_t reserved_248;
+    int32_t inf_guard;  // 0..1,000,000
 };
 static_assert(sizeof(af_ld_View) == sizeof(af_ld_Param), "af_ld_View size");
 static_assert(offsetof(af_ld_View, ld_enable) == 4, "ld.ld_enable");
+static_assert(offsetof(af_ld_View, wait_max) == 32, "ld.wait_max");
+static_assert(offsetof(af_ld_View, mode_inf) == 44, "ld.mode_inf");
+static_assert(offsetof(af_ld_View, conv_thr_inf) == 72, "ld.conv_thr_inf");
+static_assert(offsetof(af_ld_View, tracking) == 80, "ld.tracking");
+static_assert(offsetof(af_ld_View, thr_inf) == 116, "ld.thr_inf");
+static_assert(offsetof(af_ld_View, tracking_conv_num) == 140, "ld.tracking_conv_num");
+static_assert(offsetof(af_ld_View, iso_gate) == 152, "ld.iso_gate");
+static_assert(offsetof(af_ld_View, trig_num) == 176, "ld.trig_num");
+static_assert(offsetof(af_ld_View, ext2_inf) == 236, "ld.ext2_inf");
+static_assert(offsetof(af_ld_View, inf_guard) == 252, "ld.inf_guard");
 
 // af_face_Param: the face words the face module and the scene judges read.
 struct af_face_View {

@@ -263,6 +263,13 @@ void initAF_hybrid(uint32_t device) {
     setup.scalable_pd = af_GetProperty(device, AF_PROP_SCALABLE_PD, 0);
     setup.nxn_roi = af_GetProperty(device, AF_PROP_NXN_ROI, 0);
     setup.md3x3 = af_GetProperty(device, AF_PROP_MD3X3, -1);
+    setup.hb_table_offset = table->hb.offset;
+    setup.hb_table_count = table->hb.norm_num;
+    setup.hb_table_pos = table->hb.pos;
+    if (main->tuning.hwthres) {
+        setup.iso_first = main->tuning.hwthres->iso[0];
+        setup.iso_last = main->tuning.hwthres->iso[7];
+    }
     Hybrid_Setup(hybrid, &setup);
     Hybrid_ResetHistory(hybrid);
     InitHB(hybrid);

@@ -7,22 +7,47 @@
 #include <stdint.h>
 
 #include "af_frame_items.h"
+#include "af_hybrid_frame.h"
+#include "af_hybrid_param.h"
 #include "af_tuning_view.h"
 
-// The tuning it reads: the blocks of the parameter source in use, handed in by the core.
+// The tuning it reads: the blocks of the parameter source in use, handed in by the core. The
+// loads write their normalised values back into them.
 struct af_Hybrid_Tuning {
-    const af_hb_View* hb;
-    const af_pd_View* pd;
-    const af_ld_View* ld;
+    af_hb_View* hb;
+    af_pd_View* pd;
+    af_ld_View* ld;
 };
 
-// The working buffer (15,216 bytes, allocated zeroed at af_Init); the module's own issue names
-// its fields.
+// The working buffer (15,216 bytes, allocated zeroed at af_Init). The tracking state and the PD
+// reception block belong to the tracking and input stages; they are kept whole here and reset by
+// InitHB.
+inline constexpr int32_t kHybridHistoryMax = 20;
 struct af_Hybrid_Data {
     int32_t device;
+    int32_t tracking_state[256];   // the tracking moves' state; [0] the device id
+    af_HybridParam param;
+    int32_t reception[1536];       // the PD reception block; [0] the device id
+    int32_t dafio_mode;            // DafIO mode of the reception (1 select, 2 merge, 5 spot, ...)
+    int32_t assist_roi[3];         // "vendor.debug.af.assist_roi" bits 0, 1, 2
+    int32_t pd_enabled, ld_enabled;
+    const af_PdThresholdSet* thr_in_use;
+    int32_t ap_window[5];          // x, y, w, h, tag of the last assist window
     uint8_t host_records[2][144];  // AF_SET_HYBRID_DATA1 and 2, opaque to the library
     int32_t status_read;           // 1 once AF_GET_STATUS read the records
-    uint8_t reserved_296[14920];
+    int32_t tracking_output[32];
+    int32_t mode_word;             // bit 1 PD, bit 2 LD, bit 3 stack mode
+    int32_t pd_active, ld_active;
+    int32_t selected;              // 2 PD, 4 LD
+    int32_t fv_grid[2];            // FV sub-window grid: columns, rows
+    int32_t multi_result[4];       // target DAC, value, confidence, source
+    int32_t history_pos;           // newest entry + 1, 0..20
+    int32_t history_target[kHybridHistoryMax];
+    int32_t history_conf[kHybridHistoryMax];
+    int32_t sensor_mode[3];
+    af_HybridFrameInput frame_in;
+    af_HybridFrameResult frame_out;
+    uint8_t reserved_end[5896];
 };
 static_assert(sizeof(af_Hybrid_Data) == 15216, "af_Hybrid_Data size");
 
@@ -153,7 +178,45 @@ struct af_Hybrid_Setup {
     int32_t nxn_roi;             // "vendor.debug.af.nxn_roi"
     int32_t md3x3;               // "vendor.debug.af.md3x3" (-1 when unset)
     int32_t filter_words[2];     // two words of the statistics filter set
+    int32_t hb_table_offset;     // the hybrid table: offset, point count and positions
+    int32_t hb_table_count;
+    const int32_t* hb_table_pos;
+    int32_t iso_first;           // statistics ISO of the first and of the last ISO level
+    int32_t iso_last;
+    int32_t sensor_mode[3];      // the core's three sensor-mode words
 };
 void Hybrid_Setup(af_Hybrid_Data* data, const af_Hybrid_Setup* setup);
 void Hybrid_ResetHistory(af_Hybrid_Data* data);
 void InitHB(af_Hybrid_Data* data);
+
+// ---- the frame ----
+
+// One frame of hybrid work on the filled frame input: 100, or -999 without a buffer.
+int32_t Hybrid_ProcessFrame(af_Hybrid_Data* data);
+// The PD thresholds of the frame (weak by LV or moving track, TAF and point-light strong).
+void UpdatePdCfg(af_Hybrid_Data* data);
+// The laser-or-PD choice of the frame and its result.
+void Hybrid_ChooseSource(af_Hybrid_Data* data);
+void Hybrid_SourceResult(af_Hybrid_Data* data);
+// The threshold set for the selected source and the frame's ROI kind.
+void Hybrid_ChooseThresholds(af_Hybrid_Data* data);
+// The input stages: the PD results of the frame, and the laser's given the PD target and
+// confidence.
+void Hybrid_PdInput(af_Hybrid_Data* data);
+void Hybrid_LdInput(af_Hybrid_Data* data, int32_t pd_target, int32_t pd_confidence);
+
+// Target history operations.
+enum {
+    kHybridHistReset = 0,
+    kHybridHistCheck = 1,
+    kHybridHistPush = 2,
+    kHybridHistWeighted = 3,
+    kHybridHistSpread = 4,
+    kHybridHistTable = 5,
+};
+struct af_HybridHistoryEntry {
+    int32_t target, unused, confidence;
+};
+// 100, or -999 without a buffer; the weighted targets and the spread go to `result`.
+int32_t Hybrid_UpdateHistory(af_Hybrid_Data* data, int32_t op, const af_HybridHistoryEntry* entry, int32_t count,
+                             int32_t min_conf, int32_t* result);

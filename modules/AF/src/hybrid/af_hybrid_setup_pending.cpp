@@ -3,10 +3,6 @@
 // this file.
 #include "af_hybrid.h"
 
-void Hybrid_ResetOnTrigger(af_Hybrid_Data*) {}
-
-void Hybrid_SetDafIOMode(af_Hybrid_Data*, int32_t, int32_t, int32_t) {}
-
 void Hybrid_GetSetupWords(const af_Hybrid_Data*, af_Hybrid_SetupWords* out) { *out = af_Hybrid_SetupWords{}; }
 
 void getPdBlocks_HybridAP(af_Hybrid_Data*, const uint8_t[124], int32_t, int32_t, const af_PdWindow*, af_PdBlockAnswer*) {}

@@ -313,3 +313,34 @@ TEST(AfInitHost, InitNeedsItsRecordConfigurationAndOutput) {
         }
     }
 }
+
+namespace {
+
+// AF_INIT_V2 with PD, laser and HB records: the hybrid initialisation writes its defaults and
+// clamps back into the records in use, which AF_GET_TUNING_PARAM then shows; an init on the
+// written-back records reads the same.
+TEST(AfInitHost, HybridRecordsWrittenBack) {
+    Device dev(3);
+    NvramBlock block;
+    block.word(AF_TUNING_AT(pd, 4), 1).word(AF_TUNING_AT(pd, 8), 12030).word(AF_TUNING_AT(pd, 168), 300);
+    block.word(AF_TUNING_AT(ld, 4), 1).word(AF_TUNING_AT(ld, 252), -7);
+    block.word(AF_TUNING_AT(hb, 356), 9).word(AF_TUNING_AT(hb, 404), 104);
+    const af_InitInput in = af_tuning::initInput();
+    dev.init(in, &block);
+    EXPECT_EQ(dev.tuning_word(AF_TUNING_PD, 124), 2);    // Merge/Select 0 takes 2
+    EXPECT_EQ(dev.tuning_word(AF_TUNING_PD, 92), 30);    // Source2 CAF weak from the CAF weak
+    EXPECT_EQ(dev.tuning_word(AF_TUNING_PD, 168), 100);  // smooth clamped
+    EXPECT_EQ(dev.tuning_word(AF_TUNING_LD, 252), 0);    // infinity guard clamped
+    EXPECT_EQ(dev.tuning_word(AF_TUNING_HB, 4), 37);     // Track Win 0 takes 37 x 38
+    EXPECT_EQ(dev.tuning_word(AF_TUNING_HB, 8), 38);
+    EXPECT_EQ(dev.tuning_word(AF_TUNING_HB, 356), 5);
+    EXPECT_EQ(dev.tuning_word(AF_TUNING_HB, 404), 4);
+    EXPECT_EQ(count_of("[InitHB] pd 1 ld 1\n"), 1u);
+    EXPECT_EQ(count_of("[AFParam][HBAF] Track Win 37x38, Sub Win 0x0"), 1u);
+    cam3a_test::LoggerCapture::clear();
+    dev.init(in, nullptr);
+    EXPECT_EQ(dev.tuning_word(AF_TUNING_HB, 4), 37);
+    EXPECT_EQ(count_of("[InitHB] pd 1 ld 1\n"), 1u);
+}
+
+}  // namespace

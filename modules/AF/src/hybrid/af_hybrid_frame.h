@@ -1,0 +1,79 @@
+// The Hybrid module's per-frame records: what the core fills before each frame's work and what the
+// module hands back.
+#pragma once
+
+#include <stdint.h>
+
+#include "af_frame_items.h"
+#include "af_hw_items.h"
+
+struct af_PdThresholdSet;
+
+typedef void (*af_HybridSkyRatioFn)(void);
+
+struct af_HybridFrameInput {
+    const af_HandleInput* handle;
+    const af_WinStatBuf* list_a;
+    const af_WinStatBuf* list_b;
+    uint8_t moving_track;
+    int32_t lens_pos;
+    int32_t scene_flag;
+    int32_t flat_sky;
+    int32_t lens_comp;         // the focus table's offset, added to laser DACs and table positions
+    int32_t roi_kind;          // 1 AP, 2 OT, 3 FD, 4 centre
+    int32_t face_words[4];     // face blend, AI face, third face, face mode
+    int32_t keep_window;
+    int32_t frame_number;
+    int32_t roi_change;
+    int32_t pl_lv_limit;
+    int32_t pl_caf_strong;
+    int32_t pl_taf_strong;
+    int32_t pl_count_thr;
+    int64_t stat7;
+    int64_t sat_count;         // statistic type 9
+    int32_t sat_ratio;         // statistic type 12, per mille
+    int32_t inf, mac;          // the focus table's ends
+    int32_t range_upper;
+    int32_t lv;
+    int32_t iso;
+    int32_t taf_flag;
+    int32_t manual_pd_index;   // -1: none
+    int32_t face_roi[4];
+    int32_t pd_window_count;
+    int64_t win_sat_ratio[25]; // statistic type 14, per mille
+    int32_t far_pos;
+    int32_t flat_scene;
+    int32_t spot_forced;
+    uint8_t ot_pd_from_input;
+    int32_t ot_window;
+    const void* customer_list;
+    uint8_t customer_flag;
+    int32_t depth_map_flag;
+    int32_t customer_word;
+    int32_t ai_sky_enable;
+    af_HybridSkyRatioFn sky_ratio;
+    int32_t sky_ratio_limit;
+    int32_t low_light_lv_limit;
+};
+
+// A source's result: target DAC, value (PD value or laser distance), confidence, source (2 PD, 4 LD).
+struct af_HybridSourceResult {
+    int32_t target, value, confidence, source;
+};
+
+struct af_HybridFrameResult {
+    int32_t pd_window[5];      // x, y, w, h, tag of the window whose PD result was used
+    int32_t sub_index;
+    int32_t dafio_mode;
+    int32_t pd_source_id;      // 256, 512 or 513
+    af_HybridSourceResult multi;
+    af_HybridSourceResult pd;
+    af_HybridSourceResult ld;
+    const af_PdThresholdSet* thr;
+    int32_t ld_active;
+    int32_t cen_stat_update;
+    int32_t selected;          // 2 PD, 4 LD
+    int32_t curve_range;
+    int32_t face_dac[4];
+    uint8_t face_used[4];
+};
