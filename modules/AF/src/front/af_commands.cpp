@@ -140,8 +140,16 @@ int32_t clamp_count(uint32_t count) { return count > AF_PD_WINDOW_MAX ? AF_PD_WI
 void get_pd_blocks_v1(uint32_t device, const af_ProcessParam& list, void** d) {
     const char* name = af_command_spec(AF_GET_PD_BLOCKS).name;
     if (list.number < 6 || !d[0] || !d[1] || !d[3] || !d[4] || !d[5]) return;
-    const int32_t size5 = list.items[5].size;
-    if (size5 < 0 || (size5 > 0 && size5 < static_cast<int32_t>(sizeof(uint32_t)))) {
+    // Items 4 and 5 are host addresses that the answer is written into: each must state a size
+    // that holds what is written (a size of 0 states none, and nothing is written past it).
+    const int32_t size4 = list.items[4].size, size5 = list.items[5].size;
+    const int32_t need4 = static_cast<int32_t>(sizeof(af_PdBlockAnswer::windows));
+    if (size4 < need4) {
+        AF_LOG("[afc_process][%s][%d] fail! size %d below %d. skip item\n", name, 4, static_cast<int>(size4),
+               static_cast<int>(need4));
+        return;
+    }
+    if (size5 < static_cast<int32_t>(sizeof(uint32_t))) {
         AF_LOG("[afc_process][%s][%d] fail! size %d below %d. skip item\n", name, 5, static_cast<int>(size5), 4);
         return;
     }

@@ -210,13 +210,27 @@ TEST(AfSetupAfo, PdBlocksCommandsReadWhatTheItemsHold) {
     EXPECT_EQ(out_count, 5u);
     EXPECT_EQ(out_windows[4].x, 4);
 
-    calls() = af_setup_doubles::Calls{};
-    LoggerCapture::clear();
-    v1[5].size = 2;
-    out_count = 99;
-    af_front_process(kFrontDev, AF_GET_PD_BLOCKS, &v1_param, sizeof v1_param);
-    EXPECT_TRUE(calls().ot.empty());
-    EXPECT_EQ(out_count, 99u);
-    EXPECT_EQ(count_of("[afc_process][AF_GET_PD_BLOCKS][5] fail! size 2 below 4. skip item\n"), 1u);
+    // Items 4 and 5 that do not state room for what is written (a size of 0 states none) are
+    // refused before anything is asked of the PD windows.
+    struct Short { int32_t item, size; const char* line; } shorts[] = {
+        {5, 2, "[afc_process][AF_GET_PD_BLOCKS][5] fail! size 2 below 4. skip item\n"},
+        {5, 0, "[afc_process][AF_GET_PD_BLOCKS][5] fail! size 0 below 4. skip item\n"},
+        {4, 863, "[afc_process][AF_GET_PD_BLOCKS][4] fail! size 863 below 864. skip item\n"},
+        {4, 0, "[afc_process][AF_GET_PD_BLOCKS][4] fail! size 0 below 864. skip item\n"},
+    };
+    for (const Short& c : shorts) {
+        calls() = af_setup_doubles::Calls{};
+        LoggerCapture::clear();
+        v1[4].size = sizeof out_windows;
+        v1[5].size = 4;
+        v1[c.item].size = c.size;
+        out_count = 99;
+        out_windows[4].x = -1;
+        af_front_process(kFrontDev, AF_GET_PD_BLOCKS, &v1_param, sizeof v1_param);
+        EXPECT_TRUE(calls().ot.empty()) << c.item << " " << c.size;
+        EXPECT_EQ(out_count, 99u) << c.item << " " << c.size;
+        EXPECT_EQ(out_windows[4].x, -1) << c.item << " " << c.size;
+        EXPECT_EQ(count_of(c.line), 1u) << c.line;
+    }
     af_front_finalize(kFrontDev, nullptr, 0, nullptr, nullptr);
 }
