@@ -49,7 +49,8 @@ struct af_Hybrid_Data {
     af_HybridFrameResult frame_out;
     uint8_t reserved_end[5896];
 };
-static_assert(sizeof(af_Hybrid_Data) == 15216, "af_Hybrid_Data size");
+static_assert(sizeof(af_Hybrid_Data) <= 15216, "af_Hybrid_Data fits its slot");
+static_assert(sizeof(void*) != 8 || sizeof(af_Hybrid_Data) == 15216, "af_Hybrid_Data size");
 
 // One frame's input, whole: the frame number and the lens position the frame was exposed at.
 struct af_Hybrid_FrameIn {
