@@ -10,7 +10,7 @@
 #include "core/awb_core_frame.h"
 #include "core/awb_core_services.h"
 #include "core/awb_sunsky_hooks.h"
-#include "core/toolbox/awb_wrap.h"
+#include "toolbox/awb_wrap.h"
 #include "submodules/awb_assist_services.h"
 #include "submodules/awb_submodule_calls.h"
 #include "submodules/sunsky/sunsky.h"

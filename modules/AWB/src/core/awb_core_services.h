@@ -1,6 +1,6 @@
 // What the front end calls in the estimation core: the estimation steps, manual white balance,
 // the HDR short-exposure output and the set-up of the core's tables. The core's arithmetic and
-// colour-space helpers are the toolbox's (core/toolbox/awb_toolbox.h); the statistic adaptor has
+// colour-space helpers are the toolbox's (toolbox/awb_toolbox.h); the statistic adaptor has
 // its own face (hw_adapt/awb_hw_adapt.h). Gains are Q9 triples; rounding is half away from zero.
 #ifndef AWB_CORE_SERVICES_H
 #define AWB_CORE_SERVICES_H
@@ -9,7 +9,7 @@
 
 #include "base/awb_core_data.h"
 #include "core/awb_core_types.h"
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 #include "tindle.h"
 
 // Estimation steps.

@@ -5,7 +5,7 @@
 
 #include "core/awb_aimap_hooks.h"
 #include "core/awb_core_frame.h"
-#include "core/toolbox/awb_wrap.h"
+#include "toolbox/awb_wrap.h"
 #include "submodules/awb_submodule_calls.h"
 
 using awb_wrap::wadd;

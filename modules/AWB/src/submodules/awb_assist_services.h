@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 #include "submodules/aimap/awb_aimap_types.h"
 #include "submodules/colorsensor/awb_colorsensor_types.h"
 #include "submodules/face/awb_face_types.h"

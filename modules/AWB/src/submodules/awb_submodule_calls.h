@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "base/awb_core_data.h"
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 
 // Registry: face, sun/sky, AI map, panel damping, PWB, colour sensor, in this order. Each loop
 // runs the entries' operation in that order (a missing one is logged and skipped), then gives

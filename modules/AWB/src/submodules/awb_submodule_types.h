@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 
 // The five operations of a registry entry; a missing one is null.
 struct awb_submodule_ops {

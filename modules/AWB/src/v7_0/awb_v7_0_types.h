@@ -10,7 +10,7 @@
 
 #include "awb_param_Records.h"
 #include "cam_debug_channel.h"
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 #include "tindle.h"
 
 struct awb_db_DBHandle;

@@ -12,7 +12,7 @@
 #include "awb_core_fixture.h"
 #include "awb_test_log.h"
 #include "base/awb_core_data.h"
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 #include "log_capture.h"
 #include "tindle.h"
 

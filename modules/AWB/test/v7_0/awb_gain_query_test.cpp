@@ -13,7 +13,7 @@
 #include "awb_test_log.h"
 #include "awb_tuning.h"
 #include "base/awb_core_data.h"
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 #include "log_capture.h"
 #include "tindle.h"
 

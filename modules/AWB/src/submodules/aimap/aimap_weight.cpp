@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/toolbox/awb_wrap.h"
+#include "toolbox/awb_wrap.h"
 #include "submodules/aimap/aimap_internal.h"
 
 using namespace aimap;

@@ -1,7 +1,7 @@
 // The face sub-module's lifecycle, per-frame input and enables.
 #include <cstring>
 
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 #include "submodules/awb_assist_services.h"
 #include "submodules/face/face_internal.h"
 

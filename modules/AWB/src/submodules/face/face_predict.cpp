@@ -4,7 +4,7 @@
 // tolerance, and becomes a gain, a neutral RGB and a light.
 #include <cstring>
 
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 #include "submodules/face/face_internal.h"
 
 namespace {

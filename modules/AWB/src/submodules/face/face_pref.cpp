@@ -7,7 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 #include "submodules/face/face_internal.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // the largest face) into one average colour and its XY point.
 #include <cstring>
 
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 #include "submodules/face/face_internal.h"
 
 namespace {

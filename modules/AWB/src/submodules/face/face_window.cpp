@@ -2,7 +2,7 @@
 // scaled about each face's centre (control 5).
 #include <cstring>
 
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 #include "submodules/face/face_internal.h"
 
 namespace {

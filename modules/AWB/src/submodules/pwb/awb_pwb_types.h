@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 #include "tindle.h"
 
 // Configuration given at construction (16 bytes).

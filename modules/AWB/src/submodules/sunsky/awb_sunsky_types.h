@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 #include "tindle.h"
 
 // Configuration given at construction (80 bytes).

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "base/awb_nvram_scramble.h"
-#include "core/toolbox/awb_wrap.h"
+#include "toolbox/awb_wrap.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "awb_test_log.h"
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 #include "submodules/awb_assist_services.h"
 #include "submodules/face/awb_face_types.h"
 #include "submodules/face/face_internal.h"

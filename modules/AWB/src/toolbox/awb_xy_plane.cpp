@@ -1,6 +1,6 @@
 // The logarithmic XY colour plane: log values through the constant table and their inverses.
-#include "core/toolbox/awb_toolbox.h"
-#include "core/toolbox/awb_wrap.h"
+#include "toolbox/awb_toolbox.h"
+#include "toolbox/awb_wrap.h"
 
 using namespace awb_wrap;
 

@@ -1,8 +1,8 @@
 // Points and lines of the XY plane.
 #include <cmath>
 
-#include "core/toolbox/awb_toolbox.h"
-#include "core/toolbox/awb_wrap.h"
+#include "toolbox/awb_toolbox.h"
+#include "toolbox/awb_wrap.h"
 
 using namespace awb_wrap;
 

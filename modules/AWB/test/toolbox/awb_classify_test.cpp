@@ -1,7 +1,7 @@
 // Box classification, light classes and light-region weights.
 #include <gtest/gtest.h>
 
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 
 namespace {
 

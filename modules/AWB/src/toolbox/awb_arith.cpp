@@ -1,6 +1,6 @@
 // Rounded division, clamps, square roots and the other integer primitives of the toolbox.
-#include "core/toolbox/awb_toolbox.h"
-#include "core/toolbox/awb_wrap.h"
+#include "toolbox/awb_toolbox.h"
+#include "toolbox/awb_wrap.h"
 
 using namespace awb_wrap;
 

@@ -1,7 +1,7 @@
 // Gain-triple operations: rounding of the Q9 products and quotients, renormalisation, clamps.
 #include <gtest/gtest.h>
 
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 
 namespace {
 

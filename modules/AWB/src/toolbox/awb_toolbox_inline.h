@@ -3,7 +3,7 @@
 #ifndef AWB_TOOLBOX_INLINE_H
 #define AWB_TOOLBOX_INLINE_H
 
-#include "core/toolbox/awb_wrap.h"
+#include "toolbox/awb_wrap.h"
 
 inline int32_t awb_div_round(int32_t a, int32_t b) {
     if (b == 0) return 0;

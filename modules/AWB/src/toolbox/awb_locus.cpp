@@ -1,7 +1,7 @@
 // The reference locus line of the log-ratio plane: projecting a colour onto it and the gain
 // factors that pull a light's colour towards it.
-#include "core/toolbox/awb_toolbox.h"
-#include "core/toolbox/awb_wrap.h"
+#include "toolbox/awb_toolbox.h"
+#include "toolbox/awb_wrap.h"
 
 using namespace awb_wrap;
 

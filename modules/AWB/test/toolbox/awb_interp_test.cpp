@@ -1,7 +1,7 @@
 // Interpolation and table lookups: clamping at the ends, rounding between, degenerate knots.
 #include <gtest/gtest.h>
 
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Clamped interpolation, table lookups and temporal smoothing steps.
-#include "core/toolbox/awb_toolbox.h"
-#include "core/toolbox/awb_wrap.h"
+#include "toolbox/awb_toolbox.h"
+#include "toolbox/awb_wrap.h"
 
 using namespace awb_wrap;
 

@@ -287,6 +287,6 @@ void awb_adjust_gain_by_locus_distance(const awb_locus_context* ctx, int32_t lig
 // and the API-dump records: the library takes no lock.
 void awb_noop(int32_t sensor, int32_t a, int32_t b);
 
-#include "core/toolbox/awb_toolbox_inline.h"
+#include "toolbox/awb_toolbox_inline.h"
 
 #endif  // AWB_TOOLBOX_H

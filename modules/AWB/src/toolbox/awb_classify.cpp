@@ -1,6 +1,6 @@
 // Light classes and the classification of XY points into the light boxes and regions.
-#include "core/toolbox/awb_toolbox.h"
-#include "core/toolbox/awb_wrap.h"
+#include "toolbox/awb_toolbox.h"
+#include "toolbox/awb_wrap.h"
 
 using namespace awb_wrap;
 
