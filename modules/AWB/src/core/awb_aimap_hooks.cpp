@@ -1,8 +1,8 @@
 #include "core/awb_aimap_hooks.h"
 
-#include "base/awb_core_data.h"
-#include "submodules/awb_assist_services.h"
-#include "submodules/awb_submodule_calls.h"
+#include "assists/awb_assist_services.h"
+#include "core/awb_core_data.h"
+#include "core/awb_submodule_calls.h"
 
 void awb_ma_frame_input(awb_core_data* core) {
     awb_ma_info& info = core->assist_info.ma;

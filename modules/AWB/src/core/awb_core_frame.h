@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "assists/awb_assist_services.h"
 #include "core/awb_core_services.h"
-#include "submodules/awb_assist_services.h"
 
 // The entries active at the frame's LV (mode 1 or -1 and an LV weight of at least 1).
 void awb_extra_active_list(awb_core_data* core);

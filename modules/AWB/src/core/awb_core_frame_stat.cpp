@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "assists/colorsensor/colorsensor.h"
 #include "base/awb_slot.h"
 #include "core/awb_aimap_hooks.h"
 #include "core/awb_core_frame.h"
+#include "core/awb_platform_types.h"
+#include "core/awb_submodule_calls.h"
 #include "core/awb_sunsky_hooks.h"
-#include "submodules/awb_submodule_calls.h"
-#include "submodules/colorsensor/colorsensor.h"
-#include "v7_0/awb_v7_0_types.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "base/awb_core_data.h"
+#include "core/awb_core_data.h"
 #include "core/awb_core_types.h"
-#include "toolbox/awb_toolbox.h"
 #include "tindle.h"
+#include "toolbox/awb_toolbox.h"
 
 // Estimation steps.
 

@@ -8,8 +8,8 @@
 #include "base/awb_result.h"
 #include "base/awb_slot.h"
 #include "core/awb_core_frame.h"
+#include "core/awb_platform_types.h"
 #include "toolbox/awb_wrap.h"
-#include "v7_0/awb_v7_0_types.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "core/awb_aimap_hooks.h"
 #include "core/awb_core_frame.h"
+#include "core/awb_submodule_calls.h"
 #include "toolbox/awb_wrap.h"
-#include "submodules/awb_submodule_calls.h"
 
 using awb_wrap::wadd;
 using awb_wrap::wmul;

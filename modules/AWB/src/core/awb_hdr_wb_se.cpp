@@ -3,11 +3,11 @@
 // EqvProb, preference), how far the SE target can be trusted, and its blend with the LE target.
 #include <cstring>
 
+#include "assists/awb_assist_services.h"
 #include "base/awb_slot.h"
 #include "core/awb_core_frame.h"
 #include "core/awb_core_services.h"
-#include "submodules/awb_assist_services.h"
-#include "v7_0/awb_v7_0_types.h"
+#include "core/awb_platform_types.h"
 
 namespace {
 

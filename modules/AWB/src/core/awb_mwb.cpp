@@ -3,11 +3,11 @@
 // request maps a colour temperature to a point, a gain and a search area.
 #include <cstring>
 
+#include "assists/awb_assist_services.h"
 #include "base/awb_result.h"
 #include "base/awb_slot.h"
 #include "core/awb_core_services.h"
-#include "submodules/awb_assist_services.h"
-#include "v7_0/awb_v7_0_types.h"
+#include "core/awb_platform_types.h"
 
 namespace {
 

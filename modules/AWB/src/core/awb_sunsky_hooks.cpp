@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "base/awb_core_data.h"
-#include "submodules/awb_submodule_calls.h"
-#include "submodules/sunsky/sunsky.h"
-#include "v7_0/awb_v7_0_types.h"
+#include "assists/sunsky/sunsky.h"
+#include "core/awb_core_data.h"
+#include "core/awb_platform_types.h"
+#include "core/awb_submodule_calls.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "awb_db_DBHandle.h"
 #include "base/awb_default_func.h"
-#include "base/awb_stat_bufmgr.h"
 #include "core/awb_core_services.h"
-#include "submodules/awb_submodule_calls.h"
+#include "core/awb_stat_bufmgr.h"
+#include "core/awb_submodule_calls.h"
 #include "v7_0/awb_api_dump.h"
 #include "v7_0/awb_common_var.h"
 #include "v7_0/awb_debug_control.h"

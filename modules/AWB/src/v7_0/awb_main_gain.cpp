@@ -5,8 +5,8 @@
 
 #include "base/awb_slot.h"
 #include "core/awb_core_services.h"
+#include "core/awb_submodule_calls.h"
 #include "hw_adapt/awb_hw_adapt.h"
-#include "submodules/awb_submodule_calls.h"
 #include "v7_0/awb_main.h"
 #include "v7_0/awb_tuning.h"
 

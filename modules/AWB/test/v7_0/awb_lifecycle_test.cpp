@@ -12,9 +12,9 @@
 #include "awb_db_fixture.h"
 #include "awb_test_log.h"
 #include "awb_tuning.h"
-#include "base/awb_core_data.h"
 #include "base/awb_slot.h"
-#include "base/awb_stat_bufmgr.h"
+#include "core/awb_core_data.h"
+#include "core/awb_stat_bufmgr.h"
 #include "log_capture.h"
 #include "tindle.h"
 
