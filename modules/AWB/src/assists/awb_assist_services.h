@@ -70,6 +70,9 @@ int32_t sa_set_enable(sunast_data* ctx, const void* flag, int32_t size);
 int32_t sa_is_enabled(const sunast_data* ctx);
 // The SA scene type of one block for one light; SUNAST_SCENE_NONE when none.
 int32_t sa_get_block_scene_type(const sunast_data* ctx, int32_t light, int32_t block, int32_t unused);
+// The stored scene type of every cell of a rows x cols grid whose blocks are numbered
+// row * pitch + column, into types (row order); SUNAST_SCENE_NONE where a block has none.
+void sa_get_grid_scene_types(const sunast_data* ctx, int32_t rows, int32_t cols, int32_t pitch, int32_t* types);
 
 // sa_ctrl types.
 constexpr int32_t SA_CTRL_SET_SCENE_INFO = 1;       // in: 64 bytes
@@ -98,6 +101,10 @@ int32_t moonast_reset_frame_sum(moonast_data* ctx);
 // weight reduction (extra; 0 for none).
 int32_t moonast_get_block_weight(moonast_data* ctx, int32_t column, int32_t row, const moonast_block* in,
                                  int32_t scene_type, moonast_block* out, int32_t* extra);
+// The block-weight pass over a rows x cols grid, in row order: moonast_get_block_weight of each
+// block (in, the scene type of its block) into out and extra. One call a frame.
+int32_t moonast_get_grid_weights(moonast_data* ctx, const moonast_block* in, const int32_t* scene_types, int32_t rows,
+                                 int32_t cols, moonast_block* out, int32_t* extra);
 // The per-light probabilities; 100 each while inactive.
 int32_t moonast_calc_light_prob(moonast_data* ctx, int32_t prob[AWB_LIGHT_COUNT]);
 // The map's target gain, into gain (kept while inactive).

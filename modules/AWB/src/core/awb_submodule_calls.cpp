@@ -328,17 +328,24 @@ int32_t awb_moonast_reset_frame_sum(int32_t sensor) {
     return AWB_OK;
 }
 
-int32_t awb_moonast_get_block_weight(int32_t sensor, int32_t column, int32_t row, const moonast_block* in,
-                                     moonast_block* out, int32_t* running_max) {
-    awb_core_data* core = awb_get_core_data(sensor);
-    if (core == nullptr || core->sub.moonast.ma_type != 1 || in == nullptr || out == nullptr) return AWB_OK;
-    const int32_t block = row * core->sensor_setup.pb.pb_width + column;
-    int32_t scene = sa_get_block_scene_type(&core->sub.sunast, 0, block, -1);
-    if (scene == SUNAST_SCENE_NONE) scene = -1;
-    const moonast_block copy = *in;
-    int32_t extra = 0;
-    moonast_get_block_weight(&core->sub.moonast, column, row, &copy, scene, out, &extra);
-    if (running_max != nullptr && extra > *running_max) *running_max = extra;
+int32_t awb_moonast_grid_weights(awb_core_data* core, const moonast_block* in, int32_t rows, int32_t cols,
+                                 moonast_block* out, int32_t* extra) {
+    constexpr int32_t kCells = AWB_PB_STORE_ROWS * AWB_PB_STORE_COLS;
+    if (in == nullptr || out == nullptr || extra == nullptr) return AWB_OK;
+    if (rows < 0 || cols < 0 || rows > AWB_PB_STORE_ROWS || cols > AWB_PB_STORE_COLS) return AWB_E_BAD_ARGUMENT;
+    const int32_t count = rows * cols;
+    for (int32_t k = 0; k < count; ++k) {
+        out[k] = in[k];
+        extra[k] = 0;
+    }
+    if (core == nullptr || core->sub.moonast.ma_type != 1) return AWB_OK;
+    int32_t scene[kCells];
+    sa_get_grid_scene_types(&core->sub.sunast, rows, cols, core->sensor_setup.pb.pb_width, scene);
+    for (int32_t k = 0; k < count; ++k) {
+        if (scene[k] == SUNAST_SCENE_NONE) scene[k] = -1;
+    }
+    moonast_get_grid_weights(&core->sub.moonast, in, scene, rows, cols, out, extra);
+    for (int32_t k = 0; k < count; ++k) extra[k] = extra[k] > 0 ? extra[k] : 0;
     return AWB_OK;
 }
 

@@ -75,10 +75,12 @@ int32_t awb_moonast_get_config(int32_t sensor, void* out);
 // The invalid blocks of the frame's statistic; nothing while the statistic does not hold the grid.
 int32_t awb_moonast_count_invalid_blocks(int32_t sensor);
 int32_t awb_moonast_reset_frame_sum(int32_t sensor);
-// One block of the block pass (only in the block-weight mode; out untouched otherwise): the block
-// as the map sees it into out, the running maximum raised to the block's weight reduction.
-int32_t awb_moonast_get_block_weight(int32_t sensor, int32_t column, int32_t row, const moonast_block* in,
-                                     moonast_block* out, int32_t* running_max);
+// The block pass's AI-map step over a rows x cols grid (blocks in row order), once a frame: each
+// block as the map sees it into out and its weight reduction (at least 0) into extra, the scene
+// type of its block from the sun/sky assist. Outside the block-weight mode every block passes
+// through with no reduction. AWB_E_BAD_ARGUMENT for a grid beyond the PB store.
+int32_t awb_moonast_grid_weights(awb_core_data* core, const moonast_block* in, int32_t rows, int32_t cols,
+                                 moonast_block* out, int32_t* extra);
 // Block-weight mode: the scene windows' pull on the first and third gains; predicted-gain mode:
 // the map's gain into the first, copied into the other three.
 int32_t awb_moonast_predict_gain(int32_t sensor, awb_gain_triple* gain_a, awb_gain_triple* out_a,

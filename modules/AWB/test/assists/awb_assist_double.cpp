@@ -75,6 +75,10 @@ int32_t sa_ctrl(sunast_data*, int32_t type, const void* in, int32_t in_size, voi
 int32_t sa_set_enable(sunast_data*, const void*, int32_t) { RECORD(); return 0; }
 int32_t sa_is_enabled(const sunast_data* ctx) { return ctx != nullptr && ctx->enabled != 0 ? 1 : 0; }
 int32_t sa_get_block_scene_type(const sunast_data*, int32_t, int32_t, int32_t) { return SUNAST_SCENE_NONE; }
+void sa_get_grid_scene_types(const sunast_data*, int32_t rows, int32_t cols, int32_t, int32_t* types) {
+    RECORD();
+    for (int32_t k = 0; k < rows * cols; ++k) types[k] = k == 0 ? SUNAST_SCENE_NONE : 7;
+}
 
 int32_t moonast_constr(moonast_data*, const moonast_config* config) {
     RECORD();
@@ -94,6 +98,17 @@ int32_t moonast_get_block_weight(moonast_data*, int32_t, int32_t, const moonast_
     *out = *in;
     out->r = 4321;
     *extra = 9;
+    return 0;
+}
+int32_t moonast_get_grid_weights(moonast_data*, const moonast_block* in, const int32_t* scene_types, int32_t rows,
+                                 int32_t cols, moonast_block* out, int32_t* extra) {
+    RECORD();
+    seen().ma_grid_scene_types.assign(scene_types, scene_types + rows * cols);
+    for (int32_t k = 0; k < rows * cols; ++k) {
+        out[k] = in[k];
+        out[k].r = 4321;
+        extra[k] = k == 0 ? -3 : 9 + k;
+    }
     return 0;
 }
 int32_t moonast_get_weight_config(const moonast_data*, moonast_weight_config* out) {

@@ -50,6 +50,9 @@ struct Seen {
     int32_t face_pref_ready;
     int32_t sa_scene_prob_result;
     int32_t face_enables[3];
+    // The block scene types the AI map's grid pass received (the double's sun/sky grid reports
+    // none for the first block, type 7 for the others).
+    std::vector<int32_t> ma_grid_scene_types;
 };
 Seen& seen();
 

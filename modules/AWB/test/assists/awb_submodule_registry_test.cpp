@@ -319,31 +319,40 @@ TEST_F(AwbSubmoduleCalls, SceneProbabilityFailureClearsTheResult) {
     EXPECT_EQ(awb_sa_get_scene_prob(core.get()), AWB_OK);
 }
 
-// The block weight is the block-weight mode's (MA mode 1): in the predicted-gain mode nothing is
-// called and no output is written; in mode 1 the block comes back as the assist gives it and the
-// running maximum only rises to the block's reduction.
-TEST_F(AwbSubmoduleCalls, BlockWeightOnlyInBlockWeightMode) {
-    const moonast_block in = {100, 200, 300, 25, 5, -10, 20};
+// The block weights are the block-weight mode's (MA mode 1), the whole grid in one call: in the
+// predicted-gain mode nothing is called and every block passes through with no reduction; in mode
+// 1 the blocks come back as the assist gives them, the sun/sky assist's "no scene" reaches the map
+// as -1, and a reduction below 0 counts as none. A grid beyond the PB store is refused.
+TEST_F(AwbSubmoduleCalls, GridWeightsOnlyInBlockWeightMode) {
+    constexpr int32_t kRows = 2, kCols = 3;
+    moonast_block in[kRows * kCols];
+    for (int32_t k = 0; k < kRows * kCols; ++k) in[k] = {100 + k, 200, 300, 25, 5, -10, 20};
     const struct {
         int32_t mode;
-        int32_t running;
         bool called;
-        int32_t out_r;
-        int32_t running_after;
-    } kCases[] = {{2, 0, false, -5, 0}, {1, 0, true, 4321, 9}, {1, 12, true, 4321, 12}};
+        int32_t out_r;           // of block 1
+        int32_t extra[2];        // of blocks 0 and 1
+    } kCases[] = {{2, false, 101, {0, 0}}, {1, true, 4321, {0, 10}}};
     for (const auto& c : kCases) {
         core->sub.moonast.ma_type = c.mode;
         calls().clear();
-        moonast_block out = {-5, -5, -5, -5, -5, -5, -5};
-        int32_t running = c.running;
-        EXPECT_EQ(awb_moonast_get_block_weight(0, 1, 3, &in, &out, &running), 0);
+        seen().ma_grid_scene_types.clear();
+        moonast_block out[kRows * kCols];
+        int32_t extra[kRows * kCols];
+        EXPECT_EQ(awb_moonast_grid_weights(core.get(), in, kRows, kCols, out, extra), AWB_OK);
         EXPECT_EQ(calls().empty(), !c.called);
-        EXPECT_EQ(out.r, c.out_r);
-        EXPECT_EQ(running, c.running_after);
+        EXPECT_EQ(out[1].r, c.out_r);
+        EXPECT_EQ(out[1].g, 200);
+        EXPECT_EQ(extra[0], c.extra[0]);
+        EXPECT_EQ(extra[1], c.extra[1]);
         if (c.called) {
-            EXPECT_EQ(out.g, 200);
+            EXPECT_EQ(calls(), (Names{"sa_get_grid_scene_types", "moonast_get_grid_weights"}));
+            EXPECT_EQ(seen().ma_grid_scene_types, (std::vector<int32_t>{-1, 7, 7, 7, 7, 7}));
         }
     }
+    moonast_block out[1];
+    int32_t extra[1];
+    EXPECT_EQ(awb_moonast_grid_weights(core.get(), in, AWB_PB_STORE_ROWS + 1, 1, out, extra), AWB_E_BAD_ARGUMENT);
 }
 
 // The AI-map gain prediction: mode 1 applies the feature gain to the final and target gains,

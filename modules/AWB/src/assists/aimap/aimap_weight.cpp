@@ -120,6 +120,18 @@ int32_t moonast_get_block_weight(moonast_data* ctx, int32_t column, int32_t row,
     return 0;
 }
 
+int32_t moonast_get_grid_weights(moonast_data* ctx, const moonast_block* in, const int32_t* scene_types, int32_t rows,
+                                 int32_t cols, moonast_block* out, int32_t* extra) {
+    if (in == nullptr || scene_types == nullptr || out == nullptr || extra == nullptr) return 0;
+    for (int32_t i = 0; i < rows; ++i) {
+        for (int32_t j = 0; j < cols; ++j) {
+            const int32_t k = i * cols + j;
+            moonast_get_block_weight(ctx, j, i, &in[k], scene_types[k], &out[k], &extra[k]);
+        }
+    }
+    return 0;
+}
+
 int32_t moonast_calc_light_prob(moonast_data* ctx, int32_t prob[AWB_LIGHT_COUNT]) {
     if (ctx == nullptr) return 0;
     if (ctx->support_code != MOONAST_ACTIVE || word(ctx, kProbEnable) == 0 || word(ctx, kVersion) <= 20) {

@@ -15,6 +15,12 @@ int32_t sa_is_fading(const sunast_data* ctx);
 // The dominant scene type of block (column, row): mode -1 reads the stored type, any other mode
 // computes it from the scene map and stores it. SUNAST_SCENE_NONE for a block without cells.
 int32_t sa_block_scene_type(sunast_data* ctx, int32_t column, int32_t row, int32_t mode);
+// Once a frame: the dominant scene type of every block of a rows x cols grid, each computed from
+// the scene map with the block's class (classes in row order) and stored.
+void sa_grid_scene_types(sunast_data* ctx, const int32_t* classes, int32_t rows, int32_t cols);
+// The block pass's weight (0..32) of each of count blocks, in order, into weights: the assist's
+// records and sums move block by block as SA_CTRL_BLOCK_WEIGHT moves them.
+void sa_get_grid_block_weights(sunast_data* ctx, const sunast_block_input* blocks, int32_t count, int32_t* weights);
 // The CV (0 outside) and the type (SUNAST_SCENE_NONE outside) of a scene-map cell.
 int32_t sa_get_map_cv(const sunast_data* ctx, int32_t x, int32_t y);
 int32_t sa_get_map_type(const sunast_data* ctx, int32_t x, int32_t y);
@@ -30,6 +36,9 @@ int32_t sa_queue_push(sunast_queue* q);
 // paths run while it fades out); 4 for a null pointer.
 // Per block of the block pass: the sky and the extra colours whose window holds the block.
 int32_t sa_check_block_window(sunast_data* ctx, int32_t column, int32_t row, awb_xy_point xy, int32_t g);
+// Once a frame, after the block pass has measured every block: the window check of each block of
+// a rows x cols grid in row order (XY point and mean G of each, in row order).
+void sa_check_grid_windows(sunast_data* ctx, const awb_xy_point* xy, const int32_t* g, int32_t rows, int32_t cols);
 // After the block pass: the sky's weight, the extra colours' weights with their confirmation.
 int32_t sa_calc_sky_weight(sunast_data* ctx, int32_t lv);
 int32_t sa_fadeout_extra_color(sunast_data* ctx, int32_t lv);

@@ -274,6 +274,22 @@ int32_t sa_get_block_scene_type(const sunast_data* ctx, int32_t, int32_t block, 
     return in_grid(column, row) ? ctx->grid[row][column].type : SUNAST_SCENE_NONE;
 }
 
+void sa_grid_scene_types(sunast_data* ctx, const int32_t* classes, int32_t rows, int32_t cols) {
+    for (int32_t i = 0; i < rows; ++i) {
+        for (int32_t j = 0; j < cols; ++j) sa_block_scene_type(ctx, j, i, classes[i * cols + j]);
+    }
+}
+
+void sa_get_grid_scene_types(const sunast_data* ctx, int32_t rows, int32_t cols, int32_t pitch, int32_t* types) {
+    for (int32_t i = 0; i < rows; ++i) {
+        for (int32_t j = 0; j < cols; ++j) types[i * cols + j] = sa_get_block_scene_type(ctx, 0, i * pitch + j, -1);
+    }
+}
+
+void sa_get_grid_block_weights(sunast_data* ctx, const sunast_block_input* blocks, int32_t count, int32_t* weights) {
+    for (int32_t k = 0; k < count; ++k) weights[k] = block_weight(ctx, blocks[k]);
+}
+
 int32_t sa_get_map_cv(const sunast_data* ctx, int32_t x, int32_t y) {
     if (ctx == nullptr || x < 0 || y < 0 || x >= SUNAST_BLOCK_COLS || y >= SUNAST_BLOCK_ROWS) return 0;
     return ctx->block[y][x].value & 0xFF;

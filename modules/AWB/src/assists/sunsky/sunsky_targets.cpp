@@ -526,3 +526,9 @@ int32_t sa_calc_gp_prob(sunast_data* ctx) {
              ctx->gp_count, m.x, m.y, gp.n.x, gp.n.y, gp.spread, gp.p.x, gp.p.y, gp.prob);
     return 0;
 }
+
+void sa_check_grid_windows(sunast_data* ctx, const awb_xy_point* xy, const int32_t* g, int32_t rows, int32_t cols) {
+    for (int32_t i = 0; i < rows; ++i) {
+        for (int32_t j = 0; j < cols; ++j) sa_check_block_window(ctx, j, i, xy[i * cols + j], g[i * cols + j]);
+    }
+}
