@@ -10,6 +10,7 @@
 #include "core/awb_core_frame.h"
 #include "core/awb_platform_types.h"
 #include "toolbox/awb_wrap.h"
+#include "tuning/awb_tuning_view.h"
 
 namespace {
 
@@ -722,7 +723,7 @@ int32_t awb_load_nvram_tuning(int32_t sensor, const awb_nvram_tuning_set* set) {
         awb_gain_triple spat[5];
         for (int32_t i = 0; i < 5; ++i) spat[i] = awb_param_gain(rec.spatgain, 3 * i);
         const int32_t slope = awb_param_word(rec.calibrate, 60);
-        const int32_t unit = awb_param_word(rec.chip, 2);
+        const int32_t unit = awb_view_of<awb_chip_View>(rec.chip).rotation_unit;
         auto nonzero = [](const awb_gain_triple& g) { return g.r != 0 && g.g != 0 && g.b != 0; };
         bool ok = nonzero(d65) && slope != 0 && unit == 256;
         for (const awb_gain_triple& g : spat) ok = ok && nonzero(g);

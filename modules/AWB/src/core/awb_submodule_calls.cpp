@@ -6,6 +6,7 @@
 #include "base/awb_default_func.h"
 #include "base/awb_slot.h"
 #include "core/awb_submodule_calls.h"
+#include "tuning/awb_tuning_view.h"
 
 namespace {
 
@@ -258,7 +259,7 @@ int32_t awb_pdamp_process(awb_core_data* core) {
     const int32_t result =
         pdamp_ctrl(&core->sub.pdamp, PDAMP_CTRL_STEP, &input, sizeof input, &output, sizeof output);
     if (result == PDAMP_NOT_APPLIED) {
-        core->main.speed = awb_param_word(core->sub.tuning.nvram.convergency, 0);
+        core->main.speed = awb_view_of<awb_convergency_View>(core->sub.tuning.nvram.convergency).speed;
     } else if (result == 0) {
         core->sub.core.target.target = output.gain;
         core->main.speed = output.speed;

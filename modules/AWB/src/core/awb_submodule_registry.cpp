@@ -8,6 +8,7 @@
 #include "core/awb_core_data.h"
 #include "core/awb_submodule_calls.h"
 #include "hw_adapt/awb_hw_adapt.h"
+#include "tuning/awb_tuning_view.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ int32_t awb_ma_set_param(int32_t sensor) {
     const awb_chip_norm chip = awb_chip_norm_of(t.nvram.chip);
     param.norm_min = chip.min;
     param.norm_bound = chip.max;
-    param.unused = awb_param_word(t.nvram.chip, 2);
+    param.unused = awb_view_of<awb_chip_View>(t.nvram.chip).rotation_unit;
     param.debug_gain = core->post_gain[0];
     param.rot[0] = core->stat.conf.rotation[0];
     param.rot[1] = core->stat.conf.rotation[1];
@@ -179,7 +180,7 @@ int32_t awb_pdamp_set_param(int32_t sensor) {
     std::memcpy(param.word, nvram.paneldamping.raw, sizeof(nvram.paneldamping));
     param.word[kPdampCalX] = awb_param_word(nvram.calibrate, kCalibrateX);
     param.word[kPdampCalY] = awb_param_word(nvram.calibrate, kCalibrateY);
-    param.word[kPdampSpeed] = awb_param_word(nvram.convergency, 0);
+    param.word[kPdampSpeed] = awb_view_of<awb_convergency_View>(nvram.convergency).speed;
     return pdamp_set_param(&core->sub.pdamp, &param, static_cast<int32_t>(sizeof(param)));
 }
 

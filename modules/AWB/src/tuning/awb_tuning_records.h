@@ -9,6 +9,7 @@
 
 #include "awb_param_Records.h"
 #include "toolbox/awb_toolbox.h"
+#include "tuning/awb_tuning_view.h"
 
 // The AWB NVRAM layout (14,416 bytes): the host's NVRAM block, and the head of the working
 // tuning that both tuning sources fill. Database loads copy each member of the normal group into
@@ -154,9 +155,9 @@ struct awb_chip_norm {
     int32_t min;
     int32_t max;
 };
-template <typename Record>
-awb_chip_norm awb_chip_norm_of(const Record& chip) {
-    awb_chip_norm n{awb_param_word(chip, 0), awb_param_word(chip, 1)};
+inline awb_chip_norm awb_chip_norm_of(const awb_chip_Param& chip) {
+    const awb_chip_View view = awb_view_of<awb_chip_View>(chip);
+    awb_chip_norm n{view.gain_min, view.gain_max};
     if (n.min < 1) n.min = 512;
     if (n.max < n.min) n.max = 0x7fffffff;
     return n;
