@@ -316,11 +316,10 @@ constexpr zoom_row kZoom[] = {
     {9000, 111, {2000, 3000, 5000, 8000}},  {10000, 100, {2000, 3000, 5000, 8000}},
 };
 constexpr int32_t kZoomRows = static_cast<int32_t>(sizeof(kZoom) / sizeof(kZoom[0]));
-constexpr size_t kZoomLevelByte = 24;  // awb_info_Param: the signed weighting level
 
 void zoom_weights(awb_core_data* core, int32_t ratio) {
     awb_weight_grid& g = core->sub.core.weights;
-    const int32_t level = static_cast<int8_t>(core->sub.tuning.nvram.info.raw[kZoomLevelByte]);
+    const int32_t level = static_cast<int8_t>(awb_view_of<awb_info_View>(core->sub.tuning.nvram.info).zoom_word & 0xFF);
     int32_t radius = 1000;
     int32_t strength = 0;
     if (ratio != 1000 && level > 0 && ratio <= kZoom[kZoomRows - 1].ratio) {

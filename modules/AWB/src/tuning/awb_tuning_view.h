@@ -22,6 +22,13 @@ View awb_view_of(const Record& record) {
     return v;
 }
 
+// Writes a view back into its member record (tools and tests set tuning words by name).
+template <typename View, typename Record>
+void awb_view_store(Record* record, const View& view) {
+    static_assert(sizeof(View) == sizeof(record->raw), "a view covers its record exactly");
+    std::memcpy(record->raw, &view, sizeof(view));
+}
+
 // awb_convergency_Param: how fast the output gain follows the estimate.
 struct awb_convergency_View {
     int32_t speed;       // the smoothing speed of the output gain (also the panel damping's default)
@@ -69,13 +76,15 @@ struct awb_info_View {
     int32_t word_3;
     int32_t ma_version;  // the AI-map NVRAM's version, four bytes high first
     int32_t sa_version;  // the sun/sky NVRAM's version, four bytes high first
-    int32_t hdr_enable;  // non-zero: HDR white balance asked for
+    int32_t zoom_word;   // its low byte is the zoom weighting's level (signed); the word as a whole,
+                         // non-zero, joins the weight control in asking the estimation to leave HDR
+                         // white balance alone
     int32_t word_7;
 };
 static_assert(sizeof(awb_info_View) == sizeof(awb_info_Param), "awb_info_View size");
 static_assert(offsetof(awb_info_View, predict_enable) == 4, "info.predict_enable");
 static_assert(offsetof(awb_info_View, ma_version) == 16, "info.ma_version");
 static_assert(offsetof(awb_info_View, sa_version) == 20, "info.sa_version");
-static_assert(offsetof(awb_info_View, hdr_enable) == 24, "info.hdr_enable");
+static_assert(offsetof(awb_info_View, zoom_word) == 24, "info.zoom_word");
 
 #endif  // AWB_TUNING_VIEW_H

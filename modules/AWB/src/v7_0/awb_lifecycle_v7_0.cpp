@@ -110,7 +110,7 @@ int32_t hdr_bypass(const awb_core_data* core) {
     if (t.db_weightcontrol == nullptr) return 0;
     const bool asked = awb_param_word(*t.db_weightcontrol, kWeightControlWordA) != 0 ||
                        awb_param_word(*t.db_weightcontrol, kWeightControlWordB) != 0 ||
-                       awb_view_of<awb_info_View>(t.nvram.info).hdr_enable != 0;
+                       awb_view_of<awb_info_View>(t.nvram.info).zoom_word != 0;
     int16_t hdr_word = 0;
     std::memcpy(&hdr_word, t.hdr.hdrconfig.raw + kHdrConfigBypassByte, sizeof(hdr_word));
     return asked && hdr_word != 0 ? 1 : 0;

@@ -165,7 +165,9 @@ TEST_F(AwbRegistry, ParameterRecordsFromTheWorkingTuning) {
     awb_nvram_layout& nvram = core->sub.tuning.nvram;
     for (size_t i = 0; i < sizeof(nvram.paneldamping); ++i) nvram.paneldamping.raw[i] = static_cast<uint8_t>(i + 1);
     put_words(nvram.calibrate.raw, 28, {-1234, 5678});
-    put_words(nvram.convergency.raw, 0, {9});
+    awb_convergency_View convergency = awb_view_of<awb_convergency_View>(nvram.convergency);
+    convergency.speed = 9;
+    awb_view_store(&nvram.convergency, convergency);
     put_words(nvram.mwb.raw, 0, {40, 60});
     put_words(core->sub.tuning.misc.raw, 0, {1});
     put_words(nvram.linearaao.raw, 0, {1, 77});
