@@ -405,7 +405,7 @@ void awb_block_pass(awb_core_data* core) {
                 // The SE weight of the cell's brightest channel (12-bit block mean).
                 const int32_t top = std::max({c.r, c.g, c.b});
                 int32_t se_weight = 0;
-                hdr_wb_get_block_se_weight(core->sensor, awb_clamp(awb_div_round(top * 16, c.count), 0, 4095), &se_weight);
+                hdr_wb_get_block_se_weight(core, awb_clamp(awb_div_round(top * 16, c.count), 0, 4095), &se_weight);
                 p = (p * se_weight) >> 5;
                 q = (q * se_weight) >> 5;
             }

@@ -130,8 +130,7 @@ void hdr_wb_update_se_buffer(int32_t sensor) {
     }
 }
 
-void hdr_wb_get_block_se_weight(int32_t sensor, int32_t brightness, int32_t* out) {
-    const awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_get_block_se_weight(const awb_core_data* core, int32_t brightness, int32_t* out) {
     if (core == nullptr || out == nullptr) return;
     const awb_hdrblockweight_Param& bw = core->sub.tuning.hdr.hdrblockweight;
     const int32_t lo = w(bw, kBwAtN1);
