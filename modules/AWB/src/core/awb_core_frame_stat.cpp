@@ -285,6 +285,8 @@ void awb_block_pass(awb_core_data* core) {
     awb_cell_record work[AWB_PB_STORE_ROWS][AWB_PB_STORE_COLS];
     awb_xy_point cell_xy[AWB_PB_STORE_ROWS][AWB_PB_STORE_COLS];
     int32_t cell_mean_g[AWB_PB_STORE_ROWS][AWB_PB_STORE_COLS];
+    int32_t sa_scene[AWB_PB_STORE_ROWS][AWB_PB_STORE_COLS];
+    if (automatic) awb_sa_cell_scenes(core, g.ph, g.pw, sa_scene);
     for (int32_t i = 0; i < g.ph; ++i) {
         for (int32_t j = 0; j < g.pw; ++j) {
             awb_cell_record c = load_b(cs, i, j);
@@ -323,7 +325,7 @@ void awb_block_pass(awb_core_data* core) {
                     cs.sunset.g += c.g;
                     cs.sunset.b += c.b;
                 }
-                awb_extra_match_cell(core, i, j, c.x, c.y, mean_g);
+                awb_extra_match_cell(core, i, j, c.x, c.y, mean_g, sa_scene[i][j]);
             }
             cell_xy[i][j] = {c.x, c.y};
             cell_mean_g[i][j] = mean_g;

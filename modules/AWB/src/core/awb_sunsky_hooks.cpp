@@ -55,6 +55,15 @@ void awb_sa_cell_types(awb_core_data* core) {
     sa_grid_scene_types(&core->sub.sunast, classes, rows, cols);
 }
 
+void awb_sa_cell_scenes(const awb_core_data* core, int32_t rows, int32_t cols, int32_t scenes[][AWB_PB_STORE_COLS]) {
+    int32_t types[AWB_PB_STORE_ROWS * AWB_PB_STORE_COLS];
+    const bool on = sa_active(core);
+    if (on) sa_get_grid_scene_types(&core->sub.sunast, rows, cols, core->sensor_setup.pb.pb_width, types);
+    for (int32_t i = 0; i < rows; ++i) {
+        for (int32_t j = 0; j < cols; ++j) scenes[i][j] = on ? types[i * cols + j] : -1;
+    }
+}
+
 void awb_sa_cell_windows(awb_core_data* core, const awb_xy_point xy[][AWB_PB_STORE_COLS],
                          const int32_t mean_g[][AWB_PB_STORE_COLS], int32_t rows, int32_t cols) {
     awb_xy_point points[AWB_PB_STORE_ROWS * AWB_PB_STORE_COLS];

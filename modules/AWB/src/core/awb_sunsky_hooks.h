@@ -19,6 +19,9 @@ void awb_sa_pass_scene(awb_core_data* core, const awb_sa_info* info);
 // Frame statistic: every cell's dominant class handed to the assist in one grid, which finds the
 // cells' scene types.
 void awb_sa_cell_types(awb_core_data* core);
+// Block pass, before the first cell pass: the stored scene type of every cell of the rows x cols
+// grid, in one call; -1 for every cell while the assist is off.
+void awb_sa_cell_scenes(const awb_core_data* core, int32_t rows, int32_t cols, int32_t scenes[][AWB_PB_STORE_COLS]);
 // Block pass, after the first cell pass: every cell of the rows x cols grid (its XY point, its
 // mean G) against the sky and extra-colour windows, in one call.
 void awb_sa_cell_windows(awb_core_data* core, const awb_xy_point xy[][AWB_PB_STORE_COLS],
