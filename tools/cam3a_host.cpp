@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,12 @@
 #include "ae_demo_scene.h"
 #include "ae_report_types.h"
 #include "af_afo_camera.h"
+#include "library_output.h"
 #include "program_folder.h"
 #ifdef CAM3A_HOST_AE_LOOP
 #include "ae_loop_tuning.h"
+#include "awb_calibration.h"
+#include "awb_demo_camera.h"
 #endif
 
 namespace {
@@ -63,7 +67,9 @@ const PlatformChoice kPlatforms[] = {
 
 constexpr uint32_t kSensor = 0;
 constexpr int kMaxFrames = 100000;
-constexpr int kMaxDelay = 8;
+// The AE smoothing takes out the exposures it decided that the sensor has not applied yet: its
+// cycle sum holds up to three in flight, so a sensor may apply a decision at most four frames late.
+constexpr int kMaxDelay = 4;
 // Frame timing of the demo sensor: 30 fps, the AAO rows read out over 30 ms (rolling shutter), so
 // flickering light reaches each row at another phase.
 constexpr double kFrameNs = 1e9 / 30.0;
@@ -73,8 +79,10 @@ constexpr double kReadoutNs = 30e6;
 constexpr uint32_t kExifEntrySubState = 88;
 
 const char kUsage[] =
-    "usage: cam3a_host [--frames N] [--scene SCENE] [--delay K] [--platform NAME] [--tuning DIR]\n"
-    "                  [--csv FILE] [--verbose] [--libdir DIR] [--help]\n"
+    "usage: cam3a_host [--frames N] [--scene SCENE] [--picture FILE] [--delay K] [--platform NAME]\n"
+    "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose] [--libdir DIR] [--help]\n"
+    "       cam3a_host --light LIGHT[:LIGHT2[@FRAME]] [--frames N] [--scene SCENE] [--picture FILE]\n"
+    "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose] [--libdir DIR]\n"
     "       cam3a_host --af [--sharpest P] [--frames N] [--csv FILE] [--verbose] [--libdir DIR]\n";
 
 struct Options {
@@ -84,6 +92,9 @@ struct Options {
     int delay = 2;
     const PlatformChoice* platform = &kPlatforms[0];
     std::string tuning;
+    std::string keep_tuning;
+    std::string picture;
+    std::string light;
     std::string csv;
     bool verbose = false;
     bool help = false;
@@ -186,7 +197,8 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool takes_value = arg == "--frames" || arg == "--scene" || arg == "--delay" || arg == "--platform" ||
-                                 arg == "--tuning" || arg == "--csv" || arg == "--libdir" || arg == "--sharpest";
+                                 arg == "--tuning" || arg == "--csv" || arg == "--libdir" || arg == "--sharpest" ||
+                                 arg == "--keep-tuning" || arg == "--picture" || arg == "--light";
         if (takes_value && i + 1 >= argc) {
             *why = arg + " needs a value";
             return false;
@@ -227,6 +239,12 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
             o->scene = argv[++i];
         } else if (arg == "--tuning") {
             o->tuning = argv[++i];
+        } else if (arg == "--keep-tuning") {
+            o->keep_tuning = argv[++i];
+        } else if (arg == "--picture") {
+            o->picture = argv[++i];
+        } else if (arg == "--light") {
+            o->light = argv[++i];
         } else if (arg == "--csv") {
             o->csv = argv[++i];
         } else if (arg == "--libdir") {
@@ -235,6 +253,14 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
             *why = "unknown option '" + arg + "'";
             return false;
         }
+    }
+    if (!o->tuning.empty() && !o->keep_tuning.empty()) {
+        *why = "--keep-tuning keeps the demo's own tuning; with --tuning there is none to keep";
+        return false;
+    }
+    if (o->af && !o->light.empty()) {
+        *why = "--af and --light are runs of their own; choose one";
+        return false;
     }
     return true;
 }
@@ -255,12 +281,23 @@ int host_log(const char* format, ...) {
     va_start(args, format);
     const int n = vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    if (g_verbose) {
-        std::fputs(line, stdout);
-    } else if (std::strstr(line, "rror")) {
+    if (std::strstr(line, "rror")) {
         std::fprintf(stderr, "library: %s", line);
+    } else if (g_verbose) {
+        std::fputs(line, stdout);
     }
     return n;
+}
+
+// The white-balance library's callbacks: log and logi print when their flag is set.
+int host_log_flag(int enable, const char* format, ...) {
+    if (!enable) return 0;
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    return host_log("%s", line);
 }
 
 // The auto-exposure entry points the loop calls.
@@ -360,55 +397,76 @@ int32_t read_sub_state(const AeLibrary& lib, ae_exif_block* exif) {
     return e.tag == AE_EXIF_TAG_BASE + kExifEntrySubState ? static_cast<int32_t>(e.value) : -1;
 }
 
-// Where the tuning comes from: the demo's own databases in a scratch folder, or --tuning.
+// Where the tuning comes from: the demo's own databases, in a scratch folder that goes with the
+// run or in the --keep-tuning folder, or the --tuning folder. One folder holds both modules':
+// the auto-exposure map and parameter databases at its top (ParameterDB.db, ae/ParameterDB_ae.db)
+// and the white-balance ones under it as an install root (DataSet/Vaultrix/db/...).
 struct Tuning {
-    std::string map, param, scratch, label;
+    std::string map, param, awb_root, scratch, label;
     ~Tuning() {
-        if (scratch.empty()) return;
-        unlink(map.c_str());
-        unlink(param.c_str());
-        rmdir(scratch.c_str());
+        std::error_code ignored;
+        if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
     }
 };
 
 #ifdef CAM3A_HOST_AE_LOOP
 constexpr bool kDemoTuning = true;
 #else
-// The demo tuning is written with the test suite's database builder.
+// The demo tuning is written with the test suite's database builders.
 constexpr bool kDemoTuning = false;
 #endif
 
-bool find_tuning(const std::string& dir, Tuning* t) {
-    if (dir.empty()) {
+void ae_paths(const std::string& dir, Tuning* t) {
+    t->map = dir + "/ParameterDB.db";
+    t->param = dir + "/ae/ParameterDB_ae.db";
+    if (!readable(t->param) && readable(dir + "/ParameterDB_ae.db")) t->param = dir + "/ParameterDB_ae.db";
+}
+
+bool find_tuning(const Options& o, Tuning* t) {
+    if (!o.tuning.empty()) {
+        ae_paths(o.tuning, t);
+        t->awb_root = o.tuning;
+        t->label = o.tuning;
+        return true;
+    }
 #ifdef CAM3A_HOST_AE_LOOP
+    std::string dir = o.keep_tuning;
+    if (dir.empty()) {
         char path[] = "/tmp/cam3a_demo_XXXXXX";
         if (!mkdtemp(path)) {
             std::fprintf(stderr, "cam3a_host: no scratch folder for the demo tuning: %s\n", std::strerror(errno));
             return false;
         }
-        t->scratch = path;
-        t->map = t->scratch + "/ParameterDB.db";
-        t->param = t->scratch + "/ParameterDB_ae.db";
-        std::string why;
-        if (!ae_loop_tuning::build(t->map, t->param, &why)) {
-            std::fprintf(stderr, "cam3a_host: demo tuning not written: %s\n", why.c_str());
-            return false;
-        }
-        t->label = "the demo's own (target " + std::to_string(ae_loop_tuning::kTarget) + ")";
-        return true;
-#endif
+        dir = t->scratch = path;
     }
-    t->map = dir + "/ParameterDB.db";
+    std::error_code error;
+    std::filesystem::create_directories(dir + "/ae", error);
+    if (error) {
+        std::fprintf(stderr, "cam3a_host: cannot make %s/ae: %s\n", dir.c_str(), error.message().c_str());
+        return false;
+    }
+    ae_paths(dir, t);
     t->param = dir + "/ae/ParameterDB_ae.db";
-    if (!readable(t->param)) t->param = dir + "/ParameterDB_ae.db";
-    for (const std::string* p : {&t->map, &t->param}) {
-        if (!readable(*p)) {
-            std::fprintf(stderr, "cam3a_host: cannot read %s: %s\n", p->c_str(), std::strerror(errno));
-            return false;
-        }
+    // The builder writes new files only: a kept folder's earlier tuning is replaced.
+    for (const std::string* p : {&t->map, &t->param}) std::filesystem::remove(*p, error);
+    std::string why;
+    if (!ae_loop_tuning::build(t->map, t->param, &why)) {
+        std::fprintf(stderr, "cam3a_host: demo tuning not written to %s: %s\n", dir.c_str(), why.c_str());
+        return false;
     }
-    t->label = dir;
+    why = awb_calibration::write_databases(dir);
+    if (!why.empty()) {
+        std::fprintf(stderr, "cam3a_host: demo white-balance tuning not written to %s: %s\n", dir.c_str(), why.c_str());
+        return false;
+    }
+    t->awb_root = dir;
+    t->label = "the demo's own (AE target " + std::to_string(ae_loop_tuning::kTarget) + "; AWB calibrated on the camera)";
+    if (!o.keep_tuning.empty()) t->label += ", kept in " + dir;
     return true;
+#else
+    (void)o, (void)t;
+    return true;
+#endif
 }
 
 // The default platform's run: the host installs its callbacks and selects no platform; the tuning
@@ -482,6 +540,12 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
                     "--tuning DIR runs the camera\n");
         return 0;
     }
+    for (const std::string* p : {&tuning.map, &tuning.param}) {
+        if (!readable(*p)) {
+            std::fprintf(stderr, "cam3a_host: cannot read %s: %s\n", p->c_str(), std::strerror(errno));
+            return 1;
+        }
+    }
     AeLibrary lib;
     const std::string path = o.libDir + "/libmerrow.so";
     if (!open_ae(path, &lib)) return 1;
@@ -501,9 +565,20 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
     } else if (!starting_exposure(lib, host, &host.start)) {
         std::fprintf(stderr, "cam3a_host: the library gave no EV for the starting exposure\n");
         ++failures;
-    } else if (host.init(tuning.map.c_str(), tuning.param.c_str()) != 1) {
-        std::fprintf(stderr, "cam3a_host: init refused\n");
-        ++failures;
+    } else {
+        // The database accessor prints its errors itself: a tuning it could not open or read
+        // stops the run rather than running on whatever the library falls back to.
+        cam3a_demo::LibraryOutput accessor;
+        const int32_t init = host.init(tuning.map.c_str(), tuning.param.c_str());
+        const int errors = accessor.finish(o.verbose);
+        if (init != 1) {
+            std::fprintf(stderr, "cam3a_host: init refused\n");
+            ++failures;
+        } else if (errors > 0) {
+            std::fprintf(stderr, "cam3a_host: the tuning in %s could not be read (the accessor's lines above)\n",
+                         tuning.label.c_str());
+            ++failures;
+        }
     }
     if (failures == 0) {
         std::printf("\nauto exposure: platform %s, scene %s, %d frames, sensor delay %d frame%s, %d Hz mains\n",
@@ -552,6 +627,35 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
     }
     lib.reset(kSensor);
     return failures;
+}
+
+// The white-balance run: libtindle on the scene in colour under the light(s). Returns 0 when every
+// frame ran.
+int run_awb(const Options& o, const Scene& scene, const cam3a_demo::LightPlan& light, const Tuning& tuning,
+            FILE* csv) {
+#ifdef CAM3A_HOST_AE_LOOP
+    if (!cam3a_demo::holds_awb_tuning(tuning.awb_root)) {
+        std::fprintf(stderr, "cam3a_host: no white-balance tuning in %s (DataSet/Vaultrix/db/ParameterDB.db and "
+                     "DataSet/Vaultrix/db/awb/ParameterDB_awb.db)\n", tuning.awb_root.c_str());
+        return 1;
+    }
+    g_verbose = o.verbose;
+    cam3a_demo::AwbRunConfig c;
+    c.library = o.libDir + "/libtindle.so";
+    c.frames = o.frames;
+    c.scene = &scene;
+    c.light = light;
+    c.install_root = tuning.awb_root;
+    c.csv = csv;
+    c.log = {host_log_flag, host_log, nullptr, nullptr, host_log_flag};
+    c.verbose = o.verbose;
+    c.tuning_label = tuning.label;
+    return cam3a_demo::run_awb(c);
+#else
+    (void)o, (void)scene, (void)light, (void)tuning, (void)csv;
+    std::printf("auto white balance: the camera's calibrated tuning comes with the test suite\n");
+    return 0;
+#endif
 }
 
 // The auto-focus run: single AF on the photograph through the statistics the camera renders.
@@ -669,9 +773,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cam3a_host: %s\n%s", why.c_str(), usage ? kUsage : "");
         return usage ? 2 : 1;
     }
+    if (!o.picture.empty() && !cam3a_demo::apply_picture(o.picture, &scene, &why)) {
+        const bool usage = why.rfind("cannot read image", 0) != 0;
+        std::fprintf(stderr, "cam3a_host: %s\n%s", why.c_str(), usage ? kUsage : "");
+        return usage ? 2 : 1;
+    }
+    cam3a_demo::LightPlan light;
+    if (!o.light.empty() && !cam3a_demo::parse_light(o.light, o.frames, &light, &why)) {
+        std::fprintf(stderr, "cam3a_host: %s\n%s", why.c_str(), kUsage);
+        return 2;
+    }
     // The tuning before anything runs: the demo's own is written to a scratch folder.
     Tuning tuning;
-    if ((!o.tuning.empty() || kDemoTuning) && !find_tuning(o.tuning, &tuning)) return 1;
+    if ((!o.tuning.empty() || kDemoTuning) && !find_tuning(o, &tuning)) return 1;
     FILE* csv = nullptr;
     if (!o.csv.empty() && !(csv = std::fopen(o.csv.c_str(), "w"))) {
         std::fprintf(stderr, "cam3a_host: cannot write %s: %s\n", o.csv.c_str(), std::strerror(errno));
@@ -698,7 +812,13 @@ int main(int argc, char** argv) {
         dlclose(handle);
     }
     std::printf("%s\n", failures ? "some libraries failed to load" : "all four libraries loaded");
-    failures += o.af ? run_af(o, csv) : run_ae(o, scene, tuning, csv);
+    if (o.af) {
+        failures += run_af(o, csv);
+    } else if (!o.light.empty()) {
+        failures += run_awb(o, scene, light, tuning, csv);
+    } else {
+        failures += run_ae(o, scene, tuning, csv);
+    }
     if (csv && std::fclose(csv) != 0) {
         std::fprintf(stderr, "cam3a_host: cannot write %s: %s\n", o.csv.c_str(), std::strerror(errno));
         ++failures;

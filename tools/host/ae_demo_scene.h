@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct Scene {
     // Reflectance of every AAO block, row by row (1.0 is the grey the light level refers to).
     uint32_t w = 0, h = 0;
     std::vector<double> reflectance;
+    // A picture's colours per block (linear RGB, grey 128 is 1.0 in every channel); empty for the
+    // drawn scenes, which have only a grey pattern.
+    std::vector<std::array<double, 3>> color;
 
     // Light level of a frame (1-based), without flicker.
     double level(int frame) const;
@@ -46,6 +50,11 @@ struct Scene {
 // backlit[:RATIO]            a subject in the middle third, its background RATIO times brighter
 // image:FILE, or FILE ending in .png or .pgm: the picture's grey levels as reflectances
 bool parse_scene(const std::string& text, int frames, uint32_t w, uint32_t h, Scene* scene, std::string* why);
+
+// Lays a picture's grey levels (and colours) over a step, ramp or flicker scene, which keeps its
+// light pattern. Returns false with a message in *why: "cannot read image ..." when the file is
+// not a picture.
+bool apply_picture(const std::string& file, Scene* scene, std::string* why);
 
 // True when this build can read image files.
 bool reads_images();
