@@ -245,6 +245,13 @@ TEST(DemoHost, OptionErrorsGiveUsage) {
         {"--frames"},           {"--frames", "0"},          {"--frames", "12x"},   {"--delay", "0"},
         {"--delay", "9"},       {"--platform", "v6_0"},     {"--scene", "wobble"}, {"--scene", "step:-2"},
         {"--scene", "step:2@0"}, {"--scene", "ramp:2@50-10"}, {"--bogus"},
+        // Beyond what the smoothing compensates (three exposures in flight).
+        {"--delay", "5"},
+        // Factors whose light level overflows, or vanishes.
+        {"--scene", "step:1e308"}, {"--scene", "ramp:1e-300"}, {"--scene", "backlit:inf"},
+        {"--light", "D66"},     {"--light", "1500"},        {"--light", "A:D65@0"}, {"--light", "A@5"},
+        {"--tuning", "x", "--keep-tuning", "y"}, {"--af", "--light", "A"},
+        {"--scene", "backlit", "--picture", "p.png"},
     };
     ScratchDir dir;
     for (const auto& args : cases) {
@@ -258,7 +265,8 @@ TEST(DemoHost, OptionErrorsGiveUsage) {
     const HostRun help = run_host(dir, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* text : {"usage: cam3a_host", "v7_0", "exp_decided_us", "stable after"}) {
+    for (const char* text : {"usage: cam3a_host", "v7_0", "exp_decided_us", "stable after", "up to three in flight",
+                             "error_deg", "p_strobe"}) {
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
     }
 }
@@ -325,3 +333,183 @@ TEST(DemoHost, AutoFocusRunEndsNearTheSharpestPosition) {
     EXPECT_GT(with_fv, 10u);
     EXPECT_EQ(rows.back().substr(rows.back().rfind(',')), ",1");  // the last frame is done
 }
+
+namespace {
+
+// One line of the white-balance summary.
+struct AwbSummaryLine {
+    std::string event, light;
+    int frame = 0, frames = 0;
+    int settled_after = -1;  // -1: "not settled"
+    double error = 0.0;
+    int cct = 0;
+};
+
+std::vector<AwbSummaryLine> read_awb_summary(const std::string& out) {
+    std::vector<AwbSummaryLine> list;
+    bool in_summary = false;
+    for (const std::string& line : split(out, '\n')) {
+        if (line.rfind("white-balance summary", 0) == 0) in_summary = true;
+        if (!in_summary || line.rfind("event", 0) == 0 || line.rfind("white", 0) == 0) continue;
+        std::istringstream in(line);
+        AwbSummaryLine s;
+        std::string word;
+        if (!(in >> s.event >> s.frame >> s.frames >> s.light >> word)) continue;
+        if (word == "not") {
+            in >> word;  // "settled"
+        } else {
+            s.settled_after = std::stoi(word);
+            in >> word;  // "frame" or "frames"
+        }
+        in >> s.error >> word >> s.cct;
+        list.push_back(s);
+    }
+    return list;
+}
+
+// The white-balance run on the photograph's colours under the calibration lights, at the light's
+// typical LV (no brightness step): the estimate settles within 10 frames of the start or of a
+// light step and ends within a few degrees of the true light (the bounds hold the library's
+// figures on this photograph with a margin: 1.4 degrees under A, 6.2 under D65); the summary's
+// final error is the CSV's last row of the event, and the light column follows the step.
+TEST(DemoHost, WhiteBalanceSettlesNearTheTrueLight) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    struct Case {
+        const char* light;
+        std::vector<std::string> lights;  // per event
+        std::vector<double> max_error;    // per event, degrees
+    } cases[] = {
+        {"D65", {"D65"}, {8.0}},
+        {"A", {"A"}, {3.0}},
+        {"A:D65@31", {"A", "D65"}, {3.0, 8.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.light);
+        ScratchDir dir;
+        const std::string csv = dir.file("awb.csv");
+        const HostRun r = run_host(dir, {"--light", c.light, "--scene", "step:1", "--frames", "60", "--csv", csv});
+        ASSERT_EQ(r.status, 0) << r.err;
+        if (r.out.find("comes with the test suite") != std::string::npos) return;
+        const auto rows = read_csv(csv);
+        ASSERT_EQ(rows.size(), 60u);
+        const std::vector<AwbSummaryLine> summary = read_awb_summary(r.out);
+        ASSERT_EQ(summary.size(), c.lights.size()) << r.out;
+        for (size_t i = 0; i < summary.size(); ++i) {
+            const AwbSummaryLine& s = summary[i];
+            SCOPED_TRACE(s.event);
+            EXPECT_EQ(s.light, c.lights[i]);
+            EXPECT_GE(s.settled_after, 0);
+            EXPECT_LE(s.settled_after, 10);
+            EXPECT_LT(s.error, c.max_error[i]);
+            const auto& last = rows[s.frame + s.frames - 2];
+            EXPECT_NEAR(s.error, std::stod(last.at("error_deg")), 0.006);
+            EXPECT_EQ(s.cct, num(last, "cct"));
+            EXPECT_EQ(last.at("light"), c.lights[i]);
+            EXPECT_EQ(rows[s.frame - 1].at("light"), c.lights[i]);
+        }
+        // The probabilities are the library's percentages.
+        int sum = 0;
+        for (const char* p : {"p_strobe", "p_tungsten", "p_warm_fluorescent", "p_fluorescent", "p_cwf", "p_daylight",
+                              "p_shade", "p_daylight_fluorescent"}) {
+            sum += num(rows.back(), p);
+        }
+        EXPECT_GT(sum, 0);
+        EXPECT_LE(sum, 101);
+    }
+}
+
+// A tuning the accessor cannot read stops the run with exit 1 and the accessor's own line on
+// standard error, for either library: a file that is not a database, and a database without the
+// tables. Nothing runs: no frame lines.
+TEST(DemoHost, UnreadableTuningIsRefused) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string garbage(4096, 'x');
+    for (const char* folder : {"garbage", "garbage/ae", "garbage/DataSet", "garbage/DataSet/Vaultrix",
+                               "garbage/DataSet/Vaultrix/db", "garbage/DataSet/Vaultrix/db/awb"}) {
+        mkdir(dir.file(folder).c_str(), 0755);
+    }
+    for (const char* file : {"garbage/ParameterDB.db", "garbage/ae/ParameterDB_ae.db",
+                             "garbage/DataSet/Vaultrix/db/ParameterDB.db",
+                             "garbage/DataSet/Vaultrix/db/awb/ParameterDB_awb.db"}) {
+        std::ofstream(dir.file(file)) << garbage;
+    }
+    mkdir(dir.file("empty").c_str(), 0755);
+    mkdir(dir.file("empty/ae").c_str(), 0755);
+    for (const char* file : {"empty/ParameterDB.db", "empty/ae/ParameterDB_ae.db"}) {
+        ASSERT_TRUE(cam3a_test::createDatabase(dir.file(file), {"CREATE TABLE unrelated (a INTEGER)"}));
+    }
+    struct Case {
+        std::vector<std::string> args;
+        const char* accessor_line;
+    } cases[] = {
+        {{"--tuning", dir.file("garbage")}, "library: [ERROR][DBAccessor] ae_db_DBHandle: cannot open"},
+        {{"--tuning", dir.file("empty")}, "library: [ERROR][DBAccessor] ae_db_DBHandle: no such table"},
+        {{"--tuning", dir.file("garbage"), "--light", "D65"}, "library: [ERROR][DBAccessor] awb_db_DBHandle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--frames", "5"});
+        const HostRun r = run_host(dir, args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.accessor_line), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("cam3a_host: "), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("summary"), std::string::npos) << r.out;
+    }
+}
+
+// The demo's tuning kept with --keep-tuning runs again from the folder with --tuning: the same
+// frames, the same summary.
+TEST(DemoHost, KeptTuningRerunsTheSameRun) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string kept = dir.file("kept");
+    for (const char* light : {"", "D50"}) {
+        SCOPED_TRACE(light);
+        std::vector<std::string> base = {"--frames", "20", "--scene", "step:2@10"};
+        if (*light) base.insert(base.end(), {"--light", light});
+        std::vector<std::string> first = base, again = base;
+        first.insert(first.end(), {"--keep-tuning", kept});
+        again.insert(again.end(), {"--tuning", kept});
+        const HostRun a = run_host(dir, first);
+        ASSERT_EQ(a.status, 0) << a.err;
+        if (a.out.find("comes with the test suite") != std::string::npos) return;
+        const HostRun b = run_host(dir, again);
+        ASSERT_EQ(b.status, 0) << b.err;
+        // Everything after the tuning line is the same.
+        const size_t at_a = a.out.find("\n", a.out.find("tuning: ")), at_b = b.out.find("\n", b.out.find("tuning: "));
+        ASSERT_NE(at_a, std::string::npos);
+        ASSERT_NE(at_b, std::string::npos);
+        EXPECT_EQ(a.out.substr(at_a), b.out.substr(at_b));
+    }
+}
+
+// A picture under a step: the picture's levels, the step's events.
+TEST(DemoHost, PictureUnderAStep) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    if (run_host(dir, {"--help"}).out.find("(not in this build)") != std::string::npos) return;
+    std::string pgm = "P5\n64 48\n255\n";
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) pgm += static_cast<char>(x * 4);
+    }
+    std::ofstream(dir.file("ramp.pgm"), std::ios::binary) << pgm;
+    const HostRun r = run_host(dir, {"--scene", "step:4@31", "--picture", dir.file("ramp.pgm"), "--frames", "60"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("scene step:4@31 on " + dir.file("ramp.pgm")), std::string::npos) << r.out;
+    const std::vector<SummaryLine> summary = read_summary(r.out);
+    ASSERT_EQ(summary.size(), 2u) << r.out;
+    EXPECT_EQ(summary[1].event, "step");
+    EXPECT_EQ(summary[1].frame, 31);
+}
+
+}  // namespace
