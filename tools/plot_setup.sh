@@ -1,7 +1,7 @@
 # Sourced by the plot scripts (tools/plot_*.sh): reads their arguments, FILE.csv [OUT.png] (OUT
 # defaults to FILE.png; it must be a writable .png path), checks that the CSV's header is the one
 # the script draws, and installs
-# gnuplot (Debian's gnuplot-nox) on first use. Sets csv and out.
+# gnuplot (Debian's gnuplot-nox) on first use in the source tree. Sets csv and out.
 #   plot_setup HEADER_REGEX "WHAT THE CSV SHOULD BE" "$@"
 plot_setup() {
   local header=$1 what=$2 script root
@@ -29,7 +29,14 @@ plot_setup() {
   fi
   [ -r "$csv" ] || { echo "$script: cannot read $csv" >&2; exit 1; }
   head -n 1 "$csv" | grep -q "$header" || { echo "$script: $csv is not $what" >&2; exit 1; }
-  command -v gnuplot >/dev/null || "$root/tools/ensure_deps.sh" gnuplot-nox
+  command -v gnuplot >/dev/null && return 0
+  # In the source tree the set-up script installs it; an install tree has none.
+  if [ -x "$root/tools/ensure_deps.sh" ]; then
+    "$root/tools/ensure_deps.sh" gnuplot-nox
+  else
+    echo "$script: gnuplot is missing (Debian: apt-get install gnuplot-nox)" >&2
+    exit 1
+  fi
 }
 
 # "set arrow" lines that mark a frame in every panel: a vertical line and a label near the top, at
