@@ -74,8 +74,9 @@ constexpr int kMaxDelay = 4;
 // flickering light reaches each row at another phase.
 constexpr double kFrameNs = 1e9 / 30.0;
 constexpr double kReadoutNs = 30e6;
-// EXIF information entry of the exposure sub-state (the state machine's entries begin at 83:
-// previous VSYNC state, two locks, calculate flag, main state, sub-state, lock hold).
+// EXIF information entries of the exposure state machine (its entries begin at 83: previous VSYNC
+// state, two locks, calculate flag, main state, sub-state, lock hold).
+constexpr uint32_t kExifEntryMainState = 87;
 constexpr uint32_t kExifEntrySubState = 88;
 
 const char kUsage[] =
@@ -157,13 +158,19 @@ void print_help() {
         "  next_ms  exposure time the library decided at this frame, and its gain (exp_decided_us,\n"
         "           afe_decided, isp_decided); it exposes frame + K\n"
         "  BV       scene brightness value the library computed (bv)\n"
-        "  state    exposure state: active (computing), skip, stable, monitor, lock (state: 1..5;\n"
-        "           -1 when the library does not report it)\n"
-        "  stable   1 when the library reports the exposure converged (stable)\n"
+        "  state    the state machine's main state (main_state: 1 perframe, 2 no-perframe, 3 cal-info,\n"
+        "           4 cal-strobe) and sub-state (state: 1 active: computing, 2 skip, 3 stable,\n"
+        "           4 monitor, 5 lock); -1 when the library does not report them\n"
+        "  stable   1 when the library reports the exposure converged (stable); \"limit\" when it\n"
+        "           reports the exposure at a limit of its table (at_limit)\n"
         "\n"
         "Summary per event (the first frame, a step, a ramp's start), up to the next event:\n"
-        "  stable after  frames from the event to the first frame of the stable run (5 frames\n"
-        "                or more) that lasts to the event's end; \"not stable\" without one\n"
+        "  stable after  frames from the event to the first frame of the run (5 frames or more,\n"
+        "                lasting to the event's end) whose metered value lies within 5 %% of the\n"
+        "                target, or whose exposure the library reports at a limit of its table;\n"
+        "                \"not stable\" without one. A run ending at a limit says so, with the\n"
+        "                final exposure, gain and BV. (v6_s: the library's stable flag, since its\n"
+        "                metered column is the host sensor's mean, not the library's value)\n"
         "  overshoot     how far the metered value goes past the target, in %% of the target,\n"
         "                on the side opposite where it started\n"
         "  final         metered value and target at the event's last frame\n"
@@ -417,13 +424,18 @@ ae_info_record read_info(const AeLibrary& lib) {
     return info;
 }
 
-int32_t read_sub_state(const AeLibrary& lib, ae_exif_block* exif) {
+// The state machine's main state and sub-state, from the EXIF information (-1 when absent).
+void read_states(const AeLibrary& lib, ae_exif_block* exif, int32_t* main_state, int32_t* sub_state) {
     std::memset(exif, 0, sizeof *exif);
     ae_algo_item item = {1, sizeof *exif, exif};
     ae_algo_item_group out = {1, &item};
     lib.ae.ctrl(AE_ALGO_CTRL_GET_EXIF_DATA, kSensor, nullptr, 0, &out, sizeof out);
-    const ae_exif_entry& e = exif->info.entry[kExifEntrySubState];
-    return e.tag == AE_EXIF_TAG_BASE + kExifEntrySubState ? static_cast<int32_t>(e.value) : -1;
+    auto entry = [&](uint32_t i) {
+        const ae_exif_entry& e = exif->info.entry[i];
+        return e.tag == AE_EXIF_TAG_BASE + i ? static_cast<int32_t>(e.value) : -1;
+    };
+    *main_state = entry(kExifEntryMainState);
+    *sub_state = entry(kExifEntrySubState);
 }
 
 // Where the tuning comes from: the demo's own databases, in a scratch folder that goes with the
@@ -552,7 +564,11 @@ int run_ae_v6_s(const Options& o, const Scene& scene, const AeLibrary& lib, FILE
         }
         rows.push_back(row);
     }
-    if (failures == 0) cam3a_demo::print_summary(stdout, cam3a_demo::summarize(rows, scene.events(o.frames), 0), 0);
+    // This host reads no metered value of the library's here: the summary goes by its stable flag.
+    const auto rule = cam3a_demo::StableRule::kLibraryFlag;
+    if (failures == 0) {
+        cam3a_demo::print_summary(stdout, cam3a_demo::summarize(rows, scene.events(o.frames), 0, rule), 0, rule);
+    }
     lib.reset(kSensor);
     return failures;
 #else
@@ -643,7 +659,8 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
         row.target = info.cwr;
         row.bv = info.bv;
         row.stable = info.stable[0];
-        row.state = read_sub_state(lib, &exif);
+        row.at_limit = info.reach_bound != 0 ? 1 : 0;
+        read_states(lib, &exif, &row.main_state, &row.state);
         if (csv) cam3a_demo::write_csv_row(csv, row);
         if (f == 1 || f == o.frames || f % 30 == 0 || cam3a_demo::changed(row, rows.back())) {
             cam3a_demo::print_row(stdout, row);

@@ -172,7 +172,7 @@ double Scene::level(int frame) const {
 
 std::vector<SceneEvent> Scene::events(int frames) const {
     std::vector<SceneEvent> list = {{1, "start"}};
-    if (step_frame > 1 && step_frame <= frames) list.push_back({step_frame, "step"});
+    if (step_frame > 1 && step_frame <= frames && step_factor != 1.0) list.push_back({step_frame, "step"});
     if (ramp_to > 0 && ramp_from > 1 && ramp_from <= frames) list.push_back({ramp_from, "ramp"});
     return list;
 }

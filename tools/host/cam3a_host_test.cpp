@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -104,6 +105,7 @@ std::vector<SummaryLine> read_summary(const std::string& out) {
         std::istringstream in(line);
         SummaryLine s;
         std::string word;
+        if (line.find("at a limit") != std::string::npos) continue;
         if (line.find("flicker:") != std::string::npos && !list.empty()) {
             in >> word >> list.back().flicker_whole;
             continue;
@@ -140,8 +142,13 @@ void expect_summary_matches_csv(const SummaryLine& s, const std::vector<std::map
     EXPECT_EQ(s.metered, num(end, "metered"));
     EXPECT_EQ(s.target, num(end, "target"));
 
+    // Stable: within 5 % of the target, or at a limit of the exposure table.
+    auto within = [](const std::map<std::string, std::string>& r) {
+        const int target = num(r, "target");
+        return num(r, "at_limit") == 1 || (target > 0 && std::abs(num(r, "metered") - target) * 20 <= target);
+    };
     int run_start = last + 1;
-    while (run_start > s.frame && num(rows[run_start - 2], "stable") == 1) --run_start;
+    while (run_start > s.frame && within(rows[run_start - 2])) --run_start;
     const int run = last - run_start + 1;
     EXPECT_EQ(s.stable_after, run >= 5 ? run_start - s.frame : -1);
 
@@ -212,6 +219,32 @@ TEST(DemoHost, SummaryAgreesWithItsCsv) {
         }
         EXPECT_EQ(summary.back().frame + summary.back().frames - 1, 120);
     }
+}
+
+// A scene too dark for the exposure table: the run ends at its limit and says so, with the final
+// exposure, gain and BV; at the limit the exposure counts as stable, however far from the target.
+TEST(DemoHost, RunEndingAtALimitSaysSo) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string csv = dir.file("run.csv");
+    const HostRun r = run_host(dir, {"--scene", "step:0.0001@21", "--frames", "60", "--csv", csv});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<SummaryLine> summary = read_summary(r.out);
+    ASSERT_EQ(summary.size(), 2u) << r.out;
+    const auto rows = read_csv(csv);
+    ASSERT_EQ(rows.size(), 60u);
+    expect_summary_matches_csv(summary[1], rows, 0);
+    EXPECT_EQ(num(rows.back(), "at_limit"), 1);
+    EXPECT_LT(num(rows.back(), "metered"), num(rows.back(), "target") / 2);
+    EXPECT_GE(summary[1].stable_after, 0);
+    char line[160];
+    snprintf(line, sizeof line, "at a limit of the exposure table: exposure %.3f ms, gain %.2f x, BV %.2f",
+             std::stod(rows.back().at("exp_applied_us")) / 1e3,
+             num(rows.back(), "afe_applied") / 1024.0 * num(rows.back(), "isp_applied") / 4096.0,
+             std::stod(rows.back().at("bv")));
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
 }
 
 // The default platform's run: no platform selected, the fixed records; both events settle.
