@@ -546,3 +546,41 @@ TEST(DemoHost, PictureUnderAStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plot scripts write only a .png file that can be written: any other output path is refused
+// with a line on standard error and nothing on standard output (gnuplot would otherwise write the
+// picture wherever it was told, the terminal included). The refusal comes before gnuplot is
+// looked for.
+TEST(PlotScripts, RefuseOutputsThatAreNotWritablePngFiles) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the scripts";
+#endif
+    ScratchDir dir;
+    std::ofstream(dir.file("run.csv")) << "frame,scene,metered,target,\n1,1,1,1,\n";
+    mkdir(dir.file("folder.png").c_str(), 0755);
+    struct Case {
+        std::string out;
+        int status;
+        const char* why;
+    } cases[] = {
+        {dir.file("run.txt"), 2, "is not a .png file name"},
+        {"/dev/stdout", 2, "is not a .png file name"},
+        {dir.file("missing/run.png"), 1, "cannot write"},
+        {dir.file("folder.png"), 1, "cannot write"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        const std::string out = dir.file("stdout"), err = dir.file("stderr");
+        const std::string cmd = "bash " CAM3A_TOOLS_DIR "/plot_ae.sh '" + dir.file("run.csv") + "' '" + c.out + "' >'" +
+                                out + "' 2>'" + err + "'";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        EXPECT_EQ(slurp(out), "");
+        EXPECT_NE(slurp(err).find(c.why), std::string::npos) << slurp(err);
+    }
+}
+
+}  // namespace
