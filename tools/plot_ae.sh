@@ -9,31 +9,23 @@ set -euo pipefail
 plot_setup '^frame,.*,metered,target,' "a cam3a_host --csv file" "$@"
 
 # The step: the first frame whose scene level differs from the first frame's. Settled: the first
-# frame of the stable run (5 frames or more) that lasts to the end, as the summary counts it.
+# frame of the run (5 frames or more) that lasts to the end with the metered value within 5 % of
+# the target or the exposure at a limit of the table, as the summary counts it.
 read -r step settled last <<<"$(awk -F, '
   NR == 1 { for (i = 1; i <= NF; ++i) col[$i] = i; next }
-  { f = $col["frame"] }
+  { f = $col["frame"]; d = $col["metered"] - $col["target"]; if (d < 0) d = -d }
   NR == 2 { first = $col["scene"] }
   step == "" && $col["scene"] != first { step = f }
-  { if ($col["stable"] == 1) { if (run == 0) from = f; ++run } else run = 0 }
+  {
+    ok = ("at_limit" in col && $col["at_limit"] == 1) || ($col["target"] > 0 && d * 20 <= $col["target"])
+    if (ok) { if (run == 0) from = f; ++run } else run = 0
+  }
   END { print (step == "" ? "-" : step), (run >= 5 ? from : "-"), f }' "$csv")"
 marks=$( { [ "$step" = - ] || plot_mark "$step" "step" "#c00000" 0.94; [ "$settled" = - ] || plot_mark "$settled" "settled" "#008000" 0.84; } )
 
 # Columns by name, so that the plot follows the CSV's header.
 gnuplot <<EOF
-set datafile separator ","
-set datafile columnheaders
-set terminal pngcairo size 1000,700 noenhanced
-set output "$out"
-set multiplot layout 2,1 title "$(basename "$csv")"
-set grid
-set key outside right top
-# One x axis: the same frames and the same plot area in both panels, whatever their keys.
-set xrange [1:$last]
-set lmargin at screen 0.09
-set rmargin at screen 0.76
-$marks
-set xlabel "frame"
+$(plot_panels "$last" "$marks")
 set ylabel "12-bit value"
 plot "$csv" using "frame":"metered" with lines lw 2 title "metered", \
      "" using "frame":"target" with lines dt 2 lw 2 title "target"

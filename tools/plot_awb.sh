@@ -33,18 +33,7 @@ read -r step settled last <<<"$(awk -F, '
 marks=$( { [ "$step" = - ] || plot_mark "$step" "light step" "#c00000" 0.94; [ "$settled" = - ] || plot_mark "$settled" "settled" "#008000" 0.84; } )
 
 gnuplot <<EOF
-set datafile separator ","
-set datafile columnheaders
-set terminal pngcairo size 1000,700 noenhanced
-set output "$out"
-set multiplot layout 2,1 title "$(basename "$csv")"
-set grid
-set key outside right top
-set xrange [1:$last]
-set lmargin at screen 0.09
-set rmargin at screen 0.76
-$marks
-set xlabel "frame"
+$(plot_panels "$last" "$marks")
 set ylabel "gain (x)"
 # The 1x line clear of the panel's edge.
 set yrange [0.5:*]

@@ -47,3 +47,24 @@ plot_mark() {
   echo "set arrow from $1, graph 0 to $1, graph 1 nohead dt 4 lw 2 lc rgb \"$3\" front"
   echo "set label \"$2 $1\" at $1, graph $4 offset 0.5, 0 tc rgb \"$3\" front"
 }
+
+# The gnuplot lines both two-panel plots begin with: the CSV read by column names, the picture,
+# one x axis for both panels (frames 1 to LAST, the same plot area whatever each panel's key),
+# and the MARKS (plot_mark lines).
+#   plot_panels LAST MARKS
+plot_panels() {
+  cat <<EOF
+set datafile separator ","
+set datafile columnheaders
+set terminal pngcairo size 1000,700 noenhanced
+set output "$out"
+set multiplot layout 2,1 title "$(basename "$csv")"
+set grid
+set key outside right top
+set xrange [1:$1]
+set lmargin at screen 0.09
+set rmargin at screen 0.76
+$2
+set xlabel "frame"
+EOF
+}

@@ -82,9 +82,8 @@ std::vector<EventSummary> summarize(const std::vector<FrameRow>& rows, const std
     for (size_t e = 0; e < events.size(); ++e) {
         EventSummary s;
         s.event = events[e];
-        const int first = events[e].frame;
-        if (first > n) break;
-        s.last_frame = e + 1 < events.size() ? std::min(events[e + 1].frame - 1, n) : n;
+        int first = 0;
+        if (!event_window(events, e, n, &first, &s.last_frame)) break;
         s.frames = s.last_frame - first + 1;
         const FrameRow& start = rows[first - 1];
         const FrameRow& last = rows[s.last_frame - 1];
@@ -92,11 +91,8 @@ std::vector<EventSummary> summarize(const std::vector<FrameRow>& rows, const std
         s.final_target = last.target;
         // The first frame of the run within tolerance that lasts to the end of the window; a
         // shorter run than kSettledFrames is a pass through the band, not convergence.
-        if (stable(last)) {
-            int f = s.last_frame;
-            while (f > first && stable(rows[f - 2])) --f;
-            if (s.last_frame - f + 1 >= kSettledFrames) s.stable_after = f - first;
-        }
+        const int from = settled_from(first, s.last_frame, kSettledFrames, [&](int f) { return stable(rows[f - 1]); });
+        if (from > 0) s.stable_after = from - first;
         s.ends_at_limit = last.at_limit != 0;
         s.final_exp = last.exp_applied;
         s.final_gain = gain_of(last.afe_applied, last.isp_applied);

@@ -170,6 +170,13 @@ double Scene::level(int frame) const {
     return light * factor;
 }
 
+bool event_window(const std::vector<SceneEvent>& events, size_t e, int frames, int* first, int* last) {
+    *first = events[e].frame;
+    if (*first > frames) return false;
+    *last = e + 1 < events.size() ? std::min(events[e + 1].frame - 1, frames) : frames;
+    return true;
+}
+
 std::vector<SceneEvent> Scene::events(int frames) const {
     std::vector<SceneEvent> list = {{1, "start"}};
     if (step_frame > 1 && step_frame <= frames && step_factor != 1.0) list.push_back({step_frame, "step"});

@@ -16,6 +16,21 @@ struct SceneEvent {
     std::string name;   // "start", "step", "ramp"
 };
 
+// The frames an event's summary covers among `frames` frames: from its frame to the frame before
+// the next event's, or the last. False when the event lies beyond the frames.
+bool event_window(const std::vector<SceneEvent>& events, size_t e, int frames, int* first, int* last);
+
+// The first frame of the run that ends at `last` (and starts no earlier than `first`) of frames for
+// which settled(frame) holds; -1 when `last` does not hold or the run is shorter than min_frames (a
+// pass through the band, not convergence).
+template <typename Settled>
+int settled_from(int first, int last, int min_frames, Settled settled) {
+    if (!settled(last)) return -1;
+    int f = last;
+    while (f > first && settled(f - 1)) --f;
+    return last - f + 1 >= min_frames ? f : -1;
+}
+
 struct Scene {
     std::string text;           // the --scene value, for the header
     double light = 100.0;       // light level of frame 1: a block of reflectance 1 gives this x ms x gain

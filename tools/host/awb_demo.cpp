@@ -63,17 +63,17 @@ std::vector<AwbEventSummary> summarize_awb(const std::vector<AwbRow>& rows, cons
     for (size_t e = 0; e < events.size(); ++e) {
         AwbEventSummary s;
         s.event = events[e];
-        const int first = events[e].frame;
-        if (first > n) break;
-        s.last_frame = e + 1 < events.size() ? std::min(events[e + 1].frame - 1, n) : n;
+        int first = 0;
+        if (!event_window(events, e, n, &first, &s.last_frame)) break;
         s.frames = s.last_frame - first + 1;
         const AwbRow& last = rows[s.last_frame - 1];
         s.final_error = last.error_deg;
         s.final_cct = last.cct;
         s.light = last.light;
-        int f = s.last_frame;
-        while (f > first && angle_between(rows[f - 2].estimate, last.estimate) <= kAwbSettledDeg) --f;
-        if (s.last_frame - f + 1 >= kSettledFrames) s.settle_after = f - first;
+        const int from = settled_from(first, s.last_frame, kSettledFrames, [&](int f) {
+            return angle_between(rows[f - 1].estimate, last.estimate) <= kAwbSettledDeg;
+        });
+        if (from > 0) s.settle_after = from - first;
         out.push_back(s);
     }
     return out;
