@@ -63,7 +63,7 @@ set grid
 set key outside right top
 set xrange [1:$1]
 set lmargin at screen 0.09
-set rmargin at screen 0.76
+set rmargin at screen 0.72
 $2
 set xlabel "frame"
 EOF
