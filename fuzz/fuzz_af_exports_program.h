@@ -155,6 +155,11 @@ constexpr const char* kAfPropertyNames[] = {
     // The hardware calibration's per-frame slot properties (read while "vendor.debug.af.enable" is set).
     "vendor.debug.afcalib.ScanMode", "vendor.debug.afcalib.trig",    "vendor.debug.af.setHwSGG",
     "vendor.debug.afcalib.Interval", "vendor.debug.afcalib.Range",
+    // The full scan's slot properties: its mode, the window grid (dual PD, columns, rows, auto
+    // start), the local scan's range and the scan step.
+    "vendor.debug.af.localfullscan", "vendor.debug.af.localfullscan.dual", "vendor.debug.af.localfullscan.width",
+    "vendor.debug.af.localfullscan.height", "vendor.debug.af.localfullscan.auto", "vendor.debug.af.localfullscan.Range",
+    "vendor.debug.af.fullscan.step",
 };
 constexpr uint32_t kAfPropertyNameCount = sizeof kAfPropertyNames / sizeof kAfPropertyNames[0];
 constexpr const char* kAfPropertyValues[] = {"0", "1", "2", "3", "27", "31", "-1", "2147483647", "99999999999", "abc", ""};
