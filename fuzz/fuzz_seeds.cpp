@@ -2411,6 +2411,55 @@ std::string zoom_speeds() {
     return w.data();
 }
 
+// Point-light records of hostile words through AF_INIT_V2, the block reload and the point-light
+// override property: every control bit, versions and ISO bounds at the int32 ends, curve points
+// and values packed beyond their digits, StepISO words negative and all nines, zero and negative
+// step and range words; then continuous and single AF on AFO frames whose blocks carry saturated
+// counts, so that the statistics and the point-light entry points of the core see them.
+std::string pl_records() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "2");
+    init(w, 0, 24);
+    auto pl = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, pl) + byte) / 4); };
+    const uint32_t kMax = 0x7fffffffu, kMin = 0x80000000u, kOnes = 0xffffffffu, kNeg = 0xfffffff6u;
+    const std::vector<std::vector<std::pair<uint32_t, uint32_t>>> records = {
+        {{pl(0), kMax}, {pl(28), kOnes}, {pl(80), kMin}, {pl(84), kMax}, {pl(148), kNeg}, {pl(156), kMax},
+         {pl(288), 1}, {pl(404), 1}},
+        {{pl(0), 41}, {pl(168), kMax}, {pl(172), kMin}, {pl(176), kOnes}, {pl(180), 999999999}, {pl(184), kMin},
+         {pl(188), kMax}, {pl(288), 1}},
+        {{pl(240), kNeg}, {pl(244), 999999999}, {pl(248), kMin}, {pl(268), kMax}, {pl(272), kMin}, {pl(216), kNeg},
+         {pl(220), kMin}, {pl(404), 1}},
+        {{pl(4), kMin}, {pl(8), kMax}, {pl(16), kMax}, {pl(20), kMin}, {pl(396), kMax}, {pl(400), kMin},
+         {pl(304), kMax}, {pl(288), 1}},
+        {{pl(140), kNeg}, {pl(144), kMax}, {pl(160), kMin}, {pl(164), 0}, {pl(200), kMax}, {pl(204), kMin},
+         {pl(332), 1}, {pl(336), kMax}},
+    };
+    for (size_t r = 0; r < records.size(); ++r) {
+        tuning_init(w, 0, 0x0f, {}, records[r]);
+        frame_command(w, 0, AF_SET_MODE, r % 2 ? 1 : 2);
+        frame_command(w, 0, AF_TRIGGER);
+        for (uint32_t n = 0; n < 4; ++n) {
+            frame_afo(w, 0, 16, 12, 0, 1, 48, 0, false, 0);
+            frame_handle(w, 0);
+        }
+    }
+    // The same words again by reload, and one word by the override property (index 7: CtrlBit).
+    w.below(kAfOpCount, kAfOpTuning).below(kAfDeviceChoices, 0).below(kAfTuningChoices, kAfTuningNvram);
+    w.below(kAfTuningMaxWords, static_cast<uint32_t>(records[0].size()));
+    for (const auto& word : records[0]) w.below(sizeof(af_NvramData) / 4, word.first).u32(word.second);
+    // The override property is read when the device is made.
+    finalize(w, 0);
+    property_text(w, "vendor.debug.af.plnvram", "100799999");
+    init(w, 0, 24);
+    tuning_init(w, 0, 0x0f, {}, {{pl(288), 1}, {pl(404), 1}});
+    for (uint32_t n = 0; n < 4; ++n) {
+        frame_afo(w, 0, 40, 20, 3, 1, 48, 0, false, 0);
+        frame_handle(w, 0);
+    }
+    finalize(w, 0);
+    return w.data();
+}
+
 }  // namespace af_seed
 
 bool writeAfSeeds(const fs::path& dir) {
@@ -2429,7 +2478,8 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "hybrid.bin", af_seed::hybrid()) && writeBytes(dir / "mf_grid.bin", af_seed::mf_grid(0)) &&
            writeBytes(dir / "mf_grid_more.bin", af_seed::mf_grid(1)) &&
            writeBytes(dir / "mf_grid_peak.bin", af_seed::mf_grid(2)) &&
-           writeBytes(dir / "zoom_speeds.bin", af_seed::zoom_speeds());
+           writeBytes(dir / "zoom_speeds.bin", af_seed::zoom_speeds()) &&
+           writeBytes(dir / "pl_records.bin", af_seed::pl_records());
 }
 
 }  // namespace
