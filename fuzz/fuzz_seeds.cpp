@@ -2443,6 +2443,22 @@ std::string pl_records() {
             frame_handle(w, 0);
         }
     }
+    // Saturated spots through the same records: small and large discs, in and far out of focus,
+    // at the grid's edge and corner, on a black and on a grey scene, in continuous AF.
+    struct Spot {
+        uint32_t x, y, radius;
+        uint8_t background;
+        uint32_t defocus;
+    };
+    const Spot spots[] = {{64, 48, 2, 0, 0}, {64, 48, 2, 0, 120}, {64, 48, 20, 8, 255}, {0, 0, 5, 40, 30},
+                          {127, 95, 23, 63, 0}, {70, 40, 0, 0, 10}};
+    frame_command(w, 0, AF_SET_MODE, 2);
+    for (const Spot& sp : spots) {
+        frame_kind(w, 0, kAfFrameSpot);
+        w.below(128, sp.x).below(96, sp.y).below(kAfSpotMaxRadius, sp.radius).byte(sp.background);
+        w.below(kAfSpotMaxDefocus, sp.defocus);
+        frame_handle(w, 0);
+    }
     // The same words again by reload, and one word by the override property (index 7: CtrlBit).
     w.below(kAfOpCount, kAfOpTuning).below(kAfDeviceChoices, 0).below(kAfTuningChoices, kAfTuningNvram);
     w.below(kAfTuningMaxWords, static_cast<uint32_t>(records[0].size()));
