@@ -696,6 +696,7 @@ int run_awb(const Options& o, const Scene& scene, const cam3a_demo::LightPlan& l
     c.log = {host_log_flag, host_log, nullptr, nullptr, host_log_flag};
     c.verbose = o.verbose;
     c.tuning_label = tuning.label;
+    c.photo_folder = cam3a_demo::camera_folder(CAM3A_CAMERA_DIR);
     return cam3a_demo::run_awb(c);
 #else
     (void)o, (void)scene, (void)light, (void)tuning, (void)csv;
@@ -722,12 +723,13 @@ int run_af(const Options& o, FILE* csv) {
         return 1;
     }
     lens::AfoCamera cam;
-    cam.scene.image = lens::camera_photo();
-    cam.scene.sharpest = o.sharpest;
-    if (cam.scene.image.width == 0) {
-        std::fprintf(stderr, "cam3a_host: cannot read the photograph %s\n", lens::kCameraPhotoFile);
+    const std::string photo = cam3a_demo::camera_folder(CAM3A_CAMERA_DIR) + "/" + lens::kCameraPhotoFile;
+    std::string why;
+    if (!lens::load_pgm(photo, &cam.scene.image, &why)) {
+        std::fprintf(stderr, "cam3a_host: cannot read the photograph %s: %s\n", photo.c_str(), why.c_str());
         return 1;
     }
+    cam.scene.sharpest = o.sharpest;
     g_verbose = o.verbose;
     ext_func_common functions = {host_log, nullptr, nullptr, nullptr};
     process(kSensor, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);

@@ -17,6 +17,11 @@ foreach(program cam3a_host ae_replay awb_replay plot_ae.sh plot_af.sh plot_awb.s
     message(FATAL_ERROR "the install tree has no bin/${program}")
   endif()
 endforeach()
+# The installed host finds its photographs beside it: a white-balance run from the install tree.
+run("${prefix}/bin/cam3a_host" --light D65 --frames 8)
+if(NOT last_output MATCHES "white-balance summary")
+  message(FATAL_ERROR "the installed host ran no white balance: ${last_output}")
+endif()
 
 # find_package
 run(${CMAKE_COMMAND} -S "${CONSUMER_DIR}" -B "${WORK_DIR}/cmake-build" -G "${GENERATOR}"

@@ -72,7 +72,7 @@ bool holds_awb_tuning(const std::string& root) {
            access((root + "/DataSet/Vaultrix/db/awb/ParameterDB_awb.db").c_str(), R_OK) == 0;
 }
 
-std::vector<Rgb> scene_colors(const Scene& scene) {
+std::vector<Rgb> scene_colors(const Scene& scene, const std::string& photo_folder) {
     const size_t n = static_cast<size_t>(scene.w) * scene.h;
     if (scene.color.size() == n) {
         // A picture's channel means are sRGB-encoded (128 = 1.0); the camera takes linear
@@ -86,7 +86,7 @@ std::vector<Rgb> scene_colors(const Scene& scene) {
         }
         return out;
     }
-    const Photo photo = read_ppm(std::string(CAM3A_CAMERA_DIR) + "/" + kColourPhoto, "chelsea");
+    const Photo photo = read_ppm(photo_folder + "/" + kColourPhoto, "chelsea");
     if (photo.pixels.empty()) return {};
     std::vector<Rgb> out(n);
     for (uint32_t y = 0; y < scene.h; ++y) {
@@ -102,9 +102,9 @@ std::vector<Rgb> scene_colors(const Scene& scene) {
 int run_awb(const AwbRunConfig& c) {
     Tindle lib;
     if (!open_tindle(c.library, &lib)) return 1;
-    const std::vector<Rgb> colors = scene_colors(*c.scene);
+    const std::vector<Rgb> colors = scene_colors(*c.scene, c.photo_folder);
     if (colors.empty()) {
-        fprintf(stderr, "cam3a_host: cannot read the photograph %s/%s\n", CAM3A_CAMERA_DIR, kColourPhoto);
+        fprintf(stderr, "cam3a_host: cannot read the photograph %s/%s\n", c.photo_folder.c_str(), kColourPhoto);
         return 1;
     }
     Photo photo;

@@ -20,6 +20,7 @@ struct AwbRunConfig {
     LightPlan light;
     std::string install_root;  // holds DataSet/Vaultrix/db: the map and white-balance databases
     std::string tuning_label;  // for the header
+    std::string photo_folder;  // where the photograph of the drawn scenes' colours lies
     bool verbose = false;      // the accessor's own lines too
     FILE* csv = nullptr;
     awb_ext_func log = {};     // the host's callbacks
@@ -29,8 +30,8 @@ struct AwbRunConfig {
 bool holds_awb_tuning(const std::string& root);
 
 // The colour of every block of the scene (linear RGB reflectance): a picture's own colours, or the
-// photograph of tools/camera times the scene's grey pattern. Empty when the photograph is missing.
-std::vector<cam3a_camera::awb_color::Rgb> scene_colors(const Scene& scene);
+// photograph in `photo_folder` times the scene's grey pattern. Empty when the photograph is missing.
+std::vector<cam3a_camera::awb_color::Rgb> scene_colors(const Scene& scene, const std::string& photo_folder);
 
 // Runs the frames; returns 0 when the library took every call. Its refusals go to stderr.
 int run_awb(const AwbRunConfig& config);
