@@ -57,45 +57,48 @@ TEST(AfFdafParam, DecodeTable) {
     Fdaf f;
     f.param();
     const af_FDAF_Param& p = f->param;
-    EXPECT_EQ(p.hw_win_flags, 3);
-    EXPECT_EQ(p.hw_win_width_pct, 300);
-    EXPECT_EQ(p.hw_win_height_pct, 500);
-    EXPECT_EQ(p.hw_win_up_shift, 40);
-    EXPECT_EQ(p.ext_d, 250);
-    EXPECT_EQ(p.ext_c, 600);
-    EXPECT_EQ(p.lm_height_pct, 220);
-    EXPECT_EQ(p.lm_width_pct, 100);
-    EXPECT_EQ(p.ext_e, 3);
-    EXPECT_EQ(p.fd_ext_height_pct, 220);
-    EXPECT_EQ(p.fd_ext_width_pct, 80);
-    EXPECT_EQ(p.fd_height_pct, 40);
-    EXPECT_EQ(p.fd_width_pct, 80);
-    EXPECT_EQ(p.lm_cv_thr, 20);
-    EXPECT_EQ(p.stable_cv_thr, 25);
-    EXPECT_EQ(p.tilt_thr, 30);
-    EXPECT_EQ(p.stable_overlap_pct, 80);
-    EXPECT_EQ(p.hw_win_max_width_pct, 75);
-    EXPECT_EQ(p.pd_width_pct[0], 75);
-    EXPECT_EQ(p.pd_height_pct[0], 220);
-    EXPECT_EQ(p.pd_width_pct[2], 75);
-    EXPECT_EQ(p.pd_height_pct[2], 200);
-    EXPECT_EQ(p.pd_shift_mag[2], 5);
-    EXPECT_EQ(p.tiny_face_thr, 5);
-    EXPECT_EQ(p.iso_tiny_width_pct, 120);
-    EXPECT_EQ(p.iso_width_pct, 110);
-    EXPECT_EQ(p.iso_height_pct, 120);
-    EXPECT_EQ(p.extreme_iso_thr, 12000);
-    EXPECT_EQ(p.cv_start, 10);
-    EXPECT_EQ(p.cv_end, 11);
-    EXPECT_EQ(p.side_width_pct, 80);
-    EXPECT_EQ(p.side_height_pct, 60);
-    EXPECT_EQ(p.side_face_ratio, 20);
-    EXPECT_EQ(p.side_ext_x[0], 140);
-    EXPECT_EQ(p.side_ext_y[1], 100);
-    EXPECT_EQ(p.side_sft_x[1], 20);
-    EXPECT_EQ(p.ipe_width_pct, 150);
-    EXPECT_EQ(p.ipe_height_pct, 250);
-    EXPECT_EQ(p.prob_thr, 15);
+    const struct { const char* name; int32_t got, want; } decoded[] = {
+        {"hw_win_flags", p.hw_win_flags, 3},
+        {"hw_win_width_pct", p.hw_win_width_pct, 300},
+        {"hw_win_height_pct", p.hw_win_height_pct, 500},
+        {"hw_win_up_shift", p.hw_win_up_shift, 40},
+        {"ext_d", p.ext_d, 250},
+        {"ext_c", p.ext_c, 600},
+        {"lm_height_pct", p.lm_height_pct, 220},
+        {"lm_width_pct", p.lm_width_pct, 100},
+        {"ext_e", p.ext_e, 3},
+        {"fd_ext_height_pct", p.fd_ext_height_pct, 220},
+        {"fd_ext_width_pct", p.fd_ext_width_pct, 80},
+        {"fd_height_pct", p.fd_height_pct, 40},
+        {"fd_width_pct", p.fd_width_pct, 80},
+        {"lm_cv_thr", p.lm_cv_thr, 20},
+        {"stable_cv_thr", p.stable_cv_thr, 25},
+        {"tilt_thr", p.tilt_thr, 30},
+        {"stable_overlap_pct", p.stable_overlap_pct, 80},
+        {"hw_win_max_width_pct", p.hw_win_max_width_pct, 75},
+        {"pd_width_pct[0]", p.pd_width_pct[0], 75},
+        {"pd_height_pct[0]", p.pd_height_pct[0], 220},
+        {"pd_width_pct[2]", p.pd_width_pct[2], 75},
+        {"pd_height_pct[2]", p.pd_height_pct[2], 200},
+        {"pd_shift_mag[2]", p.pd_shift_mag[2], 5},
+        {"tiny_face_thr", p.tiny_face_thr, 5},
+        {"iso_tiny_width_pct", p.iso_tiny_width_pct, 120},
+        {"iso_width_pct", p.iso_width_pct, 110},
+        {"iso_height_pct", p.iso_height_pct, 120},
+        {"extreme_iso_thr", p.extreme_iso_thr, 12000},
+        {"cv_start", p.cv_start, 10},
+        {"cv_end", p.cv_end, 11},
+        {"side_width_pct", p.side_width_pct, 80},
+        {"side_height_pct", p.side_height_pct, 60},
+        {"side_face_ratio", p.side_face_ratio, 20},
+        {"side_ext_x[0]", p.side_ext_x[0], 140},
+        {"side_ext_y[1]", p.side_ext_y[1], 100},
+        {"side_sft_x[1]", p.side_sft_x[1], 20},
+        {"ipe_width_pct", p.ipe_width_pct, 150},
+        {"ipe_height_pct", p.ipe_height_pct, 250},
+        {"prob_thr", p.prob_thr, 15},
+    };
+    for (const auto& d : decoded) EXPECT_EQ(d.got, d.want) << d.name;
 }
 
 // The input check on a 4000 x 3000 frame with 5 percent: a face exactly at the threshold is usable,
@@ -280,4 +283,24 @@ TEST(AfFdafJudge, MissingBuffer) {
     EXPECT_EQ(FDAF_CalWinSummary(nullptr), 7);
     EXPECT_EQ(FDAF_OutputPdWin(nullptr, nullptr), 7);
     EXPECT_EQ(LoggerCapture::lines(), std::vector<std::string>(7, "FD algo is null pointer"));
+}
+
+// The uncalled hybrid-select clear logs the histogram differences for devMode 2 only.
+TEST(AfFdafJudge, HybridSelectClearLogsInDevMode2) {
+    af_test::install(1);
+    for (const int32_t dev : {0, 2}) {
+        Fdaf f;
+        f.words[62] = dev;
+        f.param();
+        f->fv.hybrid_select = 1;
+        f->fv.hist_diff[0] = 12;
+        f->fv.hist_diff[1] = 34;
+        LoggerCapture::clear();
+        EXPECT_EQ(FDAF_ClearHybridSelect(f.data.get()), 0);
+        EXPECT_EQ(f->fv.hybrid_select, 0);
+        const std::vector<std::string> want =
+            dev == 2 ? std::vector<std::string>{"[FDAF][HYBRID]gHistDiffH:12 gHistDiffV:34 selectEnable:0\n"}
+                     : std::vector<std::string>{};
+        EXPECT_EQ(LoggerCapture::lines(), want) << dev;
+    }
 }
