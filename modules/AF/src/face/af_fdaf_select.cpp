@@ -195,7 +195,9 @@ int32_t FDAF_IsFdStable(af_FDAF_RectHistory* history, const af_FDAF_Rect5* rect,
         int64_t larger = static_cast<int64_t>(o.w) * o.h;
         if (area > larger) larger = area;
         if (larger < 1) larger = 1;
-        if (round_div(ow * oh * 100, larger) >= overlap_pct) ++matches;
+        // Rectangles of any size: the share is formed in floating point (exact for image sizes).
+        const double share = static_cast<double>(ow) * static_cast<double>(oh) * 100.0 / static_cast<double>(larger);
+        if (share + 0.5 >= static_cast<double>(overlap_pct)) ++matches;
     }
     const int32_t next = history->count == 0 ? 0 : (history->newest + 1) % kFdafRing;
     history->rects[next] = *rect;
