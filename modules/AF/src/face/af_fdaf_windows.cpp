@@ -54,7 +54,7 @@ void build_hw(af_FDAF_Data* d) {
     af_FDAF_Rect5 r = FDAF_MarginClamp(FDAF_BuildWin(face, s, dir), f.tg_w, f.tg_h);
     const int32_t max_w = af_SatI32(static_cast<int64_t>(f.tg_w) * p.hw_win_max_width_pct / 100);
     const int32_t max_h = af_SatI32(static_cast<int64_t>(f.tg_h) * p.hw_win_max_height_pct / 100);
-    // Faces at +-90 lay the spec's height along the image x axis.
+    // Faces at +-90 lay the window's height percent along the image x axis.
     const bool turned = dir == 90 || dir == -90;
     int32_t* along_x = turned ? &s.height_pct : &s.width_pct;
     int32_t* along_y = turned ? &s.width_pct : &s.height_pct;
