@@ -1,6 +1,7 @@
 // A face AF buffer with its tuning words, and host face records, for the module's tests.
 #pragma once
 
+#include <stdint.h>
 #include <string.h>
 
 #include <memory>
@@ -20,8 +21,12 @@ inline af_FdInputBlock face(int32_t x, int32_t y, int32_t w, int32_t h, int32_t 
     f.rect[1] = y;
     f.rect[2] = w;
     f.rect[3] = h;
-    const int32_t lm[12] = {x + w / 4,     y + h / 3, x + w / 4 + 20, y + h / 3 + 5, x + 3 * w / 4 - 20, y + h / 3,
-                            x + 3 * w / 4, y + h / 3 + 5, x + w / 3, y + 3 * h / 4, x + 2 * w / 3, y + 3 * h / 4};
+    // Hostile sizes too: the points are placed in 64 bits and limited to int32.
+    const int64_t X = x, Y = y, W = w, H = h;
+    const int64_t points[12] = {X + W / 4,     Y + H / 3,     X + W / 4 + 20, Y + H / 3 + 5, X + 3 * W / 4 - 20, Y + H / 3,
+                                X + 3 * W / 4, Y + H / 3 + 5, X + W / 3,      Y + 3 * H / 4, X + 2 * W / 3,      Y + 3 * H / 4};
+    int32_t lm[12];
+    for (int32_t i = 0; i < 12; ++i) lm[i] = points[i] > INT32_MAX ? INT32_MAX : static_cast<int32_t>(points[i]);
     memcpy(f.landmarks, lm, sizeof lm);
     f.cv = cv;
     f.rop = rop;
