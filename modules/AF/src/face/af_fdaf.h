@@ -172,6 +172,9 @@ int32_t FDAF_IsInputValid(const af_FDAF_Data* data);
 int32_t FDAF_GetFaceOption1(const af_FDAF_Data* data);
 // A focus run starts: the face AF counters start again.
 void FDAF_ResetCounters(af_FDAF_Data* data);
+// 1 with the face's fail position (its size-based lens hint) in *pos when the face tuning lets
+// the contrast search fall back to it (fdFlags bit 1), else 0.
+int32_t FDAF_GetFailPos(const af_FDAF_Data* data, int32_t* pos);
 
 // The face words of the scene input: the face count, rectangles and landmarks with the
 // face-information valid word last, and faceOption1. Words: 0 the usable face count, 1..4 its

@@ -205,6 +205,7 @@ TEST(AfFdafSelect, CountZeroSelectsNothing) {
 
 // faceSizePos over the face's share of the frame (ten-thousandths) with span 600 from base 300:
 // up to 42 it is failPos (base + 40), from 960 on base + 157, between the points interpolated.
+// The contrast search's fallback gets it only with fdFlags bit 1.
 TEST(AfFdafJudge, FaceSizePosition) {
     struct Case { int32_t w, h; int32_t pos; } cases[] = {
         {60, 70, 340},    // a = 42
@@ -223,6 +224,13 @@ TEST(AfFdafJudge, FaceSizePosition) {
         f.frame(face(0, 0, c.w, c.h));
         EXPECT_EQ(f->judge.fail_pos, 340) << c.w << "x" << c.h;
         EXPECT_EQ(f->judge.face_size_pos, c.pos) << c.w << "x" << c.h;
+        int32_t pos = -1;
+        EXPECT_EQ(FDAF_GetFailPos(f.data.get(), &pos), 0);
+        EXPECT_EQ(pos, -1);
+        f.words[63] = 2;
+        f.param(1);
+        EXPECT_EQ(FDAF_GetFailPos(f.data.get(), &pos), 1);
+        EXPECT_EQ(pos, c.pos) << c.w << "x" << c.h;
     }
 }
 
