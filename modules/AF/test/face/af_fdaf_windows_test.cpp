@@ -58,7 +58,8 @@ TEST(AfFdafWindows, WindowModes) {
     }
 }
 
-// hwWinFlags without bit 1: windows 0..4 are not built and every AF slot falls back to window 5.
+// hwWinFlags without bit 1: windows 0..4 are not built and every AF slot falls back to window 5;
+// the PD windows, with no window 0 to bound them, keep to the image.
 TEST(AfFdafWindows, WithoutAfWindowFlagEverySlotTakesTheFace) {
     Fdaf f;
     f.words[6] = 450301;
@@ -70,6 +71,9 @@ TEST(AfFdafWindows, WithoutAfWindowFlagEverySlotTakesTheFace) {
         EXPECT_EQ(f->af_slots[s].select, 5) << s;
         EXPECT_EQ(rect(f->af_slots[s].rect), (std::vector<int32_t>{1800, 1200, 400, 400})) << s;
     }
+    af_PdBlockAnswer answer{};
+    f.pd(&answer);
+    EXPECT_EQ(rect(f.win(7).rect), (std::vector<int32_t>{1850, 1200, 300, 880}));
 }
 
 // Window 0 of a face 1,200 wide (300 percent: 3,600, 1.2 times the 3,000 allowed): the width percent
