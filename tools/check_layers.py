@@ -6,7 +6,7 @@ a folder may always include its own headers. A header name found in a declared f
 the including one and not allowed for it is an upward (or sideways) include: the check names the
 file and line. Allowed folders may be narrowed to some of their headers. A circle among the
 declared permissions is an error too, as is a folder of a library's source tree that is not
-declared. Includes of headers outside the declared folders (include/, the shared code, the system)
+declared. A folder's subfolders belong to it: their files are checked as its own. Includes of headers outside the declared folders (include/, the shared code, the system)
 are not checked. A library may list known exceptions: folders whose includes are not checked yet,
 or single headers a folder still includes against the order; they stay out of the circle check.
 
@@ -41,6 +41,21 @@ LIBRARIES = {
         "sync": {"pline": None, "common": None},
         "pline": {"common": None},
         "common": {},
+    },
+    # replay -> front -> v7_0 -> core -> assists -> hw_adapt -> tuning -> toolbox -> base. The replay
+    # harness drives the exports; the core composes the per-sensor context and wires the assists;
+    # the statistic parsers of hw_adapt sit under the core that calls them; the six assists share
+    # one folder (assists/<assist>/).
+    "modules/AWB/src": {
+        "replay": {f: None for f in ("front", "v7_0", "core", "assists", "hw_adapt", "tuning", "toolbox", "base")},
+        "front": {f: None for f in ("v7_0", "core", "assists", "hw_adapt", "tuning", "toolbox", "base")},
+        "v7_0": {f: None for f in ("core", "assists", "hw_adapt", "tuning", "toolbox", "base")},
+        "core": {f: None for f in ("assists", "hw_adapt", "tuning", "toolbox", "base")},
+        "assists": {f: None for f in ("hw_adapt", "tuning", "toolbox", "base")},
+        "hw_adapt": {f: None for f in ("tuning", "toolbox", "base")},
+        "tuning": {"toolbox": None, "base": None},
+        "toolbox": {"base": None},
+        "base": {},
     },
     "modules/AF/src": {
         "front": {"core": ["af_core.h"], "base": None},
@@ -84,6 +99,16 @@ def circles(layers):
     return found
 
 
+def files_of(path):
+    """The files of a folder and of the folders within it, in a fixed order: a subfolder belongs
+    to the folder that holds it."""
+    found = []
+    for at, dirs, names in os.walk(path):
+        dirs.sort()
+        found += [os.path.join(at, name) for name in sorted(names)]
+    return found
+
+
 def check_library(root, src, layers, known=None):
     known = known or {}
     errors = []
@@ -98,19 +123,16 @@ def check_library(root, src, layers, known=None):
             errors.append(f"{src}/{folder}: folder not declared in tools/check_layers.py")
     owner = {}  # header name -> folder
     for folder in layers:
-        path = os.path.join(base, folder)
-        if os.path.isdir(path):
-            for name in os.listdir(path):
-                owner.setdefault(name, folder)
+        for file in files_of(os.path.join(base, folder)):
+            owner.setdefault(os.path.basename(file), folder)
     for folder in layers:
         path = os.path.join(base, folder)
         if not os.path.isdir(path) or (folder in known and known[folder] is None):
             continue
         excused = known.get(folder) or []
-        for name in sorted(os.listdir(path)):
-            if not name.endswith(SOURCES):
+        for file in files_of(path):
+            if not file.endswith(SOURCES):
                 continue
-            file = os.path.join(path, name)
             with open(file, encoding="utf-8", errors="replace") as f:
                 for number, line in enumerate(f, 1):
                     m = INCLUDE.match(line)
@@ -135,34 +157,48 @@ def check(root, libraries, known=None):
     return errors
 
 
+# Upward includes planted in a copy of a library: (library, file, header its folder may not include).
+PLANTINGS = [
+    ("modules/AE/src", "smooth/smooth_frame.h", "v7_0/ae_instance_v7_0.h"),
+    ("modules/AE/src", "targets/targets_frame.h", "v7_0/ae_instance_v7_0.h"),
+    # A file of an assist's own folder belongs to assists/; base holds the core context by pointer.
+    ("modules/AWB/src", "assists/face/face_internal.h", "core/awb_core_data.h"),
+    ("modules/AWB/src", "base/awb_slot.h", "core/awb_core_data.h"),
+    ("modules/AWB/src", "tuning/awb_tuning_records.h", "v7_0/awb_tuning.h"),
+]
+
+
 def planted_include(root):
-    """An upward include planted in a copy of AE's smooth/ or targets/ is found, naming file and
-    line; the copy is clean before the planting. The errors found, or None when the check holds."""
-    src = "modules/AE/src"
-    with tempfile.TemporaryDirectory() as copy:
-        for folder in LIBRARIES[src]:
-            from_dir = os.path.join(root, src, folder)
-            to_dir = os.path.join(copy, src, folder)
-            os.makedirs(to_dir)
-            for name in os.listdir(from_dir):
-                if name.endswith(SOURCES):
-                    shutil.copy(os.path.join(from_dir, name), to_dir)
-        clean = check(copy, {src: LIBRARIES[src]})
-        found = list(clean)
-        for folder, header in (("smooth", "smooth_frame.h"), ("targets", "targets_frame.h")):
-            target = os.path.join(copy, src, folder, header)
-            with open(target) as f:
-                text = f.read()
-            lines = text.count("\n")
-            with open(target, "a") as f:
-                f.write('#include "ae_instance_v7_0.h"\n')
-            got = check(copy, {src: LIBRARIES[src]})
-            want = [f"{src}/{folder}/{header}:{lines + 1}: {folder}/ includes v7_0/ae_instance_v7_0.h, which it may not"]
-            if got != want:
-                found += got or [f"{src}/{folder}/{header}: planted include not found"]
-            with open(target, "w") as f:
-                f.write(text)
-        return None if found == [] else found
+    """Each upward include of PLANTINGS, planted in a copy of its library, is found, naming file
+    and line; the copy is clean before the planting. The errors found, or None when the check holds."""
+    found = []
+    for src in sorted({p[0] for p in PLANTINGS}):
+        with tempfile.TemporaryDirectory() as copy:
+            for folder in LIBRARIES[src]:
+                from_dir = os.path.join(root, src, folder)
+                for file in files_of(from_dir):
+                    if file.endswith(SOURCES):
+                        to = os.path.join(copy, src, folder, os.path.relpath(file, from_dir))
+                        os.makedirs(os.path.dirname(to), exist_ok=True)
+                        shutil.copy(file, to)
+            found += check(copy, {src: LIBRARIES[src]})
+            for lib, rel, header in PLANTINGS:
+                if lib != src:
+                    continue
+                target = os.path.join(copy, src, rel)
+                with open(target) as f:
+                    text = f.read()
+                lines = text.count("\n")
+                with open(target, "a") as f:
+                    f.write(f'#include "{os.path.basename(header)}"\n')
+                got = check(copy, {src: LIBRARIES[src]})
+                folder = rel.split("/")[0]
+                want = [f"{src}/{rel}:{lines + 1}: {folder}/ includes {header}, which it may not"]
+                if got != want:
+                    found += got or [f"{src}/{rel}: planted include not found"]
+                with open(target, "w") as f:
+                    f.write(text)
+    return None if found == [] else found
 
 
 def self_test():

@@ -10,7 +10,7 @@
 
 #include "awb_color.h"
 #include "awb_tuning.h"
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 #include "tindle.h"
 
 namespace awb_calibration {

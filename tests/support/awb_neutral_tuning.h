@@ -8,7 +8,7 @@
 
 #include "awb_scene.h"
 #include "awb_tuning.h"
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 #include "tindle.h"
 
 namespace awb_tuning {

@@ -1,7 +1,5 @@
 #include "base/awb_slot.h"
 
-#include "base/awb_core_data.h"
-
 awb_algo_slot awb_algo_slot_table[AWB_SLOT_COUNT];
 
 awb_algo_slot* awb_get_slot(int32_t sensor) {
@@ -12,9 +10,4 @@ awb_algo_slot* awb_get_slot(int32_t sensor) {
 awb_core_data* awb_get_core_data(int32_t sensor) {
     awb_algo_slot* slot = awb_get_slot(sensor);
     return slot != nullptr ? slot->core : nullptr;
-}
-
-awb_submodule_area* awb_get_submodule_data(int32_t sensor) {
-    awb_core_data* core = awb_get_core_data(sensor);
-    return core != nullptr ? &core->sub : nullptr;
 }

@@ -1,5 +1,6 @@
 // The 20 instance slots of the white-balance library, indexed by sensor index, and the
-// accessors through which every layer finds a sensor's core context.
+// accessors through which every layer finds a sensor's core context. The slot holds the
+// context by pointer only: the context is composed above the base, in the core.
 #ifndef AWB_SLOT_H
 #define AWB_SLOT_H
 
@@ -8,7 +9,6 @@
 #include "tindle.h"
 
 struct awb_core_data;
-struct awb_submodule_area;
 struct awb_algo_slot;
 
 constexpr int32_t AWB_SLOT_COUNT = 20;
@@ -46,7 +46,5 @@ extern awb_algo_slot awb_algo_slot_table[AWB_SLOT_COUNT];
 awb_algo_slot* awb_get_slot(int32_t sensor);
 // The slot's core context, or null for a bad index or a slot without one.
 awb_core_data* awb_get_core_data(int32_t sensor);
-// The sub-module area inside the core context, or null where awb_get_core_data gives null.
-awb_submodule_area* awb_get_submodule_data(int32_t sensor);
 
 #endif  // AWB_SLOT_H

@@ -1,8 +1,8 @@
 #include "core/awb_aimap_hooks.h"
 
-#include "base/awb_core_data.h"
-#include "submodules/awb_assist_services.h"
-#include "submodules/awb_submodule_calls.h"
+#include "assists/awb_assist_services.h"
+#include "core/awb_core_data.h"
+#include "core/awb_submodule_calls.h"
 
 void awb_ma_frame_input(awb_core_data* core) {
     awb_ma_info& info = core->assist_info.ma;
@@ -12,13 +12,26 @@ void awb_ma_frame_input(awb_core_data* core) {
     info.update = 0;
 }
 
-int32_t awb_ma_cell(awb_core_data* core, int32_t row, int32_t col, awb_cell_record* cell) {
-    const moonast_block in = {cell->r, cell->g, cell->b, cell->count, cell->cls, cell->x, cell->y};
-    moonast_block out = in;
-    int32_t extra = 0;
-    awb_moonast_get_block_weight(core->sensor, col, row, &in, &out, &extra);
-    *cell = {out.r, out.g, out.b, out.v, out.light, out.x, out.y};
-    return extra;
+void awb_ma_cells(awb_core_data* core, const awb_cell_record cells[][AWB_PB_STORE_COLS], int32_t rows, int32_t cols,
+                  awb_cell_record out[][AWB_PB_STORE_COLS], int32_t reduction[][AWB_PB_STORE_COLS]) {
+    constexpr int32_t kCells = AWB_PB_STORE_ROWS * AWB_PB_STORE_COLS;
+    moonast_block in[kCells] = {};  // zeroed: the compiler cannot see that the grid fills what is read
+    moonast_block seen[kCells];
+    int32_t extra[kCells];
+    for (int32_t i = 0; i < rows; ++i) {
+        for (int32_t j = 0; j < cols; ++j) {
+            const awb_cell_record& c = cells[i][j];
+            in[i * cols + j] = {c.r, c.g, c.b, c.count, c.cls, c.x, c.y};
+        }
+    }
+    awb_moonast_grid_weights(core, in, rows, cols, seen, extra);
+    for (int32_t i = 0; i < rows; ++i) {
+        for (int32_t j = 0; j < cols; ++j) {
+            const moonast_block& m = seen[i * cols + j];
+            out[i][j] = {m.r, m.g, m.b, m.v, m.light, m.x, m.y};
+            reduction[i][j] = extra[i * cols + j];
+        }
+    }
 }
 
 bool awb_ma_entry_source(const awb_core_data* core, awb_xy_point* point, int32_t* confidence) {

@@ -11,9 +11,11 @@
 
 // Frame input: the host's map when the assist is switched on and the host sent a new one.
 void awb_ma_frame_input(awb_core_data* core);
-// Block pass, second cell pass: the cell as the map sees it (colour, block count, class, XY) and
-// its weight reduction (0..32 as the block pass reads it; 0 when the map does not run).
-int32_t awb_ma_cell(awb_core_data* core, int32_t row, int32_t col, awb_cell_record* cell);
+// Block pass, before the second cell pass, in one call: every cell of the rows x cols grid as the
+// map sees it (colour, block count, class, XY) into out, and its weight reduction (0..32 as the
+// block pass reads it; 0 when the map does not run) into reduction.
+void awb_ma_cells(awb_core_data* core, const awb_cell_record cells[][AWB_PB_STORE_COLS], int32_t rows, int32_t cols,
+                  awb_cell_record out[][AWB_PB_STORE_COLS], int32_t reduction[][AWB_PB_STORE_COLS]);
 // Extra colours: the map's point and confidence as an assist source; false when the assist is
 // switched off.
 bool awb_ma_entry_source(const awb_core_data* core, awb_xy_point* point, int32_t* confidence);

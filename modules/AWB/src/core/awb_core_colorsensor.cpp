@@ -4,9 +4,9 @@
 // probabilities and its share of the preference colour.
 #include <cstring>
 
+#include "assists/colorsensor/colorsensor.h"
 #include "core/awb_core_frame.h"
-#include "submodules/colorsensor/colorsensor.h"
-#include "v7_0/awb_v7_0_types.h"
+#include "core/awb_platform_types.h"
 
 namespace {
 

@@ -5,13 +5,15 @@
 
 #include <cstdint>
 
+#include "assists/awb_assist_services.h"
 #include "core/awb_core_services.h"
-#include "submodules/awb_assist_services.h"
 
 // The entries active at the frame's LV (mode 1 or -1 and an LV weight of at least 1).
 void awb_extra_active_list(awb_core_data* core);
-// Matches one cell (its XY point and mean G) against the active entries.
-void awb_extra_match_cell(awb_core_data* core, int32_t row, int32_t col, int32_t x, int32_t y, int32_t mean_g);
+// Matches one cell (its XY point, mean G and sun/sky scene type, -1 while that assist is off)
+// against the active entries.
+void awb_extra_match_cell(awb_core_data* core, int32_t row, int32_t col, int32_t x, int32_t y, int32_t mean_g,
+                          int32_t sa_scene);
 // The frame's weight of every active entry, its history and its four outputs.
 void awb_extra_entry_weights(awb_core_data* core);
 // The largest extra-colour reduction of a cell (G sum g over n blocks).

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "assists/colorsensor/colorsensor.h"
 #include "base/awb_slot.h"
 #include "core/awb_aimap_hooks.h"
 #include "core/awb_core_frame.h"
+#include "core/awb_platform_types.h"
+#include "core/awb_submodule_calls.h"
 #include "core/awb_sunsky_hooks.h"
-#include "submodules/awb_submodule_calls.h"
-#include "submodules/colorsensor/colorsensor.h"
-#include "v7_0/awb_v7_0_types.h"
 
 namespace {
 
@@ -283,6 +283,10 @@ void awb_block_pass(awb_core_data* core) {
     const awb_sky_record& sr = cs.sky;
 
     awb_cell_record work[AWB_PB_STORE_ROWS][AWB_PB_STORE_COLS];
+    awb_xy_point cell_xy[AWB_PB_STORE_ROWS][AWB_PB_STORE_COLS];
+    int32_t cell_mean_g[AWB_PB_STORE_ROWS][AWB_PB_STORE_COLS];
+    int32_t sa_scene[AWB_PB_STORE_ROWS][AWB_PB_STORE_COLS];
+    if (automatic) awb_sa_cell_scenes(core, g.ph, g.pw, sa_scene);
     for (int32_t i = 0; i < g.ph; ++i) {
         for (int32_t j = 0; j < g.pw; ++j) {
             awb_cell_record c = load_b(cs, i, j);
@@ -321,9 +325,10 @@ void awb_block_pass(awb_core_data* core) {
                     cs.sunset.g += c.g;
                     cs.sunset.b += c.b;
                 }
-                awb_extra_match_cell(core, i, j, c.x, c.y, mean_g);
+                awb_extra_match_cell(core, i, j, c.x, c.y, mean_g, sa_scene[i][j]);
             }
-            awb_sa_cell_window(core, i, j, c, mean_g);
+            cell_xy[i][j] = {c.x, c.y};
+            cell_mean_g[i][j] = mean_g;
             const bool in_band[4] = {j < sr.band[0], j >= g.pw - sr.band[1], i < sr.band[2], i >= g.ph - sr.band[3]};
             const bool sky_match = sr.enable != 0 && c.x >= sr.x_lower && c.x <= sr.x_upper && c.y >= sr.y_lower &&
                                    c.y <= sr.y_upper && mean_g >= sr.lum_lower && mean_g <= sr.lum_upper;
@@ -340,6 +345,9 @@ void awb_block_pass(awb_core_data* core) {
             work[i][j] = c;
         }
     }
+    // The sun/sky assist's window check of every cell; it keeps its own sums, which nothing of the
+    // pass above reads.
+    awb_sa_cell_windows(core, cell_xy, cell_mean_g, g.ph, g.pw);
     if (automatic) awb_extra_entry_weights(core);
     const bool cs_on = awb_cs_block_on(core);
     if (cs_on) awb_cs_list_cells(core, work, g.ph, g.pw);
@@ -354,12 +362,20 @@ void awb_block_pass(awb_core_data* core) {
     int64_t sums[4][AWB_LIGHT_COUNT] = {};  // R, G, B, wpb
     int64_t q10_cells[AWB_LIGHT_COUNT] = {};
     int64_t q10_p0[AWB_LIGHT_COUNT] = {};
+    // The assists' reductions of every cell, each assist over the whole grid in one call: neither
+    // reads what the other or the pass below changes.
+    int32_t sa_weight[AWB_PB_STORE_ROWS][AWB_PB_STORE_COLS];
+    int32_t ma_weight[AWB_PB_STORE_ROWS][AWB_PB_STORE_COLS];
+    awb_cell_record ma_cells[AWB_PB_STORE_ROWS][AWB_PB_STORE_COLS];
+    awb_sa_cell_weights(core, work, g.ph, g.pw, sa_weight);
+    awb_ma_cells(core, work, g.ph, g.pw, ma_cells, ma_weight);
     for (int32_t i = 0; i < g.ph; ++i) {
         for (int32_t j = 0; j < g.pw; ++j) {
-            awb_cell_record c = work[i][j];
-            const int32_t extra = automatic ? awb_extra_cell_reduction(core, i, j, c.g, c.count) : 0;
-            const int32_t sa = awb_sa_cell_weight(core, i, j, c);
-            const int32_t ma = awb_ma_cell(core, i, j, &c);
+            const awb_cell_record& cell = work[i][j];
+            const int32_t extra = automatic ? awb_extra_cell_reduction(core, i, j, cell.g, cell.count) : 0;
+            const int32_t sa = sa_weight[i][j];
+            const int32_t ma = ma_weight[i][j];
+            awb_cell_record c = ma_cells[i][j];
             const int32_t reduction = std::max({sa, extra, ma});
             int32_t wt = awb_clamp(32 - reduction, 0, 32);
             const int32_t f = cs.weights.cell[i][j][AWB_CELL_COMBINED];
@@ -391,7 +407,7 @@ void awb_block_pass(awb_core_data* core) {
                 // The SE weight of the cell's brightest channel (12-bit block mean).
                 const int32_t top = std::max({c.r, c.g, c.b});
                 int32_t se_weight = 0;
-                hdr_wb_get_block_se_weight(core->sensor, awb_clamp(awb_div_round(top * 16, c.count), 0, 4095), &se_weight);
+                hdr_wb_get_block_se_weight(core, awb_clamp(awb_div_round(top * 16, c.count), 0, 4095), &se_weight);
                 p = (p * se_weight) >> 5;
                 q = (q * se_weight) >> 5;
             }

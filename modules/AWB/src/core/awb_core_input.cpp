@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "base/awb_result.h"
-#include "base/awb_front_services.h"
 #include "core/awb_core_services.h"
+#include "core/awb_front_services.h"
+#include "core/awb_platform_types.h"
+#include "core/awb_submodule_calls.h"
 #include "hw_adapt/awb_hw_adapt.h"
-#include "submodules/awb_submodule_calls.h"
-#include "v7_0/awb_v7_0_types.h"
 
 namespace {
 

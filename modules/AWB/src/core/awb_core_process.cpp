@@ -4,17 +4,17 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "assists/awb_assist_services.h"
+#include "assists/sunsky/sunsky.h"
 #include "base/awb_result.h"
 #include "base/awb_slot.h"
 #include "core/awb_aimap_hooks.h"
 #include "core/awb_core_frame.h"
 #include "core/awb_core_services.h"
+#include "core/awb_platform_types.h"
+#include "core/awb_submodule_calls.h"
 #include "core/awb_sunsky_hooks.h"
-#include "core/toolbox/awb_wrap.h"
-#include "submodules/awb_assist_services.h"
-#include "submodules/awb_submodule_calls.h"
-#include "submodules/sunsky/sunsky.h"
-#include "v7_0/awb_v7_0_types.h"
+#include "toolbox/awb_wrap.h"
 
 using awb_wrap::wmul;
 using awb_wrap::wmul64;

@@ -1,16 +1,16 @@
 // What the front end calls in the estimation core: the estimation steps, manual white balance,
 // the HDR short-exposure output and the set-up of the core's tables. The core's arithmetic and
-// colour-space helpers are the toolbox's (core/toolbox/awb_toolbox.h); the statistic adaptor has
+// colour-space helpers are the toolbox's (toolbox/awb_toolbox.h); the statistic adaptor has
 // its own face (hw_adapt/awb_hw_adapt.h). Gains are Q9 triples; rounding is half away from zero.
 #ifndef AWB_CORE_SERVICES_H
 #define AWB_CORE_SERVICES_H
 
 #include <cstdint>
 
-#include "base/awb_core_data.h"
+#include "core/awb_core_data.h"
 #include "core/awb_core_types.h"
-#include "core/toolbox/awb_toolbox.h"
 #include "tindle.h"
+#include "toolbox/awb_toolbox.h"
 
 // Estimation steps.
 
@@ -87,8 +87,9 @@ void hdr_wb_calc_prefer_color_v20(int32_t sensor);
 void hdr_wb_calc_se_distance(int32_t sensor);
 void hdr_wb_calc_se_confidence(int32_t sensor);
 void hdr_wb_blend_se_gains(int32_t sensor);
-// The block pass's SE weight of a brightness (0..4095): from the weight at N1 to that at 4095.
-void hdr_wb_get_block_se_weight(int32_t sensor, int32_t brightness, int32_t* out);
+// The block pass's SE weight of a brightness (0..4095): from the weight at N1 to that at 4095. It
+// takes the context the pass holds: it runs once per cell.
+void hdr_wb_get_block_se_weight(const awb_core_data* core, int32_t brightness, int32_t* out);
 
 // HDR short-exposure output, after the core process.
 

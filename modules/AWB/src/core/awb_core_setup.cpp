@@ -8,8 +8,9 @@
 #include "base/awb_result.h"
 #include "base/awb_slot.h"
 #include "core/awb_core_frame.h"
-#include "core/toolbox/awb_wrap.h"
-#include "v7_0/awb_v7_0_types.h"
+#include "core/awb_platform_types.h"
+#include "toolbox/awb_wrap.h"
+#include "tuning/awb_tuning_view.h"
 
 namespace {
 
@@ -315,11 +316,10 @@ constexpr zoom_row kZoom[] = {
     {9000, 111, {2000, 3000, 5000, 8000}},  {10000, 100, {2000, 3000, 5000, 8000}},
 };
 constexpr int32_t kZoomRows = static_cast<int32_t>(sizeof(kZoom) / sizeof(kZoom[0]));
-constexpr size_t kZoomLevelByte = 24;  // awb_info_Param: the signed weighting level
 
 void zoom_weights(awb_core_data* core, int32_t ratio) {
     awb_weight_grid& g = core->sub.core.weights;
-    const int32_t level = static_cast<int8_t>(core->sub.tuning.nvram.info.raw[kZoomLevelByte]);
+    const int32_t level = static_cast<int8_t>(awb_view_of<awb_info_View>(core->sub.tuning.nvram.info).zoom_word & 0xFF);
     int32_t radius = 1000;
     int32_t strength = 0;
     if (ratio != 1000 && level > 0 && ratio <= kZoom[kZoomRows - 1].ratio) {
@@ -722,7 +722,7 @@ int32_t awb_load_nvram_tuning(int32_t sensor, const awb_nvram_tuning_set* set) {
         awb_gain_triple spat[5];
         for (int32_t i = 0; i < 5; ++i) spat[i] = awb_param_gain(rec.spatgain, 3 * i);
         const int32_t slope = awb_param_word(rec.calibrate, 60);
-        const int32_t unit = awb_param_word(rec.chip, 2);
+        const int32_t unit = awb_view_of<awb_chip_View>(rec.chip).rotation_unit;
         auto nonzero = [](const awb_gain_triple& g) { return g.r != 0 && g.g != 0 && g.b != 0; };
         bool ok = nonzero(d65) && slope != 0 && unit == 256;
         for (const awb_gain_triple& g : spat) ok = ok && nonzero(g);

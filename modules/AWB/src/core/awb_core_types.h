@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/awb_hdr_types.h"
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 
 // Core states: 0..3 the next estimation step to run, 4 all steps of the estimate have run.
 constexpr int32_t AWB_CORE_STEP_INPUT = 0;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 
 // The preference record of one light (31 words).
 struct awb_light_pref_record {

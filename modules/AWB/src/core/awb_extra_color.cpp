@@ -5,8 +5,8 @@
 
 #include "core/awb_aimap_hooks.h"
 #include "core/awb_core_frame.h"
-#include "core/toolbox/awb_wrap.h"
-#include "submodules/awb_submodule_calls.h"
+#include "core/awb_submodule_calls.h"
+#include "toolbox/awb_wrap.h"
 
 using awb_wrap::wadd;
 using awb_wrap::wmul;
@@ -22,16 +22,14 @@ int32_t lv_weight(const awb_extra_color& e, int32_t lv) {
     return awb_interp_clamped(lv, e.lv_knot[1], wadd(e.lv_knot[1], f), e.lv_inside, e.lv_outside);
 }
 
-bool box_matches(const awb_core_data* core, const awb_ec_box& b, int32_t x, int32_t y, int32_t mean_g, int32_t col,
-                 int32_t row) {
+// A box with a scene mask matches only a cell whose sun/sky scene type (-1 while the assist is
+// off) is in the mask.
+bool box_matches(const awb_ec_box& b, int32_t x, int32_t y, int32_t mean_g, int32_t sa_scene) {
     if (b.enable == 0) return false;
     if (x < b.x_lower || x > b.x_upper || y < b.y_lower || y > b.y_upper) return false;
     if (mean_g < b.lum_lower || mean_g > b.lum_upper) return false;
     if (b.scene_mask == 0) return true;
-    if (!sa_is_enabled(&core->sub.sunast)) return false;
-    const int32_t block = row * core->sensor_setup.pb.pb_width + col;
-    const int32_t scene = sa_get_block_scene_type(&core->sub.sunast, 0, block, -1);
-    return scene >= 0 && scene < 32 && (b.scene_mask & (1 << scene)) != 0;
+    return sa_scene >= 0 && sa_scene < 32 && (b.scene_mask & (1 << sa_scene)) != 0;
 }
 
 int32_t abs32(int32_t v) { return awb_wrap::wabs(v); }
@@ -222,21 +220,22 @@ void awb_extra_active_list(awb_core_data* core) {
     }
 }
 
-void awb_extra_match_cell(awb_core_data* core, int32_t row, int32_t col, int32_t x, int32_t y, int32_t mean_g) {
+void awb_extra_match_cell(awb_core_data* core, int32_t row, int32_t col, int32_t x, int32_t y, int32_t mean_g,
+                          int32_t sa_scene) {
     awb_core_state& cs = core->sub.core;
     const awb_extra_color_table& t = cs.extra;
     for (int32_t k = 0; k < cs.extra_list_count; ++k) {
         const int32_t n = cs.extra_list[k];
         const awb_extra_color& e = t.entry[n];
         awb_extra_color_stat& st = cs.extra_stat[n];
-        if (box_matches(core, e.count_box, x, y, mean_g, col, row)) {
+        if (box_matches(e.count_box, x, y, mean_g, sa_scene)) {
             ++st.count;
             st.x_sum += x;
             st.y_sum += y;
         }
         bool neutral = false;
         for (int32_t b = 0; b < 3; ++b) {
-            if (!box_matches(core, e.neutral[b], x, y, mean_g, col, row)) continue;
+            if (!box_matches(e.neutral[b], x, y, mean_g, sa_scene)) continue;
             ++st.box_count[b];
             st.box_x[b] += x;
             st.box_y[b] += y;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 
 constexpr int32_t AWB_HDR_HIST_BINS = 1024;
 constexpr int32_t AWB_HDR_OUTPUT_SETS = 4;  // one per output set (frame mode) of the per-frame main

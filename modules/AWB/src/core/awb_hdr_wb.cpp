@@ -7,7 +7,8 @@
 
 #include "base/awb_slot.h"
 #include "core/awb_core_services.h"
-#include "v7_0/awb_v7_0_types.h"
+#include "core/awb_platform_types.h"
+#include "tuning/awb_tuning_view.h"
 
 namespace {
 
@@ -32,12 +33,6 @@ constexpr size_t kCfgFallbackShare = 22;
 constexpr int32_t kFallbackShareDefault = 50;
 constexpr int32_t kMinShare = 30;
 constexpr int32_t kNodeSmoothPct = 90;
-// Tuning words the per-frame main's smoothing reads too.
-constexpr int32_t kConvStableThr = 1;
-constexpr int32_t kConvMinStep = 2;
-constexpr int32_t kOneshotEnable = 0;
-constexpr int32_t kOneshotLvLow = 1;
-constexpr int32_t kOneshotLvHigh = 2;
 
 int32_t cfg_i16(const awb_core_data* core, size_t offset) {
     int16_t v = 0;
@@ -297,10 +292,10 @@ void hdr_wb_smooth_se_gain(int32_t sensor) {
         const awb_gain_triple t = mul(target, unit_gain(core));
         const int64_t diff64 = static_cast<int64_t>(p.r - t.r) * (p.r - t.r) + static_cast<int64_t>(p.b - t.b) * (p.b - t.b);
         const int32_t diff = diff64 > INT32_MAX ? INT32_MAX : static_cast<int32_t>(diff64);
-        const int32_t thr = awb_param_word(nv.convergency, kConvStableThr);
+        const int32_t thr = awb_view_of<awb_convergency_View>(nv.convergency).stable_thr;
         s.se_stable = diff <= thr ? 1 : 0;
         if (s.se_stable == 0) {
-            const bool min_step = awb_param_word(nv.convergency, kConvMinStep) == 1;
+            const bool min_step = awb_view_of<awb_convergency_View>(nv.convergency).min_step == 1;
             final_gain = awb_gain_approach(prev, target, m.speed, min_step);
             final2 = awb_gain_approach(prev2, target2, m.speed, min_step);
         }
@@ -310,9 +305,10 @@ void hdr_wb_smooth_se_gain(int32_t sensor) {
                   core->log_sensor, state, set, s.se_stable, diff, thr, m.speed, target.r, target.g, target.b, prev.r,
                   prev.g, prev.b, final_gain.r, final_gain.g, final_gain.b);
     } else {
-        const int32_t enable = awb_param_word(nv.oneshot, kOneshotEnable);
-        const int32_t lo = awb_param_word(nv.oneshot, kOneshotLvLow);
-        const int32_t hi = awb_param_word(nv.oneshot, kOneshotLvHigh);
+        const awb_oneshot_View oneshot = awb_view_of<awb_oneshot_View>(nv.oneshot);
+        const int32_t enable = oneshot.enable;
+        const int32_t lo = oneshot.lv_low;
+        const int32_t hi = oneshot.lv_high;
         if (enable != 0 && core->mode_changed == 0 && m.strobe == 0) {
             awb_interp_gain_clamped(&final_gain, m.lv, lo, hi, prev, target);
             awb_interp_gain_clamped(&final2, m.lv, lo, hi, prev2, target2);

@@ -3,11 +3,11 @@
 // EqvProb, preference), how far the SE target can be trusted, and its blend with the LE target.
 #include <cstring>
 
+#include "assists/awb_assist_services.h"
 #include "base/awb_slot.h"
 #include "core/awb_core_frame.h"
 #include "core/awb_core_services.h"
-#include "submodules/awb_assist_services.h"
-#include "v7_0/awb_v7_0_types.h"
+#include "core/awb_platform_types.h"
 
 namespace {
 
@@ -130,8 +130,7 @@ void hdr_wb_update_se_buffer(int32_t sensor) {
     }
 }
 
-void hdr_wb_get_block_se_weight(int32_t sensor, int32_t brightness, int32_t* out) {
-    const awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_get_block_se_weight(const awb_core_data* core, int32_t brightness, int32_t* out) {
     if (core == nullptr || out == nullptr) return;
     const awb_hdrblockweight_Param& bw = core->sub.tuning.hdr.hdrblockweight;
     const int32_t lo = w(bw, kBwAtN1);

@@ -2,7 +2,7 @@
 // whenever the common variables are derived again.
 #include <cstring>
 
-#include "base/awb_core_data.h"
+#include "core/awb_core_data.h"
 #include "core/awb_core_services.h"
 
 namespace {

@@ -3,11 +3,12 @@
 // request maps a colour temperature to a point, a gain and a search area.
 #include <cstring>
 
+#include "assists/awb_assist_services.h"
 #include "base/awb_result.h"
 #include "base/awb_slot.h"
 #include "core/awb_core_services.h"
-#include "submodules/awb_assist_services.h"
-#include "v7_0/awb_v7_0_types.h"
+#include "core/awb_platform_types.h"
+#include "tuning/awb_tuning_view.h"
 
 namespace {
 
@@ -113,8 +114,9 @@ int32_t mwb_get_light_area(int32_t sensor, awb_pwb_ctx* pwb, int32_t cct) {
     if (core == nullptr || pwb == nullptr) return AWB_E_NO_CONTEXT;
     const awb_nvram_layout& t = core->sub.tuning.nvram;
     pwb->log = core->log;
+    const awb_cct_View scale = awb_view_of<awb_cct_View>(t.cct);
     for (int32_t i = 0; i < 5; ++i) {
-        pwb->knot[i] = awb_param_word(t.cct, i);
+        pwb->knot[i] = scale.kelvin[i];
         pwb->knot_gain[i] = awb_param_gain(t.calibrate, kKnotGainWords[i]);
     }
     pwb->knot[5] = kTopKnot;

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "core/awb_core_frame.h"
+#include "core/awb_platform_types.h"
+#include "core/awb_submodule_calls.h"
 #include "core/awb_sunsky_hooks.h"
-#include "submodules/awb_submodule_calls.h"
-#include "v7_0/awb_v7_0_types.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/awb_core_frame.h"
-#include "v7_0/awb_v7_0_types.h"
+#include "core/awb_platform_types.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
 #include "core/awb_sunsky_hooks.h"
 
+#include <algorithm>
 #include <cstring>
 
-#include "base/awb_core_data.h"
-#include "submodules/awb_submodule_calls.h"
-#include "submodules/sunsky/sunsky.h"
-#include "v7_0/awb_v7_0_types.h"
+#include "assists/sunsky/sunsky.h"
+#include "core/awb_core_data.h"
+#include "core/awb_platform_types.h"
+#include "core/awb_submodule_calls.h"
 
 namespace {
 
@@ -41,37 +42,68 @@ void awb_sa_cell_types(awb_core_data* core) {
     if (!sa_active(core)) return;
     const awb_core_state& cs = core->sub.core;
     const awb_pb_config& pb = core->sensor_setup.pb;
-    for (int32_t i = 0; i < pb.pb_height && i < AWB_PB_STORE_ROWS; ++i) {
-        for (int32_t j = 0; j < pb.pb_width && j < AWB_PB_STORE_COLS; ++j) {
+    const int32_t rows = std::clamp<int32_t>(pb.pb_height, 0, AWB_PB_STORE_ROWS);
+    const int32_t cols = std::clamp<int32_t>(pb.pb_width, 0, AWB_PB_STORE_COLS);
+    int32_t classes[AWB_PB_STORE_ROWS * AWB_PB_STORE_COLS];
+    for (int32_t i = 0; i < rows; ++i) {
+        for (int32_t j = 0; j < cols; ++j) {
             awb_cell_record c;
             std::memcpy(&c, cs.pb_stat[i][j], sizeof(c));
-            sa_block_scene_type(&core->sub.sunast, j, i, c.cls);
+            classes[i * cols + j] = c.cls;
         }
     }
+    sa_grid_scene_types(&core->sub.sunast, classes, rows, cols);
 }
 
-void awb_sa_cell_window(awb_core_data* core, int32_t row, int32_t col, const awb_cell_record& cell, int32_t mean_g) {
-    sa_check_block_window(&core->sub.sunast, col, row, {cell.x, cell.y}, mean_g);
-}
-
-int32_t awb_sa_cell_weight(awb_core_data* core, int32_t row, int32_t col, const awb_cell_record& cell) {
-    if (!automatic(core) || !sa_active(core)) return 0;
-    sunast_block_input in;
-    in.column = static_cast<uint8_t>(col);
-    in.row = static_cast<uint8_t>(row);
-    in.light = static_cast<uint8_t>(cell.cls < 0 || cell.cls > 15 ? 15 : cell.cls);
-    in.count = static_cast<uint8_t>(cell.count < 0 ? 0 : cell.count > 255 ? 255 : cell.count);
-    in.r = cell.r;
-    in.g = cell.g;
-    in.b = cell.b;
-    in.x = cell.x;
-    in.y = cell.y;
-    int32_t out = 0;
-    if (sa_ctrl(&core->sub.sunast, SA_CTRL_BLOCK_WEIGHT, &in, static_cast<int32_t>(sizeof(in)), &out,
-                static_cast<int32_t>(sizeof(out))) != 0) {
-        return 0;
+void awb_sa_cell_scenes(const awb_core_data* core, int32_t rows, int32_t cols, int32_t scenes[][AWB_PB_STORE_COLS]) {
+    int32_t types[AWB_PB_STORE_ROWS * AWB_PB_STORE_COLS];
+    const bool on = sa_active(core);
+    if (on) sa_get_grid_scene_types(&core->sub.sunast, rows, cols, core->sensor_setup.pb.pb_width, types);
+    for (int32_t i = 0; i < rows; ++i) {
+        for (int32_t j = 0; j < cols; ++j) scenes[i][j] = on ? types[i * cols + j] : -1;
     }
-    return out;
+}
+
+void awb_sa_cell_windows(awb_core_data* core, const awb_xy_point xy[][AWB_PB_STORE_COLS],
+                         const int32_t mean_g[][AWB_PB_STORE_COLS], int32_t rows, int32_t cols) {
+    awb_xy_point points[AWB_PB_STORE_ROWS * AWB_PB_STORE_COLS];
+    int32_t g[AWB_PB_STORE_ROWS * AWB_PB_STORE_COLS];
+    for (int32_t i = 0; i < rows; ++i) {
+        for (int32_t j = 0; j < cols; ++j) {
+            points[i * cols + j] = xy[i][j];
+            g[i * cols + j] = mean_g[i][j];
+        }
+    }
+    sa_check_grid_windows(&core->sub.sunast, points, g, rows, cols);
+}
+
+void awb_sa_cell_weights(awb_core_data* core, const awb_cell_record cells[][AWB_PB_STORE_COLS], int32_t rows,
+                         int32_t cols, int32_t weights[][AWB_PB_STORE_COLS]) {
+    for (int32_t i = 0; i < rows; ++i) {
+        for (int32_t j = 0; j < cols; ++j) weights[i][j] = 0;
+    }
+    if (!automatic(core) || !sa_active(core)) return;
+    sunast_block_input blocks[AWB_PB_STORE_ROWS * AWB_PB_STORE_COLS];
+    int32_t out[AWB_PB_STORE_ROWS * AWB_PB_STORE_COLS];
+    for (int32_t i = 0; i < rows; ++i) {
+        for (int32_t j = 0; j < cols; ++j) {
+            const awb_cell_record& cell = cells[i][j];
+            sunast_block_input& in = blocks[i * cols + j];
+            in.column = static_cast<uint8_t>(j);
+            in.row = static_cast<uint8_t>(i);
+            in.light = static_cast<uint8_t>(cell.cls < 0 || cell.cls > 15 ? 15 : cell.cls);
+            in.count = static_cast<uint8_t>(cell.count < 0 ? 0 : cell.count > 255 ? 255 : cell.count);
+            in.r = cell.r;
+            in.g = cell.g;
+            in.b = cell.b;
+            in.x = cell.x;
+            in.y = cell.y;
+        }
+    }
+    sa_get_grid_block_weights(&core->sub.sunast, blocks, rows * cols, out);
+    for (int32_t i = 0; i < rows; ++i) {
+        for (int32_t j = 0; j < cols; ++j) weights[i][j] = out[i * cols + j];
+    }
 }
 
 void awb_sa_frame_steps(awb_core_data* core) {

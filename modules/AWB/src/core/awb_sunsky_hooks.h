@@ -16,12 +16,20 @@ struct awb_sa_info;
 // the map, the rotation, the in-sensor size and the zoom window, and the statistic grid as the
 // map's size (swapped for 90 and 270 degrees). A null info gives the all-off record.
 void awb_sa_pass_scene(awb_core_data* core, const awb_sa_info* info);
-// Frame statistic: every cell's dominant class handed to the assist, which finds its scene type.
+// Frame statistic: every cell's dominant class handed to the assist in one grid, which finds the
+// cells' scene types.
 void awb_sa_cell_types(awb_core_data* core);
-// Block pass, first cell pass: the cell (XY point, mean G) against the sky and extra-colour windows.
-void awb_sa_cell_window(awb_core_data* core, int32_t row, int32_t col, const awb_cell_record& cell, int32_t mean_g);
-// Block pass, second cell pass: the assist's reduction of the cell (0..32); 0 when it does not run.
-int32_t awb_sa_cell_weight(awb_core_data* core, int32_t row, int32_t col, const awb_cell_record& cell);
+// Block pass, before the first cell pass: the stored scene type of every cell of the rows x cols
+// grid, in one call; -1 for every cell while the assist is off.
+void awb_sa_cell_scenes(const awb_core_data* core, int32_t rows, int32_t cols, int32_t scenes[][AWB_PB_STORE_COLS]);
+// Block pass, after the first cell pass: every cell of the rows x cols grid (its XY point, its
+// mean G) against the sky and extra-colour windows, in one call.
+void awb_sa_cell_windows(awb_core_data* core, const awb_xy_point xy[][AWB_PB_STORE_COLS],
+                         const int32_t mean_g[][AWB_PB_STORE_COLS], int32_t rows, int32_t cols);
+// Block pass, before the second cell pass: the assist's reduction of every cell of the rows x cols
+// grid (0..32) into weights, in one call; all 0 when it does not run.
+void awb_sa_cell_weights(awb_core_data* core, const awb_cell_record cells[][AWB_PB_STORE_COLS], int32_t rows,
+                         int32_t cols, int32_t weights[][AWB_PB_STORE_COLS]);
 // After the block pass: reference-white weights and gains, the GP probability, the scene
 // probabilities.
 void awb_sa_frame_steps(awb_core_data* core);

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/toolbox/awb_toolbox.h"
-#include "core/toolbox/awb_wrap.h"
+#include "toolbox/awb_toolbox.h"
+#include "toolbox/awb_wrap.h"
 #include "hw_adapt/awb_hls_buffer.h"
 
 namespace {

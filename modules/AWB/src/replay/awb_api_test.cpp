@@ -12,9 +12,9 @@
 #include <ctime>
 #include <initializer_list>
 
-#include "base/awb_core_data.h"
 #include "base/awb_default_func.h"
 #include "base/awb_slot.h"
+#include "core/awb_core_data.h"
 #include "share_log.h"
 
 namespace {

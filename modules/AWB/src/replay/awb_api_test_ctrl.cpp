@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/awb_core_data.h"
 #include "base/awb_slot.h"
+#include "core/awb_core_data.h"
 #include "replay/awb_api_test.h"
 #include "v7_0/awb_stat_config.h"
 

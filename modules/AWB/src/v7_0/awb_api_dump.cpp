@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 
 // One node per API index and item index that carried a data item since the last open. Its
 // offset is where the item's data would go in its data file; nothing is written, so it stays 0.

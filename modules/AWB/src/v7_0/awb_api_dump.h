@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "core/awb_platform_types.h"
 #include "tindle.h"
-#include "v7_0/awb_v7_0_types.h"
 
 // Context results.
 constexpr int32_t AWB_DUMP_OK = 0;

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "base/awb_core_data.h"
 #include "base/awb_slot.h"
+#include "core/awb_core_data.h"
 #include "core/awb_core_services.h"
-#include "submodules/awb_submodule_calls.h"
+#include "core/awb_submodule_calls.h"
 #include "v7_0/awb_tuning.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "assists/awb_assist_services.h"
 #include "base/awb_default_func.h"
 #include "core/awb_core_services.h"
+#include "core/awb_submodule_calls.h"
 #include "hw_adapt/awb_hw_adapt.h"
-#include "submodules/awb_assist_services.h"
-#include "submodules/awb_submodule_calls.h"
 #include "v7_0/awb_api_dump.h"
 #include "v7_0/awb_common_var.h"
 #include "v7_0/awb_gain_query.h"

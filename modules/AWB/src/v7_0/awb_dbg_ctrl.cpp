@@ -3,9 +3,9 @@
 // context and change nothing in it.
 #include <cstring>
 
-#include "base/awb_core_data.h"
+#include "assists/awb_assist_services.h"
 #include "base/awb_slot.h"
-#include "submodules/awb_assist_services.h"
+#include "core/awb_core_data.h"
 #include "v7_0/awb_dbg_ctrl.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "assists/awb_assist_services.h"
 #include "awb_db_DBHandle.h"
 #include "base/awb_slot.h"
 #include "share_path.h"
-#include "submodules/awb_assist_services.h"
 #include "v7_0/awb_debug_control.h"
 #include "v7_0/awb_main.h"
 

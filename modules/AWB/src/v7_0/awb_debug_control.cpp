@@ -6,7 +6,7 @@
 
 #include "awb_db_DBHandle.h"
 #include "base/awb_slot.h"
-#include "base/awb_core_data.h"
+#include "core/awb_core_data.h"
 #include "share_default_func.h"
 
 const char* const awb_debug_param_names[AWB_DEBUG_PARAM_COUNT] = {

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "cam_debug_channel.h"
+#include "core/awb_platform_types.h"
 #include "tindle.h"
-#include "v7_0/awb_v7_0_types.h"
 
 struct awb_db_DBHandle;
 

@@ -2,8 +2,8 @@
 // statistic copy, with one row per control command saying which items describe its call.
 #include <cstring>
 
-#include "base/awb_core_data.h"
 #include "base/awb_slot.h"
+#include "core/awb_core_data.h"
 #include "v7_0/awb_api_dump.h"
 #include "v7_0/awb_stat_config.h"
 #include "v7_0/awb_v7_0.h"

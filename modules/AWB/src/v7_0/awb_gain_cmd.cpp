@@ -5,6 +5,7 @@
 
 #include "v7_0/awb_gain_query.h"
 #include "v7_0/awb_main.h"
+#include "tuning/awb_tuning_view.h"
 
 namespace {
 
@@ -19,9 +20,7 @@ constexpr int32_t kCaptureMode = 3;
 // awb_chip_Param: the smallest-channel value and the upper clamp of the gain normalisation.
 // awb_spatgain_Param: the temporal gain triple.
 constexpr int32_t kSpatTemporalGain = 6;
-// awb_cct_Param: five colour temperatures (K), then their five X knots.
-constexpr int32_t kCctKelvin = 0;
-constexpr int32_t kCctKnotX = 5;
+// awb_cct_Param, whole, as the conversion reads it.
 constexpr int32_t kCctWords = 10;
 // awb_calibrate_Param: the light-area bound record starts at word 16; the XY rotation pair.
 constexpr int32_t kCalibrateWords = 61;
@@ -30,8 +29,6 @@ constexpr int32_t kRotationA = 57;
 constexpr int32_t kRotationB = 58;
 // awb_facecmn_Param: the tuning's face speed word (its low byte is the speed).
 constexpr int32_t kFaceSpeedWord = 19;
-// awb_convergency_Param: the default manager speed.
-constexpr int32_t kConvergencySpeed = 0;
 
 constexpr int32_t kSpeedMax = 100;
 constexpr int32_t kDefaultSettingSize = 184;
@@ -167,7 +164,7 @@ int32_t set_speed_ctrl_info(awb_core_data* core, const void* in, uint32_t) {
     m.face_speed = m.host_speed_override != 0 ? speed : (face_word & 0xFF);
     core->log(core->log_enable, "[%s] speed_ctrl %d, mgr speed %d(nvram %d), face speed %d(nvram %d)\n",
               "set_speed_ctrl_info", m.host_speed_override, m.host_speed,
-              awb_param_word(core->sub.tuning.nvram.convergency, kConvergencySpeed), m.face_speed, face_word);
+              awb_view_of<awb_convergency_View>(core->sub.tuning.nvram.convergency).speed, m.face_speed, face_word);
     return AWB_OK;
 }
 
@@ -185,10 +182,9 @@ int32_t get_default_setting(awb_core_data* core, void* out) {
 }
 
 int32_t cal_awb_info_cct(awb_core_data* core, awb_gain_triple gain, awb_xy_point* xy) {
-    int32_t cct[kCctWords];
-    words_of(core->sub.tuning.nvram.cct, cct, kCctWords);
+    const awb_cct_View cct = awb_view_of<awb_cct_View>(core->sub.tuning.nvram.cct);
     awb_gain_to_xy(&xy->x, &xy->y, gain.r, gain.g, gain.b, core->stat.conf.rotation[0], core->stat.conf.rotation[1]);
-    return awb_cct_from_x(xy->x, cct + kCctKelvin, cct + kCctKnotX).cct;
+    return awb_cct_from_x(xy->x, cct.kelvin, cct.knot_x).cct;
 }
 
 void cal_awb_info_prob(const awb_core_data* core, int32_t y, int32_t* p1, int32_t* p2) {

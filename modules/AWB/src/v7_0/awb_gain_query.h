@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/awb_core_data.h"
+#include "core/awb_core_data.h"
 
 // Gain commands (awb_gain_cmd.cpp).
 

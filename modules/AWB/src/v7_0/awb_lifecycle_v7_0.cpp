@@ -6,15 +6,16 @@
 
 #include "awb_db_DBHandle.h"
 #include "base/awb_default_func.h"
-#include "base/awb_stat_bufmgr.h"
 #include "core/awb_core_services.h"
-#include "submodules/awb_submodule_calls.h"
+#include "core/awb_stat_bufmgr.h"
+#include "core/awb_submodule_calls.h"
 #include "v7_0/awb_api_dump.h"
 #include "v7_0/awb_common_var.h"
 #include "v7_0/awb_debug_control.h"
 #include "v7_0/awb_tuning.h"
 #include "v7_0/awb_v7_0.h"
 #include "v7_0/awb_working_buf.h"
+#include "tuning/awb_tuning_view.h"
 
 namespace {
 
@@ -42,10 +43,9 @@ constexpr int32_t kOptDefaultSize = 0x20000;
 constexpr int32_t kOptMinWinX = 32;
 constexpr int32_t kOptMinWinY = 24;
 
-// The weight-control words and the HDR configuration word behind the HDR white-balance bypass.
+// The weight-control words behind the HDR white-balance bypass (with the info record's HDR switch).
 constexpr int32_t kWeightControlWordA = 0;
 constexpr int32_t kWeightControlWordB = 195;  // byte 780
-constexpr int32_t kInfoHdrWord = 6;           // byte 24 of awb_info_Param
 constexpr size_t kHdrConfigBypassByte = 14;
 
 // The gain triple of the temporal reference gain in awb_spatgain_Param.
@@ -110,7 +110,7 @@ int32_t hdr_bypass(const awb_core_data* core) {
     if (t.db_weightcontrol == nullptr) return 0;
     const bool asked = awb_param_word(*t.db_weightcontrol, kWeightControlWordA) != 0 ||
                        awb_param_word(*t.db_weightcontrol, kWeightControlWordB) != 0 ||
-                       awb_param_word(t.nvram.info, kInfoHdrWord) != 0;
+                       awb_view_of<awb_info_View>(t.nvram.info).zoom_word != 0;
     int16_t hdr_word = 0;
     std::memcpy(&hdr_word, t.hdr.hdrconfig.raw + kHdrConfigBypassByte, sizeof(hdr_word));
     return asked && hdr_word != 0 ? 1 : 0;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "base/awb_core_data.h"
+#include "core/awb_core_data.h"
 #include "tindle.h"
 
 // Frames per estimate (1..30) from the host's dynamic cycle, the fps control or the frame rate

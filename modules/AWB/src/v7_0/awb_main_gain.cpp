@@ -5,29 +5,17 @@
 
 #include "base/awb_slot.h"
 #include "core/awb_core_services.h"
+#include "core/awb_submodule_calls.h"
 #include "hw_adapt/awb_hw_adapt.h"
-#include "submodules/awb_submodule_calls.h"
 #include "v7_0/awb_main.h"
 #include "v7_0/awb_tuning.h"
+#include "tuning/awb_tuning_view.h"
 
 namespace {
 
 constexpr int32_t kCaptureMode = 3;
 constexpr uint32_t kOptionPreview = 2;
 constexpr uint32_t kOptionCapture = 4;
-// Words of the tuning records the main reads.
-constexpr int32_t kConvStableThr = 1;
-constexpr int32_t kConvMinStep = 2;
-constexpr int32_t kOneshotEnable = 0;
-constexpr int32_t kOneshotLvLow = 1;
-constexpr int32_t kOneshotLvHigh = 2;
-constexpr int32_t kCctKelvin = 0;
-constexpr int32_t kCctKnotX = 5;
-// awb_info_Param words 0 and 1: the gain the colour temperature is taken from (1 the
-// estimation's further gain, 2 the second gain, else the final gain) and the gain-prediction
-// enable.
-constexpr int32_t kInfoCctSource = 0;
-constexpr int32_t kInfoPredictEnable = 1;
 // The working-tuning word that lets a single-exposure frame take the HDR short-exposure path.
 constexpr size_t kHdrSeCopyWord = 14508;
 
@@ -46,7 +34,7 @@ awb_gain_triple divide(awb_gain_triple a, awb_gain_triple b) {
 awb_gain_t to_host(awb_gain_triple g) { return {g.r, g.g, g.b}; }
 
 bool predict_enabled(const awb_core_data* core) {
-    return awb_param_word(core->sub.tuning.nvram.info, kInfoPredictEnable) == 1;
+    return awb_view_of<awb_info_View>(core->sub.tuning.nvram.info).predict_enable == 1;
 }
 
 awb_gain_triple module_pregain(const awb_core_data* core) { return core->post_gain[0]; }
@@ -78,7 +66,7 @@ void awb_smooth_gain(awb_core_data* core, const awb_input_t* in) {
     const awb_gain_triple t = mul(target, module_pregain(core));
     const awb_gain_triple p = mul(prev, module_pregain(core));
     int32_t diff = awb_square(p.r - t.r) + awb_square(p.b - t.b);
-    const int32_t stable_thr = awb_param_word(nv.convergency, kConvStableThr);
+    const int32_t stable_thr = awb_view_of<awb_convergency_View>(nv.convergency).stable_thr;
     const bool stable = diff <= stable_thr;
     const int32_t state = core->sub.core.core_state;
     awb_gain_triple final_gain = target;
@@ -88,7 +76,7 @@ void awb_smooth_gain(awb_core_data* core, const awb_input_t* in) {
         m.stable = stable ? 1 : 0;
         const int32_t speed = m.host_speed_override != 0 ? m.host_speed : m.speed;
         if (!stable) {
-            const bool min_step = awb_param_word(nv.convergency, kConvMinStep) == 1;
+            const bool min_step = awb_view_of<awb_convergency_View>(nv.convergency).min_step == 1;
             final_gain = awb_gain_approach(prev, target, speed, min_step);
             final2 = awb_gain_approach(prev2, target2, speed, min_step);
         }
@@ -103,9 +91,10 @@ void awb_smooth_gain(awb_core_data* core, const awb_input_t* in) {
         } else {
             diff = 0;
         }
-        const int32_t enable = awb_param_word(nv.oneshot, kOneshotEnable);
-        const int32_t lo = awb_param_word(nv.oneshot, kOneshotLvLow);
-        const int32_t hi = awb_param_word(nv.oneshot, kOneshotLvHigh);
+        const awb_oneshot_View oneshot = awb_view_of<awb_oneshot_View>(nv.oneshot);
+        const int32_t enable = oneshot.enable;
+        const int32_t lo = oneshot.lv_low;
+        const int32_t hi = oneshot.lv_high;
         if (enable == 1 && core->mode_changed == 0 && m.strobe == 0) {
             awb_interp_gain_clamped(&final_gain, in->lv, lo, hi, prev, target);
             awb_interp_gain_clamped(&final2, in->lv, lo, hi, prev2, target2);
@@ -148,10 +137,11 @@ namespace {
 
 awb_cct_result cct_of_gain(const awb_core_data* core, awb_gain_triple g) {
     const awb_nvram_layout& nv = core->sub.tuning.nvram;
+    const awb_cct_View cct = awb_view_of<awb_cct_View>(nv.cct);
     int32_t kelvin[5], knot_x[5];
     for (int i = 0; i < 5; ++i) {
-        kelvin[i] = awb_param_word(nv.cct, kCctKelvin + i);
-        knot_x[i] = awb_param_word(nv.cct, kCctKnotX + i);
+        kelvin[i] = cct.kelvin[i];
+        knot_x[i] = cct.knot_x[i];
     }
     int32_t x = 0, y = 0;
     awb_gain_to_xy(&x, &y, g.r, g.g, g.b, core->stat.conf.rotation[0], core->stat.conf.rotation[1]);
@@ -164,7 +154,7 @@ awb_cct_result cct_of_gain(const awb_core_data* core, awb_gain_triple g) {
 
 void awb_calc_cct(awb_core_data* core) {
     awb_main_state& m = core->main;
-    const int32_t source = awb_param_word(core->sub.tuning.nvram.info, kInfoCctSource);
+    const int32_t source = awb_view_of<awb_info_View>(core->sub.tuning.nvram.info).cct_source;
     const awb_gain_triple further = core->sub.core.target.stat_gain;
     const awb_gain_triple chosen = source == 2   ? m.mode_gain[m.frame_mode][1]
                                    : source == 1 ? further

@@ -13,6 +13,7 @@
 #include "base/awb_default_func.h"
 #include "v7_0/awb_stat_config.h"
 #include "v7_0/awb_tuning.h"
+#include "tuning/awb_tuning_view.h"
 
 namespace {
 
@@ -262,7 +263,7 @@ int32_t awb_algo_main_v7_0(awb_algo_slot* slot, const void* in_ptr, uint32_t, vo
     m.strobe = in->strobe_fired == 1 ? 1 : 0;
     m.lv = in->lv;
     m.awb_mode = core->awb_mode;
-    m.speed = awb_param_word(core->sub.tuning.nvram.convergency, 0);
+    m.speed = awb_view_of<awb_convergency_View>(core->sub.tuning.nvram.convergency).speed;
     slot->state = AWB_SLOT_PROCESSING;
     ++m.frame_count;
 

@@ -2,9 +2,9 @@
 // the controls that install callbacks and switch the API dump.
 #include <cstring>
 
+#include "assists/awb_assist_services.h"
 #include "base/awb_default_func.h"
 #include "core/awb_core_services.h"
-#include "submodules/awb_assist_services.h"
 #include "v7_0/awb_api_dump.h"
 #include "v7_0/awb_v7_0.h"
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/awb_stat_bufmgr.h"
+#include "assists/awb_assist_services.h"
+#include "core/awb_stat_bufmgr.h"
 #include "hw_adapt/awb_hw_adapt.h"
-#include "submodules/awb_assist_services.h"
 #include "v7_0/awb_v7_0.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "base/awb_core_data.h"
+#include "core/awb_core_data.h"
 #include "tindle.h"
 
 // Stores the configuration and passes it on; width and height are the in-sensor statistic size

@@ -11,6 +11,7 @@
 #include "v7_0/awb_debug_control.h"
 #include "v7_0/awb_stat_config.h"
 #include "v7_0/awb_v7_0.h"
+#include "tuning/awb_tuning_view.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ constexpr int32_t kQ10One = 1024;
 // Words of the NVRAM records the validity check reads.
 constexpr int32_t kSlopeDenominator = 60;  // last word of awb_calibrate_Param
 constexpr int32_t kSpatGainWords = 15;
-constexpr int32_t kChipRotationUnit = 2;
 // The groups the working tuning takes, the first five handed out (the lite group is not one).
 constexpr int32_t kTuningGroups = 5;
 // awb_misc_Param bytes the NVRAM path clears: the CDet enable and the word at 24.
@@ -102,7 +102,7 @@ bool nvram_valid(const awb_core_data* core, const awb_nvram_layout& n) {
         spat[i] = awb_param_word(n.spatgain, i);
         valid = valid && spat[i] != 0;
     }
-    const int32_t unit = awb_param_word(n.chip, kChipRotationUnit);
+    const int32_t unit = awb_view_of<awb_chip_View>(n.chip).rotation_unit;
     valid = valid && unit == kRotationUnit;
     if (!valid) {
         core->err_log(
@@ -484,12 +484,12 @@ int32_t awb_ctrl_get_param(awb_core_data* core, void* request_bytes) {
         case 5: src = t.nvram.calibrate.raw + 224; size = 12; break;
         case 6: src = t.nvram.calibrate.raw + 64; size = 64; break;
         case 7:
-            version_of(&t.aisanvram, awb_param_word(t.nvram.info, 5));
+            version_of(&t.aisanvram, awb_view_of<awb_info_View>(t.nvram.info).sa_version);
             src = version;
             size = 24;
             break;
         case 8:
-            version_of(&t.aimanvram, awb_param_word(t.nvram.info, 4));
+            version_of(&t.aimanvram, awb_view_of<awb_info_View>(t.nvram.info).ma_version);
             src = version;
             size = 24;
             break;

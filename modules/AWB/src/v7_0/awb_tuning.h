@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/awb_core_data.h"
+#include "core/awb_core_data.h"
 #include "tindle.h"
 
 // Fills the working tuning from the loaded parameter set (no input) or from the init input's

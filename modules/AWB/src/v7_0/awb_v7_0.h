@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "base/awb_core_data.h"
 #include "base/awb_slot.h"
+#include "core/awb_core_data.h"
 #include "tindle.h"
 
 // The five platform functions, in the order of the slot's table.

@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/awb_stat_bufmgr.h"
+#include "assists/awb_assist_services.h"
 #include "core/awb_core_services.h"
+#include "core/awb_stat_bufmgr.h"
+#include "core/awb_submodule_calls.h"
 #include "hw_adapt/awb_hw_adapt.h"
-#include "submodules/awb_assist_services.h"
-#include "submodules/awb_submodule_calls.h"
 #include "v7_0/awb_api_dump.h"
 #include "v7_0/awb_stat_config.h"
 #include "v7_0/awb_v7_0.h"

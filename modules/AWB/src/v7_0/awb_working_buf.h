@@ -3,7 +3,7 @@
 #ifndef AWB_WORKING_BUF_H
 #define AWB_WORKING_BUF_H
 
-#include "base/awb_core_data.h"
+#include "core/awb_core_data.h"
 
 // Frees every working buffer that is allocated and clears its pointer and size; no log line.
 void awb_free_working_buffers(awb_core_data* core);

@@ -276,7 +276,7 @@ protected:
         std::memset(core->sub.core.extra_stat, 0, sizeof(core->sub.core.extra_stat));
         std::memset(core->sub.core.extra_code, 0, sizeof(core->sub.core.extra_code));
         awb_extra_active_list(core);
-        awb_extra_match_cell(core, 0, 0, x, y, 100);
+        awb_extra_match_cell(core, 0, 0, x, y, 100, -1);  // no sun/sky assist
         awb_extra_entry_weights(core);
     }
 };

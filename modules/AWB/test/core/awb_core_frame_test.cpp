@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "awb_core_test_fixture.h"
-#include "base/awb_front_services.h"
 #include "core/awb_core_services.h"
+#include "core/awb_front_services.h"
 
 namespace awb_core_test {
 namespace {

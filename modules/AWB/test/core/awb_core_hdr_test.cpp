@@ -425,7 +425,7 @@ TEST_F(CoreHdrSe, BlockSeWeight) {
     } cases[] = {{0, 8}, {1000, 8}, {2547, 20}, {4095, 32}, {9000, 32}};
     for (const Case& c : cases) {
         int32_t out = -1;
-        hdr_wb_get_block_se_weight(0, c.brightness, &out);
+        hdr_wb_get_block_se_weight(core, c.brightness, &out);
         EXPECT_EQ(out, c.weight) << c.brightness;
     }
 }

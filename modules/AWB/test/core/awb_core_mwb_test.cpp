@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "assists/awb_assist_services.h"
 #include "awb_core_test_fixture.h"
 #include "core/awb_core_services.h"
-#include "submodules/awb_assist_services.h"
-#include "submodules/awb_submodule_calls.h"
+#include "core/awb_submodule_calls.h"
 
 namespace awb_core_test {
 namespace {

@@ -25,7 +25,9 @@ protected:
         return out;
     }
     void zoom(int32_t width, int32_t offset, int8_t level) {
-        core->sub.tuning.nvram.info.raw[24] = static_cast<uint8_t>(level);
+        awb_info_View info = awb_view_of<awb_info_View>(core->sub.tuning.nvram.info);
+        info.zoom_word = (info.zoom_word & ~0xFF) | static_cast<uint8_t>(level);
+        awb_view_store(&core->sub.tuning.nvram.info, info);
         core->assist_info.sa.zoom_width = width;
         core->assist_info.sa.zoom_ofs_x = offset;
         pb_weight_prepare(core);

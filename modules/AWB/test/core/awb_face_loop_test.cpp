@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "assists/face/awb_face_types.h"
 #include "awb_scene_loop.h"
-#include "submodules/face/awb_face_types.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "awb_db_fixture.h"
 #include "awb_scene_loop.h"
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 #include "hw_adapt/awb_hls_buffer.h"
 #include "hw_adapt/awb_hw_adapt.h"
 

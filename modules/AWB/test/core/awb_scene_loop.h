@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "assists/sunsky/awb_sunsky_types.h"
 #include "awb_aao_packer.h"
 #include "awb_host.h"
 #include "awb_neutral_tuning.h"
 #include "awb_scene.h"
 #include "awb_test_log.h"
-#include "db_fixture.h"
 #include "base/awb_nvram_scramble.h"
+#include "db_fixture.h"
 #include "log_capture.h"
-#include "submodules/sunsky/awb_sunsky_types.h"
 
 namespace awb_scene_loop {
 

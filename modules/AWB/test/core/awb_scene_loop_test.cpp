@@ -6,14 +6,14 @@
 // is the frame's target; an AI colour map pulls them toward its gain by its confidence.
 #include <cstring>
 
+#include "assists/aimap/awb_aimap_types.h"
+#include "assists/sunsky/awb_sunsky_types.h"
+#include "assists/sunsky/sunsky.h"
 #include "awb_scene_loop.h"
-#include "base/awb_core_data.h"
-#include "base/awb_slot.h"
-#include "submodules/sunsky/sunsky.h"
 #include "base/awb_nvram_scramble.h"
-#include "submodules/aimap/awb_aimap_types.h"
-#include "submodules/sunsky/awb_sunsky_types.h"
-#include "v7_0/awb_v7_0_types.h"
+#include "base/awb_slot.h"
+#include "core/awb_core_data.h"
+#include "core/awb_platform_types.h"
 
 namespace {
 

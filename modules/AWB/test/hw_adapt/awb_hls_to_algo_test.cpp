@@ -2,7 +2,7 @@
 // masking of the channels, the info word, pre-gains and calibration, the SE image, the log.
 #include <string>
 
-#include "core/toolbox/awb_toolbox.h"
+#include "toolbox/awb_toolbox.h"
 #include "awb_hw_adapt_fixture.h"
 
 using namespace awb_hw_test;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "awb_test_log.h"
-#include "base/awb_core_data.h"
 #include "base/awb_slot.h"
+#include "core/awb_core_data.h"
 #include "db_fixture.h"
 #include "log_capture.h"
 #include "tindle.h"

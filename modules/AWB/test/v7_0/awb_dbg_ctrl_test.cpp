@@ -11,10 +11,10 @@
 #include "awb_assist_double.h"
 #include "awb_core_fixture.h"
 #include "awb_test_log.h"
-#include "base/awb_core_data.h"
-#include "core/toolbox/awb_toolbox.h"
+#include "core/awb_core_data.h"
 #include "log_capture.h"
 #include "tindle.h"
+#include "toolbox/awb_toolbox.h"
 
 using awb_test::HostLog;
 using cam3a_test::LoggerCapture;
@@ -220,8 +220,10 @@ TEST_F(AwbDbgCtrl, AverageXrYrPoints) {
     core->sub.core.target.target = {600, 512, 700};
     core->stat.conf.rotation[0] = 256;
     core->stat.conf.rotation[1] = 0;
-    const int32_t chip[2] = {512, 4096};
-    std::memcpy(core->sub.tuning.nvram.chip.raw, chip, sizeof chip);
+    awb_chip_View chip = awb_view_of<awb_chip_View>(core->sub.tuning.nvram.chip);
+    chip.gain_min = 512;
+    chip.gain_max = 4096;
+    awb_view_store(&core->sub.tuning.nvram.chip, chip);
 
     std::vector<uint8_t> short_out(143, 0xEE);
     EXPECT_EQ(dbg(AWB_ALGO_DBG_CTRL_GET_AVG_XRYR_POINT, nullptr, 0, short_out.data(), 143), AWB_E_BAD_ARGUMENT);

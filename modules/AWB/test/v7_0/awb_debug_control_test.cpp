@@ -14,8 +14,8 @@
 #include "awb_db_fixture.h"
 #include "awb_test_log.h"
 #include "awb_tuning.h"
-#include "base/awb_core_data.h"
 #include "base/awb_slot.h"
+#include "core/awb_core_data.h"
 #include "log_capture.h"
 #include "tindle.h"
 #include "v7_0/awb_debug_control.h"
@@ -105,8 +105,10 @@ TEST_F(AwbCamDebug, CommandsAndReplies) {
     // The scripted core leaves the estimate where the test puts it; one-shot frames put it out.
     core->sub.core.target.target = {700, 512, 400};
     frame.streaming = 0;
-    const int32_t chip[2] = {512, 8191};  // the gain normalisation: smallest channel 512
-    std::memcpy(core->sub.tuning.nvram.chip.raw, chip, sizeof chip);
+    awb_chip_View chip = awb_view_of<awb_chip_View>(core->sub.tuning.nvram.chip);
+    chip.gain_min = 512;  // the gain normalisation: smallest channel 512
+    chip.gain_max = 8191;
+    awb_view_store(&core->sub.tuning.nvram.chip, chip);
 
     EXPECT_EQ(command("5 1 1"), "AWBParams awb_gain_r 0 ");  // polled before this frame's estimate
     const int32_t published = core->main.awb_gain.r;

@@ -12,10 +12,10 @@
 #include "awb_core_fixture.h"
 #include "awb_test_log.h"
 #include "awb_tuning.h"
-#include "base/awb_core_data.h"
-#include "core/toolbox/awb_toolbox.h"
+#include "core/awb_core_data.h"
 #include "log_capture.h"
 #include "tindle.h"
+#include "toolbox/awb_toolbox.h"
 
 using awb_test::HostLog;
 using cam3a_test::LoggerCapture;

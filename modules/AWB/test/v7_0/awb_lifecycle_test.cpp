@@ -12,9 +12,9 @@
 #include "awb_db_fixture.h"
 #include "awb_test_log.h"
 #include "awb_tuning.h"
-#include "base/awb_core_data.h"
 #include "base/awb_slot.h"
-#include "base/awb_stat_bufmgr.h"
+#include "core/awb_core_data.h"
+#include "core/awb_stat_bufmgr.h"
 #include "log_capture.h"
 #include "tindle.h"
 
@@ -239,8 +239,10 @@ TEST_F(AwbLifecycle, InitDoneWritesTheInitialGains) {
     awb_nvram_layout& nvram = core->sub.tuning.nvram;
     const int32_t temporal[3] = {700, 512, 900};
     std::memcpy(nvram.spatgain.raw + 24, temporal, sizeof temporal);
-    const int32_t chip[2] = {512, 4095};
-    std::memcpy(nvram.chip.raw, chip, sizeof chip);
+    awb_chip_View chip = awb_view_of<awb_chip_View>(nvram.chip);
+    chip.gain_min = 512;
+    chip.gain_max = 4095;
+    awb_view_store(&nvram.chip, chip);
     core->stat.conf.rotation[0] = 256;
     core->raw_pregain[0] = {1024, 512, 768};
     core->post_gain[0] = {512, 256, 512};

@@ -43,9 +43,6 @@ protected:
 
     uint8_t* misc() { return core->sub.tuning.misc.raw; }
     void set_algo_fps(int32_t fps) { std::memcpy(misc() + 4, &fps, sizeof fps); }
-    void set_nvram_word(size_t offset, int32_t v) {
-        std::memcpy(reinterpret_cast<uint8_t*>(&core->sub.tuning.nvram) + offset, &v, sizeof v);
-    }
 
     int32_t frame() { return awb_algo_main(0, &in, output.get()); }
 
@@ -253,15 +250,20 @@ TEST_F(AwbMain, SmoothingPerMode) {
     in.dynamic_cycle_enable = 1;
     in.dynamic_cycle = 1;
     in.lv = 50;
-    set_nvram_word(8076, 0);  // stable threshold: every difference smooths
-    set_nvram_word(14352, 0);
-    set_nvram_word(14356, 100);
+    awb_nvram_layout& nv = core->sub.tuning.nvram;
+    awb_convergency_View convergency = awb_view_of<awb_convergency_View>(nv.convergency);
+    convergency.stable_thr = 0;  // every difference smooths
+    awb_oneshot_View oneshot = awb_view_of<awb_oneshot_View>(nv.oneshot);
+    oneshot.lv_low = 0;
+    oneshot.lv_high = 100;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.streaming * 1000 + c.speed * 10 + c.min_step);
         in.streaming = c.streaming;
-        set_nvram_word(8072, c.speed);
-        set_nvram_word(8080, c.min_step);
-        set_nvram_word(14348, c.oneshot);
+        convergency.speed = c.speed;
+        convergency.min_step = c.min_step;
+        oneshot.enable = c.oneshot;
+        awb_view_store(&nv.convergency, convergency);
+        awb_view_store(&nv.oneshot, oneshot);
         core->mode_changed = 0;
         core->main.mode_gain[0][0] = prev;
         core->sub.core.target.target = target;
@@ -289,8 +291,10 @@ TEST_F(AwbMain, OutputGainNormalisationSurvivesABrokenChipRecord) {
     in.streaming = 0;  // one frame per estimate: the output is the target
     for (const Case& c : cases) {
         SCOPED_TRACE(c.min);
-        const int32_t chip[2] = {c.min, c.max};
-        std::memcpy(core->sub.tuning.nvram.chip.raw, chip, sizeof chip);
+        awb_chip_View chip = awb_view_of<awb_chip_View>(core->sub.tuning.nvram.chip);
+        chip.gain_min = c.min;
+        chip.gain_max = c.max;
+        awb_view_store(&core->sub.tuning.nvram.chip, chip);
         core->sub.core.target.target = {700, 512, 700};
         ASSERT_EQ(frame(), AWB_OK);
         const awb_gain_triple got = core->main.awb_gain;

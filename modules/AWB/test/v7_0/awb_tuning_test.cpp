@@ -13,8 +13,8 @@
 #include "awb_db_fixture.h"
 #include "awb_test_log.h"
 #include "awb_tuning.h"
-#include "base/awb_core_data.h"
 #include "base/awb_slot.h"
+#include "core/awb_core_data.h"
 #include "log_capture.h"
 #include "tindle.h"
 #include "v7_0/awb_tuning.h"
@@ -124,7 +124,7 @@ TEST_F(AwbTuning, KeyLoadNoChangeAndReload) {
     EXPECT_NE(core->sub.tuning.db_colorsensor, nullptr);
     // The normal group's members are in the working tuning.
     EXPECT_EQ(awb_param_word(core->sub.tuning.nvram.spatgain, 0), 620);
-    EXPECT_EQ(awb_param_word(core->sub.tuning.nvram.chip, 2), 256);
+    EXPECT_EQ(awb_view_of<awb_chip_View>(core->sub.tuning.nvram.chip).rotation_unit, 256);
     EXPECT_EQ(HostLog::with("[0][awb_load_db_data][Result]"),
               Lines{"[0][awb_load_db_data][Result] awb_ParamID:1 Proj:1 Sensor:1 SenMode:1 App:1 Cus:1 Action:1 CamMod:1 "
                     "SenFea:1 CusFea:1 Feature:1 CusFea2:1 \n"});

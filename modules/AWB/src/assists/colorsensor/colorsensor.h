@@ -1,0 +1,74 @@
+// The colour-sensor assist's operations beside those the front end calls
+// (awb_assist_services.h): what the estimation core asks of it during a light estimate. All work
+// on the assist's record; probabilities and ratios are 0..100, gains Q9.
+#ifndef AWB_COLORSENSOR_H
+#define AWB_COLORSENSOR_H
+
+#include <cstdint>
+
+#include "assists/awb_assist_services.h"
+
+// Host floats truncated toward zero into int32, saturating; NaN reads as 0.
+int32_t cs_trunc(double v);
+
+// True while the last main reading produced confidences and the assist is on.
+bool cs_is_enabled(const cs_ast_data* ctx);
+// True when an inverse sensor is fitted and its last reading was usable.
+bool cs_is_double_cs(const cs_ast_data* ctx);
+
+// Block pass.
+// Appends a cell's X coordinate to the value list; pushes beyond its 432 slots are ignored.
+int32_t cs_push_value(cs_ast_data* ctx, const int32_t* x);
+// The list statistic: median (list mode 1) or mean; an empty list has none.
+int32_t cs_get_median_or_mean(cs_ast_data* ctx);
+// The reference confidences of one cell (its X coordinate).
+int32_t cs_calc_diff_confidence(cs_ast_data* ctx, int32_t position, const int32_t* x);
+// Adds a cell's contribution (R, G, B and its Q10 weight) to a light's sums.
+int32_t cs_accumulate_light_sum(cs_ast_data* ctx, int32_t light, int32_t r, int32_t g, int32_t b, int32_t weight);
+// Rounds a light's Q10 counts.
+int32_t cs_finish_light_sum(cs_ast_data* ctx, int32_t light);
+// The likelihood 0..100 of likelihood entry 0..15 from the main reading; 100 for another entry.
+int32_t cs_calc_light_prob(const cs_ast_data* ctx, int32_t entry);
+int32_t cs_calc_r_value(cs_ast_data* ctx);
+int32_t cs_print_light_sum(const cs_ast_data* ctx);
+int32_t cs_calc_double_prob(cs_ast_data* ctx);
+
+// Light summary and per-light gain steps.
+// The light's statistic gain from the camera's gain (cv_r, cv_g, cv_b).
+int32_t calc_sta_gain(cs_ast_data* ctx, int32_t light, awb_gain_triple* out, int32_t cv_r, int32_t cv_g, int32_t cv_b);
+// Blending ratios; 5 with ratio 0 when the IR configuration is missing.
+int32_t get_sta_gain_bldratio(cs_ast_data* ctx, int32_t light, int32_t* out);
+int32_t get_dl_bldratio(cs_ast_data* ctx, int32_t light, int32_t* out);
+// P5 per light; 5 with every P5 100 when the IR configuration is missing.
+int32_t cs_calc_p5_prob(cs_ast_data* ctx, int32_t out[AWB_LIGHT_COUNT]);
+
+// The factor 0..100 of a tuning triple {margin, low, high} at a reading v: 100 without low and
+// high; with a margin below 1 a ramp from low to high, else 100 inside low..high falling to 0 over
+// the margin on either side.
+int32_t cs_triple_factor(double v, const int32_t triple[3]);
+
+// Preference colour.
+// The share of a light's final probability *p that goes to the colour-sensor gain.
+int32_t cs_calc_postlight_prob(cs_ast_data* ctx, int32_t light, const int32_t* p);
+int32_t cs_get_light_value(const cs_ast_data* ctx, int32_t light);
+int32_t cs_double_temp_enqueue(cs_ast_data* ctx);
+int32_t cs_double_temp_push(cs_ast_data* ctx);
+// The colour-sensor gain of the inverse sensor when double, else of the main sensor.
+int32_t cs_get_cs_gain(const cs_ast_data* ctx, awb_gain_triple* out);
+// Empties the temporal queue; 4 for a null record.
+int32_t cs_uninit(int32_t sensor, cs_ast_data* ctx);
+
+// The output of control CS_CTRL_PREDICTION (28 bytes).
+struct cs_neutral_result {
+    int32_t predicted_light;  // light box 0..7 of the neutral point, 15 for none
+    int32_t gain_r, gain_g, gain_b;
+    int32_t r, g, b;  // neutral channel ratios, g = 100
+};
+static_assert(sizeof(cs_neutral_result) == 28, "the neutral result is 28 bytes");
+
+// Where the assist's words lie in the first debug block, and the block's least size.
+constexpr int32_t CS_DBG_FIRST = 7396;
+constexpr int32_t CS_DBG_LAST = 7743;
+constexpr int32_t CS_DBG_MIN_SIZE = 7960;
+
+#endif  // AWB_COLORSENSOR_H

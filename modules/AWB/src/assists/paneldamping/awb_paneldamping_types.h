@@ -1,0 +1,92 @@
+// Records of the panel-damping sub-module that live in the core context. Types only.
+#ifndef AWB_PANELDAMPING_TYPES_H
+#define AWB_PANELDAMPING_TYPES_H
+
+#include <cstdint>
+
+#include "tindle.h"
+#include "toolbox/awb_toolbox.h"
+
+// Configuration given at construction (56 bytes): the callbacks and nine constants, of which the
+// step reads c5 (the speed at full convergence) and c6, c8, c9 (the LV limit lies in
+// [c6 * c8, c6 * c9]).
+struct awb_pdamp_config {
+    awb_log_flag_func log;
+    awb_log_func err_log;
+    int32_t constant[9];  // c4..c12
+};
+static_assert(sizeof(void*) != 8 || sizeof(awb_pdamp_config) == 56, "the panel-damping configuration is 56 bytes");
+
+// Parameters (136 bytes): words 0..27 the panel-damping tuning, 28 and 29 the calibration XY
+// point (x, y), 33 the default smoothing speed.
+constexpr int32_t AWB_PDAMP_PARAM_WORDS = 34;
+struct awb_pdamp_param {
+    int32_t word[AWB_PDAMP_PARAM_WORDS];
+};
+static_assert(sizeof(awb_pdamp_param) == 136, "the panel-damping parameters are 136 bytes");
+
+// Per-frame input (16 bytes).
+struct awb_pdamp_input {
+    int8_t log_flag;  // non-zero: the step logs
+    int32_t lv;
+    int32_t lv2;    // kept, not read by the step
+    int32_t scale;  // percent s of the re-weighting knots
+};
+static_assert(sizeof(awb_pdamp_input) == 16, "the panel-damping input is 16 bytes");
+
+// The damping step: 60 bytes in, 28 bytes out.
+struct awb_pdamp_step_in {
+    awb_gain_triple damped_gain;  // what the step put out last, as the estimate now holds it
+    awb_gain_triple wb_gain;      // the gain the frame's sums are taken under
+    int32_t sum[3];               // the frame's R, G, B sums
+    awb_xy_point xy;              // the frame's point
+    int32_t pixels;               // the count the sums are over
+    int32_t bright_ref;           // b: P0's knots are percents of it
+    int32_t bright_p0;            // bp
+    int32_t bright_reweight;      // br
+};
+static_assert(sizeof(awb_pdamp_step_in) == 60, "the damping step takes 60 bytes");
+struct awb_pdamp_step_out {
+    awb_gain_triple gain;  // the damped gain
+    int32_t sat_ratio;     // saturation kept, 0..100
+    int32_t speed;         // the smoothing speed to use
+    int32_t xy_distance;
+    int32_t panel_prob;  // P; 0 while disabled
+};
+static_assert(sizeof(awb_pdamp_step_out) == 28, "the damping result is 28 bytes");
+
+// Result of the damping step when no damping applies.
+constexpr int32_t PDAMP_NOT_APPLIED = 1;
+
+// Frames of the luminance window.
+constexpr int32_t AWB_PDAMP_WINDOW = 10;
+
+struct awb_pdamp_ctx {
+    int32_t sensor;  // -1 after uninit
+    awb_log_flag_func log;
+    awb_log_func err_log;
+    int32_t enable;
+    int32_t constant[9];  // c4..c12
+    awb_pdamp_input input;
+    int32_t param[AWB_PDAMP_PARAM_WORDS];  // T0..T33
+    // The state init clears, from the frame gain to br.
+    awb_gain_triple frame_gain;
+    awb_gain_triple prev_frame_gain;
+    int32_t y[AWB_PDAMP_WINDOW + 1];  // luminance history Y[1..10]; Y[0] unused
+    int32_t y_diff;
+    int32_t rgain_change;  // percent
+    int32_t xy_distance;
+    int32_t count;  // frames in the window, 0..10
+    int32_t trigger;
+    int32_t p0;
+    int32_t rep0;
+    int32_t p1;
+    int32_t p;
+    int32_t bright_ref;
+    int32_t bright_p0;
+    int32_t bright_reweight;
+    int32_t sat_ratio;
+    int32_t speed;
+};
+
+#endif  // AWB_PANELDAMPING_TYPES_H

@@ -1,0 +1,74 @@
+// The sun/sky assist's own operations beside those the front end calls (awb_assist_services.h).
+#ifndef AWB_SUNSKY_H
+#define AWB_SUNSKY_H
+
+#include <cstdint>
+
+#include "assists/awb_assist_services.h"
+
+// The scene map of one frame; 0 processed, 1 not processed, 5 no map or a rejected
+// configuration, 8 a cell of an unsupported type.
+int32_t sa_set_map(sunast_data* ctx, const sunast_map_record* rec);
+// 1 while a fade-out (the assist switched off while it was active) has not yet reached its
+// reset: every map record, the all-zero one included, takes it one step further.
+int32_t sa_is_fading(const sunast_data* ctx);
+// The dominant scene type of block (column, row): mode -1 reads the stored type, any other mode
+// computes it from the scene map and stores it. SUNAST_SCENE_NONE for a block without cells.
+int32_t sa_block_scene_type(sunast_data* ctx, int32_t column, int32_t row, int32_t mode);
+// Once a frame: the dominant scene type of every block of a rows x cols grid, each computed from
+// the scene map with the block's class (classes in row order) and stored.
+void sa_grid_scene_types(sunast_data* ctx, const int32_t* classes, int32_t rows, int32_t cols);
+// The block pass's weight (0..32) of each of count blocks, in order, into weights: the assist's
+// records and sums move block by block as SA_CTRL_BLOCK_WEIGHT moves them.
+void sa_get_grid_block_weights(sunast_data* ctx, const sunast_block_input* blocks, int32_t count, int32_t* weights);
+// The CV (0 outside) and the type (SUNAST_SCENE_NONE outside) of a scene-map cell.
+int32_t sa_get_map_cv(const sunast_data* ctx, int32_t x, int32_t y);
+int32_t sa_get_map_type(const sunast_data* ctx, int32_t x, int32_t y);
+// Lowers a light's daylight probability by the first scene probability: 0 done, 1 inactive, 7
+// no scene probability.
+int32_t sa_adjust_day_prob(sunast_data* ctx, int32_t light, int32_t* day_prob);
+int32_t sa_calc_stable_cv(sunast_data* ctx, const sunast_type_stat* stats);
+void sa_push_stat_queue(sunast_data* ctx, const sunast_stat_entry* entry);
+int32_t sa_queue_count(int16_t head, int16_t tail);
+int32_t sa_queue_push(sunast_queue* q);
+
+// Colour targets. Each returns 0 when done and 1 while the assist is inactive (the fade-out
+// paths run while it fades out); 4 for a null pointer.
+// Per block of the block pass: the sky and the extra colours whose window holds the block.
+int32_t sa_check_block_window(sunast_data* ctx, int32_t column, int32_t row, awb_xy_point xy, int32_t g);
+// Once a frame, after the block pass has measured every block: the window check of each block of
+// a rows x cols grid in row order (XY point and mean G of each, in row order).
+void sa_check_grid_windows(sunast_data* ctx, const awb_xy_point* xy, const int32_t* g, int32_t rows, int32_t cols);
+// After the block pass: the sky's weight, the extra colours' weights with their confirmation.
+int32_t sa_calc_sky_weight(sunast_data* ctx, int32_t lv);
+int32_t sa_fadeout_extra_color(sunast_data* ctx, int32_t lv);
+// Reference-white shares and weights over the frame's valid blocks (5 for none), and their
+// gains with the caller's scale.
+int32_t sa_calc_extra_color_weight(sunast_data* ctx, uint32_t block_count);
+int32_t sa_calc_extra_color_gain(sunast_data* ctx, const int32_t scale[3]);
+int32_t sa_calc_gp_prob(sunast_data* ctx);
+// The light-probability steps: lower a light's P2 or daylight probability.
+int32_t sa_calc_extra_color_p2(sunast_data* ctx, int32_t light, int32_t* p2);
+int32_t sa_calc_extra_color_day_prob(sunast_data* ctx, int32_t light, int32_t* day_prob);
+// The preference step: the reference-white gains blended in by LV (LV + 40), then the extra
+// colours and the sky, their targets divided by the reference gain.
+int32_t sa_blend_extra_color_gain(sunast_data* ctx, int32_t lv, const awb_gain_triple* in, awb_gain_triple* out);
+int32_t sa_apply_extra_color_target(sunast_data* ctx, awb_gain_triple in, const awb_gain_triple* reference,
+                                    awb_gain_triple* out);
+// From the block weight: one block into the reference-white sums.
+int32_t sa_accumulate_ref_white(sunast_data* ctx, const sunast_block_input* in);
+// The LV weight of the reference-white colour of mode `type` holding the light class.
+int32_t sa_get_ref_white_lv_weight(sunast_data* ctx, int32_t type, int32_t lv, int32_t light_class);
+// The per-frame sums (map intake and event 4), and everything (fade-out reset).
+void sa_clear_target_sums(sunast_data* ctx);
+void sa_reset_targets(sunast_data* ctx);
+
+// sa_ctrl types beside those of awb_assist_services.h.
+constexpr int32_t SA_CTRL_SET_CROP = 3;          // in: at most 36 bytes
+constexpr int32_t SA_CTRL_MAP_INFO = 6;          // out: 24 bytes
+constexpr int32_t SA_CTRL_BLOCK_WEIGHT = 9;      // in: sunast_block_input; out: int32
+
+// Offsets of the assist's section in the first debug block.
+constexpr int32_t SA_DBG_MIN_SIZE = 7960;
+
+#endif  // AWB_SUNSKY_H

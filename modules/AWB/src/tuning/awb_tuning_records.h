@@ -1,0 +1,166 @@
+// The tuning records of one sensor: the AWB NVRAM layout, the HDR group copy and the working
+// tuning every estimation step reads, over the tuning member records of the white-balance schema.
+// Types and their accessors only, so that every layer above may hold and read them.
+#ifndef AWB_TUNING_RECORDS_H
+#define AWB_TUNING_RECORDS_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "awb_param_Records.h"
+#include "toolbox/awb_toolbox.h"
+#include "tuning/awb_tuning_view.h"
+
+// The AWB NVRAM layout (14,416 bytes): the host's NVRAM block, and the head of the working
+// tuning that both tuning sources fill. Database loads copy each member of the normal group into
+// its place; the two stretches that only NVRAM fills keep what they held.
+struct awb_nvram_layout {
+    awb_otpgain_Param otpgain;  // six calibration gain triples
+    awb_tuningunitgain_Param tuningunitgain;
+    awb_d65gain_Param d65gain;
+    awb_otpvalue_Param otpvalue;
+    awb_calibrate_Param calibrate;
+    awb_spatgain_Param spatgain;
+    awb_awbarea_Param awbarea;
+    awb_pwb_Param pwb;
+    awb_cct_Param cct;
+    awb_nonbayer_Param nonbayer;
+    awb_linearaao_Param linearaao;
+    awb_prefergain_Param prefergain;
+    awb_spatpredictor_Param spatpredictor;
+    awb_temporalpredictor_Param temporalpredictor;
+    awb_noisereduce_Param noisereduce;
+    awb_sunset_Param sunset;
+    awb_subwinf_Param subwinf;
+    awb_subwincwf_Param subwincwf;
+    uint8_t extracolor_head[1920];  // the first 1,920 bytes of awb_extracolor_Param
+    awb_excludecolor_Param excludecolor;
+    awb_sky_Param sky;
+    awb_nonneutral_Param nonneutral;
+    awb_dayprob_Param dayprob;
+    awb_p1_Param p1;
+    awb_convergency_Param convergency;
+    awb_prefercolor_Param prefercolor;
+    awb_refinement_Param refinement;
+    awb_statlimit_Param statlimit;
+    uint8_t face_packed[2904];  // NVRAM only: the three face records, packed
+    awb_statsmooth_Param statsmooth;
+    awb_paneldamping_Param paneldamping;
+    awb_chip_Param chip;
+    awb_pbweight_Param pbweight;
+    awb_oneshot_Param oneshot;
+    awb_mwb_Param mwb;
+    uint8_t misc_head[16];  // NVRAM only: the first 16 bytes of awb_misc_Param
+    awb_info_Param info;
+};
+
+#define AWB_NVRAM_AT(member, offset) \
+    static_assert(offsetof(awb_nvram_layout, member) == (offset), #member " lies where the NVRAM block has it");
+AWB_NVRAM_AT(tuningunitgain, 72)
+AWB_NVRAM_AT(d65gain, 84)
+AWB_NVRAM_AT(otpvalue, 96)
+AWB_NVRAM_AT(calibrate, 192)
+AWB_NVRAM_AT(spatgain, 436)
+AWB_NVRAM_AT(awbarea, 496)
+AWB_NVRAM_AT(pwb, 624)
+AWB_NVRAM_AT(cct, 864)
+AWB_NVRAM_AT(nonbayer, 904)
+AWB_NVRAM_AT(linearaao, 980)
+AWB_NVRAM_AT(prefergain, 988)
+AWB_NVRAM_AT(spatpredictor, 3196)
+AWB_NVRAM_AT(temporalpredictor, 3268)
+AWB_NVRAM_AT(noisereduce, 3348)
+AWB_NVRAM_AT(sunset, 4032)
+AWB_NVRAM_AT(subwinf, 4064)
+AWB_NVRAM_AT(subwincwf, 4100)
+AWB_NVRAM_AT(extracolor_head, 4136)
+AWB_NVRAM_AT(excludecolor, 6056)
+AWB_NVRAM_AT(sky, 6408)
+AWB_NVRAM_AT(nonneutral, 6516)
+AWB_NVRAM_AT(dayprob, 6600)
+AWB_NVRAM_AT(p1, 7336)
+AWB_NVRAM_AT(convergency, 8072)
+AWB_NVRAM_AT(prefercolor, 8084)
+AWB_NVRAM_AT(refinement, 10688)
+AWB_NVRAM_AT(statlimit, 10792)
+AWB_NVRAM_AT(face_packed, 10968)
+AWB_NVRAM_AT(statsmooth, 13872)
+AWB_NVRAM_AT(paneldamping, 13928)
+AWB_NVRAM_AT(chip, 14040)
+AWB_NVRAM_AT(pbweight, 14052)
+AWB_NVRAM_AT(oneshot, 14348)
+AWB_NVRAM_AT(mwb, 14360)
+AWB_NVRAM_AT(misc_head, 14368)
+AWB_NVRAM_AT(info, 14384)
+#undef AWB_NVRAM_AT
+static_assert(sizeof(awb_nvram_layout) == 14416, "the NVRAM layout is the host's 14,416-byte block");
+
+// The ten HDR member records end to end, as the HDR group holds them (5,008 bytes).
+struct awb_hdr_tuning {
+    awb_hdrconfig_Param hdrconfig;
+    awb_hdrprefergain_Param hdrprefergain;
+    awb_hdrspatpredictor_Param hdrspatpredictor;
+    awb_hdrdayprob_Param hdrdayprob;
+    awb_hdrp1_Param hdrp1;
+    awb_hdrblockweight_Param hdrblockweight;
+    awb_hdrconfidence_Param hdrconfidence;
+    awb_hdrextendywin_Param hdrextendywin;
+    awb_hdrdeltadayprob_Param hdrdeltadayprob;
+    awb_hdrconfidence2_Param hdrconfidence2;
+};
+static_assert(sizeof(awb_hdr_tuning) == 5008, "the HDR copy is the whole HDR group");
+
+// The tuning every estimation step reads. The first five blocks have the sizes of the host's
+// NVRAM blocks; the four pointers name records of the last database load, read in place.
+struct awb_working_tuning {
+    awb_nvram_layout nvram;
+    awb_hwconfig_Param hwconfig;
+    awb_aisanvram_Param aisanvram;  // sun-assist block
+    awb_aimanvram_Param aimanvram;  // AI-map block
+    uint8_t cs_block[22344];        // colour-sensor block (NVRAM only)
+    const config::awb_grouphdrwb_Param* db_hdr;
+    awb_hdr_tuning hdr;
+    const awb_weightcontrol_Param* db_weightcontrol;
+    awb_misc_Param misc;  // its first int32 is the HDR white-balance switch
+    awb_facecmn_Param facecmn;
+    awb_facepref_Param facepref;
+    awb_faceast_Param faceast;
+    const awb_colorsensor_Param* db_colorsensor;
+    awb_prefercolorv20_Param prefercolorv20;
+    const awb_extracolorv30_Param* db_extracolorv30;
+};
+static_assert(offsetof(awb_working_tuning, hwconfig) == 14416, "the statistic block follows the NVRAM layout");
+static_assert(offsetof(awb_working_tuning, cs_block) == 26848, "the colour-sensor block");
+
+// The int32 word `index` of a tuning member record (records are little-endian word arrays).
+template <typename Record>
+int32_t awb_param_word(const Record& record, int32_t index) {
+    int32_t word = 0;
+    const uint8_t* at = record.raw + static_cast<size_t>(index) * sizeof(word);
+    __builtin_memcpy(&word, at, sizeof(word));
+    return word;
+}
+
+// The gain triple that starts at word `index` of a tuning member record.
+template <typename Record>
+awb_gain_triple awb_param_gain(const Record& record, int32_t index) {
+    return {awb_param_word(record, index), awb_param_word(record, index + 1), awb_param_word(record, index + 2)};
+}
+
+// The chip record's gain normalisation: the smallest channel of an output gain becomes `min` and
+// every channel is held to 1..`max`. A minimum below 1 (an empty or broken chip record) would turn
+// every output gain into 0 while the frame reports success, so it reads as the unit gain 512; a
+// maximum below the minimum reads as no upper bound.
+struct awb_chip_norm {
+    int32_t min;
+    int32_t max;
+};
+inline awb_chip_norm awb_chip_norm_of(const awb_chip_Param& chip) {
+    const awb_chip_View view = awb_view_of<awb_chip_View>(chip);
+    awb_chip_norm n{view.gain_min, view.gain_max};
+    if (n.min < 1) n.min = 512;
+    if (n.max < n.min) n.max = 0x7fffffff;
+    return n;
+}
+
+#endif  // AWB_TUNING_RECORDS_H

@@ -1,0 +1,217 @@
+#include "awb_assist_double.h"
+
+#include <cstring>
+
+namespace assist_double {
+
+std::vector<std::string>& calls() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+Seen& seen() {
+    static Seen s;
+    return s;
+}
+
+}  // namespace assist_double
+
+using assist_double::calls;
+using assist_double::seen;
+
+#define RECORD() calls().push_back(__func__)
+
+int32_t face_constr(face_ast_data*, const face_ast_config* config, int32_t size) {
+    RECORD();
+    seen().face_config = *config;
+    seen().face_config_size = size;
+    return 0;
+}
+int32_t face_init(int32_t, face_ast_data*) { RECORD(); return 0; }
+int32_t face_uninit(int32_t, face_ast_data*) { RECORD(); return 0; }
+int32_t face_set_param(face_ast_data*, const void*, int32_t) { RECORD(); return 0; }
+int32_t face_set_input(face_ast_data*, const void*, int32_t) { RECORD(); return 0; }
+int32_t face_set_enable(face_ast_data*, const int32_t* enables, int32_t) {
+    RECORD();
+    std::memcpy(seen().face_enables, enables, sizeof(seen().face_enables));
+    return 0;
+}
+int32_t face_notify(face_ast_data*, int32_t) { RECORD(); return 0; }
+// The bytes of a record handed in.
+std::vector<uint8_t> bytes_of(const void* in, int32_t size) {
+    const auto* p = static_cast<const uint8_t*>(in);
+    return in != nullptr && size > 0 ? std::vector<uint8_t>(p, p + size) : std::vector<uint8_t>();
+}
+
+int32_t face_ctrl(face_ast_data*, int32_t type, const void* in, int32_t in_size, void* out, int32_t) {
+    RECORD();
+    if (type == FACE_CTRL_SET_STAT_GEOMETRY) seen().face_geometry = bytes_of(in, in_size);
+    if (type == FACE_CTRL_PREF_READY && out != nullptr) std::memcpy(out, &seen().face_pref_ready, sizeof(int32_t));
+    return type >= 0 && type < 20 ? seen().face_ctrl_result[type] : 0;
+}
+
+int32_t sa_constr(sunast_data*, const sunast_config* config, int32_t size) {
+    RECORD();
+    seen().sa_config = *config;
+    seen().sa_config_size = size;
+    return 0;
+}
+int32_t sa_init(int32_t, sunast_data*) { RECORD(); return 0; }
+int32_t sa_uninit(int32_t, sunast_data*) { RECORD(); return 0; }
+int32_t sa_set_param(sunast_data*, const void* nvram, int32_t size, int32_t) {
+    RECORD();
+    seen().sa_nvram = nvram;
+    seen().sa_size = size;
+    return 0;
+}
+int32_t sa_set_input(sunast_data*) { RECORD(); return 0; }
+int32_t sa_notify(sunast_data*, int32_t) { RECORD(); return 0; }
+int32_t sa_ctrl(sunast_data*, int32_t type, const void* in, int32_t in_size, void*, int32_t) {
+    RECORD();
+    if (type == SA_CTRL_SET_PB_CONFIG) std::memcpy(&seen().sa_pb, in, sizeof(seen().sa_pb));
+    if (type == SA_CTRL_SET_STAT_GEOMETRY) seen().sa_geometry = bytes_of(in, in_size);
+    return type == SA_CTRL_SCENE_PROB ? seen().sa_scene_prob_result : 0;
+}
+int32_t sa_set_enable(sunast_data*, const void*, int32_t) { RECORD(); return 0; }
+int32_t sa_is_enabled(const sunast_data* ctx) { return ctx != nullptr && ctx->enabled != 0 ? 1 : 0; }
+int32_t sa_get_block_scene_type(const sunast_data*, int32_t, int32_t, int32_t) { return SUNAST_SCENE_NONE; }
+void sa_get_grid_scene_types(const sunast_data*, int32_t rows, int32_t cols, int32_t, int32_t* types) {
+    RECORD();
+    for (int32_t k = 0; k < rows * cols; ++k) types[k] = k == 0 ? SUNAST_SCENE_NONE : 7;
+}
+
+int32_t moonast_constr(moonast_data*, const moonast_config* config) {
+    RECORD();
+    seen().ma_config = *config;
+    return 0;
+}
+int32_t moonast_init(moonast_data*) { RECORD(); return 0; }
+int32_t moonast_set_nvram(moonast_data*, const moonast_tuning*, const void*) { RECORD(); return 0; }
+int32_t moonast_set_enable(moonast_data*, int32_t) { RECORD(); return 0; }
+int32_t moonast_set_input(moonast_data*, const moonast_info*, int32_t) { RECORD(); return 0; }
+int32_t moonast_get_config(const moonast_data*, void*) { RECORD(); return 0; }
+int32_t moonast_count_invalid_blocks(moonast_data*, const void*, int32_t, int32_t, int32_t) { RECORD(); return 0; }
+int32_t moonast_reset_frame_sum(moonast_data*) { RECORD(); return 0; }
+int32_t moonast_get_block_weight(moonast_data*, int32_t, int32_t, const moonast_block* in, int32_t,
+                                 moonast_block* out, int32_t* extra) {
+    RECORD();
+    *out = *in;
+    out->r = 4321;
+    *extra = 9;
+    return 0;
+}
+int32_t moonast_get_grid_weights(moonast_data*, const moonast_block* in, const int32_t* scene_types, int32_t rows,
+                                 int32_t cols, moonast_block* out, int32_t* extra) {
+    RECORD();
+    seen().ma_grid_scene_types.assign(scene_types, scene_types + rows * cols);
+    for (int32_t k = 0; k < rows * cols; ++k) {
+        out[k] = in[k];
+        out[k].r = 4321;
+        extra[k] = k == 0 ? -3 : 9 + k;
+    }
+    return 0;
+}
+int32_t moonast_get_weight_config(const moonast_data*, moonast_weight_config* out) {
+    *out = {};
+    return 0;
+}
+int32_t moonast_calc_light_prob(moonast_data*, int32_t*) { RECORD(); return 0; }
+int32_t moonast_predict_gain(moonast_data*, awb_gain_triple*) { RECORD(); return 0; }
+int32_t moonast_get_feature_gain(moonast_data*, awb_gain_triple*) { RECORD(); return 0; }
+int32_t moonast_set_pb_config(moonast_data*, const moonast_pb_config* config) {
+    RECORD();
+    seen().ma_pb = *config;
+    return 0;
+}
+int32_t moonast_is_enabled(const moonast_data*) { return 0; }
+int32_t ma_cal_dbginfo(moonast_data*, void*, const int32_t*) { RECORD(); return 0; }
+
+int32_t cs_constr(cs_ast_data*, const cs_ast_config* config, int32_t size) {
+    RECORD();
+    seen().cs_config = *config;
+    seen().cs_config_size = size;
+    return 0;
+}
+int32_t cs_init(int32_t, cs_ast_data*) { RECORD(); return 0; }
+int32_t cs_set_param(cs_ast_data*, const void* block, int32_t size, const cs_light_geometry* geometry,
+                     int32_t with_revision) {
+    RECORD();
+    seen().cs_block = block;
+    seen().cs_size = size;
+    seen().cs_with_revision = with_revision;
+    seen().cs_geometry = *geometry;
+    return 0;
+}
+int32_t cs_set_enable(cs_ast_data*, const void*, int32_t) { RECORD(); return 0; }
+int32_t cs_notify(cs_ast_data*, int32_t) { RECORD(); return 0; }
+int32_t cs_ctrl(cs_ast_data*, int32_t, const void*, int32_t, void*, int32_t) { RECORD(); return 0; }
+
+int32_t pdamp_constr(awb_pdamp_ctx*, const awb_pdamp_config* config, int32_t size) {
+    RECORD();
+    seen().pdamp_config = *config;
+    seen().pdamp_config_size = size;
+    return 0;
+}
+int32_t pdamp_init(int32_t, awb_pdamp_ctx*) { RECORD(); return 0; }
+int32_t pdamp_uninit(int32_t, awb_pdamp_ctx*) { RECORD(); return 0; }
+int32_t pdamp_set_param(awb_pdamp_ctx*, const awb_pdamp_param* param, int32_t size) {
+    RECORD();
+    seen().pdamp_param = *param;
+    seen().pdamp_param_size = size;
+    return 0;
+}
+int32_t pdamp_set_input(awb_pdamp_ctx*, const awb_pdamp_input*, int32_t) { RECORD(); return 0; }
+int32_t pdamp_notify(awb_pdamp_ctx*, int32_t) { RECORD(); return 0; }
+int32_t pdamp_ctrl(awb_pdamp_ctx*, int32_t, const void*, int32_t, void*, int32_t) { RECORD(); return 0; }
+
+int32_t pwb_constr(awb_pwb_ctx*, const awb_pwb_config* config, int32_t size) {
+    RECORD();
+    seen().pwb_config = *config;
+    seen().pwb_config_size = size;
+    return 0;
+}
+int32_t pwb_init(int32_t, awb_pwb_ctx*) { RECORD(); return 0; }
+int32_t pwb_uninit(int32_t, awb_pwb_ctx*) { RECORD(); return 0; }
+int32_t pwb_set_param(awb_pwb_ctx*, const int32_t* param, int32_t) {
+    RECORD();
+    std::memcpy(seen().pwb_param, param, sizeof(seen().pwb_param));
+    return 0;
+}
+int32_t pwb_set_input(awb_pwb_ctx*, const void*, int32_t) { RECORD(); return 0; }
+int32_t pwb_notify(awb_pwb_ctx*, int32_t) { RECORD(); return 0; }
+int32_t pwb_ctrl(awb_pwb_ctx*, int32_t type, const void* in, int32_t in_size, void*, int32_t) {
+    RECORD();
+    if (type == PWB_CTRL_SET_STAT_REF) seen().pwb_stat_ref = bytes_of(in, in_size);
+    return 0;
+}
+
+int32_t hw_adapt_init(int32_t, awb_hw_adapt_ctx*) { RECORD(); return 0; }
+int32_t hw_adapt_set_print_func(awb_hw_adapt_ctx*, const awb_hw_adapt_print* print, int32_t) {
+    RECORD();
+    seen().print = *print;
+    return 0;
+}
+int32_t hw_adapt_set_stat_config(awb_hw_adapt_ctx*, const awb_stat_config* config, int32_t size) {
+    RECORD();
+    seen().stat_config = *config;
+    seen().stat_config_size = size;
+    return 0;
+}
+int32_t hw_adapt_notify(awb_hw_adapt_ctx*, int32_t event) {
+    RECORD();
+    seen().events.push_back(event);
+    return 0;
+}
+int32_t hw_adapt_ctrl(awb_hw_adapt_ctx*, int32_t type, const void* in, int32_t in_size, void* out, int32_t) {
+    RECORD();
+    seen().adapt_types.push_back(type);
+    if (type == HW_ADAPT_CTRL_SET_LAYOUT) {
+        std::memcpy(&seen().layout, in, sizeof(seen().layout));
+        seen().layout_size = in_size;
+    }
+    if (type == HW_ADAPT_CTRL_AAO_TO_HLS || type == HW_ADAPT_CTRL_HLS_BUFFER) {
+        std::memcpy(&seen().aao_request, in, sizeof(seen().aao_request));
+    }
+    if (type == HW_ADAPT_CTRL_AAO_TO_HLS) std::memcpy(&seen().hls_target, out, sizeof(seen().hls_target));
+    return 0;
+}

@@ -1,0 +1,59 @@
+// A recording double of the assist sub-modules and the statistic adaptor: every operation of
+// their seam headers records its name, and the records the registry packs are kept for the test.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "assists/awb_assist_services.h"
+#include "hw_adapt/awb_hw_adapt.h"
+
+namespace assist_double {
+
+// The operations called, in order.
+std::vector<std::string>& calls();
+
+struct Seen {
+    face_ast_config face_config;
+    sunast_config sa_config;
+    moonast_config ma_config;
+    awb_pdamp_config pdamp_config;
+    awb_pwb_config pwb_config;
+    cs_ast_config cs_config;
+    int32_t face_config_size, sa_config_size, pdamp_config_size, pwb_config_size, cs_config_size;
+    awb_pdamp_param pdamp_param;
+    int32_t pdamp_param_size;
+    int32_t pwb_param[2];
+    const void* cs_block;
+    int32_t cs_size;
+    int32_t cs_with_revision;
+    cs_light_geometry cs_geometry;
+    const void* sa_nvram;
+    int32_t sa_size;
+    awb_stat_config stat_config;
+    int32_t stat_config_size;
+    awb_hw_adapt_print print;
+    sunast_pb_config sa_pb;
+    moonast_pb_config ma_pb;
+    std::vector<int32_t> events;  // hw_adapt_notify's
+    // What the statistic set-up sends: the geometry records of face (type 3), sun/sky (type 2) and
+    // PWB (type 1), the adaptor's layout, statistic requests and the buffer it writes.
+    std::vector<uint8_t> face_geometry, sa_geometry, pwb_stat_ref;
+    awb_stat_layout layout;
+    int32_t layout_size;
+    std::vector<int32_t> adapt_types;  // hw_adapt_ctrl's types, in order
+    awb_aao_request aao_request;       // of the last type 2 or 8
+    awb_hls_desc hls_target;           // of the last type 2
+    // Scripted answers of the core-side calls: face_ctrl's result per type and the word type 12
+    // reports, sa_ctrl's result for type 7; the face enables last set.
+    int32_t face_ctrl_result[20];
+    int32_t face_pref_ready;
+    int32_t sa_scene_prob_result;
+    int32_t face_enables[3];
+    // The block scene types the AI map's grid pass received (the double's sun/sky grid reports
+    // none for the first block, type 7 for the others).
+    std::vector<int32_t> ma_grid_scene_types;
+};
+Seen& seen();
+
+}  // namespace assist_double
