@@ -17,7 +17,7 @@ struct Hb {
     af_pd_View pd = {};
     af_ld_View ld = {};
     af_hb_View hb = {};
-    int32_t table[5] = {0, 50, 150, 250, 350};
+    int32_t table[30] = {0, 50, 150, 250, 350};  // the copy takes all 30 positions
 
     explicit Hb(int32_t level = 1) {
         af_test::install(level);
