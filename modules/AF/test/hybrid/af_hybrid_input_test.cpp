@@ -55,6 +55,14 @@ void addWindow(af_WinStatBuf* l, int32_t kind, int32_t dac, int32_t conf, int32_
     l->windows[i] = af_WinStatWindow{100 * i, 50, 40, 30, 7 + i};
 }
 
+// A list holding this frame's results, of list A's source unless said.
+af_WinStatBuf validList(int32_t source = 256) {
+    af_WinStatBuf l = {};
+    l.valid = 1;
+    l.source_id = source;
+    return l;
+}
+
 // One frame of the PD part on lists A and B (null: not given).
 void frame(af_Hybrid_Data* d, int32_t number, const af_WinStatBuf* a, const af_WinStatBuf* b) {
     d->frame_in.frame_number = number;
@@ -66,9 +74,7 @@ void frame(af_Hybrid_Data* d, int32_t number, const af_WinStatBuf* a, const af_W
 TEST(HybridInput, ListAgesKeepThenDropTheCentreConfidence) {
     Hb h;
     af_Hybrid_Data* d = h.init();
-    af_WinStatBuf a = {};
-    a.valid = 1;
-    a.source_id = 256;
+    af_WinStatBuf a = validList();
     addWindow(&a, 4, 300, 60);
     af_WinStatBuf stale = a;
     stale.valid = 0;
@@ -96,9 +102,7 @@ TEST(HybridInput, CentreResultClearedAtAgeElevenAndAcrossTheWrap) {
     for (const Case& c : cases) {
         Hb h;
         af_Hybrid_Data* d = h.init();
-        af_WinStatBuf a = {};
-        a.valid = 1;
-        a.source_id = 256;
+        af_WinStatBuf a = validList();
         addWindow(&a, 4, 300, 60);
         frame(d, c.received, &a, nullptr);
         ASSERT_EQ(d->reception.cen_count, 1);
@@ -153,9 +157,7 @@ TEST(HybridInput, ApRecordDroppedWhenItSharesLessThan75PercentOfTheAskedWindow) 
         d->frame_in.roi_kind = 1;
         const int32_t asked[5] = {shift, 50, 40, 30, 7};
         memcpy(d->ap_window, asked, sizeof asked);
-        af_WinStatBuf a = {};
-        a.valid = 1;
-        a.source_id = 256;
+        af_WinStatBuf a = validList();
         addWindow(&a, 1, 400, 70);  // window 0 at x 0, 40 x 30
         frame(d, 5, &a, nullptr);
         EXPECT_EQ(d->reception.ap.dac, shift == 10 ? 400 : 0) << shift;
@@ -171,9 +173,7 @@ TEST(HybridInput, ApAndFaceWaitsByOverlap) {
     d->frame_in.roi_kind = 1;
     const int32_t asked[5] = {0, 50, 40, 30, 7};
     memcpy(d->ap_window, asked, sizeof asked);
-    af_WinStatBuf a = {};
-    a.valid = 1;
-    a.source_id = 256;
+    af_WinStatBuf a = validList();
     addWindow(&a, 1, 400, 70);
     in.focus_area = af_Rect{0, 50, 40, 30};
     frame(d, 5, &a, nullptr);
@@ -207,9 +207,7 @@ TEST(HybridInput, ApMultiModeHoldsItsDecision) {
     af_HandleInput in = {};
     in.focus_area = af_Rect{0, 50, 200, 30};
     d->frame_in.handle = &in;
-    af_WinStatBuf a = {};
-    a.valid = 1;
-    a.source_id = 256;
+    af_WinStatBuf a = validList();
     addWindow(&a, 1, 300, 20);
     addWindow(&a, 7, 500, 60);  // AP2 200 beyond AP: more than 10 % of the table, above the TAF weak 30
     a.windows[0] = af_WinStatWindow{0, 50, 200, 30, 7};
@@ -465,9 +463,7 @@ TEST(HybridFrameLists, HostListsThroughProcessFrame) {
     af_Hybrid_Data* d = h.init();
     ASSERT_EQ(d->param.centre_grid[0], 2);
     Hybrid_SetDafIOMode(d, 2, 0, 1);
-    af_WinStatBuf a = {};
-    a.valid = 1;
-    a.source_id = 256;
+    af_WinStatBuf a = validList();
     addWindow(&a, 4, 100, 50);
     addWindow(&a, 4, 102, 50);
     addWindow(&a, 4, 300, 50);
@@ -513,9 +509,7 @@ TEST(HybridFrameLists, FaceBlendOfTheFirstAndThirdWindows) {
         d->frame_in.roi_kind = 3;
         d->frame_in.face_words[0] = c.blend;
         d->frame_in.face_roi[2] = d->frame_in.face_roi[3] = 1000;
-        af_WinStatBuf a = {};
-        a.valid = 1;
-        a.source_id = 256;
+        af_WinStatBuf a = validList();
         addWindow(&a, 3, 100, c.c1);
         addWindow(&a, 10, 300, c.c3);
         frame(d, 5, &a, nullptr);
