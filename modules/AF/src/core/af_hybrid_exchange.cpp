@@ -79,6 +79,8 @@ int32_t AF_HybridExchange(uint32_t device, const af_HandleInput* in, const af_Wi
     h.far_pos = main.tuning_words.hyperfocal_pos;
     h.flat_scene = sw.hist_flat;
     h.spot_forced = main.flow.zoom_words[0] != 0 ? main.flow.zoom_words[1] : 0;
+    if (main.tuning.coefs) h.ai_sky_enable = main.tuning.coefs->ai_sky_enable;
+    if (main.tuning.scene2) h.sky_ratio_limit = main.tuning.scene2->ai_sky_roi % 1000;
     Hybrid_ProcessFrame(hybrid);
     // What the state machine, the scene input and the host read of the frame.
     const af_HybridFrameResult& r = hybrid->frame_out;
