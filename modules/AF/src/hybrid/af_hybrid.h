@@ -53,26 +53,10 @@ struct af_Hybrid_Data {
 static_assert(sizeof(af_Hybrid_Data) <= 15216, "af_Hybrid_Data fits its slot");
 static_assert(sizeof(void*) != 8 || sizeof(af_Hybrid_Data) == 15216, "af_Hybrid_Data size");
 
-// One frame's input, whole: the frame number and the lens position the frame was exposed at.
-struct af_Hybrid_FrameIn {
-    int32_t frame_number;
-    int32_t lens_pos;
-};
-
-// What the module decided for the frame.
-struct af_Hybrid_FrameOut {
-    int32_t enabled;
-    int32_t target_pos;  // hybrid focus target, DAC
-    int32_t confidence;
-};
-
 int32_t AF_Create_Hybrid(uint32_t device);
 int32_t AF_Delete_Hybrid(uint32_t device);
 af_Hybrid_Data* AF_GetBuf_Hybrid(uint32_t device);
 int32_t AF_GetState_Hybrid(uint32_t device);
-
-// One frame of the module.
-void Hybrid_RunFrame(af_Hybrid_Data* data, const af_Hybrid_FrameIn* in, af_Hybrid_FrameOut* out);
 
 // Host record `index` (0 or 1) from `bytes` of `record`, at most its 144 bytes; the rest of the
 // record keeps what it held.
@@ -86,7 +70,7 @@ int32_t Hybrid_IsEnabled(const af_Hybrid_Data* data);
 
 // The PD result group of one ROI kind (1 AP, 3 FD, 4 CEN) as the debug information copies it.
 struct af_Hybrid_RoiDebug {
-    int32_t enable;      // the group's enable word
+    int32_t enable;      // the group's enable word: PD active
     int32_t dac;         // its result's target position
     int32_t confidence;
     int32_t wait_count;  // frames since its last result

@@ -429,6 +429,22 @@ TEST(HybridQueries, WaitCountsByRoiKindAndLensAtTarget) {
     }
     EXPECT_EQ(Hybrid_CheckTypeLimit(d, 5, -1), 0);
     EXPECT_EQ(Hybrid_IsTypeLimitZero(nullptr, 1), 0);
+    // The debug groups of kinds 1, 3 and 4 carry the same wait counts with their results.
+    r.ap.dac = 410, r.ap.confidence = 70, r.choice[kChoiceAp] = 2;
+    d->pd_active = 1;
+    af_Hybrid_RoiDebug g{};
+    ASSERT_TRUE(Hybrid_GetRoiDebug(d, 1, &g));
+    EXPECT_EQ(g.enable, 1);
+    EXPECT_EQ(g.dac, 410);
+    EXPECT_EQ(g.confidence, 70);
+    EXPECT_EQ(g.wait_count, 0);
+    EXPECT_EQ(g.source, 2);
+    ASSERT_TRUE(Hybrid_GetRoiDebug(d, 4, &g));
+    EXPECT_EQ(g.wait_count, 5);
+    ASSERT_TRUE(Hybrid_GetRoiDebug(d, 3, &g));
+    EXPECT_EQ(g.wait_count, 1);
+    EXPECT_FALSE(Hybrid_GetRoiDebug(d, 2, &g));
+    EXPECT_EQ(g.wait_count, 0);
     // Lens at target: PD target 500 at confidence 60; range 200..600 (span 400).
     d->frame_out.pd = {500, 0, 60, 2};
     struct Case {
