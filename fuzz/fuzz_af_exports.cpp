@@ -519,6 +519,44 @@ void run_frame_afo(FuzzInput& in, uint32_t device) {
     }
 }
 
+// A point light seen through the statistics: a disc that saturates the sensor on a dark scene,
+// rendered out of focus as the 16 x 12 blocks of 8 x 8 pixels the simulated lens packs.
+void run_frame_spot(FuzzInput& in, uint32_t device) {
+    namespace lens = cam3a_camera::af_lens;
+    const int32_t cx = static_cast<int32_t>(in.below(128)), cy = static_cast<int32_t>(in.below(96));
+    const int32_t radius = static_cast<int32_t>(in.below(kAfSpotMaxRadius));
+    const uint8_t background = in.byte() & 63;
+    const int32_t defocus = static_cast<int32_t>(in.below(kAfSpotMaxDefocus));
+    lens::AfoLayout lay;
+    lens::FocusScene scene;
+    scene.image.width = lay.blk_num_x * lay.blk_sz_x;
+    scene.image.height = lay.blk_num_y * lay.blk_sz_y;
+    scene.image.pixels.assign(static_cast<size_t>(scene.image.width) * static_cast<size_t>(scene.image.height), background);
+    for (int32_t y = 0; y < scene.image.height; ++y) {
+        for (int32_t x = 0; x < scene.image.width; ++x) {
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius) {
+                scene.image.pixels[static_cast<size_t>(y) * static_cast<size_t>(scene.image.width) + static_cast<size_t>(x)] = 255;
+            }
+        }
+    }
+    scene.sharpest = 0;
+    std::vector<uint8_t> buffer = lens::pack_afo(lens::afo_values(scene, defocus, lay), lay);
+    af_AfoSetupInfo info = {};
+    info.frame_number = 1;
+    info.config.blk_num_x = lay.blk_num_x;
+    info.config.blk_num_y = lay.blk_num_y;
+    info.config.afo_stride = lay.stride;
+    info.config.blk_sz_x = lay.blk_sz_x;
+    info.config.blk_sz_y = lay.blk_sz_y;
+    info.config.af_mode = 1;
+    info.config.afo_blk_sz_byte = 48;
+    info.config.config_number = 1;
+    af_ProcessItem items[2] = {{0, 0, &info, sizeof info, 0},
+                               {1, 0, buffer.data(), static_cast<int32_t>(buffer.size()), 0}};
+    af_ProcessParam param = {2, 0, items};
+    af_Process(device, AF_SETUP_AFO_V2, &param, sizeof param);
+}
+
 // The statistics hardware configuration commands with the host's records, fuzzed words over a
 // consistent configuration (af_tuning::hwConfig).
 void run_frame_hwconfig(FuzzInput& in, uint32_t device) {
@@ -552,6 +590,7 @@ void run_frame(FuzzInput& in) {
         case kAfFrameHandle: run_frame_handle(in, device); break;
         case kAfFrameAfo: run_frame_afo(in, device); break;
         case kAfFrameHwConfig: run_frame_hwconfig(in, device); break;
+        case kAfFrameSpot: run_frame_spot(in, device); break;
         default: run_frame_pd(in, device); break;
     }
 }

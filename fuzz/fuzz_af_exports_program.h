@@ -61,6 +61,9 @@
 //                          the host's configuration (af_tuning::hwConfig: a 2,000 x 1,500
 //                          image, a centred region, 16 x 16 blocks); V1: `words` over the
 //                          1,720-byte input holding the same configuration
+//                          spot: centre x (below 128), centre y (below 96), radius (below
+//                          kAfSpotMaxRadius), background level byte (its low 6 bits), defocus
+//                          (below kAfSpotMaxDefocus); AF_SETUP_AFO_V2 with the buffer as item 1
 //               sync:      two devices (`device` each), steps (below kAfSyncMaxSteps), for each:
 //                          which of the two (below 2), command (pick kAfSyncCommands), then by
 //                          command: AF_SET_SYNC_MANUAL_MODE: mode (pick kAfSyncModes);
@@ -165,6 +168,11 @@ constexpr const char* kAfPropertyNames[] = {
     // The hardware calibration's per-frame slot properties (read while "vendor.debug.af.enable" is set).
     "vendor.debug.afcalib.ScanMode", "vendor.debug.afcalib.trig",    "vendor.debug.af.setHwSGG",
     "vendor.debug.afcalib.Interval", "vendor.debug.afcalib.Range",
+    // The full scan's slot properties: its mode, the window grid (dual PD, columns, rows, auto
+    // start), the local scan's range and the scan step.
+    "vendor.debug.af.localfullscan", "vendor.debug.af.localfullscan.dual", "vendor.debug.af.localfullscan.width",
+    "vendor.debug.af.localfullscan.height", "vendor.debug.af.localfullscan.auto", "vendor.debug.af.localfullscan.Range",
+    "vendor.debug.af.fullscan.step",
 };
 constexpr uint32_t kAfPropertyNameCount = sizeof kAfPropertyNames / sizeof kAfPropertyNames[0];
 constexpr const char* kAfPropertyValues[] = {"0", "1", "2", "3", "27", "31", "-1", "2147483647", "99999999999", "abc", ""};
@@ -172,7 +180,20 @@ constexpr uint32_t kAfPropertyValueCount = sizeof kAfPropertyValues / sizeof kAf
 
 // The frame op: the focus commands, the statistics set-up, the frame and the PD block requests
 // with the records a host builds.
-enum : uint32_t { kAfFrameCommand, kAfFrameSetup, kAfFrameHandle, kAfFramePd, kAfFrameAfo, kAfFrameHwConfig, kAfFrameChoices };
+enum : uint32_t {
+    kAfFrameCommand,
+    kAfFrameSetup,
+    kAfFrameHandle,
+    kAfFramePd,
+    kAfFrameAfo,
+    kAfFrameHwConfig,
+    kAfFrameSpot,
+    kAfFrameChoices
+};
+// The spot kind: a saturating disc on a dark scene (centre and radius in pixels of the 128 x 96
+// image the 16 x 12 statistics blocks cover), seen out of focus by up to kAfSpotMaxDefocus DAC.
+constexpr uint32_t kAfSpotMaxRadius = 24;
+constexpr uint32_t kAfSpotMaxDefocus = 256;
 // The afo kind: an AFO buffer the simulated lens packs, within a small grid.
 constexpr uint32_t kAfAfoMaxX = 40;
 constexpr uint32_t kAfAfoMaxY = 20;

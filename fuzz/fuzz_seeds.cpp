@@ -2322,6 +2322,160 @@ std::string hybrid() {
     return w.data();
 }
 
+// Full scans over hostile window grids set through the full-scan slot properties: grids of 16,
+// beyond 16, of int32 ends, negative, overflowing products, unreadable texts, with and without
+// dual PD. An input holds at most kAfMaxCalls calls: part 0 and 1 scan four grids each over their
+// first positions (every window measured); part 2 scans two grids to their peak (a range of 8
+// codes, step 1), so that the windows' PD offsets are written, then runs the slot's own full-scan
+// mode with auto start and the local scan with hostile ranges.
+std::string mf_grid(int part) {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "1");
+    property(w, "vendor.debug.af.enable", "1");
+    init(w, 0, 24);
+    tuning_init(w, 0, 0x0f, {}, {});
+    auto in = [](size_t byte) { return static_cast<uint32_t>(byte / 4); };
+    const uint32_t step = in(offsetof(af_HandleInput, full_scan_step));
+    const uint32_t focus = in(offsetof(af_HandleInput, cur_pos));
+    const uint32_t hi = in(offsetof(af_HandleInput, lens_max));
+    const uint32_t lo = in(offsetof(af_HandleInput, lens_min));
+    struct Grid {
+        const char *dual, *cols, *rows;
+    };
+    const Grid grids[] = {{"1", "4", "4"},  {"1", "2147483647", "2147483647"}, {"0", "-1", "7"},
+                          {"1", "17", "1"}, {"1", "65536", "65536"},           {"2", "abc", ""},
+                          {"1", "-2147483648", "-1"}, {"0", "0", "16"}};
+    const uint32_t first[3] = {0, 4, 1}, count[3] = {4, 4, 2};
+    const uint32_t range = part == 2 ? 8 : 400, scan_step = part == 2 ? 1 : 40, frames = part == 2 ? 22 : 12;
+    for (uint32_t k = first[part]; k < first[part] + count[part]; k += part == 2 ? 3 : 1) {
+        property_text(w, "vendor.debug.af.localfullscan.dual", grids[k].dual);
+        property_text(w, "vendor.debug.af.localfullscan.width", grids[k].cols);
+        property_text(w, "vendor.debug.af.localfullscan.height", grids[k].rows);
+        frame_command(w, 0, AF_SET_MODE, k % 2 ? 8 : 7);
+        frame_command(w, 0, AF_TRIGGER);
+        // The lens reaches each scanned position for its settle frame and its measuring frame.
+        for (uint32_t n = 0; n < frames; ++n) {
+            frame_afo(w, 0, 16, 12, 0, 1, 48, 0, false, 0);
+            const uint32_t at = n < 4 ? 0 : (n - 2) / 2 * scan_step;
+            frame_handle_words(w, 0, {{step, scan_step}, {hi, range}, {lo, 0}, {focus, at}});
+        }
+    }
+    if (part == 2) {
+        // The slot's full-scan mode (3) starting by itself, then the local scan (1) in single AF.
+        property_text(w, "vendor.debug.af.localfullscan.auto", "1");
+        property_text(w, "vendor.debug.af.fullscan.step", "2147483647");
+        property_text(w, "vendor.debug.af.localfullscan", "3");
+        for (uint32_t n = 0; n < 3; ++n) frame_handle_words(w, 0, {{hi, 1023}, {lo, 0}, {focus, n * 300}});
+        frame_command(w, 0, AF_SET_MODE, 1);
+        property_text(w, "vendor.debug.af.localfullscan", "1");
+        for (const char* local_range : {"2147483647", "-5"}) {
+            property_text(w, "vendor.debug.af.localfullscan.Range", local_range);
+            for (uint32_t n = 0; n < 3; ++n) frame_handle_words(w, 0, {{hi, 1023}, {lo, 0}, {focus, 500 + n}});
+        }
+    }
+    finalize(w, 0);
+    return w.data();
+}
+
+// Optical zoom with zero, negative and huge motor speeds (and speed floors above the maxima) in
+// continuous AF: the frame's zoom factor moves back and forth so that the zoom detector hands
+// the frames to zoom tracking, with the zoom lens reporting late, at once or nowhere near.
+std::string zoom_speeds() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "1");
+    init(w, 0, 24);
+    auto oz = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, opticalzoom) + byte) / 4); };
+    auto in = [](size_t byte) { return static_cast<uint32_t>(byte / 4); };
+    const uint32_t factor = in(offsetof(af_HandleInput, zoom_factor));
+    const uint32_t zoom = in(offsetof(af_HandleInput, zoom_pos));
+    const uint32_t focus = in(offsetof(af_HandleInput, cur_pos));
+    const uint32_t hi = in(offsetof(af_HandleInput, lens_max));
+    const uint32_t kMax = 0x7fffffffu, kMin = 0x80000000u;
+    struct Speeds {
+        uint32_t focus_max, focus_min, zoom_max, zoom_min;
+    };
+    const Speeds speeds[] = {{0, 0, 0, 0}, {kMax, kMax, kMax, kMax}, {kMax, 0, 0, kMax}, {kMin, kMin, kMin, kMin},
+                             {1, kMax, 1, kMax}};
+    for (const Speeds& sp : speeds) {
+        // enable, the four speeds, track mode 1, smooth level 0 and 2 in turn
+        tuning_init(w, 0, 0x0f, {},
+                    {{oz(0), 1}, {oz(4), sp.focus_max}, {oz(8), sp.focus_min}, {oz(12), sp.zoom_max},
+                     {oz(16), sp.zoom_min}, {oz(36), 1}, {oz(40), sp.focus_max == kMax ? 2u : 0u}});
+        frame_command(w, 0, AF_SET_MODE, 2);
+        for (uint32_t n = 0; n < 10; ++n) {
+            const uint32_t f = n < 3 ? 10 : (n < 7 ? 60 : 100);
+            frame_handle_words(w, 0, {{factor, f}, {zoom, n % 4 == 3 ? kMax : n * 150}, {focus, 400}, {hi, 8000}});
+        }
+    }
+    finalize(w, 0);
+    return w.data();
+}
+
+// Point-light records of hostile words through AF_INIT_V2, the block reload and the point-light
+// override property: every control bit, versions and ISO bounds at the int32 ends, curve points
+// and values packed beyond their digits, StepISO words negative and all nines, zero and negative
+// step and range words; then continuous and single AF on AFO frames whose blocks carry saturated
+// counts, so that the statistics and the point-light entry points of the core see them.
+std::string pl_records() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "2");
+    init(w, 0, 24);
+    auto pl = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, pl) + byte) / 4); };
+    const uint32_t kMax = 0x7fffffffu, kMin = 0x80000000u, kOnes = 0xffffffffu, kNeg = 0xfffffff6u;
+    const std::vector<std::vector<std::pair<uint32_t, uint32_t>>> records = {
+        {{pl(0), kMax}, {pl(28), kOnes}, {pl(80), kMin}, {pl(84), kMax}, {pl(148), kNeg}, {pl(156), kMax},
+         {pl(288), 1}, {pl(404), 1}},
+        {{pl(0), 41}, {pl(168), kMax}, {pl(172), kMin}, {pl(176), kOnes}, {pl(180), 999999999}, {pl(184), kMin},
+         {pl(188), kMax}, {pl(288), 1}},
+        {{pl(240), kNeg}, {pl(244), 999999999}, {pl(248), kMin}, {pl(268), kMax}, {pl(272), kMin}, {pl(216), kNeg},
+         {pl(220), kMin}, {pl(404), 1}},
+        {{pl(4), kMin}, {pl(8), kMax}, {pl(16), kMax}, {pl(20), kMin}, {pl(396), kMax}, {pl(400), kMin},
+         {pl(304), kMax}, {pl(288), 1}},
+        {{pl(140), kNeg}, {pl(144), kMax}, {pl(160), kMin}, {pl(164), 0}, {pl(200), kMax}, {pl(204), kMin},
+         {pl(332), 1}, {pl(336), kMax}},
+    };
+    for (size_t r = 0; r < records.size(); ++r) {
+        tuning_init(w, 0, 0x0f, {}, records[r]);
+        frame_command(w, 0, AF_SET_MODE, r % 2 ? 1 : 2);
+        frame_command(w, 0, AF_TRIGGER);
+        for (uint32_t n = 0; n < 4; ++n) {
+            frame_afo(w, 0, 16, 12, 0, 1, 48, 0, false, 0);
+            frame_handle(w, 0);
+        }
+    }
+    // Saturated spots through the same records: small and large discs, in and far out of focus,
+    // at the grid's edge and corner, on a black and on a grey scene, in continuous AF.
+    struct Spot {
+        uint32_t x, y, radius;
+        uint8_t background;
+        uint32_t defocus;
+    };
+    const Spot spots[] = {{64, 48, 2, 0, 0}, {64, 48, 2, 0, 120}, {64, 48, 20, 8, 255}, {0, 0, 5, 40, 30},
+                          {127, 95, 23, 63, 0}, {70, 40, 0, 0, 10}};
+    frame_command(w, 0, AF_SET_MODE, 2);
+    for (const Spot& sp : spots) {
+        frame_kind(w, 0, kAfFrameSpot);
+        w.below(128, sp.x).below(96, sp.y).below(kAfSpotMaxRadius, sp.radius).byte(sp.background);
+        w.below(kAfSpotMaxDefocus, sp.defocus);
+        frame_handle(w, 0);
+    }
+    // The same words again by reload, and one word by the override property (index 7: CtrlBit).
+    w.below(kAfOpCount, kAfOpTuning).below(kAfDeviceChoices, 0).below(kAfTuningChoices, kAfTuningNvram);
+    w.below(kAfTuningMaxWords, static_cast<uint32_t>(records[0].size()));
+    for (const auto& word : records[0]) w.below(sizeof(af_NvramData) / 4, word.first).u32(word.second);
+    // The override property is read when the device is made.
+    finalize(w, 0);
+    property_text(w, "vendor.debug.af.plnvram", "100799999");
+    init(w, 0, 24);
+    tuning_init(w, 0, 0x0f, {}, {{pl(288), 1}, {pl(404), 1}});
+    for (uint32_t n = 0; n < 4; ++n) {
+        frame_afo(w, 0, 40, 20, 3, 1, 48, 0, false, 0);
+        frame_handle(w, 0);
+    }
+    finalize(w, 0);
+    return w.data();
+}
+
 // PD result lists of every kind through set-up and frame on a PD-enabled device with a 2 x 2
 // centre grid: valid and stale lists, counts 0 to 40 (and one read from the input), list B's
 // sources, the frame number standing and wrapping.
@@ -2368,7 +2522,12 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "sync_faults.bin", af_seed::sync_faults()) && writeBytes(dir / "scene.bin", af_seed::scene()) &&
            writeBytes(dir / "lens.bin", af_seed::lens()) &&
            writeBytes(dir / "mf.bin", af_seed::mf()) && writeBytes(dir / "hw_calib.bin", af_seed::hw_calib()) &&
-           writeBytes(dir / "hybrid.bin", af_seed::hybrid()) && writeBytes(dir / "pd_lists.bin", af_seed::pd_lists());
+           writeBytes(dir / "hybrid.bin", af_seed::hybrid()) && writeBytes(dir / "mf_grid.bin", af_seed::mf_grid(0)) &&
+           writeBytes(dir / "mf_grid_more.bin", af_seed::mf_grid(1)) &&
+           writeBytes(dir / "mf_grid_peak.bin", af_seed::mf_grid(2)) &&
+           writeBytes(dir / "zoom_speeds.bin", af_seed::zoom_speeds()) &&
+           writeBytes(dir / "pl_records.bin", af_seed::pl_records()) &&
+           writeBytes(dir / "pd_lists.bin", af_seed::pd_lists());
 }
 
 }  // namespace

@@ -109,11 +109,20 @@ CAM3A_ABI_ASSERT(offsetof(ae_device_info, min_time_ns) == 48);
 CAM3A_ABI_ASSERT(offsetof(ae_device_info, exp_margin) == 52);
 
 /* The sensor's AFE gains (1024 = 1x) in ascending order, count of them; count 0 means that gains
- * are multiples of the device's gain_step. The host's record holds count gains. */
+ * are multiples of the device's gain_step. The host's record holds count gains. C++ has no
+ * flexible array member; GCC and Clang take this one as an extension, said so here so that a
+ * host's -pedantic build stays quiet. */
+#if defined(__cplusplus) && defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#endif
 typedef struct ae_gain_table {
     uint32_t count;
     uint32_t gain[];
 } ae_gain_table;
+#if defined(__cplusplus) && defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 CAM3A_ABI_ASSERT(offsetof(ae_gain_table, gain) == 4);
 
 /* One tuning anchor. Either the exposure is held (exp_max equal to exp_min) while the ISO moves,

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,12 @@
 #include "ae_demo_scene.h"
 #include "ae_report_types.h"
 #include "af_afo_camera.h"
+#include "library_output.h"
 #include "program_folder.h"
 #ifdef CAM3A_HOST_AE_LOOP
 #include "ae_loop_tuning.h"
+#include "awb_calibration.h"
+#include "awb_demo_camera.h"
 #endif
 
 namespace {
@@ -63,18 +67,23 @@ const PlatformChoice kPlatforms[] = {
 
 constexpr uint32_t kSensor = 0;
 constexpr int kMaxFrames = 100000;
-constexpr int kMaxDelay = 8;
+// The AE smoothing takes out the exposures it decided that the sensor has not applied yet: its
+// cycle sum holds up to three in flight, so a sensor may apply a decision at most four frames late.
+constexpr int kMaxDelay = 4;
 // Frame timing of the demo sensor: 30 fps, the AAO rows read out over 30 ms (rolling shutter), so
 // flickering light reaches each row at another phase.
 constexpr double kFrameNs = 1e9 / 30.0;
 constexpr double kReadoutNs = 30e6;
-// EXIF information entry of the exposure sub-state (the state machine's entries begin at 83:
-// previous VSYNC state, two locks, calculate flag, main state, sub-state, lock hold).
+// EXIF information entries of the exposure state machine (its entries begin at 83: previous VSYNC
+// state, two locks, calculate flag, main state, sub-state, lock hold).
+constexpr uint32_t kExifEntryMainState = 87;
 constexpr uint32_t kExifEntrySubState = 88;
 
 const char kUsage[] =
-    "usage: cam3a_host [--frames N] [--scene SCENE] [--delay K] [--platform NAME] [--tuning DIR]\n"
-    "                  [--csv FILE] [--verbose] [--libdir DIR] [--help]\n"
+    "usage: cam3a_host [--frames N] [--scene SCENE] [--picture FILE] [--delay K] [--platform NAME]\n"
+    "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose] [--libdir DIR] [--help]\n"
+    "       cam3a_host --light LIGHT[:LIGHT2[@FRAME]] [--frames N] [--scene SCENE] [--picture FILE]\n"
+    "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose] [--libdir DIR]\n"
     "       cam3a_host --af [--sharpest P] [--frames N] [--csv FILE] [--verbose] [--libdir DIR]\n";
 
 struct Options {
@@ -84,6 +93,9 @@ struct Options {
     int delay = 2;
     const PlatformChoice* platform = &kPlatforms[0];
     std::string tuning;
+    std::string keep_tuning;
+    std::string picture;
+    std::string light;
     std::string csv;
     bool verbose = false;
     bool help = false;
@@ -113,8 +125,11 @@ void print_help() {
         "                                           RATIO times brighter (default 8)\n"
         "                    image:FILE, FILE.png, FILE.pgm  a picture's grey levels (grey 128 is\n"
         "                                           the grey of the other scenes)%s\n"
+        "                  FACTOR and RATIO 1/1048576..1048576 (20 stops: beyond any sensor)\n"
+        "  --picture FILE  the picture's levels under a step, ramp or flicker scene's light\n"
         "  --delay K       frames from the frame an exposure is decided for to the first frame it\n"
-        "                  exposes, 1..%d (default 2, as real sensors)\n"
+        "                  exposes, 1..%d (default 2, as real sensors); the library's smoothing\n"
+        "                  takes out exposures decided but not yet applied, up to three in flight\n"
         "  --platform NAME auto-exposure platform (default v7_0):",
         cam3a_demo::reads_images() ? "" : " (not in this build)", kMaxDelay);
     for (const PlatformChoice& p : kPlatforms) std::printf(" %s", p.name);
@@ -123,8 +138,11 @@ void print_help() {
     std::printf("%s\n", all ? "" : " only; the library runs no other\n                  platform frame by frame yet");
     std::printf(
         "  --tuning DIR    folder with the map database ParameterDB.db and the auto-exposure\n"
-        "                  parameter database ae/ParameterDB_ae.db (or ParameterDB_ae.db); default\n"
-        "                  the demo's own tuning (target 512)\n"
+        "                  parameter database ae/ParameterDB_ae.db (or ParameterDB_ae.db), and for\n"
+        "                  --light the white-balance databases under DIR/DataSet/Vaultrix/db; default\n"
+        "                  the demo's own tuning (AE target 512; AWB calibrated on the camera). A\n"
+        "                  database the library's accessor cannot read stops the run (exit 1)\n"
+        "  --keep-tuning DIR  write the demo's own tuning to DIR and keep it (rerun with --tuning DIR)\n"
         "  --csv FILE      write one row per frame to FILE (tools/plot_ae.sh draws it)\n"
         "  --verbose       print the library's own log lines too\n"
         "  --libdir DIR    folder of the libraries (default ../lib beside this program)\n"
@@ -140,18 +158,47 @@ void print_help() {
         "  next_ms  exposure time the library decided at this frame, and its gain (exp_decided_us,\n"
         "           afe_decided, isp_decided); it exposes frame + K\n"
         "  BV       scene brightness value the library computed (bv)\n"
-        "  state    exposure state: active (computing), skip, stable, monitor, lock (state: 1..5;\n"
-        "           -1 when the library does not report it)\n"
-        "  stable   1 when the library reports the exposure converged (stable)\n"
+        "  state    the state machine's main state (main_state: 1 perframe, 2 no-perframe, 3 cal-info,\n"
+        "           4 cal-strobe) and sub-state (state: 1 active: computing, 2 skip, 3 stable,\n"
+        "           4 monitor, 5 lock); -1 when the library does not report them\n"
+        "  stable   1 when the library reports the exposure converged (stable); \"limit\" when it\n"
+        "           reports the exposure at a limit of its table (at_limit)\n"
         "\n"
         "Summary per event (the first frame, a step, a ramp's start), up to the next event:\n"
-        "  stable after  frames from the event to the first frame of the stable run (5 frames\n"
-        "                or more) that lasts to the event's end; \"not stable\" without one\n"
+        "  stable after  frames from the event to the first frame of the run (5 frames or more,\n"
+        "                lasting to the event's end) whose metered value lies within 5 %% of the\n"
+        "                target, or whose exposure the library reports at a limit of its table;\n"
+        "                \"not stable\" without one. A run ending at a limit says so, with the\n"
+        "                final exposure, gain and BV. (v6_s: the library's stable flag, since its\n"
+        "                metered column is the host sensor's mean, not the library's value)\n"
         "  overshoot     how far the metered value goes past the target, in %% of the target,\n"
         "                on the side opposite where it started\n"
         "  final         metered value and target at the event's last frame\n"
         "  flicker       (flicker scenes) frames exposed whole multiples of the flicker period\n"
         "                (10 ms at 50 Hz, 8.33 ms at 60 Hz)\n"
+        "\n"
+        "With --light the host plays a colour camera for the white-balance library (libtindle)\n"
+        "instead: the scene in colour (a picture's own colours; the drawn scenes take theirs from the\n"
+        "photograph tools/camera/awb_photo_chelsea_120x90.ppm) under LIGHT, one of A, TL84, CWF,\n"
+        "LED, D50, D65, D75 or a colour temperature 2000..12000 (K, a black body); LIGHT:LIGHT2@FRAME\n"
+        "steps to LIGHT2 at FRAME (the middle frame by default). The sensor: three spectral\n"
+        "sensitivities (a 3x3 response per light), black level 256, saturation 4095 (12-bit), shot\n"
+        "and read noise; each light exposed as an auto exposure would (18 %% mean green). Each\n"
+        "frame the host hands the AAO statistic over (AWB_ALGO_CTRL_SET_STAT_INFO), calls\n"
+        "awb_algo_main streaming, with the light's typical LV moved by the scene's steps, and reads\n"
+        "the light probabilities (AWB_ALGO_CTRL_GET_LIGHT_PROB).\n"
+        "  frame    frame number, from 1 (frame)\n"
+        "  light    the light the frame was taken under (light); LV the host reported (lv)\n"
+        "  R G B    the preview AWB gains, 1.000 = 512 (gain_r, gain_g, gain_b: Q9)\n"
+        "  CCT      the colour temperature the library reports, K (cct)\n"
+        "  error    degrees between the estimate (the inverse of the gains) and the true light\n"
+        "           (error_deg)\n"
+        "  s        1 when the library reports its gains stable (stable)\n"
+        "  P        the final light probabilities, %%: strobe, tungsten, warm fluorescent,\n"
+        "           fluorescent, CWF, daylight, shade, daylight fluorescent (p_strobe ...)\n"
+        "  summary per event (the first frame, the light step): settled after (frames until every\n"
+        "           later estimate stays within 0.5 degrees of the event's last, for 5 frames or\n"
+        "           more), the final error and CCT. tools/plot_awb.sh draws the CSV.\n"
         "\n"
         "With --af the host plays a focusing camera for the auto-focus library (libcorvin) instead:\n"
         "the photograph of tools/camera seen through a lens that blurs it away from its sharpest\n"
@@ -186,7 +233,8 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool takes_value = arg == "--frames" || arg == "--scene" || arg == "--delay" || arg == "--platform" ||
-                                 arg == "--tuning" || arg == "--csv" || arg == "--libdir" || arg == "--sharpest";
+                                 arg == "--tuning" || arg == "--csv" || arg == "--libdir" || arg == "--sharpest" ||
+                                 arg == "--keep-tuning" || arg == "--picture" || arg == "--light";
         if (takes_value && i + 1 >= argc) {
             *why = arg + " needs a value";
             return false;
@@ -227,6 +275,12 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
             o->scene = argv[++i];
         } else if (arg == "--tuning") {
             o->tuning = argv[++i];
+        } else if (arg == "--keep-tuning") {
+            o->keep_tuning = argv[++i];
+        } else if (arg == "--picture") {
+            o->picture = argv[++i];
+        } else if (arg == "--light") {
+            o->light = argv[++i];
         } else if (arg == "--csv") {
             o->csv = argv[++i];
         } else if (arg == "--libdir") {
@@ -235,6 +289,14 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
             *why = "unknown option '" + arg + "'";
             return false;
         }
+    }
+    if (!o->tuning.empty() && !o->keep_tuning.empty()) {
+        *why = "--keep-tuning keeps the demo's own tuning; with --tuning there is none to keep";
+        return false;
+    }
+    if (o->af && !o->light.empty()) {
+        *why = "--af and --light are runs of their own; choose one";
+        return false;
     }
     return true;
 }
@@ -255,12 +317,23 @@ int host_log(const char* format, ...) {
     va_start(args, format);
     const int n = vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    if (g_verbose) {
-        std::fputs(line, stdout);
-    } else if (std::strstr(line, "rror")) {
+    if (std::strstr(line, "rror")) {
         std::fprintf(stderr, "library: %s", line);
+    } else if (g_verbose) {
+        std::fputs(line, stdout);
     }
     return n;
+}
+
+// The white-balance library's callbacks: log and logi print when their flag is set.
+int host_log_flag(int enable, const char* format, ...) {
+    if (!enable) return 0;
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    return host_log("%s", line);
 }
 
 // The auto-exposure entry points the loop calls.
@@ -351,64 +424,90 @@ ae_info_record read_info(const AeLibrary& lib) {
     return info;
 }
 
-int32_t read_sub_state(const AeLibrary& lib, ae_exif_block* exif) {
+// The state machine's main state and sub-state, from the EXIF information (-1 when absent).
+void read_states(const AeLibrary& lib, ae_exif_block* exif, int32_t* main_state, int32_t* sub_state) {
     std::memset(exif, 0, sizeof *exif);
     ae_algo_item item = {1, sizeof *exif, exif};
     ae_algo_item_group out = {1, &item};
     lib.ae.ctrl(AE_ALGO_CTRL_GET_EXIF_DATA, kSensor, nullptr, 0, &out, sizeof out);
-    const ae_exif_entry& e = exif->info.entry[kExifEntrySubState];
-    return e.tag == AE_EXIF_TAG_BASE + kExifEntrySubState ? static_cast<int32_t>(e.value) : -1;
+    auto entry = [&](uint32_t i) {
+        const ae_exif_entry& e = exif->info.entry[i];
+        return e.tag == AE_EXIF_TAG_BASE + i ? static_cast<int32_t>(e.value) : -1;
+    };
+    *main_state = entry(kExifEntryMainState);
+    *sub_state = entry(kExifEntrySubState);
 }
 
-// Where the tuning comes from: the demo's own databases in a scratch folder, or --tuning.
+// Where the tuning comes from: the demo's own databases, in a scratch folder that goes with the
+// run or in the --keep-tuning folder, or the --tuning folder. One folder holds both modules':
+// the auto-exposure map and parameter databases at its top (ParameterDB.db, ae/ParameterDB_ae.db)
+// and the white-balance ones under it as an install root (DataSet/Vaultrix/db/...).
 struct Tuning {
-    std::string map, param, scratch, label;
+    std::string map, param, awb_root, scratch, label;
     ~Tuning() {
-        if (scratch.empty()) return;
-        unlink(map.c_str());
-        unlink(param.c_str());
-        rmdir(scratch.c_str());
+        std::error_code ignored;
+        if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
     }
 };
 
 #ifdef CAM3A_HOST_AE_LOOP
 constexpr bool kDemoTuning = true;
 #else
-// The demo tuning is written with the test suite's database builder.
+// The demo tuning is written with the test suite's database builders.
 constexpr bool kDemoTuning = false;
 #endif
 
-bool find_tuning(const std::string& dir, Tuning* t) {
-    if (dir.empty()) {
+void ae_paths(const std::string& dir, Tuning* t) {
+    t->map = dir + "/ParameterDB.db";
+    t->param = dir + "/ae/ParameterDB_ae.db";
+    if (!readable(t->param) && readable(dir + "/ParameterDB_ae.db")) t->param = dir + "/ParameterDB_ae.db";
+}
+
+bool find_tuning(const Options& o, Tuning* t) {
+    if (!o.tuning.empty()) {
+        ae_paths(o.tuning, t);
+        t->awb_root = o.tuning;
+        t->label = o.tuning;
+        return true;
+    }
 #ifdef CAM3A_HOST_AE_LOOP
+    std::string dir = o.keep_tuning;
+    if (dir.empty()) {
         char path[] = "/tmp/cam3a_demo_XXXXXX";
         if (!mkdtemp(path)) {
             std::fprintf(stderr, "cam3a_host: no scratch folder for the demo tuning: %s\n", std::strerror(errno));
             return false;
         }
-        t->scratch = path;
-        t->map = t->scratch + "/ParameterDB.db";
-        t->param = t->scratch + "/ParameterDB_ae.db";
-        std::string why;
-        if (!ae_loop_tuning::build(t->map, t->param, &why)) {
-            std::fprintf(stderr, "cam3a_host: demo tuning not written: %s\n", why.c_str());
-            return false;
-        }
-        t->label = "the demo's own (target " + std::to_string(ae_loop_tuning::kTarget) + ")";
-        return true;
-#endif
+        dir = t->scratch = path;
     }
-    t->map = dir + "/ParameterDB.db";
+    std::error_code error;
+    std::filesystem::create_directories(dir + "/ae", error);
+    if (error) {
+        std::fprintf(stderr, "cam3a_host: cannot make %s/ae: %s\n", dir.c_str(), error.message().c_str());
+        return false;
+    }
+    ae_paths(dir, t);
     t->param = dir + "/ae/ParameterDB_ae.db";
-    if (!readable(t->param)) t->param = dir + "/ParameterDB_ae.db";
-    for (const std::string* p : {&t->map, &t->param}) {
-        if (!readable(*p)) {
-            std::fprintf(stderr, "cam3a_host: cannot read %s: %s\n", p->c_str(), std::strerror(errno));
-            return false;
-        }
+    // The builder writes new files only: a kept folder's earlier tuning is replaced.
+    for (const std::string* p : {&t->map, &t->param}) std::filesystem::remove(*p, error);
+    std::string why;
+    if (!ae_loop_tuning::build(t->map, t->param, &why)) {
+        std::fprintf(stderr, "cam3a_host: demo tuning not written to %s: %s\n", dir.c_str(), why.c_str());
+        return false;
     }
-    t->label = dir;
+    why = awb_calibration::write_databases(dir);
+    if (!why.empty()) {
+        std::fprintf(stderr, "cam3a_host: demo white-balance tuning not written to %s: %s\n", dir.c_str(), why.c_str());
+        return false;
+    }
+    t->awb_root = dir;
+    t->label = "the demo's own (AE target " + std::to_string(ae_loop_tuning::kTarget) + "; AWB calibrated on the camera)";
+    if (!o.keep_tuning.empty()) t->label += ", kept in " + dir;
     return true;
+#else
+    (void)o, (void)t;
+    return true;
+#endif
 }
 
 // The default platform's run: the host installs its callbacks and selects no platform; the tuning
@@ -465,7 +564,11 @@ int run_ae_v6_s(const Options& o, const Scene& scene, const AeLibrary& lib, FILE
         }
         rows.push_back(row);
     }
-    if (failures == 0) cam3a_demo::print_summary(stdout, cam3a_demo::summarize(rows, scene.events(o.frames), 0), 0);
+    // This host reads no metered value of the library's here: the summary goes by its stable flag.
+    const auto rule = cam3a_demo::StableRule::kLibraryFlag;
+    if (failures == 0) {
+        cam3a_demo::print_summary(stdout, cam3a_demo::summarize(rows, scene.events(o.frames), 0, rule), 0, rule);
+    }
     lib.reset(kSensor);
     return failures;
 #else
@@ -481,6 +584,12 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
         std::printf("auto exposure: no demo tuning in this build (it comes with the test suite); "
                     "--tuning DIR runs the camera\n");
         return 0;
+    }
+    for (const std::string* p : {&tuning.map, &tuning.param}) {
+        if (!readable(*p)) {
+            std::fprintf(stderr, "cam3a_host: cannot read %s: %s\n", p->c_str(), std::strerror(errno));
+            return 1;
+        }
     }
     AeLibrary lib;
     const std::string path = o.libDir + "/libmerrow.so";
@@ -501,9 +610,20 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
     } else if (!starting_exposure(lib, host, &host.start)) {
         std::fprintf(stderr, "cam3a_host: the library gave no EV for the starting exposure\n");
         ++failures;
-    } else if (host.init(tuning.map.c_str(), tuning.param.c_str()) != 1) {
-        std::fprintf(stderr, "cam3a_host: init refused\n");
-        ++failures;
+    } else {
+        // The database accessor prints its errors itself: a tuning it could not open or read
+        // stops the run rather than running on whatever the library falls back to.
+        cam3a_demo::LibraryOutput accessor;
+        const int32_t init = host.init(tuning.map.c_str(), tuning.param.c_str());
+        const int errors = accessor.finish(o.verbose);
+        if (init != 1) {
+            std::fprintf(stderr, "cam3a_host: init refused\n");
+            ++failures;
+        } else if (errors > 0) {
+            std::fprintf(stderr, "cam3a_host: the tuning in %s could not be read (the accessor's lines above)\n",
+                         tuning.label.c_str());
+            ++failures;
+        }
     }
     if (failures == 0) {
         std::printf("\nauto exposure: platform %s, scene %s, %d frames, sensor delay %d frame%s, %d Hz mains\n",
@@ -539,7 +659,8 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
         row.target = info.cwr;
         row.bv = info.bv;
         row.stable = info.stable[0];
-        row.state = read_sub_state(lib, &exif);
+        row.at_limit = info.reach_bound != 0 ? 1 : 0;
+        read_states(lib, &exif, &row.main_state, &row.state);
         if (csv) cam3a_demo::write_csv_row(csv, row);
         if (f == 1 || f == o.frames || f % 30 == 0 || cam3a_demo::changed(row, rows.back())) {
             cam3a_demo::print_row(stdout, row);
@@ -552,6 +673,36 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
     }
     lib.reset(kSensor);
     return failures;
+}
+
+// The white-balance run: libtindle on the scene in colour under the light(s). Returns 0 when every
+// frame ran.
+int run_awb(const Options& o, const Scene& scene, const cam3a_demo::LightPlan& light, const Tuning& tuning,
+            FILE* csv) {
+#ifdef CAM3A_HOST_AE_LOOP
+    if (!cam3a_demo::holds_awb_tuning(tuning.awb_root)) {
+        std::fprintf(stderr, "cam3a_host: no white-balance tuning in %s (DataSet/Vaultrix/db/ParameterDB.db and "
+                     "DataSet/Vaultrix/db/awb/ParameterDB_awb.db)\n", tuning.awb_root.c_str());
+        return 1;
+    }
+    g_verbose = o.verbose;
+    cam3a_demo::AwbRunConfig c;
+    c.library = o.libDir + "/libtindle.so";
+    c.frames = o.frames;
+    c.scene = &scene;
+    c.light = light;
+    c.install_root = tuning.awb_root;
+    c.csv = csv;
+    c.log = {host_log_flag, host_log, nullptr, nullptr, host_log_flag};
+    c.verbose = o.verbose;
+    c.tuning_label = tuning.label;
+    c.photo_folder = cam3a_demo::camera_folder(CAM3A_CAMERA_DIR);
+    return cam3a_demo::run_awb(c);
+#else
+    (void)o, (void)scene, (void)light, (void)tuning, (void)csv;
+    std::printf("auto white balance: the camera's calibrated tuning comes with the test suite\n");
+    return 0;
+#endif
 }
 
 // The auto-focus run: single AF on the photograph through the statistics the camera renders.
@@ -572,12 +723,13 @@ int run_af(const Options& o, FILE* csv) {
         return 1;
     }
     lens::AfoCamera cam;
-    cam.scene.image = lens::camera_photo();
-    cam.scene.sharpest = o.sharpest;
-    if (cam.scene.image.width == 0) {
-        std::fprintf(stderr, "cam3a_host: cannot read the photograph %s\n", lens::kCameraPhotoFile);
+    const std::string photo = cam3a_demo::camera_folder(CAM3A_CAMERA_DIR) + "/" + lens::kCameraPhotoFile;
+    std::string why;
+    if (!lens::load_pgm(photo, &cam.scene.image, &why)) {
+        std::fprintf(stderr, "cam3a_host: cannot read the photograph %s: %s\n", photo.c_str(), why.c_str());
         return 1;
     }
+    cam.scene.sharpest = o.sharpest;
     g_verbose = o.verbose;
     ext_func_common functions = {host_log, nullptr, nullptr, nullptr};
     process(kSensor, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
@@ -669,9 +821,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cam3a_host: %s\n%s", why.c_str(), usage ? kUsage : "");
         return usage ? 2 : 1;
     }
+    if (!o.picture.empty() && !cam3a_demo::apply_picture(o.picture, &scene, &why)) {
+        const bool usage = why.rfind("cannot read image", 0) != 0;
+        std::fprintf(stderr, "cam3a_host: %s\n%s", why.c_str(), usage ? kUsage : "");
+        return usage ? 2 : 1;
+    }
+    cam3a_demo::LightPlan light;
+    if (!o.light.empty() && !cam3a_demo::parse_light(o.light, o.frames, &light, &why)) {
+        std::fprintf(stderr, "cam3a_host: %s\n%s", why.c_str(), kUsage);
+        return 2;
+    }
     // The tuning before anything runs: the demo's own is written to a scratch folder.
     Tuning tuning;
-    if ((!o.tuning.empty() || kDemoTuning) && !find_tuning(o.tuning, &tuning)) return 1;
+    if ((!o.tuning.empty() || kDemoTuning) && !find_tuning(o, &tuning)) return 1;
     FILE* csv = nullptr;
     if (!o.csv.empty() && !(csv = std::fopen(o.csv.c_str(), "w"))) {
         std::fprintf(stderr, "cam3a_host: cannot write %s: %s\n", o.csv.c_str(), std::strerror(errno));
@@ -698,7 +860,13 @@ int main(int argc, char** argv) {
         dlclose(handle);
     }
     std::printf("%s\n", failures ? "some libraries failed to load" : "all four libraries loaded");
-    failures += o.af ? run_af(o, csv) : run_ae(o, scene, tuning, csv);
+    if (o.af) {
+        failures += run_af(o, csv);
+    } else if (!o.light.empty()) {
+        failures += run_awb(o, scene, light, tuning, csv);
+    } else {
+        failures += run_ae(o, scene, tuning, csv);
+    }
     if (csv && std::fclose(csv) != 0) {
         std::fprintf(stderr, "cam3a_host: cannot write %s: %s\n", o.csv.c_str(), std::strerror(errno));
         ++failures;

@@ -1,6 +1,7 @@
 # Sourced by the plot scripts (tools/plot_*.sh): reads their arguments, FILE.csv [OUT.png] (OUT
-# defaults to FILE.png), checks that the CSV's header is the one the script draws, and installs
-# gnuplot (Debian's gnuplot-nox) on first use. Sets csv and out.
+# defaults to FILE.png; it must be a writable .png path), checks that the CSV's header is the one
+# the script draws, and installs
+# gnuplot (Debian's gnuplot-nox) on first use in the source tree. Sets csv and out.
 #   plot_setup HEADER_REGEX "WHAT THE CSV SHOULD BE" "$@"
 plot_setup() {
   local header=$1 what=$2 script root
@@ -14,7 +15,56 @@ plot_setup() {
   csv=$1
   out=${2:-${csv%.csv}.png}
   [ "$out" != "$csv" ] || out=$csv.png
+  # gnuplot writes a picture wherever it is told, the terminal included: only a .png file in a
+  # folder that can be written.
+  case "$out" in
+    *.png) ;;
+    *) echo "$script: $out is not a .png file name" >&2; exit 2 ;;
+  esac
+  local dir
+  dir=$(dirname -- "$out")
+  if [ -d "$out" ] || [ ! -d "$dir" ] || [ ! -w "$dir" ] || { [ -e "$out" ] && [ ! -w "$out" ]; }; then
+    echo "$script: cannot write $out" >&2
+    exit 1
+  fi
   [ -r "$csv" ] || { echo "$script: cannot read $csv" >&2; exit 1; }
   head -n 1 "$csv" | grep -q "$header" || { echo "$script: $csv is not $what" >&2; exit 1; }
-  command -v gnuplot >/dev/null || "$root/tools/ensure_deps.sh" gnuplot-nox
+  command -v gnuplot >/dev/null && return 0
+  # In the source tree the set-up script installs it; an install tree has none.
+  if [ -x "$root/tools/ensure_deps.sh" ]; then
+    "$root/tools/ensure_deps.sh" gnuplot-nox
+  else
+    echo "$script: gnuplot is missing (Debian: apt-get install gnuplot-nox)" >&2
+    exit 1
+  fi
+}
+
+# "set arrow" lines that mark a frame in every panel: a vertical line and a label near the top, at
+# HEIGHT of the panel (so that two marks close together keep their labels apart).
+#   plot_mark FRAME LABEL COLOUR HEIGHT
+plot_mark() {
+  [ -n "$1" ] || return 0
+  echo "set arrow from $1, graph 0 to $1, graph 1 nohead dt 4 lw 2 lc rgb \"$3\" front"
+  echo "set label \"$2 $1\" at $1, graph $4 offset 0.5, 0 tc rgb \"$3\" front"
+}
+
+# The gnuplot lines both two-panel plots begin with: the CSV read by column names, the picture,
+# one x axis for both panels (frames 1 to LAST, the same plot area whatever each panel's key),
+# and the MARKS (plot_mark lines).
+#   plot_panels LAST MARKS
+plot_panels() {
+  cat <<EOF
+set datafile separator ","
+set datafile columnheaders
+set terminal pngcairo size 1000,700 noenhanced
+set output "$out"
+set multiplot layout 2,1 title "$(basename "$csv")"
+set grid
+set key outside right top
+set xrange [1:$1]
+set lmargin at screen 0.09
+set rmargin at screen 0.72
+$2
+set xlabel "frame"
+EOF
 }

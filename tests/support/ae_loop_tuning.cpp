@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ae_db_fixture.h"
+#include "ae_demo_tuning.h"
 #include "smooth_frame.h"
 
 namespace ae_loop_tuning {
@@ -12,9 +13,10 @@ namespace {
 std::unique_ptr<config::ae_group_Param> loop_group() {
     auto g = std::make_unique<config::ae_group_Param>();
     g->flow.ver[0] = 1;
+    namespace demo = cam3a_camera::ae_demo_tuning;
     g->meter.base_target = kTarget;
-    g->flow.stable_in = 3;   // EV base units: stable once within about 0.03 EV
-    g->flow.stable_out = 6;
+    g->flow.stable_in = demo::kStableIn;
+    g->flow.stable_out = demo::kStableOut;
     ae_smooth_default_tuning(g->smooth);  // the library's built-in smoothing
     return g;
 }
@@ -22,10 +24,12 @@ std::unique_ptr<config::ae_group_Param> loop_group() {
 config::ae_grouppline_Param loop_pline() {
     config::ae_grouppline_Param p = {};
     // Exposure first at base ISO, then ISO at the longest exposure.
-    const ae_pline_anchor_Param anchors[] = {
-        {10000, 100, 1000, 1000}, {58823, 10000, 1000, 1000}, {58823, 58823, 168000, 1000}};
-    p.pline.anchor_cnt = sizeof anchors / sizeof anchors[0];
-    for (uint32_t i = 0; i < p.pline.anchor_cnt; ++i) p.pline.anchor[i] = anchors[i];
+    namespace demo = cam3a_camera::ae_demo_tuning;
+    p.pline.anchor_cnt = sizeof demo::kAnchors / sizeof demo::kAnchors[0];
+    for (uint32_t i = 0; i < p.pline.anchor_cnt; ++i) {
+        const demo::Anchor& a = demo::kAnchors[i];
+        p.pline.anchor[i] = {a.exp_max_us, a.exp_min_us, a.iso_max_x1000, a.iso_min_x1000};
+    }
     // One gain priority per anchor (the library warns when the counts differ); all 0: sensor gain
     // first, every exposure rounded to the flicker period.
     p.prior.cnt = p.pline.anchor_cnt;

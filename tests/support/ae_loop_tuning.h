@@ -8,11 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "ae_demo_tuning.h"
 #include "ae_param_Records.h"
 
 namespace ae_loop_tuning {
 
-constexpr int kTarget = 512;  // the group set's base target, 12-bit
+constexpr int kTarget = cam3a_camera::ae_demo_tuning::kTarget;  // the group set's base target, 12-bit
 
 // Writes the map database and the parameter database at the two paths (which must not exist).
 // A test may change the group set before it is stored (tweak). Returns false with a reason in

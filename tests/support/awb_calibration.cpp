@@ -170,6 +170,10 @@ Calibration run() {
         const awb_gain_triple g = gain_of(grey_card_mean(sensor, locus_light(kelvins[k])));
         n.gain(kCalibrate + 4 * ref_words[k], g.r, g.g, g.b);
         n.word(kCct + 4 * k, static_cast<int32_t>(std::lround(kelvins[k])));
+        // The knot the temperature is read at: the reference gain's X in the rotated plane.
+        int32_t x = 0, y = 0;
+        awb_gain_to_xy(&x, &y, g.r, g.g, g.b, cal.rot_a, cal.rot_b);
+        n.word(kCct + 4 * (5 + k), x);
     }
     const awb_gain_triple cwf = point("CWF").gain;
     n.gain(kCalibrate + 4 * kCalibrateCwfGain, cwf.r, cwf.g, cwf.b);

@@ -32,15 +32,23 @@ bool ends_with(const std::string& s, const char* tail) {
     return true;
 }
 
-// A positive finite number that fills the whole text.
+// Light factors the demo takes: 20 stops either way, beyond any sensor's exposure range, and
+// small enough that the light level times exposure and gain stays a finite number.
+constexpr double kMaxFactor = 1048576.0;
+
+// A number 1/kMaxFactor..kMaxFactor that fills the whole text.
 bool parse_factor(const std::string& text, double* out) {
     if (text.empty()) return false;
     char* end = nullptr;
     errno = 0;
     const double v = strtod(text.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !(v > 0.0) || !std::isfinite(v)) return false;
+    if (errno != 0 || *end != '\0' || !(v >= 1.0 / kMaxFactor && v <= kMaxFactor)) return false;
     *out = v;
     return true;
+}
+
+std::string factor_range() {
+    return "1/" + std::to_string(static_cast<long>(kMaxFactor)) + ".." + std::to_string(static_cast<long>(kMaxFactor));
 }
 
 // A frame number 1..frames that fills the whole text.
@@ -104,26 +112,33 @@ bool load_image(const std::string& path, Scene* scene, std::string* why) {
         fclose(f);
         return false;
     }
-    unsigned char* pixels = stbi_load_from_file(f, &w, &h, &channels, 1);
+    unsigned char* pixels = stbi_load_from_file(f, &w, &h, &channels, 3);
     fclose(f);
     if (!pixels) {
         *why = "cannot read image " + path + ": " + stbi_failure_reason();
         return false;
     }
-    // Each block takes the mean grey of the pixels it covers (at least the nearest pixel);
-    // grey 128 is reflectance 1.
+    // Each block takes the mean of the pixels it covers (at least the nearest pixel), per channel
+    // and as grey (the luma weights stb's own grey conversion uses); grey 128 is reflectance 1.
     scene->reflectance.assign(static_cast<size_t>(scene->w) * scene->h, 0.0);
+    scene->color.assign(scene->reflectance.size(), {0.0, 0.0, 0.0});
     for (uint32_t by = 0; by < scene->h; ++by) {
         const int y0 = static_cast<int>(static_cast<uint64_t>(by) * h / scene->h);
         const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<uint64_t>(by + 1) * h / scene->h));
         for (uint32_t bx = 0; bx < scene->w; ++bx) {
             const int x0 = static_cast<int>(static_cast<uint64_t>(bx) * w / scene->w);
             const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<uint64_t>(bx + 1) * w / scene->w));
-            double sum = 0.0;
+            double sum[3] = {0.0, 0.0, 0.0};
             for (int y = y0; y < y1; ++y) {
-                for (int x = x0; x < x1; ++x) sum += pixels[static_cast<size_t>(y) * w + x];
+                for (int x = x0; x < x1; ++x) {
+                    const unsigned char* px = pixels + (static_cast<size_t>(y) * w + x) * 3;
+                    for (int c = 0; c < 3; ++c) sum[c] += px[c];
+                }
             }
-            scene->reflectance[by * scene->w + bx] = sum / ((y1 - y0) * (x1 - x0)) / 128.0;
+            const double n = static_cast<double>((y1 - y0) * (x1 - x0)) * 128.0;
+            std::array<double, 3>& color = scene->color[by * scene->w + bx];
+            for (int c = 0; c < 3; ++c) color[c] = sum[c] / n;
+            scene->reflectance[by * scene->w + bx] = (77.0 * color[0] + 150.0 * color[1] + 29.0 * color[2]) / 256.0;
         }
     }
     stbi_image_free(pixels);
@@ -155,9 +170,16 @@ double Scene::level(int frame) const {
     return light * factor;
 }
 
+bool event_window(const std::vector<SceneEvent>& events, size_t e, int frames, int* first, int* last) {
+    *first = events[e].frame;
+    if (*first > frames) return false;
+    *last = e + 1 < events.size() ? std::min(events[e + 1].frame - 1, frames) : frames;
+    return true;
+}
+
 std::vector<SceneEvent> Scene::events(int frames) const {
     std::vector<SceneEvent> list = {{1, "start"}};
-    if (step_frame > 1 && step_frame <= frames) list.push_back({step_frame, "step"});
+    if (step_frame > 1 && step_frame <= frames && step_factor != 1.0) list.push_back({step_frame, "step"});
     if (ramp_to > 0 && ramp_from > 1 && ramp_from <= frames) list.push_back({ramp_from, "ramp"});
     return list;
 }
@@ -184,7 +206,7 @@ bool parse_scene(const std::string& text, int frames, uint32_t w, uint32_t h, Sc
         scene->step_frame = frames / 2 + 1;
         if ((!factor.empty() && !parse_factor(factor, &scene->step_factor)) ||
             (!when.empty() && !parse_frame(when, frames, &scene->step_frame))) {
-            *why = "bad step scene '" + text + "': step:FACTOR@FRAME, FACTOR above 0, FRAME 1.." + std::to_string(frames);
+            *why = "bad step scene '" + text + "': step:FACTOR@FRAME, FACTOR " + factor_range() + ", FRAME 1.." + std::to_string(frames);
             return false;
         }
         grey_with_brighter_centre(scene);
@@ -200,7 +222,7 @@ bool parse_scene(const std::string& text, int frames, uint32_t w, uint32_t h, Sc
                                                 !parse_frame(when.substr(dash + 1), frames, &scene->ramp_to));
         if ((!factor.empty() && !parse_factor(factor, &scene->ramp_factor)) || bad_when ||
             scene->ramp_to <= scene->ramp_from || scene->ramp_from < 1) {
-            *why = "bad ramp scene '" + text + "': ramp:FACTOR@FROM-TO, FACTOR above 0, 1 <= FROM < TO <= " +
+            *why = "bad ramp scene '" + text + "': ramp:FACTOR@FROM-TO, FACTOR " + factor_range() + ", 1 <= FROM < TO <= " +
                    std::to_string(frames);
             return false;
         }
@@ -217,7 +239,7 @@ bool parse_scene(const std::string& text, int frames, uint32_t w, uint32_t h, Sc
     if (name == "backlit") {
         double ratio = 8.0;
         if ((!factor.empty() && !parse_factor(factor, &ratio)) || !when.empty()) {
-            *why = "bad backlit scene '" + text + "': backlit:RATIO, RATIO above 0";
+            *why = "bad backlit scene '" + text + "': backlit:RATIO, RATIO " + factor_range();
             return false;
         }
         // A dark subject (reflectance 1) in the middle third against a bright background; the
@@ -235,6 +257,17 @@ bool parse_scene(const std::string& text, int frames, uint32_t w, uint32_t h, Sc
     }
     *why = "unknown scene '" + text + "'";
     return false;
+}
+
+bool apply_picture(const std::string& file, Scene* scene, std::string* why) {
+    if (scene->text.rfind("backlit", 0) == 0 || scene->text.rfind("image:", 0) == 0 || ends_with(scene->text, ".png") ||
+        ends_with(scene->text, ".pgm")) {
+        *why = "--picture combines with a step, ramp or flicker scene, not with '" + scene->text + "'";
+        return false;
+    }
+    if (!load_image(file, scene, why)) return false;
+    scene->text += " on " + file;
+    return true;
 }
 
 }  // namespace cam3a_demo

@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,21 @@ struct SceneEvent {
     int frame;          // 1-based
     std::string name;   // "start", "step", "ramp"
 };
+
+// The frames an event's summary covers among `frames` frames: from its frame to the frame before
+// the next event's, or the last. False when the event lies beyond the frames.
+bool event_window(const std::vector<SceneEvent>& events, size_t e, int frames, int* first, int* last);
+
+// The first frame of the run that ends at `last` (and starts no earlier than `first`) of frames for
+// which settled(frame) holds; -1 when `last` does not hold or the run is shorter than min_frames (a
+// pass through the band, not convergence).
+template <typename Settled>
+int settled_from(int first, int last, int min_frames, Settled settled) {
+    if (!settled(last)) return -1;
+    int f = last;
+    while (f > first && settled(f - 1)) --f;
+    return last - f + 1 >= min_frames ? f : -1;
+}
 
 struct Scene {
     std::string text;           // the --scene value, for the header
@@ -29,6 +45,9 @@ struct Scene {
     // Reflectance of every AAO block, row by row (1.0 is the grey the light level refers to).
     uint32_t w = 0, h = 0;
     std::vector<double> reflectance;
+    // A picture's colours per block (linear RGB, grey 128 is 1.0 in every channel); empty for the
+    // drawn scenes, which have only a grey pattern.
+    std::vector<std::array<double, 3>> color;
 
     // Light level of a frame (1-based), without flicker.
     double level(int frame) const;
@@ -46,6 +65,11 @@ struct Scene {
 // backlit[:RATIO]            a subject in the middle third, its background RATIO times brighter
 // image:FILE, or FILE ending in .png or .pgm: the picture's grey levels as reflectances
 bool parse_scene(const std::string& text, int frames, uint32_t w, uint32_t h, Scene* scene, std::string* why);
+
+// Lays a picture's grey levels (and colours) over a step, ramp or flicker scene, which keeps its
+// light pattern. Returns false with a message in *why: "cannot read image ..." when the file is
+// not a picture.
+bool apply_picture(const std::string& file, Scene* scene, std::string* why);
 
 // True when this build can read image files.
 bool reads_images();

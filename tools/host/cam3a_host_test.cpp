@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -104,6 +105,7 @@ std::vector<SummaryLine> read_summary(const std::string& out) {
         std::istringstream in(line);
         SummaryLine s;
         std::string word;
+        if (line.find("at a limit") != std::string::npos) continue;
         if (line.find("flicker:") != std::string::npos && !list.empty()) {
             in >> word >> list.back().flicker_whole;
             continue;
@@ -140,8 +142,13 @@ void expect_summary_matches_csv(const SummaryLine& s, const std::vector<std::map
     EXPECT_EQ(s.metered, num(end, "metered"));
     EXPECT_EQ(s.target, num(end, "target"));
 
+    // Stable: within 5 % of the target, or at a limit of the exposure table.
+    auto within = [](const std::map<std::string, std::string>& r) {
+        const int target = num(r, "target");
+        return num(r, "at_limit") == 1 || (target > 0 && std::abs(num(r, "metered") - target) * 20 <= target);
+    };
     int run_start = last + 1;
-    while (run_start > s.frame && num(rows[run_start - 2], "stable") == 1) --run_start;
+    while (run_start > s.frame && within(rows[run_start - 2])) --run_start;
     const int run = last - run_start + 1;
     EXPECT_EQ(s.stable_after, run >= 5 ? run_start - s.frame : -1);
 
@@ -214,6 +221,32 @@ TEST(DemoHost, SummaryAgreesWithItsCsv) {
     }
 }
 
+// A scene too dark for the exposure table: the run ends at its limit and says so, with the final
+// exposure, gain and BV; at the limit the exposure counts as stable, however far from the target.
+TEST(DemoHost, RunEndingAtALimitSaysSo) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string csv = dir.file("run.csv");
+    const HostRun r = run_host(dir, {"--scene", "step:0.0001@21", "--frames", "60", "--csv", csv});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<SummaryLine> summary = read_summary(r.out);
+    ASSERT_EQ(summary.size(), 2u) << r.out;
+    const auto rows = read_csv(csv);
+    ASSERT_EQ(rows.size(), 60u);
+    expect_summary_matches_csv(summary[1], rows, 0);
+    EXPECT_EQ(num(rows.back(), "at_limit"), 1);
+    EXPECT_LT(num(rows.back(), "metered"), num(rows.back(), "target") / 2);
+    EXPECT_GE(summary[1].stable_after, 0);
+    char line[160];
+    snprintf(line, sizeof line, "at a limit of the exposure table: exposure %.3f ms, gain %.2f x, BV %.2f",
+             std::stod(rows.back().at("exp_applied_us")) / 1e3,
+             num(rows.back(), "afe_applied") / 1024.0 * num(rows.back(), "isp_applied") / 4096.0,
+             std::stod(rows.back().at("bv")));
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+}
+
 // The default platform's run: no platform selected, the fixed records; both events settle.
 TEST(DemoHost, DefaultPlatformRunSettles) {
 #ifdef CAM3A_EMULATED
@@ -245,6 +278,13 @@ TEST(DemoHost, OptionErrorsGiveUsage) {
         {"--frames"},           {"--frames", "0"},          {"--frames", "12x"},   {"--delay", "0"},
         {"--delay", "9"},       {"--platform", "v6_0"},     {"--scene", "wobble"}, {"--scene", "step:-2"},
         {"--scene", "step:2@0"}, {"--scene", "ramp:2@50-10"}, {"--bogus"},
+        // Beyond what the smoothing compensates (three exposures in flight).
+        {"--delay", "5"},
+        // Factors whose light level overflows, or vanishes.
+        {"--scene", "step:1e308"}, {"--scene", "ramp:1e-300"}, {"--scene", "backlit:inf"},
+        {"--light", "D66"},     {"--light", "1500"},        {"--light", "A:D65@0"}, {"--light", "A@5"},
+        {"--tuning", "x", "--keep-tuning", "y"}, {"--af", "--light", "A"},
+        {"--scene", "backlit", "--picture", "p.png"},
     };
     ScratchDir dir;
     for (const auto& args : cases) {
@@ -258,7 +298,8 @@ TEST(DemoHost, OptionErrorsGiveUsage) {
     const HostRun help = run_host(dir, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* text : {"usage: cam3a_host", "v7_0", "exp_decided_us", "stable after"}) {
+    for (const char* text : {"usage: cam3a_host", "v7_0", "exp_decided_us", "stable after", "up to three in flight",
+                             "error_deg", "p_strobe"}) {
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
     }
 }
@@ -325,3 +366,221 @@ TEST(DemoHost, AutoFocusRunEndsNearTheSharpestPosition) {
     EXPECT_GT(with_fv, 10u);
     EXPECT_EQ(rows.back().substr(rows.back().rfind(',')), ",1");  // the last frame is done
 }
+
+namespace {
+
+// One line of the white-balance summary.
+struct AwbSummaryLine {
+    std::string event, light;
+    int frame = 0, frames = 0;
+    int settled_after = -1;  // -1: "not settled"
+    double error = 0.0;
+    int cct = 0;
+};
+
+std::vector<AwbSummaryLine> read_awb_summary(const std::string& out) {
+    std::vector<AwbSummaryLine> list;
+    bool in_summary = false;
+    for (const std::string& line : split(out, '\n')) {
+        if (line.rfind("white-balance summary", 0) == 0) in_summary = true;
+        if (!in_summary || line.rfind("event", 0) == 0 || line.rfind("white", 0) == 0) continue;
+        std::istringstream in(line);
+        AwbSummaryLine s;
+        std::string word;
+        if (!(in >> s.event >> s.frame >> s.frames >> s.light >> word)) continue;
+        if (word == "not") {
+            in >> word;  // "settled"
+        } else {
+            s.settled_after = std::stoi(word);
+            in >> word;  // "frame" or "frames"
+        }
+        in >> s.error >> word >> s.cct;
+        list.push_back(s);
+    }
+    return list;
+}
+
+// The white-balance run on the photograph's colours under the calibration lights, at the light's
+// typical LV (no brightness step): the estimate settles within 10 frames of the start or of a
+// light step and ends within a few degrees of the true light (the bounds hold the library's
+// figures on this photograph with a margin: 1.4 degrees under A, 6.2 under D65); the summary's
+// final error is the CSV's last row of the event, and the light column follows the step.
+TEST(DemoHost, WhiteBalanceSettlesNearTheTrueLight) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    struct Case {
+        const char* light;
+        std::vector<std::string> lights;  // per event
+        std::vector<double> max_error;    // per event, degrees
+    } cases[] = {
+        {"D65", {"D65"}, {8.0}},
+        {"A", {"A"}, {3.0}},
+        {"A:D65@31", {"A", "D65"}, {3.0, 8.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.light);
+        ScratchDir dir;
+        const std::string csv = dir.file("awb.csv");
+        const HostRun r = run_host(dir, {"--light", c.light, "--scene", "step:1", "--frames", "60", "--csv", csv});
+        ASSERT_EQ(r.status, 0) << r.err;
+        if (r.out.find("comes with the test suite") != std::string::npos) return;
+        const auto rows = read_csv(csv);
+        ASSERT_EQ(rows.size(), 60u);
+        const std::vector<AwbSummaryLine> summary = read_awb_summary(r.out);
+        ASSERT_EQ(summary.size(), c.lights.size()) << r.out;
+        for (size_t i = 0; i < summary.size(); ++i) {
+            const AwbSummaryLine& s = summary[i];
+            SCOPED_TRACE(s.event);
+            EXPECT_EQ(s.light, c.lights[i]);
+            EXPECT_GE(s.settled_after, 0);
+            EXPECT_LE(s.settled_after, 10);
+            EXPECT_LT(s.error, c.max_error[i]);
+            const auto& last = rows[s.frame + s.frames - 2];
+            EXPECT_NEAR(s.error, std::stod(last.at("error_deg")), 0.006);
+            EXPECT_EQ(s.cct, num(last, "cct"));
+            EXPECT_EQ(last.at("light"), c.lights[i]);
+            EXPECT_EQ(rows[s.frame - 1].at("light"), c.lights[i]);
+        }
+        // The probabilities are the library's percentages.
+        int sum = 0;
+        for (const char* p : {"p_strobe", "p_tungsten", "p_warm_fluorescent", "p_fluorescent", "p_cwf", "p_daylight",
+                              "p_shade", "p_daylight_fluorescent"}) {
+            sum += num(rows.back(), p);
+        }
+        EXPECT_GT(sum, 0);
+        EXPECT_LE(sum, 101);
+    }
+}
+
+// A tuning the accessor cannot read stops the run with exit 1 and the accessor's own line on
+// standard error, for either library: a file that is not a database, and a database without the
+// tables. Nothing runs: no frame lines.
+TEST(DemoHost, UnreadableTuningIsRefused) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string garbage(4096, 'x');
+    for (const char* folder : {"garbage", "garbage/ae", "garbage/DataSet", "garbage/DataSet/Vaultrix",
+                               "garbage/DataSet/Vaultrix/db", "garbage/DataSet/Vaultrix/db/awb"}) {
+        mkdir(dir.file(folder).c_str(), 0755);
+    }
+    for (const char* file : {"garbage/ParameterDB.db", "garbage/ae/ParameterDB_ae.db",
+                             "garbage/DataSet/Vaultrix/db/ParameterDB.db",
+                             "garbage/DataSet/Vaultrix/db/awb/ParameterDB_awb.db"}) {
+        std::ofstream(dir.file(file)) << garbage;
+    }
+    mkdir(dir.file("empty").c_str(), 0755);
+    mkdir(dir.file("empty/ae").c_str(), 0755);
+    for (const char* file : {"empty/ParameterDB.db", "empty/ae/ParameterDB_ae.db"}) {
+        ASSERT_TRUE(cam3a_test::createDatabase(dir.file(file), {"CREATE TABLE unrelated (a INTEGER)"}));
+    }
+    struct Case {
+        std::vector<std::string> args;
+        const char* accessor_line;
+    } cases[] = {
+        {{"--tuning", dir.file("garbage")}, "library: [ERROR][DBAccessor] ae_db_DBHandle: cannot open"},
+        {{"--tuning", dir.file("empty")}, "library: [ERROR][DBAccessor] ae_db_DBHandle: no such table"},
+        {{"--tuning", dir.file("garbage"), "--light", "D65"}, "library: [ERROR][DBAccessor] awb_db_DBHandle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--frames", "5"});
+        const HostRun r = run_host(dir, args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.accessor_line), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("cam3a_host: "), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("summary"), std::string::npos) << r.out;
+    }
+}
+
+// The demo's tuning kept with --keep-tuning runs again from the folder with --tuning: the same
+// frames, the same summary.
+TEST(DemoHost, KeptTuningRerunsTheSameRun) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string kept = dir.file("kept");
+    for (const char* light : {"", "D50"}) {
+        SCOPED_TRACE(light);
+        std::vector<std::string> base = {"--frames", "20", "--scene", "step:2@10"};
+        if (*light) base.insert(base.end(), {"--light", light});
+        std::vector<std::string> first = base, again = base;
+        first.insert(first.end(), {"--keep-tuning", kept});
+        again.insert(again.end(), {"--tuning", kept});
+        const HostRun a = run_host(dir, first);
+        ASSERT_EQ(a.status, 0) << a.err;
+        if (a.out.find("comes with the test suite") != std::string::npos) return;
+        const HostRun b = run_host(dir, again);
+        ASSERT_EQ(b.status, 0) << b.err;
+        // Everything after the tuning line is the same.
+        const size_t at_a = a.out.find("\n", a.out.find("tuning: ")), at_b = b.out.find("\n", b.out.find("tuning: "));
+        ASSERT_NE(at_a, std::string::npos);
+        ASSERT_NE(at_b, std::string::npos);
+        EXPECT_EQ(a.out.substr(at_a), b.out.substr(at_b));
+    }
+}
+
+// A picture under a step: the picture's levels, the step's events.
+TEST(DemoHost, PictureUnderAStep) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    if (run_host(dir, {"--help"}).out.find("(not in this build)") != std::string::npos) return;
+    std::string pgm = "P5\n64 48\n255\n";
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) pgm += static_cast<char>(x * 4);
+    }
+    std::ofstream(dir.file("ramp.pgm"), std::ios::binary) << pgm;
+    const HostRun r = run_host(dir, {"--scene", "step:4@31", "--picture", dir.file("ramp.pgm"), "--frames", "60"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("scene step:4@31 on " + dir.file("ramp.pgm")), std::string::npos) << r.out;
+    const std::vector<SummaryLine> summary = read_summary(r.out);
+    ASSERT_EQ(summary.size(), 2u) << r.out;
+    EXPECT_EQ(summary[1].event, "step");
+    EXPECT_EQ(summary[1].frame, 31);
+}
+
+}  // namespace
+
+namespace {
+
+// The plot scripts write only a .png file that can be written: any other output path is refused
+// with a line on standard error and nothing on standard output (gnuplot would otherwise write the
+// picture wherever it was told, the terminal included). The refusal comes before gnuplot is
+// looked for.
+TEST(PlotScripts, RefuseOutputsThatAreNotWritablePngFiles) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the scripts";
+#endif
+    ScratchDir dir;
+    std::ofstream(dir.file("run.csv")) << "frame,scene,metered,target,\n1,1,1,1,\n";
+    mkdir(dir.file("folder.png").c_str(), 0755);
+    struct Case {
+        std::string out;
+        int status;
+        const char* why;
+    } cases[] = {
+        {dir.file("run.txt"), 2, "is not a .png file name"},
+        {"/dev/stdout", 2, "is not a .png file name"},
+        {dir.file("missing/run.png"), 1, "cannot write"},
+        {dir.file("folder.png"), 1, "cannot write"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        const std::string out = dir.file("stdout"), err = dir.file("stderr");
+        const std::string cmd = "bash " CAM3A_TOOLS_DIR "/plot_ae.sh '" + dir.file("run.csv") + "' '" + c.out + "' >'" +
+                                out + "' 2>'" + err + "'";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        EXPECT_EQ(slurp(out), "");
+        EXPECT_NE(slurp(err).find(c.why), std::string::npos) << slurp(err);
+    }
+}
+
+}  // namespace

@@ -19,4 +19,12 @@ inline std::string program_folder() {
     return path.substr(0, path.find_last_of('/'));
 }
 
+// The folder of the camera's photographs: share/camera3a of an install tree (beside bin/), else
+// the source tree's tools/camera that the build names.
+inline std::string camera_folder(const char* source_folder) {
+    const std::string installed = program_folder() + "/../share/camera3a";
+    if (!program_folder().empty() && access(installed.c_str(), R_OK) == 0) return installed;
+    return source_folder;
+}
+
 }  // namespace cam3a_demo

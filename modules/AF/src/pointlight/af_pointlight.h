@@ -271,5 +271,19 @@ int32_t PointLight_ModifyPosMin(af_PointLight_Data* data, int32_t k, const int64
 // The scan's best position; *curve_out says which curve chose it (0 PLFV, 4 weighted, 5 total area).
 int32_t PointLight_SelectPos(af_PointLight_Data* data, int32_t inf_pos, int32_t* curve_out, int32_t range_b,
                              int32_t range_c);
+// One step of the PD-assisted point-light fine search at the current sample: the lens is at
+// cur_pos and would go to next_pos by fs_step. Writes the step into *step_out; when the scan ends
+// (the infinity position is taken, or the scan has passed the light and PDAF_pl_peak chooses)
+// the step leads to that target within table_start..table_end and *fit_out becomes 4, else
+// *fit_out is left as it was. eq_flag fits on the equivalent positions; sample_limit bounds the
+// samples the peak choice reads; pd_min_init starts the search for the smallest PD target.
+// Returns 0.
+int32_t PDAF_pl_FS(af_PointLight_Data* data, int32_t cur_pos, int32_t next_pos, int32_t fs_step, int32_t inf_pos,
+                   int32_t table_start, int32_t table_end, int32_t* step_out, int32_t* fit_out, int32_t eq_flag,
+                   int32_t sample_limit, int32_t pd_min_init);
+// The peak of a point-light scan from its curves before and after the peak index; the infinity
+// position when no curve gives one (or a huge light's peak lies too far from it). Records debug
+// entries 77 (FV, then PLFV), 78 (SCnt), 79 (weighted area) and 81 (GSum) when an adder is installed.
+int32_t PDAF_pl_peak(af_PointLight_Data* data, int32_t inf_pos, int32_t eq_flag, int32_t sample_limit);
 // The StepISO value at the frame's ISO over an 8-entry ISO axis.
 int32_t PointLight_GetLevel(const af_PointLight_Data* data, const int32_t iso_axis[8]);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "af_pointlight.h"
 #include "af_test_host.h"
@@ -454,6 +455,285 @@ TEST(PointLightSearch, FsOnPLByGSumSpreadAndScntMinimumGate) {
     c.scnt_min64 = 150;
     EXPECT_EQ(FsOnPL(pl.data.get()), 0);
     EXPECT_EQ(LoggerCapture::linesWith("[FsOnPL]: 4 SCnt 150").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A scan of n samples written as the core writes them; the current sample is the last.
+struct ScanSample {
+    int32_t pos;
+    int64_t fv;
+    int32_t scnt;
+    int64_t plfv;
+    int32_t pd_target, pd_conf;
+};
+template <size_t N>
+void writeScan(Pl& pl, const ScanSample (&samples)[N]) {
+    for (size_t k = 0; k < N; ++k) {
+        const ScanSample& m = samples[k];
+        PointLight_SetSample(pl.data.get(), static_cast<int32_t>(k), m.pos, m.pos, m.fv, 1000, m.scnt, m.plfv,
+                             m.pd_target, m.pd_conf);
+    }
+    pl.s().in.sample_index = static_cast<int32_t>(N) - 1;
+    pl.s().scan.sample_count = static_cast<int32_t>(N);
+}
+
+// The window's green: a dim spot (NonSat near 100 %) or a huge saturated light (NonSat 0).
+void dimSpot(Pl& pl) {
+    pl.s().in.gpixel = 1000;
+    pl.s().in.gsum = 100000;
+    pl.s().in.scnt = 0;
+}
+void hugeLight(Pl& pl) {
+    pl.s().in.gpixel = 1000;
+    pl.s().in.gsum = 210000;
+    pl.s().in.scnt = 900;
+}
+
+struct DebugEntry {
+    uint32_t id, value, flag;
+};
+std::vector<DebugEntry>& debugEntries() {
+    static std::vector<DebugEntry> entries;
+    return entries;
+}
+int32_t recordDebug(uint32_t, uint32_t id, uint32_t value, uint32_t flag) {
+    debugEntries().push_back({id, value, flag});
+    return 0;
+}
+
+// Two confident PD samples at 270 and 280 aiming at 300, the lens at 280 heading for `next`.
+struct FsRun {
+    int32_t step = -7, fit = -7;
+};
+FsRun fsAt(Pl& pl, int32_t next, int32_t fs_step = 20, int32_t inf = 0) {
+    const ScanSample scan[] = {{270, 10, 0, 0, 300, 80}, {280, 12, 0, 0, 300, 80}};
+    writeScan(pl, scan);
+    FsRun r;
+    PDAF_pl_FS(pl.data.get(), 280, next, fs_step, inf, 0, 1023, &r.step, &r.fit, 0, 30, 1023);
+    return r;
+}
+
+TEST(PointLightPdFs, StepSizeByStepMod) {
+    af_test::install(0);
+    struct Case {
+        int32_t step_mod, rto, size, expected;
+    };
+    // StepMod 0 scales the FS step by FsStepRto / 10, 1 takes Size, any other the FS step itself.
+    const Case cases[] = {{0, 15, 0, 30}, {1, 0, 40, 40}, {1, 0, 0, 25}, {2, 15, 40, 20}};
+    for (const Case& c : cases) {
+        af_pl_View r{};
+        r.step_mod = c.step_mod;
+        r.fs_step_rto = c.rto;
+        r.size = c.size;
+        Pl pl(r);
+        const FsRun run = fsAt(pl, 290);
+        EXPECT_EQ(run.step, c.expected) << c.step_mod;
+        EXPECT_EQ(run.fit, -7) << "the scan goes on: the fit flag is not written";
+        EXPECT_EQ(pl.s().target_pos, 300);
+        EXPECT_EQ(pl.s().dir, 1);
+        EXPECT_EQ(pl.s().peak_found, 0);
+    }
+}
+
+TEST(PointLightPdFs, RangeLimitTurnsTheScan) {
+    af_test::install(0);
+    struct Case {
+        int32_t range_mode_word, next, step, dir, peak_found;
+    };
+    // PD target 300, SearchRange_PD 40, divisor 2: mode 1 limits at 320, mode 2 at min(300, next),
+    // mode 0 (a negative word) at 340. Beyond the limit the scan turns back and marks its peak.
+    const Case cases[] = {{10, 320, 30, 1, 0}, {10, 321, -30, -1, 1}, {20, 299, 30, 1, 0}, {20, 301, -30, -1, 1},
+                          {-10, 340, 30, 1, 0}, {-10, 341, -30, -1, 1}};
+    for (const Case& c : cases) {
+        af_pl_View r{};
+        r.p_range = c.range_mode_word;
+        Pl pl(r);
+        const FsRun run = fsAt(pl, c.next);
+        EXPECT_EQ(run.step, c.step) << c.range_mode_word << " " << c.next;
+        EXPECT_EQ(pl.s().dir, c.dir);
+        EXPECT_EQ(pl.s().peak_found, c.peak_found);
+        EXPECT_EQ(pl.s().peak_index, c.peak_found ? 1 : 0);
+    }
+}
+
+TEST(PointLightPdFs, DirectionTurnsBelowTheRangeAndPeakIsMarkedOnce) {
+    af_test::install(0);
+    Pl pl;
+    pl.s().dir = -1;
+    // Below w - r (300 - 40): the scan turns towards macro and marks the peak at this sample.
+    FsRun run = fsAt(pl, 250);
+    EXPECT_EQ(run.step, 30);
+    EXPECT_EQ(pl.s().dir, 1);
+    EXPECT_EQ(pl.s().peak_found, 1);
+    EXPECT_EQ(pl.s().peak_index, 1);
+    // Going on towards infinity while the positions fall: the first peak stays.
+    pl.s().dir = -1;
+    const ScanSample scan[] = {{290, 10, 0, 0, 300, 80}, {280, 12, 0, 0, 300, 80}, {270, 11, 0, 0, 300, 80}};
+    writeScan(pl, scan);
+    PDAF_pl_FS(pl.data.get(), 270, 250, 20, 0, 0, 1023, &run.step, &run.fit, 0, 30, 1023);
+    EXPECT_EQ(run.step, 30);
+    EXPECT_EQ(pl.s().peak_index, 1);
+}
+
+TEST(PointLightPdFs, TooFewConfidentPdSamplesAimAtInfinity) {
+    af_test::install(0);
+    af_pl_View r{};
+    r.target_mode = 2;  // the target is the range's centre, not the smallest PD target
+    Pl pl(r);
+    const ScanSample scan[] = {{270, 10, 0, 0, 300, 80}, {280, 12, 0, 0, 300, 10}};
+    writeScan(pl, scan);
+    int32_t step = 0, fit = -7;
+    // One confident sample of the two PDCntTH asks for: SearchRange_Inf (50) around infinity (200).
+    PDAF_pl_FS(pl.data.get(), 280, 290, 20, 200, 0, 1023, &step, &fit, 0, 30, 1023);
+    EXPECT_EQ(pl.s().inf_target, 1);
+    EXPECT_EQ(pl.s().target_pos, 200);
+    EXPECT_EQ(step, -30);  // beyond 200 + 50 / 2
+    EXPECT_EQ(fit, -7);
+}
+
+TEST(PointLightPdFs, InfinityCheckEndsTheScanWithinTheTable) {
+    af_test::install(0);
+    struct Case {
+        int32_t ctrl_bit, inf, table_start, conf, step, fit;
+    };
+    const Case cases[] = {
+        {0, 310, 0, 80, 30, 4},        // InfPD: |310 - 300| within 30 at confidence 80 of 70
+        {0, 310, 0, 60, 30, -7},       // confidence below the InfPD threshold: the scan goes on
+        {0, 340, 0, 80, 30, -7},       // 40 from the target
+        {0x200, 50, 100, 80, -180, 4}, // inf enable: infinity held to the table's start
+    };
+    for (const Case& c : cases) {
+        af_pl_View r{};
+        r.ctrl_bit = c.ctrl_bit;
+        Pl pl(r);
+        const ScanSample scan[] = {{270, 10, 0, 0, 300, 80}, {280, 12, 0, 0, 300, c.conf}};
+        writeScan(pl, scan);
+        int32_t step = 0, fit = -7;
+        PDAF_pl_FS(pl.data.get(), 280, 290, 20, c.inf, c.table_start, 1023, &step, &fit, 0, 30, 1023);
+        EXPECT_EQ(step, c.step) << c.inf << " " << c.conf;
+        EXPECT_EQ(fit, c.fit) << c.inf << " " << c.conf;
+    }
+}
+
+// A scan from 200 to 340 whose FV peaks at 260; the PD target 270 is passed on both sides.
+const ScanSample kPassedScan[] = {{200, 10, 0, 0, 270, 80},  {220, 30, 0, 0, 270, 80}, {240, 60, 0, 0, 270, 80},
+                                  {260, 80, 0, 0, 270, 80},  {280, 60, 0, 0, 270, 80}, {300, 30, 0, 0, 270, 80},
+                                  {320, 10, 0, 0, 270, 80},  {340, 5, 0, 0, 270, 80}};
+
+TEST(PointLightPdFs, PassedScanEndsAtThePeakOfTheCurves) {
+    af_test::install(0);
+    Pl pl;
+    dimSpot(pl);
+    writeScan(pl, kPassedScan);
+    pl.s().peak_found = 1;
+    pl.s().peak_index = 7;
+    int32_t step = 0, fit = 0;
+    PDAF_pl_FS(pl.data.get(), 340, 360, 20, 0, 0, 1023, &step, &fit, 0, 30, 1023);
+    EXPECT_EQ(fit, 4);
+    EXPECT_EQ(step, 260 - 340);
+    // A smallest PD target of 240 (the initial minimum) puts the scan's low end inside the range:
+    // only the time-out (P 1, more samples than Timeout 12) ends it.
+    for (int32_t count : {8, 13}) {
+        Pl late;
+        dimSpot(late);
+        writeScan(late, kPassedScan);
+        late.s().peak_index = 7;
+        late.s().scan.sample_count = count;
+        step = 0;
+        fit = 0;
+        PDAF_pl_FS(late.data.get(), 300, 250, 20, 0, 0, 1023, &step, &fit, 0, 30, 240);
+        EXPECT_EQ(fit, count > 12 ? 4 : 0) << count;
+        EXPECT_EQ(step, count > 12 ? 260 - 300 : 30) << count;
+    }
+}
+
+// Five samples with the FV strictly rising and the saturated count dipping at 140.
+const ScanSample kRisingFv[] = {{100, 10, 50, 20, 0, 0}, {120, 20, 30, 40, 0, 0}, {140, 30, 10, 60, 0, 0},
+                                {160, 40, 30, 80, 0, 0}, {180, 50, 50, 100, 0, 0}};
+
+TEST(PointLightPeak, RisingFvMovesTheChoiceToTheNextCurve) {
+    af_test::install(0);
+    Pl pl;
+    dimSpot(pl);  // FV, SCnt, PLFV, weighted area
+    writeScan(pl, kRisingFv);
+    pl.s().peak_index = 4;
+    debugEntries().clear();
+    PointLight_SetDebugHook(pl.data.get(), recordDebug, 3);
+    EXPECT_EQ(PDAF_pl_peak(pl.data.get(), 0, 0, 30), 140);
+    // Debug entries: FV and PLFV under 77, SCnt 78, weighted area 79, GSum 81; second pass + first x 10,000.
+    ASSERT_EQ(debugEntries().size(), 5u);
+    const uint32_t ids[5] = {77, 77, 78, 79, 81};
+    for (size_t k = 0; k < 5; ++k) {
+        EXPECT_EQ(debugEntries()[k].id, ids[k]);
+        EXPECT_EQ(debugEntries()[k].flag, 1u);
+    }
+    EXPECT_EQ(debugEntries()[0].value, 0u);          // no FV fit in either pass
+    EXPECT_EQ(debugEntries()[2].value, 1400000u);    // SCnt: 140 in the first pass
+}
+
+TEST(PointLightPeak, SaturatedSceneFarFromInfinityIsAWrongPeak) {
+    af_test::install(0);
+    struct Case {
+        int32_t enable, dist, inf, expected;
+    };
+    const Case cases[] = {{1, 20, 200, 200}, {1, 20, 150, 140}, {0, 20, 200, 140}, {1, 0, 141, 141}};
+    for (const Case& c : cases) {
+        af_pl_View r{};
+        r.wrong_peak_enable = c.enable;
+        r.wrong_peak_dist = c.dist;
+        Pl pl(r);
+        hugeLight(pl);  // SCnt, weighted area, FV, PLFV
+        writeScan(pl, kRisingFv);
+        pl.s().peak_index = 4;
+        EXPECT_EQ(PDAF_pl_peak(pl.data.get(), c.inf, 0, 30), c.expected) << c.enable << " " << c.inf;
+    }
+}
+
+TEST(PointLightPeak, EveryFitFailingTakesInfinityOrTheLowerPeakSample) {
+    af_test::install(0);
+    // Every curve monotonic: no interior extreme in either pass.
+    const ScanSample rising[] = {{100, 10, 10, 20, 0, 0}, {120, 20, 20, 40, 0, 0}, {140, 30, 30, 60, 0, 0},
+                                 {160, 40, 40, 80, 0, 0}, {180, 50, 50, 100, 0, 0}};
+    struct Case {
+        int32_t p_word, expected;
+    };
+    // P 2: the lower of the two passes' FV maximum samples (140 ends pass one, 180 pass two).
+    const Case cases[] = {{1, 333}, {2, 140}};
+    for (const Case& c : cases) {
+        af_pl_View r{};
+        r.p_range = c.p_word;
+        Pl pl(r);
+        dimSpot(pl);
+        writeScan(pl, rising);
+        pl.s().peak_index = 2;
+        EXPECT_EQ(PDAF_pl_peak(pl.data.get(), 333, 0, 30), c.expected) << c.p_word;
+    }
+}
+
+TEST(PointLightPeak, HostileIndicesStayInsideTheSamples) {
+    af_test::install(2);
+    Pl pl;
+    writeScan(pl, kRisingFv);
+    // A current sample beyond the tables, a peak index beyond and below the scan, limits of 0 and beyond.
+    const int32_t indices[] = {-3, 29, 30, 1000, INT32_MAX};
+    for (int32_t index : indices) {
+        for (int32_t peak : {-5, 0, 40, INT32_MAX}) {
+            pl.s().in.sample_index = index;
+            pl.s().peak_index = peak;
+            EXPECT_GE(PDAF_pl_peak(pl.data.get(), 100, 1, 0), 0);
+            EXPECT_GE(PDAF_pl_peak(pl.data.get(), 100, 0, 1000), 0);
+            int32_t step = 0, fit = 0;
+            pl.s().in.sample_index = index;
+            EXPECT_EQ(PDAF_pl_FS(pl.data.get(), INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, &step,
+                                 &fit, 0, -1, INT32_MIN),
+                      0);
+        }
+    }
+    EXPECT_EQ(PDAF_pl_FS(nullptr, 0, 0, 0, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+    EXPECT_EQ(PDAF_pl_peak(nullptr, 77, 0, 0), 77);
 }
 
 }  // namespace

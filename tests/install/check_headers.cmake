@@ -1,0 +1,33 @@
+# cmake -P script: one C file that includes every header the install tree puts under
+# include/camera3a, compiled as C99 and as C++17, both -pedantic -Werror, so that no host's strict
+# build warns on them; the C++ pass also includes the database layer's headers (C++ only).
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+file(GLOB headers RELATIVE "${INCLUDE_DIR}" "${INCLUDE_DIR}/*.h")
+file(GLOB_RECURSE vaultrix_headers RELATIVE "${VAULTRIX_INCLUDE_DIR}" "${VAULTRIX_INCLUDE_DIR}/*.h")
+list(LENGTH headers count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no headers in ${INCLUDE_DIR}")
+endif()
+set(text "/* Every installed C header, in one translation unit. */\n")
+foreach(h IN LISTS headers)
+  string(APPEND text "#include \"${h}\"\n")
+endforeach()
+string(APPEND text "#ifdef __cplusplus\n")
+foreach(h IN LISTS vaultrix_headers)
+  string(APPEND text "#include \"${h}\"\n")
+endforeach()
+string(APPEND text "#endif\nint main(void) { return 0; }\n")
+file(WRITE "${WORK_DIR}/all_headers.c" "${text}")
+
+set(flags -pedantic -Werror -Wall -Wextra -fsyntax-only -I${INCLUDE_DIR} -I${VAULTRIX_INCLUDE_DIR})
+foreach(pass "C;${C_COMPILER};-std=c99" "C++;${CXX_COMPILER};-x;c++;-std=c++17")
+  list(POP_FRONT pass name compiler)
+  execute_process(COMMAND "${compiler}" ${pass} ${flags} "${WORK_DIR}/all_headers.c"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the installed headers do not compile as ${name} (${pass} -pedantic -Werror):\n${out}${err}")
+  endif()
+  list(JOIN pass " " shown)
+  message(STATUS "${count} headers compile as ${name}: ${shown} -pedantic -Werror")
+endforeach()
