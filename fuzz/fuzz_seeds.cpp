@@ -2476,6 +2476,87 @@ std::string pl_records() {
     return w.data();
 }
 
+// Face AF under hostile face records: faces in item 0 of AF_SETUP_AFO_V2 (and in the first
+// generation's record) with counts far beyond one face, 0 with valid 1, negative and huge
+// rectangles, every direction, the other detector's type 9 and negative fields, each followed by
+// a PD block request with a face ROI (command 43) and a frame; on face tunings with every window
+// mode, side-face flags and packed words out of range.
+std::string face() {
+    using Words = std::vector<std::pair<uint32_t, uint32_t>>;
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "2");
+    property(w, "vendor.autotesttool.enable", "1");
+    init(w, 0, 24);
+    auto fd = [](size_t field) { return static_cast<uint32_t>((offsetof(af_AfoSetupInfo, fd_block) + field) / 4); };
+    auto tune = [](uint32_t word) { return static_cast<uint32_t>((offsetof(af_NvramData, face) + 4 * word) / 4); };
+    const uint32_t pd_on = static_cast<uint32_t>((offsetof(af_NvramData, pd) + 4) / 4);
+    const uint32_t kMax = 0x7fffffffu, kMin = 0x80000000u, kMinus = 0xfffffff6u;
+    const uint32_t valid = fd(offsetof(af_FaceDetectInfo, valid)), count = fd(offsetof(af_FaceDetectInfo, count));
+    const uint32_t x = fd(offsetof(af_FaceDetectInfo, rect)), y = x + 1, fw = x + 2, fh = x + 3;
+    const uint32_t type = fd(offsetof(af_FaceDetectInfo, type)), cv = fd(offsetof(af_FaceDetectInfo, cv));
+    const uint32_t rop = fd(offsetof(af_FaceDetectInfo, rop)), rip = fd(offsetof(af_FaceDetectInfo, rip));
+    auto setup = [&w](const Words& words) {
+        frame_kind(w, 0, kAfFrameSetup);
+        w.below(2, 0).below(kAfTuningMaxWords, static_cast<uint32_t>(words.size()));
+        for (const auto& word : words) w.below(sizeof(af_AfoSetupInfo) / 4, word.first).u32(word.second);
+        w.byte(0x07).below(sizeof kAfFrameListCounts / 4, indexOf(kAfFrameListCounts, 3)).byte(3);
+        w.below(sizeof kAfFrameListCounts / 4, indexOf(kAfFrameListCounts, 3)).below(16, 2);
+    };
+    // A request of one face ROI, or of the given words over three windows.
+    auto pd = [&w](const Words& words) {
+        frame_kind(w, 0, kAfFramePd);
+        w.below(2, 0).below(kAfTuningMaxWords, static_cast<uint32_t>(words.size()));
+        for (const auto& word : words) w.below(sizeof(af_PdBlockRequest) / 4, word.first).u32(word.second);
+    };
+    const uint32_t roi_type = offsetof(af_PdBlockRequest, windows) / 4;
+    const uint32_t roi_count = offsetof(af_PdBlockRequest, count) / 4;
+    const Words face_roi = {{roi_type, 3}, {roi_count, 1}};
+    const Words faces[] = {
+        {{valid, 1}, {count, 1}, {x, 1800}, {y, 1200}, {fw, 400}, {fh, 400}, {cv, 80}},
+        {{valid, 1}, {count, 1000}, {x, 1800}, {y, 1200}, {fw, 400}, {fh, 400}, {cv, 80}, {rip, 90}},
+        {{valid, 1}, {count, kMax}, {x, 100}, {y, 100}, {fw, 3900}, {fh, 2900}, {cv, 5}, {rop, 60}, {rip, kMinus - 80}},
+        {{valid, 1}, {count, 0}, {x, 1800}, {y, 1200}, {fw, 400}, {fh, 400}},
+        {{valid, 1}, {count, 1}, {x, kMinus}, {y, 1200}, {fw, 400}, {fh, 400}, {cv, 80}},
+        {{valid, 1}, {count, 1}, {x, kMax - 10}, {y, kMax}, {fw, kMax}, {fh, kMax}, {cv, kMax}, {rop, kMin}, {rip, kMax}},
+        {{valid, 1}, {count, 1}, {x, 3990}, {y, 2990}, {fw, kMax}, {fh, 200}, {cv, 80}, {rip, 180}},
+        {{valid, kMax}, {count, 2}, {x, 0}, {y, 0}, {fw, 200}, {fh, 150}, {type, 9}, {cv, 0}, {rop, kMinus - 30}},
+        {{valid, kMin}, {count, 1}, {x, 1800}, {y, 1200}, {fw, 400}, {fh, 400}, {cv, kMinus}},
+        {{valid, 1}, {count, 1}, {x, 0}, {y, 0}, {fw, 32}, {fh, 32}, {cv, 80}, {rip, kMinus - 80}},
+    };
+    const Words tunings[] = {
+        {{pd_on, 1}, {tune(51), 112}},
+        {{pd_on, 1}, {tune(51), kMax}, {tune(62), 1}, {tune(63), 7}, {tune(6), kMinus}, {tune(50), kMin},
+         {tune(59), 99}, {tune(58), kMax}, {tune(39), kMax}},
+        {{pd_on, 1}, {tune(51), 112}, {tune(62), 2}, {tune(63), 1}, {tune(16), kMax}, {tune(53), kMax},
+         {tune(54), 3000000000u}, {tune(56), 999999999}, {tune(40), 1}},
+        {{pd_on, 1}, {tune(51), 112}, {tune(62), kMax}, {tune(6), 450301}, {tune(8), kMax}, {tune(9), 1},
+         {tune(47), kMax}, {tune(60), 999999999}, {tune(61), 1}},
+    };
+    for (const Words& t : tunings) {
+        tuning_init(w, 0, 0x0f, {}, t);
+        for (const Words& f : faces) {
+            setup(f);
+            pd(face_roi);
+            frame_handle(w, 0);
+        }
+    }
+    // Six face-less frames restart the medians; then the face again and a request listing faces
+    // in all three windows with a count beyond them.
+    for (int i = 0; i < 6; ++i) setup({});
+    setup(faces[0]);
+    pd({{roi_type, 3}, {roi_type + 6, 3}, {roi_type + 12, 3}, {roi_count, kMax}});
+    // The first generation's set-up with a face in its record.
+    frame_kind(w, 0, kAfFrameSetup);
+    const uint32_t v1 = static_cast<uint32_t>(offsetof(af_V1FrameInput, fd_block) / 4);
+    w.below(2, 1).below(kAfTuningMaxWords, 6);
+    for (const auto& word : Words{{v1, 1}, {v1 + 1, kMax}, {v1 + 3, 10}, {v1 + 4, 10}, {v1 + 5, kMax}, {v1 + 6, 300}}) {
+        w.below(sizeof(af_V1FrameInput) / 4, word.first).u32(word.second);
+    }
+    pd(face_roi);
+    finalize(w, 0);
+    return w.data();
+}
+
 // PD result lists of every kind through set-up and frame on a PD-enabled device with a 2 x 2
 // centre grid: valid and stale lists, counts 0 to 40 (and one read from the input), list B's
 // sources, the frame number standing and wrapping.
@@ -2527,7 +2608,7 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "mf_grid_peak.bin", af_seed::mf_grid(2)) &&
            writeBytes(dir / "zoom_speeds.bin", af_seed::zoom_speeds()) &&
            writeBytes(dir / "pl_records.bin", af_seed::pl_records()) &&
-           writeBytes(dir / "pd_lists.bin", af_seed::pd_lists());
+           writeBytes(dir / "face.bin", af_seed::face()) && writeBytes(dir / "pd_lists.bin", af_seed::pd_lists());
 }
 
 }  // namespace

@@ -214,6 +214,15 @@ CAM3A_ABI_ASSERT(sizeof(af_FdInputBlock) == 124);
 CAM3A_ABI_ASSERT(offsetof(af_FdInputBlock, type) == 36);
 CAM3A_ABI_ASSERT(offsetof(af_FdInputBlock, cv) == 96);
 CAM3A_ABI_ASSERT(offsetof(af_FdInputBlock, rip) == 104);
+/* The face detector's record (af_FaceDetectInfo) is this block: dFD_valid +0, dFD_count +4, the
+ * face rectangle dFD_x, dFD_y, dFD_w, dFD_h +12, FDType +36, the eye and mouth points le_x0 ..
+ * m_y1 +48, FDcv +96, FDrop +100, FDrip +104; the words beside them are carried unread. */
+typedef af_FdInputBlock af_FaceDetectInfo;
+CAM3A_ABI_ASSERT(sizeof(af_FaceDetectInfo) == 124);
+CAM3A_ABI_ASSERT(offsetof(af_FaceDetectInfo, count) == 4);
+CAM3A_ABI_ASSERT(offsetof(af_FaceDetectInfo, rect) == 12);
+CAM3A_ABI_ASSERT(offsetof(af_FaceDetectInfo, landmarks) == 48);
+CAM3A_ABI_ASSERT(offsetof(af_FaceDetectInfo, rop) == 100);
 CAM3A_ABI_ASSERT(offsetof(af_AfoSetupInfo, config) == 8);
 CAM3A_ABI_ASSERT(offsetof(af_AfoSetupInfo, fd_block) == 44);
 CAM3A_ABI_ASSERT(offsetof(af_AfoSetupInfo, pd_window) == 168);

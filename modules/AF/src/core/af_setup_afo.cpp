@@ -44,7 +44,7 @@ int32_t centred(int32_t size, int32_t part) {
 }
 
 int32_t scale_of(int32_t size, int32_t cells) {
-    const int32_t q = size / (cells < 1 ? 1 : cells);
+    const int32_t q = FDAF_RoundDivide(size, cells < 1 ? 1 : cells);
     return q < 1 ? 1 : q;
 }
 
@@ -156,10 +156,10 @@ int32_t AF_FillFaceInput(uint32_t device, const af_FdInputBlock* fd_block, int32
     AF_LOG_CAT("[CAT][AF]hw_valid:%d hw_x:%d hw_y:%d hw_w:%d hw_h:%d fd_valid:%d fd_x:%d fd_y:%d fd_w:%d fd_h:%d "
                "fdext_valid:%d fdext_x:%d fdext_y:%d fdext_w:%d fdext_h:%d lm_valid:%d lm_x:%d lm_y:%d lm_w:%d lm_h:%d "
                "lmext_valid:%d lmext_x:%d lmext_y:%d lmext_w:%d lmext_h:%d tg_w:%d tg_h:%d\n",
-               sw.valid, sw.stat_win[0], sw.stat_win[1], sw.stat_win[2], sw.stat_win[3], sw.win[0][4], sw.win[0][0],
-               sw.win[0][1], sw.win[0][2], sw.win[0][3], sw.win[1][4], sw.win[1][0], sw.win[1][1], sw.win[1][2],
-               sw.win[1][3], sw.win[2][4], sw.win[2][0], sw.win[2][1], sw.win[2][2], sw.win[2][3], sw.win[3][4],
-               sw.win[3][0], sw.win[3][1], sw.win[3][2], sw.win[3][3], in.image_w, in.image_h);
+               sw.slot_valid[0], sw.stat_win[0], sw.stat_win[1], sw.stat_win[2], sw.stat_win[3], sw.slot_valid[1],
+               sw.win[0][0], sw.win[0][1], sw.win[0][2], sw.win[0][3], sw.slot_valid[2], sw.win[1][0], sw.win[1][1],
+               sw.win[1][2], sw.win[1][3], sw.slot_valid[3], sw.win[2][0], sw.win[2][1], sw.win[2][2], sw.win[2][3],
+               sw.slot_valid[4], sw.win[3][0], sw.win[3][1], sw.win[3][2], sw.win[3][3], in.image_w, in.image_h);
     int32_t pd[4][5];
     FDAF_GetOutputWindows(fdaf, pd);
     AF_LOG_CAT("[CAT][AF]pd3_valid:%d pd3_x:%d pd3_y:%d pd3_w:%d pd3_h:%d pd5_valid:%d pd5_x:%d pd5_y:%d pd5_w:%d "

@@ -452,8 +452,15 @@ int32_t AF_FailPosition(uint32_t device) {
         if (f.target_info[0] >= thr) best = last;
         AF_LOG("[Fallback] finalTarget: Target info pos %d, tableMacroThr %d(%d) BestPos %d\n", f.target_info[0],
                af_SatI32(thr), e, best);
+    } else if (roi == kRoiFace) {
+        // A face ROI takes the face module's fail position when its tuning asks for it.
+        const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device);
+        int32_t face_pos = 0;
+        if (fdaf && FDAF_GetFailPos(fdaf, &face_pos) != 0) {
+            best = face_pos;
+            AF_LOG("[FDAF][FailPos] overWrite failPos to %d\n", best);
+        }
     }
-    // A face ROI's fail position (the face module's) comes with face AF.
     if (main->mode.mode == kAfModeAuto) best = af_SatI32(int64_t{last} - fail_ofs);
     AF_LOG("[FAIL_POS] posture %d, moveFailPosTo=%d\n", posture.post_comp, best);
     return best;

@@ -17,31 +17,152 @@ struct af_FDAF_Tuning {
     const af_easytuning_View* easytuning;
 };
 
-// The working buffer (53,736 bytes, allocated zeroed at af_Init); the module's own issue names
-// its fields.
+// ---- The working buffer (53,736 bytes, allocated zeroed at af_Init) ----
+
+inline constexpr int32_t kFdafVersion = 22100601;
+inline constexpr int32_t kFdafRing = 5;          // cv and rop medians, rectangle histories
+inline constexpr int32_t kFdafWindows = 13;      // windows 0..12; 11 is never built
+inline constexpr int32_t kFdafAfSlots = 5;       // hw, fd, fdext, lm, lmext
+inline constexpr int32_t kFdafPdSlots = 4;       // PD types 3, 9, 10, 12
+inline constexpr int32_t kFdafParamWords = 64;
+
+// A window rectangle in sensor-frame pixels with the fifth word it carries (0 for built windows).
+struct af_FDAF_Rect5 {
+    int32_t x, y, w, h, word;
+};
+
+struct af_FDAF_Window {
+    int32_t valid;
+    af_FDAF_Rect5 rect;
+};
+
+// The last values pushed, newest at `newest`; `count` 0..5.
+struct af_FDAF_Ring {
+    int32_t values[kFdafRing];
+    int32_t count;
+    int32_t newest;
+};
+
+// Rectangles of the last frames with how many of their predecessors each overlapped.
+struct af_FDAF_RectHistory {
+    af_FDAF_Rect5 rects[kFdafRing];
+    int32_t match[kFdafRing];
+    int32_t count;
+    int32_t newest;
+};
+
+// The frame context the statistics set-up writes before the input check.
+struct af_FDAF_Frame {
+    int32_t scene_retrigger;
+    int32_t iso;            // 1..999,999
+    int32_t tg_w, tg_h;     // sensor frame, 1..999,999
+    af_FDAF_Rect5 image;    // 0, 0, tg_w, tg_h
+    int32_t hyperfocal, macro_pos, inf_pos;
+};
+
+// The face tuning decoded (FDAF_SetParam); percentages of the reference rectangle.
+struct af_FDAF_Param {
+    int32_t raw[kFdafParamWords];
+    int32_t face_option0, face_option1;
+    int32_t hw_win_flags;         // bit 0 face extendable, bit 1 landmark check and AF windows 0..4
+    int32_t hw_win_width_pct, hw_win_height_pct, hw_win_up_shift;
+    int32_t big_face_thr, tiny_face_thr, ipe_face_thr;
+    int32_t ext_c, ext_d, ext_e;  // window 4: width of the mouth spread, gap below the landmarks, face heights
+    int32_t lm_width_pct, lm_height_pct;
+    int32_t fd_ext_width_pct, fd_ext_height_pct, fd_width_pct, fd_height_pct;
+    int32_t lm_cv_thr, stable_cv_thr, side_rop_start, side_rop_end, tilt_thr;
+    int32_t stable_overlap_pct;
+    int32_t hw_win_max_width_pct, hw_win_max_height_pct;
+    int32_t fd_debug_flag, hist_diff_thr;
+    int32_t ipe_width_pct, ipe_height_pct;
+    // PD windows 7, 8, 9, 10: width %, height %, vertical shift magnitude (percent) and sign.
+    int32_t pd_width_pct[4], pd_height_pct[4], pd_shift_mag[4], pd_shift_sign[4];
+    int32_t pd5_enable, pd6_enable, pd8_enable;
+    int32_t iso_tiny_width_pct, iso_tiny_height_pct, iso_width_pct, iso_height_pct;
+    int32_t extreme_iso_thr, iso_shift_mag, iso_shift_sign;
+    int32_t cv_start, cv_end;
+    int32_t side_width_pct, side_height_pct, side_face_ratio, side_dyn_ratio_max, dynamic_enable;
+    int32_t side_ext_y[2], side_ext_x[2], side_sft_x[2];  // groups A and B
+    int32_t dev_mode, win_mode, fd_flags;
+    int32_t min_face_pct, prob_thr;
+};
+
+// The judgement of the selected face and its lens-position hints.
+struct af_FDAF_Judge {
+    int32_t is_fd_stable;
+    int32_t width_pct, height_pct;
+    int32_t direction;            // 0, 90, -90 or -180
+    int32_t is_big_face, is_small_face, is_tiny_face;
+    int32_t is_side_face_ratio;   // 0..100
+    int32_t is_tilt_face, is_lm_valid, is_face_extendable, is_extre_high_iso;
+    int32_t is_fd_conf_usable_ratio;  // 0..100
+    int32_t is_ipe_face_size, is_zov_face_detection;
+    int32_t fail_pos, face_size_pos;
+};
+
+struct af_FDAF_AfSlot {
+    af_FDAF_Rect5 rect;
+    int32_t valid;
+    int32_t used;    // set by the core's face-FV step
+    int32_t select;  // the window chosen
+};
+
+struct af_FDAF_PdSlot {
+    int32_t type;    // 3, 9, 10, 12
+    af_FDAF_Rect5 rect;
+    int32_t choice;  // the FDAF_WinSelect type that fills it: 6, 7, 8, 9
+    int32_t valid;
+    int32_t used;    // set by the core's hybrid exchange
+    int32_t value;   // stored by that exchange, not read here
+    af_FDAF_RectHistory history;
+};
+
+// The words the core's face-FV step keeps in the buffer; this module does not read them.
+struct af_FDAF_FvState {
+    int64_t fvs[4];
+    int64_t fv;
+    int32_t force_lm_ext, hold_force, lock_stat, hist_word;
+    int32_t hist_diff[2];         // horizontal and vertical histogram differences
+    int32_t hybrid_select;
+};
+
+struct af_FDAF_FaceMap {
+    int32_t valid;
+    int32_t invalid_count;   // 0..6
+    af_Rect window;
+    int32_t w_scale, h_scale;
+};
+
 struct af_FDAF_Data {
-    uint8_t reserved_0[53736];
+    int32_t version;
+    af_FDAF_Param param;
+    af_FDAF_Frame frame;
+    af_FdInputBlock raw;          // the host's face record as given
+    af_FdInputBlock usable;       // clamped into the image, or cleared
+    af_FdInputBlock selected;     // the usable face with the median cv and rop
+    int32_t usable_flag;          // the frame's face passed the input check
+    af_FDAF_Ring cv_ring, rop_ring;
+    af_FDAF_RectHistory face_history;
+    int32_t non_face_counter;     // 0..100
+    af_FDAF_Judge judge;
+    af_FDAF_Window windows[kFdafWindows];
+    af_FDAF_AfSlot af_slots[kFdafAfSlots];
+    int32_t out_direction, out_lm_valid, out_extendable;
+    int32_t af_requested;         // the statistics set-up took AF slot 0
+    af_FDAF_PdSlot pd_slots[kFdafPdSlots];
+    int32_t choice_select[10];    // per choice type: the window it gave
+    af_FDAF_Rect5 face_out;       // window 5 as handed out
+    int32_t face_out_select;
+    af_FDAF_FvState fv;
+    af_FDAF_FaceMap face_map;
+    uint8_t reserved_end[51168];
 };
-static_assert(sizeof(af_FDAF_Data) == 53736, "af_FDAF_Data size");
-
-// One frame's input, whole: the frame number and the lens position the frame was exposed at.
-struct af_FDAF_FrameIn {
-    int32_t frame_number;
-    int32_t lens_pos;
-};
-
-// What the module decided for the frame.
-struct af_FDAF_FrameOut {
-    int32_t enabled;
-    int32_t face_count;  // faces followed
-};
+static_assert(sizeof(af_FDAF_Data) <= 53736, "af_FDAF_Data fits its slot");
+static_assert(sizeof(void*) != 8 || sizeof(af_FDAF_Data) == 53736, "af_FDAF_Data size");
 
 int32_t AF_Create_FDAF(uint32_t device);
 int32_t AF_Delete_FDAF(uint32_t device);
 af_FDAF_Data* AF_GetBuf_FDAF(uint32_t device);
-
-// One frame of the module.
-void FDAF_RunFrame(af_FDAF_Data* data, const af_FDAF_FrameIn* in, af_FDAF_FrameOut* out);
 
 // The face tuning's statistics-filter option for a face ROI (0 .. 2).
 int32_t FDAF_GetFaceOption0(const af_FDAF_Data* data);
@@ -51,9 +172,13 @@ int32_t FDAF_IsInputValid(const af_FDAF_Data* data);
 int32_t FDAF_GetFaceOption1(const af_FDAF_Data* data);
 // A focus run starts: the face AF counters start again.
 void FDAF_ResetCounters(af_FDAF_Data* data);
+// 1 with the face's fail position (its size-based lens hint) in *pos when the face tuning lets
+// the contrast search fall back to it (fdFlags bit 1), else 0.
+int32_t FDAF_GetFailPos(const af_FDAF_Data* data, int32_t* pos);
 
 // The face words of the scene input: the face count, rectangles and landmarks with the
-// face-information valid word last, and faceOption1.
+// face-information valid word last, and faceOption1. Words: 0 the usable face count, 1..4 its
+// rectangle, 5..16 the eye and mouth points, 17 cv, 18 rop, 19 rip, 20 type, 31 its valid word.
 void FDAF_GetSceneWords(const af_FDAF_Data* data, int32_t face[32], int32_t* face_option1);
 
 // The face FV selection's words of the module.
@@ -71,7 +196,7 @@ void FDAF_GetFvWords(const af_FDAF_Data* data, af_FDAF_FvWords* out);
 // The four face FVs of the frame (sets 0 face, 1 face extension, 2 landmark, 3 landmark extension),
 // the FV chosen and the force flag decided.
 void FDAF_SetFaceFvs(af_FDAF_Data* data, const int64_t fvs[4], int64_t fv, int32_t force_lm_ext);
-// The module's published face records (null: none).
+// The module's published face record: the usable face (an af_FdInputBlock).
 const void* FDAF_GetFaceRecords(const af_FDAF_Data* data);
 
 // ---- The statistics set-up's face steps and the PD block requests.
@@ -86,26 +211,32 @@ struct af_FDAF_Input {
     int32_t hyperfocal, inf_pos, macro_pos;
     uint8_t fd_block[112];
 };
-void FDAF_SetInput(af_FDAF_Data* data, const af_FDAF_Input* in);
-void FDAF_CheckInput(af_FDAF_Data* data);
-void FDAF_SelectFace(af_FDAF_Data* data);
-void FDAF_CalWin(af_FDAF_Data* data);
+int32_t FDAF_SetInput(af_FDAF_Data* data, const af_FDAF_Input* in);
+int32_t FDAF_CheckInput(af_FDAF_Data* data);
+// With a selected face it also runs FDAF_CalFacePos and FDAF_Judgement.
+int32_t FDAF_SelectFace(af_FDAF_Data* data);
+// The AF windows 0..6 of the selected face; without one they keep their contents.
+int32_t FDAF_CalWin(af_FDAF_Data* data);
 // The AF window of output slot `slot`; marks the face output requested.
-void FDAF_GetAfWin(af_FDAF_Data* data, int32_t slot);
-void FDAF_OutputAfWin(af_FDAF_Data* data);
+int32_t FDAF_GetAfWin(af_FDAF_Data* data, int32_t slot);
+// AF output slots 1..4.
+int32_t FDAF_OutputAfWin(af_FDAF_Data* data);
 // The face module's statistics windows for the set-up, and its output windows as logged
 // (pd3, pd5, pd6, pd8: valid, x, y, w, h).
 struct af_FDAF_StatWindows {
-    int32_t valid;
-    int32_t count;
-    int32_t win[4][5];
-    int32_t stat_win[5];
+    int32_t valid;               // AF slot 0 (hw) is valid
+    int32_t count;               // the usable face count
+    int32_t win[4][5];           // AF slots 1..4 (fd, fdext, lm, lmext): x, y, w, h, fifth word
+    int32_t stat_win[5];         // AF slot 0, the reference of the others
+    int32_t slot_valid[5];       // AF slots 0..4
 };
 void FDAF_GetStatWindows(const af_FDAF_Data* data, af_FDAF_StatWindows* out);
 void FDAF_GetOutputWindows(const af_FDAF_Data* data, int32_t out[4][5]);
 // The face PD windows of a request, appended to `out`.
-void FDAF_CalWinSummary(af_FDAF_Data* data);
-void FDAF_OutputPdWin(af_FDAF_Data* data, af_PdBlockAnswer* out);
+// The PD windows 7..10 (12 with the body fitting) of the selected face.
+int32_t FDAF_CalWinSummary(af_FDAF_Data* data);
+// The PD output slots, each valid one appended to `out` (see FDAF_AppendPdEntries).
+int32_t FDAF_OutputPdWin(af_FDAF_Data* data, af_PdBlockAnswer* out);
 // The frame's face words of af_HandleOutput: face count, rectangle, module word.
 void FDAF_GetHandleOutput(const af_FDAF_Data* data, int32_t* count, af_Rect* rect, int32_t* word);
 // The AI-scene face map: the query the core asks the AI segmentation with, and its result.
@@ -115,20 +246,17 @@ struct af_FDAF_MapQuery {
     af_Rect window;      // the face window
 };
 void FDAF_GetMapQuery(const af_FDAF_Data* data, af_FDAF_MapQuery* out);
-struct af_FDAF_FaceMap {
-    int32_t valid;
-    int32_t invalid_count;   // 0..6
-    af_Rect window;
-    int32_t w_scale, h_scale;
-};
 void FDAF_GetFaceMap(const af_FDAF_Data* data, af_FDAF_FaceMap* out);
 void FDAF_SetFaceMap(af_FDAF_Data* data, const af_FDAF_FaceMap* map);
 
 // ---- initialisation and tuning ----
 
 // Zeroes the buffer and sets the module's version word.
-void FDAF_Init(af_FDAF_Data* data);
+int32_t FDAF_Init(af_FDAF_Data* data);
 // The face tuning; `min_face_pct` is the easytuning block's smallest face, percent.
-void FDAF_SetParam(af_FDAF_Data* data, const af_face_View* face, int32_t min_face_pct);
+int32_t FDAF_SetParam(af_FDAF_Data* data, const af_face_View* face, int32_t min_face_pct);
 // The two ratios (percent) the face statistics window is scaled by; 0: not set.
 void FDAF_GetStatRatios(const af_FDAF_Data* data, int32_t* ratio_a, int32_t* ratio_b);
+
+// a / b rounded to the nearest integer (half away from zero for positive quotients), 0 for b 0.
+int32_t FDAF_RoundDivide(int32_t a, int32_t b);

@@ -1,0 +1,118 @@
+// Face AF through libcorvin's exports, loaded as a camera host loads it: a face in item 0 of
+// AF_SETUP_AFO_V2 becomes the face windows of the "[CAT][AF]" trace (printed for the automatic
+// test tool alone), the face count and rectangle of AF_HANDLE_V2 and the PD face windows of
+// AF_GET_PD_BLOCKS_V2.
+#include <gtest/gtest.h>
+#include <stdint.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "af_frame_items.h"
+#include "af_hw_items.h"
+#include "af_tuning.h"
+#include "front/af_host.h"
+
+using af_host::lines_containing;
+using af_host::props;
+
+namespace {
+
+// A face of 400 x 400 at (1800, 1200) of a 4000 x 3000 frame, looking at the camera.
+af_FaceDetectInfo host_face() {
+    af_FaceDetectInfo f{};
+    f.valid = 1;
+    f.count = 1;
+    const int32_t rect[4] = {1800, 1200, 400, 400};
+    memcpy(f.rect, rect, sizeof rect);
+    const int32_t lm[12] = {1900, 1333, 1920, 1338, 2080, 1333, 2100, 1338, 1933, 1500, 2066, 1500};
+    memcpy(f.landmarks, lm, sizeof lm);
+    f.cv = 80;
+    return f;
+}
+
+struct Device {
+    af_host::Corvin lib;
+    uint32_t device = 2;
+    af_AfoSetupInfo setup{};
+
+    Device() {
+        props()["vendor.debug.af.log.enable"] = "0";
+        props()["vendor.autotesttool.enable"] = "1";
+        lib.load();
+        lib.init_with(device, nullptr, 0);
+        af_tuning::NvramBlock block;
+        block.word(AF_TUNING_AT(pd, 4), 1);        // PD on: the hybrid answers PD block requests
+        block.word(AF_TUNING_AT(face, 204), 112);  // PD face slots 1, 2 and 3 enabled
+        lib.init_v2(device, &block);
+        setup.config.blk_num_x = 4000;  // the set-up's image size
+        setup.config.blk_num_y = 3000;
+        setup.fd_block = host_face();
+        cam3a_test::LoggerCapture::clear();
+    }
+    ~Device() { lib.finalize(device, nullptr, 0, nullptr, nullptr); }
+
+    void run_setup() {
+        af_ProcessItem items[1] = {{0, 0, &setup, sizeof setup, 0}};
+        af_ProcessParam param = {1, 0, items};
+        lib.process(device, AF_SETUP_AFO_V2, &param, sizeof param);
+    }
+};
+
+}  // namespace
+
+TEST(AfFdafHost, FaceWindowsThroughTheExports) {
+    Device dev;
+    dev.run_setup();
+    // The trace shows the windows of the frame before: none yet, then this face's.
+    std::vector<std::string> hw = lines_containing("[CAT][AF]hw_valid:");
+    ASSERT_EQ(hw.size(), 1u);
+    EXPECT_EQ(hw[0].find("[CAT][AF]hw_valid:0 "), 0u) << hw[0];
+    cam3a_test::LoggerCapture::clear();
+    dev.run_setup();
+    EXPECT_EQ(lines_containing("[CAT][AF]dFD_valid:1 dFD_count:1 dFD_x:1800 dFD_y:1200 dFD_w:400 dFD_h:400 FDcv:80 ").size(), 1u);
+    hw = lines_containing("[CAT][AF]hw_valid:");
+    ASSERT_EQ(hw.size(), 1u);
+    // hw: 300 percent wide, 500 percent high from 400 per mille above the face, to 32 pixels from the
+    // frame's bottom; fd: 80 x 40 percent centred on the face.
+    EXPECT_EQ(hw[0].find("[CAT][AF]hw_valid:1 hw_x:1400 hw_y:1040 hw_w:1200 hw_h:1929 fd_valid:1 fd_x:1840 fd_y:1320 "
+                         "fd_w:320 fd_h:160 fdext_valid:1 fdext_x:1840 fdext_y:1200 fdext_w:320 fdext_h:880 lm_valid:1 "),
+              0u)
+        << hw[0];
+    EXPECT_NE(hw[0].find(" tg_w:4000 tg_h:3000\n"), std::string::npos) << hw[0];
+
+    af_HandleInput in = af_tuning::frameInput();
+    af_HandleOutput out{};
+    af_HwConfig hwc{};
+    af_ProcessItem items[3] = {{0, 0, &in, sizeof in, 0}, {1, 0, &out, sizeof out, 0}, {2, 0, &hwc, sizeof hwc, 0}};
+    af_ProcessParam param = {3, 0, items};
+    dev.lib.process(dev.device, AF_HANDLE_V2, &param, sizeof param);
+    int32_t words[5];
+    memcpy(words, reinterpret_cast<const uint8_t*>(&out) + 92, sizeof words);
+    EXPECT_EQ(std::vector<int32_t>(words, words + 5), (std::vector<int32_t>{1, 1800, 1200, 400, 400}));
+
+    af_PdBlockRequest request{};
+    request.count = 1;
+    request.windows[0] = {3, 1800, 1200, 400, 400, 0};
+    af_PdBlockAnswer answer;
+    memset(&answer, 0x33, sizeof answer);
+    af_ProcessItem pd_items[2] = {{0, 0, &request, sizeof request, 0}, {1, 0, &answer, sizeof answer, 0}};
+    af_ProcessParam pd_param = {2, 0, pd_items};
+    dev.lib.process(dev.device, AF_GET_PD_BLOCKS_V2, &pd_param, sizeof pd_param);
+    ASSERT_EQ(answer.count, 4u);
+    struct Want { int32_t type, x, y, w, h; } want[4] = {
+        {3, 1850, 1200, 300, 880},   // PD window 7 for a small face
+        {9, 1800, 1200, 400, 400},   // the face rectangle
+        {10, 1840, 1320, 320, 160},  // window 1
+        {12, 1720, 1200, 560, 800},  // window 8 for a face that is not big
+    };
+    for (int32_t i = 0; i < 4; ++i) {
+        const af_PdWindow& w = answer.windows[i];
+        EXPECT_EQ((std::vector<int32_t>{w.type, w.x, w.y, w.width, w.height, w.word}),
+                  (std::vector<int32_t>{want[i].type, want[i].x, want[i].y, want[i].w, want[i].h, 0}))
+            << i;
+        EXPECT_EQ(answer.serials[i], 100 + i);
+        EXPECT_EQ(answer.md_flags[i], 0);
+    }
+}
