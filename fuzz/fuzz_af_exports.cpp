@@ -640,6 +640,61 @@ void run_sync(FuzzInput& in) {
     }
 }
 
+// ---- The pdlists op: PD result lists of every kind, valid and stale, through set-up and frame.
+
+void fill_pd_list(FuzzInput& in, af_WinStatBuf* l) {
+    l->valid = static_cast<int32_t>(in.below(2));
+    l->count = pick_size(in, kAfPdListCounts);
+    const uint32_t kind = in.byte();
+    const int32_t source = in.pick(kAfPdListSources);
+    l->source_id = source == kAfFromInput ? static_cast<int32_t>(in.u32()) : source;
+    const uint32_t seed = in.byte();
+    for (uint32_t i = 0; i < 36; ++i) {
+        l->kind[i] = static_cast<int32_t>(kind < 13 ? kind : (i + kind) % 13);
+        l->windows[i] = af_WinStatWindow{static_cast<int32_t>(40 * i), static_cast<int32_t>(30 * (i % 6)), 200, 150,
+                                         static_cast<int32_t>(i)};
+        l->target_dac[i] = static_cast<uint16_t>((seed * 97u + i * 37u) % 1100u);
+        l->confidence[i] = static_cast<uint16_t>((seed + 11u * i) % 121u);
+        l->saturation[i] = static_cast<int32_t>((seed * 3u + i) % 130u);
+        l->ext_curve_range[i] = static_cast<int32_t>(i % 3);
+        l->pd_value[i] = static_cast<int32_t>(i * seed) - 500;
+        l->curve_range[i] = static_cast<int32_t>(i);
+    }
+    overwrite_words(in, l, sizeof *l);
+}
+
+void run_pd_lists(FuzzInput& in) {
+    const uint32_t device = read_device(in);
+    const int32_t setup_mode = static_cast<int32_t>(in.below(16));
+    const uint32_t frames = in.below(kAfPdListFrames) + 1;
+    af_HandleInput frame = af_tuning::frameInput();
+    for (uint32_t f = 0; f < frames && !in.empty(); ++f) {
+        af_WinStatBuf lists[2] = {};
+        bool given[2] = {false, false};
+        for (int32_t k = 0; k < 2; ++k) {
+            given[k] = in.below(2) != 0;
+            fill_pd_list(in, &lists[k]);
+        }
+        const uint32_t step = in.below(3);
+        frame.frame_number = step == 0 ? frame.frame_number + 1 : (step == 1 ? frame.frame_number : 9998);
+        af_AfoSetupInfo info = {};
+        info.config = frame_geometry();
+        info.setup_mode = setup_mode;
+        af_ProcessItem items[5] = {{0, 0, &info, sizeof info, 0},
+                                   {1, 0, nullptr, 0, 0},
+                                   {2, 0, given[0] ? &lists[0] : nullptr, sizeof lists[0], 0},
+                                   {3, 0, given[1] ? &lists[1] : nullptr, sizeof lists[1], 0},
+                                   {4, 0, nullptr, 0, 0}};
+        af_ProcessParam param = {5, 0, items};
+        af_Process(device, AF_SETUP_AFO_V2, &param, sizeof param);
+        af_HandleOutput out = {};
+        af_HwConfig hw = {};
+        af_ProcessItem h[3] = {{0, 0, &frame, sizeof frame, 0}, {1, 0, &out, sizeof out, 0}, {2, 0, &hw, sizeof hw, 0}};
+        af_ProcessParam hp = {3, 0, h};
+        af_Process(device, AF_HANDLE_V2, &hp, sizeof hp);
+    }
+}
+
 void install_host_functions() {
     ext_func_common functions = kHostFunctions;
     af_Process(0, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
@@ -667,6 +722,7 @@ void run_call(FuzzInput& in, std::set<uint32_t>* devices) {
         case kAfOpTuning: run_tuning_command(in); break;
         case kAfOpFrame: run_frame(in); break;
         case kAfOpSync: run_sync(in); break;
+        case kAfOpPdLists: run_pd_lists(in); break;
         case kAfOpCallbacks:
         default: {
             ext_func_common functions = pick_functions(in);

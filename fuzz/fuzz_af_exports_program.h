@@ -73,6 +73,15 @@
 //                          AF_GET_SYNC_IO the result item given (below 2), for AF_SYNC_AF the flag
 //                          (below 3: 0, 1, a u32). One record goes from step to step, as the host
 //                          carries it from one camera to the other.
+//               pdlists:   device, set-up mode word (below 16), frames (below kAfPdListFrames,
+//                          plus 1), for each frame: for list A then list B: given (below 2),
+//                          valid (below 2), count (pick kAfPdListCounts), kind byte (below 13:
+//                          every window's; else window i's is (i + byte) % 13), source id (pick
+//                          kAfPdListSources), a value seed byte (DACs, confidences, saturations,
+//                          curve ranges and PD values of the windows), `words` over the list; the
+//                          frame step (below 3: +1, the same number, 9998 then on); then
+//                          AF_SETUP_AFO_V2 with the lists as items 2 and 3 and AF_HANDLE_V2 on a
+//                          still frame
 //   words    := count (below 9), for each: word index (below the record's words), u32 value
 //   sized    := size (below kAfSizeChoices: the defined size, one less, one more, 0, -1, half,
 //               a u32 below 8192, 64 more, or a u32 below 2,000,000), data present (below 8 != 0),
@@ -100,6 +109,7 @@ enum : uint32_t {
     kAfOpTuning,
     kAfOpFrame,
     kAfOpSync,
+    kAfOpPdLists,
     kAfOpCount
 };
 
@@ -206,5 +216,10 @@ constexpr int32_t kAfSyncModeWords[] = {0, 1, 2, 3, -1, kAfFromInput};
 constexpr int32_t kAfSyncOtpSizes[] = {68, 23, 44, 0, 100, 4, -1};
 constexpr int32_t kAfSyncOtpRoom = 128;
 constexpr uint32_t kAfSyncQty = 6;
+
+// The pdlists op: PD result lists as a host's PD library fills items 2 and 3 of AF_SETUP_AFO_V2.
+constexpr uint32_t kAfPdListFrames = 16;
+constexpr int32_t kAfPdListCounts[] = {0, 1, 4, 9, 25, 36, 40, -1, kAfFromInput};
+constexpr int32_t kAfPdListSources[] = {256, 512, 513, 0, kAfFromInput};
 
 }  // namespace fuzz_af

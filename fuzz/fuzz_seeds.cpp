@@ -2557,6 +2557,37 @@ std::string face() {
     return w.data();
 }
 
+// PD result lists of every kind through set-up and frame on a PD-enabled device with a 2 x 2
+// centre grid: valid and stale lists, counts 0 to 40 (and one read from the input), list B's
+// sources, the frame number standing and wrapping.
+std::string pd_lists() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "2");
+    init(w, 0, 24);
+    auto pd = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, pd) + byte) / 4); };
+    auto ld = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, ld) + byte) / 4); };
+    auto hb = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, hb) + byte) / 4); };
+    tuning_init(w, 0, 0x0f, {},
+                {{pd(4), 1}, {ld(4), 1}, {hb(12), 2}, {hb(16), 2}, {hb(352), 10}, {hb(388), 1}, {hb(404), 4},
+                 {hb(424), 50}, {hb(464), 2050}, {hb(292), 5}});
+    const uint32_t n_counts = sizeof kAfPdListCounts / 4, n_sources = sizeof kAfPdListSources / 4;
+    for (uint32_t mode : {2u, 6u, 10u}) {
+        w.below(kAfOpCount, kAfOpPdLists).below(kAfDeviceChoices, 0).below(16, mode).below(kAfPdListFrames, 15);
+        for (uint32_t f = 0; f < 16; ++f) {
+            for (uint32_t k = 0; k < 2; ++k) {
+                w.below(2, f % 5 != 3 ? 1 : 0).below(2, (f + k) % 4 != 2 ? 1 : 0);
+                w.below(n_counts, (f + 3 * k + mode) % n_counts);
+                if ((f + 3 * k + mode) % n_counts == n_counts - 1) w.below(8192, 40);
+                w.byte(static_cast<uint8_t>(f % 3 == 0 ? 4 : 13 + f)).below(n_sources, (f + k) % 3);
+                w.byte(static_cast<uint8_t>(17 * f + k)).below(kAfTuningMaxWords, 0);
+            }
+            w.below(3, f == 7 ? 2 : (f == 9 ? 1 : 0));
+        }
+    }
+    finalize(w, 0);
+    return w.data();
+}
+
 }  // namespace af_seed
 
 bool writeAfSeeds(const fs::path& dir) {
@@ -2577,7 +2608,7 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "mf_grid_peak.bin", af_seed::mf_grid(2)) &&
            writeBytes(dir / "zoom_speeds.bin", af_seed::zoom_speeds()) &&
            writeBytes(dir / "pl_records.bin", af_seed::pl_records()) &&
-           writeBytes(dir / "face.bin", af_seed::face());
+           writeBytes(dir / "face.bin", af_seed::face()) && writeBytes(dir / "pd_lists.bin", af_seed::pd_lists());
 }
 
 }  // namespace

@@ -128,20 +128,28 @@ typedef struct af_AfoSetupInfo {
     uint8_t bytes_216[224];
 } af_AfoSetupInfo;
 
+/* A PD result list's window: the rectangle and the tag the window carried in the request. */
+typedef struct af_WinStatWindow {
+    int32_t x, y, w, h, tag;
+} af_WinStatWindow;
+
 /* A phase-detection result list (1,888 bytes; AF_SETUP_AFO_V2 items 2 and 3: list A and list
- * B), one result per window i = 0..35. Only the parts the library reads so far are named. */
+ * B), one result per window i = 0..35. */
 typedef struct af_WinStatBuf {
     int32_t valid;              /* non-zero: the list holds this frame's results */
     int32_t reserved_4;
     int32_t count;              /* windows in the list, 0..36 */
     int32_t source_id;          /* 256 list A's kind of result; 512, 513 list B's */
-    uint8_t bytes_16[864];      /* the windows' rectangles and tags */
+    af_WinStatWindow windows[36];
+    uint8_t reserved_736[144];
     int32_t kind[36];           /* PD window kind of window i */
     uint16_t target_dac[36];    /* target lens position of window i */
     uint16_t confidence[36];
-    uint8_t bytes_1168[432];
+    int32_t ext_curve_range[36];
+    int32_t pd_value[36];       /* phase difference */
+    int32_t saturation[36];
     int32_t r_words[36];        /* a per-window word carried for the depth map */
-    uint8_t bytes_1744[144];
+    int32_t curve_range[36];
 } af_WinStatBuf;
 
 /* AF_SETUP_AFO_V2 item 4 (676 bytes): the depth map's slots (a slot is a PD window split into
@@ -232,6 +240,11 @@ CAM3A_ABI_ASSERT(offsetof(af_AfoFrameRecord, fg) == 164);
 CAM3A_ABI_ASSERT(offsetof(af_AfoFrameRecord, map) == 292);
 CAM3A_ABI_ASSERT(offsetof(af_AfoFrameRecord, slot_valid) == 644);
 CAM3A_ABI_ASSERT(offsetof(af_WinStatBuf, r_words) == 1600);
+CAM3A_ABI_ASSERT(offsetof(af_WinStatBuf, windows) == 16);
+CAM3A_ABI_ASSERT(offsetof(af_WinStatBuf, ext_curve_range) == 1168);
+CAM3A_ABI_ASSERT(offsetof(af_WinStatBuf, pd_value) == 1312);
+CAM3A_ABI_ASSERT(offsetof(af_WinStatBuf, saturation) == 1456);
+CAM3A_ABI_ASSERT(offsetof(af_WinStatBuf, curve_range) == 1744);
 CAM3A_ABI_ASSERT(sizeof(af_HwConfigRequest) == 32);
 CAM3A_ABI_ASSERT(offsetof(af_HwConfigRequest, option) == 16);
 CAM3A_ABI_ASSERT(offsetof(af_HwConfigRequest, wide_mode) == 28);

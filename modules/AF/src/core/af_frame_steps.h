@@ -96,3 +96,9 @@ void handleAF_log(uint32_t device, const af_HandleInput* in);
 int32_t AF_PrevFrameNumber(int32_t frame);
 // 1 when one of the 29 newest history entries records `state` entered in frame `frame`.
 int32_t AF_IsStateEnteredInFrame(uint32_t device, int32_t state, int32_t frame);
+
+// The per-frame exchange with the hybrid module (hybrid AF on): its frame input filled from the
+// frame, the hybrid frame run, its source mode, latest target, PD window and curve range taken
+// back. 100.
+int32_t AF_HybridExchange(uint32_t device, const af_HandleInput* in, const af_WinStatBuf* list_a,
+                          const af_WinStatBuf* list_b);

@@ -23,6 +23,7 @@
 #include "af_state_history.h"
 #include "af_state_machine.h"
 #include "af_state_search.h"
+#include "af_state_steps.h"
 #include "af_stats.h"
 #include "af_syncaf.h"
 #include "af_table.h"
@@ -266,6 +267,7 @@ void take_inputs(uint32_t device, af_Main_Data& main, const afc_HandleItems& ite
     c.tilt = af_GetTiltPercent(in.gravity[0], in.gravity[1], in.gravity[2], in.gravity[3]);
     lens_timing(device, main, in);
     HandleObjectTrackingInput(device, &in, items.list_a, items.md_values);
+    if (AF_HybridIsOn(device)) AF_HybridExchange(device, &in, items.list_a, items.list_b);
     SetFocusAreas(device, &in.focus_area, in.focus_area_type);
     f.skip_init = 0;
     out.is_sel_roi = 0;
@@ -432,7 +434,13 @@ void finish_outputs(uint32_t device, af_Main_Data& main, bool local_scan_ran) {
     if (const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) {
         FDAF_GetHandleOutput(fdaf, &out.face_count, &out.face_rect, &out.face_word);
     }
-    if (af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device)) Hybrid_CheckLensMove(hybrid, out.focus_pos, f.frame_number);
+    // The lens-at-target check between the far and the macro position. Nothing in the core gives
+    // it a threshold or a minimum confidence yet, nor reads its flag: with 0 the flag keeps its value.
+    if (const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device)) {
+        int32_t at_target = 0;
+        const int32_t macro = out.macro_pos;
+        Hybrid_CheckLensMove(hybrid, out.focus_pos, AF_GetCurState(device), 0, 0, &at_target, out.hyperfocal_pos, macro);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "af_frame_items.h"
 #include "af_hybrid_frame.h"
+#include "af_hybrid_input.h"
 #include "af_hybrid_param.h"
 #include "af_tuning_view.h"
 
@@ -27,7 +28,7 @@ struct af_Hybrid_Data {
     int32_t device;
     int32_t tracking_state[256];   // the tracking moves' state; [0] the device id
     af_HybridParam param;
-    int32_t reception[1536];       // the PD reception block; [0] the device id
+    af_PdReception reception;      // the PD reception block
     int32_t dafio_mode;            // DafIO mode of the reception (1 select, 2 merge, 5 spot, ...)
     int32_t assist_roi[3];         // "vendor.debug.af.assist_roi" bits 0, 1, 2
     int32_t pd_enabled, ld_enabled;
@@ -47,31 +48,15 @@ struct af_Hybrid_Data {
     int32_t sensor_mode[3];
     af_HybridFrameInput frame_in;
     af_HybridFrameResult frame_out;
-    uint8_t reserved_end[5896];
+    uint8_t reserved_end[2760];
 };
 static_assert(sizeof(af_Hybrid_Data) <= 15216, "af_Hybrid_Data fits its slot");
 static_assert(sizeof(void*) != 8 || sizeof(af_Hybrid_Data) == 15216, "af_Hybrid_Data size");
-
-// One frame's input, whole: the frame number and the lens position the frame was exposed at.
-struct af_Hybrid_FrameIn {
-    int32_t frame_number;
-    int32_t lens_pos;
-};
-
-// What the module decided for the frame.
-struct af_Hybrid_FrameOut {
-    int32_t enabled;
-    int32_t target_pos;  // hybrid focus target, DAC
-    int32_t confidence;
-};
 
 int32_t AF_Create_Hybrid(uint32_t device);
 int32_t AF_Delete_Hybrid(uint32_t device);
 af_Hybrid_Data* AF_GetBuf_Hybrid(uint32_t device);
 int32_t AF_GetState_Hybrid(uint32_t device);
-
-// One frame of the module.
-void Hybrid_RunFrame(af_Hybrid_Data* data, const af_Hybrid_FrameIn* in, af_Hybrid_FrameOut* out);
 
 // Host record `index` (0 or 1) from `bytes` of `record`, at most its 144 bytes; the rest of the
 // record keeps what it held.
@@ -85,7 +70,7 @@ int32_t Hybrid_IsEnabled(const af_Hybrid_Data* data);
 
 // The PD result group of one ROI kind (1 AP, 3 FD, 4 CEN) as the debug information copies it.
 struct af_Hybrid_RoiDebug {
-    int32_t enable;      // the group's enable word
+    int32_t enable;      // the group's enable word: PD active
     int32_t dac;         // its result's target position
     int32_t confidence;
     int32_t wait_count;  // frames since its last result
@@ -156,8 +141,12 @@ void getPdBlocks_HybridAP(af_Hybrid_Data* data, const uint8_t record[124], int32
 void getPdBlocks_HybridOT(af_Hybrid_Data* data, const af_PdWindow* window, af_PdBlockAnswer* out);
 void getPdBlocks_Hybrid(af_Hybrid_Data* data, int32_t roi_asked, const uint8_t record[124], const af_PdWindow* window,
                         af_PdBlockAnswer* out);
-// The end of a frame: where the lens was sent.
-void Hybrid_CheckLensMove(af_Hybrid_Data* data, int32_t focus_pos, int32_t frame_number);
+// The lens-at-target check: in AF states 10 and 5 with a positive `min_conf`, `*flag` becomes 1
+// when `position` lies within `threshold` per mille of the range [range_a, range_b] (its span
+// held to 1..1000) from the frame's PD target and that target's confidence exceeds `min_conf`;
+// otherwise `*flag` keeps its value.
+void Hybrid_CheckLensMove(const af_Hybrid_Data* data, int32_t position, int32_t af_state, int32_t threshold,
+                          int32_t min_conf, int32_t* flag, int32_t range_a, int32_t range_b);
 
 // ---- initialisation and tuning ----
 
@@ -201,10 +190,37 @@ void Hybrid_ChooseSource(af_Hybrid_Data* data);
 void Hybrid_SourceResult(af_Hybrid_Data* data);
 // The threshold set for the selected source and the frame's ROI kind.
 void Hybrid_ChooseThresholds(af_Hybrid_Data* data);
-// The input stages: the PD results of the frame, and the laser's given the PD target and
-// confidence.
-void Hybrid_PdInput(af_Hybrid_Data* data);
-void Hybrid_LdInput(af_Hybrid_Data* data, int32_t pd_target, int32_t pd_confidence);
+// The input stages: the PD results of the frame (100), and the laser's given the frame's PD target
+// and confidence (100).
+int32_t Hybrid_DafIOInput(af_Hybrid_Data* data);
+int32_t Hybrid_LaserInput(af_Hybrid_Data* data, int32_t pd_target, int32_t pd_confidence);
+// The reception block to its start state (InitHB).
+void Hybrid_ResetReception(af_Hybrid_Data* data);
+// The confidence of `kind` in `list` of age `age` (the previous confidence `prev` at age 1, 0 when
+// older); for kinds 4 and 11 with outputs, the grid's merged (or first) DAC, confidence, PD value.
+int32_t Hybrid_GatherPdKind(af_Hybrid_Data* data, const af_WinStatBuf* list, int32_t kind, int32_t prev, int32_t age,
+                            int32_t* dac, int32_t* conf, int32_t* pd_value);
+// The PDMUL merge of a cols x rows grid of gathered windows: 100, or -999 when nothing merged.
+int32_t Hybrid_PdMulMerge(af_Hybrid_Data* data, int32_t cols, int32_t rows, const af_PdWindowResult* list,
+                          const af_PdWindowResult* prev, int32_t* dac, int32_t* conf, int32_t* pd_value);
+// A list B window's raw confidence on the module's 0..100 scale.
+int32_t Hybrid_RemapConfidence(const af_Hybrid_Data* data, int32_t kind, int32_t saturation, int32_t raw);
+// List A or B for a kind (kChoiceCen, kChoiceAp, kChoiceFd, kChoiceCor): 1 A, 2 B, 0 none; the
+// kind's source choice takes the decision.
+struct af_PdSourceAsk {
+    int32_t slot;          // kChoice*
+    int32_t a, b;          // the lists may be chosen
+    int32_t conf_a, conf_b;
+    int32_t strong, weak;  // the kind's thresholds
+    int32_t q1, q2;        // the kind's level-1 and level-2 values
+};
+int32_t Hybrid_ChoosePdSource(af_Hybrid_Data* data, const af_PdSourceAsk* ask);
+// The window choice among the centre (or 3x3) windows: DAC, confidence, PD value, curve range,
+// sub-window index and DafIO mode.
+struct af_PdWindowChoice {
+    int32_t dac, confidence, pd_value, curve_range, sub_index, mode;
+};
+void Hybrid_ChoosePdWindow(af_Hybrid_Data* data, af_PdWindowChoice* out);
 
 // Target history operations.
 enum {

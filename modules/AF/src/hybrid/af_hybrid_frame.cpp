@@ -168,10 +168,10 @@ int32_t Hybrid_ProcessFrame(af_Hybrid_Data* data) {
     af_HybridFrameResult& out = data->frame_out;
     if (data->pd_active) {
         UpdatePdCfg(data);
-        Hybrid_PdInput(data);
+        Hybrid_DafIOInput(data);
     }
     if (data->ld_active) {
-        Hybrid_LdInput(data, data->pd_active ? out.pd.target : 0, data->pd_active ? out.pd.confidence : 0);
+        Hybrid_LaserInput(data, data->pd_active ? out.pd.target : 0, data->pd_active ? out.pd.confidence : 0);
     }
     const int32_t before = data->selected;
     Hybrid_ChooseSource(data);

@@ -87,9 +87,7 @@ void InitHB(af_Hybrid_Data* data) {
     memset(data->tracking_state, 0, sizeof data->tracking_state);
     data->tracking_state[0] = data->device;
     Hybrid_ParamDefaults(&p);
-    memset(data->reception, 0, sizeof data->reception);
-    data->reception[0] = data->device;
-    data->dafio_mode = 0;  // part of the reception state
+    Hybrid_ResetReception(data);
     data->thr_in_use = &p.pd_set;
     memset(data->multi_result, 0, sizeof data->multi_result);
     memset(data->tracking_output, 0, sizeof data->tracking_output);

@@ -1,7 +1,15 @@
-// Stands in for the hybrid input stages until their own code comes: nothing received (target
-// -1, confidence 0). Nothing may rely on these values; the input stages' issue replaces this file.
+// Stands in for the PD window choice among the centre windows until its own code comes: the
+// single window, the centre result of the chosen list with sub-window 0 and the DafIO mode kept
+// (select when none). Nothing may rely on these values; the window-choice issue replaces this file.
 #include "af_hybrid.h"
 
-void Hybrid_PdInput(af_Hybrid_Data* data) { data->frame_out.pd = {-1, 0, 0, 2}; }
-
-void Hybrid_LdInput(af_Hybrid_Data* data, int32_t, int32_t) { data->frame_out.ld = {-1, 0, 0, 4}; }
+void Hybrid_ChoosePdWindow(af_Hybrid_Data* data, af_PdWindowChoice* out) {
+    if (!data || !out) return;
+    const af_PdReception& rx = data->reception;
+    out->dac = rx.cen_dac;
+    out->confidence = rx.cen_conf;
+    out->pd_value = rx.cen_pd;
+    out->curve_range = rx.list[0].curve_range[0];
+    out->sub_index = 0;
+    out->mode = data->dafio_mode != 0 ? data->dafio_mode : 1;
+}

@@ -1,4 +1,7 @@
-// The source mode of the statistics set-up, and the trigger's reset of the assist window.
+// The source mode of the statistics set-up, the trigger's reset of the assist window, and the
+// end-of-frame lens-at-target check.
+#include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "af_hybrid.h"
@@ -31,4 +34,16 @@ void Hybrid_SetDafIOMode(af_Hybrid_Data* data, int32_t requested, int32_t manual
         AF_LOG("[HB][DafIO] mode %d(in:%d), (PD,LD) cus(%d,%d) ", mode, requested, data->pd_enabled, data->ld_enabled);
         AF_LOG("input(%d,%d)\n", data->pd_active, data->ld_active);
     }
+}
+
+void Hybrid_CheckLensMove(const af_Hybrid_Data* data, int32_t position, int32_t af_state, int32_t threshold,
+                          int32_t min_conf, int32_t* flag, int32_t range_a, int32_t range_b) {
+    if (!data || !flag || min_conf <= 0 || (af_state != 10 && af_state != 5)) return;
+    int64_t h = llabs(static_cast<int64_t>(range_a) - range_b);
+    h = h < 1 ? 1 : (h > 1000 ? 1000 : h);
+    const af_HybridSourceResult& pd = data->frame_out.pd;
+    const double ratio = fabs(static_cast<double>(position) - pd.target) / static_cast<double>(h) * 1000.0;
+    // Far beyond int32 reads as not near; the truncation is taken only within range.
+    const bool near = ratio < 2147483647.0 && static_cast<int64_t>(ratio) < threshold;
+    if (near && min_conf < pd.confidence) *flag = 1;
 }

@@ -10,5 +10,3 @@ void getPdBlocks_HybridAP(af_Hybrid_Data*, const uint8_t[124], int32_t, int32_t,
 void getPdBlocks_HybridOT(af_Hybrid_Data*, const af_PdWindow*, af_PdBlockAnswer*) {}
 
 void getPdBlocks_Hybrid(af_Hybrid_Data*, int32_t, const uint8_t[124], const af_PdWindow*, af_PdBlockAnswer*) {}
-
-void Hybrid_CheckLensMove(af_Hybrid_Data*, int32_t, int32_t) {}

@@ -40,7 +40,7 @@ void getPdBlocks_Hybrid(af_Hybrid_Data*, int32_t roi_asked, const uint8_t[124], 
     calls().centre_roi_asked.push_back(roi_asked);
     for (const af_PdWindow& w : calls().centre_answer) append(out, w);
 }
-void Hybrid_CheckLensMove(af_Hybrid_Data*, int32_t, int32_t) {}
+void Hybrid_CheckLensMove(const af_Hybrid_Data*, int32_t, int32_t, int32_t, int32_t, int32_t*, int32_t, int32_t) {}
 
 // stats/af_stats_setup_pending.cpp
 int32_t stats_SetupAfoProcess(af_Stats_Data*, const af_AfoConfig* config, const af_Stats_SetupInput* in,

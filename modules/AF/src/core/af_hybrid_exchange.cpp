@@ -1,0 +1,97 @@
+// The per-frame exchange with the hybrid module: the core fills the hybrid's frame input from its
+// own words and the other modules', runs the hybrid frame and takes back what the state machine,
+// the scene input and the host read of it.
+#include <stdint.h>
+
+#include "af_fdaf.h"
+#include "af_frame_steps.h"
+#include "af_hybrid.h"
+#include "af_main.h"
+#include "af_numeric.h"
+#include "af_pointlight.h"
+#include "af_scene.h"
+#include "af_state_history.h"
+#include "af_stats.h"
+#include "af_table.h"
+
+namespace {
+
+constexpr int32_t kStateHybridTrack = 10;
+constexpr int32_t kStateHybridFine = 11;
+constexpr int32_t kWinSatRatios = 25;
+
+}  // namespace
+
+int32_t AF_HybridExchange(uint32_t device, const af_HandleInput* in, const af_WinStatBuf* list_a,
+                          const af_WinStatBuf* list_b) {
+    af_Main_Data* main_ptr = AF_GetBuf_Main(device);
+    af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+    if (!main_ptr || !hybrid) return 100;
+    af_Main_Data& main = *main_ptr;
+    af_HybridFrameInput& h = hybrid->frame_in;
+    const int32_t state = AF_GetCurState(device);
+    h = af_HybridFrameInput{};
+    h.handle = in;
+    h.list_a = list_a;
+    h.list_b = list_b;
+    h.moving_track = state == kStateHybridTrack ? 1 : 0;
+    h.lens_pos = main.flow.lens_pos;
+    af_Scene_FrameWords sw{};
+    if (const af_Scene_Data* scene = AF_GetBuf_Scene(device)) Scene_GetFrameWords(scene, &sw);
+    h.scene_flag = sw.face_status == 1 ? 1 : 0;
+    h.flat_sky = flatSky(device);
+    const af_Table_Data* table = AF_GetBuf_Table(device);
+    if (table) {
+        af_Table_Posture posture{};
+        Table_GetPosture(table, &posture);
+        h.lens_comp = posture.post_comp;
+        Table_GetTableBoundary(table, &h.inf, &h.mac, 1);
+    }
+    h.roi_kind = main.results.output.roi_sel;
+    h.keep_window = state == kStateHybridFine ? 1 : 0;
+    h.frame_number = main.flow.frame_number;
+    h.roi_change = main.flow.roi_sel_changed;
+    if (const af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) {
+        h.pl_lv_limit = pl->s.param.track_lv;
+        h.pl_caf_strong = pl->s.param.conf_caf;
+        h.pl_taf_strong = pl->s.param.conf_taf;
+        h.pl_count_thr = PointLight_GetScntLimit(pl);
+    }
+    if (const af_Stats_Data* stats = AF_GetBuf_Stats(device)) {
+        h.stat7 = static_cast<int64_t>(Stats_GetWinStat(stats, 7, 0) & INT64_MAX);
+        h.sat_count = static_cast<int64_t>(Stats_GetWinStat(stats, 9, 0) & INT64_MAX);
+        const uint64_t ratio = Stats_GetWinStat(stats, 12, 0);
+        h.sat_ratio = ratio > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(ratio);
+        for (int32_t i = 0; i < kWinSatRatios; ++i)
+            h.win_sat_ratio[i] = static_cast<int64_t>(Stats_GetWinStat(stats, 14, i) & INT64_MAX);
+    }
+    h.range_upper = main.focus.range_max;
+    h.lv = main.control.lv;
+    h.iso = main.flow.iso;
+    h.taf_flag = main.flow.taf_target;
+    h.manual_pd_index = main.locks.init.pd_sub_index;
+    if (const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) {
+        af_FDAF_StatWindows fw{};
+        FDAF_GetStatWindows(fdaf, &fw);
+        for (int32_t k = 0; k < 4; ++k) h.face_roi[k] = fw.stat_win[k];
+    }
+    h.pd_window_count = af_SatI32(static_cast<int64_t>(main.flow.hybrid_grid[0]) * main.flow.hybrid_grid[1]);
+    h.far_pos = main.tuning_words.hyperfocal_pos;
+    h.flat_scene = sw.hist_flat;
+    h.spot_forced = main.flow.zoom_words[0] != 0 ? main.flow.zoom_words[1] : 0;
+    if (main.tuning.coefs) h.ai_sky_enable = main.tuning.coefs->ai_sky_enable;
+    if (main.tuning.scene2) h.sky_ratio_limit = main.tuning.scene2->ai_sky_roi % 1000;
+    Hybrid_ProcessFrame(hybrid);
+    // What the state machine, the scene input and the host read of the frame.
+    const af_HybridFrameResult& r = hybrid->frame_out;
+    main.debug.state_words.source_mode = hybrid->mode_word;
+    main.flow.latest_target[0] = r.multi.target;
+    main.flow.latest_target[1] = 0;
+    main.flow.latest_target[2] = r.multi.confidence;
+    main.flow.latest_target[3] = 0;
+    af_HandleOutput& out = main.results.output;
+    out.pd_win = af_Rect{r.pd_window[0], r.pd_window[1], r.pd_window[2], r.pd_window[3]};
+    out.pd_win_type = r.pd_window[4];
+    main.search.curve_range = r.curve_range;
+    return 100;
+}

@@ -1,0 +1,93 @@
+// The hybrid input stage through the exports, as a camera host drives it: PD result lists handed
+// in with AF_SETUP_AFO_V2 items 2 and 3 reach the hybrid frame of AF_HANDLE_V2, whose log lines
+// carry the received counts and the merged centre result.
+#include <gtest/gtest.h>
+#include <stdint.h>
+
+#include <string>
+
+#include "af_frame_items.h"
+#include "../front/af_host.h"
+#include "af_hw_items.h"
+#include "af_init_items.h"
+#include "af_tuning.h"
+
+using af_host::lines_containing;
+using af_host::props;
+
+namespace {
+
+struct Device {
+    af_host::Corvin lib;
+    uint32_t device = 2;
+    af_AfoSetupInfo setup = {};
+    af_WinStatBuf list_a = {};
+    af_WinStatBuf list_b = {};
+    af_AfoFrameRecord record = {};
+    af_HandleInput in = {};
+    af_HandleOutput out = {};
+    af_HwConfig hw = {};
+
+    Device() {
+        props()["vendor.debug.af.log.enable"] = "1";
+        props()["vendor.debug.hybrid.mode"] = "2";  // PD alone
+        lib.load();
+        lib.init_with(device, nullptr, 0);
+        af_tuning::NvramBlock block;
+        block.word(AF_TUNING_AT(pd, 4), 1).word(AF_TUNING_AT(pd, 8), 30).word(AF_TUNING_AT(pd, 12), 80);
+        block.word(AF_TUNING_AT(hb, 12), 2).word(AF_TUNING_AT(hb, 16), 2);  // a 2 x 2 centre grid
+        lib.init_v2(device, &block);
+        in = af_tuning::frameInput();
+        cam3a_test::LoggerCapture::clear();
+    }
+    ~Device() { lib.finalize(device, nullptr, 0, nullptr, nullptr); }
+
+    void run() {
+        af_ProcessItem s[5] = {{0, 0, &setup, sizeof setup, 0},
+                               {1, 0, nullptr, 0, 0},
+                               {2, 0, &list_a, sizeof list_a, 0},
+                               {3, 0, &list_b, sizeof list_b, 0},
+                               {4, 0, &record, sizeof record, 0}};
+        af_ProcessParam sp = {5, 0, s};
+        lib.process(device, AF_SETUP_AFO_V2, &sp, sizeof sp);
+        ++in.frame_number;
+        af_ProcessItem h[3] = {{0, 0, &in, sizeof in, 0}, {1, 0, &out, sizeof out, 0}, {2, 0, &hw, sizeof hw, 0}};
+        af_ProcessParam hp = {3, 0, h};
+        lib.process(device, AF_HANDLE_V2, &hp, sizeof hp);
+    }
+};
+
+void addWindow(af_WinStatBuf* l, int32_t kind, int32_t dac, int32_t conf) {
+    const int32_t i = l->count++;
+    l->kind[i] = kind;
+    l->target_dac[i] = static_cast<uint16_t>(dac);
+    l->confidence[i] = static_cast<uint16_t>(conf);
+    l->windows[i] = af_WinStatWindow{100 * i, 100, 80, 60, i};
+}
+
+}  // namespace
+
+TEST(AfHybridHost, CentreListsReachTheHybridFrame) {
+    Device dev;
+    dev.list_a.valid = 1;
+    dev.list_a.source_id = 256;
+    addWindow(&dev.list_a, 4, 400, 50);
+    addWindow(&dev.list_a, 4, 402, 50);
+    addWindow(&dev.list_a, 4, 401, 50);
+    addWindow(&dev.list_a, 4, 401, 50);
+    dev.list_b.source_id = 512;
+    dev.run();
+    EXPECT_EQ(lines_containing("[HB][DafIO] rx num (4,0) CEN 4 F1 0").size(), 1u);
+    EXPECT_EQ(lines_containing("[HB][DafIO] pre-process dac 401 conf 50 PD value 0 dynamic roi 2").size(), 1u);
+    // A list that claims 40 windows is read as its 36; list B older than a frame falls back to A.
+    cam3a_test::LoggerCapture::clear();
+    dev.list_a.count = 40;
+    dev.run();
+    EXPECT_EQ(lines_containing("[HB][DafIO] rx num (36,0) CEN 4").size(), 1u);
+    // No valid list for two frames: the centre confidence drops to 0 in the second.
+    dev.list_a.valid = 0;
+    dev.run();
+    cam3a_test::LoggerCapture::clear();
+    dev.run();
+    EXPECT_EQ(lines_containing("[HB][DafIO] rx num (36,0) CEN 0").size(), 1u);
+}
