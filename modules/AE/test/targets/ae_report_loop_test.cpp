@@ -176,7 +176,7 @@ TEST_F(ReportLoop, ReportsCarryTheStagesValues) {
     ASSERT_EQ(cat.size(), 1u);
 
     const ae_v7_0_state& s = state();
-    const ae_target_info_v7_0& ti = s.nb.target.own.info;
+    const ae_target_info& ti = s.nb.target.own.info;
     const ae_frame_target_state& fr = s.meter.frame;
     const ae_face_y_state& fy = s.face_track.fy;
     const ae_face_target_state& ft = s.face_track.target;
