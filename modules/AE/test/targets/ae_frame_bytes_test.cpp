@@ -31,17 +31,7 @@ uint64_t fnv1a(const void* data, size_t size, uint64_t h = 1469598103934665603ul
 TEST(FrameBytes, ClosedLoopWithFacesAndAStepKeepsEveryByte) {
     LoopHost t;
     ASSERT_NO_FATAL_FAILURE(t.start("0", [](config::ae_group_Param& g) {
-        // Face metering, the mixed main target and HDR ratios, as the report loop tunes them.
-        g.flow.face_en = 1;
-        for (int k = 0; k < 4; ++k) g.face.shape_pct[k] = 100;
-        g.face.crop_pct[0] = g.face.crop_pct[1] = 100;
-        g.face.fd_rbcnt_th = 100;
-        g.face.lock_max_cnt = 10;
-        g.meter.mixed_en = 1;
-        g.meter.main_en = 1;
-        g.meter.hs_weight_scale = 2048;
-        const int32_t ramp[4] = {-1000, 688, 8000, 992};
-        memcpy(g.meter.main_thd_ramp, ramp, sizeof ramp);
+        ae_loop_tuning::face_metering(g);
         g.meter.color_en = 1;
     }, [](cam3a_camera::Host& h) {
         h.sensor_model.histograms = true;
