@@ -184,23 +184,33 @@ int32_t stepLookup(SQLHandle* handle, sqlite3_stmt* stmt, const Condition& condi
     return kErrNone;
 }
 
-int32_t selectRow(SQLHandle* handle, const std::string& table, const Condition& condition,
-                  TextMap& values) {
+// Runs the lookup of the first row of `table` matching `condition` and reading the columns
+// `columns` names, and hands the statement on that row to read; the statement is reset after.
+template <class Columns, class Read>
+int32_t lookupRow(SQLHandle* handle, const std::string& table, const Condition& condition,
+                  const Columns& columns, Read&& read) {
     sqlite3_stmt* stmt = nullptr;
-    const int32_t code = lookupStatement(handle, table, condition, values, &stmt);
+    const int32_t code = lookupStatement(handle, table, condition, columns, &stmt);
     if (code != kErrNone) return code;
     ResetOnExit reset(stmt);
     const int32_t stepped = stepLookup(handle, stmt, condition);
     if (stepped != kErrNone) return stepped;
-    // All texts are read before any is replaced, so a failure leaves `values` as it was.
-    std::vector<std::string> texts;
-    texts.reserve(values.size());
-    for (int i = 0; i < static_cast<int>(values.size()); ++i) {
-        texts.push_back(detail::columnText(stmt, i));
-    }
-    size_t i = 0;
-    for (auto& entry : values) entry.second.swap(texts[i++]);
-    return kErrNone;
+    return read(stmt);
+}
+
+int32_t selectRow(SQLHandle* handle, const std::string& table, const Condition& condition,
+                  TextMap& values) {
+    return lookupRow(handle, table, condition, values, [&](sqlite3_stmt* stmt) {
+        // All texts are read before any is replaced, so a failure leaves `values` as it was.
+        std::vector<std::string> texts;
+        texts.reserve(values.size());
+        for (int i = 0; i < static_cast<int>(values.size()); ++i) {
+            texts.push_back(detail::columnText(stmt, i));
+        }
+        size_t i = 0;
+        for (auto& entry : values) entry.second.swap(texts[i++]);
+        return static_cast<int32_t>(kErrNone);
+    });
 }
 
 // A fetched value of selectInto: a BLOB's bytes as the query holds them, or any other value's text.
@@ -211,14 +221,8 @@ struct Fetched {
     bool isBytes = false;
 };
 
-int32_t selectRowInto(SQLHandle* handle, const std::string& table, const Condition& condition,
-                      const ColumnMap& columns) {
-    sqlite3_stmt* stmt = nullptr;
-    const int32_t code = lookupStatement(handle, table, condition, columns, &stmt);
-    if (code != kErrNone) return code;
-    ResetOnExit reset(stmt);
-    const int32_t stepped = stepLookup(handle, stmt, condition);
-    if (stepped != kErrNone) return stepped;
+// selectInto on its row: every value fetched, then every binding written.
+int32_t readRowInto(SQLHandle* handle, sqlite3_stmt* stmt, const ColumnMap& columns) {
     // A column's value stays valid until the statement moves on, whatever other columns are
     // fetched; so all are fetched before any binding is written.
     Fetched fetched[kMaxDirectColumns];
@@ -367,7 +371,10 @@ int32_t selectInto(SQLHandle* handle, const std::string& table, const Condition&
                    const ColumnMap& columns) {
     detail::clearError(handle);
     if (!handle || !handle->db) return notOpen(handle);
-    return guarded(handle, [&] { return selectRowInto(handle, table, condition, columns); });
+    return guarded(handle, [&] {
+        return lookupRow(handle, table, condition, columns,
+                         [&](sqlite3_stmt* stmt) { return readRowInto(handle, stmt, columns); });
+    });
 }
 
 std::vector<int64_t> getIDs(SQLHandle* handle, const std::string& table) {
