@@ -1,5 +1,7 @@
 #include "ae_loop_tuning.h"
 
+#include <string.h>
+
 #include <memory>
 
 #include "ae_db_fixture.h"
@@ -42,6 +44,19 @@ bool check(const ::testing::AssertionResult& made, std::string* why) {
 }
 
 }  // namespace
+
+void face_metering(config::ae_group_Param& g) {
+    g.flow.face_en = 1;
+    for (int k = 0; k < 4; ++k) g.face.shape_pct[k] = 100;
+    g.face.crop_pct[0] = g.face.crop_pct[1] = 100;
+    g.face.fd_rbcnt_th = 100;
+    g.face.lock_max_cnt = 10;
+    g.meter.mixed_en = 1;
+    g.meter.main_en = 1;
+    g.meter.hs_weight_scale = 2048;
+    const int32_t ramp[4] = {-1000, 688, 8000, 992};
+    memcpy(g.meter.main_thd_ramp, ramp, sizeof ramp);
+}
 
 std::unique_ptr<config::ae_group_Param> v6_s_record() {
     auto g = loop_group();

@@ -25,4 +25,9 @@ bool build(const std::string& map_path, const std::string& param_path, std::stri
 // directly, with the main target switched on.
 std::unique_ptr<config::ae_group_Param> v6_s_record();
 
+// Face metering with the face ROI as its window (full shape and crop, robust after 100 frames,
+// locked for at most 10), and the main target by BV mixed in by weight: the tuning of the loops
+// whose reports and bytes follow a face.
+void face_metering(config::ae_group_Param& g);
+
 }  // namespace ae_loop_tuning

@@ -49,13 +49,12 @@ void db_recordToText(const void* record, size_t size, std::string& text) noexcep
 vaultrix::Pointer db_intPointer(int32_t* field);
 vaultrix::Pointer db_intSetPointer(std::set<int32_t>* field);
 
-// A fixed-size record read from and written to a BLOB as its in-memory image.
+// A fixed-size record read from and written to a BLOB as its in-memory image (the layer's record
+// binding: a lookup copies the BLOB into the record once, as db_textToRecord would copy its text).
 template <class R>
 vaultrix::Pointer db_recordPointer(R* record) {
     static_assert(std::is_trivially_copyable<R>::value, "a BLOB record is a plain byte image");
-    return vaultrix::Pointer(
-        [record](const std::string& text) { db_textToRecord(text, record, sizeof(R)); },
-        [record](std::string& text) { db_recordToText(record, sizeof(R), text); });
+    return vaultrix::Pointer::record(record, sizeof(R));
 }
 
 // Puts `binding` under `name` in the column map, replacing a binding of the same name.

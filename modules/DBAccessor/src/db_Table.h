@@ -243,21 +243,27 @@ int32_t db_selectByCondition(vaultrix::SQLHandle* handle, vaultrix::DataHandle<T
             if (hit != table->rowCache.end()) {
                 *table->row = hit->second;
             } else {
-                // The texts name the columns to read; the query replaces them all or, with no
-                // matching row, none, and then the record keeps its content untouched. So the
-                // record is rendered into them only for a hook that wants to see it.
-                vaultrix::TextMap values;
-                if (table->saveHook) {
-                    vaultrix::savePtrToMap(table->columnMap, values, table->saveHook);
+                int32_t code;
+                if (!table->saveHook && !table->loadHook) {
+                    // Straight into the record: the query writes every bound field or, with no
+                    // matching row, none; a BLOB is copied once, from the query into its record.
+                    code = vaultrix::sqlhandle::selectInto(handle, name, condition, table->columnMap);
                 } else {
-                    for (const auto& column : table->columnMap) values.emplace_hint(values.end(), column.first, std::string());
+                    // A hook sees texts. They name the columns to read; the query replaces them
+                    // all or, with no matching row, none. So the record is rendered into them
+                    // only for a save hook that wants to see it.
+                    vaultrix::TextMap values;
+                    if (table->saveHook) {
+                        vaultrix::savePtrToMap(table->columnMap, values, table->saveHook);
+                    } else {
+                        for (const auto& column : table->columnMap) values.emplace_hint(values.end(), column.first, std::string());
+                    }
+                    code = vaultrix::sqlhandle::select(handle, name, condition, values, table->columnInfo);
+                    if (code == vaultrix::kErrNone || table->saveHook) {
+                        vaultrix::loadPtrFromMap(values, table->columnMap, table->loadHook);
+                    }
                 }
-                const int32_t code =
-                    vaultrix::sqlhandle::select(handle, name, condition, values, table->columnInfo);
                 if (result == db_kNoRead) result = code;
-                if (code == vaultrix::kErrNone || table->saveHook) {
-                    vaultrix::loadPtrFromMap(values, table->columnMap, table->loadHook);
-                }
                 if (table->cacheLimit == -1 ||
                     static_cast<int64_t>(table->rowCache.size()) < table->cacheLimit) {
                     table->rowCache.insert_or_assign(condition, *table->row);

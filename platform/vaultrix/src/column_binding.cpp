@@ -1,5 +1,6 @@
 // Between a table handle's column bindings and the texts a query moves: which bound columns the
 // table has, and the conversion of fields to texts and back.
+#include <cstring>
 #include <set>
 
 #include "sql_handle.h"
@@ -54,6 +55,11 @@ int32_t updateColumnInfo(SQLHandle* handle, const std::string& table, const Cond
         missing.clear();
     }
     return code;
+}
+
+void Pointer::readBytes(const void* data, size_t size) const {
+    if (!record_ || size == 0) return;
+    std::memcpy(record_, data, size < recordSize_ ? size : recordSize_);
 }
 
 void eraseColumnsMissing(const ColumnList& missing, Condition& condition, ColumnMap& columnMap) {

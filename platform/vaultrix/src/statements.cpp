@@ -15,6 +15,8 @@ namespace {
 // Prepared lookups kept per handle. The accessors use a few dozen shapes (one per table and
 // column map); past this many the cache starts over rather than grow without end.
 constexpr size_t kMaxStatements = 64;
+// Columns selectInto fetches without allocating (a group table has 14; more take the heap).
+constexpr size_t kMaxDirectColumns = 32;
 
 const char* const kMsgNoStatement = "statement refused: no statement";
 const char* const kMsgMoreThanOne = "statement refused: more than one statement";
@@ -83,7 +85,9 @@ void appendKeyName(std::string& key, const std::string& name) {
     key += name;
 }
 
-std::string lookupKey(const std::string& table, const Condition& condition, const TextMap& values) {
+// `values` is any map keyed by column name (the texts of select, the bindings of selectInto).
+template <class Columns>
+std::string lookupKey(const std::string& table, const Condition& condition, const Columns& values) {
     std::string key;
     appendKeyName(key, table);
     key += 'W';
@@ -96,8 +100,9 @@ std::string lookupKey(const std::string& table, const Condition& condition, cons
 // Prepares the lookup of the first row of `table` matching every condition column and reading
 // the columns `values` names, in that order. The condition values are parameters 1..n in the
 // condition's order. Rows are taken in rowid order, whatever index the query uses.
+template <class Columns>
 int32_t prepareLookup(SQLHandle* handle, const std::string& table, const Condition& condition,
-                      const TextMap& values, sqlite3_stmt** stmt) {
+                      const Columns& values, sqlite3_stmt** stmt) {
     const SchemaTable* schema = detail::findTable(*handle, table);
     if (!schema) return noSuchTable(handle, table);
     std::string sql = "SELECT ";
@@ -138,8 +143,9 @@ int32_t prepareLookup(SQLHandle* handle, const std::string& table, const Conditi
 }
 
 // The cached lookup statement for this shape, prepared on first use.
+template <class Columns>
 int32_t lookupStatement(SQLHandle* handle, const std::string& table, const Condition& condition,
-                        const TextMap& values, sqlite3_stmt** stmt) {
+                        const Columns& values, sqlite3_stmt** stmt) {
     const std::string key = lookupKey(table, condition, values);
     const auto found = handle->statements.find(key);
     if (found != handle->statements.end()) {
@@ -158,12 +164,8 @@ int32_t lookupStatement(SQLHandle* handle, const std::string& table, const Condi
     return kErrNone;
 }
 
-int32_t selectRow(SQLHandle* handle, const std::string& table, const Condition& condition,
-                  TextMap& values) {
-    sqlite3_stmt* stmt = nullptr;
-    const int32_t code = lookupStatement(handle, table, condition, values, &stmt);
-    if (code != kErrNone) return code;
-    ResetOnExit reset(stmt);
+// Binds the condition's values to the lookup and steps to its first row.
+int32_t stepLookup(SQLHandle* handle, sqlite3_stmt* stmt, const Condition& condition) {
     int parameter = 0;
     for (const auto& entry : condition) {
         const std::string& value = entry.second;
@@ -179,14 +181,83 @@ int32_t selectRow(SQLHandle* handle, const std::string& table, const Condition& 
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) return detail::setError(handle, kErrNoRow, detail::kMsgNoRow);
     if (rc != SQLITE_ROW) return detail::setSqliteError(handle, rc);
-    // All texts are read before any is replaced, so a failure leaves `values` as it was.
-    std::vector<std::string> texts;
-    texts.reserve(values.size());
-    for (int i = 0; i < static_cast<int>(values.size()); ++i) {
-        texts.push_back(detail::columnText(stmt, i));
+    return kErrNone;
+}
+
+// Runs the lookup of the first row of `table` matching `condition` and reading the columns
+// `columns` names, and hands the statement on that row to read; the statement is reset after.
+template <class Columns, class Read>
+int32_t lookupRow(SQLHandle* handle, const std::string& table, const Condition& condition,
+                  const Columns& columns, Read&& read) {
+    sqlite3_stmt* stmt = nullptr;
+    const int32_t code = lookupStatement(handle, table, condition, columns, &stmt);
+    if (code != kErrNone) return code;
+    ResetOnExit reset(stmt);
+    const int32_t stepped = stepLookup(handle, stmt, condition);
+    if (stepped != kErrNone) return stepped;
+    return read(stmt);
+}
+
+int32_t selectRow(SQLHandle* handle, const std::string& table, const Condition& condition,
+                  TextMap& values) {
+    return lookupRow(handle, table, condition, values, [&](sqlite3_stmt* stmt) {
+        // All texts are read before any is replaced, so a failure leaves `values` as it was.
+        std::vector<std::string> texts;
+        texts.reserve(values.size());
+        for (int i = 0; i < static_cast<int>(values.size()); ++i) {
+            texts.push_back(detail::columnText(stmt, i));
+        }
+        size_t i = 0;
+        for (auto& entry : values) entry.second.swap(texts[i++]);
+        return static_cast<int32_t>(kErrNone);
+    });
+}
+
+// A fetched value of selectInto: a BLOB's bytes as the query holds them, or any other value's text.
+struct Fetched {
+    const void* bytes = nullptr;
+    size_t size = 0;
+    std::string text;
+    bool isBytes = false;
+};
+
+// selectInto on its row: every value fetched, then every binding written.
+int32_t readRowInto(SQLHandle* handle, sqlite3_stmt* stmt, const ColumnMap& columns) {
+    // A column's value stays valid until the statement moves on, whatever other columns are
+    // fetched; so all are fetched before any binding is written.
+    Fetched fetched[kMaxDirectColumns];
+    std::vector<Fetched> more;
+    Fetched* values = fetched;
+    if (columns.size() > kMaxDirectColumns) {
+        more.resize(columns.size());
+        values = more.data();
     }
-    size_t i = 0;
-    for (auto& entry : values) entry.second.swap(texts[i++]);
+    int i = 0;
+    for (const auto& entry : columns) {
+        Fetched& v = values[i];
+        if (entry.second.isRecord() && sqlite3_column_type(stmt, i) == SQLITE_BLOB) {
+            v.isBytes = true;
+            v.bytes = sqlite3_column_blob(stmt, i);
+            v.size = static_cast<size_t>(sqlite3_column_bytes(stmt, i));
+            if (!v.bytes) {
+                // Null for an empty value, or when SQLite ran out of memory reading it.
+                if (sqlite3_errcode(handle->db) == SQLITE_NOMEM) throw std::bad_alloc();
+                v.size = 0;
+            }
+        } else {
+            v.text = detail::columnText(stmt, i);
+        }
+        ++i;
+    }
+    i = 0;
+    for (const auto& entry : columns) {
+        const Fetched& v = values[i++];
+        if (v.isBytes) {
+            entry.second.readBytes(v.bytes, v.size);
+        } else {
+            entry.second.read(v.text);
+        }
+    }
     return kErrNone;
 }
 
@@ -294,6 +365,16 @@ int32_t select(SQLHandle* handle, const std::string& table, const Condition& con
     detail::clearError(handle);
     if (!handle || !handle->db) return notOpen(handle);
     return guarded(handle, [&] { return selectRow(handle, table, condition, values); });
+}
+
+int32_t selectInto(SQLHandle* handle, const std::string& table, const Condition& condition,
+                   const ColumnMap& columns) {
+    detail::clearError(handle);
+    if (!handle || !handle->db) return notOpen(handle);
+    return guarded(handle, [&] {
+        return lookupRow(handle, table, condition, columns,
+                         [&](sqlite3_stmt* stmt) { return readRowInto(handle, stmt, columns); });
+    });
 }
 
 std::vector<int64_t> getIDs(SQLHandle* handle, const std::string& table) {

@@ -105,6 +105,57 @@ TEST_F(ColumnInfo, LookupThroughBindingsKeepsMissingFields) {
     EXPECT_EQ(0, std::memcmp(table.row->group, want.data(), want.size()));
 }
 
+// selectInto reads a row straight into its bindings: a BLOB into a record binding fills the
+// front of the record (a longer value is cut at the record's size, an empty or NULL one changes
+// nothing, the bytes past a shorter one keep theirs); a value that is no BLOB reaches a record
+// as its text; other bindings read texts. No row, or a column the table lacks, writes nothing.
+TEST_F(ColumnInfo, SelectIntoCopiesBlobsStraightIntoRecords) {
+    struct Case {
+        const char* id;
+        int32_t code;
+        std::string want;  // the 4-byte record after the lookup, starting from "____"
+        int32_t wantId;
+    } cases[] = {
+        {"1", 0, std::string("a\0b_", 4), 1},     // 3-byte BLOB: the last byte keeps its value
+        {"2", 0, "____", 2},                       // empty BLOB
+        {"3", 0, "____", 3},                       // NULL
+        {"9", vaultrix::kErrNoRow, "____", 123},   // no row: nothing written
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        char record[4];
+        std::memcpy(record, "____", 4);
+        int32_t id = 123;
+        vaultrix::ColumnMap columns;
+        columns["b"] = vaultrix::Pointer::record(record, sizeof record);
+        columns["id"] = intBinding(&id);
+        EXPECT_EQ(sqlhandle::selectInto(h, "value_Kinds", {{"id", c.id}}, columns), c.code);
+        EXPECT_EQ(sqlhandle::getErrCode(h), c.code);
+        EXPECT_EQ(std::string(record, 4), c.want);
+        EXPECT_EQ(id, c.wantId);
+    }
+
+    // A longer BLOB is cut at the record's size; a text value reaches the record as its text.
+    const std::string want = cam3a_test::bytePattern(vaultrix_test::kGroupSize, vaultrix_test::kGroupSeed);
+    char small[16];
+    char version[8];
+    std::memset(version, '_', sizeof version);
+    vaultrix::ColumnMap group;
+    group["group"] = vaultrix::Pointer::record(small, sizeof small);
+    group["Version"] = vaultrix::Pointer::record(version, sizeof version);
+    ASSERT_EQ(sqlhandle::selectInto(h, "ae_group_Param", {{"ae_group_ParamID", "1"}}, group), 0);
+    EXPECT_EQ(0, std::memcmp(small, want.data(), sizeof small));
+    EXPECT_EQ(std::string(version, 8), "13513___");
+
+    // A column the table lacks is refused before the query, like select.
+    group["nope"] = vaultrix::Pointer::record(small, sizeof small);
+    std::memset(small, 0, sizeof small);
+    EXPECT_EQ(sqlhandle::selectInto(h, "ae_group_Param", {{"ae_group_ParamID", "1"}}, group),
+              vaultrix::kErrNoSuchColumn);
+    EXPECT_EQ(small[0], 0);
+    EXPECT_EQ(sqlhandle::selectInto(nullptr, "ae_group_Param", {}, group), vaultrix::kErrNotOpen);
+}
+
 // Saving renders every binding, then hands (column, text) to the hook, which may rewrite it;
 // an empty binding keeps the text it finds.
 TEST(PointerMap, SaveRunsHookAfterWriter) {

@@ -4,7 +4,7 @@
 
 #include "ae_log.h"
 
-void print_target_prob_v7_0(const char* tag, const ae_target_prob_info* prob) {
+void print_target_prob(const char* tag, const ae_target_prob_info* prob) {
     if (!(ae_log_mask & AE_LOG_INFO)) return;
     const int32_t* p = prob->prob;
     append_log_line(&ae_long_log_line,

@@ -8,7 +8,7 @@
 #include "ae_target_prob.h"
 
 // One line with the 30 probabilities, under log-mask bit 0x4.
-void print_target_prob_v7_0(const char* tag, const ae_target_prob_info* prob);
+void print_target_prob(const char* tag, const ae_target_prob_info* prob);
 
 // The result on the long log line, under log-mask bit 0x4, then flushed: a head (with prefix and
 // index unless the index is -1; with full_rto when a ratio block is given) and one field per valid

@@ -38,18 +38,18 @@ int32_t trunc_i32(double v) {
 
 }  // namespace
 
-int32_t ae_face_touch_target(ae_algo_data* instance, const ae_face_touch_io& io, int32_t cwr, int32_t fdy) {
+int32_t ae_face_touch_target(void* ctx, const ae_face_touch_io& io, int32_t cwr, int32_t fdy) {
     *io.ev_ofs = 0;
     int32_t result = cwr;
     bool applied = false;
-    if (io.touch_on == 1 && io.touch_reset(instance) != 0) {
-        io.touch_target(instance, cwr, &result);
+    if (io.touch_on == 1 && io.touch_reset(ctx) != 0) {
+        io.touch_target(ctx, cwr, &result);
         AE_LOG_IF(AE_LOG_TARGET, "[%s] touchcwr:%d\n", io.head, result);
         applied = true;
     } else {
         // A face target that differs from the CWR is the face metering's.
         int32_t face = cwr;
-        if (io.face_target(instance, fdy, cwr, &face) != 0 && face != cwr) {
+        if (io.face_target(ctx, fdy, cwr, &face) != 0 && face != cwr) {
             result = face;
             applied = true;
         }
@@ -80,9 +80,9 @@ int32_t face_link_finish(const ae_face_link_tail& io, int32_t face, int32_t exp_
     } else {
         AE_LOG_IF(AE_LOG_FACE, "[handle_fd_cwr] FLT prob:%d/%d\n", prob[kProbFlt], prob[kProbFlt + 2]);
     }
-    print_target_prob_v7_0(v6 ? "handle_fd_cwr" : "handle_fd_cwr(before Face)", io.prob);
+    print_target_prob(v6 ? "handle_fd_cwr" : "handle_fd_cwr(before Face)", io.prob);
     scale_idx_range(ae_sat_i32(static_cast<int64_t>(kUnity) - prob[kProbFlt]), prob, 0, kProbFltScaled);
-    print_target_prob_v7_0(v6 ? "handle_fd_cwr" : "handle_fd_cwr(after  Face)", io.prob);
+    print_target_prob(v6 ? "handle_fd_cwr" : "handle_fd_cwr(after  Face)", io.prob);
 
     io.sm->link_cwr = face;
     ae_fdcwr_smooth_store(io.sm, io.in, t.fdcwr_smooth_frm, *io.pol);
@@ -260,7 +260,7 @@ void target_face_lock(const ae_platform_policy& pol, const ae_face_lock_io& io) 
               fr.fd_pre_cwr, fr.fd_pre_link_cwr, fr.prev_ev_comp, io.ev_comp);
 }
 
-void target_face_steps(ae_algo_data* instance, const ae_platform_policy& pol, const ae_face_steps_io& io) {
+void target_face_steps(void* ctx, const ae_platform_policy& pol, const ae_face_steps_io& io) {
     const ae_face_Param& ft = *io.t;
     ae_frame_target_state& fr = *io.fr;
     const bool v6 = &pol == &ae_policy_v6_s;
@@ -295,7 +295,7 @@ void target_face_steps(ae_algo_data* instance, const ae_platform_policy& pol, co
         const bool link = (!mode1 && !locked) || (mode1 && fr.face_cwr != 0);
         const int32_t back = fr.exp_cwr;
         if (link) {
-            fr.exp_cwr = io.contrast_link(instance);
+            fr.exp_cwr = io.contrast_link(ctx);
             fr.exp_cwr_stb = fr.exp_cwr;
         }
         if (!v6) {

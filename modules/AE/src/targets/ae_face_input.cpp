@@ -360,7 +360,3 @@ int32_t set_fd_area(const ae_face_input_ctx* ctx, ae_fd_face* faces, uint32_t co
     st.count = count;
     return 1;
 }
-
-int32_t set_fd_area_v6_s(const ae_face_input_ctx* ctx, ae_fd_face* faces, uint32_t count_word, int32_t bound_ratio) {
-    return set_fd_area(ctx, faces, count_word, bound_ratio, AE_FD_DOMAIN_ICS);
-}

@@ -28,10 +28,7 @@ struct ae_face_input_ctx {
 #define AE_FD_DOMAIN_TG 3   // sensor TG pixels
 
 // The face state of the frame from faces[0 .. count word), the first boundary ratio and the
-// domain of the boxes. The faces are the caller's copy: converted and smoothed boxes are written
+// domain of the boxes (v6_s passes nine faces, always in the -1000..1000 domain). The faces are the caller's copy: converted and smoothed boxes are written
 // back. Returns 1.
 int32_t set_fd_area(const ae_face_input_ctx* ctx, ae_fd_face* faces, uint32_t count_word, int32_t bound_ratio,
                     int32_t domain);
-
-// The v6_s twin: nine faces, count word at byte 900 of its record, always the -1000..1000 domain.
-int32_t set_fd_area_v6_s(const ae_face_input_ctx* ctx, ae_fd_face* faces, uint32_t count_word, int32_t bound_ratio);

@@ -190,7 +190,7 @@ int32_t face_prob_measure(const ae_platform_policy& pol, const ae_face_prob_in& 
     return prob;
 }
 
-int32_t ae_check_face_target(ae_algo_data* instance, const ae_platform_policy& pol, const ae_face_target_io& io,
+int32_t ae_check_face_target(void* ctx, const ae_platform_policy& pol, const ae_face_target_io& io,
                              int32_t y, int32_t normal, int32_t* face_target) {
     const config::ae_group_Param& g = *io.g;
     const ae_face_Param& t = g.face;
@@ -240,7 +240,7 @@ int32_t ae_check_face_target(ae_algo_data* instance, const ae_platform_policy& p
             thd = hdr_thd;
             face_cwr = ae_fd_cwr(pol, io.hdr_cwv, thd, y, io.meter_fdy);
         } else {
-            if (t.fbt_en != 0) thd = io.balanced(instance, y);
+            if (t.fbt_en != 0) thd = io.balanced(ctx, y);
             face_cwr = ae_fd_cwr(pol, io.cwv, thd, y, io.meter_fdy);
         }
     }
@@ -268,7 +268,7 @@ int32_t ae_check_face_target(ae_algo_data* instance, const ae_platform_policy& p
 
     // 6. The face probability (v7_s takes the one its face weighting left).
     if (io.face_prob != nullptr && io.meter_fdy != 0 && t.fd_size_en != 0) {
-        const int32_t prob = io.face_prob(instance);
+        const int32_t prob = io.face_prob(ctx);
         target = blend(prob, target, normal);
     }
     const int32_t prob = ft.prob;
@@ -431,9 +431,9 @@ int32_t ae_check_face_target(ae_algo_data* instance, const ae_platform_policy& p
         pr.prob[kProbFace + 1] = in_range;
         pr.prob[kProbFace + 2] = at_upper;
         pr.prob[kProbFace + 3] = at_lower;
-        print_target_prob_v7_0("checkFaceAE", &pr);
+        print_target_prob("checkFaceAE", &pr);
         scale_idx_range(ae_sat_i32(static_cast<int64_t>(kUnity) - prob), pr.prob, 0, kProbScaled);
-        print_target_prob_v7_0("checkFaceAE", &pr);
+        print_target_prob("checkFaceAE", &pr);
     }
     *face_target = target;
 

@@ -28,8 +28,8 @@ int32_t clamp_tone(int32_t v) { return v < 1 ? 1 : v > kYMax ? kYMax : v; }
 }  // namespace
 
 void hdr_detect_measure(const config::ae_group_Param& t, int32_t bv, ae_hist_ref hist,
-                        bool clamp_means, ae_v7_0_hdr_detect* out) {
-    ae_v7_0_hdr_detect& d = *out;
+                        bool clamp_means, ae_hdr_detect_info* out) {
+    ae_hdr_detect_info& d = *out;
     int32_t dark_pct, bright_pct, first, last;
     if (t.rsv.hdrdt_bv_en == 1) {
         const uint32_t n = static_cast<uint32_t>(ae_points_in(t.rsv.hdrdt_bv_points, kHdrdtAxisMax));
@@ -58,9 +58,9 @@ void hdr_detect_measure(const config::ae_group_Param& t, int32_t bv, ae_hist_ref
               t.rsv.hdrdt_bv_en, bv, dark_pct, d.dpy, bright_pct, d.bpy, d.evd, first, last, d.hlpcnt);
 }
 
-void dr_measure(const ae_meter_Param& m, ae_target_info_v7_0* info, ae_hist_ref tones,
+void dr_measure(const ae_meter_Param& m, ae_target_info* info, ae_hist_ref tones,
                 ae_hist_ref bright, const ae_hist_ref* se_y, bool dark_clip) {
-    ae_target_info_v7_0& ti = *info;
+    ae_target_info& ti = *info;
     const int32_t dark = hist_dark_mean(tones, m.dt_pct);
     if (dark_clip && dark < m.dt_low_clip) {
         ti.dt_y = m.dt_low_clip;
@@ -110,9 +110,9 @@ void dr_measure(const ae_meter_Param& m, ae_target_info_v7_0* info, ae_hist_ref 
               ti.ori_mid_ratio, c1, ti.corr_mid_ratio, ti.dr_b2m, c2, ti.corr_b2m_ratio, m.ver[0]);
 }
 
-void ns_measure(ae_algo_data* instance, const ae_meter_Param& m, ae_target_info_v7_0* info, ae_hist_ref hist,
+void ns_measure(void* ctx, const ae_meter_Param& m, ae_target_info* info, ae_hist_ref hist,
                 ae_hist_ref cdf_hist, int32_t bv, ae_cdf_bv_fn cdf_bv) {
-    ae_target_info_v7_0& ti = *info;
+    ae_target_info& ti = *info;
     ti.ns_dark_y = hist_dark_mean(hist, m.ns_dark_pct);
     ti.ns_bright_y = hist_bright_mean(hist, m.ns_bright_pct);
     const int32_t d = ae_log2_of(ti.ns_bright_y) - ae_log2_of(ti.ns_dark_y);
@@ -124,7 +124,7 @@ void ns_measure(ae_algo_data* instance, const ae_meter_Param& m, ae_target_info_
     ti.ns_bv_prob = interleaved_ramp(m.ns_bv_ramp, ti.ns_bv);
     if (m.cdf_en == 1 && ti.ns_bv_prob != 0) {
         ti.cdf_y = hist_level(cdf_hist, m.cdf_pct);
-        ti.cdf_bv = cdf_bv(instance, ti.cdf_y);
+        ti.cdf_bv = cdf_bv(ctx, ti.cdf_y);
         ti.cdf_prob = paired_ramp(m.cdf_ramp, ti.cdf_bv);
         ti.wet_ns = static_cast<int32_t>((static_cast<int64_t>(ti.ns_bv_prob) * ti.cdf_prob) >> 10);
     } else {

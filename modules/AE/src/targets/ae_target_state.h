@@ -48,7 +48,7 @@ struct ae_deflk_summary {
 
 // The target-information block. The scene measures and the target's own fields interleave in
 // the order the debug and EXIF copies take them.
-struct ae_target_info_v7_0 {
+struct ae_target_info {
     int32_t main_y;       // MainT Y: the CWV used for the main target
     int32_t flags;        // 0x10 face or touch target, 0x20 main target, 0x40 histogram stretch
     int32_t t_ns, t_mt, t_hs;
@@ -115,7 +115,7 @@ struct ae_flicker_state_v7_0 {
 };
 
 // The scene measures the automatic HDR detection reads.
-struct ae_v7_0_hdr_detect {
+struct ae_hdr_detect_info {
     int32_t dpy;     // dark mean
     int32_t bpy;     // bright mean
     int32_t evd;     // L[bpy] - L[dpy]
@@ -153,8 +153,8 @@ struct ae_frame_target_state {
 };
 
 struct ae_v7_0_target_state {
-    ae_target_info_v7_0 info;
-    ae_v7_0_hdr_detect hdrdt;
+    ae_target_info info;
+    ae_hdr_detect_info hdrdt;
     ae_deflk_info deflk;
     ae_flicker_state_v7_0 flk;
 };
@@ -166,7 +166,7 @@ struct ae_touch_blocks {
 };
 
 // TOUCH: the touch metering, its first window first (the v6_s state keeps the same record).
-struct ae_v7_0_touch_state {
+struct ae_touch_state {
     ae_touch_blocks win[AE_TOUCH_WIN_MAX];  // the accepted windows on the AAO grid
     int32_t touch;   // touch valid flag: 1 while touch metering holds
     int32_t toh_y;   // touch luminance ("MeterY"), the weighted mean of the window luminances

@@ -64,13 +64,11 @@ int32_t green_limited(int32_t y, const ae_hs_options& o) {
 
 }  // namespace
 
-const ae_hs_options ae_hs_options_v7_0 = {true, false, -1, false, 0, 0, 0, 0};
-
 // The mixed weighting's four weights at (BV, DR_B2D, DR_Mid): each component over BV for every
 // (DR_B2D, DR_Mid) point, then over DR_B2D, then over DR_Mid.
 void target_mixed_weighting(const ae_target_frame& f) {
     const ae_meter_Param& m = f.tuning->meter;
-    ae_target_info_v7_0& ti = *f.ti;
+    ae_target_info& ti = *f.ti;
     const uint32_t nb = pts(m.mix_points[0], kMixMax), nd = pts(m.mix_points[1], kMixMax), nm = pts(m.mix_points[2], kMixMax);
     const int32_t bv = f.bv;
     int32_t w[4] = {0, 0, 0, 0};
@@ -103,7 +101,7 @@ void target_mixed_weighting(const ae_target_frame& f) {
 void target_main(const ae_target_frame& f, int32_t main_y, int32_t* weight) {
     const config::ae_group_Param& g = *f.tuning;
     const ae_meter_Param& m = g.meter;
-    ae_target_info_v7_0& ti = *f.ti;
+    ae_target_info& ti = *f.ti;
     const uint32_t cwv = f.cwv;
     const int32_t base = f.base;
     if (!valid_cwv(cwv)) {
@@ -151,7 +149,7 @@ void target_main(const ae_target_frame& f, int32_t main_y, int32_t* weight) {
 
 void target_night(const ae_target_frame& f, ae_hist_ref hist) {
     const ae_meter_Param& m = f.tuning->meter;
-    ae_target_info_v7_0& ti = *f.ti;
+    ae_target_info& ti = *f.ti;
     int32_t* prob = ti.prob.prob;
     const int32_t base = f.base;
     const uint32_t cwv = f.cwv;
@@ -254,7 +252,7 @@ void target_night(const ae_target_frame& f, ae_hist_ref hist) {
 
 int32_t target_night_smoothing(const ae_target_frame& f, int32_t t, bool hold_range) {
     const config::ae_group_Param& g = *f.tuning;
-    ae_target_info_v7_0& ti = *f.ti;
+    ae_target_info& ti = *f.ti;
     const bool on = g.meter.ns_ts_en != 0 || (g.smooth.gyro_en == 1 && f.gyro > g.smooth.gyro_thd);
     if (hold_range && (ti.prev_final_cwr > kRawMax || t >= kTargetBits || t <= -kTargetBits)) {
         AE_LOG("[get_cwr] Error out of range, u4FinalCW:%d, Target_PrevFinal:%d\n", t, ti.prev_final_cwr);
@@ -275,7 +273,7 @@ int32_t target_night_smoothing(const ae_target_frame& f, int32_t t, bool hold_ra
 
 
 int32_t target_mix(const ae_target_frame& f, int64_t sum, int64_t total) {
-    ae_target_info_v7_0& ti = *f.ti;
+    ae_target_info& ti = *f.ti;
     int32_t* prob = ti.prob.prob;
     if (total == 0) {
         prob[kProbAet] = kUnity;
@@ -287,14 +285,14 @@ int32_t target_mix(const ae_target_frame& f, int64_t sum, int64_t total) {
     prob[kProbHs] = hs < 0 ? 0 : hs;
     scale_idx_range(prob[kProbAbl], prob, kProbAbl + 1, kProbMt);
     scale_idx_range(prob[kProbHs], prob, kProbHs + 1, kProbNs);
-    print_target_prob_v7_0("get_cwr", &ti.prob);
+    print_target_prob("get_cwr", &ti.prob);
     return ae_sat_i32((sum + total / 2) / total);
 }
 
 void target_histogram_stretch(const ae_target_frame& f, const ae_scene_hists& h, const ae_hs_options& o,
                               int32_t* hs_target, int32_t* hs_weight) {
     const config::ae_group_Param& t = *f.tuning;
-    ae_target_info_v7_0& ti = *f.ti;
+    ae_target_info& ti = *f.ti;
     const uint32_t cwv = f.cwv;
     if (valid_cwv(cwv)) {
         int32_t hs = f.base;
@@ -320,7 +318,7 @@ void target_histogram_stretch(const ae_target_frame& f, const ae_scene_hists& h,
 void target_hs(const ae_target_frame& f, const ae_scene_hists& hists, const ae_hs_options& o, int32_t* hs_target) {
     const ae_scene_hists* h = &hists;
     const ae_meter_Param& m = f.tuning->meter;
-    ae_target_info_v7_0& ti = *f.ti;
+    ae_target_info& ti = *f.ti;
     ae_hs_values& v = ti.hs;
     const int32_t bv = f.bv;
     const int32_t cwv = static_cast<int32_t>(f.cwv);
@@ -446,14 +444,14 @@ void target_hs(const ae_target_frame& f, const ae_scene_hists& hists, const ae_h
 }
 
 int32_t target_night_step(const ae_target_frame& f, ae_hist_ref hist, int32_t t, bool hold_range) {
-    ae_target_info_v7_0& ti = *f.ti;
+    ae_target_info& ti = *f.ti;
     int32_t* prob = ti.prob.prob;
     target_night(f, hist);
     ti.ns_result = ti.t_ns;
     prob[kProbNs] = ti.wet_ns;
     scale_idx_range(ti.wet_ns, prob, kProbNs + 1, kProbNs + 8);
     scale_idx_range(ae_sat_i32(static_cast<int64_t>(kUnity) - ti.wet_ns), prob, 0, kProbNs);
-    print_target_prob_v7_0("get_cwr", &ti.prob);
+    print_target_prob("get_cwr", &ti.prob);
     const int64_t w = ae_weight_held(ti.wet_ns);
     t = ae_sat_i32((w * ti.t_ns + (kUnity - w) * t + 512) >> 10);
     if (ti.wet_ns == kUnity) ti.prev_main_target = ti.prev_hs_target = 0;

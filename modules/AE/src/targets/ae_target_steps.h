@@ -15,7 +15,7 @@ struct ae_group_Param;
 
 struct ae_target_frame {
     const config::ae_group_Param* tuning;
-    ae_target_info_v7_0* ti;  // the target-information block the steps read and write
+    ae_target_info* ti;  // the target-information block the steps read and write
     int32_t base;             // base target
     uint32_t cwv;
     int32_t bv;               // x1000
@@ -56,7 +56,6 @@ struct ae_hs_options {
     int32_t green_pct;    // its limit, percent
     int32_t green_ratio;  // green share for the line (x1024)
 };
-extern const ae_hs_options ae_hs_options_v7_0;
 
 // The histogram-stretch target and its weight, and the target itself (*hs_target unchanged when a
 // bright mean is 0).

@@ -33,7 +33,7 @@ bool same_window(const ae_touch_window& a, const ae_touch_window& b) {
 }
 
 // Touch metering stops: no windows, no luminance.
-void clear_touch(ae_v7_0_touch_state& t) {
+void clear_touch(ae_touch_state& t) {
     memset(t.win, 0, sizeof t.win);
     t.touch = 0;
 }
@@ -44,7 +44,7 @@ int32_t to_block(int32_t c, uint32_t n) { return ae_mul_div_i32(static_cast<int3
 }  // namespace
 
 void touch_area_set(const config::ae_group_Param& t, const ae_touch_area_io& io, ae_touch_info* touch) {
-    ae_v7_0_touch_state& st = *io.touch;
+    ae_touch_state& st = *io.touch;
     if (t.flow.touch_en == 0) {
         st.touch = 0;
         AE_LOG_IF(AE_LOG_TOUCH, "[%s] TouchAE not enabled\n", io.head);
@@ -114,9 +114,9 @@ void touch_area_set(const config::ae_group_Param& t, const ae_touch_area_io& io,
     if (io.stable_word) *io.stable_word = 0;
 }
 
-void touch_y_measure(ae_v7_0_touch_state* touch, const char* head, int32_t cols, int32_t rows, ae_block_y_fn read,
+void touch_y_measure(ae_touch_state* touch, const char* head, int32_t cols, int32_t rows, ae_block_y_fn read,
                      const void* ctx) {
-    ae_v7_0_touch_state& t = *touch;
+    ae_touch_state& t = *touch;
     memset(t.win_y, 0, sizeof t.win_y);
     t.toh_y = 0;
     uint64_t weighted = 0;  // luminance x u32 weight needs 64 bits
@@ -142,7 +142,7 @@ void touch_y_measure(ae_v7_0_touch_state* touch, const char* head, int32_t cols,
     if (weights != 0 && count != 0) t.toh_y = static_cast<int32_t>((weighted + weights / 2) / weights);
 }
 
-int32_t touch_reset(const config::ae_group_Param& t, ae_v7_0_touch_state* touch, const char* head, int32_t stable,
+int32_t touch_reset(const config::ae_group_Param& t, ae_touch_state* touch, const char* head, int32_t stable,
                     int32_t ev_comp, int32_t faces) {
     const uint32_t r = stable == 0 ? 100u
                                    : static_cast<uint32_t>(static_cast<uint64_t>(static_cast<uint32_t>(touch->toh_y)) * 100 /
@@ -163,7 +163,7 @@ int32_t touch_reset(const config::ae_group_Param& t, ae_v7_0_touch_state* touch,
     return 1;
 }
 
-int32_t touch_target(const config::ae_group_Param& t, const ae_v7_0_touch_state& touch, ae_target_prob_info* record,
+int32_t touch_target(const config::ae_group_Param& t, const ae_touch_state& touch, ae_target_prob_info* record,
                      const char* head, int32_t base, int32_t bv, uint32_t cwv, int32_t normal, int32_t* touch_cwr) {
     const int32_t thd = interpo_one_seg_lin(0, 4000, t.flow.touch_thd[0], t.flow.touch_thd[1], bv);
     const int64_t c = cwv;
@@ -194,8 +194,8 @@ int32_t touch_target(const config::ae_group_Param& t, const ae_v7_0_touch_state&
     prob[kProbTouch + 3] = at_lower;
     AE_LOG_IF(AE_LOG_TOUCH, "[%s] Touch prob:%d/%d/%d/%d, TouchY:%d, TouchCWR:%d\n", head, p, in_range, at_upper, at_lower,
               touch.toh_y, *touch_cwr);
-    print_target_prob_v7_0(head, record);
+    print_target_prob(head, record);
     scale_idx_range(1024 - p, prob, 0, kProbScaled);
-    print_target_prob_v7_0(head, record);
+    print_target_prob(head, record);
     return 1;
 }

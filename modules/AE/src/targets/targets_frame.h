@@ -4,7 +4,7 @@
 // keeps as members (ae_target_state.h) and the tuning group, and keeps what the core returns.
 // No core here knows a platform: where a step must call back into the platform (its touch reset,
 // face target or contrast link), the record carries the function and the core hands it the
-// instance it was given, which it never reads.
+// opaque context it was given (the platform's instance), which it never reads.
 //
 // Units: luminances 12-bit unless said, CWRs up to 16 bits, BV x1000, weights and probabilities
 // x1024, EV indexes x1000.
@@ -16,7 +16,6 @@
 #include "ae_stat_layout.h"
 #include "ae_target_state.h"
 
-struct ae_algo_data;
 struct ae_meter_Param;
 struct ae_face_Param;
 struct ae_platform_policy;
@@ -77,26 +76,26 @@ inline int32_t ae_weight_held(int32_t w) { return w < -(1 << 24) ? -(1 << 24) : 
 // to 1..4095 with a line when clamp_means and either is beyond the 16-bit range), their EV
 // difference and the highlight share.
 void hdr_detect_measure(const config::ae_group_Param& tuning, int32_t bv, ae_hist_ref hist, bool clamp_means,
-                        ae_v7_0_hdr_detect* out);
+                        ae_hdr_detect_info* out);
 
 // The dynamic range for any platform's target block: dark and mid tones of `tones`, the bright
 // tone of `bright`, the short-exposure bright tone when se_y is given, the tuning's dark-tone clip
 // when dark_clip.
-void dr_measure(const ae_meter_Param& m, ae_target_info_v7_0* info, ae_hist_ref tones,
+void dr_measure(const ae_meter_Param& m, ae_target_info* info, ae_hist_ref tones,
                 ae_hist_ref bright, const ae_hist_ref* se_y, bool dark_clip);
 
 // Night scene and flatness for any platform's target block at a BV: the dark, bright and flat
 // measures on `hist`, the CDF level on `cdf_hist`; cdf_bv turns that level into the platform's BV.
-typedef int32_t (*ae_cdf_bv_fn)(ae_algo_data* instance, int32_t level);
-void ns_measure(ae_algo_data* instance, const ae_meter_Param& m, ae_target_info_v7_0* info, ae_hist_ref hist,
+typedef int32_t (*ae_cdf_bv_fn)(void* ctx, int32_t level);
+void ns_measure(void* ctx, const ae_meter_Param& m, ae_target_info* info, ae_hist_ref hist,
                 ae_hist_ref cdf_hist, int32_t bv, ae_cdf_bv_fn cdf_bv);
 
 // The touch luminance of the stored windows for any platform's touch record: read gives the block
 // luminance at (column, row) of a grid cols wide (stride) and rows high; head names the caller in
 // its lines.
-struct ae_v7_0_touch_state;
+struct ae_touch_state;
 typedef uint32_t (*ae_block_y_fn)(const void* ctx, int32_t col, int32_t row, int32_t stride);
-void touch_y_measure(ae_v7_0_touch_state* touch, const char* head, int32_t cols, int32_t rows, ae_block_y_fn read,
+void touch_y_measure(ae_touch_state* touch, const char* head, int32_t cols, int32_t rows, ae_block_y_fn read,
                      const void* ctx);
 
 // The touch windows of one record for any platform's touch state, mapped on a cols x rows block
@@ -106,7 +105,7 @@ void touch_y_measure(ae_v7_0_touch_state* touch, const char* head, int32_t cols,
 struct ae_touch_info;
 struct ae_size_pair;
 struct ae_touch_area_io {
-    ae_v7_0_touch_state* touch;
+    ae_touch_state* touch;
     const char* head;
     const ae_size_pair* tg;
     uint32_t cols;
@@ -120,9 +119,9 @@ void touch_area_set(const config::ae_group_Param& t, const ae_touch_area_io& io,
 // band around it (the face band with faces or EV compensation), 0 after a reset. The touch CWR
 // from the normal target, with its probability entries. head names the caller in the lines and
 // the probability prints.
-int32_t touch_reset(const config::ae_group_Param& t, ae_v7_0_touch_state* touch, const char* head, int32_t stable,
+int32_t touch_reset(const config::ae_group_Param& t, ae_touch_state* touch, const char* head, int32_t stable,
                     int32_t ev_comp, int32_t faces);
-int32_t touch_target(const config::ae_group_Param& t, const ae_v7_0_touch_state& touch, ae_target_prob_info* record,
+int32_t touch_target(const config::ae_group_Param& t, const ae_touch_state& touch, ae_target_prob_info* record,
                      const char* head, int32_t base, int32_t bv, uint32_t cwv, int32_t normal, int32_t* touch_cwr);
 
 // The face CWR for face threshold thd at face luminance y: (CWV x thd + (y when thd is below the
@@ -160,10 +159,10 @@ struct ae_face_target_io {
     const int32_t* entry0;  // the first face's state entry
     // The face-balanced threshold of a face at luminance y, and the face probability (null: the
     // probability a face weighting left stands).
-    int32_t (*balanced)(ae_algo_data* instance, int32_t y);
-    int32_t (*face_prob)(ae_algo_data* instance);
+    int32_t (*balanced)(void* ctx, int32_t y);
+    int32_t (*face_prob)(void* ctx);
 };
-int32_t ae_check_face_target(ae_algo_data* instance, const ae_platform_policy& p, const ae_face_target_io& io,
+int32_t ae_check_face_target(void* ctx, const ae_platform_policy& p, const ae_face_target_io& io,
                              int32_t y, int32_t normal, int32_t* face_target);
 
 // The face threshold tables of the face and face link targets, for every platform's member: the
@@ -213,13 +212,13 @@ struct ae_face_touch_io {
     const char* head;
     bool face_line;
     int32_t touch_on;  // touch valid flag
-    int32_t (*touch_reset)(ae_algo_data* instance);
-    int32_t (*touch_target)(ae_algo_data* instance, int32_t normal, int32_t* touch_cwr);
-    int32_t (*face_target)(ae_algo_data* instance, int32_t y, int32_t normal, int32_t* face_target);
+    int32_t (*touch_reset)(void* ctx);
+    int32_t (*touch_target)(void* ctx, int32_t normal, int32_t* touch_cwr);
+    int32_t (*face_target)(void* ctx, int32_t y, int32_t normal, int32_t* face_target);
     int32_t* flags;   // the target block's flags word
     int32_t* ev_ofs;  // the touch/face EV offset
 };
-int32_t ae_face_touch_target(ae_algo_data* instance, const ae_face_touch_io& io, int32_t cwr, int32_t fdy);
+int32_t ae_face_touch_target(void* ctx, const ae_face_touch_io& io, int32_t cwr, int32_t fdy);
 
 // The face link CWR after its blend: cut at the face high bound (probability entries 28 and 29),
 // the FLT entries cleared without a face, the record scaled by the face link probability (entry
@@ -286,6 +285,6 @@ struct ae_face_steps_io {
     const int32_t* man_target;  // switch and value
     ae_fdcwr_smooth_state* sm;
     ae_fdcwr_smooth_in in;
-    int32_t (*contrast_link)(ae_algo_data* instance);
+    int32_t (*contrast_link)(void* ctx);
 };
-void target_face_steps(ae_algo_data* instance, const ae_platform_policy& p, const ae_face_steps_io& io);
+void target_face_steps(void* ctx, const ae_platform_policy& p, const ae_face_steps_io& io);

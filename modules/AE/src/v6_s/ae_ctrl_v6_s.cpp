@@ -167,7 +167,7 @@ void set_fd_area(ae_algo_data* instance, const ae_fd_info_v6_s& fd) {
                                    g.cols, g.rows, {0, 0}, 0};
     ae_fd_face faces[AE_V6_S_FD_FACES];
     memcpy(faces, fd.face, sizeof faces);
-    set_fd_area_v6_s(&ctx, faces, fd.count, a.host.bound_ra[0]);
+    set_fd_area(&ctx, faces, fd.count, a.host.bound_ra[0], AE_FD_DOMAIN_ICS);
     a.meter.in.face_num = static_cast<int32_t>(a.face_y.area.count);
     // Kept for the AE information: what the face input made of the record, no stale face beyond it.
     const uint32_t n = a.face_y.area.count < AE_V6_S_FD_FACES ? a.face_y.area.count : AE_V6_S_FD_FACES;

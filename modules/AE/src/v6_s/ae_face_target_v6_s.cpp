@@ -145,16 +145,22 @@ int32_t check_face_target_v6_s(ae_algo_data* instance, int32_t y, int32_t normal
     io.ft = &a.face.target;
     io.prob = &a.target.info.prob;
     io.entry0 = a.face_y.area.entry[0];
-    io.balanced = face_balanced_target_v6_s;
-    io.face_prob = get_face_prob_v6_s;
+    io.balanced = [](void* ctx, int32_t y) { return face_balanced_target_v6_s(static_cast<ae_algo_data*>(ctx), y); };
+    io.face_prob = [](void* ctx) { return get_face_prob_v6_s(static_cast<ae_algo_data*>(ctx)); };
     return ae_check_face_target(instance, ae_policy_v6_s, io, y, normal, face_target);
 }
 
 int32_t cal_face_touch_target_v6_s(ae_algo_data* instance, int32_t cwr, int32_t fdy) {
     ae_v6_s_algo& a = v6_s_state(instance)->algo;
-    const ae_face_touch_io io = {"cal_face_touch_target_v6_s", true,           a.touch.touch,
-                                 check_touch_reset_v6_s,       check_touch_target_v6_s, check_face_target_v6_s,
-                                 &a.target.info.flags,         &a.target.face.touch_face_ev_ofs};
+    const ae_face_touch_io io = {
+        "cal_face_touch_target_v6_s",
+        true,
+        a.touch.touch,
+        [](void* ctx) { return check_touch_reset_v6_s(static_cast<ae_algo_data*>(ctx)); },
+        [](void* ctx, int32_t normal, int32_t* cwr) { return check_touch_target_v6_s(static_cast<ae_algo_data*>(ctx), normal, cwr); },
+        [](void* ctx, int32_t y, int32_t normal, int32_t* t) { return check_face_target_v6_s(static_cast<ae_algo_data*>(ctx), y, normal, t); },
+        &a.target.info.flags,
+        &a.target.face.touch_face_ev_ofs};
     return ae_face_touch_target(instance, io, cwr, fdy);
 }
 

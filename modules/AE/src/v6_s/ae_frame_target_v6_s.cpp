@@ -95,7 +95,7 @@ bool check_back_light(ae_algo_data* instance, const ae_target_frame& f) {
     ae_v6_s_state* s = v6_s_state(instance);
     const ae_meter_Param& m = f.tuning->meter;
     ae_v6_s_target_state& t = s->algo.target;
-    ae_target_info_v7_0& ti = t.info;
+    ae_target_info& ti = t.info;
     const int32_t base = f.base;
     const int64_t cwv = f.cwv;
     const int64_t g = t.dark_ref;
@@ -384,7 +384,7 @@ void get_ae_target_v6_s(ae_algo_data* instance) {
     const config::ae_group_Param& g = *tune;
     const ae_meter_Param& m = g.meter;
     ae_v6_s_target_state& t = a.target;
-    ae_target_info_v7_0& ti = t.info;
+    ae_target_info& ti = t.info;
     const int32_t base = m.base_target;
     const int32_t cwv_word = calc_word(s, AE_V6_S_CALC_CWV);
     const uint32_t cwv = static_cast<uint32_t>(cwv_word);
@@ -515,7 +515,7 @@ void get_ae_target_v6_s(ae_algo_data* instance) {
                                  t.in.man_target,
                                  &a.face.cwr_smooth,
                                  fdcwr_smooth_inputs_v6_s(instance),
-                                 get_contrast_link_cwr_v6_s};
+                                 [](void* ctx) { return get_contrast_link_cwr_v6_s(static_cast<ae_algo_data*>(ctx)); }};
     target_face_steps(instance, ae_policy_v6_s, fs);
     t.exp_cwr = fr.exp_cwr;
     t.exp_cwr_stb = fr.exp_cwr_stb;

@@ -7,6 +7,6 @@
 void auto_hdr_detect_v6_s(ae_algo_data* instance) {
     ae_v6_s_algo& a = v6_s_state(instance)->algo;
     const config::ae_group_Param& t = hdr_v6_s::tuning(instance);
-    const ae_v7_0_hdr_detect& m = a.target.hdrdt;
+    const ae_hdr_detect_info& m = a.target.hdrdt;
     auto_hdr_detect({a.meter.real_bv, m.evd, m.hlpcnt, &ae_policy_v6_s}, a.hdr.scene.detect, {&t.hdr, &t.rsv});
 }

@@ -147,6 +147,9 @@ int32_t cdf_bv_v6_s(ae_algo_data* instance, int32_t level) {
     return ae_sat_i32(bv);
 }
 
+// The same, as the night-scene measure calls it back with the instance it was handed.
+int32_t cdf_bv_of(void* ctx, int32_t level) { return cdf_bv_v6_s(static_cast<ae_algo_data*>(ctx), level); }
+
 // The flatness pair of a histogram (dark and bright shares of the tuning), held to 1..4095 with the
 // named line when either is beyond 16 bits.
 void flat_pair(ae_hist_ref h, const ae_meter_Param& mp, const char* line, int32_t* low, int32_t* high) {
@@ -306,7 +309,7 @@ void cal_target_probs_v6_s(ae_algo_data* instance) {
 
     // Dynamic range: all three tones from the scene histogram, no dark-tone clip, no short exposure.
     const ae_meter_Param& mp = tune->meter;
-    ae_target_info_v7_0& ti = t.info;
+    ae_target_info& ti = t.info;
     dr_measure(mp, &ti, hist, hist, nullptr, false);
     // The histogram stretch reads the flatness difference where v7_0 keeps a copy of DR_B2D.
     ti.hs_diff = t.hs_diff[0];
@@ -323,9 +326,9 @@ void cal_target_probs_v6_s(ae_algo_data* instance) {
         flat_pair(mh, mp, "[cal_target_probs] Error out of range, MVHDR_HS_FlatLowY:%d, MVHDR_HS_FlatHighY:%d\n",
                   &t.mvhdr_flat[0], &t.mvhdr_flat[1]);
         t.mvhdr_diff = ae_log2_of(t.mvhdr_flat[1]) - ae_log2_of(t.mvhdr_flat[0]);
-        ns_measure(instance, mp, &ti, hist, mh, t.in.mvhdr_bv, cdf_bv_v6_s);
+        ns_measure(instance, mp, &ti, hist, mh, t.in.mvhdr_bv, cdf_bv_of);
     } else {
-        ns_measure(instance, mp, &ti, hist, hist, s->algo.meter.real_bv, cdf_bv_v6_s);
+        ns_measure(instance, mp, &ti, hist, hist, s->algo.meter.real_bv, cdf_bv_of);
     }
 
     // This platform has no flatness probability and no colour detection: their words log as 0.

@@ -250,14 +250,14 @@ struct ae_v6_s_target_state {
     int32_t hs_diff[2];
     int32_t hs_bv[2];          // BV and its ramp value
     int32_t ltm_oe_ratio;      // LTM over-exposed share, 1/100,000
-    ae_v7_0_hdr_detect hdrdt;  // HDR detection measures of the scene histogram
+    ae_hdr_detect_info hdrdt;  // HDR detection measures of the scene histogram
     int32_t hlpcnt_vhdr;       // the VHDR highlight share, per mille
     int32_t exp_cwr;           // the AE exposure CWR
     int32_t face_cwr;          // the face link CWR
     int32_t evc_cwr[2];        // the exposure CWR before and after the EV-compensation step
     int32_t evc_gain;          // 1024 when that step changed nothing, else its gain
     // The target-information block in the form the shared target steps read and write.
-    ae_target_info_v7_0 info;
+    ae_target_info info;
     int32_t mvhdr_flat[2];     // the flatness pair on the mVHDR histogram, and its difference
     int32_t mvhdr_diff;
     int32_t abl_target, abl_prev, abl_case;  // ABL case: 0 none, 1 capped by the centre, 2 by the strength
@@ -384,7 +384,7 @@ struct ae_v6_s_algo {
     ae_v6_s_face_state face;
     ae_v6_s_meter_state meter;
     ae_v6_s_target_state target;
-    ae_v7_0_touch_state touch;  // the touch windows, their luminances and the touch luminance
+    ae_touch_state touch;  // the touch windows, their luminances and the touch luminance
     ae_v6_s_hdr_state hdr;
     ae_ev_queue_v6_s ev_queue;
     ae_v6_s_rt_save rt_save;

@@ -238,7 +238,7 @@ void put_target_results(ae_exif_info* info, const ae_v7_0_state& s) {
     const ae_v7_0_target_link& tg = s.nb.target;
     const int32_t link[6] = {static_cast<int32_t>(tg.cwr), tg.dr, tg.deflicker, tg.oe, tg.hl_switch, tg.bt_sg_gain};
     put_run(info, kEntryTargetLink, link, 6);
-    const ae_target_info_v7_0& ti = tg.own.info;
+    const ae_target_info& ti = tg.own.info;
     const ae_frame_target_state& fr = s.meter.frame;
     const int32_t main[kMeterGroupSize] = {ti.main_y,         ti.flags,          ti.t_ns,
                                            ti.t_mt,           ti.t_hs,           ti.ns_result,
@@ -264,7 +264,7 @@ void put_target_results(ae_exif_info* info, const ae_v7_0_state& s) {
 void put_hdr_state(ae_exif_info* info, const ae_v7_0_state& s, const ae_hdr_Param& t) {
     const ae_v7_0_hdr_link& h = s.nb.hdr;
     const ae_hdr_detect_state& d = h.detect;
-    const ae_v7_0_hdr_detect& m = s.nb.target.own.hdrdt;
+    const ae_hdr_detect_info& m = s.nb.target.own.hdrdt;
     const ae_v7_0_ctrl_state& c = s.ctrl;
     int32_t w[kEntryZeroFrom - kEntryHdrState];
     uint32_t n = 0;
@@ -514,7 +514,7 @@ void get_ae_dbg_summary(ae_dbg_summary* summary, const ae_algo_data* instance) {
     // Thirteen words, then three pairs: the mid ratios, the stretch's dark and bright tones, and
     // the face CWR with its stable copy, that pair stored stable copy first.
     const ae_frame_target_state& fr = s.meter.frame;
-    const ae_target_info_v7_0& ti = s.nb.target.own.info;
+    const ae_target_info& ti = s.nb.target.own.info;
     const int32_t target2[19] = {m.mt_tg,     m.mt_gn,       m.mt_thd,   m.mt_y,     m.ns_tg[0],
                                  m.ns_tg[1],  m.ns_tg[2],    m.ns_y[0],  m.ns_y[1],  m.ns_y[2],
                                  m.hs_flat,   m.hs_drc,      m.evc,      m.hs_dro[0], m.hs_dro[1],

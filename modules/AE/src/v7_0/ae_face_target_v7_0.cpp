@@ -117,8 +117,8 @@ ae_face_target_io face_target_io_v7_0(ae_algo_data* instance) {
     io.ft = &f.target;
     io.prob = &s.nb.target.own.info.prob;
     io.entry0 = f.area.entry[0];
-    io.balanced = face_balanced_target;
-    io.face_prob = get_face_prob;
+    io.balanced = [](void* ctx, int32_t y) { return face_balanced_target(static_cast<ae_algo_data*>(ctx), y); };
+    io.face_prob = [](void* ctx) { return get_face_prob(static_cast<ae_algo_data*>(ctx)); };
     return io;
 }
 

@@ -78,7 +78,7 @@ struct tone_tables {
     const int32_t (*bt_ramp)[4];
     int32_t bt_default;
 };
-tone_limits limits_of(const tone_tables& tt, const ae_target_info_v7_0& ti, int32_t mt,
+tone_limits limits_of(const tone_tables& tt, const ae_target_info& ti, int32_t mt,
                       int32_t bt, int32_t diff_ev) {
     tone_limits r;
     r.mid_max = tt.mid_en ? interpo_multi_seg_lin(tt.mid_axis, tt.mid_max, ti.dr_b2m,
@@ -104,7 +104,7 @@ int32_t deflicker_v2(ae_algo_data* instance, int32_t flicker_ev, int32_t cur_ev,
                      int32_t delta_ev, ae_deflk_info* info, int32_t* ratio) {
     const config::ae_group_Param& t = *ae_tuning_group_v7_0(instance);
     const ae_meter_Param& m = t.meter;
-    const ae_target_info_v7_0& ti = v7_0_state(instance)->nb.target.own.info;
+    const ae_target_info& ti = v7_0_state(instance)->nb.target.own.info;
     const int32_t mt = clamp(ti.mt_y, 1, kYMax);
     const int32_t bt = clamp(ti.bt_y, 1, kYMax);
 

@@ -29,9 +29,15 @@ constexpr int kProbFlt = 27;
 
 int32_t cal_face_touch_target_v7_0(ae_algo_data* instance, int32_t cwr, int32_t fdy) {
     ae_v7_0_state& s = *v7_0_state(instance);
-    const ae_face_touch_io io = {"cal_face_touch_target_v7_0", false,           s.touch.touch,
-                                 check_touch_reset_v7_0,       check_touch_target_v7_0, check_face_target_v7_0,
-                                 &s.nb.target.own.info.flags,  &s.meter.frame.touch_face_ev_ofs};
+    const ae_face_touch_io io = {
+        "cal_face_touch_target_v7_0",
+        false,
+        s.touch.touch,
+        [](void* ctx) { return check_touch_reset_v7_0(static_cast<ae_algo_data*>(ctx)); },
+        [](void* ctx, int32_t normal, int32_t* cwr) { return check_touch_target_v7_0(static_cast<ae_algo_data*>(ctx), normal, cwr); },
+        [](void* ctx, int32_t y, int32_t normal, int32_t* t) { return check_face_target_v7_0(static_cast<ae_algo_data*>(ctx), y, normal, t); },
+        &s.nb.target.own.info.flags,
+        &s.meter.frame.touch_face_ev_ofs};
     return ae_face_touch_target(instance, io, cwr, fdy);
 }
 

@@ -8,6 +8,6 @@
 void auto_hdr_detect_v7_0(ae_algo_data* instance) {
     ae_v7_0_state& s = *v7_0_state(instance);
     const config::ae_group_Param& t = *ae_tuning_group_v7_0(instance);
-    const ae_v7_0_hdr_detect& m = s.nb.target.own.hdrdt;
+    const ae_hdr_detect_info& m = s.nb.target.own.hdrdt;
     auto_hdr_detect({s.metering.bv.real_x1000, m.evd, m.hlpcnt, &ae_policy_v7_0}, s.nb.hdr.detect, {&t.hdr, &t.rsv});
 }

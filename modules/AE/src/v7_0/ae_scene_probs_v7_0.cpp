@@ -102,12 +102,12 @@ void cal_dr(ae_algo_data* instance, ae_hist_ref y_role, ae_hist_ref rgb_role, ae
 void cal_ns_prob_v7_0(ae_algo_data* instance, ae_hist_ref hist) {
     ns_measure(instance, ae_tuning_group_v7_0(instance)->meter, &v7_0_state(instance)->nb.target.own.info, hist, hist,
                v7_0_state(instance)->metering.bv.real_x1000,
-               [](ae_algo_data* in, int32_t level) { return update_real_bv(in, static_cast<uint32_t>(level)); });
+               [](void* ctx, int32_t level) { return update_real_bv(static_cast<ae_algo_data*>(ctx), static_cast<uint32_t>(level)); });
 }
 
 void cal_target_probs(ae_algo_data* instance) {
     ae_v7_0_state& s = *v7_0_state(instance);
-    ae_target_info_v7_0& ti = s.nb.target.own.info;
+    ae_target_info& ti = s.nb.target.own.info;
     ae_scene_hists h;
     load_scene_hists(instance, &h);
 

@@ -771,13 +771,20 @@ void count_row_bins(hist_parts* h, const uint16_t* bin_y, const uint16_t* bin_l,
     }
 }
 
-void add_hist_parts(ae_stat_calc_result* result, const hist_parts& h) {
+// Adds the parts into the result and clears them as it goes, so they are zero for the next window
+// without a zeroing pass of their own.
+void add_hist_parts(ae_stat_calc_result* result, hist_parts& h) {
     for (size_t b = 0; b < AE_HIST_BINS; ++b) {
         result->hist_y[b] = static_cast<uint32_t>(h.y[0][b]) + h.y[1][b] + h.y[2][b] + h.y[3][b];
         result->hist_l[b] = static_cast<uint32_t>(h.l[0][b]) + h.l[1][b] + h.l[2][b] + h.l[3][b];
+        for (size_t k = 0; k < kHistLanes; ++k) h.y[k][b] = h.l[k][b] = 0;
     }
 }
 static_assert(kHistLanes == 4, "add_hist_parts adds four parts");
+
+// The partial histograms of the window statistics: zero between calls (every call clears them as
+// it adds them up). Process-wide like the log line buffers; the host serialises its calls.
+hist_parts g_hist_parts;
 
 }  // namespace
 
@@ -788,8 +795,7 @@ void get_stat_calc_7_0(ae_stat_calc_result* result, const ae_meter_window* windo
 
 void get_stat_calc_v7(ae_stat_calc_result* result, const ae_meter_window* window, const ae_weighting_table* weights,
                       const uint8_t* aao, const uint8_t* map, uint32_t hdr_ratio, uint32_t min_cwv_y) {
-    hist_parts parts;
-    memset(&parts, 0, sizeof parts);
+    hist_parts& parts = g_hist_parts;
     const uint32_t map_en = map && map[AE_MAP_ENABLE] ? 1u : 0u;
     stat_sums t = {};
 

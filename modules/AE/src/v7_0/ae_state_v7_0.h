@@ -411,7 +411,7 @@ struct ae_dump_data {
     ae_v7_0_flow_image flow;
     ae_v7_0_meter_state meter;
     ae_v7_0_normal_state normal;
-    ae_v7_0_touch_state touch;
+    ae_touch_state touch;
     ae_v7_0_face_track_state face_track;
     ae_v7_0_face_state face;
     ae_v7_0_aifa_state aifa;
@@ -487,7 +487,7 @@ struct ae_v7_0_state {
     ae_v7_0_flow_state flow;
     ae_v7_0_meter_state meter;
     ae_v7_0_normal_state normal;
-    ae_v7_0_touch_state touch;
+    ae_touch_state touch;
     ae_v7_0_face_track_state face_track;
     ae_v7_0_face_state face;
     ae_v7_0_aifa_state aifa;
@@ -537,7 +537,7 @@ static_assert(sizeof(ae_v7_0_meter_state) == 1020, "METER is 1,020 bytes");
 static_assert(offsetof(ae_dump_data, normal) == 276500, "NORMAL at 276,500");
 static_assert(sizeof(ae_v7_0_normal_state) == 24, "NORMAL is 24 bytes");
 static_assert(offsetof(ae_dump_data, touch) == 276524, "TOUCH at 276,524");
-static_assert(sizeof(ae_v7_0_touch_state) == 420, "TOUCH is 420 bytes");
+static_assert(sizeof(ae_touch_state) == 420, "TOUCH is 420 bytes");
 static_assert(offsetof(ae_dump_data, face_track) == 276944, "V6_S_FACE at 276,944");
 static_assert(sizeof(ae_v7_0_face_track_state) == 100856, "V6_S_FACE is 100,856 bytes");
 static_assert(offsetof(ae_dump_data, face) == 377800, "FACE at 377,800");

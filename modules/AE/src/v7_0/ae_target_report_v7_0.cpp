@@ -14,7 +14,7 @@ void copy(int32_t* to, const int32_t* from, size_t n) { memcpy(to, from, n * siz
 void get_target_report_v7_0(const ae_v7_0_state& s, ae_target_report_v7_0* out) {
     ae_target_report_v7_0& r = *out;
     memset(&r, 0, sizeof r);
-    const ae_target_info_v7_0& ti = s.nb.target.own.info;
+    const ae_target_info& ti = s.nb.target.own.info;
     const ae_hs_values& hs = ti.hs;
     const ae_frame_target_state& fr = s.meter.frame;
     const ae_face_target_state& ft = s.face_track.target;

@@ -77,7 +77,7 @@ void get_ae_target_v7_0(ae_algo_data* instance) {
     const ae_meter_Param& m = g.meter;
     const ae_face_Param& ft = g.face;
     ae_v7_0_target_state& own = s.nb.target.own;
-    ae_target_info_v7_0& ti = own.info;
+    ae_target_info& ti = own.info;
     ae_frame_target_state& fr = s.meter.frame;
     const int32_t base = s.meter.base_target;
     const uint32_t cwv = s.metering.stat.cwv_y;
@@ -167,7 +167,7 @@ void get_ae_target_v7_0(ae_algo_data* instance) {
                            s.ctrl.man_target,
                            &s.face_track.cwr_smooth,
                            fdcwr_smooth_inputs_v7_0(instance),
-                           get_contrast_link_cwr};
+                           [](void* ctx) { return get_contrast_link_cwr(static_cast<ae_algo_data*>(ctx)); }};
     target_face_steps(instance, ae_policy_v7_0, fs);
 
     // 18.

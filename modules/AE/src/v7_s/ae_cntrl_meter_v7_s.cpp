@@ -330,7 +330,7 @@ int32_t get_cntrl_ev(ae_algo_data* instance) {
 int32_t get_main_target(ae_algo_data* instance) {
     ae_v7_0_state& s = *v7_0_state(instance);
     ae_cntrl_meter_v7_s& cp = s.nb.v7_s.cntrl;
-    ae_target_info_v7_0& ti = s.nb.target.own.info;
+    ae_target_info& ti = s.nb.target.own.info;
     const ae_meter_Param& m = ae_tuning_group_v7_0(instance)->meter;
     // The main threshold ramp over BV (x0, y0, x1, y1): the fallback when the frame has no histograms.
     const int32_t* ramp = m.main_thd_ramp;

@@ -6,6 +6,8 @@
 
 #include "targets_frame.h"
 
+struct ae_algo_data;
+
 struct ae_cp_hists {
     uint32_t le_y[AE_HIST_BINS];
     uint32_t le_mix[AE_HIST_BINS];

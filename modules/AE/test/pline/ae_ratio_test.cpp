@@ -192,11 +192,11 @@ TEST(ResultLog, TargetProbabilities) {
     std::string& log = capture_log(AE_LOG_INFO);
     ae_target_prob_info prob;
     for (int i = 0; i < AE_TARGET_PROB_COUNT; ++i) prob.prob[i] = i;
-    print_target_prob_v7_0("get_cwr", &prob);
+    print_target_prob("get_cwr", &prob);
     EXPECT_EQ(log,
               "[get_cwr] prob AET:0, ABL:1/2/3/4/5, MT:6, HS:7/8/9/10, NS:11/12/13/14/15/16/17/18, Face:19/20/21/22, "
               "Touch:23/24/25/26, FLT:27/28/29\n");
     capture_log(~AE_LOG_INFO);
-    print_target_prob_v7_0("get_cwr", &prob);
+    print_target_prob("get_cwr", &prob);
     EXPECT_EQ(captured_log(), "");
 }

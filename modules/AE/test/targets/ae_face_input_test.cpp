@@ -50,7 +50,7 @@ TEST(FaceInput, CountCapAndEntriesBeyond) {
         f.rec.count = c.count;
         if (c.v6_s) {
             const ae_face_input_ctx ctx = {&ae_policy_v6_s, "set_fd_area_v6_s", &f.area(), &f.t(), 32, 24, {0, 0}, 0};
-            set_fd_area_v6_s(&ctx, f.rec.face, f.rec.count, 0);
+            set_fd_area(&ctx, f.rec.face, f.rec.count, 0, AE_FD_DOMAIN_ICS);
         } else {
             f.run();
         }

@@ -1,9 +1,13 @@
-// The frame target's steps after the scene target on a v7_0 instance: touch or face metering in
-// place of the CWR, the face link CWR (probabilities, the high bound, smoothing), the video
-// smoothing and the contrast link.
+// The frame target's steps after the scene target: touch or face metering in place of the CWR, the
+// face link CWR (probabilities, the high bound, smoothing) and the video smoothing on a v7_0
+// instance; the link's MaxGain and the contrast link through their cores.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "ae_log2_table.h"
 #include "ae_log_capture.h"
+#include "ae_platform_policy.h"
 #include "ae_meter_fixture.h"
 #include "ae_targets_v7_0.h"
 
@@ -113,7 +117,7 @@ TEST(FrameTarget, VideoSmoothing) {
 }
 
 // MaxGain from the five values by BV (x10, floored at the flow's minimum): index (BV + 50) / 10,
-// 18 from BV 140, 0 below -59.
+// 18 from BV 140, 0 below -59. Through the core, with the tuning alone.
 TEST(FrameTarget, LinkMaxGain) {
     struct Case { int32_t bv, bv_min, want; } cases[] = {
         {25, -1000, 240},   // index 7: 200 + (2 x 100 + 2) / 5
@@ -121,19 +125,18 @@ TEST(FrameTarget, LinkMaxGain) {
         {-100, -1000, 100}, // index 0
         {-100, 0, 200},     // floored at 0: index 5
     };
+    std::unique_ptr<config::ae_group_Param> g(new config::ae_group_Param());
+    const int32_t v[5] = {100, 200, 300, 400, 500};
+    for (int i = 0; i < 5; ++i) g->face.fd_lce_maxgain[i] = v[i];
     for (const auto& c : cases) {
-        FrameFixture f;
-        const int32_t v[5] = {100, 200, 300, 400, 500};
-        for (int i = 0; i < 5; ++i) f.m.t().face.fd_lce_maxgain[i] = v[i];
-        f.m.t().flow.bv_min = c.bv_min;
-        f.m.s().metering.bv.real_x10 = c.bv;
-        EXPECT_EQ(get_link_max_gain_v7_0(f.m.d), c.want) << c.bv;
+        g->flow.bv_min = c.bv_min;
+        EXPECT_EQ(link_max_gain(*g, c.bv), c.want) << c.bv;
     }
 }
 
-// The contrast link with a locked face: an exposure CWR below the face CWR rises to at least the
-// face CWR less MaxGain x 3.32 stops; one at or above it takes the face CWR; without a locked face
-// nothing is linked.
+// The contrast link with a locked face, through the core with the record a platform hands it: an
+// exposure CWR below the face CWR rises to at least the face CWR less MaxGain x 3.32 stops; one at
+// or above it takes the face CWR; without a locked face nothing is linked.
 TEST(FrameTarget, ContrastLink) {
     struct Case { int32_t fd_state, back, face, want; } cases[] = {
         {2, 300, 6000, 600},   // 6000 / 2^3.32
@@ -142,14 +145,24 @@ TEST(FrameTarget, ContrastLink) {
         {0, 800, 600, 800},
     };
     for (const auto& c : cases) {
-        FrameFixture f;
-        for (int i = 0; i < 5; ++i) f.m.t().face.fd_lce_maxgain[i] = 1024;
-        f.m.s().nb.target.own.info.deflk.gain = 1024;
-        f.m.s().face_track.fd_state = c.fd_state;
-        f.fr().exp_cwr = c.back;
-        f.fr().face_cwr = c.face;
+        capture_log(0);
+        std::unique_ptr<config::ae_group_Param> g(new config::ae_group_Param());
+        for (int i = 0; i < 5; ++i) g->face.fd_lce_maxgain[i] = 1024;
+        g->flow.face_en = 1;
+        g->face.bound_ratio[1] = 4096;
+        ae_frame_target_state fr = {};
+        fr.exp_cwr = c.back;
+        fr.face_cwr = c.face;
+        ae_contrast_link_io io{};
+        io.g = g.get();
+        io.fr = &fr;
+        io.log2_table = ae_get_log2_table();
+        io.fd_state = c.fd_state;
+        io.link_gain = 1024;
+        io.base = 512;
+        io.cwv = 500;
         SCOPED_TRACE(c.back * 100000 + c.face);
-        EXPECT_EQ(get_contrast_link_cwr(f.m.d), c.want);
-        EXPECT_EQ(f.fr().exp_cwr_stb, c.want);
+        EXPECT_EQ(target_contrast_link(ae_policy_v7_0, io), c.want);
+        EXPECT_EQ(fr.exp_cwr_stb, c.want);
     }
 }

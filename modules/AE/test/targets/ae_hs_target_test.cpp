@@ -35,7 +35,7 @@ struct HsFixture {
         m.s().meter.base_target = 500;
         m.s().metering.stat.cwv_y = 4000;
     }
-    ae_target_info_v7_0& ti() { return m.s().nb.target.own.info; }
+    ae_target_info& ti() { return m.s().nb.target.own.info; }
 };
 
 }  // namespace

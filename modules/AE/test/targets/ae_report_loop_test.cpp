@@ -85,17 +85,7 @@ protected:
         setenv("vendor.debug.ae.log.level", "0", 1);
         std::string why;
         ASSERT_TRUE(ae_loop_tuning::build(db.map, db.param, &why, [](config::ae_group_Param& g) {
-            // Face metering with the face ROI as its window; the main target by BV, mixed by weight.
-            g.flow.face_en = 1;
-            for (int k = 0; k < 4; ++k) g.face.shape_pct[k] = 100;
-            g.face.crop_pct[0] = g.face.crop_pct[1] = 100;
-            g.face.fd_rbcnt_th = 100;
-            g.face.lock_max_cnt = 10;
-            g.meter.mixed_en = 1;
-            g.meter.main_en = 1;
-            g.meter.hs_weight_scale = 2048;
-            const int32_t ramp[4] = {-1000, 688, 8000, 992};
-            memcpy(g.meter.main_thd_ramp, ramp, sizeof ramp);
+            ae_loop_tuning::face_metering(g);
             // HDR ratios between 2x and 4x at every BV.
             g.hdr.max_rt.cnt = 1;
             g.hdr.max_rt.y[0] = 4096;
@@ -176,7 +166,7 @@ TEST_F(ReportLoop, ReportsCarryTheStagesValues) {
     ASSERT_EQ(cat.size(), 1u);
 
     const ae_v7_0_state& s = state();
-    const ae_target_info_v7_0& ti = s.nb.target.own.info;
+    const ae_target_info& ti = s.nb.target.own.info;
     const ae_frame_target_state& fr = s.meter.frame;
     const ae_face_y_state& fy = s.face_track.fy;
     const ae_face_target_state& ft = s.face_track.target;

@@ -47,7 +47,7 @@ struct SceneFixture {
         m.t().hdr.hdrdt_bin_lo = 0;
         m.t().hdr.hdrdt_bin_hi = 1023;
     }
-    ae_target_info_v7_0& ti() { return m.s().nb.target.own.info; }
+    ae_target_info& ti() { return m.s().nb.target.own.info; }
 };
 
 int32_t L(int32_t v) { return ae_log2_table[v]; }
@@ -62,7 +62,7 @@ TEST(SceneProbs, FlatGreyFrameIsRepaired) {
     set_hist(f.buf.hist(), kHistY, {{128, 1000}});
     set_hist(f.buf.hist(), kHistMix, {{128, 1000}});
     cal_target_probs(f.m.d);
-    ae_target_info_v7_0& ti = f.ti();
+    ae_target_info& ti = f.ti();
     EXPECT_EQ(ti.dt_y, 512);
     EXPECT_EQ(ti.mt_y, 514);
     EXPECT_EQ(ti.bt_y, 516);
@@ -201,7 +201,7 @@ TEST(SceneProbs, RoiMapMovesEveryMeasure) {
         cal_target_probs(f.m.d);
         const int32_t want = roi ? 1200 : 400;
         SCOPED_TRACE(roi);
-        const ae_v7_0_hdr_detect& d = f.m.s().nb.target.own.hdrdt;
+        const ae_hdr_detect_info& d = f.m.s().nb.target.own.hdrdt;
         EXPECT_EQ(d.dpy, want);
         EXPECT_EQ(d.bpy, want);
         EXPECT_EQ(d.hlpcnt, 1000);

@@ -32,7 +32,7 @@ struct TargetFixture {
         r[2] = 1;
         r[3] = y;
     }
-    ae_target_info_v7_0& ti() { return m.s().nb.target.own.info; }
+    ae_target_info& ti() { return m.s().nb.target.own.info; }
     ae_frame_target_state& fr() { return m.s().meter.frame; }
     uint32_t run() {
         get_ae_target_v7_0(m.d);

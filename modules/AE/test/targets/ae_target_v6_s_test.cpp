@@ -375,7 +375,7 @@ TEST(TargetV6s, DynamicRangeAndCdfBv) {
     in.algo().meter.frac = 7;
     capture_log(0);
     cal_target_probs_v6_s(in.data.get());
-    const ae_target_info_v7_0& ti = in.algo().target.info;
+    const ae_target_info& ti = in.algo().target.info;
     EXPECT_EQ(ti.dt_y, 480);  // not the clip
     EXPECT_EQ(ti.mt_y, 482);
     EXPECT_EQ(ti.bt_y, 484);
@@ -492,7 +492,7 @@ TEST(TargetV6s, TouchLuminance) {
         for (uint32_t x = 118; x <= 119; ++x) plane(x, y, 5000);  // above 12 bits: the window reads 4095
     }
     v6_s_store_u32(f.raw.data(), AE_V6_S_RAW_COLS, 500);  // a header beyond the plane
-    ae_v7_0_touch_state& t = in.algo().touch;
+    ae_touch_state& t = in.algo().touch;
     t.touch = 0;
     t.stored_count = 4;
     t.win[0] = {0, 3, 0, 1, 1};       // the test scene: 480
@@ -597,7 +597,7 @@ TEST(TargetV6s, StretchLtmBlendAndGreenLimit) {
     t.meter.hs_mt_pct[1] = 800;
     t.meter.hs_dt_pct = 200;
     t.meter.ltm_b_rto = 500;
-    ae_target_info_v7_0 ti = {};
+    ae_target_info ti = {};
     ti.dt_wet = ti.mt_wet = ti.bt_wt = 30;
     const ae_target_frame tf = {in.nvram.get(), &ti, 1200, 480, 5000, 0};
     static ae_scene_hists h;

@@ -25,7 +25,7 @@ struct TouchFixture {
         return t;
     }
     void set(ae_touch_info t) { set_touch_area_v7_0(m.d, &t, t.domain); }
-    ae_v7_0_touch_state& touch() { return m.s().touch; }
+    ae_touch_state& touch() { return m.s().touch; }
 };
 
 }  // namespace
@@ -170,7 +170,7 @@ TEST(Touch, ResetBand) {
     g.face.touch_tbl_en = 1;
     g.smooth.gyro_en = 0;  // faces then meter in the face band
     for (const auto& c : cases) {
-        ae_v7_0_touch_state touch{};
+        ae_touch_state touch{};
         touch.touch = 1;
         touch.toh_y = c.y;
         touch.win[0] = {8, 24, 6, 18, 1};
@@ -199,7 +199,7 @@ TEST(Touch, TargetAndProbability) {
     for (const auto& c : cases) {
         g.flow.touch_ratio[1] = c.ratio_hi;
         g.flow.touch_prob = c.prob;
-        ae_v7_0_touch_state touch{};
+        ae_touch_state touch{};
         touch.toh_y = c.toh_y;
         ae_target_prob_info record{};
         int32_t cwr = 0;

@@ -98,7 +98,7 @@ void process_mshot_v7_0(ae_exp_setting_info*, void*, uint32_t, const ae_hdr_Para
 }
 
 // Platform v6_s is in the program through the platform table; its metering steps stand in here too.
-int32_t set_fd_area_v6_s(const ae_face_input_ctx*, ae_fd_face*, uint32_t, int32_t) { return 1; }
+int32_t set_fd_area(const ae_face_input_ctx*, ae_fd_face*, uint32_t, int32_t, int32_t) { return 1; }
 void cal_target_probs_v6_s(ae_algo_data*) { note("cal_target_probs_v6_s"); }
 int32_t cal_touch_y_v6_s(ae_algo_data*) { return 1; }
 void set_touch_area_v6_s(ae_algo_data*, const ae_touch_info_v6_s*) {}

@@ -26,6 +26,7 @@
 // by the next query.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -62,6 +63,12 @@ using TextHook = std::function<void(const std::string&, std::string&)>;
 // Binds one column to one field: a read converter (text to field) and a write converter
 // (field to text, replacing the whole text). A default-made Pointer is the empty binding:
 // both converters do nothing.
+//
+// A record binding (Pointer::record) ties a BLOB column to a fixed-size byte image instead: a
+// value's first min(value size, record size) bytes are copied to the start of the record (an
+// empty value changes nothing, bytes past the value keep theirs), and the record's whole image
+// is its text. selectInto copies a BLOB value into such a record straight from the query, with
+// no text in between.
 class Pointer {
 public:
     using Reader = std::function<void(const std::string&)>;
@@ -69,14 +76,37 @@ public:
 
     Pointer() = default;
     Pointer(Reader r, Writer w) : read_(std::move(r)), write_(std::move(w)) {}
+    static Pointer record(void* field, size_t size) {
+        Pointer p;
+        p.record_ = field;
+        p.recordSize_ = size;
+        return p;
+    }
 
-    void read(const std::string& text) const { if (read_) read_(text); }
-    void write(std::string& text) const { if (write_) write_(text); }
-    bool empty() const { return !read_ && !write_; }
+    void read(const std::string& text) const {
+        if (record_) {
+            readBytes(text.data(), text.size());
+        } else if (read_) {
+            read_(text);
+        }
+    }
+    void write(std::string& text) const {
+        if (record_) {
+            text.assign(static_cast<const char*>(record_), recordSize_);
+        } else if (write_) {
+            write_(text);
+        }
+    }
+    bool empty() const { return !read_ && !write_ && !record_; }
+    bool isRecord() const { return record_ != nullptr; }
+    // A record binding's copy of `size` value bytes (nothing for any other binding).
+    void readBytes(const void* data, size_t size) const;
 
 private:
     Reader read_;
     Writer write_;
+    void* record_ = nullptr;
+    size_t recordSize_ = 0;
 };
 
 // Column name (ordered byte-wise) to binding.
@@ -122,6 +152,14 @@ int32_t execute(SQLHandle* handle, const std::string& sql, std::vector<std::stri
 // or column the schema lacks gives kErrNoSuchTable or kErrNoSuchColumn and changes nothing.
 int32_t select(SQLHandle* handle, const std::string& table, const Condition& condition,
                TextMap& values, const ColumnInfo& info);
+
+// select with the column map in place of the texts: reads the first matching row's columns that
+// `columns` names straight into their bindings (a record binding's BLOB value copied once, from
+// the query into the record; any other value through its text). Every value is fetched before
+// any binding is written, so a failure, or no matching row (kErrNoRow), writes no field. Same
+// names, errors and comparison rules as select.
+int32_t selectInto(SQLHandle* handle, const std::string& table, const Condition& condition,
+                   const ColumnMap& columns);
 
 // The rowids of `table`, ascending (kErrNoSuchColumn for a table declared WITHOUT ROWID).
 std::vector<int64_t> getIDs(SQLHandle* handle, const std::string& table);
