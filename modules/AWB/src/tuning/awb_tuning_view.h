@@ -12,11 +12,22 @@
 #include <cstring>
 
 #include "awb_param_Records.h"
+#include "toolbox/awb_toolbox.h"
 
 // The view of a member record: a copy of its bytes under the view's names.
 template <typename View, typename Record>
 View awb_view_of(const Record& record) {
     static_assert(sizeof(View) == sizeof(record.raw), "a view covers its record exactly");
+    View v;
+    std::memcpy(&v, record.raw, sizeof(v));
+    return v;
+}
+
+// The view of the leading words of a large member record whose remaining words no code reads;
+// the view holds only what it names.
+template <typename View, typename Record>
+View awb_head_of(const Record& record) {
+    static_assert(sizeof(View) <= sizeof(record.raw), "a head view lies inside its record");
     View v;
     std::memcpy(&v, record.raw, sizeof(v));
     return v;
@@ -86,5 +97,141 @@ static_assert(offsetof(awb_info_View, predict_enable) == 4, "info.predict_enable
 static_assert(offsetof(awb_info_View, ma_version) == 16, "info.ma_version");
 static_assert(offsetof(awb_info_View, sa_version) == 20, "info.sa_version");
 static_assert(offsetof(awb_info_View, zoom_word) == 24, "info.zoom_word");
+
+// awb_d65gain_Param: the module's gain under D65, the unit of the statistic calibration.
+struct awb_d65gain_View {
+    awb_gain_triple gain;
+};
+static_assert(sizeof(awb_d65gain_View) == sizeof(awb_d65gain_Param), "awb_d65gain_View size");
+
+// awb_spatgain_Param: the five reference gains of the light axis.
+struct awb_spatgain_View {
+    awb_gain_triple ref_gain[5];  // [2] is the default white point (the temporal reference gain)
+};
+static_assert(sizeof(awb_spatgain_View) == sizeof(awb_spatgain_Param), "awb_spatgain_View size");
+static_assert(offsetof(awb_spatgain_View, ref_gain[2]) == 24, "spatgain.ref_gain[2]");
+
+// awb_otpgain_Param: the six calibration gain triples (unit and golden per light).
+struct awb_otpgain_View {
+    awb_gain_triple gain[6];
+};
+static_assert(sizeof(awb_otpgain_View) == sizeof(awb_otpgain_Param), "awb_otpgain_View size");
+
+// awb_otpvalue_Param: three lights' eight raw calibration values each.
+struct awb_otpvalue_View {
+    int32_t raw[3][8];
+};
+static_assert(sizeof(awb_otpvalue_View) == sizeof(awb_otpvalue_Param), "awb_otpvalue_View size");
+
+// awb_calibrate_Param: the calibrated reference point, the lights' knot gains, the XY rotation
+// pair and the slope pair.
+struct awb_calibrate_View {
+    int32_t word_0_27[28];
+    int32_t cal_x;  // the calibrated reference point (its Y is also the statistic's reference Y)
+    int32_t cal_y;
+    int32_t word_30_34[5];
+    awb_gain_triple knot_gain[6];  // the light knots' gains; [3] is the CWF gain
+    int32_t word_53_56[4];
+    int32_t rotation[2];
+    int32_t slope_a;
+    int32_t slope_b;  // also the slope denominator the tuning check asks for
+};
+static_assert(sizeof(awb_calibrate_View) == sizeof(awb_calibrate_Param), "awb_calibrate_View size");
+static_assert(offsetof(awb_calibrate_View, cal_x) == 112, "calibrate.cal_x");
+static_assert(offsetof(awb_calibrate_View, knot_gain) == 140, "calibrate.knot_gain");
+static_assert(offsetof(awb_calibrate_View, knot_gain[3]) == 176, "calibrate.knot_gain[3]");
+static_assert(offsetof(awb_calibrate_View, rotation) == 228, "calibrate.rotation");
+static_assert(offsetof(awb_calibrate_View, slope_a) == 236, "calibrate.slope_a");
+static_assert(offsetof(awb_calibrate_View, slope_b) == 240, "calibrate.slope_b");
+
+// awb_pwb_Param: the preset white balance's reference area and its preset gains.
+struct awb_pwb_View {
+    int32_t reference_area[4];
+    int32_t word_4_35[32];
+    awb_gain_triple preset_gain[8];  // modes 2 to 9
+};
+static_assert(sizeof(awb_pwb_View) == sizeof(awb_pwb_Param), "awb_pwb_View size");
+static_assert(offsetof(awb_pwb_View, preset_gain) == 144, "pwb.preset_gain");
+
+// awb_mwb_Param: the manual white balance's half box around its point.
+struct awb_mwb_View {
+    int32_t half_x;
+    int32_t half_y;
+};
+static_assert(sizeof(awb_mwb_View) == sizeof(awb_mwb_Param), "awb_mwb_View size");
+static_assert(offsetof(awb_mwb_View, half_y) == 4, "mwb.half_y");
+
+// awb_nonbayer_Param: the non-Bayer (RWB) switch and matrix.
+struct awb_nonbayer_View {
+    int32_t enable;     // also the RWB flag of the frame's info
+    int32_t matrix[9];
+    int32_t word_10_18[9];
+};
+static_assert(sizeof(awb_nonbayer_View) == sizeof(awb_nonbayer_Param), "awb_nonbayer_View size");
+static_assert(offsetof(awb_nonbayer_View, matrix) == 4, "nonbayer.matrix");
+
+// awb_statsmooth_Param: the soft statistic switch and the lights' box margin caps.
+struct awb_statsmooth_View {
+    int32_t soft_enable;
+    int32_t margin_cap[8];  // indexed by light; [0] is unread
+    int32_t word_9_13[5];
+};
+static_assert(sizeof(awb_statsmooth_View) == sizeof(awb_statsmooth_Param), "awb_statsmooth_View size");
+static_assert(offsetof(awb_statsmooth_View, margin_cap) == 4, "statsmooth.margin_cap");
+
+// awb_misc_Param: the HDR white-balance switch, the algorithm rate, the statistic border and the
+// colour-change detection (CDet) bytes.
+struct awb_misc_View {
+    int32_t hdr_wb;       // 1: HDR white balance
+    int32_t algo_fps;
+    int32_t border_cols;  // pre-filter blocks left out at each side
+    int32_t border_rows;
+    uint8_t cdet_enable;
+    uint8_t cdet_period;
+    uint8_t cdet_threshold[3];  // the G, ratio and sum thresholds
+    uint8_t cdet_startup;
+    uint8_t cdet_hit_threshold;
+    uint8_t fpsctrl_enable;
+    uint8_t fpsctrl_target;  // the fps control's target divides 30
+    uint8_t byte_25_27[3];
+};
+static_assert(sizeof(awb_misc_View) == sizeof(awb_misc_Param), "awb_misc_View size");
+static_assert(offsetof(awb_misc_View, border_rows) == 12, "misc.border_rows");
+static_assert(offsetof(awb_misc_View, cdet_enable) == 16, "misc.cdet_enable");
+static_assert(offsetof(awb_misc_View, cdet_threshold) == 18, "misc.cdet_threshold");
+static_assert(offsetof(awb_misc_View, fpsctrl_target) == 24, "misc.fpsctrl_target");
+
+// awb_facecmn_Param: the face assist's shared tuning.
+struct awb_facecmn_View {
+    int32_t enable;
+    int32_t word_1_18[18];
+    int32_t speed_word;  // its low byte is the face speed
+    int32_t word_20_30[11];
+};
+static_assert(sizeof(awb_facecmn_View) == sizeof(awb_facecmn_Param), "awb_facecmn_View size");
+static_assert(offsetof(awb_facecmn_View, speed_word) == 76, "facecmn.speed_word");
+
+// The leading switch of a large assist record (face preference, face assist, colour sensor).
+struct awb_enable_Head {
+    int32_t enable;
+};
+
+// awb_weightcontrol_Param, up to the last word the estimation reads.
+struct awb_weightcontrol_Head {
+    int32_t hdr_bypass_a;  // either non-zero asks the estimation to leave HDR white balance alone
+    int32_t word_1_194[194];
+    int32_t hdr_bypass_b;
+};
+static_assert(offsetof(awb_weightcontrol_Head, hdr_bypass_b) == 780, "weightcontrol.hdr_bypass_b");
+
+// awb_hwconfig_Param: the statistic block's window counts.
+struct awb_hwconfig_View {
+    int32_t word_0_5[6];
+    int32_t win_num_x;
+    int32_t win_num_y;
+    int32_t word_8_21[14];
+};
+static_assert(sizeof(awb_hwconfig_View) == sizeof(awb_hwconfig_Param), "awb_hwconfig_View size");
+static_assert(offsetof(awb_hwconfig_View, win_num_x) == 24, "hwconfig.win_num_x");
 
 #endif  // AWB_TUNING_VIEW_H
