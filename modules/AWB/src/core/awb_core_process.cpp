@@ -138,7 +138,7 @@ void step_side_info(awb_core_data* core) {
 
 void calibrated_sums(awb_core_data* core) {
     awb_light_stat& ls = core->sub.core.light;
-    const awb_gain_triple d65 = awb_param_gain(core->sub.tuning.nvram.d65gain, 0);
+    const awb_gain_triple d65 = awb_view_of<awb_d65gain_View>(core->sub.tuning.nvram.d65gain).gain;
     const bool adjusted = w(core->sub.tuning.nvram.statlimit, 0) != 0;
     for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
         ls.cal_r[i] = awb_scale_d65(adjusted ? ls.adj_r[i] : ls.sum_r[i], d65.r);
