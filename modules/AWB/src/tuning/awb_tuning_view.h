@@ -433,7 +433,7 @@ struct awb_p2_curve {
 // awb_prefercolor_Param: the locus distance tables of the light classes.
 struct awb_prefercolor_View {
     int32_t word_0_326[327];
-    int32_t p2_table[3][2][11];  // per class: the far side, then the near side, over the distance
+    awb_p2_curve p2_table[3][2];  // per light class: [0] for a point on side 1 of the locus, [1] side 0
     int32_t word_393_650[258];
 };
 static_assert(sizeof(awb_prefercolor_View) == sizeof(awb_prefercolor_Param), "awb_prefercolor_View size");

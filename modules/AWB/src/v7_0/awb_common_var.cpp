@@ -12,8 +12,7 @@ namespace {
 
 // The five reference gain triples of awb_spatgain_Param; the third is the default white point.
 constexpr int32_t kSpatGainCount = 5;
-// The 17-point weight curve inside awb_pbweight_Param (point k at 16 k).
-constexpr int32_t kPbWeightCurve = 5;
+// The 17-point weight curve of awb_pbweight_Param (point k at 16 k).
 constexpr int32_t kPbWeightCurveLast = 16;
 constexpr int32_t kPbWeightCurveStep = 16;
 constexpr int32_t kCdetFrames = 30;
@@ -116,7 +115,8 @@ int32_t update_common_var(int32_t sensor) {
     awb_copy_temporal_predictor(&core->sub);
 
     int32_t curve[kPbWeightCurveLast + 1];
-    for (int32_t k = 0; k <= kPbWeightCurveLast; ++k) curve[k] = awb_param_word(nvram.pbweight, kPbWeightCurve + k);
+    const awb_pbweight_View pb_weight = awb_view_of<awb_pbweight_View>(nvram.pbweight);
+    for (int32_t k = 0; k <= kPbWeightCurveLast; ++k) curve[k] = pb_weight.curve[k];
     for (int32_t i = 0; i < 256; ++i) {
         common.pb_weight_table[i] =
             static_cast<uint8_t>(awb_lookup_uniform_table(i, curve, kPbWeightCurveLast, kPbWeightCurveStep));
