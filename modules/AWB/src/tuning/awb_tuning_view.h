@@ -74,6 +74,14 @@ void awb_view_store(Record* record, const View& view) {
     std::memcpy(record->raw, &view, sizeof(view));
 }
 
+// Edits a member record through its view: `edit` changes the named words.
+template <typename View, typename Record, typename Edit>
+void awb_view_edit(Record* record, Edit edit) {
+    View view = awb_view_of<View>(*record);
+    edit(view);
+    awb_view_store(record, view);
+}
+
 // awb_convergency_Param: how fast the output gain follows the estimate.
 struct awb_convergency_View {
     int32_t speed;       // the smoothing speed of the output gain (also the panel damping's default)
