@@ -23,21 +23,6 @@ constexpr int32_t kFaceItems = 16;
 constexpr int32_t kFaceItemBytes = 112;
 constexpr uint16_t kErrorClass = 14;
 constexpr int32_t kOtherClass = 8;
-// awb_pbweight_Param: weight mode, luminance shift, the three weight tables, the all-classes flag.
-constexpr int32_t kPbWeightMode = 0;
-constexpr int32_t kPbWeightShift = 1;
-constexpr int32_t kPbWeightTables = 22;
-constexpr int32_t kPbWeightAllClasses = 73;
-// awb_statlimit_Param: mode, fade width, strengths, luminance windows.
-constexpr int32_t kStatLimitFade = 1;
-constexpr int32_t kStatLimitStrength = 20;
-constexpr int32_t kStatLimitWindow = 28;
-constexpr int32_t kCalibrateRefY = 29;
-
-template <typename Record>
-int32_t w(const Record& r, int32_t i) {
-    return awb_param_word(r, i);
-}
 
 awb_cell_record load_b(const awb_core_state& cs, int32_t i, int32_t j) {
     awb_cell_record c;
@@ -160,12 +145,13 @@ void awb_frame_cells(awb_core_data* core) {
     int32_t c0 = 0;
     int32_t r0 = 0;
     if (cs.input.strobe != 0) {
-        c0 = awb_clamp(w(core->sub.tuning.misc, 2), 0, g.pw);
-        r0 = awb_clamp(w(core->sub.tuning.misc, 3), 0, g.ph);
+        const awb_misc_View misc = awb_view_of<awb_misc_View>(core->sub.tuning.misc);
+        c0 = awb_clamp(misc.border_cols, 0, g.pw);
+        r0 = awb_clamp(misc.border_rows, 0, g.ph);
     }
     const uint8_t* stat = static_cast<const uint8_t*>(core->stat.opt_buf);
     const int32_t classes = cs.input.mode_word == 1 ? 8 : 2;
-    const bool all_classes = w(core->sub.tuning.nvram.pbweight, kPbWeightAllClasses) == 1;
+    const bool all_classes = awb_view_field(core->sub.tuning.nvram.pbweight, &awb_pbweight_View::all_classes) == 1;
     int64_t sum[3] = {};
     // Counted in locals: the statistic is read as bytes, which the compiler must assume may
     // alias the context's counters.
@@ -220,18 +206,19 @@ void awb_frame_cells(awb_core_data* core) {
 void awb_block_adjust_sums(awb_core_data* core, int32_t light, int32_t weight, int32_t scale,
                            const awb_cell_record& cell) {
     const awb_nvram_layout& t = core->sub.tuning.nvram;
-    if (w(t.statlimit, 0) != 2 || core->sub.core.input.mode_word != 1 || light < 0 || light >= AWB_LIGHT_COUNT) return;
+    if (awb_view_field(t.statlimit, &awb_statlimit_View::mode) != 2 || core->sub.core.input.mode_word != 1 || light < 0 || light >= AWB_LIGHT_COUNT) return;
     awb_light_stat& ls = core->sub.core.light;
     const int32_t o = cell.count == 0 ? 0 : cell.g / cell.count;
-    const int32_t lo = w(t.statlimit, kStatLimitWindow + 2 * light);
-    const int32_t hi = w(t.statlimit, kStatLimitWindow + 2 * light + 1);
-    const int32_t fade = w(t.statlimit, kStatLimitFade);
-    const int32_t strength = w(t.statlimit, kStatLimitStrength + light);
+    const awb_tuning_band window = awb_view_item(t.statlimit, &awb_statlimit_View::window, light);
+    const int32_t lo = window.low;
+    const int32_t hi = window.high;
+    const int32_t fade = awb_view_field(t.statlimit, &awb_statlimit_View::fade);
+    const int32_t strength = awb_view_item(t.statlimit, &awb_statlimit_View::strength, light);
     int32_t s = 0;
     if (o >= lo - fade && o < lo) s = awb_interp_clamped(o, lo - fade, lo, 0, strength);
     if (o >= lo && o < hi) s = strength;
     if (o >= hi && o < hi + fade) s = awb_interp_clamped(o, hi, hi + fade, strength, 0);
-    const int32_t ref_y = w(t.calibrate, kCalibrateRefY);
+    const int32_t ref_y = awb_view_field(t.calibrate, &awb_calibrate_View::cal_y);
     const int32_t margin = core->sub.core.lv_param.margin[light];
     int32_t y = cell.y;
     if (light == 1 || light == 3 || light == 5 || light == 6) {
@@ -259,7 +246,7 @@ void awb_block_pass(awb_core_data* core) {
     awb_light_stat& ls = cs.light;
     const awb_nvram_layout& t = core->sub.tuning.nvram;
     const bool automatic = cs.input.mode_word == 1;
-    const bool soft = automatic && w(t.statsmooth, 0) != 0;
+    const bool soft = automatic && awb_view_field(t.statsmooth, &awb_statsmooth_View::soft_enable) != 0;
     const size_t head = offsetof(awb_light_stat, p0);
     std::memset(&ls, 0, head);
     std::memset(&cs.subwin, 0, sizeof(cs.subwin));
@@ -272,7 +259,7 @@ void awb_block_pass(awb_core_data* core) {
     grid g;
     if (!frame_grid(core, &g)) return;
     const int32_t cells = g.pw * g.ph;
-    const int32_t min_dom_a = w(t.refinement, 0);
+    const int32_t min_dom_a = awb_view_field(t.refinement, &awb_refinement_View::dominant_min);
     const int32_t min_dom_b = cells == 0 ? 0 : (ls.blocks - ls.error_blocks) / (2 * cells);
     const int32_t min_dom = min_dom_a > min_dom_b ? min_dom_a : min_dom_b;
     if (automatic) awb_extra_active_list(core);
@@ -281,6 +268,7 @@ void awb_block_pass(awb_core_data* core) {
     awb_box_set boxes;
     std::memcpy(&boxes, t.awbarea.raw, sizeof(boxes));
     const awb_sky_record& sr = cs.sky;
+    const awb_sunset_View sunset = awb_view_of<awb_sunset_View>(t.sunset);
 
     awb_cell_record work[AWB_PB_STORE_ROWS][AWB_PB_STORE_COLS];
     awb_xy_point cell_xy[AWB_PB_STORE_ROWS][AWB_PB_STORE_COLS];
@@ -318,8 +306,8 @@ void awb_block_pass(awb_core_data* core) {
                     cs.subwin[k].x += c.x;
                     cs.subwin[k].y += c.y;
                 }
-                if (c.cls == 5 && w(t.sunset, 0) == 1 && core->scene_lv[0] >= w(t.sunset, 1) &&
-                    c.x > boxes.box[5].x_lower && c.x < w(t.sunset, 6)) {
+                if (c.cls == 5 && sunset.enable == 1 && core->scene_lv[0] >= sunset.lv_low &&
+                    c.x > boxes.box[5].x_lower && c.x < sunset.x_max) {
                     ++cs.sunset.count;
                     cs.sunset.r += c.r;
                     cs.sunset.g += c.g;
@@ -356,8 +344,8 @@ void awb_block_pass(awb_core_data* core) {
         if (cs_on) cs_accumulate_light_sum(&core->sub.cs, light, saturate(r), saturate(gr), saturate(b), weight);
     };
 
-    const int32_t mode = w(t.pbweight, kPbWeightMode);
-    const int32_t shift = awb_clamp(w(t.pbweight, kPbWeightShift), 0, 31);
+    const int32_t mode = awb_view_field(t.pbweight, &awb_pbweight_View::mode);
+    const int32_t shift = awb_clamp(awb_view_field(t.pbweight, &awb_pbweight_View::shift), 0, 31);
     const bool hdr_gate = hdr_wb_se_active(core);
     int64_t sums[4][AWB_LIGHT_COUNT] = {};  // R, G, B, wpb
     int64_t q10_cells[AWB_LIGHT_COUNT] = {};
@@ -391,8 +379,8 @@ void awb_block_pass(awb_core_data* core) {
                 const int32_t m3 = awb_div_round(m, 3);
                 int32_t table[17];
                 if (mode == 2) {
-                    const int32_t first = kPbWeightTables + (d == 1 || d == 2 ? 0 : d == 3 || d == 4 ? 17 : 34);
-                    for (int32_t k = 0; k < 17; ++k) table[k] = w(t.pbweight, first + k);
+                    const int32_t group = d == 1 || d == 2 ? 0 : d == 3 || d == 4 ? 1 : 2;
+                    for (int32_t k = 0; k < 17; ++k) table[k] = awb_view_item(t.pbweight, &awb_pbweight_View::table, group, k);
                 } else {
                     std::memcpy(table, cs.lv_param.lum_weight, sizeof(table));
                 }
@@ -461,8 +449,8 @@ void awb_block_pass(awb_core_data* core) {
 
 int32_t awb_light_pull_y(const awb_core_data* core, int32_t light, int32_t y, int32_t margin) {
     const awb_nvram_layout& t = core->sub.tuning.nvram;
-    const int32_t s = w(t.statlimit, kStatLimitStrength + light);
-    const int32_t ref_y = w(t.calibrate, kCalibrateRefY);
+    const int32_t s = awb_view_item(t.statlimit, &awb_statlimit_View::strength, light);
+    const int32_t ref_y = awb_view_field(t.calibrate, &awb_calibrate_View::cal_y);
     if (light == 1 || light == 3 || light == 5 || light == 6) {
         const int32_t e = y - ref_y - margin;
         return e > 0 ? y - e * s / 16 : y;
@@ -481,7 +469,7 @@ int32_t awb_light_summary(awb_core_data* core) {
     const awb_nvram_layout& t = core->sub.tuning.nvram;
     const int32_t rot_a = core->stat.conf.rotation[0];
     const int32_t rot_b = core->stat.conf.rotation[1];
-    const int32_t mode = w(t.statlimit, 0);
+    const int32_t mode = awb_view_field(t.statlimit, &awb_statlimit_View::mode);
     for (int32_t j = 0; j < AWB_LIGHT_COUNT; ++j) {
         cs.light_limit[j] = 0;
         if (ls.wpb[j] <= 0) {

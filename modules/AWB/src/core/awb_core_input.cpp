@@ -23,8 +23,6 @@ constexpr float kInverseGainNumerator = 524288.0f;
 constexpr int32_t kUnitGain = 512;
 constexpr uint16_t kErrorClass = 14;
 
-int32_t word_of(const awb_nonbayer_Param& p, int32_t i) { return awb_param_word(p, i); }
-
 void copy_frame_input(awb_core_data* core, const awb_input_t* in) {
     awb_frame_input& f = core->sub.core.input;
     f.host_stat = in->stat;
@@ -116,7 +114,8 @@ void inverse_gain_matrix(awb_core_data* core) {
 int32_t apply_nonbayer(awb_core_data* core) {
     awb_core_state& cs = core->sub.core;
     if (cs.nonbayer_enable == 0) return 0;
-    for (int32_t i = 0; i < 9; ++i) cs.nonbayer_matrix[i] = word_of(core->sub.tuning.nvram.nonbayer, 1 + i);
+    const awb_nonbayer_View nonbayer = awb_view_of<awb_nonbayer_View>(core->sub.tuning.nvram.nonbayer);
+    for (int32_t i = 0; i < 9; ++i) cs.nonbayer_matrix[i] = nonbayer.matrix[i];
     if (cs.nonbayer_mode == 1) inverse_gain_matrix(core);
     for (int32_t r = 0; r < 3; ++r) {
         core->log(core->log_enable, " coef| %4d %4d %4d |", cs.nonbayer_matrix[3 * r], cs.nonbayer_matrix[3 * r + 1],
@@ -252,7 +251,7 @@ int32_t awb_nonbayer_convert(awb_core_data* core) {
 
 int32_t set_awb_input(awb_core_data* core, const awb_input_t* in) {
     awb_core_state& cs = core->sub.core;
-    cs.nonbayer_enable = word_of(core->sub.tuning.nvram.nonbayer, 0);
+    cs.nonbayer_enable = awb_view_of<awb_nonbayer_View>(core->sub.tuning.nvram.nonbayer).enable;
     copy_frame_input(core, in);
 
     awb_face_set_enable(core, cs.input.face_enable);

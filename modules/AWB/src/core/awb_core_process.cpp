@@ -22,60 +22,34 @@ using awb_wrap::wsub;
 
 namespace {
 
-// awb_refinement_Param words: the P0 limit (enable, block fraction %, knee U, limit Q) and the
-// P2 pull toward 100 (enable, block fraction %, LV bound, two P0 knots).
-constexpr int32_t kP0LimitEnable = 13;
-constexpr int32_t kP0LimitFraction = 14;
-constexpr int32_t kP0LimitKnee = 15;
-constexpr int32_t kP0Limit = 16;
-constexpr int32_t kP2PullEnable = 17;
-constexpr int32_t kP2PullFraction = 18;
-constexpr int32_t kP2PullLv = 19;
-constexpr int32_t kP2PullP0Low = 20;
-constexpr int32_t kP2PullP0High = 21;
-// awb_prefercolor_Param: per light class two 11-entry P2 tables over the locus distance (side 1,
-// then side 0), between the locus tables.
-constexpr int32_t kP2Tables = 327;
-// awb_calibrate_Param word 29: the reference Y of the light-area margins.
-constexpr int32_t kCalibrateRefY = 29;
-// awb_statlimit_Param: LV knots and the per-light limits.
-constexpr int32_t kStatLimitLvLow = 2;
-constexpr int32_t kStatLimitLvHigh = 3;
-constexpr int32_t kStatLimitLight = 4;
-// awb_pbweight_Param: weight mode, the three LV knots and the three 17-knot weight tables.
-constexpr int32_t kPbWeightMode = 0;
-constexpr int32_t kPbWeightLv = 2;
-constexpr int32_t kPbWeightTables = 22;
 constexpr int32_t kLumWeights = 17;
 // LV tables: 19 knots over LV 0..180 and 23 knots over LV + 40, both with step 10.
 constexpr int32_t kLvKnots = 19;
 constexpr int32_t kLv40Knots = 23;
 constexpr int32_t kLvStep = 10;
 
-template <typename Record>
-int32_t w(const Record& r, int32_t i) {
-    return awb_param_word(r, i);
-}
 
-// Table `t` of consecutive tables of `knots` words starting at word `first`.
-template <typename Record>
-int32_t lookup_lv(const Record& r, int32_t first, int32_t t, int32_t knots, int32_t lv) {
+// Channel `c` (R, G, B) of a gain triple.
+int32_t channel(const awb_gain_triple& g, int32_t c) { return c == 0 ? g.r : c == 1 ? g.g : g.b; }
+
+// A table of `knots` values over LV.
+int32_t lookup_lv(const int32_t* table, int32_t knots, int32_t lv) {
     int32_t ys[kLv40Knots];
-    for (int32_t k = 0; k < knots; ++k) ys[k] = w(r, first + t * knots + k);
+    for (int32_t k = 0; k < knots; ++k) ys[k] = table[k];
     return awb_lookup_uniform_table(lv, ys, knots - 1, kLvStep);
 }
 
 // The 17 luminance weights at LV from three tables over three LV knots.
-template <typename Record>
-void lv_weights(const Record& r, int32_t lv, int32_t out[kLumWeights]) {
-    const int32_t k0 = w(r, kPbWeightLv);
-    const int32_t k1 = w(r, kPbWeightLv + 1);
-    const int32_t k2 = w(r, kPbWeightLv + 2);
+template <typename View>
+void lv_weights(const View& v, int32_t lv, int32_t out[kLumWeights]) {
+    const int32_t k0 = v.lv_knot[0];
+    const int32_t k1 = v.lv_knot[1];
+    const int32_t k2 = v.lv_knot[2];
     const bool low = lv < k1;
-    const int32_t a = kPbWeightTables + (low ? 0 : kLumWeights);
+    const int32_t a = low ? 0 : 1;
     for (int32_t j = 0; j < kLumWeights; ++j) {
-        const int32_t y0 = w(r, a + j);
-        const int32_t y1 = w(r, a + kLumWeights + j);
+        const int32_t y0 = v.table[a][j];
+        const int32_t y1 = v.table[a + 1][j];
         out[j] = low ? awb_interp_clamped(lv, k0, k1, y0, y1) : awb_interp_clamped(lv, k1, k2, y0, y1);
     }
 }
@@ -138,8 +112,8 @@ void step_side_info(awb_core_data* core) {
 
 void calibrated_sums(awb_core_data* core) {
     awb_light_stat& ls = core->sub.core.light;
-    const awb_gain_triple d65 = awb_param_gain(core->sub.tuning.nvram.d65gain, 0);
-    const bool adjusted = w(core->sub.tuning.nvram.statlimit, 0) != 0;
+    const awb_gain_triple d65 = awb_view_of<awb_d65gain_View>(core->sub.tuning.nvram.d65gain).gain;
+    const bool adjusted = awb_view_field(core->sub.tuning.nvram.statlimit, &awb_statlimit_View::mode) != 0;
     for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
         ls.cal_r[i] = awb_scale_d65(adjusted ? ls.adj_r[i] : ls.sum_r[i], d65.r);
         ls.cal_g[i] = awb_scale_d65(adjusted ? ls.adj_g[i] : ls.sum_g[i], d65.g);
@@ -254,12 +228,12 @@ bool awb_normalise_row(int32_t row[AWB_LIGHT_COUNT]) {
 }
 
 bool awb_limit_p0(const awb_core_data* core, int32_t p0[AWB_LIGHT_COUNT], int32_t total, int32_t basis) {
-    const awb_refinement_Param& ref = core->sub.tuning.nvram.refinement;
-    if (w(ref, kP0LimitEnable) == 0) return true;
-    int32_t q = w(ref, kP0Limit);
-    const int32_t u = w(ref, kP0LimitKnee);
+    const awb_refinement_View ref = awb_view_of<awb_refinement_View>(core->sub.tuning.nvram.refinement);
+    if (ref.p0_limit_enable == 0) return true;
+    int32_t q = ref.p0_limit;
+    const int32_t u = ref.p0_limit_knee;
     // Tuning words times counts wrap in 32 bits, as the rules' products do.
-    const int32_t r = awb_div_round(wmul(basis, w(ref, kP0LimitFraction)), 100);
+    const int32_t r = awb_div_round(wmul(basis, ref.p0_limit_fraction), 100);
     if (r != 0 && total < r) q = awb_div_round(wmul(q, total), r);
     for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
         int32_t& v = p0[i];
@@ -286,17 +260,17 @@ int32_t awb_locus_p2(const awb_core_data* core, int32_t light, awb_gain_triple r
         awb_locus_point pt;
         std::memset(&pt, 0, sizeof(pt));
         awb_project_to_locus(&ctx, &pt, rgb.r, rgb.g, rgb.b);
-        int32_t ys[11];
-        const int32_t first = kP2Tables + 22 * cls + (pt.side != 0 ? 0 : 11);
-        for (int32_t k = 0; k < 11; ++k) ys[k] = w(t.prefercolor, first + k);
-        const int32_t value = awb_lookup_uniform_table(pt.dist, ys, 10, light == AWB_LIGHT_WF ? 200 : 100);
+        const awb_p2_curve curve =
+            awb_view_item(t.prefercolor, &awb_prefercolor_View::p2_table, cls, pt.side != 0 ? 0 : 1);
+        const int32_t value = awb_lookup_uniform_table(pt.dist, curve.value, 10, light == AWB_LIGHT_WF ? 200 : 100);
         p2 = awb_div_round(wmul(100, value), 256);
     }
-    if (w(t.refinement, kP2PullEnable) != 0) {
-        const int32_t n = awb_div_round(wmul(basis, w(t.refinement, kP2PullFraction)), 100);
+    const awb_refinement_View ref = awb_view_of<awb_refinement_View>(t.refinement);
+    if (ref.p2_pull_enable != 0) {
+        const int32_t n = awb_div_round(wmul(basis, ref.p2_pull_fraction), 100);
         p2 = awb_interp_clamped(total, 0, n, 100, p2);
-        p2 = awb_interp_clamped(lv, 0, w(t.refinement, kP2PullLv), 100, p2);
-        p2 = awb_interp_clamped(p0, w(t.refinement, kP2PullP0Low), w(t.refinement, kP2PullP0High), p2, 100);
+        p2 = awb_interp_clamped(lv, 0, ref.p2_pull_lv, 100, p2);
+        p2 = awb_interp_clamped(p0, ref.p2_pull_p0_low, ref.p2_pull_p0_high, p2, 100);
     }
     return p2;
 }
@@ -314,9 +288,8 @@ void awb_light_probabilities(awb_core_data* core) {
     if (!light_p0(core)) {
         cs.light_mask = 0;
     } else {
-        for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
-            ls.p1[i] = lookup_lv(core->sub.tuning.nvram.p1, 0, i, kLv40Knots, core->scene_lv[1]);
-        }
+        const awb_lv40_prob_View p1 = awb_view_of<awb_lv40_prob_View>(core->sub.tuning.nvram.p1);
+        for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) ls.p1[i] = lookup_lv(p1.prob[i], kLv40Knots, core->scene_lv[1]);
         light_p2(core);
         extra_color_damping(core);
         awb_sa_damp_p2(core);
@@ -337,28 +310,31 @@ void awb_update_lv_param(awb_core_data* core, int32_t lv40) {
     const int32_t cells = cells_of(core);
     const int32_t blocks = cs.light.blocks;
 
-    const int32_t b = lookup_lv(t.noisereduce, 0, 0, kLvKnots, lv);
+    const awb_noisereduce_View noise = awb_view_of<awb_noisereduce_View>(t.noisereduce);
+    const int32_t b = lookup_lv(noise.table[0], kLvKnots, lv);
     // Tuning words times counts, and the box words' distances, wrap in 32 bits as the rules' do.
     lp.noise_thr = awb_div_round(wmul(b, cells), 100);
     lp.noise_thr2 = awb_div_round(wmul(b, blocks), 100);
     for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
-        const int32_t bi = lookup_lv(t.noisereduce, 0, i + 1, kLvKnots, lv);
+        const int32_t bi = lookup_lv(noise.table[i + 1], kLvKnots, lv);
         lp.light_noise_thr[i][0] = awb_div_round(wmul(bi, cells), 100);
         lp.light_noise_thr[i][1] = awb_div_round(wmul(bi, blocks), 100);
     }
 
-    lp.nonneutral_prob = lookup_lv(t.nonneutral, 2, 0, kLvKnots, lv);
+    lp.nonneutral_prob = lookup_lv(awb_view_of<awb_nonneutral_View>(t.nonneutral).prob, kLvKnots, lv);
     lp.eqv_prob = lp.nonneutral_prob;
     std::memset(lp.predictor_word, 0, sizeof(lp.predictor_word));
     awb_temporalpredictor_Param tp;
     std::memcpy(tp.raw, cs.temporal_predictor, sizeof(tp.raw));
-    lp.ring_cells = awb_div_round(wmul(lookup_lv(tp, 1, 0, kLvKnots, lv), cells), 100);
+    const awb_temporalpredictor_View predictor = awb_view_of<awb_temporalpredictor_View>(tp);
+    lp.ring_cells = awb_div_round(wmul(lookup_lv(predictor.ring_cells, kLvKnots, lv), cells), 100);
 
+    const awb_prefergain_View prefer = awb_view_of<awb_prefergain_View>(t.prefergain);
     for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
         int32_t g[3];
         for (int32_t c = 0; c < 3; ++c) {
             int32_t ys[kLv40Knots];
-            for (int32_t k = 0; k < kLv40Knots; ++k) ys[k] = w(t.prefergain, (i * kLv40Knots + k) * 3 + c);
+            for (int32_t k = 0; k < kLv40Knots; ++k) ys[k] = channel(prefer.gain[i][k], c);
             g[c] = awb_lookup_uniform_table(lv40, ys, kLv40Knots - 1, kLvStep);
             if (g[c] == 0) g[c] = 512;
         }
@@ -366,12 +342,12 @@ void awb_update_lv_param(awb_core_data* core, int32_t lv40) {
     }
     const bool hdr = hdr_wb_se_active(core);
     if (hdr) {
-        const awb_hdrprefergain_Param& hp = core->sub.tuning.hdr.hdrprefergain;
+        const awb_prefergain_View hp = awb_view_of<awb_prefergain_View>(core->sub.tuning.hdr.hdrprefergain);
         for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
             int32_t g[3];
             for (int32_t c = 0; c < 3; ++c) {
                 int32_t ys[kLv40Knots];
-                for (int32_t k = 0; k < kLv40Knots; ++k) ys[k] = w(hp, (i * kLv40Knots + k) * 3 + c);
+                for (int32_t k = 0; k < kLv40Knots; ++k) ys[k] = channel(hp.gain[i][k], c);
                 g[c] = awb_lookup_uniform_table(lv40, ys, kLv40Knots - 1, kLvStep);
                 if (g[c] == 0) g[c] = 512;
             }
@@ -379,21 +355,21 @@ void awb_update_lv_param(awb_core_data* core, int32_t lv40) {
         }
     }
 
-    const int32_t ref_y = w(t.calibrate, kCalibrateRefY);
+    const int32_t ref_y = awb_view_field(t.calibrate, &awb_calibrate_View::cal_y);
+    const awb_statlimit_View limit = awb_view_of<awb_statlimit_View>(t.statlimit);
     awb_box_set boxes;
     std::memcpy(&boxes, t.awbarea.raw, sizeof(boxes));
     for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
         int32_t k = 0;
         if (i == 1 || i == 3 || i == 5 || i == 6) k = wsub(boxes.box[i].y_upper, ref_y);
         if (i == 2 || i == 4 || i == 7) k = wsub(ref_y, boxes.box[i].y_lower);
-        lp.margin[i] = awb_interp_clamped(lv, w(t.statlimit, kStatLimitLvLow), w(t.statlimit, kStatLimitLvHigh), k,
-                                          w(t.statlimit, kStatLimitLight + i));
+        lp.margin[i] = awb_interp_clamped(lv, limit.lv_low, limit.lv_high, k, limit.margin[i]);
     }
 
-    if (w(t.pbweight, kPbWeightMode) == 3) {
-        lv_weights(t.pbweight, lv, lp.lum_weight);
+    if (awb_view_field(t.pbweight, &awb_pbweight_View::mode) == 3) {
+        lv_weights(awb_view_of<awb_pbweight_View>(t.pbweight), lv, lp.lum_weight);
         // The SE block weights lay out their LV knots and tables as the luminance weights do.
-        if (hdr) lv_weights(core->sub.tuning.hdr.hdrblockweight, lv, lp.hdr_lum_weight);
+        if (hdr) lv_weights(awb_view_of<awb_hdrblockweight_View>(core->sub.tuning.hdr.hdrblockweight), lv, lp.hdr_lum_weight);
     }
 }
 

@@ -443,13 +443,14 @@ void awb_shrink_light_area(awb_core_data* core) {
     // Box words are tuning, outside input: their differences and sums wrap in 32 bits.
     int32_t g[8] = {};
     awb_xy_box s[8] = {};
+    const awb_statsmooth_View smooth = awb_view_of<awb_statsmooth_View>(core->sub.tuning.nvram.statsmooth);
     for (int32_t k = 1; k < AWB_LIGHT_COUNT; ++k) {
         const awb_xy_box& b = boxes.box[k];
         const int32_t dx = b.x_upper > b.x_lower ? wsub(b.x_upper, b.x_lower) : wsub(b.x_lower, b.x_upper);
         const int32_t dy = b.y_upper > b.y_lower ? wsub(b.y_upper, b.y_lower) : wsub(b.y_lower, b.y_upper);
         const int32_t m = dx < dy ? dx : dy;
         g[k] = m < 2 ? 0 : (m >> 1) - 1;
-        const int32_t cap = awb_param_word(core->sub.tuning.nvram.statsmooth, 2 + k - 1);
+        const int32_t cap = smooth.margin_cap[k];
         if (cap < g[k]) g[k] = cap;
         s[k] = {wsub(b.x_upper, g[k]), wadd(b.x_lower, g[k]), wsub(b.y_upper, g[k]), wadd(b.y_lower, g[k])};
         const int32_t e = k - 1;
@@ -718,10 +719,10 @@ int32_t awb_load_nvram_tuning(int32_t sensor, const awb_nvram_tuning_set* set) {
     } else {
         awb_nvram_layout rec;
         std::memcpy(&rec, set->tuning, sizeof(rec));
-        const awb_gain_triple d65 = awb_param_gain(rec.d65gain, 0);
-        awb_gain_triple spat[5];
-        for (int32_t i = 0; i < 5; ++i) spat[i] = awb_param_gain(rec.spatgain, 3 * i);
-        const int32_t slope = awb_param_word(rec.calibrate, 60);
+        const awb_gain_triple d65 = awb_view_of<awb_d65gain_View>(rec.d65gain).gain;
+        const awb_spatgain_View spat_gain = awb_view_of<awb_spatgain_View>(rec.spatgain);
+        const awb_gain_triple(&spat)[5] = spat_gain.ref_gain;
+        const int32_t slope = awb_view_of<awb_calibrate_View>(rec.calibrate).slope_b;
         const int32_t unit = awb_view_of<awb_chip_View>(rec.chip).rotation_unit;
         auto nonzero = [](const awb_gain_triple& g) { return g.r != 0 && g.g != 0 && g.b != 0; };
         bool ok = nonzero(d65) && slope != 0 && unit == 256;

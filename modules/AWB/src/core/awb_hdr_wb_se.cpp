@@ -16,28 +16,10 @@ constexpr int32_t kLv40Knots = 23;
 constexpr int32_t kLvStep = 10;
 constexpr int32_t kQ8One = 256;
 constexpr int32_t kErrorIndex = 14;
-constexpr int32_t kLumWeights = 17;
 constexpr int32_t kBlockBytes = 8;  // R, G, B, flags as uint16
-// awb_hdrblockweight_Param words: mode, shift, three 17-entry tables, the weights at N1 and 4095.
-constexpr int32_t kBwMode = 0;
-constexpr int32_t kBwShift = 1;
-constexpr int32_t kBwTables = 22;
-constexpr int32_t kBwAtN1 = 75;
-constexpr int32_t kBwAtTop = 76;
-// awb_misc_Param words: the strobe border in cells (columns, rows).
-constexpr int32_t kMiscBorderCols = 2;
-constexpr int32_t kMiscBorderRows = 3;
-// awb_refinement_Param: the spatial predictor's low-light bound (per light) and mode.
-constexpr int32_t kRefLowLight = 5;
-constexpr int32_t kRefSpatMode = 1;
 // awb_hdrdeltadayprob_Param: per light four int16 knots, then from byte 64 per light 23 int32.
 constexpr size_t kDeltaTable = 64;
 constexpr int32_t kExtraForBlocks = 32;
-
-template <typename Record>
-int32_t w(const Record& r, int32_t i) {
-    return awb_param_word(r, i);
-}
 
 int32_t i16(const uint8_t* raw, size_t offset) {
     int16_t v = 0;
@@ -133,8 +115,8 @@ void hdr_wb_update_se_buffer(int32_t sensor) {
 void hdr_wb_get_block_se_weight(const awb_core_data* core, int32_t brightness, int32_t* out) {
     if (core == nullptr || out == nullptr) return;
     const awb_hdrblockweight_Param& bw = core->sub.tuning.hdr.hdrblockweight;
-    const int32_t lo = w(bw, kBwAtN1);
-    const int32_t hi = w(bw, kBwAtTop);
+    const int32_t lo = awb_view_field(bw, &awb_hdrblockweight_View::weight_at_n1);
+    const int32_t hi = awb_view_field(bw, &awb_hdrblockweight_View::weight_at_top);
     const int32_t v = awb_interp_clamped(brightness, core->sub.core.hdr.n1, kMaxLevel, lo, hi);
     *out = awb_clamp(v, lo < hi ? lo : hi, lo < hi ? hi : lo);
 }
@@ -181,10 +163,10 @@ int32_t hdr_wb_get_child_blk_stat_combine(int32_t sensor) {
 
     int32_t c0 = 0, c1 = cols, r0 = 0, r1 = rows;
     if (cs.input.strobe != 0) {
-        const awb_misc_Param& misc = core->sub.tuning.misc;
-        c0 = w(misc, kMiscBorderCols) * pb.filter_width;
+        const awb_misc_View misc = awb_view_of<awb_misc_View>(core->sub.tuning.misc);
+        c0 = misc.border_cols * pb.filter_width;
         c1 = cols - c0;
-        r0 = w(misc, kMiscBorderRows) * pb.filter_height;
+        r0 = misc.border_rows * pb.filter_height;
         r1 = rows - r0;
     }
     c0 = awb_clamp(c0, 0, cols);
@@ -193,8 +175,8 @@ int32_t hdr_wb_get_child_blk_stat_combine(int32_t sensor) {
     r1 = awb_clamp(r1, 0, rows);
 
     const awb_hdrblockweight_Param& bw = ht.hdrblockweight;
-    const int32_t mode = w(bw, kBwMode);
-    const int32_t shift = awb_clamp(w(bw, kBwShift), 0, 31);
+    const int32_t mode = awb_view_field(bw, &awb_hdrblockweight_View::mode);
+    const int32_t shift = awb_clamp(awb_view_field(bw, &awb_hdrblockweight_View::shift), 0, 31);
     const int32_t sat = 409500 / ratio;
     const int32_t min_g = static_cast<int32_t>(static_cast<int64_t>(s.n1) * 100 / ratio);
     const int32_t rot_a = core->stat.conf.rotation[0];
@@ -218,7 +200,7 @@ int32_t hdr_wb_get_child_blk_stat_combine(int32_t sensor) {
                                                          : awb_interp_clamped(m, sat, kMaxLevel, s.n1, kMaxLevel),
                                                 0, kMaxLevel);
                 const int32_t t = light == 1 || light == 2 ? 0 : light == 3 || light == 4 ? 1 : 2;
-                weight = mode == 2 ? w(bw, kBwTables + kLumWeights * t + (level >> 8))
+                weight = mode == 2 ? awb_view_item(bw, &awb_hdrblockweight_View::table, t, level >> 8)
                                    : cs.lv_param.hdr_lum_weight[level >> 8];
             }
             if (v[0] > sat || v[1] > sat || v[2] > sat) ++se.sums.saturated[light];
@@ -380,7 +362,7 @@ void hdr_wb_calc_prefer_color_v20(int32_t sensor) {
     if (core == nullptr) return;
     awb_core_state& cs = core->sub.core;
     awb_hdr_se_estimate& se = cs.hdr_se;
-    const awb_refinement_Param& ref = core->sub.tuning.nvram.refinement;
+    const awb_refinement_View ref = awb_view_of<awb_refinement_View>(core->sub.tuning.nvram.refinement);
     const uint8_t* spat = core->sub.tuning.hdr.hdrspatpredictor.raw;
     const int32_t lv = core->scene_lv[0] + cs.hdr.se_lv_offset;
     int64_t sum[3] = {}, nopref[3] = {}, ratio[3] = {};
@@ -391,8 +373,8 @@ void hdr_wb_calc_prefer_color_v20(int32_t sensor) {
         awb_light_pref& pr = l.pref;
         hdr_wb_prepare_se_light(sensor, j);
         const size_t at = 4 + 4 * static_cast<size_t>(j);
-        awb_get_spat_xy_by_lv(core, lv, j, u16(spat, at), u16(spat, at + 2), w(ref, kRefLowLight + j),
-                              w(ref, kRefSpatMode), &pr.spat_xy);
+        awb_get_spat_xy_by_lv(core, lv, j, u16(spat, at), u16(spat, at + 2), ref.low_light_lv[j], ref.spat_mode,
+                              &pr.spat_xy);
         awb_xy_to_gain(pr.spat_xy, &pr.spat_gain, core->stat.conf.rotation[0], core->stat.conf.rotation[1]);
         hdr_wb_calc_se_eqv_prob(sensor, j);
         const awb_gain_triple& pg = cs.lv_param.hdr_prefer_gain[j];

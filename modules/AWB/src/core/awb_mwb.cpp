@@ -12,14 +12,13 @@
 
 namespace {
 
-// awb_pwb_Param: the reference area (words 0..3), then from word 36 the preset gains of the
-// manual modes 2..9.
-constexpr int32_t kPresetGains = 36;
+// The manual modes with a preset gain of awb_pwb_Param.
 constexpr int32_t kFirstPresetMode = 2;
 constexpr int32_t kLastPresetMode = 9;
 constexpr int32_t kTemperatureMode = 10;
-// awb_calibrate_Param: the gains of the five colour-temperature knots, and the rotation pair.
-constexpr int32_t kKnotGainWords[5] = {35, 38, 41, 47, 50};
+// The knot gains of awb_calibrate_Param that belong to the five colour-temperature knots (the
+// fourth knot gain, CWF, is not one).
+constexpr int32_t kKnotGains[5] = {0, 1, 2, 4, 5};
 constexpr int32_t kTopKnot = 10000;
 constexpr int32_t kLowestTemperature = 2000;
 
@@ -47,10 +46,12 @@ int32_t mwb_frame_input(awb_core_data* core, const awb_input_t* in) {
     copy_lights(cs.light, &pwb);
     pwb.reference_index = 1;
     pwb.neutral_index = 0;
-    pwb.param[0] = awb_param_word(t.mwb, 0);
-    pwb.param[1] = awb_param_word(t.mwb, 1);
+    const awb_mwb_View mwb = awb_view_of<awb_mwb_View>(t.mwb);
+    pwb.param[0] = mwb.half_x;
+    pwb.param[1] = mwb.half_y;
     cs.core_state = AWB_CORE_STEP_FRAME_STAT;
-    for (int32_t i = 0; i < 4; ++i) pwb.reference_area[i] = awb_param_word(t.pwb, i);
+    const awb_pwb_View preset = awb_view_of<awb_pwb_View>(t.pwb);
+    for (int32_t i = 0; i < 4; ++i) pwb.reference_area[i] = preset.reference_area[i];
     awb_update_lv_param(core, core->scene_lv[1]);
     pwb.block_threshold = cs.lv_param.noise_thr;
     const int32_t stat = awb_calc_frame_stat(core);
@@ -69,7 +70,7 @@ int32_t mwb_target(awb_core_data* core) {
     pwb.mode = cs.input.mode_word;
     int32_t result = AWB_OK;
     if (pwb.mode >= kFirstPresetMode && pwb.mode <= kLastPresetMode) {
-        pwb.default_gain = awb_param_gain(core->sub.tuning.nvram.pwb, kPresetGains + 3 * (pwb.mode - kFirstPresetMode));
+        pwb.default_gain = awb_view_of<awb_pwb_View>(core->sub.tuning.nvram.pwb).preset_gain[pwb.mode - kFirstPresetMode];
     } else if (pwb.mode == kTemperatureMode) {
         pwb.default_gain = pwb.temperature_gain;
         const awb_gain_triple& g = pwb.default_gain;
@@ -115,9 +116,10 @@ int32_t mwb_get_light_area(int32_t sensor, awb_pwb_ctx* pwb, int32_t cct) {
     const awb_nvram_layout& t = core->sub.tuning.nvram;
     pwb->log = core->log;
     const awb_cct_View scale = awb_view_of<awb_cct_View>(t.cct);
+    const awb_calibrate_View calibrate = awb_view_of<awb_calibrate_View>(t.calibrate);
     for (int32_t i = 0; i < 5; ++i) {
         pwb->knot[i] = scale.kelvin[i];
-        pwb->knot_gain[i] = awb_param_gain(t.calibrate, kKnotGainWords[i]);
+        pwb->knot_gain[i] = calibrate.knot_gain[kKnotGains[i]];
     }
     pwb->knot[5] = kTopKnot;
     // The top knot's gain continues the line through the last two.
@@ -158,10 +160,12 @@ int32_t mwb_get_light_area(int32_t sensor, awb_pwb_ctx* pwb, int32_t cct) {
     core->log(core->log_enable, "[MWB] Color Temp Cur temp = %d  XrYr %d %d  Gain %4d %4d %4d\n", temperature, point.x,
               point.y, tg.r, tg.g, tg.b);
 
-    const int32_t half_x = awb_param_word(t.mwb, 0);
-    const int32_t half_y = awb_param_word(t.mwb, 1);
+    const awb_mwb_View mwb = awb_view_of<awb_mwb_View>(t.mwb);
+    const int32_t half_x = mwb.half_x;
+    const int32_t half_y = mwb.half_y;
     int32_t ref[4];
-    for (int32_t i = 0; i < 4; ++i) ref[i] = awb_param_word(t.pwb, i);
+    const awb_pwb_View preset = awb_view_of<awb_pwb_View>(t.pwb);
+    for (int32_t i = 0; i < 4; ++i) ref[i] = preset.reference_area[i];
     int32_t* area = pwb->manual_area;
     area[0] = awb_clamp(saturate(static_cast<int64_t>(point.x) + half_x), ref[0], ref[1]);
     area[1] = awb_clamp(saturate(static_cast<int64_t>(point.x) - half_x), ref[0], ref[1]);

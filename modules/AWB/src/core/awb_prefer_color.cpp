@@ -11,10 +11,6 @@
 
 namespace {
 
-template <typename Record>
-int32_t w(const Record& r, int32_t i) {
-    return awb_param_word(r, i);
-}
 
 constexpr int32_t kLv40Knots = 23;
 constexpr int32_t kLvStep = 10;
@@ -43,10 +39,12 @@ bool cal_illum_on(const awb_core_data* core) {
     return core->sub.core.cal_illum.enable != 0 && (set == 2 || set == 3);
 }
 
-// The spatial-predictor bounds of a light: low and high LV from byte 8 on.
+// The spatial-predictor bounds of a light: its low and high LV.
 void spat_bounds(const awb_core_data* core, int32_t light, int32_t* lo, int32_t* hi) {
-    *lo = w(core->sub.tuning.nvram.spatpredictor, 2 + 2 * light);
-    *hi = w(core->sub.tuning.nvram.spatpredictor, 3 + 2 * light);
+    const awb_tuning_band band =
+        awb_view_item(core->sub.tuning.nvram.spatpredictor, &awb_spatpredictor_View::light_lv, light);
+    *lo = band.low;
+    *hi = band.high;
 }
 
 }  // namespace
@@ -114,7 +112,7 @@ void awb_light_eqv_prob(awb_core_data* core, int32_t j) {
     awb_light_pref& pr = cs.pref[j];
     const awb_nvram_layout& t = core->sub.tuning.nvram;
     int32_t ys[kLv40Knots];
-    for (int32_t k = 0; k < kLv40Knots; ++k) ys[k] = w(t.dayprob, j * kLv40Knots + k);
+    for (int32_t k = 0; k < kLv40Knots; ++k) ys[k] = awb_view_item(t.dayprob, &awb_lv40_prob_View::prob, j, k);
     int32_t c = 0;
     if (!awb_cs_day_prob(core, j, &c)) c = awb_lookup_uniform_table(core->scene_lv[1], ys, kLv40Knots - 1, kLvStep);
     pr.day_prob = c;
@@ -126,7 +124,7 @@ void awb_light_eqv_prob(awb_core_data* core, int32_t j) {
     pr.eqv_stage[0] = e;
     e = awb_subwin_eqv_prob(core, j, e);
     pr.limit = cs.light_limit[j];
-    e -= w(t.statlimit, 12 + j) * pr.limit / 16;
+    e -= awb_view_item(t.statlimit, &awb_statlimit_View::prefer_limit, j) * pr.limit / 16;
     pr.eqv_stage[1] = e;
     const awb_extra_color_table& ec = cs.extra;
     for (int32_t k = 0; k < AWB_EXTRA_COLORS; ++k) {
@@ -153,7 +151,8 @@ void awb_light_plain_gains(awb_core_data* core, int32_t j) {
     int32_t lo = 0, hi = 0;
     spat_bounds(core, j, &lo, &hi);
     const awb_refinement_Param& ref = core->sub.tuning.nvram.refinement;
-    awb_get_spat_xy_by_lv(core, core->scene_lv[0], j, lo, hi, w(ref, 5 + j), w(ref, 1), &pl.spat_xy);
+    awb_get_spat_xy_by_lv(core, core->scene_lv[0], j, lo, hi, awb_view_item(ref, &awb_refinement_View::low_light_lv, j),
+                          awb_view_field(ref, &awb_refinement_View::spat_mode), &pl.spat_xy);
     pl.spat_gain = xy_gain(core, pl.spat_xy);
     const int32_t m = pl.mix_weight;
     pl.mix_xy = {(pl.curr_xy.x * m + pl.spat_xy.x * (100 - m)) / 100, (pl.curr_xy.y * m + pl.spat_xy.y * (100 - m)) / 100};
@@ -166,7 +165,8 @@ void awb_spatial_face_xy(awb_core_data* core, int32_t lv, int32_t lv_lo, int32_t
     awb_xy_point spatial;
     awb_get_spat_xy_by_lv(core, lv, AWB_LIGHT_COUNT, lv_lo, lv_hi, lv_low_light, mode, &spatial);
     pd.spatial_gain = xy_gain(core, spatial);
-    const awb_xy_point cal = {w(core->sub.tuning.nvram.calibrate, 28), w(core->sub.tuning.nvram.calibrate, 29)};
+    const awb_xy_point cal = {awb_view_field(core->sub.tuning.nvram.calibrate, &awb_calibrate_View::cal_x),
+                              awb_view_field(core->sub.tuning.nvram.calibrate, &awb_calibrate_View::cal_y)};
     int32_t face_prob = 0;
     awb_face_assist_calc_p3(core, AWB_LIGHT_COUNT, spatial, &cal, 100, &face_prob, nullptr);
     pd.face_prob = face_prob;
@@ -186,29 +186,26 @@ int32_t awb_scale_d65(int32_t v, int32_t g) {
     return static_cast<int32_t>((static_cast<uint32_t>(v) >> 9) * static_cast<uint32_t>(g));
 }
 
-// awb_sunset_Param: word 0 enable (1), 1 LV low, 2 LV high, 3 the daylight cells the step needs
-// beyond, 4 and 5 the sunset cells (in 1/256 of the daylight cells) where the pull starts and
-// where it is whole.
 void awb_sunset_spat(awb_core_data* core) {
     awb_core_state& cs = core->sub.core;
-    const awb_sunset_Param& t = core->sub.tuning.nvram.sunset;
+    const awb_sunset_View t = awb_view_of<awb_sunset_View>(core->sub.tuning.nvram.sunset);
     const awb_sunset_stat& sun = cs.sunset;
-    if (w(t, 0) != 1 || sun.count <= 0) {
+    if (t.enable != 1 || sun.count <= 0) {
         cs.sunset_flag = 0;
         return;
     }
     const int32_t lv = core->scene_lv[0];
-    const int32_t lv_lo = w(t, 1);
-    const int32_t lv_hi = w(t, 2);
+    const int32_t lv_lo = t.lv_low;
+    const int32_t lv_hi = t.lv_high;
     const int32_t day_pb = cs.light.pb[AWB_LIGHT_DAYLIGHT];
     // 64 bits: the fractions are tuning, the product of two words.
     auto share = [day_pb](int32_t f) {
         const int64_t v = (static_cast<int64_t>(f) * day_pb) >> 8;
         return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v);
     };
-    const int32_t start = share(w(t, 4));
-    const int32_t whole = share(w(t, 5));
-    if (lv <= lv_lo || day_pb <= w(t, 3) || sun.count <= start) return;
+    const int32_t start = share(t.start_share);
+    const int32_t whole = share(t.whole_share);
+    if (lv <= lv_lo || day_pb <= t.day_cells_min || sun.count <= start) return;
     cs.sunset_flag = 1;
     const awb_gain_triple unit = core->unit_gain;
     awb_xy_point sun_xy;
@@ -280,26 +277,26 @@ int32_t awb_subwin_eqv_prob(awb_core_data* core, int32_t light, int32_t e) {
     return awb_interp_clamped(core->scene_lv[0], word[2], word[3], old, h);
 }
 
-// awb_sky_Param from word 13: the range of the sky X (low, high), four thresholds on the ratio
-// where it lies in that range (percent), and four (R, B) gain pairs at those thresholds.
+// The sky colour target of awb_sky_Param: where the sky X lies in its range picks the (R, B) gain
+// between the thresholds around it.
 void awb_sky_color_target(awb_core_data* core, awb_gain_triple* target) {
     awb_core_state& cs = core->sub.core;
     awb_sky_border& sky = cs.sky_border;
     if (cs.sky.enable != 1 || sky.weight == 0 || sky.band != sky.bright_band) return;
-    const awb_sky_Param& t = core->sub.tuning.nvram.sky;
-    const int64_t lo = w(t, 13);
-    const int64_t hi = w(t, 14);
+    const awb_sky_View t = awb_view_of<awb_sky_View>(core->sub.tuning.nvram.sky);
+    const int64_t lo = t.x_low;
+    const int64_t hi = t.x_high;
     const int64_t ratio = hi > lo ? (static_cast<int64_t>(sky.xy.x) - lo) * 100 / (hi - lo) : 0;
     sky.color_ratio = static_cast<int32_t>(ratio > INT32_MAX ? INT32_MAX : ratio < INT32_MIN ? INT32_MIN : ratio);
     int32_t thr[4];
-    for (int32_t k = 0; k < 4; ++k) thr[k] = w(t, 15 + k);
+    for (int32_t k = 0; k < 4; ++k) thr[k] = t.ratio_thr[k];
     int32_t seg = 3;
     for (int32_t k = 0; k < 3 && seg == 3; ++k) {
         if (sky.color_ratio >= thr[k] && sky.color_ratio < thr[k + 1]) seg = k;
     }
     seg = seg > 2 ? 2 : seg;
-    const int32_t r = awb_interp_clamped(sky.color_ratio, thr[seg], thr[seg + 1], w(t, 19 + 2 * seg), w(t, 21 + 2 * seg));
-    const int32_t b = awb_interp_clamped(sky.color_ratio, thr[seg], thr[seg + 1], w(t, 20 + 2 * seg), w(t, 22 + 2 * seg));
+    const int32_t r = awb_interp_clamped(sky.color_ratio, thr[seg], thr[seg + 1], t.gain_rb[seg].r, t.gain_rb[seg + 1].r);
+    const int32_t b = awb_interp_clamped(sky.color_ratio, thr[seg], thr[seg + 1], t.gain_rb[seg].b, t.gain_rb[seg + 1].b);
     awb_gain_divide(&sky.color_gain, {r, 512, b}, core->unit_gain);
     const awb_gain_triple before = *target;
     awb_interp_gain_clamped(target, sky.weight, 0, 100, before, sky.color_gain);
@@ -326,9 +323,10 @@ void awb_ring_push(awb_core_state* cs, const awb_gain_info_entry& entry) {
 void awb_temporal_predict(awb_core_data* core, awb_xy_point* xy, awb_xy_point* nopref_xy, int32_t current_x) {
     awb_core_state& cs = core->sub.core;
     awb_predictor& pd = cs.predictor;
-    const awb_refinement_Param& ref = core->sub.tuning.nvram.refinement;
-    const int32_t lv_lo = w(core->sub.tuning.nvram.spatpredictor, 0);
-    const int32_t lv_hi = w(core->sub.tuning.nvram.spatpredictor, 1);
+    const awb_refinement_View ref = awb_view_of<awb_refinement_View>(core->sub.tuning.nvram.refinement);
+    const awb_spatpredictor_View spat = awb_view_of<awb_spatpredictor_View>(core->sub.tuning.nvram.spatpredictor);
+    const int32_t lv_lo = spat.lv_low;
+    const int32_t lv_hi = spat.lv_high;
     const int32_t lv = core->scene_lv[0];
     const awb_gain_info& ring = cs.gain_info;
     // The entries from head to tail.
@@ -377,16 +375,17 @@ void awb_temporal_predict(awb_core_data* core, awb_xy_point* xy, awb_xy_point* n
                           static_cast<int32_t>(awb_div_round_long(g[1][1], 16)),
                           static_cast<int32_t>(awb_div_round_long(g[1][2], 16))};
     } else {
-        awb_spatial_face_xy(core, lv, lv_lo, lv_hi, w(ref, 4), w(ref, 3), &pd.xy);
+        awb_spatial_face_xy(core, lv, lv_lo, lv_hi, ref.face_low_light_lv, ref.temporal_face_mode, &pd.xy);
         pd.nopref_xy = pd.xy;
         pd.gain = pd.nopref_gain = xy_gain(core, pd.xy);
     }
-    awb_spatial_face_xy(core, lv, lv_lo, lv_hi, w(ref, 4), w(ref, 2), &pd.spatial_xy);
+    awb_spatial_face_xy(core, lv, lv_lo, lv_hi, ref.face_low_light_lv, ref.spatial_face_mode, &pd.spatial_xy);
     pd.spatial_gain = xy_gain(core, pd.spatial_xy);
     pd.prob = cs.lv_param.nonneutral_prob;
     pd.eqv_prob = pd.prob;
-    const int32_t slope = w(core->sub.tuning.nvram.nonneutral, 0);
-    const int32_t offset = w(core->sub.tuning.nvram.nonneutral, 1);
+    const awb_nonneutral_View nonneutral = awb_view_of<awb_nonneutral_View>(core->sub.tuning.nvram.nonneutral);
+    const int32_t slope = nonneutral.slope;
+    const int32_t offset = nonneutral.offset;
     const int32_t dx = current_x > pd.xy.x ? current_x - pd.xy.x : pd.xy.x - current_x;
     const int32_t b = dx - offset;
     if (cs.reliability != AWB_NO_LIGHT) {
@@ -484,14 +483,14 @@ void calc_prefer_color_v20(awb_core_data* core) {
     } else {
         int64_t sum[3] = {}, nopref[3] = {}, ratio[3] = {};
         int32_t total = 0;
-        const awb_refinement_Param& ref = core->sub.tuning.nvram.refinement;
+        const awb_refinement_View ref = awb_view_of<awb_refinement_View>(core->sub.tuning.nvram.refinement);
         for (int32_t j = 0; j < AWB_LIGHT_COUNT; ++j) {
             if ((cs.light_mask & awb_light_mask_bit(j)) == 0) continue;
             awb_light_pref& pr = cs.pref[j];
             awb_light_curr_gain(core, j);
             int32_t lo = 0, hi = 0;
             spat_bounds(core, j, &lo, &hi);
-            awb_get_spat_xy_by_lv(core, core->scene_lv[0], j, lo, hi, w(ref, 5 + j), w(ref, 1), &pr.spat_xy);
+            awb_get_spat_xy_by_lv(core, core->scene_lv[0], j, lo, hi, ref.low_light_lv[j], ref.spat_mode, &pr.spat_xy);
             pr.spat_gain = xy_gain(core, pr.spat_xy);
             if (j == AWB_LIGHT_DAYLIGHT) awb_sunset_spat(core);
             awb_light_eqv_prob(core, j);
@@ -500,7 +499,8 @@ void calc_prefer_color_v20(awb_core_data* core) {
             const int32_t p = ls.p[j];
             int32_t pface = 0;
             int32_t p3 = 100;
-            const awb_xy_point cal = {w(core->sub.tuning.nvram.calibrate, 28), w(core->sub.tuning.nvram.calibrate, 29)};
+            const awb_xy_point cal = {awb_view_field(core->sub.tuning.nvram.calibrate, &awb_calibrate_View::cal_x),
+                                      awb_view_field(core->sub.tuning.nvram.calibrate, &awb_calibrate_View::cal_y)};
             awb_face_assist_calc_p3(core, j, pr.eqv_xy, &cal, p, &pface, &p3);
             ls.p3[j] = p3;
             ls.p_face[j] = pface;
@@ -558,7 +558,7 @@ void calc_prefer_color_v20(awb_core_data* core) {
         const awb_xy_point gxy = gain_xy(core, gain);
         const awb_xy_point nxy = gain_xy(core, gain_nopref);
         if (cs.input.strobe == 0) {
-            const int32_t min_pb = w(core->sub.tuning.nvram.temporalpredictor, 0);
+            const int32_t min_pb = awb_view_field(core->sub.tuning.nvram.temporalpredictor, &awb_temporalpredictor_View::min_pb);
             const int32_t ring_cells = cs.lv_param.ring_cells;
             if (pb >= min_pb && ls.pb[AWB_LIGHT_CWF] < ring_cells && ls.pb[AWB_LIGHT_DF] < ring_cells) {
                 awb_gain_info_entry entry;

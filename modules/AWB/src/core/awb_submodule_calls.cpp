@@ -83,8 +83,9 @@ int32_t awb_face_set_enable(awb_core_data* core, int32_t enables[3]) {
     if (enables == nullptr) return AWB_E_NO_CONTEXT;
     const bool automatic = core->main.awb_mode == 1;
     const awb_working_tuning& t = core->sub.tuning;
-    const int32_t tuning[3] = {awb_param_word(t.facepref, 0), awb_param_word(t.facecmn, 0),
-                               awb_param_word(t.faceast, 0)};
+    const int32_t tuning[3] = {awb_head_of<awb_enable_Head>(t.facepref).enable,
+                               awb_view_of<awb_facecmn_View>(t.facecmn).enable,
+                               awb_head_of<awb_enable_Head>(t.faceast).enable};
     static const char* const kForce[3][2] = {
         {"vendor.debug.faceawb.pref.force_enable", "vendor.debug.faceawb.pref.force_disable"},
         {"vendor.debug.avoidfacearea.force_enable", "vendor.debug.avoidfacearea.force_disable"},

@@ -20,9 +20,6 @@ constexpr uint8_t kIds[AWB_SUBMODULE_COUNT] = {2, 3, 4, 6, 1, 5};
 
 constexpr awb_gain_triple kUnitGain = {512, 512, 512};
 
-// Words of awb_calibrate_Param: the calibration XY point.
-constexpr int32_t kCalibrateX = 28;
-constexpr int32_t kCalibrateY = 29;
 // Words 28 and 29 of the panel-damping parameters, and word 33 the default manager speed.
 constexpr int32_t kPdampCalX = 28;
 constexpr int32_t kPdampCalY = 29;
@@ -178,8 +175,9 @@ int32_t awb_pdamp_set_param(int32_t sensor) {
     awb_pdamp_param param = {};
     static_assert(sizeof(nvram.paneldamping) == kPdampCalX * sizeof(int32_t), "words 0..27 are the damping tuning");
     std::memcpy(param.word, nvram.paneldamping.raw, sizeof(nvram.paneldamping));
-    param.word[kPdampCalX] = awb_param_word(nvram.calibrate, kCalibrateX);
-    param.word[kPdampCalY] = awb_param_word(nvram.calibrate, kCalibrateY);
+    const awb_calibrate_View calibrate = awb_view_of<awb_calibrate_View>(nvram.calibrate);
+    param.word[kPdampCalX] = calibrate.cal_x;
+    param.word[kPdampCalY] = calibrate.cal_y;
     param.word[kPdampSpeed] = awb_view_of<awb_convergency_View>(nvram.convergency).speed;
     return pdamp_set_param(&core->sub.pdamp, &param, static_cast<int32_t>(sizeof(param)));
 }
@@ -237,7 +235,7 @@ int32_t awb_cs_set_param(int32_t sensor) {
     geometry.rotation[1] = core->stat.conf.rotation[1];
     std::memcpy(&geometry.boxes, t.nvram.awbarea.raw, sizeof(geometry.boxes));
     if (t.db_colorsensor != nullptr) {
-        core->log(core->log_enable, "[AWBCS] dbver=>  enable:%d \n", awb_param_word(*t.db_colorsensor, 0));
+        core->log(core->log_enable, "[AWBCS] dbver=>  enable:%d \n", awb_head_of<awb_enable_Head>(*t.db_colorsensor).enable);
         return cs_set_param(&core->sub.cs, t.db_colorsensor, static_cast<int32_t>(sizeof(*t.db_colorsensor)), &geometry,
                             0);
     }
@@ -272,7 +270,7 @@ awb_stat_config stat_config(const awb_core_data* core) {
         at += size;
     };
     const int32_t zero = 0;
-    const int32_t hdr_switch = awb_param_word(core->sub.tuning.misc, 0);
+    const int32_t hdr_switch = awb_view_of<awb_misc_View>(core->sub.tuning.misc).hdr_wb;
     put(&hdr_switch, sizeof(hdr_switch));
     put(core->sub.tuning.nvram.linearaao.raw, sizeof(core->sub.tuning.nvram.linearaao));
     put(&zero, sizeof(zero));

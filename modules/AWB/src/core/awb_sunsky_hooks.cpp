@@ -113,7 +113,7 @@ void awb_sa_frame_steps(awb_core_data* core) {
     uint32_t valid = 0;
     for (int32_t pb : ls.pb) valid += pb > 0 ? static_cast<uint32_t>(pb) : 0;
     sa_calc_extra_color_weight(sa, valid);
-    const awb_gain_triple d65 = awb_param_gain(core->sub.tuning.nvram.d65gain, 0);
+    const awb_gain_triple d65 = awb_view_of<awb_d65gain_View>(core->sub.tuning.nvram.d65gain).gain;
     const int32_t scale[3] = {d65.r, d65.g, d65.b};
     sa_calc_extra_color_gain(sa, scale);
     sa_calc_gp_prob(sa);

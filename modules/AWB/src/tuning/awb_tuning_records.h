@@ -132,21 +132,6 @@ struct awb_working_tuning {
 static_assert(offsetof(awb_working_tuning, hwconfig) == 14416, "the statistic block follows the NVRAM layout");
 static_assert(offsetof(awb_working_tuning, cs_block) == 26848, "the colour-sensor block");
 
-// The int32 word `index` of a tuning member record (records are little-endian word arrays).
-template <typename Record>
-int32_t awb_param_word(const Record& record, int32_t index) {
-    int32_t word = 0;
-    const uint8_t* at = record.raw + static_cast<size_t>(index) * sizeof(word);
-    __builtin_memcpy(&word, at, sizeof(word));
-    return word;
-}
-
-// The gain triple that starts at word `index` of a tuning member record.
-template <typename Record>
-awb_gain_triple awb_param_gain(const Record& record, int32_t index) {
-    return {awb_param_word(record, index), awb_param_word(record, index + 1), awb_param_word(record, index + 2)};
-}
-
 // The chip record's gain normalisation: the smallest channel of an output gain becomes `min` and
 // every channel is held to 1..`max`. A minimum below 1 (an empty or broken chip record) would turn
 // every output gain into 0 while the frame reports success, so it reads as the unit gain 512; a

@@ -10,21 +10,11 @@
 
 namespace {
 
-// Words of awb_calibrate_Param: the slope pair of the locus line (the second is the slope
-// denominator) and the CWF gain the scene detection compares with.
-constexpr int32_t kCalibrateSlopeA = 59;
-constexpr int32_t kCalibrateSlopeB = 60;
-constexpr int32_t kCalibrateCwfGain = 44;
 // The five reference gain triples of awb_spatgain_Param; the third is the default white point.
 constexpr int32_t kSpatGainCount = 5;
-// The 17-point weight curve inside awb_pbweight_Param (point k at 16 k).
-constexpr int32_t kPbWeightCurve = 5;
+// The 17-point weight curve of awb_pbweight_Param (point k at 16 k).
 constexpr int32_t kPbWeightCurveLast = 16;
 constexpr int32_t kPbWeightCurveStep = 16;
-// The CDet bytes of awb_misc_Param: enable, period, and the three thresholds.
-constexpr size_t kCdetEnable = 16;
-constexpr size_t kCdetPeriod = 17;
-constexpr size_t kCdetThreshold = 18;
 constexpr int32_t kCdetFrames = 30;
 
 // A filter size is kept while it divides the window count; otherwise the grids the statistic
@@ -71,19 +61,20 @@ void choose_pb_grid(awb_core_data* core) {
 }
 
 void check_cdet(awb_core_data* core) {
-    uint8_t* misc = core->sub.tuning.misc.raw;
-    if (misc[kCdetEnable] != 1) return;
-    int32_t period = misc[kCdetPeriod];
+    awb_misc_View misc = awb_view_of<awb_misc_View>(core->sub.tuning.misc);
+    if (misc.cdet_enable != 1) return;
+    int32_t period = misc.cdet_period;
     period = period < 1 ? 1 : period > kCdetFrames ? kCdetFrames : period;
     core->common.cdet_period = period;
     core->common.cdet_step = awb_div_round(kCdetFrames, period);
-    uint8_t* thr = misc + kCdetThreshold;
+    uint8_t* thr = misc.cdet_threshold;
     if (thr[0] == 0 || thr[1] == 0) {
-        misc[kCdetEnable] = 0;
+        misc.cdet_enable = 0;
         core->err_log("[%d][%s] CDet Parameter error, force disable CDet - thr(%d, %d, %d)\n", core->log_sensor,
                       "update_common_var", thr[0], thr[1], thr[2]);
     }
     thr[2] = static_cast<uint8_t>(awb_clamp(thr[2], thr[0], thr[0] + 2 * thr[1]));
+    awb_view_store(&core->sub.tuning.misc, misc);
 }
 
 }  // namespace
@@ -97,22 +88,24 @@ int32_t update_common_var(int32_t sensor) {
 
     const awb_nvram_layout& nvram = core->sub.tuning.nvram;
     awb_common_var& common = core->common;
-    const int32_t a = awb_param_word(nvram.calibrate, kCalibrateSlopeA);
-    const int32_t b = awb_param_word(nvram.calibrate, kCalibrateSlopeB);
+    const awb_calibrate_View calibrate = awb_view_of<awb_calibrate_View>(nvram.calibrate);
+    const int32_t a = calibrate.slope_a;
+    const int32_t b = calibrate.slope_b;
     const int32_t slope[5] = {a, b, wrap_mul(a, a), wrap_mul(b, b), wrap_mul(a, b)};
     std::memcpy(common.slope, slope, sizeof(slope));
 
     choose_pb_grid(core);
 
-    const awb_gain_triple d65 = awb_param_gain(nvram.d65gain, 0);
+    const awb_gain_triple d65 = awb_view_of<awb_d65gain_View>(nvram.d65gain).gain;
     core->unit_gain = d65;
     common.stat_cal = d65;
     awb_gain_multiply(&common.output_cal, core->post_gain[0], common.stat_cal);
 
     const int32_t* rotation = core->stat.conf.rotation;
+    const awb_spatgain_View spat = awb_view_of<awb_spatgain_View>(nvram.spatgain);
     for (int32_t i = 0; i < kSpatGainCount; ++i) {
         awb_gain_triple gain;
-        awb_gain_divide(&gain, awb_param_gain(nvram.spatgain, 3 * i), common.stat_cal);
+        awb_gain_divide(&gain, spat.ref_gain[i], common.stat_cal);
         awb_gain_to_xy(&core->ref_xy[i].x, &core->ref_xy[i].y, gain.r, gain.g, gain.b, rotation[0], rotation[1]);
     }
 
@@ -122,7 +115,8 @@ int32_t update_common_var(int32_t sensor) {
     awb_copy_temporal_predictor(&core->sub);
 
     int32_t curve[kPbWeightCurveLast + 1];
-    for (int32_t k = 0; k <= kPbWeightCurveLast; ++k) curve[k] = awb_param_word(nvram.pbweight, kPbWeightCurve + k);
+    const awb_pbweight_View pb_weight = awb_view_of<awb_pbweight_View>(nvram.pbweight);
+    for (int32_t k = 0; k <= kPbWeightCurveLast; ++k) curve[k] = pb_weight.curve[k];
     for (int32_t i = 0; i < 256; ++i) {
         common.pb_weight_table[i] =
             static_cast<uint8_t>(awb_lookup_uniform_table(i, curve, kPbWeightCurveLast, kPbWeightCurveStep));
@@ -131,7 +125,7 @@ int32_t update_common_var(int32_t sensor) {
     awb_shrink_light_area(core);
 
     common.asd_d65 = d65;
-    common.asd_cwf = awb_param_gain(nvram.calibrate, kCalibrateCwfGain);
+    common.asd_cwf = calibrate.knot_gain[3];
     core->log(core->log_enable, "[%d] ASDAWBGain_D65 %d %d %d  ASDAWBGain_CWF %d %d %d\n", core->log_sensor,
               common.asd_d65.r, common.asd_d65.g, common.asd_d65.b, common.asd_cwf.r, common.asd_cwf.g,
               common.asd_cwf.b);

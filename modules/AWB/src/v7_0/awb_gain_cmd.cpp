@@ -18,8 +18,6 @@ constexpr uint32_t kOptionBypassCustGain = 8;  // debug option bit 3
 constexpr int32_t kCaptureMode = 3;
 
 // awb_chip_Param: the smallest-channel value and the upper clamp of the gain normalisation.
-// awb_spatgain_Param: the temporal gain triple.
-constexpr int32_t kSpatTemporalGain = 6;
 // awb_cct_Param, whole, as the conversion reads it.
 constexpr int32_t kCctWords = 10;
 // awb_calibrate_Param: the light-area bound record starts at word 16; the XY rotation pair.
@@ -27,8 +25,6 @@ constexpr int32_t kCalibrateWords = 61;
 constexpr int32_t kBoundWord = 16;
 constexpr int32_t kRotationA = 57;
 constexpr int32_t kRotationB = 58;
-// awb_facecmn_Param: the tuning's face speed word (its low byte is the speed).
-constexpr int32_t kFaceSpeedWord = 19;
 
 constexpr int32_t kSpeedMax = 100;
 constexpr int32_t kDefaultSettingSize = 184;
@@ -158,7 +154,7 @@ int32_t set_speed_ctrl_info(awb_core_data* core, const void* in, uint32_t) {
     std::memcpy(&request, in, sizeof(request));
     awb_main_state& m = core->main;
     const int32_t speed = awb_clamp(request.speed, 0, kSpeedMax);
-    const int32_t face_word = awb_param_word(core->sub.tuning.facecmn, kFaceSpeedWord);
+    const int32_t face_word = awb_view_of<awb_facecmn_View>(core->sub.tuning.facecmn).speed_word;
     m.host_speed_override = request.enable != 0 ? 1 : 0;
     m.host_speed = speed;
     m.face_speed = m.host_speed_override != 0 ? speed : (face_word & 0xFF);
@@ -174,7 +170,7 @@ int32_t get_default_setting(awb_core_data* core, void* out) {
         int32_t cct;
         int32_t zero;
         int32_t hundred;
-    } head = {awb_param_gain(core->sub.tuning.nvram.spatgain, kSpatTemporalGain), core->cct[3], 0, 100};
+    } head = {awb_view_of<awb_spatgain_View>(core->sub.tuning.nvram.spatgain).ref_gain[2], core->cct[3], 0, 100};
     // The rest of the record is zero, to its last byte.
     std::memset(out, 0, kDefaultSettingSize);
     std::memcpy(out, &head, sizeof(head));

@@ -43,13 +43,8 @@ constexpr int32_t kOptDefaultSize = 0x20000;
 constexpr int32_t kOptMinWinX = 32;
 constexpr int32_t kOptMinWinY = 24;
 
-// The weight-control words behind the HDR white-balance bypass (with the info record's HDR switch).
-constexpr int32_t kWeightControlWordA = 0;
-constexpr int32_t kWeightControlWordB = 195;  // byte 780
 constexpr size_t kHdrConfigBypassByte = 14;
 
-// The gain triple of the temporal reference gain in awb_spatgain_Param.
-constexpr int32_t kSpatgainTemporal = 6;
 // awb_chip_Param: the smallest-channel value and the upper clamp of the gain normalisation.
 
 unsigned ptr_bits(const void* p) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p)); }
@@ -108,8 +103,8 @@ void reset_core(awb_core_data* core, int32_t sensor) {
 int32_t hdr_bypass(const awb_core_data* core) {
     const awb_working_tuning& t = core->sub.tuning;
     if (t.db_weightcontrol == nullptr) return 0;
-    const bool asked = awb_param_word(*t.db_weightcontrol, kWeightControlWordA) != 0 ||
-                       awb_param_word(*t.db_weightcontrol, kWeightControlWordB) != 0 ||
+    const awb_weightcontrol_Head wc = awb_head_of<awb_weightcontrol_Head>(*t.db_weightcontrol);
+    const bool asked = wc.hdr_bypass_a != 0 || wc.hdr_bypass_b != 0 ||
                        awb_view_of<awb_info_View>(t.nvram.info).zoom_word != 0;
     int16_t hdr_word = 0;
     std::memcpy(&hdr_word, t.hdr.hdrconfig.raw + kHdrConfigBypassByte, sizeof(hdr_word));
@@ -281,7 +276,7 @@ int32_t awb_initialize_done(int32_t sensor, const awb_init_output_t* out) {
     if (core->awb_mode == 1) {
         awb_xy_to_gain(core->ref_xy[2], &gain, core->stat.conf.rotation[0], core->stat.conf.rotation[1]);
     } else {
-        gain = awb_param_gain(tuning.nvram.spatgain, kSpatgainTemporal);
+        gain = awb_view_of<awb_spatgain_View>(tuning.nvram.spatgain).ref_gain[2];
     }
     core->cur_gain = gain;
     core->out_gain = gain;

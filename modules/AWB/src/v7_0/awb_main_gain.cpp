@@ -282,7 +282,7 @@ void awb_fill_output(awb_core_data* core, awb_output_t* out) {
     info.mode = core->awb_mode;
     info.stable = m.stable;
     info.raw_pregain = to_host(core->raw_pregain[0]);
-    info.rwb_enable = awb_param_word(core->sub.tuning.nvram.nonbayer, 0);
+    info.rwb_enable = awb_view_of<awb_nonbayer_View>(core->sub.tuning.nvram.nonbayer).enable;
     std::memcpy(info.rwb_matrix, core->sub.tuning.nvram.nonbayer.raw + 4, sizeof(info.rwb_matrix));
     info.second_gain = to_host(m.second_raw);
 

@@ -19,24 +19,14 @@ namespace {
 
 constexpr int32_t kMaxCycle = 30;
 constexpr int32_t kFpsBase = 30;  // the fps control's target divides this
-// The CDet and fps-control bytes of awb_misc_Param (the enable byte and the three thresholds as
-// update_common_var checks them), and the algorithm frame rate, its word 1.
-constexpr size_t kCdetEnable = 16;
-constexpr size_t kCdetGThreshold = 18;
-constexpr size_t kCdetRatioThreshold = 19;
-constexpr size_t kCdetSumThreshold = 20;
-constexpr size_t kCdetStartup = 21;
-constexpr size_t kCdetHitThreshold = 22;
-constexpr size_t kFpsCtrlEnable = 23;
-constexpr size_t kFpsCtrlTarget = 24;
-constexpr int32_t kMiscAlgoFps = 1;
 // Counts are rescaled before they could overflow the hit-rate arithmetic.
 constexpr int32_t kCdetRescaleAt = 1048576;
 constexpr int64_t kCdetMaxFactor = 4096;
 
-const uint8_t* misc_bytes(const awb_core_data* core) { return core->sub.tuning.misc.raw; }
+// The CDet and fps-control bytes and the algorithm frame rate.
+awb_misc_View misc_of(const awb_core_data* core) { return awb_view_of<awb_misc_View>(core->sub.tuning.misc); }
 
-int32_t algo_fps(const awb_core_data* core) { return awb_param_word(core->sub.tuning.misc, kMiscAlgoFps); }
+int32_t algo_fps(const awb_core_data* core) { return misc_of(core).algo_fps; }
 
 int32_t prop_word(const awb_core_data* core, const char* name) {
     return awb_read_int_property(core->get_prop, name);
@@ -45,11 +35,11 @@ int32_t prop_word(const awb_core_data* core, const char* name) {
 }  // namespace
 
 int32_t get_awb_proc_cycle(awb_core_data* core, const awb_input_t* in) {
-    const uint8_t* misc = misc_bytes(core);
+    const awb_misc_View misc = misc_of(core);
     int32_t requested = in->dynamic_cycle;
     bool dynamic = in->dynamic_cycle_enable == 1;
-    const int32_t target = misc[kFpsCtrlTarget];
-    if (misc[kFpsCtrlEnable] == 1 && target != 0 && (core->props.fpsctrl_disable == 1 || in->dynamic_cycle_enable == 0)) {
+    const int32_t target = misc.fpsctrl_target;
+    if (misc.fpsctrl_enable == 1 && target != 0 && (core->props.fpsctrl_disable == 1 || in->dynamic_cycle_enable == 0)) {
         requested = awb_div_round(kFpsBase, target);
         dynamic = true;
     }
@@ -78,7 +68,7 @@ int32_t get_awb_proc_cycle(awb_core_data* core, const awb_input_t* in) {
 void awb_cdet_update(awb_core_data* core, const awb_input_t* in) {
     awb_cdet_state& c = core->main.cdet;
     if (c.enable == 0) return;
-    const uint8_t* misc = misc_bytes(core);
+    const awb_misc_View misc = misc_of(core);
     const int32_t sensor = core->log_sensor;
     const int32_t state = core->sub.core.core_state;
     const bool detail = core->props.cache_log_level > 1;
@@ -110,7 +100,7 @@ void awb_cdet_update(awb_core_data* core, const awb_input_t* in) {
             const int32_t ratio1 = static_cast<int32_t>(awb_div_round_long(gr * 4096, r));
             const int32_t ratio2 = static_cast<int32_t>(awb_div_round_long(gb * 4096, b));
             const int64_t g = (gr + gb) / 2;
-            if (c.startup_count <= misc[kCdetStartup]) {
+            if (c.startup_count <= misc.cdet_startup) {
                 ++c.startup_count;
             } else {
                 const int32_t dg = static_cast<int32_t>(awb_div_round_long(std::llabs(g - c.prev_g) * 1024, c.prev_g));
@@ -119,7 +109,7 @@ void awb_cdet_update(awb_core_data* core, const awb_input_t* in) {
                 const int32_t d2 = static_cast<int32_t>(
                     awb_div_round_long(std::llabs(int64_t{ratio2} - c.prev_ratio[1]) * 1024, c.prev_ratio[1]));
                 const int32_t gv = static_cast<int32_t>(g), pg = static_cast<int32_t>(c.prev_g);
-                if (dg >= misc[kCdetGThreshold]) {
+                if (dg >= misc.cdet_threshold[0]) {
                     if (detail) {
                         core->log(core->log_enable,
                                   "[%d][CDet] CoreStat:%d, Curr(%d,%d,%d,%d)->(%d, %d, %d), Prv(%d,%d,%d), "
@@ -129,8 +119,8 @@ void awb_cdet_update(awb_core_data* core, const awb_input_t* in) {
                     }
                     c.hit_count = 0;
                     c.startup_count = 0;
-                } else if (d1 >= misc[kCdetRatioThreshold] || d2 >= misc[kCdetRatioThreshold] ||
-                           dg + d1 + d2 >= misc[kCdetSumThreshold]) {
+                } else if (d1 >= misc.cdet_threshold[1] || d2 >= misc.cdet_threshold[1] ||
+                           dg + d1 + d2 >= misc.cdet_threshold[2]) {
                     if (detail) {
                         core->log(core->log_enable,
                                   "[%d][CDet] CoreStat:%d, Curr(%d,%d,%d,%d)->(%d, %d, %d), Prv(%d,%d,%d), "
@@ -141,7 +131,7 @@ void awb_cdet_update(awb_core_data* core, const awb_input_t* in) {
                     c.hit_count = 0;
                     c.startup_count = 0;
                 } else {
-                    const bool reached = c.hit_count >= misc[kCdetHitThreshold];
+                    const bool reached = c.hit_count >= misc.cdet_hit_threshold;
                     ++c.hit_count;
                     // The raised cycle is the CDet step update_common_var derives from its period.
                     if (reached && cycle < core->common.cdet_step) {
@@ -226,9 +216,9 @@ int32_t awb_algo_main_v7_0(awb_algo_slot* slot, const void* in_ptr, uint32_t, vo
     awb_dump_main(sensor, in, out, AWB_DUMP_BEFORE);
     if (prop_word(core, "vendor.debug.awb.perframe.prop_check") != 0) awb_update_property(core);
     if (in->log_level >= 1) core->log_enable = in->log_level;
-    m.cdet.enable = core->props.cache_disable == 1 ? 0 : misc_bytes(core)[kCdetEnable];
+    m.cdet.enable = core->props.cache_disable == 1 ? 0 : misc_of(core).cdet_enable;
     m.option = awb_dbg_gain_option(core);
-    m.rwb = awb_param_word(core->sub.tuning.nvram.nonbayer, 0);
+    m.rwb = awb_view_of<awb_nonbayer_View>(core->sub.tuning.nvram.nonbayer).enable;
     if (core->props.rwb == 1) m.rwb = 1;
     if (core->props.rwb == 2) m.rwb = 0;
     if (core->props.hdrwb_disable == 1) {
@@ -269,14 +259,14 @@ int32_t awb_algo_main_v7_0(awb_algo_slot* slot, const void* in_ptr, uint32_t, vo
 
     m.cycle = get_awb_proc_cycle(core, in);
     awb_cdet_update(core, in);
-    const uint8_t* misc = misc_bytes(core);
+    const awb_misc_View misc = misc_of(core);
     core->log(core->log_enable,
               "[%d][%s]CoreStat:%d ProcCount:%d doMulti:%d oneshot:%d algofps:%d maxfps:%d exp:%d CacheEn:%d-> "
               "cycle:%d dynamicEn:%d dynamicCycle:%d fpsCtrlEn:%d fpsCtrlTarget:%d",
               core->log_sensor, "awb_algo_main_v7_0", core->sub.core.core_state, m.frame_count,
               core->props.multifrm_disable == 1 ? 0 : 1, in->streaming == 0 ? 1 : 0, algo_fps(core), in->max_fps_x1000,
               static_cast<int32_t>(in->exposure_us), m.cdet.enable, m.cycle, in->dynamic_cycle_enable,
-              in->dynamic_cycle, misc[kFpsCtrlEnable], misc[kFpsCtrlTarget]);
+              in->dynamic_cycle, misc.fpsctrl_enable, misc.fpsctrl_target);
 
     const int32_t result = algo_core_process(core, in);
     if (result == E_LIBTINDLE_DISABLE) return result;

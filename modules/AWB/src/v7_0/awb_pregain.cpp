@@ -80,8 +80,9 @@ void calc_raw_pregain(awb_core_data* core) {
 
     awb_gain_triple nv[kCaliCount];
     awb_gain_triple from_otp[kCaliCount];
+    const awb_otpgain_View otpgain = awb_view_of<awb_otpgain_View>(nvram.otpgain);
     for (int i = 0; i < kCaliCount; ++i) {
-        nv[i] = awb_param_gain(nvram.otpgain, 3 * i);
+        nv[i] = otpgain.gain[i];
         from_otp[i] = {otp[1 + 3 * i], otp[2 + 3 * i], otp[3 + 3 * i]};
     }
     awb_gain_triple cali[kCaliCount];
@@ -89,11 +90,12 @@ void calc_raw_pregain(awb_core_data* core) {
     std::memcpy(cali, from_nvram ? nv : from_otp, sizeof(cali));
 
     // Raw values, where all eight of an illuminant are given, replace its pair of gains.
+    const awb_otpvalue_View otpvalue = awb_view_of<awb_otpvalue_View>(nvram.otpvalue);
     int32_t raw[3][kRawWordsPerIlluminant];
     for (int l = 0; l < 3; ++l) {
         bool all = true;
         for (int k = 0; k < kRawWordsPerIlluminant; ++k) {
-            raw[l][k] = awb_param_word(nvram.otpvalue, l * kRawWordsPerIlluminant + k);
+            raw[l][k] = otpvalue.raw[l][k];
             all = all && raw[l][k] != 0;
         }
         if (!all) continue;

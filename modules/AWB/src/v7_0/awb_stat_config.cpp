@@ -71,9 +71,6 @@ void* allocate(const awb_core_data* core, int64_t size, const char* incorrect_li
     return buf;
 }
 
-// The window counts of the hardware-statistic block, where the statistic configuration has them.
-constexpr int32_t kHwWinNumWord = 6;
-
 }  // namespace
 
 void set_awb_stat_config(awb_core_data* core, const awb_stat_conf_t* conf, int32_t width, int32_t height) {
@@ -217,7 +214,7 @@ void hdr_wb_allocate_working_buf(int32_t sensor) {
     if (half_word_at(tuning.hdr.hdrconfig.raw, 0) == 1) {
         stat.hdr_wb_method = 2;
     } else {
-        stat.hdr_wb_method = awb_param_word(tuning.misc, 0) == 1 ? 1 : 0;
+        stat.hdr_wb_method = awb_view_of<awb_misc_View>(tuning.misc).hdr_wb == 1 ? 1 : 0;
     }
     if (half_word_at(tuning.hdr.hdrconfig.raw, kSeConfigByte) == 1) stat.se_hdr_config = 1;
 
@@ -228,8 +225,8 @@ void hdr_wb_allocate_working_buf(int32_t sensor) {
 
     constexpr int64_t kSeBytesPerWindow = 8;
     if (stat.se_stat == nullptr) {
-        const int64_t windows = static_cast<int64_t>(awb_param_word(tuning.hwconfig, kHwWinNumWord)) *
-                                awb_param_word(tuning.hwconfig, kHwWinNumWord + 1);
+        const awb_hwconfig_View hw = awb_view_of<awb_hwconfig_View>(tuning.hwconfig);
+        const int64_t windows = static_cast<int64_t>(hw.win_num_x) * hw.win_num_y;
         void* buf = allocate(core, windows * kSeBytesPerWindow, "[%d][%s] se_stat_buf(%x) size(%d) incorrect\n", kFn);
         if (buf != nullptr) {
             stat.se_stat = buf;

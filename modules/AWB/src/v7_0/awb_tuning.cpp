@@ -19,13 +19,9 @@ constexpr int32_t kRotationUnit = 256;
 constexpr int32_t kNvramErrLine = 5908;
 constexpr int32_t kQ10One = 1024;
 // Words of the NVRAM records the validity check reads.
-constexpr int32_t kSlopeDenominator = 60;  // last word of awb_calibrate_Param
 constexpr int32_t kSpatGainWords = 15;
 // The groups the working tuning takes, the first five handed out (the lite group is not one).
 constexpr int32_t kTuningGroups = 5;
-// awb_misc_Param bytes the NVRAM path clears: the CDet enable and the word at 24.
-constexpr size_t kMiscCdetEnable = 16;
-constexpr size_t kMiscClearedWord = 24;
 
 // Copies one member of the loaded normal group into its place of the NVRAM layout.
 template <typename Member>
@@ -94,14 +90,18 @@ void copy_database_groups(awb_core_data* core) {
 // The AWB block must carry the module's D65 gain, slope denominator and spatial gains, and the
 // rotation unit of the chip record.
 bool nvram_valid(const awb_core_data* core, const awb_nvram_layout& n) {
-    const awb_gain_triple d65 = awb_param_gain(n.d65gain, 0);
-    const int32_t slope = awb_param_word(n.calibrate, kSlopeDenominator);
+    const awb_gain_triple d65 = awb_view_of<awb_d65gain_View>(n.d65gain).gain;
+    const int32_t slope = awb_view_of<awb_calibrate_View>(n.calibrate).slope_b;
     int32_t spat[kSpatGainWords];
     bool valid = d65.r != 0 && d65.g != 0 && d65.b != 0 && slope != 0;
-    for (int32_t i = 0; i < kSpatGainWords; ++i) {
-        spat[i] = awb_param_word(n.spatgain, i);
-        valid = valid && spat[i] != 0;
+    const awb_spatgain_View spat_gain = awb_view_of<awb_spatgain_View>(n.spatgain);
+    for (int32_t i = 0; i < kSpatGainWords / 3; ++i) {
+        const awb_gain_triple& g = spat_gain.ref_gain[i];
+        spat[3 * i] = g.r;
+        spat[3 * i + 1] = g.g;
+        spat[3 * i + 2] = g.b;
     }
+    for (int32_t i = 0; i < kSpatGainWords; ++i) valid = valid && spat[i] != 0;
     const int32_t unit = awb_view_of<awb_chip_View>(n.chip).rotation_unit;
     valid = valid && unit == kRotationUnit;
     if (!valid) {
@@ -215,8 +215,10 @@ int32_t set_tune_param(int32_t sensor, const awb_nvram_set* set, int32_t nvram_g
     if (set->ma != nullptr) std::memcpy(&t.aimanvram, set->ma, sizeof(t.aimanvram));
     if (set->hwstat != nullptr) std::memcpy(&t.hwconfig, set->hwstat, sizeof(t.hwconfig));
     std::memcpy(t.misc.raw, t.nvram.misc_head, sizeof(t.nvram.misc_head));
-    t.misc.raw[kMiscCdetEnable] = 0;
-    t.misc.raw[kMiscClearedWord] = 0;
+    awb_misc_View misc = awb_view_of<awb_misc_View>(t.misc);
+    misc.cdet_enable = 0;
+    misc.fpsctrl_target = 0;
+    awb_view_store(&t.misc, misc);
     awb_tuning_from_nvram(&t.nvram, &t.facecmn, &t.facepref, &t.faceast);
     calc_raw_pregain(core);
     core->sensor_setup.changed = 1;

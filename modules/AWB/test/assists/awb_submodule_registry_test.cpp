@@ -164,12 +164,17 @@ void put_words(uint8_t* raw, size_t first_word, std::initializer_list<int32_t> w
 TEST_F(AwbRegistry, ParameterRecordsFromTheWorkingTuning) {
     awb_nvram_layout& nvram = core->sub.tuning.nvram;
     for (size_t i = 0; i < sizeof(nvram.paneldamping); ++i) nvram.paneldamping.raw[i] = static_cast<uint8_t>(i + 1);
-    put_words(nvram.calibrate.raw, 28, {-1234, 5678});
+    awb_calibrate_View calibrate = awb_view_of<awb_calibrate_View>(nvram.calibrate);
+    calibrate.cal_x = -1234;
+    calibrate.cal_y = 5678;
+    awb_view_store(&nvram.calibrate, calibrate);
     awb_convergency_View convergency = awb_view_of<awb_convergency_View>(nvram.convergency);
     convergency.speed = 9;
     awb_view_store(&nvram.convergency, convergency);
-    put_words(nvram.mwb.raw, 0, {40, 60});
-    put_words(core->sub.tuning.misc.raw, 0, {1});
+    awb_view_store(&nvram.mwb, awb_mwb_View{40, 60});
+    awb_misc_View misc = awb_view_of<awb_misc_View>(core->sub.tuning.misc);
+    misc.hdr_wb = 1;
+    awb_view_store(&core->sub.tuning.misc, misc);
     put_words(nvram.linearaao.raw, 0, {1, 77});
     core->sensor_setup.otp[0] = 3;
     core->post_gain[0] = {600, 512, 700};

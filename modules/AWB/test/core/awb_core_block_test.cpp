@@ -15,10 +15,6 @@ constexpr int32_t kSide = 5;
 constexpr int32_t kW = kCols * kSide;
 constexpr int32_t kH = kRows * kSide;
 
-template <typename Record>
-void put_word(Record& record, int32_t index, int32_t value) {
-    std::memcpy(record.raw + 4 * index, &value, sizeof(value));
-}
 
 class CoreBlocks : public CoreFixture {
 protected:
@@ -40,8 +36,10 @@ protected:
             for (auto& cell : row) cell[AWB_CELL_COMBINED] = 128;
         }
         // Weight mode 1 with shift 4: a = b = (mean level >> 4) + 1.
-        put_word(core->sub.tuning.nvram.pbweight, 0, 1);
-        put_word(core->sub.tuning.nvram.pbweight, 1, 4);
+        awb_view_edit<awb_pbweight_View>(&core->sub.tuning.nvram.pbweight, [](awb_pbweight_View& v) {
+            v.mode = 1;
+            v.shift = 4;
+        });
         fill(0, 0, kW, kH, 533, 15);
     }
     // Blocks x0..x1-1, y0..y1-1 of grey level v and light-source flag.
@@ -80,7 +78,8 @@ TEST_F(CoreBlocks, DominantCountAgainstTheMinimum) {
         int32_t pb;
     } cases[] = {{13, 0}, {12, 1}};
     for (const Case& c : cases) {
-        put_word(core->sub.tuning.nvram.refinement, 0, c.minimum);
+        awb_view_edit<awb_refinement_View>(&core->sub.tuning.nvram.refinement,
+                                           [&c](awb_refinement_View& v) { v.dominant_min = c.minimum; });
         cell(0, 0, 13, 3);
         run();
         EXPECT_EQ(record_b(0, 0).cls, 3);
@@ -98,7 +97,8 @@ TEST_F(CoreBlocks, ModeWordLimitsTheClasses) {
     } cases[] = {{0, 0}, {1, 5}};
     core->sub.core.input.mode_word = 2;
     for (const Case& c : cases) {
-        put_word(core->sub.tuning.nvram.pbweight, 73, c.all_classes);
+        awb_view_edit<awb_pbweight_View>(&core->sub.tuning.nvram.pbweight,
+                                         [&c](awb_pbweight_View& v) { v.all_classes = c.all_classes; });
         for (int32_t k = 0; k < 25; ++k) set(k % 5, k / 5, 533, 533, 533, k < 5 ? 1 : 3);
         awb_frame_cells(core);
         EXPECT_EQ(record_b(0, 0).cls, 1);
@@ -171,8 +171,10 @@ TEST_F(CoreBlocks, HdrGateScalesTheCellWeights) {
     for (const Case& c : cases) {
         core->sub.core.hdr.vhdr_en = c.vhdr_en;
         core->sub.core.hdr.n1 = 0;
-        put_word(core->sub.tuning.hdr.hdrblockweight, 75, c.se_weight);
-        put_word(core->sub.tuning.hdr.hdrblockweight, 76, c.se_weight);
+        awb_view_edit<awb_hdrblockweight_View>(&core->sub.tuning.hdr.hdrblockweight, [&c](awb_hdrblockweight_View& v) {
+            v.weight_at_n1 = c.se_weight;
+            v.weight_at_top = c.se_weight;
+        });
         cell(0, 0, 25, 3);
         run();
         EXPECT_EQ(ls().p0_weight[3], c.p0_weight) << c.vhdr_en << " " << c.se_weight;
@@ -183,7 +185,7 @@ TEST_F(CoreBlocks, HdrGateScalesTheCellWeights) {
 // With soft classification a class-3 cell inside an inner box (any light's) stays wholly class 3;
 // a class-0 cell is never shared.
 TEST_F(CoreBlocks, SoftClassification) {
-    put_word(core->sub.tuning.nvram.statsmooth, 0, 1);
+    awb_view_edit<awb_statsmooth_View>(&core->sub.tuning.nvram.statsmooth, [](awb_statsmooth_View& v) { v.soft_enable = 1; });
     cell(0, 0, 25, 3);
     cell(0, 1, 25, 0);
     awb_xy_point p;
@@ -360,8 +362,16 @@ TEST_F(CoreExtra, MatchCodesAndModeMinusOne) {
         int32_t mode;
         int32_t p2;
     } cases[] = {{1, 78}, {-1, 100}};
-    for (int32_t i = 0; i < 22; ++i) put_word(core->sub.tuning.nvram.prefercolor, 327 + i, 256);
-    for (int32_t i = 0; i < 8 * 23; ++i) put_word(core->sub.tuning.nvram.p1, i, 100);
+    awb_view_edit<awb_prefercolor_View>(&core->sub.tuning.nvram.prefercolor, [](awb_prefercolor_View& v) {
+        for (awb_p2_curve& curve : v.p2_table[0]) {
+            for (int32_t& p : curve.value) p = 256;
+        }
+    });
+    awb_view_edit<awb_lv40_prob_View>(&core->sub.tuning.nvram.p1, [](awb_lv40_prob_View& v) {
+        for (auto& row : v.prob) {
+            for (int32_t& p : row) p = 100;
+        }
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         core->sub.core.extra_history[0] = {};

@@ -139,7 +139,9 @@ TEST_F(CorePrefer, PredictorSortsByLv) {
 // Below the light's noise threshold EqvProb scales with the cells: half the threshold halves a
 // daylight probability of 80.
 TEST_F(CorePrefer, EqvProbBelowTheNoiseThreshold) {
-    for (int32_t k = 0; k < 23; ++k) put_word(core->sub.tuning.nvram.dayprob, 5 * 23 + k, 80);
+    awb_view_edit<awb_lv40_prob_View>(&core->sub.tuning.nvram.dayprob, [](awb_lv40_prob_View& v) {
+        for (int32_t& p : v.prob[5]) p = 80;
+    });
     cs().lv_param.light_noise_thr[5][0] = 20;
     struct Case {
         int32_t pb, want;
@@ -162,7 +164,9 @@ TEST_F(CorePrefer, ReliabilityStates) {
     EXPECT_EQ(v(none), v(cs().predictor.target));
 
     // One daylight light with cells that give a gain of about (1024, 512, 768).
-    for (int32_t k = 0; k < 23; ++k) put_word(core->sub.tuning.nvram.dayprob, 5 * 23 + k, 100);
+    awb_view_edit<awb_lv40_prob_View>(&core->sub.tuning.nvram.dayprob, [](awb_lv40_prob_View& v) {
+        for (int32_t& p : v.prob[5]) p = 100;
+    });
     awb_light_stat& ls = cs().light;
     ls.cal_r[5] = 5000;
     ls.cal_g[5] = 10000;
@@ -229,11 +233,19 @@ TEST_F(CorePrefer, ExtraColourTargets) {
 // conditions fail the flag keeps its value.
 TEST_F(CorePrefer, SunsetPullsTheDaylightSpatPoint) {
     awb_nvram_layout& t = core->sub.tuning.nvram;
-    for (int32_t k = 0; k < 23; ++k) put_word(t.dayprob, 5 * 23 + k, 100);
-    put_word(t.spatpredictor, 2 + 2 * 5, 0);  // daylight's Spat point: the high point {100, 20}
-    put_word(t.spatpredictor, 3 + 2 * 5, 0);
-    const int32_t sunset[6] = {1, 50, 150, 10, 64, 128};
-    for (int32_t k = 0; k < 6; ++k) put_word(t.sunset, k, sunset[k]);
+    awb_view_edit<awb_lv40_prob_View>(&t.dayprob, [](awb_lv40_prob_View& v) {
+        for (int32_t& p : v.prob[5]) p = 100;
+    });
+    // Daylight's Spat point: the high point {100, 20}.
+    awb_view_edit<awb_spatpredictor_View>(&t.spatpredictor, [](awb_spatpredictor_View& v) { v.light_lv[5] = {0, 0}; });
+    awb_view_edit<awb_sunset_View>(&t.sunset, [](awb_sunset_View& v) {
+        v.enable = 1;
+        v.lv_low = 50;
+        v.lv_high = 150;
+        v.day_cells_min = 10;
+        v.start_share = 64;
+        v.whole_share = 128;
+    });
     core->unit_gain = {1024, 512, 512};
     awb_light_stat& ls = cs().light;
     ls.cal_r[5] = ls.cal_g[5] = ls.cal_b[5] = 10000;
@@ -265,7 +277,7 @@ TEST_F(CorePrefer, SunsetPullsTheDaylightSpatPoint) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        put_word(t.sunset, 0, c.enable);
+        awb_view_edit<awb_sunset_View>(&t.sunset, [&c](awb_sunset_View& v) { v.enable = c.enable; });
         core->scene_lv[0] = c.lv;
         cs().sunset = {c.cells, 1024, 2048, 512};
         cs().sunset_flag = c.flag_before;
@@ -284,8 +296,14 @@ TEST_F(CorePrefer, SunsetPullsTheDaylightSpatPoint) {
 TEST_F(CorePrefer, SkyColourPullsTheTarget) {
     awb_nvram_layout& t = core->sub.tuning.nvram;
     // Range 0..1000 (ratio = X / 10), thresholds 0, 20, 50, 100, (R, B) pairs at them.
-    const int32_t sky[14] = {0, 1000, 0, 20, 50, 100, 400, 800, 500, 700, 600, 600, 700, 500};
-    for (int32_t k = 0; k < 14; ++k) put_word(t.sky, 13 + k, sky[k]);
+    awb_view_edit<awb_sky_View>(&t.sky, [](awb_sky_View& v) {
+        v.x_low = 0;
+        v.x_high = 1000;
+        const int32_t thr[4] = {0, 20, 50, 100};
+        const awb_rb_gain gain[4] = {{400, 800}, {500, 700}, {600, 600}, {700, 500}};
+        std::memcpy(v.ratio_thr, thr, sizeof thr);
+        std::memcpy(v.gain_rb, gain, sizeof gain);
+    });
     core->unit_gain = {512, 512, 512};
     cs().light_mask = 0;
     cs().sky.enable = 0;
@@ -311,7 +329,7 @@ TEST_F(CorePrefer, SkyColourPullsTheTarget) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         awb_reset_gain_info(&cs().gain_info);
-        put_word(t.sky, 14, c.range_high);
+        awb_view_edit<awb_sky_View>(&t.sky, [&c](awb_sky_View& v) { v.x_high = c.range_high; });
         cs().sky.enable = c.enable;
         awb_sky_border& b = cs().sky_border;
         b.weight = c.weight;
@@ -334,8 +352,10 @@ TEST_F(CorePrefer, SkyColourPullsTheTarget) {
 TEST_F(CorePrefer, SubWindowEqvProb) {
     awb_nvram_layout& t = core->sub.tuning.nvram;
     for (int32_t light : {3, 4}) {
-        for (int32_t k = 0; k < 23; ++k) put_word(t.dayprob, light * 23 + k, 100);
-        put_word(t.statlimit, 12 + light, 0);
+        awb_view_edit<awb_lv40_prob_View>(&t.dayprob, [light](awb_lv40_prob_View& v) {
+            for (int32_t& p : v.prob[light]) p = 100;
+        });
+        awb_view_edit<awb_statlimit_View>(&t.statlimit, [light](awb_statlimit_View& v) { v.prefer_limit[light] = 0; });
         cs().lv_param.light_noise_thr[light][0] = 0;
         cs().light_limit[light] = 0;
         // Box: x upper 300, x lower -300, y upper 400, y lower -400.

@@ -14,10 +14,6 @@
 namespace awb_core_test {
 namespace {
 
-template <typename Record>
-void put_word(Record& record, int32_t index, int32_t value) {
-    std::memcpy(record.raw + 4 * index, &value, sizeof(value));
-}
 
 void put_block(void* stat, int32_t i, uint16_t r, uint16_t g, uint16_t b, uint16_t flag) {
     const uint16_t v[4] = {r, g, b, flag};
@@ -45,7 +41,7 @@ TEST_F(CoreStep, NonBayerMatrixFromThePreviousGain) {
     };
     const std::vector<uint8_t> stat = aao(300, 600, 400);
     for (const Case& c : cases) {
-        put_word(core->sub.tuning.nvram.nonbayer, 0, 1);
+        awb_view_edit<awb_nonbayer_View>(&core->sub.tuning.nvram.nonbayer, [](awb_nonbayer_View& v) { v.enable = 1; });
         core->sub.core.nonbayer_mode = 1;
         core->out_gain = c.prev;
         send_stat(stat, 1);
@@ -163,9 +159,19 @@ protected:
     void SetUp() override {
         CoreFixture::SetUp();
         awb_nvram_layout& t = core->sub.tuning.nvram;
-        for (int32_t i = 0; i < 8 * 23; ++i) put_word(t.p1, i, 100);
+        awb_view_edit<awb_lv40_prob_View>(&t.p1, [](awb_lv40_prob_View& v) {
+            for (auto& row : v.prob) {
+                for (int32_t& p : row) p = 100;
+            }
+        });
         // P2 tables of the light classes 0..2: a value of 128 everywhere gives P2 50.
-        for (int32_t i = 0; i < 66; ++i) put_word(t.prefercolor, 327 + i, 128);
+        awb_view_edit<awb_prefercolor_View>(&t.prefercolor, [](awb_prefercolor_View& v) {
+            for (auto& sides : v.p2_table) {
+                for (awb_p2_curve& curve : sides) {
+                    for (int32_t& p : curve.value) p = 128;
+                }
+            }
+        });
         core->scene_lv[0] = 100;
         core->scene_lv[1] = 140;
         core->sub.core.light.cells = kWinX * kWinY;
@@ -179,11 +185,12 @@ protected:
         }
     }
     void p0_limit(int32_t fraction, int32_t knee, int32_t limit) {
-        awb_refinement_Param& r = core->sub.tuning.nvram.refinement;
-        put_word(r, 13, 1);
-        put_word(r, 14, fraction);
-        put_word(r, 15, knee);
-        put_word(r, 16, limit);
+        awb_view_edit<awb_refinement_View>(&core->sub.tuning.nvram.refinement, [&](awb_refinement_View& v) {
+            v.p0_limit_enable = 1;
+            v.p0_limit_fraction = fraction;
+            v.p0_limit_knee = knee;
+            v.p0_limit = limit;
+        });
     }
     std::vector<int32_t> row(const int32_t* r) { return std::vector<int32_t>(r, r + 8); }
 };

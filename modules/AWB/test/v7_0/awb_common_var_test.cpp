@@ -23,12 +23,6 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-void put_words(uint8_t* raw, size_t first_word, std::initializer_list<int32_t> words) {
-    for (int32_t w : words) {
-        std::memcpy(raw + 4 * first_word, &w, sizeof w);
-        ++first_word;
-    }
-}
 
 class AwbCommonVar : public ::testing::Test {
 protected:
@@ -143,16 +137,21 @@ TEST_F(AwbCommonVar, CdetSettings) {
         {0, 7, 0, 0, 200, 0, 0, 0, 200, {}},  // disabled: nothing is looked at
     };
     for (const Case& c : cases) {
-        uint8_t* misc = core->sub.tuning.misc.raw;
-        const uint8_t bytes[5] = {c.enable, c.period, c.t1, c.t2, c.t3};
-        std::memcpy(misc + 16, bytes, sizeof bytes);
+        awb_misc_View misc = awb_view_of<awb_misc_View>(core->sub.tuning.misc);
+        misc.cdet_enable = c.enable;
+        misc.cdet_period = c.period;
+        misc.cdet_threshold[0] = c.t1;
+        misc.cdet_threshold[1] = c.t2;
+        misc.cdet_threshold[2] = c.t3;
+        awb_view_store(&core->sub.tuning.misc, misc);
         core->common.cdet_period = 0;
         core->common.cdet_step = 0;
         refresh(40, 30, 0, 0);
-        EXPECT_EQ(misc[16], c.want_enable) << int(c.period);
+        misc = awb_view_of<awb_misc_View>(core->sub.tuning.misc);
+        EXPECT_EQ(misc.cdet_enable, c.want_enable) << int(c.period);
         EXPECT_EQ(core->common.cdet_period, c.want_period) << int(c.period);
         EXPECT_EQ(core->common.cdet_step, c.want_step) << int(c.period);
-        EXPECT_EQ(misc[20], c.want_t3) << int(c.period);
+        EXPECT_EQ(misc.cdet_threshold[2], c.want_t3) << int(c.period);
         EXPECT_EQ(LoggerCapture::lines(), c.want_err) << int(c.period);
     }
 }
@@ -161,8 +160,10 @@ TEST_F(AwbCommonVar, CdetSettings) {
 // D65 and CWF gains of the tuning.
 TEST_F(AwbCommonVar, CalibrationGains) {
     awb_nvram_layout& nvram = core->sub.tuning.nvram;
-    put_words(nvram.d65gain.raw, 0, {600, 512, 700});
-    put_words(nvram.calibrate.raw, 44, {800, 512, 400});
+    awb_view_store(&nvram.d65gain, awb_d65gain_View{{600, 512, 700}});
+    awb_calibrate_View calibrate = awb_view_of<awb_calibrate_View>(nvram.calibrate);
+    calibrate.knot_gain[3] = {800, 512, 400};  // CWF
+    awb_view_store(&nvram.calibrate, calibrate);
     core->post_gain[0] = {1024, 512, 256};
     refresh(40, 30, 0, 0);
     EXPECT_EQ(HostLog::with("[0][update_common_var] Gain"),

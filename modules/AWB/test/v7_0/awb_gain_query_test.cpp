@@ -262,7 +262,9 @@ TEST_F(AwbGainQuery, InfoConvertAtTheKnots) {
 // the face speed is the low byte of the tuning's face speed word.
 TEST_F(AwbGainQuery, SpeedControl) {
     const int32_t face_word = 0x1234;
-    std::memcpy(core->sub.tuning.facecmn.raw + 76, &face_word, sizeof face_word);
+    awb_facecmn_View face = awb_view_of<awb_facecmn_View>(core->sub.tuning.facecmn);
+    face.speed_word = face_word;
+    awb_view_store(&core->sub.tuning.facecmn, face);
     struct Case {
         awb_speed_ctrl_t in;
         int8_t flag;

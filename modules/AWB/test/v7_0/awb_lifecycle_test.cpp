@@ -237,8 +237,9 @@ TEST_F(AwbLifecycle, InitDoneWritesTheInitialGains) {
     ASSERT_NO_FATAL_FAILURE(start(0));
     awb_core_data* core = awb_get_core_data(0);
     awb_nvram_layout& nvram = core->sub.tuning.nvram;
-    const int32_t temporal[3] = {700, 512, 900};
-    std::memcpy(nvram.spatgain.raw + 24, temporal, sizeof temporal);
+    awb_spatgain_View spat = awb_view_of<awb_spatgain_View>(nvram.spatgain);
+    spat.ref_gain[2] = {700, 512, 900};  // the temporal reference gain
+    awb_view_store(&nvram.spatgain, spat);
     awb_chip_View chip = awb_view_of<awb_chip_View>(nvram.chip);
     chip.gain_min = 512;
     chip.gain_max = 4095;

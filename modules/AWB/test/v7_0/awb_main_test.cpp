@@ -23,8 +23,6 @@ using awb_test::HostLog;
 namespace {
 
 // awb_misc_Param bytes and word the main reads for the cycle and the colour-change detection.
-constexpr size_t kCdetEnable = 16, kCdetPeriod = 17, kCdetG = 18, kCdetRatio = 19, kCdetSum = 20, kCdetStartup = 21,
-                 kCdetHit = 22, kFpsCtrlEnable = 23, kFpsCtrlTarget = 24;
 
 class AwbMain : public awb_test::AwbCoreTest {
 protected:
@@ -41,8 +39,16 @@ protected:
         in.lv = 100;
     }
 
-    uint8_t* misc() { return core->sub.tuning.misc.raw; }
-    void set_algo_fps(int32_t fps) { std::memcpy(misc() + 4, &fps, sizeof fps); }
+    // Changes the misc tuning record through its named view.
+    template <typename Edit>
+    void edit_misc(Edit edit) {
+        awb_misc_View misc = awb_view_of<awb_misc_View>(core->sub.tuning.misc);
+        edit(misc);
+        awb_view_store(&core->sub.tuning.misc, misc);
+    }
+    void set_algo_fps(int32_t fps) {
+        edit_misc([fps](awb_misc_View& m) { m.algo_fps = fps; });
+    }
 
     int32_t frame() { return awb_algo_main(0, &in, output.get()); }
 
@@ -145,8 +151,10 @@ TEST_F(AwbMain, CycleFromFrameRateDynamicCycleAndFpsControl) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.algo_fps * 1000 + c.dynamic_cycle * 10 + c.fps_ctrl_target);
         set_algo_fps(c.algo_fps);
-        misc()[kFpsCtrlEnable] = c.fps_ctrl_target != 0 ? 1 : 0;
-        misc()[kFpsCtrlTarget] = static_cast<uint8_t>(c.fps_ctrl_target);
+        edit_misc([&c](awb_misc_View& m) {
+            m.fpsctrl_enable = c.fps_ctrl_target != 0 ? 1 : 0;
+            m.fpsctrl_target = static_cast<uint8_t>(c.fps_ctrl_target);
+        });
         in.dynamic_cycle_enable = c.dynamic_enable;
         in.dynamic_cycle = c.dynamic_cycle;
         HostLog::lines().clear();
@@ -170,14 +178,15 @@ protected:
         setenv("vendor.debug.awb.perframe.prop_check", "1", 1);
         awb_update_property(core);
         ASSERT_EQ(core->props.cache_log_level, 2);
-        uint8_t* m = misc();
-        m[kCdetEnable] = 1;
-        m[kCdetPeriod] = 10;
-        m[kCdetG] = 100;
-        m[kCdetRatio] = 50;
-        m[kCdetSum] = 200;
-        m[kCdetStartup] = 3;
-        m[kCdetHit] = 1;
+        edit_misc([](awb_misc_View& m) {
+            m.cdet_enable = 1;
+            m.cdet_period = 10;
+            m.cdet_threshold[0] = 100;  // G
+            m.cdet_threshold[1] = 50;   // ratio
+            m.cdet_threshold[2] = 200;  // sum
+            m.cdet_startup = 3;
+            m.cdet_hit_threshold = 1;
+        });
         core->common.cdet_step = 3;
         in.dynamic_cycle_enable = 1;
         in.dynamic_cycle = 1;

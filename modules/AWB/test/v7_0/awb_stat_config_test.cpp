@@ -270,8 +270,10 @@ TEST_F(AwbStatConfig, HdrBuffersAllocateAndFree) {
     const int16_t one = 1;
     std::memcpy(t.hdr.hdrconfig.raw, &one, sizeof one);
     t.db_hdr = reinterpret_cast<const config::awb_grouphdrwb_Param*>(hdr_group);
-    const int32_t win[2] = {12, 10};
-    std::memcpy(t.hwconfig.raw + 24, win, sizeof win);
+    awb_hwconfig_View hw = awb_view_of<awb_hwconfig_View>(t.hwconfig);
+    hw.win_num_x = 12;
+    hw.win_num_y = 10;
+    awb_view_store(&t.hwconfig, hw);
     const awb_pb_config pb = {4, 3, 2, 2};
     ASSERT_EQ(ctrl(AWB_ALGO_CTRL_SET_PB_CONFIG, const_cast<awb_pb_config*>(&pb), sizeof pb, nullptr, 0), AWB_OK);
 
@@ -309,8 +311,11 @@ TEST_F(AwbStatConfig, HdrBufferSizesThatCannotBeAllocated) {
     const int16_t one = 1;
     std::memcpy(t.hdr.hdrconfig.raw, &one, sizeof one);
     t.db_hdr = reinterpret_cast<const config::awb_grouphdrwb_Param*>(hdr_group);
-    const int32_t win[2] = {70000, 70000};  // 4.9e9 windows
-    std::memcpy(t.hwconfig.raw + 24, win, sizeof win);
+    // 4.9e9 windows
+    awb_hwconfig_View hw = awb_view_of<awb_hwconfig_View>(t.hwconfig);
+    hw.win_num_x = 70000;
+    hw.win_num_y = 70000;
+    awb_view_store(&t.hwconfig, hw);
     const awb_pb_config pb = {-4, 3, 2, 2};
     ASSERT_EQ(ctrl(AWB_ALGO_CTRL_SET_PB_CONFIG, const_cast<awb_pb_config*>(&pb), sizeof pb, nullptr, 0), AWB_OK);
     int32_t method = -1;
@@ -322,8 +327,10 @@ TEST_F(AwbStatConfig, HdrBufferSizesThatCannotBeAllocated) {
                      "[0][hdr_wb_allocate_working_buf] se_cb_stat(0) size(-1344) incorrect\n"}));
     // Without the loaded HDR group nothing is allocated.
     t.db_hdr = nullptr;
-    const int32_t small[2] = {2, 2};
-    std::memcpy(t.hwconfig.raw + 24, small, sizeof small);
+    awb_hwconfig_View small = awb_view_of<awb_hwconfig_View>(t.hwconfig);
+    small.win_num_x = 2;
+    small.win_num_y = 2;
+    awb_view_store(&t.hwconfig, small);
     ASSERT_EQ(ctrl(AWB_ALGO_CTRL_GET_HDR_WB_METHOD, nullptr, 0, &method, sizeof method), AWB_OK);
     EXPECT_EQ(method, 2);
     EXPECT_EQ(core->stat.se_stat, nullptr);

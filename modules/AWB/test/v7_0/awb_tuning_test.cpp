@@ -123,7 +123,7 @@ TEST_F(AwbTuning, KeyLoadNoChangeAndReload) {
     EXPECT_EQ(core->db.param_id, 1);
     EXPECT_NE(core->sub.tuning.db_colorsensor, nullptr);
     // The normal group's members are in the working tuning.
-    EXPECT_EQ(awb_param_word(core->sub.tuning.nvram.spatgain, 0), 620);
+    EXPECT_EQ(awb_view_of<awb_spatgain_View>(core->sub.tuning.nvram.spatgain).ref_gain[0].r, 620);
     EXPECT_EQ(awb_view_of<awb_chip_View>(core->sub.tuning.nvram.chip).rotation_unit, 256);
     EXPECT_EQ(HostLog::with("[0][awb_load_db_data][Result]"),
               Lines{"[0][awb_load_db_data][Result] awb_ParamID:1 Proj:1 Sensor:1 SenMode:1 App:1 Cus:1 Action:1 CamMod:1 "
