@@ -133,14 +133,30 @@ struct af_Hybrid_SetupWords {
 };
 void Hybrid_GetSetupWords(const af_Hybrid_Data* data, af_Hybrid_SetupWords* out);
 // The PD windows of a request, appended to `out` (its count names the entries written; at most
-// AF_PD_WINDOW_MAX): the touch area's (`record` the 124-byte request record, the image size),
-// the tracked object's and the centre's with its sub-windows (type 5; `roi_asked`: a touch,
-// object or face window was asked for too).
+// AF_PD_WINDOW_MAX; each entry with its depth-map flag and serial number, index + 100): the touch
+// area's AP window (stored as the module's AP window) and its enlarged AP2 window, the tracked
+// object's OT window, and the centre ROI's grid of cells with, unless `no_extras` (a touch, object
+// or face window was asked for too), its corner windows, then the spot, the depth-map OT and the
+// 3x3 depth-map windows. The centre request stores the grid it used and the FV sub-window grid.
 void getPdBlocks_HybridAP(af_Hybrid_Data* data, const uint8_t record[124], int32_t image_w, int32_t image_h,
                           const af_PdWindow* window, af_PdBlockAnswer* out);
 void getPdBlocks_HybridOT(af_Hybrid_Data* data, const af_PdWindow* window, af_PdBlockAnswer* out);
-void getPdBlocks_Hybrid(af_Hybrid_Data* data, int32_t roi_asked, const uint8_t record[124], const af_PdWindow* window,
-                        af_PdBlockAnswer* out);
+void getPdBlocks_Hybrid(af_Hybrid_Data* data, int32_t no_extras, int32_t image_w, int32_t image_h,
+                        const af_PdWindow* window, af_PdBlockAnswer* out);
+// Appends `w` with its depth-map flag to `out` (kept within `capacity`, itself at most
+// AF_PD_WINDOW_MAX): past the capacity the last entry is replaced; a capacity below 1 takes
+// nothing. The entry's index, or -1. `label` (null for none) and the entry are logged.
+int32_t Hybrid_AppendPdWindow(af_PdBlockAnswer* out, int32_t capacity, const af_PdWindow& w, int32_t md_flag,
+                              const char* label);
+// The corner windows (kind 5) of corner `type` with the corner size, the offsets and the image
+// size; returns the next index (the count of `out`).
+int32_t Hybrid_AddCornerWindows(int32_t type, int32_t corner_w, int32_t corner_h, int32_t offset_x, int32_t offset_y,
+                                int32_t image_w, int32_t image_h, int32_t md_flag, int32_t capacity,
+                                af_PdBlockAnswer* out);
+// `in` scaled by `pct_x` and `pct_y` percent around its centre and clipped to the image; kind and
+// word are kept.
+void Hybrid_ScaleWindow(int32_t pct_x, int32_t pct_y, const af_PdWindow* in, int32_t image_w, int32_t image_h,
+                        af_PdWindow* out);
 // The lens-at-target check: in AF states 10 and 5 with a positive `min_conf`, `*flag` becomes 1
 // when `position` lies within `threshold` per mille of the range [range_a, range_b] (its span
 // held to 1..1000) from the frame's PD target and that target's confidence exceeds `min_conf`;
