@@ -24,6 +24,16 @@ struct af_Hybrid_Tuning {
 // reception block belong to the tracking and input stages; they are kept whole here and reset by
 // InitHB.
 inline constexpr int32_t kHybridHistoryMax = 20;
+
+// The centre window choice's state from frame to frame: the weighted select's stored window, its
+// change counter and outputs, and the distance select's window.
+struct af_PdChoiceState {
+    int32_t sel_index;
+    int32_t sel_change;
+    int32_t sel_dac, sel_conf, sel_pd;
+    int32_t mul_index;
+};
+
 struct af_Hybrid_Data {
     int32_t device;
     int32_t tracking_state[256];   // the tracking moves' state; [0] the device id
@@ -48,7 +58,8 @@ struct af_Hybrid_Data {
     int32_t sensor_mode[3];
     af_HybridFrameInput frame_in;
     af_HybridFrameResult frame_out;
-    uint8_t reserved_end[2760];
+    af_PdChoiceState choice;
+    uint8_t reserved_end[2760 - sizeof(af_PdChoiceState)];
 };
 static_assert(sizeof(af_Hybrid_Data) <= 15216, "af_Hybrid_Data fits its slot");
 static_assert(sizeof(void*) != 8 || sizeof(af_Hybrid_Data) == 15216, "af_Hybrid_Data size");
@@ -143,6 +154,16 @@ void getPdBlocks_HybridAP(af_Hybrid_Data* data, const uint8_t record[124], int32
 void getPdBlocks_HybridOT(af_Hybrid_Data* data, const af_PdWindow* window, af_PdBlockAnswer* out);
 void getPdBlocks_Hybrid(af_Hybrid_Data* data, int32_t no_extras, int32_t image_w, int32_t image_h,
                         const af_PdWindow* window, af_PdBlockAnswer* out);
+// The centre window choice over `list` (the centre or the 3x3 depth-map list; `prev` the previous
+// frame's) on a cols x rows grid. The weighted select ("PDSEL": spatial, confidence, distance and
+// saturation weights, a new window taken after the PD smooth count of frames, the manual index)
+// and the select by distance to the merged centre target ("PDMUL select", `base` the table step).
+// 100, or 5 for a grid above 25 windows or without a DAC (the state then keeps its values).
+int32_t Hybrid_PdSelect(af_Hybrid_Data* data, const af_PdWindowResult* list, const af_PdWindowResult* prev,
+                        int32_t cols, int32_t rows);
+int32_t Hybrid_PdMulSelect(af_Hybrid_Data* data, const af_PdWindowResult* list, int32_t cols, int32_t rows,
+                           int32_t base);
+
 // Appends `w` with its depth-map flag to `out` (kept within `capacity`, itself at most
 // AF_PD_WINDOW_MAX): past the capacity the last entry is replaced; a capacity below 1 takes
 // nothing. The entry's index, or -1. `label` (null for none) and the entry are logged.
