@@ -32,6 +32,9 @@ struct af_PdChoiceState {
     int32_t sel_change;
     int32_t sel_dac, sel_conf, sel_pd;
     int32_t mul_index;
+    int32_t sorted_count;                 // the last clustering's valid windows,
+    int32_t sorted_dac[kHbPdListMax];     // their DACs ascending
+    int32_t sorted_label[kHbPdListMax];   // and cluster labels
 };
 
 struct af_Hybrid_Data {
@@ -163,6 +166,22 @@ int32_t Hybrid_PdSelect(af_Hybrid_Data* data, const af_PdWindowResult* list, con
                         int32_t cols, int32_t rows);
 int32_t Hybrid_PdMulSelect(af_Hybrid_Data* data, const af_PdWindowResult* list, int32_t cols, int32_t rows,
                            int32_t base);
+
+// The k-means clustering of the first min(n, 25) windows of `list` with a confidence of at least
+// `min_conf` into `k` clusters (2..5) by DAC, weighted by confidence: 100, or -102 with fewer such
+// windows than clusters. The sorted DACs and labels are kept in the choice state.
+struct af_PdClusterResult {
+    int32_t count;           // clusters
+    int32_t centres[5];      // ascending by label; the last is the near cluster
+    int32_t near_avg_dist;   // mean distance of the near cluster's windows to its centre (-1: none)
+    int32_t near_avg_conf;   // their mean confidence (-1: none)
+};
+int32_t Hybrid_PdClassifyCluster(af_Hybrid_Data* data, const af_PdWindowResult* list, int32_t n, int32_t k,
+                                 int32_t min_conf, af_PdClusterResult* out);
+// The search end's queries on the centre list: its clustering, and the median DAC of the windows
+// with a confidence above `threshold` (1; 0 and a DAC of 0 when none).
+int32_t Hybrid_RunPdClassify(af_Hybrid_Data* data, int32_t k, int32_t min_conf, af_PdClusterResult* out);
+int32_t Hybrid_PdClassify(const af_Hybrid_Data* data, int32_t threshold, int32_t* dac);
 
 // Appends `w` with its depth-map flag to `out` (kept within `capacity`, itself at most
 // AF_PD_WINDOW_MAX): past the capacity the last entry is replaced; a capacity below 1 takes

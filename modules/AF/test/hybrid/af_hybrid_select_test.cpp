@@ -110,7 +110,10 @@ TEST(AfHybridSelect, PdSelectDistanceAndSaturation) {
 TEST(AfHybridSelect, SelectsRefuseLargeAndEmptyGrids) {
     Module m;
     m.pd.select_sp = 1;
-    m.data->choice = af_PdChoiceState{3, 1, 11, 12, 13, 4};
+    m.data->choice.sel_index = 3;
+    m.data->choice.sel_change = 1;
+    m.data->choice.sel_dac = 11;
+    m.data->choice.mul_index = 4;
     EXPECT_EQ(Hybrid_PdSelect(m.data.get(), m.list, m.prev, 3, 3), 5);
     EXPECT_EQ(Hybrid_PdMulSelect(m.data.get(), m.list, 3, 3, 10), 5);
     m.fill(kHbPdListMax, 500, 50);
