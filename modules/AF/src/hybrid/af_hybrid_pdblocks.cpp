@@ -2,16 +2,13 @@
 // spot and depth-map windows, the touch area's AP and AP2 windows and the tracked object's window.
 #include "af_hybrid.h"
 #include "af_log.h"
+#include "af_numeric.h"
 
 namespace {
 
 constexpr int32_t kCapacity = AF_PD_WINDOW_MAX;
 
 enum : int32_t { kKindAp = 1, kKindOt = 2, kKindSpot = 6, kKindAp2 = 7, kKindMdOt = 8, kKindMd3x3 = 11 };
-
-int32_t sat32(int64_t v) {
-    return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v));
-}
 
 const af_hb_View& hbOf(const af_Hybrid_Data* data) {
     static const af_hb_View kNone = {};
@@ -40,7 +37,7 @@ void addGrid(const af_PdWindow& roi, int32_t kind, int64_t cols, int64_t rows, i
             int64_t x, w, y, h;
             extend(roi.x, roi.width, roi.x + j * cw, cw, kx, &x, &w);
             extend(roi.y, roi.height, roi.y + i * ch, ch, ky, &y, &h);
-            const af_PdWindow cell = {kind, sat32(x), sat32(y), sat32(w), sat32(h), 0};
+            const af_PdWindow cell = {kind, af_SatI32(x), af_SatI32(y), af_SatI32(w), af_SatI32(h), 0};
             Hybrid_AppendPdWindow(out, kCapacity, cell, md_flag, "");
         }
     }
@@ -76,20 +73,20 @@ void getPdBlocks_Hybrid(af_Hybrid_Data* data, int32_t no_extras, int32_t image_w
     int64_t kx = ex >= 1 ? (ex - 100) * cw / 200 : 0, bx = ex >= 1 ? (ex - 100) * aw / 200 : 0;
     int64_t ky = ey >= 1 ? (ey - 100) * ch / 200 : 0, by = ey >= 1 ? (ey - 100) * ah / 200 : 0;
     if (cols == 1 && rows == 1) kx = ky = 0;
-    AF_LOG("[AF_IF][getPdBlocks] Cen: subW PD(%d,%d) num %dx%d mulExt pd %dx%d. ", sat32(cw), sat32(ch),
-           static_cast<int32_t>(cols), static_cast<int32_t>(rows), sat32(kx), sat32(ky));
+    AF_LOG("[AF_IF][getPdBlocks] Cen: subW PD(%d,%d) num %dx%d mulExt pd %dx%d. ", af_SatI32(cw), af_SatI32(ch),
+           static_cast<int32_t>(cols), static_cast<int32_t>(rows), af_SatI32(kx), af_SatI32(ky));
     AF_LOG("PD result (sn,x,y,w,h,type,md)");
     addGrid(roi, roi.type, cols, rows, cw, ch, kx, ky, p.md_single_enable, out);
     if (hb.corner_roi_type > 0 && !single && !no_extras) {
-        Hybrid_AddCornerWindows(hb.corner_roi_type, sat32(hb.corner_roi_w_pct * W / 100),
-                                sat32(hb.corner_roi_h_pct * H / 100), sat32(hb.corner_offset_pct * W / 100),
-                                sat32(hb.corner_offset_pct * H / 100), image_w, image_h, mdBit(hb, 5), kCapacity, out);
+        Hybrid_AddCornerWindows(hb.corner_roi_type, af_SatI32(hb.corner_roi_w_pct * W / 100),
+                                af_SatI32(hb.corner_roi_h_pct * H / 100), af_SatI32(hb.corner_offset_pct * W / 100),
+                                af_SatI32(hb.corner_offset_pct * H / 100), image_w, image_h, mdBit(hb, 5), kCapacity, out);
     }
     if (hb.spot_pd > 0) {
         const bool zoom = data->frame_in.spot_forced == 1;
         const int64_t sw = (zoom ? hb.zoom_spot_w_pct : hb.spot_roi_w_pct) * W / 100;
         const int64_t sh = (zoom ? hb.zoom_spot_h_pct : hb.spot_roi_h_pct) * H / 100;
-        const af_PdWindow spot = {kKindSpot, sat32((W - sw) / 2), sat32((H - sh) / 2), sat32(sw), sat32(sh), 0};
+        const af_PdWindow spot = {kKindSpot, af_SatI32((W - sw) / 2), af_SatI32((H - sh) / 2), af_SatI32(sw), af_SatI32(sh), 0};
         Hybrid_AppendPdWindow(out, kCapacity, spot, mdBit(hb, 6), "(SPOT)");
     }
     if (p.md_sub_enable) {

@@ -10,12 +10,6 @@ namespace {
 
 constexpr int32_t kSelectFail = 5;
 
-int32_t sat32(int64_t v) {
-    return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v));
-}
-
-int32_t clampIndex(int32_t i, int32_t n) { return i < 0 ? 0 : (i > n - 1 ? n - 1 : i); }
-
 int32_t sourceWeak(const af_Hybrid_Data* data) { return data->param.pd ? data->param.pd->source_weak : 0; }
 
 // The grid's window count, or 0 with the failure logged: a grid beyond the kept list is refused
@@ -54,7 +48,7 @@ int32_t Hybrid_PdSelect(af_Hybrid_Data* data, const af_PdWindowResult* list, con
     af_PdChoiceState& st = data->choice;
     const int32_t centre = cols / 2 + cols * (rows / 2) - (cols % 2 == 0 ? 1 : 0);
     const int64_t span = llabs(static_cast<int64_t>(in.mac) - in.inf);
-    const int32_t far_bound = sat32(in.far_pos + static_cast<int64_t>(pd.farlimit) * span / 100);
+    const int32_t far_bound = af_SatI32(in.far_pos + static_cast<int64_t>(pd.farlimit) * span / 100);
     int32_t spatial[kHbPdListMax], dist_w[kHbPdListMax], sat_w[kHbPdListMax];
     int64_t score[kHbPdListMax];
     AF_LOGV("PDSEL sp w %dx%d,", cols, rows);
@@ -83,8 +77,8 @@ int32_t Hybrid_PdSelect(af_Hybrid_Data* data, const af_PdWindowResult* list, con
                               static_cast<int64_t>(pd.select_conf) * list[i].confidence,
                               static_cast<int64_t>(pd.select_saturation) * sat_w[i]};
         score[i] = list[i].confidence < weak ? 0 : t[0] + t[1] + t[2] + t[3];
-        AF_LOG("#%d %d", i, sat32(score[i]));
-        AF_LOG("|%d+%d+%d+%d|, ", sat32(t[0]), sat32(t[1]), sat32(t[2]), sat32(t[3]));
+        AF_LOG("#%d %d", i, af_SatI32(score[i]));
+        AF_LOG("|%d+%d+%d+%d|, ", af_SatI32(t[0]), af_SatI32(t[1]), af_SatI32(t[2]), af_SatI32(t[3]));
         if (score[i] > score[best]) best = i;
     }
     int32_t take = best;
@@ -98,7 +92,7 @@ int32_t Hybrid_PdSelect(af_Hybrid_Data* data, const af_PdWindowResult* list, con
         // A new best must persist before it is taken; meanwhile the stored window's values, its
         // last frame's when it is not confident now.
         ++st.sel_change;
-        st.sel_index = clampIndex(st.sel_index, n);
+        st.sel_index = af_ClampI32(st.sel_index, 0, n - 1);
         take = st.sel_index;
         held = true;
     }
@@ -111,7 +105,7 @@ int32_t Hybrid_PdSelect(af_Hybrid_Data* data, const af_PdWindowResult* list, con
         st.sel_index = manual;
         AF_LOG("PDSEL manual set index %d\n", manual);
     }
-    AF_LOG("PDSEL pdw select %d max %d(%d), chg cnt %d\n", st.sel_index, best, sat32(score[best]), st.sel_change);
+    AF_LOG("PDSEL pdw select %d max %d(%d), chg cnt %d\n", st.sel_index, best, af_SatI32(score[best]), st.sel_change);
     const int32_t lo = in.inf < in.mac ? in.inf : in.mac, hi = in.inf < in.mac ? in.mac : in.inf;
     st.sel_dac = st.sel_dac < lo ? lo : (st.sel_dac > hi ? hi : st.sel_dac);
     return 100;
@@ -145,7 +139,7 @@ int32_t Hybrid_PdMulSelect(af_Hybrid_Data* data, const af_PdWindowResult* list, 
             best_dac = w.dac;
         }
         s = score < s ? score : s;
-        AF_LOG("#%d:%d(%d,%d),(%d)", i, sat32(score), sat32(penalty), sat32(bonus), w.dac);
+        AF_LOG("#%d:%d(%d,%d),(%d)", i, af_SatI32(score), af_SatI32(penalty), af_SatI32(bonus), w.dac);
     }
     AF_LOG(" winidx %d ", best);
     const int32_t manual = manualIndex(data, n);
@@ -159,6 +153,6 @@ int32_t Hybrid_PdMulSelect(af_Hybrid_Data* data, const af_PdWindowResult* list, 
     } else {
         AF_LOG(" pdw NOT change, %d\n", st.mul_index);
     }
-    st.mul_index = in.scene_flag ? 0 : clampIndex(st.mul_index, n);
+    st.mul_index = in.scene_flag ? 0 : af_ClampI32(st.mul_index, 0, n - 1);
     return 100;
 }

@@ -4,17 +4,14 @@
 
 #include "af_hybrid.h"
 #include "af_log.h"
+#include "af_numeric.h"
 
 namespace {
-
-int32_t sat32(int64_t v) {
-    return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v));
-}
 
 int64_t clamp64(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 af_PdWindow corner(int64_t x, int64_t y, int64_t w, int64_t h) {
-    return af_PdWindow{5, sat32(x), sat32(y), sat32(w), sat32(h), 0};
+    return af_PdWindow{5, af_SatI32(x), af_SatI32(y), af_SatI32(w), af_SatI32(h), 0};
 }
 
 }  // namespace
@@ -80,9 +77,9 @@ void Hybrid_ScaleWindow(int32_t pct_x, int32_t pct_y, const af_PdWindow* in, int
     const int64_t h2 = static_cast<int64_t>(in->height) * pct_y / 100;
     const int64_t y2 = clamp64(in->y - ((h2 - in->height) >> 1), 0, H);
     const int64_t bottom = clamp64(static_cast<int64_t>(in->y) + in->height + ((h2 - in->height) >> 1), 0, H);
-    r.x = sat32(x2);
-    r.y = sat32(y2);
-    r.width = sat32(clamp64(right - x2, 0, w2 < 0 ? 0 : w2));
-    r.height = sat32(clamp64(bottom - y2, 0, h2 < 0 ? 0 : h2));
+    r.x = af_SatI32(x2);
+    r.y = af_SatI32(y2);
+    r.width = af_SatI32(clamp64(right - x2, 0, w2 < 0 ? 0 : w2));
+    r.height = af_SatI32(clamp64(bottom - y2, 0, h2 < 0 ? 0 : h2));
     *out = r;
 }
