@@ -35,6 +35,9 @@ struct af_PdChoiceState {
     int32_t sorted_count;                 // the last clustering's valid windows,
     int32_t sorted_dac[kHbPdListMax];     // their DACs ascending
     int32_t sorted_label[kHbPdListMax];   // and cluster labels
+    int32_t corner_counter;               // 0..2
+    int32_t corner_result;                // 101 switch, 102 no switch, 104 pending
+    int32_t corner_index;
 };
 
 struct af_Hybrid_Data {
@@ -182,6 +185,12 @@ int32_t Hybrid_PdClassifyCluster(af_Hybrid_Data* data, const af_PdWindowResult* 
 // with a confidence above `threshold` (1; 0 and a DAC of 0 when none).
 int32_t Hybrid_RunPdClassify(af_Hybrid_Data* data, int32_t k, int32_t min_conf, af_PdClusterResult* out);
 int32_t Hybrid_PdClassify(const af_Hybrid_Data* data, int32_t threshold, int32_t* dac);
+
+// The corner take-over check ("CornerPD") against the centre confidence `cen_conf`: the most
+// confident corner window nearer than the target limit gains a frame when the centre is weak (or
+// the sky track holds); two such frames switch (101, `*chosen` its index) unless the depth map is
+// in use, one is pending (104), none 102.
+int32_t Hybrid_CornerPdCheck(af_Hybrid_Data* data, int32_t cen_conf, int32_t* chosen);
 
 // Appends `w` with its depth-map flag to `out` (kept within `capacity`, itself at most
 // AF_PD_WINDOW_MAX): past the capacity the last entry is replaced; a capacity below 1 takes
