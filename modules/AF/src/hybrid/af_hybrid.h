@@ -38,6 +38,10 @@ struct af_PdChoiceState {
     int32_t corner_counter;               // 0..2
     int32_t corner_result;                // 101 switch, 102 no switch, 104 pending
     int32_t corner_index;
+    int32_t spot_counter;                 // 0..2
+    int32_t spot_result;                  // 101, 102, 104
+    int32_t spot_thr;                     // 0..100
+    int32_t spot_sat_limit;               // 4 or 5
 };
 
 struct af_Hybrid_Data {
@@ -191,6 +195,14 @@ int32_t Hybrid_PdClassify(const af_Hybrid_Data* data, int32_t threshold, int32_t
 // the sky track holds); two such frames switch (101, `*chosen` its index) unless the depth map is
 // in use, one is pending (104), none 102.
 int32_t Hybrid_CornerPdCheck(af_Hybrid_Data* data, int32_t cen_conf, int32_t* chosen);
+
+// The spot checks: whether the spot window takes over, by its target nearer than the centre's
+// `centre_dac` by more than the spot threshold (percent of the table span, a confident spot, the
+// frame's saturation ratio below the limit), or by its saturation above the threshold. Two frames
+// switch (101), one is pending (104), none 102; a winning spot (or a pending one under the previous
+// mode `prev_mode` 5) lowers the threshold by 2 and the limit to 4.
+int32_t Hybrid_SpotDistanceCheck(af_Hybrid_Data* data, int32_t centre_dac, int32_t prev_mode);
+int32_t Hybrid_SpotSaturationCheck(af_Hybrid_Data* data, int32_t prev_mode);
 
 // Appends `w` with its depth-map flag to `out` (kept within `capacity`, itself at most
 // AF_PD_WINDOW_MAX): past the capacity the last entry is replaced; a capacity below 1 takes
