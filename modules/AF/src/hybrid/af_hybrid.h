@@ -42,6 +42,7 @@ struct af_PdChoiceState {
     int32_t spot_result;                  // 101, 102, 104
     int32_t spot_thr;                     // 0..100
     int32_t spot_sat_limit;               // 4 or 5
+    int32_t full_history[kHybridHistoryMax][4];  // newest first: centre DAC, conf, corner DAC, conf
 };
 
 struct af_Hybrid_Data {
@@ -195,6 +196,12 @@ int32_t Hybrid_PdClassify(const af_Hybrid_Data* data, int32_t threshold, int32_t
 // the sky track holds); two such frames switch (101, `*chosen` its index) unless the depth map is
 // in use, one is pending (104), none 102.
 int32_t Hybrid_CornerPdCheck(af_Hybrid_Data* data, int32_t cen_conf, int32_t* chosen);
+// The full-ROI corner check ("FullPD", corner type 4) with the centre confidence and DAC and the
+// previous mode (4: the corner in use, the centre threshold raised by 5): the corner gains while it
+// is confident, steady over the last three frames and not split in depth, and the centre is weak.
+// Results as CornerPD; `*chosen` the corner's place in the 3 x 3 layout.
+int32_t Hybrid_FullPdCheck(af_Hybrid_Data* data, int32_t cen_conf, int32_t cen_dac, int32_t prev_mode,
+                           int32_t* chosen);
 
 // The spot checks: whether the spot window takes over, by its target nearer than the centre's
 // `centre_dac` by more than the spot threshold (percent of the table span, a confident spot, the
