@@ -211,6 +211,15 @@ int32_t Hybrid_FullPdCheck(af_Hybrid_Data* data, int32_t cen_conf, int32_t cen_d
 int32_t Hybrid_SpotDistanceCheck(af_Hybrid_Data* data, int32_t centre_dac, int32_t prev_mode);
 int32_t Hybrid_SpotSaturationCheck(af_Hybrid_Data* data, int32_t prev_mode);
 
+// The hybrid table's step at position `x` with the compensation `comp`: the gap below the first
+// entry at or beyond x (the last gap when none is); `*index` that entry (may be null).
+int32_t Hybrid_TableStep(const af_Hybrid_Data* data, int32_t x, int32_t comp, int32_t* index);
+// The neighbour check ("N Check") of window `index` of `list` on a cols x rows grid: 101 when a
+// window around it lies within `pct` percent of the table step at its DAC, else 102; -102 for an
+// index beyond the kept list.
+int32_t Hybrid_NeighbourCheck(const af_Hybrid_Data* data, const af_PdWindowResult* list, int32_t cols, int32_t rows,
+                              int32_t index, int32_t pct);
+
 // Appends `w` with its depth-map flag to `out` (kept within `capacity`, itself at most
 // AF_PD_WINDOW_MAX): past the capacity the last entry is replaced; a capacity below 1 takes
 // nothing. The entry's index, or -1. `label` (null for none) and the entry are logged.
