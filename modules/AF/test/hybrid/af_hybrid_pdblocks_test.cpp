@@ -6,8 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "af_hybrid.h"
-#include "af_test_host.h"
+#include "af_hybrid_test_module.h"
 
 namespace {
 
@@ -38,14 +37,7 @@ void expectEntries(const af_PdBlockAnswer& a, const std::vector<Entry>& want, co
     }
 }
 
-struct Module {
-    std::unique_ptr<af_Hybrid_Data> data{new af_Hybrid_Data()};
-    af_hb_View hb = {};
-    Module() {
-        af_test::install(1);
-        data->param.hb = &hb;
-    }
-};
+using Module = HybridTestModule;
 
 // The centre request over a 1000 x 750 image.
 TEST(AfHybridPdBlocks, CentreRequestTable) {

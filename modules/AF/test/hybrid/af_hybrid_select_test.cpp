@@ -5,19 +5,14 @@
 #include <memory>
 #include <vector>
 
-#include "af_hybrid.h"
-#include "af_test_host.h"
+#include "af_hybrid_test_module.h"
 
 namespace {
 
-struct Module {
-    std::unique_ptr<af_Hybrid_Data> data{new af_Hybrid_Data()};
-    af_pd_View pd = {};
+struct Module : HybridTestModule {
     af_PdWindowResult list[kHbPdListMax] = {};
     af_PdWindowResult prev[kHbPdListMax] = {};
     Module() {
-        af_test::install(1);
-        data->param.pd = &pd;
         pd.source_weak = 20;
         data->frame_in.inf = 0;
         data->frame_in.mac = 1000;

@@ -5,17 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "af_hybrid.h"
-#include "af_test_host.h"
+#include "af_hybrid_test_module.h"
 
 namespace {
 
-struct Module {
-    std::unique_ptr<af_Hybrid_Data> data{new af_Hybrid_Data()};
-    af_hb_View hb = {};
+struct Module : HybridTestModule {
     Module() {
-        af_test::install(1);
-        data->param.hb = &hb;
         hb.spot_pd = 5;
         data->param.pd_set.weak_in_use = 30;
         data->frame_in.inf = 100;
