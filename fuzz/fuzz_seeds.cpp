@@ -2588,6 +2588,52 @@ std::string pd_lists() {
     return w.data();
 }
 
+// PD block requests (commands 43 and 11) on PD-enabled tunings with hostile HB words: Sub Win 0 x 0,
+// 10 x 10 and beyond, extension 200, every corner type with huge sizes and offsets, the spot, the
+// 2nd AP ROI and every depth-map bit; requests of every ROI type with zero, negative and huge sizes,
+// counts beyond the windows and 40 windows of the first generation.
+std::string pd_requests() {
+    using Words = std::vector<std::pair<uint32_t, uint32_t>>;
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "2");
+    init(w, 0, 24);
+    auto pd = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, pd) + byte) / 4); };
+    auto hb = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, hb) + byte) / 4); };
+    const uint32_t kMax = 0x7fffffffu, kMin = 0x80000000u, kMinus = 0xfffffff6u;
+    // At most eight words each (the op reads the count below nine).
+    const Words tunings[] = {
+        {{pd(4), 1}, {hb(4), 1}, {hb(12), 0}, {hb(16), 0}, {hb(20), 200}, {hb(24), 200}, {hb(388), 1}},
+        {{pd(4), 1}, {hb(12), 10}, {hb(16), 10}, {hb(20), 150}, {hb(404), 4}, {hb(408), 30}, {hb(468), 0x11ff},
+         {hb(424), 50}},
+        {{pd(4), 1}, {hb(12), 3}, {hb(16), 3}, {hb(404), 2}, {hb(408), kMax}, {hb(412), kMin}, {hb(416), kMinus},
+         {hb(468), 0x10001f3}},
+        {{pd(4), 1}, {hb(4), 100}, {hb(12), kMax}, {hb(16), kMax}, {hb(20), kMax}, {hb(24), kMinus}, {hb(404), 3},
+         {hb(388), kMax}},
+    };
+    const uint32_t win = offsetof(af_PdBlockRequest, windows) / 4, count = offsetof(af_PdBlockRequest, count) / 4;
+    // Words over the request: window i's type (+0), x (+1), width (+3), height (+4), tag (+5).
+    const Words requests[] = {
+        {{win, 4}, {win + 3, 3000}, {win + 4, 2000}, {count, 1}},
+        {{win, 4}, {win + 6, 1}, {win + 11, 7}, {win + 12, 2}, {win + 13, 3900}, {count, 3}},
+        {{win, 1}, {win + 1, kMax}, {win + 3, kMax}, {win + 6, 4}, {win + 7, kMax - 5}, {win + 9, kMax}, {count, kMax}},
+        {{win, 4}, {win + 3, 0}, {win + 6, 1}, {win + 7, kMinus}, {win + 12, 4}, {win + 15, kMinus}, {count, 40}},
+        {{win, 4}, {win + 3, 1}, {win + 4, 1}, {win + 6, 3}, {win + 12, 7}, {count, 3}},
+    };
+    for (const Words& t : tunings) {
+        tuning_init(w, 0, 0x0f, {}, t);
+        frame_setup(w, 0, 4, 4);
+        frame_handle(w, 0);
+        for (const Words& r : requests) {
+            frame_kind(w, 0, kAfFramePd);
+            w.below(2, 0).below(kAfTuningMaxWords, static_cast<uint32_t>(r.size()));
+            for (const auto& word : r) w.below(sizeof(af_PdBlockRequest) / 4, word.first).u32(word.second);
+        }
+        frame_pd_v1(w, 0, 40, 40, 100);
+        frame_pd_v1(w, 0, 3, kMax, 0);
+    }
+    finalize(w, 0);
+    return w.data();
+}
 }  // namespace af_seed
 
 bool writeAfSeeds(const fs::path& dir) {
@@ -2608,7 +2654,8 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "mf_grid_peak.bin", af_seed::mf_grid(2)) &&
            writeBytes(dir / "zoom_speeds.bin", af_seed::zoom_speeds()) &&
            writeBytes(dir / "pl_records.bin", af_seed::pl_records()) &&
-           writeBytes(dir / "face.bin", af_seed::face()) && writeBytes(dir / "pd_lists.bin", af_seed::pd_lists());
+           writeBytes(dir / "face.bin", af_seed::face()) && writeBytes(dir / "pd_lists.bin", af_seed::pd_lists()) &&
+           writeBytes(dir / "pd_requests.bin", af_seed::pd_requests());
 }
 
 }  // namespace

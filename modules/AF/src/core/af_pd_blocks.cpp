@@ -65,7 +65,7 @@ int32_t getPdBlocks(uint32_t device, const af_PdWindow* windows, int32_t window_
                 }
                 break;
             case kTypeCentre:
-                getPdBlocks_Hybrid(hybrid, roi_asked ? 1 : 0, req, &w, answer);
+                getPdBlocks_Hybrid(hybrid, roi_asked ? 1 : 0, main->flow.image_w, main->flow.image_h, &w, answer);
                 if (answer->count > AF_PD_WINDOW_MAX) answer->count = AF_PD_WINDOW_MAX;
                 AF_StorePdSubWindows(device, answer->windows, static_cast<int32_t>(answer->count));
                 break;

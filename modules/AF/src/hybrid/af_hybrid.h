@@ -24,6 +24,27 @@ struct af_Hybrid_Tuning {
 // reception block belong to the tracking and input stages; they are kept whole here and reset by
 // InitHB.
 inline constexpr int32_t kHybridHistoryMax = 20;
+
+// The centre window choice's state from frame to frame: the weighted select's stored window, its
+// change counter and outputs, and the distance select's window.
+struct af_PdChoiceState {
+    int32_t sel_index;
+    int32_t sel_change;
+    int32_t sel_dac, sel_conf, sel_pd;
+    int32_t mul_index;
+    int32_t sorted_count;                 // the last clustering's valid windows,
+    int32_t sorted_dac[kHbPdListMax];     // their DACs ascending
+    int32_t sorted_label[kHbPdListMax];   // and cluster labels
+    int32_t corner_counter;               // 0..2
+    int32_t corner_result;                // 101 switch, 102 no switch, 104 pending
+    int32_t corner_index;
+    int32_t spot_counter;                 // 0..2
+    int32_t spot_result;                  // 101, 102, 104
+    int32_t spot_thr;                     // 0..100
+    int32_t spot_sat_limit;               // 4 or 5
+    int32_t full_history[kHybridHistoryMax][4];  // newest first: centre DAC, conf, corner DAC, conf
+};
+
 struct af_Hybrid_Data {
     int32_t device;
     int32_t tracking_state[256];   // the tracking moves' state; [0] the device id
@@ -48,7 +69,8 @@ struct af_Hybrid_Data {
     int32_t sensor_mode[3];
     af_HybridFrameInput frame_in;
     af_HybridFrameResult frame_out;
-    uint8_t reserved_end[2760];
+    af_PdChoiceState choice;
+    uint8_t reserved_end[2760 - sizeof(af_PdChoiceState)];
 };
 static_assert(sizeof(af_Hybrid_Data) <= 15216, "af_Hybrid_Data fits its slot");
 static_assert(sizeof(void*) != 8 || sizeof(af_Hybrid_Data) == 15216, "af_Hybrid_Data size");
@@ -133,14 +155,85 @@ struct af_Hybrid_SetupWords {
 };
 void Hybrid_GetSetupWords(const af_Hybrid_Data* data, af_Hybrid_SetupWords* out);
 // The PD windows of a request, appended to `out` (its count names the entries written; at most
-// AF_PD_WINDOW_MAX): the touch area's (`record` the 124-byte request record, the image size),
-// the tracked object's and the centre's with its sub-windows (type 5; `roi_asked`: a touch,
-// object or face window was asked for too).
+// AF_PD_WINDOW_MAX; each entry with its depth-map flag and serial number, index + 100): the touch
+// area's AP window (stored as the module's AP window) and its enlarged AP2 window, the tracked
+// object's OT window, and the centre ROI's grid of cells with, unless `no_extras` (a touch, object
+// or face window was asked for too), its corner windows, then the spot, the depth-map OT and the
+// 3x3 depth-map windows. The centre request stores the grid it used and the FV sub-window grid.
 void getPdBlocks_HybridAP(af_Hybrid_Data* data, const uint8_t record[124], int32_t image_w, int32_t image_h,
                           const af_PdWindow* window, af_PdBlockAnswer* out);
 void getPdBlocks_HybridOT(af_Hybrid_Data* data, const af_PdWindow* window, af_PdBlockAnswer* out);
-void getPdBlocks_Hybrid(af_Hybrid_Data* data, int32_t roi_asked, const uint8_t record[124], const af_PdWindow* window,
-                        af_PdBlockAnswer* out);
+void getPdBlocks_Hybrid(af_Hybrid_Data* data, int32_t no_extras, int32_t image_w, int32_t image_h,
+                        const af_PdWindow* window, af_PdBlockAnswer* out);
+// The centre window choice over `list` (the centre or the 3x3 depth-map list; `prev` the previous
+// frame's) on a cols x rows grid. The weighted select ("PDSEL": spatial, confidence, distance and
+// saturation weights, a new window taken after the PD smooth count of frames, the manual index)
+// and the select by distance to the merged centre target ("PDMUL select", `base` the table step).
+// 100, or 5 for a grid above 25 windows or without a DAC (the state then keeps its values).
+int32_t Hybrid_PdSelect(af_Hybrid_Data* data, const af_PdWindowResult* list, const af_PdWindowResult* prev,
+                        int32_t cols, int32_t rows);
+int32_t Hybrid_PdMulSelect(af_Hybrid_Data* data, const af_PdWindowResult* list, int32_t cols, int32_t rows,
+                           int32_t base);
+
+// The k-means clustering of the first min(n, 25) windows of `list` with a confidence of at least
+// `min_conf` into `k` clusters (2..5) by DAC, weighted by confidence: 100, or -102 with fewer such
+// windows than clusters. The sorted DACs and labels are kept in the choice state.
+struct af_PdClusterResult {
+    int32_t count;           // clusters
+    int32_t centres[5];      // ascending by label; the last is the near cluster
+    int32_t near_avg_dist;   // mean distance of the near cluster's windows to its centre (-1: none)
+    int32_t near_avg_conf;   // their mean confidence (-1: none)
+};
+int32_t Hybrid_PdClassifyCluster(af_Hybrid_Data* data, const af_PdWindowResult* list, int32_t n, int32_t k,
+                                 int32_t min_conf, af_PdClusterResult* out);
+// The search end's queries on the centre list: its clustering, and the median DAC of the windows
+// with a confidence above `threshold` (1; 0 and a DAC of 0 when none).
+int32_t Hybrid_RunPdClassify(af_Hybrid_Data* data, int32_t k, int32_t min_conf, af_PdClusterResult* out);
+int32_t Hybrid_PdClassify(const af_Hybrid_Data* data, int32_t threshold, int32_t* dac);
+
+// The corner take-over check ("CornerPD") against the centre confidence `cen_conf`: the most
+// confident corner window nearer than the target limit gains a frame when the centre is weak (or
+// the sky track holds); two such frames switch (101, `*chosen` its index) unless the depth map is
+// in use, one is pending (104), none 102.
+int32_t Hybrid_CornerPdCheck(af_Hybrid_Data* data, int32_t cen_conf, int32_t* chosen);
+// The full-ROI corner check ("FullPD", corner type 4) with the centre confidence and DAC and the
+// previous mode (4: the corner in use, the centre threshold raised by 5): the corner gains while it
+// is confident, steady over the last three frames and not split in depth, and the centre is weak.
+// Results as CornerPD; `*chosen` the corner's place in the 3 x 3 layout.
+int32_t Hybrid_FullPdCheck(af_Hybrid_Data* data, int32_t cen_conf, int32_t cen_dac, int32_t prev_mode,
+                           int32_t* chosen);
+
+// The spot checks: whether the spot window takes over, by its target nearer than the centre's
+// `centre_dac` by more than the spot threshold (percent of the table span, a confident spot, the
+// frame's saturation ratio below the limit), or by its saturation above the threshold. Two frames
+// switch (101), one is pending (104), none 102; a winning spot (or a pending one under the previous
+// mode `prev_mode` 5) lowers the threshold by 2 and the limit to 4.
+int32_t Hybrid_SpotDistanceCheck(af_Hybrid_Data* data, int32_t centre_dac, int32_t prev_mode);
+int32_t Hybrid_SpotSaturationCheck(af_Hybrid_Data* data, int32_t prev_mode);
+
+// The hybrid table's step at position `x` with the compensation `comp`: the gap below the first
+// entry at or beyond x (the last gap when none is); `*index` that entry (may be null).
+int32_t Hybrid_TableStep(const af_Hybrid_Data* data, int32_t x, int32_t comp, int32_t* index);
+// The neighbour check ("N Check") of window `index` of `list` on a cols x rows grid: 101 when a
+// window around it lies within `pct` percent of the table step at its DAC, else 102; -102 for an
+// index beyond the kept list.
+int32_t Hybrid_NeighbourCheck(const af_Hybrid_Data* data, const af_PdWindowResult* list, int32_t cols, int32_t rows,
+                              int32_t index, int32_t pct);
+
+// Appends `w` with its depth-map flag to `out` (kept within `capacity`, itself at most
+// AF_PD_WINDOW_MAX): past the capacity the last entry is replaced; a capacity below 1 takes
+// nothing. The entry's index, or -1. `label` (null for none) and the entry are logged.
+int32_t Hybrid_AppendPdWindow(af_PdBlockAnswer* out, int32_t capacity, const af_PdWindow& w, int32_t md_flag,
+                              const char* label);
+// The corner windows (kind 5) of corner `type` with the corner size, the offsets and the image
+// size; returns the next index (the count of `out`).
+int32_t Hybrid_AddCornerWindows(int32_t type, int32_t corner_w, int32_t corner_h, int32_t offset_x, int32_t offset_y,
+                                int32_t image_w, int32_t image_h, int32_t md_flag, int32_t capacity,
+                                af_PdBlockAnswer* out);
+// `in` scaled by `pct_x` and `pct_y` percent around its centre and clipped to the image; kind and
+// word are kept.
+void Hybrid_ScaleWindow(int32_t pct_x, int32_t pct_y, const af_PdWindow* in, int32_t image_w, int32_t image_h,
+                        af_PdWindow* out);
 // The lens-at-target check: in AF states 10 and 5 with a positive `min_conf`, `*flag` becomes 1
 // when `position` lies within `threshold` per mille of the range [range_a, range_b] (its span
 // held to 1..1000) from the frame's PD target and that target's confidence exceeds `min_conf`;

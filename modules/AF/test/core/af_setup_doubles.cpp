@@ -34,7 +34,7 @@ void getPdBlocks_HybridOT(af_Hybrid_Data*, const af_PdWindow* window, af_PdBlock
     calls().ot.push_back(*window);
     append(out, *window);
 }
-void getPdBlocks_Hybrid(af_Hybrid_Data*, int32_t roi_asked, const uint8_t[124], const af_PdWindow* window,
+void getPdBlocks_Hybrid(af_Hybrid_Data*, int32_t roi_asked, int32_t, int32_t, const af_PdWindow* window,
                         af_PdBlockAnswer* out) {
     calls().centre.push_back(*window);
     calls().centre_roi_asked.push_back(roi_asked);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <stdint.h>
 
+#include <initializer_list>
 #include <string>
+#include <string.h>
 
 #include "af_frame_items.h"
 #include "../front/af_host.h"
@@ -28,14 +30,16 @@ struct Device {
     af_HandleOutput out = {};
     af_HwConfig hw = {};
 
-    Device() {
+    // The HB record's centre grid (Sub Win) and depth-map bits.
+    explicit Device(int32_t cols = 2, int32_t rows = 2, int32_t md_bits = 0) {
         props()["vendor.debug.af.log.enable"] = "1";
         props()["vendor.debug.hybrid.mode"] = "2";  // PD alone
         lib.load();
         lib.init_with(device, nullptr, 0);
         af_tuning::NvramBlock block;
         block.word(AF_TUNING_AT(pd, 4), 1).word(AF_TUNING_AT(pd, 8), 30).word(AF_TUNING_AT(pd, 12), 80);
-        block.word(AF_TUNING_AT(hb, 12), 2).word(AF_TUNING_AT(hb, 16), 2);  // a 2 x 2 centre grid
+        block.word(AF_TUNING_AT(hb, 12), cols).word(AF_TUNING_AT(hb, 16), rows);
+        block.word(AF_TUNING_AT(hb, 468), md_bits);
         lib.init_v2(device, &block);
         in = af_tuning::frameInput();
         cam3a_test::LoggerCapture::clear();
@@ -90,4 +94,59 @@ TEST(AfHybridHost, CentreListsReachTheHybridFrame) {
     cam3a_test::LoggerCapture::clear();
     dev.run();
     EXPECT_EQ(lines_containing("[HB][DafIO] rx num (36,0) CEN 0").size(), 1u);
+}
+
+namespace {
+
+// A PD block request of the given windows after one frame of a 1000 x 750 image.
+af_PdBlockAnswer requestPdBlocks(Device& dev, std::initializer_list<af_PdWindow> windows) {
+    dev.in.sensor_width = 1000;
+    dev.in.sensor_height = 750;
+    dev.run();
+    cam3a_test::LoggerCapture::clear();
+    af_PdBlockRequest request = {};
+    for (const af_PdWindow& w : windows) request.windows[request.count++] = w;
+    af_PdBlockAnswer answer;
+    memset(&answer, 0x55, sizeof answer);
+    af_ProcessItem items[2] = {{0, 0, &request, sizeof request, 0}, {1, 0, &answer, sizeof answer, 0}};
+    af_ProcessParam param = {2, 0, items};
+    dev.lib.process(dev.device, AF_GET_PD_BLOCKS_V2, &param, sizeof param);
+    return answer;
+}
+
+}  // namespace
+
+// A centre ROI on the 2 x 2 grid (the tracking window 37 % of 1000: 400 is not clearly smaller)
+// and a touch ROI: four cells, then the AP window with its tag and its depth-map flag (bit 1).
+TEST(AfHybridHost, PdBlocksOfCentreAndTouchRois) {
+    Device dev(2, 2, 1 << 1);
+    const af_PdBlockAnswer a = requestPdBlocks(dev, {{4, 300, 200, 400, 300, 0}, {1, 10, 20, 100, 80, 5}});
+    ASSERT_EQ(a.count, 5u);
+    const af_PdWindow want[5] = {{4, 300, 200, 200, 150, 0},
+                                 {4, 500, 200, 200, 150, 0},
+                                 {4, 300, 350, 200, 150, 0},
+                                 {4, 500, 350, 200, 150, 0},
+                                 {1, 10, 20, 100, 80, 5}};
+    for (int32_t i = 0; i < 5; ++i) {
+        const af_PdWindow& w = a.windows[i];
+        EXPECT_TRUE(w.type == want[i].type && w.x == want[i].x && w.y == want[i].y && w.width == want[i].width &&
+                    w.height == want[i].height && w.word == want[i].word)
+            << "entry " << i;
+        EXPECT_EQ(a.serials[i], 100 + i);
+        EXPECT_EQ(a.md_flags[i], i == 4 ? 1 : 0);
+    }
+    EXPECT_EQ(lines_containing("[AF_IF][getPdBlocks] Cen: subW PD(200,150) num 2x2 mulExt pd 0x0. ").size(), 1u);
+    EXPECT_EQ(lines_containing("[AF_IF][getPdBlocks] win num input 2 output 5").size(), 1u);
+}
+
+// A 10 x 10 grid asks for 100 cells: the answer holds 36, the last replaced by the last cell.
+TEST(AfHybridHost, PdBlocksOfALargeGridStayWithinTheAnswer) {
+    Device dev(10, 10);
+    const af_PdBlockAnswer a = requestPdBlocks(dev, {{4, 0, 0, 1000, 750, 0}});
+    ASSERT_EQ(a.count, static_cast<uint32_t>(AF_PD_WINDOW_MAX));
+    EXPECT_EQ(a.windows[34].x, 400);
+    EXPECT_EQ(a.windows[34].y, 225);
+    EXPECT_EQ(a.windows[35].x, 900);
+    EXPECT_EQ(a.windows[35].y, 675);
+    EXPECT_EQ(a.serials[35], 135);
 }
