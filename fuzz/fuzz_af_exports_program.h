@@ -116,7 +116,7 @@ enum : uint32_t {
 
 // The tuning op's commands, and what it writes over the builders' records.
 enum : uint32_t { kAfTuningInit, kAfTuningNvram, kAfTuningKey, kAfTuningChoices };
-constexpr uint32_t kAfTuningMaxWords = 9;
+constexpr uint32_t kAfTuningMaxWords = 32;
 constexpr uint32_t kAfTuningKeySizes = 41;
 constexpr uint32_t kAfTuningKeyIds = 4;
 

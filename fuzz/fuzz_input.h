@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -86,8 +88,15 @@ public:
         for (int i = 0; i < 4; ++i) byte(static_cast<uint8_t>(v >> (8 * i)));
         return *this;
     }
-    // The choice `index` of a below(n) read.
-    FuzzWriter& below(uint32_t n, uint32_t index) { return n <= 256 ? byte(static_cast<uint8_t>(index)) : u32(index); }
+    // The choice `index` of a below(n) read. A choice of n or more would be read back as another
+    // one (index mod n) and shift the rest of the seed; the seed writer stops on it instead.
+    FuzzWriter& below(uint32_t n, uint32_t index) {
+        if (index >= n) {
+            std::fprintf(stderr, "seed writer: choice %u of a below(%u) read\n", index, n);
+            std::abort();
+        }
+        return n <= 256 ? byte(static_cast<uint8_t>(index)) : u32(index);
+    }
     FuzzWriter& bytes(const void* data, size_t n) {
         out_.append(static_cast<const char*>(data), n);
         return *this;
