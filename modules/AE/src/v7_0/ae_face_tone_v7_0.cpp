@@ -18,6 +18,7 @@ namespace {
 constexpr uint32_t kBins = 4096;
 constexpr int32_t kTop = 4095;
 constexpr uint32_t kWeight = 1000;  // histogram entries per block
+constexpr uint64_t kChannelCap = (uint64_t{1} << 30) - 1;  // a channel after its pregain, at most
 constexpr int64_t kLowPerMille = 10, kHighPerMille = 990;
 constexpr uint32_t kDefaultGain[3] = {820, 512, 1290};  // R, G, B pre-gains when the host gives a 0
 constexpr int kV = 0, kL = 16, kH = 32;                   // word of V, L and H of face 0
@@ -196,10 +197,15 @@ int32_t cal_face_tnc_data(ae_algo_data* instance) {
             const uint64_t r0 = (static_cast<uint64_t>(load(src, AE_AAO_PLANE_R, i)) * gain[0]) >> 9;
             const uint64_t g0 = (static_cast<uint64_t>(load(src, AE_AAO_PLANE_G, i)) * gain[1]) >> 9;
             const uint64_t b0 = (static_cast<uint64_t>(load(src, AE_AAO_PLANE_B, i)) * gain[2]) >> 9;
+            // The pregains and the colour matrix come from the host: held below 2^30 a channel,
+            // three products of an int32 coefficient cannot overflow the sum (a real channel is
+            // far below that, and any value past the histogram's top lands in its top bin anyway).
+            const int64_t ch[3] = {static_cast<int64_t>(r0 < kChannelCap ? r0 : kChannelCap),
+                                   static_cast<int64_t>(g0 < kChannelCap ? g0 : kChannelCap),
+                                   static_cast<int64_t>(b0 < kChannelCap ? b0 : kChannelCap)};
             int64_t c[3];
             for (int k = 0; k < 3; ++k) {
-                c[k] = (static_cast<int64_t>(r0) * m[3 * k] + static_cast<int64_t>(g0) * m[3 * k + 1] +
-                        static_cast<int64_t>(b0) * m[3 * k + 2]) >> 9;
+                c[k] = (ch[0] * m[3 * k] + ch[1] * m[3 * k + 1] + ch[2] * m[3 * k + 2]) >> 9;
             }
             int64_t v = c[0] > c[1] ? c[0] : c[1];
             if (c[2] > v) v = c[2];
