@@ -211,6 +211,10 @@ int32_t Hybrid_FullPdCheck(af_Hybrid_Data* data, int32_t cen_conf, int32_t cen_d
 int32_t Hybrid_SpotDistanceCheck(af_Hybrid_Data* data, int32_t centre_dac, int32_t prev_mode);
 int32_t Hybrid_SpotSaturationCheck(af_Hybrid_Data* data, int32_t prev_mode);
 
+// Whether the window choice for `roi_kind` is about to switch (a dynamic merge/select change, a
+// pending corner or spot take-over, or the customer's word): the tracking step waits for it.
+int32_t Hybrid_IsDynamicSwitchPending(const af_Hybrid_Data* data, int32_t roi_kind);
+
 // The hybrid table's step at position `x` with the compensation `comp`: the gap below the first
 // entry at or beyond x (the last gap when none is); `*index` that entry (may be null).
 int32_t Hybrid_TableStep(const af_Hybrid_Data* data, int32_t x, int32_t comp, int32_t* index);
