@@ -133,8 +133,8 @@ int32_t Hybrid_FineSearchCheck(af_Hybrid_Data* data, int32_t conf, int32_t* abno
     data->track_out.check_bits = bits;
     const bool skip = far || corner || ot_flat || ap_flat || (sat_ok && confident && mac_ok && fd_ok && abnormal);
     const int32_t r = skip ? 102 : 101;
-    AF_LOG("HBTrackM4 movConv conf %d(%d). Spct %lld(%d) mac %d(%d) ", conf, need, static_cast<long long>(in.sat_ratio),
-           sat_limit, in.lens_pos, hb.no_fs_mac);
+    AF_LOG("HBTrackM4 movConv conf %d(%d). Spct %d(%d) mac %d(%d) ", conf, need, af_SatI32(in.sat_ratio), sat_limit,
+           in.lens_pos, hb.no_fs_mac);
     AF_LOG("fdROP %d(%d) abConf %d corPd %d pd sourceID %d(%d,%d) check_flag (%u) need fs? %d\n", in.face_roll,
            hb.fd_rop_thr, st.abnormal_count, corner ? 1 : 0, st.source_id, in.flat, st.pd_window_count, bits, r);
     if (abnormal_ok) *abnormal_ok = abnormal ? 1 : 0;
