@@ -43,6 +43,8 @@ struct af_PdChoiceState {
     int32_t spot_thr;                     // 0..100
     int32_t spot_sat_limit;               // 4 or 5
     int32_t full_history[kHybridHistoryMax][4];  // newest first: centre DAC, conf, corner DAC, conf
+    int32_t dyn_change;                   // the dynamic merge/select change counter
+    int32_t sky_ratio;                    // the last sky ratio the host gave
 };
 
 struct af_Hybrid_Data {
