@@ -39,34 +39,27 @@ void takeMiddle(const af_PdReception& rx, const af_PdWindowResult* list, int32_t
 }
 
 // The values of `mode` after the selects: `sel` and `mul` their results this frame (kNotRun when
-// they did not run: their stored values hold).
+// they did not run: their stored values hold). Select takes the weighted select's outputs, merge
+// the merged centre target; both under their select's stored index.
 void valuesOfMode(af_Hybrid_Data* data, const af_PdWindowResult* list, int32_t cols, int32_t rows, int32_t mode,
                   int32_t sel, int32_t mul, af_PdWindowChoice* out) {
     const af_PdReception& rx = data->reception;
     const af_PdChoiceState& st = data->choice;
-    if (mode == 1) {
-        out->sub_index = st.sel_index;
-        if (sel == kNotRun || sel == kOk) {
-            out->dac = st.sel_dac;
-            out->confidence = st.sel_conf;
-            out->pd_value = st.sel_pd;
-            out->curve_range = curveAt(rx, st.sel_index);
-        } else {
-            takeMiddle(rx, list, cols, rows, out);
-        }
-    } else if (mode == 5) {
+    if (mode == 5) {
         takeSpot(rx, out);
-    } else {
-        out->sub_index = st.mul_index;
-        if (mul == kNotRun || mul == kOk) {
-            out->dac = rx.cen_dac;
-            out->confidence = rx.cen_conf;
-            out->pd_value = rx.cen_pd;
-            out->curve_range = curveAt(rx, st.mul_index);
-        } else {
-            takeMiddle(rx, list, cols, rows, out);
-        }
+        return;
     }
+    const bool select = mode == 1;
+    const int32_t result = select ? sel : mul;
+    out->sub_index = select ? st.sel_index : st.mul_index;
+    if (result != kNotRun && result != kOk) {
+        takeMiddle(rx, list, cols, rows, out);
+        return;
+    }
+    out->dac = select ? st.sel_dac : rx.cen_dac;
+    out->confidence = select ? st.sel_conf : rx.cen_conf;
+    out->pd_value = select ? st.sel_pd : rx.cen_pd;
+    out->curve_range = curveAt(rx, out->sub_index);
 }
 
 // The grid of more than one window: the Merge/Select option's selects and mode.
