@@ -1,0 +1,2 @@
+// The face judge through libcorvin's exports.
+#include <gtest/gtest.h>
