@@ -99,20 +99,21 @@ void scd_judgeArea(const scd_AreaEntry* e, int32_t n, const int32_t chg_ref[4], 
 int32_t scd_historyDeviation(const scd_PdHistory& h, int32_t count, int32_t thr, int32_t range, int32_t range0,
                              bool present, const char* tag) {
     const int32_t n = af_ClampI32(count, 1, kScdTrackHistory - 1);
-    int64_t sum = 0, cen_sum = 0;
+    // Squares of target differences may pass 2^63: summed as doubles.
+    double sum = 0, cen_sum = 0;
     int32_t min_conf = 101, min_cen = 101;
     AF_LOG("%s", tag);
     for (int32_t i = 0; i < n; ++i) {
         const int64_t dt = static_cast<int64_t>(h.target[i]) - h.target[0];
         const int64_t dc = static_cast<int64_t>(h.cen_target[i]) - h.cen_target[0];
-        sum += dt * dt;
-        cen_sum += dc * dc;
+        sum += static_cast<double>(dt) * static_cast<double>(dt);
+        cen_sum += static_cast<double>(dc) * static_cast<double>(dc);
         if (h.conf[i] < min_conf) min_conf = h.conf[i];
         if (h.cen_conf[i] < min_cen) min_cen = h.cen_conf[i];
         AF_LOG("%d(%d)/%d(%d), ", h.target[i], h.conf[i], h.cen_target[i], h.cen_conf[i]);
     }
-    const int64_t dev = static_cast<int64_t>(sqrt(static_cast<double>(sum) / n));
-    const int64_t cen_dev = static_cast<int64_t>(sqrt(static_cast<double>(cen_sum) / n));
+    const int64_t dev = static_cast<int64_t>(sqrt(sum / n));
+    const int64_t cen_dev = static_cast<int64_t>(sqrt(cen_sum / n));
     auto vari = [&](int32_t conf, int64_t d) -> int32_t {
         if (conf < thr) return 999;
         if (range == 0) return range0;
@@ -161,8 +162,8 @@ int32_t scd_trackStates(scd_TrackJudge& t, bool stay, bool go, bool brk_test, in
 int32_t scd_moveStable(scd_TrackJudge& t, bool counting, bool is_stb, int32_t conf_thr, int32_t limit, int32_t af_state) {
     const bool rest = is_stb && t.area_stb != 0;
     if (counting) {
-        const int32_t next = t.conf_chk + (rest ? 1 : 0);
-        t.conf_chk = next < conf_thr ? next : conf_thr;
+        const int64_t next = static_cast<int64_t>(t.conf_chk) + (rest ? 1 : 0);
+        t.conf_chk = next < conf_thr ? static_cast<int32_t>(next) : conf_thr;
         if (t.conf_chk >= conf_thr) return rest ? 1 : 0;
     } else if (t.hb_vari < limit || t.area_stb == 1) {
         return rest ? 1 : 0;

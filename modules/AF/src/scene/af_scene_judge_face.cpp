@@ -197,8 +197,10 @@ void information(af_Scene_Data* d, int32_t fast_conf) {
     judge_area(d);
     const int32_t brk_thr = f.fd_af_brk_num < 1 ? 0 : scd_framesUpTo(d, f.fd_af_brk_num, f.fd_af_stb_num);
     const int32_t conf_thr = scd_framesUpTo(d, f.fd_hb_priority_num, 0);
-    if (fast_conf >= 1 && t.conf >= fast_conf && present && pd_valid) t.trk = min2(t.trk + 1, p.fd_fast_trig_num);
-    else t.trk = 0;
+    if (fast_conf >= 1 && t.conf >= fast_conf && present && pd_valid)
+        t.trk = t.trk < p.fd_fast_trig_num ? t.trk + 1 : p.fd_fast_trig_num;
+    else
+        t.trk = 0;
     uint32_t mask = static_cast<uint32_t>(f.fd_af_fs_stb);
     int32_t frames = 0, limit = 9999;
     if ((in.afState != 7 && in.roiType == 3 && present) || !pd_valid || t.thr >= t.conf) {

@@ -107,16 +107,16 @@ void scd_judgeDss(af_Scene_Data* d) {
     j.dss_hist[0][1] = conf;
     j.dss_hist[0][2] = in.pdAbnormal;
     j.dss_hist[0][3] = in.lensPos;
-    int64_t sum = 0;
+    double sum = 0;  // squares of target differences may pass 2^63
     int32_t min_conf = 999;
     AF_LOG("SCD_D: DSS %d tempTar/Conf ", n);
     for (int32_t i = 0; i < n; ++i) {
         const int64_t dt = static_cast<int64_t>(j.dss_hist[i][0]) - target;
-        sum += dt * dt;
+        sum += static_cast<double>(dt) * static_cast<double>(dt);
         if (j.dss_hist[i][1] < min_conf) min_conf = j.dss_hist[i][1];
         AF_LOG("%d(%d), ", j.dss_hist[i][0], j.dss_hist[i][1]);
     }
-    const int64_t std_tar = static_cast<int64_t>(sqrt(static_cast<double>(sum) / n));
+    const int64_t std_tar = static_cast<int64_t>(sqrt(sum / n));
     const int32_t need_conf = af_ClampI32(af_SatI32(static_cast<int64_t>(thr) + conf_thr), 0, 101);
     // Without a lens step the spread cannot be judged: not ready.
     const int64_t std_thr = in.range >= 1 ? std_tar * 100 / in.range : 0;

@@ -23,7 +23,9 @@ int32_t in_focus_range(const af_Scene_Data* d, int32_t conf, int32_t thr) {
     int32_t conf_pct = p.focus_conf_high;
     if (conf >= in.confUpper) conf_pct = p.focus_conf_low;
     else if (conf > thr) conf_pct = af_Interpolate(conf, thr, in.confUpper, p.focus_conf_high, p.focus_conf_low);
-    const int64_t scaled = static_cast<int64_t>(in.range) * table_pct * conf_pct / 10000;
+    // Percentages beyond 100 times the whole are no tuning: held there, the product stays in 64 bits.
+    const int64_t tp = af_ClampI32(table_pct, 0, 10000), cp = af_ClampI32(conf_pct, 0, 10000);
+    const int64_t scaled = static_cast<int64_t>(in.range) * tp * cp / 10000;
     return af_SatI32(scaled > in.pdInFocus ? scaled : in.pdInFocus);
 }
 

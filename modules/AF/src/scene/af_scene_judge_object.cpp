@@ -155,8 +155,10 @@ void information(af_Scene_Data* d, int32_t fast_conf) {
     judge_area(d);
     const int32_t brk_thr = p.ot_af_brk_num == 0 ? 0 : scd_framesUpTo(d, p.ot_af_brk_num, p.ot_af_stb_num);
     const int32_t conf_thr = scd_framesUpTo(d, p.ot_hb_priority_num, 0);
-    if (fast_conf >= 1 && t.conf >= fast_conf && present && hb) t.trk = min2(t.trk + 1, p.ot_fast_trig_num);
-    else t.trk = 0;
+    if (fast_conf >= 1 && t.conf >= fast_conf && present && hb)
+        t.trk = t.trk < p.ot_fast_trig_num ? t.trk + 1 : p.ot_fast_trig_num;
+    else
+        t.trk = 0;
     uint32_t mask = p.ot_af_fs_stb;
     int32_t frames = 0, limit = 9999;
     if ((in.afState != 7 && in.roiType == 2 && present) || t.conf <= t.thr || !hb) {

@@ -228,6 +228,10 @@ TEST(SceneAreaJudge, HistoryDeviation) {
     for (const Case& c : cases) {
         EXPECT_EQ(scd_historyDeviation(h, c.count, c.thr, c.range, c.range0, c.present, "t "), c.want) << c.name;
     }
+    // Targets at both ends of int32 (a hostile PD): the spread saturates instead of overflowing.
+    h.target[0] = INT32_MIN;
+    h.target[1] = INT32_MAX;
+    EXPECT_EQ(scd_historyDeviation(h, 2, 50, 1, 0, true, "t "), INT32_MAX);
 }
 
 // With the defaults an object in a new place triggers on its second frame; while AF is locked only
