@@ -242,21 +242,24 @@ struct af_SceneDetectors {
     int64_t fv_last_sum;
 };
 
-// One frame of the object history (newest first): the object block of the input, whether the
-// entry was written at all, and the centre (hybrid) and object PD targets and confidences.
+// One frame of the object history (newest first): the object block of the input and whether the
+// entry was written at all.
 inline constexpr int32_t kScdTrackHistory = 30;
 struct scd_ObjectEntry {
     int32_t block[8];
     int32_t filled;
-    int32_t cen_target, cen_conf, target, conf;
 };
-// One frame of the face history: the face block, whether the frame's face was usable, the
-// motion magnitudes and the centre and face PD targets and confidences.
+// One frame of the face history: the face block, whether the frame's face was usable and the
+// motion magnitudes.
 struct scd_FaceEntry {
     int32_t block[31];
     int32_t usable;
     int32_t gyro, acce;
-    int32_t cen_target, cen_conf, target, conf;
+};
+// The PD targets beside a history, newest first: the tracked subject's and the centre's.
+struct scd_PdHistory {
+    int32_t target[kScdTrackHistory], conf[kScdTrackHistory];
+    int32_t cen_target[kScdTrackHistory], cen_conf[kScdTrackHistory];
 };
 // The counters and results the object and the face judge keep alike.
 struct scd_TrackJudge {
@@ -266,6 +269,7 @@ struct scd_TrackJudge {
     int32_t chg_count, stb_count, fs_count;
     int32_t chg_num, stb_num;          // the counts the area judges needed this frame
     int32_t dac, conf, thr, chg_param, permission, hb_vari;
+    scd_PdHistory pd;                  // beside the object or face history
     int32_t saved[31];                 // the region kept when the tracked subject was lost
     int32_t stat_ref[31];              // face only: the block the statistic-change test compares with
 };

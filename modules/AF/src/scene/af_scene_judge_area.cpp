@@ -1,6 +1,7 @@
 // What the object and face judges share: the area change and stable judges over a history of
 // rectangles, the spread of the PD targets over a history, and the PD set of the frame.
 #include <math.h>
+#include <string.h>
 
 #include "af_log.h"
 #include "af_numeric.h"
@@ -188,4 +189,27 @@ scd_PriorityResult scd_priority(const af_Scene_Data* d, const scd_PriorityInput&
     const int32_t chk = pi.chk_num < 99 ? pi.chk_num : 99;
     r.result = !agree && (span <= 99 || pi.dcnt >= chk) ? 1 : 0;
     return r;
+}
+
+void scd_pushPd(scd_PdHistory& h, int32_t target, int32_t conf, int32_t cen_target, int32_t cen_conf) {
+    constexpr size_t kMove = (kScdTrackHistory - 1) * sizeof h.target[0];
+    memmove(h.target + 1, h.target, kMove);
+    memmove(h.conf + 1, h.conf, kMove);
+    memmove(h.cen_target + 1, h.cen_target, kMove);
+    memmove(h.cen_conf + 1, h.cen_conf, kMove);
+    h.target[0] = target;
+    h.conf[0] = conf;
+    h.cen_target[0] = cen_target;
+    h.cen_conf[0] = cen_conf;
+}
+
+void scd_keepArea(scd_TrackJudge& t, const scd_AreaParams& ap, const scd_AreaResult& r) {
+    t.stat_chg = r.stat_chg;
+    t.area_stb = r.stb;
+    t.fs_stb = r.fs_stb;
+    t.chg_count = r.chg_count;
+    t.stb_count = r.stb_count;
+    t.fs_count = r.fs_count;
+    t.chg_num = ap.chg_num;
+    t.stb_num = ap.stb_num;
 }

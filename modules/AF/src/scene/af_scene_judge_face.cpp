@@ -25,7 +25,10 @@ constexpr int32_t kFaceValid = 31;
 // The gyro history of the one-shot rule: moving or not.
 constexpr int32_t kGyroMoving = 5000;
 
-void clear_history(af_SceneJudges& j) { memset(j.fd_hist, 0, sizeof j.fd_hist); }
+void clear_history(af_SceneJudges& j) {
+    memset(j.fd_hist, 0, sizeof j.fd_hist);
+    j.fd.pd = scd_PdHistory{};
+}
 
 void push_history(af_Scene_Data* d) {
     const af_SceneInput& in = d->input;
@@ -36,10 +39,7 @@ void push_history(af_Scene_Data* d) {
     e.usable = in.capture < 1 || in.sensorZoom < 1 || in.tuningGate < 1 ? 1 : 0;
     e.gyro = d->output.gyroMag;
     e.acce = d->output.acceMag;
-    e.cen_target = in.hybridTarget;
-    e.cen_conf = in.hybridConf;
-    e.target = in.facePdTarget;
-    e.conf = in.facePdConf;
+    scd_pushPd(j.fd.pd, in.facePdTarget, in.facePdConf, in.hybridTarget, in.hybridConf);
 }
 
 af_Rect rect_of(const int32_t* block) {
@@ -98,26 +98,12 @@ void judge_area(af_Scene_Data* d) {
     j.face_area_chg = r.chg;
     j.face_area_chg_pct = r.chg_pct;
     j.face_area_stb_pct = r.stb_pct;
-    j.fd.stat_chg = r.stat_chg;
-    j.fd.area_stb = r.stb;
-    j.fd.fs_stb = r.fs_stb;
-    j.fd.chg_count = r.chg_count;
-    j.fd.stb_count = r.stb_count;
-    j.fd.fs_count = r.fs_count;
-    j.fd.chg_num = ap.chg_num;
-    j.fd.stb_num = ap.stb_num;
+    scd_keepArea(j.fd, ap, r);
 }
 
 int32_t deviation(const af_Scene_Data* d, int32_t count, bool present) {
-    const af_SceneJudges& j = d->judge;
-    scd_PdHistory h{};
-    for (int32_t i = 0; i < kScdTrackHistory; ++i) {
-        h.target[i] = j.fd_hist[i].target;
-        h.conf[i] = j.fd_hist[i].conf;
-        h.cen_target[i] = j.fd_hist[i].cen_target;
-        h.cen_conf[i] = j.fd_hist[i].cen_conf;
-    }
-    return scd_historyDeviation(h, count, j.fd.thr, d->input.range, 999, present, "[FDAF HB History] ");
+    const scd_TrackJudge& t = d->judge.fd;
+    return scd_historyDeviation(t.pd, count, t.thr, d->input.range, 999, present, "[FDAF HB History] ");
 }
 
 void take_reference(af_Scene_Data* d, const int32_t block[31], int32_t target) {
@@ -249,7 +235,7 @@ void information(af_Scene_Data* d, int32_t fast_conf) {
             const scd_FaceEntry& e = j.fd_hist[i];
             if (e.block[kFaceCount] <= 0) continue;
             o.faceStatus = 1;
-            take_reference(d, e.block, e.target);
+            take_reference(d, e.block, j.fd.pd.target[i]);
             t.state = 1;
             j.face_trigger = 1;
             break;

@@ -15,7 +15,10 @@ int32_t min2(int32_t a, int32_t b) { return a < b ? a : b; }
 // Bits a stable mask may name.
 constexpr uint32_t kStableBits = 0x4b1f;
 
-void clear_history(af_SceneJudges& j) { memset(j.ot_hist, 0, sizeof j.ot_hist); }
+void clear_history(af_SceneJudges& j) {
+    memset(j.ot_hist, 0, sizeof j.ot_hist);
+    j.ot.pd = scd_PdHistory{};
+}
 
 void push_history(af_Scene_Data* d) {
     const af_SceneInput& in = d->input;
@@ -25,10 +28,7 @@ void push_history(af_Scene_Data* d) {
     memcpy(e.block, in.object, sizeof e.block);
     e.block[7] = j.ot.permission;
     e.filled = 1;
-    e.cen_target = in.hybridTarget;
-    e.cen_conf = in.hybridConf;
-    e.target = in.objectPdTarget;
-    e.conf = in.objectPdConf;
+    scd_pushPd(j.ot.pd, in.objectPdTarget, in.objectPdConf, in.hybridTarget, in.hybridConf);
 }
 
 void judge_area(af_Scene_Data* d) {
@@ -56,26 +56,12 @@ void judge_area(af_Scene_Data* d) {
     j.object_area_chg = r.chg;
     j.object_area_chg_pct = r.chg_pct;
     j.object_area_stb_pct = r.stb_pct;
-    j.ot.stat_chg = r.stat_chg;
-    j.ot.area_stb = r.stb;
-    j.ot.fs_stb = r.fs_stb;
-    j.ot.chg_count = r.chg_count;
-    j.ot.stb_count = r.stb_count;
-    j.ot.fs_count = r.fs_count;
-    j.ot.chg_num = ap.chg_num;
-    j.ot.stb_num = ap.stb_num;
+    scd_keepArea(j.ot, ap, r);
 }
 
 int32_t deviation(const af_Scene_Data* d, int32_t count, bool present) {
-    const af_SceneJudges& j = d->judge;
-    scd_PdHistory h{};
-    for (int32_t i = 0; i < kScdTrackHistory; ++i) {
-        h.target[i] = j.ot_hist[i].target;
-        h.conf[i] = j.ot_hist[i].conf;
-        h.cen_target[i] = j.ot_hist[i].cen_target;
-        h.cen_conf[i] = j.ot_hist[i].cen_conf;
-    }
-    return scd_historyDeviation(h, count, j.ot.thr, d->input.range, 0, present, "[OTAF HB History] ");
+    const scd_TrackJudge& t = d->judge.ot;
+    return scd_historyDeviation(t.pd, count, t.thr, d->input.range, 0, present, "[OTAF HB History] ");
 }
 
 // The trigger of state 3 and of the manual trigger: the region becomes the reference and its PD
@@ -199,7 +185,7 @@ void information(af_Scene_Data* d, int32_t fast_conf) {
             const scd_ObjectEntry& e = j.ot_hist[i];
             if (e.block[6] <= 0) continue;
             o.objectStatus = 1;
-            take_reference(d, e.block, e.target);
+            take_reference(d, e.block, j.ot.pd.target[i]);
             t.state = 1;
             j.object_trigger = 1;
             break;

@@ -102,11 +102,10 @@ struct scd_AreaResult {
 // area-change reference and the statistic-change reference rectangles {x, y, w, h}.
 void scd_judgeArea(const scd_AreaEntry* e, int32_t n, const int32_t chg_ref[4], const int32_t stat_ref[4],
                    const scd_AreaParams& p, scd_AreaResult* r);
-// The PD targets of a history, newest first: the tracked subject's and the centre's.
-struct scd_PdHistory {
-    int32_t target[kScdTrackHistory], conf[kScdTrackHistory];
-    int32_t cen_target[kScdTrackHistory], cen_conf[kScdTrackHistory];
-};
+// A frame's PD targets into the history, newest first.
+void scd_pushPd(scd_PdHistory& h, int32_t target, int32_t conf, int32_t cen_target, int32_t cen_conf);
+// The frame's area judges' result kept in the judge's state.
+void scd_keepArea(scd_TrackJudge& t, const scd_AreaParams& ap, const scd_AreaResult& r);
 // The spread of the PD targets over the newest `count` entries (held to 1..29): 999 unless the
 // smallest confidence reaches thr, else the root mean square deviation from the newest target x
 // 100 / range (`range0` when the range is 0). The subject's when present, else the centre's.
