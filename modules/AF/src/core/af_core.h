@@ -133,6 +133,9 @@ struct afc_HandleItems {
 };
 // AF_HANDLE_V2: one frame of auto focus. Nothing without a Main buffer or the frame input.
 int32_t afc_handleV2(uint32_t device, const afc_HandleItems* items);
+// The frame itself, with exactly the records `items` names (afc_handleV2 and the first-generation
+// adaptor fill in their window statistics). Returns 0.
+int32_t handleAF(uint32_t device, const afc_HandleItems* items);
 
 // AF_SETUP_AFO_V2 (item 0, with the records af_core_KeepSetupRecords kept) and AF_SETUP_AFO (the
 // first-generation record). The statistics set-up's result.
@@ -143,3 +146,24 @@ int32_t afc_setupAFO(uint32_t device, const af_V1FrameInput* record);
 // rejected (hybrid AF off). At most `window_count` windows of `windows` are read.
 int32_t getPdBlocks(uint32_t device, const af_PdWindow* windows, int32_t window_count, int32_t count,
                     const uint8_t record[124], af_PdBlockAnswer* answer);
+
+// ---- The first-generation commands (AF_INIT, AF_HANDLE), served by converting their records into
+// the second-generation ones. The adaptor buffers belong to the front end and live as long as its
+// IF buffer.
+struct afc_V1Adaptor {
+    af_InitInput* init_in;
+    af_InitOutput* init_out;
+    af_HwConfig* init_hw;
+    af_HandleInput* handle_in;
+    af_WinStatBuf* win_stats[2];
+    af_HandleOutput* handle_out;
+    af_HwConfig* handle_hw;
+    af_V1HwConfigOut* config;  // the first-generation statistics configuration
+};
+// AF_INIT: initialisation from the first-generation record (its tuning block used in place).
+int32_t afc_initV1(uint32_t device, const af_V1InitInput* in, af_V1InitOutput* out, const afc_V1Adaptor* a);
+// AF_HANDLE: one frame from the first-generation input, its results into `out`.
+int32_t afc_handleV1(uint32_t device, const af_V1HandleInput* in, af_V1FrameOutput* out, const afc_V1Adaptor* a);
+// The scene-change flag number of the first-generation output: the hybrid change word's seven low
+// bits as decimal digits, times 10, plus 1 when the hybrid stable word holds every bit of 0xb1f.
+int32_t afc_v1SceneFlags(int32_t hb_change_word, int32_t hb_stable_word);

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "af_adaptors.h"
 #include "af_core.h"
 #include "af_front.h"
 #include "af_items.h"
@@ -199,9 +200,16 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
     af_bind_items(iface, command, list, &b);
     void** d = b.data;
     switch (command) {
-        case AF_INIT:
-            if (d[0] && iface->laser_input > 0) write_i32(d[0], 1, offsetof(af_V1InitInput, laser_enable));
+        case AF_INIT: {
+            if (d[0] && iface->laser_input > 0) {
+                write_i32(d[0], 1, offsetof(af_V1InitInput, nvram) + offsetof(af_NvramData, ld) + offsetof(af_ld_View, ld_enable));
+            }
+            afc_V1Adaptor adaptor = {};
+            if (afc_allocAdaptorBuffers(iface, &adaptor) && d[0] && d[1]) {
+                afc_initV1(device, static_cast<const af_V1InitInput*>(d[0]), static_cast<af_V1InitOutput*>(d[1]), &adaptor);
+            }
             break;
+        }
         case AF_INIT_HW_CONFIG:
         case AF_INIT_HW_CONFIG_V2:
             iface->systrace = af_GetProperty(device, AF_PROP_SYSTRACE, 0);
@@ -334,9 +342,15 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
             if (d[1]) af_core_DoFullAfo(device, d[1], list.items[1].size);
             break;
         }
-        case AF_HANDLE:
+        case AF_HANDLE: {
             if (d[0] && laser_debug(iface)) af_core_DebugLaserInputV1(static_cast<af_V1FrameInput*>(d[0]));
+            afc_V1Adaptor adaptor = {};
+            if (afc_allocAdaptorBuffers(iface, &adaptor) && d[0] && d[1]) {
+                afc_handleV1(device, static_cast<const af_V1HandleInput*>(d[0]), static_cast<af_V1FrameOutput*>(d[1]),
+                             &adaptor);
+            }
             break;
+        }
         case AF_HANDLE_V2:
             if (d[0] && list.number >= 4) write_i32(d[0], list.items[3].size, offsetof(af_HandleInput, ai_map_size));
             if (d[0] && laser_debug(iface) && iface->laser_list.valid) {
