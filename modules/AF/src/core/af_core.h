@@ -7,6 +7,7 @@
 #include "af_hw_items.h"
 #include "af_init_items.h"
 #include "af_sync_items.h"
+#include "af_process_items.h"
 #include "af_v1_items.h"
 
 // Creates the device's module buffers in their order (Stats, Table, Hybrid, FDAF, MF, LTC,
@@ -167,3 +168,42 @@ int32_t afc_handleV1(uint32_t device, const af_V1HandleInput* in, af_V1FrameOutp
 // The scene-change flag number of the first-generation output: the hybrid change word's seven low
 // bits as decimal digits, times 10, plus 1 when the hybrid stable word holds every bit of 0xb1f.
 int32_t afc_v1SceneFlags(int32_t hb_change_word, int32_t hb_stable_word);
+
+// ---- The API dump recorder: every call of the entry points made a record line naming one data
+// file per item, all of it written to the log only (no file is ever opened). Item ids are the
+// recorder's labels: 7000 not recorded, 7001 a logged value (the item's address points to one
+// i32), 0..56 a data item (above 56 recorded as 56, below 0 as 0).
+inline constexpr uint32_t kAfDumpNotRecorded = 7000;
+inline constexpr uint32_t kAfDumpValue = 7001;
+// The pseudo-commands recorded in place of a command number.
+inline constexpr uint32_t kAfDumpInit = 9901;
+inline constexpr uint32_t kAfDumpFinalize = 9902;
+inline constexpr uint32_t kAfDumpProperty = 9903;
+inline constexpr uint32_t kAfDumpDevice = 9904;
+struct af_DumpRecorder;
+// A recorder for the device, or null (nothing made) when any of its buffers cannot be made.
+af_DumpRecorder* if_dump_create(uint32_t device);
+// Records one call: `count` items of `items` (null with a count of 0).
+void if_dump_record(af_DumpRecorder* rec, uint32_t command, const char* name, int32_t count,
+                    const af_ProcessItem* items, int32_t frame);
+void if_dump_recordOne(af_DumpRecorder* rec, uint32_t command, const char* name, uint32_t label, const void* addr,
+                       int32_t size, int32_t frame);
+void if_dump_recordInOut(af_DumpRecorder* rec, uint32_t command, const char* name, uint32_t label0, const void* addr0,
+                         int32_t size0, uint32_t label1, const void* addr1, int32_t size1, int32_t frame);
+// A call recorded with one logged value.
+void if_dump_recordValue(af_DumpRecorder* rec, uint32_t command, const char* name, int32_t value, int32_t frame);
+// af_Finalize's record, then the recorder freed; a null recorder is logged.
+void if_dump_uninit(af_DumpRecorder* rec, int32_t frame);
+// Frees the recorder without a record.
+void if_dump_destroy(af_DumpRecorder* rec);
+// The customer hardware configuration as it came in (52 bytes), kept for its record.
+void if_dump_keepCustHwConfig(af_DumpRecorder* rec, const void* record);
+const void* if_dump_custHwConfig(const af_DumpRecorder* rec);
+// The record line of the last call (for tests and tools).
+const char* if_dump_line(const af_DumpRecorder* rec);
+
+// The size of a whole AFO statistics buffer in the device's statistics configuration: (block
+// columns for AFO version 3, else 128) x block rows x bytes per block; 0 without a Stats buffer.
+int32_t af_core_StatsBufferSize(uint32_t device);
+// The Main buffer's preset word (the dump's value while the dump is active).
+void af_core_SetParamPreset(uint32_t device, int32_t preset);

@@ -6,6 +6,7 @@
 
 #include "af_adaptors.h"
 #include "af_core.h"
+#include "af_dump.h"
 #include "af_front.h"
 #include "af_items.h"
 #include "af_log.h"
@@ -201,6 +202,7 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
     void** d = b.data;
     switch (command) {
         case AF_INIT: {
+            if (d[0] && af_dump_active(device)) af_core_SetParamPreset(device, iface->dumpif);
             if (d[0] && iface->laser_input > 0) {
                 write_i32(d[0], 1, offsetof(af_V1InitInput, nvram) + offsetof(af_NvramData, ld) + offsetof(af_ld_View, ld_enable));
             }
@@ -300,6 +302,7 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
             if (d[0]) iface->frame_number = read_i32(d[0], offsetof(af_CusHandleInput, frame_number));
             break;
         case AF_INIT_V2:
+            if (d[0] && af_dump_active(device)) af_core_SetParamPreset(device, iface->dumpif);
             if (d[0] && d[2] && iface->laser_input > 0) {
                 write_i32(d[2], 1, offsetof(af_NvramData, ld) + offsetof(af_ld_View, ld_enable));
             }

@@ -5,6 +5,7 @@
 
 #include "af_commands.h"
 #include "af_core.h"
+#include "af_dump.h"
 #include "af_items.h"
 #include "af_if.h"
 #include "af_log.h"
@@ -29,6 +30,7 @@ void read_create_info(const af_ProcessItem& item, af_CreateInfo* info) {
 
 int32_t af_front_init(uint32_t device, af_ProcessParam* in, uint32_t in_size, void* out, uint32_t* out_size) {
     af_ResetPropertyCache();
+    af_SetPropertyHook(af_dump_property_hook);
     af_log_refresh(device);
     const int32_t disable_property = af_GetProperty(device, AF_PROP_DISABLE_MODULE, 0);
     AF_LOG("[AF_Create] create af module working buffer.\n");
@@ -58,9 +60,16 @@ int32_t af_front_init(uint32_t device, af_ProcessParam* in, uint32_t in_size, vo
     af_core_ClearTuningSlots(device);
     af_core_AttachDatabase(device, &info);
 
+    const int32_t dumpif = af_GetProperty(device, AF_PROP_DUMPIF, 0);
+    const int32_t dumpif_dev = af_GetProperty(device, AF_PROP_DUMPIF_DEV, -1);
+    if (iface && dumpif > 0 && (dumpif_dev < 0 || dumpif_dev == static_cast<int32_t>(device))) {
+        afc_initIfDump(device, iface, dumpif, dumpif_dev);
+    }
+
     af_GetProperty(device, AF_PROP_SYSTRACE, 0);
     const int32_t laser = af_GetProperty(device, AF_PROP_LASER_INPUT, 0);
     if (laser > 0 && iface) iface->laser_input = laser;
+    if_dump_recordInit(device, iface, in, in_size);
 
     AF_LOG("[AF_Create] data_in %p size %d data_out %p size %d manual off 0x%X\n", static_cast<void*>(in),
            static_cast<int>(in_size), out, out_size ? static_cast<int>(*out_size) : 0, info.disable_modules);
@@ -99,13 +108,18 @@ void af_front_process(uint32_t device, uint32_t command, af_ProcessParam* param,
         }
         af_log_print("\n");
     }
-    af_run_command(device, AF_GetBuf_IF(device), command, param, size, list);
+    af_IF_Data* iface = AF_GetBuf_IF(device);
+    af_run_command(device, iface, command, param, size, list);
+    af_dump_command(device, iface, command, list);
 }
 
 int32_t af_front_finalize(uint32_t device, void* in, uint32_t in_size, void* out, uint32_t* out_size) {
     af_GetProperty(device, AF_PROP_SYSTRACE, 0);
     AF_LOG("[AF_Delete] delete af module working buffer.\n");
-    if (device < kAfDeviceCount) af_core_DetachDatabase(device);
+    if (device < kAfDeviceCount) {
+        af_dump_close(device, AF_GetBuf_IF(device));
+        af_core_DetachDatabase(device);
+    }
     af_core_DeleteModules(device);
     AF_Delete_IF(device);
     af_core_DeleteLastModules(device);
