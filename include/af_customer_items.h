@@ -8,6 +8,7 @@
 
 #include "af_hw_items.h"
 #include "af_init_items.h"
+#include "af_v1_items.h"
 #include "camera3a_abi.h"
 
 CAM3A_EXTERN_C_BEGIN
@@ -25,7 +26,7 @@ typedef struct af_CusHwConfig {
 
 /* AF_CUSTOMER_TARANS_HW_CONFIG item 1 (1,688 bytes). */
 typedef struct af_CusHwConfigOut {
-    uint8_t bytes[1688];
+    af_V1HwConfigBody body;     /* the first-generation statistics configuration */
 } af_CusHwConfigOut;
 
 /* AF_CUSTOMER_PARSE_HW_STATS item 0 (48 bytes): the statistics geometry and the AFO buffer.

@@ -213,7 +213,8 @@ typedef struct af_V1HandleInput {
     int32_t lens_word;
     int32_t main_word;
     int32_t lens_word_148;
-    uint8_t bytes_152[104];
+    uint8_t bytes_152[100];
+    int32_t cmv;
     int32_t iso;
     int32_t lv;
     int32_t exposure;
@@ -428,6 +429,7 @@ CAM3A_ABI_ASSERT(offsetof(af_V1HandleInput, zoom_crop) == 84);
 CAM3A_ABI_ASSERT(offsetof(af_V1HandleInput, focus_area) == 108);
 CAM3A_ABI_ASSERT(offsetof(af_V1HandleInput, cur_pos) == 128);
 CAM3A_ABI_ASSERT(offsetof(af_V1HandleInput, main_word) == 144);
+CAM3A_ABI_ASSERT(offsetof(af_V1HandleInput, cmv) == 252);
 CAM3A_ABI_ASSERT(offsetof(af_V1HandleInput, iso) == 256);
 CAM3A_ABI_ASSERT(offsetof(af_V1HandleInput, lv_diff_large) == 276);
 CAM3A_ABI_ASSERT(offsetof(af_V1HandleInput, bv_cur) == 300);

@@ -7,6 +7,7 @@
 #include "af_hw_items.h"
 #include "af_init_items.h"
 #include "af_sync_items.h"
+#include "af_customer_items.h"
 #include "af_process_items.h"
 #include "af_v1_items.h"
 
@@ -207,3 +208,35 @@ const char* if_dump_line(const af_DumpRecorder* rec);
 int32_t af_core_StatsBufferSize(uint32_t device);
 // The Main buffer's preset word (the dump's value while the dump is active).
 void af_core_SetParamPreset(uint32_t device, int32_t preset);
+
+// ---- The customer commands (32 to 35 and 37) and the built-in contrast scan behind
+// AF_CUSTOMER_HANDLE.
+inline constexpr int32_t kAfCusScanMax = 33;
+// The scan's state for a device.
+struct af_CusContext {
+    int32_t iso;
+    af_Rect area;
+    int32_t area_word;
+    int32_t frame_number;
+    int32_t lock;             // 1 from a scan's start until the next hardware-configuration read
+    int32_t scanning;
+    int32_t points;           // scanned so far
+    int32_t scan_num;         // points of the running scan, fixed at its start
+    int32_t finish_frame;     // of the last finished scan
+    int32_t finished;         // 1 once a scan has finished
+    int32_t positions[kAfCusScanMax];
+    int64_t fv[kAfCusScanMax];
+};
+// AF_GET_HW_CONFIG: the customer's hardware request from the scan's state.
+void afc_GetCustHwConfig(uint32_t device, af_CusHwConfig* c, af_CusContext* x);
+// AF_CUSTOMER_INIT_HW_CONFIG.
+void cus_initCustomerHWConfig(uint32_t device, const af_V1HwConfigIn* in, af_V1HwConfigOut* out);
+// AF_CUSTOMER_PARSE_HW_STATS: `afo_size` the AFO buffer's size when known, else below 0.
+void cus_parseCustomerHWStats(uint32_t device, const af_CusStatsInput* in, af_CusStatsOutput* out, int64_t afo_size);
+// AF_CUSTOMER_TARANS_HW_CONFIG: 0, or 7 without the request.
+int32_t cus_transferCustomerHWConfig(uint32_t device, const af_CusHwConfig* c, af_CusHwConfigOut* o);
+// AF_CUSTOMER_HANDLE: one frame of the built-in scan.
+int32_t handleCusAF(uint32_t device, const af_CusHandleInput* in, af_V1FrameOutput* out, af_CusContext* x);
+// The customer handle input a first-generation frame input gives (the customer statistics
+// pointer is the caller's).
+void cus_fillHandleInput(const af_V1HandleInput* v1, af_CusHandleInput* in);
