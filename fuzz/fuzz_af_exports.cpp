@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "af_command_table.h"
+#include "af_customer_items.h"
 #include "af_db_DBHandle.h"
 #include "af_frame_items.h"
 #include "af_hw_items.h"
@@ -695,6 +696,147 @@ void run_pd_lists(FuzzInput& in) {
     }
 }
 
+// ---- The v1cus op: the first-generation and customer commands as their hosts build them.
+
+void v1cus_run(uint32_t device, uint32_t command, void* in, int32_t in_size, void* out, int32_t out_size,
+               uint32_t out_kind) {
+    af_ProcessItem items[2] = {{0, 0, in, in_size, 0}, {1, 0, out, out_size, 0}};
+    if (out_kind == kAfV1CusOut1000) items[1].size = out_size < 1000 ? out_size : 1000;
+    if (out_kind == kAfV1CusOutZero) items[1].size = 0;
+    af_ProcessParam param = {out && out_kind != kAfV1CusOutAbsent ? 2 : 1, 0, items};
+    af_Process(device, command, &param, sizeof param);
+}
+
+// The AFO buffer of a parse, its size stated to the device first.
+std::vector<uint8_t> v1cus_afo(FuzzInput& in, uint32_t device) {
+    std::vector<uint8_t> afo(static_cast<size_t>(in.pick(kAfV1CusAfoSizes)), in.byte());
+    af_ProcessItem size_item = {0, 0, nullptr, static_cast<int32_t>(afo.size()), 0};
+    af_ProcessParam size_param = {1, 0, &size_item};
+    af_Process(device, AF_SET_AFO_BUFFER_SIZE, &size_param, sizeof size_param);
+    return afo;
+}
+
+void run_v1cus(FuzzInput& in, std::set<uint32_t>* devices) {
+    const uint32_t device = read_device(in);
+    static const char* const kLevels[] = {"0", "1", "2"};
+    properties()["vendor.debug.af.cus_algo"] = in.below(2) ? "1" : "0";
+    properties()["vendor.debug.af.dumpif"] = kLevels[in.below(3)];
+    const uint32_t dev = in.below(3);
+    if (dev == 0) properties().erase("vendor.debug.af.dumpif_dev");
+    else properties()["vendor.debug.af.dumpif_dev"] = std::to_string(dev == 1 ? device : device + 1);
+    properties()["vendor.debug.af.log.enable"] = kLevels[in.below(3)];
+    uint32_t out_size = 0;
+    af_Init(device, nullptr, 0, nullptr, &out_size);
+    devices->insert(device);
+
+    static af_CusStatsOutput stats;
+    const af_HandleInput still = af_tuning::frameInput();
+    int32_t frame = 0;
+    const uint32_t steps = in.below(kAfV1CusMaxSteps);
+    for (uint32_t s = 0; s < steps && !in.empty(); ++s) {
+        const uint32_t command = in.pick(kAfV1CusCommands);
+        const uint32_t out_kind = in.below(kAfV1CusOutChoices);
+        switch (command) {
+            case AF_INIT: {
+                static af_V1InitInput v1;
+                static af_tuning::NvramBlock block;
+                const af_InitInput record = af_tuning::initInput();
+                v1 = af_V1InitInput{};
+                v1.otp_inf_pos = record.otp_inf_pos;
+                v1.otp_macro_pos = record.otp_macro_pos;
+                v1.lens_pos = record.lens_pos;
+                v1.lens_max = record.lens_max;
+                v1.lens_min = record.lens_min;
+                v1.focus_area = record.focus_area;
+                v1.hw_config.request = af_tuning::v1Request(af_tuning::hwConfig());
+                v1.nvram = block.data();
+                overwrite_words(in, &v1, sizeof v1);
+                af_V1InitOutput o = {};
+                v1cus_run(device, command, &v1, sizeof v1, &o, sizeof o, out_kind);
+                break;
+            }
+            case AF_HANDLE: {
+                static af_V1HandleInput v1;
+                static af_V1FrameOutput o;
+                v1 = af_V1HandleInput{};
+                v1.frame_number = ++frame;
+                v1.cur_pos = still.cur_pos;
+                v1.lens_max = still.lens_max;
+                v1.focus_area = still.focus_area;
+                v1.iso = still.iso;
+                v1.lv = still.lv;
+                v1.stat_width = still.stat_width;
+                v1.stat_height = still.stat_height;
+                overwrite_words(in, &v1, sizeof v1);
+                v1.ae_stable = static_cast<int32_t>(in.below(2));
+                v1cus_run(device, command, &v1, sizeof v1, &o, sizeof o, out_kind);
+                break;
+            }
+            case AF_SETUP_AFO: {
+                static af_V1FrameInput v1;
+                v1 = af_V1FrameInput{};
+                v1.frame_number = frame;
+                v1.config = frame_geometry();
+                overwrite_words(in, &v1, sizeof v1);
+                v1cus_run(device, command, &v1, sizeof v1, nullptr, 0, kAfV1CusOutAbsent);
+                break;
+            }
+            case AF_DO_FULL_AFO: {
+                std::vector<uint8_t> afo = v1cus_afo(in, device);
+                v1cus_run(device, command, afo.data(), static_cast<int32_t>(afo.size()), nullptr, 0, kAfV1CusOutAbsent);
+                break;
+            }
+            case AF_CUSTOMER_PARSE_HW_STATS: {
+                std::vector<uint8_t> afo = v1cus_afo(in, device);
+                af_CusStatsInput p = {};
+                p.config = frame_geometry();
+                overwrite_words(in, &p, sizeof p);
+                p.afo.word = 0;
+                p.afo.ptr = afo.empty() ? nullptr : afo.data();
+                v1cus_run(device, command, &p, sizeof p, &stats, sizeof stats, out_kind);
+                break;
+            }
+            case AF_INIT_HW_CONFIG:
+            case AF_CUSTOMER_INIT_HW_CONFIG: {
+                static af_V1HwConfigIn hw_in;
+                static af_V1HwConfigOut hw_out;
+                hw_in = af_V1HwConfigIn{};
+                hw_in.record.request = af_tuning::v1Request(af_tuning::hwConfig());
+                overwrite_words(in, &hw_in, sizeof hw_in);
+                v1cus_run(device, command, &hw_in, sizeof hw_in, &hw_out, sizeof hw_out, out_kind);
+                break;
+            }
+            case AF_GET_HW_CONFIG:
+            case AF_CUSTOMER_TARANS_HW_CONFIG: {
+                af_CusHwConfig c = {};
+                overwrite_words(in, &c, sizeof c);
+                static af_CusHwConfigOut o;
+                v1cus_run(device, command, &c, sizeof c, command == AF_GET_HW_CONFIG ? nullptr : &o, sizeof o,
+                          command == AF_GET_HW_CONFIG ? kAfV1CusOutAbsent : out_kind);
+                break;
+            }
+            case AF_CUSTOMER_HANDLE: {
+                af_CusHandleInput h = {};
+                h.frame_number = ++frame;
+                h.pos = still.cur_pos;
+                overwrite_words(in, &h, sizeof h);
+                h.stats.word = 0;
+                h.stats.ptr = in.below(2) ? &stats : nullptr;
+                overwrite_words(in, &stats, kAfV1CusStatsWords * 4);
+                static af_V1FrameOutput o;
+                v1cus_run(device, command, &h, sizeof h, &o, sizeof o, out_kind);
+                break;
+            }
+            case AF_SET_MODE: {
+                uint32_t mode = in.below(13);
+                v1cus_run(device, command, &mode, sizeof mode, nullptr, 0, kAfV1CusOutAbsent);
+                break;
+            }
+            default: af_Process(device, command, nullptr, 0); break;
+        }
+    }
+}
+
 void install_host_functions() {
     ext_func_common functions = kHostFunctions;
     af_Process(0, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
@@ -723,6 +865,7 @@ void run_call(FuzzInput& in, std::set<uint32_t>* devices) {
         case kAfOpFrame: run_frame(in); break;
         case kAfOpSync: run_sync(in); break;
         case kAfOpPdLists: run_pd_lists(in); break;
+        case kAfOpV1Cus: run_v1cus(in, devices); break;
         case kAfOpCallbacks:
         default: {
             ext_func_common functions = pick_functions(in);

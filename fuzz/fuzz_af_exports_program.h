@@ -82,6 +82,24 @@
 //                          frame step (below 3: +1, the same number, 9998 then on); then
 //                          AF_SETUP_AFO_V2 with the lists as items 2 and 3 and AF_HANDLE_V2 on a
 //                          still frame
+//               v1cus:     device, "vendor.debug.af.cus_algo" (below 2), "vendor.debug.af.dumpif"
+//                          (below 3), "vendor.debug.af.dumpif_dev" (below 3: unset, the device,
+//                          the next id), log level (below 3), then af_Init of the device (no
+//                          param), steps (below kAfV1CusMaxSteps), for each: command (pick
+//                          kAfV1CusCommands), output item (below kAfV1CusOutChoices: defined size,
+//                          1,000 bytes, size 0, absent), then by command: AF_INIT `words` over the
+//                          builders' record as the first generation's; AF_HANDLE `words` over a
+//                          still frame as the first generation's, AE stable (below 2);
+//                          AF_SETUP_AFO `words` over a set-up record (a 4000 x 3000 geometry);
+//                          AF_DO_FULL_AFO and AF_CUSTOMER_PARSE_HW_STATS: buffer size (pick
+//                          kAfV1CusAfoSizes, stated with AF_SET_AFO_BUFFER_SIZE first), a fill
+//                          byte, then for the parse `words` over its input (the buffer's
+//                          address kept); AF_INIT_HW_CONFIG and AF_CUSTOMER_INIT_HW_CONFIG `words`
+//                          over the 1,720-byte input; AF_GET_HW_CONFIG and
+//                          AF_CUSTOMER_TARANS_HW_CONFIG `words` over the 52-byte request;
+//                          AF_CUSTOMER_HANDLE `words` over the input (the statistics address
+//                          kept), statistics given (below 2), `words` over the statistics' first
+//                          kAfV1CusStatsWords words; AF_SET_MODE mode (below 13)
 //   words    := count (below 9), for each: word index (below the record's words), u32 value
 //   sized    := size (below kAfSizeChoices: the defined size, one less, one more, 0, -1, half,
 //               a u32 below 8192, 64 more, or a u32 below 2,000,000), data present (below 8 != 0),
@@ -110,6 +128,7 @@ enum : uint32_t {
     kAfOpFrame,
     kAfOpSync,
     kAfOpPdLists,
+    kAfOpV1Cus,
     kAfOpCount
 };
 
@@ -221,5 +240,13 @@ constexpr uint32_t kAfSyncQty = 6;
 constexpr uint32_t kAfPdListFrames = 16;
 constexpr int32_t kAfPdListCounts[] = {0, 1, 4, 9, 25, 36, 40, -1, kAfFromInput};
 constexpr int32_t kAfPdListSources[] = {256, 512, 513, 0, kAfFromInput};
+
+// The v1cus op: the first-generation and customer commands, with the customer remap and the API
+// dump as the properties set them.
+constexpr uint32_t kAfV1CusMaxSteps = 48;
+constexpr uint32_t kAfV1CusCommands[] = {1, 8, 9, 24, 7, 32, 33, 34, 35, 37, 6, 2, 8, 37};
+enum : uint32_t { kAfV1CusOutDefined, kAfV1CusOut1000, kAfV1CusOutZero, kAfV1CusOutAbsent, kAfV1CusOutChoices };
+constexpr int32_t kAfV1CusAfoSizes[] = {384, 4096, 100, 0, 48};
+constexpr uint32_t kAfV1CusStatsWords = 64;
 
 }  // namespace fuzz_af

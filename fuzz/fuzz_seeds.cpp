@@ -2733,6 +2733,43 @@ std::string scene_judges() {
     finalize(w, 0);
     return w.data();
 }
+
+// The first-generation and customer commands: with the customer remap and the dump of the one
+// device, then without the remap, the dump of every device at log level 2.
+std::string v1cus() {
+    FuzzWriter w;
+    const uint32_t n_commands = sizeof kAfV1CusCommands / 4, n_sizes = sizeof kAfV1CusAfoSizes / 4;
+    auto step = [&](uint32_t command, uint32_t out_kind) {
+        w.below(n_commands, indexOf(kAfV1CusCommands, command)).below(kAfV1CusOutChoices, out_kind);
+    };
+    auto no_words = [&]() { w.below(kAfTuningMaxWords, 0); };
+    for (uint32_t round = 0; round < 2; ++round) {
+        w.below(kAfOpCount, kAfOpV1Cus).below(kAfDeviceChoices, round).below(2, round == 0 ? 1 : 0);
+        w.below(3, 1).below(3, round == 0 ? 1 : 0).below(3, round + 1);
+        const uint32_t sequence[] = {1, 7, 9, 24, 8, 8, 8, 8, 32, 35, 34, 37, 37, 33, 6, 2, 8};
+        w.below(kAfV1CusMaxSteps, sizeof sequence / 4);
+        uint32_t k = 0;
+        for (const uint32_t command : sequence) {
+            step(command, k++ % 3 == 2 ? kAfV1CusOut1000 : kAfV1CusOutDefined);
+            switch (command) {
+                case AF_HANDLE: no_words(); w.below(2, k % 4 == 1 ? 0 : 1); break;
+                case AF_DO_FULL_AFO: w.below(n_sizes, 0).byte(0x21); break;
+                case AF_CUSTOMER_PARSE_HW_STATS: w.below(n_sizes, 4).byte(0x33); no_words(); break;
+                case AF_CUSTOMER_HANDLE:
+                    no_words();
+                    w.below(2, 1).below(kAfTuningMaxWords, 2);
+                    w.below(kAfV1CusStatsWords, 0).u32(2).below(kAfV1CusStatsWords, 1).u32(k == 12 ? 0x7fffffffu : 3);
+                    break;
+                case AF_SET_MODE: w.below(13, 1); break;
+                case AF_TRIGGER: break;
+                default: no_words(); break;
+            }
+        }
+    }
+    finalize(w, 0);
+    finalize(w, 1);
+    return w.data();
+}
 }  // namespace af_seed
 
 bool writeAfSeeds(const fs::path& dir) {
@@ -2756,7 +2793,8 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "face.bin", af_seed::face()) && writeBytes(dir / "pd_lists.bin", af_seed::pd_lists()) &&
            writeBytes(dir / "pd_requests.bin", af_seed::pd_requests()) &&
            writeBytes(dir / "pd_choice.bin", af_seed::pd_choice()) &&
-           writeBytes(dir / "scene_judges.bin", af_seed::scene_judges());
+           writeBytes(dir / "scene_judges.bin", af_seed::scene_judges()) &&
+           writeBytes(dir / "v1_customer.bin", af_seed::v1cus());
 }
 
 }  // namespace

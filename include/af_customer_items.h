@@ -7,6 +7,8 @@
 #include <stdint.h>
 
 #include "af_hw_items.h"
+#include "af_init_items.h"
+#include "af_v1_items.h"
 #include "camera3a_abi.h"
 
 CAM3A_EXTERN_C_BEGIN
@@ -24,7 +26,7 @@ typedef struct af_CusHwConfig {
 
 /* AF_CUSTOMER_TARANS_HW_CONFIG item 1 (1,688 bytes). */
 typedef struct af_CusHwConfigOut {
-    uint8_t bytes[1688];
+    af_V1HwConfigBody body;     /* the first-generation statistics configuration */
 } af_CusHwConfigOut;
 
 /* AF_CUSTOMER_PARSE_HW_STATS item 0 (48 bytes): the statistics geometry and the AFO buffer.
@@ -58,10 +60,28 @@ typedef struct af_CusStatsOutput {
     af_CustomerAfoBlock blocks[AF_CUSTOMER_MAX_BLOCKS];
 } af_CusStatsOutput;
 
-/* AF_CUSTOMER_HANDLE item 0 (112 bytes; word 0 the frame number). */
+/* AF_CUSTOMER_HANDLE item 0 (112 bytes): the frame's inputs of the built-in scan. */
 typedef struct af_CusHandleInput {
     int32_t frame_number;
-    uint8_t bytes[108];
+    int32_t area_extra;         /* the word before the focus area */
+    af_Rect area;               /* focus area x, y, w, h */
+    int32_t area_type;          /* the area word */
+    int32_t cmv;
+    int32_t iso;
+    int32_t exposure;           /* "shutter" */
+    int32_t ae_stable;
+    int32_t reserved_44;
+    union {
+        const void* ptr;        /* the customer statistics (af_CusStatsOutput); null: none */
+        uint64_t word;
+    } stats;
+    int32_t lens_words[6];      /* lens position and range words */
+    int32_t pos;                /* current lens position */
+    int32_t reserved_84[3];
+    int32_t lens_word;
+    int32_t reserved_100;
+    int32_t input_word_a;
+    int32_t input_word_b;
 } af_CusHandleInput;
 
 CAM3A_ABI_ASSERT(sizeof(af_CusHwConfig) == 52);
@@ -75,6 +95,13 @@ CAM3A_ABI_ASSERT(offsetof(af_CusHwConfig, config_frame) == 20);
 CAM3A_ABI_ASSERT(offsetof(af_CusHwConfig, th_h0) == 44);
 CAM3A_ABI_ASSERT(sizeof(af_CusStatsOutput) == 1310728);
 CAM3A_ABI_ASSERT(sizeof(af_CusHandleInput) == 112);
+CAM3A_ABI_ASSERT(offsetof(af_CusHandleInput, cmv) == 28);
+CAM3A_ABI_ASSERT(offsetof(af_CusHandleInput, ae_stable) == 40);
+CAM3A_ABI_ASSERT(offsetof(af_CusHandleInput, stats) == 48);
+CAM3A_ABI_ASSERT(offsetof(af_CusHandleInput, lens_words) == 56);
+CAM3A_ABI_ASSERT(offsetof(af_CusHandleInput, pos) == 80);
+CAM3A_ABI_ASSERT(offsetof(af_CusHandleInput, lens_word) == 96);
+CAM3A_ABI_ASSERT(offsetof(af_CusHandleInput, input_word_a) == 104);
 
 CAM3A_EXTERN_C_END
 

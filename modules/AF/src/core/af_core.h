@@ -7,6 +7,8 @@
 #include "af_hw_items.h"
 #include "af_init_items.h"
 #include "af_sync_items.h"
+#include "af_customer_items.h"
+#include "af_process_items.h"
 #include "af_v1_items.h"
 
 // Creates the device's module buffers in their order (Stats, Table, Hybrid, FDAF, MF, LTC,
@@ -133,6 +135,9 @@ struct afc_HandleItems {
 };
 // AF_HANDLE_V2: one frame of auto focus. Nothing without a Main buffer or the frame input.
 int32_t afc_handleV2(uint32_t device, const afc_HandleItems* items);
+// The frame itself, with exactly the records `items` names (afc_handleV2 and the first-generation
+// adaptor fill in their window statistics). Returns 0.
+int32_t handleAF(uint32_t device, const afc_HandleItems* items);
 
 // AF_SETUP_AFO_V2 (item 0, with the records af_core_KeepSetupRecords kept) and AF_SETUP_AFO (the
 // first-generation record). The statistics set-up's result.
@@ -143,3 +148,95 @@ int32_t afc_setupAFO(uint32_t device, const af_V1FrameInput* record);
 // rejected (hybrid AF off). At most `window_count` windows of `windows` are read.
 int32_t getPdBlocks(uint32_t device, const af_PdWindow* windows, int32_t window_count, int32_t count,
                     const uint8_t record[124], af_PdBlockAnswer* answer);
+
+// ---- The first-generation commands (AF_INIT, AF_HANDLE), served by converting their records into
+// the second-generation ones. The adaptor buffers belong to the front end and live as long as its
+// IF buffer.
+struct afc_V1Adaptor {
+    af_InitInput* init_in;
+    af_InitOutput* init_out;
+    af_HwConfig* init_hw;
+    af_HandleInput* handle_in;
+    af_WinStatBuf* win_stats[2];
+    af_HandleOutput* handle_out;
+    af_HwConfig* handle_hw;
+    af_V1HwConfigOut* config;  // the first-generation statistics configuration
+};
+// AF_INIT: initialisation from the first-generation record (its tuning block used in place).
+int32_t afc_initV1(uint32_t device, const af_V1InitInput* in, af_V1InitOutput* out, const afc_V1Adaptor* a);
+// AF_HANDLE: one frame from the first-generation input, its results into `out`.
+int32_t afc_handleV1(uint32_t device, const af_V1HandleInput* in, af_V1FrameOutput* out, const afc_V1Adaptor* a);
+// The scene-change flag number of the first-generation output: the hybrid change word's seven low
+// bits as decimal digits, times 10, plus 1 when the hybrid stable word holds every bit of 0xb1f.
+int32_t afc_v1SceneFlags(int32_t hb_change_word, int32_t hb_stable_word);
+
+// ---- The API dump recorder: every call of the entry points made a record line naming one data
+// file per item, all of it written to the log only (no file is ever opened). Item ids are the
+// recorder's labels: 7000 not recorded, 7001 a logged value (the item's address points to one
+// i32), 0..56 a data item (above 56 recorded as 56, below 0 as 0).
+inline constexpr uint32_t kAfDumpNotRecorded = 7000;
+inline constexpr uint32_t kAfDumpValue = 7001;
+// The pseudo-commands recorded in place of a command number.
+inline constexpr uint32_t kAfDumpInit = 9901;
+inline constexpr uint32_t kAfDumpFinalize = 9902;
+inline constexpr uint32_t kAfDumpProperty = 9903;
+inline constexpr uint32_t kAfDumpDevice = 9904;
+struct af_DumpRecorder;
+// A recorder for the device, or null (nothing made) when any of its buffers cannot be made.
+af_DumpRecorder* if_dump_create(uint32_t device);
+// Records one call: `count` items of `items` (null with a count of 0).
+void if_dump_record(af_DumpRecorder* rec, uint32_t command, const char* name, int32_t count,
+                    const af_ProcessItem* items, int32_t frame);
+void if_dump_recordOne(af_DumpRecorder* rec, uint32_t command, const char* name, uint32_t label, const void* addr,
+                       int32_t size, int32_t frame);
+void if_dump_recordInOut(af_DumpRecorder* rec, uint32_t command, const char* name, uint32_t label0, const void* addr0,
+                         int32_t size0, uint32_t label1, const void* addr1, int32_t size1, int32_t frame);
+// A call recorded with one logged value.
+void if_dump_recordValue(af_DumpRecorder* rec, uint32_t command, const char* name, int32_t value, int32_t frame);
+// af_Finalize's record, then the recorder freed; a null recorder is logged.
+void if_dump_uninit(af_DumpRecorder* rec, int32_t frame);
+// Frees the recorder without a record.
+void if_dump_destroy(af_DumpRecorder* rec);
+// The customer hardware configuration as it came in (52 bytes), kept for its record.
+void if_dump_keepCustHwConfig(af_DumpRecorder* rec, const void* record);
+const void* if_dump_custHwConfig(const af_DumpRecorder* rec);
+// The record line of the last call (for tests and tools).
+const char* if_dump_line(const af_DumpRecorder* rec);
+
+// The size of a whole AFO statistics buffer in the device's statistics configuration: (block
+// columns for AFO version 3, else 128) x block rows x bytes per block; 0 without a Stats buffer.
+int32_t af_core_StatsBufferSize(uint32_t device);
+// The Main buffer's preset word (the dump's value while the dump is active).
+void af_core_SetParamPreset(uint32_t device, int32_t preset);
+
+// ---- The customer commands (32 to 35 and 37) and the built-in contrast scan behind
+// AF_CUSTOMER_HANDLE.
+inline constexpr int32_t kAfCusScanMax = 33;
+// The scan's state for a device.
+struct af_CusContext {
+    int32_t iso;
+    af_Rect area;
+    int32_t area_word;
+    int32_t frame_number;
+    int32_t lock;             // 1 from a scan's start until the next hardware-configuration read
+    int32_t scanning;
+    int32_t points;           // scanned so far
+    int32_t scan_num;         // points of the running scan, fixed at its start
+    int32_t finish_frame;     // of the last finished scan
+    int32_t finished;         // 1 once a scan has finished
+    int32_t positions[kAfCusScanMax];
+    int64_t fv[kAfCusScanMax];
+};
+// AF_GET_HW_CONFIG: the customer's hardware request from the scan's state.
+void afc_GetCustHwConfig(uint32_t device, af_CusHwConfig* c, af_CusContext* x);
+// AF_CUSTOMER_INIT_HW_CONFIG.
+void cus_initCustomerHWConfig(uint32_t device, const af_V1HwConfigIn* in, af_V1HwConfigOut* out);
+// AF_CUSTOMER_PARSE_HW_STATS: `afo_size` the AFO buffer's size when known, else below 0.
+void cus_parseCustomerHWStats(uint32_t device, const af_CusStatsInput* in, af_CusStatsOutput* out, int64_t afo_size);
+// AF_CUSTOMER_TARANS_HW_CONFIG: 0, or 7 without the request.
+int32_t cus_transferCustomerHWConfig(uint32_t device, const af_CusHwConfig* c, af_CusHwConfigOut* o);
+// AF_CUSTOMER_HANDLE: one frame of the built-in scan.
+int32_t handleCusAF(uint32_t device, const af_CusHandleInput* in, af_V1FrameOutput* out, af_CusContext* x);
+// The customer handle input a first-generation frame input gives (the customer statistics
+// pointer is the caller's).
+void cus_fillHandleInput(const af_V1HandleInput* v1, af_CusHandleInput* in);

@@ -4,7 +4,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "af_adaptors.h"
 #include "af_core.h"
+#include "af_customer.h"
+#include "af_dump.h"
 #include "af_front.h"
 #include "af_items.h"
 #include "af_log.h"
@@ -199,9 +202,17 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
     af_bind_items(iface, command, list, &b);
     void** d = b.data;
     switch (command) {
-        case AF_INIT:
-            if (d[0] && iface->laser_input > 0) write_i32(d[0], 1, offsetof(af_V1InitInput, laser_enable));
+        case AF_INIT: {
+            if (d[0] && af_dump_active(device)) af_core_SetParamPreset(device, iface->dumpif);
+            if (d[0] && iface->laser_input > 0) {
+                write_i32(d[0], 1, offsetof(af_V1InitInput, nvram) + offsetof(af_NvramData, ld) + offsetof(af_ld_View, ld_enable));
+            }
+            afc_V1Adaptor adaptor = {};
+            if (afc_allocAdaptorBuffers(iface, &adaptor) && d[0] && d[1]) {
+                afc_initV1(device, static_cast<const af_V1InitInput*>(d[0]), static_cast<af_V1InitOutput*>(d[1]), &adaptor);
+            }
             break;
+        }
         case AF_INIT_HW_CONFIG:
         case AF_INIT_HW_CONFIG_V2:
             iface->systrace = af_GetProperty(device, AF_PROP_SYSTRACE, 0);
@@ -288,10 +299,46 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
         case AF_DO_FULL_AFO:
             if (d[0]) af_core_DoFullAfo(device, d[0], list.items[0].size);
             break;
+        case AF_GET_HW_CONFIG:
+            if (d[0]) {
+                if (af_dump_active(device)) if_dump_keepCustHwConfig(static_cast<af_DumpRecorder*>(iface->dump), d[0]);
+                af_CusAlgoBuffers* cus = af_cus_buffers(iface);
+                if (cus) afc_GetCustHwConfig(device, static_cast<af_CusHwConfig*>(d[0]), &cus->context);
+            }
+            break;
+        case AF_CUSTOMER_INIT_HW_CONFIG:
+            if (d[0] && d[1]) {
+                cus_initCustomerHWConfig(device, static_cast<const af_V1HwConfigIn*>(d[0]), static_cast<af_V1HwConfigOut*>(d[1]));
+            }
+            break;
+        case AF_CUSTOMER_PARSE_HW_STATS:
+            if (d[0] && d[1]) {
+                // The AFO buffer's size: the remapped AF_DO_FULL_AFO's item size, else the size the
+                // host set for the device, else unknown.
+                const af_CusAlgoBuffers* cus = af_cus_existing(iface);
+                const int32_t set_size = af_front_afo_buffer_size(device);
+                const int64_t afo_size = cus && d[0] == &cus->parse_in ? cus->parse_afo_size : set_size > 0 ? set_size : -1;
+                cus_parseCustomerHWStats(device, static_cast<const af_CusStatsInput*>(d[0]), static_cast<af_CusStatsOutput*>(d[1]),
+                                         afo_size);
+            }
+            break;
+        case AF_CUSTOMER_TARANS_HW_CONFIG:
+            if (d[0] && d[1]) {
+                cus_transferCustomerHWConfig(device, static_cast<const af_CusHwConfig*>(d[0]), static_cast<af_CusHwConfigOut*>(d[1]));
+            }
+            break;
         case AF_CUSTOMER_HANDLE:
+            if (d[0] && d[1]) {
+                af_CusAlgoBuffers* cus = af_cus_buffers(iface);
+                if (cus) {
+                    handleCusAF(device, static_cast<const af_CusHandleInput*>(d[0]), static_cast<af_V1FrameOutput*>(d[1]),
+                                &cus->context);
+                }
+            }
             if (d[0]) iface->frame_number = read_i32(d[0], offsetof(af_CusHandleInput, frame_number));
             break;
         case AF_INIT_V2:
+            if (d[0] && af_dump_active(device)) af_core_SetParamPreset(device, iface->dumpif);
             if (d[0] && d[2] && iface->laser_input > 0) {
                 write_i32(d[2], 1, offsetof(af_NvramData, ld) + offsetof(af_ld_View, ld_enable));
             }
@@ -334,9 +381,15 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
             if (d[1]) af_core_DoFullAfo(device, d[1], list.items[1].size);
             break;
         }
-        case AF_HANDLE:
+        case AF_HANDLE: {
             if (d[0] && laser_debug(iface)) af_core_DebugLaserInputV1(static_cast<af_V1FrameInput*>(d[0]));
+            afc_V1Adaptor adaptor = {};
+            if (afc_allocAdaptorBuffers(iface, &adaptor) && d[0] && d[1]) {
+                afc_handleV1(device, static_cast<const af_V1HandleInput*>(d[0]), static_cast<af_V1FrameOutput*>(d[1]),
+                             &adaptor);
+            }
             break;
+        }
         case AF_HANDLE_V2:
             if (d[0] && list.number >= 4) write_i32(d[0], list.items[3].size, offsetof(af_HandleInput, ai_map_size));
             if (d[0] && laser_debug(iface) && iface->laser_list.valid) {
@@ -358,10 +411,7 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
                 afc_handleV2(device, &items);
             }
             break;
-        default:
-            // The commands whose bodies come later (8, 32 to 35, 37); their items are bound here
-            // and copied back below.
-            break;
+        default: break;
     }
     af_copy_back(b);
 }

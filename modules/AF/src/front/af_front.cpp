@@ -5,6 +5,8 @@
 
 #include "af_commands.h"
 #include "af_core.h"
+#include "af_customer.h"
+#include "af_dump.h"
 #include "af_items.h"
 #include "af_if.h"
 #include "af_log.h"
@@ -25,10 +27,18 @@ void read_create_info(const af_ProcessItem& item, af_CreateInfo* info) {
     if (bytes < offsetof(af_CreateInfo, param_db_path) + sizeof info->param_db_path) info->param_db_path = nullptr;
 }
 
+// The items of a call: the param itself for a raw command (in `raw`), else the host's list.
+af_ProcessParam bind_list(uint32_t command, af_ProcessParam* param, int32_t size, af_ProcessItem* raw) {
+    if (!af_is_raw(command)) return af_bind_param(param, size);
+    *raw = {command, 0, param, size, 0};
+    return af_ProcessParam{1, 0, raw};
+}
+
 }  // namespace
 
 int32_t af_front_init(uint32_t device, af_ProcessParam* in, uint32_t in_size, void* out, uint32_t* out_size) {
     af_ResetPropertyCache();
+    af_SetPropertyHook(af_dump_property_hook);
     af_log_refresh(device);
     const int32_t disable_property = af_GetProperty(device, AF_PROP_DISABLE_MODULE, 0);
     AF_LOG("[AF_Create] create af module working buffer.\n");
@@ -58,9 +68,17 @@ int32_t af_front_init(uint32_t device, af_ProcessParam* in, uint32_t in_size, vo
     af_core_ClearTuningSlots(device);
     af_core_AttachDatabase(device, &info);
 
+    const int32_t dumpif = af_GetProperty(device, AF_PROP_DUMPIF, 0);
+    const int32_t dumpif_dev = af_GetProperty(device, AF_PROP_DUMPIF_DEV, -1);
+    if (iface && dumpif > 0 && (dumpif_dev < 0 || dumpif_dev == static_cast<int32_t>(device))) {
+        afc_initIfDump(device, iface, dumpif, dumpif_dev);
+    }
+    if (af_GetProperty(device, AF_PROP_CUS_ALGO, 0) > 0) AF_Create_CusAlgo(device);
+
     af_GetProperty(device, AF_PROP_SYSTRACE, 0);
     const int32_t laser = af_GetProperty(device, AF_PROP_LASER_INPUT, 0);
     if (laser > 0 && iface) iface->laser_input = laser;
+    if_dump_recordInit(device, iface, in, in_size);
 
     AF_LOG("[AF_Create] data_in %p size %d data_out %p size %d manual off 0x%X\n", static_cast<void*>(in),
            static_cast<int>(in_size), out, out_size ? static_cast<int>(*out_size) : 0, info.disable_modules);
@@ -84,28 +102,36 @@ void af_front_process(uint32_t device, uint32_t command, af_ProcessParam* param,
     }
 
     af_ProcessItem raw_item = {command, 0, param, size, 0};
-    af_ProcessParam list = {};
-    if (af_is_raw(command)) {
-        list.number = 1;
-        list.items = &raw_item;
-    } else {
-        list = af_bind_param(param, size);
-    }
+    const af_ProcessParam host_list = bind_list(command, param, size, &raw_item);
     if (g_af_log.level > 1) {
         af_log_print("afc_process %d ", static_cast<int>(command));
-        for (int32_t i = 0; i < list.number; ++i) {
-            af_log_print("(%d,%d,%d) ", static_cast<int>(i), static_cast<int>(list.items[i].id),
-                         static_cast<int>(list.items[i].size));
+        for (int32_t i = 0; i < host_list.number; ++i) {
+            af_log_print("(%d,%d,%d) ", static_cast<int>(i), static_cast<int>(host_list.items[i].id),
+                         static_cast<int>(host_list.items[i].size));
         }
         af_log_print("\n");
     }
-    af_run_command(device, AF_GetBuf_IF(device), command, param, size, list);
+    af_IF_Data* iface = AF_GetBuf_IF(device);
+    // The customer remap may run the call as another command, on the library's own list.
+    af_ProcessParam* run_param = param;
+    int32_t run_size = size;
+    const uint32_t mapped = cus_algo(iface, command, host_list, &run_param, &run_size);
+    af_ProcessItem mapped_raw = {mapped, 0, run_param, run_size, 0};
+    const af_ProcessParam list =
+        mapped == command ? host_list : bind_list(mapped, run_param, run_size, &mapped_raw);
+    af_run_command(device, iface, mapped, run_param, run_size, list);
+    cus_algo_copy_back(iface, command, mapped, host_list);
+    af_dump_command(device, iface, mapped, list);
 }
 
 int32_t af_front_finalize(uint32_t device, void* in, uint32_t in_size, void* out, uint32_t* out_size) {
     af_GetProperty(device, AF_PROP_SYSTRACE, 0);
     AF_LOG("[AF_Delete] delete af module working buffer.\n");
-    if (device < kAfDeviceCount) af_core_DetachDatabase(device);
+    if (af_GetProperty(device, AF_PROP_CUS_ALGO, 0) > 0) AF_Delete_CusAlgo(device);
+    if (device < kAfDeviceCount) {
+        af_dump_close(device, AF_GetBuf_IF(device));
+        af_core_DetachDatabase(device);
+    }
     af_core_DeleteModules(device);
     AF_Delete_IF(device);
     af_core_DeleteLastModules(device);

@@ -1,6 +1,7 @@
 // The IF module's device slots and texts.
 #include <stdlib.h>
 
+#include "af_core.h"
 #include "af_if.h"
 #include "af_slot.h"
 
@@ -33,6 +34,8 @@ void release(void* buf) {
     free_all(data->adaptor, kAfAdaptorBuffers);
     free_all(data->customer, kAfCustomerBuffers);
     free_all(&data->win_stat_buf, 1);
+    if_dump_destroy(static_cast<af_DumpRecorder*>(data->dump));
+    data->dump = nullptr;
 }
 
 const af_SlotKind kKind = {kAfSlotA, kAfIfDataSize, &kTexts, stamp, release};

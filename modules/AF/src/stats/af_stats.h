@@ -402,6 +402,8 @@ void updateHwConfig_Customer(af_Stats_Data* data, int32_t iso, const int32_t reg
 // The customer's thresholds, saturation thresholds and configuration frame into the record; 0, or
 // 7 when `request` or `rec` is missing.
 int32_t updateCustomerHwConfig(af_Stats_Data* data, const af_CusHwConfig* request, af_V1HwConfigOut* rec);
+// The hardware threshold of `kind` (4 horizontal, 5 vertical, ...) at `iso` (getHW_TH).
+int32_t Stats_GetHwThreshold(af_Stats_Data* data, int32_t iso, int32_t kind);
 
 // ---- initialisation and tuning ----
 

@@ -172,3 +172,5 @@ int32_t updateCustomerHwConfig(af_Stats_Data* s, const af_CusHwConfig* c, af_V1H
     AF_LOG("[G_SAT]%d [B_SAT]%d [R_SAT]%d \n", q.sat_threshold, q.word_468, q.word_472);
     return 0;
 }
+
+int32_t Stats_GetHwThreshold(af_Stats_Data* s, int32_t iso, int32_t kind) { return s ? getHW_TH(s, iso, kind) : 0; }

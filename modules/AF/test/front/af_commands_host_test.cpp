@@ -22,6 +22,8 @@ using af_host::props;
 namespace {
 
 constexpr size_t kGuard = 16;
+// The laser-enable word of the first-generation init record: word 4 of its tuning block's ld part.
+constexpr size_t kV1LaserEnable = offsetof(af_V1InitInput, nvram) + offsetof(af_NvramData, ld) + 4;
 constexpr uint8_t kGuardByte = 0xA5;
 
 // A host buffer of `size` bytes filled with `fill`, followed by guard bytes.
@@ -239,10 +241,10 @@ TEST(AfCommandsHost, LaserInputWritesTheServingItem) {
         size_t offset;        // the word written
         int32_t want;         // the word's value after the call (from 0x10 set-up bits)
     } cases[] = {
-        {"1", AF_INIT, 0, 8728, offsetof(af_V1InitInput, laser_enable), 1},
-        {"2", AF_INIT, 0, 8728, offsetof(af_V1InitInput, laser_enable), 1},
-        {"1", AF_INIT, 0, 8000, offsetof(af_V1InitInput, laser_enable), 0x10},
-        {"0", AF_INIT, 0, 8728, offsetof(af_V1InitInput, laser_enable), 0x10},
+        {"1", AF_INIT, 0, 8728, kV1LaserEnable, 1},
+        {"2", AF_INIT, 0, 8728, kV1LaserEnable, 1},
+        {"1", AF_INIT, 0, 8000, kV1LaserEnable, 0x10},
+        {"0", AF_INIT, 0, 8728, kV1LaserEnable, 0x10},
         {"1", AF_SETUP_AFO, 0, 3776, offsetof(af_V1FrameInput, setup_flags), 0x14},
         {"2", AF_SETUP_AFO, 0, 3776, offsetof(af_V1FrameInput, setup_flags), 0x10},
         {"1", AF_INIT_V2, 2, 6408, offsetof(af_NvramData, ld) + 4, 1},
