@@ -20,9 +20,9 @@ struct ae_group_Param;
 struct ae_grouppline_Param;
 }  // namespace config
 
-// Room for the largest platform state (v7_0's, 3,999,264 bytes in a 64-bit build) at the
+// Room for the largest platform state (v7_0's, 3,999,400 bytes in a 64-bit build) at the
 // alignment of its widest member.
-#define AE_PLATFORM_STATE_BYTES 3999264u
+#define AE_PLATFORM_STATE_BYTES 3999400u
 #define AE_PLATFORM_STATE_ALIGN 8
 
 struct ae_algo_data {

@@ -244,3 +244,43 @@ int64_t cal_hist_sts_se_v7(ae_hist_sts* sts, const uint32_t* bins, uint32_t bin_
                            const ae_platform_policy& p) {
     return cal_hist_sts(p, false, sts, bins, bin_count, total);
 }
+
+int32_t hist_bright_mean_marked(const uint32_t* h, uint32_t n, uint32_t total, int32_t per_mille,
+                                const uint64_t* marks) {
+    if (total == 0 || n < kMinBins) return 0;
+    // The bright-end scan of hist_percentile over the marked bins from the top: a bin outside them
+    // is 0, which the scan would pass without a change to any sum.
+    const uint32_t words = n / 64;
+    int64_t f = total;
+    if (total == AE_HIST_TOTAL_SUM) {
+        f = 0;
+        for (uint32_t k = 0; k < words; ++k) {
+            for (uint64_t m = marks[k]; m != 0; m &= m - 1) f += h[64 * k + static_cast<uint32_t>(__builtin_ctzll(m))];
+        }
+    }
+    const int64_t w = 1024 / n;
+    const int64_t t = per_mille_of(f, per_mille < 0 ? 0 : per_mille);
+    hist_acc a;
+    int64_t run = 0, position = 0;
+    bool passed = false;
+    for (uint32_t k = words; k-- > 0 && !passed;) {
+        for (uint64_t m = marks[k]; m != 0;) {
+            const uint32_t b = 63 - static_cast<uint32_t>(__builtin_clzll(m));
+            m &= ~(1ull << b);
+            const uint32_t j = 64 * k + b;
+            if (run + h[j] > t) {
+                a.take(w, j, t - run);
+                a.d = t;
+                position = static_cast<int64_t>(j) * 1024;
+                passed = true;
+                break;
+            }
+            run += h[j];
+            a.take(w, j, h[j]);
+        }
+    }
+    if (!passed) a.d = run;
+    const int32_t pos = ae_sat_i32((position + n / 2) / n);
+    const int32_t mean = a.d != 0 ? ae_sat_i32(a.s / a.d) : pos;
+    return ae_sat_i32(static_cast<int64_t>(mean) * 4);
+}

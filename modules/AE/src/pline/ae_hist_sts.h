@@ -39,3 +39,10 @@ int64_t cal_hist_sts_le_v7(ae_hist_sts* sts, const uint32_t* bins, uint32_t bin_
                            const ae_platform_policy& p);
 int64_t cal_hist_sts_se_v7(ae_hist_sts* sts, const uint32_t* bins, uint32_t bin_count, uint32_t total,
                            const ae_platform_policy& p);
+
+// The mean of the brightest per_mille of a histogram of n bins (n a multiple of 64), as
+// cal_hist_sts_le_v7 gives it (type 0, mode 2: the mean x4), read from the bins marked in marks
+// alone (n / 64 words, bit b of word k is bin 64k + b): every bin outside them must be 0. total is
+// the pixel total, or AE_HIST_TOTAL_SUM; a total of 0 gives 0.
+int32_t hist_bright_mean_marked(const uint32_t* bins, uint32_t n, uint32_t total, int32_t per_mille,
+                                const uint64_t* marks);

@@ -12,6 +12,27 @@
 #include "ae_hist_ring.h"
 #include "ae_target_prob.h"
 
+#define AE_SAT_BINS 1024  // saturation histogram bins (saturation 0..1023)
+
+// The colour detection of the scene measures: saturation of the mixed, R-, G- and B-dominant
+// blocks (0..1023) and their weighted saturation histograms, in that order.
+struct ae_color_state {
+    int32_t sat[4];                   // mix_sat, r_sat, g_sat, b_sat
+    uint32_t hist[4][AE_SAT_BINS];
+    int32_t weight_sum;               // block weights summed
+    uint8_t rest[28];
+};
+
+// The saturation bins the four colour histograms may hold non-zero (bit b of word k: bin 64k + b),
+// kept beside the histograms so that a frame clears and scans only the bins the last one counted.
+// all: any bin may be non-zero (the histograms were written from elsewhere, as a restored debug
+// block writes them); the next frame clears them whole.
+struct ae_color_marks {
+    uint64_t bins[AE_SAT_BINS / 64];
+    int32_t all;
+    int32_t reserved;
+};
+
 // The histogram-stretch values: per tone (dark, mid, bright) its luminance, threshold, gain and
 // target, the measures they came from, and the final gain and target.
 struct ae_hs_values {

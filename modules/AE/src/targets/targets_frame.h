@@ -60,6 +60,20 @@ int32_t hist_mid_mean(ae_hist_ref h, int32_t lo, int32_t hi);  // between two pe
 int32_t hist_level(ae_hist_ref h, int32_t per_mille);        // where the darkest p is reached
 int32_t hist_bin_share(ae_hist_ref h, int32_t first_bin, int32_t last_bin);
 
+// Colour detection on a binned grid of at most 16 x 16 blocks (row stride 16): the saturation of
+// each block weighted by its brightness in BV (its largest channel against the CWV at the frame's
+// BV) into the four histograms, and the saturation of their brightest share. The marks kept with
+// the histograms say which bins the last frame counted; only those are cleared.
+struct ae_color_blocks {
+    const uint32_t* r;
+    const uint32_t* g;
+    const uint32_t* b;
+    int32_t cols, rows;  // held to 0..16
+    int32_t bv;          // x1000
+    uint32_t cwv;
+};
+void color_measure(const ae_meter_Param& m, const ae_color_blocks& in, ae_color_state* c, ae_color_marks* marks);
+
 // ---------------------------------------------------------------------------------------------
 // Target steps
 

@@ -160,6 +160,8 @@ int restore_dump_state_v7_0(ae_algo_data* instance, const ae_dump_data* in) {
     instance->frame_key = in->frame_key;
     copy_state(v7_0_state(instance), const_cast<ae_dump_data*>(in), false);
     relink_result_queue(&v7_0_state(instance)->flow.body.queue);
+    // The restored colour histograms may hold any bins: the next frame clears them whole.
+    v7_0_state(instance)->color_marks.all = 1;
     return 1;
 }
 

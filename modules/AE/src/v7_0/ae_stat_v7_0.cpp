@@ -771,6 +771,21 @@ void count_row_bins(hist_parts* h, const uint16_t* bin_y, const uint16_t* bin_l,
     }
 }
 
+// A window of at most this many blocks is counted straight into the result's histograms: adding up
+// the partial histograms (1,024 bins of each kind, about 4,000 instructions) would cost more than
+// the interleaving saves on so few increments.
+constexpr size_t kDirectCountMax = 2048;
+
+// The noted bins of a row counted straight into the result (counted as in count_row_bins).
+void count_row_bins_direct(ae_stat_calc_result* r, const uint16_t* bin_y, const uint16_t* bin_l, const uint32_t* counted,
+                           size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t m = counted ? counted[i] & 1u : 1u;
+        r->hist_y[bin_y[i]] += m;
+        r->hist_l[bin_l[i]] += m;
+    }
+}
+
 // Adds the parts into the result and clears them as it goes, so they are zero for the next window
 // without a zeroing pass of their own.
 void add_hist_parts(ae_stat_calc_result* result, hist_parts& h) {
@@ -801,12 +816,18 @@ void get_stat_calc_v7(ae_stat_calc_result* result, const ae_meter_window* window
 
     uint32_t w = 0, h = 0;
     ae_meter_window win;
+    bool direct = false;
     if (ae_aao_grid(aao, &w, &h) && window_in_grid(*window, w, h, &win)) {
         const uint8_t* mask = map_en ? map + AE_MAP_BLOCKS : nullptr;
         const size_t n = static_cast<size_t>(win.x_hi - win.x_lo + 1);
         uint16_t bin_y[AE_AAO_GRID_MAX], bin_l[AE_AAO_GRID_MAX];
         uint32_t counted[AE_AAO_GRID_MAX];
         const uint32_t all = mask ? 0u : row_mask_words(counted, kAllBlocks, n);
+        direct = n * static_cast<size_t>(win.y_hi - win.y_lo + 1) <= kDirectCountMax;
+        if (direct) {
+            memset(result->hist_y, 0, sizeof result->hist_y);
+            memset(result->hist_l, 0, sizeof result->hist_l);
+        }
         for (int32_t y = win.y_lo; y <= win.y_hi; ++y) {
             const size_t first = static_cast<size_t>(y) * w + static_cast<size_t>(win.x_lo);
             const uint32_t blocks = mask ? row_mask_words(counted, mask + first, n) : all;
@@ -819,10 +840,14 @@ void get_stat_calc_v7(ae_stat_calc_result* result, const ae_meter_window* window
             if (!stat_row_narrow(&t, row_y, row_l, row_w, counted, mask != nullptr, n, bin_y, bin_l)) {
                 stat_row_wide(&t, row_y, row_l, row_w, counted, n, bin_y, bin_l);
             }
-            count_row_bins(&parts, bin_y, bin_l, mask ? counted : nullptr, n);
+            if (direct) {
+                count_row_bins_direct(result, bin_y, bin_l, mask ? counted : nullptr, n);
+            } else {
+                count_row_bins(&parts, bin_y, bin_l, mask ? counted : nullptr, n);
+            }
         }
     }
-    add_hist_parts(result, parts);
+    if (!direct) add_hist_parts(result, parts);
     const uint64_t sum_w = t.sum_w, sum_y = t.sum_y, sum_l = t.sum_l, tot_y = t.tot_y, tot_l = t.tot_l;
     const uint32_t blocks = t.blocks, map_skip = t.map_skip;
     const uint64_t wd = sum_w > 0 ? sum_w : 1;

@@ -158,17 +158,6 @@ struct ae_v7_0_raw_stat_state {
     uint8_t rest[4108];
 };
 
-#define AE_SAT_BINS 1024  // saturation histogram bins (saturation 0..1023)
-
-// COLOR: the colour detection of the scene measures: saturation of the mixed, R-, G- and
-// B-dominant blocks (0..1023) and their weighted saturation histograms, in that order.
-struct ae_v7_0_color_state {
-    int32_t sat[4];                   // mix_sat, r_sat, g_sat, b_sat
-    uint32_t hist[4][AE_SAT_BINS];
-    int32_t weight_sum;               // block weights summed
-    uint8_t rest[28];
-};
-
 // The inputs of the exposure table.
 struct ae_v7_0_pline_inputs {
     uint32_t flicker_hz;
@@ -406,7 +395,7 @@ struct ae_dump_data {
     ae_v7_0_sw_stat_state sw_stat;
     ae_v7_0_bin_stat_state bin_stat;
     ae_v7_0_raw_stat_state raw_stat;
-    ae_v7_0_color_state color;
+    ae_color_state color;
     uint8_t gap1[4];
     ae_v7_0_flow_image flow;
     ae_v7_0_meter_state meter;
@@ -483,7 +472,7 @@ struct ae_v7_0_state {
     ae_v7_0_sw_stat_state sw_stat;
     ae_v7_0_bin_stat_state bin_stat;
     ae_v7_0_raw_stat_state raw_stat;
-    ae_v7_0_color_state color;
+    ae_color_state color;
     ae_v7_0_flow_state flow;
     ae_v7_0_meter_state meter;
     ae_v7_0_normal_state normal;
@@ -499,6 +488,7 @@ struct ae_v7_0_state {
     ae_v7_0_links links;
     ae_v7_0_stat_links stat_links;  // statistics addresses of the call and their copies
     ae_dump_data dump;  // the instance's copy of the debug block
+    ae_color_marks color_marks;  // the colour histograms' bins that may be non-zero
     // Kept across init item 0.
     uint32_t init_items;             // init items received (bits by item type) until the init completes
     uint32_t reserved;
@@ -519,7 +509,7 @@ static_assert(sizeof(ae_v7_0_bin_stat_state) == 70672, "BIN_STAT is 70,672 bytes
 static_assert(offsetof(ae_dump_data, raw_stat) == 211336, "RAW_STAT at 211,336");
 static_assert(sizeof(ae_v7_0_raw_stat_state) == 4108, "RAW_STAT is 4,108 bytes");
 static_assert(offsetof(ae_dump_data, color) == 215444, "COLOR at 215,444");
-static_assert(sizeof(ae_v7_0_color_state) == 16432, "COLOR is 16,432 bytes");
+static_assert(sizeof(ae_color_state) == 16432, "COLOR is 16,432 bytes");
 static_assert(offsetof(ae_dump_data, flow) == 231880, "FLOW at 231,880");
 static_assert(sizeof(ae_v7_0_flow_image) == 43600, "FLOW is 43,600 bytes");
 static_assert(offsetof(ae_v7_0_flow_image, key) == 32, "FLOW key at 32");

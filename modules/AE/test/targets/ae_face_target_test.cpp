@@ -1,43 +1,73 @@
-// The face target on a v7_0 instance: the plain and face-balanced thresholds, the bounds and the
-// face probability entries, the face probability, the hold/lock state machine through a face's
-// arrival and loss, face metering off and one-touch; the face link threshold and the v7_s face
-// weighting.
+// The face target through its core (ae_check_face_target, with the record a platform hands it): the
+// plain threshold, the face-balanced threshold's place, the bounds and the face probability
+// entries, the face probability, the hold/lock state machine through a face's arrival and loss,
+// face metering off and one-touch, the frame without a face and the v7_s form; the face-balanced
+// threshold and the face probability through their own cores. The face link threshold of the v7_0
+// adapter (its OE figures read from the frame's histogram) and the v7_s face weighting on an instance.
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "ae_log_capture.h"
 #include "ae_meter_fixture.h"
+#include "ae_param_Records.h"
+#include "ae_platform_policy.h"
 #include "ae_targets_v7_0.h"
+#include "targets_frame.h"
 
 namespace {
 
-constexpr uint32_t kHistY = 4;
 constexpr int32_t kNormal = 500;
 
-struct FaceTargetFixture {
-    MeterInstance m;
-    StatBuffer buf{16, 16};
-    FaceTargetFixture() {
-        m.s().stat_links.main.hist = buf.hist();
-        // 900 pixels at 0 and 100 at 4000: the bright tone and the OE luminance read 4000.
-        for (uint32_t b = 0; b < AE_HIST_BINS; ++b) StatBuffer::put(buf.hist() + 4 * (AE_HIST_BINS * kHistY + b), 0);
-        StatBuffer::put(buf.hist() + 4 * (AE_HIST_BINS * kHistY + 0), 900);
-        StatBuffer::put(buf.hist() + 4 * (AE_HIST_BINS * kHistY + 1000), 100);
-        StatBuffer::put(buf.hist() + AE_HIST_COUNTS + 4 * kHistY, 1000);
-        m.s().meter.base_target = 512;
-        m.s().metering.stat.cwv_y = 500;
-        m.s().metering.bv.real_x1000 = 2000;
+// What a platform hands the face target: tuning, frame values and the face-tracking words it keeps.
+struct FaceCore {
+    std::unique_ptr<config::ae_group_Param> g{new config::ae_group_Param()};
+    int32_t found = 0, fail = 0, trust = 0, rbt = 0, rob = 0, ot = 0, fd_state = 0, fd_case = 0;
+    int32_t face_stable = 0, final_stable = 0, lock = 0, target_y = 0;
+    uint32_t fir_counter = 0;
+    ae_face_target_state ft = {};
+    ae_target_prob_info prob = {};
+    int32_t entry[AE_FE_WORDS] = {};
+    int32_t win[4] = {};  // the metering window: x low, x high, y low, y high
+    uint64_t area0 = 0;   // the first face's area
+    int32_t balanced_thd = 0;  // the platform's face-balanced threshold
+    ae_face_target_io io = {};
+    FaceCore() {
         t().bound_ratio[0] = 256;   // lower bound 128
         t().bound_ratio[1] = 4096;  // upper bound 2048
         t().plain_thd[0] = t().plain_thd[1] = 400;
-        m.t().flow.face_en = 1;
+        g->flow.face_en = 1;
+        io.g = g.get();
+        io.bv = io.hdr_bv = 2000;
+        io.cwv = io.hdr_cwv = 500;
+        io.base = 512;
+        io.found = &found;
+        io.fail = &fail;
+        io.trust = &trust;
+        io.rbt = &rbt;
+        io.rob = &rob;
+        io.ot = &ot;
+        io.fd_state = &fd_state;
+        io.fd_case = &fd_case;
+        io.face_stable = &face_stable;
+        io.final_stable = &final_stable;
+        io.fir_counter = &fir_counter;
+        io.lock = &lock;
+        io.target_y = &target_y;
+        io.ft = &ft;
+        io.prob = &prob;
+        io.entry0 = entry;
+        io.balanced = [](void* ctx, int32_t) { return static_cast<FaceCore*>(ctx)->balanced_thd; };
+        io.face_prob = [](void* ctx) {
+            FaceCore& c = *static_cast<FaceCore*>(ctx);
+            const ae_face_prob_in in = {&c.g->face, c.io.bv, c.win, c.entry, c.area0, c.io.meter_fdy};
+            return face_prob_measure(ae_policy_v7_0, in, &c.ft);
+        };
     }
-    ae_face_Param& t() { return m.t().face; }
-    ae_v7_0_face_track_state& f() { return m.s().face_track; }
-    ae_face_target_state& ft() { return f().target; }
-    const int32_t* prob() { return m.s().nb.target.own.info.prob.prob; }
-    int32_t run(int32_t y, int32_t normal = kNormal) {
+    ae_face_Param& t() { return g->face; }
+    int32_t run(int32_t y, int32_t normal = kNormal, const ae_platform_policy& p = ae_policy_v7_0) {
         int32_t out = -1;
-        EXPECT_EQ(check_face_target_v7_0(m.d, y, normal, &out), 1);
+        EXPECT_EQ(ae_check_face_target(this, p, io, y, normal, &out), 1);
         return out;
     }
 };
@@ -48,7 +78,7 @@ struct FaceTargetFixture {
 // start blends in by the night probability); the face CWR is CWV x thd / Y, one more when the
 // threshold lies below the metered face luminance.
 TEST(FaceTarget, PlainThresholdAndFaceCwr) {
-    struct Case { int32_t bv0, bv1, bv, night_thd, wet_ns, meter_fdy, want_thd, want_cwr; } cases[] = {
+    struct Case { int32_t bv0, bv1, bv, night_thd, night_p, meter_fdy, want_thd, want_cwr; } cases[] = {
         {0, 0, 1000, 0, 0, 0, 300, 750},        // 200 + 400 x 1000 / 4000; 500 x 300 / 200
         {1000, 0, 1000, 0, 0, 0, 300, 750},     // either end 0: 0..4000
         {1000, 3000, 2000, 0, 0, 0, 400, 1000},
@@ -57,63 +87,59 @@ TEST(FaceTarget, PlainThresholdAndFaceCwr) {
         {0, 0, 0, 1224, 512, 0, 712, 1780},     // start (512 x 1224 + 512 x 200) >> 10
     };
     for (const auto& c : cases) {
-        FaceTargetFixture x;
+        FaceCore x;
         x.t().plain_bv[0] = c.bv0;
         x.t().plain_bv[1] = c.bv1;
         x.t().plain_thd[0] = 200;
         x.t().plain_thd[1] = 600;
         x.t().plain_night_thd = c.night_thd;
-        x.m.t().meter.cdf_en = c.wet_ns != 0 ? 1 : 0;
-        x.m.s().nb.target.own.info.wet_ns = c.wet_ns;
-        x.m.s().metering.bv.real_x1000 = c.bv;
-        x.f().fy.meter_fdy = c.meter_fdy;
+        x.io.night_p = c.night_p;
+        x.io.bv = c.bv;
+        x.io.meter_fdy = c.meter_fdy;
         x.run(200);
         SCOPED_TRACE(c.bv0 * 100 + c.meter_fdy);
-        EXPECT_EQ(x.ft().thd, c.want_thd);
-        EXPECT_EQ(x.ft().face_cwr, c.want_cwr);
-        EXPECT_EQ(x.m.s().nb.target.face.target_y, c.want_thd);
+        EXPECT_EQ(x.ft.thd, c.want_thd);
+        EXPECT_EQ(x.ft.face_cwr, c.want_cwr);
+        EXPECT_EQ(x.target_y, c.want_thd);
     }
 }
 
-// The face-balanced threshold: the DR from the OE luminance (floating) or the bright tone, the
-// BV x DR tables, the OE correction held above the minimum, and the face-DR ratio.
+// The face-balanced threshold: the BV x DR tables, the OE correction held above the minimum, and
+// the face-DR ratio; with it switched on the face target takes the platform's balanced threshold
+// in place of the plain one.
 TEST(FaceTarget, FaceBalancedThreshold) {
-    FaceTargetFixture x;
-    std::string& log = capture_log(0x80);
-    x.t().fbt_en = 1;
-    x.t().floating_dr = 1;
-    ae_face_thd_Param& b = x.t().fbt;
+    capture_log(0x80);
+    std::unique_ptr<config::ae_group_Param> g(new config::ae_group_Param());
+    ae_face_thd_Param& b = g->face.fbt;
     b.bv_points = 1;
     b.dr_points = 2;
     b.dr[0] = 0;
     b.dr[1] = 4000;
-    b.oe_pct[0] = 10;                 // between 900 and 1000 per mille: OE Y 4000
     b.oe_thd[0][0] = b.oe_thd[0][1] = 3000;
     b.face_thd[0][0] = 400;
     b.face_thd[0][1] = 800;           // at DR 3000: 700
     b.min_thd[0][0] = b.min_thd[0][1] = 100;
-    x.t().fddr.points = 1;
-    x.t().fddr.y[0] = 2048;
-    x.f().fy.fd_dr = 77;
-    x.run(500);
-    const ae_face_target_state& ft = x.ft();
-    EXPECT_EQ(ft.oe_y, 4000);
-    EXPECT_EQ(ft.bt_y, 4000);
-    EXPECT_EQ(ft.dr, 3000);           // L[4000] - L[500]
-    EXPECT_EQ(x.f().stb.dr, 3000);    // read by the face luminance on the next frame
+    g->face.fddr.points = 1;
+    g->face.fddr.y[0] = 2048;
+    ae_face_target_state ft = {};
+    ft.oe_y = 4000;
+    EXPECT_EQ(face_fbt_threshold(g->face, 2000, 0, 3000, 77, &ft), 1050);  // x 2048 / 1024
     EXPECT_EQ(ft.face_thd, 700);
     EXPECT_EQ(ft.corr_thd, 525);      // (700 x 3000 + 2000) / 4000
     EXPECT_EQ(ft.pure_thd, 525);
-    EXPECT_EQ(ft.thd, 1050);          // x 2048 / 1024
-    EXPECT_NE(log.find("[face_balanced_target] Face DR:"), std::string::npos);
+    EXPECT_EQ(ft.fbt_thd, 1050);
 
-    // An invalid OE range gives no OE correction.
-    b.oe_skip[0] = 101;
-    log.clear();
+    // No OE luminance (an invalid OE range gives 0): no OE correction.
+    ft.oe_y = 0;
+    face_fbt_threshold(g->face, 2000, 0, 3000, 77, &ft);
+    EXPECT_EQ(ft.pure_thd, ft.face_thd);
+
+    FaceCore x;
+    x.t().fbt_en = 1;
+    x.balanced_thd = 1050;
     x.run(500);
-    EXPECT_EQ(x.ft().oe_y, 0);
-    EXPECT_EQ(x.ft().pure_thd, x.ft().face_thd);
-    EXPECT_NE(log.find("[get_fbt_oe] warning, invalid bound range, upper:-1, lower:-11\n"), std::string::npos);
+    EXPECT_EQ(x.ft.thd, 1050);
+    EXPECT_EQ(x.ft.face_cwr, 1050);  // 500 x 1050 / 500
 }
 
 // The bounds (x1024 of the base target) and the face entries of the probability record: the
@@ -126,17 +152,17 @@ TEST(FaceTarget, BoundsAndProbabilityEntries) {
         {50, 2048, 0, 700, 0},    // 5000: at the upper bound
     };
     for (const auto& c : cases) {
-        FaceTargetFixture x;
+        FaceCore x;
         x.t().plain_thd[0] = x.t().plain_thd[1] = 500;
-        x.ft().prob = 700;
-        x.m.s().nb.target.own.info.prob.prob[0] = 1024;
+        x.ft.prob = 700;
+        x.prob.prob[0] = 1024;
         SCOPED_TRACE(c.y);
         EXPECT_EQ(x.run(c.y, 100), c.want);
-        EXPECT_EQ(x.prob()[19], 700);
-        EXPECT_EQ(x.prob()[20], c.in);
-        EXPECT_EQ(x.prob()[21], c.up);
-        EXPECT_EQ(x.prob()[22], c.lo);
-        EXPECT_EQ(x.prob()[0], (1024 * 324 + 512) / 1024);
+        EXPECT_EQ(x.prob.prob[19], 700);
+        EXPECT_EQ(x.prob.prob[20], c.in);
+        EXPECT_EQ(x.prob.prob[21], c.up);
+        EXPECT_EQ(x.prob.prob[22], c.lo);
+        EXPECT_EQ(x.prob.prob[0], (1024 * 324 + 512) / 1024);
     }
 }
 
@@ -150,62 +176,59 @@ TEST(FaceTarget, FaceProbability) {
         {0, 0, 0, kNormal},
     };
     for (const auto& c : cases) {
-        FaceTargetFixture x;
+        FaceCore x;
         x.t().fd_size_en = 1;
         x.t().prob.size_axis[1] = 10000;
         x.t().prob.size_prob[1] = 1024;
         x.t().prob.loc_axis[1] = 1000;
         x.t().prob.loc_prob[0] = x.t().prob.loc_prob[1] = 1024;
-        x.f().fy.meter_fdy = 200;
-        x.f().area.area[0] = c.area;
+        x.io.meter_fdy = 200;
+        x.area0 = c.area;
         SCOPED_TRACE(c.area);
         EXPECT_EQ(x.run(200), c.want_target);
-        EXPECT_EQ(x.ft().size_ratio, c.want_ratio);
-        EXPECT_EQ(x.ft().prob, c.want_prob);
+        EXPECT_EQ(x.ft.size_ratio, c.want_ratio);
+        EXPECT_EQ(x.ft.prob, c.want_prob);
     }
 
     // Location: the face centre (8, 8) against the window centre (4, 4) -> d2 32, ratio 32 x 1000 / 32.
-    FaceTargetFixture x;
-    x.t().fd_size_en = 1;
-    x.t().prob.size_prob[0] = x.t().prob.size_prob[1] = 1024;
-    x.t().prob.loc_axis[1] = 2000;
-    x.t().prob.loc_prob[0] = 1024;
-    x.f().fy.meter_fdy = 200;
-    int32_t* mw = x.m.s().stat.meter_win;
-    mw[0] = mw[2] = 0;
-    mw[1] = mw[3] = 7;
-    int32_t* e = x.f().area.entry[0];
+    std::unique_ptr<config::ae_group_Param> g(new config::ae_group_Param());
+    g->face.prob.size_prob[0] = g->face.prob.size_prob[1] = 1024;
+    g->face.prob.loc_axis[1] = 2000;
+    g->face.prob.loc_prob[0] = 1024;
+    const int32_t win[4] = {0, 7, 0, 7};
+    int32_t e[AE_FE_WORDS] = {};
     e[AE_FE_X_LO] = e[AE_FE_Y_LO] = 6;
     e[AE_FE_X_HI] = e[AE_FE_Y_HI] = 9;
-    x.run(200);
-    EXPECT_EQ(x.ft().dist2, 32);
-    EXPECT_EQ(x.ft().loc_ratio, 1000);
-    EXPECT_EQ(x.ft().loc_prob, 513);  // 1024 + (1000 x -1024 + 1000) / 2000
+    ae_face_target_state ft = {};
+    const ae_face_prob_in in = {&g->face, 2000, win, e, 0, 200};
+    face_prob_measure(ae_policy_v7_0, in, &ft);
+    EXPECT_EQ(ft.dist2, 32);
+    EXPECT_EQ(ft.loc_ratio, 1000);
+    EXPECT_EQ(ft.loc_prob, 513);  // 1024 + (1000 x -1024 + 1000) / 2000
 }
 
 // A robust face with face state 0: the robust count climbs while the trust count lets the face
 // be dropped (case 35, the robust target kept), then at the count the face locks (case 11, state 2).
 TEST(FaceTarget, RobustFaceLocks) {
-    FaceTargetFixture x;
+    FaceCore x;
     x.t().fd_rbcnt_th = 3;
     x.t().trust_cnt_fdin = 5;
-    x.f().fd_state = 0;
     const int32_t want_case[] = {35, 35, 11};
     for (int frame = 0; frame < 3; ++frame) {
-        x.f().fd_rob = 1;  // the face luminance finds it robust every frame
+        x.rob = 1;  // the face luminance finds it robust every frame
         const int32_t out = x.run(1000);
         SCOPED_TRACE(frame);
-        EXPECT_EQ(x.f().fd_case, want_case[frame]);
-        EXPECT_EQ(static_cast<uint32_t>(x.f().fd_rbt), static_cast<uint32_t>(frame + 1));
+        EXPECT_EQ(x.fd_case, want_case[frame]);
+        EXPECT_EQ(static_cast<uint32_t>(x.rbt), static_cast<uint32_t>(frame + 1));
         if (frame < 2) {
-            EXPECT_EQ(x.f().fd_rob, 0);
-            EXPECT_EQ(x.f().fd_ot, 1);
+            EXPECT_EQ(x.rob, 0);
+            EXPECT_EQ(x.ot, 1);
             EXPECT_EQ(out, 200);  // the robust target kept from the first frame
-            EXPECT_EQ(x.m.s().nb.target.face.lock, 0);
+            EXPECT_EQ(x.lock, 0);
         } else {
             EXPECT_EQ(out, kNormal);
-            EXPECT_EQ(x.m.s().nb.target.face.lock, 1);
-            EXPECT_EQ(x.f().fd_state, 2);
+            EXPECT_EQ(x.lock, 1);
+            EXPECT_EQ(x.fd_state, 2);
         }
     }
 }
@@ -215,26 +238,25 @@ TEST(FaceTarget, RobustFaceLocks) {
 // frames, the target then steps to CWV + (N - CWV) / n for n frames, and case 43 ends face
 // metering with face state 3.
 TEST(FaceTarget, FaceLossFromAFreshInstance) {
-    FaceTargetFixture x;
-    x.f().fd_cnt[1] = 1024;
-    x.f().fd_state = 3;
+    FaceCore x;
+    x.fail = 1024;
     x.t().fd_rbcnt_th = 2;
     x.t().found_thd = 1;
     x.t().lock_max_cnt = 4;
     x.t().smooth_return_frm = 3;
-    x.m.s().metering.stat.cwv_y = 800;
+    x.io.cwv = 800;
     // The face arrives: the face luminance sets face state 0 and finds it robust.
-    x.f().fd_state = 0;
+    x.fd_state = 0;
     const int32_t arrive[] = {45, 45, 11, 1};
     for (int32_t c : arrive) {
-        x.f().fd_rob = 1;
+        x.rob = 1;
         x.run(1000, 600);
-        EXPECT_EQ(x.f().fd_case, c);
+        EXPECT_EQ(x.fd_case, c);
     }
-    EXPECT_EQ(x.f().fd_cnt[1], 0);
+    EXPECT_EQ(x.fail, 0);
     // The face leaves.
-    x.f().fd_state = 1;
-    x.f().fd_rob = x.f().fd_ot = x.f().fd_rbt = 0;
+    x.fd_state = 1;
+    x.rob = x.ot = x.rbt = 0;
     struct Step { int32_t fail, case_num, target, lock; } steps[] = {
         {1, 42, 600, 1}, {2, 42, 600, 1}, {3, 42, 600, 1}, {4, 42, 600, 1},
         {5, 44, 800 + (600 - 800) / 3, 0}, {6, 44, 734, 0}, {7, 44, 734, 0},
@@ -243,13 +265,13 @@ TEST(FaceTarget, FaceLossFromAFreshInstance) {
     for (const auto& s : steps) {
         const int32_t out = x.run(0, 600);
         SCOPED_TRACE(s.fail);
-        EXPECT_EQ(x.f().fd_cnt[1], s.fail);
-        EXPECT_EQ(x.f().fd_cnt[0], 0);
-        EXPECT_EQ(x.f().fd_case, s.case_num);
+        EXPECT_EQ(x.fail, s.fail);
+        EXPECT_EQ(x.found, 0);
+        EXPECT_EQ(x.fd_case, s.case_num);
         EXPECT_EQ(out, s.target);
-        EXPECT_EQ(x.m.s().nb.target.face.lock, s.lock);
+        EXPECT_EQ(x.lock, s.lock);
     }
-    EXPECT_EQ(x.f().fd_state, 3);
+    EXPECT_EQ(x.fd_state, 3);
 }
 
 // Face metering off gives the normal target and no lock; one-touch metering gives the one-touch
@@ -262,16 +284,16 @@ TEST(FaceTarget, FaceMeteringOffAndOneTouch) {
         {1, 0, 0, 200},
     };
     for (const auto& c : cases) {
-        FaceTargetFixture x;
+        FaceCore x;
         std::string& log = capture_log(0x80);
-        x.m.t().flow.face_en = c.face_en;
-        x.ft().one_touch = c.one_touch;
-        x.f().fd_cnt[1] = c.fail;
+        x.g->flow.face_en = c.face_en;
+        x.ft.one_touch = c.one_touch;
+        x.fail = c.fail;
         x.t().lock_max_cnt = 100;  // a fail count locks
         SCOPED_TRACE(c.face_en * 10 + c.one_touch);
         EXPECT_EQ(x.run(1000), c.want);
         if (c.face_en == 0 || c.one_touch == 1) {
-            EXPECT_EQ(x.m.s().nb.target.face.lock, 0);
+            EXPECT_EQ(x.lock, 0);
         }
         EXPECT_EQ(log.find("[check_face_target_v7_0] FaceAE Disable:0\n") != std::string::npos, c.face_en == 0);
         EXPECT_EQ(log.find("[check_face_target_v7_0] one touch:1\n") != std::string::npos, c.one_touch == 1);
@@ -279,40 +301,64 @@ TEST(FaceTarget, FaceMeteringOffAndOneTouch) {
 }
 
 // No face: the found count and the flow's face flags clear, the fail count grows, the FIR counter
-// restarts; the 4-cell mode is reported whatever the log mask; the v7_s member keeps the
-// probability its face weighting left and logs under its own head.
-TEST(FaceTarget, NoFaceAndTheV7sMember) {
-    FaceTargetFixture x;
+// restarts; the 4-cell mode is reported whatever the log mask; the v7_s form (no face probability
+// of its own) keeps the probability its face weighting left and logs under its own head.
+TEST(FaceTarget, NoFaceAndTheV7sForm) {
+    FaceCore x;
     std::string& log = capture_log(0);
-    x.f().fd_cnt[0] = 5;
-    x.f().cwr_smooth.fir_counter = 9;
-    x.m.s().common.stable.face_stable = 1;
-    x.m.s().common.stable.final_stable = 1;
-    x.m.s().common.target_mode = 6;
+    x.found = 5;
+    x.fir_counter = 9;
+    x.face_stable = x.final_stable = 1;
+    x.io.target_mode = 6;
     x.run(0);
-    EXPECT_EQ(x.f().fd_cnt[0], 0);
-    EXPECT_EQ(x.f().fd_cnt[1], 1);
-    EXPECT_EQ(x.f().cwr_smooth.fir_counter, 0u);
-    EXPECT_EQ(x.m.s().common.stable.face_stable, 0);
-    EXPECT_EQ(x.m.s().common.stable.final_stable, 0);
+    EXPECT_EQ(x.found, 0);
+    EXPECT_EQ(x.fail, 1);
+    EXPECT_EQ(x.fir_counter, 0u);
+    EXPECT_EQ(x.face_stable, 0);
+    EXPECT_EQ(x.final_stable, 0);
     EXPECT_EQ(log, "[check_face_target_v7_0] 4CELL_MVHDR(6) is not supported\n");
 
-    FaceTargetFixture v;
+    FaceCore v;
     capture_log(0x80);
     v.t().fd_size_en = 1;
     v.t().prob.size_prob[0] = v.t().prob.size_prob[1] = 1024;
-    v.f().fy.meter_fdy = 200;
-    v.ft().prob = 300;
-    int32_t out = 0;
-    check_face_target_v7_s(v.m.d, 1000, kNormal, &out);
-    EXPECT_EQ(out, 200);
-    EXPECT_EQ(v.ft().prob, 300);
-    EXPECT_EQ(v.prob()[19], 300);
+    v.io.meter_fdy = 200;
+    v.io.face_prob = nullptr;
+    v.ft.prob = 300;
+    EXPECT_EQ(v.run(1000, kNormal, ae_policy_v7_s), 200);
+    EXPECT_EQ(v.ft.prob, 300);
+    EXPECT_EQ(v.prob.prob[19], 300);
     std::string& log2 = capture_log(0x80);
-    check_face_target_v7_s(v.m.d, 1000, kNormal, &out);
+    v.run(1000, kNormal, ae_policy_v7_s);
     EXPECT_NE(log2.find("[check_face_target_v7_s][0] frm:2, Prob:300"), std::string::npos) << log2;
     EXPECT_NE(log2.find("[get_fd_cwr_v7_s]  y:1000"), std::string::npos);
 }
+
+namespace {
+
+// A v7_0 instance whose long-exposure histogram holds 900 pixels at 0 and 100 at 4000: the bright
+// tone and the OE luminance read 4000.
+constexpr uint32_t kHistY = 4;
+
+struct FaceTargetFixture {
+    MeterInstance m;
+    StatBuffer buf{16, 16};
+    FaceTargetFixture() {
+        m.s().stat_links.main.hist = buf.hist();
+        for (uint32_t b = 0; b < AE_HIST_BINS; ++b) StatBuffer::put(buf.hist() + 4 * (AE_HIST_BINS * kHistY + b), 0);
+        StatBuffer::put(buf.hist() + 4 * (AE_HIST_BINS * kHistY + 0), 900);
+        StatBuffer::put(buf.hist() + 4 * (AE_HIST_BINS * kHistY + 1000), 100);
+        StatBuffer::put(buf.hist() + AE_HIST_COUNTS + 4 * kHistY, 1000);
+        m.s().meter.base_target = 512;
+        m.s().metering.stat.cwv_y = 500;
+        m.s().metering.bv.real_x1000 = 2000;
+        m.t().flow.face_en = 1;
+    }
+    ae_face_Param& t() { return m.t().face; }
+    ae_v7_0_face_track_state& f() { return m.s().face_track; }
+};
+
+}  // namespace
 
 // The face link threshold: an OE range of width 0 (skip 100, OE 0) is valid, skip 101 is not;
 // "en_tar_dr" 0 keeps the threshold (ratio 1024), 1 applies the face-DR ratio.

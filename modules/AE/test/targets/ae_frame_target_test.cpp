@@ -1,119 +1,126 @@
-// The frame target's steps after the scene target: touch or face metering in place of the CWR, the
-// face link CWR (probabilities, the high bound, smoothing) and the video smoothing on a v7_0
-// instance; the link's MaxGain and the contrast link through their cores.
+// The frame target's steps after the scene target, through their cores with the records a platform
+// hands them: touch or face metering in place of the CWR, the face link CWR's tail (the high bound,
+// the probability entries, smoothing), the video smoothing, the link's MaxGain and the contrast link.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "ae_log2_table.h"
 #include "ae_log_capture.h"
+#include "ae_param_Records.h"
 #include "ae_platform_policy.h"
-#include "ae_meter_fixture.h"
-#include "ae_targets_v7_0.h"
+#include "ae_target_steps.h"
 
 namespace {
 
-struct FrameFixture {
-    MeterInstance m;
-    FrameFixture() {
-        m.s().meter.base_target = 512;
-        m.s().metering.stat.cwv_y = 500;
-        m.t().face.bound_ratio[1] = 4096;
-        m.t().face.plain_thd[0] = m.t().face.plain_thd[1] = 400;
-        m.t().flow.face_en = 1;
-    }
-    ae_frame_target_state& fr() { return m.s().meter.frame; }
-    int32_t* prob() { return m.s().nb.target.own.info.prob.prob; }
+// What the platform's touch reset, touch target and face target answer, and what they were asked.
+struct FaceTouchAnswers {
+    int32_t touch_holds;   // the touch reset's answer
+    int32_t touch_cwr;     // the touch target
+    int32_t face_valid;    // the face target's answer
+    int32_t face_cwr;      // the face target
+    int32_t face_asked_y;  // the face luminance the face target was asked with
 };
+
+ae_face_touch_io face_touch_io(int32_t touch_on, int32_t* flags, int32_t* ev_ofs) {
+    ae_face_touch_io io = {};
+    io.head = "cal_face_touch_target_v7_0";
+    io.touch_on = touch_on;
+    io.touch_reset = [](void* ctx) { return static_cast<FaceTouchAnswers*>(ctx)->touch_holds; };
+    io.touch_target = [](void* ctx, int32_t, int32_t* cwr) {
+        *cwr = static_cast<FaceTouchAnswers*>(ctx)->touch_cwr;
+        return 1;
+    };
+    io.face_target = [](void* ctx, int32_t y, int32_t, int32_t* t) {
+        FaceTouchAnswers* a = static_cast<FaceTouchAnswers*>(ctx);
+        a->face_asked_y = y;
+        *t = a->face_cwr;
+        return a->face_valid;
+    };
+    io.flags = flags;
+    io.ev_ofs = ev_ofs;
+    return io;
+}
 
 }  // namespace
 
-// Touch metering wins while it holds; otherwise a face target that differs from the CWR; the
-// flag 0x10 and the EV offset (L[before] - L[after]) x 8 / 100 mark either.
+// Touch metering wins while it holds; otherwise a face target that differs from the CWR; the flag
+// 0x10 and the EV offset (L[before] - L[after]) x 8 / 100 mark either. A face target equal to the
+// CWR, or one the face target does not give, leaves the CWR unmarked.
 TEST(FrameTarget, FaceOrTouchInPlaceOfTheCwr) {
-    struct Case { int32_t touch, face_en, fdy; int32_t want, flag, ofs; } cases[] = {
-        {1, 1, 1000, 400, 0x10, (9229 - 8644) * 8 / 100},  // touch: 400 x 500 / 500
-        {0, 1, 1000, 200, 0x10, (9229 - 7644) * 8 / 100},  // face: 500 x 400 / 1000
-        {0, 0, 1000, 600, 0, 0},                           // face metering off
+    struct Case { int32_t touch_on, holds, face_valid, face_cwr; int32_t want, flag, ofs; } cases[] = {
+        {1, 1, 1, 200, 400, 0x10, (9229 - 8644) * 8 / 100},  // touch
+        {1, 0, 1, 200, 200, 0x10, (9229 - 7644) * 8 / 100},  // touch reset: the face
+        {0, 1, 1, 200, 200, 0x10, (9229 - 7644) * 8 / 100},  // face
+        {0, 0, 1, 600, 600, 0, 0},                           // the face target is the CWR
+        {0, 0, 0, 200, 600, 0, 0},                           // no face target
     };
     for (const auto& c : cases) {
-        FrameFixture f;
-        f.m.s().touch.touch = c.touch;
-        f.m.s().touch.toh_y = 500;
-        f.m.t().flow.touch_band[0] = 150;
-        f.m.t().flow.touch_band[1] = 50;
-        f.m.t().flow.touch_thd[0] = f.m.t().flow.touch_thd[1] = 400;
-        f.m.t().flow.touch_ratio[1] = 4096;
-        f.m.t().flow.face_en = c.face_en;
-        SCOPED_TRACE(c.touch * 10 + c.face_en);
-        EXPECT_EQ(cal_face_touch_target_v7_0(f.m.d, 600, c.fdy), c.want);
-        EXPECT_EQ(f.m.s().nb.target.own.info.flags & 0x10, c.flag);
-        EXPECT_EQ(f.fr().touch_face_ev_ofs, c.ofs);
+        FaceTouchAnswers a = {c.holds, 400, c.face_valid, c.face_cwr, -1};
+        int32_t flags = 0x3, ofs = 77;
+        SCOPED_TRACE(c.touch_on * 100 + c.holds * 10 + c.face_valid);
+        EXPECT_EQ(ae_face_touch_target(&a, face_touch_io(c.touch_on, &flags, &ofs), 600, 1000), c.want);
+        EXPECT_EQ(flags, 0x3 | c.flag);
+        EXPECT_EQ(ofs, c.ofs);
+        EXPECT_EQ(a.face_asked_y, c.touch_on && c.holds ? -1 : 1000);
     }
 }
 
-// The face link CWR: the link threshold's CWR blended by the total probability, cut at h-bnd
-// (entry 29 holds the bound, 28 is 0), entry 27 the total and 0..26 scaled by what is left; no face
-// with face state 3 clears the face link entries; the trimmed-mean smoothing replaces it when on.
+// The face link CWR's tail: cut at h-bnd (entry 29 holds the bound, 28 is 0), entries 0..26 scaled
+// by what the link probability (entry 27) leaves; no face clears the face link entries; the
+// trimmed-mean smoothing replaces it when on.
 TEST(FrameTarget, FaceLinkCwr) {
-    struct Case { uint32_t faces; int32_t fd_state, smooth, h_ratio; int32_t want, e27, e29, e0; } cases[] = {
-        {1, 0, 0, 1536, 768, 1024, 768, 0},   // 1000 cut at 768
-        {1, 0, 0, 4096, 1000, 1024, 0, 0},
-        {0, 3, 0, 1536, 768, 0, 0, 1024},     // no face: entries 27..29 cleared, nothing scaled
-        {1, 0, 1, 1536, (600 + 768) / 2, 1024, 768, 0},
+    struct Case { bool no_face; int32_t smooth, h_ratio; int32_t want, e27, e29, e0; } cases[] = {
+        {false, 0, 1536, 768, 1024, 768, 0},   // 1000 cut at 768
+        {false, 0, 4096, 1000, 1024, 0, 0},
+        {true, 0, 1536, 768, 0, 0, 1024},      // no face: entries 27..29 cleared, nothing scaled
+        {false, 1, 1536, (600 + 768) / 2, 1024, 768, 0},
     };
     for (const auto& c : cases) {
-        FrameFixture f;
-        ae_face_Param& t = f.m.t().face;
-        t.link.bv_points = t.link.dr_points = 1;
-        t.link.face_thd[0][0] = 600;
-        t.link_size.points = 1;
-        t.link_size.y[0] = 1024;
+        std::unique_ptr<config::ae_group_Param> g(new config::ae_group_Param());
+        ae_face_Param& t = g->face;
         t.bound_ratio[1] = c.h_ratio;
         t.fd_smooth_cwr_en = c.smooth;
         t.fdcwr_smooth_frm = 2;
-        f.m.s().face_track.target.loc_prob = 1024;
-        f.m.s().face.fd_num = static_cast<int32_t>(c.faces);
-        f.m.s().face_track.area.count = c.faces;
-        f.m.s().face_track.area.frame_counter = 1;
-        f.m.s().face_track.cwr_smooth.ring.slot[0] = 600;
-        f.m.s().face_track.fd_state = c.fd_state;
-        f.prob()[0] = 1024;
+        ae_frame_target_state fr = {};
+        ae_target_prob_info prob = {};
+        prob.prob[0] = 1024;
+        prob.prob[27] = 1024;
+        ae_fdcwr_smooth_state sm = {};
+        sm.ring.slot[0] = 600;
+        ae_face_link_tail tail = {&t, &ae_policy_v7_0, &fr, &prob, 512, c.no_face, &sm, {}};
+        fdcwr_smooth_tuning(t, &tail.in);
+        tail.in.face_count = 1;
+        tail.in.face_frame_counter = 1;
+        capture_log(0);
         SCOPED_TRACE(c.h_ratio * 10 + c.smooth);
-        EXPECT_EQ(handle_fd_cwr(f.m.d, 700, 400, 300), c.want);
-        EXPECT_EQ(f.fr().link_pure, 1000);  // 500 x 600 / 300
-        EXPECT_EQ(f.fr().total_prob, 1024);
-        EXPECT_EQ(f.prob()[27], c.e27);
-        EXPECT_EQ(f.prob()[28], 0);
-        EXPECT_EQ(f.prob()[29], c.e29);
-        EXPECT_EQ(f.prob()[0], c.e0);
-        EXPECT_EQ(f.fr().face_cwr, c.want);
+        EXPECT_EQ(face_link_finish(tail, 1000, 700), c.want);
+        EXPECT_EQ(prob.prob[27], c.e27);
+        EXPECT_EQ(prob.prob[28], 0);
+        EXPECT_EQ(prob.prob[29], c.e29);
+        EXPECT_EQ(prob.prob[0], c.e0);
+        EXPECT_EQ(fr.face_cwr, c.want);
+        EXPECT_EQ(fr.h_bnd, (c.h_ratio * 512) >> 10);
     }
 }
 
 // Video smoothing: the first target is taken; an equal target stays, a change of 1..8 moves one
-// code, a larger one a quarter of the way.
+// code, a larger one a quarter of the way; without the switch the target is taken as it is.
 TEST(FrameTarget, VideoSmoothing) {
-    struct Case { int32_t prev, cwr, want; } cases[] = {
-        {0, 700, 700}, {500, 500, 500}, {500, 505, 501}, {500, 495, 499}, {500, 508, 501},
-        {500, 509, (509 + 1500 + 2) >> 2}, {500, 491, (491 + 1500 + 2) >> 2},
+    struct Case { int32_t en, prev, cwr, want; } cases[] = {
+        {1, 0, 700, 700}, {1, 500, 500, 500}, {1, 500, 505, 501}, {1, 500, 495, 499}, {1, 500, 508, 501},
+        {1, 500, 509, (509 + 1500 + 2) >> 2}, {1, 500, 491, (491 + 1500 + 2) >> 2}, {0, 500, 700, 700},
     };
+    std::unique_ptr<config::ae_group_Param> g(new config::ae_group_Param());
     for (const auto& c : cases) {
-        FrameFixture f;
-        f.m.t().meter.vdo_smooth_en = 1;
-        f.fr().vdo_mode = 2;
-        f.fr().vdo_prev_target = c.prev;
-        f.fr().exp_cwr = c.cwr;
+        g->meter.vdo_smooth_en = c.en;
+        int32_t prev = c.prev, cwr = c.cwr, stb = 0;
+        target_video(*g, "get_video_cwr_v7_0", 2, &prev, &cwr, &stb);
         SCOPED_TRACE(c.prev * 1000 + c.cwr);
-        EXPECT_EQ(get_video_cwr_v7_0(f.m.d), c.want);
-        EXPECT_EQ(f.fr().vdo_prev_target, c.want);
-        EXPECT_EQ(f.fr().exp_cwr_stb, c.want);
+        EXPECT_EQ(cwr, c.want);
+        EXPECT_EQ(prev, c.want);
+        EXPECT_EQ(stb, c.want);
     }
-    FrameFixture f;  // not video: nothing moves
-    f.fr().exp_cwr = 700;
-    f.fr().vdo_prev_target = 500;
-    EXPECT_EQ(get_video_cwr_v7_0(f.m.d), 700);
-    EXPECT_EQ(f.fr().vdo_prev_target, 500);
 }
 
 // MaxGain from the five values by BV (x10, floored at the flow's minimum): index (BV + 50) / 10,

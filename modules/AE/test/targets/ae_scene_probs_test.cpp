@@ -1,13 +1,17 @@
-// Scene probabilities on a v7_0 instance with test-owned tuning and a statistics buffer in the
-// hardware layout: the tone repair, the night-scene CDF stage, colour saturation and the ROI-map
-// histograms.
+// Scene probabilities: the tone repair of the dynamic range, the night-scene CDF stage and colour
+// saturation through their cores with the histograms and blocks a platform hands them; and the ROI-map
+// histograms a v7_0 instance reads from a statistics buffer in the hardware layout.
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "ae_log2_table.h"
 #include "ae_log_capture.h"
+#include "ae_math.h"
 #include "ae_meter_fixture.h"
 #include "ae_targets_v7_0.h"
 #include "ae_v7_0_test_util.h"
+#include "targets_frame.h"
 
 namespace {
 
@@ -52,28 +56,54 @@ struct SceneFixture {
 
 int32_t L(int32_t v) { return ae_log2_table[v]; }
 
+// A histogram of 1,000 pixels split over (bin, pixels) pairs.
+struct Hist {
+    uint32_t bins[AE_HIST_BINS] = {};
+    uint32_t count = 0;
+    Hist(std::initializer_list<std::pair<uint32_t, uint32_t>> b) {
+        for (const auto& p : b) {
+            bins[p.first] = p.second;
+            count += p.second;
+        }
+    }
+    ae_hist_ref ref() const { return {bins, count}; }
+};
+
+// The meter tuning of the tone and night measures.
+std::unique_ptr<ae_meter_Param> tone_tuning() {
+    std::unique_ptr<ae_meter_Param> p(new ae_meter_Param());
+    p->dt_pct = 200;
+    p->mt_pct[0] = 200;
+    p->mt_pct[1] = 880;
+    p->bt_pct = 40;
+    p->ns_dark_pct = 300;
+    p->ns_bright_pct = 50;
+    return p;
+}
+
+// Blocks of a binned grid, 16 a row, for the colour core.
+struct ColorBlocks {
+    uint32_t r[256] = {}, g[256] = {}, b[256] = {};
+    ae_color_blocks in(int32_t cols, int32_t rows, int32_t bv = 0, uint32_t cwv = 0) const {
+        return {r, g, b, cols, rows, bv, cwv};
+    }
+};
+
 }  // namespace
 
 // All pixels in one bin: the three tones coincide, the repair spreads them by 2 codes each, so
 // the dynamic range is small but never 0 (a 0 would divide the mid ratio by zero).
 TEST(SceneProbs, FlatGreyFrameIsRepaired) {
-    SceneFixture f;
     std::string& log = capture_log(0x20);
-    set_hist(f.buf.hist(), kHistY, {{128, 1000}});
-    set_hist(f.buf.hist(), kHistMix, {{128, 1000}});
-    cal_target_probs(f.m.d);
-    ae_target_info& ti = f.ti();
+    const Hist h{{128, 1000}};
+    ae_target_info ti = {};
+    dr_measure(*tone_tuning(), &ti, h.ref(), h.ref(), nullptr, true);
     EXPECT_EQ(ti.dt_y, 512);
     EXPECT_EQ(ti.mt_y, 514);
     EXPECT_EQ(ti.bt_y, 516);
     EXPECT_EQ(ti.dr_b2d, L(516) - L(512));
     EXPECT_GT(ti.dr_b2d, 0);
-    EXPECT_EQ(ti.hs_diff, ti.dr_b2d);
-    EXPECT_EQ(ti.hs_diff2, ti.dr_b2d);
-    EXPECT_EQ(ti.hs_dr_y[0], 512);
-    EXPECT_EQ(ti.hs_dr_y[1], 516);
     EXPECT_EQ(ti.ori_mid_ratio, ((L(514) - L(512)) * 1000 + ti.dr_b2d / 2) / ti.dr_b2d);
-    EXPECT_EQ(f.m.s().nb.target.dr, ti.dr_b2d);  // the AE information's dynamic range
     EXPECT_NE(log.find("[cal_target_probs] Error MT_Y<=DT_Y\n"), std::string::npos);
     EXPECT_NE(log.find("[cal_target_probs] Error BT_Y<=MT_Y\n"), std::string::npos);
 }
@@ -85,76 +115,98 @@ TEST(SceneProbs, NightSceneCdfStage) {
         {5000, 0, false}, {-2000, 1024, true},
     };
     for (const auto& c : cases) {
-        SceneFixture f;
         capture_log(0);
-        set_hist(f.buf.hist(), kHistY, {{100, 500}, {300, 500}});
-        set_hist(f.buf.hist(), kHistMix, {{100, 500}, {300, 500}});
-        ae_meter_Param& p = f.m.t().meter;
+        const Hist h{{100, 500}, {300, 500}};
+        std::unique_ptr<ae_meter_Param> p = tone_tuning();
         const int32_t ns_ramp[4] = {-1000, 1024, 2500, 0};
         const int32_t cdf_ramp[4] = {-3500, 100000, 1024, 0};
-        memcpy(p.ns_bv_ramp, ns_ramp, sizeof ns_ramp);
-        memcpy(p.cdf_ramp, cdf_ramp, sizeof cdf_ramp);
-        p.cdf_en = 1;
-        p.cdf_pct = 700;
-        f.m.s().metering.bv.real_x1000 = c.bv;
-        f.ti().cdf_y = f.ti().cdf_bv = f.ti().cdf_prob = 77;
-        cal_target_probs(f.m.d);
+        memcpy(p->ns_bv_ramp, ns_ramp, sizeof ns_ramp);
+        memcpy(p->cdf_ramp, cdf_ramp, sizeof cdf_ramp);
+        p->cdf_en = 1;
+        p->cdf_pct = 700;
+        ae_target_info ti = {};
+        ti.cdf_y = ti.cdf_bv = ti.cdf_prob = 77;
+        int32_t asked = -1;
+        // The platform turns the CDF level into its BV: here level x 10 less 15,000.
+        ns_measure(&asked, *p, &ti, h.ref(), h.ref(), c.bv, [](void* ctx, int32_t level) {
+            *static_cast<int32_t*>(ctx) = level;
+            return level * 10 - 15000;
+        });
         SCOPED_TRACE(c.bv);
-        EXPECT_EQ(f.ti().ns_bv_prob, c.bv_prob);
+        EXPECT_EQ(ti.ns_bv, c.bv);
+        EXPECT_EQ(ti.ns_bv_prob, c.bv_prob);
         if (c.cdf_runs) {
-            EXPECT_EQ(f.ti().cdf_y, 1200);  // 70 % of the pixels reached in bin 300
-            EXPECT_NE(f.ti().cdf_prob, 77);
-            EXPECT_EQ(f.ti().wet_ns, (c.bv_prob * f.ti().cdf_prob) >> 10);
+            EXPECT_EQ(ti.cdf_y, 1200);  // 70 % of the pixels reached in bin 300
+            EXPECT_EQ(asked, 1200);
+            EXPECT_EQ(ti.cdf_bv, -3000);
+            EXPECT_EQ(ti.cdf_prob, interpo_one_seg_lin(-3500, 100000, 1024, 0, -3000));
+            EXPECT_EQ(ti.wet_ns, (c.bv_prob * ti.cdf_prob) >> 10);
         } else {
-            EXPECT_EQ(f.ti().cdf_y, 77);
-            EXPECT_EQ(f.ti().cdf_bv, 77);
-            EXPECT_EQ(f.ti().cdf_prob, 77);
-            EXPECT_EQ(f.ti().wet_ns, 0);
+            EXPECT_EQ(asked, -1);
+            EXPECT_EQ(ti.cdf_y, 77);
+            EXPECT_EQ(ti.cdf_bv, 77);
+            EXPECT_EQ(ti.cdf_prob, 77);
+            EXPECT_EQ(ti.wet_ns, 0);
         }
         // The two means of the night-scene range: dark 30 % in bin 100, bright 5 % in bin 300.
-        EXPECT_EQ(f.ti().ns_dark_y, 400);
-        EXPECT_EQ(f.ti().ns_bright_y, 1200);
-        EXPECT_EQ(f.ti().ns_dr, L(1200) - L(400));
+        EXPECT_EQ(ti.ns_dark_y, 400);
+        EXPECT_EQ(ti.ns_bright_y, 1200);
+        EXPECT_EQ(ti.ns_dr, L(1200) - L(400));
     }
 }
 
 // Saturation per block: a block with one channel at 0 is 1023 (not 1024, the histograms have
 // 1,024 bins); a black block is 0 (G-dominant); ties go to G over R and to B only when strictly
-// larger. Every
-// block weighs at least 1, and the dominant channel's histogram takes it at its saturation, the
-// other two at bin 0.
+// larger. Every block weighs at least 1, and the dominant channel's histogram takes it at its
+// saturation, the other two at bin 0. The next frame's histograms hold only its own blocks.
 TEST(SceneProbs, ColourSaturation) {
-    SceneFixture f;
     capture_log(0);
-    ae_v7_0_state& s = f.m.s();
-    s.metering.bin.map.bin_w = 4;
-    s.metering.bin.map.bin_h = 1;
+    std::unique_ptr<ae_meter_Param> m(new ae_meter_Param());
+    std::unique_ptr<ae_color_state> c(new ae_color_state());
+    ae_color_marks marks = {};
+    ColorBlocks k;
     const uint32_t rgb[4][3] = {{100, 50, 0}, {0, 0, 0}, {80, 80, 80}, {50, 50, 60}};
     for (int i = 0; i < 4; ++i) {
-        s.metering.bin.r[i] = rgb[i][0];
-        s.metering.bin.g[i] = rgb[i][1];
-        s.metering.bin.b[i] = rgb[i][2];
+        k.r[i] = rgb[i][0];
+        k.g[i] = rgb[i][1];
+        k.b[i] = rgb[i][2];
     }
-    f.m.t().meter.color_en = 1;
-    f.m.t().meter.color_pct = 1000;
-    cal_target_probs(f.m.d);
-    const ae_v7_0_color_state& c = s.color;
-    EXPECT_EQ(c.hist[0][1023], 1u);  // mixed: the R-dominant block
-    EXPECT_EQ(c.hist[1][1023], 1u);  // R
-    EXPECT_EQ(c.hist[0][0], 2u);     // the black and the grey block
-    EXPECT_EQ(c.hist[0][170], 1u);   // (60 - 50) x 1024 / 60
-    EXPECT_EQ(c.hist[2][0], 4u);     // G: the grey and the black block at 0, bin 0 for the R and B blocks
-    EXPECT_EQ(c.hist[3][170], 1u);   // B
-    EXPECT_EQ(c.weight_sum, 4);
+    m->color_en = 1;
+    m->color_pct = 1000;
+    color_measure(*m, k.in(4, 1), c.get(), &marks);
+    EXPECT_EQ(c->hist[0][1023], 1u);  // mixed: the R-dominant block
+    EXPECT_EQ(c->hist[1][1023], 1u);  // R
+    EXPECT_EQ(c->hist[0][0], 2u);     // the black and the grey block
+    EXPECT_EQ(c->hist[0][170], 1u);   // (60 - 50) x 1024 / 60
+    EXPECT_EQ(c->hist[2][0], 4u);     // G: the grey and the black block at 0, bin 0 for the R and B blocks
+    EXPECT_EQ(c->hist[3][170], 1u);   // B
+    EXPECT_EQ(c->weight_sum, 4);
     // All of each histogram: its mean saturation.
-    EXPECT_EQ(c.sat[1], 1023 / 4);
-    EXPECT_EQ(c.sat[0], (1023 + 170) / 4);
+    EXPECT_EQ(c->sat[1], 1023 / 4);
+    EXPECT_EQ(c->sat[0], (1023 + 170) / 4);
+
+    // The next frame: one block, whose bins alone are counted.
+    k.r[0] = 100;
+    k.g[0] = k.b[0] = 75;
+    color_measure(*m, k.in(1, 1), c.get(), &marks);
+    std::unique_ptr<ae_color_state> want(new ae_color_state());
+    want->hist[0][256] = want->hist[1][256] = want->hist[2][0] = want->hist[3][0] = 1;
+    EXPECT_EQ(memcmp(c->hist, want->hist, sizeof want->hist), 0);
+    EXPECT_EQ(c->sat[0], 256);
+    EXPECT_EQ(c->weight_sum, 1);
+
+    // Histograms written from elsewhere (all marked) are cleared whole.
+    c->hist[2][700] = 5;
+    marks.all = 1;
+    color_measure(*m, k.in(1, 1), c.get(), &marks);
+    EXPECT_EQ(memcmp(c->hist, want->hist, sizeof want->hist), 0);
 
     // Off: the values are 0 and the histograms empty.
-    f.m.t().meter.color_en = 0;
-    cal_target_probs(f.m.d);
-    EXPECT_EQ(c.sat[0], 0);
-    EXPECT_EQ(c.hist[0][1023], 0u);
+    m->color_en = 0;
+    color_measure(*m, k.in(4, 1), c.get(), &marks);
+    EXPECT_EQ(c->sat[0], 0);
+    EXPECT_EQ(c->hist[0][256], 0u);
+    EXPECT_EQ(c->hist[2][0], 0u);
 }
 
 // A block's brightness at the ends of the BV range (a host's extreme exposure) takes the weight of
@@ -162,27 +214,23 @@ TEST(SceneProbs, ColourSaturation) {
 // color_block_bv_extreme.bin found the sum wrapping.)
 TEST(SceneProbs, ColourWeightAtExtremeBv) {
     for (const int32_t bv : {INT32_MAX, INT32_MIN}) {
-        SceneFixture f;
         capture_log(0);
-        ae_v7_0_state& s = f.m.s();
-        s.metering.bin.map.bin_w = 1;
-        s.metering.bin.map.bin_h = 1;
-        s.metering.bin.r[0] = 100;
-        s.metering.bin.g[0] = 50;
-        s.metering.bin.b[0] = 0;
-        s.metering.bv.real_x1000 = bv;
-        s.metering.stat.cwv_y = 1;
-        ae_meter_Param& m = f.m.t().meter;
-        m.color_en = 1;
-        m.color_pct = 1000;
-        m.color_bv_points = 2;
-        m.color_bv_axis[0] = -1000;
-        m.color_bv_axis[1] = 1000;
-        m.color_block_wt[0] = 3;
-        m.color_block_wt[1] = 9;
-        cal_target_probs(f.m.d);
+        ColorBlocks k;
+        k.r[0] = 100;
+        k.g[0] = 50;
+        std::unique_ptr<ae_meter_Param> m(new ae_meter_Param());
+        m->color_en = 1;
+        m->color_pct = 1000;
+        m->color_bv_points = 2;
+        m->color_bv_axis[0] = -1000;
+        m->color_bv_axis[1] = 1000;
+        m->color_block_wt[0] = 3;
+        m->color_block_wt[1] = 9;
+        std::unique_ptr<ae_color_state> c(new ae_color_state());
+        ae_color_marks marks = {};
+        color_measure(*m, k.in(1, 1, bv, 1), c.get(), &marks);
         SCOPED_TRACE(bv);
-        EXPECT_EQ(s.color.hist[0][1023], bv > 0 ? 9u : 3u);
+        EXPECT_EQ(c->hist[0][1023], bv > 0 ? 9u : 3u);
     }
 }
 

@@ -1,21 +1,25 @@
-// The frame's AE target on a v7_0 instance: the main target by the mixed weighting, the night
-// probability that leaves no room for the main and stretch targets, the base target without the
-// mixed weighting or with an invalid CWV, the CWR range, the EV-compensation unlock of the face
-// lock, video smoothing and the manual target.
+// The frame's AE target through the target cores, on the frame record a platform hands them: the
+// main target by the mixed weighting and its mix, the night probability that leaves no room for the
+// main and stretch targets, the main target and the night measures with an invalid CWV, the CWR
+// range, the EV-compensation unlock of the face lock, video smoothing and the manual target.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "ae_cwr_range.h"
 #include "ae_log_capture.h"
-#include "ae_meter_fixture.h"
-#include "ae_targets_v7_0.h"
+#include "ae_param_Records.h"
+#include "ae_platform_policy.h"
+#include "ae_target_steps.h"
 
 namespace {
 
 struct TargetFixture {
-    MeterInstance m;
+    std::unique_ptr<config::ae_group_Param> g{new config::ae_group_Param()};
+    ae_target_info ti = {};
+    ae_target_frame tf = {};
     TargetFixture() {
-        m.s().meter.base_target = 512;
-        m.s().metering.stat.cwv_y = 400;
-        ae_meter_Param& p = m.t().meter;
+        ae_meter_Param& p = g->meter;
         p.mixed_en = 1;
         p.main_en = 1;
         p.hs_weight_scale = 2048;
@@ -23,8 +27,10 @@ struct TargetFixture {
         // One point on each axis: the main component alone.
         p.mix_points[0] = p.mix_points[1] = p.mix_points[2] = 1;
         p.mix_wt[0] = 1;
-        m.t().flow.cwr_range[0] = 1;
-        m.t().flow.cwr_range[1] = 7200;
+        tf.tuning = g.get();
+        tf.ti = &ti;
+        tf.base = 512;
+        tf.cwv = 400;
     }
     static void fill_ramp(int32_t (&r)[4], int32_t y) {
         r[0] = 0;
@@ -32,99 +38,132 @@ struct TargetFixture {
         r[2] = 1;
         r[3] = y;
     }
-    ae_target_info& ti() { return m.s().nb.target.own.info; }
-    ae_frame_target_state& fr() { return m.s().meter.frame; }
-    uint32_t run() {
-        get_ae_target_v7_0(m.d);
-        return m.s().nb.target.cwr;
+    // The mixed weighting and the main target when run, then their mix.
+    int32_t mix(bool main) {
+        int64_t sum = 0, total = 0;
+        if (main) {
+            target_mixed_weighting(tf);
+            target_main(tf, static_cast<int32_t>(tf.cwv), &ti.main_weight);
+            sum = static_cast<int64_t>(ti.t_mt) * ti.main_weight;
+            total = ti.main_weight;
+        }
+        return target_mix(tf, sum, total);
     }
+};
+
+// The steps after the face link with a face lock and the manual target: what a platform hands
+// target_face_steps.
+struct FaceStepsFixture {
+    std::unique_ptr<config::ae_group_Param> g{new config::ae_group_Param()};
+    ae_frame_target_state fr = {};
+    ae_fdcwr_smooth_state sm = {};
+    int32_t lock = 0;
+    int32_t man[2] = {0, 0};
+    ae_face_steps_io io = {};
+    FaceStepsFixture() {
+        io.t = &g->face;
+        io.fr = &fr;
+        io.lock = &lock;
+        io.cwv = 400;
+        io.man_target = man;
+        io.sm = &sm;
+        io.contrast_link = [](void*) { return -1; };  // the contrast link is off here
+    }
+    void run() { target_face_steps(nullptr, ae_policy_v7_0, io); }
 };
 
 }  // namespace
 
 // The main target: the threshold over BV scaled by CWV over the metered Y (here the CWV itself),
-// its weight from Main_Wet and the weight scale; with the mixed weighting off, or a night
-// probability of 1024, neither the main nor the stretch target runs and AET takes the probability.
+// its weight from Main_Wet and the weight scale; with no weighted target the mix is the base
+// target and AET takes the whole probability.
 TEST(AeTarget, MainTargetAndItsAbsence) {
-    struct Case { int32_t mixed, wet_ns; uint32_t want; int32_t weight, aet, mt; } cases[] = {
-        {1, 0, 600, 2048, 0, 1024},
-        {0, 0, 512, 0, 1024, 0},
-        {1, 1024, 512, 0, 1024, 0},   // the night step is off: AET stays
+    struct Case { bool main; int32_t want, weight, aet, mt; } cases[] = {
+        {true, 600, 2048, 0, 1024},
+        {false, 512, 0, 1024, 0},
     };
     for (const auto& c : cases) {
         TargetFixture f;
-        f.m.t().meter.mixed_en = c.mixed;
-        f.ti().wet_ns = c.wet_ns;
-        SCOPED_TRACE(c.mixed * 10000 + c.wet_ns);
-        EXPECT_EQ(f.run(), c.want);
-        EXPECT_EQ(f.ti().main_weight, c.weight);
-        EXPECT_EQ(f.ti().prob.prob[0], c.aet);
-        EXPECT_EQ(f.ti().prob.prob[6], c.mt);
-        EXPECT_EQ(f.fr().nor_cwr, static_cast<int32_t>(c.want));
+        SCOPED_TRACE(c.main);
+        EXPECT_EQ(f.mix(c.main), c.want);
+        EXPECT_EQ(f.ti.main_weight, c.weight);
+        EXPECT_EQ(f.ti.prob.prob[0], c.aet);
+        EXPECT_EQ(f.ti.prob.prob[6], c.mt);
+        if (c.main) {
+            EXPECT_EQ(f.ti.t_mt, 600);  // (200 + 600 x 400) / 400
+            EXPECT_EQ(f.ti.prev_main_target, 600);
+        }
     }
 }
 
-// A night probability of 1024 with the night step on: the night target replaces the rest, AET is
-// scaled away with entries 0..10, and the main and stretch smoothing restart.
+// A night probability of 1024: the night target replaces the rest, AET is scaled away with entries
+// 0..10, and the main and stretch smoothing restart.
 TEST(AeTarget, FullNightProbability) {
     TargetFixture f;
-    f.m.t().meter.ns_en = 1;
-    f.ti().wet_ns = 1024;
-    f.ti().prev_main_target = 700;
-    f.ti().prev_hs_target = 800;
-    f.run();
-    EXPECT_EQ(f.ti().prob.prob[11], 1024);
-    EXPECT_EQ(f.ti().prob.prob[0], 0);
-    EXPECT_EQ(f.ti().prev_main_target, 0);
-    EXPECT_EQ(f.ti().prev_hs_target, 0);
-    EXPECT_EQ(f.ti().main_weight, 0);
+    f.ti.wet_ns = 1024;
+    f.ti.prev_main_target = 700;
+    f.ti.prev_hs_target = 800;
+    f.ti.prob.prob[0] = 1024;
+    const uint32_t empty[AE_HIST_BINS] = {};
+    const int32_t t = target_night_step(f.tf, {empty, 0}, 600, false);
+    EXPECT_EQ(f.ti.prob.prob[11], 1024);
+    EXPECT_EQ(f.ti.prob.prob[0], 0);
+    EXPECT_EQ(f.ti.prev_main_target, 0);
+    EXPECT_EQ(f.ti.prev_hs_target, 0);
+    EXPECT_EQ(f.ti.ns_result, f.ti.t_ns);
+    EXPECT_EQ(t, f.ti.t_ns);  // the night target alone (its first smoothing frame)
 }
 
 // An invalid CWV (0 or above 4095): the main target falls back to the base target with full
-// weight, and the night measures are skipped (T_NS stays the base target).
+// weight, and the night measures are skipped (T_NS is the base target).
 TEST(AeTarget, InvalidCwv) {
     for (uint32_t cwv : {0u, 4096u}) {
         TargetFixture f;
-        f.m.t().meter.ns_en = 1;
-        f.ti().wet_ns = 512;
-        f.m.s().metering.stat.cwv_y = cwv;
-        f.run();
+        f.g->meter.ns_en = 1;
+        f.ti.wet_ns = 512;
+        f.ti.t_ns = f.ti.ns_case = 77;
+        f.tf.cwv = cwv;
+        int32_t w = 0;
+        target_main(f.tf, static_cast<int32_t>(cwv), &w);
+        const uint32_t bins[AE_HIST_BINS] = {1000};
+        target_night(f.tf, {bins, 1000});
         SCOPED_TRACE(cwv);
-        EXPECT_EQ(f.ti().main_weight, 1024);
-        EXPECT_EQ(f.ti().t_mt, 512);
-        EXPECT_EQ(f.ti().prev_main_target, 512);
-        EXPECT_EQ(f.ti().t_ns, 512);
-        EXPECT_EQ(f.ti().ns_case, 0);
-        EXPECT_EQ(f.fr().final_cw, 512);
+        EXPECT_EQ(w, 1024);
+        EXPECT_EQ(f.ti.prev_main_target, 512);
+        EXPECT_EQ(f.ti.t_ns, 512);
+        EXPECT_EQ(f.ti.ns_case, 0);
+        EXPECT_EQ(f.ti.ns_bt_y, 0);  // not measured
     }
 }
 
 // The CWR range bounds the final CW; an untuned range (top below bottom, or 0) is the built-in one.
 TEST(AeTarget, CwrRange) {
-    struct Case { int32_t lo, hi; uint32_t want; } cases[] = {{1, 550, 550}, {650, 7200, 650}, {0, 0, 600}, {900, 100, 600}};
+    struct Case { int32_t lo, hi, cwr, want; } cases[] = {
+        {1, 550, 600, 550}, {650, 7200, 600, 650}, {0, 0, 600, 600}, {900, 100, 600, 600},
+        {0, 0, 9000, 7200}, {900, 100, 0, 1},
+    };
+    std::unique_ptr<config::ae_group_Param> g(new config::ae_group_Param());
     for (const auto& c : cases) {
-        TargetFixture f;
-        f.m.t().flow.cwr_range[0] = c.lo;
-        f.m.t().flow.cwr_range[1] = c.hi;
-        EXPECT_EQ(f.run(), c.want) << c.lo << " " << c.hi;
+        g->flow.cwr_range[0] = c.lo;
+        g->flow.cwr_range[1] = c.hi;
+        EXPECT_EQ(ae_cwr_held(g->flow, c.cwr), c.want) << c.lo << " " << c.hi << " " << c.cwr;
     }
 }
 
 // A face lock holds the exposure at the CWV while the EV compensation stays; its first change
-// unlocks face AE.
+// unlocks face AE and the exposure CWR stays the frame's.
 TEST(AeTarget, EvCompensationUnlocksTheFace) {
     for (int changed = 0; changed < 2; ++changed) {
-        TargetFixture f;
+        FaceStepsFixture f;
         std::string& log = capture_log(0x20);
-        f.m.t().flow.face_en = 1;
-        f.m.t().face.lock_max_cnt = 5;  // a lost face holds the lock
-        f.m.s().face_track.fd_cnt[1] = 0;
-        f.m.s().common.evc.ev_comp = changed ? 1000 : 0;
-        const uint32_t cwr = f.run();
+        f.lock = 1;
+        f.fr.exp_cwr = 600;
+        f.io.ev_comp = changed ? 1000 : 0;
+        f.run();
         SCOPED_TRACE(changed);
-        EXPECT_EQ(f.m.s().face_track.fd_case, 42);
-        EXPECT_EQ(f.m.s().nb.target.face.lock, changed ? 0 : 1);
-        EXPECT_EQ(cwr, changed ? 600u : 400u);
+        EXPECT_EQ(f.lock, changed ? 0 : 1);
+        EXPECT_EQ(f.fr.exp_cwr, changed ? 600 : 400);
+        EXPECT_EQ(f.fr.nor_cwr, f.fr.exp_cwr);
         EXPECT_EQ(log.find("[get_ae_target_v7_0] EVcomp first change && unlock FaceAE\n") != std::string::npos,
                   changed == 1);
     }
@@ -132,26 +171,30 @@ TEST(AeTarget, EvCompensationUnlocksTheFace) {
 
 // Video mode: the exposure CWR follows the previous video target by one code for small changes.
 TEST(AeTarget, VideoTarget) {
-    struct Case { int32_t prev; uint32_t want; } cases[] = {{600, 600}, {595, 596}, {605, 604}, {500, (600 + 1500 + 2) >> 2}};
+    struct Case { int32_t prev, want; } cases[] = {{600, 600}, {595, 596}, {605, 604}, {500, (600 + 1500 + 2) >> 2}};
+    std::unique_ptr<config::ae_group_Param> g(new config::ae_group_Param());
+    g->meter.vdo_smooth_en = 1;
     for (const auto& c : cases) {
-        TargetFixture f;
-        f.m.t().meter.vdo_smooth_en = 1;
-        f.fr().vdo_mode = 2;
-        f.fr().vdo_prev_target = c.prev;
-        EXPECT_EQ(f.run(), c.want) << c.prev;
+        int32_t prev = c.prev, cwr = 600, stb = 0;
+        target_video(*g, "get_video_cwr_v7_0", 2, &prev, &cwr, &stb);
+        EXPECT_EQ(cwr, c.want) << c.prev;
+        EXPECT_EQ(stb, c.want);
+        EXPECT_EQ(prev, c.want);
     }
 }
 
 // The manual target wins over everything, held to 1..65,535.
 TEST(AeTarget, ManualTarget) {
-    struct Case { int32_t on, value; uint32_t want; } cases[] = {{1, 700, 700}, {1, 0, 1}, {1, 70000, 65535}, {1, -5, 1}, {0, 700, 600}};
+    struct Case { int32_t on, value, want; } cases[] = {{1, 700, 700}, {1, 0, 1}, {1, 70000, 65535}, {1, -5, 1}, {0, 700, 600}};
     for (const auto& c : cases) {
-        TargetFixture f;
-        f.m.s().ctrl.man_target[0] = c.on;
-        f.m.s().ctrl.man_target[1] = c.value;
-        EXPECT_EQ(f.run(), c.want) << c.value;
+        FaceStepsFixture f;
+        f.fr.exp_cwr = f.fr.exp_cwr_stb = 600;
+        f.man[0] = c.on;
+        f.man[1] = c.value;
+        f.run();
+        EXPECT_EQ(f.fr.exp_cwr, c.want) << c.value;
         if (c.on) {
-            EXPECT_EQ(f.fr().exp_cwr_stb, static_cast<int32_t>(c.want));
+            EXPECT_EQ(f.fr.exp_cwr_stb, c.want);
         }
     }
 }

@@ -326,6 +326,44 @@ TEST(HistogramStatistic, PercentileScansMatchBinByBin) {
     }
 }
 
+// The bright-end mean read from the marked bins alone equals the whole scan's, on random sparse
+// histograms of 1,024 and 64 bins whose marks are their non-zero bins, or those and more; the total
+// given (also 0 and beyond the sum) or summed; percentiles inside and outside 0..1000 per mille;
+// counts up to 2^32 - 1.
+TEST(HistogramStatistic, MarkedBrightMeanMatchesTheScan) {
+    std::mt19937 rng(20261216);
+    capture_log(0);
+    for (int round = 0; round < 2000; ++round) {
+        const uint32_t n = rng() % 4 ? 1024 : 64;
+        std::vector<uint32_t> bins(n, 0);
+        std::vector<uint64_t> marks(n / 64, 0);
+        const uint32_t filled = rng() % 40;
+        for (uint32_t i = 0; i < filled; ++i) {
+            const uint32_t j = rng() % 8 ? rng() % n : (rng() % 2 ? 0 : n - 1);
+            bins[j] = rng() % 16 ? rng() % 1000 : UINT32_MAX - rng() % 4;
+            marks[j / 64] |= 1ull << (j % 64);
+        }
+        for (uint32_t i = rng() % 5; i > 0; --i) {  // marked bins left at 0
+            const uint32_t j = rng() % n;
+            marks[j / 64] |= 1ull << (j % 64);
+        }
+        uint64_t sum = 0;
+        for (uint32_t v : bins) sum += v;
+        const uint32_t choice = rng() % 4;
+        const uint32_t total = choice == 0   ? AE_HIST_TOTAL_SUM
+                               : choice == 1 ? 0
+                                             : uint32_t(rng() % (2 * sum + 2));
+        const int32_t pct = rng() % 8 ? int32_t(rng() % 1001) : int32_t(rng() % 3000) - 1000;
+        ae_hist_sts q = {};
+        q.mode = 2;
+        q.ratio = pct;
+        cal_hist_sts_le_v7_0(&q, bins.data(), n, total);
+        const int32_t want = total == 0 ? 0 : q.mean;
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_EQ(hist_bright_mean_marked(bins.data(), n, total, pct, marks.data()), want);
+    }
+}
+
 // A histogram of fewer than 64 bins is read through a zeroed 64-bin copy: nothing past its end is
 // read, and its weight stays 1024 / its own count.
 TEST(HistogramStatistic, ShortHistogramWidened) {

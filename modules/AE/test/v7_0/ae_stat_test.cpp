@@ -469,7 +469,9 @@ uint32_t random_word(std::mt19937& rng, uint32_t typical) {
 
 // The metering kernels give the statistics of the plain block-by-block loops, to the bit, on
 // grids of every width and every height from 1 to 128, random block words, weights, maps and
-// windows (partly outside the grid), and on a map whose bins are not the grid's.
+// windows (partly outside the grid), and on a map whose bins are not the grid's. The windows'
+// histograms are counted both ways: up to 2,048 blocks straight into the result, beyond through
+// the interleaved partial histograms (which a small window must leave zero for the next).
 TEST(MeteringStatistics, KernelsMatchThePlainLoops) {
     std::mt19937 rng(20261214);
     std::vector<std::pair<uint32_t, uint32_t>> grids = {{1, 1}, {128, 128}, {120, 90}, {32, 24}};
