@@ -269,6 +269,7 @@ void awb_block_pass(awb_core_data* core) {
     std::memcpy(&boxes, t.awbarea.raw, sizeof(boxes));
     const awb_sky_record& sr = cs.sky;
     const awb_sunset_View sunset = awb_view_of<awb_sunset_View>(t.sunset);
+    const awb_subwin_View subwin[2] = {awb_view_of<awb_subwin_View>(t.subwinf), awb_view_of<awb_subwin_View>(t.subwincwf)};
 
     awb_cell_record work[AWB_PB_STORE_ROWS][AWB_PB_STORE_COLS];
     awb_xy_point cell_xy[AWB_PB_STORE_ROWS][AWB_PB_STORE_COLS];
@@ -295,11 +296,9 @@ void awb_block_pass(awb_core_data* core) {
             if (automatic) {
                 for (int32_t k = 0; k < 2; ++k) {
                     const int32_t cls = k == 0 ? 3 : 4;
-                    const uint8_t* raw = k == 0 ? t.subwinf.raw : t.subwincwf.raw;
-                    int32_t word[7];
-                    std::memcpy(word, raw, sizeof(word));
-                    if (c.cls != cls || word[0] == 0 || core->scene_lv[0] <= word[2] || c.x <= word[5] ||
-                        c.y >= word[6]) {
+                    const awb_subwin_View& w = subwin[k];
+                    if (c.cls != cls || w.enable == 0 || core->scene_lv[0] <= w.lv_low || c.x <= w.ref_x ||
+                        c.y >= w.ref_y) {
                         continue;
                     }
                     ++cs.subwin[k].count;

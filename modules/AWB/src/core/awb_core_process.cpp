@@ -254,9 +254,7 @@ int32_t awb_locus_p2(const awb_core_data* core, int32_t light, awb_gain_triple r
     if (cls <= 2 && p0 != 0) {
         const awb_locus_line line = {core->common.slope[0], core->common.slope[1], core->common.slope[2],
                                      core->common.slope[3], core->common.slope[4]};
-        const awb_locus_context ctx = {&line, core->scene_lv[0],
-                                       reinterpret_cast<const int32_t*>(t.prefercolor.raw),
-                                       reinterpret_cast<const int32_t*>(t.refinement.raw)};
+        const awb_locus_context ctx = {&line, core->scene_lv[0]};
         awb_locus_point pt;
         std::memset(&pt, 0, sizeof(pt));
         awb_project_to_locus(&ctx, &pt, rgb.r, rgb.g, rgb.b);

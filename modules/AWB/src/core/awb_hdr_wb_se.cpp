@@ -17,31 +17,17 @@ constexpr int32_t kLvStep = 10;
 constexpr int32_t kQ8One = 256;
 constexpr int32_t kErrorIndex = 14;
 constexpr int32_t kBlockBytes = 8;  // R, G, B, flags as uint16
-// awb_hdrdeltadayprob_Param: per light four int16 knots, then from byte 64 per light 23 int32.
-constexpr size_t kDeltaTable = 64;
 constexpr int32_t kExtraForBlocks = 32;
 
-int32_t i16(const uint8_t* raw, size_t offset) {
-    int16_t v = 0;
-    std::memcpy(&v, raw + offset, sizeof(v));
-    return v;
-}
-int32_t u16(const uint8_t* raw, size_t offset) {
-    uint16_t v = 0;
-    std::memcpy(&v, raw + offset, sizeof(v));
-    return v;
-}
 int32_t saturate(int64_t v) { return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v); }
 
-// Interpolation on four int16 knots (x0, x1, y0, y1) at `offset`.
-int32_t knots(const uint8_t* raw, size_t offset, int32_t x) {
-    return awb_interp_clamped(x, i16(raw, offset), i16(raw, offset + 2), i16(raw, offset + 4), i16(raw, offset + 6));
-}
-bool flat_zero(const uint8_t* raw, size_t offset) { return i16(raw, offset + 4) == 0 && i16(raw, offset + 6) == 0; }
+// The curve of four 16-bit knots at x.
+int32_t knots(const awb_hdr_knots& k, int32_t x) { return awb_interp_clamped(x, k.x0, k.x1, k.y0, k.y1); }
+// A curve whose two values are 0 rates nothing.
+bool flat_zero(const awb_hdr_knots& k) { return k.y0 == 0 && k.y1 == 0; }
 
-int32_t table_at(const uint8_t* raw, size_t first, int32_t lv40) {
-    int32_t ys[kLv40Knots];
-    std::memcpy(ys, raw + first, sizeof(ys));
+// A table over the 23 LV knots (1/10 EV from 0) read at lv40.
+int32_t table_at(const int32_t (&ys)[kLv40Knots], int32_t lv40) {
     return awb_lookup_uniform_table(lv40, ys, kLv40Knots - 1, kLvStep);
 }
 
@@ -153,7 +139,7 @@ int32_t hdr_wb_get_child_blk_stat_combine(int32_t sensor) {
     awb_box_set boxes;
     std::memcpy(&boxes, core->sub.tuning.nvram.awbarea.raw, sizeof(boxes));
     for (int32_t k = 0; k < AWB_LIGHT_COUNT; ++k) {
-        const int32_t margin = u16(ht.hdrextendywin.raw, 2 * static_cast<size_t>(k));
+        const int32_t margin = awb_view_item(ht.hdrextendywin, &awb_hdrextendywin_View::margin, k);
         if (k == 2 || k == 4 || k == 7) {
             boxes.box[k].y_lower -= margin;
         } else {
@@ -299,9 +285,10 @@ void hdr_wb_calc_se_light_prob(int32_t sensor) {
     const int32_t lv = core->scene_lv[0] + cs.hdr.se_lv_offset;
     int64_t p[AWB_LIGHT_COUNT];
     int64_t psum = 0;
+    const awb_lv40_prob_View p1 = awb_view_of<awb_lv40_prob_View>(core->sub.tuning.hdr.hdrp1);
     for (int32_t j = 0; j < AWB_LIGHT_COUNT; ++j) {
         const awb_hdr_se_light& l = se.light[j];
-        se.p1[j] = table_at(core->sub.tuning.hdr.hdrp1.raw, sizeof(int32_t) * kLv40Knots * j, lv40);
+        se.p1[j] = table_at(p1.prob[j], lv40);
         se.p2[j] = awb_locus_p2(core, j, {l.r, l.g, l.b}, se.p0[j], total, cs.light.blocks, lv);
         p[j] = static_cast<int64_t>(se.p0[j]) * se.p1[j] * se.p2[j];
         psum += p[j];
@@ -337,14 +324,12 @@ void hdr_wb_calc_se_eqv_prob(int32_t sensor, int32_t light) {
     awb_hdr_se_light& l = cs.hdr_se.light[light];
     const awb_hdr_tuning& ht = core->sub.tuning.hdr;
     const int32_t lv40 = core->scene_lv[1] + cs.hdr.se_lv_offset;
-    const uint8_t* delta = ht.hdrdeltadayprob.raw;
-    const size_t k = 8 * static_cast<size_t>(light);
-    int32_t v = table_at(ht.hdrdayprob.raw, sizeof(int32_t) * kLv40Knots * light, lv40) -
-                awb_interp_clamped(core->scene_lv[0], i16(delta, k), i16(delta, k + 2), i16(delta, k + 4),
-                                   i16(delta, k + 6));
+    const awb_hdrdeltadayprob_View delta = awb_view_of<awb_hdrdeltadayprob_View>(ht.hdrdeltadayprob);
+    const awb_lv40_prob_View day = awb_view_of<awb_lv40_prob_View>(ht.hdrdayprob);
+    int32_t v = table_at(day.prob[light], lv40) - knots(delta.delta[light], core->scene_lv[0]);
     if (sa_on(core)) {
         // The sun/sky assist's scene caps how much of the light's own point is believed.
-        const int32_t t = table_at(delta, kDeltaTable + sizeof(int32_t) * kLv40Knots * light, lv40);
+        const int32_t t = table_at(delta.sa_cap[light], lv40);
         const int32_t u = static_cast<int32_t>((static_cast<int64_t>(1024 - t) * sa_scene(core)) >> 10);
         v = static_cast<int32_t>((static_cast<int64_t>(v) * (1024 - u)) >> 10);
     }
@@ -363,7 +348,7 @@ void hdr_wb_calc_prefer_color_v20(int32_t sensor) {
     awb_core_state& cs = core->sub.core;
     awb_hdr_se_estimate& se = cs.hdr_se;
     const awb_refinement_View ref = awb_view_of<awb_refinement_View>(core->sub.tuning.nvram.refinement);
-    const uint8_t* spat = core->sub.tuning.hdr.hdrspatpredictor.raw;
+    const awb_hdrspatpredictor_View spat = awb_view_of<awb_hdrspatpredictor_View>(core->sub.tuning.hdr.hdrspatpredictor);
     const int32_t lv = core->scene_lv[0] + cs.hdr.se_lv_offset;
     int64_t sum[3] = {}, nopref[3] = {}, ratio[3] = {};
     int64_t total = 0;
@@ -372,8 +357,7 @@ void hdr_wb_calc_prefer_color_v20(int32_t sensor) {
         awb_hdr_se_light& l = se.light[j];
         awb_light_pref& pr = l.pref;
         hdr_wb_prepare_se_light(sensor, j);
-        const size_t at = 4 + 4 * static_cast<size_t>(j);
-        awb_get_spat_xy_by_lv(core, lv, j, u16(spat, at), u16(spat, at + 2), ref.low_light_lv[j], ref.spat_mode,
+        awb_get_spat_xy_by_lv(core, lv, j, spat.light_lv[j].low, spat.light_lv[j].high, ref.low_light_lv[j], ref.spat_mode,
                               &pr.spat_xy);
         awb_xy_to_gain(pr.spat_xy, &pr.spat_gain, core->stat.conf.rotation[0], core->stat.conf.rotation[1]);
         hdr_wb_calc_se_eqv_prob(sensor, j);
@@ -485,21 +469,21 @@ void hdr_wb_calc_se_confidence(int32_t sensor) {
     }
     se.ec_blocks = saturate(ec);
 
-    const uint8_t* c1 = core->sub.tuning.hdr.hdrconfidence.raw;
-    const uint8_t* c2 = core->sub.tuning.hdr.hdrconfidence2.raw;
+    const awb_hdrconfidence_View c1 = awb_view_of<awb_hdrconfidence_View>(core->sub.tuning.hdr.hdrconfidence);
+    const awb_hdrconfidence2_View c2 = awb_view_of<awb_hdrconfidence2_View>(core->sub.tuning.hdr.hdrconfidence2);
     int32_t* conf = se.conf;
-    conf[1] = knots(c1, 0, se.block_total);
-    conf[2] = knots(c1, 8, se.distance);
+    conf[1] = knots(c1.blocks, se.block_total);
+    conf[2] = knots(c1.distance, se.distance);
     const int32_t run = se.run_total;
     const int32_t a = run == 0 ? 0 : static_cast<int32_t>(100 * static_cast<int64_t>(se.run_12[0]) / run);
     const int32_t b = run == 0 ? 0 : static_cast<int32_t>(100 * static_cast<int64_t>(se.run_57[0]) / run);
-    const int32_t min_share = u16(c1, 16);
-    const int32_t min_sum = u16(c1, 18);
-    conf[3] = a >= min_share && b >= min_share && a + b >= min_sum ? knots(c1, 20, a > b ? a - b : b - a) : kQ8One;
-    conf[4] = flat_zero(c1, 28) ? kQ8One : knots(c1, 28, cs.hdr.se_lv_offset);
+    const int32_t min_share = c1.run_min_share;
+    const int32_t min_sum = c1.run_min_sum;
+    conf[3] = a >= min_share && b >= min_share && a + b >= min_sum ? knots(c1.run_gap, a > b ? a - b : b - a) : kQ8One;
+    conf[4] = flat_zero(c1.lv_offset) ? kQ8One : knots(c1.lv_offset, cs.hdr.se_lv_offset);
     int64_t t = (static_cast<int64_t>(conf[2]) * conf[1] * conf[3] * conf[4]) >> 24;
-    conf[5] = flat_zero(c2, 0) ? kQ8One : knots(c2, 0, se.ec_blocks);
-    conf[6] = sa_on(core) && !flat_zero(c2, 8) ? knots(c2, 8, sa_scene(core)) : kQ8One;
+    conf[5] = flat_zero(c2.extra_blocks) ? kQ8One : knots(c2.extra_blocks, se.ec_blocks);
+    conf[6] = sa_on(core) && !flat_zero(c2.sa_scene) ? knots(c2.sa_scene, sa_scene(core)) : kQ8One;
     // Conf7 has no rating of its own: it stays neutral whatever its three tuning words hold, so
     // that tuning them cannot switch the SE blend off through a ConfTotal of 0.
     conf[7] = kQ8One;

@@ -117,13 +117,13 @@ int32_t face_awb_apply_prefer_color(awb_core_data* core) {
     } else {
         awb_locus_line line = {core->common.slope[0], core->common.slope[1], core->common.slope[2],
                                core->common.slope[3], core->common.slope[4]};
-        const awb_locus_context ctx = {&line, core->scene_lv[0],
-                                       reinterpret_cast<const int32_t*>(core->sub.tuning.nvram.prefercolor.raw),
-                                       reinterpret_cast<const int32_t*>(core->sub.tuning.nvram.refinement.raw)};
+        const awb_locus_context ctx = {&line, core->scene_lv[0]};
+        const awb_nvram_layout& t = core->sub.tuning.nvram;
+        const awb_locus_class_tuning tuning = awb_locus_tuning_of(t.prefercolor, t.refinement, light_class);
         awb_locus_point point = {};
         awb_project_to_locus(&ctx, &point, get_word(rec, kPredLocus), get_word(rec, kPredLocus + 4),
                              get_word(rec, kPredLocus + 8));
-        awb_adjust_gain_by_locus_distance(&ctx, light_class, &point);
+        awb_adjust_gain_by_locus_distance(&ctx, light_class, &tuning, &point);
         put_pair(rec, kPrefAlgo, point.out_r, point.out_b);
         if (core->gm_disable == 1 && (point.out_r != 512 || point.out_b != 512)) {
             core->log(core->log_enable,
