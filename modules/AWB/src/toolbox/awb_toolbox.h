@@ -193,11 +193,10 @@ void awb_xy_to_rgb_ratio(awb_xy_point p, int32_t* r_level, int32_t scale, int32_
                          int32_t rot_b);
 // The normalised gain triple of an XY point (G = 512).
 void awb_xy_to_gain(awb_xy_point p, awb_gain_triple* out, int32_t rot_a, int32_t rot_b);
-// The XY point of a colour temperature (K) over the five reference gains of the 61-word
-// calibration record (words 35..43, 47..52; rotation pair at 57, 58) and the colour temperatures
-// of the 10-word CCT record (words 0..4), with a sixth knot at 9000 K on the extrapolated gain
-// 2 * G4 - G3.
-void awb_info_convert(int32_t value, awb_xy_point* out, const int32_t* calibrate, const int32_t* cct);
+// The XY point (rotation pair rot_a, rot_b) of a colour temperature (K) over five reference gains
+// at five colour temperatures, with a sixth knot at 9000 K on the extrapolated gain 2 * G4 - G3.
+void awb_info_convert(int32_t value, awb_xy_point* out, const awb_gain_triple gains[5], const int32_t kelvin[5],
+                      int32_t rot_a, int32_t rot_b);
 // 16384 * log10(k / 512), k clamped into 52..2047.
 int32_t awb_log10_lookup(int32_t k);
 // The k in 1..2047 whose log10 value is nearest to w (a tie gives the lower).

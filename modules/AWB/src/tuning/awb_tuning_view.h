@@ -168,20 +168,35 @@ static_assert(sizeof(awb_otpvalue_View) == sizeof(awb_otpvalue_Param), "awb_otpv
 // awb_calibrate_Param: the calibrated reference point, the lights' knot gains, the XY rotation
 // pair and the slope pair.
 struct awb_calibrate_View {
-    int32_t word_0_27[28];
+    int32_t word_0_15[16];
+    // Words 16 to 31 are the light-area bound record; its words 7, 9 and 15, against its word 13
+    // (cal_y), give the F and DF indexes of a gain.
+    int32_t bound_word_0_6[7];
+    int32_t bound_word_7;
+    int32_t bound_word_8;
+    int32_t bound_word_9;
+    int32_t bound_word_10_11[2];
     int32_t cal_x;  // the calibrated reference point (its Y is also the statistic's reference Y)
     int32_t cal_y;
-    int32_t word_30_34[5];
+    int32_t bound_word_14;
+    int32_t bound_word_15;
+    int32_t word_32_34[3];
     awb_gain_triple knot_gain[6];  // the light knots' gains; [3] is the CWF gain
-    int32_t word_53_56[4];
+    int32_t word_53_55[3];
+    int32_t word_56;  // the host's rotation set starts here
     int32_t rotation[2];
     int32_t slope_a;
     int32_t slope_b;  // also the slope denominator the tuning check asks for
 };
 static_assert(sizeof(awb_calibrate_View) == sizeof(awb_calibrate_Param), "awb_calibrate_View size");
+static_assert(offsetof(awb_calibrate_View, bound_word_0_6) == 64, "calibrate.bound_word_0_6");
+static_assert(offsetof(awb_calibrate_View, bound_word_7) == 92, "calibrate.bound_word_7");
+static_assert(offsetof(awb_calibrate_View, bound_word_9) == 100, "calibrate.bound_word_9");
 static_assert(offsetof(awb_calibrate_View, cal_x) == 112, "calibrate.cal_x");
+static_assert(offsetof(awb_calibrate_View, bound_word_15) == 124, "calibrate.bound_word_15");
 static_assert(offsetof(awb_calibrate_View, knot_gain) == 140, "calibrate.knot_gain");
 static_assert(offsetof(awb_calibrate_View, knot_gain[3]) == 176, "calibrate.knot_gain[3]");
+static_assert(offsetof(awb_calibrate_View, word_56) == 224, "calibrate.word_56");
 static_assert(offsetof(awb_calibrate_View, rotation) == 228, "calibrate.rotation");
 static_assert(offsetof(awb_calibrate_View, slope_a) == 236, "calibrate.slope_a");
 static_assert(offsetof(awb_calibrate_View, slope_b) == 240, "calibrate.slope_b");
@@ -252,6 +267,12 @@ struct awb_facecmn_View {
 };
 static_assert(sizeof(awb_facecmn_View) == sizeof(awb_facecmn_Param), "awb_facecmn_View size");
 static_assert(offsetof(awb_facecmn_View, speed_word) == 76, "facecmn.speed_word");
+
+// awb_aisanvram_Param, up to the word the per-frame main reads.
+struct awb_aisanvram_Head {
+    int32_t word_0;
+    int32_t single_se_path;  // 1: a single-exposure frame may take the HDR short-exposure path
+};
 
 // The leading switch of a large assist record (face preference, face assist, colour sensor).
 struct awb_enable_Head {

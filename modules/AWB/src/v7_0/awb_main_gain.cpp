@@ -16,8 +16,6 @@ namespace {
 constexpr int32_t kCaptureMode = 3;
 constexpr uint32_t kOptionPreview = 2;
 constexpr uint32_t kOptionCapture = 4;
-// The working-tuning word that lets a single-exposure frame take the HDR short-exposure path.
-constexpr size_t kHdrSeCopyWord = 14508;
 
 awb_gain_triple mul(awb_gain_triple a, awb_gain_triple b) {
     awb_gain_triple out;
@@ -193,8 +191,7 @@ void awb_hdr_se_output(awb_core_data* core, awb_output_t* out) {
     const int32_t vhdr = hdr.vhdr_en;
     const int32_t se_en = hdr.se_hdr_en;
     const int32_t weight_ctrl = core->hdr_bypass;
-    int32_t copy_word = 0;
-    std::memcpy(&copy_word, reinterpret_cast<const uint8_t*>(&core->sub.tuning) + kHdrSeCopyWord, sizeof(copy_word));
+    const int32_t copy_word = awb_head_of<awb_aisanvram_Head>(core->sub.tuning.aisanvram).single_se_path;
     const bool auto_mode = core->awb_mode == 1 && weight_ctrl == 0;
     const bool path_a = (vhdr == 1 || se_en == 1) && auto_mode;
     const bool path_b = !path_a && ((vhdr == 0 && core->hdr_mode == 2) || (se_en == 0 && core->stat.se_hdr_config == 1)) &&
@@ -282,8 +279,10 @@ void awb_fill_output(awb_core_data* core, awb_output_t* out) {
     info.mode = core->awb_mode;
     info.stable = m.stable;
     info.raw_pregain = to_host(core->raw_pregain[0]);
-    info.rwb_enable = awb_view_of<awb_nonbayer_View>(core->sub.tuning.nvram.nonbayer).enable;
-    std::memcpy(info.rwb_matrix, core->sub.tuning.nvram.nonbayer.raw + 4, sizeof(info.rwb_matrix));
+    const awb_nonbayer_View nonbayer = awb_view_of<awb_nonbayer_View>(core->sub.tuning.nvram.nonbayer);
+    info.rwb_enable = nonbayer.enable;
+    static_assert(sizeof(info.rwb_matrix) <= sizeof(nonbayer.matrix), "the matrix's head");
+    std::memcpy(info.rwb_matrix, nonbayer.matrix, sizeof(info.rwb_matrix));
     info.second_gain = to_host(m.second_raw);
 
     // The head of the dual-camera synchronisation input.
