@@ -82,14 +82,16 @@ bool awb_cs_block_on(const awb_core_data* core) {
 void awb_cs_list_cells(awb_core_data* core, const awb_cell_record (*cells)[AWB_PB_STORE_COLS], int32_t rows,
                        int32_t cols) {
     cs_ast_data& cs = core->sub.cs;
+    int32_t xs[AWB_PB_STORE_ROWS * AWB_PB_STORE_COLS];
+    int32_t n = 0;
     if (cs_is_double_cs(&cs)) {
         for (int32_t i = 0; i < rows; ++i) {
             for (int32_t j = 0; j < cols; ++j) {
-                if (cells[i][j].cls >= 0 && cells[i][j].cls <= 7) cs_push_value(&cs, &cells[i][j].x);
+                if (cells[i][j].cls >= 0 && cells[i][j].cls <= 7) xs[n++] = cells[i][j].x;
             }
         }
     }
-    cs_get_median_or_mean(&cs);
+    cs_list_cells(&cs, xs, n);
 }
 
 void awb_cs_block_finish(awb_core_data* core) {

@@ -338,10 +338,10 @@ void awb_block_pass(awb_core_data* core) {
     if (automatic) awb_extra_entry_weights(core);
     const bool cs_on = awb_cs_block_on(core);
     if (cs_on) awb_cs_list_cells(core, work, g.ph, g.pw);
-    // The colour sensor keeps its own sums of the same contributions (weight Q10 per cell).
-    auto cs_add = [&](int32_t light, int64_t r, int64_t gr, int64_t b, int32_t weight) {
-        if (cs_on) cs_accumulate_light_sum(&core->sub.cs, light, saturate(r), saturate(gr), saturate(b), weight);
-    };
+    // The colour sensor keeps its own sums of the same contributions: the cells that count, with
+    // their shares of the lights, go to it in one call after the pass.
+    cs_block_cell cs_cells[AWB_PB_STORE_ROWS * AWB_PB_STORE_COLS];
+    int32_t cs_count = 0;
 
     const int32_t mode = awb_view_field(t.pbweight, &awb_pbweight_View::mode);
     const int32_t shift = awb_clamp(awb_view_field(t.pbweight, &awb_pbweight_View::shift), 0, 31);
@@ -387,7 +387,6 @@ void awb_block_pass(awb_core_data* core) {
                 a = awb_clamp(awb_lookup_uniform_table(level, table, 16, 16), 1, 32);
                 b = awb_div_round(a * 256, awb_clamp(m3, 4, 255));
             }
-            if (cs_on) cs_calc_diff_confidence(&core->sub.cs, i * g.pw + j, &c.x);
             int32_t p = (b * wt) >> 5;
             int32_t q = (a * wt) >> 5;
             if (hdr_gate) {
@@ -399,6 +398,14 @@ void awb_block_pass(awb_core_data* core) {
                 q = (q * se_weight) >> 5;
             }
             const int32_t v[4] = {c.r, c.g, c.b, c.count};
+            cs_block_cell* cs_cell = nullptr;
+            if (cs_on) {
+                cs_cell = &cs_cells[cs_count++];
+                *cs_cell = {c.x, p, {c.r, c.g, c.b}, {}};
+            }
+            auto cs_share = [cs_cell](int32_t light, int32_t share) {
+                if (cs_cell != nullptr) cs_cell->share[light] = share;
+            };
             if (soft && d != 0) {
                 int32_t r[8] = {};
                 int32_t n = 0;
@@ -406,19 +413,15 @@ void awb_block_pass(awb_core_data* core) {
                 if (n != 0) {
                     for (int32_t l = 1; l < AWB_LIGHT_COUNT; ++l) {
                         if (r[l] == 0) continue;
-                        int64_t add[4];
-                        for (int32_t k = 0; k < 4; ++k) {
-                            add[k] = (static_cast<int64_t>(p) * r[l] * v[k] + 512) >> 10;
-                            sums[k][l] += add[k];
-                        }
-                        cs_add(l, add[0], add[1], add[2], r[l]);
+                        for (int32_t k = 0; k < 4; ++k) sums[k][l] += (static_cast<int64_t>(p) * r[l] * v[k] + 512) >> 10;
+                        cs_share(l, r[l]);
                         q10_cells[l] += r[l];
                         q10_p0[l] += static_cast<int64_t>(q) * r[l];
                         awb_block_adjust_sums(core, l, p, r[l], c);
                     }
                 } else {
                     for (int32_t k = 0; k < 4; ++k) sums[k][d] += static_cast<int64_t>(p) * v[k];
-                    cs_add(d, int64_t{p} * v[0], int64_t{p} * v[1], int64_t{p} * v[2], 1024);
+                    cs_share(d, 1024);
                     q10_cells[d] += 1024;
                     q10_p0[d] += static_cast<int64_t>(q) * 1024;
                     awb_block_adjust_sums(core, d, p, 1024, c);
@@ -426,7 +429,7 @@ void awb_block_pass(awb_core_data* core) {
                 continue;
             }
             for (int32_t k = 0; k < 4; ++k) sums[k][d] += static_cast<int64_t>(p) * v[k];
-            cs_add(d, int64_t{p} * v[0], int64_t{p} * v[1], int64_t{p} * v[2], 1024);
+            cs_share(d, 1024);
             ++ls.pb[d];
             ls.p0_weight[d] += q;
             awb_block_adjust_sums(core, d, p, 1024, c);
@@ -442,6 +445,7 @@ void awb_block_pass(awb_core_data* core) {
             ls.p0_weight[l] = saturate((q10_p0[l] + 512) >> 10);
         }
     }
+    if (cs_on) cs_accumulate_block(&core->sub.cs, cs_cells, cs_count);
     awb_sa_frame_steps(core);
     if (cs_on) awb_cs_block_finish(core);
 }
