@@ -116,7 +116,7 @@ int32_t awb_calc_frame_stat(awb_core_data* core) {
     core->log(gate, "[CAT][AWB] sensor_index:%d FrmSumR:%d FrmSumG:%d FrmSumB:%d ErrorCnt:%d StatiAddr:0x%X BufStride:%d\n",
               core->log_sensor, saturate(cs.frame.r), saturate(cs.frame.g), saturate(cs.frame.b), cs.light.error_blocks,
               static_cast<unsigned>(reinterpret_cast<uintptr_t>(stat)), g.width);
-    awb_moonast_count_invalid_blocks(core->sensor);
+    awb_moonast_count_invalid_blocks(core);
     if (face[0] == 1 || face[2] == 1) {
         struct {
             const void* stat;
@@ -255,7 +255,7 @@ void awb_block_pass(awb_core_data* core) {
     const int32_t counter = sky.counter;
     std::memset(&sky, 0, sizeof(sky));
     sky.counter = counter;
-    awb_moonast_reset_frame_sum(core->sensor);
+    awb_moonast_reset_frame_sum(core);
     grid g;
     if (!frame_grid(core, &g)) return;
     const int32_t cells = g.pw * g.ph;

@@ -92,7 +92,7 @@ void step_side_info(awb_core_data* core) {
     if (assist.aifa_update == 1 && (face[2] == 1 || face[0] == 1)) {
         cs.req.req_aifa = assist.aifa.magic;
         cs.req.stt_aifa = assist.aifa.stat_magic;
-        awb_face_set_aifa_info(core->sensor, &assist.aifa);
+        awb_face_set_aifa_info(core, &assist.aifa);
         assist.aifa_update = 0;
     } else {
         cs.req.req_aifa = 0;
@@ -420,7 +420,7 @@ int32_t awb_core_process(int32_t sensor, const awb_input_t* in) {
             awb_submodule_notify(sensor, 3);
             awb_calc_frame_stat(core);
             if (hdr_wb_se_active(core)) {
-                const int32_t result = hdr_wb_get_child_blk_stat_combine(sensor);
+                const int32_t result = hdr_wb_get_child_blk_stat_combine(core);
                 if (result < 0) return result;
             }
             break;

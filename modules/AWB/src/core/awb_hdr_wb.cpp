@@ -115,8 +115,7 @@ int32_t hdr_wb_ratio_to_lv_index(int32_t a, int32_t b) {
     return i;
 }
 
-void hdr_wb_get_global_turning_point(int32_t sensor, const void* se_hist, int32_t bytes) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_get_global_turning_point(awb_core_data* core, const void* se_hist, int32_t bytes) {
     const uint32_t* words = hist_words(se_hist, bytes);
     if (core == nullptr || words == nullptr) return;
     awb_hdr_state& s = core->sub.core.hdr;
@@ -163,9 +162,8 @@ void hdr_wb_get_global_turning_point(int32_t sensor, const void* se_hist, int32_
     s.tp_o = o;
 }
 
-void hdr_wb_search_se_stop_point(int32_t sensor, const void* se_hist, int32_t bytes, int32_t mid_tone_gain) {
+void hdr_wb_search_se_stop_point(awb_core_data* core, const void* se_hist, int32_t bytes, int32_t mid_tone_gain) {
     static const char kFn[] = "hdr_wb_search_se_stop_point";
-    awb_core_data* core = awb_get_core_data(sensor);
     const uint32_t* words = hist_words(se_hist, bytes);
     if (core == nullptr || words == nullptr) return;
     awb_hdr_state& s = core->sub.core.hdr;
@@ -234,8 +232,7 @@ void hdr_wb_search_se_stop_point(int32_t sensor, const void* se_hist, int32_t by
     s.aaho_ratio = aao == 0 ? 0 : static_cast<int32_t>((f + f * p) * 100 / aao);
 }
 
-void hdr_wb_copy_se_output(int32_t sensor) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_copy_se_output(awb_core_data* core) {
     if (core == nullptr) return;
     awb_hdr_state& s = core->sub.core.hdr;
     const int32_t set = output_set(core);
@@ -245,8 +242,7 @@ void hdr_wb_copy_se_output(int32_t sensor) {
     s.blended.stat_gain = core->sub.core.target.stat_gain;
 }
 
-void hdr_wb_smooth_se_gain(int32_t sensor) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_smooth_se_gain(awb_core_data* core) {
     if (core == nullptr) return;
     awb_hdr_state& s = core->sub.core.hdr;
     awb_main_state& m = core->main;
@@ -309,8 +305,7 @@ void hdr_wb_smooth_se_gain(int32_t sensor) {
     s.se_out[set][1] = final2;
 }
 
-void hdr_wb_convert_se_gain(int32_t sensor, int32_t mode, awb_gain_triple out[6]) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_convert_se_gain(awb_core_data* core, int32_t mode, awb_gain_triple out[6]) {
     if (core == nullptr || out == nullptr) return;
     awb_hdr_state& s = core->sub.core.hdr;
     const int32_t set = output_set(core);
@@ -332,8 +327,7 @@ void hdr_wb_convert_se_gain(int32_t sensor, int32_t mode, awb_gain_triple out[6]
     for (int i = 0; i < 4; ++i) s.debug_out[i] = out[i];
 }
 
-void hdr_wb_print_mode(int32_t sensor) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_print_mode(awb_core_data* core) {
     if (core == nullptr) return;
     awb_hdr_state& s = core->sub.core.hdr;
     const int32_t hdr_mode = core->sub.core.input.window[0][1];
@@ -370,8 +364,7 @@ int32_t span_for(int32_t delta, int32_t u) {
 
 }  // namespace
 
-void hdr_wb_protect(int32_t sensor, const awb_gain_triple* le_gain, awb_gain_triple* se_gain, int32_t slope[3]) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_protect(awb_core_data* core, const awb_gain_triple* le_gain, awb_gain_triple* se_gain, int32_t slope[3]) {
     if (core == nullptr || le_gain == nullptr || se_gain == nullptr || slope == nullptr) return;
     awb_hdr_state& s = core->sub.core.hdr;
     const awb_gain_triple& l = *le_gain;

@@ -63,8 +63,7 @@ bool hdr_wb_se_active(const awb_core_data* core) {
     return (s.vhdr_en == 1 || s.se_hdr_en == 1) && automatic(core);
 }
 
-void hdr_wb_update_mode(int32_t sensor) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_update_mode(awb_core_data* core) {
     if (core == nullptr) return;
     awb_hdr_state& s = core->sub.core.hdr;
     awb_hdr_se_estimate& se = core->sub.core.hdr_se;
@@ -86,8 +85,7 @@ void hdr_wb_update_mode(int32_t sensor) {
               static_cast<unsigned>(reinterpret_cast<uintptr_t>(se.buf)));
 }
 
-void hdr_wb_update_se_buffer(int32_t sensor) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_update_se_buffer(awb_core_data* core) {
     if (core == nullptr) return;
     awb_hdr_se_estimate& se = core->sub.core.hdr_se;
     // The single-exposure path estimates on the frame's main statistic. Only the estimate's view
@@ -107,9 +105,8 @@ void hdr_wb_get_block_se_weight(const awb_core_data* core, int32_t brightness, i
     *out = awb_clamp(v, lo < hi ? lo : hi, lo < hi ? hi : lo);
 }
 
-int32_t hdr_wb_get_child_blk_stat_combine(int32_t sensor) {
+int32_t hdr_wb_get_child_blk_stat_combine(awb_core_data* core) {
     static const char kFn[] = "hdr_wb_get_child_blk_stat_combine";
-    awb_core_data* core = awb_get_core_data(sensor);
     if (core == nullptr) return 0;
     awb_core_state& cs = core->sub.core;
     awb_hdr_se_estimate& se = cs.hdr_se;
@@ -207,8 +204,7 @@ int32_t hdr_wb_get_child_blk_stat_combine(int32_t sensor) {
     return 0;
 }
 
-void hdr_wb_summarize_se_lights(int32_t sensor) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_summarize_se_lights(awb_core_data* core) {
     if (core == nullptr) return;
     awb_hdr_se_estimate& se = core->sub.core.hdr_se;
     const int32_t rot_a = core->stat.conf.rotation[0];
@@ -245,8 +241,7 @@ void hdr_wb_summarize_se_lights(int32_t sensor) {
     }
 }
 
-void hdr_wb_scale_se_gains(int32_t sensor, int32_t first, int32_t last) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_scale_se_gains(awb_core_data* core, int32_t first, int32_t last) {
     if (core == nullptr) return;
     const awb_gain_triple unit = core->unit_gain;
     for (int32_t j = awb_clamp(first, 0, AWB_LIGHT_COUNT - 1); j <= last && j < AWB_LIGHT_COUNT; ++j) {
@@ -257,8 +252,7 @@ void hdr_wb_scale_se_gains(int32_t sensor, int32_t first, int32_t last) {
     }
 }
 
-void hdr_wb_calc_se_light_prob(int32_t sensor) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_calc_se_light_prob(awb_core_data* core) {
     if (core == nullptr) return;
     awb_core_state& cs = core->sub.core;
     awb_hdr_se_estimate& se = cs.hdr_se;
@@ -310,15 +304,13 @@ void hdr_wb_calc_se_light_prob(int32_t sensor) {
     }
 }
 
-void hdr_wb_prepare_se_light(int32_t sensor, int32_t light) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_prepare_se_light(awb_core_data* core, int32_t light) {
     if (core == nullptr || light < 0 || light >= AWB_LIGHT_COUNT) return;
     awb_hdr_se_light& l = core->sub.core.hdr_se.light[light];
     awb_locus_curr_gain(core, light, {l.r, l.g, l.b}, &l.pref, false);
 }
 
-void hdr_wb_calc_se_eqv_prob(int32_t sensor, int32_t light) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_calc_se_eqv_prob(awb_core_data* core, int32_t light) {
     if (core == nullptr || light < 0 || light >= AWB_LIGHT_COUNT) return;
     awb_core_state& cs = core->sub.core;
     awb_hdr_se_light& l = cs.hdr_se.light[light];
@@ -342,8 +334,7 @@ void hdr_wb_calc_se_eqv_prob(int32_t sensor, int32_t light) {
     awb_light_eqv_gains(core, &l.pref);
 }
 
-void hdr_wb_calc_prefer_color_v20(int32_t sensor) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_calc_prefer_color_v20(awb_core_data* core) {
     if (core == nullptr) return;
     awb_core_state& cs = core->sub.core;
     awb_hdr_se_estimate& se = cs.hdr_se;
@@ -356,11 +347,11 @@ void hdr_wb_calc_prefer_color_v20(int32_t sensor) {
         if ((se.mask & awb_light_mask_bit(j)) == 0) continue;
         awb_hdr_se_light& l = se.light[j];
         awb_light_pref& pr = l.pref;
-        hdr_wb_prepare_se_light(sensor, j);
+        hdr_wb_prepare_se_light(core, j);
         awb_get_spat_xy_by_lv(core, lv, j, spat.light_lv[j].low, spat.light_lv[j].high, ref.low_light_lv[j], ref.spat_mode,
                               &pr.spat_xy);
         awb_xy_to_gain(pr.spat_xy, &pr.spat_gain, core->stat.conf.rotation[0], core->stat.conf.rotation[1]);
-        hdr_wb_calc_se_eqv_prob(sensor, j);
+        hdr_wb_calc_se_eqv_prob(core, j);
         const awb_gain_triple& pg = cs.lv_param.hdr_prefer_gain[j];
         awb_gain_multiply(&pr.final_gain, pr.eqv_gain, pg);
         const int64_t p = se.p[j];
@@ -409,8 +400,7 @@ void hdr_wb_calc_prefer_color_v20(int32_t sensor) {
     cs.prefer_out = keep;
 }
 
-void hdr_wb_calc_se_distance(int32_t sensor) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_calc_se_distance(awb_core_data* core) {
     if (core == nullptr) return;
     awb_core_state& cs = core->sub.core;
     awb_hdr_se_estimate& se = cs.hdr_se;
@@ -436,8 +426,7 @@ void hdr_wb_calc_se_distance(int32_t sensor) {
     se.se_dominant = dominant(se.sums.cb, &se.se_dominant_cb);
 }
 
-void hdr_wb_calc_se_confidence(int32_t sensor) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_calc_se_confidence(awb_core_data* core) {
     if (core == nullptr) return;
     awb_core_state& cs = core->sub.core;
     awb_hdr_se_estimate& se = cs.hdr_se;
@@ -493,8 +482,7 @@ void hdr_wb_calc_se_confidence(int32_t sensor) {
               core->log_sensor, conf[1], conf[2], conf[3], conf[4], conf[5], conf[6], conf[7], conf[0]);
 }
 
-void hdr_wb_blend_se_gains(int32_t sensor) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_blend_se_gains(awb_core_data* core) {
     if (core == nullptr) return;
     awb_core_state& cs = core->sub.core;
     awb_hdr_se_estimate& se = cs.hdr_se;
@@ -507,15 +495,14 @@ void hdr_wb_blend_se_gains(int32_t sensor) {
 }
 
 void hdr_wb_se_state1(awb_core_data* core) {
-    const int32_t sensor = core->sensor;
-    hdr_wb_update_mode(sensor);
-    hdr_wb_update_se_buffer(sensor);
+    hdr_wb_update_mode(core);
+    hdr_wb_update_se_buffer(core);
     if (!hdr_wb_se_requested(core)) return;
     awb_hdr_state& s = core->sub.core.hdr;
     const void* hist = core->stat.aaho;
     const int32_t bytes = core->stat.aaho_size;
-    hdr_wb_get_global_turning_point(sensor, hist, bytes);
-    hdr_wb_search_se_stop_point(sensor, hist, bytes, core->sub.core.input.mid_tone_gain);
+    hdr_wb_get_global_turning_point(core, hist, bytes);
+    hdr_wb_search_se_stop_point(core, hist, bytes, core->sub.core.input.mid_tone_gain);
     s.se_lv_offset = hdr_wb_ratio_to_lv_index(hdr_ratio(core), s.aaho_ratio);
 }
 
@@ -523,12 +510,11 @@ void hdr_wb_se_state3(awb_core_data* core) {
     awb_core_state& cs = core->sub.core;
     cs.hdr.se_valid = 0;
     if (!hdr_wb_se_active(core) || cs.hdr_se.skip != 0) return;
-    const int32_t sensor = core->sensor;
-    hdr_wb_summarize_se_lights(sensor);
-    hdr_wb_scale_se_gains(sensor, 0, AWB_LIGHT_COUNT - 1);
-    hdr_wb_calc_se_light_prob(sensor);
-    hdr_wb_calc_prefer_color_v20(sensor);
-    hdr_wb_calc_se_distance(sensor);
-    hdr_wb_calc_se_confidence(sensor);
-    hdr_wb_blend_se_gains(sensor);
+    hdr_wb_summarize_se_lights(core);
+    hdr_wb_scale_se_gains(core, 0, AWB_LIGHT_COUNT - 1);
+    hdr_wb_calc_se_light_prob(core);
+    hdr_wb_calc_prefer_color_v20(core);
+    hdr_wb_calc_se_distance(core);
+    hdr_wb_calc_se_confidence(core);
+    hdr_wb_blend_se_gains(core);
 }

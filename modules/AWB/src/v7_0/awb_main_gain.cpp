@@ -170,7 +170,7 @@ void awb_calc_output_gain(awb_core_data* core) {
     awb_gain_triple t = mul(core->sub.core.target.target, pre);
     awb_gain_triple s = mul(m.mode_gain[m.frame_mode][1], pre);
     awb_gain_triple w = predict_enabled(core) ? mul(core->sub.core.target.stat_gain, pre) : f;
-    awb_moonast_predict_gain(core->sensor, &f, &w, &t, &s);
+    awb_moonast_predict_gain(core, &f, &w, &t, &s);
 
     const awb_gain_triple in[4] = {f, w, t, s};
     awb_gain_triple o[6];
@@ -186,7 +186,6 @@ void awb_calc_output_gain(awb_core_data* core) {
 
 void awb_hdr_se_output(awb_core_data* core, awb_output_t* out) {
     awb_main_state& m = core->main;
-    const int32_t sensor = core->sensor;
     const awb_hdr_state& hdr = core->sub.core.hdr;
     const int32_t vhdr = hdr.vhdr_en;
     const int32_t se_en = hdr.se_hdr_en;
@@ -199,12 +198,12 @@ void awb_hdr_se_output(awb_core_data* core, awb_output_t* out) {
 
     awb_hdr_wb_compact record = {};
     if (path_a || path_b) {
-        if (path_b) hdr_wb_copy_se_output(sensor);
-        hdr_wb_smooth_se_gain(sensor);
+        if (path_b) hdr_wb_copy_se_output(core);
+        hdr_wb_smooth_se_gain(core);
         awb_gain_triple gain[6];
-        hdr_wb_convert_se_gain(sensor, core->awb_mode, gain);
-        hdr_wb_print_mode(sensor);
-        hdr_wb_protect(sensor, &m.awb_gain, &gain[0], record.slope);
+        hdr_wb_convert_se_gain(core, core->awb_mode, gain);
+        hdr_wb_print_mode(core);
+        hdr_wb_protect(core, &m.awb_gain, &gain[0], record.slope);
         m.cct_se = cct_of_gain(core, gain[0]).cct;
         core->log(core->log_enable,
                   "[%d] HDR SE Output %d %d, N1 %d, N2 %d, N3 %d, N4 %d, SE LV %d, weight ctrl en %d, vhdr en %d, se "
@@ -224,7 +223,7 @@ void awb_hdr_se_output(awb_core_data* core, awb_output_t* out) {
     } else {
         hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_HDR_WB_OUTPUT, &record, sizeof(record), out->private_info,
                       HW_ADAPT_HDR_WB_RECORD_SIZE);
-        hdr_wb_copy_se_output(sensor);
+        hdr_wb_copy_se_output(core);
     }
 }
 

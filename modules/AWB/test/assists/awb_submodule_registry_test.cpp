@@ -368,12 +368,12 @@ TEST_F(AwbSubmoduleCalls, PredictGainByMaMode) {
     awb_gain_triple f = {600, 512, 700}, w = {1, 1, 1}, t = {2, 2, 2}, s = {3, 3, 3};
     core->sub.moonast.ma_type = 1;
     calls().clear();
-    awb_moonast_predict_gain(0, &f, &w, &t, &s);
+    awb_moonast_predict_gain(core.get(), &f, &w, &t, &s);
     EXPECT_EQ(calls(), (Names{"moonast_get_feature_gain", "moonast_get_feature_gain"}));
     EXPECT_EQ(w.r, 1);
     core->sub.moonast.ma_type = 2;
     calls().clear();
-    awb_moonast_predict_gain(0, &f, &w, &t, &s);
+    awb_moonast_predict_gain(core.get(), &f, &w, &t, &s);
     EXPECT_EQ(calls(), (Names{"moonast_predict_gain"}));
     EXPECT_EQ(w.r, 600);
     EXPECT_EQ(t.b, 700);

@@ -57,12 +57,12 @@ TEST_F(CoreHdr, StopNode) {
     hdr().se_hdr_en = 1;
     core->sub.core.input.window[0][0] = 200;
     core->sub.core.input.aao_value = 4096;
-    hdr_wb_search_se_stop_point(0, hist.data(), hist_bytes(), 1024);
+    hdr_wb_search_se_stop_point(core, hist.data(), hist_bytes(), 1024);
     EXPECT_EQ(hdr().n2, 4096);
 
     hist[kHistC + 700] = 10;  // f = 8: the first lit bin at or after 4096 / 8 gives the node
     hdr().n2 = 0;
-    hdr_wb_search_se_stop_point(0, hist.data(), hist_bytes(), 1024);
+    hdr_wb_search_se_stop_point(core, hist.data(), hist_bytes(), 1024);
     EXPECT_EQ(hdr().n2, 8 * 701);
     EXPECT_EQ(hdr().aaho_ratio, (8 + 8 * 323) * 100 / 4096);
 
@@ -72,16 +72,16 @@ TEST_F(CoreHdr, StopNode) {
         hist[kHistB + 1] = 5;
         hdr().n1 = n1;
         hdr().n2 = 0;
-        hdr_wb_search_se_stop_point(0, hist.data(), hist_bytes(), 1024);
+        hdr_wb_search_se_stop_point(core, hist.data(), hist_bytes(), 1024);
         EXPECT_EQ(hdr().n2, 4) << n1;
     }
     // A buffer too short for histogram C is not read.
     hdr().n2 = 77;
-    hdr_wb_search_se_stop_point(0, hist.data(), hist_bytes() - 4, 1024);
+    hdr_wb_search_se_stop_point(core, hist.data(), hist_bytes() - 4, 1024);
     EXPECT_EQ(hdr().n2, 77);
     // The ratio and mid-tone gain below their minimums are logged.
     core->sub.core.input.window[0][0] = 50;
-    hdr_wb_search_se_stop_point(0, hist.data(), hist_bytes(), 512);
+    hdr_wb_search_se_stop_point(core, hist.data(), hist_bytes(), 512);
     EXPECT_TRUE(logged("[hdr_wb_search_se_stop_point] u4HdrRatio = 50!!"));
     EXPECT_TRUE(logged("[hdr_wb_search_se_stop_point] ae_mid_tone_gain = 512!!"));
 }
@@ -90,7 +90,7 @@ TEST_F(CoreHdr, StopNode) {
 // below it, which the low-share line reports. Node smoothing moves 90% of the way.
 TEST_F(CoreHdr, TurningPoint) {
     hist[kHistB + 512] = 1000;
-    hdr_wb_get_global_turning_point(0, hist.data(), hist_bytes());
+    hdr_wb_get_global_turning_point(core, hist.data(), hist_bytes());
     EXPECT_EQ(hdr().tp_h, 2048);
     EXPECT_EQ(hdr().tp_g, 2048);
     EXPECT_EQ(hdr().n1, 2048);
@@ -99,11 +99,11 @@ TEST_F(CoreHdr, TurningPoint) {
     config16(kNodeSmooth, 1);
     std::fill(hist.begin(), hist.end(), 0);
     hist[kHistB + 112] = 1000;
-    hdr_wb_get_global_turning_point(0, hist.data(), hist_bytes());
+    hdr_wb_get_global_turning_point(core, hist.data(), hist_bytes());
     EXPECT_EQ(hdr().n1, 2048 + (448 - 2048) * 90 / 100);
 
     hdr().n1 = 5;
-    hdr_wb_get_global_turning_point(0, nullptr, hist_bytes());
+    hdr_wb_get_global_turning_point(core, nullptr, hist_bytes());
     EXPECT_EQ(hdr().n1, 5);
 }
 
@@ -138,7 +138,7 @@ TEST_F(CoreHdr, Smoothing) {
         core->main.strobe = 0;
         core->mode_changed = 0;
         core->sub.core.input.smooth_enable = c.streaming;
-        hdr_wb_smooth_se_gain(0);
+        hdr_wb_smooth_se_gain(core);
         EXPECT_EQ(v(hdr().se_out[0][0]), v(c.final_gain)) << c.streaming << " " << c.speed << " " << c.lv;
         EXPECT_EQ(v(hdr().se_out[0][1]), v(c.final_gain));
     }
@@ -156,7 +156,7 @@ TEST_F(CoreHdr, AiShift) {
         hdr().ai_shift_ratio = 0;
         core->sub.core.input.window[0][0] = c.ratio;
         core->sub.core.input.window[0][1] = c.mode;
-        hdr_wb_print_mode(0);
+        hdr_wb_print_mode(core);
         EXPECT_EQ(hdr().ai_shift_ratio, c.shift);
         EXPECT_EQ(hdr().n1, c.n1);
         EXPECT_EQ(hdr().n2, c.n2);
@@ -200,7 +200,7 @@ TEST_F(CoreHdr, Protect) {
         hdr().n2 = c.n2;
         awb_gain_triple se = c.se;
         int32_t slope[3] = {-1, -1, -1};
-        hdr_wb_protect(0, &le, &se, slope);
+        hdr_wb_protect(core, &le, &se, slope);
         SCOPED_TRACE(testing::Message() << c.mode << " " << c.limit << " " << c.n1 << " " << c.se.r);
         EXPECT_EQ(v(se), v(c.se_after));
         EXPECT_EQ(hdr().n1, c.n1_after);
@@ -282,7 +282,7 @@ TEST_F(CoreHdrSe, ChildBlocksCombined) {
     block(1, 0, 50, 99, 60, 5);
     block(2, 1, 1100, 900, 800, 3);
     block(3, 2, 300, 300, 300, 14);
-    ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(0), 0);
+    ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(core), 0);
     EXPECT_EQ(se().skip, 0);
     const awb_hdr_se_sums& s = se().sums;
     EXPECT_EQ(s.cb[5], 1);
@@ -304,7 +304,7 @@ TEST_F(CoreHdrSe, ChildBlocksCombined) {
     for (int32_t k = 0; k < 17; ++k) {
         put32(core->sub.tuning.hdr.hdrblockweight, 88 + 4 * (17 + k), 100 + k);  // lights 3 and 4
     }
-    ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(0), 0);
+    ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(core), 0);
     // 1100 above 1023 maps to about 492 between N1 and 4095: entry 1.
     EXPECT_EQ(se().sums.wcb[3], 101);
     EXPECT_EQ(se().sums.wcb[5], 0);  // the untuned table of the other lights
@@ -325,7 +325,7 @@ TEST_F(CoreHdrSe, StrobeBorderLimitsTheBlocks) {
     for (const Case& c : cases) {
         core->sub.core.input.strobe = c.strobe;
         hdr().n1 = 400;
-        ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(0), 0);
+        ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(core), 0);
         EXPECT_EQ(se().sums.cb[5], c.counted) << c.strobe;
     }
 }
@@ -341,7 +341,7 @@ TEST_F(CoreHdrSe, MissingOrShortBufferSkips) {
         HostLog::lines().clear();
         se().buf = c.present ? se_buf.data() : nullptr;
         se().buf_bytes = c.bytes;
-        ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(0), 0);
+        ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(core), 0);
         EXPECT_EQ(se().skip, 1);
         EXPECT_TRUE(logged("SE estimate skipped"));
         hdr().se_valid = 1;
@@ -367,7 +367,7 @@ TEST_F(CoreHdrSe, NoEvidenceKeepsTheLeTarget) {
     core->sub.core.target.target = {700, 512, 400};
     core->sub.core.target.target_no_pref = {700, 512, 400};
     core->sub.core.target.stat_gain = {690, 512, 410};
-    ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(0), 0);
+    ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(core), 0);
     hdr_wb_se_state3(core);
     EXPECT_EQ(se().mask, 0u);
     EXPECT_EQ(se().state, 2);
@@ -391,7 +391,7 @@ TEST_F(CoreHdrSe, BlendByConfTotal) {
                  {128, {500, 512, 700}, {520, 512, 680}}};
     for (const Case& c : cases) {
         se().conf[0] = c.conf;
-        hdr_wb_blend_se_gains(0);
+        hdr_wb_blend_se_gains(core);
         EXPECT_EQ(v(hdr().blended.target), v(c.target)) << c.conf;
         EXPECT_EQ(v(hdr().blended.stat_gain), v(c.stat)) << c.conf;
     }
@@ -408,7 +408,7 @@ TEST_F(CoreHdrSe, Conf7WordsKeepTheTotal) {
     } cases[] = {{60, 5}, {56, 1}, {64, -7}, {60, 0}};
     for (const Case& c : cases) {
         put32(core->sub.tuning.hdr.hdrconfidence2, c.at, c.value);
-        hdr_wb_calc_se_confidence(0);
+        hdr_wb_calc_se_confidence(core);
         EXPECT_EQ(se().conf[7], 256) << c.at << " " << c.value;
         EXPECT_EQ(se().conf[0], 256) << c.at << " " << c.value;
     }
@@ -445,7 +445,7 @@ TEST_F(CoreHdrSe, ModeFlagsAndSingleExposureBuffer) {
         core->sub.core.input.window[0][1] = c.mode;
         core->sub.sunast.enabled = c.sa_on;
         core->sub.sunast.support_code = 0;
-        hdr_wb_update_mode(0);
+        hdr_wb_update_mode(core);
         EXPECT_EQ(hdr().vhdr_en, c.vhdr) << c.method << c.single << c.mode << c.sa_on;
         EXPECT_EQ(hdr().se_hdr_en, c.se_en) << c.method << c.single << c.mode << c.sa_on;
         EXPECT_EQ(core->stat.se_hdr_enable, c.se_en);
@@ -453,7 +453,7 @@ TEST_F(CoreHdrSe, ModeFlagsAndSingleExposureBuffer) {
     EXPECT_TRUE(logged("HDR SE hdr_wb_method:0 hdrMode:0 hdrRatio:400  single hdr en:1  aisa en:0"));
     hdr().se_hdr_en = 1;
     se().buf = se_buf.data();
-    hdr_wb_update_se_buffer(0);
+    hdr_wb_update_se_buffer(core);
     EXPECT_EQ(se().buf, core->stat.opt_buf);
     EXPECT_EQ(se().buf_bytes, core->stat.opt_size);
 }
