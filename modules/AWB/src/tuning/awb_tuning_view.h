@@ -622,10 +622,13 @@ static_assert(offsetof(awb_hdrconfidence_View, lv_offset) == 28, "hdrconfidence.
 struct awb_hdrconfidence2_View {
     awb_hdr_knots extra_blocks;
     awb_hdr_knots sa_scene;
-    int16_t half_8_53[46];
+    int16_t half_8_27[20];
+    int32_t conf7_word[3];  // Conf7's words, which rate nothing: Conf7 stays neutral
+    int16_t half_34_53[20];
 };
 static_assert(sizeof(awb_hdrconfidence2_View) == sizeof(awb_hdrconfidence2_Param), "awb_hdrconfidence2_View size");
 static_assert(offsetof(awb_hdrconfidence2_View, sa_scene) == 8, "hdrconfidence2.sa_scene");
+static_assert(offsetof(awb_hdrconfidence2_View, conf7_word) == 56, "hdrconfidence2.conf7_word");
 
 // A v20 node table over LV: its knot count (up to 8) and per knot the LV and the R and B gains.
 struct awb_v20_table8 {

@@ -10,10 +10,7 @@
 namespace awb_core_test {
 namespace {
 
-// awb_hdrconfig_Param bytes.
-constexpr size_t kProtectMode = 10;
-constexpr size_t kProtectLimit = 12;
-constexpr size_t kNodeSmooth = 16;
+// The SE histogram buffer: histograms A, B and C of 1024 bins.
 constexpr int32_t kHistWords = 7168 + 1024;
 constexpr int32_t kHistB = 1024;
 constexpr int32_t kHistC = 7168;
@@ -30,11 +27,9 @@ bool logged(const std::string& part) {
 class CoreHdr : public CoreFixture {
 protected:
     awb_hdr_state& hdr() { return core->sub.core.hdr; }
-    void config16(size_t offset, int16_t value) {
-        std::memcpy(core->sub.tuning.hdr.hdrconfig.raw + offset, &value, sizeof value);
-    }
-    void nvram_word(size_t offset, int32_t value) {
-        std::memcpy(reinterpret_cast<uint8_t*>(&core->sub.tuning.nvram) + offset, &value, sizeof value);
+    template <typename Edit>
+    void config(Edit e) {
+        awb_view_edit<awb_hdrconfig_View>(&core->sub.tuning.hdr.hdrconfig, e);
     }
     std::vector<uint32_t> hist = std::vector<uint32_t>(kHistWords, 0);
     int32_t hist_bytes() const { return static_cast<int32_t>(hist.size() * sizeof(uint32_t)); }
@@ -96,7 +91,7 @@ TEST_F(CoreHdr, TurningPoint) {
     EXPECT_EQ(hdr().n1, 2048);
     EXPECT_TRUE(logged("[hdr_wb_get_global_turning_point] incorrect low_perc result!!"));
 
-    config16(kNodeSmooth, 1);
+    config([](awb_hdrconfig_View& v) { v.node_smooth = 1; });
     std::fill(hist.begin(), hist.end(), 0);
     hist[kHistB + 112] = 1000;
     hdr_wb_get_global_turning_point(core, hist.data(), hist_bytes());
@@ -113,11 +108,12 @@ TEST_F(CoreHdr, TurningPoint) {
 TEST_F(CoreHdr, Smoothing) {
     const awb_gain_triple prev = {500, 512, 700};
     const awb_gain_triple target = {600, 512, 650};
-    nvram_word(awb_tuning::kConvergency + 4, 0);  // stable threshold
-    nvram_word(awb_tuning::kConvergency + 8, 1);  // minimum step
-    nvram_word(14348, 1);                         // one-shot smoothing, LV 50..150
-    nvram_word(14348 + 4, 50);
-    nvram_word(14348 + 8, 150);
+    awb_view_edit<awb_convergency_View>(&core->sub.tuning.nvram.convergency, [](awb_convergency_View& v) {
+        v.stable_thr = 0;
+        v.min_step = 1;
+    });
+    // One-shot smoothing over LV 50..150.
+    awb_view_store(&core->sub.tuning.nvram.oneshot, awb_oneshot_View{1, 50, 150});
     struct Case {
         int32_t streaming, speed, lv;
         awb_gain_triple final_gain;
@@ -194,8 +190,10 @@ TEST_F(CoreHdr, Protect) {
     const awb_gain_triple le = {512, 512, 512};
     for (const Case& c : cases) {
         HostLog::lines().clear();
-        config16(kProtectMode, c.mode);
-        config16(kProtectLimit, c.limit);
+        config([&c](awb_hdrconfig_View& v) {
+            v.protect_mode = static_cast<int16_t>(c.mode);
+            v.protect_limit = static_cast<uint16_t>(c.limit);
+        });
         hdr().n1 = c.n1;
         hdr().n2 = c.n2;
         awb_gain_triple se = c.se;
@@ -237,13 +235,9 @@ TEST_F(CoreHdr, SeOutputThroughTheEntryPoints) {
 constexpr int32_t kSeCols = 8;
 constexpr int32_t kSeRows = 6;
 
-template <typename Record>
-void put32(Record& record, size_t offset, int32_t value) {
-    std::memcpy(record.raw + offset, &value, sizeof(value));
-}
-template <typename Record>
-void put16(Record& record, size_t offset, int16_t value) {
-    std::memcpy(record.raw + offset, &value, sizeof(value));
+template <typename Edit>
+void block_weight(awb_core_data* core, Edit e) {
+    awb_view_edit<awb_hdrblockweight_View>(&core->sub.tuning.hdr.hdrblockweight, e);
 }
 
 class CoreHdrSe : public CoreHdr {
@@ -276,7 +270,7 @@ protected:
 // N1 x 100 / ratio does not count, an error block does not count, a block above the saturation
 // level 409500 / ratio counts and is counted as saturated; the sums are kept / 16.
 TEST_F(CoreHdrSe, ChildBlocksCombined) {
-    put32(core->sub.tuning.hdr.hdrblockweight, 0, 1);
+    block_weight(core, [](awb_hdrblockweight_View& v) { v.mode = 1; });
     hdr().n1 = 400;  // minimum G 100 at ratio 4; saturation 1023
     block(0, 0, 200, 300, 250, 5);
     block(1, 0, 50, 99, 60, 5);
@@ -300,10 +294,10 @@ TEST_F(CoreHdrSe, ChildBlocksCombined) {
 
     // Table weights: the brightest channel mapped onto the level N1 at saturation, the level's
     // entry of the light's table (mode 2) or of the LV-dependent default table.
-    put32(core->sub.tuning.hdr.hdrblockweight, 0, 2);
-    for (int32_t k = 0; k < 17; ++k) {
-        put32(core->sub.tuning.hdr.hdrblockweight, 88 + 4 * (17 + k), 100 + k);  // lights 3 and 4
-    }
+    block_weight(core, [](awb_hdrblockweight_View& v) {
+        v.mode = 2;
+        for (int32_t k = 0; k < 17; ++k) v.table[1][k] = 100 + k;  // lights 3 and 4
+    });
     ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(core), 0);
     // 1100 above 1023 maps to about 492 between N1 and 4095: entry 1.
     EXPECT_EQ(se().sums.wcb[3], 101);
@@ -313,9 +307,11 @@ TEST_F(CoreHdrSe, ChildBlocksCombined) {
 
 // With the strobe fired only the child blocks inside the border cells are read.
 TEST_F(CoreHdrSe, StrobeBorderLimitsTheBlocks) {
-    put32(core->sub.tuning.hdr.hdrblockweight, 0, 1);
-    put32(core->sub.tuning.misc, 8, 1);   // one cell left and right
-    put32(core->sub.tuning.misc, 12, 1);  // one cell top and bottom
+    block_weight(core, [](awb_hdrblockweight_View& v) { v.mode = 1; });
+    awb_view_edit<awb_misc_View>(&core->sub.tuning.misc, [](awb_misc_View& v) {
+        v.border_cols = 1;  // one cell left and right
+        v.border_rows = 1;  // one cell top and bottom
+    });
     block(1, 1, 200, 300, 250, 5);        // in the border cells
     block(2, 2, 200, 300, 250, 5);        // inside: columns 2..5, rows 2..3
     block(6, 3, 200, 300, 250, 5);        // in the right border
@@ -352,12 +348,9 @@ TEST_F(CoreHdrSe, MissingOrShortBufferSkips) {
 
 // Tunes Conf1..Conf3 flat at 1.0, so that with the others untuned ConfTotal is 256.
 void full_confidence(awb_core_data* core) {
-    auto& c1 = core->sub.tuning.hdr.hdrconfidence;
-    for (size_t at : {size_t{0}, size_t{8}, size_t{20}}) {
-        put16(c1, at + 2, 100);
-        put16(c1, at + 4, 256);
-        put16(c1, at + 6, 256);
-    }
+    awb_view_edit<awb_hdrconfidence_View>(&core->sub.tuning.hdr.hdrconfidence, [](awb_hdrconfidence_View& v) {
+        for (awb_hdr_knots* k : {&v.blocks, &v.distance, &v.run_gap}) *k = {0, 100, 256, 256};
+    });
 }
 
 // Without any SE evidence (all WCB2 zero) the mask is empty and the SE target is the LE target,
@@ -403,22 +396,25 @@ TEST_F(CoreHdrSe, BlendByConfTotal) {
 TEST_F(CoreHdrSe, Conf7WordsKeepTheTotal) {
     full_confidence(core);
     struct Case {
-        size_t at;
+        int32_t word;
         int32_t value;
-    } cases[] = {{60, 5}, {56, 1}, {64, -7}, {60, 0}};
+    } cases[] = {{1, 5}, {0, 1}, {2, -7}, {1, 0}};
     for (const Case& c : cases) {
-        put32(core->sub.tuning.hdr.hdrconfidence2, c.at, c.value);
+        awb_view_edit<awb_hdrconfidence2_View>(&core->sub.tuning.hdr.hdrconfidence2,
+                                               [&c](awb_hdrconfidence2_View& v) { v.conf7_word[c.word] = c.value; });
         hdr_wb_calc_se_confidence(core);
-        EXPECT_EQ(se().conf[7], 256) << c.at << " " << c.value;
-        EXPECT_EQ(se().conf[0], 256) << c.at << " " << c.value;
+        EXPECT_EQ(se().conf[7], 256) << c.word << " " << c.value;
+        EXPECT_EQ(se().conf[0], 256) << c.word << " " << c.value;
     }
     EXPECT_TRUE(logged("Conf7 256, ConfTotal 256"));
 }
 
 // The block pass's SE weight runs from the weight at N1 to the weight at 4095, held beyond.
 TEST_F(CoreHdrSe, BlockSeWeight) {
-    put32(core->sub.tuning.hdr.hdrblockweight, 300, 8);
-    put32(core->sub.tuning.hdr.hdrblockweight, 304, 32);
+    block_weight(core, [](awb_hdrblockweight_View& v) {
+        v.weight_at_n1 = 8;
+        v.weight_at_top = 32;
+    });
     hdr().n1 = 1000;
     struct Case {
         int32_t brightness, weight;

@@ -9,11 +9,6 @@
 namespace awb_core_test {
 namespace {
 
-template <typename Record>
-void put_word(Record& record, int32_t index, int32_t value) {
-    std::memcpy(record.raw + 4 * index, &value, sizeof(value));
-}
-
 class CorePrefer : public CoreFixture {
 protected:
     void SetUp() override {
@@ -406,7 +401,9 @@ TEST_F(CorePrefer, SubWindowEqvProb) {
         cs().light_limit[light] = 0;
         // Box: x upper 300, x lower -300, y upper 400, y lower -400.
         const int32_t box[4] = {300, -300, 400, -400};
-        for (int32_t k = 0; k < 4; ++k) put_word(t.awbarea, 4 * light + k, box[k]);
+        awb_box_set boxes = awb_view_of<awb_box_set>(t.awbarea);
+        boxes.box[light] = {box[0], box[1], box[2], box[3]};
+        awb_view_store(&t.awbarea, boxes);
         cs().light.pb[light] = 20;
     }
     cs().extra = {};
@@ -433,10 +430,11 @@ TEST_F(CorePrefer, SubWindowEqvProb) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (auto* rec : {t.subwinf.raw, t.subwincwf.raw}) {
-            const bool own = rec == (c.light == 3 ? t.subwinf.raw : t.subwincwf.raw);
-            const int32_t words[9] = {own ? c.enable : 0, c.lut, 50, 150, 128, c.lut ? -300 : 0, c.lut ? 400 : 0, c.vx, 0};
-            std::memcpy(rec, words, sizeof(words));
+        for (int32_t light : {3, 4}) {
+            const awb_subwin_View w = {light == c.light ? c.enable : 0, c.lut, 50, 150, 128, c.lut ? -300 : 0,
+                                       c.lut ? 400 : 0, c.vx, 0};
+            if (light == 3) awb_view_store(&t.subwinf, w);
+            if (light == 4) awb_view_store(&t.subwincwf, w);
         }
         cs().subwin[0] = cs().subwin[1] = {};
         cs().subwin[c.light - 3] = {c.count, c.mx, c.my};
@@ -454,8 +452,7 @@ TEST_F(CorePrefer, SubWindowEqvProb) {
         int32_t want;
     } far[] = {{0, INT32_MIN, INT32_MAX, 50}, {1, INT32_MIN, INT32_MAX, 50}};
     for (const Far& f : far) {
-        const int32_t words[9] = {1, f.lut, 50, 150, 128, f.left, f.top, 0, 0};
-        std::memcpy(t.subwinf.raw, words, sizeof(words));
+        awb_view_store(&t.subwinf, awb_subwin_View{1, f.lut, 50, 150, 128, f.left, f.top, 0, 0});
         cs().subwin[0] = {20, 0, 0};
         core->scene_lv[0] = 150;
         awb_light_eqv_prob(core, 3);
