@@ -22,12 +22,6 @@ using awb_wrap::wsub;
 
 constexpr int32_t kFull = AWB_WEIGHT_FULL;
 
-int32_t word_at(const uint8_t* base, int32_t index) {
-    int32_t v = 0;
-    std::memcpy(&v, base + 4 * static_cast<size_t>(index), sizeof(v));
-    return v;
-}
-
 int32_t cells_of(const awb_core_data* core) {
     return static_cast<int32_t>(core->sensor_setup.pb.pb_width) * core->sensor_setup.pb.pb_height;
 }
@@ -62,8 +56,6 @@ int32_t sum_weight(const awb_core_data* core, int32_t field) {
 // --- Extra colours ---
 
 constexpr int32_t kV30Boxes = 48;
-constexpr int32_t kExtraWords = 30;
-constexpr int32_t kExcludeWords = 11;
 
 void set_centre(awb_ec_box* b) {
     b->centre.x = asr(wadd(b->x_upper, b->x_lower), 1);
@@ -156,86 +148,81 @@ void v30_entry(awb_core_data* core, const awb_extracolorv30_View& v30, int32_t k
     e->counter_max = c.counter_max;
 }
 
-void extra_entry(const uint8_t* c, int32_t cells, awb_extra_color* e) {
-    auto cw = [c](int32_t i) { return word_at(c, i); };
-    e->mode = cw(0);
+void extra_entry(const awb_nvram_extra_colour& c, int32_t cells, awb_extra_color* e) {
+    e->mode = c.mode;
     awb_ec_box& a = e->neutral[0];
     a.enable = 1;
-    a.x_upper = cw(18);
-    a.x_lower = cw(19);
-    a.y_upper = cw(20);
-    a.y_lower = cw(21);
-    a.lum_lower = a.fade_lower = cw(22);
-    a.lum_upper = a.fade_upper = cw(23);
+    a.x_upper = c.x_upper;
+    a.x_lower = c.x_lower;
+    a.y_upper = c.y_upper;
+    a.y_lower = c.y_lower;
+    a.lum_lower = a.fade_lower = c.lum_lower;
+    a.lum_upper = a.fade_upper = c.lum_upper;
     a.near_pct = a.far_pct = 100;
     set_centre(&a);
     e->total_limit_on = 1;
     // Tuning words are outside input: their products wrap in 32 bits like every rule's.
-    e->total_limit_knot[0] = awb_div_round(wmul(cw(26), 1024), cells);
-    e->total_limit_knot[1] = awb_div_round(wmul(cw(27), 1024), cells);
-    e->out_scale = cw(1);
-    e->counter_max = cw(4);
+    e->total_limit_knot[0] = awb_div_round(wmul(c.total_limit[0], 1024), cells);
+    e->total_limit_knot[1] = awb_div_round(wmul(c.total_limit[1], 1024), cells);
+    e->out_scale = c.out_scale;
+    e->counter_max = c.counter_max;
     for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
-        e->weight1[i] = wmul(cw(2), cw(5 + i));
-        e->weight2[i] = wmul(cw(3), cw(5 + i));
+        e->weight1[i] = wmul(c.weight_factor[0], c.light_weight[i]);
+        e->weight2[i] = wmul(c.weight_factor[1], c.light_weight[i]);
     }
-    e->lv_fade = cw(13);
-    e->lv_knot[0] = cw(24);
-    e->lv_knot[1] = cw(25);
-    e->lv_outside = cw(28);
-    e->lv_inside = cw(29);
-    e->gain_strength = cw(14);
-    e->gain = {cw(15), cw(16), cw(17)};
+    e->lv_fade = c.lv_fade;
+    e->lv_knot[0] = c.lv_knot[0];
+    e->lv_knot[1] = c.lv_knot[1];
+    e->lv_outside = c.lv_outside;
+    e->lv_inside = c.lv_inside;
+    e->gain_strength = c.gain_strength;
+    e->gain = c.gain;
 }
 
-void exclude_entry(const uint8_t* c, awb_extra_color* e) {
-    auto cw = [c](int32_t i) { return word_at(c, i); };
-    e->mode = cw(0) != 0 ? 1 : 0;
+void exclude_entry(const awb_exclude_colour& c, awb_extra_color* e) {
+    e->mode = c.enable != 0 ? 1 : 0;
     awb_ec_box& a = e->neutral[0];
     a.enable = 1;
-    a.x_upper = cw(3);
-    a.x_lower = cw(4);
-    a.y_upper = cw(5);
-    a.y_lower = cw(6);
+    a.x_upper = c.x_upper;
+    a.x_lower = c.x_lower;
+    a.y_upper = c.y_upper;
+    a.y_lower = c.y_lower;
     a.lum_lower = 0;
     a.lum_upper = 255;
-    a.fade_lower = cw(7);
-    a.fade_upper = cw(8);
-    a.fade_width = cw(1);
+    a.fade_lower = c.fade_lower;
+    a.fade_upper = c.fade_upper;
+    a.fade_width = c.fade_width;
     a.near_pct = a.far_pct = 100;
     set_centre(&a);
-    e->reduction_scale = awb_div_round(wmul(cw(0), 256), 32);
+    e->reduction_scale = awb_div_round(wmul(c.enable, 256), 32);
     e->counter_max = 16;
-    e->lv_fade = cw(2);
-    e->lv_knot[0] = cw(9);
-    e->lv_knot[1] = cw(10);
+    e->lv_fade = c.lv_fade;
+    e->lv_knot[0] = c.lv_knot[0];
+    e->lv_knot[1] = c.lv_knot[1];
     e->lv_outside = 0;
     e->lv_inside = 100;
 }
 
-// The sky record: byte 0 enable, byte 1 counter maximum, byte 2 LV fade width; words 1..4 the
-// match box, 5 and 6 its luminance range, 7 and 8 the LV knots, 9 and 10 the values inside and
-// outside them, 11 and 12 the two count thresholds in cells.
 void setup_sky(awb_core_data* core) {
     awb_sky_record& s = core->sub.core.sky;
-    const uint8_t* p = core->sub.tuning.nvram.sky.raw;
+    const awb_sky_View p = awb_view_of<awb_sky_View>(core->sub.tuning.nvram.sky);
     const int32_t cells = cells_of(core);
     std::memset(&s, 0, sizeof(s));
-    s.enable = p[0];
-    s.counter_max = awb_clamp(p[1], 0, 255);
-    s.lv_fade = awb_clamp(p[2], 0, 180);
-    s.x_upper = word_at(p, 1);
-    s.x_lower = word_at(p, 2);
-    s.y_upper = word_at(p, 3);
-    s.y_lower = word_at(p, 4);
-    s.lum_lower = word_at(p, 5);
-    s.lum_upper = word_at(p, 6);
-    s.lv_knot[0] = word_at(p, 7);
-    s.lv_knot[1] = word_at(p, 8);
-    s.value_inside = word_at(p, 9);
-    s.value_outside = word_at(p, 10);
-    s.count_thr[0] = awb_div_round(wmul(word_at(p, 11), 1024), cells);
-    s.count_thr[1] = awb_div_round(wmul(word_at(p, 12), 1024), cells);
+    s.enable = p.enable;
+    s.counter_max = awb_clamp(p.counter_max, 0, 255);
+    s.lv_fade = awb_clamp(p.lv_fade, 0, 180);
+    s.x_upper = p.x_upper;
+    s.x_lower = p.x_lower;
+    s.y_upper = p.y_upper;
+    s.y_lower = p.y_lower;
+    s.lum_lower = p.lum_lower;
+    s.lum_upper = p.lum_upper;
+    s.lv_knot[0] = p.lv_knot[0];
+    s.lv_knot[1] = p.lv_knot[1];
+    s.value_inside = p.value_inside;
+    s.value_outside = p.value_outside;
+    s.count_thr[0] = awb_div_round(wmul(p.count_thr[0], 1024), cells);
+    s.count_thr[1] = awb_div_round(wmul(p.count_thr[1], 1024), cells);
     const int32_t w = core->sensor_setup.pb.pb_width;
     const int32_t h = core->sensor_setup.pb.pb_height;
     s.band[0] = s.band[1] = awb_div_round(w, 3);
@@ -398,14 +385,10 @@ int32_t awb_setup_extra_colors(awb_submodule_area* area) {
         for (int32_t k = 0; k < 16; ++k) v30_entry(core, v30, k, &t.entry[k]);
     }
     const int32_t cells = cells_of(core);
-    for (int32_t k = 0; k < 16; ++k) {
-        extra_entry(area->tuning.nvram.extracolor_head + 4 * static_cast<size_t>(k * kExtraWords), cells,
-                    &t.entry[16 + k]);
-    }
-    for (int32_t k = 0; k < 8; ++k) {
-        exclude_entry(area->tuning.nvram.excludecolor.raw + 4 * static_cast<size_t>(k * kExcludeWords),
-                      &t.entry[32 + k]);
-    }
+    const awb_nvram_extra_colours extra = awb_nvram_extra_colours_of(area->tuning.nvram);
+    for (int32_t k = 0; k < 16; ++k) extra_entry(extra.colour[k], cells, &t.entry[16 + k]);
+    const awb_excludecolor_View exclude = awb_view_of<awb_excludecolor_View>(area->tuning.nvram.excludecolor);
+    for (int32_t k = 0; k < 8; ++k) exclude_entry(exclude.colour[k], &t.entry[32 + k]);
     for (int32_t k = 0; k < AWB_EXTRA_COLORS; ++k) {
         if (t.entry[k].mode == 1 || t.entry[k].mode == -1) t.active[t.active_count++] = k;
     }

@@ -272,7 +272,9 @@ awb_stat_config stat_config(const awb_core_data* core) {
     const int32_t zero = 0;
     const int32_t hdr_switch = awb_view_of<awb_misc_View>(core->sub.tuning.misc).hdr_wb;
     put(&hdr_switch, sizeof(hdr_switch));
-    put(core->sub.tuning.nvram.linearaao.raw, sizeof(core->sub.tuning.nvram.linearaao));
+    const awb_linearaao_View count_thr = awb_view_of<awb_linearaao_View>(core->sub.tuning.nvram.linearaao);
+    put(&count_thr.count_thr_enable, sizeof(count_thr.count_thr_enable));
+    put(&count_thr.count_thr_fraction, sizeof(count_thr.count_thr_fraction));
     put(&zero, sizeof(zero));
     put(&core->sensor_setup.otp[0], sizeof(int32_t));
     put(&zero, sizeof(zero));

@@ -227,6 +227,13 @@ struct awb_nonbayer_View {
 static_assert(sizeof(awb_nonbayer_View) == sizeof(awb_nonbayer_Param), "awb_nonbayer_View size");
 static_assert(offsetof(awb_nonbayer_View, matrix) == 4, "nonbayer.matrix");
 
+// awb_linearaao_Param: the statistic's count threshold.
+struct awb_linearaao_View {
+    int32_t count_thr_enable;
+    int32_t count_thr_fraction;
+};
+static_assert(sizeof(awb_linearaao_View) == sizeof(awb_linearaao_Param), "awb_linearaao_View size");
+
 // awb_statsmooth_Param: the soft statistic switch and the lights' box margin caps.
 struct awb_statsmooth_View {
     int32_t soft_enable;
@@ -485,15 +492,30 @@ struct awb_rb_gain {
     int32_t b;
 };
 
-// awb_sky_Param, from word 13: the sky colour target.
+// awb_sky_Param: the sky detection and the sky colour target.
 struct awb_sky_View {
-    int32_t word_0_12[13];
+    uint8_t enable;
+    uint8_t counter_max;
+    uint8_t lv_fade;  // the LV fade width
+    uint8_t byte_3;
+    int32_t x_upper;  // the match box
+    int32_t x_lower;
+    int32_t y_upper;
+    int32_t y_lower;
+    int32_t lum_lower;  // its luminance range
+    int32_t lum_upper;
+    int32_t lv_knot[2];
+    int32_t value_inside;  // the values inside and outside the LV knots
+    int32_t value_outside;
+    int32_t count_thr[2];  // the two count thresholds, in cells
     int32_t x_low;  // the range of the sky X
     int32_t x_high;
     int32_t ratio_thr[4];  // thresholds on where the X lies in that range (percent)
     awb_rb_gain gain_rb[4];  // the gains at those thresholds
 };
 static_assert(sizeof(awb_sky_View) == sizeof(awb_sky_Param), "awb_sky_View size");
+static_assert(offsetof(awb_sky_View, x_upper) == 4, "sky.x_upper");
+static_assert(offsetof(awb_sky_View, count_thr) == 44, "sky.count_thr");
 static_assert(offsetof(awb_sky_View, x_low) == 52, "sky.x_low");
 static_assert(offsetof(awb_sky_View, gain_rb) == 76, "sky.gain_rb");
 

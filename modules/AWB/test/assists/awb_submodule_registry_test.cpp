@@ -175,7 +175,7 @@ TEST_F(AwbRegistry, ParameterRecordsFromTheWorkingTuning) {
     awb_misc_View misc = awb_view_of<awb_misc_View>(core->sub.tuning.misc);
     misc.hdr_wb = 1;
     awb_view_store(&core->sub.tuning.misc, misc);
-    put_words(nvram.linearaao.raw, 0, {1, 77});
+    awb_view_store(&nvram.linearaao, awb_linearaao_View{1, 77});
     core->sensor_setup.otp[0] = 3;
     core->post_gain[0] = {600, 512, 700};
     core->post_gain[1] = {512, 512, 512};
@@ -213,7 +213,10 @@ TEST_F(AwbRegistry, ColourSensorTakesTheDatabaseRecordOrTheNvramBlock) {
     auto db_record = std::make_unique<awb_colorsensor_Param>();
     put_words(db_record->raw, 0, {1});
     put_words(core->sub.tuning.cs_block, 0, {3, 1});
-    put_words(core->sub.tuning.nvram.awbarea.raw, 0, {100, -100});
+    awb_box_set boxes = awb_view_of<awb_box_set>(core->sub.tuning.nvram.awbarea);
+    boxes.box[0].x_upper = 100;
+    boxes.box[0].x_lower = -100;
+    awb_view_store(&core->sub.tuning.nvram.awbarea, boxes);
     core->stat.conf.rotation[0] = 250;
     ASSERT_EQ(awb_submodule_constr(0), 0);
 

@@ -9,8 +9,6 @@
 namespace awb_core_test {
 namespace {
 
-void put(uint8_t* raw, size_t offset, int32_t value) { std::memcpy(raw + offset, &value, sizeof(value)); }
-
 class CoreSetup : public CoreFixture {
 protected:
     int16_t weight(int32_t row, int32_t col, int32_t field) const {
@@ -173,18 +171,21 @@ TEST_F(CoreSetup, ExtraColourBoxWords) {
 // overflowing (fuzz/regressions/awb_exports/extra_colour_words_wrap.bin and
 // sky_count_thresholds_wrap.bin reached this through the init call).
 TEST_F(CoreSetup, ExtraColourNvramWordsWrap) {
-    uint8_t* head = core->sub.tuning.nvram.extracolor_head;
-    put(head, 0, 1);              // mode on
-    put(head, 2 * 4, 0x10000);    // weight factor 1
-    put(head, 3 * 4, INT32_MAX);  // weight factor 2
-    put(head, 5 * 4, 0x10001);    // the first light's weight
-    put(head, 26 * 4, INT32_MAX);
-    put(head, 27 * 4, INT32_MIN);
-    put(head, 18 * 4, INT32_MAX);  // the neutral box's X bounds
-    put(head, 19 * 4, INT32_MAX);
-    uint8_t* sky = core->sub.tuning.nvram.sky.raw;
-    put(sky, 11 * 4, INT32_MAX);  // the sky's count thresholds
-    put(sky, 12 * 4, 0x40000000);
+    awb_nvram_extra_colours extra = awb_nvram_extra_colours_of(core->sub.tuning.nvram);
+    awb_nvram_extra_colour& c = extra.colour[0];
+    c.mode = 1;
+    c.weight_factor[0] = 0x10000;
+    c.weight_factor[1] = INT32_MAX;
+    c.light_weight[0] = 0x10001;
+    c.total_limit[0] = INT32_MAX;
+    c.total_limit[1] = INT32_MIN;
+    c.x_upper = INT32_MAX;
+    c.x_lower = INT32_MAX;
+    awb_nvram_extra_colours_store(&core->sub.tuning.nvram, extra);
+    awb_view_edit<awb_sky_View>(&core->sub.tuning.nvram.sky, [](awb_sky_View& v) {
+        v.count_thr[0] = INT32_MAX;
+        v.count_thr[1] = 0x40000000;
+    });
     core->sensor_setup.pb = {1, 1, 0, 0};
     ASSERT_EQ(awb_setup_extra_colors(&core->sub), 0);
     const awb_extra_color& e = core->sub.core.extra.entry[16];
