@@ -225,8 +225,7 @@ void awb_block_adjust_sums(awb_core_data* core, int32_t light, int32_t weight, i
         const int32_t limit = ref_y + margin;
         if (limit < y) y -= s * (y - limit) / 16;
     } else if (light != 0) {
-        awb_box_set boxes;
-        std::memcpy(&boxes, t.awbarea.raw, sizeof(boxes));
+        awb_box_set boxes = awb_view_of<awb_box_set>(t.awbarea);
         const int32_t a = ref_y - margin;
         const int32_t limit = a < boxes.box[light].y_upper ? a : boxes.box[light].y_upper;
         if (y < limit) y += (limit - y) * s / 16;
@@ -265,8 +264,7 @@ void awb_block_pass(awb_core_data* core) {
     if (automatic) awb_extra_active_list(core);
     const int32_t rot_a = core->stat.conf.rotation[0];
     const int32_t rot_b = core->stat.conf.rotation[1];
-    awb_box_set boxes;
-    std::memcpy(&boxes, t.awbarea.raw, sizeof(boxes));
+    awb_box_set boxes = awb_view_of<awb_box_set>(t.awbarea);
     const awb_sky_record& sr = cs.sky;
     const awb_sunset_View sunset = awb_view_of<awb_sunset_View>(t.sunset);
     const awb_subwin_View subwin[2] = {awb_view_of<awb_subwin_View>(t.subwinf), awb_view_of<awb_subwin_View>(t.subwincwf)};
@@ -459,8 +457,7 @@ int32_t awb_light_pull_y(const awb_core_data* core, int32_t light, int32_t y, in
         return e > 0 ? y - e * s / 16 : y;
     }
     if (light <= 0 || light >= AWB_LIGHT_COUNT) return y;
-    awb_box_set boxes;
-    std::memcpy(&boxes, t.awbarea.raw, sizeof(boxes));
+    awb_box_set boxes = awb_view_of<awb_box_set>(t.awbarea);
     const int32_t a = ref_y - margin;
     const int32_t d = (a < boxes.box[light].y_upper ? a : boxes.box[light].y_upper) - y;
     return d > 0 ? y + d * s / 16 : y;
@@ -573,7 +570,6 @@ int32_t awb_light_summary(awb_core_data* core) {
 int32_t awb_classify_light_area(int32_t sensor, int32_t x, int32_t y) {
     const awb_core_data* core = awb_get_core_data(sensor);
     if (core == nullptr) return 15;
-    awb_box_set boxes;
-    std::memcpy(&boxes, core->sub.tuning.nvram.awbarea.raw, sizeof(boxes));
+    awb_box_set boxes = awb_view_of<awb_box_set>(core->sub.tuning.nvram.awbarea);
     return awb_classify_point_box(x, y, &boxes);
 }

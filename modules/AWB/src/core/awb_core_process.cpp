@@ -355,8 +355,7 @@ void awb_update_lv_param(awb_core_data* core, int32_t lv40) {
 
     const int32_t ref_y = awb_view_field(t.calibrate, &awb_calibrate_View::cal_y);
     const awb_statlimit_View limit = awb_view_of<awb_statlimit_View>(t.statlimit);
-    awb_box_set boxes;
-    std::memcpy(&boxes, t.awbarea.raw, sizeof(boxes));
+    awb_box_set boxes = awb_view_of<awb_box_set>(t.awbarea);
     for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
         int32_t k = 0;
         if (i == 1 || i == 3 || i == 5 || i == 6) k = wsub(boxes.box[i].y_upper, ref_y);

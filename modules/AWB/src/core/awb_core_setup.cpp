@@ -407,8 +407,7 @@ void awb_copy_temporal_predictor(awb_submodule_area* area) {
 void awb_shrink_light_area(awb_core_data* core) {
     awb_light_region_set& r = core->sub.core.regions;
     std::memset(&r, 0, sizeof(r));
-    awb_box_set boxes;
-    std::memcpy(&boxes, core->sub.tuning.nvram.awbarea.raw, sizeof(boxes));
+    awb_box_set boxes = awb_view_of<awb_box_set>(core->sub.tuning.nvram.awbarea);
     // Box words are tuning, outside input: their differences and sums wrap in 32 bits.
     int32_t g[8] = {};
     awb_xy_box s[8] = {};

@@ -133,8 +133,7 @@ int32_t hdr_wb_get_child_blk_stat_combine(awb_core_data* core) {
     }
 
     const awb_hdr_tuning& ht = core->sub.tuning.hdr;
-    awb_box_set boxes;
-    std::memcpy(&boxes, core->sub.tuning.nvram.awbarea.raw, sizeof(boxes));
+    awb_box_set boxes = awb_view_of<awb_box_set>(core->sub.tuning.nvram.awbarea);
     for (int32_t k = 0; k < AWB_LIGHT_COUNT; ++k) {
         const int32_t margin = awb_view_item(ht.hdrextendywin, &awb_hdrextendywin_View::margin, k);
         if (k == 2 || k == 4 || k == 7) {

@@ -226,8 +226,7 @@ int32_t awb_subwin_eqv_prob(awb_core_data* core, int32_t light, int32_t e) {
                                                    : awb_view_of<awb_subwin_View>(t.subwincwf);
     const awb_subwin_stat& sw = cs.subwin[light == AWB_LIGHT_F ? 0 : 1];
     if (w.enable == 0 || sw.count <= 0) return e;
-    awb_box_set boxes;
-    std::memcpy(&boxes, t.awbarea.raw, sizeof(boxes));
+    awb_box_set boxes = awb_view_of<awb_box_set>(t.awbarea);
     const awb_xy_box& box = boxes.box[light];
     const int32_t old = e;
     const int32_t scale = w.scale;

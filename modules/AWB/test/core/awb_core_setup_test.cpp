@@ -140,7 +140,7 @@ TEST_F(CoreSetup, RoiWeights) {
 TEST_F(CoreSetup, ExtraColourBoxWords) {
     auto record = std::make_unique<awb_extracolorv30_Param>();
     auto v30 = std::make_unique<awb_extracolorv30_View>();
-    v30->box[1] = {100, 50, 40, -40, 10, 200, 3, 0};  // box word 2
+    v30->box[1] = {100, 50, 40, -40, 10, 200, 3, 0};  // what box word 2 picks
     v30->colour[0].mode = 1;
     v30->colour[0].count_box = 2;
     v30->colour[1].mode = 1;
