@@ -8,7 +8,7 @@ void awb_ma_frame_input(awb_core_data* core) {
     awb_ma_info& info = core->assist_info.ma;
     // The manager's switch, not the frame's state: the frame's state comes from this very input.
     if (core->sub.moonast.ma_enable != 1 || info.update != 1) return;
-    awb_moonast_set_input(core->sensor);
+    awb_moonast_set_input(core);
     info.update = 0;
 }
 

@@ -13,12 +13,6 @@ namespace {
 int32_t rot_a(const awb_core_data* core) { return core->stat.conf.rotation[0]; }
 int32_t rot_b(const awb_core_data* core) { return core->stat.conf.rotation[1]; }
 
-int32_t record_word(const uint8_t* rec, int32_t i) {
-    int32_t v;
-    std::memcpy(&v, rec + 4 * static_cast<size_t>(i), sizeof(v));
-    return v;
-}
-
 // Assist value `type` of the reading: 0 (and beyond 12) its LV, 1..11 its fields from the colour
 // temperature on, 12 the face assist's value, which no frame carries yet.
 float reading_value(const awb_cs_info_t& info, int32_t type) {
@@ -29,12 +23,6 @@ float reading_value(const awb_cs_info_t& info, int32_t type) {
     float after_lux;
     std::memcpy(&after_lux, &info.word44, sizeof(after_lux));
     return after_lux;
-}
-
-awb_locus_context locus_context(const awb_core_data* core, const awb_locus_line* line) {
-    const awb_nvram_layout& t = core->sub.tuning.nvram;
-    return {line, core->scene_lv[0], reinterpret_cast<const int32_t*>(t.prefercolor.raw),
-            reinterpret_cast<const int32_t*>(t.refinement.raw)};
 }
 
 }  // namespace
@@ -67,11 +55,13 @@ void awb_cs_apply_prefer_color(awb_core_data* core) {
     if (cls <= 2) {
         const awb_locus_line line = {core->common.slope[0], core->common.slope[1], core->common.slope[2],
                                      core->common.slope[3], core->common.slope[4]};
-        const awb_locus_context ctx = locus_context(core, &line);
+        const awb_locus_context ctx = {&line, core->scene_lv[0]};
+        const awb_nvram_layout& t = core->sub.tuning.nvram;
+        const awb_locus_class_tuning tuning = awb_locus_tuning_of(t.prefercolor, t.refinement, cls);
         awb_locus_point pt;
         std::memset(&pt, 0, sizeof(pt));
         awb_project_to_locus(&ctx, &pt, r.r, r.g, r.b);
-        awb_adjust_gain_by_locus_distance(&ctx, cls, &pt);
+        awb_adjust_gain_by_locus_distance(&ctx, cls, &tuning, &pt);
         pref_r = pt.out_r;
         pref_b = pt.out_b;
     }
@@ -92,14 +82,16 @@ bool awb_cs_block_on(const awb_core_data* core) {
 void awb_cs_list_cells(awb_core_data* core, const awb_cell_record (*cells)[AWB_PB_STORE_COLS], int32_t rows,
                        int32_t cols) {
     cs_ast_data& cs = core->sub.cs;
+    int32_t xs[AWB_PB_STORE_ROWS * AWB_PB_STORE_COLS];
+    int32_t n = 0;
     if (cs_is_double_cs(&cs)) {
         for (int32_t i = 0; i < rows; ++i) {
             for (int32_t j = 0; j < cols; ++j) {
-                if (cells[i][j].cls >= 0 && cells[i][j].cls <= 7) cs_push_value(&cs, &cells[i][j].x);
+                if (cells[i][j].cls >= 0 && cells[i][j].cls <= 7) xs[n++] = cells[i][j].x;
             }
         }
     }
-    cs_get_median_or_mean(&cs);
+    cs_list_cells(&cs, xs, n);
 }
 
 void awb_cs_block_finish(awb_core_data* core) {
@@ -154,24 +146,23 @@ void awb_cs_enqueue(awb_core_data* core) {
     if (cs_is_enabled(&core->sub.cs)) cs_double_temp_enqueue(&core->sub.cs);
 }
 
-void awb_cs_prefer_assist(const awb_core_data* core, const uint8_t* rec, int32_t* data, int32_t* weight) {
-    // Words of the preference record: the normalisation switch, three value selectors and their
-    // coefficients, the weight table's knot count, knots and weights.
+void awb_cs_prefer_assist(const awb_core_data* core, const awb_prefercolorv20_View& v20, int32_t* data,
+                          int32_t* weight) {
     const awb_cs_info_t& info = core->assist_info.cs[0];
-    const bool norm = record_word(rec, 1) != 0;
+    const bool norm = v20.assist_norm != 0;
     float v[3] = {};
     for (int32_t i = 0; i < (norm ? 3 : 2); ++i) {
-        v[i] = reading_value(info, record_word(rec, 2 + i)) * static_cast<float>(record_word(rec, 5 + i));
+        v[i] = reading_value(info, v20.assist_select[i]) * static_cast<float>(v20.assist_coef[i]);
     }
     int32_t d = cs_trunc(v[0] - v[1]);
     if (norm) d = awb_div_round(d, cs_trunc(v[2]));
     *data = d;
-    const int32_t count = awb_clamp(record_word(rec, 15), 0, 8);
+    const int32_t count = awb_clamp(v20.assist_knot_count, 0, 8);
     int32_t xs[8], ys[8];
     bool any = false;
     for (int32_t k = 0; k < count; ++k) {
-        xs[k] = record_word(rec, 16 + k);
-        ys[k] = record_word(rec, 24 + k);
+        xs[k] = v20.assist_knot[k];
+        ys[k] = v20.assist_weight[k];
         any = any || ys[k] != 0;
     }
     *weight = any ? awb_clamp(awb_lookup_table(d, xs, ys, count), 0, 100) : 0;

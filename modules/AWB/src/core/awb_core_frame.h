@@ -29,7 +29,7 @@ void awb_mask_face_list(awb_core_data* core, const uint8_t* list);
 void awb_frame_cells(awb_core_data* core);
 // The v20 grid cell of a point: row r (0 before the first row's X, 10 at or after the last) and
 // column -1..3 against the nodes' column lines.
-void awb_prefer_cell(const uint8_t* prefercolorv20, awb_xy_point p, int32_t* row, int32_t* col);
+void awb_prefer_cell(const awb_prefercolorv20_View& v20, awb_xy_point p, int32_t* row, int32_t* col);
 // The v20 preference on a target: full (assist weight, extra points) or plain form.
 void awb_apply_prefer_v20(awb_core_data* core, awb_gain_triple* target, bool full);
 // The XY point of a light's spatial predictor at an LV (lights 4 and 7 use the second pair).
@@ -103,7 +103,8 @@ void awb_cs_enqueue(awb_core_data* core);
 bool awb_cs_entry_source(const awb_core_data* core, const int32_t knots[2], awb_xy_point* p, int32_t* q);
 // The v20 preference's assist data and weight (0..100) from the frame's colour-sensor reading and
 // the preference record's assist words.
-void awb_cs_prefer_assist(const awb_core_data* core, const uint8_t* prefercolorv20, int32_t* data, int32_t* weight);
+void awb_cs_prefer_assist(const awb_core_data* core, const awb_prefercolorv20_View& v20, int32_t* data,
+                          int32_t* weight);
 // An extra colour's weight g after the colour-sensor factors of entry `entry`.
 int32_t awb_cs_entry_factor(const awb_core_data* core, int32_t entry, int32_t g, const int32_t triples[3][3]);
 

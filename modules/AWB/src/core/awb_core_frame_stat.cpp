@@ -116,7 +116,7 @@ int32_t awb_calc_frame_stat(awb_core_data* core) {
     core->log(gate, "[CAT][AWB] sensor_index:%d FrmSumR:%d FrmSumG:%d FrmSumB:%d ErrorCnt:%d StatiAddr:0x%X BufStride:%d\n",
               core->log_sensor, saturate(cs.frame.r), saturate(cs.frame.g), saturate(cs.frame.b), cs.light.error_blocks,
               static_cast<unsigned>(reinterpret_cast<uintptr_t>(stat)), g.width);
-    awb_moonast_count_invalid_blocks(core->sensor);
+    awb_moonast_count_invalid_blocks(core);
     if (face[0] == 1 || face[2] == 1) {
         struct {
             const void* stat;
@@ -225,8 +225,7 @@ void awb_block_adjust_sums(awb_core_data* core, int32_t light, int32_t weight, i
         const int32_t limit = ref_y + margin;
         if (limit < y) y -= s * (y - limit) / 16;
     } else if (light != 0) {
-        awb_box_set boxes;
-        std::memcpy(&boxes, t.awbarea.raw, sizeof(boxes));
+        awb_box_set boxes = awb_view_of<awb_box_set>(t.awbarea);
         const int32_t a = ref_y - margin;
         const int32_t limit = a < boxes.box[light].y_upper ? a : boxes.box[light].y_upper;
         if (y < limit) y += (limit - y) * s / 16;
@@ -255,7 +254,7 @@ void awb_block_pass(awb_core_data* core) {
     const int32_t counter = sky.counter;
     std::memset(&sky, 0, sizeof(sky));
     sky.counter = counter;
-    awb_moonast_reset_frame_sum(core->sensor);
+    awb_moonast_reset_frame_sum(core);
     grid g;
     if (!frame_grid(core, &g)) return;
     const int32_t cells = g.pw * g.ph;
@@ -265,10 +264,10 @@ void awb_block_pass(awb_core_data* core) {
     if (automatic) awb_extra_active_list(core);
     const int32_t rot_a = core->stat.conf.rotation[0];
     const int32_t rot_b = core->stat.conf.rotation[1];
-    awb_box_set boxes;
-    std::memcpy(&boxes, t.awbarea.raw, sizeof(boxes));
+    awb_box_set boxes = awb_view_of<awb_box_set>(t.awbarea);
     const awb_sky_record& sr = cs.sky;
     const awb_sunset_View sunset = awb_view_of<awb_sunset_View>(t.sunset);
+    const awb_subwin_View subwin[2] = {awb_view_of<awb_subwin_View>(t.subwinf), awb_view_of<awb_subwin_View>(t.subwincwf)};
 
     awb_cell_record work[AWB_PB_STORE_ROWS][AWB_PB_STORE_COLS];
     awb_xy_point cell_xy[AWB_PB_STORE_ROWS][AWB_PB_STORE_COLS];
@@ -295,11 +294,9 @@ void awb_block_pass(awb_core_data* core) {
             if (automatic) {
                 for (int32_t k = 0; k < 2; ++k) {
                     const int32_t cls = k == 0 ? 3 : 4;
-                    const uint8_t* raw = k == 0 ? t.subwinf.raw : t.subwincwf.raw;
-                    int32_t word[7];
-                    std::memcpy(word, raw, sizeof(word));
-                    if (c.cls != cls || word[0] == 0 || core->scene_lv[0] <= word[2] || c.x <= word[5] ||
-                        c.y >= word[6]) {
+                    const awb_subwin_View& w = subwin[k];
+                    if (c.cls != cls || w.enable == 0 || core->scene_lv[0] <= w.lv_low || c.x <= w.ref_x ||
+                        c.y >= w.ref_y) {
                         continue;
                     }
                     ++cs.subwin[k].count;
@@ -339,10 +336,10 @@ void awb_block_pass(awb_core_data* core) {
     if (automatic) awb_extra_entry_weights(core);
     const bool cs_on = awb_cs_block_on(core);
     if (cs_on) awb_cs_list_cells(core, work, g.ph, g.pw);
-    // The colour sensor keeps its own sums of the same contributions (weight Q10 per cell).
-    auto cs_add = [&](int32_t light, int64_t r, int64_t gr, int64_t b, int32_t weight) {
-        if (cs_on) cs_accumulate_light_sum(&core->sub.cs, light, saturate(r), saturate(gr), saturate(b), weight);
-    };
+    // The colour sensor keeps its own sums of the same contributions: the cells that count, with
+    // their shares of the lights, go to it in one call after the pass.
+    cs_block_cell cs_cells[AWB_PB_STORE_ROWS * AWB_PB_STORE_COLS];
+    int32_t cs_count = 0;
 
     const int32_t mode = awb_view_field(t.pbweight, &awb_pbweight_View::mode);
     const int32_t shift = awb_clamp(awb_view_field(t.pbweight, &awb_pbweight_View::shift), 0, 31);
@@ -388,7 +385,6 @@ void awb_block_pass(awb_core_data* core) {
                 a = awb_clamp(awb_lookup_uniform_table(level, table, 16, 16), 1, 32);
                 b = awb_div_round(a * 256, awb_clamp(m3, 4, 255));
             }
-            if (cs_on) cs_calc_diff_confidence(&core->sub.cs, i * g.pw + j, &c.x);
             int32_t p = (b * wt) >> 5;
             int32_t q = (a * wt) >> 5;
             if (hdr_gate) {
@@ -400,6 +396,14 @@ void awb_block_pass(awb_core_data* core) {
                 q = (q * se_weight) >> 5;
             }
             const int32_t v[4] = {c.r, c.g, c.b, c.count};
+            cs_block_cell* cs_cell = nullptr;
+            if (cs_on) {
+                cs_cell = &cs_cells[cs_count++];
+                *cs_cell = {c.x, p, {c.r, c.g, c.b}, {}};
+            }
+            auto cs_share = [cs_cell](int32_t light, int32_t share) {
+                if (cs_cell != nullptr) cs_cell->share[light] = share;
+            };
             if (soft && d != 0) {
                 int32_t r[8] = {};
                 int32_t n = 0;
@@ -407,19 +411,15 @@ void awb_block_pass(awb_core_data* core) {
                 if (n != 0) {
                     for (int32_t l = 1; l < AWB_LIGHT_COUNT; ++l) {
                         if (r[l] == 0) continue;
-                        int64_t add[4];
-                        for (int32_t k = 0; k < 4; ++k) {
-                            add[k] = (static_cast<int64_t>(p) * r[l] * v[k] + 512) >> 10;
-                            sums[k][l] += add[k];
-                        }
-                        cs_add(l, add[0], add[1], add[2], r[l]);
+                        for (int32_t k = 0; k < 4; ++k) sums[k][l] += (static_cast<int64_t>(p) * r[l] * v[k] + 512) >> 10;
+                        cs_share(l, r[l]);
                         q10_cells[l] += r[l];
                         q10_p0[l] += static_cast<int64_t>(q) * r[l];
                         awb_block_adjust_sums(core, l, p, r[l], c);
                     }
                 } else {
                     for (int32_t k = 0; k < 4; ++k) sums[k][d] += static_cast<int64_t>(p) * v[k];
-                    cs_add(d, int64_t{p} * v[0], int64_t{p} * v[1], int64_t{p} * v[2], 1024);
+                    cs_share(d, 1024);
                     q10_cells[d] += 1024;
                     q10_p0[d] += static_cast<int64_t>(q) * 1024;
                     awb_block_adjust_sums(core, d, p, 1024, c);
@@ -427,7 +427,7 @@ void awb_block_pass(awb_core_data* core) {
                 continue;
             }
             for (int32_t k = 0; k < 4; ++k) sums[k][d] += static_cast<int64_t>(p) * v[k];
-            cs_add(d, int64_t{p} * v[0], int64_t{p} * v[1], int64_t{p} * v[2], 1024);
+            cs_share(d, 1024);
             ++ls.pb[d];
             ls.p0_weight[d] += q;
             awb_block_adjust_sums(core, d, p, 1024, c);
@@ -443,6 +443,7 @@ void awb_block_pass(awb_core_data* core) {
             ls.p0_weight[l] = saturate((q10_p0[l] + 512) >> 10);
         }
     }
+    if (cs_on) cs_accumulate_block(&core->sub.cs, cs_cells, cs_count);
     awb_sa_frame_steps(core);
     if (cs_on) awb_cs_block_finish(core);
 }
@@ -456,8 +457,7 @@ int32_t awb_light_pull_y(const awb_core_data* core, int32_t light, int32_t y, in
         return e > 0 ? y - e * s / 16 : y;
     }
     if (light <= 0 || light >= AWB_LIGHT_COUNT) return y;
-    awb_box_set boxes;
-    std::memcpy(&boxes, t.awbarea.raw, sizeof(boxes));
+    awb_box_set boxes = awb_view_of<awb_box_set>(t.awbarea);
     const int32_t a = ref_y - margin;
     const int32_t d = (a < boxes.box[light].y_upper ? a : boxes.box[light].y_upper) - y;
     return d > 0 ? y + d * s / 16 : y;
@@ -570,7 +570,6 @@ int32_t awb_light_summary(awb_core_data* core) {
 int32_t awb_classify_light_area(int32_t sensor, int32_t x, int32_t y) {
     const awb_core_data* core = awb_get_core_data(sensor);
     if (core == nullptr) return 15;
-    awb_box_set boxes;
-    std::memcpy(&boxes, core->sub.tuning.nvram.awbarea.raw, sizeof(boxes));
+    awb_box_set boxes = awb_view_of<awb_box_set>(core->sub.tuning.nvram.awbarea);
     return awb_classify_point_box(x, y, &boxes);
 }

@@ -223,8 +223,7 @@ int32_t awb_nonbayer_convert(awb_core_data* core) {
     const int32_t* log2 = awb_get_log2_table();
     const int32_t c = core->stat.conf.rotation[0];
     const int32_t s = core->stat.conf.rotation[1];
-    awb_box_set boxes;
-    std::memcpy(&boxes, core->sub.tuning.nvram.awbarea.raw, sizeof(boxes));
+    awb_box_set boxes = awb_view_of<awb_box_set>(core->sub.tuning.nvram.awbarea);
     const bool reclassify = core->common.rc_cnv == 0;
     for (int64_t i = 0; i < blocks; ++i) {
         uint16_t v[4];

@@ -92,7 +92,7 @@ void step_side_info(awb_core_data* core) {
     if (assist.aifa_update == 1 && (face[2] == 1 || face[0] == 1)) {
         cs.req.req_aifa = assist.aifa.magic;
         cs.req.stt_aifa = assist.aifa.stat_magic;
-        awb_face_set_aifa_info(core->sensor, &assist.aifa);
+        awb_face_set_aifa_info(core, &assist.aifa);
         assist.aifa_update = 0;
     } else {
         cs.req.req_aifa = 0;
@@ -254,9 +254,7 @@ int32_t awb_locus_p2(const awb_core_data* core, int32_t light, awb_gain_triple r
     if (cls <= 2 && p0 != 0) {
         const awb_locus_line line = {core->common.slope[0], core->common.slope[1], core->common.slope[2],
                                      core->common.slope[3], core->common.slope[4]};
-        const awb_locus_context ctx = {&line, core->scene_lv[0],
-                                       reinterpret_cast<const int32_t*>(t.prefercolor.raw),
-                                       reinterpret_cast<const int32_t*>(t.refinement.raw)};
+        const awb_locus_context ctx = {&line, core->scene_lv[0]};
         awb_locus_point pt;
         std::memset(&pt, 0, sizeof(pt));
         awb_project_to_locus(&ctx, &pt, rgb.r, rgb.g, rgb.b);
@@ -357,8 +355,7 @@ void awb_update_lv_param(awb_core_data* core, int32_t lv40) {
 
     const int32_t ref_y = awb_view_field(t.calibrate, &awb_calibrate_View::cal_y);
     const awb_statlimit_View limit = awb_view_of<awb_statlimit_View>(t.statlimit);
-    awb_box_set boxes;
-    std::memcpy(&boxes, t.awbarea.raw, sizeof(boxes));
+    awb_box_set boxes = awb_view_of<awb_box_set>(t.awbarea);
     for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
         int32_t k = 0;
         if (i == 1 || i == 3 || i == 5 || i == 6) k = wsub(boxes.box[i].y_upper, ref_y);
@@ -422,7 +419,7 @@ int32_t awb_core_process(int32_t sensor, const awb_input_t* in) {
             awb_submodule_notify(sensor, 3);
             awb_calc_frame_stat(core);
             if (hdr_wb_se_active(core)) {
-                const int32_t result = hdr_wb_get_child_blk_stat_combine(sensor);
+                const int32_t result = hdr_wb_get_child_blk_stat_combine(core);
                 if (result < 0) return result;
             }
             break;

@@ -56,8 +56,8 @@ int32_t mwb_get_light_area(int32_t sensor, awb_pwb_ctx* pwb, int32_t cct);
 
 // HDR white balance: the SE brightness nodes from the SE histogram buffer (histograms A, B and C of
 // 1024 uint32 bins at words 0, 1024 and 7168); a buffer shorter than that is not read.
-void hdr_wb_get_global_turning_point(int32_t sensor, const void* se_hist, int32_t bytes);
-void hdr_wb_search_se_stop_point(int32_t sensor, const void* se_hist, int32_t bytes, int32_t mid_tone_gain);
+void hdr_wb_get_global_turning_point(awb_core_data* core, const void* se_hist, int32_t bytes);
+void hdr_wb_search_se_stop_point(awb_core_data* core, const void* se_hist, int32_t bytes, int32_t mid_tone_gain);
 // The mean brightness (0..4095) of the top `count` entries of a 1024-bin histogram; 0 when empty.
 int32_t hdr_wb_top_part_mean(const uint32_t* hist, int64_t count);
 // The LV offset (0..80, tenths of a stop) of an exposure min(a, b) / 100 times shorter.
@@ -71,22 +71,22 @@ bool hdr_wb_se_active(const awb_core_data* core);
 // State 1: the mode flags and the SE buffer of the frame, then, when requested, the nodes and the
 // SE LV offset from the SE histograms.
 void hdr_wb_se_state1(awb_core_data* core);
-void hdr_wb_update_mode(int32_t sensor);
-void hdr_wb_update_se_buffer(int32_t sensor);
+void hdr_wb_update_mode(awb_core_data* core);
+void hdr_wb_update_se_buffer(awb_core_data* core);
 // State 2: the SE child blocks summed per light; a missing or short SE buffer skips the SE
 // estimate of the frame (logged). 0.
-int32_t hdr_wb_get_child_blk_stat_combine(int32_t sensor);
+int32_t hdr_wb_get_child_blk_stat_combine(awb_core_data* core);
 // State 3 after the LE preference colour, when active: the steps below in this order.
 void hdr_wb_se_state3(awb_core_data* core);
-void hdr_wb_summarize_se_lights(int32_t sensor);
-void hdr_wb_scale_se_gains(int32_t sensor, int32_t first, int32_t last);
-void hdr_wb_calc_se_light_prob(int32_t sensor);
-void hdr_wb_prepare_se_light(int32_t sensor, int32_t light);
-void hdr_wb_calc_se_eqv_prob(int32_t sensor, int32_t light);
-void hdr_wb_calc_prefer_color_v20(int32_t sensor);
-void hdr_wb_calc_se_distance(int32_t sensor);
-void hdr_wb_calc_se_confidence(int32_t sensor);
-void hdr_wb_blend_se_gains(int32_t sensor);
+void hdr_wb_summarize_se_lights(awb_core_data* core);
+void hdr_wb_scale_se_gains(awb_core_data* core, int32_t first, int32_t last);
+void hdr_wb_calc_se_light_prob(awb_core_data* core);
+void hdr_wb_prepare_se_light(awb_core_data* core, int32_t light);
+void hdr_wb_calc_se_eqv_prob(awb_core_data* core, int32_t light);
+void hdr_wb_calc_prefer_color_v20(awb_core_data* core);
+void hdr_wb_calc_se_distance(awb_core_data* core);
+void hdr_wb_calc_se_confidence(awb_core_data* core);
+void hdr_wb_blend_se_gains(awb_core_data* core);
 // The block pass's SE weight of a brightness (0..4095): from the weight at N1 to that at 4095. It
 // takes the context the pass holds: it runs once per cell.
 void hdr_wb_get_block_se_weight(const awb_core_data* core, int32_t brightness, int32_t* out);
@@ -94,11 +94,11 @@ void hdr_wb_get_block_se_weight(const awb_core_data* core, int32_t brightness, i
 // HDR short-exposure output, after the core process.
 
 // SE outputs follow the LE outputs (the SE path did not run).
-void hdr_wb_copy_se_output(int32_t sensor);
+void hdr_wb_copy_se_output(awb_core_data* core);
 // Smooths the SE outputs frame to frame.
-void hdr_wb_smooth_se_gain(int32_t sensor);
+void hdr_wb_smooth_se_gain(awb_core_data* core);
 // The six SE output gains for the frame's white-balance mode (the SE gains and N1 to N4).
-void hdr_wb_convert_se_gain(int32_t sensor, int32_t mode, awb_gain_triple out[6]);
+void hdr_wb_convert_se_gain(awb_core_data* core, int32_t mode, awb_gain_triple out[6]);
 // The output conversion shared by the LE and SE outputs of the per-frame main, from the gain A,
 // the statistic gain B, the target C and the second gain D: {normalise(A x raw pregain), that
 // divided by the raw pregain, B, normalise(C x raw pregain), D, normalise(D x raw pregain)}, each
@@ -107,9 +107,9 @@ void hdr_wb_convert_se_gain(int32_t sensor, int32_t mode, awb_gain_triple out[6]
 void awb_convert_output_gains(const awb_core_data* core, bool rwb, const awb_gain_triple in[4], awb_gain_triple out[6],
                               awb_gain_triple back[3]);
 // Logs the HDR mode with its AI shift ratio and rescaled nodes.
-void hdr_wb_print_mode(int32_t sensor);
+void hdr_wb_print_mode(awb_core_data* core);
 // Limits the SE gain against the LE gain; writes the three channel slopes.
-void hdr_wb_protect(int32_t sensor, const awb_gain_triple* le_gain, awb_gain_triple* se_gain, int32_t slope[3]);
+void hdr_wb_protect(awb_core_data* core, const awb_gain_triple* le_gain, awb_gain_triple* se_gain, int32_t slope[3]);
 
 // Set-up of the core.
 

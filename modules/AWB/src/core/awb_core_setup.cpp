@@ -22,12 +22,6 @@ using awb_wrap::wsub;
 
 constexpr int32_t kFull = AWB_WEIGHT_FULL;
 
-int32_t word_at(const uint8_t* base, int32_t index) {
-    int32_t v = 0;
-    std::memcpy(&v, base + 4 * static_cast<size_t>(index), sizeof(v));
-    return v;
-}
-
 int32_t cells_of(const awb_core_data* core) {
     return static_cast<int32_t>(core->sensor_setup.pb.pb_width) * core->sensor_setup.pb.pb_height;
 }
@@ -61,17 +55,7 @@ int32_t sum_weight(const awb_core_data* core, int32_t field) {
 
 // --- Extra colours ---
 
-// The v30 record: 48 boxes of eight words, the global words, 16 colours of 77 words, 16 sensor
-// entries of nine words and 16 ratio entries of three words.
 constexpr int32_t kV30Boxes = 48;
-constexpr int32_t kV30BoxWords = 8;
-constexpr int32_t kV30Globals = 384;
-constexpr int32_t kV30Colours = 1576 / 4;
-constexpr int32_t kV30ColourWords = 77;
-constexpr int32_t kV30Sensor = 6504 / 4;
-constexpr int32_t kV30Ratio = 7080 / 4;
-constexpr int32_t kExtraWords = 30;
-constexpr int32_t kExcludeWords = 11;
 
 void set_centre(awb_ec_box* b) {
     b->centre.x = asr(wadd(b->x_upper, b->x_lower), 1);
@@ -80,7 +64,7 @@ void set_centre(awb_ec_box* b) {
 
 // Box word n selects box n - 1 of the record's list; 0 is "off". A word beyond the list would
 // read past it: it is off too, reported once per tuning.
-void select_box(awb_core_data* core, const uint8_t* v30, int32_t n, awb_ec_box* out) {
+void select_box(awb_core_data* core, const awb_extracolorv30_View& v30, int32_t n, awb_ec_box* out) {
     std::memset(out, 0, sizeof(*out));
     if (n == 0) return;
     if (n < 1 || n > kV30Boxes) {
@@ -91,170 +75,160 @@ void select_box(awb_core_data* core, const uint8_t* v30, int32_t n, awb_ec_box* 
         }
         return;
     }
-    const uint8_t* b = v30 + 4 * static_cast<size_t>((n - 1) * kV30BoxWords);
+    const awb_v30_box& b = v30.box[n - 1];
     out->enable = 1;
-    out->x_upper = word_at(b, 0);
-    out->x_lower = word_at(b, 1);
-    out->y_upper = word_at(b, 2);
-    out->y_lower = word_at(b, 3);
-    out->lum_lower = out->fade_lower = word_at(b, 4);
-    out->lum_upper = out->fade_upper = word_at(b, 5);
-    out->fade_width = word_at(b, 6);
-    out->scene_mask = word_at(b, 7);
+    out->x_upper = b.x_upper;
+    out->x_lower = b.x_lower;
+    out->y_upper = b.y_upper;
+    out->y_lower = b.y_lower;
+    out->lum_lower = out->fade_lower = b.lum_lower;
+    out->lum_upper = out->fade_upper = b.lum_upper;
+    out->fade_width = b.fade_width;
+    out->scene_mask = b.scene_mask;
     set_centre(out);
 }
 
-void v30_entry(awb_core_data* core, const uint8_t* v30, int32_t k, awb_extra_color* e) {
-    const uint8_t* c = v30 + 4 * static_cast<size_t>(kV30Colours + k * kV30ColourWords);
-    const uint8_t* sensor = v30 + 4 * static_cast<size_t>(kV30Sensor + k * 9);
-    const uint8_t* ratio = v30 + 4 * static_cast<size_t>(kV30Ratio + k * 3);
-    auto cw = [c](int32_t i) { return word_at(c, i); };
-    e->mode = cw(0);
-    select_box(core, v30, cw(1), &e->count_box);
-    e->ratio_knot[0] = cw(2);
-    e->ratio_knot[1] = cw(3);
-    e->ratio_value[0] = cw(4);
-    e->ratio_value[1] = cw(5);
-    e->ratio_mode = word_at(ratio, 0);
-    e->ratio_at0 = word_at(ratio, 1);
-    e->no_conf_value = word_at(ratio, 2);
-    e->face_word = cw(6);
-    e->ma_word = cw(7);
-    e->cs_word = cw(8);
-    e->face_conf[0] = cw(11);
-    e->face_conf[1] = cw(12);
-    e->ma_conf[0] = cw(13);
-    e->ma_conf[1] = cw(14);
-    e->cs_conf[0] = cw(15);
-    e->cs_conf[1] = cw(16);
+void v30_entry(awb_core_data* core, const awb_extracolorv30_View& v30, int32_t k, awb_extra_color* e) {
+    const awb_v30_colour& c = v30.colour[k];
+    const awb_v30_ratio& ratio = v30.ratio[k];
+    e->mode = c.mode;
+    select_box(core, v30, c.count_box, &e->count_box);
+    e->ratio_knot[0] = c.ratio_knot[0];
+    e->ratio_knot[1] = c.ratio_knot[1];
+    e->ratio_value[0] = c.ratio_value[0];
+    e->ratio_value[1] = c.ratio_value[1];
+    e->ratio_mode = ratio.mode;
+    e->ratio_at0 = ratio.at0;
+    e->no_conf_value = ratio.no_conf_value;
+    e->face_word = c.face_word;
+    e->ma_word = c.ma_word;
+    e->cs_word = c.cs_word;
+    e->face_conf[0] = c.face_conf[0];
+    e->face_conf[1] = c.face_conf[1];
+    e->ma_conf[0] = c.ma_conf[0];
+    e->ma_conf[1] = c.ma_conf[1];
+    e->cs_conf[0] = c.cs_conf[0];
+    e->cs_conf[1] = c.cs_conf[1];
     for (int32_t i = 0; i < 3; ++i) {
-        e->dist_knot[i] = cw(21 + i);
-        e->dist_value[i] = cw(24 + i);
+        e->dist_knot[i] = c.dist_knot[i];
+        e->dist_value[i] = c.dist_value[i];
     }
-    e->spread_knot[0] = cw(27);
-    e->spread_knot[1] = cw(28);
-    e->spread_value[0] = cw(29);
-    e->spread_value[1] = cw(30);
+    e->spread_knot[0] = c.spread_knot[0];
+    e->spread_knot[1] = c.spread_knot[1];
+    e->spread_value[0] = c.spread_value[0];
+    e->spread_value[1] = c.spread_value[1];
     for (int32_t i = 0; i < 3; ++i) {
-        select_box(core, v30, cw(31 + 3 * i), &e->neutral[i]);
-        e->neutral[i].near_pct = cw(32 + 3 * i);
-        e->neutral[i].far_pct = cw(33 + 3 * i);
+        select_box(core, v30, c.neutral[i].box, &e->neutral[i]);
+        e->neutral[i].near_pct = c.neutral[i].near_pct;
+        e->neutral[i].far_pct = c.neutral[i].far_pct;
     }
-    e->mean_limit_on = cw(40);
-    e->mean_limit_knot[0] = cw(43);
-    e->mean_limit_knot[1] = cw(44);
-    e->total_limit_on = cw(41);
-    e->total_limit_knot[0] = cw(45);
-    e->total_limit_knot[1] = cw(46);
-    e->min_ratio_on = cw(42);
-    e->min_ratio = cw(47);
-    for (int32_t i = 0; i < 9; ++i) e->cs_triple[i / 3][i % 3] = word_at(sensor, i);
-    e->lv_fade = cw(48);
-    e->lv_knot[0] = cw(49);
-    e->lv_knot[1] = cw(50);
-    e->lv_outside = cw(51);
-    e->lv_inside = cw(52);
-    e->reduction_scale = cw(53);
+    e->mean_limit_on = c.mean_limit_on;
+    e->mean_limit_knot[0] = c.mean_limit_knot[0];
+    e->mean_limit_knot[1] = c.mean_limit_knot[1];
+    e->total_limit_on = c.total_limit_on;
+    e->total_limit_knot[0] = c.total_limit_knot[0];
+    e->total_limit_knot[1] = c.total_limit_knot[1];
+    e->min_ratio_on = c.min_ratio_on;
+    e->min_ratio = c.min_ratio;
+    std::memcpy(e->cs_triple, v30.cs_triple[k], sizeof(e->cs_triple));
+    e->lv_fade = c.lv_fade;
+    e->lv_knot[0] = c.lv_knot[0];
+    e->lv_knot[1] = c.lv_knot[1];
+    e->lv_outside = c.lv_outside;
+    e->lv_inside = c.lv_inside;
+    e->reduction_scale = c.reduction_scale;
     for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
-        e->weight1[i] = cw(54 + i);
-        e->weight2[i] = cw(62 + i);
+        e->weight1[i] = c.weight1[i];
+        e->weight2[i] = c.weight2[i];
     }
-    e->out_scale = cw(70);
-    e->gain_mode = cw(71);
-    e->gain_strength = cw(72);
-    e->gain = {cw(73), cw(74), cw(75)};
-    e->counter_max = cw(76);
+    e->out_scale = c.out_scale;
+    e->gain_mode = c.gain_mode;
+    e->gain_strength = c.gain_strength;
+    e->gain = c.gain;
+    e->counter_max = c.counter_max;
 }
 
-void extra_entry(const uint8_t* c, int32_t cells, awb_extra_color* e) {
-    auto cw = [c](int32_t i) { return word_at(c, i); };
-    e->mode = cw(0);
+void extra_entry(const awb_nvram_extra_colour& c, int32_t cells, awb_extra_color* e) {
+    e->mode = c.mode;
     awb_ec_box& a = e->neutral[0];
     a.enable = 1;
-    a.x_upper = cw(18);
-    a.x_lower = cw(19);
-    a.y_upper = cw(20);
-    a.y_lower = cw(21);
-    a.lum_lower = a.fade_lower = cw(22);
-    a.lum_upper = a.fade_upper = cw(23);
+    a.x_upper = c.x_upper;
+    a.x_lower = c.x_lower;
+    a.y_upper = c.y_upper;
+    a.y_lower = c.y_lower;
+    a.lum_lower = a.fade_lower = c.lum_lower;
+    a.lum_upper = a.fade_upper = c.lum_upper;
     a.near_pct = a.far_pct = 100;
     set_centre(&a);
     e->total_limit_on = 1;
     // Tuning words are outside input: their products wrap in 32 bits like every rule's.
-    e->total_limit_knot[0] = awb_div_round(wmul(cw(26), 1024), cells);
-    e->total_limit_knot[1] = awb_div_round(wmul(cw(27), 1024), cells);
-    e->out_scale = cw(1);
-    e->counter_max = cw(4);
+    e->total_limit_knot[0] = awb_div_round(wmul(c.total_limit[0], 1024), cells);
+    e->total_limit_knot[1] = awb_div_round(wmul(c.total_limit[1], 1024), cells);
+    e->out_scale = c.out_scale;
+    e->counter_max = c.counter_max;
     for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) {
-        e->weight1[i] = wmul(cw(2), cw(5 + i));
-        e->weight2[i] = wmul(cw(3), cw(5 + i));
+        e->weight1[i] = wmul(c.weight_factor[0], c.light_weight[i]);
+        e->weight2[i] = wmul(c.weight_factor[1], c.light_weight[i]);
     }
-    e->lv_fade = cw(13);
-    e->lv_knot[0] = cw(24);
-    e->lv_knot[1] = cw(25);
-    e->lv_outside = cw(28);
-    e->lv_inside = cw(29);
-    e->gain_strength = cw(14);
-    e->gain = {cw(15), cw(16), cw(17)};
+    e->lv_fade = c.lv_fade;
+    e->lv_knot[0] = c.lv_knot[0];
+    e->lv_knot[1] = c.lv_knot[1];
+    e->lv_outside = c.lv_outside;
+    e->lv_inside = c.lv_inside;
+    e->gain_strength = c.gain_strength;
+    e->gain = c.gain;
 }
 
-void exclude_entry(const uint8_t* c, awb_extra_color* e) {
-    auto cw = [c](int32_t i) { return word_at(c, i); };
-    e->mode = cw(0) != 0 ? 1 : 0;
+void exclude_entry(const awb_exclude_colour& c, awb_extra_color* e) {
+    e->mode = c.enable != 0 ? 1 : 0;
     awb_ec_box& a = e->neutral[0];
     a.enable = 1;
-    a.x_upper = cw(3);
-    a.x_lower = cw(4);
-    a.y_upper = cw(5);
-    a.y_lower = cw(6);
+    a.x_upper = c.x_upper;
+    a.x_lower = c.x_lower;
+    a.y_upper = c.y_upper;
+    a.y_lower = c.y_lower;
     a.lum_lower = 0;
     a.lum_upper = 255;
-    a.fade_lower = cw(7);
-    a.fade_upper = cw(8);
-    a.fade_width = cw(1);
+    a.fade_lower = c.fade_lower;
+    a.fade_upper = c.fade_upper;
+    a.fade_width = c.fade_width;
     a.near_pct = a.far_pct = 100;
     set_centre(&a);
-    e->reduction_scale = awb_div_round(wmul(cw(0), 256), 32);
+    e->reduction_scale = awb_div_round(wmul(c.enable, 256), 32);
     e->counter_max = 16;
-    e->lv_fade = cw(2);
-    e->lv_knot[0] = cw(9);
-    e->lv_knot[1] = cw(10);
+    e->lv_fade = c.lv_fade;
+    e->lv_knot[0] = c.lv_knot[0];
+    e->lv_knot[1] = c.lv_knot[1];
     e->lv_outside = 0;
     e->lv_inside = 100;
 }
 
-// The sky record: byte 0 enable, byte 1 counter maximum, byte 2 LV fade width; words 1..4 the
-// match box, 5 and 6 its luminance range, 7 and 8 the LV knots, 9 and 10 the values inside and
-// outside them, 11 and 12 the two count thresholds in cells.
 void setup_sky(awb_core_data* core) {
     awb_sky_record& s = core->sub.core.sky;
-    const uint8_t* p = core->sub.tuning.nvram.sky.raw;
+    const awb_sky_View p = awb_view_of<awb_sky_View>(core->sub.tuning.nvram.sky);
     const int32_t cells = cells_of(core);
     std::memset(&s, 0, sizeof(s));
-    s.enable = p[0];
-    s.counter_max = awb_clamp(p[1], 0, 255);
-    s.lv_fade = awb_clamp(p[2], 0, 180);
-    s.x_upper = word_at(p, 1);
-    s.x_lower = word_at(p, 2);
-    s.y_upper = word_at(p, 3);
-    s.y_lower = word_at(p, 4);
-    s.lum_lower = word_at(p, 5);
-    s.lum_upper = word_at(p, 6);
-    s.lv_knot[0] = word_at(p, 7);
-    s.lv_knot[1] = word_at(p, 8);
-    s.value_inside = word_at(p, 9);
-    s.value_outside = word_at(p, 10);
-    s.count_thr[0] = awb_div_round(wmul(word_at(p, 11), 1024), cells);
-    s.count_thr[1] = awb_div_round(wmul(word_at(p, 12), 1024), cells);
+    s.enable = p.enable;
+    s.counter_max = awb_clamp(p.counter_max, 0, 255);
+    s.lv_fade = awb_clamp(p.lv_fade, 0, 180);
+    s.x_upper = p.x_upper;
+    s.x_lower = p.x_lower;
+    s.y_upper = p.y_upper;
+    s.y_lower = p.y_lower;
+    s.lum_lower = p.lum_lower;
+    s.lum_upper = p.lum_upper;
+    s.lv_knot[0] = p.lv_knot[0];
+    s.lv_knot[1] = p.lv_knot[1];
+    s.value_inside = p.value_inside;
+    s.value_outside = p.value_outside;
+    s.count_thr[0] = awb_div_round(wmul(p.count_thr[0], 1024), cells);
+    s.count_thr[1] = awb_div_round(wmul(p.count_thr[1], 1024), cells);
     const int32_t w = core->sensor_setup.pb.pb_width;
     const int32_t h = core->sensor_setup.pb.pb_height;
     s.band[0] = s.band[1] = awb_div_round(w, 3);
     s.band[2] = s.band[3] = awb_div_round(h, 3);
 }
 
-// The v20 grid's nine extra points of 160 bytes from byte 6408 (X, Y, then their tables).
-constexpr size_t kV20Point = 6408;
-constexpr size_t kV20PointBytes = 160;
 constexpr int32_t kV20Points = 9;
 
 int64_t clamp_int64_to_int32(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v; }
@@ -262,31 +236,30 @@ int32_t isqrt64(int64_t v) { return awb_sqrt_int(static_cast<int32_t>(clamp_int6
 
 void setup_prefer_points(awb_core_data* core) {
     awb_prefer_points& pp = core->sub.core.prefer;
-    const uint8_t* rec = core->sub.tuning.prefercolorv20.raw;
-    auto pw = [rec](int32_t i) { return word_at(rec, i); };
+    const awb_prefercolorv20_View v20 = awb_view_of<awb_prefercolorv20_View>(core->sub.tuning.prefercolorv20);
     std::memset(&pp, 0, sizeof(pp));
-    pp.enable = pw(0) == 1 && (pw(9) != 0 || pw(10) != 0) && pw(11) != 0 && pw(12) != 0 ? 1 : 0;
-    pp.assist_values = pw(1) != 0 ? 3 : 2;
-    const int32_t count = pw(8);
+    const bool weighted = v20.weight_x != 0 || v20.weight_y != 0;
+    pp.enable = v20.enable == 1 && weighted && v20.corner_num != 0 && v20.corner_den != 0 ? 1 : 0;
+    pp.assist_values = v20.assist_norm != 0 ? 3 : 2;
+    const int32_t count = v20.point_count;
     pp.point_count = awb_clamp(count, 0, kV20Points);
     if (pp.point_count != count) {
         core->err_log("[%d][%s] Err: preference point count %d outside 0..%d, %d used\n", core->log_sensor,
                       "awb_setup_extra_colors", count, kV20Points, pp.point_count);
     }
     for (int32_t k = 0; k < pp.point_count; ++k) {
-        const uint8_t* pt = rec + kV20Point + kV20PointBytes * static_cast<size_t>(k);
-        const awb_xy_point p = {word_at(pt, 0), word_at(pt, 1)};
+        const awb_xy_point p = {v20.point[k].x, v20.point[k].y};
         int32_t r = 0;
         int32_t col = 0;
-        awb_prefer_cell(rec, p, &r, &col);
+        awb_prefer_cell(v20, p, &r, &col);
         pp.row[k] = r - 1;
         pp.col[k] = col;
     }
     const int64_t shift = int64_t{1} << 21;
-    const int64_t w_sqrt = pw(13);
-    const int64_t w_lin = pw(14);
-    const int64_t num = pw(11);
-    const int64_t den = pw(12);
+    const int64_t w_sqrt = v20.weight_sqrt;
+    const int64_t w_lin = v20.weight_lin;
+    const int64_t num = v20.corner_num;
+    const int64_t den = v20.corner_den;
     pp.other_a = w_lin * shift;
     pp.other_b = isqrt64(w_sqrt * shift);
     // Three tuning words and the shift can pass 64 bits: the products wrap, as the rules' do.
@@ -354,8 +327,8 @@ void zoom_weights(awb_core_data* core, int32_t ratio) {
     g.zoom_changed = 1;
 }
 
-bool roi_valid(const uint8_t* roi, int32_t w, int32_t h) {
-    return roi[5] < w && roi[7] < h && roi[4] <= roi[5] && roi[6] <= roi[7];
+bool roi_valid(const awb_weight_roi& roi, int32_t w, int32_t h) {
+    return roi.x_last < w && roi.y_last < h && roi.x_first <= roi.x_last && roi.y_first <= roi.y_last;
 }
 
 }  // namespace
@@ -400,26 +373,22 @@ int32_t awb_setup_extra_colors(awb_submodule_area* area) {
     t.history_div = 7;
     const awb_extracolorv30_Param* v30rec = area->tuning.db_extracolorv30;
     if (v30rec != nullptr) {
-        const uint8_t* v30 = v30rec->raw;
+        const awb_extracolorv30_View v30 = awb_view_of<awb_extracolorv30_View>(*v30rec);
         for (int32_t i = 0; i < 3; ++i) {
-            t.dist_limit[i] = word_at(v30, kV30Globals + i);
-            t.reduction[i] = word_at(v30, kV30Globals + 3 + i);
+            t.dist_limit[i] = v30.dist_limit[i];
+            t.reduction[i] = v30.reduction[i];
         }
-        t.face_size_knot[0] = word_at(v30, kV30Globals + 6);
-        t.face_size_knot[1] = word_at(v30, kV30Globals + 7);
-        t.face_size_value[0] = word_at(v30, kV30Globals + 8);
-        t.face_size_value[1] = word_at(v30, kV30Globals + 9);
+        t.face_size_knot[0] = v30.face_size_knot[0];
+        t.face_size_knot[1] = v30.face_size_knot[1];
+        t.face_size_value[0] = v30.face_size_value[0];
+        t.face_size_value[1] = v30.face_size_value[1];
         for (int32_t k = 0; k < 16; ++k) v30_entry(core, v30, k, &t.entry[k]);
     }
     const int32_t cells = cells_of(core);
-    for (int32_t k = 0; k < 16; ++k) {
-        extra_entry(area->tuning.nvram.extracolor_head + 4 * static_cast<size_t>(k * kExtraWords), cells,
-                    &t.entry[16 + k]);
-    }
-    for (int32_t k = 0; k < 8; ++k) {
-        exclude_entry(area->tuning.nvram.excludecolor.raw + 4 * static_cast<size_t>(k * kExcludeWords),
-                      &t.entry[32 + k]);
-    }
+    const awb_nvram_extra_colours extra = awb_nvram_extra_colours_of(area->tuning.nvram);
+    for (int32_t k = 0; k < 16; ++k) extra_entry(extra.colour[k], cells, &t.entry[16 + k]);
+    const awb_excludecolor_View exclude = awb_view_of<awb_excludecolor_View>(area->tuning.nvram.excludecolor);
+    for (int32_t k = 0; k < 8; ++k) exclude_entry(exclude.colour[k], &t.entry[32 + k]);
     for (int32_t k = 0; k < AWB_EXTRA_COLORS; ++k) {
         if (t.entry[k].mode == 1 || t.entry[k].mode == -1) t.active[t.active_count++] = k;
     }
@@ -438,8 +407,7 @@ void awb_copy_temporal_predictor(awb_submodule_area* area) {
 void awb_shrink_light_area(awb_core_data* core) {
     awb_light_region_set& r = core->sub.core.regions;
     std::memset(&r, 0, sizeof(r));
-    awb_box_set boxes;
-    std::memcpy(&boxes, core->sub.tuning.nvram.awbarea.raw, sizeof(boxes));
+    awb_box_set boxes = awb_view_of<awb_box_set>(core->sub.tuning.nvram.awbarea);
     // Box words are tuning, outside input: their differences and sums wrap in 32 bits.
     int32_t g[8] = {};
     awb_xy_box s[8] = {};
@@ -523,11 +491,11 @@ int32_t awb_build_block_distance_table(awb_submodule_area* area) {
 int32_t get_preset_weight_tbl(awb_core_data* core) {
     static const char kFn[] = "get_preset_weight_tbl";
     if (core == nullptr || core->sub.tuning.db_weightcontrol == nullptr) return AWB_E_NOT_SUPPORTED;
-    const uint8_t* rec = core->sub.tuning.db_weightcontrol->raw;
+    const awb_weightcontrol_View wc = awb_view_of<awb_weightcontrol_View>(*core->sub.tuning.db_weightcontrol);
     awb_weight_grid& g = core->sub.core.weights;
-    const int32_t enable = word_at(rec, 0);
-    const int32_t pw = word_at(rec, 1);
-    const int32_t ph = word_at(rec, 2);
+    const int32_t enable = wc.preset_enable;
+    const int32_t pw = wc.preset_width;
+    const int32_t ph = wc.preset_height;
     int32_t w = 0;
     int32_t h = 0;
     used_grid(core, &w, &h);
@@ -535,10 +503,9 @@ int32_t get_preset_weight_tbl(awb_core_data* core) {
     if (enable == 0) {
         g.preset_changed = 0;
     } else {
-        const uint8_t* bytes = rec + 12;
         if (pw == w && ph == h) {
             for (int32_t i = 0; i < h; ++i) {
-                for (int32_t j = 0; j < w; ++j) g.cell[i][j][AWB_CELL_PRESET] = bytes[i * w + j];
+                for (int32_t j = 0; j < w; ++j) g.cell[i][j][AWB_CELL_PRESET] = wc.preset[i * w + j];
             }
         } else {
             core->log(core->log_enable, "[%d][%s] PresetTble WH(%d, %d) Stat(%d, %d)\n", core->log_sensor, kFn, pw, ph,
@@ -557,11 +524,11 @@ int32_t get_preset_weight_tbl(awb_core_data* core) {
 int32_t get_roi_weight_tbl(awb_core_data* core) {
     static const char kFn[] = "get_roi_weight_tbl";
     if (core == nullptr || core->sub.tuning.db_weightcontrol == nullptr) return AWB_E_NOT_SUPPORTED;
-    const uint8_t* rec = core->sub.tuning.db_weightcontrol->raw;
+    const awb_weightcontrol_View wc = awb_view_of<awb_weightcontrol_View>(*core->sub.tuning.db_weightcontrol);
     awb_weight_grid& g = core->sub.core.weights;
-    const int32_t enable = word_at(rec, 780 / 4);
-    const int32_t rw = word_at(rec, 784 / 4);
-    const int32_t rh = word_at(rec, 788 / 4);
+    const int32_t enable = wc.roi_enable;
+    const int32_t rw = wc.roi_width;
+    const int32_t rh = wc.roi_height;
     int32_t w = 0;
     int32_t h = 0;
     used_grid(core, &w, &h);
@@ -577,22 +544,21 @@ int32_t get_roi_weight_tbl(awb_core_data* core) {
         }
         reset = 1;
     } else {
-        constexpr size_t kInclusive = 792;
-        constexpr size_t kExclusive = 872;
+        const awb_weight_roi* rois[2] = {wc.inclusive, wc.exclusive};
         bool valid[2][10] = {};
         int32_t sums[2] = {};
         for (int32_t kind = 0; kind < 2; ++kind) {
             for (int32_t n = 0; n < 10; ++n) {
-                const uint8_t* roi = rec + (kind == 0 ? kInclusive : kExclusive) + 8 * static_cast<size_t>(n);
+                const awb_weight_roi& roi = rois[kind][n];
                 valid[kind][n] = roi_valid(roi, rw, rh);
                 if (!valid[kind][n]) {
                     core->log(core->log_enable,
                               kind == 0 ? "[%d][%s] Inclusive(%d) X(%d, %d) Y(%d, %d)\n"
                                         : "[%d][%s] Error - Exclusive(%d) X(%d, %d) Y(%d, %d)\n",
-                              core->log_sensor, kFn, n, roi[4], roi[5], roi[6], roi[7]);
+                              core->log_sensor, kFn, n, roi.x_first, roi.x_last, roi.y_first, roi.y_last);
                     continue;
                 }
-                sums[kind] += word_at(roi, 0);
+                sums[kind] += roi.weight;
             }
         }
         if (sums[0] <= 0 && sums[1] <= 0) {
@@ -606,12 +572,12 @@ int32_t get_roi_weight_tbl(awb_core_data* core) {
             if (sums[kind] < 1) continue;
             if (kind == 1 && sums[0] < 1) fill(kFull);
             for (int32_t n = 0; n < 10; ++n) {
-                const uint8_t* roi = rec + (kind == 0 ? kInclusive : kExclusive) + 8 * static_cast<size_t>(n);
-                const int32_t weight = word_at(roi, 0);
+                const awb_weight_roi& roi = rois[kind][n];
+                const int32_t weight = roi.weight;
                 if (!valid[kind][n] || weight <= 0) continue;
                 const int32_t v = awb_clamp(weight, 0, kFull);
-                for (int32_t i = roi[6]; i <= roi[7]; ++i) {
-                    for (int32_t j = roi[4]; j <= roi[5]; ++j) {
+                for (int32_t i = roi.y_first; i <= roi.y_last; ++i) {
+                    for (int32_t j = roi.x_first; j <= roi.x_last; ++j) {
                         int16_t& c = g.cell[i][j][AWB_CELL_ROI];
                         if (kind == 0 && c < v) c = static_cast<int16_t>(v);
                         if (kind == 1 && c > kFull - v) c = static_cast<int16_t>(kFull - v);

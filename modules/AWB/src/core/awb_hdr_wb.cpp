@@ -22,28 +22,12 @@ constexpr int32_t kAiModes[2] = {100, 101};
 constexpr int32_t kHistB = 1024;
 constexpr int32_t kHistC = 7168;
 constexpr int32_t kHistWords = kHistC + kBins;
-// awb_hdrconfig_Param bytes.
-constexpr size_t kCfgTopShare = 4;
-constexpr size_t kCfgOKnot0 = 6;
-constexpr size_t kCfgOKnot1 = 8;
-constexpr size_t kCfgProtectMode = 10;
-constexpr size_t kCfgProtectLimit = 12;
-constexpr size_t kCfgNodeSmooth = 16;
-constexpr size_t kCfgFallbackShare = 22;
 constexpr int32_t kFallbackShareDefault = 50;
 constexpr int32_t kMinShare = 30;
 constexpr int32_t kNodeSmoothPct = 90;
 
-int32_t cfg_i16(const awb_core_data* core, size_t offset) {
-    int16_t v = 0;
-    std::memcpy(&v, core->sub.tuning.hdr.hdrconfig.raw + offset, sizeof(v));
-    return v;
-}
-
-int32_t cfg_u16(const awb_core_data* core, size_t offset) {
-    uint16_t v = 0;
-    std::memcpy(&v, core->sub.tuning.hdr.hdrconfig.raw + offset, sizeof(v));
-    return v;
+awb_hdrconfig_View hdr_config(const awb_core_data* core) {
+    return awb_view_of<awb_hdrconfig_View>(core->sub.tuning.hdr.hdrconfig);
 }
 
 int32_t output_set(const awb_core_data* core) {
@@ -86,7 +70,7 @@ int32_t curve_at(const int16_t* curve, int32_t x) {
 
 // Store-sized node smoothing: a new node moves 90% of the way from a non-zero previous node.
 int32_t smooth_node(const awb_core_data* core, int32_t prev, int32_t next) {
-    if (cfg_i16(core, kCfgNodeSmooth) != 1 || prev == 0) return next;
+    if (hdr_config(core).node_smooth != 1 || prev == 0) return next;
     return awb_interp_clamped(kNodeSmoothPct, 0, 100, prev, next);
 }
 
@@ -131,8 +115,7 @@ int32_t hdr_wb_ratio_to_lv_index(int32_t a, int32_t b) {
     return i;
 }
 
-void hdr_wb_get_global_turning_point(int32_t sensor, const void* se_hist, int32_t bytes) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_get_global_turning_point(awb_core_data* core, const void* se_hist, int32_t bytes) {
     const uint32_t* words = hist_words(se_hist, bytes);
     if (core == nullptr || words == nullptr) return;
     awb_hdr_state& s = core->sub.core.hdr;
@@ -142,7 +125,8 @@ void hdr_wb_get_global_turning_point(int32_t sensor, const void* se_hist, int32_
     cumulative(b, s.total_b, s.cum_b);
     const int32_t h = hdr_wb_top_part_mean(b, s.total_b);
 
-    const int32_t p = cfg_i16(core, kCfgTopShare);
+    const awb_hdrconfig_View cfg = hdr_config(core);
+    const int32_t p = cfg.top_share;
     int32_t m[5];
     for (int32_t k = 0; k < 5; ++k) {
         int32_t share = ((8 >> k) + p) >> (4 - k);
@@ -168,7 +152,7 @@ void hdr_wb_get_global_turning_point(int32_t sensor, const void* se_hist, int32_
                   "hdr_wb_get_global_turning_point");
     }
     const int32_t o = low >= kPerMille ? 0 : (high - low) * kPerMille / (kPerMille - low);
-    int32_t n1 = awb_interp_clamped(o, cfg_i16(core, kCfgOKnot0), cfg_i16(core, kCfgOKnot1), h, g);
+    int32_t n1 = awb_interp_clamped(o, cfg.o_knot[0], cfg.o_knot[1], h, g);
     if (n1 > kMaxLevel) n1 = kMaxLevel;
     s.n1 = smooth_node(core, s.n1, n1);
     s.tp_h = h;
@@ -178,9 +162,8 @@ void hdr_wb_get_global_turning_point(int32_t sensor, const void* se_hist, int32_
     s.tp_o = o;
 }
 
-void hdr_wb_search_se_stop_point(int32_t sensor, const void* se_hist, int32_t bytes, int32_t mid_tone_gain) {
+void hdr_wb_search_se_stop_point(awb_core_data* core, const void* se_hist, int32_t bytes, int32_t mid_tone_gain) {
     static const char kFn[] = "hdr_wb_search_se_stop_point";
-    awb_core_data* core = awb_get_core_data(sensor);
     const uint32_t* words = hist_words(se_hist, bytes);
     if (core == nullptr || words == nullptr) return;
     awb_hdr_state& s = core->sub.core.hdr;
@@ -224,7 +207,7 @@ void hdr_wb_search_se_stop_point(int32_t sensor, const void* se_hist, int32_t by
         if (peak < 0) peak = floor_bin >= kBins - 2 ? kBins - 2 : (floor_bin < 0 ? 0 : floor_bin);
         n2 = 4 * peak;
         if (n2 <= s.n1) {
-            int32_t share = cfg_u16(core, kCfgFallbackShare);
+            int32_t share = hdr_config(core).fallback_share;
             if (share == 0) share = kFallbackShareDefault;
             n2 = hdr_wb_top_part_mean(b, hist_total(b) * share / kPerMille);
         }
@@ -249,8 +232,7 @@ void hdr_wb_search_se_stop_point(int32_t sensor, const void* se_hist, int32_t by
     s.aaho_ratio = aao == 0 ? 0 : static_cast<int32_t>((f + f * p) * 100 / aao);
 }
 
-void hdr_wb_copy_se_output(int32_t sensor) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_copy_se_output(awb_core_data* core) {
     if (core == nullptr) return;
     awb_hdr_state& s = core->sub.core.hdr;
     const int32_t set = output_set(core);
@@ -260,8 +242,7 @@ void hdr_wb_copy_se_output(int32_t sensor) {
     s.blended.stat_gain = core->sub.core.target.stat_gain;
 }
 
-void hdr_wb_smooth_se_gain(int32_t sensor) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_smooth_se_gain(awb_core_data* core) {
     if (core == nullptr) return;
     awb_hdr_state& s = core->sub.core.hdr;
     awb_main_state& m = core->main;
@@ -324,8 +305,7 @@ void hdr_wb_smooth_se_gain(int32_t sensor) {
     s.se_out[set][1] = final2;
 }
 
-void hdr_wb_convert_se_gain(int32_t sensor, int32_t mode, awb_gain_triple out[6]) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_convert_se_gain(awb_core_data* core, int32_t mode, awb_gain_triple out[6]) {
     if (core == nullptr || out == nullptr) return;
     awb_hdr_state& s = core->sub.core.hdr;
     const int32_t set = output_set(core);
@@ -347,8 +327,7 @@ void hdr_wb_convert_se_gain(int32_t sensor, int32_t mode, awb_gain_triple out[6]
     for (int i = 0; i < 4; ++i) s.debug_out[i] = out[i];
 }
 
-void hdr_wb_print_mode(int32_t sensor) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_print_mode(awb_core_data* core) {
     if (core == nullptr) return;
     awb_hdr_state& s = core->sub.core.hdr;
     const int32_t hdr_mode = core->sub.core.input.window[0][1];
@@ -385,8 +364,7 @@ int32_t span_for(int32_t delta, int32_t u) {
 
 }  // namespace
 
-void hdr_wb_protect(int32_t sensor, const awb_gain_triple* le_gain, awb_gain_triple* se_gain, int32_t slope[3]) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_protect(awb_core_data* core, const awb_gain_triple* le_gain, awb_gain_triple* se_gain, int32_t slope[3]) {
     if (core == nullptr || le_gain == nullptr || se_gain == nullptr || slope == nullptr) return;
     awb_hdr_state& s = core->sub.core.hdr;
     const awb_gain_triple& l = *le_gain;
@@ -402,8 +380,9 @@ void hdr_wb_protect(int32_t sensor, const awb_gain_triple* le_gain, awb_gain_tri
     }
     const int64_t mag = std::llabs(static_cast<int64_t>(lo));
     const int64_t mag2 = std::llabs(static_cast<int64_t>(hi));
-    const int32_t f = cfg_u16(core, kCfgProtectLimit);
-    const int32_t mode = cfg_i16(core, kCfgProtectMode);
+    const awb_hdrconfig_View cfg = hdr_config(core);
+    const int32_t f = cfg.protect_limit;
+    const int32_t mode = cfg.protect_mode;
 
     if (mode == 2) {
         auto limit = [&](int64_t by, const char* before, const char* after) {

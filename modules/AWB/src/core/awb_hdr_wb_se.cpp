@@ -17,31 +17,17 @@ constexpr int32_t kLvStep = 10;
 constexpr int32_t kQ8One = 256;
 constexpr int32_t kErrorIndex = 14;
 constexpr int32_t kBlockBytes = 8;  // R, G, B, flags as uint16
-// awb_hdrdeltadayprob_Param: per light four int16 knots, then from byte 64 per light 23 int32.
-constexpr size_t kDeltaTable = 64;
 constexpr int32_t kExtraForBlocks = 32;
 
-int32_t i16(const uint8_t* raw, size_t offset) {
-    int16_t v = 0;
-    std::memcpy(&v, raw + offset, sizeof(v));
-    return v;
-}
-int32_t u16(const uint8_t* raw, size_t offset) {
-    uint16_t v = 0;
-    std::memcpy(&v, raw + offset, sizeof(v));
-    return v;
-}
 int32_t saturate(int64_t v) { return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v); }
 
-// Interpolation on four int16 knots (x0, x1, y0, y1) at `offset`.
-int32_t knots(const uint8_t* raw, size_t offset, int32_t x) {
-    return awb_interp_clamped(x, i16(raw, offset), i16(raw, offset + 2), i16(raw, offset + 4), i16(raw, offset + 6));
-}
-bool flat_zero(const uint8_t* raw, size_t offset) { return i16(raw, offset + 4) == 0 && i16(raw, offset + 6) == 0; }
+// The curve of four 16-bit knots at x.
+int32_t knots(const awb_hdr_knots& k, int32_t x) { return awb_interp_clamped(x, k.x0, k.x1, k.y0, k.y1); }
+// A curve whose two values are 0 rates nothing.
+bool flat_zero(const awb_hdr_knots& k) { return k.y0 == 0 && k.y1 == 0; }
 
-int32_t table_at(const uint8_t* raw, size_t first, int32_t lv40) {
-    int32_t ys[kLv40Knots];
-    std::memcpy(ys, raw + first, sizeof(ys));
+// A table over the 23 LV knots (1/10 EV from 0) read at lv40.
+int32_t table_at(const int32_t (&ys)[kLv40Knots], int32_t lv40) {
     return awb_lookup_uniform_table(lv40, ys, kLv40Knots - 1, kLvStep);
 }
 
@@ -77,8 +63,7 @@ bool hdr_wb_se_active(const awb_core_data* core) {
     return (s.vhdr_en == 1 || s.se_hdr_en == 1) && automatic(core);
 }
 
-void hdr_wb_update_mode(int32_t sensor) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_update_mode(awb_core_data* core) {
     if (core == nullptr) return;
     awb_hdr_state& s = core->sub.core.hdr;
     awb_hdr_se_estimate& se = core->sub.core.hdr_se;
@@ -100,8 +85,7 @@ void hdr_wb_update_mode(int32_t sensor) {
               static_cast<unsigned>(reinterpret_cast<uintptr_t>(se.buf)));
 }
 
-void hdr_wb_update_se_buffer(int32_t sensor) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_update_se_buffer(awb_core_data* core) {
     if (core == nullptr) return;
     awb_hdr_se_estimate& se = core->sub.core.hdr_se;
     // The single-exposure path estimates on the frame's main statistic. Only the estimate's view
@@ -121,9 +105,8 @@ void hdr_wb_get_block_se_weight(const awb_core_data* core, int32_t brightness, i
     *out = awb_clamp(v, lo < hi ? lo : hi, lo < hi ? hi : lo);
 }
 
-int32_t hdr_wb_get_child_blk_stat_combine(int32_t sensor) {
+int32_t hdr_wb_get_child_blk_stat_combine(awb_core_data* core) {
     static const char kFn[] = "hdr_wb_get_child_blk_stat_combine";
-    awb_core_data* core = awb_get_core_data(sensor);
     if (core == nullptr) return 0;
     awb_core_state& cs = core->sub.core;
     awb_hdr_se_estimate& se = cs.hdr_se;
@@ -150,10 +133,9 @@ int32_t hdr_wb_get_child_blk_stat_combine(int32_t sensor) {
     }
 
     const awb_hdr_tuning& ht = core->sub.tuning.hdr;
-    awb_box_set boxes;
-    std::memcpy(&boxes, core->sub.tuning.nvram.awbarea.raw, sizeof(boxes));
+    awb_box_set boxes = awb_view_of<awb_box_set>(core->sub.tuning.nvram.awbarea);
     for (int32_t k = 0; k < AWB_LIGHT_COUNT; ++k) {
-        const int32_t margin = u16(ht.hdrextendywin.raw, 2 * static_cast<size_t>(k));
+        const int32_t margin = awb_view_item(ht.hdrextendywin, &awb_hdrextendywin_View::margin, k);
         if (k == 2 || k == 4 || k == 7) {
             boxes.box[k].y_lower -= margin;
         } else {
@@ -221,8 +203,7 @@ int32_t hdr_wb_get_child_blk_stat_combine(int32_t sensor) {
     return 0;
 }
 
-void hdr_wb_summarize_se_lights(int32_t sensor) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_summarize_se_lights(awb_core_data* core) {
     if (core == nullptr) return;
     awb_hdr_se_estimate& se = core->sub.core.hdr_se;
     const int32_t rot_a = core->stat.conf.rotation[0];
@@ -259,8 +240,7 @@ void hdr_wb_summarize_se_lights(int32_t sensor) {
     }
 }
 
-void hdr_wb_scale_se_gains(int32_t sensor, int32_t first, int32_t last) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_scale_se_gains(awb_core_data* core, int32_t first, int32_t last) {
     if (core == nullptr) return;
     const awb_gain_triple unit = core->unit_gain;
     for (int32_t j = awb_clamp(first, 0, AWB_LIGHT_COUNT - 1); j <= last && j < AWB_LIGHT_COUNT; ++j) {
@@ -271,8 +251,7 @@ void hdr_wb_scale_se_gains(int32_t sensor, int32_t first, int32_t last) {
     }
 }
 
-void hdr_wb_calc_se_light_prob(int32_t sensor) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_calc_se_light_prob(awb_core_data* core) {
     if (core == nullptr) return;
     awb_core_state& cs = core->sub.core;
     awb_hdr_se_estimate& se = cs.hdr_se;
@@ -299,9 +278,10 @@ void hdr_wb_calc_se_light_prob(int32_t sensor) {
     const int32_t lv = core->scene_lv[0] + cs.hdr.se_lv_offset;
     int64_t p[AWB_LIGHT_COUNT];
     int64_t psum = 0;
+    const awb_lv40_prob_View p1 = awb_view_of<awb_lv40_prob_View>(core->sub.tuning.hdr.hdrp1);
     for (int32_t j = 0; j < AWB_LIGHT_COUNT; ++j) {
         const awb_hdr_se_light& l = se.light[j];
-        se.p1[j] = table_at(core->sub.tuning.hdr.hdrp1.raw, sizeof(int32_t) * kLv40Knots * j, lv40);
+        se.p1[j] = table_at(p1.prob[j], lv40);
         se.p2[j] = awb_locus_p2(core, j, {l.r, l.g, l.b}, se.p0[j], total, cs.light.blocks, lv);
         p[j] = static_cast<int64_t>(se.p0[j]) * se.p1[j] * se.p2[j];
         psum += p[j];
@@ -323,28 +303,24 @@ void hdr_wb_calc_se_light_prob(int32_t sensor) {
     }
 }
 
-void hdr_wb_prepare_se_light(int32_t sensor, int32_t light) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_prepare_se_light(awb_core_data* core, int32_t light) {
     if (core == nullptr || light < 0 || light >= AWB_LIGHT_COUNT) return;
     awb_hdr_se_light& l = core->sub.core.hdr_se.light[light];
     awb_locus_curr_gain(core, light, {l.r, l.g, l.b}, &l.pref, false);
 }
 
-void hdr_wb_calc_se_eqv_prob(int32_t sensor, int32_t light) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_calc_se_eqv_prob(awb_core_data* core, int32_t light) {
     if (core == nullptr || light < 0 || light >= AWB_LIGHT_COUNT) return;
     awb_core_state& cs = core->sub.core;
     awb_hdr_se_light& l = cs.hdr_se.light[light];
     const awb_hdr_tuning& ht = core->sub.tuning.hdr;
     const int32_t lv40 = core->scene_lv[1] + cs.hdr.se_lv_offset;
-    const uint8_t* delta = ht.hdrdeltadayprob.raw;
-    const size_t k = 8 * static_cast<size_t>(light);
-    int32_t v = table_at(ht.hdrdayprob.raw, sizeof(int32_t) * kLv40Knots * light, lv40) -
-                awb_interp_clamped(core->scene_lv[0], i16(delta, k), i16(delta, k + 2), i16(delta, k + 4),
-                                   i16(delta, k + 6));
+    const awb_hdrdeltadayprob_View delta = awb_view_of<awb_hdrdeltadayprob_View>(ht.hdrdeltadayprob);
+    const awb_lv40_prob_View day = awb_view_of<awb_lv40_prob_View>(ht.hdrdayprob);
+    int32_t v = table_at(day.prob[light], lv40) - knots(delta.delta[light], core->scene_lv[0]);
     if (sa_on(core)) {
         // The sun/sky assist's scene caps how much of the light's own point is believed.
-        const int32_t t = table_at(delta, kDeltaTable + sizeof(int32_t) * kLv40Knots * light, lv40);
+        const int32_t t = table_at(delta.sa_cap[light], lv40);
         const int32_t u = static_cast<int32_t>((static_cast<int64_t>(1024 - t) * sa_scene(core)) >> 10);
         v = static_cast<int32_t>((static_cast<int64_t>(v) * (1024 - u)) >> 10);
     }
@@ -357,13 +333,12 @@ void hdr_wb_calc_se_eqv_prob(int32_t sensor, int32_t light) {
     awb_light_eqv_gains(core, &l.pref);
 }
 
-void hdr_wb_calc_prefer_color_v20(int32_t sensor) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_calc_prefer_color_v20(awb_core_data* core) {
     if (core == nullptr) return;
     awb_core_state& cs = core->sub.core;
     awb_hdr_se_estimate& se = cs.hdr_se;
     const awb_refinement_View ref = awb_view_of<awb_refinement_View>(core->sub.tuning.nvram.refinement);
-    const uint8_t* spat = core->sub.tuning.hdr.hdrspatpredictor.raw;
+    const awb_hdrspatpredictor_View spat = awb_view_of<awb_hdrspatpredictor_View>(core->sub.tuning.hdr.hdrspatpredictor);
     const int32_t lv = core->scene_lv[0] + cs.hdr.se_lv_offset;
     int64_t sum[3] = {}, nopref[3] = {}, ratio[3] = {};
     int64_t total = 0;
@@ -371,12 +346,11 @@ void hdr_wb_calc_prefer_color_v20(int32_t sensor) {
         if ((se.mask & awb_light_mask_bit(j)) == 0) continue;
         awb_hdr_se_light& l = se.light[j];
         awb_light_pref& pr = l.pref;
-        hdr_wb_prepare_se_light(sensor, j);
-        const size_t at = 4 + 4 * static_cast<size_t>(j);
-        awb_get_spat_xy_by_lv(core, lv, j, u16(spat, at), u16(spat, at + 2), ref.low_light_lv[j], ref.spat_mode,
+        hdr_wb_prepare_se_light(core, j);
+        awb_get_spat_xy_by_lv(core, lv, j, spat.light_lv[j].low, spat.light_lv[j].high, ref.low_light_lv[j], ref.spat_mode,
                               &pr.spat_xy);
         awb_xy_to_gain(pr.spat_xy, &pr.spat_gain, core->stat.conf.rotation[0], core->stat.conf.rotation[1]);
-        hdr_wb_calc_se_eqv_prob(sensor, j);
+        hdr_wb_calc_se_eqv_prob(core, j);
         const awb_gain_triple& pg = cs.lv_param.hdr_prefer_gain[j];
         awb_gain_multiply(&pr.final_gain, pr.eqv_gain, pg);
         const int64_t p = se.p[j];
@@ -425,8 +399,7 @@ void hdr_wb_calc_prefer_color_v20(int32_t sensor) {
     cs.prefer_out = keep;
 }
 
-void hdr_wb_calc_se_distance(int32_t sensor) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_calc_se_distance(awb_core_data* core) {
     if (core == nullptr) return;
     awb_core_state& cs = core->sub.core;
     awb_hdr_se_estimate& se = cs.hdr_se;
@@ -452,8 +425,7 @@ void hdr_wb_calc_se_distance(int32_t sensor) {
     se.se_dominant = dominant(se.sums.cb, &se.se_dominant_cb);
 }
 
-void hdr_wb_calc_se_confidence(int32_t sensor) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_calc_se_confidence(awb_core_data* core) {
     if (core == nullptr) return;
     awb_core_state& cs = core->sub.core;
     awb_hdr_se_estimate& se = cs.hdr_se;
@@ -485,21 +457,21 @@ void hdr_wb_calc_se_confidence(int32_t sensor) {
     }
     se.ec_blocks = saturate(ec);
 
-    const uint8_t* c1 = core->sub.tuning.hdr.hdrconfidence.raw;
-    const uint8_t* c2 = core->sub.tuning.hdr.hdrconfidence2.raw;
+    const awb_hdrconfidence_View c1 = awb_view_of<awb_hdrconfidence_View>(core->sub.tuning.hdr.hdrconfidence);
+    const awb_hdrconfidence2_View c2 = awb_view_of<awb_hdrconfidence2_View>(core->sub.tuning.hdr.hdrconfidence2);
     int32_t* conf = se.conf;
-    conf[1] = knots(c1, 0, se.block_total);
-    conf[2] = knots(c1, 8, se.distance);
+    conf[1] = knots(c1.blocks, se.block_total);
+    conf[2] = knots(c1.distance, se.distance);
     const int32_t run = se.run_total;
     const int32_t a = run == 0 ? 0 : static_cast<int32_t>(100 * static_cast<int64_t>(se.run_12[0]) / run);
     const int32_t b = run == 0 ? 0 : static_cast<int32_t>(100 * static_cast<int64_t>(se.run_57[0]) / run);
-    const int32_t min_share = u16(c1, 16);
-    const int32_t min_sum = u16(c1, 18);
-    conf[3] = a >= min_share && b >= min_share && a + b >= min_sum ? knots(c1, 20, a > b ? a - b : b - a) : kQ8One;
-    conf[4] = flat_zero(c1, 28) ? kQ8One : knots(c1, 28, cs.hdr.se_lv_offset);
+    const int32_t min_share = c1.run_min_share;
+    const int32_t min_sum = c1.run_min_sum;
+    conf[3] = a >= min_share && b >= min_share && a + b >= min_sum ? knots(c1.run_gap, a > b ? a - b : b - a) : kQ8One;
+    conf[4] = flat_zero(c1.lv_offset) ? kQ8One : knots(c1.lv_offset, cs.hdr.se_lv_offset);
     int64_t t = (static_cast<int64_t>(conf[2]) * conf[1] * conf[3] * conf[4]) >> 24;
-    conf[5] = flat_zero(c2, 0) ? kQ8One : knots(c2, 0, se.ec_blocks);
-    conf[6] = sa_on(core) && !flat_zero(c2, 8) ? knots(c2, 8, sa_scene(core)) : kQ8One;
+    conf[5] = flat_zero(c2.extra_blocks) ? kQ8One : knots(c2.extra_blocks, se.ec_blocks);
+    conf[6] = sa_on(core) && !flat_zero(c2.sa_scene) ? knots(c2.sa_scene, sa_scene(core)) : kQ8One;
     // Conf7 has no rating of its own: it stays neutral whatever its three tuning words hold, so
     // that tuning them cannot switch the SE blend off through a ConfTotal of 0.
     conf[7] = kQ8One;
@@ -509,8 +481,7 @@ void hdr_wb_calc_se_confidence(int32_t sensor) {
               core->log_sensor, conf[1], conf[2], conf[3], conf[4], conf[5], conf[6], conf[7], conf[0]);
 }
 
-void hdr_wb_blend_se_gains(int32_t sensor) {
-    awb_core_data* core = awb_get_core_data(sensor);
+void hdr_wb_blend_se_gains(awb_core_data* core) {
     if (core == nullptr) return;
     awb_core_state& cs = core->sub.core;
     awb_hdr_se_estimate& se = cs.hdr_se;
@@ -523,15 +494,14 @@ void hdr_wb_blend_se_gains(int32_t sensor) {
 }
 
 void hdr_wb_se_state1(awb_core_data* core) {
-    const int32_t sensor = core->sensor;
-    hdr_wb_update_mode(sensor);
-    hdr_wb_update_se_buffer(sensor);
+    hdr_wb_update_mode(core);
+    hdr_wb_update_se_buffer(core);
     if (!hdr_wb_se_requested(core)) return;
     awb_hdr_state& s = core->sub.core.hdr;
     const void* hist = core->stat.aaho;
     const int32_t bytes = core->stat.aaho_size;
-    hdr_wb_get_global_turning_point(sensor, hist, bytes);
-    hdr_wb_search_se_stop_point(sensor, hist, bytes, core->sub.core.input.mid_tone_gain);
+    hdr_wb_get_global_turning_point(core, hist, bytes);
+    hdr_wb_search_se_stop_point(core, hist, bytes, core->sub.core.input.mid_tone_gain);
     s.se_lv_offset = hdr_wb_ratio_to_lv_index(hdr_ratio(core), s.aaho_ratio);
 }
 
@@ -539,12 +509,11 @@ void hdr_wb_se_state3(awb_core_data* core) {
     awb_core_state& cs = core->sub.core;
     cs.hdr.se_valid = 0;
     if (!hdr_wb_se_active(core) || cs.hdr_se.skip != 0) return;
-    const int32_t sensor = core->sensor;
-    hdr_wb_summarize_se_lights(sensor);
-    hdr_wb_scale_se_gains(sensor, 0, AWB_LIGHT_COUNT - 1);
-    hdr_wb_calc_se_light_prob(sensor);
-    hdr_wb_calc_prefer_color_v20(sensor);
-    hdr_wb_calc_se_distance(sensor);
-    hdr_wb_calc_se_confidence(sensor);
-    hdr_wb_blend_se_gains(sensor);
+    hdr_wb_summarize_se_lights(core);
+    hdr_wb_scale_se_gains(core, 0, AWB_LIGHT_COUNT - 1);
+    hdr_wb_calc_se_light_prob(core);
+    hdr_wb_calc_prefer_color_v20(core);
+    hdr_wb_calc_se_distance(core);
+    hdr_wb_calc_se_confidence(core);
+    hdr_wb_blend_se_gains(core);
 }

@@ -24,9 +24,7 @@ int32_t awb_clear_light_area(awb_submodule_area* area) {
 int32_t awb_setup_light_area(awb_submodule_area* area, int32_t) {
     if (area == nullptr) return -1;
     awb_light_area_blocks& la = area->core.light_area;
-    awb_box_set boxes;
-    static_assert(sizeof(boxes) == sizeof(area->tuning.nvram.awbarea), "the light-area record is the eight boxes");
-    std::memcpy(&boxes, area->tuning.nvram.awbarea.raw, sizeof(boxes));
+    const awb_box_set boxes = awb_view_of<awb_box_set>(area->tuning.nvram.awbarea);
     for (int32_t k = 0; k < 7; ++k) la.boxes[k] = boxes.box[kFirstBoxedLight + k];
     std::memset(la.table, 0, sizeof(la.table));
     la.count = 0;

@@ -78,12 +78,12 @@ void awb_locus_curr_gain(awb_core_data* core, int32_t j, awb_gain_triple rgb, aw
         const awb_nvram_layout& t = core->sub.tuning.nvram;
         const awb_locus_line line = {core->common.slope[0], core->common.slope[1], core->common.slope[2],
                                      core->common.slope[3], core->common.slope[4]};
-        const awb_locus_context ctx = {&line, core->scene_lv[0], reinterpret_cast<const int32_t*>(t.prefercolor.raw),
-                                       reinterpret_cast<const int32_t*>(t.refinement.raw)};
+        const awb_locus_context ctx = {&line, core->scene_lv[0]};
+        const awb_locus_class_tuning tuning = awb_locus_tuning_of(t.prefercolor, t.refinement, cls);
         awb_locus_point pt;
         std::memset(&pt, 0, sizeof(pt));
         awb_project_to_locus(&ctx, &pt, rgb.r, rgb.g, rgb.b);
-        awb_adjust_gain_by_locus_distance(&ctx, cls, &pt);
+        awb_adjust_gain_by_locus_distance(&ctx, cls, &tuning, &pt);
         pr->curr_gain.r = static_cast<int32_t>(awb_div_round_long(static_cast<int64_t>(pr->curr_gain.r) * pt.out_r, 512));
         pr->curr_gain.b = static_cast<int32_t>(awb_div_round_long(static_cast<int64_t>(pr->curr_gain.b) * pt.out_b, 512));
     }
@@ -217,27 +217,23 @@ void awb_sunset_spat(awb_core_data* core) {
     pr.spat_gain = xy_gain(core, pr.spat_xy);
 }
 
-// awb_subwinf_Param and awb_subwincwf_Param: word 0 enable, 1 LUT mode, 2 and 3 the LV knots over
-// which the step comes in, 4 the scale (1/256) at the vertex or the far corner, 5 and 6 the
-// reference point (LUT mode: the left and top edges of the area), 7 and 8 the LUT vertex.
+// The fluorescent and CWF sub-window step of a light's probability e.
 int32_t awb_subwin_eqv_prob(awb_core_data* core, int32_t light, int32_t e) {
     if (light != AWB_LIGHT_F && light != AWB_LIGHT_CWF) return e;
     awb_core_state& cs = core->sub.core;
     const awb_nvram_layout& t = core->sub.tuning.nvram;
-    const uint8_t* raw = light == AWB_LIGHT_F ? t.subwinf.raw : t.subwincwf.raw;
-    int32_t word[9];
-    std::memcpy(word, raw, sizeof(word));
+    const awb_subwin_View w = light == AWB_LIGHT_F ? awb_view_of<awb_subwin_View>(t.subwinf)
+                                                   : awb_view_of<awb_subwin_View>(t.subwincwf);
     const awb_subwin_stat& sw = cs.subwin[light == AWB_LIGHT_F ? 0 : 1];
-    if (word[0] == 0 || sw.count <= 0) return e;
-    awb_box_set boxes;
-    std::memcpy(&boxes, t.awbarea.raw, sizeof(boxes));
+    if (w.enable == 0 || sw.count <= 0) return e;
+    awb_box_set boxes = awb_view_of<awb_box_set>(t.awbarea);
     const awb_xy_box& box = boxes.box[light];
     const int32_t old = e;
-    const int32_t scale = word[4];
+    const int32_t scale = w.scale;
     const int32_t low = static_cast<int32_t>((static_cast<int64_t>(e) * scale) >> 8);
-    if (word[1] != 0) {
-        const int32_t left = word[5], right = box.x_upper, bottom = box.y_lower, top = word[6];
-        const int32_t vx = word[7], vy = word[8];
+    if (w.lut_mode != 0) {
+        const int32_t left = w.ref_x, right = box.x_upper, bottom = box.y_lower, top = w.ref_y;
+        const int32_t vx = w.vertex_x, vy = w.vertex_y;
         int32_t v = e;
         if (vx > left && vx < right && vy > bottom && vy < top) {
             // Differences of tuned words may pass 32 bits: taken in 64 and saturated.
@@ -269,12 +265,12 @@ int32_t awb_subwin_eqv_prob(awb_core_data* core, int32_t light, int32_t e) {
             const int64_t sq = far ? INT32_MAX : dx * dx + dy * dy;
             return awb_sqrt_int(static_cast<int32_t>(sq > INT32_MAX ? INT32_MAX : sq));
         };
-        const int32_t u = dist(static_cast<int64_t>(box.x_upper) - word[5], static_cast<int64_t>(box.y_lower) - word[6]);
-        const int32_t d = dist(static_cast<int64_t>(sw.x) - word[5], static_cast<int64_t>(sw.y) - word[6]);
+        const int32_t u = dist(static_cast<int64_t>(box.x_upper) - w.ref_x, static_cast<int64_t>(box.y_lower) - w.ref_y);
+        const int32_t d = dist(static_cast<int64_t>(sw.x) - w.ref_x, static_cast<int64_t>(sw.y) - w.ref_y);
         e = awb_interp_clamped(d, 0, u, e, low);
     }
     const int32_t h = awb_interp_clamped(sw.count, 0, cs.light.pb[light], old, e);
-    return awb_interp_clamped(core->scene_lv[0], word[2], word[3], old, h);
+    return awb_interp_clamped(core->scene_lv[0], w.lv_low, w.lv_high, old, h);
 }
 
 // The sky colour target of awb_sky_Param: where the sky X lies in its range picks the (R, B) gain

@@ -9,37 +9,17 @@ namespace {
 
 constexpr int32_t kRows = 10;
 constexpr int32_t kCols = 4;
-constexpr size_t kRow = 128;
-constexpr size_t kRowBytes = 628;
-constexpr size_t kNormalTable = 20;   // bytes: four tables of 25 words after X and four Y
-constexpr size_t kAssistTable = 420;  // bytes: four tables of 13 words after them
-constexpr size_t kPoint = 6408;
-constexpr size_t kPointBytes = 160;
-constexpr int32_t kMaxKnots[2] = {8, 4};  // normal and assist tables
-
-int32_t word_at(const uint8_t* p, int32_t i) {
-    int32_t v = 0;
-    std::memcpy(&v, p + 4 * static_cast<size_t>(i), sizeof(v));
-    return v;
-}
 
 // A node table (count, LV[n], R[n], B[n]) read at LV; false when its count is 0. Counts beyond
 // the table's knots are clamped to them.
-bool node_lookup(const uint8_t* table, int32_t knots, int32_t lv, int32_t* r, int32_t* b) {
-    const int32_t count = awb_clamp(word_at(table, 0), 0, knots);
+bool node_lookup(int32_t count, const int32_t* lvs, const int32_t* rs, const int32_t* bs, int32_t knots, int32_t lv,
+                 int32_t* r, int32_t* b) {
+    count = awb_clamp(count, 0, knots);
     if (count == 0) return false;
-    int32_t xs[8], rs[8], bs[8];
-    for (int32_t k = 0; k < count; ++k) {
-        xs[k] = word_at(table, 1 + k);
-        rs[k] = word_at(table, 1 + knots + k);
-        bs[k] = word_at(table, 1 + 2 * knots + k);
-    }
-    *r = awb_lookup_table(lv, xs, rs, count);
-    *b = awb_lookup_table(lv, xs, bs, count);
+    *r = awb_lookup_table(lv, lvs, rs, count);
+    *b = awb_lookup_table(lv, lvs, bs, count);
     return true;
 }
-
-const uint8_t* row_at(const uint8_t* rec, int32_t r) { return rec + kRow + kRowBytes * static_cast<size_t>(r); }
 
 // The values carried from node to node: a table of count 0 keeps the previous node's value.
 struct node_value {
@@ -49,9 +29,12 @@ struct node_value {
 };
 
 // With assist weight 0 only the normal table is read, with 100 only the assist table.
-void node_gain(const uint8_t* normal, const uint8_t* assist, int32_t lv, int32_t ast_weight, node_value* v) {
-    if (ast_weight < 100) node_lookup(normal, kMaxKnots[0], lv, &v->nr, &v->nb);
-    if (ast_weight > 0 && assist != nullptr) node_lookup(assist, kMaxKnots[1], lv, &v->ar, &v->ab);
+void node_gain(const awb_v20_table8& normal, const awb_v20_table4* assist, int32_t lv, int32_t ast_weight,
+               node_value* v) {
+    if (ast_weight < 100) node_lookup(normal.count, normal.lv, normal.r, normal.b, 8, lv, &v->nr, &v->nb);
+    if (ast_weight > 0 && assist != nullptr) {
+        node_lookup(assist->count, assist->lv, assist->r, assist->b, 4, lv, &v->ar, &v->ab);
+    }
     v->r = awb_div_round(v->ar * ast_weight + v->nr * (100 - ast_weight), 100);
     v->b = awb_div_round(v->ab * ast_weight + v->nb * (100 - ast_weight), 100);
 }
@@ -59,18 +42,18 @@ void node_gain(const uint8_t* normal, const uint8_t* assist, int32_t lv, int32_t
 
 }  // namespace
 
-void awb_prefer_cell(const uint8_t* rec, awb_xy_point p, int32_t* row, int32_t* col) {
+void awb_prefer_cell(const awb_prefercolorv20_View& v20, awb_xy_point p, int32_t* row, int32_t* col) {
     int32_t r = 0;
-    while (r < kRows && p.x >= word_at(row_at(rec, r), 0)) ++r;
+    while (r < kRows && p.x >= v20.row[r].x) ++r;
     int32_t c = 3;
     if (r == 0 || r == kRows) {
-        const uint8_t* at = row_at(rec, r == 0 ? 0 : kRows - 1);
-        c = p.y > word_at(at, 1) ? -1 : p.y > word_at(at, 2) ? 0 : p.y > word_at(at, 3) ? 1 : 3;
+        const awb_v20_row& at = v20.row[r == 0 ? 0 : kRows - 1];
+        c = p.y > at.y[0] ? -1 : p.y > at.y[1] ? 0 : p.y > at.y[2] ? 1 : 3;
     } else {
-        const uint8_t* lo = row_at(rec, r - 1);
-        const uint8_t* hi = row_at(rec, r);
+        const awb_v20_row& lo = v20.row[r - 1];
+        const awb_v20_row& hi = v20.row[r];
         for (int32_t n = 0; n < kCols; ++n) {
-            if (awb_side_of_line(p.x, p.y, word_at(lo, 0), word_at(lo, 1 + n), word_at(hi, 0), word_at(hi, 1 + n)) > 0) {
+            if (awb_side_of_line(p.x, p.y, lo.x, lo.y[n], hi.x, hi.y[n]) > 0) {
                 c = n - 1;
                 break;
             }
@@ -84,8 +67,8 @@ void awb_apply_prefer_v20(awb_core_data* core, awb_gain_triple* target, bool ful
     awb_core_state& cs = core->sub.core;
     const awb_prefer_points& pp = cs.prefer;
     awb_prefer_block& out = cs.prefer_out;
-    const uint8_t* rec = core->sub.tuning.prefercolorv20.raw;
-    const int32_t enable = word_at(rec, 0);
+    const awb_prefercolorv20_View v20 = awb_view_of<awb_prefercolorv20_View>(core->sub.tuning.prefercolorv20);
+    const int32_t enable = v20.enable;
     if (pp.enable == 0) {
         out.gain_r = out.gain_b = 512;
         return;
@@ -105,26 +88,26 @@ void awb_apply_prefer_v20(awb_core_data* core, awb_gain_triple* target, bool ful
     out.ast_data = 0;
     out.ast_weight = 0;
     if (full) {
-        awb_cs_prefer_assist(core, rec, &out.ast_data, &out.ast_weight);
+        awb_cs_prefer_assist(core, v20, &out.ast_data, &out.ast_weight);
         core->log(core->log_enable, "[%d][%s] AST_DATA_CALC(%d) AST_WT(%d)\n", core->log_sensor,
                   "prefer_color_v20_ast_wt", out.ast_data, out.ast_weight);
     }
     int32_t r = 0;
     int32_t c = 0;
-    awb_prefer_cell(rec, p, &r, &c);
+    awb_prefer_cell(v20, p, &r, &c);
     const int32_t lo_row = awb_clamp(r - 1, 0, 9), hi_row = awb_clamp(r, 0, 9);
     const int32_t lo_col = awb_clamp(c, 0, 3), hi_col = awb_clamp(c + 1, 0, 3);
-    out.row_x[0] = word_at(row_at(rec, lo_row), 0);
-    out.row_x[1] = word_at(row_at(rec, hi_row), 0);
+    out.row_x[0] = v20.row[lo_row].x;
+    out.row_x[1] = v20.row[hi_row].x;
     for (int32_t k = 0; k < 2; ++k) {
-        const uint8_t* at = row_at(rec, k == 0 ? lo_row : hi_row);
-        out.col_y[k][0] = word_at(at, 1 + lo_col);
-        out.col_y[k][1] = word_at(at, 1 + hi_col);
+        const awb_v20_row& at = v20.row[k == 0 ? lo_row : hi_row];
+        out.col_y[k][0] = at.y[lo_col];
+        out.col_y[k][1] = at.y[hi_col];
     }
     const int32_t lv = core->scene_lv[0];
-    const int64_t wx = word_at(rec, 9);
-    const int64_t wy = word_at(rec, 10);
-    const bool use_sqrt = word_at(rec, 13) != 0;
+    const int64_t wx = v20.weight_x;
+    const int64_t wy = v20.weight_y;
+    const bool use_sqrt = v20.weight_sqrt != 0;
     int64_t sum_w = 0, sum_r = 0, sum_b = 0;
     int64_t corner_w[4] = {};
     node_value carry;
@@ -154,13 +137,12 @@ void awb_apply_prefer_v20(awb_core_data* core, awb_gain_triple* target, bool ful
         if (corner) corner_w[corner_index] = wgt;
     };
     for (int32_t i = awb_clamp(r - 2, 0, 9); i <= awb_clamp(r + 1, 0, 9) && !exact; ++i) {
-        const uint8_t* at = row_at(rec, i);
+        const awb_v20_row& at = v20.row[i];
         for (int32_t j = awb_clamp(c - 1, 0, 3); j <= awb_clamp(c + 2, 0, 3) && !exact; ++j) {
-            node_gain(at + kNormalTable + 100 * static_cast<size_t>(j),
-                      full ? at + kAssistTable + 52 * static_cast<size_t>(j) : nullptr, lv, out.ast_weight, &carry);
+            node_gain(at.normal[j], full ? &at.assist[j] : nullptr, lv, out.ast_weight, &carry);
             const bool corner = (i == lo_row || i == hi_row) && (j == lo_col || j == hi_col);
             const int32_t ci = corner ? (i == lo_row ? 0 : 2) + (j == lo_col ? 0 : 1) : 0;
-            weigh(word_at(at, 0), word_at(at, 1 + j), carry, corner, ci);
+            weigh(at.x, at.y[j], carry, corner, ci);
         }
     }
     if (full && !exact) {
@@ -168,10 +150,10 @@ void awb_apply_prefer_v20(awb_core_data* core, awb_gain_triple* target, bool ful
         const int32_t c0 = awb_clamp(c - 1, 0, 3), c1 = awb_clamp(c + 2, 0, 3);
         for (int32_t k = 0; k < pp.point_count && !exact; ++k) {
             if (pp.row[k] < r0 || pp.row[k] >= r1 || pp.col[k] < c0 || pp.col[k] >= c1) continue;
-            const uint8_t* pt = rec + kPoint + kPointBytes * static_cast<size_t>(k);
+            const awb_v20_point& pt = v20.point[k];
             node_value v = carry;
-            node_gain(pt + 8, pt + 8 + 100, lv, out.ast_weight, &v);
-            const int32_t x = word_at(pt, 0), y = word_at(pt, 1);
+            node_gain(pt.normal, &pt.assist, lv, out.ast_weight, &v);
+            const int32_t x = pt.x, y = pt.y;
             weigh(x, y, v, false, 0);
             if (out.points < 4 && x >= out.row_x[0] && x <= out.row_x[1]) {
                 out.point[out.points][0] = x;

@@ -5,14 +5,13 @@
 
 #include "base/awb_slot.h"
 #include "core/awb_core_data.h"
+#include "tuning/awb_tuning_view.h"
 
 namespace {
 
-// The first 16-bit word of the HDR configuration: 1 when the statistic carries two exposures.
+// 1 when the statistic carries two exposures.
 bool multi_exposure(const awb_core_data* core) {
-    int16_t flag = 0;
-    std::memcpy(&flag, core->sub.tuning.hdr.hdrconfig.raw, sizeof(flag));
-    return flag == 1;
+    return awb_view_field(core->sub.tuning.hdr.hdrconfig, &awb_hdrconfig_View::multi_exposure) == 1;
 }
 
 bool valid_id(int32_t id) { return id >= 0 && id < AWB_STAT_BUF_COUNT; }

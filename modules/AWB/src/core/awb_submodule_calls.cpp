@@ -44,15 +44,14 @@ int32_t q9_mul(int32_t a, int32_t b) {
 
 // Face.
 
-int32_t awb_face_set_fd_info(int32_t sensor, const void* record) {
-    awb_core_data* core = awb_get_core_data(sensor);
+int32_t awb_face_set_fd_info(awb_core_data* core, const void* record) {
     if (core == nullptr) return AWB_E_NO_CONTEXT;
     return face_ctrl(&core->sub.face, FACE_CTRL_SET_FD_INFO, record, 3292, nullptr, 0);
 }
 
 int32_t set_fd_area(awb_core_data* core, const void* record) {
     if (core == nullptr || record == nullptr) return AWB_E_NO_CONTEXT;
-    awb_face_set_fd_info(core->sensor, record);
+    awb_face_set_fd_info(core, record);
     const uint8_t* r = static_cast<const uint8_t*>(record);
     const int32_t level = core->log_enable != 0 || core->props.autotest != 0 ? 1 : 0;
     const int32_t count = static_cast<int8_t>(r[2944]);
@@ -117,13 +116,13 @@ int32_t face_awb_apply_prefer_color(awb_core_data* core) {
     } else {
         awb_locus_line line = {core->common.slope[0], core->common.slope[1], core->common.slope[2],
                                core->common.slope[3], core->common.slope[4]};
-        const awb_locus_context ctx = {&line, core->scene_lv[0],
-                                       reinterpret_cast<const int32_t*>(core->sub.tuning.nvram.prefercolor.raw),
-                                       reinterpret_cast<const int32_t*>(core->sub.tuning.nvram.refinement.raw)};
+        const awb_locus_context ctx = {&line, core->scene_lv[0]};
+        const awb_nvram_layout& t = core->sub.tuning.nvram;
+        const awb_locus_class_tuning tuning = awb_locus_tuning_of(t.prefercolor, t.refinement, light_class);
         awb_locus_point point = {};
         awb_project_to_locus(&ctx, &point, get_word(rec, kPredLocus), get_word(rec, kPredLocus + 4),
                              get_word(rec, kPredLocus + 8));
-        awb_adjust_gain_by_locus_distance(&ctx, light_class, &point);
+        awb_adjust_gain_by_locus_distance(&ctx, light_class, &tuning, &point);
         put_pair(rec, kPrefAlgo, point.out_r, point.out_b);
         if (core->gm_disable == 1 && (point.out_r != 512 || point.out_b != 512)) {
             core->log(core->log_enable,
@@ -208,14 +207,12 @@ int32_t predict_face_pref_process(awb_core_data* core) {
     return AWB_OK;
 }
 
-int32_t awb_face_set_aifa_enable(int32_t sensor, const int32_t* enable) {
-    awb_core_data* core = awb_get_core_data(sensor);
+int32_t awb_face_set_aifa_enable(awb_core_data* core, const int32_t* enable) {
     if (core == nullptr || enable == nullptr) return AWB_E_NO_CONTEXT;
     return face_ctrl(&core->sub.face, FACE_CTRL_SET_AIFA_ENABLE, enable, sizeof(int32_t), nullptr, 0);
 }
 
-int32_t awb_face_set_aifa_info(int32_t sensor, const void* record) {
-    awb_core_data* core = awb_get_core_data(sensor);
+int32_t awb_face_set_aifa_info(awb_core_data* core, const void* record) {
     if (core == nullptr || record == nullptr) return AWB_E_NO_CONTEXT;
     return face_ctrl(&core->sub.face, FACE_CTRL_SET_AIFA_INFO, record, 4528, nullptr, 0);
 }
@@ -286,8 +283,7 @@ int32_t awb_sa_get_scene_prob(awb_core_data* core) {
 
 // AI map.
 
-int32_t awb_moonast_set_input(int32_t sensor) {
-    awb_core_data* core = awb_get_core_data(sensor);
+int32_t awb_moonast_set_input(awb_core_data* core) {
     if (core == nullptr) return AWB_OK;
     const awb_ma_info& host = core->assist_info.ma;
     const moonast_info info = {host.lv, static_cast<const moonast_map*>(host.map), static_cast<uint32_t>(host.magic)};
@@ -295,20 +291,17 @@ int32_t awb_moonast_set_input(int32_t sensor) {
     return AWB_OK;
 }
 
-int32_t awb_moonast_set_enable(int32_t sensor, int32_t flag) {
-    awb_core_data* core = awb_get_core_data(sensor);
+int32_t awb_moonast_set_enable(awb_core_data* core, int32_t flag) {
     if (core != nullptr) moonast_set_enable(&core->sub.moonast, flag != 0 ? 1 : 0);
     return AWB_OK;
 }
 
-int32_t awb_moonast_get_config(int32_t sensor, void* out) {
-    awb_core_data* core = awb_get_core_data(sensor);
+int32_t awb_moonast_get_config(awb_core_data* core, void* out) {
     if (core != nullptr && out != nullptr) moonast_get_config(&core->sub.moonast, out);
     return AWB_OK;
 }
 
-int32_t awb_moonast_count_invalid_blocks(int32_t sensor) {
-    awb_core_data* core = awb_get_core_data(sensor);
+int32_t awb_moonast_count_invalid_blocks(awb_core_data* core) {
     if (core == nullptr) return AWB_OK;
     const awb_pb_config& pb = core->sensor_setup.pb;
     const int32_t stride = core->stat.conf.win_num[0];
@@ -324,8 +317,7 @@ int32_t awb_moonast_count_invalid_blocks(int32_t sensor) {
     return AWB_OK;
 }
 
-int32_t awb_moonast_reset_frame_sum(int32_t sensor) {
-    awb_core_data* core = awb_get_core_data(sensor);
+int32_t awb_moonast_reset_frame_sum(awb_core_data* core) {
     if (core != nullptr) moonast_reset_frame_sum(&core->sub.moonast);
     return AWB_OK;
 }
@@ -351,9 +343,8 @@ int32_t awb_moonast_grid_weights(awb_core_data* core, const moonast_block* in, i
     return AWB_OK;
 }
 
-int32_t awb_moonast_predict_gain(int32_t sensor, awb_gain_triple* f, awb_gain_triple* w, awb_gain_triple* t,
+int32_t awb_moonast_predict_gain(awb_core_data* core, awb_gain_triple* f, awb_gain_triple* w, awb_gain_triple* t,
                                  awb_gain_triple* s) {
-    awb_core_data* core = awb_get_core_data(sensor);
     if (core == nullptr || f == nullptr || w == nullptr || t == nullptr || s == nullptr) return AWB_OK;
     moonast_data* ma = &core->sub.moonast;
     if (ma->ma_type == 1) {

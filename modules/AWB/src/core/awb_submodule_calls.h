@@ -31,7 +31,7 @@ int32_t awb_submodule_set_pb_config(int32_t sensor);
 
 // Face.
 
-int32_t awb_face_set_fd_info(int32_t sensor, const void* record);
+int32_t awb_face_set_fd_info(awb_core_data* core, const void* record);
 int32_t set_fd_area(awb_core_data* core, const void* record);
 int32_t awb_face_set_input(awb_core_data* core);
 // Writes {face preference, avoid face area, face assist}; AWB_E_NO_CONTEXT for a null output.
@@ -50,8 +50,8 @@ int32_t awb_face_assist_calc_p3(awb_core_data* core, int32_t light, awb_xy_point
 int32_t awb_face_get_state(face_ast_data* face);
 // 0, or AWB_E_BAD_ARGUMENT when face preference cannot run.
 int32_t predict_face_pref_process(awb_core_data* core);
-int32_t awb_face_set_aifa_enable(int32_t sensor, const int32_t* enable);
-int32_t awb_face_set_aifa_info(int32_t sensor, const void* record);
+int32_t awb_face_set_aifa_enable(awb_core_data* core, const int32_t* enable);
+int32_t awb_face_set_aifa_info(awb_core_data* core, const void* record);
 
 // Panel damping.
 
@@ -69,12 +69,12 @@ int32_t awb_sa_get_scene_prob(awb_core_data* core);
 // AI map.
 
 // The host's map of the frame with the frame's smooth-enable flag.
-int32_t awb_moonast_set_input(int32_t sensor);
-int32_t awb_moonast_set_enable(int32_t sensor, int32_t flag);
-int32_t awb_moonast_get_config(int32_t sensor, void* out);
+int32_t awb_moonast_set_input(awb_core_data* core);
+int32_t awb_moonast_set_enable(awb_core_data* core, int32_t flag);
+int32_t awb_moonast_get_config(awb_core_data* core, void* out);
 // The invalid blocks of the frame's statistic; nothing while the statistic does not hold the grid.
-int32_t awb_moonast_count_invalid_blocks(int32_t sensor);
-int32_t awb_moonast_reset_frame_sum(int32_t sensor);
+int32_t awb_moonast_count_invalid_blocks(awb_core_data* core);
+int32_t awb_moonast_reset_frame_sum(awb_core_data* core);
 // The block pass's AI-map step over a rows x cols grid (blocks in row order), once a frame: each
 // block as the map sees it into out and its weight reduction (at least 0) into extra, the scene
 // type of its block from the sun/sky assist. Outside the block-weight mode every block passes
@@ -83,7 +83,7 @@ int32_t awb_moonast_grid_weights(awb_core_data* core, const moonast_block* in, i
                                  moonast_block* out, int32_t* extra);
 // Block-weight mode: the scene windows' pull on the first and third gains; predicted-gain mode:
 // the map's gain into the first, copied into the other three.
-int32_t awb_moonast_predict_gain(int32_t sensor, awb_gain_triple* gain_a, awb_gain_triple* out_a,
+int32_t awb_moonast_predict_gain(awb_core_data* core, awb_gain_triple* gain_a, awb_gain_triple* out_a,
                                  awb_gain_triple* gain_b, awb_gain_triple* out_b);
 // The eight per-light AI-map probabilities (block-weight mode only).
 int32_t awb_moonast_calc_light_prob(awb_core_data* core, int32_t prob[AWB_LIGHT_COUNT]);

@@ -151,7 +151,7 @@ int32_t awb_ma_set_param(int32_t sensor) {
     param.debug_gain = core->post_gain[0];
     param.rot[0] = core->stat.conf.rotation[0];
     param.rot[1] = core->stat.conf.rotation[1];
-    std::memcpy(&param.boxes, t.nvram.awbarea.raw, sizeof(param.boxes));
+    param.boxes = awb_view_of<awb_box_set>(t.nvram.awbarea);
     param.regions = core->sub.core.regions;
     return moonast_set_nvram(&core->sub.moonast, &param, &t.aimanvram);
 }
@@ -233,7 +233,7 @@ int32_t awb_cs_set_param(int32_t sensor) {
     cs_light_geometry geometry = {};
     geometry.rotation[0] = core->stat.conf.rotation[0];
     geometry.rotation[1] = core->stat.conf.rotation[1];
-    std::memcpy(&geometry.boxes, t.nvram.awbarea.raw, sizeof(geometry.boxes));
+    geometry.boxes = awb_view_of<awb_box_set>(t.nvram.awbarea);
     if (t.db_colorsensor != nullptr) {
         core->log(core->log_enable, "[AWBCS] dbver=>  enable:%d \n", awb_head_of<awb_enable_Head>(*t.db_colorsensor).enable);
         return cs_set_param(&core->sub.cs, t.db_colorsensor, static_cast<int32_t>(sizeof(*t.db_colorsensor)), &geometry,
@@ -272,7 +272,9 @@ awb_stat_config stat_config(const awb_core_data* core) {
     const int32_t zero = 0;
     const int32_t hdr_switch = awb_view_of<awb_misc_View>(core->sub.tuning.misc).hdr_wb;
     put(&hdr_switch, sizeof(hdr_switch));
-    put(core->sub.tuning.nvram.linearaao.raw, sizeof(core->sub.tuning.nvram.linearaao));
+    const awb_linearaao_View count_thr = awb_view_of<awb_linearaao_View>(core->sub.tuning.nvram.linearaao);
+    put(&count_thr.count_thr_enable, sizeof(count_thr.count_thr_enable));
+    put(&count_thr.count_thr_fraction, sizeof(count_thr.count_thr_fraction));
     put(&zero, sizeof(zero));
     put(&core->sensor_setup.otp[0], sizeof(int32_t));
     put(&zero, sizeof(zero));

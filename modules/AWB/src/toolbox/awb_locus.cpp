@@ -7,19 +7,8 @@ using namespace awb_wrap;
 
 namespace {
 
-// Layout of the preference-colour record per light class c (0..2), in words.
-constexpr int32_t kThreshold = 0;            // + c
-constexpr int32_t kBrightness = 3;           // + 2c: low, high
-constexpr int32_t kScaleTable = 9;           // + 21c: percent on the axis 0, 500, ..., 10000
-constexpr int32_t kKnotBlock = 72;           // + 42c: 21 knots, then 21 shifts
-constexpr int32_t kAllowedBlock = 198;       // + 43c: enable, 21 allowed distances for side 1, 21 for side 0
-constexpr int32_t kGainBlock = 393;          // + 86c: 21 pairs on the knots, 11 pairs side 1, 11 pairs side 0
-constexpr int32_t kTableLast = 20;           // 21-entry tables
+constexpr int32_t kTableLast = 20;  // 21-entry tables
 constexpr int32_t kTableStep = 500;
-
-// Words of the refinement record: the distance blend.
-constexpr int32_t kBlendEnable = 22;
-constexpr int32_t kBlendRange = 23;  // + c
 
 int32_t div_or_zero(int32_t a, int32_t b) { return b == 0 ? 0 : wdiv(a, b); }
 
@@ -41,32 +30,30 @@ int32_t awb_project_to_locus(const awb_locus_context* ctx, awb_locus_point* poin
     return point->pos;
 }
 
-void awb_adjust_gain_by_locus_distance(const awb_locus_context* ctx, int32_t light_class, awb_locus_point* point) {
+void awb_adjust_gain_by_locus_distance(const awb_locus_context* ctx, int32_t light_class,
+                                       const awb_locus_class_tuning* tuning, awb_locus_point* point) {
     if (light_class < 0 || light_class > 2) return;
     const int32_t c = light_class;
-    const int32_t* pref = ctx->prefercolor;
-    const int32_t threshold = pref[kThreshold + c];
-    if (point->pos <= threshold) {
+    const awb_locus_class_tuning& t = *tuning;
+    if (point->pos <= t.threshold) {
         point->out_r = point->out_b = 512;
         return;
     }
-    const int32_t* allowed_block = pref + kAllowedBlock + 43 * c;
-    const int32_t* allowed_table = allowed_block + (point->side != 0 ? 1 : 1 + 21);
-    const int32_t* knots = pref + kKnotBlock + 42 * c;
-    const int32_t* shifts = knots + 21;
-    const int32_t* pos_pairs = pref + kGainBlock + 86 * c;
-    const int32_t* dist_pairs = pos_pairs + 42 + (point->side != 0 ? 0 : 22);
+    const int32_t side = point->side != 0 ? 0 : 1;
+    const int32_t* knots = t.knots.knot;
+    const int32_t (*pos_pairs)[2] = t.gains.pos;
+    const int32_t (*dist_pairs)[2] = t.gains.dist[side];
 
-    point->allowed = awb_lookup_uniform_table(point->pos, allowed_table, kTableLast, kTableStep);
-    point->excess = wsub(point->pos, threshold);
-    if (allowed_block[0] != 0 && point->dist > point->allowed) {
+    point->allowed = awb_lookup_uniform_table(point->pos, t.allowed.side[side], kTableLast, kTableStep);
+    point->excess = wsub(point->pos, t.threshold);
+    if (t.allowed.enable != 0 && point->dist > point->allowed) {
         point->excess = wadd(point->excess, wsub(point->dist, point->allowed));
     }
-    point->scale = awb_lookup_uniform_table(point->excess, pref + kScaleTable + 21 * c, kTableLast, kTableStep);
+    point->scale = awb_lookup_uniform_table(point->excess, t.scale, kTableLast, kTableStep);
     // In dim scenes only the scaled share of the excess counts; in bright ones all of it.
-    point->eff_excess = awb_interp_clamped(ctx->lv, pref[kBrightness + 2 * c], pref[kBrightness + 2 * c + 1],
+    point->eff_excess = awb_interp_clamped(ctx->lv, t.lv_low, t.lv_high,
                                            awb_div_round(wmul(point->excess, point->scale), 100), point->excess);
-    point->shift = awb_lookup_knot_table(point->eff_excess, knots, shifts, kTableLast);
+    point->shift = awb_lookup_knot_table(point->eff_excess, knots, t.knots.shift, kTableLast);
 
     // The shift along the line, split onto the R and B axes.
     const awb_locus_line& line = *ctx->line;
@@ -78,8 +65,8 @@ void awb_adjust_gain_by_locus_distance(const awb_locus_context* ctx, int32_t lig
     point->along_r = awb_log10_inverse(a1);
     point->along_b = awb_log10_inverse(a2);
 
-    if (ctx->refinement[kBlendEnable] != 0) {
-        point->allowed = awb_interp_clamped(point->shift, 0, ctx->refinement[kBlendRange + c], point->dist, point->allowed);
+    if (t.blend_enable != 0) {
+        point->allowed = awb_interp_clamped(point->shift, 0, t.blend_range, point->dist, point->allowed);
     }
     point->pull_r = awb_log10_inverse(awb_interp_clamped(point->allowed, 0, point->dist, wsub(point->u, point->fx), 0));
     point->pull_b = awb_log10_inverse(awb_interp_clamped(point->allowed, 0, point->dist, wsub(point->v, point->fy), 0));
@@ -87,14 +74,13 @@ void awb_adjust_gain_by_locus_distance(const awb_locus_context* ctx, int32_t lig
     int32_t lo = 0;
     int32_t hi = 0;
     awb_find_interval(point->eff_excess, &lo, &hi, knots, kTableLast);
-    point->pos_gain_r = awb_interp_clamped(point->eff_excess, knots[lo], knots[hi], pos_pairs[2 * lo], pos_pairs[2 * hi]);
-    point->pos_gain_b =
-        awb_interp_clamped(point->eff_excess, knots[lo], knots[hi], pos_pairs[2 * lo + 1], pos_pairs[2 * hi + 1]);
+    point->pos_gain_r = awb_interp_clamped(point->eff_excess, knots[lo], knots[hi], pos_pairs[lo][0], pos_pairs[hi][0]);
+    point->pos_gain_b = awb_interp_clamped(point->eff_excess, knots[lo], knots[hi], pos_pairs[lo][1], pos_pairs[hi][1]);
 
     const int32_t over = wsub(point->dist, point->allowed);
     awb_get_interp_index(over, &lo, &hi, 10, 100);
-    point->dist_gain_r = awb_interp_clamped(over, lo * 100, hi * 100, dist_pairs[2 * lo], dist_pairs[2 * hi]);
-    point->dist_gain_b = awb_interp_clamped(over, lo * 100, hi * 100, dist_pairs[2 * lo + 1], dist_pairs[2 * hi + 1]);
+    point->dist_gain_r = awb_interp_clamped(over, lo * 100, hi * 100, dist_pairs[lo][0], dist_pairs[hi][0]);
+    point->dist_gain_b = awb_interp_clamped(over, lo * 100, hi * 100, dist_pairs[lo][1], dist_pairs[hi][1]);
 
     auto chain = [](int32_t f1, int32_t f2, int32_t f3, int32_t f4) {
         return awb_div_round(wmul(awb_div_round(wmul(awb_div_round(wmul(f1, f2), 512), f3), 512), f4), 512);

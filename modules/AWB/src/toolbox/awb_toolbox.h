@@ -193,11 +193,10 @@ void awb_xy_to_rgb_ratio(awb_xy_point p, int32_t* r_level, int32_t scale, int32_
                          int32_t rot_b);
 // The normalised gain triple of an XY point (G = 512).
 void awb_xy_to_gain(awb_xy_point p, awb_gain_triple* out, int32_t rot_a, int32_t rot_b);
-// The XY point of a colour temperature (K) over the five reference gains of the 61-word
-// calibration record (words 35..43, 47..52; rotation pair at 57, 58) and the colour temperatures
-// of the 10-word CCT record (words 0..4), with a sixth knot at 9000 K on the extrapolated gain
-// 2 * G4 - G3.
-void awb_info_convert(int32_t value, awb_xy_point* out, const int32_t* calibrate, const int32_t* cct);
+// The XY point (rotation pair rot_a, rot_b) of a colour temperature (K) over five reference gains
+// at five colour temperatures, with a sixth knot at 9000 K on the extrapolated gain 2 * G4 - G3.
+void awb_info_convert(int32_t value, awb_xy_point* out, const awb_gain_triple gains[5], const int32_t kelvin[5],
+                      int32_t rot_a, int32_t rot_b);
 // 16384 * log10(k / 512), k clamped into 52..2047.
 int32_t awb_log10_lookup(int32_t k);
 // The k in 1..2047 whose log10 value is nearest to w (a tie gives the lower).
@@ -244,13 +243,43 @@ struct awb_locus_line {
     int32_t k0_k1;
 };
 
-// What the locus functions read of the core: the line, the frame's LV and the working copies of
-// the preference-colour (651 words) and refinement (26 words) tuning records.
+// What the locus functions read of the core: the line and the frame's LV.
 struct awb_locus_context {
     const awb_locus_line* line;
     int32_t lv;
-    const int32_t* prefercolor;
-    const int32_t* refinement;
+};
+
+// A light class's shift along the locus over the excess: 21 knots and the shift at each.
+struct awb_locus_knots {
+    int32_t knot[21];
+    int32_t shift[21];
+};
+
+// A light class's allowed distances from the locus over the position (a table per 500).
+struct awb_locus_allowed {
+    int32_t enable;        // non-zero: a distance beyond the allowed one adds to the excess
+    int32_t side[2][21];   // [0] for a point on or above the line (side 1), [1] below it
+};
+
+// A light class's R and B gain factors: on the knots of the excess, and per side over the
+// distance beyond the allowed one (a pair per 100).
+struct awb_locus_gains {
+    int32_t pos[21][2];
+    int32_t dist[2][11][2];  // [0] side 1, [1] side 0
+};
+
+// The preference-colour tuning of one light class as the gain factors read it, with the
+// refinement's distance blend.
+struct awb_locus_class_tuning {
+    int32_t threshold;  // the position up to which the class is left alone
+    int32_t lv_low;     // the LV band over which the scaled excess gives way to the whole one
+    int32_t lv_high;
+    int32_t scale[21];  // percent of the excess kept, over the excess (a table per 500)
+    awb_locus_knots knots;
+    awb_locus_allowed allowed;
+    awb_locus_gains gains;
+    int32_t blend_enable;  // non-zero: the allowed distance blends toward the distance with the shift
+    int32_t blend_range;   // the shift at which the allowed distance is whole
 };
 
 struct awb_locus_point {
@@ -280,8 +309,10 @@ struct awb_locus_point {
 
 // Projects a colour (channel values or sums) onto the locus line; returns its position pos.
 int32_t awb_project_to_locus(const awb_locus_context* ctx, awb_locus_point* point, int32_t r, int32_t g, int32_t b);
-// Completes the point with the gain factors of a light class 0..2; a class above 2 does nothing.
-void awb_adjust_gain_by_locus_distance(const awb_locus_context* ctx, int32_t light_class, awb_locus_point* point);
+// Completes the point with the gain factors of a light class 0..2 from that class's tuning; a
+// class above 2 does nothing.
+void awb_adjust_gain_by_locus_distance(const awb_locus_context* ctx, int32_t light_class,
+                                       const awb_locus_class_tuning* tuning, awb_locus_point* point);
 
 // The empty placeholder where a lock would guard the statistic buffers, the debug-block refresh
 // and the API-dump records: the library takes no lock.

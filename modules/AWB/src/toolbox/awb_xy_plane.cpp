@@ -122,17 +122,13 @@ void awb_xy_to_gain(awb_xy_point p, awb_gain_triple* out, int32_t rot_a, int32_t
     *out = {awb_div_round(262144, r), 512, awb_div_round(262144, s)};
 }
 
-void awb_info_convert(int32_t value, awb_xy_point* out, const int32_t* calibrate, const int32_t* cct) {
-    // Five reference gains of the calibration and a sixth extrapolated from the last two.
-    awb_gain_triple gains[6];
-    const int32_t first_word[5] = {35, 38, 41, 47, 50};
-    for (int i = 0; i < 5; ++i) {
-        const int32_t* w = calibrate + first_word[i];
-        gains[i] = {w[0], w[1], w[2]};
-    }
-    gains[5] = {wsub(wmul(2, gains[4].r), gains[3].r), wsub(wmul(2, gains[4].g), gains[3].g),
-                wsub(wmul(2, gains[4].b), gains[3].b)};
-    const int32_t knots[6] = {cct[0], cct[1], cct[2], cct[3], cct[4], 9000};
+void awb_info_convert(int32_t value, awb_xy_point* out, const awb_gain_triple gains[5], const int32_t kelvin[5],
+                      int32_t rot_a, int32_t rot_b) {
+    // Five reference gains and a sixth extrapolated from the last two.
+    awb_gain_triple g[6];
+    for (int i = 0; i < 5; ++i) g[i] = gains[i];
+    g[5] = {wsub(wmul(2, g[4].r), g[3].r), wsub(wmul(2, g[4].g), g[3].g), wsub(wmul(2, g[4].b), g[3].b)};
+    const int32_t knots[6] = {kelvin[0], kelvin[1], kelvin[2], kelvin[3], kelvin[4], 9000};
     int32_t hi = 5;
     for (int32_t i = 0; i < 5; ++i) {
         if (knots[i] > value) {
@@ -143,8 +139,8 @@ void awb_info_convert(int32_t value, awb_xy_point* out, const int32_t* calibrate
     const int32_t lo = value < knots[0] ? 0 : hi - 1;
     awb_xy_point at_lo;
     awb_xy_point at_hi;
-    awb_gain_to_xy(&at_lo.x, &at_lo.y, gains[lo].r, gains[lo].g, gains[lo].b, calibrate[57], calibrate[58]);
-    awb_gain_to_xy(&at_hi.x, &at_hi.y, gains[hi].r, gains[hi].g, gains[hi].b, calibrate[57], calibrate[58]);
+    awb_gain_to_xy(&at_lo.x, &at_lo.y, g[lo].r, g[lo].g, g[lo].b, rot_a, rot_b);
+    awb_gain_to_xy(&at_hi.x, &at_hi.y, g[hi].r, g[hi].g, g[hi].b, rot_a, rot_b);
     out->x = awb_interp_clamped(value, knots[lo], knots[hi], at_lo.x, at_hi.x);
     out->y = awb_interp_clamped(value, knots[lo], knots[hi], at_lo.y, at_hi.y);
 }

@@ -95,6 +95,66 @@ AWB_NVRAM_AT(info, 14384)
 #undef AWB_NVRAM_AT
 static_assert(sizeof(awb_nvram_layout) == 14416, "the NVRAM layout is the host's 14,416-byte block");
 
+// An NVRAM extra colour (30 words; the NVRAM block holds 16 of them before the exclude colours).
+struct awb_nvram_extra_colour {
+    int32_t mode;
+    int32_t out_scale;
+    int32_t weight_factor[2];  // the factors of the light weights' two sets
+    int32_t counter_max;
+    int32_t light_weight[8];
+    int32_t lv_fade;
+    int32_t gain_strength;
+    awb_gain_triple gain;
+    int32_t x_upper;  // the neutral box
+    int32_t x_lower;
+    int32_t y_upper;
+    int32_t y_lower;
+    int32_t lum_lower;
+    int32_t lum_upper;
+    int32_t lv_knot[2];
+    int32_t total_limit[2];  // in cells
+    int32_t lv_outside;
+    int32_t lv_inside;
+};
+static_assert(sizeof(awb_nvram_extra_colour) == 120, "an NVRAM extra colour is 30 words");
+static_assert(offsetof(awb_nvram_extra_colour, x_upper) == 72, "NVRAM extra colour x_upper");
+static_assert(offsetof(awb_nvram_extra_colour, total_limit) == 104, "NVRAM extra colour total_limit");
+
+// The NVRAM extra colours of the working tuning (the NVRAM layout's extra-colour stretch).
+struct awb_nvram_extra_colours {
+    awb_nvram_extra_colour colour[16];
+};
+static_assert(sizeof(awb_nvram_extra_colours) == sizeof(awb_nvram_layout::extracolor_head), "the extra-colour stretch");
+inline awb_nvram_extra_colours awb_nvram_extra_colours_of(const awb_nvram_layout& nvram) {
+    awb_nvram_extra_colours v;
+    std::memcpy(&v, nvram.extracolor_head, sizeof(v));
+    return v;
+}
+inline void awb_nvram_extra_colours_store(awb_nvram_layout* nvram, const awb_nvram_extra_colours& v) {
+    std::memcpy(nvram->extracolor_head, &v, sizeof(v));
+}
+
+// An exclude colour of awb_excludecolor_Param.
+struct awb_exclude_colour {
+    int32_t enable;  // also the weight reduction's scale (1/32)
+    int32_t fade_width;
+    int32_t lv_fade;
+    int32_t x_upper;  // the box
+    int32_t x_lower;
+    int32_t y_upper;
+    int32_t y_lower;
+    int32_t fade_lower;
+    int32_t fade_upper;
+    int32_t lv_knot[2];
+};
+
+// awb_excludecolor_Param: eight exclude colours.
+struct awb_excludecolor_View {
+    awb_exclude_colour colour[8];
+};
+static_assert(sizeof(awb_excludecolor_View) == sizeof(awb_excludecolor_Param), "awb_excludecolor_View size");
+static_assert(offsetof(awb_exclude_colour, fade_lower) == 28, "exclude colour fade_lower");
+
 // The ten HDR member records end to end, as the HDR group holds them (5,008 bytes).
 struct awb_hdr_tuning {
     awb_hdrconfig_Param hdrconfig;

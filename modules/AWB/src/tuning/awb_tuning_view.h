@@ -168,20 +168,35 @@ static_assert(sizeof(awb_otpvalue_View) == sizeof(awb_otpvalue_Param), "awb_otpv
 // awb_calibrate_Param: the calibrated reference point, the lights' knot gains, the XY rotation
 // pair and the slope pair.
 struct awb_calibrate_View {
-    int32_t word_0_27[28];
+    int32_t word_0_15[16];
+    // Words 16 to 31 are the light-area bound record; its words 7, 9 and 15, against its word 13
+    // (cal_y), give the F and DF indexes of a gain.
+    int32_t bound_word_0_6[7];
+    int32_t bound_word_7;
+    int32_t bound_word_8;
+    int32_t bound_word_9;
+    int32_t bound_word_10_11[2];
     int32_t cal_x;  // the calibrated reference point (its Y is also the statistic's reference Y)
     int32_t cal_y;
-    int32_t word_30_34[5];
+    int32_t bound_word_14;
+    int32_t bound_word_15;
+    int32_t word_32_34[3];
     awb_gain_triple knot_gain[6];  // the light knots' gains; [3] is the CWF gain
-    int32_t word_53_56[4];
+    int32_t word_53_55[3];
+    int32_t word_56;  // the host's rotation set starts here
     int32_t rotation[2];
     int32_t slope_a;
     int32_t slope_b;  // also the slope denominator the tuning check asks for
 };
 static_assert(sizeof(awb_calibrate_View) == sizeof(awb_calibrate_Param), "awb_calibrate_View size");
+static_assert(offsetof(awb_calibrate_View, bound_word_0_6) == 64, "calibrate.bound_word_0_6");
+static_assert(offsetof(awb_calibrate_View, bound_word_7) == 92, "calibrate.bound_word_7");
+static_assert(offsetof(awb_calibrate_View, bound_word_9) == 100, "calibrate.bound_word_9");
 static_assert(offsetof(awb_calibrate_View, cal_x) == 112, "calibrate.cal_x");
+static_assert(offsetof(awb_calibrate_View, bound_word_15) == 124, "calibrate.bound_word_15");
 static_assert(offsetof(awb_calibrate_View, knot_gain) == 140, "calibrate.knot_gain");
 static_assert(offsetof(awb_calibrate_View, knot_gain[3]) == 176, "calibrate.knot_gain[3]");
+static_assert(offsetof(awb_calibrate_View, word_56) == 224, "calibrate.word_56");
 static_assert(offsetof(awb_calibrate_View, rotation) == 228, "calibrate.rotation");
 static_assert(offsetof(awb_calibrate_View, slope_a) == 236, "calibrate.slope_a");
 static_assert(offsetof(awb_calibrate_View, slope_b) == 240, "calibrate.slope_b");
@@ -211,6 +226,13 @@ struct awb_nonbayer_View {
 };
 static_assert(sizeof(awb_nonbayer_View) == sizeof(awb_nonbayer_Param), "awb_nonbayer_View size");
 static_assert(offsetof(awb_nonbayer_View, matrix) == 4, "nonbayer.matrix");
+
+// awb_linearaao_Param: the statistic's count threshold.
+struct awb_linearaao_View {
+    int32_t count_thr_enable;
+    int32_t count_thr_fraction;
+};
+static_assert(sizeof(awb_linearaao_View) == sizeof(awb_linearaao_Param), "awb_linearaao_View size");
 
 // awb_statsmooth_Param: the soft statistic switch and the lights' box margin caps.
 struct awb_statsmooth_View {
@@ -253,18 +275,44 @@ struct awb_facecmn_View {
 static_assert(sizeof(awb_facecmn_View) == sizeof(awb_facecmn_Param), "awb_facecmn_View size");
 static_assert(offsetof(awb_facecmn_View, speed_word) == 76, "facecmn.speed_word");
 
+// awb_aisanvram_Param, up to the word the per-frame main reads.
+struct awb_aisanvram_Head {
+    int32_t word_0;
+    int32_t single_se_path;  // 1: a single-exposure frame may take the HDR short-exposure path
+};
+
 // The leading switch of a large assist record (face preference, face assist, colour sensor).
 struct awb_enable_Head {
     int32_t enable;
 };
 
-// awb_weightcontrol_Param, up to the last word the estimation reads.
-struct awb_weightcontrol_Head {
-    int32_t hdr_bypass_a;  // either non-zero asks the estimation to leave HDR white balance alone
-    int32_t word_1_194[194];
-    int32_t hdr_bypass_b;
+// One ROI of the weight control: its weight and its first and last cells in X and Y.
+struct awb_weight_roi {
+    int32_t weight;
+    uint8_t x_first;
+    uint8_t x_last;
+    uint8_t y_first;
+    uint8_t y_last;
 };
-static_assert(offsetof(awb_weightcontrol_Head, hdr_bypass_b) == 780, "weightcontrol.hdr_bypass_b");
+
+// awb_weightcontrol_Param: the preset weight table and the ROI weights of the cells. Either table
+// switched on also asks the estimation to leave HDR white balance alone.
+struct awb_weightcontrol_View {
+    int32_t preset_enable;
+    int32_t preset_width;  // the preset table's grid, which must be the statistic's
+    int32_t preset_height;
+    uint8_t preset[768];   // a weight per cell, row after row of preset_width cells
+    int32_t roi_enable;
+    int32_t roi_width;  // the ROIs' grid, which must be the statistic's
+    int32_t roi_height;
+    awb_weight_roi inclusive[10];  // cells of these ROIs count at least their weight
+    awb_weight_roi exclusive[10];  // and of these at most the full weight less theirs
+};
+static_assert(sizeof(awb_weightcontrol_View) == sizeof(awb_weightcontrol_Param), "awb_weightcontrol_View size");
+static_assert(offsetof(awb_weightcontrol_View, preset) == 12, "weightcontrol.preset");
+static_assert(offsetof(awb_weightcontrol_View, roi_enable) == 780, "weightcontrol.roi_enable");
+static_assert(offsetof(awb_weightcontrol_View, inclusive) == 792, "weightcontrol.inclusive");
+static_assert(offsetof(awb_weightcontrol_View, exclusive) == 872, "weightcontrol.exclusive");
 
 // awb_hwconfig_Param: the statistic block's window counts.
 struct awb_hwconfig_View {
@@ -350,12 +398,14 @@ struct awb_refinement_View {
     int32_t p2_pull_lv;
     int32_t p2_pull_p0_low;
     int32_t p2_pull_p0_high;
-    int32_t word_22_25[4];
+    int32_t blend_enable;    // non-zero: a locus point's allowed distance blends toward its distance
+    int32_t blend_range[3];  // per light class, the shift at which the allowed distance is whole
 };
 static_assert(sizeof(awb_refinement_View) == sizeof(awb_refinement_Param), "awb_refinement_View size");
 static_assert(offsetof(awb_refinement_View, low_light_lv) == 20, "refinement.low_light_lv");
 static_assert(offsetof(awb_refinement_View, p0_limit_enable) == 52, "refinement.p0_limit_enable");
 static_assert(offsetof(awb_refinement_View, p2_pull_enable) == 68, "refinement.p2_pull_enable");
+static_assert(offsetof(awb_refinement_View, blend_enable) == 88, "refinement.blend_enable");
 
 // awb_sunset_Param: the sunset pull of the daylight point.
 struct awb_sunset_View {
@@ -371,6 +421,25 @@ struct awb_sunset_View {
 static_assert(sizeof(awb_sunset_View) == sizeof(awb_sunset_Param), "awb_sunset_View size");
 static_assert(offsetof(awb_sunset_View, x_max) == 24, "sunset.x_max");
 
+// awb_subwinf_Param and awb_subwincwf_Param: the fluorescent and CWF sub-window step, which scales
+// the light's probability by where the mean of the light's cells beyond a reference point lies.
+struct awb_subwin_View {
+    int32_t enable;
+    int32_t lut_mode;  // non-zero: the scale follows the distance from the LUT vertex
+    int32_t lv_low;    // the LV band over which the step comes in; cells count above lv_low
+    int32_t lv_high;
+    int32_t scale;     // the scale (1/256) at the vertex or the far corner
+    int32_t ref_x;     // the reference point: cells count right of X and below Y (LUT mode: the
+    int32_t ref_y;     // left and top edges of the area)
+    int32_t vertex_x;  // the LUT vertex
+    int32_t vertex_y;
+};
+static_assert(sizeof(awb_subwin_View) == sizeof(awb_subwinf_Param), "awb_subwin_View size");
+static_assert(sizeof(awb_subwin_View) == sizeof(awb_subwincwf_Param), "awb_subwin_View size");
+static_assert(offsetof(awb_subwin_View, scale) == 16, "subwin.scale");
+static_assert(offsetof(awb_subwin_View, ref_x) == 20, "subwin.ref_x");
+static_assert(offsetof(awb_subwin_View, vertex_x) == 28, "subwin.vertex_x");
+
 // awb_spatpredictor_Param: the spatial predictor's LV band and every light's LV bounds.
 struct awb_spatpredictor_View {
     int32_t lv_low;
@@ -380,12 +449,14 @@ struct awb_spatpredictor_View {
 static_assert(sizeof(awb_spatpredictor_View) == sizeof(awb_spatpredictor_Param), "awb_spatpredictor_View size");
 static_assert(offsetof(awb_spatpredictor_View, light_lv) == 8, "spatpredictor.light_lv");
 
-// awb_dayprob_Param and awb_p1_Param: a probability per light over 23 LV knots.
+// awb_dayprob_Param, awb_p1_Param and their HDR twins: a probability per light over 23 LV knots.
 struct awb_lv40_prob_View {
     int32_t prob[8][23];
 };
 static_assert(sizeof(awb_lv40_prob_View) == sizeof(awb_dayprob_Param), "awb_lv40_prob_View size");
 static_assert(sizeof(awb_lv40_prob_View) == sizeof(awb_p1_Param), "awb_lv40_prob_View size");
+static_assert(sizeof(awb_lv40_prob_View) == sizeof(awb_hdrdayprob_Param), "awb_lv40_prob_View size");
+static_assert(sizeof(awb_lv40_prob_View) == sizeof(awb_hdrp1_Param), "awb_lv40_prob_View size");
 
 // awb_nonneutral_Param: the predictor's line and the non-neutral probability over 19 LV knots.
 struct awb_nonneutral_View {
@@ -421,15 +492,30 @@ struct awb_rb_gain {
     int32_t b;
 };
 
-// awb_sky_Param, from word 13: the sky colour target.
+// awb_sky_Param: the sky detection and the sky colour target.
 struct awb_sky_View {
-    int32_t word_0_12[13];
+    uint8_t enable;
+    uint8_t counter_max;
+    uint8_t lv_fade;  // the LV fade width
+    uint8_t byte_3;
+    int32_t x_upper;  // the match box
+    int32_t x_lower;
+    int32_t y_upper;
+    int32_t y_lower;
+    int32_t lum_lower;  // its luminance range
+    int32_t lum_upper;
+    int32_t lv_knot[2];
+    int32_t value_inside;  // the values inside and outside the LV knots
+    int32_t value_outside;
+    int32_t count_thr[2];  // the two count thresholds, in cells
     int32_t x_low;  // the range of the sky X
     int32_t x_high;
     int32_t ratio_thr[4];  // thresholds on where the X lies in that range (percent)
     awb_rb_gain gain_rb[4];  // the gains at those thresholds
 };
 static_assert(sizeof(awb_sky_View) == sizeof(awb_sky_Param), "awb_sky_View size");
+static_assert(offsetof(awb_sky_View, x_upper) == 4, "sky.x_upper");
+static_assert(offsetof(awb_sky_View, count_thr) == 44, "sky.count_thr");
 static_assert(offsetof(awb_sky_View, x_low) == 52, "sky.x_low");
 static_assert(offsetof(awb_sky_View, gain_rb) == 76, "sky.gain_rb");
 
@@ -438,13 +524,283 @@ struct awb_p2_curve {
     int32_t value[11];
 };
 
-// awb_prefercolor_Param: the locus distance tables of the light classes.
+// awb_prefercolor_Param: the locus tables of the light classes 0..2 (tungsten, fluorescent,
+// daylight), each table per class.
 struct awb_prefercolor_View {
-    int32_t word_0_326[327];
+    int32_t threshold[3];           // the position along the locus up to which a class is left alone
+    awb_tuning_band brightness[3];  // the LV band over which the scaled excess gives way to the whole
+    int32_t scale[3][21];           // percent of the excess kept, over the excess
+    awb_locus_knots knots[3];
+    awb_locus_allowed allowed[3];
     awb_p2_curve p2_table[3][2];  // per light class: [0] for a point on side 1 of the locus, [1] side 0
-    int32_t word_393_650[258];
+    awb_locus_gains gains[3];
 };
 static_assert(sizeof(awb_prefercolor_View) == sizeof(awb_prefercolor_Param), "awb_prefercolor_View size");
+static_assert(offsetof(awb_prefercolor_View, brightness) == 12, "prefercolor.brightness");
+static_assert(offsetof(awb_prefercolor_View, scale) == 36, "prefercolor.scale");
+static_assert(offsetof(awb_prefercolor_View, knots) == 288, "prefercolor.knots");
+static_assert(offsetof(awb_prefercolor_View, allowed) == 792, "prefercolor.allowed");
 static_assert(offsetof(awb_prefercolor_View, p2_table) == 1308, "prefercolor.p2_table");
+static_assert(offsetof(awb_prefercolor_View, gains) == 1572, "prefercolor.gains");
+
+// The locus tuning of light class `cls` (0..2; another class reads as all zero): its tables of the
+// preference-colour record and the refinement's distance blend, read in place.
+inline awb_locus_class_tuning awb_locus_tuning_of(const awb_prefercolor_Param& pref, const awb_refinement_Param& ref,
+                                                  int32_t cls) {
+    awb_locus_class_tuning t = {};
+    if (cls < 0 || cls > 2) return t;
+    t.threshold = awb_view_item(pref, &awb_prefercolor_View::threshold, cls);
+    const awb_tuning_band band = awb_view_item(pref, &awb_prefercolor_View::brightness, cls);
+    t.lv_low = band.low;
+    t.lv_high = band.high;
+    for (int32_t k = 0; k < 21; ++k) t.scale[k] = awb_view_item(pref, &awb_prefercolor_View::scale, cls, k);
+    t.knots = awb_view_item(pref, &awb_prefercolor_View::knots, cls);
+    t.allowed = awb_view_item(pref, &awb_prefercolor_View::allowed, cls);
+    t.gains = awb_view_item(pref, &awb_prefercolor_View::gains, cls);
+    t.blend_enable = awb_view_field(ref, &awb_refinement_View::blend_enable);
+    t.blend_range = awb_view_item(ref, &awb_refinement_View::blend_range, cls);
+    return t;
+}
+
+// Four 16-bit knots of an HDR tuning curve: the value goes from y0 at x0 to y1 at x1.
+struct awb_hdr_knots {
+    int16_t x0;
+    int16_t x1;
+    int16_t y0;
+    int16_t y1;
+};
+
+// awb_hdrconfig_Param: the HDR white balance's 16-bit switches and knots.
+struct awb_hdrconfig_View {
+    int16_t multi_exposure;  // 1: the statistic carries two exposures (HDR white balance method 2)
+    int16_t half_1;
+    int16_t top_share;       // the share that sets the SE histogram's brightness nodes
+    int16_t o_knot[2];       // the knots of the top ratio over which the first node goes from the
+                             // top part's mean to the turning point
+    int16_t protect_mode;    // how the SE gain is protected against the LE gain
+    uint16_t protect_limit;  // the protection's limit
+    int16_t bypass;          // non-zero: the weight control may ask the estimation to leave HDR alone
+    int16_t node_smooth;     // 1: the SE nodes are smoothed over frames
+    int16_t half_9;
+    int16_t se_config;       // 1: the short-exposure statistic is configured
+    uint16_t fallback_share; // the node share used when the histogram has none (0: the default)
+};
+static_assert(sizeof(awb_hdrconfig_View) == sizeof(awb_hdrconfig_Param), "awb_hdrconfig_View size");
+static_assert(offsetof(awb_hdrconfig_View, top_share) == 4, "hdrconfig.top_share");
+static_assert(offsetof(awb_hdrconfig_View, o_knot) == 6, "hdrconfig.o_knot");
+static_assert(offsetof(awb_hdrconfig_View, protect_mode) == 10, "hdrconfig.protect_mode");
+static_assert(offsetof(awb_hdrconfig_View, protect_limit) == 12, "hdrconfig.protect_limit");
+static_assert(offsetof(awb_hdrconfig_View, bypass) == 14, "hdrconfig.bypass");
+static_assert(offsetof(awb_hdrconfig_View, node_smooth) == 16, "hdrconfig.node_smooth");
+static_assert(offsetof(awb_hdrconfig_View, se_config) == 20, "hdrconfig.se_config");
+static_assert(offsetof(awb_hdrconfig_View, fallback_share) == 22, "hdrconfig.fallback_share");
+
+// A low and high bound pair of 16-bit tuning words.
+struct awb_tuning_band16 {
+    uint16_t low;
+    uint16_t high;
+};
+
+// awb_hdrspatpredictor_Param: every light's LV bounds of the short exposure's spatial predictor.
+struct awb_hdrspatpredictor_View {
+    int32_t word_0;
+    awb_tuning_band16 light_lv[8];
+};
+static_assert(sizeof(awb_hdrspatpredictor_View) == sizeof(awb_hdrspatpredictor_Param), "awb_hdrspatpredictor_View size");
+static_assert(offsetof(awb_hdrspatpredictor_View, light_lv) == 4, "hdrspatpredictor.light_lv");
+
+// awb_hdrdeltadayprob_Param: per light the daylight probability taken off over LV, then per light
+// the sun/sky assist's cap over 23 LV knots.
+struct awb_hdrdeltadayprob_View {
+    awb_hdr_knots delta[8];
+    int32_t sa_cap[8][23];
+};
+static_assert(sizeof(awb_hdrdeltadayprob_View) == sizeof(awb_hdrdeltadayprob_Param), "awb_hdrdeltadayprob_View size");
+static_assert(offsetof(awb_hdrdeltadayprob_View, sa_cap) == 64, "hdrdeltadayprob.sa_cap");
+
+// awb_hdrextendywin_Param: per light how far the short exposure widens the light's box in Y.
+struct awb_hdrextendywin_View {
+    uint16_t margin[8];
+};
+static_assert(sizeof(awb_hdrextendywin_View) == sizeof(awb_hdrextendywin_Param), "awb_hdrextendywin_View size");
+
+// awb_hdrconfidence_Param: the SE target's confidences over the block count, the distance, the
+// gap of the two run shares and the SE LV offset.
+struct awb_hdrconfidence_View {
+    awb_hdr_knots blocks;
+    awb_hdr_knots distance;
+    uint16_t run_min_share;  // both run shares at least this (percent)
+    uint16_t run_min_sum;    // and together at least this
+    awb_hdr_knots run_gap;
+    awb_hdr_knots lv_offset;  // flat at 0: no rating
+};
+static_assert(sizeof(awb_hdrconfidence_View) == sizeof(awb_hdrconfidence_Param), "awb_hdrconfidence_View size");
+static_assert(offsetof(awb_hdrconfidence_View, run_min_share) == 16, "hdrconfidence.run_min_share");
+static_assert(offsetof(awb_hdrconfidence_View, run_gap) == 20, "hdrconfidence.run_gap");
+static_assert(offsetof(awb_hdrconfidence_View, lv_offset) == 28, "hdrconfidence.lv_offset");
+
+// awb_hdrconfidence2_Param: the SE target's confidences over the extra colours' blocks and the
+// sun/sky scene (flat at 0: no rating).
+struct awb_hdrconfidence2_View {
+    awb_hdr_knots extra_blocks;
+    awb_hdr_knots sa_scene;
+    int16_t half_8_27[20];
+    int32_t conf7_word[3];  // Conf7's words, which rate nothing: Conf7 stays neutral
+    int16_t half_34_53[20];
+};
+static_assert(sizeof(awb_hdrconfidence2_View) == sizeof(awb_hdrconfidence2_Param), "awb_hdrconfidence2_View size");
+static_assert(offsetof(awb_hdrconfidence2_View, sa_scene) == 8, "hdrconfidence2.sa_scene");
+static_assert(offsetof(awb_hdrconfidence2_View, conf7_word) == 56, "hdrconfidence2.conf7_word");
+
+// A v20 node table over LV: its knot count (up to 8) and per knot the LV and the R and B gains.
+struct awb_v20_table8 {
+    int32_t count;
+    int32_t lv[8];
+    int32_t r[8];
+    int32_t b[8];
+};
+
+// The colour-sensor assisted node table, of up to 4 knots.
+struct awb_v20_table4 {
+    int32_t count;
+    int32_t lv[4];
+    int32_t r[4];
+    int32_t b[4];
+};
+
+// A row of the v20 grid: its X, the Y of its four nodes, and each node's normal and colour-sensor
+// assisted tables.
+struct awb_v20_row {
+    int32_t x;
+    int32_t y[4];
+    awb_v20_table8 normal[4];
+    awb_v20_table4 assist[4];
+};
+
+// An extra node of the v20 grid.
+struct awb_v20_point {
+    int32_t x;
+    int32_t y;
+    awb_v20_table8 normal;
+    awb_v20_table4 assist;
+};
+
+// awb_prefercolorv20_Param: the v20 preference grid, its weights and the colour-sensor assist.
+struct awb_prefercolorv20_View {
+    int32_t enable;
+    int32_t assist_norm;       // non-zero: the assist value is normalised by a third reading
+    int32_t assist_select[3];  // which reading each assist value is
+    int32_t assist_coef[3];    // and its coefficient
+    int32_t point_count;       // the extra nodes in use
+    int32_t weight_x;          // the distance weights of X and Y
+    int32_t weight_y;
+    int32_t corner_num;  // the cell corners' weight against the other nodes' (num / den)
+    int32_t corner_den;
+    int32_t weight_sqrt;  // the weight of the distance's square root (non-zero: in use)
+    int32_t weight_lin;   // the weight of the squared distance
+    int32_t assist_knot_count;  // the assist weight's table over the assist value
+    int32_t assist_knot[8];
+    int32_t assist_weight[8];
+    awb_v20_row row[10];
+    awb_v20_point point[9];
+};
+static_assert(sizeof(awb_v20_row) == 628, "a v20 row is 628 bytes");
+static_assert(sizeof(awb_v20_point) == 160, "a v20 point is 160 bytes");
+static_assert(sizeof(awb_prefercolorv20_View) == sizeof(awb_prefercolorv20_Param), "awb_prefercolorv20_View size");
+static_assert(offsetof(awb_prefercolorv20_View, point_count) == 32, "prefercolorv20.point_count");
+static_assert(offsetof(awb_prefercolorv20_View, assist_knot_count) == 60, "prefercolorv20.assist_knot_count");
+static_assert(offsetof(awb_prefercolorv20_View, row) == 128, "prefercolorv20.row");
+static_assert(offsetof(awb_v20_row, normal) == 20, "v20 row normal tables");
+static_assert(offsetof(awb_v20_row, assist) == 420, "v20 row assist tables");
+static_assert(offsetof(awb_prefercolorv20_View, point) == 6408, "prefercolorv20.point");
+
+// A box of the v30 extra colours: its XY bounds, luminance range, fade width and scene mask.
+struct awb_v30_box {
+    int32_t x_upper;
+    int32_t x_lower;
+    int32_t y_upper;
+    int32_t y_lower;
+    int32_t lum_lower;
+    int32_t lum_upper;
+    int32_t fade_width;
+    int32_t scene_mask;
+};
+
+// A neutral box of a v30 colour: box word n picks box n - 1 (0: off), and its near and far percent.
+struct awb_v30_neutral {
+    int32_t box;
+    int32_t near_pct;
+    int32_t far_pct;
+};
+
+// A v30 extra colour.
+struct awb_v30_colour {
+    int32_t mode;
+    int32_t count_box;  // box word of the count box
+    int32_t ratio_knot[2];
+    int32_t ratio_value[2];
+    int32_t face_word;
+    int32_t ma_word;
+    int32_t cs_word;
+    int32_t word_9_10[2];
+    int32_t face_conf[2];
+    int32_t ma_conf[2];
+    int32_t cs_conf[2];
+    int32_t word_17_20[4];
+    int32_t dist_knot[3];
+    int32_t dist_value[3];
+    int32_t spread_knot[2];
+    int32_t spread_value[2];
+    awb_v30_neutral neutral[3];
+    int32_t mean_limit_on;
+    int32_t total_limit_on;
+    int32_t min_ratio_on;
+    int32_t mean_limit_knot[2];
+    int32_t total_limit_knot[2];
+    int32_t min_ratio;
+    int32_t lv_fade;
+    int32_t lv_knot[2];
+    int32_t lv_outside;
+    int32_t lv_inside;
+    int32_t reduction_scale;
+    int32_t weight1[8];
+    int32_t weight2[8];
+    int32_t out_scale;
+    int32_t gain_mode;
+    int32_t gain_strength;
+    awb_gain_triple gain;
+    int32_t counter_max;
+};
+static_assert(sizeof(awb_v30_colour) == 77 * 4, "a v30 colour is 77 words");
+static_assert(offsetof(awb_v30_colour, face_conf) == 44, "v30 colour face_conf");
+static_assert(offsetof(awb_v30_colour, dist_knot) == 84, "v30 colour dist_knot");
+static_assert(offsetof(awb_v30_colour, neutral) == 124, "v30 colour neutral");
+static_assert(offsetof(awb_v30_colour, mean_limit_on) == 160, "v30 colour mean_limit_on");
+static_assert(offsetof(awb_v30_colour, weight1) == 216, "v30 colour weight1");
+static_assert(offsetof(awb_v30_colour, counter_max) == 304, "v30 colour counter_max");
+
+// The ratio step of a v30 colour.
+struct awb_v30_ratio {
+    int32_t mode;
+    int32_t at0;
+    int32_t no_conf_value;
+};
+
+// awb_extracolorv30_Param: the v30 extra colours, their boxes and shared words.
+struct awb_extracolorv30_View {
+    awb_v30_box box[48];
+    int32_t dist_limit[3];
+    int32_t reduction[3];
+    int32_t face_size_knot[2];
+    int32_t face_size_value[2];
+    awb_v30_colour colour[16];
+    int32_t cs_triple[16][3][3];  // per colour the colour sensor's CCT, IR and lux triples
+    awb_v30_ratio ratio[16];
+};
+static_assert(sizeof(awb_extracolorv30_View) == sizeof(awb_extracolorv30_Param), "awb_extracolorv30_View size");
+static_assert(offsetof(awb_extracolorv30_View, dist_limit) == 1536, "extracolorv30.dist_limit");
+static_assert(offsetof(awb_extracolorv30_View, colour) == 1576, "extracolorv30.colour");
+static_assert(offsetof(awb_extracolorv30_View, cs_triple) == 6504, "extracolorv30.cs_triple");
+static_assert(offsetof(awb_extracolorv30_View, ratio) == 7080, "extracolorv30.ratio");
 
 #endif  // AWB_TUNING_VIEW_H

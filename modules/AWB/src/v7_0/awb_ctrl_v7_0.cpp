@@ -241,7 +241,7 @@ int32_t set_sa_info(Call& c) {
 }
 
 int32_t set_ma_enable(Call& c) {
-    awb_moonast_set_enable(c.core->sensor, word_in(c));
+    awb_moonast_set_enable(c.core, word_in(c));
     return AWB_OK;
 }
 
@@ -260,7 +260,7 @@ int32_t set_ma_info(Call& c) {
 }
 
 int32_t get_ma_config(Call& c) {
-    awb_moonast_get_config(c.core->sensor, c.out);
+    awb_moonast_get_config(c.core, c.out);
     return AWB_OK;
 }
 
@@ -526,7 +526,7 @@ int32_t set_dump_start_point(Call& c) { return awb_ctrl_set_dump_start_point(c.c
 
 int32_t set_aifa_enable(Call& c) {
     const int32_t word = word_in(c);
-    return awb_face_set_aifa_enable(c.core->sensor, &word);
+    return awb_face_set_aifa_enable(c.core, &word);
 }
 
 int32_t info_convert(Call& c) { return do_info_convert(c.core, c.in, c.out, c.out_size); }

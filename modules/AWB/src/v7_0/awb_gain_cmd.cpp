@@ -17,15 +17,6 @@ constexpr int32_t kFlashPrefStep = 10;
 constexpr uint32_t kOptionBypassCustGain = 8;  // debug option bit 3
 constexpr int32_t kCaptureMode = 3;
 
-// awb_chip_Param: the smallest-channel value and the upper clamp of the gain normalisation.
-// awb_cct_Param, whole, as the conversion reads it.
-constexpr int32_t kCctWords = 10;
-// awb_calibrate_Param: the light-area bound record starts at word 16; the XY rotation pair.
-constexpr int32_t kCalibrateWords = 61;
-constexpr int32_t kBoundWord = 16;
-constexpr int32_t kRotationA = 57;
-constexpr int32_t kRotationB = 58;
-
 constexpr int32_t kSpeedMax = 100;
 constexpr int32_t kDefaultSettingSize = 184;
 
@@ -35,11 +26,6 @@ int32_t saturate(int64_t v) {
 
 awb_gain_triple from_host(const awb_gain_t& g) { return {g.r, g.g, g.b}; }
 awb_gain_t to_host(awb_gain_triple g) { return {g.r, g.g, g.b}; }
-
-template <typename Record>
-void words_of(const Record& record, int32_t* words, int32_t count) {
-    std::memcpy(words, record.raw, sizeof(int32_t) * static_cast<size_t>(count));
-}
 
 }  // namespace
 
@@ -184,16 +170,14 @@ int32_t cal_awb_info_cct(awb_core_data* core, awb_gain_triple gain, awb_xy_point
 }
 
 void cal_awb_info_prob(const awb_core_data* core, int32_t y, int32_t* p1, int32_t* p2) {
-    int32_t cal[kCalibrateWords];
-    words_of(core->sub.tuning.nvram.calibrate, cal, kCalibrateWords);
-    const int32_t* bound = cal + kBoundWord;
+    const awb_calibrate_View cal = awb_view_of<awb_calibrate_View>(core->sub.tuning.nvram.calibrate);
     // Tuning words are outside input: their differences are taken in 64 bits and saturated.
     auto diff = [](int32_t a, int32_t b) { return saturate(static_cast<int64_t>(a) - b); };
-    const int32_t d1 = diff(bound[7], bound[13]);
-    const int32_t d2 = diff(bound[9], bound[13]);
+    const int32_t d1 = diff(cal.bound_word_7, cal.cal_y);
+    const int32_t d2 = diff(cal.bound_word_9, cal.cal_y);
     const int32_t m1 = saturate((static_cast<int64_t>(d1) + d2 + 1) / 2);
     *p1 = y >= m1 ? awb_interp_clamped(y, m1, d1, 0, 100) : awb_interp_clamped(y, d2, m1, -100, 0);
-    const int32_t d3 = diff(bound[15], bound[13]);
+    const int32_t d3 = diff(cal.bound_word_15, cal.cal_y);
     const int32_t m2 = saturate((static_cast<int64_t>(d3) + 1) / 2);
     *p2 = y >= m2 ? awb_interp_clamped(y, m2, 0, 0, 100) : awb_interp_clamped(y, d3, m2, -100, 0);
 }
@@ -224,14 +208,15 @@ int32_t do_info_convert(awb_core_data* core, const void* in, void* out, uint32_t
     awb_info_convert_t request;
     std::memcpy(&request, in, sizeof(request));
     if (request.type != 0) return AWB_OK;
-    int32_t cal[kCalibrateWords];
-    int32_t cct[kCctWords];
-    words_of(core->sub.tuning.nvram.calibrate, cal, kCalibrateWords);
-    words_of(core->sub.tuning.nvram.cct, cct, kCctWords);
+    const awb_calibrate_View cal = awb_view_of<awb_calibrate_View>(core->sub.tuning.nvram.calibrate);
+    const awb_cct_View cct = awb_view_of<awb_cct_View>(core->sub.tuning.nvram.cct);
+    // The light knots' gains but the CWF one.
+    const awb_gain_triple gains[5] = {cal.knot_gain[0], cal.knot_gain[1], cal.knot_gain[2], cal.knot_gain[4],
+                                      cal.knot_gain[5]};
     awb_xy_point xy = {};
-    awb_info_convert(request.value, &xy, cal, cct);
+    awb_info_convert(request.value, &xy, gains, cct.kelvin, cal.rotation[0], cal.rotation[1]);
     awb_gain_triple gain;
-    awb_xy_to_gain(xy, &gain, cal[kRotationA], cal[kRotationB]);
+    awb_xy_to_gain(xy, &gain, cal.rotation[0], cal.rotation[1]);
     const awb_gain_t host = to_host(gain);
     std::memcpy(out, &host, sizeof(host));
     return AWB_OK;

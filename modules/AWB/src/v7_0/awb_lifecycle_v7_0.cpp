@@ -43,8 +43,6 @@ constexpr int32_t kOptDefaultSize = 0x20000;
 constexpr int32_t kOptMinWinX = 32;
 constexpr int32_t kOptMinWinY = 24;
 
-constexpr size_t kHdrConfigBypassByte = 14;
-
 // awb_chip_Param: the smallest-channel value and the upper clamp of the gain normalisation.
 
 unsigned ptr_bits(const void* p) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p)); }
@@ -103,12 +101,10 @@ void reset_core(awb_core_data* core, int32_t sensor) {
 int32_t hdr_bypass(const awb_core_data* core) {
     const awb_working_tuning& t = core->sub.tuning;
     if (t.db_weightcontrol == nullptr) return 0;
-    const awb_weightcontrol_Head wc = awb_head_of<awb_weightcontrol_Head>(*t.db_weightcontrol);
-    const bool asked = wc.hdr_bypass_a != 0 || wc.hdr_bypass_b != 0 ||
+    const awb_weightcontrol_View wc = awb_view_of<awb_weightcontrol_View>(*t.db_weightcontrol);
+    const bool asked = wc.preset_enable != 0 || wc.roi_enable != 0 ||
                        awb_view_of<awb_info_View>(t.nvram.info).zoom_word != 0;
-    int16_t hdr_word = 0;
-    std::memcpy(&hdr_word, t.hdr.hdrconfig.raw + kHdrConfigBypassByte, sizeof(hdr_word));
-    return asked && hdr_word != 0 ? 1 : 0;
+    return asked && awb_view_field(t.hdr.hdrconfig, &awb_hdrconfig_View::bypass) != 0 ? 1 : 0;
 }
 
 // The opt buffer follows the statistic window: 8 bytes per window, at least a 32 x 24 window.

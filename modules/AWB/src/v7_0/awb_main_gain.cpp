@@ -16,8 +16,6 @@ namespace {
 constexpr int32_t kCaptureMode = 3;
 constexpr uint32_t kOptionPreview = 2;
 constexpr uint32_t kOptionCapture = 4;
-// The working-tuning word that lets a single-exposure frame take the HDR short-exposure path.
-constexpr size_t kHdrSeCopyWord = 14508;
 
 awb_gain_triple mul(awb_gain_triple a, awb_gain_triple b) {
     awb_gain_triple out;
@@ -172,7 +170,7 @@ void awb_calc_output_gain(awb_core_data* core) {
     awb_gain_triple t = mul(core->sub.core.target.target, pre);
     awb_gain_triple s = mul(m.mode_gain[m.frame_mode][1], pre);
     awb_gain_triple w = predict_enabled(core) ? mul(core->sub.core.target.stat_gain, pre) : f;
-    awb_moonast_predict_gain(core->sensor, &f, &w, &t, &s);
+    awb_moonast_predict_gain(core, &f, &w, &t, &s);
 
     const awb_gain_triple in[4] = {f, w, t, s};
     awb_gain_triple o[6];
@@ -188,13 +186,11 @@ void awb_calc_output_gain(awb_core_data* core) {
 
 void awb_hdr_se_output(awb_core_data* core, awb_output_t* out) {
     awb_main_state& m = core->main;
-    const int32_t sensor = core->sensor;
     const awb_hdr_state& hdr = core->sub.core.hdr;
     const int32_t vhdr = hdr.vhdr_en;
     const int32_t se_en = hdr.se_hdr_en;
     const int32_t weight_ctrl = core->hdr_bypass;
-    int32_t copy_word = 0;
-    std::memcpy(&copy_word, reinterpret_cast<const uint8_t*>(&core->sub.tuning) + kHdrSeCopyWord, sizeof(copy_word));
+    const int32_t copy_word = awb_head_of<awb_aisanvram_Head>(core->sub.tuning.aisanvram).single_se_path;
     const bool auto_mode = core->awb_mode == 1 && weight_ctrl == 0;
     const bool path_a = (vhdr == 1 || se_en == 1) && auto_mode;
     const bool path_b = !path_a && ((vhdr == 0 && core->hdr_mode == 2) || (se_en == 0 && core->stat.se_hdr_config == 1)) &&
@@ -202,12 +198,12 @@ void awb_hdr_se_output(awb_core_data* core, awb_output_t* out) {
 
     awb_hdr_wb_compact record = {};
     if (path_a || path_b) {
-        if (path_b) hdr_wb_copy_se_output(sensor);
-        hdr_wb_smooth_se_gain(sensor);
+        if (path_b) hdr_wb_copy_se_output(core);
+        hdr_wb_smooth_se_gain(core);
         awb_gain_triple gain[6];
-        hdr_wb_convert_se_gain(sensor, core->awb_mode, gain);
-        hdr_wb_print_mode(sensor);
-        hdr_wb_protect(sensor, &m.awb_gain, &gain[0], record.slope);
+        hdr_wb_convert_se_gain(core, core->awb_mode, gain);
+        hdr_wb_print_mode(core);
+        hdr_wb_protect(core, &m.awb_gain, &gain[0], record.slope);
         m.cct_se = cct_of_gain(core, gain[0]).cct;
         core->log(core->log_enable,
                   "[%d] HDR SE Output %d %d, N1 %d, N2 %d, N3 %d, N4 %d, SE LV %d, weight ctrl en %d, vhdr en %d, se "
@@ -227,7 +223,7 @@ void awb_hdr_se_output(awb_core_data* core, awb_output_t* out) {
     } else {
         hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_HDR_WB_OUTPUT, &record, sizeof(record), out->private_info,
                       HW_ADAPT_HDR_WB_RECORD_SIZE);
-        hdr_wb_copy_se_output(sensor);
+        hdr_wb_copy_se_output(core);
     }
 }
 
@@ -282,8 +278,10 @@ void awb_fill_output(awb_core_data* core, awb_output_t* out) {
     info.mode = core->awb_mode;
     info.stable = m.stable;
     info.raw_pregain = to_host(core->raw_pregain[0]);
-    info.rwb_enable = awb_view_of<awb_nonbayer_View>(core->sub.tuning.nvram.nonbayer).enable;
-    std::memcpy(info.rwb_matrix, core->sub.tuning.nvram.nonbayer.raw + 4, sizeof(info.rwb_matrix));
+    const awb_nonbayer_View nonbayer = awb_view_of<awb_nonbayer_View>(core->sub.tuning.nvram.nonbayer);
+    info.rwb_enable = nonbayer.enable;
+    static_assert(sizeof(info.rwb_matrix) <= sizeof(nonbayer.matrix), "the matrix's head");
+    std::memcpy(info.rwb_matrix, nonbayer.matrix, sizeof(info.rwb_matrix));
     info.second_gain = to_host(m.second_raw);
 
     // The head of the dual-camera synchronisation input.

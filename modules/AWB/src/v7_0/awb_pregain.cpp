@@ -183,29 +183,32 @@ void awb_nvram_check(awb_core_data* core) {
     if (core->props.autotest == 0) return;
     const awb_nvram_layout& n = core->sub.tuning.nvram;
     // Compared unsigned: a negative value is out of range too.
-    auto read = [](const uint8_t* raw, int32_t word) {
-        uint32_t v;
-        std::memcpy(&v, raw + 4 * word, sizeof(v));
-        return v;
-    };
+    auto u = [](int32_t v) { return static_cast<uint32_t>(v); };
+    auto off_gain = [&u](int32_t v) { return u(v) < 461 || u(v) > 563; };
     int32_t count = 0;
-    for (int32_t i = 0; i < 8 * 23 * 3; ++i) {
-        const uint32_t v = read(n.prefergain.raw, i);
-        if (v < 461 || v > 563) ++count;
+    const awb_prefergain_View prefergain = awb_view_of<awb_prefergain_View>(n.prefergain);
+    for (const auto& light : prefergain.gain) {
+        for (const awb_gain_triple& g : light) count += off_gain(g.r) + off_gain(g.g) + off_gain(g.b);
     }
-    // The preference-colour record: 3 x 22 weights from word 327, then 3 x 86 gain words.
-    for (int32_t i = 0; i < 3 * 22; ++i) {
-        if (read(n.prefercolor.raw, 327 + i) > 256) ++count;
+    // The preference colour's locus-distance weights and its gain factors.
+    const awb_prefercolor_View pref = awb_view_of<awb_prefercolor_View>(n.prefercolor);
+    for (const auto& sides : pref.p2_table) {
+        for (const awb_p2_curve& curve : sides) {
+            for (int32_t v : curve.value) count += u(v) > 256;
+        }
     }
-    for (int32_t i = 0; i < 3 * 86; ++i) {
-        const uint32_t v = read(n.prefercolor.raw, 393 + i);
-        if (v < 461 || v > 563) ++count;
+    for (const awb_locus_gains& g : pref.gains) {
+        for (const auto& pair : g.pos) count += off_gain(pair[0]) + off_gain(pair[1]);
+        for (const auto& side : g.dist) {
+            for (const auto& pair : side) count += off_gain(pair[0]) + off_gain(pair[1]);
+        }
     }
-    for (int32_t i = 0; i < 8 * 23; ++i) {
-        if (read(n.dayprob.raw, i) > 100) ++count;
-        if (read(n.p1.raw, i) > 100) ++count;
+    const awb_lv40_prob_View day = awb_view_of<awb_lv40_prob_View>(n.dayprob);
+    const awb_lv40_prob_View p1 = awb_view_of<awb_lv40_prob_View>(n.p1);
+    for (int32_t l = 0; l < 8; ++l) {
+        for (int32_t k = 0; k < 23; ++k) count += (u(day.prob[l][k]) > 100) + (u(p1.prob[l][k]) > 100);
     }
-    if (read(n.convergency.raw, 0) > 100) ++count;
+    if (u(awb_view_of<awb_convergency_View>(n.convergency).speed) > 100) ++count;
     core->log(core->props.autotest, "[CAT][AWB] sensor_index:%d ChkResult:%d NvramChk:%s\n", core->log_sensor, count,
               count == 0 ? "PASS" : "FAIL");
 }

@@ -20,12 +20,6 @@ int32_t saturate(int64_t v) {
     return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
 }
 
-int16_t half_word_at(const void* record, size_t offset) {
-    int16_t v = 0;
-    std::memcpy(&v, static_cast<const uint8_t*>(record) + offset, sizeof(v));
-    return v;
-}
-
 // The configuration's limits for the auto-test tool's check.
 constexpr int32_t kMinWinX = 4;
 constexpr int32_t kMinWinY = 2;
@@ -210,18 +204,19 @@ void hdr_wb_allocate_working_buf(int32_t sensor) {
     if (core == nullptr) return;
     awb_stat_setup& stat = core->stat;
     const awb_working_tuning& tuning = core->sub.tuning;
-    constexpr size_t kSeConfigByte = 20;
-    if (half_word_at(tuning.hdr.hdrconfig.raw, 0) == 1) {
+    const awb_hdrconfig_View cfg = awb_view_of<awb_hdrconfig_View>(tuning.hdr.hdrconfig);
+    if (cfg.multi_exposure == 1) {
         stat.hdr_wb_method = 2;
     } else {
         stat.hdr_wb_method = awb_view_of<awb_misc_View>(tuning.misc).hdr_wb == 1 ? 1 : 0;
     }
-    if (half_word_at(tuning.hdr.hdrconfig.raw, kSeConfigByte) == 1) stat.se_hdr_config = 1;
+    if (cfg.se_config == 1) stat.se_hdr_config = 1;
 
     if (stat.hdr_wb_method != 2 && stat.se_hdr_config != 1) return;
     // Only a database load keeps the HDR group; the NVRAM path has none.
     if (tuning.db_hdr == nullptr) return;
-    if (half_word_at(tuning.db_hdr, 0) != 1 && half_word_at(tuning.db_hdr, kSeConfigByte) != 1) return;
+    const awb_hdrconfig_View db_cfg = awb_view_of<awb_hdrconfig_View>(tuning.db_hdr->hdrconfig);
+    if (db_cfg.multi_exposure != 1 && db_cfg.se_config != 1) return;
 
     constexpr int64_t kSeBytesPerWindow = 8;
     if (stat.se_stat == nullptr) {

@@ -452,6 +452,21 @@ int32_t awb_ctrl_set_param_id(awb_core_data* core, const void* in, void* out, ui
     return code;
 }
 
+namespace {
+
+// The parameter sets of the calibration record: the rotation set (the word before the rotation
+// pair, and the pair) and the light-area bound record; and the NVRAM stretch from the sunset
+// record to the sky record's end.
+constexpr size_t kRotationSet = offsetof(awb_calibrate_View, word_56);
+constexpr int32_t kRotationSetSize = static_cast<int32_t>(offsetof(awb_calibrate_View, slope_a) - kRotationSet);
+constexpr size_t kBoundRecord = offsetof(awb_calibrate_View, bound_word_0_6);
+constexpr int32_t kBoundRecordSize = static_cast<int32_t>(offsetof(awb_calibrate_View, word_32_34) - kBoundRecord);
+constexpr int32_t kSunsetToSky =
+    static_cast<int32_t>(offsetof(awb_nvram_layout, nonneutral) - offsetof(awb_nvram_layout, sunset));
+static_assert(kRotationSetSize == 12 && kBoundRecordSize == 64 && kSunsetToSky == 2484, "the parameter sets' sizes");
+
+}  // namespace
+
 int32_t awb_ctrl_get_param(awb_core_data* core, void* request_bytes) {
     struct Request {
         int32_t index;
@@ -461,7 +476,6 @@ int32_t awb_ctrl_get_param(awb_core_data* core, void* request_bytes) {
     } request;
     std::memcpy(&request, request_bytes, sizeof(request));
     const awb_working_tuning& t = core->sub.tuning;
-    const auto* nvram = reinterpret_cast<const uint8_t*>(&t.nvram);
     // Sets 7 and 8: the block's first two words swapped, then the version's four bytes, high byte
     // first, the second times 100.
     int32_t version[6] = {};
@@ -480,11 +494,11 @@ int32_t awb_ctrl_get_param(awb_core_data* core, void* request_bytes) {
     int32_t size = 0;
     switch (request.index) {
         case 1: src = &t.nvram.awbarea; size = 128; break;
-        case 2: src = t.nvram.pwb.raw + 16; size = 128; break;
-        case 3: src = t.nvram.pwb.raw; size = 16; break;
+        case 2: src = t.nvram.pwb.raw + offsetof(awb_pwb_View, word_4_35); size = sizeof(awb_pwb_View::word_4_35); break;
+        case 3: src = t.nvram.pwb.raw; size = sizeof(awb_pwb_View::reference_area); break;
         case 4: src = &t.hwconfig; size = 88; break;
-        case 5: src = t.nvram.calibrate.raw + 224; size = 12; break;
-        case 6: src = t.nvram.calibrate.raw + 64; size = 64; break;
+        case 5: src = t.nvram.calibrate.raw + kRotationSet; size = kRotationSetSize; break;
+        case 6: src = t.nvram.calibrate.raw + kBoundRecord; size = kBoundRecordSize; break;
         case 7:
             version_of(&t.aisanvram, awb_view_of<awb_info_View>(t.nvram.info).sa_version);
             src = version;
@@ -495,11 +509,11 @@ int32_t awb_ctrl_get_param(awb_core_data* core, void* request_bytes) {
             src = version;
             size = 24;
             break;
-        case 9: src = nvram + 4032; size = 6516 - 4032; break;
+        case 9: src = &t.nvram.sunset; size = kSunsetToSky; break;
         case 10: src = &t.nvram.convergency; size = 4; break;
-        case 11: src = t.prefercolorv20.raw + 128; size = 6280; break;
+        case 11: src = t.prefercolorv20.raw + offsetof(awb_prefercolorv20_View, row); size = sizeof(awb_prefercolorv20_View::row); break;
         case 12: src = &core->param_set12; size = sizeof(core->param_set12); break;
-        case 13: src = t.prefercolorv20.raw + 6408; size = 1440; break;
+        case 13: src = t.prefercolorv20.raw + offsetof(awb_prefercolorv20_View, point); size = sizeof(awb_prefercolorv20_View::point); break;
         case 14: src = &core->param_set14; size = sizeof(core->param_set14); break;
         default: break;
     }

@@ -175,7 +175,7 @@ TEST_F(AwbRegistry, ParameterRecordsFromTheWorkingTuning) {
     awb_misc_View misc = awb_view_of<awb_misc_View>(core->sub.tuning.misc);
     misc.hdr_wb = 1;
     awb_view_store(&core->sub.tuning.misc, misc);
-    put_words(nvram.linearaao.raw, 0, {1, 77});
+    awb_view_store(&nvram.linearaao, awb_linearaao_View{1, 77});
     core->sensor_setup.otp[0] = 3;
     core->post_gain[0] = {600, 512, 700};
     core->post_gain[1] = {512, 512, 512};
@@ -213,7 +213,10 @@ TEST_F(AwbRegistry, ColourSensorTakesTheDatabaseRecordOrTheNvramBlock) {
     auto db_record = std::make_unique<awb_colorsensor_Param>();
     put_words(db_record->raw, 0, {1});
     put_words(core->sub.tuning.cs_block, 0, {3, 1});
-    put_words(core->sub.tuning.nvram.awbarea.raw, 0, {100, -100});
+    awb_box_set boxes = awb_view_of<awb_box_set>(core->sub.tuning.nvram.awbarea);
+    boxes.box[0].x_upper = 100;
+    boxes.box[0].x_lower = -100;
+    awb_view_store(&core->sub.tuning.nvram.awbarea, boxes);
     core->stat.conf.rotation[0] = 250;
     ASSERT_EQ(awb_submodule_constr(0), 0);
 
@@ -368,12 +371,12 @@ TEST_F(AwbSubmoduleCalls, PredictGainByMaMode) {
     awb_gain_triple f = {600, 512, 700}, w = {1, 1, 1}, t = {2, 2, 2}, s = {3, 3, 3};
     core->sub.moonast.ma_type = 1;
     calls().clear();
-    awb_moonast_predict_gain(0, &f, &w, &t, &s);
+    awb_moonast_predict_gain(core.get(), &f, &w, &t, &s);
     EXPECT_EQ(calls(), (Names{"moonast_get_feature_gain", "moonast_get_feature_gain"}));
     EXPECT_EQ(w.r, 1);
     core->sub.moonast.ma_type = 2;
     calls().clear();
-    awb_moonast_predict_gain(0, &f, &w, &t, &s);
+    awb_moonast_predict_gain(core.get(), &f, &w, &t, &s);
     EXPECT_EQ(calls(), (Names{"moonast_predict_gain"}));
     EXPECT_EQ(w.r, 600);
     EXPECT_EQ(t.b, 700);

@@ -89,7 +89,7 @@ TEST_F(CoreBlocks, DominantCountAgainstTheMinimum) {
 }
 
 // Outside the automatic mode only classes 0 and 1 dominate; record A takes classes 0 and 1 with
-// the other blocks only when word 73 asks for all classes.
+// the other blocks only when the block-weight record asks for all classes.
 TEST_F(CoreBlocks, ModeWordLimitsTheClasses) {
     struct Case {
         int32_t all_classes;
@@ -103,7 +103,7 @@ TEST_F(CoreBlocks, ModeWordLimitsTheClasses) {
         awb_frame_cells(core);
         EXPECT_EQ(record_b(0, 0).cls, 1);
         EXPECT_EQ(record_b(0, 0).count, 5);
-        EXPECT_EQ(core->sub.core.cell_a[0][0].count, c.a_count) << "word 73 " << c.all_classes;
+        EXPECT_EQ(core->sub.core.cell_a[0][0].count, c.a_count) << "all_classes " << c.all_classes;
     }
 }
 

@@ -41,23 +41,21 @@ TEST(CoreCsHooks, PreferAssistWeight) {
         info.b = 40;
         info.x = 0.5f;
         info.lux = 300;
-        int32_t rec[32] = {};
-        rec[1] = c.norm;
+        std::unique_ptr<awb_prefercolorv20_View> v20(new awb_prefercolorv20_View());
+        v20->assist_norm = c.norm;
         for (int32_t i = 0; i < 3; ++i) {
-            rec[2 + i] = c.type[i];
-            rec[5 + i] = c.coef[i];
+            v20->assist_select[i] = c.type[i];
+            v20->assist_coef[i] = c.coef[i];
         }
-        rec[15] = c.lut_count;
+        v20->assist_knot_count = c.lut_count;
         const int32_t xs[8] = {0, 100, 6800, 6900, 7000, 7100, 7200, 7300};
         const int32_t ys[8] = {0, 20, 100, 100, 100, 100, 100, 77};
         for (int32_t k = 0; k < 8; ++k) {
-            rec[16 + k] = xs[k];
-            rec[24 + k] = ys[k];
+            v20->assist_knot[k] = xs[k];
+            v20->assist_weight[k] = ys[k];
         }
-        uint8_t bytes[sizeof(rec)];
-        std::memcpy(bytes, rec, sizeof(rec));
         int32_t data = -1, weight = -1;
-        awb_cs_prefer_assist(core.get(), bytes, &data, &weight);
+        awb_cs_prefer_assist(core.get(), *v20, &data, &weight);
         EXPECT_EQ(data, c.data);
         EXPECT_EQ(weight, c.weight);
     }

@@ -52,13 +52,13 @@ int32_t mwb_get_light_area(int32_t, awb_pwb_ctx* pwb, int32_t) {
     return 0;
 }
 
-void hdr_wb_copy_se_output(int32_t) {}
-void hdr_wb_smooth_se_gain(int32_t) {}
-void hdr_wb_convert_se_gain(int32_t, int32_t, awb_gain_triple out[6]) {
+void hdr_wb_copy_se_output(awb_core_data*) {}
+void hdr_wb_smooth_se_gain(awb_core_data*) {}
+void hdr_wb_convert_se_gain(awb_core_data*, int32_t, awb_gain_triple out[6]) {
     for (int i = 0; i < 6; ++i) out[i] = kUnitGain;
 }
-void hdr_wb_print_mode(int32_t) {}
-void hdr_wb_protect(int32_t, const awb_gain_triple*, awb_gain_triple*, int32_t slope[3]) {
+void hdr_wb_print_mode(awb_core_data*) {}
+void hdr_wb_protect(awb_core_data*, const awb_gain_triple*, awb_gain_triple*, int32_t slope[3]) {
     slope[0] = slope[1] = slope[2] = 0;
 }
 

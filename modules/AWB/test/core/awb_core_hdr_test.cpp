@@ -10,10 +10,7 @@
 namespace awb_core_test {
 namespace {
 
-// awb_hdrconfig_Param bytes.
-constexpr size_t kProtectMode = 10;
-constexpr size_t kProtectLimit = 12;
-constexpr size_t kNodeSmooth = 16;
+// The SE histogram buffer: histograms A, B and C of 1024 bins.
 constexpr int32_t kHistWords = 7168 + 1024;
 constexpr int32_t kHistB = 1024;
 constexpr int32_t kHistC = 7168;
@@ -30,11 +27,9 @@ bool logged(const std::string& part) {
 class CoreHdr : public CoreFixture {
 protected:
     awb_hdr_state& hdr() { return core->sub.core.hdr; }
-    void config16(size_t offset, int16_t value) {
-        std::memcpy(core->sub.tuning.hdr.hdrconfig.raw + offset, &value, sizeof value);
-    }
-    void nvram_word(size_t offset, int32_t value) {
-        std::memcpy(reinterpret_cast<uint8_t*>(&core->sub.tuning.nvram) + offset, &value, sizeof value);
+    template <typename Edit>
+    void config(Edit e) {
+        awb_view_edit<awb_hdrconfig_View>(&core->sub.tuning.hdr.hdrconfig, e);
     }
     std::vector<uint32_t> hist = std::vector<uint32_t>(kHistWords, 0);
     int32_t hist_bytes() const { return static_cast<int32_t>(hist.size() * sizeof(uint32_t)); }
@@ -57,12 +52,12 @@ TEST_F(CoreHdr, StopNode) {
     hdr().se_hdr_en = 1;
     core->sub.core.input.window[0][0] = 200;
     core->sub.core.input.aao_value = 4096;
-    hdr_wb_search_se_stop_point(0, hist.data(), hist_bytes(), 1024);
+    hdr_wb_search_se_stop_point(core, hist.data(), hist_bytes(), 1024);
     EXPECT_EQ(hdr().n2, 4096);
 
     hist[kHistC + 700] = 10;  // f = 8: the first lit bin at or after 4096 / 8 gives the node
     hdr().n2 = 0;
-    hdr_wb_search_se_stop_point(0, hist.data(), hist_bytes(), 1024);
+    hdr_wb_search_se_stop_point(core, hist.data(), hist_bytes(), 1024);
     EXPECT_EQ(hdr().n2, 8 * 701);
     EXPECT_EQ(hdr().aaho_ratio, (8 + 8 * 323) * 100 / 4096);
 
@@ -72,16 +67,16 @@ TEST_F(CoreHdr, StopNode) {
         hist[kHistB + 1] = 5;
         hdr().n1 = n1;
         hdr().n2 = 0;
-        hdr_wb_search_se_stop_point(0, hist.data(), hist_bytes(), 1024);
+        hdr_wb_search_se_stop_point(core, hist.data(), hist_bytes(), 1024);
         EXPECT_EQ(hdr().n2, 4) << n1;
     }
     // A buffer too short for histogram C is not read.
     hdr().n2 = 77;
-    hdr_wb_search_se_stop_point(0, hist.data(), hist_bytes() - 4, 1024);
+    hdr_wb_search_se_stop_point(core, hist.data(), hist_bytes() - 4, 1024);
     EXPECT_EQ(hdr().n2, 77);
     // The ratio and mid-tone gain below their minimums are logged.
     core->sub.core.input.window[0][0] = 50;
-    hdr_wb_search_se_stop_point(0, hist.data(), hist_bytes(), 512);
+    hdr_wb_search_se_stop_point(core, hist.data(), hist_bytes(), 512);
     EXPECT_TRUE(logged("[hdr_wb_search_se_stop_point] u4HdrRatio = 50!!"));
     EXPECT_TRUE(logged("[hdr_wb_search_se_stop_point] ae_mid_tone_gain = 512!!"));
 }
@@ -90,20 +85,20 @@ TEST_F(CoreHdr, StopNode) {
 // below it, which the low-share line reports. Node smoothing moves 90% of the way.
 TEST_F(CoreHdr, TurningPoint) {
     hist[kHistB + 512] = 1000;
-    hdr_wb_get_global_turning_point(0, hist.data(), hist_bytes());
+    hdr_wb_get_global_turning_point(core, hist.data(), hist_bytes());
     EXPECT_EQ(hdr().tp_h, 2048);
     EXPECT_EQ(hdr().tp_g, 2048);
     EXPECT_EQ(hdr().n1, 2048);
     EXPECT_TRUE(logged("[hdr_wb_get_global_turning_point] incorrect low_perc result!!"));
 
-    config16(kNodeSmooth, 1);
+    config([](awb_hdrconfig_View& v) { v.node_smooth = 1; });
     std::fill(hist.begin(), hist.end(), 0);
     hist[kHistB + 112] = 1000;
-    hdr_wb_get_global_turning_point(0, hist.data(), hist_bytes());
+    hdr_wb_get_global_turning_point(core, hist.data(), hist_bytes());
     EXPECT_EQ(hdr().n1, 2048 + (448 - 2048) * 90 / 100);
 
     hdr().n1 = 5;
-    hdr_wb_get_global_turning_point(0, nullptr, hist_bytes());
+    hdr_wb_get_global_turning_point(core, nullptr, hist_bytes());
     EXPECT_EQ(hdr().n1, 5);
 }
 
@@ -113,11 +108,12 @@ TEST_F(CoreHdr, TurningPoint) {
 TEST_F(CoreHdr, Smoothing) {
     const awb_gain_triple prev = {500, 512, 700};
     const awb_gain_triple target = {600, 512, 650};
-    nvram_word(awb_tuning::kConvergency + 4, 0);  // stable threshold
-    nvram_word(awb_tuning::kConvergency + 8, 1);  // minimum step
-    nvram_word(14348, 1);                         // one-shot smoothing, LV 50..150
-    nvram_word(14348 + 4, 50);
-    nvram_word(14348 + 8, 150);
+    awb_view_edit<awb_convergency_View>(&core->sub.tuning.nvram.convergency, [](awb_convergency_View& v) {
+        v.stable_thr = 0;
+        v.min_step = 1;
+    });
+    // One-shot smoothing over LV 50..150.
+    awb_view_store(&core->sub.tuning.nvram.oneshot, awb_oneshot_View{1, 50, 150});
     struct Case {
         int32_t streaming, speed, lv;
         awb_gain_triple final_gain;
@@ -138,7 +134,7 @@ TEST_F(CoreHdr, Smoothing) {
         core->main.strobe = 0;
         core->mode_changed = 0;
         core->sub.core.input.smooth_enable = c.streaming;
-        hdr_wb_smooth_se_gain(0);
+        hdr_wb_smooth_se_gain(core);
         EXPECT_EQ(v(hdr().se_out[0][0]), v(c.final_gain)) << c.streaming << " " << c.speed << " " << c.lv;
         EXPECT_EQ(v(hdr().se_out[0][1]), v(c.final_gain));
     }
@@ -156,7 +152,7 @@ TEST_F(CoreHdr, AiShift) {
         hdr().ai_shift_ratio = 0;
         core->sub.core.input.window[0][0] = c.ratio;
         core->sub.core.input.window[0][1] = c.mode;
-        hdr_wb_print_mode(0);
+        hdr_wb_print_mode(core);
         EXPECT_EQ(hdr().ai_shift_ratio, c.shift);
         EXPECT_EQ(hdr().n1, c.n1);
         EXPECT_EQ(hdr().n2, c.n2);
@@ -194,13 +190,15 @@ TEST_F(CoreHdr, Protect) {
     const awb_gain_triple le = {512, 512, 512};
     for (const Case& c : cases) {
         HostLog::lines().clear();
-        config16(kProtectMode, c.mode);
-        config16(kProtectLimit, c.limit);
+        config([&c](awb_hdrconfig_View& v) {
+            v.protect_mode = static_cast<int16_t>(c.mode);
+            v.protect_limit = static_cast<uint16_t>(c.limit);
+        });
         hdr().n1 = c.n1;
         hdr().n2 = c.n2;
         awb_gain_triple se = c.se;
         int32_t slope[3] = {-1, -1, -1};
-        hdr_wb_protect(0, &le, &se, slope);
+        hdr_wb_protect(core, &le, &se, slope);
         SCOPED_TRACE(testing::Message() << c.mode << " " << c.limit << " " << c.n1 << " " << c.se.r);
         EXPECT_EQ(v(se), v(c.se_after));
         EXPECT_EQ(hdr().n1, c.n1_after);
@@ -237,13 +235,9 @@ TEST_F(CoreHdr, SeOutputThroughTheEntryPoints) {
 constexpr int32_t kSeCols = 8;
 constexpr int32_t kSeRows = 6;
 
-template <typename Record>
-void put32(Record& record, size_t offset, int32_t value) {
-    std::memcpy(record.raw + offset, &value, sizeof(value));
-}
-template <typename Record>
-void put16(Record& record, size_t offset, int16_t value) {
-    std::memcpy(record.raw + offset, &value, sizeof(value));
+template <typename Edit>
+void block_weight(awb_core_data* core, Edit e) {
+    awb_view_edit<awb_hdrblockweight_View>(&core->sub.tuning.hdr.hdrblockweight, e);
 }
 
 class CoreHdrSe : public CoreHdr {
@@ -276,13 +270,13 @@ protected:
 // N1 x 100 / ratio does not count, an error block does not count, a block above the saturation
 // level 409500 / ratio counts and is counted as saturated; the sums are kept / 16.
 TEST_F(CoreHdrSe, ChildBlocksCombined) {
-    put32(core->sub.tuning.hdr.hdrblockweight, 0, 1);
+    block_weight(core, [](awb_hdrblockweight_View& v) { v.mode = 1; });
     hdr().n1 = 400;  // minimum G 100 at ratio 4; saturation 1023
     block(0, 0, 200, 300, 250, 5);
     block(1, 0, 50, 99, 60, 5);
     block(2, 1, 1100, 900, 800, 3);
     block(3, 2, 300, 300, 300, 14);
-    ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(0), 0);
+    ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(core), 0);
     EXPECT_EQ(se().skip, 0);
     const awb_hdr_se_sums& s = se().sums;
     EXPECT_EQ(s.cb[5], 1);
@@ -300,11 +294,11 @@ TEST_F(CoreHdrSe, ChildBlocksCombined) {
 
     // Table weights: the brightest channel mapped onto the level N1 at saturation, the level's
     // entry of the light's table (mode 2) or of the LV-dependent default table.
-    put32(core->sub.tuning.hdr.hdrblockweight, 0, 2);
-    for (int32_t k = 0; k < 17; ++k) {
-        put32(core->sub.tuning.hdr.hdrblockweight, 88 + 4 * (17 + k), 100 + k);  // lights 3 and 4
-    }
-    ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(0), 0);
+    block_weight(core, [](awb_hdrblockweight_View& v) {
+        v.mode = 2;
+        for (int32_t k = 0; k < 17; ++k) v.table[1][k] = 100 + k;  // lights 3 and 4
+    });
+    ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(core), 0);
     // 1100 above 1023 maps to about 492 between N1 and 4095: entry 1.
     EXPECT_EQ(se().sums.wcb[3], 101);
     EXPECT_EQ(se().sums.wcb[5], 0);  // the untuned table of the other lights
@@ -313,9 +307,11 @@ TEST_F(CoreHdrSe, ChildBlocksCombined) {
 
 // With the strobe fired only the child blocks inside the border cells are read.
 TEST_F(CoreHdrSe, StrobeBorderLimitsTheBlocks) {
-    put32(core->sub.tuning.hdr.hdrblockweight, 0, 1);
-    put32(core->sub.tuning.misc, 8, 1);   // one cell left and right
-    put32(core->sub.tuning.misc, 12, 1);  // one cell top and bottom
+    block_weight(core, [](awb_hdrblockweight_View& v) { v.mode = 1; });
+    awb_view_edit<awb_misc_View>(&core->sub.tuning.misc, [](awb_misc_View& v) {
+        v.border_cols = 1;  // one cell left and right
+        v.border_rows = 1;  // one cell top and bottom
+    });
     block(1, 1, 200, 300, 250, 5);        // in the border cells
     block(2, 2, 200, 300, 250, 5);        // inside: columns 2..5, rows 2..3
     block(6, 3, 200, 300, 250, 5);        // in the right border
@@ -325,7 +321,7 @@ TEST_F(CoreHdrSe, StrobeBorderLimitsTheBlocks) {
     for (const Case& c : cases) {
         core->sub.core.input.strobe = c.strobe;
         hdr().n1 = 400;
-        ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(0), 0);
+        ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(core), 0);
         EXPECT_EQ(se().sums.cb[5], c.counted) << c.strobe;
     }
 }
@@ -341,7 +337,7 @@ TEST_F(CoreHdrSe, MissingOrShortBufferSkips) {
         HostLog::lines().clear();
         se().buf = c.present ? se_buf.data() : nullptr;
         se().buf_bytes = c.bytes;
-        ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(0), 0);
+        ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(core), 0);
         EXPECT_EQ(se().skip, 1);
         EXPECT_TRUE(logged("SE estimate skipped"));
         hdr().se_valid = 1;
@@ -352,12 +348,9 @@ TEST_F(CoreHdrSe, MissingOrShortBufferSkips) {
 
 // Tunes Conf1..Conf3 flat at 1.0, so that with the others untuned ConfTotal is 256.
 void full_confidence(awb_core_data* core) {
-    auto& c1 = core->sub.tuning.hdr.hdrconfidence;
-    for (size_t at : {size_t{0}, size_t{8}, size_t{20}}) {
-        put16(c1, at + 2, 100);
-        put16(c1, at + 4, 256);
-        put16(c1, at + 6, 256);
-    }
+    awb_view_edit<awb_hdrconfidence_View>(&core->sub.tuning.hdr.hdrconfidence, [](awb_hdrconfidence_View& v) {
+        for (awb_hdr_knots* k : {&v.blocks, &v.distance, &v.run_gap}) *k = {0, 100, 256, 256};
+    });
 }
 
 // Without any SE evidence (all WCB2 zero) the mask is empty and the SE target is the LE target,
@@ -367,7 +360,7 @@ TEST_F(CoreHdrSe, NoEvidenceKeepsTheLeTarget) {
     core->sub.core.target.target = {700, 512, 400};
     core->sub.core.target.target_no_pref = {700, 512, 400};
     core->sub.core.target.stat_gain = {690, 512, 410};
-    ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(0), 0);
+    ASSERT_EQ(hdr_wb_get_child_blk_stat_combine(core), 0);
     hdr_wb_se_state3(core);
     EXPECT_EQ(se().mask, 0u);
     EXPECT_EQ(se().state, 2);
@@ -391,7 +384,7 @@ TEST_F(CoreHdrSe, BlendByConfTotal) {
                  {128, {500, 512, 700}, {520, 512, 680}}};
     for (const Case& c : cases) {
         se().conf[0] = c.conf;
-        hdr_wb_blend_se_gains(0);
+        hdr_wb_blend_se_gains(core);
         EXPECT_EQ(v(hdr().blended.target), v(c.target)) << c.conf;
         EXPECT_EQ(v(hdr().blended.stat_gain), v(c.stat)) << c.conf;
     }
@@ -403,22 +396,25 @@ TEST_F(CoreHdrSe, BlendByConfTotal) {
 TEST_F(CoreHdrSe, Conf7WordsKeepTheTotal) {
     full_confidence(core);
     struct Case {
-        size_t at;
+        int32_t word;
         int32_t value;
-    } cases[] = {{60, 5}, {56, 1}, {64, -7}, {60, 0}};
+    } cases[] = {{1, 5}, {0, 1}, {2, -7}, {1, 0}};
     for (const Case& c : cases) {
-        put32(core->sub.tuning.hdr.hdrconfidence2, c.at, c.value);
-        hdr_wb_calc_se_confidence(0);
-        EXPECT_EQ(se().conf[7], 256) << c.at << " " << c.value;
-        EXPECT_EQ(se().conf[0], 256) << c.at << " " << c.value;
+        awb_view_edit<awb_hdrconfidence2_View>(&core->sub.tuning.hdr.hdrconfidence2,
+                                               [&c](awb_hdrconfidence2_View& v) { v.conf7_word[c.word] = c.value; });
+        hdr_wb_calc_se_confidence(core);
+        EXPECT_EQ(se().conf[7], 256) << c.word << " " << c.value;
+        EXPECT_EQ(se().conf[0], 256) << c.word << " " << c.value;
     }
     EXPECT_TRUE(logged("Conf7 256, ConfTotal 256"));
 }
 
 // The block pass's SE weight runs from the weight at N1 to the weight at 4095, held beyond.
 TEST_F(CoreHdrSe, BlockSeWeight) {
-    put32(core->sub.tuning.hdr.hdrblockweight, 300, 8);
-    put32(core->sub.tuning.hdr.hdrblockweight, 304, 32);
+    block_weight(core, [](awb_hdrblockweight_View& v) {
+        v.weight_at_n1 = 8;
+        v.weight_at_top = 32;
+    });
     hdr().n1 = 1000;
     struct Case {
         int32_t brightness, weight;
@@ -445,7 +441,7 @@ TEST_F(CoreHdrSe, ModeFlagsAndSingleExposureBuffer) {
         core->sub.core.input.window[0][1] = c.mode;
         core->sub.sunast.enabled = c.sa_on;
         core->sub.sunast.support_code = 0;
-        hdr_wb_update_mode(0);
+        hdr_wb_update_mode(core);
         EXPECT_EQ(hdr().vhdr_en, c.vhdr) << c.method << c.single << c.mode << c.sa_on;
         EXPECT_EQ(hdr().se_hdr_en, c.se_en) << c.method << c.single << c.mode << c.sa_on;
         EXPECT_EQ(core->stat.se_hdr_enable, c.se_en);
@@ -453,7 +449,7 @@ TEST_F(CoreHdrSe, ModeFlagsAndSingleExposureBuffer) {
     EXPECT_TRUE(logged("HDR SE hdr_wb_method:0 hdrMode:0 hdrRatio:400  single hdr en:1  aisa en:0"));
     hdr().se_hdr_en = 1;
     se().buf = se_buf.data();
-    hdr_wb_update_se_buffer(0);
+    hdr_wb_update_se_buffer(core);
     EXPECT_EQ(se().buf, core->stat.opt_buf);
     EXPECT_EQ(se().buf_bytes, core->stat.opt_size);
 }

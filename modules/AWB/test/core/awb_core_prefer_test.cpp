@@ -9,11 +9,6 @@
 namespace awb_core_test {
 namespace {
 
-template <typename Record>
-void put_word(Record& record, int32_t index, int32_t value) {
-    std::memcpy(record.raw + 4 * index, &value, sizeof(value));
-}
-
 class CorePrefer : public CoreFixture {
 protected:
     void SetUp() override {
@@ -41,6 +36,52 @@ protected:
         return e;
     }
 };
+
+// The locus tuning of a light class comes from that class's tables and the refinement's blend
+// range of that class; the other classes' words hold other values, so that a read of the wrong
+// class shows. A class beyond 2 reads as nothing.
+TEST(CoreLocusTuning, ReadsTheTablesOfItsClass) {
+    awb_prefercolor_Param pref = {};
+    awb_refinement_Param ref = {};
+    awb_view_edit<awb_prefercolor_View>(&pref, [](awb_prefercolor_View& v) {
+        for (int32_t c = 0; c < 3; ++c) {
+            const int32_t m = c == 1 ? 1 : 9000;
+            v.threshold[c] = 100 * m;
+            v.brightness[c] = {10 * m, 20 * m};
+            for (int32_t k = 0; k < 21; ++k) {
+                v.scale[c][k] = m + k;
+                v.knots[c].knot[k] = 500 * k * m;
+                v.knots[c].shift[k] = 3 * k * m;
+                v.allowed[c].side[0][k] = 200 * m;
+                v.allowed[c].side[1][k] = 50 * m;
+                v.gains[c].pos[k][0] = 600 * m;
+            }
+            v.allowed[c].enable = m;
+            v.gains[c].dist[1][10][1] = 77 * m;
+        }
+    });
+    awb_view_edit<awb_refinement_View>(&ref, [](awb_refinement_View& v) {
+        v.blend_enable = 1;
+        v.blend_range[0] = 5;
+        v.blend_range[1] = 6;
+        v.blend_range[2] = 7;
+    });
+    const awb_locus_class_tuning t = awb_locus_tuning_of(pref, ref, 1);
+    EXPECT_EQ(t.threshold, 100);
+    EXPECT_EQ(t.lv_low, 10);
+    EXPECT_EQ(t.lv_high, 20);
+    EXPECT_EQ(t.scale[20], 21);
+    EXPECT_EQ(t.knots.knot[20], 10000);
+    EXPECT_EQ(t.knots.shift[20], 60);
+    EXPECT_EQ(t.allowed.enable, 1);
+    EXPECT_EQ(t.allowed.side[0][0], 200);
+    EXPECT_EQ(t.allowed.side[1][20], 50);
+    EXPECT_EQ(t.gains.pos[20][0], 600);
+    EXPECT_EQ(t.gains.dist[1][10][1], 77);
+    EXPECT_EQ(t.blend_enable, 1);
+    EXPECT_EQ(t.blend_range, 6);
+    EXPECT_EQ(awb_locus_tuning_of(pref, ref, 3).threshold, 0);
+}
 
 // Lights 4 and 7 take the second pair of spatial points; below the low LV bound mode 0 gives the
 // low point, mode 1 the low-light point, and mode 2 interpolates from the low-light point at LV 0
@@ -360,7 +401,9 @@ TEST_F(CorePrefer, SubWindowEqvProb) {
         cs().light_limit[light] = 0;
         // Box: x upper 300, x lower -300, y upper 400, y lower -400.
         const int32_t box[4] = {300, -300, 400, -400};
-        for (int32_t k = 0; k < 4; ++k) put_word(t.awbarea, 4 * light + k, box[k]);
+        awb_box_set boxes = awb_view_of<awb_box_set>(t.awbarea);
+        boxes.box[light] = {box[0], box[1], box[2], box[3]};
+        awb_view_store(&t.awbarea, boxes);
         cs().light.pb[light] = 20;
     }
     cs().extra = {};
@@ -387,10 +430,11 @@ TEST_F(CorePrefer, SubWindowEqvProb) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (auto* rec : {t.subwinf.raw, t.subwincwf.raw}) {
-            const bool own = rec == (c.light == 3 ? t.subwinf.raw : t.subwincwf.raw);
-            const int32_t words[9] = {own ? c.enable : 0, c.lut, 50, 150, 128, c.lut ? -300 : 0, c.lut ? 400 : 0, c.vx, 0};
-            std::memcpy(rec, words, sizeof(words));
+        for (int32_t light : {3, 4}) {
+            const awb_subwin_View w = {light == c.light ? c.enable : 0, c.lut, 50, 150, 128, c.lut ? -300 : 0,
+                                       c.lut ? 400 : 0, c.vx, 0};
+            if (light == 3) awb_view_store(&t.subwinf, w);
+            if (light == 4) awb_view_store(&t.subwincwf, w);
         }
         cs().subwin[0] = cs().subwin[1] = {};
         cs().subwin[c.light - 3] = {c.count, c.mx, c.my};
@@ -408,8 +452,7 @@ TEST_F(CorePrefer, SubWindowEqvProb) {
         int32_t want;
     } far[] = {{0, INT32_MIN, INT32_MAX, 50}, {1, INT32_MIN, INT32_MAX, 50}};
     for (const Far& f : far) {
-        const int32_t words[9] = {1, f.lut, 50, 150, 128, f.left, f.top, 0, 0};
-        std::memcpy(t.subwinf.raw, words, sizeof(words));
+        awb_view_store(&t.subwinf, awb_subwin_View{1, f.lut, 50, 150, 128, f.left, f.top, 0, 0});
         cs().subwin[0] = {20, 0, 0};
         core->scene_lv[0] = 150;
         awb_light_eqv_prob(core, 3);
@@ -423,33 +466,37 @@ class CoreV20 : public CorePrefer {
 protected:
     void SetUp() override {
         CorePrefer::SetUp();
-        std::memset(rec(), 0, 7848);
-        word(0, 1);   // enable
-        word(9, 1);   // dist_wx
-        word(10, 1);  // dist_wy
-        word(11, 1);  // corner factor 1 / 1
-        word(12, 1);
-        word(14, 1);  // w_lin
-        // Ten rows at X = -900, -700, ..., 900, nodes at Y 300, 100, -100, -300; every node's
-        // normal table one knot of gain (512, 512) except those a test sets.
-        for (int32_t r = 0; r < 10; ++r) {
-            row_word(r, 0, -900 + 200 * r);
-            for (int32_t n = 0; n < 4; ++n) {
-                row_word(r, 1 + n, 300 - 200 * n);
-                node(r, n, 512, 512);
+        edit([](awb_prefercolorv20_View& v) {
+            v = awb_prefercolorv20_View{};
+            v.enable = 1;
+            v.weight_x = 1;
+            v.weight_y = 1;
+            v.corner_num = 1;  // corner factor 1 / 1
+            v.corner_den = 1;
+            v.weight_lin = 1;
+            // Ten rows at X = -900, -700, ..., 900, nodes at Y 300, 100, -100, -300; every node's
+            // normal table one knot of gain (512, 512) except those a test sets.
+            for (int32_t r = 0; r < 10; ++r) {
+                v.row[r].x = -900 + 200 * r;
+                for (int32_t n = 0; n < 4; ++n) {
+                    v.row[r].y[n] = 300 - 200 * n;
+                    node(&v.row[r].normal[n], 512, 512);
+                }
             }
-        }
+        });
         core->unit_gain = {512, 512, 512};
     }
-    uint8_t* rec() { return core->sub.tuning.prefercolorv20.raw; }
-    void word(int32_t i, int32_t value) { std::memcpy(rec() + 4 * i, &value, 4); }
-    void row_word(int32_t r, int32_t i, int32_t value) { std::memcpy(rec() + 128 + 628 * r + 4 * i, &value, 4); }
-    void node(int32_t r, int32_t n, int32_t gr, int32_t gb) {
-        const int32_t table = 5 + 25 * n;  // count, LV[8], R[8], B[8]
-        row_word(r, table, 1);
-        row_word(r, table + 1, 0);
-        row_word(r, table + 9, gr);
-        row_word(r, table + 17, gb);
+    template <typename Edit>
+    void edit(Edit e) {
+        awb_view_edit<awb_prefercolorv20_View>(&core->sub.tuning.prefercolorv20, e);
+    }
+    awb_prefercolorv20_View view() { return awb_view_of<awb_prefercolorv20_View>(core->sub.tuning.prefercolorv20); }
+    // A node table of one knot at LV 0.
+    static void node(awb_v20_table8* t, int32_t gr, int32_t gb) {
+        *t = awb_v20_table8{};
+        t->count = 1;
+        t->r[0] = gr;
+        t->b[0] = gb;
     }
     void prepare() { ASSERT_EQ(awb_setup_extra_colors(&core->sub), 0); }
     // A target whose XY point is p.
@@ -468,9 +515,11 @@ TEST_F(CoreV20, NodesAndEdges) {
     const awb_gain_triple start = at({-100, 100});
     awb_xy_point p;
     awb_gain_to_xy(&p.x, &p.y, start.r, start.g, start.b, core->stat.conf.rotation[0], core->stat.conf.rotation[1]);
-    row_word(4, 0, p.x);
-    row_word(4, 2, p.y);
-    node(4, 1, 600, 400);
+    edit([&](awb_prefercolorv20_View& v) {
+        v.row[4].x = p.x;
+        v.row[4].y[1] = p.y;
+        node(&v.row[4].normal[1], 600, 400);
+    });
     struct Case {
         const char* name;
         int32_t enable;
@@ -484,8 +533,10 @@ TEST_F(CoreV20, NodesAndEdges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        word(0, c.enable);
-        word(14, c.w_lin);
+        edit([&](awb_prefercolorv20_View& v) {
+            v.enable = c.enable;
+            v.weight_lin = c.w_lin;
+        });
         prepare();
         awb_gain_triple target = start;
         target.r += c.offset;
@@ -510,15 +561,15 @@ TEST_F(CoreV20, AssistWeightFromTheColourSensor) {
     const awb_gain_triple start = at({-100, 100});
     awb_xy_point p;
     awb_gain_to_xy(&p.x, &p.y, start.r, start.g, start.b, core->stat.conf.rotation[0], core->stat.conf.rotation[1]);
-    row_word(4, 0, p.x);
-    row_word(4, 2, p.y);
-    node(4, 1, 600, 400);
-    const int32_t assist = 105 + 13;  // node 1's assist table: count, LV[4], R[4], B[4]
-    row_word(4, assist, 1);
-    row_word(4, assist + 5, 700);
-    row_word(4, assist + 9, 300);
-    word(0, 1);
-    word(14, 1);
+    edit([&](awb_prefercolorv20_View& v) {
+        v.row[4].x = p.x;
+        v.row[4].y[1] = p.y;
+        node(&v.row[4].normal[1], 600, 400);
+        awb_v20_table4& assist = v.row[4].assist[1];  // one knot at LV 0
+        assist.count = 1;
+        assist.r[0] = 700;
+        assist.b[0] = 300;
+    });
     awb_cs_info_t& info = core->assist_info.cs[0];
     info.lv = 100;
     info.cct = 5000.0f;
@@ -534,18 +585,20 @@ TEST_F(CoreV20, AssistWeightFromTheColourSensor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        word(1, c.norm);
-        word(2, 0);  // LV
-        word(3, 1);  // colour temperature, taken with coefficient 0
-        word(4, 0);  // LV again, the divisor
-        word(5, c.coef0);
-        word(6, 0);
-        word(7, 1);
-        word(15, 2);
-        word(16, 0);
-        word(17, 200);
-        word(24, 0);
-        word(25, c.lut_y1);
+        edit([&](awb_prefercolorv20_View& v) {
+            v.assist_norm = c.norm;
+            v.assist_select[0] = 0;  // LV
+            v.assist_select[1] = 1;  // colour temperature, taken with coefficient 0
+            v.assist_select[2] = 0;  // LV again, the divisor
+            v.assist_coef[0] = c.coef0;
+            v.assist_coef[1] = 0;
+            v.assist_coef[2] = 1;
+            v.assist_knot_count = 2;
+            v.assist_knot[0] = 0;
+            v.assist_knot[1] = 200;
+            v.assist_weight[0] = 0;
+            v.assist_weight[1] = c.lut_y1;
+        });
         prepare();
         awb_gain_triple target = start;
         awb_apply_prefer_v20(core, &target, true);
@@ -570,7 +623,7 @@ TEST_F(CoreV20, PointLeftOfTheFirstRow) {
     for (const Case& c : cases) {
         int32_t row = -9;
         int32_t col = -9;
-        awb_prefer_cell(rec(), {-1000, c.y}, &row, &col);
+        awb_prefer_cell(view(), {-1000, c.y}, &row, &col);
         EXPECT_EQ(row, 0) << c.y;
         EXPECT_EQ(col, c.col) << c.y;
     }

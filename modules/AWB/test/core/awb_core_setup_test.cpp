@@ -9,8 +9,6 @@
 namespace awb_core_test {
 namespace {
 
-void put(uint8_t* raw, size_t offset, int32_t value) { std::memcpy(raw + offset, &value, sizeof(value)); }
-
 class CoreSetup : public CoreFixture {
 protected:
     int16_t weight(int32_t row, int32_t col, int32_t field) const {
@@ -85,10 +83,12 @@ TEST_F(CoreSetup, MissingWeightControlRecord) {
 // A preset table of another grid size is not read: every cell gets full weight, and the table
 // still counts as changed.
 TEST_F(CoreSetup, PresetOfTheWrongSize) {
-    put(control.raw, 0, 1);
-    put(control.raw, 4, 5);
-    put(control.raw, 8, 5);
-    std::memset(control.raw + 12, 7, 25);
+    awb_view_edit<awb_weightcontrol_View>(&control, [](awb_weightcontrol_View& v) {
+        v.preset_enable = 1;
+        v.preset_width = 5;
+        v.preset_height = 5;
+        std::memset(v.preset, 7, 25);
+    });
     core->sub.tuning.db_weightcontrol = &control;
     ASSERT_EQ(get_preset_weight_tbl(core), AWB_OK);
     EXPECT_EQ(weights(AWB_CELL_PRESET), std::vector<int16_t>(kWinX * kWinY, 128));
@@ -103,25 +103,24 @@ TEST_F(CoreSetup, PresetOfTheWrongSize) {
 TEST_F(CoreSetup, RoiWeights) {
     struct Case {
         const char* name;
-        size_t offset;  // of the first ROI of the kind
+        bool inclusive;
         int32_t weight;
         int16_t inside, outside;
     } cases[] = {
-        {"inclusive", 792, 200, 128, 0},
-        {"exclusive", 872, 100, 28, 128},
+        {"inclusive", true, 200, 128, 0},
+        {"exclusive", false, 100, 28, 128},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::memset(control.raw, 0, sizeof(control.raw));
-        put(control.raw, 780, 1);
-        put(control.raw, 784, kWinX);
-        put(control.raw, 788, kWinY);
-        put(control.raw, c.offset, c.weight);
-        const uint8_t rect[4] = {2, 4, 1, 3};  // columns 2..4, rows 1..3
-        std::memcpy(control.raw + c.offset + 4, rect, 4);
-        put(control.raw, c.offset + 8, 50);
-        const uint8_t outside[4] = {0, kWinX, 0, 0};  // last column beyond the grid
-        std::memcpy(control.raw + c.offset + 12, outside, 4);
+        awb_view_edit<awb_weightcontrol_View>(&control, [&c](awb_weightcontrol_View& v) {
+            v = awb_weightcontrol_View{};
+            v.roi_enable = 1;
+            v.roi_width = kWinX;
+            v.roi_height = kWinY;
+            awb_weight_roi* rois = c.inclusive ? v.inclusive : v.exclusive;
+            rois[0] = {c.weight, 2, 4, 1, 3};  // columns 2..4, rows 1..3
+            rois[1] = {50, 0, kWinX, 0, 0};    // last column beyond the grid
+        });
         core->sub.tuning.db_weightcontrol = &control;
         HostLog::lines().clear();
         ASSERT_EQ(get_roi_weight_tbl(core), AWB_OK);
@@ -130,8 +129,8 @@ TEST_F(CoreSetup, RoiWeights) {
         EXPECT_EQ(weight(0, 0, AWB_CELL_ROI), c.outside);
         EXPECT_EQ(weight(4, 5, AWB_CELL_ROI), c.outside);
         EXPECT_EQ(core->sub.core.weights.roi_changed, 1);
-        const std::string ignored = c.offset == 792 ? "[0][get_roi_weight_tbl] Inclusive(1) X(0, 12) Y(0, 0)\n"
-                                                    : "[0][get_roi_weight_tbl] Error - Exclusive(1) X(0, 12) Y(0, 0)\n";
+        const std::string ignored = c.inclusive ? "[0][get_roi_weight_tbl] Inclusive(1) X(0, 12) Y(0, 0)\n"
+                                                : "[0][get_roi_weight_tbl] Error - Exclusive(1) X(0, 12) Y(0, 0)\n";
         EXPECT_EQ(HostLog::with("[0][get_roi_weight_tbl] "), std::vector<std::string>{ignored});
     }
 }
@@ -140,15 +139,13 @@ TEST_F(CoreSetup, RoiWeights) {
 // that box is off, reported once however often the tuning is prepared.
 TEST_F(CoreSetup, ExtraColourBoxWords) {
     auto record = std::make_unique<awb_extracolorv30_Param>();
-    std::memset(record->raw, 0, sizeof(record->raw));
-    const int32_t box1[8] = {100, 50, 40, -40, 10, 200, 3, 0};  // box 1 of the list
-    std::memcpy(record->raw + 32, box1, sizeof(box1));
-    const size_t colour0 = 1576;
-    const size_t colour1 = colour0 + 77 * 4;
-    put(record->raw, colour0, 1);       // mode on
-    put(record->raw, colour0 + 4, 2);   // count box: box 1
-    put(record->raw, colour1, 1);
-    put(record->raw, colour1 + 4, 49);  // beyond the list
+    auto v30 = std::make_unique<awb_extracolorv30_View>();
+    v30->box[1] = {100, 50, 40, -40, 10, 200, 3, 0};  // what box word 2 picks
+    v30->colour[0].mode = 1;
+    v30->colour[0].count_box = 2;
+    v30->colour[1].mode = 1;
+    v30->colour[1].count_box = 49;  // beyond the list
+    awb_view_store(record.get(), *v30);
     core->sub.tuning.db_extracolorv30 = record.get();
     ASSERT_EQ(awb_setup_extra_colors(&core->sub), 0);
     ASSERT_EQ(awb_setup_extra_colors(&core->sub), 0);
@@ -174,18 +171,21 @@ TEST_F(CoreSetup, ExtraColourBoxWords) {
 // overflowing (fuzz/regressions/awb_exports/extra_colour_words_wrap.bin and
 // sky_count_thresholds_wrap.bin reached this through the init call).
 TEST_F(CoreSetup, ExtraColourNvramWordsWrap) {
-    uint8_t* head = core->sub.tuning.nvram.extracolor_head;
-    put(head, 0, 1);              // mode on
-    put(head, 2 * 4, 0x10000);    // weight factor 1
-    put(head, 3 * 4, INT32_MAX);  // weight factor 2
-    put(head, 5 * 4, 0x10001);    // the first light's weight
-    put(head, 26 * 4, INT32_MAX);
-    put(head, 27 * 4, INT32_MIN);
-    put(head, 18 * 4, INT32_MAX);  // the neutral box's X bounds
-    put(head, 19 * 4, INT32_MAX);
-    uint8_t* sky = core->sub.tuning.nvram.sky.raw;
-    put(sky, 11 * 4, INT32_MAX);  // the sky's count thresholds
-    put(sky, 12 * 4, 0x40000000);
+    awb_nvram_extra_colours extra = awb_nvram_extra_colours_of(core->sub.tuning.nvram);
+    awb_nvram_extra_colour& c = extra.colour[0];
+    c.mode = 1;
+    c.weight_factor[0] = 0x10000;
+    c.weight_factor[1] = INT32_MAX;
+    c.light_weight[0] = 0x10001;
+    c.total_limit[0] = INT32_MAX;
+    c.total_limit[1] = INT32_MIN;
+    c.x_upper = INT32_MAX;
+    c.x_lower = INT32_MAX;
+    awb_nvram_extra_colours_store(&core->sub.tuning.nvram, extra);
+    awb_view_edit<awb_sky_View>(&core->sub.tuning.nvram.sky, [](awb_sky_View& v) {
+        v.count_thr[0] = INT32_MAX;
+        v.count_thr[1] = 0x40000000;
+    });
     core->sensor_setup.pb = {1, 1, 0, 0};
     ASSERT_EQ(awb_setup_extra_colors(&core->sub), 0);
     const awb_extra_color& e = core->sub.core.extra.entry[16];
@@ -203,11 +203,12 @@ TEST_F(CoreSetup, ExtraColourNvramWordsWrap) {
 // ends of their range wrap instead of overflowing (a damaged tuning database reached this
 // through a scenario-key load).
 TEST_F(CoreSetup, PreferenceCornerWordsWrap) {
-    uint8_t* rec = core->sub.tuning.prefercolorv20.raw;
-    put(rec, 11 * 4, INT32_MAX);  // numerator
-    put(rec, 12 * 4, 1);          // denominator
-    put(rec, 13 * 4, INT32_MAX);  // square-root weight
-    put(rec, 14 * 4, INT32_MAX);  // linear weight
+    awb_view_edit<awb_prefercolorv20_View>(&core->sub.tuning.prefercolorv20, [](awb_prefercolorv20_View& v) {
+        v.corner_num = INT32_MAX;
+        v.corner_den = 1;
+        v.weight_sqrt = INT32_MAX;
+        v.weight_lin = INT32_MAX;
+    });
     core->sensor_setup.pb = {1, 1, 0, 0};
     ASSERT_EQ(awb_setup_extra_colors(&core->sub), 0);
     // (2^31 - 1)^2 x 2^21 in 64 bits.
@@ -222,7 +223,7 @@ TEST_F(CoreSetup, LightBoxesFarApart) {
     awb_box_set boxes = {};
     for (int32_t k = 0; k < 8; ++k) boxes.box[k] = {INT32_MAX, INT32_MIN, INT32_MAX - k, INT32_MIN + k};
     boxes.box[2] = {100, -100, 50, -50};
-    std::memcpy(core->sub.tuning.nvram.awbarea.raw, &boxes, sizeof boxes);
+    awb_view_store(&core->sub.tuning.nvram.awbarea, boxes);
     awb_shrink_light_area(core);
     const awb_light_region_set& r = core->sub.core.regions;
     EXPECT_EQ(r.outer_x_upper[0], INT32_MAX);  // no margin: the box's width wraps below 2
@@ -238,8 +239,18 @@ TEST_F(CoreSetup, LightAreaBlocks) {
     for (int32_t k = 0; k < 8; ++k) boxes.box[k] = {100 * k + 50, 100 * k, -10 * k, -10 * k - 40};
     boxes.box[3] = {};
     boxes.box[7] = {70000, -70000, 5, -5};
-    std::memcpy(core->sub.tuning.nvram.awbarea.raw, &boxes, sizeof boxes);
-    for (int32_t i = 0; i < 20; ++i) put(core->sub.tuning.nvram.statlimit.raw, 4 * static_cast<size_t>(i), 1000 + i);
+    awb_view_store(&core->sub.tuning.nvram.awbarea, boxes);
+    // The head of the statistic-limit record, its first 20 words, numbered 1000 on.
+    awb_view_edit<awb_statlimit_View>(&core->sub.tuning.nvram.statlimit, [](awb_statlimit_View& v) {
+        v.mode = 1000;
+        v.fade = 1001;
+        v.lv_low = 1002;
+        v.lv_high = 1003;
+        for (int32_t k = 0; k < 8; ++k) {
+            v.margin[k] = 1004 + k;
+            v.prefer_limit[k] = 1012 + k;
+        }
+    });
     awb_submodule_area* area = &core->sub;
     ASSERT_EQ(awb_setup_light_area(area, 0), 0);
     ASSERT_EQ(awb_copy_light_area_param(area, 0), 0);

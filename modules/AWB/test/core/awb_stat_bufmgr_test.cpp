@@ -161,8 +161,8 @@ TEST_F(AwbStatBufMgr, RefusedCallsChangeNothing) {
 // The multi-exposure flag sizes only the buffers allocated after it is set.
 TEST_F(AwbStatBufMgr, MultiExposureSizeOnlyForLaterAllocations) {
     ASSERT_EQ(bufmgr_alloc_bufs(0), 0);
-    const int16_t flag = 1;
-    std::memcpy(core->sub.tuning.hdr.hdrconfig.raw, &flag, sizeof flag);
+    awb_view_edit<awb_hdrconfig_View>(&core->sub.tuning.hdr.hdrconfig,
+                                      [](awb_hdrconfig_View& v) { v.multi_exposure = 1; });
     ASSERT_EQ(bufmgr_alloc_bufs(0), 0);
     for (const awb_stat_buf& buf : core->stat_bufs.buf) EXPECT_EQ(buf.capacity, AWB_STAT_BUF_SIZE);
     ASSERT_EQ(bufmgr_free_bufs(0), 0);

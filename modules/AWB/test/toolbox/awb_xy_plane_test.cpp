@@ -86,17 +86,8 @@ TEST(AwbXyPlane, NeutralColourIsTheOrigin) {
 // The knots of a calibration: at each knot the point of its reference gain; beyond the fifth
 // the sixth knot (9000 K) on the extrapolated gain 2 * G4 - G3, and nothing further out.
 TEST(AwbXyPlane, InfoConvertFollowsTheReferenceGains) {
-    int32_t calibrate[61] = {};
     const awb_gain_triple refs[5] = {{380, 512, 1100}, {450, 512, 960}, {560, 512, 800}, {700, 512, 680}, {820, 512, 600}};
-    const int32_t first_word[5] = {35, 38, 41, 47, 50};
-    for (int i = 0; i < 5; ++i) {
-        calibrate[first_word[i]] = refs[i].r;
-        calibrate[first_word[i] + 1] = refs[i].g;
-        calibrate[first_word[i] + 2] = refs[i].b;
-    }
-    calibrate[57] = 230;
-    calibrate[58] = 112;
-    const int32_t cct[10] = {2300, 2850, 4000, 5100, 6500};
+    const int32_t cct[5] = {2300, 2850, 4000, 5100, 6500};
     const awb_gain_triple g5 = {2 * 820 - 700, 512, 2 * 600 - 680};
     auto xy_of = [](const awb_gain_triple& g) {
         awb_xy_point p;
@@ -109,7 +100,7 @@ TEST(AwbXyPlane, InfoConvertFollowsTheReferenceGains) {
     };
     for (const Case& c : knots) {
         awb_xy_point out = {};
-        awb_info_convert(c.value, &out, calibrate, cct);
+        awb_info_convert(c.value, &out, refs, cct, 230, 112);
         const awb_xy_point want = xy_of(c.gain);
         EXPECT_EQ(out.x, want.x) << c.value;
         EXPECT_EQ(out.y, want.y) << c.value;
@@ -120,7 +111,7 @@ TEST(AwbXyPlane, InfoConvertFollowsTheReferenceGains) {
     }
     // Halfway between 6500 and 9000: halfway between the points of G4 and G5.
     awb_xy_point mid = {};
-    awb_info_convert(7750, &mid, calibrate, cct);
+    awb_info_convert(7750, &mid, refs, cct, 230, 112);
     const awb_xy_point p4 = xy_of(refs[4]);
     const awb_xy_point p5 = xy_of(g5);
     EXPECT_EQ(mid.x, awb_interp_clamped(7750, 6500, 9000, p4.x, p5.x));

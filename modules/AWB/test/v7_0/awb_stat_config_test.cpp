@@ -265,11 +265,11 @@ TEST_F(AwbStatConfig, LtmTonePoint) {
 // leaves nothing behind (the sanitizer build checks for leaks), and the short-exposure block
 // statistic reads back.
 TEST_F(AwbStatConfig, HdrBuffersAllocateAndFree) {
-    static uint8_t hdr_group[8] = {1, 0};
+    static config::awb_grouphdrwb_Param hdr_group = {};
+    awb_view_edit<awb_hdrconfig_View>(&hdr_group.hdrconfig, [](awb_hdrconfig_View& v) { v.multi_exposure = 1; });
     awb_working_tuning& t = core->sub.tuning;
-    const int16_t one = 1;
-    std::memcpy(t.hdr.hdrconfig.raw, &one, sizeof one);
-    t.db_hdr = reinterpret_cast<const config::awb_grouphdrwb_Param*>(hdr_group);
+    awb_view_edit<awb_hdrconfig_View>(&t.hdr.hdrconfig, [](awb_hdrconfig_View& v) { v.multi_exposure = 1; });
+    t.db_hdr = &hdr_group;
     awb_hwconfig_View hw = awb_view_of<awb_hwconfig_View>(t.hwconfig);
     hw.win_num_x = 12;
     hw.win_num_y = 10;
@@ -306,11 +306,11 @@ TEST_F(AwbStatConfig, HdrBuffersAllocateAndFree) {
 // Sizes from grid counts are worked out in 64 bits: a negative or overflowing size takes the
 // "incorrect" line and no buffer.
 TEST_F(AwbStatConfig, HdrBufferSizesThatCannotBeAllocated) {
-    static uint8_t hdr_group[8] = {1, 0};
+    static config::awb_grouphdrwb_Param hdr_group = {};
+    awb_view_edit<awb_hdrconfig_View>(&hdr_group.hdrconfig, [](awb_hdrconfig_View& v) { v.multi_exposure = 1; });
     awb_working_tuning& t = core->sub.tuning;
-    const int16_t one = 1;
-    std::memcpy(t.hdr.hdrconfig.raw, &one, sizeof one);
-    t.db_hdr = reinterpret_cast<const config::awb_grouphdrwb_Param*>(hdr_group);
+    awb_view_edit<awb_hdrconfig_View>(&t.hdr.hdrconfig, [](awb_hdrconfig_View& v) { v.multi_exposure = 1; });
+    t.db_hdr = &hdr_group;
     // 4.9e9 windows
     awb_hwconfig_View hw = awb_view_of<awb_hwconfig_View>(t.hwconfig);
     hw.win_num_x = 70000;

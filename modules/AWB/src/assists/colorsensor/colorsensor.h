@@ -25,6 +25,20 @@ int32_t cs_get_median_or_mean(cs_ast_data* ctx);
 int32_t cs_calc_diff_confidence(cs_ast_data* ctx, int32_t position, const int32_t* x);
 // Adds a cell's contribution (R, G, B and its Q10 weight) to a light's sums.
 int32_t cs_accumulate_light_sum(cs_ast_data* ctx, int32_t light, int32_t r, int32_t g, int32_t b, int32_t weight);
+// The whole grid of the block pass, once a frame. The X of every cell the list takes (up to its
+// slots), then the list statistic.
+int32_t cs_list_cells(cs_ast_data* ctx, const int32_t* xs, int32_t count);
+// A cell of the block pass that counts, as the colour sensor sums it.
+struct cs_block_cell {
+    int32_t x;                       // its X coordinate, which sets its reference confidences
+    int32_t weight;                  // its block weight
+    int32_t rgb[3];                  // its R, G and B sums
+    int32_t share[AWB_LIGHT_COUNT];  // per light its share (Q10): 1024 for the one light of a
+                                     // plain cell, the soft statistic's weights otherwise
+};
+// The cells in pass order: each cell's reference confidences, then for every light with a share
+// its contribution (weight x share x channel, Q10, rounded) to that light's sums.
+int32_t cs_accumulate_block(cs_ast_data* ctx, const cs_block_cell* cells, int32_t count);
 // Rounds a light's Q10 counts.
 int32_t cs_finish_light_sum(cs_ast_data* ctx, int32_t light);
 // The likelihood 0..100 of likelihood entry 0..15 from the main reading; 100 for another entry.

@@ -145,6 +145,32 @@ int32_t cs_accumulate_light_sum(cs_ast_data* ctx, int32_t light, int32_t r, int3
     return 0;
 }
 
+int32_t cs_list_cells(cs_ast_data* ctx, const int32_t* xs, int32_t count) {
+    if (ctx == nullptr || (xs == nullptr && count > 0)) return kBadArgument;
+    for (int32_t k = 0; k < count; ++k) cs_push_value(ctx, &xs[k]);
+    return cs_get_median_or_mean(ctx);
+}
+
+int32_t cs_accumulate_block(cs_ast_data* ctx, const cs_block_cell* cells, int32_t count) {
+    if (ctx == nullptr || (cells == nullptr && count > 0)) return kBadArgument;
+    for (int32_t n = 0; n < count; ++n) {
+        const cs_block_cell& c = cells[n];
+        cs_calc_diff_confidence(ctx, n, &c.x);
+        for (int32_t l = 0; l < AWB_LIGHT_COUNT; ++l) {
+            const int32_t share = c.share[l];
+            if (share == 0) continue;
+            int32_t add[3];
+            for (int32_t k = 0; k < 3; ++k) {
+                // A whole share is the plain product, which needs no room for the Q10 factor.
+                const int64_t v = static_cast<int64_t>(c.weight) * c.rgb[k];
+                add[k] = cs_sat(share == 1024 ? v : (v * share + 512) >> 10);
+            }
+            cs_accumulate_light_sum(ctx, l, add[0], add[1], add[2], share);
+        }
+    }
+    return 0;
+}
+
 int32_t cs_finish_light_sum(cs_ast_data* ctx, int32_t light) {
     if (ctx == nullptr || !valid_light(light)) return kBadArgument;
     auto q10 = [](int32_t v) { return cs_sat((static_cast<int64_t>(v) + 512) >> 10); };

@@ -501,6 +501,35 @@ TEST(ColorSensorBlend, ValueListHoldsItsSlots) {
     EXPECT_EQ(f.cs->list_stat, (CS_LIST_SLOTS - 1) / 2);
 }
 
+// The whole grid in one call: the list takes every X given (up to its slots) and its statistic;
+// each cell's confidences weigh its contributions, a whole share adds the plain products and a
+// soft share its Q10 part, rounded. A cell near the main neutral point counts in full, one far
+// from it not at all in the filtered sums.
+TEST(ColorSensorBlend, WholeGridOnce) {
+    Fixture f;
+    ASSERT_EQ(f.info(Reading()), 0);
+    const int32_t xs[3] = {5, 9, 7};
+    ASSERT_EQ(cs_list_cells(f.cs.get(), xs, 3), 0);
+    EXPECT_EQ(f.cs->list_count, 3);
+    EXPECT_EQ(f.cs->list_valid, 1);
+    const int32_t near = f.cs->xr[0];
+    cs_block_cell cells[2] = {{near, 3, {100, 200, 300}, {}}, {near + 100000, 2, {10, 20, 30}, {}}};
+    cells[0].share[5] = 1024;
+    cells[1].share[2] = 256;
+    cells[1].share[5] = 768;
+    ASSERT_EQ(cs_accumulate_block(f.cs.get(), cells, 2), 0);
+    EXPECT_EQ(f.cs->sum[5][0], 300 + 15);  // 3 x 100, then (2 x 10 x 768 + 512) >> 10
+    EXPECT_EQ(f.cs->sum[5][2], 900 + 45);
+    EXPECT_EQ(f.cs->sum[2][1], 10);        // (2 x 20 x 256 + 512) >> 10
+    EXPECT_EQ(f.cs->count[5], 1024 + 768);
+    EXPECT_EQ(f.cs->count[2], 256);
+    EXPECT_EQ(f.cs->wsum[0][5][0], 300);   // the far cell's confidence is 0
+    EXPECT_EQ(f.cs->wcount[0][5], 1024);
+    EXPECT_EQ(f.cs->wsum[0][2][1], 0);
+    EXPECT_EQ(cs_accumulate_block(f.cs.get(), nullptr, 1), 5);
+    EXPECT_EQ(cs_list_cells(nullptr, xs, 3), 5);
+}
+
 // The temporal queue: fewer than eight entries give no temporal evidence; the eighth fills it and
 // later pushes overwrite the oldest; the slot weights make the average independent of the tail.
 TEST(ColorSensorBlend, TemporalQueue) {
