@@ -249,7 +249,7 @@ void FDAF_GetHandleOutput(const af_FDAF_Data* data, int32_t* count, af_Rect* rec
 struct af_FDAF_MapQuery {
     int32_t faces;       // the module has faces
     int32_t prob_thr;    // the probability threshold
-    af_Rect window;      // the face window
+    af_Rect window;      // the map area: window 0, or the face before window 0 is built
 };
 void FDAF_GetMapQuery(const af_FDAF_Data* data, af_FDAF_MapQuery* out);
 void FDAF_GetFaceMap(const af_FDAF_Data* data, af_FDAF_FaceMap* out);
