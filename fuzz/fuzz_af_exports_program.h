@@ -82,6 +82,17 @@
 //                          frame step (below 3: +1, the same number, 9998 then on); then
 //                          AF_SETUP_AFO_V2 with the lists as items 2 and 3 and AF_HANDLE_V2 on a
 //                          still frame
+//               aiseg:     device, frames (below kAfAisegFrames, plus 1), face given (below 2),
+//                          then per frame: source (below 2: item 3, item 5); item 3: size (pick
+//                          kAfAisegSizes), orientation (pick kAfAisegOrientations); item 5: valid
+//                          (below 2), size (pick kAfAisegSizes; both map buffers that long),
+//                          cells (below 3: 128 x 96, 96 x 128, 120 x 90), portrait map given
+//                          (below 2); then the sequence step (below 2: the same, the next), label
+//                          byte, probability byte, pattern (below kAfAisegPatterns: every cell,
+//                          the upper half, a body block below a face, every other cell), LV (pick
+//                          kAfAisegLvs); AF_SETUP_AFO_V2 (the face as item 0's when given),
+//                          AF_HANDLE_V2 with the map (a 4000 x 3000 sensor output) and
+//                          AF_GET_PD_BLOCKS_V2 asking for the face's windows
 //   words    := count (below 9), for each: word index (below the record's words), u32 value
 //   sized    := size (below kAfSizeChoices: the defined size, one less, one more, 0, -1, half,
 //               a u32 below 8192, 64 more, or a u32 below 2,000,000), data present (below 8 != 0),
@@ -110,6 +121,7 @@ enum : uint32_t {
     kAfOpFrame,
     kAfOpSync,
     kAfOpPdLists,
+    kAfOpAiseg,
     kAfOpCount
 };
 
@@ -221,5 +233,14 @@ constexpr uint32_t kAfSyncQty = 6;
 constexpr uint32_t kAfPdListFrames = 16;
 constexpr int32_t kAfPdListCounts[] = {0, 1, 4, 9, 25, 36, 40, -1, kAfFromInput};
 constexpr int32_t kAfPdListSources[] = {256, 512, 513, 0, kAfFromInput};
+
+// The aiseg op: AI maps as item 3 of every format's size and beside it, or as the AI record's
+// two buffers; the orientations a host names and some it should not.
+constexpr uint32_t kAfAisegFrames = 40;
+constexpr int32_t kAfAisegSizes[] = {21600, 21601, 21599, 24576, 24577, 24575, 32768, 32769,
+                                     32767, 98304, 98305, 98303, 0,     1,     kAfFromInput};
+constexpr int32_t kAfAisegOrientations[] = {0, 90, 180, 270, 45, -90, kAfFromInput};
+constexpr uint32_t kAfAisegPatterns = 4;
+constexpr int32_t kAfAisegLvs[] = {0, 50, 79, 80, 200, -100};
 
 }  // namespace fuzz_af
