@@ -206,27 +206,34 @@ void build_lm_all(af_FDAF_Data* d) {
     set_window(d, kLmAll, FDAF_LandmarkBox(all, face_rect(d->selected)));
 }
 
+// A very high ISO at devMode 0 widens PD windows 7 and 8 and the body window (whose width stays
+// 100 percent: `w` null): the ISO sizes and shift, a tiny face the tiny sizes without a shift.
+void high_iso_spec(const af_FDAF_Data* d, int32_t* w, int32_t* h, int32_t* mag, int32_t* sign) {
+    const af_FDAF_Param& p = d->param;
+    const af_FDAF_Judge& j = d->judge;
+    if (p.dev_mode != 0 || !j.is_extre_high_iso) return;
+    if (j.is_tiny_face) {
+        if (w) *w = p.iso_tiny_width_pct;
+        *h = p.iso_tiny_height_pct;
+        *mag = 0;
+        *sign = 0;
+        AF_LOG("[isTinyFace]");
+    } else {
+        if (w) *w = p.iso_width_pct;
+        *h = p.iso_height_pct;
+        *mag = p.iso_shift_mag;
+        *sign = p.iso_shift_sign;
+    }
+    AF_LOG("[isExtreHighIso](%d/%d/%d/%d) ", w ? *w : 100, *h, *mag, *sign);
+}
+
 void build_pd(af_FDAF_Data* d, int32_t window) {
     const af_FDAF_Param& p = d->param;
     const af_FDAF_Judge& j = d->judge;
     const af_FdInputBlock& s = d->selected;
     const int32_t k = window - kPdFirst;
     int32_t w = p.pd_width_pct[k], h = p.pd_height_pct[k], mag = p.pd_shift_mag[k], sign = p.pd_shift_sign[k];
-    if ((window == 7 || window == 8) && p.dev_mode == 0 && j.is_extre_high_iso) {
-        if (j.is_tiny_face) {
-            w = p.iso_tiny_width_pct;
-            h = p.iso_tiny_height_pct;
-            mag = 0;
-            sign = 0;
-            AF_LOG("[isTinyFace]");
-        } else {
-            w = p.iso_width_pct;
-            h = p.iso_height_pct;
-            mag = p.iso_shift_mag;
-            sign = p.iso_shift_sign;
-        }
-        AF_LOG("[isExtreHighIso](%d/%d/%d/%d) ", w, h, mag, sign);
-    }
+    if (window == 7 || window == 8) high_iso_spec(d, &w, &h, &mag, &sign);
     const int32_t base[4] = {w, h, mag, sign};
     const bool side = j.is_side_face_ratio > 0 && (p.fd_flags & kFdafFlagSide) != 0;
     const int32_t group = window == 8 ? 1 : 0;
@@ -279,19 +286,7 @@ void build_body(af_FDAF_Data* d) {
     AF_LOG("faceDetectionWinPoint:(%d,%d,%d,%d) AISceneOutWinPoint:(%d,%d,%d,%d)->roi:(%d,%d,%d,%d)", f.x0, f.x1, f.y0,
            f.y1, body.x0, body.x1, body.y0, body.y1, b.x, b.y, b.w, b.h);
     int32_t h = p.pd_height_pct[0], mag = p.pd_shift_mag[0], sign = p.pd_shift_sign[0];
-    if (p.dev_mode == 0 && j.is_extre_high_iso) {
-        if (j.is_tiny_face) {
-            h = p.iso_tiny_height_pct;
-            mag = 0;
-            sign = 0;
-            AF_LOG("[isTinyFace]");
-        } else {
-            h = p.iso_height_pct;
-            mag = p.iso_shift_mag;
-            sign = p.iso_shift_sign;
-        }
-        AF_LOG("[isExtreHighIso](%d/%d/%d/%d) ", 100, h, mag, sign);
-    }
+    high_iso_spec(d, nullptr, &h, &mag, &sign);
     af_FDAF_WinSpec spec = centred(100, h);
     spec.v_mag = af_SatI32(static_cast<int64_t>(mag) * 10);
     spec.v_sign = sign;
