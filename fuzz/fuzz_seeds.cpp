@@ -2634,6 +2634,53 @@ std::string pd_requests() {
     finalize(w, 0);
     return w.data();
 }
+
+// The centre window choice fed by PD lists over many frames: every Merge/Select option (and ones
+// outside 1..5) on grids of 1 x 1, 3 x 3, 6 x 5 and 10 x 10, the spot and its forcing, corner types
+// 2, 3 and 4 with the full-ROI checks, the dynamic merge/select with the sky enabled, hostile
+// dynamic ISO, Dist, classify count, n dist and smooth words.
+std::string pd_choice() {
+    using Words = std::vector<std::pair<uint32_t, uint32_t>>;
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "2");
+    init(w, 0, 24);
+    auto pd = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, pd) + byte) / 4); };
+    auto hb = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, hb) + byte) / 4); };
+    auto coefs = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, coefs) + byte) / 4); };
+    const uint32_t kMax = 0x7fffffffu, kMinus = 0xfffffff6u;
+    // At most eight words each.
+    const Words tunings[] = {
+        {{pd(4), 1}, {pd(124), 1}, {pd(160), 1}, {hb(12), 3}, {hb(16), 3}, {hb(388), 5}, {hb(404), 3}},
+        {{pd(4), 1}, {pd(124), 3}, {hb(12), 3}, {hb(16), 3}, {hb(356), 2}, {hb(376), 10}, {coefs(28), 1},
+         {hb(384), 0}},
+        {{pd(4), 1}, {pd(124), 4}, {hb(12), 6}, {hb(16), 5}, {hb(388), 1}, {hb(372), 1}, {hb(380), kMax}},
+        {{pd(4), 1}, {pd(124), 5}, {hb(12), 10}, {hb(16), 10}, {hb(388), kMax}, {hb(404), 4}, {hb(420), kMinus},
+         {hb(496), 50}},
+        {{pd(4), 1}, {pd(124), 2}, {hb(12), 1}, {hb(16), 1}, {hb(388), 1}, {hb(404), 2}, {hb(376), 999999}},
+        {{pd(4), 1}, {pd(124), 9}, {hb(12), 5}, {hb(16), 5}, {hb(356), kMax}, {hb(384), kMinus}, {coefs(28), kMax}},
+        {{pd(4), 1}, {pd(124), kMinus}, {pd(168), 3}, {hb(12), 4}, {hb(16), 4}, {hb(404), 4}, {hb(460), 50}},
+    };
+    const uint32_t n_counts = sizeof kAfPdListCounts / 4, n_sources = sizeof kAfPdListSources / 4;
+    uint32_t t = 0;
+    for (const Words& tuning : tunings) {
+        tuning_init(w, 0, 0x0f, {}, tuning);
+        w.below(kAfOpCount, kAfOpPdLists).below(kAfDeviceChoices, 0).below(16, 2).below(kAfPdListFrames, 12);
+        for (uint32_t f = 0; f < 13; ++f) {
+            for (uint32_t k = 0; k < 2; ++k) {
+                // List A: centre, corner and spot windows mixed; list B mostly absent.
+                w.below(2, k == 0 || f % 4 == 1 ? 1 : 0).below(2, k == 0 ? (f % 6 != 5 ? 1 : 0) : 1);
+                w.below(n_counts, k == 0 ? 4 + (f + t) % 3 : 2);
+                w.byte(static_cast<uint8_t>(k == 0 && f % 3 != 0 ? 13 + f + t : 4));
+                w.below(n_sources, k == 0 ? 0 : 1);
+                w.byte(static_cast<uint8_t>(31 * f + 7 * t + k)).below(kAfTuningMaxWords, 0);
+            }
+            w.below(3, 0);
+        }
+        ++t;
+    }
+    finalize(w, 0);
+    return w.data();
+}
 // AI maps on a device with AI segmentation on, the face PD slots on, devMode 2 (window 12) and the
 // body extension allowed: item 3 of every format's size and one byte beside it under each of the
 // four orientations (and two a host should not name), the AI record with consistent sizes and
@@ -2712,6 +2759,7 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "pl_records.bin", af_seed::pl_records()) &&
            writeBytes(dir / "face.bin", af_seed::face()) && writeBytes(dir / "pd_lists.bin", af_seed::pd_lists()) &&
            writeBytes(dir / "pd_requests.bin", af_seed::pd_requests()) &&
+           writeBytes(dir / "pd_choice.bin", af_seed::pd_choice()) &&
            writeBytes(dir / "aiseg.bin", af_seed::aiseg());
 }
 

@@ -19,6 +19,21 @@ namespace {
 constexpr int32_t kStateHybridTrack = 10;
 constexpr int32_t kStateHybridFine = 11;
 constexpr int32_t kWinSatRatios = 25;
+constexpr int32_t kSkyClass = 16;       // the AI segmentation's sky class
+constexpr int32_t kAisegClasses = 22;
+
+// The hybrid's sky-ratio query: the sky class's share of the window in the AI segmentation map,
+// through the ROI callback; -1 (unchanged) when the map gives no sky entry.
+int32_t hybridSkyRatio(void* context, const int32_t rect[4], int32_t* ratio) {
+    const af_Main_Data* main = static_cast<const af_Main_Data*>(context);
+    if (!main || !rect || !ratio) return 3;
+    const int32_t roi[5] = {rect[0], rect[1], rect[2], rect[3], kSkyClass};
+    int32_t objects[kAisegClasses][4] = {};
+    const int32_t status = AF_RoiCallback(main->device, roi, nullptr, nullptr, nullptr, objects);
+    if (status != 0) return status;
+    *ratio = objects[kSkyClass][0] != 0 ? objects[kSkyClass][3] : -1;
+    return 0;
+}
 
 }  // namespace
 
@@ -80,6 +95,8 @@ int32_t AF_HybridExchange(uint32_t device, const af_HandleInput* in, const af_Wi
     h.flat_scene = sw.hist_flat;
     h.spot_forced = main.flow.zoom_words[0] != 0 ? main.flow.zoom_words[1] : 0;
     if (main.tuning.coefs) h.ai_sky_enable = main.tuning.coefs->ai_sky_enable;
+    h.sky_ratio = hybridSkyRatio;
+    h.sky_context = main_ptr;
     if (main.tuning.scene2) h.sky_ratio_limit = main.tuning.scene2->ai_sky_roi % 1000;
     Hybrid_ProcessFrame(hybrid);
     // What the state machine, the scene input and the host read of the frame.

@@ -43,6 +43,8 @@ struct af_PdChoiceState {
     int32_t spot_thr;                     // 0..100
     int32_t spot_sat_limit;               // 4 or 5
     int32_t full_history[kHybridHistoryMax][4];  // newest first: centre DAC, conf, corner DAC, conf
+    int32_t dyn_change;                   // the dynamic merge/select change counter
+    int32_t sky_ratio;                    // the last sky ratio the host gave
 };
 
 struct af_Hybrid_Data {
@@ -70,7 +72,8 @@ struct af_Hybrid_Data {
     af_HybridFrameInput frame_in;
     af_HybridFrameResult frame_out;
     af_PdChoiceState choice;
-    uint8_t reserved_end[2760 - sizeof(af_PdChoiceState)];
+    // The frame input's sky-ratio context took 8 bytes of the reserve.
+    uint8_t reserved_end[2752 - sizeof(af_PdChoiceState)];
 };
 static_assert(sizeof(af_Hybrid_Data) <= 15216, "af_Hybrid_Data fits its slot");
 static_assert(sizeof(void*) != 8 || sizeof(af_Hybrid_Data) == 15216, "af_Hybrid_Data size");
@@ -317,7 +320,23 @@ int32_t Hybrid_ChoosePdSource(af_Hybrid_Data* data, const af_PdSourceAsk* ask);
 struct af_PdWindowChoice {
     int32_t dac, confidence, pd_value, curve_range, sub_index, mode;
 };
-void Hybrid_ChoosePdWindow(af_Hybrid_Data* data, af_PdWindowChoice* out);
+// The centre choice over `list` (`prev` the previous frame's) on a cols x rows grid after the
+// previous mode `prev_mode`: one window, the weighted select (mode 1), the merge with the distance
+// select's window (2) or the spot (5) by the Merge/Select option and the dynamic check, the spot
+// when forced, then a corner taking over (4). An option outside 1..5 keeps `prev_mode` with the
+// values the selects stored last.
+void Hybrid_ChooseCentrePd(af_Hybrid_Data* data, const af_PdWindowResult* list, const af_PdWindowResult* prev,
+                           int32_t cols, int32_t rows, int32_t prev_mode, af_PdWindowChoice* out);
+// The dynamic merge/select check ("Dynamic M/S") between the requested mode and the current one:
+// select (1) when the weighted select's window lies in the near cluster, agrees with its
+// neighbours, is confident, is not sky and the clusters lie far enough apart; else the requested
+// mode. A change is taken once it persists for the HB smooth count (half of it while requested
+// and current differ); above the HB dynamic ISO the requested mode is taken at once. The sky
+// ratio is asked at most once per call. Returns the mode.
+int32_t SelectSky(af_Hybrid_Data* data, const af_PdWindowResult* list, int32_t cols, int32_t rows, int32_t requested,
+                  int32_t current);
+// The HB distance percentage at the lens position: the Dist values at inf and at mac interpolated.
+int32_t Hybrid_DistAtLens(const af_Hybrid_Data* data);
 
 // Target history operations.
 enum {

@@ -9,7 +9,10 @@
 
 struct af_PdThresholdSet;
 
-typedef void (*af_HybridSkyRatioFn)(void);
+// The sky share of a window, asked of the AI segmentation through the core: `rect` x, y, w, h in
+// PD coordinates. Non-zero when no ratio can be given; else `*ratio` is the percent of the window
+// that is sky, or -1 when nothing changed since the last answer.
+typedef int32_t (*af_HybridSkyRatioFn)(void* context, const int32_t rect[4], int32_t* ratio);
 
 struct af_HybridFrameInput {
     const af_HandleInput* handle;
@@ -51,7 +54,8 @@ struct af_HybridFrameInput {
     int32_t depth_map_flag;
     int32_t customer_word;
     int32_t ai_sky_enable;
-    af_HybridSkyRatioFn sky_ratio;
+    af_HybridSkyRatioFn sky_ratio;  // with its context; null: no ratio
+    void* sky_context;
     int32_t sky_ratio_limit;
     int32_t low_light_lv_limit;
 };

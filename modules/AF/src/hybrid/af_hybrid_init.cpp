@@ -89,6 +89,7 @@ void InitHB(af_Hybrid_Data* data) {
     Hybrid_ParamDefaults(&p);
     Hybrid_ResetReception(data);
     data->choice.spot_counter = 0;
+    data->choice.dyn_change = 0;
     data->thr_in_use = &p.pd_set;
     memset(data->multi_result, 0, sizeof data->multi_result);
     memset(data->tracking_output, 0, sizeof data->tracking_output);

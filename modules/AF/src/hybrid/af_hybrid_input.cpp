@@ -578,9 +578,7 @@ int32_t apMultiMode(af_Hybrid_Data* d) {
     const af_HybridFrameInput& in = d->frame_in;
     const af_hb_View zero = {};
     const af_hb_View& hb = d->param.hb ? *d->param.hb : zero;
-    const int32_t dist_inf = hb.dist % 1000;
-    const int32_t dist_mac = (hb.dist / 1000) % 1000 != 0 ? (hb.dist / 1000) % 1000 : dist_inf;
-    int32_t m = af_Interpolate(in.lens_pos, in.inf, in.mac, dist_inf, dist_mac);
+    int32_t m = Hybrid_DistAtLens(d);
     int64_t c = hb.dyn_merge_iso;
     const int32_t prev = rx.ap_mode_prev;
     if (prev == 7) {
@@ -714,7 +712,8 @@ int32_t Hybrid_DafIOInput(af_Hybrid_Data* data) {
     rx.md3x3_mode = p.md_single_enable && in.depth_map_flag == 0 && p.md3x3 && rx.choice[kChoiceCen] == 1 ? 1 : 0;
     if (rx.md3x3_mode) p.centre_grid[0] = p.centre_grid[1] = 3;
     af_PdWindowChoice choice = {};
-    Hybrid_ChoosePdWindow(data, &choice);
+    Hybrid_ChooseCentrePd(data, rx.md3x3_mode ? rx.md : rx.cen, rx.md3x3_mode ? rx.md_prev : rx.cen_prev,
+                          p.centre_grid[0], p.centre_grid[1], data->dafio_mode, &choice);
     resultForKind(data, choice);
     // 7: this frame's lists become the previous ones of the merge.
     const int64_t cells = static_cast<int64_t>(p.centre_grid[0]) * p.centre_grid[1];

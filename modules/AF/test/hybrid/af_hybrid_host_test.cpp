@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include <initializer_list>
+#include <utility>
 #include <string>
 #include <string.h>
 
@@ -30,8 +31,10 @@ struct Device {
     af_HandleOutput out = {};
     af_HwConfig hw = {};
 
-    // The HB record's centre grid (Sub Win) and depth-map bits.
-    explicit Device(int32_t cols = 2, int32_t rows = 2, int32_t md_bits = 0) {
+    // The HB record's centre grid (Sub Win) and depth-map bits; further PD record words as
+    // {byte, value}.
+    explicit Device(int32_t cols = 2, int32_t rows = 2, int32_t md_bits = 0,
+                    std::initializer_list<std::pair<int32_t, int32_t>> pd_words = {}) {
         props()["vendor.debug.af.log.enable"] = "1";
         props()["vendor.debug.hybrid.mode"] = "2";  // PD alone
         lib.load();
@@ -40,6 +43,7 @@ struct Device {
         block.word(AF_TUNING_AT(pd, 4), 1).word(AF_TUNING_AT(pd, 8), 30).word(AF_TUNING_AT(pd, 12), 80);
         block.word(AF_TUNING_AT(hb, 12), cols).word(AF_TUNING_AT(hb, 16), rows);
         block.word(AF_TUNING_AT(hb, 468), md_bits);
+        for (const auto& w : pd_words) block.word(AF_TUNING_AT(pd, static_cast<size_t>(w.first)), w.second);
         lib.init_v2(device, &block);
         in = af_tuning::frameInput();
         cam3a_test::LoggerCapture::clear();
@@ -149,4 +153,27 @@ TEST(AfHybridHost, PdBlocksOfALargeGridStayWithinTheAnswer) {
     EXPECT_EQ(a.windows[35].x, 900);
     EXPECT_EQ(a.windows[35].y, 675);
     EXPECT_EQ(a.serials[35], 135);
+}
+
+// Merge/Select 1 on a 3 x 3 centre grid: the weighted select (confidence weight alone) takes the
+// most confident window 7 at once (smooth 0); the frame's PD result is its target under mode 1.
+// With Merge/Select 2 the result is the merged centre target under mode 2.
+TEST(AfHybridHost, CentreChoiceBySelectOrMerge) {
+    for (const int32_t option : {1, 2}) {
+        Device dev(3, 3, 0, {{124, option}, {160, 1}});
+        dev.list_a.valid = 1;
+        dev.list_a.source_id = 256;
+        for (int32_t i = 0; i < 9; ++i) addWindow(&dev.list_a, 4, i == 7 ? 700 : 400, i == 7 ? 90 : 50);
+        dev.list_a.curve_range[7] = 33;
+        dev.run();
+        if (option == 1) {
+            EXPECT_EQ(lines_containing("[HB][DafIO] pre-process dac 700 conf 90 PD value 0 dynamic roi 1 sub-win 7(PD) "
+                                       "src_id 256 md3x3 0 updateCenStat 0 curveRange 33")
+                          .size(),
+                      1u);
+        } else {
+            EXPECT_EQ(lines_containing("dynamic roi 2 sub-win ").size(), 1u);
+            EXPECT_EQ(lines_containing("[HB][DafIO] pre-process dac 700 ").size(), 0u);
+        }
+    }
 }
