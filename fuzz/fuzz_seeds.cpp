@@ -2681,6 +2681,58 @@ std::string pd_choice() {
     finalize(w, 0);
     return w.data();
 }
+
+// The scene judges over many continuous-AF frames: a face in item 0 of AF_SETUP_AFO_V2 that holds
+// still, moves, shrinks, turns, leaves and comes back hostile, beside object words in the handle
+// input that come and go; on face and object tunings with change and stable ranges beyond the
+// 30-frame histories, one-shot on, pose limits, the wait step, anti-hunting and a DSS period
+// beyond its history; a trigger in the middle.
+std::string scene_judges() {
+    using Words = std::vector<std::pair<uint32_t, uint32_t>>;
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "2");
+    property(w, "vendor.autotesttool.enable", "1");
+    init(w, 0, 24);
+    auto face = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, face) + byte) / 4); };
+    auto s1 = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, scene1) + byte) / 4); };
+    auto s2 = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, scene2) + byte) / 4); };
+    const uint32_t pd_on = static_cast<uint32_t>((offsetof(af_NvramData, pd) + 4) / 4);
+    tuning_init(w, 0, 0x0f, {},
+                {{pd_on, 1},       {face(0), 101},   {face(44), 1},   {face(48), 70},  {face(52), 99},
+                 {face(56), 3},    {face(68), 80},   {face(72), 4},   {face(76), 6},   {face(124), 20},
+                 {face(128), 15},  {s2(200), 1},     {s2(212), 1},    {s2(216), 70},   {s2(220), 2},
+                 {s2(224), 40},    {s2(228), 80},    {s2(232), 40},   {s2(64), 40},    {s2(76), 10},
+                 {s2(88), 10},     {s1(64), 2},      {s1(92), 3},     {s1(196), 2},    {s1(204), 50}});
+    frame_command(w, 0, AF_SET_MODE, 2);
+    auto fd = [](size_t field) { return static_cast<uint32_t>((offsetof(af_AfoSetupInfo, fd_block) + field) / 4); };
+    const uint32_t valid = fd(offsetof(af_FaceDetectInfo, valid)), count = fd(offsetof(af_FaceDetectInfo, count));
+    const uint32_t x = fd(offsetof(af_FaceDetectInfo, rect)), y = x + 1, fw = x + 2, fh = x + 3;
+    const uint32_t cv = fd(offsetof(af_FaceDetectInfo, cv)), rop = fd(offsetof(af_FaceDetectInfo, rop));
+    const uint32_t kMax = 0x7fffffffu, kMinus = 0xfffffff6u;
+    auto in = [](size_t byte) { return static_cast<uint32_t>(byte / 4); };
+    const uint32_t ot = in(offsetof(af_HandleInput, ot_valid)), rect = in(offsetof(af_HandleInput, ot_rect));
+    const uint32_t ot_word = in(offsetof(af_HandleInput, ot_words));
+    for (uint32_t i = 0; i < 48; ++i) {
+        Words f;
+        if (i < 10) f = {{valid, 1}, {count, 1}, {x, 1800}, {y, 1200}, {fw, 400}, {fh, 400}, {cv, 80}};
+        else if (i < 20) f = {{valid, 1}, {count, 1}, {x, 150 * i}, {y, 1200}, {fw, 400}, {fh, 400}, {cv, 80}};
+        else if (i < 26) f = {{valid, 1}, {count, 1}, {x, 1800}, {y, 1200}, {fw, 40 * i - 780}, {fh, 400}, {cv, 80}, {rop, 10 * i}};
+        else if (i < 38) f = {{valid, 0}};
+        else if (i < 44) f = {{valid, 1}, {count, kMax}, {x, kMinus}, {y, kMax}, {fw, kMax}, {fh, kMax}, {cv, kMax}, {rop, kMinus}};
+        else f = {{valid, 1}, {count, 1}, {x, 0}, {y, 0}, {fw, 0}, {fh, 0}, {cv, 80}};
+        frame_kind(w, 0, kAfFrameSetup);
+        w.below(2, 0).below(kAfTuningMaxWords, static_cast<uint32_t>(f.size()));
+        for (const auto& word : f) w.below(sizeof(af_AfoSetupInfo) / 4, word.first).u32(word.second);
+        w.byte(0x07).below(sizeof kAfFrameListCounts / 4, indexOf(kAfFrameListCounts, 3)).byte(3);
+        w.below(sizeof kAfFrameListCounts / 4, indexOf(kAfFrameListCounts, 3)).below(16, 2);
+        const uint32_t ox = i < 30 ? 200 + 90 * i : (i % 2 ? kMinus : kMax);
+        frame_handle_words(w, 0, {{ot, i % 7 != 0 ? 1u : 0u}, {rect, ox}, {rect + 1, 600}, {rect + 2, i < 40 ? 300 : kMax},
+                                  {rect + 3, 300}, {ot_word, i}});
+        if (i == 16) frame_command(w, 0, AF_TRIGGER);
+    }
+    finalize(w, 0);
+    return w.data();
+}
 // AI maps on a device with AI segmentation on, the face PD slots on, devMode 2 (window 12) and the
 // body extension allowed: item 3 of every format's size and one byte beside it under each of the
 // four orientations (and two a host should not name), the AI record with consistent sizes and
@@ -2760,6 +2812,7 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "face.bin", af_seed::face()) && writeBytes(dir / "pd_lists.bin", af_seed::pd_lists()) &&
            writeBytes(dir / "pd_requests.bin", af_seed::pd_requests()) &&
            writeBytes(dir / "pd_choice.bin", af_seed::pd_choice()) &&
+           writeBytes(dir / "scene_judges.bin", af_seed::scene_judges()) &&
            writeBytes(dir / "aiseg.bin", af_seed::aiseg());
 }
 

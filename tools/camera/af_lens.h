@@ -511,5 +511,46 @@ inline std::vector<uint8_t> pack_afo(const std::vector<AfoValues>& values, const
     return buf;
 }
 
+
+// ---- The phase-detection result lists the host's PD library returns for a frame (the
+// af_WinStatBuf of AF_SETUP_AFO_V2 items 2 and 3): each window of a grid of centre windows (kind
+// 4) measures the defocus of the scene seen from where the lens was when the frame was exposed,
+// so its target is the scene's sharpest position, give or take the window's noise.
+
+// The scene as phase detection sees it.
+struct PdScene {
+    int32_t sharpest = 512;     // where the scene is in focus (DAC)
+    int32_t confidence = 80;    // the windows' confidence in focus (list A: 0..100)
+    double conf_per_dac = 0.0;  // confidence lost per DAC of defocus (phase detection blurs too)
+    double noise_dac = 0.0;     // each window's target deviates by up to this much, uniformly
+    int32_t source_id = 256;    // 256 list A; 512, 513 list B
+    int32_t pd_per_dac_x1000 = 64;  // the phase difference per DAC of defocus, thousandths
+    int32_t image_w = 4000, image_h = 3000;  // the windows tile the centre half of this image
+};
+
+// The list of a frame exposed at lens position p: cols x rows windows (at most 36), row by row.
+// `state` drives the noise (unused without noise).
+inline af_WinStatBuf pd_list(const PdScene& scene, int32_t p, int32_t cols, int32_t rows, uint64_t* state) {
+    af_WinStatBuf l{};
+    l.valid = 1;
+    l.source_id = scene.source_id;
+    const int32_t n = std::clamp(cols, 1, 6) * std::clamp(rows, 1, 6);
+    const int32_t c = std::clamp(cols, 1, 6), r = std::clamp(rows, 1, 6);
+    const int32_t w = scene.image_w / 2 / c, h = scene.image_h / 2 / r;
+    const int32_t defocus = scene.sharpest - std::clamp(p, kDacMin, kDacMax);
+    const double conf = scene.confidence - scene.conf_per_dac * std::abs(defocus);
+    l.count = n;
+    for (int32_t i = 0; i < n; ++i) {
+        const double jitter = scene.noise_dac > 0.0 ? (2.0 * next_uniform(state) - 1.0) * scene.noise_dac : 0.0;
+        const int32_t dac = std::clamp(static_cast<int32_t>(std::lround(scene.sharpest + jitter)), kDacMin, kDacMax);
+        l.windows[i] = af_WinStatWindow{scene.image_w / 4 + (i % c) * w, scene.image_h / 4 + (i / c) * h, w, h, i};
+        l.kind[i] = 4;
+        l.target_dac[i] = static_cast<uint16_t>(dac);
+        l.confidence[i] = static_cast<uint16_t>(std::clamp(static_cast<int32_t>(std::lround(conf)), 0, 100));
+        l.pd_value[i] = static_cast<int32_t>(static_cast<int64_t>(dac - std::clamp(p, kDacMin, kDacMax)) * scene.pd_per_dac_x1000 / 1000);
+    }
+    return l;
+}
+
 }  // namespace af_lens
 }  // namespace cam3a_camera

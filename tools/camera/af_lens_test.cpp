@@ -248,4 +248,33 @@ TEST(AfLens, NaiveClimbFindsThePeak) {
     }
 }
 
+
+// A PD list seen from a defocused lens: every window points at the sharpest position (within its
+// noise), its phase difference follows the defocus, and its confidence falls with it.
+TEST(AfLens, PdListPointsAtTheSharpestPosition) {
+    PdScene scene;
+    scene.sharpest = 600;
+    scene.confidence = 90;
+    scene.conf_per_dac = 0.1;
+    scene.noise_dac = 3.0;
+    uint64_t state = 5;
+    const af_WinStatBuf l = pd_list(scene, 400, 3, 2, &state);
+    EXPECT_EQ(l.valid, 1);
+    EXPECT_EQ(l.count, 6);
+    EXPECT_EQ(l.source_id, 256);
+    for (int32_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(l.kind[i], 4);
+        EXPECT_NEAR(l.target_dac[i], 600, 3) << i;
+        EXPECT_EQ(l.confidence[i], 70) << i;  // 90 less 0.1 per DAC of 200
+        EXPECT_NEAR(l.pd_value[i], 200 * 64 / 1000, 1) << i;
+        EXPECT_EQ(l.windows[i].w, 666);
+    }
+    // In focus the confidence is whole and the phase difference nil.
+    scene.noise_dac = 0.0;
+    const af_WinStatBuf f = pd_list(scene, 600, 1, 1, &state);
+    EXPECT_EQ(f.count, 1);
+    EXPECT_EQ(f.confidence[0], 90);
+    EXPECT_EQ(f.pd_value[0], 0);
+}
+
 }  // namespace

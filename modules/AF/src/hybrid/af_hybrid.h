@@ -10,6 +10,7 @@
 #include "af_hybrid_frame.h"
 #include "af_hybrid_input.h"
 #include "af_hybrid_param.h"
+#include "af_hybrid_track.h"
 #include "af_tuning_view.h"
 
 // The tuning it reads: the blocks of the parameter source in use, handed in by the core. The
@@ -49,7 +50,9 @@ struct af_PdChoiceState {
 
 struct af_Hybrid_Data {
     int32_t device;
-    int32_t tracking_state[256];   // the tracking moves' state; [0] the device id
+    af_HybridTrackState track;     // the tracking moves' state and the core's input to them
+    af_HybridTrackInput track_in;
+    uint8_t track_reserved[1024 - sizeof(af_HybridTrackState) - sizeof(af_HybridTrackInput)];
     af_HybridParam param;
     af_PdReception reception;      // the PD reception block
     int32_t dafio_mode;            // DafIO mode of the reception (1 select, 2 merge, 5 spot, ...)
@@ -59,7 +62,8 @@ struct af_Hybrid_Data {
     int32_t ap_window[5];          // x, y, w, h, tag of the last assist window
     uint8_t host_records[2][144];  // AF_SET_HYBRID_DATA1 and 2, opaque to the library
     int32_t status_read;           // 1 once AF_GET_STATUS read the records
-    int32_t tracking_output[32];
+    af_HybridTrackOutput track_out;
+    uint8_t track_out_reserved[128 - sizeof(af_HybridTrackOutput)];
     int32_t mode_word;             // bit 1 PD, bit 2 LD, bit 3 stack mode
     int32_t pd_active, ld_active;
     int32_t selected;              // 2 PD, 4 LD
@@ -353,3 +357,44 @@ struct af_HybridHistoryEntry {
 // 100, or -999 without a buffer; the weighted targets and the spread go to `result`.
 int32_t Hybrid_UpdateHistory(af_Hybrid_Data* data, int32_t op, const af_HybridHistoryEntry* entry, int32_t count,
                              int32_t min_conf, int32_t* result);
+
+// ---- the tracking move ----
+
+// One frame of the hybrid move on the filled tracking input: the next lens position and whether
+// the move goes on, stops, or hands over to a fine or a contrast search, in the tracking output.
+// 100, or -999 without a buffer.
+int32_t Hybrid_RunTracking(af_Hybrid_Data* data);
+// The one-shot step of a move: its next position and the move state (kTrack*), from the frame's
+// target, the threshold set in use and the core's stability bytes.
+int32_t OneShot(af_Hybrid_Data* data);
+
+// The step plan of the move mode: how far (distance), how fast (percent of the distance per frame)
+// and which way (+1 toward mac, -1 toward inf) the lens goes toward `target` of confidence `conf`;
+// `step_cur` and `step_tar` the table steps at the lens and at the target.
+struct af_HybridStepPlan {
+    int32_t mode, speed, distance, direction;
+};
+void Hybrid_StepPlan(af_Hybrid_Data* data, int32_t target, int32_t conf, int32_t step_cur, int32_t step_tar,
+                     af_HybridStepPlan* out);
+// Whether a fine search must follow the move ("HBTrackM4"): 101 needed, 102 not; the check bits go
+// to the tracking output and `*abnormal_ok` (may be null) says whether the abnormal-window check
+// passed.
+int32_t Hybrid_FineSearchCheck(af_Hybrid_Data* data, int32_t conf, int32_t* abnormal_ok);
+// The convergence threshold F at the lens position, in DAC.
+int32_t Hybrid_ConvThreshold(const af_Hybrid_Data* data, int32_t conf, int32_t need_fs);
+// The hunting check ("move hunt") of a frame toward `target`: 1 when the lens has reversed toward a
+// confident far target the HB hunt count of times within the HB hunt itv frames.
+int32_t Hybrid_MoveHunt(af_Hybrid_Data* data, int32_t target, int32_t conf);
+
+// The table steps. Scaled: the step at `x` times a percentage moving from `first` at the table's
+// infinity end to `last` at index n, over 100.
+int32_t Hybrid_TableStepScaled(const af_Hybrid_Data* data, int32_t x, int32_t comp, int32_t first, int32_t last,
+                               int32_t n);
+// The same percentage of the step, as the scene input reads it (the in-focus window of a position).
+int32_t Hybrid_CalcWeightedTarget(const af_Hybrid_Data* data, int32_t x, int32_t comp, int32_t first, int32_t last,
+                                  int32_t n);
+// The step search on another copy of the hybrid table (`count` positions `pos` relative to
+// `offset`, as the focus table keeps it): the step and `*index` (may be null) of the first entry at
+// or beyond x; index 0 and step 0 when none is, or with fewer than two points.
+int32_t Hybrid_FindTableIndex(const int32_t* pos, int32_t count, int32_t offset, int32_t x, int32_t comp,
+                              int32_t* index);

@@ -84,15 +84,16 @@ void InitHB(af_Hybrid_Data* data) {
     if (!data) return;
     af_HybridParam& p = data->param;
     // 1, 2: resets.
-    memset(data->tracking_state, 0, sizeof data->tracking_state);
-    data->tracking_state[0] = data->device;
+    memset(&data->track, 0, sizeof data->track);
+    data->track.device = data->device;
+    data->track.one_shot_result = 101;
     Hybrid_ParamDefaults(&p);
     Hybrid_ResetReception(data);
     data->choice.spot_counter = 0;
     data->choice.dyn_change = 0;
     data->thr_in_use = &p.pd_set;
     memset(data->multi_result, 0, sizeof data->multi_result);
-    memset(data->tracking_output, 0, sizeof data->tracking_output);
+    memset(&data->track_out, 0, sizeof data->track_out);
     data->selected = 0;
     data->status_read = 0;
     Hybrid_ResetHistory(data);

@@ -242,6 +242,43 @@ struct af_SceneDetectors {
     int64_t fv_last_sum;
 };
 
+// One frame of the object history (newest first): the object block of the input and whether the
+// entry was written at all.
+inline constexpr int32_t kScdTrackHistory = 30;
+struct scd_ObjectEntry {
+    int32_t block[8];
+    int32_t filled;
+};
+// One frame of the face history: the face block, whether the frame's face was usable and the
+// motion magnitudes.
+struct scd_FaceEntry {
+    int32_t block[31];
+    int32_t usable;
+    int32_t gyro, acce;
+};
+// The PD targets beside a history, newest first: the tracked subject's and the centre's.
+struct scd_PdHistory {
+    int32_t target[kScdTrackHistory], conf[kScdTrackHistory];
+    int32_t cen_target[kScdTrackHistory], cen_conf[kScdTrackHistory];
+};
+// The counters and results the object and the face judge keep alike.
+struct scd_TrackJudge {
+    int32_t dcnt, ncnt, kcnt;          // detection (0..99), no detection (0..15), no information
+    int32_t trk, brk, conf_chk, state;
+    int32_t area_stb, fs_stb, stat_chg, last_area_stb;
+    int32_t chg_count, stb_count, fs_count;
+    int32_t chg_num, stb_num;          // the counts the area judges needed this frame
+    int32_t dac, conf, thr, chg_param, permission, hb_vari;
+    scd_PdHistory pd;                  // beside the object or face history
+    int32_t saved[31];                 // the region kept when the tracked subject was lost
+    int32_t stat_ref[31];              // face only: the block the statistic-change test compares with
+};
+// The AI scene identification's history of one class in one view: probability and area, newest first.
+struct scd_AiHistory {
+    int32_t prob[8], area[8];
+    int32_t avg_prob, avg_area;
+};
+
 // The judges' state: what the monitor step and the references read of the object, face,
 // AI-scene, hybrid-trigger and hunting judges.
 struct af_SceneJudges {
@@ -257,6 +294,26 @@ struct af_SceneJudges {
     int32_t in_focus;
     int32_t anti_active, anti_stable;           // anti-hunting masks
     int32_t anti_pos[8], anti_chg[8], anti_stb[8], anti_hist[8];
+    // Object and face judges.
+    scd_TrackJudge ot, fd;
+    scd_ObjectEntry ot_hist[kScdTrackHistory];
+    scd_FaceEntry fd_hist[kScdTrackHistory];
+    scd_StableWindow one_shot_acce, one_shot_gyro;
+    // AI scene: classes 16 (sky) and 2 (screen), focus region and full view.
+    scd_AiHistory ai_roi[2], ai_full[2];
+    // Custom stable.
+    scd_ChangeCounter cus_gyro, cus_gmv;
+    scd_StableWindow cus_acce;
+    int32_t cus_stb;                            // 1 stable, 0 not, -1 no sensor
+    // HBTrackS3 and the wait step.
+    int32_t hb_judge_count, hb_low_vari, hb_pd_conv, hb_input_err, hb_last_chg;
+    int32_t hb_in_focus_range, scn_in_focus;
+    int32_t hb_pd_conf, hb_pd_target, hb_pd_thr;  // the PD set of the frame
+    int32_t wait_count, wait_limit;
+    int32_t anti_count;
+    // DSS: newest first {PD target, confidence, abnormal count, lens position}.
+    int32_t dss_hist[16][4];
+    int32_t prev_af_state;                      // the AF state of the frame before this one
 };
 
 // The tuning as the monitor uses it: Scene_SetParam decodes it from the four records.

@@ -1,5 +1,5 @@
-// The detectors' building blocks: frame-count scaling, the change counter and the stability
-// window.
+// The detectors' and judges' building blocks: frame-count scaling, the change counter, the
+// stability window and the lens range limits.
 #include <string.h>
 
 #include "af_numeric.h"
@@ -91,4 +91,25 @@ int32_t scd_updateStableWindow(scd_StableWindow* w, int32_t window, int32_t need
         w->pct = pct > 100 ? 100 : static_cast<int32_t>(pct);
     }
     return w->stable;
+}
+
+int32_t scd_clampOtp(const af_Scene_Data* d, int64_t v) {
+    const af_SceneInput& in = d->input;
+    const int32_t lo = in.otpInf < in.otpMacro ? in.otpInf : in.otpMacro;
+    const int32_t hi = in.otpInf < in.otpMacro ? in.otpMacro : in.otpInf;
+    return af_ClampI32(af_SatI32(v), lo, hi);
+}
+
+void scd_rangeLimits(const af_Scene_Data* d, int32_t* far, int32_t* near) {
+    const af_SceneInput& in = d->input;
+    const int64_t f = static_cast<int64_t>(in.infPos) - in.range, n = static_cast<int64_t>(in.macroPos) + in.range;
+    *far = scd_clampOtp(d, f < 0 ? -f : f);
+    *near = scd_clampOtp(d, n < 0 ? -n : n);
+}
+
+int32_t scd_atRangeEdge(const af_Scene_Data* d, int32_t target) {
+    const int32_t lens = d->input.lensPos;
+    int32_t lf = 0, ln = 0;
+    scd_rangeLimits(d, &lf, &ln);
+    return (lens <= lf && target <= lf) || (lens >= ln && target >= ln) ? 1 : 0;
 }

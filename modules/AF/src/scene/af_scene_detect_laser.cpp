@@ -6,22 +6,6 @@
 #include "af_scene.h"
 #include "af_scene_parts.h"
 
-void scd_rangeLimits(const af_Scene_Data* d, int32_t* far, int32_t* near) {
-    const af_SceneInput& in = d->input;
-    const int32_t lo = in.otpInf < in.otpMacro ? in.otpInf : in.otpMacro;
-    const int32_t hi = in.otpInf < in.otpMacro ? in.otpMacro : in.otpInf;
-    const int64_t f = static_cast<int64_t>(in.infPos) - in.range, n = static_cast<int64_t>(in.macroPos) + in.range;
-    *far = af_ClampI32(af_SatI32(f < 0 ? -f : f), lo, hi);
-    *near = af_ClampI32(af_SatI32(n < 0 ? -n : n), lo, hi);
-}
-
-int32_t scd_atRangeEdge(const af_Scene_Data* d, int32_t target) {
-    const int32_t lens = d->input.lensPos;
-    int32_t lf = 0, ln = 0;
-    scd_rangeLimits(d, &lf, &ln);
-    return (lens <= lf && target <= lf) || (lens >= ln && target >= ln) ? 1 : 0;
-}
-
 void scd_detectLD(af_Scene_Data* d) {
     const af_SceneInput& in = d->input;
     const af_scene0_View& s0 = *d->scene0;

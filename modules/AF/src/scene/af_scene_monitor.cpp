@@ -245,8 +245,8 @@ int32_t scd_monitorMain(af_Scene_Data* d, af_Scene_MonitorOut* out) {
     scd_judgeCustomStable(d);
     scd_judgeHbTrackS3(d);
     scd_judgeAntiHunting(d);
-    if (in.roiType == 3) scd_judgeDss(d, d->judge.face_trigger, d->judge.face_hybrid);
-    else scd_judgeDss(d, d->judge.object_trigger, d->judge.object_hybrid);
+    scd_judgeDss(d);
+    d->judge.prev_af_state = d->last_state;
     d->last_status = d->status;
     d->last_state = in.afState;
     if (in.afLock == 1) AF_LOG("SCD_R: AF is locked ");

@@ -305,6 +305,23 @@ void decode_reconvergence(af_SceneParam& p) {
     AF_LOG("quant_gyro_vlu %d quant_gmv_vlu %d quant_ghist_vlu %d \n", 150, 150, 1500);
 }
 
+// The judges' histories hold 30 frames and the DSS history 16: a longer tuned range or period
+// uses all of them. Said once per load, where the tuning is read.
+void log_limit(const char* name, int32_t value, int32_t limit) {
+    if (value > limit) AF_LOG("[AFParam][SCD] SCD_P: %s %d limited to %d\n", name, value, limit);
+}
+
+void log_limits(const af_scene2_View& s2, const af_face_View& f, const af_SceneParam& p) {
+    log_limit("otAfChgRange", p.ot_af_chg_range, 30);
+    log_limit("otAfStbRange", p.ot_af_stb_range, 30);
+    log_limit("fdAfChgRange", f.fd_af_chg_range, 30);
+    log_limit("fdAfStbRange", f.fd_af_stb_range, 30);
+    log_limit("searchPeriod cen", s2.search_period_cen, 16);
+    log_limit("searchPeriod fd", s2.search_period_fd, 16);
+    log_limit("searchPeriod ap", s2.search_period_ap, 16);
+    log_limit("otSearchPeriod", p.ot_search[0], 16);
+}
+
 }  // namespace
 
 int32_t Scene_SetParam(af_Scene_Data* d, const af_Scene_Tuning* t) {
@@ -368,5 +385,6 @@ int32_t Scene_SetParam(af_Scene_Data* d, const af_Scene_Tuning* t) {
     decode_face(*d->face, in.device, p);
     decode_object(*d->scene2, p);
     decode_reconvergence(p);
+    log_limits(*d->scene2, *d->face, p);
     return 0;
 }

@@ -123,6 +123,7 @@ void Scene_ResetOnCommand(af_Scene_Data* d) {
     }
     d->output.faceStatus = 0;
     d->output.faceDetCount = 0;
+    d->judge.fd.dcnt = 0;
     memset(d->output.faceChangeRef, 0, sizeof d->output.faceChangeRef);
 }
 
