@@ -837,6 +837,96 @@ void run_v1cus(FuzzInput& in, std::set<uint32_t>* devices) {
     }
 }
 
+// ---- The aiseg op: the host AI engine's maps, frame by frame, on a device with a face.
+
+void fill_ai_map(std::vector<uint8_t>* map, uint8_t label, uint8_t prob, uint32_t pattern) {
+    const size_t half = map->size() / 2;
+    for (size_t i = 0; i < half; ++i) {
+        const size_t row = i / 128, col = i % 128;
+        bool on = true;
+        if (pattern == 1) on = i < half / 2;
+        if (pattern == 2) on = row >= 36 && col >= 50 && col < 80;
+        if (pattern == 3) on = (i & 1) != 0;
+        (*map)[i] = on ? prob : 0;
+        (*map)[half + i] = on ? label : 0;
+    }
+}
+
+void run_aiseg(FuzzInput& in) {
+    const uint32_t device = read_device(in);
+    const uint32_t frames = in.below(kAfAisegFrames) + 1;
+    const bool face = in.below(2) != 0;
+    af_HandleInput frame = af_tuning::frameInput();
+    frame.sensor_width = 4000;
+    frame.sensor_height = 3000;
+    int32_t sequence = 0;
+    for (uint32_t f = 0; f < frames && !in.empty(); ++f) {
+        const bool record = in.below(2) != 0;
+        af_AisegInfo info = {};
+        std::vector<uint8_t> scene, portrait;
+        if (record) {
+            info.valid = static_cast<int32_t>(in.below(2));
+            info.map_size = pick_size(in, kAfAisegSizes);
+            const uint32_t cells = in.below(3);
+            info.map_width = cells == 0 ? 128 : (cells == 1 ? 96 : 120);
+            info.map_height = cells == 0 ? 96 : (cells == 1 ? 128 : 90);
+            info.crop = af_Rect{0, 0, 4000, 3000};
+            info.scene_version = 3;
+            info.portrait_version = 2;
+            scene.resize(info.map_size > 0 ? static_cast<size_t>(info.map_size) : 0);
+            if (in.below(2) != 0) portrait.resize(scene.size());
+        } else {
+            scene.resize(static_cast<size_t>(pick_size(in, kAfAisegSizes)));
+            frame.ai_words[2] = pick_size(in, kAfAisegOrientations);
+        }
+        if (in.below(2) != 0) ++sequence;
+        frame.ai_words[1] = sequence;
+        info.sequence = sequence;
+        const uint8_t label = in.byte(), prob = in.byte();
+        const uint32_t pattern = in.below(kAfAisegPatterns);
+        fill_ai_map(&scene, label, prob, pattern);
+        fill_ai_map(&portrait, static_cast<uint8_t>(label % 8), prob, pattern);
+        info.scene_map = scene.empty() ? nullptr : scene.data();
+        info.portrait_map = portrait.empty() ? nullptr : portrait.data();
+        frame.lv = in.pick(kAfAisegLvs);
+        frame.frame_number += 1;
+
+        af_AfoSetupInfo setup = {};
+        setup.config = frame_geometry();
+        if (face) {
+            setup.fd_block.valid = 1;
+            setup.fd_block.count = 1;
+            const int32_t rect[4] = {1800, 1200, 400, 400};
+            memcpy(setup.fd_block.rect, rect, sizeof rect);
+            setup.fd_block.cv = 80;
+        }
+        af_ProcessItem s_items[1] = {{0, 0, &setup, sizeof setup, 0}};
+        af_ProcessParam s_param = {1, 0, s_items};
+        af_Process(device, AF_SETUP_AFO_V2, &s_param, sizeof s_param);
+
+        af_HandleOutput out = {};
+        af_HwConfig hw = {};
+        af_WinValueList values = {};
+        uint8_t* map = record || scene.empty() ? nullptr : scene.data();
+        af_ProcessItem items[6] = {{0, 0, &frame, sizeof frame, 0},
+                                   {1, 0, &out, sizeof out, 0},
+                                   {2, 0, &hw, sizeof hw, 0},
+                                   {3, 0, map, map ? static_cast<int32_t>(scene.size()) : 0, 0},
+                                   {4, 0, &values, sizeof values, 0},
+                                   {5, 0, record ? &info : nullptr, sizeof info, 0}};
+        af_ProcessParam param = {record ? 6 : 5, 0, items};
+        af_Process(device, AF_HANDLE_V2, &param, sizeof param);
+
+        af_PdBlockRequest request = {};
+        request.count = 1;
+        request.windows[0] = {3, 1800, 1200, 400, 400, 0};
+        af_PdBlockAnswer answer = {};
+        af_ProcessItem pd_items[2] = {{0, 0, &request, sizeof request, 0}, {1, 0, &answer, sizeof answer, 0}};
+        af_ProcessParam pd_param = {2, 0, pd_items};
+        af_Process(device, AF_GET_PD_BLOCKS_V2, &pd_param, sizeof pd_param);
+    }
+}
+
 void install_host_functions() {
     ext_func_common functions = kHostFunctions;
     af_Process(0, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
@@ -866,6 +956,7 @@ void run_call(FuzzInput& in, std::set<uint32_t>* devices) {
         case kAfOpSync: run_sync(in); break;
         case kAfOpPdLists: run_pd_lists(in); break;
         case kAfOpV1Cus: run_v1cus(in, devices); break;
+        case kAfOpAiseg: run_aiseg(in); break;
         case kAfOpCallbacks:
         default: {
             ext_func_common functions = pick_functions(in);

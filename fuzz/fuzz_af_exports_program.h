@@ -100,6 +100,17 @@
 //                          AF_CUSTOMER_HANDLE `words` over the input (the statistics address
 //                          kept), statistics given (below 2), `words` over the statistics' first
 //                          kAfV1CusStatsWords words; AF_SET_MODE mode (below 13)
+//               aiseg:     device, frames (below kAfAisegFrames, plus 1), face given (below 2),
+//                          then per frame: source (below 2: item 3, item 5); item 3: size (pick
+//                          kAfAisegSizes), orientation (pick kAfAisegOrientations); item 5: valid
+//                          (below 2), size (pick kAfAisegSizes; both map buffers that long),
+//                          cells (below 3: 128 x 96, 96 x 128, 120 x 90), portrait map given
+//                          (below 2); then the sequence step (below 2: the same, the next), label
+//                          byte, probability byte, pattern (below kAfAisegPatterns: every cell,
+//                          the upper half, a body block below a face, every other cell), LV (pick
+//                          kAfAisegLvs); AF_SETUP_AFO_V2 (the face as item 0's when given),
+//                          AF_HANDLE_V2 with the map (a 4000 x 3000 sensor output) and
+//                          AF_GET_PD_BLOCKS_V2 asking for the face's windows
 //   words    := count (below 9), for each: word index (below the record's words), u32 value
 //   sized    := size (below kAfSizeChoices: the defined size, one less, one more, 0, -1, half,
 //               a u32 below 8192, 64 more, or a u32 below 2,000,000), data present (below 8 != 0),
@@ -129,6 +140,7 @@ enum : uint32_t {
     kAfOpSync,
     kAfOpPdLists,
     kAfOpV1Cus,
+    kAfOpAiseg,
     kAfOpCount
 };
 
@@ -248,5 +260,13 @@ constexpr uint32_t kAfV1CusCommands[] = {1, 8, 9, 24, 7, 32, 33, 34, 35, 37, 6, 
 enum : uint32_t { kAfV1CusOutDefined, kAfV1CusOut1000, kAfV1CusOutZero, kAfV1CusOutAbsent, kAfV1CusOutChoices };
 constexpr int32_t kAfV1CusAfoSizes[] = {384, 4096, 100, 0, 48};
 constexpr uint32_t kAfV1CusStatsWords = 64;
+// The aiseg op: AI maps as item 3 of every format's size and beside it, or as the AI record's
+// two buffers; the orientations a host names and some it should not.
+constexpr uint32_t kAfAisegFrames = 40;
+constexpr int32_t kAfAisegSizes[] = {21600, 21601, 21599, 24576, 24577, 24575, 32768, 32769,
+                                     32767, 98304, 98305, 98303, 0,     1,     kAfFromInput};
+constexpr int32_t kAfAisegOrientations[] = {0, 90, 180, 270, 45, -90, kAfFromInput};
+constexpr uint32_t kAfAisegPatterns = 4;
+constexpr int32_t kAfAisegLvs[] = {0, 50, 79, 80, 200, -100};
 
 }  // namespace fuzz_af

@@ -2770,6 +2770,63 @@ std::string v1cus() {
     finalize(w, 1);
     return w.data();
 }
+
+// AI maps on a device with AI segmentation on, the face PD slots on, devMode 2 (window 12) and the
+// body extension allowed: item 3 of every format's size and one byte beside it under each of the
+// four orientations (and two a host should not name), the AI record with consistent sizes and
+// buffers, with and without the portrait map and a face, and a sequence standing for 30 frames.
+std::string aiseg() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "2");
+    init(w, 0, 24);
+    auto at = [](size_t block, uint32_t byte) { return static_cast<uint32_t>((block + byte) / 4); };
+    tuning_init(w, 0, 0x0f, {},
+                {{at(offsetof(af_NvramData, coefs), 84), 1},
+                 {at(offsetof(af_NvramData, coefs), 108), 80},
+                 {at(offsetof(af_NvramData, coefs), 112), 20},
+                 {at(offsetof(af_NvramData, pd), 4), 1},
+                 {at(offsetof(af_NvramData, face), 204), 112},
+                 {at(offsetof(af_NvramData, face), 248), 2},
+                 {at(offsetof(af_NvramData, face), 252), 16}});
+    const uint32_t n_sizes = sizeof kAfAisegSizes / 4, n_oris = sizeof kAfAisegOrientations / 4;
+    const uint32_t n_lvs = sizeof kAfAisegLvs / 4;
+    auto op = [&w](uint32_t frames, bool face) {
+        w.below(kAfOpCount, kAfOpAiseg).below(kAfDeviceChoices, 0).below(kAfAisegFrames, frames - 1).below(2, face);
+    };
+    auto tail = [&](bool next, uint8_t label, uint8_t prob, uint32_t pattern, uint32_t lv) {
+        w.below(2, next).byte(label).byte(prob).below(kAfAisegPatterns, pattern).below(n_lvs, lv % n_lvs);
+    };
+    // Item 3: every size (the last read from the input) under each orientation.
+    for (uint32_t o = 0; o < n_oris; ++o) {
+        op(n_sizes, true);
+        for (uint32_t k = 0; k < n_sizes; ++k) {
+            w.below(2, 0).below(n_sizes, k);
+            if (kAfAisegSizes[k] == kAfFromInput) w.below(8192, 4097);
+            w.below(n_oris, o);
+            if (kAfAisegOrientations[o] == kAfFromInput) w.below(8192, 360);
+            tail(true, static_cast<uint8_t>(k % 3 == 0 ? 12 : (k % 3 == 1 ? 16 : 200)), static_cast<uint8_t>(40 * k),
+                 k % kAfAisegPatterns, k);
+        }
+    }
+    // Item 5: sizes, cells, validity and the portrait map, with and without a face.
+    for (const bool face : {true, false}) {
+        op(24, face);
+        for (uint32_t k = 0; k < 24; ++k) {
+            const int32_t size = k % 4 == 3 ? 21600 : (k % 4 == 2 ? 24575 : (k % 4 == 1 ? 24577 : 24576));
+            w.below(2, 1).below(2, k % 7 != 5 ? 1 : 0).below(n_sizes, indexOf(kAfAisegSizes, size));
+            w.below(3, k % 3).below(2, k % 2);
+            tail(k % 5 != 4, static_cast<uint8_t>(k % 11), static_cast<uint8_t>(255 - 9 * k), (k / 2) % kAfAisegPatterns, k);
+        }
+    }
+    // A 120 x 90 map turned by 90 degrees, then its sequence number for 31 more frames, then a new one.
+    op(33, true);
+    for (uint32_t k = 0; k < 33; ++k) {
+        w.below(2, 0).below(n_sizes, indexOf(kAfAisegSizes, 21601)).below(n_oris, indexOf(kAfAisegOrientations, 90));
+        tail(k == 0 || k == 32, 12, 255, 2, k % 3);
+    }
+    finalize(w, 0);
+    return w.data();
+}
 }  // namespace af_seed
 
 bool writeAfSeeds(const fs::path& dir) {
@@ -2794,7 +2851,8 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "pd_requests.bin", af_seed::pd_requests()) &&
            writeBytes(dir / "pd_choice.bin", af_seed::pd_choice()) &&
            writeBytes(dir / "scene_judges.bin", af_seed::scene_judges()) &&
-           writeBytes(dir / "v1_customer.bin", af_seed::v1cus());
+           writeBytes(dir / "v1_customer.bin", af_seed::v1cus()) &&
+           writeBytes(dir / "aiseg.bin", af_seed::aiseg());
 }
 
 }  // namespace

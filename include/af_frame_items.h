@@ -223,6 +223,35 @@ CAM3A_ABI_ASSERT(offsetof(af_PdBlockAnswer, count) == 864);
 CAM3A_ABI_ASSERT(offsetof(af_PdBlockAnswer, md_flags) == 868);
 CAM3A_ABI_ASSERT(offsetof(af_PdBlockAnswer, serials) == 1012);
 
+/* Item 5 of AF_HANDLE_V2 (64 bytes): the host AI engine's segmentation maps of the frame. Each map
+ * buffer holds `map_size` bytes: a probability plane (one byte a cell, p standing for p x 100 / 256
+ * percent) followed by a label plane, `map_size` / 2 bytes each, rows in the sensor orientation. */
+typedef struct af_AisegInfo {
+    int32_t valid;              /* a map is present */
+    int32_t sequence;           /* a change marks a new map */
+    int32_t map_width;          /* cells */
+    int32_t map_height;
+    int32_t map_size;           /* bytes of each map buffer */
+    int32_t scene_version;      /* scene model version */
+    int32_t portrait_version;   /* portrait model version */
+    af_Rect crop;               /* the part of the sensor frame the maps cover */
+    int32_t word_44;            /* carried, unread */
+    const uint8_t* scene_map;   /* null: none */
+#if UINTPTR_MAX <= 0xFFFFFFFFu  /* the 32-bit compile check keeps the 64-bit layout */
+    uint32_t pad_52;
+#endif
+    const uint8_t* portrait_map;  /* null: none */
+#if UINTPTR_MAX <= 0xFFFFFFFFu
+    uint32_t pad_60;
+#endif
+} af_AisegInfo;
+
+CAM3A_ABI_ASSERT(offsetof(af_AisegInfo, map_size) == 16);
+CAM3A_ABI_ASSERT(offsetof(af_AisegInfo, crop) == 28);
+CAM3A_ABI_ASSERT(sizeof(af_AisegInfo) == 64);
+CAM3A_ABI_ASSERT(offsetof(af_AisegInfo, scene_map) == 48);
+CAM3A_ABI_ASSERT(offsetof(af_AisegInfo, portrait_map) == 56);
+
 CAM3A_EXTERN_C_END
 
 #endif /* AF_FRAME_ITEMS_H */

@@ -173,11 +173,6 @@ typedef struct af_HwConfigRequest {
     int32_t wide_mode;          /* 1: wide (version 3 only) */
 } af_HwConfigRequest;
 
-/* AF_HANDLE_V2 item 5 (64 bytes). */
-typedef struct af_AisegInfo {
-    uint8_t bytes[64];
-} af_AisegInfo;
-
 CAM3A_ABI_ASSERT(sizeof(af_HwConfig) == 348);
 CAM3A_ABI_ASSERT(offsetof(af_HwConfig, frame_number) == 4);
 CAM3A_ABI_ASSERT(offsetof(af_HwConfig, region) == 32);
@@ -248,7 +243,6 @@ CAM3A_ABI_ASSERT(offsetof(af_WinStatBuf, curve_range) == 1744);
 CAM3A_ABI_ASSERT(sizeof(af_HwConfigRequest) == 32);
 CAM3A_ABI_ASSERT(offsetof(af_HwConfigRequest, option) == 16);
 CAM3A_ABI_ASSERT(offsetof(af_HwConfigRequest, wide_mode) == 28);
-CAM3A_ABI_ASSERT(sizeof(af_AisegInfo) == 64);
 
 CAM3A_EXTERN_C_END
 

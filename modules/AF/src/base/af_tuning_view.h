@@ -332,7 +332,16 @@ struct af_coefs_View {
     int32_t caf_win_fv_ext_w;     // CAFWinFvExtW, percent (the spot ROI width when 0)
     int32_t caf_win_fv_ext_h;     // CAFWinFvExtH, percent (the spot ROI height when 0)
     int32_t main_word_72;         // kept in the Main buffer (30 when below 1)
-    int32_t reserved_76[45];
+    int32_t reserved_76[2];
+    int32_t ai_enable;            // AI segmentation on
+    int32_t ai_default_thr;       // every scene class's probability threshold (mod 1000; below 5: 4, written back)
+    int32_t ai_sky_thr;           // class 16 (sky), mod 1000, below 16: 15
+    int32_t ai_class2_thr;        // class 2, likewise
+    int32_t ai_person_thr;        // class 12 and portrait classes 1..7, likewise
+    int32_t ai_class1_thr;        // class 1, likewise
+    int32_t ai_day_sky_lv;        // from this LV up the sky keeps its weight
+    int32_t ai_night_sky_lv;      // below this LV too
+    int32_t reserved_116[35];
 };
 static_assert(sizeof(af_coefs_View) == sizeof(af_coefs_Param), "af_coefs_View size");
 static_assert(offsetof(af_coefs_View, flat_fv_active_idx) == 24, "coefs.flat_fv_active_idx");
@@ -346,6 +355,8 @@ static_assert(offsetof(af_coefs_View, caf_win_fv_ext_iso) == 60, "coefs.caf_win_
 static_assert(offsetof(af_coefs_View, caf_win_fv_ext_w) == 64, "coefs.caf_win_fv_ext_w");
 static_assert(offsetof(af_coefs_View, caf_win_fv_ext_h) == 68, "coefs.caf_win_fv_ext_h");
 static_assert(offsetof(af_coefs_View, main_word_72) == 72, "coefs.main_word_72");
+static_assert(offsetof(af_coefs_View, ai_enable) == 84, "coefs.ai_enable");
+static_assert(offsetof(af_coefs_View, ai_night_sky_lv) == 112, "coefs.ai_night_sky_lv");
 
 // af_scene1_Param: the scene-change detectors, part two; the scene load rewrites some words in place.
 struct af_scene1_View {

@@ -163,7 +163,7 @@ int32_t AF_RoiCallback(int32_t device, const int32_t* roi, void* map, void* out1
         status |= AISEG_GetRoiMap(aiseg, &query, static_cast<int32_t*>(out1), static_cast<int32_t*>(out2),
                                   static_cast<uint8_t*>(map));
     }
-    if (result) status |= AISEG_GetObjectRoi(aiseg, &rect, static_cast<int32_t(*)[4]>(result));
+    if (result) status |= AISEG_GetObjectRoi(aiseg, &rect, static_cast<AISEG_ObjInfo*>(result));
     return status;
 }
 

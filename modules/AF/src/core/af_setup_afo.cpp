@@ -3,8 +3,6 @@
 
 #include <string.h>
 
-#include <vector>
-
 #include "af_aiseg.h"
 #include "af_core.h"
 #include "af_fdaf.h"
@@ -29,8 +27,6 @@ constexpr int32_t kMdWindowMode = 256;
 constexpr int32_t kFaceMapRequest = 12;
 constexpr int32_t kFaceMapInvalidMax = 6;
 constexpr int32_t kFaceMapInvalidLimit = 4;
-// The AI map's largest answer: rows of 256 bytes.
-constexpr size_t kRoiMapBytes = 256 * 256;
 
 int32_t even(int64_t v) { return af_SatI32(v - v % 2); }
 
@@ -322,11 +318,14 @@ int32_t AF_CheckAiSceneFaceMap(uint32_t device) {
     bool found = false;
     if (updated && valid && q.faces) {
         const af_AISEG_RoiQuery query = {kFaceMapRequest, q.prob_thr, q.window, 0};
-        std::vector<uint8_t> cells(kRoiMapBytes);
-        found = AISEG_GetRoiMap(aiseg, &query, &ex, &ey, cells.data()) == 0;
+        // The answer goes straight into the face module's store, which holds any answer.
+        static_assert(sizeof(af_FDAF_Data::face_map_cells) >= kAisegRoiMapBytes, "face map store");
+        found = AISEG_GetRoiMap(aiseg, &query, &ex, &ey, FDAF_FaceMapCells(fdaf)) == 0;
     }
     if (found) {
         map.window = q.window;
+        map.map_w = ex;
+        map.map_h = ey;
         map.valid = 1;
         map.invalid_count = 0;
         map.w_scale = scale_of(q.window.w, ex);

@@ -126,12 +126,17 @@ struct af_FDAF_FvState {
     int32_t hybrid_select;
 };
 
+// The AI map's body cells over window 0, as the core's FD/AI step asked for them.
 struct af_FDAF_FaceMap {
     int32_t valid;
     int32_t invalid_count;   // 0..6
-    af_Rect window;
-    int32_t w_scale, h_scale;
+    af_Rect window;          // the map area: window 0 when the map was asked for
+    int32_t w_scale, h_scale;  // pixels per cell, at least 1
+    int32_t map_w, map_h;      // cells of the map; a row and a column beyond the AI map may count
 };
+// The body cells: non-zero for a body cell, rows of 256 bytes; room for any AI ROI-map answer.
+inline constexpr int32_t kFdafMapRows = 193;
+inline constexpr int32_t kFdafMapCols = 256;
 
 struct af_FDAF_Data {
     int32_t version;
@@ -155,7 +160,8 @@ struct af_FDAF_Data {
     int32_t face_out_select;
     af_FDAF_FvState fv;
     af_FDAF_FaceMap face_map;
-    uint8_t reserved_end[51168];
+    uint8_t face_map_cells[kFdafMapRows][kFdafMapCols];
+    uint8_t reserved_end[1752];
 };
 static_assert(sizeof(af_FDAF_Data) <= 53736, "af_FDAF_Data fits its slot");
 static_assert(sizeof(void*) != 8 || sizeof(af_FDAF_Data) == 53736, "af_FDAF_Data size");
@@ -243,11 +249,14 @@ void FDAF_GetHandleOutput(const af_FDAF_Data* data, int32_t* count, af_Rect* rec
 struct af_FDAF_MapQuery {
     int32_t faces;       // the module has faces
     int32_t prob_thr;    // the probability threshold
-    af_Rect window;      // the face window
+    af_Rect window;      // the map area: window 0, or the face before window 0 is built
 };
 void FDAF_GetMapQuery(const af_FDAF_Data* data, af_FDAF_MapQuery* out);
 void FDAF_GetFaceMap(const af_FDAF_Data* data, af_FDAF_FaceMap* out);
 void FDAF_SetFaceMap(af_FDAF_Data* data, const af_FDAF_FaceMap* map);
+// The store the core has the AI segmentation write the body cells into (kFdafMapRows rows of
+// kFdafMapCols bytes); null without a buffer.
+uint8_t* FDAF_FaceMapCells(af_FDAF_Data* data);
 
 // ---- initialisation and tuning ----
 

@@ -200,7 +200,11 @@ void FDAF_GetMapQuery(const af_FDAF_Data* data, af_FDAF_MapQuery* out) {
     const af_FdInputBlock& f = data->usable;
     out->faces = has_face(f) ? 1 : 0;
     out->prob_thr = data->param.prob_thr;
-    out->window = af_Rect{f.rect[0], f.rect[1], f.rect[2], f.rect[3]};
+    // The map is laid over window 0, which reaches below the face to the body; before window 0
+    // is built, over the face itself.
+    const af_FDAF_Window& hw = data->windows[0];
+    out->window = hw.valid ? af_Rect{hw.rect.x, hw.rect.y, hw.rect.w, hw.rect.h}
+                           : af_Rect{f.rect[0], f.rect[1], f.rect[2], f.rect[3]};
 }
 
 void FDAF_GetFaceMap(const af_FDAF_Data* data, af_FDAF_FaceMap* out) { *out = data ? data->face_map : af_FDAF_FaceMap{}; }
@@ -208,6 +212,8 @@ void FDAF_GetFaceMap(const af_FDAF_Data* data, af_FDAF_FaceMap* out) { *out = da
 void FDAF_SetFaceMap(af_FDAF_Data* data, const af_FDAF_FaceMap* map) {
     if (data && map) data->face_map = *map;
 }
+
+uint8_t* FDAF_FaceMapCells(af_FDAF_Data* data) { return data ? &data->face_map_cells[0][0] : nullptr; }
 
 int32_t FDAF_ClearHybridSelect(af_FDAF_Data* data) {
     if (!data) return fdaf_no_buffer();

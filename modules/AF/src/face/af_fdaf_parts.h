@@ -56,5 +56,40 @@ int32_t FDAF_AppendPdEntry(int32_t capacity, af_PdWindow* entries, int32_t* coun
 // The uncalled hybrid-select clear with its devMode 2 histogram log.
 int32_t FDAF_ClearHybridSelect(af_FDAF_Data* data);
 
-// The AI-scene body fitting of PD window `window` with the largest cut and extension in percent.
-void FDAF_FitBody(af_FDAF_Data* data, int32_t window, int32_t max_cut, int32_t max_ext);
+// ---- Body fitting on the AI map's body cells (the face map over window 0).
+
+// A rectangle of map cells, both ends inclusive.
+struct af_FDAF_Cells {
+    int32_t x0, y0, x1, y1;
+};
+inline bool operator==(const af_FDAF_Cells& a, const af_FDAF_Cells& b) {
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+}
+inline bool operator!=(const af_FDAF_Cells& a, const af_FDAF_Cells& b) { return !(a == b); }
+
+// The cells a rectangle covers on the map, each clamped to 0..the map's size.
+af_FDAF_Cells FDAF_RectToMapCells(const af_FDAF_Data* data, const af_FDAF_Rect5& rect);
+// `ref` with the edges whose cell differs between `old_cells` and `new_cells` moved to the new
+// cells, then kept 32 pixels inside the frame.
+af_FDAF_Rect5 FDAF_MapCellsToRect(const af_FDAF_Data* data, const af_FDAF_Rect5& ref, const af_FDAF_Cells& old_cells,
+                                  const af_FDAF_Cells& new_cells);
+// The window's far edge (the body side of a face turned by `direction`) cut back where the body
+// thins out; `face` the face's cells.
+af_FDAF_Cells CutScan(const af_FDAF_Data* data, const af_FDAF_Cells& face, const af_FDAF_Cells& win,
+                      int32_t direction);
+// The window's far edge moved on while the body goes on beyond it.
+af_FDAF_Cells ExtendScan(const af_FDAF_Data* data, const af_FDAF_Cells& win, int32_t direction);
+// The fitted window `fitted` of window `before`: its far edge moved by at most max_cut percent of
+// the window's length towards the face and max_ext percent away; then kept inside the frame.
+af_FDAF_Rect5 FDAF_LimitCutExt(const af_FDAF_Data* data, const af_FDAF_Rect5& before, const af_FDAF_Rect5& fitted,
+                               int32_t direction, int32_t max_cut, int32_t max_ext);
+// The body's cross span on the narrowest of the five lines beyond the face's cells, as cells of
+// the line (first, last).
+void FDAF_BodyLineSpan(const af_FDAF_Data* data, const af_FDAF_Cells& face, int32_t direction, int32_t* first,
+                       int32_t* last);
+// Fits window `win` of the face `face` to the body on the map; 0, or 7 without a buffer.
+int32_t AIScene(af_FDAF_Data* data, const af_FDAF_Rect5& face, af_FDAF_Rect5* win, int32_t max_cut,
+                int32_t max_ext);
+// The largest cut and extension (percent) of a PD window of height percent `height_pct` shifted
+// by sign x magnitude percent.
+void FDAF_BodyLimits(int32_t height_pct, int32_t shift_sign, int32_t shift_mag, int32_t* max_cut, int32_t* max_ext);

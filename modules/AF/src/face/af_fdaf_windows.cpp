@@ -1,5 +1,5 @@
-// The face AF windows: the AF statistics windows 0..6 and the PD face windows 7..10, built from
-// the selected face by its judgement.
+// The face AF windows: the AF statistics windows 0..6, the PD face windows 7..10 and the body
+// window 12, built from the selected face by its judgement.
 #include <stdlib.h>
 
 #include "af_fdaf_parts.h"
@@ -8,7 +8,9 @@
 
 namespace {
 
-enum : int32_t { kHw = 0, kFd = 1, kFdExt = 2, kLm = 3, kLmExt = 4, kFace = 5, kLmAll = 6, kPdFirst = 7, kPdLast = 10 };
+enum : int32_t {
+    kHw = 0, kFd = 1, kFdExt = 2, kLm = 3, kLmExt = 4, kFace = 5, kLmAll = 6, kPdFirst = 7, kPdLast = 10, kBody = 12
+};
 constexpr int32_t kTypeNotOwnDetector = 9;
 constexpr int32_t kFdafFlagSide = 1;
 constexpr int32_t kFdafFlagNoBody = 4;
@@ -26,6 +28,17 @@ void set_window(af_FDAF_Data* d, int32_t i, const af_FDAF_Rect5& r) {
 // Windows clamp into window 0; while it is not built, into the image.
 const af_FDAF_Rect5& bound_of(const af_FDAF_Data* d) {
     return d->windows[kHw].valid ? d->windows[kHw].rect : d->frame.image;
+}
+
+// The AI-scene body fitting of PD window `window` (height percent h, shift sign x mag), unless
+// the tuning turns it off; then the window is kept inside window 0.
+void fit_body(af_FDAF_Data* d, int32_t window, int32_t h, int32_t sign, int32_t mag) {
+    if ((d->param.fd_flags & kFdafFlagNoBody) == 0) {
+        int32_t max_cut = 0, max_ext = 0;
+        FDAF_BodyLimits(h, sign, mag, &max_cut, &max_ext);
+        AIScene(d, face_rect(d->selected), &d->windows[window].rect, max_cut, max_ext);
+    }
+    d->windows[window].rect = FDAF_ClampRect(d->windows[window].rect, bound_of(d));
 }
 
 af_FDAF_WinSpec centred(int32_t w_pct, int32_t h_pct) {
@@ -193,27 +206,34 @@ void build_lm_all(af_FDAF_Data* d) {
     set_window(d, kLmAll, FDAF_LandmarkBox(all, face_rect(d->selected)));
 }
 
+// A very high ISO at devMode 0 widens PD windows 7 and 8 and the body window (whose width stays
+// 100 percent: `w` null): the ISO sizes and shift, a tiny face the tiny sizes without a shift.
+void high_iso_spec(const af_FDAF_Data* d, int32_t* w, int32_t* h, int32_t* mag, int32_t* sign) {
+    const af_FDAF_Param& p = d->param;
+    const af_FDAF_Judge& j = d->judge;
+    if (p.dev_mode != 0 || !j.is_extre_high_iso) return;
+    if (j.is_tiny_face) {
+        if (w) *w = p.iso_tiny_width_pct;
+        *h = p.iso_tiny_height_pct;
+        *mag = 0;
+        *sign = 0;
+        AF_LOG("[isTinyFace]");
+    } else {
+        if (w) *w = p.iso_width_pct;
+        *h = p.iso_height_pct;
+        *mag = p.iso_shift_mag;
+        *sign = p.iso_shift_sign;
+    }
+    AF_LOG("[isExtreHighIso](%d/%d/%d/%d) ", w ? *w : 100, *h, *mag, *sign);
+}
+
 void build_pd(af_FDAF_Data* d, int32_t window) {
     const af_FDAF_Param& p = d->param;
     const af_FDAF_Judge& j = d->judge;
     const af_FdInputBlock& s = d->selected;
     const int32_t k = window - kPdFirst;
     int32_t w = p.pd_width_pct[k], h = p.pd_height_pct[k], mag = p.pd_shift_mag[k], sign = p.pd_shift_sign[k];
-    if ((window == 7 || window == 8) && p.dev_mode == 0 && j.is_extre_high_iso) {
-        if (j.is_tiny_face) {
-            w = p.iso_tiny_width_pct;
-            h = p.iso_tiny_height_pct;
-            mag = 0;
-            sign = 0;
-            AF_LOG("[isTinyFace]");
-        } else {
-            w = p.iso_width_pct;
-            h = p.iso_height_pct;
-            mag = p.iso_shift_mag;
-            sign = p.iso_shift_sign;
-        }
-        AF_LOG("[isExtreHighIso](%d/%d/%d/%d) ", w, h, mag, sign);
-    }
+    if (window == 7 || window == 8) high_iso_spec(d, &w, &h, &mag, &sign);
     const int32_t base[4] = {w, h, mag, sign};
     const bool side = j.is_side_face_ratio > 0 && (p.fd_flags & kFdafFlagSide) != 0;
     const int32_t group = window == 8 ? 1 : 0;
@@ -241,16 +261,38 @@ void build_pd(af_FDAF_Data* d, int32_t window) {
     af_FDAF_Rect5 r = FDAF_BuildWin(face_rect(s), spec, j.direction);
     set_window(d, window, r);
     AF_LOG("(%d/%d/%d/%d/%d/%d) ", base[0], 0, 0, base[1], base[2], base[3]);
-    if ((p.fd_flags & kFdafFlagNoBody) == 0) {
-        const int64_t hh = h < 2 ? 1 : h;
-        const int64_t e = static_cast<int64_t>(h) + static_cast<int64_t>(sign) * mag;
-        const int32_t max_cut = e > 100 ? af_SatI32((e * 100 - 10000) / hh) : 0;
-        int64_t ext = (200 * static_cast<int64_t>(h) - 10000) / hh;
-        if (ext > 400) ext = 400;
-        const int32_t max_ext = ext > 100 ? af_SatI32(ext - 100) : 0;
-        FDAF_FitBody(d, window, max_cut, max_ext);
+    fit_body(d, window, h, sign, mag);
+}
+
+// Window 12: across, the body's width on the narrowest line just beyond the face; along, the
+// PD window 7's height and shift on the face.
+void build_body(af_FDAF_Data* d) {
+    const af_FDAF_Param& p = d->param;
+    const af_FDAF_Judge& j = d->judge;
+    const af_FDAF_Rect5 face = face_rect(d->selected);
+    const int32_t dir = j.direction;
+    const af_FDAF_Cells f = FDAF_RectToMapCells(d, face);
+    int32_t first = 0, last = 0;
+    FDAF_BodyLineSpan(d, f, dir, &first, &last);
+    af_FDAF_Cells body = f;
+    if (dir == 0 || dir == -180) {
+        body.x0 = first;
+        body.x1 = last;
+    } else {
+        body.y0 = first;
+        body.y1 = last;
     }
-    d->windows[window].rect = FDAF_ClampRect(d->windows[window].rect, bound_of(d));
+    const af_FDAF_Rect5 b = FDAF_MapCellsToRect(d, face, f, body);
+    AF_LOG("faceDetectionWinPoint:(%d,%d,%d,%d) AISceneOutWinPoint:(%d,%d,%d,%d)->roi:(%d,%d,%d,%d)", f.x0, f.x1, f.y0,
+           f.y1, body.x0, body.x1, body.y0, body.y1, b.x, b.y, b.w, b.h);
+    int32_t h = p.pd_height_pct[0], mag = p.pd_shift_mag[0], sign = p.pd_shift_sign[0];
+    high_iso_spec(d, nullptr, &h, &mag, &sign);
+    af_FDAF_WinSpec spec = centred(100, h);
+    spec.v_mag = af_SatI32(static_cast<int64_t>(mag) * 10);
+    spec.v_sign = sign;
+    set_window(d, kBody, FDAF_BuildWin(b, spec, dir));
+    AF_LOG("(%d/%d/%d/%d/%d/%d) ", 100, 0, 0, h, mag, sign);
+    fit_body(d, kBody, h, sign, mag);
 }
 
 }  // namespace
@@ -282,11 +324,16 @@ int32_t FDAF_CalWinSummary(af_FDAF_Data* data) {
     if (!has_face(data->selected)) return 0;
     const af_FDAF_Param& p = data->param;
     for (int32_t i = kPdFirst; i < kFdafWindows; ++i) data->windows[i].valid = 0;
-    // Window 12, the body window, comes with the AI-scene body fitting.
-    for (int32_t i = kPdFirst; i <= kPdLast; ++i) {
+    // Window 11 is never built.
+    static const int32_t kPdOrder[] = {7, 8, 9, 10, kBody};
+    for (const int32_t i : kPdOrder) {
         if (!enabled(p, i)) continue;
         AF_LOG("[FDAF][CalWin][%d]", i);
-        build_pd(data, i);
+        if (i == kBody) {
+            build_body(data);
+        } else {
+            build_pd(data, i);
+        }
         AF_LOG("\n");
     }
     if (g_af_log.level > 0) {

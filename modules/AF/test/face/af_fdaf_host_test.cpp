@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "af_fdaf_host_face.h"
 #include "af_frame_items.h"
 #include "af_hw_items.h"
 #include "af_tuning.h"
@@ -16,21 +17,9 @@
 
 using af_host::lines_containing;
 using af_host::props;
+using fdaf_test::host_face;
 
 namespace {
-
-// A face of 400 x 400 at (1800, 1200) of a 4000 x 3000 frame, looking at the camera.
-af_FaceDetectInfo host_face() {
-    af_FaceDetectInfo f{};
-    f.valid = 1;
-    f.count = 1;
-    const int32_t rect[4] = {1800, 1200, 400, 400};
-    memcpy(f.rect, rect, sizeof rect);
-    const int32_t lm[12] = {1900, 1333, 1920, 1338, 2080, 1333, 2100, 1338, 1933, 1500, 2066, 1500};
-    memcpy(f.landmarks, lm, sizeof lm);
-    f.cv = 80;
-    return f;
-}
 
 struct Device {
     af_host::Corvin lib;
