@@ -40,7 +40,8 @@ void Table_GetTableBoundary(const af_Table_Data*, int32_t* first, int32_t* last,
 
 uint64_t Stats_GetWinStat(const af_Stats_Data*, int32_t item, int32_t sub) {
     modules().stat_calls.push_back({item, sub});
-    return modules().stat_value;
+    const auto it = modules().stat_items.find({item, sub});
+    return it != modules().stat_items.end() ? it->second : static_cast<uint64_t>(modules().stat_value);
 }
 
 int32_t FDAF_GetFaceOption0(const af_FDAF_Data*) { return modules().face_option0; }
@@ -127,6 +128,12 @@ int32_t Hybrid_IsTypeLimitZero(const af_Hybrid_Data*, int32_t roi_kind) {
 void Hybrid_GetActiveThresholds(const af_Hybrid_Data*, int32_t* confidence_threshold, int32_t* wait_max) {
     *confidence_threshold = modules().conf_threshold;
     *wait_max = modules().wait_max;
+}
+
+int32_t Hybrid_RunTracking(af_Hybrid_Data* data) {
+    modules().hybrid_track_inputs.push_back(data->track_in);
+    data->track_out = modules().hybrid_track_answer;
+    return 0;
 }
 
 void Hybrid_ResetTracking(af_Hybrid_Data*, int32_t frame_number, int32_t compensation) {
