@@ -12,16 +12,3 @@ bool Stats_GetIsoRange(const af_Stats_Data* s, int32_t* first, int32_t* last) {
     *last = t->iso[n - 1];
     return true;
 }
-
-int32_t Stats_GetIsoBand(const af_Stats_Data* s, int32_t iso) {
-    const af_hwthres_View* t = s ? s->hw.hwthres : nullptr;
-    if (!t) return -1;
-    // The band is only defined over the eight limits; a shorter tuned list leaves the rest 0,
-    // which no ISO falls between.
-    for (int32_t k = 0; k + 1 < kStatsIsoLimits; ++k) {
-        if (t->iso[k] <= iso && iso < t->iso[k + 1]) return k;
-    }
-    return -1;
-}
-
-int32_t Stats_GetHwIso(const af_Stats_Data* s) { return s ? s->hw.last_iso : 0; }
