@@ -3,6 +3,7 @@
 
 #include "af_fdaf.h"
 #include "af_hybrid.h"
+#include "af_main.h"
 #include "af_pointlight.h"
 #include "af_stats.h"
 #include "af_syncaf.h"
@@ -10,6 +11,16 @@
 #include "af_zoomeffect.h"
 
 namespace af_core_doubles {
+
+std::vector<int32_t> states_in(const af_Main_Data* main, int32_t frame_number) {
+    std::vector<int32_t> out;
+    const af_MainStateHistory& h = main->history;
+    for (int32_t k = 1; k <= kAfStateHistoryCount; ++k) {
+        const af_StateHistoryEntry& e = h.entries[(h.index + k) % kAfStateHistoryCount];
+        if (e.frame == frame_number) out.push_back(e.state);
+    }
+    return out;
+}
 
 SyncAFDouble& syncaf() {
     static SyncAFDouble d;

@@ -13,7 +13,12 @@
 #include "af_zoomeffect.h"
 #include "af_zoomtrack.h"
 
+struct af_Main_Data;
+
 namespace af_core_doubles {
+
+// The states the history records as entered in frame `frame_number`, oldest first.
+std::vector<int32_t> states_in(const af_Main_Data* main, int32_t frame_number);
 
 // SyncAF: the mirrored AF states, and the manual OTP middle it reports.
 struct SyncAFDouble {

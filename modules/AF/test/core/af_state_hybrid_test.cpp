@@ -20,6 +20,7 @@
 #include "af_test_host.h"
 
 using af_core_doubles::modules;
+using af_core_doubles::states_in;
 using cam3a_test::LoggerCapture;
 
 namespace {
@@ -92,16 +93,6 @@ void frame(af_Main_Data* main) {
     ++main->flow.frame_number;
     main->flow.skip_init = 0;
     AF_RunStateMachine(kDev, main->mode.mode);
-}
-
-std::vector<int32_t> states_in(const af_Main_Data* main, int32_t frame_number) {
-    std::vector<int32_t> out;
-    const af_MainStateHistory& h = main->history;
-    for (int32_t k = 1; k <= kAfStateHistoryCount; ++k) {
-        const af_StateHistoryEntry& e = h.entries[(h.index + k) % kAfStateHistoryCount];
-        if (e.frame == frame_number) out.push_back(e.state);
-    }
-    return out;
 }
 
 std::vector<uint32_t> debug_tags(const af_Main_Data* main) {
