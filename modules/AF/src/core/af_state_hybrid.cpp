@@ -47,6 +47,12 @@ int32_t i32(int64_t v) { return af_SatI32(v); }
 
 bool full_roi_grid(const af_Main_Data& main) { return main.flow.pd_grid_rows > 1; }
 
+// The window threshold of the fine-search window choice: 1..255, 12 when not tuned.
+int32_t fs_window_threshold(const af_Main_Data& main) {
+    const int32_t t = main.tuning.pl ? main.tuning.pl->core_280 : 0;
+    return t == 0 ? kFsWinThrDefault : af_ClampI32(t, 1, kFsWinThrMax);
+}
+
 void rebuild(uint32_t device, af_Main_Data& main, int32_t iso, int32_t region_copy[4]) {
     if (af_Stats_Data* stats = AF_GetBuf_Stats(device))
         Stats_UpdateHwConfig(stats, iso, &main.flow.af_area, main.slots.hw_set_sgg, &main.results.hw_config,
@@ -222,15 +228,15 @@ int32_t AF_SelectSubWindow(uint32_t device, int32_t window_type, int32_t current
     const int32_t cols = main->flow.hybrid_grid[0], rows = main->flow.hybrid_grid[1];
     if (cols > 0 && rows > 0) {
         if (cols == 1 && rows == 1) return 0;
-        AF_SelectFsRoi(device, 0, &index);
+        AF_SelectFsRoi(device, fs_window_threshold(*main), &index);
         return index;
     }
     const af_pd_View* pd = main->tuning.pd;
     switch (window_type) {
-        case 5: AF_SelectFsRoi(device, 0, &index); return index;
+        case 5: AF_SelectFsRoi(device, fs_window_threshold(*main), &index); return index;
         case 2:
             if (pd && pd->merge_fv_roi == 1) {
-                AF_SelectFsRoi(device, 0, &index);
+                AF_SelectFsRoi(device, fs_window_threshold(*main), &index);
                 return index;
             }
             return proposal;
@@ -240,14 +246,11 @@ int32_t AF_SelectSubWindow(uint32_t device, int32_t window_type, int32_t current
 }
 
 int32_t AF_SelectFsRoi(uint32_t device, int32_t threshold, int32_t* index) {
-    (void)threshold;
     const af_Main_Data* main = AF_GetBuf_Main(device);
     const af_Stats_Data* stats = AF_GetBuf_Stats(device);
     if (!main || !stats || !index) return 100;
     const af_pl_View* pl = main->tuning.pl;
-    int32_t t = pl ? pl->core_280 : 0;
-    if (t == 0) t = kFsWinThrDefault;
-    t = af_ClampI32(t, 1, kFsWinThrMax);
+    const int64_t t = threshold;
     const int64_t sat = pl && pl->sat_hw_th != 0 ? pl->sat_hw_th : kSatHwThrDefault;
     const int64_t grid = static_cast<int64_t>(main->flow.hybrid_grid[0] < 0 ? 0 : main->flow.hybrid_grid[0]) *
                          (main->flow.hybrid_grid[1] < 0 ? 0 : main->flow.hybrid_grid[1]);

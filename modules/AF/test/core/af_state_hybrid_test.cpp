@@ -291,7 +291,7 @@ TEST(AfHybridTrack, SelectFsRoi) {
         }
         if (c.tie >= 0) stats->multi[c.tie].fv[kFvH1] = 900;
         int32_t index = -1;
-        EXPECT_EQ(AF_SelectFsRoi(kDev, 0, &index), 100);
+        EXPECT_EQ(AF_SelectFsRoi(kDev, 12, &index), 100);
         EXPECT_EQ(index, c.expected);
     }
 }
