@@ -312,6 +312,15 @@ struct af_MainFlow {
     // The centre sub-windows of the last PD block request (type 5 entries).
     af_PdWindow pd_sub_windows[AF_PD_WINDOW_MAX];
     int32_t pd_sub_count;
+    // The hybrid tracking state's words.
+    af_Rect hybrid_step_win;     // the statistics window of the last hybrid step
+    int32_t hybrid_step_win_type;
+    int32_t pl_scene_words[3];   // IsCenPlScene, IsApPlScene, the Dafmov enable
+    int32_t pl_scene_count;      // frames a point-light scene held during the move
+    int32_t pl_scene_qualified;  // the last frame qualified
+    int32_t pl_scnt_max[3];      // the largest Scnt: value, statistics word, lens position
+    int32_t pl_scnt_min[3];      // the smallest non-zero Scnt
+    int32_t window_lock;         // sub-window 0 and the dynamic fine-search window; no writer: 0
 };
 
 // Group 8: the frame's results, kept whole to be copied out.

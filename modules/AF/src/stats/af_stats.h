@@ -377,6 +377,12 @@ void mf_my_checkAFO(af_Stats_Data* data);
 void Stats_SetFrameNumber(af_Stats_Data* data, int32_t frame_number);
 // The first and last entry of the module's ISO list; false when the list is empty.
 bool Stats_GetIsoRange(const af_Stats_Data* data, int32_t* first, int32_t* last);
+// The ISO band of `iso` over the eight ISO limits I1..I8 of the threshold tuning: k when
+// I(k+1) <= iso < I(k+2) (k = 0..6), -1 below I1, at or above I8 or without tuning.
+inline constexpr int32_t kStatsIsoLimits = 8;
+int32_t Stats_GetIsoBand(const af_Stats_Data* data, int32_t iso);
+// The ISO the hardware configuration in use was built for.
+int32_t Stats_GetHwIso(const af_Stats_Data* data);
 struct af_Stats_SlotValues;
 // The hardware threshold calibration's step of the frame, by the calibration slots' values; the
 // configurations it makes go to `hw` for the focus region `area` (see Stats_UpdateHwConfig).

@@ -6,5 +6,3 @@ int64_t Stats_GetCurValue(const af_Stats_Data* s, int32_t type, int32_t index) {
 }
 
 int32_t Stats_GetConfigNumber(const af_Stats_Data* s) { return s ? s->geo.config.config_number : 0; }
-
-int32_t Stats_GetHwConfigNumber(const af_Stats_Data* s) { return s ? s->hw.config_number : 0; }

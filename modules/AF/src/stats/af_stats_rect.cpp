@@ -63,4 +63,7 @@ int32_t Stats_GetMaxBlkSzX(const af_Stats_Data* s) { return s && wide(s) ? 256 :
 int32_t Stats_GetMaxBlkSzY(const af_Stats_Data*) { return kStatsLimitY; }
 int32_t Stats_GetMaxWidth(const af_Stats_Data* s) { return s && wide(s) ? 8192 : 4096; }
 int32_t Stats_GetMaxHeight(const af_Stats_Data*) { return 4096; }
+// The statistics image: as large as the hardware's largest window.
+int32_t Stats_GetImageWidth(const af_Stats_Data* s) { return Stats_GetMaxWidth(s); }
+int32_t Stats_GetImageHeight(const af_Stats_Data* s) { return Stats_GetMaxHeight(s); }
 int32_t Stats_GetMaxBlkNumX(const af_Stats_Data*) { return 32; }

@@ -113,6 +113,3 @@ void Stats_GetWinInfo(const af_Stats_Data* s, char code, int32_t out[32]) {
     }
     memcpy(out, h, 32 * sizeof(int32_t));
 }
-
-int32_t Stats_GetImageWidth(const af_Stats_Data* s) { return Stats_GetMaxWidth(s); }
-int32_t Stats_GetImageHeight(const af_Stats_Data* s) { return Stats_GetMaxHeight(s); }

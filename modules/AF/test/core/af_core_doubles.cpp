@@ -3,6 +3,7 @@
 
 #include "af_fdaf.h"
 #include "af_hybrid.h"
+#include "af_main.h"
 #include "af_pointlight.h"
 #include "af_stats.h"
 #include "af_syncaf.h"
@@ -10,6 +11,16 @@
 #include "af_zoomeffect.h"
 
 namespace af_core_doubles {
+
+std::vector<int32_t> states_in(const af_Main_Data* main, int32_t frame_number) {
+    std::vector<int32_t> out;
+    const af_MainStateHistory& h = main->history;
+    for (int32_t k = 1; k <= kAfStateHistoryCount; ++k) {
+        const af_StateHistoryEntry& e = h.entries[(h.index + k) % kAfStateHistoryCount];
+        if (e.frame == frame_number) out.push_back(e.state);
+    }
+    return out;
+}
 
 SyncAFDouble& syncaf() {
     static SyncAFDouble d;
@@ -40,7 +51,8 @@ void Table_GetTableBoundary(const af_Table_Data*, int32_t* first, int32_t* last,
 
 uint64_t Stats_GetWinStat(const af_Stats_Data*, int32_t item, int32_t sub) {
     modules().stat_calls.push_back({item, sub});
-    return modules().stat_value;
+    const auto it = modules().stat_items.find({item, sub});
+    return it != modules().stat_items.end() ? it->second : static_cast<uint64_t>(modules().stat_value);
 }
 
 int32_t FDAF_GetFaceOption0(const af_FDAF_Data*) { return modules().face_option0; }
@@ -127,6 +139,12 @@ int32_t Hybrid_IsTypeLimitZero(const af_Hybrid_Data*, int32_t roi_kind) {
 void Hybrid_GetActiveThresholds(const af_Hybrid_Data*, int32_t* confidence_threshold, int32_t* wait_max) {
     *confidence_threshold = modules().conf_threshold;
     *wait_max = modules().wait_max;
+}
+
+int32_t Hybrid_RunTracking(af_Hybrid_Data* data) {
+    modules().hybrid_track_inputs.push_back(data->track_in);
+    data->track_out = modules().hybrid_track_answer;
+    return 0;
 }
 
 void Hybrid_ResetTracking(af_Hybrid_Data*, int32_t frame_number, int32_t compensation) {

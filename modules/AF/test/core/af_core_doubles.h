@@ -4,13 +4,21 @@
 
 #include <stdint.h>
 
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "af_depthmap.h"
+#include "af_hybrid_track.h"
 #include "af_zoomeffect.h"
 #include "af_zoomtrack.h"
 
+struct af_Main_Data;
+
 namespace af_core_doubles {
+
+// The states the history records as entered in frame `frame_number`, oldest first.
+std::vector<int32_t> states_in(const af_Main_Data* main, int32_t frame_number);
 
 // SyncAF: the mirrored AF states, and the manual OTP middle it reports.
 struct SyncAFDouble {
@@ -34,6 +42,7 @@ struct ModulesDouble {
     int32_t hb_boundary[2] = {};      // the hybrid table's
     std::vector<std::vector<int32_t>> stat_calls;  // {item, sub} of every statistics query
     int32_t stat_value = 0;
+    std::map<std::pair<int32_t, int32_t>, uint64_t> stat_items;  // {item, sub}: answers other than stat_value
     int32_t face_option0 = 0;
     int32_t pl_scnt_limit = 0;
     int32_t scene_filter = 0;
@@ -75,6 +84,9 @@ struct ModulesDouble {
     af_Rect ze_window{};                                // what the prepare window answers
     // The published table's show item: {temperature error, switch, flags} of every call.
     std::vector<std::vector<int32_t>> show_items;
+    // The hybrid tracking step: the inputs it was given and the output it answers.
+    std::vector<af_HybridTrackInput> hybrid_track_inputs;
+    af_HybridTrackOutput hybrid_track_answer{};
     std::vector<const af_md_Context*> ot_contexts;  // the depth-map configurations the core handed over
     std::vector<af_md_OtConfig> ot_configs;
 };

@@ -26,6 +26,7 @@
 #include "af_zoomtrack.h"
 
 using af_core_doubles::modules;
+using af_core_doubles::states_in;
 using af_core_doubles::scene;
 using af_core_doubles::syncaf;
 using cam3a_test::LoggerCapture;
@@ -85,17 +86,6 @@ void frame(af_Main_Data* main) {
     f.skip_init = 0;
     main->results.output.is_sel_roi = 0;
     AF_RunStateMachine(kDev, main->mode.mode);
-}
-
-// The states recorded in `frame`, oldest first.
-std::vector<int32_t> states_in(const af_Main_Data* main, int32_t frame_number) {
-    std::vector<int32_t> out;
-    const af_MainStateHistory& h = main->history;
-    for (int32_t k = 1; k <= kAfStateHistoryCount; ++k) {
-        const af_StateHistoryEntry& e = h.entries[(h.index + k) % kAfStateHistoryCount];
-        if (e.frame == frame_number) out.push_back(e.state);
-    }
-    return out;
 }
 
 bool logged(const std::string& line) {

@@ -1,0 +1,380 @@
+// The hybrid tracking state (10): each frame the core chooses the FV window and PD sub-window,
+// checks whether the statistics hardware must be rebuilt, fills the tracking step's input, runs
+// the step and acts on its decision.
+#include "af_state_hybrid.h"
+
+#include <string.h>
+
+#include "af_debug_history.h"
+#include "af_debug_info.h"
+#include "af_debug_recorders.h"
+#include "af_fdaf.h"
+#include "af_frame_steps.h"
+#include "af_hybrid.h"
+#include "af_lens_writes.h"
+#include "af_log.h"
+#include "af_main.h"
+#include "af_numeric.h"
+#include "af_pointlight.h"
+#include "af_scene.h"
+#include "af_search_Adapter.h"
+#include "af_search_Function.h"
+#include "af_state_history.h"
+#include "af_state_steps.h"
+#include "af_stats.h"
+#include "af_table.h"
+#include "af_video_afc.h"
+
+namespace {
+
+constexpr int32_t kHwCheckFrames = 3;          // frames a reconfiguration may take to arrive
+constexpr int32_t kConfigWrapLimit = 0x3FFFFFFE;  // a larger gap is a wrapped configuration number
+constexpr int32_t kPdWinTypeGrid = 4;
+constexpr int32_t kPdWinModeSecondAp = 512;
+constexpr int32_t kFullRoiCornerType = 4;
+constexpr int32_t kFvKindCentre = 3, kFvKindSubWin = 5, kFvKindSecondAp = 6;
+constexpr int32_t kMaxSubWindows = 25;
+constexpr int32_t kFsWinThrDefault = 12, kFsWinThrMax = 255;
+constexpr int32_t kSatHwThrDefault = 210;
+constexpr uint32_t kStbMask0Default = 511, kStbMask1Default = 88;
+constexpr uint32_t kStbMask2 = 0xB1F, kStbMask3 = 0x18;
+constexpr uint32_t kDbgState = 173, kDbgAction = 174;
+// Statistics items (Stats_GetWinStat).
+constexpr int32_t kItemSatRatio = 12;
+constexpr int32_t kItemFsA = 4, kItemFsB = 13, kItemFsC = 15;
+
+int32_t i32(int64_t v) { return af_SatI32(v); }
+
+bool full_roi_grid(const af_Main_Data& main) { return main.flow.pd_grid_rows > 1; }
+
+// The window threshold of the fine-search window choice: 1..255, 12 when not tuned.
+int32_t fs_window_threshold(const af_Main_Data& main) {
+    const int32_t t = main.tuning.pl ? main.tuning.pl->core_280 : 0;
+    return t == 0 ? kFsWinThrDefault : af_ClampI32(t, 1, kFsWinThrMax);
+}
+
+void rebuild(uint32_t device, af_Main_Data& main, int32_t iso, int32_t region_copy[4]) {
+    if (af_Stats_Data* stats = AF_GetBuf_Stats(device))
+        Stats_UpdateHwConfig(stats, iso, &main.flow.af_area, main.slots.hw_set_sgg, &main.results.hw_config,
+                             region_copy);
+    main.flow.hw_check_countdown = kHwCheckFrames;
+}
+
+// The full-ROI window held to the statistics image, centred where the image is narrower.
+af_Rect clip_to_stat_image(const af_Rect& win, int32_t image_w, int32_t image_h, int32_t stat_w, int32_t stat_h) {
+    af_Rect r = win;
+    if (stat_w < win.w) {
+        r.w = stat_w;
+        r.x = i32((static_cast<int64_t>(image_w) - stat_w) / 2);
+    }
+    if (stat_h < win.h) {
+        r.h = stat_h;
+        r.y = i32((static_cast<int64_t>(image_h) - stat_h) / 2);
+    }
+    return r;
+}
+
+// The statistics window the step read its FV from, for the debug information.
+void store_step_window(uint32_t device, af_Main_Data& main, int32_t kind) {
+    af_MainFlow& f = main.flow;
+    af_Rect r{};
+    int32_t type = kind;
+    if (kind == kFvKindSubWin) {
+        if (const af_Stats_Data* stats = AF_GetBuf_Stats(device)) Stats_GetPdWindow(stats, &r);
+    } else if (f.sub_win_index >= 0 && f.sub_win_index < f.pd_sub_count && f.sub_win_index < AF_PD_WINDOW_MAX) {
+        const af_PdWindow& w = f.pd_sub_windows[f.sub_win_index];
+        r = af_Rect{w.x, w.y, w.width, w.height};
+        type = w.type;
+    }
+    f.hybrid_step_win = r;
+    f.hybrid_step_win_type = type;
+}
+
+void fill_track_input(uint32_t device, af_Main_Data& main, af_HybridTrackInput& in, int32_t hw_pending) {
+    const af_MainFlow& f = main.flow;
+    in = af_HybridTrackInput{};
+    in.frame_number = f.frame_number;
+    in.lens_pos = f.lens_pos;
+    if (const af_Table_Data* table = AF_GetBuf_Table(device)) {
+        af_Table_Posture posture{};
+        Table_GetPosture(table, &posture);
+        in.lens_comp = posture.post_comp;
+        Table_GetTableBoundary(table, &in.inf, &in.mac, 1);
+    }
+    in.taf_flag = f.taf_target;
+    const af_coefs_View* coefs = main.tuning.coefs;
+    if (coefs) {
+        in.ap_target = coefs->sky_touch_mode;
+        in.caf_far[1] = coefs->cen_all_sky_mode;
+    }
+    in.flat_sky = flatSky(device);
+    in.far_pos = main.tuning_words.hyperfocal_pos;
+    in.roi_kind = main.results.output.roi_sel;
+    in.ext_speed_switch = main.control.ae.ae_stable;
+    in.speed_divisor = main.control.ae.target_diff;
+    in.iso = f.iso;
+    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    if (stats) Stats_GetIsoRange(stats, &in.stat_iso_first, &in.stat_iso_last);
+    in.hw_not_ready = hw_pending;
+    if (const af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) {
+        in.custom_thr_flag = PointLight_CheckPLFV(pl) != 0 && PointLight_CheckPLFVDiff(pl) != 0 ? 1 : 0;
+        in.custom_thr[0] = PointLight_GetScntLimit(pl);
+    }
+    in.image_width = f.image_w;
+    if (stats) {
+        in.fv = Stats_GetCurValue(stats, 1, 0);
+        const uint64_t sat = Stats_GetWinStat(stats, kItemSatRatio, 0);
+        in.sat_ratio = static_cast<int64_t>(sat & INT64_MAX);
+    }
+    in.one_shot_enable = main.control.one_shot_flag;
+    in.fs_veto = main.control.no_need_fs;
+    af_Scene_FrameWords sw{};
+    if (const af_Scene_Data* scene = AF_GetBuf_Scene(device)) Scene_GetFrameWords(scene, &sw);
+    in.caf_far[0] = sw.sky;
+    in.flat = sw.hist_flat;
+    const af_hb_View* hb = main.tuning.hb;
+    const uint32_t m0 = hb && hb->fs_stb_mask[0] != 0 ? static_cast<uint32_t>(hb->fs_stb_mask[0]) : kStbMask0Default;
+    const uint32_t m1 = hb && hb->fs_stb_mask[1] != 0 ? static_cast<uint32_t>(hb->fs_stb_mask[1]) : kStbMask1Default;
+    in.stb[0] = static_cast<uint8_t>(AF_SceneBitsAllSet(device, m0));
+    in.stb[1] = static_cast<uint8_t>(AF_SceneBitsAllSet(device, m1));
+    in.stb[2] = static_cast<uint8_t>(AF_SceneBitsAllSet(device, kStbMask2));
+    in.stb[3] = static_cast<uint8_t>(AF_SceneBitsAllSet(device, kStbMask3));
+    in.stb[4] = sw.scene_stable != 0 ? 1 : 0;
+    in.stb[5] = static_cast<uint8_t>(sw.masked_stable & 1);
+    in.stb[7] = sw.scene_change != 0 ? 1 : 0;
+    in.flash = f.flash;
+    in.spot_forced = f.zoom_words[0] != 0 ? f.zoom_words[1] : 0;
+}
+
+}  // namespace
+
+int32_t AF_SceneBitsAllSet(uint32_t device, uint32_t mask) {
+    const af_Scene_Data* scene = AF_GetBuf_Scene(device);
+    if (!scene) return 0;
+    return (Scene_GetStatusBits(scene) & mask) == mask ? 1 : 0;
+}
+
+int32_t AF_CheckHwUpdate(uint32_t device, int32_t iso, int32_t previous_iso) {
+    af_Main_Data* main_ptr = AF_GetBuf_Main(device);
+    af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    if (!main_ptr || !stats) return 0;
+    af_Main_Data& main = *main_ptr;
+    af_MainFlow& f = main.flow;
+    af_HandleOutput& out = main.results.output;
+    const af_hb_View* hb = main.tuning.hb;
+    if (out.roi_sel == 4 && AF_HybridIsOn(device) && full_roi_grid(main)) {
+        const bool full = f.pd_win_mode == kPdWinModeSecondAp ||
+                          (f.pd_win_type == kPdWinTypeGrid && hb && hb->corner_roi_type == kFullRoiCornerType);
+        const af_Rect win = full ? f.hybrid_full_roi : f.af_area;
+        const af_Rect area = clip_to_stat_image(win, f.image_w, f.image_h, Stats_GetImageWidth(stats),
+                                                Stats_GetImageHeight(stats));
+        SetFocusAreas(device, &area, f.af_area_type);
+        if (f.full_roi_flag == 1) {
+            AF_LOG("[HB][AFHW] rewrite ROI to %d / %d, %d / %d \n", f.af_area.x, f.af_area.w, f.af_area.y, f.af_area.h);
+            out.is_sel_roi = 1;
+            rebuild(device, main, iso, nullptr);
+        }
+    }
+    // Face and object ROI changes: the scene module does not report them yet (no reader here).
+    const int32_t band_now = Stats_GetIsoBand(stats, iso);
+    const int32_t band_hw = Stats_GetIsoBand(stats, Stats_GetHwIso(stats));
+    const int32_t filter = AFAdb(device);
+    if (band_hw >= 0 && band_hw != band_now) {
+        AF_LOG("[HB][AFHW] ISO change %d(%d) -> %d(%d)\n", Stats_GetHwIso(stats), band_hw, iso, band_now);
+        rebuild(device, main, iso, nullptr);
+    } else if (filter != Stats_GetFilterType(stats)) {
+        AF_LOG("[HB][AFHW] Filter change %d -> %d \n", Stats_GetFilterType(stats), filter);
+        Stats_SetFilter(stats, filter);
+        rebuild(device, main, iso, nullptr);
+    } else if (f.hw_check_countdown < 1) {
+        AF_LOG("[HB][AFHW] CheckHWUpdate from %d to %d  rv %d\n", previous_iso, iso, 0);
+        return 0;
+    }
+    const int32_t set = Stats_GetHwConfigNumber(stats);
+    const int32_t cur = Stats_GetConfigNumber(stats);
+    int32_t rv = 0;
+    if (set == 0) {
+        af_log_print("[HB][AFHW] Configure number should not be zero\n");
+        AF_LOG("[HB][AFHW] Configure number should not be zero\n");
+        f.hw_check_countdown = 0;
+    } else if (cur < set && static_cast<int64_t>(set) - cur <= kConfigWrapLimit) {
+        AF_LOG("[HB][AFHW] config not ready. config num: cur %d set %d , cnt %d\n", cur, set, f.hw_check_countdown);
+        --f.hw_check_countdown;
+        rv = 1;
+    } else {
+        AF_LOG("[HB][AFHW] else case to reset m_i4CheckMovHWUpdate\n");
+        f.hw_check_countdown = 0;
+    }
+    AF_LOG("[HB][AFHW] CheckHWUpdate from %d to %d  rv %d\n", previous_iso, iso, rv);
+    return rv;
+}
+
+int32_t AF_SelectFvWindowKind(uint32_t device) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main || !full_roi_grid(*main) || !AF_HybridIsOn(device)) return kFvKindCentre;
+    if (main->flow.pd_win_mode == kPdWinModeSecondAp) return kFvKindSecondAp;
+    if (main->flow.pd_win_type == kPdWinTypeGrid) return kFvKindSubWin;
+    return kFvKindCentre;
+}
+
+int32_t AF_SelectSubWindow(uint32_t device, int32_t window_type, int32_t current) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+    if (!main) return current;
+    if (main->flow.window_lock == 1) return 0;
+    const int32_t proposal = hybrid ? hybrid->frame_out.sub_index : current;
+    if (window_type == kPdWinTypeGrid) return proposal;
+    int32_t index = current;
+    const int32_t cols = main->flow.hybrid_grid[0], rows = main->flow.hybrid_grid[1];
+    if (cols > 0 && rows > 0) {
+        if (cols == 1 && rows == 1) return 0;
+        AF_SelectFsRoi(device, fs_window_threshold(*main), &index);
+        return index;
+    }
+    const af_pd_View* pd = main->tuning.pd;
+    switch (window_type) {
+        case 5: AF_SelectFsRoi(device, fs_window_threshold(*main), &index); return index;
+        case 2:
+            if (pd && pd->merge_fv_roi == 1) {
+                AF_SelectFsRoi(device, fs_window_threshold(*main), &index);
+                return index;
+            }
+            return proposal;
+        case 1: return proposal;
+        default: return current;
+    }
+}
+
+int32_t AF_SelectFsRoi(uint32_t device, int32_t threshold, int32_t* index) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    if (!main || !stats || !index) return 100;
+    const af_pl_View* pl = main->tuning.pl;
+    const int64_t t = threshold;
+    const int64_t sat = pl && pl->sat_hw_th != 0 ? pl->sat_hw_th : kSatHwThrDefault;
+    const int64_t grid = static_cast<int64_t>(main->flow.hybrid_grid[0] < 0 ? 0 : main->flow.hybrid_grid[0]) *
+                         (main->flow.hybrid_grid[1] < 0 ? 0 : main->flow.hybrid_grid[1]);
+    const int32_t n = grid > kMaxSubWindows ? kMaxSubWindows : static_cast<int32_t>(grid);
+    int64_t o[kMaxSubWindows] = {}, score[kMaxSubWindows] = {};
+    int32_t order[kMaxSubWindows] = {};
+    AF_LOG("[HB][fsROI] s:");
+    for (int32_t i = 0; i < n; ++i) {
+        // Statistics words are unsigned 64-bit sums: held to int64 so the saturation product and
+        // the differences cannot wrap.
+        const int64_t a = static_cast<int64_t>(Stats_GetWinStat(stats, kItemFsA, i) & (INT64_MAX >> 10));
+        const int64_t b = static_cast<int64_t>(Stats_GetWinStat(stats, kItemFsB, i) & (INT64_MAX >> 10));
+        const int64_t c = static_cast<int64_t>(Stats_GetWinStat(stats, kItemFsC, i) & (INT64_MAX >> 10));
+        o[i] = c + 1 - b != 0 ? (a - b * sat) / (c + 1 - b) : 0;
+        const int64_t m = a / (c + 1);
+        score[i] = m + 1 != 0 ? o[i] * 100 / (m + 1) : 0;
+        AF_LOG("[debug] %d %d %d %d ", i32(a), i32(b), i32(sat), i32(c));
+        AF_LOG("[%d] %d %d %d ", i, i32(m), i32(o[i]), i32(score[i]));
+        order[i] = i;
+    }
+    // Rank by score, highest first; equal scores keep their index order.
+    for (int32_t i = 1; i < n; ++i) {
+        const int32_t k = order[i];
+        int32_t j = i;
+        while (j > 0 && score[order[j - 1]] < score[k]) {
+            order[j] = order[j - 1];
+            --j;
+        }
+        order[j] = k;
+    }
+    int32_t sel = -1;
+    int64_t sel_value = 0, sel_score = 0;
+    for (int32_t r = 0; r < n; ++r) {
+        const int32_t i = order[r];
+        const int64_t value = Stats_GetValue(stats, 3, 0, i);
+        if (o[i] > t && value > sel_value && score[i] >= sel_score) {
+            sel = i;
+            sel_value = value;
+            sel_score = score[i];
+        }
+    }
+    *index = sel >= 0 ? sel : n / 2;
+    AF_LOG("sel %d \n", *index);
+    return 100;
+}
+
+void AF_RunHybridTrack(uint32_t device) {
+    af_Main_Data* main_ptr = AF_GetBuf_Main(device);
+    af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+    if (!main_ptr || !hybrid) return;
+    af_Main_Data& main = *main_ptr;
+    af_MainFlow& f = main.flow;
+    const int32_t filter = AFAdb(device);
+    // The point-light scene words: tuning slot 26, a negative value taking the tuning default.
+    if (const af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) {
+        const af_PointLight_Param& p = pl->s.param;
+        const int32_t defaults[3] = {p.scene_cen_check, p.scene_ap_check, p.scene_check_enable};
+        for (int32_t k = 0; k < 3; ++k)
+            f.pl_scene_words[k] = main.slots.pl_scene_check[k] < 0 ? defaults[k] : main.slots.pl_scene_check[k];
+    }
+
+    // The statistics hardware check.
+    af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    const int32_t filter_in_use = stats ? Stats_GetFilterType(stats) : 0;
+    const bool filter_change = filter != filter_in_use && (filter == 0 || filter_in_use == 0);
+    int32_t hw_pending = 0;
+    if (filter_change || (f.full_roi_flag == 1 && full_roi_grid(main)) || f.hw_check_countdown >= 1)
+        hw_pending = AF_CheckHwUpdate(device, f.iso, stats ? Stats_GetHwIso(stats) : 0);
+
+    const int32_t kind = AF_SelectFvWindowKind(device);
+    f.fv_win_kind = kind;
+    f.sub_win_index = AF_SelectSubWindow(device, f.pd_win_type, f.sub_win_index);
+
+    fill_track_input(device, main, hybrid->track_in, hw_pending);
+    Hybrid_RunTracking(hybrid);
+    const af_HybridTrackOutput& r = hybrid->track_out;
+    main.control.hunting_timeout = r.abort;
+    main.debug.state_words.hunting_timeout = r.abort;
+    main.control.retrigger_caf = r.result == kTrackResultContrast ? 1 : 0;
+    AF_SetFocusPos(device, r.next_pos);
+    af_DebugStep step{};
+    step.stat = static_cast<int16_t>(af_ClampI32(i32(hybrid->track_in.fv >> 16), INT16_MIN, INT16_MAX));
+    step.target = static_cast<int16_t>(af_ClampI32(f.latest_target[0], INT16_MIN, INT16_MAX));
+    step.search_flag = static_cast<int8_t>(r.result);
+    step.confidence = static_cast<int8_t>(af_ClampI32(f.latest_target[2], INT8_MIN, INT8_MAX));
+    afc_recordHybridStep(device, r.frame_counter, &step);
+    store_step_window(device, main, kind);
+
+    af_Scene_Data* scene = AF_GetBuf_Scene(device);
+    switch (r.result) {
+        case kTrackResultContrast: {
+            int32_t threshold = 0, wait_max = 0;
+            Hybrid_GetActiveThresholds(hybrid, &threshold, &wait_max);
+            AF_state(device, AF_STATE_INIT);
+            f.trigger_target[2] = threshold - 1;
+            AF_SetSearchType(device, 4);
+            f.keep_lv_diff = 0;
+            f.trigger_type = 2;
+            if (scene) scd_updateFocusingSceneRef(scene);
+            break;
+        }
+        case kTrackResultFineSearch:
+            // The fine search's own start comes with the fine-search state.
+            AF_state(device, AF_STATE_HYBRID_FINE_SEARCH);
+            f.fine_search_status = 0;
+            f.fine_search_done = 0;
+            if (scene) scd_updateFocusingSceneRef(scene);
+            AF_SetSearchType(device, 2);
+            if (main.control.ae.lv_diff_large == 1) f.keep_lv_diff = 1;
+            break;
+        case kTrackResultStop: {
+            main.search.best_pos = r.next_pos;
+            AF_state(device, AF_STATE_SEARCH_END);
+            f.search_success = 1;
+            f.search_finished = 1;
+            if (scene) scd_updateFocusingSceneRef(scene);
+            af_MainSearch& s = main.search;
+            const uint32_t* status = af_search_getStatus(&s.handle);
+            if (AFSearch_IsEnabled(&s.adapter) && status && *status > 1)
+                af_search_init(&s.handle, af_search_getSearchParam(&s.handle));
+            break;
+        }
+        default: return;
+    }
+    afc_addDebugInfo(device, kDbgState, static_cast<uint32_t>(AF_GetCurState(device)), 0);
+    afc_addDebugInfo(device, kDbgAction, static_cast<uint32_t>(r.result), 0);
+}

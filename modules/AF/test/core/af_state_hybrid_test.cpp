@@ -1,0 +1,297 @@
+// The hybrid tracking state on a prepared device: the actions of a scripted tracking step, the
+// statistics-hardware check and the fine-search sub-window choice.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "af_core_doubles.h"
+#include "af_hybrid.h"
+#include "af_main.h"
+#include "af_scene.h"
+#include "af_search_Adapter.h"
+#include "af_state_history.h"
+#include "af_state_hybrid.h"
+#include "af_state_machine.h"
+#include "af_stats.h"
+#include "af_table.h"
+#include "af_test_host.h"
+
+using af_core_doubles::modules;
+using af_core_doubles::states_in;
+using cam3a_test::LoggerCapture;
+
+namespace {
+
+constexpr uint32_t kDev = 6;
+constexpr int32_t kLens = 400;
+af_hb_View g_hb;
+af_pl_View g_pl;
+af_search_View g_search;
+af_common_View g_common;
+af_hwthres_View g_hwthres;
+
+void make_device() {
+    AF_Delete_Main(kDev);
+    AF_Delete_Hybrid(kDev);
+    AF_Delete_Stats(kDev);
+    AF_Delete_Scene(kDev);
+    AF_Delete_Table(kDev);
+    AF_Create_Main(kDev);
+    AF_Create_Hybrid(kDev);
+    AF_Create_Stats(kDev);
+    AF_Create_Scene(kDev);
+    AF_Create_Table(kDev);
+    modules() = af_core_doubles::ModulesDouble{};
+    g_hb = {};
+    g_pl = {};
+    g_search = {};
+    g_common = {};
+    g_hwthres = {};
+    af_test::install(1);
+}
+
+// A device in state 10 at frame 100, the hybrid on, the lens at 400 in 0..1023, the statistics
+// configuration settled and the filter in use the one AFAdb chooses.
+af_Main_Data* tracking(int32_t roi_sel) {
+    make_device();
+    modules().hybrid_enabled = 1;
+    modules().conf_threshold = 50;
+    modules().hb_boundary[0] = 100;
+    modules().hb_boundary[1] = 900;
+    af_Main_Data* main = AF_GetBuf_Main(kDev);
+    main->tuning.hb = &g_hb;
+    main->tuning.pl = &g_pl;
+    main->tuning.search = &g_search;
+    main->tuning.common = &g_common;
+    main->mode.mode = 1;
+    main->focus.range_min = 0;
+    main->focus.range_max = 1023;
+    main->flow.lens_pos = kLens;
+    main->flow.frame_number = 100;
+    main->flow.iso = 300;
+    main->results.output.focus_pos = kLens;
+    main->results.output.roi_sel = roi_sel;
+    main->slots.hw_set_filter = 1;
+    af_Stats_Data* stats = AF_GetBuf_Stats(kDev);
+    stats->hw.filter_type = 1;
+    const int32_t iso[8] = {100, 200, 400, 800, 1600, 3200, 6400, 12800};
+    g_hwthres.iso_num = 8;
+    memcpy(g_hwthres.iso, iso, sizeof iso);
+    stats->hw.hwthres = &g_hwthres;
+    stats->hw.last_iso = 300;
+    stats->hw.config_number = 7;
+    stats->geo.config.config_number = 7;
+    AF_state(kDev, AF_STATE_HYBRID_TRACK);
+    LoggerCapture::clear();
+    return main;
+}
+
+void frame(af_Main_Data* main) {
+    ++main->flow.frame_number;
+    main->flow.skip_init = 0;
+    AF_RunStateMachine(kDev, main->mode.mode);
+}
+
+std::vector<uint32_t> debug_tags(const af_Main_Data* main) {
+    std::vector<uint32_t> tags;
+    for (int32_t i = 0; i < main->debug.list.count; ++i) tags.push_back(main->debug.list.entries[i].tag & 0xffffu);
+    return tags;
+}
+
+bool has(const std::vector<uint32_t>& v, uint32_t x) {
+    for (uint32_t e : v)
+        if (e == x) return true;
+    return false;
+}
+
+}  // namespace
+
+// Each action of the tracking step: where the state goes, the target written, the hunting
+// time-out and re-trigger words, and the debug tags 173/174 for every action but 1.
+TEST(AfHybridTrack, Actions) {
+    struct Case {
+        int32_t action, abort;
+        int32_t state;  // entered in the frame (1 keeps 10)
+    };
+    const Case cases[] = {{1, 0, AF_STATE_HYBRID_TRACK}, {2, 0, AF_STATE_SEARCH_END},
+                          {3, 0, AF_STATE_HYBRID_FINE_SEARCH}, {4, 1, AF_STATE_INIT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        af_Main_Data* main = tracking(4);
+        main->control.ae.lv_diff_large = 1;
+        main->flow.fine_search_done = 1;
+        main->flow.search_type = 1;
+        // A search handle that ran a search: action 2 initialises it again.
+        af_MainSearch& s = main->search;
+        s.handle.status = af_search_kSInit;
+        s.handle.state.searchParam.searchDir = 1;
+        memset(&s.handle.state.run, 0x5a, sizeof s.handle.state.run);
+        s.adapter.ownValid = 1;
+        s.adapter.own.IsAFSearchEnabled = 1;
+        modules().hybrid_track_answer.frame_counter = 3;
+        modules().hybrid_track_answer.next_pos = 520;
+        modules().hybrid_track_answer.result = c.action;
+        modules().hybrid_track_answer.abort = c.abort;
+        const int32_t before = main->debug.list.count;
+        frame(main);
+        ASSERT_EQ(modules().hybrid_track_inputs.size(), 1u);
+        const af_HybridTrackInput& in = modules().hybrid_track_inputs[0];
+        EXPECT_EQ(in.frame_number, 101);
+        EXPECT_EQ(in.lens_pos, kLens);
+        EXPECT_EQ(in.inf, 100);
+        EXPECT_EQ(in.mac, 900);
+        EXPECT_EQ(in.iso, 300);
+        EXPECT_EQ(in.hw_not_ready, 0);
+        EXPECT_EQ(in.roi_kind, 4);
+        if (c.action == 1) {
+            EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_HYBRID_TRACK);
+            EXPECT_EQ(main->debug.list.count, before);
+        } else {
+            const std::vector<int32_t> st = states_in(main, 101);
+            ASSERT_FALSE(st.empty());
+            EXPECT_EQ(st[0], c.state);
+            const std::vector<uint32_t> tags = debug_tags(main);
+            EXPECT_TRUE(has(tags, 173));
+            EXPECT_TRUE(has(tags, 174));
+        }
+        EXPECT_EQ(main->results.output.focus_pos, 520);
+        EXPECT_EQ(main->control.hunting_timeout, c.abort);
+        EXPECT_EQ(main->control.retrigger_caf, c.action == 4 ? 1 : 0);
+        const uint8_t* run = reinterpret_cast<const uint8_t*>(&s.handle.state.run);
+        const bool run_cleared = run[0] == 0 && run[sizeof s.handle.state.run - 1] == 0;
+        EXPECT_EQ(run_cleared, c.action == 2);
+        EXPECT_EQ(s.handle.status, static_cast<uint32_t>(af_search_kSInit));
+        EXPECT_EQ(s.handle.state.searchParam.searchDir, 1);
+        switch (c.action) {
+            case 2:
+                EXPECT_EQ(s.best_pos, 520);
+                EXPECT_EQ(main->flow.search_success, 1);
+                EXPECT_EQ(main->flow.search_finished, 1);
+                break;
+            case 3:
+                EXPECT_EQ(main->flow.search_type, 2);
+                EXPECT_EQ(main->flow.keep_lv_diff, 1);
+                EXPECT_EQ(main->flow.fine_search_done, 0);
+                break;
+            case 4:
+                EXPECT_EQ(main->flow.trigger_type, 2);
+                EXPECT_EQ(main->flow.trigger_target[2], 49);
+                EXPECT_EQ(main->flow.search_type, 4);
+                EXPECT_EQ(main->flow.keep_lv_diff, 0);
+                break;
+            default: EXPECT_EQ(main->flow.search_type, 1);
+        }
+    }
+}
+
+// The statistics-hardware check: what rebuilds the configuration and how the wait for it ends.
+TEST(AfHybridTrack, CheckHwUpdate) {
+    struct Case {
+        const char* name;
+        int32_t hw_iso, iso;          // the configuration's ISO and the frame's
+        int32_t filter_slot;          // AFAdb's choice (the filter in use is 1)
+        int32_t countdown;
+        int32_t set, cur;             // configuration numbers asked for and in use
+        int32_t rv, countdown_after;
+        size_t rebuilds;
+    };
+    const Case cases[] = {
+        {"settled", 300, 300, 1, 0, 7, 7, 0, 0, 0},
+        {"iso inside band", 250, 390, 1, 0, 7, 7, 0, 0, 0},
+        {"iso across I3", 300, 450, 1, 0, 8, 7, 1, 2, 1},
+        {"iso below I1 in use", 50, 450, 1, 0, 7, 7, 0, 0, 0},
+        {"filter change", 300, 300, 2, 0, 8, 7, 1, 2, 1},
+        {"pending counts down", 300, 300, 1, 2, 8, 7, 1, 1, 0},
+        {"arrived", 300, 300, 1, 2, 8, 8, 0, 0, 0},
+        {"configuration number 0", 300, 300, 1, 2, 0, 7, 0, 0, 0},
+        {"wrapped number", 300, 300, 1, 2, 0x7FFFFFF0, -2, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        af_Main_Data* main = tracking(1);
+        af_Stats_Data* stats = AF_GetBuf_Stats(kDev);
+        stats->hw.last_iso = c.hw_iso;
+        stats->hw.config_number = c.set;
+        stats->geo.config.config_number = c.cur;
+        main->slots.hw_set_filter = c.filter_slot;
+        main->flow.hw_check_countdown = c.countdown;
+        EXPECT_EQ(AF_CheckHwUpdate(kDev, c.iso, c.hw_iso), c.rv);
+        EXPECT_EQ(main->flow.hw_check_countdown, c.countdown_after);
+        EXPECT_EQ(modules().hw_updates.size(), c.rebuilds);
+    }
+    // A configuration number of 0 is reported whatever the log level.
+    af_Main_Data* main = tracking(1);
+    af_test::install(0);
+    AF_GetBuf_Stats(kDev)->hw.config_number = 0;
+    main->flow.hw_check_countdown = 1;
+    LoggerCapture::clear();
+    EXPECT_EQ(AF_CheckHwUpdate(kDev, 300, 300), 0);
+    ASSERT_EQ(LoggerCapture::lines().size(), 1u);
+    EXPECT_EQ(LoggerCapture::lines()[0], "[HB][AFHW] Configure number should not be zero\n");
+}
+
+// Centre AF with the full-ROI grid: the full-ROI window becomes the focus area, held to the
+// statistics image (4096 wide) and centred in the image where it is wider.
+TEST(AfHybridTrack, CheckHwUpdateFullRoi) {
+    af_Main_Data* main = tracking(4);
+    af_MainFlow& f = main->flow;
+    f.pd_grid_rows = 2;
+    f.pd_win_mode = 512;
+    f.full_roi_flag = 1;
+    f.image_w = 6000;
+    f.image_h = 4000;
+    f.hybrid_full_roi = af_Rect{200, 500, 5000, 3000};
+    AF_GetBuf_Stats(kDev)->hw.config_number = 8;  // the rebuild's configuration, not yet arrived
+    EXPECT_EQ(AF_CheckHwUpdate(kDev, 300, 300), 1);
+    EXPECT_EQ(f.af_area.x, 952);
+    EXPECT_EQ(f.af_area.w, 4096);
+    EXPECT_EQ(f.af_area.y, 500);
+    EXPECT_EQ(f.af_area.h, 3000);
+    ASSERT_EQ(modules().hw_updates.size(), 1u);
+    EXPECT_EQ(modules().hw_updates[0], (std::vector<int32_t>{300, 952, 500, 4096, 3000}));
+    EXPECT_EQ(main->results.output.is_sel_roi, 1);
+    EXPECT_EQ(f.hw_check_countdown, 2);  // three frames asked, one spent waiting
+}
+
+// The fine-search sub-window: the best score wins even at index 10 or 11 of 12; among equal
+// scores the larger value; none above the threshold gives the centre.
+TEST(AfHybridTrack, SelectFsRoi) {
+    struct Case {
+        const char* name;
+        int32_t best;       // the window given the best score (-1: none qualifies)
+        int32_t tie;        // a second window with the same score and a larger value (-1: none)
+        int32_t expected;
+    };
+    const Case cases[] = {{"best at 10", 10, -1, 10}, {"best at 11", 11, -1, 11}, {"best at 0", 0, -1, 0},
+                          {"tie: larger value", 3, 7, 7}, {"none qualifies", -1, -1, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        af_Main_Data* main = tracking(4);
+        main->flow.hybrid_grid[0] = 4;
+        main->flow.hybrid_grid[1] = 3;
+        af_Stats_Data* stats = AF_GetBuf_Stats(kDev);
+        stats->mul_win_num = 12;
+        // Plain windows: a = 1000, b = 0, c = 9: o = 100, m = 100, score 99 (a = 100: o = 10, not
+        // above the threshold 12). Best: a = 100000, b = 1, c = 99 with the saturation threshold
+        // 210: o = 1008, m = 1000, score 100.
+        for (int32_t i = 0; i < 12; ++i) {
+            modules().stat_items[{4, i}] = c.best < 0 ? 100 : 1000;
+            modules().stat_items[{13, i}] = 0;
+            modules().stat_items[{15, i}] = 9;
+            stats->multi[i].fv[kFvH1] = 500;
+        }
+        for (int32_t w : {c.best, c.tie}) {
+            if (w < 0) continue;
+            modules().stat_items[{4, w}] = 100000;
+            modules().stat_items[{13, w}] = 1;
+            modules().stat_items[{15, w}] = 99;
+        }
+        if (c.tie >= 0) stats->multi[c.tie].fv[kFvH1] = 900;
+        int32_t index = -1;
+        EXPECT_EQ(AF_SelectFsRoi(kDev, 12, &index), 100);
+        EXPECT_EQ(index, c.expected);
+    }
+}
