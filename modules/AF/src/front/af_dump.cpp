@@ -5,6 +5,7 @@
 
 #include "af_core.h"
 #include "af_customer_items.h"
+#include "af_frame_items.h"
 #include "af_items.h"
 #include "af_property.h"
 #include "af_v1_items.h"
@@ -51,6 +52,15 @@ void add_v1_stats(DumpList& out, const af_ProcessParam& list, uint32_t label) {
     af_V1HandleInput v = {};
     if (!read_record(list, 0, &v)) return;
     out.add(label, as_address(v.stats_addr), v.stats_size);
+}
+
+// The two AI map buffers an af_AisegInfo item names, each with the record's map size: read only
+// from an item that holds the whole record; a null map records nothing.
+void add_aiseg_maps(DumpList& out, const af_ProcessParam& list, int32_t i) {
+    af_AisegInfo info = {};
+    if (!read_record(list, i, &info)) return;
+    if (info.scene_map) out.add(55, info.scene_map, info.map_size);
+    if (info.portrait_map) out.add(56, info.portrait_map, info.map_size);
 }
 
 // The host's own list, its ids set to the labels from `first` on.
@@ -204,7 +214,10 @@ void af_dump_command(uint32_t device, af_IF_Data* iface, uint32_t command, const
             break;
         case AF_HANDLE_V2:
             for (int32_t i = 0; i < list.number && i < 5; ++i) add_item(out, list, i, 18 + static_cast<uint32_t>(i), list.items[i].size);
-            if (list.number >= 6 && list.items[5].addr) add_item(out, list, 5, 54, list.items[5].size);
+            if (list.number >= 6 && list.items[5].addr) {
+                add_item(out, list, 5, 54, list.items[5].size);
+                add_aiseg_maps(out, list, 5);
+            }
             break;
         default:
             // Commands 2 to 5 and the others: the host's items with the host's ids.

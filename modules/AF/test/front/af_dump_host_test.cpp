@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "af_frame_items.h"
 #include "af_host.h"
 #include "af_tuning.h"
 
@@ -197,6 +198,61 @@ TEST(AfDumpHost, LongListsAndNoFiles) {
             EXPECT_EQ(name.find("afd_"), std::string::npos) << name;
         }
     }
+}
+
+// AF_HANDLE_V2 with the AI segmentation record as item 5: labels 18 to 22 for the first five
+// items, 54 for the record and 55 and 56 for the scene and portrait maps it names, each with its
+// map size. The map addresses are recorded, never read (not mapped here: a read would crash), and
+// only from an item holding the whole record; a null map records nothing. Item 0 is left out so
+// that the frame itself does not run.
+TEST(AfDumpHost, HandleV2RecordsTheAiMaps) {
+    Host h("1", "-1");
+    h.lib.init_with(0, nullptr, 0);
+    h.lib.init_v2(0);
+    const uintptr_t kScene = 0x1000, kPortrait = 0x2000;
+    struct Case {
+        int32_t items;        // items in the host's list
+        bool record_present;  // item 5's address set
+        int32_t record_size;  // item 5's size
+        uintptr_t scene, portrait;
+        const char* want;     // entries after labels 18..22: label,size pairs
+    } cases[] = {
+        {6, true, 64, kScene, kPortrait, "54,64 55,300 56,300"},
+        {7, true, 80, kScene, kPortrait, "54,80 55,300 56,300"},
+        {6, true, 64, 0, kPortrait, "54,64 56,300"},
+        {6, true, 64, kScene, 0, "54,64 55,300"},
+        {6, true, 64, 0, 0, "54,64"},
+        {6, true, 63, kScene, kPortrait, "54,63"},  // one byte short of the record: neither map
+        {6, false, 64, kScene, kPortrait, ""},
+        {5, true, 64, kScene, kPortrait, ""},
+    };
+    uint8_t data[8] = {};
+    std::vector<uint8_t> record(80, 0);
+    for (const Case& c : cases) {
+        af_AisegInfo info = {};
+        info.valid = 1;
+        info.map_size = 300;
+        info.scene_map = reinterpret_cast<const uint8_t*>(c.scene);
+        info.portrait_map = reinterpret_cast<const uint8_t*>(c.portrait);
+        memcpy(record.data(), &info, sizeof info);
+        std::vector<af_ProcessItem> items = {{0, 0, nullptr, 0, 0}};
+        for (int32_t i = 1; i < c.items; ++i) items.push_back({0, 0, data, sizeof data, 0});
+        if (c.items > 5) items[5] = {0, 0, c.record_present ? record.data() : nullptr, c.record_size, 0};
+        cam3a_test::LoggerCapture::clear();
+        h.run(0, AF_HANDLE_V2, items);
+        const auto line = record_lines("AF_HANDLE_V2");
+        ASSERT_EQ(line.size(), 1u) << c.want;
+        const std::string id_text = line[0].substr(line[0].find("afd_") + 4);
+        const std::string t = "afd_" + id_text.substr(0, id_text.find('_')) + "_42_io_";
+        std::string want = "io18,0,0," + t + "18.bin,";
+        for (int label = 19; label <= 22; ++label) want += "io" + std::to_string(label) + ",0,8," + t + std::to_string(label) + ".bin,";
+        int label = 0, size = 0, used = 0;
+        for (const char* p = c.want; sscanf(p, "%d,%d%n", &label, &size, &used) == 2; p += used) {
+            want += "io" + std::to_string(label) + ",0," + std::to_string(size) + "," + t + std::to_string(label) + ".bin,";
+        }
+        EXPECT_EQ(line[0], want) << c.want;
+    }
+    h.lib.finalize(0, nullptr, 0, nullptr, nullptr);
 }
 
 // While the dump is active an initialisation takes the dump's value as its preset: dumpif 2
