@@ -2,16 +2,15 @@
 // hands the AFO buffer of the scene seen at the lens's position and the PD result list of the
 // same position (AF_SETUP_AFO_V2 items 1 and 2), runs AF_HANDLE_V2 and commands output word 0 to
 // a lens that follows a frame late. The hybrid is on by tuning (PD enable); a touch trigger in
-// single AF then either moves by the PD target (confident lists) or searches by contrast.
+// single AF then either moves by the PD target (confident lists) or searches by contrast. The
+// host asks for the touch area's PD windows after the trigger, as the trigger forgets them.
 #include <gtest/gtest.h>
 
 #include <stdint.h>
 #include <stdio.h>
-
 #include <stdlib.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
