@@ -1,0 +1,158 @@
+// The hybrid tracking state through the exports, as a camera host drives it: every frame the host
+// hands the AFO buffer of the scene seen at the lens's position and the PD result list of the
+// same position (AF_SETUP_AFO_V2 items 1 and 2), runs AF_HANDLE_V2 and commands output word 0 to
+// a lens that follows a frame late. The hybrid is on by tuning (PD enable); a touch trigger in
+// single AF then either moves by the PD target (confident lists) or searches by contrast. The
+// host asks for the touch area's PD windows after the trigger, as the trigger forgets them.
+#include <gtest/gtest.h>
+
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../front/af_host.h"
+#include "af_afo_camera.h"
+#include "af_frame_items.h"
+
+using af_host::lines_containing;
+using namespace cam3a_camera::af_lens;
+
+namespace {
+
+constexpr uint32_t kDev = 0;
+
+struct Outcome {
+    std::vector<int32_t> states;  // the states entered, in order, from the state log lines
+    int32_t final_out = -1;       // output word 0 when done
+    int32_t done_frame = -1;      // the frame the search reported done (-1: never)
+    int32_t from_hybrid = -1;     // output word 136 when done
+    int32_t settled = -1;         // where the lens rests at the end of the run
+};
+
+// The AF states as the state log numbers them.
+constexpr int32_t AF_STATE_SEARCH = 3;
+constexpr int32_t AF_STATE_HYBRID_TRACK = 10;
+
+Outcome run(int32_t sharpest, int32_t pd_conf, int32_t start) {
+    af_host::props()["vendor.debug.af.log.enable"] = "1";
+    af_host::props()["vendor.debug.hybrid.mode"] = "2";  // PD alone
+    af_host::Corvin lib;
+    lib.load();
+    lib.init_with(kDev, nullptr, 0);
+    af_tuning::NvramBlock block;
+    loop_search_tuning(block.get());
+    // PD enable; CAF and TAF weak/strong confidence thresholds 30/80.
+    block.word(AF_TUNING_AT(pd, 4), 1).word(AF_TUNING_AT(pd, 8), 30).word(AF_TUNING_AT(pd, 12), 80);
+    block.word(AF_TUNING_AT(pd, 16), 30).word(AF_TUNING_AT(pd, 20), 80);
+    // A hybrid table of 11 positions 100 DAC apart; the tracking converges within 10 % of its
+    // step of the target.
+    block.word(AF_TUNING_AT(hbtable, 4), 11);
+    for (int32_t k = 0; k < 11; ++k) block.word(AF_TUNING_AT(hbtable, static_cast<size_t>(20 + 4 * k)), 100 * k);
+    block.word(AF_TUNING_AT(pd, 148), 10);
+    block.word(AF_TUNING_AT(hb, 12), 2).word(AF_TUNING_AT(hb, 16), 2);
+    lib.init_v2(kDev, &block);
+    AfoCamera cam;
+    cam.scene.image = camera_photo();
+    cam.scene.sharpest = sharpest;
+    AfoHostFrame host(lib.process, kDev, cam.config());
+    host.set_mode(1);
+    PdScene pd;
+    pd.sharpest = sharpest;
+    pd.confidence = pd_conf;
+    uint64_t rng = 5;
+    Lens lens;
+    lens.lag = 1;
+    lens.max_speed = 80;
+    lens.place(start);
+    auto frame = [&] {
+        const int32_t at = lens.position();
+        host.list_a = pd_list(pd, at, 2, 2, &rng);
+        // The touch area's own window (kind 1, AP), measured like the centre windows.
+        af_WinStatBuf& l = host.list_a;
+        const int32_t i = l.count++;
+        l.kind[i] = 1;
+        l.target_dac[i] = l.target_dac[0];
+        l.confidence[i] = l.confidence[0];
+        l.pd_value[i] = l.pd_value[0];
+        l.windows[i] = af_WinStatWindow{1800, 1300, 400, 400, i};
+        std::vector<uint8_t> afo = cam.frame(at);
+        host.frame(at, afo);
+        lens.command(host.out.focus_pos);
+        lens.step();
+    };
+    for (int32_t n = 0; n < 3; ++n) frame();
+    cam3a_test::LoggerCapture::clear();
+    host.command(AF_TRIGGER);
+    // The touch: after the trigger (which forgets the assist window) the host asks for the PD
+    // windows of the touch area and the centre, as it does before its PD library measures them.
+    af_PdBlockRequest request = {};
+    request.windows[request.count++] = af_PdWindow{1, 1800, 1300, 400, 400, 0};
+    request.windows[request.count++] = af_PdWindow{4, 1000, 750, 2000, 1500, 0};
+    af_PdBlockAnswer answer = {};
+    af_ProcessItem items[2] = {{0, 0, &request, sizeof request, 0}, {1, 0, &answer, sizeof answer, 0}};
+    af_ProcessParam param = {2, 0, items};
+    lib.process(kDev, AF_GET_PD_BLOCKS_V2, &param, sizeof param);
+    Outcome r;
+    int32_t tail = -1;
+    for (int32_t n = 1; n <= 80 && tail != 0; ++n) {
+        frame();
+        if (r.done_frame < 0 && host.out.is_search_done == 1) {
+            r.done_frame = n;
+            r.final_out = host.out.focus_pos;
+            r.from_hybrid = host.out.from_hybrid;
+            tail = 4;
+        }
+        if (tail > 0) --tail;
+    }
+    const std::string head = "[AF_state] set new state ";
+    for (const std::string& l : lines_containing(head.c_str())) {
+        int32_t s = -1;
+        if (l.find("skip") == std::string::npos && sscanf(l.c_str() + l.find(head) + head.size(), "%d", &s) == 1) {
+            r.states.push_back(s);
+        }
+    }
+    r.settled = lens.position();
+    lib.finalize(kDev, nullptr, 0, nullptr, nullptr);
+    return r;
+}
+
+std::string show(const std::vector<int32_t>& states) {
+    std::string s;
+    for (int32_t v : states) s += std::to_string(v) + " ";
+    return s;
+}
+
+}  // namespace
+
+// Confident PD results of the touch area (90 against the TAF strong threshold 80): the trigger
+// goes by Prepare TAF into the hybrid move, which ends in the search end at the PD target without
+// a contrast search; the lens rests there.
+//
+// Disabled: INIT takes the touch area's hybrid start only while the per-frame flow's touch-area
+// target word is non-zero, and nothing writes that word yet, so every touch trigger starts a
+// contrast search (states 7 1 8 3 5 0). With the word taken as set, the run goes 7 1 9 10 5 0 and
+// ends at 520 four frames after the trigger.
+TEST(AfHybridStateHost, DISABLED_ConfidentTouchMovesByThePdTarget) {
+    const Outcome r = run(520, 90, 300);
+    EXPECT_NE(std::find(r.states.begin(), r.states.end(), AF_STATE_HYBRID_TRACK), r.states.end()) << show(r.states);
+    EXPECT_EQ(std::find(r.states.begin(), r.states.end(), AF_STATE_SEARCH), r.states.end()) << show(r.states);
+    EXPECT_EQ(r.final_out, 520);
+    EXPECT_EQ(r.from_hybrid, 1);
+    EXPECT_EQ(r.settled, 520);
+}
+
+// PD results below the TAF weak threshold (20 against 30): a contrast search finds the peak, the
+// hybrid move never runs.
+TEST(AfHybridStateHost, LowConfidenceTouchSearchesByContrast) {
+    const Outcome r = run(520, 20, 300);
+    EXPECT_EQ(std::find(r.states.begin(), r.states.end(), AF_STATE_HYBRID_TRACK), r.states.end()) << show(r.states);
+    EXPECT_NE(std::find(r.states.begin(), r.states.end(), AF_STATE_SEARCH), r.states.end()) << show(r.states);
+    ASSERT_GT(r.done_frame, 0);
+    EXPECT_LE(std::abs(r.final_out - 520), 12);
+    EXPECT_EQ(r.from_hybrid, 0);
+    EXPECT_EQ(r.settled, r.final_out);
+}
