@@ -243,6 +243,23 @@ int32_t nominal_size(uint32_t command, uint32_t index, const af_ItemSpec* item) 
     return item->size;
 }
 
+// The customer records carry a host address (the statistics of AF_CUSTOMER_HANDLE, the AFO buffer
+// of AF_CUSTOMER_PARSE_HW_STATS) that the library must follow: a host fills it with a real buffer
+// or null, never with the fill bytes of the rest of the record, so a filled one is made null.
+void clear_record_address(uint32_t command, uint32_t index, const af_ProcessItem& item) {
+    if (index != 0 || !item.addr) return;
+    size_t offset = 0;
+    if (command == AF_CUSTOMER_HANDLE) offset = offsetof(af_CusHandleInput, stats);
+    else if (command == AF_CUSTOMER_PARSE_HW_STATS) offset = offsetof(af_CusStatsInput, afo);
+    else return;
+    // As sized_item allocates: an address item of size 0 gets the table's size.
+    const af_ItemSpec& spec = af_CommandTable[command].items[0];
+    int32_t length = item.size;
+    if ((spec.use & AF_ITEM_ADDRESS) && length == 0) length = spec.size;
+    if (length > 0 && static_cast<size_t>(length) >= offset + sizeof(uint64_t))
+        memset(static_cast<uint8_t*>(item.addr) + offset, 0, sizeof(uint64_t));
+}
+
 // A command with the items its table row defines, at and around their sizes.
 void run_table_command(FuzzInput& in) {
     Arena arena;
@@ -278,6 +295,7 @@ void run_table_command(FuzzInput& in) {
         const bool defined = spec && (every || static_cast<int32_t>(i) < spec->item_count);
         const af_ItemSpec* item = defined ? &spec->items[every ? 0 : i] : nullptr;
         items[i] = sized_item(in, arena, nominal_size(command, i, item), item);
+        clear_record_address(command, i, items[i]);
         if (command == AF_GET_TUNING_PARAM) {
             af_TuningQuery query = {in.pick(kAfTuningTypes), 0, nullptr, 0, 0};
             const bool whole = items[i].size == 0 || items[i].size >= static_cast<int32_t>(sizeof query);
