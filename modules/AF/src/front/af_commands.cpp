@@ -313,11 +313,13 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
             break;
         case AF_CUSTOMER_PARSE_HW_STATS:
             if (d[0] && d[1]) {
-                // The AFO buffer's size: the remapped AF_DO_FULL_AFO's item size, else the size the
-                // host set for the device, else unknown.
+                // The AFO buffer's size: the remapped AF_DO_FULL_AFO's item size (one below 1 holds
+                // nothing), else the size the host set for the device, else unknown.
                 const af_CusAlgoBuffers* cus = af_cus_existing(iface);
                 const int32_t set_size = af_front_afo_buffer_size(device);
-                const int64_t afo_size = cus && d[0] == &cus->parse_in ? cus->parse_afo_size : set_size > 0 ? set_size : -1;
+                const bool remapped = cus && d[0] == &cus->parse_in;
+                const int64_t afo_size = remapped ? (cus->parse_afo_size > 0 ? cus->parse_afo_size : 0)
+                                                  : set_size > 0 ? set_size : -1;
                 cus_parseCustomerHWStats(device, static_cast<const af_CusStatsInput*>(d[0]), static_cast<af_CusStatsOutput*>(d[1]),
                                          afo_size);
             }

@@ -117,8 +117,12 @@ void af_front_process(uint32_t device, uint32_t command, af_ProcessParam* param,
     int32_t run_size = size;
     const uint32_t mapped = cus_algo(iface, command, host_list, &run_param, &run_size);
     af_ProcessItem mapped_raw = {mapped, 0, run_param, run_size, 0};
-    const af_ProcessParam list =
-        mapped == command ? host_list : bind_list(mapped, run_param, run_size, &mapped_raw);
+    // A remap that runs nothing, or that would read the host's own param another way than the
+    // host's command does, binds no items: a raw record read as an item list would hand out the
+    // record's bytes as addresses.
+    const bool unbound = run_param == param && (mapped >= AF_COMMAND_COUNT || af_is_raw(mapped) != af_is_raw(command));
+    af_ProcessParam list = host_list;
+    if (mapped != command) list = unbound ? af_ProcessParam{0, 0, nullptr} : bind_list(mapped, run_param, run_size, &mapped_raw);
     af_run_command(device, iface, mapped, run_param, run_size, list);
     cus_algo_copy_back(iface, command, mapped, host_list);
     af_dump_command(device, iface, mapped, list);

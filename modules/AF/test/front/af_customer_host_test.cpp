@@ -279,3 +279,24 @@ TEST(AfCustomerHost, RemapRunsTheCustomerCommands) {
     EXPECT_EQ(lines_containing("[cus_algo] Test API 2 -> 47\n").size(), 1u);
     EXPECT_EQ(lines_containing("[Cmd_triggerAF]").size(), 0u);
 }
+
+// A remapped AF_DO_FULL_AFO whose item states a size below 1 holds no statistics: every bank is
+// skipped, however large the geometry (a negative size once read as "unknown" and trusted it).
+TEST(AfCustomerHost, RemappedAfoOfNoSizeReadsNothing) {
+    Host h("1");
+    static af_V1FrameInput setup;
+    setup.config.blk_num_x = 4;
+    setup.config.blk_num_y = 2;
+    setup.config.afo_stride = 4;
+    setup.config.afo_blk_sz_byte = 48;
+    h.run(AF_SETUP_AFO, {{0, 0, &setup, sizeof setup, 0}});
+    std::vector<uint8_t> afo(8 * 48, 0);
+    for (const int32_t size : {-1, 0}) {
+        cam3a_test::LoggerCapture::clear();
+        h.run(AF_DO_FULL_AFO, {{0, 0, afo.data(), size, 0}});
+        EXPECT_EQ(lines_containing("[ParseCustomerAFO] bank 0 at byte 0 beyond the buffer of 0 bytes: skipped\n").size(), 1u)
+            << size;
+        EXPECT_EQ(lines_containing("[ParseCustomerAFO] bank 1 at byte 192 beyond the buffer of 0 bytes: skipped\n").size(), 1u)
+            << size;
+    }
+}
