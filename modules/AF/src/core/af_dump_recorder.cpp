@@ -187,7 +187,8 @@ int32_t af_core_StatsBufferSize(uint32_t device) {
     if (!stats) return 0;
     const af_AfoConfig& c = stats->geo.config;
     const int64_t columns = stats->afo_version == kAfoVersion3 ? c.blk_num_x : kAfoBankColumns;
-    const int64_t size = columns * c.blk_num_y * c.afo_blk_sz_byte;
+    // Three host words can overflow 64 bits; as a double the product is exact wherever it fits.
+    const double size = static_cast<double>(columns) * c.blk_num_y * c.afo_blk_sz_byte;
     // Only logged: a configuration out of range shows as 0.
     return size < 0 || size > INT32_MAX ? 0 : static_cast<int32_t>(size);
 }
