@@ -127,3 +127,18 @@ TEST(AfMdHost, NoRecordNoJudgement) {
     EXPECT_EQ(lines_containing("[MDAF] no md data").size(), 1u);
     EXPECT_TRUE(lines_containing(" [4]:").empty());
 }
+
+// A host-driven tracked object (AF_HANDLE_V2's tracking words, no external tracker) reaches the
+// scene module's object judge: its detection count rises frame by frame while the object stays.
+TEST(AfMdHost, TrackedObjectReachesTheObjectJudge) {
+    Device dev;
+    dev.in.ot_rect = {1700, 1200, 600, 600};
+    for (int32_t f = 1; f <= 3; ++f) {
+        cam3a_test::LoggerCapture::clear();
+        dev.in.ot_valid = 1;
+        dev.setup_afo();
+        dev.handle();
+        const std::string want = "[OTAF][isOT] dCnt " + std::to_string(f) + " ";
+        EXPECT_EQ(lines_containing(want.c_str()).size(), 1u) << want;
+    }
+}
