@@ -244,7 +244,15 @@ void HandleObjectTrackingInput(uint32_t device, const af_HandleInput* in, const 
 }
 
 void AF_FillMdSlots(af_md_Input* r, const af_AfoFrameRecord* md_values) {
-    if (!r || !md_values) return;
+    if (!r) return;
+    if (!md_values) {
+        // A set-up without the record leaves no depth-map data, rather than the last record's.
+        r->bg = r->fg = nullptr;
+        r->map_records = nullptr;
+        r->slot_valid = nullptr;
+        r->slot_count = 0;
+        return;
+    }
     r->bg = &md_values->bg[0][0];
     r->fg = &md_values->fg[0][0];
     r->map_records = md_values->map;

@@ -115,9 +115,13 @@ TEST(AfMdHost, CentreForegroundTakenAfterTheChangeCount) {
     }
 }
 
-// Without the depth-map record the frame has no depth-map data.
+// Without the depth-map record the frame has no depth-map data, also after a frame that had one.
 TEST(AfMdHost, NoRecordNoJudgement) {
     Device dev;
+    dev.setup_afo();
+    dev.handle();
+    EXPECT_EQ(lines_containing(" [4]:").size(), 1u);
+    cam3a_test::LoggerCapture::clear();
     af_ProcessItem s[3] = {{0, 0, &dev.setup, sizeof dev.setup, 0},
                            {1, 0, nullptr, 0, 0},
                            {2, 0, &dev.list_a, sizeof dev.list_a, 0}};
