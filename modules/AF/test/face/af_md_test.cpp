@@ -362,6 +362,47 @@ TEST(AfMdMap, RecordOfTheRoi) {
     EXPECT_EQ(md_processMap(md.ctx.get(), &md.in, &md.out), 2);
 }
 
+// The active map of a tracked rectangle: the grid cells it spans on the statistics window, plus
+// one (8 x 200 / 400 + 1, 6 x 150 / 300 + 1); an external tracker without a rectangle gets the
+// last one back; without a statistics window nothing changes. The set-up runs it for the tracked
+// object's ROI.
+TEST(AfMdMap, ActiveMap) {
+    Md md;
+    md.in.input_type = 1;
+    md.in.rect_valid = 1;
+    md.in.rect[2] = 200;
+    md.in.rect[3] = 150;
+    md.in.stat_window[2] = 400;
+    md.in.stat_window[3] = 300;
+    md.in.grid[0] = 8;
+    md.in.grid[1] = 6;
+    ASSERT_EQ(af_md_getActiveMap(md.ctx.get(), &md.in, &md.out), 0);
+    EXPECT_EQ(md.out.active_map.map_num[0], 5);
+    EXPECT_EQ(md.out.active_map.map_num[1], 4);
+    EXPECT_EQ(md.out.roi_map.columns, 5);
+    EXPECT_EQ(md.out.roi_map.rows, 4);
+    md.out.active_map = {};
+    md.in.rect_valid = 0;
+    ASSERT_EQ(af_md_getActiveMap(md.ctx.get(), &md.in, &md.out), 0);
+    EXPECT_EQ(md.out.active_map.map_num[0], 5);
+    md.in.rect_valid = 1;
+    md.in.rect[2] = 400;
+    md.in.stat_window[2] = 0;
+    ASSERT_EQ(af_md_getActiveMap(md.ctx.get(), &md.in, &md.out), 0);
+    EXPECT_EQ(md.out.active_map.map_num[0], 5);
+    EXPECT_EQ(af_md_getActiveMap(md.ctx.get(), nullptr, &md.out), 2);
+
+    md.window(2, 300, 50, 700, 100);
+    md.link();
+    md.in.stat_window[2] = 400;
+    md.in.roi_map_source = md.rec.map;
+    md.in.md_on = 1;
+    md.in.roi_kind = 2;
+    EXPECT_EQ(md_processMap(md.ctx.get(), &md.in, &md.out), 0);
+    EXPECT_EQ(md.out.roi_map.columns, 9);
+    EXPECT_EQ(md.out.roi_kind, 2);
+}
+
 namespace {
 
 // An external tracker's frame of the vote: a rectangle on the frame centre, no face, the lens at
