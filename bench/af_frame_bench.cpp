@@ -115,7 +115,10 @@ void tuning(af_NvramData* b) {
 struct Camera {
     Grid grid;
     uint32_t device;
-    lens::AfoCamera cam;
+    // The scene at either depth, each camera keeping the renders of the lens positions it met:
+    // a frame's statistics are interpolated from them, so no frame waits on a render.
+    lens::AfoCamera depth[2];
+    int32_t at_depth = 0;
     lens::PdScene pd;
     lens::Lens motor;
     uint64_t rng = 7;
@@ -171,6 +174,7 @@ struct Camera {
 
         // The scene: the photograph fixture (128 x 128 pixels) cut into the grid, blocks of at
         // least 2 x 2 pixels; the tall grid sees a seeded texture of 128 x 256.
+        lens::AfoCamera& cam = depth[0];
         cam.lay.blk_num_x = grid.x;
         cam.lay.blk_num_y = grid.y;
         cam.lay.blk_sz_x = std::max(2, 128 / grid.x);
@@ -181,6 +185,8 @@ struct Camera {
         else cam.scene.image = lens::camera_photo();
         if (cam.scene.image.width == 0) cam.scene.image = lens::texture_image(3);
         cam.scene.sharpest = kFar;
+        depth[1] = cam;
+        depth[1].scene.sharpest = kNear;
         setup.config = cam.config();
         setup.config.afo_blk_sz_byte = grid.v3 ? 32 : 48;
         setup.setup_mode = 2;  // PD results given
@@ -217,13 +223,12 @@ struct Camera {
     void prepare(bool hybrid_variant) {
         ++frame_count;
         if (hybrid_variant && frame_count % kJumpFrames == 0) {
-            const int32_t next = cam.scene.sharpest == kFar ? kNear : kFar;
-            cam.scene.sharpest = next;
+            at_depth = 1 - at_depth;
+            const int32_t next = depth[at_depth].scene.sharpest;
             pd.sharpest = next;
-            cam.grid.clear();
         }
         const int32_t at = motor.position();
-        afo = cam.frame(at);
+        afo = depth[at_depth].frame(at);
         list_a = lens::pd_list(pd, at, 2, 2, &rng);
         // List B: the face's PD windows, measuring the same depth.
         list_b = af_WinStatBuf{};
@@ -283,9 +288,14 @@ struct Fields {
 inline Fields read_block(const uint8_t* bank, int32_t k, int32_t bytes) {
     Fields f;
     if (bytes == 32) {
-        af_AfoBlockV3 b;
-        memcpy(&b, bank + static_cast<size_t>(k) * 32, sizeof b);
-        f = {b.v, b.h0, b.h1, b.h2, b.g_x128 * 128u, b.r_x64 * 64u, b.b_x64 * 64u, b.sat};
+        // Field by field: a whole-record copy becomes wide stores that the narrow colour reads
+        // then wait on.
+        const uint8_t* p = bank + static_cast<size_t>(k) * 32;
+        uint16_t c[4];
+        memcpy(c, p + offsetof(af_AfoBlockV3, g_x128), sizeof c);
+        uint32_t fv[4];
+        memcpy(fv, p + offsetof(af_AfoBlockV3, v), sizeof fv);
+        f = {fv[0], fv[1], fv[2], fv[3], c[0] * 128u, c[1] * 64u, c[2] * 64u, c[3]};
     } else {
         af_AfoBlock b;
         memcpy(&b, bank + static_cast<size_t>(k) * static_cast<size_t>(bytes), sizeof b);
@@ -450,10 +460,65 @@ void BM_BarePass(benchmark::State& state, int32_t grid) {
     }
 }
 
+// For instruction counts (valgrind --tool=callgrind --toggle-collect='*counted_*'): the timed
+// calls of a frame and the bare pass, each in a function of its own.
+__attribute__((noinline)) void counted_frame(Camera* c) { c->calls(); }
+__attribute__((noinline)) void counted_bare_pass(const Camera* c, RowSums* rows) {
+    bare_pass(&c->setup.config, c->afo.data(), c->afo.size(), rows);
+}
+
+// AF_FRAME_BENCH_COUNT=<grid 0..3>,<variant 0 steady, 1 hybrid move>,<frames>: that many frames
+// of the variant through counted_frame and as many bare passes through counted_bare_pass, no
+// timing. A hybrid move's frames are known only once they ran: a twin device fed the same frames
+// runs each one first, and the counted device's frame goes through counted_frame when the twin's
+// was a moving one.
+int count_frames(const char* spec) {
+    int32_t grid = 0, variant = 0, frames = 0;
+    if (sscanf(spec, "%d,%d,%d", &grid, &variant, &frames) != 3 || grid < 0 || grid > 3 || frames < 1) return 2;
+    const bool hybrid = variant == 1;
+    Camera* c = camera_for(grid, hybrid);
+    if (!c) return 1;
+    std::unique_ptr<Camera> twin;
+    if (hybrid) {
+        // The twin repeats the counted device's life so far: start, warm-up and checked frame.
+        twin.reset(new Camera(kGrids[grid], g_next_device++));
+        twin->start(true);
+        twin->prepare(false);
+        twin->calls();
+        twin->follow();
+    }
+    std::vector<RowSums> rows(static_cast<size_t>(c->setup.config.blk_num_y));
+    int32_t counted = 0, run = 0;
+    while (counted < frames && run < 100 * frames) {
+        ++run;
+        c->prepare(hybrid);
+        if (twin) {
+            twin->prepare(true);
+            twin->calls();
+            twin->follow();
+        }
+        if (!twin || twin->moving()) {
+            counted_frame(c);
+            ++counted;
+        } else {
+            c->calls();
+        }
+        c->follow();
+        if (twin && (c->out.focus_pos != twin->out.focus_pos || c->moving() != twin->moving())) {
+            fprintf(stderr, "count: the twin device ran apart at frame %d\n", c->frame_count);
+            return 1;
+        }
+        counted_bare_pass(c, rows.data());
+    }
+    printf("counted %d frames of %d run\n", counted, run);
+    return counted == frames ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     g_trace = getenv("AF_FRAME_BENCH_TRACE") != nullptr;
+    if (const char* spec = getenv("AF_FRAME_BENCH_COUNT")) return count_frames(spec);
     for (int32_t g = 0; g < 4; ++g) {
         const Grid& grid = kGrids[g];
         const std::string name = std::to_string(grid.x) + "x" + std::to_string(grid.y) + (grid.v3 ? "v3" : "");
