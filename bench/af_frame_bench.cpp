@@ -1,17 +1,21 @@
 // One auto-focus camera frame against the least a frame can cost, on a rendered scene.
 //
-//   BM_AfFrame/<grid>/<variant>  AF_SETUP_AFO_V2 (set-up record with the grid and one face; item 1
-//                   the AFO buffer the simulated lens renders, with noise that changes every frame;
-//                   items 2 and 3 the PD result lists of the centre grid and of the face windows,
-//                   consistent with the scene's defocus; item 4 the depth-map slot) then
-//                   AF_HANDLE_V2 in continuous AF, the lens following output word 0 a frame late.
-//                   Both calls are timed, in the CPU time of the thread less the timer's own cost
-//                   (manual time). Variant 0: steady Monitor frames (every detector and judge runs,
-//                   no search). Variant 1: frames of a running hybrid move only; the scene jumps
-//                   between two depths every kJumpFrames frames, the PD lists follow at once, and
-//                   a frame counts when the output shows a focus run started from the hybrid target
-//                   (from_hybrid 1, search not done); the frames between moves run untimed.
-//                   Reports "allocs_per_frame" over the timed frames, counted after the warm-up.
+//   BM_AfFrame/<grid>/steady       AF_SETUP_AFO_V2 (set-up record with the grid and one face; item
+//                   1 the AFO buffer the simulated lens renders, with noise that changes every
+//                   frame; items 2 and 3 the PD result lists of the centre grid and of the face
+//                   window, consistent with the scene's defocus; item 4 the depth-map slot) then
+//                   AF_HANDLE_V2 in continuous AF, the lens following output word 0 a frame late:
+//                   Monitor frames, every detector and judge running, no search.
+//   BM_AfFrame/<grid>/hybrid_move  the same frames without the face (while a face is detected the
+//                   scene monitor leaves the centre's changes to the face's own judges): the scene
+//                   jumps between two depths every kJumpFrames frames, the PD lists follow at once,
+//                   the FV change detector and the hybrid trigger send the run through INIT and the
+//                   centre's latest hybrid target into the tracking state. Only the frames whose
+//                   output shows that run under way (from_hybrid 1, search not done) are timed;
+//                   the others run untimed ("untimed_per_frame").
+//                   Both calls of a frame are timed, in the CPU time of the thread less the timer's
+//                   own cost (manual time); "allocs_per_frame" counts over the timed frames, after
+//                   a warm-up of 90 frames.
 //   BM_BarePass/<grid>  one read pass over the same buffer that learns the grid, stride and block
 //                   size from the af_AfoConfig at run time and reads the eight fields of every
 //                   block (V, H0, H1, H2, G, R, B, saturated count), summed per bank row into 64-bit
@@ -22,11 +26,14 @@
 // the output's focus value (+168) must be the bare pass's sum of the filter in force plus the
 // weighted V over a block rectangle around the grid centre, and the face count must be the
 // rendered face's; a frame that skipped its work cannot pass as fast. The program's exit status is
-// 1 when a check failed or a steady frame allocated (the allocation ctest runs it briefly).
+// 1 when a check failed, a hybrid run never came or a steady frame allocated (the allocation
+// ctest runs it briefly). AF_FRAME_BENCH_COUNT (see count_frames) runs frames for instruction
+// counts instead; AF_FRAME_BENCH_TRACE sends the library's log to standard error.
 //
 // Tuning: the focus table and contrast search of the loop tests, PD on (hybrid table, centre grid
 // 2 x 2), face AF on with the PD face slots, point light on, the scene detectors at their defaults
-// with the gyro and global-motion inputs fed; logging off. The library is linked as a host links it.
+// plus the gyro (change and stable counts) and FV detectors and the hybrid trigger's PD variance;
+// logging off. The library is linked as a host links it.
 #include <benchmark/benchmark.h>
 #include <stdarg.h>
 #include <stdio.h>
