@@ -129,22 +129,21 @@ struct Camera {
     lens::PdScene pd;
     lens::Lens motor;
     uint64_t rng = 7;
-    af_AfoSetupInfo setup = {};
-    af_WinStatBuf list_a = {};
-    af_WinStatBuf list_b = {};
-    af_AfoFrameRecord record = {};
-    af_HandleInput in = {};
-    af_HandleOutput out = {};
-    af_HwConfig hw = {};
+    // The host's records of a frame and its two calls.
+    lens::AfoHostFrame host;
+    af_AfoSetupInfo& setup = host.setup;
+    af_WinStatBuf& list_a = host.list_a;
+    af_WinStatBuf& list_b = host.list_b;
+    af_AfoFrameRecord& record = host.record;
+    af_HandleInput& in = host.in;
+    af_HandleOutput& out = host.out;
+    af_HwConfig& hw = host.hw;
     std::vector<uint8_t> afo;
-    af_ProcessItem s_items[5] = {};
-    af_ProcessParam s_param = {};
-    af_ProcessItem h_items[3] = {};
-    af_ProcessParam h_param = {};
+    int32_t lens_at = 0;
     int32_t frame_count = 0;
     bool ready = false;
 
-    Camera(const Grid& g, uint32_t dev) : grid(g), device(dev) {}
+    Camera(const Grid& g, uint32_t dev) : grid(g), device(dev), host(af_Process, dev, af_AfoConfig{}) {}
 
     af_Rect face() const {  // in the set-up's image (one pixel a block)
         return af_Rect{grid.x * 3 / 8, grid.y * 3 / 8, grid.x / 4, grid.y / 4};
@@ -174,10 +173,7 @@ struct Camera {
                                    {3, 0, &init_out, sizeof init_out, 0}};
         af_ProcessParam param = {4, 0, items};
         af_Process(device, AF_INIT_V2, &param, sizeof param);
-        uint32_t mode = 2;  // continuous AF
-        af_ProcessItem mode_item = {0, 0, &mode, sizeof mode, 0};
-        af_ProcessParam mode_param = {1, 0, &mode_item};
-        af_Process(device, AF_SET_MODE, &mode_param, sizeof mode_param);
+        host.set_mode(2);  // continuous AF
 
         // The scene: the photograph fixture (128 x 128 pixels) cut into the grid, blocks of at
         // least 2 x 2 pixels; the tall grid sees a seeded texture of 128 x 256.
@@ -256,30 +252,15 @@ struct Camera {
         record.bg[0][0] = std::max(0, pd.sharpest - 150);
         record.bg[0][1] = 60;
         record.slot_valid[0] = 1;
-        in.cur_pos = at;
+        lens_at = at;
         uint64_t r = lens::next_random(&rng);
         in.gyro[0] = static_cast<int32_t>(r % 7) - 3;
         in.gyro[1] = static_cast<int32_t>((r >> 8) % 7) - 3;
         in.gmv[0] = static_cast<int32_t>((r >> 16) % 3) - 1;
         in.gmv[1] = static_cast<int32_t>((r >> 24) % 3) - 1;
-        ++setup.frame_number;
-        ++in.frame_number;
-        s_items[0] = {0, 0, &setup, sizeof setup, 0};
-        s_items[1] = {1, 0, afo.data(), static_cast<int32_t>(afo.size()), 0};
-        s_items[2] = {2, 0, &list_a, sizeof list_a, 0};
-        s_items[3] = {3, 0, &list_b, sizeof list_b, 0};
-        s_items[4] = {4, 0, &record, sizeof record, 0};
-        s_param = {5, 0, s_items};
-        h_items[0] = {0, 0, &in, sizeof in, 0};
-        h_items[1] = {1, 0, &out, sizeof out, 0};
-        h_items[2] = {2, 0, &hw, sizeof hw, 0};
-        h_param = {3, 0, h_items};
     }
     // The two timed calls.
-    void calls() {
-        af_Process(device, AF_SETUP_AFO_V2, &s_param, sizeof s_param);
-        af_Process(device, AF_HANDLE_V2, &h_param, sizeof h_param);
-    }
+    void calls() { host.frame(lens_at, afo); }
     // The lens follows the output.
     void follow() {
         motor.command(out.focus_pos);
