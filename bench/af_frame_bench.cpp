@@ -35,10 +35,12 @@
 // plus the gyro (change and stable counts) and FV detectors and the hybrid trigger's PD variance;
 // logging off. The library is linked as a host links it.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -140,6 +142,7 @@ struct Camera {
     af_HwConfig& hw = host.hw;
     std::vector<uint8_t> afo;
     int32_t lens_at = 0;
+    std::unique_ptr<af_NvramData> block;
     int32_t frame_count = 0;
     bool ready = false;
 
@@ -149,32 +152,11 @@ struct Camera {
         return af_Rect{grid.x * 3 / 8, grid.y * 3 / 8, grid.x / 4, grid.y / 4};
     }
 
-    bool start(bool hybrid_variant) {
-        ext_func_common functions = {quiet_log, nullptr, nullptr, nullptr};
-        af_Process(device, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
-        uint32_t out_size = 0;
-        af_Init(device, nullptr, 0, nullptr, &out_size);
-        if (grid.v3) {
-            af_HwConfigRequest q = {};
-            q.afo_version = 3;
-            af_HwConfig hin = {}, hout = {};
-            af_ProcessItem items[3] = {{0, 0, &q, sizeof q, 0}, {1, 0, &hin, sizeof hin, 0}, {2, 0, &hout, sizeof hout, 0}};
-            af_ProcessParam param = {3, 0, items};
-            af_Process(device, AF_INIT_HW_CONFIG_V2, &param, sizeof param);
-        }
-        std::unique_ptr<af_NvramData> block(new af_NvramData());
+    // The host's side, before the library sees the device: the scene, the tuning block, the
+    // frame records.
+    void set_scene(bool hybrid_variant) {
+        block.reset(new af_NvramData());
         tuning(block.get());
-        af_InitInput record_in = lens::focus_init_record();
-        af_HwConfig hw0 = {};
-        af_InitOutput init_out = {};
-        af_ProcessItem items[4] = {{0, 0, &record_in, sizeof record_in, 0},
-                                   {1, 0, &hw0, sizeof hw0, 0},
-                                   {2, 0, block.get(), sizeof *block, 0},
-                                   {3, 0, &init_out, sizeof init_out, 0}};
-        af_ProcessParam param = {4, 0, items};
-        af_Process(device, AF_INIT_V2, &param, sizeof param);
-        host.set_mode(2);  // continuous AF
-
         // The scene: the photograph fixture (128 x 128 pixels) cut into the grid, blocks of at
         // least 2 x 2 pixels; the tall grid sees a seeded texture of 128 x 256.
         lens::AfoCamera& cam = depth[0];
@@ -213,6 +195,38 @@ struct Camera {
         motor.lag = 1;
         motor.max_speed = 80;
         motor.place(kFar);
+    }
+
+    // The device's start as a host makes it: callbacks, af_Init, the statistics version, the
+    // tuning and the AF mode.
+    void open() {
+        ext_func_common functions = {quiet_log, nullptr, nullptr, nullptr};
+        af_Process(device, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
+        uint32_t out_size = 0;
+        af_Init(device, nullptr, 0, nullptr, &out_size);
+        if (grid.v3) {
+            af_HwConfigRequest q = {};
+            q.afo_version = 3;
+            af_HwConfig hin = {}, hout = {};
+            af_ProcessItem items[3] = {{0, 0, &q, sizeof q, 0}, {1, 0, &hin, sizeof hin, 0}, {2, 0, &hout, sizeof hout, 0}};
+            af_ProcessParam param = {3, 0, items};
+            af_Process(device, AF_INIT_HW_CONFIG_V2, &param, sizeof param);
+        }
+        af_InitInput record_in = lens::focus_init_record();
+        af_HwConfig hw0 = {};
+        af_InitOutput init_out = {};
+        af_ProcessItem items[4] = {{0, 0, &record_in, sizeof record_in, 0},
+                                   {1, 0, &hw0, sizeof hw0, 0},
+                                   {2, 0, block.get(), sizeof *block, 0},
+                                   {3, 0, &init_out, sizeof init_out, 0}};
+        af_ProcessParam param = {4, 0, items};
+        af_Process(device, AF_INIT_V2, &param, sizeof param);
+        host.set_mode(2);  // continuous AF
+    }
+
+    bool start(bool hybrid_variant) {
+        set_scene(hybrid_variant);
+        open();
         for (int32_t i = 0; i < 3 * kWarmup; ++i) {
             prepare(hybrid_variant);
             calls();
@@ -502,11 +516,38 @@ int count_frames(const char* spec) {
     return counted == frames ? 0 : 1;
 }
 
+// AF_FRAME_BENCH_START=<grid 0..3>: the time and heap from a device's start (callbacks, af_Init,
+// statistics version, tuning, AF mode; the library itself is mapped by the loader before main)
+// to the end of its first frame, the frame's records made before.
+int first_frame(const char* spec) {
+    int32_t grid = 0;
+    if (sscanf(spec, "%d", &grid) != 1 || grid < 0 || grid > 3) return 2;
+    Camera c(kGrids[grid], 0);
+    c.set_scene(false);
+    c.prepare(false);
+    const struct mallinfo2 m0 = mallinfo2();
+    timespec w0, w1;
+    clock_gettime(CLOCK_MONOTONIC, &w0);
+    const double t0 = thread_cpu_seconds();
+    c.open();
+    c.calls();
+    const double t1 = thread_cpu_seconds();
+    clock_gettime(CLOCK_MONOTONIC, &w1);
+    const struct mallinfo2 m1 = mallinfo2();
+    const double wall = static_cast<double>(w1.tv_sec - w0.tv_sec) + 1e-9 * static_cast<double>(w1.tv_nsec - w0.tv_nsec);
+    printf("start to the end of the first frame: %.0f us wall, %.0f us thread CPU; heap %lld bytes more "
+           "(%lld allocated from the arena, %lld mapped)\n",
+           1e6 * wall, 1e6 * (t1 - t0), static_cast<long long>((m1.uordblks + m1.hblkhd) - (m0.uordblks + m0.hblkhd)),
+           static_cast<long long>(m1.uordblks - m0.uordblks), static_cast<long long>(m1.hblkhd - m0.hblkhd));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     g_trace = getenv("AF_FRAME_BENCH_TRACE") != nullptr;
     if (const char* spec = getenv("AF_FRAME_BENCH_COUNT")) return count_frames(spec);
+    if (const char* spec = getenv("AF_FRAME_BENCH_START")) return first_frame(spec);
     for (int32_t g = 0; g < 4; ++g) {
         const Grid& grid = kGrids[g];
         const std::string name = std::to_string(grid.x) + "x" + std::to_string(grid.y) + (grid.v3 ? "v3" : "");
