@@ -24,8 +24,8 @@
 // Grids (blocks x, y, bytes a block): 16 x 16, 32 x 32 and 32 x 128 of 48 bytes, 32 x 32 of AFO
 // version 3 (32 bytes). Before any frame is timed one frame is checked against the rendered scene:
 // the output's focus value (+168) must be the bare pass's sum of the filter in force plus the
-// weighted V over a block rectangle around the grid centre, and the face count must be the
-// rendered face's; a frame that skipped its work cannot pass as fast. The program's exit status is
+// weighted V over a block rectangle around the grid centre, the same rectangle on two frames of
+// different noise, and the face count must be the rendered face's; a frame that skipped its work cannot pass as fast. The program's exit status is
 // 1 when a check failed, a hybrid run never came or a steady frame allocated (the allocation
 // ctest runs it briefly). AF_FRAME_BENCH_COUNT (see count_frames) runs frames for instruction
 // counts instead; AF_FRAME_BENCH_TRACE sends the library's log to standard error.
@@ -43,6 +43,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -339,7 +340,10 @@ void bare_pass(const af_AfoConfig* c, const uint8_t* data, size_t size, RowSums*
 // The pre-timing check: the frame's focus value is the sum of the filter in force (set 0 H1,
 // 1 H0, 2 H2) plus gain x V over a rectangle of blocks holding the grid centre, read as the bare
 // pass reads them; the face count is the rendered face's.
-bool check_frame(Camera& c, int32_t gain) {
+// `spots` holds the block rectangles (x0, y0, x1, y1, ends excluded) still possible: empty, the
+// frame fills it with every rectangle that matches; else the frame keeps those that match again.
+// A stale or skipped frame keeps none.
+bool check_frame(Camera& c, int32_t gain, std::vector<std::array<int32_t, 4>>* spots) {
     const af_AfoConfig& g = c.setup.config;
     const int32_t set = c.hw.filter_type[0];
     const int32_t field = set == 0 ? 2 : set == 1 ? 1 : set == 2 ? 3 : -1;
@@ -362,17 +366,29 @@ bool check_frame(Camera& c, int32_t gain) {
         }
     }
     auto at = [&](int32_t x, int32_t y) { return p[static_cast<size_t>(y) * (W + 1) + static_cast<size_t>(x)]; };
-    bool found = false;
-    for (int32_t x0 = 0; x0 <= W / 2 && !found; ++x0)
-        for (int32_t x1 = W / 2 + 1; x1 <= W && !found; ++x1)
-            for (int32_t y0 = 0; y0 <= H / 2 && !found; ++y0)
-                for (int32_t y1 = H / 2 + 1; y1 <= H && !found; ++y1) {
-                    if (at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0) == c.out.fv) {
-                        found = true;
-                        if (g_trace) fprintf(stderr, "check: spot blocks x %d..%d y %d..%d\n", x0, x1 - 1, y0, y1 - 1);
+    const int64_t fv = c.out.fv;
+    auto matches = [&](const std::array<int32_t, 4>& r) {
+        return at(r[2], r[3]) - at(r[0], r[3]) - at(r[2], r[1]) + at(r[0], r[1]) == fv;
+    };
+    if (spots->empty()) {
+        for (int32_t x0 = 0; x0 <= W / 2; ++x0)
+            for (int32_t x1 = W / 2 + 1; x1 <= W; ++x1)
+                for (int32_t y0 = 0; y0 <= H / 2; ++y0)
+                    for (int32_t y1 = H / 2 + 1; y1 <= H; ++y1) {
+                        const std::array<int32_t, 4> r = {x0, y0, x1, y1};
+                        if (matches(r)) spots->push_back(r);
                     }
-                }
-    if (!found) fprintf(stderr, "check: focus value %lld is no spot sum of filter set %d\n", static_cast<long long>(c.out.fv), set);
+    } else {
+        spots->erase(std::remove_if(spots->begin(), spots->end(), [&](const std::array<int32_t, 4>& r) { return !matches(r); }),
+                     spots->end());
+    }
+    const bool found = !spots->empty();
+    if (found && g_trace) {
+        const std::array<int32_t, 4>& r = spots->front();
+        fprintf(stderr, "check: spot blocks x %d..%d y %d..%d (%zu candidates)\n", r[0], r[2] - 1, r[1], r[3] - 1,
+                spots->size());
+    }
+    if (!found) fprintf(stderr, "check: focus value %lld is no spot sum of filter set %d\n", static_cast<long long>(fv), set);
     const int32_t faces = c.setup.fd_block.valid ? c.setup.fd_block.count : 0;
     if (c.out.face_count != faces) fprintf(stderr, "check: face count %d, the scene has %d\n", c.out.face_count, faces);
     return found && c.out.face_count == faces;
@@ -391,11 +407,17 @@ Camera* camera_for(int32_t grid, bool hybrid) {
     if (it != cameras().end()) return it->second.get();
     std::unique_ptr<Camera> c(new Camera(kGrids[grid], g_next_device++));
     if (!c->start(hybrid)) return nullptr;
-    // The check, on a steady frame of the scene.
-    c->prepare(false);
-    c->calls();
-    c->follow();
-    if (!check_frame(*c, 1)) return nullptr;
+    // The check, on two steady frames of the scene: the same spot rectangle must give the focus
+    // value of both, with their different noise.
+    int32_t gain = 0;
+    memcpy(&gain, reinterpret_cast<const uint8_t*>(c->block.get()) + offsetof(af_NvramData, common) + 4, sizeof gain);
+    std::vector<std::array<int32_t, 4>> spots;
+    for (int32_t i = 0; i < 2; ++i) {
+        c->prepare(false);
+        c->calls();
+        c->follow();
+        if (!check_frame(*c, gain, &spots)) return nullptr;
+    }
     return cameras().emplace(key, std::move(c)).first->second.get();
 }
 
@@ -482,12 +504,14 @@ int count_frames(const char* spec) {
     if (!c) return 1;
     std::unique_ptr<Camera> twin;
     if (hybrid) {
-        // The twin repeats the counted device's life so far: start, warm-up and checked frame.
+        // The twin repeats the counted device's life so far: start, warm-up and checked frames.
         twin.reset(new Camera(kGrids[grid], g_next_device++));
         twin->start(true);
-        twin->prepare(false);
-        twin->calls();
-        twin->follow();
+        for (int32_t i = 0; i < 2; ++i) {
+            twin->prepare(false);
+            twin->calls();
+            twin->follow();
+        }
     }
     std::vector<RowSums> rows(static_cast<size_t>(c->setup.config.blk_num_y));
     int32_t counted = 0, run = 0;
