@@ -13,6 +13,7 @@
 #include "af_main.h"
 #include "af_mf.h"
 #include "af_numeric.h"
+#include "af_plf.h"
 #include "af_pointlight.h"
 #include "af_property.h"
 #include "af_scene.h"
@@ -259,6 +260,7 @@ void AF_SearchStep(uint32_t device) {
     add_dbg(device, kDbgFv2Hi, static_cast<int64_t>(fv2 >> 32));
     add_dbg(device, kDbgFv2Lo, static_cast<int64_t>(fv2 & 0xFFFFFFFFu));
 
+    if (AF_PlfSearchStep(device, i, p)) return;
     AFSearch_Data& adapter = s.adapter;
     if (!AFSearch_IsEnabled(&adapter)) {
         AF_LOG("[af_search] Skip: isEnabled %d isSearchMode %d\n", 0, 0);
@@ -335,6 +337,7 @@ void AF_RunSearch(uint32_t device) {
                s.first_sample_config);
         return;
     }
+    AF_PlFeed(device);
     AF_SearchStep(device);
     // The search window for the position the step asked for; the prepare step's window (counter
     // 2) stands for the first step.
@@ -485,9 +488,9 @@ void AF_RunSearchEnd(uint32_t device) {
     if (!main) return;
     af_MainFlow& f = main->flow;
     af_MainSearch& s = main->search;
-    AF_LOG("[CurrPos] %d [PLF][ContrastAF] %d [PLEnable] %d\n", f.lens_pos, 0, 0);
-    // The point-light result of a point-light search comes with the point-light walk.
-    if (f.search_success == 0) s.best_pos = AF_FailPosition(device);
+    AF_PlfLogCurrPos(device);
+    const int32_t pl_result = AF_PlfSearchEndResult(device);
+    if (f.search_success == 0 && pl_result == 0) s.best_pos = AF_FailPosition(device);
     const int32_t error = temp_error(device);
     s.final_target = AF_FinalTarget(device, s.best_pos);
     main->focus.requested_pos = s.final_target;
@@ -499,8 +502,8 @@ void AF_RunSearchEnd(uint32_t device) {
         Table_SetLastPostComp(table, posture.post_comp);
         AF_LOG("[Posture] update compensate posture posture %d\n", posture.post_comp);
     }
-    // The point-light scene and abnormal flags are cleared here once the point-light module keeps them.
     if (af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) PointLight_ClearResult(pl);
+    AF_PlfSearchEndClear(device);
     main->results.output.search_word = 0;
     f.frame_scratch = 3;
     if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) {
