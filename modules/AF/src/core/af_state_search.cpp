@@ -14,6 +14,7 @@
 #include "af_mf.h"
 #include "af_numeric.h"
 #include "af_plf.h"
+#include "af_state_finesearch.h"
 #include "af_pointlight.h"
 #include "af_property.h"
 #include "af_scene.h"
@@ -281,12 +282,9 @@ void AF_SearchStep(uint32_t device) {
     rq.failPos = main->tuning_words.hyperfocal_pos;
     rq.holdOverride = s.hold_word;
     rq.faceFlag = main->results.output.roi_sel == kRoiFace ? 1 : 0;
-    if (main->tuning.opticalzoom && main->tuning.opticalzoom->enable != 0) {
-        const int64_t ms = f.frame_time != 0 ? f.frame_time : 33;
-        rq.stepLimit = af_SatI32(int64_t{main->tuning.opticalzoom->focus_speed_max} * ms / 1000);
-    }
+    rq.stepLimit = AF_GetLensTravelPerFrame(device);
     rq.moverOvershoot = f.zoom_words[3];
-    rq.zoomRatio100 = table ? static_cast<int32_t>((Table_GetZoomFactor(table, f.zoom_pos) + 0.005f) * 100.0f) : 100;
+    rq.zoomRatio100 = AF_GetZoomFactor100(device);
     run.input.dacCurr = s.pos[i];
     run.input.dacEq = s.eq_pos[i];
     run.input.fv = static_cast<float>(s.fv[i]);
