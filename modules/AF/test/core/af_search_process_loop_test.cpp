@@ -17,6 +17,7 @@
 #include "af_log.h"
 #include "af_main.h"
 #include "af_search_Function.h"
+#include "af_search_loop.h"
 #include "af_state_search.h"
 #include "af_table.h"
 #include "af_temp_cali.h"
@@ -34,52 +35,7 @@ namespace {
 
 constexpr uint32_t kDev = 0;
 
-struct Loop {
-    af_AfoSetupInfo setup = {};
-    af_WinStatBuf list_a = {};
-    af_WinStatBuf list_b = {};
-    af_AfoFrameRecord record = {};
-    af_HandleInput in = af_tuning::frameInput();
-    af_HandleOutput out = {};
-    af_HwConfig hw = {};
-
-    explicit Loop(af_tuning::NvramBlock& block) {
-        af_test::props()["vendor.debug.af.log.enable"] = "1";
-        af_test::install(1);
-        af_front_init(kDev, nullptr, 0, nullptr, nullptr);
-        af_InitInput record_in = af_tuning::initInput();
-        af_InitOutput init_out = {};
-        af_HwConfig init_hw = {};
-        af_ProcessItem items[4] = {{0, 0, &record_in, sizeof record_in, 0},
-                                   {1, 0, &init_hw, sizeof init_hw, 0},
-                                   {2, 0, block.get(), 6408, 0},
-                                   {3, 0, &init_out, sizeof init_out, 0}};
-        af_ProcessParam param = {4, 0, items};
-        af_front_process(kDev, AF_INIT_V2, &param, sizeof param);
-        uint32_t mode = 1;
-        af_ProcessItem mode_item = {0, 0, &mode, sizeof mode, 0};
-        af_ProcessParam mode_param = {1, 0, &mode_item};
-        af_front_process(kDev, AF_SET_MODE, &mode_param, sizeof mode_param);
-    }
-    ~Loop() { af_front_finalize(kDev, nullptr, 0, nullptr, nullptr); }
-
-    void command(uint32_t cmd) { af_front_process(kDev, cmd, nullptr, 0); }
-    void frame(int32_t lens_pos, int64_t fv) {
-        af_stats_fv_double::g_fv = fv;
-        af_ProcessItem s_items[5] = {{0, 0, &setup, sizeof setup, 0},
-                                     {1, 0, nullptr, 0, 0},
-                                     {2, 0, &list_a, sizeof list_a, 0},
-                                     {3, 0, &list_b, sizeof list_b, 0},
-                                     {4, 0, &record, sizeof record, 0}};
-        af_ProcessParam s_param = {5, 0, s_items};
-        af_front_process(kDev, AF_SETUP_AFO_V2, &s_param, sizeof s_param);
-        ++in.frame_number;
-        in.cur_pos = lens_pos;
-        af_ProcessItem items[3] = {{0, 0, &in, sizeof in, 0}, {1, 0, &out, sizeof out, 0}, {2, 0, &hw, sizeof hw, 0}};
-        af_ProcessParam param = {3, 0, items};
-        af_front_process(kDev, AF_HANDLE_V2, &param, sizeof param);
-    }
-};
+using af_search_loop::Loop;
 
 struct Result {
     int32_t frames = -1;     // frames from the trigger until done (-1: never)
