@@ -428,26 +428,11 @@ int32_t PDAF_pl_FS_HBTrackM3(uint32_t device, int32_t u, int32_t p, int32_t q, c
         AF_LOG("[af_search] Skip: isEnabled %d isSearchMode %d\n", AFSearch_IsEnabled(&adapter) ? 1 : 0, pl_scene ? 1 : 0);
         return 100;
     }
-    AFSearch_Run& run = s.run;
-    run.handle = &s.handle;
-    run.tuning = AFSearch_GetParams(&adapter);
-    run.adapter = &adapter;
+    AFSearch_Run& run = AF_PrepareSearchRun(device, kSearchTypeFine, first, last);
     AFSearch_Request& rq = run.request;
-    rq = AFSearch_Request{};
-    rq.stepCount = AFSearch_GetStepCount(&adapter);
-    rq.referencePos = s.reference_pos;
-    rq.searchType = kSearchTypeFine;
-    rq.iso = f.iso;
-    rq.validMin = first;
-    rq.validMax = last;
-    rq.failPos = main.tuning_words.hyperfocal_pos;
     rq.pdTarget = f.latest_target[0];
     rq.pdConfidence = f.latest_target[2];
-    rq.holdOverride = s.hold_word;
-    rq.faceFlag = roi == kRoiFace ? 1 : 0;
-    rq.stepLimit = AF_GetLensTravelPerFrame(device);
     rq.moverOvershoot = AF_GetZoomTravel(device);
-    rq.zoomRatio100 = AF_GetZoomFactor100(device);
     run.input.dacCurr = p;
     run.input.dacEq = q;
     run.input.fv = static_cast<float>(sample->fv);
@@ -455,7 +440,6 @@ int32_t PDAF_pl_FS_HBTrackM3(uint32_t device, int32_t u, int32_t p, int32_t q, c
     AFSearch_RunFlow(&adapter, &run);
     *next = af_ClampI32(AFSearch_GetDacNext(&adapter), main.focus.range_min, main.focus.range_max);
     *hb_state = AFSearch_IsFinished(&adapter) ? kFsAdapterDone : kFsRunning;
-    s.best_pos = AFSearch_GetResultWord(&run);
     AFSearch_SetStepCount(&adapter, AFSearch_GetStepCount(&adapter) + 1);
     AFSearch_GetResult(&run, &main.debug.summary);
     AF_LOG("HBTrackM3_%d fs___ing %d -> %d s%d\n", u, p, *next, *hb_state);

@@ -198,6 +198,29 @@ void AF_SearchFeed(uint32_t device) {
     main->search.run = AFSearch_Run{};
 }
 
+AFSearch_Run& AF_PrepareSearchRun(uint32_t device, int32_t type, int32_t valid_min, int32_t valid_max) {
+    af_Main_Data& main = *AF_GetBuf_Main(device);
+    af_MainSearch& s = main.search;
+    AFSearch_Run& run = s.run;
+    run.handle = &s.handle;
+    run.tuning = AFSearch_GetParams(&s.adapter);
+    run.adapter = &s.adapter;
+    AFSearch_Request& rq = run.request;
+    rq = AFSearch_Request{};
+    rq.stepCount = AFSearch_GetStepCount(&s.adapter);
+    rq.referencePos = s.reference_pos;
+    rq.searchType = type;
+    rq.iso = main.flow.iso;
+    rq.validMin = valid_min;
+    rq.validMax = valid_max;
+    rq.failPos = main.tuning_words.hyperfocal_pos;
+    rq.holdOverride = s.hold_word;
+    rq.faceFlag = main.results.output.roi_sel == kRoiFace ? 1 : 0;
+    rq.stepLimit = AF_GetLensTravelPerFrame(device);
+    rq.zoomRatio100 = AF_GetZoomFactor100(device);
+    return run;
+}
+
 void AF_SearchStep(uint32_t device) {
     af_Main_Data* main = AF_GetBuf_Main(device);
     if (!main) return;
@@ -267,24 +290,9 @@ void AF_SearchStep(uint32_t device) {
         AF_LOG("[af_search] Skip: isEnabled %d isSearchMode %d\n", 0, 0);
         return;
     }
-    AFSearch_Run& run = s.run;
-    run.handle = &s.handle;
-    run.tuning = AFSearch_GetParams(&adapter);
-    run.adapter = &adapter;
-    AFSearch_Request& rq = run.request;
-    rq = AFSearch_Request{};
-    rq.stepCount = AFSearch_GetStepCount(&adapter);
-    rq.referencePos = s.reference_pos;
-    rq.searchType = AFSearch_kTypeContrast;
-    rq.iso = f.iso;
-    rq.validMin = first;
-    rq.validMax = macro ? af_SatI32(int64_t{last} * kMacroSidePct / 100) : last;
-    rq.failPos = main->tuning_words.hyperfocal_pos;
-    rq.holdOverride = s.hold_word;
-    rq.faceFlag = main->results.output.roi_sel == kRoiFace ? 1 : 0;
-    rq.stepLimit = AF_GetLensTravelPerFrame(device);
-    rq.moverOvershoot = f.zoom_words[3];
-    rq.zoomRatio100 = AF_GetZoomFactor100(device);
+    AFSearch_Run& run = AF_PrepareSearchRun(device, AFSearch_kTypeContrast, first,
+                                            macro ? af_SatI32(int64_t{last} * kMacroSidePct / 100) : last);
+    run.request.moverOvershoot = f.zoom_words[3];
     run.input.dacCurr = s.pos[i];
     run.input.dacEq = s.eq_pos[i];
     run.input.fv = static_cast<float>(s.fv[i]);

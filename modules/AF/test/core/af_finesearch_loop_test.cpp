@@ -26,6 +26,7 @@
 
 using af_search_loop::kDev;
 using af_search_loop::Loop;
+using af_search_loop::searchBlock;
 using namespace cam3a_camera::af_lens;
 using cam3a_test::LoggerCapture;
 
@@ -43,7 +44,7 @@ struct LoopRun {
 template <typename Fv, typename Stats>
 LoopRun run(Loop& loop, Lens& lens, Fv fv, Stats stats, int32_t max_frames) {
     LoopRun r;
-    int32_t last_dir = 0, prev = lens.position();
+    af_search_loop::Turns turns(lens.position());
     bool searching = false;
     for (int32_t n = 1; n <= max_frames; ++n) {
         const int32_t p = lens.position();
@@ -53,13 +54,8 @@ LoopRun run(Loop& loop, Lens& lens, Fv fv, Stats stats, int32_t max_frames) {
         if (s == AF_STATE_SEARCH || s == AF_STATE_HYBRID_FINE_SEARCH) searching = true;
         lens.command(loop.out.focus_pos);
         lens.step();
-        const int32_t d = lens.position() - prev;
-        if (d != 0) {
-            const int32_t dir = d > 0 ? 1 : -1;
-            if (last_dir != 0 && dir != last_dir) ++r.reversals;
-            last_dir = dir;
-        }
-        prev = lens.position();
+        turns.after(lens.position());
+        r.reversals = turns.count;
         if (searching && (s == AF_STATE_IDLE || s == AF_STATE_MONITOR)) {
             r.frames = n;
             break;
@@ -70,22 +66,12 @@ LoopRun run(Loop& loop, Lens& lens, Fv fv, Stats stats, int32_t max_frames) {
     return r;
 }
 
-af_tuning::NvramBlock searchBlock() {
-    af_tuning::NvramBlock block;
-    loop_search_tuning(block.get());
-    return block;
-}
-
 }  // namespace
 
 // A hybrid target near the sharp position, confirmed by the fine search through the adapter: the
 // search ends at the sharp position within a quarter of the search's step, without hunting.
 TEST(AfFineSearchLoop, ConfirmsTheHybridTarget) {
-    const FocusScene scene = [] {
-        FocusScene s;
-        s.image = camera_photo();
-        return s;
-    }();
+    const FocusScene scene = af_search_loop::photoScene();
     const FvByDistance table = fv_by_distance(scene);
     struct Case { int32_t sharpest, target, lag, speed; } cases[] = {{520, 496, 0, 60}, {360, 390, 2, 40}};
     for (const Case& c : cases) {

@@ -5,7 +5,9 @@
 
 #include <stdint.h>
 
+#include "af_afo_camera.h"
 #include "af_front.h"
+#include "af_lens.h"
 #include "af_stats_fv_double.h"
 #include "af_test_host.h"
 #include "af_tuning.h"
@@ -58,6 +60,35 @@ struct Loop {
         af_ProcessItem items[3] = {{0, 0, &in, sizeof in, 0}, {1, 0, &out, sizeof out, 0}, {2, 0, &hw, sizeof hw, 0}};
         af_ProcessParam param = {3, 0, items};
         af_front_process(kDev, AF_HANDLE_V2, &param, sizeof param);
+    }
+};
+
+// The builders' block with the search of the single-AF loops.
+inline af_tuning::NvramBlock searchBlock() {
+    af_tuning::NvramBlock block;
+    cam3a_camera::af_lens::loop_search_tuning(block.get());
+    return block;
+}
+
+// The textured scene of the loops: the camera photo.
+inline cam3a_camera::af_lens::FocusScene photoScene() {
+    cam3a_camera::af_lens::FocusScene s;
+    s.image = cam3a_camera::af_lens::camera_photo();
+    return s;
+}
+
+// The turns of a lens: each move against the last move's direction.
+struct Turns {
+    int32_t last_dir = 0, prev = 0, count = 0;
+    explicit Turns(int32_t start) : prev(start) {}
+    void after(int32_t position) {
+        const int32_t d = position - prev;
+        if (d != 0) {
+            const int32_t dir = d > 0 ? 1 : -1;
+            if (last_dir != 0 && dir != last_dir) ++count;
+            last_dir = dir;
+        }
+        prev = position;
     }
 };
 

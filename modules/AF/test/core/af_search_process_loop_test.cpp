@@ -59,7 +59,7 @@ Result run(af_tuning::NvramBlock& block, const FvCurve* curve, int32_t start, in
     LoggerCapture::clear();
     loop.command(AF_TRIGGER);
     Result r;
-    int32_t last_dir = 0, prev = lens.position();
+    af_search_loop::Turns turns(lens.position());
     for (int32_t n = 1; n <= max_frames; ++n) {
         const int32_t p = lens.position();
         // A frame that leaves AF in Monitor (the scene waits for AE to settle after the trigger)
@@ -71,13 +71,8 @@ Result run(af_tuning::NvramBlock& block, const FvCurve* curve, int32_t start, in
         if (AF_GetCurState(kDev) == AF_STATE_SEARCH) ++r.searched;
         lens.command(loop.out.focus_pos);
         lens.step();
-        const int32_t d = lens.position() - prev;
-        if (d != 0) {
-            const int32_t dir = d > 0 ? 1 : -1;
-            if (last_dir != 0 && dir != last_dir) ++r.reversals;
-            last_dir = dir;
-        }
-        prev = lens.position();
+        turns.after(lens.position());
+        r.reversals = turns.count;
         if (r.searched > 0 && AF_GetCurState(kDev) == AF_STATE_IDLE) {
             r.frames = n;
             break;
@@ -91,12 +86,7 @@ Result run(af_tuning::NvramBlock& block, const FvCurve* curve, int32_t start, in
     return r;
 }
 
-// The builders' block with the search of the single-AF loops.
-af_tuning::NvramBlock searchBlock() {
-    af_tuning::NvramBlock block;
-    loop_search_tuning(block.get());
-    return block;
-}
+using af_search_loop::searchBlock;
 
 }  // namespace
 
@@ -104,11 +94,7 @@ af_tuning::NvramBlock searchBlock() {
 // limited in speed: the search ends done and idle within max(4, B / 4) DAC of p*, without
 // hunting. B is the search's step.
 TEST(AfSearchProcessLoop, SingleAfConvergesOnThePeak) {
-    const FocusScene scene = [] {
-        FocusScene s;
-        s.image = camera_photo();
-        return s;
-    }();
+    const FocusScene scene = af_search_loop::photoScene();
     const FvByDistance table = fv_by_distance(scene);
     struct Case { int32_t sharpest, start, lag, speed; } cases[] = {
         {520, 300, 1, 60}, {360, 700, 2, 40}, {640, 200, 1, 1023},
