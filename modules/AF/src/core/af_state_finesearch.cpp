@@ -366,8 +366,9 @@ int32_t PDAF_pl_FS_HBTrackM3(uint32_t device, int32_t u, int32_t p, int32_t q, c
 
     const int32_t i = af_ClampI32(fs.count, 0, kAfFsSamples - 1);
     if (pl) {
-        PointLight_SetSample(pl, i, p, q, sample->fv, sample->word3, i32(static_cast<uint64_t>(sample->scnt)),
-                             sample->plfv, f.latest_target[0], f.latest_target[2]);
+        // The fine-search window has no green sum: the point-light judgement goes by its Scnt.
+        PointLight_SetSample(pl, i, p, q, sample->fv, 0, i32(static_cast<uint64_t>(sample->scnt)), sample->plfv,
+                             f.latest_target[0], f.latest_target[2]);
         af_PointLight_StepSample in{};
         in.index = i;
         in.iso = f.iso;

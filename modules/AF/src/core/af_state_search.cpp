@@ -496,7 +496,9 @@ void AF_RunSearchEnd(uint32_t device) {
     af_MainSearch& s = main->search;
     AF_PlfLogCurrPos(device);
     const int32_t pl_result = AF_PlfSearchEndResult(device);
-    if (f.search_success == 0 && pl_result == 0) s.best_pos = AF_FailPosition(device);
+    // A point-light scene keeps the point-light module's position, failed or not.
+    if (f.search_success == 0 && pl_result == 0 && AF_IsNotPlScene(device) && f.plf.scene_flag == 0)
+        s.best_pos = AF_FailPosition(device);
     const int32_t error = temp_error(device);
     s.final_target = AF_FinalTarget(device, s.best_pos);
     main->focus.requested_pos = s.final_target;
