@@ -2877,6 +2877,39 @@ std::string depth_map() {
     finalize(w, 0);
     return w.data();
 }
+
+// The point-light walk and the hybrid fine search's windows: point-light search on with its
+// ratio thresholds at the ends, hybrid grids of 0 and of many columns with a wide extension at
+// any ISO, then saturated spots through a single-AF search.
+std::string pl_walk() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "2");
+    init(w, 0, 24);
+    auto pl = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, pl) + byte) / 4); };
+    auto hb = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, hb) + byte) / 4); };
+    const uint32_t kMax = 0x7fffffffu, kMin = 0x80000000u;
+    const std::vector<std::vector<std::pair<uint32_t, uint32_t>>> records = {
+        {{pl(288), 1}, {pl(404), 1}, {pl(408), 0}, {pl(412), 100}, {pl(416), 0}, {pl(420), 100}, {pl(300), 1},
+         {hb(28), 0}, {hb(32), 3}, {hb(336), 1}, {hb(340), 200}, {hb(344), kMax}, {hb(132), 0x10}},
+        {{pl(288), 1}, {pl(28), 0x200}, {pl(144), 1}, {pl(64), 100}, {hb(28), kMax}, {hb(32), kMax},
+         {hb(336), kMin}, {hb(484), kMax}, {hb(488), kMin}, {hb(88), 1}},
+    };
+    const uint32_t spots[][4] = {{64, 48, 2, 0}, {64, 48, 2, 80}, {64, 48, 12, 200}, {10, 90, 4, 30}};
+    for (size_t r = 0; r < records.size(); ++r) {
+        tuning_init(w, 0, 0x0f, {}, records[r]);
+        frame_command(w, 0, AF_SET_MODE, 1);
+        frame_command(w, 0, AF_TRIGGER);
+        for (uint32_t n = 0; n < 12; ++n) {
+            const uint32_t* sp = spots[n % 4];
+            frame_kind(w, 0, kAfFrameSpot);
+            w.below(128, sp[0]).below(96, sp[1]).below(kAfSpotMaxRadius, sp[2]).byte(0);
+            w.below(kAfSpotMaxDefocus, sp[3]);
+            frame_handle(w, 0);
+        }
+    }
+    finalize(w, 0);
+    return w.data();
+}
 }  // namespace af_seed
 
 bool writeAfSeeds(const fs::path& dir) {
@@ -2902,7 +2935,8 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "pd_choice.bin", af_seed::pd_choice()) &&
            writeBytes(dir / "scene_judges.bin", af_seed::scene_judges()) &&
            writeBytes(dir / "v1_customer.bin", af_seed::v1cus()) &&
-           writeBytes(dir / "aiseg.bin", af_seed::aiseg()) && writeBytes(dir / "depth_map.bin", af_seed::depth_map());
+           writeBytes(dir / "aiseg.bin", af_seed::aiseg()) && writeBytes(dir / "depth_map.bin", af_seed::depth_map()) &&
+           writeBytes(dir / "pl_walk.bin", af_seed::pl_walk());
 }
 
 }  // namespace

@@ -211,6 +211,18 @@ struct af_MainFocus {
     int32_t range_min;
 };
 
+// The point-light walk's words (the core's own marks around the point-light module's search).
+struct af_MainPlfWords {
+    int32_t contrast_mark;  // the point-light contrast search ran in this search
+    int32_t scene_flag;     // a confident point-light scene was seen
+    int32_t at_start;       // the scene flag when the walk's entry check last ran
+    int32_t searching;      // set by a direction change, cleared by each step
+    int32_t plfv_max_stop;  // the walk stopped on the PLFV maximum
+    int32_t full_path;      // the walk ran the whole table without a peak
+    int32_t search_mode;    // 1 walks the table whatever the scene; no writer: 0
+    int32_t prev_scnt;      // the Scnt of the last step
+};
+
 // Group 11: the frame's clock and lens, and the bookkeeping of the running focus search.
 struct af_MainFlow {
     int32_t frame_time;        // ms
@@ -321,6 +333,7 @@ struct af_MainFlow {
     int32_t pl_scnt_max[3];      // the largest Scnt: value, statistics word, lens position
     int32_t pl_scnt_min[3];      // the smallest non-zero Scnt
     int32_t window_lock;         // sub-window 0 and the dynamic fine-search window; no writer: 0
+    af_MainPlfWords plf;         // the point-light walk
 };
 
 // Group 8: the frame's results, kept whole to be copied out.
@@ -389,6 +402,41 @@ struct af_MainCali {
     int32_t reference;                    // the coarse search's final target
     af_LTC_CaliEntry table[kAfLtcCaliSeconds];
 };
+// The hybrid fine search (state 11): its samples and its window.
+inline constexpr int32_t kAfFsSamples = 30;
+inline constexpr int32_t kAfFsSubWindows = 25;
+struct af_MainFineSearch {
+    int32_t count;                    // samples taken, 0..29 (wrapping)
+    int32_t pos[kAfFsSamples];        // lens position of each sample
+    int32_t eq_pos[kAfFsSamples];     // equivalent lens position
+    int32_t target[kAfFsSamples];     // the hybrid's latest target at that sample
+    int32_t conf[kAfFsSamples];       // and its confidence
+    int64_t fv[kAfFsSamples];
+    int64_t plv[kAfFsSamples];        // point-light FV
+    int64_t win_fv[kAfFsSamples];     // the window's second FV
+    int64_t scnt[kAfFsSamples];
+    int64_t word[kAfFsSamples];       // the window's third statistics word
+    int64_t fv_max, fv_min, scnt_max, scnt_min;
+    int32_t scnt_min_index;
+    int32_t state;                    // hbState: 1 running, 2 adapter done, 3 time-out, 7 point-light fit, 11 waiting
+    int32_t frames;                   // frames of the fine search
+    int32_t dir;                      // +1 / -1
+    int32_t dyn_sub_win;              // the dynamic sub-window is in use
+    int32_t win_type;                 // the hybrid's window type at the start
+    int32_t fv_kind;                  // the FV window kind (3, 5, 6)
+    int32_t sub_index;                // sub-window k
+    af_Rect win;                      // the FV window, for the debug information
+    int32_t win_code;
+    int32_t roi_pct[2];               // the hybrid ROI, percent
+    int32_t win_pct[2];               // its window values
+    int32_t ext_pct[2];               // the ROI extension, percent
+    int32_t pl_permit;                // the point-light fine search may run
+    int32_t pl_bound;                 // the point-light boundary position
+    af_Rect sub_wins[kAfFsSubWindows];  // the centre sub-windows
+    int32_t sub_count;
+    int32_t adapter_steps;            // the adapter's step counter of the fine search
+};
+
 struct af_MainSearch {
     af_search_Handle handle;
     AFSearch_Data adapter;
@@ -419,6 +467,7 @@ struct af_MainSearch {
     int32_t curve_range;                // the hybrid's curve range of the frame (the hybrid exchange's); no writer yet
     AFSearch_Run run;                   // kept frame to frame: a paused call leaves its output
     af_MainCali cali;
+    af_MainFineSearch fine;             // the hybrid fine search
 };
 
 // What initialisation keeps of the init record and of the properties it reads.

@@ -13,6 +13,7 @@
 #include "af_main.h"
 #include "af_numeric.h"
 #include "af_pointlight.h"
+#include "af_state_finesearch.h"
 #include "af_state_history.h"
 #include "af_stats.h"
 #include "af_syncaf.h"
@@ -192,7 +193,7 @@ int32_t afc_setupAFOCore(uint32_t device, const afc_SetupFields* in, const af_Af
         Hybrid_GetSetupWords(data, &hw);
         f.hybrid_grid[0] = hw.grid[0];
         f.hybrid_grid[1] = hw.grid[1];
-        // The centre sub-windows are rebuilt here with the hybrid fine search.
+        if (roi_sel == 4) UpdateCenFvSubWin(device, &f.af_area);
         const int32_t* pct = main.tuning.hb ? main.tuning.hb->caf_win_pct : kHybridCafPct;
         f.caf_roi_pct[0] = pct[0] != 0 ? pct[0] : kHybridCafPct[0];
         f.caf_roi_pct[1] = pct[1] != 0 ? pct[1] : kHybridCafPct[1];

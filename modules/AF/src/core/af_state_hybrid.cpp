@@ -19,6 +19,7 @@
 #include "af_scene.h"
 #include "af_search_Adapter.h"
 #include "af_search_Function.h"
+#include "af_state_finesearch.h"
 #include "af_state_history.h"
 #include "af_state_steps.h"
 #include "af_stats.h"
@@ -353,7 +354,7 @@ void AF_RunHybridTrack(uint32_t device) {
             break;
         }
         case kTrackResultFineSearch:
-            // The fine search's own start comes with the fine-search state.
+            PDAF_pl_FS_HBTrackM2(device, f.lens_pos);
             AF_state(device, AF_STATE_HYBRID_FINE_SEARCH);
             f.fine_search_status = 0;
             f.fine_search_done = 0;

@@ -6,6 +6,7 @@
 #include "af_main.h"
 #include "af_scene.h"
 #include "af_state_history.h"
+#include "af_state_finesearch.h"
 #include "af_state_hybrid.h"
 #include "af_state_search.h"
 #include "af_state_steps.h"
@@ -132,8 +133,9 @@ void AF_RunStateMachine(uint32_t device, int32_t af_mode) {
     if (s == AF_STATE_SEARCH) AF_RunSearch(device);
     else if (s == AF_STATE_ZOOM_TRACK) runVideoAFC_ZoomTrack(device);
     else if (s == AF_STATE_CAF_PREPARE) AF_RunCafPrepare(device);
-    // The hybrid fine search (11) comes with its own state; the hybrid track (10).
-    if (cur(device) == AF_STATE_HYBRID_TRACK) AF_RunHybridTrack(device);
+    // One of the hybrid fine search (11) and the hybrid track (10).
+    if (cur(device) == AF_STATE_HYBRID_FINE_SEARCH) AF_RunHybridFineSearch(device);
+    else if (cur(device) == AF_STATE_HYBRID_TRACK) AF_RunHybridTrack(device);
     if (cur(device) == AF_STATE_MOVE) AF_RunMove(device);
     if (cur(device) == AF_STATE_SEARCH_END) AF_RunSearchEnd(device);
 }

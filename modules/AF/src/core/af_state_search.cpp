@@ -13,6 +13,8 @@
 #include "af_main.h"
 #include "af_mf.h"
 #include "af_numeric.h"
+#include "af_plf.h"
+#include "af_state_finesearch.h"
 #include "af_pointlight.h"
 #include "af_property.h"
 #include "af_scene.h"
@@ -196,6 +198,29 @@ void AF_SearchFeed(uint32_t device) {
     main->search.run = AFSearch_Run{};
 }
 
+AFSearch_Run& AF_PrepareSearchRun(uint32_t device, int32_t type, int32_t valid_min, int32_t valid_max) {
+    af_Main_Data& main = *AF_GetBuf_Main(device);
+    af_MainSearch& s = main.search;
+    AFSearch_Run& run = s.run;
+    run.handle = &s.handle;
+    run.tuning = AFSearch_GetParams(&s.adapter);
+    run.adapter = &s.adapter;
+    AFSearch_Request& rq = run.request;
+    rq = AFSearch_Request{};
+    rq.stepCount = AFSearch_GetStepCount(&s.adapter);
+    rq.referencePos = s.reference_pos;
+    rq.searchType = type;
+    rq.iso = main.flow.iso;
+    rq.validMin = valid_min;
+    rq.validMax = valid_max;
+    rq.failPos = main.tuning_words.hyperfocal_pos;
+    rq.holdOverride = s.hold_word;
+    rq.faceFlag = main.results.output.roi_sel == kRoiFace ? 1 : 0;
+    rq.stepLimit = AF_GetLensTravelPerFrame(device);
+    rq.zoomRatio100 = AF_GetZoomFactor100(device);
+    return run;
+}
+
 void AF_SearchStep(uint32_t device) {
     af_Main_Data* main = AF_GetBuf_Main(device);
     if (!main) return;
@@ -259,32 +284,15 @@ void AF_SearchStep(uint32_t device) {
     add_dbg(device, kDbgFv2Hi, static_cast<int64_t>(fv2 >> 32));
     add_dbg(device, kDbgFv2Lo, static_cast<int64_t>(fv2 & 0xFFFFFFFFu));
 
+    if (AF_PlfSearchStep(device, i, p)) return;
     AFSearch_Data& adapter = s.adapter;
     if (!AFSearch_IsEnabled(&adapter)) {
         AF_LOG("[af_search] Skip: isEnabled %d isSearchMode %d\n", 0, 0);
         return;
     }
-    AFSearch_Run& run = s.run;
-    run.handle = &s.handle;
-    run.tuning = AFSearch_GetParams(&adapter);
-    run.adapter = &adapter;
-    AFSearch_Request& rq = run.request;
-    rq = AFSearch_Request{};
-    rq.stepCount = AFSearch_GetStepCount(&adapter);
-    rq.referencePos = s.reference_pos;
-    rq.searchType = AFSearch_kTypeContrast;
-    rq.iso = f.iso;
-    rq.validMin = first;
-    rq.validMax = macro ? af_SatI32(int64_t{last} * kMacroSidePct / 100) : last;
-    rq.failPos = main->tuning_words.hyperfocal_pos;
-    rq.holdOverride = s.hold_word;
-    rq.faceFlag = main->results.output.roi_sel == kRoiFace ? 1 : 0;
-    if (main->tuning.opticalzoom && main->tuning.opticalzoom->enable != 0) {
-        const int64_t ms = f.frame_time != 0 ? f.frame_time : 33;
-        rq.stepLimit = af_SatI32(int64_t{main->tuning.opticalzoom->focus_speed_max} * ms / 1000);
-    }
-    rq.moverOvershoot = f.zoom_words[3];
-    rq.zoomRatio100 = table ? static_cast<int32_t>((Table_GetZoomFactor(table, f.zoom_pos) + 0.005f) * 100.0f) : 100;
+    AFSearch_Run& run = AF_PrepareSearchRun(device, AFSearch_kTypeContrast, first,
+                                            macro ? af_SatI32(int64_t{last} * kMacroSidePct / 100) : last);
+    run.request.moverOvershoot = f.zoom_words[3];
     run.input.dacCurr = s.pos[i];
     run.input.dacEq = s.eq_pos[i];
     run.input.fv = static_cast<float>(s.fv[i]);
@@ -335,6 +343,7 @@ void AF_RunSearch(uint32_t device) {
                s.first_sample_config);
         return;
     }
+    AF_PlFeed(device);
     AF_SearchStep(device);
     // The search window for the position the step asked for; the prepare step's window (counter
     // 2) stands for the first step.
@@ -485,9 +494,11 @@ void AF_RunSearchEnd(uint32_t device) {
     if (!main) return;
     af_MainFlow& f = main->flow;
     af_MainSearch& s = main->search;
-    AF_LOG("[CurrPos] %d [PLF][ContrastAF] %d [PLEnable] %d\n", f.lens_pos, 0, 0);
-    // The point-light result of a point-light search comes with the point-light walk.
-    if (f.search_success == 0) s.best_pos = AF_FailPosition(device);
+    AF_PlfLogCurrPos(device);
+    const int32_t pl_result = AF_PlfSearchEndResult(device);
+    // A point-light scene keeps the point-light module's position, failed or not.
+    if (f.search_success == 0 && pl_result == 0 && AF_IsNotPlScene(device) && f.plf.scene_flag == 0)
+        s.best_pos = AF_FailPosition(device);
     const int32_t error = temp_error(device);
     s.final_target = AF_FinalTarget(device, s.best_pos);
     main->focus.requested_pos = s.final_target;
@@ -499,8 +510,8 @@ void AF_RunSearchEnd(uint32_t device) {
         Table_SetLastPostComp(table, posture.post_comp);
         AF_LOG("[Posture] update compensate posture posture %d\n", posture.post_comp);
     }
-    // The point-light scene and abnormal flags are cleared here once the point-light module keeps them.
     if (af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) PointLight_ClearResult(pl);
+    AF_PlfSearchEndClear(device);
     main->results.output.search_word = 0;
     f.frame_scratch = 3;
     if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) {

@@ -3,6 +3,8 @@
 
 #include <stdint.h>
 
+#include "af_search_Adapter.h"
+
 void AF_RunSearch(uint32_t device);     // state 3: the configuration check, then one step
 void AF_RunSearchEnd(uint32_t device);  // state 5 (CurrPos)
 void AF_RunMove(uint32_t device);       // state 6
@@ -15,6 +17,12 @@ void AF_UpdateLensMoveTime(uint32_t device, int32_t target, int32_t current);
 // One step of the contrast search: the step's records and debug information, the adapter's run
 // and the next lens position.
 void AF_SearchStep(uint32_t device);
+// The adapter's run record of a search step, with the request fields the contrast search and the
+// fine search share (the caller has the device's Main buffer): the handle, the tuning, the step
+// count, reference, type, ISO, valid range, fail position, hold, face flag, step limit and zoom
+// ratio; every other request field 0.
+
+AFSearch_Run& AF_PrepareSearchRun(uint32_t device, int32_t type, int32_t valid_min, int32_t valid_max);
 // Hands the adapter the focus range and the search configuration of a new search.
 void AF_SearchFeed(uint32_t device);
 

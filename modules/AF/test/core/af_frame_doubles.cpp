@@ -41,6 +41,10 @@ uint64_t Stats_GetWinStat(const af_Stats_Data*, int32_t item, int32_t index) {
     modules().stat_calls.push_back({item, index});
     return static_cast<uint64_t>(item * 1000 + index);
 }
+// The window information shares the window statistics' file: no histogram.
+void Stats_GetWinInfo(const af_Stats_Data*, char, int32_t out[32]) {
+    for (int32_t k = 0; k < 32; ++k) out[k] = 0;
+}
 void Stats_SetFilter(af_Stats_Data*, int32_t) {}
 void Stats_UpdateHwConfig(af_Stats_Data*, int32_t iso, const af_Rect* area, int32_t, af_HwConfig*, int32_t*) {
     modules().hw_updates.push_back({iso, area->x, area->y, area->w, area->h});

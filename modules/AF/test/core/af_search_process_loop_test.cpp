@@ -17,6 +17,7 @@
 #include "af_log.h"
 #include "af_main.h"
 #include "af_search_Function.h"
+#include "af_search_loop.h"
 #include "af_state_search.h"
 #include "af_table.h"
 #include "af_temp_cali.h"
@@ -34,52 +35,7 @@ namespace {
 
 constexpr uint32_t kDev = 0;
 
-struct Loop {
-    af_AfoSetupInfo setup = {};
-    af_WinStatBuf list_a = {};
-    af_WinStatBuf list_b = {};
-    af_AfoFrameRecord record = {};
-    af_HandleInput in = af_tuning::frameInput();
-    af_HandleOutput out = {};
-    af_HwConfig hw = {};
-
-    explicit Loop(af_tuning::NvramBlock& block) {
-        af_test::props()["vendor.debug.af.log.enable"] = "1";
-        af_test::install(1);
-        af_front_init(kDev, nullptr, 0, nullptr, nullptr);
-        af_InitInput record_in = af_tuning::initInput();
-        af_InitOutput init_out = {};
-        af_HwConfig init_hw = {};
-        af_ProcessItem items[4] = {{0, 0, &record_in, sizeof record_in, 0},
-                                   {1, 0, &init_hw, sizeof init_hw, 0},
-                                   {2, 0, block.get(), 6408, 0},
-                                   {3, 0, &init_out, sizeof init_out, 0}};
-        af_ProcessParam param = {4, 0, items};
-        af_front_process(kDev, AF_INIT_V2, &param, sizeof param);
-        uint32_t mode = 1;
-        af_ProcessItem mode_item = {0, 0, &mode, sizeof mode, 0};
-        af_ProcessParam mode_param = {1, 0, &mode_item};
-        af_front_process(kDev, AF_SET_MODE, &mode_param, sizeof mode_param);
-    }
-    ~Loop() { af_front_finalize(kDev, nullptr, 0, nullptr, nullptr); }
-
-    void command(uint32_t cmd) { af_front_process(kDev, cmd, nullptr, 0); }
-    void frame(int32_t lens_pos, int64_t fv) {
-        af_stats_fv_double::g_fv = fv;
-        af_ProcessItem s_items[5] = {{0, 0, &setup, sizeof setup, 0},
-                                     {1, 0, nullptr, 0, 0},
-                                     {2, 0, &list_a, sizeof list_a, 0},
-                                     {3, 0, &list_b, sizeof list_b, 0},
-                                     {4, 0, &record, sizeof record, 0}};
-        af_ProcessParam s_param = {5, 0, s_items};
-        af_front_process(kDev, AF_SETUP_AFO_V2, &s_param, sizeof s_param);
-        ++in.frame_number;
-        in.cur_pos = lens_pos;
-        af_ProcessItem items[3] = {{0, 0, &in, sizeof in, 0}, {1, 0, &out, sizeof out, 0}, {2, 0, &hw, sizeof hw, 0}};
-        af_ProcessParam param = {3, 0, items};
-        af_front_process(kDev, AF_HANDLE_V2, &param, sizeof param);
-    }
-};
+using af_search_loop::Loop;
 
 struct Result {
     int32_t frames = -1;     // frames from the trigger until done (-1: never)
@@ -103,7 +59,7 @@ Result run(af_tuning::NvramBlock& block, const FvCurve* curve, int32_t start, in
     LoggerCapture::clear();
     loop.command(AF_TRIGGER);
     Result r;
-    int32_t last_dir = 0, prev = lens.position();
+    af_search_loop::Turns turns(lens.position());
     for (int32_t n = 1; n <= max_frames; ++n) {
         const int32_t p = lens.position();
         // A frame that leaves AF in Monitor (the scene waits for AE to settle after the trigger)
@@ -115,13 +71,8 @@ Result run(af_tuning::NvramBlock& block, const FvCurve* curve, int32_t start, in
         if (AF_GetCurState(kDev) == AF_STATE_SEARCH) ++r.searched;
         lens.command(loop.out.focus_pos);
         lens.step();
-        const int32_t d = lens.position() - prev;
-        if (d != 0) {
-            const int32_t dir = d > 0 ? 1 : -1;
-            if (last_dir != 0 && dir != last_dir) ++r.reversals;
-            last_dir = dir;
-        }
-        prev = lens.position();
+        turns.after(lens.position());
+        r.reversals = turns.count;
         if (r.searched > 0 && AF_GetCurState(kDev) == AF_STATE_IDLE) {
             r.frames = n;
             break;
@@ -135,12 +86,7 @@ Result run(af_tuning::NvramBlock& block, const FvCurve* curve, int32_t start, in
     return r;
 }
 
-// The builders' block with the search of the single-AF loops.
-af_tuning::NvramBlock searchBlock() {
-    af_tuning::NvramBlock block;
-    loop_search_tuning(block.get());
-    return block;
-}
+using af_search_loop::searchBlock;
 
 }  // namespace
 
@@ -148,11 +94,7 @@ af_tuning::NvramBlock searchBlock() {
 // limited in speed: the search ends done and idle within max(4, B / 4) DAC of p*, without
 // hunting. B is the search's step.
 TEST(AfSearchProcessLoop, SingleAfConvergesOnThePeak) {
-    const FocusScene scene = [] {
-        FocusScene s;
-        s.image = camera_photo();
-        return s;
-    }();
+    const FocusScene scene = af_search_loop::photoScene();
     const FvByDistance table = fv_by_distance(scene);
     struct Case { int32_t sharpest, start, lag, speed; } cases[] = {
         {520, 300, 1, 60}, {360, 700, 2, 40}, {640, 200, 1, 1023},

@@ -163,7 +163,9 @@ TEST(AfHybridTrack, Actions) {
         const uint8_t* run = reinterpret_cast<const uint8_t*>(&s.handle.state.run);
         const bool run_cleared = run[0] == 0 && run[sizeof s.handle.state.run - 1] == 0;
         EXPECT_EQ(run_cleared, c.action == 2);
-        EXPECT_EQ(s.handle.status, static_cast<uint32_t>(af_search_kSInit));
+        // The fine search's start hands the adapter a new search configuration.
+        if (c.action != 3) EXPECT_EQ(s.handle.status, static_cast<uint32_t>(af_search_kSInit));
+        else EXPECT_EQ(main->search.fine.state, 11);
         EXPECT_EQ(s.handle.state.searchParam.searchDir, 1);
         switch (c.action) {
             case 2:

@@ -1,0 +1,128 @@
+// The fine search's windows: the centre sub-windows and their widening, the dynamic sub-window
+// test, the direction, and the lens and zoom travel words the searches hand the adapter.
+#include "af_state_finesearch.h"
+
+#include "af_log.h"
+#include "af_main.h"
+#include "af_numeric.h"
+#include "af_stats.h"
+#include "af_table.h"
+
+namespace {
+
+constexpr int32_t kRoiCentre = 4;
+constexpr int32_t kWinTypeSingle = 1, kWinTypeGrid = 4, kWinTypeSubWin = 5;
+constexpr int32_t kWinModeSecondAp = 512;
+constexpr int32_t kItemSceneScnt = 7;
+constexpr int32_t kDefaultFrameMs = 33;
+
+// w / n rounded half up, for n >= 1.
+int32_t rounded_div(int64_t w, int64_t n) { return af_SatI32((2 * w + n) / (2 * n)); }
+
+const af_opticalzoom_View* motor_limits(const af_Main_Data& main) {
+    const af_opticalzoom_View* oz = main.tuning.opticalzoom;
+    return oz && oz->enable != 0 ? oz : nullptr;
+}
+
+}  // namespace
+
+void AF_ExtendWindow(af_Rect* window, int32_t dx, int32_t dy, const af_Rect* bounds) {
+    if (!window || !bounds) return;
+    af_Rect& w = *window;
+    const int64_t right = int64_t{bounds->x} + bounds->w, bottom = int64_t{bounds->y} + bounds->h;
+    if (dx > 0) {
+        if (int64_t{w.x} - dx >= bounds->x) {
+            const bool past = int64_t{w.x} - dx + w.w + 2 * int64_t{dx} > right;
+            w.x = af_SatI32(int64_t{w.x} - (past ? 2 * int64_t{dx} : dx));
+        }
+        w.w = af_SatI32(int64_t{w.w} + 2 * int64_t{dx});
+    }
+    if (dy > 0) {
+        if (int64_t{w.y} - dy >= bounds->y) {
+            const bool past = int64_t{w.y} - dy + w.h + 2 * int64_t{dy} > bottom;
+            w.y = af_SatI32(int64_t{w.y} - (past ? 2 * int64_t{dy} : dy));
+        }
+        w.h = af_SatI32(int64_t{w.h} + 2 * int64_t{dy});
+    }
+}
+
+void UpdateCenFvSubWin(uint32_t device, const af_Rect* area) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main || !area) return;
+    af_MainFineSearch& fs = main->search.fine;
+    const int32_t cols = main->flow.hybrid_grid[0], rows = main->flow.hybrid_grid[1];
+    fs.sub_count = 0;
+    // A grid without columns or rows has no sub-window (and nothing to divide by).
+    if (cols < 1 || rows < 1) return;
+    const int32_t bw = rounded_div(area->w, cols), bh = rounded_div(area->h, rows);
+    const int32_t ex = fs.ext_pct[0], ey = fs.ext_pct[1];
+    const int32_t dx = ex >= 1 ? af_SatI32(int64_t{bw} * (ex - 100) / 200) : 0;
+    const int32_t dy = ey >= 1 ? af_SatI32(int64_t{bh} * (ey - 100) / 200) : 0;
+    AF_LOGV("\n[UpdateCenFvSubWin] FV result, subW FV(%d,%d) num %dx%d mulExt %dx%d (sn,x,y,w,h,type) ", bw, bh, cols,
+            rows, ex, ey);
+    for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t c = 0; c < cols; ++c) {
+            const int32_t k = r * cols + c;
+            if (k >= kAfFsSubWindows) return;
+            af_Rect w{af_SatI32(int64_t{area->x} + int64_t{c} * bw), af_SatI32(int64_t{area->y} + int64_t{r} * bh), bw, bh};
+            AF_ExtendWindow(&w, dx, dy, area);
+            fs.sub_wins[k] = w;
+            fs.sub_count = k + 1;
+            AF_LOGV("(%d,%d,%d,%d,%d)", k, w.x, w.y, w.w, w.h);
+        }
+    }
+}
+
+int32_t AF_CheckFsDynamicSubWin(uint32_t device, int32_t roi_sel, int32_t iso, int32_t threshold) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main || roi_sel != kRoiCentre) return 0;
+    const af_MainFlow& f = main->flow;
+    const int32_t type = main->search.fine.win_type;
+    if (f.hybrid_grid[0] == 1 && f.hybrid_grid[1] == 1 && f.window_lock == 0 && type == kWinTypeSubWin) return 0;
+    if (type == kWinTypeGrid || (type == kWinTypeSubWin && f.zoom_words[0] != 0 && f.zoom_words[1] == 1) ||
+        f.pd_win_mode == kWinModeSecondAp)
+        return 0;
+    const int32_t iso_thr = main->tuning.hb ? main->tuning.hb->sub_win_fs : 0;
+    if (f.window_lock == 1 || type == kWinTypeSingle || iso_thr == 0) return 1;
+    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    const uint64_t scnt = stats ? Stats_GetWinStat(stats, kItemSceneScnt, 0) : 0;
+    if (iso_thr >= iso || (threshold >= 0 && static_cast<uint64_t>(threshold) >= scnt)) return 0;
+    AF_LOG("[HB][FS] CheckFsDynamicSubWin: Scnt:%d TH %d\n", af_SatI32(static_cast<int64_t>(scnt & INT64_MAX)), threshold);
+    return 1;
+}
+
+int32_t AF_FsDirectionOf(int32_t p, int32_t w, int32_t last) {
+    if (w < p) return -1;
+    if (w > p) return 1;
+    return p < last ? 1 : -1;
+}
+
+int32_t AF_FsDirection(uint32_t device, int32_t position, int32_t weighted_target, int32_t* direction) {
+    int32_t first = 0, last = 0;
+    if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetTableBoundary(table, &first, &last, 1);
+    if (direction) *direction = AF_FsDirectionOf(position, weighted_target, last);
+    return 100;
+}
+
+int32_t AF_GetLensTravelPerFrame(uint32_t device) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return 0;
+    const af_opticalzoom_View* oz = motor_limits(*main);
+    if (!oz) return 0;
+    const int64_t ms = main->flow.frame_time != 0 ? main->flow.frame_time : kDefaultFrameMs;
+    return af_SatI32(int64_t{oz->focus_speed_max} * ms / 1000);
+}
+
+int32_t AF_GetZoomTravel(uint32_t device) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    const af_opticalzoom_View* oz = main ? motor_limits(*main) : nullptr;
+    return oz ? oz->zoom_travel : 0;
+}
+
+int32_t AF_GetZoomFactor100(uint32_t device) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    const af_Table_Data* table = AF_GetBuf_Table(device);
+    if (!main || !table) return 100;
+    const float z = (Table_GetZoomFactor(table, main->flow.zoom_pos) + 0.005f) * 100.0f;
+    return z >= 2147483520.0f ? INT32_MAX : (z <= -2147483520.0f ? INT32_MIN : static_cast<int32_t>(z));
+}

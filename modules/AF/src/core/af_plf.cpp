@@ -1,0 +1,402 @@
+// The point-light contrast search ("PLF"): the per-step feed of the point-light module and the
+// walk over the published AF table that replaces the search adapter on point-light scenes.
+#include "af_plf.h"
+
+#include "af_debug_info.h"
+#include "af_lens_writes.h"
+#include "af_log.h"
+#include "af_main.h"
+#include "af_numeric.h"
+#include "af_pointlight.h"
+#include "af_state_history.h"
+#include "af_stats.h"
+#include "af_table.h"
+#include "af_video_afc.h"
+
+namespace {
+
+constexpr uint32_t kDbgPlfStop = 205;
+constexpr uint32_t kDbgFullPath = 18;
+constexpr int32_t kFullPathCode = 3;
+constexpr int32_t kRoiObject = 2, kRoiFace = 3, kRoiCentre = 4;
+constexpr int32_t kKindSubWin = 5, kKindSecondAp = 6;
+// A walk step at or beyond this count may stop on the PLFV maximum.
+constexpr int32_t kPlfvStopSteps = 4;
+
+// The statistics items of one focus-value window.
+struct WindowItems {
+    int32_t fv, scnt, plfv, win[4], info, index;
+};
+
+WindowItems window_items(const af_Main_Data& main) {
+    const af_MainFlow& f = main.flow;
+    if (f.fv_win_kind == kKindSecondAp) return {42, 43, 49, {51, 53, 55, 57}, 59, 0};
+    if (f.fv_win_kind == kKindSubWin) return {39, 40, 48, {50, 52, 54, 56}, 58, f.sub_win_index};
+    if (main.results.output.roi_sel == kRoiCentre) return {3, 11, 18, {22, 26, 30, 34}, 38, 0};
+    return {1, 9, 16, {20, 24, 28, 32}, 36, 0};
+}
+
+int32_t i32(uint64_t v) { return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v); }
+int64_t i64(uint64_t v) { return static_cast<int64_t>(v & INT64_MAX); }
+
+af_Table_Show show_table(uint32_t device) {
+    af_Table_Show t{};
+    if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetShowTable(table, &t);
+    t.count = af_ClampI32(t.count, 0, kAfTableShowMax);
+    return t;
+}
+
+int32_t clamp_to_table(uint32_t device, int32_t p) {
+    int32_t first = 0, last = 0;
+    if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetTableBoundary(table, &first, &last, 0);
+    const int32_t lo = first < last ? first : last, hi = first < last ? last : first;
+    return af_ClampI32(p, lo, hi);
+}
+
+// The walk's context of one step.
+struct Walk {
+    uint32_t device;
+    af_Main_Data& main;
+    af_PointLight_Data* pl;
+    af_PointLight_WalkValues v;
+    int32_t i, p;
+    bool done = false;  // a stop or a direction change was taken
+
+    af_MainFlow& f() { return main.flow; }
+    bool boundary() { return AF_IsAtTableBound(device, p) != 0; }
+
+    void stop(int32_t code) {
+        f().search_success = 1;
+        f().search_finished = 1;
+        AF_state(device, AF_STATE_SEARCH_END);
+        afc_addDebugInfo(device, kDbgPlfStop, static_cast<uint32_t>(code), 0);
+        done = true;
+    }
+    void stop1(int32_t code, int32_t value) {
+        stop(code);
+        AF_LOG("[PLF Stop1] move to %d\n", value);
+    }
+    void stop2(int32_t code, int32_t value) {
+        stop(code);
+        AF_LOG("[PLF Stop2] move to %d\n", value);
+    }
+    void boundary_stop1(int32_t value) {
+        stop(1);
+        AF_LOG("[PLF 1st Boundary Stop]Move to %d\n", value);
+    }
+    void plfv_stop() {
+        f().plf.plfv_max_stop = 1;
+        stop(1);
+        if (f().plf_pass == 0) AF_LOG("[PLF Stop1]PLFV find maximum value, move to %d.totIdx= %d\n", v.pmax, i);
+        else AF_LOG("[PLF Stop2]PLFV find maximum value, move to %d.totIdx= %d\n", v.pmax, i);
+    }
+    enum Reason { kPlain, kPlfv, kBoundary };
+    void dirchg(Reason reason) {
+        af_MainFlow& fl = f();
+        const int32_t old_dir = fl.search_dir;
+        fl.plf_pass = 1;
+        fl.plf.searching = 1;
+        fl.search_dir = old_dir == 1 ? -1 : 1;
+        fl.step_index = 0;
+        if (pl) PointLight_ResetStat(pl, main.focus.range_min, main.focus.range_max);
+        fl.search_start = clamp_to_table(device, fl.lens_pos);
+        const af_Table_Show t = show_table(device);
+        const int32_t k = af_ClampI32(AF_GetStartTableIndex(device, fl.table_start_index, t.count), 0,
+                                      t.count > 0 ? t.count - 1 : 0);
+        fl.table_start_index = k;
+        int32_t target = k;
+        if (fl.plf.at_start == 1) target = fl.search_dir == 1 ? (k > 0 ? k - 1 : 0) : (k + 1 < t.count ? k + 1 : k);
+        AF_SetFocusPos(device, t.pos[target]);
+        if (reason == kPlfv) AF_LOG("[PLF DIRCHG on account of PLFV] start at %d and move to %d\n", fl.search_start, t.pos[k]);
+        else if (reason == kBoundary)
+            AF_LOG("[PLF DIRCHG on account of Boundary Stop] start at %d and move to %d\n", fl.search_start, t.pos[k]);
+        else AF_LOG("[PLF DIRCHG] start at %d and move to %d\n", fl.search_start, t.pos[k]);
+        done = true;
+    }
+    void dirchg_plain() { dirchg(kPlain); }
+    void dirchg_plfv() { dirchg(kPlfv); }
+    void dirchg_boundary() { dirchg(kBoundary); }
+
+    // The first pass's peak test with step u.
+    void peak_test(int32_t u) {
+        if (v.tmin > 0 && v.tmin < u && v.wmin > 0 && v.wmin < u && v.gmax != u && v.lr < v.t[1]) {
+            stop1(1, v.tmin);
+        } else if (v.lr >= v.t[0] || boundary()) {
+            if (boundary()) dirchg_plain();
+        } else if (v.tmin == 0 && u != 0 && v.wmin == 0) {
+            dirchg_plain();
+        }
+    }
+    // The first pass's tail test.
+    void tail_test() {
+        if (v.tmin >= i) {
+            if (!boundary()) return;
+            if (v.wmin != 0 && v.tmin != 0 && v.wmin != i && v.tmin != i)
+                boundary_stop1(v.wmin);
+            else
+                dirchg_boundary();
+        } else if (v.tmin == 0 || v.wmin == 0) {
+            dirchg_plain();
+        } else {
+            stop1(1, v.tmin);
+        }
+    }
+    void second_boundary() {
+        if (!boundary()) return;
+        stop(2);
+        AF_LOG("[PLF 2nd Boundary Stop] Move to %d\n", v.wmin);
+    }
+    void tail_test2() {
+        if ((v.wmin > 0 && v.wmin < i) || (v.tmin > 0 && v.tmin < i)) stop2(2, v.wmin);
+        else second_boundary();
+    }
+    // The ratio tests on a PLFV maximum behind the step, with the tail test of the pass.
+    void ratio_tests(bool first_pass) {
+        auto tail = [&] { first_pass ? tail_test() : tail_test2(); };
+        if (v.lpr >= v.t[2] || v.rpr >= v.t[2]) {
+            if (!first_pass || (v.tmin != 0 && v.wmin != 0 && v.tmin != i && v.wmin != i)) plfv_stop();
+            else if (boundary()) dirchg_plain();
+        } else if (v.lpr <= v.t[3] && v.rpr <= v.t[3]) {
+            tail();
+        } else if (v.lr <= v.t[1]) {
+            if (v.tmin == i && v.wmin == i && i != 0 && i >= kPlfvStopSteps) plfv_stop();
+            else tail();
+        } else {
+            if (i >= kPlfvStopSteps) plfv_stop();
+            else tail();
+        }
+    }
+
+    void pass0() {
+        af_MainFlow& fl = f();
+        fl.search_dir = p > main.search.reference_pos ? 1 : -1;
+        if (pl && PointLight_GetStopFlag(pl)) {
+            stop(0);
+            return;
+        }
+        if (fl.plf.at_start == 0) {
+            if (v.tmin < i) {
+                if (v.tmin == 0 || v.wmin == 0) dirchg_plain();
+                else stop1(1, v.tmin);
+            } else if (v.tmin == i || v.wmin == i) {
+                if (v.pmax != i && v.pmax >= 2) plfv_stop();
+            } else if (boundary()) {
+                if (v.wmin != 0) boundary_stop1(v.wmin);
+                else dirchg_boundary();
+            }
+            return;
+        }
+        if (v.pmax == 0 && i == 0) {
+            peak_test(0);
+        } else if (v.pmax == 0) {
+            if (v.pmin == 0) peak_test(i);
+            else if (v.lr >= v.t[0]) dirchg_plfv();
+            else if ((v.tmin != 0 && v.tmin != i) || (v.wmin != 0 && v.wmin != i)) stop1(1, v.tmin);
+            else if (boundary()) dirchg_plfv();
+            else if (v.wmin == 0 && (v.tmin == 0 || v.gmax == i)) dirchg_plfv();
+        } else if (v.pmax == i) {
+            peak_test(i);
+        } else {
+            ratio_tests(true);
+        }
+    }
+
+    void pass1() {
+        if (f().plf.at_start == 1) {
+            if (v.pmax == 0 || v.pmax == i || v.pmax == v.pmin) {
+                if (v.tmin > 0 && v.tmin < i && v.wmin > 0 && v.wmin < i && v.gmax != i && v.lr < v.t[1])
+                    stop2(1, v.tmin);
+                else
+                    second_boundary();
+            } else {
+                ratio_tests(false);
+            }
+            return;
+        }
+        if ((v.wmin > 0 && v.wmin < i) || (v.tmin > 0 && v.tmin < i)) {
+            stop2(2, v.wmin);
+        } else if (v.tmin == i || v.wmin == i || (v.tmin == 0 && v.wmin == 0 && v.tmax == i && v.wmax == i)) {
+            if (v.pmax != i && v.pmax >= 2) plfv_stop();
+        } else {
+            second_boundary();
+        }
+    }
+
+    // One entry along the direction; near the start a walk begun on a point light takes one more
+    // for the lens only, so that it leaves the blur it started in.
+    void move() {
+        af_MainFlow& fl = f();
+        const af_Table_Show t = show_table(device);
+        if (t.count < 1) return;
+        fl.search_start = clamp_to_table(device, fl.lens_pos);
+        int32_t k = af_ClampI32(AF_GetStartTableIndex(device, fl.table_start_index, t.count), 0, t.count - 1);
+        if (fl.search_dir == 1) {
+            if (k < t.count - 1) ++k;
+        } else if (k > 0) {
+            --k;
+        }
+        int32_t target = k;
+        if (fl.plf.at_start == 1 && t.count >= 2) {
+            const int64_t half = (t.pos[1] > t.pos[0] ? int64_t{t.pos[1]} - t.pos[0] : int64_t{t.pos[0]} - t.pos[1]) / 2;
+            const int64_t d = t.pos[k] > fl.search_start ? int64_t{t.pos[k]} - fl.search_start
+                                                         : int64_t{fl.search_start} - t.pos[k];
+            if (d <= half) {
+                if (fl.search_dir == 1 && k < t.count - 1) target = k + 1;
+                else if (fl.search_dir != 1 && k > 0) target = k - 1;
+            }
+        }
+        fl.table_start_index = k;
+        AF_SetFocusPos(device, t.pos[target]);
+        AF_LOG("[PLF Mov]Move to %d\n", t.pos[k]);
+        fl.step_index = i + 1;
+        if (fl.step_index >= t.count) {
+            fl.step_index = 0;
+            main.search.best_pos = main.tuning_words.hyperfocal_pos;
+            fl.plf.full_path = 1;
+            fl.search_success = 0;
+            fl.search_finished = 1;
+            AF_state(device, AF_STATE_SEARCH_END);
+            afc_addDebugInfo(device, kDbgFullPath, kFullPathCode, 0);
+            AF_LOG("[No peak stop] Full path searched\n");
+        }
+    }
+};
+
+}  // namespace
+
+void AF_PlFeed(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    af_MainFlow& f = main->flow;
+    af_MainPlfWords& w = f.plf;
+    w.contrast_mark = 1;
+    af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    if (!pl || !PointLight_IsEnabled(pl)) return;
+    const af_PointLight_Param& p = pl->s.param;
+    const int32_t mode = main->mode.mode;
+    const int32_t iso_limit = mode == 2 || mode == 3 ? p.scene_video_iso : p.scene_cap_iso;
+    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    const WindowItems items = window_items(*main);
+    af_PointLight_StepSample in{};
+    in.index = af_ClampI32(f.step_index, 0, kAfSearchSteps - 1);
+    in.iso = f.iso;
+    in.lv = main->control.lv;
+    in.angle = main->control.tilt;
+    in.pos = f.lens_pos;
+    if (stats) {
+        in.fv = i64(Stats_GetWinStat(stats, items.fv, items.index));
+        in.scnt = i32(Stats_GetWinStat(stats, items.scnt, items.index));
+        in.spot_plfv = i64(Stats_GetWinStat(stats, items.plfv, items.index));
+        in.xs = i32(Stats_GetWinStat(stats, items.win[0], items.index));
+        in.ys = i32(Stats_GetWinStat(stats, items.win[1], items.index));
+        in.xe = i32(Stats_GetWinStat(stats, items.win[2], items.index));
+        in.ye = i32(Stats_GetWinStat(stats, items.win[3], items.index));
+        // The window information is asked for by its item number read as a character code.
+        Stats_GetWinInfo(stats, static_cast<char>(items.info), in.hist);
+    }
+    w.prev_scnt = pl->s.in.scnt;
+    PointLight_SetStepSample(pl, &in);
+    pl_stats(pl, f.frame_number);
+    // The largest and the smallest non-zero Scnt of the search, with where they were seen.
+    const int32_t word = stats ? Stats_GetDebugWord(stats) : 0;
+    if (in.scnt > f.pl_scnt_max[0]) {
+        f.pl_scnt_max[0] = in.scnt;
+        f.pl_scnt_max[1] = word;
+        f.pl_scnt_max[2] = f.lens_pos;
+    }
+    if (in.scnt > 0 && (f.pl_scnt_min[0] == 0 || in.scnt < f.pl_scnt_min[0])) {
+        f.pl_scnt_min[0] = in.scnt;
+        f.pl_scnt_min[1] = word;
+        f.pl_scnt_min[2] = f.lens_pos;
+    }
+    const int32_t roi = main->results.output.roi_sel;
+    if (PointLight_GetResult(pl) == 0 && roi != kRoiObject && roi != kRoiFace && iso_limit < f.iso && f.plf_pass == 0) {
+        const int64_t c = p.core_64;
+        const int64_t wd = f.image_w, ht = f.image_h;
+        const int64_t cx = int64_t{f.af_area.x} + f.af_area.w / 2, cy = int64_t{f.af_area.y} + f.af_area.h / 2;
+        auto u32 = [](int64_t v) { return static_cast<uint32_t>(v < 0 ? 0 : (v > UINT32_MAX ? UINT32_MAX : v)); };
+        const int32_t result =
+            PointLight_CheckEnter(pl, u32(cx), u32(cy), u32((100 - c) * wd / 200), u32((100 + c) * wd / 200),
+                                  u32((100 - c) * ht / 200), u32((100 + c) * ht / 200), f.lens_pos);
+        PointLight_SetResult(pl, result);
+        PointLight_CalcConfidence(pl);
+        w.at_start = PointLight_IsPlScene(pl);
+        if (PointLight_GetConfidence(pl) > p.scene_conf_th && PointLight_IsPlScene(pl) && PointLight_GetAbnormal(pl) != 1)
+            w.scene_flag = 1;
+    }
+    if (f.flash && p.core_bit10) PointLight_SetResult(pl, 0);
+    if (in.scnt < p.scnt_min) {
+        PointLight_SetResult(pl, 0);
+        w.scene_flag = 0;
+        AF_LOG("[PLF] abnormal by low scnt %d (%d)", in.scnt, p.scnt_min);
+    }
+}
+
+void AF_PlfStep(uint32_t device, int32_t i, int32_t p) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    Walk walk{device, *main, AF_GetBuf_PointLight(device), {}, i, p};
+    PointLight_GetWalkValues(walk.pl, &walk.v);
+    main->flow.plf.searching = 0;
+    if (main->flow.plf_pass == 0) walk.pass0();
+    else walk.pass1();
+    if (walk.done || AF_GetCurState(device) != AF_STATE_SEARCH || main->flow.plf.searching != 0) return;
+    walk.move();
+}
+
+int32_t AF_PlfSearchStep(uint32_t device, int32_t i, int32_t p) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    const af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    if (!main || !pl || !PointLight_IsEnabled(pl)) return 0;
+    const int32_t mode = main->flow.plf.search_mode;
+    if (!PointLight_IsPlScene(pl) && mode != 1) return 0;
+    AF_PlfStep(device, i, p);
+    AF_LOG("[af_search] Skip: isEnabled %d isSearchMode %d\n", AFSearch_IsEnabled(&main->search.adapter) ? 1 : 0, mode);
+    return 1;
+}
+
+int32_t AF_IsNotPlScene(uint32_t device) {
+    const af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    return PointLight_IsPlScene(pl) ? 0 : 1;
+}
+
+void AF_PlfLogCurrPos(uint32_t device) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    const af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    AF_LOG("[CurrPos] %d [PLF][ContrastAF] %d [PLEnable] %d\n", main->flow.lens_pos, main->flow.plf.contrast_mark,
+           pl && PointLight_IsEnabled(pl) ? 1 : 0);
+}
+
+int32_t AF_PlfSearchEndResult(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    if (!main || !pl) return 0;
+    af_MainFlow& f = main->flow;
+    if (f.plf.contrast_mark == 0 || !(PointLight_IsPlScene(pl) || f.plf.scene_flag == 1)) return 0;
+    int32_t first = 0, last = 0;
+    if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetTableBoundary(table, &first, &last, 0);
+    int32_t curve = 0;
+    main->search.best_pos = PointLight_SelectPos(pl, main->tuning_words.hyperfocal_pos, &curve, first, last);
+    // A scan that fell back to the far end found no point light in focus.
+    if (pl->s.fallback_inf != 0) f.search_success = 0;
+    AF_LOG("[PLF] ret=%d, BestPos=%d idx=%d/%d\n", PointLight_GetResult(pl), main->search.best_pos, curve, f.step_index);
+    return 1;
+}
+
+void AF_PlfSearchEndClear(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    af_MainPlfWords& w = main->flow.plf;
+    w.contrast_mark = 0;
+    af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    if (pl) PointLight_SetResult(pl, 0);
+    if (w.scene_flag == 1) {
+        w.scene_flag = 0;
+        AF_LOG("[PLF] Reset PL Scene = 0\n");
+    }
+    if (pl && PointLight_GetAbnormal(pl) == 1) {
+        PointLight_ClearAbnormal(pl);
+        AF_LOG("[PLF] Reset abnormal_flag = 0\n");
+    }
+}

@@ -1,0 +1,521 @@
+// The hybrid fine search (state 11): its start from the tracking state, the per-frame handler, the
+// focus-value sample of its window and the step.
+#include "af_state_finesearch.h"
+
+#include "af_debug_info.h"
+#include "af_frame_steps.h"
+#include "af_hybrid.h"
+#include "af_lens_writes.h"
+#include "af_log.h"
+#include "af_main.h"
+#include "af_numeric.h"
+#include "af_pointlight.h"
+#include "af_search_Adapter.h"
+#include "af_state_history.h"
+#include "af_state_hybrid.h"
+#include "af_state_search.h"
+#include "af_state_steps.h"
+#include "af_stats.h"
+#include "af_table.h"
+#include "af_zoomeffect.h"
+
+namespace {
+
+constexpr int32_t kRoiTouch = 1, kRoiFace = 3, kRoiCentre = 4;
+constexpr int32_t kKindSubWin = 5, kKindSecondAp = 6;
+constexpr int32_t kWinTypeAp2 = 7;
+constexpr int32_t kSourceModeBit = 2;
+constexpr int32_t kFsRunning = 1, kFsAdapterDone = 2, kFsTimeout = 3, kFsPlFit = 7, kFsWaiting = 11;
+constexpr int32_t kPlFitFound = 4;
+constexpr int32_t kPlResultFs = 3;
+constexpr uint32_t kHbFlagTimeoutCaf = 0x10;
+constexpr int32_t kZoomSpotMin[2] = {12, 16};
+constexpr int32_t kAp2ScalePct = 70;
+constexpr uint32_t kDbgState = 173, kDbgHbState = 174, kDbgWinCode = 179;
+constexpr int32_t kCodePdWin = 100, kCodeSubWin = 200, kCodeSecondAp = 300, kCodeDepthMap = 400;
+constexpr int32_t kSearchTypeFine = 1;
+constexpr uint32_t kInputFlatSky = 0x1u;
+
+// The statistics items of one window: FV, Scnt, third word, point-light FV, sx, sy, ex, ey, info.
+struct Items {
+    int32_t v[9];
+};
+constexpr Items kTouchItems = {{1, 9, 12, 16, 20, 24, 28, 32, 36}};
+constexpr Items kCentreItems = {{2, 10, 12, 17, 21, 25, 29, 33, 37}};
+constexpr Items kSubWinItems = {{4, 13, 14, 15, 19, 23, 27, 31, 35}};
+constexpr Items kPdSubItems = {{39, 40, 41, 48, 50, 52, 54, 56, 58}};
+constexpr Items kSecondApItems = {{42, 43, 44, 49, 51, 53, 55, 57, 59}};
+
+int32_t i32(uint64_t v) { return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v); }
+int64_t i64(uint64_t v) { return static_cast<int64_t>(v & INT64_MAX); }
+int32_t hi32(int64_t v) { return static_cast<int32_t>(static_cast<uint64_t>(v) >> 32); }
+int32_t lo32(int64_t v) { return static_cast<int32_t>(static_cast<uint64_t>(v) & 0xFFFFFFFFu); }
+
+int32_t source_mode(uint32_t device) {
+    const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+    return hybrid ? hybrid->dafio_mode : 0;
+}
+
+af_Hybrid_SetupWords setup_words(uint32_t device) {
+    af_Hybrid_SetupWords w{};
+    if (const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device)) Hybrid_GetSetupWords(hybrid, &w);
+    return w;
+}
+
+void fill(const af_Stats_Data* stats, const Items& it, int32_t index, af_FsSample* s) {
+    if (!stats) return;
+    s->fv2 = i64(Stats_GetWinStat(stats, it.v[0], index));
+    s->scnt = i64(Stats_GetWinStat(stats, it.v[1], index));
+    s->word3 = i64(Stats_GetWinStat(stats, it.v[2], index));
+    s->plfv = i64(Stats_GetWinStat(stats, it.v[3], index));
+    s->sx = i32(Stats_GetWinStat(stats, it.v[4], index));
+    s->sy = i32(Stats_GetWinStat(stats, it.v[5], index));
+    s->ex = i32(Stats_GetWinStat(stats, it.v[6], index));
+    s->ey = i32(Stats_GetWinStat(stats, it.v[7], index));
+    // The window information is asked for by its item number read as a character code.
+    Stats_GetWinInfo(stats, static_cast<char>(it.v[8]), s->info);
+}
+
+// The head line of a sample: the lens position and the window's values of sets 0, 2 and 1.
+void log_values(const char* head, const af_Stats_Data* stats, int32_t pos, int32_t type, int32_t index) {
+    if (g_af_log.level <= 0) return;
+    const int64_t v0 = stats ? Stats_GetValue(stats, type, 0, index) : 0;
+    const int64_t v2 = stats ? Stats_GetValue(stats, type, 2, index) : 0;
+    const int64_t v1 = stats ? Stats_GetValue(stats, type, 1, index) : 0;
+    af_log_print("%s%d,{%d<<%d}", head, pos, hi32(v0), lo32(v0));
+    af_log_print(",{%d<<%d},{%d<<%d}\n", hi32(v2), lo32(v2), hi32(v1), lo32(v1));
+}
+
+af_Rect pd_window(uint32_t device) {
+    af_Rect r{};
+    if (const af_Stats_Data* stats = AF_GetBuf_Stats(device)) Stats_GetPdWindow(stats, &r);
+    return r;
+}
+
+// Step 5 of the start: the FV window the debug information shows, and its code.
+void choose_debug_window(uint32_t device, af_Main_Data& main) {
+    af_MainFineSearch& fs = main.search.fine;
+    const af_MainFlow& f = main.flow;
+    const int32_t roi = main.results.output.roi_sel;
+    const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+    const af_Rect target = hybrid ? af_Rect{hybrid->ap_window[0], hybrid->ap_window[1], hybrid->ap_window[2],
+                                            hybrid->ap_window[3]}
+                                  : af_Rect{};
+    fs.win_code = 0;
+    fs.win = target;
+    if (roi >= 1 && roi <= 3) return;
+    if (roi != kRoiCentre) {
+        if (fs.win_type == kWinTypeAp2 && setup_words(device).ap2_flag) {
+            const af_PdWindow in{0, target.x, target.y, target.w, target.h, 0};
+            af_PdWindow out{};
+            Hybrid_ScaleWindow(kAp2ScalePct, kAp2ScalePct, &in, f.image_w, f.image_h, &out);
+            fs.win = af_Rect{out.x, out.y, out.width, out.height};
+        }
+        return;
+    }
+    if (fs.dyn_sub_win) {
+        if (setup_words(device).md_source_active) {
+            const int32_t* w = main.control.md_input.stat_window;
+            fs.win = af_Rect{w[0], w[1], w[2], w[3]};
+            fs.win_code = kCodeDepthMap;
+        } else {
+            const int32_t k = af_ClampI32(fs.sub_index, 0, kAfFsSubWindows - 1);
+            fs.win = fs.sub_wins[k];
+            fs.win_code = k;
+        }
+    } else if (fs.fv_kind == kKindSecondAp) {
+        fs.win = pd_window(device);
+        fs.win_code = kCodeSecondAp;
+    } else if (fs.fv_kind == kKindSubWin) {
+        // The corner layout leaves out its centre: indexes above 3 read the entry before.
+        const int32_t index = f.sub_win_index;
+        const int32_t entry = index > 3 ? index - 1 : index;
+        if (entry >= 0 && entry < f.pd_sub_count && entry < AF_PD_WINDOW_MAX) {
+            const af_PdWindow& w = f.pd_sub_windows[entry];
+            fs.win = af_Rect{w.x, w.y, w.width, w.height};
+        } else {
+            fs.win = af_Rect{};
+        }
+        fs.win_code = kCodeSubWin + index;
+    } else {
+        fs.win = pd_window(device);
+        fs.win_code = kCodePdWin;
+    }
+}
+
+// Step 2 of the start: the hybrid ROI of a centre search on the hybrid's ROI mode.
+void size_hybrid_roi(uint32_t device, af_Main_Data& main) {
+    af_MainFineSearch& fs = main.search.fine;
+    af_MainFlow& f = main.flow;
+    const af_hb_View* hb = main.tuning.hb;
+    const af_pl_View* pl = main.tuning.pl;
+    int32_t w = f.hybrid_roi_pct[0], h = f.hybrid_roi_pct[1];
+    if (f.zoom_words[0] > 1 && f.zoom_words[2] > 100) {
+        w = af_SatI32(int64_t{w} * 100 / f.zoom_words[2]);
+        h = af_SatI32(int64_t{h} * 100 / f.zoom_words[2]);
+        AF_LOG("[shrink %d x %d by digital zoom ratio %d]", w, h, f.zoom_words[2]);
+    }
+    const int32_t min_w = hb && hb->zoom_spot_w_pct != 0 ? hb->zoom_spot_w_pct : kZoomSpotMin[0];
+    const int32_t min_h = hb && hb->zoom_spot_h_pct != 0 ? hb->zoom_spot_h_pct : kZoomSpotMin[1];
+    w = af_ClampI32(w, min_w, min_w > 100 ? min_w : 100);
+    h = af_ClampI32(h, min_h, min_h > 100 ? min_h : 100);
+    if (f.zoom_words[0] >= 1 && f.zoom_words[1] == 1) {
+        w = min_w;
+        h = min_h;
+    }
+    fs.roi_pct[0] = w;
+    fs.roi_pct[1] = h;
+    fs.win_pct[0] = pl && pl->hybrid_win_pct[0] != 0 ? pl->hybrid_win_pct[0] : w;
+    fs.win_pct[1] = pl && pl->hybrid_win_pct[1] != 0 ? pl->hybrid_win_pct[1] : h;
+    const int32_t ext_iso = hb ? hb->ext_fs_roi_iso : 0;
+    if (ext_iso >= 1 && ext_iso < f.iso && hb) {
+        fs.ext_pct[0] = hb->ext_fs_roi[0];
+        fs.ext_pct[1] = hb->ext_fs_roi[1];
+    } else {
+        fs.ext_pct[0] = fs.ext_pct[1] = 0;
+    }
+    AF_LOG("HBTrackS1 Hybrid ROI extend (%d,%d) iso %d(%d)\n", fs.ext_pct[0], fs.ext_pct[1], f.iso, ext_iso);
+    UpdateCenFvSubWin(device, &f.af_area);
+    fs.sub_index = AF_SelectSubWindow(device, fs.win_type, fs.sub_index);
+    fs.fv_kind = AF_SelectFvWindowKind(device);
+}
+
+// Step 7 of the start: whether the point-light fine search may run.
+void point_light_permission(uint32_t device, af_Main_Data& main, int32_t* in_bounds, int32_t* iso_ok) {
+    af_MainFineSearch& fs = main.search.fine;
+    af_MainFlow& f = main.flow;
+    af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    fs.pl_permit = 0;
+    *in_bounds = 0;
+    *iso_ok = 0;
+    if (!pl) return;
+    const af_PointLight_Param& p = pl->s.param;
+    const int64_t c = p.core_64;
+    const int64_t wd = f.image_w, ht = f.image_h;
+    const int64_t cx = int64_t{f.af_area.x} + f.af_area.w / 2, cy = int64_t{f.af_area.y} + f.af_area.h / 2;
+    const int64_t l = (100 - c) * wd / 200, r = wd * (100 + c) / 200, t = (100 - c) * ht / 200, b = ht * (100 + c) / 200;
+    *in_bounds = cx >= l && cx <= r && cy >= t && cy <= b ? 1 : 0;
+    if (!*in_bounds) {
+        AF_LOG("[PDAF_pl_FS] LRUD =%d %d %d %d", af_SatI32(l), af_SatI32(r), af_SatI32(t), af_SatI32(b));
+        AF_LOG(" xy= %d %d\n", af_SatI32(cx), af_SatI32(cy));
+    }
+    fs.pl_bound = 0;
+    if (const af_Table_Data* table = AF_GetBuf_Table(device)) {
+        const int32_t div = PointLight_GetTableDivisor(pl);
+        const int32_t k = table->m_i4ShowNum / (div - 1 > 1 ? div - 1 : 1);
+        const int32_t e = k == 0 ? 0 : af_ClampI32((table->m_i4ShowNum < k ? table->m_i4ShowNum : k) - 1, 0, kAfTableMax - 1);
+        fs.pl_bound = af_SatI32(int64_t{table->m_i4HBTableOffset} + table->m_i4HBTablePos[e] + table->m_i4PostComp);
+    }
+    int32_t threshold = 0, wait_max = 0;
+    if (const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device)) Hybrid_GetActiveThresholds(hybrid, &threshold, &wait_max);
+    const int32_t mode = main.mode.mode;
+    const int32_t iso_limit = mode == 2 || mode == 3 ? p.scene_video_iso : p.scene_cap_iso;
+    *iso_ok = f.iso > iso_limit ? 1 : 0;
+    const int32_t roi = main.results.output.roi_sel;
+    const bool angle_low = main.control.tilt < p.core_56;
+    const bool refused = (f.latest_target[0] >= fs.pl_bound && f.latest_target[2] >= threshold) || angle_low || roi == kRoiFace;
+    if (!refused) fs.pl_permit = *iso_ok && *in_bounds && PointLight_CheckPLFV(pl) ? 1 : 0;
+    // A face or object scene confirmed by the depth map drops a fine-search point-light result;
+    // the depth map's confirm word comes with depth-map AF (0 until then).
+    const int32_t md_confirm = 0;
+    if ((roi == 2 || roi == kRoiFace) && PointLight_GetResult(pl) == kPlResultFs && md_confirm == 1 && angle_low &&
+        !*iso_ok)
+        PointLight_SetResult(pl, 0);
+}
+
+}  // namespace
+
+int32_t AF_FsCollectFv(uint32_t device, af_FsSample* sample) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main || !sample) return 100;
+    *sample = af_FsSample{};
+    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    af_MainFineSearch& fs = main->search.fine;
+    const int32_t roi = main->results.output.roi_sel;
+    const int32_t pos = main->flow.lens_pos;
+    const bool roi_mode = (source_mode(device) & kSourceModeBit) != 0;
+    int32_t type = 1, index = 0;
+    const char* head = "[FS_FV]";
+    Items items = kTouchItems;
+    if (roi == kRoiTouch) {
+        if (fs.win_type == kWinTypeAp2 && roi_mode && setup_words(device).ap2_flag) {
+            type = 8;
+            head = "[FS_FV_AP2]";
+        }
+    } else if (roi == kRoiFace) {
+        head = "[FS_FV_FD]";
+    } else if (roi == kRoiCentre && roi_mode) {
+        head = "[FS_FV_CEN]";
+        if (fs.dyn_sub_win) {
+            type = 3;
+            index = fs.sub_index;
+            head = "[FS_FV_CEN_SUB]";
+            items = kCentreItems;
+        } else if (fs.fv_kind == kKindSecondAp) {
+            type = 6;
+            items = kSecondApItems;
+        } else if (fs.fv_kind == kKindSubWin) {
+            type = 5;
+            index = main->flow.sub_win_index;
+            items = kPdSubItems;
+        } else {
+            items = kCentreItems;
+        }
+    }
+    if (stats) {
+        sample->fv = roi == kRoiFace ? (fs.frames != 0 ? Stats_GetFaceFv(stats, 0) : Stats_GetCurValue(stats, 1, 0))
+                                     : Stats_GetCurValue(stats, type, index);
+    }
+    fill(stats, items, items.v[0] == kPdSubItems.v[0] || items.v[0] == kSubWinItems.v[0] ? index : 0, sample);
+    log_values(head, stats, pos, type, index);
+    if (g_af_log.level > 0) {
+        const int64_t v0 = stats ? Stats_GetValue(stats, 1, 0, 0) : 0;
+        const int64_t v2 = stats ? Stats_GetValue(stats, 1, 2, 0) : 0;
+        const int64_t v1 = stats ? Stats_GetValue(stats, 1, 1, 0) : 0;
+        af_log_print("[FS_FV]%d,{%d<<%d}", pos, hi32(v0), lo32(v0));
+        af_log_print(",{%d<<%d},{%d<<%d} ,sx,sy,ex,ey %d,%d,%d,%d\n", hi32(v2), lo32(v2), hi32(v1), lo32(v1), sample->sx,
+                     sample->sy, sample->ex, sample->ey);
+    }
+    return 100;
+}
+
+void AF_FsRecordSample(uint32_t device, int32_t p, int32_t q, const af_FsSample* sample) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main || !sample) return;
+    af_MainFineSearch& fs = main->search.fine;
+    const int32_t n = af_ClampI32(fs.count, 0, kAfFsSamples - 1);
+    if (sample->fv > fs.fv_max) fs.fv_max = sample->fv;
+    if (sample->fv < fs.fv_min) fs.fv_min = sample->fv;
+    if (sample->scnt > fs.scnt_max) fs.scnt_max = sample->scnt;
+    if (sample->scnt < fs.scnt_min) {
+        fs.scnt_min = sample->scnt;
+        fs.scnt_min_index = n;
+    }
+    if (af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) {
+        // The point-light module's position range widens to the equivalent positions seen.
+        af_PointLight_Scan& c = pl->s.scan;
+        if (q > c.pos_max) c.pos_max = q;
+        if (q < c.pos_min) c.pos_min = q;
+    }
+    fs.pos[n] = p;
+    fs.eq_pos[n] = q;
+    fs.target[n] = main->flow.latest_target[0];
+    fs.conf[n] = main->flow.latest_target[2];
+    fs.fv[n] = sample->fv;
+    fs.plv[n] = sample->plfv;
+    fs.win_fv[n] = sample->fv2;
+    fs.scnt[n] = sample->scnt;
+    fs.word[n] = sample->word3;
+}
+
+int32_t PDAF_pl_FS_HBTrackM2(uint32_t device, int32_t position) {
+    af_Main_Data* main_ptr = AF_GetBuf_Main(device);
+    if (!main_ptr) return 100;
+    af_Main_Data& main = *main_ptr;
+    af_MainFlow& f = main.flow;
+    af_MainFineSearch& fs = main.search.fine;
+    const int32_t roi = main.results.output.roi_sel;
+    // The record of the last fine search goes; the window words are chosen anew below.
+    fs = af_MainFineSearch{};
+    fs.win_type = f.pd_win_type;
+    fs.sub_index = f.sub_win_index;
+    fs.fv_kind = f.fv_win_kind;
+    if (roi == kRoiCentre && (source_mode(device) & kSourceModeBit) != 0) size_hybrid_roi(device, main);
+    af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    fs.dyn_sub_win = AF_CheckFsDynamicSubWin(device, roi, f.iso, pl ? PointLight_GetScntLimit(pl) : 0);
+
+    af_FsSample first{};
+    AF_FsCollectFv(device, &first);
+    if (pl) PointLight_ResetStat(pl, main.focus.range_min, main.focus.range_max);
+    fs.state = kFsWaiting;
+    fs.fv_max = fs.fv_min = first.fv;
+    fs.scnt_max = fs.scnt_min = first.scnt;
+
+    choose_debug_window(device, main);
+    afc_addDebugInfo(device, kDbgWinCode, static_cast<uint32_t>(fs.win_code), 0);
+    const int32_t win[4] = {fs.win.x, fs.win.y, fs.win.w, fs.win.h};
+    for (uint32_t k = 0; k < 4; ++k) afc_addDebugInfo(device, kDbgWinCode + 1 + k, static_cast<uint32_t>(win[k]), 0);
+
+    int32_t w = position;
+    if (af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device)) Hybrid_UpdateHistory(hybrid, kHybridHistWeighted, nullptr, 3, 0, &w);
+    AF_FsDirection(device, position, w, &fs.dir);
+    if (pl) PointLight_SetDirection(pl, fs.dir);
+
+    int32_t in_bounds = 0, iso_ok = 0;
+    point_light_permission(device, main, &in_bounds, &iso_ok);
+    AF_LOG("HBTrackM2 fs__init  Dir %d. sub win %d (%d,%d,%d,%d) fs__ %d conf(%d) tar_pos(%d/%d) ", fs.dir, fs.sub_index,
+           fs.win.x, fs.win.y, fs.win.w, fs.win.h, fs.pl_permit, f.latest_target[2], f.latest_target[0], fs.pl_bound);
+    AF_LOG("angle(%d/%d) isface(%d) isISO(%d) ISO(%d) isBound(%d) FvROI %d \n", main.control.tilt,
+           pl ? pl->s.param.core_56 : 0, roi == kRoiFace ? 1 : 0, iso_ok, f.iso, in_bounds, fs.win_code);
+    AF_SearchFeed(device);
+    return 100;
+}
+
+int32_t PDAF_pl_FS_HBTrackM3(uint32_t device, int32_t u, int32_t p, int32_t q, const af_FsSample* sample,
+                             int32_t* next, int32_t* hb_state) {
+    af_Main_Data* main_ptr = AF_GetBuf_Main(device);
+    if (!main_ptr || !sample || !next || !hb_state) return 100;
+    af_Main_Data& main = *main_ptr;
+    af_MainFlow& f = main.flow;
+    af_MainFineSearch& fs = main.search.fine;
+    const int32_t roi = main.results.output.roi_sel;
+    *next = p;
+    AF_FsRecordSample(device, p, q, sample);
+    af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    if (roi == kRoiFace && pl) PointLight_SetResult(pl, 0);
+
+    const int32_t i = af_ClampI32(fs.count, 0, kAfFsSamples - 1);
+    if (pl) {
+        // The fine-search window has no green sum: the point-light judgement goes by its Scnt.
+        PointLight_SetSample(pl, i, p, q, sample->fv, 0, i32(static_cast<uint64_t>(sample->scnt)), sample->plfv,
+                             f.latest_target[0], f.latest_target[2]);
+        af_PointLight_StepSample in{};
+        in.index = i;
+        in.iso = f.iso;
+        in.lv = main.control.lv;
+        in.angle = main.control.tilt;
+        in.pos = p;
+        in.scnt = i32(static_cast<uint64_t>(sample->scnt));
+        in.fv = sample->fv;
+        in.spot_plfv = sample->plfv;
+        in.xs = sample->sx;
+        in.ys = sample->sy;
+        in.xe = sample->ex;
+        in.ye = sample->ey;
+        for (int32_t k = 0; k < 32; ++k) in.hist[k] = sample->info[k];
+        PointLight_SetStepSample(pl, &in);
+        pl_stats(pl, f.frame_number);
+    }
+    fs.count = (i + 1) % kAfFsSamples;
+
+    const af_Table_Data* table = AF_GetBuf_Table(device);
+    int32_t step = 0, first = 0, last = 0;
+    if (table) {
+        af_Table_Posture posture{};
+        Table_GetPosture(table, &posture);
+        step = Hybrid_FindTableIndex(table->m_i4HBTablePos, table->m_i4HBTableNormNum, table->m_i4HBTableOffset, p,
+                                     posture.post_comp, nullptr);
+        Table_GetTableBoundary(table, &first, &last, 1);
+    }
+    if (pl && main.tuning.hwthres) step = af_SatI32(int64_t{step} * PointLight_GetLevel(pl, main.tuning.hwthres->iso) / 100);
+    const bool pl_scene = pl && PointLight_IsPlScene(pl);
+    int32_t fit = 0;
+    if (i >= 1 && pl) {
+        if (PointLight_GetResult(pl) == 0 && pl->s.param.pl_fs != 0 && fs.pl_permit && FsOnPL(pl)) {
+            PointLight_SetResult(pl, kPlResultFs);
+            AF_LOG("HBTrackM2 fs__pl__ %d FineSearch on PL.\n", u);
+        }
+    }
+    if (i > 1 && pl && PointLight_IsPlScene(pl)) {
+        int32_t pl_step = step;
+        PDAF_pl_FS(pl, p, q, step, main.tuning_words.hyperfocal_pos, first, last, &pl_step, &fit, roi, kAfFsSamples,
+                   main.focus.range_max);
+        step = pl_step;
+    } else {
+        step = af_SatI32(int64_t{step} * fs.dir);
+        AF_LOG("HBTrackM3_%d fs___ing step %d. keep (default)\n", u, step);
+    }
+    *next = af_ClampI32(af_SatI32(int64_t{p} + step), main.focus.range_min, main.focus.range_max);
+    const int32_t timeout = pl ? pl->s.param.timeout : 0;
+    AF_LOG("[PDAF_pl_FS]  PlFsTimeout = %d\n", timeout);
+    *hb_state = fit == kPlFitFound ? kFsPlFit : (timeout < u ? kFsTimeout : kFsRunning);
+    const uint64_t fv = static_cast<uint64_t>(sample->fv);
+    AF_LOG_CAT("[CAT][AF]sensor_index:%d FV_highbyte:%u FV_lowbyte:%u\n", device, static_cast<uint32_t>(fv >> 32),
+               static_cast<uint32_t>(fv));
+
+    af_MainSearch& s = main.search;
+    AFSearch_Data& adapter = s.adapter;
+    if (!AFSearch_IsEnabled(&adapter) || pl_scene) {
+        AF_LOG("[af_search] Skip: isEnabled %d isSearchMode %d\n", AFSearch_IsEnabled(&adapter) ? 1 : 0, pl_scene ? 1 : 0);
+        return 100;
+    }
+    AFSearch_Run& run = AF_PrepareSearchRun(device, kSearchTypeFine, first, last);
+    AFSearch_Request& rq = run.request;
+    rq.pdTarget = f.latest_target[0];
+    rq.pdConfidence = f.latest_target[2];
+    rq.moverOvershoot = AF_GetZoomTravel(device);
+    run.input.dacCurr = p;
+    run.input.dacEq = q;
+    run.input.fv = static_cast<float>(sample->fv);
+    run.input.inputFlag = (flatSky(device) != 0 ? kInputFlatSky : 0u) | (f.zec_active ? AFSearch_kInputZoomEffect : 0u);
+    AFSearch_RunFlow(&adapter, &run);
+    *next = af_ClampI32(AFSearch_GetDacNext(&adapter), main.focus.range_min, main.focus.range_max);
+    *hb_state = AFSearch_IsFinished(&adapter) ? kFsAdapterDone : kFsRunning;
+    AFSearch_SetStepCount(&adapter, AFSearch_GetStepCount(&adapter) + 1);
+    AFSearch_GetResult(&run, &main.debug.summary);
+    AF_LOG("HBTrackM3_%d fs___ing %d -> %d s%d\n", u, p, *next, *hb_state);
+    return 100;
+}
+
+void AF_RunHybridFineSearch(uint32_t device) {
+    af_Main_Data* main_ptr = AF_GetBuf_Main(device);
+    if (!main_ptr) return;
+    af_Main_Data& main = *main_ptr;
+    af_MainFlow& f = main.flow;
+    af_MainFineSearch& fs = main.search.fine;
+    if (f.ae_settle_enable != 0 && f.ae_settle_count > 0) {
+        fs.state = kFsWaiting;
+        AF_LOG("HBTrackM1_%d i4AEsCdCnt(%d) before fs, hbState(%d)", fs.frames, f.ae_settle_count, fs.state);
+        --f.ae_settle_count;
+        return;
+    }
+    ++fs.frames;
+    af_FsSample sample{};
+    AF_FsCollectFv(device, &sample);
+    const int32_t p = f.lens_pos;
+    int32_t next = p;
+    PDAF_pl_FS_HBTrackM3(device, fs.frames, p, f.equiv_pos, &sample, &next, &fs.state);
+    AF_LOG("HBTrackM1_%d fs______ pd %d(%d)(%d) ", fs.frames, f.latest_target[0], f.latest_target[2], fs.dir);
+    AF_LOG("Pos(%d -> %d), FV %ld ", p, next, static_cast<long>(sample.fv));
+    AF_LOG("Scnt(m) {%d<<%d} subWin (%d)%d, s%d\n", hi32(fs.scnt_min), lo32(fs.scnt_min), fs.dyn_sub_win, fs.sub_index,
+           fs.state);
+    AF_SetFocusPos(device, next);
+    if (af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device)) {
+        af_ZoomEffect_PrepareIn in{};
+        AF_ZoomEffectInputs(device, &in);
+        ZoomEffect_SetPrepareInputs(ze, &in);
+        af_ZoomEffect_StepIn step{};
+        step.step_cur = p;
+        step.fine_base = next;
+        step.fine_ref = p;
+        step.target = next;
+        ZoomEffect_SetStepInputs(ze, &step);
+        af_Rect window{};
+        ZoomEffect_GetFinePos(ze, &window);
+        AF_ZoomEffectSetWindow(device, window);
+    }
+
+    const int32_t hb_state = fs.state;
+    const int32_t pos = main.results.output.focus_pos;
+    if (hb_state == kFsAdapterDone || hb_state == kFsPlFit) {
+        AF_LOG("HBTrackM2_%d [fs__fit_] fit pos %d\n", fs.frames, pos);
+        f.search_success = 1;
+        AF_state(device, AF_STATE_SEARCH_END);
+    } else if (hb_state == kFsTimeout) {
+        const int32_t flags = main.tuning.hb ? main.tuning.hb->flags : 0;
+        if ((static_cast<uint32_t>(flags) & kHbFlagTimeoutCaf) == 0) {
+            AF_LOG("HBTrackM2_%d [fs__to__] timeout stop pos %d\n", fs.frames, pos);
+            f.search_success = 0;
+            AF_state(device, AF_STATE_SEARCH_END);
+        } else {
+            AF_state(device, AF_STATE_INIT);
+            AF_LOG("HBTrackM2_%d [fs__to__] timeout do CAF\n", fs.frames);
+        }
+    }
+    if (hb_state != kFsRunning && hb_state != kFsWaiting) {
+        afc_addDebugInfo(device, kDbgState, static_cast<uint32_t>(AF_GetCurState(device)), 0);
+        afc_addDebugInfo(device, kDbgHbState, static_cast<uint32_t>(hb_state), 0);
+    }
+    const int32_t state = AF_GetCurState(device);
+    if (state == AF_STATE_SEARCH_END) {
+        // The search ends where the step has just sent the lens.
+        main.search.best_pos = pos;
+        f.search_finished = 1;
+        f.fine_search_done = 1;
+    } else if (state == AF_STATE_INIT) {
+        int32_t threshold = 0, wait_max = 0;
+        if (const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device)) Hybrid_GetActiveThresholds(hybrid, &threshold, &wait_max);
+        f.trigger_target[2] = main.tuning.hb ? threshold - 1 : 0;
+        f.trigger_type = 2;
+    }
+}

@@ -1,0 +1,38 @@
+// The core's per-step feed of the point-light scan and the result words it reads and clears.
+#include "af_pointlight.h"
+#include "af_pointlight_parts.h"
+
+void PointLight_SetStepSample(af_PointLight_Data* data, const af_PointLight_StepSample* in) {
+    if (!data || !in) return;
+    af_PointLight_Input& s = data->s.in;
+    s.sample_index = in->index;
+    s.iso = in->iso;
+    s.lv = in->lv;
+    s.cur_pos = in->pos;
+    s.scnt = in->scnt;
+    s.spot_plfv = in->spot_plfv;
+    s.xs = in->xs;
+    s.ys = in->ys;
+    s.xe = in->xe;
+    s.ye = in->ye;
+    for (int32_t k = 0; k < 32; ++k) s.hist[k] = in->hist[k];
+    if (in->index >= 0 && in->index < kAfPlSamples) {
+        af_PointLight_Samples& sm = data->s.samples;
+        sm.pos[in->index] = in->pos;
+        sm.fv[in->index] = af_PlCap(in->fv);
+        sm.scnt[in->index] = in->scnt;
+    }
+}
+
+int32_t PointLight_GetResult(const af_PointLight_Data* data) { return data ? data->s.state : 0; }
+void PointLight_SetResult(af_PointLight_Data* data, int32_t result) {
+    if (data) data->s.state = result;
+}
+int32_t PointLight_GetAbnormal(const af_PointLight_Data* data) { return data ? data->s.abnormal_scene : 0; }
+void PointLight_ClearAbnormal(af_PointLight_Data* data) {
+    if (data) data->s.abnormal_scene = 0;
+}
+int32_t PointLight_GetConfidence(const af_PointLight_Data* data) { return data ? data->s.confidence : 0; }
+void PointLight_SetDirection(af_PointLight_Data* data, int32_t dir) {
+    if (data) data->s.dir = dir;
+}

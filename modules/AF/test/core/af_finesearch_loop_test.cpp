@@ -1,0 +1,154 @@
+// The hybrid fine search and the point-light walk in a closed loop on the simulated lens: the
+// device is initialised and run through af_Process, the lens follows output word 0 one or two
+// frames late at a limited speed, and the Stats double reports what the lens sees there. The
+// tracking state cannot hand over to the fine search through the exports yet (its entry waits
+// for the hybrid move's host inputs), so the fine-search case starts state 11 the way the
+// tracking state's action 3 does.
+#include <gtest/gtest.h>
+
+#include <stdint.h>
+
+#include <algorithm>
+#include <string>
+
+#include "af_afo_camera.h"
+#include "af_front.h"
+#include "af_lens.h"
+#include "af_main.h"
+#include "af_pointlight.h"
+#include "af_search_loop.h"
+#include "af_state_finesearch.h"
+#include "af_state_history.h"
+#include "af_table.h"
+#include "af_stats_fv_double.h"
+#include "af_test_host.h"
+#include "af_tuning.h"
+
+using af_search_loop::kDev;
+using af_search_loop::Loop;
+using af_search_loop::searchBlock;
+using namespace cam3a_camera::af_lens;
+using cam3a_test::LoggerCapture;
+
+namespace {
+
+struct LoopRun {
+    int32_t final_out = -1;  // output word 0 once AF rests
+    int32_t reversals = 0;
+    int32_t frames = -1;     // frames until AF rests (-1: never)
+    bool walked = false;     // the point-light walk moved the lens
+};
+
+// Runs frames until AF leaves the search states and rests (idle or Monitor); `fv` and `stats`
+// give the scene at a lens position.
+template <typename Fv, typename Stats>
+LoopRun run(Loop& loop, Lens& lens, Fv fv, Stats stats, int32_t max_frames) {
+    LoopRun r;
+    af_search_loop::Turns turns(lens.position());
+    bool searching = false;
+    for (int32_t n = 1; n <= max_frames; ++n) {
+        const int32_t p = lens.position();
+        stats(p);
+        loop.frame(p, fv(p));
+        const int32_t s = AF_GetCurState(kDev);
+        if (s == AF_STATE_SEARCH || s == AF_STATE_HYBRID_FINE_SEARCH) searching = true;
+        lens.command(loop.out.focus_pos);
+        lens.step();
+        turns.after(lens.position());
+        r.reversals = turns.count;
+        if (searching && (s == AF_STATE_IDLE || s == AF_STATE_MONITOR)) {
+            r.frames = n;
+            break;
+        }
+    }
+    r.final_out = loop.out.focus_pos;
+    for (const std::string& l : LoggerCapture::lines()) r.walked = r.walked || l.rfind("[PLF Mov]", 0) == 0;
+    return r;
+}
+
+}  // namespace
+
+// A hybrid target near the sharp position, confirmed by the fine search through the adapter: the
+// search ends at the sharp position within a quarter of the search's step, without hunting.
+TEST(AfFineSearchLoop, ConfirmsTheHybridTarget) {
+    const FocusScene scene = af_search_loop::photoScene();
+    const FvByDistance table = fv_by_distance(scene);
+    struct Case { int32_t sharpest, target, lag, speed; } cases[] = {{520, 496, 0, 60}, {360, 390, 2, 40}};
+    for (const Case& c : cases) {
+        af_tuning::NvramBlock block = searchBlock();
+        // The phase-detection assisted search of the adapter: its ratios, speed and range.
+        block.word(AF_TUNING_AT(search, 40), 99);
+        block.word(AF_TUNING_AT(search, 44), 97);
+        block.word(AF_TUNING_AT(search, 48), 98);
+        block.word(AF_TUNING_AT(search, 64), 100);
+        block.word(AF_TUNING_AT(search, 68), 100);
+        Loop loop(block);
+        Lens lens;
+        lens.lag = c.lag;
+        lens.max_speed = c.speed;
+        lens.place(c.target);
+        const FvCurve curve = fv_curve_at(table, scene, c.sharpest);
+        FvNoise noise(11);
+        loop.frame(lens.position(), static_cast<int64_t>(measure(curve, noise, lens.position())));
+        af_Main_Data* main = AF_GetBuf_Main(kDev);
+        main->results.output.roi_sel = 1;
+        main->flow.latest_target[0] = c.target;
+        main->flow.latest_target[2] = 80;
+        LoggerCapture::clear();
+        PDAF_pl_FS_HBTrackM2(kDev, lens.position());
+        AF_state(kDev, AF_STATE_HYBRID_FINE_SEARCH);
+        const LoopRun r = run(
+            loop, lens, [&](int32_t p) { return static_cast<int64_t>(measure(curve, noise, p)); }, [](int32_t) {}, 80);
+        const std::string what = "p* " + std::to_string(c.sharpest) + " from " + std::to_string(c.target);
+        ASSERT_GT(r.frames, 0) << what;
+        const int32_t b = 8 * 600 / 100;  // the search's step: 8 % of the search range
+        EXPECT_LE(std::abs(r.final_out - c.sharpest), std::max(4, b / 4)) << what;
+        EXPECT_LE(r.reversals, 3) << what;
+        EXPECT_EQ(main->flow.fine_search_done, 1) << what;
+        EXPECT_EQ(main->flow.search_success, 1) << what;
+    }
+}
+
+// A point-light scene: the light's saturated count is smallest and its PLFV largest where it is
+// in focus. The search walks the table instead of the adapter, passes the peak, turns once and
+// comes to rest at the peak. The lens reaches each entry by the next frame: the walk takes every
+// frame's sample as the entry's and has no wait for a lens still on its way.
+TEST(AfPlfLoop, WalksTheTableToThePeak) {
+    af_tuning::NvramBlock block = searchBlock();
+    block.word(AF_TUNING_AT(pl, 288), 1);  // point-light fine search on
+    Loop loop(block);
+    Lens lens;
+    lens.lag = 0;
+    lens.max_speed = 200;
+    lens.place(300);
+    const int32_t peak = 520;
+    loop.frame(lens.position(), 1000);
+    af_PointLight_Data* pl = AF_GetBuf_PointLight(kDev);
+    ASSERT_NE(pl, nullptr);
+    ASSERT_TRUE(PointLight_IsEnabled(pl));
+    pl->s.state = 2;
+    LoggerCapture::clear();
+    loop.command(AF_TRIGGER);
+    const auto scene = [&](int32_t p) {
+        const uint64_t off = static_cast<uint64_t>(std::abs(p - peak));
+        const uint64_t scnt = 400 + off * 8, plfv = 100000 / (1 + off / 8);
+        for (int32_t item : {9, 11}) af_stats_fv_double::g_items[item] = scnt;
+        for (int32_t item : {16, 18}) af_stats_fv_double::g_items[item] = plfv;
+        // The light's window as the frame's point-light input gives it: one block, its green
+        // pixels (a scan reset clears them).
+        pl->s.in.xnum = pl->s.in.ynum = 1;
+        pl->s.in.gpixel = 10000;
+    };
+    const LoopRun r = run(loop, lens, [](int32_t) { return int64_t{5000}; }, scene, 120);
+    for (uint64_t& v : af_stats_fv_double::g_items) v = 0;
+    ASSERT_GT(r.frames, 0);
+    EXPECT_TRUE(r.walked);
+    int32_t interval = 0;
+    if (const af_Table_Data* table = AF_GetBuf_Table(kDev)) {
+        af_Table_Show show{};
+        Table_GetShowTable(table, &show);
+        for (int32_t k = 1; k < show.count; ++k) interval = std::max(interval, std::abs(show.pos[k] - show.pos[k - 1]));
+    }
+    EXPECT_LE(std::abs(r.final_out - peak), interval / 2) << "interval " << interval;
+    EXPECT_LE(r.reversals, 3);
+}
