@@ -235,8 +235,12 @@ struct cache_settings {
 cache_settings cache_settings_of(const ae_algo_data* instance) {
     const ae_flowft_Param& ft = ae_tuning_group_v7_0(instance)->flowft;
     if (ft.cache_stable_thd != 0) return {ft.cache_en, ft.cache_stable_thd, ft.cache_skip_thd, ft.cache_ratio_thd};
-    return {instance->props[AE_PROP_CACHE_ENABLE].current, ae_get_prop_int("vendor.debug.ae.cache.stable_thd", 5),
-            ae_get_prop_int("vendor.debug.ae.cache.skip_thd", 10), ae_get_prop_int("vendor.debug.ae.cache.ratio_thd", 10)};
+    static const char* const kNames[] = {"vendor.debug.ae.cache.stable_thd", "vendor.debug.ae.cache.skip_thd",
+                                         "vendor.debug.ae.cache.ratio_thd"};
+    static const int32_t kDefaults[] = {5, 10, 10};
+    int32_t v[3];
+    ae_get_prop_ints(3, kNames, kDefaults, v);
+    return {instance->props[AE_PROP_CACHE_ENABLE].current, v[0], v[1], v[2]};
 }
 
 // The Y values of the first blocks of the grid (at most AE_CACHE_REF_BLOCKS).
