@@ -42,18 +42,22 @@ constexpr uint32_t kScanGroup = 16;
 // Histograms of at most this many bins are scanned by groups (far more than any has).
 constexpr uint32_t kScanBinsMax = 1u << 16;
 
-// The pixels of the kScanGroup bins from lo and their sum of bin x pixels, in a loop the compiler
-// vectorises: a bin below 2^16 times a count below 2^32, summed over the group, stays below 2^52,
-// so the weight (at most 1024) times that sum is the sum of the weighted terms.
-void group_sums(const uint32_t* h, uint32_t lo, int64_t* g, int64_t* js) {
+// The pixels of the kScanGroup bins from lo, in a loop the compiler vectorises.
+int64_t group_count(const uint32_t* h, uint32_t lo) {
     const uint32_t* p = h + lo;
-    uint64_t a = 0, b = 0;
-    for (uint32_t i = 0; i < kScanGroup; ++i) {
-        a += p[i];
-        b += static_cast<uint64_t>(i) * p[i];
-    }
-    *g = static_cast<int64_t>(a);
-    *js = static_cast<int64_t>(b + lo * a);
+    uint64_t a = 0;
+    for (uint32_t i = 0; i < kScanGroup; ++i) a += p[i];
+    return static_cast<int64_t>(a);
+}
+
+// Their sum of bin x pixels, given their pixels g: a bin below 2^16 times a count below 2^32,
+// summed over the group, stays below 2^52, so the weight (at most 1024) times that sum is the sum
+// of the weighted terms.
+int64_t group_weighted(const uint32_t* h, uint32_t lo, int64_t g) {
+    const uint32_t* p = h + lo;
+    uint64_t b = 0;
+    for (uint32_t i = 0; i < kScanGroup; ++i) b += static_cast<uint64_t>(i) * p[i];
+    return static_cast<int64_t>(b + lo * static_cast<uint64_t>(g));
 }
 
 int64_t per_mille_of(int64_t total, int32_t per_mille) { return sat_mul64(total, per_mille) / 1000; }
@@ -72,13 +76,14 @@ void hist_percentile(ae_hist_sts* sts, const uint32_t* h, uint32_t n, int64_t w,
         uint32_t k = 0;
         // Whole groups of bins that stay within the percentile are taken at once: counts are never
         // negative, so every bin of a group stays within it exactly when the group's sum does.
+        // An empty group (the top of most histograms) changes no sum and is passed on its count.
         for (; n <= kScanBinsMax && k + kScanGroup <= n; k += kScanGroup) {
-            int64_t g, js;
-            group_sums(h, sts->mode == 0 ? k : n - k - kScanGroup, &g, &js);
-            const int64_t gs = w * js;
+            const uint32_t lo = sts->mode == 0 ? k : n - k - kScanGroup;
+            const int64_t g = group_count(h, lo);
+            if (g == 0) continue;
             if (run + g > t) break;
             run += g;
-            a->s = sat_add64(a->s, gs);
+            a->s = sat_add64(a->s, w * group_weighted(h, lo, g));
             a->d = sat_add64(a->d, g);
         }
         for (; k < n; ++k) {
@@ -105,8 +110,7 @@ void hist_percentile(ae_hist_sts* sts, const uint32_t* h, uint32_t n, int64_t w,
         uint32_t j = 0;
         // Whole groups first, as above.
         while (j + kScanGroup <= n) {
-            int64_t g = 0;
-            for (uint32_t i = 0; i < kScanGroup; ++i) g += h[j + i];
+            const int64_t g = group_count(h, j);
             if (run + g > u) break;
             run += g;
             j += kScanGroup;
@@ -122,7 +126,21 @@ void hist_percentile(ae_hist_sts* sts, const uint32_t* h, uint32_t n, int64_t w,
             } else {
                 a->take(w, j, run + h[j] - u);
                 run += h[j];
-                for (++j; j < n && run < v; ++j) {
+                ++j;
+                // Whole groups that end below the upper percentile are taken at once: each of
+                // their bins would be taken whole, the range ending after them.
+                while (n <= kScanBinsMax && j + kScanGroup <= n) {
+                    const int64_t g = group_count(h, j);
+                    if (run + g >= v) break;
+                    if (g != 0) {
+                        a->s = sat_add64(a->s, w * group_weighted(h, j, g));
+                        a->d = sat_add64(a->d, g);
+                        run += g;
+                    }
+                    j += kScanGroup;
+                    sts->bin_hi = static_cast<int32_t>(j - 1);
+                }
+                for (; j < n && run < v; ++j) {
                     const int64_t part = run + h[j] <= v ? h[j] : v - run;
                     a->take(w, j, part);
                     run += part;
