@@ -278,11 +278,13 @@ int64_t reference_percentile_le(ae_hist_sts* sts, const uint32_t* h, uint32_t n,
         d = v - u;
         position = int64_t(sts->bin_hi) * 1024;
     }
-    sts->pos = int32_t((position + n / 2) / n);
-    sts->count = int32_t(d);
-    sts->mean = d != 0 ? int32_t(s / d) : sts->mode != 0 ? sts->pos : 0;
-    sts->mean *= 4;
-    sts->pos *= 4;
+    // Figures beyond 32 bits (counts of 2^32 - 1 pixels) are held at its ends.
+    const auto held = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    sts->pos = held((position + n / 2) / n);
+    sts->count = held(d);
+    sts->mean = d != 0 ? held(s / d) : sts->mode != 0 ? sts->pos : 0;
+    sts->mean = held(int64_t(sts->mean) * 4);
+    sts->pos = held(int64_t(sts->pos) * 4);
     sts->bin_lo *= 4;
     sts->bin_hi *= 4;
     return s * 4;
@@ -306,10 +308,14 @@ TEST(HistogramStatistic, PercentileScansMatchBinByBin) {
             if (shape == 1) bins[j] = rng() % 40;
         }
         if (shape == 2) bins[rng() % n] = 1 + rng() % 100000;
-        // A few runs of filled bins between long empty stretches, as a scene leaves them.
+        // A few runs of filled bins between long empty stretches, as a scene leaves them; now and
+        // then a count of 2^24 or more (any 32-bit count).
         for (uint32_t run = 0; shape == 3 && run < 1 + rng() % 3; ++run) {
             const uint32_t first = rng() % n, length = 1 + rng() % 120;
-            for (uint32_t j = first; j < n && j < first + length; ++j) bins[j] = rng() % 4 ? rng() % 3000 : 0;
+            for (uint32_t j = first; j < n && j < first + length; ++j) {
+                const uint32_t pick = rng() % 64;
+                bins[j] = pick < 48 ? rng() % 3000 : pick < 63 ? 0 : std::max<uint32_t>(rng(), 1u << 24);
+            }
         }
         uint64_t sum = 0;
         for (uint32_t v : bins) sum += v;
