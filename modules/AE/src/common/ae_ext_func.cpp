@@ -44,7 +44,7 @@ void environment_texts(uint32_t count, const char* const* names, const char** te
         const unsigned char head = static_cast<unsigned char>(text[0]);
         if ((heads[head >> 6] >> (head & 63u) & 1u) == 0) continue;
         const char* equals = strchr(text, '=');
-        if (equals == nullptr) continue;  // no value: getenv passes it over too
+        if (equals == nullptr || equals == text) continue;  // no name or no value: getenv passes it over
         const size_t key = static_cast<size_t>(equals - text);
         if (!measured) {
             for (uint32_t i = 0; i < count; ++i) lengths[i] = strlen(names[i]);
