@@ -50,9 +50,16 @@ void init_property_info(ae_algo_data* instance) {
 }
 
 void update_property_info(ae_algo_data* instance) {
+    const char* names[AE_PROP_COUNT];
+    int32_t values[AE_PROP_COUNT];
+    for (int32_t i = 0; i < AE_PROP_COUNT; ++i) {
+        names[i] = ae_property_table[i].name;
+        values[i] = instance->props[i].default_value;
+    }
+    ae_get_prop_ints(AE_PROP_COUNT, names, values, values);
     for (int32_t i = 0; i < AE_PROP_COUNT; ++i) {
         ae_prop_pair& pair = instance->props[i];
-        const int32_t value = ae_get_prop_int(ae_property_table[i].name, pair.default_value);
+        const int32_t value = values[i];
         if (value == pair.current) continue;
         AE_LOGI("[update_property_info] %s:%d/%d/%d\n", ae_property_table[i].name, value, pair.current,
                 pair.default_value);

@@ -27,26 +27,32 @@ int32_t* ae_evc_lut_word(ae_evc_cfg* cfg, uint32_t i) {
     return &row.ratio[k - 5];
 }
 
-// The property of each table word (read every frame: names written out once, not formatted).
+// The property of each table word, then of the four thresholds (read every frame: names written
+// out once, not formatted).
 #define AE_EVC_LUT_NAME(i) "vendor.debug.ae.ev.lut_" #i
-const char* const kLutNames[] = {
+const char* const kEvCfgNames[] = {
     AE_EVC_LUT_NAME(0),  AE_EVC_LUT_NAME(1),  AE_EVC_LUT_NAME(2),  AE_EVC_LUT_NAME(3),  AE_EVC_LUT_NAME(4),
     AE_EVC_LUT_NAME(5),  AE_EVC_LUT_NAME(6),  AE_EVC_LUT_NAME(7),  AE_EVC_LUT_NAME(8),  AE_EVC_LUT_NAME(9),
     AE_EVC_LUT_NAME(10), AE_EVC_LUT_NAME(11), AE_EVC_LUT_NAME(12), AE_EVC_LUT_NAME(13), AE_EVC_LUT_NAME(14),
     AE_EVC_LUT_NAME(15), AE_EVC_LUT_NAME(16), AE_EVC_LUT_NAME(17), AE_EVC_LUT_NAME(18), AE_EVC_LUT_NAME(19),
+    "vendor.debug.ae.ev.stable.thd", "vendor.debug.ae.ev.stable.in", "vendor.debug.ae.ev.stable.out",
+    "vendor.debug.ae.ev.trans.thd",
 };
 #undef AE_EVC_LUT_NAME
-static_assert(sizeof kLutNames / sizeof kLutNames[0] == AE_EVC_LUT_WORDS, "one property per table word");
+constexpr uint32_t kEvCfgProps = sizeof kEvCfgNames / sizeof kEvCfgNames[0];
+static_assert(kEvCfgProps == AE_EVC_LUT_WORDS + 4, "one property per table word and threshold");
 
 void read_ev_cfg_props(ae_evc_cfg* cfg) {
-    for (uint32_t i = 0; i < AE_EVC_LUT_WORDS; ++i) {
-        int32_t* word = ae_evc_lut_word(cfg, i);
-        *word = ae_get_prop_int(kLutNames[i], *word);
-    }
-    cfg->stable_thd = ae_get_prop_int("vendor.debug.ae.ev.stable.thd", cfg->stable_thd);
-    cfg->stable_in = ae_get_prop_int("vendor.debug.ae.ev.stable.in", cfg->stable_in);
-    cfg->stable_out = ae_get_prop_int("vendor.debug.ae.ev.stable.out", cfg->stable_out);
-    cfg->trans_thd = ae_get_prop_int("vendor.debug.ae.ev.trans.thd", cfg->trans_thd);
+    int32_t* words[kEvCfgProps];
+    for (uint32_t i = 0; i < AE_EVC_LUT_WORDS; ++i) words[i] = ae_evc_lut_word(cfg, i);
+    words[AE_EVC_LUT_WORDS] = &cfg->stable_thd;
+    words[AE_EVC_LUT_WORDS + 1] = &cfg->stable_in;
+    words[AE_EVC_LUT_WORDS + 2] = &cfg->stable_out;
+    words[AE_EVC_LUT_WORDS + 3] = &cfg->trans_thd;
+    int32_t values[kEvCfgProps];
+    for (uint32_t i = 0; i < kEvCfgProps; ++i) values[i] = *words[i];
+    ae_get_prop_ints(kEvCfgProps, kEvCfgNames, values, values);
+    for (uint32_t i = 0; i < kEvCfgProps; ++i) *words[i] = values[i];
 }
 
 void log_ev_cfg(ae_evc_cfg* cfg) {

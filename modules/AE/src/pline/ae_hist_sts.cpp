@@ -2,6 +2,9 @@
 
 #include <limits.h>
 #include <string.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ae_log.h"
 #include "ae_platform_policy.h"
@@ -42,18 +45,69 @@ constexpr uint32_t kScanGroup = 16;
 // Histograms of at most this many bins are scanned by groups (far more than any has).
 constexpr uint32_t kScanBinsMax = 1u << 16;
 
-// The pixels of the kScanGroup bins from lo and their sum of bin x pixels, in a loop the compiler
-// vectorises: a bin below 2^16 times a count below 2^32, summed over the group, stays below 2^52,
-// so the weight (at most 1024) times that sum is the sum of the weighted terms.
-void group_sums(const uint32_t* h, uint32_t lo, int64_t* g, int64_t* js) {
+// The pixels of the kScanGroup bins from lo, in a loop the compiler vectorises.
+int64_t group_count(const uint32_t* h, uint32_t lo) {
     const uint32_t* p = h + lo;
-    uint64_t a = 0, b = 0;
+    uint64_t a = 0;
+    for (uint32_t i = 0; i < kScanGroup; ++i) a += p[i];
+    return static_cast<int64_t>(a);
+}
+
+// A group whose bins are all below 2^24 is summed in 32-bit lanes: its pixels stay below 2^28 and
+// its sum of bin offset (0 to 15) x pixels below 120 x 2^24 < 2^31.
+constexpr int kNarrowShift = 24;
+constexpr uint32_t kNarrowBin = 1u << kNarrowShift;
+
+// The pixels of the kScanGroup bins at p and their sum of bin offset x pixels, when every bin is
+// below kNarrowBin (else false, nothing written): the same figures as group_count and
+// group_weighted less lo x pixels.
+bool group_sums_narrow(const uint32_t* p, uint32_t* count, uint32_t* offsets) {
+#if defined(__SSE2__)
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4));
+    const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+    const __m128i v3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12));
+    const __m128i any = _mm_or_si128(_mm_or_si128(v0, v1), _mm_or_si128(v2, v3));
+    const __m128i wide = _mm_cmpeq_epi32(_mm_srli_epi32(any, kNarrowShift), _mm_setzero_si128());
+    if (_mm_movemask_epi8(wide) != 0xffff) return false;
+    // Bin 4m + l: the lanes l of the four vectors m. Sum of (4m + l) x pixels = 4 x the lanes of
+    // v1 + 2 v2 + 3 v3, plus l x the lanes of their sum (lanes 1 to 3 of it, 2 to 3 and 3).
+    const __m128i v23 = _mm_add_epi32(v2, v3);
+    const __m128i all = _mm_add_epi32(_mm_add_epi32(v0, v1), v23);
+    const __m128i by_m = _mm_add_epi32(_mm_add_epi32(v1, v3), _mm_add_epi32(v23, v23));
+    __m128i by_l = _mm_add_epi32(_mm_srli_si128(all, 4), _mm_srli_si128(all, 8));
+    by_l = _mm_add_epi32(by_l, _mm_srli_si128(all, 12));
+    __m128i weighted = _mm_add_epi32(_mm_slli_epi32(by_m, 2), by_l);
+    __m128i total = all;
+    total = _mm_add_epi32(total, _mm_srli_si128(total, 8));
+    total = _mm_add_epi32(total, _mm_srli_si128(total, 4));
+    weighted = _mm_add_epi32(weighted, _mm_srli_si128(weighted, 8));
+    weighted = _mm_add_epi32(weighted, _mm_srli_si128(weighted, 4));
+    *count = static_cast<uint32_t>(_mm_cvtsi128_si32(total));
+    *offsets = static_cast<uint32_t>(_mm_cvtsi128_si32(weighted));
+    return true;
+#else
+    uint32_t any = 0, a = 0, b = 0;
     for (uint32_t i = 0; i < kScanGroup; ++i) {
+        any |= p[i];
         a += p[i];
-        b += static_cast<uint64_t>(i) * p[i];
+        b += i * p[i];
     }
-    *g = static_cast<int64_t>(a);
-    *js = static_cast<int64_t>(b + lo * a);
+    if (any >= kNarrowBin) return false;
+    *count = a;
+    *offsets = b;
+    return true;
+#endif
+}
+
+// Their sum of bin x pixels, given their pixels g: a bin below 2^16 times a count below 2^32,
+// summed over the group, stays below 2^52, so the weight (at most 1024) times that sum is the sum
+// of the weighted terms.
+int64_t group_weighted(const uint32_t* h, uint32_t lo, int64_t g) {
+    const uint32_t* p = h + lo;
+    uint64_t b = 0;
+    for (uint32_t i = 0; i < kScanGroup; ++i) b += static_cast<uint64_t>(i) * p[i];
+    return static_cast<int64_t>(b + lo * static_cast<uint64_t>(g));
 }
 
 int64_t per_mille_of(int64_t total, int32_t per_mille) { return sat_mul64(total, per_mille) / 1000; }
@@ -72,13 +126,17 @@ void hist_percentile(ae_hist_sts* sts, const uint32_t* h, uint32_t n, int64_t w,
         uint32_t k = 0;
         // Whole groups of bins that stay within the percentile are taken at once: counts are never
         // negative, so every bin of a group stays within it exactly when the group's sum does.
+        // An empty group (the top of most histograms) changes no sum and is passed on its count.
         for (; n <= kScanBinsMax && k + kScanGroup <= n; k += kScanGroup) {
-            int64_t g, js;
-            group_sums(h, sts->mode == 0 ? k : n - k - kScanGroup, &g, &js);
-            const int64_t gs = w * js;
+            const uint32_t lo = sts->mode == 0 ? k : n - k - kScanGroup;
+            uint32_t count, offsets;
+            const bool narrow = group_sums_narrow(h + lo, &count, &offsets);
+            const int64_t g = narrow ? count : group_count(h, lo);
+            if (g == 0) continue;
             if (run + g > t) break;
             run += g;
-            a->s = sat_add64(a->s, gs);
+            const int64_t js = narrow ? offsets + static_cast<int64_t>(lo) * g : group_weighted(h, lo, g);
+            a->s = sat_add64(a->s, w * js);
             a->d = sat_add64(a->d, g);
         }
         for (; k < n; ++k) {
@@ -105,8 +163,7 @@ void hist_percentile(ae_hist_sts* sts, const uint32_t* h, uint32_t n, int64_t w,
         uint32_t j = 0;
         // Whole groups first, as above.
         while (j + kScanGroup <= n) {
-            int64_t g = 0;
-            for (uint32_t i = 0; i < kScanGroup; ++i) g += h[j + i];
+            const int64_t g = group_count(h, j);
             if (run + g > u) break;
             run += g;
             j += kScanGroup;
@@ -122,7 +179,24 @@ void hist_percentile(ae_hist_sts* sts, const uint32_t* h, uint32_t n, int64_t w,
             } else {
                 a->take(w, j, run + h[j] - u);
                 run += h[j];
-                for (++j; j < n && run < v; ++j) {
+                ++j;
+                // Whole groups that end below the upper percentile are taken at once: each of
+                // their bins would be taken whole, the range ending after them.
+                while (n <= kScanBinsMax && j + kScanGroup <= n) {
+                    uint32_t count, offsets;
+                    const bool narrow = group_sums_narrow(h + j, &count, &offsets);
+                    const int64_t g = narrow ? count : group_count(h, j);
+                    if (run + g >= v) break;
+                    if (g != 0) {
+                        const int64_t js = narrow ? offsets + static_cast<int64_t>(j) * g : group_weighted(h, j, g);
+                        a->s = sat_add64(a->s, w * js);
+                        a->d = sat_add64(a->d, g);
+                        run += g;
+                    }
+                    j += kScanGroup;
+                    sts->bin_hi = static_cast<int32_t>(j - 1);
+                }
+                for (; j < n && run < v; ++j) {
                     const int64_t part = run + h[j] <= v ? h[j] : v - run;
                     a->take(w, j, part);
                     run += part;

@@ -32,9 +32,8 @@ int32_t night_prob(const ae_algo_data* instance) {
 // (100 - skip - pct to 100 - skip per cent from the dark end); an invalid range is reported under
 // the caller's head and gives OE Y 0.
 void oe_figures(ae_algo_data* instance, const char* head, int32_t skip, int32_t pct, int32_t* bt_y, int32_t* oe_y) {
-    ae_scene_hists h;
-    load_scene_hists(instance, &h);
-    const ae_hist_ref le = h.y_role();
+    uint32_t bins[AE_HIST_BINS];
+    const ae_hist_ref le = load_scene_y_role(instance, bins);
     *bt_y = hist_bright_mean(le, kBtPerMille);
     const int32_t upper = 100 - skip;
     const int32_t lower = upper - pct;

@@ -3,6 +3,9 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ae_bv_v7_0.h"
 #include "ae_default_tuning_v7_0.h"
@@ -235,8 +238,12 @@ struct cache_settings {
 cache_settings cache_settings_of(const ae_algo_data* instance) {
     const ae_flowft_Param& ft = ae_tuning_group_v7_0(instance)->flowft;
     if (ft.cache_stable_thd != 0) return {ft.cache_en, ft.cache_stable_thd, ft.cache_skip_thd, ft.cache_ratio_thd};
-    return {instance->props[AE_PROP_CACHE_ENABLE].current, ae_get_prop_int("vendor.debug.ae.cache.stable_thd", 5),
-            ae_get_prop_int("vendor.debug.ae.cache.skip_thd", 10), ae_get_prop_int("vendor.debug.ae.cache.ratio_thd", 10)};
+    static const char* const kNames[] = {"vendor.debug.ae.cache.stable_thd", "vendor.debug.ae.cache.skip_thd",
+                                         "vendor.debug.ae.cache.ratio_thd"};
+    static const int32_t kDefaults[] = {5, 10, 10};
+    int32_t v[3];
+    ae_get_prop_ints(3, kNames, kDefaults, v);
+    return {instance->props[AE_PROP_CACHE_ENABLE].current, v[0], v[1], v[2]};
 }
 
 // The Y values of the first blocks of the grid (at most AE_CACHE_REF_BLOCKS).
@@ -262,17 +269,21 @@ void take_cache_reference(ae_algo_data* instance, uint32_t blocks) {
 
 // 1 when a block value moved from the reference by more than the threshold (percent).
 bool cache_changed(const ae_algo_data* instance, uint32_t blocks, int32_t ratio_thd) {
-    const ae_v7_0_cache_state* cache = &v7_0_state(instance)->stat.cache;
-    const uint8_t* aao = v7_0_state(instance)->stat_links.main.aao;
-    // The floor of diff x 100 / ref exceeds the threshold exactly when diff x 100 reaches
-    // (threshold + 1) x ref (ref above 0): a multiply per block instead of a division.
-    const int64_t next = static_cast<int64_t>(ratio_thd) + 1;
-    for (uint32_t i = 0; i < blocks; ++i) {
-        const int64_t ref = cache->ref[i];
-        if (ref == 0) continue;
-        const int64_t cur = block_y(aao, i);
-        const int64_t diff = cur > ref ? cur - ref : ref - cur;
-        if (diff * 100 >= next * ref) return true;
+    const ae_v7_0_state& s = *v7_0_state(instance);
+    return ae_cache_blocks_moved(s.stat.cache.ref, s.stat_links.main.aao + AE_AAO_PLANE_Y, blocks, ratio_thd);
+}
+
+// The floor of diff x 100 / ref exceeds the threshold exactly when diff x 100 reaches
+// (threshold + 1) x ref (ref above 0): a multiply per block instead of a division.
+bool blocks_moved_plain(const uint32_t* ref, const uint8_t* y_plane, uint32_t first, uint32_t blocks, int64_t next) {
+    for (uint32_t i = first; i < blocks; ++i) {
+        const int64_t r = ref[i];
+        if (r == 0) continue;
+        uint32_t v;
+        memcpy(&v, y_plane + 4u * i, sizeof v);
+        const int64_t cur = v;
+        const int64_t diff = cur > r ? cur - r : r - cur;
+        if (diff * 100 >= next * r) return true;
     }
     return false;
 }
@@ -527,4 +538,38 @@ int ae_algo_main_v7(ae_algo_data* instance, const ae_algo_item_group* input, uin
     save_stat_snapshot_v7_0(instance);
     ae_perf_end(instance->perf_flag);
     return 1;
+}
+
+bool ae_cache_blocks_moved(const uint32_t* ref, const uint8_t* y_plane, uint32_t blocks, int32_t ratio_thd) {
+    const int64_t next = static_cast<int64_t>(ratio_thd) + 1;
+    uint32_t first = 0;
+#if defined(__SSE2__)
+    // Four blocks at a time while every reference and value stays below 2^15 and the threshold + 1
+    // is 0 to 2^15 - 1: diff x 100 stays below 2^22 and (threshold + 1) x ref, one 16-bit
+    // multiply-add, below 2^30, so 32-bit lanes compare them exactly. A larger word sends the
+    // blocks from its four on to the 64-bit loop.
+    if (next >= 0 && next < 0x8000) {
+        const __m128i factor = _mm_set1_epi32(static_cast<int32_t>(next));
+        const __m128i zero = _mm_setzero_si128();
+        __m128i moved = zero;
+        for (; first + 4 <= blocks; first += 4) {
+            const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ref + first));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y_plane + 4u * first));
+            const __m128i narrow = _mm_cmpeq_epi32(_mm_srli_epi32(_mm_or_si128(r, c), 15), zero);
+            if (_mm_movemask_epi8(narrow) != 0xffff) break;
+            const __m128i d = _mm_sub_epi32(c, r);
+            const __m128i sign = _mm_srai_epi32(d, 31);
+            const __m128i diff = _mm_sub_epi32(_mm_xor_si128(d, sign), sign);
+            const __m128i diff100 = _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(diff, 6), _mm_slli_epi32(diff, 5)),
+                                                  _mm_slli_epi32(diff, 2));
+            const __m128i scaled = _mm_madd_epi16(r, factor);
+            const __m128i uncounted = _mm_cmpeq_epi32(r, zero);
+            // Moved: a reference other than 0 whose scaled value does not exceed diff x 100.
+            moved = _mm_or_si128(moved, _mm_andnot_si128(_mm_or_si128(uncounted, _mm_cmpgt_epi32(scaled, diff100)),
+                                                         _mm_set1_epi32(-1)));
+        }
+        if (_mm_movemask_epi8(moved) != 0) return true;
+    }
+#endif
+    return blocks_moved_plain(ref, y_plane, first, blocks, next);
 }

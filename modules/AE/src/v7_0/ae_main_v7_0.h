@@ -46,3 +46,8 @@ extern const ae_v7_main_policy ae_main_policy_v7_0;
 // The v7 main with a platform's policy.
 int ae_algo_main_v7(ae_algo_data* instance, const ae_algo_item_group* input, uint32_t input_size,
                     const ae_algo_item_group* output, uint32_t output_size, const ae_v7_main_policy& p);
+
+// The result cache's change test: whether any of the first `blocks` Y values of an AAO grid
+// (y_plane: its Y plane, 4-byte words) moved from its reference word (ref, a reference of 0 never
+// counts) by more than ratio_thd percent, the floor of |cur - ref| x 100 / ref taken.
+bool ae_cache_blocks_moved(const uint32_t* ref, const uint8_t* y_plane, uint32_t blocks, int32_t ratio_thd);

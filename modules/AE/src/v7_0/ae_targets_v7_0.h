@@ -47,6 +47,8 @@ int32_t cal_touch_y_v7_0(ae_algo_data* instance);
 
 // Fills the histogram roles from the frame's statistics; without statistics everything is 0.
 void load_scene_hists(const ae_algo_data* instance, ae_scene_hists* h);
+// The Y role alone (h->y_role() of load_scene_hists), its bins copied into bins (AE_HIST_BINS).
+ae_hist_ref load_scene_y_role(const ae_algo_data* instance, uint32_t* bins);
 
 // Steps of cal_target_probs, in the order it calls them.
 // Colour detection over the binned statistics (both platforms' meters): the saturation

@@ -4,7 +4,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "ae_ext_func.h"
 #include "ae_log.h"
@@ -23,6 +25,91 @@ TEST(AeGetPropInt, ReadsPropertyTexts) {
         else unsetenv("vendor.debug.ae.test");
         EXPECT_EQ(ae_get_prop_int("vendor.debug.ae.test", 7), c.want) << (c.text ? c.text : "(unset)");
     }
+}
+
+extern char** environ;
+
+namespace {
+
+// Runs body with the process environment replaced by entries (null-terminated by this helper).
+void with_environment(std::vector<const char*> entries, const std::function<void()>& body) {
+    entries.push_back(nullptr);
+    char** saved = environ;
+    environ = const_cast<char**>(entries.data());
+    body();
+    environ = saved;
+}
+
+std::vector<std::string> g_asked;
+int recording_get_prop(const char* name, char* value) {
+    g_asked.push_back(name);
+    snprintf(value, 92, "%zu", strlen(name));
+    return 1;
+}
+
+}  // namespace
+
+// The batch read gives every name what ae_get_prop_int gives it (getenv's first entry of a name,
+// 91 characters of it, the default when unset or empty), also for names that are prefixes of one
+// another, entries without '=', an empty name and more names than one pass takes; and it reads
+// the environment as it is at each call.
+TEST(AeGetPropInts, EqualsOneReadPerName) {
+    g_ext_func_common.get_prop = ae_default_get_prop;
+    const std::string wide = "vendor.debug.ae.freeze=" + std::string(91, '0') + "1234";  // 95 digits
+    const std::vector<const char*> first = {
+        "PATH=/bin", "vendor.debug.ae.lock=3", "vendor.debug.ae.lock=9", "vendor.debug.ae.lock2=5",
+        "vendor.debug.ae.loc=4", "vendor.debug.ae.ev_comp", "vendor.debug.ae.iris=", wide.c_str(),
+        "vendor.debug.ae.platform=abc", "v=1", "=5", "vendor.debug.ae.n65=-7", "vendor.debug.ae.n3=12x",
+    };
+    const std::vector<const char*> second = {"vendor.debug.ae.lock=8", "vendor.debug.ae.n65=2"};
+    std::vector<std::string> names = {"vendor.debug.ae.lock", "vendor.debug.ae.lock2", "vendor.debug.ae.loc",
+                                      "vendor.debug.ae.lo", "vendor.debug.ae.ev_comp", "vendor.debug.ae.iris",
+                                      "vendor.debug.ae.freeze", "vendor.debug.ae.platform", "v", "", "PATH"};
+    for (int i = 0; names.size() < 80; ++i) names.push_back("vendor.debug.ae.n" + std::to_string(i));
+    std::vector<const char*> name_ptrs;
+    std::vector<int32_t> defaults;
+    for (const std::string& n : names) {
+        name_ptrs.push_back(n.c_str());
+        defaults.push_back(static_cast<int32_t>(name_ptrs.size()) * 100);
+    }
+    struct Case { const std::vector<const char*>* entries; int32_t lock, freeze, n65; } cases[] = {
+        {&first, 3, 0, -7},  // 91 characters of the wide value are all zeros
+        {&second, 8, 700, 2},
+    };
+    for (const Case& c : cases) {
+        with_environment(*c.entries, [&] {
+            std::vector<int32_t> values(names.size(), -1);
+            ae_get_prop_ints(static_cast<uint32_t>(names.size()), name_ptrs.data(), defaults.data(), values.data());
+            for (size_t i = 0; i < names.size(); ++i) {
+                EXPECT_EQ(values[i], ae_get_prop_int(name_ptrs[i], defaults[i])) << names[i];
+            }
+            EXPECT_EQ(values[0], c.lock);
+            EXPECT_EQ(values[6], c.freeze);
+            EXPECT_EQ(values[11 + 65], c.n65);
+        });
+    }
+    // In place, the values being the defaults.
+    with_environment(first, [&] {
+        int32_t values[2] = {1, 2};
+        ae_get_prop_ints(2, name_ptrs.data(), values, values);
+        EXPECT_EQ(values[0], 3);
+        EXPECT_EQ(values[1], 5);
+    });
+}
+
+// A host's getter is asked for every name once, in order, as one read per name asks it.
+TEST(AeGetPropInts, AsksTheHostGetterPerName) {
+    const ext_func_common defaults = g_ext_func_common;
+    g_ext_func_common.get_prop = recording_get_prop;
+    const char* const names[] = {"a.b", "vendor.x", "a.b"};
+    const int32_t fallback[] = {7, 7, 7};
+    int32_t values[3] = {};
+    g_asked.clear();
+    ae_get_prop_ints(3, names, fallback, values);
+    g_ext_func_common = defaults;
+    EXPECT_EQ(g_asked, (std::vector<std::string>{"a.b", "vendor.x", "a.b"}));
+    EXPECT_EQ(values[0], 3);
+    EXPECT_EQ(values[1], 8);
 }
 
 namespace {

@@ -278,11 +278,13 @@ int64_t reference_percentile_le(ae_hist_sts* sts, const uint32_t* h, uint32_t n,
         d = v - u;
         position = int64_t(sts->bin_hi) * 1024;
     }
-    sts->pos = int32_t((position + n / 2) / n);
-    sts->count = int32_t(d);
-    sts->mean = d != 0 ? int32_t(s / d) : sts->mode != 0 ? sts->pos : 0;
-    sts->mean *= 4;
-    sts->pos *= 4;
+    // Figures beyond 32 bits (counts of 2^32 - 1 pixels) are held at its ends.
+    const auto held = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    sts->pos = held((position + n / 2) / n);
+    sts->count = held(d);
+    sts->mean = d != 0 ? held(s / d) : sts->mode != 0 ? sts->pos : 0;
+    sts->mean = held(int64_t(sts->mean) * 4);
+    sts->pos = held(int64_t(sts->pos) * 4);
     sts->bin_lo *= 4;
     sts->bin_hi *= 4;
     return s * 4;
@@ -291,8 +293,8 @@ int64_t reference_percentile_le(ae_hist_sts* sts, const uint32_t* h, uint32_t n,
 }  // namespace
 
 // The percentile scans give the statistic of a plain bin-by-bin scan, on random histograms
-// (sparse, dense, one spike; the pixel total summed or given), every mode, percentiles inside
-// and outside 0..1000 per mille.
+// (sparse, dense, one spike, runs between empty stretches; the pixel total summed or given), every
+// mode, percentiles inside and outside 0..1000 per mille.
 TEST(HistogramStatistic, PercentileScansMatchBinByBin) {
     std::mt19937 rng(20261215);
     capture_log(0);
@@ -300,12 +302,21 @@ TEST(HistogramStatistic, PercentileScansMatchBinByBin) {
     for (int round = 0; round < 600; ++round) {
         const uint32_t n = sizes[rng() % 5];
         std::vector<uint32_t> bins(n, 0);
-        const uint32_t shape = rng() % 3;
+        const uint32_t shape = rng() % 4;
         for (uint32_t j = 0; j < n; ++j) {
             if (shape == 0 && rng() % 8 == 0) bins[j] = rng() % 500;
             if (shape == 1) bins[j] = rng() % 40;
         }
         if (shape == 2) bins[rng() % n] = 1 + rng() % 100000;
+        // A few runs of filled bins between long empty stretches, as a scene leaves them; now and
+        // then a count of 2^24 or more (any 32-bit count).
+        for (uint32_t run = 0; shape == 3 && run < 1 + rng() % 3; ++run) {
+            const uint32_t first = rng() % n, length = 1 + rng() % 120;
+            for (uint32_t j = first; j < n && j < first + length; ++j) {
+                const uint32_t pick = rng() % 64;
+                bins[j] = pick < 48 ? rng() % 3000 : pick < 63 ? 0 : std::max<uint32_t>(rng(), 1u << 24);
+            }
+        }
         uint64_t sum = 0;
         for (uint32_t v : bins) sum += v;
         const uint32_t total = rng() % 2 ? AE_HIST_TOTAL_SUM : uint32_t(rng() % (2 * sum + 2));
@@ -323,6 +334,28 @@ TEST(HistogramStatistic, PercentileScansMatchBinByBin) {
         EXPECT_EQ(got.count, want.count);
         EXPECT_EQ(got.bin_lo, want.bin_lo);
         EXPECT_EQ(got.bin_hi, want.bin_hi);
+    }
+    // Ranges that end exactly at the end of a group's pixels, before its empty last bins (the range
+    // ends at the last bin it needs), one pixel short of it and one beyond; empty tops and bottoms.
+    std::vector<uint32_t> edge(64, 0);
+    edge[0] = 10;
+    for (uint32_t j = 1; j <= 12; ++j) edge[j] = 10;
+    edge[40] = 870;
+    const int32_t his[] = {129, 130, 131, 1000};
+    for (const int32_t mode : {0, 1, 2}) {
+        for (const int32_t hi : his) {
+            ae_hist_sts got = {};
+            got.mode = mode;
+            got.ratio = hi;
+            got.pct_hi = hi;
+            ae_hist_sts want = got;
+            SCOPED_TRACE("mode " + std::to_string(mode) + ", upper " + std::to_string(hi));
+            const int64_t sum = cal_hist_sts_le_v7_0(&got, edge.data(), 64, 1000);
+            EXPECT_EQ(sum, reference_percentile_le(&want, edge.data(), 64, 1000));
+            EXPECT_EQ(got.mean, want.mean);
+            EXPECT_EQ(got.pos, want.pos);
+            EXPECT_EQ(got.bin_hi, want.bin_hi);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "ae_log_capture.h"
 #include "ae_meter_fixture.h"
+#include "ae_main_v7_0.h"
 #include "ae_stat_v7_0.h"
 
 namespace {
@@ -782,4 +783,46 @@ TEST(FaceStatistics, AiFaceMasksAndSkinBoxes) {
     get_aifa_stat_v7_0(inst.d, &a);
     EXPECT_EQ(a.mask[0][0], 1);
     EXPECT_EQ(a.mask[1][7], 16);
+}
+
+// The result cache's change test equals the division it stands for (a block moved when the floor
+// of |value - reference| x 100 / reference exceeds the threshold; a reference of 0 never counts),
+// on random blocks at and around the threshold: narrow words, now and then a word of 2^15 or more,
+// references of 0, any number of blocks up to 256, thresholds negative, small, at the edge of the
+// narrow form and beyond it.
+TEST(ResultCache, ChangeTestMatchesTheDivision) {
+    std::mt19937 rng(20261216);
+    const int32_t thresholds[] = {-5, -1, 0, 1, 10, 37, 32766, 32767, 100000};
+    uint32_t ref[256];
+    uint32_t plane[256];
+    for (int round = 0; round < 4000; ++round) {
+        const int32_t thd = thresholds[rng() % 9];
+        const uint32_t blocks = rng() % 257;
+        const bool wide = rng() % 4 == 0;
+        for (uint32_t i = 0; i < 256; ++i) {
+            ref[i] = rng() % 8 == 0 ? 0 : 1 + rng() % 4095;
+            // Mostly just inside the threshold: the division's floor at or just below it.
+            const int64_t limit = thd < 0 ? 0 : std::min<int64_t>(int64_t(ref[i]) * thd / 100, 4095);
+            const int64_t step = std::min<int64_t>(limit, 4095 - int64_t(ref[i]));
+            plane[i] = uint32_t(std::max<int64_t>(0, rng() % 2 ? int64_t(ref[i]) + step : int64_t(ref[i]) - limit));
+            if (wide && rng() % 64 == 0) (rng() % 2 ? ref[i] : plane[i]) = (1u << 15) + rng() % (1u << 17);
+        }
+        // One block, at times, just past the threshold.
+        if (blocks > 0 && rng() % 3 == 0) {
+            const uint32_t k = rng() % blocks;
+            if (ref[k] != 0 && thd >= 0 && thd < 1000) {
+                plane[k] = ref[k] + uint32_t((int64_t(ref[k]) * (thd + 1) + 99) / 100);
+            }
+        }
+        bool want = false;
+        for (uint32_t i = 0; i < blocks; ++i) {
+            if (ref[i] == 0) continue;
+            const int64_t diff = std::abs(int64_t(plane[i]) - int64_t(ref[i]));
+            if (diff * 100 / ref[i] > thd) want = true;
+        }
+        uint8_t bytes[sizeof plane];
+        memcpy(bytes, plane, sizeof plane);
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_EQ(ae_cache_blocks_moved(ref, bytes, blocks, thd), want);
+    }
 }
