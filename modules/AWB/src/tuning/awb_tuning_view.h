@@ -270,10 +270,48 @@ struct awb_facecmn_View {
     int32_t enable;
     int32_t word_1_18[18];
     int32_t speed_word;  // its low byte is the face speed
-    int32_t word_20_30[11];
+    int32_t word_20_23[4];
+    int32_t aifa_switch;  // 0 keeps AIFA off
+    int32_t skinmap_threshold;
+    int32_t word_26_27[2];
+    int32_t word_28;
+    int32_t word_29_30[2];
 };
 static_assert(sizeof(awb_facecmn_View) == sizeof(awb_facecmn_Param), "awb_facecmn_View size");
 static_assert(offsetof(awb_facecmn_View, speed_word) == 76, "facecmn.speed_word");
+static_assert(offsetof(awb_facecmn_View, aifa_switch) == 96, "facecmn.aifa_switch");
+static_assert(offsetof(awb_facecmn_View, word_28) == 112, "facecmn.word_28");
+
+// awb_facepref_Param: the face preference's tuning.
+struct awb_facepref_View {
+    int32_t enable;
+    int32_t word_1_357[357];
+    uint8_t speed;  // smoothing speed, 0..100
+    uint8_t byte_1433_1435[3];
+};
+static_assert(sizeof(awb_facepref_View) == sizeof(awb_facepref_Param), "awb_facepref_View size");
+static_assert(offsetof(awb_facepref_View, speed) == 1432, "facepref.speed");
+
+// awb_faceast_Param: the face assist's tuning.
+struct awb_faceast_View {
+    int32_t enable;
+    int32_t word_1_338[338];
+    int32_t scale;  // 128..2048
+    int32_t word_340;
+    int32_t value;
+    int32_t word_342;
+    int32_t penalty_mode;
+    uint8_t penalty_factor;
+    uint8_t byte_1377;
+    uint8_t speed2;  // second smoothing speed, 0..100
+    uint8_t byte_1379;
+    uint8_t byte_1380_3691[2312];
+};
+static_assert(sizeof(awb_faceast_View) == sizeof(awb_faceast_Param), "awb_faceast_View size");
+static_assert(offsetof(awb_faceast_View, scale) == 1356, "faceast.scale");
+static_assert(offsetof(awb_faceast_View, value) == 1364, "faceast.value");
+static_assert(offsetof(awb_faceast_View, penalty_mode) == 1372, "faceast.penalty_mode");
+static_assert(offsetof(awb_faceast_View, speed2) == 1378, "faceast.speed2");
 
 // awb_aisanvram_Param, up to the word the per-frame main reads.
 struct awb_aisanvram_Head {

@@ -51,11 +51,11 @@ protected:
     void TearDown() override { awb_algo_slot_table[0].core = nullptr; }
 
     // The calls of one loop, the capture emptied first.
-    Names run(int32_t (*loop)(int32_t)) {
+    Names run(int32_t (*loop)(awb_core_data*)) {
         calls().clear();
         HostLog::lines().clear();
         LoggerCapture::clear();
-        EXPECT_EQ(loop(0), 0);
+        EXPECT_EQ(loop(core.get()), 0);
         return calls();
     }
 
@@ -90,12 +90,12 @@ TEST_F(AwbRegistry, LoopsRunTheEntriesInOrder) {
 // The AI-map entry has no notify operation: one line per event, whatever its number; the event
 // reaches every other entry and the adaptor.
 TEST_F(AwbRegistry, NotifyLogsTheMissingAiMapOperationOncePerEvent) {
-    ASSERT_EQ(awb_submodule_constr(0), 0);
+    ASSERT_EQ(awb_submodule_constr(core.get()), 0);
     for (const int32_t event : {1, 2, 3, 4, 5, 6, 42}) {
         calls().clear();
         seen().events.clear();
         HostLog::lines().clear();
-        EXPECT_EQ(awb_submodule_notify(0, event), 0);
+        EXPECT_EQ(awb_submodule_notify(core.get(), event), 0);
         EXPECT_EQ(calls(), (Names{"face_notify", "sa_notify", "pdamp_notify", "pwb_notify", "cs_notify",
                                   "hw_adapt_notify"}))
             << event;
@@ -112,7 +112,7 @@ TEST_F(AwbRegistry, NotifyLogsTheMissingAiMapOperationOncePerEvent) {
 TEST_F(AwbRegistry, ConfigurationRecordsFromTheCore) {
     core->props.test_mode = 3;
     core->props.systrace_tag = 1;
-    ASSERT_EQ(awb_submodule_constr(0), 0);
+    ASSERT_EQ(awb_submodule_constr(core.get()), 0);
     const int32_t constants[10] = {0, 100, 10, 4, 0, 18, 19, 22, 23, 10};
     const auto& s = seen();
 
@@ -182,8 +182,8 @@ TEST_F(AwbRegistry, ParameterRecordsFromTheWorkingTuning) {
     core->post_gain[2] = {1024, 512, 256};
     const uint16_t masks[3] = {0x1111, 0x2222, 0x3333};
     std::memcpy(core->post_gain_mask, masks, sizeof masks);
-    ASSERT_EQ(awb_submodule_constr(0), 0);
-    ASSERT_EQ(awb_submodule_set_param(0), 0);
+    ASSERT_EQ(awb_submodule_constr(core.get()), 0);
+    ASSERT_EQ(awb_submodule_set_param(core.get()), 0);
     const auto& s = seen();
 
     EXPECT_EQ(s.pdamp_param_size, 136);
@@ -218,7 +218,7 @@ TEST_F(AwbRegistry, ColourSensorTakesTheDatabaseRecordOrTheNvramBlock) {
     boxes.box[0].x_lower = -100;
     awb_view_store(&core->sub.tuning.nvram.awbarea, boxes);
     core->stat.conf.rotation[0] = 250;
-    ASSERT_EQ(awb_submodule_constr(0), 0);
+    ASSERT_EQ(awb_submodule_constr(core.get()), 0);
 
     run(awb_submodule_set_param);
     EXPECT_EQ(seen().cs_block, core->sub.tuning.cs_block);
@@ -240,7 +240,7 @@ TEST_F(AwbRegistry, ColourSensorTakesTheDatabaseRecordOrTheNvramBlock) {
 // The PB grid goes to the sun assist as {width, height, filter width, filter height} and to the
 // AI-map assist with a zero between.
 TEST_F(AwbRegistry, PbConfigReachesTheSunAndAiMapAssists) {
-    EXPECT_EQ(awb_submodule_set_pb_config(0), 0);
+    EXPECT_EQ(awb_submodule_set_pb_config(core.get()), 0);
     EXPECT_EQ(seen().sa_pb.pb_width, 24);
     EXPECT_EQ(seen().sa_pb.pb_height, 18);
     EXPECT_EQ(seen().sa_pb.factor[0], 5);
@@ -254,12 +254,12 @@ TEST_F(AwbRegistry, PbConfigReachesTheSunAndAiMapAssists) {
 // the shared information is refused.
 TEST_F(AwbRegistry, FaceInitResetsThePreferenceResult) {
     std::memset(&core->face_pref, 0x5A, sizeof core->face_pref);
-    ASSERT_EQ(awb_submodule_constr(0), 0);
-    ASSERT_EQ(awb_submodule_init(0), 0);
+    ASSERT_EQ(awb_submodule_constr(core.get()), 0);
+    ASSERT_EQ(awb_submodule_init(core.get()), 0);
     EXPECT_EQ(core->face_pref.prediction[0], 0);
     EXPECT_EQ(core->face_pref.face_gain.r, 512);
     EXPECT_EQ(core->face_pref.face_gain.b, 512);
-    EXPECT_EQ(awb_submodule_update_shared_info(5), AWB_E_NO_CONTEXT);
+    EXPECT_EQ(awb_submodule_update_shared_info(nullptr), AWB_E_NO_CONTEXT);
 }
 
 }  // namespace
