@@ -20,12 +20,7 @@ constexpr uint8_t kIds[AWB_SUBMODULE_COUNT] = {2, 3, 4, 6, 1, 5};
 
 constexpr awb_gain_triple kUnitGain = {512, 512, 512};
 
-// Words 28 and 29 of the panel-damping parameters, and word 33 the default manager speed.
-constexpr int32_t kPdampCalX = 28;
-constexpr int32_t kPdampCalY = 29;
-constexpr int32_t kPdampSpeed = 33;
-
-constexpr int32_t kCsNvramSize = 22344;
+constexpr int32_t kCsNvramSize = static_cast<int32_t>(sizeof(awb_cs_nvram_block));
 
 // The AI-map parameters handed with its NVRAM block.
 
@@ -144,12 +139,12 @@ int32_t awb_pdamp_constr(awb_core_data* core) {
 int32_t awb_pdamp_set_param(awb_core_data* core) {
     const awb_nvram_layout& nvram = core->sub.tuning.nvram;
     awb_pdamp_param param = {};
-    static_assert(sizeof(nvram.paneldamping) == kPdampCalX * sizeof(int32_t), "words 0..27 are the damping tuning");
-    std::memcpy(param.word, nvram.paneldamping.raw, sizeof(nvram.paneldamping));
+    static_assert(sizeof(nvram.paneldamping) == offsetof(awb_pdamp_param, cal_x), "the record is the damping tuning");
+    std::memcpy(&param, nvram.paneldamping.raw, sizeof(nvram.paneldamping));
     const awb_calibrate_View calibrate = awb_view_of<awb_calibrate_View>(nvram.calibrate);
-    param.word[kPdampCalX] = calibrate.cal_x;
-    param.word[kPdampCalY] = calibrate.cal_y;
-    param.word[kPdampSpeed] = awb_view_of<awb_convergency_View>(nvram.convergency).speed;
+    param.cal_x = calibrate.cal_x;
+    param.cal_y = calibrate.cal_y;
+    param.default_speed = awb_view_of<awb_convergency_View>(nvram.convergency).speed;
     return pdamp_set_param(&core->sub.pdamp, &param, static_cast<int32_t>(sizeof(param)));
 }
 
@@ -200,11 +195,10 @@ int32_t awb_cs_set_param(awb_core_data* core) {
         return cs_set_param(&core->sub.cs, t.db_colorsensor, static_cast<int32_t>(sizeof(*t.db_colorsensor)), &geometry,
                             0);
     }
-    int32_t head[2];
-    std::memcpy(head, t.cs_block, sizeof(head));
-    core->log(core->log_enable, "[AWBCS] enable: %d revision:%d \n", head[1], head[0]);
-    core->log(core->log_enable, "[AWBCS] enable: %d revision:%d size:%d\n", head[1], head[0], kCsNvramSize);
-    return cs_set_param(&core->sub.cs, t.cs_block, kCsNvramSize, &geometry, 1);
+    const int32_t enable = t.cs_block.record.enable;
+    core->log(core->log_enable, "[AWBCS] enable: %d revision:%d \n", enable, t.cs_block.revision);
+    core->log(core->log_enable, "[AWBCS] enable: %d revision:%d size:%d\n", enable, t.cs_block.revision, kCsNvramSize);
+    return cs_set_param(&core->sub.cs, &t.cs_block, kCsNvramSize, &geometry, 1);
 }
 
 using A = awb_submodule_area;

@@ -212,6 +212,13 @@ struct awb_hdr_tuning {
 };
 static_assert(sizeof(awb_hdr_tuning) == 5008, "the HDR copy is the whole HDR group");
 
+// The colour-sensor NVRAM block: its revision, then the head of the colour-sensor record.
+struct awb_cs_nvram_block {
+    int32_t revision;
+    awb_colorsensor_head record;
+};
+static_assert(sizeof(awb_cs_nvram_block) == 22344, "the colour-sensor block is 22,344 bytes");
+
 // The tuning every estimation step reads. The first five blocks have the sizes of the host's
 // NVRAM blocks; the four pointers name records of the last database load, read in place.
 struct awb_working_tuning {
@@ -219,7 +226,7 @@ struct awb_working_tuning {
     awb_hwconfig_Param hwconfig;
     awb_aisanvram_Param aisanvram;  // sun-assist block
     awb_aimanvram_Param aimanvram;  // AI-map block
-    uint8_t cs_block[22344];        // colour-sensor block (NVRAM only)
+    awb_cs_nvram_block cs_block;    // colour-sensor block (NVRAM only)
     const config::awb_grouphdrwb_Param* db_hdr;
     awb_hdr_tuning hdr;
     const awb_weightcontrol_Param* db_weightcontrol;

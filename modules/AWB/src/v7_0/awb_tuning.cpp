@@ -205,7 +205,7 @@ int32_t set_tune_param(int32_t sensor, const awb_nvram_set* set, int32_t nvram_g
         static_assert(sizeof(nonbayer) == sizeof(t.nvram.nonbayer), "the non-Bayer record is 19 words");
         std::memcpy(t.nvram.nonbayer.raw, nonbayer, sizeof(nonbayer));
     }
-    if (set->cs != nullptr) std::memcpy(t.cs_block, set->cs, sizeof(t.cs_block));
+    if (set->cs != nullptr) std::memcpy(&t.cs_block, set->cs, sizeof(t.cs_block));
     if (set->sa != nullptr) std::memcpy(&t.aisanvram, set->sa, sizeof(t.aisanvram));
     if (set->ma != nullptr) std::memcpy(&t.aimanvram, set->ma, sizeof(t.aimanvram));
     if (set->hwstat != nullptr) std::memcpy(&t.hwconfig, set->hwstat, sizeof(t.hwconfig));

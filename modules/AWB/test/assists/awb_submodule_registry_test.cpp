@@ -151,13 +151,6 @@ TEST_F(AwbRegistry, ConfigurationRecordsFromTheCore) {
     EXPECT_EQ(s.print.err_log, LoggerCapture::log);
 }
 
-void put_words(uint8_t* raw, size_t first_word, std::initializer_list<int32_t> words) {
-    for (int32_t w : words) {
-        std::memcpy(raw + 4 * first_word, &w, sizeof w);
-        ++first_word;
-    }
-}
-
 // The panel damping gets its tuning, the calibration point with x and y each from its own word,
 // and the default speed; the preference white balance the manual-area value; the adaptor its
 // 68-byte configuration in the order it reads it.
@@ -187,12 +180,14 @@ TEST_F(AwbRegistry, ParameterRecordsFromTheWorkingTuning) {
     const auto& s = seen();
 
     EXPECT_EQ(s.pdamp_param_size, 136);
-    EXPECT_EQ(std::memcmp(s.pdamp_param.word, nvram.paneldamping.raw, 112), 0);
-    EXPECT_EQ(s.pdamp_param.word[28], -1234);
-    EXPECT_EQ(s.pdamp_param.word[29], 5678);
-    EXPECT_EQ(s.pdamp_param.word[30], 0);
-    EXPECT_EQ(s.pdamp_param.word[32], 0);
-    EXPECT_EQ(s.pdamp_param.word[33], 9);
+    EXPECT_EQ(std::memcmp(&s.pdamp_param, nvram.paneldamping.raw, sizeof(nvram.paneldamping)), 0);
+    EXPECT_EQ(s.pdamp_param.enable, 0x04030201);
+    EXPECT_EQ(s.pdamp_param.word_21_27[6], 0x706f6e6d);
+    EXPECT_EQ(s.pdamp_param.cal_x, -1234);
+    EXPECT_EQ(s.pdamp_param.cal_y, 5678);
+    EXPECT_EQ(s.pdamp_param.word_30_32[0], 0);
+    EXPECT_EQ(s.pdamp_param.word_30_32[2], 0);
+    EXPECT_EQ(s.pdamp_param.default_speed, 9);
 
     EXPECT_EQ(s.pwb_param[0], 40);
     EXPECT_EQ(s.pwb_param[1], 60);
@@ -211,8 +206,9 @@ TEST_F(AwbRegistry, ParameterRecordsFromTheWorkingTuning) {
 // without it the NVRAM block goes, with its revision and enable logged.
 TEST_F(AwbRegistry, ColourSensorTakesTheDatabaseRecordOrTheNvramBlock) {
     auto db_record = std::make_unique<awb_colorsensor_Param>();
-    put_words(db_record->raw, 0, {1});
-    put_words(core->sub.tuning.cs_block, 0, {3, 1});
+    awb_view_edit<awb_colorsensor_View>(db_record.get(), [](awb_colorsensor_View& v) { v.head.enable = 1; });
+    core->sub.tuning.cs_block.revision = 3;
+    core->sub.tuning.cs_block.record.enable = 1;
     awb_box_set boxes = awb_view_of<awb_box_set>(core->sub.tuning.nvram.awbarea);
     boxes.box[0].x_upper = 100;
     boxes.box[0].x_lower = -100;
@@ -221,7 +217,7 @@ TEST_F(AwbRegistry, ColourSensorTakesTheDatabaseRecordOrTheNvramBlock) {
     ASSERT_EQ(awb_submodule_constr(core.get()), 0);
 
     run(awb_submodule_set_param);
-    EXPECT_EQ(seen().cs_block, core->sub.tuning.cs_block);
+    EXPECT_EQ(seen().cs_block, &core->sub.tuning.cs_block);
     EXPECT_EQ(seen().cs_size, 22344);
     EXPECT_EQ(seen().cs_with_revision, 1);
     EXPECT_EQ(seen().cs_geometry.rotation[0], 250);
@@ -280,9 +276,10 @@ protected:
         "vendor.debug.faceawb.assist.force_enable", "vendor.debug.faceawb.assist.force_disable",
     };
     void set_tuning_enables(int32_t v) {
-        std::memcpy(core->sub.tuning.facepref.raw, &v, sizeof v);
-        std::memcpy(core->sub.tuning.facecmn.raw, &v, sizeof v);
-        std::memcpy(core->sub.tuning.faceast.raw, &v, sizeof v);
+        awb_working_tuning& t = core->sub.tuning;
+        awb_view_edit<awb_facepref_View>(&t.facepref, [v](awb_facepref_View& f) { f.enable = v; });
+        awb_view_edit<awb_facecmn_View>(&t.facecmn, [v](awb_facecmn_View& f) { f.enable = v; });
+        awb_view_edit<awb_faceast_View>(&t.faceast, [v](awb_faceast_View& f) { f.enable = v; });
     }
 };
 
