@@ -5,15 +5,21 @@
 //                   timed, in the CPU time of the thread less the timer's own cost (manual time).
 //                   Reports the heap allocations per frame after a warm-up ("allocs_per_frame",
 //                   which must stay 0).
-//   BM_BarePass     one read pass summing the R, G and B fields of the same statistic, its grid
-//                   learnt at run time from the frame's record as the library learns it. Compare
-//                   its CPU time.
+//   BM_BarePass     one read pass over every byte of the same statistic (all eight words of each
+//                   32-byte block summed, which the compiler vectorises), its grid learnt at run
+//                   time from the frame's record as the library learns it. Compare its CPU time.
+//   BM_Classify     the per-block classification alone, as the conversion runs it: three sums
+//                   divided by their counts, the log-table XY point and the box search, over the
+//                   blocks of the scene; per block.
 //
-// The scene is the daylight grey world of the closed-loop tests (cell greys between 0.2 and 0.6,
-// green, blue, skin, foliage and red patches) rendered by the scene model, with sensor noise that
-// changes from frame to frame; the hardware leaves every block to the library's classification
-// (light-source code 15, every block classified by the statistic's boxes), as the neutral tuning
-// of those tests asks. The library is linked as a host links it.
+// Two scenes (the argument): 0 the daylight grey world of the closed-loop tests (cell greys
+// between 0.2 and 0.6, green, blue, skin, foliage and red patches) rendered by the scene model;
+// 1 a colourful one, a photograph (tools/camera/awb_photo_chelsea_120x90.ppm) through the camera
+// model under daylight, so that every block has its own chromaticity with a natural image's
+// statistics. Both with sensor noise that changes from frame to frame; the hardware leaves every
+// block to the library's classification (light-source code 15, every block classified by the
+// statistic's boxes), as the neutral tuning of the closed-loop tests asks. The library is linked
+// as a host links it.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -24,11 +30,13 @@
 #include <vector>
 
 #include "awb_aao_packer.h"
+#include "awb_color.h"
 #include "awb_neutral_tuning.h"
 #include "awb_scene.h"
 #include "bench_alloc_count.h"
 #include "bench_cpu_time.h"
 #include "tindle.h"
+#include "toolbox/awb_toolbox.h"
 
 namespace {
 
@@ -50,37 +58,69 @@ Scene daylight_world() {
     return s;
 }
 
-// The scene's statistics, each with its own noise of about 1 % on every block's values (the sums
-// 16 pixels' worth of noisy values, so that sum / count is near but not at the average).
-const std::vector<std::vector<uint8_t>>& statistics() {
-    static const std::vector<std::vector<uint8_t>> frames = [] {
-        const std::vector<std::array<uint32_t, 3>> clean = daylight_world().render(Sensor());
-        std::vector<std::vector<uint8_t>> out;
-        uint32_t seed = 12345;
-        auto noise = [&seed](uint32_t v, uint32_t spread) {
-            seed = seed * 1664525u + 1013904223u;
-            const int64_t d = static_cast<int64_t>(seed >> 8) % (2 * spread + 1) - spread;
-            return static_cast<uint32_t>(std::clamp<int64_t>(v + d, 0, 4095));
-        };
-        for (size_t f = 0; f < kNoisyFrames; ++f) {
-            std::vector<awb_aao::Block> blocks;
-            for (const auto& v : clean) {
-                awb_aao::Block b = {};
-                for (int c = 0; c < 3; ++c) {
-                    const uint32_t spread = 1 + v[c] / 100;
-                    b.avg[c] = noise(v[c], spread);
-                    b.sum[c] = 16 * noise(v[c], spread);
-                    b.count[c] = 16;
-                }
-                b.code = 15;
-                blocks.push_back(b);
+std::vector<std::vector<awb_aao::Block>> noisy_frames(const std::vector<std::array<uint32_t, 3>>& clean) {
+    std::vector<std::vector<awb_aao::Block>> out;
+    uint32_t seed = 12345;
+    auto noise = [&seed](uint32_t v, uint32_t spread) {
+        seed = seed * 1664525u + 1013904223u;
+        const int64_t d = static_cast<int64_t>(seed >> 8) % (2 * spread + 1) - spread;
+        return static_cast<uint32_t>(std::clamp<int64_t>(v + d, 0, 4095));
+    };
+    for (size_t f = 0; f < kNoisyFrames; ++f) {
+        std::vector<awb_aao::Block> blocks;
+        for (const auto& v : clean) {
+            awb_aao::Block b = {};
+            for (int c = 0; c < 3; ++c) {
+                const uint32_t spread = 1 + v[c] / 100;
+                b.avg[c] = noise(v[c], spread);
+                b.sum[c] = 16 * noise(v[c], spread);
+                b.count[c] = 16;
             }
-            out.push_back(awb_aao::pack_v7_0_single(blocks));
+            b.code = 15;
+            blocks.push_back(b);
         }
-        return out;
-    }();
-    return frames;
+        out.push_back(blocks);
+    }
+    return out;
 }
+
+// The colourful scene's clean block values: the photograph under daylight at the exposure an auto
+// exposure would choose, before the noise.
+std::vector<std::array<uint32_t, 3>> photo_blocks() {
+    namespace color = cam3a_camera::awb_color;
+    const color::Photo photo = color::read_ppm(std::string(CAM3A_CAMERA_DIR) + "/awb_photo_chelsea_120x90.ppm", "chelsea");
+    std::vector<std::array<uint32_t, 3>> out;
+    if (photo.pixels.empty()) return out;
+    const color::Shot shot = color::shoot(color::ColorSensor(), daylight_6500k(), photo);
+    for (const color::Rgb& v : shot.signal) {
+        std::array<uint32_t, 3> b;
+        for (size_t c = 0; c < 3; ++c) b[c] = static_cast<uint32_t>(std::clamp(std::lround(v[c]), 0L, 4095L));
+        out.push_back(b);
+    }
+    return out;
+}
+
+// The blocks of a scene's statistics, each frame with its own noise of about 1 % on every block's
+// values (the sums 16 pixels' worth of noisy values, so that sum / count is near but not at the
+// average).
+const std::vector<std::vector<awb_aao::Block>>& scene_blocks(int scene) {
+    static const std::vector<std::vector<awb_aao::Block>> frames[2] = {
+        [] { return noisy_frames(daylight_world().render(Sensor())); }(), [] { return noisy_frames(photo_blocks()); }()};
+    return frames[scene];
+}
+
+std::vector<std::vector<uint8_t>> packed(int scene) {
+    std::vector<std::vector<uint8_t>> out;
+    for (const auto& blocks : scene_blocks(scene)) out.push_back(awb_aao::pack_v7_0_single(blocks));
+    return out;
+}
+
+// The packed statistics of a scene, one per frame in turn.
+const std::vector<std::vector<uint8_t>>& statistics(int scene) {
+    static const std::vector<std::vector<uint8_t>> frames[2] = {[] { return packed(0); }(), [] { return packed(1); }()};
+    return frames[scene];
+}
+
 
 struct Frame {
     std::unique_ptr<awb_init_input_t> init_in = std::make_unique<awb_init_input_t>();
@@ -88,30 +128,34 @@ struct Frame {
     awb_gain_t post[3] = {};
     awb_input_t in = {};
     awb_stat_info_t info = {};
-    bool ready = false;
+    int scene = -1;  // the scene the estimate has settled on; -1 before the library is started
     int32_t magic = 1;
 
-    bool start() {
-        setenv("ZOV_INSTALL_SLASH", "/nonexistent-awb-bench", 1);
-        awb_tuning::neutral_nvram().into(init_in.get());
-        init_in->awb_mode = 1;
-        init_in->stat_conf = awb_tuning::neutral_stat_conf(kGridX, kGridY);
-        awb_init_output_t init_out = {output.get(), {&post[0], &post[1], &post[2]}};
-        awb_ext_func funcs = {quiet_log, quiet_err, nullptr, nullptr, nullptr};
-        if (awb_algo_create(0) != AWB_OK ||
-            awb_algo_ctrl(0, AWB_ALGO_CTRL_SET_EXTERNAL_FUNCTION, &funcs, sizeof funcs, nullptr, 0) != AWB_OK ||
-            awb_algo_init(0, init_in.get(), &init_out) != AWB_OK ||
-            awb_algo_ctrl(0, AWB_ALGO_CTRL_ALLOCATE_WORKING_BUF, nullptr, 0, nullptr, 0) != AWB_OK) {
-            return false;
+    // Starts the library on its first use and settles the estimate on a scene: after a scene
+    // change every one-time buffer exists and the estimate follows the new scene.
+    bool start(int on_scene) {
+        if (scene < 0) {
+            setenv("ZOV_INSTALL_SLASH", "/nonexistent-awb-bench", 1);
+            awb_tuning::neutral_nvram().into(init_in.get());
+            init_in->awb_mode = 1;
+            init_in->stat_conf = awb_tuning::neutral_stat_conf(kGridX, kGridY);
+            awb_init_output_t init_out = {output.get(), {&post[0], &post[1], &post[2]}};
+            awb_ext_func funcs = {quiet_log, quiet_err, nullptr, nullptr, nullptr};
+            if (awb_algo_create(0) != AWB_OK ||
+                awb_algo_ctrl(0, AWB_ALGO_CTRL_SET_EXTERNAL_FUNCTION, &funcs, sizeof funcs, nullptr, 0) != AWB_OK ||
+                awb_algo_init(0, init_in.get(), &init_out) != AWB_OK ||
+                awb_algo_ctrl(0, AWB_ALGO_CTRL_ALLOCATE_WORKING_BUF, nullptr, 0, nullptr, 0) != AWB_OK) {
+                return false;
+            }
         }
-        // Warm-up: the estimate settles and every one-time buffer exists.
+        if (scene == on_scene) return true;
+        scene = on_scene;
         for (int i = 0; i < 50; ++i) run();
-        ready = true;
         return true;
     }
     // The frame's records, made before its calls are timed.
     void prepare() {
-        const std::vector<uint8_t>& stat = statistics()[static_cast<size_t>(magic) % kNoisyFrames];
+        const std::vector<uint8_t>& stat = statistics(scene)[static_cast<size_t>(magic) % kNoisyFrames];
         info = awb_tuning::frame_stat_info(stat.data(), kRowBytes, magic);
         // A streaming host: main takes the statistic SET_STAT_INFO delivered (given here too, a
         // non-streaming frame would parse it a second time).
@@ -129,9 +173,19 @@ struct Frame {
     }
 };
 
+bool scene_ready(benchmark::State& state, int scene) {
+    if (scene_blocks(scene).empty() || scene_blocks(scene)[0].empty()) {
+        state.SkipWithError("scene missing");
+        return false;
+    }
+    return true;
+}
+
 void BM_AwbFrame(benchmark::State& state) {
     static Frame frame;
-    if (!frame.ready && !frame.start()) {
+    const int scene = static_cast<int>(state.range(0));
+    if (!scene_ready(state, scene)) return;
+    if (!frame.start(scene)) {
         state.SkipWithError("init refused");
         return;
     }
@@ -150,10 +204,12 @@ void BM_AwbFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_AwbFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AwbFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_BarePass(benchmark::State& state) {
-    const std::vector<uint8_t>& aao = statistics()[0];
+    const int scene = static_cast<int>(state.range(0));
+    if (!scene_ready(state, scene)) return;
+    const std::vector<uint8_t>& aao = statistics(scene)[0];
     const awb_stat_info_t info = awb_tuning::frame_stat_info(aao.data(), kRowBytes, 1);
     const awb_stat_conf_t conf = awb_tuning::neutral_stat_conf(kGridX, kGridY);
     for (auto _ : state) {
@@ -163,22 +219,51 @@ void BM_BarePass(benchmark::State& state) {
         benchmark::DoNotOptimize(record);
         benchmark::DoNotOptimize(grid);
         const uint8_t* data = static_cast<const uint8_t*>(record->data);
-        const size_t per_row = static_cast<size_t>(record->row_bytes) / 32;
-        uint64_t sum = 0;
+        const size_t words = static_cast<size_t>(record->row_bytes) / 4;
+        // Eight lanes, one per word of a block, so that the loop vectorises.
+        uint32_t lanes[8] = {};
         for (int32_t r = 0; r < grid->win_num[1]; ++r) {
             const uint8_t* row = data + static_cast<size_t>(r) * static_cast<size_t>(record->row_bytes);
-            for (size_t i = 0; i < per_row; ++i) {
-                for (int ch = 0; ch < 3; ++ch) {
+            for (size_t i = 0; i < words; i += 8) {
+                for (size_t k = 0; k < 8; ++k) {
                     uint32_t v;
-                    std::memcpy(&v, row + 32 * i + 4 * ch, sizeof v);
-                    sum += v & 0x3FFFF;
+                    std::memcpy(&v, row + 4 * (i + k), sizeof v);
+                    lanes[k] += v;
                 }
             }
         }
+        uint64_t sum = 0;
+        for (uint32_t v : lanes) sum += v;
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_BarePass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BarePass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The classification of every block of a scene's first frame, by its sums and counts, with the
+// neutral tuning's boxes and rotation; the classes summed so that none is left out.
+void BM_Classify(benchmark::State& state) {
+    const int scene = static_cast<int>(state.range(0));
+    if (!scene_ready(state, scene)) return;
+    const std::vector<awb_aao::Block>& blocks = scene_blocks(scene)[0];
+    const awb_box_set boxes = awb_tuning::neutral_boxes();
+    const int32_t rot_a = awb_tuning::kNeutralRotA;
+    const int32_t rot_b = awb_tuning::kNeutralRotB;
+    for (auto _ : state) {
+        const awb_aao::Block* b = blocks.data();
+        benchmark::DoNotOptimize(b);
+        uint32_t classes = 0;
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            int32_t v[3];
+            for (int c = 0; c < 3; ++c) v[c] = b[i].count[c] == 0 ? 0 : static_cast<int32_t>(b[i].sum[c] / b[i].count[c]);
+            classes += static_cast<uint32_t>(awb_classify_rgb_box(v[0], v[1], v[2], &boxes, rot_a, rot_b));
+        }
+        benchmark::DoNotOptimize(classes);
+    }
+    state.counters["per_block"] = benchmark::Counter(static_cast<double>(blocks.size()),
+                                                        benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Classify)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -109,6 +109,9 @@ struct awb_core_data {
     float face_state;
     int32_t gm_pair2[2];
     awb_api_dump_context* api_dump;
+    // The block pass's cells for the colour sensor, handed over once a frame; kept here rather
+    // than on the pass's stack for their size. Only the pass writes and reads them.
+    cs_block_cell cs_cells[AWB_PB_STORE_ROWS * AWB_PB_STORE_COLS];
 };
 static_assert(offsetof(awb_core_data, sub) == 8, "the sub-module area starts eight bytes in");
 

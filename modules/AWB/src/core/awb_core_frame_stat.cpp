@@ -338,7 +338,7 @@ void awb_block_pass(awb_core_data* core) {
     if (cs_on) awb_cs_list_cells(core, work, g.ph, g.pw);
     // The colour sensor keeps its own sums of the same contributions: the cells that count, with
     // their shares of the lights, go to it in one call after the pass.
-    cs_block_cell cs_cells[AWB_PB_STORE_ROWS * AWB_PB_STORE_COLS];
+    cs_block_cell* const cs_cells = core->cs_cells;
     int32_t cs_count = 0;
 
     const int32_t mode = awb_view_field(t.pbweight, &awb_pbweight_View::mode);

@@ -204,11 +204,11 @@ void combine_probabilities(awb_core_data* core) {
 void step_light(awb_core_data* core) {
     awb_core_state& cs = core->sub.core;
     awb_light_stat& ls = cs.light;
-    awb_submodule_notify(core->sensor, 4);
+    awb_submodule_notify(core, 4);
     awb_block_pass(core);
     awb_light_summary(core);
     awb_light_probabilities(core);
-    awb_submodule_notify(core->sensor, 6);
+    awb_submodule_notify(core, 6);
     calc_prefer_color_v20(core);
     hdr_wb_se_state3(core);
 
@@ -281,7 +281,7 @@ void awb_light_probabilities(awb_core_data* core) {
     if (cs.cal_illum.enable != 0 && (gain_set == 2 || gain_set == 3)) {
         for (int32_t i = 0; i < AWB_LIGHT_COUNT; ++i) cal_illum_inv_comp_gain_rgb(core, i);
     }
-    awb_submodule_notify(core->sensor, 5);
+    awb_submodule_notify(core, 5);
 
     if (!light_p0(core)) {
         cs.light_mask = 0;
@@ -406,17 +406,17 @@ int32_t awb_core_process(int32_t sensor, const awb_input_t* in) {
     awb_core_clear_step_data(core, state);
     switch (state) {
         case AWB_CORE_STEP_INPUT: {
-            awb_submodule_notify(sensor, 1);
+            awb_submodule_notify(core, 1);
             const int32_t result = set_awb_input(core, in);
             if (result != 0) return result;
             break;
         }
         case AWB_CORE_STEP_SIDE_INFO:
-            awb_submodule_notify(sensor, 2);
+            awb_submodule_notify(core, 2);
             step_side_info(core);
             break;
         case AWB_CORE_STEP_FRAME_STAT:
-            awb_submodule_notify(sensor, 3);
+            awb_submodule_notify(core, 3);
             awb_calc_frame_stat(core);
             if (hdr_wb_se_active(core)) {
                 const int32_t result = hdr_wb_get_child_blk_stat_combine(core);

@@ -710,7 +710,7 @@ int32_t awb_load_nvram_tuning(int32_t sensor, const awb_nvram_tuning_set* set) {
     constexpr size_t kBlockBytes = 22340;
     static_assert(kBlockBytes <= sizeof(t.cs_block), "the block fits the colour-sensor copy");
     if (set->block != nullptr) {
-        std::memcpy(t.cs_block, set->block, kBlockBytes);
+        std::memcpy(&t.cs_block, set->block, kBlockBytes);
     } else {
         result = AWB_E_NO_CONTEXT;
     }

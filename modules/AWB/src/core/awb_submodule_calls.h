@@ -10,24 +10,25 @@
 #include "toolbox/awb_toolbox.h"
 
 // Registry: face, sun/sky, AI map, panel damping, PWB, colour sensor, in this order. Each loop
+// takes the sensor's context (a null one does nothing and returns as a missing context would) and
 // runs the entries' operation in that order (a missing one is logged and skipped), then gives
 // the statistic adaptor the matching call; results are not collected, every loop returns 0.
 
 // Fills the registry and constructs every sub-module from its configuration record.
-int32_t awb_submodule_constr(int32_t sensor);
-int32_t awb_submodule_init(int32_t sensor);
-int32_t awb_submodule_uninit(int32_t sensor);
+int32_t awb_submodule_constr(awb_core_data* core);
+int32_t awb_submodule_init(awb_core_data* core);
+int32_t awb_submodule_uninit(awb_core_data* core);
 // Every sub-module reloads its parameters from the working tuning; the adaptor gets its
 // statistic configuration.
-int32_t awb_submodule_set_param(int32_t sensor);
+int32_t awb_submodule_set_param(awb_core_data* core);
 // Notifies every sub-module, then the statistic adaptor. Events of the estimation steps:
 // 1 before step 0, 2 before step 1, 3 before step 2, 4 at the start of step 3, 5 after the
 // illuminant calibration, 6 before the preference colour. Any number is passed on.
-int32_t awb_submodule_notify(int32_t sensor, int32_t event);
+int32_t awb_submodule_notify(awb_core_data* core, int32_t event);
 // Refreshes the information the sub-modules read without a call; AWB_E_NO_CONTEXT without a core.
-int32_t awb_submodule_update_shared_info(int32_t sensor);
+int32_t awb_submodule_update_shared_info(awb_core_data* core);
 // Gives the sun/sky and AI-map assists the PB grid after it changed.
-int32_t awb_submodule_set_pb_config(int32_t sensor);
+int32_t awb_submodule_set_pb_config(awb_core_data* core);
 
 // Face.
 

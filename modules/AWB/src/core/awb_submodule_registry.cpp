@@ -20,36 +20,25 @@ constexpr uint8_t kIds[AWB_SUBMODULE_COUNT] = {2, 3, 4, 6, 1, 5};
 
 constexpr awb_gain_triple kUnitGain = {512, 512, 512};
 
-// Words 28 and 29 of the panel-damping parameters, and word 33 the default manager speed.
-constexpr int32_t kPdampCalX = 28;
-constexpr int32_t kPdampCalY = 29;
-constexpr int32_t kPdampSpeed = 33;
-
-constexpr int32_t kCsNvramSize = 22344;
+constexpr int32_t kCsNvramSize = static_cast<int32_t>(sizeof(awb_cs_nvram_block));
 
 // The AI-map parameters handed with its NVRAM block.
-
-awb_core_data* core_of(int32_t sensor) { return awb_get_core_data(sensor); }
 
 // The wrappers that only pass the sub-module's context on: an operation of (sensor, context) and
 // a notify of (context, event).
 template <typename Ctx, Ctx awb_submodule_area::*Member, int32_t (*Op)(int32_t, Ctx*)>
-int32_t context_op(int32_t sensor) {
-    awb_core_data* core = core_of(sensor);
-    return core != nullptr ? Op(sensor, &(core->sub.*Member)) : AWB_E_NO_CONTEXT;
+int32_t context_op(awb_core_data* core) {
+    return Op(core->sensor, &(core->sub.*Member));
 }
 
 template <typename Ctx, Ctx awb_submodule_area::*Member, int32_t (*Notify)(Ctx*, int32_t)>
-int32_t context_notify(int32_t sensor, int32_t event) {
-    awb_core_data* core = core_of(sensor);
-    return core != nullptr ? Notify(&(core->sub.*Member), event) : AWB_E_NO_CONTEXT;
+int32_t context_notify(awb_core_data* core, int32_t event) {
+    return Notify(&(core->sub.*Member), event);
 }
 
 // ---- face ----
 
-int32_t awb_face_constr(int32_t sensor) {
-    awb_core_data* core = core_of(sensor);
-    if (core == nullptr) return AWB_E_NO_CONTEXT;
+int32_t awb_face_constr(awb_core_data* core) {
     face_ast_config config = {};
     config.log = core->log;
     config.log2 = core->err_log;
@@ -60,18 +49,14 @@ int32_t awb_face_constr(int32_t sensor) {
     return face_constr(&core->sub.face, &config, static_cast<int32_t>(sizeof(config)));
 }
 
-int32_t awb_face_init(int32_t sensor) {
-    awb_core_data* core = core_of(sensor);
-    if (core == nullptr) return AWB_E_NO_FUNCTION;
-    face_init(sensor, &core->sub.face);
+int32_t awb_face_init(awb_core_data* core) {
+    face_init(core->sensor, &core->sub.face);
     core->face_pref = awb_face_pref_result{};
     core->face_pref.face_gain = kUnitGain;
     return 0;
 }
 
-int32_t awb_face_set_param(int32_t sensor) {
-    awb_core_data* core = core_of(sensor);
-    if (core == nullptr) return AWB_E_NO_CONTEXT;
+int32_t awb_face_set_param(awb_core_data* core) {
     const awb_working_tuning& t = core->sub.tuning;
     awb_face_param param = {};
     std::memcpy(&param.cmn, &t.facecmn, sizeof(param.cmn));
@@ -82,9 +67,7 @@ int32_t awb_face_set_param(int32_t sensor) {
 
 // ---- sun assist ----
 
-int32_t awb_sa_constr(int32_t sensor) {
-    awb_core_data* core = core_of(sensor);
-    if (core == nullptr) return AWB_E_NO_CONTEXT;
+int32_t awb_sa_constr(awb_core_data* core) {
     sunast_config config = {};
     config.log = core->log;
     config.log2 = core->err_log;
@@ -96,36 +79,28 @@ int32_t awb_sa_constr(int32_t sensor) {
     return sa_constr(&core->sub.sunast, &config, static_cast<int32_t>(sizeof(config)));
 }
 
-int32_t awb_sa_init(int32_t sensor) {
-    awb_core_data* core = core_of(sensor);
-    if (core == nullptr) return AWB_E_NO_CONTEXT;
-    const int32_t result = sa_init(sensor, &core->sub.sunast);
+int32_t awb_sa_init(awb_core_data* core) {
+    const int32_t result = sa_init(core->sensor, &core->sub.sunast);
     std::memset(core->assist_info.sa_scene_prob, 0, sizeof(core->assist_info.sa_scene_prob));
     return result;
 }
 
-int32_t awb_sa_uninit(int32_t sensor) {
-    awb_core_data* core = core_of(sensor);
-    if (core == nullptr) return AWB_E_NO_CONTEXT;
-    const int32_t result = sa_uninit(sensor, &core->sub.sunast);
+int32_t awb_sa_uninit(awb_core_data* core) {
+    const int32_t result = sa_uninit(core->sensor, &core->sub.sunast);
     std::memset(core->assist_info.sa_scene_prob, 0, sizeof(core->assist_info.sa_scene_prob));
     return result;
 }
 
-int32_t awb_sa_set_param(int32_t sensor) {
-    awb_core_data* core = core_of(sensor);
-    if (core == nullptr) return AWB_E_NO_CONTEXT;
+int32_t awb_sa_set_param(awb_core_data* core) {
     return sa_set_param(&core->sub.sunast, &core->sub.tuning.aisanvram,
                         static_cast<int32_t>(sizeof(core->sub.tuning.aisanvram)), 0);
 }
 
 // ---- AI-map assist ----
 
-int32_t awb_ma_constr(int32_t sensor) {
-    awb_core_data* core = core_of(sensor);
-    if (core == nullptr) return AWB_E_NO_CONTEXT;
+int32_t awb_ma_constr(awb_core_data* core) {
     moonast_config config = {};
-    config.sensor = sensor;
+    config.sensor = core->sensor;
     config.log = core->log;
     config.log2 = core->err_log;
     config.get_prop = core->get_prop;
@@ -133,14 +108,9 @@ int32_t awb_ma_constr(int32_t sensor) {
     return moonast_constr(&core->sub.moonast, &config);
 }
 
-int32_t awb_ma_init(int32_t sensor) {
-    awb_submodule_area* area = awb_get_submodule_data(sensor);
-    return area != nullptr ? moonast_init(&area->moonast) : AWB_E_NO_CONTEXT;
-}
+int32_t awb_ma_init(awb_core_data* core) { return moonast_init(&core->sub.moonast); }
 
-int32_t awb_ma_set_param(int32_t sensor) {
-    awb_core_data* core = core_of(sensor);
-    if (core == nullptr) return AWB_E_NO_CONTEXT;
+int32_t awb_ma_set_param(awb_core_data* core) {
     const awb_working_tuning& t = core->sub.tuning;
     moonast_tuning param;
     std::memset(&param, 0, sizeof(param));
@@ -158,9 +128,7 @@ int32_t awb_ma_set_param(int32_t sensor) {
 
 // ---- panel damping ----
 
-int32_t awb_pdamp_constr(int32_t sensor) {
-    awb_core_data* core = core_of(sensor);
-    if (core == nullptr) return AWB_E_NO_CONTEXT;
+int32_t awb_pdamp_constr(awb_core_data* core) {
     awb_pdamp_config config = {};
     config.log = core->log;
     config.err_log = core->err_log;
@@ -168,40 +136,32 @@ int32_t awb_pdamp_constr(int32_t sensor) {
     return pdamp_constr(&core->sub.pdamp, &config, static_cast<int32_t>(sizeof(config)));
 }
 
-int32_t awb_pdamp_set_param(int32_t sensor) {
-    awb_core_data* core = core_of(sensor);
-    if (core == nullptr) return AWB_E_NO_CONTEXT;
+int32_t awb_pdamp_set_param(awb_core_data* core) {
     const awb_nvram_layout& nvram = core->sub.tuning.nvram;
     awb_pdamp_param param = {};
-    static_assert(sizeof(nvram.paneldamping) == kPdampCalX * sizeof(int32_t), "words 0..27 are the damping tuning");
-    std::memcpy(param.word, nvram.paneldamping.raw, sizeof(nvram.paneldamping));
+    static_assert(sizeof(nvram.paneldamping) == offsetof(awb_pdamp_param, cal_x), "the record is the damping tuning");
+    std::memcpy(&param, nvram.paneldamping.raw, sizeof(nvram.paneldamping));
     const awb_calibrate_View calibrate = awb_view_of<awb_calibrate_View>(nvram.calibrate);
-    param.word[kPdampCalX] = calibrate.cal_x;
-    param.word[kPdampCalY] = calibrate.cal_y;
-    param.word[kPdampSpeed] = awb_view_of<awb_convergency_View>(nvram.convergency).speed;
+    param.cal_x = calibrate.cal_x;
+    param.cal_y = calibrate.cal_y;
+    param.default_speed = awb_view_of<awb_convergency_View>(nvram.convergency).speed;
     return pdamp_set_param(&core->sub.pdamp, &param, static_cast<int32_t>(sizeof(param)));
 }
 
 // ---- preference white balance ----
 
-int32_t awb_pwb_constr(int32_t sensor) {
-    awb_core_data* core = core_of(sensor);
-    if (core == nullptr) return AWB_E_NO_CONTEXT;
+int32_t awb_pwb_constr(awb_core_data* core) {
     const awb_pwb_config config = {core->log, core->err_log};
     return pwb_constr(&core->sub.pwb, &config, static_cast<int32_t>(sizeof(config)));
 }
 
 // The automatic mode has no use for the preference white balance.
-int32_t awb_pwb_init(int32_t sensor) {
-    awb_core_data* core = core_of(sensor);
-    if (core == nullptr) return AWB_E_NO_CONTEXT;
+int32_t awb_pwb_init(awb_core_data* core) {
     if (core->awb_mode == 1) return 0;
-    return pwb_init(sensor, &core->sub.pwb) == 0 ? 0 : AWB_E_BAD_ARGUMENT;
+    return pwb_init(core->sensor, &core->sub.pwb) == 0 ? 0 : AWB_E_BAD_ARGUMENT;
 }
 
-int32_t awb_pwb_set_param(int32_t sensor) {
-    awb_core_data* core = core_of(sensor);
-    if (core == nullptr) return AWB_E_BAD_ARGUMENT;
+int32_t awb_pwb_set_param(awb_core_data* core) {
     int32_t value[2];
     std::memcpy(value, core->sub.tuning.nvram.mwb.raw, sizeof(value));
     return pwb_set_param(&core->sub.pwb, value, static_cast<int32_t>(sizeof(value)));
@@ -209,9 +169,7 @@ int32_t awb_pwb_set_param(int32_t sensor) {
 
 // ---- colour sensor ----
 
-int32_t awb_cs_constr(int32_t sensor) {
-    awb_core_data* core = core_of(sensor);
-    if (core == nullptr) return AWB_E_NO_CONTEXT;
+int32_t awb_cs_constr(awb_core_data* core) {
     std::memset(core->assist_info.cs, 0, sizeof(core->assist_info.cs));
     std::memset(core->assist_info.cs_update, 0, sizeof(core->assist_info.cs_update));
     cs_ast_config config = {};
@@ -226,9 +184,7 @@ int32_t awb_cs_constr(int32_t sensor) {
 
 // A database load keeps the colour-sensor record, read in place; else the NVRAM block, which
 // opens with its revision and enable words.
-int32_t awb_cs_set_param(int32_t sensor) {
-    awb_core_data* core = core_of(sensor);
-    if (core == nullptr) return AWB_E_NO_CONTEXT;
+int32_t awb_cs_set_param(awb_core_data* core) {
     const awb_working_tuning& t = core->sub.tuning;
     cs_light_geometry geometry = {};
     geometry.rotation[0] = core->stat.conf.rotation[0];
@@ -239,11 +195,10 @@ int32_t awb_cs_set_param(int32_t sensor) {
         return cs_set_param(&core->sub.cs, t.db_colorsensor, static_cast<int32_t>(sizeof(*t.db_colorsensor)), &geometry,
                             0);
     }
-    int32_t head[2];
-    std::memcpy(head, t.cs_block, sizeof(head));
-    core->log(core->log_enable, "[AWBCS] enable: %d revision:%d \n", head[1], head[0]);
-    core->log(core->log_enable, "[AWBCS] enable: %d revision:%d size:%d\n", head[1], head[0], kCsNvramSize);
-    return cs_set_param(&core->sub.cs, t.cs_block, kCsNvramSize, &geometry, 1);
+    const int32_t enable = t.cs_block.record.enable;
+    core->log(core->log_enable, "[AWBCS] enable: %d revision:%d \n", enable, t.cs_block.revision);
+    core->log(core->log_enable, "[AWBCS] enable: %d revision:%d size:%d\n", enable, t.cs_block.revision, kCsNvramSize);
+    return cs_set_param(&core->sub.cs, &t.cs_block, kCsNvramSize, &geometry, 1);
 }
 
 using A = awb_submodule_area;
@@ -287,61 +242,56 @@ awb_stat_config stat_config(const awb_core_data* core) {
 
 // Runs one step of every registered assist in registration order; an assist without the step is
 // reported with the step's own line, on the error log or the level-gated log.
-void run_step(awb_core_data* core, int32_t sensor, int32_t (*awb_submodule_ops::*step)(int32_t), bool on_error_log,
+void run_step(awb_core_data* core, int32_t (*awb_submodule_ops::*step)(awb_core_data*), bool on_error_log,
               const char* missing_line) {
     const awb_submodule_registry& registry = core->registry;
     for (int32_t i = 0; i < registry.count; ++i) {
-        int32_t (*const call)(int32_t) = registry.ops[i].*step;
+        int32_t (*const call)(awb_core_data*) = registry.ops[i].*step;
         if (call == nullptr) {
             if (on_error_log) core->err_log(missing_line, core->log_sensor, i);
             else core->log(core->log_enable, missing_line, core->log_sensor, i);
             continue;
         }
-        call(sensor);
+        call(core);
     }
 }
 
 }  // namespace
 
-int32_t awb_submodule_constr(int32_t sensor) {
-    awb_core_data* core = core_of(sensor);
+int32_t awb_submodule_constr(awb_core_data* core) {
     if (core == nullptr) return 0;
     awb_submodule_registry& registry = core->registry;
     registry.count = AWB_SUBMODULE_COUNT;
     std::memcpy(registry.id, kIds, sizeof(registry.id));
     std::memcpy(registry.ops, kOps, sizeof(registry.ops));
-    run_step(core, sensor, &awb_submodule_ops::constr, true, "[%d]Invalid sub-module function call - constr (%d)");
+    run_step(core, &awb_submodule_ops::constr, true, "[%d]Invalid sub-module function call - constr (%d)");
     const awb_hw_adapt_print print = {core->stat.platform, core->log, core->err_log};
     hw_adapt_set_print_func(&core->sub.hw_adapt, &print, static_cast<int32_t>(sizeof(print)));
     return 0;
 }
 
-int32_t awb_submodule_init(int32_t sensor) {
-    awb_core_data* core = core_of(sensor);
+int32_t awb_submodule_init(awb_core_data* core) {
     if (core == nullptr) return 0;
-    run_step(core, sensor, &awb_submodule_ops::init, true, "[%d]Invalid sub-module function call (%d)");
-    hw_adapt_init(sensor, &core->sub.hw_adapt);
+    run_step(core, &awb_submodule_ops::init, true, "[%d]Invalid sub-module function call (%d)");
+    hw_adapt_init(core->sensor, &core->sub.hw_adapt);
     return 0;
 }
 
-int32_t awb_submodule_uninit(int32_t sensor) {
-    awb_core_data* core = core_of(sensor);
+int32_t awb_submodule_uninit(awb_core_data* core) {
     if (core == nullptr) return 0;
-    run_step(core, sensor, &awb_submodule_ops::uninit, false, "[%d]Invalid sub-module function call - uninit(%d)");
+    run_step(core, &awb_submodule_ops::uninit, false, "[%d]Invalid sub-module function call - uninit(%d)");
     return 0;
 }
 
-int32_t awb_submodule_set_param(int32_t sensor) {
-    awb_core_data* core = core_of(sensor);
+int32_t awb_submodule_set_param(awb_core_data* core) {
     if (core == nullptr) return 0;
-    run_step(core, sensor, &awb_submodule_ops::set_param, false, "[%d] Invalid sub-module function call (%d)");
+    run_step(core, &awb_submodule_ops::set_param, false, "[%d] Invalid sub-module function call (%d)");
     const awb_stat_config config = stat_config(core);
     hw_adapt_set_stat_config(&core->sub.hw_adapt, &config, static_cast<int32_t>(sizeof(config)));
     return 0;
 }
 
-int32_t awb_submodule_notify(int32_t sensor, int32_t event) {
-    awb_core_data* core = core_of(sensor);
+int32_t awb_submodule_notify(awb_core_data* core, int32_t event) {
     if (core == nullptr) return 0;
     const awb_submodule_registry& registry = core->registry;
     for (int32_t i = 0; i < registry.count; ++i) {
@@ -350,14 +300,13 @@ int32_t awb_submodule_notify(int32_t sensor, int32_t event) {
                       i, event);
             continue;
         }
-        registry.ops[i].notify(sensor, event);
+        registry.ops[i].notify(core, event);
     }
     hw_adapt_notify(&core->sub.hw_adapt, event);
     return 0;
 }
 
-int32_t awb_submodule_update_shared_info(int32_t sensor) {
-    awb_core_data* core = core_of(sensor);
+int32_t awb_submodule_update_shared_info(awb_core_data* core) {
     if (core == nullptr) return AWB_E_NO_CONTEXT;
     awb_submodule_shared_info& info = core->shared_info;
     info.lv = core->scene_lv[0];
@@ -369,8 +318,7 @@ int32_t awb_submodule_update_shared_info(int32_t sensor) {
     return 0;
 }
 
-int32_t awb_submodule_set_pb_config(int32_t sensor) {
-    awb_core_data* core = core_of(sensor);
+int32_t awb_submodule_set_pb_config(awb_core_data* core) {
     if (core == nullptr) return AWB_E_NO_CONTEXT;
     const awb_pb_config& pb = core->sensor_setup.pb;
     const sunast_pb_config sa = {pb.pb_width, pb.pb_height, {pb.filter_width, pb.filter_height}};

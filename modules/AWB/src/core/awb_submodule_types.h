@@ -7,13 +7,15 @@
 
 #include "toolbox/awb_toolbox.h"
 
-// The five operations of a registry entry; a missing one is null.
+struct awb_core_data;
+
+// The five operations of a registry entry, each on the sensor's context; a missing one is null.
 struct awb_submodule_ops {
-    int32_t (*constr)(int32_t sensor);
-    int32_t (*init)(int32_t sensor);
-    int32_t (*uninit)(int32_t sensor);
-    int32_t (*set_param)(int32_t sensor);
-    int32_t (*notify)(int32_t sensor, int32_t event);
+    int32_t (*constr)(awb_core_data* core);
+    int32_t (*init)(awb_core_data* core);
+    int32_t (*uninit)(awb_core_data* core);
+    int32_t (*set_param)(awb_core_data* core);
+    int32_t (*notify)(awb_core_data* core, int32_t event);
 };
 
 constexpr int32_t AWB_SUBMODULE_COUNT = 6;

@@ -139,7 +139,7 @@ int32_t update_common_var(int32_t sensor) {
               core->log_sensor, "update_common_var", d65.r, d65.g, d65.b, common.stat_cal.r, common.stat_cal.g,
               common.stat_cal.b, common.output_cal.r, common.output_cal.g, common.output_cal.b);
 
-    awb_submodule_set_pb_config(sensor);
-    awb_submodule_set_param(sensor);
+    awb_submodule_set_pb_config(core);
+    awb_submodule_set_param(core);
     return 0;
 }

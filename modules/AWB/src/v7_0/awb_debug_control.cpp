@@ -185,7 +185,7 @@ int32_t awb_debug_control_setup(int32_t sensor) {
     info.tuning[1] = {&t.hwconfig, sizeof(t.hwconfig)};
     info.tuning[2] = {&t.aisanvram, sizeof(t.aisanvram)};
     info.tuning[3] = {&t.aimanvram, sizeof(t.aimanvram)};
-    info.tuning[4] = {t.cs_block, sizeof(t.cs_block)};
+    info.tuning[4] = {&t.cs_block, sizeof(t.cs_block)};
     info.get_prop = core->get_prop;
     info.set_prop = core->set_prop;
     // A failed set-up leaves the client as it was.

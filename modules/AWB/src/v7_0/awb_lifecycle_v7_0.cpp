@@ -181,7 +181,7 @@ int32_t awb_algo_create_v7_0(awb_algo_slot* slot, const void*, uint32_t) {
     awb_clear_light_area(&core->sub);
     awb_clear_setup_blocks(&core->sub);
     awb_reset_gain_info(&core->sub.core.gain_info);
-    awb_submodule_update_shared_info(sensor);
+    awb_submodule_update_shared_info(core);
     awb_api_dump_create(&core->api_dump, sensor);
     return AWB_OK;
 }
@@ -244,8 +244,8 @@ int32_t awb_ctrl_init(int32_t sensor, const awb_ctrl_init_record* record) {
 
     awb_debug_control_setup(sensor);
     awb_debug_control_init(sensor);
-    awb_submodule_constr(sensor);
-    awb_submodule_init(sensor);
+    awb_submodule_constr(core);
+    awb_submodule_init(core);
 
     core->hdr_bypass = hdr_bypass(core);
     awb_reset_gain_info(&core->sub.core.gain_info);

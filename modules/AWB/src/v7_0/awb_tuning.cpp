@@ -52,7 +52,7 @@ void copy_database_groups(awb_core_data* core) {
     take(n.subwinf, g.subwinf);
     take(n.subwincwf, g.subwincwf);
     // The layout holds the first part of the extra colours only.
-    std::memcpy(n.extracolor_head, g.extracolor.raw, sizeof(n.extracolor_head));
+    n.extra_colours = awb_head_of<awb_nvram_extra_colours>(g.extracolor);
     take(n.excludecolor, g.excludecolor);
     take(n.sky, g.sky);
     take(n.nonneutral, g.nonneutral);
@@ -119,30 +119,25 @@ bool nvram_valid(const awb_core_data* core, const awb_nvram_layout& n) {
 
 int32_t clamp_byte(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-// Byte 1 of the little-endian int32 at `offset` (its bits 8 to 15).
-uint8_t second_byte(const uint8_t* base, size_t offset) { return base[offset + 1]; }
+// Byte `k` of a tuning word (the words are little-endian: byte 0 is its bits 0 to 7).
+uint8_t byte_of(int32_t word, int32_t k) { return static_cast<uint8_t>(static_cast<uint32_t>(word) >> (8 * k)); }
 
-int32_t read_word(const uint8_t* base, size_t offset) {
-    int32_t v = 0;
-    std::memcpy(&v, base + offset, sizeof(v));
-    return v;
+// The word with its byte `k` replaced.
+int32_t with_byte(int32_t word, int32_t k, uint8_t v) {
+    const uint32_t mask = 0xffu << (8 * k);
+    return static_cast<int32_t>((static_cast<uint32_t>(word) & ~mask) | (static_cast<uint32_t>(v) << (8 * k)));
 }
 
-void write_word(uint8_t* base, size_t offset, int32_t v) { std::memcpy(base + offset, &v, sizeof(v)); }
+// The word with its low half cleared.
+int32_t without_low_half(int32_t word) { return static_cast<int32_t>(static_cast<uint32_t>(word) & 0xffff0000u); }
 
-// Where the face records lie packed in the NVRAM layout.
-constexpr size_t kPackCmn = 10968;
-constexpr size_t kPackPrefByte = 11044;
-constexpr size_t kPackAstByte = 11045;
-constexpr size_t kPackPref = 11064;
-constexpr size_t kPackAst = 12496;
-constexpr size_t kPackAstWord1377 = 12532;
-constexpr size_t kPackAstSpeed = 13852;
-constexpr size_t kPackWord13860 = 13860;
-constexpr size_t kPackWord13868 = 13868;
-constexpr size_t kCmnHead = 96;
-constexpr size_t kPrefHead = 1432;
-constexpr size_t kAstHead = 1376;
+// The packed heads are the records' leading bytes, word for word.
+static_assert(offsetof(awb_facecmn_View, speed_word) == offsetof(awb_nvram_face_cmn_head, speed_word),
+              "the common head packs the record's words");
+static_assert(offsetof(awb_faceast_View, scale) == offsetof(awb_nvram_face_ast_head, scale),
+              "the assist head packs the record's words");
+static_assert(sizeof(awb_nvram_face_packed::pref_head) == offsetof(awb_facepref_View, speed),
+              "the preference head ends at its speed");
 
 // The result record goes to the host over at most the bytes it gave.
 void copy_result(void* out, uint32_t out_size, const awb_load_result& result) {
@@ -210,12 +205,16 @@ int32_t set_tune_param(int32_t sensor, const awb_nvram_set* set, int32_t nvram_g
         static_assert(sizeof(nonbayer) == sizeof(t.nvram.nonbayer), "the non-Bayer record is 19 words");
         std::memcpy(t.nvram.nonbayer.raw, nonbayer, sizeof(nonbayer));
     }
-    if (set->cs != nullptr) std::memcpy(t.cs_block, set->cs, sizeof(t.cs_block));
+    if (set->cs != nullptr) std::memcpy(&t.cs_block, set->cs, sizeof(t.cs_block));
     if (set->sa != nullptr) std::memcpy(&t.aisanvram, set->sa, sizeof(t.aisanvram));
     if (set->ma != nullptr) std::memcpy(&t.aimanvram, set->ma, sizeof(t.aimanvram));
     if (set->hwstat != nullptr) std::memcpy(&t.hwconfig, set->hwstat, sizeof(t.hwconfig));
-    std::memcpy(t.misc.raw, t.nvram.misc_head, sizeof(t.nvram.misc_head));
     awb_misc_View misc = awb_view_of<awb_misc_View>(t.misc);
+    const awb_nvram_misc_head& head = t.nvram.misc_head;
+    misc.hdr_wb = head.hdr_wb;
+    misc.algo_fps = head.algo_fps;
+    misc.border_cols = head.border_cols;
+    misc.border_rows = head.border_rows;
     misc.cdet_enable = 0;
     misc.fpsctrl_target = 0;
     awb_view_store(&t.misc, misc);
@@ -229,27 +228,33 @@ int32_t set_tune_param(int32_t sensor, const awb_nvram_set* set, int32_t nvram_g
 int32_t awb_tuning_from_nvram(const awb_nvram_layout* nvram, awb_facecmn_Param* cmn, awb_facepref_Param* pref,
                               awb_faceast_Param* ast) {
     if (nvram == nullptr) return AWB_E_NO_CONTEXT;
-    const auto* n = reinterpret_cast<const uint8_t*>(nvram);
+    const awb_nvram_face_packed& f = nvram->face;
+    const uint8_t pref_speed = byte_of(f.cmn.speed_word, 0);
     if (cmn != nullptr) {
-        std::memcpy(cmn->raw, n + kPackCmn, kCmnHead);
-        cmn->raw[96] = second_byte(n, kPackWord13860);
-        std::memset(cmn->raw + 100, 0, 2);
-        std::memset(cmn->raw + 112, 0, 2);
+        awb_facecmn_View v = awb_view_of<awb_facecmn_View>(*cmn);
+        std::memcpy(&v, &f.cmn, sizeof(f.cmn));
+        v.aifa_switch = with_byte(v.aifa_switch, 0, byte_of(f.ast.value_word, 1));
+        v.skinmap_threshold = without_low_half(v.skinmap_threshold);
+        v.word_28 = without_low_half(v.word_28);
+        awb_view_store(cmn, v);
     }
     if (pref != nullptr) {
-        std::memcpy(pref->raw, n + kPackPref, kPrefHead);
-        pref->raw[1432] = static_cast<uint8_t>(clamp_byte(n[kPackPrefByte], 0, 100));
+        awb_facepref_View v = awb_view_of<awb_facepref_View>(*pref);
+        std::memcpy(&v, f.pref_head, sizeof(f.pref_head));
+        v.speed = static_cast<uint8_t>(clamp_byte(pref_speed, 0, 100));
+        awb_view_store(pref, v);
     }
     if (ast != nullptr) {
-        std::memcpy(ast->raw, n + kPackAst, kAstHead);
-        const int32_t speed = read_word(n, kPackAstSpeed);
-        write_word(ast->raw, 1356, speed == 0 ? 128 : clamp_byte(speed, 128, 2048));
-        write_word(ast->raw, 1364, n[kPackWord13860]);
-        write_word(ast->raw, 1372, n[kPackWord13868]);
-        ast->raw[1376] = second_byte(n, kPackWord13868);
-        ast->raw[1377] = second_byte(n, kPackAstWord1377);
-        const int32_t limited = clamp_byte(n[kPackAstByte], 0, 100);
-        ast->raw[1378] = static_cast<uint8_t>(limited != 0 ? limited : n[kPackPrefByte]);
+        awb_faceast_View v = awb_view_of<awb_faceast_View>(*ast);
+        std::memcpy(&v, &f.ast, sizeof(f.ast));
+        v.scale = f.ast.scale == 0 ? 128 : clamp_byte(f.ast.scale, 128, 2048);
+        v.value = byte_of(f.ast.value_word, 0);
+        v.penalty_mode = byte_of(f.ast.penalty_word, 0);
+        v.penalty_factor = byte_of(f.ast.penalty_word, 1);
+        v.byte_1377 = byte_of(f.ast.word_9, 1);
+        const int32_t limited = clamp_byte(byte_of(f.cmn.speed_word, 1), 0, 100);
+        v.speed2 = static_cast<uint8_t>(limited != 0 ? limited : pref_speed);
+        awb_view_store(ast, v);
     }
     return (cmn == nullptr || pref == nullptr || ast == nullptr) ? AWB_E_NO_CONTEXT : AWB_OK;
 }
@@ -257,28 +262,30 @@ int32_t awb_tuning_from_nvram(const awb_nvram_layout* nvram, awb_facecmn_Param* 
 int32_t awb_tuning_to_nvram(const awb_facecmn_Param* cmn, const awb_facepref_Param* pref, const awb_faceast_Param* ast,
                             awb_nvram_layout* nvram) {
     if (nvram == nullptr) return AWB_E_NO_CONTEXT;
-    auto* n = reinterpret_cast<uint8_t*>(nvram);
+    awb_nvram_face_packed& f = nvram->face;
     // A packed byte or word is written only when the record holds a value for it.
-    auto put_byte = [n](size_t at, uint8_t v) {
-        if (v != 0) n[at] = v;
+    auto put_byte = [](int32_t* word, int32_t k, uint8_t v) {
+        if (v != 0) *word = with_byte(*word, k, v);
     };
     if (cmn != nullptr) {
-        std::memcpy(n + kPackCmn, cmn->raw, kCmnHead);
-        put_byte(kPackWord13860 + 1, cmn->raw[96]);
+        const awb_facecmn_View v = awb_view_of<awb_facecmn_View>(*cmn);
+        std::memcpy(&f.cmn, &v, sizeof(f.cmn));
+        put_byte(&f.ast.value_word, 1, byte_of(v.aifa_switch, 0));
     }
     if (pref != nullptr) {
-        std::memcpy(n + kPackPref, pref->raw, kPrefHead);
-        put_byte(kPackPrefByte, pref->raw[1432]);
+        const awb_facepref_View v = awb_view_of<awb_facepref_View>(*pref);
+        std::memcpy(f.pref_head, &v, sizeof(f.pref_head));
+        put_byte(&f.cmn.speed_word, 0, v.speed);
     }
     if (ast != nullptr) {
-        std::memcpy(n + kPackAst, ast->raw, kAstHead);
-        const int32_t speed = read_word(ast->raw, 1356);
-        if (speed != 0) write_word(n, kPackAstSpeed, speed);
-        put_byte(kPackWord13860, static_cast<uint8_t>(read_word(ast->raw, 1364)));
-        put_byte(kPackWord13868, static_cast<uint8_t>(read_word(ast->raw, 1372)));
-        put_byte(kPackWord13868 + 1, ast->raw[1376]);
-        put_byte(kPackAstWord1377 + 1, ast->raw[1377]);
-        put_byte(kPackAstByte, ast->raw[1378]);
+        const awb_faceast_View v = awb_view_of<awb_faceast_View>(*ast);
+        std::memcpy(&f.ast, &v, sizeof(f.ast));
+        if (v.scale != 0) f.ast.scale = v.scale;
+        put_byte(&f.ast.value_word, 0, byte_of(v.value, 0));
+        put_byte(&f.ast.penalty_word, 0, byte_of(v.penalty_mode, 0));
+        put_byte(&f.ast.penalty_word, 1, v.penalty_factor);
+        put_byte(&f.ast.word_9, 1, v.byte_1377);
+        put_byte(&f.cmn.speed_word, 1, v.speed2);
     }
     return (cmn == nullptr || pref == nullptr || ast == nullptr) ? AWB_E_NO_CONTEXT : AWB_OK;
 }

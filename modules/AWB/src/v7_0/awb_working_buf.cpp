@@ -74,7 +74,7 @@ int32_t awb_ctrl_free_working_buf(awb_core_data* core) {
     assist.aifa_update = 0;
     core->sub.core.core_state = AWB_CORE_STEP_INPUT;
     if (stat.cache_enable != 0) std::memset(stat.result_cache[0], 0, sizeof(stat.result_cache[0]));
-    awb_submodule_update_shared_info(core->sensor);
+    awb_submodule_update_shared_info(core);
     return AWB_OK;
 }
 

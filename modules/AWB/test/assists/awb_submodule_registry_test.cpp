@@ -51,11 +51,11 @@ protected:
     void TearDown() override { awb_algo_slot_table[0].core = nullptr; }
 
     // The calls of one loop, the capture emptied first.
-    Names run(int32_t (*loop)(int32_t)) {
+    Names run(int32_t (*loop)(awb_core_data*)) {
         calls().clear();
         HostLog::lines().clear();
         LoggerCapture::clear();
-        EXPECT_EQ(loop(0), 0);
+        EXPECT_EQ(loop(core.get()), 0);
         return calls();
     }
 
@@ -90,12 +90,12 @@ TEST_F(AwbRegistry, LoopsRunTheEntriesInOrder) {
 // The AI-map entry has no notify operation: one line per event, whatever its number; the event
 // reaches every other entry and the adaptor.
 TEST_F(AwbRegistry, NotifyLogsTheMissingAiMapOperationOncePerEvent) {
-    ASSERT_EQ(awb_submodule_constr(0), 0);
+    ASSERT_EQ(awb_submodule_constr(core.get()), 0);
     for (const int32_t event : {1, 2, 3, 4, 5, 6, 42}) {
         calls().clear();
         seen().events.clear();
         HostLog::lines().clear();
-        EXPECT_EQ(awb_submodule_notify(0, event), 0);
+        EXPECT_EQ(awb_submodule_notify(core.get(), event), 0);
         EXPECT_EQ(calls(), (Names{"face_notify", "sa_notify", "pdamp_notify", "pwb_notify", "cs_notify",
                                   "hw_adapt_notify"}))
             << event;
@@ -112,7 +112,7 @@ TEST_F(AwbRegistry, NotifyLogsTheMissingAiMapOperationOncePerEvent) {
 TEST_F(AwbRegistry, ConfigurationRecordsFromTheCore) {
     core->props.test_mode = 3;
     core->props.systrace_tag = 1;
-    ASSERT_EQ(awb_submodule_constr(0), 0);
+    ASSERT_EQ(awb_submodule_constr(core.get()), 0);
     const int32_t constants[10] = {0, 100, 10, 4, 0, 18, 19, 22, 23, 10};
     const auto& s = seen();
 
@@ -151,13 +151,6 @@ TEST_F(AwbRegistry, ConfigurationRecordsFromTheCore) {
     EXPECT_EQ(s.print.err_log, LoggerCapture::log);
 }
 
-void put_words(uint8_t* raw, size_t first_word, std::initializer_list<int32_t> words) {
-    for (int32_t w : words) {
-        std::memcpy(raw + 4 * first_word, &w, sizeof w);
-        ++first_word;
-    }
-}
-
 // The panel damping gets its tuning, the calibration point with x and y each from its own word,
 // and the default speed; the preference white balance the manual-area value; the adaptor its
 // 68-byte configuration in the order it reads it.
@@ -182,17 +175,19 @@ TEST_F(AwbRegistry, ParameterRecordsFromTheWorkingTuning) {
     core->post_gain[2] = {1024, 512, 256};
     const uint16_t masks[3] = {0x1111, 0x2222, 0x3333};
     std::memcpy(core->post_gain_mask, masks, sizeof masks);
-    ASSERT_EQ(awb_submodule_constr(0), 0);
-    ASSERT_EQ(awb_submodule_set_param(0), 0);
+    ASSERT_EQ(awb_submodule_constr(core.get()), 0);
+    ASSERT_EQ(awb_submodule_set_param(core.get()), 0);
     const auto& s = seen();
 
     EXPECT_EQ(s.pdamp_param_size, 136);
-    EXPECT_EQ(std::memcmp(s.pdamp_param.word, nvram.paneldamping.raw, 112), 0);
-    EXPECT_EQ(s.pdamp_param.word[28], -1234);
-    EXPECT_EQ(s.pdamp_param.word[29], 5678);
-    EXPECT_EQ(s.pdamp_param.word[30], 0);
-    EXPECT_EQ(s.pdamp_param.word[32], 0);
-    EXPECT_EQ(s.pdamp_param.word[33], 9);
+    EXPECT_EQ(std::memcmp(&s.pdamp_param, nvram.paneldamping.raw, sizeof(nvram.paneldamping)), 0);
+    EXPECT_EQ(s.pdamp_param.enable, 0x04030201);
+    EXPECT_EQ(s.pdamp_param.word_21_27[6], 0x706f6e6d);
+    EXPECT_EQ(s.pdamp_param.cal_x, -1234);
+    EXPECT_EQ(s.pdamp_param.cal_y, 5678);
+    EXPECT_EQ(s.pdamp_param.word_30_32[0], 0);
+    EXPECT_EQ(s.pdamp_param.word_30_32[2], 0);
+    EXPECT_EQ(s.pdamp_param.default_speed, 9);
 
     EXPECT_EQ(s.pwb_param[0], 40);
     EXPECT_EQ(s.pwb_param[1], 60);
@@ -211,17 +206,18 @@ TEST_F(AwbRegistry, ParameterRecordsFromTheWorkingTuning) {
 // without it the NVRAM block goes, with its revision and enable logged.
 TEST_F(AwbRegistry, ColourSensorTakesTheDatabaseRecordOrTheNvramBlock) {
     auto db_record = std::make_unique<awb_colorsensor_Param>();
-    put_words(db_record->raw, 0, {1});
-    put_words(core->sub.tuning.cs_block, 0, {3, 1});
+    awb_view_edit<awb_colorsensor_View>(db_record.get(), [](awb_colorsensor_View& v) { v.head.enable = 1; });
+    core->sub.tuning.cs_block.revision = 3;
+    core->sub.tuning.cs_block.record.enable = 1;
     awb_box_set boxes = awb_view_of<awb_box_set>(core->sub.tuning.nvram.awbarea);
     boxes.box[0].x_upper = 100;
     boxes.box[0].x_lower = -100;
     awb_view_store(&core->sub.tuning.nvram.awbarea, boxes);
     core->stat.conf.rotation[0] = 250;
-    ASSERT_EQ(awb_submodule_constr(0), 0);
+    ASSERT_EQ(awb_submodule_constr(core.get()), 0);
 
     run(awb_submodule_set_param);
-    EXPECT_EQ(seen().cs_block, core->sub.tuning.cs_block);
+    EXPECT_EQ(seen().cs_block, &core->sub.tuning.cs_block);
     EXPECT_EQ(seen().cs_size, 22344);
     EXPECT_EQ(seen().cs_with_revision, 1);
     EXPECT_EQ(seen().cs_geometry.rotation[0], 250);
@@ -240,7 +236,7 @@ TEST_F(AwbRegistry, ColourSensorTakesTheDatabaseRecordOrTheNvramBlock) {
 // The PB grid goes to the sun assist as {width, height, filter width, filter height} and to the
 // AI-map assist with a zero between.
 TEST_F(AwbRegistry, PbConfigReachesTheSunAndAiMapAssists) {
-    EXPECT_EQ(awb_submodule_set_pb_config(0), 0);
+    EXPECT_EQ(awb_submodule_set_pb_config(core.get()), 0);
     EXPECT_EQ(seen().sa_pb.pb_width, 24);
     EXPECT_EQ(seen().sa_pb.pb_height, 18);
     EXPECT_EQ(seen().sa_pb.factor[0], 5);
@@ -254,12 +250,12 @@ TEST_F(AwbRegistry, PbConfigReachesTheSunAndAiMapAssists) {
 // the shared information is refused.
 TEST_F(AwbRegistry, FaceInitResetsThePreferenceResult) {
     std::memset(&core->face_pref, 0x5A, sizeof core->face_pref);
-    ASSERT_EQ(awb_submodule_constr(0), 0);
-    ASSERT_EQ(awb_submodule_init(0), 0);
+    ASSERT_EQ(awb_submodule_constr(core.get()), 0);
+    ASSERT_EQ(awb_submodule_init(core.get()), 0);
     EXPECT_EQ(core->face_pref.prediction[0], 0);
     EXPECT_EQ(core->face_pref.face_gain.r, 512);
     EXPECT_EQ(core->face_pref.face_gain.b, 512);
-    EXPECT_EQ(awb_submodule_update_shared_info(5), AWB_E_NO_CONTEXT);
+    EXPECT_EQ(awb_submodule_update_shared_info(nullptr), AWB_E_NO_CONTEXT);
 }
 
 }  // namespace
@@ -280,9 +276,10 @@ protected:
         "vendor.debug.faceawb.assist.force_enable", "vendor.debug.faceawb.assist.force_disable",
     };
     void set_tuning_enables(int32_t v) {
-        std::memcpy(core->sub.tuning.facepref.raw, &v, sizeof v);
-        std::memcpy(core->sub.tuning.facecmn.raw, &v, sizeof v);
-        std::memcpy(core->sub.tuning.faceast.raw, &v, sizeof v);
+        awb_working_tuning& t = core->sub.tuning;
+        awb_view_edit<awb_facepref_View>(&t.facepref, [v](awb_facepref_View& f) { f.enable = v; });
+        awb_view_edit<awb_facecmn_View>(&t.facecmn, [v](awb_facecmn_View& f) { f.enable = v; });
+        awb_view_edit<awb_faceast_View>(&t.faceast, [v](awb_faceast_View& f) { f.enable = v; });
     }
 };
 

@@ -250,12 +250,12 @@ TEST_F(CoreMwb, PanelDampingInThePreferenceColour) {
     EXPECT_EQ(core->main.speed, 30);
 
     awb_pdamp_param p = {};
-    p.word[0] = 1;
-    p.word[6] = 1;  // ReP0 100 once P1 is up
-    p.word[7] = 180;
-    p.word[12] = 1000;
-    p.word[13] = p.word[14] = p.word[15] = p.word[16] = 100;
-    p.word[33] = 30;
+    p.enable = 1;
+    p.rep0_high = 1;  // ReP0 100 once P1 is up
+    p.lv_limit = 180;
+    p.xy_high = 1000;
+    p.strength_low = p.strength_high = p.speed_low = p.speed_high = 100;
+    p.default_speed = 30;
     ASSERT_EQ(pdamp_set_param(&core->sub.pdamp, &p, sizeof(p)), 0);
     core->sub.pdamp.p1 = 100;  // armed: this frame decays it to 99
     calc_prefer_color_v20(core);

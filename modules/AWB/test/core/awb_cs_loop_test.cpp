@@ -4,45 +4,52 @@
 #include <cstring>
 
 #include "awb_scene_loop.h"
+#include "tuning/awb_tuning_records.h"
 
 namespace {
 
 using namespace awb_scene_loop;
 
-// The colour-sensor block of the NVRAM (the revision word, then the record up to its IR
-// descriptor) trusting the sensor: every confidence table 100, IR rows by a scaling factor of 1,
+// The colour-sensor block of the NVRAM (the revision, then the record up to its IR descriptor)
+// trusting the sensor: every confidence table 100, IR rows by a scaling factor of 1,
 // the daylight probability of the neutral tuning (100), half of each light's final probability
 // going to the sensor's gain, the statistic-gain ratio and P5 ratio 0. Its neutral points are
 // the model's greys at five colour temperatures; the sixth row, the reference of the gains, is
 // the unit gain's point.
 struct CsBlock {
-    std::vector<int32_t> w = std::vector<int32_t>(22344 / 4, 0);
+    std::unique_ptr<awb_cs_nvram_block> block = std::make_unique<awb_cs_nvram_block>();
     CsBlock() {
-        w[0] = 21012700;
-        set(0, 1).set(21760, 1).set(4, 0).set(8, 100);
+        block->revision = 21012700;
+        awb_colorsensor_head& r = block->record;
+        r.enable = 1;
+        r.ir_scaling = 1;
+        r.main_strength[0] = 0;
+        r.main_strength[1] = 100;
         const int32_t dist[6] = {20, 60, 120, 0, 50, 100};
-        for (int32_t k = 0; k < 6; ++k) set(12 + 4 * k, dist[k]);
-        for (int32_t k = 0; k < 30; ++k) set(36 + 4 * k, 1000 + 400 * k).set(1356 + 4 * k, 1000 + 400 * k);
-        fill(156, 300, 100).fill(1476, 780, 100).fill(5964, 1840, 100).fill(21716, 11, 50);
-        for (int32_t r = 0; r < 19; ++r) {
-            for (int32_t k = 0; k < 9; ++k) set(4596 + 72 * r + 4 * k, 1000 * k).set(4596 + 72 * r + 36 + 4 * k, 100);
+        std::copy(dist, dist + 6, r.main_distance);
+        for (int32_t k = 0; k < 30; ++k) r.p0_knots[k] = r.p1_knots[k] = 1000 + 400 * k;
+        std::fill(std::begin(r.p0_table), std::end(r.p0_table), 100);
+        std::fill(std::begin(r.p1_table), std::end(r.p1_table), 100);
+        std::fill(std::begin(r.daylight), std::end(r.daylight), 100);
+        std::fill(std::begin(r.post_light), std::end(r.post_light), 50);
+        for (auto& row : r.p2_table) {
+            for (int32_t k = 0; k < 9; ++k) {
+                row[k] = 1000 * k;
+                row[9 + k] = 100;
+            }
         }
         const double kelvin[5] = {2856.0, 3300.0, 4000.0, 5000.0, 6500.0};
-        for (int32_t r = 0; r < 7; ++r) {
-            const awb_xy_point p = r < 5 ? awb_tuning::neutral_grey_xy(black_body(kelvin[r])) : awb_xy_point{0, 0};
-            const int32_t t = r < 5 ? static_cast<int32_t>(kelvin[r]) : 9000 + 1000 * r;
-            set(21604 + 16 * r, t).set(21604 + 16 * r + 4, t).set(21604 + 16 * r + 8, p.x).set(21604 + 16 * r + 12, p.y);
+        for (int32_t k = 0; k < 7; ++k) {
+            const awb_xy_point p = k < 5 ? awb_tuning::neutral_grey_xy(black_body(kelvin[k])) : awb_xy_point{0, 0};
+            const int32_t t = k < 5 ? static_cast<int32_t>(kelvin[k]) : 9000 + 1000 * k;
+            const int32_t row[4] = {t, t, p.x, p.y};
+            std::copy(row, row + 4, r.neutral[k]);
         }
     }
-    CsBlock& set(int32_t offset, int32_t v) {
-        w[1 + offset / 4] = v;
-        return *this;
+    void into(awb_init_input_t* in) const {
+        static_assert(sizeof(in->cs_nvram) == sizeof(awb_cs_nvram_block), "the host's colour-sensor block");
+        std::memcpy(in->cs_nvram, block.get(), sizeof(in->cs_nvram));
     }
-    CsBlock& fill(int32_t offset, int32_t n, int32_t v) {
-        for (int32_t k = 0; k < n; ++k) w[1 + offset / 4 + k] = v;
-        return *this;
-    }
-    void into(awb_init_input_t* in) const { std::memcpy(in->cs_nvram, w.data(), sizeof(in->cs_nvram)); }
 };
 
 // A loop whose library takes the colour sensor's readings.

@@ -10,15 +10,16 @@
 
 #include "assists/face/awb_face_types.h"
 #include "awb_scene_loop.h"
+#include "tuning/awb_tuning_records.h"
 
 namespace {
 
 using namespace awb_scene_loop;
 
 // The face records' places in the NVRAM block.
-constexpr size_t kFaceCmn = 10968;
-constexpr size_t kFacePref = 11064;
-constexpr size_t kFaceAst = 12496;
+constexpr size_t kFaceCmn = offsetof(awb_nvram_layout, face) + offsetof(awb_nvram_face_packed, cmn);
+constexpr size_t kFacePref = offsetof(awb_nvram_layout, face) + offsetof(awb_nvram_face_packed, pref_head);
+constexpr size_t kFaceAst = offsetof(awb_nvram_layout, face) + offsetof(awb_nvram_face_packed, ast);
 
 // The face on cells 4..7 x 4..7 (blocks 20..39).
 const Patch kFace = {4, 4, 4, 4, skin_patch()};

@@ -462,4 +462,70 @@ TEST_F(AwbTuning, NvramCheckCountsOutOfRangeValues) {
     }
 }
 
+// The NVRAM block packs the face records' heads; the bytes the heads leave out travel in bytes of
+// packed words, read back clamped, and only non-zero values are packed again.
+TEST(AwbTuningFace, NvramFaceRecordsUnpackAndPack) {
+    struct Case {
+        int32_t speed_word, scale;
+        uint8_t pref_speed, speed2;
+        int32_t ast_scale;
+    } cases[] = {
+        {0x0000'0096, 0, 100, 150, 128},      // no second speed: the unclamped first speed
+        {0x7F00'7828, 5000, 40, 100, 2048},  // a second speed above 100 is held at 100
+        {0x0000'1E05, 100, 5, 30, 128},
+    };
+    for (const Case& c : cases) {
+        auto nvram = std::make_unique<awb_nvram_layout>();
+        awb_nvram_face_packed& f = nvram->face;
+        auto* bytes = reinterpret_cast<uint8_t*>(&f);
+        for (size_t i = 0; i < sizeof(f); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+        f.cmn.speed_word = c.speed_word;
+        f.ast.scale = c.scale;
+        f.ast.value_word = 0x0102'A5C3;
+        f.ast.penalty_word = 0x0304'1207;
+        f.ast.word_9 = 0x0506'3300;
+        auto cmn = std::make_unique<awb_facecmn_Param>();
+        auto pref = std::make_unique<awb_facepref_Param>();
+        auto ast = std::make_unique<awb_faceast_Param>();
+        std::memset(cmn->raw, 0xEE, sizeof(cmn->raw));
+        std::memset(pref->raw, 0xEE, sizeof(pref->raw));
+        std::memset(ast->raw, 0xEE, sizeof(ast->raw));
+        ASSERT_EQ(awb_tuning_from_nvram(nvram.get(), cmn.get(), pref.get(), ast.get()), AWB_OK);
+
+        const awb_facecmn_View vc = awb_view_of<awb_facecmn_View>(*cmn);
+        EXPECT_EQ(std::memcmp(cmn->raw, &f.cmn, sizeof(f.cmn)), 0);
+        EXPECT_EQ(static_cast<uint32_t>(vc.aifa_switch), 0xEEEE'EEA5u);
+        EXPECT_EQ(static_cast<uint32_t>(vc.skinmap_threshold), 0xEEEE'0000u);
+        EXPECT_EQ(static_cast<uint32_t>(vc.word_28), 0xEEEE'0000u);
+        EXPECT_EQ(static_cast<uint32_t>(vc.word_26_27[0]), 0xEEEE'EEEEu);
+        const awb_facepref_View vp = awb_view_of<awb_facepref_View>(*pref);
+        EXPECT_EQ(std::memcmp(pref->raw, f.pref_head, sizeof(f.pref_head)), 0);
+        EXPECT_EQ(vp.speed, c.pref_speed);
+        EXPECT_EQ(vp.byte_1433_1435[0], 0xEE);
+        const awb_faceast_View va = awb_view_of<awb_faceast_View>(*ast);
+        EXPECT_EQ(std::memcmp(ast->raw, &f.ast, offsetof(awb_nvram_face_ast_head, scale)), 0);
+        EXPECT_EQ(va.scale, c.ast_scale);
+        EXPECT_EQ(va.value, 0xC3);
+        EXPECT_EQ(va.penalty_mode, 0x07);
+        EXPECT_EQ(va.penalty_factor, 0x12);
+        EXPECT_EQ(va.byte_1377, 0x33);
+        EXPECT_EQ(va.speed2, c.speed2);
+        EXPECT_EQ(va.byte_1379, 0xEE);
+
+        // Packed again over a zero block: the heads, then the carried bytes where non-zero.
+        auto back = std::make_unique<awb_nvram_layout>();
+        ASSERT_EQ(awb_tuning_to_nvram(cmn.get(), pref.get(), ast.get(), back.get()), AWB_OK);
+        const awb_nvram_face_packed& g = back->face;
+        EXPECT_EQ(std::memcmp(g.pref_head, f.pref_head, sizeof(f.pref_head)), 0);
+        EXPECT_EQ(g.cmn.speed_word, static_cast<int32_t>((c.speed_word & ~0xFFFF) | c.speed2 << 8 | c.pref_speed));
+        EXPECT_EQ(g.ast.scale, c.ast_scale);
+        EXPECT_EQ(g.ast.value_word, 0xC3);  // the assist's head comes after the common AIFA byte
+        EXPECT_EQ(g.ast.penalty_word, 0x1207);
+        EXPECT_EQ(g.ast.word_9, 0x0506'3300);
+    }
+    awb_nvram_layout empty = {};
+    EXPECT_EQ(awb_tuning_from_nvram(&empty, nullptr, nullptr, nullptr), AWB_E_NO_CONTEXT);
+    EXPECT_EQ(awb_tuning_from_nvram(nullptr, nullptr, nullptr, nullptr), AWB_E_NO_CONTEXT);
+}
+
 }  // namespace

@@ -128,4 +128,13 @@ struct cs_ast_data {
     cs_queue_entry queue[CS_QUEUE_SLOTS];
 };
 
+// A cell of the block pass that counts, as the colour sensor sums it.
+struct cs_block_cell {
+    int32_t x;                       // its X coordinate, which sets its reference confidences
+    int32_t weight;                  // its block weight
+    int32_t rgb[3];                  // its R, G and B sums
+    int32_t share[AWB_LIGHT_COUNT];  // per light its share (Q10): 1024 for the one light of a
+                                     // plain cell, the soft statistic's weights otherwise
+};
+
 #endif  // AWB_COLORSENSOR_TYPES_H

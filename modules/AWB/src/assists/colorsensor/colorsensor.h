@@ -28,14 +28,6 @@ int32_t cs_accumulate_light_sum(cs_ast_data* ctx, int32_t light, int32_t r, int3
 // The whole grid of the block pass, once a frame. The X of every cell the list takes (up to its
 // slots), then the list statistic.
 int32_t cs_list_cells(cs_ast_data* ctx, const int32_t* xs, int32_t count);
-// A cell of the block pass that counts, as the colour sensor sums it.
-struct cs_block_cell {
-    int32_t x;                       // its X coordinate, which sets its reference confidences
-    int32_t weight;                  // its block weight
-    int32_t rgb[3];                  // its R, G and B sums
-    int32_t share[AWB_LIGHT_COUNT];  // per light its share (Q10): 1024 for the one light of a
-                                     // plain cell, the soft statistic's weights otherwise
-};
 // The cells in pass order: each cell's reference confidences, then for every light with a share
 // its contribution (weight x share x channel, Q10, rounded) to that light's sums.
 int32_t cs_accumulate_block(cs_ast_data* ctx, const cs_block_cell* cells, int32_t count);

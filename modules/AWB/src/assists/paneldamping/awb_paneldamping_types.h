@@ -2,6 +2,7 @@
 #ifndef AWB_PANELDAMPING_TYPES_H
 #define AWB_PANELDAMPING_TYPES_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "tindle.h"
@@ -17,13 +18,32 @@ struct awb_pdamp_config {
 };
 static_assert(sizeof(void*) != 8 || sizeof(awb_pdamp_config) == 56, "the panel-damping configuration is 56 bytes");
 
-// Parameters (136 bytes): words 0..27 the panel-damping tuning, 28 and 29 the calibration XY
-// point (x, y), 33 the default smoothing speed.
+// Parameters (136 bytes): the panel-damping tuning (its first 28 words), the calibration XY point
+// and the default smoothing speed.
 constexpr int32_t AWB_PDAMP_PARAM_WORDS = 34;
 struct awb_pdamp_param {
-    int32_t word[AWB_PDAMP_PARAM_WORDS];
+    int32_t enable;
+    int32_t p0_low, p0_high;  // P0 is 0 at p0_low percent of b and 100 at p0_high
+    int32_t reweight_low, reweight_high;
+    int32_t rep0_low, rep0_high;
+    int32_t lv_limit;
+    int32_t trigger_diff;
+    int32_t trigger_rgain;
+    int32_t ramp_diff;
+    int32_t xy_low, xy_high;
+    int32_t strength_low, strength_high;
+    int32_t speed_low, speed_high;
+    int32_t sat_low, sat_high;
+    int32_t sat_p_low, sat_p_high;
+    int32_t word_21_27[7];
+    int32_t cal_x, cal_y;
+    int32_t word_30_32[3];
+    int32_t default_speed;
 };
-static_assert(sizeof(awb_pdamp_param) == 136, "the panel-damping parameters are 136 bytes");
+static_assert(sizeof(awb_pdamp_param) == AWB_PDAMP_PARAM_WORDS * 4, "the panel-damping parameters are 136 bytes");
+static_assert(offsetof(awb_pdamp_param, sat_p_high) == 80, "pdamp sat_p_high");
+static_assert(offsetof(awb_pdamp_param, cal_x) == 112, "pdamp cal_x");
+static_assert(offsetof(awb_pdamp_param, default_speed) == 132, "pdamp default_speed");
 
 // Per-frame input (16 bytes).
 struct awb_pdamp_input {

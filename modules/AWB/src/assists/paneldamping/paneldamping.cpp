@@ -46,6 +46,13 @@ enum : int32_t {
     T_CAL_Y = 29,
     T_DEFAULT_SPEED = 33,
 };
+// The working copy takes the parameter record word for word.
+static_assert(offsetof(awb_pdamp_param, p0_low) == T_P0_LOW * 4, "pdamp P0 word");
+static_assert(offsetof(awb_pdamp_param, lv_limit) == T_LV_LIMIT * 4, "pdamp LV limit word");
+static_assert(offsetof(awb_pdamp_param, xy_high) == T_XY_HIGH * 4, "pdamp XY word");
+static_assert(offsetof(awb_pdamp_param, sat_p_high) == T_SAT_P_HIGH * 4, "pdamp saturation word");
+static_assert(offsetof(awb_pdamp_param, cal_y) == T_CAL_Y * 4, "pdamp calibration word");
+static_assert(offsetof(awb_pdamp_param, default_speed) == T_DEFAULT_SPEED * 4, "pdamp speed word");
 
 int32_t saturate(int64_t v) { return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v); }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "assists/aimap/aimap_internal.h"
 #include "assists/awb_assist_services.h"
 #include "base/awb_nvram_scramble.h"
 
@@ -46,15 +47,17 @@ static_assert(sizeof(Nvram) == 4336, "the AI-map NVRAM block is 4,336 bytes");
 // Every weight 100: full confidence for any G, variance 0 and distance below 1,000.
 Nvram neutral_nvram(int32_t version) {
     Nvram n;
-    n.w[0] = version;
-    n.w[29] = 0;
-    n.w[30] = 100;
-    n.w[31] = -1;
-    n.w[32] = 0;
-    n.w[35] = 1000;
-    n.w[36] = 2000;
-    n.w[41] = n.w[194] = n.w[484] = 100;
-    for (int32_t k = 0; k < 8 * 19; ++k) n.w[42 + k] = n.w[195 + k] = n.w[485 + k] = 100;
+    n.w[aimap::kVersion] = version;
+    n.w[aimap::kVarLow] = 0;
+    n.w[aimap::kVarHigh] = 100;
+    n.w[aimap::kIlluLow] = -1;
+    n.w[aimap::kIlluHigh] = 0;
+    n.w[aimap::kDistLow] = 1000;
+    n.w[aimap::kDistHigh] = 2000;
+    n.w[aimap::kLightWeightB] = n.w[aimap::kLightWeightA] = n.w[aimap::kLightWeightC] = 100;
+    for (int32_t k = 0; k < 8 * 19; ++k) {
+        n.w[aimap::kLvTableB + k] = n.w[aimap::kLvTableA + k] = n.w[aimap::kLvTableC + k] = 100;
+    }
     return n;
 }
 
@@ -162,7 +165,7 @@ TEST(AwbAimap, MapIntake) {
         m->rgb[0][0] = 1000;
         for (int32_t blend : {0, 100}) {
             Nvram n = neutral_nvram(30);
-            n.w[355] = blend;
+            n.w[aimap::kBlend] = blend;
             Assist a(n);
             a.frame(m.get());
             EXPECT_EQ(a.ma->resized[0][0][0], blend == 0 ? 1000 : a.ma->resized[23][31][0]) << blend;
@@ -190,8 +193,8 @@ TEST(AwbAimap, MapIntake) {
     {
         // Smoothing: never the first frame; then the gain moves by speed x confidence.
         Nvram n = neutral_nvram(30);
-        n.w[640] = 1;
-        n.w[641] = 50;
+        n.w[aimap::kSmoothEnable] = 1;
+        n.w[aimap::kSmoothSpeed] = 50;
         Assist a(n);
         auto first = uniform_map(1000, 2000, 1000, 0);
         auto second = uniform_map(2000, 2000, 2000, 0);
@@ -263,12 +266,12 @@ TEST(AwbAimap, BlockWeights) {
         EXPECT_EQ(out.r, in.r);
     }
     {
-        // Mode 4: a block of the map's light class gets no reduction, another class word 401.
+        // Mode 4: a block of the map's light class gets no reduction, another class the mismatch reduction.
         Nvram n = neutral_nvram(30);
-        n.w[391] = 1;
-        n.w[392] = 4;
-        n.w[395] = 1;
-        n.w[401] = 17;
+        n.w[aimap::kModeEnable] = 1;
+        n.w[aimap::kMode] = 4;
+        n.w[aimap::kWeightThreshold] = 1;
+        n.w[aimap::kExtraMismatch] = 17;
         Assist a(n);
         a.frame(m.get());
         for (int32_t light : {5, 2}) {
@@ -309,13 +312,13 @@ TEST(AwbAimap, BlockWeights) {
         // Probabilities: version 20 all 100; 21 with confidence map 2 empty all the base value.
         for (int32_t version : {20, 21}) {
             Nvram n = neutral_nvram(version);
-            n.w[483] = 1;
-            n.w[637] = 40;
-            // No weight at all lies beyond the high count knot: the base is word 637.
-            n.w[638] = -2;
-            n.w[639] = -1;
-            n.w[484] = 0;
-            for (int32_t k = 0; k < 8 * 19; ++k) n.w[485 + k] = 0;
+            n.w[aimap::kProbEnable] = 1;
+            n.w[aimap::kBaseProbHigh] = 40;
+            // No weight at all lies beyond the high count knot: the base is the high base probability.
+            n.w[aimap::kBaseCountLow] = -2;
+            n.w[aimap::kBaseCountHigh] = -1;
+            n.w[aimap::kLightWeightC] = 0;
+            for (int32_t k = 0; k < 8 * 19; ++k) n.w[aimap::kLvTableC + k] = 0;
             Assist a(n);
             a.frame(m.get());
             int32_t prob[8];
@@ -326,12 +329,12 @@ TEST(AwbAimap, BlockWeights) {
     {
         // Invalid blocks: type 14 counts whatever its luminance.
         Nvram n = neutral_nvram(30);
-        n.w[357] = 1;
-        n.w[358] = 10;
-        n.w[359] = 4000;
-        n.w[360] = 0;
-        n.w[361] = 2;
-        n.w[362] = 100;
+        n.w[aimap::kInvalidEnable] = 1;
+        n.w[aimap::kLumLow] = 10;
+        n.w[aimap::kLumHigh] = 4000;
+        n.w[aimap::kInvalidC0] = 0;
+        n.w[aimap::kInvalidC1] = 2;
+        n.w[aimap::kInvalidAtC0] = 100;
         Assist a(n);
         a.frame(m.get());
         const uint16_t stat[3][4] = {{500, 500, 500, 14}, {500, 500, 500, 3}, {0, 0, 0, 3}};

@@ -18,18 +18,17 @@ using cam3a_test::LoggerCapture;
 // P follows P1; strength and speed follow P at any XY distance; default speed 20, full speed 100.
 awb_pdamp_param params() {
     awb_pdamp_param p = {};
-    int32_t* t = p.word;
-    t[0] = 1;
-    t[1] = 50;
-    t[2] = 10;
-    t[6] = 100;
-    t[7] = 180;
-    t[8] = 20;
-    t[9] = 5;
-    t[10] = 20;
-    t[12] = 1000;
-    t[13] = t[14] = t[15] = t[16] = 100;
-    t[33] = 20;
+    p.enable = 1;
+    p.p0_low = 50;
+    p.p0_high = 10;
+    p.rep0_high = 100;
+    p.lv_limit = 180;
+    p.trigger_diff = 20;
+    p.trigger_rgain = 5;
+    p.ramp_diff = 20;
+    p.xy_high = 1000;
+    p.strength_low = p.strength_high = p.speed_low = p.speed_high = 100;
+    p.default_speed = 20;
     return p;
 }
 
@@ -140,7 +139,7 @@ TEST(AwbPanelDamping, P0AndReweighting) {
         int32_t scale, bp, br, want;
     } cases[] = {{0, 30, 50, 50}, {0, 50, 0, 0}, {0, 10, 0, 100}, {100, 30, 50, 25}, {100, 30, 100, 0}};
     awb_pdamp_param p = params();
-    p.word[4] = 100;
+    p.reweight_high = 100;
     for (const Case& c : cases) {
         Damping d(p);
         d.scale = c.scale;
@@ -154,8 +153,8 @@ TEST(AwbPanelDamping, P0AndReweighting) {
 // (40) at T20 (100): a fall of 45 ramps P1, and so P, to 25, which keeps 85.
 TEST(AwbPanelDamping, SaturationRatio) {
     awb_pdamp_param p = params();
-    p.word[17] = p.word[18] = 40;
-    p.word[20] = 100;
+    p.sat_low = p.sat_high = 40;
+    p.sat_p_high = 100;
     Damping d(p);
     awb_pdamp_step_out out;
     d.frame(100, 100, 100, 100, &out);
@@ -176,11 +175,11 @@ TEST(AwbPanelDamping, ParametersAndDisabledStep) {
     EXPECT_EQ(pdamp_set_param(ctx.get(), reinterpret_cast<const awb_pdamp_param*>(big.data()), 137), 5);
     EXPECT_EQ(pdamp_set_param(nullptr, reinterpret_cast<const awb_pdamp_param*>(big.data()), 136), 5);
     awb_pdamp_param p = params();
-    p.word[0] = 0;
-    p.word[1] = 40;
-    p.word[2] = 70;
-    p.word[7] = 500;
-    p.word[12] = -5;
+    p.enable = 0;
+    p.p0_low = 40;
+    p.p0_high = 70;
+    p.lv_limit = 500;
+    p.xy_high = -5;
     ASSERT_EQ(pdamp_set_param(ctx.get(), &p, sizeof(p)), 0);
     EXPECT_EQ(ctx->param[2], 40);
     EXPECT_EQ(ctx->param[7], 180);
