@@ -271,8 +271,8 @@ struct af_MainFlow {
     int32_t scene_object;        // object tracking owns the focus region
     // The frame's inputs the state machine reads (copied in by the per-frame flow).
     int32_t flash;               // 1 on a flash frame
-    int32_t taf_area;            // 1 while a touch area is given
-    int32_t taf_target;          // non-zero while the touch area has a hybrid target
+    int32_t taf_area;            // 1 while the host marks a touch AF (the input's word 92)
+    int32_t taf_target;          // the same word: non-zero lets a touch take the hybrid way
     int32_t image_w;             // sensor output size
     int32_t image_h;
     af_Rect zoom_crop;           // the frame's zoom crop and its value

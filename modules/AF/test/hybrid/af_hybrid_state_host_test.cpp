@@ -37,7 +37,8 @@ struct Outcome {
 constexpr int32_t AF_STATE_SEARCH = 3;
 constexpr int32_t AF_STATE_HYBRID_TRACK = 10;
 
-Outcome run(int32_t sharpest, int32_t pd_conf, int32_t start) {
+// `touch`: input word 92, the host's touch-AF mark.
+Outcome run(int32_t sharpest, int32_t pd_conf, int32_t start, int32_t touch = 1) {
     af_host::props()["vendor.debug.af.log.enable"] = "1";
     af_host::props()["vendor.debug.hybrid.mode"] = "2";  // PD alone
     af_host::Corvin lib;
@@ -86,6 +87,7 @@ Outcome run(int32_t sharpest, int32_t pd_conf, int32_t start) {
     };
     for (int32_t n = 0; n < 3; ++n) frame();
     cam3a_test::LoggerCapture::clear();
+    host.in.state_word = touch;
     host.command(AF_TRIGGER);
     // The touch: after the trigger (which forgets the assist window) the host asks for the PD
     // windows of the touch area and the centre, as it does before its PD library measures them.
@@ -131,12 +133,7 @@ std::string show(const std::vector<int32_t>& states) {
 // Confident PD results of the touch area (90 against the TAF strong threshold 80): the trigger
 // goes by Prepare TAF into the hybrid move, which ends in the search end at the PD target without
 // a contrast search; the lens rests there.
-//
-// Disabled: INIT takes the touch area's hybrid start only while the per-frame flow's touch-area
-// target word is non-zero, and nothing writes that word yet, so every touch trigger starts a
-// contrast search (states 7 1 8 3 5 0). With the word taken as set, the run goes 7 1 9 10 5 0 and
-// ends at 520 four frames after the trigger.
-TEST(AfHybridStateHost, DISABLED_ConfidentTouchMovesByThePdTarget) {
+TEST(AfHybridStateHost, ConfidentTouchMovesByThePdTarget) {
     const Outcome r = run(520, 90, 300);
     EXPECT_NE(std::find(r.states.begin(), r.states.end(), AF_STATE_HYBRID_TRACK), r.states.end()) << show(r.states);
     EXPECT_EQ(std::find(r.states.begin(), r.states.end(), AF_STATE_SEARCH), r.states.end()) << show(r.states);
@@ -155,4 +152,13 @@ TEST(AfHybridStateHost, LowConfidenceTouchSearchesByContrast) {
     EXPECT_LE(std::abs(r.final_out - 520), 12);
     EXPECT_EQ(r.from_hybrid, 0);
     EXPECT_EQ(r.settled, r.final_out);
+}
+
+// The same confident lists without the host's touch mark: single AF on the touch area takes the
+// contrast search, as only a touch AF may start the hybrid move.
+TEST(AfHybridStateHost, ConfidentListsWithoutTouchMarkSearchByContrast) {
+    const Outcome r = run(520, 90, 300, 0);
+    EXPECT_EQ(std::find(r.states.begin(), r.states.end(), AF_STATE_HYBRID_TRACK), r.states.end()) << show(r.states);
+    EXPECT_NE(std::find(r.states.begin(), r.states.end(), AF_STATE_SEARCH), r.states.end()) << show(r.states);
+    EXPECT_EQ(r.from_hybrid, 0);
 }
