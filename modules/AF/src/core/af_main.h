@@ -320,6 +320,7 @@ struct af_MainFlow {
     int32_t pl_scene_qualified;  // the last frame qualified
     int32_t pl_scnt_max[3];      // the largest Scnt: value, statistics word, lens position
     int32_t pl_scnt_min[3];      // the smallest non-zero Scnt
+    int32_t pl_scnt_prev;        // the Scnt of the last step, the point-light reference
     int32_t window_lock;         // sub-window 0 and the dynamic fine-search window; no writer: 0
 };
 

@@ -42,6 +42,15 @@ constexpr uint32_t kDbgState = 173, kDbgAction = 174;
 // Statistics items (Stats_GetWinStat).
 constexpr int32_t kItemSatRatio = 12;
 constexpr int32_t kItemFsA = 4, kItemFsB = 13, kItemFsC = 15;
+// The point-light feed's green sums, saturated counts and G counts: spot, PL window A, full
+// window i, all full windows.
+constexpr int32_t kItemSpotGsum = 1, kItemPlAGsum = 2, kItemFullGsum = 39, kItemFullGsumAll = 42;
+constexpr int32_t kItemSpotScnt = 9, kItemPlAScnt = 10, kItemFullScnt = 40, kItemFullScntAll = 43;
+constexpr int32_t kItemSpotGcount = 16, kItemPlAGcount = 17, kItemFullGcount = 48, kItemFullGcountAll = 49;
+// Histogram codes (Stats_GetWinInfo): the spot, PL window A, the full window of the histogram
+// index, the slot at the full-window count.
+constexpr char kInfoSpot = '$', kInfoPlA = '%', kInfoFullHist = ':', kInfoFullCount = ';';
+constexpr int32_t kPlResultDuringMove = 3;
 
 int32_t i32(int64_t v) { return af_SatI32(v); }
 
@@ -88,6 +97,99 @@ void store_step_window(uint32_t device, af_Main_Data& main, int32_t kind) {
     }
     f.hybrid_step_win = r;
     f.hybrid_step_win_type = type;
+}
+
+// The point-light feed of the step: the FV window's statistics by window kind (the second AP
+// window, the PD sub-window, or the touch or centre window), the run's largest and smallest
+// non-zero Scnt with the statistics word and lens position where they occurred, and the
+// point-light confidence. Returns the confidence (0 without the modules).
+int32_t pl_feed(uint32_t device, af_Main_Data& main, int32_t kind) {
+    af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    if (!pl || !stats) return 0;
+    af_MainFlow& f = main.flow;
+    const bool centre = main.results.output.roi_sel == 4;
+    int32_t gsum_item = centre ? kItemPlAGsum : kItemSpotGsum, scnt_item = centre ? kItemPlAScnt : kItemSpotScnt;
+    int32_t gpix_item = centre ? kItemPlAGcount : kItemSpotGcount, index = 0;
+    char info = centre ? kInfoPlA : kInfoSpot;
+    if (kind == kFvKindSecondAp) {
+        gsum_item = kItemFullGsumAll, scnt_item = kItemFullScntAll, gpix_item = kItemFullGcountAll;
+        info = kInfoFullCount;
+    } else if (kind == kFvKindSubWin) {
+        gsum_item = kItemFullGsum, scnt_item = kItemFullScnt, gpix_item = kItemFullGcount;
+        info = kInfoFullHist;
+        index = f.sub_win_index;
+    }
+    af_PointLight_TrackFrame t{};
+    t.iso = f.iso;
+    t.lv = main.control.lv;
+    t.lens_pos = f.lens_pos;
+    t.gsum = static_cast<int64_t>(Stats_GetWinStat(stats, gsum_item, index) & INT64_MAX);
+    t.gpixel = i32(static_cast<int64_t>(Stats_GetWinStat(stats, gpix_item, index) & INT64_MAX));
+    t.scnt = i32(static_cast<int64_t>(Stats_GetWinStat(stats, scnt_item, index) & INT64_MAX));
+    t.sat_pct = i32(static_cast<int64_t>(Stats_GetWinStat(stats, kItemSatRatio, 0) & INT64_MAX));
+    Stats_GetWinInfo(stats, info, t.hist);
+    t.scnt_ref = f.pl_scnt_prev;
+    f.pl_scnt_prev = t.scnt;
+    const int32_t word = Stats_GetDebugWord(stats);
+    if (t.scnt > f.pl_scnt_max[0]) {
+        f.pl_scnt_max[0] = t.scnt, f.pl_scnt_max[1] = word, f.pl_scnt_max[2] = f.lens_pos;
+    }
+    if (t.scnt > 0 && (f.pl_scnt_min[0] == 0 || t.scnt < f.pl_scnt_min[0])) {
+        f.pl_scnt_min[0] = t.scnt, f.pl_scnt_min[1] = word, f.pl_scnt_min[2] = f.lens_pos;
+    }
+    t.scnt_max = f.pl_scnt_max[0], t.scnt_max_pos = f.pl_scnt_max[2];
+    t.scnt_min = f.pl_scnt_min[0], t.scnt_min_pos = f.pl_scnt_min[2];
+    return PointLight_TrackConfidence(pl, &t);
+}
+
+// The point-light scene during the move ("Dafmov"): a confident point light on a steady camera
+// for more than two frames in a row, in a dark enough scene that is not sky, takes the
+// background to the full window and marks the point-light result; a scene that stopped
+// qualifying clears it.
+void pl_scene_check(uint32_t device, af_Main_Data& main, int32_t confidence) {
+    af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    if (!pl) return;
+    af_MainFlow& f = main.flow;
+    const af_PointLight_Param& p = pl->s.param;
+    af_Scene_DebugWords sd{};
+    af_Scene_FrameWords sw{};
+    if (const af_Scene_Data* scene = AF_GetBuf_Scene(device)) {
+        Scene_GetDebugWords(scene, &sd);
+        Scene_GetFrameWords(scene, &sw);
+    }
+    const int32_t gyro_thr = main.tuning.scene0 ? main.tuning.scene0->gyro_stb_thr : 0;
+    if (confidence > p.scene_conf_th && sd.gyro_mag < gyro_thr) {
+        if (f.pl_scene_qualified && f.pl_scene_count < INT32_MAX) ++f.pl_scene_count;
+        f.pl_scene_qualified = 1;
+    } else {
+        f.pl_scene_count = f.pl_scene_count - 1 > 1 ? f.pl_scene_count - 1 : 1;
+        f.pl_scene_qualified = 0;
+    }
+    AF_LOG("[PL Dafmov] scene->gyro %d,cData->param_scene0->GyroStbThr %d,plData->pl_scene_counter %d\n", sd.gyro_mag,
+           gyro_thr, f.pl_scene_count);
+    AF_LOG("[PL Dafmov] isPL? %d\n", f.pl_scene_qualified);
+    const int32_t lv = main.control.lv;
+    const int32_t sky_lv = main.tuning.coefs ? main.tuning.coefs->sky_scene_lv : 0;
+    const int32_t is_sky = sky_lv >= 1 && sky_lv < lv && sw.sky != 0 ? 1 : 0;
+    const int32_t scene_iso = main.mode.mode == kAfModeCafPicture ? p.scene_video_iso : p.scene_cap_iso;
+    const int32_t* words = f.pl_scene_words;
+    AF_LOG("isSky %d plData->pl_scene_iso %d cData->IsCenPlScene %d cData->IsApPlScene %d\n", is_sky, scene_iso,
+           words[0], words[1]);
+    int32_t result = -1;  // unchanged
+    if (!is_sky && f.iso < scene_iso && f.pl_scene_count > 2 && words[2] == 1) {
+        const int32_t roi = main.results.output.roi_sel;
+        if ((words[0] == 1 && roi == 4) || (words[1] == 1 && roi == 1)) {
+            AF_LOG("[PL Dafmov] enableBgToFull!!!\n");
+            f.bg_to_full = 1;
+            result = kPlResultDuringMove;
+        }
+    }
+    if (f.pl_scene_count == 1) {
+        AF_LOG("[PL Dafmov] Non-PL Scene!!!\n");
+        result = 0;
+    }
+    PointLight_SetMoveScene(pl, scene_iso, result);
 }
 
 void fill_track_input(uint32_t device, af_Main_Data& main, af_HybridTrackInput& in, int32_t hw_pending) {
@@ -323,6 +425,7 @@ void AF_RunHybridTrack(uint32_t device) {
     const int32_t kind = AF_SelectFvWindowKind(device);
     f.fv_win_kind = kind;
     f.sub_win_index = AF_SelectSubWindow(device, f.pd_win_type, f.sub_win_index);
+    pl_scene_check(device, main, pl_feed(device, main, kind));
 
     fill_track_input(device, main, hybrid->track_in, hw_pending);
     Hybrid_RunTracking(hybrid);

@@ -10,6 +10,7 @@
 #include "af_core_doubles.h"
 #include "af_hybrid.h"
 #include "af_main.h"
+#include "af_pointlight.h"
 #include "af_scene.h"
 #include "af_search_Adapter.h"
 #include "af_state_history.h"
@@ -32,6 +33,7 @@ af_pl_View g_pl;
 af_search_View g_search;
 af_common_View g_common;
 af_hwthres_View g_hwthres;
+af_scene0_View g_scene0;
 
 void make_device() {
     AF_Delete_Main(kDev);
@@ -39,6 +41,7 @@ void make_device() {
     AF_Delete_Stats(kDev);
     AF_Delete_Scene(kDev);
     AF_Delete_Table(kDev);
+    AF_Delete_PointLight(kDev);
     AF_Create_Main(kDev);
     AF_Create_Hybrid(kDev);
     AF_Create_Stats(kDev);
@@ -50,6 +53,7 @@ void make_device() {
     g_search = {};
     g_common = {};
     g_hwthres = {};
+    g_scene0 = {};
     af_test::install(1);
 }
 
@@ -293,5 +297,108 @@ TEST(AfHybridTrack, SelectFsRoi) {
         int32_t index = -1;
         EXPECT_EQ(AF_SelectFsRoi(kDev, 12, &index), 100);
         EXPECT_EQ(index, c.expected);
+    }
+}
+
+// The point-light feed of each step by FV window kind: the green sum, saturated count and G count
+// items (of the sub-window for kind 5), and the run's Scnt extremes with their lens positions;
+// the Scnt of the step before is the reference.
+TEST(AfHybridTrack, PointLightFeed) {
+    struct Case {
+        const char* name;
+        int32_t roi_sel, win_type, win_mode;
+        int32_t gsum, scnt, gcount, index;  // the items expected and the window index
+    };
+    const Case cases[] = {{"touch window", 1, 0, 0, 1, 9, 16, 0},     {"centre: PL window A", 4, 0, 0, 2, 10, 17, 0},
+                          {"PD sub-window", 4, 4, 0, 39, 40, 48, 2}, {"second AP window", 4, 0, 512, 42, 43, 49, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        af_Main_Data* main = tracking(c.roi_sel);
+        AF_Create_PointLight(kDev);
+        main->flow.pd_grid_rows = 2;
+        main->flow.pd_win_type = c.win_type;
+        main->flow.pd_win_mode = c.win_mode;
+        AF_GetBuf_Hybrid(kDev)->frame_out.sub_index = 2;
+        modules().hybrid_track_answer.result = 1;
+        modules().hybrid_track_answer.next_pos = kLens;
+        modules().stat_items[{c.gsum, c.index}] = 7000;
+        modules().stat_items[{c.gcount, c.index}] = 900;
+        modules().stat_items[{12, 0}] = 15;
+        // Scnt per step and the lens position of the step.
+        const int32_t scnt[] = {0, 50, 20, 80, 30};
+        for (int32_t k = 0; k < 5; ++k) {
+            modules().stat_items[{c.scnt, c.index}] = static_cast<uint64_t>(scnt[k]);
+            main->flow.lens_pos = 300 + 10 * k;
+            frame(main);
+        }
+        ASSERT_EQ(modules().pl_track_frames.size(), 5u);
+        const af_PointLight_TrackFrame& t = modules().pl_track_frames[4];
+        EXPECT_EQ(t.gsum, 7000);
+        EXPECT_EQ(t.gpixel, 900);
+        EXPECT_EQ(t.sat_pct, 15);
+        EXPECT_EQ(t.scnt, 30);
+        EXPECT_EQ(t.scnt_ref, 80);
+        EXPECT_EQ(t.lens_pos, 340);
+        EXPECT_EQ(t.scnt_max, 80);
+        EXPECT_EQ(t.scnt_max_pos, 330);
+        EXPECT_EQ(t.scnt_min, 20);  // the smallest non-zero
+        EXPECT_EQ(t.scnt_min_pos, 320);
+        EXPECT_EQ(main->flow.fv_win_kind, c.win_mode == 512 ? 6 : (c.win_type == 4 ? 5 : 3));
+    }
+}
+
+// The point-light scene counter during the move: confident frames on a steady camera count up
+// from the second in a row, a miss counts down to 1; above two, a dark scene with the window's
+// check on takes the background to the full window and marks the result 3; at 1 the result is
+// cleared.
+TEST(AfHybridTrack, PointLightSceneCounter) {
+    struct Case {
+        const char* name;
+        int32_t roi_sel, mode, iso, gyro_thr;
+        int32_t cen, ap;              // IsCenPlScene, IsApPlScene
+        std::vector<int32_t> conf;    // the confidence of each step (threshold 60)
+        std::vector<int32_t> counts;  // the counter after each step
+        int32_t bg_to_full;
+        int32_t last_result;          // the last result written (-1 unchanged)
+        int32_t scene_iso;
+    };
+    const Case cases[] = {
+        {"centre point light", 4, 2, 400, 10, 1, 0, {80, 80, 80, 80}, {1, 2, 3, 4}, 1, 3, 800},
+        {"miss counts down", 4, 2, 400, 10, 1, 0, {80, 80, 80, 50, 80}, {1, 2, 3, 2, 2}, 1, -1, 800},
+        {"never qualifies", 4, 2, 400, 10, 1, 0, {50, 60}, {1, 1}, 0, 0, 800},
+        {"camera moving", 4, 2, 400, 0, 1, 0, {80, 80, 80, 80}, {1, 1, 1, 1}, 0, 0, 800},
+        {"too bright an ISO", 4, 2, 900, 10, 1, 0, {80, 80, 80, 80}, {1, 2, 3, 4}, 0, -1, 800},
+        {"touch without its check", 1, 1, 400, 10, 1, 0, {80, 80, 80, 80}, {1, 2, 3, 4}, 0, -1, 800},
+        {"touch with its check", 1, 1, 400, 10, 0, 1, {80, 80, 80, 80}, {1, 2, 3, 4}, 1, 3, 800},
+        {"mode 3: the second ISO limit", 4, 3, 400, 10, 1, 0, {80, 80, 80, 80}, {1, 2, 3, 4}, 0, -1, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        af_Main_Data* main = tracking(c.roi_sel);
+        AF_Create_PointLight(kDev);
+        af_PointLight_Param& p = AF_GetBuf_PointLight(kDev)->s.param;
+        p.scene_conf_th = 60;
+        p.scene_cap_iso = 800;
+        p.scene_video_iso = 300;
+        g_scene0.gyro_stb_thr = c.gyro_thr;
+        main->tuning.scene0 = &g_scene0;
+        main->mode.mode = c.mode;
+        main->flow.iso = c.iso;
+        main->slots.pl_scene_check[0] = c.cen;
+        main->slots.pl_scene_check[1] = c.ap;
+        main->slots.pl_scene_check[2] = 1;
+        main->flow.pl_scene_count = 1;  // as a run starts
+        modules().hybrid_track_answer.result = 1;
+        modules().hybrid_track_answer.next_pos = kLens;
+        std::vector<int32_t> counts;
+        for (int32_t v : c.conf) {
+            modules().pl_confidence = v;
+            frame(main);
+            counts.push_back(main->flow.pl_scene_count);
+        }
+        EXPECT_EQ(counts, c.counts);
+        EXPECT_EQ(main->flow.bg_to_full, c.bg_to_full);
+        ASSERT_EQ(modules().pl_move_scenes.size(), c.conf.size());
+        EXPECT_EQ(modules().pl_move_scenes.back(), (std::vector<int32_t>{c.scene_iso, c.last_result}));
     }
 }
