@@ -24,6 +24,7 @@
 #include "af_stats.h"
 #include "af_table.h"
 #include "af_video_afc.h"
+#include "af_zoomeffect.h"
 
 namespace {
 
@@ -250,6 +251,43 @@ void fill_track_input(uint32_t device, af_Main_Data& main, af_HybridTrackInput& 
 
 }  // namespace
 
+void AF_ZoomEffectStepInfo(uint32_t device, int32_t fine, int32_t word) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device);
+    if (!main || !ze) return;
+    const af_MainFlow& f = main->flow;
+    // The PD search speed, from the low-light one as the ISO rises between the two ISO bounds.
+    const af_search_View search = main->tuning.search ? *main->tuning.search : af_search_View{};
+    int32_t speed = search.PDSearchSpeed;
+    if (f.iso > search.ISOLowLightMin) {
+        speed = f.iso < search.ISOLowLightMax ? af_Interpolate(f.iso, search.ISOLowLightMin, search.ISOLowLightMax,
+                                                               search.PDSearchSpeed, search.PDSearchSpeedLowLight)
+                                              : search.PDSearchSpeedLowLight;
+    }
+    int32_t inf = 0, macro = 0;
+    if (const af_Table_Data* table = AF_GetBuf_Table(device)) {
+        inf = Table_GetInfPos(table);
+        macro = Table_GetMacroPos(table);
+    }
+    const int32_t span = i32(static_cast<int64_t>(macro) - inf < 0 ? static_cast<int64_t>(inf) - macro
+                                                                    : static_cast<int64_t>(macro) - inf);
+    af_ZoomEffect_PrepareIn where{};
+    AF_ZoomEffectInputs(device, &where);
+    ZoomEffect_SetPrepareInputs(ze, &where);
+    af_ZoomEffect_StepIn step{};
+    step.target = f.latest_target[0];
+    step.step_mode = fine;
+    step.zec_step = word;
+    step.step_size = af_search_scaleStepSize(search.StepSizeMaxSearch, span, speed);
+    step.step_cur = f.lens_pos;
+    ZoomEffect_SetStepInputs(ze, &step);
+    // The window where this step takes the lens: toward the target by the step, or by the
+    // module's own step on the way to a fine search.
+    af_Rect window{};
+    ZoomEffect_GetStepPos(ze, &window);
+    AF_ZoomEffectSetWindow(device, window);
+}
+
 int32_t AF_SceneBitsAllSet(uint32_t device, uint32_t mask) {
     const af_Scene_Data* scene = AF_GetBuf_Scene(device);
     if (!scene) return 0;
@@ -434,6 +472,7 @@ void AF_RunHybridTrack(uint32_t device) {
     main.debug.state_words.hunting_timeout = r.abort;
     main.control.retrigger_caf = r.result == kTrackResultContrast ? 1 : 0;
     AF_SetFocusPos(device, r.next_pos);
+    AF_ZoomEffectStepInfo(device, r.result == kTrackResultFineSearch ? 1 : 0, r.conv_thr);
     af_DebugStep step{};
     step.stat = static_cast<int16_t>(af_ClampI32(i32(hybrid->track_in.fv >> 16), INT16_MIN, INT16_MAX));
     step.target = static_cast<int16_t>(af_ClampI32(f.latest_target[0], INT16_MIN, INT16_MAX));

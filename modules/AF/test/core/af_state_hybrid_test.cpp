@@ -11,6 +11,7 @@
 #include "af_hybrid.h"
 #include "af_main.h"
 #include "af_pointlight.h"
+#include "af_zoomeffect.h"
 #include "af_scene.h"
 #include "af_search_Adapter.h"
 #include "af_state_history.h"
@@ -42,6 +43,7 @@ void make_device() {
     AF_Delete_Scene(kDev);
     AF_Delete_Table(kDev);
     AF_Delete_PointLight(kDev);
+    AF_Delete_ZoomEffect(kDev);
     AF_Create_Main(kDev);
     AF_Create_Hybrid(kDev);
     AF_Create_Stats(kDev);
@@ -400,5 +402,51 @@ TEST(AfHybridTrack, PointLightSceneCounter) {
         EXPECT_EQ(main->flow.bg_to_full, c.bg_to_full);
         ASSERT_EQ(modules().pl_move_scenes.size(), c.conf.size());
         EXPECT_EQ(modules().pl_move_scenes.back(), (std::vector<int32_t>{c.scene_iso, c.last_result}));
+    }
+}
+
+// Each step hands the zoom-effect module the step: the latest target, the fine flag with the
+// step's convergence threshold, the PD search step at the frame's ISO (10 % of the 800-DAC table,
+// at 100 % speed up to ISO 400, 50 % from ISO 800, interpolated between) and the lens position;
+// the step's window becomes the statistics region only while the compensation is on for the ROI.
+TEST(AfHybridTrack, ZoomEffectStepInfo) {
+    struct Case {
+        const char* name;
+        int32_t iso, action, ze_roi;
+        int32_t step_size, step_mode, zec_step;
+        int32_t written;
+    };
+    const Case cases[] = {{"low ISO, tracking", 300, 1, 1, 80, 0, 12, 1},
+                          {"between the ISO bounds", 600, 1, 1, 60, 0, 12, 1},
+                          {"high ISO, to the fine search", 1000, 3, 1, 40, 1, 12, 1},
+                          {"compensation off for the ROI", 300, 1, 4, 80, 0, 12, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        af_Main_Data* main = tracking(1);
+        AF_Create_ZoomEffect(kDev);
+        g_search.StepSizeMaxSearch = 10;
+        g_search.PDSearchSpeed = 100;
+        g_search.PDSearchSpeedLowLight = 50;
+        g_search.ISOLowLightMin = 400;
+        g_search.ISOLowLightMax = 800;
+        modules().inf_pos = 100;
+        modules().macro_pos = 900;
+        modules().zoom_effect_roi = c.ze_roi;
+        main->flow.iso = c.iso;
+        main->flow.latest_target[0] = 600;
+        modules().hybrid_track_answer.result = c.action;
+        modules().hybrid_track_answer.next_pos = 520;
+        modules().hybrid_track_answer.conv_thr = 12;
+        frame(main);
+        const af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(kDev);
+        EXPECT_EQ(ze->target, 600);
+        EXPECT_EQ(ze->step_cur, kLens);
+        EXPECT_EQ(ze->step_size, c.step_size);
+        EXPECT_EQ(ze->step_mode, c.step_mode);
+        EXPECT_EQ(ze->zec_step, c.zec_step);
+        ASSERT_FALSE(modules().ze_prepare_inputs.empty());
+        EXPECT_EQ(modules().ze_prepare_inputs.back().lens_pos, kLens);
+        EXPECT_EQ(main->results.hw_config.apply, c.written);
+        EXPECT_EQ(LoggerCapture::linesWith("LZEff Set X:").size(), static_cast<size_t>(c.written));
     }
 }
