@@ -55,6 +55,22 @@ constexpr int32_t kPlResultDuringMove = 3;
 
 int32_t i32(int64_t v) { return af_SatI32(v); }
 
+// What the scene module reports of the face and object regions this frame, for the ROI selection
+// in force: a face change counts in face AF (3), an object change in object tracking (2).
+struct roi_changes {
+    bool face, object;
+    af_Rect object_win;
+};
+roi_changes roi_changed(uint32_t device, int32_t roi_sel) {
+    roi_changes r{false, false, af_Rect{}};
+    af_Scene_FrameWords sw{};
+    if (const af_Scene_Data* scene = AF_GetBuf_Scene(device)) Scene_GetFrameWords(scene, &sw);
+    r.face = roi_sel == 3 && sw.face_roi_update != 0;
+    r.object = roi_sel == 2 && sw.object_roi_update != 0;
+    r.object_win = af_Rect{sw.object_win[0], sw.object_win[1], sw.object_win[2], sw.object_win[3]};
+    return r;
+}
+
 bool full_roi_grid(const af_Main_Data& main) { return main.flow.pd_grid_rows > 1; }
 
 // The window threshold of the fine-search window choice: 1..255, 12 when not tuned.
@@ -315,11 +331,28 @@ int32_t AF_CheckHwUpdate(uint32_t device, int32_t iso, int32_t previous_iso) {
             rebuild(device, main, iso, nullptr);
         }
     }
-    // Face and object ROI changes: the scene module does not report them yet (no reader here).
+    const roi_changes roi = roi_changed(device, out.roi_sel);
     const int32_t band_now = Stats_GetIsoBand(stats, iso);
     const int32_t band_hw = Stats_GetIsoBand(stats, Stats_GetHwIso(stats));
     const int32_t filter = AFAdb(device);
-    if (band_hw >= 0 && band_hw != band_now) {
+    if (roi.face) {
+        af_Rect win{};
+        if (const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) {
+            af_FDAF_StatWindows fw{};
+            FDAF_GetStatWindows(fdaf, &fw);
+            win = af_Rect{fw.stat_win[0], fw.stat_win[1], fw.stat_win[2], fw.stat_win[3]};
+        }
+        SetFocusAreas(device, &win, f.af_area_type);
+        out.is_sel_roi = 1;
+        rebuild(device, main, iso, nullptr);
+        AF_LOG("[HB][AFHW] ROI change to FDSTAT(%d,%d,%d,%d)\n", win.x, win.y, win.w, win.h);
+    } else if (roi.object) {
+        SetFocusAreas(device, &roi.object_win, f.af_area_type);
+        out.is_sel_roi = 1;
+        AF_LOG("[HB][AFHW] ROI change to OTSTAT ROI to (%d,%d,%d,%d) \n", roi.object_win.x, roi.object_win.y,
+               roi.object_win.w, roi.object_win.h);
+        rebuild(device, main, iso, nullptr);
+    } else if (band_hw >= 0 && band_hw != band_now) {
         AF_LOG("[HB][AFHW] ISO change %d(%d) -> %d(%d)\n", Stats_GetHwIso(stats), band_hw, iso, band_now);
         rebuild(device, main, iso, nullptr);
     } else if (filter != Stats_GetFilterType(stats)) {
@@ -457,7 +490,9 @@ void AF_RunHybridTrack(uint32_t device) {
     const int32_t filter_in_use = stats ? Stats_GetFilterType(stats) : 0;
     const bool filter_change = filter != filter_in_use && (filter == 0 || filter_in_use == 0);
     int32_t hw_pending = 0;
-    if (filter_change || (f.full_roi_flag == 1 && full_roi_grid(main)) || f.hw_check_countdown >= 1)
+    const roi_changes roi = roi_changed(device, main.results.output.roi_sel);
+    if (roi.face || roi.object || filter_change || (f.full_roi_flag == 1 && full_roi_grid(main)) ||
+        f.hw_check_countdown >= 1)
         hw_pending = AF_CheckHwUpdate(device, f.iso, stats ? Stats_GetHwIso(stats) : 0);
 
     const int32_t kind = AF_SelectFvWindowKind(device);

@@ -9,6 +9,7 @@
 
 #include "af_core_doubles.h"
 #include "af_hybrid.h"
+#include "af_fdaf.h"
 #include "af_main.h"
 #include "af_pointlight.h"
 #include "af_zoomeffect.h"
@@ -44,6 +45,7 @@ void make_device() {
     AF_Delete_Table(kDev);
     AF_Delete_PointLight(kDev);
     AF_Delete_ZoomEffect(kDev);
+    AF_Delete_FDAF(kDev);
     AF_Create_Main(kDev);
     AF_Create_Hybrid(kDev);
     AF_Create_Stats(kDev);
@@ -448,5 +450,54 @@ TEST(AfHybridTrack, ZoomEffectStepInfo) {
         EXPECT_EQ(modules().ze_prepare_inputs.back().lens_pos, kLens);
         EXPECT_EQ(main->results.hw_config.apply, c.written);
         EXPECT_EQ(LoggerCapture::linesWith("LZEff Set X:").size(), static_cast<size_t>(c.written));
+    }
+}
+
+// The face and object region changes the scene module reports rebuild the statistics
+// configuration on the new region, but only for the ROI selection they belong to; the handler
+// runs the check for them without any other reason.
+TEST(AfHybridTrack, CheckHwUpdateRegionChanges) {
+    struct Case {
+        const char* name;
+        int32_t roi_sel, face_update, object_update;
+        std::vector<int32_t> rebuilt;  // {iso, x, y, w, h} of the rebuild (empty: none)
+        const char* line;
+    };
+    const Case cases[] = {
+        {"face in face AF", 3, 1, 0, {300, 100, 200, 300, 400}, "[HB][AFHW] ROI change to FDSTAT(100,200,300,400)\n"},
+        {"object in object tracking", 2, 0, 1, {300, 10, 20, 30, 40}, "[HB][AFHW] ROI change to OTSTAT ROI to (10,20,30,40) \n"},
+        {"face in object tracking", 2, 1, 0, {}, nullptr},
+        {"object in face AF", 3, 0, 1, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        af_Main_Data* main = tracking(c.roi_sel);
+        AF_Create_FDAF(kDev);
+        af_FDAF_Data* fdaf = AF_GetBuf_FDAF(kDev);
+        fdaf->af_slots[0].rect.x = 100;
+        fdaf->af_slots[0].rect.y = 200;
+        fdaf->af_slots[0].rect.w = 300;
+        fdaf->af_slots[0].rect.h = 400;
+        af_Scene_Data* scene = AF_GetBuf_Scene(kDev);
+        scene->output.faceRoiUpdate = c.face_update;
+        scene->output.objectRoiUpdate = c.object_update;
+        const int32_t object[8] = {1, 10, 20, 30, 40, 0, 1, 0};
+        memcpy(scene->input.object, object, sizeof object);
+        AF_GetBuf_Stats(kDev)->hw.config_number = 8;  // the rebuild's configuration, not yet arrived
+        modules().hybrid_track_answer.result = 1;
+        modules().hybrid_track_answer.next_pos = kLens;
+        frame(main);
+        ASSERT_EQ(modules().hybrid_track_inputs.size(), 1u);
+        EXPECT_EQ(modules().hybrid_track_inputs[0].hw_not_ready, c.rebuilt.empty() ? 0 : 1);
+        if (c.rebuilt.empty()) {
+            EXPECT_TRUE(modules().hw_updates.empty());
+            EXPECT_EQ(main->flow.hw_check_countdown, 0);
+        } else {
+            ASSERT_EQ(modules().hw_updates.size(), 1u);
+            EXPECT_EQ(modules().hw_updates[0], c.rebuilt);
+            EXPECT_EQ(main->results.output.is_sel_roi, 1);
+            EXPECT_EQ(main->flow.hw_check_countdown, 2);
+            EXPECT_EQ(LoggerCapture::linesWith(c.line).size(), 1u);
+        }
     }
 }
