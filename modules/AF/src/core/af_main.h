@@ -321,6 +321,11 @@ struct af_MainFlow {
     int32_t pl_scnt_max[3];      // the largest Scnt: value, statistics word, lens position
     int32_t pl_scnt_min[3];      // the smallest non-zero Scnt
     int32_t pl_scnt_prev;        // the Scnt of the last step, the point-light reference
+    // The hybrid frame's other two target records (PD, laser: position, reserved, confidence,
+    // reserved) and the source it selected (2 PD, 4 laser).
+    int32_t pd_target[4];
+    int32_t ld_target[4];
+    int32_t hybrid_selected;
     int32_t window_lock;         // sub-window 0 and the dynamic fine-search window; no writer: 0
 };
 

@@ -32,6 +32,8 @@ struct Outcome {
     int32_t done_frame = -1;      // the frame the search reported done (-1: never)
     int32_t from_hybrid = -1;     // output word 136 when done
     int32_t settled = -1;         // where the lens rests at the end of the run
+    af_Rect pd_win{};             // output words 72..87 when done: the PD window the hybrid used
+    int32_t pd_win_type = -1;     // output word 88
 };
 
 // The AF states as the state log numbers them.
@@ -150,6 +152,8 @@ Outcome run(const Scenario& sc) {
             r.done_frame = n;
             r.final_out = host.out.focus_pos;
             r.from_hybrid = host.out.from_hybrid;
+            r.pd_win = host.out.pd_win;
+            r.pd_win_type = host.out.pd_win_type;
             tail = 4;
         }
         if (tail > 0) --tail;
@@ -179,6 +183,12 @@ std::string show(const std::vector<int32_t>& states) {
 // a contrast search; the lens rests there.
 TEST(AfHybridStateHost, ConfidentTouchMovesByThePdTarget) {
     const Outcome r = run(Scenario{});
+    // The host reads the PD window the move went by: the touch window, tagged with its list id.
+    EXPECT_EQ(r.pd_win.x, 1800);
+    EXPECT_EQ(r.pd_win.y, 1300);
+    EXPECT_EQ(r.pd_win.w, 400);
+    EXPECT_EQ(r.pd_win.h, 400);
+    EXPECT_EQ(r.pd_win_type, 4);
     EXPECT_NE(std::find(r.states.begin(), r.states.end(), AF_STATE_HYBRID_TRACK), r.states.end()) << show(r.states);
     EXPECT_EQ(std::find(r.states.begin(), r.states.end(), AF_STATE_SEARCH), r.states.end()) << show(r.states);
     EXPECT_EQ(r.final_out, 520);
