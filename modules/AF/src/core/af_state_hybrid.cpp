@@ -227,6 +227,8 @@ void fill_track_input(uint32_t device, af_Main_Data& main, af_HybridTrackInput& 
         in.caf_far[1] = coefs->cen_all_sky_mode;
     }
     in.flat_sky = flatSky(device);
+    // The face's turn: the face module's median out-of-plane angle of the selected face.
+    if (const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) in.face_roll = fdaf->selected.rop;
     in.far_pos = main.tuning_words.hyperfocal_pos;
     in.roi_kind = main.results.output.roi_sel;
     in.ext_speed_switch = main.control.ae.ae_stable;

@@ -143,6 +143,8 @@ TEST(AfHybridTrack, Actions) {
         modules().hybrid_track_answer.next_pos = 520;
         modules().hybrid_track_answer.result = c.action;
         modules().hybrid_track_answer.abort = c.abort;
+        AF_Create_FDAF(kDev);
+        AF_GetBuf_FDAF(kDev)->selected.rop = -25;
         const int32_t before = main->debug.list.count;
         frame(main);
         ASSERT_EQ(modules().hybrid_track_inputs.size(), 1u);
@@ -154,6 +156,7 @@ TEST(AfHybridTrack, Actions) {
         EXPECT_EQ(in.iso, 300);
         EXPECT_EQ(in.hw_not_ready, 0);
         EXPECT_EQ(in.roi_kind, 4);
+        EXPECT_EQ(in.face_roll, -25);
         if (c.action == 1) {
             EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_HYBRID_TRACK);
             EXPECT_EQ(main->debug.list.count, before);
