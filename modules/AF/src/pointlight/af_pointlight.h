@@ -200,7 +200,7 @@ void PointLight_GetStepDebug(const af_PointLight_Data* data, af_PointLight_StepD
 // The Scnt above which a scene counts as point light (its statistics filter is the plain one).
 int32_t PointLight_GetScntLimit(const af_PointLight_Data* data);
 // A focus run starts: the contrast-search mark and its neighbour flag, the result and its
-// companions are cleared, the scene counter restarts (not qualified, count 1).
+// companions are cleared (the core restarts its point-light scene counter beside it).
 void PointLight_ResetForRun(af_PointLight_Data* data);
 // The divisor that places the point-light search's bound on the published AF table.
 int32_t PointLight_GetTableDivisor(const af_PointLight_Data* data);
