@@ -682,6 +682,27 @@ void fill_pd_list(FuzzInput& in, af_WinStatBuf* l) {
     overwrite_words(in, l, sizeof *l);
 }
 
+// AF_SETUP_AFO_V2 with the PD lists and the depth-map record given (null: not given), then
+// AF_HANDLE_V2 on `frame`.
+void setup_then_handle(uint32_t device, int32_t setup_mode, af_WinStatBuf* list_a, af_WinStatBuf* list_b,
+                       af_md_Values* record, af_HandleInput* frame) {
+    af_AfoSetupInfo info = {};
+    info.config = frame_geometry();
+    info.setup_mode = setup_mode;
+    af_ProcessItem items[5] = {{0, 0, &info, sizeof info, 0},
+                               {1, 0, nullptr, 0, 0},
+                               {2, 0, list_a, sizeof *list_a, 0},
+                               {3, 0, list_b, sizeof *list_b, 0},
+                               {4, 0, record, sizeof *record, 0}};
+    af_ProcessParam param = {5, 0, items};
+    af_Process(device, AF_SETUP_AFO_V2, &param, sizeof param);
+    af_HandleOutput out = {};
+    af_HwConfig hw = {};
+    af_ProcessItem h[3] = {{0, 0, frame, sizeof *frame, 0}, {1, 0, &out, sizeof out, 0}, {2, 0, &hw, sizeof hw, 0}};
+    af_ProcessParam hp = {3, 0, h};
+    af_Process(device, AF_HANDLE_V2, &hp, sizeof hp);
+}
+
 void run_pd_lists(FuzzInput& in) {
     const uint32_t device = read_device(in);
     const int32_t setup_mode = static_cast<int32_t>(in.below(16));
@@ -696,21 +717,8 @@ void run_pd_lists(FuzzInput& in) {
         }
         const uint32_t step = in.below(3);
         frame.frame_number = step == 0 ? frame.frame_number + 1 : (step == 1 ? frame.frame_number : 9998);
-        af_AfoSetupInfo info = {};
-        info.config = frame_geometry();
-        info.setup_mode = setup_mode;
-        af_ProcessItem items[5] = {{0, 0, &info, sizeof info, 0},
-                                   {1, 0, nullptr, 0, 0},
-                                   {2, 0, given[0] ? &lists[0] : nullptr, sizeof lists[0], 0},
-                                   {3, 0, given[1] ? &lists[1] : nullptr, sizeof lists[1], 0},
-                                   {4, 0, nullptr, 0, 0}};
-        af_ProcessParam param = {5, 0, items};
-        af_Process(device, AF_SETUP_AFO_V2, &param, sizeof param);
-        af_HandleOutput out = {};
-        af_HwConfig hw = {};
-        af_ProcessItem h[3] = {{0, 0, &frame, sizeof frame, 0}, {1, 0, &out, sizeof out, 0}, {2, 0, &hw, sizeof hw, 0}};
-        af_ProcessParam hp = {3, 0, h};
-        af_Process(device, AF_HANDLE_V2, &hp, sizeof hp);
+        setup_then_handle(device, setup_mode, given[0] ? &lists[0] : nullptr, given[1] ? &lists[1] : nullptr,
+                          nullptr, &frame);
     }
 }
 
@@ -945,6 +953,61 @@ void run_aiseg(FuzzInput& in) {
     }
 }
 
+// ---- The depthmap op: the depth map's record and an external tracker, frame by frame.
+
+void fill_md_record(FuzzInput& in, af_md_Values* r) {
+    r->slot_count = in.pick(kAfMdSlotCounts);
+    if (r->slot_count == kAfFromInput) r->slot_count = static_cast<int32_t>(in.u32());
+    const uint32_t index = in.below(kAfMdIndexChoices);
+    for (int32_t k = 0; k < 8; ++k) {
+        if (index == kAfMdIndexInList) r->slot_pd_index[k] = 100 + k;
+        else if (index == kAfMdIndexBeyond) r->slot_pd_index[k] = 136 + k;
+        else r->slot_pd_index[k] = static_cast<int32_t>(in.u32());
+    }
+    const uint32_t seed = in.byte();
+    int32_t grid[2];
+    for (int32_t& g : grid) {
+        g = in.pick(kAfMdGrids);
+        if (g == kAfFromInput) g = static_cast<int32_t>(in.u32());
+    }
+    const uint8_t fill = in.byte();
+    const uint32_t valid = in.byte();
+    for (uint32_t k = 0; k < 8; ++k) {
+        r->fg[k][0] = static_cast<int32_t>((seed * 131u + k * 71u) % 1100u);
+        r->fg[k][1] = static_cast<int32_t>((seed + 13u * k) % 121u);
+        r->bg[k][0] = static_cast<int32_t>((seed * 29u + k * 53u) % 1100u);
+        r->bg[k][1] = static_cast<int32_t>((seed + 7u * k) % 121u);
+        memset(r->map[k].mask, fill, sizeof r->map[k].mask);
+        r->map[k].columns = grid[0];
+        r->map[k].rows = grid[1];
+        r->slot_valid[k] = static_cast<int32_t>((valid >> k) & 1u);
+    }
+    r->map[0].word_10 = static_cast<int32_t>(in.u32());
+}
+
+void run_depth_map(FuzzInput& in) {
+    const uint32_t device = read_device(in);
+    const uint32_t frames = in.below(kAfMdFrames) + 1;
+    af_HandleInput frame = af_tuning::frameInput();
+    for (uint32_t f = 0; f < frames && !in.empty(); ++f) {
+        af_WinStatBuf list = {};
+        fill_pd_list(in, &list);
+        af_md_Values record = {};
+        fill_md_record(in, &record);
+        frame.ext_track_source = static_cast<int32_t>(in.below(2));
+        const uint32_t updated = in.below(3);
+        frame.ot_valid = updated == 2 ? static_cast<int32_t>(in.u32()) : static_cast<int32_t>(updated);
+        frame.ext_track_valid = static_cast<int32_t>(in.below(2));
+        frame.ot_rect = frame.ext_track_valid ? af_Rect{1800, 1300, 400, 400} : af_Rect{0, 0, 0, 0};
+        frame.ext_track_words[0] = static_cast<int32_t>(in.below(1001));
+        frame.ext_track_words[1] = static_cast<int32_t>(in.below(1100));
+        frame.ext_track_words[2] = static_cast<int32_t>(in.below(101));
+        if (in.below(2) != 0) af_Process(device, AF_TRIGGER, nullptr, 0);
+        ++frame.frame_number;
+        setup_then_handle(device, 0, &list, nullptr, &record, &frame);
+    }
+}
+
 void install_host_functions() {
     ext_func_common functions = kHostFunctions;
     af_Process(0, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
@@ -975,6 +1038,7 @@ void run_call(FuzzInput& in, std::set<uint32_t>* devices) {
         case kAfOpPdLists: run_pd_lists(in); break;
         case kAfOpV1Cus: run_v1cus(in, devices); break;
         case kAfOpAiseg: run_aiseg(in); break;
+        case kAfOpDepthMap: run_depth_map(in); break;
         case kAfOpCallbacks:
         default: {
             ext_func_common functions = pick_functions(in);

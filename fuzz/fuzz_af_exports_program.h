@@ -111,6 +111,17 @@
 //                          kAfAisegLvs); AF_SETUP_AFO_V2 (the face as item 0's when given),
 //                          AF_HANDLE_V2 with the map (a 4000 x 3000 sensor output) and
 //                          AF_GET_PD_BLOCKS_V2 asking for the face's windows
+//               depthmap:  device, frames (below kAfMdFrames, plus 1), for each frame: list A (as
+//                          the pdlists op's list), the depth-map record: slot count (pick
+//                          kAfMdSlotCounts), slot PD indexes (below kAfMdIndexChoices: window k of
+//                          the list, beyond the list, a u32 each), a value seed byte (Fg and Bg),
+//                          grid columns and rows (pick kAfMdGrids each), the mask fill byte, the
+//                          slot valid mask byte (bit k: slot k), the first record's word 10 (u32);
+//                          the tracker: external (below 2), updated (below 3: 0, 1, a u32),
+//                          rectangle valid (below 2), stability (below 1001), position (below
+//                          1100), confidence (below 101), AF_TRIGGER first (below 2); then
+//                          AF_SETUP_AFO_V2 with the list as item 2 and the record as item 4, and
+//                          AF_HANDLE_V2 on a still frame with the tracker's words
 //   words    := count (below 9), for each: word index (below the record's words), u32 value
 //   sized    := size (below kAfSizeChoices: the defined size, one less, one more, 0, -1, half,
 //               a u32 below 8192, 64 more, or a u32 below 2,000,000), data present (below 8 != 0),
@@ -141,6 +152,7 @@ enum : uint32_t {
     kAfOpPdLists,
     kAfOpV1Cus,
     kAfOpAiseg,
+    kAfOpDepthMap,
     kAfOpCount
 };
 
@@ -268,5 +280,11 @@ constexpr int32_t kAfAisegSizes[] = {21600, 21601, 21599, 24576, 24577, 24575, 3
 constexpr int32_t kAfAisegOrientations[] = {0, 90, 180, 270, 45, -90, kAfFromInput};
 constexpr uint32_t kAfAisegPatterns = 4;
 constexpr int32_t kAfAisegLvs[] = {0, 50, 79, 80, 200, -100};
+// The depthmap op: the depth map's record beside a PD list, with slot counts beyond its 8 slots,
+// PD indexes outside the list and grids beyond the 256 cells a map record's mask holds.
+constexpr uint32_t kAfMdFrames = 24;
+constexpr int32_t kAfMdSlotCounts[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 40, -1, kAfFromInput};
+enum : uint32_t { kAfMdIndexInList, kAfMdIndexBeyond, kAfMdIndexInput, kAfMdIndexChoices };
+constexpr int32_t kAfMdGrids[] = {2, 1, 16, 20, 0, -1, kAfFromInput};
 
 }  // namespace fuzz_af

@@ -2830,9 +2830,9 @@ std::string aiseg() {
 
 // A touch that the hybrid move finishes: a PD-enabled tuning with a hybrid table of 11 positions,
 // a confident PD result of the touch window (kind 1) at 520 in list A (set-up mode 2: PD), single
-// AF triggered on it
-// with the host's touch mark (input word 92), the touch window asked for, then frames whose lens
-// follows the move; the run goes through Prepare TAF into the hybrid tracking state.
+// AF triggered on it with the host's touch mark (input word 92), the touch window asked for, then
+// frames whose lens follows the move; the run goes through Prepare TAF into the hybrid tracking
+// state and ends at the PD target.
 std::string hybrid_touch() {
     using Words = std::vector<std::pair<uint32_t, uint32_t>>;
     FuzzWriter w;
@@ -2884,6 +2884,56 @@ std::string hybrid_touch() {
     finalize(w, 0);
     return w.data();
 }
+
+// Depth-map records beside a PD list on a device with hybrid AF, the depth-map windows, the AI sky
+// test and the object-tracking vote on: slot counts 0 to 9 and beyond, PD indexes in the list,
+// beyond it and from the input, grids up to 20 x 20 (and from the input) with full masks, and an
+// external tracker coming, going and voting, with AF requests between.
+std::string depth_map() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "2");
+    init(w, 0, 24);
+    auto at = [](size_t block, uint32_t byte) { return static_cast<uint32_t>((block + byte) / 4); };
+    const size_t pd = offsetof(af_NvramData, pd), hb = offsetof(af_NvramData, hb);
+    const size_t revs = offsetof(af_NvramData, revs), coefs = offsetof(af_NvramData, coefs);
+    tuning_init(w, 0, 0x0f, {},
+                {{at(pd, 4), 1}, {at(hb, 468), 1}, {at(coefs, 84), 1}, {at(coefs, 28), 50},
+                 {at(offsetof(af_NvramData, scene2), 140), 30}, {at(revs, 128), 2}, {at(revs, 172), 1},
+                 {at(revs, 176), 2}, {at(revs, 144), 800}});
+    const uint32_t n_counts = sizeof kAfPdListCounts / 4, n_sources = sizeof kAfPdListSources / 4;
+    const uint32_t n_slots = sizeof kAfMdSlotCounts / 4, n_grids = sizeof kAfMdGrids / 4;
+    auto grid = [&](uint32_t g) {
+        w.below(n_grids, g);
+        if (kAfMdGrids[g] == kAfFromInput) w.u32(0x7FFFFFFFu);
+    };
+    w.below(kAfOpCount, kAfOpDepthMap).below(kAfDeviceChoices, 0).below(kAfMdFrames, 23);
+    for (uint32_t f = 0; f < 24; ++f) {
+        const uint32_t c = f % n_counts;
+        w.below(2, f % 5 != 4 ? 1 : 0).below(n_counts, c);
+        if (kAfPdListCounts[c] == kAfFromInput) w.below(8192, 40);
+        w.byte(static_cast<uint8_t>(f % 3 == 2 ? 200 : 4)).below(n_sources, 0);
+        w.byte(static_cast<uint8_t>(31 * f)).below(kAfTuningMaxWords, 0);
+        const uint32_t slots = f % n_slots;
+        w.below(n_slots, slots);
+        if (kAfMdSlotCounts[slots] == kAfFromInput) w.u32(1000);
+        const uint32_t index = f % 7 == 3 ? kAfMdIndexBeyond : (f % 7 == 5 ? kAfMdIndexInput : kAfMdIndexInList);
+        w.below(kAfMdIndexChoices, index);
+        if (index == kAfMdIndexInput) {
+            for (uint32_t k = 0; k < 8; ++k) w.u32(k % 2 ? 0xFFFFFFFFu : 135u);
+        }
+        w.byte(static_cast<uint8_t>(17 * f));
+        const uint32_t g = f % n_grids;
+        grid(g);
+        grid(f % 2 == 0 ? g : (g + 3) % n_grids);
+        w.byte(f % 2 == 0 ? 0xFF : 0x0F).byte(f % 4 == 1 ? 0 : 0xFF).u32(f % 3 == 0 ? 0 : 500);
+        w.below(2, f >= 8 ? 1 : 0).below(3, f % 6 == 5 ? 0 : (f == 7 ? 2 : 1));
+        if (f == 7) w.u32(0x80000000u);
+        w.below(2, f % 9 != 8 ? 1 : 0).below(1001, 600).below(1100, 700 + f).below(101, 90);
+        w.below(2, f == 12 || f == 13 ? 1 : 0);
+    }
+    finalize(w, 0);
+    return w.data();
+}
 }  // namespace af_seed
 
 bool writeAfSeeds(const fs::path& dir) {
@@ -2909,7 +2959,7 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "pd_choice.bin", af_seed::pd_choice()) &&
            writeBytes(dir / "scene_judges.bin", af_seed::scene_judges()) &&
            writeBytes(dir / "v1_customer.bin", af_seed::v1cus()) &&
-           writeBytes(dir / "aiseg.bin", af_seed::aiseg()) &&
+           writeBytes(dir / "aiseg.bin", af_seed::aiseg()) && writeBytes(dir / "depth_map.bin", af_seed::depth_map()) &&
            writeBytes(dir / "hybrid_touch.bin", af_seed::hybrid_touch());
 }
 

@@ -152,6 +152,16 @@ typedef struct af_WinStatBuf {
     int32_t curve_range[36];
 } af_WinStatBuf;
 
+/* A depth-map slot's map record (44 bytes): which sub-cells of the slot's window a depth map
+ * marks, on a grid of columns x rows. The mask holds 256 bits, so at most 256 cells are read. */
+typedef struct af_md_MapRecord {
+    uint32_t mask[8];           /* bit i of word i / 32 marks sub-cell i */
+    int32_t columns;
+    int32_t rows;
+    int32_t word_10;            /* of the first record: the depth map's stability, compared
+                                   with the tracking stability limit */
+} af_md_MapRecord;
+
 /* AF_SETUP_AFO_V2 item 4 (676 bytes): the depth map's slots (a slot is a PD window split into
  * a depth map); the set-up reads it from byte 292. */
 typedef struct af_AfoFrameRecord {
@@ -159,9 +169,11 @@ typedef struct af_AfoFrameRecord {
     int32_t slot_pd_index[8];   /* the slot's PD window index + 100 */
     int32_t bg[8][4];           /* background: position, confidence, two more words */
     int32_t fg[8][4];           /* foreground */
-    int32_t map[8][11];         /* the slots' map records */
+    af_md_MapRecord map[8];     /* the slots' map records */
     int32_t slot_valid[8];
 } af_AfoFrameRecord;
+/* The depth map's name for the record. */
+typedef af_AfoFrameRecord af_md_Values;
 
 /* AF_INIT_HW_CONFIG_V2 item 0 (32 bytes). */
 typedef struct af_HwConfigRequest {
@@ -234,6 +246,10 @@ CAM3A_ABI_ASSERT(offsetof(af_AfoFrameRecord, bg) == 36);
 CAM3A_ABI_ASSERT(offsetof(af_AfoFrameRecord, fg) == 164);
 CAM3A_ABI_ASSERT(offsetof(af_AfoFrameRecord, map) == 292);
 CAM3A_ABI_ASSERT(offsetof(af_AfoFrameRecord, slot_valid) == 644);
+CAM3A_ABI_ASSERT(sizeof(af_md_MapRecord) == 44);
+CAM3A_ABI_ASSERT(offsetof(af_md_MapRecord, columns) == 32);
+CAM3A_ABI_ASSERT(offsetof(af_md_MapRecord, word_10) == 40);
+CAM3A_ABI_ASSERT(sizeof(af_md_Values) == 676);
 CAM3A_ABI_ASSERT(offsetof(af_WinStatBuf, r_words) == 1600);
 CAM3A_ABI_ASSERT(offsetof(af_WinStatBuf, windows) == 16);
 CAM3A_ABI_ASSERT(offsetof(af_WinStatBuf, ext_curve_range) == 1168);

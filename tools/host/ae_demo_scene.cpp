@@ -19,9 +19,11 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // Depth of the mains flicker: the light swings between 1 - d and 1 + d of its mean.
 constexpr double kFlickerDepth = 0.5;
+#ifdef CAM3A_HOST_IMAGES
 // Pixels of a picture the demo accepts (a 16k x 16k frame), so that a broken header cannot ask
 // for gigabytes.
 constexpr double kMaxImagePixels = 16384.0 * 16384.0;
+#endif
 
 bool ends_with(const std::string& s, const char* tail) {
     const size_t n = strlen(tail);

@@ -256,7 +256,11 @@ TEST(AeDumpItemSize, SerialisedFormsReadOnlyDeclaredBytes) {
 
     // A block form: the record, then the n bytes behind it.
     uint8_t stats[5] = {1, 2, 3, 4, 5};
-    BlockRecord block = {5, stats};
+    // Zeroed whole: the form writes the record's fields, and padding is no field of it.
+    BlockRecord block;
+    memset(&block, 0, sizeof block);
+    block.n = 5;
+    block.data = stats;
     ae_algo_item block_item = {1, sizeof block, &block};
     uint8_t block_out[sizeof block + 5];
     ASSERT_EQ(ae_if_dump_item_size(block_out, sizeof block_out, AE_DUMP_KIND_MAIN, 0, AE_DUMP_IN, &block_item), sizeof block_out);

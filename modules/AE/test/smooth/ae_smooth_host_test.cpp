@@ -22,13 +22,12 @@ using Lines = std::vector<std::string>;
 // The built-in tuning's convergence thresholds: stable once within 3 EV base units (10 thousandths
 // of a stop each, plus at most one unit for the luminance step at the target), unstable again
 // beyond 6; an applied EV that passes its final value by more than the outer one has overshot.
-constexpr int32_t kStableIn = 3 * 10 + 10;
 constexpr int32_t kStableOut = 6 * 10;
 
 // Frames from the first frame whose statistics see a two-stop step to the first frame the flow
 // reports stable, with the built-in smoothing: every case takes half of what is left and takes
 // the exposure still in flight out in full, so after k decisions 2000 / 2^k is left (rounded up):
-// 6 decisions bring it within kStableIn (2000 / 64 = 31.25). The sixth decision is made on frame
+// 6 decisions bring it within the stable threshold (3 * 10 + 10 = 40 > 2000 / 64 = 31.25). The sixth decision is made on frame
 // 5 after the step; its statistics arrive `delay` frames later, and that frame reports stable.
 constexpr int kHalvings = 6;
 int frame_budget(int delay) { return kHalvings - 1 + delay; }

@@ -220,15 +220,7 @@ void HandleObjectTrackingInput(uint32_t device, const af_HandleInput* in, const 
     r.r_words = list ? list->r_words : nullptr;
     r.frame_w = main->flow.image_w;
     r.frame_h = main->flow.image_h;
-    if (md_values) {
-        r.bg = &md_values->bg[0][0];
-        r.fg = &md_values->fg[0][0];
-        r.map_records = &md_values->map[0][0];
-        r.slot_valid = md_values->slot_valid;
-        r.slot_count = md_values->slot_count;
-        const int32_t n = r.slot_count < 0 ? 0 : (r.slot_count > kMdSlots ? kMdSlots : r.slot_count);
-        for (int32_t k = 0; k < n; ++k) r.slot_pd_index[k] = af_SatI32(static_cast<int64_t>(md_values->slot_pd_index[k]) - kMdSlotIndexBias);
-    }
+    AF_FillMdSlots(&r, md_values);
     r.flat_sky = flatSky(device) != 0 ? 1 : 0;
     af_Scene_FrameWords sw{};
     if (const af_Scene_Data* scene = AF_GetBuf_Scene(device)) Scene_GetFrameWords(scene, &sw);
@@ -236,9 +228,40 @@ void HandleObjectTrackingInput(uint32_t device, const af_HandleInput* in, const 
     r.scene_words[1] = sw.masked_change;
     r.scene_words[2] = sw.masked_stable;
     r.scene_words[3] = sw.refocus_target;
-    r.sky_query = AF_RoiCallback;
+    const af_AISEG_Data* aiseg = AF_GetBuf_AISEG(device);
+    r.ai_frame = aiseg ? AISEG_GetFrameRecord(aiseg) : nullptr;
     af_md_processOt(&fc.md_context, &r, &fc.md_output);
+    // The object block the scene judges read: an external tracker's object as the tracking
+    // reports it, and for every source the object count and the tracker's stable permission.
+    const af_md_OtOutput& ot = fc.md_output.ot;
+    if (in->ext_track_source != 0) {
+        fc.object_words[0] = ot.updated;
+        for (int32_t k = 0; k < 5; ++k) fc.object_words[1 + k] = ot.rect[k];
+    }
+    fc.object_words[6] = ot.updated != 0 && ot.valid != 0 ? 1 : 0;
+    fc.object_words[7] = ot.info_stable;
     af_md_processMdaf(&fc.md_context, &r, &fc.md_output);
+}
+
+void AF_FillMdSlots(af_md_Input* r, const af_AfoFrameRecord* md_values) {
+    if (!r) return;
+    if (!md_values) {
+        // A set-up without the record leaves no depth-map data, rather than the last record's.
+        r->bg = r->fg = nullptr;
+        r->map_records = nullptr;
+        r->slot_valid = nullptr;
+        r->slot_count = 0;
+        return;
+    }
+    r->bg = &md_values->bg[0][0];
+    r->fg = &md_values->fg[0][0];
+    r->map_records = md_values->map;
+    r->slot_valid = md_values->slot_valid;
+    r->slot_count = md_values->slot_count;
+    const int32_t n = r->slot_count < 0 ? 0 : (r->slot_count > kMdSlots ? kMdSlots : r->slot_count);
+    for (int32_t k = 0; k < n; ++k) {
+        r->slot_pd_index[k] = af_SatI32(static_cast<int64_t>(md_values->slot_pd_index[k]) - kMdSlotIndexBias);
+    }
 }
 
 void AF_RunLocalFullScanStep(uint32_t device) {

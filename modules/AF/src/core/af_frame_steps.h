@@ -64,7 +64,11 @@ int32_t AF_SelectFaceFv(uint32_t device);
 // set-up's depth-map record, each null when not given), then its two steps.
 void HandleObjectTrackingInput(uint32_t device, const af_HandleInput* in, const af_WinStatBuf* list,
                                const af_AfoFrameRecord* md_values);
-// The AI-segmentation query the hybrid and depth-map modules call back: `device` is the caller's
+// The depth map's slot fields from the set-up's 676-byte record (none without one): its Fg, Bg,
+// map records and slot valid words, the slot count and the slots' PD window indexes.
+struct af_md_Input;
+void AF_FillMdSlots(af_md_Input* r, const af_AfoFrameRecord* md_values);
+// The AI-segmentation query the hybrid module calls back: `device` is the caller's
 // device, `roi` the window {x, y, w, h, class}; with `map`, `out1` or `out2` the class map of the
 // window into them (byte map, width, height), with `result` the 22 per-class entries. 3 without a
 // window or the module, else the queries' statuses combined.

@@ -5,6 +5,7 @@
 
 #include "af_aiseg.h"
 #include "af_core.h"
+#include "af_frame_steps.h"
 #include "af_fdaf.h"
 #include "af_hybrid.h"
 #include "af_init.h"
@@ -83,10 +84,9 @@ void store_md_input(uint32_t device, af_Main_Data& main, const afc_SetupFields& 
     // The depth-map result record (item 5, a host buffer of no defined size) is not kept: no host
     // buffer is read after the call that gave it.
     md.stat_list = nullptr;
-    md.roi_map_source = md_values ? &md_values->map[0][0] : nullptr;
+    md.roi_map_source = md_values ? md_values->map : nullptr;
     md.roi_kind = main.results.output.roi_sel;
     md.md_on = hybrid && hw.window_mode == kMdWindowMode ? 1 : 0;
-    // The depth map's own processing of the window comes with the depth-map module.
     if (md.stat_window[2] == 0 || md.stat_window[3] == 0) {
         af_Rect pd{};
         if (const af_Stats_Data* stats = AF_GetBuf_Stats(device)) Stats_GetPdWindow(stats, &pd);
@@ -95,6 +95,13 @@ void store_md_input(uint32_t device, af_Main_Data& main, const afc_SetupFields& 
         md.stat_window[2] = pd.w;
         md.stat_window[3] = pd.h;
     }
+    if (!hybrid || hw.md_source_active == 0) return;
+    // The ROI's depth-map record is picked from this set-up's list and slots, not the last frame's.
+    af_MainFrameControl& c = main.control;
+    md.pd_list = c.setup_given[0] ? &c.setup_lists[0] : nullptr;
+    md.r_words = md.pd_list ? md.pd_list->r_words : nullptr;
+    AF_FillMdSlots(&md, md_values);
+    md_processMap(&c.md_context, &md, &c.md_output);
 }
 
 }  // namespace

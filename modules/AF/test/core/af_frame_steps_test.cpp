@@ -864,7 +864,8 @@ TEST(AfFrameSteps, FaceFvSelection) {
 
 // Object tracking without an external tracker: "updated" holds its last value while the gap
 // since the last valid frame stays below the limit (revs, else the face tuning); the depth-map
-// slots from the set-up's record, at most 8 whatever the count.
+// slots from the set-up's record, at most 8 whatever the count; the object block's count and
+// stable permission from the depth map's object tracking.
 TEST(AfFrameSteps, ObjectTrackingInput) {
     af_Main_Data* main = remade(0);
     af_revs_View revs{};
@@ -883,6 +884,9 @@ TEST(AfFrameSteps, ObjectTrackingInput) {
         HandleObjectTrackingInput(kDev, &in, nullptr, nullptr);
         EXPECT_EQ(main->control.md_input.updated, f.want_updated) << f.number;
         EXPECT_EQ(main->control.object_words[0], f.want_updated) << f.number;
+        // The object count and the stable permission the scene judges read.
+        EXPECT_EQ(main->control.object_words[6], f.want_updated != 0 ? 1 : 0) << f.number;
+        EXPECT_EQ(main->control.object_words[7], 1) << f.number;
     }
     EXPECT_EQ(main->control.md_input.rect_valid, 1);
     EXPECT_EQ(main->control.md_input.rect[2], 30);
@@ -909,7 +913,9 @@ TEST(AfFrameSteps, ObjectTrackingInput) {
     EXPECT_EQ(r.slot_pd_index[7], 7);
     EXPECT_EQ(r.fg[4], 555);
     EXPECT_EQ(r.r_words[3], 77);
-    EXPECT_EQ(r.sky_query, &AF_RoiCallback);
+    EXPECT_EQ(r.ai_frame, AISEG_GetFrameRecord(AF_GetBuf_AISEG(kDev)));
+    // An external tracker's input without a valid list is not used: no object this frame.
+    EXPECT_EQ(main->control.object_words[6], 0);
 }
 
 // A new synchronised result moves the lens there and sets the first launch from the peer's face

@@ -12,7 +12,6 @@ using af_scene_test::Rig;
 namespace {
 
 constexpr uint32_t kAllStable = 0x7bdf;
-constexpr uint32_t kGmv = 1u << kScdBitGmv;
 
 void set_object(af_Scene_Data* d, int32_t x, int32_t y, int32_t w, int32_t h, int32_t count) {
     const int32_t block[8] = {1, x, y, w, h, 0, count, 1};

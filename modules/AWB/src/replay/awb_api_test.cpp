@@ -587,31 +587,38 @@ int32_t awb_api_test_replay_record(awb_api_test_context* ctx, const awb_api_test
 namespace {
 
 // The main log's copy of a record: its head, its items, and for a before-record its after-record.
+// Appends to a record line that may already be full; `used` stays what snprintf reports.
+__attribute__((format(printf, 4, 5))) void append_line(char* line, size_t size, int* used, const char* format, ...) {
+    if (*used < 0 || static_cast<size_t>(*used) >= size) return;
+    va_list args;
+    va_start(args, format);
+    *used += std::vsnprintf(line + *used, size - *used, format, args);
+    va_end(args);
+}
+
 void log_record(awb_api_test_context* ctx, const awb_api_test_record& a, const awb_api_test_record* b) {
     char line[AWB_TEST_LINE_SIZE];
     int used = std::snprintf(line, sizeof(line), "cam,%u,tid,%llu,dp,%u,frm,%u,api_%s,%u,state,%d,log,", a.cam,
                              static_cast<unsigned long long>(a.tid), a.dp, a.frm, a.name, a.api, a.state);
-    auto add = [&](const char* format, auto... args) {
-        if (used >= 0 && static_cast<size_t>(used) < sizeof(line)) {
-            used += std::snprintf(line + used, sizeof(line) - used, format, args...);
-        }
-    };
     for (uint32_t i = 0; i < a.count; ++i) {
         const awb_api_test_item& item = a.items[i];
         if (item.kind == AWB_TEST_KIND_CMD) {
-            add("cmd_only,");
+            append_line(line, sizeof(line), &used, "cmd_only,");
             continue;
         }
         const bool in = item.kind == AWB_TEST_KIND_IN_DATA || item.kind == AWB_TEST_KIND_IN_VALUE;
-        add(in ? "in%d," : "out%d,", static_cast<int32_t>(i));
-        add("%ld,%d,", static_cast<long>(item.offset), static_cast<int32_t>(item.size));
+        append_line(line, sizeof(line), &used, in ? "in%d," : "out%d,", static_cast<int32_t>(i));
+        append_line(line, sizeof(line), &used, "%ld,%d,", static_cast<long>(item.offset),
+                    static_cast<int32_t>(item.size));
         if (item.from_file != 0) {
-            add("%s,", item.name);
+            append_line(line, sizeof(line), &used, "%s,", item.name);
         } else {
-            add("%d,", item.value);
+            append_line(line, sizeof(line), &used, "%d,", item.value);
         }
     }
-    if (a.state == AWB_DUMP_PHASE_BEFORE) add("final dp,%d,", b != nullptr ? static_cast<int32_t>(b->dp) : 0);
+    if (a.state == AWB_DUMP_PHASE_BEFORE) {
+        append_line(line, sizeof(line), &used, "final dp,%d,", b != nullptr ? static_cast<int32_t>(b->dp) : 0);
+    }
     awb_api_test_main_log(ctx, "%s\n", line);
 }
 

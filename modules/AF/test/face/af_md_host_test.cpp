@@ -1,0 +1,148 @@
+// Depth-map AF through libcorvin's exports, loaded as a camera host loads it: the set-up's
+// depth-map record (AF_SETUP_AFO_V2 item 4) picks the ROI's record, and AF_HANDLE_V2 judges the
+// centre kind's foreground frame by frame.
+#include <gtest/gtest.h>
+#include <stdint.h>
+
+#include <string>
+
+#include "af_frame_items.h"
+#include "af_hw_items.h"
+#include "af_init_items.h"
+#include "af_tuning.h"
+#include "front/af_host.h"
+
+using af_host::lines_containing;
+using af_host::props;
+
+namespace {
+
+struct Device {
+    af_host::Corvin lib;
+    uint32_t device = 3;
+    af_AfoSetupInfo setup = {};
+    af_WinStatBuf list_a = {};
+    af_md_Values record = {};
+    af_HandleInput in = af_tuning::frameInput();
+    af_HandleOutput out = {};
+    af_HwConfig hw = {};
+
+    Device() {
+        props()["vendor.debug.af.log.enable"] = "1";
+        props()["vendor.debug.hybrid.mode"] = "2";  // PD alone
+        lib.load();
+        lib.init_with(device, nullptr, 0);
+        af_tuning::NvramBlock block;
+        block.word(AF_TUNING_AT(pd, 4), 1);        // hybrid AF on
+        block.word(AF_TUNING_AT(hb, 468), 1);      // the depth-map windows on
+        block.word(AF_TUNING_AT(revs, 176), 3);    // mdChgCntIn: the foreground taken on the third frame
+        block.word(AF_TUNING_AT(revs, 180), 2);    // mdChgCntOut
+        lib.init_v2(device, &block);
+        uint32_t mode = 3;  // continuous AF: the centre ROI
+        af_ProcessItem m = {0, 0, &mode, sizeof mode, 0};
+        af_ProcessParam mp = {1, 0, &m};
+        lib.process(device, AF_SET_MODE, &mp, sizeof mp);
+        setup.config.blk_num_x = 4000;
+        setup.config.blk_num_y = 3000;
+        // One centre window (kind 4) in slot 0, its foreground near and confident.
+        list_a.valid = 1;
+        list_a.source_id = 256;
+        list_a.count = 1;
+        list_a.kind[0] = 4;
+        list_a.windows[0] = af_WinStatWindow{1800, 1300, 400, 400, 0};
+        list_a.target_dac[0] = 300;
+        list_a.confidence[0] = 50;
+        record.slot_count = 1;
+        record.slot_pd_index[0] = 100;  // PD window 0
+        record.fg[0][0] = 700;
+        record.fg[0][1] = 100;
+        record.bg[0][0] = 200;
+        record.bg[0][1] = 90;
+        record.map[0].columns = 2;
+        record.map[0].rows = 2;
+        record.map[0].mask[0] = 0xF;
+        record.slot_valid[0] = 1;
+        cam3a_test::LoggerCapture::clear();
+    }
+    ~Device() { lib.finalize(device, nullptr, 0, nullptr, nullptr); }
+
+    void setup_afo() {
+        af_ProcessItem s[5] = {{0, 0, &setup, sizeof setup, 0},
+                               {1, 0, nullptr, 0, 0},
+                               {2, 0, &list_a, sizeof list_a, 0},
+                               {3, 0, nullptr, 0, 0},
+                               {4, 0, &record, sizeof record, 0}};
+        af_ProcessParam sp = {5, 0, s};
+        lib.process(device, AF_SETUP_AFO_V2, &sp, sizeof sp);
+    }
+    void handle() {
+        ++in.frame_number;
+        af_ProcessItem h[3] = {{0, 0, &in, sizeof in, 0}, {1, 0, &out, sizeof out, 0}, {2, 0, &hw, sizeof hw, 0}};
+        af_ProcessParam hp = {3, 0, h};
+        lib.process(device, AF_HANDLE_V2, &hp, sizeof hp);
+    }
+};
+
+}  // namespace
+
+// The set-up with a depth-map record and a valid list picks the ROI's record; each frame judges
+// the centre kind: usable three frames running switches it to the foreground ("[4]:valid n state
+// - usable m"), and two frames without a valid foreground switch it back.
+TEST(AfMdHost, CentreForegroundTakenAfterTheChangeCount) {
+    Device dev;
+    dev.setup_afo();
+    EXPECT_EQ(lines_containing("[MDAF] md_processMap isMdForSpot:0 isMdForMul:0").size(), 1u);
+    const char* want_in[3] = {" [4]:110-13", " [4]:120-13", " [4]:101-13"};
+    for (const char* want : want_in) {
+        cam3a_test::LoggerCapture::clear();
+        dev.setup_afo();
+        dev.handle();
+        EXPECT_EQ(lines_containing("[MDAF] main").size(), 1u);
+        EXPECT_EQ(lines_containing(" [0,4]Fg(700,100)All(300,50)Bg(200,90)R(0)").size(), 1u);
+        EXPECT_EQ(lines_containing(want).size(), 1u) << want;
+    }
+    // On the foreground: the centre ROI's set-up reports it as the multi-window depth map.
+    cam3a_test::LoggerCapture::clear();
+    dev.setup_afo();
+    EXPECT_EQ(lines_containing("isMdForMul:1").size(), 1u);
+    dev.record.slot_valid[0] = 0;
+    const char* want_out[2] = {" [4]:011-02", " [4]:000-02"};
+    for (const char* want : want_out) {
+        cam3a_test::LoggerCapture::clear();
+        dev.setup_afo();
+        dev.handle();
+        EXPECT_EQ(lines_containing(want).size(), 1u) << want;
+    }
+}
+
+// Without the depth-map record the frame has no depth-map data, also after a frame that had one.
+TEST(AfMdHost, NoRecordNoJudgement) {
+    Device dev;
+    dev.setup_afo();
+    dev.handle();
+    EXPECT_EQ(lines_containing(" [4]:").size(), 1u);
+    cam3a_test::LoggerCapture::clear();
+    af_ProcessItem s[3] = {{0, 0, &dev.setup, sizeof dev.setup, 0},
+                           {1, 0, nullptr, 0, 0},
+                           {2, 0, &dev.list_a, sizeof dev.list_a, 0}};
+    af_ProcessParam sp = {3, 0, s};
+    dev.lib.process(dev.device, AF_SETUP_AFO_V2, &sp, sizeof sp);
+    dev.handle();
+    EXPECT_EQ(lines_containing("[MDAF] no md data").size(), 1u);
+    EXPECT_TRUE(lines_containing(" [4]:").empty());
+}
+
+// A host-driven tracked object (AF_HANDLE_V2's tracking words, no external tracker) reaches the
+// scene module's object judge: its detection count rises frame by frame while the object stays.
+TEST(AfMdHost, TrackedObjectReachesTheObjectJudge) {
+    Device dev;
+    dev.in.ot_rect = {1700, 1200, 600, 600};
+    for (int32_t f = 1; f <= 3; ++f) {
+        cam3a_test::LoggerCapture::clear();
+        dev.in.ot_valid = 1;
+        dev.setup_afo();
+        dev.handle();
+        const std::string want = "[OTAF][isOT] dCnt " + std::to_string(f) + " ";
+        EXPECT_EQ(lines_containing(want.c_str()).size(), 1u) << want;
+    }
+}
