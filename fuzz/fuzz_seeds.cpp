@@ -2828,6 +2828,63 @@ std::string aiseg() {
     return w.data();
 }
 
+// A touch that the hybrid move finishes: a PD-enabled tuning with a hybrid table of 11 positions,
+// a confident PD result of the touch window (kind 1) at 520 in list A (set-up mode 2: PD), single
+// AF triggered on it with the host's touch mark (input word 92), the touch window asked for, then
+// frames whose lens follows the move; the run goes through Prepare TAF into the hybrid tracking
+// state and ends at the PD target.
+std::string hybrid_touch() {
+    using Words = std::vector<std::pair<uint32_t, uint32_t>>;
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "1");
+    init(w, 0, 24);
+    auto pd = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, pd) + byte) / 4); };
+    auto hb = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, hb) + byte) / 4); };
+    auto table = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, hbtable) + byte) / 4); };
+    Words block = {{pd(4), 1},   {pd(8), 30},  {pd(12), 80}, {pd(16), 30}, {pd(20), 80},
+                   {pd(148), 10}, {hb(12), 2}, {hb(16), 2},  {table(4), 11}};
+    for (uint32_t k = 0; k < 11; ++k) block.push_back({table(20 + 4 * k), 100 * k});
+    tuning_init(w, 0, 0x0f, {}, block);
+    frame_command(w, 0, AF_SET_MODE, 1);
+    // List A: one touch window over the focus area of the still frame, its target and confidence.
+    auto list = [](size_t byte) { return static_cast<uint32_t>(byte / 4); };
+    const uint32_t win = list(offsetof(af_WinStatBuf, windows)), dac = list(offsetof(af_WinStatBuf, target_dac));
+    const uint32_t conf = list(offsetof(af_WinStatBuf, confidence));
+    const Words touch_list = {{win, 1800},    {win + 1, 1300}, {win + 2, 400},
+                              {win + 3, 400}, {dac, 520},      {conf, 90}};
+    const uint32_t n_counts = sizeof kAfPdListCounts / 4, n_sources = sizeof kAfPdListSources / 4;
+    w.below(kAfOpCount, kAfOpPdLists).below(kAfDeviceChoices, 0).below(16, 2).below(kAfPdListFrames, 2);
+    for (uint32_t f = 0; f < 3; ++f) {
+        w.below(2, 1).below(2, 1).below(n_counts, indexOf(kAfPdListCounts, 1)).byte(1).below(n_sources, 0).byte(0);
+        w.below(kAfTuningMaxWords, static_cast<uint32_t>(touch_list.size()));
+        for (const auto& word : touch_list) w.below(sizeof(af_WinStatBuf) / 4, word.first).u32(word.second);
+        w.below(2, 0).below(2, 0).below(n_counts, 0).byte(0).below(n_sources, 0).byte(0).below(kAfTuningMaxWords, 0);
+        w.below(3, 0);
+    }
+    frame_command(w, 0, AF_TRIGGER);
+    // The touch window alone (the request's first window is of type 1), over the touch area.
+    frame_kind(w, 0, kAfFramePd);
+    const uint32_t req = list(offsetof(af_PdBlockRequest, windows));
+    const Words request = {{req + 1, 1800}, {req + 2, 1300}, {req + 3, 400}, {req + 4, 400},
+                           {list(offsetof(af_PdBlockRequest, count)), 1}};
+    w.below(2, 0).below(kAfTuningMaxWords, static_cast<uint32_t>(request.size()));
+    for (const auto& word : request) w.below(sizeof(af_PdBlockRequest) / 4, word.first).u32(word.second);
+    auto in = [](size_t byte) { return static_cast<uint32_t>(byte / 4); };
+    const uint32_t mark = in(offsetof(af_HandleInput, state_word)), pos = in(offsetof(af_HandleInput, cur_pos));
+    const uint32_t number = in(offsetof(af_HandleInput, frame_number));
+    const uint32_t lens[] = {300, 300, 300, 380, 460, 520, 520, 520, 520, 520};
+    for (uint32_t n = 0; n < sizeof lens / 4; ++n) {
+        frame_kind(w, 0, kAfFrameHandle);
+        w.below(kAfTuningMaxWords, 3);
+        w.below(sizeof(af_HandleInput) / 4, mark).u32(1);
+        w.below(sizeof(af_HandleInput) / 4, pos).u32(lens[n]);
+        w.below(sizeof(af_HandleInput) / 4, number).u32(10 + n);
+        w.below(sizeof kAfFrameOutSizes / 4, indexOf(kAfFrameOutSizes, 216)).byte(0x03);
+    }
+    finalize(w, 0);
+    return w.data();
+}
+
 // Depth-map records beside a PD list on a device with hybrid AF, the depth-map windows, the AI sky
 // test and the object-tracking vote on: slot counts 0 to 9 and beyond, PD indexes in the list,
 // beyond it and from the input, grids up to 20 x 20 (and from the input) with full masks, and an
@@ -2936,7 +2993,8 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "scene_judges.bin", af_seed::scene_judges()) &&
            writeBytes(dir / "v1_customer.bin", af_seed::v1cus()) &&
            writeBytes(dir / "aiseg.bin", af_seed::aiseg()) && writeBytes(dir / "depth_map.bin", af_seed::depth_map()) &&
-           writeBytes(dir / "pl_walk.bin", af_seed::pl_walk());
+           writeBytes(dir / "pl_walk.bin", af_seed::pl_walk()) &&
+           writeBytes(dir / "hybrid_touch.bin", af_seed::hybrid_touch());
 }
 
 }  // namespace

@@ -213,6 +213,10 @@ void take_inputs(uint32_t device, af_Main_Data& main, const afc_HandleItems& ite
     f.image_w = in.sensor_width;
     f.image_h = in.sensor_height;
     f.state_word = in.state_word;
+    // The host marks a touch AF with this word: it lets the touch area's ROI be re-sent at the
+    // scene-change step and lets INIT take the touch area's hybrid start.
+    f.taf_area = in.state_word;
+    f.taf_target = in.state_word;
     afc_setAisegInput(device, &in, items.aiseg, items.ai_map, items.ai_map_size);
     AF_CheckAiSceneFaceMap(device);
 

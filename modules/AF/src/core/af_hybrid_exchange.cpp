@@ -35,6 +35,14 @@ int32_t hybridSkyRatio(void* context, const int32_t rect[4], int32_t* ratio) {
     return 0;
 }
 
+// A source result as the state machine keeps targets: position, reserved, confidence, reserved.
+void copy_target(const af_HybridSourceResult& r, int32_t out[4]) {
+    out[0] = r.target;
+    out[1] = 0;
+    out[2] = r.confidence;
+    out[3] = 0;
+}
+
 }  // namespace
 
 int32_t AF_HybridExchange(uint32_t device, const af_HandleInput* in, const af_WinStatBuf* list_a,
@@ -102,13 +110,27 @@ int32_t AF_HybridExchange(uint32_t device, const af_HandleInput* in, const af_Wi
     // What the state machine, the scene input and the host read of the frame.
     const af_HybridFrameResult& r = hybrid->frame_out;
     main.debug.state_words.source_mode = hybrid->mode_word;
-    main.flow.latest_target[0] = r.multi.target;
-    main.flow.latest_target[1] = 0;
-    main.flow.latest_target[2] = r.multi.confidence;
-    main.flow.latest_target[3] = 0;
+    af_MainFlow& f = main.flow;
+    copy_target(r.multi, f.latest_target);
+    copy_target(r.pd, f.pd_target);
+    copy_target(r.ld, f.ld_target);
     af_HandleOutput& out = main.results.output;
     out.pd_win = af_Rect{r.pd_window[0], r.pd_window[1], r.pd_window[2], r.pd_window[3]};
     out.pd_win_type = r.pd_window[4];
+    // The PD window kind the hybrid read (4 the centre sub-window grid) and the list it came
+    // from (512 the second AP window): they choose the FV window of the hybrid states; a change of
+    // either asks for the full ROI to be measured again.
+    f.pd_win_type = r.dafio_mode;
+    f.pd_win_mode = r.pd_source_id;
+    f.full_roi_flag = r.cen_stat_update;
+    f.hybrid_selected = r.selected;
     main.search.curve_range = r.curve_range;
+    // The face windows' PD targets, and which of them the hybrid used this frame.
+    if (af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) {
+        for (int32_t k = 0; k < kFdafPdSlots && k < 4; ++k) {
+            fdaf->pd_slots[k].value = r.face_dac[k];
+            if (r.face_used[k]) fdaf->pd_slots[k].used = 1;
+        }
+    }
     return 100;
 }

@@ -283,8 +283,8 @@ struct af_MainFlow {
     int32_t scene_object;        // object tracking owns the focus region
     // The frame's inputs the state machine reads (copied in by the per-frame flow).
     int32_t flash;               // 1 on a flash frame
-    int32_t taf_area;            // 1 while a touch area is given
-    int32_t taf_target;          // non-zero while the touch area has a hybrid target
+    int32_t taf_area;            // 1 while the host marks a touch AF (the input's word 92)
+    int32_t taf_target;          // the same word: non-zero lets a touch take the hybrid way
     int32_t image_w;             // sensor output size
     int32_t image_h;
     af_Rect zoom_crop;           // the frame's zoom crop and its value
@@ -332,6 +332,12 @@ struct af_MainFlow {
     int32_t pl_scene_qualified;  // the last frame qualified
     int32_t pl_scnt_max[3];      // the largest Scnt: value, statistics word, lens position
     int32_t pl_scnt_min[3];      // the smallest non-zero Scnt
+    int32_t pl_scnt_prev;        // the Scnt of the last step, the point-light reference
+    // The hybrid frame's other two target records (PD, laser: position, reserved, confidence,
+    // reserved) and the source it selected (2 PD, 4 laser).
+    int32_t pd_target[4];
+    int32_t ld_target[4];
+    int32_t hybrid_selected;
     int32_t window_lock;         // sub-window 0 and the dynamic fine-search window; no writer: 0
     af_MainPlfWords plf;         // the point-light walk
 };

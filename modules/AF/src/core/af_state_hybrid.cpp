@@ -25,6 +25,7 @@
 #include "af_stats.h"
 #include "af_table.h"
 #include "af_video_afc.h"
+#include "af_zoomeffect.h"
 
 namespace {
 
@@ -43,8 +44,33 @@ constexpr uint32_t kDbgState = 173, kDbgAction = 174;
 // Statistics items (Stats_GetWinStat).
 constexpr int32_t kItemSatRatio = 12;
 constexpr int32_t kItemFsA = 4, kItemFsB = 13, kItemFsC = 15;
+// The point-light feed's green sums, saturated counts and G counts: spot, PL window A, full
+// window i, all full windows.
+constexpr int32_t kItemSpotGsum = 1, kItemPlAGsum = 2, kItemFullGsum = 39, kItemFullGsumAll = 42;
+constexpr int32_t kItemSpotScnt = 9, kItemPlAScnt = 10, kItemFullScnt = 40, kItemFullScntAll = 43;
+constexpr int32_t kItemSpotGcount = 16, kItemPlAGcount = 17, kItemFullGcount = 48, kItemFullGcountAll = 49;
+// Histogram codes (Stats_GetWinInfo): the spot, PL window A, the full window of the histogram
+// index, the slot at the full-window count.
+constexpr char kInfoSpot = '$', kInfoPlA = '%', kInfoFullHist = ':', kInfoFullCount = ';';
+constexpr int32_t kPlResultDuringMove = 3;
 
 int32_t i32(int64_t v) { return af_SatI32(v); }
+
+// What the scene module reports of the face and object regions this frame, for the ROI selection
+// in force: a face change counts in face AF (3), an object change in object tracking (2).
+struct roi_changes {
+    bool face, object;
+    af_Rect object_win;
+};
+roi_changes roi_changed(uint32_t device, int32_t roi_sel) {
+    roi_changes r{false, false, af_Rect{}};
+    af_Scene_FrameWords sw{};
+    if (const af_Scene_Data* scene = AF_GetBuf_Scene(device)) Scene_GetFrameWords(scene, &sw);
+    r.face = roi_sel == 3 && sw.face_roi_update != 0;
+    r.object = roi_sel == 2 && sw.object_roi_update != 0;
+    r.object_win = af_Rect{sw.object_win[0], sw.object_win[1], sw.object_win[2], sw.object_win[3]};
+    return r;
+}
 
 bool full_roi_grid(const af_Main_Data& main) { return main.flow.pd_grid_rows > 1; }
 
@@ -91,6 +117,99 @@ void store_step_window(uint32_t device, af_Main_Data& main, int32_t kind) {
     f.hybrid_step_win_type = type;
 }
 
+// The point-light feed of the step: the FV window's statistics by window kind (the second AP
+// window, the PD sub-window, or the touch or centre window), the run's largest and smallest
+// non-zero Scnt with the statistics word and lens position where they occurred, and the
+// point-light confidence. Returns the confidence (0 without the modules).
+int32_t pl_feed(uint32_t device, af_Main_Data& main, int32_t kind) {
+    af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    if (!pl || !stats) return 0;
+    af_MainFlow& f = main.flow;
+    const bool centre = main.results.output.roi_sel == 4;
+    int32_t gsum_item = centre ? kItemPlAGsum : kItemSpotGsum, scnt_item = centre ? kItemPlAScnt : kItemSpotScnt;
+    int32_t gpix_item = centre ? kItemPlAGcount : kItemSpotGcount, index = 0;
+    char info = centre ? kInfoPlA : kInfoSpot;
+    if (kind == kFvKindSecondAp) {
+        gsum_item = kItemFullGsumAll, scnt_item = kItemFullScntAll, gpix_item = kItemFullGcountAll;
+        info = kInfoFullCount;
+    } else if (kind == kFvKindSubWin) {
+        gsum_item = kItemFullGsum, scnt_item = kItemFullScnt, gpix_item = kItemFullGcount;
+        info = kInfoFullHist;
+        index = f.sub_win_index;
+    }
+    af_PointLight_TrackFrame t{};
+    t.iso = f.iso;
+    t.lv = main.control.lv;
+    t.lens_pos = f.lens_pos;
+    t.gsum = static_cast<int64_t>(Stats_GetWinStat(stats, gsum_item, index) & INT64_MAX);
+    t.gpixel = i32(static_cast<int64_t>(Stats_GetWinStat(stats, gpix_item, index) & INT64_MAX));
+    t.scnt = i32(static_cast<int64_t>(Stats_GetWinStat(stats, scnt_item, index) & INT64_MAX));
+    t.sat_pct = i32(static_cast<int64_t>(Stats_GetWinStat(stats, kItemSatRatio, 0) & INT64_MAX));
+    Stats_GetWinInfo(stats, info, t.hist);
+    t.scnt_ref = f.pl_scnt_prev;
+    f.pl_scnt_prev = t.scnt;
+    const int32_t word = Stats_GetDebugWord(stats);
+    if (t.scnt > f.pl_scnt_max[0]) {
+        f.pl_scnt_max[0] = t.scnt, f.pl_scnt_max[1] = word, f.pl_scnt_max[2] = f.lens_pos;
+    }
+    if (t.scnt > 0 && (f.pl_scnt_min[0] == 0 || t.scnt < f.pl_scnt_min[0])) {
+        f.pl_scnt_min[0] = t.scnt, f.pl_scnt_min[1] = word, f.pl_scnt_min[2] = f.lens_pos;
+    }
+    t.scnt_max = f.pl_scnt_max[0], t.scnt_max_pos = f.pl_scnt_max[2];
+    t.scnt_min = f.pl_scnt_min[0], t.scnt_min_pos = f.pl_scnt_min[2];
+    return PointLight_TrackConfidence(pl, &t);
+}
+
+// The point-light scene during the move ("Dafmov"): a confident point light on a steady camera
+// for more than two frames in a row, in a dark enough scene that is not sky, takes the
+// background to the full window and marks the point-light result; a scene that stopped
+// qualifying clears it.
+void pl_scene_check(uint32_t device, af_Main_Data& main, int32_t confidence) {
+    af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    if (!pl) return;
+    af_MainFlow& f = main.flow;
+    const af_PointLight_Param& p = pl->s.param;
+    af_Scene_DebugWords sd{};
+    af_Scene_FrameWords sw{};
+    if (const af_Scene_Data* scene = AF_GetBuf_Scene(device)) {
+        Scene_GetDebugWords(scene, &sd);
+        Scene_GetFrameWords(scene, &sw);
+    }
+    const int32_t gyro_thr = main.tuning.scene0 ? main.tuning.scene0->gyro_stb_thr : 0;
+    if (confidence > p.scene_conf_th && sd.gyro_mag < gyro_thr) {
+        if (f.pl_scene_qualified && f.pl_scene_count < INT32_MAX) ++f.pl_scene_count;
+        f.pl_scene_qualified = 1;
+    } else {
+        f.pl_scene_count = f.pl_scene_count - 1 > 1 ? f.pl_scene_count - 1 : 1;
+        f.pl_scene_qualified = 0;
+    }
+    AF_LOG("[PL Dafmov] scene->gyro %d,cData->param_scene0->GyroStbThr %d,plData->pl_scene_counter %d\n", sd.gyro_mag,
+           gyro_thr, f.pl_scene_count);
+    AF_LOG("[PL Dafmov] isPL? %d\n", f.pl_scene_qualified);
+    const int32_t lv = main.control.lv;
+    const int32_t sky_lv = main.tuning.coefs ? main.tuning.coefs->sky_scene_lv : 0;
+    const int32_t is_sky = sky_lv >= 1 && sky_lv < lv && sw.sky != 0 ? 1 : 0;
+    const int32_t scene_iso = main.mode.mode == kAfModeCafPicture ? p.scene_video_iso : p.scene_cap_iso;
+    const int32_t* words = f.pl_scene_words;
+    AF_LOG("isSky %d plData->pl_scene_iso %d cData->IsCenPlScene %d cData->IsApPlScene %d\n", is_sky, scene_iso,
+           words[0], words[1]);
+    int32_t result = -1;  // unchanged
+    if (!is_sky && f.iso < scene_iso && f.pl_scene_count > 2 && words[2] == 1) {
+        const int32_t roi = main.results.output.roi_sel;
+        if ((words[0] == 1 && roi == 4) || (words[1] == 1 && roi == 1)) {
+            AF_LOG("[PL Dafmov] enableBgToFull!!!\n");
+            f.bg_to_full = 1;
+            result = kPlResultDuringMove;
+        }
+    }
+    if (f.pl_scene_count == 1) {
+        AF_LOG("[PL Dafmov] Non-PL Scene!!!\n");
+        result = 0;
+    }
+    PointLight_SetMoveScene(pl, scene_iso, result);
+}
+
 void fill_track_input(uint32_t device, af_Main_Data& main, af_HybridTrackInput& in, int32_t hw_pending) {
     const af_MainFlow& f = main.flow;
     in = af_HybridTrackInput{};
@@ -109,6 +228,8 @@ void fill_track_input(uint32_t device, af_Main_Data& main, af_HybridTrackInput& 
         in.caf_far[1] = coefs->cen_all_sky_mode;
     }
     in.flat_sky = flatSky(device);
+    // The face's turn: the face module's median out-of-plane angle of the selected face.
+    if (const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) in.face_roll = fdaf->selected.rop;
     in.far_pos = main.tuning_words.hyperfocal_pos;
     in.roi_kind = main.results.output.roi_sel;
     in.ext_speed_switch = main.control.ae.ae_stable;
@@ -149,6 +270,43 @@ void fill_track_input(uint32_t device, af_Main_Data& main, af_HybridTrackInput& 
 
 }  // namespace
 
+void AF_ZoomEffectStepInfo(uint32_t device, int32_t fine, int32_t word) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device);
+    if (!main || !ze) return;
+    const af_MainFlow& f = main->flow;
+    // The PD search speed, from the low-light one as the ISO rises between the two ISO bounds.
+    const af_search_View search = main->tuning.search ? *main->tuning.search : af_search_View{};
+    int32_t speed = search.PDSearchSpeed;
+    if (f.iso > search.ISOLowLightMin) {
+        speed = f.iso < search.ISOLowLightMax ? af_Interpolate(f.iso, search.ISOLowLightMin, search.ISOLowLightMax,
+                                                               search.PDSearchSpeed, search.PDSearchSpeedLowLight)
+                                              : search.PDSearchSpeedLowLight;
+    }
+    int32_t inf = 0, macro = 0;
+    if (const af_Table_Data* table = AF_GetBuf_Table(device)) {
+        inf = Table_GetInfPos(table);
+        macro = Table_GetMacroPos(table);
+    }
+    const int32_t span = i32(static_cast<int64_t>(macro) - inf < 0 ? static_cast<int64_t>(inf) - macro
+                                                                    : static_cast<int64_t>(macro) - inf);
+    af_ZoomEffect_PrepareIn where{};
+    AF_ZoomEffectInputs(device, &where);
+    ZoomEffect_SetPrepareInputs(ze, &where);
+    af_ZoomEffect_StepIn step{};
+    step.target = f.latest_target[0];
+    step.step_mode = fine;
+    step.zec_step = word;
+    step.step_size = af_search_scaleStepSize(search.StepSizeMaxSearch, span, speed);
+    step.step_cur = f.lens_pos;
+    ZoomEffect_SetStepInputs(ze, &step);
+    // The window where this step takes the lens: toward the target by the step, or by the
+    // module's own step on the way to a fine search.
+    af_Rect window{};
+    ZoomEffect_GetStepPos(ze, &window);
+    AF_ZoomEffectSetWindow(device, window);
+}
+
 int32_t AF_SceneBitsAllSet(uint32_t device, uint32_t mask) {
     const af_Scene_Data* scene = AF_GetBuf_Scene(device);
     if (!scene) return 0;
@@ -176,11 +334,28 @@ int32_t AF_CheckHwUpdate(uint32_t device, int32_t iso, int32_t previous_iso) {
             rebuild(device, main, iso, nullptr);
         }
     }
-    // Face and object ROI changes: the scene module does not report them yet (no reader here).
+    const roi_changes roi = roi_changed(device, out.roi_sel);
     const int32_t band_now = Stats_GetIsoBand(stats, iso);
     const int32_t band_hw = Stats_GetIsoBand(stats, Stats_GetHwIso(stats));
     const int32_t filter = AFAdb(device);
-    if (band_hw >= 0 && band_hw != band_now) {
+    if (roi.face) {
+        af_Rect win{};
+        if (const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) {
+            af_FDAF_StatWindows fw{};
+            FDAF_GetStatWindows(fdaf, &fw);
+            win = af_Rect{fw.stat_win[0], fw.stat_win[1], fw.stat_win[2], fw.stat_win[3]};
+        }
+        SetFocusAreas(device, &win, f.af_area_type);
+        out.is_sel_roi = 1;
+        rebuild(device, main, iso, nullptr);
+        AF_LOG("[HB][AFHW] ROI change to FDSTAT(%d,%d,%d,%d)\n", win.x, win.y, win.w, win.h);
+    } else if (roi.object) {
+        SetFocusAreas(device, &roi.object_win, f.af_area_type);
+        out.is_sel_roi = 1;
+        AF_LOG("[HB][AFHW] ROI change to OTSTAT ROI to (%d,%d,%d,%d) \n", roi.object_win.x, roi.object_win.y,
+               roi.object_win.w, roi.object_win.h);
+        rebuild(device, main, iso, nullptr);
+    } else if (band_hw >= 0 && band_hw != band_now) {
         AF_LOG("[HB][AFHW] ISO change %d(%d) -> %d(%d)\n", Stats_GetHwIso(stats), band_hw, iso, band_now);
         rebuild(device, main, iso, nullptr);
     } else if (filter != Stats_GetFilterType(stats)) {
@@ -318,12 +493,15 @@ void AF_RunHybridTrack(uint32_t device) {
     const int32_t filter_in_use = stats ? Stats_GetFilterType(stats) : 0;
     const bool filter_change = filter != filter_in_use && (filter == 0 || filter_in_use == 0);
     int32_t hw_pending = 0;
-    if (filter_change || (f.full_roi_flag == 1 && full_roi_grid(main)) || f.hw_check_countdown >= 1)
+    const roi_changes roi = roi_changed(device, main.results.output.roi_sel);
+    if (roi.face || roi.object || filter_change || (f.full_roi_flag == 1 && full_roi_grid(main)) ||
+        f.hw_check_countdown >= 1)
         hw_pending = AF_CheckHwUpdate(device, f.iso, stats ? Stats_GetHwIso(stats) : 0);
 
     const int32_t kind = AF_SelectFvWindowKind(device);
     f.fv_win_kind = kind;
     f.sub_win_index = AF_SelectSubWindow(device, f.pd_win_type, f.sub_win_index);
+    pl_scene_check(device, main, pl_feed(device, main, kind));
 
     fill_track_input(device, main, hybrid->track_in, hw_pending);
     Hybrid_RunTracking(hybrid);
@@ -332,6 +510,7 @@ void AF_RunHybridTrack(uint32_t device) {
     main.debug.state_words.hunting_timeout = r.abort;
     main.control.retrigger_caf = r.result == kTrackResultContrast ? 1 : 0;
     AF_SetFocusPos(device, r.next_pos);
+    AF_ZoomEffectStepInfo(device, r.result == kTrackResultFineSearch ? 1 : 0, r.conv_thr);
     af_DebugStep step{};
     step.stat = static_cast<int16_t>(af_ClampI32(i32(hybrid->track_in.fv >> 16), INT16_MIN, INT16_MAX));
     step.target = static_cast<int16_t>(af_ClampI32(f.latest_target[0], INT16_MIN, INT16_MAX));

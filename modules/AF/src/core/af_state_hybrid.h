@@ -29,3 +29,9 @@ int32_t AF_SelectFsRoi(uint32_t device, int32_t threshold, int32_t* index);
 
 // 1 when every bit of `mask` is set in the scene module's status bits, else 0.
 int32_t AF_SceneBitsAllSet(uint32_t device, uint32_t mask);
+
+// Hands the zoom-effect module the step just written (the latest target, `fine` 1 on the way to a
+// fine search with `word` its step, the PD search step at the frame's ISO, the lens position,
+// table span, boundary, AF area and image size) and writes the window it gives for the step as
+// the statistics region while the compensation is enabled.
+void AF_ZoomEffectStepInfo(uint32_t device, int32_t fine, int32_t word);

@@ -86,6 +86,11 @@ int32_t AppVAFC(uint32_t device) {
     af_MainFlow& f = main->flow;
     af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
     if (pl) PointLight_ResetForRun(pl);
+    // The hybrid move's point-light scene counter and Scnt trackers start afresh with each run.
+    f.pl_scene_qualified = 0;
+    f.pl_scene_count = 1;
+    f.pl_scnt_prev = 0;
+    for (int32_t k = 0; k < 3; ++k) f.pl_scnt_max[k] = f.pl_scnt_min[k] = 0;
 
     af_Stats_Data* stats = AF_GetBuf_Stats(device);
     const int32_t filter = AFAdb(device);

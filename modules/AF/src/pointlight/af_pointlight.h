@@ -200,7 +200,7 @@ void PointLight_GetStepDebug(const af_PointLight_Data* data, af_PointLight_StepD
 // The Scnt above which a scene counts as point light (its statistics filter is the plain one).
 int32_t PointLight_GetScntLimit(const af_PointLight_Data* data);
 // A focus run starts: the contrast-search mark and its neighbour flag, the result and its
-// companions are cleared, the scene counter restarts (not qualified, count 1).
+// companions are cleared (the core restarts its point-light scene counter beside it).
 void PointLight_ResetForRun(af_PointLight_Data* data);
 // The divisor that places the point-light search's bound on the published AF table.
 int32_t PointLight_GetTableDivisor(const af_PointLight_Data* data);
@@ -222,6 +222,23 @@ void PointLight_ClearResult(af_PointLight_Data* data);
 // The frame's eight input bytes of the host, and the two statistics words of the frame's set-up.
 void PointLight_SetFrameInput(af_PointLight_Data* data, const uint8_t bytes[8]);
 void PointLight_SetStatWords(af_PointLight_Data* data, const int32_t words[2]);
+
+// One frame of the hybrid move, as the core measured it in the FV window of the step: the window's
+// green sum, G count, saturated count and saturated per mille, its histogram, the saturated
+// count of the frame before (the reference) and the core's largest and smallest non-zero
+// saturated counts of the run with the lens positions where they occurred. Stores them, computes
+// the point-light confidence (PointLight_CalcConfidence) and returns it (0..100).
+struct af_PointLight_TrackFrame {
+    int32_t iso, lv, lens_pos;
+    int64_t gsum;
+    int32_t gpixel, scnt, scnt_ref, sat_pct;
+    int32_t hist[32];
+    int32_t scnt_max, scnt_max_pos, scnt_min, scnt_min_pos;
+};
+int32_t PointLight_TrackConfidence(af_PointLight_Data* data, const af_PointLight_TrackFrame* in);
+// The point-light scene words of the move: the ISO limit the scene test used (pl_scene_iso), and
+// the result (the state word: 3 a point light during the move, 0 none; negative keeps it).
+void PointLight_SetMoveScene(af_PointLight_Data* data, int32_t scene_iso, int32_t result);
 
 // ---- initialisation and tuning ----
 

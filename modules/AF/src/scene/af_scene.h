@@ -452,6 +452,9 @@ struct af_Scene_FrameWords {
     int32_t refocus_target;
     int32_t scene_change;    // sceneChange, sceneStable of the monitor's output
     int32_t scene_stable;
+    int32_t face_roi_update;    // faceRoiUpdate, objectRoiUpdate: the region moved enough to re-measure
+    int32_t object_roi_update;
+    int32_t object_win[4];      // the object window of the frame's input: x, y, w, h
 };
 void Scene_GetFrameWords(const af_Scene_Data* data, af_Scene_FrameWords* out);
 

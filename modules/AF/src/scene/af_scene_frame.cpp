@@ -35,6 +35,9 @@ void Scene_GetFrameWords(const af_Scene_Data* d, af_Scene_FrameWords* out) {
     out->refocus_target = o.refocusTarget;
     out->scene_change = o.sceneChange;
     out->scene_stable = o.sceneStable;
+    out->face_roi_update = o.faceRoiUpdate;
+    out->object_roi_update = o.objectRoiUpdate;
+    for (int32_t k = 0; k < 4; ++k) out->object_win[k] = d->input.object[1 + k];
 }
 
 void scd_resetFaceRef(af_Scene_Data* d) {

@@ -1,7 +1,5 @@
 // Window statistics: colour sums, saturation counts and per mille, green-pixel counts and window
-// corners of every window kind, their sums, and the 32-bin histograms.
-#include <string.h>
-
+// corners of every window kind, and their sums.
 #include "af_stats.h"
 
 namespace {
@@ -97,19 +95,4 @@ uint64_t Stats_GetWinStat(const af_Stats_Data* s, int32_t item, int32_t index) {
         }
         default: return 0;
     }
-}
-
-void Stats_GetWinInfo(const af_Stats_Data* s, char code, int32_t out[32]) {
-    if (!s || !out) return;
-    const uint32_t* h = nullptr;
-    switch (code) {
-        case '#': h = s->hist32; break;
-        case '$': h = s->spot_hist; break;
-        case '%': h = s->pl_hist[0]; break;
-        case '&': h = s->pl_hist[1]; break;
-        case ':': h = s->full_hist[0]; break;
-        case ';': h = s->full_hist[1]; break;
-        default: return;
-    }
-    memcpy(out, h, 32 * sizeof(int32_t));
 }

@@ -63,6 +63,15 @@ int32_t FDAF_GetFaceOption0(const af_FDAF_Data*) { return modules().face_option0
 
 int32_t PointLight_GetScntLimit(const af_PointLight_Data*) { return modules().pl_scnt_limit; }
 
+int32_t PointLight_TrackConfidence(af_PointLight_Data*, const af_PointLight_TrackFrame* in) {
+    modules().pl_track_frames.push_back(*in);
+    return modules().pl_confidence;
+}
+
+void PointLight_SetMoveScene(af_PointLight_Data*, int32_t scene_iso, int32_t result) {
+    modules().pl_move_scenes.push_back({scene_iso, result});
+}
+
 void SyncAF_SetAfState(af_SyncAF_Data* data, int32_t state) {
     if (data) af_core_doubles::syncaf().states.push_back(state);
 }

@@ -10,6 +10,7 @@
 
 #include "af_depthmap.h"
 #include "af_hybrid_track.h"
+#include "af_pointlight.h"
 #include "af_zoomeffect.h"
 #include "af_zoomtrack.h"
 
@@ -72,6 +73,11 @@ struct ModulesDouble {
     std::vector<std::vector<int32_t>> pl_ranges;        // {min, max}
     std::vector<int32_t> pl_marks;                      // the prepare kinds marked
     int32_t pl_result_clears = 0;
+    // The hybrid move's point-light feed: the frames handed over, the confidence answered, and
+    // the {scene ISO, result} of every scene-word write.
+    std::vector<af_PointLight_TrackFrame> pl_track_frames;
+    int32_t pl_confidence = 0;
+    std::vector<std::vector<int32_t>> pl_move_scenes;
     // Statistics.
     int32_t opt_active_clears = 0, config_update_requests = 0;
     // Face AF.

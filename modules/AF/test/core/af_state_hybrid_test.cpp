@@ -9,7 +9,10 @@
 
 #include "af_core_doubles.h"
 #include "af_hybrid.h"
+#include "af_fdaf.h"
 #include "af_main.h"
+#include "af_pointlight.h"
+#include "af_zoomeffect.h"
 #include "af_scene.h"
 #include "af_search_Adapter.h"
 #include "af_state_history.h"
@@ -32,6 +35,7 @@ af_pl_View g_pl;
 af_search_View g_search;
 af_common_View g_common;
 af_hwthres_View g_hwthres;
+af_scene0_View g_scene0;
 
 void make_device() {
     AF_Delete_Main(kDev);
@@ -39,6 +43,9 @@ void make_device() {
     AF_Delete_Stats(kDev);
     AF_Delete_Scene(kDev);
     AF_Delete_Table(kDev);
+    AF_Delete_PointLight(kDev);
+    AF_Delete_ZoomEffect(kDev);
+    AF_Delete_FDAF(kDev);
     AF_Create_Main(kDev);
     AF_Create_Hybrid(kDev);
     AF_Create_Stats(kDev);
@@ -50,6 +57,7 @@ void make_device() {
     g_search = {};
     g_common = {};
     g_hwthres = {};
+    g_scene0 = {};
     af_test::install(1);
 }
 
@@ -135,6 +143,8 @@ TEST(AfHybridTrack, Actions) {
         modules().hybrid_track_answer.next_pos = 520;
         modules().hybrid_track_answer.result = c.action;
         modules().hybrid_track_answer.abort = c.abort;
+        AF_Create_FDAF(kDev);
+        AF_GetBuf_FDAF(kDev)->selected.rop = -25;
         const int32_t before = main->debug.list.count;
         frame(main);
         ASSERT_EQ(modules().hybrid_track_inputs.size(), 1u);
@@ -146,6 +156,7 @@ TEST(AfHybridTrack, Actions) {
         EXPECT_EQ(in.iso, 300);
         EXPECT_EQ(in.hw_not_ready, 0);
         EXPECT_EQ(in.roi_kind, 4);
+        EXPECT_EQ(in.face_roll, -25);
         if (c.action == 1) {
             EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_HYBRID_TRACK);
             EXPECT_EQ(main->debug.list.count, before);
@@ -295,5 +306,203 @@ TEST(AfHybridTrack, SelectFsRoi) {
         int32_t index = -1;
         EXPECT_EQ(AF_SelectFsRoi(kDev, 12, &index), 100);
         EXPECT_EQ(index, c.expected);
+    }
+}
+
+// The point-light feed of each step by FV window kind: the green sum, saturated count and G count
+// items (of the sub-window for kind 5), and the run's Scnt extremes with their lens positions;
+// the Scnt of the step before is the reference.
+TEST(AfHybridTrack, PointLightFeed) {
+    struct Case {
+        const char* name;
+        int32_t roi_sel, win_type, win_mode;
+        int32_t gsum, scnt, gcount, index;  // the items expected and the window index
+    };
+    const Case cases[] = {{"touch window", 1, 0, 0, 1, 9, 16, 0},     {"centre: PL window A", 4, 0, 0, 2, 10, 17, 0},
+                          {"PD sub-window", 4, 4, 0, 39, 40, 48, 2}, {"second AP window", 4, 0, 512, 42, 43, 49, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        af_Main_Data* main = tracking(c.roi_sel);
+        AF_Create_PointLight(kDev);
+        main->flow.pd_grid_rows = 2;
+        main->flow.pd_win_type = c.win_type;
+        main->flow.pd_win_mode = c.win_mode;
+        AF_GetBuf_Hybrid(kDev)->frame_out.sub_index = 2;
+        modules().hybrid_track_answer.result = 1;
+        modules().hybrid_track_answer.next_pos = kLens;
+        modules().stat_items[{c.gsum, c.index}] = 7000;
+        modules().stat_items[{c.gcount, c.index}] = 900;
+        modules().stat_items[{12, 0}] = 15;
+        // Scnt per step and the lens position of the step.
+        const int32_t scnt[] = {0, 50, 20, 80, 30};
+        for (int32_t k = 0; k < 5; ++k) {
+            modules().stat_items[{c.scnt, c.index}] = static_cast<uint64_t>(scnt[k]);
+            main->flow.lens_pos = 300 + 10 * k;
+            frame(main);
+        }
+        ASSERT_EQ(modules().pl_track_frames.size(), 5u);
+        const af_PointLight_TrackFrame& t = modules().pl_track_frames[4];
+        EXPECT_EQ(t.gsum, 7000);
+        EXPECT_EQ(t.gpixel, 900);
+        EXPECT_EQ(t.sat_pct, 15);
+        EXPECT_EQ(t.scnt, 30);
+        EXPECT_EQ(t.scnt_ref, 80);
+        EXPECT_EQ(t.lens_pos, 340);
+        EXPECT_EQ(t.scnt_max, 80);
+        EXPECT_EQ(t.scnt_max_pos, 330);
+        EXPECT_EQ(t.scnt_min, 20);  // the smallest non-zero
+        EXPECT_EQ(t.scnt_min_pos, 320);
+        EXPECT_EQ(main->flow.fv_win_kind, c.win_mode == 512 ? 6 : (c.win_type == 4 ? 5 : 3));
+    }
+}
+
+// The point-light scene counter during the move: confident frames on a steady camera count up
+// from the second in a row, a miss counts down to 1; above two, a dark scene with the window's
+// check on takes the background to the full window and marks the result 3; at 1 the result is
+// cleared.
+TEST(AfHybridTrack, PointLightSceneCounter) {
+    struct Case {
+        const char* name;
+        int32_t roi_sel, mode, iso, gyro_thr;
+        int32_t cen, ap;              // IsCenPlScene, IsApPlScene
+        std::vector<int32_t> conf;    // the confidence of each step (threshold 60)
+        std::vector<int32_t> counts;  // the counter after each step
+        int32_t bg_to_full;
+        int32_t last_result;          // the last result written (-1 unchanged)
+        int32_t scene_iso;
+    };
+    const Case cases[] = {
+        {"centre point light", 4, 2, 400, 10, 1, 0, {80, 80, 80, 80}, {1, 2, 3, 4}, 1, 3, 800},
+        {"miss counts down", 4, 2, 400, 10, 1, 0, {80, 80, 80, 50, 80}, {1, 2, 3, 2, 2}, 1, -1, 800},
+        {"never qualifies", 4, 2, 400, 10, 1, 0, {50, 60}, {1, 1}, 0, 0, 800},
+        {"camera moving", 4, 2, 400, 0, 1, 0, {80, 80, 80, 80}, {1, 1, 1, 1}, 0, 0, 800},
+        {"too bright an ISO", 4, 2, 900, 10, 1, 0, {80, 80, 80, 80}, {1, 2, 3, 4}, 0, -1, 800},
+        {"touch without its check", 1, 1, 400, 10, 1, 0, {80, 80, 80, 80}, {1, 2, 3, 4}, 0, -1, 800},
+        {"touch with its check", 1, 1, 400, 10, 0, 1, {80, 80, 80, 80}, {1, 2, 3, 4}, 1, 3, 800},
+        {"mode 3: the second ISO limit", 4, 3, 400, 10, 1, 0, {80, 80, 80, 80}, {1, 2, 3, 4}, 0, -1, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        af_Main_Data* main = tracking(c.roi_sel);
+        AF_Create_PointLight(kDev);
+        af_PointLight_Param& p = AF_GetBuf_PointLight(kDev)->s.param;
+        p.scene_conf_th = 60;
+        p.scene_cap_iso = 800;
+        p.scene_video_iso = 300;
+        g_scene0.gyro_stb_thr = c.gyro_thr;
+        main->tuning.scene0 = &g_scene0;
+        main->mode.mode = c.mode;
+        main->flow.iso = c.iso;
+        main->slots.pl_scene_check[0] = c.cen;
+        main->slots.pl_scene_check[1] = c.ap;
+        main->slots.pl_scene_check[2] = 1;
+        main->flow.pl_scene_count = 1;  // as a run starts
+        modules().hybrid_track_answer.result = 1;
+        modules().hybrid_track_answer.next_pos = kLens;
+        std::vector<int32_t> counts;
+        for (int32_t v : c.conf) {
+            modules().pl_confidence = v;
+            frame(main);
+            counts.push_back(main->flow.pl_scene_count);
+        }
+        EXPECT_EQ(counts, c.counts);
+        EXPECT_EQ(main->flow.bg_to_full, c.bg_to_full);
+        ASSERT_EQ(modules().pl_move_scenes.size(), c.conf.size());
+        EXPECT_EQ(modules().pl_move_scenes.back(), (std::vector<int32_t>{c.scene_iso, c.last_result}));
+    }
+}
+
+// Each step hands the zoom-effect module the step: the latest target, the fine flag with the
+// step's convergence threshold, the PD search step at the frame's ISO (10 % of the 800-DAC table,
+// at 100 % speed up to ISO 400, 50 % from ISO 800, interpolated between) and the lens position;
+// the step's window becomes the statistics region only while the compensation is on for the ROI.
+TEST(AfHybridTrack, ZoomEffectStepInfo) {
+    struct Case {
+        const char* name;
+        int32_t iso, action, ze_roi;
+        int32_t step_size, step_mode, zec_step;
+        int32_t written;
+    };
+    const Case cases[] = {{"low ISO, tracking", 300, 1, 1, 80, 0, 12, 1},
+                          {"between the ISO bounds", 600, 1, 1, 60, 0, 12, 1},
+                          {"high ISO, to the fine search", 1000, 3, 1, 40, 1, 12, 1},
+                          {"compensation off for the ROI", 300, 1, 4, 80, 0, 12, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        af_Main_Data* main = tracking(1);
+        AF_Create_ZoomEffect(kDev);
+        g_search.StepSizeMaxSearch = 10;
+        g_search.PDSearchSpeed = 100;
+        g_search.PDSearchSpeedLowLight = 50;
+        g_search.ISOLowLightMin = 400;
+        g_search.ISOLowLightMax = 800;
+        modules().inf_pos = 100;
+        modules().macro_pos = 900;
+        modules().zoom_effect_roi = c.ze_roi;
+        main->flow.iso = c.iso;
+        main->flow.latest_target[0] = 600;
+        modules().hybrid_track_answer.result = c.action;
+        modules().hybrid_track_answer.next_pos = 520;
+        modules().hybrid_track_answer.conv_thr = 12;
+        frame(main);
+        const af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(kDev);
+        EXPECT_EQ(ze->target, 600);
+        EXPECT_EQ(ze->step_cur, kLens);
+        EXPECT_EQ(ze->step_size, c.step_size);
+        EXPECT_EQ(ze->step_mode, c.step_mode);
+        EXPECT_EQ(ze->zec_step, c.zec_step);
+        ASSERT_FALSE(modules().ze_prepare_inputs.empty());
+        EXPECT_EQ(modules().ze_prepare_inputs.back().lens_pos, kLens);
+        EXPECT_EQ(main->results.hw_config.apply, c.written);
+        EXPECT_EQ(LoggerCapture::linesWith("LZEff Set X:").size(), static_cast<size_t>(c.written));
+    }
+}
+
+// The face and object region changes the scene module reports rebuild the statistics
+// configuration on the new region, but only for the ROI selection they belong to; the handler
+// runs the check for them without any other reason.
+TEST(AfHybridTrack, CheckHwUpdateRegionChanges) {
+    struct Case {
+        const char* name;
+        int32_t roi_sel, face_update, object_update;
+        std::vector<int32_t> rebuilt;  // {iso, x, y, w, h} of the rebuild (empty: none)
+        const char* line;
+    };
+    const Case cases[] = {
+        {"face in face AF", 3, 1, 0, {300, 100, 200, 300, 400}, "[HB][AFHW] ROI change to FDSTAT(100,200,300,400)\n"},
+        {"object in object tracking", 2, 0, 1, {300, 10, 20, 30, 40}, "[HB][AFHW] ROI change to OTSTAT ROI to (10,20,30,40) \n"},
+        {"face in object tracking", 2, 1, 0, {}, nullptr},
+        {"object in face AF", 3, 0, 1, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        af_Main_Data* main = tracking(c.roi_sel);
+        AF_Create_FDAF(kDev);
+        af_FDAF_Data* fdaf = AF_GetBuf_FDAF(kDev);
+        fdaf->af_slots[0].rect.x = 100;
+        fdaf->af_slots[0].rect.y = 200;
+        fdaf->af_slots[0].rect.w = 300;
+        fdaf->af_slots[0].rect.h = 400;
+        af_Scene_Data* scene = AF_GetBuf_Scene(kDev);
+        scene->output.faceRoiUpdate = c.face_update;
+        scene->output.objectRoiUpdate = c.object_update;
+        const int32_t object[8] = {1, 10, 20, 30, 40, 0, 1, 0};
+        memcpy(scene->input.object, object, sizeof object);
+        AF_GetBuf_Stats(kDev)->hw.config_number = 8;  // the rebuild's configuration, not yet arrived
+        modules().hybrid_track_answer.result = 1;
+        modules().hybrid_track_answer.next_pos = kLens;
+        frame(main);
+        ASSERT_EQ(modules().hybrid_track_inputs.size(), 1u);
+        EXPECT_EQ(modules().hybrid_track_inputs[0].hw_not_ready, c.rebuilt.empty() ? 0 : 1);
+        if (c.rebuilt.empty()) {
+            EXPECT_TRUE(modules().hw_updates.empty());
+            EXPECT_EQ(main->flow.hw_check_countdown, 0);
+        } else {
+            ASSERT_EQ(modules().hw_updates.size(), 1u);
+            EXPECT_EQ(modules().hw_updates[0], c.rebuilt);
+            EXPECT_EQ(main->results.output.is_sel_roi, 1);
+            EXPECT_EQ(main->flow.hw_check_countdown, 2);
+            EXPECT_EQ(LoggerCapture::linesWith(c.line).size(), 1u);
+        }
     }
 }

@@ -302,6 +302,9 @@ TEST(AfVideoAfc, RunStart) {
     f.ae_settle_count = 0;
     f.hw_check_countdown = 0;
     f.bg_to_full = 1;
+    f.pl_scene_count = 5;
+    f.pl_scene_qualified = 1;
+    f.pl_scnt_max[0] = 80;
     f.step_index = 5;
     f.table_start_index = 3;
     struct Case { int32_t lens, prev_dir, roi; int32_t start, dir, index, zec; } cases[] = {
@@ -328,6 +331,9 @@ TEST(AfVideoAfc, RunStart) {
         EXPECT_EQ(f.ae_settle_count, 2);
         EXPECT_EQ(f.hw_check_countdown, 2);
         EXPECT_EQ(f.bg_to_full, 0);
+        EXPECT_EQ(f.pl_scene_count, 1);  // the point-light scene counter starts again
+        EXPECT_EQ(f.pl_scene_qualified, 0);
+        EXPECT_EQ(f.pl_scnt_max[0], 0);
         EXPECT_EQ(modules().filters_set, std::vector<int32_t>{2});
         EXPECT_EQ(modules().hw_updates, (std::vector<std::vector<int32_t>>{{800, 10, 20, 300, 200}}));
         const std::vector<std::string> lines = LoggerCapture::lines();

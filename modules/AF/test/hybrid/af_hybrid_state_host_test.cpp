@@ -2,7 +2,8 @@
 // hands the AFO buffer of the scene seen at the lens's position and the PD result list of the
 // same position (AF_SETUP_AFO_V2 items 1 and 2), runs AF_HANDLE_V2 and commands output word 0 to
 // a lens that follows a frame late. The hybrid is on by tuning (PD enable); a touch trigger in
-// single AF then either moves by the PD target (confident lists) or searches by contrast. The
+// single AF (marked by input word 92) then either moves by the PD target (confident lists) or
+// searches by contrast, and in continuous AF a pan raises the scene module's hybrid trigger. The
 // host asks for the touch area's PD windows after the trigger, as the trigger forgets them.
 #include <gtest/gtest.h>
 
@@ -31,13 +32,30 @@ struct Outcome {
     int32_t done_frame = -1;      // the frame the search reported done (-1: never)
     int32_t from_hybrid = -1;     // output word 136 when done
     int32_t settled = -1;         // where the lens rests at the end of the run
+    af_Rect pd_win{};             // output words 72..87 when done: the PD window the hybrid used
+    int32_t pd_win_type = -1;     // output word 88
 };
 
 // The AF states as the state log numbers them.
+constexpr int32_t AF_STATE_INIT = 1;
 constexpr int32_t AF_STATE_SEARCH = 3;
+constexpr int32_t AF_STATE_SEARCH_END = 5;
 constexpr int32_t AF_STATE_HYBRID_TRACK = 10;
+constexpr int32_t AF_STATE_PREPARE_LATEST = 14;
 
-Outcome run(int32_t sharpest, int32_t pd_conf, int32_t start) {
+// How the host drives a run: single AF with a touch trigger (`touch`: input word 92, the host's
+// touch-AF mark), or continuous AF (mode 2) where the camera pans (gyro words off their rest) for
+// a few frames and the scene settles with the subject elsewhere.
+struct Scenario {
+    int32_t sharpest = 520;
+    int32_t pd_conf = 90;
+    int32_t start = 300;
+    int32_t touch = 1;
+    bool caf = false;
+};
+
+Outcome run(const Scenario& sc) {
+    const int32_t sharpest = sc.sharpest, pd_conf = sc.pd_conf, start = sc.start;
     af_host::props()["vendor.debug.af.log.enable"] = "1";
     af_host::props()["vendor.debug.hybrid.mode"] = "2";  // PD alone
     af_host::Corvin lib;
@@ -54,12 +72,20 @@ Outcome run(int32_t sharpest, int32_t pd_conf, int32_t start) {
     for (int32_t k = 0; k < 11; ++k) block.word(AF_TUNING_AT(hbtable, static_cast<size_t>(20 + 4 * k)), 100 * k);
     block.word(AF_TUNING_AT(pd, 148), 10);
     block.word(AF_TUNING_AT(hb, 12), 2).word(AF_TUNING_AT(hb, 16), 2);
+    if (sc.caf) {
+        // The GYRO detector: a change after two frames 100 off the reference, stable within 100
+        // over two frames (without a stable threshold a valid gyro never reads stable, and the
+        // move never sees a steady scene); PD variance up to 1000 is low enough for a trigger.
+        block.word(AF_TUNING_AT(scene0, 52), 100).word(AF_TUNING_AT(scene0, 56), 2);
+        block.word(AF_TUNING_AT(scene0, 68), 100).word(AF_TUNING_AT(scene0, 72), 2);
+        block.word(AF_TUNING_AT(scene0, 228), 1000);
+    }
     lib.init_v2(kDev, &block);
     AfoCamera cam;
     cam.scene.image = camera_photo();
     cam.scene.sharpest = sharpest;
     AfoHostFrame host(lib.process, kDev, cam.config());
-    host.set_mode(1);
+    host.set_mode(sc.caf ? 2 : 1);
     PdScene pd;
     pd.sharpest = sharpest;
     pd.confidence = pd_conf;
@@ -68,7 +94,11 @@ Outcome run(int32_t sharpest, int32_t pd_conf, int32_t start) {
     lens.lag = 1;
     lens.max_speed = 80;
     lens.place(start);
+    int64_t clock_us = 1000000;  // 30 frames a second
     auto frame = [&] {
+        clock_us += 33333;
+        host.in.ts_sec = static_cast<int32_t>(clock_us / 1000000);
+        host.in.ts_usec = static_cast<int32_t>(clock_us % 1000000);
         const int32_t at = lens.position();
         host.list_a = pd_list(pd, at, 2, 2, &rng);
         // The touch area's own window (kind 1, AP), measured like the centre windows.
@@ -84,18 +114,36 @@ Outcome run(int32_t sharpest, int32_t pd_conf, int32_t start) {
         lens.command(host.out.focus_pos);
         lens.step();
     };
-    for (int32_t n = 0; n < 3; ++n) frame();
-    cam3a_test::LoggerCapture::clear();
-    host.command(AF_TRIGGER);
+    if (sc.caf) {
+        // In focus on a first subject, then the camera pans to the second one and rests.
+        cam.scene.sharpest = pd.sharpest = start;
+        for (int32_t n = 0; n < 10; ++n) frame();
+        cam3a_test::LoggerCapture::clear();
+        cam.scene.sharpest = pd.sharpest = sharpest;
+        host.in.gyro_valid = 1;
+        for (int32_t n = 0; n < 4; ++n) {
+            host.in.gyro[0] = 300;
+            host.in.gyro[1] = 400;
+            frame();
+        }
+        host.in.gyro[0] = host.in.gyro[1] = 0;
+    } else {
+        for (int32_t n = 0; n < 3; ++n) frame();
+        cam3a_test::LoggerCapture::clear();
+        host.in.state_word = sc.touch;
+        host.command(AF_TRIGGER);
+    }
     // The touch: after the trigger (which forgets the assist window) the host asks for the PD
     // windows of the touch area and the centre, as it does before its PD library measures them.
     af_PdBlockRequest request = {};
+    if (!sc.caf) {
     request.windows[request.count++] = af_PdWindow{1, 1800, 1300, 400, 400, 0};
     request.windows[request.count++] = af_PdWindow{4, 1000, 750, 2000, 1500, 0};
     af_PdBlockAnswer answer = {};
     af_ProcessItem items[2] = {{0, 0, &request, sizeof request, 0}, {1, 0, &answer, sizeof answer, 0}};
     af_ProcessParam param = {2, 0, items};
     lib.process(kDev, AF_GET_PD_BLOCKS_V2, &param, sizeof param);
+    }
     Outcome r;
     int32_t tail = -1;
     for (int32_t n = 1; n <= 80 && tail != 0; ++n) {
@@ -104,6 +152,8 @@ Outcome run(int32_t sharpest, int32_t pd_conf, int32_t start) {
             r.done_frame = n;
             r.final_out = host.out.focus_pos;
             r.from_hybrid = host.out.from_hybrid;
+            r.pd_win = host.out.pd_win;
+            r.pd_win_type = host.out.pd_win_type;
             tail = 4;
         }
         if (tail > 0) --tail;
@@ -131,13 +181,14 @@ std::string show(const std::vector<int32_t>& states) {
 // Confident PD results of the touch area (90 against the TAF strong threshold 80): the trigger
 // goes by Prepare TAF into the hybrid move, which ends in the search end at the PD target without
 // a contrast search; the lens rests there.
-//
-// Disabled: INIT takes the touch area's hybrid start only while the per-frame flow's touch-area
-// target word is non-zero, and nothing writes that word yet, so every touch trigger starts a
-// contrast search (states 7 1 8 3 5 0). With the word taken as set, the run goes 7 1 9 10 5 0 and
-// ends at 520 four frames after the trigger.
-TEST(AfHybridStateHost, DISABLED_ConfidentTouchMovesByThePdTarget) {
-    const Outcome r = run(520, 90, 300);
+TEST(AfHybridStateHost, ConfidentTouchMovesByThePdTarget) {
+    const Outcome r = run(Scenario{});
+    // The host reads the PD window the move went by: the touch window, tagged with its list id.
+    EXPECT_EQ(r.pd_win.x, 1800);
+    EXPECT_EQ(r.pd_win.y, 1300);
+    EXPECT_EQ(r.pd_win.w, 400);
+    EXPECT_EQ(r.pd_win.h, 400);
+    EXPECT_EQ(r.pd_win_type, 4);
     EXPECT_NE(std::find(r.states.begin(), r.states.end(), AF_STATE_HYBRID_TRACK), r.states.end()) << show(r.states);
     EXPECT_EQ(std::find(r.states.begin(), r.states.end(), AF_STATE_SEARCH), r.states.end()) << show(r.states);
     EXPECT_EQ(r.final_out, 520);
@@ -148,11 +199,36 @@ TEST(AfHybridStateHost, DISABLED_ConfidentTouchMovesByThePdTarget) {
 // PD results below the TAF weak threshold (20 against 30): a contrast search finds the peak, the
 // hybrid move never runs.
 TEST(AfHybridStateHost, LowConfidenceTouchSearchesByContrast) {
-    const Outcome r = run(520, 20, 300);
+    const Outcome r = run(Scenario{520, 20, 300, 1, false});
     EXPECT_EQ(std::find(r.states.begin(), r.states.end(), AF_STATE_HYBRID_TRACK), r.states.end()) << show(r.states);
     EXPECT_NE(std::find(r.states.begin(), r.states.end(), AF_STATE_SEARCH), r.states.end()) << show(r.states);
     ASSERT_GT(r.done_frame, 0);
     EXPECT_LE(std::abs(r.final_out - 520), 12);
     EXPECT_EQ(r.from_hybrid, 0);
     EXPECT_EQ(r.settled, r.final_out);
+}
+
+// The same confident lists without the host's touch mark: single AF on the touch area takes the
+// contrast search, as only a touch AF may start the hybrid move.
+TEST(AfHybridStateHost, ConfidentListsWithoutTouchMarkSearchByContrast) {
+    const Outcome r = run(Scenario{520, 90, 300, 0, false});
+    EXPECT_EQ(std::find(r.states.begin(), r.states.end(), AF_STATE_HYBRID_TRACK), r.states.end()) << show(r.states);
+    EXPECT_NE(std::find(r.states.begin(), r.states.end(), AF_STATE_SEARCH), r.states.end()) << show(r.states);
+    EXPECT_EQ(r.from_hybrid, 0);
+}
+
+// Continuous AF: the camera pans (gyro) from a subject in focus at 300 to one at 520 with confident
+// PD lists. The scene module's hybrid trigger starts the move (INIT, Prepare latest, the hybrid
+// state), which ends in the search end at the PD target without a contrast search. The frames
+// carry their timestamps: the scene module counts its frames by the frame time.
+TEST(AfHybridStateHost, CafPanMovesByThePdTarget) {
+    const Outcome r = run(Scenario{520, 90, 300, 0, true});
+    const std::vector<int32_t> want = {AF_STATE_INIT, AF_STATE_PREPARE_LATEST, AF_STATE_HYBRID_TRACK,
+                                       AF_STATE_SEARCH_END};
+    ASSERT_GE(r.states.size(), want.size()) << show(r.states);
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), r.states.begin())) << show(r.states);
+    EXPECT_EQ(std::find(r.states.begin(), r.states.end(), AF_STATE_SEARCH), r.states.end()) << show(r.states);
+    EXPECT_EQ(r.final_out, 520);
+    EXPECT_EQ(r.from_hybrid, 1);
+    EXPECT_EQ(r.settled, 520);
 }
