@@ -25,7 +25,7 @@ function(cam3a_add_deliverable name)
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/camera3a>)
   target_link_libraries(${name} PRIVATE ${D_LINK})
-  target_link_options(${name} PRIVATE "LINKER:--version-script=${script}" "LINKER:--no-undefined")
+  target_link_options(${name} PRIVATE "LINKER:--version-script=${script}" ${CAM3A_NO_UNDEFINED})
   set_target_properties(${name} PROPERTIES LINK_DEPENDS "${script}")
   set_property(GLOBAL APPEND PROPERTY CAM3A_DELIVERABLES ${name})
   set_property(GLOBAL PROPERTY CAM3A_EXPORTS_${name} "${D_EXPORTS}")

@@ -16,7 +16,7 @@ esac
 
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
-want=(cmake ninja-build ccache qemu-user g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
+want=(cmake ninja-build ccache qemu-user clang g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
       libsqlite3-dev:arm64 libgtest-dev:arm64 libsqlite3-dev:armhf libgtest-dev:armhf)
 arches=()
 for arch in arm64 armhf; do
@@ -57,8 +57,16 @@ leg() {  # leg <name> <triple> <label or empty: every test>
     select=(-L "^$label\$")
   fi
   # ccache, when installed, is set up by the build itself (cmake/Ccache.cmake).
+  local toolchain="$root/cmake/toolchains/$triple.cmake"
+  # A folder configured with another compiler than its toolchain file names starts again (CMake
+  # keeps the compiler it first found).
+  local cxx
+  cxx=$(sed -n 's/^set(CMAKE_CXX_COMPILER \([^ )]*\))$/\1/p' "$toolchain")
+  if [ -f "$dir/CMakeCache.txt" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=\(.*/\)\?$cxx\$" "$dir/CMakeCache.txt"; then
+    rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+  fi
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCAM3A_BENCH=OFF \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$triple.cmake" >/dev/null
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" >/dev/null
   cmake --build "$dir" -j "$jobs" "${target[@]}"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${select[@]}"
 }
