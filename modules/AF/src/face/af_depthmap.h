@@ -8,6 +8,7 @@
 
 #include "af_aiseg.h"
 #include "af_hw_items.h"
+#include "af_pd_result.h"
 
 inline constexpr int32_t kMdKinds = 36;    // per-kind tables, indexed by the PD window kind
 inline constexpr int32_t kMdWindows = 36;  // PD windows of a result list
@@ -58,17 +59,6 @@ struct af_md_Input {
 static_assert(sizeof(void*) != 8 || sizeof(af_md_Input) == 280, "af_md_Input: 280 bytes");
 static_assert(sizeof(void*) != 8 || offsetof(af_md_Input, pd_list) == 88, "af_md_Input pd_list");
 
-// A PD window's result as the depth map writes it (the hybrid's per-window result layout).
-struct af_md_PdResult {
-    int32_t kind;
-    int32_t x, y, w, h, tag;
-    uint16_t dac;
-    uint16_t confidence;
-    int32_t pd_value;
-    int32_t saturation;
-    int32_t ext_curve_range;
-};
-static_assert(sizeof(af_md_PdResult) == 40, "af_md_PdResult size");
 
 // The object-tracking output the core reads.
 struct af_md_OtOutput {
@@ -106,7 +96,7 @@ struct af_md_Output {
     int32_t out_status;   // isMultiCnt x 1e6 + faceIn x 1e5 + used x 1e4 + InfoStable x 1000 + type x 100 + valid x 10 + updated
     int32_t out_mode;
     af_md_Vote vote;
-    af_md_PdResult results[kMdWindows];  // one per PD window
+    af_PdWindowResult results[kMdWindows];  // one per PD window
     int32_t md_state[kMdKinds];          // by kind: 0 the whole window, 1 the foreground
     int32_t running;
     int32_t isMdForSpot;
@@ -178,7 +168,7 @@ struct af_md_ContextBody {
     int32_t chg_cnt[kMdKinds];
     int32_t state[kMdKinds];
     int32_t sky_ratio[kMdKinds];
-    af_md_PdResult history[kMdWindows];  // the last written result of each PD window
+    af_PdWindowResult history[kMdWindows];  // the last written result of each PD window
     int32_t reset_latch;      // one word: the vote and every kind judged in a frame share it
     int32_t sky_failed;       // this frame's sky query failed
     int32_t sky_invalid;      // this frame's sky map is invalid

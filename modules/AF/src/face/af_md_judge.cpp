@@ -27,7 +27,7 @@ bool query_sky(const af_AISEG_FrameRecord* frame, const af_Rect& cell, int32_t* 
     return true;
 }
 
-void result_from_list(const af_WinStatBuf& list, int32_t i, af_md_PdResult* r) {
+void result_from_list(const af_WinStatBuf& list, int32_t i, af_PdWindowResult* r) {
     r->kind = list.kind[i];
     r->x = list.windows[i].x;
     r->y = list.windows[i].y;
@@ -93,7 +93,7 @@ int32_t af_md_runMdaf(af_md_Context* ctx) {
         out.md_state[c] = state;
         af_md_applyResult(ctx, k, md, state, valid);
         if (in.full_cen_bg != 0 && (c == kMdKindCentre || c == 1)) {
-            af_md_PdResult& r = out.results[md];
+            af_PdWindowResult& r = out.results[md];
             r.dac = to_u16(bg[0]);
             r.confidence = to_u16(bg[1]);
             r.saturation = bg[2];
@@ -191,8 +191,8 @@ int32_t af_md_judgeKind(af_md_Context* ctx, int32_t kind, int32_t conf, int32_t 
 
 void af_md_applyResult(af_md_Context* ctx, int32_t slot, int32_t md, int32_t state, int32_t valid) {
     const af_md_Input& in = ctx->in;
-    af_md_PdResult& r = ctx->out.results[md];
-    const af_md_PdResult& h = ctx->history[md];
+    af_PdWindowResult& r = ctx->out.results[md];
+    const af_PdWindowResult& h = ctx->history[md];
     const int32_t* fg = in.fg + 4 * slot;
     if (state == 1 && valid != 0) {
         r.dac = to_u16(fg[0]);

@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "af_hw_items.h"
+#include "af_pd_result.h"
 
 // PD window kinds of the request and of the result lists.
 enum {
@@ -26,17 +27,6 @@ enum {
 inline constexpr int32_t kPdSourceA = 256;
 inline bool Hybrid_IsSourceB(int32_t id) { return id == 512 || id == 513; }
 
-// One window's result as the module keeps it (40 bytes).
-struct af_PdWindowResult {
-    int32_t kind;
-    int32_t x, y, w, h, tag;
-    uint16_t dac;
-    uint16_t confidence;
-    int32_t pd_value;
-    int32_t saturation;
-    int32_t ext_curve_range;
-};
-static_assert(sizeof(af_PdWindowResult) == 40, "af_PdWindowResult size");
 
 // One face window of one list.
 struct af_FacePdRecord {
