@@ -58,6 +58,7 @@ struct Scenario {
     int32_t pd_offset = 0;  // phase detection's target off the contrast peak by this much
     bool fine = false;      // the adapter's PD-assisted fine search tuned on
     int32_t lag = 1;        // frames the lens reports its position late
+    int32_t spread = 0;     // frames a move is spread over (HB frame control; 0 one step)
 };
 
 Outcome run(const Scenario& sc) {
@@ -96,7 +97,7 @@ Outcome run(const Scenario& sc) {
         block.word(AF_TUNING_AT(pd, 52), 1).word(AF_TUNING_AT(pd, 56), 100);
         block.word(AF_TUNING_AT(pd, 72), 20).word(AF_TUNING_AT(pd, 76), 20);
         // A converged lens that waits too long for a steady scene confirms by a fine search.
-        block.word(AF_TUNING_AT(hb, 132), 0x80);
+        block.word(AF_TUNING_AT(hb, 132), 0x80).word(AF_TUNING_AT(hb, 140), sc.spread);
     }
     lib.init_v2(kDev, &block);
     AfoCamera cam;
@@ -261,21 +262,25 @@ TEST(AfHybridStateHost, CafPanMovesByThePdTarget) {
 // inside its convergence threshold (touch), or waits there for a steady scene until its timeout
 // (continuous AF, HB flag 0x80), and hands over to the fine search; the adapter's PD-assisted
 // search confirms by contrast and the move ends at the sharp position within a quarter of the
-// search's step (the closed-loop tolerance of the contrast search), without hunting.
+// search's step (the closed-loop tolerance of the contrast search), without hunting. A lens two
+// frames late in touch AF needs the move spread over frames, so that the fine search starts from
+// where the lens has got to rather than from where it was on its way.
 TEST(AfHybridStateHost, MidConfidenceMoveEndsInAFineSearchAtThePeak) {
     struct Case {
         bool caf;
-        int32_t pd_offset, lag;
-    } cases[] = {{false, -24, 1}, {false, 30, 1}, {false, -40, 1},
-                 {true, -24, 1},  {true, 30, 1},  {true, 40, 1},  {true, 30, 2}};
+        int32_t pd_offset, lag, spread;
+    } cases[] = {{false, -24, 1, 0}, {false, 30, 1, 0}, {false, -40, 1, 0}, {false, 30, 2, 4}, {false, -40, 2, 4},
+                 {true, -24, 1, 0},  {true, 30, 1, 0},  {true, 40, 1, 0},   {true, 30, 2, 0}};
     for (const Case& c : cases) {
         Scenario sc{520, 70, 300, c.caf ? 0 : 1, c.caf};
         sc.pd_offset = c.pd_offset;
         sc.lag = c.lag;
+        sc.spread = c.spread;
         sc.fine = true;
         const Outcome r = run(sc);
         const std::string what = std::string(c.caf ? "caf" : "touch") + " pd " + std::to_string(520 + c.pd_offset) +
-                                 " lag " + std::to_string(c.lag) + ": " + show(r.states);
+                                 " lag " + std::to_string(c.lag) + " spread " + std::to_string(c.spread) + ": " +
+                                 show(r.states);
         const auto track = std::find(r.states.begin(), r.states.end(), AF_STATE_HYBRID_TRACK);
         ASSERT_NE(track, r.states.end()) << what;
         ASSERT_GE(r.states.end() - track, 3) << what;
