@@ -1,10 +1,11 @@
 // The hybrid tracking state through the exports, as a camera host drives it: every frame the host
 // hands the AFO buffer of the scene seen at the lens's position and the PD result list of the
 // same position (AF_SETUP_AFO_V2 items 1 and 2), runs AF_HANDLE_V2 and commands output word 0 to
-// a lens that follows a frame late. The hybrid is on by tuning (PD enable); a touch trigger in
-// single AF (marked by input word 92) then either moves by the PD target (confident lists) or
-// searches by contrast, and in continuous AF a pan raises the scene module's hybrid trigger. The
-// host asks for the touch area's PD windows after the trigger, as the trigger forgets them.
+// a lens that follows a frame (or two) late. The hybrid is on by tuning (PD enable); a touch
+// trigger in single AF (marked by input word 92) then either moves by the PD target (confident
+// lists), confirms the target by a fine search (middling confidence) or searches by contrast, and
+// in continuous AF a pan raises the scene module's hybrid trigger. The host asks for the touch
+// area's PD windows after the trigger, as the trigger forgets them.
 #include <gtest/gtest.h>
 
 #include <stdint.h>
@@ -34,6 +35,7 @@ struct Outcome {
     int32_t settled = -1;         // where the lens rests at the end of the run
     af_Rect pd_win{};             // output words 72..87 when done: the PD window the hybrid used
     int32_t pd_win_type = -1;     // output word 88
+    int32_t reversals = 0;        // the lens's turns after the trigger
 };
 
 // The AF states as the state log numbers them.
@@ -41,6 +43,7 @@ constexpr int32_t AF_STATE_INIT = 1;
 constexpr int32_t AF_STATE_SEARCH = 3;
 constexpr int32_t AF_STATE_SEARCH_END = 5;
 constexpr int32_t AF_STATE_HYBRID_TRACK = 10;
+constexpr int32_t AF_STATE_HYBRID_FINE_SEARCH = 11;
 constexpr int32_t AF_STATE_PREPARE_LATEST = 14;
 
 // How the host drives a run: single AF with a touch trigger (`touch`: input word 92, the host's
@@ -52,6 +55,10 @@ struct Scenario {
     int32_t start = 300;
     int32_t touch = 1;
     bool caf = false;
+    int32_t pd_offset = 0;  // phase detection's target off the contrast peak by this much
+    bool fine = false;      // the adapter's PD-assisted fine search tuned on
+    int32_t lag = 1;        // frames the lens reports its position late
+    int32_t spread = 0;     // frames a move is spread over (HB frame control; 0 one step)
 };
 
 Outcome run(const Scenario& sc) {
@@ -80,6 +87,18 @@ Outcome run(const Scenario& sc) {
         block.word(AF_TUNING_AT(scene0, 68), 100).word(AF_TUNING_AT(scene0, 72), 2);
         block.word(AF_TUNING_AT(scene0, 228), 1000);
     }
+    if (sc.fine) {
+        // The phase-detection assisted search of the adapter: its ratios, speed and range.
+        block.word(AF_TUNING_AT(search, 40), 99).word(AF_TUNING_AT(search, 44), 97).word(AF_TUNING_AT(search, 48), 98);
+        block.word(AF_TUNING_AT(search, 64), 100).word(AF_TUNING_AT(search, 68), 100);
+        // Below the tracking confidence the lens goes the whole way at full speed (mode 1) and
+        // counts as converged within 20 % of the table step.
+        block.word(AF_TUNING_AT(pd, 44), 1).word(AF_TUNING_AT(pd, 48), 100);
+        block.word(AF_TUNING_AT(pd, 52), 1).word(AF_TUNING_AT(pd, 56), 100);
+        block.word(AF_TUNING_AT(pd, 72), 20).word(AF_TUNING_AT(pd, 76), 20);
+        // A converged lens that waits too long for a steady scene confirms by a fine search.
+        block.word(AF_TUNING_AT(hb, 132), 0x80).word(AF_TUNING_AT(hb, 140), sc.spread);
+    }
     lib.init_v2(kDev, &block);
     AfoCamera cam;
     cam.scene.image = camera_photo();
@@ -87,11 +106,11 @@ Outcome run(const Scenario& sc) {
     AfoHostFrame host(lib.process, kDev, cam.config());
     host.set_mode(sc.caf ? 2 : 1);
     PdScene pd;
-    pd.sharpest = sharpest;
+    pd.sharpest = sharpest + sc.pd_offset;
     pd.confidence = pd_conf;
     uint64_t rng = 5;
     Lens lens;
-    lens.lag = 1;
+    lens.lag = sc.lag;
     lens.max_speed = 80;
     lens.place(start);
     int64_t clock_us = 1000000;  // 30 frames a second
@@ -119,7 +138,8 @@ Outcome run(const Scenario& sc) {
         cam.scene.sharpest = pd.sharpest = start;
         for (int32_t n = 0; n < 10; ++n) frame();
         cam3a_test::LoggerCapture::clear();
-        cam.scene.sharpest = pd.sharpest = sharpest;
+        cam.scene.sharpest = sharpest;
+        pd.sharpest = sharpest + sc.pd_offset;
         host.in.gyro_valid = 1;
         for (int32_t n = 0; n < 4; ++n) {
             host.in.gyro[0] = 300;
@@ -145,9 +165,13 @@ Outcome run(const Scenario& sc) {
     lib.process(kDev, AF_GET_PD_BLOCKS_V2, &param, sizeof param);
     }
     Outcome r;
-    int32_t tail = -1;
+    int32_t tail = -1, last_dir = 0, prev = lens.position();
     for (int32_t n = 1; n <= 80 && tail != 0; ++n) {
         frame();
+        const int32_t d = lens.position() - prev, dir = d > 0 ? 1 : (d < 0 ? -1 : 0);
+        if (dir != 0 && last_dir != 0 && dir != last_dir) ++r.reversals;
+        if (dir != 0) last_dir = dir;
+        prev = lens.position();
         if (r.done_frame < 0 && host.out.is_search_done == 1) {
             r.done_frame = n;
             r.final_out = host.out.focus_pos;
@@ -231,4 +255,43 @@ TEST(AfHybridStateHost, CafPanMovesByThePdTarget) {
     EXPECT_EQ(r.final_out, 520);
     EXPECT_EQ(r.from_hybrid, 1);
     EXPECT_EQ(r.settled, 520);
+}
+
+// PD lists of middling confidence (70: above the weak threshold 30, below the strong 80 that would
+// make a fine search needless) whose target lies off the contrast peak at 520. The move stops just
+// inside its convergence threshold (touch), or waits there for a steady scene until its timeout
+// (continuous AF, HB flag 0x80), and hands over to the fine search; the adapter's PD-assisted
+// search confirms by contrast and the move ends at the sharp position within a quarter of the
+// search's step (the closed-loop tolerance of the contrast search), without hunting. A lens two
+// frames late in touch AF needs the move spread over frames, so that the fine search starts from
+// where the lens has got to rather than from where it was on its way.
+TEST(AfHybridStateHost, MidConfidenceMoveEndsInAFineSearchAtThePeak) {
+    struct Case {
+        bool caf;
+        int32_t pd_offset, lag, spread;
+    } cases[] = {{false, -24, 1, 0}, {false, 30, 1, 0}, {false, -40, 1, 0}, {false, 30, 2, 4}, {false, -40, 2, 4},
+                 {true, -24, 1, 0},  {true, 30, 1, 0},  {true, 40, 1, 0},   {true, 30, 2, 0}};
+    for (const Case& c : cases) {
+        Scenario sc{520, 70, 300, c.caf ? 0 : 1, c.caf};
+        sc.pd_offset = c.pd_offset;
+        sc.lag = c.lag;
+        sc.spread = c.spread;
+        sc.fine = true;
+        const Outcome r = run(sc);
+        const std::string what = std::string(c.caf ? "caf" : "touch") + " pd " + std::to_string(520 + c.pd_offset) +
+                                 " lag " + std::to_string(c.lag) + " spread " + std::to_string(c.spread) + ": " +
+                                 show(r.states);
+        const auto track = std::find(r.states.begin(), r.states.end(), AF_STATE_HYBRID_TRACK);
+        ASSERT_NE(track, r.states.end()) << what;
+        ASSERT_GE(r.states.end() - track, 3) << what;
+        EXPECT_EQ(track[1], AF_STATE_HYBRID_FINE_SEARCH) << what;
+        EXPECT_EQ(track[2], AF_STATE_SEARCH_END) << what;
+        EXPECT_EQ(std::find(r.states.begin(), r.states.end(), AF_STATE_SEARCH), r.states.end()) << what;
+        ASSERT_GT(r.done_frame, 0) << what;
+        const int32_t b = 8 * 600 / 100;  // the search's step: 8 % of the search range
+        EXPECT_LE(std::abs(r.final_out - 520), b / 4) << what;
+        EXPECT_EQ(r.settled, r.final_out) << what;
+        EXPECT_EQ(r.from_hybrid, 1) << what;
+        EXPECT_LE(r.reversals, 3) << what;
+    }
 }
