@@ -42,6 +42,9 @@
 #include "af_init_items.h"
 #include "af_sync_items.h"
 #include "af_v1_items.h"
+#include "af_db_DBHandle.h"
+#include "af_param_Glue.h"
+#include "af_tuning.h"
 #include "fuzz_af_exports_program.h"
 #include "fuzz_ae_pipe_program.h"
 #include "fuzz_ae_scene.h"
@@ -2905,6 +2908,45 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "aiseg.bin", af_seed::aiseg()) && writeBytes(dir / "depth_map.bin", af_seed::depth_map());
 }
 
+// ---- auto-focus database seeds ----------------------------------------------------------------
+
+// Map and group table in one file as the tuning builder makes them: every key id 1 selects set 1,
+// the sensor id 2 set 2 (the builder's block, two common words and the parameter version apart);
+// a file with the map alone; one whose BLOBs are cut to 12 bytes.
+bool writeAfDatabaseSeeds(const fs::path& dir) {
+    std::vector<int32_t> sensor2(af_db_kNumOfKeys, 10);
+    sensor2[2] = 20;
+    const std::vector<cam3a_test::MapRow> rows = {{std::vector<int32_t>(af_db_kNumOfKeys, 10), {1}}, {sensor2, {2}}};
+    auto groups = [](const std::string& path, bool cut) {
+        cam3a_test::BlobColumns columns = cam3a_test::boundColumns(af_param_mapPointers);
+        if (cut) {
+            for (auto& column : columns) column.second = 12;
+        }
+        if (!cam3a_test::createGroupTable(path, "af_group_Param", columns, {1, 2})) return false;
+        if (cut) return true;
+        af_tuning::NvramBlock one, two;
+        one.word(AF_TUNING_AT(common, 8), 111).word(AF_TUNING_AT(revs, 0), 21);
+        two.word(AF_TUNING_AT(common, 8), 222).word(AF_TUNING_AT(revs, 0), 22);
+        const af_tuning::AfDatabase db = {path, path};
+        return static_cast<bool>(af_tuning::storeAfSet(db, 1, one)) && static_cast<bool>(af_tuning::storeAfSet(db, 2, two));
+    };
+    struct Seed {
+        const char* name;
+        bool groups, cut;
+    } seeds[] = {{"tuning.db", true, false}, {"map_only.db", false, false}, {"short_blobs.db", true, true}};
+    for (const Seed& seed : seeds) {
+        const std::string path = (dir / seed.name).string();
+        fs::remove(path);
+        const bool ok = cam3a_test::createMapDatabase(path, af_tuning::afMapLayout(), rows) &&
+                        (!seed.groups || groups(path, seed.cut)) && compact(path);
+        if (!ok) {
+            std::fprintf(stderr, "cannot build %s\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -2921,10 +2963,12 @@ int main(int argc, char** argv) {
     fs::create_directories(corpus / "awb_replay");
     fs::create_directories(corpus / "awb_db");
     fs::create_directories(corpus / "af_exports");
+    fs::create_directories(corpus / "af_db");
     return writeDatabaseSeeds(corpus / "ae_db") && writeProgramSeeds(corpus / "ae_exports") &&
                    writeSyncSeeds(corpus / "ae_sync") && writePipeSeeds(corpus / "ae_pipe") &&
                    writeAwbSeeds(corpus / "awb_exports") && writeAwbReplaySeeds(corpus / "awb_replay") &&
-                   writeAwbDatabaseSeeds(corpus / "awb_db") && writeAfSeeds(corpus / "af_exports")
+                   writeAwbDatabaseSeeds(corpus / "awb_db") && writeAfSeeds(corpus / "af_exports") &&
+                   writeAfDatabaseSeeds(corpus / "af_db")
                ? 0
                : 1;
 }
