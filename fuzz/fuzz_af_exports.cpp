@@ -1013,6 +1013,35 @@ void install_host_functions() {
     af_Process(0, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
 }
 
+// ---- The channel op: camera-debug lines written to the device's input property, each served by
+// a still frame.
+
+void run_channel(FuzzInput& in) {
+    const uint32_t device = read_device(in);
+    const std::string suffix = std::to_string(device);
+    properties()["vendor.debug.af.enable." + suffix] = "1";
+    const uint32_t lines = in.below(kAfChannelLines) + 1;
+    for (uint32_t l = 0; l < lines; ++l) {
+        const int32_t id = in.pick(kAfChannelIds);
+        std::string line = std::to_string(id == kAfFromInput ? static_cast<int32_t>(in.u32()) : id);
+        const uint32_t count = in.below(kAfChannelMaxValues + 1);
+        for (uint32_t k = 0; k < count; ++k) {
+            const int32_t v = in.pick(kAfChannelValues);
+            line += " " + std::to_string(v == kAfFromInput ? static_cast<int32_t>(in.u32()) : v);
+        }
+        const uint32_t tail = in.below(3);
+        if (tail == 1) line += " x7";
+        if (tail == 2) line += " 99999999999";
+        properties()["vendor.debug.af.input." + suffix] = line;
+        af_HandleInput frame = af_tuning::frameInput();
+        af_HandleOutput out = {};
+        af_HwConfig hw = {};
+        af_ProcessItem items[3] = {{0, 0, &frame, sizeof frame, 0}, {1, 0, &out, sizeof out, 0}, {2, 0, &hw, sizeof hw, 0}};
+        af_ProcessParam param = {3, 0, items};
+        af_Process(device, AF_HANDLE_V2, &param, sizeof param);
+    }
+}
+
 void run_call(FuzzInput& in, std::set<uint32_t>* devices) {
     switch (in.below(kAfOpCount)) {
         case kAfOpProperty: {
@@ -1039,6 +1068,7 @@ void run_call(FuzzInput& in, std::set<uint32_t>* devices) {
         case kAfOpV1Cus: run_v1cus(in, devices); break;
         case kAfOpAiseg: run_aiseg(in); break;
         case kAfOpDepthMap: run_depth_map(in); break;
+        case kAfOpChannel: run_channel(in); break;
         case kAfOpCallbacks:
         default: {
             ext_func_common functions = pick_functions(in);

@@ -122,6 +122,14 @@
 //                          1100), confidence (below 101), AF_TRIGGER first (below 2); then
 //                          AF_SETUP_AFO_V2 with the list as item 2 and the record as item 4, and
 //                          AF_HANDLE_V2 on a still frame with the tracker's words
+//               channel:   device, lines (below kAfChannelLines, plus 1), for each line: the
+//                          command id (pick kAfChannelIds), value count (below kAfChannelMaxValues
+//                          + 1: up to one more than a line holds), each value (pick
+//                          kAfChannelValues), a tail (below 3: none, a word that is no integer, a
+//                          number beyond the int32 range); the device's channel enabled
+//                          ("vendor.debug.af.enable.<device>", read by a later af_Init), the line
+//                          written to its input property, and one still frame (AF_HANDLE_V2) that
+//                          serves it
 //   words    := count (below 9), for each: word index (below the record's words), u32 value
 //   sized    := size (below kAfSizeChoices: the defined size, one less, one more, 0, -1, half,
 //               a u32 below 8192, 64 more, or a u32 below 2,000,000), data present (below 8 != 0),
@@ -153,6 +161,7 @@ enum : uint32_t {
     kAfOpV1Cus,
     kAfOpAiseg,
     kAfOpDepthMap,
+    kAfOpChannel,
     kAfOpCount
 };
 
@@ -286,5 +295,14 @@ constexpr uint32_t kAfMdFrames = 24;
 constexpr int32_t kAfMdSlotCounts[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 40, -1, kAfFromInput};
 enum : uint32_t { kAfMdIndexInList, kAfMdIndexBeyond, kAfMdIndexInput, kAfMdIndexChoices };
 constexpr int32_t kAfMdGrids[] = {2, 1, 16, 20, 0, -1, kAfFromInput};
+
+// The channel op: camera-debug input lines through the host's property map (command 23's
+// table): every command id and those either side, too few, too many and out-of-range values.
+constexpr uint32_t kAfChannelLines = 12;
+constexpr uint32_t kAfChannelMaxValues = 10;
+constexpr int32_t kAfChannelIds[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                     21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, -1,
+                                     kAfFromInput};
+constexpr int32_t kAfChannelValues[] = {0, 1, 2, 3, -1, 37, 257, INT32_MIN, INT32_MAX, kAfFromInput};
 
 }  // namespace fuzz_af

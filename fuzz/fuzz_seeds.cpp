@@ -19,6 +19,7 @@
 // only when the encoding or the fixtures change.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -2880,6 +2881,59 @@ std::string depth_map() {
     finalize(w, 0);
     return w.data();
 }
+// Camera-debug lines on device 0 through the host's property map: the first enables the channel
+// for the af_Init that follows; then every command id and those either side with no value, one,
+// three hostile ones, ten (one more than a line holds) and a tail that is no integer or beyond the
+// int32 range; a calibration driven by the channel (scan mode 2, interval 1, range 3, triggered)
+// and the single AF's frames on top.
+std::string channel() {
+    FuzzWriter w;
+    struct Line {
+        int32_t id;
+        std::vector<int32_t> values;
+        uint32_t tail;
+    };
+    auto lines = [&w](const std::vector<Line>& all) {
+        for (size_t i = 0; i < all.size(); i += kAfChannelLines) {
+            const size_t n = std::min<size_t>(kAfChannelLines, all.size() - i);
+            w.below(kAfOpCount, kAfOpChannel).below(kAfDeviceChoices, 0).below(kAfChannelLines, static_cast<uint32_t>(n - 1));
+            for (size_t k = i; k < i + n; ++k) {
+                w.below(sizeof kAfChannelIds / 4, indexOf(kAfChannelIds, all[k].id));
+                w.below(kAfChannelMaxValues + 1, static_cast<uint32_t>(all[k].values.size()));
+                for (const int32_t v : all[k].values) w.below(sizeof kAfChannelValues / 4, indexOf(kAfChannelValues, v));
+                w.below(3, all[k].tail);
+            }
+        }
+    };
+    lines({{7, {}, 0}});
+    property(w, "vendor.debug.af.log.enable", "1");
+    init(w, 0, 24);
+    tuning_init(w, 0, 0x0f, {}, {});
+    tuning_key(w, 0, 36, 1);
+    std::vector<Line> all;
+    for (int32_t id = -1; id <= 39; ++id) {
+        all.push_back({id, {}, 0});
+        all.push_back({id, {3}, 0});
+        all.push_back({id, {INT32_MAX, -1, 37}, 0});
+        all.push_back({id, std::vector<int32_t>(kAfChannelMaxValues, INT32_MIN), 1});
+        all.push_back({id, {257, 2}, 2});
+    }
+    lines(all);
+    lines({{17, {2, 1, 3}, 0}, {18, {1}, 0}});
+    auto frames = [&w](int n) {
+        for (int i = 0; i < n; ++i) {
+            frame_afo(w, 0, 16, 12, 0, 1, 48, 0, false, 0);
+            frame_handle(w, 0);
+        }
+    };
+    frames(12);
+    lines({{18, {0}, 0}, {13, {0}, 0}});
+    frame_command(w, 0, AF_SET_MODE, 1);
+    frame_command(w, 0, AF_TRIGGER);
+    frames(8);
+    return w.data();
+}
+
 }  // namespace af_seed
 
 bool writeAfSeeds(const fs::path& dir) {
@@ -2905,7 +2959,8 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "pd_choice.bin", af_seed::pd_choice()) &&
            writeBytes(dir / "scene_judges.bin", af_seed::scene_judges()) &&
            writeBytes(dir / "v1_customer.bin", af_seed::v1cus()) &&
-           writeBytes(dir / "aiseg.bin", af_seed::aiseg()) && writeBytes(dir / "depth_map.bin", af_seed::depth_map());
+           writeBytes(dir / "aiseg.bin", af_seed::aiseg()) && writeBytes(dir / "depth_map.bin", af_seed::depth_map()) &&
+           writeBytes(dir / "channel.bin", af_seed::channel());
 }
 
 // ---- auto-focus database seeds ----------------------------------------------------------------
