@@ -84,6 +84,27 @@ bool compact(const std::string& path) {
     return ok;
 }
 
+// The three database seeds of a module: "tuning.db" (map and group tables), "map_only.db" and
+// "short_blobs.db" (group BLOBs cut short). `map(path)` makes the file with its map tables,
+// `groups(path, cut)` adds the group tables.
+template <typename Map, typename Groups>
+bool writeMapGroupSeeds(const fs::path& dir, Map map, Groups groups) {
+    struct Seed {
+        const char* name;
+        bool groups, cut;
+    } seeds[] = {{"tuning.db", true, false}, {"map_only.db", false, false}, {"short_blobs.db", true, true}};
+    for (const Seed& seed : seeds) {
+        const std::string path = (dir / seed.name).string();
+        fs::remove(path);
+        const bool ok = map(path) && (!seed.groups || groups(path, seed.cut)) && compact(path);
+        if (!ok) {
+            std::fprintf(stderr, "cannot build %s\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 bool writeDatabaseSeeds(const fs::path& dir) {
     const std::vector<ae_db_test::MapRow> rows = {{ae_db_test::modules(), 1, 1},
                                                   {ae_db_test::modules({{0, 20}}), 2, 2}};
@@ -1515,20 +1536,8 @@ bool writeAwbDatabaseSeeds(const fs::path& dir) {
         }
         return cut || static_cast<bool>(awb_tuning::storeNormalGroup(path, 1, awb_tuning::neutral_nvram()));
     };
-    struct Seed {
-        const char* name;
-        bool groups, cut;
-    } seeds[] = {{"tuning.db", true, false}, {"map_only.db", false, false}, {"short_blobs.db", true, true}};
-    for (const Seed& seed : seeds) {
-        const std::string path = (dir / seed.name).string();
-        fs::remove(path);
-        const bool ok = awb_db_test::createMap(path, rows) && (!seed.groups || groups(path, seed.cut)) && compact(path);
-        if (!ok) {
-            std::fprintf(stderr, "cannot build %s\n", path.c_str());
-            return false;
-        }
-    }
-    return true;
+    return writeMapGroupSeeds(dir, [&rows](const std::string& path) { return static_cast<bool>(awb_db_test::createMap(path, rows)); },
+                              groups);
 }
 
 bool writeAwbSeeds(const fs::path& dir) {
@@ -2985,21 +2994,12 @@ bool writeAfDatabaseSeeds(const fs::path& dir) {
         const af_tuning::AfDatabase db = {path, path};
         return static_cast<bool>(af_tuning::storeAfSet(db, 1, one)) && static_cast<bool>(af_tuning::storeAfSet(db, 2, two));
     };
-    struct Seed {
-        const char* name;
-        bool groups, cut;
-    } seeds[] = {{"tuning.db", true, false}, {"map_only.db", false, false}, {"short_blobs.db", true, true}};
-    for (const Seed& seed : seeds) {
-        const std::string path = (dir / seed.name).string();
-        fs::remove(path);
-        const bool ok = cam3a_test::createMapDatabase(path, af_tuning::afMapLayout(), rows) &&
-                        (!seed.groups || groups(path, seed.cut)) && compact(path);
-        if (!ok) {
-            std::fprintf(stderr, "cannot build %s\n", path.c_str());
-            return false;
-        }
-    }
-    return true;
+    return writeMapGroupSeeds(
+        dir,
+        [&rows](const std::string& path) {
+            return static_cast<bool>(cam3a_test::createMapDatabase(path, af_tuning::afMapLayout(), rows));
+        },
+        groups);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <stdint.h>
 #include <stdlib.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,18 +50,6 @@ struct Rig {
         lib.init_v2(device, &block);
     }
     void stop() { lib.finalize(device, nullptr, 0, nullptr, nullptr); }
-    // Word `byte` of the tuning block of `type` the device uses (AF_GET_TUNING_PARAM); -12345
-    // when the block is not served.
-    int32_t tuning_word(uint32_t type, size_t byte) {
-        af_TuningQuery query = {type, 0, nullptr, 0, 0};
-        af_ProcessItem items[1] = {{0, 0, &query, sizeof query, 0}};
-        af_ProcessParam param = {1, 0, items};
-        lib.process(device, AF_GET_TUNING_PARAM, &param, sizeof param);
-        if (!query.data || byte + 4 > static_cast<size_t>(query.size) * 4) return -12345;
-        int32_t value;
-        memcpy(&value, static_cast<const uint8_t*>(query.data) + byte, sizeof value);
-        return value;
-    }
     // Frames in every mode, the lens following the device's command at once; the triggered
     // single AF, full scan and local full scan get the frames that take them into their searches.
     void every_mode() {
@@ -196,7 +183,7 @@ TEST(AfHostile, DamagedDatabasesKeepATuning) {
         rig.lib.init_v2(kDev, &host);
         af_tuning::ParamKey key = af_tuning::paramKey();
         rig.lib.process(kDev, AF_SET_PARAM_MAP_KEY_ORG, reinterpret_cast<af_ProcessParam*>(&key), sizeof key);
-        word = rig.tuning_word(AF_TUNING_COMMON, 8);
+        word = rig.lib.tuning_word(kDev, AF_TUNING_COMMON, 8);
         EXPECT_TRUE(word == 5 || word == 111) << word;
         rig.every_mode();
         rig.stop();
