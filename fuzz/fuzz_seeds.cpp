@@ -2943,6 +2943,37 @@ std::string channel() {
     return w.data();
 }
 
+// Single AF on AFO buffers drawn from scenes: a triggered search over sound grids (16 x 12 of
+// 48-byte blocks, 8 x 8 of version 3 with a wider stride) and then the declared grids a host gets
+// wrong: no blocks, negative, beyond the limit, a stride below the row, blocks of no size.
+std::string afo_scene() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "1");
+    init(w, 0, 24);
+    tuning_init(w, 0, 0x0f, {}, {});
+    frame_command(w, 0, AF_SET_MODE, 1);
+    frame_command(w, 0, AF_TRIGGER);
+    struct Grid {
+        int32_t x, y, stride, bytes;
+        uint32_t v3, frames;
+    } grids[] = {{16, 12, 0, 48, 0, 12}, {8, 8, 2, 32, 1, 12}, {0, 12, 0, 48, 0, 2},  {-1, 12, 0, 48, 0, 2},
+                 {129, 12, 0, 48, 0, 2}, {16, 65, 0, 48, 0, 2}, {16, 12, -1, 48, 0, 2}, {16, 12, -8, 32, 1, 2},
+                 {16, 12, 0, 0, 0, 2},   {16, 12, 0, -32, 0, 2}, {40, 1, 2, 40, 0, 4}};
+    uint8_t k = 0;
+    for (const Grid& g : grids) {
+        w.below(kAfOpCount, kAfOpAfoScene).below(kAfDeviceChoices, 0);
+        for (size_t i = 0; i < kAfSceneHead; ++i) w.byte(static_cast<uint8_t>(i % 4 == 0 ? 240 : 40 + 10 * i));
+        const uint8_t description[fuzz_ae::kSceneBytes] = {static_cast<uint8_t>(k & 3), 4, 0x00, 0, 0, k, 0, 0x88};
+        w.bytes(description, sizeof description);
+        w.below(sizeof kAfSceneBlocks / 4, indexOf(kAfSceneBlocks, g.x)).below(sizeof kAfSceneBlocks / 4, indexOf(kAfSceneBlocks, g.y));
+        w.below(sizeof kAfSceneStrides / 4, indexOf(kAfSceneStrides, g.stride));
+        w.below(sizeof kAfSceneBlockBytes / 4, indexOf(kAfSceneBlockBytes, g.bytes));
+        w.below(3, 1).below(2, g.v3).below(kAfSceneFrames, g.frames - 1).below(1024, 520);
+        ++k;
+    }
+    return w.data();
+}
+
 }  // namespace af_seed
 
 bool writeAfSeeds(const fs::path& dir) {
@@ -2969,7 +3000,8 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "scene_judges.bin", af_seed::scene_judges()) &&
            writeBytes(dir / "v1_customer.bin", af_seed::v1cus()) &&
            writeBytes(dir / "aiseg.bin", af_seed::aiseg()) && writeBytes(dir / "depth_map.bin", af_seed::depth_map()) &&
-           writeBytes(dir / "channel.bin", af_seed::channel());
+           writeBytes(dir / "channel.bin", af_seed::channel()) &&
+           writeBytes(dir / "afo_scene.bin", af_seed::afo_scene());
 }
 
 // ---- auto-focus database seeds ----------------------------------------------------------------
