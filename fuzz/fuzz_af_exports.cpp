@@ -30,6 +30,7 @@
 #include "db_handle_fixture.h"
 #include "fuzz_af_exports_program.h"
 #include "fuzz_ae_host.h"
+#include "fuzz_ae_scene.h"
 #include "fuzz_input.h"
 #include "fuzz_targets.h"
 
@@ -1013,6 +1014,110 @@ void install_host_functions() {
     af_Process(0, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
 }
 
+// ---- The channel op: camera-debug lines written to the device's input property, each served by
+// a still frame.
+
+void run_channel(FuzzInput& in) {
+    const uint32_t device = read_device(in);
+    const std::string suffix = std::to_string(device);
+    properties()["vendor.debug.af.enable." + suffix] = "1";
+    const uint32_t lines = in.below(kAfChannelLines) + 1;
+    for (uint32_t l = 0; l < lines; ++l) {
+        const int32_t id = in.pick(kAfChannelIds);
+        std::string line = std::to_string(id == kAfFromInput ? static_cast<int32_t>(in.u32()) : id);
+        const uint32_t count = in.below(kAfChannelMaxValues + 1);
+        for (uint32_t k = 0; k < count; ++k) {
+            const int32_t v = in.pick(kAfChannelValues);
+            line += " " + std::to_string(v == kAfFromInput ? static_cast<int32_t>(in.u32()) : v);
+        }
+        const uint32_t tail = in.below(3);
+        if (tail == 1) line += " x7";
+        if (tail == 2) line += " 99999999999";
+        properties()["vendor.debug.af.input." + suffix] = line;
+        af_HandleInput frame = af_tuning::frameInput();
+        af_HandleOutput out = {};
+        af_HwConfig hw = {};
+        af_ProcessItem items[3] = {{0, 0, &frame, sizeof frame, 0}, {1, 0, &out, sizeof out, 0}, {2, 0, &hw, sizeof hw, 0}};
+        af_ProcessParam param = {3, 0, items};
+        af_Process(device, AF_HANDLE_V2, &param, sizeof param);
+    }
+}
+
+// ---- The afoscene op: a scene's statistics at the lens position the device asks for.
+
+int32_t scene_word(FuzzInput& in, int32_t choice) { return choice == kAfFromInput ? static_cast<int32_t>(in.u32()) : choice; }
+
+void run_afo_scene(FuzzInput& in) {
+    namespace lens = cam3a_camera::af_lens;
+    const uint32_t device = read_device(in);
+    const fuzz_ae::Scene scene = fuzz_ae::read_scene(in, kAfSceneHead);
+    af_AfoSetupInfo info = {};
+    info.config.blk_num_x = scene_word(in, in.pick(kAfSceneBlocks));
+    info.config.blk_num_y = scene_word(in, in.pick(kAfSceneBlocks));
+    const int32_t stride_more = scene_word(in, in.pick(kAfSceneStrides));
+    info.config.afo_stride = static_cast<int32_t>(static_cast<uint32_t>(info.config.blk_num_x) + static_cast<uint32_t>(stride_more));
+    info.config.afo_blk_sz_byte = in.pick(kAfSceneBlockBytes);
+    info.config.af_mode = static_cast<int32_t>(in.below(3));
+    info.config.blk_sz_x = 16;
+    info.config.blk_sz_y = 8;
+    info.config.config_number = 1;
+    lens::AfoLayout lay;
+    lay.v3 = in.below(2) == 1;
+    const uint32_t frames = in.below(kAfSceneFrames) + 1;
+    const int32_t sharpest = static_cast<int32_t>(in.below(1024));
+    // The grid the buffer truly holds: the declared one where it is sound.
+    const af_AfoConfig& c = info.config;
+    if (c.blk_num_x >= 1 && c.blk_num_x <= kAfSceneMaxX && c.blk_num_y >= 1 && c.blk_num_y <= kAfSceneMaxY &&
+        c.afo_stride >= c.blk_num_x && c.afo_stride <= 2 * kAfSceneMaxX) {
+        lay.blk_num_x = c.blk_num_x;
+        lay.blk_num_y = c.blk_num_y;
+        lay.stride = c.afo_stride;
+    }
+    const uint32_t cols = static_cast<uint32_t>(lay.blk_num_x), rows = static_cast<uint32_t>(lay.blk_num_y);
+    af_HandleInput frame = af_tuning::frameInput();
+    int32_t at = frame.cur_pos;
+    for (uint32_t f = 0; f < frames; ++f) {
+        // Contrast falls off with the distance from the sharpest position; a block's FV is the
+        // local contrast of the scene's levels so scaled.
+        const int32_t off = at > sharpest ? at - sharpest : sharpest - at;
+        const uint64_t sharp = 1024u / (1u + static_cast<uint32_t>(off) / 16u);
+        std::vector<lens::AfoValues> values(static_cast<size_t>(cols) * rows);
+        for (uint32_t y = 0; y < rows; ++y) {
+            for (uint32_t x = 0; x < cols; ++x) {
+                const uint32_t le = fuzz_ae::scene_le(scene, x, y, cols, rows);
+                const uint32_t right = fuzz_ae::scene_le(scene, x + 1 < cols ? x + 1 : x, y, cols, rows);
+                const uint32_t down = fuzz_ae::scene_le(scene, x, y + 1 < rows ? y + 1 : y, cols, rows);
+                const uint64_t dx = right > le ? right - le : le - right, dy = down > le ? down - le : le - down;
+                lens::AfoValues& v = values[static_cast<size_t>(y) * cols + x];
+                v.h0 = static_cast<uint32_t>(((dx + 1) * sharp * 64) & 0xFFFFFFFFu);
+                v.h1 = v.h0 / 2;
+                v.h2 = v.h0 / 4;
+                v.v = static_cast<uint32_t>(((dy + 1) * sharp * 64) & 0xFFFFFFFFu);
+                v.x1 = v.v / 2;
+                v.x2 = v.v / 4;
+                v.g = le * 128;
+                v.r = le * 64;
+                v.b = le * 64;
+                v.sat = static_cast<uint16_t>(le >= 4000 ? 128 : 0);
+            }
+        }
+        std::vector<uint8_t> buffer = lens::pack_afo(values, lay);
+        info.frame_number = static_cast<int32_t>(f + 1);
+        af_ProcessItem setup_items[2] = {{0, 0, &info, sizeof info, 0},
+                                         {1, 0, buffer.data(), static_cast<int32_t>(buffer.size()), 0}};
+        af_ProcessParam setup = {2, 0, setup_items};
+        af_Process(device, AF_SETUP_AFO_V2, &setup, sizeof setup);
+        ++frame.frame_number;
+        frame.cur_pos = at;
+        af_HandleOutput out = {};
+        af_HwConfig hw = {};
+        af_ProcessItem items[3] = {{0, 0, &frame, sizeof frame, 0}, {1, 0, &out, sizeof out, 0}, {2, 0, &hw, sizeof hw, 0}};
+        af_ProcessParam param = {3, 0, items};
+        af_Process(device, AF_HANDLE_V2, &param, sizeof param);
+        if (out.focus_pos >= 0 && out.focus_pos <= 1023) at = out.focus_pos;
+    }
+}
+
 void run_call(FuzzInput& in, std::set<uint32_t>* devices) {
     switch (in.below(kAfOpCount)) {
         case kAfOpProperty: {
@@ -1039,6 +1144,8 @@ void run_call(FuzzInput& in, std::set<uint32_t>* devices) {
         case kAfOpV1Cus: run_v1cus(in, devices); break;
         case kAfOpAiseg: run_aiseg(in); break;
         case kAfOpDepthMap: run_depth_map(in); break;
+        case kAfOpChannel: run_channel(in); break;
+        case kAfOpAfoScene: run_afo_scene(in); break;
         case kAfOpCallbacks:
         default: {
             ext_func_common functions = pick_functions(in);

@@ -122,6 +122,24 @@
 //                          1100), confidence (below 101), AF_TRIGGER first (below 2); then
 //                          AF_SETUP_AFO_V2 with the list as item 2 and the record as item 4, and
 //                          AF_HANDLE_V2 on a still frame with the tracker's words
+//               channel:   device, lines (below kAfChannelLines, plus 1), for each line: the
+//                          command id (pick kAfChannelIds), value count (below kAfChannelMaxValues
+//                          + 1: up to one more than a line holds), each value (pick
+//                          kAfChannelValues), a tail (below 3: none, a word that is no integer, a
+//                          number beyond the int32 range); the device's channel enabled
+//                          ("vendor.debug.af.enable.<device>", read by a later af_Init), the line
+//                          written to its input property, and one still frame (AF_HANDLE_V2) that
+//                          serves it
+//               afoscene:  device, a scene (fuzz_ae::read_scene with kAfSceneHead levels), the
+//                          declared grid: blocks across and rows (pick kAfSceneBlocks each),
+//                          stride beyond the row (pick kAfSceneStrides), block bytes (pick
+//                          kAfSceneBlockBytes), AF mode (below 3), version 3 blocks (below 2),
+//                          frames (below kAfSceneFrames, plus 1), the sharpest lens position
+//                          (below 1024); each frame renders the scene at the lens position the
+//                          device last asked for on a grid the buffer truly holds (the declared
+//                          one when it is 1..kAfSceneMaxX x 1..kAfSceneMaxY with a stride at
+//                          least its row, else 16 x 12), hands it over with AF_SETUP_AFO_V2
+//                          (the buffer's exact size) and runs AF_HANDLE_V2 on a still frame
 //   words    := count (below 9), for each: word index (below the record's words), u32 value
 //   sized    := size (below kAfSizeChoices: the defined size, one less, one more, 0, -1, half,
 //               a u32 below 8192, 64 more, or a u32 below 2,000,000), data present (below 8 != 0),
@@ -153,6 +171,8 @@ enum : uint32_t {
     kAfOpV1Cus,
     kAfOpAiseg,
     kAfOpDepthMap,
+    kAfOpChannel,
+    kAfOpAfoScene,
     kAfOpCount
 };
 
@@ -286,5 +306,25 @@ constexpr uint32_t kAfMdFrames = 24;
 constexpr int32_t kAfMdSlotCounts[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 40, -1, kAfFromInput};
 enum : uint32_t { kAfMdIndexInList, kAfMdIndexBeyond, kAfMdIndexInput, kAfMdIndexChoices };
 constexpr int32_t kAfMdGrids[] = {2, 1, 16, 20, 0, -1, kAfFromInput};
+
+// The channel op: camera-debug input lines through the host's property map (command 23's
+// table): every command id and those either side, too few, too many and out-of-range values.
+constexpr uint32_t kAfChannelLines = 12;
+constexpr uint32_t kAfChannelMaxValues = 10;
+constexpr int32_t kAfChannelIds[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                     21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, -1,
+                                     kAfFromInput};
+constexpr int32_t kAfChannelValues[] = {0, 1, 2, 3, -1, 37, 257, INT32_MIN, INT32_MAX, kAfFromInput};
+
+// The afoscene op: AFO buffers from a scene description (fuzz_ae_scene.h) whose FV follows the
+// lens, under declared grids that are sound or hostile (no blocks, negative, beyond the limit,
+// strides below the row, version 3, blocks of no size).
+constexpr size_t kAfSceneHead = 16;
+constexpr uint32_t kAfSceneFrames = 12;
+constexpr int32_t kAfSceneMaxX = 128;
+constexpr int32_t kAfSceneMaxY = 64;
+constexpr int32_t kAfSceneBlocks[] = {16, 12, 8, 1, 40, 0, -1, 129, 65, kAfFromInput};
+constexpr int32_t kAfSceneStrides[] = {0, 0, 2, -1, -8, kAfFromInput};
+constexpr int32_t kAfSceneBlockBytes[] = {48, 32, 40, 0, -32};
 
 }  // namespace fuzz_af

@@ -61,4 +61,6 @@ TEST(FuzzReplay, AwbReplayListsRunWithoutCrashOrSanitizerReport) { replay("awb_r
 TEST(FuzzReplay, AwbDatabaseFilesRunWithoutCrashOrSanitizerReport) { replay("awb_db", cam3a_fuzz_awb_db); }
 
 TEST(FuzzReplay, AfExportProgramsRunWithoutCrashOrSanitizerReport) { replay("af_exports", cam3a_fuzz_af_exports); }
+
+TEST(FuzzReplay, AfDatabaseFilesRunWithoutCrashOrSanitizerReport) { replay("af_db", cam3a_fuzz_af_db); }
 #endif

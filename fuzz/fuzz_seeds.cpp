@@ -19,6 +19,7 @@
 // only when the encoding or the fixtures change.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -42,6 +43,9 @@
 #include "af_init_items.h"
 #include "af_sync_items.h"
 #include "af_v1_items.h"
+#include "af_db_DBHandle.h"
+#include "af_param_Glue.h"
+#include "af_tuning.h"
 #include "fuzz_af_exports_program.h"
 #include "fuzz_ae_pipe_program.h"
 #include "fuzz_ae_scene.h"
@@ -78,6 +82,27 @@ bool compact(const std::string& path) {
                     sqlite3_exec(db, "PRAGMA page_size=512; VACUUM;", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
+}
+
+// The three database seeds of a module: "tuning.db" (map and group tables), "map_only.db" and
+// "short_blobs.db" (group BLOBs cut short). `map(path)` makes the file with its map tables,
+// `groups(path, cut)` adds the group tables.
+template <typename Map, typename Groups>
+bool writeMapGroupSeeds(const fs::path& dir, Map map, Groups groups) {
+    struct Seed {
+        const char* name;
+        bool groups, cut;
+    } seeds[] = {{"tuning.db", true, false}, {"map_only.db", false, false}, {"short_blobs.db", true, true}};
+    for (const Seed& seed : seeds) {
+        const std::string path = (dir / seed.name).string();
+        fs::remove(path);
+        const bool ok = map(path) && (!seed.groups || groups(path, seed.cut)) && compact(path);
+        if (!ok) {
+            std::fprintf(stderr, "cannot build %s\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 bool writeDatabaseSeeds(const fs::path& dir) {
@@ -1511,20 +1536,8 @@ bool writeAwbDatabaseSeeds(const fs::path& dir) {
         }
         return cut || static_cast<bool>(awb_tuning::storeNormalGroup(path, 1, awb_tuning::neutral_nvram()));
     };
-    struct Seed {
-        const char* name;
-        bool groups, cut;
-    } seeds[] = {{"tuning.db", true, false}, {"map_only.db", false, false}, {"short_blobs.db", true, true}};
-    for (const Seed& seed : seeds) {
-        const std::string path = (dir / seed.name).string();
-        fs::remove(path);
-        const bool ok = awb_db_test::createMap(path, rows) && (!seed.groups || groups(path, seed.cut)) && compact(path);
-        if (!ok) {
-            std::fprintf(stderr, "cannot build %s\n", path.c_str());
-            return false;
-        }
-    }
-    return true;
+    return writeMapGroupSeeds(dir, [&rows](const std::string& path) { return static_cast<bool>(awb_db_test::createMap(path, rows)); },
+                              groups);
 }
 
 bool writeAwbSeeds(const fs::path& dir) {
@@ -2967,6 +2980,91 @@ std::string pl_walk() {
     finalize(w, 0);
     return w.data();
 }
+
+// Camera-debug lines on device 0 through the host's property map: the first enables the channel
+// for the af_Init that follows; then every command id and those either side with no value, one,
+// three hostile ones, ten (one more than a line holds) and a tail that is no integer or beyond the
+// int32 range; a calibration driven by the channel (scan mode 2, interval 1, range 3, triggered)
+// and the single AF's frames on top.
+std::string channel() {
+    FuzzWriter w;
+    struct Line {
+        int32_t id;
+        std::vector<int32_t> values;
+        uint32_t tail;
+    };
+    auto lines = [&w](const std::vector<Line>& all) {
+        for (size_t i = 0; i < all.size(); i += kAfChannelLines) {
+            const size_t n = std::min<size_t>(kAfChannelLines, all.size() - i);
+            w.below(kAfOpCount, kAfOpChannel).below(kAfDeviceChoices, 0).below(kAfChannelLines, static_cast<uint32_t>(n - 1));
+            for (size_t k = i; k < i + n; ++k) {
+                w.below(sizeof kAfChannelIds / 4, indexOf(kAfChannelIds, all[k].id));
+                w.below(kAfChannelMaxValues + 1, static_cast<uint32_t>(all[k].values.size()));
+                for (const int32_t v : all[k].values) w.below(sizeof kAfChannelValues / 4, indexOf(kAfChannelValues, v));
+                w.below(3, all[k].tail);
+            }
+        }
+    };
+    lines({{7, {}, 0}});
+    property(w, "vendor.debug.af.log.enable", "1");
+    init(w, 0, 24);
+    tuning_init(w, 0, 0x0f, {}, {});
+    tuning_key(w, 0, 36, 1);
+    std::vector<Line> all;
+    for (int32_t id = -1; id <= 39; ++id) {
+        all.push_back({id, {}, 0});
+        all.push_back({id, {3}, 0});
+        all.push_back({id, {INT32_MAX, -1, 37}, 0});
+        all.push_back({id, std::vector<int32_t>(kAfChannelMaxValues, INT32_MIN), 1});
+        all.push_back({id, {257, 2}, 2});
+    }
+    lines(all);
+    lines({{17, {2, 1, 3}, 0}, {18, {1}, 0}});
+    auto frames = [&w](int n) {
+        for (int i = 0; i < n; ++i) {
+            frame_afo(w, 0, 16, 12, 0, 1, 48, 0, false, 0);
+            frame_handle(w, 0);
+        }
+    };
+    frames(12);
+    lines({{18, {0}, 0}, {13, {0}, 0}});
+    frame_command(w, 0, AF_SET_MODE, 1);
+    frame_command(w, 0, AF_TRIGGER);
+    frames(8);
+    return w.data();
+}
+
+// Single AF on AFO buffers drawn from scenes: a triggered search over sound grids (16 x 12 of
+// 48-byte blocks, 8 x 8 of version 3 with a wider stride) and then the declared grids a host gets
+// wrong: no blocks, negative, beyond the limit, a stride below the row, blocks of no size.
+std::string afo_scene() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "1");
+    init(w, 0, 24);
+    tuning_init(w, 0, 0x0f, {}, {});
+    frame_command(w, 0, AF_SET_MODE, 1);
+    frame_command(w, 0, AF_TRIGGER);
+    struct Grid {
+        int32_t x, y, stride, bytes;
+        uint32_t v3, frames;
+    } grids[] = {{16, 12, 0, 48, 0, 12}, {8, 8, 2, 32, 1, 12}, {0, 12, 0, 48, 0, 2},  {-1, 12, 0, 48, 0, 2},
+                 {129, 12, 0, 48, 0, 2}, {16, 65, 0, 48, 0, 2}, {16, 12, -1, 48, 0, 2}, {16, 12, -8, 32, 1, 2},
+                 {16, 12, 0, 0, 0, 2},   {16, 12, 0, -32, 0, 2}, {40, 1, 2, 40, 0, 4}};
+    uint8_t k = 0;
+    for (const Grid& g : grids) {
+        w.below(kAfOpCount, kAfOpAfoScene).below(kAfDeviceChoices, 0);
+        for (size_t i = 0; i < kAfSceneHead; ++i) w.byte(static_cast<uint8_t>(i % 4 == 0 ? 240 : 40 + 10 * i));
+        const uint8_t description[fuzz_ae::kSceneBytes] = {static_cast<uint8_t>(k & 3), 4, 0x00, 0, 0, k, 0, 0x88};
+        w.bytes(description, sizeof description);
+        w.below(sizeof kAfSceneBlocks / 4, indexOf(kAfSceneBlocks, g.x)).below(sizeof kAfSceneBlocks / 4, indexOf(kAfSceneBlocks, g.y));
+        w.below(sizeof kAfSceneStrides / 4, indexOf(kAfSceneStrides, g.stride));
+        w.below(sizeof kAfSceneBlockBytes / 4, indexOf(kAfSceneBlockBytes, g.bytes));
+        w.below(3, 1).below(2, g.v3).below(kAfSceneFrames, g.frames - 1).below(1024, 520);
+        ++k;
+    }
+    return w.data();
+}
+
 }  // namespace af_seed
 
 bool writeAfSeeds(const fs::path& dir) {
@@ -2994,7 +3092,39 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "v1_customer.bin", af_seed::v1cus()) &&
            writeBytes(dir / "aiseg.bin", af_seed::aiseg()) && writeBytes(dir / "depth_map.bin", af_seed::depth_map()) &&
            writeBytes(dir / "pl_walk.bin", af_seed::pl_walk()) &&
-           writeBytes(dir / "hybrid_touch.bin", af_seed::hybrid_touch());
+           writeBytes(dir / "hybrid_touch.bin", af_seed::hybrid_touch()) &&
+           writeBytes(dir / "channel.bin", af_seed::channel()) &&
+           writeBytes(dir / "afo_scene.bin", af_seed::afo_scene());
+}
+
+// ---- auto-focus database seeds ----------------------------------------------------------------
+
+// Map and group table in one file as the tuning builder makes them: every key id 1 selects set 1,
+// the sensor id 2 set 2 (the builder's block, two common words and the parameter version apart);
+// a file with the map alone; one whose BLOBs are cut to 12 bytes.
+bool writeAfDatabaseSeeds(const fs::path& dir) {
+    std::vector<int32_t> sensor2(af_db_kNumOfKeys, 10);
+    sensor2[2] = 20;
+    const std::vector<cam3a_test::MapRow> rows = {{std::vector<int32_t>(af_db_kNumOfKeys, 10), {1}}, {sensor2, {2}}};
+    auto groups = [](const std::string& path, bool cut) {
+        cam3a_test::BlobColumns columns = cam3a_test::boundColumns(af_param_mapPointers);
+        if (cut) {
+            for (auto& column : columns) column.second = 12;
+        }
+        if (!cam3a_test::createGroupTable(path, "af_group_Param", columns, {1, 2})) return false;
+        if (cut) return true;
+        af_tuning::NvramBlock one, two;
+        one.word(AF_TUNING_AT(common, 8), 111).word(AF_TUNING_AT(revs, 0), 21);
+        two.word(AF_TUNING_AT(common, 8), 222).word(AF_TUNING_AT(revs, 0), 22);
+        const af_tuning::AfDatabase db = {path, path};
+        return static_cast<bool>(af_tuning::storeAfSet(db, 1, one)) && static_cast<bool>(af_tuning::storeAfSet(db, 2, two));
+    };
+    return writeMapGroupSeeds(
+        dir,
+        [&rows](const std::string& path) {
+            return static_cast<bool>(cam3a_test::createMapDatabase(path, af_tuning::afMapLayout(), rows));
+        },
+        groups);
 }
 
 }  // namespace
@@ -3013,10 +3143,12 @@ int main(int argc, char** argv) {
     fs::create_directories(corpus / "awb_replay");
     fs::create_directories(corpus / "awb_db");
     fs::create_directories(corpus / "af_exports");
+    fs::create_directories(corpus / "af_db");
     return writeDatabaseSeeds(corpus / "ae_db") && writeProgramSeeds(corpus / "ae_exports") &&
                    writeSyncSeeds(corpus / "ae_sync") && writePipeSeeds(corpus / "ae_pipe") &&
                    writeAwbSeeds(corpus / "awb_exports") && writeAwbReplaySeeds(corpus / "awb_replay") &&
-                   writeAwbDatabaseSeeds(corpus / "awb_db") && writeAfSeeds(corpus / "af_exports")
+                   writeAwbDatabaseSeeds(corpus / "awb_db") && writeAfSeeds(corpus / "af_exports") &&
+                   writeAfDatabaseSeeds(corpus / "af_db")
                ? 0
                : 1;
 }

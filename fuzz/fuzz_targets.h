@@ -34,5 +34,10 @@ int cam3a_fuzz_ae_sync(const uint8_t* data, size_t size);
 // and finalised, any command with any item list (fuzz_af_exports_program.h).
 int cam3a_fuzz_af_exports(const uint8_t* data, size_t size);
 
+// The input is a database file: opened by the auto-focus database handle in its load modes, keys
+// and parameter-set ids loaded from it, then taken as a libcorvin device's databases, its keys
+// selected and its record applied, with frames in four modes.
+int cam3a_fuzz_af_db(const uint8_t* data, size_t size);
+
 // The input is a program of calls into libsallow's entry points (fuzz_ae_pipe_program.h).
 int cam3a_fuzz_ae_pipe(const uint8_t* data, size_t size);

@@ -15,7 +15,7 @@ dir="$root/build-fuzz"
 jobs=$(nproc)
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAM3A_FUZZ=ON -DCAM3A_BENCH=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-targets=(ae_db ae_exports ae_sync ae_pipe awb_exports awb_replay awb_db af_exports)
+targets=(ae_db ae_exports ae_sync ae_pipe awb_exports awb_replay awb_db af_exports af_db)
 if (($# > 1)); then
   targets=("${@:2}")
 fi

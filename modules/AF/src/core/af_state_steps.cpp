@@ -7,6 +7,7 @@
 #include "af_lens_writes.h"
 #include "af_log.h"
 #include "af_main.h"
+#include "af_numeric.h"
 #include "af_state_history.h"
 #include "af_syncaf.h"
 #include "af_table.h"
@@ -74,7 +75,7 @@ void AF_ZoomEffectInputs(uint32_t device, af_ZoomEffect_PrepareIn* in) {
         af_Table_Show show{};
         Table_GetShowTable(table, &show);
         const int32_t n = show.count < 0 ? 0 : (show.count > kAfTableShowMax ? kAfTableShowMax : show.count);
-        in->table_span = n >= 1 ? show.pos[n - 1] - show.pos[0] : 0;
+        in->table_span = n >= 1 ? af_SatI32(static_cast<int64_t>(show.pos[n - 1]) - show.pos[0]) : 0;
         Table_GetTableBoundary(table, &in->bound_min, &in->bound_max, 1);
     }
     in->area = f.af_area;

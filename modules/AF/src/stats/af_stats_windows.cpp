@@ -63,8 +63,9 @@ void ghist_row(const Row& row) {
     }
     for (int32_t j = 0; j < used; ++j) {
         const uint32_t v = s->blk_green[r.x0 + j];
-        s->profile[j] += static_cast<int32_t>(v);
-        s->profile[slot] += static_cast<int32_t>(v);
+        // The profile's sums wrap as the colour sums do: a buffer's greens may add past 32 bits.
+        s->profile[j] = static_cast<int32_t>(static_cast<uint32_t>(s->profile[j]) + v);
+        s->profile[slot] = static_cast<int32_t>(static_cast<uint32_t>(s->profile[slot]) + v);
         if (s->hist_bin_active) ++s->hist256[v & 0xff];
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <dlfcn.h>
+#include <string.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -73,6 +74,19 @@ struct Corvin {
                                    {3, 0, &out, sizeof out, 0}};
         af_ProcessParam param = {4, 0, items};
         process(device, AF_INIT_V2, &param, sizeof param);
+    }
+
+    // Word `byte` of the tuning block of `type` the device uses (AF_GET_TUNING_PARAM); -12345
+    // when the block is not served.
+    int32_t tuning_word(uint32_t device, uint32_t type, size_t byte) {
+        af_TuningQuery query = {type, 0, nullptr, 0, 0};
+        af_ProcessItem items[1] = {{0, 0, &query, sizeof query, 0}};
+        af_ProcessParam param = {1, 0, items};
+        process(device, AF_GET_TUNING_PARAM, &param, sizeof param);
+        if (!query.data || byte + 4 > static_cast<size_t>(query.size) * 4) return -12345;
+        int32_t value;
+        memcpy(&value, static_cast<const uint8_t*>(query.data) + byte, sizeof value);
+        return value;
     }
 
     // af_Init with one item of `size` bytes at `item` (no param for a null item).

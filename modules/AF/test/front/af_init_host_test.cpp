@@ -47,16 +47,7 @@ struct Device {
     }
 
     // Word `byte` of the tuning block of `type` the device uses (AF_GET_TUNING_PARAM).
-    int32_t tuning_word(uint32_t type, size_t byte) {
-        af_TuningQuery query = {type, 0, nullptr, 0, 0};
-        af_ProcessItem items[1] = {{0, 0, &query, sizeof query, 0}};
-        af_ProcessParam param = {1, 0, items};
-        lib.process(device, AF_GET_TUNING_PARAM, &param, sizeof param);
-        if (!query.data || byte + 4 > static_cast<size_t>(query.size) * 4) return -12345;
-        int32_t value;
-        memcpy(&value, static_cast<const uint8_t*>(query.data) + byte, sizeof value);
-        return value;
-    }
+    int32_t tuning_word(uint32_t type, size_t byte) { return lib.tuning_word(device, type, byte); }
 
     void set_nvram(NvramBlock& block) {
         af_ProcessItem items[1] = {{0, 0, block.get(), 6408, 0}};
