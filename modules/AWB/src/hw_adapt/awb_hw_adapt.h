@@ -20,6 +20,7 @@ constexpr int32_t HW_ADAPT_CTRL_HLS_BUFFER = 8;          // awb_aao_request in
 constexpr int32_t HW_ADAPT_CTRL_HDR_WB_OUTPUT = 9;       // 76-byte compact record in, 400-byte record out
 constexpr int32_t HW_ADAPT_CTRL_FREE_LOCAL_BUF = 10;
 constexpr int32_t HW_ADAPT_CTRL_REMAP_HDR_WB_OUTPUT = 11;  // 416-byte record in, 400-byte record out
+constexpr int32_t HW_ADAPT_CTRL_HLS_IMAGE_UNREAD = 13;  // int32 in: 1 when nothing reads type 4's HLS planes
 
 // Size of the HDR white-balance record written into awb_output_t's private_info.
 constexpr int32_t HW_ADAPT_HDR_WB_RECORD_SIZE = 400;
