@@ -33,7 +33,7 @@ int32_t hw_adapt_set_print_func(awb_hw_adapt_ctx* ctx, const awb_hw_adapt_print*
 int32_t hw_adapt_set_stat_config(awb_hw_adapt_ctx* ctx, const awb_stat_config* config, int32_t size);
 // The registry's events; event 0 is logged as unknown.
 int32_t hw_adapt_notify(awb_hw_adapt_ctx* ctx, int32_t event);
-// Types 2, 3, 4, 5, 9 and 11 take their records whole; 0, 1, 7 and 8 take a leading part. Types
+// Types 2, 3, 4, 5, 9, 11 and 13 take their records whole; 0, 1, 7 and 8 take a leading part. Types
 // 2, 8 and 4 parse with the parser of the platform id bound at init; 4 converts through the
 // adaptor's own HLS buffer (made once, kept until type 10), 0x80000306 when it cannot be had.
 int32_t hw_adapt_ctrl(awb_hw_adapt_ctx* ctx, int32_t type, const void* in, int32_t in_size, void* out,
