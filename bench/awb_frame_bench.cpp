@@ -4,7 +4,8 @@
 //                   700 with every frame a whole estimate (cycle 1), streaming; logging off. Both calls are
 //                   timed, in the CPU time of the thread less the timer's own cost (manual time).
 //                   Reports the heap allocations per frame after a warm-up ("allocs_per_frame",
-//                   which must stay 0).
+//                   which must stay 0). Second argument 1: a host that is not streaming, main given
+//                   the statistic itself (parsed and converted in main, no SET_STAT_INFO).
 //   BM_BarePass     one read pass over every byte of the same statistic (all eight words of each
 //                   32-byte block summed, which the compiler vectorises), its grid learnt at run
 //                   time from the frame's record as the library learns it. Compare its CPU time.
@@ -130,6 +131,8 @@ struct Frame {
     awb_stat_info_t info = {};
     int scene = -1;  // the scene the estimate has settled on; -1 before the library is started
     int32_t magic = 1;
+    bool host = false;          // the frames' host: streaming (false) or giving main the statistic
+    bool settled_host = false;  // the host the estimate has settled on
 
     // Starts the library on its first use and settles the estimate on a scene: after a scene
     // change every one-time buffer exists and the estimate follows the new scene.
@@ -148,8 +151,9 @@ struct Frame {
                 return false;
             }
         }
-        if (scene == on_scene) return true;
+        if (scene == on_scene && host == settled_host) return true;
         scene = on_scene;
+        settled_host = host;
         for (int i = 0; i < 50; ++i) run();
         return true;
     }
@@ -157,6 +161,12 @@ struct Frame {
     void prepare() {
         const std::vector<uint8_t>& stat = statistics(scene)[static_cast<size_t>(magic) % kNoisyFrames];
         info = awb_tuning::frame_stat_info(stat.data(), kRowBytes, magic);
+        if (host) {
+            in = awb_tuning::frame_input(stat.data(), kRowBytes, magic, 120);
+            in.streaming = 0;
+            ++magic;
+            return;
+        }
         // A streaming host: main takes the statistic SET_STAT_INFO delivered (given here too, a
         // non-streaming frame would parse it a second time).
         in = awb_tuning::frame_input(nullptr, kRowBytes, magic, 120);
@@ -164,7 +174,7 @@ struct Frame {
         ++magic;
     }
     int32_t calls() {
-        awb_algo_ctrl(0, AWB_ALGO_CTRL_SET_STAT_INFO, &info, sizeof info, nullptr, 0);
+        if (!host) awb_algo_ctrl(0, AWB_ALGO_CTRL_SET_STAT_INFO, &info, sizeof info, nullptr, 0);
         return awb_algo_main(0, &in, output.get());
     }
     int32_t run() {
@@ -185,6 +195,7 @@ void BM_AwbFrame(benchmark::State& state) {
     static Frame frame;
     const int scene = static_cast<int>(state.range(0));
     if (!scene_ready(state, scene)) return;
+    frame.host = state.range(1) == 1;
     if (!frame.start(scene)) {
         state.SkipWithError("init refused");
         return;
@@ -204,7 +215,7 @@ void BM_AwbFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_AwbFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AwbFrame)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_BarePass(benchmark::State& state) {
     const int scene = static_cast<int>(state.range(0));

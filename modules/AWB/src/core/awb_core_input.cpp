@@ -203,6 +203,10 @@ int32_t awb_stat_convert_host(awb_core_data* core, const void* stat, int32_t lin
     (void)word;  // the platforms built here take no further window word
     awb_algo_stat_desc out;
     bind_algo_stat(core, &out, 16);
+    // The adaptor's HLS planes are read by nobody but the conversion unless the calibration dump
+    // runs: then they are written as ever, otherwise the frame converts straight from the parse.
+    const int32_t unread = cs.cal_illum.debug == 1 ? 0 : 1;
+    hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_HLS_IMAGE_UNREAD, &unread, sizeof(unread), nullptr, 0);
     hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_HOST_TO_ALGO, &req, sizeof(req), &out, sizeof(out));
     if (cs.cal_illum.debug == 1) {
         const awb_aao_request& raw = core->sub.hw_adapt.aao_req;

@@ -110,4 +110,30 @@ const awb_stat_parser* awb_stat_parser_for(int32_t platform);
 // HLS to the algorithm statistic, from the context's HLS request and descriptors.
 void do_pars_hls_to_algo(awb_hw_adapt_ctx* ctx);
 
+// Blocks of one row a parser gathers before it hands them on.
+constexpr int32_t kHlsRunBlocks = 64;
+
+// A run of blocks of one row as the parser read them: every plane's values as the planes would
+// hold them (narrow planes saturated to their width), LE and SE.
+struct awb_hls_run_view {
+    const uint32_t (*le)[kHlsRunBlocks];
+    const uint32_t (*se)[kHlsRunBlocks];
+    int32_t first;  // the run's first block
+    int32_t count;
+};
+
+// Where a parser hands its runs instead of writing them to the planes; null: to the planes.
+struct awb_hls_run_sink {
+    void (*take)(awb_hls_run_sink* sink, const awb_hls_run_view& run);
+};
+
+// Parses the AAO into the HLS buffer.
+void do_pars_aao_to_hls(awb_hw_adapt_ctx* ctx);
+// Points the HLS request and algorithm descriptor at the buffer the last parse filled.
+void bind_parsed_hls(awb_hw_adapt_ctx* ctx);
+// Parses with the conversion in the same pass, the planes left as they were: the parser hands
+// every run of blocks straight to the conversion. False when the parse reached no block (nothing
+// converted); the caller then converts from the buffer as usual.
+bool do_pars_aao_to_algo(awb_hw_adapt_ctx* ctx);
+
 #endif  // AWB_HLS_BUFFER_H

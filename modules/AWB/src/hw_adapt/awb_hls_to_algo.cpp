@@ -49,6 +49,17 @@ struct image {
     rgb avg(int32_t i) const { return {{u32(0, i), u32(1, i), u32(2, i)}}; }
 };
 
+// The same reads from a parser's run, whose values are the ones the planes would hold.
+struct run_image {
+    const uint32_t (*value)[kHlsRunBlocks];
+    int32_t first;
+    uint32_t u32(int32_t plane, int32_t i) const { return value[plane][i - first]; }
+    uint32_t u16(int32_t plane, int32_t i) const { return value[plane][i - first]; }
+    uint32_t code(int32_t i) const { return value[kHlsCodePlane][i - first] & 0xFu; }
+    uint32_t coverage(int32_t i) const { return u16(kHlsCoveragePlane, i); }
+    rgb avg(int32_t i) const { return {{u32(0, i), u32(1, i), u32(2, i)}}; }
+};
+
 // What every block of one conversion shares.
 struct conv {
     awb_box_set boxes;
@@ -146,7 +157,8 @@ bool threshold_passed(const conv& c, uint32_t n) { return c.threshold_on && c.th
 // Sum / count per channel, 0 for a zero count. A sum is at most 2^32 - 1 (a plane word, or
 // clamped there after the pre-gain), so the 32-bit division gives the same quotient as a 64-bit
 // one at a fraction of its cost.
-rgb sum_over_count(const image& im, int32_t i, const uint64_t sum[3]) {
+template <class Image>
+rgb sum_over_count(const Image& im, int32_t i, const uint64_t sum[3]) {
     rgb x;
     for (int32_t ch = 0; ch < 3; ++ch) {
         const uint32_t n = im.u16(kHlsCountPlane + ch, i);
@@ -158,15 +170,10 @@ rgb sum_over_count(const image& im, int32_t i, const uint64_t sum[3]) {
 // Every block as the hardware averaged and classified it: what the loop below does for a
 // single-exposure statistic without a count threshold or knee, as one branch-free pass (without
 // the high-bit mode a channel is its low 12 bits, which the compiler can vectorise).
-template <bool HighBit>
-void hardware_averages_of(const conv& c, const image& im, algo_block* out, int32_t blocks) {
-    const uint8_t* avg[3] = {im.base + kHlsPlaneOffset[kHlsAvgPlane], im.base + kHlsPlaneOffset[kHlsAvgPlane + 1],
-                             im.base + kHlsPlaneOffset[kHlsAvgPlane + 2]};
-    const uint8_t* coverage = im.base + kHlsPlaneOffset[kHlsCoveragePlane];
-    const uint8_t* code = im.base + kHlsPlaneOffset[kHlsCodePlane];
-    auto channel = [&](const uint8_t* plane, int32_t i) {
-        uint32_t v;
-        std::memcpy(&v, plane + 4 * static_cast<size_t>(i), 4);
+template <bool HighBit, class Image>
+void hardware_averages_of(const conv& c, const Image& im, algo_block* out, int32_t begin, int32_t end) {
+    auto channel = [&](int32_t plane, int32_t i) {
+        const uint32_t v = im.u32(plane, i);
         if constexpr (HighBit) {
             // 18 bits rounded down by 6: below 2^32 before the shift.
             return static_cast<uint16_t>(std::min<uint32_t>(kMax12, ((v & 262143u) + 32u) >> 6));
@@ -174,52 +181,60 @@ void hardware_averages_of(const conv& c, const image& im, algo_block* out, int32
             return static_cast<uint16_t>(v & kMax12);
         }
     };
-    for (int32_t i = 0; i < blocks; ++i) {
-        uint16_t n;
-        std::memcpy(&n, coverage + 2 * static_cast<size_t>(i), 2);
-        const uint32_t level = std::min<uint32_t>(15, static_cast<uint32_t>(n) >> c.level_shift);
+    for (int32_t i = begin; i < end; ++i) {
+        const uint32_t level = std::min<uint32_t>(15, im.coverage(i) >> c.level_shift);
         algo_block b;
-        b.r = channel(avg[0], i);
-        b.g = channel(avg[1], i);
-        b.b = channel(avg[2], i);
-        b.info = static_cast<uint16_t>((code[i] & 0xFu) | level << 4);
+        b.r = channel(kHlsAvgPlane, i);
+        b.g = channel(kHlsAvgPlane + 1, i);
+        b.b = channel(kHlsAvgPlane + 2, i);
+        b.info = static_cast<uint16_t>(im.code(i) | level << 4);
         std::memcpy(static_cast<uint8_t*>(static_cast<void*>(out)) + 8 * static_cast<size_t>(i), &b, sizeof(b));
     }
 }
 
-void hardware_averages(const conv& c, const image& im, algo_block* out, int32_t blocks) {
+template <class Image>
+void hardware_averages(const conv& c, const Image& im, algo_block* out, int32_t begin, int32_t end) {
     if (c.shift != 0) {
-        hardware_averages_of<true>(c, im, out, blocks);
+        hardware_averages_of<true>(c, im, out, begin, end);
     } else {
-        hardware_averages_of<false>(c, im, out, blocks);
+        hardware_averages_of<false>(c, im, out, begin, end);
     }
 }
 
-// What every block of a single-calibration conversion shares.
+// The conversion a frame takes, chosen once before its blocks.
+enum class pass_kind : uint8_t {
+    none,       // refused: nothing converted
+    hardware,   // every block as the hardware averaged and classified it
+    plain,      // single calibration, single exposure without knee or calibration
+    full,       // single calibration, any other case
+    multi_cali  // the multi-calibration conversion
+};
+
+// What every block of a conversion shares.
 struct blocks_pass {
-    const conv& c;
-    image im;
-    image se_im;
+    pass_kind kind;
+    conv c;
     algo_block* le;
     algo_block* se;
-    int32_t blocks;
+    bool multi;  // a multi-exposure statistic (single calibration)
     uint32_t hdr_flag;
     uint64_t inv;  // 100 / HDR ratio, Q24
     bool pregain_sums;
     const int32_t* pregain;
+    uint64_t sum_mask;  // multi calibration with a knee
+    const uint8_t* hls;
+    int32_t blocks;
 };
 
 // The blocks of a single-calibration conversion. Plain: a single exposure without knee or
 // calibration, the usual case, whose per-block tests of those the compiler then leaves out.
-template <bool Plain>
-void convert_blocks(const blocks_pass& p, bool multi_exposure) {
+template <bool Plain, class Image>
+void convert_blocks(const blocks_pass& p, const Image& im, const Image& se_im, int32_t begin, int32_t end) {
     const conv& c = p.c;
-    const image& im = p.im;
-    const image& se_im = p.se_im;
-    const bool multi = !Plain && multi_exposure;
+    const bool multi = !Plain && p.multi;
     const bool vgamma = !Plain && c.vgamma;
     const bool calibrating = !Plain && c.calibrate;
-    for (int32_t i = 0; i < p.blocks; ++i) {
+    for (int32_t i = begin; i < end; ++i) {
         uint32_t s = im.code(i);
         const uint32_t n = im.coverage(i);
         if (multi) {
@@ -339,18 +354,21 @@ bool grid_fits(awb_hw_adapt_ctx* ctx, const char* name, awb_grid* grid) {
     return false;
 }
 
-void hls_to_alg_single_cali(awb_hw_adapt_ctx* ctx) {
+// Checks and sets up a single-calibration conversion; kind none when refused.
+blocks_pass prepare_single_cali(awb_hw_adapt_ctx* ctx) {
+    blocks_pass p = {};
+    p.kind = pass_kind::none;
     const awb_hls_request& req = ctx->hls_req;
     const awb_algo_stat_desc& desc = ctx->algo_desc;
     const awb_stat_config& cfg = ctx->config;
     if ((desc.flags & 8) == 0) {
         hw_adapt_err(ctx, "[%s] Error, invalid parsing request %d\n", kSingle, desc.flags);
-        return;
+        return p;
     }
     const int32_t rf = req.result_flags;
     if ((rf & 3) == 0) {
         hw_adapt_err(ctx, "[%s] Error, invalid hls result buffer %d\n", kSingle, rf);
-        return;
+        return p;
     }
     const bool multi = (rf & 1) == 0;
     algo_block* le = static_cast<algo_block*>(desc.le);
@@ -358,10 +376,10 @@ void hls_to_alg_single_cali(awb_hw_adapt_ctx* ctx) {
     if (le == nullptr || (multi && se == nullptr)) {
         hw_adapt_err(ctx, "[%s] Error, Null algo opt buffer! multiexp:%d, le(%p) se(%p)\n", kSingle, multi ? 1 : 0,
                      desc.le, desc.se);
-        return;
+        return p;
     }
     awb_grid grid = {};
-    if (!hls_present(ctx, kSingle, multi) || !grid_fits(ctx, kSingle, &grid)) return;
+    if (!hls_present(ctx, kSingle, multi) || !grid_fits(ctx, kSingle, &grid)) return p;
     const uint8_t* hls = static_cast<const uint8_t*>(req.hls);
     const header h = read_header(hls);
     conv c = setup(ctx);
@@ -383,40 +401,48 @@ void hls_to_alg_single_cali(awb_hw_adapt_ctx* ctx) {
     if (c.calibrate) calib_factors(ctx, &c);
     const bool pregain_sums = (cfg.apply_pregain & 0xFF) != 0;
 
-    const image im = {hls};
     if (!multi && !c.threshold_on && !c.vgamma) {
-        hardware_averages(c, im, le, grid.x * grid.y);
-        return;
-    }
-    const int32_t blocks = grid.x * grid.y;
-    const blocks_pass pass = {c, im, {hls + kHlsImageSize}, le, se, blocks, h.hdr_flag,
-                              inv, pregain_sums, cfg.pregain};
-    if (!multi && !c.vgamma && !c.calibrate) {
-        convert_blocks<true>(pass, false);
+        p.kind = pass_kind::hardware;
+    } else if (!multi && !c.vgamma && !c.calibrate) {
+        p.kind = pass_kind::plain;
     } else {
-        convert_blocks<false>(pass, multi);
+        p.kind = pass_kind::full;
     }
+    p.c = c;
+    p.le = le;
+    p.se = se;
+    p.multi = multi;
+    p.hdr_flag = h.hdr_flag;
+    p.inv = inv;
+    p.pregain_sums = pregain_sums;
+    p.pregain = cfg.pregain;
+    p.hls = hls;
+    p.blocks = grid.x * grid.y;
+    return p;
 }
 
-void hls_to_alg_multi_cali(awb_hw_adapt_ctx* ctx) {
+// Checks and sets up a multi-calibration conversion; kind none when refused.
+blocks_pass prepare_multi_cali(awb_hw_adapt_ctx* ctx) {
+    blocks_pass p = {};
+    p.kind = pass_kind::none;
     const awb_hls_request& req = ctx->hls_req;
     const awb_algo_stat_desc& desc = ctx->algo_desc;
     const awb_stat_config& cfg = ctx->config;
     if ((desc.flags & 8) == 0) {
         hw_adapt_err(ctx, "[%s] Error, invalid parsing request %d\n", kMulti, desc.flags);
-        return;
+        return p;
     }
     if ((req.result_flags & 3) == 0) {
         hw_adapt_err(ctx, "[%s] Error, invalid hls result buffer %d\n", kMulti, req.result_flags);
-        return;
+        return p;
     }
     algo_block* le = static_cast<algo_block*>(desc.le);
     if (le == nullptr) {
         hw_adapt_err(ctx, "[%s] Error, Null algo opt buffer! le(%p)\n", kMulti, desc.le);
-        return;
+        return p;
     }
     awb_grid grid = {};
-    if (!hls_present(ctx, kMulti, false) || !grid_fits(ctx, kMulti, &grid)) return;
+    if (!hls_present(ctx, kMulti, false) || !grid_fits(ctx, kMulti, &grid)) return p;
     const uint8_t* hls = static_cast<const uint8_t*>(req.hls);
     const header h = read_header(hls);
     conv c = setup(ctx);
@@ -432,8 +458,21 @@ void hls_to_alg_multi_cali(awb_hw_adapt_ctx* ctx) {
                      c.tp);
     }
     calib_factors(ctx, &c);
-    const image im = {hls};
-    for (int32_t i = 0; i < grid.x * grid.y; ++i) {
+    p.kind = pass_kind::multi_cali;
+    p.c = c;
+    p.le = le;
+    p.sum_mask = sum_mask;
+    p.hls = hls;
+    p.blocks = grid.x * grid.y;
+    return p;
+}
+
+template <class Image>
+void convert_multi_cali(const blocks_pass& p, const Image& im, int32_t begin, int32_t end) {
+    const conv& c = p.c;
+    algo_block* le = p.le;
+    const uint64_t sum_mask = p.sum_mask;
+    for (int32_t i = begin; i < end; ++i) {
         uint32_t s = im.code(i);
         const uint32_t n = im.coverage(i);
         const bool passed = threshold_passed(c, n);
@@ -496,19 +535,62 @@ void closing_log(awb_hw_adapt_ctx* ctx) {
     }
 }
 
-}  // namespace
-
-void do_pars_hls_to_algo(awb_hw_adapt_ctx* ctx) {
+// Checks and sets up the conversion the request and configuration name.
+blocks_pass prepare(awb_hw_adapt_ctx* ctx) {
     const awb_hls_request& req = ctx->hls_req;
     const awb_stat_config& cfg = ctx->config;
     if (ctx->algo_desc.le == nullptr) hw_adapt_err(ctx, "[%d][%s] null statistic buffer!!\n", ctx->sensor, kFn);
     const bool multi_cali =
         req.sw_3ill != 0 && cfg.hw_3ill == 0 && (cfg.num_3ill == 2 || cfg.num_3ill == 3) && req.calibration == 1;
-    if (multi_cali) {
-        hls_to_alg_multi_cali(ctx);
-    } else {
-        hls_to_alg_single_cali(ctx);
+    return multi_cali ? prepare_multi_cali(ctx) : prepare_single_cali(ctx);
+}
+
+// Converts the blocks [begin, end) read through the images.
+template <class Image>
+void convert(const blocks_pass& p, const Image& im, const Image& se_im, int32_t begin, int32_t end) {
+    switch (p.kind) {
+        case pass_kind::hardware:
+            hardware_averages(p.c, im, p.le, begin, end);
+            break;
+        case pass_kind::plain:
+            convert_blocks<true>(p, im, se_im, begin, end);
+            break;
+        case pass_kind::full:
+            convert_blocks<false>(p, im, se_im, begin, end);
+            break;
+        case pass_kind::multi_cali:
+            convert_multi_cali(p, im, begin, end);
+            break;
+        case pass_kind::none:
+            break;
     }
+}
+
+// The conversion fed run by run by the parser.
+struct run_conversion {
+    awb_hls_run_sink sink;  // first, so that the parser's sink pointer is this conversion's
+    awb_hw_adapt_ctx* ctx;
+    bool started;
+    blocks_pass pass;
+};
+
+void take_run(awb_hls_run_sink* sink, const awb_hls_run_view& run) {
+    run_conversion* rc = reinterpret_cast<run_conversion*>(sink);
+    if (!rc->started) {
+        // The parse has set the header, result kind and configuration before its first run.
+        rc->started = true;
+        bind_parsed_hls(rc->ctx);
+        rc->pass = prepare(rc->ctx);
+    }
+    const blocks_pass& p = rc->pass;
+    const int32_t begin = std::max(run.first, 0);
+    const int32_t end = std::min(run.first + run.count, p.blocks);
+    convert(p, run_image{run.le, run.first}, run_image{run.se, run.first}, begin, end);
+}
+
+// What every conversion ends with: the log of a few blocks and the request's result words.
+void finish_conversion(awb_hw_adapt_ctx* ctx) {
+    const awb_hls_request& req = ctx->hls_req;
     closing_log(ctx);
     int32_t* w = &ctx->result.kind;
     w[kResultHighBit] = req.high_bit;
@@ -516,4 +598,26 @@ void do_pars_hls_to_algo(awb_hw_adapt_ctx* ctx) {
     w[kResultVgamma + 1] = req.reserved_44;
     w[kResultVgamma + 2] = req.vgamma_ct;
     w[kResultVgamma + 3] = req.reserved_52;
+}
+
+}  // namespace
+
+void do_pars_hls_to_algo(awb_hw_adapt_ctx* ctx) {
+    const blocks_pass p = prepare(ctx);
+    if (p.kind != pass_kind::none) {
+        convert(p, image{p.hls}, image{p.hls + kHlsImageSize}, 0, p.blocks);
+    }
+    finish_conversion(ctx);
+}
+
+bool do_pars_aao_to_algo(awb_hw_adapt_ctx* ctx) {
+    run_conversion rc = {};
+    rc.sink.take = take_run;
+    rc.ctx = ctx;
+    ctx->run_sink = &rc.sink;
+    do_pars_aao_to_hls(ctx);
+    ctx->run_sink = nullptr;
+    if (!rc.started) return false;
+    finish_conversion(ctx);
+    return true;
 }

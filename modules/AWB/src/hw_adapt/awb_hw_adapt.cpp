@@ -72,6 +72,8 @@ void do_pars_init(awb_hw_adapt_ctx* ctx) {
     ctx->parser->init(ctx);
 }
 
+}  // namespace
+
 void do_pars_aao_to_hls(awb_hw_adapt_ctx* ctx) {
     if (ctx->parser == nullptr) {
         hw_adapt_err(ctx, "[do_pars_aao_to_hls][%d] Error, unsupport platform:%d\n", ctx->sensor, ctx->platform);
@@ -83,6 +85,16 @@ void do_pars_aao_to_hls(awb_hw_adapt_ctx* ctx) {
     w[kResultHdrRatio] = ctx->aao_req.hdr_ratio;
     w[kResultHdrMode] = ctx->aao_req.hdr_mode;
 }
+
+void bind_parsed_hls(awb_hw_adapt_ctx* ctx) {
+    ctx->hls_req.hls = ctx->hls_desc.hls;
+    ctx->hls_req.size[0] = ctx->hls_desc.size[0];
+    ctx->hls_req.size[1] = ctx->hls_desc.size[1];
+    ctx->hls_req.result_flags = ctx->result.kind;
+    ctx->algo_desc.flags = ctx->hls_desc.flags | 8;
+}
+
+namespace {
 
 void do_pars_ctrl(awb_hw_adapt_ctx* ctx, int32_t type, void* in, int32_t in_size, void* out, int32_t out_size) {
     if (ctx->parser == nullptr) {
@@ -113,12 +125,12 @@ int32_t do_pars_main(awb_hw_adapt_ctx* ctx) {
     ctx->hls_desc.hls = ctx->local_buf;
     ctx->hls_desc.size[0] = ctx->hls_desc.size[1] = kHlsMultiSize;
     ctx->hls_desc.flags = (ctx->aao_req.multi_exposure != 0 ? 2 : 1) | ctx->algo_desc.flags;
-    do_pars_aao_to_hls(ctx);
-    ctx->hls_req.hls = ctx->hls_desc.hls;
-    ctx->hls_req.size[0] = ctx->hls_desc.size[0];
-    ctx->hls_req.size[1] = ctx->hls_desc.size[1];
-    ctx->hls_req.result_flags = ctx->result.kind;
-    ctx->algo_desc.flags = ctx->hls_desc.flags | 8;
+    if (ctx->hls_image_unread != 1) {
+        do_pars_aao_to_hls(ctx);
+    } else if (do_pars_aao_to_algo(ctx)) {
+        return 0;
+    }
+    bind_parsed_hls(ctx);
     do_pars_hls_to_algo(ctx);
     return 0;
 }
@@ -194,6 +206,8 @@ int32_t hw_adapt_init(int32_t sensor, awb_hw_adapt_ctx* ctx) {
     std::memset(&ctx->hls_req, 0, sizeof(ctx->hls_req));
     std::memset(&ctx->hls_desc, 0, sizeof(ctx->hls_desc));
     std::memset(&ctx->algo_desc, 0, sizeof(ctx->algo_desc));
+    ctx->hls_image_unread = 0;
+    ctx->run_sink = nullptr;
     do_plf_init(ctx);
     do_pars_init(ctx);
     return 0;
@@ -309,6 +323,13 @@ int32_t hw_adapt_ctrl(awb_hw_adapt_ctx* ctx, int32_t type, const void* in, int32
             do_pars_ctrl(ctx, type, const_cast<void*>(in), in_size, out, out_size);
             return 0;
         }
+        case HW_ADAPT_CTRL_HLS_IMAGE_UNREAD:
+            if (!fits(in, in_size, 4, 4)) {
+                in_error(ctx, type, in_size, 4);
+                return kHwAdaptBadInput;
+            }
+            std::memcpy(&ctx->hls_image_unread, in, 4);
+            return 0;
         case HW_ADAPT_CTRL_FREE_LOCAL_BUF:
             free_local_buf(ctx, type);
             return 0;

@@ -113,6 +113,7 @@ static_assert(offsetof(awb_hdr_wb_compact, n1) == 32 && offsetof(awb_hdr_wb_comp
               "the adaptor reads the range at words 8 and 9 and writes the slopes from word 13");
 
 struct awb_stat_parser;  // the parser operations of one statistic platform
+struct awb_hls_run_sink;  // where a parser hands its runs instead of the planes
 
 struct awb_hw_adapt_ctx {
     int32_t sensor;
@@ -130,6 +131,10 @@ struct awb_hw_adapt_ctx {
     awb_algo_stat_desc algo_desc;
     // Bound per context, so that sensors of different platforms each parse their own format.
     const awb_stat_parser* parser;
+    // 1 when nothing reads the adaptor's own HLS planes: type 4 then converts straight from the
+    // parser's runs and leaves the planes unwritten.
+    int32_t hls_image_unread;
+    awb_hls_run_sink* run_sink;  // bound for one parse
 };
 
 #endif  // AWB_HW_ADAPT_TYPES_H

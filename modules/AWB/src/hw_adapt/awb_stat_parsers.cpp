@@ -177,7 +177,7 @@ struct limits {
 };
 
 // Blocks a walker reads before it writes them to the planes.
-constexpr int32_t kChunk = 64;
+constexpr int32_t kChunk = kHlsRunBlocks;
 
 // One image of the HLS buffer as the walker fills it: the values of a run of up to kChunk blocks
 // of one row, plane by plane, written to the planes together once the run is complete: written a
@@ -361,16 +361,20 @@ void write_run(const hls_run& img, int32_t first, int32_t count, std::index_sequ
     ((((mask >> P) & 1u) != 0 ? img.template write<static_cast<int32_t>(P)>(first, count) : void()), ...);
 }
 
-// Reads every block of the AAO into the planes. The caller has checked that the AAO holds every
-// row the grid and pitch name and that the grid fits the planes.
+// Reads every block of the AAO into the planes, or hands each run to the sink instead. The caller
+// has checked that the AAO holds every row the grid and pitch name and that the grid fits the planes.
 template <const aao_format& F>
 void walk_blocks_of(const uint8_t* aao, int64_t row_step, const awb_grid& grid, int32_t block_w, int32_t block_h,
-                    int32_t coverage_shift, limits lim, uint8_t* hls) {
+                    int32_t coverage_shift, limits lim, uint8_t* hls, awb_hls_run_sink* sink) {
     hls_run images[2] = {};
     images[0].base = hls;
     images[1].base = hls + kHlsImageSize;
     const int64_t pixels = static_cast<int64_t>(block_w) * block_h;
     static_assert(reads_only_own_block(F), "a derived plane reads a value of its own block");
+    // A sink reads every plane from the run, so a run must hold all of them.
+    static_assert(planes_written(F, 0) == (1u << kHlsPlaneCount) - 1 &&
+                      (!F.multi || planes_written(F, 1) == (1u << kHlsPlaneCount) - 1),
+                  "every image the format fills has all its planes written");
     constexpr auto fields = std::make_index_sequence<static_cast<size_t>(F.field_count)>();
     constexpr auto planes = std::make_index_sequence<static_cast<size_t>(kHlsPlaneCount)>();
     const int32_t gx = grid.x;
@@ -382,13 +386,18 @@ void walk_blocks_of(const uint8_t* aao, int64_t row_step, const awb_grid& grid, 
             read_fields<F>(row, gx, c0, count, lim, images, fields);
             derive_planes<F>(images[0], count, pixels, coverage_shift);
             if constexpr (F.multi) derive_planes<F>(images[1], count, pixels, coverage_shift);
+            if (sink != nullptr) {
+                sink->take(sink, {images[0].value, images[1].value, r * gx + c0, count});
+                continue;
+            }
             write_run<F, 0>(images[0], r * gx + c0, count, planes);
             if constexpr (F.multi) write_run<F, 1>(images[1], r * gx + c0, count, planes);
         }
     }
 }
 
-using walker = void (*)(const uint8_t*, int64_t, const awb_grid&, int32_t, int32_t, int32_t, limits, uint8_t*);
+using walker = void (*)(const uint8_t*, int64_t, const awb_grid&, int32_t, int32_t, int32_t, limits, uint8_t*,
+                        awb_hls_run_sink*);
 
 // The walker of one of the formats above.
 walker walker_for(const aao_format& f) {
@@ -558,12 +567,14 @@ int32_t run_parser(awb_hw_adapt_ctx* ctx, const parser_def& def) {
     }
     const char* line = multi ? def.multi_parse_line : last_id ? def.parse_line_last_id : def.parse_line;
     hw_adapt_log(ctx, req.log_gate, "%s", line);
-    if (const walker walk = walker_for(fmt)) {
-        walk(static_cast<const uint8_t*>(req.aao), row_step, grid, lay.word[kLayoutBlockW], lay.word[kLayoutBlockH],
-             lay.word[kLayoutCoverageShift], lim, hls);
-    }
+    // Finished before the walk, which reads nothing of the context: a sink converts with the
+    // configuration and result kind as the parse leaves them.
     ctx->hls_desc.size[0] = ctx->hls_desc.size[1] = hls_need;
     finish(ctx, def, multi, &le, multi ? &def.multi_se : nullptr);
+    if (const walker walk = walker_for(fmt)) {
+        walk(static_cast<const uint8_t*>(req.aao), row_step, grid, lay.word[kLayoutBlockW], lay.word[kLayoutBlockH],
+             lay.word[kLayoutCoverageShift], lim, hls, ctx->run_sink);
+    }
     return 0;
 }
 

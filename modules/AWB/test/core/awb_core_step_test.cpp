@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "awb_core_test_fixture.h"
 #include "core/awb_core_services.h"
+#include "hw_adapt/awb_hls_buffer.h"
 
 namespace awb_core_test {
 namespace {
@@ -150,6 +152,48 @@ TEST_F(CoreStep, DumpDoesNotFollowALink) {
     EXPECT_EQ(LoggerCapture::linesWith("[cal_illum_dump_buffer()]"), want);
     std::remove(link.c_str());
     std::remove(dump_name(1, n).c_str());
+}
+
+// A host that gives main the statistic: with the calibration dump on the adaptor writes its HLS
+// planes and converts from them, with it off it converts straight from the parse and leaves them;
+// the algorithm statistic is the same word for word, frame after frame.
+TEST_F(CoreStep, HostStatisticConvertsTheSameWithAndWithoutTheHlsImage) {
+    const int32_t n = 900000 + static_cast<int32_t>(getpid() % 100000);  // dump names apart from other runs
+    uint32_t seed = 99;
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        std::vector<awb_aao::Block> blocks(kWinX * kWinY);
+        for (auto& blk : blocks) {
+            for (int32_t ch = 0; ch < 3; ++ch) {
+                seed = seed * 1664525u + 1013904223u;
+                blk.avg[ch] = 100 + (seed >> 8) % 3000;
+                blk.sum[ch] = blk.avg[ch] * 16 + (seed >> 20) % 16;
+                blk.count[ch] = 16;
+            }
+            blk.code = (seed >> 4) % 16;
+        }
+        const std::vector<uint8_t> stat = awb_aao::pack_v7_0_single(blocks);
+        input.stat = stat.data();
+        input.stat_line_size = kRowBytes;
+        input.streaming = 0;
+        std::vector<uint8_t> converted[2];
+        for (int32_t dump = 1; dump >= 0; --dump) {
+            core->sub.core.cal_illum.debug = dump;
+            core->sub.core.dump_counter = n + frame;
+            uint8_t* planes = static_cast<uint8_t*>(core->sub.hw_adapt.local_buf);
+            if (planes != nullptr) std::memset(planes, 0, kHlsSingleSize);
+            ASSERT_EQ(set_awb_input(core, &input), AWB_OK);
+            planes = static_cast<uint8_t*>(core->sub.hw_adapt.local_buf);
+            ASSERT_NE(planes, nullptr);
+            uint32_t avg = 0;
+            std::memcpy(&avg, planes + kHlsPlaneOffset[0], 4);
+            EXPECT_EQ(avg != 0, dump == 1) << frame;  // the planes written only for the dump
+            const uint8_t* out = static_cast<const uint8_t*>(core->stat.opt_buf);
+            converted[dump].assign(out, out + 8 * kWinX * kWinY);
+            std::remove(dump_name(0, n + frame).c_str());
+            std::remove(dump_name(1, n + frame).c_str());
+        }
+        EXPECT_EQ(converted[0], converted[1]) << frame;
+    }
 }
 
 // --- Step 3: light probabilities ---

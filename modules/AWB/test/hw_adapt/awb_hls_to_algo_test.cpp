@@ -264,3 +264,118 @@ TEST(HlsToAlgo, ClosingLogRows) {
 }
 
 }  // namespace
+
+// Control 4 with the HLS planes unread (the conversion fed by the parser's runs, the planes left
+// unwritten) gives every output word, result word and log line of the conversion through the
+// planes: on every platform and exposure, the hardware, plain, full and multi-calibration passes,
+// a row of more than one run, over frames of random statistics on one adaptor.
+TEST(HlsToAlgo, UnreadPlanesConvertTheSame) {
+    struct Case {
+        int32_t platform;
+        int32_t multi;
+        int32_t hdr_mode;
+        int32_t ratio;
+        bool threshold;
+        int32_t vgamma;
+        int32_t calibration;  // 0 none, 1 single calibration, 2 multi calibration
+        int32_t high_bit;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 100, false, 0, 0, 0}, {2, 0, 0, 100, true, 0, 1, 0},  {3, 0, 0, 100, true, 0, 0, 0},
+        {4, 0, 1, 400, true, 1, 2, 0},  {5, 0, 0, 100, false, 0, 0, 0}, {5, 0, 0, 100, true, 0, 0, 1},
+        {5, 0, 1, 800, true, 1, 1, 1},  {5, 0, 0, 100, true, 0, 2, 0},  {6, 1, 1, 400, true, 0, 0, 0},
+        {6, 1, 1, 0, false, 0, 0, 0},   {6, 0, 1, 200, false, 1, 0, 1}, {7, 0, 0, 100, true, 0, 1, 0},
+        {7, 1, 1, 1600, true, 1, 2, 1},
+    };
+    const Grid g = {70, 5, 350, 8, 8, 1};
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    for (const Case& c : cases) {
+        struct Side {
+            Adaptor a;
+            std::vector<OutBlock> le, se;
+            awb_parse_result result;
+            std::vector<awb_test::LevelLine> log;
+            Lines err;
+        };
+        Side sides[2] = {{Adaptor(c.platform, 3), {}, {}, {}, {}, {}}, {Adaptor(c.platform, 3), {}, {}, {}, {}, {}}};
+        awb_stat_layout layout = make_layout(g);
+        layout.word[kLayoutRotA] = 200;
+        layout.word[kLayoutRotB] = -60;
+        for (int32_t b = 0; b < 8; ++b) {
+            const int32_t x = static_cast<int32_t>(next() % 800) - 400;
+            const int32_t y = static_cast<int32_t>(next() % 800) - 400;
+            layout.word[kLayoutXLower + b] = x;
+            layout.word[kLayoutXUpper + b] = x + 150;
+            layout.word[kLayoutYLower + b] = y;
+            layout.word[kLayoutYUpper + b] = y + 150;
+        }
+        awb_stat_config cfg = {};
+        cfg.vgamma_enable = c.vgamma;
+        cfg.count_threshold_enable = c.threshold ? 1 : 0;
+        cfg.count_threshold = 40;
+        cfg.num_3ill = c.calibration != 0 ? 2 : 0;
+        cfg.hw_3ill = c.calibration == 1 ? 1 : 0;
+        cfg.apply_pregain = 1;
+        for (int32_t ch = 0; ch < 3; ++ch) {
+            cfg.pregain[ch] = 400 + 100 * ch;
+            cfg.cal_gain_a[ch] = 600 - 50 * ch;
+            cfg.cal_gain_b[ch] = 500 + 30 * ch;
+        }
+        cfg.mask_a = 0x00F00000;
+        cfg.mask_b = 0x00000F0F;
+        for (int32_t s = 0; s < 2; ++s) {
+            sides[s].a.layout(layout);
+            ASSERT_EQ(hw_adapt_set_stat_config(sides[s].a.ctx.get(), &cfg, sizeof cfg), 0);
+            const int32_t unread = s;
+            ASSERT_EQ(hw_adapt_ctrl(sides[s].a.ctx.get(), HW_ADAPT_CTRL_HLS_IMAGE_UNREAD, &unread, 4, nullptr, 0), 0);
+        }
+        const int32_t pitch = 1024;
+        std::vector<uint8_t> aao(static_cast<size_t>(pitch) * g.y + 32 * g.n);
+        for (int32_t frame = 0; frame < 3; ++frame) {
+            for (uint8_t& byte : aao) byte = static_cast<uint8_t>(next() >> 24);
+            for (Side& side : sides) {
+                struct {
+                    awb_aao_request aao;
+                    awb_hls_request hls;
+                } req = {{1, c.multi, aao.data(), pitch, static_cast<int32_t>(aao.size()), c.ratio, c.hdr_mode}, {}};
+                req.hls.log_gate = 1;
+                req.hls.sw_3ill = c.calibration != 0 ? 1 : 0;
+                req.hls.calibration = c.calibration != 0 ? 1 : 0;
+                req.hls.high_bit = c.high_bit;
+                req.hls.vgamma_tp = 1000;
+                req.hls.vgamma_ct = 3000;
+                side.le.assign(g.n, {0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE});
+                side.se = side.le;
+                awb_algo_stat_desc desc = {0, side.le.data(), nullptr, side.se.data(), 0};
+                HostLog::lines().clear();
+                LoggerCapture::lines().clear();
+                ASSERT_EQ(hw_adapt_ctrl(side.a.ctx.get(), HW_ADAPT_CTRL_HOST_TO_ALGO, &req, sizeof req, &desc, sizeof desc),
+                          0);
+                side.result = side.a.result();
+                // All but the buffer's address, which differs between the two adaptors.
+                side.log.clear();
+                for (const awb_test::LevelLine& line : HostLog::lines()) {
+                    if (line.text.find("Local_buf:") == std::string::npos) side.log.push_back(line);
+                }
+                side.err = LoggerCapture::lines();
+            }
+            const std::string at = "platform " + std::to_string(c.platform) + " multi " + std::to_string(c.multi) +
+                                   " calibration " + std::to_string(c.calibration) + " frame " + std::to_string(frame);
+            ASSERT_EQ(std::memcmp(sides[0].le.data(), sides[1].le.data(), 8 * sides[0].le.size()), 0) << at;
+            ASSERT_EQ(std::memcmp(sides[0].se.data(), sides[1].se.data(), 8 * sides[0].se.size()), 0) << at;
+            EXPECT_EQ(std::memcmp(&sides[0].result, &sides[1].result, sizeof(awb_parse_result)), 0) << at;
+            EXPECT_EQ(sides[0].log, sides[1].log) << at;
+            EXPECT_EQ(sides[0].err, sides[1].err) << at;
+            // Something was converted: not every block kept its fill.
+            EXPECT_NE(sides[0].le[0].info, 0xEEEE) << at;
+            // The unread side left its planes as they were (zero since the buffer was made).
+            const uint8_t* planes = static_cast<const uint8_t*>(sides[1].a.ctx->local_buf);
+            ASSERT_NE(planes, nullptr);
+            EXPECT_EQ(planes[kHlsPlaneOffset[kHlsCodePlane] + 1] | planes[kHlsPlaneOffset[0] + 4 * 69], 0) << at;
+        }
+    }
+}
