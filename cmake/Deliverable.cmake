@@ -31,6 +31,74 @@ function(cam3a_add_deliverable name)
   set_property(GLOBAL PROPERTY CAM3A_EXPORTS_${name} "${D_EXPORTS}")
 endfunction()
 
+# Test sources compiled in batches: up to CAM3A_TEST_BATCH of a program's own C++ test sources
+# are included by one generated source and compiled as one. GCC instantiates the GoogleTest
+# header's templates again at the end of every source (its precompiled header does not keep
+# them), a second or more per source whatever the source holds, so fewer sources build the suite
+# in far less time. A program's test sources therefore share one namespace: names in their
+# anonymous namespaces and their macros must differ from file to file (a source that clashes wraps
+# what follows its includes in a namespace named after the file). Library sources (a
+# path with /src/), C sources and sources with options of their own compile alone; sources with
+# definitions of their own (set after the program, hence the deferred call) are batched with
+# those that have the same definitions.
+# The generated source includes the others by paths relative to itself, so that a fresh clone
+# elsewhere still finds it in ccache.
+function(cam3a_batch_test_sources name)
+  get_target_property(sources ${name} SOURCES)
+  set(keep "")
+  set(keys "")
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${path})
+    get_source_file_property(options ${source} COMPILE_OPTIONS)
+    get_source_file_property(flags ${source} COMPILE_FLAGS)
+    get_source_file_property(dirs ${source} INCLUDE_DIRECTORIES)
+    if(rel MATCHES "(^|/)src/" OR NOT source MATCHES "\\.cpp$" OR flags OR dirs
+       OR (options AND NOT options STREQUAL "${CAM3A_TEST_OPT}"))
+      list(APPEND keep ${source})
+      continue()
+    endif()
+    get_source_file_property(defs ${source} COMPILE_DEFINITIONS)
+    if(NOT defs)
+      set(defs "")
+    endif()
+    string(MD5 key "${defs}")
+    if(NOT key IN_LIST keys)
+      list(APPEND keys ${key})
+      set(defs_${key} "${defs}")
+      set(paths_${key} "")
+    endif()
+    list(APPEND paths_${key} ${path})
+  endforeach()
+  set(batch 0)
+  foreach(key IN LISTS keys)
+    list(LENGTH paths_${key} count)
+    set(index 0)
+    set(content "")
+    foreach(path IN LISTS paths_${key})
+      file(RELATIVE_PATH rel ${CMAKE_CURRENT_BINARY_DIR} ${path})
+      string(APPEND content "#include \"${rel}\"\n")
+      math(EXPR index "${index} + 1")
+      math(EXPR left "${index} % ${CAM3A_TEST_BATCH}")
+      if(left EQUAL 0 OR index EQUAL count)
+        set(file "${CMAKE_CURRENT_BINARY_DIR}/${name}_batch${batch}.cpp")
+        file(CONFIGURE OUTPUT "${file}" CONTENT "// Test sources compiled as one (cmake/Deliverable.cmake).\n${content}")
+        list(APPEND keep ${file})
+        if(defs_${key})
+          set_property(SOURCE ${file} PROPERTY COMPILE_DEFINITIONS "${defs_${key}}")
+        endif()
+        # GCC warns of a class with a base in an anonymous namespace outside the main file
+        # (a fixture's tests): meant for headers that several sources include, not for these.
+        set_property(SOURCE ${file} PROPERTY COMPILE_OPTIONS ${CAM3A_TEST_OPT}
+          $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+        set(content "")
+        math(EXPR batch "${batch} + 1")
+      endif()
+    endforeach()
+  endforeach()
+  set_property(TARGET ${name} PROPERTY SOURCES ${keep})
+endfunction()
+
 # cam3a_add_gtest(<name> SOURCES <src...> [LINK <libs...>] [LABELS <labels...>]
 #                 [LOCK <resource> LOCK_TESTS <regex>])
 #
@@ -59,6 +127,10 @@ endfunction()
 function(cam3a_add_gtest name)
   cmake_parse_arguments(T "" "LOCK;LOCK_TESTS" "SOURCES;LINK;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  if(CAM3A_TEST_BATCH GREATER 1)
+    # (A deferred call's arguments are read when it runs: the name goes in now.)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL cam3a_batch_test_sources [[${name}]])")
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LINK} GTest::gtest GTest::gtest_main)
   if(CAM3A_SANITIZE)
     # Under the sanitizers a test program's start is mostly the dynamic loader applying some

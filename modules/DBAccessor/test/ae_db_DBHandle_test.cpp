@@ -10,6 +10,8 @@
 
 #include "ae_db_fixture.h"
 
+namespace ae_db_DBHandle_test {
+
 namespace {
 
 using ae_db_test::key;
@@ -105,3 +107,5 @@ TEST_F(AeDbHandle, ConnectionsAreHandedOut) {
 }
 
 }  // namespace
+
+}  // namespace ae_db_DBHandle_test

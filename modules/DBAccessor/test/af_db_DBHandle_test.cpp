@@ -23,6 +23,8 @@
 #include "db_handle_fixture.h"
 #include "log_capture.h"
 
+namespace af_db_DBHandle_test {
+
 namespace {
 
 using cam3a_test::SqlValue;
@@ -298,3 +300,5 @@ TEST_F(AfDbHandle, DefaultPathsUnderTheInstallRoot) {
 }
 
 }  // namespace
+
+}  // namespace af_db_DBHandle_test

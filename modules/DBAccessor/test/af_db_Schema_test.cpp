@@ -15,6 +15,8 @@
 
 #include "db_fixture.h"
 
+namespace af_db_Schema_test {
+
 namespace {
 
 // The layout as the databases and the NVRAM block have it, written out here rather than taken
@@ -141,3 +143,5 @@ TEST(AfSchema, SchemaLists) {
 }
 
 }  // namespace
+
+}  // namespace af_db_Schema_test

@@ -24,6 +24,8 @@
 #include "db_handle_fixture.h"
 #include "log_capture.h"
 
+namespace awb_db_DBHandle_test {
+
 namespace {
 
 using cam3a_test::SqlValue;
@@ -417,3 +419,5 @@ TEST_F(AwbDbHandle, NoTableInfoGivesZeroOffsets) {
 }
 
 }  // namespace
+
+}  // namespace awb_db_DBHandle_test

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace awb_db_Schema_test {
+
 namespace {
 
 // Bytes 1..251 cycling, with a zero byte every 7th position: BLOBs hold zero bytes.
@@ -267,3 +269,5 @@ TEST(AwbSchema, ColumnTypesDeclareEverySubmodule) {
 }
 
 }  // namespace
+
+}  // namespace awb_db_Schema_test

@@ -26,6 +26,8 @@
 #include "db_handle_fixture.h"
 #include "log_capture.h"
 
+namespace db_HandleCore_test {
+
 // The module descriptions have names outside this file's anonymous namespace: a module need not
 // use every operation it binds.
 namespace db_handle_core_test {
@@ -1132,3 +1134,5 @@ TYPED_TEST(DbHandleCore, MissingDatabasesLeaveTheirPartsAlone) {
 }
 
 }  // namespace
+
+}  // namespace db_HandleCore_test

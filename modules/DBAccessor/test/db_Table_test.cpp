@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace db_Table_test {
+
 namespace {
 
 using cam3a_test::Row;
@@ -434,3 +436,5 @@ TEST_F(RuleTable, AbsentTableLeavesNoRules) {
 }
 
 }  // namespace
+
+}  // namespace db_Table_test

@@ -14,6 +14,8 @@
 #include "ae_targets_v7_0.h"
 #include "ae_v6_s_fixture.h"
 
+namespace ae_hdr_aihdr_v6_s_test {
+
 namespace {
 
 constexpr uint32_t kLogHdr = 0x200u;
@@ -332,3 +334,5 @@ TEST(HdrV6sAiHdr, HdrTargetWithEvCompFaceAndTouch) {
         EXPECT_EQ(log.find("[cal_face_touch_target_v6_s]") != std::string::npos, c.mode == 6) << log;
     }
 }
+
+}  // namespace ae_hdr_aihdr_v6_s_test

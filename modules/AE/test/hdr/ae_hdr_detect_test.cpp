@@ -10,6 +10,8 @@
 #include "ae_param_Records.h"
 #include "hdr_frame.h"
 
+namespace ae_hdr_detect_test {
+
 namespace {
 
 struct Detector {
@@ -107,3 +109,5 @@ TEST(HdrDetect, UnknownStateAndTheV6sName) {
     EXPECT_EQ(v.st.state, 1u);
     EXPECT_NE(log.find("[auto_hdr_detect_v6_s] hdrdt_state:1, "), std::string::npos) << log;
 }
+
+}  // namespace ae_hdr_detect_test

@@ -8,6 +8,8 @@
 #include "ae_param_Records.h"
 #include "hdr_frame.h"
 
+namespace ae_hdr_frame_test {
+
 namespace {
 
 const ae_hdr_ratio_policy kPolicy = {2, 4096u, 979u, 1069u, true, "bin", "divide 0\n"};
@@ -114,3 +116,5 @@ TEST(HdrSharedCore, SeamlessResult) {
         EXPECT_EQ(frm, c.want_frm) << c.name;
     }
 }
+
+}  // namespace ae_hdr_frame_test

@@ -14,6 +14,8 @@
 #include "ae_log_capture.h"
 #include "ae_param_Records.h"
 
+namespace ae_hdr_mshot_test {
+
 namespace {
 
 constexpr uint32_t kRawSize = 1261628;  // through the pixel count
@@ -181,3 +183,5 @@ TEST(Mshot, IsoCapOfAShotInSixtyFourBits) {
     EXPECT_EQ(shot.valid, 1);
     EXPECT_EQ(shot.afe, 16384u);
 }
+
+}  // namespace ae_hdr_mshot_test

@@ -13,6 +13,8 @@
 #include "ae_log_capture.h"
 #include "ae_meter_fixture.h"
 
+namespace ae_hdr_ratio_test {
+
 namespace {
 
 struct HdrInstance : MeterInstance {
@@ -320,3 +322,5 @@ TEST(HdrRatio, FrameOfModeTen) {
               std::string::npos)
         << log;
 }
+
+}  // namespace ae_hdr_ratio_test

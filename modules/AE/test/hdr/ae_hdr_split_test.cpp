@@ -13,6 +13,8 @@
 #include "ae_log_capture.h"
 #include "ae_meter_fixture.h"
 
+namespace ae_hdr_split_test {
+
 namespace {
 
 constexpr uint32_t kStgNdol = 1, kStgDol = 2, kStgFdol = 3;
@@ -344,3 +346,5 @@ TEST(HdrSwitch, SeamlessHdrIso) {
     EXPECT_EQ(iso[1], 200u);
     EXPECT_EQ(iso[2], 100u);
 }
+
+}  // namespace ae_hdr_split_test

@@ -7,6 +7,8 @@
 #include "ae_hdr_v7_0.h"
 #include "ae_log_capture.h"
 
+namespace ae_hdr_test {
+
 namespace {
 
 ae_exp_setting_info empty_setting() {
@@ -119,3 +121,5 @@ TEST(HdrOperations, RatiosBetweenValidExposures) {
     EXPECT_EQ(info.ratio.entry[AE_EXP_IDX_SE].ratio, 1000u);
     EXPECT_EQ(info.ratio.entry[9].ratio, 77u);
 }
+
+}  // namespace ae_hdr_test

@@ -13,20 +13,14 @@
 #include "ae_hdr_v6_s.h"
 #include "ae_log_capture.h"
 #include "ae_param_Records.h"
+#include "ae_hdr_table_fill.h"
 #include "ae_v6_s_fixture.h"
+
+namespace ae_hdr_twin_test {
 
 namespace {
 
 constexpr uint32_t kLogHdr = 0x200u;
-
-void table(ae_hdr_table_Param* t, std::initializer_list<std::pair<int32_t, int32_t>> points) {
-    t->cnt = 0;
-    for (const auto& p : points) {
-        t->x[t->cnt] = p.first;
-        t->y[t->cnt] = p.second;
-        ++t->cnt;
-    }
-}
 
 // A tuning whose bin ratio moves the real ratio up by half on over-exposure and down by half
 // otherwise; the oe1 band is the top two levels, the oe1 target 100 per mille.
@@ -511,3 +505,5 @@ TEST(HdrTwin, StaggeredSeamlessTargets) {
         EXPECT_EQ(a.hdr.run.stb_state, c.state) << c.trig << " " << c.next_valid << " " << c.real;
     }
 }
+
+}  // namespace ae_hdr_twin_test

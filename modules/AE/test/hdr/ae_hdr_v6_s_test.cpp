@@ -12,6 +12,8 @@
 #include "ae_log_capture.h"
 #include "ae_v6_s_fixture.h"
 
+namespace ae_hdr_v6_s_test {
+
 namespace {
 
 constexpr uint32_t kLogHdr = 0x200u;
@@ -599,3 +601,5 @@ TEST(HdrV6sTwin, SeamlessToleranceDiffers) {
         EXPECT_EQ(res, c.v7_0) << c.ratio;
     }
 }
+
+}  // namespace ae_hdr_v6_s_test

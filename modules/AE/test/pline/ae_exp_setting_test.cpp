@@ -10,6 +10,8 @@
 #include "ae_pline_fixture.h"
 #include "ae_pline_v7_0.h"
 
+namespace ae_exp_setting_test {
+
 namespace {
 
 constexpr uint32_t k50Hz = 50;
@@ -368,3 +370,5 @@ TEST(ValidInfo, CompletesIsoAndEv) {
     get_valid_info_v7_0(nullptr, &in, &d, 100, 1024);
     EXPECT_EQ(log.find("[get_valid_info_v7_0] invalid null para, in:"), 0u);
 }
+
+}  // namespace ae_exp_setting_test

@@ -13,6 +13,8 @@
 #include "ae_pline_rows_v7_0.h"
 #include "ae_pline_v7_0.h"
 
+namespace ae_pline_test {
+
 namespace {
 
 constexpr uint32_t k50Hz = 50;
@@ -502,3 +504,5 @@ TEST(PlineSweep, NoRowsWithoutThePropertyOrTheBit) {
     update_pline_info_v7_0(&anchors, &t, &d, gains.get(), &flicker_ev, k50Hz, 100, 30, 1);
     EXPECT_EQ(captured_log().find("[AE_PLINE]"), std::string::npos);
 }
+
+}  // namespace ae_pline_test

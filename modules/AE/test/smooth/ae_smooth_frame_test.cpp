@@ -8,6 +8,8 @@
 #include "ae_log_capture.h"
 #include "smooth_frame.h"
 
+namespace ae_smooth_frame_test {
+
 namespace {
 
 using CaseCore = int32_t (*)(const ae_smooth_case_in&, ae_smooth_work&, const ae_smooth_Param&);
@@ -280,3 +282,5 @@ TEST(SmoothRecord, HistoryShiftsWithTheAppliedDelta) {
     EXPECT_EQ(w.prev_fd_lock, 1);
     EXPECT_EQ(w.prev_af_evd, 640);
 }
+
+}  // namespace ae_smooth_frame_test

@@ -15,6 +15,8 @@
 #include "ae_host_capture.h"
 #include "ae_report_types.h"
 
+namespace ae_smooth_host_test {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -197,3 +199,5 @@ TEST(SmoothSpeed, RunTimeSpeedScalesTheStep) {
         EXPECT_NEAR(step, base * c.numerator / c.denominator, 5);
     }
 }
+
+}  // namespace ae_smooth_host_test

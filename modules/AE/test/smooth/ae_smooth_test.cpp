@@ -9,6 +9,8 @@
 #include "ae_meter_fixture.h"
 #include "ae_smooth_v7_0.h"
 
+namespace ae_smooth_test {
+
 namespace {
 
 int32_t L(uint32_t v) { return ae_log2_at(ae_log2_table, v); }
@@ -229,3 +231,5 @@ TEST(Smooth, LimitorStore) {
     EXPECT_EQ(log, "[set_limitor_enable_v7_0] AE limitor last:7, lastori:7\n"
                    "[set_limitor_enable_v7_0] AE limitor last:9, lastori:3\n");
 }
+
+}  // namespace ae_smooth_test

@@ -13,6 +13,8 @@
 #include "ae_smooth_v6_s.h"
 #include "ae_v6_s_fixture.h"
 
+namespace ae_smooth_v6_s_test {
+
 namespace {
 
 constexpr int32_t kBase = 10;  // fine EV base: thousandths of a stop per fine step
@@ -258,3 +260,5 @@ TEST(SmoothV6s, ClosedLoopConvergesWithoutOscillation) {
     EXPECT_LE(abs(goal - f.idx_f()), 1);
     EXPECT_EQ(f.a().pline.idx, f.idx_f() / 10);
 }
+
+}  // namespace ae_smooth_v6_s_test

@@ -10,6 +10,8 @@
 #include "ae_smooth_v7_s.h"
 #include "smooth_frame.h"
 
+namespace ae_smooth_v7_s_test {
+
 namespace {
 
 int32_t L(uint32_t v) { return ae_log2_at(ae_log2_table, v); }
@@ -157,3 +159,5 @@ TEST(SmoothV7s, PendingCountFourKeepsTheSum) {
     EXPECT_EQ(f.out().diff_cc, L(1000) - L(kCwr) - 123);
     EXPECT_EQ(log, "[get_ae_smooth_v7_s] dbgsmooth NCycle error, n:4\n");
 }
+
+}  // namespace ae_smooth_v7_s_test

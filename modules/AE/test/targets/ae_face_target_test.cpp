@@ -15,6 +15,8 @@
 #include "ae_targets_v7_0.h"
 #include "targets_frame.h"
 
+namespace ae_face_target_test {
+
 namespace {
 
 constexpr int32_t kNormal = 500;
@@ -410,3 +412,5 @@ TEST(FaceLink, WeightingV7s) {
         EXPECT_EQ(x.f().weighting.loc_prob, c.want_loc);
     }
 }
+
+}  // namespace ae_face_target_test

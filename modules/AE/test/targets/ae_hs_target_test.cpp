@@ -5,6 +5,8 @@
 #include "ae_meter_fixture.h"
 #include "ae_targets_v7_0.h"
 
+namespace ae_hs_target_test {
+
 namespace {
 
 constexpr uint32_t kHistMix = 3, kHistY = 4;
@@ -97,3 +99,5 @@ TEST(HsTarget, InvalidCwvAndEmptyBrightShare) {
     get_hs_target(f.m.d, &hs, &h);
     EXPECT_EQ(hs, 777);
 }
+
+}  // namespace ae_hs_target_test

@@ -13,6 +13,8 @@
 #include "ae_v7_0_test_util.h"
 #include "targets_frame.h"
 
+namespace ae_scene_probs_test {
+
 namespace {
 
 constexpr uint32_t kHistMix = 3, kHistY = 4;
@@ -258,3 +260,5 @@ TEST(SceneProbs, RoiMapMovesEveryMeasure) {
         EXPECT_EQ(f.ti().ns_bright_y, want);
     }
 }
+
+}  // namespace ae_scene_probs_test

@@ -10,6 +10,8 @@
 #include "ae_log_capture.h"
 #include "ae_v6_s_fixture.h"
 
+namespace ae_ev_comp_v6_s_test {
+
 using ae_v6_s_test::Instance;
 
 namespace {
@@ -287,3 +289,5 @@ TEST(EvCompV6s, RestoreSkipsAndGuards) {
         EXPECT_EQ(st.u16(AE_V6_S_RAW_PLANE_Y, 0), 2000u);
     }
 }
+
+}  // namespace ae_ev_comp_v6_s_test

@@ -6,6 +6,8 @@
 #include "ae_ev_queue_v6_s.h"
 #include "ae_log_capture.h"
 
+namespace ae_ev_queue_v6_s_test {
+
 namespace {
 
 ae_ev_setting_v6_s setting(uint32_t n) { return {n * 100, n * 10 + 1024, 4096, n}; }
@@ -83,3 +85,5 @@ TEST(EvQueueV6s, SearchFindsTheSettingInForce) {
     pop_ev_queue_v6_s(&empty);
     EXPECT_EQ(empty.head, -1);
 }
+
+}  // namespace ae_ev_queue_v6_s_test

@@ -11,6 +11,8 @@
 #include "ae_log_capture.h"
 #include "ae_v6_s_fixture.h"
 
+namespace ae_init_v6_s_test {
+
 using ae_v6_s_test::Instance;
 
 namespace {
@@ -179,3 +181,5 @@ TEST(InitV6s, DatabaseHandleFromInitToReset) {
     EXPECT_EQ(captured_log(), "");
     unsetenv("ZOV_INSTALL_SLASH");
 }
+
+}  // namespace ae_init_v6_s_test

@@ -13,6 +13,8 @@
 #include "ae_stat_v6_s.h"
 #include "ae_v6_s_fixture.h"
 
+namespace ae_meter_v6_s_test {
+
 using ae_v6_s_test::Frame;
 using ae_v6_s_test::Instance;
 
@@ -488,3 +490,5 @@ TEST(MeterV6s, TestScene) {
     EXPECT_EQ(gen_stat_block(nullptr, &none), 0);
     EXPECT_EQ(log.rfind("[gen_stat_block] error, invalid para", 0), 0u);
 }
+
+}  // namespace ae_meter_v6_s_test

@@ -10,6 +10,8 @@
 #include "ae_pline_v6_s.h"
 #include "ae_units_v6_s.h"
 
+namespace ae_pline_v6_s_test {
+
 namespace {
 
 ae_device_block_v6_s device_block() {
@@ -246,3 +248,5 @@ TEST(PlineV6s, BinningConversionShiftsTheEv) {
     EXPECT_GE(s.afe_gain, d.min_gain);
     EXPECT_LE(s.afe_gain, d.max_gain);
 }
+
+}  // namespace ae_pline_v6_s_test

@@ -11,6 +11,8 @@
 #include "ae_v6_s_host.h"
 #include "ae_v6_s_report_records.h"
 
+namespace ae_v6_s_flow_host_test {
+
 using namespace ae_v6_s_host;
 
 namespace {
@@ -879,3 +881,5 @@ TEST(V6sFlowHost, MvhdrCwValueFollowsTheSensorStatistics) {
         EXPECT_EQ(static_cast<long>(info.entry[1002].value), f.cwv_prev);
     }
 }
+
+}  // namespace ae_v6_s_flow_host_test

@@ -13,6 +13,8 @@
 #include "ae_param_Records.h"
 #include "ae_v6_s_records.h"
 
+namespace ae_v6_s_host_test {
+
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -144,3 +146,5 @@ TEST(V6sHost, ApiDumpLeavesFixedRecordsAlone) {
     host.lib.reset(kSensor);
     unsetenv("vendor.debug.ae.if.dump.enable");
 }
+
+}  // namespace ae_v6_s_host_test

@@ -9,6 +9,8 @@
 #include "ae_v6_s_host.h"
 #include "ae_v6_s_report_records.h"
 
+namespace ae_v6_s_report_host_test {
+
 using ae_v6_s_host::Host;
 
 namespace {
@@ -121,3 +123,5 @@ TEST(ReportV6sHost, FacesPresentThenAbsent) {
     EXPECT_EQ(memcmp(&without.v1->fd_info[0], &none, sizeof none), 0);
     EXPECT_EQ(memcmp(&without.v1->fd_first, &none, sizeof none), 0);
 }
+
+}  // namespace ae_v6_s_report_host_test

@@ -14,6 +14,8 @@
 #include "ae_v6_s_report.h"
 #include "ae_v6_s_report_records.h"
 
+namespace ae_v6_s_report_test {
+
 using ae_v6_s_test::Frame;
 using ae_v6_s_test::Instance;
 
@@ -314,3 +316,5 @@ TEST(ReportV6s, InfoV2DynamicRangeLog) {
         EXPECT_NE(log.find(c.want), std::string::npos) << log;
     }
 }
+
+}  // namespace ae_v6_s_report_test

@@ -9,6 +9,8 @@
 #include "ae_log_capture.h"
 #include "ae_meter_fixture.h"
 
+namespace ae_bv_test {
+
 namespace {
 
 void meter(MeterInstance& inst, int32_t ev_idx_stat, int32_t ev_comp_stat, uint32_t cwv) {
@@ -414,3 +416,5 @@ TEST(HistogramStatistic, ShortHistogramWidened) {
     // Bins 16..63 read as empty: from the bright end the target is passed only at bin 15.
     EXPECT_EQ(sts.pos, ((15 * 1024 + 32) / 64) * 4);
 }
+
+}  // namespace ae_bv_test

@@ -6,6 +6,8 @@
 #include "ae_log_capture.h"
 #include "ae_meter_fixture.h"
 
+namespace ae_converge_test {
+
 // Distances from a target of 2000 (log2 table, x1000): 2042 is 30 away, 2063 45, 2086 61, 2100 70.
 // The quantisation step at 2000 is 1, below the EV base unit of 10.
 namespace {
@@ -234,3 +236,5 @@ TEST(Convergence, FaceStableCounter) {
     EXPECT_EQ(get_converge_thd_v7_0(inst.d, kCwr, kCwr), 40);
     EXPECT_EQ(f.stable_cnt, 0);
 }
+
+}  // namespace ae_converge_test

@@ -16,6 +16,8 @@
 #include "ae_pline_types.h"
 #include "ae_v7_0_tuning_db.h"
 
+namespace ae_ctrl_v7_0_test {
+
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -362,3 +364,5 @@ TEST_F(AeV7Ctrl, AnAddressTheItemCutsReadsAsAbsent) {
         EXPECT_EQ(host_lines_with(c.head), c.lines);
     }
 }
+
+}  // namespace ae_ctrl_v7_0_test

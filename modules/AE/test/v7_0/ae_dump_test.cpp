@@ -11,6 +11,8 @@
 #include "ae_instance_v7_0.h"
 #include "ae_log_capture.h"
 
+namespace ae_dump_test {
+
 namespace {
 
 struct FreeDeleter {
@@ -357,3 +359,5 @@ TEST(DumpRing, ControlRingCarriesOneFrame) {
     EXPECT_EQ(memcmp(back.get(), block.get(), sizeof(ae_dump_data)), 0);
     free(v7_0_state(inst.get())->ctrl_dump.data);
 }
+
+}  // namespace ae_dump_test

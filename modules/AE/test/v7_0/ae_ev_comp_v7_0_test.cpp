@@ -16,6 +16,8 @@
 #include "ae_stat_layout.h"
 #include "ae_v7_0_test_util.h"
 
+namespace ae_ev_comp_v7_0_test {
+
 using ae_v7_0_test::count_at;
 using ae_v7_0_test::g_props;
 using ae_v7_0_test::hist_at;
@@ -279,3 +281,5 @@ TEST_F(AeEvCompV7, CompensationGainAppliesAboveOneTimes) {
     get_ev_comp_gain_v7_0(instance, &isp);
     EXPECT_EQ(isp, 6144u);
 }
+
+}  // namespace ae_ev_comp_v7_0_test

@@ -17,6 +17,8 @@
 #include "ae_seam_recorder.h"
 #include "ae_v7_0_test_util.h"
 
+namespace ae_exif_test {
+
 namespace {
 
 // An instance whose frame statistics have arrived in a host buffer.
@@ -374,3 +376,5 @@ TEST(AeExif, ClosedLoopEntriesHoldTheInstanceState) {
     for (uint32_t n = 781; n <= 816; ++n) EXPECT_EQ(e[n].tag, AE_EXIF_TAG_BASE + n) << n;
     EXPECT_EQ(e[780].tag, 0u);
 }
+
+}  // namespace ae_exif_test

@@ -9,6 +9,8 @@
 #include "ae_log_capture.h"
 #include "ae_pipe_info_v7_0.h"
 
+namespace ae_ext_v7_0_parts_test {
+
 namespace {
 
 // A zeroed instance outside the slot table, freed at the end of the test.
@@ -67,3 +69,5 @@ TEST(AePipeInfo, ExposureRatioOfResultAndStatistics) {
         EXPECT_EQ(info.fd_state, static_cast<int32_t>(0xabababab));
     }
 }
+
+}  // namespace ae_ext_v7_0_parts_test

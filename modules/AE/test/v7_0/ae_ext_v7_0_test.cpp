@@ -21,6 +21,8 @@
 #include "ae_v7_0_tuning_db.h"
 #include "sallow.h"
 
+namespace ae_ext_v7_0_test {
+
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -721,3 +723,5 @@ TEST_F(AeV7Ext, PipeInfoKeepsNoAddressInTheHostsStatistics) {
     const ae_exif_block* block = reinterpret_cast<const ae_exif_block*>(exif.data());
     EXPECT_EQ(block->data.hist[1][0], bin);
 }
+
+}  // namespace ae_ext_v7_0_test

@@ -19,6 +19,8 @@
 #include "ae_loop_tuning.h"
 #include "ae_report_types.h"
 
+namespace ae_hdr_host_test {
+
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -268,3 +270,5 @@ TEST_F(AeV7Hdr, MultiShotPlanThroughTheExports) {
     EXPECT_NE(summary[0].find(",out_exp_cnt:3,"), std::string::npos) << summary[0];
     EXPECT_NE(summary[0].find(",oe_rt:307/0/307,"), std::string::npos) << summary[0];
 }
+
+}  // namespace ae_hdr_host_test

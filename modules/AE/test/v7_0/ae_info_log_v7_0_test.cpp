@@ -10,6 +10,8 @@
 #include "ae_log_capture.h"
 #include "ae_v7_0_test_util.h"
 
+namespace ae_info_log_v7_0_test {
+
 using ae_v7_0_test::g_props;
 using ae_v7_0_test::Lines;
 using ae_v7_0_test::lines_of;
@@ -184,3 +186,5 @@ TEST_F(AeInfoLogV7, CatLinesForTheAutoTestTool) {
                      "[CAT][AE]sensor_index:12 req_num:8 mag_num:7 fd_cnt:1 fd_mag_num:6 sa_en:0 sa_mag_num:5 "
                      "fa_cnt:2 fa_mag_num:4\n"}));
 }
+
+}  // namespace ae_info_log_v7_0_test

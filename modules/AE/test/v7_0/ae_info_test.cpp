@@ -10,6 +10,8 @@
 #include "ae_log_capture.h"
 #include "ae_meter_fixture.h"
 
+namespace ae_info_test {
+
 namespace {
 
 // An instance after a frame with statistics: both statistics addresses set.
@@ -200,3 +202,5 @@ TEST(AeInfo, LogsItsThreeLinesUnderTheCategory) {
     EXPECT_EQ(log.compare(second_end + 1, third.size(), third), 0) << log;
     EXPECT_EQ(log.find('\n', second_end + 1), log.size() - 1);
 }
+
+}  // namespace ae_info_test

@@ -24,6 +24,8 @@
 #include "ae_v7_0_test_util.h"
 #include "ae_v7_0_tuning_db.h"
 
+namespace ae_init_v7_0_test {
+
 using ae_v7_0_test::Lines;
 using ae_v7_0_test::g_props;
 using ae_v7_0_test::lines_of;
@@ -460,3 +462,5 @@ TEST(TuningCheck, BothRecordsNeeded) {
     instance->grouppline_param = reinterpret_cast<config::ae_grouppline_Param*>(pline);
     EXPECT_EQ(has_db_param_v7_0(instance.get()), 1);
 }
+
+}  // namespace ae_init_v7_0_test

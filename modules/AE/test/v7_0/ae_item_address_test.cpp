@@ -14,6 +14,8 @@
 #include "ae_instance_v7_0.h"
 #include "ae_item_rule_v7_0.h"
 
+namespace ae_item_address_test {
+
 namespace {
 
 struct ScopedInstance {
@@ -116,3 +118,5 @@ TEST(ItemAddressRule, AnItemWithoutDataCoversNothing) {
 }
 
 }  // namespace
+
+}  // namespace ae_item_address_test

@@ -16,6 +16,8 @@
 #include "ae_loop_tuning.h"
 #include "ae_report_types.h"
 
+namespace ae_main_v7_0_test {
+
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -368,3 +370,5 @@ TEST_F(AeV7Main, FramesBeforeTheInitCompletesWaitThenRunSafely) {
               Lines{"[ae_algo_main][2] waiting for data collection, cnt:1/0, flag:2\n"});
     for (int i = 0; i < 3; ++i) EXPECT_EQ(other.run_frame(), 1);
 }
+
+}  // namespace ae_main_v7_0_test

@@ -16,6 +16,8 @@
 #include "ae_property.h"
 #include "ae_seam_recorder.h"
 
+namespace ae_perframe_test {
+
 namespace {
 
 // An instance on the test sensor and its usual exposure table.
@@ -331,3 +333,5 @@ TEST(PerFrameCore, TouchStableLuminance) {
     process_ae_perframe_v7_0(inst.d);
     EXPECT_EQ(s.nb.target.touch.stable_y, 900);
 }
+
+}  // namespace ae_perframe_test

@@ -14,6 +14,8 @@
 #include "ae_result_queue_v7_0.h"
 #include "ae_state_v7_0.h"
 
+namespace ae_result_queue_test {
+
 namespace {
 
 struct Queue {
@@ -52,3 +54,5 @@ TEST(AeResultQueue, AFullPoolIsLoggedAndGivesNoNode) {
     EXPECT_NE(push_result_queue(queue.q, 19), nullptr);
     EXPECT_EQ(queue.frames().size(), static_cast<size_t>(AE_RESULT_QUEUE_NODES));
 }
+
+}  // namespace ae_result_queue_test

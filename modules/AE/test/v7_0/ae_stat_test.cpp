@@ -11,6 +11,8 @@
 #include "ae_main_v7_0.h"
 #include "ae_stat_v7_0.h"
 
+namespace ae_stat_test {
+
 namespace {
 
 constexpr uint32_t kY = AE_AAO_PLANE_Y;
@@ -826,3 +828,5 @@ TEST(ResultCache, ChangeTestMatchesTheDivision) {
         EXPECT_EQ(ae_cache_blocks_moved(ref, bytes, blocks, thd), want);
     }
 }
+
+}  // namespace ae_stat_test

@@ -10,6 +10,8 @@
 #include "ae_init_items.h"
 #include "ae_v7_0_tuning_db.h"
 
+namespace ae_v7_0_host_test {
+
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -92,3 +94,5 @@ TEST_F(AeV7Host, SensorAboveNineRunsOnBuiltInTuning) {
     EXPECT_EQ(host_lines_without_props(),
               ae_v7_0_test::built_in_init_lines(12));
 }
+
+}  // namespace ae_v7_0_host_test

@@ -10,6 +10,8 @@
 #include "ae_log_capture.h"
 #include "ae_meter_fixture.h"
 
+namespace ae_bv_v7_s_test {
+
 namespace {
 
 struct Scene {
@@ -136,3 +138,5 @@ TEST(HistogramStatisticV7s, SameAnswersAsV7_0) {
     EXPECT_EQ(log, "[cal_hist_sts_le_v7_s] bins data out of range:16, modified to 64 bins\n"
                    "[cal_hist_sts_se_v7_s] bins data out of range:32, modified to 64 bins\n");
 }
+
+}  // namespace ae_bv_v7_s_test

@@ -16,6 +16,8 @@
 #include "ae_log_capture.h"
 #include "ae_v7_0_test_util.h"
 
+namespace ae_ev_comp_v7_s_test {
+
 using ae_v7_0_test::g_props;
 using ae_v7_0_test::Lines;
 using ae_v7_0_test::lines_with;
@@ -105,3 +107,5 @@ TEST_F(AeEvCompV7s, LinesCarryTheV7sHeads) {
                    "[cal_ev_comp_v7_s] ev_idx:3900/3700, ev_ext:3200/3000, ev_comp:700\n"
                    "[restore_ev_stat_v7_s] skip ev comp, en=0\n");
 }
+
+}  // namespace ae_ev_comp_v7_s_test

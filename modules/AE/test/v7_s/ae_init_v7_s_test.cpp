@@ -16,6 +16,8 @@
 #include "ae_v7_0_test_util.h"
 #include "ae_v7_0_tuning_db.h"
 
+namespace ae_init_v7_s_test {
+
 using ae_v7_0_test::g_props;
 using ae_v7_0_test::Lines;
 using ae_v7_0_test::lines_with;
@@ -141,3 +143,5 @@ TEST_F(AeInitV7s, HandlersRefuseWithoutDatabase) {
     EXPECT_EQ(instance->group_param, &ae_default_group_v7_s);
     accessor_lines.take();
 }
+
+}  // namespace ae_init_v7_s_test

@@ -14,6 +14,8 @@
 #include "ae_meter_v7_s.h"
 #include "ae_stat_read_v7_s.h"
 
+namespace ae_meter_v7_s_test {
+
 namespace {
 
 constexpr uint32_t kCwr = 2000;  // 2086 lies 61 away (log2 table, x1000)
@@ -242,3 +244,5 @@ TEST(MeterV7s, AaiTableUnderTheV7sHead) {
     get_aai_table_v7_s(inst.d, mine, 6, 2);
     EXPECT_EQ(mine[0], 7);
 }
+
+}  // namespace ae_meter_v7_s_test

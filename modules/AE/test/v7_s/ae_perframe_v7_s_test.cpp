@@ -14,6 +14,8 @@
 #include "smooth_frame.h"
 #include "ae_state_machine_v7_0.h"
 
+namespace ae_perframe_v7_s_test {
+
 namespace {
 
 int32_t L(uint32_t v) { return ae_log2_at(ae_log2_table, v); }
@@ -258,3 +260,5 @@ TEST(PerframeV7s, TouchKeepsTheToneResult) {
     EXPECT_NE(log.find("[get_dgn_ev_setting]"), std::string::npos);
     EXPECT_LT(s.nb.v7_s.dgn.idx, 0);
 }
+
+}  // namespace ae_perframe_v7_s_test

@@ -11,6 +11,8 @@
 #include "ae_ratio_v7_s.h"
 #include "ae_stat_read_v7_s.h"
 
+namespace ae_stat_read_v7_s_test {
+
 namespace {
 
 void put_i32(uint8_t* at, int32_t v) { memcpy(at, &v, sizeof v); }
@@ -117,3 +119,5 @@ TEST(RatioV7s, HdrPairByModeAndCount) {
         }
     }
 }
+
+}  // namespace ae_stat_read_v7_s_test

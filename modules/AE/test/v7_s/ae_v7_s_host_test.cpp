@@ -9,6 +9,8 @@
 #include "ae_host_capture.h"
 #include "ae_init_items.h"
 
+namespace ae_v7_s_host_test {
+
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -85,3 +87,5 @@ TEST(V7sHost, InitThroughTheExports) {
 
     lib.reset(kSensor);
 }
+
+}  // namespace ae_v7_s_host_test

@@ -14,6 +14,8 @@
 #include "ae_host_capture.h"
 #include "ae_report_types.h"
 
+namespace ae_v7_s_loop_host_test {
+
 namespace {
 
 constexpr uint32_t kSensor = 0;
@@ -403,3 +405,5 @@ TEST(V7sHostExif, HeaderAndV7sEntries) {
     }
     EXPECT_GT(v(0x12D), 0);
 }
+
+}  // namespace ae_v7_s_loop_host_test

@@ -17,6 +17,8 @@
 #include "af_tuning.h"
 #include "db_fixture.h"
 
+namespace af_debug_callbacks_test {
+
 using af_test::props;
 
 namespace {
@@ -227,3 +229,5 @@ TEST(AfTuningSlots, DatabaseCommandsAssignAndReloadSets) {
     EXPECT_EQ(words(reply), (std::vector<int32_t>{3, 0, 2}));
     EXPECT_EQ(common_word8(), 333);
 }
+
+}  // namespace af_debug_callbacks_test

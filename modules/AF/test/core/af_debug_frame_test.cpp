@@ -17,6 +17,8 @@
 #include "af_main.h"
 #include "af_test_host.h"
 
+namespace af_debug_frame_test {
+
 using af_debug_test::Entry;
 using af_debug_test::entries;
 using cam3a_test::LoggerCapture;
@@ -335,3 +337,5 @@ TEST(AfDebugFrame, AfInfoRecordAndLine) {
     EXPECT_EQ(after.device, static_cast<int32_t>(kDev));
     AF_Delete_Main(kDev);
 }
+
+}  // namespace af_debug_frame_test

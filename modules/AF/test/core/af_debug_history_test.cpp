@@ -10,6 +10,8 @@
 
 #include "af_debug_history.h"
 
+namespace af_debug_history_test {
+
 namespace {
 
 struct Block {
@@ -192,3 +194,5 @@ TEST(AfDebugHistory, StepHistoryKeepsTheLast32Steps) {
         EXPECT_EQ(b->items[103].ring_start, 2 * c.ring_start) << c.steps.size();
     }
 }
+
+}  // namespace af_debug_history_test

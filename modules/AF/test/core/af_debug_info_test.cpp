@@ -14,6 +14,8 @@
 #include "af_main.h"
 #include "af_test_host.h"
 
+namespace af_debug_info_test {
+
 using af_debug_test::Entry;
 using cam3a_test::LoggerCapture;
 
@@ -213,3 +215,5 @@ TEST(AfDebugInfo, GetWithoutSyncBufferLogsAndGoesOn) {
     EXPECT_EQ(read_entries(out, 1)[0], (Entry{0x2000007, 0}));
     AF_Delete_Main(kDev);
 }
+
+}  // namespace af_debug_info_test

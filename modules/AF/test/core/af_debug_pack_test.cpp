@@ -10,6 +10,8 @@
 
 #include "af_debug_pack.h"
 
+namespace af_debug_pack_test {
+
 namespace {
 
 struct Block {
@@ -255,3 +257,5 @@ TEST(AfDebugPack, ClearLengthsEmptiesEveryItem) {
     EXPECT_EQ(b->items[14].capacity, 128);
     af_debugClearLengths(nullptr, kAfDebugItemCount);
 }
+
+}  // namespace af_debug_pack_test

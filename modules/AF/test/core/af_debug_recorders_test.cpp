@@ -18,6 +18,8 @@
 #include "af_search_Function.h"
 #include "af_test_host.h"
 
+namespace af_debug_recorders_test {
+
 using af_debug_test::Entry;
 using af_debug_test::entries;
 using cam3a_test::LoggerCapture;
@@ -481,3 +483,5 @@ TEST(AfDebugRecorders, StepRecord) {
         AF_Delete_Main(kDev);
     }
 }
+
+}  // namespace af_debug_recorders_test

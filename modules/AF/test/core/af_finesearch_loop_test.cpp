@@ -24,6 +24,8 @@
 #include "af_test_host.h"
 #include "af_tuning.h"
 
+namespace af_finesearch_loop_test {
+
 using af_search_loop::kDev;
 using af_search_loop::Loop;
 using af_search_loop::searchBlock;
@@ -152,3 +154,5 @@ TEST(AfPlfLoop, WalksTheTableToThePeak) {
     EXPECT_LE(std::abs(r.final_out - peak), interval / 2) << "interval " << interval;
     EXPECT_LE(r.reversals, 3);
 }
+
+}  // namespace af_finesearch_loop_test

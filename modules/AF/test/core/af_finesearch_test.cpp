@@ -19,6 +19,8 @@
 #include "af_table.h"
 #include "af_test_host.h"
 
+namespace af_finesearch_test {
+
 using af_core_doubles::modules;
 using cam3a_test::LoggerCapture;
 
@@ -288,3 +290,5 @@ TEST(AfFineSearch, StartFromTheTrackingState) {
     EXPECT_NE(debug_value(main, 183), -1);
     EXPECT_TRUE(logged("HBTrackM2 fs__init  Dir -1."));
 }
+
+}  // namespace af_finesearch_test

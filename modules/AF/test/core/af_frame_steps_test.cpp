@@ -15,6 +15,8 @@
 #include "af_state_history.h"
 #include "af_test_host.h"
 
+namespace af_frame_steps_test {
+
 using af_frame_doubles::modules;
 using cam3a_test::LoggerCapture;
 
@@ -1022,3 +1024,5 @@ TEST(AfFrameSteps, DetailedFrameLog) {
     EXPECT_EQ(lines[0].back(), ' ');
     EXPECT_NE(lines[1].find(" tsAFO:5000000000 tsLens:0 "), std::string::npos) << lines[1];
 }
+
+}  // namespace af_frame_steps_test

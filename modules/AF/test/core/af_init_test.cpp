@@ -16,6 +16,8 @@
 #include "af_test_host.h"
 #include "af_tuning.h"
 
+namespace af_init_test {
+
 using af_test::props;
 using af_tuning::NvramBlock;
 
@@ -223,3 +225,5 @@ TEST(AfInit, ObjectTrackingConfigurationFromTheTuning) {
     memcpy(reloaded, &calls[1], sizeof reloaded);
     for (int32_t i = 13; i < 17; ++i) EXPECT_EQ(reloaded[i], 100 + i) << i;
 }
+
+}  // namespace af_init_test

@@ -8,6 +8,8 @@
 #include "af_main.h"
 #include "af_test_host.h"
 
+namespace af_lens_writes_test {
+
 using cam3a_test::LoggerCapture;
 
 namespace {
@@ -112,3 +114,5 @@ TEST(AfLensWrites, NoTuningAndGetters) {
     AF_SetFocusPos(kDev, 500);
     EXPECT_EQ(AF_GetLensPos(kDev), 0);
 }
+
+}  // namespace af_lens_writes_test

@@ -15,6 +15,8 @@
 #include "af_table.h"
 #include "af_test_host.h"
 
+namespace af_plf_test {
+
 using af_core_doubles::modules;
 using cam3a_test::LoggerCapture;
 
@@ -263,3 +265,5 @@ TEST(AfPlf, SearchEndClears) {
     EXPECT_TRUE(logged("[PLF] Reset PL Scene = 0"));
     EXPECT_TRUE(logged("[PLF] Reset abnormal_flag = 0"));
 }
+
+}  // namespace af_plf_test

@@ -28,6 +28,8 @@
 #include "af_test_host.h"
 #include "af_tuning.h"
 
+namespace af_search_process_loop_test {
+
 using namespace cam3a_camera::af_lens;
 using cam3a_test::LoggerCapture;
 
@@ -670,3 +672,5 @@ TEST(AfZoomTrackLoop, ZoomRequestDrivesTheOutputs) {
     EXPECT_EQ(loop.out.focus_pos, Table_ConvertPosByZoom(table, start_zoom, focus, zoom));
     EXPECT_NE(loop.out.focus_pos, focus);
 }
+
+}  // namespace af_search_process_loop_test

@@ -15,6 +15,8 @@
 #include "af_setup_doubles.h"
 #include "af_test_host.h"
 
+namespace af_setup_afo_test {
+
 using af_setup_doubles::calls;
 using cam3a_test::LoggerCapture;
 
@@ -234,3 +236,5 @@ TEST(AfSetupAfo, PdBlocksCommandsReadWhatTheItemsHold) {
     }
     af_front_finalize(kFrontDev, nullptr, 0, nullptr, nullptr);
 }
+
+}  // namespace af_setup_afo_test

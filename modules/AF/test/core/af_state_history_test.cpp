@@ -11,6 +11,8 @@
 #include "af_syncaf.h"
 #include "af_test_host.h"
 
+namespace af_state_history_test {
+
 using cam3a_test::LoggerCapture;
 
 namespace {
@@ -159,3 +161,5 @@ TEST(AfStateHistory, SearchDone) {
     EXPECT_EQ(AF_GetCurState(kDev), 0);
     EXPECT_EQ(AF_IsSearchDone(kDev), 0);
 }
+
+}  // namespace af_state_history_test

@@ -22,6 +22,8 @@
 #include "af_table.h"
 #include "af_test_host.h"
 
+namespace af_state_hybrid_test {
+
 using af_core_doubles::modules;
 using af_core_doubles::states_in;
 using cam3a_test::LoggerCapture;
@@ -506,3 +508,5 @@ TEST(AfHybridTrack, CheckHwUpdateRegionChanges) {
         }
     }
 }
+
+}  // namespace af_state_hybrid_test

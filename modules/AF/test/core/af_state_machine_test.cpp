@@ -25,6 +25,8 @@
 #include "af_zoomeffect.h"
 #include "af_zoomtrack.h"
 
+namespace af_state_machine_test {
+
 using af_core_doubles::modules;
 using af_core_doubles::states_in;
 using af_core_doubles::scene;
@@ -605,3 +607,5 @@ TEST(AfStateMachine, SetFocusPosCommand) {
     af_core_SetFocusPos(kDev, &record, 2000);
     EXPECT_TRUE(logged("Set error position(2000) to focus group valid range from 0 to 1023"));
 }
+
+}  // namespace af_state_machine_test

@@ -12,6 +12,8 @@
 #include "af_table.h"
 #include "af_test_host.h"
 
+namespace af_state_steps_test {
+
 using af_core_doubles::modules;
 using cam3a_test::LoggerCapture;
 
@@ -92,3 +94,5 @@ TEST(AfStateSteps, IdlePosture) {
         EXPECT_EQ(LoggerCapture::lines(), c.lines) << c.name;
     }
 }
+
+}  // namespace af_state_steps_test

@@ -21,6 +21,8 @@
 #include "af_video_afc.h"
 #include "af_zoomeffect.h"
 
+namespace af_video_afc_test {
+
 using af_core_doubles::modules;
 using cam3a_test::LoggerCapture;
 
@@ -353,3 +355,5 @@ TEST(AfVideoAfc, RunStart) {
     EXPECT_EQ(main->debug.list.entries[0].value, 100u);
     EXPECT_EQ(main->debug.list.entries[1].value, 500u);
 }
+
+}  // namespace af_video_afc_test

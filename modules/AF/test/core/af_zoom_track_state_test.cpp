@@ -15,6 +15,8 @@
 #include "af_zoom_track_state.h"
 #include "af_zoomtrack.h"
 
+namespace af_zoom_track_state_test {
+
 using af_core_doubles::modules;
 using cam3a_test::LoggerCapture;
 
@@ -140,3 +142,5 @@ TEST(AfZoomTrackState, MovingThenDone) {
     runVideoAFC_ZoomTrack(kDev);
     EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_INIT);
 }
+
+}  // namespace af_zoom_track_state_test

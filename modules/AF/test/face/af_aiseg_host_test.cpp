@@ -14,6 +14,8 @@
 #include "af_tuning.h"
 #include "front/af_host.h"
 
+namespace af_aiseg_host_test {
+
 using af_host::lines_containing;
 using af_host::props;
 using fdaf_test::host_face;
@@ -179,3 +181,5 @@ TEST(AfAisegHost, BodyWindowInTheSummary) {
     EXPECT_TRUE(found);
     EXPECT_EQ(lines_containing("[FDAF][CalWin][12]").size(), 1u);
 }
+
+}  // namespace af_aiseg_host_test

@@ -15,6 +15,8 @@
 #include "af_tuning.h"
 #include "front/af_host.h"
 
+namespace af_fdaf_host_test {
+
 using af_host::lines_containing;
 using af_host::props;
 using fdaf_test::host_face;
@@ -105,3 +107,5 @@ TEST(AfFdafHost, FaceWindowsThroughTheExports) {
         EXPECT_EQ(answer.md_flags[i], 0);
     }
 }
+
+}  // namespace af_fdaf_host_test

@@ -12,6 +12,8 @@
 #include "af_tuning.h"
 #include "front/af_host.h"
 
+namespace af_md_host_test {
+
 using af_host::lines_containing;
 using af_host::props;
 
@@ -146,3 +148,5 @@ TEST(AfMdHost, TrackedObjectReachesTheObjectJudge) {
         EXPECT_EQ(lines_containing(want.c_str()).size(), 1u) << want;
     }
 }
+
+}  // namespace af_md_host_test

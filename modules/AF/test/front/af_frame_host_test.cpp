@@ -14,6 +14,8 @@
 #include "af_init_items.h"
 #include "af_tuning.h"
 
+namespace af_frame_host_test {
+
 using af_host::lines_containing;
 using af_host::props;
 
@@ -358,3 +360,5 @@ TEST(AfFrameHost, FocusTableWordsOfTheFrame) {
         EXPECT_EQ(dev.frame.out.search_max, c.search_max) << c.name;
     }
 }
+
+}  // namespace af_frame_host_test

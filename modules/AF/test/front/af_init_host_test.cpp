@@ -14,6 +14,8 @@
 #include "af_tuning.h"
 #include "db_fixture.h"
 
+namespace af_init_host_test {
+
 using af_host::lines_containing;
 using af_host::props;
 using af_tuning::NvramBlock;
@@ -335,3 +337,5 @@ TEST(AfInitHost, HybridRecordsWrittenBack) {
 }
 
 }  // namespace
+
+}  // namespace af_init_host_test

@@ -8,6 +8,8 @@
 
 #include "af_hybrid_test_module.h"
 
+namespace af_hybrid_choice_test {
+
 namespace {
 
 // A 3 x 3 grid: window 7 the most confident (the weighted select's pick), window 2 nearest the
@@ -426,3 +428,5 @@ TEST(AfHybridChoice, SetupWords) {
 }
 
 }  // namespace
+
+}  // namespace af_hybrid_choice_test

@@ -9,6 +9,8 @@
 #include "af_test_host.h"
 #include "log_capture.h"
 
+namespace af_hybrid_classify_test {
+
 namespace {
 
 struct Module {
@@ -90,3 +92,5 @@ TEST(AfHybridClassify, MedianOfConfidentTargets) {
 }
 
 }  // namespace
+
+}  // namespace af_hybrid_classify_test

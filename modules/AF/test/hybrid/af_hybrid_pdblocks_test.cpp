@@ -8,6 +8,8 @@
 
 #include "af_hybrid_test_module.h"
 
+namespace af_hybrid_pdblocks_test {
+
 namespace {
 
 struct Entry {
@@ -216,3 +218,5 @@ TEST(AfHybridPdBlocks, ApAndOtWindows) {
 }
 
 }  // namespace
+
+}  // namespace af_hybrid_pdblocks_test

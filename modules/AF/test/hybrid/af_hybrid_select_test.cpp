@@ -7,6 +7,8 @@
 
 #include "af_hybrid_test_module.h"
 
+namespace af_hybrid_select_test {
+
 namespace {
 
 struct Module : HybridTestModule {
@@ -167,3 +169,5 @@ TEST(AfHybridSelect, PdMulSelectConfidenceFloor) {
 }
 
 }  // namespace
+
+}  // namespace af_hybrid_select_test

@@ -7,6 +7,8 @@
 
 #include "af_hybrid_test_module.h"
 
+namespace af_hybrid_spot_test {
+
 namespace {
 
 struct Module : HybridTestModule {
@@ -72,3 +74,5 @@ TEST(AfHybridSpot, SaturationCheck) {
 }
 
 }  // namespace
+
+}  // namespace af_hybrid_spot_test

@@ -11,6 +11,8 @@
 #include "af_table.h"
 #include "af_test_host.h"
 
+namespace af_ozoom_test {
+
 using cam3a_test::LoggerCapture;
 
 namespace {
@@ -250,3 +252,5 @@ TEST(OpticalZoom, OtpIndexesOutOfOrder) {
     }
     EXPECT_TRUE(logged("[ozoom_loadOTP]zi_new: "));
 }
+
+}  // namespace af_ozoom_test

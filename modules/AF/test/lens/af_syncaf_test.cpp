@@ -13,6 +13,8 @@
 #include "af_syncaf.h"
 #include "af_test_host.h"
 
+namespace af_syncaf_test {
+
 using cam3a_test::LoggerCapture;
 
 namespace {
@@ -522,3 +524,5 @@ TEST(SyncAF, DebugHook) {
 }
 
 }  // namespace
+
+}  // namespace af_syncaf_test

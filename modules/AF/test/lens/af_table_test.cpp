@@ -13,6 +13,8 @@
 #include "af_table.h"
 #include "af_test_host.h"
 
+namespace af_table_test {
+
 using cam3a_test::LoggerCapture;
 
 namespace {
@@ -420,3 +422,5 @@ TEST(FocusTable, PostureOtp) {
     EXPECT_EQ(getPostCompOffset(t.data.get(), 0, 0, -1000, 1000), 40);
     EXPECT_EQ(getPostCompAngle(t.data.get(), 0, 600, -800, 1000), -72);
 }
+
+}  // namespace af_table_test

@@ -9,6 +9,8 @@
 #include "af_test_host.h"
 #include "af_zoomeffect.h"
 
+namespace af_zoomeffect_test {
+
 using cam3a_test::LoggerCapture;
 
 namespace {
@@ -160,3 +162,5 @@ TEST(AfZoomEffect, GetterPositions) {
     EXPECT_EQ(ZoomEffect_StepToward(10, 4, 6), 4);
     EXPECT_EQ(ZoomEffect_StepToward(10, 3, 6), 4);
 }
+
+}  // namespace af_zoomeffect_test

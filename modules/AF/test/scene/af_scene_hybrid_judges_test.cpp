@@ -6,6 +6,8 @@
 #include "af_scene_fixture.h"
 #include "af_scene_parts.h"
 
+namespace af_scene_hybrid_judges_test {
+
 using af_scene_test::logged;
 using af_scene_test::Rig;
 
@@ -313,3 +315,5 @@ TEST(SceneRetrigger, ByState) {
         EXPECT_EQ(logged("Raise retrigger flag "), c.retrigger == 1) << c.name;
     }
 }
+
+}  // namespace af_scene_hybrid_judges_test

@@ -6,6 +6,8 @@
 #include "af_scene_fixture.h"
 #include "af_scene_parts.h"
 
+namespace af_scene_judges_test {
+
 using af_scene_test::logged;
 using af_scene_test::Rig;
 
@@ -469,3 +471,5 @@ TEST(SceneObjectJudge, Priority) {
         EXPECT_EQ(scd_judgeObjectPriority(d), c.want) << c.name;
     }
 }
+
+}  // namespace af_scene_judges_test

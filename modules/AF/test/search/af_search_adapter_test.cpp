@@ -14,6 +14,8 @@
 #include "cam_debug_channel.h"
 #include "share_path.h"
 
+namespace af_search_adapter_test {
+
 namespace {
 
 constexpr int32_t kAny = INT32_MIN;
@@ -558,3 +560,5 @@ TEST(SearchAdapterDebug, CommandsThroughTheChannel) {
 }
 
 }  // namespace
+
+}  // namespace af_search_adapter_test

@@ -12,6 +12,8 @@
 #include "af_search_Time.h"
 #include "log_capture.h"
 
+namespace af_search_lifecycle_test {
+
 namespace {
 
 using cam3a_test::LoggerCapture;
@@ -387,3 +389,5 @@ TEST(SearchStepSize, ScalesTheBaseStepBySpeed) {
 }
 
 }  // namespace
+
+}  // namespace af_search_lifecycle_test

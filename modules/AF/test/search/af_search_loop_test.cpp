@@ -16,6 +16,8 @@
 #include "af_search_Adapter.h"
 #include "af_search_Function.h"
 
+namespace af_search_loop_test {
+
 namespace {
 
 using namespace cam3a_camera::af_lens;
@@ -306,3 +308,5 @@ TEST(SearchClosedLoop, AdapterHoldsTheSearchForALateLens) {
 }
 
 }  // namespace
+
+}  // namespace af_search_loop_test

@@ -12,6 +12,8 @@
 #include "af_search_Function.h"
 #include "af_search_Move.h"
 
+namespace af_search_step_test {
+
 namespace {
 
 constexpr int32_t kFail = 333;
@@ -279,3 +281,5 @@ TEST(SearchApproachMove, SplitsTheDistanceIntoEqualMoves) {
 }
 
 }  // namespace
+
+}  // namespace af_search_step_test

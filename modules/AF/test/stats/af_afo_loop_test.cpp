@@ -16,6 +16,8 @@
 #include "af_frame_items.h"
 #include "af_afo_camera.h"
 
+namespace af_afo_loop_test {
+
 using namespace cam3a_camera::af_lens;
 
 namespace {
@@ -169,3 +171,5 @@ TEST(AfoLoop, ReportedFvIsTheSpotOfTheFilterInForce) {
         EXPECT_EQ(d.out().fv, want) << "lens at " << pos << ", filter " << filter;
     }
 }
+
+}  // namespace af_afo_loop_test

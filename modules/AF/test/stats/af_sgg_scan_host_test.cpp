@@ -19,6 +19,8 @@
 #include "af_afo_camera.h"
 #include "af_frame_items.h"
 
+namespace af_sgg_scan_host_test {
+
 using namespace cam3a_camera::af_lens;
 using af_host::props;
 
@@ -276,3 +278,5 @@ TEST(SggScanHost, ScanThroughTheDebugChannelChoosesAndApplies) {
     // The fourth level (ISO 800) was not scanned: it keeps the record's preset 12.
     EXPECT_EQ(configured_at(800), (std::vector<int32_t>{4, 9, 17, 31, 56, 97, 161}));
 }
+
+}  // namespace af_sgg_scan_host_test

@@ -8,6 +8,7 @@
 #include "core/awb_core_services.h"
 
 namespace awb_core_test {
+namespace awb_core_hdr_test {
 namespace {
 
 // The SE histogram buffer: histograms A, B and C of 1024 bins.
@@ -455,4 +456,5 @@ TEST_F(CoreHdrSe, ModeFlagsAndSingleExposureBuffer) {
 }
 
 }  // namespace
+}  // namespace awb_core_hdr_test
 }  // namespace awb_core_test

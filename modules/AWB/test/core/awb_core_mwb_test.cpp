@@ -11,6 +11,7 @@
 #include "core/awb_submodule_calls.h"
 
 namespace awb_core_test {
+namespace awb_core_mwb_test {
 namespace {
 
 constexpr size_t kCct = 864;
@@ -270,4 +271,5 @@ TEST_F(CoreMwb, PanelDampingInThePreferenceColour) {
 }
 
 }  // namespace
+}  // namespace awb_core_mwb_test
 }  // namespace awb_core_test

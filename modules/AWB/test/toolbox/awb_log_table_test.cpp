@@ -5,6 +5,8 @@
 
 #include "toolbox/awb_toolbox.h"
 
+namespace awb_log_table_test {
+
 namespace {
 
 // Rounded half up, as the table's rules round.
@@ -62,3 +64,5 @@ TEST(AwbLogTable, SubTableDInterpolatesA) {
 }
 
 }  // namespace
+
+}  // namespace awb_log_table_test

@@ -6,6 +6,8 @@
 
 #include "toolbox/awb_toolbox.h"
 
+namespace awb_xy_plane_test {
+
 namespace {
 
 // The linear axis of sub-table A and the width of its interval that holds a level.
@@ -139,3 +141,5 @@ TEST(AwbXyPlane, Log10LookupsAndTheirClampRange) {
 }
 
 }  // namespace
+
+}  // namespace awb_xy_plane_test

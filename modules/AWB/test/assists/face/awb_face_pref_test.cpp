@@ -18,6 +18,8 @@
 #include "awb_test_log.h"
 #include "toolbox/awb_toolbox.h"
 
+namespace awb_face_pref_test {
+
 namespace {
 
 using awb_test::HostLog;
@@ -328,3 +330,5 @@ TEST(FacePref, ZeroFaceGreenAndTheEnableControl) {
 }
 
 }  // namespace
+
+}  // namespace awb_face_pref_test

@@ -18,6 +18,8 @@
 #include "awb_test_log.h"
 #include "toolbox/awb_toolbox.h"
 
+namespace awb_face_test {
+
 namespace {
 
 using awb_test::HostLog;
@@ -1459,3 +1461,5 @@ TEST(FaceAssist, CombineDropsAFarFace) {
     EXPECT_EQ(fast_combine_target_list(f.ctx.get(), none, 2, &out), 2);
     EXPECT_EQ(fast_combine_target_list(f.ctx.get(), faces, 0, &out), 2);
 }
+
+}  // namespace awb_face_test
