@@ -270,6 +270,47 @@ void convert_blocks(const blocks_pass& p, const Image& im, const Image& se_im, i
     }
 }
 
+// The plain conversion without the high-bit mode, the usual case, in 32-bit values: a channel
+// of a classified block is only ever used as min(sum / count, 4095) (the log table clamps its
+// index there and the 12-bit output saturates there), so the quotient is kept as that level and
+// the block's output channels are its levels. The other blocks are put as the loop above puts
+// them. Boxes and rotation are local copies, which the output stores cannot alias.
+template <class Image>
+void convert_plain_levels(const blocks_pass& p, const Image& im, int32_t begin, int32_t end) {
+    const conv& c = p.c;
+    const awb_box_set boxes = c.boxes;
+    const int32_t rot_a = c.rot_a;
+    const int32_t rot_b = c.rot_b;
+    const int32_t level_shift = c.level_shift;
+    uint8_t* out = static_cast<uint8_t*>(static_cast<void*>(p.le));
+    for (int32_t i = begin; i < end; ++i) {
+        const uint32_t s = im.code(i);
+        const uint32_t n = im.coverage(i);
+        if (!threshold_passed(c, n) || hardware_code(s)) {
+            put(p.le, i, c, im.avg(i), !threshold_passed(c, n), s, n);
+            continue;
+        }
+        uint32_t v[3];
+        for (int32_t ch = 0; ch < 3; ++ch) {
+            uint32_t sum = im.u32(kHlsSumPlane + ch, i);
+            if (p.pregain_sums) {
+                const int64_t g = (static_cast<int64_t>(sum) * p.pregain[ch] + 256) >> 9;
+                sum = static_cast<uint32_t>(std::clamp<int64_t>(g, 0, UINT32_MAX));
+            }
+            const uint32_t count = im.u16(kHlsCountPlane + ch, i);
+            v[ch] = count == 0 ? 0 : std::min(sum / count, kMax12);
+        }
+        const int32_t cls = awb_classify_rgb_box(static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]),
+                                                 static_cast<int32_t>(v[2]), &boxes, rot_a, rot_b);
+        algo_block b;
+        b.r = static_cast<uint16_t>(v[0]);
+        b.g = static_cast<uint16_t>(v[1]);
+        b.b = static_cast<uint16_t>(v[2]);
+        b.info = static_cast<uint16_t>((static_cast<uint32_t>(cls) & 0xFu) | std::min<uint32_t>(15, n >> level_shift) << 4);
+        std::memcpy(out + 8 * static_cast<size_t>(i), &b, sizeof(b));
+    }
+}
+
 // The parts of the conversion set-up both variants share.
 conv setup(const awb_hw_adapt_ctx* ctx) {
     const awb_stat_layout& lay = ctx->layout;
@@ -553,7 +594,11 @@ void convert(const blocks_pass& p, const Image& im, const Image& se_im, int32_t 
             hardware_averages(p.c, im, p.le, begin, end);
             break;
         case pass_kind::plain:
-            convert_blocks<true>(p, im, se_im, begin, end);
+            if (p.c.shift == 0) {
+                convert_plain_levels(p, im, begin, end);
+            } else {
+                convert_blocks<true>(p, im, se_im, begin, end);
+            }
             break;
         case pass_kind::full:
             convert_blocks<false>(p, im, se_im, begin, end);
