@@ -63,6 +63,7 @@ struct run_image {
 // What every block of one conversion shares.
 struct conv {
     awb_box_set boxes;
+    const awb_box_axes* axes;  // the boxes and rotation as tables, when valid
     int32_t rot_a;
     int32_t rot_b;
     int32_t level_shift;  // k + 1
@@ -86,6 +87,7 @@ int32_t as_int(uint64_t v) { return static_cast<int32_t>(std::min<uint64_t>(v, I
 bool hardware_code(uint32_t s) { return s >= 12 && s <= 14; }
 
 __attribute__((always_inline)) inline int32_t classify(const conv& c, const rgb& x) {
+    if (c.axes->valid != 0) return awb_box_axes_classify_rgb(c.axes, as_int(x.v[0]), as_int(x.v[1]), as_int(x.v[2]));
     return awb_classify_rgb_box(as_int(x.v[0]), as_int(x.v[1]), as_int(x.v[2]), &c.boxes, c.rot_a, c.rot_b);
 }
 
@@ -275,7 +277,7 @@ void convert_blocks(const blocks_pass& p, const Image& im, const Image& se_im, i
 // index there and the 12-bit output saturates there), so the quotient is kept as that level and
 // the block's output channels are its levels. The other blocks are put as the loop above puts
 // them. Boxes and rotation are local copies, which the output stores cannot alias.
-template <class Image>
+template <bool Tables, class Image>
 void convert_plain_levels(const blocks_pass& p, const Image& im, int32_t begin, int32_t end) {
     const conv& c = p.c;
     const awb_box_set boxes = c.boxes;
@@ -300,8 +302,11 @@ void convert_plain_levels(const blocks_pass& p, const Image& im, int32_t begin, 
             const uint32_t count = im.u16(kHlsCountPlane + ch, i);
             v[ch] = count == 0 ? 0 : std::min(sum / count, kMax12);
         }
-        const int32_t cls = awb_classify_rgb_box(static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]),
-                                                 static_cast<int32_t>(v[2]), &boxes, rot_a, rot_b);
+        const int32_t r = static_cast<int32_t>(v[0]);
+        const int32_t g = static_cast<int32_t>(v[1]);
+        const int32_t bl = static_cast<int32_t>(v[2]);
+        const int32_t cls = Tables ? awb_box_axes_classify_rgb(c.axes, r, g, bl)
+                                   : awb_classify_rgb_box(r, g, bl, &boxes, rot_a, rot_b);
         algo_block b;
         b.r = static_cast<uint16_t>(v[0]);
         b.g = static_cast<uint16_t>(v[1]);
@@ -312,7 +317,7 @@ void convert_plain_levels(const blocks_pass& p, const Image& im, int32_t begin, 
 }
 
 // The parts of the conversion set-up both variants share.
-conv setup(const awb_hw_adapt_ctx* ctx) {
+conv setup(awb_hw_adapt_ctx* ctx) {
     const awb_stat_layout& lay = ctx->layout;
     const awb_stat_config& cfg = ctx->config;
     conv c = {};
@@ -323,6 +328,8 @@ conv setup(const awb_hw_adapt_ctx* ctx) {
     }
     c.rot_b = lay.word[kLayoutRotB];
     c.rot_a = lay.word[kLayoutRotA];
+    awb_box_axes_build(&ctx->box_axes, &c.boxes, c.rot_a, c.rot_b);
+    c.axes = &ctx->box_axes;
     c.level_shift = std::clamp(lay.word[kLayoutCoverageShift], -1, 30) + 1;
     c.threshold_on = cfg.count_threshold_enable != 0;
     // Three configuration words: their product wraps in 64 bits, as the rules' products do.
@@ -594,8 +601,10 @@ void convert(const blocks_pass& p, const Image& im, const Image& se_im, int32_t 
             hardware_averages(p.c, im, p.le, begin, end);
             break;
         case pass_kind::plain:
-            if (p.c.shift == 0) {
-                convert_plain_levels(p, im, begin, end);
+            if (p.c.shift == 0 && p.c.axes->valid != 0) {
+                convert_plain_levels<true>(p, im, begin, end);
+            } else if (p.c.shift == 0) {
+                convert_plain_levels<false>(p, im, begin, end);
             } else {
                 convert_blocks<true>(p, im, se_im, begin, end);
             }

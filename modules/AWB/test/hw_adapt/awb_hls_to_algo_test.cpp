@@ -385,8 +385,9 @@ TEST(HlsToAlgo, UnreadPlanesConvertTheSame) {
 // a zero count, the XY point of the three quotients and the first box that holds it): random
 // images of several grid sizes up to the largest, with and without pre-gains, sums across the
 // whole 32-bit range and counts across 0..65535, so that quotients fall on both sides of 4095
-// and of every log-table index; boxes of random size and rotations of both signs, with box edges
-// placed on the points of some blocks (lower bounds inside, upper bounds outside).
+// and of every log-table index; boxes of random size and rotations of both signs (one beyond the
+// box tables' reach), with box edges placed on the points of some blocks (lower bounds inside,
+// upper bounds outside).
 TEST(HlsToAlgo, SumPathClassifiesAsTheBlockRule) {
     const Grid grids[] = {{1, 1, 1, 4, 4, 0}, {7, 3, 21, 16, 16, 2}, {120, 90, 10800, 16, 16, 3},
                           {128, 128, 16384, 8, 8, 1}};
@@ -399,9 +400,10 @@ TEST(HlsToAlgo, SumPathClassifiesAsTheBlockRule) {
         for (int32_t pregain = 0; pregain < 2; ++pregain) {
             Conversion c(g);
             awb_stat_layout layout = make_layout(g);
-            const int32_t rot[][2] = {{256, 0}, {200, -60}, {-181, 181}, {0, -256}};
-            const int32_t rot_a = rot[(g.n + pregain) % 4][0];
-            const int32_t rot_b = rot[(g.n + pregain) % 4][1];
+            // The last one wraps its products: the search goes box by box.
+            const int32_t rot[][2] = {{256, 0}, {200, -60}, {-181, 181}, {0, -256}, {1 << 20, 3}};
+            const int32_t rot_a = rot[(g.n + pregain) % 5][0];
+            const int32_t rot_b = rot[(g.n + pregain) % 5][1];
             layout.word[kLayoutRotA] = rot_a;
             layout.word[kLayoutRotB] = rot_b;
             c.config().count_threshold_enable = 1;
