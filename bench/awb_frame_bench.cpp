@@ -10,8 +10,9 @@
 //                   32-byte block summed, which the compiler vectorises), its grid learnt at run
 //                   time from the frame's record as the library learns it. Compare its CPU time.
 //   BM_Classify     the per-block classification alone, as the conversion runs it: three sums
-//                   divided by their counts, the log-table XY point and the box search, over the
-//                   blocks of the scene; per block.
+//                   divided by their counts, the log-table XY point and the box search through
+//                   the per-axis box tables, over the blocks of the scene; per block. Second
+//                   argument 1: the box search box by box instead, for comparison.
 //
 // Two scenes (the argument): 0 the daylight grey world of the closed-loop tests (cell greys
 // between 0.2 and 0.6, green, blue, skin, foliage and red patches) rendered by the scene model;
@@ -251,22 +252,35 @@ void BM_BarePass(benchmark::State& state) {
 BENCHMARK(BM_BarePass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The classification of every block of a scene's first frame, by its sums and counts, with the
-// neutral tuning's boxes and rotation; the classes summed so that none is left out.
+// neutral tuning's boxes and rotation, as the conversion runs it: each channel min(sum / count,
+// 4095), the log-table XY point, the box search (second argument 0) through the per-axis box
+// tables or (1) box by box; the classes summed so that none is left out.
 void BM_Classify(benchmark::State& state) {
     const int scene = static_cast<int>(state.range(0));
+    const bool by_box = state.range(1) == 1;
     if (!scene_ready(state, scene)) return;
     const std::vector<awb_aao::Block>& blocks = scene_blocks(scene)[0];
     const awb_box_set boxes = awb_tuning::neutral_boxes();
     const int32_t rot_a = awb_tuning::kNeutralRotA;
     const int32_t rot_b = awb_tuning::kNeutralRotB;
+    auto axes = std::make_unique<awb_box_axes>();
+    awb_box_axes_build(axes.get(), &boxes, rot_a, rot_b);
+    if (axes->valid == 0) {
+        state.SkipWithError("no box tables");
+        return;
+    }
     for (auto _ : state) {
         const awb_aao::Block* b = blocks.data();
         benchmark::DoNotOptimize(b);
         uint32_t classes = 0;
         for (size_t i = 0; i < blocks.size(); ++i) {
             int32_t v[3];
-            for (int c = 0; c < 3; ++c) v[c] = b[i].count[c] == 0 ? 0 : static_cast<int32_t>(b[i].sum[c] / b[i].count[c]);
-            classes += static_cast<uint32_t>(awb_classify_rgb_box(v[0], v[1], v[2], &boxes, rot_a, rot_b));
+            for (int c = 0; c < 3; ++c) {
+                const uint32_t n = b[i].count[c];
+                v[c] = n == 0 ? 0 : static_cast<int32_t>(std::min<uint32_t>(b[i].sum[c] / n, 4095));
+            }
+            classes += static_cast<uint32_t>(by_box ? awb_classify_rgb_box(v[0], v[1], v[2], &boxes, rot_a, rot_b)
+                                                    : awb_box_axes_classify_rgb(axes.get(), v[0], v[1], v[2]));
         }
         benchmark::DoNotOptimize(classes);
     }
@@ -274,7 +288,7 @@ void BM_Classify(benchmark::State& state) {
                                                         benchmark::Counter::kIsIterationInvariantRate |
                                                             benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Classify)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Classify)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

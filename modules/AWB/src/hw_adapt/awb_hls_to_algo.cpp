@@ -63,6 +63,7 @@ struct run_image {
 // What every block of one conversion shares.
 struct conv {
     awb_box_set boxes;
+    const awb_box_axes* axes;  // the boxes and rotation as tables, when valid
     int32_t rot_a;
     int32_t rot_b;
     int32_t level_shift;  // k + 1
@@ -86,6 +87,7 @@ int32_t as_int(uint64_t v) { return static_cast<int32_t>(std::min<uint64_t>(v, I
 bool hardware_code(uint32_t s) { return s >= 12 && s <= 14; }
 
 __attribute__((always_inline)) inline int32_t classify(const conv& c, const rgb& x) {
+    if (c.axes->valid != 0) return awb_box_axes_classify_rgb(c.axes, as_int(x.v[0]), as_int(x.v[1]), as_int(x.v[2]));
     return awb_classify_rgb_box(as_int(x.v[0]), as_int(x.v[1]), as_int(x.v[2]), &c.boxes, c.rot_a, c.rot_b);
 }
 
@@ -270,8 +272,52 @@ void convert_blocks(const blocks_pass& p, const Image& im, const Image& se_im, i
     }
 }
 
+// The plain conversion without the high-bit mode, the usual case, in 32-bit values: a channel
+// of a classified block is only ever used as min(sum / count, 4095) (the log table clamps its
+// index there and the 12-bit output saturates there), so the quotient is kept as that level and
+// the block's output channels are its levels. The other blocks are put as the loop above puts
+// them. Boxes and rotation are local copies, which the output stores cannot alias.
+template <bool Tables, class Image>
+void convert_plain_levels(const blocks_pass& p, const Image& im, int32_t begin, int32_t end) {
+    const conv& c = p.c;
+    const awb_box_set boxes = c.boxes;
+    const int32_t rot_a = c.rot_a;
+    const int32_t rot_b = c.rot_b;
+    const int32_t level_shift = c.level_shift;
+    uint8_t* out = static_cast<uint8_t*>(static_cast<void*>(p.le));
+    for (int32_t i = begin; i < end; ++i) {
+        const uint32_t s = im.code(i);
+        const uint32_t n = im.coverage(i);
+        if (!threshold_passed(c, n) || hardware_code(s)) {
+            put(p.le, i, c, im.avg(i), !threshold_passed(c, n), s, n);
+            continue;
+        }
+        uint32_t v[3];
+        for (int32_t ch = 0; ch < 3; ++ch) {
+            uint32_t sum = im.u32(kHlsSumPlane + ch, i);
+            if (p.pregain_sums) {
+                const int64_t g = (static_cast<int64_t>(sum) * p.pregain[ch] + 256) >> 9;
+                sum = static_cast<uint32_t>(std::clamp<int64_t>(g, 0, UINT32_MAX));
+            }
+            const uint32_t count = im.u16(kHlsCountPlane + ch, i);
+            v[ch] = count == 0 ? 0 : std::min(sum / count, kMax12);
+        }
+        const int32_t r = static_cast<int32_t>(v[0]);
+        const int32_t g = static_cast<int32_t>(v[1]);
+        const int32_t bl = static_cast<int32_t>(v[2]);
+        const int32_t cls = Tables ? awb_box_axes_classify_rgb(c.axes, r, g, bl)
+                                   : awb_classify_rgb_box(r, g, bl, &boxes, rot_a, rot_b);
+        algo_block b;
+        b.r = static_cast<uint16_t>(v[0]);
+        b.g = static_cast<uint16_t>(v[1]);
+        b.b = static_cast<uint16_t>(v[2]);
+        b.info = static_cast<uint16_t>((static_cast<uint32_t>(cls) & 0xFu) | std::min<uint32_t>(15, n >> level_shift) << 4);
+        std::memcpy(out + 8 * static_cast<size_t>(i), &b, sizeof(b));
+    }
+}
+
 // The parts of the conversion set-up both variants share.
-conv setup(const awb_hw_adapt_ctx* ctx) {
+conv setup(awb_hw_adapt_ctx* ctx) {
     const awb_stat_layout& lay = ctx->layout;
     const awb_stat_config& cfg = ctx->config;
     conv c = {};
@@ -282,6 +328,8 @@ conv setup(const awb_hw_adapt_ctx* ctx) {
     }
     c.rot_b = lay.word[kLayoutRotB];
     c.rot_a = lay.word[kLayoutRotA];
+    awb_box_axes_build(&ctx->box_axes, &c.boxes, c.rot_a, c.rot_b);
+    c.axes = &ctx->box_axes;
     c.level_shift = std::clamp(lay.word[kLayoutCoverageShift], -1, 30) + 1;
     c.threshold_on = cfg.count_threshold_enable != 0;
     // Three configuration words: their product wraps in 64 bits, as the rules' products do.
@@ -553,7 +601,13 @@ void convert(const blocks_pass& p, const Image& im, const Image& se_im, int32_t 
             hardware_averages(p.c, im, p.le, begin, end);
             break;
         case pass_kind::plain:
-            convert_blocks<true>(p, im, se_im, begin, end);
+            if (p.c.shift == 0 && p.c.axes->valid != 0) {
+                convert_plain_levels<true>(p, im, begin, end);
+            } else if (p.c.shift == 0) {
+                convert_plain_levels<false>(p, im, begin, end);
+            } else {
+                convert_blocks<true>(p, im, se_im, begin, end);
+            }
             break;
         case pass_kind::full:
             convert_blocks<false>(p, im, se_im, begin, end);

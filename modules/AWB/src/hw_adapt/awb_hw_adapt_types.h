@@ -135,6 +135,9 @@ struct awb_hw_adapt_ctx {
     // parser's runs and leaves the planes unwritten.
     int32_t hls_image_unread;
     awb_hls_run_sink* run_sink;  // bound for one parse
+    // The box search of the conversion as table lookups, made again when the layout's boxes or
+    // rotation change.
+    awb_box_axes box_axes;
 };
 
 #endif  // AWB_HW_ADAPT_TYPES_H

@@ -214,6 +214,24 @@ inline int32_t awb_classify_point_box(int32_t x, int32_t y, const awb_box_set* b
 inline int32_t awb_classify_rgb_box(int32_t r, int32_t g, int32_t b, const awb_box_set* boxes, int32_t rot_a,
                              int32_t rot_b);
 
+// The box search of XY points from the log table as two table lookups. Per axis, a table holds
+// for every coordinate a point of the log table can reach the boxes whose range on that axis
+// holds it (bit n for box n); the point's class is the lowest box of both masks, or 15: no
+// branch depends on where the point lies. Built for one box set and rotation pair; usable
+// (valid) when the rotation's reach fits the tables, else the search goes box by box.
+constexpr int32_t AWB_BOX_AXIS_ENTRIES = 16384;
+struct awb_box_axes {
+    int32_t valid;
+    int32_t rot[2];
+    awb_box_set boxes;
+    int32_t reach[2];  // per axis (x, y): coordinates -reach..reach, entry 0 for -reach
+    uint8_t mask[2][AWB_BOX_AXIS_ENTRIES];
+};
+// Makes the tables for the boxes and the rotation pair, unless they are made for them already.
+void awb_box_axes_build(awb_box_axes* axes, const awb_box_set* boxes, int32_t rot_a, int32_t rot_b);
+// awb_classify_rgb_box through valid tables.
+inline int32_t awb_box_axes_classify_rgb(const awb_box_axes* axes, int32_t r, int32_t g, int32_t b);
+
 // Light regions: two words this helper does not read, then nine per-light arrays (entries 0..6).
 struct awb_light_region_set {
     int32_t lead[2];

@@ -53,4 +53,15 @@ inline int32_t awb_classify_rgb_box(int32_t r, int32_t g, int32_t b, const awb_b
     return awb_classify_point_box(x, y, boxes);
 }
 
+inline int32_t awb_box_axes_classify_rgb(const awb_box_axes* axes, int32_t r, int32_t g, int32_t b) {
+    int32_t x = 0;
+    int32_t y = 0;
+    awb_rgb_to_xy_raw(&x, &y, r, g, b, axes->rot[0], axes->rot[1]);
+    // Within the reach of each axis, by the log table's range (awb_box_axes.cpp).
+    const uint32_t mx = axes->mask[0][x + axes->reach[0]];
+    const uint32_t my = axes->mask[1][y + axes->reach[1]];
+    // Boxes 0..6 in order, then 7: the lowest box that holds the point; 15 when none does.
+    return __builtin_ctz((mx & my) | 0x8000u);
+}
+
 #endif  // AWB_TOOLBOX_INLINE_H

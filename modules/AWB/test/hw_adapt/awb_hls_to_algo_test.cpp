@@ -1,5 +1,6 @@
 // HLS to the algorithm statistic (control 3): which blocks take the sum path, the rounding and
 // masking of the channels, the info word, pre-gains and calibration, the SE image, the log.
+#include <algorithm>
 #include <string>
 
 #include "toolbox/awb_toolbox.h"
@@ -376,6 +377,129 @@ TEST(HlsToAlgo, UnreadPlanesConvertTheSame) {
             const uint8_t* planes = static_cast<const uint8_t*>(sides[1].a.ctx->local_buf);
             ASSERT_NE(planes, nullptr);
             EXPECT_EQ(planes[kHlsPlaneOffset[kHlsCodePlane] + 1] | planes[kHlsPlaneOffset[0] + 4 * 69], 0) << at;
+        }
+    }
+}
+
+// The sum path's classification against the rule block by block (each channel sum / count, 0 for
+// a zero count, the XY point of the three quotients and the first box that holds it): random
+// images of several grid sizes up to the largest, with and without pre-gains, sums across the
+// whole 32-bit range and counts across 0..65535, so that quotients fall on both sides of 4095
+// and of every log-table index; boxes of random size and rotations of both signs (one beyond the
+// box tables' reach), with box edges placed on the points of some blocks (lower bounds inside,
+// upper bounds outside).
+TEST(HlsToAlgo, SumPathClassifiesAsTheBlockRule) {
+    const Grid grids[] = {{1, 1, 1, 4, 4, 0}, {7, 3, 21, 16, 16, 2}, {120, 90, 10800, 16, 16, 3},
+                          {128, 128, 16384, 8, 8, 1}};
+    uint32_t seed = 2024;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed ^ (seed >> 15);
+    };
+    for (const Grid& g : grids) {
+        for (int32_t pregain = 0; pregain < 2; ++pregain) {
+            Conversion c(g);
+            awb_stat_layout layout = make_layout(g);
+            // The last one wraps its products: the search goes box by box.
+            const int32_t rot[][2] = {{256, 0}, {200, -60}, {-181, 181}, {0, -256}, {1 << 20, 3}};
+            const int32_t rot_a = rot[(g.n + pregain) % 5][0];
+            const int32_t rot_b = rot[(g.n + pregain) % 5][1];
+            layout.word[kLayoutRotA] = rot_a;
+            layout.word[kLayoutRotB] = rot_b;
+            c.config().count_threshold_enable = 1;
+            c.config().count_threshold = 64;  // passed above a quarter of the block's pixels
+            c.config().apply_pregain = pregain;
+            for (int32_t ch = 0; ch < 3; ++ch) c.config().pregain[ch] = 300 + 250 * ch;
+            std::vector<uint32_t> sums(3 * g.n);
+            std::vector<uint32_t> counts(3 * g.n);
+            std::vector<uint32_t> avgs(3 * g.n);
+            for (int32_t i = 0; i < g.n; ++i) {
+                for (int32_t ch = 0; ch < 3; ++ch) {
+                    const uint32_t kind = next() % 8;
+                    // Zero, small and large counts; quotients below, at and above 4095.
+                    const uint32_t count = kind == 0 ? 0 : kind == 1 ? 1 + next() % 4 : kind == 2 ? 65535 : next() % 65536;
+                    const uint32_t level = next() % 4600;
+                    uint32_t sum = next();
+                    if (kind >= 3) sum = level * count + (count == 0 ? 0 : next() % count);
+                    if (kind == 4) sum = 4095 * count + (next() % 2) * count;
+                    sums[3 * i + ch] = sum;
+                    counts[3 * i + ch] = count;
+                    avgs[3 * i + ch] = next();
+                }
+                const uint32_t code = next() % 16;
+                const uint32_t n = next() % (2 * g.block_w * g.block_h / 4);
+                for (int32_t ch = 0; ch < 3; ++ch) {
+                    set_plane(&c.hls, 0, ch, i, avgs[3 * i + ch]);
+                    set_plane(&c.hls, 0, 3 + ch, i, sums[3 * i + ch]);
+                    set_plane(&c.hls, 0, 6 + ch, i, counts[3 * i + ch]);
+                }
+                set_plane(&c.hls, 0, kHlsCodePlane, i, code);
+                set_plane(&c.hls, 0, kHlsCoveragePlane, i, n);
+            }
+            // The rule's channel values of block i.
+            const auto quotients = [&](int32_t i, int32_t q[3]) {
+                for (int32_t ch = 0; ch < 3; ++ch) {
+                    uint64_t sum = sums[3 * i + ch];
+                    if (pregain != 0) sum = std::min<uint64_t>((sum * c.config().pregain[ch] + 256) >> 9, UINT32_MAX);
+                    const uint32_t count = counts[3 * i + ch];
+                    const uint64_t v = count == 0 ? 0 : sum / count;
+                    q[ch] = static_cast<int32_t>(std::min<uint64_t>(v, INT32_MAX));
+                }
+            };
+            for (int32_t b = 0; b < 8; ++b) {
+                int32_t x = static_cast<int32_t>(next() % 1200) - 600;
+                int32_t y = static_cast<int32_t>(next() % 1200) - 600;
+                // Half the boxes with an edge on a block's point.
+                if (b % 2 == 0) {
+                    int32_t q[3];
+                    quotients(static_cast<int32_t>(next() % g.n), q);
+                    awb_rgb_to_xy_raw(&x, &y, q[0], q[1], q[2], rot_a, rot_b);
+                    if (b % 4 == 2) {
+                        x -= 150;
+                        y -= 150;
+                    }
+                }
+                layout.word[kLayoutXLower + b] = x;
+                layout.word[kLayoutXUpper + b] = x + 150 + static_cast<int32_t>(next() % 400);
+                layout.word[kLayoutYLower + b] = y;
+                layout.word[kLayoutYUpper + b] = y + 150 + static_cast<int32_t>(next() % 400);
+            }
+            c.a.layout(layout);
+            awb_box_set boxes = {};
+            for (int32_t b = 0; b < 8; ++b) {
+                boxes.box[b] = {layout.word[kLayoutXUpper + b], layout.word[kLayoutXLower + b],
+                                layout.word[kLayoutYUpper + b], layout.word[kLayoutYLower + b]};
+            }
+            ASSERT_EQ(c.run(), 0);
+            const int64_t threshold = (64 * g.block_w * g.block_h) >> 8;
+            int32_t classified = 0;
+            for (int32_t i = 0; i < g.n; ++i) {
+                const uint32_t s = plane(c.hls, 0, kHlsCodePlane, i);
+                const uint32_t n = plane(c.hls, 0, kHlsCoveragePlane, i);
+                OutBlock want;
+                uint32_t code = s;
+                const bool passed = threshold < n;
+                if (passed && (s < 12 || s > 14)) {
+                    int32_t q[3];
+                    quotients(i, q);
+                    code = static_cast<uint32_t>(awb_classify_rgb_box(q[0], q[1], q[2], &boxes, rot_a, rot_b));
+                    want = {static_cast<uint16_t>(std::min(q[0], 4095)), static_cast<uint16_t>(std::min(q[1], 4095)),
+                            static_cast<uint16_t>(std::min(q[2], 4095)), 0};
+                    ++classified;
+                } else {
+                    const uint32_t mask = passed ? UINT32_MAX : 4095;
+                    want = {static_cast<uint16_t>(std::min(avgs[3 * i] & mask, 4095u)),
+                            static_cast<uint16_t>(std::min(avgs[3 * i + 1] & mask, 4095u)),
+                            static_cast<uint16_t>(std::min(avgs[3 * i + 2] & mask, 4095u)), 0};
+                }
+                want.info = static_cast<uint16_t>(code | std::min<uint32_t>(15, n >> (g.k + 1)) << 4);
+                const OutBlock& got = c.le[i];
+                ASSERT_TRUE(got.r == want.r && got.g == want.g && got.b == want.b && got.info == want.info)
+                    << "grid " << g.x << "x" << g.y << " pregain " << pregain << " block " << i << ": " << got.r << " "
+                    << got.g << " " << got.b << " " << got.info << " want " << want.r << " " << want.g << " " << want.b
+                    << " " << want.info;
+            }
+            EXPECT_GE(classified, g.n / 4) << g.x << "x" << g.y;
         }
     }
 }

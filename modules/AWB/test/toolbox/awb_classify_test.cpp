@@ -1,6 +1,9 @@
 // Box classification, light classes and light-region weights.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+
 #include "toolbox/awb_toolbox.h"
 
 namespace {
@@ -68,3 +71,69 @@ TEST(AwbClassify, LightRegionWeights) {
 }
 
 }  // namespace
+
+// The per-axis box tables against the search box by box. Every coordinate a log-table point can
+// reach, on both axes, gets the boxes whose range holds it (so every box edge within the reach is
+// checked); random channel triples get the search's class. Box sets: adjacent, random, empty and
+// all-covering boxes, bounds far beyond the reach; rotations of both signs. A rotation whose
+// reach is beyond the tables (products that may wrap among them) leaves them unused, and they are
+// made again for the next rotation.
+TEST(AwbClassify, BoxAxesTablesMatchTheSearch) {
+    // The log values lie in 0..2048, on which the reach of the XY point rests.
+    for (int32_t i = 0; i < 4096; ++i) {
+        ASSERT_GE(awb_log_lookup(i), 0);
+        ASSERT_LE(awb_log_lookup(i), 2048);
+    }
+    uint32_t seed = 77;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed ^ (seed >> 13);
+    };
+    const int32_t rotations[][2] = {{256, 0}, {0, 256}, {200, -160}, {-181, 181}, {-256, -3}, {90, 240}};
+    auto axes = std::make_unique<awb_box_axes>();
+    for (int32_t set = 0; set < 8; ++set) {
+        for (const auto& rot : rotations) {
+            awb_box_set boxes = make_boxes();
+            if (set > 0) {
+                for (int32_t n = 0; n < 8; ++n) {
+                    const int32_t x = static_cast<int32_t>(next() % 3000) - 1500;
+                    const int32_t y = static_cast<int32_t>(next() % 3000) - 1500;
+                    boxes.box[n] = {x + static_cast<int32_t>(next() % 900), x, y + static_cast<int32_t>(next() % 900), y};
+                }
+            }
+            if (set == 2) boxes.box[1] = {-5, 5, 100, -100};                          // empty in x
+            if (set == 3) boxes.box[7] = {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};  // everything
+            if (set == 4) boxes.box[0] = {-100000, -200000, 300000, 200000};           // beyond the reach
+            awb_box_axes_build(axes.get(), &boxes, rot[0], rot[1]);
+            ASSERT_EQ(axes->valid, 1) << set;
+            const int32_t reach[2] = {(std::abs(rot[0]) * 2048 + std::abs(rot[1]) * 4096) / 256,
+                                      (std::abs(rot[0]) * 4096 + std::abs(rot[1]) * 2048) / 256};
+            for (int32_t axis = 0; axis < 2; ++axis) {
+                for (int32_t v = -reach[axis]; v <= reach[axis]; ++v) {
+                    uint32_t want = 0;
+                    for (int32_t n = 0; n < 8; ++n) {
+                        const awb_xy_box& b = boxes.box[n];
+                        const bool in = axis == 0 ? v < b.x_upper && v >= b.x_lower : v < b.y_upper && v >= b.y_lower;
+                        want |= in ? 1u << n : 0u;
+                    }
+                    ASSERT_EQ(axes->reach[axis], reach[axis]);
+                    ASSERT_EQ(axes->mask[axis][v + reach[axis]], want) << "set " << set << " axis " << axis << " at " << v;
+                }
+            }
+            for (int32_t t = 0; t < 2000; ++t) {
+                const int32_t r = static_cast<int32_t>(next() % 4200) - 50;
+                const int32_t g = static_cast<int32_t>(next() % 4200) - 50;
+                const int32_t b = static_cast<int32_t>(next() % 4200) - 50;
+                ASSERT_EQ(awb_box_axes_classify_rgb(axes.get(), r, g, b), awb_classify_rgb_box(r, g, b, &boxes, rot[0], rot[1]))
+                    << r << " " << g << " " << b;
+            }
+        }
+    }
+    const awb_box_set boxes = make_boxes();
+    awb_box_axes_build(axes.get(), &boxes, 1 << 20, 5);  // products that may wrap
+    EXPECT_EQ(axes->valid, 0);
+    awb_box_axes_build(axes.get(), &boxes, 256, 2048);  // a reach of 34,816 in x
+    EXPECT_EQ(axes->valid, 0);
+    awb_box_axes_build(axes.get(), &boxes, 256, 0);  // and made again for the next boxes
+    EXPECT_EQ(axes->valid, 1);
+}
