@@ -12,6 +12,7 @@
 // module buffers; the per-device database handles are process-wide by design.
 #include <string.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,12 +24,14 @@
 #include "af_hw_items.h"
 #include "af_v1_items.h"
 #include "af_init_items.h"
+#include "af_afo_camera.h"
 #include "af_lens.h"
 #include "af_sync_items.h"
 #include "af_tuning.h"
 #include "corvin.h"
 #include "db_handle_fixture.h"
 #include "fuzz_af_exports_program.h"
+#include "fuzz_af_exports_render.h"
 #include "fuzz_ae_host.h"
 #include "fuzz_ae_scene.h"
 #include "fuzz_input.h"
@@ -547,20 +550,8 @@ void run_frame_spot(FuzzInput& in, uint32_t device) {
     const int32_t radius = static_cast<int32_t>(in.below(kAfSpotMaxRadius));
     const uint8_t background = in.byte() & 63;
     const int32_t defocus = static_cast<int32_t>(in.below(kAfSpotMaxDefocus));
-    lens::AfoLayout lay;
-    lens::FocusScene scene;
-    scene.image.width = lay.blk_num_x * lay.blk_sz_x;
-    scene.image.height = lay.blk_num_y * lay.blk_sz_y;
-    scene.image.pixels.assign(static_cast<size_t>(scene.image.width) * static_cast<size_t>(scene.image.height), background);
-    for (int32_t y = 0; y < scene.image.height; ++y) {
-        for (int32_t x = 0; x < scene.image.width; ++x) {
-            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius) {
-                scene.image.pixels[static_cast<size_t>(y) * static_cast<size_t>(scene.image.width) + static_cast<size_t>(x)] = 255;
-            }
-        }
-    }
-    scene.sharpest = 0;
-    std::vector<uint8_t> buffer = lens::pack_afo(lens::afo_values(scene, defocus, lay), lay);
+    const lens::AfoLayout lay;
+    std::vector<uint8_t> buffer = spot_afo(cx, cy, radius, background, defocus);
     af_AfoSetupInfo info = {};
     info.frame_number = 1;
     info.config.blk_num_x = lay.blk_num_x;
@@ -866,19 +857,6 @@ void run_v1cus(FuzzInput& in, std::set<uint32_t>* devices) {
 
 // ---- The aiseg op: the host AI engine's maps, frame by frame, on a device with a face.
 
-void fill_ai_map(std::vector<uint8_t>* map, uint8_t label, uint8_t prob, uint32_t pattern) {
-    const size_t half = map->size() / 2;
-    for (size_t i = 0; i < half; ++i) {
-        const size_t row = i / 128, col = i % 128;
-        bool on = true;
-        if (pattern == 1) on = i < half / 2;
-        if (pattern == 2) on = row >= 36 && col >= 50 && col < 80;
-        if (pattern == 3) on = (i & 1) != 0;
-        (*map)[i] = on ? prob : 0;
-        (*map)[half + i] = on ? label : 0;
-    }
-}
-
 void run_aiseg(FuzzInput& in) {
     const uint32_t device = read_device(in);
     const uint32_t frames = in.below(kAfAisegFrames) + 1;
@@ -1073,35 +1051,11 @@ void run_afo_scene(FuzzInput& in) {
         lay.blk_num_y = c.blk_num_y;
         lay.stride = c.afo_stride;
     }
-    const uint32_t cols = static_cast<uint32_t>(lay.blk_num_x), rows = static_cast<uint32_t>(lay.blk_num_y);
     af_HandleInput frame = af_tuning::frameInput();
     int32_t at = frame.cur_pos;
     for (uint32_t f = 0; f < frames; ++f) {
-        // Contrast falls off with the distance from the sharpest position; a block's FV is the
-        // local contrast of the scene's levels so scaled.
         const int32_t off = at > sharpest ? at - sharpest : sharpest - at;
-        const uint64_t sharp = 1024u / (1u + static_cast<uint32_t>(off) / 16u);
-        std::vector<lens::AfoValues> values(static_cast<size_t>(cols) * rows);
-        for (uint32_t y = 0; y < rows; ++y) {
-            for (uint32_t x = 0; x < cols; ++x) {
-                const uint32_t le = fuzz_ae::scene_le(scene, x, y, cols, rows);
-                const uint32_t right = fuzz_ae::scene_le(scene, x + 1 < cols ? x + 1 : x, y, cols, rows);
-                const uint32_t down = fuzz_ae::scene_le(scene, x, y + 1 < rows ? y + 1 : y, cols, rows);
-                const uint64_t dx = right > le ? right - le : le - right, dy = down > le ? down - le : le - down;
-                lens::AfoValues& v = values[static_cast<size_t>(y) * cols + x];
-                v.h0 = static_cast<uint32_t>(((dx + 1) * sharp * 64) & 0xFFFFFFFFu);
-                v.h1 = v.h0 / 2;
-                v.h2 = v.h0 / 4;
-                v.v = static_cast<uint32_t>(((dy + 1) * sharp * 64) & 0xFFFFFFFFu);
-                v.x1 = v.v / 2;
-                v.x2 = v.v / 4;
-                v.g = le * 128;
-                v.r = le * 64;
-                v.b = le * 64;
-                v.sat = static_cast<uint16_t>(le >= 4000 ? 128 : 0);
-            }
-        }
-        std::vector<uint8_t> buffer = lens::pack_afo(values, lay);
+        std::vector<uint8_t> buffer = scene_afo(scene, lay, off);
         info.frame_number = static_cast<int32_t>(f + 1);
         af_ProcessItem setup_items[2] = {{0, 0, &info, sizeof info, 0},
                                          {1, 0, buffer.data(), static_cast<int32_t>(buffer.size()), 0}};
@@ -1115,6 +1069,117 @@ void run_afo_scene(FuzzInput& in) {
         af_ProcessParam param = {3, 0, items};
         af_Process(device, AF_HANDLE_V2, &param, sizeof param);
         if (out.focus_pos >= 0 && out.focus_pos <= 1023) at = out.focus_pos;
+    }
+}
+
+// ---- The loop op: a camera whose lens follows what the device decides, late and at its speed.
+
+// The loop's PD list A: one window over the focus area or a 3 x 3 grid around it, each giving the
+// sharpest position off by `error`, with the host's confidence.
+void fill_loop_pd(af_WinStatBuf* l, uint32_t windows, int32_t kind, uint16_t confidence, int32_t target, int32_t pos) {
+    *l = af_WinStatBuf{};
+    l->valid = 1;
+    l->count = static_cast<int32_t>(windows);
+    l->source_id = 256;
+    for (uint32_t i = 0; i < windows; ++i) {
+        const int32_t col = windows == 1 ? 1 : static_cast<int32_t>(i % 3), row = windows == 1 ? 1 : static_cast<int32_t>(i / 3);
+        l->windows[i] = af_WinStatWindow{1400 + 400 * col, 900 + 400 * row, 400, 400, static_cast<int32_t>(i)};
+        l->kind[i] = kind;
+        const int32_t t = target < 0 ? 0 : (target > 1023 ? 1023 : target);
+        l->target_dac[i] = static_cast<uint16_t>(t);
+        l->confidence[i] = confidence;
+        l->pd_value[i] = (t - pos) * 4;
+        l->curve_range[i] = 1;
+    }
+}
+
+void run_loop(FuzzInput& in) {
+    const uint32_t device = read_device(in);
+    if (in.below(2) != 0) {
+        af_InitInput record = af_tuning::initInput();
+        af_tuning::NvramBlock block;
+        cam3a_camera::af_lens::loop_search_tuning(block.get());
+        overwrite_words(in, block.get(), sizeof(af_NvramData));
+        af_HwConfig hw = af_tuning::hwConfig();
+        af_InitOutput out = {};
+        af_ProcessItem items[4] = {{0, 0, &record, sizeof record, 0},
+                                   {1, 0, &hw, sizeof hw, 0},
+                                   {2, 0, block.get(), sizeof(af_NvramData), 0},
+                                   {3, 0, &out, sizeof out, 0}};
+        af_ProcessParam param = {4, 0, items};
+        af_Process(device, AF_INIT_V2, &param, sizeof param);
+    }
+    uint32_t mode = in.below(13);
+    af_ProcessItem mode_item = {0, 0, &mode, sizeof mode, 0};
+    af_ProcessParam mode_param = {1, 0, &mode_item};
+    af_Process(device, AF_SET_MODE, &mode_param, sizeof mode_param);
+    const uint32_t scene = in.below(kAfLoopScenes);
+    int32_t sharpest = in.pick(kAfLoopSharpest);
+    const uint32_t lag = in.below(kAfLoopLags);
+    const int32_t speed = in.pick(kAfLoopSpeeds);
+    const uint32_t face = in.below(3);
+    const uint32_t pd = in.below(3);
+    const int32_t kind = in.pick(kAfLoopPdKinds);
+    const uint16_t confidence = in.byte() % 121;
+    const int32_t error = in.pick(kAfLoopPdErrors);
+    af_HandleInput frame = af_tuning::frameInput();
+    frame.lv = in.pick(kAfLoopLvs);
+    frame.iso = in.pick(kAfLoopIsos);
+    frame.state_word = static_cast<int32_t>(in.below(2));
+    const uint32_t trigger = in.below(4);
+    const uint32_t frames = in.below(kAfLoopFrames) + 1;
+    const bool moves = in.below(2) != 0;
+
+    const cam3a_camera::af_lens::AfoLayout lay;
+    af_AfoSetupInfo setup = {};
+    setup.config.blk_num_x = lay.blk_num_x;
+    setup.config.blk_num_y = lay.blk_num_y;
+    setup.config.afo_stride = lay.stride;
+    setup.config.blk_sz_x = lay.blk_sz_x;
+    setup.config.blk_sz_y = lay.blk_sz_y;
+    setup.config.af_mode = 1;
+    setup.config.afo_blk_sz_byte = 48;
+    setup.config.config_number = 1;
+    setup.setup_mode = pd ? 2 : 0;
+    // The lens's true positions, newest last; it reports the one `lag` frames back.
+    int32_t pos = frame.cur_pos, target = pos;
+    int32_t history[kAfLoopLags] = {pos, pos, pos};
+    const uint32_t trigger_frame[4] = {UINT32_MAX, 0, 2, 6};
+    for (uint32_t f = 0; f < frames; ++f) {
+        if (moves && f == frames / 2) sharpest = kAfLoopSharpest[0] == sharpest ? kAfLoopSharpest[3] : kAfLoopSharpest[0];
+        if (f == trigger_frame[trigger]) af_Process(device, AF_TRIGGER, nullptr, 0);
+        std::vector<uint8_t> afo = loop_afo(scene, pos - sharpest);
+        af_FdInputBlock& fd = setup.fd_block;
+        fd = af_FdInputBlock{};
+        if (face) {
+            const int32_t shift = face == 2 ? static_cast<int32_t>(f) * 40 : 0;
+            fd.valid = 1;
+            fd.count = 1;
+            fd.rect[0] = 1800 + shift;
+            fd.rect[1] = 1300;
+            fd.rect[2] = 400;
+            fd.rect[3] = 400;
+            fd.cv = 80;
+        }
+        ++setup.frame_number;
+        af_WinStatBuf list = {};
+        if (pd) fill_loop_pd(&list, pd == 1 ? 1 : 9, kind, confidence, sharpest + error, history[0]);
+        af_ProcessItem s_items[3] = {{0, 0, &setup, sizeof setup, 0},
+                                     {1, 0, afo.data(), static_cast<int32_t>(afo.size()), 0},
+                                     {2, 0, pd ? &list : nullptr, sizeof list, 0}};
+        af_ProcessParam s_param = {3, 0, s_items};
+        af_Process(device, AF_SETUP_AFO_V2, &s_param, sizeof s_param);
+        ++frame.frame_number;
+        frame.cur_pos = history[lag];
+        af_HandleOutput out = {};
+        af_HwConfig hw = {};
+        af_ProcessItem items[3] = {{0, 0, &frame, sizeof frame, 0}, {1, 0, &out, sizeof out, 0}, {2, 0, &hw, sizeof hw, 0}};
+        af_ProcessParam param = {3, 0, items};
+        af_Process(device, AF_HANDLE_V2, &param, sizeof param);
+        if (out.focus_pos >= 0 && out.focus_pos <= 1023) target = out.focus_pos;
+        pos += target > pos ? std::min(speed, target - pos) : -std::min(speed, pos - target);
+        for (uint32_t k = kAfLoopLags - 1; k > 0; --k) history[k] = history[k - 1];
+        history[0] = pos;
     }
 }
 
@@ -1146,6 +1211,7 @@ void run_call(FuzzInput& in, std::set<uint32_t>* devices) {
         case kAfOpDepthMap: run_depth_map(in); break;
         case kAfOpChannel: run_channel(in); break;
         case kAfOpAfoScene: run_afo_scene(in); break;
+        case kAfOpLoop: run_loop(in); break;
         case kAfOpCallbacks:
         default: {
             ext_func_common functions = pick_functions(in);
