@@ -1147,6 +1147,10 @@ void run_loop(FuzzInput& in) {
     const uint32_t trigger_frame[4] = {UINT32_MAX, 0, 2, 6};
     for (uint32_t f = 0; f < frames; ++f) {
         if (moves && f == frames / 2) sharpest = kAfLoopSharpest[0] == sharpest ? kAfLoopSharpest[3] : kAfLoopSharpest[0];
+        // The host's AE follows the new scene for three frames.
+        const bool settling = moves && f >= frames / 2 && f < frames / 2 + 3;
+        frame.ae_stable = settling ? 0 : 1;
+        frame.lv_diff_large = settling ? 1 : 0;
         if (f == trigger_frame[trigger]) af_Process(device, AF_TRIGGER, nullptr, 0);
         std::vector<uint8_t> afo = loop_afo(scene, pos - sharpest);
         af_FdInputBlock& fd = setup.fd_block;
@@ -1169,6 +1173,17 @@ void run_loop(FuzzInput& in) {
                                      {2, 0, pd ? &list : nullptr, sizeof list, 0}};
         af_ProcessParam s_param = {3, 0, s_items};
         af_Process(device, AF_SETUP_AFO_V2, &s_param, sizeof s_param);
+        if (pd || face) {
+            // The host asks for the windows it gives PD results of: the focus area of the PD
+            // windows' kind, the face.
+            af_PdBlockRequest request = {};
+            if (pd) request.windows[request.count++] = {kind, 1800, 1300, 400, 400, 0};
+            if (face) request.windows[request.count++] = {3, fd.rect[0], fd.rect[1], fd.rect[2], fd.rect[3], 0};
+            af_PdBlockAnswer answer = {};
+            af_ProcessItem pd_items[2] = {{0, 0, &request, sizeof request, 0}, {1, 0, &answer, sizeof answer, 0}};
+            af_ProcessParam pd_param = {2, 0, pd_items};
+            af_Process(device, AF_GET_PD_BLOCKS_V2, &pd_param, sizeof pd_param);
+        }
         ++frame.frame_number;
         frame.cur_pos = history[lag];
         af_HandleOutput out = {};

@@ -150,9 +150,11 @@
 //                          kAfLoopPdErrors), LV (pick kAfLoopLvs), ISO (pick kAfLoopIsos), touch
 //                          mark (below 2), trigger (below 4: none, before frame 0, 2, 6), frames
 //                          (below kAfLoopFrames, plus 1), scene move (below 2: the sharpest
-//                          position moves to kAfLoopSharpest[0] half way); each frame renders the
+//                          position moves to kAfLoopSharpest[0] half way, or [3] from there, and
+//                          AE settles for three frames); each frame renders the
 //                          scene at the lens's true position, hands it over with AF_SETUP_AFO_V2
-//                          (the face in item 0, the PD list as item 2) and runs AF_HANDLE_V2 with
+//                          (the face in item 0, the PD list as item 2), asks for the PD windows
+//                          and the face's (AF_GET_PD_BLOCKS_V2) and runs AF_HANDLE_V2 with
 //                          the position the lens reports `lag` frames late; the lens then moves
 //                          towards the position the device asked for by at most its speed
 //   words    := count (below 9), for each: word index (below the record's words), u32 value
