@@ -10,6 +10,7 @@
 //
 // At the end of an input every device it initialised is finalised, so each input starts without
 // module buffers; the per-device database handles are process-wide by design.
+#include <sanitizer/asan_interface.h>
 #include <string.h>
 
 #include <algorithm>
@@ -211,9 +212,34 @@ void run_process(FuzzInput& in) {
     af_Process(device, command, param, size);
 }
 
+// Buffers of kPooledBlockBytes or more for one call. Each is exactly its size as far as the
+// sanitizer tells: it ends where a pooled block ends (the block's redzone follows) and the bytes of
+// the block before it are poisoned. The blocks come in eight sizes (by the buffer's size modulo 8,
+// so that a buffer starts on an 8-byte granule), so the pool holds them between calls: buffers of
+// any size no longer map and unmap memory (whose shadow the sanitizer then gives back to the
+// system) at every call.
+class LargeBuffers {
+public:
+    static constexpr size_t kBlockBytes = static_cast<size_t>(kMaxTableBuffer) / 8 * 8 + 8;
+    ~LargeBuffers() {
+        for (void* p : blocks_) cam3a_fuzz::pool_release(p);
+    }
+    uint8_t* alloc(size_t n) {
+        const size_t block = kBlockBytes + n % 8;
+        uint8_t* p = static_cast<uint8_t*>(cam3a_fuzz::pool_alloc(block, false));
+        if (!p) abort();
+        blocks_.push_back(p);
+        ASAN_POISON_MEMORY_REGION(p, block - n);
+        return p + (block - n);
+    }
+
+private:
+    std::vector<void*> blocks_;
+};
+
 // A `sized` item around `defined` bytes. An address item the host gives without a size (0) is
 // still a buffer of the length the library reads there: the host's side of the rule.
-af_ProcessItem sized_item(FuzzInput& in, Arena& arena, int32_t defined, const af_ItemSpec* spec) {
+af_ProcessItem sized_item(FuzzInput& in, Arena& arena, LargeBuffers& large, int32_t defined, const af_ItemSpec* spec) {
     int32_t size = defined;
     switch (in.below(kAfSizeChoices)) {
         case kAfSizeDefined: break;
@@ -233,7 +259,7 @@ af_ProcessItem sized_item(FuzzInput& in, Arena& arena, int32_t defined, const af
     uint8_t* p = nullptr;
     if (data && length <= kMaxTableBuffer) {
         const size_t n = length > 0 ? static_cast<size_t>(length) : 0;
-        p = static_cast<uint8_t*>(arena.alloc(n));
+        p = n >= cam3a_fuzz::kPooledBlockBytes ? large.alloc(n) : static_cast<uint8_t*>(arena.alloc(n));
         memset(p, fill, n);
     }
     return {0, 0, p, size, 0};
@@ -267,6 +293,7 @@ void clear_record_address(uint32_t command, uint32_t index, const af_ProcessItem
 // A command with the items its table row defines, at and around their sizes.
 void run_table_command(FuzzInput& in) {
     Arena arena;
+    LargeBuffers large;
     const uint32_t device = read_device(in);
     const uint8_t b = in.byte();
     const uint32_t command = b < 250 ? b % AF_COMMAND_COUNT : b;
@@ -280,7 +307,7 @@ void run_table_command(FuzzInput& in) {
         return;
     }
     if (spec && (spec->items[0].use & AF_ITEM_RAW)) {
-        const af_ProcessItem raw = sized_item(in, arena, spec->items[0].size, &spec->items[0]);
+        const af_ProcessItem raw = sized_item(in, arena, large, spec->items[0].size, &spec->items[0]);
         af_Process(device, command, static_cast<af_ProcessParam*>(raw.addr), raw.size);
         return;
     }
@@ -298,7 +325,7 @@ void run_table_command(FuzzInput& in) {
         const bool every = spec && spec->item_count == AF_EVERY_ITEM;
         const bool defined = spec && (every || static_cast<int32_t>(i) < spec->item_count);
         const af_ItemSpec* item = defined ? &spec->items[every ? 0 : i] : nullptr;
-        items[i] = sized_item(in, arena, nominal_size(command, i, item), item);
+        items[i] = sized_item(in, arena, large, nominal_size(command, i, item), item);
         clear_record_address(command, i, items[i]);
         if (command == AF_GET_TUNING_PARAM) {
             af_TuningQuery query = {in.pick(kAfTuningTypes), 0, nullptr, 0, 0};
