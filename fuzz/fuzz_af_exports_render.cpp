@@ -1,36 +1,51 @@
 // The auto-focus exports target's renderers (fuzz_af_exports_render.h).
 #include "fuzz_af_exports_render.h"
 
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace fuzz_af {
 
 namespace lens = cam3a_camera::af_lens;
 
+// What the caches keep lives in static storage, not on the heap: a run that fills an entry
+// allocates no more than it frees, so libFuzzer does not take it for a leak and run it again.
+constexpr size_t kAfoBytes = 16 * 12 * 48;
+constexpr size_t kSpotEntries = 512;
+
 std::vector<uint8_t> spot_afo(int32_t cx, int32_t cy, int32_t radius, uint8_t background, int32_t defocus) {
-    // A few hundred spots a run at most are new; the cache is emptied should a run make more.
-    static std::map<uint64_t, std::vector<uint8_t>> rendered;
+    struct Entry {
+        uint64_t key;  // the spot's words, and bit 63 once rendered
+        uint8_t afo[kAfoBytes];
+    };
+    static Entry cache[kSpotEntries];
     const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(cx)) | static_cast<uint64_t>(static_cast<uint32_t>(cy)) << 8 |
                          static_cast<uint64_t>(static_cast<uint32_t>(radius)) << 16 | static_cast<uint64_t>(background) << 24 |
-                         static_cast<uint64_t>(static_cast<uint32_t>(defocus)) << 32;
-    const auto found = rendered.find(key);
-    if (found != rendered.end()) return found->second;
-    lens::AfoLayout lay;
-    lens::FocusScene scene;
-    scene.image.width = lay.blk_num_x * lay.blk_sz_x;
-    scene.image.height = lay.blk_num_y * lay.blk_sz_y;
-    scene.image.pixels.assign(static_cast<size_t>(scene.image.width) * static_cast<size_t>(scene.image.height), background);
-    for (int32_t y = 0; y < scene.image.height; ++y) {
-        for (int32_t x = 0; x < scene.image.width; ++x) {
-            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius) {
-                scene.image.pixels[static_cast<size_t>(y) * static_cast<size_t>(scene.image.width) + static_cast<size_t>(x)] = 255;
+                         static_cast<uint64_t>(static_cast<uint32_t>(defocus)) << 32 | uint64_t{1} << 63;
+    Entry& e = cache[(key * 0x9E3779B97F4A7C15ull) >> 55 & (kSpotEntries - 1)];
+    if (e.key != key) {
+        lens::AfoLayout lay;
+        lens::FocusScene scene;
+        scene.image.width = lay.blk_num_x * lay.blk_sz_x;
+        scene.image.height = lay.blk_num_y * lay.blk_sz_y;
+        scene.image.pixels.assign(static_cast<size_t>(scene.image.width) * static_cast<size_t>(scene.image.height), background);
+        for (int32_t y = 0; y < scene.image.height; ++y) {
+            for (int32_t x = 0; x < scene.image.width; ++x) {
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius) {
+                    scene.image.pixels[static_cast<size_t>(y) * static_cast<size_t>(scene.image.width) + static_cast<size_t>(x)] = 255;
+                }
             }
         }
+        scene.sharpest = 0;
+        const std::vector<uint8_t> afo = lens::pack_afo(lens::afo_values(scene, defocus, lay), lay);
+        if (afo.size() != kAfoBytes) abort();
+        memcpy(e.afo, afo.data(), kAfoBytes);
+        e.key = key;
     }
-    scene.sharpest = 0;
-    if (rendered.size() >= 1024) rendered.clear();
-    return rendered[key] = lens::pack_afo(lens::afo_values(scene, defocus, lay), lay);
+    return std::vector<uint8_t>(e.afo, e.afo + kAfoBytes);
 }
 
 std::vector<uint8_t> scene_afo(const fuzz_ae::Scene& scene, const lens::AfoLayout& lay, int32_t off) {
@@ -100,33 +115,43 @@ lens::Image loop_image(uint32_t scene) {
 }  // namespace
 
 std::vector<uint8_t> loop_afo(uint32_t scene, int32_t offset) {
-    static std::map<uint64_t, std::vector<lens::AfoValues>> grid;
-    static std::map<uint32_t, lens::FocusScene> scenes;
+    // Renders every 8 DAC up to kReach either side of the sharpest position; further off, the
+    // blur of the edge is seen.
+    constexpr int32_t kReach = 400, kSteps = 2 * kReach / lens::kGridStep + 1;
     const lens::AfoLayout lay;
-    scene %= kAfLoopScenes;
-    offset = offset < -1023 ? -1023 : (offset > 1023 ? 1023 : offset);
-    auto& s = scenes[scene];
-    if (s.image.pixels.empty()) {
-        s.image = loop_image(scene);
-        s.sharpest = 0;
-    }
-    auto at = [&](int32_t i) -> const std::vector<lens::AfoValues>& {
-        const uint64_t key = static_cast<uint64_t>(scene) << 32 | static_cast<uint32_t>(i);
-        auto it = grid.find(key);
-        if (it == grid.end()) it = grid.emplace(key, lens::afo_values(s, static_cast<double>(i) * lens::kGridStep, lay)).first;
-        return it->second;
+    constexpr size_t kBlocks = 16 * 12;
+    struct Render {
+        bool done;
+        lens::AfoValues values[kBlocks];
     };
-    const int32_t i = offset >= 0 ? offset / lens::kGridStep : -((-offset + lens::kGridStep - 1) / lens::kGridStep);
-    const double t = static_cast<double>(offset - i * lens::kGridStep) / lens::kGridStep;
-    const std::vector<lens::AfoValues>& a = at(i);
-    const std::vector<lens::AfoValues>& b = at(i + 1);
-    std::vector<lens::AfoValues> v = a;
+    static Render renders[kAfLoopScenes][kSteps];
+    scene %= kAfLoopScenes;
+    offset = offset < -kReach ? -kReach : (offset > kReach ? kReach : offset);
+    auto at = [&](int32_t i) -> const lens::AfoValues* {
+        Render& r = renders[scene][i];
+        if (!r.done) {
+            lens::FocusScene s;
+            s.image = loop_image(scene);
+            s.sharpest = 0;
+            const std::vector<lens::AfoValues> v = lens::afo_values(s, static_cast<double>(i * lens::kGridStep - kReach), lay);
+            if (v.size() != kBlocks) abort();
+            std::copy(v.begin(), v.end(), r.values);
+            r.done = true;
+        }
+        return r.values;
+    };
+    const int32_t i = (offset + kReach) / lens::kGridStep;
+    const int32_t j = i + 1 < kSteps ? i + 1 : i;
+    const double t = static_cast<double>(offset + kReach - i * lens::kGridStep) / lens::kGridStep;
+    const lens::AfoValues* a = at(i);
+    const lens::AfoValues* b = at(j);
+    std::vector<lens::AfoValues> v(a, a + kBlocks);
     auto mix = [t](uint32_t x, uint32_t y) { return static_cast<uint32_t>(std::lround(x + (static_cast<double>(y) - x) * t)); };
-    for (size_t j = 0; j < v.size(); ++j) {
-        v[j].v = mix(a[j].v, b[j].v);
-        v[j].h0 = mix(a[j].h0, b[j].h0);
-        v[j].h1 = mix(a[j].h1, b[j].h1);
-        v[j].h2 = mix(a[j].h2, b[j].h2);
+    for (size_t k = 0; k < v.size(); ++k) {
+        v[k].v = mix(a[k].v, b[k].v);
+        v[k].h0 = mix(a[k].h0, b[k].h0);
+        v[k].h1 = mix(a[k].h1, b[k].h1);
+        v[k].h2 = mix(a[k].h2, b[k].h2);
     }
     return lens::pack_afo(v, lay);
 }
