@@ -11,6 +11,9 @@
 // At the end of an input every device it initialised is finalised, so each input starts without
 // module buffers; the per-device database handles are process-wide by design.
 #include <sanitizer/asan_interface.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
@@ -101,7 +104,38 @@ const char* pick_path(FuzzInput& in, const std::string& file) {
     }
 }
 
-ext_func_common pick_functions(FuzzInput& in) { return fuzz_ae::pick_functions(in); }
+// The host's log for libcorvin. The library formats its lines itself and hands each over as "%s"
+// with the text, which needs no second formatting; the contrast search's lines come with their own
+// format and arguments and are formatted, as fuzz_ae's host does, so that a mismatch is caught.
+// CAM3A_FUZZ_ECHO set in the environment prints them.
+int af_host_log(const char* format, ...) {
+    static const bool echo = getenv("CAM3A_FUZZ_ECHO") != nullptr;
+    va_list args;
+    va_start(args, format);
+    int n = 0;
+    if (strcmp(format, "%s") == 0) {
+        const char* text = va_arg(args, const char*);
+        n = static_cast<int>(strlen(text));
+        if (echo) fputs(text, stderr);
+    } else {
+        char text[2048];
+        n = vsnprintf(text, sizeof text, format, args);
+        if (echo) fputs(text, stderr);
+    }
+    va_end(args);
+    return n;
+}
+
+ext_func_common host_functions() {
+    return {af_host_log, kHostFunctions.get_prop, kHostFunctions.set_prop, af_host_log};
+}
+
+ext_func_common pick_functions(FuzzInput& in) {
+    const uint8_t mask = in.byte();
+    const ext_func_common all = host_functions();
+    return {(mask & 1) ? all.log : nullptr, (mask & 2) ? all.get_prop : nullptr, (mask & 4) ? all.set_prop : nullptr,
+            (mask & 8) ? all.logi : nullptr};
+}
 
 // The bytes a host gives for item `index` of `command` that states no size (0): the length the
 // command table gives an address item, nothing for the others.
@@ -1015,7 +1049,7 @@ void run_depth_map(FuzzInput& in) {
 }
 
 void install_host_functions() {
-    ext_func_common functions = kHostFunctions;
+    ext_func_common functions = host_functions();
     af_Process(0, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
 }
 
