@@ -443,6 +443,21 @@ af_AfoConfig frame_geometry() {
     return c;
 }
 
+// The geometry of the simulated lens's statistics (16 x 12 blocks of 8 x 8 pixels, 48 bytes each).
+af_AfoConfig lens_geometry() {
+    const cam3a_camera::af_lens::AfoLayout lay;
+    af_AfoConfig c = {};
+    c.blk_num_x = lay.blk_num_x;
+    c.blk_num_y = lay.blk_num_y;
+    c.afo_stride = lay.stride;
+    c.blk_sz_x = lay.blk_sz_x;
+    c.blk_sz_y = lay.blk_sz_y;
+    c.af_mode = 1;
+    c.afo_blk_sz_byte = 48;
+    c.config_number = 1;
+    return c;
+}
+
 void run_frame_command(FuzzInput& in, uint32_t device) {
     const uint32_t which = AF_TRIGGER + in.below(5);
     if (which != AF_SET_MODE) {
@@ -606,23 +621,14 @@ void run_frame_afo(FuzzInput& in, uint32_t device) {
 // A point light seen through the statistics: a disc that saturates the sensor on a dark scene,
 // rendered out of focus as the 16 x 12 blocks of 8 x 8 pixels the simulated lens packs.
 void run_frame_spot(FuzzInput& in, uint32_t device) {
-    namespace lens = cam3a_camera::af_lens;
     const int32_t cx = static_cast<int32_t>(in.below(128)), cy = static_cast<int32_t>(in.below(96));
     const int32_t radius = static_cast<int32_t>(in.below(kAfSpotMaxRadius));
     const uint8_t background = in.byte() & 63;
     const int32_t defocus = static_cast<int32_t>(in.below(kAfSpotMaxDefocus));
-    const lens::AfoLayout lay;
     std::vector<uint8_t> buffer = spot_afo(cx, cy, radius, background, defocus);
     af_AfoSetupInfo info = {};
     info.frame_number = 1;
-    info.config.blk_num_x = lay.blk_num_x;
-    info.config.blk_num_y = lay.blk_num_y;
-    info.config.afo_stride = lay.stride;
-    info.config.blk_sz_x = lay.blk_sz_x;
-    info.config.blk_sz_y = lay.blk_sz_y;
-    info.config.af_mode = 1;
-    info.config.afo_blk_sz_byte = 48;
-    info.config.config_number = 1;
+    info.config = lens_geometry();
     af_ProcessItem items[2] = {{0, 0, &info, sizeof info, 0},
                                {1, 0, buffer.data(), static_cast<int32_t>(buffer.size()), 0}};
     af_ProcessParam param = {2, 0, items};
@@ -1191,16 +1197,8 @@ void run_loop(FuzzInput& in) {
     const uint32_t frames = in.below(kAfLoopFrames) + 1;
     const bool moves = in.below(2) != 0;
 
-    const cam3a_camera::af_lens::AfoLayout lay;
     af_AfoSetupInfo setup = {};
-    setup.config.blk_num_x = lay.blk_num_x;
-    setup.config.blk_num_y = lay.blk_num_y;
-    setup.config.afo_stride = lay.stride;
-    setup.config.blk_sz_x = lay.blk_sz_x;
-    setup.config.blk_sz_y = lay.blk_sz_y;
-    setup.config.af_mode = 1;
-    setup.config.afo_blk_sz_byte = 48;
-    setup.config.config_number = 1;
+    setup.config = lens_geometry();
     setup.setup_mode = pd ? 2 : 0;
     // The lens's true positions, newest last; it reports the one `lag` frames back.
     int32_t pos = frame.cur_pos, target = pos;
