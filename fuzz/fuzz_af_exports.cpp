@@ -1200,7 +1200,7 @@ void run_loop(FuzzInput& in) {
     af_AfoSetupInfo setup = {};
     setup.config = lens_geometry();
     setup.setup_mode = pd ? 2 : 0;
-    // The lens's true positions, newest last; it reports the one `lag` frames back.
+    // The lens's true positions, newest first; it reports the one `lag` frames back.
     int32_t pos = frame.cur_pos, target = pos;
     int32_t history[kAfLoopLags] = {pos, pos, pos};
     const uint32_t trigger_frame[4] = {UINT32_MAX, 0, 2, 6};
