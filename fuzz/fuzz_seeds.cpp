@@ -3310,6 +3310,72 @@ std::string v1_commands() {
     return w.data();
 }
 
+// The debug properties the property op sets beyond the earlier seeds: the customer remap and the
+// API dump of every device on at the af_Init of device 2 (whose frames the remap then swallows);
+// with "vendor.debug.af.enable" on, each per-frame slot property of device 0 at a hostile value
+// (the int32 ends, beyond the int32 range, no number, small values) and frames in single AF
+// between; then the cached switches of the set-up and the frames on before device 1 is made,
+// and continuous AF on it.
+std::string slot_properties() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "1");
+    property(w, "vendor.debug.af.enable", "1");
+    property(w, "vendor.debug.af.cus_algo", "1");
+    property(w, "vendor.debug.af.dumpif", "1");
+    property(w, "vendor.debug.af.dumpif_dev", "-1");
+    init(w, 2, 24);
+    frame_setup(w, 2, 4, 4);
+    frame_handle(w, 2);
+    property(w, "vendor.debug.af.cus_algo", "0");
+    property(w, "vendor.debug.af.dumpif", "0");
+    init(w, 0, 24);
+    tuning_init(w, 0, 0x0f, {}, {});
+    frame_command(w, 0, AF_SET_MODE, 1);
+    frame_command(w, 0, AF_TRIGGER);
+    const char* slots[] = {
+        "vendor.debug.af.aiseg", "vendor.debug.af.BackJumpR0", "vendor.debug.af.BackJumpX0",
+        "vendor.debug.af.lens.pushDac", "vendor.debug.af.lens.pushTrig", "vendor.debug.af.ContiFS",
+        "vendor.debug.af.lens.disable", "vendor.debug.af.lens.position", "vendor.debug.af.setFilter",
+        "vendor.debug.afcalib.MinThr", "vendor.debug.isd.collect", "vendor.debug.af.frame",
+        "vendor.debug.af.FrameInterval", "vendor.debug.af.LTCCaliDist", "vendor.debug.af.LTCtuning1",
+        "vendor.debug.af.LTCtuning2", "vendor.debug.af.lens.control", "vendor.debug.af.lens.master",
+        "vendor.debug.af.lens.slave", "vendor.debug.af.iscen.plscene", "vendor.debug.af.isap.plscene",
+        "vendor.debug.af.is.plscene.enable", "vendor.debug.af.setinf", "vendor.debug.af.setAFTblPos",
+        "vendor.debug.af.setTargetPos", "vendor.debug.af.AlgoState", "vendor.debug.af.ShowItem",
+        "vendor.debug.af.zeccalib", "vendor.debug.af.zoom_manual", "vendor.debug.af.zoom_manualaf",
+        "vendor.debug.af.zoom_target_factor", "vendor.debug.af.zoom_smoothlevel", "vendor.debug.af.zoomtrack.mode"};
+    const char* values[] = {"2147483647", "-1", "99999999999", "abc", "3", "27", "1"};
+    uint32_t k = 0;
+    for (const char* name : slots) {
+        property(w, name, values[k % (sizeof values / sizeof values[0])]);
+        if (++k % 3 == 0) {
+            frame_afo(w, 0, 16, 12, 0, 1, 48, 0, false, 0);
+            frame_handle(w, 0);
+        }
+    }
+    const char* cached[] = {
+        "vendor.debug.af.LTC.Bias", "vendor.debug.af.LTC.CaliTime", "vendor.debug.af.LTC.Mode", "vendor.debug.af.LTC.OFF",
+        "vendor.debug.af.LTC.Reset", "vendor.debug.hybrid.mode", "vendor.debug.pdoffset.enable", "vendor.debug.af.pdsubidx",
+        "vendor.debug.af.scalable_pd", "vendor.debug.af.md3x3", "vendor.debug.af.nxn_roi", "vendor.debug.af.assist_roi",
+        "vendor.debug.af.fdnvram", "vendor.debug.af.hbnvram2", "vendor.debug.af.lensmovetime", "vendor.debug.af.mdchgcnt",
+        "vendor.debug.af.mdchgcntfd", "vendor.debug.af.oneshot.en", "vendor.debug.af.oneshot.num",
+        "vendor.debug.af.stat.area", "vendor.debug.af_motor.disable", "vendor.debug.FscFrmDelay",
+        "vendor.debug.af.dumpdata", "vendor.debug.af.log_off_dev", "vendor.debug.pd_verify_flow.search_dump.enable"};
+    k = 0;
+    for (const char* name : cached) property(w, name, values[(k++ + 4) % (sizeof values / sizeof values[0])]);
+    property(w, "vendor.debug.af.enable", "0");
+    init(w, 1, 24);
+    tuning_init(w, 1, 0x0f, {}, {});
+    frame_command(w, 1, AF_SET_MODE, 2);
+    frame_command(w, 1, AF_TRIGGER);
+    for (int i = 0; i < 6; ++i) {
+        frame_setup(w, 1, 4, 4);
+        frame_handle(w, 1);
+    }
+    for (uint32_t d = 0; d < 3; ++d) finalize(w, d);
+    return w.data();
+}
+
 }  // namespace af_seed
 
 bool writeAfSeeds(const fs::path& dir) {
@@ -3344,7 +3410,8 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "caf_face_pd.bin", af_seed::caf_face_pd()) &&
            writeBytes(dir / "taf_hybrid.bin", af_seed::taf_hybrid()) && writeBytes(dir / "pl_night.bin", af_seed::pl_night()) &&
            writeBytes(dir / "sync_pair.bin", af_seed::sync_pair()) &&
-           writeBytes(dir / "v1_commands.bin", af_seed::v1_commands());
+           writeBytes(dir / "v1_commands.bin", af_seed::v1_commands()) &&
+           writeBytes(dir / "slot_properties.bin", af_seed::slot_properties());
 }
 
 // ---- auto-focus database seeds ----------------------------------------------------------------
