@@ -444,19 +444,7 @@ af_AfoConfig frame_geometry() {
 }
 
 // The geometry of the simulated lens's statistics (16 x 12 blocks of 8 x 8 pixels, 48 bytes each).
-af_AfoConfig lens_geometry() {
-    const cam3a_camera::af_lens::AfoLayout lay;
-    af_AfoConfig c = {};
-    c.blk_num_x = lay.blk_num_x;
-    c.blk_num_y = lay.blk_num_y;
-    c.afo_stride = lay.stride;
-    c.blk_sz_x = lay.blk_sz_x;
-    c.blk_sz_y = lay.blk_sz_y;
-    c.af_mode = 1;
-    c.afo_blk_sz_byte = 48;
-    c.config_number = 1;
-    return c;
-}
+af_AfoConfig lens_geometry() { return cam3a_camera::af_lens::AfoCamera{}.config(); }
 
 void run_frame_command(FuzzInput& in, uint32_t device) {
     const uint32_t which = AF_TRIGGER + in.below(5);

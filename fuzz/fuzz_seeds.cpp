@@ -3310,6 +3310,17 @@ std::string v1_commands() {
     return w.data();
 }
 
+// The names of the property op's list from `first` up to `end` (not included; null: to the end).
+std::vector<const char*> property_names(const char* first, const char* end) {
+    std::vector<const char*> names;
+    bool in = false;
+    for (const char* name : kAfPropertyNames) {
+        in = (in || std::strcmp(name, first) == 0) && !(end && std::strcmp(name, end) == 0);
+        if (in) names.push_back(name);
+    }
+    return names;
+}
+
 // The debug properties the property op sets beyond the earlier seeds: the customer remap and the
 // API dump of every device on at the af_Init of device 2 (whose frames the remap then swallows);
 // with "vendor.debug.af.enable" on, each per-frame slot property of device 0 at a hostile value
@@ -3332,18 +3343,7 @@ std::string slot_properties() {
     tuning_init(w, 0, 0x0f, {}, {});
     frame_command(w, 0, AF_SET_MODE, 1);
     frame_command(w, 0, AF_TRIGGER);
-    const char* slots[] = {
-        "vendor.debug.af.aiseg", "vendor.debug.af.BackJumpR0", "vendor.debug.af.BackJumpX0",
-        "vendor.debug.af.lens.pushDac", "vendor.debug.af.lens.pushTrig", "vendor.debug.af.ContiFS",
-        "vendor.debug.af.lens.disable", "vendor.debug.af.lens.position", "vendor.debug.af.setFilter",
-        "vendor.debug.afcalib.MinThr", "vendor.debug.isd.collect", "vendor.debug.af.frame",
-        "vendor.debug.af.FrameInterval", "vendor.debug.af.LTCCaliDist", "vendor.debug.af.LTCtuning1",
-        "vendor.debug.af.LTCtuning2", "vendor.debug.af.lens.control", "vendor.debug.af.lens.master",
-        "vendor.debug.af.lens.slave", "vendor.debug.af.iscen.plscene", "vendor.debug.af.isap.plscene",
-        "vendor.debug.af.is.plscene.enable", "vendor.debug.af.setinf", "vendor.debug.af.setAFTblPos",
-        "vendor.debug.af.setTargetPos", "vendor.debug.af.AlgoState", "vendor.debug.af.ShowItem",
-        "vendor.debug.af.zeccalib", "vendor.debug.af.zoom_manual", "vendor.debug.af.zoom_manualaf",
-        "vendor.debug.af.zoom_target_factor", "vendor.debug.af.zoom_smoothlevel", "vendor.debug.af.zoomtrack.mode"};
+    const std::vector<const char*> slots = property_names("vendor.debug.af.aiseg", "vendor.debug.af.cus_algo");
     const char* values[] = {"2147483647", "-1", "99999999999", "abc", "3", "27", "1"};
     uint32_t k = 0;
     for (const char* name : slots) {
@@ -3353,14 +3353,7 @@ std::string slot_properties() {
             frame_handle(w, 0);
         }
     }
-    const char* cached[] = {
-        "vendor.debug.af.LTC.Bias", "vendor.debug.af.LTC.CaliTime", "vendor.debug.af.LTC.Mode", "vendor.debug.af.LTC.OFF",
-        "vendor.debug.af.LTC.Reset", "vendor.debug.hybrid.mode", "vendor.debug.pdoffset.enable", "vendor.debug.af.pdsubidx",
-        "vendor.debug.af.scalable_pd", "vendor.debug.af.md3x3", "vendor.debug.af.nxn_roi", "vendor.debug.af.assist_roi",
-        "vendor.debug.af.fdnvram", "vendor.debug.af.hbnvram2", "vendor.debug.af.lensmovetime", "vendor.debug.af.mdchgcnt",
-        "vendor.debug.af.mdchgcntfd", "vendor.debug.af.oneshot.en", "vendor.debug.af.oneshot.num",
-        "vendor.debug.af.stat.area", "vendor.debug.af_motor.disable", "vendor.debug.FscFrmDelay",
-        "vendor.debug.af.dumpdata", "vendor.debug.af.log_off_dev", "vendor.debug.pd_verify_flow.search_dump.enable"};
+    const std::vector<const char*> cached = property_names("vendor.debug.af.LTC.Bias", nullptr);
     k = 0;
     for (const char* name : cached) property(w, name, values[(k++ + 4) % (sizeof values / sizeof values[0])]);
     property(w, "vendor.debug.af.enable", "0");
