@@ -10,8 +10,13 @@
 //
 // At the end of an input every device it initialised is finalised, so each input starts without
 // module buffers; the per-device database handles are process-wide by design.
+#include <sanitizer/asan_interface.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,12 +28,14 @@
 #include "af_hw_items.h"
 #include "af_v1_items.h"
 #include "af_init_items.h"
+#include "af_afo_camera.h"
 #include "af_lens.h"
 #include "af_sync_items.h"
 #include "af_tuning.h"
 #include "corvin.h"
 #include "db_handle_fixture.h"
 #include "fuzz_af_exports_program.h"
+#include "fuzz_af_exports_render.h"
 #include "fuzz_ae_host.h"
 #include "fuzz_ae_scene.h"
 #include "fuzz_input.h"
@@ -97,7 +104,38 @@ const char* pick_path(FuzzInput& in, const std::string& file) {
     }
 }
 
-ext_func_common pick_functions(FuzzInput& in) { return fuzz_ae::pick_functions(in); }
+// The host's log for libcorvin. The library formats its lines itself and hands each over as "%s"
+// with the text, which needs no second formatting; the contrast search's lines come with their own
+// format and arguments and are formatted, as fuzz_ae's host does, so that a mismatch is caught.
+// CAM3A_FUZZ_ECHO set in the environment prints them.
+int af_host_log(const char* format, ...) {
+    static const bool echo = getenv("CAM3A_FUZZ_ECHO") != nullptr;
+    va_list args;
+    va_start(args, format);
+    int n = 0;
+    if (strcmp(format, "%s") == 0) {
+        const char* text = va_arg(args, const char*);
+        n = static_cast<int>(strlen(text));
+        if (echo) fputs(text, stderr);
+    } else {
+        char text[2048];
+        n = vsnprintf(text, sizeof text, format, args);
+        if (echo) fputs(text, stderr);
+    }
+    va_end(args);
+    return n;
+}
+
+ext_func_common host_functions() {
+    return {af_host_log, kHostFunctions.get_prop, kHostFunctions.set_prop, af_host_log};
+}
+
+ext_func_common pick_functions(FuzzInput& in) {
+    const uint8_t mask = in.byte();
+    const ext_func_common all = host_functions();
+    return {(mask & 1) ? all.log : nullptr, (mask & 2) ? all.get_prop : nullptr, (mask & 4) ? all.set_prop : nullptr,
+            (mask & 8) ? all.logi : nullptr};
+}
 
 // The bytes a host gives for item `index` of `command` that states no size (0): the length the
 // command table gives an address item, nothing for the others.
@@ -208,9 +246,34 @@ void run_process(FuzzInput& in) {
     af_Process(device, command, param, size);
 }
 
+// Buffers of kPooledBlockBytes or more for one call. Each is exactly its size as far as the
+// sanitizer tells: it ends where a pooled block ends (the block's redzone follows) and the bytes of
+// the block before it are poisoned. The blocks come in eight sizes (by the buffer's size modulo 8,
+// so that a buffer starts on an 8-byte granule), so the pool holds them between calls: buffers of
+// any size no longer map and unmap memory (whose shadow the sanitizer then gives back to the
+// system) at every call.
+class LargeBuffers {
+public:
+    static constexpr size_t kBlockBytes = static_cast<size_t>(kMaxTableBuffer) / 8 * 8 + 8;
+    ~LargeBuffers() {
+        for (void* p : blocks_) cam3a_fuzz::pool_release(p);
+    }
+    uint8_t* alloc(size_t n) {
+        const size_t block = kBlockBytes + n % 8;
+        uint8_t* p = static_cast<uint8_t*>(cam3a_fuzz::pool_alloc(block, false));
+        if (!p) abort();
+        blocks_.push_back(p);
+        ASAN_POISON_MEMORY_REGION(p, block - n);
+        return p + (block - n);
+    }
+
+private:
+    std::vector<void*> blocks_;
+};
+
 // A `sized` item around `defined` bytes. An address item the host gives without a size (0) is
 // still a buffer of the length the library reads there: the host's side of the rule.
-af_ProcessItem sized_item(FuzzInput& in, Arena& arena, int32_t defined, const af_ItemSpec* spec) {
+af_ProcessItem sized_item(FuzzInput& in, Arena& arena, LargeBuffers& large, int32_t defined, const af_ItemSpec* spec) {
     int32_t size = defined;
     switch (in.below(kAfSizeChoices)) {
         case kAfSizeDefined: break;
@@ -230,7 +293,7 @@ af_ProcessItem sized_item(FuzzInput& in, Arena& arena, int32_t defined, const af
     uint8_t* p = nullptr;
     if (data && length <= kMaxTableBuffer) {
         const size_t n = length > 0 ? static_cast<size_t>(length) : 0;
-        p = static_cast<uint8_t*>(arena.alloc(n));
+        p = n >= cam3a_fuzz::kPooledBlockBytes ? large.alloc(n) : static_cast<uint8_t*>(arena.alloc(n));
         memset(p, fill, n);
     }
     return {0, 0, p, size, 0};
@@ -264,6 +327,7 @@ void clear_record_address(uint32_t command, uint32_t index, const af_ProcessItem
 // A command with the items its table row defines, at and around their sizes.
 void run_table_command(FuzzInput& in) {
     Arena arena;
+    LargeBuffers large;
     const uint32_t device = read_device(in);
     const uint8_t b = in.byte();
     const uint32_t command = b < 250 ? b % AF_COMMAND_COUNT : b;
@@ -277,7 +341,7 @@ void run_table_command(FuzzInput& in) {
         return;
     }
     if (spec && (spec->items[0].use & AF_ITEM_RAW)) {
-        const af_ProcessItem raw = sized_item(in, arena, spec->items[0].size, &spec->items[0]);
+        const af_ProcessItem raw = sized_item(in, arena, large, spec->items[0].size, &spec->items[0]);
         af_Process(device, command, static_cast<af_ProcessParam*>(raw.addr), raw.size);
         return;
     }
@@ -295,7 +359,7 @@ void run_table_command(FuzzInput& in) {
         const bool every = spec && spec->item_count == AF_EVERY_ITEM;
         const bool defined = spec && (every || static_cast<int32_t>(i) < spec->item_count);
         const af_ItemSpec* item = defined ? &spec->items[every ? 0 : i] : nullptr;
-        items[i] = sized_item(in, arena, nominal_size(command, i, item), item);
+        items[i] = sized_item(in, arena, large, nominal_size(command, i, item), item);
         clear_record_address(command, i, items[i]);
         if (command == AF_GET_TUNING_PARAM) {
             af_TuningQuery query = {in.pick(kAfTuningTypes), 0, nullptr, 0, 0};
@@ -378,6 +442,9 @@ af_AfoConfig frame_geometry() {
     c.config_number = 1;
     return c;
 }
+
+// The geometry of the simulated lens's statistics (16 x 12 blocks of 8 x 8 pixels, 48 bytes each).
+af_AfoConfig lens_geometry() { return cam3a_camera::af_lens::AfoCamera{}.config(); }
 
 void run_frame_command(FuzzInput& in, uint32_t device) {
     const uint32_t which = AF_TRIGGER + in.below(5);
@@ -542,35 +609,14 @@ void run_frame_afo(FuzzInput& in, uint32_t device) {
 // A point light seen through the statistics: a disc that saturates the sensor on a dark scene,
 // rendered out of focus as the 16 x 12 blocks of 8 x 8 pixels the simulated lens packs.
 void run_frame_spot(FuzzInput& in, uint32_t device) {
-    namespace lens = cam3a_camera::af_lens;
     const int32_t cx = static_cast<int32_t>(in.below(128)), cy = static_cast<int32_t>(in.below(96));
     const int32_t radius = static_cast<int32_t>(in.below(kAfSpotMaxRadius));
     const uint8_t background = in.byte() & 63;
     const int32_t defocus = static_cast<int32_t>(in.below(kAfSpotMaxDefocus));
-    lens::AfoLayout lay;
-    lens::FocusScene scene;
-    scene.image.width = lay.blk_num_x * lay.blk_sz_x;
-    scene.image.height = lay.blk_num_y * lay.blk_sz_y;
-    scene.image.pixels.assign(static_cast<size_t>(scene.image.width) * static_cast<size_t>(scene.image.height), background);
-    for (int32_t y = 0; y < scene.image.height; ++y) {
-        for (int32_t x = 0; x < scene.image.width; ++x) {
-            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius) {
-                scene.image.pixels[static_cast<size_t>(y) * static_cast<size_t>(scene.image.width) + static_cast<size_t>(x)] = 255;
-            }
-        }
-    }
-    scene.sharpest = 0;
-    std::vector<uint8_t> buffer = lens::pack_afo(lens::afo_values(scene, defocus, lay), lay);
+    std::vector<uint8_t> buffer = spot_afo(cx, cy, radius, background, defocus);
     af_AfoSetupInfo info = {};
     info.frame_number = 1;
-    info.config.blk_num_x = lay.blk_num_x;
-    info.config.blk_num_y = lay.blk_num_y;
-    info.config.afo_stride = lay.stride;
-    info.config.blk_sz_x = lay.blk_sz_x;
-    info.config.blk_sz_y = lay.blk_sz_y;
-    info.config.af_mode = 1;
-    info.config.afo_blk_sz_byte = 48;
-    info.config.config_number = 1;
+    info.config = lens_geometry();
     af_ProcessItem items[2] = {{0, 0, &info, sizeof info, 0},
                                {1, 0, buffer.data(), static_cast<int32_t>(buffer.size()), 0}};
     af_ProcessParam param = {2, 0, items};
@@ -866,19 +912,6 @@ void run_v1cus(FuzzInput& in, std::set<uint32_t>* devices) {
 
 // ---- The aiseg op: the host AI engine's maps, frame by frame, on a device with a face.
 
-void fill_ai_map(std::vector<uint8_t>* map, uint8_t label, uint8_t prob, uint32_t pattern) {
-    const size_t half = map->size() / 2;
-    for (size_t i = 0; i < half; ++i) {
-        const size_t row = i / 128, col = i % 128;
-        bool on = true;
-        if (pattern == 1) on = i < half / 2;
-        if (pattern == 2) on = row >= 36 && col >= 50 && col < 80;
-        if (pattern == 3) on = (i & 1) != 0;
-        (*map)[i] = on ? prob : 0;
-        (*map)[half + i] = on ? label : 0;
-    }
-}
-
 void run_aiseg(FuzzInput& in) {
     const uint32_t device = read_device(in);
     const uint32_t frames = in.below(kAfAisegFrames) + 1;
@@ -1010,7 +1043,7 @@ void run_depth_map(FuzzInput& in) {
 }
 
 void install_host_functions() {
-    ext_func_common functions = kHostFunctions;
+    ext_func_common functions = host_functions();
     af_Process(0, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
 }
 
@@ -1073,35 +1106,11 @@ void run_afo_scene(FuzzInput& in) {
         lay.blk_num_y = c.blk_num_y;
         lay.stride = c.afo_stride;
     }
-    const uint32_t cols = static_cast<uint32_t>(lay.blk_num_x), rows = static_cast<uint32_t>(lay.blk_num_y);
     af_HandleInput frame = af_tuning::frameInput();
     int32_t at = frame.cur_pos;
     for (uint32_t f = 0; f < frames; ++f) {
-        // Contrast falls off with the distance from the sharpest position; a block's FV is the
-        // local contrast of the scene's levels so scaled.
         const int32_t off = at > sharpest ? at - sharpest : sharpest - at;
-        const uint64_t sharp = 1024u / (1u + static_cast<uint32_t>(off) / 16u);
-        std::vector<lens::AfoValues> values(static_cast<size_t>(cols) * rows);
-        for (uint32_t y = 0; y < rows; ++y) {
-            for (uint32_t x = 0; x < cols; ++x) {
-                const uint32_t le = fuzz_ae::scene_le(scene, x, y, cols, rows);
-                const uint32_t right = fuzz_ae::scene_le(scene, x + 1 < cols ? x + 1 : x, y, cols, rows);
-                const uint32_t down = fuzz_ae::scene_le(scene, x, y + 1 < rows ? y + 1 : y, cols, rows);
-                const uint64_t dx = right > le ? right - le : le - right, dy = down > le ? down - le : le - down;
-                lens::AfoValues& v = values[static_cast<size_t>(y) * cols + x];
-                v.h0 = static_cast<uint32_t>(((dx + 1) * sharp * 64) & 0xFFFFFFFFu);
-                v.h1 = v.h0 / 2;
-                v.h2 = v.h0 / 4;
-                v.v = static_cast<uint32_t>(((dy + 1) * sharp * 64) & 0xFFFFFFFFu);
-                v.x1 = v.v / 2;
-                v.x2 = v.v / 4;
-                v.g = le * 128;
-                v.r = le * 64;
-                v.b = le * 64;
-                v.sat = static_cast<uint16_t>(le >= 4000 ? 128 : 0);
-            }
-        }
-        std::vector<uint8_t> buffer = lens::pack_afo(values, lay);
+        std::vector<uint8_t> buffer = scene_afo(scene, lay, off);
         info.frame_number = static_cast<int32_t>(f + 1);
         af_ProcessItem setup_items[2] = {{0, 0, &info, sizeof info, 0},
                                          {1, 0, buffer.data(), static_cast<int32_t>(buffer.size()), 0}};
@@ -1115,6 +1124,124 @@ void run_afo_scene(FuzzInput& in) {
         af_ProcessParam param = {3, 0, items};
         af_Process(device, AF_HANDLE_V2, &param, sizeof param);
         if (out.focus_pos >= 0 && out.focus_pos <= 1023) at = out.focus_pos;
+    }
+}
+
+// ---- The loop op: a camera whose lens follows what the device decides, late and at its speed.
+
+// The loop's PD list A: one window over the focus area or a 3 x 3 grid around it, each giving the
+// sharpest position off by `error`, with the host's confidence.
+void fill_loop_pd(af_WinStatBuf* l, uint32_t windows, int32_t kind, uint16_t confidence, int32_t target, int32_t pos) {
+    *l = af_WinStatBuf{};
+    l->valid = 1;
+    l->count = static_cast<int32_t>(windows);
+    l->source_id = 256;
+    for (uint32_t i = 0; i < windows; ++i) {
+        const int32_t col = windows == 1 ? 1 : static_cast<int32_t>(i % 3), row = windows == 1 ? 1 : static_cast<int32_t>(i / 3);
+        l->windows[i] = af_WinStatWindow{1400 + 400 * col, 900 + 400 * row, 400, 400, static_cast<int32_t>(i)};
+        l->kind[i] = kind;
+        const int32_t t = target < 0 ? 0 : (target > 1023 ? 1023 : target);
+        l->target_dac[i] = static_cast<uint16_t>(t);
+        l->confidence[i] = confidence;
+        l->pd_value[i] = (t - pos) * 4;
+        l->curve_range[i] = 1;
+    }
+}
+
+void run_loop(FuzzInput& in) {
+    const uint32_t device = read_device(in);
+    if (in.below(2) != 0) {
+        af_InitInput record = af_tuning::initInput();
+        af_tuning::NvramBlock block;
+        cam3a_camera::af_lens::loop_search_tuning(block.get());
+        overwrite_words(in, block.get(), sizeof(af_NvramData));
+        af_HwConfig hw = af_tuning::hwConfig();
+        af_InitOutput out = {};
+        af_ProcessItem items[4] = {{0, 0, &record, sizeof record, 0},
+                                   {1, 0, &hw, sizeof hw, 0},
+                                   {2, 0, block.get(), sizeof(af_NvramData), 0},
+                                   {3, 0, &out, sizeof out, 0}};
+        af_ProcessParam param = {4, 0, items};
+        af_Process(device, AF_INIT_V2, &param, sizeof param);
+    }
+    uint32_t mode = in.below(13);
+    af_ProcessItem mode_item = {0, 0, &mode, sizeof mode, 0};
+    af_ProcessParam mode_param = {1, 0, &mode_item};
+    af_Process(device, AF_SET_MODE, &mode_param, sizeof mode_param);
+    const uint32_t scene = in.below(kAfLoopScenes);
+    int32_t sharpest = in.pick(kAfLoopSharpest);
+    const uint32_t lag = in.below(kAfLoopLags);
+    const int32_t speed = in.pick(kAfLoopSpeeds);
+    const uint32_t face = in.below(3);
+    const uint32_t pd = in.below(3);
+    const int32_t kind = in.pick(kAfLoopPdKinds);
+    const uint16_t confidence = in.byte() % 121;
+    const int32_t error = in.pick(kAfLoopPdErrors);
+    af_HandleInput frame = af_tuning::frameInput();
+    frame.lv = in.pick(kAfLoopLvs);
+    frame.iso = in.pick(kAfLoopIsos);
+    frame.state_word = static_cast<int32_t>(in.below(2));
+    const uint32_t trigger = in.below(4);
+    const uint32_t frames = in.below(kAfLoopFrames) + 1;
+    const bool moves = in.below(2) != 0;
+
+    af_AfoSetupInfo setup = {};
+    setup.config = lens_geometry();
+    setup.setup_mode = pd ? 2 : 0;
+    // The lens's true positions, newest first; it reports the one `lag` frames back.
+    int32_t pos = frame.cur_pos, target = pos;
+    int32_t history[kAfLoopLags] = {pos, pos, pos};
+    const uint32_t trigger_frame[4] = {UINT32_MAX, 0, 2, 6};
+    for (uint32_t f = 0; f < frames; ++f) {
+        if (moves && f == frames / 2) sharpest = kAfLoopSharpest[0] == sharpest ? kAfLoopSharpest[3] : kAfLoopSharpest[0];
+        // The host's AE follows the new scene for three frames.
+        const bool settling = moves && f >= frames / 2 && f < frames / 2 + 3;
+        frame.ae_stable = settling ? 0 : 1;
+        frame.lv_diff_large = settling ? 1 : 0;
+        if (f == trigger_frame[trigger]) af_Process(device, AF_TRIGGER, nullptr, 0);
+        std::vector<uint8_t> afo = loop_afo(scene, pos - sharpest);
+        af_FdInputBlock& fd = setup.fd_block;
+        fd = af_FdInputBlock{};
+        if (face) {
+            const int32_t shift = face == 2 ? static_cast<int32_t>(f) * 40 : 0;
+            fd.valid = 1;
+            fd.count = 1;
+            fd.rect[0] = 1800 + shift;
+            fd.rect[1] = 1300;
+            fd.rect[2] = 400;
+            fd.rect[3] = 400;
+            fd.cv = 80;
+        }
+        ++setup.frame_number;
+        af_WinStatBuf list = {};
+        if (pd) fill_loop_pd(&list, pd == 1 ? 1 : 9, kind, confidence, sharpest + error, history[0]);
+        af_ProcessItem s_items[3] = {{0, 0, &setup, sizeof setup, 0},
+                                     {1, 0, afo.data(), static_cast<int32_t>(afo.size()), 0},
+                                     {2, 0, pd ? &list : nullptr, sizeof list, 0}};
+        af_ProcessParam s_param = {3, 0, s_items};
+        af_Process(device, AF_SETUP_AFO_V2, &s_param, sizeof s_param);
+        if (pd || face) {
+            // The host asks for the windows it gives PD results of: the focus area of the PD
+            // windows' kind, the face.
+            af_PdBlockRequest request = {};
+            if (pd) request.windows[request.count++] = {kind, 1800, 1300, 400, 400, 0};
+            if (face) request.windows[request.count++] = {3, fd.rect[0], fd.rect[1], fd.rect[2], fd.rect[3], 0};
+            af_PdBlockAnswer answer = {};
+            af_ProcessItem pd_items[2] = {{0, 0, &request, sizeof request, 0}, {1, 0, &answer, sizeof answer, 0}};
+            af_ProcessParam pd_param = {2, 0, pd_items};
+            af_Process(device, AF_GET_PD_BLOCKS_V2, &pd_param, sizeof pd_param);
+        }
+        ++frame.frame_number;
+        frame.cur_pos = history[lag];
+        af_HandleOutput out = {};
+        af_HwConfig hw = {};
+        af_ProcessItem items[3] = {{0, 0, &frame, sizeof frame, 0}, {1, 0, &out, sizeof out, 0}, {2, 0, &hw, sizeof hw, 0}};
+        af_ProcessParam param = {3, 0, items};
+        af_Process(device, AF_HANDLE_V2, &param, sizeof param);
+        if (out.focus_pos >= 0 && out.focus_pos <= 1023) target = out.focus_pos;
+        pos += target > pos ? std::min(speed, target - pos) : -std::min(speed, pos - target);
+        for (uint32_t k = kAfLoopLags - 1; k > 0; --k) history[k] = history[k - 1];
+        history[0] = pos;
     }
 }
 
@@ -1146,6 +1273,7 @@ void run_call(FuzzInput& in, std::set<uint32_t>* devices) {
         case kAfOpDepthMap: run_depth_map(in); break;
         case kAfOpChannel: run_channel(in); break;
         case kAfOpAfoScene: run_afo_scene(in); break;
+        case kAfOpLoop: run_loop(in); break;
         case kAfOpCallbacks:
         default: {
             ext_func_common functions = pick_functions(in);

@@ -140,6 +140,23 @@
 //                          one when it is 1..kAfSceneMaxX x 1..kAfSceneMaxY with a stride at
 //                          least its row, else 16 x 12), hands it over with AF_SETUP_AFO_V2
 //                          (the buffer's exact size) and runs AF_HANDLE_V2 on a still frame
+//               loop:      device, init (below 2; 1: AF_INIT_V2 with the builders' record and
+//                          block, the single-AF loops' search tuning and `words` over the block),
+//                          mode (below 13, AF_SET_MODE), scene (below kAfLoopScenes), sharpest
+//                          position (pick kAfLoopSharpest), lens lag (below kAfLoopLags frames),
+//                          lens speed (pick kAfLoopSpeeds, DAC a frame), face (below 3: none, still,
+//                          moving), PD list A (below 3: none, one window, a 3 x 3 grid), the PD
+//                          windows' kind (pick kAfLoopPdKinds), confidence byte, PD error (pick
+//                          kAfLoopPdErrors), LV (pick kAfLoopLvs), ISO (pick kAfLoopIsos), touch
+//                          mark (below 2), trigger (below 4: none, before frame 0, 2, 6), frames
+//                          (below kAfLoopFrames, plus 1), scene move (below 2: the sharpest
+//                          position moves to kAfLoopSharpest[0] half way, or [3] from there, and
+//                          AE settles for three frames); each frame renders the
+//                          scene at the lens's true position, hands it over with AF_SETUP_AFO_V2
+//                          (the face in item 0, the PD list as item 2), asks for the PD windows
+//                          and the face's (AF_GET_PD_BLOCKS_V2) and runs AF_HANDLE_V2 with
+//                          the position the lens reports `lag` frames late; the lens then moves
+//                          towards the position the device asked for by at most its speed
 //   words    := count (below 9), for each: word index (below the record's words), u32 value
 //   sized    := size (below kAfSizeChoices: the defined size, one less, one more, 0, -1, half,
 //               a u32 below 8192, 64 more, or a u32 below 2,000,000), data present (below 8 != 0),
@@ -173,6 +190,7 @@ enum : uint32_t {
     kAfOpDepthMap,
     kAfOpChannel,
     kAfOpAfoScene,
+    kAfOpLoop,
     kAfOpCount
 };
 
@@ -236,6 +254,31 @@ constexpr const char* kAfPropertyNames[] = {
     "vendor.debug.af.localfullscan", "vendor.debug.af.localfullscan.dual", "vendor.debug.af.localfullscan.width",
     "vendor.debug.af.localfullscan.height", "vendor.debug.af.localfullscan.auto", "vendor.debug.af.localfullscan.Range",
     "vendor.debug.af.fullscan.step",
+    // The other per-frame slot properties (read while "vendor.debug.af.enable" is set), slot order.
+    "vendor.debug.af.aiseg", "vendor.debug.af.BackJumpR0", "vendor.debug.af.BackJumpX0",
+    "vendor.debug.af.lens.pushDac", "vendor.debug.af.lens.pushTrig", "vendor.debug.af.ContiFS",
+    "vendor.debug.af.lens.disable", "vendor.debug.af.lens.position", "vendor.debug.af.setFilter",
+    "vendor.debug.afcalib.MinThr", "vendor.debug.isd.collect", "vendor.debug.af.frame",
+    "vendor.debug.af.FrameInterval", "vendor.debug.af.LTCCaliDist", "vendor.debug.af.LTCtuning1",
+    "vendor.debug.af.LTCtuning2", "vendor.debug.af.lens.control", "vendor.debug.af.lens.master",
+    "vendor.debug.af.lens.slave", "vendor.debug.af.iscen.plscene", "vendor.debug.af.isap.plscene",
+    "vendor.debug.af.is.plscene.enable", "vendor.debug.af.setinf", "vendor.debug.af.setAFTblPos",
+    "vendor.debug.af.setTargetPos", "vendor.debug.af.AlgoState", "vendor.debug.af.ShowItem",
+    "vendor.debug.af.zeccalib", "vendor.debug.af.zoom_manual", "vendor.debug.af.zoom_manualaf",
+    "vendor.debug.af.zoom_target_factor", "vendor.debug.af.zoom_smoothlevel", "vendor.debug.af.zoomtrack.mode",
+    // The customer remap and the API dump (which only logs), read by af_Init and af_Finalize.
+    "vendor.debug.af.cus_algo", "vendor.debug.af.dumpif", "vendor.debug.af.dumpif_dev",
+    // Cached switches read by the set-up and the frames: the lens temperature compensation, the
+    // hybrid and PD switches, the one-shot scene check, the motor, the dumps.
+    "vendor.debug.af.LTC.Bias", "vendor.debug.af.LTC.CaliTime", "vendor.debug.af.LTC.Mode",
+    "vendor.debug.af.LTC.OFF", "vendor.debug.af.LTC.Reset", "vendor.debug.hybrid.mode",
+    "vendor.debug.pdoffset.enable", "vendor.debug.af.pdsubidx", "vendor.debug.af.scalable_pd",
+    "vendor.debug.af.md3x3", "vendor.debug.af.nxn_roi", "vendor.debug.af.assist_roi",
+    "vendor.debug.af.fdnvram", "vendor.debug.af.hbnvram2", "vendor.debug.af.lensmovetime",
+    "vendor.debug.af.mdchgcnt", "vendor.debug.af.mdchgcntfd", "vendor.debug.af.oneshot.en",
+    "vendor.debug.af.oneshot.num", "vendor.debug.af.stat.area", "vendor.debug.af_motor.disable",
+    "vendor.debug.FscFrmDelay", "vendor.debug.af.dumpdata", "vendor.debug.af.log_off_dev",
+    "vendor.debug.pd_verify_flow.search_dump.enable",
 };
 constexpr uint32_t kAfPropertyNameCount = sizeof kAfPropertyNames / sizeof kAfPropertyNames[0];
 constexpr const char* kAfPropertyValues[] = {"0", "1", "2", "3", "27", "31", "-1", "2147483647", "99999999999", "abc", ""};
@@ -326,5 +369,19 @@ constexpr int32_t kAfSceneMaxY = 64;
 constexpr int32_t kAfSceneBlocks[] = {16, 12, 8, 1, 40, 0, -1, 129, 65, kAfFromInput};
 constexpr int32_t kAfSceneStrides[] = {0, 0, 2, -1, -8, kAfFromInput};
 constexpr int32_t kAfSceneBlockBytes[] = {48, 32, 40, 0, -32};
+
+// The loop op: a closed loop whose lens reports late and moves at a limited speed, on scenes of
+// fuzz_af_exports_render.h, with a face, PD results and the touch mark as a host gives them.
+constexpr uint32_t kAfLoopFrames = 48;
+// Scenes 0..3 are textures, 4 point lights at night (small saturating discs on a dark ground),
+// 5 a flat grey without contrast.
+constexpr uint32_t kAfLoopScenes = 6;
+constexpr uint32_t kAfLoopLags = 3;
+constexpr int32_t kAfLoopSharpest[] = {520, 200, 350, 760, 100, 900};
+constexpr int32_t kAfLoopSpeeds[] = {1024, 200, 60, 15};
+constexpr int32_t kAfLoopPdKinds[] = {4, 1, 3, 0, 12};
+constexpr int32_t kAfLoopPdErrors[] = {0, 30, -60, 300};
+constexpr int32_t kAfLoopLvs[] = {80, 20, -20, 150};
+constexpr int32_t kAfLoopIsos[] = {100, 1600, 6400};
 
 }  // namespace fuzz_af

@@ -3065,6 +3065,310 @@ std::string afo_scene() {
     return w.data();
 }
 
+// ---- The loop op: a camera whose lens reports late and moves at a limited speed.
+
+struct Loop {
+    uint32_t device = 0;
+    bool init = false;
+    std::vector<std::pair<uint32_t, uint32_t>> block;  // words over the NVRAM block when init
+    uint32_t mode = 1;
+    uint32_t scene = 0;
+    int32_t sharpest = 520;
+    uint32_t lag = 1;
+    int32_t speed = 60;
+    uint32_t face = 0;      // none, still, moving
+    uint32_t pd = 0;        // none, one window, 3 x 3
+    int32_t kind = 4;
+    uint8_t confidence = 90;
+    int32_t error = 0;
+    int32_t lv = 80;
+    int32_t iso = 100;
+    uint32_t touch = 0;
+    uint32_t trigger = 0;   // none, before frame 0, 2, 6
+    uint32_t frames = 24;
+    bool moves = false;
+};
+
+void loop(FuzzWriter& w, const Loop& l) {
+    w.below(kAfOpCount, kAfOpLoop).below(kAfDeviceChoices, l.device).below(2, l.init ? 1 : 0);
+    if (l.init) {
+        w.below(kAfTuningMaxWords, static_cast<uint32_t>(l.block.size()));
+        for (const auto& word : l.block) w.below(sizeof(af_NvramData) / 4, word.first).u32(word.second);
+    }
+    w.below(13, l.mode).below(kAfLoopScenes, l.scene);
+    w.below(sizeof kAfLoopSharpest / 4, indexOf(kAfLoopSharpest, l.sharpest)).below(kAfLoopLags, l.lag);
+    w.below(sizeof kAfLoopSpeeds / 4, indexOf(kAfLoopSpeeds, l.speed)).below(3, l.face).below(3, l.pd);
+    w.below(sizeof kAfLoopPdKinds / 4, indexOf(kAfLoopPdKinds, l.kind)).byte(l.confidence);
+    w.below(sizeof kAfLoopPdErrors / 4, indexOf(kAfLoopPdErrors, l.error));
+    w.below(sizeof kAfLoopLvs / 4, indexOf(kAfLoopLvs, l.lv)).below(sizeof kAfLoopIsos / 4, indexOf(kAfLoopIsos, l.iso));
+    w.below(2, l.touch).below(4, l.trigger).below(kAfLoopFrames, l.frames - 1).below(2, l.moves ? 1 : 0);
+}
+
+// The focus-value scene detector on: a change when most windows' FV falls below 70 % or rises
+// above 130 % of the reference for two frames, stable within 10 % for two frames.
+std::vector<std::pair<uint32_t, uint32_t>> fv_detector() {
+    auto s1 = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, scene1) + byte) / 4); };
+    return {{s1(36), 130}, {s1(40), 70}, {s1(44), 2}, {s1(52), 10}, {s1(56), 2}};
+}
+
+// Single AF in the closed loop on a texture, the lens a frame late at 60 DAC a frame; then
+// continuous AF on another texture, started by the host's trigger, with the lens two frames late
+// at 15 DAC a frame, the scene's sharpest position moving half way (the FV detector on).
+std::string closed_loop() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "1");
+    init(w, 0, 24);
+    Loop l;
+    l.init = true;
+    l.block = fv_detector();
+    l.trigger = 1;
+    l.frames = 40;
+    loop(w, l);
+    l.init = false;
+    l.mode = 2;
+    l.scene = 1;
+    l.sharpest = 200;
+    l.lag = 2;
+    l.speed = 15;
+    l.trigger = 2;
+    l.frames = 48;
+    l.moves = true;
+    loop(w, l);
+    finalize(w, 0);
+    return w.data();
+}
+
+// The words of a PD-enabled tuning with a hybrid table of 11 positions and a centre grid of
+// `grid` x `grid` (as hybrid_touch's).
+std::vector<std::pair<uint32_t, uint32_t>> pd_block(uint32_t grid) {
+    auto pd = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, pd) + byte) / 4); };
+    auto hb = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, hb) + byte) / 4); };
+    auto table = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, hbtable) + byte) / 4); };
+    std::vector<std::pair<uint32_t, uint32_t>> block = {{pd(4), 1},   {pd(8), 30},  {pd(12), 80}, {pd(16), 30}, {pd(20), 80},
+                                                        {pd(148), 10}, {hb(12), grid}, {hb(16), grid},  {table(4), 11}};
+    for (uint32_t k = 0; k < 11; ++k) block.push_back({table(20 + 4 * k), 100 * k});
+    return block;
+}
+
+// Continuous AF on a PD-enabled tuning with a face and PD list A over a 3 x 3 grid, each run
+// started by the host's trigger: the face still with confident PD, then moving with PD a little
+// off, then the PD confidence lost.
+std::string caf_face_pd() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "1");
+    init(w, 0, 24);
+    Loop l;
+    l.init = true;
+    l.block = pd_block(3);
+    for (const auto& word : fv_detector()) l.block.push_back(word);
+    l.mode = 2;
+    l.scene = 2;
+    l.face = 1;
+    l.pd = 2;
+    l.trigger = 2;
+    l.frames = 32;
+    loop(w, l);
+    l.init = false;
+    l.trigger = 1;
+    l.face = 2;
+    l.error = 30;
+    l.sharpest = 350;
+    l.moves = true;
+    loop(w, l);
+    l.face = 1;
+    l.confidence = 5;
+    l.trigger = 0;
+    l.pd = 1;
+    l.frames = 16;
+    loop(w, l);
+    finalize(w, 0);
+    return w.data();
+}
+
+// A touch (TAF) on a PD-enabled tuning: single AF triggered on frame 2 with the host's touch mark,
+// one confident PD window of the touch kind, the lens a frame late: the move goes through the
+// hybrid tracking state to the PD target; then the same with the PD target 300 DAC off and a slow
+// lens, so that the contrast check after the move fails over to a search.
+std::string taf_hybrid() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "1");
+    init(w, 0, 24);
+    Loop l;
+    l.init = true;
+    l.block = pd_block(2);
+    l.mode = 1;
+    l.pd = 1;
+    l.kind = 1;
+    l.touch = 1;
+    l.trigger = 2;
+    l.frames = 30;
+    loop(w, l);
+    l.init = false;
+    l.error = 300;
+    l.speed = 15;
+    l.lag = 2;
+    l.scene = 3;
+    l.sharpest = 760;
+    l.frames = 40;
+    loop(w, l);
+    finalize(w, 0);
+    return w.data();
+}
+
+// A night scene of point lights at high ISO and low LV on a tuning with the point-light search on:
+// continuous AF, then single AF triggered, the lens late.
+std::string pl_night() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "1");
+    init(w, 0, 24);
+    auto pl = [](uint32_t byte) { return static_cast<uint32_t>((offsetof(af_NvramData, pl) + byte) / 4); };
+    Loop l;
+    l.init = true;
+    l.block = {{pl(288), 1}, {pl(404), 1}, {pl(408), 0}, {pl(412), 100}, {pl(416), 0}, {pl(420), 100}, {pl(300), 1}};
+    l.mode = 2;
+    l.scene = 4;
+    l.sharpest = 350;
+    l.lv = -20;
+    l.iso = 6400;
+    l.frames = 24;
+    loop(w, l);
+    l.init = false;
+    l.mode = 1;
+    l.trigger = 1;
+    l.frames = 40;
+    loop(w, l);
+    l.lv = 20;
+    l.iso = 1600;
+    l.lag = 2;
+    l.trigger = 2;
+    loop(w, l);
+    finalize(w, 0);
+    return w.data();
+}
+
+// Two cameras focusing as a pair: device 1 the master searching in single AF, device 0 following;
+// every frame the master's output goes to the slave (16, then 17 and 18 on the slave, 19 on the
+// master) and the 38 pair runs, then both take an AFO frame with their lenses where they were sent.
+std::string sync_pair() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "1");
+    sync_camera(w, 0, 100, 500);
+    sync_camera(w, 1, 120, 560);
+    sync_op(w, 0, 1, {{0, 22, 68, calibration(50, 70, 80, 5), 3}, {1, 22, 68, calibration(40, 80, 90, 10), 3}});
+    for (uint32_t d = 0; d < 2; ++d) {
+        frame_command(w, d, AF_SET_MODE, 1);
+        frame_command(w, d, AF_TRIGGER);
+    }
+    auto in = [](size_t byte) { return static_cast<uint32_t>(byte / 4); };
+    const uint32_t focus = in(offsetof(af_HandleInput, cur_pos));
+    for (uint32_t n = 0; n < 12; ++n) {
+        sync_op(w, 0, 1, {{1, 16, 3, {}, 0}, {0, 17, 3, {}, 1}, {0, 18, 3, {}, 0}, {1, 19, 3, {}, 0},
+                          {1, 38, 0, {}, 0}, {0, 38, 0, {}, 1}});
+        for (uint32_t d = 2; d-- > 0;) {
+            frame_kind(w, d, kAfFrameAfo);
+            w.below(kAfAfoCommands, 0).below(kAfAfoMaxX, 15).below(kAfAfoMaxY, 11).below(4, 0).below(4, 1);
+            w.below(sizeof kAfAfoBlockBytes / 4, 0).below(8, 0).below(2, 0).below(kAfAfoSizeChoices, 0).byte(static_cast<uint8_t>(n));
+            frame_handle_words(w, d, {{focus, 300 + 40 * n + 10 * d}});
+        }
+    }
+    finalize(w, 0);
+    finalize(w, 1);
+    return w.data();
+}
+
+// The first generation's commands as its host sends them: AF_INIT (1), AF_INIT_HW_CONFIG (7),
+// then frames of AF_SETUP_AFO (9), AF_DO_FULL_AFO and AF_HANDLE (8) in single AF triggered, then
+// the PD block requests (11) of 1, 3 and 40 windows, and the frames again.
+std::string v1_commands() {
+    FuzzWriter w;
+    const uint32_t n_commands = sizeof kAfV1CusCommands / 4, n_sizes = sizeof kAfV1CusAfoSizes / 4;
+    auto op = [&](const std::vector<uint32_t>& sequence) {
+        w.below(kAfOpCount, kAfOpV1Cus).below(kAfDeviceChoices, 2).below(2, 0).below(3, 0).below(3, 0).below(3, 1);
+        w.below(kAfV1CusMaxSteps, static_cast<uint32_t>(sequence.size()));
+        for (const uint32_t command : sequence) {
+            w.below(n_commands, indexOf(kAfV1CusCommands, command)).below(kAfV1CusOutChoices, kAfV1CusOutDefined);
+            switch (command) {
+                case AF_HANDLE: w.below(kAfTuningMaxWords, 0).below(2, 1); break;
+                case AF_DO_FULL_AFO: w.below(n_sizes, 0).byte(0x21); break;
+                case AF_SET_MODE: w.below(13, 1); break;
+                case AF_TRIGGER: break;
+                default: w.below(kAfTuningMaxWords, 0); break;
+            }
+        }
+    };
+    std::vector<uint32_t> sequence = {AF_INIT, AF_INIT_HW_CONFIG, AF_SET_MODE, AF_TRIGGER};
+    for (int i = 0; i < 8; ++i) {
+        for (const uint32_t command : {AF_SETUP_AFO, AF_DO_FULL_AFO, AF_HANDLE}) sequence.push_back(command);
+    }
+    op(sequence);
+    frame_pd_v1(w, 2, 1, 1, 100);
+    frame_pd_v1(w, 2, 3, 3, 100);
+    frame_pd_v1(w, 2, 40, 40, 100);
+    op({AF_SETUP_AFO, AF_DO_FULL_AFO, AF_HANDLE, AF_SETUP_AFO, AF_DO_FULL_AFO, AF_HANDLE});
+    frame_pd_v1(w, 2, 5, 5, 50);
+    finalize(w, 2);
+    return w.data();
+}
+
+// The names of the property op's list from `first` up to `end` (not included; null: to the end).
+std::vector<const char*> property_names(const char* first, const char* end) {
+    std::vector<const char*> names;
+    bool in = false;
+    for (const char* name : kAfPropertyNames) {
+        in = (in || std::strcmp(name, first) == 0) && !(end && std::strcmp(name, end) == 0);
+        if (in) names.push_back(name);
+    }
+    return names;
+}
+
+// The debug properties the property op sets beyond the earlier seeds: the customer remap and the
+// API dump of every device on at the af_Init of device 2 (whose frames the remap then swallows);
+// with "vendor.debug.af.enable" on, each per-frame slot property of device 0 at a hostile value
+// (the int32 ends, beyond the int32 range, no number, small values) and frames in single AF
+// between; then the cached switches of the set-up and the frames on before device 1 is made,
+// and continuous AF on it.
+std::string slot_properties() {
+    FuzzWriter w;
+    property(w, "vendor.debug.af.log.enable", "1");
+    property(w, "vendor.debug.af.enable", "1");
+    property(w, "vendor.debug.af.cus_algo", "1");
+    property(w, "vendor.debug.af.dumpif", "1");
+    property(w, "vendor.debug.af.dumpif_dev", "-1");
+    init(w, 2, 24);
+    frame_setup(w, 2, 4, 4);
+    frame_handle(w, 2);
+    property(w, "vendor.debug.af.cus_algo", "0");
+    property(w, "vendor.debug.af.dumpif", "0");
+    init(w, 0, 24);
+    tuning_init(w, 0, 0x0f, {}, {});
+    frame_command(w, 0, AF_SET_MODE, 1);
+    frame_command(w, 0, AF_TRIGGER);
+    const std::vector<const char*> slots = property_names("vendor.debug.af.aiseg", "vendor.debug.af.cus_algo");
+    const char* values[] = {"2147483647", "-1", "99999999999", "abc", "3", "27", "1"};
+    uint32_t k = 0;
+    for (const char* name : slots) {
+        property(w, name, values[k % (sizeof values / sizeof values[0])]);
+        if (++k % 3 == 0) {
+            frame_afo(w, 0, 16, 12, 0, 1, 48, 0, false, 0);
+            frame_handle(w, 0);
+        }
+    }
+    const std::vector<const char*> cached = property_names("vendor.debug.af.LTC.Bias", nullptr);
+    k = 0;
+    for (const char* name : cached) property(w, name, values[(k++ + 4) % (sizeof values / sizeof values[0])]);
+    property(w, "vendor.debug.af.enable", "0");
+    init(w, 1, 24);
+    tuning_init(w, 1, 0x0f, {}, {});
+    frame_command(w, 1, AF_SET_MODE, 2);
+    frame_command(w, 1, AF_TRIGGER);
+    for (int i = 0; i < 6; ++i) {
+        frame_setup(w, 1, 4, 4);
+        frame_handle(w, 1);
+    }
+    for (uint32_t d = 0; d < 3; ++d) finalize(w, d);
+    return w.data();
+}
+
 }  // namespace af_seed
 
 bool writeAfSeeds(const fs::path& dir) {
@@ -3094,7 +3398,13 @@ bool writeAfSeeds(const fs::path& dir) {
            writeBytes(dir / "pl_walk.bin", af_seed::pl_walk()) &&
            writeBytes(dir / "hybrid_touch.bin", af_seed::hybrid_touch()) &&
            writeBytes(dir / "channel.bin", af_seed::channel()) &&
-           writeBytes(dir / "afo_scene.bin", af_seed::afo_scene());
+           writeBytes(dir / "afo_scene.bin", af_seed::afo_scene()) &&
+           writeBytes(dir / "closed_loop.bin", af_seed::closed_loop()) &&
+           writeBytes(dir / "caf_face_pd.bin", af_seed::caf_face_pd()) &&
+           writeBytes(dir / "taf_hybrid.bin", af_seed::taf_hybrid()) && writeBytes(dir / "pl_night.bin", af_seed::pl_night()) &&
+           writeBytes(dir / "sync_pair.bin", af_seed::sync_pair()) &&
+           writeBytes(dir / "v1_commands.bin", af_seed::v1_commands()) &&
+           writeBytes(dir / "slot_properties.bin", af_seed::slot_properties());
 }
 
 // ---- auto-focus database seeds ----------------------------------------------------------------
