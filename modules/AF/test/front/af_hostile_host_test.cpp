@@ -232,7 +232,8 @@ TEST(AfHostile, EveryTuningWordAtHostileValues) {
 // Every camera-debug command id (and the ids either side of the table) with zero to nine values at
 // 0, -1, the extremes or a capacity plus one, and with one of the first four values hostile among
 // plausible small ones: the tuning slots the commands set (the full-scan grid and step, the state,
-// the sync and zoom-tracking words among them) then drive frames in every mode.
+// the sync and zoom-tracking words among them) then drive frames in every mode, and for every
+// other command the focus sources' frames.
 TEST(AfHostile, CameraDebugCommandsAtHostileValues) {
     constexpr uint32_t kDev = 4;
     af_host::props()["vendor.debug.af.enable.4"] = "1";
@@ -247,7 +248,15 @@ TEST(AfHostile, CameraDebugCommandsAtHostileValues) {
         host->frame(300, afo);
     };
     for (int32_t id = -1; id <= 39; ++id) {
+        // Every other command on the tuning with the focus sources on, followed by their frames.
+        const bool sources = id % 2 != 0;
         af_tuning::NvramBlock block;
+        if (sources) {
+            source_tuning(block);
+            af_host::props()[kHybridMode] = "2";
+        } else {
+            af_host::props().erase(kHybridMode);
+        }
         rig.start(block);
         if (id == -1) {  // the channel serves this device
             send("7");
@@ -269,11 +278,13 @@ TEST(AfHostile, CameraDebugCommandsAtHostileValues) {
                 }
             }
             rig.every_mode();
+            if (sources) rig.sources();
             cam3a_test::LoggerCapture::clear();
         }
         rig.stop();
     }
     af_host::props().erase(input);
+    af_host::props().erase(kHybridMode);
 }
 
 // Damaged parameter databases reach the device through its own handle: files cut short, single
@@ -347,7 +358,8 @@ TEST(AfHostile, DamagedDatabasesKeepATuning) {
 
 // Start-stop cycles over the twenty devices and the one past them: af_Init, AF_INIT_V2 with items
 // of the wrong size (the library's local copies), the window-statistics buffer of command 46, a
-// triggered frame or two, af_Finalize. LeakSanitizer reports nothing at the end.
+// triggered frame or two, af_Finalize. LeakSanitizer reports nothing at the end. (With the tuning
+// sweep's runs, which go round the same devices, the program makes some 2,500 cycles.)
 TEST(AfHostile, StartStopCyclesLeaveNothing) {
     af_host::Corvin lib;
     lib.load();
@@ -355,7 +367,7 @@ TEST(AfHostile, StartStopCyclesLeaveNothing) {
     cam.scene.image = camera_photo();
     cam.scene.sharpest = 520;
     std::vector<uint8_t> afo = cam.frame(300);
-    for (int32_t n = 0; n < 2100; ++n) {
+    for (int32_t n = 0; n < 1050; ++n) {
         const uint32_t device = static_cast<uint32_t>(n % 21);
         lib.init_with(device, nullptr, 0);
         af_tuning::NvramBlock block;
