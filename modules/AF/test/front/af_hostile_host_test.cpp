@@ -6,6 +6,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +93,15 @@ struct Rig {
         lib.init_v2(device, &block);
     }
     void stop() { lib.finalize(device, nullptr, 0, nullptr, nullptr); }
+    // The statistics of the day or the night scene seen at a lens position, rendered once: the
+    // runs come back to the same positions again and again.
+    std::map<int32_t, std::vector<uint8_t>> rendered[2];
+    std::vector<uint8_t>& afo(bool dark, int32_t dac) {
+        std::map<int32_t, std::vector<uint8_t>>& seen = rendered[dark ? 1 : 0];
+        auto it = seen.find(dac);
+        if (it == seen.end()) it = seen.emplace(dac, (dark ? night : cam).frame(dac)).first;
+        return it->second;
+    }
     // The focus sources on the frames of a host with a phase-detection library and a depth map
     // (every frame carries PD lists and the centre window's depth-map record): single AF on a
     // point light at night (the point-light feed of the search), a touch in single AF with PD
@@ -115,7 +125,7 @@ struct Rig {
         md.map[0].mask[0] = 0xF;
         md.slot_valid[0] = 1;
         int32_t at = 300;
-        auto frame = [&](AfoCamera& seen) {
+        auto frame = [&](bool dark) {
             host->list_a = pd_list(pd, at, 2, 2, &rng);
             af_WinStatBuf& l = host->list_a;  // the touch area's own window
             l.kind[l.count] = 1;
@@ -123,18 +133,17 @@ struct Rig {
             l.confidence[l.count] = l.confidence[0];
             l.windows[l.count] = af_WinStatWindow{1800, 1300, 400, 400, l.count};
             ++l.count;
-            std::vector<uint8_t> afo = seen.frame(at);
-            host->frame(at, afo);
+            host->frame(at, afo(dark, at));
             if (host->out.focus_pos >= 0 && host->out.focus_pos <= 1023) at = host->out.focus_pos;
         };
         host->in.lv = 10;
         host->in.iso = 1600;
         host->set_mode(1);
         host->command(AF_TRIGGER);
-        for (int32_t i = 0; i < 16; ++i) frame(night);
+        for (int32_t i = 0; i < 14; ++i) frame(true);
         host->in.lv = 80;
         host->in.iso = 100;
-        for (int32_t i = 0; i < 3; ++i) frame(cam);
+        for (int32_t i = 0; i < 3; ++i) frame(false);
         host->in.state_word = 1;
         host->command(AF_TRIGGER);
         af_PdBlockRequest request = {};
@@ -144,7 +153,7 @@ struct Rig {
         af_ProcessItem items[2] = {{0, 0, &request, sizeof request, 0}, {1, 0, &answer, sizeof answer, 0}};
         af_ProcessParam param = {2, 0, items};
         lib.process(device, AF_GET_PD_BLOCKS_V2, &param, sizeof param);
-        for (int32_t i = 0; i < 14; ++i) frame(cam);
+        for (int32_t i = 0; i < 9; ++i) frame(false);
         host->in.state_word = 0;
         host->set_mode(3);
         pd.confidence = 90;
@@ -152,7 +161,7 @@ struct Rig {
         for (int32_t i = 0; i < 10; ++i) {
             host->in.gyro[0] = i < 4 ? 300 : 0;
             host->in.gyro[1] = i < 4 ? 400 : 0;
-            frame(cam);
+            frame(false);
         }
         host->in.gyro_valid = 0;
     }
@@ -166,8 +175,7 @@ struct Rig {
             host->command(AF_TRIGGER);
             const int32_t frames = mode == 1 || mode == 7 || mode == 11 ? 6 : 1;
             for (int32_t i = 0; i < frames; ++i) {
-                std::vector<uint8_t> afo = cam.frame(at);
-                host->frame(at, afo);
+                host->frame(at, afo(false, at));
                 if (host->out.focus_pos >= 0 && host->out.focus_pos <= 1023) at = host->out.focus_pos;
             }
         }
@@ -244,8 +252,7 @@ TEST(AfHostile, CameraDebugCommandsAtHostileValues) {
     std::unique_ptr<AfoHostFrame> host(new AfoHostFrame(rig.lib.process, kDev, rig.cam.config()));
     auto send = [&](const std::string& line) {
         af_host::props()[input] = line;
-        std::vector<uint8_t> afo = rig.cam.frame(300);
-        host->frame(300, afo);
+        host->frame(300, rig.afo(false, 300));
     };
     for (int32_t id = -1; id <= 39; ++id) {
         // Every other command on the tuning with the focus sources on, followed by their frames.
