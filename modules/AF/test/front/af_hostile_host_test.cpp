@@ -53,7 +53,8 @@ Image night_light() {
 // detection with its weak and strong confidences and an 11-position hybrid table, the PD-assisted
 // fine search of the adapter (its ratios, speed and range; below the tracking confidence the lens
 // goes the whole way and hands over to the fine search), the depth-map windows with their change
-// counts, point-light AF and a gyro scene-change detector with a PD-variance trigger.
+// counts, point-light AF with a low area-ratio floor and a gyro scene-change detector with a
+// PD-variance trigger.
 void source_tuning(af_tuning::NvramBlock& b) {
     loop_search_tuning(b.get());
     b.word(AF_TUNING_AT(pd, 4), 1).word(AF_TUNING_AT(pd, 8), 30).word(AF_TUNING_AT(pd, 12), 80);
@@ -67,7 +68,7 @@ void source_tuning(af_tuning::NvramBlock& b) {
     b.word(AF_TUNING_AT(pd, 56), 100).word(AF_TUNING_AT(pd, 72), 20).word(AF_TUNING_AT(pd, 76), 20);
     b.word(AF_TUNING_AT(hb, 132), 0x80);
     b.word(AF_TUNING_AT(hb, 468), 1).word(AF_TUNING_AT(revs, 176), 2).word(AF_TUNING_AT(revs, 180), 2);
-    b.word(AF_TUNING_AT(pl, 288), 1).word(AF_TUNING_AT(pl, 220), 100);
+    b.word(AF_TUNING_AT(pl, 288), 1).word(AF_TUNING_AT(pl, 220), 100);  // RMin 1
     b.word(AF_TUNING_AT(scene0, 52), 100).word(AF_TUNING_AT(scene0, 56), 2);
     b.word(AF_TUNING_AT(scene0, 68), 100).word(AF_TUNING_AT(scene0, 72), 2).word(AF_TUNING_AT(scene0, 228), 1000);
 }
