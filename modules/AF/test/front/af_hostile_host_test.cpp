@@ -6,6 +6,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,14 +28,55 @@ constexpr int32_t kBeyond[] = {11, 17, 31, 37, 65, 257};
 // Every mode a frame runs, the triggered ones triggered.
 constexpr uint32_t kModes[] = {1, 2, 3, 4, 0, 5, 6, 7, 8, 10, 11, 12};
 
+constexpr const char* kHybridMode = "vendor.debug.hybrid.mode";
+
 int set_prop(const char* name, const char* value) {
     af_host::props()[name] = value;
     return 0;
 }
 
+// A night scene: one bright light on a dark ground, which point-light AF takes for a point light.
+Image night_light() {
+    Image img;
+    img.width = 128;
+    img.height = 96;
+    img.pixels.assign(static_cast<size_t>(img.width) * static_cast<size_t>(img.height), 12);
+    for (int32_t y = 0; y < img.height; ++y) {
+        for (int32_t x = 0; x < img.width; ++x) {
+            if ((x - 64) * (x - 64) + (y - 48) * (y - 48) <= 576) img.pixels[static_cast<size_t>(y * img.width + x)] = 255;
+        }
+    }
+    return img;
+}
+
+// The words that turn the focus sources on, as a tuning engineer sets them for this lens: phase
+// detection with its weak and strong confidences and an 11-position hybrid table, the PD-assisted
+// fine search of the adapter (its ratios, speed and range; below the tracking confidence the lens
+// goes the whole way and hands over to the fine search), the depth-map windows with their change
+// counts, point-light AF with a low area-ratio floor and a gyro scene-change detector with a
+// PD-variance trigger.
+void source_tuning(af_tuning::NvramBlock& b) {
+    loop_search_tuning(b.get());
+    b.word(AF_TUNING_AT(pd, 4), 1).word(AF_TUNING_AT(pd, 8), 30).word(AF_TUNING_AT(pd, 12), 80);
+    b.word(AF_TUNING_AT(pd, 16), 30).word(AF_TUNING_AT(pd, 20), 80).word(AF_TUNING_AT(pd, 148), 10);
+    b.word(AF_TUNING_AT(hbtable, 4), 11);
+    for (size_t k = 0; k < 11; ++k) b.word(AF_TUNING_AT(hbtable, 20 + 4 * k), 100 * static_cast<int32_t>(k));
+    b.word(AF_TUNING_AT(hb, 12), 2).word(AF_TUNING_AT(hb, 16), 2);
+    b.word(AF_TUNING_AT(search, 40), 99).word(AF_TUNING_AT(search, 44), 97).word(AF_TUNING_AT(search, 48), 98);
+    b.word(AF_TUNING_AT(search, 64), 100).word(AF_TUNING_AT(search, 68), 100);
+    b.word(AF_TUNING_AT(pd, 44), 1).word(AF_TUNING_AT(pd, 48), 100).word(AF_TUNING_AT(pd, 52), 1);
+    b.word(AF_TUNING_AT(pd, 56), 100).word(AF_TUNING_AT(pd, 72), 20).word(AF_TUNING_AT(pd, 76), 20);
+    b.word(AF_TUNING_AT(hb, 132), 0x80);
+    b.word(AF_TUNING_AT(hb, 468), 1).word(AF_TUNING_AT(revs, 176), 2).word(AF_TUNING_AT(revs, 180), 2);
+    b.word(AF_TUNING_AT(pl, 288), 1).word(AF_TUNING_AT(pl, 220), 100);  // RMin 1
+    b.word(AF_TUNING_AT(scene0, 52), 100).word(AF_TUNING_AT(scene0, 56), 2);
+    b.word(AF_TUNING_AT(scene0, 68), 100).word(AF_TUNING_AT(scene0, 72), 2).word(AF_TUNING_AT(scene0, 228), 1000);
+}
+
 struct Rig {
     af_host::Corvin lib;
     AfoCamera cam;
+    AfoCamera night;
     uint32_t device;
 
     explicit Rig(uint32_t d) : device(d) {
@@ -44,12 +86,86 @@ struct Rig {
                     sizeof functions);
         cam.scene.image = camera_photo();
         cam.scene.sharpest = 520;
+        night.scene.image = night_light();
+        night.scene.sharpest = 300;
     }
     void start(af_tuning::NvramBlock& block) {
         lib.init_with(device, nullptr, 0);
         lib.init_v2(device, &block);
     }
     void stop() { lib.finalize(device, nullptr, 0, nullptr, nullptr); }
+    // The statistics of the day or the night scene seen at a lens position, rendered once: the
+    // runs come back to the same positions again and again.
+    std::map<int32_t, std::vector<uint8_t>> rendered[2];
+    std::vector<uint8_t>& afo(bool dark, int32_t dac) {
+        std::map<int32_t, std::vector<uint8_t>>& seen = rendered[dark ? 1 : 0];
+        auto it = seen.find(dac);
+        if (it == seen.end()) it = seen.emplace(dac, (dark ? night : cam).frame(dac)).first;
+        return it->second;
+    }
+    // The focus sources on the frames of a host with a phase-detection library and a depth map
+    // (every frame carries PD lists and the centre window's depth-map record): single AF on a
+    // point light at night (the point-light feed of the search), a touch in single AF with PD
+    // lists of middling confidence off the contrast peak (the hybrid move, then the fine search),
+    // then a pan in continuous AF (the scene's hybrid trigger, the move and its fine search).
+    void sources() {
+        std::unique_ptr<AfoHostFrame> host(new AfoHostFrame(lib.process, device, cam.config()));
+        PdScene pd;
+        pd.sharpest = 490;
+        pd.confidence = 70;
+        uint64_t rng = 5;
+        af_md_Values& md = host->record;
+        md.slot_count = 1;
+        md.slot_pd_index[0] = 100;
+        md.fg[0][0] = 700;
+        md.fg[0][1] = 100;
+        md.bg[0][0] = 200;
+        md.bg[0][1] = 90;
+        md.map[0].columns = 2;
+        md.map[0].rows = 2;
+        md.map[0].mask[0] = 0xF;
+        md.slot_valid[0] = 1;
+        int32_t at = 300;
+        auto frame = [&](bool dark) {
+            host->list_a = pd_list(pd, at, 2, 2, &rng);
+            af_WinStatBuf& l = host->list_a;  // the touch area's own window
+            l.kind[l.count] = 1;
+            l.target_dac[l.count] = l.target_dac[0];
+            l.confidence[l.count] = l.confidence[0];
+            l.windows[l.count] = af_WinStatWindow{1800, 1300, 400, 400, l.count};
+            ++l.count;
+            host->frame(at, afo(dark, at));
+            if (host->out.focus_pos >= 0 && host->out.focus_pos <= 1023) at = host->out.focus_pos;
+        };
+        host->in.lv = 10;
+        host->in.iso = 1600;
+        host->set_mode(1);
+        host->command(AF_TRIGGER);
+        for (int32_t i = 0; i < 14; ++i) frame(true);
+        host->in.lv = 80;
+        host->in.iso = 100;
+        for (int32_t i = 0; i < 3; ++i) frame(false);
+        host->in.state_word = 1;
+        host->command(AF_TRIGGER);
+        af_PdBlockRequest request = {};
+        request.windows[request.count++] = af_PdWindow{1, 1800, 1300, 400, 400, 0};
+        request.windows[request.count++] = af_PdWindow{4, 1000, 750, 2000, 1500, 0};
+        af_PdBlockAnswer answer = {};
+        af_ProcessItem items[2] = {{0, 0, &request, sizeof request, 0}, {1, 0, &answer, sizeof answer, 0}};
+        af_ProcessParam param = {2, 0, items};
+        lib.process(device, AF_GET_PD_BLOCKS_V2, &param, sizeof param);
+        for (int32_t i = 0; i < 9; ++i) frame(false);
+        host->in.state_word = 0;
+        host->set_mode(3);
+        pd.confidence = 90;
+        host->in.gyro_valid = 1;
+        for (int32_t i = 0; i < 10; ++i) {
+            host->in.gyro[0] = i < 4 ? 300 : 0;
+            host->in.gyro[1] = i < 4 ? 400 : 0;
+            frame(false);
+        }
+        host->in.gyro_valid = 0;
+    }
     // Frames in every mode, the lens following the device's command at once; the triggered
     // single AF, full scan and local full scan get the frames that take them into their searches.
     void every_mode() {
@@ -60,8 +176,7 @@ struct Rig {
             host->command(AF_TRIGGER);
             const int32_t frames = mode == 1 || mode == 7 || mode == 11 ? 6 : 1;
             for (int32_t i = 0; i < frames; ++i) {
-                std::vector<uint8_t> afo = cam.frame(at);
-                host->frame(at, afo);
+                host->frame(at, afo(false, at));
                 if (host->out.focus_pos >= 0 && host->out.focus_pos <= 1023) at = host->out.focus_pos;
             }
         }
@@ -81,33 +196,53 @@ constexpr Found kFound[] = {
 
 // Every word of the tuning block's sub-blocks (the group record's 5,896 bytes), one at a time, at
 // 0, -1, the extremes or a table capacity plus one: each word at one of them in turn, every word
-// at all of them with CAM3A_AF_HOSTILE_ALL set (a sweep of minutes in the sanitizer build).
+// at all of them with CAM3A_AF_HOSTILE_ALL set (a sweep of minutes in the sanitizer build). Half
+// the runs start from the tuning with the focus sources on and add their frames, so that a
+// hostile word reaches the hybrid tracking, the fine search, the depth map and the point-light
+// feed. The runs go round the twenty devices: each is also a start-stop cycle for LeakSanitizer.
 TEST(AfHostile, EveryTuningWordAtHostileValues) {
     const bool all = getenv("CAM3A_AF_HOSTILE_ALL") != nullptr;
-    Rig rig(3);
-    auto run = [&](size_t offset, int32_t v) {
-        SCOPED_TRACE(::testing::Message() << "byte " << offset << " = " << v);
+    Rig rig(0);
+    uint32_t runs = 0;
+    auto run = [&](size_t offset, int32_t v, bool sources) {
+        SCOPED_TRACE(::testing::Message() << "byte " << offset << " = " << v << (sources ? " on the sources" : ""));
         af_tuning::NvramBlock block;
+        if (sources) source_tuning(block);
         block.word(offset, v);
+        if (sources) {
+            af_host::props()[kHybridMode] = "2";  // phase detection alone
+        } else {
+            af_host::props().erase(kHybridMode);
+        }
+        rig.device = runs++ % 20;  // each run a start-stop cycle of one of the twenty devices
         rig.start(block);
         rig.every_mode();
+        if (sources) rig.sources();
         rig.stop();
         cam3a_test::LoggerCapture::clear();
     };
-    for (const Found& f : kFound) run(f.offset, f.value);
+    for (const Found& f : kFound) {
+        run(f.offset, f.value, false);
+        run(f.offset, f.value, true);
+    }
     std::vector<int32_t> values(std::begin(kHostile), std::end(kHostile));
     values.insert(values.end(), std::begin(kBeyond), std::end(kBeyond));
+    // Runs alternate between the plain tuning and the one with the sources on: a word's runs in
+    // turns of ten words, its values in turn with CAM3A_AF_HOSTILE_ALL.
     for (size_t offset = 0; offset < offsetof(af_NvramData, reserved_5896); offset += 4) {
+        const size_t w = offset / 4;
         for (size_t k = 0; k < values.size(); ++k) {
-            if (all || k == (offset / 4) % values.size()) run(offset, values[k]);
+            if (all || k == w % values.size()) run(offset, values[k], (w / values.size() + k) % 2 == 1);
         }
     }
+    af_host::props().erase(kHybridMode);
 }
 
 // Every camera-debug command id (and the ids either side of the table) with zero to nine values at
 // 0, -1, the extremes or a capacity plus one, and with one of the first four values hostile among
 // plausible small ones: the tuning slots the commands set (the full-scan grid and step, the state,
-// the sync and zoom-tracking words among them) then drive frames in every mode.
+// the sync and zoom-tracking words among them) then drive frames in every mode, and for every
+// other command the focus sources' frames.
 TEST(AfHostile, CameraDebugCommandsAtHostileValues) {
     constexpr uint32_t kDev = 4;
     af_host::props()["vendor.debug.af.enable.4"] = "1";
@@ -118,11 +253,18 @@ TEST(AfHostile, CameraDebugCommandsAtHostileValues) {
     std::unique_ptr<AfoHostFrame> host(new AfoHostFrame(rig.lib.process, kDev, rig.cam.config()));
     auto send = [&](const std::string& line) {
         af_host::props()[input] = line;
-        std::vector<uint8_t> afo = rig.cam.frame(300);
-        host->frame(300, afo);
+        host->frame(300, rig.afo(false, 300));
     };
     for (int32_t id = -1; id <= 39; ++id) {
+        // Every other command on the tuning with the focus sources on, followed by their frames.
+        const bool sources = id % 2 != 0;
         af_tuning::NvramBlock block;
+        if (sources) {
+            source_tuning(block);
+            af_host::props()[kHybridMode] = "2";
+        } else {
+            af_host::props().erase(kHybridMode);
+        }
         rig.start(block);
         if (id == -1) {  // the channel serves this device
             send("7");
@@ -144,11 +286,13 @@ TEST(AfHostile, CameraDebugCommandsAtHostileValues) {
                 }
             }
             rig.every_mode();
+            if (sources) rig.sources();
             cam3a_test::LoggerCapture::clear();
         }
         rig.stop();
     }
     af_host::props().erase(input);
+    af_host::props().erase(kHybridMode);
 }
 
 // Damaged parameter databases reach the device through its own handle: files cut short, single
@@ -222,7 +366,8 @@ TEST(AfHostile, DamagedDatabasesKeepATuning) {
 
 // Start-stop cycles over the twenty devices and the one past them: af_Init, AF_INIT_V2 with items
 // of the wrong size (the library's local copies), the window-statistics buffer of command 46, a
-// triggered frame or two, af_Finalize. LeakSanitizer reports nothing at the end.
+// triggered frame or two, af_Finalize. LeakSanitizer reports nothing at the end. (With the tuning
+// sweep's runs, which go round the same devices, the program makes some 2,500 cycles.)
 TEST(AfHostile, StartStopCyclesLeaveNothing) {
     af_host::Corvin lib;
     lib.load();
@@ -230,7 +375,7 @@ TEST(AfHostile, StartStopCyclesLeaveNothing) {
     cam.scene.image = camera_photo();
     cam.scene.sharpest = 520;
     std::vector<uint8_t> afo = cam.frame(300);
-    for (int32_t n = 0; n < 2100; ++n) {
+    for (int32_t n = 0; n < 1050; ++n) {
         const uint32_t device = static_cast<uint32_t>(n % 21);
         lib.init_with(device, nullptr, 0);
         af_tuning::NvramBlock block;
