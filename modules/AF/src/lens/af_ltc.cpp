@@ -63,9 +63,12 @@ void calibration_aid(af_LTC_Data& d, const af_LTC_ShowIn& in) {
     const float span = inf - mac;
     const float aa = span < 0 ? b + k * (p - mac) / span : 0.0f;
     const float dist = aa > 0 ? 100.0f / aa : 50000.0f;
-    if (dist > static_cast<float>(target)) ++d.offset_temp;
-    if (dist < static_cast<float>(target)) --d.offset_temp;
-    d.offset_temp = af_ClampI32(d.offset_temp, 5, 70);
+    // The step is taken before the clamp, in 64 bits: a tuning slot may have set the reference to
+    // any positive value, INT32_MAX included.
+    int64_t stepped = d.offset_temp;
+    if (dist > static_cast<float>(target)) ++stepped;
+    if (dist < static_cast<float>(target)) --stepped;
+    d.offset_temp = af_ClampI32(af_SatI32(stepped), 5, 70);
     // A negative history index stores at its non-negative remainder, inside the history.
     int32_t at = in.history_index % kAfLtcPoints;
     if (at < 0) at += kAfLtcPoints;

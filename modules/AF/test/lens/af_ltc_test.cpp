@@ -190,3 +190,21 @@ TEST(AfLtc, CalibrationResultThroughTheHook) {
     EXPECT_EQ(AFTempCali_Result(&d, table.data(), kAfLtcCaliSeconds), 1);
     EXPECT_TRUE(hooked().empty());
 }
+
+// The calibration aid moves the reference temperature one degree toward the target distance and
+// then holds it in 5..70, whatever reference a tuning slot set (INT32_MAX included). With the
+// focus table's ends equal the lens focuses at 500 m, beyond any target.
+TEST(AfLtc, CalibrationAidStepsAnyReferenceIntoItsRange) {
+    struct Case { int32_t reference, target, want; } cases[] = {
+        {INT32_MAX, 1, 70}, {80, 60000, 70}, {71, 60000, 70}, {30, 1, 31}, {30, 60000, 29}, {6, 60000, 5},
+    };
+    for (const Case& c : cases) {
+        Ltc l(2);
+        af_LTC_ShowIn show = {};
+        show.frame_count = 1;
+        show.slots.tuning[0] = c.reference;
+        show.slots.set_dist_info = c.target;
+        AFShowItem_Temperature(l.data.get(), &show);
+        EXPECT_EQ(l.data->offset_temp, c.want) << c.reference << " " << c.target;
+    }
+}
