@@ -53,6 +53,7 @@ struct Kept {
     uint8_t param[8192];
     uint8_t stat[kAwbStatBytes];
     uint8_t aaho[kAwbMapBytes];
+    awb_input_t input;
 };
 
 Kept& kept() {
@@ -234,6 +235,29 @@ void place_pointers(FuzzInput& in, int32_t sensor, Pointer pointer, std::vector<
                 if (capacity > static_cast<int32_t>(kAwbMapBytes)) put_i32(image, 8, kAwbMapBytes);
             }
             break;
+        case kInputRec: {
+            // The record's own address is as honest as a frame's: a statistic over the configured
+            // rows at its line bytes, or null.
+            fill(in, reinterpret_cast<uint8_t*>(&k.input), sizeof k.input);
+            int32_t line = 0;
+            k.input.stat = build_statistic(in, sensor, &line);
+            k.input.stat_line_size = line;
+            put_pointer(image, 0, null ? nullptr : &k.input);
+            break;
+        }
+        case kAifa: {
+            // Sizes are the fuzzer's up to the buffers behind them.
+            uint8_t* buffers[2] = {k.map, k.aaho};
+            const size_t at[2] = {8, 1216};
+            for (int i = 0; i < 2; ++i) {
+                put_pointer(image, at[i], in.below(8) == 0 ? nullptr : buffers[i]);
+                if (image.size() < at[i] + 12) continue;
+                int32_t size = 0;
+                memcpy(&size, &image[at[i] + 8], 4);
+                if (size > static_cast<int32_t>(kAwbMapBytes)) put_i32(image, at[i] + 8, kAwbMapBytes);
+            }
+            break;
+        }
     }
 }
 

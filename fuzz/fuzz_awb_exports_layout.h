@@ -28,6 +28,8 @@ enum Pointer : uint8_t {
     kRemap,      // the debug record at 408
     kPbStat,     // the PB statistic's destination at 0, its two counts' addresses at 8 and 16
     kCbStat,     // the block statistic's destination at 0, its capacity at 8
+    kInputRec,   // a frame input record at 0, its own statistic honest as kStatInfo's
+    kAifa,       // the two AI face buffers at 8 and 1,216, their sizes at 16 and 1,224
 };
 
 struct CtrlLayout {
@@ -62,7 +64,7 @@ constexpr CtrlLayout kCtrlLayouts[] = {
     /* 20 */ {4, 0, kNone, kNone},
     /* 21 SET_MA_INFO */ {32, 0, kMaInfo, kNone},
     /* 22 */ {0, 112, kNone, kNone},
-    /* 23 */ {16, 24, kNone, kNone},
+    /* 23 */ {16, 24, kInputRec, kNone},
     /* 24 */ {0, 28, kNone, kNone},
     /* 25 */ {0, 516, kNone, kNone},
     /* 26 */ {0, 24, kNone, kNone},
@@ -103,7 +105,7 @@ constexpr CtrlLayout kCtrlLayouts[] = {
     /* 61 */ {0, 4, kNone, kNone},
     /* 62 */ {4, 0, kNone, kNone},
     /* 63 */ {0, 0, kNone, kNone},
-    /* 64 */ {4528, 0, kNone, kNone},
+    /* 64 */ {4528, 0, kAifa, kNone},
     /* 65 */ {12, 1048, kNone, kNone},
     /* 66 */ {8, 8, kNone, kNone},
     /* 67 */ {0, 0, kNone, kNone},
