@@ -1080,6 +1080,19 @@ void run_channel(FuzzInput& in) {
 
 int32_t scene_word(FuzzInput& in, int32_t choice) { return choice == kAfFromInput ? static_cast<int32_t>(in.u32()) : choice; }
 
+// One frame of the per-frame call with the lens at `lens`; the position the device asks for, or
+// `last` when it asks for none within the DAC range.
+int32_t handle_frame(int32_t device, af_HandleInput& frame, int32_t lens, int32_t last) {
+    ++frame.frame_number;
+    frame.cur_pos = lens;
+    af_HandleOutput out = {};
+    af_HwConfig hw = {};
+    af_ProcessItem items[3] = {{0, 0, &frame, sizeof frame, 0}, {1, 0, &out, sizeof out, 0}, {2, 0, &hw, sizeof hw, 0}};
+    af_ProcessParam param = {3, 0, items};
+    af_Process(device, AF_HANDLE_V2, &param, sizeof param);
+    return out.focus_pos >= 0 && out.focus_pos <= 1023 ? out.focus_pos : last;
+}
+
 void run_afo_scene(FuzzInput& in) {
     namespace lens = cam3a_camera::af_lens;
     const uint32_t device = read_device(in);
@@ -1116,14 +1129,7 @@ void run_afo_scene(FuzzInput& in) {
                                          {1, 0, buffer.data(), static_cast<int32_t>(buffer.size()), 0}};
         af_ProcessParam setup = {2, 0, setup_items};
         af_Process(device, AF_SETUP_AFO_V2, &setup, sizeof setup);
-        ++frame.frame_number;
-        frame.cur_pos = at;
-        af_HandleOutput out = {};
-        af_HwConfig hw = {};
-        af_ProcessItem items[3] = {{0, 0, &frame, sizeof frame, 0}, {1, 0, &out, sizeof out, 0}, {2, 0, &hw, sizeof hw, 0}};
-        af_ProcessParam param = {3, 0, items};
-        af_Process(device, AF_HANDLE_V2, &param, sizeof param);
-        if (out.focus_pos >= 0 && out.focus_pos <= 1023) at = out.focus_pos;
+        at = handle_frame(device, frame, at, at);
     }
 }
 
@@ -1231,14 +1237,7 @@ void run_loop(FuzzInput& in) {
             af_ProcessParam pd_param = {2, 0, pd_items};
             af_Process(device, AF_GET_PD_BLOCKS_V2, &pd_param, sizeof pd_param);
         }
-        ++frame.frame_number;
-        frame.cur_pos = history[lag];
-        af_HandleOutput out = {};
-        af_HwConfig hw = {};
-        af_ProcessItem items[3] = {{0, 0, &frame, sizeof frame, 0}, {1, 0, &out, sizeof out, 0}, {2, 0, &hw, sizeof hw, 0}};
-        af_ProcessParam param = {3, 0, items};
-        af_Process(device, AF_HANDLE_V2, &param, sizeof param);
-        if (out.focus_pos >= 0 && out.focus_pos <= 1023) target = out.focus_pos;
+        target = handle_frame(device, frame, history[lag], target);
         pos += target > pos ? std::min(speed, target - pos) : -std::min(speed, pos - target);
         for (uint32_t k = kAfLoopLags - 1; k > 0; --k) history[k] = history[k - 1];
         history[0] = pos;

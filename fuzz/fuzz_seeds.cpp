@@ -1211,6 +1211,11 @@ public:
         return *this;
     }
     const std::string& bytes() const { return w_.data(); }
+    // The address field of a record naming a frame input: present, the input zeros, a scene's
+    // statistic under it.
+    std::string inputRecord(uint8_t scene) const {
+        return std::string(1, '\x01') + std::string(1, static_cast<char>(kFillZero)) + statistic(scene, false);
+    }
     // Statistics of the small grid from here on (the small scenes).
     void use_small_grid() { small_ = true; }
 
@@ -1365,7 +1370,9 @@ AwbProgram dump() {
     p.ctrl(0, AWB_ALGO_CTRL_SET_DUMP_START_POINT, "");
     for (int32_t f = 1; f <= 3; ++f) p.frame(0, 0, f, 100);
     p.ctrl(0, AWB_ALGO_CTRL_GET_CCT, "", "", true)
-        .ctrl(0, AWB_ALGO_CTRL_GET_DBG_INFO, "", "", true, std::string("\x01\x01", 2))
+        .ctrl(0, AWB_ALGO_CTRL_GET_DBG_INFO, "", "", true, std::string("\x01\x01", 2));
+    // The deprecated statistic query, recorded with the frame input its record names.
+    p.ctrl(0, AWB_ALGO_CTRL_GET_AWB_STAT, std::string(16, '\0'), p.inputRecord(0), true)
         .statExt(16)
         .destroy(0);
     return p;
