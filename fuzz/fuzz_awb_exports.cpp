@@ -67,6 +67,13 @@ void put_pointer(std::vector<uint8_t>& image, size_t at, const void* p) {
 void put_i32(std::vector<uint8_t>& image, size_t at, int32_t v) {
     if (at + sizeof v <= image.size()) memcpy(&image[at], &v, sizeof v);
 }
+// A size the record declares for a buffer behind it: at most the buffer's `max` bytes.
+void cap_i32(std::vector<uint8_t>& image, size_t at, int32_t max) {
+    int32_t v = 0;
+    if (at + sizeof v > image.size()) return;
+    memcpy(&v, &image[at], sizeof v);
+    if (v > max) put_i32(image, at, max);
+}
 
 // The grid the sensor's instance is configured with, as its host knows it (zeros without one).
 std::array<int32_t, 2> configured_grid(int32_t sensor) {
@@ -228,12 +235,7 @@ void place_pointers(FuzzInput& in, int32_t sensor, Pointer pointer, std::vector<
         case kCbStat:
             put_pointer(image, 0, null ? nullptr : k.kept);
             if (in.below(2)) put_i32(image, 8, static_cast<int32_t>(in.below(kAwbMapBytes + 1)));
-            if (image.size() >= 12) {
-                int32_t capacity = 0;
-                memcpy(&capacity, &image[8], 4);
-                // The capacity the host declares is at most its buffer's size.
-                if (capacity > static_cast<int32_t>(kAwbMapBytes)) put_i32(image, 8, kAwbMapBytes);
-            }
+            cap_i32(image, 8, static_cast<int32_t>(kAwbMapBytes));
             break;
         case kInputRec: {
             // The record's own address is as honest as a frame's: a statistic over the configured
@@ -251,10 +253,7 @@ void place_pointers(FuzzInput& in, int32_t sensor, Pointer pointer, std::vector<
             const size_t at[2] = {8, 1216};
             for (int i = 0; i < 2; ++i) {
                 put_pointer(image, at[i], in.below(8) == 0 ? nullptr : buffers[i]);
-                if (image.size() < at[i] + 12) continue;
-                int32_t size = 0;
-                memcpy(&size, &image[at[i] + 8], 4);
-                if (size > static_cast<int32_t>(kAwbMapBytes)) put_i32(image, at[i] + 8, kAwbMapBytes);
+                cap_i32(image, at[i] + 8, static_cast<int32_t>(kAwbMapBytes));
             }
             break;
         }

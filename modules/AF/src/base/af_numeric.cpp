@@ -6,14 +6,6 @@ namespace {
 
 int32_t clamp_i32(int64_t v) { return af_SatI32(v); }
 
-// trunc(v) as int32: NaN is 0, values beyond int32 are limited to it.
-int32_t trunc_i32(double v) {
-    if (isnan(v)) return 0;
-    if (v >= 2147483647.0) return INT32_MAX;
-    if (v <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
 int64_t abs64(int64_t v) { return v < 0 ? -v : v; }
 
 // The overlap of [a, a + a_len) and [b, b + b_len) along one axis.
@@ -25,6 +17,13 @@ int64_t overlap(int64_t a, int64_t a_len, int64_t b, int64_t b_len) {
 }
 
 }  // namespace
+
+int32_t af_TruncI32(double v) {
+    if (isnan(v)) return 0;
+    if (v >= 2147483647.0) return INT32_MAX;
+    if (v <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
 
 const int32_t kAfPow2Table[100] = {
     1000, 1007, 1014, 1021, 1028, 1035, 1042, 1050, 1057, 1064, 1072, 1079, 1087, 1094, 1102, 1110, 1117,
@@ -55,7 +54,7 @@ int32_t af_ParabolaVertex(const int32_t x[3], const int64_t y[3]) {
     const double a = (y0 * (x1 - x2) + y1 * (x2 - x0) + y2 * (x0 - x1)) / det;
     const double b = (y0 * (x2 * x2 - x1 * x1) + y1 * (x0 * x0 - x2 * x2) + y2 * (x1 * x1 - x0 * x0)) / det;
     if (a == 0) return x[1];
-    return trunc_i32(0.5 - b / (2 * a));
+    return af_TruncI32(0.5 - b / (2 * a));
 }
 
 int32_t af_PolyFit(int32_t n, const int32_t* x, const int64_t* y) {
@@ -79,7 +78,7 @@ int32_t af_PolyFit(int32_t n, const int32_t* x, const int64_t* y) {
         c2 += project[2 * n + i] * static_cast<double>(y[i]);
     }
     if (c2 == 0) c2 = 1;
-    return trunc_i32(0.5 - c1 / (2 * c2));
+    return af_TruncI32(0.5 - c1 / (2 * c2));
 }
 
 int32_t af_MatTranspose(const int32_t dim_a[2], const double* a, const int32_t dim_b[2], double* b) {
@@ -190,7 +189,7 @@ int32_t af_RectOverlapRatio(const af_Rect* a, const af_Rect* b) {
     // rectangles) fall back to doubles.
     const int64_t kExact = INT64_MAX / 100;
     if (abs64(w) <= INT32_MAX && abs64(h) <= INT32_MAX && abs64(w * h) <= kExact) return clamp_i32(w * h * 100 / area);
-    return trunc_i32(static_cast<double>(w) * static_cast<double>(h) * 100.0 / static_cast<double>(area));
+    return af_TruncI32(static_cast<double>(w) * static_cast<double>(h) * 100.0 / static_cast<double>(area));
 }
 
 int32_t af_CompareU32(uint32_t a, uint32_t b) {

@@ -17,6 +17,8 @@ inline int32_t af_ClampI32(int32_t v, int32_t lo, int32_t hi) { return v < lo ? 
 inline int32_t af_SatI32(int64_t v) {
     return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v));
 }
+// trunc(v) as int32: NaN is 0, values beyond int32 are limited to it.
+int32_t af_TruncI32(double v);
 
 // y0 + ((y1 - y0) x (x - x0) + h) / (x1 - x0), h being half the span with the sign of y1 - y0
 // (so the division rounds half away from y0); y0 when x0 == x1. x outside [x0, x1] extrapolates.

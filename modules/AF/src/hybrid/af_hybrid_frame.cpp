@@ -22,15 +22,6 @@ int32_t confLevel(int32_t conf, int32_t weak, int32_t strong) {
 // k-th newest history entry (0 the newest).
 int32_t newest(const af_Hybrid_Data* d, int32_t k) { return (d->history_pos + 19 - k + 20 * 2) % 20; }
 
-// Weighted sums in double: exact for lens positions and confidences, and no overflow for hostile
-// host values.
-int32_t toI32(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return INT32_MAX;
-    if (v <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
 void logEntries(const af_Hybrid_Data* d, int32_t n) {
     if (g_af_log.level <= 0) return;
     af_log_print("[HBAF History] ");
@@ -225,7 +216,9 @@ int32_t Hybrid_UpdateHistory(af_Hybrid_Data* data, int32_t op, const af_HybridHi
                 sum += static_cast<double>(d->history_target[i]) * d->history_conf[i];
                 wsum += d->history_conf[i];
             }
-            if (wsum != 0 && result) *result = toI32(trunc(sum / wsum));
+            // Weighted sums in double: exact for lens positions and confidences, and no overflow
+            // for hostile host values.
+            if (wsum != 0 && result) *result = af_TruncI32(trunc(sum / wsum));
             logEntries(d, n);
             AF_LOG("wTarget %d\n", result ? *result : 0);
             break;
@@ -270,11 +263,11 @@ int32_t Hybrid_UpdateHistory(af_Hybrid_Data* data, int32_t op, const af_HybridHi
                 const double w = static_cast<double>(d->param.wtable[r][k]) * d->history_conf[i];
                 sum += w * d->history_target[i];
                 wsum += w;
-                AF_LOG("%d(%dx%dx%d), ", toI32(w * d->history_target[i]), d->history_target[i], d->history_conf[i],
+                AF_LOG("%d(%dx%dx%d), ", af_TruncI32(w * d->history_target[i]), d->history_target[i], d->history_conf[i],
                        d->param.wtable[r][k]);
             }
-            if (wsum != 0 && result) *result = toI32(trunc(sum / wsum));
-            AF_LOG("wTarget %d(%d/%d)\n", result ? *result : 0, toI32(sum), toI32(wsum));
+            if (wsum != 0 && result) *result = af_TruncI32(trunc(sum / wsum));
+            AF_LOG("wTarget %d(%d/%d)\n", result ? *result : 0, af_TruncI32(sum), af_TruncI32(wsum));
             break;
         }
         default:

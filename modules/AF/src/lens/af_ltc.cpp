@@ -44,14 +44,6 @@ int64_t compensation(af_LTC_Data& d, const af_LTC_SlotValues& slots) {
     return offset;
 }
 
-// The position the calibration aid logs, limited to int32: a hostile temperature error (or an
-// infinite lower bound) puts the float beyond it, where a plain conversion is undefined.
-int32_t log_position(float p) {
-    if (p < -2147483648.0f) return INT32_MIN;
-    if (p >= 2147483648.0f) return INT32_MAX;
-    return static_cast<int32_t>(p);
-}
-
 // The calibration aid: the distance the requested position focuses at, from the lens
 // calibration's two distances, moves the reference temperature one degree toward the target.
 void calibration_aid(af_LTC_Data& d, const af_LTC_ShowIn& in) {
@@ -84,7 +76,7 @@ void calibration_aid(af_LTC_Data& d, const af_LTC_ShowIn& in) {
     float sum = 0.0f;
     for (int32_t v : d.offset_t_hist) sum += static_cast<float>(v);
     AF_LOG("LensBiasTempCalib TargetDist%dcm,Pos\t%d,\tfDistance\t%3.2f,\tOffsetT_avg =\t%3.2f\n", target,
-           log_position(p), static_cast<double>(dist), static_cast<double>(sum / kAfLtcPoints));
+           af_TruncI32(p), static_cast<double>(dist), static_cast<double>(sum / kAfLtcPoints));
 }
 
 }  // namespace
