@@ -1,12 +1,8 @@
 // The tuning dump as a tuning engineer runs it: the program beside this test in bin/, on the
 // demo host's own tuning and on folders the test writes with the same builders; its exit status,
 // standard output (JSON read back here by path) and standard error.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
@@ -23,45 +19,18 @@
 #include "awb_calibration.h"
 #include "db_fixture.h"
 #include "program_folder.h"
-
-extern char** environ;
+#include "program_run.h"
 
 namespace {
 
 using cam3a_test::ScratchDir;
 
-struct Outcome {
-    int status = -1;  // exit status; -1 when the program did not end by itself
-    std::string out, err;
-};
-
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using Outcome = cam3a_demo::ProgramRun;
+using cam3a_demo::slurp;
 
 // Runs `program` of bin/ with the arguments, its output into files of the scratch folder `io`.
 Outcome run(const ScratchDir& io, const std::string& program, const std::vector<std::string>& args) {
-    const std::string exe = cam3a_demo::program_folder() + "/" + program;
-    std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, io.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, io.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Outcome r;
-    const int spawned = posix_spawn(&pid, exe.c_str(), &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid) return r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = slurp(io.file("out"));
-    r.err = slurp(io.file("err"));
-    return r;
+    return cam3a_demo::run_program(cam3a_demo::program_folder() + "/" + program, args, io.file("out"), io.file("err"));
 }
 
 Outcome dump(const std::string& dir, const std::vector<std::string>& more = {}) {
