@@ -44,20 +44,22 @@ std::string scalar(int32_t kind, const uint8_t* p) {
 
 std::string view_object(const tuning_View& view, const uint8_t* bytes, size_t avail, int indent, size_t* covered);
 
-// Extent `level` and those below it of a field's array, starting at `p`.
+// Extent `level` and those below it of a field's array, starting at `p`: numbers on one line,
+// records one field a line at every level.
 std::string array(const tuning_Field& f, int level, const uint8_t* p, int indent) {
-    int32_t count = f.extent[level];
+    if (level < 0 || level > 2) return "[]";  // three extents at most
+    const int32_t count = f.extent[level];
     size_t stride = element_size(f);
     for (int k = level + 1; k < 3; ++k) stride *= static_cast<size_t>(f.extent[k]);
     const bool last = level >= 2 || level + 1 >= f.dims;  // this extent holds the elements
     std::string s = "[";
-    if (f.kind == tuning_Record && last) {
-        // Records one field a line, each at its own indent.
+    if (f.kind == tuning_Record) {
         const std::string inner(static_cast<size_t>(indent) + 2, ' ');
         s += "\n";
         for (int32_t i = 0; i < count; ++i) {
             size_t covered = 0;
-            s += inner + view_object(*f.record, p + i * stride, f.record->size, indent + 2, &covered);
+            s += inner + (last ? view_object(*f.record, p + i * stride, f.record->size, indent + 2, &covered)
+                               : array(f, level + 1, p + i * stride, indent + 2));
             s += i + 1 < count ? ",\n" : "\n";
         }
         return s + std::string(static_cast<size_t>(indent), ' ') + "]";
