@@ -16,46 +16,19 @@
 
 #include "db_fixture.h"
 #include "program_folder.h"
+#include "program_run.h"
 
 namespace {
 
 using cam3a_test::ScratchDir;
 
-struct HostRun {
-    int status = -1;  // exit status; -1 when a signal ended the program
-    std::string out, err;
-};
-
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using HostRun = cam3a_demo::ProgramRun;
+using cam3a_demo::slurp;
 
 std::string host_path() { return cam3a_demo::program_folder() + "/cam3a_host"; }
 
 HostRun run_host(const ScratchDir& dir, const std::vector<std::string>& args) {
-    const std::string out = dir.file("stdout"), err = dir.file("stderr");
-    const std::string exe = host_path();
-    std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    HostRun r;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(127);
-        execv(exe.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = slurp(out);
-    r.err = slurp(err);
-    return r;
+    return cam3a_demo::run_program(host_path(), args, dir.file("stdout"), dir.file("stderr"));
 }
 
 std::vector<std::string> split(const std::string& s, char sep) {

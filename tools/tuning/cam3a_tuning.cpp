@@ -1,0 +1,104 @@
+// cam3a_tuning: reads a tuning folder and prints a scenario's auto-exposure, white-balance and
+// auto-focus tuning records by the names the libraries read them through, as JSON that two
+// tunings can be compared by with a text diff. Reads only: no file is written or changed.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tuning_dump.h"
+#include "tuning_fields.h"
+#include "tuning_json.h"
+
+namespace {
+
+const char kUsage[] = "usage: cam3a_tuning dump DIR [--key TYPE=ID[,TYPE=ID...]]\n";
+
+void help() {
+    std::printf("%s", kUsage);
+    std::printf(
+        "\n"
+        "Prints the tuning records that the scenario key selects in the tuning folder DIR, laid out\n"
+        "as the demo host's --tuning folder: the auto-exposure map database ParameterDB.db and\n"
+        "ae/ParameterDB_ae.db (or ParameterDB_ae.db), and the white-balance and auto-focus databases\n"
+        "under DIR/DataSet/Vaultrix/db (ParameterDB.db, awb/ParameterDB_awb.db, af/ParameterDB_af.db).\n"
+        "A module whose parameter database the folder lacks prints as null.\n"
+        "\n"
+        "  --key TYPE=ID   a key id of the scenario key (TYPE: Custom, Flash, Action, Project, Sensor,\n"
+        "                  SensorMode, App, Feature, SensorFeature, CustomFeature, FPS, CameraModule,\n"
+        "                  YUVSize, CustomFeature2, ...); every id not given is 1, the key the demo\n"
+        "                  host uses. The auto-exposure libraries ask with Action 0.\n"
+        "\n"
+        "Output: JSON, one field a line in the records' order; arrays of numbers on one line; what no\n"
+        "view names as numbered 32-bit words (word_<n>). Exit 0, 1 when a database is missing or\n"
+        "cannot be read (one line on standard error), 2 for a wrong command line.\n");
+}
+
+int usage_error(const std::string& why) {
+    std::fprintf(stderr, "cam3a_tuning: %s\n%s", why.c_str(), kUsage);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        help();
+        return 0;
+    }
+    if (argc < 2 || std::strcmp(argv[1], "dump") != 0) return usage_error("the command is dump");
+    std::string dir;
+    tuning_Key key = tuning_defaultKey();
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--key") {
+            if (i + 1 >= argc) return usage_error("--key needs TYPE=ID");
+            std::string why;
+            if (!tuning_parseKey(argv[++i], &key, &why)) return usage_error(why);
+        } else if (!arg.empty() && arg[0] == '-') {
+            return usage_error("unknown option " + arg);
+        } else if (dir.empty()) {
+            dir = arg;
+        } else {
+            return usage_error("one folder only");
+        }
+    }
+    if (dir.empty()) return usage_error("dump needs the tuning folder");
+
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        std::fprintf(stderr, "cam3a_tuning: %s: not a folder\n", dir.c_str());
+        return 1;
+    }
+    const tuning_Module* modules[] = {&tuning_k_ae, &tuning_k_awb, &tuning_k_af};
+    std::string text = "{\n";
+    int found = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        tuning_Loaded loaded;
+        std::string why;
+        const tuning_LoadResult r = tuning_load(dir, *modules[i], key, &loaded, &why);
+        if (r == tuning_kRefused) {
+            std::fprintf(stderr, "cam3a_tuning: %s\n", why.c_str());
+            return 1;
+        }
+        found += r == tuning_kLoaded;
+        text += "  \"" + std::string(modules[i]->name) + "\": ";
+        text += r == tuning_kLoaded ? tuning_jsonModule(*modules[i], loaded, 2) : "null";
+        text += i + 1 < 3 ? ",\n" : "\n";
+    }
+    if (found == 0) {
+        std::fprintf(stderr,
+                     "cam3a_tuning: %s holds no tuning database (ae/ParameterDB_ae.db, "
+                     "DataSet/Vaultrix/db/awb/ParameterDB_awb.db or DataSet/Vaultrix/db/af/ParameterDB_af.db)\n",
+                     dir.c_str());
+        return 1;
+    }
+    text += "}\n";
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "cam3a_tuning: cannot write the dump: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
