@@ -45,11 +45,11 @@ struct Deliverable {
 };
 
 const Deliverable kDeliverables[] = {
-    {"libmerrow.so", "auto exposure", {"merrow_GetModuleVersionString", nullptr, nullptr}},
-    {"libsallow.so", "auto-exposure pipe", {"sallow_GetModuleVersionString", nullptr, nullptr}},
-    {"libtindle.so", "auto white balance",
+    {"libmerrow" CAM3A_SONAME_SUFFIX, "auto exposure", {"merrow_GetModuleVersionString", nullptr, nullptr}},
+    {"libsallow" CAM3A_SONAME_SUFFIX, "auto-exposure pipe", {"sallow_GetModuleVersionString", nullptr, nullptr}},
+    {"libtindle" CAM3A_SONAME_SUFFIX, "auto white balance",
      {"tindle_GetModuleVersionString", "tindle_GetModuleVersionPatchString", nullptr}},
-    {"libcorvin.so", "auto focus",
+    {"libcorvin" CAM3A_SONAME_SUFFIX, "auto focus",
      {"corvin_GetModuleVersionString", "corvin_GetModuleVersionPatchString", "corvin_GetModuleDateString"}},
 };
 
@@ -81,7 +81,7 @@ constexpr uint32_t kExifEntrySubState = 88;
 
 const char kUsage[] =
     "usage: cam3a_host [--frames N] [--scene SCENE] [--picture FILE] [--delay K] [--platform NAME]\n"
-    "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose] [--libdir DIR] [--help]\n"
+    "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose] [--libdir DIR] [--help] [--version]\n"
     "       cam3a_host --light LIGHT[:LIGHT2[@FRAME]] [--frames N] [--scene SCENE] [--picture FILE]\n"
     "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose] [--libdir DIR]\n"
     "       cam3a_host --af [--sharpest P] [--frames N] [--csv FILE] [--verbose] [--libdir DIR]\n";
@@ -99,6 +99,7 @@ struct Options {
     std::string csv;
     bool verbose = false;
     bool help = false;
+    bool version = false;
     bool af = false;
     int sharpest = 520;
 };
@@ -146,6 +147,7 @@ void print_help() {
         "  --csv FILE      write one row per frame to FILE (tools/plot_ae.sh draws it)\n"
         "  --verbose       print the library's own log lines too\n"
         "  --libdir DIR    folder of the libraries (default ../lib beside this program)\n"
+        "  --version       the project version, then each library's own version texts\n"
         "\n"
         "Frame columns (CSV names in brackets):\n"
         "  frame    frame number, from 1 (frame)\n"
@@ -241,6 +243,8 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
         }
         if (arg == "--help" || arg == "-h") {
             o->help = true;
+        } else if (arg == "--version") {
+            o->version = true;
         } else if (arg == "--verbose") {
             o->verbose = true;
         } else if (arg == "--af") {
@@ -592,7 +596,7 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
         }
     }
     AeLibrary lib;
-    const std::string path = o.libDir + "/libmerrow.so";
+    const std::string path = o.libDir + "/libmerrow" CAM3A_SONAME_SUFFIX;
     if (!open_ae(path, &lib)) return 1;
     g_verbose = o.verbose;
     if (o.platform->id == AE_PLATFORM_V6_S) return run_ae_v6_s(o, scene, lib, csv);
@@ -687,7 +691,7 @@ int run_awb(const Options& o, const Scene& scene, const cam3a_demo::LightPlan& l
     }
     g_verbose = o.verbose;
     cam3a_demo::AwbRunConfig c;
-    c.library = o.libDir + "/libtindle.so";
+    c.library = o.libDir + "/libtindle" CAM3A_SONAME_SUFFIX;
     c.frames = o.frames;
     c.scene = &scene;
     c.light = light;
@@ -709,7 +713,7 @@ int run_awb(const Options& o, const Scene& scene, const cam3a_demo::LightPlan& l
 // Returns 0 when every frame ran and the search ended.
 int run_af(const Options& o, FILE* csv) {
     namespace lens = cam3a_camera::af_lens;
-    const std::string path = o.libDir + "/libcorvin.so";
+    const std::string path = o.libDir + "/libcorvin" CAM3A_SONAME_SUFFIX;
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         std::fprintf(stderr, "cam3a_host: cannot load %s: %s\n", path.c_str(), dlerror());
@@ -796,6 +800,32 @@ int run_af(const Options& o, FILE* csv) {
     return 0;
 }
 
+// Loads each library by its SONAME, as a host that links them finds them at run time, and prints
+// its own version texts. Returns the number of failures.
+int load_libraries(const Options& o) {
+    int failures = 0;
+    for (const Deliverable& d : kDeliverables) {
+        const std::string path = o.libDir + "/" + d.file;
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            std::printf("%-14s %-20s load failed: %s\n", d.file, d.role, dlerror());
+            ++failures;
+            continue;
+        }
+        std::printf("%-14s %-20s", d.file, d.role);
+        for (const char* sym : d.versionSymbols) {
+            if (!sym) break;
+            auto fn = reinterpret_cast<const char* (*)()>(dlsym(handle, sym));
+            std::printf(" %s", fn ? fn() : "(missing)");
+            if (!fn) ++failures;
+        }
+        std::printf("\n");
+        dlclose(handle);
+    }
+    std::printf("%s\n", failures ? "some libraries failed to load" : "all four libraries loaded");
+    return failures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -812,6 +842,10 @@ int main(int argc, char** argv) {
     if (o.help) {
         print_help();
         return 0;
+    }
+    if (o.version) {
+        std::printf("cam3a_host (camera3a) %s\n", CAM3A_VERSION);
+        return load_libraries(o) ? 1 : 0;
     }
     Scene scene;
     const cam3a_camera::Sensor sensor;
@@ -840,26 +874,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    int failures = 0;
-    for (const Deliverable& d : kDeliverables) {
-        const std::string path = o.libDir + "/" + d.file;
-        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            std::printf("%-14s %-20s load failed: %s\n", d.file, d.role, dlerror());
-            ++failures;
-            continue;
-        }
-        std::printf("%-14s %-20s", d.file, d.role);
-        for (const char* sym : d.versionSymbols) {
-            if (!sym) break;
-            auto fn = reinterpret_cast<const char* (*)()>(dlsym(handle, sym));
-            std::printf(" %s", fn ? fn() : "(missing)");
-            if (!fn) ++failures;
-        }
-        std::printf("\n");
-        dlclose(handle);
-    }
-    std::printf("%s\n", failures ? "some libraries failed to load" : "all four libraries loaded");
+    int failures = load_libraries(o);
     if (o.af) {
         failures += run_af(o, csv);
     } else if (!o.light.empty()) {
