@@ -29,6 +29,7 @@
 #include "program_folder.h"
 #ifdef CAM3A_HOST_AE_LOOP
 #include "ae_loop_tuning.h"
+#include "af_tuning.h"
 #include "awb_calibration.h"
 #include "awb_demo_camera.h"
 #endif
@@ -443,11 +444,12 @@ void read_states(const AeLibrary& lib, ae_exif_block* exif, int32_t* main_state,
 }
 
 // Where the tuning comes from: the demo's own databases, in a scratch folder that goes with the
-// run or in the --keep-tuning folder, or the --tuning folder. One folder holds both modules':
-// the auto-exposure map and parameter databases at its top (ParameterDB.db, ae/ParameterDB_ae.db)
-// and the white-balance ones under it as an install root (DataSet/Vaultrix/db/...).
+// run or in the --keep-tuning folder, or the --tuning folder. One folder holds the three modules':
+// the auto-exposure map and parameter databases at its top (ParameterDB.db, ae/ParameterDB_ae.db),
+// the white-balance ones under it as an install root (DataSet/Vaultrix/db/...) and the auto-focus
+// ones in af/ (ParameterDB.db, ParameterDB_af.db).
 struct Tuning {
-    std::string map, param, awb_root, scratch, label;
+    std::string map, param, awb_root, af_map, af_param, scratch, label;
     ~Tuning() {
         std::error_code ignored;
         if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
@@ -467,9 +469,37 @@ void ae_paths(const std::string& dir, Tuning* t) {
     if (!readable(t->param) && readable(dir + "/ParameterDB_ae.db")) t->param = dir + "/ParameterDB_ae.db";
 }
 
+// The auto-focus databases of a tuning folder, when it holds them; else the library looks in its
+// default place (and its accessor says what it did not find).
+void af_paths(const std::string& dir, Tuning* t) {
+    if (readable(dir + "/af/ParameterDB.db") && readable(dir + "/af/ParameterDB_af.db")) {
+        t->af_map = dir + "/af/ParameterDB.db";
+        t->af_param = dir + "/af/ParameterDB_af.db";
+    }
+}
+
+#ifdef CAM3A_HOST_AE_LOOP
+// The demo's auto-focus databases: a map and one parameter set holding the tuning block the focus
+// run hands over at its init. Returns an empty text, or why they were not written.
+std::string write_af_tuning(const std::string& dir) {
+    std::error_code error;
+    std::filesystem::create_directories(dir + "/af", error);
+    if (error) return "cannot make " + dir + "/af: " + error.message();
+    af_tuning::NvramBlock block;
+    *block.get() = af_NvramData{};
+    cam3a_camera::af_lens::focus_tuning(block.get());
+    cam3a_camera::af_lens::loop_search_tuning(block.get());
+    af_tuning::AfDatabase db;
+    for (const char* name : {"/af/ParameterDB.db", "/af/ParameterDB_af.db"}) std::filesystem::remove(dir + name, error);
+    if (auto made = af_tuning::createAfDatabase(dir + "/af", {{1, block}}, &db); !made) return made.message();
+    return "";
+}
+#endif
+
 bool find_tuning(const Options& o, Tuning* t) {
     if (!o.tuning.empty()) {
         ae_paths(o.tuning, t);
+        af_paths(o.tuning, t);
         t->awb_root = o.tuning;
         t->label = o.tuning;
         return true;
@@ -504,6 +534,12 @@ bool find_tuning(const Options& o, Tuning* t) {
         std::fprintf(stderr, "cam3a_host: demo white-balance tuning not written to %s: %s\n", dir.c_str(), why.c_str());
         return false;
     }
+    why = write_af_tuning(dir);
+    if (!why.empty()) {
+        std::fprintf(stderr, "cam3a_host: demo auto-focus tuning not written to %s: %s\n", dir.c_str(), why.c_str());
+        return false;
+    }
+    af_paths(dir, t);
     t->awb_root = dir;
     t->label = "the demo's own (AE target " + std::to_string(ae_loop_tuning::kTarget) + "; AWB calibrated on the camera)";
     if (!o.keep_tuning.empty()) t->label += ", kept in " + dir;
@@ -711,7 +747,7 @@ int run_awb(const Options& o, const Scene& scene, const cam3a_demo::LightPlan& l
 
 // The auto-focus run: single AF on the photograph through the statistics the camera renders.
 // Returns 0 when every frame ran and the search ended.
-int run_af(const Options& o, FILE* csv) {
+int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
     namespace lens = cam3a_camera::af_lens;
     const std::string path = o.libDir + "/libcorvin" CAM3A_SONAME_SUFFIX;
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -738,7 +774,13 @@ int run_af(const Options& o, FILE* csv) {
     ext_func_common functions = {host_log, nullptr, nullptr, nullptr};
     process(kSensor, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
     uint32_t out_size = 0;
-    init(kSensor, nullptr, 0, nullptr, &out_size);
+    // The tuning's databases, so that the library's accessor finds them instead of looking in the
+    // working folder.
+    af_CreateInfo create = {tuning.af_map.empty() ? nullptr : tuning.af_map.c_str(),
+                            tuning.af_param.empty() ? nullptr : tuning.af_param.c_str(), 0, 0};
+    af_ProcessItem create_item = {0, 0, &create, sizeof create, 0};
+    af_ProcessParam create_param = {1, 0, &create_item};
+    init(kSensor, &create_param, sizeof create_param, nullptr, &out_size);
     af_InitInput record = lens::focus_init_record();
     af_HwConfig init_hw = {};
     af_NvramData block = {};
@@ -876,7 +918,7 @@ int main(int argc, char** argv) {
 
     int failures = load_libraries(o);
     if (o.af) {
-        failures += run_af(o, csv);
+        failures += run_af(o, tuning, csv);
     } else if (!o.light.empty()) {
         failures += run_awb(o, scene, light, tuning, csv);
     } else {
