@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "awb_db_DBHandle.h"
+#include "base/awb_nvram_scramble.h"
 #include "awb_db_fixture.h"
 #include "awb_neutral_tuning.h"
 
@@ -288,6 +290,44 @@ const LightPoint* light_point(const std::string& name) {
     return nullptr;
 }
 
+namespace {
+
+// Byte offsets in the colour-sensor record (the host's NVRAM block puts its revision word first).
+constexpr size_t kCsEnable = 0;
+constexpr size_t kCsIrScaling = 21760;
+constexpr size_t kCsHeadBytes = 21764;  // up to and with the IR scaling
+constexpr int32_t kCsRevision = 21012700;
+// The AI-map block: header, enable and key words, then its tuning words.
+constexpr size_t kMaEnable = 4;
+constexpr size_t kMaKey = 8;
+constexpr size_t kMaHeadBytes = 12;
+
+void put32(uint8_t* at, int32_t v) { std::memcpy(at, &v, sizeof v); }
+
+std::vector<uint8_t> colorsensor_off() {
+    std::vector<uint8_t> r(kCsHeadBytes, 0);
+    put32(r.data() + kCsEnable, 0);
+    put32(r.data() + kCsIrScaling, 1);
+    return r;
+}
+
+std::vector<uint8_t> aimap_off() {
+    std::vector<uint8_t> r(kMaHeadBytes, 0);
+    put32(r.data() + kMaEnable, 0);
+    put32(r.data() + kMaKey, static_cast<int32_t>(AWB_NVRAM_PLAIN_KEY));
+    return r;
+}
+
+}  // namespace
+
+void assists_off(awb_init_input_t* in) {
+    const std::vector<uint8_t> cs = colorsensor_off(), ma = aimap_off();
+    static_assert(sizeof in->cs_nvram >= 4 + kCsHeadBytes && sizeof in->ma_nvram >= kMaHeadBytes, "the blocks hold them");
+    put32(in->cs_nvram, kCsRevision);
+    std::memcpy(in->cs_nvram + 4, cs.data(), cs.size());
+    std::memcpy(in->ma_nvram, ma.data(), ma.size());
+}
+
 std::string write_databases(const std::string& root) {
     const std::string db = root + "/DataSet/Vaultrix/db";
     std::error_code error;
@@ -300,11 +340,14 @@ std::string write_databases(const std::string& root) {
         return made.message();
     }
     if (auto made = awb_db_test::createParam(db + "/awb/ParameterDB_awb.db", {1}); !made) return made.message();
-    if (auto stored = awb_tuning::storeNormalGroup(db + "/awb/ParameterDB_awb.db", 1, calibration().nvram); !stored) {
+    if (auto stored = awb_tuning::storeNormalGroup(db + "/awb/ParameterDB_awb.db", 1, calibration().nvram,
+                                                   colorsensor_off());
+        !stored) {
         return stored.message();
     }
     for (const char* group : {"grouphwstat", "groupaisa", "groupaima", "grouphdrwb", "grouplite"}) {
-        if (auto stored = awb_tuning::storeGroup(db + "/awb/ParameterDB_awb.db", group, 1, {}); !stored) {
+        const std::vector<uint8_t> bytes = std::string(group) == "groupaima" ? aimap_off() : std::vector<uint8_t>();
+        if (auto stored = awb_tuning::storeGroup(db + "/awb/ParameterDB_awb.db", group, 1, bytes); !stored) {
             return stored.message();
         }
     }

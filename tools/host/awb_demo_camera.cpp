@@ -128,6 +128,7 @@ int run_awb(const AwbRunConfig& c) {
     auto init_in = std::make_unique<awb_init_input_t>();
     std::memset(init_in.get(), 0, sizeof *init_in);
     cal.nvram.into(init_in.get());
+    awb_calibration::assists_off(init_in.get());
     init_in->awb_mode = 1;
     init_in->stat_conf = cal.stat_conf;
     auto out = std::make_unique<awb_output_t>();
