@@ -13,9 +13,11 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -141,9 +143,11 @@ void print_help() {
     std::printf(
         "  --tuning DIR    folder with the map database ParameterDB.db and the auto-exposure\n"
         "                  parameter database ae/ParameterDB_ae.db (or ParameterDB_ae.db), and for\n"
-        "                  --light the white-balance databases under DIR/DataSet/Vaultrix/db; default\n"
+        "                  --light the white-balance databases under DIR/DataSet/Vaultrix/db, for --af\n"
+        "                  the auto-focus ones in DIR/af (ParameterDB.db, ParameterDB_af.db); default\n"
         "                  the demo's own tuning (AE target 512; AWB calibrated on the camera). A\n"
-        "                  database the library's accessor cannot read stops the run (exit 1)\n"
+        "                  database the library's accessor cannot read stops an exposure or white-\n"
+        "                  balance run (exit 1); the focus run goes on with its own tuning block\n"
         "  --keep-tuning DIR  write the demo's own tuning to DIR and keep it (rerun with --tuning DIR)\n"
         "  --csv FILE      write one row per frame to FILE (tools/plot_ae.sh draws it)\n"
         "  --verbose       print the library's own log lines too\n"
@@ -494,6 +498,25 @@ std::string write_af_tuning(const std::string& dir) {
     if (auto made = af_tuning::createAfDatabase(dir + "/af", {{1, block}}, &db); !made) return made.message();
     return "";
 }
+
+// The colour camera's white-balance init blocks, for a host without the camera's calibration at
+// hand (the install tree's C consumer reads them): the head of the init input up to the mode
+// word, that is the NVRAM blocks and the statistic configuration, as the camera module's
+// calibration data and the ISP give them. Returns an empty text, or why it was not written.
+std::string write_awb_camera(const std::string& dir) {
+    std::error_code error;
+    std::filesystem::create_directories(dir + "/awb", error);
+    if (error) return "cannot make " + dir + "/awb: " + error.message();
+    auto in = std::make_unique<awb_init_input_t>();
+    awb_calibration::camera_init(in.get());
+    const std::string path = dir + "/awb/camera.bin";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return "cannot write " + path + ": " + std::strerror(errno);
+    const size_t bytes = offsetof(awb_init_input_t, awb_mode);
+    const bool written = std::fwrite(in.get(), 1, bytes, f) == bytes;
+    if (std::fclose(f) != 0 || !written) return "cannot write " + path;
+    return "";
+}
 #endif
 
 bool find_tuning(const Options& o, Tuning* t) {
@@ -535,8 +558,9 @@ bool find_tuning(const Options& o, Tuning* t) {
         return false;
     }
     why = write_af_tuning(dir);
+    if (why.empty()) why = write_awb_camera(dir);
     if (!why.empty()) {
-        std::fprintf(stderr, "cam3a_host: demo auto-focus tuning not written to %s: %s\n", dir.c_str(), why.c_str());
+        std::fprintf(stderr, "cam3a_host: demo tuning not written to %s: %s\n", dir.c_str(), why.c_str());
         return false;
     }
     af_paths(dir, t);

@@ -328,6 +328,13 @@ void assists_off(awb_init_input_t* in) {
     std::memcpy(in->ma_nvram, ma.data(), ma.size());
 }
 
+void camera_init(awb_init_input_t* in) {
+    std::memset(in, 0, sizeof *in);
+    calibration().nvram.into(in);
+    assists_off(in);
+    in->stat_conf = calibration().stat_conf;
+}
+
 std::string write_databases(const std::string& root) {
     const std::string db = root + "/DataSet/Vaultrix/db";
     std::error_code error;

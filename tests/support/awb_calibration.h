@@ -48,6 +48,10 @@ const LightPoint* light_point(const std::string& name);
 // stored plain) with their enable words 0. The same records are in the databases below.
 void assists_off(awb_init_input_t* in);
 
+// The camera's part of the init input: the NVRAM blocks (the calibrated block, the assists off)
+// and the statistic configuration; the rest of the record zero.
+void camera_init(awb_init_input_t* in);
+
 // Writes the tuning databases under `root` as an install root (DataSet/Vaultrix/db/...): the map
 // with one key row (every id 1) selecting parameter set 1, and set 1 holding the calibrated
 // tuning. Returns an empty string or what failed.
