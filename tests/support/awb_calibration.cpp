@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "awb_db_DBHandle.h"
 #include "base/awb_nvram_scramble.h"
+#include "tuning/awb_tuning_records.h"
 #include "awb_db_fixture.h"
 #include "awb_neutral_tuning.h"
 
@@ -292,10 +294,7 @@ const LightPoint* light_point(const std::string& name) {
 
 namespace {
 
-// Byte offsets in the colour-sensor record (the host's NVRAM block puts its revision word first).
-constexpr size_t kCsEnable = 0;
-constexpr size_t kCsIrScaling = 21760;
-constexpr size_t kCsHeadBytes = 21764;  // up to and with the IR scaling
+// The revision the colour-sensor assist requires of an NVRAM block.
 constexpr int32_t kCsRevision = 21012700;
 // The AI-map block: header, enable and key words, then its tuning words.
 constexpr size_t kMaEnable = 4;
@@ -304,10 +303,13 @@ constexpr size_t kMaHeadBytes = 12;
 
 void put32(uint8_t* at, int32_t v) { std::memcpy(at, &v, sizeof v); }
 
+// The head of the colour-sensor record: off, the IR reading taken as it is.
 std::vector<uint8_t> colorsensor_off() {
-    std::vector<uint8_t> r(kCsHeadBytes, 0);
-    put32(r.data() + kCsEnable, 0);
-    put32(r.data() + kCsIrScaling, 1);
+    awb_colorsensor_head head = {};
+    head.enable = 0;
+    head.ir_scaling = 1;
+    std::vector<uint8_t> r(sizeof head);
+    std::memcpy(r.data(), &head, sizeof head);
     return r;
 }
 
@@ -321,10 +323,14 @@ std::vector<uint8_t> aimap_off() {
 }  // namespace
 
 void assists_off(awb_init_input_t* in) {
-    const std::vector<uint8_t> cs = colorsensor_off(), ma = aimap_off();
-    static_assert(sizeof in->cs_nvram >= 4 + kCsHeadBytes && sizeof in->ma_nvram >= kMaHeadBytes, "the blocks hold them");
-    put32(in->cs_nvram, kCsRevision);
-    std::memcpy(in->cs_nvram + 4, cs.data(), cs.size());
+    auto cs = std::make_unique<awb_cs_nvram_block>();
+    std::memset(cs.get(), 0, sizeof *cs);
+    cs->revision = kCsRevision;
+    const std::vector<uint8_t> head = colorsensor_off();
+    std::memcpy(&cs->record, head.data(), head.size());
+    static_assert(sizeof in->cs_nvram == sizeof *cs, "the host's block is the colour-sensor block");
+    std::memcpy(in->cs_nvram, cs.get(), sizeof *cs);
+    const std::vector<uint8_t> ma = aimap_off();
     std::memcpy(in->ma_nvram, ma.data(), ma.size());
 }
 
