@@ -268,6 +268,30 @@ TEST(DemoHost, DefaultPlatformRunSettles) {
     }
 }
 
+// --version: the project version, then each library loaded by its SONAME with its own version
+// texts; nothing runs.
+TEST(DemoHost, VersionNamesTheProjectAndEachLibrary) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const HostRun r = run_host(dir, {"--version"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = split(r.out, '\n');
+    ASSERT_EQ(lines.size(), 6u) << r.out;
+    int major = -1, minor = -1, patch = -1;
+    ASSERT_EQ(sscanf(lines[0].c_str(), "cam3a_host (camera3a) %d.%d.%d", &major, &minor, &patch), 3) << lines[0];
+    const std::string so = ".so." + std::to_string(major) + " ";
+    EXPECT_EQ(lines[1].rfind("libmerrow" + so, 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find("$Rev: 6101 $"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[2].rfind("libsallow" + so, 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3].rfind("libtindle" + so, 0), 0u) << lines[3];
+    EXPECT_EQ(lines[4].rfind("libcorvin" + so, 0), 0u) << lines[4];
+    EXPECT_NE(lines[4].find("$DateUTC: 2022-10-14 01:14:10Z $"), std::string::npos) << lines[4];
+    EXPECT_EQ(lines[5], "all four libraries loaded");
+    EXPECT_EQ(r.err, "");
+}
+
 // A wrong option names itself, prints the usage line on standard error and exits 2 before
 // anything runs.
 TEST(DemoHost, OptionErrorsGiveUsage) {
