@@ -27,6 +27,7 @@
 #include "ae_demo_scene.h"
 #include "ae_report_types.h"
 #include "af_afo_camera.h"
+#include "awb_demo_light.h"
 #include "library_output.h"
 #include "program_folder.h"
 #ifdef CAM3A_HOST_AE_LOOP
@@ -334,6 +335,7 @@ int host_log(const char* format, ...) {
     return n;
 }
 
+#ifdef CAM3A_HOST_AE_LOOP
 // The white-balance library's callbacks: log and logi print when their flag is set.
 int host_log_flag(int enable, const char* format, ...) {
     if (!enable) return 0;
@@ -344,6 +346,7 @@ int host_log_flag(int enable, const char* format, ...) {
     va_end(args);
     return host_log("%s", line);
 }
+#endif
 
 // The auto-exposure entry points the loop calls.
 struct AeLibrary {
