@@ -1,3 +1,11 @@
+# cam3a_version_library(<target>): the project version names a shared library's file
+# (lib<name>.so.0.1.0), its SONAME carries the major version (lib<name>.so.0: what a program
+# records and loads at run time) and lib<name>.so is the development link that -l<name> finds.
+# A program built against one major version never loads an incompatible next one.
+function(cam3a_version_library target)
+  set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+endfunction()
+
 # cam3a_add_deliverable(<name> EXPORTS <file> SOURCES <src...> LINK <libs...>)
 #
 # Builds lib<name>.so exporting exactly the C entry points listed in <file> (one name a line,
@@ -27,6 +35,7 @@ function(cam3a_add_deliverable name)
   target_link_libraries(${name} PRIVATE ${D_LINK})
   target_link_options(${name} PRIVATE "LINKER:--version-script=${script}" ${CAM3A_NO_UNDEFINED})
   set_target_properties(${name} PROPERTIES LINK_DEPENDS "${script}")
+  cam3a_version_library(${name})
   set_property(GLOBAL APPEND PROPERTY CAM3A_DELIVERABLES ${name})
   set_property(GLOBAL PROPERTY CAM3A_EXPORTS_${name} "${D_EXPORTS}")
 endfunction()

@@ -13,9 +13,11 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,10 +27,12 @@
 #include "ae_demo_scene.h"
 #include "ae_report_types.h"
 #include "af_afo_camera.h"
+#include "awb_demo_light.h"
 #include "library_output.h"
 #include "program_folder.h"
 #ifdef CAM3A_HOST_AE_LOOP
 #include "ae_loop_tuning.h"
+#include "af_tuning.h"
 #include "awb_calibration.h"
 #include "awb_demo_camera.h"
 #endif
@@ -45,11 +49,11 @@ struct Deliverable {
 };
 
 const Deliverable kDeliverables[] = {
-    {"libmerrow.so", "auto exposure", {"merrow_GetModuleVersionString", nullptr, nullptr}},
-    {"libsallow.so", "auto-exposure pipe", {"sallow_GetModuleVersionString", nullptr, nullptr}},
-    {"libtindle.so", "auto white balance",
+    {"libmerrow" CAM3A_SONAME_SUFFIX, "auto exposure", {"merrow_GetModuleVersionString", nullptr, nullptr}},
+    {"libsallow" CAM3A_SONAME_SUFFIX, "auto-exposure pipe", {"sallow_GetModuleVersionString", nullptr, nullptr}},
+    {"libtindle" CAM3A_SONAME_SUFFIX, "auto white balance",
      {"tindle_GetModuleVersionString", "tindle_GetModuleVersionPatchString", nullptr}},
-    {"libcorvin.so", "auto focus",
+    {"libcorvin" CAM3A_SONAME_SUFFIX, "auto focus",
      {"corvin_GetModuleVersionString", "corvin_GetModuleVersionPatchString", "corvin_GetModuleDateString"}},
 };
 
@@ -81,7 +85,7 @@ constexpr uint32_t kExifEntrySubState = 88;
 
 const char kUsage[] =
     "usage: cam3a_host [--frames N] [--scene SCENE] [--picture FILE] [--delay K] [--platform NAME]\n"
-    "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose] [--libdir DIR] [--help]\n"
+    "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose] [--libdir DIR] [--help] [--version]\n"
     "       cam3a_host --light LIGHT[:LIGHT2[@FRAME]] [--frames N] [--scene SCENE] [--picture FILE]\n"
     "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose] [--libdir DIR]\n"
     "       cam3a_host --af [--sharpest P] [--frames N] [--csv FILE] [--verbose] [--libdir DIR]\n";
@@ -99,6 +103,7 @@ struct Options {
     std::string csv;
     bool verbose = false;
     bool help = false;
+    bool version = false;
     bool af = false;
     int sharpest = 520;
 };
@@ -139,13 +144,16 @@ void print_help() {
     std::printf(
         "  --tuning DIR    folder with the map database ParameterDB.db and the auto-exposure\n"
         "                  parameter database ae/ParameterDB_ae.db (or ParameterDB_ae.db), and for\n"
-        "                  --light the white-balance databases under DIR/DataSet/Vaultrix/db; default\n"
+        "                  --light the white-balance databases under DIR/DataSet/Vaultrix/db, for --af\n"
+        "                  the auto-focus ones in DIR/af (ParameterDB.db, ParameterDB_af.db); default\n"
         "                  the demo's own tuning (AE target 512; AWB calibrated on the camera). A\n"
-        "                  database the library's accessor cannot read stops the run (exit 1)\n"
+        "                  database the library's accessor cannot read stops an exposure or white-\n"
+        "                  balance run (exit 1); the focus run goes on with its own tuning block\n"
         "  --keep-tuning DIR  write the demo's own tuning to DIR and keep it (rerun with --tuning DIR)\n"
         "  --csv FILE      write one row per frame to FILE (tools/plot_ae.sh draws it)\n"
         "  --verbose       print the library's own log lines too\n"
         "  --libdir DIR    folder of the libraries (default ../lib beside this program)\n"
+        "  --version       the project version, then each library's own version texts\n"
         "\n"
         "Frame columns (CSV names in brackets):\n"
         "  frame    frame number, from 1 (frame)\n"
@@ -241,6 +249,8 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
         }
         if (arg == "--help" || arg == "-h") {
             o->help = true;
+        } else if (arg == "--version") {
+            o->version = true;
         } else if (arg == "--verbose") {
             o->verbose = true;
         } else if (arg == "--af") {
@@ -325,6 +335,7 @@ int host_log(const char* format, ...) {
     return n;
 }
 
+#ifdef CAM3A_HOST_AE_LOOP
 // The white-balance library's callbacks: log and logi print when their flag is set.
 int host_log_flag(int enable, const char* format, ...) {
     if (!enable) return 0;
@@ -335,6 +346,7 @@ int host_log_flag(int enable, const char* format, ...) {
     va_end(args);
     return host_log("%s", line);
 }
+#endif
 
 // The auto-exposure entry points the loop calls.
 struct AeLibrary {
@@ -439,11 +451,12 @@ void read_states(const AeLibrary& lib, ae_exif_block* exif, int32_t* main_state,
 }
 
 // Where the tuning comes from: the demo's own databases, in a scratch folder that goes with the
-// run or in the --keep-tuning folder, or the --tuning folder. One folder holds both modules':
-// the auto-exposure map and parameter databases at its top (ParameterDB.db, ae/ParameterDB_ae.db)
-// and the white-balance ones under it as an install root (DataSet/Vaultrix/db/...).
+// run or in the --keep-tuning folder, or the --tuning folder. One folder holds the three modules':
+// the auto-exposure map and parameter databases at its top (ParameterDB.db, ae/ParameterDB_ae.db),
+// the white-balance ones under it as an install root (DataSet/Vaultrix/db/...) and the auto-focus
+// ones in af/ (ParameterDB.db, ParameterDB_af.db).
 struct Tuning {
-    std::string map, param, awb_root, scratch, label;
+    std::string map, param, awb_root, af_map, af_param, scratch, label;
     ~Tuning() {
         std::error_code ignored;
         if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
@@ -463,9 +476,56 @@ void ae_paths(const std::string& dir, Tuning* t) {
     if (!readable(t->param) && readable(dir + "/ParameterDB_ae.db")) t->param = dir + "/ParameterDB_ae.db";
 }
 
+// The auto-focus databases of a tuning folder, when it holds them; else the library looks in its
+// default place (and its accessor says what it did not find).
+void af_paths(const std::string& dir, Tuning* t) {
+    if (readable(dir + "/af/ParameterDB.db") && readable(dir + "/af/ParameterDB_af.db")) {
+        t->af_map = dir + "/af/ParameterDB.db";
+        t->af_param = dir + "/af/ParameterDB_af.db";
+    }
+}
+
+#ifdef CAM3A_HOST_AE_LOOP
+// The demo's auto-focus databases: a map and one parameter set holding the tuning block the focus
+// run hands over at its init. Returns an empty text, or why they were not written.
+std::string write_af_tuning(const std::string& dir) {
+    std::error_code error;
+    std::filesystem::create_directories(dir + "/af", error);
+    if (error) return "cannot make " + dir + "/af: " + error.message();
+    af_tuning::NvramBlock block;
+    *block.get() = af_NvramData{};
+    cam3a_camera::af_lens::focus_tuning(block.get());
+    cam3a_camera::af_lens::loop_search_tuning(block.get());
+    af_tuning::AfDatabase db;
+    for (const char* name : {"/af/ParameterDB.db", "/af/ParameterDB_af.db"}) std::filesystem::remove(dir + name, error);
+    if (auto made = af_tuning::createAfDatabase(dir + "/af", {{1, block}}, &db); !made) return made.message();
+    return "";
+}
+
+// The colour camera's white-balance init blocks, for a host without the camera's calibration at
+// hand (the install tree's C consumer reads them): the head of the init input up to the mode
+// word, that is the NVRAM blocks and the statistic configuration, as the camera module's
+// calibration data and the ISP give them. Returns an empty text, or why it was not written.
+std::string write_awb_camera(const std::string& dir) {
+    std::error_code error;
+    std::filesystem::create_directories(dir + "/awb", error);
+    if (error) return "cannot make " + dir + "/awb: " + error.message();
+    auto in = std::make_unique<awb_init_input_t>();
+    awb_calibration::camera_init(in.get());
+    const std::string path = dir + "/awb/camera.bin";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return "cannot write " + path + ": " + std::strerror(errno);
+    const size_t bytes = offsetof(awb_init_input_t, awb_mode);
+    const bool written = std::fwrite(in.get(), 1, bytes, f) == bytes;
+    if (std::fclose(f) != 0 || !written) return "cannot write " + path;
+    return "";
+}
+#endif
+
 bool find_tuning(const Options& o, Tuning* t) {
     if (!o.tuning.empty()) {
         ae_paths(o.tuning, t);
+        af_paths(o.tuning, t);
         t->awb_root = o.tuning;
         t->label = o.tuning;
         return true;
@@ -500,6 +560,13 @@ bool find_tuning(const Options& o, Tuning* t) {
         std::fprintf(stderr, "cam3a_host: demo white-balance tuning not written to %s: %s\n", dir.c_str(), why.c_str());
         return false;
     }
+    why = write_af_tuning(dir);
+    if (why.empty()) why = write_awb_camera(dir);
+    if (!why.empty()) {
+        std::fprintf(stderr, "cam3a_host: demo tuning not written to %s: %s\n", dir.c_str(), why.c_str());
+        return false;
+    }
+    af_paths(dir, t);
     t->awb_root = dir;
     t->label = "the demo's own (AE target " + std::to_string(ae_loop_tuning::kTarget) + "; AWB calibrated on the camera)";
     if (!o.keep_tuning.empty()) t->label += ", kept in " + dir;
@@ -592,7 +659,7 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
         }
     }
     AeLibrary lib;
-    const std::string path = o.libDir + "/libmerrow.so";
+    const std::string path = o.libDir + "/libmerrow" CAM3A_SONAME_SUFFIX;
     if (!open_ae(path, &lib)) return 1;
     g_verbose = o.verbose;
     if (o.platform->id == AE_PLATFORM_V6_S) return run_ae_v6_s(o, scene, lib, csv);
@@ -687,7 +754,7 @@ int run_awb(const Options& o, const Scene& scene, const cam3a_demo::LightPlan& l
     }
     g_verbose = o.verbose;
     cam3a_demo::AwbRunConfig c;
-    c.library = o.libDir + "/libtindle.so";
+    c.library = o.libDir + "/libtindle" CAM3A_SONAME_SUFFIX;
     c.frames = o.frames;
     c.scene = &scene;
     c.light = light;
@@ -707,9 +774,9 @@ int run_awb(const Options& o, const Scene& scene, const cam3a_demo::LightPlan& l
 
 // The auto-focus run: single AF on the photograph through the statistics the camera renders.
 // Returns 0 when every frame ran and the search ended.
-int run_af(const Options& o, FILE* csv) {
+int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
     namespace lens = cam3a_camera::af_lens;
-    const std::string path = o.libDir + "/libcorvin.so";
+    const std::string path = o.libDir + "/libcorvin" CAM3A_SONAME_SUFFIX;
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         std::fprintf(stderr, "cam3a_host: cannot load %s: %s\n", path.c_str(), dlerror());
@@ -734,7 +801,13 @@ int run_af(const Options& o, FILE* csv) {
     ext_func_common functions = {host_log, nullptr, nullptr, nullptr};
     process(kSensor, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
     uint32_t out_size = 0;
-    init(kSensor, nullptr, 0, nullptr, &out_size);
+    // The tuning's databases, so that the library's accessor finds them instead of looking in the
+    // working folder.
+    af_CreateInfo create = {tuning.af_map.empty() ? nullptr : tuning.af_map.c_str(),
+                            tuning.af_param.empty() ? nullptr : tuning.af_param.c_str(), 0, 0};
+    af_ProcessItem create_item = {0, 0, &create, sizeof create, 0};
+    af_ProcessParam create_param = {1, 0, &create_item};
+    init(kSensor, &create_param, sizeof create_param, nullptr, &out_size);
     af_InitInput record = lens::focus_init_record();
     af_HwConfig init_hw = {};
     af_NvramData block = {};
@@ -796,6 +869,32 @@ int run_af(const Options& o, FILE* csv) {
     return 0;
 }
 
+// Loads each library by its SONAME, as a host that links them finds them at run time, and prints
+// its own version texts. Returns the number of failures.
+int load_libraries(const Options& o) {
+    int failures = 0;
+    for (const Deliverable& d : kDeliverables) {
+        const std::string path = o.libDir + "/" + d.file;
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            std::printf("%-14s %-20s load failed: %s\n", d.file, d.role, dlerror());
+            ++failures;
+            continue;
+        }
+        std::printf("%-14s %-20s", d.file, d.role);
+        for (const char* sym : d.versionSymbols) {
+            if (!sym) break;
+            auto fn = reinterpret_cast<const char* (*)()>(dlsym(handle, sym));
+            std::printf(" %s", fn ? fn() : "(missing)");
+            if (!fn) ++failures;
+        }
+        std::printf("\n");
+        dlclose(handle);
+    }
+    std::printf("%s\n", failures ? "some libraries failed to load" : "all four libraries loaded");
+    return failures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -812,6 +911,10 @@ int main(int argc, char** argv) {
     if (o.help) {
         print_help();
         return 0;
+    }
+    if (o.version) {
+        std::printf("cam3a_host (camera3a) %s\n", CAM3A_VERSION);
+        return load_libraries(o) ? 1 : 0;
     }
     Scene scene;
     const cam3a_camera::Sensor sensor;
@@ -840,28 +943,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    int failures = 0;
-    for (const Deliverable& d : kDeliverables) {
-        const std::string path = o.libDir + "/" + d.file;
-        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            std::printf("%-14s %-20s load failed: %s\n", d.file, d.role, dlerror());
-            ++failures;
-            continue;
-        }
-        std::printf("%-14s %-20s", d.file, d.role);
-        for (const char* sym : d.versionSymbols) {
-            if (!sym) break;
-            auto fn = reinterpret_cast<const char* (*)()>(dlsym(handle, sym));
-            std::printf(" %s", fn ? fn() : "(missing)");
-            if (!fn) ++failures;
-        }
-        std::printf("\n");
-        dlclose(handle);
-    }
-    std::printf("%s\n", failures ? "some libraries failed to load" : "all four libraries loaded");
+    int failures = load_libraries(o);
     if (o.af) {
-        failures += run_af(o, csv);
+        failures += run_af(o, tuning, csv);
     } else if (!o.light.empty()) {
         failures += run_awb(o, scene, light, tuning, csv);
     } else {

@@ -314,8 +314,9 @@ TEST(AwbPhotoLoop, GreyCardUnderEachCalibrationLightGivesItsGains) {
 
 // The calibrated tuning loads through the accessor, as the library loads it at the scenario key,
 // with no warning or error line on standard output (where the accessor prints) or on the host's
-// logs, but for the three assists the camera has no input for, whose records the calibration
-// leaves empty: each reports its empty record, as it does for any host that leaves it off.
+// logs. The colour sensor and the AI map, which the camera has no input for, come as records
+// switched off; the sun/sky record the calibration leaves empty reports itself, as it does for
+// any host that leaves it off.
 TEST(AwbPhotoLoop, CalibratedTuningLoadsWithoutWarning) {
     using Log = awb_test::LevelLog<0>;
     using ErrLog = cam3a_test::LoggerCapture;
@@ -337,9 +338,7 @@ TEST(AwbPhotoLoop, CalibratedTuningLoadsWithoutWarning) {
     lines.push_back(printed);
     EXPECT_GT(Log::lines().size(), 0u) << "the load is logged";
     static const char* const kAssistsOff[] = {
-        "[0][Error] Wrong configuration (0) \n",                                        // sun/sky
-        "[0][moonast_set_nvram] Error decode moonast nvram\n",                          // AI map
-        "[0][Error] Wrong IR configuration, IR descriptor should not be all zero \n",  // colour sensor
+        "[0][Error] Wrong configuration (0) \n",  // sun/sky
     };
     for (const std::string& line : lines) {
         if (std::find(std::begin(kAssistsOff), std::end(kAssistsOff), line) != std::end(kAssistsOff)) continue;

@@ -1,6 +1,10 @@
-# cmake -P script: install, then build and run the consumer both ways.
+# cmake -P script: install; check the libraries' file names, SONAMEs and versions; build the
+# consumer through find_package and through plain pkg-config; run it on the demo's tuning and
+# without a tuning.
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix")
+set(version "${PROJECT_VERSION}")
+string(REGEX MATCH "^[0-9]+" major "${version}")
 
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -8,39 +12,180 @@ function(run)
     message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}\n${err}")
   endif()
   set(last_output "${out}" PARENT_SCOPE)
+  set(last_error "${err}" PARENT_SCOPE)
+endfunction()
+
+# The libraries' own lines in a program's output: theirs begin with a bracketed tag, the
+# consumer's never do; the consumer shows a library's error lines as "library: ...".
+function(library_lines text out_var)
+  string(REPLACE "\n" ";" lines "${text}")
+  set(found "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^\\[" OR line MATCHES "^library: ")
+      list(APPEND found "${line}")
+    endif()
+  endforeach()
+  set(${out_var} "${found}" PARENT_SCOPE)
 endfunction()
 
 run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}")
+
+# Each library: lib<name>.so.<version>, the SONAME link lib<name>.so.<major> to it, and the
+# development link lib<name>.so to that; the SONAME recorded in the file is lib<name>.so.<major>.
+foreach(lib Vaultrix_VER_ALL merrow sallow tindle corvin)
+  set(real "${prefix}/lib/lib${lib}.so.${version}")
+  if(NOT EXISTS "${real}" OR IS_SYMLINK "${real}")
+    message(FATAL_ERROR "the install tree has no file lib${lib}.so.${version}")
+  endif()
+  foreach(pair "lib${lib}.so.${major}>lib${lib}.so.${version}" "lib${lib}.so>lib${lib}.so.${major}")
+    string(REPLACE ">" ";" pair "${pair}")
+    list(GET pair 0 link)
+    list(GET pair 1 target)
+    file(READ_SYMLINK "${prefix}/lib/${link}" points_to)
+    if(NOT IS_SYMLINK "${prefix}/lib/${link}" OR NOT points_to STREQUAL target)
+      message(FATAL_ERROR "lib/${link} should be a link to ${target}, is '${points_to}'")
+    endif()
+  endforeach()
+  run(${READELF} -d "${real}")
+  if(NOT last_output MATCHES "\\(SONAME\\)[^\n]*\\[lib${lib}\\.so\\.${major}\\]")
+    message(FATAL_ERROR "lib${lib}.so.${version} has not the SONAME lib${lib}.so.${major}:\n${last_output}")
+  endif()
+endforeach()
+file(READ "${prefix}/lib/pkgconfig/merrow.pc" pc)
+if(NOT pc MATCHES "\nVersion: ${version}\n")
+  message(FATAL_ERROR "merrow.pc is not version ${version}:\n${pc}")
+endif()
+
 # Beside the demo host: the plot scripts and the replay programs.
 foreach(program cam3a_host ae_replay awb_replay plot_ae.sh plot_af.sh plot_awb.sh plot_setup.sh)
   if(NOT EXISTS "${prefix}/bin/${program}")
     message(FATAL_ERROR "the install tree has no bin/${program}")
   endif()
 endforeach()
+run("${prefix}/bin/cam3a_host" --version)
+if(NOT last_output MATCHES "^cam3a_host \\(camera3a\\) ${version}\nlibmerrow\\.so\\.${major} ")
+  message(FATAL_ERROR "unexpected cam3a_host --version: ${last_output}")
+endif()
 # The installed host finds its photographs beside it: a white-balance run from the install tree.
-run("${prefix}/bin/cam3a_host" --light D65 --frames 8)
+# It keeps the demo's tuning for the consumer.
+set(tuning "${WORK_DIR}/tuning")
+run("${prefix}/bin/cam3a_host" --light D65 --frames 8 --keep-tuning "${tuning}")
 if(NOT last_output MATCHES "white-balance summary")
   message(FATAL_ERROR "the installed host ran no white balance: ${last_output}")
 endif()
 
-# find_package
+# A normal run of the consumer: no library line on either stream; the exposure settles on the
+# target without passing it; the white balance makes the grey card grey; the focus search ends
+# near the sharpest position.
+function(check_normal_run what)
+  library_lines("${last_output}${last_error}" lines)
+  if(lines OR NOT last_error STREQUAL "")
+    message(FATAL_ERROR "${what}: library lines or errors in a normal run:\n${last_output}\n${last_error}")
+  endif()
+  string(REGEX MATCHALL "AE frame +[0-9]+: exposed [0-9.]+ ms, metered [0-9]+ of target [0-9]+" ae "${last_output}")
+  list(LENGTH ae frames)
+  if(frames LESS 10)
+    message(FATAL_ERROR "${what}: too few auto-exposure frames:\n${last_output}")
+  endif()
+  set(previous 4096)
+  foreach(line IN LISTS ae)
+    string(REGEX REPLACE ".*metered ([0-9]+) of target ([0-9]+)" "\\1;\\2" mt "${line}")
+    list(GET mt 0 metered)
+    list(GET mt 1 target)
+    # From 1000 down to the target: never further from it than the frame before, never below it
+    # (past it) by more than 1 %.
+    math(EXPR floor "${target} - ${target} / 100")
+    if(metered GREATER previous OR metered LESS floor)
+      message(FATAL_ERROR "${what}: the exposure swung (${line}):\n${last_output}")
+    endif()
+    set(previous ${metered})
+  endforeach()
+  math(EXPR ceiling "${target} + ${target} / 20")
+  if(metered GREATER ceiling)
+    message(FATAL_ERROR "${what}: the exposure did not settle within 5 % of the target:\n${last_output}")
+  endif()
+  if(NOT last_output MATCHES "AWB: a grey card under D65 reads R ([0-9]+) G ([0-9]+) B ([0-9]+)")
+    message(FATAL_ERROR "${what}: no white-balance scene line:\n${last_output}")
+  endif()
+  set(grey ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3})
+  string(REGEX MATCHALL "AWB frame +[0-9]+: gains R [0-9]+ G [0-9]+ B [0-9]+" awb "${last_output}")
+  list(LENGTH awb awb_frames)
+  if(awb_frames LESS 5)
+    message(FATAL_ERROR "${what}: too few white-balance frames:\n${last_output}")
+  endif()
+  list(GET awb -1 last)
+  string(REGEX REPLACE ".*gains R ([0-9]+) G ([0-9]+) B ([0-9]+)" "\\1;\\2;\\3" gains "${last}")
+  # Each channel of the grey times its gain (Q9): within 2 % of the green channel's.
+  set(balanced "")
+  foreach(c 0 1 2)
+    list(GET grey ${c} v)
+    list(GET gains ${c} g)
+    math(EXPR p "${v} * ${g}")
+    list(APPEND balanced ${p})
+  endforeach()
+  list(GET balanced 1 green)
+  foreach(p IN LISTS balanced)
+    math(EXPR off "(${p} - ${green}) * 100 / ${green}")
+    if(off GREATER 2 OR off LESS -2)
+      message(FATAL_ERROR "${what}: the white balance leaves the grey card coloured (${last}):\n${last_output}")
+    endif()
+  endforeach()
+  if(NOT last_output MATCHES "AF frame +[0-9]+: lens [0-9]+, command [0-9]+, FV [1-9][0-9]*")
+    message(FATAL_ERROR "${what}: no focus frame with an FV:\n${last_output}")
+  endif()
+  if(NOT last_output MATCHES "AF: the lens rests at ([0-9]+) \\(the scene is sharpest at ([0-9]+)\\)")
+    message(FATAL_ERROR "${what}: no focus result:\n${last_output}")
+  endif()
+  math(EXPR off "${CMAKE_MATCH_1} - ${CMAKE_MATCH_2}")
+  if(off GREATER 20 OR off LESS -20)
+    message(FATAL_ERROR "${what}: the focus search ended away from the sharpest position:\n${last_output}")
+  endif()
+endfunction()
+
+# find_package, with the version a user asks for.
 run(${CMAKE_COMMAND} -S "${CONSUMER_DIR}" -B "${WORK_DIR}/cmake-build" -G "${GENERATOR}"
-    -DCMAKE_PREFIX_PATH=${prefix} -DUSE_PKGCONFIG=OFF)
+    -DCMAKE_PREFIX_PATH=${prefix})
 run(${CMAKE_COMMAND} --build "${WORK_DIR}/cmake-build")
-run("${WORK_DIR}/cmake-build/consumer")
+run("${WORK_DIR}/cmake-build/consumer" "${tuning}")
 if(NOT last_output MATCHES "\\$Rev: 6101 \\$")
   message(FATAL_ERROR "unexpected consumer output: ${last_output}")
 endif()
-# The minimal host's exposure loop settles near the built-in tuning's target.
-if(NOT last_output MATCHES "AE frame 16: exposed [0-9.]+ ms, metered 5[01][0-9] of target 512")
-  message(FATAL_ERROR "the consumer's exposure loop did not settle: ${last_output}")
+check_normal_run("find_package build")
+# The program records the SONAMEs, not the development links.
+run(${READELF} -d "${WORK_DIR}/cmake-build/consumer")
+if(NOT last_output MATCHES "\\(NEEDED\\)[^\n]*\\[libmerrow\\.so\\.${major}\\]")
+  message(FATAL_ERROR "the consumer does not need libmerrow.so.${major}:\n${last_output}")
 endif()
 
-# pkg-config
-run(${CMAKE_COMMAND} -E env "PKG_CONFIG_PATH=${prefix}/lib/pkgconfig"
-    ${CMAKE_COMMAND} -S "${CONSUMER_DIR}" -B "${WORK_DIR}/pc-build" -G "${GENERATOR}" -DUSE_PKGCONFIG=ON)
-run(${CMAKE_COMMAND} --build "${WORK_DIR}/pc-build")
-run(${CMAKE_COMMAND} -E env "LD_LIBRARY_PATH=${prefix}/lib" "${WORK_DIR}/pc-build/consumer")
+# Plain pkg-config, as the README shows it: the run path the program needs comes from the libdir
+# variable (the .pc files carry none, as usual).
+find_program(PKG_CONFIG NAMES pkg-config pkgconf REQUIRED)
+set(ENV{PKG_CONFIG_PATH} "${prefix}/lib/pkgconfig")
+run(${PKG_CONFIG} --modversion merrow)
+if(NOT last_output STREQUAL "${version}\n")
+  message(FATAL_ERROR "pkg-config reports version ${last_output} for merrow")
+endif()
+run(${PKG_CONFIG} --cflags --libs merrow sallow tindle corvin)
+separate_arguments(flags UNIX_COMMAND "${last_output}")
+run(${PKG_CONFIG} --variable=libdir merrow)
+string(STRIP "${last_output}" libdir)
+file(MAKE_DIRECTORY "${WORK_DIR}/pc-build")
+run(${C_COMPILER} "${CONSUMER_DIR}/main.c" ${flags} "-Wl,-rpath,${libdir}" -o "${WORK_DIR}/pc-build/consumer")
+run("${WORK_DIR}/pc-build/consumer" "${tuning}")
 if(NOT last_output MATCHES "\\$DateUTC: 2022-10-14 01:14:10Z \\$")
   message(FATAL_ERROR "unexpected consumer output: ${last_output}")
+endif()
+check_normal_run("pkg-config build")
+
+# Without a tuning the auto exposure runs on its built-in tuning; the only library lines are the
+# database accessor's, on standard output, saying it found no database in the default place.
+file(MAKE_DIRECTORY "${WORK_DIR}/empty")
+execute_process(COMMAND "${WORK_DIR}/pc-build/consumer" WORKING_DIRECTORY "${WORK_DIR}/empty"
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+library_lines("${out}" lines)
+set(expected
+  "[ERROR] ae_db_allocateDBHandleFromConfig()->(InvalidParam): (!share_exists(dbPathMap.c_str())) in modules/DBAccessor/src/auto/ae/ae_db_DBHandle(275)"
+  "[ERROR][DB] dbPathMap ./DataSet/Vaultrix/db/ParameterDB.db not found")
+if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT lines STREQUAL expected)
+  message(FATAL_ERROR "a run without a tuning (${rc}) should show only the accessor's two lines:\n${out}\n${err}")
 endif()

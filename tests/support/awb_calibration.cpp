@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "awb_db_DBHandle.h"
+#include "base/awb_nvram_scramble.h"
+#include "tuning/awb_tuning_records.h"
 #include "awb_db_fixture.h"
 #include "awb_neutral_tuning.h"
 
@@ -288,6 +292,55 @@ const LightPoint* light_point(const std::string& name) {
     return nullptr;
 }
 
+namespace {
+
+// The revision the colour-sensor assist requires of an NVRAM block.
+constexpr int32_t kCsRevision = 21012700;
+// The AI-map block: header, enable and key words, then its tuning words.
+constexpr size_t kMaEnable = 4;
+constexpr size_t kMaKey = 8;
+constexpr size_t kMaHeadBytes = 12;
+
+void put32(uint8_t* at, int32_t v) { std::memcpy(at, &v, sizeof v); }
+
+// The head of the colour-sensor record: off, the IR reading taken as it is.
+std::vector<uint8_t> colorsensor_off() {
+    awb_colorsensor_head head = {};
+    head.enable = 0;
+    head.ir_scaling = 1;
+    std::vector<uint8_t> r(sizeof head);
+    std::memcpy(r.data(), &head, sizeof head);
+    return r;
+}
+
+std::vector<uint8_t> aimap_off() {
+    std::vector<uint8_t> r(kMaHeadBytes, 0);
+    put32(r.data() + kMaEnable, 0);
+    put32(r.data() + kMaKey, static_cast<int32_t>(AWB_NVRAM_PLAIN_KEY));
+    return r;
+}
+
+}  // namespace
+
+void assists_off(awb_init_input_t* in) {
+    auto cs = std::make_unique<awb_cs_nvram_block>();
+    std::memset(cs.get(), 0, sizeof *cs);
+    cs->revision = kCsRevision;
+    const std::vector<uint8_t> head = colorsensor_off();
+    std::memcpy(&cs->record, head.data(), head.size());
+    static_assert(sizeof in->cs_nvram == sizeof *cs, "the host's block is the colour-sensor block");
+    std::memcpy(in->cs_nvram, cs.get(), sizeof *cs);
+    const std::vector<uint8_t> ma = aimap_off();
+    std::memcpy(in->ma_nvram, ma.data(), ma.size());
+}
+
+void camera_init(awb_init_input_t* in) {
+    std::memset(in, 0, sizeof *in);
+    calibration().nvram.into(in);
+    assists_off(in);
+    in->stat_conf = calibration().stat_conf;
+}
+
 std::string write_databases(const std::string& root) {
     const std::string db = root + "/DataSet/Vaultrix/db";
     std::error_code error;
@@ -300,11 +353,14 @@ std::string write_databases(const std::string& root) {
         return made.message();
     }
     if (auto made = awb_db_test::createParam(db + "/awb/ParameterDB_awb.db", {1}); !made) return made.message();
-    if (auto stored = awb_tuning::storeNormalGroup(db + "/awb/ParameterDB_awb.db", 1, calibration().nvram); !stored) {
+    if (auto stored = awb_tuning::storeNormalGroup(db + "/awb/ParameterDB_awb.db", 1, calibration().nvram,
+                                                   colorsensor_off());
+        !stored) {
         return stored.message();
     }
     for (const char* group : {"grouphwstat", "groupaisa", "groupaima", "grouphdrwb", "grouplite"}) {
-        if (auto stored = awb_tuning::storeGroup(db + "/awb/ParameterDB_awb.db", group, 1, {}); !stored) {
+        const std::vector<uint8_t> bytes = std::string(group) == "groupaima" ? aimap_off() : std::vector<uint8_t>();
+        if (auto stored = awb_tuning::storeGroup(db + "/awb/ParameterDB_awb.db", group, 1, bytes); !stored) {
             return stored.message();
         }
     }

@@ -42,6 +42,16 @@ const Calibration& calibration();
 // The measured light of a calibration light by name, or nullptr.
 const LightPoint* light_point(const std::string& name);
 
+// The assists this camera has no input for (colour sensor, AI map) as a tuning carries them when
+// they are switched off: records the library reads without complaint (the colour sensor's
+// revision and an IR scaling of 1, the IR reading taken as it is; the AI map's words marked as
+// stored plain) with their enable words 0. The same records are in the databases below.
+void assists_off(awb_init_input_t* in);
+
+// The camera's part of the init input: the NVRAM blocks (the calibrated block, the assists off)
+// and the statistic configuration; the rest of the record zero.
+void camera_init(awb_init_input_t* in);
+
 // Writes the tuning databases under `root` as an install root (DataSet/Vaultrix/db/...): the map
 // with one key row (every id 1) selecting parameter set 1, and set 1 holding the calibrated
 // tuning. Returns an empty string or what failed.

@@ -35,7 +35,8 @@ int32_t NvramBlock::word(size_t offset) const {
 
 void NvramBlock::into(awb_init_input_t* in) const { std::memcpy(in->awb_nvram, bytes_.data(), kNvramSize); }
 
-::testing::AssertionResult storeNormalGroup(const std::string& path, int32_t id, const NvramBlock& block) {
+::testing::AssertionResult storeNormalGroup(const std::string& path, int32_t id, const NvramBlock& block,
+                                            const std::vector<uint8_t>& colorsensor) {
     auto record = std::make_unique<config::awb_groupnormal_Param>();
     // Each member the NVRAM layout holds, from its place in the block (the extra colours only in
     // part, the NVRAM-only stretches not at all).
@@ -69,6 +70,13 @@ void NvramBlock::into(awb_init_input_t* in) const { std::memcpy(in->awb_nvram, b
                 std::memcpy(bytes + member.offset, block.data() + place.offset, place.size);
             }
         }
+    }
+    for (const Member& member : kMembers) {
+        if (std::strcmp(member.name, "colorsensor") != 0) continue;
+        if (colorsensor.size() > sizeof(record->colorsensor)) {
+            return ::testing::AssertionFailure() << "the colour-sensor record holds " << sizeof(record->colorsensor);
+        }
+        if (!colorsensor.empty()) std::memcpy(bytes + member.offset, colorsensor.data(), colorsensor.size());
     }
     return cam3a_test::storeSetRecord(path, "awb_groupnormal_Param", awb_param_mapGroupNormal, id, *record);
 }

@@ -48,8 +48,10 @@ private:
 };
 
 // Stores the block's members as the normal group of set `id` in the parameter database `path`
-// (which the tuning-database fixture made with that set).
-::testing::AssertionResult storeNormalGroup(const std::string& path, int32_t id, const NvramBlock& block);
+// (which the tuning-database fixture made with that set), with `colorsensor` as the head of the
+// group's colour-sensor record (the rest zero; empty: all zero).
+::testing::AssertionResult storeNormalGroup(const std::string& path, int32_t id, const NvramBlock& block,
+                                            const std::vector<uint8_t>& colorsensor = {});
 // Stores `bytes` as the whole record of group `group` ("grouphwstat", "groupaisa", "groupaima",
 // "grouphdrwb" or "grouplite") of set `id`; shorter bytes leave the rest of the record zero.
 ::testing::AssertionResult storeGroup(const std::string& path, const std::string& group, int32_t id,

@@ -124,12 +124,9 @@ int run_awb(const AwbRunConfig& c) {
 
     // The tuning's databases are found under the install root the library reads.
     setenv("ZOV_INSTALL_SLASH", c.install_root.c_str(), 1);
-    const awb_calibration::Calibration& cal = awb_calibration::calibration();
     auto init_in = std::make_unique<awb_init_input_t>();
-    std::memset(init_in.get(), 0, sizeof *init_in);
-    cal.nvram.into(init_in.get());
+    awb_calibration::camera_init(init_in.get());
     init_in->awb_mode = 1;
-    init_in->stat_conf = cal.stat_conf;
     auto out = std::make_unique<awb_output_t>();
     std::memset(out.get(), 0, sizeof *out);
     awb_gain_t post[3] = {};

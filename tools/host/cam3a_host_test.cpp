@@ -241,6 +241,30 @@ TEST(DemoHost, DefaultPlatformRunSettles) {
     }
 }
 
+// --version: the project version, then each library loaded by its SONAME with its own version
+// texts; nothing runs.
+TEST(DemoHost, VersionNamesTheProjectAndEachLibrary) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const HostRun r = run_host(dir, {"--version"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = split(r.out, '\n');
+    ASSERT_EQ(lines.size(), 6u) << r.out;
+    int major = -1, minor = -1, patch = -1;
+    ASSERT_EQ(sscanf(lines[0].c_str(), "cam3a_host (camera3a) %d.%d.%d", &major, &minor, &patch), 3) << lines[0];
+    const std::string so = ".so." + std::to_string(major) + " ";
+    EXPECT_EQ(lines[1].rfind("libmerrow" + so, 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find("$Rev: 6101 $"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[2].rfind("libsallow" + so, 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3].rfind("libtindle" + so, 0), 0u) << lines[3];
+    EXPECT_EQ(lines[4].rfind("libcorvin" + so, 0), 0u) << lines[4];
+    EXPECT_NE(lines[4].find("$DateUTC: 2022-10-14 01:14:10Z $"), std::string::npos) << lines[4];
+    EXPECT_EQ(lines[5], "all four libraries loaded");
+    EXPECT_EQ(r.err, "");
+}
+
 // A wrong option names itself, prints the usage line on standard error and exits 2 before
 // anything runs.
 TEST(DemoHost, OptionErrorsGiveUsage) {
@@ -466,6 +490,74 @@ TEST(DemoHost, UnreadableTuningIsRefused) {
         EXPECT_NE(r.err.find(c.accessor_line), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("cam3a_host: "), std::string::npos) << r.err;
         EXPECT_EQ(r.out.find("summary"), std::string::npos) << r.out;
+    }
+}
+
+namespace {
+
+// The libraries' own lines in a run's output: theirs begin with a bracketed tag ("[ERROR]...",
+// "[0][...]"), the host's never do; the host passes a library's error lines on as "library: ...".
+std::vector<std::string> library_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (const std::string& line : split(text, '\n')) {
+        if (line.rfind("[", 0) == 0 || line.rfind("library: ", 0) == 0) lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace
+
+// A normal run of each camera (exposure, white balance, focus) on the demo's own tuning prints
+// nothing of any library: the host names every database to the library that reads it.
+TEST(DemoHost, NormalRunsPrintNoLibraryLine) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    const std::vector<std::string> modes[] = {
+        {"--frames", "12"}, {"--light", "D65", "--frames", "12"}, {"--af", "--frames", "40"}};
+    for (const std::vector<std::string>& args : modes) {
+        SCOPED_TRACE(args[0]);
+        ScratchDir dir;
+        const HostRun r = run_host(dir, args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(library_lines(r.out), std::vector<std::string>()) << r.out;
+    }
+}
+
+// Without its databases, or with damaged ones, the focus run goes on with the tuning block it
+// hands over at init; the only library lines are the database accessor's own, on standard output.
+TEST(DemoHost, FocusRunWithoutItsDatabasesShowsOnlyTheAccessorLines) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    mkdir(dir.file("none").c_str(), 0755);
+    mkdir(dir.file("garbage").c_str(), 0755);
+    mkdir(dir.file("garbage/af").c_str(), 0755);
+    for (const char* file : {"garbage/af/ParameterDB.db", "garbage/af/ParameterDB_af.db"}) {
+        std::ofstream(dir.file(file)) << std::string(4096, 'x');
+    }
+    struct Case {
+        const char* folder;
+        std::vector<std::string> accessor_lines;
+    } cases[] = {
+        // No af/ folder: the library looks in its default place, under the working folder.
+        {"none",
+         {"[ERROR] af_db_allocateDBHandleFromConfig()->(InvalidParam): (!share_exists(dbPathMap.c_str())) in "
+          "modules/DBAccessor/src/auto/af/af_db_DBHandle(100)",
+          "[ERROR][DB] dbPathMap ./DataSet/Vaultrix/db/ParameterDB.db not found"}},
+        {"garbage",
+         {"[ERROR][DBAccessor] af_db_DBHandle: cannot open \"" + dir.file("garbage/af/ParameterDB.db") +
+          "\": file is not a database"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const HostRun r = run_host(dir, {"--af", "--tuning", dir.file(c.folder)});
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(library_lines(r.out), c.accessor_lines) << r.out;
+        EXPECT_NE(r.out.find("summary: done at frame"), std::string::npos) << r.out;
     }
 }
 

@@ -1,13 +1,24 @@
 /* A minimal camera host in C: it links the installed libraries (CMake's find_package(camera3a) or
- * pkg-config), prints their versions and runs the auto-exposure library on platform v7_0 for a
- * few frames, as the README's "Integrating" section describes: set the callbacks and the
- * platform, init with the statistics grid, the starting exposure and the scenario key, then per
- * frame the VSYNC information, the main call with the frame's statistics, and the exposure it
- * decides programmed into the sensor, which applies it two frames later. Without a tuning
- * database the library says so (on standard output) and runs on its built-in tuning. The
- * white-balance and auto-focus instances are created and ended; their per-frame calls need the
- * camera's tuning (see the README and tools/cam3a_host.cpp). */
+ * pkg-config), prints their versions and runs each of the three algorithms for a few frames on a
+ * simulated camera, as the README's "Integrating" section describes.
+ *
+ *   consumer [TUNING]
+ *
+ * TUNING is a tuning folder as `cam3a_host --keep-tuning TUNING` writes it: the auto-exposure
+ * databases (ParameterDB.db, ae/ParameterDB_ae.db), the white-balance ones under TUNING as an
+ * install root (DataSet/Vaultrix/db/...) and the auto-focus ones in af/. The host names each
+ * database to the library that reads it, so a normal run prints nothing of the libraries. Without
+ * TUNING only the auto exposure runs, on its built-in tuning; the database accessor then says on
+ * standard output that it found no database in the default place.
+ *
+ * What the host checks is what the libraries' contract lets it check: the auto-exposure calls
+ * return no status, so it looks at the exposure the library wrote into the output record; the
+ * white-balance calls return AWB_OK or an error code; the auto-focus calls return nothing, so it
+ * looks at the output record of each frame. */
+#define _POSIX_C_SOURCE 200809L
+
 #include <stdarg.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -15,23 +26,51 @@
 #include "ae_init_items.h"
 #include "ae_report_types.h"
 #include "ae_stat_layout.h"
+#include "af_frame_items.h"
+#include "af_hw_items.h"
+#include "af_init_items.h"
 #include "corvin.h"
 #include "merrow.h"
 #include "sallow.h"
 #include "tindle.h"
 
 #define SENSOR 0u
-#define FRAMES 16
+#define AE_FRAMES 16
 #define DELAY 2 /* frames from a decided exposure to the first frame it exposes */
 #define GRID_W 120u
 #define GRID_H 90u
 
-static int quiet_log(const char* format, ...) {
-    (void)format;
-    return 0;
+/* The libraries' log lines: a product host writes them to its log. This one keeps a normal run
+ * quiet and shows only the lines that report an error, on standard error. */
+static int host_log(const char* format, ...) {
+    char line[1024];
+    va_list args;
+    int n;
+    va_start(args, format);
+    n = vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (strstr(line, "rror") != NULL) fprintf(stderr, "library: %s", line);
+    return n;
+}
+
+static int host_log_flag(int enable, const char* format, ...) {
+    char line[1024];
+    va_list args;
+    if (!enable) return 0;
+    va_start(args, format);
+    vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    return host_log("%s", line);
 }
 
 static void put32(uint8_t* at, uint32_t v) { memcpy(at, &v, sizeof v); }
+
+static const char* join(char* out, size_t size, const char* folder, const char* name) {
+    snprintf(out, size, "%s/%s", folder, name);
+    return out;
+}
+
+/* ---- Auto exposure ---- */
 
 /* The sensor: a grey scene whose blocks read `scene` x exposure (ms) x gain, 12-bit. */
 static void expose(uint8_t* stat, double scene, const ae_exp_entry* e) {
@@ -48,8 +87,35 @@ static void expose(uint8_t* stat, double scene, const ae_exp_entry* e) {
     }
 }
 
-static int run_auto_exposure(void) {
-    static ae_exp_setting_info decided[FRAMES + 1];
+/* The exposure the sensor runs before the library has decided any (10 ms at 1x, as the previous
+ * session left it), with the EV index the library gives it: init item 1. */
+static void starting_exposure(const ae_device_info* device, ae_init_exp_info* start) {
+    ae_exp_setting_info in, out;
+    ae_algo_item iitem, oitem;
+    ae_algo_item_group igroup, ogroup;
+    ae_exp_entry* e = &in.entry[AE_EXP_IDX_NE].exp;
+    memset(&in, 0, sizeof in);
+    memset(&out, 0, sizeof out);
+    in.exp_cnt = 1;
+    e->valid = 1;
+    e->exp = 10000000; /* ns */
+    e->afe = 1024;
+    e->isp = 4096;
+    e->iris = device->fno;
+    e->iso_base = device->iso_base;
+    iitem.type = 0, iitem.size = sizeof in, iitem.data = &in;
+    oitem.type = 1, oitem.size = sizeof out, oitem.data = &out;
+    igroup.count = 1, igroup.items = &iitem;
+    ogroup.count = 1, ogroup.items = &oitem;
+    ae_algo_ext(AE_EXT_CTRL_GET_EV_INFO, SENSOR, &igroup, sizeof igroup, &ogroup, sizeof ogroup);
+    memset(start, 0, sizeof *start);
+    start->ev_ext = out.entry[AE_EXP_IDX_NE].exp.ev;
+    start->exp = in;
+    start->exp.entry[AE_EXP_IDX_NE].exp.ev = start->ev_ext;
+}
+
+static int run_auto_exposure(const char* tuning) {
+    static ae_exp_setting_info decided[AE_FRAMES + 1];
     static ae_device_info device;
     static uint32_t gains[3] = {2, 1024, 16384}; /* count, then the sensor's AFE gains */
     static void* device_ptrs[2];
@@ -61,24 +127,37 @@ static int run_auto_exposure(void) {
         ae_exp_setting_info exp;
     } stat_exp;
     static int32_t window[8] = {0, GRID_W - 1, 0, GRID_H - 1, 0, 0, 4000, 3000};
+    /* VSYNC item 14, the colour information: the white balance's gains R, G, B (512 = 1x), the
+     * colour temperature and the colour matrix (identity, 512 = 1). */
+    static int32_t color[13] = {1024, 512, 800, 5000, 512, 0, 0, 0, 512, 0, 0, 0, 512};
+    static ae_init_exp_info start;
+    char map[4096], param[4096];
     uint8_t* stat = calloc(1, AE_STAT_BUFFER_SIZE);
-    ext_func_common functions = {quiet_log, NULL, NULL, NULL};
+    ext_func_common functions = {host_log, NULL, NULL, NULL};
     ae_algo_item fitem = {AE_EXT_FUNC_COMMON, sizeof functions, &functions};
     ae_algo_item_group fgroup = {1, &fitem};
     uint32_t platform = AE_PLATFORM_V7_0;
     ae_algo_item pitem = {0, sizeof platform, &platform};
     ae_init_stat_info grid = {1, GRID_W, GRID_H};
-    ae_init_exp_info start;
     ae_scenario_key key;
     ae_exp_entry applied;
-    int frame, i;
+    int frame, i, failures = 0;
     if (!stat) return 1;
-    memset(&start, 0, sizeof start);
+    device.fno = 200, device.min_gain = 1024, device.max_gain = 16384, device.iso_base = 100;
+    device.min_iso = 100, device.gain_step = 64, device.exp_unit = 10000, device.min_exp_us = 10;
+    device.dcg = 1024;
+    device_ptrs[0] = &device, device_ptrs[1] = gains;
     memset(&key, 0, sizeof key);
-    memset(&applied, 0, sizeof applied);
     key.sensor = key.app = key.action = key.flash = key.project = key.feature = key.sensor_feature = 1;
     key.custom_feature = key.custom = key.sensor_mode = key.fps = key.camera_module = key.custom_feature2 = 1;
-    /* Null paths: the default database place; without a database, the built-in tuning. */
+    /* The tuning's databases; null: the default place, and without a database there the
+     * built-in tuning. */
+    key.map_path = tuning ? join(map, sizeof map, tuning, "ParameterDB.db") : NULL;
+    key.param_path = tuning ? join(param, sizeof param, tuning, "ae/ParameterDB_ae.db") : NULL;
+    /* 1. callbacks, 2. platform, 3. the starting exposure and the init. */
+    ae_algo_ext(AE_EXT_CTRL_SET_FUNC, SENSOR, &fgroup, sizeof fgroup, NULL, 0);
+    ae_algo_ctrl(AE_ALGO_CTRL_SET_PLATFORM, SENSOR, &pitem, sizeof pitem, NULL, 0);
+    starting_exposure(&device, &start);
     {
         ae_algo_item items[3];
         ae_algo_item_group group;
@@ -86,14 +165,7 @@ static int run_auto_exposure(void) {
         items[1].type = AE_INIT_ITEM_EXP, items[1].size = sizeof start, items[1].data = &start;
         items[2].type = AE_INIT_ITEM_KEY, items[2].size = sizeof key, items[2].data = &key;
         group.count = 3, group.items = items;
-        /* 1. callbacks, 2. platform, 3. init. */
-        ae_algo_ext(AE_EXT_CTRL_SET_FUNC, SENSOR, &fgroup, sizeof fgroup, NULL, 0);
-        ae_algo_ctrl(AE_ALGO_CTRL_SET_PLATFORM, SENSOR, &pitem, sizeof pitem, NULL, 0);
-        if (ae_algo_init(SENSOR, &group, sizeof group) != 1) {
-            fprintf(stderr, "ae_algo_init refused\n");
-            free(stat);
-            return 1;
-        }
+        ae_algo_init(SENSOR, &group, sizeof group);
     }
     {
         /* 4. The scenario: preview, 50 Hz mains, 30 fps, and the sensor's device record and gain
@@ -102,10 +174,6 @@ static int run_auto_exposure(void) {
         int32_t rates[4] = {0, 30, 0, 0};
         ae_algo_item on[3];
         ae_algo_item_group change;
-        device.fno = 200, device.min_gain = 1024, device.max_gain = 16384, device.iso_base = 100;
-        device.min_iso = 100, device.gain_step = 64, device.exp_unit = 10000, device.min_exp_us = 10;
-        device.dcg = 1024;
-        device_ptrs[0] = &device, device_ptrs[1] = gains;
         on[0].type = 0, on[0].size = sizeof modes, on[0].data = modes;
         on[1].type = 1, on[1].size = sizeof rates, on[1].data = rates;
         on[2].type = 2, on[2].size = sizeof device_ptrs, on[2].data = device_ptrs;
@@ -116,12 +184,15 @@ static int run_auto_exposure(void) {
     stat[AE_STAT_AAO_OFFSET + AE_AAO_GRID_W] = (uint8_t)GRID_W;
     stat[AE_STAT_AAO_OFFSET + AE_AAO_GRID_H] = (uint8_t)GRID_H;
     for (i = 0; i < (int)AE_HIST_COUNT; ++i) put32(stat + AE_STAT_HIST_OFFSET + AE_HIST_COUNTS + 4 * i, GRID_W * GRID_H);
-    applied.exp = 10000000; /* 10 ms at 1x until the library's first exposure arrives */
-    applied.afe = 1024;
-    applied.isp = 4096;
-    for (frame = 1; frame <= FRAMES; ++frame) {
+    /* Until the library's first exposure reaches the sensor, it runs the starting one. */
+    applied = start.exp.entry[AE_EXP_IDX_NE].exp;
+    stat_exp.ev_comp = start.ev_comp;
+    stat_exp.ev_idx = start.ev_ext;
+    stat_exp.exp = start.exp;
+    printf("AE: the sensor starts at %.3f ms, gain 1.00 (EV index %d)\n", applied.exp / 1e6, start.ev_ext);
+    for (frame = 1; frame <= AE_FRAMES; ++frame) {
         int32_t req[2];
-        ae_algo_item vsync[4];
+        ae_algo_item vsync[5];
         ae_algo_item_group vgroup;
         uint32_t ids[2] = {SENSOR, SENSOR};
         ae_stat_desc desc;
@@ -130,19 +201,22 @@ static int run_auto_exposure(void) {
         ae_info_record info;
         ae_algo_item info_item;
         ae_algo_item_group info_group;
+        const ae_exp_entry* next;
         /* The exposure decided DELAY frames ago exposes this frame. */
-        if (frame > DELAY && decided[frame - DELAY].entry[AE_EXP_IDX_NE].exp.exp != 0) {
+        if (frame > DELAY) {
             applied = decided[frame - DELAY].entry[AE_EXP_IDX_NE].exp;
             stat_exp.ev_idx = applied.ev;
             stat_exp.exp = decided[frame - DELAY];
         }
-        /* 1. VSYNC: the frame the decision is for and the frame of these statistics. */
+        /* 1. VSYNC: the frame the decision is for, the frame of these statistics and the exposure
+         * they were taken at. */
         req[0] = frame + DELAY, req[1] = frame;
         vsync[0].type = 0, vsync[0].size = sizeof req, vsync[0].data = req;
         vsync[1].type = 1, vsync[1].size = sizeof vsync_state, vsync[1].data = vsync_state;
         vsync[2].type = 3, vsync[2].size = sizeof stat_exp, vsync[2].data = &stat_exp;
         vsync[3].type = 4, vsync[3].size = sizeof window, vsync[3].data = window;
-        vgroup.count = 4, vgroup.items = vsync;
+        vsync[4].type = 14, vsync[4].size = sizeof color, vsync[4].data = color;
+        vgroup.count = 5, vgroup.items = vsync;
         ae_algo_ctrl(AE_ALGO_CTRL_SET_VSYNC_INFO, SENSOR, &vgroup, sizeof vgroup, NULL, 0);
         /* 2. The main call with the frame's statistics; the decided exposure comes back. */
         expose(stat, 100.0, &applied);
@@ -155,39 +229,269 @@ static int run_auto_exposure(void) {
         in_group.count = 2, in_group.items = in;
         out_group.count = 1, out_group.items = out;
         ae_algo_main(SENSOR, &in_group, sizeof in_group, &out_group, sizeof out_group);
+        /* A refused frame leaves the output record as the host left it (zero here). */
+        next = &decided[frame].entry[AE_EXP_IDX_NE].exp;
+        if (!next->valid || next->exp == 0 || next->afe == 0) {
+            fprintf(stderr, "AE frame %d: no exposure decided\n", frame);
+            ++failures;
+            break;
+        }
         /* 3. What the library measured. */
         memset(&info, 0, sizeof info);
         info_item.type = 1, info_item.size = sizeof info, info_item.data = &info;
         info_group.count = 1, info_group.items = &info_item;
         ae_algo_ctrl(AE_ALGO_CTRL_GET_AE_INFO, SENSOR, NULL, 0, &info_group, sizeof info_group);
-        printf("AE frame %2d: exposed %.3f ms, metered %d of target %d, decided %.3f ms\n", frame,
-               applied.exp / 1e6, info.cwv, info.cwr, decided[frame].entry[AE_EXP_IDX_NE].exp.exp / 1e6);
+        printf("AE frame %2d: exposed %.3f ms, metered %d of target %d, decided %.3f ms gain %.2f\n", frame,
+               applied.exp / 1e6, info.cwv, info.cwr, next->exp / 1e6, next->afe / 1024.0 * (next->isp / 4096.0));
     }
     ae_algo_reset(SENSOR);
     free(stat);
-    return 0;
+    return failures;
 }
 
-int main(void) {
+/* ---- Auto white balance ---- */
+
+#define AWB_FRAMES 12
+#define AWB_ROW_BYTES (GRID_W * 32u)
+
+/* The scenario key the tuning's map database answers with its parameter set. */
+typedef struct awb_key {
+    int8_t update;
+    int32_t ids[12];
+} awb_key;
+
+/* The default platform's AAO statistic of a grey card filling the frame: every block the same
+ * black-subtracted averages, 16 pixels per channel, no light-source code from the ISP. */
+static void grey_statistic(uint8_t* aao, const uint32_t rgb[3]) {
+    uint32_t i, c;
+    memset(aao, 0, AWB_ROW_BYTES * GRID_H);
+    for (i = 0; i < GRID_W * GRID_H; ++i) {
+        uint8_t* block = aao + 32u * i;
+        for (c = 0; c < 3; ++c) {
+            put32(block + 4 * c, (rgb[c] & 0x3FFFFu) | 16u << 22);
+            put32(block + 12 + 4 * c, (rgb[c] * 16u) & 0xFFFFFFFu);
+        }
+        put32(block + 20, ((rgb[2] * 16u) & 0xFFFFFFFu) | 15u << 28);
+    }
+}
+
+static int run_white_balance(const char* tuning) {
+    /* The simulated colour camera (tools/camera/awb_color.h) sees an 18 % grey card under D65 as
+     * these black-subtracted averages: the inverse of the gains its calibration measured for D65
+     * (602, 512, 638 in Q9), green at 700 of 3,839. */
+    static const uint32_t grey_d65[3] = {700u * 512u / 602u, 700u, 700u * 512u / 638u};
+    static awb_init_input_t init_in;
+    static awb_output_t out;
+    awb_gain_t post[3];
+    awb_init_output_t init_out;
+    awb_ext_func functions;
+    awb_key key;
+    int32_t loaded[3] = {0, 0, 0};
+    uint8_t* aao = calloc(GRID_H, AWB_ROW_BYTES);
+    int frame, failures = 0;
+    if (!aao) return 1;
+    memset(&functions, 0, sizeof functions);
+    functions.log = host_log_flag, functions.log2 = host_log, functions.logi = host_log_flag;
+    memset(&key, 0, sizeof key);
+    key.update = 1;
+    for (frame = 0; frame < 12; ++frame) key.ids[frame] = frame == 6 ? 0 : 1;
+    /* The white-balance databases are found under the install root. */
+    setenv("ZOV_INSTALL_SLASH", tuning, 1);
+    /* The camera's NVRAM blocks and statistic configuration: the head of the init input, as the
+     * camera module's calibration data and the ISP give them (the demo writes its camera's into
+     * the tuning folder). */
+    {
+        char path[4096];
+        size_t head = offsetof(awb_init_input_t, awb_mode);
+        FILE* f = fopen(join(path, sizeof path, tuning, "awb/camera.bin"), "rb");
+        size_t got = f ? fread(&init_in, 1, head, f) : 0;
+        if (f) fclose(f);
+        if (got != head) {
+            fprintf(stderr, "AWB: cannot read the camera's blocks %s\n", path);
+            free(aao);
+            return 1;
+        }
+    }
+    init_in.awb_mode = 1; /* automatic */
+    memset(post, 0, sizeof post);
+    init_out.output = &out;
+    init_out.post_gain[0] = &post[0], init_out.post_gain[1] = &post[1], init_out.post_gain[2] = &post[2];
+    /* create, callbacks, init, working buffers, then the tuning by scenario key (the database's
+     * parameter set replaces the NVRAM blocks' tuning; loaded[2] is 1 when it was loaded). */
+    if (awb_algo_create((int32_t)SENSOR) != AWB_OK ||
+        awb_algo_ctrl((int32_t)SENSOR, AWB_ALGO_CTRL_SET_EXTERNAL_FUNCTION, &functions, sizeof functions, NULL, 0) !=
+            AWB_OK ||
+        awb_algo_init((int32_t)SENSOR, &init_in, &init_out) != AWB_OK ||
+        awb_algo_ctrl((int32_t)SENSOR, AWB_ALGO_CTRL_ALLOCATE_WORKING_BUF, NULL, 0, NULL, 0) != AWB_OK ||
+        awb_algo_ctrl((int32_t)SENSOR, AWB_ALGO_CTRL_SET_PARAM_MAP_KEY_ORG, &key, sizeof key, loaded, sizeof loaded) !=
+            AWB_OK ||
+        loaded[2] != 1) {
+        fprintf(stderr, "AWB: the library refused its set-up\n");
+        awb_algo_destroy((int32_t)SENSOR);
+        free(aao);
+        return 1;
+    }
+    grey_statistic(aao, grey_d65);
+    printf("AWB: a grey card under D65 reads R %u G %u B %u\n", grey_d65[0], grey_d65[1], grey_d65[2]);
+    for (frame = 1; frame <= AWB_FRAMES; ++frame) {
+        awb_stat_info_t info;
+        awb_input_t in;
+        const awb_gain_t* g = &out.pv_awb_gain;
+        memset(&info, 0, sizeof info);
+        info.magic = frame, info.data = aao, info.row_bytes = AWB_ROW_BYTES, info.hdr_ratio = 100, info.mode_bits = 8;
+        memset(&in, 0, sizeof in);
+        in.stat = aao, in.stat_line_size = AWB_ROW_BYTES, in.streaming = 1;
+        in.exposure_us = 33333, in.max_fps_x1000 = 30000, in.magic = frame;
+        in.lv = 130; /* daylight, LV 13.0 */
+        in.dynamic_cycle_enable = 1, in.dynamic_cycle = 1;
+        if (awb_algo_ctrl((int32_t)SENSOR, AWB_ALGO_CTRL_SET_STAT_INFO, &info, sizeof info, NULL, 0) != AWB_OK ||
+            awb_algo_main((int32_t)SENSOR, &in, &out) != AWB_OK) {
+            fprintf(stderr, "AWB frame %d: the library refused the frame\n", frame);
+            ++failures;
+            break;
+        }
+        printf("AWB frame %d: gains R %d G %d B %d (512 = 1x), CCT %d K\n", frame, g->r, g->g, g->b,
+               out.awb_info.cct);
+    }
+    awb_algo_destroy((int32_t)SENSOR);
+    free(aao);
+    return failures;
+}
+
+/* ---- Auto focus ---- */
+
+#define AF_FRAMES 40
+#define AF_BLOCKS_X 16
+#define AF_BLOCKS_Y 12
+#define AF_SHARPEST 520
+
+/* The lens's statistics: 16 x 12 blocks of 8 x 8 pixels of a textured mid-grey scene whose
+ * contrast (the filters' FVs) peaks where the lens brings it into focus. */
+static void focus_statistic(af_AfoBlock* blocks, int32_t lens) {
+    double d = (lens - AF_SHARPEST) / 120.0;
+    double sharpness = 0.05 + 1.0 / (1.0 + d * d);
+    int x, y;
+    for (y = 0; y < AF_BLOCKS_Y; ++y) {
+        for (x = 0; x < AF_BLOCKS_X; ++x) {
+            af_AfoBlock* b = &blocks[y * AF_BLOCKS_X + x];
+            double texture = 1000.0 + 400.0 * ((x * 7 + y * 13) % 5);
+            memset(b, 0, sizeof *b);
+            b->v = (uint32_t)(texture * sharpness);
+            b->h0 = (uint32_t)(texture * sharpness * 1.2);
+            b->h1 = (uint32_t)(texture * sharpness * 1.5);
+            b->h2 = (uint32_t)(texture * sharpness * 1.1);
+            b->g = 32u * 128u, b->r = 16u * 128u, b->b = 16u * 128u;
+        }
+    }
+}
+
+static int run_auto_focus(const char* tuning) {
+    static af_InitInput init_record;
+    static af_HwConfig hw;
+    static af_InitOutput init_out;
+    static af_AfoSetupInfo setup;
+    static af_AfoBlock blocks[AF_BLOCKS_X * AF_BLOCKS_Y];
+    static af_WinStatBuf list_a, list_b;
+    static af_AfoFrameRecord record;
+    static af_HandleInput in;
+    static af_HandleOutput out;
+    char map[4096], param[4096];
+    ext_func_common functions = {host_log, NULL, NULL, NULL};
+    af_CreateInfo create;
+    af_ProcessItem item;
+    af_ProcessParam list;
+    uint32_t out_size = 0, mode = 1;
+    int32_t key[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+    int32_t lens = 300, measured = 0, frame, failures = 0;
+    /* 1. callbacks; 2. the device, with its databases; 3. the tuning by scenario key; 4. the lens
+     * and the statistics configuration (the tuning comes from the database, so no NVRAM block). */
+    af_Process(SENSOR, AF_SET_EXTERNAL_FUNCTION_SET, (af_ProcessParam*)&functions, sizeof functions);
+    memset(&create, 0, sizeof create);
+    create.map_db_path = join(map, sizeof map, tuning, "af/ParameterDB.db");
+    create.param_db_path = join(param, sizeof param, tuning, "af/ParameterDB_af.db");
+    item.id = 0, item.addr = &create, item.size = sizeof create;
+    list.number = 1, list.items = &item;
+    af_Init(SENSOR, &list, sizeof list, NULL, &out_size);
+    af_Process(SENSOR, AF_SET_PARAM_MAP_KEY_ORG, (af_ProcessParam*)key, sizeof key);
+    init_record.otp_inf_pos = 200, init_record.otp_macro_pos = 800, init_record.otp_middle_pos = 500;
+    init_record.iso = 100, init_record.lens_pos = lens, init_record.lens_max = 1023, init_record.lens_min = 0;
+    init_record.max_dac = 1023;
+    init_record.focus_area.x = 1600, init_record.focus_area.y = 1200;
+    init_record.focus_area.w = 800, init_record.focus_area.h = 600;
+    {
+        af_ProcessItem items[4];
+        memset(items, 0, sizeof items);
+        items[0].id = 0, items[0].addr = &init_record, items[0].size = sizeof init_record;
+        items[1].id = 1, items[1].addr = &hw, items[1].size = sizeof hw;
+        items[2].id = 2; /* no NVRAM block */
+        items[3].id = 3, items[3].addr = &init_out, items[3].size = sizeof init_out;
+        list.number = 4, list.items = items;
+        af_Process(SENSOR, AF_INIT_V2, &list, sizeof list);
+    }
+    item.id = 0, item.addr = &mode, item.size = sizeof mode;
+    list.number = 1, list.items = &item;
+    af_Process(SENSOR, AF_SET_MODE, &list, sizeof list);
+    setup.config.blk_num_x = AF_BLOCKS_X, setup.config.blk_num_y = AF_BLOCKS_Y, setup.config.afo_stride = AF_BLOCKS_X;
+    setup.config.blk_sz_x = setup.config.blk_sz_y = 8;
+    setup.config.af_mode = 1, setup.config.afo_blk_sz_byte = 48, setup.config.config_number = 1;
+    in.sensor_width = 4000, in.sensor_height = 3000, in.lens_max = 1023, in.lens_min = 0;
+    in.iso = 100, in.lv = 80, in.ae_stable = 1;
+    in.focus_area.x = 1800, in.focus_area.y = 1300, in.focus_area.w = 400, in.focus_area.h = 400;
+    /* Each frame: the frame's statistics (AF_SETUP_AFO_V2), then AF_HANDLE_V2 with the lens
+     * position the frame was taken at; output word 0 is the position to command. The lens gets
+     * there by the next frame. Single AF is triggered after the first frame. */
+    for (frame = 1; frame <= AF_FRAMES; ++frame) {
+        af_ProcessItem s_items[5], h_items[3];
+        focus_statistic(blocks, lens);
+        ++setup.frame_number;
+        memset(s_items, 0, sizeof s_items);
+        s_items[0].id = 0, s_items[0].addr = &setup, s_items[0].size = sizeof setup;
+        s_items[1].id = 1, s_items[1].addr = blocks, s_items[1].size = sizeof blocks;
+        s_items[2].id = 2, s_items[2].addr = &list_a, s_items[2].size = sizeof list_a;
+        s_items[3].id = 3, s_items[3].addr = &list_b, s_items[3].size = sizeof list_b;
+        s_items[4].id = 4, s_items[4].addr = &record, s_items[4].size = sizeof record;
+        list.number = 5, list.items = s_items;
+        af_Process(SENSOR, AF_SETUP_AFO_V2, &list, sizeof list);
+        ++in.frame_number;
+        in.cur_pos = lens;
+        memset(h_items, 0, sizeof h_items);
+        h_items[0].id = 0, h_items[0].addr = &in, h_items[0].size = sizeof in;
+        h_items[1].id = 1, h_items[1].addr = &out, h_items[1].size = sizeof out;
+        h_items[2].id = 2, h_items[2].addr = &hw, h_items[2].size = sizeof hw;
+        list.number = 3, list.items = h_items;
+        af_Process(SENSOR, AF_HANDLE_V2, &list, sizeof list);
+        printf("AF frame %2d: lens %d, command %d, FV %lld, %s%s\n", frame, lens, out.focus_pos, (long long)out.fv,
+               out.is_af_search ? "searching" : "idle", out.is_search_done ? ", done" : "");
+        measured += out.fv > 0 ? 1 : 0;
+        if (frame == 1) af_Process(SENSOR, AF_TRIGGER, NULL, 0);
+        if (out.focus_pos >= 0 && out.focus_pos <= 1023) lens = out.focus_pos;
+        if (frame > 1 && out.is_search_done && !out.is_af_search) break;
+    }
+    if (measured == 0) {
+        fprintf(stderr, "AF: the library measured no FV\n");
+        ++failures;
+    }
+    printf("AF: the lens rests at %d (the scene is sharpest at %d)\n", lens, AF_SHARPEST);
+    af_Finalize(SENSOR, NULL, 0, NULL, NULL);
+    return failures;
+}
+
+int main(int argc, char** argv) {
+    const char* tuning = argc > 1 ? argv[1] : NULL;
     int failures = 0;
+    if (argc > 2) {
+        fprintf(stderr, "usage: consumer [TUNING]\n");
+        return 2;
+    }
     printf("%s %s %s %s %s\n", merrow_GetModuleVersionString(), sallow_GetModuleVersionString(),
            tindle_GetModuleVersionString(), tindle_GetModuleVersionPatchString(), corvin_GetModuleVersionString());
     printf("%s\n", corvin_GetModuleDateString());
-    failures += run_auto_exposure();
-    /* The white-balance instance of the sensor: created, then (with the camera's NVRAM block and
-     * statistics configuration) awb_algo_init, the scenario key, and per frame
-     * AWB_ALGO_CTRL_SET_STAT_INFO and awb_algo_main; destroyed at the end. */
-    if (awb_algo_create((int32_t)SENSOR) != AWB_OK || awb_algo_destroy((int32_t)SENSOR) != AWB_OK) {
-        fprintf(stderr, "awb_algo_create refused\n");
-        ++failures;
-    }
-    /* The auto-focus device: af_Init, then (with the lens's init record and tuning) af_Process
-     * AF_INIT_V2, and per frame AF_SETUP_AFO_V2 with the frame's AFO statistics and AF_HANDLE_V2,
-     * whose output word 0 is the lens position to command; af_Finalize at the end. */
-    {
-        uint32_t out_size = 0;
-        af_Init(SENSOR, NULL, 0, NULL, &out_size);
-        af_Finalize(SENSOR, NULL, 0, NULL, NULL);
+    failures += run_auto_exposure(tuning);
+    if (tuning) {
+        failures += run_white_balance(tuning);
+        failures += run_auto_focus(tuning);
+    } else {
+        printf("AWB, AF: no tuning folder given; they need the camera's tuning\n");
     }
     return failures ? 1 : 0;
 }
