@@ -57,7 +57,7 @@ if(NOT pc MATCHES "\nVersion: ${version}\n")
 endif()
 
 # Beside the demo host: the plot scripts and the replay programs.
-foreach(program cam3a_host ae_replay awb_replay plot_ae.sh plot_af.sh plot_awb.sh plot_setup.sh)
+foreach(program cam3a_host cam3a_tuning ae_replay awb_replay plot_ae.sh plot_af.sh plot_awb.sh plot_setup.sh)
   if(NOT EXISTS "${prefix}/bin/${program}")
     message(FATAL_ERROR "the install tree has no bin/${program}")
   endif()

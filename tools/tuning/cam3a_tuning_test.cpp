@@ -183,6 +183,11 @@ TEST(TuningDump, RoundTripsTheDemoTuning) {
     EXPECT_NE(j["awb.groupaisa.aisanvram.word_2"], "(none)");
     EXPECT_EQ(j["awb.groupaisa.aisanvram.word_1"], "(none)");  // the head's single_se_path
     EXPECT_NE(j["awb.groupaisa.aisanvram.single_se_path"], "(none)");
+
+    // The focus databases the host keeps in af/: the lens's tuning block as the set the key selects.
+    EXPECT_EQ(j.number("af.sets.af_ParamID"), 1);
+    EXPECT_EQ(j.number("af.group.calitable.norm_num"), 10);
+    EXPECT_EQ(j.number("af.group.search.IsAFSearchEnabled"), 1);
 }
 
 // The auto-focus tuning in a folder of its own: the lens's tuning block (tools/camera) stored as

@@ -272,6 +272,8 @@ tuning_Files tuning_filesOf(const std::string& dir, const tuning_Module& module)
         if (!exists(f.param) && exists(dir + "/ParameterDB_ae.db")) f.param = dir + "/ParameterDB_ae.db";
         return f;
     }
+    // The demo host keeps its focus databases in DIR/af, and reads them there first.
+    if (name == "af" && exists(dir + "/af/ParameterDB_af.db")) return {dir + "/af/ParameterDB.db", dir + "/af/ParameterDB_af.db"};
     const std::string db = dir + "/DataSet/Vaultrix/db";
     return {db + "/ParameterDB.db", db + "/" + name + "/ParameterDB_" + name + ".db"};
 }
