@@ -2,7 +2,8 @@
  * init, the controls and the extended queries take. The host may send the items over several
  * ae_algo_init calls; the instance is initialised once items 0, 1 and 3 have arrived (item 2 is
  * optional). An item shorter than its record reads as zeros in its missing tail.
- * Plain C11 / C++17. */
+ * Plain C11 / C++17.
+ * How the calls use these records: docs/api.md. */
 #ifndef AE_INIT_ITEMS_H
 #define AE_INIT_ITEMS_H
 
