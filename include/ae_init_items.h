@@ -41,8 +41,9 @@ typedef struct ae_init_exp_info {
 CAM3A_ABI_ASSERT(sizeof(ae_init_exp_info) == 1344);
 CAM3A_ABI_ASSERT(offsetof(ae_init_exp_info, exp) == 8);
 
-/* Item 3: the scenario key (13 host key ids) with the database paths. The paths stay the host's;
- * null or empty paths take the library's default databases. */
+/* Item 3: the scenario key (13 host key ids) with the database paths. The paths stay the host's
+ * and are read during the call; both paths, or neither: a null or empty path takes the library's
+ * default databases for both. */
 typedef struct ae_scenario_key {
     int32_t sensor, app, action, flash, project, feature, sensor_feature, custom_feature, custom;
     uint32_t reserved;
