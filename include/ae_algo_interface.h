@@ -3,7 +3,8 @@
  * Every entry point takes its input and output as an item list: a group of items, each a typed,
  * sized pointer to a buffer of the host. A receiver switches on the type and checks the size
  * against its maximum for that type; the records behind the types are described beside the ids
- * that take them. */
+ * that take them.
+ * How the calls use these records: docs/api.md. */
 #ifndef AE_ALGO_INTERFACE_H
 #define AE_ALGO_INTERFACE_H
 

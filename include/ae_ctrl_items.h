@@ -3,7 +3,8 @@
  * the exposure the host applied (AE_ALGO_CTRL_SET_LAST_RESULT). An item is refused when it is
  * larger than its record; a shorter item reads as zeros in its missing tail, except that a host
  * address (or the size that goes with it) the item does not hold whole reads as absent. Records
- * handed over by address stay the host's. EV values are x1000. Plain C11 / C++17. */
+ * handed over by address stay the host's. EV values are x1000. Plain C11 / C++17.
+ * How the calls use these records: docs/api.md. */
 #ifndef AE_CTRL_ITEMS_H
 #define AE_CTRL_ITEMS_H
 

@@ -1,7 +1,8 @@
 /* Records of the auto-exposure extended queries (ae_algo_ext, AE_EXT_CTRL_...): the histogram-window
  * configuration of the AAHO statistics, the database key and handle of a scenario, the AAI table,
  * the exposure list, the HDR input of the exposure query, and the pipe information that the host
- * carries from libmerrow to libsallow. Little-endian, fixed offsets. Plain C11 / C++17. */
+ * carries from libmerrow to libsallow. Little-endian, fixed offsets. Plain C11 / C++17.
+ * How the calls use these records: docs/api.md. */
 #ifndef AE_EXT_ITEMS_H
 #define AE_EXT_ITEMS_H
 

@@ -1,7 +1,8 @@
 /* Records the host hands to the v7 auto-exposure controls for the metering targets and the HDR
  * code: the detected faces and the touch (spot) request of a frame, and the staggered-HDR
  * information of the sensor mode. Coordinates of faces and touch blocks are in the host's
- * -1000..1000 domain unless the record's mode says otherwise. Plain C11 / C++17. */
+ * -1000..1000 domain unless the record's mode says otherwise. Plain C11 / C++17.
+ * How the calls use these records: docs/api.md. */
 #ifndef AE_FRAME_ITEMS_H
 #define AE_FRAME_ITEMS_H
 

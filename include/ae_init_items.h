@@ -2,7 +2,8 @@
  * init, the controls and the extended queries take. The host may send the items over several
  * ae_algo_init calls; the instance is initialised once items 0, 1 and 3 have arrived (item 2 is
  * optional). An item shorter than its record reads as zeros in its missing tail.
- * Plain C11 / C++17. */
+ * Plain C11 / C++17.
+ * How the calls use these records: docs/api.md. */
 #ifndef AE_INIT_ITEMS_H
 #define AE_INIT_ITEMS_H
 
@@ -40,8 +41,9 @@ typedef struct ae_init_exp_info {
 CAM3A_ABI_ASSERT(sizeof(ae_init_exp_info) == 1344);
 CAM3A_ABI_ASSERT(offsetof(ae_init_exp_info, exp) == 8);
 
-/* Item 3: the scenario key (13 host key ids) with the database paths. The paths stay the host's;
- * null or empty paths take the library's default databases. */
+/* Item 3: the scenario key (13 host key ids) with the database paths. The paths stay the host's
+ * and are read during the call; both paths, or neither: a null or empty path takes the library's
+ * default databases for both. */
 typedef struct ae_scenario_key {
     int32_t sensor, app, action, flash, project, feature, sensor_feature, custom_feature, custom;
     uint32_t reserved;

@@ -4,7 +4,8 @@
  *
  * Units: EV x1000 (larger is brighter); exposure in ns; AFE (sensor) gain and total gain with
  * 1024 = 1x; ISP gain with 4096 = 1x; iris as f-number x100; ISO as an integer.
- * Plain C11 / C++17. */
+ * Plain C11 / C++17.
+ * How the calls use these records: docs/api.md. */
 #ifndef AE_PLINE_TYPES_H
 #define AE_PLINE_TYPES_H
 

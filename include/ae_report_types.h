@@ -1,7 +1,8 @@
 /* The records the auto-exposure library hands the host on request: the frame-dump ring (the image
  * of the debug control, also the format of the debug buffer the host stores), the AE information
  * record, the EXIF block and the debug summary. All little-endian, fixed offsets.
- * Plain C11 / C++17. */
+ * Plain C11 / C++17.
+ * How the calls use these records: docs/api.md. */
 #ifndef AE_REPORT_TYPES_H
 #define AE_REPORT_TYPES_H
 

@@ -3,7 +3,8 @@
  * and the descriptor the host wraps it in. A hardware format: every offset below is a byte offset,
  * from the start of the buffer for the regions and from the start of the region for the fields,
  * and nothing in the buffer is aligned for the library's sake (read it with memcpy).
- * Plain C11 / C++17. */
+ * Plain C11 / C++17.
+ * How the calls use these records: docs/api.md. */
 #ifndef AE_STAT_LAYOUT_H
 #define AE_STAT_LAYOUT_H
 

@@ -1,6 +1,7 @@
 /* Items of the multi-camera exposure sync (ae_sync_main, ae_sync_ctrl on platforms 1 and 2): ids,
  * item types and the records their data holds. Little-endian, fixed offsets. Plain C11 / C++17.
- * Exposures travel as ae_exp_setting_info (ae_pline_types.h). */
+ * Exposures travel as ae_exp_setting_info (ae_pline_types.h).
+ * How the calls use these records: docs/api.md. */
 #ifndef AE_SYNC_ITEMS_H
 #define AE_SYNC_ITEMS_H
 

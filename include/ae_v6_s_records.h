@@ -1,6 +1,7 @@
 /* Host records of the default auto-exposure platform (v6_s): fixed records instead of item
  * groups. Exposure times are microseconds, sensor (AFE) gains 1024 = 1x, ISP gains 4096 = 1x,
- * HDR ratios in percent. Host addresses are 64-bit words. Plain C11 / C++17. */
+ * HDR ratios in percent. Host addresses are 64-bit words. Plain C11 / C++17.
+ * How the calls use these records: docs/api.md. */
 #ifndef AE_V6_S_RECORDS_H
 #define AE_V6_S_RECORDS_H
 

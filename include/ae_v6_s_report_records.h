@@ -1,6 +1,7 @@
 /* What the host fetches of a v6_s instance: the AE information records (version 1, 5,544 bytes;
  * version 2, 256 bytes) and the EXIF records (a 2,048-entry tag table and an 11,576-byte data
- * block). Little-endian, fixed offsets. Fields not named are not written. Plain C11 / C++17. */
+ * block). Little-endian, fixed offsets. Fields not named are not written. Plain C11 / C++17.
+ * How the calls use these records: docs/api.md. */
 #ifndef AE_V6_S_REPORT_RECORDS_H
 #define AE_V6_S_REPORT_RECORDS_H
 

@@ -1,7 +1,8 @@
 /* libcorvin: what every af_Process command takes: per item the size the command defines and how
  * it is used (af_process_items.h states the binding rule). The library binds, copies back and
  * records items by this table alone; a host or a test may read it to build its lists.
- * Plain C11 / C++17; not included by corvin.h, so that only its readers carry the table. */
+ * Plain C11 / C++17; not included by corvin.h, so that only its readers carry the table.
+ * How the calls use these records: docs/api.md. */
 #ifndef AF_COMMAND_TABLE_H
 #define AF_COMMAND_TABLE_H
 

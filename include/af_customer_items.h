@@ -1,5 +1,6 @@
 /* libcorvin: the customer-algorithm records (commands 32 to 35 and 37). Sized blocks where no
- * reader names the fields yet. Plain C11 / C++17. */
+ * reader names the fields yet. Plain C11 / C++17.
+ * How the calls use these records: docs/api.md. */
 #ifndef AF_CUSTOMER_ITEMS_H
 #define AF_CUSTOMER_ITEMS_H
 

@@ -2,7 +2,8 @@
  *
  * AF_HANDLE_V2 also reads the window statistics (items 2 and 3) and the 676-byte record (item 4)
  * of the frame's AF_SETUP_AFO_V2, from the copies the library took during that call: no host
- * buffer is read after the call that gave it. */
+ * buffer is read after the call that gave it.
+ * How the calls use these records: docs/api.md. */
 #ifndef AF_FRAME_ITEMS_H
 #define AF_FRAME_ITEMS_H
 

@@ -1,6 +1,7 @@
 /* libcorvin: the statistics records: the statistics hardware configuration, the AFO set-up and
  * the phase-detection window lists. Sized blocks until their readers name the fields.
- * Plain C11 / C++17. */
+ * Plain C11 / C++17.
+ * How the calls use these records: docs/api.md. */
 #ifndef AF_HW_ITEMS_H
 #define AF_HW_ITEMS_H
 

@@ -1,5 +1,6 @@
 /* libcorvin: the records of af_Init and AF_INIT_V2, and the host's NVRAM tuning block.
- * Plain C11 / C++17. */
+ * Plain C11 / C++17.
+ * How the calls use these records: docs/api.md. */
 #ifndef AF_INIT_ITEMS_H
 #define AF_INIT_ITEMS_H
 

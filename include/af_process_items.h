@@ -1,4 +1,5 @@
-/* libcorvin: the argument of af_Process and af_Init, and the command numbers. Plain C11 / C++17. */
+/* libcorvin: the argument of af_Process and af_Init, and the command numbers. Plain C11 / C++17.
+ * How the calls use these records: docs/api.md. */
 #ifndef AF_PROCESS_ITEMS_H
 #define AF_PROCESS_ITEMS_H
 

@@ -1,7 +1,8 @@
 /* libcorvin: the multi-camera focus sync records. The host carries one 384-byte af_SyncRecord
  * from one camera's AF instance to another's through commands 16 to 20 and 38; the receiving
  * instance maps the sender's lens position into its own DAC scale from the two calibrations.
- * All fields are little-endian; bytes named reserved are not used. Plain C11 / C++17. */
+ * All fields are little-endian; bytes named reserved are not used. Plain C11 / C++17.
+ * How the calls use these records: docs/api.md. */
 #ifndef AF_SYNC_ITEMS_H
 #define AF_SYNC_ITEMS_H
 

@@ -1,6 +1,7 @@
 /* libcorvin: the first-generation records (AF_INIT, AF_HANDLE, AF_SETUP_AFO, AF_INIT_HW_CONFIG).
  * Sized blocks until their adaptors name the fields; the words the command switch reads are
- * named. Plain C11 / C++17. */
+ * named. Plain C11 / C++17.
+ * How the calls use these records: docs/api.md. */
 #ifndef AF_V1_ITEMS_H
 #define AF_V1_ITEMS_H
 

@@ -1,5 +1,6 @@
 /* Shared by the exported headers of the four 3A libraries: the export marker and the
- * compile-time layout check for records that cross the C boundary. Plain C11 / C++17. */
+ * compile-time layout check for records that cross the C boundary. Plain C11 / C++17.
+ * The call contract of the four libraries: docs/api.md. */
 #ifndef CAMERA3A_ABI_H
 #define CAMERA3A_ABI_H
 

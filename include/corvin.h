@@ -7,7 +7,10 @@
  * The records that cross these functions: af_process_items.h (the param, the commands),
  * af_init_items.h, af_frame_items.h, af_hw_items.h, af_sync_items.h, af_v1_items.h and
  * af_customer_items.h; what each command takes, item by item, is af_command_table.h. The host's
- * callback table is ext_func_common.h. */
+ * callback table is ext_func_common.h.
+ *
+ * The call contract (calls in order, results, refusals, what stays the host's, threads, where
+ * lines go): docs/api.md. */
 #ifndef CORVIN_H
 #define CORVIN_H
 
@@ -28,7 +31,8 @@ CAM3A_ABI_ASSERT(sizeof(void*) == 8);
 CAM3A_EXPORT int32_t af_Init(uint32_t device, af_ProcessParam* in, uint32_t in_size, void* out, uint32_t* out_size);
 
 /* Runs one command (af_CommandEnum). `param` is an af_ProcessParam of `size` bytes, or the raw
- * data of a raw command. Reports nothing: failures show in the log. */
+ * data of a raw command. Reports nothing: a refused command leaves its outputs untouched and says
+ * why in the AF log when that log is on ("vendor.debug.af.log.enable"; docs/api.md). */
 CAM3A_EXPORT void af_Process(uint32_t device, uint32_t command, af_ProcessParam* param, int32_t size);
 
 /* Deletes the module buffers of a device; its database handle is kept for the next af_Init. The

@@ -1,7 +1,8 @@
 /* The host's callback table: where the 3A libraries log and how they read and write debug
  * properties. Each library keeps one process-wide table, filled with its own defaults (standard
  * output, the process environment) until the host installs its functions; an entry the host
- * leaves null keeps the function it replaces. Plain C11 / C++17. */
+ * leaves null keeps the function it replaces. Plain C11 / C++17.
+ * Which lines go through these callbacks and which (the database accessor's) do not: docs/api.md. */
 #ifndef EXT_FUNC_COMMON_H
 #define EXT_FUNC_COMMON_H
 

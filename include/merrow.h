@@ -2,8 +2,12 @@
  *
  * Each sensor id gets its own instance on the first call that names it (ten at most at a time);
  * ae_algo_reset ends it. Choose the platform (AE_ALGO_CTRL_SET_PLATFORM or
- * AE_EXT_CTRL_SET_PLATFORM) before the first ae_algo_init of an instance. The int results carry
- * no status a host may rely on. Calls are not synchronised: the host serialises them. */
+ * AE_EXT_CTRL_SET_PLATFORM) before the first ae_algo_init of an instance. An int result of 0 says
+ * the call (or one of its items) was refused, 1 that it was taken, not that its work was done.
+ * Calls are not synchronised: the host serialises them.
+ *
+ * The call contract (calls in order, results, refusals, what stays the host's, threads, where
+ * lines go): docs/api.md. */
 #ifndef MERROW_H
 #define MERROW_H
 

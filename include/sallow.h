@@ -1,15 +1,18 @@
 /* libsallow: auto-exposure pipe post-process. Exported C entry points and the records they take.
  *
  * Each caller id gets its own instance on the first call that names it (ten at most at a time);
- * ae_pipe_reset ends it. The host's order: ae_pipe_ctrl AE_PIPE_CTRL_PLATFORM (there is no default
- * platform), optionally AE_PIPE_CTRL_SET_FUNC, ae_pipe_init, then per frame AE_PIPE_VSYNC and
- * ae_pipe_main, AE_PIPE_ONCHANGE when the scenario changes, ae_pipe_reset at the end. The entry
- * points return nothing: every failure is reported in the log. Calls are not synchronised: the
- * host serialises them.
+ * ae_pipe_reset ends it. The host's order: optionally ae_pipe_ctrl AE_PIPE_CTRL_SET_FUNC (first:
+ * lines before it go to standard output), AE_PIPE_CTRL_PLATFORM (there is no default platform),
+ * ae_pipe_init, then per frame AE_PIPE_VSYNC and ae_pipe_main, AE_PIPE_ONCHANGE when the scenario
+ * changes, ae_pipe_reset at the end. The entry points return nothing: every failure is reported in
+ * the log. Calls are not synchronised: the host serialises them.
  *
  * Items and groups are those of libmerrow (ae_algo_interface.h). Every item is checked against
  * the maximum size of its type; a shorter item is read over a zeroed record, so its tail reads as
- * zeros and a host address it does not cover whole reads as absent. Plain C11 / C++17. */
+ * zeros and a host address it does not cover whole reads as absent. Plain C11 / C++17.
+ *
+ * The call contract (calls in order, results, refusals, what stays the host's, threads, where
+ * lines go): docs/api.md. */
 #ifndef SALLOW_H
 #define SALLOW_H
 

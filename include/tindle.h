@@ -2,7 +2,10 @@
  *
  * libtindle ships for 64-bit hosts only: its records carry host addresses in 8-byte fields at
  * fixed offsets. (The project's 32-bit build compiles it to keep the sources portable and defines
- * TINDLE_32BIT_COMPILE_CHECK for that; no 32-bit host may use it.) */
+ * TINDLE_32BIT_COMPILE_CHECK for that; no 32-bit host may use it.)
+ *
+ * The call contract (calls in order, results, refusals, what stays the host's, threads, where
+ * lines go): docs/api.md. */
 #ifndef TINDLE_H
 #define TINDLE_H
 
