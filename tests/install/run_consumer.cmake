@@ -56,6 +56,13 @@ if(NOT pc MATCHES "\nVersion: ${version}\n")
   message(FATAL_ERROR "merrow.pc is not version ${version}:\n${pc}")
 endif()
 
+# The call contract the headers point to, the licence and the changelog.
+foreach(doc api.md LICENSE CHANGELOG.md)
+  if(NOT EXISTS "${prefix}/share/doc/camera3a/${doc}")
+    message(FATAL_ERROR "the install tree has no share/doc/camera3a/${doc}")
+  endif()
+endforeach()
+
 # Beside the demo host: the plot scripts and the replay programs.
 foreach(program cam3a_host cam3a_tuning ae_replay awb_replay plot_ae.sh plot_af.sh plot_awb.sh plot_setup.sh)
   if(NOT EXISTS "${prefix}/bin/${program}")
