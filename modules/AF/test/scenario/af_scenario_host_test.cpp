@@ -35,7 +35,7 @@ World& world() {
 }
 
 #ifdef CAM3A_SCENARIO_SUBSET
-// The sanitizer build runs a subset: one photograph, one lag.
+// The sanitizer and emulated builds run a subset: one photograph, one lag.
 constexpr bool kSubset = true;
 #else
 constexpr bool kSubset = false;
