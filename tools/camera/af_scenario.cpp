@@ -352,7 +352,7 @@ ScenarioRun run_scenario(Library& lib, const Photos& photos, LayerCache& cache, 
             af_ProcessParam pparam = {2, 0, pitems};
             lib.process(kDevice, AF_GET_PD_BLOCKS_V2, &pparam, sizeof pparam);
         }
-        FrameRecord r{n, at, host.out.focus_pos, host.out.best_pos, host.out.fv, watch.state, host.out.is_af_search, host.out.is_search_done, truth,
+        FrameRecord r{n, at, host.out.focus_pos, host.out.best_pos, host.out.fv, watch.state, host.out.is_af_search, host.out.is_search_done, host.out.roi_sel, host.out.face_count, truth,
                       judge->at(at - truth)};
         return r;
     };

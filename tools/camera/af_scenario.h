@@ -285,6 +285,8 @@ struct FrameRecord {
     int32_t state;       // the AF state (log)
     int32_t search;      // output is_af_search: the search type
     int32_t done;        // output is_search_done
+    int32_t roi;         // output roi_sel: 0 none yet, 1 touch, 2 tracked object, 3 face, 4 centre
+    int32_t faces;       // output face_count
     int32_t truth;       // the sharpest position of what the focus window should show
     double sharpness;    // at the lens position, of what the focus window should show
 };

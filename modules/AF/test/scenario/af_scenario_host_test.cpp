@@ -357,8 +357,9 @@ TEST(AfScenario, Face) {
     for (const ScenarioRun& r : runs) ok = ok && r.m.face_ok >= 95.0;
     if (!ok)
         not_yet("face window >= 95 % sharp in >= 95 % of frames after the first convergence",
-                "continuous AF on a still background never searches for the face: the face does not raise a scene change "
-                "or move the focus window (face AF in continuous AF, issue 136)");
+                "the library takes the face (face count 1, its FV from the face) but its focus region stays the "
+                "centre (roi 4) and continuous AF never starts a search for it; the face judges' change and stable "
+                "counts are left at their defaults here (the face trigger of continuous AF, issue 136)");
 }
 
 TEST(AfScenario, Exposure) {
