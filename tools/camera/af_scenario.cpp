@@ -47,11 +47,12 @@ Plane blur(const Plane& in, double sigma) {
 
 Plane night_plane(const Image& photo, int32_t count, double lamp) {
     Plane p = plane_of(photo, 0.1);
-    static const int32_t spots[8][2] = {{52, 44}, {74, 50}, {60, 70}, {40, 60}, {84, 72}, {66, 36}, {30, 40}, {96, 56}};
+    // Where the lamps are, in pixels of the statistics (the focus window spans 48..79 x 32..63).
+    static const int32_t spots[8][2] = {{52, 28}, {74, 34}, {60, 54}, {40, 44}, {84, 56}, {66, 20}, {30, 24}, {96, 40}};
     for (int32_t i = 0; i < std::clamp(count, 0, 8); ++i) {
         for (int32_t dy = 0; dy < 2; ++dy)
             for (int32_t dx = 0; dx < 2; ++dx)
-                p.v[static_cast<size_t>(spots[i][1] + kCropY - 16 + dy) * static_cast<size_t>(p.w) + static_cast<size_t>(spots[i][0] + dx)] =
+                p.v[static_cast<size_t>(spots[i][1] + kCropY + dy) * static_cast<size_t>(p.w) + static_cast<size_t>(spots[i][0] + dx)] =
                     lamp * 255.0;
     }
     return p;
