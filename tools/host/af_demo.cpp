@@ -142,10 +142,17 @@ int run_af_scenario(const AfScenarioOptions& o, const std::string& lib_path, con
     sc::ScenarioRun measured = run;
     sc::measure(measured);
     const sc::Measures& m = measured.m;
-    printf("summary: frames to the end of the move %d, sharpness %.1f %% at %d, %d reversal%s, success %s",
-           m.frames_to_end, m.sharpness, m.final_pos, m.reversals, m.reversals == 1 ? "" : "s", m.success ? "yes" : "no");
-    if (s.mode == sc::Mode::Continuous)
-        printf(", still scene after the first convergence: %d re-search%s, %d DAC of travel", m.researches,
+    if (s.family == sc::Family::DepthStep)
+        printf("summary: refocused (search done, >= 98 %%) %d frames after the step%s, ", m.frames_to_end,
+               m.frames_to_end < 0 ? " (never)" : "");
+    else if (s.family == sc::Family::CafStill)
+        printf("summary: first convergence at frame %d, ", m.frames_to_end);
+    else
+        printf("summary: frames to the end of the move %d, ", m.frames_to_end);
+    printf("sharpness %.1f %% at %d, %d reversal%s, success %s", m.sharpness, m.final_pos, m.reversals,
+           m.reversals == 1 ? "" : "s", m.success ? "yes" : "no");
+    if (s.family == sc::Family::CafStill)
+        printf(", then over %d still frames: %d re-search%s, %d DAC of travel", sc::kStillFrames, m.researches,
                m.researches == 1 ? "" : "es", m.travel);
     if (o.face) printf(", face sharp in %.0f %% of frames", m.face_ok);
     printf(" (hyperfocal %d)\n", m.hyperfocal);
