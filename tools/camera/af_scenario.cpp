@@ -259,8 +259,11 @@ ScenarioRun run_scenario(Library& lib, const Photos& photos, LayerCache& cache, 
               s.night ? std::function<Plane()>([&] { return plane_of(photo, 0.1); }) : nullptr);
     cache.get("camera", [&] { return plane_of(photos.images[0]); }, nullptr);
     const SharpnessTable& bg_sharp = cache.sharpness(key);
+    // The face is judged by the camera photograph's sharpness over the focus window: the same
+    // texture seen through the same lens, wherever the face is.
     const SharpnessTable& near_sharp = cache.sharpness("camera");
-    // The run's own copies point at the cache's blurred planes through the layers it renders.
+    // The layers the run renders are the cache's, which blurs a plane when the lens first
+    // reaches its distance.
     std::vector<Layer*> layer_refs = {&cache.layers.at(key), &cache.layers.at("camera")};
 
     LogWatch& watch = log_watch();

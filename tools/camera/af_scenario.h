@@ -160,6 +160,8 @@ void blocks_of(const af_Rect& r, int32_t* x0, int32_t* y0, int32_t* x1, int32_t*
 // The plain contrast sum of a frame over a sensor rectangle: the H0 filter's sum.
 double contrast_sum(const std::vector<af_lens::AfoValues>& blocks, const af_Rect& r);
 
+// How far from the sharpest position the sharpness table reaches (DAC); beyond it the table's
+// last value holds.
 constexpr int32_t kSharpnessReach = 512;
 
 // The sharpness of a layer over a sensor rectangle by distance from its sharpest position: the
