@@ -200,8 +200,13 @@ void summary(const char* name, const std::vector<ScenarioRun>& runs, Get get, bo
     std::vector<double> v;
     for (const ScenarioRun& r : runs) v.push_back(get(r));
     if (v.empty()) return;
+    // A run that never got there (-1 frames) is the worst of all.
+    if (high_bad)
+        for (double& x : v)
+            if (x < 0.0) x = 1e9;
     std::sort(v.begin(), v.end());
-    printf("  %-22s median %8.1f  worst %8.1f\n", name, v[v.size() / 2], high_bad ? v.back() : v.front());
+    auto show = [](double x) { return x >= 1e9 ? std::string("   never") : std::to_string(x).substr(0, std::to_string(x).find('.') + 2); };
+    printf("  %-22s median %8s  worst %8s\n", name, show(v[v.size() / 2]).c_str(), show(high_bad ? v.back() : v.front()).c_str());
 }
 
 void summaries(const std::vector<ScenarioRun>& runs) {
