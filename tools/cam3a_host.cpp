@@ -27,6 +27,7 @@
 #include "ae_demo_scene.h"
 #include "ae_report_types.h"
 #include "af_afo_camera.h"
+#include "af_demo.h"
 #include "awb_demo_light.h"
 #include "library_output.h"
 #include "program_folder.h"
@@ -88,7 +89,9 @@ const char kUsage[] =
     "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose] [--libdir DIR] [--help] [--version]\n"
     "       cam3a_host --light LIGHT[:LIGHT2[@FRAME]] [--frames N] [--scene SCENE] [--picture FILE]\n"
     "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose] [--libdir DIR]\n"
-    "       cam3a_host --af [--sharpest P] [--frames N] [--csv FILE] [--verbose] [--libdir DIR]\n";
+    "       cam3a_host --af [--sharpest P] [--frames N] [--csv FILE] [--verbose] [--libdir DIR]\n"
+    "                  [--af-mode M] [--af-pd CONF] [--af-step F:P] [--af-night] [--af-lux L] [--af-face]\n"
+    "                  [--af-photo NAME] [--af-lag N] [--af-start P]\n";
 
 struct Options {
     std::string libDir;
@@ -106,6 +109,7 @@ struct Options {
     bool version = false;
     bool af = false;
     int sharpest = 520;
+    cam3a_demo::AfScenarioOptions af_scenario;
 };
 
 void print_help() {
@@ -223,6 +227,9 @@ void print_help() {
         "  state    search: a search runs (output word 120 non-zero, searching); done: output\n"
         "           word 124 (done)\n"
         "tools/plot_af.sh draws the CSV.\n"
+        "\n");
+    cam3a_demo::print_af_scenario_help();
+    std::printf(
         "\n"
         "Exit status: 0 when every frame ran, 1 when something failed, 2 for a wrong option.\n");
 }
@@ -240,6 +247,9 @@ bool parse_int(const char* text, int lo, int hi, int* out) {
 bool parse_options(int argc, char** argv, Options* o, std::string* why) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        const int af = cam3a_demo::parse_af_option(argc, argv, &i, &o->af_scenario, why);
+        if (af < 0) return false;
+        if (af > 0) continue;
         const bool takes_value = arg == "--frames" || arg == "--scene" || arg == "--delay" || arg == "--platform" ||
                                  arg == "--tuning" || arg == "--csv" || arg == "--libdir" || arg == "--sharpest" ||
                                  arg == "--keep-tuning" || arg == "--picture" || arg == "--light";
@@ -302,6 +312,10 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
     }
     if (!o->tuning.empty() && !o->keep_tuning.empty()) {
         *why = "--keep-tuning keeps the demo's own tuning; with --tuning there is none to keep";
+        return false;
+    }
+    if (o->af_scenario.any && !o->af) {
+        *why = "the --af-... options go with --af";
         return false;
     }
     if (o->af && !o->light.empty()) {
@@ -944,7 +958,11 @@ int main(int argc, char** argv) {
     }
 
     int failures = load_libraries(o);
-    if (o.af) {
+    if (o.af && o.af_scenario.any) {
+        failures += cam3a_demo::run_af_scenario(o.af_scenario, o.libDir + "/libcorvin" CAM3A_SONAME_SUFFIX,
+                                                cam3a_demo::camera_folder(CAM3A_CAMERA_DIR), tuning.af_map,
+                                                tuning.af_param, o.sharpest, o.frames, o.verbose, csv);
+    } else if (o.af) {
         failures += run_af(o, tuning, csv);
     } else if (!o.light.empty()) {
         failures += run_awb(o, scene, light, tuning, csv);

@@ -2,19 +2,25 @@
 # Draws a focus run that a contrast-search test wrote to the file named by CAM3A_AF_SWEEP_CSV
 # (columns frame, command, lens_position, fv, best: see tools/camera/af_lens.h), or that the demo
 # host's AF run wrote (cam3a_host --af --csv FILE: the same columns, the FV the library measured,
-# then searching and done): the lens position, the position commanded and the best position over
-# the frames (and the frames where a search runs); the FV over the frames; and the FV against the
+# then searching and done; a scenario run, cam3a_host --af --af-..., adds state, sharpness, research
+# and reversal): the lens position, the position commanded and the best position over
+# the frames (and the frames where a search runs, re-searches and reversals); the FV over the frames; and the FV against the
 # lens position, the curve as the search sampled it. Installs gnuplot (Debian's gnuplot-nox) on
 # first use.
 #   tools/plot_af.sh FILE.csv [OUT.png]      (OUT defaults to FILE.png)
 set -euo pipefail
 . "$(dirname "$0")/plot_setup.sh"
-plot_setup '^frame,command,lens_position,fv,best\(,searching,done\)\?$' \
-  "a focus run (frame,command,lens_position,fv,best[,searching,done])" "$@"
+plot_setup '^frame,command,lens_position,fv,best\(,searching,done\(,state,sharpness,research,reversal\)\?\)\?$' \
+  "a focus run (frame,command,lens_position,fv,best[,searching,done[,state,sharpness,research,reversal]])" "$@"
 # The host's run also marks the frames of a search.
 search=""
 if head -n 1 "$csv" | grep -q ',searching,done$'; then
   search=', "" using "frame":(column("searching") > 0 ? 1000 : 1/0) with points pt 5 ps 0.4 lc rgb "#808080" title "searching"'
+fi
+# A scenario run marks the searches started and the lens's reversals.
+if head -n 1 "$csv" | grep -q ',research,reversal$'; then
+  search="$search"', "" using "frame":(column("research") > 0 ? 960 : 1/0) with points pt 9 ps 1.2 lc rgb "#c00000" title "re-search", \
+     "" using "frame":(column("reversal") > 0 ? column("lens_position") : 1/0) with points pt 6 ps 1.5 lc rgb "#0060c0" title "reversal"'
 fi
 
 # Columns by name, so that the plot follows the CSV's header.

@@ -364,6 +364,36 @@ TEST(DemoHost, AutoFocusRunEndsNearTheSharpestPosition) {
     EXPECT_EQ(rows.back().substr(rows.back().rfind(',')), ",1");  // the last frame is done
 }
 
+// An AF scenario: touch AF with confident PD lists moves the lens by the PD target, reports the
+// measures in its summary, and its CSV carries the scenario columns tools/plot_af.sh marks. A
+// wrong scenario value is refused as a wrong option.
+TEST(DemoHost, AutoFocusScenarioReportsItsMeasures) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string csv = dir.file("touch.csv");
+    const HostRun r = run_host(dir, {"--af", "--af-mode", "touch", "--af-pd", "90", "--sharpest", "640", "--frames", "30", "--csv", csv});
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_NE(r.out.find("auto focus: touch AF on camera sharpest at 640, PD"), std::string::npos) << r.out;
+    const size_t at = r.out.find("summary: frames to the end of the move ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    int frames = 0, pos = 0;
+    double sharp = 0.0;
+    ASSERT_EQ(sscanf(r.out.c_str() + at, "summary: frames to the end of the move %d, sharpness %lf %% at %d", &frames, &sharp, &pos), 3)
+        << r.out;
+    EXPECT_GE(sharp, 98.0);
+    EXPECT_LE(std::abs(pos - 640), 12);
+    EXPECT_NE(r.out.find("success yes"), std::string::npos) << r.out;
+    const std::vector<std::string> rows = split(slurp(csv), '\n');
+    ASSERT_GT(rows.size(), 30u);
+    EXPECT_EQ(rows[0], "frame,command,lens_position,fv,best,searching,done,state,sharpness,research,reversal");
+    for (const char* bad : {"--af-mode=x", "--af-pd"}) {
+        const HostRun w = run_host(dir, {"--af", bad, "101"});
+        EXPECT_EQ(w.status, 2) << bad << w.err;
+    }
+}
+
 namespace {
 
 // One line of the white-balance summary.
@@ -514,7 +544,8 @@ TEST(DemoHost, NormalRunsPrintNoLibraryLine) {
     GTEST_SKIP() << "the emulator cannot start the host program";
 #endif
     const std::vector<std::string> modes[] = {
-        {"--frames", "12"}, {"--light", "D65", "--frames", "12"}, {"--af", "--frames", "40"}};
+        {"--frames", "12"}, {"--light", "D65", "--frames", "12"}, {"--af", "--frames", "40"},
+        {"--af", "--af-mode", "touch", "--af-pd", "90", "--frames", "40"}};
     for (const std::vector<std::string>& args : modes) {
         SCOPED_TRACE(args[0]);
         ScratchDir dir;

@@ -1,0 +1,472 @@
+// The scenario runner's frames, measures and library driving (af_scenario.h), compiled at the
+// build's optimisation: rendering and blurring are most of a scenario's time.
+#include "af_scenario.h"
+
+namespace cam3a_camera {
+namespace af_scenario {
+
+Plane plane_of(const Image& img, double scale) {
+    Plane p;
+    p.w = img.width;
+    p.h = img.height;
+    p.v.resize(img.pixels.size());
+    for (size_t k = 0; k < p.v.size(); ++k) p.v[k] = img.pixels[k] * scale;
+    return p;
+}
+
+Plane blur(const Plane& in, double sigma) {
+    const int32_t r = sigma < 0.05 ? 0 : static_cast<int32_t>(std::ceil(3.0 * sigma));
+    if (r == 0) return in;
+    std::vector<double> k(static_cast<size_t>(2 * r + 1));
+    double total = 0.0;
+    for (int32_t i = -r; i <= r; ++i) total += k[static_cast<size_t>(i + r)] = std::exp(-0.5 * i * i / (sigma * sigma));
+    for (double& x : k) x /= total;
+    const size_t w = static_cast<size_t>(in.w), h = static_cast<size_t>(in.h);
+    std::vector<double> tmp(w * h, 0.0);
+    for (size_t y = 0; y < h; ++y) {
+        const double* src = in.v.data() + y * w;
+        double* dst = tmp.data() + y * w;
+        for (int32_t x = 0; x < in.w; ++x) {
+            double s = 0.0;
+            for (int32_t i = -r; i <= r; ++i) s += k[static_cast<size_t>(i + r)] * src[std::clamp(x + i, 0, in.w - 1)];
+            dst[x] = s;
+        }
+    }
+    Plane out = in;
+    std::fill(out.v.begin(), out.v.end(), 0.0);
+    for (int32_t y = 0; y < in.h; ++y) {
+        double* dst = out.v.data() + static_cast<size_t>(y) * w;
+        for (int32_t i = -r; i <= r; ++i) {
+            const double* src = tmp.data() + static_cast<size_t>(std::clamp(y + i, 0, in.h - 1)) * w;
+            const double c = k[static_cast<size_t>(i + r)];
+            for (size_t x = 0; x < w; ++x) dst[x] += c * src[x];
+        }
+    }
+    return out;
+}
+
+Plane night_plane(const Image& photo, int32_t count, double lamp) {
+    Plane p = plane_of(photo, 0.1);
+    // Where the lamps are, in pixels of the statistics (the focus window spans 48..79 x 32..63).
+    static const int32_t spots[8][2] = {{52, 28}, {74, 34}, {60, 54}, {40, 44}, {84, 56}, {66, 20}, {30, 24}, {96, 40}};
+    for (int32_t i = 0; i < std::clamp(count, 0, 8); ++i) {
+        for (int32_t dy = 0; dy < 2; ++dy)
+            for (int32_t dx = 0; dx < 2; ++dx)
+                p.v[static_cast<size_t>(spots[i][1] + kCropY + dy) * static_cast<size_t>(p.w) + static_cast<size_t>(spots[i][0] + dx)] =
+                    lamp * 255.0;
+    }
+    return p;
+}
+
+double shot_noise_sd(double v, double lux) {
+    return lux > 0.0 && v > 0.0 ? std::sqrt(v * 255.0 / (kElectronsPerLux * lux)) : 0.0;
+}
+
+double next_normal(uint64_t* state) {
+    const double u1 = (static_cast<double>(af_lens::next_random(state) >> 11) + 1.0) * 0x1.0p-53;
+    const double u2 = af_lens::next_uniform(state);
+    return std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+}
+
+double layer_value(Layer& layer, int32_t sharpest, int32_t dac, int32_t x, int32_t y) {
+    const int32_t d = std::abs(std::clamp(dac, af_lens::kDacMin, af_lens::kDacMax) - sharpest);
+    const int32_t j = std::min(d / af_lens::kGridStep, af_lens::kGridCount - 2);
+    const double t = static_cast<double>(d - j * af_lens::kGridStep) / af_lens::kGridStep;
+    const double a = layer.at_grid(j).at(x, y), b = layer.at_grid(j + 1).at(x, y);
+    return a + (b - a) * t;
+}
+
+bool in_rect(const af_Rect& r, int32_t sx, int32_t sy) { return sx >= r.x && sx < r.x + r.w && sy >= r.y && sy < r.y + r.h; }
+
+Frame render(const std::vector<Layer*>& layers, int32_t background, const FrameScene& fs, int32_t dac, uint64_t* noise) {
+    constexpr int32_t W = kBlocksX * kBlockPx, H = kBlocksY * kBlockPx;
+    Frame f;
+    f.px.resize(static_cast<size_t>(W) * H);
+    for (int32_t y = 0; y < H; ++y) {
+        for (int32_t x = 0; x < W; ++x) {
+            const int32_t sx = static_cast<int32_t>((x + 0.5) * kSensorPerPixel), sy = static_cast<int32_t>((y + 0.5) * kSensorPerPixel);
+            const bool in_patch = fs.patch.layer >= 0 && in_rect(fs.patch.rect, sx, sy);
+            Layer& l = *layers[static_cast<size_t>(in_patch ? fs.patch.layer : background)];
+            double v = layer_value(l, in_patch ? fs.patch.sharpest : fs.background_sharpest, dac, x, y + kCropY) * fs.gain;
+            if (fs.lux > 0.0) v += shot_noise_sd(std::min(v, 255.0), fs.lux) * next_normal(noise);
+            f.px[static_cast<size_t>(y) * W + static_cast<size_t>(x)] = std::clamp(v, 0.0, 255.0);
+        }
+    }
+    return f;
+}
+
+std::vector<af_lens::AfoValues> afo_of(const Frame& f) {
+    constexpr int32_t W = kBlocksX * kBlockPx, H = kBlocksY * kBlockPx;
+    auto at = [&](int32_t x, int32_t y) { return f.px[static_cast<size_t>(std::clamp(y, 0, H - 1)) * W + static_cast<size_t>(std::clamp(x, 0, W - 1))]; };
+    std::vector<af_lens::AfoValues> out(static_cast<size_t>(kBlocksX) * kBlocksY);
+    for (int32_t by = 0; by < kBlocksY; ++by) {
+        for (int32_t bx = 0; bx < kBlocksX; ++bx) {
+            double v = 0, h0 = 0, h1 = 0, h2 = 0, g = 0, r = 0, b = 0;
+            uint32_t sat = 0;
+            for (int32_t j = 0; j < kBlockPx; ++j) {
+                for (int32_t i = 0; i < kBlockPx; ++i) {
+                    const int32_t x = bx * kBlockPx + i, y = by * kBlockPx + j;
+                    const double c = at(x, y);
+                    v += std::fabs(at(x, y + 1) - c);
+                    h0 += std::fabs(at(x + 1, y) - c);
+                    h1 += std::fabs(at(x + 2, y) - c);
+                    h2 += std::fabs(at(x + 1, y) - at(x - 1, y));
+                    if ((i + j) % 2 == 0) g += c;
+                    else if (j % 2 == 0) r += c;
+                    else b += c;
+                    if (c >= 250.0) ++sat;
+                }
+            }
+            af_lens::AfoValues& o = out[static_cast<size_t>(by) * kBlocksX + static_cast<size_t>(bx)];
+            o.v = static_cast<uint32_t>(std::lround(v));
+            o.h0 = static_cast<uint32_t>(std::lround(h0));
+            o.h1 = static_cast<uint32_t>(std::lround(h1));
+            o.h2 = static_cast<uint32_t>(std::lround(h2));
+            o.x1 = o.h0 / 2;
+            o.x2 = o.v / 2;
+            o.g = static_cast<uint32_t>(std::lround(g));
+            o.r = static_cast<uint32_t>(std::lround(r));
+            o.b = static_cast<uint32_t>(std::lround(b));
+            o.sat = static_cast<uint16_t>(sat);
+        }
+    }
+    return out;
+}
+
+void blocks_of(const af_Rect& r, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
+    const double bs = kBlockPx * kSensorPerPixel;
+    *x0 = std::clamp(static_cast<int32_t>(r.x / bs), 0, kBlocksX - 1);
+    *y0 = std::clamp(static_cast<int32_t>(r.y / bs), 0, kBlocksY - 1);
+    *x1 = std::clamp(static_cast<int32_t>(std::ceil((r.x + r.w) / bs)), *x0 + 1, kBlocksX);
+    *y1 = std::clamp(static_cast<int32_t>(std::ceil((r.y + r.h) / bs)), *y0 + 1, kBlocksY);
+}
+
+double contrast_sum(const std::vector<af_lens::AfoValues>& blocks, const af_Rect& r) {
+    int32_t x0, y0, x1, y1;
+    blocks_of(r, &x0, &y0, &x1, &y1);
+    double s = 0.0;
+    for (int32_t y = y0; y < y1; ++y)
+        for (int32_t x = x0; x < x1; ++x) s += blocks[static_cast<size_t>(y) * kBlocksX + static_cast<size_t>(x)].h0;
+    return s;
+}
+
+SharpnessTable sharpness_table(Layer& layer, const af_Rect& r) {
+    Layer ref;
+    if (!layer.reference.v.empty()) {
+        ref.sharp = layer.reference;
+        ref.optics = layer.optics;
+    }
+    std::vector<Layer*> one(1, layer.reference.v.empty() ? &layer : &ref);
+    SharpnessTable t;
+    FrameScene fs;
+    fs.background_sharpest = 0;
+    // Up to kSharpnessReach DAC: beyond it no scene keeps a useful sharpness, and the blur of
+    // far distances is most of the table's cost.
+    for (int32_t j = 0; j * af_lens::kGridStep <= kSharpnessReach; ++j) {
+        const Frame f = render(one, 0, fs, j * af_lens::kGridStep, nullptr);
+        t.fv.push_back(contrast_sum(afo_of(f), r));
+    }
+    return t;
+}
+
+int watch_log(const char* format, ...) {
+    char line[2048];
+    va_list args;
+    va_start(args, format);
+    const int n = vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    LogWatch& w = log_watch();
+    static const char kState[] = "[AF_state] set new state ";
+    if (const char* s = strstr(line, kState)) {
+        if (!strstr(line, "skip")) w.state = atoi(s + sizeof kState - 1);
+    }
+    if (strstr(line, "[FAIL_POS] posture")) ++w.fail_positions;
+    if (w.forward) w.forward(line);
+    return n;
+}
+
+int watch_prop(const char* name, char* value) {
+    value[0] = '\0';
+    if (strcmp(name, "vendor.debug.af.log.enable") == 0) strcpy(value, "1");
+    return static_cast<int>(strlen(value));
+}
+
+void scenario_tuning(const Setup& s, af_NvramData* block) {
+    using af_lens::put_word;
+    af_lens::focus_tuning(block);
+    af_lens::loop_search_tuning(block);
+    const size_t scene1 = offsetof(af_NvramData, scene1);
+    put_word(block, scene1 + 36, 30);  // fv_chg_drop
+    put_word(block, scene1 + 40, 30);  // fv_chg_rise
+    put_word(block, scene1 + 44, 3);   // fv_chg_num
+    put_word(block, scene1 + 52, 5);   // fv_stb_thr
+    put_word(block, scene1 + 56, 3);   // fv_stb_num
+    if (s.pd) {
+        const size_t pd = offsetof(af_NvramData, pd), hbt = offsetof(af_NvramData, hbtable), hb = offsetof(af_NvramData, hb);
+        put_word(block, pd + 4, 1);
+        put_word(block, pd + 8, 30);
+        put_word(block, pd + 12, 80);
+        put_word(block, pd + 16, 30);
+        put_word(block, pd + 20, 80);
+        put_word(block, hbt + 4, 11);
+        for (int32_t k = 0; k < 11; ++k) put_word(block, hbt + 20 + 4 * static_cast<size_t>(k), 100 * k);
+        put_word(block, pd + 148, 10);
+        put_word(block, hb + 12, 2);
+        put_word(block, hb + 16, 2);
+    }
+    if (s.face) put_word(block, offsetof(af_NvramData, face) + 0, 1);
+    if (s.night) put_word(block, offsetof(af_NvramData, pl) + 288, 1);
+}
+
+af_Rect face_rect(int32_t n) {
+    const int32_t x = std::clamp(700 + 40 * n, 400, kSensorW - 1000);
+    return af_Rect{x, 1200, 600, 600};
+}
+
+af_WinStatBuf pd_list_for(const af_PdBlockAnswer& answer, const FrameScene& fs, int32_t confidence, double noise_dac,
+                          int32_t lens_pos, uint64_t* rng) {
+    af_WinStatBuf l{};
+    l.valid = 1;
+    l.source_id = 256;
+    l.count = static_cast<int32_t>(std::min<uint32_t>(answer.count, AF_PD_WINDOW_MAX));
+    for (int32_t i = 0; i < l.count; ++i) {
+        const af_PdWindow& w = answer.windows[i];
+        const int32_t cx = w.x + w.width / 2, cy = w.y + w.height / 2;
+        const int32_t depth = fs.patch.layer >= 0 && in_rect(fs.patch.rect, cx, cy) ? fs.patch.sharpest : fs.background_sharpest;
+        l.windows[i] = af_WinStatWindow{w.x, w.y, w.width, w.height, i};
+        l.kind[i] = w.type;
+        l.confidence[i] = static_cast<uint16_t>(std::clamp(confidence, 0, 100));
+        // Without confidence the window measured nothing: no target, no phase difference.
+        if (confidence <= 0) continue;
+        const double jitter = noise_dac > 0.0 ? (2.0 * af_lens::next_uniform(rng) - 1.0) * noise_dac : 0.0;
+        const int32_t dac = std::clamp(static_cast<int32_t>(std::lround(depth + jitter)), af_lens::kDacMin, af_lens::kDacMax);
+        l.target_dac[i] = static_cast<uint16_t>(dac);
+        l.pd_value[i] = (dac - std::clamp(lens_pos, af_lens::kDacMin, af_lens::kDacMax)) * 64 / 1000;
+    }
+    return l;
+}
+
+ScenarioRun run_scenario(Library& lib, const Photos& photos, LayerCache& cache, const Setup& s,
+               const std::function<void(const FrameRecord&)>& on_frame) {
+    ScenarioRun out;
+    out.setup = s;
+    const Image& photo = photos.images[static_cast<size_t>(std::clamp(s.photo, 0, kPhotoCount - 1))];
+    const std::string pname = photo_name(s.photo);
+    // Layer 0 the background; layer 1 the near object and the face: the camera photograph's
+    // texture (its portrait).
+    const std::string key = s.flat ? "flat" : (s.night ? "night:" + pname : pname);
+    cache.get(key, [&] { return s.flat ? plane_of(af_lens::uniform_image(128)) : (s.night ? night_plane(photo) : plane_of(photo)); },
+              s.night ? std::function<Plane()>([&] { return plane_of(photo, 0.1); }) : nullptr);
+    cache.get("camera", [&] { return plane_of(photos.images[0]); }, nullptr);
+    const SharpnessTable& bg_sharp = cache.sharpness(key);
+    // The face is judged by the camera photograph's sharpness over the focus window: the same
+    // texture seen through the same lens, wherever the face is.
+    const SharpnessTable& near_sharp = cache.sharpness("camera");
+    // The layers the run renders are the cache's, which blurs a plane when the lens first
+    // reaches its distance.
+    std::vector<Layer*> layer_refs = {&cache.layers.at(key), &cache.layers.at("camera")};
+
+    LogWatch& watch = log_watch();
+    watch = LogWatch{0, 0, watch.forward};
+    uint32_t out_size = 0;
+    af_CreateInfo create = {lib.db_map.empty() ? nullptr : lib.db_map.c_str(),
+                            lib.db_param.empty() ? nullptr : lib.db_param.c_str(), 0, 0};
+    af_ProcessItem create_item = {0, 0, &create, sizeof create, 0};
+    af_ProcessParam create_param = {1, 0, &create_item};
+    lib.init(kDevice, lib.db_map.empty() && lib.db_param.empty() ? nullptr : &create_param, sizeof create_param, nullptr,
+             &out_size);
+    af_InitInput record = af_lens::focus_init_record();
+    record.focus_area = kFocusArea;
+    af_HwConfig init_hw = {};
+    af_NvramData block = {};
+    scenario_tuning(s, &block);
+    af_InitOutput init_out = {};
+    af_ProcessItem items[4] = {{0, 0, &record, sizeof record, 0},
+                               {1, 0, &init_hw, sizeof init_hw, 0},
+                               {2, 0, &block, sizeof block, 0},
+                               {3, 0, &init_out, sizeof init_out, 0}};
+    af_ProcessParam param = {4, 0, items};
+    lib.process(kDevice, AF_INIT_V2, &param, sizeof param);
+
+    af_lens::AfoLayout lay;
+    af_lens::AfoCamera geometry;
+    af_lens::AfoHostFrame host(lib.process, kDevice, geometry.config());
+    host.in.focus_area = kFocusArea;
+    // The host asks for phase detection as the hybrid's source (mode bit 1) when it has PD.
+    host.setup.setup_mode = s.pd ? 2 : 0;
+    host.set_mode(s.mode == Mode::Continuous ? 2 : 1);
+    af_lens::Lens lens;
+    lens.lag = s.lag;
+    lens.max_speed = s.speed;
+    lens.place(s.start);
+    uint64_t noise = s.seed * 0x9e3779b97f4a7c15ull + 17, pd_rng = s.seed + 99;
+    FrameScene fs;
+    fs.background_sharpest = s.sharpest;
+    fs.lux = s.lux;
+    int64_t clock_us = 1000000;
+    af_PdBlockAnswer answer = {};
+
+    // The frame n (negative before the trigger) as the host runs it.
+    auto frame = [&](int32_t n) -> FrameRecord {
+        clock_us += 33333;
+        host.in.ts_sec = static_cast<int32_t>(clock_us / 1000000);
+        host.in.ts_usec = static_cast<int32_t>(clock_us % 1000000);
+        fs.background_sharpest = s.step_frame >= 0 && n >= s.step_frame ? s.step_to : s.sharpest;
+        fs.patch = Patch{};
+        int32_t truth = fs.background_sharpest;
+        const SharpnessTable* judge = &bg_sharp;
+        if (s.pass_frame >= 0 && n >= s.pass_frame && n < s.pass_frame + s.pass_frames) {
+            // A near object covers the focus window and some more.
+            fs.patch = Patch{1, af_Rect{1200, 700, 1600, 1600}, s.pass_sharpest};
+        }
+        af_Rect face{};
+        if (s.face) {
+            face = face_rect(std::max(n, -10));
+            fs.patch = Patch{1, face, s.face_sharpest};
+            truth = s.face_sharpest;
+            judge = &near_sharp;
+            af_FaceDetectInfo& fd = host.setup.fd_block;
+            fd = af_FaceDetectInfo{};
+            fd.valid = 1;
+            fd.count = 1;
+            const int32_t rect[4] = {face.x, face.y, face.w, face.h};
+            memcpy(fd.rect, rect, sizeof rect);
+            const int32_t lm[12] = {face.x + face.w / 4, face.y + face.h / 3, face.x + face.w / 4 + 20, face.y + face.h / 3,
+                                    face.x + 3 * face.w / 4, face.y + face.h / 3, face.x + 3 * face.w / 4 + 20, face.y + face.h / 3,
+                                    face.x + face.w / 3, face.y + 3 * face.h / 4, face.x + 2 * face.w / 3, face.y + 3 * face.h / 4};
+            memcpy(fd.landmarks, lm, sizeof lm);
+            fd.cv = 80;
+        }
+        const bool bright = s.exposure_frame >= 0 && n >= s.exposure_frame;
+        fs.gain = bright ? 2.0 : 1.0;
+        host.in.lv = bright ? 90 : 80;
+        host.in.ae_stable = s.exposure_frame >= 0 && n >= s.exposure_frame && n < s.exposure_frame + 3 ? 0 : 1;
+        host.in.iso = s.lux > 0.0 && s.lux < 50.0 ? 3200 : 100;
+        const int32_t at = lens.position();
+        const Frame f = render(layer_refs, 0, fs, at, &noise);
+        std::vector<uint8_t> afo = af_lens::pack_afo(afo_of(f), lay);
+        // The PD lists for the windows the library asked for at the last request.
+        host.list_a = s.pd ? pd_list_for(answer, fs, s.pd_conf, s.pd_noise, at, &pd_rng) : af_WinStatBuf{};
+        host.frame(at, afo);
+        lens.command(host.out.focus_pos);
+        lens.step();
+        if (s.pd) {
+            // The windows for the next frame's PD measurement: the touch window (touch AF) and
+            // the centre grid.
+            af_PdBlockRequest request = {};
+            if (s.mode == Mode::Touch) request.windows[request.count++] = af_PdWindow{1, kFocusArea.x, kFocusArea.y, kFocusArea.w, kFocusArea.h, 0};
+            request.windows[request.count++] = af_PdWindow{4, 1000, 750, 2000, 1500, 0};
+            answer = af_PdBlockAnswer{};
+            af_ProcessItem pitems[2] = {{0, 0, &request, sizeof request, 0}, {1, 0, &answer, sizeof answer, 0}};
+            af_ProcessParam pparam = {2, 0, pitems};
+            lib.process(kDevice, AF_GET_PD_BLOCKS_V2, &pparam, sizeof pparam);
+        }
+        FrameRecord r{n, at, host.out.focus_pos, host.out.best_pos, host.out.fv, watch.state, host.out.is_af_search, host.out.is_search_done, host.out.roi_sel, host.out.face_count, truth,
+                      judge->at(at - truth)};
+        return r;
+    };
+
+    // Before the trigger: single and touch AF idle a few frames; continuous AF runs from the
+    // start (its first convergence is part of the run).
+    for (int32_t n = -3; n < 0; ++n) frame(n);
+    if (s.mode != Mode::Continuous) {
+        host.in.state_word = s.mode == Mode::Touch ? 1 : 0;
+        host.command(AF_TRIGGER);
+    }
+    for (int32_t n = 0; n < s.frames; ++n) {
+        out.frames.push_back(frame(n));
+        if (on_frame) on_frame(out.frames.back());
+    }
+    out.m.hyperfocal = host.out.hyperfocal_pos;
+    bool done = false;
+    for (const FrameRecord& r : out.frames) done = done || r.done;
+    out.m.success = done && watch.fail_positions == 0;
+    lib.finalize(kDevice, nullptr, 0, nullptr, nullptr);
+    return out;
+}
+
+int32_t frames_to_end(const std::vector<FrameRecord>& f, int32_t from, int32_t to) {
+    int32_t last = from;
+    for (int32_t n = from + 1; n < to && n < static_cast<int32_t>(f.size()); ++n) {
+        if (f[static_cast<size_t>(n)].lens != f[static_cast<size_t>(n) - 1].lens) last = n;
+    }
+    return last - from;
+}
+
+int32_t reversals(const std::vector<FrameRecord>& f, int32_t from, int32_t to) {
+    int32_t count = 0, dir = 0;
+    for (int32_t n = from + 1; n < to && n < static_cast<int32_t>(f.size()); ++n) {
+        const int32_t d = f[static_cast<size_t>(n)].lens - f[static_cast<size_t>(n) - 1].lens;
+        const int32_t k = d > 0 ? 1 : (d < 0 ? -1 : 0);
+        if (k != 0 && dir != 0 && k != dir) ++count;
+        if (k != 0) dir = k;
+    }
+    return count;
+}
+
+int32_t travel(const std::vector<FrameRecord>& f, int32_t from, int32_t to) {
+    int32_t t = 0;
+    for (int32_t n = from + 1; n < to && n < static_cast<int32_t>(f.size()); ++n) t += std::abs(f[static_cast<size_t>(n)].lens - f[static_cast<size_t>(n) - 1].lens);
+    return t;
+}
+
+int32_t searches_started(const std::vector<FrameRecord>& f, int32_t from, int32_t to) {
+    int32_t c = 0;
+    for (int32_t n = std::max(from, 1); n < to && n < static_cast<int32_t>(f.size()); ++n) {
+        if (f[static_cast<size_t>(n)].search != 0 && f[static_cast<size_t>(n) - 1].search == 0) ++c;
+    }
+    return c;
+}
+
+void measure(ScenarioRun& r) {
+    const Setup& s = r.setup;
+    const std::vector<FrameRecord>& f = r.frames;
+    const int32_t n = static_cast<int32_t>(f.size());
+    Measures& m = r.m;
+    m.final_pos = f.empty() ? 0 : f.back().lens;
+    m.sharpness = f.empty() ? 0.0 : f.back().sharpness;
+    const int32_t from = s.step_frame >= 0 ? s.step_frame : (s.pass_frame >= 0 ? s.pass_frame + s.pass_frames : 0);
+    m.frames_to_end = frames_to_end(f, from, n);
+    m.reversals = reversals(f, from, n);
+    m.lens_frames = (std::abs(s.sharpest - s.start) + s.speed - 1) / std::max(s.speed, 1) + s.lag;
+    // The first convergence: the first frame the library reports its search done.
+    int32_t converged = -1;
+    for (int32_t k = 0; k < n && converged < 0; ++k) {
+        if (f[static_cast<size_t>(k)].done) converged = k;
+    }
+    if (s.family == Family::CafStill) {
+        // The still scene: kStillFrames frames from the first convergence.
+        const int32_t end = converged < 0 ? n : std::min(n, converged + kStillFrames);
+        m.frames_to_end = converged;
+        m.researches = converged < 0 ? 0 : searches_started(f, converged + 1, end);
+        m.travel = converged < 0 ? 0 : travel(f, converged, end);
+        m.reversals = converged < 0 ? 0 : reversals(f, converged, end);
+    }
+    if (s.family == Family::DepthStep) {
+        // Refocused: the first frame after the step with the search done and the scene at 98 %.
+        m.frames_to_end = -1;
+        for (int32_t k = from; k < n && m.frames_to_end < 0; ++k) {
+            if (f[static_cast<size_t>(k)].done && f[static_cast<size_t>(k)].sharpness >= 98.0) m.frames_to_end = k - from;
+        }
+    }
+    if (s.family == Family::Passing) {
+        // Frames after the object left until the lens is back on the scene (98 %).
+        int32_t back = -1;
+        for (int32_t k = from; k < n && back < 0; ++k) {
+            if (f[static_cast<size_t>(k)].sharpness >= 98.0) back = k - from;
+        }
+        m.away_after = back < 0 ? n - from : back;
+    }
+    if (s.family == Family::Face) {
+        int32_t first = -1;
+        for (int32_t k = 0; k < n && first < 0; ++k) {
+            if (f[static_cast<size_t>(k)].sharpness >= 95.0) first = k;
+        }
+        int32_t ok = 0, all = 0;
+        for (int32_t k = std::max(first, 0); first >= 0 && k < n; ++k, ++all) ok += f[static_cast<size_t>(k)].sharpness >= 95.0 ? 1 : 0;
+        m.face_ok = all > 0 ? 100.0 * ok / all : 0.0;
+    }
+}
+
+}  // namespace af_scenario
+}  // namespace cam3a_camera
