@@ -43,11 +43,11 @@ extern const ae_platform_func_table ae_platform_row_v7_s;
 extern const ae_platform_core_fn ae_platform_core_v7_0;
 extern const ae_platform_core_fn ae_platform_core_v7_s;
 
-// The platforms' part of the multi-camera sync's services (sync_frame.h): each fills the entries
-// that read and write its own instances. Defined beside the rows.
-struct aesync_services;
-void ae_sync_services_v7_0(aesync_services* env);
-void ae_sync_services_v6_s(aesync_services* env);
+// The multi-camera sync's operations of each platform (ae_sync.h), over its own instances: v6_s
+// serves sync platform 0, v7_0 sync platforms 1 and 2. Defined beside the platforms' sync.
+struct aesync_func_table;
+extern const aesync_func_table aesync_row_v6_s;
+extern const aesync_func_table aesync_row_v7_0;
 
 // Rows by platform number (AE_PLATFORM_V6_S, AE_PLATFORM_V7_0, AE_PLATFORM_V7_S); null for a
 // platform that is not built, whose calls are then logged as unsupported.
