@@ -5,7 +5,7 @@
 
 #include <math.h>
 
-#include "ae_exp_log_v7_0.h"
+#include "ae_exp_log.h"
 #include "ae_fdcwr_smooth.h"
 #include "ae_log.h"
 #include "ae_param_Records.h"

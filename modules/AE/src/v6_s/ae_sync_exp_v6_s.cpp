@@ -7,7 +7,7 @@
 #include "ae_log2_table.h"
 #include "ae_math.h"
 #include "ae_param_Records.h"
-#include "ae_ratio_v7_0.h"
+#include "ae_ratio.h"
 #include "ae_sync_log.h"
 #include "ae_sync_v6_s.h"
 

@@ -12,8 +12,8 @@
 #include "ae_log.h"
 #include "ae_log2_table.h"
 #include "ae_param_Records.h"
-#include "ae_pline_v7_0.h"
-#include "ae_ratio_v7_0.h"
+#include "ae_pline.h"
+#include "ae_ratio.h"
 #include "ae_wide_arith.h"
 
 #define AE_LOG_AE_INFO 0x800u  // the AE information and EXIF lines

@@ -3,10 +3,10 @@
 #include <string.h>
 
 #include "ae_algo_data.h"
-#include "ae_exp_setting_v7_0.h"
+#include "ae_exp_setting.h"
 #include "ae_init_items.h"
 #include "ae_param_Records.h"
-#include "ae_pline_v7_0.h"
+#include "ae_pline.h"
 #include "ae_sync.h"
 #include "ae_sync_log.h"
 #include "ae_sync_v7_0.h"

@@ -7,12 +7,12 @@
 
 #include "ae_ev_comp_v7_0.h"
 #include "ae_exp_result_v7_0.h"
-#include "ae_exp_setting_v7_0.h"
+#include "ae_exp_setting.h"
 #include "ae_log_capture.h"
 #include "ae_meter_fixture.h"
 #include "ae_perframe_v7_0.h"
 #include "ae_pline_fixture.h"
-#include "ae_pline_v7_0.h"
+#include "ae_pline.h"
 #include "ae_property.h"
 #include "ae_seam_recorder.h"
 
