@@ -20,18 +20,17 @@ import shutil
 import sys
 import tempfile
 
-# The headers a platform sees of the AE front end: the instance slot, the platform table's row,
-# the property ids and the revision number.
-AE_SLOT = ["ae_algo_data.h", "ae_platform.h", "ae_property.h", "ae_version.h"]
-AE_PLATFORM = {"front": AE_SLOT, "smooth": None, "targets": None, "hdr": None, "sync": None, "pline": None,
+# What a platform sees of the AE library beside its cores: the instance slots (slot/: the slot,
+# the platform table's row, the property ids and the revision number).
+AE_PLATFORM = {"slot": None, "smooth": None, "targets": None, "hdr": None, "sync": None, "pline": None,
                "common": None}
 
 # library source root -> {folder: {allowed folder: None (any header) or [headers]}}
 LIBRARIES = {
-    # front -> platforms -> subsystem cores -> pline -> common. v7_s runs on the v7_0 state and
-    # v6_s shares v7_0's smoothing face view.
+    # front -> platforms -> subsystem cores -> pline -> common, the instance slots below the front
+    # end and the platforms. v7_s runs on the v7_0 state and v6_s shares v7_0's smoothing face view.
     "modules/AE/src": {
-        "front": {"sync": ["ae_sync.h", "sync_frame.h"], "common": None},
+        "front": {"slot": None, "sync": ["ae_sync.h", "sync_frame.h"], "common": None},
         "v7_0": dict(AE_PLATFORM),
         "v7_s": dict(AE_PLATFORM, v7_0=None),
         "v6_s": dict(AE_PLATFORM, v7_0=["ae_smooth_v7_0.h"]),
@@ -40,6 +39,7 @@ LIBRARIES = {
         "targets": {"pline": None, "common": None},
         "sync": {"pline": None, "common": None},
         "pline": {"common": None},
+        "slot": {"common": None},
         "common": {},
     },
     # replay -> front -> v7_0 -> core -> assists -> hw_adapt -> tuning -> toolbox -> base. The replay

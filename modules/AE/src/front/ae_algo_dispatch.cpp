@@ -7,7 +7,7 @@
 #include "ae_ext_func.h"
 #include "ae_log.h"
 #include "ae_perf.h"
-#include "ae_platform.h"
+#include "ae_platform_select.h"
 #include "ae_property.h"
 
 namespace {

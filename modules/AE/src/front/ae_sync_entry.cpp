@@ -1,39 +1,22 @@
-// The four sync entry points over the one sync state of the process, and the services that state
-// runs on: the AE instances of this process (the slot table), the library's own extension entry,
-// and each platform's reading of its instances. The Platform control is served here, everything
-// else by the state's installed platform.
-#include "ae_algo_data.h"
+// The four sync entry points over the one sync state of the process, and what that state runs on:
+// each platform's synchronisation (its row, over its own instances) and the library's own
+// extension entry. The Platform control is served here, everything else by the state's installed
+// platform.
 #include "ae_platform.h"
 #include "ae_sync.h"
-#include "ae_version.h"
 #include "merrow.h"
-#include "sync_frame.h"
 
 namespace {
 
-void* instance(uint32_t cam_id) { return algo_data_query(cam_id); }
+const aesync_wiring kWiring = {
+    {/* AESYNC_PLATFORM_V6_S */ &aesync_row_v6_s, /* AESYNC_PLATFORM_V7_0 */ &aesync_row_v7_0,
+     /* AESYNC_PLATFORM_V7_S */ &aesync_row_v7_0},
+    ae_algo_ext};
 
-void* instance_v6_s(uint32_t cam_id) {
-    ae_algo_data* ae = algo_data_query(cam_id);
-    return ae && ae->func.init == ae_platform_row_v6_s.init ? ae : nullptr;
-}
-
-aesync_services make_services() {
-    aesync_services env = {};
-    env.revision = ae_kRevision;
-    env.instance = instance;
-    env.instance_v6_s = instance_v6_s;
-    env.ext = ae_algo_ext;
-    ae_sync_services_v7_0(&env);
-    ae_sync_services_v6_s(&env);
-    return env;
-}
-
-// The one sync state of the process, on the services of this library.
+// The one sync state of the process, on this library's platforms.
 aesync_state* sync_state() {
-    static const aesync_services kServices = make_services();
     static aesync_state state;
-    state.env = &kServices;
+    state.env = &kWiring;
     return &state;
 }
 

@@ -13,23 +13,14 @@ namespace {
 constexpr const char* kPropNames[AESYNC_PROP_COUNT] = {
     "vendor.debug.ae.sync.perf.enable", "vendor.debug.ae.sync.manual", "vendor.debug.ae.sync.evofst"};
 
-constexpr aesync_func_table kV6sRow = {ae_sync_init_v6_s, ae_sync_main_v6_s, ae_sync_ctrl_v6_s, aesync_reset_v6s};
-constexpr aesync_func_table kV7Row = {ae_sync_init_v7_0, ae_sync_main_v7_0, ae_sync_ctrl_v7_0, ae_sync_reset_v7_0};
-
 }  // namespace
 
 void do_sync_platform_init(aesync_state* state) {
-    switch (state->platform) {
-        case AESYNC_PLATFORM_V6_S:
-            state->func = kV6sRow;
-            break;
-        case AESYNC_PLATFORM_V7_0:
-        case AESYNC_PLATFORM_V7_S:
-            state->func = kV7Row;
-            break;
-        default:
-            AE_LOG("[do_sync_platform_init][sync] Error, unsupport platform:%d\n", state->platform);
-            break;
+    const aesync_func_table* row = state->platform < AESYNC_PLATFORM_COUNT ? state->env->rows[state->platform] : nullptr;
+    if (row) {
+        state->func = *row;
+    } else {
+        AE_LOG("[do_sync_platform_init][sync] Error, unsupport platform:%d\n", state->platform);
     }
 }
 

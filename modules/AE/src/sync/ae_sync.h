@@ -1,14 +1,14 @@
 // The multi-camera exposure sync's state and its four operations. The Platform control chooses
-// the implementation (its function table); init, main, ctrl and reset run it. The layer above
-// owns the one state of the process and installs the services (sync_frame.h) the
-// implementations reach the AE instances through. Not guarded: the host calls the sync and the AE
-// entry points of the cameras it serves from one thread at a time.
+// the implementation (its function table); init, main, ctrl and reset run it. The
+// implementations are the AE platforms' (each reads its own instances); the layer above owns the
+// one state of the process and installs the platforms' rows and the AE library's extension entry
+// (aesync_wiring). Not guarded: the host calls the sync and the AE entry points of the cameras it
+// serves from one thread at a time.
 #pragma once
 
 #include <stdint.h>
 
-#include "ae_sync_v6_s.h"
-#include "ae_sync_v7_0.h"
+#include "ae_sync_items.h"
 #include "sync_frame.h"
 
 struct aesync_state;
@@ -27,21 +27,29 @@ struct aesync_prop_pair {
     int32_t value;
 };
 
+#define AESYNC_PLATFORM_COUNT 3
+
+// What the owner of the state gives it: each synchronisation platform's operations (by
+// AESYNC_PLATFORM_V6_S, _V7_0, _V7_S; null for one that is not built) and the AE library's
+// extension entry (ae_algo_ext), as a host calls it, through which an implementation prepares a
+// camera's AE instance.
+struct aesync_wiring {
+    const aesync_func_table* rows[AESYNC_PLATFORM_COUNT];
+    int (*ext)(uint32_t ext_id, uint32_t sensor_id, const void* in, uint32_t in_size, void* out, uint32_t out_size);
+};
+
 enum aesync_prop_id { AESYNC_PROP_PERF = 0, AESYNC_PROP_MANUAL = 1, AESYNC_PROP_EVOFST = 2, AESYNC_PROP_COUNT = 3 };
 
 struct aesync_state {
-    const aesync_services* env;  // installed by the owner before any call
+    const aesync_wiring* env;  // installed by the owner before any call
     uint32_t platform;   // 0 v6_s, 1 v7_0, 2 v7_s
     uint32_t perf_flag;  // "vendor.debug.ae.sync.perf.enable" was non-zero at the last init
     aesync_func_table func;  // empty until a Platform control installs a row
     aesync_prop_pair props[AESYNC_PROP_COUNT];
-    // The implementations' areas.
-    aesync_v7_0_area v7;
-    aesync_v6_s_area v6;
 };
 
-// Fills the function table from the platform field; an unknown platform is logged and leaves the
-// table as it is.
+// Fills the function table from the platform field's row; an unknown platform (or one whose row
+// is not built) is logged and leaves the table as it is.
 void do_sync_platform_init(aesync_state* state);
 
 // The Platform control: one 24-byte aesync_item whose data is the u32 platform. 1 done, 0 refused.

@@ -5,7 +5,7 @@
 
 #include <math.h>
 
-#include "ae_exp_log_v7_0.h"
+#include "ae_exp_log.h"
 #include "ae_fdcwr_smooth.h"
 #include "ae_log.h"
 #include "ae_param_Records.h"
@@ -38,18 +38,18 @@ int32_t trunc_i32(double v) {
 
 }  // namespace
 
-int32_t ae_face_touch_target(void* ctx, const ae_face_touch_io& io, int32_t cwr, int32_t fdy) {
+int32_t ae_face_touch_target(const ae_face_touch_io& io, int32_t cwr) {
     *io.ev_ofs = 0;
     int32_t result = cwr;
     bool applied = false;
-    if (io.touch_on == 1 && io.touch_reset(ctx) != 0) {
-        io.touch_target(ctx, cwr, &result);
+    if (io.touch) {
+        result = io.touch_cwr;
         AE_LOG_IF(AE_LOG_TARGET, "[%s] touchcwr:%d\n", io.head, result);
         applied = true;
     } else {
         // A face target that differs from the CWR is the face metering's.
-        int32_t face = cwr;
-        if (io.face_target(ctx, fdy, cwr, &face) != 0 && face != cwr) {
+        const int32_t face = io.face_cwr;
+        if (io.face_valid != 0 && face != cwr) {
             result = face;
             applied = true;
         }

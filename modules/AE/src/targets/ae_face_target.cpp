@@ -4,7 +4,7 @@
 // record's callbacks supply.
 #include "targets_frame.h"
 
-#include "ae_exp_log_v7_0.h"
+#include "ae_exp_log.h"
 #include "ae_log.h"
 #include "ae_param_Records.h"
 #include "ae_log2_table.h"

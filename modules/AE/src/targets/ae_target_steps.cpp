@@ -3,7 +3,7 @@
 #include <math.h>
 #include <stdlib.h>
 
-#include "ae_exp_log_v7_0.h"
+#include "ae_exp_log.h"
 #include "ae_log.h"
 #include "ae_log2_table.h"
 #include "ae_math.h"

@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "ae_area.h"
-#include "ae_exp_log_v7_0.h"
+#include "ae_exp_log.h"
 #include "ae_log.h"
 #include "ae_param_Records.h"
 #include "ae_log2_table.h"

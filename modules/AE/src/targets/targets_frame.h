@@ -220,19 +220,20 @@ struct ae_face_prob_in {
 int32_t face_prob_measure(const ae_platform_policy& p, const ae_face_prob_in& in, ae_face_target_state* ft);
 
 // Touch and face metering in place of the CWR (flag 0x10 and the touch/face EV offset when one
-// applied), through the platform's touch reset, touch target and face target; head names the
-// caller in its lines (face_line: the face branch logs its target too).
+// applied). The platform decides beforehand which one the frame runs (touch while touch metering
+// holds, else the face) and computes that target; head names the caller in its lines (face_line:
+// the face branch logs its target too).
 struct ae_face_touch_io {
     const char* head;
     bool face_line;
-    int32_t touch_on;  // touch valid flag
-    int32_t (*touch_reset)(void* ctx);
-    int32_t (*touch_target)(void* ctx, int32_t normal, int32_t* touch_cwr);
-    int32_t (*face_target)(void* ctx, int32_t y, int32_t normal, int32_t* face_target);
+    bool touch;          // touch metering holds (touch on and not reset): touch_cwr, else the face
+    int32_t touch_cwr;   // the touch target
+    int32_t face_valid;  // the face target's answer (non-zero: a face target was given)
+    int32_t face_cwr;    // the face target
     int32_t* flags;   // the target block's flags word
     int32_t* ev_ofs;  // the touch/face EV offset
 };
-int32_t ae_face_touch_target(void* ctx, const ae_face_touch_io& io, int32_t cwr, int32_t fdy);
+int32_t ae_face_touch_target(const ae_face_touch_io& io, int32_t cwr);
 
 // The face link CWR after its blend: cut at the face high bound (probability entries 28 and 29),
 // the FLT entries cleared without a face, the record scaled by the face link probability (entry

@@ -152,16 +152,19 @@ int32_t check_face_target_v6_s(ae_algo_data* instance, int32_t y, int32_t normal
 
 int32_t cal_face_touch_target_v6_s(ae_algo_data* instance, int32_t cwr, int32_t fdy) {
     ae_v6_s_algo& a = v6_s_state(instance)->algo;
-    const ae_face_touch_io io = {
-        "cal_face_touch_target_v6_s",
-        true,
-        a.touch.touch,
-        [](void* ctx) { return check_touch_reset_v6_s(static_cast<ae_algo_data*>(ctx)); },
-        [](void* ctx, int32_t normal, int32_t* cwr) { return check_touch_target_v6_s(static_cast<ae_algo_data*>(ctx), normal, cwr); },
-        [](void* ctx, int32_t y, int32_t normal, int32_t* t) { return check_face_target_v6_s(static_cast<ae_algo_data*>(ctx), y, normal, t); },
-        &a.target.info.flags,
-        &a.target.face.touch_face_ev_ofs};
-    return ae_face_touch_target(instance, io, cwr, fdy);
+    ae_face_touch_io io = {};
+    io.head = "cal_face_touch_target_v6_s";
+    io.face_line = true;
+    io.touch = a.touch.touch == 1 && check_touch_reset_v6_s(instance) != 0;
+    io.touch_cwr = io.face_cwr = cwr;
+    if (io.touch) {
+        check_touch_target_v6_s(instance, cwr, &io.touch_cwr);
+    } else {
+        io.face_valid = check_face_target_v6_s(instance, fdy, cwr, &io.face_cwr);
+    }
+    io.flags = &a.target.info.flags;
+    io.ev_ofs = &a.target.face.touch_face_ev_ofs;
+    return ae_face_touch_target(io, cwr);
 }
 
 int32_t handle_fd_cwr_v6_s(ae_algo_data* instance, int32_t exp_cwr, int32_t normal, int32_t fdy) {

@@ -6,7 +6,7 @@
 
 #include "ae_cwr_range.h"
 #include "ae_ev_comp_v6_s.h"
-#include "ae_exp_log_v7_0.h"
+#include "ae_exp_log.h"
 #include "ae_log.h"
 #include "ae_log2_table.h"
 #include "ae_math.h"

@@ -3,7 +3,7 @@
 #include <math.h>
 
 #include "ae_exp_grid.h"
-#include "ae_exp_setting_v7_0.h"
+#include "ae_exp_setting.h"
 #include "ae_fixed_point.h"
 #include "ae_gain_arith.h"
 #include "ae_log.h"

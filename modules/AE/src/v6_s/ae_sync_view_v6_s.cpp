@@ -1,6 +1,5 @@
-// The multi-camera sync's services over v6_s instances: the view the sync reads of an instance,
-// the exposure its statistics were taken at, the HDR split of a slave's new exposure, the HDR
-// exposure ratio and the sync's EXIF words.
+// What the multi-camera sync reads of v6_s instances: the instance of a camera, the view of it,
+// the exposure its statistics were taken at, and the HDR split of a slave's new exposure.
 #include <string.h>
 
 #include "ae_algo_data.h"
@@ -10,13 +9,16 @@
 #include "ae_property.h"
 #include "ae_stat_v6_s.h"
 #include "ae_state_v6_s.h"
-#include "ae_v6_s_report.h"
-#include "sync_frame.h"
+#include "ae_sync_v6_s.h"
 
-namespace {
+ae_algo_data* aesync_instance_v6_s(uint32_t cam_id) {
+    ae_algo_data* ae = algo_data_query(cam_id);
+    return ae && ae->func.init == ae_platform_row_v6_s.init ? ae : nullptr;
+}
 
-void view(void* instance, aesync_v6_s_view* v) {
-    const ae_algo_data* ae = static_cast<const ae_algo_data*>(instance);
+aesync_v6_s_view aesync_view_v6_s(const ae_algo_data* ae) {
+    aesync_v6_s_view view = {};
+    aesync_v6_s_view* v = &view;
     const ae_v6_s_state* st = v6_s_state(ae);
     v->stat_raw = st->res.stat_raw;
     v->stat_calc = st->res.stat_calc;
@@ -47,15 +49,16 @@ void view(void* instance, aesync_v6_s_view* v) {
     v->flicker_60hz = a.flow.flicker_mode == AE_V6_S_FLICKER_60HZ ||
                       (a.flow.flicker_mode == AE_V6_S_FLICKER_AUTO && a.flow.flicker_auto == 1);
     v->sensor_mode = a.flow.sensor_mode;
+    return view;
 }
 
-void stat_exposure(void* instance, uint32_t cam_id, ae_ev_setting_v6_s* exp, uint32_t* cwv) {
-    const ae_v6_s_state* st = v6_s_state(static_cast<const ae_algo_data*>(instance));
+void aesync_stat_exposure_v6_s(const ae_algo_data* instance, uint32_t cam_id, ae_ev_setting_v6_s* exp, uint32_t* cwv) {
+    const ae_v6_s_state* st = v6_s_state(instance);
     search_ev_queue_v6_s(cam_id, st->algo.meter.stat_key, &st->algo.ev_queue, exp);
     *cwv = v6_s_load_u32(st->res.stat_calc, AE_V6_S_CALC_CWV);
 }
 
-bool hdr_split(const aesync_hdr_split_in_v6_s* in, aesync_hdr_split_out_v6_s* out) {
+bool aesync_hdr_split_v6_s(const aesync_hdr_split_in_v6_s* in, aesync_hdr_split_out_v6_s* out) {
     ae_hdr_init_ev_info_v6_s info = {};
     info.device = in->device;
     info.gains = in->gains;
@@ -79,16 +82,4 @@ bool hdr_split(const aesync_hdr_split_in_v6_s* in, aesync_hdr_split_out_v6_s* ou
         out->e[k] = {x.exp, x.afe_gain, x.isp_gain, iso[k]};
     }
     return true;
-}
-
-void exif(void* out) { get_sync_exif_info_v6_s(out, nullptr); }
-
-}  // namespace
-
-void ae_sync_services_v6_s(aesync_services* env) {
-    env->view_v6_s = view;
-    env->stat_exposure_v6_s = stat_exposure;
-    env->hdr_split_v6_s = hdr_split;
-    env->hdr_ratio_v6_s = ae_vhdr_cal_rto_from_exp_afe_v6_s;
-    env->exif_v6_s = exif;
 }

@@ -10,7 +10,7 @@
 #include "ae_log.h"
 #include "ae_log2_table.h"
 #include "ae_param_Records.h"
-#include "ae_ratio_v7_0.h"
+#include "ae_ratio.h"
 #include "ae_stat_v6_s.h"
 #include "ae_state_v6_s.h"
 #include "ae_v6_s_report_records.h"

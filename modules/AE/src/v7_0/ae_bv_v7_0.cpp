@@ -9,7 +9,7 @@
 #include "ae_log.h"
 #include "ae_log2_table.h"
 #include "ae_platform_policy.h"
-#include "ae_pline_v7_0.h"
+#include "ae_pline.h"
 
 namespace {
 

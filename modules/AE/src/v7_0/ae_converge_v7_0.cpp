@@ -8,7 +8,7 @@
 #include "ae_log.h"
 #include "ae_log2_table.h"
 #include "ae_math.h"
-#include "ae_pline_v7_0.h"
+#include "ae_pline.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "ae_default_tuning_v7_0.h"
-#include "ae_exp_setting_v7_0.h"
+#include "ae_exp_setting.h"
 #include "ae_hdr_v7_0.h"
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"

@@ -4,7 +4,7 @@
 // and go. The face link threshold and the v7_s face weighting share its threshold tables and its
 // face probability.
 #include "ae_default_tuning_v7_0.h"
-#include "ae_exp_log_v7_0.h"
+#include "ae_exp_log.h"
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_log2_table.h"

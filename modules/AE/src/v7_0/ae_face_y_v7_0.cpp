@@ -14,7 +14,7 @@
 #include "ae_log.h"
 #include "ae_log2_table.h"
 #include "ae_math.h"
-#include "ae_ratio_v7_0.h"
+#include "ae_ratio.h"
 #include "ae_table2d.h"
 #include "ae_targets_v7_0.h"
 #include "ae_wide_arith.h"

@@ -5,7 +5,7 @@
 
 #include "ae_default_tuning_v7_0.h"
 #include "ae_fdcwr_smooth.h"
-#include "ae_exp_log_v7_0.h"
+#include "ae_exp_log.h"
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_log2_table.h"
@@ -29,16 +29,19 @@ constexpr int kProbFlt = 27;
 
 int32_t cal_face_touch_target_v7_0(ae_algo_data* instance, int32_t cwr, int32_t fdy) {
     ae_v7_0_state& s = *v7_0_state(instance);
-    const ae_face_touch_io io = {
-        "cal_face_touch_target_v7_0",
-        false,
-        s.touch.touch,
-        [](void* ctx) { return check_touch_reset_v7_0(static_cast<ae_algo_data*>(ctx)); },
-        [](void* ctx, int32_t normal, int32_t* cwr) { return check_touch_target_v7_0(static_cast<ae_algo_data*>(ctx), normal, cwr); },
-        [](void* ctx, int32_t y, int32_t normal, int32_t* t) { return check_face_target_v7_0(static_cast<ae_algo_data*>(ctx), y, normal, t); },
-        &s.nb.target.own.info.flags,
-        &s.meter.frame.touch_face_ev_ofs};
-    return ae_face_touch_target(instance, io, cwr, fdy);
+    ae_face_touch_io io = {};
+    io.head = "cal_face_touch_target_v7_0";
+    io.face_line = false;
+    io.touch = s.touch.touch == 1 && check_touch_reset_v7_0(instance) != 0;
+    io.touch_cwr = io.face_cwr = cwr;
+    if (io.touch) {
+        check_touch_target_v7_0(instance, cwr, &io.touch_cwr);
+    } else {
+        io.face_valid = check_face_target_v7_0(instance, fdy, cwr, &io.face_cwr);
+    }
+    io.flags = &s.nb.target.own.info.flags;
+    io.ev_ofs = &s.meter.frame.touch_face_ev_ofs;
+    return ae_face_touch_target(io, cwr);
 }
 
 int32_t handle_fd_cwr(ae_algo_data* instance, int32_t exp_cwr, int32_t normal, int32_t fdy) {

@@ -5,13 +5,13 @@
 #include "ae_default_tuning_v7_0.h"
 #include "ae_ev_comp_v7_0.h"
 #include "ae_exp_result_v7_0.h"
-#include "ae_exp_setting_v7_0.h"
+#include "ae_exp_setting.h"
 #include "ae_hdr_v7_0.h"
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_param_Records.h"
 #include "ae_perframe_v7_0.h"
-#include "ae_ratio_v7_0.h"
+#include "ae_ratio.h"
 #include "ae_result_queue_v7_0.h"
 #include "ae_state_machine_v7_0.h"
 #include "ae_state_v7_0.h"
@@ -280,21 +280,52 @@ void perframe_active(const Frame& f) {
     }
 }
 
-void handle_perframe(const Frame& f) {
+// The lines of a locked or monitoring frame, by the handler that runs it.
+struct HeldTexts {
+    const char* skip;     // (statistics frame key, request)
+    const char* lock;     // (ev_comp, ev_comp_stat, ev_idx)
+    const char* monitor;
+};
+constexpr HeldTexts kPerframeHeld = {
+    "[handle_ae][PERFRAME][LOCK] update skip frame, curr:%d, skip:%d\n",
+    "[handle_ae][PERFRAME][LOCK] ev_comp:%d, ev_stat:%d, ev_idx:%d\n",
+    "[handle_ae][PERFRAME][MONITOR] skip AE algo\n",
+};
+constexpr HeldTexts kCalInfoHeld = {
+    "[handle_ae][CAL_INFO][LOCK] update skip frame, curr:%d, skip:%d\n",
+    "[handle_ae][CAL_INFO][LOCK] ev_comp:%d, ev_stat:%d, ev_idx:%d\n",
+    "[handle_ae][CAL_INFO][MONITOR] skip AE algo\n",
+};
+
+// The texts are format strings held in a table, so the compiler cannot check them at the call.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+
+// A locked frame keeps its exposure (and marks a skipped frame), a monitoring one runs no AE;
+// false for any other sub-state, which the caller handles.
+bool handle_held(const Frame& f, const HeldTexts& t) {
     const ae_v7_0_evc_state& evc = f.c.evc;
     switch (f.c.state.sub_state) {
     case AE_SUB_STATE_LOCK:
         perframe_lock(f);
-        if (mark_skip(f)) {
-            AE_LOGI("[handle_ae][PERFRAME][LOCK] update skip frame, curr:%d, skip:%d\n", f.c.stat_mag, f.c.stat_req);
-        }
-        AE_LOGI("[handle_ae][PERFRAME][LOCK] ev_comp:%d, ev_stat:%d, ev_idx:%d\n", evc.ev_comp, evc.ev_comp_stat,
-                evc.cur.ev_idx);
-        break;
+        if (mark_skip(f)) AE_LOGI(t.skip, f.c.stat_mag, f.c.stat_req);
+        AE_LOGI(t.lock, evc.ev_comp, evc.ev_comp_stat, evc.cur.ev_idx);
+        return true;
     case AE_SUB_STATE_MONITOR:
         perframe_monitor(f);
-        AE_LOGI("[handle_ae][PERFRAME][MONITOR] skip AE algo\n");
-        break;
+        AE_LOGI(t.monitor);
+        return true;
+    default:
+        return false;
+    }
+}
+
+#pragma GCC diagnostic pop
+
+void handle_perframe(const Frame& f) {
+    if (handle_held(f, kPerframeHeld)) return;
+    switch (f.c.state.sub_state) {
     case AE_SUB_STATE_ACTIVE:
         perframe_active(f);
         break;
@@ -364,24 +395,8 @@ void handle_no_perframe(const Frame& f) {
 }
 
 void handle_cal_info(const Frame& f) {
-    const ae_v7_0_evc_state& evc = f.c.evc;
-    switch (f.c.state.sub_state) {
-    case AE_SUB_STATE_LOCK:
-        perframe_lock(f);
-        if (mark_skip(f)) {
-            AE_LOGI("[handle_ae][CAL_INFO][LOCK] update skip frame, curr:%d, skip:%d\n", f.c.stat_mag, f.c.stat_req);
-        }
-        AE_LOGI("[handle_ae][CAL_INFO][LOCK] ev_comp:%d, ev_stat:%d, ev_idx:%d\n", evc.ev_comp, evc.ev_comp_stat,
-                evc.cur.ev_idx);
-        break;
-    case AE_SUB_STATE_MONITOR:
-        perframe_monitor(f);
-        AE_LOGI("[handle_ae][CAL_INFO][MONITOR] skip AE algo\n");
-        break;
-    default:
-        AE_LOG("[handle_ae][CAL_INFO] error, unknown state:%d\n", f.c.state.sub_state);
-        break;
-    }
+    if (handle_held(f, kCalInfoHeld)) return;
+    AE_LOG("[handle_ae][CAL_INFO] error, unknown state:%d\n", f.c.state.sub_state);
 }
 
 // A strobe frame computes again and keeps the flash LCE pair it began with.

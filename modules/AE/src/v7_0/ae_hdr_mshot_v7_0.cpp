@@ -4,16 +4,16 @@
 #include <inttypes.h>
 #include <string.h>
 
-#include "ae_exp_log_v7_0.h"
-#include "ae_exp_setting_v7_0.h"
+#include "ae_exp_log.h"
+#include "ae_exp_setting.h"
 #include "ae_hdr_mshot_v7_0.h"
 #include "ae_hdr_v7_0.h"
 #include "ae_log.h"
 #include "ae_log2_table.h"
 #include "ae_math.h"
 #include "ae_param_Records.h"
-#include "ae_pline_v7_0.h"
-#include "ae_ratio_v7_0.h"
+#include "ae_pline.h"
+#include "ae_ratio.h"
 #include "ae_table2d.h"
 
 namespace {

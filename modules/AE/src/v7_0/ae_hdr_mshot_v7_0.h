@@ -5,7 +5,7 @@
 
 #include "ae_neighbour_state_v7_0.h"
 #include "ae_pline_types.h"
-#include "ae_pline_v7_0.h"
+#include "ae_pline.h"
 
 struct ae_hdr_oe_lut_Param;
 

@@ -7,7 +7,7 @@
 
 #include "ae_ev_comp_v7_0.h"
 #include "ae_default_tuning_v7_0.h"
-#include "ae_exp_setting_v7_0.h"
+#include "ae_exp_setting.h"
 #include "ae_gain_arith.h"
 #include "ae_hdr_v7_0.h"
 #include "ae_hdr_steps_v7_0.h"
@@ -16,7 +16,7 @@
 #include "ae_log2_table.h"
 #include "ae_math.h"
 #include "ae_param_Records.h"
-#include "ae_ratio_v7_0.h"
+#include "ae_ratio.h"
 #include "ae_stat_layout.h"
 
 namespace {

@@ -4,14 +4,14 @@
 #include <stdlib.h>
 
 #include "ae_default_tuning_v7_0.h"
-#include "ae_exp_setting_v7_0.h"
+#include "ae_exp_setting.h"
 #include "ae_gain_arith.h"
 #include "ae_hdr_v7_0.h"
 #include "ae_hdr_steps_v7_0.h"
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_param_Records.h"
-#include "ae_ratio_v7_0.h"
+#include "ae_ratio.h"
 
 namespace {
 

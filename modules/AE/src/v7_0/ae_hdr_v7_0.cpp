@@ -5,7 +5,7 @@
 
 #include "ae_hdr_v7_0.h"
 #include "ae_log.h"
-#include "ae_ratio_v7_0.h"
+#include "ae_ratio.h"
 
 namespace {
 

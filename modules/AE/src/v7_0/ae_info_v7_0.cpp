@@ -12,8 +12,8 @@
 #include "ae_log.h"
 #include "ae_log2_table.h"
 #include "ae_param_Records.h"
-#include "ae_pline_v7_0.h"
-#include "ae_ratio_v7_0.h"
+#include "ae_pline.h"
+#include "ae_ratio.h"
 #include "ae_wide_arith.h"
 
 #define AE_LOG_AE_INFO 0x800u  // the AE information and EXIF lines
@@ -95,7 +95,9 @@ void get_ae_info_v7(ae_info_record* info, const ae_algo_data* instance, const ae
     info->algo_rto = 0;
     info->stable[0] = s.common.stable.is_stable;
     info->stable[1] = s.common.stable.stable_pair;
-    info->cwr2 = s.meter.cwr[1];
+    // The metering result's second CWR: the AE exposure CWR the frame target decided, where the
+    // "[AE_ALGO]" line and the EXIF block read it.
+    info->cwr2 = s.meter.frame.exp_cwr;
     info->dr = p ? p->dr(instance) : tg.dr;
     info->reach_bound = p ? p->reach_bound(instance) : is_pline_idx_at_bound_v7_0(instance);
     info->subsample = replay ? 0 : s.common.vsync.sub;
@@ -162,8 +164,10 @@ void get_ae_info_v7(ae_info_record* info, const ae_algo_data* instance, const ae
     info->delta_ev2 = s.smooth.delta;
     info->flk_src_sel = tuning_word(&t->flowft, kFlkSrcSelOffset);
     info->frame_avg = restored ? e.frame_le_avg : static_cast<int32_t>(m.bin.avg_y);
-    info->target_words[0] = s.meter.target[0];
-    info->target_words[1] = s.meter.target[1];
+    // The first two targets of the target state, as the reports list them: the main target and the
+    // histogram-stretch target.
+    info->target_words[0] = s.nb.target.own.info.t_mt;
+    info->target_words[1] = s.nb.target.own.info.t_hs;
 
     const int id = static_cast<int>(instance->sensor_id);
     if (p) {

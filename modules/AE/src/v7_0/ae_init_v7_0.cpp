@@ -14,7 +14,7 @@
 #include "ae_item_rule_v7_0.h"
 #include "ae_log.h"
 #include "ae_log2_table.h"
-#include "ae_pline_v7_0.h"
+#include "ae_pline.h"
 #include "ae_property.h"
 #include "ae_version.h"
 

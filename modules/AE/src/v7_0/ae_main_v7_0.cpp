@@ -12,7 +12,7 @@
 #include "ae_dump_v7_0.h"
 #include "ae_ev_comp_v7_0.h"
 #include "ae_exif_v7_0.h"
-#include "ae_exp_log_v7_0.h"
+#include "ae_exp_log.h"
 #include "ae_exp_result_v7_0.h"
 #include "ae_ext_func.h"
 #include "ae_handle_ae_v7_0.h"

@@ -6,7 +6,7 @@
 #include "ae_default_tuning_v7_0.h"
 #include "ae_ev_comp_v7_0.h"
 #include "ae_exp_result_v7_0.h"
-#include "ae_exp_setting_v7_0.h"
+#include "ae_exp_setting.h"
 #include "ae_hdr_v7_0.h"
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"

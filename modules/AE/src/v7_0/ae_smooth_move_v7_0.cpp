@@ -5,7 +5,7 @@
 #include "ae_default_tuning_v7_0.h"
 #include "ae_instance_v7_0.h"
 #include "ae_log2_table.h"
-#include "ae_pline_v7_0.h"
+#include "ae_pline.h"
 #include "ae_smooth_v7_0.h"
 #include "ae_wide_arith.h"
 

@@ -11,7 +11,7 @@
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_log2_table.h"
-#include "ae_pline_v7_0.h"
+#include "ae_pline.h"
 #include "ae_wide_arith.h"
 
 namespace {

@@ -1,18 +1,16 @@
-// The multi-camera sync's services over v7 instances (v7_0 and v7_s run on one state): the view
-// the sync reads of an instance, the stability a slave takes from its master, the record the sync
+// What the multi-camera sync reads and writes of v7 instances (v7_0 and v7_s run on one state):
+// the view of an instance, the stability a slave takes from its master, the record the sync
 // leaves in a master, and the v7_0 statistics the cameras' overlapping view is measured with.
 #include <string.h>
 
 #include "ae_algo_data.h"
 #include "ae_instance_v7_0.h"
-#include "ae_platform.h"
 #include "ae_stat_v7_0.h"
-#include "sync_frame.h"
+#include "ae_sync_v7_0.h"
 
-namespace {
-
-void view(void* instance, aesync_cam_view* v) {
-    ae_algo_data* ae = static_cast<ae_algo_data*>(instance);
+aesync_cam_view aesync_view_of(ae_algo_data* ae) {
+    aesync_cam_view view = {};
+    aesync_cam_view* v = &view;
     ae_v7_0_state* s = v7_0_state(ae);
     v->req_num = ae->req_num;
     v->frame_key = ae->frame_key;
@@ -32,18 +30,19 @@ void view(void* instance, aesync_cam_view* v) {
     v->lock = s->common.vsync.lock;
     v->sub_skip = s->common.sub_skip;
     v->record = &s->sync;
+    return view;
 }
 
-void follow_master(void* slave, const void* master) {
-    ae_v7_0_state* cs = v7_0_state(static_cast<ae_algo_data*>(slave));
-    const ae_v7_0_state* ms = v7_0_state(static_cast<const ae_algo_data*>(master));
+void aesync_follow_master_v7_0(ae_algo_data* slave, const ae_algo_data* master) {
+    ae_v7_0_state* cs = v7_0_state(slave);
+    const ae_v7_0_state* ms = v7_0_state(master);
     cs->common.stable.is_stable = ms->common.stable.is_stable;
     cs->metering.conv.soft_stable = ms->metering.conv.soft_stable;
     cs->metering.conv.soft_flk_stable = ms->metering.conv.soft_flk_stable;
     cs->nb.target.own.flk.img_flk_state = ms->nb.target.own.flk.img_flk_state;
 }
 
-bool fov_window(const aesync_fov_rect* f, uint32_t w, uint32_t h, aesync_window* out) {
+bool aesync_fov_window_v7_0(const aesync_fov_rect* f, uint32_t w, uint32_t h, aesync_window* out) {
     ae_raw_region region;
     init_aao_block(&region, f->x0, f->x1, f->y0, f->y1, f->raw_w, f->raw_h);
     if (region.w == 0 || region.h == 0) return false;
@@ -56,7 +55,7 @@ bool fov_window(const aesync_fov_rect* f, uint32_t w, uint32_t h, aesync_window*
     return true;
 }
 
-void window_lum(const aesync_window* window, const uint8_t* aao, aesync_lum* lum) {
+void aesync_window_lum_v7_0(const aesync_window* window, const uint8_t* aao, aesync_lum* lum) {
     // Scratch of the weights: rebuilt for every window.
     static ae_weighting_table weight;
     static ae_stat_calc_result stat;
@@ -65,14 +64,4 @@ void window_lum(const aesync_window* window, const uint8_t* aao, aesync_lum* lum
     get_weighting_table_v7_0(&weight, &win, aao);
     get_stat_calc_7_0(&stat, &win, &weight, aao, nullptr, 1000);
     *lum = {stat.cwv_y, stat.cwv_l, stat.avg_y, stat.avg_l};
-}
-
-}  // namespace
-
-void ae_sync_services_v7_0(aesync_services* env) {
-    env->view_v7 = view;
-    env->follow_master_v7 = follow_master;
-    env->aao_grid = ae_aao_grid;
-    env->fov_window = fov_window;
-    env->window_lum = window_lum;
 }

@@ -5,7 +5,7 @@
 
 #include "ae_area.h"
 #include "ae_default_tuning_v7_0.h"
-#include "ae_exp_log_v7_0.h"
+#include "ae_exp_log.h"
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_log2_table.h"

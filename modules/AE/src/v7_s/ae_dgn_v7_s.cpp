@@ -6,13 +6,13 @@
 
 #include "ae_ev_comp_v7_s.h"
 #include "ae_exp_result_v7_0.h"
-#include "ae_exp_setting_v7_0.h"
+#include "ae_exp_setting.h"
 #include "ae_fixed_point.h"
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_math.h"
 #include "ae_perframe_v7_s.h"
-#include "ae_ratio_v7_0.h"
+#include "ae_ratio.h"
 #include "ae_state_machine_v7_0.h"
 #include "ae_wide_arith.h"
 

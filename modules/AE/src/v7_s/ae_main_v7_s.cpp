@@ -17,7 +17,7 @@
 #include "ae_meter_v7_s.h"
 #include "ae_perframe_v7_0.h"
 #include "ae_perframe_v7_s.h"
-#include "ae_pline_v7_0.h"
+#include "ae_pline.h"
 #include "ae_stat_read_v7_s.h"
 
 namespace {

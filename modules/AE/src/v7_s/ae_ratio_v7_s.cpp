@@ -1,7 +1,7 @@
 #include "ae_ratio_v7_s.h"
 
 #include "ae_platform_policy.h"
-#include "ae_ratio_v7_0.h"
+#include "ae_ratio.h"
 
 uint32_t cal_rto_from_exp_afe_v7_s(uint64_t exp_o, uint32_t afe_o, uint32_t dcg_o, uint64_t exp_n, uint32_t afe_n,
                                    uint32_t dcg_n) {

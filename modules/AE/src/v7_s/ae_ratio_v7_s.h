@@ -1,4 +1,4 @@
-// Exposure ratios of platform v7_s: the v7_0 ones (ae_ratio_v7_0.h) under the v7_s log head.
+// Exposure ratios of platform v7_s: the v7_0 ones (ae_ratio.h) under the v7_s log head.
 #pragma once
 
 #include <stdint.h>

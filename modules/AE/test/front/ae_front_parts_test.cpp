@@ -15,7 +15,7 @@
 #include "ae_instance_v7_0.h"
 #include "ae_log.h"
 #include "ae_log_capture.h"
-#include "ae_platform.h"
+#include "ae_platform_select.h"
 #include "ae_property.h"
 #include "db_fixture.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "ae_exp_setting_v7_0.h"
+#include "ae_exp_setting.h"
 #include "ae_log_capture.h"
 #include "ae_pline_fixture.h"
-#include "ae_pline_v7_0.h"
+#include "ae_pline.h"
 
 namespace ae_exp_setting_test {
 

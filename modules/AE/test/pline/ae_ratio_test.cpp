@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "ae_exp_log_v7_0.h"
+#include "ae_exp_log.h"
 #include "ae_log_capture.h"
-#include "ae_ratio_v7_0.h"
+#include "ae_ratio.h"
 
 namespace {
 

@@ -11,58 +11,30 @@
 #include "ae_platform_policy.h"
 #include "ae_target_steps.h"
 
-namespace {
-
-// What the platform's touch reset, touch target and face target answer, and what they were asked.
-struct FaceTouchAnswers {
-    int32_t touch_holds;   // the touch reset's answer
-    int32_t touch_cwr;     // the touch target
-    int32_t face_valid;    // the face target's answer
-    int32_t face_cwr;      // the face target
-    int32_t face_asked_y;  // the face luminance the face target was asked with
-};
-
-ae_face_touch_io face_touch_io(int32_t touch_on, int32_t* flags, int32_t* ev_ofs) {
-    ae_face_touch_io io = {};
-    io.head = "cal_face_touch_target_v7_0";
-    io.touch_on = touch_on;
-    io.touch_reset = [](void* ctx) { return static_cast<FaceTouchAnswers*>(ctx)->touch_holds; };
-    io.touch_target = [](void* ctx, int32_t, int32_t* cwr) {
-        *cwr = static_cast<FaceTouchAnswers*>(ctx)->touch_cwr;
-        return 1;
-    };
-    io.face_target = [](void* ctx, int32_t y, int32_t, int32_t* t) {
-        FaceTouchAnswers* a = static_cast<FaceTouchAnswers*>(ctx);
-        a->face_asked_y = y;
-        *t = a->face_cwr;
-        return a->face_valid;
-    };
-    io.flags = flags;
-    io.ev_ofs = ev_ofs;
-    return io;
-}
-
-}  // namespace
-
 // Touch metering wins while it holds; otherwise a face target that differs from the CWR; the flag
 // 0x10 and the EV offset (L[before] - L[after]) x 8 / 100 mark either. A face target equal to the
 // CWR, or one the face target does not give, leaves the CWR unmarked.
 TEST(FrameTarget, FaceOrTouchInPlaceOfTheCwr) {
-    struct Case { int32_t touch_on, holds, face_valid, face_cwr; int32_t want, flag, ofs; } cases[] = {
-        {1, 1, 1, 200, 400, 0x10, (9229 - 8644) * 8 / 100},  // touch
-        {1, 0, 1, 200, 200, 0x10, (9229 - 7644) * 8 / 100},  // touch reset: the face
-        {0, 1, 1, 200, 200, 0x10, (9229 - 7644) * 8 / 100},  // face
-        {0, 0, 1, 600, 600, 0, 0},                           // the face target is the CWR
-        {0, 0, 0, 200, 600, 0, 0},                           // no face target
+    struct Case { bool touch; int32_t face_valid, face_cwr; int32_t want, flag, ofs; } cases[] = {
+        {true, 1, 200, 400, 0x10, (9229 - 8644) * 8 / 100},  // touch
+        {false, 1, 200, 200, 0x10, (9229 - 7644) * 8 / 100},  // face
+        {false, 1, 600, 600, 0, 0},                           // the face target is the CWR
+        {false, 0, 200, 600, 0, 0},                           // no face target
     };
     for (const auto& c : cases) {
-        FaceTouchAnswers a = {c.holds, 400, c.face_valid, c.face_cwr, -1};
         int32_t flags = 0x3, ofs = 77;
-        SCOPED_TRACE(c.touch_on * 100 + c.holds * 10 + c.face_valid);
-        EXPECT_EQ(ae_face_touch_target(&a, face_touch_io(c.touch_on, &flags, &ofs), 600, 1000), c.want);
+        ae_face_touch_io io = {};
+        io.head = "cal_face_touch_target_v7_0";
+        io.touch = c.touch;
+        io.touch_cwr = 400;
+        io.face_valid = c.face_valid;
+        io.face_cwr = c.face_cwr;
+        io.flags = &flags;
+        io.ev_ofs = &ofs;
+        SCOPED_TRACE(c.touch * 100 + c.face_valid * 10);
+        EXPECT_EQ(ae_face_touch_target(io, 600), c.want);
         EXPECT_EQ(flags, 0x3 | c.flag);
         EXPECT_EQ(ofs, c.ofs);
-        EXPECT_EQ(a.face_asked_y, c.touch_on && c.holds ? -1 : 1000);
     }
 }
 

@@ -14,7 +14,7 @@
 #include "ae_log_capture.h"
 #include "ae_loop_tuning.h"
 #include "ae_meter_fixture.h"
-#include "ae_seam_recorder.h"
+#include "ae_adapter_recorder.h"
 #include "ae_v7_0_test_util.h"
 
 namespace ae_exif_test {
@@ -290,8 +290,8 @@ TEST(AeExif, ClosedLoopEntriesHoldTheInstanceState) {
     cam3a_camera::Host host;
     host.ae = {loop_init, loop_main, loop_ctrl};
     ASSERT_EQ(host.init(db.map.c_str(), db.param.c_str()), 1);
-    seam_recorder().target_cwr = ae_loop_tuning::kTarget;
-    seam_recorder().smooth_step = 250;
+    adapter_recorder().target_cwr = ae_loop_tuning::kTarget;
+    adapter_recorder().smooth_step = 250;
 
     uint32_t iris[2] = {2, 280};
     std::vector<uint8_t> fa(2096, 0);

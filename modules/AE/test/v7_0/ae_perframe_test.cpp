@@ -7,14 +7,14 @@
 
 #include "ae_ev_comp_v7_0.h"
 #include "ae_exp_result_v7_0.h"
-#include "ae_exp_setting_v7_0.h"
+#include "ae_exp_setting.h"
 #include "ae_log_capture.h"
 #include "ae_meter_fixture.h"
 #include "ae_perframe_v7_0.h"
 #include "ae_pline_fixture.h"
-#include "ae_pline_v7_0.h"
+#include "ae_pline.h"
 #include "ae_property.h"
-#include "ae_seam_recorder.h"
+#include "ae_adapter_recorder.h"
 
 namespace ae_perframe_test {
 
@@ -33,7 +33,7 @@ struct CoreInstance : MeterInstance {
         uint32_t flicker_ev = 0;
         update_pline_info_v7_0(&anchors, &st.flow.body.pline, &device, gains.get(), &flicker_ev, 0, 100, 0, 0);
         st.flow.inputs.iris = 100;
-        seam_recorder() = SeamRecorder();
+        adapter_recorder() = AdapterRecorder();
     }
 };
 
@@ -56,7 +56,7 @@ void choose_iris(MeterInstance& inst) {
 // (on the CWV and the target just written, with the result queue's pending-update count, not the
 // AE cycle), face tone, HDR detection when tuned, then the reconfiguration setting after the
 // exposure lookup.
-TEST(PerFrameCore, CallOrderThroughTheSeams) {
+TEST(PerFrameCore, CallOrderThroughTheAdapters) {
     CoreInstance inst;
     ae_v7_0_state& s = inst.s();
     s.metering.in.flk_score[0] = 11;
@@ -66,7 +66,7 @@ TEST(PerFrameCore, CallOrderThroughTheSeams) {
     s.common.vsync.cycle = 3;
     s.common.pending_updates = 2;
     inst.t().hdr.auto_detect_en = 1;
-    seam_recorder().target_cwr = 1500;
+    adapter_recorder().target_cwr = 1500;
     capture_log(0);
     process_ae_perframe_v7_0(inst.d);
     const std::vector<std::string> want = {
@@ -74,12 +74,12 @@ TEST(PerFrameCore, CallOrderThroughTheSeams) {
         "get_ae_target_v7_0", "get_ae_smooth_idx_v7_0(1234,1500,2)", "cal_face_tnc_data", "auto_hdr_detect_v7_0",
         "get_recfg_ev_setting_v7_0",
     };
-    EXPECT_EQ(seam_recorder().calls, want);
+    EXPECT_EQ(adapter_recorder().calls, want);
 
-    seam_recorder().calls.clear();
+    adapter_recorder().calls.clear();
     inst.t().hdr.auto_detect_en = 2;  // only 1 switches the detection on
     process_ae_perframe_v7_0(inst.d);
-    EXPECT_EQ(seam_recorder().calls.size(), want.size() - 1);
+    EXPECT_EQ(adapter_recorder().calls.size(), want.size() - 1);
 }
 
 // The step the smoothing takes becomes the exposure of the output record (at the EV index without
@@ -91,8 +91,8 @@ TEST(PerFrameCore, StepToExposureAndStability) {
     s.common.evc.ev_comp = 500;
     s.common.vsync.cycle = 2;
     s.metering.stat.cwv_y = 1500;
-    seam_recorder().target_cwr = 1500;
-    seam_recorder().smooth_step = 1000;
+    adapter_recorder().target_cwr = 1500;
+    adapter_recorder().smooth_step = 1000;
     capture_log(0);
     process_ae_perframe_v7_0(inst.d);
     EXPECT_EQ(s.common.evc.cur.ev_idx, 4000);
@@ -111,7 +111,7 @@ TEST(PerFrameCore, StepToExposureAndStability) {
     EXPECT_EQ(s.common.stable.is_stable, 1);
     EXPECT_EQ(s.common.stable.stable_cnt, 1);
     EXPECT_EQ(s.common.stable.final_stable, 0);  // one stable frame of a two-frame cycle
-    seam_recorder().smooth_step = 0;
+    adapter_recorder().smooth_step = 0;
     process_ae_perframe_v7_0(inst.d);
     EXPECT_EQ(s.common.stable.stable_cnt, 2);
     EXPECT_EQ(s.common.stable.final_stable, 1);
@@ -295,7 +295,7 @@ TEST(PerFrameCore, HighlightSwitchGain) {
     t.oe = 150;     // halfway: 768
     s.common.highlight_gain = 1024;
     s.metering.stat.cwv_y = 1000;
-    seam_recorder().target_cwr = 3000;  // far from the target: not stable
+    adapter_recorder().target_cwr = 3000;  // far from the target: not stable
     capture_log(0);
     process_ae_perframe_v7_0(inst.d);
     EXPECT_EQ(s.common.highlight_gain, (384u + 1048576u) / 768u);
@@ -323,7 +323,7 @@ TEST(PerFrameCore, TouchStableLuminance) {
     s.touch.toh_y = 900;
     s.nb.target.touch.meter_word = 5;
     s.metering.stat.cwv_y = 1500;
-    seam_recorder().target_cwr = 1500;
+    adapter_recorder().target_cwr = 1500;
     std::string& log = capture_log(AE_LOG_INFO);
     process_ae_perframe_v7_0(inst.d);
     EXPECT_EQ(s.nb.target.touch.stable_y, 900);

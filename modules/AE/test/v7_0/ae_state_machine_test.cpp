@@ -14,7 +14,7 @@
 #include "ae_log_capture.h"
 #include "ae_meter_fixture.h"
 #include "ae_result_queue_v7_0.h"
-#include "ae_seam_recorder.h"
+#include "ae_adapter_recorder.h"
 #include "ae_state_machine_v7_0.h"
 #include "ae_state_v7_0.h"
 
@@ -24,7 +24,7 @@
 // builds none of the v7_s metering) finds it.
 void process_ae_perframe_v7_s(ae_algo_data* instance);
 void process_ae_perframe_v7_s(ae_algo_data* instance) {
-    seam_recorder().calls.push_back("process_ae_perframe_v7_s");
+    adapter_recorder().calls.push_back("process_ae_perframe_v7_s");
     for (int32_t& lce : v7_0_state(instance)->face_track.flash_lce) lce += 100;
 }
 
@@ -186,9 +186,9 @@ struct Flow : Machine {
         s().common.evc.cur.ev_idx = 5000;
         s().common.evc.cur.ev_ext = 5000;
         for (ae_v7_0_queue_node& node : s().flow.body.queue.node) node.frame = INT32_MIN;
-        seam_recorder() = SeamRecorder();
-        seam_recorder().target_cwr = kGrey;
-        seam_recorder().smooth_step = 100;
+        adapter_recorder() = AdapterRecorder();
+        adapter_recorder().target_cwr = kGrey;
+        adapter_recorder().smooth_step = 100;
         d->switched_core = process_ae_perframe_v7_s;
         steady(true);
     }
@@ -212,7 +212,7 @@ struct Flow : Machine {
         c.vsync.lock = lock;
         c.vsync.calc = calc;
         c.pending_updates = pending;
-        seam_recorder().calls.clear();
+        adapter_recorder().calls.clear();
         handle_ae(d);
     }
     void run(int32_t req) {
@@ -226,7 +226,7 @@ struct Flow : Machine {
         return nullptr;
     }
     bool called(const char* name) {
-        const std::vector<std::string>& calls = seam_recorder().calls;
+        const std::vector<std::string>& calls = adapter_recorder().calls;
         return std::find(calls.begin(), calls.end(), name) != calls.end();
     }
     bool core_ran() { return called("cal_target_probs"); }

@@ -46,7 +46,7 @@ inline ae_algo_data* new_instance(uint32_t id) {
     ae_algo_data* instance = algo_data_select(id);
     if (!instance) return nullptr;
     instance->platform_id = AE_PLATFORM_V7_0;
-    instance->func = *ae_platform_rows[AE_PLATFORM_V7_0];
+    instance->func = ae_platform_row_v7_0;
     init_property_info(instance);
     return instance;
 }

@@ -28,7 +28,7 @@ namespace {
 ae_algo_data* new_v7_s_instance(uint32_t id) {
     ae_algo_data* instance = ae_v7_0_test::new_instance(id);
     instance->platform_id = AE_PLATFORM_V7_S;
-    instance->func = *ae_platform_rows[AE_PLATFORM_V7_S];
+    instance->func = ae_platform_row_v7_s;
     return instance;
 }
 

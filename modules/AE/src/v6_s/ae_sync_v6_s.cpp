@@ -6,15 +6,18 @@
 
 #include "ae_log2_table.h"
 #include "ae_param_Records.h"
+#include "ae_platform.h"
 #include "ae_sync.h"
 #include "ae_sync_common.h"
 #include "ae_sync_log.h"
+#include "ae_v6_s_report.h"
 
 namespace {
 
-aesync_v6_s_area* area_of(aesync_state* state) {
-    state->v6.env = state->env;
-    return &state->v6;
+// The synchronisation's state: one per process, as the sync state it serves.
+aesync_v6_s_area* area_of(aesync_state*) {
+    static aesync_v6_s_area area;
+    return &area;
 }
 
 int32_t cam_count(const aesync_v6_s_area* area) {
@@ -117,14 +120,14 @@ T* address_of(uint64_t word) {
 
 // With AAO the camera's exposure table is its AE instance's: the summary is kept in the slot so
 // that nothing outlives the call that built it.
-bool take_instance(const aesync_services* env, aesync_v6_s_slot* s) {
-    s->ae = env->instance_v6_s(static_cast<uint32_t>(s->cam_id));
+bool take_instance(aesync_v6_s_slot* s) {
+    s->ae = aesync_instance_v6_s(static_cast<uint32_t>(s->cam_id));
     if (!s->ae) {
         AE_LOG("[ae_sync_main] error, data pointer invalid, cam:%d\n", s->cam_id);
         return false;
     }
     aesync_v6_s_view v = {};
-    env->view_v6_s(s->ae, &v);
+    v = aesync_view_v6_s(s->ae);
     if (!v.stat_raw || !v.stat_calc || !v.stat_block) {
         AE_LOG("[ae_sync_main] error, stat data invalid, cam:%d, stat:0x%08X, calc:0x%08X, block:0x%08X", s->cam_id,
                ae_log_ptr32(v.stat_raw), ae_log_ptr32(v.stat_calc), ae_log_ptr32(v.stat_block));
@@ -179,7 +182,7 @@ bool take_camera(aesync_v6_s_area* area, const aesync_cam_in_v6_s& rec, aesync_v
                static_cast<int>(s - area->slot), static_cast<uint32_t>(rec.nvram), static_cast<uint32_t>(rec.device),
                static_cast<uint32_t>(rec.pline));
     const bool ok =
-        s->with_aao ? take_instance(area->env, s) : take_host_pline(s, address_of<aesync_pline_v6_s>(rec.pline));
+        s->with_aao ? take_instance(s) : take_host_pline(s, address_of<aesync_pline_v6_s>(rec.pline));
     if (ok) {
         const ae_main_out_v6_s& r = *s->in;
         AESYNC_LOG("[aesync_process][in][%d] cam_type:%d, is_aao:%d, is_exp_align:%d, idx:%d/%d, exp:%d, afe:%d, "
@@ -197,13 +200,13 @@ bool take_camera(aesync_v6_s_area* area, const aesync_cam_in_v6_s& rec, aesync_v
     return ok;
 }
 
-void log_out(const aesync_v6_s_area* area, const aesync_v6_s_slot& s) {
+void log_out(const aesync_v6_s_slot& s) {
     if (!(ae_log_mask & AE_LOG_SYNC) && !s.ae) return;
     const ae_main_out_v6_s& o = s.out;
     const ae_out_exp_v6_s* g = o.hdr;
     if (s.ae) {
         aesync_v6_s_view a = {};
-        area->env->view_v6_s(s.ae, &a);
+        a = aesync_view_v6_s(s.ae);
         AESYNC_LOG("[aesync][out][%d] cam_type:%d, is_aao:%d, is_exp_align:%d, ev_ofst:%d, req:%d, key:%d, is_cal:%d, "
                    "cwv:%d, cwr:%d, idx:%d/%d, hdr_rto:%d, ae:%d/%d/%d, le:%d/%d/%d, me:%d/%d/%d, se:%d/%d/%d\n",
                    s.cam_id, s.cam_type, s.with_aao, s.exp_trans, s.total, a.req_num, a.frame_key,
@@ -262,7 +265,7 @@ int32_t ae_sync_ctrl_v6_s(aesync_state* state, uint32_t id, const void* in, uint
                 return 1;
             }
             AESYNC_LOG("[ae_sync_ctrl][GetExif] info:0x%08x\n", ae_log_ptr32(out));
-            area->env->exif_v6_s(out);
+            get_sync_exif_info_v6_s(out, nullptr);
             return 1;
         case AESYNC_CTRL_VSYNC_V2:
             return ctrl_vsync_v2(area, in, in_size);
@@ -339,7 +342,7 @@ int32_t ae_sync_main_v6_s(aesync_state* state, const void* in, uint32_t in_size,
         if (area->order[i] < 0) continue;
         const aesync_v6_s_slot& s = area->slot[area->order[i]];
         if (!s.usable) continue;
-        log_out(area, s);
+        log_out(s);
         mout->cam[i] = s.out;
         const ae_main_out_v6_s& o = s.out;
         const ae_out_exp_v6_s* g = o.hdr;
@@ -358,3 +361,5 @@ int32_t ae_sync_main_v6_s(aesync_state* state, const void* in, uint32_t in_size,
     }
     return result;
 }
+
+const aesync_func_table aesync_row_v6_s = {ae_sync_init_v6_s, ae_sync_main_v6_s, ae_sync_ctrl_v6_s, aesync_reset_v6s};

@@ -1,4 +1,4 @@
-#include "ae_seam_recorder.h"
+#include "ae_adapter_recorder.h"
 
 #include <stdio.h>
 
@@ -14,14 +14,14 @@
 #include "ae_targets_v6_s.h"
 #include "ae_smooth_v6_s.h"
 
-SeamRecorder& seam_recorder() {
-    static SeamRecorder recorder;
+AdapterRecorder& adapter_recorder() {
+    static AdapterRecorder recorder;
     return recorder;
 }
 
 namespace {
 
-void note(const char* name) { seam_recorder().calls.push_back(name); }
+void note(const char* name) { adapter_recorder().calls.push_back(name); }
 
 }  // namespace
 
@@ -29,7 +29,7 @@ void cal_target_probs(ae_algo_data*) { note("cal_target_probs"); }
 
 void get_ae_target_v7_0(ae_algo_data* instance) {
     note("get_ae_target_v7_0");
-    v7_0_state(instance)->nb.target.cwr = seam_recorder().target_cwr;
+    v7_0_state(instance)->nb.target.cwr = adapter_recorder().target_cwr;
 }
 
 void als_flk_detect_ctrl_v7_0(ae_algo_data*) { note("als_flk_detect_ctrl_v7_0"); }
@@ -88,7 +88,7 @@ void get_ae_smooth_idx_v7_0(ae_algo_data* instance, const uint32_t* cwv, const u
     char text[96];
     snprintf(text, sizeof text, "get_ae_smooth_idx_v7_0(%u,%u,%d)", *cwv, *cwr, n);
     note(text);
-    v7_0_state(instance)->common.evc.cur.ev_idx += seam_recorder().smooth_step;
+    v7_0_state(instance)->common.evc.cur.ev_idx += adapter_recorder().smooth_step;
 }
 
 void process_mshot_v7_0(ae_exp_setting_info*, void*, uint32_t, const ae_hdr_Param*, const ae_mshot_Param*,

@@ -2,7 +2,8 @@
 // records. Every frame the host passes each camera's v6_s AE result with a sync header; the
 // slaves' exposures (and HDR exposures) are recomputed from the master's exposure, the slave's EV
 // offset (manual, module calibration, golden-module tuning, the binning difference, or the two
-// cameras' statistics) and the slave's own exposure table.
+// cameras' statistics) and the slave's own exposure table. With AAO a camera's v6_s instance is
+// read through the view the platform answers of it (ae_sync_view_v6_s.cpp).
 #pragma once
 
 #include <stdint.h>
@@ -11,10 +12,55 @@
 #include "ae_v6_s_records.h"
 #include "sync_frame.h"
 
+struct ae_algo_data;
 struct aesync_state;
 namespace config {
 struct ae_group_Param;
 }  // namespace config
+
+// What the sync reads of a v6_s camera's instance.
+struct aesync_v6_s_view {
+    const void* stat_raw;  // the instance's statistics buffers; null before its first statistics
+    const void* stat_calc;
+    const void* stat_block;
+    // The exposure table as the sync's table record: indexes of the frame, bounds, steps and the
+    // tables' addresses; the rest zero.
+    aesync_pline_v6_s pline;
+    const ae_device_block_v6_s* device;
+    int32_t req_num, frame_key, calc;
+    int32_t exp_cwr;
+    int32_t autotest;  // "vendor.autotesttool.enable" as the instance read it
+    int32_t flicker_60hz;  // flicker mode 60 Hz, or automatic with 60 Hz detected
+    int32_t sensor_mode;
+};
+
+// The HDR exposures of a new normal exposure of a v6_s camera, split at its own HDR ratio.
+struct aesync_hdr_split_in_v6_s {
+    const ae_device_block_v6_s* device;
+    const ae_gain_table* gains;
+    uint32_t flicker_hz;
+    int32_t sensor_mode;
+    int32_t target_mode;
+    uint32_t stg_type;
+    uint32_t ratio_pct;  // LE/SE, percent
+    uint32_t exp_offset_us;
+    uint32_t readout_ns;
+    uint32_t bin_sum_en;
+    uint32_t bin_sum_ratio;  // x1000
+    ae_ev_setting_v6_s ne;   // ISP gain 1024 = 1x
+};
+struct aesync_hdr_split_out_v6_s {
+    uint32_t ratio, ratio2;     // x1000
+    ae_ev_setting_v6_s e[3];    // LE, ME, SE; ISP gain 1024 = 1x, extra: ISO (0 when not given)
+};
+
+// The camera's v6_s AE instance, or null (none, or one on another platform).
+ae_algo_data* aesync_instance_v6_s(uint32_t cam_id);
+aesync_v6_s_view aesync_view_v6_s(const ae_algo_data* instance);
+// The exposure the instance's last accepted statistics were taken at, and their CWV.
+void aesync_stat_exposure_v6_s(const ae_algo_data* instance, uint32_t cam_id, ae_ev_setting_v6_s* exp, uint32_t* cwv);
+// false when the split gives none.
+bool aesync_hdr_split_v6_s(const aesync_hdr_split_in_v6_s* in, aesync_hdr_split_out_v6_s* out);
 
 struct aesync_v6_s_slot {
     int32_t cam_id;  // -1: free
@@ -25,7 +71,7 @@ struct aesync_v6_s_slot {
     const ae_device_block_v6_s* device;     // the host's, or the AE instance's copy with AAO
     aesync_pline_v6_s* pline;               // the host's record, or `summary` with AAO
     aesync_pline_v6_s summary;              // built from the AE instance at every main call
-    void* ae;                               // with AAO: the camera's v6_s instance
+    ae_algo_data* ae;                       // with AAO: the camera's v6_s instance
     int32_t usable;                         // this main call may read the camera's data
     ae_main_out_v6_s out;
     // Offsets (x1000).
@@ -40,7 +86,6 @@ struct aesync_v6_s_slot {
 };
 
 struct aesync_v6_s_area {
-    const aesync_services* env;  // the wiring's, set at every call
     int32_t cam_num;  // at most AESYNC_CAM_MAX_V6_S
     int32_t master_id;
     const int32_t* log2_table;

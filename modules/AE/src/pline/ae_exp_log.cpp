@@ -1,4 +1,4 @@
-#include "ae_exp_log_v7_0.h"
+#include "ae_exp_log.h"
 
 #include <cinttypes>
 

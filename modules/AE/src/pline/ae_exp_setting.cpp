@@ -1,4 +1,4 @@
-#include "ae_exp_setting_v7_0.h"
+#include "ae_exp_setting.h"
 
 #include <cinttypes>
 #include <math.h>
@@ -7,8 +7,8 @@
 #include "ae_fixed_point.h"
 #include "ae_gain_arith.h"
 #include "ae_log.h"
-#include "ae_pline_rows_v7_0.h"
-#include "ae_ratio_v7_0.h"
+#include "ae_pline_rows.h"
+#include "ae_ratio.h"
 
 namespace {
 

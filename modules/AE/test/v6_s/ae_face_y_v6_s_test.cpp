@@ -9,7 +9,6 @@
 #include "ae_face_y_v6_s.h"
 #include "ae_log2_table.h"
 #include "ae_log_capture.h"
-#include "ae_targets_v7_0.h"
 #include "ae_v6_s_fixture.h"
 
 using ae_v6_s_test::Frame;

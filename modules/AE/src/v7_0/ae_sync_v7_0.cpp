@@ -8,9 +8,12 @@
 #include "ae_ext_items.h"
 #include "ae_item_address.h"
 #include "ae_param_Records.h"
-#include "ae_pline_v7_0.h"
-#include "ae_exp_setting_v7_0.h"
+#include "ae_platform.h"
+#include "ae_pline.h"
+#include "ae_exp_setting.h"
+#include "ae_algo_data.h"
 #include "ae_sync.h"
+#include "ae_version.h"
 #include "ae_sync_common.h"
 #include "ae_sync_log.h"
 #include "merrow.h"
@@ -27,7 +30,11 @@ constexpr uint32_t kVsyncMax[2] = {sizeof(aesync_vsync_app), sizeof(aesync_vsync
 constexpr uint32_t kOnChangeMax[8] = {0, 4, sizeof(aesync_device_ptrs), sizeof(ae_para_info), 4 * AESYNC_KEY_IDS,
                                       sizeof(ae_stg_hdr_info), sizeof(aesync_fov_info), sizeof(aesync_fov_stat)};
 
-aesync_v7_0_area* area_of(aesync_state* state) { return &state->v7; }
+// The synchronisation's state: one per process, as the sync state it serves.
+aesync_v7_0_area* area_of(aesync_state*) {
+    static aesync_v7_0_area area;
+    return &area;
+}
 
 // The items of a group the host passed; none without a list.
 uint32_t item_count(const aesync_item_group* g) { return g->items ? g->count : 0; }
@@ -68,10 +75,10 @@ struct exp_state {
     uint32_t iris = 0;
     uint32_t fps = 0;
 };
-exp_state exp_state_of(const aesync_services* env, const aesync_cam_slot* slot) {
+exp_state exp_state_of(const aesync_cam_slot* slot) {
     exp_state e;
     if (slot->ae) {
-        const aesync_cam_view in = aesync_view_of(env, slot->ae);
+        const aesync_cam_view in = aesync_view_of(slot->ae);
         e.flicker_hz = in.flicker_hz;
         e.iris = in.iris;
         e.fps = in.fps;
@@ -81,9 +88,9 @@ exp_state exp_state_of(const aesync_services* env, const aesync_cam_slot* slot) 
 }
 
 // The slot's exposure table from its anchors, once the host gave the device record and gains.
-void rebuild_slot_pline(const aesync_services* env, aesync_cam_slot* slot, uint32_t gain_mode) {
+void rebuild_slot_pline(aesync_cam_slot* slot, uint32_t gain_mode) {
     if (!slot->device || !slot->gains) return;
-    const exp_state e = exp_state_of(env, slot);
+    const exp_state e = exp_state_of(slot);
     update_pline_info_v7_0(&slot->para, &slot->pline, slot->device, slot->gains, &slot->flicker_ev, e.flicker_hz,
                            e.iris, e.fps, gain_mode);
 }
@@ -133,7 +140,7 @@ void onchange_item(aesync_v7_0_area* area, const aesync_item& item) {
             read_item(&para, sizeof para, item);
             slot->para = para.anchors;
             memcpy(&slot->para_word, &para.ev_min, sizeof slot->para_word);
-            if (slot->ae) rebuild_slot_pline(area->env, slot, slot->para_word);
+            if (slot->ae) rebuild_slot_pline(slot, slot->para_word);
             AESYNC_LOG("[ae_algo_ctrl][Onchange][%d]anchor_cnt:%d,ev_range:%d/%d\n", id, slot->para.anchor_cnt,
                        slot->pline.ev_min, slot->pline.ev_max);
             break;
@@ -175,8 +182,8 @@ void onchange_item(aesync_v7_0_area* area, const aesync_item& item) {
             ae_item_keep_address(st, st.master.stat_size, covered);
             ae_item_keep_address(st, st.slave.stat, covered);
             ae_item_keep_address(st, st.slave.stat_size, covered);
-            aesync_take_stat_side(area->env, &slot->stat[0], &st.master);
-            aesync_take_stat_side(area->env, &slot->stat[1], &st.slave);
+            aesync_take_stat_side(&slot->stat[0], &st.master);
+            aesync_take_stat_side(&slot->stat[1], &st.slave);
             const aesync_stat_block& m = slot->stat[0].block;
             const aesync_stat_block& s = slot->stat[1].block;
             AESYNC_LOG("[ae_sync_ctrl][OnChange][%d]sensor_idx:%d/%d,is_valid:%d/%d,mag_num:%d/%d,raw_size:%d/%d,"
@@ -254,22 +261,22 @@ int32_t calibration_offset(const aesync_cam_slot* m, aesync_cam_slot* c, bool ot
     return c->ofst.golden;
 }
 
-bool aao_check(const aesync_services* env, const aesync_cam_slot* m, const aesync_cam_slot* c) {
-    const bool valid_m = m->ae && aesync_is_aao_valid_v7_0(aesync_view_of(env, m->ae).stat_exp);
-    const bool valid_c = c->ae && aesync_is_aao_valid_v7_0(aesync_view_of(env, c->ae).stat_exp);
+bool aao_check(const aesync_cam_slot* m, const aesync_cam_slot* c) {
+    const bool valid_m = m->ae && aesync_is_aao_valid_v7_0(aesync_view_of(m->ae).stat_exp);
+    const bool valid_c = c->ae && aesync_is_aao_valid_v7_0(aesync_view_of(c->ae).stat_exp);
     const bool valid = m->is_aao && c->is_aao && valid_m && valid_c;
     AESYNC_LOG("[aesync_check_aao][%d]is_valid:%d,algo_data:%p/%p,is_with_aao:%d/%d,is_valid:%d/%d\n", c->cam_id,
-               valid ? 1 : 0, m->ae, c->ae, m->is_aao, c->is_aao,
+               valid ? 1 : 0, static_cast<const void*>(m->ae), static_cast<const void*>(c->ae), m->is_aao, c->is_aao,
                valid_m ? 1 : 0, valid_c ? 1 : 0);
     return valid;
 }
 
 void decide_offset(aesync_v7_0_area* area, aesync_cam_slot* m, aesync_cam_slot* c) {
-    if (c->ae && m->ae) area->env->follow_master_v7(c->ae, m->ae);
+    if (c->ae && m->ae) aesync_follow_master_v7_0(c->ae, m->ae);
     aesync_evofst& o = c->ofst;
     const int32_t prev = o.total;
     o.stable = prev;
-    const bool subsample = c->ae && aesync_view_of(area->env, c->ae).sub_skip != 0;
+    const bool subsample = c->ae && aesync_view_of(c->ae).sub_skip != 0;
     int32_t t = 0;
     if (area->manual != 0) {
         t = area->manual_evofst;
@@ -298,9 +305,9 @@ void decide_offset(aesync_v7_0_area* area, aesync_cam_slot* m, aesync_cam_slot* 
         } else if (mode == 2 || (mode == 1 && p.reg_en[0] == 0)) {
             t = calibration_offset(m, c, otp);
         } else {
-            const bool aao = aao_check(area->env, m, c);
+            const bool aao = aao_check(m, c);
             o.aao_valid = aao ? 1 : 0;
-            const bool fov = aao && aesync_check_fov(area, m, c) != 0;
+            const bool fov = aao && aesync_check_fov(m, c) != 0;
             int32_t v;
             if (fov) {
                 v = aesync_cal_fov_evofst(m, c);
@@ -308,7 +315,7 @@ void decide_offset(aesync_v7_0_area* area, aesync_cam_slot* m, aesync_cam_slot* 
             } else if (!aao) {
                 v = (mode == 1 && !area->master_change) ? prev : calibration_offset(m, c, otp);
             } else {
-                v = aesync_cal_aao_evofst(area->env, m, c);
+                v = aesync_cal_aao_evofst(m, c);
                 o.aao = v;
             }
             t = aesync_clamp_evd(v, p.max_evd);
@@ -331,7 +338,7 @@ void hdr_exposures(aesync_v7_0_area* area, const aesync_cam_slot* m, aesync_cam_
     ae_algo_item pitem = {0, sizeof platform, &platform};
     area->env->ext(AE_EXT_CTRL_SET_PLATFORM, static_cast<uint32_t>(c->cam_id), &pitem, sizeof(ae_algo_item_group),
                    nullptr, 0);
-    const exp_state e = exp_state_of(area->env, c);
+    const exp_state e = exp_state_of(c);
     int32_t mode[2] = {c->tg_mode, 0};
     int32_t ev[2] = {target, static_cast<int32_t>(e.fps)};
     const void* ptrs[2] = {c->device, c->gains};
@@ -357,9 +364,9 @@ void hdr_exposures(aesync_v7_0_area* area, const aesync_cam_slot* m, aesync_cam_
 }
 
 void slave_exposure(aesync_v7_0_area* area, const aesync_cam_slot* m, aesync_cam_slot* c) {
-    const bool locked = m->ae && aesync_view_of(area->env, m->ae).lock != 0;
+    const bool locked = m->ae && aesync_view_of(m->ae).lock != 0;
     const bool exp_valid = aesync_is_aao_valid_v7_0(&m->in);
-    const bool subsample = c->ae && aesync_view_of(area->env, c->ae).sub_skip != 0;
+    const bool subsample = c->ae && aesync_view_of(c->ae).sub_skip != 0;
     const bool synced = has_tuning(m) && has_tuning(c) && c->device && c->gains && (!locked || c->ofst.aao_valid == 0) &&
                         exp_valid && !subsample;
     if (!synced) {
@@ -393,7 +400,7 @@ void slave_exposure(aesync_v7_0_area* area, const aesync_cam_slot* m, aesync_cam
         o.ratio.entry[AE_EXP_IDX_NE].valid = 1;
         o.ratio.entry[AE_EXP_IDX_NE].ratio = 1000;
         ae_exp_entry* e = &o.entry[AE_EXP_IDX_NE].exp;
-        const exp_state st = exp_state_of(area->env, c);
+        const exp_state st = exp_state_of(c);
         if (c->is_exp_align && p.exp_tran[0] != 0) {
             const uint32_t index = m->is_hdr ? static_cast<uint32_t>(c->align_mode) : AE_EXP_IDX_NE;
             aesync_exp_align(e, m, c, index, target, st.flicker_hz);
@@ -414,7 +421,7 @@ void slave_exposure(aesync_v7_0_area* area, const aesync_cam_slot* m, aesync_cam
 
 void write_record(aesync_v7_0_area* area, const aesync_cam_slot* m) {
     if (!m->ae) return;
-    ae_sync_record& r = *aesync_view_of(area->env, m->ae).record;
+    ae_sync_record& r = *aesync_view_of(m->ae).record;
     memset(&r, 0, sizeof r);
     r.cur_id = m->cam_id;
     r.master_id = area->master_id;
@@ -443,7 +450,7 @@ void write_record(aesync_v7_0_area* area, const aesync_cam_slot* m) {
         d.golden = o.golden;
         d.otp_ofst = o.otp_ofst;
         d.manual = o.manual;
-        d.cwv = (c.sync_mode == 2 || !c.ae) ? 0 : static_cast<int32_t>(aesync_view_of(area->env, c.ae).stat.cwv_y);
+        d.cwv = (c.sync_mode == 2 || !c.ae) ? 0 : static_cast<int32_t>(aesync_view_of(c.ae).stat.cwv_y);
         d.fov_cwv[0] = static_cast<int32_t>(c.fov_stat[0].cwv_y);
         d.fov_cwv[1] = static_cast<int32_t>(c.fov_stat[1].cwv_y);
         d.sync_en = c.sync_en;
@@ -460,11 +467,11 @@ void summary_line(const aesync_v7_0_area* area, const aesync_cam_slot* m, const 
     ae_prefixed_log_line_buffer* b = &ae_prefixed_log_line;
     flush_prefixed_log_line(b);
     set_log_line_prefix(b, "%s", "");
-    const aesync_cam_view mv = m->ae ? aesync_view_of(area->env, m->ae) : aesync_cam_view{};
-    append_prefixed_log_line(b, "[AE_SYNC][%d]ver:%d,req:%d,key:%d,slave:%d,", area->master_id, area->env->revision,
+    const aesync_cam_view mv = m->ae ? aesync_view_of(m->ae) : aesync_cam_view{};
+    append_prefixed_log_line(b, "[AE_SYNC][%d]ver:%d,req:%d,key:%d,slave:%d,", area->master_id, ae_kRevision,
                              mv.req_num, mv.frame_key, c->cam_id);
     if (m->is_aao && c->is_aao && m->ae && c->ae) {
-        const aesync_cam_view cv = aesync_view_of(area->env, c->ae);
+        const aesync_cam_view cv = aesync_view_of(c->ae);
         const aesync_lum& sm = mv.stat;
         const aesync_lum& ss = cv.stat;
         append_prefixed_log_line(b,
@@ -498,11 +505,11 @@ void summary_line(const aesync_v7_0_area* area, const aesync_cam_slot* m, const 
     flush_prefixed_log_line(b);
 }
 
-void out_line(const aesync_v7_0_area* area, const aesync_cam_slot* c) {
+void out_line(const aesync_cam_slot* c) {
     if (!(ae_log_mask & AE_LOG_SYNC)) return;
     const aesync_evofst& o = c->ofst;
     if (c->is_aao && c->ae) {
-        const aesync_cam_view s = aesync_view_of(area->env, c->ae);
+        const aesync_cam_view s = aesync_view_of(c->ae);
         append_log_line(&ae_long_log_line,
                         "[aesync][out][%d]req:%d,key:%d,cwv:%d/%d,cwr:%d,cam_type:%d,is_calc:%d,is_aao:%d,"
                         "target_mode:%d,is_exp_align:%d,ev_ofst:%d/%d/%d/%d/%d,",
@@ -592,10 +599,10 @@ void main_out_item(aesync_v7_0_area* area, const aesync_item& item) {
 
 // The listed camera's AE instance, tuning and exposure table as the frame finds them.
 void refresh_camera(aesync_v7_0_area* area, aesync_cam_slot* c) {
-    void* ae = area->env->instance(static_cast<uint32_t>(c->cam_id));
+    ae_algo_data* ae = algo_data_query(static_cast<uint32_t>(c->cam_id));
     if (c->is_aao && ae) {
         c->ae = ae;
-        const aesync_cam_view s = aesync_view_of(area->env, ae);
+        const aesync_cam_view s = aesync_view_of(ae);
         c->group = s.group;
         c->grouppline = s.grouppline;
         c->para = *s.anchors;
@@ -610,7 +617,7 @@ void refresh_camera(aesync_v7_0_area* area, aesync_cam_slot* c) {
 // have reset the camera's instance since the sync last looked, and the block is then gone.
 void forget_gone_instances(aesync_v7_0_area* area) {
     for (aesync_cam_slot& s : area->slot) {
-        if (s.cam_id == -1 || !s.ae || area->env->instance(static_cast<uint32_t>(s.cam_id)) == s.ae) continue;
+        if (s.cam_id == -1 || !s.ae || algo_data_query(static_cast<uint32_t>(s.cam_id)) == s.ae) continue;
         s.ae = nullptr;
         s.group = nullptr;
         s.grouppline = nullptr;
@@ -624,12 +631,6 @@ void clear_state(aesync_v7_0_area* area, size_t from) {
 }
 
 }  // namespace
-
-aesync_cam_view aesync_view_of(const aesync_services* env, void* instance) {
-    aesync_cam_view v = {};
-    env->view_v7(instance, &v);
-    return v;
-}
 
 aesync_cam_slot* aesync_find_slot(aesync_v7_0_area* area, uint32_t cam_id) {
     return aesync_find_slot_in(area->slot, cam_id);
@@ -754,6 +755,8 @@ int32_t ae_sync_main_v7_0(aesync_state* state, const void* in, uint32_t in_size,
             if (c != m) summary_line(area, m, c);
         }
     }
-    for (uint32_t i = 0; i < area->list_cnt; ++i) out_line(area, &area->slot[area->list[i]]);
+    for (uint32_t i = 0; i < area->list_cnt; ++i) out_line(&area->slot[area->list[i]]);
     return 1;
 }
+
+const aesync_func_table aesync_row_v7_0 = {ae_sync_init_v7_0, ae_sync_main_v7_0, ae_sync_ctrl_v7_0, ae_sync_reset_v7_0};

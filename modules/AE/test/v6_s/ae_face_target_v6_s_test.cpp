@@ -12,7 +12,6 @@
 #include "ae_meter_v6_s.h"
 #include "ae_stat_v6_s.h"
 #include "ae_targets_v6_s.h"
-#include "ae_targets_v7_0.h"
 #include "ae_v6_s_fixture.h"
 
 using ae_v6_s_test::Frame;

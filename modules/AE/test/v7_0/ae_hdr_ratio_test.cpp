@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ae_exp_setting_v7_0.h"
+#include "ae_exp_setting.h"
 #include "ae_hdr_fixture.h"
 #include "ae_hdr_v7_0.h"
 #include "ae_hdr_steps_v7_0.h"

@@ -2,10 +2,12 @@
 // points, the exposure aligned to the master's, and the log of an exposure block.
 #include <string.h>
 
-#include "ae_exp_setting_v7_0.h"
+#include "ae_algo_data.h"
+#include "ae_exp_setting.h"
 #include "ae_init_items.h"
 #include "ae_param_Records.h"
-#include "ae_pline_v7_0.h"
+#include "ae_pline.h"
+#include "ae_sync.h"
 #include "ae_sync_log.h"
 #include "ae_sync_v7_0.h"
 #include "merrow.h"
@@ -22,7 +24,7 @@ uint32_t gain_step(uint32_t gain_mode) {
 
 }  // namespace
 
-int32_t aesync_init_pline(const aesync_services* env, uint32_t platform, aesync_cam_slot* slot) {
+int32_t aesync_init_pline(const aesync_wiring* env, uint32_t platform, aesync_cam_slot* slot) {
     const uint32_t cam = static_cast<uint32_t>(slot->cam_id);
     ae_algo_item pitem = {0, sizeof platform, &platform};
     env->ext(AE_EXT_CTRL_SET_PLATFORM, cam, &pitem, sizeof(ae_algo_item_group), nullptr, 0);
@@ -50,7 +52,7 @@ int32_t aesync_init_pline(const aesync_services* env, uint32_t platform, aesync_
     ae_algo_item_group in_group = {1, &in_item};
     ae_algo_item_group out_group = {1, &out_item};
     env->ext(AE_EXT_CTRL_GET_PARA_INFO, cam, &in_group, sizeof in_group, &out_group, sizeof out_group);
-    void* ae = env->instance(cam);
+    ae_algo_data* ae = algo_data_query(cam);
     if (!ae) {
         // Every AE slot is taken: the camera has no instance to read, and is skipped.
         AE_LOG("[ae_sync_main] error, data pointer invalid, cam:%d\n", slot->cam_id);
@@ -58,7 +60,7 @@ int32_t aesync_init_pline(const aesync_services* env, uint32_t platform, aesync_
     }
     slot->para = para.anchors;
     slot->ae = ae;
-    const aesync_cam_view in = aesync_view_of(env, ae);
+    const aesync_cam_view in = aesync_view_of(ae);
     slot->group = in.group;
     slot->grouppline = in.grouppline;
     if (slot->device && slot->gains) {

@@ -1,4 +1,4 @@
-#include "ae_ratio_v7_0.h"
+#include "ae_ratio.h"
 
 #include <cinttypes>
 #include <math.h>

@@ -1,15 +1,15 @@
-#include "ae_pline_v7_0.h"
+#include "ae_pline.h"
 
 #include <math.h>
 #include <string.h>
 
 #include "ae_exp_grid.h"
-#include "ae_exp_setting_v7_0.h"
+#include "ae_exp_setting.h"
 #include "ae_ext_func.h"
 #include "ae_fixed_point.h"
 #include "ae_gain_arith.h"
 #include "ae_log.h"
-#include "ae_pline_rows_v7_0.h"
+#include "ae_pline_rows.h"
 
 namespace {
 

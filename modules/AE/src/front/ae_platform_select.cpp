@@ -1,4 +1,4 @@
-#include "ae_platform.h"
+#include "ae_platform_select.h"
 
 #include <string.h>
 

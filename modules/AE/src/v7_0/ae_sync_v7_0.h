@@ -1,7 +1,9 @@
 // Synchronisation of platforms 1 (v7_0) and 2 (v7_s): up to ten cameras in this process, one of
 // them the master; every other camera gets an exposure whose EV is the master's plus its own EV
 // offset (manual, module calibration, golden-module tuning, or the two cameras' statistics over
-// the whole frame or their overlapping field of view).
+// the whole frame or their overlapping field of view). It reads each camera's v7 instance through
+// the view the platform answers of it (ae_sync_view_v7_0.cpp) and prepares a camera through the
+// AE library's extension entry, as a host would.
 #pragma once
 
 #include <stdint.h>
@@ -11,7 +13,52 @@
 #include "ae_sync_items.h"
 #include "sync_frame.h"
 
+struct ae_algo_data;
 struct aesync_state;
+struct aesync_wiring;
+namespace config {
+struct ae_group_Param;
+struct ae_grouppline_Param;
+}  // namespace config
+
+// Luminance means of a statistics window (12-bit): weighted (CWV) and plain, of Y and L.
+struct aesync_lum {
+    uint32_t cwv_y, cwv_l, avg_y, avg_l;
+};
+
+// A window of AAO blocks, inclusive on both ends.
+struct aesync_window {
+    int32_t x_lo, x_hi, y_lo, y_hi;
+};
+
+// What the sync reads of a v7 camera's AE instance, as the instance holds it at the moment of
+// the read. The addresses point into the instance and live as long as it does.
+struct aesync_cam_view {
+    int32_t req_num, frame_key;
+    const config::ae_group_Param* group;
+    const config::ae_grouppline_Param* grouppline;
+    aesync_lum stat;                       // the frame's metering statistics
+    const ae_exp_setting_info* stat_exp;   // the exposure those statistics were taken at
+    const ae_pline_anchor_table* anchors;  // the tuning's exposure-table anchors
+    const ae_pline_info* pline;            // the real-time exposure table
+    uint32_t flicker_hz, iris, fps;        // the exposure table's inputs (iris f-number x100)
+    uint32_t gain_mode;
+    uint32_t cwr;      // the frame's target (12-bit)
+    int32_t calc;      // the frame was computed
+    int32_t lock;      // AE lock
+    int32_t sub_skip;  // sub-sampling left this frame's metering out
+    ae_sync_record* record;
+};
+
+// The view of a v7 instance (v7_0 or v7_s: they run on one state); its record is the instance's.
+aesync_cam_view aesync_view_of(ae_algo_data* instance);
+// The slave takes the master's stability and flicker decisions.
+void aesync_follow_master_v7_0(ae_algo_data* slave, const ae_algo_data* master);
+// The AAO blocks a raw-image rectangle covers in a w x h grid, held inside it; false when the
+// rectangle covers none.
+bool aesync_fov_window_v7_0(const aesync_fov_rect* rect, uint32_t w, uint32_t h, aesync_window* window);
+// The weighted luminance of a window of an AAO block.
+void aesync_window_lum_v7_0(const aesync_window* window, const uint8_t* aao, aesync_lum* lum);
 
 #define AESYNC_CAM_MAX 10
 #define AESYNC_KEY_IDS 13
@@ -53,8 +100,8 @@ struct aesync_cam_slot {
     uint32_t para_word;          // the word after them in the ONCHANGE record
     ae_pline_info pline;         // the sync's own copy of the camera's exposure table
     uint32_t flicker_ev;
-    void* ae;                    // the camera's AE instance, null while it has none; checked against the
-                                 // AE library at the start of every control and main call
+    ae_algo_data* ae;            // the camera's AE instance, null while it has none; checked against the
+                                 // AE library's slots at the start of every control and main call
     int32_t fov_change;
     aesync_fov_rect fov[2];      // master side, slave side
     aesync_stat_side stat[2];
@@ -68,7 +115,7 @@ struct aesync_cam_slot {
 };
 
 struct aesync_v7_0_area {
-    const aesync_services* env;  // the wiring's, set at every call
+    const aesync_wiring* env;  // the state's, set at every call
     int32_t master_id;  // -1: none
     int32_t platform;   // copy of the common field
     int32_t cam_num;
@@ -96,14 +143,14 @@ aesync_cam_slot* aesync_find_slot(aesync_v7_0_area* area, uint32_t cam_id);
 // Prepares a camera through the AE library's own entry points: platform, exposure-table
 // parameters of its key, its instance and tuning, the slot's table. 0 when the AE library has no
 // instance for it (every AE slot taken).
-int32_t aesync_init_pline(const aesync_services* env, uint32_t platform, aesync_cam_slot* slot);
+int32_t aesync_init_pline(const aesync_wiring* env, uint32_t platform, aesync_cam_slot* slot);
 
 // Offsets (x1000).
 int32_t aesync_module_evofst(int32_t cam_id, const aesync_cam_slot* master, const aesync_cam_slot* slave);
 int32_t aesync_golden_evofst(const aesync_cam_slot* master, const aesync_cam_slot* slave);
-int32_t aesync_check_fov(aesync_v7_0_area* area, const aesync_cam_slot* master, aesync_cam_slot* slave);
+int32_t aesync_check_fov(const aesync_cam_slot* master, aesync_cam_slot* slave);
 int32_t aesync_cal_fov_evofst(const aesync_cam_slot* master, const aesync_cam_slot* slave);
-int32_t aesync_cal_aao_evofst(const aesync_services* env, const aesync_cam_slot* master, const aesync_cam_slot* slave);
+int32_t aesync_cal_aao_evofst(const aesync_cam_slot* master, const aesync_cam_slot* slave);
 bool aesync_is_aao_valid_v7_0(const ae_exp_setting_info* block);
 
 // Exposures.
@@ -114,7 +161,6 @@ void aesync_print_exp_cnt_v7_0(const char* prefix, int32_t cam_id, const ae_exp_
 
 // One side of a type-7 statistics item: keeps the record and its AAO data when the size covers
 // the grid's planes, else marks the side invalid.
-void aesync_take_stat_side(const aesync_services* env, aesync_stat_side* side, const aesync_stat_block* block);
+void aesync_take_stat_side(aesync_stat_side* side, const aesync_stat_block* block);
 
-// The view of a slot's instance (which must be set).
-aesync_cam_view aesync_view_of(const aesync_services* env, void* instance);
+

@@ -63,15 +63,15 @@ struct stat_exposure {
     ae_ev_setting_v6_s exp;
     uint32_t cwv;
 };
-stat_exposure exposure_at_stat(const aesync_v6_s_area* area, const aesync_v6_s_slot* s) {
+stat_exposure exposure_at_stat(const aesync_v6_s_slot* s) {
     stat_exposure r = {};
-    area->env->stat_exposure_v6_s(s->ae, static_cast<uint32_t>(s->cam_id), &r.exp, &r.cwv);
+    aesync_stat_exposure_v6_s(s->ae, static_cast<uint32_t>(s->cam_id), &r.exp, &r.cwv);
     return r;
 }
 
-int32_t aao_offset(const aesync_v6_s_area* area, const aesync_v6_s_slot* m, const aesync_v6_s_slot* s) {
-    const stat_exposure em = exposure_at_stat(area, m);
-    const stat_exposure es = exposure_at_stat(area, s);
+int32_t aao_offset(const aesync_v6_s_slot* m, const aesync_v6_s_slot* s) {
+    const stat_exposure em = exposure_at_stat(m);
+    const stat_exposure es = exposure_at_stat(s);
     const uint64_t g = static_cast<uint64_t>(em.exp.exp) * em.exp.afe_gain * em.exp.isp_gain;
     const uint64_t f = (static_cast<uint64_t>(es.exp.exp) * es.exp.afe_gain * es.exp.isp_gain) >> 10;
     double diff = 0.0;
@@ -108,7 +108,7 @@ int32_t slave_offset(const aesync_v6_s_area* area, aesync_v6_s_slot* m, aesync_v
         const int32_t n = calibration_offset(m, s, otp);
         return static_cast<int32_t>(static_cast<uint32_t>(n) + static_cast<uint32_t>(s->bin));
     }
-    s->aao = aao_offset(area, m, s);
+    s->aao = aao_offset(m, s);
     int32_t total = s->aao;
     int32_t n = 0;
     int32_t r = 0;

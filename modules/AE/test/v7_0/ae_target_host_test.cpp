@@ -1,7 +1,9 @@
 // The frame's AE target through libmerrow's exports (loaded with dlopen) with the camera stand-in
 // and a recording logger: the manual target of VSYNC item 2 in the AE information, the final-CW
 // and probability lines of a plain scene, and the face target's frame line and the face words of
-// the AE information with a face.
+// the AE information with a face; the AE information's exposure CWR and target words.
+#include <memory>
+
 #include "ae_loop_host.h"
 #include "ae_report_types.h"
 
@@ -55,4 +57,26 @@ TEST_F(TargetHost, ManualPlainAndFace) {
     EXPECT_GT(r.face_link_cwr, 0);
     EXPECT_EQ(r.face_link_max_gain, 308);
     EXPECT_NE(frame.back().find("FinalFaceCWR:" + std::to_string(r.face_cwr)), std::string::npos) << frame.back();
+}
+
+// The AE information's second CWR and its two target words follow their owners frame by frame in
+// a closed loop: the AE exposure CWR the frame target decided, the main and the histogram-stretch
+// targets, as the EXIF block carries them (entries 812, 784 and 785).
+TEST_F(TargetHost, InformationCarriesTheExposureCwrAndTheTargets) {
+    std::unique_ptr<ae_exif_block> exif(new ae_exif_block);
+    ae_algo_item item = {1, sizeof *exif, exif.get()};
+    ae_algo_item_group group = {1, &item};
+    auto entry = [&](uint32_t n) { return static_cast<int32_t>(exif->info.entry[n].value); };
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_EQ(host.run_frame(), 1) << i;
+        const ae_info_record r = info();
+        memset(exif.get(), 0, sizeof *exif);
+        ASSERT_EQ(lib.ctrl(AE_ALGO_CTRL_GET_EXIF_DATA, kSensor, nullptr, 0, &group, sizeof group), 1);
+        ASSERT_EQ(exif->info.entry[812].tag, AE_EXIF_TAG_BASE + 812u);
+        EXPECT_EQ(r.cwr2, entry(812)) << i;
+        EXPECT_EQ(r.target_words[0], entry(784)) << i;
+        EXPECT_EQ(r.target_words[1], entry(785)) << i;
+        EXPECT_GT(r.cwr2, 0) << i;
+        EXPECT_GT(r.target_words[0], 0) << i;
+    }
 }

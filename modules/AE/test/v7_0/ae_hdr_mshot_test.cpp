@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ae_exp_setting_v7_0.h"
+#include "ae_exp_setting.h"
 #include "ae_hdr_fixture.h"
 #include "ae_hdr_mshot_v7_0.h"
 #include "ae_hdr_v7_0.h"

@@ -1,4 +1,4 @@
-#include "ae_pline_rows_v7_0.h"
+#include "ae_pline_rows.h"
 
 #include "ae_gain_arith.h"
 #include "ae_log.h"

@@ -1,5 +1,5 @@
-// The rows of an exposure table as both its builders (ae_pline_v7_0.h) and its lookups
-// (ae_exp_setting_v7_0.h) read them.
+// The rows of an exposure table as both its builders (ae_pline.h) and its lookups
+// (ae_exp_setting.h) read them.
 #pragma once
 
 #include <stdint.h>

@@ -11,8 +11,8 @@
 #include "ae_log2_table.h"
 #include "ae_log_capture.h"
 #include "ae_property.h"
-#include "ae_targets_v7_0.h"
 #include "ae_v6_s_fixture.h"
+#include "targets_frame.h"
 
 namespace ae_hdr_aihdr_v6_s_test {
 

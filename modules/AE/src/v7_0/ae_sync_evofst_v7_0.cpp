@@ -6,6 +6,7 @@
 #include "ae_log2_table.h"
 #include "ae_param_Records.h"
 #include "ae_stat_layout.h"
+#include "ae_stat_v7_0.h"
 #include "ae_sync_common.h"
 #include "ae_sync_log.h"
 #include "ae_sync_v7_0.h"
@@ -63,7 +64,7 @@ void log_stat_offset(const char* tag, int32_t cam_id, const stat_offset& r, int3
 
 }  // namespace
 
-void aesync_take_stat_side(const aesync_services* env, aesync_stat_side* side, const aesync_stat_block* block) {
+void aesync_take_stat_side(aesync_stat_side* side, const aesync_stat_block* block) {
     side->block = *block;
     side->aao = nullptr;
     const uint32_t size = block->stat_size;
@@ -80,7 +81,7 @@ void aesync_take_stat_side(const aesync_services* env, aesync_stat_side* side, c
     // The grid bytes must lie inside the buffer, and the buffer must hold the grid's luminance planes.
     uint32_t w = 0;
     uint32_t h = 0;
-    const bool grid = size >= AE_STAT_AAO_OFFSET + 2 && env->aao_grid(block->stat + AE_STAT_AAO_OFFSET, &w, &h) != 0;
+    const bool grid = size >= AE_STAT_AAO_OFFSET + 2 && ae_aao_grid(block->stat + AE_STAT_AAO_OFFSET, &w, &h) != 0;
     const uint64_t need = AE_STAT_AAO_OFFSET + static_cast<uint64_t>(AE_AAO_PLANE_L) + 4ull * w * h;
     if (!grid || size < need) {
         AE_LOG("[aesync_is_stat_ready] error, invalid stat size:%d/%d\n", size, static_cast<uint32_t>(grid ? need : 0));
@@ -115,20 +116,20 @@ int32_t aesync_golden_evofst(const aesync_cam_slot* master, const aesync_cam_slo
     return ofst;
 }
 
-int32_t aesync_check_fov(aesync_v7_0_area* area, const aesync_cam_slot* master, aesync_cam_slot* slave) {
+int32_t aesync_check_fov(const aesync_cam_slot* master, aesync_cam_slot* slave) {
     const aesync_stat_side& sm = slave->stat[0];
     const aesync_stat_side& ss = slave->stat[1];
     uint32_t wm = 0, hm = 0, ws = 0, hs = 0;
     bool valid = slave->fov[0].cam_id == master->cam_id &&
                  static_cast<int32_t>(sm.block.sensor_idx) == master->cam_id && sm.block.valid && ss.block.valid &&
-                 sm.aao && ss.aao && area->env->aao_grid(sm.aao, &wm, &hm) && area->env->aao_grid(ss.aao, &ws, &hs);
+                 sm.aao && ss.aao && ae_aao_grid(sm.aao, &wm, &hm) && ae_aao_grid(ss.aao, &ws, &hs);
     aesync_window win[2] = {};
-    valid = valid && area->env->fov_window(&slave->fov[0], wm, hm, &win[0]) &&
-            area->env->fov_window(&slave->fov[1], ws, hs, &win[1]);
+    valid = valid && aesync_fov_window_v7_0(&slave->fov[0], wm, hm, &win[0]) &&
+            aesync_fov_window_v7_0(&slave->fov[1], ws, hs, &win[1]);
     bool exp_valid[2] = {false, false};
     if (valid) {
         const uint8_t* aao[2] = {sm.aao, ss.aao};
-        for (int side = 0; side < 2; ++side) area->env->window_lum(&win[side], aao[side], &slave->fov_stat[side]);
+        for (int side = 0; side < 2; ++side) aesync_window_lum_v7_0(&win[side], aao[side], &slave->fov_stat[side]);
         exp_valid[0] = aesync_is_aao_valid_v7_0(&sm.block.exp);
         exp_valid[1] = aesync_is_aao_valid_v7_0(&ss.block.exp);
         AESYNC_LOG("[aesync_check_fov][%d]master_roi:%d/%d/%d/%d,slave_roi:%d/%d/%d/%d,master_cwv:%d,slave_cwv:%d,"
@@ -157,9 +158,9 @@ int32_t aesync_cal_fov_evofst(const aesync_cam_slot* master, const aesync_cam_sl
     return r.total;
 }
 
-int32_t aesync_cal_aao_evofst(const aesync_services* env, const aesync_cam_slot* master, const aesync_cam_slot* slave) {
-    const aesync_cam_view sm = aesync_view_of(env, master->ae);
-    const aesync_cam_view ss = aesync_view_of(env, slave->ae);
+int32_t aesync_cal_aao_evofst(const aesync_cam_slot* master, const aesync_cam_slot* slave) {
+    const aesync_cam_view sm = aesync_view_of(master->ae);
+    const aesync_cam_view ss = aesync_view_of(slave->ae);
     // Each luminance goes with the exposure its statistics were taken at (the host's VSYNC
     // information); the exposure just decided reaches the sensor only frames later.
     const ae_exp_setting_info& em = *sm.stat_exp;
