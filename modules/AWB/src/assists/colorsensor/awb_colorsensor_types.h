@@ -2,10 +2,12 @@
 #ifndef AWB_COLORSENSOR_TYPES_H
 #define AWB_COLORSENSOR_TYPES_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "tindle.h"
 #include "toolbox/awb_toolbox.h"
+#include "tuning/awb_colorsensor_view.h"
 
 // Configuration given at construction (72 bytes).
 struct cs_ast_config {
@@ -30,10 +32,17 @@ constexpr int32_t CS_STATUS_VALID = 0;
 constexpr int32_t CS_STATUS_DISABLED = 1;  // disabled or tuning incomplete
 constexpr int32_t CS_STATUS_ABNORMAL = 3;  // the main sensor's last reading was abnormal
 
-// The tuning copy: the revision word, then the colour-sensor record (at most 24,748 bytes; the
-// database record is 24,316, the NVRAM block 22,340 after its revision word).
+// The tuning copy: the revision word, then the colour-sensor record. 24,748 bytes are kept for the
+// record: the database record is 24,316, the NVRAM block 22,340 after its revision word; what a
+// longer block brings lands in the spare room and is never read.
 constexpr int32_t CS_TUNING_BYTES = 24748;
-constexpr int32_t CS_TUNING_WORDS = 1 + CS_TUNING_BYTES / 4;
+struct cs_tuning_copy {
+    int32_t revision;
+    awb_colorsensor_View record;
+    uint8_t spare[CS_TUNING_BYTES - sizeof(awb_colorsensor_View)];
+};
+static_assert(sizeof(cs_tuning_copy) == 4 + CS_TUNING_BYTES, "the tuning copy is 24,752 bytes");
+static_assert(offsetof(cs_tuning_copy, record) == 4, "the record follows the revision word");
 
 // One sensor's reading as the assist keeps it (the host's floats, NaN read as 0).
 struct cs_sensor_reading {
@@ -65,7 +74,7 @@ static_assert(sizeof(cs_queue_entry) == 32, "a queue entry is 32 bytes");
 struct cs_ast_data {
     cs_ast_config config;
     int32_t sensor;
-    int32_t nvram[CS_TUNING_WORDS];  // [0] the revision word, then the tuning record
+    cs_tuning_copy nvram;
 
     // Confidences 0..100 of the main reading, the inverse colour-temperature/Duv confidence and
     // the double-CS factors P0..P6 with their product.

@@ -10,8 +10,6 @@
 
 namespace {
 
-using namespace cs_tuning;
-
 constexpr int32_t kBadRecord = 4;
 constexpr int32_t kBadArgument = 5;
 constexpr int32_t kConfigBytes = static_cast<int32_t>(sizeof(cs_ast_config));
@@ -39,7 +37,7 @@ void evaluate_enable(cs_ast_data* ctx) {
         ctx->enabled = 1;
         CS_LOG(ctx, ctx->log_enable, "[AWB_CS] Force enable CS! (%d) \n", 1);
     } else {
-        ctx->enabled = cs_word(ctx, kEnable) != 0 ? 1 : 0;
+        ctx->enabled = cs_tuning(ctx).head.enable != 0 ? 1 : 0;
     }
 }
 
@@ -83,7 +81,8 @@ float ohno_duv(float x, float y) {
 }
 
 const int32_t* descriptor(const cs_ast_data* ctx, int32_t sensor) {
-    return cs_words(ctx, sensor == 0 ? kIrDescriptor : kInvDescriptor);
+    const awb_colorsensor_View& t = cs_tuning(ctx);
+    return sensor == 0 ? t.ir_descriptor : t.inv_ir_descriptor;
 }
 
 int32_t calc_ir_level(cs_ast_data* ctx, int32_t sensor, int32_t ir, const int32_t* lmh) {
@@ -117,18 +116,17 @@ int32_t calc_ir_level(cs_ast_data* ctx, int32_t sensor, int32_t ir, const int32_
 }
 
 // The confidences of the colour temperature/Duv table at the IR level's two bracketing levels.
-void calc_cct_duv_conf(int32_t cct, int32_t duv, int32_t ir, const int32_t* table, const int32_t* lmh,
+void calc_cct_duv_conf(int32_t cct, int32_t duv, int32_t ir, const awb_cs_cct_duv_table& table, const int32_t* lmh,
                        int32_t* first, int32_t* second) {
+    const int32_t* knots = table.cct_knots;
     int32_t lo = 0, hi = 0;
-    awb_find_interval(cct, &lo, &hi, table, 9);
+    awb_find_interval(cct, &lo, &hi, knots, 9);
     int32_t conf[3];
     for (int32_t k = 0; k < 3; ++k) {
-        const int32_t* rows = table + 10 + 30 * k;
-        int32_t v[3];
-        for (int32_t r = 0; r < 3; ++r) {
-            v[r] = awb_interp_clamped(cct, table[lo], table[hi], rows[10 * r + lo], rows[10 * r + hi]);
-        }
-        conf[k] = awb_interp_clamped(abs_sat(static_cast<int64_t>(duv) - v[0]), v[1], v[2], 100, 0);
+        const awb_cs_duv_level& level = table.level[k];
+        auto at = [&](const int32_t* row) { return awb_interp_clamped(cct, knots[lo], knots[hi], row[lo], row[hi]); };
+        const int32_t centre = at(level.centre), inner = at(level.inner), outer = at(level.outer);
+        conf[k] = awb_interp_clamped(abs_sat(static_cast<int64_t>(duv) - centre), inner, outer, 100, 0);
     }
     int32_t a = 2, b = 2;
     if (ir < lmh[0]) {
@@ -146,25 +144,35 @@ void calc_cct_duv_conf(int32_t cct, int32_t duv, int32_t ir, const int32_t* tabl
 
 // 100 minus this is how much a special scene entry keeps of P1.
 int32_t calc_digger_prob(const cs_ast_data* ctx, int32_t i) {
-    const int32_t* w = cs_words(ctx, kSpecialScene) + 12 * i;
+    const awb_cs_special_scene& w = cs_tuning(ctx).special_scene[i];
     const cs_sensor_reading& s = ctx->reading[0];
     int32_t a = 100;
-    if (w[1] == 0 && w[2] == 0) {
-        if (w[4] == 0 && w[5] == 0 && w[7] == 0 && w[8] == 0 && w[10] == 0 && w[11] == 0) return 0;
+    if (w.cct_low == 0 && w.cct_high == 0) {
+        if (w.cct10k_low == 0 && w.cct10k_high == 0 && w.ir_low == 0 && w.ir_high == 0 && w.lv_low == 0 &&
+            w.lv_high == 0) {
+            return 0;
+        }
     } else {
-        a = cs_ramp(cs_trunc(s.cct), s.cct < w[1], w[1], w[2], w[0], w[0]);
+        a = cs_ramp(cs_trunc(s.cct), s.cct < w.cct_low, w.cct_low, w.cct_high, w.cct_margin, w.cct_margin);
     }
     const double b_in = static_cast<double>(s.cct) * 10000.0;
-    const int32_t b = w[4] == 0 && w[5] == 0 ? 100 : cs_ramp(cs_trunc(b_in), b_in < w[4], w[4], w[5], w[6], w[0]);
-    const int32_t c = w[7] == 0 && w[8] == 0 ? 100 : cs_ramp(cs_trunc(s.ir), s.ir < w[7], w[7], w[8], w[3], w[3]);
-    const int32_t d = w[10] == 0 && w[11] == 0 ? 100 : cs_ramp(ctx->lv, ctx->lv < w[10], w[10], w[11], w[9], w[9]);
+    const int32_t b = w.cct10k_low == 0 && w.cct10k_high == 0
+                          ? 100
+                          : cs_ramp(cs_trunc(b_in), b_in < w.cct10k_low, w.cct10k_low, w.cct10k_high, w.cct10k_switch,
+                                    w.cct_margin);
+    const int32_t c = w.ir_low == 0 && w.ir_high == 0
+                          ? 100
+                          : cs_ramp(cs_trunc(s.ir), s.ir < w.ir_low, w.ir_low, w.ir_high, w.ir_margin, w.ir_margin);
+    const int32_t d = w.lv_low == 0 && w.lv_high == 0
+                          ? 100
+                          : cs_ramp(ctx->lv, ctx->lv < w.lv_low, w.lv_low, w.lv_high, w.lv_margin, w.lv_margin);
     return cs_mul_div(static_cast<int64_t>(a) * b, static_cast<int64_t>(c) * d, 1000000);
 }
 
 void log_descriptor(const cs_ast_data* ctx) {
     const int32_t* d = descriptor(ctx, 0);
     CS_LOG(ctx, ctx->log_enable, "[AWB_CS] IR descriptor: [%d %d %d]  IR scaler:[%d]\n", d[0], d[1], d[2],
-           cs_word(ctx, kIrScaling));
+           cs_tuning(ctx).head.cs_ir_scaling_factor);
 }
 
 int32_t size_mismatch(cs_ast_data* ctx, int32_t in_size) {
@@ -176,7 +184,7 @@ int32_t size_mismatch(cs_ast_data* ctx, int32_t in_size) {
 // P1 from the colour temperature/Duv table and the special scenes (IR-level form).
 void p1_ir_level(cs_ast_data* ctx, int32_t cct, int32_t duv, int32_t ir) {
     int32_t first = 0, second = 0;
-    calc_cct_duv_conf(cct, duv, ir, cs_words(ctx, kCctDuvTable), descriptor(ctx, 0), &first, &second);
+    calc_cct_duv_conf(cct, duv, ir, cs_tuning(ctx).cct_duv_table, descriptor(ctx, 0), &first, &second);
     const int32_t c = cs_interp_ir(ctx, 0, ir, first, second);
     CS_LOG(ctx, ctx->log_enable, "[%d][[cs_idx:%d]][AWB_CS]  cct-duv conf:%d \n", ctx->sensor, 0, c);
     int32_t group[4];
@@ -254,7 +262,8 @@ int32_t set_info(cs_ast_data* ctx, const void* in, int32_t in_size) {
         CS_LOG(ctx, ctx->log_enable, "[cs_idx:%d][AWB_CS] Abnormal IR ratio value : (%f)\n", dir, s.ir);
         if (fail()) return 0;
     }
-    const bool double_cs = cs_word(ctx, kDoubleEnable) == 1;
+    const awb_colorsensor_View& tuning = cs_tuning(ctx);
+    const bool double_cs = tuning.enable_double_cs == 1;
     if (dir == 0 || (passed && double_cs)) s.duv = ohno_duv(s.x, s.y);
     CS_LOG(ctx, ctx->log_enable,
            "[cs_idx:%d][AWB_CS][%d] color sensor info into alg, R(%f) G(%f) B(%f) C(%f) W(%f) x(%f) y(%f) IR(%f) "
@@ -269,7 +278,7 @@ int32_t set_info(cs_ast_data* ctx, const void* in, int32_t in_size) {
     }
     if (ctx->prev_enabled == 0) CS_LOG(ctx, ctx->log_enable, "[AWB_CS] feature enable (startup) \n");
     ctx->prev_enabled = ctx->enabled;
-    const int32_t factor = cs_word(ctx, kIrScaling);
+    const int32_t factor = tuning.head.cs_ir_scaling_factor;
     CS_LOG(ctx, ctx->log_enable, "[AWB_CS] ph->nvram.cs_ir_scaling_factor %d\n", factor);
 
     const int32_t cct = cs_trunc(s.cct);
@@ -280,7 +289,7 @@ int32_t set_info(cs_ast_data* ctx, const void* in, int32_t in_size) {
             if (ctx->inv_valid == 1) {
                 calc_ir_level(ctx, 1, ir, descriptor(ctx, 1));
                 int32_t first = 0, second = 0;
-                calc_cct_duv_conf(cct, duv, ir, cs_words(ctx, kInvCctDuvTable), descriptor(ctx, 1), &first, &second);
+                calc_cct_duv_conf(cct, duv, ir, tuning.inv_cct_duv_table, descriptor(ctx, 1), &first, &second);
                 ctx->inv_conf = cs_interp_ir(ctx, 1, ir, first, second);
                 CS_LOG(ctx, ctx->log_enable, "[%d][AWB_CS]  inverse cct-duv conf:%d \n", ctx->sensor, ctx->inv_conf);
             } else {
@@ -322,18 +331,18 @@ int32_t set_info(cs_ast_data* ctx, const void* in, int32_t in_size) {
         ctx->status = CS_STATUS_DISABLED;
         return 0;
     } else {
-        const int32_t* knots = cs_words(ctx, kP0Knots);
+        const int32_t* knots = tuning.head.p0_cct_knots;
         awb_find_interval(cct, &lo, &hi, knots, 29);
         int32_t v[2];
         for (int32_t k = 0; k < 2; ++k) {
-            const int32_t* row = cs_words(ctx, kP0Table) + 30 * ctx->ir_index[0][k];
+            const int32_t* row = tuning.head.p0_table[ctx->ir_index[0][k]];
             v[k] = awb_interp_clamped(cct, knots[lo], knots[hi], row[lo], row[hi]);
         }
         ctx->p0 = awb_interp_clamped(ir_scaled, ctx->ir_index[0][0] * 10, ctx->ir_index[0][1] * 10, v[0], v[1]);
     }
 
     // P1: how far the Duv can be trusted.
-    const int32_t p1_mode = cs_word(ctx, kP1LutMode);
+    const int32_t p1_mode = tuning.p1_lut_mod;
     CS_LOG(ctx, ctx->log_enable, "[AWB_CS] ph->is_full_descriptor. %d  ph->nvram.p1_lut_mod:%d\n", ctx->is_full_descriptor,
            p1_mode);
     if (full && p1_mode == 1) {
@@ -350,10 +359,10 @@ int32_t set_info(cs_ast_data* ctx, const void* in, int32_t in_size) {
         const int32_t d = awb_clamp(duv, -50, 200) + 50;
         int32_t rlo = 0, rhi = 0;
         awb_get_interp_index(d, &rlo, &rhi, 25, 10);
-        const int32_t* knots = cs_words(ctx, kP1Knots);
+        const int32_t* knots = tuning.head.p1_cct_knots;
         int32_t v[2];
         for (int32_t k = 0; k < 2; ++k) {
-            const int32_t* row = cs_words(ctx, kP1Table) + 30 * (k == 0 ? rlo : rhi);
+            const int32_t* row = tuning.head.p1_table[k == 0 ? rlo : rhi];
             v[k] = awb_interp_clamped(cct, knots[lo], knots[hi], row[lo], row[hi]);
         }
         ctx->p1 = awb_interp_clamped(d, rlo * 10, rhi * 10, v[0], v[1]);
@@ -364,7 +373,7 @@ int32_t set_info(cs_ast_data* ctx, const void* in, int32_t in_size) {
         const int32_t e = cs_sat(static_cast<int64_t>(ctx->lv) + 40 - cs_lux_level(s.lux));
         int32_t rlo = 0, rhi = 0;
         awb_get_interp_index(e, &rlo, &rhi, 8, 10);
-        const int32_t* table = cs_words(ctx, kP2LvDiff);
+        const int32_t* table = tuning.p2_lv_diff;
         ctx->p2 = awb_interp_clamped(e, rlo * 10, rhi * 10, table[rlo], table[rhi]);
     } else if (factor == 0) {
         CS_LOG(ctx, ctx->log_enable, "[AWB_CS] IR descriptor not filled ! please correct these params1. \n");
@@ -377,8 +386,8 @@ int32_t set_info(cs_ast_data* ctx, const void* in, int32_t in_size) {
         awb_get_interp_index(ctx->lv, &rlo, &rhi, 18, 10);
         int32_t v[2];
         for (int32_t k = 0; k < 2; ++k) {
-            const int32_t* row = cs_words(ctx, kP2Table) + 18 * (k == 0 ? rlo : rhi);
-            v[k] = awb_lookup_knot_table(cs_trunc(s.lux), row, row + 9, 8);
+            const awb_cs_p2_row& row = tuning.head.p2_table[k == 0 ? rlo : rhi];
+            v[k] = awb_lookup_knot_table(cs_trunc(s.lux), row.lux_knots, row.values, 8);
         }
         ctx->p2 = awb_interp_clamped(ctx->lv, rlo * 10, rhi * 10, v[0], v[1]);
     }
@@ -392,10 +401,10 @@ int32_t set_info(cs_ast_data* ctx, const void* in, int32_t in_size) {
 // The neutral point of one sensor's colour temperature, linear in reciprocal temperature between
 // the rows of the table, with its light box, gain and channel ratios.
 void map_result(cs_ast_data* ctx, int32_t sensor) {
-    const int32_t* t = cs_words(ctx, kNeutralTable);
-    auto temp = [&](int32_t row) { return t[4 * row + sensor]; };
-    auto xr = [&](int32_t row) { return t[4 * row + 2]; };
-    auto yr = [&](int32_t row) { return t[4 * row + 3]; };
+    const awb_cs_neutral_row* t = cs_tuning(ctx).head.cct_to_neutral;
+    auto temp = [&](int32_t row) { return t[row].cct[sensor]; };
+    auto xr = [&](int32_t row) { return t[row].xr; };
+    auto yr = [&](int32_t row) { return t[row].yr; };
     const int32_t c = cs_trunc(ctx->reading[sensor].cct);
     int32_t x = 0, y = 0;
     if (c <= temp(0)) {
@@ -433,7 +442,7 @@ int32_t neutral_result(cs_ast_data* ctx, void* out, int32_t out_size) {
                 static_cast<int32_t>(sizeof(cs_neutral_result)));
         return kBadArgument;
     }
-    const bool inverse = cs_word(ctx, kDoubleEnable) == 1 && ctx->inv_valid == 1;
+    const bool inverse = cs_tuning(ctx).enable_double_cs == 1 && ctx->inv_valid == 1;
     map_result(ctx, 0);
     if (inverse) map_result(ctx, 1);
     const int32_t s = inverse ? 1 : 0;
@@ -474,7 +483,7 @@ int32_t debug_words(cs_ast_data* ctx, void* out, int32_t out_size) {
     std::memcpy(&block, out, sizeof(block));
     std::memcpy(&size, static_cast<const uint8_t*>(out) + 8, sizeof(size));
     if (block == nullptr || size < CS_DBG_MIN_SIZE) return 0;
-    put(block, 7396, static_cast<int32_t>(static_cast<uint32_t>(ctx->enabled) | (static_cast<uint32_t>(cs_word(ctx, kDoubleEnable)) << 1)));
+    put(block, 7396, static_cast<int32_t>(static_cast<uint32_t>(ctx->enabled) | (static_cast<uint32_t>(cs_tuning(ctx).enable_double_cs) << 1)));
     put_reading(block, 7400, ctx->reading[0]);
     for (int32_t l = 0; l < AWB_LIGHT_COUNT; ++l) {
         put(block, 7444 + 8 * l, pack(ctx->cs_xy[l]));
@@ -595,27 +604,27 @@ int32_t cs_set_param(cs_ast_data* ctx, const void* src, int32_t size, const cs_l
     constexpr int32_t kCopyBytes = static_cast<int32_t>(sizeof(ctx->nvram));
     if (ctx == nullptr || src == nullptr || size < 0 || size > kCopyBytes) return kBadArgument;
     if (with_revision != 0) {
-        std::memcpy(ctx->nvram, src, static_cast<size_t>(size));
+        std::memcpy(&ctx->nvram, src, static_cast<size_t>(size));
     } else {
         const int32_t n = size < CS_TUNING_BYTES ? size : CS_TUNING_BYTES;
-        std::memcpy(ctx->nvram + 1, src, static_cast<size_t>(n));
-        ctx->nvram[0] = kRevision;
+        std::memcpy(&ctx->nvram.record, src, static_cast<size_t>(n));
+        ctx->nvram.revision = CS_DB_REVISION;
     }
-    if (ctx->nvram[0] <= kRevision - 1) {
-        CS_LOG(ctx, 1, "[%d][Error] Wrong revision, revision:(%d) \n", ctx->sensor, ctx->nvram[0]);
+    if (ctx->nvram.revision <= CS_DB_REVISION - 1) {
+        CS_LOG(ctx, 1, "[%d][Error] Wrong revision, revision:(%d) \n", ctx->sensor, ctx->nvram.revision);
         return kBadArgument;
     }
     if (geometry != nullptr) ctx->geometry = *geometry;
     const int32_t* lmh = descriptor(ctx, 0);
-    if (lmh[0] == 0 && lmh[1] == 0 && lmh[2] == 0 && cs_word(ctx, kIrScaling) == 0) {
+    if (lmh[0] == 0 && lmh[1] == 0 && lmh[2] == 0 && cs_tuning(ctx).head.cs_ir_scaling_factor == 0) {
         CS_LOG(ctx, 1, "[%d][Error] Wrong IR configuration, IR descriptor should not be all zero \n", ctx->sensor);
         return kBadArgument;
     }
-    ctx->enabled = static_cast<int8_t>(cs_word(ctx, kEnable) & 0xFF);
+    ctx->enabled = static_cast<int8_t>(cs_tuning(ctx).head.enable & 0xFF);
     CS_LOG(ctx, ctx->log_enable, "[AWBCS][%d] color sensor set parameter, enable:(%d)\n", ctx->sensor, ctx->enabled);
-    CS_LOG(ctx, ctx->log_enable, "[AWBCS][%d] color sensor set parameter, revision:(%d)\n", ctx->sensor, ctx->nvram[0]);
+    CS_LOG(ctx, ctx->log_enable, "[AWBCS][%d] color sensor set parameter, revision:(%d)\n", ctx->sensor, ctx->nvram.revision);
     CS_LOG(ctx, ctx->log_enable, "[AWBCS][%d] color sensor set parameter, doublecs:(%d)\n", ctx->sensor,
-           cs_word(ctx, kDoubleEnable));
+           cs_tuning(ctx).enable_double_cs);
     return 0;
 }
 
@@ -646,7 +655,7 @@ bool cs_is_enabled(const cs_ast_data* ctx) {
 }
 
 bool cs_is_double_cs(const cs_ast_data* ctx) {
-    return ctx != nullptr && cs_word(ctx, kDoubleEnable) == 1 && ctx->inv_valid == 1;
+    return ctx != nullptr && cs_tuning(ctx).enable_double_cs == 1 && ctx->inv_valid == 1;
 }
 
 int32_t cs_ctrl(cs_ast_data* ctx, int32_t type, const void* in, int32_t in_size, void* out, int32_t out_size) {

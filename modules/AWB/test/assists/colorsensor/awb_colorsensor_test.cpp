@@ -572,9 +572,10 @@ TEST(ColorSensorBlend, LikelihoodPostLightAndP5) {
     // All-zero likelihood triples: no opinion.
     EXPECT_EQ(cs_calc_light_prob(f.cs.get(), 3), 100);
     // A colour temperature inside one light's window, outside another's.
-    f.cs->nvram[1 + kLikelihood / 4 + 9 * 2 + 1] = 4000;
-    f.cs->nvram[1 + kLikelihood / 4 + 9 * 2 + 2] = 6000;
-    f.cs->nvram[1 + kLikelihood / 4 + 9 * 2 + 0] = 1000;
+    int32_t* cct = f.cs->nvram.record.head.light_likelihood[2].cct;
+    cct[1] = 4000;
+    cct[2] = 6000;
+    cct[0] = 1000;
     EXPECT_EQ(cs_calc_light_prob(f.cs.get(), 2), 100);
     f.cs->reading[0].cct = 6500;
     EXPECT_EQ(cs_calc_light_prob(f.cs.get(), 2), 50);
@@ -595,7 +596,7 @@ TEST(ColorSensorBlend, LikelihoodPostLightAndP5) {
     EXPECT_EQ(p5[1], 75);
     EXPECT_EQ(c.p5_ratio, 50);
     // Without an IR configuration: every P5 100 and 5.
-    c.nvram[1 + kIrScaling / 4] = 0;
+    c.nvram.record.head.cs_ir_scaling_factor = 0;
     EXPECT_EQ(cs_calc_p5_prob(&c, p5), 5);
     for (int32_t v : p5) EXPECT_EQ(v, 100);
     int32_t ratio = -1;
