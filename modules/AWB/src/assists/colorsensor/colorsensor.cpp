@@ -464,11 +464,11 @@ int32_t pack(awb_xy_point p) {
     return static_cast<int32_t>(v);
 }
 
-void put(uint8_t* block, int32_t offset, int32_t v) { std::memcpy(block + offset, &v, sizeof(v)); }
-
-void put_reading(uint8_t* block, int32_t offset, const cs_sensor_reading& s) {
-    const double v[11] = {s.r, s.g, s.b, s.c, s.w, s.ir, s.lux, s.cct, s.duv * 10000.0, s.x * 10000.0, s.y * 10000.0};
-    for (int32_t k = 0; k < 11; ++k) put(block, offset + 4 * k, cs_trunc(v[k]));
+cs_dbg_reading debug_reading(const cs_sensor_reading& s) {
+    return {cs_trunc(s.r),   cs_trunc(s.g),   cs_trunc(s.b),
+            cs_trunc(s.c),   cs_trunc(s.w),   cs_trunc(s.ir),
+            cs_trunc(s.lux), cs_trunc(s.cct), cs_trunc(s.duv * 10000.0),
+            cs_trunc(s.x * 10000.0), cs_trunc(s.y * 10000.0)};
 }
 
 int32_t debug_words(cs_ast_data* ctx, void* out, int32_t out_size) {
@@ -483,39 +483,46 @@ int32_t debug_words(cs_ast_data* ctx, void* out, int32_t out_size) {
     std::memcpy(&block, out, sizeof(block));
     std::memcpy(&size, static_cast<const uint8_t*>(out) + 8, sizeof(size));
     if (block == nullptr || size < CS_DBG_MIN_SIZE) return 0;
-    put(block, 7396, static_cast<int32_t>(static_cast<uint32_t>(ctx->enabled) | (static_cast<uint32_t>(cs_tuning(ctx).enable_double_cs) << 1)));
-    put_reading(block, 7400, ctx->reading[0]);
+    cs_dbg_section d;
+    std::memcpy(&d, block + CS_DBG_FIRST, sizeof(d));
+    d.enable = static_cast<int32_t>(static_cast<uint32_t>(ctx->enabled) |
+                                    (static_cast<uint32_t>(cs_tuning(ctx).enable_double_cs) << 1));
+    d.main = debug_reading(ctx->reading[0]);
     for (int32_t l = 0; l < AWB_LIGHT_COUNT; ++l) {
-        put(block, 7444 + 8 * l, pack(ctx->cs_xy[l]));
-        put(block, 7448 + 8 * l, pack(ctx->cv_xy[l]));
-        put(block, 7508 + 4 * l, ctx->sta_ratio[l]);
-        put(block, 7540 + 4 * l, ctx->p5[l]);
+        d.light_xy[l] = {pack(ctx->cs_xy[l]), pack(ctx->cv_xy[l])};
+        d.sta_ratio[l] = ctx->sta_ratio[l];
+        d.p5[l] = ctx->p5[l];
+        d.postlight[l] = static_cast<uint8_t>(ctx->postlight[l]);
     }
-    put(block, 7572, ctx->p5_ratio);
-    put(block, 7576, ctx->r_value[0]);
-    put(block, 7580, ctx->xr[0]);
-    put(block, 7584, ctx->yr[0]);
-    put(block, 7588, ctx->cs_gain[0].r);
-    put(block, 7592, ctx->cs_gain[0].b);
-    for (int32_t l = 0; l < AWB_LIGHT_COUNT; ++l) block[7596 + l] = static_cast<uint8_t>(ctx->postlight[l]);
-    put(block, 7604, ctx->p0);
-    put(block, 7608, ctx->p1);
-    put(block, 7612, ctx->p2);
-    put(block, 7616, ctx->p);
-    put_reading(block, 7620, ctx->reading[1]);
-    put(block, 7664, ctx->r_value[2]);
-    put(block, 7668, ctx->r_value[1]);
-    put(block, 7672, ctx->xr[1]);
-    put(block, 7676, ctx->yr[1]);
-    put(block, 7680, ctx->nr[1]);
-    put(block, 7684, ctx->nb[1]);
-    for (int32_t k = 0; k < 7; ++k) put(block, 7688 + 4 * k, ctx->dp[k]);
-    put(block, 7716, ctx->dp_all);
+    d.p5_ratio = ctx->p5_ratio;
+    d.r_value0 = ctx->r_value[0];
+    d.xr = ctx->xr[0];
+    d.yr = ctx->yr[0];
+    d.gain_r = ctx->cs_gain[0].r;
+    d.gain_b = ctx->cs_gain[0].b;
+    d.p0 = ctx->p0;
+    d.p1 = ctx->p1;
+    d.p2 = ctx->p2;
+    d.p = ctx->p;
+    d.inverse = debug_reading(ctx->reading[1]);
+    d.r_value2 = ctx->r_value[2];
+    d.r_value1 = ctx->r_value[1];
+    d.inv_xr = ctx->xr[1];
+    d.inv_yr = ctx->yr[1];
+    d.inv_r = ctx->nr[1];
+    d.inv_b = ctx->nb[1];
+    std::memcpy(d.dp, ctx->dp, sizeof(d.dp));
+    d.dp_all = ctx->dp_all;
     if (ctx->queue_count > 0 && ctx->queue_tail >= 0) {
         const cs_queue_entry& e = ctx->queue[ctx->queue_tail];
-        const int32_t v[6] = {e.cct_inv, e.ir_inv, e.lux_inv, e.cct_main, e.ir_main, e.lux_main};
-        for (int32_t k = 0; k < 6; ++k) put(block, 7720 + 4 * k, v[k]);
+        d.queue_cct_inv = e.cct_inv;
+        d.queue_ir_inv = e.ir_inv;
+        d.queue_lux_inv = e.lux_inv;
+        d.queue_cct_main = e.cct_main;
+        d.queue_ir_main = e.ir_main;
+        d.queue_lux_main = e.lux_main;
     }
+    std::memcpy(block + CS_DBG_FIRST, &d, sizeof(d));
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #ifndef AWB_COLORSENSOR_H
 #define AWB_COLORSENSOR_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "assists/awb_assist_services.h"
@@ -76,5 +77,67 @@ static_assert(sizeof(cs_neutral_result) == 28, "the neutral result is 28 bytes")
 constexpr int32_t CS_DBG_FIRST = 7396;
 constexpr int32_t CS_DBG_LAST = 7743;
 constexpr int32_t CS_DBG_MIN_SIZE = 7960;
+
+// One sensor's reading in the debug block: the host's floats truncated toward zero; Duv, x and y
+// times 10,000.
+struct cs_dbg_reading {
+    int32_t r, g, b, c, w;
+    int32_t ir;
+    int32_t lux;
+    int32_t cct;
+    int32_t duv_x10000;
+    int32_t x_x10000;
+    int32_t y_x10000;
+};
+
+// A light's two XY points, each packed as the debug readers unpack it: low 16 bits x + 5000, high
+// 16 bits y + 5000.
+struct cs_dbg_light_xy {
+    int32_t cs;  // of the sums weighted by the main neutral point's confidence
+    int32_t cv;  // of the plain sums
+};
+
+// The assist's words of the first debug block (bytes 7,396..7,743). The assist fills them in place:
+// a word it has nothing for this frame keeps what the block held.
+struct cs_dbg_section {
+    int32_t enable;  // the enabled byte, sign-extended, OR enable_double_cs << 1
+    cs_dbg_reading main;
+    cs_dbg_light_xy light_xy[AWB_LIGHT_COUNT];
+    int32_t sta_ratio[AWB_LIGHT_COUNT];  // statistic-gain blending ratios
+    int32_t p5[AWB_LIGHT_COUNT];
+    int32_t p5_ratio;
+    int32_t r_value0;
+    int32_t xr, yr;          // the main sensor's neutral point
+    int32_t gain_r, gain_b;  // the main sensor's colour-sensor gain
+    uint8_t postlight[AWB_LIGHT_COUNT];  // post-light probabilities, a byte each
+    int32_t p0, p1, p2, p;
+    cs_dbg_reading inverse;
+    int32_t r_value2, r_value1;
+    int32_t inv_xr, inv_yr;  // the inverse sensor's neutral point
+    int32_t inv_r, inv_b;    // the inverse sensor's neutral ratios
+    int32_t dp[7];
+    int32_t dp_all;
+    // From the newest queue entry, only while the queue holds one.
+    int32_t queue_cct_inv, queue_ir_inv, queue_lux_inv;
+    int32_t queue_cct_main, queue_ir_main, queue_lux_main;
+};
+static_assert(sizeof(cs_dbg_reading) == 44, "a debug reading is eleven words");
+static_assert(sizeof(cs_dbg_section) == CS_DBG_LAST + 1 - CS_DBG_FIRST, "the debug words end at byte 7,743");
+static_assert(CS_DBG_FIRST + offsetof(cs_dbg_section, main) == 7400, "cs_dbg.main");
+static_assert(CS_DBG_FIRST + offsetof(cs_dbg_section, light_xy) == 7444, "cs_dbg.light_xy");
+static_assert(CS_DBG_FIRST + offsetof(cs_dbg_section, sta_ratio) == 7508, "cs_dbg.sta_ratio");
+static_assert(CS_DBG_FIRST + offsetof(cs_dbg_section, p5) == 7540, "cs_dbg.p5");
+static_assert(CS_DBG_FIRST + offsetof(cs_dbg_section, p5_ratio) == 7572, "cs_dbg.p5_ratio");
+static_assert(CS_DBG_FIRST + offsetof(cs_dbg_section, xr) == 7580, "cs_dbg.xr");
+static_assert(CS_DBG_FIRST + offsetof(cs_dbg_section, gain_r) == 7588, "cs_dbg.gain_r");
+static_assert(CS_DBG_FIRST + offsetof(cs_dbg_section, postlight) == 7596, "cs_dbg.postlight");
+static_assert(CS_DBG_FIRST + offsetof(cs_dbg_section, p0) == 7604, "cs_dbg.p0");
+static_assert(CS_DBG_FIRST + offsetof(cs_dbg_section, inverse) == 7620, "cs_dbg.inverse");
+static_assert(CS_DBG_FIRST + offsetof(cs_dbg_section, r_value2) == 7664, "cs_dbg.r_value2");
+static_assert(CS_DBG_FIRST + offsetof(cs_dbg_section, inv_xr) == 7672, "cs_dbg.inv_xr");
+static_assert(CS_DBG_FIRST + offsetof(cs_dbg_section, inv_r) == 7680, "cs_dbg.inv_r");
+static_assert(CS_DBG_FIRST + offsetof(cs_dbg_section, dp) == 7688, "cs_dbg.dp");
+static_assert(CS_DBG_FIRST + offsetof(cs_dbg_section, dp_all) == 7716, "cs_dbg.dp_all");
+static_assert(CS_DBG_FIRST + offsetof(cs_dbg_section, queue_cct_inv) == 7720, "cs_dbg.queue");
 
 #endif  // AWB_COLORSENSOR_H

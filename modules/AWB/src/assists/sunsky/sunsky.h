@@ -2,6 +2,7 @@
 #ifndef AWB_SUNSKY_H
 #define AWB_SUNSKY_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "assists/awb_assist_services.h"
@@ -68,7 +69,66 @@ constexpr int32_t SA_CTRL_SET_CROP = 3;          // in: at most 36 bytes
 constexpr int32_t SA_CTRL_MAP_INFO = 6;          // out: 24 bytes
 constexpr int32_t SA_CTRL_BLOCK_WEIGHT = 9;      // in: sunast_block_input; out: int32
 
-// Offsets of the assist's section in the first debug block.
+// The first debug block's least size, and where the assist's section lies in it.
 constexpr int32_t SA_DBG_MIN_SIZE = 7960;
+constexpr int32_t SA_DBG_FIRST = 5972;
+constexpr int32_t SA_DBG_LAST = 6299;
+
+// One reference-white colour's words of the section.
+struct sunast_dbg_ref {
+    int32_t head;    // mode << 28 | count (16 bits) << 12 | weight (12 bits)
+    int32_t gain;    // R << 16 | B (16 bits)
+    int32_t window_enable;
+    int32_t input;   // R << 16 | B (16 bits)
+    int32_t output;  // R << 16 | B (16 bits)
+};
+
+// The assist's section of the first debug block (bytes 5,972..6,299). The assist fills it in
+// place: the support code, the states and the tuning date always, the rest only while it is
+// enabled and supported, the reference-white words only with reference whites; a word it leaves
+// keeps what the block held.
+struct sunast_dbg_section {
+    int32_t frame;
+    int32_t support_code;
+    int32_t crop_ratio;
+    int32_t lv;
+    int32_t stable_cv;
+    int32_t p0, p1, p2;
+    int32_t strength;
+    int32_t stat_state;
+    int32_t param_state;
+    int32_t scene_prob[2];
+    int32_t gain_in_r, gain_in_b;
+    int32_t gain_extra_r, gain_extra_b;
+    int32_t gain_out_r, gain_out_b;
+    int32_t extra[8];         // per extra colour: mode << 24 | gain weight << 16 | P2 weight << 8 | day weight
+    int32_t window_enables;   // a byte per window, window 0 in the low byte
+    int32_t weighted_blocks;
+    int32_t weighted_sum;
+    int32_t word_6092;
+    int32_t sky;              // sky enable << 16 | sky weight (16 bits)
+    int32_t sky_mean_x, sky_mean_y;
+    int32_t sky_target;       // R << 16 | B (16 bits)
+    sunast_dbg_ref ref[8];
+    int32_t roi_x;            // ROI word 0 << 16 | ROI word 2
+    int32_t roi_y;            // ROI word 1 << 16 | ROI word 3
+    int32_t tg_size;          // width << 16 | height (16 bits)
+    int32_t crop_at;          // x << 16 | y (16 bits)
+    int32_t crop_size;        // width << 16 | height (16 bits)
+    int32_t date;
+    int32_t rotation;
+};
+static_assert(sizeof(sunast_dbg_ref) == 20, "a reference-white colour takes five words");
+static_assert(sizeof(sunast_dbg_section) == SA_DBG_LAST + 1 - SA_DBG_FIRST, "the section ends at byte 6,299");
+static_assert(SA_DBG_FIRST + offsetof(sunast_dbg_section, stat_state) == 6008, "sa_dbg.stat_state");
+static_assert(SA_DBG_FIRST + offsetof(sunast_dbg_section, scene_prob) == 6016, "sa_dbg.scene_prob");
+static_assert(SA_DBG_FIRST + offsetof(sunast_dbg_section, gain_in_r) == 6024, "sa_dbg.gain_in_r");
+static_assert(SA_DBG_FIRST + offsetof(sunast_dbg_section, extra) == 6048, "sa_dbg.extra");
+static_assert(SA_DBG_FIRST + offsetof(sunast_dbg_section, window_enables) == 6080, "sa_dbg.window_enables");
+static_assert(SA_DBG_FIRST + offsetof(sunast_dbg_section, sky) == 6096, "sa_dbg.sky");
+static_assert(SA_DBG_FIRST + offsetof(sunast_dbg_section, ref) == 6112, "sa_dbg.ref");
+static_assert(SA_DBG_FIRST + offsetof(sunast_dbg_section, roi_x) == 6272, "sa_dbg.roi_x");
+static_assert(SA_DBG_FIRST + offsetof(sunast_dbg_section, date) == 6292, "sa_dbg.date");
+static_assert(SA_DBG_FIRST + offsetof(sunast_dbg_section, rotation) == 6296, "sa_dbg.rotation");
 
 #endif  // AWB_SUNSKY_H

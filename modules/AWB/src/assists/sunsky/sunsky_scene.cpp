@@ -156,76 +156,73 @@ void scene_probabilities(sunast_data* ctx) {
     ctx->prob_queue[at] = {ctx->frame, ctx->lv, {published[0], published[1]}};
 }
 
-void put(uint8_t* dbg, int32_t offset, int32_t v) { std::memcpy(dbg + offset, &v, sizeof(v)); }
-
 int32_t pack16(int32_t high, int32_t low) {
     return static_cast<int32_t>((static_cast<uint32_t>(high) << 16) | (static_cast<uint32_t>(low) & 0xFFFF));
 }
 
-// The colour targets' part of the section. Each reference-white colour takes five words, which
-// end where the region-of-interest words begin.
-void write_target_debug(const sunast_data* ctx, uint8_t* dbg) {
+// The colour targets' part of the section.
+void write_target_debug(const sunast_data* ctx, sunast_dbg_section& d) {
     const sunast_targets& tg = ctx->targets;
-    put(dbg, 6024, tg.gain_in.r);
-    put(dbg, 6028, tg.gain_in.b);
-    put(dbg, 6032, tg.gain_extra.r);
-    put(dbg, 6036, tg.gain_extra.b);
-    put(dbg, 6040, tg.gain_out.r);
-    put(dbg, 6044, tg.gain_out.b);
+    d.gain_in_r = tg.gain_in.r;
+    d.gain_in_b = tg.gain_in.b;
+    d.gain_extra_r = tg.gain_extra.r;
+    d.gain_extra_b = tg.gain_extra.b;
+    d.gain_out_r = tg.gain_out.r;
+    d.gain_out_b = tg.gain_out.b;
     for (int32_t k = 0; k < 8; ++k) {
         const sunast_extra_state& e = tg.extra[k];
         const uint32_t word = static_cast<uint32_t>(ctx->nvram.extra_color[k].mode) << 24 |
                               (static_cast<uint32_t>(e.gain_weight) & 0xFF) << 16 |
                               (static_cast<uint32_t>(e.p2_weight) & 0xFF) << 8 | (static_cast<uint32_t>(e.day_weight) & 0xFF);
-        put(dbg, 6048 + 4 * k, static_cast<int32_t>(word));
+        d.extra[k] = static_cast<int32_t>(word);
     }
-    put(dbg, 6096, pack16(ctx->nvram.sky.enable, tg.sky.weight));
-    put(dbg, 6100, tg.sky.mean_x);
-    put(dbg, 6104, tg.sky.mean_y);
-    put(dbg, 6108, pack16(tg.sky.target.r, tg.sky.target.b));
+    d.sky = pack16(ctx->nvram.sky.enable, tg.sky.weight);
+    d.sky_mean_x = tg.sky.mean_x;
+    d.sky_mean_y = tg.sky.mean_y;
+    d.sky_target = pack16(tg.sky.target.r, tg.sky.target.b);
     if (ctx->ref_white_present == 0) return;
     for (int32_t k = 0; k < 8; ++k) {
         const sunast_ref_state& r = tg.ref[k];
-        const int32_t at = 6112 + 20 * k;
         const uint32_t head = static_cast<uint32_t>(ctx->nvram.ref_white[k].mode) << 28 |
                               (static_cast<uint32_t>(r.count) & 0xFFFF) << 12 | (static_cast<uint32_t>(r.weight) & 0xFFF);
-        put(dbg, at, static_cast<int32_t>(head));
-        put(dbg, at + 4, pack16(r.gain.r, r.gain.b));
-        put(dbg, at + 8, ctx->ref_window[k].enable);
-        put(dbg, at + 12, pack16(r.input.r, r.input.b));
-        put(dbg, at + 16, pack16(r.output.r, r.output.b));
+        d.ref[k] = {static_cast<int32_t>(head), pack16(r.gain.r, r.gain.b), ctx->ref_window[k].enable,
+                    pack16(r.input.r, r.input.b), pack16(r.output.r, r.output.b)};
     }
 }
 
 void write_debug(const sunast_data* ctx, uint8_t* dbg) {
-    put(dbg, 5976, ctx->support_code);
-    put(dbg, 6008, ctx->stat_state);
-    put(dbg, 6012, ctx->param_state);
-    put(dbg, 6292, ctx->nvram.date);
-    if (ctx->enabled == 0 || ctx->support_code != 0) return;
-    put(dbg, 5972, ctx->frame);
-    put(dbg, 5980, ctx->crop_ratio);
-    put(dbg, 5984, ctx->lv);
-    put(dbg, 5988, ctx->stable_cv);
-    put(dbg, 5992, ctx->p0);
-    put(dbg, 5996, ctx->p1);
-    put(dbg, 6000, ctx->p2);
-    put(dbg, 6004, ctx->strength);
-    put(dbg, 6016, ctx->scene_prob[0]);
-    put(dbg, 6020, ctx->scene_prob[1]);
-    int32_t enables = 0;
-    for (int32_t k = 0; k < 4; ++k) enables |= ctx->nvram.window[k].enable << (8 * k);
-    put(dbg, 6080, enables);
-    put(dbg, 6084, ctx->weighted_blocks);
-    put(dbg, 6088, ctx->weighted_sum);
-    write_target_debug(ctx, dbg);
-    const sunast_crop& c = ctx->crop;
-    put(dbg, 6272, c.roi[2] | c.roi[0] << 16);
-    put(dbg, 6276, c.roi[3] | c.roi[1] << 16);
-    put(dbg, 6280, (c.tg_height & 0xFFFF) | c.tg_width << 16);
-    put(dbg, 6284, (c.crop_y & 0xFFFF) | c.crop_x << 16);
-    put(dbg, 6288, (c.crop_height & 0xFFFF) | c.crop_width << 16);
-    put(dbg, 6296, ctx->rotation);
+    sunast_dbg_section d;
+    std::memcpy(&d, dbg + SA_DBG_FIRST, sizeof(d));
+    d.support_code = ctx->support_code;
+    d.stat_state = ctx->stat_state;
+    d.param_state = ctx->param_state;
+    d.date = ctx->nvram.date;
+    if (ctx->enabled != 0 && ctx->support_code == 0) {
+        d.frame = ctx->frame;
+        d.crop_ratio = ctx->crop_ratio;
+        d.lv = ctx->lv;
+        d.stable_cv = ctx->stable_cv;
+        d.p0 = ctx->p0;
+        d.p1 = ctx->p1;
+        d.p2 = ctx->p2;
+        d.strength = ctx->strength;
+        d.scene_prob[0] = ctx->scene_prob[0];
+        d.scene_prob[1] = ctx->scene_prob[1];
+        int32_t enables = 0;
+        for (int32_t k = 0; k < 4; ++k) enables |= ctx->nvram.window[k].enable << (8 * k);
+        d.window_enables = enables;
+        d.weighted_blocks = ctx->weighted_blocks;
+        d.weighted_sum = ctx->weighted_sum;
+        write_target_debug(ctx, d);
+        const sunast_crop& c = ctx->crop;
+        d.roi_x = c.roi[2] | c.roi[0] << 16;
+        d.roi_y = c.roi[3] | c.roi[1] << 16;
+        d.tg_size = (c.tg_height & 0xFFFF) | c.tg_width << 16;
+        d.crop_at = (c.crop_y & 0xFFFF) | c.crop_x << 16;
+        d.crop_size = (c.crop_height & 0xFFFF) | c.crop_width << 16;
+        d.rotation = ctx->rotation;
+    }
+    std::memcpy(dbg + SA_DBG_FIRST, &d, sizeof(d));
 }
 
 }  // namespace
