@@ -3,7 +3,7 @@
 // request maps a colour temperature to a point, a gain and a search area.
 #include <cstring>
 
-#include "assists/awb_assist_services.h"
+#include "assists/pwb/pwb.h"
 #include "base/awb_result.h"
 #include "base/awb_slot.h"
 #include "core/awb_core_services.h"

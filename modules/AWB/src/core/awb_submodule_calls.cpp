@@ -2,7 +2,11 @@
 // expects, calls the sub-module and stores the answer back into the core context.
 #include <cstring>
 
-#include "assists/awb_assist_services.h"
+#include "assists/aimap/aimap.h"
+#include "assists/face/face.h"
+#include "assists/paneldamping/paneldamping.h"
+#include "assists/pwb/pwb.h"
+#include "assists/sunsky/sunsky.h"
 #include "base/awb_default_func.h"
 #include "base/awb_slot.h"
 #include "core/awb_submodule_calls.h"

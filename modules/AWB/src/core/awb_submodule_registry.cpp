@@ -3,7 +3,12 @@
 // loops over them.
 #include <cstring>
 
-#include "assists/awb_assist_services.h"
+#include "assists/aimap/aimap.h"
+#include "assists/colorsensor/colorsensor.h"
+#include "assists/face/face.h"
+#include "assists/paneldamping/paneldamping.h"
+#include "assists/pwb/pwb.h"
+#include "assists/sunsky/sunsky.h"
 #include "base/awb_slot.h"
 #include "core/awb_core_data.h"
 #include "core/awb_submodule_calls.h"

@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "assists/awb_assist_services.h"
+#include "assists/aimap/aimap.h"
+#include "assists/colorsensor/colorsensor.h"
+#include "assists/face/face.h"
+#include "assists/sunsky/sunsky.h"
 #include "awb_db_DBHandle.h"
 #include "base/awb_slot.h"
 #include "share_path.h"

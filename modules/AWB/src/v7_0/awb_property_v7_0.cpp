@@ -2,7 +2,7 @@
 // the controls that install callbacks and switch the API dump.
 #include <cstring>
 
-#include "assists/awb_assist_services.h"
+#include "assists/sunsky/sunsky.h"
 #include "base/awb_default_func.h"
 #include "core/awb_core_services.h"
 #include "v7_0/awb_api_dump.h"

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "assists/awb_assist_services.h"
+#include "assists/face/face.h"
+#include "assists/pwb/pwb.h"
+#include "assists/sunsky/sunsky.h"
 #include "core/awb_stat_bufmgr.h"
 #include "hw_adapt/awb_hw_adapt.h"
 #include "v7_0/awb_v7_0.h"

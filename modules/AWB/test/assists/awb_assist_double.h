@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "assists/awb_assist_services.h"
+#include "assists/aimap/aimap.h"
+#include "assists/colorsensor/colorsensor.h"
+#include "assists/face/face.h"
+#include "assists/paneldamping/paneldamping.h"
+#include "assists/pwb/pwb.h"
+#include "assists/sunsky/sunsky.h"
 #include "hw_adapt/awb_hw_adapt.h"
 
 namespace assist_double {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "assists/awb_assist_services.h"
+#include "assists/aimap/aimap.h"
 
 namespace aimap {
 

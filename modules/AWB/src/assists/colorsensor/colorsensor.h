@@ -1,13 +1,32 @@
-// The colour-sensor assist's operations beside those the front end calls
-// (awb_assist_services.h): what the estimation core asks of it during a light estimate. All work
-// on the assist's record; probabilities and ratios are 0..100, gains Q9.
+// What the core calls in the colour-sensor assist (CS): its registry operations and control, and
+// what the estimation core asks of it during a light estimate. All work on the assist's record,
+// which lives inside the core context; probabilities and ratios are 0..100, gains Q9.
 #ifndef AWB_COLORSENSOR_H
 #define AWB_COLORSENSOR_H
 
 #include <cstddef>
 #include <cstdint>
 
-#include "assists/awb_assist_services.h"
+#include "assists/colorsensor/awb_colorsensor_types.h"
+#include "toolbox/awb_toolbox.h"
+
+// Stores the configuration; 5 for a null argument or a size above 72.
+int32_t cs_constr(cs_ast_data* ctx, const cs_ast_config* config, int32_t size);
+int32_t cs_init(int32_t sensor, cs_ast_data* ctx);
+// The colour-sensor tuning (22,344 bytes from NVRAM with a revision word, or the 24,316-byte
+// database record) and the light geometry.
+int32_t cs_set_param(cs_ast_data* ctx, const void* block, int32_t size, const cs_light_geometry* geometry,
+                     int32_t with_revision);
+// Forces CS on or off.
+int32_t cs_set_enable(cs_ast_data* ctx, const void* flag, int32_t size);
+// Reads the CS debug properties.
+int32_t cs_notify(cs_ast_data* ctx, int32_t event);
+int32_t cs_ctrl(cs_ast_data* ctx, int32_t type, const void* in, int32_t in_size, void* out, int32_t out_size);
+
+// cs_ctrl types.
+constexpr int32_t CS_CTRL_SET_INFO = 1;      // in: the 60-byte colour-sensor record
+constexpr int32_t CS_CTRL_PREDICTION = 3;    // out: 28 bytes
+constexpr int32_t CS_CTRL_DEBUG_BLOCKS = 4;  // out: the 32-byte debug-block descriptor
 
 // Host floats truncated toward zero into int32, saturating; NaN reads as 0.
 int32_t cs_trunc(double v);

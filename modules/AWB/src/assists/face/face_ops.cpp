@@ -1,7 +1,7 @@
 // The face sub-module's lifecycle, per-frame input and enables.
 #include <cstring>
 
-#include "assists/awb_assist_services.h"
+#include "assists/face/face.h"
 #include "assists/face/face_internal.h"
 #include "toolbox/awb_toolbox.h"
 

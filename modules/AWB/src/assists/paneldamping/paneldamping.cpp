@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "assists/awb_assist_services.h"
+#include "assists/paneldamping/paneldamping.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // reference lights, falling back on the mode's default gain when few blocks of either are found.
 #include <cstring>
 
-#include "assists/awb_assist_services.h"
+#include "assists/pwb/pwb.h"
 
 namespace {
 

@@ -1,11 +1,44 @@
-// The sun/sky assist's own operations beside those the front end calls (awb_assist_services.h).
+// What the core calls in the sun/sky assist (SA). Its context lives inside the core context. A ctrl
+// operation takes (context, type, input, input size, output, output size); 0 is success.
 #ifndef AWB_SUNSKY_H
 #define AWB_SUNSKY_H
 
 #include <cstddef>
 #include <cstdint>
 
-#include "assists/awb_assist_services.h"
+#include "assists/sunsky/awb_sunsky_types.h"
+#include "toolbox/awb_toolbox.h"
+
+// Stores the configuration; 5 for a null argument or a size above 80.
+int32_t sa_constr(sunast_data* ctx, const sunast_config* config, int32_t size);
+int32_t sa_init(int32_t sensor, sunast_data* ctx);
+int32_t sa_uninit(int32_t sensor, sunast_data* ctx);
+// The 8,008-byte SA NVRAM block, which the sub-module descrambles itself.
+int32_t sa_set_param(sunast_data* ctx, const void* nvram, int32_t size, int32_t flag);
+// Does nothing.
+int32_t sa_set_input(sunast_data* ctx);
+int32_t sa_notify(sunast_data* ctx, int32_t event);
+// 4 without a context.
+int32_t sa_ctrl(sunast_data* ctx, int32_t type, const void* in, int32_t in_size, void* out, int32_t out_size);
+// Forces SA on or off from a flag byte and updates the SA map.
+int32_t sa_set_enable(sunast_data* ctx, const void* flag, int32_t size);
+// 1 when SA is enabled and not disabled.
+int32_t sa_is_enabled(const sunast_data* ctx);
+// The SA scene type of one block for one light; SUNAST_SCENE_NONE when none.
+int32_t sa_get_block_scene_type(const sunast_data* ctx, int32_t light, int32_t block, int32_t unused);
+// The stored scene type of every cell of a rows x cols grid whose blocks are numbered
+// row * pitch + column, into types (row order); SUNAST_SCENE_NONE where a block has none.
+void sa_get_grid_scene_types(const sunast_data* ctx, int32_t rows, int32_t cols, int32_t pitch, int32_t* types);
+
+// sa_ctrl types.
+constexpr int32_t SA_CTRL_SET_SCENE_INFO = 1;       // in: 64 bytes
+constexpr int32_t SA_CTRL_SET_STAT_GEOMETRY = 2;    // in: at most 40 bytes
+constexpr int32_t SA_CTRL_DEBUG_BLOCKS = 4;         // out: the 32-byte debug-block descriptor
+constexpr int32_t SA_CTRL_SET_PB_CONFIG = 5;        // in: sunast_pb_config (16 bytes)
+constexpr int32_t SA_CTRL_SCENE_PROB = 7;           // out: the two scene probabilities (8 bytes)
+constexpr int32_t SA_CTRL_SET_LOG = 8;              // in: at most 12 bytes
+
+// The assist's own operations beside those.
 
 // The scene map of one frame; 0 processed, 1 not processed, 5 no map or a rejected
 // configuration, 8 a cell of an unsupported type.
@@ -64,7 +97,7 @@ int32_t sa_get_ref_white_lv_weight(sunast_data* ctx, int32_t type, int32_t lv, i
 void sa_clear_target_sums(sunast_data* ctx);
 void sa_reset_targets(sunast_data* ctx);
 
-// sa_ctrl types beside those of awb_assist_services.h.
+// sa_ctrl types beside those above.
 constexpr int32_t SA_CTRL_SET_CROP = 3;          // in: at most 36 bytes
 constexpr int32_t SA_CTRL_MAP_INFO = 6;          // out: 24 bytes
 constexpr int32_t SA_CTRL_BLOCK_WEIGHT = 9;      // in: sunast_block_input; out: int32

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "assists/aimap/aimap_internal.h"
-#include "assists/awb_assist_services.h"
+#include "assists/aimap/aimap.h"
 #include "base/awb_nvram_scramble.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "assists/awb_assist_services.h"
+#include "assists/face/face.h"
 #include "assists/face/awb_face_types.h"
 #include "assists/face/face_internal.h"
 #include "awb_test_log.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "assists/awb_assist_services.h"
+#include "assists/face/face.h"
 #include "assists/face/awb_face_types.h"
 #include "assists/face/face_internal.h"
 #include "awb_neutral_tuning.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "assists/awb_assist_services.h"
+#include "assists/pwb/pwb.h"
 #include "awb_test_log.h"
 #include "log_capture.h"
 
