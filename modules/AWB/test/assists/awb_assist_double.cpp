@@ -21,14 +21,13 @@ using assist_double::seen;
 
 #define RECORD() calls().push_back(__func__)
 
-int32_t face_constr(face_ast_data*, const face_ast_config* config, int32_t size) {
+int32_t face_constr(face_ast_data*, const face_ast_config& config) {
     RECORD();
-    seen().face_config = *config;
-    seen().face_config_size = size;
+    seen().face_config = config;
     return 0;
 }
-int32_t face_init(int32_t, face_ast_data*) { RECORD(); return 0; }
-int32_t face_uninit(int32_t, face_ast_data*) { RECORD(); return 0; }
+int32_t face_init(face_ast_data*) { RECORD(); return 0; }
+int32_t face_uninit(face_ast_data*) { RECORD(); return 0; }
 int32_t face_set_param(face_ast_data*, const void*, int32_t) { RECORD(); return 0; }
 int32_t face_set_input(face_ast_data*, const void*, int32_t) { RECORD(); return 0; }
 int32_t face_set_enable(face_ast_data*, const int32_t* enables, int32_t) {
@@ -50,14 +49,13 @@ int32_t face_ctrl(face_ast_data*, int32_t type, const void* in, int32_t in_size,
     return type >= 0 && type < 20 ? seen().face_ctrl_result[type] : 0;
 }
 
-int32_t sa_constr(sunast_data*, const sunast_config* config, int32_t size) {
+int32_t sa_constr(sunast_data*, const sunast_config& config) {
     RECORD();
-    seen().sa_config = *config;
-    seen().sa_config_size = size;
+    seen().sa_config = config;
     return 0;
 }
-int32_t sa_init(int32_t, sunast_data*) { RECORD(); return 0; }
-int32_t sa_uninit(int32_t, sunast_data*) { RECORD(); return 0; }
+int32_t sa_init(sunast_data*) { RECORD(); return 0; }
+int32_t sa_uninit(sunast_data*) { RECORD(); return 0; }
 int32_t sa_set_param(sunast_data*, const void* nvram, int32_t size, int32_t) {
     RECORD();
     seen().sa_nvram = nvram;
@@ -126,13 +124,12 @@ int32_t moonast_set_pb_config(moonast_data*, const moonast_pb_config* config) {
 int32_t moonast_is_enabled(const moonast_data*) { return 0; }
 int32_t ma_cal_dbginfo(moonast_data*, void*, const int32_t*) { RECORD(); return 0; }
 
-int32_t cs_constr(cs_ast_data*, const cs_ast_config* config, int32_t size) {
+int32_t cs_constr(cs_ast_data*, const cs_ast_config& config) {
     RECORD();
-    seen().cs_config = *config;
-    seen().cs_config_size = size;
+    seen().cs_config = config;
     return 0;
 }
-int32_t cs_init(int32_t, cs_ast_data*) { RECORD(); return 0; }
+int32_t cs_init(cs_ast_data*) { RECORD(); return 0; }
 int32_t cs_set_param(cs_ast_data*, const void* block, int32_t size, const cs_light_geometry* geometry,
                      int32_t with_revision) {
     RECORD();
@@ -146,14 +143,13 @@ int32_t cs_set_enable(cs_ast_data*, const void*, int32_t) { RECORD(); return 0; 
 int32_t cs_notify(cs_ast_data*, int32_t) { RECORD(); return 0; }
 int32_t cs_ctrl(cs_ast_data*, int32_t, const void*, int32_t, void*, int32_t) { RECORD(); return 0; }
 
-int32_t pdamp_constr(awb_pdamp_ctx*, const awb_pdamp_config* config, int32_t size) {
+int32_t pdamp_constr(awb_pdamp_ctx*, const awb_pdamp_config& config) {
     RECORD();
-    seen().pdamp_config = *config;
-    seen().pdamp_config_size = size;
+    seen().pdamp_config = config;
     return 0;
 }
-int32_t pdamp_init(int32_t, awb_pdamp_ctx*) { RECORD(); return 0; }
-int32_t pdamp_uninit(int32_t, awb_pdamp_ctx*) { RECORD(); return 0; }
+int32_t pdamp_init(awb_pdamp_ctx*) { RECORD(); return 0; }
+int32_t pdamp_uninit(awb_pdamp_ctx*) { RECORD(); return 0; }
 int32_t pdamp_set_param(awb_pdamp_ctx*, const awb_pdamp_param* param, int32_t size) {
     RECORD();
     seen().pdamp_param = *param;
@@ -164,14 +160,13 @@ int32_t pdamp_set_input(awb_pdamp_ctx*, const awb_pdamp_input*, int32_t) { RECOR
 int32_t pdamp_notify(awb_pdamp_ctx*, int32_t) { RECORD(); return 0; }
 int32_t pdamp_ctrl(awb_pdamp_ctx*, int32_t, const void*, int32_t, void*, int32_t) { RECORD(); return 0; }
 
-int32_t pwb_constr(awb_pwb_ctx*, const awb_pwb_config* config, int32_t size) {
+int32_t pwb_constr(awb_pwb_ctx*, const awb_pwb_config& config) {
     RECORD();
-    seen().pwb_config = *config;
-    seen().pwb_config_size = size;
+    seen().pwb_config = config;
     return 0;
 }
-int32_t pwb_init(int32_t, awb_pwb_ctx*) { RECORD(); return 0; }
-int32_t pwb_uninit(int32_t, awb_pwb_ctx*) { RECORD(); return 0; }
+int32_t pwb_init(awb_pwb_ctx*) { RECORD(); return 0; }
+int32_t pwb_uninit(awb_pwb_ctx*) { RECORD(); return 0; }
 int32_t pwb_set_param(awb_pwb_ctx*, const int32_t* param, int32_t) {
     RECORD();
     std::memcpy(seen().pwb_param, param, sizeof(seen().pwb_param));

@@ -25,7 +25,6 @@ struct Seen {
     awb_pdamp_config pdamp_config;
     awb_pwb_config pwb_config;
     cs_ast_config cs_config;
-    int32_t face_config_size, sa_config_size, pdamp_config_size, pwb_config_size, cs_config_size;
     awb_pdamp_param pdamp_param;
     int32_t pdamp_param_size;
     int32_t pwb_param[2];

@@ -17,8 +17,9 @@ struct cs_ast_config {
     awb_set_prop_func set_prop;
     int8_t trace_tag;
     int32_t constant[9];  // LV constants; [2] and [3] scale and shift the LV index
+    int32_t sensor;       // the sensor index the record's lines print
 };
-static_assert(sizeof(void*) != 8 || sizeof(cs_ast_config) == 72, "the colour-sensor configuration is 72 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(cs_ast_config) == 80, "the colour-sensor configuration is 80 bytes");
 
 // The XY rotation pair and the eight light boxes (136 bytes).
 struct cs_light_geometry {

@@ -12,7 +12,6 @@ namespace {
 
 constexpr int32_t kBadRecord = 4;
 constexpr int32_t kBadArgument = 5;
-constexpr int32_t kConfigBytes = static_cast<int32_t>(sizeof(cs_ast_config));
 constexpr int32_t kInfoBytes = 60;
 constexpr int32_t kListFill = 0x3F3F3F3F;
 
@@ -568,23 +567,18 @@ int32_t cs_interp_ir(const cs_ast_data* ctx, int32_t sensor, int32_t v, int32_t 
     return awb_interp_clamped(v, ctx->ir_level[sensor][0], ctx->ir_level[sensor][1], at_lo, at_hi);
 }
 
-int32_t cs_constr(cs_ast_data* ctx, const cs_ast_config* config, int32_t size) {
+int32_t cs_constr(cs_ast_data* ctx, const cs_ast_config& config) {
     if (ctx == nullptr) return kBadArgument;
-    if (config == nullptr || size > kConfigBytes) {
-        CS_LOG2(ctx, "[%d]Fatal error for CSAst config!! err(%d) - (%d, %d)\n", ctx->sensor, kBadArgument, size,
-                kConfigBytes);
-        return kBadArgument;
-    }
-    std::memcpy(&ctx->config, config, static_cast<size_t>(size < 0 ? 0 : size));
+    ctx->config = config;
     return 0;
 }
 
-int32_t cs_init(int32_t sensor, cs_ast_data* ctx) {
+int32_t cs_init(cs_ast_data* ctx) {
     if (ctx == nullptr) return 0;
     const cs_ast_config config = ctx->config;
     std::memset(ctx, 0, sizeof(*ctx));
     ctx->config = config;
-    ctx->sensor = sensor;
+    ctx->sensor = config.sensor;
     ctx->lv = ctx->lv_index = 80;
     ctx->status = CS_STATUS_DISABLED;
     ctx->log_level = 1;
@@ -594,8 +588,9 @@ int32_t cs_init(int32_t sensor, cs_ast_data* ctx) {
     return 0;
 }
 
-int32_t cs_uninit(int32_t sensor, cs_ast_data* ctx) {
+int32_t cs_uninit(cs_ast_data* ctx) {
     if (ctx == nullptr) return kBadRecord;
+    const int32_t sensor = ctx->config.sensor;
     if (sensor != ctx->sensor) {
         CS_LOG2(ctx, "Illegal uninit calling (%d) != (%d)\n", sensor, ctx->sensor);
         return 0;

@@ -10,9 +10,10 @@
 #include "assists/colorsensor/awb_colorsensor_types.h"
 #include "toolbox/awb_toolbox.h"
 
-// Stores the configuration; 5 for a null argument or a size above 72.
-int32_t cs_constr(cs_ast_data* ctx, const cs_ast_config* config, int32_t size);
-int32_t cs_init(int32_t sensor, cs_ast_data* ctx);
+// Stores the configuration; 5 without a context.
+int32_t cs_constr(cs_ast_data* ctx, const cs_ast_config& config);
+// Takes the configuration's sensor index and resets the record.
+int32_t cs_init(cs_ast_data* ctx);
 // The colour-sensor tuning (22,344 bytes from NVRAM with a revision word, or the 24,316-byte
 // database record) and the light geometry.
 int32_t cs_set_param(cs_ast_data* ctx, const void* block, int32_t size, const cs_light_geometry* geometry,
@@ -81,8 +82,8 @@ int32_t cs_double_temp_enqueue(cs_ast_data* ctx);
 int32_t cs_double_temp_push(cs_ast_data* ctx);
 // The colour-sensor gain of the inverse sensor when double, else of the main sensor.
 int32_t cs_get_cs_gain(const cs_ast_data* ctx, awb_gain_triple* out);
-// Empties the temporal queue; 4 for a null record.
-int32_t cs_uninit(int32_t sensor, cs_ast_data* ctx);
+// Empties the temporal queue of a record its sensor initialised; 4 for a null record.
+int32_t cs_uninit(cs_ast_data* ctx);
 
 // The output of control CS_CTRL_PREDICTION (28 bytes).
 struct cs_neutral_result {

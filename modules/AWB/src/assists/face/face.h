@@ -8,11 +8,12 @@
 
 #include "assists/face/awb_face_types.h"
 
-// Stores the configuration; 4 for a null argument or a size above 72.
-int32_t face_constr(face_ast_data* ctx, const face_ast_config* config, int32_t size);
-// Resets the face buffer queue and frees the AIFA buffer.
-int32_t face_init(int32_t sensor, face_ast_data* ctx);
-int32_t face_uninit(int32_t sensor, face_ast_data* ctx);
+// Stores the configuration; 4 without a context.
+int32_t face_constr(face_ast_data* ctx, const face_ast_config& config);
+// Takes the configuration's sensor index, resets the face buffer queue and frees the AIFA buffer.
+int32_t face_init(face_ast_data* ctx);
+// Frees the AIFA buffer of an initialised record.
+int32_t face_uninit(face_ast_data* ctx);
 // The 5,520-byte face parameter record.
 int32_t face_set_param(face_ast_data* ctx, const void* param, int32_t size);
 // The 36-byte per-frame face input.

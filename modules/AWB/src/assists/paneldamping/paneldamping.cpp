@@ -255,24 +255,23 @@ int32_t damping_step(awb_pdamp_ctx* ctx, const awb_pdamp_step_in& in, awb_pdamp_
 }  // namespace
 
 // A record shorter than the callbacks and constants holds none that could be used.
-int32_t pdamp_constr(awb_pdamp_ctx* ctx, const awb_pdamp_config* config, int32_t size) {
-    if (ctx == nullptr || config == nullptr || size != static_cast<int32_t>(sizeof(awb_pdamp_config))) {
-        return kBadArgument;
-    }
-    ctx->log = config->log;
-    ctx->err_log = config->err_log;
-    std::memcpy(ctx->constant, config->constant, sizeof(ctx->constant));
+int32_t pdamp_constr(awb_pdamp_ctx* ctx, const awb_pdamp_config& config) {
+    if (ctx == nullptr) return kBadArgument;
+    ctx->log = config.log;
+    ctx->err_log = config.err_log;
+    std::memcpy(ctx->constant, config.constant, sizeof(ctx->constant));
+    ctx->config_sensor = config.sensor;
     return 0;
 }
 
-int32_t pdamp_init(int32_t sensor, awb_pdamp_ctx* ctx) {
+int32_t pdamp_init(awb_pdamp_ctx* ctx) {
     if (ctx == nullptr) return kNoContext;
-    ctx->sensor = sensor;
+    ctx->sensor = ctx->config_sensor;
     clear_state(ctx);
     return 0;
 }
 
-int32_t pdamp_uninit(int32_t, awb_pdamp_ctx* ctx) {
+int32_t pdamp_uninit(awb_pdamp_ctx* ctx) {
     if (ctx == nullptr) return kNoContext;
     ctx->sensor = -1;
     clear_state(ctx);

@@ -7,11 +7,12 @@
 
 #include "assists/paneldamping/awb_paneldamping_types.h"
 
-// Stores the configuration; 5 for a null argument or a size other than the record's.
-int32_t pdamp_constr(awb_pdamp_ctx* ctx, const awb_pdamp_config* config, int32_t size);
-// Clears the luminance window and the probabilities; 4 without a context.
-int32_t pdamp_init(int32_t sensor, awb_pdamp_ctx* ctx);
-int32_t pdamp_uninit(int32_t sensor, awb_pdamp_ctx* ctx);
+// Stores the configuration; 5 without a context.
+int32_t pdamp_constr(awb_pdamp_ctx* ctx, const awb_pdamp_config& config);
+// Takes the configuration's sensor index, clears the luminance window and the probabilities; 4
+// without a context.
+int32_t pdamp_init(awb_pdamp_ctx* ctx);
+int32_t pdamp_uninit(awb_pdamp_ctx* ctx);
 // Up to 136 bytes of parameters, clamped into their ranges; 5 for a null record or a larger size.
 int32_t pdamp_set_param(awb_pdamp_ctx* ctx, const awb_pdamp_param* param, int32_t size);
 // Up to 16 bytes of per-frame input; 5 for a null record or a larger size.

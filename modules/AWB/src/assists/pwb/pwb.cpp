@@ -9,7 +9,6 @@ namespace {
 constexpr int32_t kBadConfig = 4;
 constexpr int32_t kNoContext = 1;
 constexpr int32_t kBadRecord = 3;
-constexpr int32_t kConfigLimit = 376;
 constexpr awb_gain_triple kUnitGain = {512, 512, 512};
 
 // The manual process sets the indexes to 0 and 1; anything else reads light 0.
@@ -88,31 +87,31 @@ int32_t set_stat_ref(awb_pwb_ctx* ctx, const void* in, int32_t in_size) {
 
 // Only the two callbacks are kept, whatever the size up to the limit; a record shorter than them
 // holds no callback that could be called.
-int32_t pwb_constr(awb_pwb_ctx* ctx, const awb_pwb_config* config, int32_t size) {
-    if (ctx == nullptr || config == nullptr || size > kConfigLimit ||
-        size < static_cast<int32_t>(sizeof(awb_pwb_config))) {
-        return kBadConfig;
-    }
-    ctx->log = config->log;
-    ctx->err_log = config->err_log;
+int32_t pwb_constr(awb_pwb_ctx* ctx, const awb_pwb_config& config) {
+    if (ctx == nullptr) return kBadConfig;
+    ctx->log = config.log;
+    ctx->err_log = config.err_log;
+    ctx->config_sensor = config.sensor;
     return 0;
 }
 
 // Everything but the callbacks starts again; the temperature gain is the unit gain until the next
 // light-area request, as it is after create.
-int32_t pwb_init(int32_t sensor, awb_pwb_ctx* ctx) {
+int32_t pwb_init(awb_pwb_ctx* ctx) {
     if (ctx == nullptr) return kNoContext;
     const awb_log_flag_func log = ctx->log;
     const awb_log_func err_log = ctx->err_log;
+    const int32_t sensor = ctx->config_sensor;
     std::memset(ctx, 0, sizeof(*ctx));
     ctx->log = log;
     ctx->err_log = err_log;
+    ctx->config_sensor = sensor;
     ctx->sensor = sensor;
     ctx->temperature_gain = kUnitGain;
     return 0;
 }
 
-int32_t pwb_uninit(int32_t, awb_pwb_ctx*) { return 0; }
+int32_t pwb_uninit(awb_pwb_ctx*) { return 0; }
 
 int32_t pwb_set_param(awb_pwb_ctx* ctx, const int32_t* param, int32_t size) {
     if (ctx == nullptr || param == nullptr || size < 0 || size > static_cast<int32_t>(sizeof(ctx->param))) return 0;

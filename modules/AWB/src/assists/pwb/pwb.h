@@ -8,11 +8,12 @@
 
 #include "assists/pwb/awb_pwb_types.h"
 
-// Stores the two callbacks; 4 for a null argument, a size above 376 or one short of the callbacks.
-int32_t pwb_constr(awb_pwb_ctx* ctx, const awb_pwb_config* config, int32_t size);
-// Clears all but the callbacks; the temperature gain becomes the unit gain. 1 without a context.
-int32_t pwb_init(int32_t sensor, awb_pwb_ctx* ctx);
-int32_t pwb_uninit(int32_t sensor, awb_pwb_ctx* ctx);
+// Stores the two callbacks and the sensor index; 4 without a context.
+int32_t pwb_constr(awb_pwb_ctx* ctx, const awb_pwb_config& config);
+// Clears all but the configuration; the temperature gain becomes the unit gain. 1 without a
+// context.
+int32_t pwb_init(awb_pwb_ctx* ctx);
+int32_t pwb_uninit(awb_pwb_ctx* ctx);
 // Up to two parameter words (8 bytes).
 int32_t pwb_set_param(awb_pwb_ctx* ctx, const int32_t* param, int32_t size);
 // Does nothing.

@@ -17,6 +17,7 @@ struct sunast_config {
     int8_t trace_tag;
     int32_t constant[9];
     int32_t test_mode;
+    int32_t sensor;  // the sensor index the record's lines print
 };
 static_assert(sizeof(void*) != 8 || sizeof(sunast_config) == 80, "the sun/sky configuration is 80 bytes");
 

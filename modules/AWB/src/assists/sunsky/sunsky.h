@@ -9,10 +9,12 @@
 #include "assists/sunsky/awb_sunsky_types.h"
 #include "toolbox/awb_toolbox.h"
 
-// Stores the configuration; 5 for a null argument or a size above 80.
-int32_t sa_constr(sunast_data* ctx, const sunast_config* config, int32_t size);
-int32_t sa_init(int32_t sensor, sunast_data* ctx);
-int32_t sa_uninit(int32_t sensor, sunast_data* ctx);
+// Stores the configuration; 5 without a context.
+int32_t sa_constr(sunast_data* ctx, const sunast_config& config);
+// Takes the configuration's sensor index and resets the record.
+int32_t sa_init(sunast_data* ctx);
+// Clears the object lists and queues of a record its sensor initialised.
+int32_t sa_uninit(sunast_data* ctx);
 // The 8,008-byte SA NVRAM block, which the sub-module descrambles itself.
 int32_t sa_set_param(sunast_data* ctx, const void* nvram, int32_t size, int32_t flag);
 // Does nothing.

@@ -138,8 +138,8 @@ struct Fixture {
         cs_ast_config c = {};
         c.log = Log::log;
         c.log2 = log_plain;
-        EXPECT_EQ(cs_constr(cs.get(), &c, sizeof(c)), 0);
-        cs_init(0, cs.get());
+        EXPECT_EQ(cs_constr(cs.get(), c), 0);
+        cs_init(cs.get());
         cs->log_enable = 1;
         cs_light_geometry g = {};
         g.rotation[0] = 256;

@@ -14,7 +14,7 @@ namespace awb_face_record {
 
 struct FaceRelease {
     void operator()(face_ast_data* ctx) const {
-        face_uninit(ctx->sensor, ctx);
+        face_uninit(ctx);
         delete ctx;
     }
 };
@@ -29,8 +29,8 @@ inline FacePtr make_face(awb_log_func log2, const int32_t (&geometry)[4]) {
     config.log = awb_test::HostLog::log;
     config.log2 = log2;
     config.log_enable = 1;
-    EXPECT_EQ(face_constr(ctx.get(), &config, sizeof config), 0);
-    EXPECT_EQ(face_init(0, ctx.get()), 0);
+    EXPECT_EQ(face_constr(ctx.get(), config), 0);
+    EXPECT_EQ(face_init(ctx.get()), 0);
     EXPECT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_STAT_GEOMETRY, geometry, sizeof geometry, nullptr, 0), 0);
     return ctx;
 }

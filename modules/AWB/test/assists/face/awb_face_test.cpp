@@ -118,9 +118,8 @@ TEST(FaceOps, LifecycleInputAndEnables) {
     face_ast_data* none = nullptr;
     face_ast_config config = {};
     auto ctx = make_face();
-    EXPECT_EQ(face_constr(ctx.get(), nullptr, 72), 4);
-    EXPECT_EQ(face_constr(ctx.get(), &config, 73), 4);
-    EXPECT_EQ(face_init(0, none), 3);
+    EXPECT_EQ(face_constr(none, config), 4);
+    EXPECT_EQ(face_init(none), 3);
     EXPECT_EQ(face_notify(none, 1), 3);
     uint8_t param[FACE_PARAM_BYTES + 1] = {};
     EXPECT_EQ(face_set_param(ctx.get(), param, FACE_PARAM_BYTES + 1), 4);
@@ -145,14 +144,15 @@ TEST(FaceOps, LifecycleInputAndEnables) {
     EXPECT_EQ(face_notify(ctx.get(), 0), 0);
     EXPECT_EQ(err_lines(), std::vector<std::string>{"[0][Face] Unknown event(0) \n"});
 
-    // Uninit for another sensor leaves the record; for its own it frees it.
-    EXPECT_EQ(face_uninit(1, ctx.get()), 0);
-    EXPECT_EQ(ctx->sensor, 0);
+    // Uninit frees what the initialised record holds, once; a released record is left alone.
     ctx->aifa_buf = static_cast<face_aifa_entry*>(std::malloc(20));
     ctx->aifa_buf_bytes = 20;
-    EXPECT_EQ(face_uninit(0, ctx.get()), 0);
+    EXPECT_EQ(face_uninit(ctx.get()), 0);
     EXPECT_EQ(ctx->sensor, -1);
     EXPECT_EQ(ctx->aifa_buf, nullptr);
+    ctx->aifa_enable = 1;
+    EXPECT_EQ(face_uninit(ctx.get()), 0);
+    EXPECT_EQ(ctx->aifa_enable, 1);
 }
 
 // FD boxes map onto the block grid; the window ratio scales them about the centre and every

@@ -38,9 +38,9 @@ struct Damping {
     explicit Damping(const awb_pdamp_param& p = params()) {
         HostLog::lines().clear();
         LoggerCapture::clear();
-        awb_pdamp_config config = {HostLog::log, LoggerCapture::log, {0, 100, 10, 4, 0, 18, 19, 22, 23}};
-        EXPECT_EQ(pdamp_constr(ctx.get(), &config, sizeof(config)), 0);
-        EXPECT_EQ(pdamp_init(1, ctx.get()), 0);
+        awb_pdamp_config config = {HostLog::log, LoggerCapture::log, {0, 100, 10, 4, 0, 18, 19, 22, 23}, 1};
+        EXPECT_EQ(pdamp_constr(ctx.get(), config), 0);
+        EXPECT_EQ(pdamp_init(ctx.get()), 0);
         EXPECT_EQ(pdamp_set_param(ctx.get(), &p, sizeof(p)), 0);
     }
     // One frame of one pixel of (r, g, b) at LV lv; the estimate before it is 1x.
@@ -169,8 +169,8 @@ TEST(AwbPanelDamping, SaturationRatio) {
 // disabled, the step reports 1 with the default speed and leaves the gain alone.
 TEST(AwbPanelDamping, ParametersAndDisabledStep) {
     auto ctx = std::make_unique<awb_pdamp_ctx>();
-    awb_pdamp_config config = {HostLog::log, LoggerCapture::log, {0, 100, 10, 4, 0, 18, 19, 22, 23}};
-    ASSERT_EQ(pdamp_constr(ctx.get(), &config, sizeof(config)), 0);
+    awb_pdamp_config config = {HostLog::log, LoggerCapture::log, {0, 100, 10, 4, 0, 18, 19, 22, 23}, 1};
+    ASSERT_EQ(pdamp_constr(ctx.get(), config), 0);
     std::vector<uint8_t> big(137, 0);
     EXPECT_EQ(pdamp_set_param(ctx.get(), reinterpret_cast<const awb_pdamp_param*>(big.data()), 137), 5);
     EXPECT_EQ(pdamp_set_param(nullptr, reinterpret_cast<const awb_pdamp_param*>(big.data()), 136), 5);
@@ -217,8 +217,8 @@ TEST(AwbPanelDamping, ControlErrors) {
     EXPECT_EQ(enable, 1);
     EXPECT_EQ(pdamp_ctrl(d.ctx.get(), 3, nullptr, 0, nullptr, 0), 5);
     EXPECT_EQ(pdamp_ctrl(nullptr, PDAMP_CTRL_STEP, &in, sizeof(in), &out, sizeof(out)), 4);
-    EXPECT_EQ(pdamp_constr(d.ctx.get(), nullptr, 56), 5);
-    EXPECT_EQ(pdamp_uninit(1, d.ctx.get()), 0);
+    EXPECT_EQ(pdamp_constr(nullptr, awb_pdamp_config{}), 5);
+    EXPECT_EQ(pdamp_uninit(d.ctx.get()), 0);
     EXPECT_EQ(d.ctx->sensor, -1);
     EXPECT_EQ(d.ctx->p1, 0);
     EXPECT_EQ(pdamp_notify(d.ctx.get(), 0), 0);

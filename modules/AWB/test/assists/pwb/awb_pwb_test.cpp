@@ -23,9 +23,9 @@ struct Pwb {
     Pwb() {
         HostLog::lines().clear();
         LoggerCapture::clear();
-        const awb_pwb_config config = {HostLog::log, LoggerCapture::log};
-        EXPECT_EQ(pwb_constr(ctx.get(), &config, sizeof(config)), 0);
-        EXPECT_EQ(pwb_init(3, ctx.get()), 0);
+        const awb_pwb_config config = {HostLog::log, LoggerCapture::log, 3};
+        EXPECT_EQ(pwb_constr(ctx.get(), config), 0);
+        EXPECT_EQ(pwb_init(ctx.get()), 0);
         const awb_pwb_stat_ref ref = {{256, 0}, {0, 500, 0, -500, 0, 400, 0, -400}};
         EXPECT_EQ(pwb_ctrl(ctx.get(), PWB_CTRL_SET_STAT_REF, &ref, sizeof(ref), nullptr, 0), 0);
         ctx->log_id = 1;
@@ -105,25 +105,20 @@ TEST(AwbPwb, GeometryRecordSizes) {
     EXPECT_EQ(pwb_ctrl(nullptr, PWB_CTRL_SET_STAT_REF, record, 40, nullptr, 0), 1);
 }
 
-// Construction takes up to 376 bytes for its two callbacks; init keeps them and starts the
+// Construction keeps the two callbacks and the sensor index; init keeps them and starts the
 // temperature gain at 1x.
 TEST(AwbPwb, LifecycleEdges) {
     auto ctx = std::make_unique<awb_pwb_ctx>();
-    std::vector<uint8_t> big(377, 0);
-    const awb_pwb_config config = {HostLog::log, LoggerCapture::log};
-    std::memcpy(big.data(), &config, sizeof(config));
-    EXPECT_EQ(pwb_constr(ctx.get(), reinterpret_cast<const awb_pwb_config*>(big.data()), 377), 4);
-    EXPECT_EQ(pwb_constr(ctx.get(), &config, 8), 4);
-    EXPECT_EQ(pwb_constr(nullptr, &config, 16), 4);
-    EXPECT_EQ(ctx->log, nullptr);
-    EXPECT_EQ(pwb_constr(ctx.get(), reinterpret_cast<const awb_pwb_config*>(big.data()), 376), 0);
+    const awb_pwb_config config = {HostLog::log, LoggerCapture::log, 2};
+    EXPECT_EQ(pwb_constr(nullptr, config), 4);
+    EXPECT_EQ(pwb_constr(ctx.get(), config), 0);
     ctx->temperature_gain = {1, 2, 3};
     ctx->target_gain = {4, 5, 6};
-    EXPECT_EQ(pwb_init(2, ctx.get()), 0);
+    EXPECT_EQ(pwb_init(ctx.get()), 0);
     EXPECT_EQ(v(ctx->temperature_gain), (std::vector<int32_t>{512, 512, 512}));
     EXPECT_EQ(v(ctx->target_gain), (std::vector<int32_t>{0, 0, 0}));
     EXPECT_EQ(ctx->log, HostLog::log);
-    EXPECT_EQ(pwb_init(2, nullptr), 1);
+    EXPECT_EQ(pwb_init(nullptr), 1);
     LoggerCapture::clear();
     EXPECT_EQ(pwb_notify(ctx.get(), 0), 0);
     EXPECT_EQ(LoggerCapture::joined(), "[2][PWB] Unknown event(0) \n");

@@ -54,8 +54,8 @@ struct Fixture {
         sunast_config c = {};
         c.log = log_flag;
         c.log2 = log_plain;
-        EXPECT_EQ(sa_constr(sa.get(), &c, sizeof(c)), 0);
-        sa_init(0, sa.get());
+        EXPECT_EQ(sa_constr(sa.get(), c), 0);
+        sa_init(sa.get());
         const int32_t one = 1;
         sa_ctrl(sa.get(), SA_CTRL_SET_LOG, &one, 4, nullptr, 0);
     }
