@@ -141,7 +141,9 @@ int32_t cs_set_param(cs_ast_data*, const void* block, int32_t size, const cs_lig
 }
 int32_t cs_set_enable(cs_ast_data*, const void*, int32_t) { RECORD(); return 0; }
 int32_t cs_notify(cs_ast_data*, int32_t) { RECORD(); return 0; }
-int32_t cs_ctrl(cs_ast_data*, int32_t, const void*, int32_t, void*, int32_t) { RECORD(); return 0; }
+int32_t cs_set_info(cs_ast_data*, const awb_cs_info_t&) { RECORD(); return 0; }
+int32_t cs_get_prediction(cs_ast_data*, cs_neutral_result&) { RECORD(); return 0; }
+int32_t cs_write_debug(const cs_ast_data*, const awb_dbg_blocks&) { RECORD(); return 0; }
 
 int32_t pdamp_constr(awb_pdamp_ctx*, const awb_pdamp_config& config) {
     RECORD();

@@ -1,6 +1,6 @@
 // The colour-sensor assist: construction, tuning, enable, the per-frame property refresh and the
-// control switch (a sensor reading turned into confidences, the neutral point its colour
-// temperature stands for, the debug words).
+// controls (a sensor reading turned into confidences, the neutral point its colour temperature
+// stands for, the debug words).
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -12,17 +12,9 @@ namespace {
 
 constexpr int32_t kBadRecord = 4;
 constexpr int32_t kBadArgument = 5;
-constexpr int32_t kInfoBytes = 60;
+constexpr int32_t kInfoBytes = static_cast<int32_t>(sizeof(awb_cs_info_t));
 constexpr int32_t kListFill = 0x3F3F3F3F;
 
-// The host's reading (awb_cs_info_t, 60 bytes).
-struct cs_info {
-    int32_t lv;
-    float cct, r, g, b, c, w, ir, x, y, lux;
-    int32_t unread[3];
-    int32_t dir;
-};
-static_assert(sizeof(cs_info) == kInfoBytes, "the colour-sensor reading is 60 bytes");
 
 float finite_or_zero(float v) { return std::isnan(v) ? 0.0f : v; }
 
@@ -174,9 +166,10 @@ void log_descriptor(const cs_ast_data* ctx) {
            cs_tuning(ctx).head.cs_ir_scaling_factor);
 }
 
-int32_t size_mismatch(cs_ast_data* ctx, int32_t in_size) {
+// A reading for a sensor the record does not hold: the line of a record it cannot take.
+int32_t refused_reading(cs_ast_data* ctx) {
     CS_LOG2(ctx, "[%d]Ctrl(%d) - nullptr or size mismatch sizeof(awb_cs_info_t):%d data_in_size:%d \n", ctx->sensor, 1,
-            kInfoBytes, in_size);
+            kInfoBytes, kInfoBytes);
     return kBadArgument;
 }
 
@@ -198,19 +191,20 @@ void p1_ir_level(cs_ast_data* ctx, int32_t cct, int32_t duv, int32_t ir) {
     CS_LOG(ctx, ctx->log_enable, "[%d][AWB_CS] final_digger_weight: %d P1-conf:%d \n", ctx->sensor, weight, ctx->p1);
 }
 
+}  // namespace
+
 // Takes one reading; the sensor's entry and the confidences of the main sensor.
-int32_t set_info(cs_ast_data* ctx, const void* in, int32_t in_size) {
-    cs_info info;
-    if (in == nullptr || in_size != kInfoBytes) return size_mismatch(ctx, in_size);
-    std::memcpy(&info, in, sizeof(info));
-    const int32_t dir = info.dir;
+int32_t cs_set_info(cs_ast_data* ctx, const awb_cs_info_t& in) {
+    if (ctx == nullptr) return kBadRecord;
+    awb_cs_info_t info = in;
+    const int32_t dir = info.direction;
     // The record holds the main and the inverse sensor only.
-    if (dir != 0 && dir != 1) return size_mismatch(ctx, in_size);
+    if (dir != 0 && dir != 1) return refused_reading(ctx);
     for (float* f : {&info.cct, &info.r, &info.g, &info.b, &info.c, &info.w, &info.ir, &info.x, &info.y, &info.lux}) {
         *f = finite_or_zero(*f);
     }
     CS_LOG(ctx, ctx->log_enable, "[AWB_CS][%d] sizeof(awb_cs_info_t):%d    data_in_size:%d \n", ctx->sensor, kInfoBytes,
-           in_size);
+           kInfoBytes);
     CS_LOG(ctx, ctx->log_enable,
            "[AWB_CS][%d] color sensor info from mgr, R(%f) G(%f) B(%f) C(%f) W(%f) x(%f) y(%f) IR(%f) lux(%f) cct(%f) "
            "lv(%d) dir(%d)\n",
@@ -397,6 +391,8 @@ int32_t set_info(cs_ast_data* ctx, const void* in, int32_t in_size) {
     return 0;
 }
 
+namespace {
+
 // The neutral point of one sensor's colour temperature, linear in reciprocal temperature between
 // the rows of the table, with its light box, gain and channel ratios.
 void map_result(cs_ast_data* ctx, int32_t sensor) {
@@ -435,19 +431,16 @@ void map_result(cs_ast_data* ctx, int32_t sensor) {
            ctx->sensor, sensor, x, y, ctx->cs_gain[sensor].r, ctx->cs_gain[sensor].b);
 }
 
-int32_t neutral_result(cs_ast_data* ctx, void* out, int32_t out_size) {
-    if (out == nullptr || out_size < static_cast<int32_t>(sizeof(cs_neutral_result))) {
-        CS_LOG2(ctx, "[%d]Ctrl(%d) - nullptr or size mismatch (%d, %d)\n", ctx->sensor, CS_CTRL_PREDICTION, out_size,
-                static_cast<int32_t>(sizeof(cs_neutral_result)));
-        return kBadArgument;
-    }
+}  // namespace
+
+int32_t cs_get_prediction(cs_ast_data* ctx, cs_neutral_result& out) {
+    if (ctx == nullptr) return kBadRecord;
     const bool inverse = cs_tuning(ctx).enable_double_cs == 1 && ctx->inv_valid == 1;
     map_result(ctx, 0);
     if (inverse) map_result(ctx, 1);
     const int32_t s = inverse ? 1 : 0;
-    cs_neutral_result r = {ctx->predicted_light, ctx->cs_gain[s].r, ctx->cs_gain[s].g, ctx->cs_gain[s].b,
-                           ctx->nr[s], ctx->ng[s], ctx->nb[s]};
-    std::memcpy(out, &r, sizeof(r));
+    out = {ctx->predicted_light, ctx->cs_gain[s].r, ctx->cs_gain[s].g, ctx->cs_gain[s].b,
+           ctx->nr[s],          ctx->ng[s],         ctx->nb[s]};
     for (int32_t k = 0; k <= s; ++k) {
         CS_LOG(ctx, ctx->log_enable, "[%d][cs_idx: %d][AWB_CS]   neutral r/g/b: (%d/%d/%d)   cs_gain r/g/b (%d/%d/%d)\n",
                ctx->sensor, k, ctx->nr[k], ctx->ng[k], ctx->nb[k], ctx->cs_gain[k].r, ctx->cs_gain[k].g,
@@ -455,6 +448,8 @@ int32_t neutral_result(cs_ast_data* ctx, void* out, int32_t out_size) {
     }
     return 0;
 }
+
+namespace {
 
 // Low 16 bits x + 5000, high 16 bits y + 5000, as the debug readers unpack them.
 int32_t pack(awb_xy_point p) {
@@ -470,18 +465,12 @@ cs_dbg_reading debug_reading(const cs_sensor_reading& s) {
             cs_trunc(s.x * 10000.0), cs_trunc(s.y * 10000.0)};
 }
 
-int32_t debug_words(cs_ast_data* ctx, void* out, int32_t out_size) {
-    constexpr int32_t kRequestBytes = 32;
-    if (out == nullptr || out_size != kRequestBytes) {
-        CS_LOG2(ctx, "[%d]Ctrl(%d) - nullptr or size mismatch (%d, %d)\n", ctx->sensor, CS_CTRL_DEBUG_BLOCKS, out_size,
-                kRequestBytes);
-        return kBadArgument;
-    }
-    uint8_t* block = nullptr;
-    int32_t size = 0;
-    std::memcpy(&block, out, sizeof(block));
-    std::memcpy(&size, static_cast<const uint8_t*>(out) + 8, sizeof(size));
-    if (block == nullptr || size < CS_DBG_MIN_SIZE) return 0;
+}  // namespace
+
+int32_t cs_write_debug(const cs_ast_data* ctx, const awb_dbg_blocks& blocks) {
+    if (ctx == nullptr) return kBadRecord;
+    uint8_t* const block = static_cast<uint8_t*>(blocks.block1);
+    if (block == nullptr || blocks.size1 < CS_DBG_MIN_SIZE) return 0;
     cs_dbg_section d;
     std::memcpy(&d, block + CS_DBG_FIRST, sizeof(d));
     d.enable = static_cast<int32_t>(static_cast<uint32_t>(ctx->enabled) |
@@ -524,8 +513,6 @@ int32_t debug_words(cs_ast_data* ctx, void* out, int32_t out_size) {
     std::memcpy(block + CS_DBG_FIRST, &d, sizeof(d));
     return 0;
 }
-
-}  // namespace
 
 int32_t cs_trunc(double v) {
     if (std::isnan(v)) return 0;
@@ -658,18 +645,4 @@ bool cs_is_enabled(const cs_ast_data* ctx) {
 
 bool cs_is_double_cs(const cs_ast_data* ctx) {
     return ctx != nullptr && cs_tuning(ctx).enable_double_cs == 1 && ctx->inv_valid == 1;
-}
-
-int32_t cs_ctrl(cs_ast_data* ctx, int32_t type, const void* in, int32_t in_size, void* out, int32_t out_size) {
-    if (ctx == nullptr) return kBadRecord;
-    switch (type) {
-        case CS_CTRL_SET_INFO:
-            return set_info(ctx, in, in_size);
-        case CS_CTRL_PREDICTION:
-            return neutral_result(ctx, out, out_size);
-        case CS_CTRL_DEBUG_BLOCKS:
-            return debug_words(ctx, out, out_size);
-        default:
-            return kBadArgument;
-    }
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "assists/colorsensor/awb_colorsensor_types.h"
+#include "base/awb_dbg_blocks.h"
 #include "toolbox/awb_toolbox.h"
 
 // Stores the configuration; 5 without a context.
@@ -22,12 +23,24 @@ int32_t cs_set_param(cs_ast_data* ctx, const void* block, int32_t size, const cs
 int32_t cs_set_enable(cs_ast_data* ctx, const void* flag, int32_t size);
 // Reads the CS debug properties.
 int32_t cs_notify(cs_ast_data* ctx, int32_t event);
-int32_t cs_ctrl(cs_ast_data* ctx, int32_t type, const void* in, int32_t in_size, void* out, int32_t out_size);
 
-// cs_ctrl types.
-constexpr int32_t CS_CTRL_SET_INFO = 1;      // in: the 60-byte colour-sensor record
-constexpr int32_t CS_CTRL_PREDICTION = 3;    // out: 28 bytes
-constexpr int32_t CS_CTRL_DEBUG_BLOCKS = 4;  // out: the 32-byte debug-block descriptor
+// The output of cs_get_prediction.
+struct cs_neutral_result {
+    int32_t predicted_light;  // light box 0..7 of the neutral point, 15 for none
+    int32_t gain_r, gain_g, gain_b;
+    int32_t r, g, b;  // neutral channel ratios, g = 100
+};
+static_assert(sizeof(cs_neutral_result) == 28, "the neutral result is 28 bytes");
+
+// The controls; each returns 4 without a record.
+// One reading of the sensor its dir names (0 the main sensor, 1 the inverse one; 5 for another),
+// turned into confidences.
+int32_t cs_set_info(cs_ast_data* ctx, const awb_cs_info_t& info);
+// The neutral point each sensor's colour temperature stands for, with its light box, gain and
+// channel ratios: the inverse sensor's when it is fitted and usable, else the main sensor's.
+int32_t cs_get_prediction(cs_ast_data* ctx, cs_neutral_result& out);
+// The assist's words of the first debug block; nothing while the block is missing or short.
+int32_t cs_write_debug(const cs_ast_data* ctx, const awb_dbg_blocks& blocks);
 
 // Host floats truncated toward zero into int32, saturating; NaN reads as 0.
 int32_t cs_trunc(double v);
@@ -84,14 +97,6 @@ int32_t cs_double_temp_push(cs_ast_data* ctx);
 int32_t cs_get_cs_gain(const cs_ast_data* ctx, awb_gain_triple* out);
 // Empties the temporal queue of a record its sensor initialised; 4 for a null record.
 int32_t cs_uninit(cs_ast_data* ctx);
-
-// The output of control CS_CTRL_PREDICTION (28 bytes).
-struct cs_neutral_result {
-    int32_t predicted_light;  // light box 0..7 of the neutral point, 15 for none
-    int32_t gain_r, gain_g, gain_b;
-    int32_t r, g, b;  // neutral channel ratios, g = 100
-};
-static_assert(sizeof(cs_neutral_result) == 28, "the neutral result is 28 bytes");
 
 // Where the assist's words lie in the first debug block, and the block's least size.
 constexpr int32_t CS_DBG_FIRST = 7396;
