@@ -258,8 +258,7 @@ int32_t awb_pdamp_process(awb_core_data* core) {
     input.bright_reweight = core->scene_lv[1];
     awb_pdamp_step_out output;
     std::memset(&output, 0, sizeof(output));
-    const int32_t result =
-        pdamp_ctrl(&core->sub.pdamp, PDAMP_CTRL_STEP, &input, sizeof input, &output, sizeof output);
+    const int32_t result = pdamp_step(&core->sub.pdamp, input, output);
     if (result == PDAMP_NOT_APPLIED) {
         core->main.speed = awb_view_of<awb_convergency_View>(core->sub.tuning.nvram.convergency).speed;
     } else if (result == 0) {

@@ -160,7 +160,8 @@ int32_t pdamp_set_param(awb_pdamp_ctx*, const awb_pdamp_param* param, int32_t si
 }
 int32_t pdamp_set_input(awb_pdamp_ctx*, const awb_pdamp_input*, int32_t) { RECORD(); return 0; }
 int32_t pdamp_notify(awb_pdamp_ctx*, int32_t) { RECORD(); return 0; }
-int32_t pdamp_ctrl(awb_pdamp_ctx*, int32_t, const void*, int32_t, void*, int32_t) { RECORD(); return 0; }
+int32_t pdamp_get_enable(const awb_pdamp_ctx*, int32_t&) { RECORD(); return 0; }
+int32_t pdamp_step(awb_pdamp_ctx*, const awb_pdamp_step_in&, awb_pdamp_step_out&) { RECORD(); return 0; }
 
 int32_t pwb_constr(awb_pwb_ctx*, const awb_pwb_config& config) {
     RECORD();
@@ -176,11 +177,12 @@ int32_t pwb_set_param(awb_pwb_ctx*, const int32_t* param, int32_t) {
 }
 int32_t pwb_set_input(awb_pwb_ctx*, const void*, int32_t) { RECORD(); return 0; }
 int32_t pwb_notify(awb_pwb_ctx*, int32_t) { RECORD(); return 0; }
-int32_t pwb_ctrl(awb_pwb_ctx*, int32_t type, const void* in, int32_t in_size, void*, int32_t) {
+int32_t pwb_set_stat_ref(awb_pwb_ctx*, const awb_pwb_stat_ref& ref) {
     RECORD();
-    if (type == PWB_CTRL_SET_STAT_REF) seen().pwb_stat_ref = bytes_of(in, in_size);
+    seen().pwb_stat_ref = bytes_of(&ref, static_cast<int32_t>(sizeof ref));
     return 0;
 }
+int32_t pwb_manual_gain(awb_pwb_ctx*) { RECORD(); return 0; }
 
 int32_t hw_adapt_init(int32_t, awb_hw_adapt_ctx*) { RECORD(); return 0; }
 int32_t hw_adapt_set_print_func(awb_hw_adapt_ctx*, const awb_hw_adapt_print* print, int32_t) {

@@ -40,8 +40,8 @@ struct Seen {
     sunast_pb_config sa_pb;
     moonast_pb_config ma_pb;
     std::vector<int32_t> events;  // hw_adapt_notify's
-    // What the statistic set-up sends: the geometry records of face (type 3), sun/sky (type 2) and
-    // PWB (type 1), the adaptor's layout, statistic requests and the buffer it writes.
+    // What the statistic set-up sends: the geometry records of face (type 3) and sun/sky (type 2),
+    // PWB's statistic reference, the adaptor's layout, statistic requests and the buffer it writes.
     std::vector<uint8_t> face_geometry, sa_geometry, pwb_stat_ref;
     awb_stat_layout layout;
     int32_t layout_size;

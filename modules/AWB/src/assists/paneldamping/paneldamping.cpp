@@ -13,7 +13,6 @@ namespace {
 
 constexpr int32_t kNoContext = 4;
 constexpr int32_t kBadArgument = 5;
-constexpr int32_t kBadStep = 6;
 constexpr int32_t kFullSpeed = 1;  // c5, of the configuration's c4..c12
 constexpr int32_t kLvUnit = 2;     // c6
 constexpr int32_t kLvLow = 4;      // c8
@@ -307,30 +306,13 @@ int32_t pdamp_notify(awb_pdamp_ctx* ctx, int32_t event) {
     return 0;
 }
 
-int32_t pdamp_ctrl(awb_pdamp_ctx* ctx, int32_t type, const void* in, int32_t in_size, void* out, int32_t out_size) {
+int32_t pdamp_get_enable(const awb_pdamp_ctx* ctx, int32_t& enable) {
     if (ctx == nullptr) return kNoContext;
-    if (type == PDAMP_CTRL_GET_ENABLE) {
-        if (out == nullptr || out_size != static_cast<int32_t>(sizeof(ctx->enable))) {
-            if (ctx->err_log != nullptr) ctx->err_log("[%d]Ctrl(%d) - nullptr or size mismatch(%d)\n", ctx->sensor, type, out_size);
-            return kBadStep;
-        }
-        std::memcpy(out, &ctx->enable, sizeof(ctx->enable));
-        return 0;
-    }
-    if (type != PDAMP_CTRL_STEP) return kBadArgument;
-    if (in == nullptr || out == nullptr || in_size != static_cast<int32_t>(sizeof(awb_pdamp_step_in)) ||
-        out_size != static_cast<int32_t>(sizeof(awb_pdamp_step_out))) {
-        if (ctx->err_log != nullptr) {
-            ctx->err_log("[%d]Ctrl(%d) - nullptr or size mismatch(IN-%d, OUT-%d)\n", ctx->sensor, type, in_size,
-                         out_size);
-        }
-        return kBadStep;
-    }
-    awb_pdamp_step_in step;
-    std::memcpy(&step, in, sizeof(step));
-    awb_pdamp_step_out result;
-    std::memcpy(&result, out, sizeof(result));
-    const int32_t code = damping_step(ctx, step, &result);
-    std::memcpy(out, &result, sizeof(result));
-    return code;
+    enable = ctx->enable;
+    return 0;
+}
+
+int32_t pdamp_step(awb_pdamp_ctx* ctx, const awb_pdamp_step_in& in, awb_pdamp_step_out& out) {
+    if (ctx == nullptr) return kNoContext;
+    return damping_step(ctx, in, &out);
 }

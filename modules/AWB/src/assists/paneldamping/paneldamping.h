@@ -20,11 +20,11 @@ int32_t pdamp_set_input(awb_pdamp_ctx* ctx, const awb_pdamp_input* input, int32_
 // Sets the enable word (up to 4 bytes); 5 for a null record or a larger size.
 int32_t pdamp_set_enable(awb_pdamp_ctx* ctx, const int32_t* enable, int32_t size);
 int32_t pdamp_notify(awb_pdamp_ctx* ctx, int32_t event);
-// 4 without a context, 5 for an unknown type. PDAMP_CTRL_GET_ENABLE: 6 unless out holds 4 bytes.
-// PDAMP_CTRL_STEP: 0 with a damped gain and speed, PDAMP_NOT_APPLIED while disabled (the default
-// speed), 6 for a null record or a size other than 60 in, 28 out.
-int32_t pdamp_ctrl(awb_pdamp_ctx* ctx, int32_t type, const void* in, int32_t in_size, void* out, int32_t out_size);
-constexpr int32_t PDAMP_CTRL_GET_ENABLE = 1;  // out: one int32
-constexpr int32_t PDAMP_CTRL_STEP = 2;        // in: awb_pdamp_step_in; out: awb_pdamp_step_out
+// The controls; 4 without a context.
+// The enable word.
+int32_t pdamp_get_enable(const awb_pdamp_ctx* ctx, int32_t& enable);
+// One damping step: 0 with a damped gain and speed, PDAMP_NOT_APPLIED while disabled (the default
+// speed).
+int32_t pdamp_step(awb_pdamp_ctx* ctx, const awb_pdamp_step_in& in, awb_pdamp_step_out& out);
 
 #endif  // AWB_PANELDAMPING_H

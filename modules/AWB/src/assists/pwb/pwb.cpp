@@ -59,19 +59,7 @@ void pwb_target(awb_pwb_ctx* ctx) {
              rg.r, rg.g, rg.b, target.r, target.g, target.b);
 }
 
-// A shorter record is read as a zeroed one of the full size.
-int32_t set_stat_ref(awb_pwb_ctx* ctx, const void* in, int32_t in_size) {
-    constexpr int32_t kSize = static_cast<int32_t>(sizeof(awb_pwb_stat_ref));
-    if (in == nullptr || in_size < 0 || in_size > kSize) {
-        if (ctx->err_log != nullptr) {
-            ctx->err_log("[%d]pwb ctrl(%d) - nullptr or size mismatch (%d, %d)\n", ctx->sensor, PWB_CTRL_SET_STAT_REF,
-                         in_size, kSize);
-        }
-        return kBadRecord;
-    }
-    awb_pwb_stat_ref ref;
-    std::memset(&ref, 0, sizeof(ref));
-    std::memcpy(&ref, in, static_cast<size_t>(in_size));
+void set_stat_ref(awb_pwb_ctx* ctx, const awb_pwb_stat_ref& ref) {
     ctx->rotation[0] = ref.rotation[0];
     ctx->rotation[1] = ref.rotation[1];
     for (int32_t i = 0; i < AWB_PWB_LIGHTS; ++i) {
@@ -80,13 +68,10 @@ int32_t set_stat_ref(awb_pwb_ctx* ctx, const void* in, int32_t in_size) {
         ctx->y_bound_a[i] = ref.bound[4 + i];
         ctx->y_bound_b[i] = ref.bound[6 + i];
     }
-    return 0;
 }
 
 }  // namespace
 
-// Only the two callbacks are kept, whatever the size up to the limit; a record shorter than them
-// holds no callback that could be called.
 int32_t pwb_constr(awb_pwb_ctx* ctx, const awb_pwb_config& config) {
     if (ctx == nullptr) return kBadConfig;
     ctx->log = config.log;
@@ -132,15 +117,14 @@ int32_t pwb_notify(awb_pwb_ctx* ctx, int32_t event) {
 
 int32_t pwb_stub() { return 4; }
 
-int32_t pwb_ctrl(awb_pwb_ctx* ctx, int32_t type, const void* in, int32_t in_size, void*, int32_t) {
+int32_t pwb_set_stat_ref(awb_pwb_ctx* ctx, const awb_pwb_stat_ref& ref) {
     if (ctx == nullptr) return kNoContext;
-    switch (type) {
-        case PWB_CTRL_SET_STAT_REF:
-            return set_stat_ref(ctx, in, in_size);
-        case PWB_CTRL_MANUAL_GAIN:
-            pwb_target(ctx);
-            return 0;
-        default:
-            return 0;
-    }
+    set_stat_ref(ctx, ref);
+    return 0;
+}
+
+int32_t pwb_manual_gain(awb_pwb_ctx* ctx) {
+    if (ctx == nullptr) return kNoContext;
+    pwb_target(ctx);
+    return 0;
 }

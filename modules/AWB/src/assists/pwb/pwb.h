@@ -21,11 +21,11 @@ int32_t pwb_set_input(awb_pwb_ctx* ctx, const void* input, int32_t size);
 int32_t pwb_notify(awb_pwb_ctx* ctx, int32_t event);
 // No caller: 4.
 int32_t pwb_stub();
-// 1 without a context. PWB_CTRL_SET_STAT_REF: 3 for a null record or one above 40 bytes (a
-// shorter one reads as zero-padded). PWB_CTRL_MANUAL_GAIN: the target gain of the manual mode from
-// the context's statistics, indexes, threshold and default gain. Other types do nothing.
-int32_t pwb_ctrl(awb_pwb_ctx* ctx, int32_t type, const void* in, int32_t in_size, void* out, int32_t out_size);
-constexpr int32_t PWB_CTRL_SET_STAT_REF = 1;  // in: awb_pwb_stat_ref
-constexpr int32_t PWB_CTRL_MANUAL_GAIN = 2;   // no records
+// The controls; 1 without a context.
+// The rotation pair and the XY bounds of the two light entries.
+int32_t pwb_set_stat_ref(awb_pwb_ctx* ctx, const awb_pwb_stat_ref& ref);
+// The target gain of the manual mode from the context's statistics, indexes, threshold and default
+// gain.
+int32_t pwb_manual_gain(awb_pwb_ctx* ctx);
 
 #endif  // AWB_PWB_H

@@ -59,7 +59,7 @@ struct Damping {
         in.bright_p0 = bp;
         in.bright_reweight = br;
         *out = {};
-        return pdamp_ctrl(ctx.get(), PDAMP_CTRL_STEP, &in, sizeof(in), out, sizeof(*out));
+        return pdamp_step(ctx.get(), in, *out);
     }
 };
 
@@ -191,7 +191,7 @@ TEST(AwbPanelDamping, ParametersAndDisabledStep) {
     pdamp_set_input(ctx.get(), &input, sizeof(input));
     awb_pdamp_step_in in = {};
     awb_pdamp_step_out out = {{1, 2, 3}, 0, 0, 7, 7};
-    EXPECT_EQ(pdamp_ctrl(ctx.get(), PDAMP_CTRL_STEP, &in, sizeof(in), &out, sizeof(out)), PDAMP_NOT_APPLIED);
+    EXPECT_EQ(pdamp_step(ctx.get(), in, out), PDAMP_NOT_APPLIED);
     EXPECT_EQ(out.gain.r, 1);
     EXPECT_EQ(out.gain.b, 3);
     EXPECT_EQ(out.sat_ratio, 100);
@@ -202,21 +202,14 @@ TEST(AwbPanelDamping, ParametersAndDisabledStep) {
 
 TEST(AwbPanelDamping, ControlErrors) {
     Damping d;
-    d.ctx->sensor = 4;
     LoggerCapture::clear();
     awb_pdamp_step_in in = {};
     awb_pdamp_step_out out = {};
-    EXPECT_EQ(pdamp_ctrl(d.ctx.get(), PDAMP_CTRL_STEP, &in, 56, &out, sizeof(out)), 6);
-    EXPECT_EQ(pdamp_ctrl(d.ctx.get(), PDAMP_CTRL_STEP, &in, sizeof(in), nullptr, sizeof(out)), 6);
     int32_t enable = 0;
-    EXPECT_EQ(pdamp_ctrl(d.ctx.get(), PDAMP_CTRL_GET_ENABLE, nullptr, 0, &enable, 8), 6);
-    EXPECT_EQ(LoggerCapture::joined(),
-              "[4]Ctrl(2) - nullptr or size mismatch(IN-56, OUT-28)\n[4]Ctrl(2) - nullptr or size mismatch(IN-60, "
-              "OUT-28)\n[4]Ctrl(1) - nullptr or size mismatch(8)\n");
-    EXPECT_EQ(pdamp_ctrl(d.ctx.get(), PDAMP_CTRL_GET_ENABLE, nullptr, 0, &enable, 4), 0);
+    EXPECT_EQ(pdamp_get_enable(d.ctx.get(), enable), 0);
     EXPECT_EQ(enable, 1);
-    EXPECT_EQ(pdamp_ctrl(d.ctx.get(), 3, nullptr, 0, nullptr, 0), 5);
-    EXPECT_EQ(pdamp_ctrl(nullptr, PDAMP_CTRL_STEP, &in, sizeof(in), &out, sizeof(out)), 4);
+    EXPECT_EQ(pdamp_get_enable(nullptr, enable), 4);
+    EXPECT_EQ(pdamp_step(nullptr, in, out), 4);
     EXPECT_EQ(pdamp_constr(nullptr, awb_pdamp_config{}), 5);
     EXPECT_EQ(pdamp_uninit(d.ctx.get()), 0);
     EXPECT_EQ(d.ctx->sensor, -1);
