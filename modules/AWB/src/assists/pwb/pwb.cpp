@@ -8,7 +8,6 @@ namespace {
 
 constexpr int32_t kBadConfig = 4;
 constexpr int32_t kNoContext = 1;
-constexpr int32_t kBadRecord = 3;
 constexpr awb_gain_triple kUnitGain = {512, 512, 512};
 
 // The manual process sets the indexes to 0 and 1; anything else reads light 0.
