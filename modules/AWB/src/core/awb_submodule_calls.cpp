@@ -276,8 +276,8 @@ int32_t awb_sa_set_input(awb_core_data* core) {
 }
 
 int32_t awb_sa_get_scene_prob(awb_core_data* core) {
-    int32_t* prob = core->assist_info.sa_scene_prob;
-    if (sa_ctrl(&core->sub.sunast, SA_CTRL_SCENE_PROB, nullptr, 0, prob, 2 * sizeof(int32_t)) != 0) {
+    int32_t (&prob)[2] = core->assist_info.sa_scene_prob;
+    if (sa_get_scene_prob(&core->sub.sunast, prob) != 0) {
         prob[0] = prob[1] = 0;
         return AWB_E_NO_FUNCTION;
     }

@@ -331,7 +331,7 @@ int32_t awb_submodule_set_pb_config(awb_core_data* core) {
     if (core == nullptr) return AWB_E_NO_CONTEXT;
     const awb_pb_config& pb = core->sensor_setup.pb;
     const sunast_pb_config sa = {pb.pb_width, pb.pb_height, {pb.filter_width, pb.filter_height}};
-    sa_ctrl(&core->sub.sunast, SA_CTRL_SET_PB_CONFIG, &sa, static_cast<int32_t>(sizeof(sa)), nullptr, 0);
+    sa_set_pb_config(&core->sub.sunast, sa);
     const moonast_pb_config ma = {pb.pb_width, pb.pb_height, 0, pb.filter_width, pb.filter_height};
     moonast_set_pb_config(&core->sub.moonast, &ma);
     return 0;

@@ -138,7 +138,7 @@ void backup_dbg_info(awb_core_data* core) {
     face_ctrl(&core->sub.face, FACE_CTRL_DEBUG_BLOCKS, nullptr, 0, &blocks, sizeof(blocks));
     // The map's equivalent weight is weighed by the combined probabilities of the estimate.
     ma_cal_dbginfo(&core->sub.moonast, &core->dbg_info, core->sub.core.light.p);
-    sa_ctrl(&core->sub.sunast, SA_CTRL_DEBUG_BLOCKS, nullptr, 0, &blocks, sizeof(blocks));
+    sa_write_debug(&core->sub.sunast, blocks);
     words.ma_enabled = moonast_is_enabled(&core->sub.moonast);
     words.sa_enabled = sa_is_enabled(&core->sub.sunast);
     words.final_gain = m.awb_gain;

@@ -57,7 +57,7 @@ void awb_update_property(awb_core_data* core) {
         const int32_t value = awb_read_int_property(core->get_prop, sa_names[i], &length);
         p.sa_log[i] = length != 0 ? value : 0;
     }
-    sa_ctrl(&core->sub.sunast, SA_CTRL_SET_LOG, p.sa_log, static_cast<int32_t>(sizeof(p.sa_log)), nullptr, 0);
+    sa_set_log(&core->sub.sunast, p.sa_log[0], p.sa_log[1], p.sa_log[2]);
     p.dumpif = prop(core, kDumpIf);
     choose_log(core);
 }

@@ -64,12 +64,23 @@ int32_t sa_set_param(sunast_data*, const void* nvram, int32_t size, int32_t) {
 }
 int32_t sa_set_input(sunast_data*) { RECORD(); return 0; }
 int32_t sa_notify(sunast_data*, int32_t) { RECORD(); return 0; }
-int32_t sa_ctrl(sunast_data*, int32_t type, const void* in, int32_t in_size, void*, int32_t) {
+int32_t sa_set_stat_geometry(sunast_data*, const sunast_stat_config& geometry) {
     RECORD();
-    if (type == SA_CTRL_SET_PB_CONFIG) std::memcpy(&seen().sa_pb, in, sizeof(seen().sa_pb));
-    if (type == SA_CTRL_SET_STAT_GEOMETRY) seen().sa_geometry = bytes_of(in, in_size);
-    return type == SA_CTRL_SCENE_PROB ? seen().sa_scene_prob_result : 0;
+    seen().sa_geometry = bytes_of(&geometry, static_cast<int32_t>(sizeof geometry));
+    return 0;
 }
+int32_t sa_set_pb_config(sunast_data*, const sunast_pb_config& pb) {
+    RECORD();
+    seen().sa_pb = pb;
+    return 0;
+}
+int32_t sa_get_scene_prob(sunast_data*, int32_t (&)[2]) {
+    RECORD();
+    return seen().sa_scene_prob_result;
+}
+int32_t sa_set_map(sunast_data*, const sunast_map_record*) { RECORD(); return 0; }
+int32_t sa_set_log(sunast_data*, int32_t, int32_t, int32_t) { RECORD(); return 0; }
+int32_t sa_write_debug(const sunast_data*, const awb_dbg_blocks&) { RECORD(); return 0; }
 int32_t sa_set_enable(sunast_data*, const void*, int32_t) { RECORD(); return 0; }
 int32_t sa_is_enabled(const sunast_data* ctx) { return ctx != nullptr && ctx->enabled != 0 ? 1 : 0; }
 int32_t sa_get_block_scene_type(const sunast_data*, int32_t, int32_t, int32_t) { return SUNAST_SCENE_NONE; }

@@ -49,7 +49,7 @@ struct Seen {
     awb_aao_request aao_request;       // of the last type 2 or 8
     awb_hls_desc hls_target;           // of the last type 2
     // Scripted answers of the core-side calls: face_ctrl's result per type and the word type 12
-    // reports, sa_ctrl's result for type 7; the face enables last set.
+    // reports, sa_get_scene_prob's result; the face enables last set.
     int32_t face_ctrl_result[20];
     int32_t face_pref_ready;
     int32_t sa_scene_prob_result;

@@ -1,5 +1,5 @@
-// What the core calls in the sun/sky assist (SA). Its context lives inside the core context. A ctrl
-// operation takes (context, type, input, input size, output, output size); 0 is success.
+// What the core calls in the sun/sky assist (SA). Its context lives inside the core context; 0 is
+// success.
 #ifndef AWB_SUNSKY_H
 #define AWB_SUNSKY_H
 
@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "assists/sunsky/awb_sunsky_types.h"
+#include "base/awb_dbg_blocks.h"
 #include "toolbox/awb_toolbox.h"
 
 // Stores the configuration; 5 without a context.
@@ -20,8 +21,6 @@ int32_t sa_set_param(sunast_data* ctx, const void* nvram, int32_t size, int32_t 
 // Does nothing.
 int32_t sa_set_input(sunast_data* ctx);
 int32_t sa_notify(sunast_data* ctx, int32_t event);
-// 4 without a context.
-int32_t sa_ctrl(sunast_data* ctx, int32_t type, const void* in, int32_t in_size, void* out, int32_t out_size);
 // Forces SA on or off from a flag byte and updates the SA map.
 int32_t sa_set_enable(sunast_data* ctx, const void* flag, int32_t size);
 // 1 when SA is enabled and not disabled.
@@ -32,13 +31,23 @@ int32_t sa_get_block_scene_type(const sunast_data* ctx, int32_t light, int32_t b
 // row * pitch + column, into types (row order); SUNAST_SCENE_NONE where a block has none.
 void sa_get_grid_scene_types(const sunast_data* ctx, int32_t rows, int32_t cols, int32_t pitch, int32_t* types);
 
-// sa_ctrl types.
-constexpr int32_t SA_CTRL_SET_SCENE_INFO = 1;       // in: 64 bytes
-constexpr int32_t SA_CTRL_SET_STAT_GEOMETRY = 2;    // in: at most 40 bytes
-constexpr int32_t SA_CTRL_DEBUG_BLOCKS = 4;         // out: the 32-byte debug-block descriptor
-constexpr int32_t SA_CTRL_SET_PB_CONFIG = 5;        // in: sunast_pb_config (16 bytes)
-constexpr int32_t SA_CTRL_SCENE_PROB = 7;           // out: the two scene probabilities (8 bytes)
-constexpr int32_t SA_CTRL_SET_LOG = 8;              // in: at most 12 bytes
+// The controls; each returns 4 without a context.
+// The statistic geometry: origin, pitch, window count and XY transform.
+int32_t sa_set_stat_geometry(sunast_data* ctx, const sunast_stat_config& geometry);
+// The crop of the sensor and the scene map.
+int32_t sa_set_crop(sunast_data* ctx, const sunast_crop& crop);
+// The assist's section of the first debug block; nothing while the block is missing or short.
+int32_t sa_write_debug(const sunast_data* ctx, const awb_dbg_blocks& blocks);
+// The PB grid; 5 for one beyond the block grid (32 x 24).
+int32_t sa_set_pb_config(sunast_data* ctx, const sunast_pb_config& pb);
+// Where the scene map lies and its layout.
+int32_t sa_get_map_info(const sunast_data* ctx, sunast_map_info& out);
+// The frame's two scene probabilities.
+int32_t sa_get_scene_prob(sunast_data* ctx, int32_t (&prob)[2]);
+// The log switch, log level and mode (2 forces the assist off).
+int32_t sa_set_log(sunast_data* ctx, int32_t enable, int32_t level, int32_t mode);
+// The block pass's weight (0..32) of one block.
+int32_t sa_get_block_weight(sunast_data* ctx, const sunast_block_input& in, int32_t& weight);
 
 // The assist's own operations beside those.
 
@@ -55,7 +64,7 @@ int32_t sa_block_scene_type(sunast_data* ctx, int32_t column, int32_t row, int32
 // the scene map with the block's class (classes in row order) and stored.
 void sa_grid_scene_types(sunast_data* ctx, const int32_t* classes, int32_t rows, int32_t cols);
 // The block pass's weight (0..32) of each of count blocks, in order, into weights: the assist's
-// records and sums move block by block as SA_CTRL_BLOCK_WEIGHT moves them.
+// records and sums move block by block as sa_get_block_weight moves them.
 void sa_get_grid_block_weights(sunast_data* ctx, const sunast_block_input* blocks, int32_t count, int32_t* weights);
 // The CV (0 outside) and the type (SUNAST_SCENE_NONE outside) of a scene-map cell.
 int32_t sa_get_map_cv(const sunast_data* ctx, int32_t x, int32_t y);
@@ -99,10 +108,6 @@ int32_t sa_get_ref_white_lv_weight(sunast_data* ctx, int32_t type, int32_t lv, i
 void sa_clear_target_sums(sunast_data* ctx);
 void sa_reset_targets(sunast_data* ctx);
 
-// sa_ctrl types beside those above.
-constexpr int32_t SA_CTRL_SET_CROP = 3;          // in: at most 36 bytes
-constexpr int32_t SA_CTRL_MAP_INFO = 6;          // out: 24 bytes
-constexpr int32_t SA_CTRL_BLOCK_WEIGHT = 9;      // in: sunast_block_input; out: int32
 
 // The first debug block's least size, and where the assist's section lies in it.
 constexpr int32_t SA_DBG_MIN_SIZE = 7960;

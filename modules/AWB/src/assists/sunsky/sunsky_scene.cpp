@@ -14,6 +14,8 @@ using sunsky::plain_log;
 
 constexpr int32_t kNoContext = 4;
 constexpr int32_t kBadArgument = 5;
+// The control number the PB configuration's refusal line names.
+constexpr int32_t kPbConfigType = 5;
 
 int32_t size_error(const sunast_data* ctx, int32_t type, int32_t given, int32_t expected) {
     plain_log(ctx, "[%d]Ctrl(%d) - nullptr or size mismatch (%d, %d)\n", ctx->sensor, type, given, expected);
@@ -356,76 +358,59 @@ void sa_push_stat_queue(sunast_data* ctx, const sunast_stat_entry* entry) {
     ctx->stat_queue[sa_queue_push(&ctx->stat_q)] = *entry;
 }
 
-int32_t sa_ctrl(sunast_data* ctx, int32_t type, const void* in, int32_t in_size, void* out, int32_t out_size) {
+int32_t sa_set_stat_geometry(sunast_data* ctx, const sunast_stat_config& geometry) {
     if (ctx == nullptr) return kNoContext;
-    switch (type) {
-        case SA_CTRL_SET_SCENE_INFO:
-            if (in != nullptr && in_size == static_cast<int32_t>(sizeof(sunast_map_record))) {
-                sa_set_map(ctx, static_cast<const sunast_map_record*>(in));
-            }
-            return 0;
-        case SA_CTRL_SET_STAT_GEOMETRY:
-            if (in != nullptr && in_size >= 0 && in_size <= static_cast<int32_t>(sizeof(sunast_stat_config))) {
-                std::memcpy(&ctx->stat, in, static_cast<size_t>(in_size));
-            }
-            return 0;
-        case SA_CTRL_SET_CROP:
-            if (in != nullptr && in_size >= 0 && in_size <= static_cast<int32_t>(sizeof(sunast_crop))) {
-                std::memcpy(&ctx->crop, in, static_cast<size_t>(in_size));
-            }
-            return 0;
-        case SA_CTRL_DEBUG_BLOCKS: {
-            if (out == nullptr || out_size != static_cast<int32_t>(sizeof(sunast_dbg_blocks))) {
-                return size_error(ctx, type, out_size, static_cast<int32_t>(sizeof(sunast_dbg_blocks)));
-            }
-            const auto* blocks = static_cast<const sunast_dbg_blocks*>(out);
-            if (blocks->block1 != nullptr && blocks->size1 >= SA_DBG_MIN_SIZE) {
-                write_debug(ctx, static_cast<uint8_t*>(blocks->block1));
-            }
-            return 0;
-        }
-        case SA_CTRL_SET_PB_CONFIG: {
-            if (in == nullptr || in_size != static_cast<int32_t>(sizeof(sunast_pb_config))) {
-                return size_error(ctx, type, in_size, 32);
-            }
-            const auto* pb = static_cast<const sunast_pb_config*>(in);
-            // The block grid holds 32 x 24 blocks; a larger PB grid is refused as the core refuses it.
-            if (pb->pb_width < 0 || pb->pb_height < 0 || pb->pb_width > SUNAST_GRID_COLS ||
-                pb->pb_height > SUNAST_GRID_ROWS) {
-                return size_error(ctx, type, in_size, 32);
-            }
-            ctx->pb = *pb;
-            return 0;
-        }
-        case SA_CTRL_MAP_INFO: {
-            if (out == nullptr || out_size != 24) return size_error(ctx, type, out_size, 24);
-            const void* map = &ctx->block[0][0];
-            const int32_t words[4] = {static_cast<int32_t>(sizeof(ctx->block)), SUNAST_BLOCK_COLS * 8, ctx->stat.win_w,
-                                      ctx->stat.win_h};
-            auto* o = static_cast<uint8_t*>(out);
-            std::memset(o, 0, 24);
-            std::memcpy(o, &map, sizeof(map) <= 8 ? sizeof(map) : 8);
-            std::memcpy(o + 8, words, sizeof(words));
-            return 0;
-        }
-        case SA_CTRL_SCENE_PROB:
-            if (out == nullptr || out_size < 8) return size_error(ctx, type, out_size, 8);
-            scene_probabilities(ctx);
-            std::memcpy(out, ctx->scene_prob, 8);
-            return 0;
-        case SA_CTRL_SET_LOG:
-            if (in != nullptr && in_size > 0) {
-                std::memcpy(&ctx->log_enable, in, static_cast<size_t>(in_size < 12 ? in_size : 12));
-            }
-            return 0;
-        case SA_CTRL_BLOCK_WEIGHT:
-            if (in == nullptr || out == nullptr || in_size != static_cast<int32_t>(sizeof(sunast_block_input)) ||
-                out_size != 4) {
-                return size_error(ctx, type, in_size, static_cast<int32_t>(sizeof(sunast_block_input)));
-            }
-            *static_cast<int32_t*>(out) = block_weight(ctx, *static_cast<const sunast_block_input*>(in));
-            return 0;
-        default:
-            return kBadArgument;
+    ctx->stat = geometry;
+    return 0;
+}
+
+int32_t sa_set_crop(sunast_data* ctx, const sunast_crop& crop) {
+    if (ctx == nullptr) return kNoContext;
+    ctx->crop = crop;
+    return 0;
+}
+
+int32_t sa_write_debug(const sunast_data* ctx, const awb_dbg_blocks& blocks) {
+    if (ctx == nullptr) return kNoContext;
+    if (blocks.block1 != nullptr && blocks.size1 >= SA_DBG_MIN_SIZE) write_debug(ctx, static_cast<uint8_t*>(blocks.block1));
+    return 0;
+}
+
+int32_t sa_set_pb_config(sunast_data* ctx, const sunast_pb_config& pb) {
+    if (ctx == nullptr) return kNoContext;
+    // The block grid holds 32 x 24 blocks; a larger PB grid is refused as the core refuses it.
+    if (pb.pb_width < 0 || pb.pb_height < 0 || pb.pb_width > SUNAST_GRID_COLS || pb.pb_height > SUNAST_GRID_ROWS) {
+        return size_error(ctx, kPbConfigType, static_cast<int32_t>(sizeof(pb)), 32);
     }
+    ctx->pb = pb;
+    return 0;
+}
+
+int32_t sa_get_map_info(const sunast_data* ctx, sunast_map_info& out) {
+    if (ctx == nullptr) return kNoContext;
+    out = {&ctx->block[0][0], static_cast<int32_t>(sizeof(ctx->block)), SUNAST_BLOCK_COLS * 8, ctx->stat.win_w,
+           ctx->stat.win_h};
+    return 0;
+}
+
+int32_t sa_get_scene_prob(sunast_data* ctx, int32_t (&prob)[2]) {
+    if (ctx == nullptr) return kNoContext;
+    scene_probabilities(ctx);
+    prob[0] = ctx->scene_prob[0];
+    prob[1] = ctx->scene_prob[1];
+    return 0;
+}
+
+int32_t sa_set_log(sunast_data* ctx, int32_t enable, int32_t level, int32_t mode) {
+    if (ctx == nullptr) return kNoContext;
+    ctx->log_enable = enable;
+    ctx->log_level = level;
+    ctx->mode = mode;
+    return 0;
+}
+
+int32_t sa_get_block_weight(sunast_data* ctx, const sunast_block_input& in, int32_t& weight) {
+    if (ctx == nullptr) return kNoContext;
+    weight = block_weight(ctx, in);
+    return 0;
 }
