@@ -9,7 +9,7 @@
 #include "toolbox/awb_toolbox.h"
 #include "tuning/awb_colorsensor_view.h"
 
-// Configuration given at construction (72 bytes).
+// Configuration given at construction.
 struct cs_ast_config {
     awb_log_flag_func log;
     awb_log_func log2;

@@ -8,9 +8,9 @@
 #include "tindle.h"
 #include "toolbox/awb_toolbox.h"
 
-// Configuration given at construction (56 bytes): the callbacks and nine constants, of which the
-// step reads c5 (the speed at full convergence) and c6, c8, c9 (the LV limit lies in
-// [c6 * c8, c6 * c9]).
+// Configuration given at construction (56 bytes): the callbacks, nine constants and the sensor
+// index. Of the constants the step reads c5 (the speed at full convergence) and c6, c8, c9 (the
+// LV limit lies in [c6 * c8, c6 * c9]).
 struct awb_pdamp_config {
     awb_log_flag_func log;
     awb_log_func err_log;

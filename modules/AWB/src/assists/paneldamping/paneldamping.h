@@ -1,5 +1,5 @@
-// What the core calls in the panel damping. Its context lives inside the core context. A ctrl
-// operation takes (context, type, input, input size, output, output size); 0 is success.
+// What the core calls in the panel damping. Its context lives inside the core context; 0 is
+// success.
 #ifndef AWB_PANELDAMPING_H
 #define AWB_PANELDAMPING_H
 

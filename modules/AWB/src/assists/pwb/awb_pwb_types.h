@@ -7,7 +7,7 @@
 #include "tindle.h"
 #include "toolbox/awb_toolbox.h"
 
-// Configuration given at construction (16 bytes).
+// Configuration given at construction.
 struct awb_pwb_config {
     awb_log_flag_func log;
     awb_log_func err_log;

@@ -1,6 +1,5 @@
 // What the core calls in the preference white balance (PWB). Its context lives inside the core
-// context. A ctrl operation takes (context, type, input, input size, output, output size); 0 is
-// success.
+// context; 0 is success.
 #ifndef AWB_PWB_H
 #define AWB_PWB_H
 
