@@ -6,7 +6,8 @@ a folder may always include its own headers. A header name found in a declared f
 the including one and not allowed for it is an upward (or sideways) include: the check names the
 file and line. Allowed folders may be narrowed to some of their headers. A circle among the
 declared permissions is an error too, as is a folder of a library's source tree that is not
-declared. A folder's subfolders belong to it: their files are checked as its own. Includes of headers outside the declared folders (include/, the shared code, the system)
+declared. A folder's subfolders belong to it: their files are checked as its own; a folder may
+instead declare its subfolders apart, and then none of them includes another's headers. Includes of headers outside the declared folders (include/, the shared code, the system)
 are not checked. A library may list known exceptions: folders whose includes are not checked yet,
 or single headers a folder still includes against the order; they stay out of the circle check.
 
@@ -72,6 +73,12 @@ LIBRARIES = {
     },
 }
 
+# library source root -> folders whose subfolders stand apart: a file of one subfolder includes no
+# header of another (the six white-balance assists each see only their own records).
+APART = {
+    "modules/AWB/src": ["assists"],
+}
+
 # library source root -> {folder: None (its includes not checked yet) or [headers it may still
 # include against the order]}
 KNOWN_EXCEPTIONS = {}
@@ -109,9 +116,36 @@ def files_of(path):
     return found
 
 
-def check_library(root, src, layers, known=None):
-    known = known or {}
+def check_apart(root, src, folders):
+    """Includes from one subfolder of an apart folder into another, each named by file and line."""
     errors = []
+    for folder in folders:
+        path = os.path.join(root, src, folder)
+        if not os.path.isdir(path):
+            continue
+        subs = sorted(d for d in os.listdir(path) if os.path.isdir(os.path.join(path, d)))
+        owner = {}  # header name -> subfolder
+        for sub in subs:
+            for file in files_of(os.path.join(path, sub)):
+                owner.setdefault(os.path.basename(file), sub)
+        for sub in subs:
+            for file in files_of(os.path.join(path, sub)):
+                if not file.endswith(SOURCES):
+                    continue
+                with open(file, encoding="utf-8", errors="replace") as f:
+                    for number, line in enumerate(f, 1):
+                        m = INCLUDE.match(line)
+                        home = owner.get(os.path.basename(m.group(1))) if m else None
+                        if home is not None and home != sub:
+                            rel = os.path.relpath(file, root)
+                            errors.append(f"{rel}:{number}: {folder}/{sub}/ includes {folder}/{home}/"
+                                          f"{os.path.basename(m.group(1))}, which stands apart")
+    return errors
+
+
+def check_library(root, src, layers, known=None, apart=None):
+    known = known or {}
+    errors = check_apart(root, src, apart or [])
     for circle in circles(layers):
         errors.append(f"{src}: folders include one another in a circle: {circle}")
     base = os.path.join(root, src)
@@ -153,7 +187,7 @@ def check(root, libraries, known=None):
     known = KNOWN_EXCEPTIONS if known is None else known
     errors = []
     for src, layers in libraries.items():
-        errors += check_library(root, src, layers, known.get(src))
+        errors += check_library(root, src, layers, known.get(src), APART.get(src))
     return errors
 
 
@@ -165,6 +199,12 @@ PLANTINGS = [
     ("modules/AWB/src", "assists/face/face_internal.h", "core/awb_core_data.h"),
     ("modules/AWB/src", "base/awb_slot.h", "core/awb_core_data.h"),
     ("modules/AWB/src", "tuning/awb_tuning_records.h", "v7_0/awb_tuning.h"),
+]
+
+# Includes across apart subfolders planted in a copy: (library, file, header of another subfolder).
+APART_PLANTINGS = [
+    ("modules/AWB/src", "assists/pwb/pwb.cpp", "assists/face/face.h"),
+    ("modules/AWB/src", "assists/colorsensor/colorsensor_internal.h", "assists/sunsky/awb_sunsky_types.h"),
 ]
 
 
@@ -196,6 +236,22 @@ def planted_include(root):
                 want = [f"{src}/{rel}:{lines + 1}: {folder}/ includes {header}, which it may not"]
                 if got != want:
                     found += got or [f"{src}/{rel}: planted include not found"]
+                with open(target, "w") as f:
+                    f.write(text)
+            for lib, rel, header in APART_PLANTINGS:
+                if lib != src:
+                    continue
+                target = os.path.join(copy, src, rel)
+                with open(target) as f:
+                    text = f.read()
+                lines = text.count("\n")
+                with open(target, "a") as f:
+                    f.write(f'#include "{header}"\n')
+                got = check(copy, {src: LIBRARIES[src]})
+                parts = rel.split("/")
+                want = [f"{src}/{rel}:{lines + 1}: {parts[0]}/{parts[1]}/ includes {header}, which stands apart"]
+                if got != want:
+                    found += got or [f"{src}/{rel}: planted include across apart folders not found"]
                 with open(target, "w") as f:
                     f.write(text)
     return None if found == [] else found

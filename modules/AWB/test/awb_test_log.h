@@ -56,4 +56,35 @@ using HostLogi = LevelLog<1>;
 
 inline void PrintTo(const LevelLine& line, std::ostream* os) { *os << line.level << ":" << line.text; }
 
+// Both kinds of callback of an assist's configuration into one text, in call order: the
+// level-first log only with a non-zero level (what prints), the plain log always.
+struct TextLog {
+    static std::string& text() {
+        static std::string captured;
+        return captured;
+    }
+    __attribute__((format(printf, 2, 3))) static int flag(int enable, const char* format, ...) {
+        if (enable == 0) return 0;
+        va_list args;
+        va_start(args, format);
+        append(format, args);
+        va_end(args);
+        return 0;
+    }
+    __attribute__((format(printf, 1, 2))) static int plain(const char* format, ...) {
+        va_list args;
+        va_start(args, format);
+        append(format, args);
+        va_end(args);
+        return 0;
+    }
+
+private:
+    static void append(const char* format, va_list args) {
+        char line[1024];
+        vsnprintf(line, sizeof line, format, args);
+        text() += line;
+    }
+};
+
 }  // namespace awb_test

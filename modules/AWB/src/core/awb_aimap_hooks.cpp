@@ -1,6 +1,6 @@
 #include "core/awb_aimap_hooks.h"
 
-#include "assists/awb_assist_services.h"
+#include "assists/aimap/aimap.h"
 #include "core/awb_core_data.h"
 #include "core/awb_submodule_calls.h"
 

@@ -38,7 +38,7 @@ void awb_cs_side_info(awb_core_data* core) {
         info.word44 = 0;
         info.valid = 0;
         info.word52 = 0;
-        cs_ctrl(&cs, CS_CTRL_SET_INFO, &info, sizeof(info), nullptr, 0);
+        cs_set_info(&cs, info);
         assist.cs_update[i] = 0;
     }
 }
@@ -48,7 +48,7 @@ void awb_cs_apply_prefer_color(awb_core_data* core) {
     if (!cs_is_enabled(&cs)) return;
     cs_neutral_result r;
     std::memset(&r, 0, sizeof(r));
-    if (cs_ctrl(&cs, CS_CTRL_PREDICTION, nullptr, 0, &r, sizeof(r)) != 0) return;
+    if (cs_get_prediction(&cs, r) != 0) return;
     const int32_t cls = awb_get_light_class(r.predicted_light);
     int32_t pref_r = 512;
     int32_t pref_b = 512;

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "assists/awb_assist_services.h"
 #include "core/awb_core_services.h"
 
 // The entries active at the frame's LV (mode 1 or -1 and an LV weight of at least 1).

@@ -7,6 +7,7 @@
 #include "assists/colorsensor/colorsensor.h"
 #include "base/awb_slot.h"
 #include "core/awb_aimap_hooks.h"
+#include "assists/face/face.h"
 #include "core/awb_core_frame.h"
 #include "core/awb_platform_types.h"
 #include "core/awb_submodule_calls.h"

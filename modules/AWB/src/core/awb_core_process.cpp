@@ -4,7 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "assists/awb_assist_services.h"
+#include "assists/face/face.h"
+#include "assists/sunsky/sunsky.h"
 #include "assists/sunsky/sunsky.h"
 #include "base/awb_result.h"
 #include "base/awb_slot.h"

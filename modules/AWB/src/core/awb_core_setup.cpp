@@ -488,24 +488,45 @@ int32_t awb_build_block_distance_table(awb_submodule_area* area) {
     return 0;
 }
 
+namespace {
+
+// What loading a weight table starts from: the loaded weight control, the sensor's weight grid,
+// the part of it the statistic uses, and the table's own switch and size (the preset or the ROI
+// table). False without a weight control.
+struct weight_table_load {
+    awb_weightcontrol_View wc;
+    awb_weight_grid* grid;
+    int32_t w, h;
+    int32_t enable, width, height;
+};
+bool begin_weight_table(awb_core_data* core, bool roi, weight_table_load* t) {
+    if (core == nullptr || core->sub.tuning.db_weightcontrol == nullptr) return false;
+    t->wc = awb_view_of<awb_weightcontrol_View>(*core->sub.tuning.db_weightcontrol);
+    t->grid = &core->sub.core.weights;
+    t->w = 0;
+    t->h = 0;
+    used_grid(core, &t->w, &t->h);
+    t->enable = roi ? t->wc.roi_enable : t->wc.preset_enable;
+    t->width = roi ? t->wc.roi_width : t->wc.preset_width;
+    t->height = roi ? t->wc.roi_height : t->wc.preset_height;
+    return true;
+}
+
+}  // namespace
+
 int32_t get_preset_weight_tbl(awb_core_data* core) {
     static const char kFn[] = "get_preset_weight_tbl";
-    if (core == nullptr || core->sub.tuning.db_weightcontrol == nullptr) return AWB_E_NOT_SUPPORTED;
-    const awb_weightcontrol_View wc = awb_view_of<awb_weightcontrol_View>(*core->sub.tuning.db_weightcontrol);
-    awb_weight_grid& g = core->sub.core.weights;
-    const int32_t enable = wc.preset_enable;
-    const int32_t pw = wc.preset_width;
-    const int32_t ph = wc.preset_height;
-    int32_t w = 0;
-    int32_t h = 0;
-    used_grid(core, &w, &h);
+    weight_table_load t;
+    if (!begin_weight_table(core, false, &t)) return AWB_E_NOT_SUPPORTED;
+    awb_weight_grid& g = *t.grid;
+    const int32_t w = t.w, h = t.h, enable = t.enable, pw = t.width, ph = t.height;
     int32_t reset = 0;
     if (enable == 0) {
         g.preset_changed = 0;
     } else {
         if (pw == w && ph == h) {
             for (int32_t i = 0; i < h; ++i) {
-                for (int32_t j = 0; j < w; ++j) g.cell[i][j][AWB_CELL_PRESET] = wc.preset[i * w + j];
+                for (int32_t j = 0; j < w; ++j) g.cell[i][j][AWB_CELL_PRESET] = t.wc.preset[i * w + j];
             }
         } else {
             core->log(core->log_enable, "[%d][%s] PresetTble WH(%d, %d) Stat(%d, %d)\n", core->log_sensor, kFn, pw, ph,
@@ -523,15 +544,10 @@ int32_t get_preset_weight_tbl(awb_core_data* core) {
 
 int32_t get_roi_weight_tbl(awb_core_data* core) {
     static const char kFn[] = "get_roi_weight_tbl";
-    if (core == nullptr || core->sub.tuning.db_weightcontrol == nullptr) return AWB_E_NOT_SUPPORTED;
-    const awb_weightcontrol_View wc = awb_view_of<awb_weightcontrol_View>(*core->sub.tuning.db_weightcontrol);
-    awb_weight_grid& g = core->sub.core.weights;
-    const int32_t enable = wc.roi_enable;
-    const int32_t rw = wc.roi_width;
-    const int32_t rh = wc.roi_height;
-    int32_t w = 0;
-    int32_t h = 0;
-    used_grid(core, &w, &h);
+    weight_table_load t;
+    if (!begin_weight_table(core, true, &t)) return AWB_E_NOT_SUPPORTED;
+    awb_weight_grid& g = *t.grid;
+    const int32_t w = t.w, h = t.h, enable = t.enable, rw = t.width, rh = t.height;
     auto fill = [core](int32_t v) { fill_weight(core, AWB_CELL_ROI, v); };
     int32_t reset = 0;
     if (enable == 0 || rw != w || rh != h) {
@@ -544,7 +560,7 @@ int32_t get_roi_weight_tbl(awb_core_data* core) {
         }
         reset = 1;
     } else {
-        const awb_weight_roi* rois[2] = {wc.inclusive, wc.exclusive};
+        const awb_weight_roi* rois[2] = {t.wc.inclusive, t.wc.exclusive};
         bool valid[2][10] = {};
         int32_t sums[2] = {};
         for (int32_t kind = 0; kind < 2; ++kind) {

@@ -3,7 +3,7 @@
 // EqvProb, preference), how far the SE target can be trusted, and its blend with the LE target.
 #include <cstring>
 
-#include "assists/awb_assist_services.h"
+#include "assists/sunsky/sunsky.h"
 #include "base/awb_slot.h"
 #include "core/awb_core_frame.h"
 #include "core/awb_core_services.h"

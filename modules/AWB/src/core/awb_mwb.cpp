@@ -3,7 +3,7 @@
 // request maps a colour temperature to a point, a gain and a search area.
 #include <cstring>
 
-#include "assists/awb_assist_services.h"
+#include "assists/pwb/pwb.h"
 #include "base/awb_result.h"
 #include "base/awb_slot.h"
 #include "core/awb_core_services.h"
@@ -78,7 +78,7 @@ int32_t mwb_target(awb_core_data* core) {
     } else if (pwb.mode > kTemperatureMode) {
         result = AWB_E_NOT_SUPPORTED;
     }
-    pwb_ctrl(&pwb, PWB_CTRL_MANUAL_GAIN, nullptr, 0, nullptr, 0);
+    pwb_manual_gain(&pwb);
     awb_gain_triple raw;
     awb_gain_divide(&raw, pwb.target_gain, core->raw_pregain[0]);
     awb_gain_triple target;

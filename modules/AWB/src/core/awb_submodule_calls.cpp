@@ -2,7 +2,11 @@
 // expects, calls the sub-module and stores the answer back into the core context.
 #include <cstring>
 
-#include "assists/awb_assist_services.h"
+#include "assists/aimap/aimap.h"
+#include "assists/face/face.h"
+#include "assists/paneldamping/paneldamping.h"
+#include "assists/pwb/pwb.h"
+#include "assists/sunsky/sunsky.h"
 #include "base/awb_default_func.h"
 #include "base/awb_slot.h"
 #include "core/awb_submodule_calls.h"
@@ -254,8 +258,7 @@ int32_t awb_pdamp_process(awb_core_data* core) {
     input.bright_reweight = core->scene_lv[1];
     awb_pdamp_step_out output;
     std::memset(&output, 0, sizeof(output));
-    const int32_t result =
-        pdamp_ctrl(&core->sub.pdamp, PDAMP_CTRL_STEP, &input, sizeof input, &output, sizeof output);
+    const int32_t result = pdamp_step(&core->sub.pdamp, input, output);
     if (result == PDAMP_NOT_APPLIED) {
         core->main.speed = awb_view_of<awb_convergency_View>(core->sub.tuning.nvram.convergency).speed;
     } else if (result == 0) {
@@ -273,8 +276,8 @@ int32_t awb_sa_set_input(awb_core_data* core) {
 }
 
 int32_t awb_sa_get_scene_prob(awb_core_data* core) {
-    int32_t* prob = core->assist_info.sa_scene_prob;
-    if (sa_ctrl(&core->sub.sunast, SA_CTRL_SCENE_PROB, nullptr, 0, prob, 2 * sizeof(int32_t)) != 0) {
+    int32_t (&prob)[2] = core->assist_info.sa_scene_prob;
+    if (sa_get_scene_prob(&core->sub.sunast, prob) != 0) {
         prob[0] = prob[1] = 0;
         return AWB_E_NO_FUNCTION;
     }

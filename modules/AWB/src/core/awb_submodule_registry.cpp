@@ -3,7 +3,12 @@
 // loops over them.
 #include <cstring>
 
-#include "assists/awb_assist_services.h"
+#include "assists/aimap/aimap.h"
+#include "assists/colorsensor/colorsensor.h"
+#include "assists/face/face.h"
+#include "assists/paneldamping/paneldamping.h"
+#include "assists/pwb/pwb.h"
+#include "assists/sunsky/sunsky.h"
 #include "base/awb_slot.h"
 #include "core/awb_core_data.h"
 #include "core/awb_submodule_calls.h"
@@ -24,11 +29,11 @@ constexpr int32_t kCsNvramSize = static_cast<int32_t>(sizeof(awb_cs_nvram_block)
 
 // The AI-map parameters handed with its NVRAM block.
 
-// The wrappers that only pass the sub-module's context on: an operation of (sensor, context) and
-// a notify of (context, event).
-template <typename Ctx, Ctx awb_submodule_area::*Member, int32_t (*Op)(int32_t, Ctx*)>
+// The wrappers that only pass the sub-module's context on: an operation of the context (the
+// sensor index reached it with its configuration) and a notify of (context, event).
+template <typename Ctx, Ctx awb_submodule_area::*Member, int32_t (*Op)(Ctx*)>
 int32_t context_op(awb_core_data* core) {
-    return Op(core->sensor, &(core->sub.*Member));
+    return Op(&(core->sub.*Member));
 }
 
 template <typename Ctx, Ctx awb_submodule_area::*Member, int32_t (*Notify)(Ctx*, int32_t)>
@@ -46,11 +51,12 @@ int32_t awb_face_constr(awb_core_data* core) {
     std::memcpy(config.constant, kConstants, sizeof(config.constant));
     config.filter_blocks = core->sensor_setup.pb.filter_width * core->sensor_setup.pb.filter_height;
     config.test_mode = core->props.test_mode;
-    return face_constr(&core->sub.face, &config, static_cast<int32_t>(sizeof(config)));
+    config.sensor = core->sensor;
+    return face_constr(&core->sub.face, config);
 }
 
 int32_t awb_face_init(awb_core_data* core) {
-    face_init(core->sensor, &core->sub.face);
+    face_init(&core->sub.face);
     core->face_pref = awb_face_pref_result{};
     core->face_pref.face_gain = kUnitGain;
     return 0;
@@ -76,17 +82,18 @@ int32_t awb_sa_constr(awb_core_data* core) {
     config.trace_tag = static_cast<int8_t>(core->props.systrace_tag);
     std::memcpy(config.constant, kConstants, sizeof(config.constant));
     config.test_mode = core->props.test_mode;
-    return sa_constr(&core->sub.sunast, &config, static_cast<int32_t>(sizeof(config)));
+    config.sensor = core->sensor;
+    return sa_constr(&core->sub.sunast, config);
 }
 
 int32_t awb_sa_init(awb_core_data* core) {
-    const int32_t result = sa_init(core->sensor, &core->sub.sunast);
+    const int32_t result = sa_init(&core->sub.sunast);
     std::memset(core->assist_info.sa_scene_prob, 0, sizeof(core->assist_info.sa_scene_prob));
     return result;
 }
 
 int32_t awb_sa_uninit(awb_core_data* core) {
-    const int32_t result = sa_uninit(core->sensor, &core->sub.sunast);
+    const int32_t result = sa_uninit(&core->sub.sunast);
     std::memset(core->assist_info.sa_scene_prob, 0, sizeof(core->assist_info.sa_scene_prob));
     return result;
 }
@@ -133,7 +140,8 @@ int32_t awb_pdamp_constr(awb_core_data* core) {
     config.log = core->log;
     config.err_log = core->err_log;
     std::memcpy(config.constant, kConstants, sizeof(config.constant));
-    return pdamp_constr(&core->sub.pdamp, &config, static_cast<int32_t>(sizeof(config)));
+    config.sensor = core->sensor;
+    return pdamp_constr(&core->sub.pdamp, config);
 }
 
 int32_t awb_pdamp_set_param(awb_core_data* core) {
@@ -151,14 +159,14 @@ int32_t awb_pdamp_set_param(awb_core_data* core) {
 // ---- preference white balance ----
 
 int32_t awb_pwb_constr(awb_core_data* core) {
-    const awb_pwb_config config = {core->log, core->err_log};
-    return pwb_constr(&core->sub.pwb, &config, static_cast<int32_t>(sizeof(config)));
+    const awb_pwb_config config = {core->log, core->err_log, core->sensor};
+    return pwb_constr(&core->sub.pwb, config);
 }
 
 // The automatic mode has no use for the preference white balance.
 int32_t awb_pwb_init(awb_core_data* core) {
     if (core->awb_mode == 1) return 0;
-    return pwb_init(core->sensor, &core->sub.pwb) == 0 ? 0 : AWB_E_BAD_ARGUMENT;
+    return pwb_init(&core->sub.pwb) == 0 ? 0 : AWB_E_BAD_ARGUMENT;
 }
 
 int32_t awb_pwb_set_param(awb_core_data* core) {
@@ -179,7 +187,8 @@ int32_t awb_cs_constr(awb_core_data* core) {
     config.set_prop = core->set_prop;
     config.trace_tag = static_cast<int8_t>(core->props.systrace_tag);
     std::memcpy(config.constant, kConstants, sizeof(config.constant));
-    return cs_constr(&core->sub.cs, &config, static_cast<int32_t>(sizeof(config)));
+    config.sensor = core->sensor;
+    return cs_constr(&core->sub.cs, config);
 }
 
 // A database load keeps the colour-sensor record, read in place; else the NVRAM block, which
@@ -322,7 +331,7 @@ int32_t awb_submodule_set_pb_config(awb_core_data* core) {
     if (core == nullptr) return AWB_E_NO_CONTEXT;
     const awb_pb_config& pb = core->sensor_setup.pb;
     const sunast_pb_config sa = {pb.pb_width, pb.pb_height, {pb.filter_width, pb.filter_height}};
-    sa_ctrl(&core->sub.sunast, SA_CTRL_SET_PB_CONFIG, &sa, static_cast<int32_t>(sizeof(sa)), nullptr, 0);
+    sa_set_pb_config(&core->sub.sunast, sa);
     const moonast_pb_config ma = {pb.pb_width, pb.pb_height, 0, pb.filter_width, pb.filter_height};
     moonast_set_pb_config(&core->sub.moonast, &ma);
     return 0;

@@ -35,7 +35,7 @@ void awb_sa_pass_scene(awb_core_data* core, const awb_sa_info* info) {
         rec.crop.map_height = turned ? conf.win_num[0] : conf.win_num[1];
         rec.version = static_cast<uint8_t>(info->map_ver);
     }
-    sa_ctrl(&core->sub.sunast, SA_CTRL_SET_SCENE_INFO, &rec, static_cast<int32_t>(sizeof(rec)), nullptr, 0);
+    sa_set_map(&core->sub.sunast, &rec);
 }
 
 void awb_sa_cell_types(awb_core_data* core) {

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "awb_param_Records.h"
+#include "tuning/awb_colorsensor_view.h"
 #include "toolbox/awb_toolbox.h"
 
 // The view of a member record: a copy of its bytes under the view's names.
@@ -319,56 +320,7 @@ struct awb_aisanvram_Head {
     int32_t single_se_path;  // 1: a single-exposure frame may take the HDR short-exposure path
 };
 
-// awb_colorsensor_Param: the colour-sensor assist's tuning (24,316 bytes), which the assist reads
-// itself. Its head up to the IR descriptor is what the NVRAM block carries.
-struct awb_colorsensor_head {
-    int32_t enable;
-    int32_t main_strength[2];
-    int32_t main_distance[6];
-    int32_t p0_knots[30];
-    int32_t p0_table[300];
-    int32_t p1_knots[30];
-    int32_t p1_table[780];
-    int32_t p2_table[19][18];  // per row nine knots, then nine values
-    int32_t daylight[1840];
-    int32_t sta_gain[1840];
-    int32_t p5_table[230];
-    int32_t neutral[7][4];  // per row two colour temperatures, then the neutral XY point
-    int32_t post_light[11];
-    int32_t ir_scaling;
-    int32_t likelihood[144];
-};
-struct awb_colorsensor_View {
-    awb_colorsensor_head head;
-    int32_t ir_descriptor[3];  // L, M, H of the main sensor
-    int32_t p2_lv_diff[9];
-    int32_t cct_duv[292];
-    int32_t double_cs;  // 1: an inverse sensor is fitted
-    int32_t double_p0[3];
-    int32_t inv_strength[2];
-    int32_t inv_distance[6];
-    int32_t inv_descriptor[3];
-    int32_t inv_cct_duv[100];
-    int32_t double_p1a[5];
-    int32_t list_distance[6];
-    int32_t double_p1b[3];
-    int32_t list_mode;
-    int32_t double_p2[3];
-    int32_t double_p3[3];
-    int32_t double_p4[3];
-    int32_t double_p5[7];
-    int32_t p6_knots[40];
-    int32_t p1_lut_mode;
-    int32_t word_6076_6078[3];
-};
-static_assert(sizeof(awb_colorsensor_head) == 22340, "the colour-sensor head ends at the IR descriptor");
-static_assert(offsetof(awb_colorsensor_head, p2_table) == 4596, "colorsensor.p2_table");
-static_assert(offsetof(awb_colorsensor_head, neutral) == 21604, "colorsensor.neutral");
-static_assert(offsetof(awb_colorsensor_head, ir_scaling) == 21760, "colorsensor.ir_scaling");
-static_assert(sizeof(awb_colorsensor_View) == sizeof(awb_colorsensor_Param), "awb_colorsensor_View size");
-static_assert(offsetof(awb_colorsensor_View, double_cs) == 23556, "colorsensor.double_cs");
-static_assert(offsetof(awb_colorsensor_View, list_mode) == 24072, "colorsensor.list_mode");
-static_assert(offsetof(awb_colorsensor_View, p1_lut_mode) == 24300, "colorsensor.p1_lut_mode");
+// awb_colorsensor_Param has a view of its own (tuning/awb_colorsensor_view.h).
 
 // The leading switch of a large assist record (face preference, face assist, colour sensor).
 struct awb_enable_Head {

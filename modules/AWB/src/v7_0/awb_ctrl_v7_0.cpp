@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "assists/awb_assist_services.h"
+#include "assists/colorsensor/colorsensor.h"
+#include "assists/sunsky/sunsky.h"
 #include "base/awb_default_func.h"
 #include "core/awb_core_services.h"
 #include "core/awb_submodule_calls.h"

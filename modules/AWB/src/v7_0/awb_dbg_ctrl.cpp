@@ -3,7 +3,9 @@
 // context and change nothing in it.
 #include <cstring>
 
-#include "assists/awb_assist_services.h"
+#include "assists/aimap/aimap.h"
+#include "assists/face/face.h"
+#include "assists/sunsky/sunsky.h"
 #include "base/awb_slot.h"
 #include "core/awb_core_data.h"
 #include "v7_0/awb_dbg_ctrl.h"

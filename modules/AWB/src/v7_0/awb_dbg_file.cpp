@@ -8,8 +8,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "assists/awb_assist_services.h"
+#include "assists/aimap/aimap.h"
+#include "assists/colorsensor/colorsensor.h"
+#include "assists/face/face.h"
+#include "assists/sunsky/sunsky.h"
 #include "awb_db_DBHandle.h"
+#include "base/awb_dbg_blocks.h"
 #include "base/awb_slot.h"
 #include "share_path.h"
 #include "v7_0/awb_debug_control.h"
@@ -34,15 +38,6 @@ static_assert(kItemLightProb + 4 * AWB_LIGHT_COUNT == kItemGainOption, "the prob
 
 // Process-wide, like the file names it numbers: every sensor's frames share one count.
 int32_t g_dbg_file_counter = 0;
-
-// The 32-byte descriptor of the two blocks that the assists write their debug data into.
-struct awb_dbg_blocks {
-    void* block1;
-    int64_t size1;
-    void* block2;
-    int64_t size2;
-};
-static_assert(sizeof(void*) != 8 || sizeof(awb_dbg_blocks) == 32, "the debug-block descriptor is 32 bytes");
 
 // Block 2 after its size word: the PB statistic. A grid of at most 24 x 18 keeps each block's
 // sums in fixed arrays; a larger one up to 864 blocks keeps per-block means as 16-bit values.
@@ -139,11 +134,11 @@ void backup_dbg_info(awb_core_data* core) {
     words.revision = share_getRevision();
     words.db_date = core->db.handle == nullptr ? 0 : date_number(awb_db_getDateModified(core->db.handle));
     awb_dbg_blocks blocks = {&core->dbg_info, kBlock1Size, &core->dbg_info2, kBlock2Size};
-    cs_ctrl(&core->sub.cs, CS_CTRL_DEBUG_BLOCKS, nullptr, 0, &blocks, sizeof(blocks));
+    cs_write_debug(&core->sub.cs, blocks);
     face_ctrl(&core->sub.face, FACE_CTRL_DEBUG_BLOCKS, nullptr, 0, &blocks, sizeof(blocks));
     // The map's equivalent weight is weighed by the combined probabilities of the estimate.
     ma_cal_dbginfo(&core->sub.moonast, &core->dbg_info, core->sub.core.light.p);
-    sa_ctrl(&core->sub.sunast, SA_CTRL_DEBUG_BLOCKS, nullptr, 0, &blocks, sizeof(blocks));
+    sa_write_debug(&core->sub.sunast, blocks);
     words.ma_enabled = moonast_is_enabled(&core->sub.moonast);
     words.sa_enabled = sa_is_enabled(&core->sub.sunast);
     words.final_gain = m.awb_gain;

@@ -2,7 +2,7 @@
 // the controls that install callbacks and switch the API dump.
 #include <cstring>
 
-#include "assists/awb_assist_services.h"
+#include "assists/sunsky/sunsky.h"
 #include "base/awb_default_func.h"
 #include "core/awb_core_services.h"
 #include "v7_0/awb_api_dump.h"
@@ -57,7 +57,7 @@ void awb_update_property(awb_core_data* core) {
         const int32_t value = awb_read_int_property(core->get_prop, sa_names[i], &length);
         p.sa_log[i] = length != 0 ? value : 0;
     }
-    sa_ctrl(&core->sub.sunast, SA_CTRL_SET_LOG, p.sa_log, static_cast<int32_t>(sizeof(p.sa_log)), nullptr, 0);
+    sa_set_log(&core->sub.sunast, p.sa_log[0], p.sa_log[1], p.sa_log[2]);
     p.dumpif = prop(core, kDumpIf);
     choose_log(core);
 }

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "assists/awb_assist_services.h"
+#include "assists/face/face.h"
+#include "assists/pwb/pwb.h"
+#include "assists/sunsky/sunsky.h"
 #include "core/awb_stat_bufmgr.h"
 #include "hw_adapt/awb_hw_adapt.h"
 #include "v7_0/awb_v7_0.h"
@@ -92,14 +94,13 @@ void set_awb_stat_config(awb_core_data* core, const awb_stat_conf_t* conf, int32
     ref.rotation[0] = c.rotation[0];
     ref.rotation[1] = c.rotation[1];
     for (int32_t i = 0; i < 4; ++i) std::memcpy(&ref.bound[2 * i], c.light_ref[i], 2 * sizeof(int32_t));
-    pwb_ctrl(&core->sub.pwb, PWB_CTRL_SET_STAT_REF, &ref, static_cast<int32_t>(sizeof(ref)), nullptr, 0);
+    pwb_set_stat_ref(&core->sub.pwb, ref);
     const int32_t face_geometry[4] = {c.rotation[1], c.rotation[0], c.win_num[0], c.win_num[1]};
     face_ctrl(&core->sub.face, FACE_CTRL_SET_STAT_GEOMETRY, face_geometry, static_cast<int32_t>(sizeof(face_geometry)),
               nullptr, 0);
-    const int32_t sa_geometry[10] = {w, h, c.origin[0], c.origin[1], c.pitch[0], c.pitch[1],
-                                     c.win_num[0], c.win_num[1], c.rotation[0], c.rotation[1]};
-    sa_ctrl(&core->sub.sunast, SA_CTRL_SET_STAT_GEOMETRY, sa_geometry, static_cast<int32_t>(sizeof(sa_geometry)),
-            nullptr, 0);
+    const sunast_stat_config sa_geometry = {{w, h},         c.origin[0],  c.origin[1],  c.pitch[0],
+                                            c.pitch[1],     c.win_num[0], c.win_num[1], {c.rotation[0], c.rotation[1]}};
+    sa_set_stat_geometry(&core->sub.sunast, sa_geometry);
     const awb_stat_layout layout = adaptor_layout(c, stat.win_count);
     hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_SET_LAYOUT, &layout, static_cast<int32_t>(sizeof(layout)),
                   nullptr, 0);

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "assists/awb_assist_services.h"
+#include "assists/face/face.h"
 #include "core/awb_core_services.h"
 #include "core/awb_stat_bufmgr.h"
 #include "core/awb_submodule_calls.h"

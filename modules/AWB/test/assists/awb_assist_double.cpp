@@ -21,14 +21,13 @@ using assist_double::seen;
 
 #define RECORD() calls().push_back(__func__)
 
-int32_t face_constr(face_ast_data*, const face_ast_config* config, int32_t size) {
+int32_t face_constr(face_ast_data*, const face_ast_config& config) {
     RECORD();
-    seen().face_config = *config;
-    seen().face_config_size = size;
+    seen().face_config = config;
     return 0;
 }
-int32_t face_init(int32_t, face_ast_data*) { RECORD(); return 0; }
-int32_t face_uninit(int32_t, face_ast_data*) { RECORD(); return 0; }
+int32_t face_init(face_ast_data*) { RECORD(); return 0; }
+int32_t face_uninit(face_ast_data*) { RECORD(); return 0; }
 int32_t face_set_param(face_ast_data*, const void*, int32_t) { RECORD(); return 0; }
 int32_t face_set_input(face_ast_data*, const void*, int32_t) { RECORD(); return 0; }
 int32_t face_set_enable(face_ast_data*, const int32_t* enables, int32_t) {
@@ -50,14 +49,13 @@ int32_t face_ctrl(face_ast_data*, int32_t type, const void* in, int32_t in_size,
     return type >= 0 && type < 20 ? seen().face_ctrl_result[type] : 0;
 }
 
-int32_t sa_constr(sunast_data*, const sunast_config* config, int32_t size) {
+int32_t sa_constr(sunast_data*, const sunast_config& config) {
     RECORD();
-    seen().sa_config = *config;
-    seen().sa_config_size = size;
+    seen().sa_config = config;
     return 0;
 }
-int32_t sa_init(int32_t, sunast_data*) { RECORD(); return 0; }
-int32_t sa_uninit(int32_t, sunast_data*) { RECORD(); return 0; }
+int32_t sa_init(sunast_data*) { RECORD(); return 0; }
+int32_t sa_uninit(sunast_data*) { RECORD(); return 0; }
 int32_t sa_set_param(sunast_data*, const void* nvram, int32_t size, int32_t) {
     RECORD();
     seen().sa_nvram = nvram;
@@ -66,12 +64,23 @@ int32_t sa_set_param(sunast_data*, const void* nvram, int32_t size, int32_t) {
 }
 int32_t sa_set_input(sunast_data*) { RECORD(); return 0; }
 int32_t sa_notify(sunast_data*, int32_t) { RECORD(); return 0; }
-int32_t sa_ctrl(sunast_data*, int32_t type, const void* in, int32_t in_size, void*, int32_t) {
+int32_t sa_set_stat_geometry(sunast_data*, const sunast_stat_config& geometry) {
     RECORD();
-    if (type == SA_CTRL_SET_PB_CONFIG) std::memcpy(&seen().sa_pb, in, sizeof(seen().sa_pb));
-    if (type == SA_CTRL_SET_STAT_GEOMETRY) seen().sa_geometry = bytes_of(in, in_size);
-    return type == SA_CTRL_SCENE_PROB ? seen().sa_scene_prob_result : 0;
+    seen().sa_geometry = bytes_of(&geometry, static_cast<int32_t>(sizeof geometry));
+    return 0;
 }
+int32_t sa_set_pb_config(sunast_data*, const sunast_pb_config& pb) {
+    RECORD();
+    seen().sa_pb = pb;
+    return 0;
+}
+int32_t sa_get_scene_prob(sunast_data*, int32_t (&)[2]) {
+    RECORD();
+    return seen().sa_scene_prob_result;
+}
+int32_t sa_set_map(sunast_data*, const sunast_map_record*) { RECORD(); return 0; }
+int32_t sa_set_log(sunast_data*, int32_t, int32_t, int32_t) { RECORD(); return 0; }
+int32_t sa_write_debug(const sunast_data*, const awb_dbg_blocks&) { RECORD(); return 0; }
 int32_t sa_set_enable(sunast_data*, const void*, int32_t) { RECORD(); return 0; }
 int32_t sa_is_enabled(const sunast_data* ctx) { return ctx != nullptr && ctx->enabled != 0 ? 1 : 0; }
 int32_t sa_get_block_scene_type(const sunast_data*, int32_t, int32_t, int32_t) { return SUNAST_SCENE_NONE; }
@@ -126,13 +135,12 @@ int32_t moonast_set_pb_config(moonast_data*, const moonast_pb_config* config) {
 int32_t moonast_is_enabled(const moonast_data*) { return 0; }
 int32_t ma_cal_dbginfo(moonast_data*, void*, const int32_t*) { RECORD(); return 0; }
 
-int32_t cs_constr(cs_ast_data*, const cs_ast_config* config, int32_t size) {
+int32_t cs_constr(cs_ast_data*, const cs_ast_config& config) {
     RECORD();
-    seen().cs_config = *config;
-    seen().cs_config_size = size;
+    seen().cs_config = config;
     return 0;
 }
-int32_t cs_init(int32_t, cs_ast_data*) { RECORD(); return 0; }
+int32_t cs_init(cs_ast_data*) { RECORD(); return 0; }
 int32_t cs_set_param(cs_ast_data*, const void* block, int32_t size, const cs_light_geometry* geometry,
                      int32_t with_revision) {
     RECORD();
@@ -144,16 +152,17 @@ int32_t cs_set_param(cs_ast_data*, const void* block, int32_t size, const cs_lig
 }
 int32_t cs_set_enable(cs_ast_data*, const void*, int32_t) { RECORD(); return 0; }
 int32_t cs_notify(cs_ast_data*, int32_t) { RECORD(); return 0; }
-int32_t cs_ctrl(cs_ast_data*, int32_t, const void*, int32_t, void*, int32_t) { RECORD(); return 0; }
+int32_t cs_set_info(cs_ast_data*, const awb_cs_info_t&) { RECORD(); return 0; }
+int32_t cs_get_prediction(cs_ast_data*, cs_neutral_result&) { RECORD(); return 0; }
+int32_t cs_write_debug(const cs_ast_data*, const awb_dbg_blocks&) { RECORD(); return 0; }
 
-int32_t pdamp_constr(awb_pdamp_ctx*, const awb_pdamp_config* config, int32_t size) {
+int32_t pdamp_constr(awb_pdamp_ctx*, const awb_pdamp_config& config) {
     RECORD();
-    seen().pdamp_config = *config;
-    seen().pdamp_config_size = size;
+    seen().pdamp_config = config;
     return 0;
 }
-int32_t pdamp_init(int32_t, awb_pdamp_ctx*) { RECORD(); return 0; }
-int32_t pdamp_uninit(int32_t, awb_pdamp_ctx*) { RECORD(); return 0; }
+int32_t pdamp_init(awb_pdamp_ctx*) { RECORD(); return 0; }
+int32_t pdamp_uninit(awb_pdamp_ctx*) { RECORD(); return 0; }
 int32_t pdamp_set_param(awb_pdamp_ctx*, const awb_pdamp_param* param, int32_t size) {
     RECORD();
     seen().pdamp_param = *param;
@@ -162,16 +171,16 @@ int32_t pdamp_set_param(awb_pdamp_ctx*, const awb_pdamp_param* param, int32_t si
 }
 int32_t pdamp_set_input(awb_pdamp_ctx*, const awb_pdamp_input*, int32_t) { RECORD(); return 0; }
 int32_t pdamp_notify(awb_pdamp_ctx*, int32_t) { RECORD(); return 0; }
-int32_t pdamp_ctrl(awb_pdamp_ctx*, int32_t, const void*, int32_t, void*, int32_t) { RECORD(); return 0; }
+int32_t pdamp_get_enable(const awb_pdamp_ctx*, int32_t&) { RECORD(); return 0; }
+int32_t pdamp_step(awb_pdamp_ctx*, const awb_pdamp_step_in&, awb_pdamp_step_out&) { RECORD(); return 0; }
 
-int32_t pwb_constr(awb_pwb_ctx*, const awb_pwb_config* config, int32_t size) {
+int32_t pwb_constr(awb_pwb_ctx*, const awb_pwb_config& config) {
     RECORD();
-    seen().pwb_config = *config;
-    seen().pwb_config_size = size;
+    seen().pwb_config = config;
     return 0;
 }
-int32_t pwb_init(int32_t, awb_pwb_ctx*) { RECORD(); return 0; }
-int32_t pwb_uninit(int32_t, awb_pwb_ctx*) { RECORD(); return 0; }
+int32_t pwb_init(awb_pwb_ctx*) { RECORD(); return 0; }
+int32_t pwb_uninit(awb_pwb_ctx*) { RECORD(); return 0; }
 int32_t pwb_set_param(awb_pwb_ctx*, const int32_t* param, int32_t) {
     RECORD();
     std::memcpy(seen().pwb_param, param, sizeof(seen().pwb_param));
@@ -179,11 +188,12 @@ int32_t pwb_set_param(awb_pwb_ctx*, const int32_t* param, int32_t) {
 }
 int32_t pwb_set_input(awb_pwb_ctx*, const void*, int32_t) { RECORD(); return 0; }
 int32_t pwb_notify(awb_pwb_ctx*, int32_t) { RECORD(); return 0; }
-int32_t pwb_ctrl(awb_pwb_ctx*, int32_t type, const void* in, int32_t in_size, void*, int32_t) {
+int32_t pwb_set_stat_ref(awb_pwb_ctx*, const awb_pwb_stat_ref& ref) {
     RECORD();
-    if (type == PWB_CTRL_SET_STAT_REF) seen().pwb_stat_ref = bytes_of(in, in_size);
+    seen().pwb_stat_ref = bytes_of(&ref, static_cast<int32_t>(sizeof ref));
     return 0;
 }
+int32_t pwb_manual_gain(awb_pwb_ctx*) { RECORD(); return 0; }
 
 int32_t hw_adapt_init(int32_t, awb_hw_adapt_ctx*) { RECORD(); return 0; }
 int32_t hw_adapt_set_print_func(awb_hw_adapt_ctx*, const awb_hw_adapt_print* print, int32_t) {

@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "assists/awb_assist_services.h"
+#include "assists/aimap/aimap.h"
+#include "assists/colorsensor/colorsensor.h"
+#include "assists/face/face.h"
+#include "assists/paneldamping/paneldamping.h"
+#include "assists/pwb/pwb.h"
+#include "assists/sunsky/sunsky.h"
 #include "hw_adapt/awb_hw_adapt.h"
 
 namespace assist_double {
@@ -20,7 +25,6 @@ struct Seen {
     awb_pdamp_config pdamp_config;
     awb_pwb_config pwb_config;
     cs_ast_config cs_config;
-    int32_t face_config_size, sa_config_size, pdamp_config_size, pwb_config_size, cs_config_size;
     awb_pdamp_param pdamp_param;
     int32_t pdamp_param_size;
     int32_t pwb_param[2];
@@ -36,8 +40,8 @@ struct Seen {
     sunast_pb_config sa_pb;
     moonast_pb_config ma_pb;
     std::vector<int32_t> events;  // hw_adapt_notify's
-    // What the statistic set-up sends: the geometry records of face (type 3), sun/sky (type 2) and
-    // PWB (type 1), the adaptor's layout, statistic requests and the buffer it writes.
+    // What the statistic set-up sends: the geometry records of face (type 3) and sun/sky (type 2),
+    // PWB's statistic reference, the adaptor's layout, statistic requests and the buffer it writes.
     std::vector<uint8_t> face_geometry, sa_geometry, pwb_stat_ref;
     awb_stat_layout layout;
     int32_t layout_size;
@@ -45,7 +49,7 @@ struct Seen {
     awb_aao_request aao_request;       // of the last type 2 or 8
     awb_hls_desc hls_target;           // of the last type 2
     // Scripted answers of the core-side calls: face_ctrl's result per type and the word type 12
-    // reports, sa_ctrl's result for type 7; the face enables last set.
+    // reports, sa_get_scene_prob's result; the face enables last set.
     int32_t face_ctrl_result[20];
     int32_t face_pref_ready;
     int32_t sa_scene_prob_result;

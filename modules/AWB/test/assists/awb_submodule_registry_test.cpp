@@ -107,16 +107,17 @@ TEST_F(AwbRegistry, NotifyLogsTheMissingAiMapOperationOncePerEvent) {
     }
 }
 
-// The configuration records carry the core's callbacks and words and the constant groups; the
-// face record's block count is filter width times filter height.
+// The configuration records carry the core's callbacks, words and sensor index and the constant
+// groups; the face record's block count is filter width times filter height.
 TEST_F(AwbRegistry, ConfigurationRecordsFromTheCore) {
+    core->sensor = 2;
     core->props.test_mode = 3;
     core->props.systrace_tag = 1;
     ASSERT_EQ(awb_submodule_constr(core.get()), 0);
     const int32_t constants[10] = {0, 100, 10, 4, 0, 18, 19, 22, 23, 10};
     const auto& s = seen();
 
-    EXPECT_EQ(s.face_config_size, 72);
+    EXPECT_EQ(s.face_config.sensor, 2);
     EXPECT_EQ(s.face_config.log, HostLog::log);
     EXPECT_EQ(s.face_config.log2, LoggerCapture::log);
     EXPECT_EQ(s.face_config.log_enable, 1);
@@ -124,25 +125,25 @@ TEST_F(AwbRegistry, ConfigurationRecordsFromTheCore) {
     EXPECT_EQ(s.face_config.filter_blocks, 20);
     EXPECT_EQ(s.face_config.test_mode, 3);
 
-    EXPECT_EQ(s.sa_config_size, 80);
+    EXPECT_EQ(s.sa_config.sensor, 2);
     EXPECT_EQ(s.sa_config.get_prop, get_prop_stub);
     EXPECT_EQ(s.sa_config.set_prop, set_prop_stub);
     EXPECT_EQ(s.sa_config.trace_tag, 1);
     EXPECT_EQ(std::memcmp(s.sa_config.constant, constants, 9 * sizeof(int32_t)), 0);
     EXPECT_EQ(s.sa_config.test_mode, 3);
 
-    EXPECT_EQ(s.ma_config.sensor, 0);
+    EXPECT_EQ(s.ma_config.sensor, 2);
     EXPECT_EQ(s.ma_config.log, HostLog::log);
     EXPECT_EQ(s.ma_config.set_prop, set_prop_stub);
 
-    EXPECT_EQ(s.pdamp_config_size, 56);
+    EXPECT_EQ(s.pdamp_config.sensor, 2);
     EXPECT_EQ(s.pdamp_config.err_log, LoggerCapture::log);
     EXPECT_EQ(std::memcmp(s.pdamp_config.constant, constants, 9 * sizeof(int32_t)), 0);
 
-    EXPECT_EQ(s.pwb_config_size, 16);
+    EXPECT_EQ(s.pwb_config.sensor, 2);
     EXPECT_EQ(s.pwb_config.log, HostLog::log);
 
-    EXPECT_EQ(s.cs_config_size, 72);
+    EXPECT_EQ(s.cs_config.sensor, 2);
     EXPECT_EQ(s.cs_config.trace_tag, 1);
     EXPECT_EQ(std::memcmp(s.cs_config.constant, constants, 9 * sizeof(int32_t)), 0);
 

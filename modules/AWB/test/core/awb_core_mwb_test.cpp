@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "assists/awb_assist_services.h"
+#include "assists/paneldamping/paneldamping.h"
+#include "assists/pwb/pwb.h"
 #include "awb_core_test_fixture.h"
 #include "core/awb_core_services.h"
 #include "core/awb_submodule_calls.h"

@@ -22,28 +22,28 @@ struct CsBlock {
         block->revision = 21012700;
         awb_colorsensor_head& r = block->record;
         r.enable = 1;
-        r.ir_scaling = 1;
-        r.main_strength[0] = 0;
-        r.main_strength[1] = 100;
+        r.cs_ir_scaling_factor = 1;
+        r.main_strength_knots[0] = 0;
+        r.main_strength_knots[1] = 100;
         const int32_t dist[6] = {20, 60, 120, 0, 50, 100};
-        std::copy(dist, dist + 6, r.main_distance);
-        for (int32_t k = 0; k < 30; ++k) r.p0_knots[k] = r.p1_knots[k] = 1000 + 400 * k;
-        std::fill(std::begin(r.p0_table), std::end(r.p0_table), 100);
-        std::fill(std::begin(r.p1_table), std::end(r.p1_table), 100);
-        std::fill(std::begin(r.daylight), std::end(r.daylight), 100);
-        std::fill(std::begin(r.post_light), std::end(r.post_light), 50);
-        for (auto& row : r.p2_table) {
+        std::copy(dist, dist + 3, r.main_distance.distance);
+        std::copy(dist + 3, dist + 6, r.main_distance.reduction);
+        for (int32_t k = 0; k < 30; ++k) r.p0_cct_knots[k] = r.p1_cct_knots[k] = 1000 + 400 * k;
+        std::fill(&r.p0_table[0][0], &r.p0_table[0][0] + 300, 100);
+        std::fill(&r.p1_table[0][0], &r.p1_table[0][0] + 780, 100);
+        std::fill(&r.daylight_ratio[0][0][0], &r.daylight_ratio[0][0][0] + 1840, 100);
+        std::fill(std::begin(r.post_light_ratio), std::end(r.post_light_ratio), 50);
+        for (awb_cs_p2_row& row : r.p2_table) {
             for (int32_t k = 0; k < 9; ++k) {
-                row[k] = 1000 * k;
-                row[9 + k] = 100;
+                row.lux_knots[k] = 1000 * k;
+                row.values[k] = 100;
             }
         }
         const double kelvin[5] = {2856.0, 3300.0, 4000.0, 5000.0, 6500.0};
         for (int32_t k = 0; k < 7; ++k) {
             const awb_xy_point p = k < 5 ? awb_tuning::neutral_grey_xy(black_body(kelvin[k])) : awb_xy_point{0, 0};
             const int32_t t = k < 5 ? static_cast<int32_t>(kelvin[k]) : 9000 + 1000 * k;
-            const int32_t row[4] = {t, t, p.x, p.y};
-            std::copy(row, row + 4, r.neutral[k]);
+            r.cct_to_neutral[k] = {{t, t}, p.x, p.y};
         }
     }
     void into(awb_init_input_t* in) const {

@@ -46,6 +46,20 @@ protected:
         } record = {&conf, width, height};
         return ctrl(AWB_ALGO_CTRL_SET_STAT_CONF, &record, sizeof record, nullptr, 0);
     }
+    // A loaded HDR group and working copy with the multi-exposure method, a statistic grid of
+    // win_x by win_y windows and the PB configuration pb.
+    void multi_exposure_hdr(int32_t win_x, int32_t win_y, const awb_pb_config& pb) {
+        static config::awb_grouphdrwb_Param hdr_group = {};
+        awb_view_edit<awb_hdrconfig_View>(&hdr_group.hdrconfig, [](awb_hdrconfig_View& v) { v.multi_exposure = 1; });
+        awb_working_tuning& t = core->sub.tuning;
+        awb_view_edit<awb_hdrconfig_View>(&t.hdr.hdrconfig, [](awb_hdrconfig_View& v) { v.multi_exposure = 1; });
+        t.db_hdr = &hdr_group;
+        awb_hwconfig_View hw = awb_view_of<awb_hwconfig_View>(t.hwconfig);
+        hw.win_num_x = win_x;
+        hw.win_num_y = win_y;
+        awb_view_store(&t.hwconfig, hw);
+        ASSERT_EQ(ctrl(AWB_ALGO_CTRL_SET_PB_CONFIG, const_cast<awb_pb_config*>(&pb), sizeof pb, nullptr, 0), AWB_OK);
+    }
 };
 
 // The configuration check for the auto-test tool counts faults but refuses nothing: a 3 x 2
@@ -265,17 +279,8 @@ TEST_F(AwbStatConfig, LtmTonePoint) {
 // leaves nothing behind (the sanitizer build checks for leaks), and the short-exposure block
 // statistic reads back.
 TEST_F(AwbStatConfig, HdrBuffersAllocateAndFree) {
-    static config::awb_grouphdrwb_Param hdr_group = {};
-    awb_view_edit<awb_hdrconfig_View>(&hdr_group.hdrconfig, [](awb_hdrconfig_View& v) { v.multi_exposure = 1; });
-    awb_working_tuning& t = core->sub.tuning;
-    awb_view_edit<awb_hdrconfig_View>(&t.hdr.hdrconfig, [](awb_hdrconfig_View& v) { v.multi_exposure = 1; });
-    t.db_hdr = &hdr_group;
-    awb_hwconfig_View hw = awb_view_of<awb_hwconfig_View>(t.hwconfig);
-    hw.win_num_x = 12;
-    hw.win_num_y = 10;
-    awb_view_store(&t.hwconfig, hw);
-    const awb_pb_config pb = {4, 3, 2, 2};
-    ASSERT_EQ(ctrl(AWB_ALGO_CTRL_SET_PB_CONFIG, const_cast<awb_pb_config*>(&pb), sizeof pb, nullptr, 0), AWB_OK);
+    multi_exposure_hdr(12, 10, {4, 3, 2, 2});
+    ASSERT_FALSE(HasFatalFailure());
 
     for (int round = 0; round < 2; ++round) {
         int32_t method = -1;
@@ -306,18 +311,9 @@ TEST_F(AwbStatConfig, HdrBuffersAllocateAndFree) {
 // Sizes from grid counts are worked out in 64 bits: a negative or overflowing size takes the
 // "incorrect" line and no buffer.
 TEST_F(AwbStatConfig, HdrBufferSizesThatCannotBeAllocated) {
-    static config::awb_grouphdrwb_Param hdr_group = {};
-    awb_view_edit<awb_hdrconfig_View>(&hdr_group.hdrconfig, [](awb_hdrconfig_View& v) { v.multi_exposure = 1; });
-    awb_working_tuning& t = core->sub.tuning;
-    awb_view_edit<awb_hdrconfig_View>(&t.hdr.hdrconfig, [](awb_hdrconfig_View& v) { v.multi_exposure = 1; });
-    t.db_hdr = &hdr_group;
     // 4.9e9 windows
-    awb_hwconfig_View hw = awb_view_of<awb_hwconfig_View>(t.hwconfig);
-    hw.win_num_x = 70000;
-    hw.win_num_y = 70000;
-    awb_view_store(&t.hwconfig, hw);
-    const awb_pb_config pb = {-4, 3, 2, 2};
-    ASSERT_EQ(ctrl(AWB_ALGO_CTRL_SET_PB_CONFIG, const_cast<awb_pb_config*>(&pb), sizeof pb, nullptr, 0), AWB_OK);
+    multi_exposure_hdr(70000, 70000, {-4, 3, 2, 2});
+    ASSERT_FALSE(HasFatalFailure());
     int32_t method = -1;
     ASSERT_EQ(ctrl(AWB_ALGO_CTRL_GET_HDR_WB_METHOD, nullptr, 0, &method, sizeof method), AWB_OK);
     EXPECT_EQ(core->stat.se_stat, nullptr);
@@ -326,6 +322,7 @@ TEST_F(AwbStatConfig, HdrBufferSizesThatCannotBeAllocated) {
               (Lines{"[0][hdr_wb_allocate_working_buf] se_stat_buf(0) size(2147483647) incorrect\n",
                      "[0][hdr_wb_allocate_working_buf] se_cb_stat(0) size(-1344) incorrect\n"}));
     // Without the loaded HDR group nothing is allocated.
+    awb_working_tuning& t = core->sub.tuning;
     t.db_hdr = nullptr;
     awb_hwconfig_View small = awb_view_of<awb_hwconfig_View>(t.hwconfig);
     small.win_num_x = 2;

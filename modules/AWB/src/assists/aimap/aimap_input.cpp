@@ -445,34 +445,30 @@ int32_t ma_cal_dbginfo(moonast_data* ctx, void* dbg_block, const int32_t* light_
     if (light_factors != nullptr) {
         for (int32_t l = 1; l < 8; ++l) eqv += d.light[l][kStatFinal].sum * light_factors[l];
     }
-    // Bytes 5700..5967 of the first debug block.
-    int32_t sec[67] = {};
-    sec[0] = word(ctx, kVersion);
-    sec[1] = static_cast<int32_t>(ctx->nv_header);
+    dbg_section sec = {};
+    sec.version = word(ctx, kVersion);
+    sec.nv_header = static_cast<int32_t>(ctx->nv_header);
     if (ctx->support_code == MOONAST_ACTIVE) {
-        const awb_gain_triple nn = display(ctx->nn_info.gain);
         const awb_gain_triple target = display(ctx->nn_info_target.gain);
-        int32_t* s = sec + 2;
-        *s++ = nn.r;
-        *s++ = nn.g;
-        *s++ = nn.b;
-        *s++ = ctx->nn_info.xy.x;
-        *s++ = ctx->nn_info.xy.y;
-        *s++ = ctx->nn_info.confidence;
-        *s++ = target.r;
-        *s++ = target.b;
-        *s++ = ctx->nn_info_target.confidence;
-        *s++ = ctx->nn_info.box;
-        *s++ = n == 0 ? 0 : saturate((eqv + n / 2) / (100LL * n));
-        *s++ = n == 0 ? 0 : saturate((static_cast<int64_t>(d.adjusted_count) * 100 + n / 2) / n);
-        *s++ = ctx->invalid_count;
-        *s++ = static_cast<int32_t>(d.feature);
+        sec.nn_gain = display(ctx->nn_info.gain);
+        sec.nn_x = ctx->nn_info.xy.x;
+        sec.nn_y = ctx->nn_info.xy.y;
+        sec.nn_confidence = ctx->nn_info.confidence;
+        sec.target_r = target.r;
+        sec.target_b = target.b;
+        sec.target_confidence = ctx->nn_info_target.confidence;
+        sec.box = ctx->nn_info.box;
+        sec.eqv_weight = n == 0 ? 0 : saturate((eqv + n / 2) / (100LL * n));
+        sec.adjusted_ratio = n == 0 ? 0 : saturate((static_cast<int64_t>(d.adjusted_count) * 100 + n / 2) / n);
+        sec.invalid_count = ctx->invalid_count;
+        sec.feature = static_cast<int32_t>(d.feature);
         for (int32_t l = 1; l < 8; ++l) {
-            for (int32_t k : {kStatFinal, kStatConf, kStatLight, kStatWindow, kStatLum}) *s++ = means[l][k];
+            const int32_t* m = means[l];
+            sec.light[l - 1] = {m[kStatFinal], m[kStatConf], m[kStatLight], m[kStatWindow], m[kStatLum]};
         }
-        for (int32_t k = 0; k < 8; ++k) *s++ = global[k];
-        for (int32_t k = 0; k < 8; ++k) *s++ = ctx->prob[k];
+        std::memcpy(sec.global, global, sizeof(sec.global));
+        std::memcpy(sec.prob, ctx->prob, sizeof(sec.prob));
     }
-    std::memcpy(static_cast<uint8_t*>(dbg_block) + 5700, sec, sizeof(sec));
+    std::memcpy(static_cast<uint8_t*>(dbg_block) + kDbgFirst, &sec, sizeof(sec));
     return 0;
 }

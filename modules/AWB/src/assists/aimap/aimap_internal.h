@@ -3,9 +3,10 @@
 #ifndef AWB_AIMAP_INTERNAL_H
 #define AWB_AIMAP_INTERNAL_H
 
+#include <cstddef>
 #include <cstdint>
 
-#include "assists/awb_assist_services.h"
+#include "assists/aimap/aimap.h"
 
 namespace aimap {
 
@@ -98,6 +99,45 @@ constexpr int32_t kLvRow = 19;
 
 // Per-light statistics of the block weight.
 enum : int32_t { kStatConf, kStatLight, kStatDist, kStatWindow, kStatLum, kStatProduct, kStatFinal };
+
+// Where the assist's section lies in the first debug block.
+constexpr int32_t kDbgFirst = 5700;
+constexpr int32_t kDbgLast = 5967;
+
+// The means of one light's block-weight statistics in the debug section.
+struct dbg_light_means {
+    int32_t final_weight;  // kStatFinal
+    int32_t conf;          // kStatConf
+    int32_t light;         // kStatLight
+    int32_t window;        // kStatWindow
+    int32_t lum;           // kStatLum
+};
+
+// The assist's section of the first debug block (bytes 5,700..5,967), written whole: all but the
+// two leading words stay 0 while the map is not active.
+struct dbg_section {
+    int32_t version;
+    int32_t nv_header;
+    awb_gain_triple nn_gain;  // the smoothed map gain as displayed
+    int32_t nn_x, nn_y;
+    int32_t nn_confidence;
+    int32_t target_r, target_b;  // the target map gain as displayed
+    int32_t target_confidence;
+    int32_t box;
+    int32_t eqv_weight;      // the weighted final weight per block, in hundredths
+    int32_t adjusted_ratio;  // adjusted blocks per hundred blocks
+    int32_t invalid_count;
+    int32_t feature;
+    dbg_light_means light[7];  // lights 1..7
+    int32_t global[8];
+    int32_t prob[8];
+};
+static_assert(sizeof(dbg_section) == kDbgLast + 1 - kDbgFirst, "the section ends at byte 5,967");
+static_assert(kDbgFirst + offsetof(dbg_section, nn_gain) == 5708, "ma_dbg.nn_gain");
+static_assert(kDbgFirst + offsetof(dbg_section, feature) == 5760, "ma_dbg.feature");
+static_assert(kDbgFirst + offsetof(dbg_section, light) == 5764, "ma_dbg.light");
+static_assert(kDbgFirst + offsetof(dbg_section, global) == 5904, "ma_dbg.global");
+static_assert(kDbgFirst + offsetof(dbg_section, prob) == 5936, "ma_dbg.prob");
 
 inline int32_t word(const moonast_data* ctx, int32_t k) { return ctx->payload[k]; }
 inline const int32_t* scene_window(const moonast_data* ctx, int32_t k) {

@@ -2,12 +2,14 @@
 #ifndef AWB_COLORSENSOR_TYPES_H
 #define AWB_COLORSENSOR_TYPES_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "tindle.h"
 #include "toolbox/awb_toolbox.h"
+#include "tuning/awb_colorsensor_view.h"
 
-// Configuration given at construction (72 bytes).
+// Configuration given at construction.
 struct cs_ast_config {
     awb_log_flag_func log;
     awb_log_func log2;
@@ -15,8 +17,9 @@ struct cs_ast_config {
     awb_set_prop_func set_prop;
     int8_t trace_tag;
     int32_t constant[9];  // LV constants; [2] and [3] scale and shift the LV index
+    int32_t sensor;       // the sensor index the record's lines print
 };
-static_assert(sizeof(void*) != 8 || sizeof(cs_ast_config) == 72, "the colour-sensor configuration is 72 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(cs_ast_config) == 80, "the colour-sensor configuration is 80 bytes");
 
 // The XY rotation pair and the eight light boxes (136 bytes).
 struct cs_light_geometry {
@@ -30,10 +33,17 @@ constexpr int32_t CS_STATUS_VALID = 0;
 constexpr int32_t CS_STATUS_DISABLED = 1;  // disabled or tuning incomplete
 constexpr int32_t CS_STATUS_ABNORMAL = 3;  // the main sensor's last reading was abnormal
 
-// The tuning copy: the revision word, then the colour-sensor record (at most 24,748 bytes; the
-// database record is 24,316, the NVRAM block 22,340 after its revision word).
+// The tuning copy: the revision word, then the colour-sensor record. 24,748 bytes are kept for the
+// record: the database record is 24,316, the NVRAM block 22,340 after its revision word; what a
+// longer block brings lands in the spare room and is never read.
 constexpr int32_t CS_TUNING_BYTES = 24748;
-constexpr int32_t CS_TUNING_WORDS = 1 + CS_TUNING_BYTES / 4;
+struct cs_tuning_copy {
+    int32_t revision;
+    awb_colorsensor_View record;
+    uint8_t spare[CS_TUNING_BYTES - sizeof(awb_colorsensor_View)];
+};
+static_assert(sizeof(cs_tuning_copy) == 4 + CS_TUNING_BYTES, "the tuning copy is 24,752 bytes");
+static_assert(offsetof(cs_tuning_copy, record) == 4, "the record follows the revision word");
 
 // One sensor's reading as the assist keeps it (the host's floats, NaN read as 0).
 struct cs_sensor_reading {
@@ -65,7 +75,7 @@ static_assert(sizeof(cs_queue_entry) == 32, "a queue entry is 32 bytes");
 struct cs_ast_data {
     cs_ast_config config;
     int32_t sensor;
-    int32_t nvram[CS_TUNING_WORDS];  // [0] the revision word, then the tuning record
+    cs_tuning_copy nvram;
 
     // Confidences 0..100 of the main reading, the inverse colour-temperature/Duv confidence and
     // the double-CS factors P0..P6 with their product.

@@ -1,6 +1,6 @@
 // The colour-sensor assist: construction, tuning, enable, the per-frame property refresh and the
-// control switch (a sensor reading turned into confidences, the neutral point its colour
-// temperature stands for, the debug words).
+// controls (a sensor reading turned into confidences, the neutral point its colour temperature
+// stands for, the debug words).
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -10,22 +10,11 @@
 
 namespace {
 
-using namespace cs_tuning;
-
 constexpr int32_t kBadRecord = 4;
 constexpr int32_t kBadArgument = 5;
-constexpr int32_t kConfigBytes = static_cast<int32_t>(sizeof(cs_ast_config));
-constexpr int32_t kInfoBytes = 60;
+constexpr int32_t kInfoBytes = static_cast<int32_t>(sizeof(awb_cs_info_t));
 constexpr int32_t kListFill = 0x3F3F3F3F;
 
-// The host's reading (awb_cs_info_t, 60 bytes).
-struct cs_info {
-    int32_t lv;
-    float cct, r, g, b, c, w, ir, x, y, lux;
-    int32_t unread[3];
-    int32_t dir;
-};
-static_assert(sizeof(cs_info) == kInfoBytes, "the colour-sensor reading is 60 bytes");
 
 float finite_or_zero(float v) { return std::isnan(v) ? 0.0f : v; }
 
@@ -39,7 +28,7 @@ void evaluate_enable(cs_ast_data* ctx) {
         ctx->enabled = 1;
         CS_LOG(ctx, ctx->log_enable, "[AWB_CS] Force enable CS! (%d) \n", 1);
     } else {
-        ctx->enabled = cs_word(ctx, kEnable) != 0 ? 1 : 0;
+        ctx->enabled = cs_tuning(ctx).head.enable != 0 ? 1 : 0;
     }
 }
 
@@ -83,7 +72,8 @@ float ohno_duv(float x, float y) {
 }
 
 const int32_t* descriptor(const cs_ast_data* ctx, int32_t sensor) {
-    return cs_words(ctx, sensor == 0 ? kIrDescriptor : kInvDescriptor);
+    const awb_colorsensor_View& t = cs_tuning(ctx);
+    return sensor == 0 ? t.ir_descriptor : t.inv_ir_descriptor;
 }
 
 int32_t calc_ir_level(cs_ast_data* ctx, int32_t sensor, int32_t ir, const int32_t* lmh) {
@@ -117,18 +107,17 @@ int32_t calc_ir_level(cs_ast_data* ctx, int32_t sensor, int32_t ir, const int32_
 }
 
 // The confidences of the colour temperature/Duv table at the IR level's two bracketing levels.
-void calc_cct_duv_conf(int32_t cct, int32_t duv, int32_t ir, const int32_t* table, const int32_t* lmh,
+void calc_cct_duv_conf(int32_t cct, int32_t duv, int32_t ir, const awb_cs_cct_duv_table& table, const int32_t* lmh,
                        int32_t* first, int32_t* second) {
+    const int32_t* knots = table.cct_knots;
     int32_t lo = 0, hi = 0;
-    awb_find_interval(cct, &lo, &hi, table, 9);
+    awb_find_interval(cct, &lo, &hi, knots, 9);
     int32_t conf[3];
     for (int32_t k = 0; k < 3; ++k) {
-        const int32_t* rows = table + 10 + 30 * k;
-        int32_t v[3];
-        for (int32_t r = 0; r < 3; ++r) {
-            v[r] = awb_interp_clamped(cct, table[lo], table[hi], rows[10 * r + lo], rows[10 * r + hi]);
-        }
-        conf[k] = awb_interp_clamped(abs_sat(static_cast<int64_t>(duv) - v[0]), v[1], v[2], 100, 0);
+        const awb_cs_duv_level& level = table.level[k];
+        auto at = [&](const int32_t* row) { return awb_interp_clamped(cct, knots[lo], knots[hi], row[lo], row[hi]); };
+        const int32_t centre = at(level.centre), inner = at(level.inner), outer = at(level.outer);
+        conf[k] = awb_interp_clamped(abs_sat(static_cast<int64_t>(duv) - centre), inner, outer, 100, 0);
     }
     int32_t a = 2, b = 2;
     if (ir < lmh[0]) {
@@ -146,37 +135,48 @@ void calc_cct_duv_conf(int32_t cct, int32_t duv, int32_t ir, const int32_t* tabl
 
 // 100 minus this is how much a special scene entry keeps of P1.
 int32_t calc_digger_prob(const cs_ast_data* ctx, int32_t i) {
-    const int32_t* w = cs_words(ctx, kSpecialScene) + 12 * i;
+    const awb_cs_special_scene& w = cs_tuning(ctx).special_scene[i];
     const cs_sensor_reading& s = ctx->reading[0];
     int32_t a = 100;
-    if (w[1] == 0 && w[2] == 0) {
-        if (w[4] == 0 && w[5] == 0 && w[7] == 0 && w[8] == 0 && w[10] == 0 && w[11] == 0) return 0;
+    if (w.cct_low == 0 && w.cct_high == 0) {
+        if (w.cct10k_low == 0 && w.cct10k_high == 0 && w.ir_low == 0 && w.ir_high == 0 && w.lv_low == 0 &&
+            w.lv_high == 0) {
+            return 0;
+        }
     } else {
-        a = cs_ramp(cs_trunc(s.cct), s.cct < w[1], w[1], w[2], w[0], w[0]);
+        a = cs_ramp(cs_trunc(s.cct), s.cct < w.cct_low, w.cct_low, w.cct_high, w.cct_margin, w.cct_margin);
     }
     const double b_in = static_cast<double>(s.cct) * 10000.0;
-    const int32_t b = w[4] == 0 && w[5] == 0 ? 100 : cs_ramp(cs_trunc(b_in), b_in < w[4], w[4], w[5], w[6], w[0]);
-    const int32_t c = w[7] == 0 && w[8] == 0 ? 100 : cs_ramp(cs_trunc(s.ir), s.ir < w[7], w[7], w[8], w[3], w[3]);
-    const int32_t d = w[10] == 0 && w[11] == 0 ? 100 : cs_ramp(ctx->lv, ctx->lv < w[10], w[10], w[11], w[9], w[9]);
+    const int32_t b = w.cct10k_low == 0 && w.cct10k_high == 0
+                          ? 100
+                          : cs_ramp(cs_trunc(b_in), b_in < w.cct10k_low, w.cct10k_low, w.cct10k_high, w.cct10k_switch,
+                                    w.cct_margin);
+    const int32_t c = w.ir_low == 0 && w.ir_high == 0
+                          ? 100
+                          : cs_ramp(cs_trunc(s.ir), s.ir < w.ir_low, w.ir_low, w.ir_high, w.ir_margin, w.ir_margin);
+    const int32_t d = w.lv_low == 0 && w.lv_high == 0
+                          ? 100
+                          : cs_ramp(ctx->lv, ctx->lv < w.lv_low, w.lv_low, w.lv_high, w.lv_margin, w.lv_margin);
     return cs_mul_div(static_cast<int64_t>(a) * b, static_cast<int64_t>(c) * d, 1000000);
 }
 
 void log_descriptor(const cs_ast_data* ctx) {
     const int32_t* d = descriptor(ctx, 0);
     CS_LOG(ctx, ctx->log_enable, "[AWB_CS] IR descriptor: [%d %d %d]  IR scaler:[%d]\n", d[0], d[1], d[2],
-           cs_word(ctx, kIrScaling));
+           cs_tuning(ctx).head.cs_ir_scaling_factor);
 }
 
-int32_t size_mismatch(cs_ast_data* ctx, int32_t in_size) {
+// A reading for a sensor the record does not hold: the line of a record it cannot take.
+int32_t refused_reading(cs_ast_data* ctx) {
     CS_LOG2(ctx, "[%d]Ctrl(%d) - nullptr or size mismatch sizeof(awb_cs_info_t):%d data_in_size:%d \n", ctx->sensor, 1,
-            kInfoBytes, in_size);
+            kInfoBytes, kInfoBytes);
     return kBadArgument;
 }
 
 // P1 from the colour temperature/Duv table and the special scenes (IR-level form).
 void p1_ir_level(cs_ast_data* ctx, int32_t cct, int32_t duv, int32_t ir) {
     int32_t first = 0, second = 0;
-    calc_cct_duv_conf(cct, duv, ir, cs_words(ctx, kCctDuvTable), descriptor(ctx, 0), &first, &second);
+    calc_cct_duv_conf(cct, duv, ir, cs_tuning(ctx).cct_duv_table, descriptor(ctx, 0), &first, &second);
     const int32_t c = cs_interp_ir(ctx, 0, ir, first, second);
     CS_LOG(ctx, ctx->log_enable, "[%d][[cs_idx:%d]][AWB_CS]  cct-duv conf:%d \n", ctx->sensor, 0, c);
     int32_t group[4];
@@ -191,19 +191,20 @@ void p1_ir_level(cs_ast_data* ctx, int32_t cct, int32_t duv, int32_t ir) {
     CS_LOG(ctx, ctx->log_enable, "[%d][AWB_CS] final_digger_weight: %d P1-conf:%d \n", ctx->sensor, weight, ctx->p1);
 }
 
+}  // namespace
+
 // Takes one reading; the sensor's entry and the confidences of the main sensor.
-int32_t set_info(cs_ast_data* ctx, const void* in, int32_t in_size) {
-    cs_info info;
-    if (in == nullptr || in_size != kInfoBytes) return size_mismatch(ctx, in_size);
-    std::memcpy(&info, in, sizeof(info));
-    const int32_t dir = info.dir;
+int32_t cs_set_info(cs_ast_data* ctx, const awb_cs_info_t& in) {
+    if (ctx == nullptr) return kBadRecord;
+    awb_cs_info_t info = in;
+    const int32_t dir = info.direction;
     // The record holds the main and the inverse sensor only.
-    if (dir != 0 && dir != 1) return size_mismatch(ctx, in_size);
+    if (dir != 0 && dir != 1) return refused_reading(ctx);
     for (float* f : {&info.cct, &info.r, &info.g, &info.b, &info.c, &info.w, &info.ir, &info.x, &info.y, &info.lux}) {
         *f = finite_or_zero(*f);
     }
     CS_LOG(ctx, ctx->log_enable, "[AWB_CS][%d] sizeof(awb_cs_info_t):%d    data_in_size:%d \n", ctx->sensor, kInfoBytes,
-           in_size);
+           kInfoBytes);
     CS_LOG(ctx, ctx->log_enable,
            "[AWB_CS][%d] color sensor info from mgr, R(%f) G(%f) B(%f) C(%f) W(%f) x(%f) y(%f) IR(%f) lux(%f) cct(%f) "
            "lv(%d) dir(%d)\n",
@@ -254,7 +255,8 @@ int32_t set_info(cs_ast_data* ctx, const void* in, int32_t in_size) {
         CS_LOG(ctx, ctx->log_enable, "[cs_idx:%d][AWB_CS] Abnormal IR ratio value : (%f)\n", dir, s.ir);
         if (fail()) return 0;
     }
-    const bool double_cs = cs_word(ctx, kDoubleEnable) == 1;
+    const awb_colorsensor_View& tuning = cs_tuning(ctx);
+    const bool double_cs = tuning.enable_double_cs == 1;
     if (dir == 0 || (passed && double_cs)) s.duv = ohno_duv(s.x, s.y);
     CS_LOG(ctx, ctx->log_enable,
            "[cs_idx:%d][AWB_CS][%d] color sensor info into alg, R(%f) G(%f) B(%f) C(%f) W(%f) x(%f) y(%f) IR(%f) "
@@ -269,7 +271,7 @@ int32_t set_info(cs_ast_data* ctx, const void* in, int32_t in_size) {
     }
     if (ctx->prev_enabled == 0) CS_LOG(ctx, ctx->log_enable, "[AWB_CS] feature enable (startup) \n");
     ctx->prev_enabled = ctx->enabled;
-    const int32_t factor = cs_word(ctx, kIrScaling);
+    const int32_t factor = tuning.head.cs_ir_scaling_factor;
     CS_LOG(ctx, ctx->log_enable, "[AWB_CS] ph->nvram.cs_ir_scaling_factor %d\n", factor);
 
     const int32_t cct = cs_trunc(s.cct);
@@ -280,7 +282,7 @@ int32_t set_info(cs_ast_data* ctx, const void* in, int32_t in_size) {
             if (ctx->inv_valid == 1) {
                 calc_ir_level(ctx, 1, ir, descriptor(ctx, 1));
                 int32_t first = 0, second = 0;
-                calc_cct_duv_conf(cct, duv, ir, cs_words(ctx, kInvCctDuvTable), descriptor(ctx, 1), &first, &second);
+                calc_cct_duv_conf(cct, duv, ir, tuning.inv_cct_duv_table, descriptor(ctx, 1), &first, &second);
                 ctx->inv_conf = cs_interp_ir(ctx, 1, ir, first, second);
                 CS_LOG(ctx, ctx->log_enable, "[%d][AWB_CS]  inverse cct-duv conf:%d \n", ctx->sensor, ctx->inv_conf);
             } else {
@@ -322,18 +324,18 @@ int32_t set_info(cs_ast_data* ctx, const void* in, int32_t in_size) {
         ctx->status = CS_STATUS_DISABLED;
         return 0;
     } else {
-        const int32_t* knots = cs_words(ctx, kP0Knots);
+        const int32_t* knots = tuning.head.p0_cct_knots;
         awb_find_interval(cct, &lo, &hi, knots, 29);
         int32_t v[2];
         for (int32_t k = 0; k < 2; ++k) {
-            const int32_t* row = cs_words(ctx, kP0Table) + 30 * ctx->ir_index[0][k];
+            const int32_t* row = tuning.head.p0_table[ctx->ir_index[0][k]];
             v[k] = awb_interp_clamped(cct, knots[lo], knots[hi], row[lo], row[hi]);
         }
         ctx->p0 = awb_interp_clamped(ir_scaled, ctx->ir_index[0][0] * 10, ctx->ir_index[0][1] * 10, v[0], v[1]);
     }
 
     // P1: how far the Duv can be trusted.
-    const int32_t p1_mode = cs_word(ctx, kP1LutMode);
+    const int32_t p1_mode = tuning.p1_lut_mod;
     CS_LOG(ctx, ctx->log_enable, "[AWB_CS] ph->is_full_descriptor. %d  ph->nvram.p1_lut_mod:%d\n", ctx->is_full_descriptor,
            p1_mode);
     if (full && p1_mode == 1) {
@@ -350,10 +352,10 @@ int32_t set_info(cs_ast_data* ctx, const void* in, int32_t in_size) {
         const int32_t d = awb_clamp(duv, -50, 200) + 50;
         int32_t rlo = 0, rhi = 0;
         awb_get_interp_index(d, &rlo, &rhi, 25, 10);
-        const int32_t* knots = cs_words(ctx, kP1Knots);
+        const int32_t* knots = tuning.head.p1_cct_knots;
         int32_t v[2];
         for (int32_t k = 0; k < 2; ++k) {
-            const int32_t* row = cs_words(ctx, kP1Table) + 30 * (k == 0 ? rlo : rhi);
+            const int32_t* row = tuning.head.p1_table[k == 0 ? rlo : rhi];
             v[k] = awb_interp_clamped(cct, knots[lo], knots[hi], row[lo], row[hi]);
         }
         ctx->p1 = awb_interp_clamped(d, rlo * 10, rhi * 10, v[0], v[1]);
@@ -364,7 +366,7 @@ int32_t set_info(cs_ast_data* ctx, const void* in, int32_t in_size) {
         const int32_t e = cs_sat(static_cast<int64_t>(ctx->lv) + 40 - cs_lux_level(s.lux));
         int32_t rlo = 0, rhi = 0;
         awb_get_interp_index(e, &rlo, &rhi, 8, 10);
-        const int32_t* table = cs_words(ctx, kP2LvDiff);
+        const int32_t* table = tuning.p2_lv_diff;
         ctx->p2 = awb_interp_clamped(e, rlo * 10, rhi * 10, table[rlo], table[rhi]);
     } else if (factor == 0) {
         CS_LOG(ctx, ctx->log_enable, "[AWB_CS] IR descriptor not filled ! please correct these params1. \n");
@@ -377,8 +379,8 @@ int32_t set_info(cs_ast_data* ctx, const void* in, int32_t in_size) {
         awb_get_interp_index(ctx->lv, &rlo, &rhi, 18, 10);
         int32_t v[2];
         for (int32_t k = 0; k < 2; ++k) {
-            const int32_t* row = cs_words(ctx, kP2Table) + 18 * (k == 0 ? rlo : rhi);
-            v[k] = awb_lookup_knot_table(cs_trunc(s.lux), row, row + 9, 8);
+            const awb_cs_p2_row& row = tuning.head.p2_table[k == 0 ? rlo : rhi];
+            v[k] = awb_lookup_knot_table(cs_trunc(s.lux), row.lux_knots, row.values, 8);
         }
         ctx->p2 = awb_interp_clamped(ctx->lv, rlo * 10, rhi * 10, v[0], v[1]);
     }
@@ -389,13 +391,15 @@ int32_t set_info(cs_ast_data* ctx, const void* in, int32_t in_size) {
     return 0;
 }
 
+namespace {
+
 // The neutral point of one sensor's colour temperature, linear in reciprocal temperature between
 // the rows of the table, with its light box, gain and channel ratios.
 void map_result(cs_ast_data* ctx, int32_t sensor) {
-    const int32_t* t = cs_words(ctx, kNeutralTable);
-    auto temp = [&](int32_t row) { return t[4 * row + sensor]; };
-    auto xr = [&](int32_t row) { return t[4 * row + 2]; };
-    auto yr = [&](int32_t row) { return t[4 * row + 3]; };
+    const awb_cs_neutral_row* t = cs_tuning(ctx).head.cct_to_neutral;
+    auto temp = [&](int32_t row) { return t[row].cct[sensor]; };
+    auto xr = [&](int32_t row) { return t[row].xr; };
+    auto yr = [&](int32_t row) { return t[row].yr; };
     const int32_t c = cs_trunc(ctx->reading[sensor].cct);
     int32_t x = 0, y = 0;
     if (c <= temp(0)) {
@@ -427,19 +431,16 @@ void map_result(cs_ast_data* ctx, int32_t sensor) {
            ctx->sensor, sensor, x, y, ctx->cs_gain[sensor].r, ctx->cs_gain[sensor].b);
 }
 
-int32_t neutral_result(cs_ast_data* ctx, void* out, int32_t out_size) {
-    if (out == nullptr || out_size < static_cast<int32_t>(sizeof(cs_neutral_result))) {
-        CS_LOG2(ctx, "[%d]Ctrl(%d) - nullptr or size mismatch (%d, %d)\n", ctx->sensor, CS_CTRL_PREDICTION, out_size,
-                static_cast<int32_t>(sizeof(cs_neutral_result)));
-        return kBadArgument;
-    }
-    const bool inverse = cs_word(ctx, kDoubleEnable) == 1 && ctx->inv_valid == 1;
+}  // namespace
+
+int32_t cs_get_prediction(cs_ast_data* ctx, cs_neutral_result& out) {
+    if (ctx == nullptr) return kBadRecord;
+    const bool inverse = cs_tuning(ctx).enable_double_cs == 1 && ctx->inv_valid == 1;
     map_result(ctx, 0);
     if (inverse) map_result(ctx, 1);
     const int32_t s = inverse ? 1 : 0;
-    cs_neutral_result r = {ctx->predicted_light, ctx->cs_gain[s].r, ctx->cs_gain[s].g, ctx->cs_gain[s].b,
-                           ctx->nr[s], ctx->ng[s], ctx->nb[s]};
-    std::memcpy(out, &r, sizeof(r));
+    out = {ctx->predicted_light, ctx->cs_gain[s].r, ctx->cs_gain[s].g, ctx->cs_gain[s].b,
+           ctx->nr[s],          ctx->ng[s],         ctx->nb[s]};
     for (int32_t k = 0; k <= s; ++k) {
         CS_LOG(ctx, ctx->log_enable, "[%d][cs_idx: %d][AWB_CS]   neutral r/g/b: (%d/%d/%d)   cs_gain r/g/b (%d/%d/%d)\n",
                ctx->sensor, k, ctx->nr[k], ctx->ng[k], ctx->nb[k], ctx->cs_gain[k].r, ctx->cs_gain[k].g,
@@ -448,6 +449,8 @@ int32_t neutral_result(cs_ast_data* ctx, void* out, int32_t out_size) {
     return 0;
 }
 
+namespace {
+
 // Low 16 bits x + 5000, high 16 bits y + 5000, as the debug readers unpack them.
 int32_t pack(awb_xy_point p) {
     const uint32_t v = ((static_cast<uint32_t>(p.y) << 16) | ((static_cast<uint32_t>(p.x) + 5000u) & 0xFFFFu)) +
@@ -455,62 +458,61 @@ int32_t pack(awb_xy_point p) {
     return static_cast<int32_t>(v);
 }
 
-void put(uint8_t* block, int32_t offset, int32_t v) { std::memcpy(block + offset, &v, sizeof(v)); }
-
-void put_reading(uint8_t* block, int32_t offset, const cs_sensor_reading& s) {
-    const double v[11] = {s.r, s.g, s.b, s.c, s.w, s.ir, s.lux, s.cct, s.duv * 10000.0, s.x * 10000.0, s.y * 10000.0};
-    for (int32_t k = 0; k < 11; ++k) put(block, offset + 4 * k, cs_trunc(v[k]));
-}
-
-int32_t debug_words(cs_ast_data* ctx, void* out, int32_t out_size) {
-    constexpr int32_t kRequestBytes = 32;
-    if (out == nullptr || out_size != kRequestBytes) {
-        CS_LOG2(ctx, "[%d]Ctrl(%d) - nullptr or size mismatch (%d, %d)\n", ctx->sensor, CS_CTRL_DEBUG_BLOCKS, out_size,
-                kRequestBytes);
-        return kBadArgument;
-    }
-    uint8_t* block = nullptr;
-    int32_t size = 0;
-    std::memcpy(&block, out, sizeof(block));
-    std::memcpy(&size, static_cast<const uint8_t*>(out) + 8, sizeof(size));
-    if (block == nullptr || size < CS_DBG_MIN_SIZE) return 0;
-    put(block, 7396, static_cast<int32_t>(static_cast<uint32_t>(ctx->enabled) | (static_cast<uint32_t>(cs_word(ctx, kDoubleEnable)) << 1)));
-    put_reading(block, 7400, ctx->reading[0]);
-    for (int32_t l = 0; l < AWB_LIGHT_COUNT; ++l) {
-        put(block, 7444 + 8 * l, pack(ctx->cs_xy[l]));
-        put(block, 7448 + 8 * l, pack(ctx->cv_xy[l]));
-        put(block, 7508 + 4 * l, ctx->sta_ratio[l]);
-        put(block, 7540 + 4 * l, ctx->p5[l]);
-    }
-    put(block, 7572, ctx->p5_ratio);
-    put(block, 7576, ctx->r_value[0]);
-    put(block, 7580, ctx->xr[0]);
-    put(block, 7584, ctx->yr[0]);
-    put(block, 7588, ctx->cs_gain[0].r);
-    put(block, 7592, ctx->cs_gain[0].b);
-    for (int32_t l = 0; l < AWB_LIGHT_COUNT; ++l) block[7596 + l] = static_cast<uint8_t>(ctx->postlight[l]);
-    put(block, 7604, ctx->p0);
-    put(block, 7608, ctx->p1);
-    put(block, 7612, ctx->p2);
-    put(block, 7616, ctx->p);
-    put_reading(block, 7620, ctx->reading[1]);
-    put(block, 7664, ctx->r_value[2]);
-    put(block, 7668, ctx->r_value[1]);
-    put(block, 7672, ctx->xr[1]);
-    put(block, 7676, ctx->yr[1]);
-    put(block, 7680, ctx->nr[1]);
-    put(block, 7684, ctx->nb[1]);
-    for (int32_t k = 0; k < 7; ++k) put(block, 7688 + 4 * k, ctx->dp[k]);
-    put(block, 7716, ctx->dp_all);
-    if (ctx->queue_count > 0 && ctx->queue_tail >= 0) {
-        const cs_queue_entry& e = ctx->queue[ctx->queue_tail];
-        const int32_t v[6] = {e.cct_inv, e.ir_inv, e.lux_inv, e.cct_main, e.ir_main, e.lux_main};
-        for (int32_t k = 0; k < 6; ++k) put(block, 7720 + 4 * k, v[k]);
-    }
-    return 0;
+cs_dbg_reading debug_reading(const cs_sensor_reading& s) {
+    return {cs_trunc(s.r),   cs_trunc(s.g),   cs_trunc(s.b),
+            cs_trunc(s.c),   cs_trunc(s.w),   cs_trunc(s.ir),
+            cs_trunc(s.lux), cs_trunc(s.cct), cs_trunc(s.duv * 10000.0),
+            cs_trunc(s.x * 10000.0), cs_trunc(s.y * 10000.0)};
 }
 
 }  // namespace
+
+int32_t cs_write_debug(const cs_ast_data* ctx, const awb_dbg_blocks& blocks) {
+    if (ctx == nullptr) return kBadRecord;
+    uint8_t* const block = static_cast<uint8_t*>(blocks.block1);
+    if (block == nullptr || blocks.size1 < CS_DBG_MIN_SIZE) return 0;
+    cs_dbg_section d;
+    std::memcpy(&d, block + CS_DBG_FIRST, sizeof(d));
+    d.enable = static_cast<int32_t>(static_cast<uint32_t>(ctx->enabled) |
+                                    (static_cast<uint32_t>(cs_tuning(ctx).enable_double_cs) << 1));
+    d.main = debug_reading(ctx->reading[0]);
+    for (int32_t l = 0; l < AWB_LIGHT_COUNT; ++l) {
+        d.light_xy[l] = {pack(ctx->cs_xy[l]), pack(ctx->cv_xy[l])};
+        d.sta_ratio[l] = ctx->sta_ratio[l];
+        d.p5[l] = ctx->p5[l];
+        d.postlight[l] = static_cast<uint8_t>(ctx->postlight[l]);
+    }
+    d.p5_ratio = ctx->p5_ratio;
+    d.r_value0 = ctx->r_value[0];
+    d.xr = ctx->xr[0];
+    d.yr = ctx->yr[0];
+    d.gain_r = ctx->cs_gain[0].r;
+    d.gain_b = ctx->cs_gain[0].b;
+    d.p0 = ctx->p0;
+    d.p1 = ctx->p1;
+    d.p2 = ctx->p2;
+    d.p = ctx->p;
+    d.inverse = debug_reading(ctx->reading[1]);
+    d.r_value2 = ctx->r_value[2];
+    d.r_value1 = ctx->r_value[1];
+    d.inv_xr = ctx->xr[1];
+    d.inv_yr = ctx->yr[1];
+    d.inv_r = ctx->nr[1];
+    d.inv_b = ctx->nb[1];
+    std::memcpy(d.dp, ctx->dp, sizeof(d.dp));
+    d.dp_all = ctx->dp_all;
+    if (ctx->queue_count > 0 && ctx->queue_tail >= 0) {
+        const cs_queue_entry& e = ctx->queue[ctx->queue_tail];
+        d.queue_cct_inv = e.cct_inv;
+        d.queue_ir_inv = e.ir_inv;
+        d.queue_lux_inv = e.lux_inv;
+        d.queue_cct_main = e.cct_main;
+        d.queue_ir_main = e.ir_main;
+        d.queue_lux_main = e.lux_main;
+    }
+    std::memcpy(block + CS_DBG_FIRST, &d, sizeof(d));
+    return 0;
+}
 
 int32_t cs_trunc(double v) {
     if (std::isnan(v)) return 0;
@@ -552,23 +554,18 @@ int32_t cs_interp_ir(const cs_ast_data* ctx, int32_t sensor, int32_t v, int32_t 
     return awb_interp_clamped(v, ctx->ir_level[sensor][0], ctx->ir_level[sensor][1], at_lo, at_hi);
 }
 
-int32_t cs_constr(cs_ast_data* ctx, const cs_ast_config* config, int32_t size) {
+int32_t cs_constr(cs_ast_data* ctx, const cs_ast_config& config) {
     if (ctx == nullptr) return kBadArgument;
-    if (config == nullptr || size > kConfigBytes) {
-        CS_LOG2(ctx, "[%d]Fatal error for CSAst config!! err(%d) - (%d, %d)\n", ctx->sensor, kBadArgument, size,
-                kConfigBytes);
-        return kBadArgument;
-    }
-    std::memcpy(&ctx->config, config, static_cast<size_t>(size < 0 ? 0 : size));
+    ctx->config = config;
     return 0;
 }
 
-int32_t cs_init(int32_t sensor, cs_ast_data* ctx) {
+int32_t cs_init(cs_ast_data* ctx) {
     if (ctx == nullptr) return 0;
     const cs_ast_config config = ctx->config;
     std::memset(ctx, 0, sizeof(*ctx));
     ctx->config = config;
-    ctx->sensor = sensor;
+    ctx->sensor = config.sensor;
     ctx->lv = ctx->lv_index = 80;
     ctx->status = CS_STATUS_DISABLED;
     ctx->log_level = 1;
@@ -578,8 +575,9 @@ int32_t cs_init(int32_t sensor, cs_ast_data* ctx) {
     return 0;
 }
 
-int32_t cs_uninit(int32_t sensor, cs_ast_data* ctx) {
+int32_t cs_uninit(cs_ast_data* ctx) {
     if (ctx == nullptr) return kBadRecord;
+    const int32_t sensor = ctx->config.sensor;
     if (sensor != ctx->sensor) {
         CS_LOG2(ctx, "Illegal uninit calling (%d) != (%d)\n", sensor, ctx->sensor);
         return 0;
@@ -595,27 +593,27 @@ int32_t cs_set_param(cs_ast_data* ctx, const void* src, int32_t size, const cs_l
     constexpr int32_t kCopyBytes = static_cast<int32_t>(sizeof(ctx->nvram));
     if (ctx == nullptr || src == nullptr || size < 0 || size > kCopyBytes) return kBadArgument;
     if (with_revision != 0) {
-        std::memcpy(ctx->nvram, src, static_cast<size_t>(size));
+        std::memcpy(&ctx->nvram, src, static_cast<size_t>(size));
     } else {
         const int32_t n = size < CS_TUNING_BYTES ? size : CS_TUNING_BYTES;
-        std::memcpy(ctx->nvram + 1, src, static_cast<size_t>(n));
-        ctx->nvram[0] = kRevision;
+        std::memcpy(&ctx->nvram.record, src, static_cast<size_t>(n));
+        ctx->nvram.revision = CS_DB_REVISION;
     }
-    if (ctx->nvram[0] <= kRevision - 1) {
-        CS_LOG(ctx, 1, "[%d][Error] Wrong revision, revision:(%d) \n", ctx->sensor, ctx->nvram[0]);
+    if (ctx->nvram.revision <= CS_DB_REVISION - 1) {
+        CS_LOG(ctx, 1, "[%d][Error] Wrong revision, revision:(%d) \n", ctx->sensor, ctx->nvram.revision);
         return kBadArgument;
     }
     if (geometry != nullptr) ctx->geometry = *geometry;
     const int32_t* lmh = descriptor(ctx, 0);
-    if (lmh[0] == 0 && lmh[1] == 0 && lmh[2] == 0 && cs_word(ctx, kIrScaling) == 0) {
+    if (lmh[0] == 0 && lmh[1] == 0 && lmh[2] == 0 && cs_tuning(ctx).head.cs_ir_scaling_factor == 0) {
         CS_LOG(ctx, 1, "[%d][Error] Wrong IR configuration, IR descriptor should not be all zero \n", ctx->sensor);
         return kBadArgument;
     }
-    ctx->enabled = static_cast<int8_t>(cs_word(ctx, kEnable) & 0xFF);
+    ctx->enabled = static_cast<int8_t>(cs_tuning(ctx).head.enable & 0xFF);
     CS_LOG(ctx, ctx->log_enable, "[AWBCS][%d] color sensor set parameter, enable:(%d)\n", ctx->sensor, ctx->enabled);
-    CS_LOG(ctx, ctx->log_enable, "[AWBCS][%d] color sensor set parameter, revision:(%d)\n", ctx->sensor, ctx->nvram[0]);
+    CS_LOG(ctx, ctx->log_enable, "[AWBCS][%d] color sensor set parameter, revision:(%d)\n", ctx->sensor, ctx->nvram.revision);
     CS_LOG(ctx, ctx->log_enable, "[AWBCS][%d] color sensor set parameter, doublecs:(%d)\n", ctx->sensor,
-           cs_word(ctx, kDoubleEnable));
+           cs_tuning(ctx).enable_double_cs);
     return 0;
 }
 
@@ -646,19 +644,5 @@ bool cs_is_enabled(const cs_ast_data* ctx) {
 }
 
 bool cs_is_double_cs(const cs_ast_data* ctx) {
-    return ctx != nullptr && cs_word(ctx, kDoubleEnable) == 1 && ctx->inv_valid == 1;
-}
-
-int32_t cs_ctrl(cs_ast_data* ctx, int32_t type, const void* in, int32_t in_size, void* out, int32_t out_size) {
-    if (ctx == nullptr) return kBadRecord;
-    switch (type) {
-        case CS_CTRL_SET_INFO:
-            return set_info(ctx, in, in_size);
-        case CS_CTRL_PREDICTION:
-            return neutral_result(ctx, out, out_size);
-        case CS_CTRL_DEBUG_BLOCKS:
-            return debug_words(ctx, out, out_size);
-        default:
-            return kBadArgument;
-    }
+    return ctx != nullptr && cs_tuning(ctx).enable_double_cs == 1 && ctx->inv_valid == 1;
 }

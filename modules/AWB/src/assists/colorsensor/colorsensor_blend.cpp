@@ -9,8 +9,6 @@
 
 namespace {
 
-using namespace cs_tuning;
-
 constexpr int32_t kBadArgument = 5;
 // Weight of each queue slot in the temporal average: slots, not ages, carry the weights.
 constexpr int32_t kSlotWeight[CS_QUEUE_SLOTS] = {4, 3, 2, 1, 1, 1, 1, 1};
@@ -27,42 +25,60 @@ int compare_int(const void* a, const void* b) {
 
 // A confidence that falls with the distance d over the distances t0..t2, by the reductions
 // t3..t5 taken at strength s.
-int32_t distance_confidence(int32_t s, int32_t d, const int32_t* t) {
+int32_t distance_confidence(int32_t s, int32_t d, const awb_cs_distance& t) {
     auto r = [s](int32_t v) { return awb_clamp(cs_mul_div(s, v, 100), 0, 100); };
-    if (d <= t[0]) return 100 - r(t[3]);
-    if (d <= t[1]) return awb_interp_clamped(d, t[0], t[1], 100 - r(t[3]), 100 - r(t[4]));
-    return awb_interp_clamped(d, t[1], t[2], 100 - r(t[4]), 100 - r(t[5]));
+    const int32_t* at = t.distance;
+    const int32_t* cut = t.reduction;
+    if (d <= at[0]) return 100 - r(cut[0]);
+    if (d <= at[1]) return awb_interp_clamped(d, at[0], at[1], 100 - r(cut[0]), 100 - r(cut[1]));
+    return awb_interp_clamped(d, at[1], at[2], 100 - r(cut[1]), 100 - r(cut[2]));
 }
 
-// A light's value of a ratio table (rows x 8 lights x 23, or rows x 23 with lights 0) at the LV
-// index, by IR level (rows 0..2) or by IR_scaled (rows 0..9); 5 with ratio 0 when neither form
-// has its configuration.
-bool table_ratio(const cs_ast_data* ctx, int32_t table, int32_t lights, int32_t light, int32_t mode, int32_t* ratio) {
-    const int32_t x = ctx->lv_index;
-    const cs_sensor_reading& s = ctx->reading[0];
-    auto row = [&](int32_t r) { return cs_words(ctx, table) + 23 * (lights * r + light); };
+// The rows of a ratio table a reading falls between: by IR level (rows 0..2) when the table's mode
+// word asks for them and the descriptor is full, else by IR_scaled (rows 0..9).
+struct ratio_rows {
+    int32_t row[2];
+    bool by_ir_level;
+};
+
+// False when neither form has its configuration.
+bool pick_ratio_rows(const cs_ast_data* ctx, int32_t mode, ratio_rows* rows) {
     if (ctx->is_full_descriptor == 1 && mode == 1) {
-        const int32_t lo = awb_lookup_uniform_table(x, row(ctx->ir_index[0][0]), 22, 10);
-        const int32_t hi = awb_lookup_uniform_table(x, row(ctx->ir_index[0][1]), 22, 10);
-        *ratio = cs_interp_ir(ctx, 0, cs_trunc(s.ir), lo, hi);
+        *rows = {{ctx->ir_index[0][0], ctx->ir_index[0][1]}, true};
         return true;
     }
-    if (cs_word(ctx, kIrScaling) == 0) {
+    if (cs_tuning(ctx).head.cs_ir_scaling_factor == 0) return false;
+    rows->by_ir_level = false;
+    awb_get_interp_index(cs_trunc(ctx->reading[0].ir_scaled), &rows->row[0], &rows->row[1], 9, 10);
+    return true;
+}
+
+// The ratio between the two rows' values at the LV index.
+int32_t ratio_between(const cs_ast_data* ctx, const ratio_rows& rows, const int32_t* lo_row, const int32_t* hi_row) {
+    const int32_t x = ctx->lv_index;
+    const int32_t lo = awb_lookup_uniform_table(x, lo_row, AWB_CS_LV_POINTS - 1, 10);
+    const int32_t hi = awb_lookup_uniform_table(x, hi_row, AWB_CS_LV_POINTS - 1, 10);
+    const cs_sensor_reading& s = ctx->reading[0];
+    if (rows.by_ir_level) return cs_interp_ir(ctx, 0, cs_trunc(s.ir), lo, hi);
+    return awb_interp_clamped(cs_trunc(s.ir_scaled), rows.row[0] * 10, rows.row[1] * 10, lo, hi);
+}
+
+// A light's value of a per-light ratio table (daylight or statistic gain); ratio 0 and false when
+// neither form of rows has its configuration.
+bool light_ratio(const cs_ast_data* ctx, const int32_t (*table)[AWB_CS_LIGHTS][AWB_CS_LV_POINTS], int32_t light,
+                 int32_t mode, int32_t* ratio) {
+    ratio_rows rows;
+    if (!pick_ratio_rows(ctx, mode, &rows)) {
         *ratio = 0;
         return false;
     }
-    const int32_t ir = cs_trunc(s.ir_scaled);
-    int32_t rlo = 0, rhi = 0;
-    awb_get_interp_index(ir, &rlo, &rhi, 9, 10);
-    const int32_t lo = awb_lookup_uniform_table(x, row(rlo), 22, 10);
-    const int32_t hi = awb_lookup_uniform_table(x, row(rhi), 22, 10);
-    *ratio = awb_interp_clamped(ir, rlo * 10, rhi * 10, lo, hi);
+    *ratio = ratio_between(ctx, rows, table[rows.row[0]][light], table[rows.row[1]][light]);
     return true;
 }
 
 void log_missing_ir(const cs_ast_data* ctx, bool sta_gain, int32_t mode) {
-    const int32_t* d = cs_words(ctx, kIrDescriptor);
-    const int32_t f = cs_word(ctx, kIrScaling);
+    const int32_t* d = cs_tuning(ctx).ir_descriptor;
+    const int32_t f = cs_tuning(ctx).head.cs_ir_scaling_factor;
     if (sta_gain) {
         CS_LOG(ctx, ctx->log_enable,
                "[AWB_CS] IR descriptor not filled or sta_gain_lut_mode not enabled! please correct these params. \n");
@@ -78,11 +94,8 @@ void log_missing_ir(const cs_ast_data* ctx, bool sta_gain, int32_t mode) {
 
 bool valid_light(int32_t light) { return light >= 0 && light < AWB_LIGHT_COUNT; }
 
-// The knots {maximum, knot 1, knot 2} of a double-CS factor falling from the maximum to 0.
-int32_t falling(const cs_ast_data* ctx, int32_t offset, int32_t v) {
-    const int32_t* k = cs_words(ctx, offset);
-    return awb_interp_clamped(v, k[1], k[2], k[0], 0);
-}
+// A double-CS factor falling from its maximum at knot 1 to 0 at knot 2.
+int32_t falling(const awb_cs_factor& f, int32_t v) { return awb_interp_clamped(v, f.knots[0], f.knots[1], f.max, 0); }
 
 }  // namespace
 
@@ -102,7 +115,7 @@ int32_t cs_get_median_or_mean(cs_ast_data* ctx) {
         ctx->list_stat = 0;
         return 0;
     }
-    if (cs_word(ctx, kListMode) == 1) {
+    if (cs_tuning(ctx).list_mode == 1) {
         std::qsort(ctx->list, static_cast<size_t>(n), sizeof(int32_t), compare_int);
         ctx->list_stat = ctx->list[n / 2];
     } else {
@@ -116,17 +129,17 @@ int32_t cs_get_median_or_mean(cs_ast_data* ctx) {
 int32_t cs_calc_diff_confidence(cs_ast_data* ctx, int32_t, const int32_t* x) {
     if (ctx == nullptr || x == nullptr) return kBadArgument;
     const int32_t v = *x;
-    const int32_t* ms = cs_words(ctx, kMainStrength);
+    const awb_colorsensor_View& t = cs_tuning(ctx);
+    const int32_t* ms = t.head.main_strength_knots;
     const int32_t s0 = awb_interp_clamped(ctx->p, ms[0], ms[1], 0, 100);
-    ctx->ref_conf[0] = distance_confidence(s0, abs_diff(v, ctx->xr[0]), cs_words(ctx, kMainDistance));
+    ctx->ref_conf[0] = distance_confidence(s0, abs_diff(v, ctx->xr[0]), t.head.main_distance);
     if (!double_on(ctx)) return 0;
-    const int32_t* is = cs_words(ctx, kInvStrength);
+    const int32_t* is = t.inv_strength_knots;
     const int32_t s1 = awb_interp_clamped(ctx->inv_conf, is[0], is[1], 0, 100);
-    ctx->ref_conf[1] = distance_confidence(s1, abs_diff(v, ctx->xr[1]), cs_words(ctx, kInvDistance));
+    ctx->ref_conf[1] = distance_confidence(s1, abs_diff(v, ctx->xr[1]), t.inv_distance);
     // Without a listed cell there is no statistic to be near to.
-    ctx->ref_conf[2] = ctx->list_valid == 0 ? 100
-                                            : distance_confidence(100, abs_diff(v, ctx->list_stat),
-                                                                  cs_words(ctx, kListDistance));
+    ctx->ref_conf[2] =
+        ctx->list_valid == 0 ? 100 : distance_confidence(100, abs_diff(v, ctx->list_stat), t.list_distance);
     return 0;
 }
 
@@ -181,13 +194,12 @@ int32_t cs_finish_light_sum(cs_ast_data* ctx, int32_t light) {
 }
 
 int32_t cs_calc_light_prob(const cs_ast_data* ctx, int32_t entry) {
-    // Sixteen entries of nine words fill the table's room up to the IR descriptor.
-    if (ctx == nullptr || entry < 0 || entry >= 16) return 100;
-    const int32_t* t = cs_words(ctx, kLikelihood) + 9 * entry;
+    if (ctx == nullptr || entry < 0 || entry >= AWB_CS_LIKELIHOOD_ENTRIES) return 100;
+    const awb_cs_likelihood& t = cs_tuning(ctx).head.light_likelihood[entry];
     const cs_sensor_reading& s = ctx->reading[0];
-    const int32_t f_cct = cs_triple_factor(s.cct, t);
-    const int32_t f_ir = cs_triple_factor(s.ir, t + 3);
-    const int32_t f_lux = cs_triple_factor(s.lux, t + 6);
+    const int32_t f_cct = cs_triple_factor(s.cct, t.cct);
+    const int32_t f_ir = cs_triple_factor(s.ir, t.ir);
+    const int32_t f_lux = cs_triple_factor(s.lux, t.lux);
     return cs_mul_div(static_cast<int64_t>(f_cct) * f_ir, f_lux, 10000);
 }
 
@@ -255,8 +267,8 @@ int32_t calc_sta_gain(cs_ast_data* ctx, int32_t light, awb_gain_triple* out, int
 
 int32_t get_sta_gain_bldratio(cs_ast_data* ctx, int32_t light, int32_t* out) {
     if (ctx == nullptr || out == nullptr || !valid_light(light)) return kBadArgument;
-    const int32_t mode = cs_word(ctx, kStaGainLutMode);
-    const bool ok = table_ratio(ctx, kStaGainTable, AWB_LIGHT_COUNT, light, mode, out);
+    const int32_t mode = cs_tuning(ctx).sta_gain_lut_mode;
+    const bool ok = light_ratio(ctx, cs_tuning(ctx).head.sta_gain_ratio, light, mode, out);
     ctx->sta_ratio[light] = *out;
     if (!ok) {
         log_missing_ir(ctx, true, mode);
@@ -269,8 +281,8 @@ int32_t get_sta_gain_bldratio(cs_ast_data* ctx, int32_t light, int32_t* out) {
 
 int32_t get_dl_bldratio(cs_ast_data* ctx, int32_t light, int32_t* out) {
     if (ctx == nullptr || out == nullptr || !valid_light(light)) return kBadArgument;
-    const int32_t mode = cs_word(ctx, kDlpLutMode);
-    if (!table_ratio(ctx, kDaylightTable, AWB_LIGHT_COUNT, light, mode, out)) {
+    const int32_t mode = cs_tuning(ctx).dlp_lut_mode;
+    if (!light_ratio(ctx, cs_tuning(ctx).head.daylight_ratio, light, mode, out)) {
         log_missing_ir(ctx, false, mode);
         return kBadArgument;
     }
@@ -280,15 +292,17 @@ int32_t get_dl_bldratio(cs_ast_data* ctx, int32_t light, int32_t* out) {
 
 int32_t cs_calc_p5_prob(cs_ast_data* ctx, int32_t out[AWB_LIGHT_COUNT]) {
     if (ctx == nullptr || out == nullptr) return kBadArgument;
-    int32_t m = 0;
-    if (!table_ratio(ctx, kP5Table, 1, 0, cs_word(ctx, kP5LutMode), &m)) {
-        const int32_t* d = cs_words(ctx, kIrDescriptor);
+    const awb_colorsensor_View& t = cs_tuning(ctx);
+    ratio_rows rows;
+    if (!pick_ratio_rows(ctx, t.p5_lut_mode, &rows)) {
+        const int32_t* d = t.ir_descriptor;
         CS_LOG(ctx, ctx->log_enable, "[AWB_CS] IR descriptor not filled! please correct these params2. \n");
         CS_LOG(ctx, ctx->log_enable, "[AWB_CS] IR descriptor: [%d %d %d]  IR scaler:[%d]\n", d[0], d[1], d[2],
-               cs_word(ctx, kIrScaling));
+               t.head.cs_ir_scaling_factor);
         for (int32_t l = 0; l < AWB_LIGHT_COUNT; ++l) out[l] = ctx->p5[l] = 100;
         return kBadArgument;
     }
+    const int32_t m = ratio_between(ctx, rows, t.head.p5_ratio[rows.row[0]], t.head.p5_ratio[rows.row[1]]);
     ctx->p5_ratio = m;
     if (ctx->prev_enabled != 0 && ctx->status == CS_STATUS_VALID && ctx->enabled == 1) {
         for (int32_t l = 0; l < AWB_LIGHT_COUNT; ++l) {
@@ -317,7 +331,7 @@ int32_t cs_calc_postlight_prob(cs_ast_data* ctx, int32_t light, const int32_t* p
         int32_t lo = 0, hi = 0;
         const int32_t r0 = ctx->r_value[0];
         awb_get_interp_index(r0, &lo, &hi, 10, 10);
-        const int32_t* t = cs_words(ctx, kPostLightTable);
+        const int32_t* t = cs_tuning(ctx).head.post_light_ratio;
         ratio = awb_interp_clamped(r0, lo * 10, hi * 10, t[lo], t[hi]);
     }
     // The share cannot pass the probability it is taken from.
@@ -343,24 +357,25 @@ int32_t cs_get_cs_gain(const cs_ast_data* ctx, awb_gain_triple* out) {
 
 int32_t cs_calc_double_prob(cs_ast_data* ctx) {
     if (ctx == nullptr) return kBadArgument;
-    const int32_t enable = cs_word(ctx, kDoubleEnable);
+    const awb_colorsensor_View& t = cs_tuning(ctx);
+    const int32_t enable = t.enable_double_cs;
     const cs_sensor_reading& m = ctx->reading[0];
     const cs_sensor_reading& v = ctx->reading[1];
     int32_t* p = ctx->dp;
     if (enable == 1 && ctx->inv_valid == 1 && ctx->is_full_descriptor == 1) {
-        p[0] = awb_interp_clamped(abs_diff(cs_trunc(m.cct), cs_trunc(v.cct)), cs_word(ctx, kDoubleP0 + 4),
-                                  cs_word(ctx, kDoubleP0 + 8), 0, cs_word(ctx, kDoubleP0));
-        const int32_t* a = cs_words(ctx, kDoubleP1a);
-        const int32_t* b = cs_words(ctx, kDoubleP1b);
-        p[1] = cs_mul_div(awb_interp_clamped(ctx->r_value[1], a[1], a[2], a[0], 0),
-                          awb_interp_clamped(ctx->r_value[2], b[1], b[2], 0, b[0]), 100);
+        const awb_cs_factor& p0 = t.double_p0;
+        p[0] = awb_interp_clamped(abs_diff(cs_trunc(m.cct), cs_trunc(v.cct)), p0.knots[0], p0.knots[1], 0, p0.max);
+        const awb_cs_factor& a = t.double_p1a;
+        const awb_cs_factor& b = t.double_p1b;
+        p[1] = cs_mul_div(awb_interp_clamped(ctx->r_value[1], a.knots[0], a.knots[1], a.max, 0),
+                          awb_interp_clamped(ctx->r_value[2], b.knots[0], b.knots[1], 0, b.max), 100);
         // Without a list statistic the two neutral points are taken as equally near.
         const int32_t ratio = ctx->list_valid == 0 ? 0
                                                    : cs_mul_div(abs_diff(ctx->list_stat, ctx->xr[0]), 100,
                                                                 abs_diff(ctx->list_stat, ctx->xr[1]));
-        p[2] = falling(ctx, kDoubleP2, ratio);
-        p[3] = falling(ctx, kDoubleP3, abs_diff(ctx->ir_conf[0], ctx->ir_conf[1]));
-        p[4] = falling(ctx, kDoubleP4, abs_diff(cs_lux_level(m.lux), cs_lux_level(v.lux)));
+        p[2] = falling(t.double_p2, ratio);
+        p[3] = falling(t.double_p3, abs_diff(ctx->ir_conf[0], ctx->ir_conf[1]));
+        p[4] = falling(t.double_p4, abs_diff(cs_lux_level(m.lux), cs_lux_level(v.lux)));
         if (ctx->queue_count < CS_QUEUE_SLOTS) {
             p[5] = 100;
             CS_LOG(ctx, ctx->log_enable, "[%d][AWB_CS_DOUBLE_TEMP] not much enqued :%d\n", ctx->sensor, ctx->queue_count);
@@ -378,19 +393,19 @@ int32_t cs_calc_double_prob(cs_ast_data* ctx) {
                 const int32_t avg = cs_sat(sum / weights);
                 const int32_t cur = cs_trunc(v.cct);
                 const int32_t diff = abs_diff(avg, cur);
-                p[5] = falling(ctx, kDoubleP5, diff);
+                p[5] = falling(t.double_p5, diff);
                 CS_LOG(ctx, ctx->log_enable,
                        "[%d][AWB_CS_DOUBLE_TEMP] enqued and calc [enq_cct_avg:%d] [cur_cct:%d] [cct_diff:%d]\n",
                        ctx->sensor, avg, cur, diff);
             }
         }
-        const int32_t* knots = cs_words(ctx, kP6Knots);
+        const int32_t* knots = t.p6_cct_knots;
         const int32_t cct = cs_trunc(m.cct);
         int32_t lo = 0, hi = 0;
         awb_find_interval(cct, &lo, &hi, knots, 9);
         int32_t at[2];
         for (int32_t k = 0; k < 2; ++k) {
-            const int32_t* row = cs_words(ctx, kP6Table) + 10 * awb_clamp(ctx->ir_index[0][k], 0, 2);
+            const int32_t* row = t.p6_table[awb_clamp(ctx->ir_index[0][k], 0, 2)];
             at[k] = awb_interp_clamped(cct, knots[lo], knots[hi], row[lo], row[hi]);
         }
         p[6] = cs_interp_ir(ctx, 0, cs_trunc(m.ir), at[0], at[1]);
@@ -421,8 +436,8 @@ int32_t cs_double_temp_enqueue(cs_ast_data* ctx) {
     const int32_t r2 = ctx->r_value[2];
     CS_LOG(ctx, ctx->log_enable, "[%d][AWB_CS_DOUBLE_TEMP] try enque [cct_diff:%d] [ir_level_diff:%d] [lv_diff:%d] [rval:%d]\n",
            ctx->sensor, cct_diff, ir_diff, lv_diff, r2);
-    const int32_t* t = cs_words(ctx, kQueueThresholds);
-    if (cct_diff < t[0] && ir_diff < t[1] && lv_diff < t[2] && r2 < t[3]) {
+    const awb_cs_queue_thresholds& t = cs_tuning(ctx).queue_thresholds;
+    if (cct_diff < t.cct_diff && ir_diff < t.ir_conf_diff && lv_diff < t.lv_diff && r2 < t.r_value) {
         cs_double_temp_push(ctx);
         CS_LOG(ctx, ctx->log_enable, "[%d][AWB_CS_DOUBLE_TEMP] ENQUEUED!\n", ctx->sensor);
     }

@@ -21,6 +21,7 @@ struct face_ast_config {
     int32_t constant[10];
     int32_t filter_blocks;  // filter width times filter height, kept as given
     int32_t test_mode;
+    int32_t sensor;  // the sensor index the record's lines print
 };
 static_assert(sizeof(void*) != 8 || sizeof(face_ast_config) == 72, "the face configuration is 72 bytes");
 

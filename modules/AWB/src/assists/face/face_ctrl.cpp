@@ -2,7 +2,7 @@
 // each behind its size check.
 #include <cstring>
 
-#include "assists/awb_assist_services.h"
+#include "assists/face/face.h"
 #include "assists/face/face_internal.h"
 
 void face_setup_windows(face_ast_data* ctx);

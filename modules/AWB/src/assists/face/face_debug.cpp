@@ -1,5 +1,6 @@
 // What the face sub-module puts into the white-balance debug block (words 719..1,044 of the first
 // block) and the face debug points the debug control hands out.
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 
@@ -16,6 +17,97 @@ struct debug_request {
 int32_t rounded16(int32_t v) { return (v + 8) >> 4; }
 
 int32_t race_code(int32_t race, int32_t conf) { return race * 1000 + conf; }
+
+// A face rectangle as the debug readers take it.
+struct dbg_rect {
+    int32_t right, left, top, bottom;
+};
+dbg_rect rect_of(const int32_t box[4]) { return {box[2], box[0], box[1], box[3]}; }
+
+// Another managed face: its rectangle and race code.
+struct dbg_other_face {
+    dbg_rect box;
+    int32_t race;
+};
+
+// The face common words of the first debug block (words 719..796). Filled in place: the words of
+// a second face that is not there are cleared.
+struct dbg_fd_words {
+    int32_t avoid_area_enable;
+    int32_t pref_enable;
+    int32_t assist_enable;
+    int32_t face_count;
+    dbg_rect box;  // of the golden face
+    int32_t left_eye[4];
+    int32_t right_eye[4];
+    int32_t mouth[4];
+    int32_t nose[2];
+    int32_t race;  // race x 1000 + its confidence
+    dbg_other_face others[2];
+    int32_t fd_value1;
+    int32_t fd_confidence;
+    int32_t window_ratio;
+    int32_t win_right, win_left, win_top, win_bottom;
+    int32_t face_detect;
+    int32_t stat_mode;
+    int32_t dist_limit;
+    int32_t central_weight_cfg;
+    int32_t landmark_weight_cfg;
+    int32_t dist_var, dist_l, mean_dist, stat_cv, cheek_v, cheek_a, feature_spread;
+    int32_t avg_extra;
+    int32_t central_weight, landmark_weight, whole_weight;  // of the golden face
+    int32_t final_size_sum;
+    int32_t max_size;
+    int32_t golden;
+    int32_t stat_type;
+    int32_t final_rgb[3];    // each rounded / 16
+    int32_t central_raw[3];  // each rounded / 16
+    int32_t ref_rgb[3];      // each rounded / 16
+    int32_t g_rg, g_bg;      // the face statistic's R/G and B/G x 1000
+    int32_t rg, bg, rb;
+    int32_t xy[2];
+    int32_t aifa_status;
+    int32_t aifa_mask;  // a bit per face index with a valid AI face record
+};
+constexpr int32_t kFdFirst = FACE_DBG_FIRST;
+constexpr int32_t kFdLast = 796;
+static_assert(sizeof(dbg_fd_words) == 4 * (kFdLast + 1 - kFdFirst), "the face common words end at word 796");
+static_assert(offsetof(dbg_fd_words, box) == 4 * (723 - kFdFirst), "face_dbg.box");
+static_assert(offsetof(dbg_fd_words, race) == 4 * (741 - kFdFirst), "face_dbg.race");
+static_assert(offsetof(dbg_fd_words, others) == 4 * (742 - kFdFirst), "face_dbg.others");
+static_assert(offsetof(dbg_fd_words, win_right) == 4 * (755 - kFdFirst), "face_dbg.win_right");
+static_assert(offsetof(dbg_fd_words, stat_mode) == 4 * (760 - kFdFirst), "face_dbg.stat_mode");
+static_assert(offsetof(dbg_fd_words, avg_extra) == 4 * (771 - kFdFirst), "face_dbg.avg_extra");
+static_assert(offsetof(dbg_fd_words, final_rgb) == 4 * (779 - kFdFirst), "face_dbg.final_rgb");
+static_assert(offsetof(dbg_fd_words, g_rg) == 4 * (788 - kFdFirst), "face_dbg.g_rg");
+static_assert(offsetof(dbg_fd_words, aifa_status) == 4 * (795 - kFdFirst), "face_dbg.aifa_status");
+
+// The face debug points (608 bytes) the debug control hands out.
+struct dbg_area {
+    int32_t right, left, up, down;
+};
+struct dbg_points {
+    dbg_area area[FACE_LIGHTS];  // the face preference's light areas
+    face_point face_xy;          // the frame's face colour
+    face_point assist_point[2];  // the face assist's reference and neutral points
+    int32_t assist_value0;
+    int32_t target_count;
+    int32_t target_entry[FACE_TARGETS];
+    int32_t assist_value[FACE_TARGETS];
+    face_point race_point[FACE_TARGETS];
+    face_point assist_xy[FACE_TARGETS];
+    int32_t word_136_137[2];
+    face_point face_stat_xy[7];  // the colours of the first seven faces measured this frame
+};
+static_assert(sizeof(face_point) == 8, "a debug point is two words");
+static_assert(sizeof(dbg_points) == FACE_DBG_POINT_BYTES, "the debug points are 608 bytes");
+static_assert(offsetof(dbg_points, face_xy) == 128, "face_points.face_xy");
+static_assert(offsetof(dbg_points, assist_value0) == 152, "face_points.assist_value0");
+static_assert(offsetof(dbg_points, target_entry) == 160, "face_points.target_entry");
+static_assert(offsetof(dbg_points, assist_value) == 224, "face_points.assist_value");
+static_assert(offsetof(dbg_points, race_point) == 288, "face_points.race_point");
+static_assert(offsetof(dbg_points, assist_xy) == 416, "face_points.assist_xy");
+static_assert(offsetof(dbg_points, face_stat_xy) == 552, "face_points.face_stat_xy");
 
 class Words {
 public:
@@ -44,19 +136,6 @@ int32_t others(const face_ast_data* ctx, int32_t golden, int32_t out[2]) {
     return n;
 }
 
-class Points {
-public:
-    explicit Points(uint8_t* out) : out_(out) {}
-    void word(int32_t at, int32_t v) { std::memcpy(out_ + at, &v, sizeof v); }
-    void point(int32_t at, face_point p) {
-        word(at, p.x);
-        word(at + 4, p.y);
-    }
-
-private:
-    uint8_t* out_;
-};
-
 }  // namespace
 
 void face_fill_debug_info(face_ast_data* ctx, const void* request) {
@@ -73,38 +152,70 @@ void face_fill_debug_info(face_ast_data* ctx, const void* request) {
     const int32_t race = g >= 0 && ctx->fd.race[g] >= 0 && ctx->fd.race[g] < 4 ? ctx->fd.race[g] : -1;
     const int32_t conf = race >= 0 ? ctx->fd.race_confidence[g][race] : 0;
 
-    w.put_all(719, {cmn.avoid_area_enable, ctx->pref_enable, ctx->param.ast.assist_enable, ctx->face_count});
-    w.put_all(723, {fd.box[2], fd.box[0], fd.box[1], fd.box[3]});
-    w.put_all(727, {fd.left_eye[0], fd.left_eye[1], fd.left_eye[2], fd.left_eye[3]});
-    w.put_all(731, {fd.right_eye[0], fd.right_eye[1], fd.right_eye[2], fd.right_eye[3]});
-    w.put_all(735, {fd.mouth[0], fd.mouth[1], fd.mouth[2], fd.mouth[3]});
-    w.put_all(739, {fd.nose[0], fd.nose[1], race_code(race, conf)});
+    uint8_t* const fd_at = static_cast<uint8_t*>(req.block) + 4 * kFdFirst;
+    dbg_fd_words d;
+    std::memcpy(&d, fd_at, sizeof(d));
+    d.avoid_area_enable = cmn.avoid_area_enable;
+    d.pref_enable = ctx->pref_enable;
+    d.assist_enable = ctx->param.ast.assist_enable;
+    d.face_count = ctx->face_count;
+    d.box = rect_of(fd.box);
+    std::memcpy(d.left_eye, fd.left_eye, sizeof(d.left_eye));
+    std::memcpy(d.right_eye, fd.right_eye, sizeof(d.right_eye));
+    std::memcpy(d.mouth, fd.mouth, sizeof(d.mouth));
+    d.nose[0] = fd.nose[0];
+    d.nose[1] = fd.nose[1];
+    d.race = race_code(race, conf);
     int32_t more[2];
     const int32_t n_more = others(ctx, g, more);
     for (int32_t k = 0; k < 2; ++k) {
         if (k < n_more) {
             const face_managed& m = ctx->managed[more[k]];
-            const int32_t* b = ctx->fd.face[m.face].box;
-            w.put_all(742 + 5 * k, {b[2], b[0], b[1], b[3], race_code(m.race, m.race_conf)});
+            d.others[k] = {rect_of(ctx->fd.face[m.face].box), race_code(m.race, m.race_conf)};
         } else {
-            w.clear(742 + 5 * k, 746 + 5 * k);
+            d.others[k] = {};
         }
     }
-    w.put_all(752, {fd.values[1], fd.confidence, ctx->window_ratio});
-    w.put_all(755, {win.right, win.left, win.top, win.bottom, res.face_detect});
-    w.put_all(760, {cmn.stat_mode, cmn.dist_limit, cmn.central_weight, cmn.landmark_weight});
-    w.put_all(764, {st.dist_var, st.dist_l, st.mean_dist, st.stat_cv, st.cheek_v, st.cheek_a, st.feature_spread});
-    w.put(771, res.avg_extra[0]);
-    w.put_all(772, {g >= 0 ? ctx->central_weight[g] : 0, g >= 0 ? ctx->landmark_weight[g] : 0,
-                    g >= 0 ? ctx->whole_weight[g] : 0});
-    w.put_all(775, {res.final_size_sum, res.max_size, g, st.type});
-    w.put_all(779, {rounded16(res.final_rgb[0]), rounded16(res.final_rgb[1]), rounded16(res.final_rgb[2])});
-    w.put_all(782, {rounded16(st.central_raw[0]), rounded16(st.central_raw[1]), rounded16(st.central_raw[2])});
-    w.put_all(785, {rounded16(st.ref_rgb[0]), rounded16(st.ref_rgb[1]), rounded16(st.ref_rgb[2])});
-    const int32_t grg = static_cast<int32_t>(awb_div_round_long(static_cast<int64_t>(st.rgb[0]) * 1000, st.rgb[1]));
-    const int32_t gbg = static_cast<int32_t>(awb_div_round_long(static_cast<int64_t>(st.rgb[2]) * 1000, st.rgb[1]));
-    w.put_all(788, {grg, gbg, res.rg, res.bg, res.rb, res.xy[0], res.xy[1]});
-    w.put(795, ctx->aifa_status);
+    d.fd_value1 = fd.values[1];
+    d.fd_confidence = fd.confidence;
+    d.window_ratio = ctx->window_ratio;
+    d.win_right = win.right;
+    d.win_left = win.left;
+    d.win_top = win.top;
+    d.win_bottom = win.bottom;
+    d.face_detect = res.face_detect;
+    d.stat_mode = cmn.stat_mode;
+    d.dist_limit = cmn.dist_limit;
+    d.central_weight_cfg = cmn.central_weight;
+    d.landmark_weight_cfg = cmn.landmark_weight;
+    d.dist_var = st.dist_var;
+    d.dist_l = st.dist_l;
+    d.mean_dist = st.mean_dist;
+    d.stat_cv = st.stat_cv;
+    d.cheek_v = st.cheek_v;
+    d.cheek_a = st.cheek_a;
+    d.feature_spread = st.feature_spread;
+    d.avg_extra = res.avg_extra[0];
+    d.central_weight = g >= 0 ? ctx->central_weight[g] : 0;
+    d.landmark_weight = g >= 0 ? ctx->landmark_weight[g] : 0;
+    d.whole_weight = g >= 0 ? ctx->whole_weight[g] : 0;
+    d.final_size_sum = res.final_size_sum;
+    d.max_size = res.max_size;
+    d.golden = g;
+    d.stat_type = st.type;
+    for (int32_t c = 0; c < 3; ++c) {
+        d.final_rgb[c] = rounded16(res.final_rgb[c]);
+        d.central_raw[c] = rounded16(st.central_raw[c]);
+        d.ref_rgb[c] = rounded16(st.ref_rgb[c]);
+    }
+    d.g_rg = static_cast<int32_t>(awb_div_round_long(static_cast<int64_t>(st.rgb[0]) * 1000, st.rgb[1]));
+    d.g_bg = static_cast<int32_t>(awb_div_round_long(static_cast<int64_t>(st.rgb[2]) * 1000, st.rgb[1]));
+    d.rg = res.rg;
+    d.bg = res.bg;
+    d.rb = res.rb;
+    d.xy[0] = res.xy[0];
+    d.xy[1] = res.xy[1];
+    d.aifa_status = ctx->aifa_status;
     uint32_t mask = 0;
     if (ctx->aifa_enable != 0) {
         const int32_t n = awb_clamp(ctx->aifa_record_count, 0, FACE_MAX);
@@ -113,7 +224,8 @@ void face_fill_debug_info(face_ast_data* ctx, const void* request) {
             if (r.valid == 1 && r.index >= 0 && r.index < FACE_MAX) mask |= 1u << r.index;
         }
     }
-    w.put(796, static_cast<int32_t>(mask));
+    d.aifa_mask = static_cast<int32_t>(mask);
+    std::memcpy(fd_at, &d, sizeof(d));
 
     const face_pref_config& pref = ctx->param.pref;
     w.put_all(FACE_DBG_PREF_HUE_SAT_B, {pref.hue_sat[1][0], pref.hue_sat[1][1]});
@@ -165,51 +277,45 @@ void face_fill_debug_info(face_ast_data* ctx, const void* request) {
 void face_get_debug_points(face_ast_data* ctx, void* out, int32_t size) {
     // Built whole, then as much handed out as the caller's buffer holds; bytes not named keep the
     // caller's values.
-    uint8_t buf[FACE_DBG_POINT_BYTES];
+    dbg_points p;
     const size_t n = static_cast<size_t>(awb_clamp(size, 0, FACE_DBG_POINT_BYTES));
-    std::memset(buf, 0, sizeof(buf));
-    std::memcpy(buf, out, n);
-    Points p(buf);
+    std::memset(&p, 0, sizeof(p));
+    std::memcpy(&p, out, n);
     const face_pref_config& pref = ctx->param.pref;
     const face_ast_tuning& ast = ctx->param.ast;
     for (int32_t k = 0; k < FACE_LIGHTS; ++k) {
         const face_light_area& a = pref.area[k];
-        p.word(16 * k, a.right);
-        p.word(16 * k + 4, a.left);
-        p.word(16 * k + 8, a.up);
-        p.word(16 * k + 12, a.down);
+        p.area[k] = {a.right, a.left, a.up, a.down};
     }
-    // The frame's face colour and the face assist's reference and neutral points.
-    p.point(128, {ctx->result.xy[0], ctx->result.xy[1]});
-    p.point(136, ctx->assist_point[0]);
-    p.point(144, ctx->assist_point[1]);
-    p.word(152, ctx->assist_value[0]);
+    p.face_xy = {ctx->result.xy[0], ctx->result.xy[1]};
+    p.assist_point[0] = ctx->assist_point[0];
+    p.assist_point[1] = ctx->assist_point[1];
+    p.assist_value0 = ctx->assist_value[0];
     if (ast.target_enable == 1) {
         const int32_t n_t = ctx->target_count;
-        p.word(156, n_t);
+        p.target_count = n_t;
         for (int32_t t = 0; t < n_t; ++t) {
-            p.word(160 + 4 * t, ctx->target[t].entry);
+            p.target_entry[t] = ctx->target[t].entry;
             if (ctx->assist_value[t] > 0) {
-                p.word(224 + 4 * t, ctx->assist_value[t]);
-                p.point(416 + 8 * t, ctx->assist_point[t]);
+                p.assist_value[t] = ctx->assist_value[t];
+                p.assist_xy[t] = ctx->assist_point[t];
             }
-            p.point(288 + 8 * t, ctx->target[t].race_point[0]);
+            p.race_point[t] = ctx->target[t].race_point[0];
         }
     } else {
-        p.word(156, 7);
+        p.target_count = 7;
         for (int32_t k = 0; k < 7; ++k) {
-            p.word(160 + 4 * k, k + 1);
-            p.word(224 + 4 * k, ctx->assist_value[k]);
-            p.point(288 + 8 * k, ctx->assist_point[k]);
-            p.point(416 + 8 * k, ast.light[k + 1].neutral);
+            p.target_entry[k] = k + 1;
+            p.assist_value[k] = ctx->assist_value[k];
+            p.race_point[k] = ctx->assist_point[k];
+            p.assist_xy[k] = ast.light[k + 1].neutral;
         }
     }
-    // The colours of the first seven faces measured this frame.
     for (int32_t k = 0; k < 7; ++k) {
         face_point xy = {};
         const int32_t* c = ctx->stat[k].rgb;
         if (k < ctx->face_count && c[1] > 0) awb_rgb_to_xy(&xy.x, &xy.y, c[0], c[1], c[2], ctx->xy_conv[0], ctx->xy_conv[1]);
-        p.point(552 + 8 * k, xy);
+        p.face_stat_xy[k] = xy;
     }
-    std::memcpy(out, buf, n);
+    std::memcpy(out, &p, n);
 }

@@ -1,20 +1,19 @@
 // The face sub-module's lifecycle, per-frame input and enables.
 #include <cstring>
 
-#include "assists/awb_assist_services.h"
+#include "assists/face/face.h"
 #include "assists/face/face_internal.h"
 #include "toolbox/awb_toolbox.h"
 
-int32_t face_constr(face_ast_data* ctx, const face_ast_config* config, int32_t size) {
-    if (ctx == nullptr || config == nullptr || size > static_cast<int32_t>(sizeof(face_ast_config))) {
-        return FACE_E_ARGUMENT;
-    }
-    ctx->config = *config;
+int32_t face_constr(face_ast_data* ctx, const face_ast_config& config) {
+    if (ctx == nullptr) return FACE_E_ARGUMENT;
+    ctx->config = config;
     return 0;
 }
 
-int32_t face_init(int32_t sensor, face_ast_data* ctx) {
+int32_t face_init(face_ast_data* ctx) {
     if (ctx == nullptr) return FACE_E_NULL;
+    const int32_t sensor = ctx->config.sensor;
     ctx->sensor = sensor;
     ctx->face_limit = FACE_MAX;
     ctx->penalty_mode = 0;
@@ -52,8 +51,9 @@ int32_t face_init(int32_t sensor, face_ast_data* ctx) {
     return 0;
 }
 
-int32_t face_uninit(int32_t sensor, face_ast_data* ctx) {
-    if (ctx == nullptr || ctx->sensor != sensor) return 0;
+int32_t face_uninit(face_ast_data* ctx) {
+    // Only a record its sensor initialised (and not yet released) has anything to free.
+    if (ctx == nullptr || ctx->sensor != ctx->config.sensor) return 0;
     if (ctx->aifa_buf != nullptr) FACE_LOG(ctx, "[%d][%s] Free AIFA buffer\n", -1, "face_uninit");
     face_free_aifa_buffer(ctx);
     ctx->aifa_enable = 0;

@@ -8,13 +8,14 @@
 #include "tindle.h"
 #include "toolbox/awb_toolbox.h"
 
-// Configuration given at construction (56 bytes): the callbacks and nine constants, of which the
-// step reads c5 (the speed at full convergence) and c6, c8, c9 (the LV limit lies in
-// [c6 * c8, c6 * c9]).
+// Configuration given at construction (56 bytes): the callbacks, nine constants and the sensor
+// index. Of the constants the step reads c5 (the speed at full convergence) and c6, c8, c9 (the
+// LV limit lies in [c6 * c8, c6 * c9]).
 struct awb_pdamp_config {
     awb_log_flag_func log;
     awb_log_func err_log;
     int32_t constant[9];  // c4..c12
+    int32_t sensor;       // the sensor index the record's lines print
 };
 static_assert(sizeof(void*) != 8 || sizeof(awb_pdamp_config) == 56, "the panel-damping configuration is 56 bytes");
 
@@ -83,6 +84,7 @@ constexpr int32_t AWB_PDAMP_WINDOW = 10;
 
 struct awb_pdamp_ctx {
     int32_t sensor;  // -1 after uninit
+    int32_t config_sensor;  // the configuration's sensor index, taken by init
     awb_log_flag_func log;
     awb_log_func err_log;
     int32_t enable;

@@ -7,13 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "assists/awb_assist_services.h"
+#include "assists/paneldamping/paneldamping.h"
 
 namespace {
 
 constexpr int32_t kNoContext = 4;
 constexpr int32_t kBadArgument = 5;
-constexpr int32_t kBadStep = 6;
 constexpr int32_t kFullSpeed = 1;  // c5, of the configuration's c4..c12
 constexpr int32_t kLvUnit = 2;     // c6
 constexpr int32_t kLvLow = 4;      // c8
@@ -255,24 +254,23 @@ int32_t damping_step(awb_pdamp_ctx* ctx, const awb_pdamp_step_in& in, awb_pdamp_
 }  // namespace
 
 // A record shorter than the callbacks and constants holds none that could be used.
-int32_t pdamp_constr(awb_pdamp_ctx* ctx, const awb_pdamp_config* config, int32_t size) {
-    if (ctx == nullptr || config == nullptr || size != static_cast<int32_t>(sizeof(awb_pdamp_config))) {
-        return kBadArgument;
-    }
-    ctx->log = config->log;
-    ctx->err_log = config->err_log;
-    std::memcpy(ctx->constant, config->constant, sizeof(ctx->constant));
+int32_t pdamp_constr(awb_pdamp_ctx* ctx, const awb_pdamp_config& config) {
+    if (ctx == nullptr) return kBadArgument;
+    ctx->log = config.log;
+    ctx->err_log = config.err_log;
+    std::memcpy(ctx->constant, config.constant, sizeof(ctx->constant));
+    ctx->config_sensor = config.sensor;
     return 0;
 }
 
-int32_t pdamp_init(int32_t sensor, awb_pdamp_ctx* ctx) {
+int32_t pdamp_init(awb_pdamp_ctx* ctx) {
     if (ctx == nullptr) return kNoContext;
-    ctx->sensor = sensor;
+    ctx->sensor = ctx->config_sensor;
     clear_state(ctx);
     return 0;
 }
 
-int32_t pdamp_uninit(int32_t, awb_pdamp_ctx* ctx) {
+int32_t pdamp_uninit(awb_pdamp_ctx* ctx) {
     if (ctx == nullptr) return kNoContext;
     ctx->sensor = -1;
     clear_state(ctx);
@@ -308,30 +306,13 @@ int32_t pdamp_notify(awb_pdamp_ctx* ctx, int32_t event) {
     return 0;
 }
 
-int32_t pdamp_ctrl(awb_pdamp_ctx* ctx, int32_t type, const void* in, int32_t in_size, void* out, int32_t out_size) {
+int32_t pdamp_get_enable(const awb_pdamp_ctx* ctx, int32_t& enable) {
     if (ctx == nullptr) return kNoContext;
-    if (type == PDAMP_CTRL_GET_ENABLE) {
-        if (out == nullptr || out_size != static_cast<int32_t>(sizeof(ctx->enable))) {
-            if (ctx->err_log != nullptr) ctx->err_log("[%d]Ctrl(%d) - nullptr or size mismatch(%d)\n", ctx->sensor, type, out_size);
-            return kBadStep;
-        }
-        std::memcpy(out, &ctx->enable, sizeof(ctx->enable));
-        return 0;
-    }
-    if (type != PDAMP_CTRL_STEP) return kBadArgument;
-    if (in == nullptr || out == nullptr || in_size != static_cast<int32_t>(sizeof(awb_pdamp_step_in)) ||
-        out_size != static_cast<int32_t>(sizeof(awb_pdamp_step_out))) {
-        if (ctx->err_log != nullptr) {
-            ctx->err_log("[%d]Ctrl(%d) - nullptr or size mismatch(IN-%d, OUT-%d)\n", ctx->sensor, type, in_size,
-                         out_size);
-        }
-        return kBadStep;
-    }
-    awb_pdamp_step_in step;
-    std::memcpy(&step, in, sizeof(step));
-    awb_pdamp_step_out result;
-    std::memcpy(&result, out, sizeof(result));
-    const int32_t code = damping_step(ctx, step, &result);
-    std::memcpy(out, &result, sizeof(result));
-    return code;
+    enable = ctx->enable;
+    return 0;
+}
+
+int32_t pdamp_step(awb_pdamp_ctx* ctx, const awb_pdamp_step_in& in, awb_pdamp_step_out& out) {
+    if (ctx == nullptr) return kNoContext;
+    return damping_step(ctx, in, &out);
 }

@@ -7,10 +7,11 @@
 #include "tindle.h"
 #include "toolbox/awb_toolbox.h"
 
-// Configuration given at construction (16 bytes).
+// Configuration given at construction.
 struct awb_pwb_config {
     awb_log_flag_func log;
     awb_log_func err_log;
+    int32_t sensor;  // the sensor index the record's lines print
 };
 
 // Statistic reference (40 bytes): the rotation pair, then x bound A, x bound B, y bound A and
@@ -26,6 +27,7 @@ constexpr int32_t AWB_PWB_LIGHTS = 2;
 
 struct awb_pwb_ctx {
     int32_t sensor;  // printed by the sub-module's error lines
+    int32_t config_sensor;  // the configuration's sensor index, taken by init
     int32_t log_id;  // first argument of the log callback
     awb_log_flag_func log;
     awb_log_func err_log;

@@ -2,14 +2,12 @@
 // reference lights, falling back on the mode's default gain when few blocks of either are found.
 #include <cstring>
 
-#include "assists/awb_assist_services.h"
+#include "assists/pwb/pwb.h"
 
 namespace {
 
 constexpr int32_t kBadConfig = 4;
 constexpr int32_t kNoContext = 1;
-constexpr int32_t kBadRecord = 3;
-constexpr int32_t kConfigLimit = 376;
 constexpr awb_gain_triple kUnitGain = {512, 512, 512};
 
 // The manual process sets the indexes to 0 and 1; anything else reads light 0.
@@ -60,19 +58,7 @@ void pwb_target(awb_pwb_ctx* ctx) {
              rg.r, rg.g, rg.b, target.r, target.g, target.b);
 }
 
-// A shorter record is read as a zeroed one of the full size.
-int32_t set_stat_ref(awb_pwb_ctx* ctx, const void* in, int32_t in_size) {
-    constexpr int32_t kSize = static_cast<int32_t>(sizeof(awb_pwb_stat_ref));
-    if (in == nullptr || in_size < 0 || in_size > kSize) {
-        if (ctx->err_log != nullptr) {
-            ctx->err_log("[%d]pwb ctrl(%d) - nullptr or size mismatch (%d, %d)\n", ctx->sensor, PWB_CTRL_SET_STAT_REF,
-                         in_size, kSize);
-        }
-        return kBadRecord;
-    }
-    awb_pwb_stat_ref ref;
-    std::memset(&ref, 0, sizeof(ref));
-    std::memcpy(&ref, in, static_cast<size_t>(in_size));
+void set_stat_ref(awb_pwb_ctx* ctx, const awb_pwb_stat_ref& ref) {
     ctx->rotation[0] = ref.rotation[0];
     ctx->rotation[1] = ref.rotation[1];
     for (int32_t i = 0; i < AWB_PWB_LIGHTS; ++i) {
@@ -81,38 +67,35 @@ int32_t set_stat_ref(awb_pwb_ctx* ctx, const void* in, int32_t in_size) {
         ctx->y_bound_a[i] = ref.bound[4 + i];
         ctx->y_bound_b[i] = ref.bound[6 + i];
     }
-    return 0;
 }
 
 }  // namespace
 
-// Only the two callbacks are kept, whatever the size up to the limit; a record shorter than them
-// holds no callback that could be called.
-int32_t pwb_constr(awb_pwb_ctx* ctx, const awb_pwb_config* config, int32_t size) {
-    if (ctx == nullptr || config == nullptr || size > kConfigLimit ||
-        size < static_cast<int32_t>(sizeof(awb_pwb_config))) {
-        return kBadConfig;
-    }
-    ctx->log = config->log;
-    ctx->err_log = config->err_log;
+int32_t pwb_constr(awb_pwb_ctx* ctx, const awb_pwb_config& config) {
+    if (ctx == nullptr) return kBadConfig;
+    ctx->log = config.log;
+    ctx->err_log = config.err_log;
+    ctx->config_sensor = config.sensor;
     return 0;
 }
 
 // Everything but the callbacks starts again; the temperature gain is the unit gain until the next
 // light-area request, as it is after create.
-int32_t pwb_init(int32_t sensor, awb_pwb_ctx* ctx) {
+int32_t pwb_init(awb_pwb_ctx* ctx) {
     if (ctx == nullptr) return kNoContext;
     const awb_log_flag_func log = ctx->log;
     const awb_log_func err_log = ctx->err_log;
+    const int32_t sensor = ctx->config_sensor;
     std::memset(ctx, 0, sizeof(*ctx));
     ctx->log = log;
     ctx->err_log = err_log;
+    ctx->config_sensor = sensor;
     ctx->sensor = sensor;
     ctx->temperature_gain = kUnitGain;
     return 0;
 }
 
-int32_t pwb_uninit(int32_t, awb_pwb_ctx*) { return 0; }
+int32_t pwb_uninit(awb_pwb_ctx*) { return 0; }
 
 int32_t pwb_set_param(awb_pwb_ctx* ctx, const int32_t* param, int32_t size) {
     if (ctx == nullptr || param == nullptr || size < 0 || size > static_cast<int32_t>(sizeof(ctx->param))) return 0;
@@ -133,15 +116,14 @@ int32_t pwb_notify(awb_pwb_ctx* ctx, int32_t event) {
 
 int32_t pwb_stub() { return 4; }
 
-int32_t pwb_ctrl(awb_pwb_ctx* ctx, int32_t type, const void* in, int32_t in_size, void*, int32_t) {
+int32_t pwb_set_stat_ref(awb_pwb_ctx* ctx, const awb_pwb_stat_ref& ref) {
     if (ctx == nullptr) return kNoContext;
-    switch (type) {
-        case PWB_CTRL_SET_STAT_REF:
-            return set_stat_ref(ctx, in, in_size);
-        case PWB_CTRL_MANUAL_GAIN:
-            pwb_target(ctx);
-            return 0;
-        default:
-            return 0;
-    }
+    set_stat_ref(ctx, ref);
+    return 0;
+}
+
+int32_t pwb_manual_gain(awb_pwb_ctx* ctx) {
+    if (ctx == nullptr) return kNoContext;
+    pwb_target(ctx);
+    return 0;
 }

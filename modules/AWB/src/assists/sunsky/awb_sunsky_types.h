@@ -17,6 +17,7 @@ struct sunast_config {
     int8_t trace_tag;
     int32_t constant[9];
     int32_t test_mode;
+    int32_t sensor;  // the sensor index the record's lines print
 };
 static_assert(sizeof(void*) != 8 || sizeof(sunast_config) == 80, "the sun/sky configuration is 80 bytes");
 
@@ -347,11 +348,12 @@ struct sunast_targets {
 };
 
 // The descriptor of the two debug blocks the assists write into (32 bytes on 64-bit hosts).
-struct sunast_dbg_blocks {
-    void* block1;
-    int64_t size1;
-    void* block2;
-    int64_t size2;
+// Where the scene map lies and how it is laid out (the output of sa_get_map_info).
+struct sunast_map_info {
+    const void* map;
+    int32_t map_bytes;
+    int32_t row_bytes;
+    int32_t win_w, win_h;
 };
 
 struct sunast_data {

@@ -238,26 +238,18 @@ int32_t sa_queue_push(sunast_queue* q) {
     return q->tail;
 }
 
-int32_t sa_constr(sunast_data* ctx, const sunast_config* config, int32_t size) {
+int32_t sa_constr(sunast_data* ctx, const sunast_config& config) {
     if (ctx == nullptr) return kBadArgument;
-    if (config == nullptr || size > static_cast<int32_t>(sizeof(sunast_config)) || size < 0) {
-        if (config != nullptr && config->log2 != nullptr) {
-            config->log2("[%d]Fatal error for SunAst config!! err(%d) - (%d, %d)\n", ctx->sensor, kBadArgument, size,
-                         static_cast<int32_t>(sizeof(sunast_config)));
-        }
-        return kBadArgument;
-    }
-    std::memset(&ctx->config, 0, sizeof(ctx->config));
-    std::memcpy(&ctx->config, config, static_cast<size_t>(size));
+    ctx->config = config;
     return 0;
 }
 
-int32_t sa_init(int32_t sensor, sunast_data* ctx) {
+int32_t sa_init(sunast_data* ctx) {
     if (ctx == nullptr) return 0;
     const sunast_config config = ctx->config;
     std::memset(ctx, 0, sizeof(*ctx));
     ctx->config = config;
-    ctx->sensor = sensor;
+    ctx->sensor = config.sensor;
     ctx->support_code = 1;
     ctx->lv = 80;
     ctx->lv2 = 80;
@@ -276,8 +268,9 @@ int32_t sa_init(int32_t sensor, sunast_data* ctx) {
     return 0;
 }
 
-int32_t sa_uninit(int32_t sensor, sunast_data* ctx) {
+int32_t sa_uninit(sunast_data* ctx) {
     if (ctx == nullptr) return kNoContext;
+    const int32_t sensor = ctx->config.sensor;
     if (sensor != ctx->sensor) {
         plain_log(ctx, "Illegal uninit calling (%d) != (%d)\n", sensor, ctx->sensor);
         return 0;

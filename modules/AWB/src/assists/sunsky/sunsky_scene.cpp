@@ -14,6 +14,8 @@ using sunsky::plain_log;
 
 constexpr int32_t kNoContext = 4;
 constexpr int32_t kBadArgument = 5;
+// The control number the PB configuration's refusal line names.
+constexpr int32_t kPbConfigType = 5;
 
 int32_t size_error(const sunast_data* ctx, int32_t type, int32_t given, int32_t expected) {
     plain_log(ctx, "[%d]Ctrl(%d) - nullptr or size mismatch (%d, %d)\n", ctx->sensor, type, given, expected);
@@ -156,76 +158,73 @@ void scene_probabilities(sunast_data* ctx) {
     ctx->prob_queue[at] = {ctx->frame, ctx->lv, {published[0], published[1]}};
 }
 
-void put(uint8_t* dbg, int32_t offset, int32_t v) { std::memcpy(dbg + offset, &v, sizeof(v)); }
-
 int32_t pack16(int32_t high, int32_t low) {
     return static_cast<int32_t>((static_cast<uint32_t>(high) << 16) | (static_cast<uint32_t>(low) & 0xFFFF));
 }
 
-// The colour targets' part of the section. Each reference-white colour takes five words, which
-// end where the region-of-interest words begin.
-void write_target_debug(const sunast_data* ctx, uint8_t* dbg) {
+// The colour targets' part of the section.
+void write_target_debug(const sunast_data* ctx, sunast_dbg_section& d) {
     const sunast_targets& tg = ctx->targets;
-    put(dbg, 6024, tg.gain_in.r);
-    put(dbg, 6028, tg.gain_in.b);
-    put(dbg, 6032, tg.gain_extra.r);
-    put(dbg, 6036, tg.gain_extra.b);
-    put(dbg, 6040, tg.gain_out.r);
-    put(dbg, 6044, tg.gain_out.b);
+    d.gain_in_r = tg.gain_in.r;
+    d.gain_in_b = tg.gain_in.b;
+    d.gain_extra_r = tg.gain_extra.r;
+    d.gain_extra_b = tg.gain_extra.b;
+    d.gain_out_r = tg.gain_out.r;
+    d.gain_out_b = tg.gain_out.b;
     for (int32_t k = 0; k < 8; ++k) {
         const sunast_extra_state& e = tg.extra[k];
         const uint32_t word = static_cast<uint32_t>(ctx->nvram.extra_color[k].mode) << 24 |
                               (static_cast<uint32_t>(e.gain_weight) & 0xFF) << 16 |
                               (static_cast<uint32_t>(e.p2_weight) & 0xFF) << 8 | (static_cast<uint32_t>(e.day_weight) & 0xFF);
-        put(dbg, 6048 + 4 * k, static_cast<int32_t>(word));
+        d.extra[k] = static_cast<int32_t>(word);
     }
-    put(dbg, 6096, pack16(ctx->nvram.sky.enable, tg.sky.weight));
-    put(dbg, 6100, tg.sky.mean_x);
-    put(dbg, 6104, tg.sky.mean_y);
-    put(dbg, 6108, pack16(tg.sky.target.r, tg.sky.target.b));
+    d.sky = pack16(ctx->nvram.sky.enable, tg.sky.weight);
+    d.sky_mean_x = tg.sky.mean_x;
+    d.sky_mean_y = tg.sky.mean_y;
+    d.sky_target = pack16(tg.sky.target.r, tg.sky.target.b);
     if (ctx->ref_white_present == 0) return;
     for (int32_t k = 0; k < 8; ++k) {
         const sunast_ref_state& r = tg.ref[k];
-        const int32_t at = 6112 + 20 * k;
         const uint32_t head = static_cast<uint32_t>(ctx->nvram.ref_white[k].mode) << 28 |
                               (static_cast<uint32_t>(r.count) & 0xFFFF) << 12 | (static_cast<uint32_t>(r.weight) & 0xFFF);
-        put(dbg, at, static_cast<int32_t>(head));
-        put(dbg, at + 4, pack16(r.gain.r, r.gain.b));
-        put(dbg, at + 8, ctx->ref_window[k].enable);
-        put(dbg, at + 12, pack16(r.input.r, r.input.b));
-        put(dbg, at + 16, pack16(r.output.r, r.output.b));
+        d.ref[k] = {static_cast<int32_t>(head), pack16(r.gain.r, r.gain.b), ctx->ref_window[k].enable,
+                    pack16(r.input.r, r.input.b), pack16(r.output.r, r.output.b)};
     }
 }
 
 void write_debug(const sunast_data* ctx, uint8_t* dbg) {
-    put(dbg, 5976, ctx->support_code);
-    put(dbg, 6008, ctx->stat_state);
-    put(dbg, 6012, ctx->param_state);
-    put(dbg, 6292, ctx->nvram.date);
-    if (ctx->enabled == 0 || ctx->support_code != 0) return;
-    put(dbg, 5972, ctx->frame);
-    put(dbg, 5980, ctx->crop_ratio);
-    put(dbg, 5984, ctx->lv);
-    put(dbg, 5988, ctx->stable_cv);
-    put(dbg, 5992, ctx->p0);
-    put(dbg, 5996, ctx->p1);
-    put(dbg, 6000, ctx->p2);
-    put(dbg, 6004, ctx->strength);
-    put(dbg, 6016, ctx->scene_prob[0]);
-    put(dbg, 6020, ctx->scene_prob[1]);
-    int32_t enables = 0;
-    for (int32_t k = 0; k < 4; ++k) enables |= ctx->nvram.window[k].enable << (8 * k);
-    put(dbg, 6080, enables);
-    put(dbg, 6084, ctx->weighted_blocks);
-    put(dbg, 6088, ctx->weighted_sum);
-    write_target_debug(ctx, dbg);
-    const sunast_crop& c = ctx->crop;
-    put(dbg, 6272, c.roi[2] | c.roi[0] << 16);
-    put(dbg, 6276, c.roi[3] | c.roi[1] << 16);
-    put(dbg, 6280, (c.tg_height & 0xFFFF) | c.tg_width << 16);
-    put(dbg, 6284, (c.crop_y & 0xFFFF) | c.crop_x << 16);
-    put(dbg, 6288, (c.crop_height & 0xFFFF) | c.crop_width << 16);
-    put(dbg, 6296, ctx->rotation);
+    sunast_dbg_section d;
+    std::memcpy(&d, dbg + SA_DBG_FIRST, sizeof(d));
+    d.support_code = ctx->support_code;
+    d.stat_state = ctx->stat_state;
+    d.param_state = ctx->param_state;
+    d.date = ctx->nvram.date;
+    if (ctx->enabled != 0 && ctx->support_code == 0) {
+        d.frame = ctx->frame;
+        d.crop_ratio = ctx->crop_ratio;
+        d.lv = ctx->lv;
+        d.stable_cv = ctx->stable_cv;
+        d.p0 = ctx->p0;
+        d.p1 = ctx->p1;
+        d.p2 = ctx->p2;
+        d.strength = ctx->strength;
+        d.scene_prob[0] = ctx->scene_prob[0];
+        d.scene_prob[1] = ctx->scene_prob[1];
+        int32_t enables = 0;
+        for (int32_t k = 0; k < 4; ++k) enables |= ctx->nvram.window[k].enable << (8 * k);
+        d.window_enables = enables;
+        d.weighted_blocks = ctx->weighted_blocks;
+        d.weighted_sum = ctx->weighted_sum;
+        write_target_debug(ctx, d);
+        const sunast_crop& c = ctx->crop;
+        d.roi_x = c.roi[2] | c.roi[0] << 16;
+        d.roi_y = c.roi[3] | c.roi[1] << 16;
+        d.tg_size = (c.tg_height & 0xFFFF) | c.tg_width << 16;
+        d.crop_at = (c.crop_y & 0xFFFF) | c.crop_x << 16;
+        d.crop_size = (c.crop_height & 0xFFFF) | c.crop_width << 16;
+        d.rotation = ctx->rotation;
+    }
+    std::memcpy(dbg + SA_DBG_FIRST, &d, sizeof(d));
 }
 
 }  // namespace
@@ -359,76 +358,59 @@ void sa_push_stat_queue(sunast_data* ctx, const sunast_stat_entry* entry) {
     ctx->stat_queue[sa_queue_push(&ctx->stat_q)] = *entry;
 }
 
-int32_t sa_ctrl(sunast_data* ctx, int32_t type, const void* in, int32_t in_size, void* out, int32_t out_size) {
+int32_t sa_set_stat_geometry(sunast_data* ctx, const sunast_stat_config& geometry) {
     if (ctx == nullptr) return kNoContext;
-    switch (type) {
-        case SA_CTRL_SET_SCENE_INFO:
-            if (in != nullptr && in_size == static_cast<int32_t>(sizeof(sunast_map_record))) {
-                sa_set_map(ctx, static_cast<const sunast_map_record*>(in));
-            }
-            return 0;
-        case SA_CTRL_SET_STAT_GEOMETRY:
-            if (in != nullptr && in_size >= 0 && in_size <= static_cast<int32_t>(sizeof(sunast_stat_config))) {
-                std::memcpy(&ctx->stat, in, static_cast<size_t>(in_size));
-            }
-            return 0;
-        case SA_CTRL_SET_CROP:
-            if (in != nullptr && in_size >= 0 && in_size <= static_cast<int32_t>(sizeof(sunast_crop))) {
-                std::memcpy(&ctx->crop, in, static_cast<size_t>(in_size));
-            }
-            return 0;
-        case SA_CTRL_DEBUG_BLOCKS: {
-            if (out == nullptr || out_size != static_cast<int32_t>(sizeof(sunast_dbg_blocks))) {
-                return size_error(ctx, type, out_size, static_cast<int32_t>(sizeof(sunast_dbg_blocks)));
-            }
-            const auto* blocks = static_cast<const sunast_dbg_blocks*>(out);
-            if (blocks->block1 != nullptr && blocks->size1 >= SA_DBG_MIN_SIZE) {
-                write_debug(ctx, static_cast<uint8_t*>(blocks->block1));
-            }
-            return 0;
-        }
-        case SA_CTRL_SET_PB_CONFIG: {
-            if (in == nullptr || in_size != static_cast<int32_t>(sizeof(sunast_pb_config))) {
-                return size_error(ctx, type, in_size, 32);
-            }
-            const auto* pb = static_cast<const sunast_pb_config*>(in);
-            // The block grid holds 32 x 24 blocks; a larger PB grid is refused as the core refuses it.
-            if (pb->pb_width < 0 || pb->pb_height < 0 || pb->pb_width > SUNAST_GRID_COLS ||
-                pb->pb_height > SUNAST_GRID_ROWS) {
-                return size_error(ctx, type, in_size, 32);
-            }
-            ctx->pb = *pb;
-            return 0;
-        }
-        case SA_CTRL_MAP_INFO: {
-            if (out == nullptr || out_size != 24) return size_error(ctx, type, out_size, 24);
-            const void* map = &ctx->block[0][0];
-            const int32_t words[4] = {static_cast<int32_t>(sizeof(ctx->block)), SUNAST_BLOCK_COLS * 8, ctx->stat.win_w,
-                                      ctx->stat.win_h};
-            auto* o = static_cast<uint8_t*>(out);
-            std::memset(o, 0, 24);
-            std::memcpy(o, &map, sizeof(map) <= 8 ? sizeof(map) : 8);
-            std::memcpy(o + 8, words, sizeof(words));
-            return 0;
-        }
-        case SA_CTRL_SCENE_PROB:
-            if (out == nullptr || out_size < 8) return size_error(ctx, type, out_size, 8);
-            scene_probabilities(ctx);
-            std::memcpy(out, ctx->scene_prob, 8);
-            return 0;
-        case SA_CTRL_SET_LOG:
-            if (in != nullptr && in_size > 0) {
-                std::memcpy(&ctx->log_enable, in, static_cast<size_t>(in_size < 12 ? in_size : 12));
-            }
-            return 0;
-        case SA_CTRL_BLOCK_WEIGHT:
-            if (in == nullptr || out == nullptr || in_size != static_cast<int32_t>(sizeof(sunast_block_input)) ||
-                out_size != 4) {
-                return size_error(ctx, type, in_size, static_cast<int32_t>(sizeof(sunast_block_input)));
-            }
-            *static_cast<int32_t*>(out) = block_weight(ctx, *static_cast<const sunast_block_input*>(in));
-            return 0;
-        default:
-            return kBadArgument;
+    ctx->stat = geometry;
+    return 0;
+}
+
+int32_t sa_set_crop(sunast_data* ctx, const sunast_crop& crop) {
+    if (ctx == nullptr) return kNoContext;
+    ctx->crop = crop;
+    return 0;
+}
+
+int32_t sa_write_debug(const sunast_data* ctx, const awb_dbg_blocks& blocks) {
+    if (ctx == nullptr) return kNoContext;
+    if (blocks.block1 != nullptr && blocks.size1 >= SA_DBG_MIN_SIZE) write_debug(ctx, static_cast<uint8_t*>(blocks.block1));
+    return 0;
+}
+
+int32_t sa_set_pb_config(sunast_data* ctx, const sunast_pb_config& pb) {
+    if (ctx == nullptr) return kNoContext;
+    // The block grid holds 32 x 24 blocks; a larger PB grid is refused as the core refuses it.
+    if (pb.pb_width < 0 || pb.pb_height < 0 || pb.pb_width > SUNAST_GRID_COLS || pb.pb_height > SUNAST_GRID_ROWS) {
+        return size_error(ctx, kPbConfigType, static_cast<int32_t>(sizeof(pb)), 32);
     }
+    ctx->pb = pb;
+    return 0;
+}
+
+int32_t sa_get_map_info(const sunast_data* ctx, sunast_map_info& out) {
+    if (ctx == nullptr) return kNoContext;
+    out = {&ctx->block[0][0], static_cast<int32_t>(sizeof(ctx->block)), SUNAST_BLOCK_COLS * 8, ctx->stat.win_w,
+           ctx->stat.win_h};
+    return 0;
+}
+
+int32_t sa_get_scene_prob(sunast_data* ctx, int32_t (&prob)[2]) {
+    if (ctx == nullptr) return kNoContext;
+    scene_probabilities(ctx);
+    prob[0] = ctx->scene_prob[0];
+    prob[1] = ctx->scene_prob[1];
+    return 0;
+}
+
+int32_t sa_set_log(sunast_data* ctx, int32_t enable, int32_t level, int32_t mode) {
+    if (ctx == nullptr) return kNoContext;
+    ctx->log_enable = enable;
+    ctx->log_level = level;
+    ctx->mode = mode;
+    return 0;
+}
+
+int32_t sa_get_block_weight(sunast_data* ctx, const sunast_block_input& in, int32_t& weight) {
+    if (ctx == nullptr) return kNoContext;
+    weight = block_weight(ctx, in);
+    return 0;
 }

@@ -1,39 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "assists/aimap/aimap_internal.h"
-#include "assists/awb_assist_services.h"
+#include "assists/aimap/aimap.h"
+#include "awb_test_log.h"
 #include "base/awb_nvram_scramble.h"
 
 namespace {
 
-std::string g_log;
-
-int log_flag(int enable, const char* fmt, ...) {
-    if (enable == 0) return 0;
-    char buf[1024];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof(buf), fmt, ap);
-    va_end(ap);
-    g_log += buf;
-    return 0;
-}
-int log_plain(const char* fmt, ...) {
-    char buf[1024];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof(buf), fmt, ap);
-    va_end(ap);
-    g_log += buf;
-    return 0;
-}
+std::string& g_log = awb_test::TextLog::text();
+constexpr auto log_flag = &awb_test::TextLog::flag;
+constexpr auto log_plain = &awb_test::TextLog::plain;
 
 // The NVRAM block: header word, enable, time key, then the payload words.
 struct Nvram {

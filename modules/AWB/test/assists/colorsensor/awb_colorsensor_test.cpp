@@ -47,7 +47,7 @@ struct Reading {
     int32_t unread[3] = {};
     int32_t dir = 0;
 };
-static_assert(sizeof(Reading) == 60, "the reading is 60 bytes");
+static_assert(sizeof(Reading) == sizeof(awb_cs_info_t), "the reading is the host's 60 bytes");
 
 // Byte offsets of the colour-sensor record.
 enum : int32_t {
@@ -138,15 +138,19 @@ struct Fixture {
         cs_ast_config c = {};
         c.log = Log::log;
         c.log2 = log_plain;
-        EXPECT_EQ(cs_constr(cs.get(), &c, sizeof(c)), 0);
-        cs_init(0, cs.get());
+        EXPECT_EQ(cs_constr(cs.get(), c), 0);
+        cs_init(cs.get());
         cs->log_enable = 1;
         cs_light_geometry g = {};
         g.rotation[0] = 256;
         for (int32_t i = 0; i < 8; ++i) g.boxes.box[i] = {-300 + 100 * i, -400 + 100 * i, 100, -100};
         EXPECT_EQ(cs_set_param(cs.get(), t.w.data(), kRecordBytes, &g, 0), 0);
     }
-    int32_t info(const Reading& r, int32_t size = 60) { return cs_ctrl(cs.get(), CS_CTRL_SET_INFO, &r, size, nullptr, 0); }
+    int32_t info(const Reading& r) {
+        awb_cs_info_t in;
+        std::memcpy(&in, &r, sizeof(in));
+        return cs_set_info(cs.get(), in);
+    }
 };
 
 // One reading against a tuning: the reading's checks, the IR levels, and where P0, P1 and P2
@@ -157,25 +161,16 @@ TEST(ColorSensorInfo, ReadingsAndConfidences) {
         const char* name;
         std::function<void(Tuning&)> tune;
         std::function<void(Reading&)> read;
-        int32_t size;
         int32_t result;
         std::function<void(const cs_ast_data&)> check;
     } cases[] = {
-        {"a record one byte short changes nothing", {}, {}, 59, 5,
-         [](const cs_ast_data& c) {
-             EXPECT_EQ(c.reading[0].cct, 0.0f);
-             EXPECT_EQ(c.status, CS_STATUS_DISABLED);
-             EXPECT_TRUE(logged("[0]Ctrl(1) - nullptr or size mismatch sizeof(awb_cs_info_t):60 data_in_size:59 \n"));
-         }},
-        {"a record one byte long changes nothing", {}, {}, 61, 5,
-         [](const cs_ast_data& c) { EXPECT_EQ(c.reading[0].cct, 0.0f); }},
-        {"a third direction is refused", {}, [](Reading& r) { r.dir = 2; }, 60, 5,
+        {"a third direction is refused", {}, [](Reading& r) { r.dir = 2; }, 5,
          [](const cs_ast_data& c) {
              EXPECT_EQ(c.reading[0].cct, 0.0f);
              EXPECT_EQ(c.reading[1].cct, 0.0f);
              EXPECT_TRUE(logged("sizeof(awb_cs_info_t):60 data_in_size:60 \n"));
          }},
-        {"a plain reading trusts the sensor", {}, {}, 60, 0,
+        {"a plain reading trusts the sensor", {}, {}, 0,
          [](const cs_ast_data& c) {
              EXPECT_EQ(c.status, CS_STATUS_VALID);
              EXPECT_EQ(c.p0, 100);
@@ -184,13 +179,13 @@ TEST(ColorSensorInfo, ReadingsAndConfidences) {
              EXPECT_EQ(c.p, 100);
              EXPECT_TRUE(cs_is_enabled(&c));
          }},
-        {"cct 0 on the main sensor is abnormal", {}, [](Reading& r) { r.cct = 0; }, 60, 0,
+        {"cct 0 on the main sensor is abnormal", {}, [](Reading& r) { r.cct = 0; }, 0,
          [](const cs_ast_data& c) {
              EXPECT_EQ(c.status, CS_STATUS_ABNORMAL);
              EXPECT_FALSE(cs_is_enabled(&c));
              EXPECT_TRUE(logged("[cs_idx:0][AWB_CS] Abnormal CCT value 0.000000  \n"));
          }},
-        {"a NaN reading counts as 0", {}, [nan](Reading& r) { r.cct = r.x = r.ir = r.lux = nan; }, 60, 0,
+        {"a NaN reading counts as 0", {}, [nan](Reading& r) { r.cct = r.x = r.ir = r.lux = nan; }, 0,
          [](const cs_ast_data& c) {
              EXPECT_EQ(c.status, CS_STATUS_ABNORMAL);
              EXPECT_EQ(c.reading[0].ir, 0.0f);
@@ -200,20 +195,20 @@ TEST(ColorSensorInfo, ReadingsAndConfidences) {
              r.cct = 0;
              r.dir = 1;
          },
-         60, 0,
+         0,
          [](const cs_ast_data& c) {
              EXPECT_EQ(c.inv_valid, 0);
              EXPECT_EQ(c.status, CS_STATUS_DISABLED);
              EXPECT_EQ(c.inv_conf, 0);
          }},
-        {"IR equal to L is level 0", [](Tuning& t) { t.descriptor(10, 20, 30); }, [](Reading& r) { r.ir = 10; }, 60, 0,
+        {"IR equal to L is level 0", [](Tuning& t) { t.descriptor(10, 20, 30); }, [](Reading& r) { r.ir = 10; }, 0,
          [](const cs_ast_data& c) {
              EXPECT_EQ(c.ir_index[0][0], 0);
              EXPECT_EQ(c.ir_index[0][1], 0);
              EXPECT_EQ(c.ir_conf[0], 0);
              EXPECT_EQ(c.is_full_descriptor, 1);
          }},
-        {"IR above H is level 2", [](Tuning& t) { t.descriptor(10, 20, 30); }, [](Reading& r) { r.ir = 31; }, 60, 0,
+        {"IR above H is level 2", [](Tuning& t) { t.descriptor(10, 20, 30); }, [](Reading& r) { r.ir = 31; }, 0,
          [](const cs_ast_data& c) {
              EXPECT_EQ(c.ir_index[0][0], 2);
              EXPECT_EQ(c.ir_index[0][1], 2);
@@ -223,7 +218,7 @@ TEST(ColorSensorInfo, ReadingsAndConfidences) {
          [](Tuning& t) {
              for (int32_t k = 0; k < 30; ++k) t.set(kP0Table + 4 * (270 + k), 37);  // the last IR row
          },
-         [](Reading& r) { r.ir = 500; }, 60, 0,
+         [](Reading& r) { r.ir = 500; }, 0,
          [](const cs_ast_data& c) {
              EXPECT_EQ(c.reading[0].ir_scaled, 90.0f);
              EXPECT_EQ(c.ir_index[0][0], 9);
@@ -233,12 +228,12 @@ TEST(ColorSensorInfo, ReadingsAndConfidences) {
          [](Tuning& t) {
              for (int32_t r = 0; r < 26; ++r) t.fill(kP1Table + 120 * r, 30, 4 * r);
          },
-         [](Reading& r) { r.y = 0.25f; }, 60, 0, [](const cs_ast_data& c) { EXPECT_EQ(c.p1, 0); }},
+         [](Reading& r) { r.y = 0.25f; }, 0, [](const cs_ast_data& c) { EXPECT_EQ(c.p1, 0); }},
         {"a Duv far above the locus reads the last Duv row",
          [](Tuning& t) {
              for (int32_t r = 0; r < 26; ++r) t.fill(kP1Table + 120 * r, 30, 4 * r);
          },
-         [](Reading& r) { r.y = 0.42f; }, 60, 0, [](const cs_ast_data& c) { EXPECT_EQ(c.p1, 100); }},
+         [](Reading& r) { r.y = 0.42f; }, 0, [](const cs_ast_data& c) { EXPECT_EQ(c.p1, 100); }},
         {"lux below 1 counts as level 11",
          [](Tuning& t) {
              t.descriptor(10, 20, 30);
@@ -248,7 +243,7 @@ TEST(ColorSensorInfo, ReadingsAndConfidences) {
              r.lux = 0.5f;
              r.lv = 0;
          },
-         60, 0, [](const cs_ast_data& c) { EXPECT_EQ(c.p2, 29); }},
+         0, [](const cs_ast_data& c) { EXPECT_EQ(c.p2, 29); }},
         {"an empty special-scene table keeps the whole colour-temperature/Duv confidence",
          [](Tuning& t) {
              t.descriptor(10, 20, 30).set(kP1LutMode, 1);
@@ -258,13 +253,13 @@ TEST(ColorSensorInfo, ReadingsAndConfidences) {
                  t.fill(kCctDuv + 120 + 120 * lvl, 10, 2000);
              }
          },
-         {}, 60, 0,
+         {}, 0,
          [](const cs_ast_data& c) {
              EXPECT_EQ(c.p1, 100);
              EXPECT_TRUE(logged("[0][AWB_CS] final_digger_weight: 100 P1-conf:100 \n"));
          }},
         {"without IR scaling or descriptor the confidences stop at P0",
-         [](Tuning& t) { t.set(kIrScaling, 0).descriptor(0, 0, 5); }, {}, 60, 0,
+         [](Tuning& t) { t.set(kIrScaling, 0).descriptor(0, 0, 5); }, {}, 0,
          [](const cs_ast_data& c) {
              EXPECT_EQ(c.p0, 0);
              EXPECT_EQ(c.status, CS_STATUS_DISABLED);
@@ -278,7 +273,7 @@ TEST(ColorSensorInfo, ReadingsAndConfidences) {
         Fixture f(t);
         Reading r;
         if (k.read) k.read(r);
-        EXPECT_EQ(f.info(r, k.size), k.result);
+        EXPECT_EQ(f.info(r), k.result);
         k.check(*f.cs);
     }
 }
@@ -316,23 +311,20 @@ TEST(ColorSensorParam, RevisionAndIrConfiguration) {
 }
 
 // The neutral point of the colour temperature, between the table's rows in reciprocal
-// temperature, and what a short output or a degenerate table gets.
+// temperature, and what a degenerate table gets.
 TEST(ColorSensorNeutral, NeutralPointAndGain) {
     struct Case {
         const char* name;
         std::vector<std::pair<int32_t, int32_t>> temps;  // rows whose temperature changes
         float cct;
-        int32_t out_size;
-        int32_t result;
         int32_t xr;
     } cases[] = {
-        {"on a row", {}, 3000, 28, 0, -200},
-        {"between rows, in reciprocal temperature", {}, 2400, 28, 0, -250},
-        {"below the first row", {}, 1500, 28, 0, -300},
-        {"above the last row", {}, 20000, 28, 0, 300},
-        {"a zero row temperature has no reciprocal", {{0, 0}}, 1500, 28, 0, -100},
-        {"rows of one reciprocal step keep the lower row", {{5, 600000}, {6, 700000}}, 650000, 28, 0, 200},
-        {"a 27-byte output is refused", {}, 3000, 27, 5, 0},
+        {"on a row", {}, 3000, -200},
+        {"between rows, in reciprocal temperature", {}, 2400, -250},
+        {"below the first row", {}, 1500, -300},
+        {"above the last row", {}, 20000, 300},
+        {"a zero row temperature has no reciprocal", {{0, 0}}, 1500, -100},
+        {"rows of one reciprocal step keep the lower row", {{5, 600000}, {6, 700000}}, 650000, 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,17 +334,10 @@ TEST(ColorSensorNeutral, NeutralPointAndGain) {
         Reading r;
         r.cct = c.cct;
         ASSERT_EQ(f.info(r), 0);
-        std::vector<uint8_t> out(c.out_size + 8, 0xAB);
-        EXPECT_EQ(cs_ctrl(f.cs.get(), CS_CTRL_PREDICTION, nullptr, 0, out.data(), c.out_size), c.result);
-        if (c.result != 0) {
-            EXPECT_EQ(out[0], 0xAB);
-            EXPECT_TRUE(logged("[0]Ctrl(3) - nullptr or size mismatch (27, 28)\n"));
-            continue;
-        }
-        EXPECT_EQ(f.cs->xr[0], c.xr);
         cs_neutral_result n;
-        std::memcpy(&n, out.data(), sizeof(n));
-        EXPECT_EQ(out[28], 0xAB);
+        std::memset(&n, 0xAB, sizeof(n));
+        EXPECT_EQ(cs_get_prediction(f.cs.get(), n), 0);
+        EXPECT_EQ(f.cs->xr[0], c.xr);
         EXPECT_EQ(n.g, 100);
         EXPECT_EQ(n.gain_g, 512);
         // The gain of the point relative to the sixth row (200, -50).
@@ -369,19 +354,12 @@ TEST(ColorSensorDebug, WordsOfTheFirstBlock) {
     Reading r;
     r.cct = 4321.7f;
     ASSERT_EQ(f.info(r), 0);
-    struct {
-        void* block1;
-        int64_t size1;
-        void* block2;
-        int64_t size2;
-    } req;
     std::vector<uint8_t> block(CS_DBG_MIN_SIZE, 0xEE);
-    req = {block.data(), CS_DBG_MIN_SIZE - 1, nullptr, 0};
-    EXPECT_EQ(cs_ctrl(f.cs.get(), CS_CTRL_DEBUG_BLOCKS, nullptr, 0, &req, 32), 0);
+    awb_dbg_blocks req = {block.data(), CS_DBG_MIN_SIZE - 1, nullptr, 0};
+    EXPECT_EQ(cs_write_debug(f.cs.get(), req), 0);
     EXPECT_EQ(std::vector<uint8_t>(CS_DBG_MIN_SIZE, 0xEE), block);
-    EXPECT_EQ(cs_ctrl(f.cs.get(), CS_CTRL_DEBUG_BLOCKS, nullptr, 0, &req, 31), 5);
     req.size1 = CS_DBG_MIN_SIZE;
-    EXPECT_EQ(cs_ctrl(f.cs.get(), CS_CTRL_DEBUG_BLOCKS, nullptr, 0, &req, 32), 0);
+    EXPECT_EQ(cs_write_debug(f.cs.get(), req), 0);
     auto word = [&](int32_t at) {
         int32_t v;
         std::memcpy(&v, block.data() + at, 4);
@@ -393,8 +371,10 @@ TEST(ColorSensorDebug, WordsOfTheFirstBlock) {
     EXPECT_EQ(word(7604), 100);
     EXPECT_EQ(block[CS_DBG_FIRST - 1], 0xEE);
     EXPECT_EQ(block[CS_DBG_LAST + 1], 0xEE);
-    EXPECT_EQ(cs_ctrl(f.cs.get(), 2, nullptr, 0, nullptr, 0), 5);
-    EXPECT_EQ(cs_ctrl(nullptr, CS_CTRL_SET_INFO, nullptr, 0, nullptr, 0), 4);
+    EXPECT_EQ(cs_write_debug(nullptr, req), 4);
+    EXPECT_EQ(cs_set_info(nullptr, awb_cs_info_t{}), 4);
+    cs_neutral_result n;
+    EXPECT_EQ(cs_get_prediction(nullptr, n), 4);
 }
 
 // Enable: the tuning's word, unless the mode forces it.
@@ -572,9 +552,10 @@ TEST(ColorSensorBlend, LikelihoodPostLightAndP5) {
     // All-zero likelihood triples: no opinion.
     EXPECT_EQ(cs_calc_light_prob(f.cs.get(), 3), 100);
     // A colour temperature inside one light's window, outside another's.
-    f.cs->nvram[1 + kLikelihood / 4 + 9 * 2 + 1] = 4000;
-    f.cs->nvram[1 + kLikelihood / 4 + 9 * 2 + 2] = 6000;
-    f.cs->nvram[1 + kLikelihood / 4 + 9 * 2 + 0] = 1000;
+    int32_t* cct = f.cs->nvram.record.head.light_likelihood[2].cct;
+    cct[1] = 4000;
+    cct[2] = 6000;
+    cct[0] = 1000;
     EXPECT_EQ(cs_calc_light_prob(f.cs.get(), 2), 100);
     f.cs->reading[0].cct = 6500;
     EXPECT_EQ(cs_calc_light_prob(f.cs.get(), 2), 50);
@@ -595,7 +576,7 @@ TEST(ColorSensorBlend, LikelihoodPostLightAndP5) {
     EXPECT_EQ(p5[1], 75);
     EXPECT_EQ(c.p5_ratio, 50);
     // Without an IR configuration: every P5 100 and 5.
-    c.nvram[1 + kIrScaling / 4] = 0;
+    c.nvram.record.head.cs_ir_scaling_factor = 0;
     EXPECT_EQ(cs_calc_p5_prob(&c, p5), 5);
     for (int32_t v : p5) EXPECT_EQ(v, 100);
     int32_t ratio = -1;

@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "assists/awb_assist_services.h"
+#include "assists/face/face.h"
 #include "assists/face/awb_face_types.h"
 #include "assists/face/face_internal.h"
+#include "awb_face_record.h"
 #include "awb_test_log.h"
 #include "toolbox/awb_toolbox.h"
 
@@ -26,27 +27,9 @@ using awb_test::HostLog;
 
 int quiet_log(const char*, ...) { return 0; }
 
-struct FaceRelease {
-    void operator()(face_ast_data* ctx) const {
-        face_uninit(ctx->sensor, ctx);
-        delete ctx;
-    }
-};
-using FacePtr = std::unique_ptr<face_ast_data, FaceRelease>;
+using awb_face_record::FacePtr;
 
-FacePtr make_face() {
-    FacePtr ctx(new face_ast_data);
-    std::memset(ctx.get(), 0, sizeof(face_ast_data));
-    face_ast_config config = {};
-    config.log = HostLog::log;
-    config.log2 = quiet_log;
-    config.log_enable = 1;
-    EXPECT_EQ(face_constr(ctx.get(), &config, sizeof config), 0);
-    EXPECT_EQ(face_init(0, ctx.get()), 0);
-    const int32_t geometry[4] = {0, 0, 32, 24};
-    EXPECT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_STAT_GEOMETRY, geometry, sizeof geometry, nullptr, 0), 0);
-    return ctx;
-}
+FacePtr make_face() { return awb_face_record::make_face(quiet_log, {0, 0, 32, 24}); }
 
 int32_t hue(int32_t rg, int32_t bg) {
     int32_t h = 0, s = 0;

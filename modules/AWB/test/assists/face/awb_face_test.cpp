@@ -10,9 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "assists/awb_assist_services.h"
+#include "assists/face/face.h"
 #include "assists/face/awb_face_types.h"
 #include "assists/face/face_internal.h"
+#include "awb_face_record.h"
 #include "awb_neutral_tuning.h"
 #include "awb_scene.h"
 #include "awb_test_log.h"
@@ -40,29 +41,10 @@ __attribute__((format(printf, 1, 2))) int err_log(const char* format, ...) {
     return n;
 }
 
-// The record is released as the registry releases it, which frees what it owns.
-struct FaceRelease {
-    void operator()(face_ast_data* ctx) const {
-        face_uninit(ctx->sensor, ctx);
-        delete ctx;
-    }
-};
-using FacePtr = std::unique_ptr<face_ast_data, FaceRelease>;
+using awb_face_record::FacePtr;
 
 // A record built and initialised as the registry does, on a W x H statistic grid.
-FacePtr make_face(int32_t w = 32, int32_t h = 24) {
-    FacePtr ctx(new face_ast_data);
-    std::memset(ctx.get(), 0, sizeof(face_ast_data));
-    face_ast_config config = {};
-    config.log = HostLog::log;
-    config.log2 = err_log;
-    config.log_enable = 1;
-    EXPECT_EQ(face_constr(ctx.get(), &config, sizeof config), 0);
-    EXPECT_EQ(face_init(0, ctx.get()), 0);
-    const int32_t geometry[4] = {7, 9, w, h};
-    EXPECT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_STAT_GEOMETRY, geometry, sizeof geometry, nullptr, 0), 0);
-    return ctx;
-}
+FacePtr make_face(int32_t w = 32, int32_t h = 24) { return awb_face_record::make_face(err_log, {7, 9, w, h}); }
 
 face_fd_face box(int32_t l, int32_t t, int32_t r, int32_t b) {
     face_fd_face f = {};
@@ -136,9 +118,8 @@ TEST(FaceOps, LifecycleInputAndEnables) {
     face_ast_data* none = nullptr;
     face_ast_config config = {};
     auto ctx = make_face();
-    EXPECT_EQ(face_constr(ctx.get(), nullptr, 72), 4);
-    EXPECT_EQ(face_constr(ctx.get(), &config, 73), 4);
-    EXPECT_EQ(face_init(0, none), 3);
+    EXPECT_EQ(face_constr(none, config), 4);
+    EXPECT_EQ(face_init(none), 3);
     EXPECT_EQ(face_notify(none, 1), 3);
     uint8_t param[FACE_PARAM_BYTES + 1] = {};
     EXPECT_EQ(face_set_param(ctx.get(), param, FACE_PARAM_BYTES + 1), 4);
@@ -163,14 +144,15 @@ TEST(FaceOps, LifecycleInputAndEnables) {
     EXPECT_EQ(face_notify(ctx.get(), 0), 0);
     EXPECT_EQ(err_lines(), std::vector<std::string>{"[0][Face] Unknown event(0) \n"});
 
-    // Uninit for another sensor leaves the record; for its own it frees it.
-    EXPECT_EQ(face_uninit(1, ctx.get()), 0);
-    EXPECT_EQ(ctx->sensor, 0);
+    // Uninit frees what the initialised record holds, once; a released record is left alone.
     ctx->aifa_buf = static_cast<face_aifa_entry*>(std::malloc(20));
     ctx->aifa_buf_bytes = 20;
-    EXPECT_EQ(face_uninit(0, ctx.get()), 0);
+    EXPECT_EQ(face_uninit(ctx.get()), 0);
     EXPECT_EQ(ctx->sensor, -1);
     EXPECT_EQ(ctx->aifa_buf, nullptr);
+    ctx->aifa_enable = 1;
+    EXPECT_EQ(face_uninit(ctx.get()), 0);
+    EXPECT_EQ(ctx->aifa_enable, 1);
 }
 
 // FD boxes map onto the block grid; the window ratio scales them about the centre and every
@@ -764,8 +746,7 @@ TEST(FaceDebug, WordsAndPoints) {
 
 // Lights i = 0..7 with their skin reference at (100 i, 50) (the same at every level), their
 // neutral point at (100 i, 0), a tolerance of 10 and a light area of +-50 about the neutral point.
-FacePtr make_predictor(int32_t strobe) {
-    auto ctx = make_face();
+awb_face_param predictor_param() {
     awb_face_param p = {};
     for (int32_t i = 0; i < 8; ++i) {
         face_skin_light& l = p.ast.light[i];
@@ -777,6 +758,12 @@ FacePtr make_predictor(int32_t strobe) {
     }
     p.ast.near_weight = 60;
     p.ast.spread_weight = 40;
+    return p;
+}
+
+FacePtr make_predictor(int32_t strobe) {
+    auto ctx = make_face();
+    awb_face_param p = predictor_param();
     EXPECT_EQ(face_set_param(ctx.get(), &p, sizeof p), 0);
     const int32_t input[9] = {0, strobe, 1, 100, 140, 0, 0, 0, 0};
     EXPECT_EQ(face_set_input(ctx.get(), input, sizeof input), 0);
@@ -1188,17 +1175,7 @@ struct AssistFixture {
     FacePtr ctx;
     explicit AssistFixture(int32_t portrait = 0, const std::function<void(awb_face_param&)>& tune = {})
         : ctx(make_face()) {
-        awb_face_param p = {};
-        for (int32_t i = 0; i < 8; ++i) {
-            face_skin_light& l = p.ast.light[i];
-            for (face_point& r : l.ref) r = {100 * i, 50};
-            l.neutral = {100 * i, 0};
-            l.tolerance = 10;
-            l.gain_r = l.gain_b = 512;
-            p.pref.area[i] = {100 * i + 50, 100 * i - 50, 50, -50};
-        }
-        p.ast.near_weight = 60;
-        p.ast.spread_weight = 40;
+        awb_face_param p = predictor_param();
         p.cmn.dist_weight_flag = 1;
         p.cmn.reduce = 10;
         p.pref.speed = 100;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "assists/awb_assist_services.h"
+#include "assists/paneldamping/paneldamping.h"
 #include "awb_test_log.h"
 #include "log_capture.h"
 
@@ -38,9 +38,9 @@ struct Damping {
     explicit Damping(const awb_pdamp_param& p = params()) {
         HostLog::lines().clear();
         LoggerCapture::clear();
-        awb_pdamp_config config = {HostLog::log, LoggerCapture::log, {0, 100, 10, 4, 0, 18, 19, 22, 23}};
-        EXPECT_EQ(pdamp_constr(ctx.get(), &config, sizeof(config)), 0);
-        EXPECT_EQ(pdamp_init(1, ctx.get()), 0);
+        awb_pdamp_config config = {HostLog::log, LoggerCapture::log, {0, 100, 10, 4, 0, 18, 19, 22, 23}, 1};
+        EXPECT_EQ(pdamp_constr(ctx.get(), config), 0);
+        EXPECT_EQ(pdamp_init(ctx.get()), 0);
         EXPECT_EQ(pdamp_set_param(ctx.get(), &p, sizeof(p)), 0);
     }
     // One frame of one pixel of (r, g, b) at LV lv; the estimate before it is 1x.
@@ -59,7 +59,7 @@ struct Damping {
         in.bright_p0 = bp;
         in.bright_reweight = br;
         *out = {};
-        return pdamp_ctrl(ctx.get(), PDAMP_CTRL_STEP, &in, sizeof(in), out, sizeof(*out));
+        return pdamp_step(ctx.get(), in, *out);
     }
 };
 
@@ -169,8 +169,8 @@ TEST(AwbPanelDamping, SaturationRatio) {
 // disabled, the step reports 1 with the default speed and leaves the gain alone.
 TEST(AwbPanelDamping, ParametersAndDisabledStep) {
     auto ctx = std::make_unique<awb_pdamp_ctx>();
-    awb_pdamp_config config = {HostLog::log, LoggerCapture::log, {0, 100, 10, 4, 0, 18, 19, 22, 23}};
-    ASSERT_EQ(pdamp_constr(ctx.get(), &config, sizeof(config)), 0);
+    awb_pdamp_config config = {HostLog::log, LoggerCapture::log, {0, 100, 10, 4, 0, 18, 19, 22, 23}, 1};
+    ASSERT_EQ(pdamp_constr(ctx.get(), config), 0);
     std::vector<uint8_t> big(137, 0);
     EXPECT_EQ(pdamp_set_param(ctx.get(), reinterpret_cast<const awb_pdamp_param*>(big.data()), 137), 5);
     EXPECT_EQ(pdamp_set_param(nullptr, reinterpret_cast<const awb_pdamp_param*>(big.data()), 136), 5);
@@ -191,7 +191,7 @@ TEST(AwbPanelDamping, ParametersAndDisabledStep) {
     pdamp_set_input(ctx.get(), &input, sizeof(input));
     awb_pdamp_step_in in = {};
     awb_pdamp_step_out out = {{1, 2, 3}, 0, 0, 7, 7};
-    EXPECT_EQ(pdamp_ctrl(ctx.get(), PDAMP_CTRL_STEP, &in, sizeof(in), &out, sizeof(out)), PDAMP_NOT_APPLIED);
+    EXPECT_EQ(pdamp_step(ctx.get(), in, out), PDAMP_NOT_APPLIED);
     EXPECT_EQ(out.gain.r, 1);
     EXPECT_EQ(out.gain.b, 3);
     EXPECT_EQ(out.sat_ratio, 100);
@@ -202,23 +202,16 @@ TEST(AwbPanelDamping, ParametersAndDisabledStep) {
 
 TEST(AwbPanelDamping, ControlErrors) {
     Damping d;
-    d.ctx->sensor = 4;
     LoggerCapture::clear();
     awb_pdamp_step_in in = {};
     awb_pdamp_step_out out = {};
-    EXPECT_EQ(pdamp_ctrl(d.ctx.get(), PDAMP_CTRL_STEP, &in, 56, &out, sizeof(out)), 6);
-    EXPECT_EQ(pdamp_ctrl(d.ctx.get(), PDAMP_CTRL_STEP, &in, sizeof(in), nullptr, sizeof(out)), 6);
     int32_t enable = 0;
-    EXPECT_EQ(pdamp_ctrl(d.ctx.get(), PDAMP_CTRL_GET_ENABLE, nullptr, 0, &enable, 8), 6);
-    EXPECT_EQ(LoggerCapture::joined(),
-              "[4]Ctrl(2) - nullptr or size mismatch(IN-56, OUT-28)\n[4]Ctrl(2) - nullptr or size mismatch(IN-60, "
-              "OUT-28)\n[4]Ctrl(1) - nullptr or size mismatch(8)\n");
-    EXPECT_EQ(pdamp_ctrl(d.ctx.get(), PDAMP_CTRL_GET_ENABLE, nullptr, 0, &enable, 4), 0);
+    EXPECT_EQ(pdamp_get_enable(d.ctx.get(), enable), 0);
     EXPECT_EQ(enable, 1);
-    EXPECT_EQ(pdamp_ctrl(d.ctx.get(), 3, nullptr, 0, nullptr, 0), 5);
-    EXPECT_EQ(pdamp_ctrl(nullptr, PDAMP_CTRL_STEP, &in, sizeof(in), &out, sizeof(out)), 4);
-    EXPECT_EQ(pdamp_constr(d.ctx.get(), nullptr, 56), 5);
-    EXPECT_EQ(pdamp_uninit(1, d.ctx.get()), 0);
+    EXPECT_EQ(pdamp_get_enable(nullptr, enable), 4);
+    EXPECT_EQ(pdamp_step(nullptr, in, out), 4);
+    EXPECT_EQ(pdamp_constr(nullptr, awb_pdamp_config{}), 5);
+    EXPECT_EQ(pdamp_uninit(d.ctx.get()), 0);
     EXPECT_EQ(d.ctx->sensor, -1);
     EXPECT_EQ(d.ctx->p1, 0);
     EXPECT_EQ(pdamp_notify(d.ctx.get(), 0), 0);

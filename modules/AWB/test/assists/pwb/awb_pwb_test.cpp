@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "assists/awb_assist_services.h"
+#include "assists/pwb/pwb.h"
 #include "awb_test_log.h"
 #include "log_capture.h"
 
@@ -23,11 +23,11 @@ struct Pwb {
     Pwb() {
         HostLog::lines().clear();
         LoggerCapture::clear();
-        const awb_pwb_config config = {HostLog::log, LoggerCapture::log};
-        EXPECT_EQ(pwb_constr(ctx.get(), &config, sizeof(config)), 0);
-        EXPECT_EQ(pwb_init(3, ctx.get()), 0);
+        const awb_pwb_config config = {HostLog::log, LoggerCapture::log, 3};
+        EXPECT_EQ(pwb_constr(ctx.get(), config), 0);
+        EXPECT_EQ(pwb_init(ctx.get()), 0);
         const awb_pwb_stat_ref ref = {{256, 0}, {0, 500, 0, -500, 0, 400, 0, -400}};
-        EXPECT_EQ(pwb_ctrl(ctx.get(), PWB_CTRL_SET_STAT_REF, &ref, sizeof(ref), nullptr, 0), 0);
+        EXPECT_EQ(pwb_set_stat_ref(ctx.get(), ref), 0);
         ctx->log_id = 1;
         ctx->neutral_index = 0;
         ctx->reference_index = 1;
@@ -67,7 +67,7 @@ TEST(AwbPwb, ManualTargetCases) {
         Pwb p;
         p.blocks(c.neutral, c.reference);
         p.ctx->block_threshold = c.threshold;
-        EXPECT_EQ(pwb_ctrl(p.ctx.get(), PWB_CTRL_MANUAL_GAIN, nullptr, 0, nullptr, 0), 0) << c.name;
+        EXPECT_EQ(pwb_manual_gain(p.ctx.get()), 0) << c.name;
         EXPECT_EQ(v(p.ctx->target_gain), c.want) << c.name;
         EXPECT_EQ(v(p.ctx->target_copy), c.want) << c.name;
         EXPECT_EQ(p.ctx->total, c.neutral + c.reference) << c.name;
@@ -79,7 +79,7 @@ TEST(AwbPwb, ReferenceIsClampedIntoTheNeutralBox) {
     Pwb p;
     p.blocks(0, 5);
     p.ctx->block_threshold = 10;
-    pwb_ctrl(p.ctx.get(), PWB_CTRL_MANUAL_GAIN, nullptr, 0, nullptr, 0);
+    pwb_manual_gain(p.ctx.get());
     EXPECT_GT(p.ctx->reference_xy.x * p.ctx->reference_xy.x + p.ctx->reference_xy.y * p.ctx->reference_xy.y, 0);
     EXPECT_EQ(p.ctx->clamped_xy.x, 0);
     EXPECT_EQ(p.ctx->clamped_xy.y, 0);
@@ -89,41 +89,37 @@ TEST(AwbPwb, ReferenceIsClampedIntoTheNeutralBox) {
         << HostLog::printed();
 }
 
-TEST(AwbPwb, GeometryRecordSizes) {
+// The statistic reference: the rotation pair, then x bound A, x bound B, y bound A and y bound B
+// of the two light entries.
+TEST(AwbPwb, StatisticReferenceFields) {
     Pwb p;
-    const int32_t record[11] = {128, 64, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    EXPECT_EQ(pwb_ctrl(p.ctx.get(), PWB_CTRL_SET_STAT_REF, record, 44, nullptr, 0), 3);
-    EXPECT_EQ(pwb_ctrl(p.ctx.get(), PWB_CTRL_SET_STAT_REF, nullptr, 40, nullptr, 0), 3);
-    EXPECT_EQ(LoggerCapture::joined(),
-              "[3]pwb ctrl(1) - nullptr or size mismatch (44, 40)\n[3]pwb ctrl(1) - nullptr or size mismatch (40, 40)\n");
-    EXPECT_EQ(p.ctx->rotation[0], 256);  // refused records change nothing
-    // A shorter record reads as zero-padded.
-    EXPECT_EQ(pwb_ctrl(p.ctx.get(), PWB_CTRL_SET_STAT_REF, record, 12, nullptr, 0), 0);
+    const awb_pwb_stat_ref ref = {{128, 64}, {1, 2, 3, 4, 5, 6, 7, 8}};
+    EXPECT_EQ(pwb_set_stat_ref(p.ctx.get(), ref), 0);
     EXPECT_EQ(p.ctx->rotation[0], 128);
+    EXPECT_EQ(p.ctx->rotation[1], 64);
     EXPECT_EQ(p.ctx->x_bound_a[0], 1);
-    EXPECT_EQ(p.ctx->x_bound_a[1], 0);
-    EXPECT_EQ(pwb_ctrl(nullptr, PWB_CTRL_SET_STAT_REF, record, 40, nullptr, 0), 1);
+    EXPECT_EQ(p.ctx->x_bound_a[1], 2);
+    EXPECT_EQ(p.ctx->x_bound_b[1], 4);
+    EXPECT_EQ(p.ctx->y_bound_a[0], 5);
+    EXPECT_EQ(p.ctx->y_bound_b[1], 8);
+    EXPECT_EQ(pwb_set_stat_ref(nullptr, ref), 1);
+    EXPECT_EQ(pwb_manual_gain(nullptr), 1);
 }
 
-// Construction takes up to 376 bytes for its two callbacks; init keeps them and starts the
+// Construction keeps the two callbacks and the sensor index; init keeps them and starts the
 // temperature gain at 1x.
 TEST(AwbPwb, LifecycleEdges) {
     auto ctx = std::make_unique<awb_pwb_ctx>();
-    std::vector<uint8_t> big(377, 0);
-    const awb_pwb_config config = {HostLog::log, LoggerCapture::log};
-    std::memcpy(big.data(), &config, sizeof(config));
-    EXPECT_EQ(pwb_constr(ctx.get(), reinterpret_cast<const awb_pwb_config*>(big.data()), 377), 4);
-    EXPECT_EQ(pwb_constr(ctx.get(), &config, 8), 4);
-    EXPECT_EQ(pwb_constr(nullptr, &config, 16), 4);
-    EXPECT_EQ(ctx->log, nullptr);
-    EXPECT_EQ(pwb_constr(ctx.get(), reinterpret_cast<const awb_pwb_config*>(big.data()), 376), 0);
+    const awb_pwb_config config = {HostLog::log, LoggerCapture::log, 2};
+    EXPECT_EQ(pwb_constr(nullptr, config), 4);
+    EXPECT_EQ(pwb_constr(ctx.get(), config), 0);
     ctx->temperature_gain = {1, 2, 3};
     ctx->target_gain = {4, 5, 6};
-    EXPECT_EQ(pwb_init(2, ctx.get()), 0);
+    EXPECT_EQ(pwb_init(ctx.get()), 0);
     EXPECT_EQ(v(ctx->temperature_gain), (std::vector<int32_t>{512, 512, 512}));
     EXPECT_EQ(v(ctx->target_gain), (std::vector<int32_t>{0, 0, 0}));
     EXPECT_EQ(ctx->log, HostLog::log);
-    EXPECT_EQ(pwb_init(2, nullptr), 1);
+    EXPECT_EQ(pwb_init(nullptr), 1);
     LoggerCapture::clear();
     EXPECT_EQ(pwb_notify(ctx.get(), 0), 0);
     EXPECT_EQ(LoggerCapture::joined(), "[2][PWB] Unknown event(0) \n");

@@ -1,38 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "assists/sunsky/sunsky.h"
+#include "awb_test_log.h"
 #include "base/awb_nvram_scramble.h"
 
 namespace {
 
-std::string g_log;
-
-int log_flag(int enable, const char* fmt, ...) {
-    if (enable == 0) return 0;
-    char buf[1024];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof(buf), fmt, ap);
-    va_end(ap);
-    g_log += buf;
-    return 0;
-}
-int log_plain(const char* fmt, ...) {
-    char buf[1024];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof(buf), fmt, ap);
-    va_end(ap);
-    g_log += buf;
-    return 0;
-}
+std::string& g_log = awb_test::TextLog::text();
+constexpr auto log_flag = &awb_test::TextLog::flag;
+constexpr auto log_plain = &awb_test::TextLog::plain;
 
 bool logged(const char* text) { return g_log.find(text) != std::string::npos; }
 
@@ -73,18 +54,17 @@ struct Fixture {
         sunast_config c = {};
         c.log = log_flag;
         c.log2 = log_plain;
-        EXPECT_EQ(sa_constr(sa.get(), &c, sizeof(c)), 0);
-        sa_init(0, sa.get());
-        const int32_t one = 1;
-        sa_ctrl(sa.get(), SA_CTRL_SET_LOG, &one, 4, nullptr, 0);
+        EXPECT_EQ(sa_constr(sa.get(), c), 0);
+        sa_init(sa.get());
+        sa_set_log(sa.get(), 1, sa->log_level, sa->mode);
     }
     void tune(const sunast_nvram& n) { sa_set_param(sa.get(), &n, sizeof(n), 0); }
     // A 32 x 24 statistic window over a 64 x 48 sensor, map the same size as the window.
     void geometry(int32_t w = 32, int32_t h = 24) {
-        const int32_t stat[10] = {0, 0, 0, 0, 2, 2, w, h, 0, 0};
-        sa_ctrl(sa.get(), SA_CTRL_SET_STAT_GEOMETRY, stat, sizeof(stat), nullptr, 0);
+        const sunast_stat_config stat = {{0, 0}, 0, 0, 2, 2, w, h, {0, 0}};
+        sa_set_stat_geometry(sa.get(), stat);
         const sunast_pb_config pb = {32, 24, {1, 1}};
-        sa_ctrl(sa.get(), SA_CTRL_SET_PB_CONFIG, &pb, sizeof(pb), nullptr, 0);
+        sa_set_pb_config(sa.get(), pb);
     }
     sunast_map_record record(int32_t mw = 32, int32_t mh = 24, uint8_t type = 16) {
         map.assign(static_cast<size_t>(mw * mh * 2), 200);
@@ -187,8 +167,8 @@ TEST(SunSkyMap, IntakeCases) {
         f.tune(plain_nvram());
         f.geometry(c.w, c.h);
         if (std::string(c.name) == "raw width 0") {
-            const int32_t stat[8] = {0, 0, 0, 0, 0, 2, c.w, c.h};
-            sa_ctrl(f.sa.get(), SA_CTRL_SET_STAT_GEOMETRY, stat, sizeof(stat), nullptr, 0);
+            const sunast_stat_config stat = {{0, 0}, 0, 0, 0, 2, c.w, c.h, {0, 0}};
+            sa_set_stat_geometry(f.sa.get(), stat);
         }
         sunast_map_record r = f.record(c.mw, c.mh, c.type);
         r.crop.tg_width = c.tg_w;
@@ -225,8 +205,7 @@ TEST(SunSkyMap, ForceDisableFadesOut) {
     sunast_map_record r = f.record();
     for (int32_t i = 0; i < 5; ++i) ASSERT_EQ(f.feed(r), 0);
     ASSERT_GT(f.sa->strength, 0);
-    const int32_t mode[3] = {1, 1, 2};
-    sa_ctrl(f.sa.get(), SA_CTRL_SET_LOG, mode, sizeof(mode), nullptr, 0);
+    sa_set_log(f.sa.get(), 1, 1, 2);
     int32_t last = f.sa->strength;
     EXPECT_EQ(sa_set_map(f.sa.get(), &r), 1);
     EXPECT_EQ(f.sa->stat_state, 4);
@@ -247,7 +226,7 @@ TEST(SunSkyBlocks, DominantTypeTieTakesTheLowerType) {
     f.tune(plain_nvram());
     f.geometry();
     const sunast_pb_config pb = {16, 12, {2, 2}};
-    ASSERT_EQ(sa_ctrl(f.sa.get(), SA_CTRL_SET_PB_CONFIG, &pb, sizeof(pb), nullptr, 0), 0);
+    ASSERT_EQ(sa_set_pb_config(f.sa.get(), pb), 0);
     sunast_map_record r = f.record(32, 24, 16);
     f.map[0] = 12;
     f.map[32] = 12;  // two tree cells, two sky cells in block (0, 0)
@@ -256,15 +235,15 @@ TEST(SunSkyBlocks, DominantTypeTieTakesTheLowerType) {
     EXPECT_EQ(sa_block_scene_type(f.sa.get(), 0, 0, -1), 12);
     // Factors past the map are clamped to it, and a PB grid beyond 32 x 24 is refused.
     const sunast_pb_config wide = {32, 24, {100, 100}};
-    ASSERT_EQ(sa_ctrl(f.sa.get(), SA_CTRL_SET_PB_CONFIG, &wide, sizeof(wide), nullptr, 0), 0);
+    ASSERT_EQ(sa_set_pb_config(f.sa.get(), wide), 0);
     EXPECT_EQ(sa_block_scene_type(f.sa.get(), 31, 23, 0), SUNAST_SCENE_NONE);
     const sunast_pb_config big = {33, 24, {1, 1}};
-    EXPECT_EQ(sa_ctrl(f.sa.get(), SA_CTRL_SET_PB_CONFIG, &big, sizeof(big), nullptr, 0), 5);
-    EXPECT_EQ(sa_ctrl(f.sa.get(), SA_CTRL_SET_PB_CONFIG, &big, 8, nullptr, 0), 5);
-    EXPECT_TRUE(logged("Ctrl(5) - nullptr or size mismatch (8, 32)")) << g_log;
+    EXPECT_EQ(sa_set_pb_config(f.sa.get(), big), 5);
+    EXPECT_TRUE(logged("Ctrl(5) - nullptr or size mismatch (16, 32)")) << g_log;
+    EXPECT_EQ(f.sa->pb.pb_width, 32);
 }
 
-TEST(SunSkyBlocks, WindowWeightAndControlSizes) {
+TEST(SunSkyBlocks, WindowWeightAndControls) {
     Fixture f;
     sunast_nvram n = plain_nvram();
     sunast_window& w = n.window[0];
@@ -296,20 +275,22 @@ TEST(SunSkyBlocks, WindowWeightAndControlSizes) {
     sa_block_scene_type(f.sa.get(), 3, 2, 0);
     sunast_block_input in = {3, 2, 0, 4, 400, 400, 400, 0, 0};
     int32_t out = -1;
-    ASSERT_EQ(sa_ctrl(f.sa.get(), SA_CTRL_BLOCK_WEIGHT, &in, sizeof(in), &out, 4), 0);
+    ASSERT_EQ(sa_get_block_weight(f.sa.get(), in, out), 0);
     EXPECT_EQ(out, awb_round_shift(f.sa->strength * 1000, 10));
     EXPECT_GT(out, 0);
     in.column = 40;  // outside the grid
-    ASSERT_EQ(sa_ctrl(f.sa.get(), SA_CTRL_BLOCK_WEIGHT, &in, sizeof(in), &out, 4), 0);
+    ASSERT_EQ(sa_get_block_weight(f.sa.get(), in, out), 0);
     EXPECT_EQ(out, 0);
-    EXPECT_EQ(sa_ctrl(f.sa.get(), SA_CTRL_BLOCK_WEIGHT, &in, 20, &out, 4), 5);
-    EXPECT_EQ(sa_ctrl(f.sa.get(), SA_CTRL_BLOCK_WEIGHT, &in, sizeof(in), &out, 2), 5);
+    // The map's place and layout.
+    sunast_map_info info = {};
+    ASSERT_EQ(sa_get_map_info(f.sa.get(), info), 0);
+    EXPECT_EQ(info.map, &f.sa->block[0][0]);
+    EXPECT_EQ(info.map_bytes, static_cast<int32_t>(sizeof(f.sa->block)));
+    EXPECT_EQ(info.win_w, 32);
     int32_t prob[2] = {-1, -1};
-    g_log.clear();
-    EXPECT_EQ(sa_ctrl(f.sa.get(), SA_CTRL_SCENE_PROB, nullptr, 0, prob, 4), 5);
-    EXPECT_TRUE(logged("Ctrl(7) - nullptr or size mismatch (4, 8)")) << g_log;
-    EXPECT_EQ(sa_ctrl(f.sa.get(), 10, nullptr, 0, nullptr, 0), 5);
-    EXPECT_EQ(sa_ctrl(nullptr, 1, nullptr, 0, nullptr, 0), 4);
+    EXPECT_EQ(sa_get_block_weight(nullptr, in, out), 4);
+    EXPECT_EQ(sa_get_scene_prob(nullptr, prob), 4);
+    EXPECT_EQ(sa_get_map_info(nullptr, info), 4);
 }
 
 TEST(SunSkyProb, SmoothingQueueAndDaylight) {
@@ -321,7 +302,7 @@ TEST(SunSkyProb, SmoothingQueueAndDaylight) {
     for (int32_t frame = 1; frame <= 10; ++frame) {
         r.frame = frame;
         ASSERT_EQ(f.feed(r), 0);
-        ASSERT_EQ(sa_ctrl(f.sa.get(), SA_CTRL_SCENE_PROB, nullptr, 0, prob, 8), 0);
+        ASSERT_EQ(sa_get_scene_prob(f.sa.get(), prob), 0);
         EXPECT_EQ(f.sa->prob_q.count, frame < 8 ? frame : 8);
     }
     EXPECT_GT(prob[0], 0);
@@ -353,8 +334,8 @@ TEST(SunSkyDebug, SectionFilledWhenActive) {
     f.geometry();
     ASSERT_EQ(f.feed(f.record()), 0);
     std::vector<uint8_t> block(8000, 0xEE);
-    sunast_dbg_blocks d = {block.data(), static_cast<int64_t>(block.size()), nullptr, 0};
-    ASSERT_EQ(sa_ctrl(f.sa.get(), SA_CTRL_DEBUG_BLOCKS, nullptr, 0, &d, sizeof(d)), 0);
+    awb_dbg_blocks d = {block.data(), static_cast<int64_t>(block.size()), nullptr, 0};
+    ASSERT_EQ(sa_write_debug(f.sa.get(), d), 0);
     int32_t v;
     std::memcpy(&v, &block[5976], 4);
     EXPECT_EQ(v, 0);
@@ -366,7 +347,7 @@ TEST(SunSkyDebug, SectionFilledWhenActive) {
     EXPECT_EQ(block[6300], 0xEE);
     d.size1 = 7959;
     std::vector<uint8_t> copy = block;
-    sa_ctrl(f.sa.get(), SA_CTRL_DEBUG_BLOCKS, nullptr, 0, &d, sizeof(d));
+    sa_write_debug(f.sa.get(), d);
     EXPECT_EQ(block, copy);
 }
 
@@ -579,7 +560,7 @@ TEST(SunSkyTargets, ReferenceWhiteWindowGainOfZeroActsAsUnit) {
     sa_block_scene_type(f.sa.get(), 0, 0, 0);
     sunast_block_input in = {0, 0, 5, 4, 400, 400, 400, 5, 5};
     int32_t out = 0;
-    ASSERT_EQ(sa_ctrl(f.sa.get(), SA_CTRL_BLOCK_WEIGHT, &in, sizeof(in), &out, 4), 0);
+    ASSERT_EQ(sa_get_block_weight(f.sa.get(), in, out), 0);
     EXPECT_EQ(f.sa->targets.ref[0].count, 1);
     EXPECT_EQ(sa_calc_extra_color_weight(f.sa.get(), 0), 5);
     ASSERT_EQ(sa_calc_extra_color_weight(f.sa.get(), 1), 0);
