@@ -307,7 +307,7 @@ void put32(uint8_t* at, int32_t v) { std::memcpy(at, &v, sizeof v); }
 std::vector<uint8_t> colorsensor_off() {
     awb_colorsensor_head head = {};
     head.enable = 0;
-    head.ir_scaling = 1;
+    head.cs_ir_scaling_factor = 1;
     std::vector<uint8_t> r(sizeof head);
     std::memcpy(r.data(), &head, sizeof head);
     return r;

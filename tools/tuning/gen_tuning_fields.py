@@ -28,6 +28,7 @@ HEADERS = [
     ("modules/AWB/src/toolbox/awb_toolbox.h", "toolbox/awb_toolbox.h"),
     ("modules/AWB/src/tuning/awb_tuning_view.h", "tuning/awb_tuning_view.h"),
     ("modules/AWB/src/tuning/awb_tuning_records.h", "tuning/awb_tuning_records.h"),
+    ("modules/AWB/src/tuning/awb_colorsensor_view.h", "tuning/awb_colorsensor_view.h"),
     ("modules/AWB/src/assists/paneldamping/awb_paneldamping_types.h",
      "assists/paneldamping/awb_paneldamping_types.h"),
     ("modules/AF/src/base/af_tuning_view.h", "af_tuning_view.h"),

@@ -11,6 +11,7 @@
 #include "toolbox/awb_toolbox.h"
 #include "tuning/awb_tuning_view.h"
 #include "tuning/awb_tuning_records.h"
+#include "tuning/awb_colorsensor_view.h"
 #include "assists/paneldamping/awb_paneldamping_types.h"
 #include "af_tuning_view.h"
 
@@ -3646,120 +3647,273 @@ static_assert(offsetof(awb_info_View, word_7) == offsetof(awb_info_View, zoom_wo
 static_assert(offsetof(awb_info_View, word_7) + sizeof(awb_info_View::word_7) == sizeof(awb_info_View), "awb_info_View ends with word_7");
 const tuning_View kView_awb_info_View = {"awb_info_View", sizeof(awb_info_View), k_awb_info_View, sizeof k_awb_info_View / sizeof k_awb_info_View[0]};
 
+const tuning_Field k_awb_cs_distance[] = {
+    {"distance", offsetof(awb_cs_distance, distance), sizeof(awb_cs_distance::distance), tuning_I32, 1, {3, 1, 1}, nullptr},
+    {"reduction", offsetof(awb_cs_distance, reduction), sizeof(awb_cs_distance::reduction), tuning_I32, 1, {3, 1, 1}, nullptr},
+};
+static_assert(sizeof(awb_cs_distance::distance) == (3) * sizeof(int32_t), "awb_cs_distance.distance: extents");
+static_assert(sizeof(awb_cs_distance::reduction) == (3) * sizeof(int32_t), "awb_cs_distance.reduction: extents");
+static_assert(offsetof(awb_cs_distance, reduction) == offsetof(awb_cs_distance, distance) + sizeof(awb_cs_distance::distance), "awb_cs_distance.reduction follows distance");
+static_assert(offsetof(awb_cs_distance, reduction) + sizeof(awb_cs_distance::reduction) == sizeof(awb_cs_distance), "awb_cs_distance ends with reduction");
+const tuning_View kView_awb_cs_distance = {"awb_cs_distance", sizeof(awb_cs_distance), k_awb_cs_distance, sizeof k_awb_cs_distance / sizeof k_awb_cs_distance[0]};
+
+const tuning_Field k_awb_cs_p2_row[] = {
+    {"lux_knots", offsetof(awb_cs_p2_row, lux_knots), sizeof(awb_cs_p2_row::lux_knots), tuning_I32, 1, {9, 1, 1}, nullptr},
+    {"values", offsetof(awb_cs_p2_row, values), sizeof(awb_cs_p2_row::values), tuning_I32, 1, {9, 1, 1}, nullptr},
+};
+static_assert(sizeof(awb_cs_p2_row::lux_knots) == (9) * sizeof(int32_t), "awb_cs_p2_row.lux_knots: extents");
+static_assert(sizeof(awb_cs_p2_row::values) == (9) * sizeof(int32_t), "awb_cs_p2_row.values: extents");
+static_assert(offsetof(awb_cs_p2_row, values) == offsetof(awb_cs_p2_row, lux_knots) + sizeof(awb_cs_p2_row::lux_knots), "awb_cs_p2_row.values follows lux_knots");
+static_assert(offsetof(awb_cs_p2_row, values) + sizeof(awb_cs_p2_row::values) == sizeof(awb_cs_p2_row), "awb_cs_p2_row ends with values");
+const tuning_View kView_awb_cs_p2_row = {"awb_cs_p2_row", sizeof(awb_cs_p2_row), k_awb_cs_p2_row, sizeof k_awb_cs_p2_row / sizeof k_awb_cs_p2_row[0]};
+
+const tuning_Field k_awb_cs_neutral_row[] = {
+    {"cct", offsetof(awb_cs_neutral_row, cct), sizeof(awb_cs_neutral_row::cct), tuning_I32, 1, {2, 1, 1}, nullptr},
+    {"xr", offsetof(awb_cs_neutral_row, xr), sizeof(awb_cs_neutral_row::xr), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"yr", offsetof(awb_cs_neutral_row, yr), sizeof(awb_cs_neutral_row::yr), tuning_I32, 0, {1, 1, 1}, nullptr},
+};
+static_assert(sizeof(awb_cs_neutral_row::cct) == (2) * sizeof(int32_t), "awb_cs_neutral_row.cct: extents");
+static_assert(sizeof(awb_cs_neutral_row::xr) == sizeof(int32_t), "awb_cs_neutral_row.xr: extents");
+static_assert(sizeof(awb_cs_neutral_row::yr) == sizeof(int32_t), "awb_cs_neutral_row.yr: extents");
+static_assert(offsetof(awb_cs_neutral_row, xr) == offsetof(awb_cs_neutral_row, cct) + sizeof(awb_cs_neutral_row::cct), "awb_cs_neutral_row.xr follows cct");
+static_assert(offsetof(awb_cs_neutral_row, yr) == offsetof(awb_cs_neutral_row, xr) + sizeof(awb_cs_neutral_row::xr), "awb_cs_neutral_row.yr follows xr");
+static_assert(offsetof(awb_cs_neutral_row, yr) + sizeof(awb_cs_neutral_row::yr) == sizeof(awb_cs_neutral_row), "awb_cs_neutral_row ends with yr");
+const tuning_View kView_awb_cs_neutral_row = {"awb_cs_neutral_row", sizeof(awb_cs_neutral_row), k_awb_cs_neutral_row, sizeof k_awb_cs_neutral_row / sizeof k_awb_cs_neutral_row[0]};
+
+const tuning_Field k_awb_cs_likelihood[] = {
+    {"cct", offsetof(awb_cs_likelihood, cct), sizeof(awb_cs_likelihood::cct), tuning_I32, 1, {3, 1, 1}, nullptr},
+    {"ir", offsetof(awb_cs_likelihood, ir), sizeof(awb_cs_likelihood::ir), tuning_I32, 1, {3, 1, 1}, nullptr},
+    {"lux", offsetof(awb_cs_likelihood, lux), sizeof(awb_cs_likelihood::lux), tuning_I32, 1, {3, 1, 1}, nullptr},
+};
+static_assert(sizeof(awb_cs_likelihood::cct) == (3) * sizeof(int32_t), "awb_cs_likelihood.cct: extents");
+static_assert(sizeof(awb_cs_likelihood::ir) == (3) * sizeof(int32_t), "awb_cs_likelihood.ir: extents");
+static_assert(sizeof(awb_cs_likelihood::lux) == (3) * sizeof(int32_t), "awb_cs_likelihood.lux: extents");
+static_assert(offsetof(awb_cs_likelihood, ir) == offsetof(awb_cs_likelihood, cct) + sizeof(awb_cs_likelihood::cct), "awb_cs_likelihood.ir follows cct");
+static_assert(offsetof(awb_cs_likelihood, lux) == offsetof(awb_cs_likelihood, ir) + sizeof(awb_cs_likelihood::ir), "awb_cs_likelihood.lux follows ir");
+static_assert(offsetof(awb_cs_likelihood, lux) + sizeof(awb_cs_likelihood::lux) == sizeof(awb_cs_likelihood), "awb_cs_likelihood ends with lux");
+const tuning_View kView_awb_cs_likelihood = {"awb_cs_likelihood", sizeof(awb_cs_likelihood), k_awb_cs_likelihood, sizeof k_awb_cs_likelihood / sizeof k_awb_cs_likelihood[0]};
+
 const tuning_Field k_awb_colorsensor_head[] = {
     {"enable", offsetof(awb_colorsensor_head, enable), sizeof(awb_colorsensor_head::enable), tuning_I32, 0, {1, 1, 1}, nullptr},
-    {"main_strength", offsetof(awb_colorsensor_head, main_strength), sizeof(awb_colorsensor_head::main_strength), tuning_I32, 1, {2, 1, 1}, nullptr},
-    {"main_distance", offsetof(awb_colorsensor_head, main_distance), sizeof(awb_colorsensor_head::main_distance), tuning_I32, 1, {6, 1, 1}, nullptr},
-    {"p0_knots", offsetof(awb_colorsensor_head, p0_knots), sizeof(awb_colorsensor_head::p0_knots), tuning_I32, 1, {30, 1, 1}, nullptr},
-    {"p0_table", offsetof(awb_colorsensor_head, p0_table), sizeof(awb_colorsensor_head::p0_table), tuning_I32, 1, {300, 1, 1}, nullptr},
-    {"p1_knots", offsetof(awb_colorsensor_head, p1_knots), sizeof(awb_colorsensor_head::p1_knots), tuning_I32, 1, {30, 1, 1}, nullptr},
-    {"p1_table", offsetof(awb_colorsensor_head, p1_table), sizeof(awb_colorsensor_head::p1_table), tuning_I32, 1, {780, 1, 1}, nullptr},
-    {"p2_table", offsetof(awb_colorsensor_head, p2_table), sizeof(awb_colorsensor_head::p2_table), tuning_I32, 2, {19, 18, 1}, nullptr},
-    {"daylight", offsetof(awb_colorsensor_head, daylight), sizeof(awb_colorsensor_head::daylight), tuning_I32, 1, {1840, 1, 1}, nullptr},
-    {"sta_gain", offsetof(awb_colorsensor_head, sta_gain), sizeof(awb_colorsensor_head::sta_gain), tuning_I32, 1, {1840, 1, 1}, nullptr},
-    {"p5_table", offsetof(awb_colorsensor_head, p5_table), sizeof(awb_colorsensor_head::p5_table), tuning_I32, 1, {230, 1, 1}, nullptr},
-    {"neutral", offsetof(awb_colorsensor_head, neutral), sizeof(awb_colorsensor_head::neutral), tuning_I32, 2, {7, 4, 1}, nullptr},
-    {"post_light", offsetof(awb_colorsensor_head, post_light), sizeof(awb_colorsensor_head::post_light), tuning_I32, 1, {11, 1, 1}, nullptr},
-    {"ir_scaling", offsetof(awb_colorsensor_head, ir_scaling), sizeof(awb_colorsensor_head::ir_scaling), tuning_I32, 0, {1, 1, 1}, nullptr},
-    {"likelihood", offsetof(awb_colorsensor_head, likelihood), sizeof(awb_colorsensor_head::likelihood), tuning_I32, 1, {144, 1, 1}, nullptr},
+    {"main_strength_knots", offsetof(awb_colorsensor_head, main_strength_knots), sizeof(awb_colorsensor_head::main_strength_knots), tuning_I32, 1, {2, 1, 1}, nullptr},
+    {"main_distance", offsetof(awb_colorsensor_head, main_distance), sizeof(awb_colorsensor_head::main_distance), tuning_Record, 0, {1, 1, 1}, &kView_awb_cs_distance},
+    {"p0_cct_knots", offsetof(awb_colorsensor_head, p0_cct_knots), sizeof(awb_colorsensor_head::p0_cct_knots), tuning_I32, 1, {30, 1, 1}, nullptr},
+    {"p0_table", offsetof(awb_colorsensor_head, p0_table), sizeof(awb_colorsensor_head::p0_table), tuning_I32, 2, {10, 30, 1}, nullptr},
+    {"p1_cct_knots", offsetof(awb_colorsensor_head, p1_cct_knots), sizeof(awb_colorsensor_head::p1_cct_knots), tuning_I32, 1, {30, 1, 1}, nullptr},
+    {"p1_table", offsetof(awb_colorsensor_head, p1_table), sizeof(awb_colorsensor_head::p1_table), tuning_I32, 2, {26, 30, 1}, nullptr},
+    {"p2_table", offsetof(awb_colorsensor_head, p2_table), sizeof(awb_colorsensor_head::p2_table), tuning_Record, 1, {19, 1, 1}, &kView_awb_cs_p2_row},
+    {"daylight_ratio", offsetof(awb_colorsensor_head, daylight_ratio), sizeof(awb_colorsensor_head::daylight_ratio), tuning_I32, 3, {AWB_CS_RATIO_ROWS, AWB_CS_LIGHTS, AWB_CS_LV_POINTS}, nullptr},
+    {"sta_gain_ratio", offsetof(awb_colorsensor_head, sta_gain_ratio), sizeof(awb_colorsensor_head::sta_gain_ratio), tuning_I32, 3, {AWB_CS_RATIO_ROWS, AWB_CS_LIGHTS, AWB_CS_LV_POINTS}, nullptr},
+    {"p5_ratio", offsetof(awb_colorsensor_head, p5_ratio), sizeof(awb_colorsensor_head::p5_ratio), tuning_I32, 2, {AWB_CS_RATIO_ROWS, AWB_CS_LV_POINTS, 1}, nullptr},
+    {"cct_to_neutral", offsetof(awb_colorsensor_head, cct_to_neutral), sizeof(awb_colorsensor_head::cct_to_neutral), tuning_Record, 1, {7, 1, 1}, &kView_awb_cs_neutral_row},
+    {"post_light_ratio", offsetof(awb_colorsensor_head, post_light_ratio), sizeof(awb_colorsensor_head::post_light_ratio), tuning_I32, 1, {11, 1, 1}, nullptr},
+    {"cs_ir_scaling_factor", offsetof(awb_colorsensor_head, cs_ir_scaling_factor), sizeof(awb_colorsensor_head::cs_ir_scaling_factor), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"light_likelihood", offsetof(awb_colorsensor_head, light_likelihood), sizeof(awb_colorsensor_head::light_likelihood), tuning_Record, 1, {AWB_CS_LIKELIHOOD_ENTRIES, 1, 1}, &kView_awb_cs_likelihood},
 };
 static_assert(sizeof(awb_colorsensor_head::enable) == sizeof(int32_t), "awb_colorsensor_head.enable: extents");
-static_assert(sizeof(awb_colorsensor_head::main_strength) == (2) * sizeof(int32_t), "awb_colorsensor_head.main_strength: extents");
-static_assert(sizeof(awb_colorsensor_head::main_distance) == (6) * sizeof(int32_t), "awb_colorsensor_head.main_distance: extents");
-static_assert(sizeof(awb_colorsensor_head::p0_knots) == (30) * sizeof(int32_t), "awb_colorsensor_head.p0_knots: extents");
-static_assert(sizeof(awb_colorsensor_head::p0_table) == (300) * sizeof(int32_t), "awb_colorsensor_head.p0_table: extents");
-static_assert(sizeof(awb_colorsensor_head::p1_knots) == (30) * sizeof(int32_t), "awb_colorsensor_head.p1_knots: extents");
-static_assert(sizeof(awb_colorsensor_head::p1_table) == (780) * sizeof(int32_t), "awb_colorsensor_head.p1_table: extents");
-static_assert(sizeof(awb_colorsensor_head::p2_table) == (19) * (18) * sizeof(int32_t), "awb_colorsensor_head.p2_table: extents");
-static_assert(sizeof(awb_colorsensor_head::daylight) == (1840) * sizeof(int32_t), "awb_colorsensor_head.daylight: extents");
-static_assert(sizeof(awb_colorsensor_head::sta_gain) == (1840) * sizeof(int32_t), "awb_colorsensor_head.sta_gain: extents");
-static_assert(sizeof(awb_colorsensor_head::p5_table) == (230) * sizeof(int32_t), "awb_colorsensor_head.p5_table: extents");
-static_assert(sizeof(awb_colorsensor_head::neutral) == (7) * (4) * sizeof(int32_t), "awb_colorsensor_head.neutral: extents");
-static_assert(sizeof(awb_colorsensor_head::post_light) == (11) * sizeof(int32_t), "awb_colorsensor_head.post_light: extents");
-static_assert(sizeof(awb_colorsensor_head::ir_scaling) == sizeof(int32_t), "awb_colorsensor_head.ir_scaling: extents");
-static_assert(sizeof(awb_colorsensor_head::likelihood) == (144) * sizeof(int32_t), "awb_colorsensor_head.likelihood: extents");
-static_assert(offsetof(awb_colorsensor_head, main_strength) == offsetof(awb_colorsensor_head, enable) + sizeof(awb_colorsensor_head::enable), "awb_colorsensor_head.main_strength follows enable");
-static_assert(offsetof(awb_colorsensor_head, main_distance) == offsetof(awb_colorsensor_head, main_strength) + sizeof(awb_colorsensor_head::main_strength), "awb_colorsensor_head.main_distance follows main_strength");
-static_assert(offsetof(awb_colorsensor_head, p0_knots) == offsetof(awb_colorsensor_head, main_distance) + sizeof(awb_colorsensor_head::main_distance), "awb_colorsensor_head.p0_knots follows main_distance");
-static_assert(offsetof(awb_colorsensor_head, p0_table) == offsetof(awb_colorsensor_head, p0_knots) + sizeof(awb_colorsensor_head::p0_knots), "awb_colorsensor_head.p0_table follows p0_knots");
-static_assert(offsetof(awb_colorsensor_head, p1_knots) == offsetof(awb_colorsensor_head, p0_table) + sizeof(awb_colorsensor_head::p0_table), "awb_colorsensor_head.p1_knots follows p0_table");
-static_assert(offsetof(awb_colorsensor_head, p1_table) == offsetof(awb_colorsensor_head, p1_knots) + sizeof(awb_colorsensor_head::p1_knots), "awb_colorsensor_head.p1_table follows p1_knots");
+static_assert(sizeof(awb_colorsensor_head::main_strength_knots) == (2) * sizeof(int32_t), "awb_colorsensor_head.main_strength_knots: extents");
+static_assert(sizeof(awb_colorsensor_head::main_distance) == sizeof(awb_cs_distance), "awb_colorsensor_head.main_distance: extents");
+static_assert(sizeof(awb_colorsensor_head::p0_cct_knots) == (30) * sizeof(int32_t), "awb_colorsensor_head.p0_cct_knots: extents");
+static_assert(sizeof(awb_colorsensor_head::p0_table) == (10) * (30) * sizeof(int32_t), "awb_colorsensor_head.p0_table: extents");
+static_assert(sizeof(awb_colorsensor_head::p1_cct_knots) == (30) * sizeof(int32_t), "awb_colorsensor_head.p1_cct_knots: extents");
+static_assert(sizeof(awb_colorsensor_head::p1_table) == (26) * (30) * sizeof(int32_t), "awb_colorsensor_head.p1_table: extents");
+static_assert(sizeof(awb_colorsensor_head::p2_table) == (19) * sizeof(awb_cs_p2_row), "awb_colorsensor_head.p2_table: extents");
+static_assert(sizeof(awb_colorsensor_head::daylight_ratio) == (AWB_CS_RATIO_ROWS) * (AWB_CS_LIGHTS) * (AWB_CS_LV_POINTS) * sizeof(int32_t), "awb_colorsensor_head.daylight_ratio: extents");
+static_assert(sizeof(awb_colorsensor_head::sta_gain_ratio) == (AWB_CS_RATIO_ROWS) * (AWB_CS_LIGHTS) * (AWB_CS_LV_POINTS) * sizeof(int32_t), "awb_colorsensor_head.sta_gain_ratio: extents");
+static_assert(sizeof(awb_colorsensor_head::p5_ratio) == (AWB_CS_RATIO_ROWS) * (AWB_CS_LV_POINTS) * sizeof(int32_t), "awb_colorsensor_head.p5_ratio: extents");
+static_assert(sizeof(awb_colorsensor_head::cct_to_neutral) == (7) * sizeof(awb_cs_neutral_row), "awb_colorsensor_head.cct_to_neutral: extents");
+static_assert(sizeof(awb_colorsensor_head::post_light_ratio) == (11) * sizeof(int32_t), "awb_colorsensor_head.post_light_ratio: extents");
+static_assert(sizeof(awb_colorsensor_head::cs_ir_scaling_factor) == sizeof(int32_t), "awb_colorsensor_head.cs_ir_scaling_factor: extents");
+static_assert(sizeof(awb_colorsensor_head::light_likelihood) == (AWB_CS_LIKELIHOOD_ENTRIES) * sizeof(awb_cs_likelihood), "awb_colorsensor_head.light_likelihood: extents");
+static_assert(offsetof(awb_colorsensor_head, main_strength_knots) == offsetof(awb_colorsensor_head, enable) + sizeof(awb_colorsensor_head::enable), "awb_colorsensor_head.main_strength_knots follows enable");
+static_assert(offsetof(awb_colorsensor_head, main_distance) == offsetof(awb_colorsensor_head, main_strength_knots) + sizeof(awb_colorsensor_head::main_strength_knots), "awb_colorsensor_head.main_distance follows main_strength_knots");
+static_assert(offsetof(awb_colorsensor_head, p0_cct_knots) == offsetof(awb_colorsensor_head, main_distance) + sizeof(awb_colorsensor_head::main_distance), "awb_colorsensor_head.p0_cct_knots follows main_distance");
+static_assert(offsetof(awb_colorsensor_head, p0_table) == offsetof(awb_colorsensor_head, p0_cct_knots) + sizeof(awb_colorsensor_head::p0_cct_knots), "awb_colorsensor_head.p0_table follows p0_cct_knots");
+static_assert(offsetof(awb_colorsensor_head, p1_cct_knots) == offsetof(awb_colorsensor_head, p0_table) + sizeof(awb_colorsensor_head::p0_table), "awb_colorsensor_head.p1_cct_knots follows p0_table");
+static_assert(offsetof(awb_colorsensor_head, p1_table) == offsetof(awb_colorsensor_head, p1_cct_knots) + sizeof(awb_colorsensor_head::p1_cct_knots), "awb_colorsensor_head.p1_table follows p1_cct_knots");
 static_assert(offsetof(awb_colorsensor_head, p2_table) == offsetof(awb_colorsensor_head, p1_table) + sizeof(awb_colorsensor_head::p1_table), "awb_colorsensor_head.p2_table follows p1_table");
-static_assert(offsetof(awb_colorsensor_head, daylight) == offsetof(awb_colorsensor_head, p2_table) + sizeof(awb_colorsensor_head::p2_table), "awb_colorsensor_head.daylight follows p2_table");
-static_assert(offsetof(awb_colorsensor_head, sta_gain) == offsetof(awb_colorsensor_head, daylight) + sizeof(awb_colorsensor_head::daylight), "awb_colorsensor_head.sta_gain follows daylight");
-static_assert(offsetof(awb_colorsensor_head, p5_table) == offsetof(awb_colorsensor_head, sta_gain) + sizeof(awb_colorsensor_head::sta_gain), "awb_colorsensor_head.p5_table follows sta_gain");
-static_assert(offsetof(awb_colorsensor_head, neutral) == offsetof(awb_colorsensor_head, p5_table) + sizeof(awb_colorsensor_head::p5_table), "awb_colorsensor_head.neutral follows p5_table");
-static_assert(offsetof(awb_colorsensor_head, post_light) == offsetof(awb_colorsensor_head, neutral) + sizeof(awb_colorsensor_head::neutral), "awb_colorsensor_head.post_light follows neutral");
-static_assert(offsetof(awb_colorsensor_head, ir_scaling) == offsetof(awb_colorsensor_head, post_light) + sizeof(awb_colorsensor_head::post_light), "awb_colorsensor_head.ir_scaling follows post_light");
-static_assert(offsetof(awb_colorsensor_head, likelihood) == offsetof(awb_colorsensor_head, ir_scaling) + sizeof(awb_colorsensor_head::ir_scaling), "awb_colorsensor_head.likelihood follows ir_scaling");
-static_assert(offsetof(awb_colorsensor_head, likelihood) + sizeof(awb_colorsensor_head::likelihood) == sizeof(awb_colorsensor_head), "awb_colorsensor_head ends with likelihood");
+static_assert(offsetof(awb_colorsensor_head, daylight_ratio) == offsetof(awb_colorsensor_head, p2_table) + sizeof(awb_colorsensor_head::p2_table), "awb_colorsensor_head.daylight_ratio follows p2_table");
+static_assert(offsetof(awb_colorsensor_head, sta_gain_ratio) == offsetof(awb_colorsensor_head, daylight_ratio) + sizeof(awb_colorsensor_head::daylight_ratio), "awb_colorsensor_head.sta_gain_ratio follows daylight_ratio");
+static_assert(offsetof(awb_colorsensor_head, p5_ratio) == offsetof(awb_colorsensor_head, sta_gain_ratio) + sizeof(awb_colorsensor_head::sta_gain_ratio), "awb_colorsensor_head.p5_ratio follows sta_gain_ratio");
+static_assert(offsetof(awb_colorsensor_head, cct_to_neutral) == offsetof(awb_colorsensor_head, p5_ratio) + sizeof(awb_colorsensor_head::p5_ratio), "awb_colorsensor_head.cct_to_neutral follows p5_ratio");
+static_assert(offsetof(awb_colorsensor_head, post_light_ratio) == offsetof(awb_colorsensor_head, cct_to_neutral) + sizeof(awb_colorsensor_head::cct_to_neutral), "awb_colorsensor_head.post_light_ratio follows cct_to_neutral");
+static_assert(offsetof(awb_colorsensor_head, cs_ir_scaling_factor) == offsetof(awb_colorsensor_head, post_light_ratio) + sizeof(awb_colorsensor_head::post_light_ratio), "awb_colorsensor_head.cs_ir_scaling_factor follows post_light_ratio");
+static_assert(offsetof(awb_colorsensor_head, light_likelihood) == offsetof(awb_colorsensor_head, cs_ir_scaling_factor) + sizeof(awb_colorsensor_head::cs_ir_scaling_factor), "awb_colorsensor_head.light_likelihood follows cs_ir_scaling_factor");
+static_assert(offsetof(awb_colorsensor_head, light_likelihood) + sizeof(awb_colorsensor_head::light_likelihood) == sizeof(awb_colorsensor_head), "awb_colorsensor_head ends with light_likelihood");
 const tuning_View kView_awb_colorsensor_head = {"awb_colorsensor_head", sizeof(awb_colorsensor_head), k_awb_colorsensor_head, sizeof k_awb_colorsensor_head / sizeof k_awb_colorsensor_head[0]};
+
+const tuning_Field k_awb_cs_duv_level[] = {
+    {"centre", offsetof(awb_cs_duv_level, centre), sizeof(awb_cs_duv_level::centre), tuning_I32, 1, {10, 1, 1}, nullptr},
+    {"inner", offsetof(awb_cs_duv_level, inner), sizeof(awb_cs_duv_level::inner), tuning_I32, 1, {10, 1, 1}, nullptr},
+    {"outer", offsetof(awb_cs_duv_level, outer), sizeof(awb_cs_duv_level::outer), tuning_I32, 1, {10, 1, 1}, nullptr},
+};
+static_assert(sizeof(awb_cs_duv_level::centre) == (10) * sizeof(int32_t), "awb_cs_duv_level.centre: extents");
+static_assert(sizeof(awb_cs_duv_level::inner) == (10) * sizeof(int32_t), "awb_cs_duv_level.inner: extents");
+static_assert(sizeof(awb_cs_duv_level::outer) == (10) * sizeof(int32_t), "awb_cs_duv_level.outer: extents");
+static_assert(offsetof(awb_cs_duv_level, inner) == offsetof(awb_cs_duv_level, centre) + sizeof(awb_cs_duv_level::centre), "awb_cs_duv_level.inner follows centre");
+static_assert(offsetof(awb_cs_duv_level, outer) == offsetof(awb_cs_duv_level, inner) + sizeof(awb_cs_duv_level::inner), "awb_cs_duv_level.outer follows inner");
+static_assert(offsetof(awb_cs_duv_level, outer) + sizeof(awb_cs_duv_level::outer) == sizeof(awb_cs_duv_level), "awb_cs_duv_level ends with outer");
+const tuning_View kView_awb_cs_duv_level = {"awb_cs_duv_level", sizeof(awb_cs_duv_level), k_awb_cs_duv_level, sizeof k_awb_cs_duv_level / sizeof k_awb_cs_duv_level[0]};
+
+const tuning_Field k_awb_cs_cct_duv_table[] = {
+    {"cct_knots", offsetof(awb_cs_cct_duv_table, cct_knots), sizeof(awb_cs_cct_duv_table::cct_knots), tuning_I32, 1, {10, 1, 1}, nullptr},
+    {"level", offsetof(awb_cs_cct_duv_table, level), sizeof(awb_cs_cct_duv_table::level), tuning_Record, 1, {3, 1, 1}, &kView_awb_cs_duv_level},
+};
+static_assert(sizeof(awb_cs_cct_duv_table::cct_knots) == (10) * sizeof(int32_t), "awb_cs_cct_duv_table.cct_knots: extents");
+static_assert(sizeof(awb_cs_cct_duv_table::level) == (3) * sizeof(awb_cs_duv_level), "awb_cs_cct_duv_table.level: extents");
+static_assert(offsetof(awb_cs_cct_duv_table, level) == offsetof(awb_cs_cct_duv_table, cct_knots) + sizeof(awb_cs_cct_duv_table::cct_knots), "awb_cs_cct_duv_table.level follows cct_knots");
+static_assert(offsetof(awb_cs_cct_duv_table, level) + sizeof(awb_cs_cct_duv_table::level) == sizeof(awb_cs_cct_duv_table), "awb_cs_cct_duv_table ends with level");
+const tuning_View kView_awb_cs_cct_duv_table = {"awb_cs_cct_duv_table", sizeof(awb_cs_cct_duv_table), k_awb_cs_cct_duv_table, sizeof k_awb_cs_cct_duv_table / sizeof k_awb_cs_cct_duv_table[0]};
+
+const tuning_Field k_awb_cs_special_scene[] = {
+    {"cct_margin", offsetof(awb_cs_special_scene, cct_margin), sizeof(awb_cs_special_scene::cct_margin), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"cct_low", offsetof(awb_cs_special_scene, cct_low), sizeof(awb_cs_special_scene::cct_low), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"cct_high", offsetof(awb_cs_special_scene, cct_high), sizeof(awb_cs_special_scene::cct_high), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"ir_margin", offsetof(awb_cs_special_scene, ir_margin), sizeof(awb_cs_special_scene::ir_margin), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"cct10k_low", offsetof(awb_cs_special_scene, cct10k_low), sizeof(awb_cs_special_scene::cct10k_low), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"cct10k_high", offsetof(awb_cs_special_scene, cct10k_high), sizeof(awb_cs_special_scene::cct10k_high), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"cct10k_switch", offsetof(awb_cs_special_scene, cct10k_switch), sizeof(awb_cs_special_scene::cct10k_switch), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"ir_low", offsetof(awb_cs_special_scene, ir_low), sizeof(awb_cs_special_scene::ir_low), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"ir_high", offsetof(awb_cs_special_scene, ir_high), sizeof(awb_cs_special_scene::ir_high), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"lv_margin", offsetof(awb_cs_special_scene, lv_margin), sizeof(awb_cs_special_scene::lv_margin), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"lv_low", offsetof(awb_cs_special_scene, lv_low), sizeof(awb_cs_special_scene::lv_low), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"lv_high", offsetof(awb_cs_special_scene, lv_high), sizeof(awb_cs_special_scene::lv_high), tuning_I32, 0, {1, 1, 1}, nullptr},
+};
+static_assert(sizeof(awb_cs_special_scene::cct_margin) == sizeof(int32_t), "awb_cs_special_scene.cct_margin: extents");
+static_assert(sizeof(awb_cs_special_scene::cct_low) == sizeof(int32_t), "awb_cs_special_scene.cct_low: extents");
+static_assert(sizeof(awb_cs_special_scene::cct_high) == sizeof(int32_t), "awb_cs_special_scene.cct_high: extents");
+static_assert(sizeof(awb_cs_special_scene::ir_margin) == sizeof(int32_t), "awb_cs_special_scene.ir_margin: extents");
+static_assert(sizeof(awb_cs_special_scene::cct10k_low) == sizeof(int32_t), "awb_cs_special_scene.cct10k_low: extents");
+static_assert(sizeof(awb_cs_special_scene::cct10k_high) == sizeof(int32_t), "awb_cs_special_scene.cct10k_high: extents");
+static_assert(sizeof(awb_cs_special_scene::cct10k_switch) == sizeof(int32_t), "awb_cs_special_scene.cct10k_switch: extents");
+static_assert(sizeof(awb_cs_special_scene::ir_low) == sizeof(int32_t), "awb_cs_special_scene.ir_low: extents");
+static_assert(sizeof(awb_cs_special_scene::ir_high) == sizeof(int32_t), "awb_cs_special_scene.ir_high: extents");
+static_assert(sizeof(awb_cs_special_scene::lv_margin) == sizeof(int32_t), "awb_cs_special_scene.lv_margin: extents");
+static_assert(sizeof(awb_cs_special_scene::lv_low) == sizeof(int32_t), "awb_cs_special_scene.lv_low: extents");
+static_assert(sizeof(awb_cs_special_scene::lv_high) == sizeof(int32_t), "awb_cs_special_scene.lv_high: extents");
+static_assert(offsetof(awb_cs_special_scene, cct_low) == offsetof(awb_cs_special_scene, cct_margin) + sizeof(awb_cs_special_scene::cct_margin), "awb_cs_special_scene.cct_low follows cct_margin");
+static_assert(offsetof(awb_cs_special_scene, cct_high) == offsetof(awb_cs_special_scene, cct_low) + sizeof(awb_cs_special_scene::cct_low), "awb_cs_special_scene.cct_high follows cct_low");
+static_assert(offsetof(awb_cs_special_scene, ir_margin) == offsetof(awb_cs_special_scene, cct_high) + sizeof(awb_cs_special_scene::cct_high), "awb_cs_special_scene.ir_margin follows cct_high");
+static_assert(offsetof(awb_cs_special_scene, cct10k_low) == offsetof(awb_cs_special_scene, ir_margin) + sizeof(awb_cs_special_scene::ir_margin), "awb_cs_special_scene.cct10k_low follows ir_margin");
+static_assert(offsetof(awb_cs_special_scene, cct10k_high) == offsetof(awb_cs_special_scene, cct10k_low) + sizeof(awb_cs_special_scene::cct10k_low), "awb_cs_special_scene.cct10k_high follows cct10k_low");
+static_assert(offsetof(awb_cs_special_scene, cct10k_switch) == offsetof(awb_cs_special_scene, cct10k_high) + sizeof(awb_cs_special_scene::cct10k_high), "awb_cs_special_scene.cct10k_switch follows cct10k_high");
+static_assert(offsetof(awb_cs_special_scene, ir_low) == offsetof(awb_cs_special_scene, cct10k_switch) + sizeof(awb_cs_special_scene::cct10k_switch), "awb_cs_special_scene.ir_low follows cct10k_switch");
+static_assert(offsetof(awb_cs_special_scene, ir_high) == offsetof(awb_cs_special_scene, ir_low) + sizeof(awb_cs_special_scene::ir_low), "awb_cs_special_scene.ir_high follows ir_low");
+static_assert(offsetof(awb_cs_special_scene, lv_margin) == offsetof(awb_cs_special_scene, ir_high) + sizeof(awb_cs_special_scene::ir_high), "awb_cs_special_scene.lv_margin follows ir_high");
+static_assert(offsetof(awb_cs_special_scene, lv_low) == offsetof(awb_cs_special_scene, lv_margin) + sizeof(awb_cs_special_scene::lv_margin), "awb_cs_special_scene.lv_low follows lv_margin");
+static_assert(offsetof(awb_cs_special_scene, lv_high) == offsetof(awb_cs_special_scene, lv_low) + sizeof(awb_cs_special_scene::lv_low), "awb_cs_special_scene.lv_high follows lv_low");
+static_assert(offsetof(awb_cs_special_scene, lv_high) + sizeof(awb_cs_special_scene::lv_high) == sizeof(awb_cs_special_scene), "awb_cs_special_scene ends with lv_high");
+const tuning_View kView_awb_cs_special_scene = {"awb_cs_special_scene", sizeof(awb_cs_special_scene), k_awb_cs_special_scene, sizeof k_awb_cs_special_scene / sizeof k_awb_cs_special_scene[0]};
+
+const tuning_Field k_awb_cs_factor[] = {
+    {"max", offsetof(awb_cs_factor, max), sizeof(awb_cs_factor::max), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"knots", offsetof(awb_cs_factor, knots), sizeof(awb_cs_factor::knots), tuning_I32, 1, {2, 1, 1}, nullptr},
+};
+static_assert(sizeof(awb_cs_factor::max) == sizeof(int32_t), "awb_cs_factor.max: extents");
+static_assert(sizeof(awb_cs_factor::knots) == (2) * sizeof(int32_t), "awb_cs_factor.knots: extents");
+static_assert(offsetof(awb_cs_factor, knots) == offsetof(awb_cs_factor, max) + sizeof(awb_cs_factor::max), "awb_cs_factor.knots follows max");
+static_assert(offsetof(awb_cs_factor, knots) + sizeof(awb_cs_factor::knots) == sizeof(awb_cs_factor), "awb_cs_factor ends with knots");
+const tuning_View kView_awb_cs_factor = {"awb_cs_factor", sizeof(awb_cs_factor), k_awb_cs_factor, sizeof k_awb_cs_factor / sizeof k_awb_cs_factor[0]};
+
+const tuning_Field k_awb_cs_queue_thresholds[] = {
+    {"cct_diff", offsetof(awb_cs_queue_thresholds, cct_diff), sizeof(awb_cs_queue_thresholds::cct_diff), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"ir_conf_diff", offsetof(awb_cs_queue_thresholds, ir_conf_diff), sizeof(awb_cs_queue_thresholds::ir_conf_diff), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"lv_diff", offsetof(awb_cs_queue_thresholds, lv_diff), sizeof(awb_cs_queue_thresholds::lv_diff), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"r_value", offsetof(awb_cs_queue_thresholds, r_value), sizeof(awb_cs_queue_thresholds::r_value), tuning_I32, 0, {1, 1, 1}, nullptr},
+};
+static_assert(sizeof(awb_cs_queue_thresholds::cct_diff) == sizeof(int32_t), "awb_cs_queue_thresholds.cct_diff: extents");
+static_assert(sizeof(awb_cs_queue_thresholds::ir_conf_diff) == sizeof(int32_t), "awb_cs_queue_thresholds.ir_conf_diff: extents");
+static_assert(sizeof(awb_cs_queue_thresholds::lv_diff) == sizeof(int32_t), "awb_cs_queue_thresholds.lv_diff: extents");
+static_assert(sizeof(awb_cs_queue_thresholds::r_value) == sizeof(int32_t), "awb_cs_queue_thresholds.r_value: extents");
+static_assert(offsetof(awb_cs_queue_thresholds, ir_conf_diff) == offsetof(awb_cs_queue_thresholds, cct_diff) + sizeof(awb_cs_queue_thresholds::cct_diff), "awb_cs_queue_thresholds.ir_conf_diff follows cct_diff");
+static_assert(offsetof(awb_cs_queue_thresholds, lv_diff) == offsetof(awb_cs_queue_thresholds, ir_conf_diff) + sizeof(awb_cs_queue_thresholds::ir_conf_diff), "awb_cs_queue_thresholds.lv_diff follows ir_conf_diff");
+static_assert(offsetof(awb_cs_queue_thresholds, r_value) == offsetof(awb_cs_queue_thresholds, lv_diff) + sizeof(awb_cs_queue_thresholds::lv_diff), "awb_cs_queue_thresholds.r_value follows lv_diff");
+static_assert(offsetof(awb_cs_queue_thresholds, r_value) + sizeof(awb_cs_queue_thresholds::r_value) == sizeof(awb_cs_queue_thresholds), "awb_cs_queue_thresholds ends with r_value");
+const tuning_View kView_awb_cs_queue_thresholds = {"awb_cs_queue_thresholds", sizeof(awb_cs_queue_thresholds), k_awb_cs_queue_thresholds, sizeof k_awb_cs_queue_thresholds / sizeof k_awb_cs_queue_thresholds[0]};
 
 const tuning_Field k_awb_colorsensor_View[] = {
     {"head", offsetof(awb_colorsensor_View, head), sizeof(awb_colorsensor_View::head), tuning_Record, 0, {1, 1, 1}, &kView_awb_colorsensor_head},
     {"ir_descriptor", offsetof(awb_colorsensor_View, ir_descriptor), sizeof(awb_colorsensor_View::ir_descriptor), tuning_I32, 1, {3, 1, 1}, nullptr},
     {"p2_lv_diff", offsetof(awb_colorsensor_View, p2_lv_diff), sizeof(awb_colorsensor_View::p2_lv_diff), tuning_I32, 1, {9, 1, 1}, nullptr},
-    {"cct_duv", offsetof(awb_colorsensor_View, cct_duv), sizeof(awb_colorsensor_View::cct_duv), tuning_I32, 1, {292, 1, 1}, nullptr},
-    {"double_cs", offsetof(awb_colorsensor_View, double_cs), sizeof(awb_colorsensor_View::double_cs), tuning_I32, 0, {1, 1, 1}, nullptr},
-    {"double_p0", offsetof(awb_colorsensor_View, double_p0), sizeof(awb_colorsensor_View::double_p0), tuning_I32, 1, {3, 1, 1}, nullptr},
-    {"inv_strength", offsetof(awb_colorsensor_View, inv_strength), sizeof(awb_colorsensor_View::inv_strength), tuning_I32, 1, {2, 1, 1}, nullptr},
-    {"inv_distance", offsetof(awb_colorsensor_View, inv_distance), sizeof(awb_colorsensor_View::inv_distance), tuning_I32, 1, {6, 1, 1}, nullptr},
-    {"inv_descriptor", offsetof(awb_colorsensor_View, inv_descriptor), sizeof(awb_colorsensor_View::inv_descriptor), tuning_I32, 1, {3, 1, 1}, nullptr},
-    {"inv_cct_duv", offsetof(awb_colorsensor_View, inv_cct_duv), sizeof(awb_colorsensor_View::inv_cct_duv), tuning_I32, 1, {100, 1, 1}, nullptr},
-    {"double_p1a", offsetof(awb_colorsensor_View, double_p1a), sizeof(awb_colorsensor_View::double_p1a), tuning_I32, 1, {5, 1, 1}, nullptr},
-    {"list_distance", offsetof(awb_colorsensor_View, list_distance), sizeof(awb_colorsensor_View::list_distance), tuning_I32, 1, {6, 1, 1}, nullptr},
-    {"double_p1b", offsetof(awb_colorsensor_View, double_p1b), sizeof(awb_colorsensor_View::double_p1b), tuning_I32, 1, {3, 1, 1}, nullptr},
+    {"cct_duv_table", offsetof(awb_colorsensor_View, cct_duv_table), sizeof(awb_colorsensor_View::cct_duv_table), tuning_Record, 0, {1, 1, 1}, &kView_awb_cs_cct_duv_table},
+    {"special_scene", offsetof(awb_colorsensor_View, special_scene), sizeof(awb_colorsensor_View::special_scene), tuning_Record, 1, {16, 1, 1}, &kView_awb_cs_special_scene},
+    {"enable_double_cs", offsetof(awb_colorsensor_View, enable_double_cs), sizeof(awb_colorsensor_View::enable_double_cs), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"double_p0", offsetof(awb_colorsensor_View, double_p0), sizeof(awb_colorsensor_View::double_p0), tuning_Record, 0, {1, 1, 1}, &kView_awb_cs_factor},
+    {"inv_strength_knots", offsetof(awb_colorsensor_View, inv_strength_knots), sizeof(awb_colorsensor_View::inv_strength_knots), tuning_I32, 1, {2, 1, 1}, nullptr},
+    {"inv_distance", offsetof(awb_colorsensor_View, inv_distance), sizeof(awb_colorsensor_View::inv_distance), tuning_Record, 0, {1, 1, 1}, &kView_awb_cs_distance},
+    {"inv_ir_descriptor", offsetof(awb_colorsensor_View, inv_ir_descriptor), sizeof(awb_colorsensor_View::inv_ir_descriptor), tuning_I32, 1, {3, 1, 1}, nullptr},
+    {"inv_cct_duv_table", offsetof(awb_colorsensor_View, inv_cct_duv_table), sizeof(awb_colorsensor_View::inv_cct_duv_table), tuning_Record, 0, {1, 1, 1}, &kView_awb_cs_cct_duv_table},
+    {"double_p1a", offsetof(awb_colorsensor_View, double_p1a), sizeof(awb_colorsensor_View::double_p1a), tuning_Record, 0, {1, 1, 1}, &kView_awb_cs_factor},
+    {"word_6007_6008", offsetof(awb_colorsensor_View, word_6007_6008), sizeof(awb_colorsensor_View::word_6007_6008), tuning_I32, 1, {2, 1, 1}, nullptr},
+    {"list_distance", offsetof(awb_colorsensor_View, list_distance), sizeof(awb_colorsensor_View::list_distance), tuning_Record, 0, {1, 1, 1}, &kView_awb_cs_distance},
+    {"double_p1b", offsetof(awb_colorsensor_View, double_p1b), sizeof(awb_colorsensor_View::double_p1b), tuning_Record, 0, {1, 1, 1}, &kView_awb_cs_factor},
     {"list_mode", offsetof(awb_colorsensor_View, list_mode), sizeof(awb_colorsensor_View::list_mode), tuning_I32, 0, {1, 1, 1}, nullptr},
-    {"double_p2", offsetof(awb_colorsensor_View, double_p2), sizeof(awb_colorsensor_View::double_p2), tuning_I32, 1, {3, 1, 1}, nullptr},
-    {"double_p3", offsetof(awb_colorsensor_View, double_p3), sizeof(awb_colorsensor_View::double_p3), tuning_I32, 1, {3, 1, 1}, nullptr},
-    {"double_p4", offsetof(awb_colorsensor_View, double_p4), sizeof(awb_colorsensor_View::double_p4), tuning_I32, 1, {3, 1, 1}, nullptr},
-    {"double_p5", offsetof(awb_colorsensor_View, double_p5), sizeof(awb_colorsensor_View::double_p5), tuning_I32, 1, {7, 1, 1}, nullptr},
-    {"p6_knots", offsetof(awb_colorsensor_View, p6_knots), sizeof(awb_colorsensor_View::p6_knots), tuning_I32, 1, {40, 1, 1}, nullptr},
-    {"p1_lut_mode", offsetof(awb_colorsensor_View, p1_lut_mode), sizeof(awb_colorsensor_View::p1_lut_mode), tuning_I32, 0, {1, 1, 1}, nullptr},
-    {"word_6076_6078", offsetof(awb_colorsensor_View, word_6076_6078), sizeof(awb_colorsensor_View::word_6076_6078), tuning_I32, 1, {3, 1, 1}, nullptr},
+    {"double_p2", offsetof(awb_colorsensor_View, double_p2), sizeof(awb_colorsensor_View::double_p2), tuning_Record, 0, {1, 1, 1}, &kView_awb_cs_factor},
+    {"double_p3", offsetof(awb_colorsensor_View, double_p3), sizeof(awb_colorsensor_View::double_p3), tuning_Record, 0, {1, 1, 1}, &kView_awb_cs_factor},
+    {"double_p4", offsetof(awb_colorsensor_View, double_p4), sizeof(awb_colorsensor_View::double_p4), tuning_Record, 0, {1, 1, 1}, &kView_awb_cs_factor},
+    {"double_p5", offsetof(awb_colorsensor_View, double_p5), sizeof(awb_colorsensor_View::double_p5), tuning_Record, 0, {1, 1, 1}, &kView_awb_cs_factor},
+    {"queue_thresholds", offsetof(awb_colorsensor_View, queue_thresholds), sizeof(awb_colorsensor_View::queue_thresholds), tuning_Record, 0, {1, 1, 1}, &kView_awb_cs_queue_thresholds},
+    {"p6_cct_knots", offsetof(awb_colorsensor_View, p6_cct_knots), sizeof(awb_colorsensor_View::p6_cct_knots), tuning_I32, 1, {10, 1, 1}, nullptr},
+    {"p6_table", offsetof(awb_colorsensor_View, p6_table), sizeof(awb_colorsensor_View::p6_table), tuning_I32, 2, {3, 10, 1}, nullptr},
+    {"p1_lut_mod", offsetof(awb_colorsensor_View, p1_lut_mod), sizeof(awb_colorsensor_View::p1_lut_mod), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"dlp_lut_mode", offsetof(awb_colorsensor_View, dlp_lut_mode), sizeof(awb_colorsensor_View::dlp_lut_mode), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"sta_gain_lut_mode", offsetof(awb_colorsensor_View, sta_gain_lut_mode), sizeof(awb_colorsensor_View::sta_gain_lut_mode), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"p5_lut_mode", offsetof(awb_colorsensor_View, p5_lut_mode), sizeof(awb_colorsensor_View::p5_lut_mode), tuning_I32, 0, {1, 1, 1}, nullptr},
 };
 static_assert(sizeof(awb_colorsensor_View::head) == sizeof(awb_colorsensor_head), "awb_colorsensor_View.head: extents");
 static_assert(sizeof(awb_colorsensor_View::ir_descriptor) == (3) * sizeof(int32_t), "awb_colorsensor_View.ir_descriptor: extents");
 static_assert(sizeof(awb_colorsensor_View::p2_lv_diff) == (9) * sizeof(int32_t), "awb_colorsensor_View.p2_lv_diff: extents");
-static_assert(sizeof(awb_colorsensor_View::cct_duv) == (292) * sizeof(int32_t), "awb_colorsensor_View.cct_duv: extents");
-static_assert(sizeof(awb_colorsensor_View::double_cs) == sizeof(int32_t), "awb_colorsensor_View.double_cs: extents");
-static_assert(sizeof(awb_colorsensor_View::double_p0) == (3) * sizeof(int32_t), "awb_colorsensor_View.double_p0: extents");
-static_assert(sizeof(awb_colorsensor_View::inv_strength) == (2) * sizeof(int32_t), "awb_colorsensor_View.inv_strength: extents");
-static_assert(sizeof(awb_colorsensor_View::inv_distance) == (6) * sizeof(int32_t), "awb_colorsensor_View.inv_distance: extents");
-static_assert(sizeof(awb_colorsensor_View::inv_descriptor) == (3) * sizeof(int32_t), "awb_colorsensor_View.inv_descriptor: extents");
-static_assert(sizeof(awb_colorsensor_View::inv_cct_duv) == (100) * sizeof(int32_t), "awb_colorsensor_View.inv_cct_duv: extents");
-static_assert(sizeof(awb_colorsensor_View::double_p1a) == (5) * sizeof(int32_t), "awb_colorsensor_View.double_p1a: extents");
-static_assert(sizeof(awb_colorsensor_View::list_distance) == (6) * sizeof(int32_t), "awb_colorsensor_View.list_distance: extents");
-static_assert(sizeof(awb_colorsensor_View::double_p1b) == (3) * sizeof(int32_t), "awb_colorsensor_View.double_p1b: extents");
+static_assert(sizeof(awb_colorsensor_View::cct_duv_table) == sizeof(awb_cs_cct_duv_table), "awb_colorsensor_View.cct_duv_table: extents");
+static_assert(sizeof(awb_colorsensor_View::special_scene) == (16) * sizeof(awb_cs_special_scene), "awb_colorsensor_View.special_scene: extents");
+static_assert(sizeof(awb_colorsensor_View::enable_double_cs) == sizeof(int32_t), "awb_colorsensor_View.enable_double_cs: extents");
+static_assert(sizeof(awb_colorsensor_View::double_p0) == sizeof(awb_cs_factor), "awb_colorsensor_View.double_p0: extents");
+static_assert(sizeof(awb_colorsensor_View::inv_strength_knots) == (2) * sizeof(int32_t), "awb_colorsensor_View.inv_strength_knots: extents");
+static_assert(sizeof(awb_colorsensor_View::inv_distance) == sizeof(awb_cs_distance), "awb_colorsensor_View.inv_distance: extents");
+static_assert(sizeof(awb_colorsensor_View::inv_ir_descriptor) == (3) * sizeof(int32_t), "awb_colorsensor_View.inv_ir_descriptor: extents");
+static_assert(sizeof(awb_colorsensor_View::inv_cct_duv_table) == sizeof(awb_cs_cct_duv_table), "awb_colorsensor_View.inv_cct_duv_table: extents");
+static_assert(sizeof(awb_colorsensor_View::double_p1a) == sizeof(awb_cs_factor), "awb_colorsensor_View.double_p1a: extents");
+static_assert(sizeof(awb_colorsensor_View::word_6007_6008) == (2) * sizeof(int32_t), "awb_colorsensor_View.word_6007_6008: extents");
+static_assert(sizeof(awb_colorsensor_View::list_distance) == sizeof(awb_cs_distance), "awb_colorsensor_View.list_distance: extents");
+static_assert(sizeof(awb_colorsensor_View::double_p1b) == sizeof(awb_cs_factor), "awb_colorsensor_View.double_p1b: extents");
 static_assert(sizeof(awb_colorsensor_View::list_mode) == sizeof(int32_t), "awb_colorsensor_View.list_mode: extents");
-static_assert(sizeof(awb_colorsensor_View::double_p2) == (3) * sizeof(int32_t), "awb_colorsensor_View.double_p2: extents");
-static_assert(sizeof(awb_colorsensor_View::double_p3) == (3) * sizeof(int32_t), "awb_colorsensor_View.double_p3: extents");
-static_assert(sizeof(awb_colorsensor_View::double_p4) == (3) * sizeof(int32_t), "awb_colorsensor_View.double_p4: extents");
-static_assert(sizeof(awb_colorsensor_View::double_p5) == (7) * sizeof(int32_t), "awb_colorsensor_View.double_p5: extents");
-static_assert(sizeof(awb_colorsensor_View::p6_knots) == (40) * sizeof(int32_t), "awb_colorsensor_View.p6_knots: extents");
-static_assert(sizeof(awb_colorsensor_View::p1_lut_mode) == sizeof(int32_t), "awb_colorsensor_View.p1_lut_mode: extents");
-static_assert(sizeof(awb_colorsensor_View::word_6076_6078) == (3) * sizeof(int32_t), "awb_colorsensor_View.word_6076_6078: extents");
+static_assert(sizeof(awb_colorsensor_View::double_p2) == sizeof(awb_cs_factor), "awb_colorsensor_View.double_p2: extents");
+static_assert(sizeof(awb_colorsensor_View::double_p3) == sizeof(awb_cs_factor), "awb_colorsensor_View.double_p3: extents");
+static_assert(sizeof(awb_colorsensor_View::double_p4) == sizeof(awb_cs_factor), "awb_colorsensor_View.double_p4: extents");
+static_assert(sizeof(awb_colorsensor_View::double_p5) == sizeof(awb_cs_factor), "awb_colorsensor_View.double_p5: extents");
+static_assert(sizeof(awb_colorsensor_View::queue_thresholds) == sizeof(awb_cs_queue_thresholds), "awb_colorsensor_View.queue_thresholds: extents");
+static_assert(sizeof(awb_colorsensor_View::p6_cct_knots) == (10) * sizeof(int32_t), "awb_colorsensor_View.p6_cct_knots: extents");
+static_assert(sizeof(awb_colorsensor_View::p6_table) == (3) * (10) * sizeof(int32_t), "awb_colorsensor_View.p6_table: extents");
+static_assert(sizeof(awb_colorsensor_View::p1_lut_mod) == sizeof(int32_t), "awb_colorsensor_View.p1_lut_mod: extents");
+static_assert(sizeof(awb_colorsensor_View::dlp_lut_mode) == sizeof(int32_t), "awb_colorsensor_View.dlp_lut_mode: extents");
+static_assert(sizeof(awb_colorsensor_View::sta_gain_lut_mode) == sizeof(int32_t), "awb_colorsensor_View.sta_gain_lut_mode: extents");
+static_assert(sizeof(awb_colorsensor_View::p5_lut_mode) == sizeof(int32_t), "awb_colorsensor_View.p5_lut_mode: extents");
 static_assert(offsetof(awb_colorsensor_View, ir_descriptor) == offsetof(awb_colorsensor_View, head) + sizeof(awb_colorsensor_View::head), "awb_colorsensor_View.ir_descriptor follows head");
 static_assert(offsetof(awb_colorsensor_View, p2_lv_diff) == offsetof(awb_colorsensor_View, ir_descriptor) + sizeof(awb_colorsensor_View::ir_descriptor), "awb_colorsensor_View.p2_lv_diff follows ir_descriptor");
-static_assert(offsetof(awb_colorsensor_View, cct_duv) == offsetof(awb_colorsensor_View, p2_lv_diff) + sizeof(awb_colorsensor_View::p2_lv_diff), "awb_colorsensor_View.cct_duv follows p2_lv_diff");
-static_assert(offsetof(awb_colorsensor_View, double_cs) == offsetof(awb_colorsensor_View, cct_duv) + sizeof(awb_colorsensor_View::cct_duv), "awb_colorsensor_View.double_cs follows cct_duv");
-static_assert(offsetof(awb_colorsensor_View, double_p0) == offsetof(awb_colorsensor_View, double_cs) + sizeof(awb_colorsensor_View::double_cs), "awb_colorsensor_View.double_p0 follows double_cs");
-static_assert(offsetof(awb_colorsensor_View, inv_strength) == offsetof(awb_colorsensor_View, double_p0) + sizeof(awb_colorsensor_View::double_p0), "awb_colorsensor_View.inv_strength follows double_p0");
-static_assert(offsetof(awb_colorsensor_View, inv_distance) == offsetof(awb_colorsensor_View, inv_strength) + sizeof(awb_colorsensor_View::inv_strength), "awb_colorsensor_View.inv_distance follows inv_strength");
-static_assert(offsetof(awb_colorsensor_View, inv_descriptor) == offsetof(awb_colorsensor_View, inv_distance) + sizeof(awb_colorsensor_View::inv_distance), "awb_colorsensor_View.inv_descriptor follows inv_distance");
-static_assert(offsetof(awb_colorsensor_View, inv_cct_duv) == offsetof(awb_colorsensor_View, inv_descriptor) + sizeof(awb_colorsensor_View::inv_descriptor), "awb_colorsensor_View.inv_cct_duv follows inv_descriptor");
-static_assert(offsetof(awb_colorsensor_View, double_p1a) == offsetof(awb_colorsensor_View, inv_cct_duv) + sizeof(awb_colorsensor_View::inv_cct_duv), "awb_colorsensor_View.double_p1a follows inv_cct_duv");
-static_assert(offsetof(awb_colorsensor_View, list_distance) == offsetof(awb_colorsensor_View, double_p1a) + sizeof(awb_colorsensor_View::double_p1a), "awb_colorsensor_View.list_distance follows double_p1a");
+static_assert(offsetof(awb_colorsensor_View, cct_duv_table) == offsetof(awb_colorsensor_View, p2_lv_diff) + sizeof(awb_colorsensor_View::p2_lv_diff), "awb_colorsensor_View.cct_duv_table follows p2_lv_diff");
+static_assert(offsetof(awb_colorsensor_View, special_scene) == offsetof(awb_colorsensor_View, cct_duv_table) + sizeof(awb_colorsensor_View::cct_duv_table), "awb_colorsensor_View.special_scene follows cct_duv_table");
+static_assert(offsetof(awb_colorsensor_View, enable_double_cs) == offsetof(awb_colorsensor_View, special_scene) + sizeof(awb_colorsensor_View::special_scene), "awb_colorsensor_View.enable_double_cs follows special_scene");
+static_assert(offsetof(awb_colorsensor_View, double_p0) == offsetof(awb_colorsensor_View, enable_double_cs) + sizeof(awb_colorsensor_View::enable_double_cs), "awb_colorsensor_View.double_p0 follows enable_double_cs");
+static_assert(offsetof(awb_colorsensor_View, inv_strength_knots) == offsetof(awb_colorsensor_View, double_p0) + sizeof(awb_colorsensor_View::double_p0), "awb_colorsensor_View.inv_strength_knots follows double_p0");
+static_assert(offsetof(awb_colorsensor_View, inv_distance) == offsetof(awb_colorsensor_View, inv_strength_knots) + sizeof(awb_colorsensor_View::inv_strength_knots), "awb_colorsensor_View.inv_distance follows inv_strength_knots");
+static_assert(offsetof(awb_colorsensor_View, inv_ir_descriptor) == offsetof(awb_colorsensor_View, inv_distance) + sizeof(awb_colorsensor_View::inv_distance), "awb_colorsensor_View.inv_ir_descriptor follows inv_distance");
+static_assert(offsetof(awb_colorsensor_View, inv_cct_duv_table) == offsetof(awb_colorsensor_View, inv_ir_descriptor) + sizeof(awb_colorsensor_View::inv_ir_descriptor), "awb_colorsensor_View.inv_cct_duv_table follows inv_ir_descriptor");
+static_assert(offsetof(awb_colorsensor_View, double_p1a) == offsetof(awb_colorsensor_View, inv_cct_duv_table) + sizeof(awb_colorsensor_View::inv_cct_duv_table), "awb_colorsensor_View.double_p1a follows inv_cct_duv_table");
+static_assert(offsetof(awb_colorsensor_View, word_6007_6008) == offsetof(awb_colorsensor_View, double_p1a) + sizeof(awb_colorsensor_View::double_p1a), "awb_colorsensor_View.word_6007_6008 follows double_p1a");
+static_assert(offsetof(awb_colorsensor_View, list_distance) == offsetof(awb_colorsensor_View, word_6007_6008) + sizeof(awb_colorsensor_View::word_6007_6008), "awb_colorsensor_View.list_distance follows word_6007_6008");
 static_assert(offsetof(awb_colorsensor_View, double_p1b) == offsetof(awb_colorsensor_View, list_distance) + sizeof(awb_colorsensor_View::list_distance), "awb_colorsensor_View.double_p1b follows list_distance");
 static_assert(offsetof(awb_colorsensor_View, list_mode) == offsetof(awb_colorsensor_View, double_p1b) + sizeof(awb_colorsensor_View::double_p1b), "awb_colorsensor_View.list_mode follows double_p1b");
 static_assert(offsetof(awb_colorsensor_View, double_p2) == offsetof(awb_colorsensor_View, list_mode) + sizeof(awb_colorsensor_View::list_mode), "awb_colorsensor_View.double_p2 follows list_mode");
 static_assert(offsetof(awb_colorsensor_View, double_p3) == offsetof(awb_colorsensor_View, double_p2) + sizeof(awb_colorsensor_View::double_p2), "awb_colorsensor_View.double_p3 follows double_p2");
 static_assert(offsetof(awb_colorsensor_View, double_p4) == offsetof(awb_colorsensor_View, double_p3) + sizeof(awb_colorsensor_View::double_p3), "awb_colorsensor_View.double_p4 follows double_p3");
 static_assert(offsetof(awb_colorsensor_View, double_p5) == offsetof(awb_colorsensor_View, double_p4) + sizeof(awb_colorsensor_View::double_p4), "awb_colorsensor_View.double_p5 follows double_p4");
-static_assert(offsetof(awb_colorsensor_View, p6_knots) == offsetof(awb_colorsensor_View, double_p5) + sizeof(awb_colorsensor_View::double_p5), "awb_colorsensor_View.p6_knots follows double_p5");
-static_assert(offsetof(awb_colorsensor_View, p1_lut_mode) == offsetof(awb_colorsensor_View, p6_knots) + sizeof(awb_colorsensor_View::p6_knots), "awb_colorsensor_View.p1_lut_mode follows p6_knots");
-static_assert(offsetof(awb_colorsensor_View, word_6076_6078) == offsetof(awb_colorsensor_View, p1_lut_mode) + sizeof(awb_colorsensor_View::p1_lut_mode), "awb_colorsensor_View.word_6076_6078 follows p1_lut_mode");
-static_assert(offsetof(awb_colorsensor_View, word_6076_6078) + sizeof(awb_colorsensor_View::word_6076_6078) == sizeof(awb_colorsensor_View), "awb_colorsensor_View ends with word_6076_6078");
+static_assert(offsetof(awb_colorsensor_View, queue_thresholds) == offsetof(awb_colorsensor_View, double_p5) + sizeof(awb_colorsensor_View::double_p5), "awb_colorsensor_View.queue_thresholds follows double_p5");
+static_assert(offsetof(awb_colorsensor_View, p6_cct_knots) == offsetof(awb_colorsensor_View, queue_thresholds) + sizeof(awb_colorsensor_View::queue_thresholds), "awb_colorsensor_View.p6_cct_knots follows queue_thresholds");
+static_assert(offsetof(awb_colorsensor_View, p6_table) == offsetof(awb_colorsensor_View, p6_cct_knots) + sizeof(awb_colorsensor_View::p6_cct_knots), "awb_colorsensor_View.p6_table follows p6_cct_knots");
+static_assert(offsetof(awb_colorsensor_View, p1_lut_mod) == offsetof(awb_colorsensor_View, p6_table) + sizeof(awb_colorsensor_View::p6_table), "awb_colorsensor_View.p1_lut_mod follows p6_table");
+static_assert(offsetof(awb_colorsensor_View, dlp_lut_mode) == offsetof(awb_colorsensor_View, p1_lut_mod) + sizeof(awb_colorsensor_View::p1_lut_mod), "awb_colorsensor_View.dlp_lut_mode follows p1_lut_mod");
+static_assert(offsetof(awb_colorsensor_View, sta_gain_lut_mode) == offsetof(awb_colorsensor_View, dlp_lut_mode) + sizeof(awb_colorsensor_View::dlp_lut_mode), "awb_colorsensor_View.sta_gain_lut_mode follows dlp_lut_mode");
+static_assert(offsetof(awb_colorsensor_View, p5_lut_mode) == offsetof(awb_colorsensor_View, sta_gain_lut_mode) + sizeof(awb_colorsensor_View::sta_gain_lut_mode), "awb_colorsensor_View.p5_lut_mode follows sta_gain_lut_mode");
+static_assert(offsetof(awb_colorsensor_View, p5_lut_mode) + sizeof(awb_colorsensor_View::p5_lut_mode) == sizeof(awb_colorsensor_View), "awb_colorsensor_View ends with p5_lut_mode");
 const tuning_View kView_awb_colorsensor_View = {"awb_colorsensor_View", sizeof(awb_colorsensor_View), k_awb_colorsensor_View, sizeof k_awb_colorsensor_View / sizeof k_awb_colorsensor_View[0]};
 
 const tuning_Field k_awb_weight_roi[] = {
