@@ -28,7 +28,8 @@
 // different noise, and the face count must be the rendered face's; a frame that skipped its work cannot pass as fast. The program's exit status is
 // 1 when a check failed, a hybrid run never came or a steady frame allocated (the allocation
 // ctest runs it briefly). AF_FRAME_BENCH_COUNT (see count_frames) runs frames for instruction
-// counts instead; AF_FRAME_BENCH_TRACE sends the library's log to standard error.
+// counts instead; AF_FRAME_BENCH_TRACE sends the library's log to standard error;
+// AF_FRAME_BENCH_RECORD (see record_frames) prints digests of the frames' records instead.
 //
 // Tuning: the focus table and contrast search of the loop tests, PD on (hybrid table, centre grid
 // 2 x 2), face AF on with the PD face slots, point light on, the scene detectors at their defaults
@@ -66,8 +67,27 @@ namespace lens = cam3a_camera::af_lens;
 
 bool g_trace = false;
 bool g_failed = false;
+bool g_record = false;
+uint64_t g_log_digest = 0;
+
+// FNV-1a over bytes, for the frame records of AF_FRAME_BENCH_RECORD.
+uint64_t digest(uint64_t h, const void* data, size_t n) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+constexpr uint64_t kDigestStart = 1469598103934665603ull;
 
 int quiet_log(const char* format, ...) {
+    if (g_record) {
+        char line[4096];
+        va_list args;
+        va_start(args, format);
+        const int n = vsnprintf(line, sizeof line, format, args);
+        va_end(args);
+        g_log_digest = digest(g_log_digest, line, strlen(line));
+        return n;
+    }
     if (!g_trace) return 0;
     va_list args;
     va_start(args, format);
@@ -540,6 +560,36 @@ int count_frames(const char* spec) {
     return counted == frames ? 0 : 1;
 }
 
+// AF_FRAME_BENCH_RECORD=<grid 0..3>,<variant>,<frames>: that many frames of the variant after the
+// checked ones, each printed as digests of the records the host handed over and got back (set-up,
+// PD lists, frame record, handle output, hardware configuration) and of the log lines the library
+// passed to the host's log function; the same text from two builds means the same frames.
+int record_frames(const char* spec) {
+    int32_t grid = 0, variant = 0, frames = 0;
+    if (sscanf(spec, "%d,%d,%d", &grid, &variant, &frames) != 3 || grid < 0 || grid > 3 || frames < 1) return 2;
+    g_record = true;
+    Camera* c = camera_for(grid, variant == 1);
+    if (!c) return 1;
+    for (int32_t i = 0; i < frames; ++i) {
+        c->prepare(variant == 1);
+        g_log_digest = kDigestStart;
+        c->calls();
+        c->follow();
+        uint64_t h = kDigestStart;
+        h = digest(h, &c->setup, sizeof c->setup);
+        h = digest(h, &c->list_a, sizeof c->list_a);
+        h = digest(h, &c->list_b, sizeof c->list_b);
+        h = digest(h, &c->record, sizeof c->record);
+        const uint64_t out = digest(kDigestStart, &c->out, sizeof c->out);
+        const uint64_t hw = digest(kDigestStart, &c->hw, sizeof c->hw);
+        printf("frame %d lens %d fv %lld out %016llx hw %016llx records %016llx log %016llx\n", c->frame_count,
+               c->lens_at, static_cast<long long>(c->out.fv), static_cast<unsigned long long>(out),
+               static_cast<unsigned long long>(hw), static_cast<unsigned long long>(h),
+               static_cast<unsigned long long>(g_log_digest));
+    }
+    return 0;
+}
+
 // AF_FRAME_BENCH_START=<grid 0..3>: the time and heap from a device's start (callbacks, af_Init,
 // statistics version, tuning, AF mode; the library itself is mapped by the loader before main)
 // to the end of its first frame, the frame's records made before.
@@ -572,6 +622,7 @@ int main(int argc, char** argv) {
     g_trace = getenv("AF_FRAME_BENCH_TRACE") != nullptr;
     if (const char* spec = getenv("AF_FRAME_BENCH_COUNT")) return count_frames(spec);
     if (const char* spec = getenv("AF_FRAME_BENCH_START")) return first_frame(spec);
+    if (const char* spec = getenv("AF_FRAME_BENCH_RECORD")) return record_frames(spec);
     for (int32_t g = 0; g < 4; ++g) {
         const Grid& grid = kGrids[g];
         const std::string name = std::to_string(grid.x) + "x" + std::to_string(grid.y) + (grid.v3 ? "v3" : "");
