@@ -554,7 +554,8 @@ int count_frames(const char* spec) {
             fprintf(stderr, "count: the twin device ran apart at frame %d\n", c->frame_count);
             return 1;
         }
-        counted_bare_pass(c, rows.data());
+        // One bare pass a counted frame: the same count of both.
+        if (!twin || twin->moving()) counted_bare_pass(c, rows.data());
     }
     printf("counted %d frames of %d run\n", counted, run);
     return counted == frames ? 0 : 1;

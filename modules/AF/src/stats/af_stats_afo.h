@@ -15,6 +15,9 @@ void doBankAFO(af_Stats_Data* s, const uint8_t* bank, int32_t bank_index, int32_
 void doBankAFO_v3(af_Stats_Data* s, const uint8_t* bank, int32_t bank_index, int32_t blocks);
 // Adds bank row `row` of every window from the prefix records and the per-block greens.
 void mf_my_doBankAFO(af_Stats_Data* s, int32_t row);
+// The per-row lists of the multi, full and ZEC windows from their rectangles and counts: run by
+// the set-up once it laid them out.
+void stats_BuildRowLists(af_Stats_Data* s);
 
 // One axis of the multi-window extension: [lo, hi] grown by `e` on each side, or by 2e on the
 // side away from the edge of [start, start + size]; nothing for e <= 0. Not clipped.
