@@ -309,20 +309,23 @@ struct Fields {
     uint32_t v, h0, h1, h2, g, r, b, sat;
 };
 inline Fields read_block(const uint8_t* bank, int32_t k, int32_t bytes) {
+    // Field by field where they lie: a whole-record copy becomes wide stores that the narrow
+    // reads then wait on.
     Fields f;
+    const uint8_t* p = bank + static_cast<size_t>(k) * static_cast<size_t>(bytes);
     if (bytes == 32) {
-        // Field by field: a whole-record copy becomes wide stores that the narrow colour reads
-        // then wait on.
-        const uint8_t* p = bank + static_cast<size_t>(k) * 32;
         uint16_t c[4];
         memcpy(c, p + offsetof(af_AfoBlockV3, g_x128), sizeof c);
         uint32_t fv[4];
         memcpy(fv, p + offsetof(af_AfoBlockV3, v), sizeof fv);
         f = {fv[0], fv[1], fv[2], fv[3], c[0] * 128u, c[1] * 64u, c[2] * 64u, c[3]};
     } else {
-        af_AfoBlock b;
-        memcpy(&b, bank + static_cast<size_t>(k) * static_cast<size_t>(bytes), sizeof b);
-        f = {b.v, b.h0, b.h1, b.h2, b.g, b.r, b.b, b.sat};
+        static_assert(offsetof(af_AfoBlock, v) == 0 && offsetof(af_AfoBlock, b) == 24, "V to B are seven words");
+        uint32_t w[7];  // V, H0, H1, H2, G, R, B
+        memcpy(w, p + offsetof(af_AfoBlock, v), sizeof w);
+        uint16_t sat;
+        memcpy(&sat, p + offsetof(af_AfoBlock, sat), sizeof sat);
+        f = {w[0], w[1], w[2], w[3], w[4], w[5], w[6], sat};
     }
     return f;
 }

@@ -90,12 +90,18 @@ void ghist_row(const Row& row) {
         AF_LOG("[mf_my_doBankAFO] INVALID data: ghistSyidx %d > %d\n", slot, s->limit_x + s->limit_y - 1);
         slot = s->limit_x + s->limit_y - 1;
     }
+    const uint32_t* green = s->blk_green + r.x0;
+    int32_t* column = s->profile;
+    // The profile's sums wrap as the colour sums do: a buffer's greens may add past 32 bits.
+    uint32_t row_sum = 0;
     for (int32_t j = 0; j < used; ++j) {
-        const uint32_t v = s->blk_green[r.x0 + j];
-        // The profile's sums wrap as the colour sums do: a buffer's greens may add past 32 bits.
-        s->profile[j] = static_cast<int32_t>(static_cast<uint32_t>(s->profile[j]) + v);
-        s->profile[slot] = static_cast<int32_t>(static_cast<uint32_t>(s->profile[slot]) + v);
-        if (s->hist_bin_active) ++s->hist256[v & 0xff];
+        column[j] = static_cast<int32_t>(static_cast<uint32_t>(column[j]) + green[j]);
+        row_sum += green[j];
+    }
+    // The row's slot lies past the columns (slot >= cols >= used): it takes the row's sum at once.
+    s->profile[slot] = static_cast<int32_t>(static_cast<uint32_t>(s->profile[slot]) + row_sum);
+    if (s->hist_bin_active) {
+        for (int32_t j = 0; j < used; ++j) ++s->hist256[green[j] & 0xff];
     }
 }
 
