@@ -41,6 +41,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -594,9 +595,17 @@ int record_frames(const char* spec) {
     return 0;
 }
 
-// AF_FRAME_BENCH_START=<grid 0..3>: the time and heap from a device's start (callbacks, af_Init,
-// statistics version, tuning, AF mode; the library itself is mapped by the loader before main)
-// to the end of its first frame, the frame's records made before.
+// The start of a device as first_frame times it, in a function of its own for instruction counts
+// (valgrind --tool=callgrind --toggle-collect='*counted_start*').
+__attribute__((noinline)) void counted_start(Camera* c) {
+    c->open();
+    c->calls();
+}
+
+// AF_FRAME_BENCH_START=<grid 0..3>: the time, heap and first-touch pages (the thread's minor page
+// faults) from a device's start (callbacks, af_Init, statistics version, tuning, AF mode; the
+// library and its dependencies are mapped by the loader before main, so their loading is not in
+// it) to the end of its first frame, the frame's records made before.
 int first_frame(const char* spec) {
     int32_t grid = 0;
     if (sscanf(spec, "%d", &grid) != 1 || grid < 0 || grid > 3) return 2;
@@ -604,19 +613,22 @@ int first_frame(const char* spec) {
     c.set_scene(false);
     c.prepare(false);
     const struct mallinfo2 m0 = mallinfo2();
+    struct rusage u0, u1;
+    getrusage(RUSAGE_THREAD, &u0);
     timespec w0, w1;
     clock_gettime(CLOCK_MONOTONIC, &w0);
     const double t0 = thread_cpu_seconds();
-    c.open();
-    c.calls();
+    counted_start(&c);
     const double t1 = thread_cpu_seconds();
     clock_gettime(CLOCK_MONOTONIC, &w1);
+    getrusage(RUSAGE_THREAD, &u1);
     const struct mallinfo2 m1 = mallinfo2();
     const double wall = static_cast<double>(w1.tv_sec - w0.tv_sec) + 1e-9 * static_cast<double>(w1.tv_nsec - w0.tv_nsec);
     printf("start to the end of the first frame: %.0f us wall, %.0f us thread CPU; heap %lld bytes more "
-           "(%lld allocated from the arena, %lld mapped)\n",
+           "(%lld allocated from the arena, %lld mapped); %ld first-touch pages\n",
            1e6 * wall, 1e6 * (t1 - t0), static_cast<long long>((m1.uordblks + m1.hblkhd) - (m0.uordblks + m0.hblkhd)),
-           static_cast<long long>(m1.uordblks - m0.uordblks), static_cast<long long>(m1.hblkhd - m0.hblkhd));
+           static_cast<long long>(m1.uordblks - m0.uordblks), static_cast<long long>(m1.hblkhd - m0.hblkhd),
+           u1.ru_minflt - u0.ru_minflt);
     return 0;
 }
 
