@@ -130,16 +130,16 @@ struct af_StatsCalib {
 };
 
 // Which windows of the three grid kinds (multi, full, ZEC) may lie on a block row: the lowest and
-// highest index of those whose rows hold it (lo above hi: none). Built with the windows at set-up,
-// so that a bank row tests those few and not every window; rows from kStatsRowLists on, a buffer
-// never built and counts changed since test every window.
+// highest index of those whose rows hold it (lo above hi: none). Built with the windows at set-up
+// for the grid's rows (at most kStatsRowLists), so that a bank row tests those few and not every
+// window; other rows, a buffer never built and counts changed since test every window.
 constexpr int32_t kStatsRowLists = kStatsLimitY;
 struct af_StatsRowWindows {
     uint32_t multi_lo : 5, multi_hi : 5, full_lo : 5, full_hi : 5, zec_lo : 6, zec_hi : 6;
 };
 static_assert(sizeof(af_StatsRowWindows) == 4, "af_StatsRowWindows packs into a word");
 struct af_StatsRowIndex {
-    uint8_t built;                         // 1 once a set-up laid the windows out
+    uint8_t rows;                          // rows listed; 0 until a set-up laid the windows out
     uint8_t multi_num, full_num, zec_num;  // the window counts it saw
     af_StatsRowWindows row[kStatsRowLists];
 };

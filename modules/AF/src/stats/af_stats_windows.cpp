@@ -24,14 +24,14 @@ Span span_of(bool listed, uint32_t lo, uint32_t hi, int32_t count) {
     return {static_cast<int32_t>(lo), h < count - 1 ? h : count - 1};
 }
 
-// Rows y0..y1 (those in the table) of the runs of consecutive windows with the same rows: a grid's
-// row of windows is marked once.
+// Rows y0..y1 (those listed) of the runs of consecutive windows with the same rows: a grid's row
+// of windows is marked once.
 template <typename Set>
 void mark_runs(af_StatsRowIndex* x, const af_StatsRect* r, int32_t n, Set set) {
     for (int32_t j = 0; j < n;) {
         int32_t last = j;
         while (last + 1 < n && r[last + 1].y0 == r[j].y0 && r[last + 1].y1 == r[j].y1) ++last;
-        const int32_t y1 = r[j].y1 < kStatsRowLists ? r[j].y1 : kStatsRowLists - 1;
+        const int32_t y1 = r[j].y1 < x->rows ? r[j].y1 : x->rows - 1;
         for (int32_t e = r[j].y0; e <= y1; ++e) set(&x->row[e], static_cast<uint32_t>(j), static_cast<uint32_t>(last));
         j = last + 1;
     }
@@ -109,8 +109,11 @@ void ghist_row(const Row& row) {
 
 void stats_BuildRowLists(af_Stats_Data* s) {
     af_StatsRowIndex* x = &s->rows;
+    // The grid's rows: a bank of another row (the host names it) tests every window.
+    const int32_t rows = s->geo.config.blk_num_y < kStatsRowLists ? s->geo.config.blk_num_y : kStatsRowLists;
+    x->rows = static_cast<uint8_t>(rows > 0 ? rows : 0);
     const af_StatsRowWindows none = {kNoLo5, 0, kNoLo5, 0, kNoLo6, 0};
-    for (af_StatsRowWindows& w : x->row) w = none;
+    for (int32_t e = 0; e < x->rows; ++e) x->row[e] = none;
     // The counts are within their tables here; the readers' own limits apply at the read.
     const int32_t multi = s->mul_win_num < kStatsMultiMax ? s->mul_win_num : kStatsMultiMax;
     const int32_t full = s->full_win_num < kStatsFullMax ? s->full_win_num : kStatsFullMax;
@@ -130,7 +133,6 @@ void stats_BuildRowLists(af_Stats_Data* s) {
     x->multi_num = static_cast<uint8_t>(s->mul_win_num);
     x->full_num = static_cast<uint8_t>(s->full_win_num);
     x->zec_num = static_cast<uint8_t>(s->zec_ext_tot_blk);
-    x->built = 1;
 }
 
 void mf_my_doBankAFO(af_Stats_Data* s, int32_t e) {
@@ -138,7 +140,7 @@ void mf_my_doBankAFO(af_Stats_Data* s, int32_t e) {
     const af_StatsSetup& in = s->setup;
     const bool fv = s->opt_active == 0;
     const af_StatsRowIndex& x = s->rows;
-    const bool on_table = x.built && static_cast<uint32_t>(e) < static_cast<uint32_t>(kStatsRowLists);
+    const bool on_table = static_cast<uint32_t>(e) < x.rows;
     const af_StatsRowWindows lists = on_table ? x.row[e] : af_StatsRowWindows{};
 
     if (!in.md_enable[0]) {

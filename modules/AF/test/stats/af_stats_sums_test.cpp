@@ -271,39 +271,67 @@ TEST(StatsSums, PrefixRecordsMatchAPlainReading) {
 
 // Grids taller than the per-row lists (rows past them test every window), random windows over
 // them, the banks handed over one by one in any order: every window as the brute force sums it.
+// Then banks the host names past the grid's rows, some inside the windows' rows, and a negative
+// one: the sums stay those of a buffer whose lists are off (every row testing every window).
 TEST(StatsSums, WindowsByRowOnTallGridsInAnyBankOrder) {
     uint64_t st = 1420;
     for (int32_t run = 0; run < 24; ++run) {
         const bool v3 = run % 3 == 2;
         auto s = new_stats();
+        auto all = new_stats();
         g_af_log.level = 0;
-        s->afo_version = v3 ? 3 : 0;
-        s->opt_active = run % 5 == 4;
-        af_AfoConfig g = geometry(2 + static_cast<int32_t>(draw(&st, 15)), 100 + static_cast<int32_t>(draw(&st, 50)), 8, 8,
-                                  v3 ? 32 : 48);
+        for (af_Stats_Data* d : {s.get(), all.get()}) {
+            d->afo_version = v3 ? 3 : 0;
+            d->opt_active = run % 5 == 4;
+        }
+        af_AfoConfig g = geometry(2 + static_cast<int32_t>(draw(&st, 15)),
+                                  run % 2 ? 100 + static_cast<int32_t>(draw(&st, 50)) : 2 + static_cast<int32_t>(draw(&st, 30)),
+                                  8, 8, v3 ? 32 : 48);
         g.afo_stride = g.blk_num_x + static_cast<int32_t>(draw(&st, 3));
         random_setup(&st, s.get(), g);
-        // Grids of up to 5 x 25 windows, grown, so that rows hold several rows of windows.
+        // Grids of up to 5 x 25 windows, grown, so that rows hold several rows of windows; a spot
+        // past the grid's last row.
         s->setup.multi_grid[1] = 1 + static_cast<int32_t>(draw(&st, 25));
         s->setup.multi_grid[0] = 1 + static_cast<int32_t>(draw(&st, static_cast<uint32_t>(25 / s->setup.multi_grid[1])));
         s->setup.full_grid[1] = static_cast<int32_t>(draw(&st, 26));
         s->setup.full_grid[0] = s->setup.full_grid[1] ? 1 + static_cast<int32_t>(draw(&st, static_cast<uint32_t>(25 / s->setup.full_grid[1]))) : 0;
+        s->setup.spot_origin[1] += static_cast<int32_t>(draw(&st, 3)) * g.blk_num_y / 2;
+        all->setup = s->setup;
+        memcpy(all->pl_request, s->pl_request, sizeof s->pl_request);
         const Frame f = random_frame(&st, g, v3);
         ASSERT_EQ(stats_SetupAfoProcess(s.get(), &g), 0);
+        ASSERT_EQ(stats_SetupAfoProcess(all.get(), &g), 0);
+        all->rows.rows = 0;
+        const size_t step = static_cast<size_t>(g.afo_stride) * (v3 ? 32 : 48);
         if (v3) {
             doFullAFO(s.get(), f.buffer.data(), static_cast<int32_t>(f.buffer.size()));
+            doFullAFO(all.get(), f.buffer.data(), static_cast<int32_t>(f.buffer.size()));
         } else {
             std::vector<uint32_t> order(static_cast<size_t>(g.blk_num_y));
             for (uint32_t b = 0; b < order.size(); ++b) order[b] = b;
             for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[draw(&st, static_cast<uint32_t>(i))]);
-            const size_t step = static_cast<size_t>(g.afo_stride) * 48;
             for (uint32_t b : order) {
-                Stats_HandleBankAFO(s.get(), f.buffer.data() + b * step, static_cast<int32_t>(f.buffer.size() - b * step), b,
-                                    static_cast<uint32_t>(g.blk_num_x * 48));
+                for (af_Stats_Data* d : {s.get(), all.get()}) {
+                    Stats_HandleBankAFO(d, f.buffer.data() + b * step, static_cast<int32_t>(f.buffer.size() - b * step), b,
+                                        static_cast<uint32_t>(g.blk_num_x * 48));
+                }
             }
         }
         mf_my_checkAFO(s.get());
+        mf_my_checkAFO(all.get());
         expect_sums(s.get(), Brute{f, g.blk_num_y}, ("run " + std::to_string(run)).c_str());
+        // Rows the host names past the grid, read from the first bank's data.
+        for (uint32_t e : {static_cast<uint32_t>(g.blk_num_y), static_cast<uint32_t>(g.blk_num_y) + 1 + draw(&st, 40), 127u, 128u,
+                           200u, 0xffffffffu}) {
+            for (af_Stats_Data* d : {s.get(), all.get()}) {
+                if (v3) mf_my_doBankAFO(d, static_cast<int32_t>(e));
+                else Stats_HandleBankAFO(d, f.buffer.data(), static_cast<int32_t>(f.buffer.size()), e, static_cast<uint32_t>(g.blk_num_x * 48));
+            }
+        }
+        mf_my_checkAFO(all.get());
+        mf_my_checkAFO(s.get());
+        all->rows = s->rows;
+        EXPECT_EQ(0, memcmp(s.get(), all.get(), sizeof *s)) << "run " << run;
     }
 }
 
