@@ -2,9 +2,23 @@
 // dump, shared by the module's files; the core reaches them only through af_stats.h.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "af_stats.h"
+
+// A 32-bit or 16-bit field of a host's statistics block, read where it lies (at any alignment).
+inline uint32_t stats_U32At(const uint8_t* p, size_t at) {
+    uint32_t v;
+    memcpy(&v, p + at, sizeof v);
+    return v;
+}
+inline uint32_t stats_U16At(const uint8_t* p, size_t at) {
+    uint16_t v;
+    memcpy(&v, p + at, sizeof v);
+    return v;
+}
 
 // Effective bytes per block: the configured size, or 32 for AFO version 3 and 48 otherwise
 // when it is 0.

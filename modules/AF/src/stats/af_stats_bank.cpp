@@ -19,32 +19,20 @@ constexpr int32_t kFaceMode = 3;
 // Rows past this cannot lie in any window (rectangles are 16-bit).
 constexpr int64_t kRowMax = 65536;
 
-uint32_t u32_at(const uint8_t* p, size_t at) {
-    uint32_t v;
-    memcpy(&v, p + at, sizeof v);
-    return v;
-}
-
-uint32_t u16_at(const uint8_t* p, size_t at) {
-    uint16_t v;
-    memcpy(&v, p + at, sizeof v);
-    return v;
-}
-
 // The two block formats' fields, each read where it lies in the host's buffer (a field at a time:
 // a whole-block copy becomes wide stores that the narrow reads then wait on).
 struct Block48 {
     static constexpr size_t kBytes = kBlockBytes;
-    static uint32_t h0(const uint8_t* b) { return u32_at(b, offsetof(af_AfoBlock, h0)); }
-    static uint32_t h1(const uint8_t* b) { return u32_at(b, offsetof(af_AfoBlock, h1)); }
-    static uint32_t h2(const uint8_t* b) { return u32_at(b, offsetof(af_AfoBlock, h2)); }
-    static uint32_t v(const uint8_t* b) { return u32_at(b, offsetof(af_AfoBlock, v)); }
+    static uint32_t h0(const uint8_t* b) { return stats_U32At(b, offsetof(af_AfoBlock, h0)); }
+    static uint32_t h1(const uint8_t* b) { return stats_U32At(b, offsetof(af_AfoBlock, h1)); }
+    static uint32_t h2(const uint8_t* b) { return stats_U32At(b, offsetof(af_AfoBlock, h2)); }
+    static uint32_t v(const uint8_t* b) { return stats_U32At(b, offsetof(af_AfoBlock, v)); }
     static uint32_t x1(const uint8_t*) { return 0; }
     static uint32_t x2(const uint8_t*) { return 0; }
-    static uint32_t g(const uint8_t* b) { return u32_at(b, offsetof(af_AfoBlock, g)); }
-    static uint32_t r(const uint8_t* b) { return u32_at(b, offsetof(af_AfoBlock, r)); }
-    static uint32_t bl(const uint8_t* b) { return u32_at(b, offsetof(af_AfoBlock, b)); }
-    static uint32_t sat(const uint8_t* b) { return u16_at(b, offsetof(af_AfoBlock, sat)); }
+    static uint32_t g(const uint8_t* b) { return stats_U32At(b, offsetof(af_AfoBlock, g)); }
+    static uint32_t r(const uint8_t* b) { return stats_U32At(b, offsetof(af_AfoBlock, r)); }
+    static uint32_t bl(const uint8_t* b) { return stats_U32At(b, offsetof(af_AfoBlock, b)); }
+    static uint32_t sat(const uint8_t* b) { return stats_U16At(b, offsetof(af_AfoBlock, sat)); }
 #if defined(__SSE2__)
     // The four FVs as 32-bit lanes H0, H1, H2, V (the record's order); V comes first in the block.
     static __m128i fv4(const uint8_t* b) {
@@ -64,16 +52,16 @@ struct Block48 {
 // Version 3 carries the colour sums in units of 128 (green) and 64 (red, blue).
 struct BlockV3 {
     static constexpr size_t kBytes = kBlockBytesV3;
-    static uint32_t h0(const uint8_t* b) { return u32_at(b, offsetof(af_AfoBlockV3, h0)); }
-    static uint32_t h1(const uint8_t* b) { return u32_at(b, offsetof(af_AfoBlockV3, h1)); }
-    static uint32_t h2(const uint8_t* b) { return u32_at(b, offsetof(af_AfoBlockV3, h2)); }
-    static uint32_t v(const uint8_t* b) { return u32_at(b, offsetof(af_AfoBlockV3, v)); }
-    static uint32_t x1(const uint8_t* b) { return u32_at(b, offsetof(af_AfoBlockV3, x1)); }
-    static uint32_t x2(const uint8_t* b) { return u32_at(b, offsetof(af_AfoBlockV3, x2)); }
-    static uint32_t g(const uint8_t* b) { return u16_at(b, offsetof(af_AfoBlockV3, g_x128)) * 128u; }
-    static uint32_t r(const uint8_t* b) { return u16_at(b, offsetof(af_AfoBlockV3, r_x64)) * 64u; }
-    static uint32_t bl(const uint8_t* b) { return u16_at(b, offsetof(af_AfoBlockV3, b_x64)) * 64u; }
-    static uint32_t sat(const uint8_t* b) { return u16_at(b, offsetof(af_AfoBlockV3, sat)); }
+    static uint32_t h0(const uint8_t* b) { return stats_U32At(b, offsetof(af_AfoBlockV3, h0)); }
+    static uint32_t h1(const uint8_t* b) { return stats_U32At(b, offsetof(af_AfoBlockV3, h1)); }
+    static uint32_t h2(const uint8_t* b) { return stats_U32At(b, offsetof(af_AfoBlockV3, h2)); }
+    static uint32_t v(const uint8_t* b) { return stats_U32At(b, offsetof(af_AfoBlockV3, v)); }
+    static uint32_t x1(const uint8_t* b) { return stats_U32At(b, offsetof(af_AfoBlockV3, x1)); }
+    static uint32_t x2(const uint8_t* b) { return stats_U32At(b, offsetof(af_AfoBlockV3, x2)); }
+    static uint32_t g(const uint8_t* b) { return stats_U16At(b, offsetof(af_AfoBlockV3, g_x128)) * 128u; }
+    static uint32_t r(const uint8_t* b) { return stats_U16At(b, offsetof(af_AfoBlockV3, r_x64)) * 64u; }
+    static uint32_t bl(const uint8_t* b) { return stats_U16At(b, offsetof(af_AfoBlockV3, b_x64)) * 64u; }
+    static uint32_t sat(const uint8_t* b) { return stats_U16At(b, offsetof(af_AfoBlockV3, sat)); }
 #if defined(__SSE2__)
     static __m128i fv4(const uint8_t* b) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + offsetof(af_AfoBlockV3, v)));
