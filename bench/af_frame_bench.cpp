@@ -305,30 +305,33 @@ struct Camera {
     bool moving() const { return out.from_hybrid == 1 && out.is_search_done == 0 && out.is_af_search != 0; }
 };
 
-// The eight fields of block k of a bank, as every reader must take them.
+// The eight fields of block k of a bank, as every reader must take them: each field read where it
+// lies (a copy of the block, or of several fields at once, becomes wide stores that the narrow
+// reads then wait on).
 struct Fields {
     uint32_t v, h0, h1, h2, g, r, b, sat;
 };
+inline uint32_t u32_at(const uint8_t* p, size_t at) {
+    uint32_t v;
+    memcpy(&v, p + at, sizeof v);
+    return v;
+}
+inline uint32_t u16_at(const uint8_t* p, size_t at) {
+    uint16_t v;
+    memcpy(&v, p + at, sizeof v);
+    return v;
+}
 inline Fields read_block(const uint8_t* bank, int32_t k, int32_t bytes) {
-    // Field by field where they lie: a whole-record copy becomes wide stores that the narrow
-    // reads then wait on.
-    Fields f;
     const uint8_t* p = bank + static_cast<size_t>(k) * static_cast<size_t>(bytes);
     if (bytes == 32) {
-        uint16_t c[4];
-        memcpy(c, p + offsetof(af_AfoBlockV3, g_x128), sizeof c);
-        uint32_t fv[4];
-        memcpy(fv, p + offsetof(af_AfoBlockV3, v), sizeof fv);
-        f = {fv[0], fv[1], fv[2], fv[3], c[0] * 128u, c[1] * 64u, c[2] * 64u, c[3]};
-    } else {
-        static_assert(offsetof(af_AfoBlock, v) == 0 && offsetof(af_AfoBlock, b) == 24, "V to B are seven words");
-        uint32_t w[7];  // V, H0, H1, H2, G, R, B
-        memcpy(w, p + offsetof(af_AfoBlock, v), sizeof w);
-        uint16_t sat;
-        memcpy(&sat, p + offsetof(af_AfoBlock, sat), sizeof sat);
-        f = {w[0], w[1], w[2], w[3], w[4], w[5], w[6], sat};
+        return {u32_at(p, offsetof(af_AfoBlockV3, v)),         u32_at(p, offsetof(af_AfoBlockV3, h0)),
+                u32_at(p, offsetof(af_AfoBlockV3, h1)),        u32_at(p, offsetof(af_AfoBlockV3, h2)),
+                u16_at(p, offsetof(af_AfoBlockV3, g_x128)) * 128u, u16_at(p, offsetof(af_AfoBlockV3, r_x64)) * 64u,
+                u16_at(p, offsetof(af_AfoBlockV3, b_x64)) * 64u, u16_at(p, offsetof(af_AfoBlockV3, sat))};
     }
-    return f;
+    return {u32_at(p, offsetof(af_AfoBlock, v)), u32_at(p, offsetof(af_AfoBlock, h0)), u32_at(p, offsetof(af_AfoBlock, h1)),
+            u32_at(p, offsetof(af_AfoBlock, h2)), u32_at(p, offsetof(af_AfoBlock, g)),  u32_at(p, offsetof(af_AfoBlock, r)),
+            u32_at(p, offsetof(af_AfoBlock, b)),  u16_at(p, offsetof(af_AfoBlock, sat))};
 }
 
 // Per bank row: the four FV sums (64-bit) and the four colour and count sums (32-bit).
