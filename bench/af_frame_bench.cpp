@@ -28,7 +28,8 @@
 // different noise, and the face count must be the rendered face's; a frame that skipped its work cannot pass as fast. The program's exit status is
 // 1 when a check failed, a hybrid run never came or a steady frame allocated (the allocation
 // ctest runs it briefly). AF_FRAME_BENCH_COUNT (see count_frames) runs frames for instruction
-// counts instead; AF_FRAME_BENCH_TRACE sends the library's log to standard error.
+// counts instead; AF_FRAME_BENCH_TRACE sends the library's log to standard error;
+// AF_FRAME_BENCH_RECORD (see record_frames) prints digests of the frames' records instead.
 //
 // Tuning: the focus table and contrast search of the loop tests, PD on (hybrid table, centre grid
 // 2 x 2), face AF on with the PD face slots, point light on, the scene detectors at their defaults
@@ -40,6 +41,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -66,8 +68,27 @@ namespace lens = cam3a_camera::af_lens;
 
 bool g_trace = false;
 bool g_failed = false;
+bool g_record = false;
+uint64_t g_log_digest = 0;
+
+// FNV-1a over bytes, for the frame records of AF_FRAME_BENCH_RECORD.
+uint64_t digest(uint64_t h, const void* data, size_t n) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+constexpr uint64_t kDigestStart = 1469598103934665603ull;
 
 int quiet_log(const char* format, ...) {
+    if (g_record) {
+        char line[4096];
+        va_list args;
+        va_start(args, format);
+        const int n = vsnprintf(line, sizeof line, format, args);
+        va_end(args);
+        g_log_digest = digest(g_log_digest, line, strlen(line));
+        return n;
+    }
     if (!g_trace) return 0;
     va_list args;
     va_start(args, format);
@@ -284,27 +305,33 @@ struct Camera {
     bool moving() const { return out.from_hybrid == 1 && out.is_search_done == 0 && out.is_af_search != 0; }
 };
 
-// The eight fields of block k of a bank, as every reader must take them.
+// The eight fields of block k of a bank, as every reader must take them: each field read where it
+// lies (a copy of the block, or of several fields at once, becomes wide stores that the narrow
+// reads then wait on).
 struct Fields {
     uint32_t v, h0, h1, h2, g, r, b, sat;
 };
+inline uint32_t u32_at(const uint8_t* p, size_t at) {
+    uint32_t v;
+    memcpy(&v, p + at, sizeof v);
+    return v;
+}
+inline uint32_t u16_at(const uint8_t* p, size_t at) {
+    uint16_t v;
+    memcpy(&v, p + at, sizeof v);
+    return v;
+}
 inline Fields read_block(const uint8_t* bank, int32_t k, int32_t bytes) {
-    Fields f;
+    const uint8_t* p = bank + static_cast<size_t>(k) * static_cast<size_t>(bytes);
     if (bytes == 32) {
-        // Field by field: a whole-record copy becomes wide stores that the narrow colour reads
-        // then wait on.
-        const uint8_t* p = bank + static_cast<size_t>(k) * 32;
-        uint16_t c[4];
-        memcpy(c, p + offsetof(af_AfoBlockV3, g_x128), sizeof c);
-        uint32_t fv[4];
-        memcpy(fv, p + offsetof(af_AfoBlockV3, v), sizeof fv);
-        f = {fv[0], fv[1], fv[2], fv[3], c[0] * 128u, c[1] * 64u, c[2] * 64u, c[3]};
-    } else {
-        af_AfoBlock b;
-        memcpy(&b, bank + static_cast<size_t>(k) * static_cast<size_t>(bytes), sizeof b);
-        f = {b.v, b.h0, b.h1, b.h2, b.g, b.r, b.b, b.sat};
+        return {u32_at(p, offsetof(af_AfoBlockV3, v)),         u32_at(p, offsetof(af_AfoBlockV3, h0)),
+                u32_at(p, offsetof(af_AfoBlockV3, h1)),        u32_at(p, offsetof(af_AfoBlockV3, h2)),
+                u16_at(p, offsetof(af_AfoBlockV3, g_x128)) * 128u, u16_at(p, offsetof(af_AfoBlockV3, r_x64)) * 64u,
+                u16_at(p, offsetof(af_AfoBlockV3, b_x64)) * 64u, u16_at(p, offsetof(af_AfoBlockV3, sat))};
     }
-    return f;
+    return {u32_at(p, offsetof(af_AfoBlock, v)), u32_at(p, offsetof(af_AfoBlock, h0)), u32_at(p, offsetof(af_AfoBlock, h1)),
+            u32_at(p, offsetof(af_AfoBlock, h2)), u32_at(p, offsetof(af_AfoBlock, g)),  u32_at(p, offsetof(af_AfoBlock, r)),
+            u32_at(p, offsetof(af_AfoBlock, b)),  u16_at(p, offsetof(af_AfoBlock, sat))};
 }
 
 // Per bank row: the four FV sums (64-bit) and the four colour and count sums (32-bit).
@@ -534,15 +561,54 @@ int count_frames(const char* spec) {
             fprintf(stderr, "count: the twin device ran apart at frame %d\n", c->frame_count);
             return 1;
         }
-        counted_bare_pass(c, rows.data());
+        // One bare pass a counted frame: the same count of both.
+        if (!twin || twin->moving()) counted_bare_pass(c, rows.data());
     }
     printf("counted %d frames of %d run\n", counted, run);
     return counted == frames ? 0 : 1;
 }
 
-// AF_FRAME_BENCH_START=<grid 0..3>: the time and heap from a device's start (callbacks, af_Init,
-// statistics version, tuning, AF mode; the library itself is mapped by the loader before main)
-// to the end of its first frame, the frame's records made before.
+// AF_FRAME_BENCH_RECORD=<grid 0..3>,<variant>,<frames>: that many frames of the variant after the
+// checked ones, each printed as digests of the records the host handed over and got back (set-up,
+// PD lists, frame record, handle output, hardware configuration) and of the log lines the library
+// passed to the host's log function; the same text from two builds means the same frames.
+int record_frames(const char* spec) {
+    int32_t grid = 0, variant = 0, frames = 0;
+    if (sscanf(spec, "%d,%d,%d", &grid, &variant, &frames) != 3 || grid < 0 || grid > 3 || frames < 1) return 2;
+    g_record = true;
+    Camera* c = camera_for(grid, variant == 1);
+    if (!c) return 1;
+    for (int32_t i = 0; i < frames; ++i) {
+        c->prepare(variant == 1);
+        g_log_digest = kDigestStart;
+        c->calls();
+        c->follow();
+        uint64_t h = kDigestStart;
+        h = digest(h, &c->setup, sizeof c->setup);
+        h = digest(h, &c->list_a, sizeof c->list_a);
+        h = digest(h, &c->list_b, sizeof c->list_b);
+        h = digest(h, &c->record, sizeof c->record);
+        const uint64_t out = digest(kDigestStart, &c->out, sizeof c->out);
+        const uint64_t hw = digest(kDigestStart, &c->hw, sizeof c->hw);
+        printf("frame %d lens %d fv %lld out %016llx hw %016llx records %016llx log %016llx\n", c->frame_count,
+               c->lens_at, static_cast<long long>(c->out.fv), static_cast<unsigned long long>(out),
+               static_cast<unsigned long long>(hw), static_cast<unsigned long long>(h),
+               static_cast<unsigned long long>(g_log_digest));
+    }
+    return 0;
+}
+
+// The start of a device as first_frame times it, in a function of its own for instruction counts
+// (valgrind --tool=callgrind --toggle-collect='*counted_start*').
+__attribute__((noinline)) void counted_start(Camera* c) {
+    c->open();
+    c->calls();
+}
+
+// AF_FRAME_BENCH_START=<grid 0..3>: the time, heap and first-touch pages (the thread's minor page
+// faults) from a device's start (callbacks, af_Init, statistics version, tuning, AF mode; the
+// library and its dependencies are mapped by the loader before main, so their loading is not in
+// it) to the end of its first frame, the frame's records made before.
 int first_frame(const char* spec) {
     int32_t grid = 0;
     if (sscanf(spec, "%d", &grid) != 1 || grid < 0 || grid > 3) return 2;
@@ -550,19 +616,22 @@ int first_frame(const char* spec) {
     c.set_scene(false);
     c.prepare(false);
     const struct mallinfo2 m0 = mallinfo2();
+    struct rusage u0, u1;
+    getrusage(RUSAGE_THREAD, &u0);
     timespec w0, w1;
     clock_gettime(CLOCK_MONOTONIC, &w0);
     const double t0 = thread_cpu_seconds();
-    c.open();
-    c.calls();
+    counted_start(&c);
     const double t1 = thread_cpu_seconds();
     clock_gettime(CLOCK_MONOTONIC, &w1);
+    getrusage(RUSAGE_THREAD, &u1);
     const struct mallinfo2 m1 = mallinfo2();
     const double wall = static_cast<double>(w1.tv_sec - w0.tv_sec) + 1e-9 * static_cast<double>(w1.tv_nsec - w0.tv_nsec);
     printf("start to the end of the first frame: %.0f us wall, %.0f us thread CPU; heap %lld bytes more "
-           "(%lld allocated from the arena, %lld mapped)\n",
+           "(%lld allocated from the arena, %lld mapped); %ld first-touch pages\n",
            1e6 * wall, 1e6 * (t1 - t0), static_cast<long long>((m1.uordblks + m1.hblkhd) - (m0.uordblks + m0.hblkhd)),
-           static_cast<long long>(m1.uordblks - m0.uordblks), static_cast<long long>(m1.hblkhd - m0.hblkhd));
+           static_cast<long long>(m1.uordblks - m0.uordblks), static_cast<long long>(m1.hblkhd - m0.hblkhd),
+           u1.ru_minflt - u0.ru_minflt);
     return 0;
 }
 
@@ -572,6 +641,7 @@ int main(int argc, char** argv) {
     g_trace = getenv("AF_FRAME_BENCH_TRACE") != nullptr;
     if (const char* spec = getenv("AF_FRAME_BENCH_COUNT")) return count_frames(spec);
     if (const char* spec = getenv("AF_FRAME_BENCH_START")) return first_frame(spec);
+    if (const char* spec = getenv("AF_FRAME_BENCH_RECORD")) return record_frames(spec);
     for (int32_t g = 0; g < 4; ++g) {
         const Grid& grid = kGrids[g];
         const std::string name = std::to_string(grid.x) + "x" + std::to_string(grid.y) + (grid.v3 ? "v3" : "");

@@ -129,6 +129,21 @@ struct af_StatsCalib {
     int32_t iso[kStatsCalibLevels];         // ISO of each level
 };
 
+// Which windows of the three grid kinds (multi, full, ZEC) may lie on a block row: the lowest and
+// highest index of those whose rows hold it (lo above hi: none). Built with the windows at set-up
+// for the grid's rows (at most kStatsRowLists), so that a bank row tests those few and not every
+// window; other rows, a buffer never built and counts changed since test every window.
+constexpr int32_t kStatsRowLists = kStatsLimitY;
+struct af_StatsRowWindows {
+    uint32_t multi_lo : 5, multi_hi : 5, full_lo : 5, full_hi : 5, zec_lo : 6, zec_hi : 6;
+};
+static_assert(sizeof(af_StatsRowWindows) == 4, "af_StatsRowWindows packs into a word");
+struct af_StatsRowIndex {
+    uint8_t rows;                          // rows listed; 0 until a set-up laid the windows out
+    uint8_t multi_num, full_num, zec_num;  // the window counts it saw
+    af_StatsRowWindows row[kStatsRowLists];
+};
+
 // The working buffer (39,952 bytes, allocated zeroed at af_Init).
 struct af_Stats_Data {
     int32_t device;
@@ -146,7 +161,9 @@ struct af_Stats_Data {
     af_StatsHw hw;               // the statistics hardware configuration's state
     af_StatsCalib calib;
     af_hwthres_View own_hwthres;  // the built-in threshold record, this device's copy (the calibration may write it)
-    uint8_t hw_spare[3132 - sizeof(af_StatsHw) - sizeof(af_StatsCalib) - sizeof(af_hwthres_View)];
+    af_StatsRowIndex rows;        // the per-row window lists, in the hardware part's spare room
+    uint8_t hw_spare[3132 - sizeof(af_StatsHw) - sizeof(af_StatsCalib) - sizeof(af_hwthres_View) -
+                     sizeof(af_StatsRowIndex)];
     int32_t spot_num;
     int32_t centre_enable;
     af_StatsSums spot;

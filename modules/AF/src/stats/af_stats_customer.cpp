@@ -5,6 +5,7 @@
 
 #include "af_log.h"
 #include "af_stats.h"
+#include "af_stats_afo.h"
 #include "af_stats_hw.h"
 
 namespace {
@@ -15,44 +16,32 @@ constexpr int32_t kBlockBytesV3 = 32;
 constexpr int32_t kFilterFace = 3;
 constexpr int32_t kMissingPointer = 7;
 
-uint32_t u32_at(const uint8_t* p, int32_t at) {
-    uint32_t v;
-    memcpy(&v, p + at, sizeof v);
-    return v;
-}
-
-uint16_t u16_at(const uint8_t* p, int32_t at) {
-    uint16_t v;
-    memcpy(&v, p + at, sizeof v);
-    return v;
-}
-
 int32_t i32(uint32_t v) { return static_cast<int32_t>(v); }
 
 void convert_block(const uint8_t* p, bool v3, af_CustomerAfoBlock* o) {
     if (v3) {
-        o->h0 = i32(u32_at(p, 12));
-        o->h1 = i32(u32_at(p, 16));
-        o->h2 = i32(u32_at(p, 20));
-        o->v = i32(u32_at(p, 8));
-        o->r = u16_at(p, 2);
-        o->g = u16_at(p, 0);
-        o->b = u16_at(p, 4);
+        o->h0 = i32(stats_U32At(p, 12));
+        o->h1 = i32(stats_U32At(p, 16));
+        o->h2 = i32(stats_U32At(p, 20));
+        o->v = i32(stats_U32At(p, 8));
+        o->r = stats_U16At(p, 2);
+        o->g = stats_U16At(p, 0);
+        o->b = stats_U16At(p, 4);
         o->aux_a = 0;
-        o->sat = u16_at(p, 6);
+        o->sat = stats_U16At(p, 6);
         o->aux_b = 0;
         return;
     }
-    o->h0 = i32(u32_at(p, 4));
-    o->h1 = i32(u32_at(p, 8));
-    o->h2 = i32(u32_at(p, 12));
-    o->v = i32(u32_at(p, 0));
-    o->r = i32(u32_at(p, 20));
-    o->g = i32(u32_at(p, 16));
-    o->b = i32(u32_at(p, 24));
-    o->aux_a = u16_at(p, 28);
-    o->sat = u16_at(p, 32);
-    o->aux_b = u16_at(p, 30);
+    o->h0 = i32(stats_U32At(p, 4));
+    o->h1 = i32(stats_U32At(p, 8));
+    o->h2 = i32(stats_U32At(p, 12));
+    o->v = i32(stats_U32At(p, 0));
+    o->r = i32(stats_U32At(p, 20));
+    o->g = i32(stats_U32At(p, 16));
+    o->b = i32(stats_U32At(p, 24));
+    o->aux_a = stats_U16At(p, 28);
+    o->sat = stats_U16At(p, 32);
+    o->aux_b = stats_U16At(p, 30);
 }
 
 }  // namespace

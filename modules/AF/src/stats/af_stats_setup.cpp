@@ -303,6 +303,7 @@ int32_t stats_SetupAfoProcess(af_Stats_Data* s, const af_AfoConfig* config) {
         s->ghist_rect = {0, static_cast<uint16_t>(config->blk_num_x - 1), 0, static_cast<uint16_t>(config->blk_num_y - 1)};
     }
     setup_full(s, normal);
+    stats_BuildRowLists(s);
     clear_sums(s);
 
     const int32_t qx = in.region[2] / config->blk_num_x, qy = in.region[3] / config->blk_num_y;

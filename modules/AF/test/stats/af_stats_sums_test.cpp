@@ -4,10 +4,13 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "af_lens.h"
+#include "af_stats_afo.h"
 #include "af_stats_fixture.h"
 
 using namespace af_stats_test;
@@ -190,7 +193,147 @@ af_AfoConfig random_geometry(uint64_t* st, bool v3) {
     return g;
 }
 
+// The prefix records and per-block greens of one bank as a plain reading makes them: each block
+// copied whole, every total from the record before.
+void plain_prefix(const uint8_t* bank, int32_t blocks, int32_t bank_blocks, bool v3, bool fv, int32_t shift,
+                  af_StatsPrefix* p, uint32_t* green) {
+    p[0] = af_StatsPrefix{};
+    for (int32_t k = 0; k < blocks; ++k) {
+        uint32_t f[kFvCount], c[kColCount];
+        if (v3) {
+            af_AfoBlockV3 b;
+            memcpy(&b, bank + static_cast<size_t>(k) * 32, sizeof b);
+            const uint32_t fs[kFvCount] = {b.h0, b.h1, b.h2, b.v, b.x1, b.x2};
+            const uint32_t cs[kColCount] = {b.g_x128 * 128u, b.r_x64 * 64u, b.b_x64 * 64u, b.sat};
+            memcpy(f, fs, sizeof f);
+            memcpy(c, cs, sizeof c);
+        } else {
+            af_AfoBlock b;
+            memcpy(&b, bank + static_cast<size_t>(k) * 48, sizeof b);
+            const uint32_t fs[kFvCount] = {b.h0, b.h1, b.h2, b.v, 0, 0};
+            const uint32_t cs[kColCount] = {b.g, b.r, b.b, b.sat};
+            memcpy(f, fs, sizeof f);
+            memcpy(c, cs, sizeof c);
+        }
+        for (int32_t i = 0; i < kFvCount; ++i) p[k + 1].fv[i] = fv ? p[k].fv[i] + f[i] : 0;
+        for (int32_t i = 0; i < kColCount; ++i) p[k + 1].col[i] = p[k].col[i] + c[i];
+        green[k] = c[kColG] >> shift;
+    }
+    for (int32_t k = blocks; k < bank_blocks; ++k) {
+        p[k + 1] = p[k];
+        green[k] = 0;
+    }
+}
+
 }  // namespace
+
+// The bank readers' prefix records and greens against the plain reading, on random bytes (the
+// unread ones and the auxiliary counts too) and on banks of all ones whose colour totals wrap,
+// both formats, up to the largest banks, with the optimisation flag, fewer blocks than the
+// set-up expects, at every misalignment and in items of exactly the bank's size (the sanitizer
+// build reports a read past the end or a misaligned access).
+TEST(StatsSums, PrefixRecordsMatchAPlainReading) {
+    uint64_t st = 142;
+    g_af_log.level = 0;
+    for (int32_t run = 0; run < 160; ++run) {
+        const bool v3 = run % 2 == 1;
+        const size_t unit = v3 ? 32 : 48;
+        const int32_t limit = v3 ? 256 : 128;
+        const int32_t blocks = run % 5 == 0 ? limit : 1 + static_cast<int32_t>(draw(&st, static_cast<uint32_t>(limit)));
+        const int32_t bank_blocks = std::min(limit, blocks + (run % 3 == 0 ? static_cast<int32_t>(draw(&st, 9)) : 0));
+        const size_t at = run % 16;
+        std::unique_ptr<uint8_t[]> item(new uint8_t[at + unit * static_cast<size_t>(blocks)]);
+        uint8_t* bank = item.get() + at;
+        for (size_t i = 0; i < unit * static_cast<size_t>(blocks); ++i) {
+            bank[i] = run % 7 == 3 ? 0xff : static_cast<uint8_t>(lens::next_random(&st));
+        }
+        auto s = new_stats();
+        g_af_log.level = 0;
+        s->afo_version = v3 ? 3 : 0;
+        s->opt_active = run % 4 == 2;
+        s->geo.config.af_mode = v3 ? static_cast<int32_t>(draw(&st, 2)) : 1;
+        s->geo.bank_block_num = bank_blocks;
+        s->geo.shift = static_cast<int32_t>(draw(&st, 12));
+        std::vector<af_StatsPrefix> want(static_cast<size_t>(bank_blocks) + 1);
+        std::vector<uint32_t> green(static_cast<size_t>(bank_blocks));
+        plain_prefix(bank, blocks, bank_blocks, v3, s->opt_active == 0, s->geo.shift, want.data(), green.data());
+        if (v3) doBankAFO_v3(s.get(), bank, 0, blocks);
+        else doBankAFO(s.get(), bank, 0, blocks);
+        const std::string what = "run " + std::to_string(run) + " blocks " + std::to_string(blocks);
+        for (int32_t k = 0; k <= bank_blocks; ++k) {
+            const af_StatsPrefix& got = s->prefix[k];
+            for (int32_t i = 0; i < kFvCount; ++i) ASSERT_EQ(got.fv[i], want[static_cast<size_t>(k)].fv[i]) << what << " record " << k;
+            for (int32_t i = 0; i < kColCount; ++i) ASSERT_EQ(got.col[i], want[static_cast<size_t>(k)].col[i]) << what << " record " << k;
+        }
+        for (int32_t k = 0; k < bank_blocks; ++k) ASSERT_EQ(s->blk_green[k], green[static_cast<size_t>(k)]) << what << " green " << k;
+    }
+}
+
+// Grids taller than the per-row lists (rows past them test every window), random windows over
+// them, the banks handed over one by one in any order: every window as the brute force sums it.
+// Then banks the host names past the grid's rows, some inside the windows' rows, and a negative
+// one: the sums stay those of a buffer whose lists are off (every row testing every window).
+TEST(StatsSums, WindowsByRowOnTallGridsInAnyBankOrder) {
+    uint64_t st = 1420;
+    for (int32_t run = 0; run < 24; ++run) {
+        const bool v3 = run % 3 == 2;
+        auto s = new_stats();
+        auto all = new_stats();
+        g_af_log.level = 0;
+        for (af_Stats_Data* d : {s.get(), all.get()}) {
+            d->afo_version = v3 ? 3 : 0;
+            d->opt_active = run % 5 == 4;
+        }
+        af_AfoConfig g = geometry(2 + static_cast<int32_t>(draw(&st, 15)),
+                                  run % 2 ? 100 + static_cast<int32_t>(draw(&st, 50)) : 2 + static_cast<int32_t>(draw(&st, 30)),
+                                  8, 8, v3 ? 32 : 48);
+        g.afo_stride = g.blk_num_x + static_cast<int32_t>(draw(&st, 3));
+        random_setup(&st, s.get(), g);
+        // Grids of up to 5 x 25 windows, grown, so that rows hold several rows of windows; a spot
+        // past the grid's last row.
+        s->setup.multi_grid[1] = 1 + static_cast<int32_t>(draw(&st, 25));
+        s->setup.multi_grid[0] = 1 + static_cast<int32_t>(draw(&st, static_cast<uint32_t>(25 / s->setup.multi_grid[1])));
+        s->setup.full_grid[1] = static_cast<int32_t>(draw(&st, 26));
+        s->setup.full_grid[0] = s->setup.full_grid[1] ? 1 + static_cast<int32_t>(draw(&st, static_cast<uint32_t>(25 / s->setup.full_grid[1]))) : 0;
+        s->setup.spot_origin[1] += static_cast<int32_t>(draw(&st, 3)) * g.blk_num_y / 2;
+        all->setup = s->setup;
+        memcpy(all->pl_request, s->pl_request, sizeof s->pl_request);
+        const Frame f = random_frame(&st, g, v3);
+        ASSERT_EQ(stats_SetupAfoProcess(s.get(), &g), 0);
+        ASSERT_EQ(stats_SetupAfoProcess(all.get(), &g), 0);
+        all->rows.rows = 0;
+        const size_t step = static_cast<size_t>(g.afo_stride) * (v3 ? 32 : 48);
+        if (v3) {
+            doFullAFO(s.get(), f.buffer.data(), static_cast<int32_t>(f.buffer.size()));
+            doFullAFO(all.get(), f.buffer.data(), static_cast<int32_t>(f.buffer.size()));
+        } else {
+            std::vector<uint32_t> order(static_cast<size_t>(g.blk_num_y));
+            for (uint32_t b = 0; b < order.size(); ++b) order[b] = b;
+            for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[draw(&st, static_cast<uint32_t>(i))]);
+            for (uint32_t b : order) {
+                for (af_Stats_Data* d : {s.get(), all.get()}) {
+                    Stats_HandleBankAFO(d, f.buffer.data() + b * step, static_cast<int32_t>(f.buffer.size() - b * step), b,
+                                        static_cast<uint32_t>(g.blk_num_x * 48));
+                }
+            }
+        }
+        mf_my_checkAFO(s.get());
+        mf_my_checkAFO(all.get());
+        expect_sums(s.get(), Brute{f, g.blk_num_y}, ("run " + std::to_string(run)).c_str());
+        // Rows the host names past the grid, read from the first bank's data.
+        for (uint32_t e : {static_cast<uint32_t>(g.blk_num_y), static_cast<uint32_t>(g.blk_num_y) + 1 + draw(&st, 40), 127u, 128u,
+                           200u, 0xffffffffu}) {
+            for (af_Stats_Data* d : {s.get(), all.get()}) {
+                if (v3) mf_my_doBankAFO(d, static_cast<int32_t>(e));
+                else Stats_HandleBankAFO(d, f.buffer.data(), static_cast<int32_t>(f.buffer.size()), e, static_cast<uint32_t>(g.blk_num_x * 48));
+            }
+        }
+        mf_my_checkAFO(all.get());
+        mf_my_checkAFO(s.get());
+        all->rows = s->rows;
+        EXPECT_EQ(0, memcmp(s.get(), all.get(), sizeof *s)) << "run " << run;
+    }
+}
 
 // Random small geometries in both formats at a stride above the row, every window kind: an
 // off-by-one in a prefix record or a rectangle shows at once.
