@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "hw_adapt/awb_block_levels.h"
+#include "hw_adapt/awb_hls_buffer.h"
 #include "toolbox/awb_toolbox.h"
 #include "toolbox/awb_wrap.h"
-#include "hw_adapt/awb_hls_buffer.h"
 
 namespace {
 
@@ -47,6 +48,11 @@ struct image {
     uint32_t code(int32_t i) const { return base[kHlsPlaneOffset[kHlsCodePlane] + i] & 0xFu; }
     uint32_t coverage(int32_t i) const { return u16(kHlsCoveragePlane, i); }
     rgb avg(int32_t i) const { return {{u32(0, i), u32(1, i), u32(2, i)}}; }
+    // The levels of channel ch of blocks [i, i + n) from the sum and count planes.
+    void levels(int32_t ch, int32_t i, int32_t n, uint32_t* out) const {
+        awb_block_levels_u16(base + kHlsPlaneOffset[kHlsSumPlane + ch] + 4 * static_cast<size_t>(i),
+                             base + kHlsPlaneOffset[kHlsCountPlane + ch] + 2 * static_cast<size_t>(i), n, out);
+    }
 };
 
 // The same reads from a parser's run, whose values are the ones the planes would hold.
@@ -58,6 +64,9 @@ struct run_image {
     uint32_t code(int32_t i) const { return value[kHlsCodePlane][i - first] & 0xFu; }
     uint32_t coverage(int32_t i) const { return u16(kHlsCoveragePlane, i); }
     rgb avg(int32_t i) const { return {{u32(0, i), u32(1, i), u32(2, i)}}; }
+    void levels(int32_t ch, int32_t i, int32_t n, uint32_t* out) const {
+        awb_block_levels(&value[kHlsSumPlane + ch][i - first], &value[kHlsCountPlane + ch][i - first], n, out);
+    }
 };
 
 // What every block of one conversion shares.
@@ -272,6 +281,29 @@ void convert_blocks(const blocks_pass& p, const Image& im, const Image& se_im, i
     }
 }
 
+// Blocks the plain conversion takes at a time: their levels first, several at a time, then each
+// block classified and put.
+constexpr int32_t kLevelRun = kHlsRunBlocks;
+
+// The levels of blocks [i, i + n) (n at most kLevelRun), per channel; with pre-gains on the sums.
+template <class Image>
+void levels_of(const blocks_pass& p, const Image& im, int32_t i, int32_t n, uint32_t (*level)[kLevelRun]) {
+    for (int32_t ch = 0; ch < 3; ++ch) {
+        if (!p.pregain_sums) {
+            im.levels(ch, i, n, level[ch]);
+            continue;
+        }
+        uint32_t sum[kLevelRun];
+        uint32_t count[kLevelRun];
+        for (int32_t k = 0; k < n; ++k) {
+            const int64_t g = (static_cast<int64_t>(im.u32(kHlsSumPlane + ch, i + k)) * p.pregain[ch] + 256) >> 9;
+            sum[k] = static_cast<uint32_t>(std::clamp<int64_t>(g, 0, UINT32_MAX));
+            count[k] = im.u16(kHlsCountPlane + ch, i + k);
+        }
+        awb_block_levels(sum, count, n, level[ch]);
+    }
+}
+
 // The plain conversion without the high-bit mode, the usual case, in 32-bit values: a channel
 // of a classified block is only ever used as min(sum / count, 4095) (the log table clamps its
 // index there and the 12-bit output saturates there), so the quotient is kept as that level and
@@ -285,34 +317,33 @@ void convert_plain_levels(const blocks_pass& p, const Image& im, int32_t begin, 
     const int32_t rot_b = c.rot_b;
     const int32_t level_shift = c.level_shift;
     uint8_t* out = static_cast<uint8_t*>(static_cast<void*>(p.le));
-    for (int32_t i = begin; i < end; ++i) {
-        const uint32_t s = im.code(i);
-        const uint32_t n = im.coverage(i);
-        if (!threshold_passed(c, n) || hardware_code(s)) {
-            put(p.le, i, c, im.avg(i), !threshold_passed(c, n), s, n);
-            continue;
-        }
-        uint32_t v[3];
-        for (int32_t ch = 0; ch < 3; ++ch) {
-            uint32_t sum = im.u32(kHlsSumPlane + ch, i);
-            if (p.pregain_sums) {
-                const int64_t g = (static_cast<int64_t>(sum) * p.pregain[ch] + 256) >> 9;
-                sum = static_cast<uint32_t>(std::clamp<int64_t>(g, 0, UINT32_MAX));
+    for (int32_t first = begin; first < end; first += kLevelRun) {
+        const int32_t n = std::min(kLevelRun, end - first);
+        uint32_t level[3][kLevelRun];
+        levels_of(p, im, first, n, level);
+        uint32_t classes[kLevelRun];
+        if constexpr (Tables) awb_block_classes(c.axes, level[0], level[1], level[2], n, classes);
+        for (int32_t k = 0; k < n; ++k) {
+            const int32_t i = first + k;
+            const uint32_t s = im.code(i);
+            const uint32_t cover = im.coverage(i);
+            if (!threshold_passed(c, cover) || hardware_code(s)) {
+                put(p.le, i, c, im.avg(i), !threshold_passed(c, cover), s, cover);
+                continue;
             }
-            const uint32_t count = im.u16(kHlsCountPlane + ch, i);
-            v[ch] = count == 0 ? 0 : std::min(sum / count, kMax12);
+            const int32_t r = static_cast<int32_t>(level[0][k]);
+            const int32_t g = static_cast<int32_t>(level[1][k]);
+            const int32_t bl = static_cast<int32_t>(level[2][k]);
+            const int32_t cls = Tables ? static_cast<int32_t>(classes[k])
+                                       : awb_classify_rgb_box(r, g, bl, &boxes, rot_a, rot_b);
+            algo_block b;
+            b.r = static_cast<uint16_t>(r);
+            b.g = static_cast<uint16_t>(g);
+            b.b = static_cast<uint16_t>(bl);
+            b.info = static_cast<uint16_t>((static_cast<uint32_t>(cls) & 0xFu) |
+                                           std::min<uint32_t>(15, cover >> level_shift) << 4);
+            std::memcpy(out + 8 * static_cast<size_t>(i), &b, sizeof(b));
         }
-        const int32_t r = static_cast<int32_t>(v[0]);
-        const int32_t g = static_cast<int32_t>(v[1]);
-        const int32_t bl = static_cast<int32_t>(v[2]);
-        const int32_t cls = Tables ? awb_box_axes_classify_rgb(c.axes, r, g, bl)
-                                   : awb_classify_rgb_box(r, g, bl, &boxes, rot_a, rot_b);
-        algo_block b;
-        b.r = static_cast<uint16_t>(v[0]);
-        b.g = static_cast<uint16_t>(v[1]);
-        b.b = static_cast<uint16_t>(v[2]);
-        b.info = static_cast<uint16_t>((static_cast<uint32_t>(cls) & 0xFu) | std::min<uint32_t>(15, n >> level_shift) << 4);
-        std::memcpy(out + 8 * static_cast<size_t>(i), &b, sizeof(b));
     }
 }
 
