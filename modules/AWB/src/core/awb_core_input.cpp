@@ -10,6 +10,7 @@
 #include "core/awb_core_services.h"
 #include "core/awb_front_services.h"
 #include "core/awb_platform_types.h"
+#include "core/awb_stat_bufmgr.h"
 #include "core/awb_submodule_calls.h"
 #include "hw_adapt/awb_hw_adapt.h"
 
@@ -167,6 +168,14 @@ int32_t awb_stat_convert_dump(awb_core_data* core, const awb_stat_buffer_ref* bu
                               int32_t vgamma_ct) {
     awb_core_state& cs = core->sub.core;
     const bool dump = cs.cal_illum.debug == 1;
+    // A statistic buffer whose walk waits gets its HLS planes only for the dump, which reads them.
+    awb_stat_raw* raw = bufmgr_raw_for_data(core, buffer->data);
+    const bool pending = raw != nullptr && raw->pending.valid == 1;
+    if (pending && dump) {
+        hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_PENDING_TO_HLS, &raw->pending,
+                      static_cast<int32_t>(sizeof(raw->pending)), nullptr, 0);
+        raw->pending.valid = 0;
+    }
     if (dump) cal_illum_dump_buffer(core, 0, buffer->data, buffer->size[0]);
     int32_t status = 0;
     hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_GET_RESULT_KIND, nullptr, 0, &status, sizeof(status));
@@ -177,7 +186,13 @@ int32_t awb_stat_convert_dump(awb_core_data* core, const awb_stat_buffer_ref* bu
     req.size[1] = kHlsCapacity;
     awb_algo_stat_desc out;
     bind_algo_stat(core, &out, 8);
-    hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_HLS_TO_ALGO, &req, sizeof(req), &out, sizeof(out));
+    if (pending && !dump) {
+        const awb_pending_request from_runs = {req, raw->pending};
+        hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_PENDING_TO_ALGO, &from_runs,
+                      static_cast<int32_t>(sizeof(from_runs)), &out, sizeof(out));
+    } else {
+        hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_HLS_TO_ALGO, &req, sizeof(req), &out, sizeof(out));
+    }
     if (dump) cal_illum_dump_buffer(core, 1, cs.stat, cs.stat_bytes);
     ++cs.dump_counter;
     return 0;

@@ -695,6 +695,25 @@ void do_pars_hls_to_algo(awb_hw_adapt_ctx* ctx) {
     finish_conversion(ctx);
 }
 
+bool do_pars_pending_to_algo(awb_hw_adapt_ctx* ctx, const awb_hls_pending& pending) {
+    // The runs hold the walk's blocks and exposures: the conversion must read those and no others
+    // (a later parse or layout may have changed what it reads; the planes then answer for it).
+    awb_grid grid = {};
+    const int32_t rf = ctx->hls_req.result_flags;
+    if (pending.valid != 1 || !awb_layout_grid(ctx->layout, &grid) || grid.x != pending.grid[0] ||
+        grid.y != pending.grid[1] || (rf & 3) != pending.kind) {
+        return false;
+    }
+    run_conversion rc = {};
+    rc.sink.take = take_run;
+    rc.ctx = ctx;
+    rc.started = true;
+    rc.pass = prepare(ctx);
+    if (rc.pass.kind != pass_kind::none) awb_hls_pending_walk(pending, &rc.sink);
+    finish_conversion(ctx);
+    return true;
+}
+
 bool do_pars_aao_to_algo(awb_hw_adapt_ctx* ctx) {
     run_conversion rc = {};
     rc.sink.take = take_run;
