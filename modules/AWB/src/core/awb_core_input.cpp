@@ -60,6 +60,10 @@ void bind_algo_stat(awb_core_data* core, awb_algo_stat_desc* out, int32_t flags)
     out->se = core->stat.se_cb_stat;
     core->sub.core.stat = core->stat.opt_buf;
     core->sub.core.stat_bytes = core->stat.opt_size;
+    // The conversion gathers the frame statistic's cells as it writes the blocks.
+    const awb_pb_config& pb = core->sensor_setup.pb;
+    const awb_cell_request cells = {&core->sub.core.cell_sums, {pb.pb_width, pb.pb_height, pb.filter_width, pb.filter_height}};
+    hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_CELL_SUMS, &cells, static_cast<int32_t>(sizeof(cells)), nullptr, 0);
 }
 
 void fill_hls_request(awb_core_data* core, awb_hls_request* req, int32_t status, int32_t vgamma_tp, int32_t vgamma_ct) {
@@ -244,6 +248,7 @@ int32_t awb_nonbayer_convert(awb_core_data* core) {
     const int32_t s = core->stat.conf.rotation[1];
     awb_box_set boxes = awb_view_of<awb_box_set>(core->sub.tuning.nvram.awbarea);
     const bool reclassify = core->common.rc_cnv == 0;
+    cs.cell_sums.valid = 0;  // the blocks change: the frame statistic reads them again
     for (int64_t i = 0; i < blocks; ++i) {
         uint16_t v[4];
         std::memcpy(v, stat + 8 * i, sizeof(v));

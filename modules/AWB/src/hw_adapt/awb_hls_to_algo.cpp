@@ -221,6 +221,52 @@ enum class pass_kind : uint8_t {
     multi_cali  // the multi-calibration conversion
 };
 
+// The cells a conversion gathers (see awb_cell_sums).
+struct cell_gather {
+    awb_cell_sums* sums;  // null: not gathered
+    int32_t pw;
+    int32_t ph;
+    int32_t fw;
+    int32_t fh;
+    int32_t width;
+};
+
+// The kind of a block by its code: light classes 0..7, error blocks, the other codes.
+constexpr uint8_t kCellKind[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 8, 8, 8, 8, AWB_CELL_SUM_ERROR, 8};
+
+// Adds the written blocks [first, first + n) to their cells; blocks outside the cells are left.
+void add_cells(const cell_gather& g, const uint8_t* out, int32_t first, int32_t n) {
+    int32_t row = first / g.width;
+    int32_t col = first % g.width;
+    const int32_t cols = g.pw * g.fw;
+    for (int32_t k = 0; k < n;) {
+        const int32_t in_row = std::min(n - k, g.width - col);
+        if (row < g.ph * g.fh && col < cols) {
+            awb_cell_sum(*cells)[AWB_CELL_SUM_KINDS] = g.sums->cell[row / g.fh];
+            const int32_t end = std::min(col + in_row, cols);
+            int32_t j = col / g.fw;
+            int32_t left = g.fw - col % g.fw;  // blocks of cell j still to come in this row
+            const uint8_t* b = out + 8 * static_cast<size_t>(first + k);
+            for (int32_t c = col; c < end; ++c, b += 8) {
+                uint16_t v[4];
+                std::memcpy(v, b, sizeof(v));
+                awb_cell_sum& sum = cells[j][kCellKind[v[3] & 0xFu]];
+                sum.r += v[0];
+                sum.g += v[1];
+                sum.b += v[2];
+                ++sum.n;
+                if (--left == 0) {
+                    ++j;
+                    left = g.fw;
+                }
+            }
+        }
+        k += in_row;
+        col = 0;
+        ++row;
+    }
+}
+
 // What every block of a conversion shares.
 struct blocks_pass {
     pass_kind kind;
@@ -235,6 +281,9 @@ struct blocks_pass {
     uint64_t sum_mask;  // multi calibration with a knee
     const uint8_t* hls;
     int32_t blocks;
+    int32_t grid_x;
+    int32_t grid_y;
+    cell_gather cells;  // on when this pass gathers the frame statistic's cells
 };
 
 // The blocks of a single-calibration conversion. Plain: a single exposure without knee or
@@ -344,6 +393,7 @@ void convert_plain_levels(const blocks_pass& p, const Image& im, int32_t begin, 
                                            std::min<uint32_t>(15, cover >> level_shift) << 4);
             std::memcpy(out + 8 * static_cast<size_t>(i), &b, sizeof(b));
         }
+        if (p.cells.sums != nullptr) add_cells(p.cells, out, first, n);
     }
 }
 
@@ -497,6 +547,8 @@ blocks_pass prepare_single_cali(awb_hw_adapt_ctx* ctx) {
     p.pregain = cfg.pregain;
     p.hls = hls;
     p.blocks = grid.x * grid.y;
+    p.grid_x = grid.x;
+    p.grid_y = grid.y;
     return p;
 }
 
@@ -543,6 +595,8 @@ blocks_pass prepare_multi_cali(awb_hw_adapt_ctx* ctx) {
     p.sum_mask = sum_mask;
     p.hls = hls;
     p.blocks = grid.x * grid.y;
+    p.grid_x = grid.x;
+    p.grid_y = grid.y;
     return p;
 }
 
@@ -614,6 +668,35 @@ void closing_log(awb_hw_adapt_ctx* ctx) {
     }
 }
 
+// The plain pass in levels gathers the cells, when the context names where and they lie on the
+// grid; any other conversion leaves them invalid.
+void begin_cells(awb_hw_adapt_ctx* ctx, blocks_pass* p) {
+    p->cells = {};
+    awb_cell_sums* sums = ctx->cells.sums;
+    if (sums == nullptr) return;
+    sums->valid = 0;
+    const int32_t* g = ctx->cells.grid;
+    const bool levels = p->kind == pass_kind::plain && p->c.shift == 0;
+    const bool fits = g[0] >= 1 && g[0] <= AWB_CELL_SUM_COLS && g[1] >= 1 && g[1] <= AWB_CELL_SUM_ROWS && g[2] >= 1 &&
+                      g[3] >= 1 && static_cast<int64_t>(g[0]) * g[2] <= p->grid_x &&
+                      static_cast<int64_t>(g[1]) * g[3] <= p->grid_y;
+    if (!levels || !fits) return;
+    std::memset(sums->cell, 0, sizeof(sums->cell[0]) * static_cast<size_t>(g[1]));
+    sums->grid[0] = g[0];
+    sums->grid[1] = g[1];
+    sums->grid[2] = g[2];
+    sums->grid[3] = g[3];
+    sums->grid[4] = p->grid_x;
+    sums->grid[5] = p->grid_y;
+    sums->stat = p->le;
+    p->cells = {sums, g[0], g[1], g[2], g[3], p->grid_x};
+}
+
+// Every block converted: the cells gathered are the statistic's.
+void end_cells(const blocks_pass& p) {
+    if (p.cells.sums != nullptr) p.cells.sums->valid = 1;
+}
+
 // Checks and sets up the conversion the request and configuration name.
 blocks_pass prepare(awb_hw_adapt_ctx* ctx) {
     const awb_hls_request& req = ctx->hls_req;
@@ -621,7 +704,9 @@ blocks_pass prepare(awb_hw_adapt_ctx* ctx) {
     if (ctx->algo_desc.le == nullptr) hw_adapt_err(ctx, "[%d][%s] null statistic buffer!!\n", ctx->sensor, kFn);
     const bool multi_cali =
         req.sw_3ill != 0 && cfg.hw_3ill == 0 && (cfg.num_3ill == 2 || cfg.num_3ill == 3) && req.calibration == 1;
-    return multi_cali ? prepare_multi_cali(ctx) : prepare_single_cali(ctx);
+    blocks_pass p = multi_cali ? prepare_multi_cali(ctx) : prepare_single_cali(ctx);
+    begin_cells(ctx, &p);
+    return p;
 }
 
 // Converts the blocks [begin, end) read through the images.
@@ -691,6 +776,7 @@ void do_pars_hls_to_algo(awb_hw_adapt_ctx* ctx) {
     const blocks_pass p = prepare(ctx);
     if (p.kind != pass_kind::none) {
         convert(p, image{p.hls}, image{p.hls + kHlsImageSize}, 0, p.blocks);
+        end_cells(p);
     }
     finish_conversion(ctx);
 }
@@ -709,7 +795,7 @@ bool do_pars_pending_to_algo(awb_hw_adapt_ctx* ctx, const awb_hls_pending& pendi
     rc.ctx = ctx;
     rc.started = true;
     rc.pass = prepare(ctx);
-    if (rc.pass.kind != pass_kind::none) awb_hls_pending_walk(pending, &rc.sink);
+    if (rc.pass.kind != pass_kind::none && awb_hls_pending_walk(pending, &rc.sink)) end_cells(rc.pass);
     finish_conversion(ctx);
     return true;
 }
@@ -722,6 +808,8 @@ bool do_pars_aao_to_algo(awb_hw_adapt_ctx* ctx) {
     do_pars_aao_to_hls(ctx);
     ctx->run_sink = nullptr;
     if (!rc.started) return false;
+    // The walk reaches every block of its grid, which the conversion's is (both the layout's).
+    end_cells(rc.pass);
     finish_conversion(ctx);
     return true;
 }

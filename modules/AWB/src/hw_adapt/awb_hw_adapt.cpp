@@ -49,6 +49,7 @@ constexpr int32_t kDeferredRequestSize = static_cast<int32_t>(sizeof(awb_aao_def
 constexpr int32_t kDeferredDescSize = static_cast<int32_t>(sizeof(awb_hls_deferred_desc));
 constexpr int32_t kPendingSize = static_cast<int32_t>(sizeof(awb_hls_pending));
 constexpr int32_t kPendingRequestSize = static_cast<int32_t>(sizeof(awb_pending_request));
+constexpr int32_t kCellRequestSize = static_cast<int32_t>(sizeof(awb_cell_request));
 constexpr int32_t kCompactHdrWbSize = 76;
 constexpr int32_t kRemapHdrWbSize = 416;
 
@@ -214,6 +215,7 @@ int32_t hw_adapt_init(int32_t sensor, awb_hw_adapt_ctx* ctx) {
     ctx->run_sink = nullptr;
     ctx->defer = nullptr;
     ctx->pending = nullptr;
+    ctx->cells = {};
     do_plf_init(ctx);
     do_pars_init(ctx);
     return 0;
@@ -321,6 +323,13 @@ int32_t hw_adapt_ctrl(awb_hw_adapt_ctx* ctx, int32_t type, const void* in, int32
             }
             return 0;
         }
+        case HW_ADAPT_CTRL_CELL_SUMS:
+            if (!fits(in, in_size, kCellRequestSize, kCellRequestSize)) {
+                in_error(ctx, type, in_size, kCellRequestSize);
+                return kHwAdaptBadInput;
+            }
+            std::memcpy(&ctx->cells, in, sizeof(ctx->cells));
+            return 0;
         case HW_ADAPT_CTRL_HLS_TO_ALGO:
             if (!fits(in, in_size, kHlsRequestSize, kHlsRequestSize) || !fits(out, out_size, kAlgoDescSize, kAlgoDescSize)) {
                 in_out_error(ctx, type, in, in_size, kHlsRequestSize, out, out_size, kAlgoDescSize);

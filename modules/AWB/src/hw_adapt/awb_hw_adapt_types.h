@@ -146,6 +146,32 @@ struct awb_pending_request {
     awb_hls_pending pending;
 };
 
+// The frame statistic's cells gathered by a conversion as it writes the algorithm statistic, so
+// that the cell pass need not read the blocks again: per cell (pw x ph cells of fw x fh blocks
+// from the grid's first block) and per kind of block (light classes 0..7, 8 for the other codes,
+// 9 for error blocks, code 14) the channel sums and the block count.
+constexpr int32_t AWB_CELL_SUM_COLS = 32;
+constexpr int32_t AWB_CELL_SUM_ROWS = 24;
+constexpr int32_t AWB_CELL_SUM_KINDS = 10;
+constexpr int32_t AWB_CELL_SUM_ERROR = 9;
+struct awb_cell_sum {
+    int32_t r;
+    int32_t g;
+    int32_t b;
+    int32_t n;
+};
+struct awb_cell_sums {
+    int32_t valid;     // 1 when the last conversion into `stat` gathered every cell
+    int32_t grid[6];   // pw, ph, fw, fh, and the statistic's blocks per row and rows
+    const void* stat;  // the algorithm statistic the sums describe
+    awb_cell_sum cell[AWB_CELL_SUM_ROWS][AWB_CELL_SUM_COLS][AWB_CELL_SUM_KINDS];
+};
+// Type 17: where the conversions gather their cells, and the cells' grid (pw, ph, fw, fh).
+struct awb_cell_request {
+    awb_cell_sums* sums;
+    int32_t grid[4];
+};
+
 struct awb_stat_parser;  // the parser operations of one statistic platform
 struct awb_hls_run_sink;  // where a parser hands its runs instead of the planes
 
@@ -173,6 +199,8 @@ struct awb_hw_adapt_ctx {
     // them, and the walk left waiting.
     const awb_aao_deferred_request* defer;
     awb_hls_pending* pending;
+    // Where the conversions gather the cells (type 17), or null.
+    awb_cell_request cells;
     // The box search of the conversion as table lookups, made again when the layout's boxes or
     // rotation change.
     awb_box_axes box_axes;
