@@ -207,3 +207,46 @@ void awb_block_levels_u16(const uint8_t* sum, const uint8_t* count, int32_t n, u
 #endif
     for (; i < n; ++i) level[i] = awb_block_level(load_u32(sum + 4 * i), load_u16(count + 2 * i));
 }
+
+void awb_block_cells_add(const uint8_t* blocks, int32_t n, awb_cell_sum* cell, int32_t fw, int32_t left,
+                         const uint8_t kind[16]) {
+#if defined(AWB_LEVELS_SSE2)
+    // The block's three channels widened to 32 bits, the info word's lane replaced by the count 1.
+    const __m128i channels = _mm_set_epi32(0, -1, -1, -1);
+    const __m128i one = _mm_set_epi32(1, 0, 0, 0);
+    for (int32_t k = 0; k < n; ++k, blocks += 8) {
+        const __m128i v = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(blocks)),
+                                             _mm_setzero_si128());
+        int32_t* sum = &cell[kind[load_u16(blocks + 6) & 0xFu]].r;
+        const __m128i add = _mm_or_si128(_mm_and_si128(v, channels), one);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sum),
+                         _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sum)), add));
+        if (--left == 0) {
+            cell += AWB_CELL_SUM_KINDS;
+            left = fw;
+        }
+    }
+#elif defined(AWB_LEVELS_NEON)
+    for (int32_t k = 0; k < n; ++k, blocks += 8) {
+        const uint32x4_t v = vsetq_lane_u32(1, vmovl_u16(vreinterpret_u16_u8(vld1_u8(blocks))), 3);
+        int32_t* sum = &cell[kind[load_u16(blocks + 6) & 0xFu]].r;
+        vst1q_s32(sum, vaddq_s32(vld1q_s32(sum), vreinterpretq_s32_u32(v)));
+        if (--left == 0) {
+            cell += AWB_CELL_SUM_KINDS;
+            left = fw;
+        }
+    }
+#else
+    for (int32_t k = 0; k < n; ++k, blocks += 8) {
+        awb_cell_sum& sum = cell[kind[load_u16(blocks + 6) & 0xFu]];
+        sum.r += static_cast<int32_t>(load_u16(blocks));
+        sum.g += static_cast<int32_t>(load_u16(blocks + 2));
+        sum.b += static_cast<int32_t>(load_u16(blocks + 4));
+        ++sum.n;
+        if (--left == 0) {
+            cell += AWB_CELL_SUM_KINDS;
+            left = fw;
+        }
+    }
+#endif
+}

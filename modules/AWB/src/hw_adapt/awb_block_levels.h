@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "hw_adapt/awb_hw_adapt_types.h"
 #include "toolbox/awb_toolbox.h"
 
 // The level of one channel of one block: the reference rule.
@@ -29,5 +30,11 @@ void awb_block_levels_scalar(const uint32_t* sum, const uint32_t* count, int32_t
 // cls[k] = awb_box_axes_classify_rgb(axes, r[k], g[k], b[k]).
 void awb_block_classes(const awb_box_axes* axes, const uint32_t* r, const uint32_t* g, const uint32_t* b, int32_t n,
                        uint32_t* cls);
+
+// Adds n written 8-byte blocks of one row (R, G, B, info) to their cells: (R, G, B, 1) to the
+// sums of the block's kind (kind[info & 15]) in `cell`, which moves on by a cell of
+// AWB_CELL_SUM_KINDS sums after `left` blocks and then every fw blocks.
+void awb_block_cells_add(const uint8_t* blocks, int32_t n, awb_cell_sum* cell, int32_t fw, int32_t left,
+                         const uint8_t kind[16]);
 
 #endif  // AWB_BLOCK_LEVELS_H

@@ -234,32 +234,22 @@ struct cell_gather {
 // The kind of a block by its code: light classes 0..7, error blocks, the other codes.
 constexpr uint8_t kCellKind[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 8, 8, 8, 8, AWB_CELL_SUM_ERROR, 8};
 
-// Adds the written blocks [first, first + n) to their cells; blocks outside the cells are left.
+// Adds the written blocks [first, first + n) to their cells, a row's part at a time; blocks
+// outside the cells are left.
 void add_cells(const cell_gather& g, const uint8_t* out, int32_t first, int32_t n) {
-    int32_t row = first / g.width;
-    int32_t col = first % g.width;
-    const int32_t cols = g.pw * g.fw;
+    const int32_t width = g.width;
+    const int32_t fw = g.fw;
+    const int32_t fh = g.fh;
+    const int32_t rows = g.ph * fh;
+    const int32_t cols = g.pw * fw;
+    int32_t row = first / width;
+    int32_t col = first % width;
     for (int32_t k = 0; k < n;) {
-        const int32_t in_row = std::min(n - k, g.width - col);
-        if (row < g.ph * g.fh && col < cols) {
-            awb_cell_sum(*cells)[AWB_CELL_SUM_KINDS] = g.sums->cell[row / g.fh];
+        const int32_t in_row = std::min(n - k, width - col);
+        if (row < rows && col < cols) {
             const int32_t end = std::min(col + in_row, cols);
-            int32_t j = col / g.fw;
-            int32_t left = g.fw - col % g.fw;  // blocks of cell j still to come in this row
-            const uint8_t* b = out + 8 * static_cast<size_t>(first + k);
-            for (int32_t c = col; c < end; ++c, b += 8) {
-                uint16_t v[4];
-                std::memcpy(v, b, sizeof(v));
-                awb_cell_sum& sum = cells[j][kCellKind[v[3] & 0xFu]];
-                sum.r += v[0];
-                sum.g += v[1];
-                sum.b += v[2];
-                ++sum.n;
-                if (--left == 0) {
-                    ++j;
-                    left = g.fw;
-                }
-            }
+            awb_block_cells_add(out + 8 * static_cast<size_t>(first + k), end - col, g.sums->cell[row / fh][col / fw], fw,
+                                fw - col % fw, kCellKind);
         }
         k += in_row;
         col = 0;
