@@ -196,6 +196,59 @@ TEST_F(CoreStep, HostStatisticConvertsTheSameWithAndWithoutTheHlsImage) {
     }
 }
 
+// A streaming host's statistic: SET_STAT_INFO keeps its AAO bytes and leaves the walk waiting;
+// the frame converts from the walk's runs with the buffer's HLS planes left unwritten, and with the
+// calibration dump on (the planes' reader) the planes are written first. The algorithm statistic
+// is the same word for word, frame after frame, though the host reuses its buffer after the call.
+TEST_F(CoreStep, StreamingStatisticConvertsTheSameWithAndWithoutTheHlsImage) {
+    const int32_t n = 600000 + static_cast<int32_t>(getpid() % 100000);  // dump names apart from other runs
+    uint32_t seed = 7;
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        std::vector<awb_aao::Block> blocks(kWinX * kWinY);
+        for (auto& blk : blocks) {
+            for (int32_t ch = 0; ch < 3; ++ch) {
+                seed = seed * 1664525u + 1013904223u;
+                blk.avg[ch] = 100 + (seed >> 8) % 3000;
+                blk.sum[ch] = blk.avg[ch] * 16 + (seed >> 20) % 16;
+                blk.count[ch] = 16;
+            }
+            blk.code = (seed >> 4) % 16;
+        }
+        std::vector<uint8_t> converted[2];
+        for (int32_t dump = 0; dump < 2; ++dump) {
+            std::vector<uint8_t> stat = awb_aao::pack_v7_0_single(blocks);
+            send_stat(stat, 10 * frame + dump);
+            std::fill(stat.begin(), stat.end(), 0xA5);  // the host reuses its buffer
+            const int32_t id = core->stat_bufs.latest;
+            ASSERT_LT(id, AWB_STAT_BUF_COUNT);
+            ASSERT_EQ(core->stat_raw[id].pending.valid, 1);
+            const uint8_t* planes = static_cast<const uint8_t*>(core->stat_bufs.buf[id].data);
+            uint32_t avg = 0;
+            std::memcpy(&avg, planes + kHlsPlaneOffset[0], 4);
+            if (frame == 0) {
+                EXPECT_EQ(avg, 0u);  // not written by the parse
+            }
+            core->sub.core.cal_illum.debug = dump;
+            core->sub.core.dump_counter = n + frame;
+            input.stat = nullptr;
+            input.streaming = 1;
+            ASSERT_EQ(set_awb_input(core, &input), AWB_OK);
+            std::memcpy(&avg, planes + kHlsPlaneOffset[0], 4);
+            if (dump == 1) {
+                EXPECT_EQ(avg, blocks[0].avg[0]) << frame;  // written for the dump
+            } else if (frame == 0) {
+                EXPECT_EQ(avg, 0u);  // still unwritten
+            }
+            EXPECT_EQ(core->stat_raw[id].pending.valid, dump == 1 ? 0 : 1) << frame;
+            const uint8_t* out = static_cast<const uint8_t*>(core->stat.opt_buf);
+            converted[dump].assign(out, out + 8 * kWinX * kWinY);
+            std::remove(dump_name(0, n + frame).c_str());
+            std::remove(dump_name(1, n + frame).c_str());
+        }
+        EXPECT_EQ(converted[0], converted[1]) << frame;
+    }
+}
+
 // --- Step 3: light probabilities ---
 
 class CoreLight : public CoreFixture {
