@@ -154,6 +154,21 @@ TEST_F(CoreStep, DumpDoesNotFollowALink) {
     std::remove(dump_name(1, n).c_str());
 }
 
+// A frame's blocks with random averages near their sums / counts and random light-source codes.
+std::vector<awb_aao::Block> random_blocks(uint32_t* seed) {
+    std::vector<awb_aao::Block> blocks(kWinX * kWinY);
+    for (auto& blk : blocks) {
+        for (int32_t ch = 0; ch < 3; ++ch) {
+            *seed = *seed * 1664525u + 1013904223u;
+            blk.avg[ch] = 100 + (*seed >> 8) % 3000;
+            blk.sum[ch] = blk.avg[ch] * 16 + (*seed >> 20) % 16;
+            blk.count[ch] = 16;
+        }
+        blk.code = (*seed >> 4) % 16;
+    }
+    return blocks;
+}
+
 // A host that gives main the statistic: with the calibration dump on the adaptor writes its HLS
 // planes and converts from them, with it off it converts straight from the parse and leaves them;
 // the algorithm statistic is the same word for word, frame after frame.
@@ -161,16 +176,7 @@ TEST_F(CoreStep, HostStatisticConvertsTheSameWithAndWithoutTheHlsImage) {
     const int32_t n = 900000 + static_cast<int32_t>(getpid() % 100000);  // dump names apart from other runs
     uint32_t seed = 99;
     for (int32_t frame = 0; frame < 3; ++frame) {
-        std::vector<awb_aao::Block> blocks(kWinX * kWinY);
-        for (auto& blk : blocks) {
-            for (int32_t ch = 0; ch < 3; ++ch) {
-                seed = seed * 1664525u + 1013904223u;
-                blk.avg[ch] = 100 + (seed >> 8) % 3000;
-                blk.sum[ch] = blk.avg[ch] * 16 + (seed >> 20) % 16;
-                blk.count[ch] = 16;
-            }
-            blk.code = (seed >> 4) % 16;
-        }
+        const std::vector<awb_aao::Block> blocks = random_blocks(&seed);
         const std::vector<uint8_t> stat = awb_aao::pack_v7_0_single(blocks);
         input.stat = stat.data();
         input.stat_line_size = kRowBytes;
@@ -204,16 +210,7 @@ TEST_F(CoreStep, StreamingStatisticConvertsTheSameWithAndWithoutTheHlsImage) {
     const int32_t n = 600000 + static_cast<int32_t>(getpid() % 100000);  // dump names apart from other runs
     uint32_t seed = 7;
     for (int32_t frame = 0; frame < 3; ++frame) {
-        std::vector<awb_aao::Block> blocks(kWinX * kWinY);
-        for (auto& blk : blocks) {
-            for (int32_t ch = 0; ch < 3; ++ch) {
-                seed = seed * 1664525u + 1013904223u;
-                blk.avg[ch] = 100 + (seed >> 8) % 3000;
-                blk.sum[ch] = blk.avg[ch] * 16 + (seed >> 20) % 16;
-                blk.count[ch] = 16;
-            }
-            blk.code = (seed >> 4) % 16;
-        }
+        const std::vector<awb_aao::Block> blocks = random_blocks(&seed);
         std::vector<uint8_t> converted[2];
         for (int32_t dump = 0; dump < 2; ++dump) {
             std::vector<uint8_t> stat = awb_aao::pack_v7_0_single(blocks);

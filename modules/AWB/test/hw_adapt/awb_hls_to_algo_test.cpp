@@ -266,6 +266,48 @@ TEST(HlsToAlgo, ClosingLogRows) {
 
 }  // namespace
 
+namespace {
+
+// The layout of the comparisons of runs and planes: rotation (200, -60) and eight 150 x 150 boxes
+// at random places.
+template <class Next>
+awb_stat_layout random_box_layout(const Grid& g, Next& next) {
+    awb_stat_layout layout = make_layout(g);
+    layout.word[kLayoutRotA] = 200;
+    layout.word[kLayoutRotB] = -60;
+    for (int32_t b = 0; b < 8; ++b) {
+        const int32_t x = static_cast<int32_t>(next() % 800) - 400;
+        const int32_t y = static_cast<int32_t>(next() % 800) - 400;
+        layout.word[kLayoutXLower + b] = x;
+        layout.word[kLayoutXUpper + b] = x + 150;
+        layout.word[kLayoutYLower + b] = y;
+        layout.word[kLayoutYUpper + b] = y + 150;
+    }
+    return layout;
+}
+
+// Their configuration: pre-gains on the sums, both calibration sets and masks; calibration 0
+// none, 1 single (hardware light sources), 2 multi.
+awb_stat_config comparison_config(int32_t vgamma, bool threshold, int32_t calibration) {
+    awb_stat_config cfg = {};
+    cfg.vgamma_enable = vgamma;
+    cfg.count_threshold_enable = threshold ? 1 : 0;
+    cfg.count_threshold = 40;
+    cfg.num_3ill = calibration != 0 ? 2 : 0;
+    cfg.hw_3ill = calibration == 1 ? 1 : 0;
+    cfg.apply_pregain = 1;
+    for (int32_t ch = 0; ch < 3; ++ch) {
+        cfg.pregain[ch] = 400 + 100 * ch;
+        cfg.cal_gain_a[ch] = 600 - 50 * ch;
+        cfg.cal_gain_b[ch] = 500 + 30 * ch;
+    }
+    cfg.mask_a = 0x00F00000;
+    cfg.mask_b = 0x00000F0F;
+    return cfg;
+}
+
+}  // namespace
+
 // Control 4 with the HLS planes unread (the conversion fed by the parser's runs, the planes left
 // unwritten) gives every output word, result word and log line of the conversion through the
 // planes: on every platform and exposure, the hardware, plain, full and multi-calibration passes,
@@ -303,31 +345,8 @@ TEST(HlsToAlgo, UnreadPlanesConvertTheSame) {
             Lines err;
         };
         Side sides[2] = {{Adaptor(c.platform, 3), {}, {}, {}, {}, {}}, {Adaptor(c.platform, 3), {}, {}, {}, {}, {}}};
-        awb_stat_layout layout = make_layout(g);
-        layout.word[kLayoutRotA] = 200;
-        layout.word[kLayoutRotB] = -60;
-        for (int32_t b = 0; b < 8; ++b) {
-            const int32_t x = static_cast<int32_t>(next() % 800) - 400;
-            const int32_t y = static_cast<int32_t>(next() % 800) - 400;
-            layout.word[kLayoutXLower + b] = x;
-            layout.word[kLayoutXUpper + b] = x + 150;
-            layout.word[kLayoutYLower + b] = y;
-            layout.word[kLayoutYUpper + b] = y + 150;
-        }
-        awb_stat_config cfg = {};
-        cfg.vgamma_enable = c.vgamma;
-        cfg.count_threshold_enable = c.threshold ? 1 : 0;
-        cfg.count_threshold = 40;
-        cfg.num_3ill = c.calibration != 0 ? 2 : 0;
-        cfg.hw_3ill = c.calibration == 1 ? 1 : 0;
-        cfg.apply_pregain = 1;
-        for (int32_t ch = 0; ch < 3; ++ch) {
-            cfg.pregain[ch] = 400 + 100 * ch;
-            cfg.cal_gain_a[ch] = 600 - 50 * ch;
-            cfg.cal_gain_b[ch] = 500 + 30 * ch;
-        }
-        cfg.mask_a = 0x00F00000;
-        cfg.mask_b = 0x00000F0F;
+        const awb_stat_layout layout = random_box_layout(g, next);
+        const awb_stat_config cfg = comparison_config(c.vgamma, c.threshold, c.calibration);
         for (int32_t s = 0; s < 2; ++s) {
             sides[s].a.layout(layout);
             ASSERT_EQ(hw_adapt_set_stat_config(sides[s].a.ctx.get(), &cfg, sizeof cfg), 0);
@@ -540,29 +559,8 @@ TEST(HlsToAlgo, DeferredWalkConvertsAsThePlanes) {
         Side sides[2] = {{Adaptor(c.platform, 3), {}, {}, {}, {}, {}, {}}, {Adaptor(c.platform, 3), {}, {}, {}, {}, {}, {}}};
         sides[0].hls.assign(kHlsMultiSize, 0);
         sides[1].hls.assign(kHlsMultiSize, 0);
-        awb_stat_layout layout = make_layout(g);
-        layout.word[kLayoutRotA] = 200;
-        layout.word[kLayoutRotB] = -60;
-        for (int32_t b = 0; b < 8; ++b) {
-            const int32_t x = static_cast<int32_t>(next() % 800) - 400;
-            const int32_t y = static_cast<int32_t>(next() % 800) - 400;
-            layout.word[kLayoutXLower + b] = x;
-            layout.word[kLayoutXUpper + b] = x + 150;
-            layout.word[kLayoutYLower + b] = y;
-            layout.word[kLayoutYUpper + b] = y + 150;
-        }
-        awb_stat_config cfg = {};
-        cfg.count_threshold_enable = 1;
-        cfg.count_threshold = 40;
-        cfg.num_3ill = c.calibration != 0 ? 2 : 0;
-        cfg.apply_pregain = 1;
-        for (int32_t ch = 0; ch < 3; ++ch) {
-            cfg.pregain[ch] = 400 + 100 * ch;
-            cfg.cal_gain_a[ch] = 600 - 50 * ch;
-            cfg.cal_gain_b[ch] = 500 + 30 * ch;
-        }
-        cfg.mask_a = 0x00F00000;
-        cfg.mask_b = 0x00000F0F;
+        const awb_stat_layout layout = random_box_layout(g, next);
+        const awb_stat_config cfg = comparison_config(0, true, c.calibration);
         for (Side& side : sides) {
             side.a.layout(layout);
             ASSERT_EQ(hw_adapt_set_stat_config(side.a.ctx.get(), &cfg, sizeof cfg), 0);
