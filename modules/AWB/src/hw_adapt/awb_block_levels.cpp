@@ -250,3 +250,46 @@ void awb_block_cells_add(const uint8_t* blocks, int32_t n, awb_cell_sum* cell, i
     }
 #endif
 }
+
+void awb_block_records(const uint32_t* r, const uint32_t* g, const uint32_t* b, const uint32_t* cls,
+                       const uint32_t* cover, int32_t shift, int32_t n, uint8_t* out) {
+    int32_t k = 0;
+#if defined(AWB_LEVELS_SSE2)
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    const __m128i fifteen = _mm_set1_epi32(15);
+    for (; k + 4 <= n; k += 4) {
+        // Coverage levels are at most 65,535: the signed compare orders them.
+        const __m128i level = _mm_srl_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cover + k)), count);
+        const __m128i over = _mm_cmpgt_epi32(level, fifteen);
+        const __m128i held = _mm_or_si128(_mm_and_si128(over, fifteen), _mm_andnot_si128(over, level));
+        const __m128i info =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cls + k)), _mm_slli_epi32(held, 4));
+        // Every word fits 16 bits signed: the saturating packs keep them.
+        const __m128i rb = _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r + k)),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k)));
+        const __m128i gi = _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(g + k)), info);
+        const __m128i rg = _mm_unpacklo_epi16(rb, gi);
+        const __m128i bi = _mm_unpackhi_epi16(rb, gi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * k), _mm_unpacklo_epi32(rg, bi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * k + 16), _mm_unpackhi_epi32(rg, bi));
+    }
+#elif defined(AWB_LEVELS_NEON)
+    const int32x4_t right = vdupq_n_s32(-shift);
+    for (; k + 4 <= n; k += 4) {
+        const uint32x4_t level = vminq_u32(vshlq_u32(vld1q_u32(cover + k), right), vdupq_n_u32(15));
+        const uint32x4_t info = vorrq_u32(vld1q_u32(cls + k), vshlq_n_u32(level, 4));
+        uint16x4x4_t v;
+        v.val[0] = vmovn_u32(vld1q_u32(r + k));
+        v.val[1] = vmovn_u32(vld1q_u32(g + k));
+        v.val[2] = vmovn_u32(vld1q_u32(b + k));
+        v.val[3] = vmovn_u32(info);
+        vst4_u16(reinterpret_cast<uint16_t*>(out + 8 * k), v);
+    }
+#endif
+    for (; k < n; ++k) {
+        const uint32_t level = cover[k] >> shift;
+        const uint16_t v[4] = {static_cast<uint16_t>(r[k]), static_cast<uint16_t>(g[k]), static_cast<uint16_t>(b[k]),
+                               static_cast<uint16_t>(cls[k] | (level < 15 ? level : 15) << 4)};
+        std::memcpy(out + 8 * k, v, sizeof(v));
+    }
+}

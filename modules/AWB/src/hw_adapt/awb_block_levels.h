@@ -31,6 +31,12 @@ void awb_block_levels_scalar(const uint32_t* sum, const uint32_t* count, int32_t
 void awb_block_classes(const awb_box_axes* axes, const uint32_t* r, const uint32_t* g, const uint32_t* b, int32_t n,
                        uint32_t* cls);
 
+// The 8-byte records (R, G, B, info, each uint16) of n classified blocks: their levels (at most
+// 4095) as the channels, info = cls | min(15, cover >> shift) << 4 (cls at most 15, cover at most
+// 65,535, shift 0..31).
+void awb_block_records(const uint32_t* r, const uint32_t* g, const uint32_t* b, const uint32_t* cls,
+                       const uint32_t* cover, int32_t shift, int32_t n, uint8_t* out);
+
 // Adds n written 8-byte blocks of one row (R, G, B, info) to their cells: (R, G, B, 1) to the
 // sums of the block's kind (kind[info & 15]) in `cell`, which moves on by a cell of
 // AWB_CELL_SUM_KINDS sums after `left` blocks and then every fw blocks.

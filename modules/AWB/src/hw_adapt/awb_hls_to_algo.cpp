@@ -48,6 +48,11 @@ struct image {
     uint32_t code(int32_t i) const { return base[kHlsPlaneOffset[kHlsCodePlane] + i] & 0xFu; }
     uint32_t coverage(int32_t i) const { return u16(kHlsCoveragePlane, i); }
     rgb avg(int32_t i) const { return {{u32(0, i), u32(1, i), u32(2, i)}}; }
+    // The coverage of blocks [i, i + n) as 32-bit words, in `tmp` (n at most kHlsRunBlocks).
+    const uint32_t* coverage_run(int32_t i, int32_t n, uint32_t* tmp) const {
+        for (int32_t k = 0; k < n; ++k) tmp[k] = coverage(i + k);
+        return tmp;
+    }
     // The levels of channel ch of blocks [i, i + n) from the sum and count planes.
     void levels(int32_t ch, int32_t i, int32_t n, uint32_t* out) const {
         awb_block_levels_u16(base + kHlsPlaneOffset[kHlsSumPlane + ch] + 4 * static_cast<size_t>(i),
@@ -67,6 +72,7 @@ struct run_image {
     void levels(int32_t ch, int32_t i, int32_t n, uint32_t* out) const {
         awb_block_levels(&value[kHlsSumPlane + ch][i - first], &value[kHlsCountPlane + ch][i - first], n, out);
     }
+    const uint32_t* coverage_run(int32_t i, int32_t, uint32_t*) const { return &value[kHlsCoveragePlane][i - first]; }
 };
 
 // What every block of one conversion shares.
@@ -360,8 +366,25 @@ void convert_plain_levels(const blocks_pass& p, const Image& im, int32_t begin, 
         const int32_t n = std::min(kLevelRun, end - first);
         uint32_t level[3][kLevelRun];
         levels_of(p, im, first, n, level);
-        uint32_t classes[kLevelRun];
-        if constexpr (Tables) awb_block_classes(c.axes, level[0], level[1], level[2], n, classes);
+        if constexpr (Tables) {
+            // Every block's record as a classified block's, then the others put as the loop above
+            // puts them.
+            uint32_t classes[kLevelRun];
+            awb_block_classes(c.axes, level[0], level[1], level[2], n, classes);
+            uint32_t cover_words[kLevelRun];
+            const uint32_t* cover = im.coverage_run(first, n, cover_words);
+            awb_block_records(level[0], level[1], level[2], classes, cover, level_shift, n,
+                              out + 8 * static_cast<size_t>(first));
+            for (int32_t k = 0; k < n; ++k) {
+                const int32_t i = first + k;
+                const uint32_t s = im.code(i);
+                if (!threshold_passed(c, cover[k]) || hardware_code(s)) {
+                    put(p.le, i, c, im.avg(i), !threshold_passed(c, cover[k]), s, cover[k]);
+                }
+            }
+            if (p.cells.sums != nullptr) add_cells(p.cells, out, first, n);
+            continue;
+        }
         for (int32_t k = 0; k < n; ++k) {
             const int32_t i = first + k;
             const uint32_t s = im.code(i);
@@ -373,8 +396,7 @@ void convert_plain_levels(const blocks_pass& p, const Image& im, int32_t begin, 
             const int32_t r = static_cast<int32_t>(level[0][k]);
             const int32_t g = static_cast<int32_t>(level[1][k]);
             const int32_t bl = static_cast<int32_t>(level[2][k]);
-            const int32_t cls = Tables ? static_cast<int32_t>(classes[k])
-                                       : awb_classify_rgb_box(r, g, bl, &boxes, rot_a, rot_b);
+            const int32_t cls = awb_classify_rgb_box(r, g, bl, &boxes, rot_a, rot_b);
             algo_block b;
             b.r = static_cast<uint16_t>(r);
             b.g = static_cast<uint16_t>(g);

@@ -5,6 +5,7 @@
 // rotations of both signs up to the box tables' reach, box edges on some blocks' points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -101,6 +102,32 @@ TEST(BlockLevels, ClassesGiveTheBoxRule) {
         }
         EXPECT_EQ(cls[n], 0xDEADu);
         EXPECT_GT(boxed, 0);
+    }
+}
+
+// The records of classified blocks: the levels as the channels, the class and the coverage level
+// (coverage shifted down, at most 15) in the info word, for every shift and the largest values.
+TEST(BlockLevels, RecordsHoldLevelsClassAndCoverage) {
+    for (int32_t shift = 0; shift < 32; ++shift) {
+        const int32_t n = 1 + static_cast<int32_t>(next() % 70);
+        std::vector<uint32_t> r, g, b, cls, cover;
+        for (int32_t k = 0; k < n; ++k) {
+            r.push_back(k == 0 ? 4095 : next() % 4096);
+            g.push_back(next() % 4096);
+            b.push_back(k == 1 ? 0 : next() % 4096);
+            cls.push_back(next() % 16);
+            cover.push_back(k == 0 ? 65535 : next() % 65536);
+        }
+        std::vector<uint8_t> out(8 * n + 8, 0xEE);
+        awb_block_records(r.data(), g.data(), b.data(), cls.data(), cover.data(), shift, n, out.data());
+        for (int32_t k = 0; k < n; ++k) {
+            uint16_t v[4];
+            std::memcpy(v, &out[8 * k], sizeof(v));
+            const uint32_t level = std::min<uint32_t>(15, cover[k] >> shift);
+            ASSERT_TRUE(v[0] == r[k] && v[1] == g[k] && v[2] == b[k] && v[3] == (cls[k] | level << 4))
+                << "shift " << shift << " block " << k;
+        }
+        EXPECT_EQ(out[8 * n], 0xEE);
     }
 }
 
