@@ -9,10 +9,13 @@
 //   BM_BarePass     one read pass over every byte of the same statistic (all eight words of each
 //                   32-byte block summed, which the compiler vectorises), its grid learnt at run
 //                   time from the frame's record as the library learns it. Compare its CPU time.
-//   BM_Classify     the per-block classification alone, as the conversion runs it: three sums
-//                   divided by their counts, the log-table XY point and the box search through
-//                   the per-axis box tables, over the blocks of the scene; per block. Second
-//                   argument 1: the box search box by box instead, for comparison.
+//   BM_Classify     the per-block classification alone: three sums divided by their counts,
+//                   the log-table XY point and the box search, over the blocks of the scene; per
+//                   block. Second argument: 0 one block at a time, integer divisions, the box
+//                   tables; 1 the same with the search box by box; 2 as the conversion runs it,
+//                   runs of blocks from their planes (sums and 16-bit counts), the divisions and
+//                   XY points four blocks at a time (double-precision division, exact), the
+//                   box tables.
 //
 // Two scenes (the argument): 0 the daylight grey world of the closed-loop tests (cell greys
 // between 0.2 and 0.6, green, blue, skin, foliage and red patches) rendered by the scene model;
@@ -37,6 +40,7 @@
 #include "awb_scene.h"
 #include "bench_alloc_count.h"
 #include "bench_cpu_time.h"
+#include "hw_adapt/awb_block_levels.h"
 #include "tindle.h"
 #include "toolbox/awb_toolbox.h"
 
@@ -255,6 +259,60 @@ BENCHMARK(BM_BarePass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // neutral tuning's boxes and rotation, as the conversion runs it: each channel min(sum / count,
 // 4095), the log-table XY point, the box search (second argument 0) through the per-axis box
 // tables or (1) box by box; the classes summed so that none is left out.
+// One block at a time: integer divisions, the box tables or (by_box) the search box by box.
+void classify_blocks(benchmark::State& state, const std::vector<awb_aao::Block>& blocks, const awb_box_set& boxes,
+                     const awb_box_axes* axes, bool by_box) {
+    const int32_t rot_a = awb_tuning::kNeutralRotA;
+    const int32_t rot_b = awb_tuning::kNeutralRotB;
+    for (auto _ : state) {
+        const awb_aao::Block* b = blocks.data();
+        benchmark::DoNotOptimize(b);
+        uint32_t classes = 0;
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            int32_t v[3];
+            for (int c = 0; c < 3; ++c) {
+                const uint32_t n = b[i].count[c];
+                v[c] = n == 0 ? 0 : static_cast<int32_t>(std::min<uint32_t>(b[i].sum[c] / n, 4095));
+            }
+            classes += static_cast<uint32_t>(by_box ? awb_classify_rgb_box(v[0], v[1], v[2], &boxes, rot_a, rot_b)
+                                                    : awb_box_axes_classify_rgb(axes, v[0], v[1], v[2]));
+        }
+        benchmark::DoNotOptimize(classes);
+    }
+}
+
+// The run form: the blocks' sums and counts as the HLS planes hold them, the levels and classes
+// of each run of 64 blocks.
+void classify_runs(benchmark::State& state, const std::vector<awb_aao::Block>& blocks, const awb_box_axes* axes) {
+    const size_t n = blocks.size();
+    std::vector<uint8_t> sums[3];
+    std::vector<uint8_t> counts[3];
+    for (int c = 0; c < 3; ++c) {
+        sums[c].resize(4 * n);
+        counts[c].resize(2 * n);
+        for (size_t i = 0; i < n; ++i) {
+            const uint16_t count = static_cast<uint16_t>(blocks[i].count[c]);
+            std::memcpy(&sums[c][4 * i], &blocks[i].sum[c], 4);
+            std::memcpy(&counts[c][2 * i], &count, 2);
+        }
+    }
+    constexpr int32_t kRun = 64;
+    for (auto _ : state) {
+        const uint8_t* planes = sums[0].data();
+        benchmark::DoNotOptimize(planes);
+        uint32_t classes = 0;
+        for (size_t first = 0; first < n; first += kRun) {
+            const int32_t m = static_cast<int32_t>(std::min<size_t>(kRun, n - first));
+            uint32_t level[3][kRun];
+            for (int c = 0; c < 3; ++c) awb_block_levels_u16(&sums[c][4 * first], &counts[c][2 * first], m, level[c]);
+            uint32_t cls[kRun];
+            awb_block_classes(axes, level[0], level[1], level[2], m, cls);
+            for (int32_t k = 0; k < m; ++k) classes += cls[k];
+        }
+        benchmark::DoNotOptimize(classes);
+    }
+}
+
 void BM_Classify(benchmark::State& state) {
     const int scene = static_cast<int>(state.range(0));
     const bool by_box = state.range(1) == 1;
@@ -269,26 +327,16 @@ void BM_Classify(benchmark::State& state) {
         state.SkipWithError("no box tables");
         return;
     }
-    for (auto _ : state) {
-        const awb_aao::Block* b = blocks.data();
-        benchmark::DoNotOptimize(b);
-        uint32_t classes = 0;
-        for (size_t i = 0; i < blocks.size(); ++i) {
-            int32_t v[3];
-            for (int c = 0; c < 3; ++c) {
-                const uint32_t n = b[i].count[c];
-                v[c] = n == 0 ? 0 : static_cast<int32_t>(std::min<uint32_t>(b[i].sum[c] / n, 4095));
-            }
-            classes += static_cast<uint32_t>(by_box ? awb_classify_rgb_box(v[0], v[1], v[2], &boxes, rot_a, rot_b)
-                                                    : awb_box_axes_classify_rgb(axes.get(), v[0], v[1], v[2]));
-        }
-        benchmark::DoNotOptimize(classes);
+    if (state.range(1) == 2) {
+        classify_runs(state, blocks, axes.get());
+    } else {
+        classify_blocks(state, blocks, boxes, axes.get(), by_box);
     }
     state.counters["per_block"] = benchmark::Counter(static_cast<double>(blocks.size()),
                                                         benchmark::Counter::kIsIterationInvariantRate |
                                                             benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Classify)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Classify)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

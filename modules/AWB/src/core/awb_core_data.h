@@ -38,6 +38,15 @@ struct awb_submodule_area {
     awb_debug_control debug_control;
 };
 
+// Beside each statistic buffer: the copy of the host's AAO bytes its parse kept and the walk that
+// waits to fill its HLS planes, valid until the buffer is filled again or freed. A frame that
+// reads no HLS image converts from the walk's runs; the planes are written only for a reader.
+struct awb_stat_raw {
+    void* store;  // as large as the buffer; null when it could not be had (the parse then walks)
+    int32_t capacity;
+    awb_hls_pending pending;
+};
+
 struct awb_core_data {
     int32_t sensor;      // the sensor index
     int32_t log_enable;  // first argument of every leveled log call
@@ -92,6 +101,7 @@ struct awb_core_data {
     awb_assist_info assist_info;
     awb_stat_setup stat;
     awb_stat_buf_set stat_bufs;
+    awb_stat_raw stat_raw[AWB_STAT_BUF_COUNT];
 
     awb_main_state main;  // the per-frame main's state
 

@@ -59,8 +59,9 @@ bool frame_grid(const awb_core_data* core, grid* g) {
 
 // Faces the host reported are kept out of the classification. A face window may run off the
 // grid: it is clipped, and an item beyond the list's 16 is not read.
-void mask_faces(awb_core_data* core, const grid& g, const uint8_t* list) {
+bool mask_faces(awb_core_data* core, const grid& g, const uint8_t* list) {
     awb_core_state& cs = core->sub.core;
+    bool masked = false;
     const int32_t count = list[0] < kFaceItems ? list[0] : kFaceItems;
     for (int32_t k = 0; k < count; ++k) {
         int32_t box[4];
@@ -72,16 +73,19 @@ void mask_faces(awb_core_data* core, const grid& g, const uint8_t* list) {
         const int32_t r0 = awb_clamp(box[2], 0, g.height - 1);
         const int32_t r1 = awb_clamp(box[3], 0, g.height - 1);
         for (int32_t r = r0; r <= r1; ++r) std::memset(cs.face_mask + r * g.width + c0, 1, static_cast<size_t>(c1 - c0 + 1));
+        masked = true;
     }
+    return masked;
 }
 
 void build_face_mask(awb_core_data* core, const grid& g) {
     awb_core_state& cs = core->sub.core;
     std::memset(cs.face_mask, 0, sizeof(cs.face_mask));
+    cs.face_masked = 0;
     uint8_t list[kFaceListBytes] = {};
     if (face_ctrl(&core->sub.face, kFaceList, nullptr, 0, list, kFaceListBytes) != 0) return;
     if (cs.input.face_enable[1] != 1) return;
-    mask_faces(core, g, list);
+    cs.face_masked = mask_faces(core, g, list) ? 1 : 0;
 }
 
 struct acc {
@@ -99,7 +103,7 @@ void add(acc& a, const uint16_t v[4]) {
 
 void awb_mask_face_list(awb_core_data* core, const uint8_t* list) {
     grid g;
-    if (frame_grid(core, &g)) mask_faces(core, g, list);
+    if (frame_grid(core, &g) && mask_faces(core, g, list)) core->sub.core.face_masked = 1;
 }
 
 int32_t awb_calc_frame_stat(awb_core_data* core) {
@@ -135,6 +139,81 @@ int32_t awb_calc_frame_stat(awb_core_data* core) {
     return 0;
 }
 
+namespace {
+
+// The cell sums of the conversion describe the statistic as the cell pass would read it: the
+// same buffer and grid, nothing written into it since.
+bool sums_describe(const awb_core_data* core, const grid& g) {
+    const awb_cell_sums& s = core->sub.core.cell_sums;
+    return s.valid == 1 && s.stat == core->stat.opt_buf && s.grid[0] == g.pw && s.grid[1] == g.ph &&
+           s.grid[2] == g.fw && s.grid[3] == g.fh && s.grid[4] == g.width && s.grid[5] == g.height;
+}
+
+// One cell's blocks by kind (classes 0..7, other, errors) and its sums over all its blocks, from
+// the conversion's sums less the face-masked blocks (which the classes and errors leave out but
+// the frame sums keep).
+void cell_from_sums(const awb_core_data* core, const grid& g, int32_t i, int32_t j, acc per[AWB_CELL_CLASSES],
+                    int32_t* errors, int64_t sum[3], int32_t* count) {
+    const awb_core_state& cs = core->sub.core;
+    const awb_cell_sum* kinds = cs.cell_sums.cell[i][j];
+    for (int32_t k = 0; k < AWB_CELL_SUM_KINDS; ++k) {
+        const awb_cell_sum& c = kinds[k];
+        sum[0] += c.r;
+        sum[1] += c.g;
+        sum[2] += c.b;
+        *count += c.n;
+        if (k < AWB_CELL_CLASSES) per[k] = {c.r, c.g, c.b, c.n};
+    }
+    *errors += kinds[AWB_CELL_SUM_ERROR].n;
+    if (cs.face_masked == 0) return;
+    const uint8_t* stat = static_cast<const uint8_t*>(core->stat.opt_buf);
+    for (int32_t bi = 0; bi < g.fh; ++bi) {
+        for (int32_t bj = 0; bj < g.fw; ++bj) {
+            const int32_t index = (i * g.fh + bi) * g.width + j * g.fw + bj;
+            if (cs.face_mask[index] == 0) continue;
+            uint16_t v[4];
+            std::memcpy(v, stat + 8 * static_cast<size_t>(index), sizeof(v));
+            const uint16_t cls = v[3] & 0xF;
+            if (cls == kErrorClass) {
+                --*errors;
+                continue;
+            }
+            acc& a = per[cls < 8 ? cls : kOtherClass];
+            a.r -= v[0];
+            a.g -= v[1];
+            a.b -= v[2];
+            --a.n;
+        }
+    }
+}
+
+// The same from the blocks.
+void cell_from_blocks(const awb_core_data* core, const grid& g, int32_t i, int32_t j, acc per[AWB_CELL_CLASSES],
+                      int32_t* errors, int64_t sum[3], int32_t* count) {
+    const awb_core_state& cs = core->sub.core;
+    const uint8_t* stat = static_cast<const uint8_t*>(core->stat.opt_buf);
+    for (int32_t bi = 0; bi < g.fh; ++bi) {
+        for (int32_t bj = 0; bj < g.fw; ++bj) {
+            const int32_t index = (i * g.fh + bi) * g.width + j * g.fw + bj;
+            uint16_t v[4];
+            std::memcpy(v, stat + 8 * static_cast<size_t>(index), sizeof(v));
+            sum[0] += v[0];
+            sum[1] += v[1];
+            sum[2] += v[2];
+            ++*count;
+            if (cs.face_mask[index] != 0) continue;
+            const uint16_t cls = v[3] & 0xF;
+            if (cls == kErrorClass) {
+                ++*errors;
+            } else {
+                add(per[cls < 8 ? cls : kOtherClass], v);
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void awb_frame_cells(awb_core_data* core) {
     awb_core_state& cs = core->sub.core;
     std::memset(&cs.frame, 0, sizeof(cs.frame));
@@ -150,9 +229,9 @@ void awb_frame_cells(awb_core_data* core) {
         c0 = awb_clamp(misc.border_cols, 0, g.pw);
         r0 = awb_clamp(misc.border_rows, 0, g.ph);
     }
-    const uint8_t* stat = static_cast<const uint8_t*>(core->stat.opt_buf);
     const int32_t classes = cs.input.mode_word == 1 ? 8 : 2;
     const bool all_classes = awb_view_field(core->sub.tuning.nvram.pbweight, &awb_pbweight_View::all_classes) == 1;
+    const bool gathered = sums_describe(core, g);
     int64_t sum[3] = {};
     // Counted in locals: the statistic is read as bytes, which the compiler must assume may
     // alias the context's counters.
@@ -161,23 +240,10 @@ void awb_frame_cells(awb_core_data* core) {
     for (int32_t i = r0; i < g.ph - r0; ++i) {
         for (int32_t j = c0; j < g.pw - c0; ++j) {
             acc per[AWB_CELL_CLASSES] = {};
-            for (int32_t bi = 0; bi < g.fh; ++bi) {
-                for (int32_t bj = 0; bj < g.fw; ++bj) {
-                    const int32_t index = (i * g.fh + bi) * g.width + j * g.fw + bj;
-                    uint16_t v[4];
-                    std::memcpy(v, stat + 8 * static_cast<size_t>(index), sizeof(v));
-                    sum[0] += v[0];
-                    sum[1] += v[1];
-                    sum[2] += v[2];
-                    ++count;
-                    if (cs.face_mask[index] != 0) continue;
-                    const uint16_t cls = v[3] & 0xF;
-                    if (cls == kErrorClass) {
-                        ++errors;
-                    } else {
-                        add(per[cls < 8 ? cls : kOtherClass], v);
-                    }
-                }
+            if (gathered) {
+                cell_from_sums(core, g, i, j, per, &errors, sum, &count);
+            } else {
+                cell_from_blocks(core, g, i, j, per, &errors, sum, &count);
             }
             acc a = per[kOtherClass];
             if (all_classes) {

@@ -10,6 +10,7 @@
 #include "core/awb_core_services.h"
 #include "core/awb_front_services.h"
 #include "core/awb_platform_types.h"
+#include "core/awb_stat_bufmgr.h"
 #include "core/awb_submodule_calls.h"
 #include "hw_adapt/awb_hw_adapt.h"
 
@@ -59,6 +60,10 @@ void bind_algo_stat(awb_core_data* core, awb_algo_stat_desc* out, int32_t flags)
     out->se = core->stat.se_cb_stat;
     core->sub.core.stat = core->stat.opt_buf;
     core->sub.core.stat_bytes = core->stat.opt_size;
+    // The conversion gathers the frame statistic's cells as it writes the blocks.
+    const awb_pb_config& pb = core->sensor_setup.pb;
+    const awb_cell_request cells = {&core->sub.core.cell_sums, {pb.pb_width, pb.pb_height, pb.filter_width, pb.filter_height}};
+    hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_CELL_SUMS, &cells, static_cast<int32_t>(sizeof(cells)), nullptr, 0);
 }
 
 void fill_hls_request(awb_core_data* core, awb_hls_request* req, int32_t status, int32_t vgamma_tp, int32_t vgamma_ct) {
@@ -167,6 +172,14 @@ int32_t awb_stat_convert_dump(awb_core_data* core, const awb_stat_buffer_ref* bu
                               int32_t vgamma_ct) {
     awb_core_state& cs = core->sub.core;
     const bool dump = cs.cal_illum.debug == 1;
+    // A statistic buffer whose walk waits gets its HLS planes only for the dump, which reads them.
+    awb_stat_raw* raw = bufmgr_raw_for_data(core, buffer->data);
+    const bool pending = raw != nullptr && raw->pending.valid == 1;
+    if (pending && dump) {
+        hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_PENDING_TO_HLS, &raw->pending,
+                      static_cast<int32_t>(sizeof(raw->pending)), nullptr, 0);
+        raw->pending.valid = 0;
+    }
     if (dump) cal_illum_dump_buffer(core, 0, buffer->data, buffer->size[0]);
     int32_t status = 0;
     hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_GET_RESULT_KIND, nullptr, 0, &status, sizeof(status));
@@ -177,7 +190,13 @@ int32_t awb_stat_convert_dump(awb_core_data* core, const awb_stat_buffer_ref* bu
     req.size[1] = kHlsCapacity;
     awb_algo_stat_desc out;
     bind_algo_stat(core, &out, 8);
-    hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_HLS_TO_ALGO, &req, sizeof(req), &out, sizeof(out));
+    if (pending && !dump) {
+        const awb_pending_request from_runs = {req, raw->pending};
+        hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_PENDING_TO_ALGO, &from_runs,
+                      static_cast<int32_t>(sizeof(from_runs)), &out, sizeof(out));
+    } else {
+        hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_HLS_TO_ALGO, &req, sizeof(req), &out, sizeof(out));
+    }
     if (dump) cal_illum_dump_buffer(core, 1, cs.stat, cs.stat_bytes);
     ++cs.dump_counter;
     return 0;
@@ -229,6 +248,7 @@ int32_t awb_nonbayer_convert(awb_core_data* core) {
     const int32_t s = core->stat.conf.rotation[1];
     awb_box_set boxes = awb_view_of<awb_box_set>(core->sub.tuning.nvram.awbarea);
     const bool reclassify = core->common.rc_cnv == 0;
+    cs.cell_sums.valid = 0;  // the blocks change: the frame statistic reads them again
     for (int64_t i = 0; i < blocks; ++i) {
         uint16_t v[4];
         std::memcpy(v, stat + 8 * i, sizeof(v));

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/awb_hdr_types.h"
+#include "hw_adapt/awb_hw_adapt_types.h"
 #include "toolbox/awb_toolbox.h"
 
 // Core states: 0..3 the next estimation step to run, 4 all steps of the estimate have run.
@@ -333,6 +334,9 @@ static_assert(sizeof(awb_cell_record) == AWB_PB_STAT_BYTES, "a cell record is a 
 
 constexpr int32_t AWB_MAX_STAT_BLOCKS = 16384;
 constexpr int32_t AWB_CELL_CLASSES = 9;  // lights 0..7 and 8 for other blocks
+static_assert(AWB_CELL_SUM_COLS == AWB_PB_STORE_COLS && AWB_CELL_SUM_ROWS == AWB_PB_STORE_ROWS &&
+                  AWB_CELL_SUM_KINDS == AWB_CELL_CLASSES + 1,
+              "the conversion gathers the cells of the frame statistic and its error blocks");
 
 // The sums over every block of the examined cells, face-masked and error blocks included.
 struct awb_frame_sums {
@@ -557,6 +561,10 @@ struct awb_core_state {
     awb_frame_sums frame;
     awb_cell_record cell_a[AWB_PB_STORE_ROWS][AWB_PB_STORE_COLS];
     uint8_t face_mask[AWB_MAX_STAT_BLOCKS];
+    // The cells as the last conversion gathered them (the frame statistic reads them when they
+    // describe the statistic as it is).
+    awb_cell_sums cell_sums;
+    int32_t face_masked;  // 1 when the face mask holds a block
     int32_t light_limit[8];  // |adjusted Y - Y| of each light
     awb_subwin_stat subwin[2];  // fluorescent, cool-white
     awb_sunset_stat sunset;

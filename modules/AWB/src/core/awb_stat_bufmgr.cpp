@@ -34,12 +34,19 @@ int32_t bufmgr_alloc_bufs(int32_t sensor) {
     awb_core_data* core = awb_get_core_data(sensor);
     if (core == nullptr) return -1;
     const int32_t size = multi_exposure(core) ? AWB_STAT_BUF_SIZE_MULTI : AWB_STAT_BUF_SIZE;
-    for (awb_stat_buf& buf : core->stat_bufs.buf) {
+    for (int32_t i = 0; i < AWB_STAT_BUF_COUNT; ++i) {
+        awb_stat_buf& buf = core->stat_bufs.buf[i];
         if (buf.state != AWB_STAT_BUF_UNALLOCATED) continue;
         buf.data = std::calloc(1, static_cast<size_t>(size));
         if (buf.data == nullptr) continue;
         buf.capacity = size;
         buf.state = AWB_STAT_BUF_FREE;
+        // The AAO copy is written before it is read: no need to clear it.
+        awb_stat_raw& raw = core->stat_raw[i];
+        std::free(raw.store);
+        raw = {};
+        raw.store = std::malloc(static_cast<size_t>(size));
+        raw.capacity = raw.store != nullptr ? size : 0;
     }
     return 0;
 }
@@ -53,7 +60,23 @@ int32_t bufmgr_free_bufs(int32_t sensor) {
         buf.capacity = 0;
         buf.state = AWB_STAT_BUF_UNALLOCATED;
     }
+    for (awb_stat_raw& raw : core->stat_raw) {
+        std::free(raw.store);
+        raw = {};
+    }
     return 0;
+}
+
+awb_stat_raw* bufmgr_raw_of(awb_core_data* core, int32_t id) {
+    return core != nullptr && valid_id(id) ? &core->stat_raw[id] : nullptr;
+}
+
+awb_stat_raw* bufmgr_raw_for_data(awb_core_data* core, const void* data) {
+    if (core == nullptr || data == nullptr) return nullptr;
+    for (int32_t i = 0; i < AWB_STAT_BUF_COUNT; ++i) {
+        if (core->stat_bufs.buf[i].data == data) return &core->stat_raw[i];
+    }
+    return nullptr;
 }
 
 int32_t buf_set_state(int32_t sensor, int32_t id, int32_t new_state) {

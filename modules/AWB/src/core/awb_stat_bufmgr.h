@@ -35,4 +35,11 @@ int32_t buf_set_state(int32_t sensor, int32_t id, int32_t new_state);
 // Releases every filled buffer that is neither latest nor next; 0 when one was released.
 int32_t bufmgr_recycle_buf(int32_t sensor);
 
+// The AAO copy and waiting walk beside buffer id (null for an id outside 0..2), and beside the
+// buffer whose data is `data` (null when no buffer's is).
+struct awb_core_data;
+struct awb_stat_raw;
+awb_stat_raw* bufmgr_raw_of(awb_core_data* core, int32_t id);
+awb_stat_raw* bufmgr_raw_for_data(awb_core_data* core, const void* data);
+
 #endif  // AWB_STAT_BUFMGR_H

@@ -129,6 +129,13 @@ struct awb_hls_run_sink {
 
 // Parses the AAO into the HLS buffer.
 void do_pars_aao_to_hls(awb_hw_adapt_ctx* ctx);
+// The waiting walk of a deferred parse, into its HLS planes or (sink) as runs. False when the
+// record names no walk.
+bool awb_hls_pending_walk(const awb_hls_pending& pending, awb_hls_run_sink* sink);
+// Converts the blocks of a waiting walk from its runs, as do_pars_hls_to_algo converts the planes
+// the walk would write. False when nothing was converted (the grid the conversion reads is not
+// the walk's); the caller then walks into the planes and converts from them.
+bool do_pars_pending_to_algo(awb_hw_adapt_ctx* ctx, const awb_hls_pending& pending);
 // Points the HLS request and algorithm descriptor at the buffer the last parse filled.
 void bind_parsed_hls(awb_hw_adapt_ctx* ctx);
 // Parses with the conversion in the same pass, the planes left as they were: the parser hands

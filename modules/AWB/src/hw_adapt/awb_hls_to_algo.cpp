@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "hw_adapt/awb_block_levels.h"
+#include "hw_adapt/awb_hls_buffer.h"
 #include "toolbox/awb_toolbox.h"
 #include "toolbox/awb_wrap.h"
-#include "hw_adapt/awb_hls_buffer.h"
 
 namespace {
 
@@ -47,6 +48,16 @@ struct image {
     uint32_t code(int32_t i) const { return base[kHlsPlaneOffset[kHlsCodePlane] + i] & 0xFu; }
     uint32_t coverage(int32_t i) const { return u16(kHlsCoveragePlane, i); }
     rgb avg(int32_t i) const { return {{u32(0, i), u32(1, i), u32(2, i)}}; }
+    // The coverage of blocks [i, i + n) as 32-bit words, in `tmp` (n at most kHlsRunBlocks).
+    const uint32_t* coverage_run(int32_t i, int32_t n, uint32_t* tmp) const {
+        for (int32_t k = 0; k < n; ++k) tmp[k] = coverage(i + k);
+        return tmp;
+    }
+    // The levels of channel ch of blocks [i, i + n) from the sum and count planes.
+    void levels(int32_t ch, int32_t i, int32_t n, uint32_t* out) const {
+        awb_block_levels_u16(base + kHlsPlaneOffset[kHlsSumPlane + ch] + 4 * static_cast<size_t>(i),
+                             base + kHlsPlaneOffset[kHlsCountPlane + ch] + 2 * static_cast<size_t>(i), n, out);
+    }
 };
 
 // The same reads from a parser's run, whose values are the ones the planes would hold.
@@ -58,6 +69,10 @@ struct run_image {
     uint32_t code(int32_t i) const { return value[kHlsCodePlane][i - first] & 0xFu; }
     uint32_t coverage(int32_t i) const { return u16(kHlsCoveragePlane, i); }
     rgb avg(int32_t i) const { return {{u32(0, i), u32(1, i), u32(2, i)}}; }
+    void levels(int32_t ch, int32_t i, int32_t n, uint32_t* out) const {
+        awb_block_levels(&value[kHlsSumPlane + ch][i - first], &value[kHlsCountPlane + ch][i - first], n, out);
+    }
+    const uint32_t* coverage_run(int32_t i, int32_t, uint32_t*) const { return &value[kHlsCoveragePlane][i - first]; }
 };
 
 // What every block of one conversion shares.
@@ -212,6 +227,42 @@ enum class pass_kind : uint8_t {
     multi_cali  // the multi-calibration conversion
 };
 
+// The cells a conversion gathers (see awb_cell_sums).
+struct cell_gather {
+    awb_cell_sums* sums;  // null: not gathered
+    int32_t pw;
+    int32_t ph;
+    int32_t fw;
+    int32_t fh;
+    int32_t width;
+};
+
+// The kind of a block by its code: light classes 0..7, error blocks, the other codes.
+constexpr uint8_t kCellKind[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 8, 8, 8, 8, AWB_CELL_SUM_ERROR, 8};
+
+// Adds the written blocks [first, first + n) to their cells, a row's part at a time; blocks
+// outside the cells are left.
+void add_cells(const cell_gather& g, const uint8_t* out, int32_t first, int32_t n) {
+    const int32_t width = g.width;
+    const int32_t fw = g.fw;
+    const int32_t fh = g.fh;
+    const int32_t rows = g.ph * fh;
+    const int32_t cols = g.pw * fw;
+    int32_t row = first / width;
+    int32_t col = first % width;
+    for (int32_t k = 0; k < n;) {
+        const int32_t in_row = std::min(n - k, width - col);
+        if (row < rows && col < cols) {
+            const int32_t end = std::min(col + in_row, cols);
+            awb_block_cells_add(out + 8 * static_cast<size_t>(first + k), end - col, g.sums->cell[row / fh][col / fw], fw,
+                                fw - col % fw, kCellKind);
+        }
+        k += in_row;
+        col = 0;
+        ++row;
+    }
+}
+
 // What every block of a conversion shares.
 struct blocks_pass {
     pass_kind kind;
@@ -226,6 +277,9 @@ struct blocks_pass {
     uint64_t sum_mask;  // multi calibration with a knee
     const uint8_t* hls;
     int32_t blocks;
+    int32_t grid_x;
+    int32_t grid_y;
+    cell_gather cells;  // on when this pass gathers the frame statistic's cells
 };
 
 // The blocks of a single-calibration conversion. Plain: a single exposure without knee or
@@ -272,6 +326,29 @@ void convert_blocks(const blocks_pass& p, const Image& im, const Image& se_im, i
     }
 }
 
+// Blocks the plain conversion takes at a time: their levels first, several at a time, then each
+// block classified and put.
+constexpr int32_t kLevelRun = kHlsRunBlocks;
+
+// The levels of blocks [i, i + n) (n at most kLevelRun), per channel; with pre-gains on the sums.
+template <class Image>
+void levels_of(const blocks_pass& p, const Image& im, int32_t i, int32_t n, uint32_t (*level)[kLevelRun]) {
+    for (int32_t ch = 0; ch < 3; ++ch) {
+        if (!p.pregain_sums) {
+            im.levels(ch, i, n, level[ch]);
+            continue;
+        }
+        uint32_t sum[kLevelRun];
+        uint32_t count[kLevelRun];
+        for (int32_t k = 0; k < n; ++k) {
+            const int64_t g = (static_cast<int64_t>(im.u32(kHlsSumPlane + ch, i + k)) * p.pregain[ch] + 256) >> 9;
+            sum[k] = static_cast<uint32_t>(std::clamp<int64_t>(g, 0, UINT32_MAX));
+            count[k] = im.u16(kHlsCountPlane + ch, i + k);
+        }
+        awb_block_levels(sum, count, n, level[ch]);
+    }
+}
+
 // The plain conversion without the high-bit mode, the usual case, in 32-bit values: a channel
 // of a classified block is only ever used as min(sum / count, 4095) (the log table clamps its
 // index there and the 12-bit output saturates there), so the quotient is kept as that level and
@@ -285,34 +362,50 @@ void convert_plain_levels(const blocks_pass& p, const Image& im, int32_t begin, 
     const int32_t rot_b = c.rot_b;
     const int32_t level_shift = c.level_shift;
     uint8_t* out = static_cast<uint8_t*>(static_cast<void*>(p.le));
-    for (int32_t i = begin; i < end; ++i) {
-        const uint32_t s = im.code(i);
-        const uint32_t n = im.coverage(i);
-        if (!threshold_passed(c, n) || hardware_code(s)) {
-            put(p.le, i, c, im.avg(i), !threshold_passed(c, n), s, n);
+    for (int32_t first = begin; first < end; first += kLevelRun) {
+        const int32_t n = std::min(kLevelRun, end - first);
+        uint32_t level[3][kLevelRun];
+        levels_of(p, im, first, n, level);
+        if constexpr (Tables) {
+            // Every block's record as a classified block's, then the others put as the loop above
+            // puts them.
+            uint32_t classes[kLevelRun];
+            awb_block_classes(c.axes, level[0], level[1], level[2], n, classes);
+            uint32_t cover_words[kLevelRun];
+            const uint32_t* cover = im.coverage_run(first, n, cover_words);
+            awb_block_records(level[0], level[1], level[2], classes, cover, level_shift, n,
+                              out + 8 * static_cast<size_t>(first));
+            for (int32_t k = 0; k < n; ++k) {
+                const int32_t i = first + k;
+                const uint32_t s = im.code(i);
+                if (!threshold_passed(c, cover[k]) || hardware_code(s)) {
+                    put(p.le, i, c, im.avg(i), !threshold_passed(c, cover[k]), s, cover[k]);
+                }
+            }
+            if (p.cells.sums != nullptr) add_cells(p.cells, out, first, n);
             continue;
         }
-        uint32_t v[3];
-        for (int32_t ch = 0; ch < 3; ++ch) {
-            uint32_t sum = im.u32(kHlsSumPlane + ch, i);
-            if (p.pregain_sums) {
-                const int64_t g = (static_cast<int64_t>(sum) * p.pregain[ch] + 256) >> 9;
-                sum = static_cast<uint32_t>(std::clamp<int64_t>(g, 0, UINT32_MAX));
+        for (int32_t k = 0; k < n; ++k) {
+            const int32_t i = first + k;
+            const uint32_t s = im.code(i);
+            const uint32_t cover = im.coverage(i);
+            if (!threshold_passed(c, cover) || hardware_code(s)) {
+                put(p.le, i, c, im.avg(i), !threshold_passed(c, cover), s, cover);
+                continue;
             }
-            const uint32_t count = im.u16(kHlsCountPlane + ch, i);
-            v[ch] = count == 0 ? 0 : std::min(sum / count, kMax12);
+            const int32_t r = static_cast<int32_t>(level[0][k]);
+            const int32_t g = static_cast<int32_t>(level[1][k]);
+            const int32_t bl = static_cast<int32_t>(level[2][k]);
+            const int32_t cls = awb_classify_rgb_box(r, g, bl, &boxes, rot_a, rot_b);
+            algo_block b;
+            b.r = static_cast<uint16_t>(r);
+            b.g = static_cast<uint16_t>(g);
+            b.b = static_cast<uint16_t>(bl);
+            b.info = static_cast<uint16_t>((static_cast<uint32_t>(cls) & 0xFu) |
+                                           std::min<uint32_t>(15, cover >> level_shift) << 4);
+            std::memcpy(out + 8 * static_cast<size_t>(i), &b, sizeof(b));
         }
-        const int32_t r = static_cast<int32_t>(v[0]);
-        const int32_t g = static_cast<int32_t>(v[1]);
-        const int32_t bl = static_cast<int32_t>(v[2]);
-        const int32_t cls = Tables ? awb_box_axes_classify_rgb(c.axes, r, g, bl)
-                                   : awb_classify_rgb_box(r, g, bl, &boxes, rot_a, rot_b);
-        algo_block b;
-        b.r = static_cast<uint16_t>(v[0]);
-        b.g = static_cast<uint16_t>(v[1]);
-        b.b = static_cast<uint16_t>(v[2]);
-        b.info = static_cast<uint16_t>((static_cast<uint32_t>(cls) & 0xFu) | std::min<uint32_t>(15, n >> level_shift) << 4);
-        std::memcpy(out + 8 * static_cast<size_t>(i), &b, sizeof(b));
+        if (p.cells.sums != nullptr) add_cells(p.cells, out, first, n);
     }
 }
 
@@ -466,6 +559,8 @@ blocks_pass prepare_single_cali(awb_hw_adapt_ctx* ctx) {
     p.pregain = cfg.pregain;
     p.hls = hls;
     p.blocks = grid.x * grid.y;
+    p.grid_x = grid.x;
+    p.grid_y = grid.y;
     return p;
 }
 
@@ -512,6 +607,8 @@ blocks_pass prepare_multi_cali(awb_hw_adapt_ctx* ctx) {
     p.sum_mask = sum_mask;
     p.hls = hls;
     p.blocks = grid.x * grid.y;
+    p.grid_x = grid.x;
+    p.grid_y = grid.y;
     return p;
 }
 
@@ -583,6 +680,35 @@ void closing_log(awb_hw_adapt_ctx* ctx) {
     }
 }
 
+// The plain pass in levels gathers the cells, when the context names where and they lie on the
+// grid; any other conversion leaves them invalid.
+void begin_cells(awb_hw_adapt_ctx* ctx, blocks_pass* p) {
+    p->cells = {};
+    awb_cell_sums* sums = ctx->cells.sums;
+    if (sums == nullptr) return;
+    sums->valid = 0;
+    const int32_t* g = ctx->cells.grid;
+    const bool levels = p->kind == pass_kind::plain && p->c.shift == 0;
+    const bool fits = g[0] >= 1 && g[0] <= AWB_CELL_SUM_COLS && g[1] >= 1 && g[1] <= AWB_CELL_SUM_ROWS && g[2] >= 1 &&
+                      g[3] >= 1 && static_cast<int64_t>(g[0]) * g[2] <= p->grid_x &&
+                      static_cast<int64_t>(g[1]) * g[3] <= p->grid_y;
+    if (!levels || !fits) return;
+    std::memset(sums->cell, 0, sizeof(sums->cell[0]) * static_cast<size_t>(g[1]));
+    sums->grid[0] = g[0];
+    sums->grid[1] = g[1];
+    sums->grid[2] = g[2];
+    sums->grid[3] = g[3];
+    sums->grid[4] = p->grid_x;
+    sums->grid[5] = p->grid_y;
+    sums->stat = p->le;
+    p->cells = {sums, g[0], g[1], g[2], g[3], p->grid_x};
+}
+
+// Every block converted: the cells gathered are the statistic's.
+void end_cells(const blocks_pass& p) {
+    if (p.cells.sums != nullptr) p.cells.sums->valid = 1;
+}
+
 // Checks and sets up the conversion the request and configuration name.
 blocks_pass prepare(awb_hw_adapt_ctx* ctx) {
     const awb_hls_request& req = ctx->hls_req;
@@ -590,7 +716,9 @@ blocks_pass prepare(awb_hw_adapt_ctx* ctx) {
     if (ctx->algo_desc.le == nullptr) hw_adapt_err(ctx, "[%d][%s] null statistic buffer!!\n", ctx->sensor, kFn);
     const bool multi_cali =
         req.sw_3ill != 0 && cfg.hw_3ill == 0 && (cfg.num_3ill == 2 || cfg.num_3ill == 3) && req.calibration == 1;
-    return multi_cali ? prepare_multi_cali(ctx) : prepare_single_cali(ctx);
+    blocks_pass p = multi_cali ? prepare_multi_cali(ctx) : prepare_single_cali(ctx);
+    begin_cells(ctx, &p);
+    return p;
 }
 
 // Converts the blocks [begin, end) read through the images.
@@ -660,8 +788,28 @@ void do_pars_hls_to_algo(awb_hw_adapt_ctx* ctx) {
     const blocks_pass p = prepare(ctx);
     if (p.kind != pass_kind::none) {
         convert(p, image{p.hls}, image{p.hls + kHlsImageSize}, 0, p.blocks);
+        end_cells(p);
     }
     finish_conversion(ctx);
+}
+
+bool do_pars_pending_to_algo(awb_hw_adapt_ctx* ctx, const awb_hls_pending& pending) {
+    // The runs hold the walk's blocks and exposures: the conversion must read those and no others
+    // (a later parse or layout may have changed what it reads; the planes then answer for it).
+    awb_grid grid = {};
+    const int32_t rf = ctx->hls_req.result_flags;
+    if (pending.valid != 1 || !awb_layout_grid(ctx->layout, &grid) || grid.x != pending.grid[0] ||
+        grid.y != pending.grid[1] || (rf & 3) != pending.kind) {
+        return false;
+    }
+    run_conversion rc = {};
+    rc.sink.take = take_run;
+    rc.ctx = ctx;
+    rc.started = true;
+    rc.pass = prepare(ctx);
+    if (rc.pass.kind != pass_kind::none && awb_hls_pending_walk(pending, &rc.sink)) end_cells(rc.pass);
+    finish_conversion(ctx);
+    return true;
 }
 
 bool do_pars_aao_to_algo(awb_hw_adapt_ctx* ctx) {
@@ -672,6 +820,8 @@ bool do_pars_aao_to_algo(awb_hw_adapt_ctx* ctx) {
     do_pars_aao_to_hls(ctx);
     ctx->run_sink = nullptr;
     if (!rc.started) return false;
+    // The walk reaches every block of its grid, which the conversion's is (both the layout's).
+    end_cells(rc.pass);
     finish_conversion(ctx);
     return true;
 }

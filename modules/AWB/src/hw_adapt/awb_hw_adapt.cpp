@@ -45,6 +45,11 @@ constexpr int32_t kHlsDescSize = static_cast<int32_t>(sizeof(awb_hls_desc));
 constexpr int32_t kAlgoDescSize = static_cast<int32_t>(sizeof(awb_algo_stat_desc));
 constexpr int32_t kLayoutSize = static_cast<int32_t>(sizeof(awb_stat_layout));
 constexpr int32_t kResultSize = static_cast<int32_t>(sizeof(awb_parse_result));
+constexpr int32_t kDeferredRequestSize = static_cast<int32_t>(sizeof(awb_aao_deferred_request));
+constexpr int32_t kDeferredDescSize = static_cast<int32_t>(sizeof(awb_hls_deferred_desc));
+constexpr int32_t kPendingSize = static_cast<int32_t>(sizeof(awb_hls_pending));
+constexpr int32_t kPendingRequestSize = static_cast<int32_t>(sizeof(awb_pending_request));
+constexpr int32_t kCellRequestSize = static_cast<int32_t>(sizeof(awb_cell_request));
 constexpr int32_t kCompactHdrWbSize = 76;
 constexpr int32_t kRemapHdrWbSize = 416;
 
@@ -208,6 +213,9 @@ int32_t hw_adapt_init(int32_t sensor, awb_hw_adapt_ctx* ctx) {
     std::memset(&ctx->algo_desc, 0, sizeof(ctx->algo_desc));
     ctx->hls_image_unread = 0;
     ctx->run_sink = nullptr;
+    ctx->defer = nullptr;
+    ctx->pending = nullptr;
+    ctx->cells = {};
     do_plf_init(ctx);
     do_pars_init(ctx);
     return 0;
@@ -269,6 +277,58 @@ int32_t hw_adapt_ctrl(awb_hw_adapt_ctx* ctx, int32_t type, const void* in, int32
             copy_in(&ctx->aao_req, in, in_size);
             copy_in(&ctx->hls_desc, out, out_size);
             do_pars_aao_to_hls(ctx);
+            return 0;
+        case HW_ADAPT_CTRL_AAO_TO_HLS_DEFERRED: {
+            if (!fits(in, in_size, kDeferredRequestSize, kDeferredRequestSize) ||
+                !fits(out, out_size, kDeferredDescSize, kDeferredDescSize)) {
+                in_out_error(ctx, type, in, in_size, kDeferredRequestSize, out, out_size, kDeferredDescSize);
+                return kHwAdaptBadInput;
+            }
+            awb_aao_deferred_request request;
+            std::memcpy(&request, in, sizeof(request));
+            awb_hls_deferred_desc* desc = static_cast<awb_hls_deferred_desc*>(out);
+            copy_in(&ctx->aao_req, &request.aao, kAaoRequestSize);
+            copy_in(&ctx->hls_desc, &desc->hls, kHlsDescSize);
+            std::memset(&desc->pending, 0, sizeof(desc->pending));
+            ctx->defer = &request;
+            ctx->pending = &desc->pending;
+            do_pars_aao_to_hls(ctx);
+            ctx->defer = nullptr;
+            ctx->pending = nullptr;
+            return 0;
+        }
+        case HW_ADAPT_CTRL_PENDING_TO_HLS: {
+            if (!fits(in, in_size, kPendingSize, kPendingSize)) {
+                in_error(ctx, type, in_size, kPendingSize);
+                return kHwAdaptBadInput;
+            }
+            awb_hls_pending pending;
+            std::memcpy(&pending, in, sizeof(pending));
+            awb_hls_pending_walk(pending, nullptr);
+            return 0;
+        }
+        case HW_ADAPT_CTRL_PENDING_TO_ALGO: {
+            if (!fits(in, in_size, kPendingRequestSize, kPendingRequestSize) ||
+                !fits(out, out_size, kAlgoDescSize, kAlgoDescSize)) {
+                in_out_error(ctx, type, in, in_size, kPendingRequestSize, out, out_size, kAlgoDescSize);
+                return kHwAdaptBadInput;
+            }
+            awb_pending_request request;
+            std::memcpy(&request, in, sizeof(request));
+            copy_in(&ctx->hls_req, &request.hls, kHlsRequestSize);
+            copy_in(&ctx->algo_desc, out, out_size);
+            if (!do_pars_pending_to_algo(ctx, request.pending)) {
+                awb_hls_pending_walk(request.pending, nullptr);
+                do_pars_hls_to_algo(ctx);
+            }
+            return 0;
+        }
+        case HW_ADAPT_CTRL_CELL_SUMS:
+            if (!fits(in, in_size, kCellRequestSize, kCellRequestSize)) {
+                in_error(ctx, type, in_size, kCellRequestSize);
+                return kHwAdaptBadInput;
+            }
+            std::memcpy(&ctx->cells, in, sizeof(ctx->cells));
             return 0;
         case HW_ADAPT_CTRL_HLS_TO_ALGO:
             if (!fits(in, in_size, kHlsRequestSize, kHlsRequestSize) || !fits(out, out_size, kAlgoDescSize, kAlgoDescSize)) {

@@ -21,6 +21,15 @@ constexpr int32_t HW_ADAPT_CTRL_HDR_WB_OUTPUT = 9;       // 76-byte compact reco
 constexpr int32_t HW_ADAPT_CTRL_FREE_LOCAL_BUF = 10;
 constexpr int32_t HW_ADAPT_CTRL_REMAP_HDR_WB_OUTPUT = 11;  // 416-byte record in, 400-byte record out
 constexpr int32_t HW_ADAPT_CTRL_HLS_IMAGE_UNREAD = 13;  // int32 in: 1 when nothing reads type 4's HLS planes
+// Type 2 with the block walk left waiting: the AAO bytes it reads copied into the caller's store
+// (walked at once when they do not fit). awb_aao_deferred_request in, awb_hls_deferred_desc out.
+constexpr int32_t HW_ADAPT_CTRL_AAO_TO_HLS_DEFERRED = 14;
+constexpr int32_t HW_ADAPT_CTRL_PENDING_TO_HLS = 15;   // awb_hls_pending in: the walk into its HLS planes
+// Type 3 for a buffer whose walk waits: the walk's runs converted as they come, the planes left
+// unwritten. awb_pending_request in, awb_algo_stat_desc out.
+constexpr int32_t HW_ADAPT_CTRL_PENDING_TO_ALGO = 16;
+// awb_cell_request in: the cell sums the conversions gather from now on (a null record stops).
+constexpr int32_t HW_ADAPT_CTRL_CELL_SUMS = 17;
 
 // Size of the HDR white-balance record written into awb_output_t's private_info.
 constexpr int32_t HW_ADAPT_HDR_WB_RECORD_SIZE = 400;
@@ -33,7 +42,7 @@ int32_t hw_adapt_set_print_func(awb_hw_adapt_ctx* ctx, const awb_hw_adapt_print*
 int32_t hw_adapt_set_stat_config(awb_hw_adapt_ctx* ctx, const awb_stat_config* config, int32_t size);
 // The registry's events; event 0 is logged as unknown.
 int32_t hw_adapt_notify(awb_hw_adapt_ctx* ctx, int32_t event);
-// Types 2, 3, 4, 5, 9, 11 and 13 take their records whole; 0, 1, 7 and 8 take a leading part. Types
+// Types 2, 3, 4, 5, 9, 11, 13, 14, 15, 16 and 17 take their records whole; 0, 1, 7 and 8 take a leading part. Types
 // 2, 8 and 4 parse with the parser of the platform id bound at init; 4 converts through the
 // adaptor's own HLS buffer (made once, kept until type 10), 0x80000306 when it cannot be had.
 int32_t hw_adapt_ctrl(awb_hw_adapt_ctx* ctx, int32_t type, const void* in, int32_t in_size, void* out,

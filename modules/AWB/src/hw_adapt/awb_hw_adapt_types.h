@@ -112,6 +112,66 @@ static_assert(offsetof(awb_hdr_wb_compact, le_gain) == 8 && offsetof(awb_hdr_wb_
 static_assert(offsetof(awb_hdr_wb_compact, n1) == 32 && offsetof(awb_hdr_wb_compact, slope) == 52,
               "the adaptor reads the range at words 8 and 9 and writes the slopes from word 13");
 
+// A parse whose block walk waits until something reads its blocks: the walk's inputs as the
+// parse fixed them, over a copy of the AAO bytes the walk reads. The parse itself (checks, header,
+// log line, result and configuration words) has run.
+struct awb_hls_pending {
+    int32_t valid;    // 1 while the walk waits
+    int32_t walker;   // the statistic format's walker
+    int32_t kind;     // the parse's result kind: 1 single, 2 multi exposure
+    int32_t reserved;
+    const void* aao;  // the copy of the AAO bytes
+    void* hls;        // the HLS buffer the parse named
+    int64_t row_step;
+    int32_t grid[3];  // blocks per row, rows, block count
+    int32_t block_w;
+    int32_t block_h;
+    int32_t coverage_shift;
+    uint32_t limit[2];  // average and sum limits
+};
+// Type 14: an AAO request and the store its bytes may be copied into.
+struct awb_aao_deferred_request {
+    awb_aao_request aao;
+    void* store;
+    int32_t capacity;
+};
+// Type 14's output: the HLS buffer (read, as type 2 reads it) and the waiting walk.
+struct awb_hls_deferred_desc {
+    awb_hls_desc hls;
+    awb_hls_pending pending;
+};
+// Type 16: the conversion of a waiting walk.
+struct awb_pending_request {
+    awb_hls_request hls;
+    awb_hls_pending pending;
+};
+
+// The frame statistic's cells gathered by a conversion as it writes the algorithm statistic, so
+// that the cell pass need not read the blocks again: per cell (pw x ph cells of fw x fh blocks
+// from the grid's first block) and per kind of block (light classes 0..7, 8 for the other codes,
+// 9 for error blocks, code 14) the channel sums and the block count.
+constexpr int32_t AWB_CELL_SUM_COLS = 32;
+constexpr int32_t AWB_CELL_SUM_ROWS = 24;
+constexpr int32_t AWB_CELL_SUM_KINDS = 10;
+constexpr int32_t AWB_CELL_SUM_ERROR = 9;
+struct awb_cell_sum {
+    int32_t r;
+    int32_t g;
+    int32_t b;
+    int32_t n;
+};
+struct awb_cell_sums {
+    int32_t valid;     // 1 when the last conversion into `stat` gathered every cell
+    int32_t grid[6];   // pw, ph, fw, fh, and the statistic's blocks per row and rows
+    const void* stat;  // the algorithm statistic the sums describe
+    awb_cell_sum cell[AWB_CELL_SUM_ROWS][AWB_CELL_SUM_COLS][AWB_CELL_SUM_KINDS];
+};
+// Type 17: where the conversions gather their cells, and the cells' grid (pw, ph, fw, fh).
+struct awb_cell_request {
+    awb_cell_sums* sums;
+    int32_t grid[4];
+};
+
 struct awb_stat_parser;  // the parser operations of one statistic platform
 struct awb_hls_run_sink;  // where a parser hands its runs instead of the planes
 
@@ -135,6 +195,12 @@ struct awb_hw_adapt_ctx {
     // parser's runs and leaves the planes unwritten.
     int32_t hls_image_unread;
     awb_hls_run_sink* run_sink;  // bound for one parse
+    // Bound for one parse (type 14): the store the AAO bytes are copied into instead of walking
+    // them, and the walk left waiting.
+    const awb_aao_deferred_request* defer;
+    awb_hls_pending* pending;
+    // Where the conversions gather the cells (type 17), or null.
+    awb_cell_request cells;
     // The box search of the conversion as table lookups, made again when the layout's boxes or
     // rotation change.
     awb_box_axes box_axes;

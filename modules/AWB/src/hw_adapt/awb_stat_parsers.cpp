@@ -399,19 +399,25 @@ void walk_blocks_of(const uint8_t* aao, int64_t row_step, const awb_grid& grid, 
 using walker = void (*)(const uint8_t*, int64_t, const awb_grid&, int32_t, int32_t, int32_t, limits, uint8_t*,
                         awb_hls_run_sink*);
 
-// The walker of one of the formats above.
-walker walker_for(const aao_format& f) {
-    const aao_format* const known[] = {&kFmtV70Single, &kFmtV70Multi, &kFmtV7sSingle, &kFmtV7sMulti,
-                                       &kFmtV60,       &kFmtV50,      &kFmtV46Packed, &kFmtV46Split};
-    const walker walkers[] = {walk_blocks_of<kFmtV70Single>, walk_blocks_of<kFmtV70Multi>,
-                              walk_blocks_of<kFmtV7sSingle>, walk_blocks_of<kFmtV7sMulti>,
-                              walk_blocks_of<kFmtV60>,       walk_blocks_of<kFmtV50>,
-                              walk_blocks_of<kFmtV46Packed>, walk_blocks_of<kFmtV46Split>};
-    for (size_t k = 0; k < sizeof(known) / sizeof(known[0]); ++k) {
-        if (known[k] == &f) return walkers[k];
+// The formats above and their walkers, by the index a waiting walk keeps.
+const aao_format* const kFormats[] = {&kFmtV70Single, &kFmtV70Multi, &kFmtV7sSingle, &kFmtV7sMulti,
+                                      &kFmtV60,       &kFmtV50,      &kFmtV46Packed, &kFmtV46Split};
+const walker kWalkers[] = {walk_blocks_of<kFmtV70Single>, walk_blocks_of<kFmtV70Multi>,
+                           walk_blocks_of<kFmtV7sSingle>, walk_blocks_of<kFmtV7sMulti>,
+                           walk_blocks_of<kFmtV60>,       walk_blocks_of<kFmtV50>,
+                           walk_blocks_of<kFmtV46Packed>, walk_blocks_of<kFmtV46Split>};
+constexpr int32_t kWalkerCount = static_cast<int32_t>(sizeof(kWalkers) / sizeof(kWalkers[0]));
+static_assert(sizeof(kFormats) / sizeof(kFormats[0]) == sizeof(kWalkers) / sizeof(kWalkers[0]),
+              "a walker per format");
+
+// The walker index of a format, -1 for none.
+int32_t walker_index(const aao_format& f) {
+    for (int32_t k = 0; k < kWalkerCount; ++k) {
+        if (kFormats[k] == &f) return k;
     }
-    return nullptr;
+    return -1;
 }
+
 enum class Precision : uint8_t {
     Fixed,  // the format's own depths whatever the HDR mode
     V7,     // 12-bit values without HDR, 18 with (v6_s, v7_0)
@@ -571,10 +577,31 @@ int32_t run_parser(awb_hw_adapt_ctx* ctx, const parser_def& def) {
     // configuration and result kind as the parse leaves them.
     ctx->hls_desc.size[0] = ctx->hls_desc.size[1] = hls_need;
     finish(ctx, def, multi, &le, multi ? &def.multi_se : nullptr);
-    if (const walker walk = walker_for(fmt)) {
-        walk(static_cast<const uint8_t*>(req.aao), row_step, grid, lay.word[kLayoutBlockW], lay.word[kLayoutBlockH],
-             lay.word[kLayoutCoverageShift], lim, hls, ctx->run_sink);
+    const int32_t w = walker_index(fmt);
+    if (w < 0) return 0;
+    awb_hls_pending pending = {1,
+                               w,
+                               multi ? 2 : 1,
+                               0,
+                               req.aao,
+                               hls,
+                               row_step,
+                               {grid.x, grid.y, grid.n},
+                               lay.word[kLayoutBlockW],
+                               lay.word[kLayoutBlockH],
+                               lay.word[kLayoutCoverageShift],
+                               {lim.avg, lim.sum}};
+    // A deferred parse keeps the bytes the walk reads, when its store holds them, and leaves the
+    // walk waiting: the host may reuse its AAO once the call returns.
+    const awb_aao_deferred_request* defer = ctx->defer;
+    const int64_t extent = (grid.y - 1) * row_step + row_bytes(fmt, grid.x);
+    if (defer != nullptr && ctx->pending != nullptr && defer->store != nullptr && extent <= defer->capacity) {
+        std::memcpy(defer->store, req.aao, static_cast<size_t>(extent));
+        pending.aao = defer->store;
+        *ctx->pending = pending;
+        return 0;
     }
+    awb_hls_pending_walk(pending, ctx->run_sink);
     return 0;
 }
 
@@ -636,6 +663,14 @@ int32_t awb_stat_main_v7_0(awb_hw_adapt_ctx* ctx) { return run_parser(ctx, kPars
 int32_t awb_stat_main_v7_s(awb_hw_adapt_ctx* ctx) { return run_parser(ctx, kParserV7s); }
 
 }  // namespace
+
+bool awb_hls_pending_walk(const awb_hls_pending& p, awb_hls_run_sink* sink) {
+    if (p.valid != 1 || p.walker < 0 || p.walker >= kWalkerCount || p.aao == nullptr || p.hls == nullptr) return false;
+    const awb_grid grid = {p.grid[0], p.grid[1], p.grid[2]};
+    kWalkers[p.walker](static_cast<const uint8_t*>(p.aao), p.row_step, grid, p.block_w, p.block_h, p.coverage_shift,
+                       {p.limit[0], p.limit[1]}, static_cast<uint8_t*>(p.hls), sink);
+    return true;
+}
 
 void awb_stat_ctrl_v7_0(int32_t type, awb_hw_adapt_ctx* ctx, void* in, int32_t in_size, void* out, int32_t out_size);
 void awb_stat_ctrl_v7_s(int32_t type, awb_hw_adapt_ctx* ctx, void* in, int32_t in_size, void* out, int32_t out_size);

@@ -147,13 +147,21 @@ int32_t set_statistic_info(awb_core_data* core, const void* record) {
             request.size = saturate(static_cast<int64_t>(info.row_bytes) * core->stat.conf.win_num[1]);
             request.hdr_ratio = info.hdr_ratio;
             request.hdr_mode = info.mode_bits;
-            awb_hls_desc target = {};
-            target.flags = two_exposures ? 2 : 1;
-            target.hls = desc.data;
-            target.size[0] = desc.capacity;
-            target.size[1] = desc.capacity;
-            hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_AAO_TO_HLS, &request, static_cast<int32_t>(sizeof(request)),
-                          &target, static_cast<int32_t>(sizeof(target)));
+            // The parse keeps the AAO bytes beside the buffer and leaves its walk waiting: the
+            // HLS planes are written only when something reads them (the calibration dump).
+            awb_stat_raw* raw = bufmgr_raw_of(core, desc.id);
+            awb_aao_deferred_request deferred = {};
+            deferred.aao = request;
+            deferred.store = raw != nullptr ? raw->store : nullptr;
+            deferred.capacity = raw != nullptr ? raw->capacity : 0;
+            awb_hls_deferred_desc target = {};
+            target.hls.flags = two_exposures ? 2 : 1;
+            target.hls.hls = desc.data;
+            target.hls.size[0] = desc.capacity;
+            target.hls.size[1] = desc.capacity;
+            hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_AAO_TO_HLS_DEFERRED, &deferred,
+                          static_cast<int32_t>(sizeof(deferred)), &target, static_cast<int32_t>(sizeof(target)));
+            if (raw != nullptr) raw->pending = target.pending;
             desc.magic = info.magic;
             awb_noop(core->sensor, 0, 0);
             bufmgr_put_buf(core->sensor, &desc, AWB_STAT_BUF_FILLED);

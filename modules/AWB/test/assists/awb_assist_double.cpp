@@ -223,5 +223,13 @@ int32_t hw_adapt_ctrl(awb_hw_adapt_ctx*, int32_t type, const void* in, int32_t i
         std::memcpy(&seen().aao_request, in, sizeof(seen().aao_request));
     }
     if (type == HW_ADAPT_CTRL_AAO_TO_HLS) std::memcpy(&seen().hls_target, out, sizeof(seen().hls_target));
+    if (type == HW_ADAPT_CTRL_AAO_TO_HLS_DEFERRED) {
+        awb_aao_deferred_request request;
+        std::memcpy(&request, in, sizeof(request));
+        seen().aao_request = request.aao;
+        seen().aao_store = request.store;
+        seen().aao_store_capacity = request.capacity;
+        std::memcpy(&seen().hls_target, &static_cast<const awb_hls_deferred_desc*>(out)->hls, sizeof(seen().hls_target));
+    }
     return 0;
 }

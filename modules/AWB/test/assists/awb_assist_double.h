@@ -46,8 +46,10 @@ struct Seen {
     awb_stat_layout layout;
     int32_t layout_size;
     std::vector<int32_t> adapt_types;  // hw_adapt_ctrl's types, in order
-    awb_aao_request aao_request;       // of the last type 2 or 8
-    awb_hls_desc hls_target;           // of the last type 2
+    awb_aao_request aao_request;       // of the last type 2, 8 or 14
+    awb_hls_desc hls_target;           // of the last type 2 or 14
+    void* aao_store;                   // of the last type 14: where the AAO bytes may be kept
+    int32_t aao_store_capacity;
     // Scripted answers of the core-side calls: face_ctrl's result per type and the word type 12
     // reports, sa_get_scene_prob's result; the face enables last set.
     int32_t face_ctrl_result[20];

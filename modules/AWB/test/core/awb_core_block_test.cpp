@@ -5,6 +5,7 @@
 
 #include "awb_core_test_fixture.h"
 #include "core/awb_core_frame.h"
+#include "core/awb_core_services.h"
 
 namespace awb_core_test {
 namespace {
@@ -69,6 +70,97 @@ protected:
     }
     const awb_light_stat& ls() const { return core->sub.core.light; }
 };
+
+// The cells the conversion gathers as it writes the statistic give the frame statistic that the
+// blocks give: every frame sum, cell record A and B and the error count, over random statistics
+// (every light-source code, error blocks among them) on a grid with blocks beyond the cells, with
+// and without the strobe's border, both class counts of the mode word, the other-class choice and
+// face-masked blocks, which the classes leave out and the frame sums keep.
+class CoreCellSums : public CoreFixture {
+protected:
+    static constexpr int32_t kX = 22;
+    static constexpr int32_t kY = 17;
+    CoreCellSums() {
+        win[0] = kX;
+        win[1] = kY;
+    }
+};
+
+TEST_F(CoreCellSums, GatheredCellsGiveTheBlocksFrameStatistic) {
+    awb_core_state& cs = core->sub.core;
+    // 4 x 3 cells of 5 x 5 blocks: two columns and two rows of blocks lie beyond them.
+    awb_pb_config& pb = core->sensor_setup.pb;
+    pb.pb_width = 4;
+    pb.pb_height = 3;
+    pb.filter_width = kSide;
+    pb.filter_height = kSide;
+    // Every block with coverage is divided by its counts and classified (the sum path).
+    core->sub.hw_adapt.config.count_threshold_enable = 1;
+    core->sub.hw_adapt.config.count_threshold = 16;
+    awb_view_edit<awb_misc_View>(&core->sub.tuning.misc, [](awb_misc_View& v) {
+        v.border_cols = 1;
+        v.border_rows = 1;
+    });
+    uint32_t seed = 31;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int32_t c = 0; c < 16; ++c) {
+        std::vector<awb_aao::Block> blocks(kX * kY);
+        for (auto& blk : blocks) {
+            for (int32_t ch = 0; ch < 3; ++ch) {
+                blk.avg[ch] = 50 + next() % 4000;
+                blk.sum[ch] = blk.avg[ch] * 16 + next() % 16;
+                blk.count[ch] = 16;
+            }
+            blk.code = next() % 16;
+        }
+        const std::vector<uint8_t> stat = awb_aao::pack_v7_0_single(blocks);
+        input.stat = stat.data();
+        input.stat_line_size = kX * 32;
+        input.streaming = 0;
+        ASSERT_EQ(set_awb_input(core, &input), AWB_OK);
+        ASSERT_EQ(cs.cell_sums.valid, 1) << c;
+        cs.input.strobe = c & 1;
+        cs.input.mode_word = (c & 2) != 0 ? 1 : 2;
+        awb_view_edit<awb_pbweight_View>(&core->sub.tuning.nvram.pbweight,
+                                         [c](awb_pbweight_View& v) { v.all_classes = (c & 4) != 0 ? 1 : 0; });
+        std::memset(cs.face_mask, 0, sizeof(cs.face_mask));
+        cs.face_masked = 0;
+        if ((c & 8) != 0) {
+            uint8_t list[1796] = {};
+            list[0] = 2;
+            const int32_t boxes[2][4] = {{3, 7, 2, 6}, {15, 30, 10, 20}};  // the second runs off the grid
+            std::memcpy(list + 4, boxes[0], sizeof(boxes[0]));
+            std::memcpy(list + 4 + 112, boxes[1], sizeof(boxes[1]));
+            awb_mask_face_list(core, list);
+        }
+        struct Snapshot {
+            awb_frame_sums frame;
+            std::vector<uint8_t> a, b;
+            int32_t errors;
+        } got[2];
+        for (int32_t from_blocks = 0; from_blocks < 2; ++from_blocks) {
+            if (from_blocks == 1) cs.cell_sums.valid = 0;
+            awb_frame_cells(core);
+            got[from_blocks].frame = cs.frame;
+            const uint8_t* a = reinterpret_cast<const uint8_t*>(cs.cell_a);
+            const uint8_t* b = reinterpret_cast<const uint8_t*>(cs.pb_stat);
+            got[from_blocks].a.assign(a, a + sizeof(cs.cell_a));
+            got[from_blocks].b.assign(b, b + sizeof(cs.pb_stat));
+            got[from_blocks].errors = cs.light.error_blocks;
+        }
+        EXPECT_EQ(std::memcmp(&got[0].frame, &got[1].frame, sizeof(awb_frame_sums)), 0) << c;
+        EXPECT_EQ(got[0].a, got[1].a) << c;
+        EXPECT_EQ(got[0].b, got[1].b) << c;
+        EXPECT_EQ(got[0].errors, got[1].errors) << c;
+        if ((c & 1) == 0) {
+            EXPECT_GT(got[1].errors, 0) << c;  // error blocks among the cells
+        }
+        EXPECT_GT(got[1].frame.count, 0) << c;
+    }
+}
 
 // A cell's dominant class needs more blocks than the minimum: equal to it the cell is "other"
 // and adds to no light.

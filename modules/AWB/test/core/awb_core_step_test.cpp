@@ -154,6 +154,21 @@ TEST_F(CoreStep, DumpDoesNotFollowALink) {
     std::remove(dump_name(1, n).c_str());
 }
 
+// A frame's blocks with random averages near their sums / counts and random light-source codes.
+std::vector<awb_aao::Block> random_blocks(uint32_t* seed) {
+    std::vector<awb_aao::Block> blocks(kWinX * kWinY);
+    for (auto& blk : blocks) {
+        for (int32_t ch = 0; ch < 3; ++ch) {
+            *seed = *seed * 1664525u + 1013904223u;
+            blk.avg[ch] = 100 + (*seed >> 8) % 3000;
+            blk.sum[ch] = blk.avg[ch] * 16 + (*seed >> 20) % 16;
+            blk.count[ch] = 16;
+        }
+        blk.code = (*seed >> 4) % 16;
+    }
+    return blocks;
+}
+
 // A host that gives main the statistic: with the calibration dump on the adaptor writes its HLS
 // planes and converts from them, with it off it converts straight from the parse and leaves them;
 // the algorithm statistic is the same word for word, frame after frame.
@@ -161,16 +176,7 @@ TEST_F(CoreStep, HostStatisticConvertsTheSameWithAndWithoutTheHlsImage) {
     const int32_t n = 900000 + static_cast<int32_t>(getpid() % 100000);  // dump names apart from other runs
     uint32_t seed = 99;
     for (int32_t frame = 0; frame < 3; ++frame) {
-        std::vector<awb_aao::Block> blocks(kWinX * kWinY);
-        for (auto& blk : blocks) {
-            for (int32_t ch = 0; ch < 3; ++ch) {
-                seed = seed * 1664525u + 1013904223u;
-                blk.avg[ch] = 100 + (seed >> 8) % 3000;
-                blk.sum[ch] = blk.avg[ch] * 16 + (seed >> 20) % 16;
-                blk.count[ch] = 16;
-            }
-            blk.code = (seed >> 4) % 16;
-        }
+        const std::vector<awb_aao::Block> blocks = random_blocks(&seed);
         const std::vector<uint8_t> stat = awb_aao::pack_v7_0_single(blocks);
         input.stat = stat.data();
         input.stat_line_size = kRowBytes;
@@ -187,6 +193,50 @@ TEST_F(CoreStep, HostStatisticConvertsTheSameWithAndWithoutTheHlsImage) {
             uint32_t avg = 0;
             std::memcpy(&avg, planes + kHlsPlaneOffset[0], 4);
             EXPECT_EQ(avg != 0, dump == 1) << frame;  // the planes written only for the dump
+            const uint8_t* out = static_cast<const uint8_t*>(core->stat.opt_buf);
+            converted[dump].assign(out, out + 8 * kWinX * kWinY);
+            std::remove(dump_name(0, n + frame).c_str());
+            std::remove(dump_name(1, n + frame).c_str());
+        }
+        EXPECT_EQ(converted[0], converted[1]) << frame;
+    }
+}
+
+// A streaming host's statistic: SET_STAT_INFO keeps its AAO bytes and leaves the walk waiting;
+// the frame converts from the walk's runs with the buffer's HLS planes left unwritten, and with the
+// calibration dump on (the planes' reader) the planes are written first. The algorithm statistic
+// is the same word for word, frame after frame, though the host reuses its buffer after the call.
+TEST_F(CoreStep, StreamingStatisticConvertsTheSameWithAndWithoutTheHlsImage) {
+    const int32_t n = 600000 + static_cast<int32_t>(getpid() % 100000);  // dump names apart from other runs
+    uint32_t seed = 7;
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        const std::vector<awb_aao::Block> blocks = random_blocks(&seed);
+        std::vector<uint8_t> converted[2];
+        for (int32_t dump = 0; dump < 2; ++dump) {
+            std::vector<uint8_t> stat = awb_aao::pack_v7_0_single(blocks);
+            send_stat(stat, 10 * frame + dump);
+            std::fill(stat.begin(), stat.end(), 0xA5);  // the host reuses its buffer
+            const int32_t id = core->stat_bufs.latest;
+            ASSERT_LT(id, AWB_STAT_BUF_COUNT);
+            ASSERT_EQ(core->stat_raw[id].pending.valid, 1);
+            const uint8_t* planes = static_cast<const uint8_t*>(core->stat_bufs.buf[id].data);
+            uint32_t avg = 0;
+            std::memcpy(&avg, planes + kHlsPlaneOffset[0], 4);
+            if (frame == 0) {
+                EXPECT_EQ(avg, 0u);  // not written by the parse
+            }
+            core->sub.core.cal_illum.debug = dump;
+            core->sub.core.dump_counter = n + frame;
+            input.stat = nullptr;
+            input.streaming = 1;
+            ASSERT_EQ(set_awb_input(core, &input), AWB_OK);
+            std::memcpy(&avg, planes + kHlsPlaneOffset[0], 4);
+            if (dump == 1) {
+                EXPECT_EQ(avg, blocks[0].avg[0]) << frame;  // written for the dump
+            } else if (frame == 0) {
+                EXPECT_EQ(avg, 0u);  // still unwritten
+            }
+            EXPECT_EQ(core->stat_raw[id].pending.valid, dump == 1 ? 0 : 1) << frame;
             const uint8_t* out = static_cast<const uint8_t*>(core->stat.opt_buf);
             converted[dump].assign(out, out + 8 * kWinX * kWinY);
             std::remove(dump_name(0, n + frame).c_str());

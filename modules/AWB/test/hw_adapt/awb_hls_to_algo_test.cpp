@@ -266,6 +266,48 @@ TEST(HlsToAlgo, ClosingLogRows) {
 
 }  // namespace
 
+namespace {
+
+// The layout of the comparisons of runs and planes: rotation (200, -60) and eight 150 x 150 boxes
+// at random places.
+template <class Next>
+awb_stat_layout random_box_layout(const Grid& g, Next& next) {
+    awb_stat_layout layout = make_layout(g);
+    layout.word[kLayoutRotA] = 200;
+    layout.word[kLayoutRotB] = -60;
+    for (int32_t b = 0; b < 8; ++b) {
+        const int32_t x = static_cast<int32_t>(next() % 800) - 400;
+        const int32_t y = static_cast<int32_t>(next() % 800) - 400;
+        layout.word[kLayoutXLower + b] = x;
+        layout.word[kLayoutXUpper + b] = x + 150;
+        layout.word[kLayoutYLower + b] = y;
+        layout.word[kLayoutYUpper + b] = y + 150;
+    }
+    return layout;
+}
+
+// Their configuration: pre-gains on the sums, both calibration sets and masks; calibration 0
+// none, 1 single (hardware light sources), 2 multi.
+awb_stat_config comparison_config(int32_t vgamma, bool threshold, int32_t calibration) {
+    awb_stat_config cfg = {};
+    cfg.vgamma_enable = vgamma;
+    cfg.count_threshold_enable = threshold ? 1 : 0;
+    cfg.count_threshold = 40;
+    cfg.num_3ill = calibration != 0 ? 2 : 0;
+    cfg.hw_3ill = calibration == 1 ? 1 : 0;
+    cfg.apply_pregain = 1;
+    for (int32_t ch = 0; ch < 3; ++ch) {
+        cfg.pregain[ch] = 400 + 100 * ch;
+        cfg.cal_gain_a[ch] = 600 - 50 * ch;
+        cfg.cal_gain_b[ch] = 500 + 30 * ch;
+    }
+    cfg.mask_a = 0x00F00000;
+    cfg.mask_b = 0x00000F0F;
+    return cfg;
+}
+
+}  // namespace
+
 // Control 4 with the HLS planes unread (the conversion fed by the parser's runs, the planes left
 // unwritten) gives every output word, result word and log line of the conversion through the
 // planes: on every platform and exposure, the hardware, plain, full and multi-calibration passes,
@@ -303,31 +345,8 @@ TEST(HlsToAlgo, UnreadPlanesConvertTheSame) {
             Lines err;
         };
         Side sides[2] = {{Adaptor(c.platform, 3), {}, {}, {}, {}, {}}, {Adaptor(c.platform, 3), {}, {}, {}, {}, {}}};
-        awb_stat_layout layout = make_layout(g);
-        layout.word[kLayoutRotA] = 200;
-        layout.word[kLayoutRotB] = -60;
-        for (int32_t b = 0; b < 8; ++b) {
-            const int32_t x = static_cast<int32_t>(next() % 800) - 400;
-            const int32_t y = static_cast<int32_t>(next() % 800) - 400;
-            layout.word[kLayoutXLower + b] = x;
-            layout.word[kLayoutXUpper + b] = x + 150;
-            layout.word[kLayoutYLower + b] = y;
-            layout.word[kLayoutYUpper + b] = y + 150;
-        }
-        awb_stat_config cfg = {};
-        cfg.vgamma_enable = c.vgamma;
-        cfg.count_threshold_enable = c.threshold ? 1 : 0;
-        cfg.count_threshold = 40;
-        cfg.num_3ill = c.calibration != 0 ? 2 : 0;
-        cfg.hw_3ill = c.calibration == 1 ? 1 : 0;
-        cfg.apply_pregain = 1;
-        for (int32_t ch = 0; ch < 3; ++ch) {
-            cfg.pregain[ch] = 400 + 100 * ch;
-            cfg.cal_gain_a[ch] = 600 - 50 * ch;
-            cfg.cal_gain_b[ch] = 500 + 30 * ch;
-        }
-        cfg.mask_a = 0x00F00000;
-        cfg.mask_b = 0x00000F0F;
+        const awb_stat_layout layout = random_box_layout(g, next);
+        const awb_stat_config cfg = comparison_config(c.vgamma, c.threshold, c.calibration);
         for (int32_t s = 0; s < 2; ++s) {
             sides[s].a.layout(layout);
             ASSERT_EQ(hw_adapt_set_stat_config(sides[s].a.ctx.get(), &cfg, sizeof cfg), 0);
@@ -500,6 +519,144 @@ TEST(HlsToAlgo, SumPathClassifiesAsTheBlockRule) {
                     << " " << want.info;
             }
             EXPECT_GE(classified, g.n / 4) << g.x << "x" << g.y;
+        }
+    }
+}
+
+// A deferred parse (type 14) keeps the AAO bytes the walk reads and leaves the planes as they
+// were; its conversion from the runs (type 16) gives every output word, result word and log line
+// that the parse into the planes (type 2) and their conversion (type 3) give, and the walk into
+// the planes (type 15) writes the buffer byte for byte as type 2 did. The host's AAO is
+// overwritten after each parse (the host may reuse it). A store too small for the bytes walks at
+// once; a grid changed between parse and conversion converts from the planes the walk then writes.
+TEST(HlsToAlgo, DeferredWalkConvertsAsThePlanes) {
+    struct Case {
+        int32_t platform;
+        int32_t multi;
+        int32_t hdr_mode;
+        int32_t ratio;
+        int32_t calibration;  // 0 none, 2 multi calibration
+        int32_t store;        // 0 big enough, 1 too small, 2 the grid changes before the conversion
+    };
+    const Case cases[] = {{5, 0, 0, 100, 0, 0}, {6, 0, 0, 100, 0, 0}, {6, 1, 1, 400, 0, 0}, {7, 1, 1, 1600, 2, 0},
+                          {2, 0, 0, 100, 0, 0}, {4, 0, 1, 400, 2, 0}, {3, 0, 0, 100, 0, 0}, {5, 0, 0, 100, 0, 1},
+                          {6, 0, 0, 100, 0, 2}};
+    const Grid g = {70, 5, 350, 8, 8, 1};
+    uint32_t seed = 4242;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    for (const Case& c : cases) {
+        struct Side {
+            Adaptor a;
+            std::vector<uint8_t> hls = std::vector<uint8_t>(kHlsMultiSize, 0);
+            std::vector<OutBlock> le, se;
+            awb_parse_result result;
+            std::vector<awb_test::LevelLine> log;
+            Lines err;
+        };
+        Side sides[2] = {{Adaptor(c.platform, 3), {}, {}, {}, {}, {}, {}}, {Adaptor(c.platform, 3), {}, {}, {}, {}, {}, {}}};
+        sides[0].hls.assign(kHlsMultiSize, 0);
+        sides[1].hls.assign(kHlsMultiSize, 0);
+        const awb_stat_layout layout = random_box_layout(g, next);
+        const awb_stat_config cfg = comparison_config(0, true, c.calibration);
+        for (Side& side : sides) {
+            side.a.layout(layout);
+            ASSERT_EQ(hw_adapt_set_stat_config(side.a.ctx.get(), &cfg, sizeof cfg), 0);
+        }
+        const int32_t pitch = 1024;
+        std::vector<uint8_t> aao(static_cast<size_t>(pitch) * g.y + 32 * g.n);
+        std::vector<uint8_t> store(c.store == 1 ? 100 : aao.size());
+        for (int32_t frame = 0; frame < 3; ++frame) {
+            const std::string at = "platform " + std::to_string(c.platform) + " multi " + std::to_string(c.multi) +
+                                   " store " + std::to_string(c.store) + " frame " + std::to_string(frame);
+            for (uint8_t& byte : aao) byte = static_cast<uint8_t>(next() >> 24);
+            const awb_aao_request aao_req = {1, c.multi, aao.data(), pitch, static_cast<int32_t>(aao.size()), c.ratio,
+                                             c.hdr_mode};
+            awb_hls_pending pending = {};
+            for (int32_t s = 0; s < 2; ++s) {
+                Side& side = sides[s];
+                HostLog::lines().clear();
+                LoggerCapture::lines().clear();
+                const awb_hls_desc target = {c.multi != 0 ? 2 : 1, side.hls.data(), {kHlsMultiSize, kHlsMultiSize}};
+                if (s == 0) {
+                    awb_aao_request req = aao_req;
+                    awb_hls_desc desc = target;
+                    ASSERT_EQ(hw_adapt_ctrl(side.a.ctx.get(), HW_ADAPT_CTRL_AAO_TO_HLS, &req, sizeof req, &desc,
+                                            sizeof desc),
+                              0);
+                } else {
+                    const awb_aao_deferred_request req = {aao_req, store.data(), static_cast<int32_t>(store.size())};
+                    awb_hls_deferred_desc desc = {target, {}};
+                    ASSERT_EQ(hw_adapt_ctrl(side.a.ctx.get(), HW_ADAPT_CTRL_AAO_TO_HLS_DEFERRED, &req, sizeof req,
+                                            &desc, sizeof desc),
+                              0);
+                    pending = desc.pending;
+                    EXPECT_EQ(pending.valid, c.store == 1 ? 0 : 1) << at;
+                }
+                side.log = HostLog::lines();
+                side.err = LoggerCapture::lines();
+            }
+            EXPECT_EQ(sides[0].log, sides[1].log) << at;
+            EXPECT_EQ(sides[0].err, sides[1].err) << at;
+            // The deferred side wrote the header and no plane (unless it walked at once).
+            EXPECT_EQ(std::memcmp(sides[0].hls.data(), sides[1].hls.data(), kHlsHeaderSize), 0) << at;
+            if (frame == 0 && c.store != 1) {
+                EXPECT_EQ(plane(sides[1].hls, 0, kHlsCodePlane, 1) | plane(sides[1].hls, 0, 0, 69), 0u) << at;
+            }
+            for (uint8_t& byte : aao) byte = static_cast<uint8_t>(next() >> 24);  // the host reuses its buffer
+            if (c.store == 2) {
+                Grid smaller = g;
+                smaller.y = g.y - 1;
+                awb_stat_layout changed = layout;
+                changed.word[kLayoutBlocksY] = smaller.y;
+                for (Side& side : sides) side.a.layout(changed);
+            }
+            for (int32_t s = 0; s < 2; ++s) {
+                Side& side = sides[s];
+                awb_hls_request req = {};
+                req.log_gate = 1;
+                req.result_flags = side.a.ctx->result.kind;
+                req.sw_3ill = c.calibration != 0 ? 1 : 0;
+                req.calibration = c.calibration != 0 ? 1 : 0;
+                req.hls = side.hls.data();
+                req.size[0] = req.size[1] = kHlsMultiSize;
+                req.vgamma_tp = 1000;
+                req.vgamma_ct = 3000;
+                side.le.assign(g.n, {0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE});
+                side.se = side.le;
+                awb_algo_stat_desc desc = {8, side.le.data(), nullptr, side.se.data(), 0};
+                HostLog::lines().clear();
+                LoggerCapture::lines().clear();
+                if (s == 0) {
+                    ASSERT_EQ(hw_adapt_ctrl(side.a.ctx.get(), HW_ADAPT_CTRL_HLS_TO_ALGO, &req, sizeof req, &desc,
+                                            sizeof desc),
+                              0);
+                } else {
+                    const awb_pending_request from_runs = {req, pending};
+                    ASSERT_EQ(hw_adapt_ctrl(side.a.ctx.get(), HW_ADAPT_CTRL_PENDING_TO_ALGO, &from_runs,
+                                            sizeof from_runs, &desc, sizeof desc),
+                              0);
+                }
+                side.result = side.a.result();
+                side.log = HostLog::lines();
+                side.err = LoggerCapture::lines();
+            }
+            ASSERT_EQ(std::memcmp(sides[0].le.data(), sides[1].le.data(), 8 * sides[0].le.size()), 0) << at;
+            ASSERT_EQ(std::memcmp(sides[0].se.data(), sides[1].se.data(), 8 * sides[0].se.size()), 0) << at;
+            EXPECT_EQ(std::memcmp(&sides[0].result, &sides[1].result, sizeof(awb_parse_result)), 0) << at;
+            EXPECT_EQ(sides[0].log, sides[1].log) << at;
+            EXPECT_EQ(sides[0].err, sides[1].err) << at;
+            EXPECT_NE(sides[0].le[0].info, 0xEEEE) << at;
+            // A reader of the image gets the planes type 2 wrote.
+            ASSERT_EQ(hw_adapt_ctrl(sides[1].a.ctx.get(), HW_ADAPT_CTRL_PENDING_TO_HLS, &pending, sizeof pending,
+                                    nullptr, 0),
+                      0);
+            EXPECT_TRUE(sides[0].hls == sides[1].hls) << at;
+            if (c.store == 2) {
+                for (Side& side : sides) side.a.layout(layout);
+            }
         }
     }
 }

@@ -197,7 +197,11 @@ TEST_F(AwbStatConfig, StatisticsFillTheLatestBufferOrAreDropped) {
     EXPECT_EQ(core->stat_bufs.latest, 1);
     EXPECT_EQ(core->stat_bufs.buf[1].state, AWB_STAT_BUF_FILLED);
     EXPECT_EQ(core->stat_bufs.buf[1].magic, 77);
-    EXPECT_EQ(seen().adapt_types, std::vector<int32_t>{2});
+    // The parse keeps the AAO bytes beside the buffer, its walk left waiting.
+    EXPECT_EQ(seen().adapt_types, std::vector<int32_t>{14});
+    EXPECT_EQ(seen().aao_store, core->stat_raw[1].store);
+    EXPECT_NE(seen().aao_store, nullptr);
+    EXPECT_EQ(seen().aao_store_capacity, 540680);
     EXPECT_EQ(seen().aao_request.aao, aao);
     EXPECT_EQ(seen().aao_request.row_pitch, 1000);
     EXPECT_EQ(seen().aao_request.size, 1000 * core->stat.conf.win_num[1]);
