@@ -38,7 +38,10 @@ constexpr int32_t kFvKindCentre = 3, kFvKindSubWin = 5, kFvKindSecondAp = 6;
 constexpr int32_t kMaxSubWindows = 25;
 constexpr int32_t kFsWinThrDefault = 12, kFsWinThrMax = 255;
 constexpr int32_t kSatHwThrDefault = 210;
-constexpr uint32_t kStbMask0Default = 511, kStbMask1Default = 88;
+// The first stability mask's default: every scene stable bit of 0..8 except bit 5, which no
+// detector sets; with it a still scene never reads stable and a move ends only by its time-out.
+constexpr uint32_t kSceneBitNoDetector = 1u << 5;
+constexpr uint32_t kStbMask0Default = 511u & ~kSceneBitNoDetector, kStbMask1Default = 88;
 constexpr uint32_t kStbMask2 = 0xB1F, kStbMask3 = 0x18;
 constexpr uint32_t kDbgState = 173, kDbgAction = 174;
 // Statistics items (Stats_GetWinStat).

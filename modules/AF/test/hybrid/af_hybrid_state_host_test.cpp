@@ -36,6 +36,8 @@ struct Outcome {
     af_Rect pd_win{};             // output words 72..87 when done: the PD window the hybrid used
     int32_t pd_win_type = -1;     // output word 88
     int32_t reversals = 0;        // the lens's turns after the trigger
+    int32_t tracking_done = 0;    // moves the tracking ended as done ("[trk_done]")
+    int32_t stable_timeouts = 0;  // moves ended waiting for a steady scene ("[mov_to__]")
 };
 
 // The AF states as the state log numbers them.
@@ -189,6 +191,8 @@ Outcome run(const Scenario& sc) {
             r.states.push_back(s);
         }
     }
+    r.tracking_done = static_cast<int32_t>(lines_containing("[trk_done]").size());
+    r.stable_timeouts = static_cast<int32_t>(lines_containing("[mov_to__]").size());
     r.settled = lens.position();
     lib.finalize(kDev, nullptr, 0, nullptr, nullptr);
     return r;
@@ -255,6 +259,10 @@ TEST(AfHybridStateHost, CafPanMovesByThePdTarget) {
     EXPECT_EQ(r.final_out, 520);
     EXPECT_EQ(r.from_hybrid, 1);
     EXPECT_EQ(r.settled, 520);
+    // With the default stability masks a still scene reads steady: the move ends as tracked,
+    // not by waiting out its time-out for a steadiness no detector reports.
+    EXPECT_EQ(r.tracking_done, 1);
+    EXPECT_EQ(r.stable_timeouts, 0);
 }
 
 // PD lists of middling confidence (70: above the weak threshold 30, below the strong 80 that would
