@@ -210,10 +210,8 @@ void HandleObjectTrackingInput(uint32_t device, const af_HandleInput* in, const 
     r.hyperfocal = main->tuning_words.hyperfocal_pos;
     r.track_pos = in->ext_track_words[1];
     r.track_conf = in->ext_track_words[2];
-    int32_t limits[3] = {0, 0, 0}, pd_words[2] = {0, 0};
-    const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
-    if (hybrid && AF_HybridIsOn(device)) Hybrid_GetResultWords(hybrid, limits, pd_words);
-    for (int32_t k = 0; k < 3; ++k) r.conf_limits[k] = limits[k];
+    const bool hybrid_on = AF_GetBuf_Hybrid(device) && AF_HybridIsOn(device);
+    for (int32_t k = 0; k < 3; ++k) r.conf_limits[k] = hybrid_on ? main->flow.hybrid_words.conf_limits[k] : 0;
     r.last_decision = main->results.output.roi_sel == kRoiObject ? 1 : 0;
     r.reset = fc.af_request;
     r.pd_list = list;
@@ -304,8 +302,7 @@ void collect_isd_data(uint32_t device) {
     Scene_GetFrameWords(scene, &sw);
     af_FDAF_FvWords face{};
     FDAF_GetFvWords(fdaf, &face);
-    int32_t limits[3] = {0, 0, 0}, pd[2] = {0, 0};
-    Hybrid_GetResultWords(hybrid, limits, pd);
+    const int32_t* pd = main->flow.hybrid_words.pd_words;
     af_PointLight_DebugValues plv{};
     PointLight_GetDebugValues(pl, &plv);
     af_SyncAF_FrameWords w{};

@@ -272,6 +272,7 @@ void take_inputs(uint32_t device, af_Main_Data& main, const afc_HandleItems& ite
     lens_timing(device, main, in);
     HandleObjectTrackingInput(device, &in, items.list_a, items.md_values);
     if (AF_HybridIsOn(device)) AF_HybridExchange(device, &in, items.list_a, items.list_b);
+    else main.flow.hybrid_words = af_HybridFrameWords{};
     SetFocusAreas(device, &in.focus_area, in.focus_area_type);
     f.skip_init = 0;
     out.is_sel_roi = 0;

@@ -35,10 +35,11 @@ int32_t hybridSkyRatio(void* context, const int32_t rect[4], int32_t* ratio) {
     return 0;
 }
 
-// A source result as the state machine keeps targets: position, reserved, confidence, reserved.
+// A source result as the state machine keeps targets: position, value (the PD value or the laser
+// distance), confidence, reserved.
 void copy_target(const af_HybridSourceResult& r, int32_t out[4]) {
     out[0] = r.target;
-    out[1] = 0;
+    out[1] = r.value;
     out[2] = r.confidence;
     out[3] = 0;
 }
@@ -124,6 +125,7 @@ int32_t AF_HybridExchange(uint32_t device, const af_HandleInput* in, const af_Wi
     f.pd_win_mode = r.pd_source_id;
     f.full_roi_flag = r.cen_stat_update;
     f.hybrid_selected = r.selected;
+    f.hybrid_words = r.words;
     main.search.curve_range = r.curve_range;
     // The face windows' PD targets, and which of them the hybrid used this frame.
     if (af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) {
