@@ -61,6 +61,8 @@ struct Scenario {
     bool fine = false;      // the adapter's PD-assisted fine search tuned on
     int32_t lag = 1;        // frames the lens reports its position late
     int32_t spread = 0;     // frames a move is spread over (HB frame control; 0 one step)
+    bool flat = false;      // a uniform grey scene: a contrast search finds no peak
+    int32_t ap_conf = -1;   // the touch window's own confidence (-1: as the centre windows)
 };
 
 Outcome run(const Scenario& sc) {
@@ -103,7 +105,7 @@ Outcome run(const Scenario& sc) {
     }
     lib.init_v2(kDev, &block);
     AfoCamera cam;
-    cam.scene.image = camera_photo();
+    cam.scene.image = sc.flat ? uniform_image(128) : camera_photo();
     cam.scene.sharpest = sharpest;
     AfoHostFrame host(lib.process, kDev, cam.config());
     host.set_mode(sc.caf ? 2 : 1);
@@ -127,7 +129,7 @@ Outcome run(const Scenario& sc) {
         const int32_t i = l.count++;
         l.kind[i] = 1;
         l.target_dac[i] = l.target_dac[0];
-        l.confidence[i] = l.confidence[0];
+        l.confidence[i] = sc.ap_conf >= 0 ? static_cast<uint16_t>(sc.ap_conf) : l.confidence[0];
         l.pd_value[i] = l.pd_value[0];
         l.windows[i] = af_WinStatWindow{1800, 1300, 400, 400, i};
         std::vector<uint8_t> afo = cam.frame(at);
@@ -263,6 +265,23 @@ TEST(AfHybridStateHost, CafPanMovesByThePdTarget) {
     // not by waiting out its time-out for a steadiness no detector reports.
     EXPECT_EQ(r.tracking_done, 1);
     EXPECT_EQ(r.stable_timeouts, 0);
+}
+
+// A touch whose own window is weak (10, below the weak threshold 30) searches by contrast; on a
+// flat grey scene that search fails. The centre windows are confident (90) and agree on 640: the
+// search's fail position is their near cluster, not the hyperfocal position.
+TEST(AfHybridStateHost, FailedTouchSearchRestsAtThePdNearCluster) {
+    Scenario sc{640, 90, 300, 1, false};
+    sc.flat = true;
+    sc.ap_conf = 10;
+    const Outcome r = run(sc);
+    ASSERT_NE(std::find(r.states.begin(), r.states.end(), AF_STATE_SEARCH), r.states.end()) << show(r.states);
+    ASSERT_NE(std::find(r.states.begin(), r.states.end(), AF_STATE_SEARCH_END), r.states.end()) << show(r.states);
+    const std::vector<std::string> moved = lines_containing("[FAIL_POS] posture");
+    ASSERT_FALSE(moved.empty());
+    EXPECT_NE(moved.back().find("moveFailPosTo=640"), std::string::npos) << moved.back();
+    EXPECT_FALSE(lines_containing("[FAIL_POS] nearC=640").empty());
+    EXPECT_EQ(r.settled, 640);
 }
 
 // PD lists of middling confidence (70: above the weak threshold 30, below the strong 80 that would
