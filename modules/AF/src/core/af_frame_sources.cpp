@@ -241,6 +241,17 @@ void HandleObjectTrackingInput(uint32_t device, const af_HandleInput* in, const 
     af_md_processMdaf(&fc.md_context, &r, &fc.md_output);
 }
 
+af_Rect AF_DepthMapWindow(const af_Main_Data& main) {
+    const af_MainFrameControl& c = main.control;
+    const int32_t i = c.md_output.roi_pd_index;
+    if (c.md_flag != 0 && i >= 0 && i < kMdWindows) {
+        const af_PdWindowResult& r = c.md_output.results[i];
+        if (r.w > 0 && r.h > 0) return af_Rect{r.x, r.y, r.w, r.h};
+    }
+    const int32_t* w = c.md_input.stat_window;
+    return af_Rect{w[0], w[1], w[2], w[3]};
+}
+
 void AF_FillMdSlots(af_md_Input* r, const af_AfoFrameRecord* md_values) {
     if (!r) return;
     if (!md_values) {

@@ -103,6 +103,7 @@ int32_t AF_HybridExchange(uint32_t device, const af_HandleInput* in, const af_Wi
     h.far_pos = main.tuning_words.hyperfocal_pos;
     h.flat_scene = sw.hist_flat;
     h.spot_forced = main.flow.zoom_words[0] != 0 ? main.flow.zoom_words[1] : 0;
+    h.depth_map_flag = main.control.md_flag;
     if (main.tuning.coefs) h.ai_sky_enable = main.tuning.coefs->ai_sky_enable;
     h.sky_ratio = hybridSkyRatio;
     h.sky_context = main_ptr;

@@ -160,6 +160,9 @@ struct af_MainFrameControl {
     af_md_Context md_context;
     af_md_Input md_input;
     af_md_Output md_output;
+    // The depth-map flag: this set-up's depth map took the foreground of the ROI's PD window (its
+    // spot or multi-window flag); 0 while the hybrid's depth-map source is inactive.
+    int32_t md_flag;
 };
 
 // Group 6: the zoom crop last seen and what it makes of the focus area.

@@ -97,6 +97,7 @@ void store_md_input(uint32_t device, af_Main_Data& main, const afc_SetupFields& 
         md.stat_window[2] = pd.w;
         md.stat_window[3] = pd.h;
     }
+    main.control.md_flag = 0;
     if (!hybrid || hw.md_source_active == 0) return;
     // The ROI's depth-map record is picked from this set-up's list and slots, not the last frame's.
     af_MainFrameControl& c = main.control;
@@ -104,6 +105,7 @@ void store_md_input(uint32_t device, af_Main_Data& main, const afc_SetupFields& 
     md.r_words = md.pd_list ? md.pd_list->r_words : nullptr;
     AF_FillMdSlots(&md, md_values);
     md_processMap(&c.md_context, &md, &c.md_output);
+    c.md_flag = c.md_output.isMdForSpot != 0 || c.md_output.isMdForMul != 0 ? 1 : 0;
 }
 
 }  // namespace

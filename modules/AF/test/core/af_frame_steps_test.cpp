@@ -1015,6 +1015,29 @@ TEST(AfFrameSteps, IsdData) {
                   "[collect_isd_data0/4]Face(1,2500), A(0), Lv(90), pd(7,0), PL(0), flat(4), zr(3), afm(2)\n"});
 }
 
+// The depth-map window: the ROI's result window in the depth map's output while its flag is set
+// (and the index names a result with an area), else the window the set-up stored.
+TEST(AfFrameSteps, DepthMapWindow) {
+    struct Case { int32_t flag, index, w; int32_t want_x; } cases[] = {
+        {0, 2, 50, 11}, {1, 2, 50, 300}, {1, 40, 50, 11}, {1, -1, 50, 11}, {1, 2, 0, 11},
+    };
+    for (const Case& c : cases) {
+        af_Main_Data* main = remade(1);
+        af_MainFrameControl& fc = main->control;
+        const int32_t stored[4] = {11, 12, 13, 14};
+        for (int32_t k = 0; k < 4; ++k) fc.md_input.stat_window[k] = stored[k];
+        fc.md_flag = c.flag;
+        fc.md_output.roi_pd_index = c.index;
+        fc.md_output.results[2].x = 300;
+        fc.md_output.results[2].y = 200;
+        fc.md_output.results[2].w = c.w;
+        fc.md_output.results[2].h = 40;
+        const af_Rect r = AF_DepthMapWindow(*main);
+        EXPECT_EQ(r.x, c.want_x) << c.flag << " " << c.index << " " << c.w;
+        EXPECT_EQ(r.w, c.want_x == 300 ? 50 : 13) << c.flag << " " << c.index << " " << c.w;
+    }
+}
+
 // The AI-segmentation callback needs a window.
 TEST(AfFrameSteps, RoiCallback) {
     remade(1);
