@@ -98,6 +98,14 @@ int32_t AF_HybridExchange(uint32_t device, const af_HandleInput* in, const af_Wi
         af_FDAF_StatWindows fw{};
         FDAF_GetStatWindows(fdaf, &fw);
         for (int32_t k = 0; k < 4; ++k) h.face_roi[k] = fw.stat_win[k];
+        // The face words, from the face module's PD window choice: the third face window (kind
+        // 10) asked for makes its result blend with the first face's rather than replace it, the
+        // AI face window (kind 12) marks the AI face, and the face ROI's option picks the mode.
+        const af_FDAF_Param& fp = fdaf->param;
+        h.face_words[0] = fp.pd6_enable;
+        h.face_words[1] = fp.pd8_enable;
+        h.face_words[2] = fp.pd6_enable;
+        h.face_words[3] = fp.face_option1;
     }
     h.pd_window_count = af_SatI32(static_cast<int64_t>(main.flow.hybrid_grid[0]) * main.flow.hybrid_grid[1]);
     h.far_pos = main.tuning_words.hyperfocal_pos;
