@@ -74,15 +74,7 @@ Outcome run(const Scenario& sc) {
     lib.init_with(kDev, nullptr, 0);
     af_tuning::NvramBlock block;
     loop_search_tuning(block.get());
-    // PD enable; CAF and TAF weak/strong confidence thresholds 30/80.
-    block.word(AF_TUNING_AT(pd, 4), 1).word(AF_TUNING_AT(pd, 8), 30).word(AF_TUNING_AT(pd, 12), 80);
-    block.word(AF_TUNING_AT(pd, 16), 30).word(AF_TUNING_AT(pd, 20), 80);
-    // A hybrid table of 11 positions 100 DAC apart; the tracking converges within 10 % of its
-    // step of the target.
-    block.word(AF_TUNING_AT(hbtable, 4), 11);
-    for (int32_t k = 0; k < 11; ++k) block.word(AF_TUNING_AT(hbtable, static_cast<size_t>(20 + 4 * k)), 100 * k);
-    block.word(AF_TUNING_AT(pd, 148), 10);
-    block.word(AF_TUNING_AT(hb, 12), 2).word(AF_TUNING_AT(hb, 16), 2);
+    pd_hybrid_tuning(block.get());
     if (sc.caf) {
         // The GYRO detector: a change after two frames 100 off the reference, stable within 100
         // over two frames (without a stable threshold a valid gyro never reads stable, and the

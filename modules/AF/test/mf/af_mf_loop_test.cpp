@@ -115,11 +115,7 @@ TEST(AfMfLoop, FullScanWithPdListsReportsThePdWords) {
     lib.init_with(kDev, nullptr, 0);
     af_tuning::NvramBlock block;
     loop_search_tuning(block.get());
-    block.word(AF_TUNING_AT(pd, 4), 1).word(AF_TUNING_AT(pd, 8), 30).word(AF_TUNING_AT(pd, 12), 80);
-    block.word(AF_TUNING_AT(pd, 16), 30).word(AF_TUNING_AT(pd, 20), 80);
-    block.word(AF_TUNING_AT(hbtable, 4), 11);
-    for (int32_t k = 0; k < 11; ++k) block.word(AF_TUNING_AT(hbtable, static_cast<size_t>(20 + 4 * k)), 100 * k);
-    block.word(AF_TUNING_AT(hb, 12), 2).word(AF_TUNING_AT(hb, 16), 2);
+    pd_hybrid_tuning(block.get());
     lib.init_v2(kDev, &block);
     std::unique_ptr<AfoHostFrame> host(new AfoHostFrame(lib.process, kDev, cam.config()));
     host->in.full_scan_step = kStep;
