@@ -123,6 +123,23 @@ inline void loop_search_tuning(af_NvramData* block) {
     put_word(block, offsetof(af_NvramData, search) + 108, 0xA80);  // ModeFlag
 }
 
+// Hybrid AF with phase detection as the through-export tests tune it: PD on, CAF and touch weak
+// and strong confidence thresholds 30 and 80, a hybrid table of 11 positions 100 DAC apart, the
+// tracking converged within 10 % of the table step, a 2 x 2 centre grid of PD windows.
+inline void pd_hybrid_tuning(af_NvramData* block) {
+    const size_t pd = offsetof(af_NvramData, pd), hbt = offsetof(af_NvramData, hbtable), hb = offsetof(af_NvramData, hb);
+    put_word(block, pd + 4, 1);
+    put_word(block, pd + 8, 30);
+    put_word(block, pd + 12, 80);
+    put_word(block, pd + 16, 30);
+    put_word(block, pd + 20, 80);
+    put_word(block, hbt + 4, 11);
+    for (int32_t k = 0; k < 11; ++k) put_word(block, hbt + 20 + 4 * static_cast<size_t>(k), 100 * k);
+    put_word(block, pd + 148, 10);
+    put_word(block, hb + 12, 2);
+    put_word(block, hb + 16, 2);
+}
+
 // A still frame's input: the lens at 300 in 0..1023, ISO 100, LV 80, AE stable, a centred
 // 400 x 400 focus area on the 4000 x 3000 sensor.
 inline af_HandleInput still_frame_input() {

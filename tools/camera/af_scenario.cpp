@@ -201,19 +201,7 @@ void scenario_tuning(const Setup& s, af_NvramData* block) {
     put_word(block, scene1 + 44, 3);   // fv_chg_num
     put_word(block, scene1 + 52, 5);   // fv_stb_thr
     put_word(block, scene1 + 56, 3);   // fv_stb_num
-    if (s.pd) {
-        const size_t pd = offsetof(af_NvramData, pd), hbt = offsetof(af_NvramData, hbtable), hb = offsetof(af_NvramData, hb);
-        put_word(block, pd + 4, 1);
-        put_word(block, pd + 8, 30);
-        put_word(block, pd + 12, 80);
-        put_word(block, pd + 16, 30);
-        put_word(block, pd + 20, 80);
-        put_word(block, hbt + 4, 11);
-        for (int32_t k = 0; k < 11; ++k) put_word(block, hbt + 20 + 4 * static_cast<size_t>(k), 100 * k);
-        put_word(block, pd + 148, 10);
-        put_word(block, hb + 12, 2);
-        put_word(block, hb + 16, 2);
-    }
+    if (s.pd) af_lens::pd_hybrid_tuning(block);
     if (s.face) put_word(block, offsetof(af_NvramData, face) + 0, 1);
     if (s.night) put_word(block, offsetof(af_NvramData, pl) + 288, 1);
 }

@@ -83,12 +83,11 @@ void AF_RunFullScanStep(uint32_t device) {
     if (!main || !mf || !stats) return;
     af_MF_FullScanInput in{};
     in.mode = main->mode.mode;
-    const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
-    int32_t words[3] = {0, 0, 0};
-    if (hybrid) Hybrid_GetScanWords(hybrid, words);
-    in.pd_val = words[0];
-    in.pd_conf = words[1];
-    in.hb_word = words[2];
+    // The hybrid frame's words as the exchange kept them (zero while the hybrid is off).
+    const af_HybridFrameWords& hw = main->flow.hybrid_words;
+    in.pd_val = hw.scan[0];
+    in.pd_conf = hw.scan[1];
+    in.hb_word = hw.scan[2];
     // The grid comes from a slot the host or a property sets: the MF module holds 16 windows.
     const af_TuningSlots& s = main->slots;
     const int64_t cols = s.full_scan_param[1] < 0 ? 0 : s.full_scan_param[1];
@@ -97,7 +96,7 @@ void AF_RunFullScanStep(uint32_t device) {
     in.windows = grid > kAfFullScanWinMax ? kAfFullScanWinMax : static_cast<int32_t>(grid);
     in.dual_pd = s.full_scan_param[0] == 1 ? 1 : 0;
     for (int32_t i = 0; i < in.windows; ++i) {
-        const int32_t f = hybrid ? Hybrid_GetWinPdWord(hybrid, i) : 0;
+        const int32_t f = i < kHybridWinPdMax ? hw.win_pd[i] : 0;
         if (in.dual_pd) {
             in.win_pd[i][0] = f / 1000000;
             in.win_pd[i][1] = f / 1000 - 1000 * (f / 1000000);

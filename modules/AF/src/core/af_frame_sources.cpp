@@ -210,10 +210,8 @@ void HandleObjectTrackingInput(uint32_t device, const af_HandleInput* in, const 
     r.hyperfocal = main->tuning_words.hyperfocal_pos;
     r.track_pos = in->ext_track_words[1];
     r.track_conf = in->ext_track_words[2];
-    int32_t limits[3] = {0, 0, 0}, pd_words[2] = {0, 0};
-    const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
-    if (hybrid && AF_HybridIsOn(device)) Hybrid_GetResultWords(hybrid, limits, pd_words);
-    for (int32_t k = 0; k < 3; ++k) r.conf_limits[k] = limits[k];
+    const bool hybrid_on = AF_GetBuf_Hybrid(device) && AF_HybridIsOn(device);
+    for (int32_t k = 0; k < 3; ++k) r.conf_limits[k] = hybrid_on ? main->flow.hybrid_words.conf_limits[k] : 0;
     r.last_decision = main->results.output.roi_sel == kRoiObject ? 1 : 0;
     r.reset = fc.af_request;
     r.pd_list = list;
@@ -241,6 +239,17 @@ void HandleObjectTrackingInput(uint32_t device, const af_HandleInput* in, const 
     fc.object_words[6] = ot.updated != 0 && ot.valid != 0 ? 1 : 0;
     fc.object_words[7] = ot.info_stable;
     af_md_processMdaf(&fc.md_context, &r, &fc.md_output);
+}
+
+af_Rect AF_DepthMapWindow(const af_Main_Data& main) {
+    const af_MainFrameControl& c = main.control;
+    const int32_t i = c.md_output.roi_pd_index;
+    if (c.md_flag != 0 && i >= 0 && i < kMdWindows) {
+        const af_PdWindowResult& r = c.md_output.results[i];
+        if (r.w > 0 && r.h > 0) return af_Rect{r.x, r.y, r.w, r.h};
+    }
+    const int32_t* w = c.md_input.stat_window;
+    return af_Rect{w[0], w[1], w[2], w[3]};
 }
 
 void AF_FillMdSlots(af_md_Input* r, const af_AfoFrameRecord* md_values) {
@@ -304,8 +313,7 @@ void collect_isd_data(uint32_t device) {
     Scene_GetFrameWords(scene, &sw);
     af_FDAF_FvWords face{};
     FDAF_GetFvWords(fdaf, &face);
-    int32_t limits[3] = {0, 0, 0}, pd[2] = {0, 0};
-    Hybrid_GetResultWords(hybrid, limits, pd);
+    const int32_t* pd = main->flow.hybrid_words.pd_words;
     af_PointLight_DebugValues plv{};
     PointLight_GetDebugValues(pl, &plv);
     af_SyncAF_FrameWords w{};

@@ -68,6 +68,10 @@ void HandleObjectTrackingInput(uint32_t device, const af_HandleInput* in, const 
 // map records and slot valid words, the slot count and the slots' PD window indexes.
 struct af_md_Input;
 void AF_FillMdSlots(af_md_Input* r, const af_AfoFrameRecord* md_values);
+// The depth-map window: the window of the ROI's PD result in the depth map's output while the
+// depth-map flag is set, else the window the set-up stored for the depth map.
+struct af_Main_Data;
+af_Rect AF_DepthMapWindow(const af_Main_Data& main);
 // The AI-segmentation query the hybrid module calls back: `device` is the caller's
 // device, `roi` the window {x, y, w, h, class}; with `map`, `out1` or `out2` the class map of the
 // window into them (byte map, width, height), with `result` the 22 per-class entries. 3 without a

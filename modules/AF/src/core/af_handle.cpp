@@ -272,6 +272,7 @@ void take_inputs(uint32_t device, af_Main_Data& main, const afc_HandleItems& ite
     lens_timing(device, main, in);
     HandleObjectTrackingInput(device, &in, items.list_a, items.md_values);
     if (AF_HybridIsOn(device)) AF_HybridExchange(device, &in, items.list_a, items.list_b);
+    else main.flow.hybrid_words = af_HybridFrameWords{};
     SetFocusAreas(device, &in.focus_area, in.focus_area_type);
     f.skip_init = 0;
     out.is_sel_roi = 0;
@@ -438,12 +439,17 @@ void finish_outputs(uint32_t device, af_Main_Data& main, bool local_scan_ran) {
     if (const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) {
         FDAF_GetHandleOutput(fdaf, &out.face_count, &out.face_rect, &out.face_word);
     }
-    // The lens-at-target check between the far and the macro position. Nothing in the core gives
-    // it a threshold or a minimum confidence yet, nor reads its flag: with 0 the flag keeps its value.
+    // The lens-at-target check between the far and the macro position: within the hybrid's target
+    // limit (percent of the table span, here per mille) of a PD target stronger than the strong
+    // threshold in use. Nothing reads its flag yet.
     if (const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device)) {
         int32_t at_target = 0;
         const int32_t macro = out.macro_pos;
-        Hybrid_CheckLensMove(hybrid, out.focus_pos, AF_GetCurState(device), 0, 0, &at_target, out.hyperfocal_pos, macro);
+        const af_hb_View* hb = main.tuning.hb;
+        const int32_t threshold = hb ? af_SatI32(int64_t{af_ClampI32(hb->tar_limit_pct, 0, 100)} * 10) : 0;
+        const int32_t min_conf = hybrid->thr_in_use ? hybrid->thr_in_use->strong_in_use : 0;
+        Hybrid_CheckLensMove(hybrid, out.focus_pos, AF_GetCurState(device), threshold, min_conf, &at_target,
+                             out.hyperfocal_pos, macro);
     }
 }
 

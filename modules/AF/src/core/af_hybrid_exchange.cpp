@@ -35,10 +35,11 @@ int32_t hybridSkyRatio(void* context, const int32_t rect[4], int32_t* ratio) {
     return 0;
 }
 
-// A source result as the state machine keeps targets: position, reserved, confidence, reserved.
+// A source result as the state machine keeps targets: position, value (the PD value or the laser
+// distance), confidence, reserved.
 void copy_target(const af_HybridSourceResult& r, int32_t out[4]) {
     out[0] = r.target;
-    out[1] = 0;
+    out[1] = r.value;
     out[2] = r.confidence;
     out[3] = 0;
 }
@@ -97,11 +98,20 @@ int32_t AF_HybridExchange(uint32_t device, const af_HandleInput* in, const af_Wi
         af_FDAF_StatWindows fw{};
         FDAF_GetStatWindows(fdaf, &fw);
         for (int32_t k = 0; k < 4; ++k) h.face_roi[k] = fw.stat_win[k];
+        // The face words, from the face module's PD window choice: the third face window (kind
+        // 10) asked for makes its result blend with the first face's rather than replace it, the
+        // AI face window (kind 12) marks the AI face, and the face ROI's option picks the mode.
+        const af_FDAF_Param& fp = fdaf->param;
+        h.face_words[0] = fp.pd6_enable;
+        h.face_words[1] = fp.pd8_enable;
+        h.face_words[2] = fp.pd6_enable;
+        h.face_words[3] = fp.face_option1;
     }
     h.pd_window_count = af_SatI32(static_cast<int64_t>(main.flow.hybrid_grid[0]) * main.flow.hybrid_grid[1]);
     h.far_pos = main.tuning_words.hyperfocal_pos;
     h.flat_scene = sw.hist_flat;
     h.spot_forced = main.flow.zoom_words[0] != 0 ? main.flow.zoom_words[1] : 0;
+    h.depth_map_flag = main.control.md_flag;
     if (main.tuning.coefs) h.ai_sky_enable = main.tuning.coefs->ai_sky_enable;
     h.sky_ratio = hybridSkyRatio;
     h.sky_context = main_ptr;
@@ -124,6 +134,7 @@ int32_t AF_HybridExchange(uint32_t device, const af_HandleInput* in, const af_Wi
     f.pd_win_mode = r.pd_source_id;
     f.full_roi_flag = r.cen_stat_update;
     f.hybrid_selected = r.selected;
+    f.hybrid_words = r.words;
     main.search.curve_range = r.curve_range;
     // The face windows' PD targets, and which of them the hybrid used this frame.
     if (af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) {

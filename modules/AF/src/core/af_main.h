@@ -16,6 +16,7 @@
 #include "af_depthmap.h"
 #include "af_frame_items.h"
 #include "af_hw_items.h"
+#include "af_hybrid_frame.h"
 #include "af_init_items.h"
 #include "af_process_items.h"
 #include "af_search_Adapter.h"
@@ -159,6 +160,9 @@ struct af_MainFrameControl {
     af_md_Context md_context;
     af_md_Input md_input;
     af_md_Output md_output;
+    // The depth-map flag: this set-up's depth map took the foreground of the ROI's PD window (its
+    // spot or multi-window flag); 0 while the hybrid's depth-map source is inactive.
+    int32_t md_flag;
 };
 
 // Group 6: the zoom crop last seen and what it makes of the focus area.
@@ -338,6 +342,9 @@ struct af_MainFlow {
     int32_t pd_target[4];
     int32_t ld_target[4];
     int32_t hybrid_selected;
+    // The hybrid frame's PD words as the exchange took them: the scene input, the full scan, the
+    // status data and the depth map read this copy.
+    af_HybridFrameWords hybrid_words;
     int32_t window_lock;         // sub-window 0 and the dynamic fine-search window; no writer: 0
     af_MainPlfWords plf;         // the point-light walk
 };

@@ -49,55 +49,65 @@ void table_words(uint32_t device, af_SceneInput& r) {
 void hybrid_words(uint32_t device, const af_Main_Data& main, af_SceneInput& r) {
     const int32_t source_mode = main.debug.state_words.source_mode;
     r.hybridBits = source_mode;
-    const af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+    af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
     if (!hybrid || !AF_HybridIsOn(device)) {
         r.hybridAllowed = 1;
         return;
     }
     const int32_t roi_sel = main.results.output.roi_sel;
+    const af_Table_Data* table = AF_GetBuf_Table(device);
     af_Table_Posture posture{};
-    if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetPosture(table, &posture);
-    af_Hybrid_SceneWords w{};
-    Hybrid_GetSceneWords(hybrid, main.flow.lens_pos, posture.post_comp, roi_sel, &w);
-    int32_t conf_thr = 0, wait_max = 0;
-    Hybrid_GetActiveThresholds(hybrid, &conf_thr, &wait_max);
+    if (table) Table_GetPosture(table, &posture);
+    // The parameter set the hybrid chose for the frame: its thresholds, the trigger's variance
+    // limit and entry count, and the in-focus window at the two table ends.
+    const af_PdThresholdSet none{};
+    const af_PdThresholdSet& set = hybrid->thr_in_use ? *hybrid->thr_in_use : none;
+    const af_HybridFrameWords& w = main.flow.hybrid_words;
     // A new PD result unless the source of the ROI selection is still waiting for one.
     r.pdUpdate = source_mode == 2 && Hybrid_CheckTypeLimit(hybrid, roi_sel, 0) ? 0 : 1;
     r.pdTarget1 = main.flow.latest_target[0];
     r.pdConf1 = main.flow.latest_target[2];
-    r.varianceCount = w.variance_count;
-    r.pdThr1 = conf_thr;
-    r.confUpper = w.conf_upper;
-    r.faceFastConf = w.face_fast_conf;
-    r.objectFastConf = w.object_fast_conf;
+    r.varianceCount = set.trigger_var;
+    r.pdThr1 = set.weak_in_use;
+    r.confUpper = set.strong_in_use;
+    r.faceFastConf = set.fd_strong;
+    r.objectFastConf = set.ot_strong;
     r.customTuning = main.tuning.hb ? main.tuning.hb->flash_on_hybrid : 0;
     r.hybridAllowed = AF_HybridAllowed(device);
-    r.variance = w.variance;
-    r.pdInFocus = w.pd_in_focus;
-    r.range = w.range;
-    r.tableIndex = w.table_index;
+    int32_t spread = 0;
+    Hybrid_UpdateHistory(hybrid, kHybridHistSpread, nullptr, set.trigger_count, set.weak_in_use, &spread);
+    r.variance = spread;
+    const int32_t lens = main.flow.lens_pos;
+    const int32_t norm_num = table ? table->m_i4HBTableNormNum : 0;
+    r.pdInFocus = Hybrid_CalcWeightedTarget(hybrid, lens, posture.post_comp, set.trigger_thr_inf, set.trigger_thr_mac, norm_num);
+    int32_t index = 0;
+    r.range = table ? Hybrid_FindTableIndex(table->m_i4HBTablePos, table->m_i4HBTableNormNum, table->m_i4HBTableOffset, lens,
+                                            posture.post_comp, &index)
+                    : 0;
+    r.tableIndex = index;
     r.forcedStable = w.forced_stable;
-    r.facePdConf = w.face_pd_conf;
-    r.facePdTarget = w.face_pd_target;
-    r.facePdThr = w.face_pd_thr;
-    r.hybridConf = w.hybrid_conf;
-    r.hybridTarget = w.hybrid_target;
-    r.hybridThr = w.hybrid_thr;
-    r.pdTarget2 = w.pd_target2;
-    r.pdConf2 = w.pd_conf2;
-    r.pdThr2 = w.pd_thr2;
+    r.facePdConf = w.face_conf;
+    r.facePdTarget = w.face_target;
+    r.facePdThr = set.fd_weak;
+    r.hybridConf = w.centre_conf;
+    r.hybridTarget = w.centre_target;
+    r.hybridThr = set.caf_weak;
+    r.pdTarget2 = w.ap_target;
+    r.pdConf2 = w.ap_conf;
+    r.pdThr2 = set.taf_weak;
     r.inputError = main.control.hunting_timeout;
     r.reCaf = main.control.retrigger_caf;
     r.holdLastTarget = main.flow.trigger_type == 1 ? 1 : 0;
-    r.laserPos = w.laser_pos;
-    r.laserConf = w.laser_conf;
-    r.laserDist = w.laser_dist;
-    r.pdTargetPos = w.pd_target_pos;
-    r.pdConfidence = w.pd_confidence;
-    r.pdAbnormal = w.pd_abnormal;
-    r.objectPdConf = w.object_pd_conf;
-    r.objectPdTarget = w.object_pd_target;
-    r.objectPdThr = w.object_pd_thr;
+    // The laser's record (position, distance, confidence) and the PD record the exchange kept.
+    r.laserPos = main.flow.ld_target[0];
+    r.laserConf = main.flow.ld_target[2];
+    r.laserDist = main.flow.ld_target[1];
+    r.pdTargetPos = main.flow.pd_target[0];
+    r.pdConfidence = main.flow.pd_target[2];
+    r.pdAbnormal = w.abnormal;
+    r.objectPdConf = w.object_conf;
+    r.objectPdTarget = w.object_target;
+    r.objectPdThr = set.ot_weak;
 }
 
 void window_words(uint32_t device, af_SceneInput& r) {

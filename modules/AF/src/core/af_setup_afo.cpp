@@ -24,6 +24,7 @@ namespace {
 constexpr int32_t kImageMax = 999999;
 // The CAF window shares of the hybrid tuning when it gives none, percent.
 constexpr int32_t kHybridCafPct[2] = {37, 38};
+constexpr int32_t kFullRoiCornerType = 4;  // the hybrid corner type that selects the full-ROI window
 // The hybrid source's window mode whose windows feed the depth map.
 constexpr int32_t kMdWindowMode = 256;
 constexpr int32_t kFaceMapRequest = 12;
@@ -96,6 +97,7 @@ void store_md_input(uint32_t device, af_Main_Data& main, const afc_SetupFields& 
         md.stat_window[2] = pd.w;
         md.stat_window[3] = pd.h;
     }
+    main.control.md_flag = 0;
     if (!hybrid || hw.md_source_active == 0) return;
     // The ROI's depth-map record is picked from this set-up's list and slots, not the last frame's.
     af_MainFrameControl& c = main.control;
@@ -103,6 +105,7 @@ void store_md_input(uint32_t device, af_Main_Data& main, const afc_SetupFields& 
     md.r_words = md.pd_list ? md.pd_list->r_words : nullptr;
     AF_FillMdSlots(&md, md_values);
     md_processMap(&c.md_context, &md, &c.md_output);
+    c.md_flag = c.md_output.isMdForSpot != 0 || c.md_output.isMdForMul != 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -193,6 +196,13 @@ int32_t afc_setupAFOCore(uint32_t device, const afc_SetupFields* in, const af_Af
         Hybrid_GetSetupWords(data, &hw);
         f.hybrid_grid[0] = hw.grid[0];
         f.hybrid_grid[1] = hw.grid[1];
+        // The phase-detection grid's rows, and the full ROI's share of the image: the hybrid
+        // window record's full-ROI percentages when its corner type selects the full-ROI window.
+        f.pd_grid_rows = hw.grid[1];
+        const af_hb_View* hbv = main.tuning.hb;
+        const bool full = hbv && hbv->corner_roi_type % 100 == kFullRoiCornerType;
+        f.full_roi_pct[0] = full ? af_ClampI32(hbv->corner_roi_w_pct, 0, 100) : 0;
+        f.full_roi_pct[1] = full ? af_ClampI32(hbv->corner_roi_h_pct, 0, 100) : 0;
         if (roi_sel == 4) UpdateCenFvSubWin(device, &f.af_area);
         const int32_t* pct = main.tuning.hb ? main.tuning.hb->caf_win_pct : kHybridCafPct;
         f.caf_roi_pct[0] = pct[0] != 0 ? pct[0] : kHybridCafPct[0];
@@ -303,8 +313,9 @@ void AF_StorePdSubWindows(uint32_t device, const af_PdWindow* windows, int32_t c
     af_MainFlow& f = main->flow;
     const int32_t n = af_ClampI32(count, 0, AF_PD_WINDOW_MAX);
     f.pd_sub_count = 0;
+    // The centre grid's cells (kind 4), in the order the hybrid numbers its sub-windows.
     for (int32_t i = 0; i < n; ++i) {
-        if (windows[i].type != 5) continue;
+        if (windows[i].type != kPdKindCen) continue;
         f.pd_sub_windows[f.pd_sub_count++] = windows[i];
         AF_LOGV("(%d,%d,%d,", windows[i].type, windows[i].x, windows[i].y);
         AF_LOGV("%d,%d,%d) ", windows[i].width, windows[i].height, windows[i].word);

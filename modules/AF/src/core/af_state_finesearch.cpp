@@ -115,8 +115,7 @@ void choose_debug_window(uint32_t device, af_Main_Data& main) {
     }
     if (fs.dyn_sub_win) {
         if (setup_words(device).md_source_active) {
-            const int32_t* w = main.control.md_input.stat_window;
-            fs.win = af_Rect{w[0], w[1], w[2], w[3]};
+            fs.win = AF_DepthMapWindow(main);
             fs.win_code = kCodeDepthMap;
         } else {
             const int32_t k = af_ClampI32(fs.sub_index, 0, kAfFsSubWindows - 1);
@@ -215,9 +214,9 @@ void point_light_permission(uint32_t device, af_Main_Data& main, int32_t* in_bou
     const bool angle_low = main.control.tilt < p.core_56;
     const bool refused = (f.latest_target[0] >= fs.pl_bound && f.latest_target[2] >= threshold) || angle_low || roi == kRoiFace;
     if (!refused) fs.pl_permit = *iso_ok && *in_bounds && PointLight_CheckPLFV(pl) ? 1 : 0;
-    // A face or object scene confirmed by the depth map drops a fine-search point-light result;
-    // the depth map's confirm word comes with depth-map AF (0 until then).
-    const int32_t md_confirm = 0;
+    // A face or object scene confirmed by the depth map (its flag for the ROI) drops a
+    // fine-search point-light result.
+    const int32_t md_confirm = main.control.md_flag;
     if ((roi == 2 || roi == kRoiFace) && PointLight_GetResult(pl) == kPlResultFs && md_confirm == 1 && angle_low &&
         !*iso_ok)
         PointLight_SetResult(pl, 0);

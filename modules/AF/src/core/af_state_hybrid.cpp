@@ -38,7 +38,10 @@ constexpr int32_t kFvKindCentre = 3, kFvKindSubWin = 5, kFvKindSecondAp = 6;
 constexpr int32_t kMaxSubWindows = 25;
 constexpr int32_t kFsWinThrDefault = 12, kFsWinThrMax = 255;
 constexpr int32_t kSatHwThrDefault = 210;
-constexpr uint32_t kStbMask0Default = 511, kStbMask1Default = 88;
+// The first stability mask's default: every scene stable bit of 0..8 except bit 5, which no
+// detector sets; with it a still scene never reads stable and a move ends only by its time-out.
+constexpr uint32_t kSceneBitNoDetector = 1u << 5;
+constexpr uint32_t kStbMask0Default = 511u & ~kSceneBitNoDetector, kStbMask1Default = 88;
 constexpr uint32_t kStbMask2 = 0xB1F, kStbMask3 = 0x18;
 constexpr uint32_t kDbgState = 173, kDbgAction = 174;
 // Statistics items (Stats_GetWinStat).
@@ -108,6 +111,8 @@ void store_step_window(uint32_t device, af_Main_Data& main, int32_t kind) {
     int32_t type = kind;
     if (kind == kFvKindSubWin) {
         if (const af_Stats_Data* stats = AF_GetBuf_Stats(device)) Stats_GetPdWindow(stats, &r);
+    } else if (main.control.md_flag != 0) {
+        r = AF_DepthMapWindow(main);
     } else if (f.sub_win_index >= 0 && f.sub_win_index < f.pd_sub_count && f.sub_win_index < AF_PD_WINDOW_MAX) {
         const af_PdWindow& w = f.pd_sub_windows[f.sub_win_index];
         r = af_Rect{w.x, w.y, w.width, w.height};
@@ -266,6 +271,9 @@ void fill_track_input(uint32_t device, af_Main_Data& main, af_HybridTrackInput& 
     in.stb[7] = sw.scene_change != 0 ? 1 : 0;
     in.flash = f.flash;
     in.spot_forced = f.zoom_words[0] != 0 ? f.zoom_words[1] : 0;
+    // The variance override's switch: the depth-map flag, unless the hybrid reports a window type.
+    // The override itself and the point-light flag's word have no writer: both stay 0.
+    in.var_override_on = f.pd_win_type == 0 ? main.control.md_flag : 0;
 }
 
 }  // namespace

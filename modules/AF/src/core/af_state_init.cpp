@@ -94,7 +94,9 @@ void full_hybrid_roi(uint32_t device, af_Main_Data& main) {
     af_MainFlow& f = main.flow;
     f.hybrid_full_roi = f.af_area;
     f.hybrid_full_roi_type = f.af_area_type;
-    if (main.results.output.roi_sel == 4 && f.pd_grid_rows > 1 && AF_HybridIsOn(device)) {
+    // Without a full-ROI share (the tuning selects no full-ROI window) the record stays the AF area.
+    if (main.results.output.roi_sel == 4 && f.pd_grid_rows > 1 && f.full_roi_pct[0] > 0 && f.full_roi_pct[1] > 0 &&
+        AF_HybridIsOn(device)) {
         // Wide arithmetic: the image size and percentages are not trusted to keep products small.
         const int64_t W = f.image_w, H = f.image_h, pw = f.full_roi_pct[0], ph = f.full_roi_pct[1];
         f.hybrid_full_roi.x = static_cast<int32_t>(((100 - pw) * W / 100) / 2);

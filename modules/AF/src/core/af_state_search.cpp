@@ -8,6 +8,7 @@
 #include "af_debug_recorders.h"
 #include "af_fdaf.h"
 #include "af_frame_steps.h"
+#include "af_hybrid.h"
 #include "af_lens_writes.h"
 #include "af_log.h"
 #include "af_main.h"
@@ -29,6 +30,7 @@ namespace {
 constexpr int32_t kRoiTouch = 1;
 constexpr int32_t kRoiFace = 3;
 constexpr int32_t kRoiCentre = 4;
+constexpr int32_t kPdClassifyDefault = 2;  // near-candidate clusters when the tuning gives none
 // A macro scene's search keeps to this share of the table, percent.
 constexpr int32_t kMacroSidePct = 75;
 // Input flag bits of a search step: a macro scene or a flat sky, a flash frame.
@@ -431,6 +433,30 @@ int32_t AF_IsOptActiveAllowed(uint32_t device) {
                : 0;
 }
 
+void AF_PdFailPosition(uint32_t device, int32_t* best) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
+    if (!main || !hybrid || !best) return;
+    // The clustering of the centre windows with the confidence threshold of the set in use: the
+    // near cluster is taken when its windows are confident on average; the fail threshold is the
+    // set's touch weak threshold, the confidence a touch PD result needs to be acted on.
+    int32_t conf_thr = 0, wait_max = 0;
+    Hybrid_GetActiveThresholds(hybrid, &conf_thr, &wait_max);
+    const int32_t fail_thr = hybrid->thr_in_use ? hybrid->thr_in_use->taf_weak : conf_thr;
+    const af_hb_View* hb = main->tuning.hb;
+    const int32_t k = hb && hb->pd_classify_num != 0 ? hb->pd_classify_num : kPdClassifyDefault;
+    af_PdClusterResult cl{};
+    if (Hybrid_RunPdClassify(hybrid, k, conf_thr, &cl) != 100 || cl.count < 1) return;
+    const int32_t near = cl.centres[af_ClampI32(cl.count, 1, 5) - 1];
+    AF_LOG("[FAIL_POS] nearC=%d   nearAvgConf=%d\n", near, cl.near_avg_conf);
+    int32_t fallback = 0;
+    if (fail_thr < cl.near_avg_conf) {
+        *best = near;
+    } else if (Hybrid_PdClassify(hybrid, fail_thr, &fallback) != 0) {
+        *best = fallback;
+    }
+}
+
 int32_t AF_FailPosition(uint32_t device) {
     af_Main_Data* main = AF_GetBuf_Main(device);
     if (!main) return 0;
@@ -453,7 +479,7 @@ int32_t AF_FailPosition(uint32_t device) {
     best = main->tuning_words.hyperfocal_pos;
     const int32_t roi = main->results.output.roi_sel;
     if (hybrid && roi == kRoiTouch) {
-        // The phase-detection fallback (near candidate by confidence) comes with the hybrid module.
+        AF_PdFailPosition(device, &best);
     } else if (f.target_info[0] != 0 && (roi == kRoiTouch || roi == kRoiCentre)) {
         // Byte 132 of the dual block: the macro-fallback word (its last two digits a percent).
         const int32_t e = main->tuning.dual ? main->tuning.dual->manual_otp[3] : 0;

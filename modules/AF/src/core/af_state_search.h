@@ -38,6 +38,9 @@ int32_t AF_BestStepIndex(const int64_t* fv, int32_t last);
 // A failed search's position: hyperfocal when the table's fail position is enabled, the macro
 // end for a macro target beyond its threshold, the macro end less the offset in AF mode 4.
 int32_t AF_FailPosition(uint32_t device);
+// A failed touch search with the hybrid on: `*best` becomes the PD near cluster's position when its
+// windows are confident on average, else the median of the confident windows, else stays.
+void AF_PdFailPosition(uint32_t device, int32_t* best);
 // The final target by the convergence-position slot: hyperfocal, a table entry, a fixed
 // position, or `best`.
 int32_t AF_FinalTarget(uint32_t device, int32_t best);

@@ -77,7 +77,8 @@ struct af_Hybrid_Data {
     af_HybridFrameResult frame_out;
     af_PdChoiceState choice;
     // The frame input's sky-ratio context took 8 bytes of the reserve.
-    uint8_t reserved_end[2752 - sizeof(af_PdChoiceState)];
+    // The frame result's PD words took their size of it.
+    uint8_t reserved_end[2752 - sizeof(af_PdChoiceState) - sizeof(af_HybridFrameWords)];
 };
 static_assert(sizeof(af_Hybrid_Data) <= 15216, "af_Hybrid_Data fits its slot");
 static_assert(sizeof(void*) != 8 || sizeof(af_Hybrid_Data) == 15216, "af_Hybrid_Data size");
@@ -122,28 +123,9 @@ void Hybrid_ResetTracking(af_Hybrid_Data* data, int32_t frame_number, int32_t co
 
 // ---- What the AF core's per-frame steps read of the module.
 
-// The hybrid words of the scene input for a frame at lens position `lens_pos`, posture
-// compensation `post_comp` and ROI selection `roi_sel`, in the scene input's order (the
-// source mode, the latest target and the confidence threshold the core has already).
-struct af_Hybrid_SceneWords {
-    int32_t variance_count, conf_upper;
-    int32_t face_fast_conf, object_fast_conf;
-    int32_t variance, pd_in_focus, range, table_index, forced_stable;
-    int32_t face_pd_conf, face_pd_target, face_pd_thr;
-    int32_t hybrid_conf, hybrid_target, hybrid_thr;
-    int32_t pd_target2, pd_conf2, pd_thr2;
-    int32_t laser_pos, laser_conf, laser_dist;
-    int32_t pd_target_pos, pd_confidence, pd_abnormal;
-    int32_t object_pd_conf, object_pd_target, object_pd_thr;
-};
-void Hybrid_GetSceneWords(const af_Hybrid_Data* data, int32_t lens_pos, int32_t post_comp, int32_t roi_sel,
-                          af_Hybrid_SceneWords* out);
-// The full scan's words: the PD value, confidence and third word of the frame, and the PD word
-// of window `index` (0 outside the windows).
-void Hybrid_GetScanWords(const af_Hybrid_Data* data, int32_t out[3]);
-int32_t Hybrid_GetWinPdWord(const af_Hybrid_Data* data, int32_t index);
-// The three confidence limits of the hybrid result (low, high, output) and its two PD words.
-void Hybrid_GetResultWords(const af_Hybrid_Data* data, int32_t conf_limits[3], int32_t pd_words[2]);
+// The frame's PD words (frame result `words`) from the reception block and the threshold set in
+// use; run at the end of every frame.
+void Hybrid_FillFrameWords(af_Hybrid_Data* data);
 
 // ---- The host's trigger, the statistics set-up and the PD block requests.
 

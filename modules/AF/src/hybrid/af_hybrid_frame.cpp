@@ -173,9 +173,39 @@ int32_t Hybrid_ProcessFrame(af_Hybrid_Data* data) {
     out.thr = data->thr_in_use;
     out.ld_active = data->ld_active;
     out.selected = data->selected;
+    Hybrid_FillFrameWords(data);
     const af_HybridHistoryEntry e = {data->multi_result[0], 0, data->multi_result[2]};
     Hybrid_UpdateHistory(data, kHybridHistPush, &e, 0, 0, nullptr);
     return 100;
+}
+
+void Hybrid_FillFrameWords(af_Hybrid_Data* data) {
+    if (!data) return;
+    const af_PdReception& rx = data->reception;
+    af_HybridFrameResult& out = data->frame_out;
+    af_HybridFrameWords& w = out.words;
+    w = af_HybridFrameWords{};
+    w.face_target = rx.face_result.dac;
+    w.face_conf = rx.face_result.confidence;
+    w.centre_target = rx.cen_dac;
+    w.centre_conf = rx.cen_conf;
+    w.ap_target = rx.ap.dac;
+    w.ap_conf = rx.ap.confidence;
+    w.object_target = rx.ot.dac;
+    w.object_conf = rx.ot.confidence;
+    w.abnormal = rx.abnormal_count;
+    w.scan[0] = out.pd.value;
+    w.scan[1] = out.pd.confidence;
+    w.scan[2] = out.pd.target;
+    const int32_t n = clampi(rx.cen_count, 0, kHybridWinPdMax < kHbPdListMax ? kHybridWinPdMax : kHbPdListMax);
+    for (int32_t i = 0; i < n; ++i) w.win_pd[i] = rx.cen[i].pd_value;
+    if (data->thr_in_use) {
+        w.conf_limits[0] = data->thr_in_use->weak_in_use;
+        w.conf_limits[1] = data->thr_in_use->strong_in_use;
+    }
+    w.conf_limits[2] = out.pd.confidence;
+    w.pd_words[0] = out.pd.target;
+    w.pd_words[1] = out.pd.confidence;
 }
 
 int32_t Hybrid_UpdateHistory(af_Hybrid_Data* data, int32_t op, const af_HybridHistoryEntry* entry, int32_t count,

@@ -65,6 +65,23 @@ struct af_HybridSourceResult {
     int32_t target, value, confidence, source;
 };
 
+// The frame's PD words that the core keeps and hands on: the per-region PD results the
+// scene-change judges compare, the full scan's words, and the words of the status data and the
+// depth map.
+inline constexpr int32_t kHybridWinPdMax = 25;
+struct af_HybridFrameWords {
+    int32_t face_target, face_conf;      // the face result
+    int32_t centre_target, centre_conf;  // the centre result of the chosen list
+    int32_t ap_target, ap_conf;          // the touch window's (AP) record
+    int32_t object_target, object_conf;  // the tracked object's record
+    int32_t forced_stable;               // nothing in the module forces a stable scene: 0
+    int32_t abnormal;                    // centre windows counted abnormal this frame
+    int32_t scan[3];                     // PD value, confidence and target of the frame's PD result
+    int32_t win_pd[kHybridWinPdMax];     // the PD value of each centre window (0 past the list)
+    int32_t conf_limits[3];              // weak and strong threshold in use, the PD confidence
+    int32_t pd_words[2];                 // the PD result's target and confidence
+};
+
 struct af_HybridFrameResult {
     int32_t pd_window[5];      // x, y, w, h, tag of the window whose PD result was used
     int32_t sub_index;
@@ -80,4 +97,5 @@ struct af_HybridFrameResult {
     int32_t curve_range;
     int32_t face_dac[4];
     uint8_t face_used[4];
+    af_HybridFrameWords words;
 };

@@ -80,23 +80,6 @@ void Hybrid_GetActiveThresholds(const af_Hybrid_Data*, int32_t* confidence_thres
 }
 void Hybrid_ResetTracking(af_Hybrid_Data*, int32_t, int32_t) {}
 
-// hybrid/af_hybrid_frame_pending.cpp
-void Hybrid_GetSceneWords(const af_Hybrid_Data*, int32_t, int32_t, int32_t, af_Hybrid_SceneWords* out) {
-    *out = modules().hybrid_words;
-}
-void Hybrid_GetScanWords(const af_Hybrid_Data*, int32_t out[3]) {
-    for (int32_t i = 0; i < 3; ++i) out[i] = modules().scan_words[i];
-}
-void Hybrid_GetResultWords(const af_Hybrid_Data*, int32_t conf_limits[3], int32_t pd_words[2]) {
-    for (int32_t i = 0; i < 3; ++i) conf_limits[i] = modules().conf_limits[i];
-    pd_words[0] = modules().pd_words[0];
-    pd_words[1] = modules().pd_words[1];
-}
-int32_t Hybrid_GetWinPdWord(const af_Hybrid_Data*, int32_t index) {
-    const auto& w = modules().win_pd;
-    return index >= 0 && index < static_cast<int32_t>(w.size()) ? w[index] : 0;
-}
-
 // lens/af_syncaf_frame.cpp
 void SyncAF_GetFrameWords(const af_SyncAF_Data*, af_SyncAF_FrameWords* out) { *out = modules().sync; }
 void SyncAF_SetSlaveCountdown(af_SyncAF_Data*, int32_t count) { modules().sync.slave_countdown = count; }

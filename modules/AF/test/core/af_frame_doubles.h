@@ -38,11 +38,6 @@ struct Modules {
     int32_t hybrid_enabled = 0;
     int32_t wait_count = 0;      // of the PD source of every ROI kind
     int32_t conf_threshold = 0;
-    af_Hybrid_SceneWords hybrid_words{};
-    std::vector<int32_t> win_pd;                     // window i's PD word (0 beyond)
-    int32_t scan_words[3] = {};
-    int32_t conf_limits[3] = {};
-    int32_t pd_words[2] = {};
     // SyncAF.
     af_SyncAF_FrameWords sync{};
     std::vector<int32_t> fd_status_given;

@@ -427,8 +427,11 @@ TEST(AfFrameSteps, FullScanGrid) {
         main->slots.full_scan_param[0] = c.dual;
         main->slots.full_scan_param[1] = c.cols;
         main->slots.full_scan_param[2] = c.rows;
-        modules().win_pd = {12345678, -7, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
-        modules().scan_words[0] = 11;
+        // The hybrid frame's words as the exchange keeps them.
+        af_HybridFrameWords& hw = main->flow.hybrid_words;
+        const int32_t win_pd[] = {12345678, -7, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+        for (size_t i = 0; i < sizeof win_pd / sizeof win_pd[0]; ++i) hw.win_pd[i] = win_pd[i];
+        hw.scan[0] = 11;
         modules().scan_result = {700, 1};
         AF_RunFullScanStep(kDev);
         ASSERT_EQ(modules().full_scans.size(), 1u) << c.name;
@@ -605,10 +608,20 @@ TEST(AfFrameSteps, SceneInputHybrid) {
         modules().hybrid_enabled = 1;
         main->debug.state_words.source_mode = 2;
         modules().wait_count = c.flash;  // the source of the ROI still waits: no new PD result
-        modules().conf_threshold = 33;
+        // The parameter set in use and the frame's kept words.
+        af_PdThresholdSet set{};
+        set.weak_in_use = 33;
+        set.ot_weak = 44;
+        set.strong_in_use = 81;
+        set.fd_strong = 82;
+        AF_GetBuf_Hybrid(kDev)->thr_in_use = &set;
         main->flow.latest_target[2] = 66;
-        modules().hybrid_words.object_pd_thr = 44;
-        modules().hybrid_words.laser_dist = 55;
+        main->flow.ld_target[1] = 55;
+        main->flow.pd_target[0] = 512;
+        main->flow.pd_target[2] = 77;
+        main->flow.hybrid_words.object_target = 600;
+        main->flow.hybrid_words.ap_conf = 70;
+        main->flow.hybrid_words.abnormal = 3;
         EXPECT_EQ(AF_FillScdInput(kDev, nullptr), 0);
         const af_SceneInput& r = AF_GetBuf_Scene(kDev)->input;
         EXPECT_EQ(r.hybridAllowed, c.want_allowed) << c.flash_on_hybrid << " " << c.flash;
@@ -620,6 +633,14 @@ TEST(AfFrameSteps, SceneInputHybrid) {
         EXPECT_EQ(r.pdUpdate, c.flash == 1 ? 0 : 1);
         EXPECT_EQ(r.pdThr1, 33);
         EXPECT_EQ(r.pdConf1, 66);
+        EXPECT_EQ(r.confUpper, 81);
+        EXPECT_EQ(r.faceFastConf, 82);
+        EXPECT_EQ(r.pdTargetPos, 512);
+        EXPECT_EQ(r.pdConfidence, 77);
+        EXPECT_EQ(r.objectPdTarget, 600);
+        EXPECT_EQ(r.pdConf2, 70);
+        EXPECT_EQ(r.pdAbnormal, 3);
+        AF_GetBuf_Hybrid(kDev)->thr_in_use = nullptr;
     }
 }
 
@@ -983,7 +1004,7 @@ TEST(AfFrameSteps, IsdData) {
     modules().fv_words.face_rect = {0, 0, 1, 100};
     modules().scene.face_status = 1;
     modules().scene.hist_flat = 4;
-    modules().pd_words[0] = 7;
+    main->flow.hybrid_words.pd_words[0] = 7;
     LoggerCapture::clear();
     collect_isd_data(kDev);
     EXPECT_EQ(main->zoom.crop.w, 1);
@@ -992,6 +1013,29 @@ TEST(AfFrameSteps, IsdData) {
     EXPECT_EQ(LoggerCapture::lines(),
               std::vector<std::string>{
                   "[collect_isd_data0/4]Face(1,2500), A(0), Lv(90), pd(7,0), PL(0), flat(4), zr(3), afm(2)\n"});
+}
+
+// The depth-map window: the ROI's result window in the depth map's output while its flag is set
+// (and the index names a result with an area), else the window the set-up stored.
+TEST(AfFrameSteps, DepthMapWindow) {
+    struct Case { int32_t flag, index, w; int32_t want_x; } cases[] = {
+        {0, 2, 50, 11}, {1, 2, 50, 300}, {1, 40, 50, 11}, {1, -1, 50, 11}, {1, 2, 0, 11},
+    };
+    for (const Case& c : cases) {
+        af_Main_Data* main = remade(1);
+        af_MainFrameControl& fc = main->control;
+        const int32_t stored[4] = {11, 12, 13, 14};
+        for (int32_t k = 0; k < 4; ++k) fc.md_input.stat_window[k] = stored[k];
+        fc.md_flag = c.flag;
+        fc.md_output.roi_pd_index = c.index;
+        fc.md_output.results[2].x = 300;
+        fc.md_output.results[2].y = 200;
+        fc.md_output.results[2].w = c.w;
+        fc.md_output.results[2].h = 40;
+        const af_Rect r = AF_DepthMapWindow(*main);
+        EXPECT_EQ(r.x, c.want_x) << c.flag << " " << c.index << " " << c.w;
+        EXPECT_EQ(r.w, c.want_x == 300 ? 50 : 13) << c.flag << " " << c.index << " " << c.w;
+    }
 }
 
 // The AI-segmentation callback needs a window.

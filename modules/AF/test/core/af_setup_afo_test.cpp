@@ -146,7 +146,7 @@ TEST(AfSetupAfo, PdBlocksWindows) {
     for (int32_t i = 0; i < 40; ++i) windows[i] = {1, 10 + i, 20, 100, 80, i};
     windows[2].width = 0;
     windows[39] = {4, 0, 0, 100, 100, 0};
-    calls().centre_answer = {{5, 1, 2, 3, 4, 5}, {6, 0, 0, 1, 1, 0}, {5, 7, 8, 9, 10, 11}};
+    calls().centre_answer = {{4, 1, 2, 3, 4, 5}, {5, 0, 0, 1, 1, 0}, {4, 7, 8, 9, 10, 11}};
     af_PdBlockAnswer answer = {};
     EXPECT_EQ(getPdBlocks(kDev, windows, 40, 40, nullptr, &answer), 0);
     ASSERT_EQ(calls().ap.size(), 36u);
@@ -165,6 +165,7 @@ TEST(AfSetupAfo, PdBlocksWindows) {
     getPdBlocks(kDev, two, 2, 2, nullptr, &answer);
     ASSERT_EQ(calls().centre_roi_asked.size(), 1u);
     EXPECT_EQ(calls().centre_roi_asked[0], 1);
+    // The centre grid's cells (kind 4) make the PD sub-window table; the corner is not one.
     ASSERT_EQ(main->flow.pd_sub_count, 2);
     EXPECT_EQ(main->flow.pd_sub_windows[1].x, 7);
 

@@ -36,6 +36,8 @@ struct Outcome {
     af_Rect pd_win{};             // output words 72..87 when done: the PD window the hybrid used
     int32_t pd_win_type = -1;     // output word 88
     int32_t reversals = 0;        // the lens's turns after the trigger
+    int32_t tracking_done = 0;    // moves the tracking ended as done ("[trk_done]")
+    int32_t stable_timeouts = 0;  // moves ended waiting for a steady scene ("[mov_to__]")
 };
 
 // The AF states as the state log numbers them.
@@ -59,6 +61,8 @@ struct Scenario {
     bool fine = false;      // the adapter's PD-assisted fine search tuned on
     int32_t lag = 1;        // frames the lens reports its position late
     int32_t spread = 0;     // frames a move is spread over (HB frame control; 0 one step)
+    bool flat = false;      // a uniform grey scene: a contrast search finds no peak
+    int32_t ap_conf = -1;   // the touch window's own confidence (-1: as the centre windows)
 };
 
 Outcome run(const Scenario& sc) {
@@ -70,15 +74,7 @@ Outcome run(const Scenario& sc) {
     lib.init_with(kDev, nullptr, 0);
     af_tuning::NvramBlock block;
     loop_search_tuning(block.get());
-    // PD enable; CAF and TAF weak/strong confidence thresholds 30/80.
-    block.word(AF_TUNING_AT(pd, 4), 1).word(AF_TUNING_AT(pd, 8), 30).word(AF_TUNING_AT(pd, 12), 80);
-    block.word(AF_TUNING_AT(pd, 16), 30).word(AF_TUNING_AT(pd, 20), 80);
-    // A hybrid table of 11 positions 100 DAC apart; the tracking converges within 10 % of its
-    // step of the target.
-    block.word(AF_TUNING_AT(hbtable, 4), 11);
-    for (int32_t k = 0; k < 11; ++k) block.word(AF_TUNING_AT(hbtable, static_cast<size_t>(20 + 4 * k)), 100 * k);
-    block.word(AF_TUNING_AT(pd, 148), 10);
-    block.word(AF_TUNING_AT(hb, 12), 2).word(AF_TUNING_AT(hb, 16), 2);
+    pd_hybrid_tuning(block.get());
     if (sc.caf) {
         // The GYRO detector: a change after two frames 100 off the reference, stable within 100
         // over two frames (without a stable threshold a valid gyro never reads stable, and the
@@ -101,7 +97,7 @@ Outcome run(const Scenario& sc) {
     }
     lib.init_v2(kDev, &block);
     AfoCamera cam;
-    cam.scene.image = camera_photo();
+    cam.scene.image = sc.flat ? uniform_image(128) : camera_photo();
     cam.scene.sharpest = sharpest;
     AfoHostFrame host(lib.process, kDev, cam.config());
     host.set_mode(sc.caf ? 2 : 1);
@@ -125,7 +121,7 @@ Outcome run(const Scenario& sc) {
         const int32_t i = l.count++;
         l.kind[i] = 1;
         l.target_dac[i] = l.target_dac[0];
-        l.confidence[i] = l.confidence[0];
+        l.confidence[i] = sc.ap_conf >= 0 ? static_cast<uint16_t>(sc.ap_conf) : l.confidence[0];
         l.pd_value[i] = l.pd_value[0];
         l.windows[i] = af_WinStatWindow{1800, 1300, 400, 400, i};
         std::vector<uint8_t> afo = cam.frame(at);
@@ -189,6 +185,8 @@ Outcome run(const Scenario& sc) {
             r.states.push_back(s);
         }
     }
+    r.tracking_done = static_cast<int32_t>(lines_containing("[trk_done]").size());
+    r.stable_timeouts = static_cast<int32_t>(lines_containing("[mov_to__]").size());
     r.settled = lens.position();
     lib.finalize(kDev, nullptr, 0, nullptr, nullptr);
     return r;
@@ -255,6 +253,27 @@ TEST(AfHybridStateHost, CafPanMovesByThePdTarget) {
     EXPECT_EQ(r.final_out, 520);
     EXPECT_EQ(r.from_hybrid, 1);
     EXPECT_EQ(r.settled, 520);
+    // With the default stability masks a still scene reads steady: the move ends as tracked,
+    // not by waiting out its time-out for a steadiness no detector reports.
+    EXPECT_EQ(r.tracking_done, 1);
+    EXPECT_EQ(r.stable_timeouts, 0);
+}
+
+// A touch whose own window is weak (10, below the weak threshold 30) searches by contrast; on a
+// flat grey scene that search fails. The centre windows are confident (90) and agree on 640: the
+// search's fail position is their near cluster, not the hyperfocal position.
+TEST(AfHybridStateHost, FailedTouchSearchRestsAtThePdNearCluster) {
+    Scenario sc{640, 90, 300, 1, false};
+    sc.flat = true;
+    sc.ap_conf = 10;
+    const Outcome r = run(sc);
+    ASSERT_NE(std::find(r.states.begin(), r.states.end(), AF_STATE_SEARCH), r.states.end()) << show(r.states);
+    ASSERT_NE(std::find(r.states.begin(), r.states.end(), AF_STATE_SEARCH_END), r.states.end()) << show(r.states);
+    const std::vector<std::string> moved = lines_containing("[FAIL_POS] posture");
+    ASSERT_FALSE(moved.empty());
+    EXPECT_NE(moved.back().find("moveFailPosTo=640"), std::string::npos) << moved.back();
+    EXPECT_FALSE(lines_containing("[FAIL_POS] nearC=640").empty());
+    EXPECT_EQ(r.settled, 640);
 }
 
 // PD lists of middling confidence (70: above the weak threshold 30, below the strong 80 that would

@@ -299,9 +299,10 @@ TEST(AfScenario, CafStill) {
     for (const ScenarioRun& r : runs) ok = ok && r.m.frames_to_end >= 0 && r.m.researches == 0 && r.m.travel <= 2;
     if (!ok)
         not_yet("0 re-searches, <= 2 codes over 300 still frames",
-                "continuous AF starts a new search some four frames after each search ends on a still scene (the scene "
-                "change it acts on, issue 136); without the contrast scene-change detector tuned it never starts, and "
-                "with PD on some scenes it never converges (-1)");
+                "continuous AF starts a new contrast search some four frames after each search ends on a still scene: "
+                "the contrast detector's change, not the hybrid trigger, starts it (the scene module's hybrid judge "
+                "reports no trigger with the PD words now in its input), and with PD on some scenes it never "
+                "converges (-1)");
 }
 
 TEST(AfScenario, DepthStep) {
@@ -314,8 +315,9 @@ TEST(AfScenario, DepthStep) {
     }
     if (!ok)
         not_yet("refocused (>= 98 %) within 15 frames with PD, 40 without",
-                "continuous AF refocuses by contrast alone (PD does not reach the scene-change judges, issue 136) and "
-                "the still-scene re-searches (see CAF still) decide when it looks again");
+                "continuous AF refocuses by contrast alone: the PD words reach the scene-change judges but their "
+                "hybrid trigger does not fire on the step, so the move is a contrast search (trigger type 0), and the "
+                "still-scene re-searches (see CAF still) decide when it looks again");
 }
 
 TEST(AfScenario, Passing) {
@@ -326,7 +328,8 @@ TEST(AfScenario, Passing) {
     if (ok) {
         printf("  asserted: back on the scene within 20 frames after the object left\n");
     } else {
-        not_yet("back on the scene within 20 frames after the object left (extra column)", "as CAF still (issue 136)");
+        not_yet("back on the scene within 20 frames after the object left (extra column)",
+                "as CAF still: the return is a contrast search started by the contrast detector");
     }
 }
 
@@ -364,7 +367,8 @@ TEST(AfScenario, Face) {
         not_yet("face window >= 95 % sharp in >= 95 % of frames after the first convergence",
                 "the library takes the face (face count 1, its FV from the face) but its focus region stays the "
                 "centre (roi 4) and continuous AF never starts a search for it; the face judges' change and stable "
-                "counts are left at their defaults here (the face trigger of continuous AF, issue 136)");
+                "counts are left at their defaults here and the run has no PD lists (the face trigger of continuous "
+                "AF)");
 }
 
 TEST(AfScenario, Exposure) {
