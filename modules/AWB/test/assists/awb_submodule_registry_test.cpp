@@ -381,7 +381,7 @@ TEST_F(AwbSubmoduleCalls, PredictGainByMaMode) {
     EXPECT_EQ(s.r, 600);
 }
 
-// Face-preference prediction needs the face module ready (control 12 reporting 1); otherwise it
+// Face-preference prediction needs the face module ready (its preference enable 1); otherwise it
 // reports a bad argument and the estimate keeps its gain. A failing prediction is logged only.
 TEST_F(AwbSubmoduleCalls, FacePreferencePredictionNeedsReadyFace) {
     const awb_gain_triple gain = {640, 512, 480};
@@ -390,7 +390,7 @@ TEST_F(AwbSubmoduleCalls, FacePreferencePredictionNeedsReadyFace) {
     EXPECT_EQ(predict_face_pref_process(core.get()), AWB_E_BAD_ARGUMENT);
     EXPECT_EQ(core->sub.core.target.target.r, 640);
     seen().face_pref_ready = 1;
-    seen().face_ctrl_result[FACE_CTRL_PREF_PREDICT] = 7;
+    seen().face_pref_predict_result = 7;
     LoggerCapture::clear();
     EXPECT_EQ(predict_face_pref_process(core.get()), AWB_OK);
     EXPECT_EQ(core->sub.core.target.target.b, 480);
