@@ -223,7 +223,7 @@ int32_t pwb_set_stat_ref(awb_pwb_ctx*, const awb_pwb_stat_ref& ref) {
 }
 int32_t pwb_manual_gain(awb_pwb_ctx*) { RECORD(); return 0; }
 
-int32_t hw_adapt_init(int32_t, awb_hw_adapt_ctx*) { RECORD(); return 0; }
+int32_t hw_adapt_init(awb_hw_adapt_ctx*) { RECORD(); return 0; }
 int32_t hw_adapt_set_print_func(awb_hw_adapt_ctx*, const awb_hw_adapt_print* print, int32_t) {
     RECORD();
     seen().print = *print;

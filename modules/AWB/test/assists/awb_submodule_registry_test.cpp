@@ -148,6 +148,7 @@ TEST_F(AwbRegistry, ConfigurationRecordsFromTheCore) {
     EXPECT_EQ(std::memcmp(s.cs_config.constant, constants, 9 * sizeof(int32_t)), 0);
 
     EXPECT_EQ(s.print.platform, 7);
+    EXPECT_EQ(s.print.sensor, 2);
     EXPECT_EQ(s.print.log, HostLog::log);
     EXPECT_EQ(s.print.err_log, LoggerCapture::log);
 }
