@@ -15,11 +15,9 @@
 
 namespace {
 
-// Face controls of the frame statistic.
-constexpr int32_t kFaceFrameStat = 5;
-constexpr int32_t kFaceList = 6;
-constexpr int32_t kFaceStatInput = 2;
+// The face list of the frame statistic.
 constexpr int32_t kFaceListBytes = 1796;
+static_assert(sizeof(face_window_list) == kFaceListBytes, "the face list is 1,796 bytes");
 constexpr int32_t kFaceItems = 16;
 constexpr int32_t kFaceItemBytes = 112;
 constexpr uint16_t kErrorClass = 14;
@@ -82,9 +80,11 @@ void build_face_mask(awb_core_data* core, const grid& g) {
     awb_core_state& cs = core->sub.core;
     std::memset(cs.face_mask, 0, sizeof(cs.face_mask));
     cs.face_masked = 0;
-    uint8_t list[kFaceListBytes] = {};
-    if (face_ctrl(&core->sub.face, kFaceList, nullptr, 0, list, kFaceListBytes) != 0) return;
+    face_window_list faces;
+    if (face_get_window_list(&core->sub.face, faces) != 0) return;
     if (cs.input.face_enable[1] != 1) return;
+    uint8_t list[kFaceListBytes];
+    std::memcpy(list, &faces, sizeof list);
     cs.face_masked = mask_faces(core, g, list) ? 1 : 0;
 }
 
@@ -109,7 +109,7 @@ void awb_mask_face_list(awb_core_data* core, const uint8_t* list) {
 int32_t awb_calc_frame_stat(awb_core_data* core) {
     awb_core_state& cs = core->sub.core;
     const int32_t* face = cs.input.face_enable;
-    if (face[0] == 1 || face[2] == 1) face_ctrl(&core->sub.face, kFaceFrameStat, nullptr, 0, nullptr, 0);
+    if (face[0] == 1 || face[2] == 1) face_set_stat_windows(&core->sub.face);
     grid g;
     const bool fits = frame_grid(core, &g);
     if (fits) build_face_mask(core, g);
@@ -123,12 +123,8 @@ int32_t awb_calc_frame_stat(awb_core_data* core) {
               static_cast<unsigned>(reinterpret_cast<uintptr_t>(stat)), g.width);
     awb_moonast_count_invalid_blocks(core);
     if (face[0] == 1 || face[2] == 1) {
-        struct {
-            const void* stat;
-            int32_t zero;
-            int32_t width;
-        } rec = {stat, 0, g.width};
-        face_ctrl(&core->sub.face, kFaceStatInput, &rec, static_cast<int32_t>(sizeof(rec)), nullptr, 0);
+        const face_stat_request rec = {static_cast<const awb_face_block*>(core->stat.opt_buf), g.width};
+        face_get_stat_result(&core->sub.face, rec);
         face_awb_apply_prefer_color(core);
     }
     awb_cs_apply_prefer_color(core);

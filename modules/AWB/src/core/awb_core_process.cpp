@@ -99,7 +99,7 @@ void step_side_info(awb_core_data* core) {
         cs.req.req_aifa = 0;
         cs.req.stt_aifa = 0;
     }
-    face_ctrl(&core->sub.face, FACE_CTRL_FRAME_STEP, nullptr, 0, nullptr, 0);
+    face_set_windows(&core->sub.face);
     hdr_wb_se_state1(core);
 
     awb_update_lv_param(core, core->scene_lv[1]);

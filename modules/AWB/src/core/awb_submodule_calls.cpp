@@ -25,6 +25,7 @@ constexpr size_t kPredGainR = 100;
 constexpr size_t kPredGainB = 108;
 constexpr size_t kPredLocus = 112;     // three locus words
 constexpr int32_t kPredictionSize = 60;
+static_assert(sizeof(face_assist_result) == kPredictionSize, "the face prediction is the face assist's result");
 
 int32_t get_word(const uint8_t* record, size_t at) {
     int32_t v;
@@ -49,8 +50,10 @@ int32_t q9_mul(int32_t a, int32_t b) {
 // Face.
 
 int32_t awb_face_set_fd_info(awb_core_data* core, const void* record) {
-    if (core == nullptr) return AWB_E_NO_CONTEXT;
-    return face_ctrl(&core->sub.face, FACE_CTRL_SET_FD_INFO, record, 3292, nullptr, 0);
+    if (core == nullptr || record == nullptr) return AWB_E_NO_CONTEXT;
+    face_fd_info fd;
+    std::memcpy(&fd, record, sizeof fd);
+    return face_set_fd_info(&core->sub.face, fd);
 }
 
 int32_t set_fd_area(awb_core_data* core, const void* record) {
@@ -110,8 +113,10 @@ int32_t face_awb_apply_prefer_color(awb_core_data* core) {
     uint8_t* rec = core->face_pref.prediction;
     const int32_t assist_in[2] = {sa_is_enabled(&core->sub.sunast) ? core->assist_info.sa_scene_prob[0] : 0,
                                   static_cast<int32_t>(core->face_state)};
-    face_ctrl(&core->sub.face, FACE_CTRL_ASSIST_INPUT, assist_in, sizeof assist_in, nullptr, 0);
-    face_ctrl(&core->sub.face, FACE_CTRL_PREDICTION, nullptr, 0, rec + kPrefPrediction, kPredictionSize);
+    face_assist_predict(&core->sub.face, assist_in);
+    face_assist_result prediction = {};
+    face_get_assist_result(&core->sub.face, prediction);
+    std::memcpy(rec + kPrefPrediction, &prediction, sizeof prediction);
 
     const int32_t light = get_word(rec, kPredLight);
     const int32_t light_class = awb_get_light_class(light);
@@ -166,9 +171,9 @@ int32_t awb_face_assist_calc_p3(awb_core_data* core, int32_t light, awb_xy_point
                                 const awb_xy_point* calibration_xy, int32_t default_p, int32_t* pface_out,
                                 int32_t* p3_out) {
     const awb_xy_point cal = calibration_xy != nullptr ? *calibration_xy : awb_xy_point{0, 0};
-    const int32_t input[6] = {light, default_p, light_xy.x, light_xy.y, cal.x, cal.y};
+    const face_p3_input input = {light, default_p, {light_xy.x, light_xy.y}, {cal.x, cal.y}};
     int32_t output[2] = {default_p, 100};
-    face_ctrl(&core->sub.face, FACE_CTRL_ASSIST_P3, input, sizeof input, output, sizeof output);
+    face_calc_p3(&core->sub.face, input, output);
     if (pface_out != nullptr) *pface_out = output[0];
     if (p3_out != nullptr) *p3_out = output[1];
     return AWB_OK;
@@ -177,48 +182,51 @@ int32_t awb_face_assist_calc_p3(awb_core_data* core, int32_t light, awb_xy_point
 int32_t awb_face_get_state(face_ast_data* face) {
     if (face == nullptr) return 0;
     int32_t word = 0;
-    face_ctrl(face, FACE_CTRL_AIFA_STATE, nullptr, 0, &word, sizeof word);
+    face_get_aifa_state(face, word);
     return word;
 }
 
 int32_t predict_face_pref_process(awb_core_data* core) {
     int32_t ready = 0;
-    face_ctrl(&core->sub.face, FACE_CTRL_PREF_READY, nullptr, 0, &ready, sizeof ready);
+    face_get_pref_enable(&core->sub.face, ready);
     if (ready != 1) return AWB_E_BAD_ARGUMENT;
     // The frame's target, the unit gain, the share of the grid's cells that a light took
     // (percent) and the light probabilities.
-    struct {
-        awb_gain_triple gain;
-        awb_gain_triple unit;
-        int32_t neutral_ratio;
-        int32_t p[8];
-    } input;
-    static_assert(sizeof(input) == 60, "the face-preference input is 60 bytes");
     const awb_light_stat& ls = core->sub.core.light;
-    input.gain = core->sub.core.target.target;
-    input.unit = core->unit_gain;
+    const awb_gain_triple& target = core->sub.core.target.target;
+    face_pref_input input = {};
+    input.gain[0] = target.r;
+    input.gain[1] = target.g;
+    input.gain[2] = target.b;
+    input.unit[0] = core->unit_gain.r;
+    input.unit[1] = core->unit_gain.g;
+    input.unit[2] = core->unit_gain.b;
     input.neutral_ratio = ls.cells > 0 ? awb_clamp(static_cast<int32_t>(static_cast<int64_t>(ls.total_pb) * 100 / ls.cells), 0, 100) : 0;
+    static_assert(sizeof(input.p) == sizeof(ls.p), "a probability for each light");
     std::memcpy(input.p, ls.p, sizeof input.p);
-    awb_gain_triple output = core->sub.core.target.target;
-    const int32_t result = face_ctrl(&core->sub.face, FACE_CTRL_PREF_PREDICT, &input, sizeof input, &output,
-                                     sizeof output);
+    int32_t output[3] = {target.r, target.g, target.b};
+    const int32_t result = face_pref_predict(&core->sub.face, input, output);
     if (result != 0) {
         core->err_log("[%d][%s] do FacePref prediction fail (%d)\n", core->log_sensor, "predict_face_pref_process",
                       result);
         return AWB_OK;
     }
-    core->sub.core.target.target = output;
+    core->sub.core.target.target = {output[0], output[1], output[2]};
     return AWB_OK;
 }
 
 int32_t awb_face_set_aifa_enable(awb_core_data* core, const int32_t* enable) {
     if (core == nullptr || enable == nullptr) return AWB_E_NO_CONTEXT;
-    return face_ctrl(&core->sub.face, FACE_CTRL_SET_AIFA_ENABLE, enable, sizeof(int32_t), nullptr, 0);
+    return face_set_aifa_enable(&core->sub.face, *enable);
 }
 
 int32_t awb_face_set_aifa_info(awb_core_data* core, const void* record) {
     if (core == nullptr || record == nullptr) return AWB_E_NO_CONTEXT;
-    return face_ctrl(&core->sub.face, FACE_CTRL_SET_AIFA_INFO, record, 4528, nullptr, 0);
+    // The host's record holds the face sub-module's whole, pointers included.
+    static_assert(sizeof(face_aifa_info) <= sizeof(awb_aifa_info), "the AIFA information fits the host's record");
+    face_aifa_info info;
+    std::memcpy(&info, record, sizeof info);
+    return face_set_aifa_info(&core->sub.face, info);
 }
 
 // Panel damping.

@@ -274,7 +274,7 @@ int32_t awb_submodule_constr(awb_core_data* core) {
     std::memcpy(registry.id, kIds, sizeof(registry.id));
     std::memcpy(registry.ops, kOps, sizeof(registry.ops));
     run_step(core, &awb_submodule_ops::constr, true, "[%d]Invalid sub-module function call - constr (%d)");
-    const awb_hw_adapt_print print = {core->stat.platform, core->log, core->err_log};
+    const awb_hw_adapt_print print = {core->stat.platform, core->sensor, core->log, core->err_log};
     hw_adapt_set_print_func(&core->sub.hw_adapt, &print, static_cast<int32_t>(sizeof(print)));
     return 0;
 }
@@ -282,7 +282,7 @@ int32_t awb_submodule_constr(awb_core_data* core) {
 int32_t awb_submodule_init(awb_core_data* core) {
     if (core == nullptr) return 0;
     run_step(core, &awb_submodule_ops::init, true, "[%d]Invalid sub-module function call (%d)");
-    hw_adapt_init(core->sensor, &core->sub.hw_adapt);
+    hw_adapt_init(&core->sub.hw_adapt);
     return 0;
 }
 

@@ -197,9 +197,8 @@ bool awb_layout_grid(const awb_stat_layout& layout, awb_grid* grid) {
            static_cast<int64_t>(grid->x) * grid->y <= grid->n;
 }
 
-int32_t hw_adapt_init(int32_t sensor, awb_hw_adapt_ctx* ctx) {
+int32_t hw_adapt_init(awb_hw_adapt_ctx* ctx) {
     if (ctx == nullptr) return kHwAdaptNoContext;
-    ctx->sensor = sensor;
     reset_config(&ctx->config);
     std::memset(&ctx->result, 0, sizeof(ctx->result));
     copy_layout_to_result(ctx);
@@ -228,6 +227,7 @@ int32_t hw_adapt_set_print_func(awb_hw_adapt_ctx* ctx, const awb_hw_adapt_print*
     awb_hw_adapt_print p = {};
     copy_in(&p, print, size);
     ctx->platform = p.platform;
+    ctx->sensor = p.sensor;
     ctx->log = p.log;
     ctx->err_log = p.err_log;
     return 0;

@@ -35,8 +35,8 @@ constexpr int32_t HW_ADAPT_CTRL_CELL_SUMS = 17;
 constexpr int32_t HW_ADAPT_HDR_WB_RECORD_SIZE = 400;
 
 // Resets the adaptor (gains 512) and binds the statistic parser of the platform id.
-int32_t hw_adapt_init(int32_t sensor, awb_hw_adapt_ctx* ctx);
-// Stores platform id and loggers; size at most 24.
+int32_t hw_adapt_init(awb_hw_adapt_ctx* ctx);
+// Stores platform id, sensor index and loggers; size at most 24.
 int32_t hw_adapt_set_print_func(awb_hw_adapt_ctx* ctx, const awb_hw_adapt_print* print, int32_t size);
 // Copies the statistic configuration; size at most 68.
 int32_t hw_adapt_set_stat_config(awb_hw_adapt_ctx* ctx, const awb_stat_config* config, int32_t size);

@@ -9,9 +9,10 @@
 #include "toolbox/awb_toolbox.h"
 #include "tindle.h"
 
-// Platform id and loggers of the adaptor (24 bytes).
+// Platform id, sensor index and loggers of the adaptor (24 bytes).
 struct awb_hw_adapt_print {
     int32_t platform;  // statistic platform id 1..7
+    int32_t sensor;    // the sensor index the adaptor's lines print
     awb_log_flag_func log;
     awb_log_func err_log;
 };

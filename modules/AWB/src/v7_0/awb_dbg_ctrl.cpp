@@ -12,6 +12,9 @@
 
 namespace {
 
+// The number the face debug control's lines carry.
+constexpr int32_t kFaceDebugControl = 17;
+
 constexpr int32_t kImageHdrMap = 1;
 constexpr int32_t kImageSaClass = 0x101;
 constexpr int32_t kImageSaValue = 0x102;
@@ -199,10 +202,22 @@ int32_t get_avg_xryr_point(awb_core_data* core, void* out, uint32_t out_size) {
     return AWB_OK;
 }
 
+// The host may ask for the face debug points' leading part, not for more than the record: bytes
+// its buffer holds that the face sub-module does not name keep the host's values. The refusal's
+// line is the one the face sub-module's control has always written.
 int32_t get_face_dbg(awb_core_data* core, void* out, uint32_t out_size) {
     if (out == nullptr) return AWB_OK;
-    const int32_t size = out_size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(out_size);
-    return face_ctrl(&core->sub.face, FACE_CTRL_DEBUG_INFO, nullptr, 0, out, size) == 0 ? AWB_OK : AWB_E_BAD_ARGUMENT;
+    if (out_size > sizeof(face_dbg_points)) {
+        const int32_t size = out_size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(out_size);
+        core->err_log("[%d]Ctrl(%d) - nullptr or size mismatch (%d, %d)\n", core->sensor, kFaceDebugControl, size,
+                      FACE_DBG_POINT_BYTES);
+        return AWB_E_BAD_ARGUMENT;
+    }
+    face_dbg_points points = {};
+    std::memcpy(&points, out, out_size);
+    if (face_get_debug_points(&core->sub.face, points) != 0) return AWB_E_BAD_ARGUMENT;
+    std::memcpy(out, &points, out_size);
+    return AWB_OK;
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ void backup_dbg_info(awb_core_data* core) {
     words.db_date = core->db.handle == nullptr ? 0 : date_number(awb_db_getDateModified(core->db.handle));
     awb_dbg_blocks blocks = {&core->dbg_info, kBlock1Size, &core->dbg_info2, kBlock2Size};
     cs_write_debug(&core->sub.cs, blocks);
-    face_ctrl(&core->sub.face, FACE_CTRL_DEBUG_BLOCKS, nullptr, 0, &blocks, sizeof(blocks));
+    face_write_debug(&core->sub.face, blocks);
     // The map's equivalent weight is weighed by the combined probabilities of the estimate.
     ma_cal_dbginfo(&core->sub.moonast, &core->dbg_info, core->sub.core.light.p);
     sa_write_debug(&core->sub.sunast, blocks);

@@ -95,9 +95,8 @@ void set_awb_stat_config(awb_core_data* core, const awb_stat_conf_t* conf, int32
     ref.rotation[1] = c.rotation[1];
     for (int32_t i = 0; i < 4; ++i) std::memcpy(&ref.bound[2 * i], c.light_ref[i], 2 * sizeof(int32_t));
     pwb_set_stat_ref(&core->sub.pwb, ref);
-    const int32_t face_geometry[4] = {c.rotation[1], c.rotation[0], c.win_num[0], c.win_num[1]};
-    face_ctrl(&core->sub.face, FACE_CTRL_SET_STAT_GEOMETRY, face_geometry, static_cast<int32_t>(sizeof(face_geometry)),
-              nullptr, 0);
+    const face_stat_geometry face_geometry = {{c.rotation[0], c.rotation[1]}, c.win_num[0], c.win_num[1]};
+    face_set_stat_geometry(&core->sub.face, face_geometry);
     const sunast_stat_config sa_geometry = {{w, h},         c.origin[0],  c.origin[1],  c.pitch[0],
                                             c.pitch[1],     c.win_num[0], c.win_num[1], {c.rotation[0], c.rotation[1]}};
     sa_set_stat_geometry(&core->sub.sunast, sa_geometry);

@@ -35,7 +35,7 @@ void awb_free_working_buffers(awb_core_data* core) {
     stat.se_cb_stat = nullptr;
     stat.se_cb_size = 0;
     bufmgr_free_bufs(core->sensor);
-    face_ctrl(&core->sub.face, FACE_CTRL_FREE_AIFA, nullptr, 0, nullptr, 0);
+    face_free_aifa(&core->sub.face);
     hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_FREE_LOCAL_BUF, nullptr, 0, nullptr, 0);
 }
 

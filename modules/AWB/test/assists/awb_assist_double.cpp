@@ -42,12 +42,40 @@ std::vector<uint8_t> bytes_of(const void* in, int32_t size) {
     return in != nullptr && size > 0 ? std::vector<uint8_t>(p, p + size) : std::vector<uint8_t>();
 }
 
-int32_t face_ctrl(face_ast_data*, int32_t type, const void* in, int32_t in_size, void* out, int32_t) {
+int32_t face_set_fd_info(face_ast_data*, const face_fd_info&) { RECORD(); return 0; }
+int32_t face_get_stat_result(face_ast_data*, const face_stat_request&) { RECORD(); return 0; }
+int32_t face_set_stat_geometry(face_ast_data*, const face_stat_geometry& geometry) {
     RECORD();
-    if (type == FACE_CTRL_SET_STAT_GEOMETRY) seen().face_geometry = bytes_of(in, in_size);
-    if (type == FACE_CTRL_PREF_READY && out != nullptr) std::memcpy(out, &seen().face_pref_ready, sizeof(int32_t));
-    return type >= 0 && type < 20 ? seen().face_ctrl_result[type] : 0;
+    seen().face_geometry = geometry;
+    return 0;
 }
+int32_t face_set_windows(face_ast_data*) { RECORD(); return 0; }
+int32_t face_set_stat_windows(face_ast_data*) { RECORD(); return 0; }
+int32_t face_get_window_list(const face_ast_data*, face_window_list&) { RECORD(); return 0; }
+int32_t face_write_debug(face_ast_data*, const awb_dbg_blocks&) { RECORD(); return 0; }
+int32_t face_assist_predict(face_ast_data*, const int32_t (&)[2]) { RECORD(); return 0; }
+int32_t face_calc_p3(face_ast_data*, const face_p3_input&, int32_t (&)[2]) { RECORD(); return 0; }
+int32_t face_get_assist_result(face_ast_data*, face_assist_result&) { RECORD(); return 0; }
+int32_t face_get_pref_enable(const face_ast_data*, int32_t& enable) {
+    RECORD();
+    enable = seen().face_pref_ready;
+    return 0;
+}
+int32_t face_pref_predict(face_ast_data*, const face_pref_input&, int32_t (&)[3]) {
+    RECORD();
+    return seen().face_pref_predict_result;
+}
+int32_t face_set_aifa_info(face_ast_data*, const face_aifa_info&) { RECORD(); return 0; }
+int32_t face_get_aifa_state(const face_ast_data*, int32_t&) { RECORD(); return 0; }
+int32_t face_set_aifa_enable(face_ast_data*, int32_t) { RECORD(); return 0; }
+// Names the first light area {1, 2, 3, 4} and the face colour (5, 6), nothing else.
+int32_t face_get_debug_points(const face_ast_data*, face_dbg_points& points) {
+    RECORD();
+    points.area[0] = {1, 2, 3, 4};
+    points.face_xy = {5, 6};
+    return 0;
+}
+int32_t face_free_aifa(face_ast_data*) { RECORD(); return 0; }
 
 int32_t sa_constr(sunast_data*, const sunast_config& config) {
     RECORD();
@@ -195,7 +223,7 @@ int32_t pwb_set_stat_ref(awb_pwb_ctx*, const awb_pwb_stat_ref& ref) {
 }
 int32_t pwb_manual_gain(awb_pwb_ctx*) { RECORD(); return 0; }
 
-int32_t hw_adapt_init(int32_t, awb_hw_adapt_ctx*) { RECORD(); return 0; }
+int32_t hw_adapt_init(awb_hw_adapt_ctx*) { RECORD(); return 0; }
 int32_t hw_adapt_set_print_func(awb_hw_adapt_ctx*, const awb_hw_adapt_print* print, int32_t) {
     RECORD();
     seen().print = *print;

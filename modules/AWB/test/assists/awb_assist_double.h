@@ -40,9 +40,10 @@ struct Seen {
     sunast_pb_config sa_pb;
     moonast_pb_config ma_pb;
     std::vector<int32_t> events;  // hw_adapt_notify's
-    // What the statistic set-up sends: the geometry records of face (type 3) and sun/sky (type 2),
-    // PWB's statistic reference, the adaptor's layout, statistic requests and the buffer it writes.
-    std::vector<uint8_t> face_geometry, sa_geometry, pwb_stat_ref;
+    // What the statistic set-up sends: the geometry records of face and sun/sky, PWB's statistic
+    // reference, the adaptor's layout, statistic requests and the buffer it writes.
+    face_stat_geometry face_geometry;
+    std::vector<uint8_t> sa_geometry, pwb_stat_ref;
     awb_stat_layout layout;
     int32_t layout_size;
     std::vector<int32_t> adapt_types;  // hw_adapt_ctrl's types, in order
@@ -50,9 +51,9 @@ struct Seen {
     awb_hls_desc hls_target;           // of the last type 2 or 14
     void* aao_store;                   // of the last type 14: where the AAO bytes may be kept
     int32_t aao_store_capacity;
-    // Scripted answers of the core-side calls: face_ctrl's result per type and the word type 12
-    // reports, sa_get_scene_prob's result; the face enables last set.
-    int32_t face_ctrl_result[20];
+    // Scripted answers of the core-side calls: face_pref_predict's result and the preference
+    // enable face_get_pref_enable reports, sa_get_scene_prob's result; the face enables last set.
+    int32_t face_pref_predict_result;
     int32_t face_pref_ready;
     int32_t sa_scene_prob_result;
     int32_t face_enables[3];

@@ -148,6 +148,7 @@ TEST_F(AwbRegistry, ConfigurationRecordsFromTheCore) {
     EXPECT_EQ(std::memcmp(s.cs_config.constant, constants, 9 * sizeof(int32_t)), 0);
 
     EXPECT_EQ(s.print.platform, 7);
+    EXPECT_EQ(s.print.sensor, 2);
     EXPECT_EQ(s.print.log, HostLog::log);
     EXPECT_EQ(s.print.err_log, LoggerCapture::log);
 }
@@ -381,7 +382,7 @@ TEST_F(AwbSubmoduleCalls, PredictGainByMaMode) {
     EXPECT_EQ(s.r, 600);
 }
 
-// Face-preference prediction needs the face module ready (control 12 reporting 1); otherwise it
+// Face-preference prediction needs the face module ready (its preference enable 1); otherwise it
 // reports a bad argument and the estimate keeps its gain. A failing prediction is logged only.
 TEST_F(AwbSubmoduleCalls, FacePreferencePredictionNeedsReadyFace) {
     const awb_gain_triple gain = {640, 512, 480};
@@ -390,7 +391,7 @@ TEST_F(AwbSubmoduleCalls, FacePreferencePredictionNeedsReadyFace) {
     EXPECT_EQ(predict_face_pref_process(core.get()), AWB_E_BAD_ARGUMENT);
     EXPECT_EQ(core->sub.core.target.target.r, 640);
     seen().face_pref_ready = 1;
-    seen().face_ctrl_result[FACE_CTRL_PREF_PREDICT] = 7;
+    seen().face_pref_predict_result = 7;
     LoggerCapture::clear();
     EXPECT_EQ(predict_face_pref_process(core.get()), AWB_OK);
     EXPECT_EQ(core->sub.core.target.target.b, 480);

@@ -26,7 +26,7 @@ std::string ptr(const void* p) {
 // configuration of 68 bytes changes both copies, 69 bytes neither.
 TEST(HwAdapt, StatConfigSizes) {
     Adaptor a(5);
-    EXPECT_EQ(hw_adapt_init(0, nullptr), 2);
+    EXPECT_EQ(hw_adapt_init(nullptr), 2);
     EXPECT_EQ(a.ctx->config.pregain[1], 512);
     EXPECT_EQ(a.ctx->config.cal_gain_b[2], 512);
     awb_stat_config config = {};
@@ -47,7 +47,7 @@ TEST(HwAdapt, StatConfigSizes) {
 
     a.grid({4, 3, 12, 8, 8, 1});
     EXPECT_EQ(a.result().word[kResultLayout + kLayoutBlocksX - 1], 4);
-    EXPECT_EQ(hw_adapt_init(0, a.ctx.get()), 0);
+    EXPECT_EQ(hw_adapt_init(a.ctx.get()), 0);
     EXPECT_EQ(a.result().word[kResultLayout + kLayoutBlocksX - 1], 4);  // the layout survives init
     EXPECT_EQ(a.ctx->config.num_3ill, 0);
 }
@@ -156,7 +156,7 @@ TEST(HwAdapt, LocalBufferLife) {
                      "[2][hw_adapt] ctrl(10) - Free Local_buf:" + ptr(nullptr) + " Size:0 and reset\n"}));
     EXPECT_EQ(a.ctx->local_buf_size[0], 0);
     EXPECT_EQ(run().at(0).rfind("[2][do_pars_main] - Create Local_buf:", 0), 0u);
-    EXPECT_EQ(hw_adapt_init(2, a.ctx.get()), 0);
+    EXPECT_EQ(hw_adapt_init(a.ctx.get()), 0);
     EXPECT_EQ(a.ctx->local_buf, nullptr);
 }
 

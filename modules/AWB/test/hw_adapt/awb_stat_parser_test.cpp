@@ -420,7 +420,7 @@ TEST(StatParser, BindingFollowsEachContextsPlatform) {
     for (int32_t unknown : {0, 8}) {
         LoggerCapture::lines().clear();
         v70.ctx->platform = unknown;
-        EXPECT_EQ(hw_adapt_init(0, v70.ctx.get()), 0);
+        EXPECT_EQ(hw_adapt_init(v70.ctx.get()), 0);
         EXPECT_EQ(LoggerCapture::linesWith("[do_plf_init]"),
                   Lines{"[do_plf_init][0] Error, unsupport platform:" + std::to_string(unknown) + "\n"});
         v70.grid({1, 1, 1, 4, 4, 0});

@@ -255,11 +255,26 @@ TEST_F(AwbDbgCtrl, OtherItems) {
     ASSERT_EQ(dbg(AWB_ALGO_DBG_CTRL_GET_MA_DBG, nullptr, 0, &area, sizeof area), AWB_OK);
     EXPECT_EQ(area, static_cast<void*>(&core->sub.moonast.dbg_image));
 
-    std::vector<uint8_t> face(608);
-    assist_double::seen().face_ctrl_result[17] = 0;
+    // The face debug points: the named ones over the host's bytes, as far as its buffer reaches;
+    // a buffer larger than the record is refused (the double names the first light area
+    // {1, 2, 3, 4} and the face colour (5, 6) at byte 128).
+    std::vector<uint8_t> face(609, 0xEE);
     EXPECT_EQ(dbg(AWB_ALGO_DBG_CTRL_GET_FACE_DBG, nullptr, 0, face.data(), 608), AWB_OK);
-    assist_double::seen().face_ctrl_result[17] = 4;
-    EXPECT_EQ(dbg(AWB_ALGO_DBG_CTRL_GET_FACE_DBG, nullptr, 0, face.data(), 608), AWB_E_BAD_ARGUMENT);
+    int32_t w[4];
+    std::memcpy(w, face.data(), sizeof w);
+    EXPECT_EQ((std::vector<int32_t>(w, w + 4)), (std::vector<int32_t>{1, 2, 3, 4}));
+    std::memcpy(w, face.data() + 128, 2 * sizeof(int32_t));
+    EXPECT_EQ((std::vector<int32_t>(w, w + 2)), (std::vector<int32_t>{5, 6}));
+    EXPECT_EQ(face[16], 0xEE);
+    EXPECT_EQ(face[608], 0xEE);
+    std::vector<uint8_t> shorter(12, 0xEE);
+    EXPECT_EQ(dbg(AWB_ALGO_DBG_CTRL_GET_FACE_DBG, nullptr, 0, shorter.data(), 8), AWB_OK);
+    std::memcpy(w, shorter.data(), 2 * sizeof(int32_t));
+    EXPECT_EQ((std::vector<int32_t>(w, w + 2)), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(shorter[8], 0xEE);
+    LoggerCapture::clear();
+    EXPECT_EQ(dbg(AWB_ALGO_DBG_CTRL_GET_FACE_DBG, nullptr, 0, face.data(), 609), AWB_E_BAD_ARGUMENT);
+    EXPECT_EQ(LoggerCapture::lines(), Lines{"[0]Ctrl(17) - nullptr or size mismatch (609, 608)\n"});
     EXPECT_EQ(dbg(AWB_ALGO_DBG_CTRL_GET_FACE_DBG, nullptr, 0, nullptr, 0), AWB_OK);
 
     EXPECT_EQ(dbg(0x10005, nullptr, 0, nullptr, 0), AWB_E_BAD_ARGUMENT);
@@ -268,7 +283,8 @@ TEST_F(AwbDbgCtrl, OtherItems) {
         "[0][AWB_ALGO_DBG_CTRL_GET_MA_DBG] onput size incorrect\n",
         "[0][awb_algo_dbg_ctrl] Ctrl(65538), in_sz(0), out_sz(8)\n",
         "[0][awb_algo_dbg_ctrl] Ctrl(65540), in_sz(0), out_sz(608)\n",
-        "[0][awb_algo_dbg_ctrl] Ctrl(65540), in_sz(0), out_sz(608)\n",
+        "[0][awb_algo_dbg_ctrl] Ctrl(65540), in_sz(0), out_sz(8)\n",
+        "[0][awb_algo_dbg_ctrl] Ctrl(65540), in_sz(0), out_sz(609)\n",
         "[0][awb_algo_dbg_ctrl] Ctrl(65540), in_sz(0), out_sz(0)\n",
         "[0][awb_algo_dbg_ctrl] Ctrl(65541), in_sz(0), out_sz(0)\n",
         "[0]Not supported debug-ctrl enum (65541)\n",

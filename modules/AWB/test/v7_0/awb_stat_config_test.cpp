@@ -149,9 +149,9 @@ TEST_F(AwbStatConfig, ConsumersReceiveTheirRecords) {
     const int32_t tail[] = {2, 120 * 90, 120, 90, 30, 16};
     for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(w[43 + i], tail[i]) << i;
 
-    const int32_t face[] = {-55, 250, 120, 90};
-    ASSERT_EQ(seen().face_geometry.size(), sizeof face);
-    EXPECT_EQ(std::memcmp(seen().face_geometry.data(), face, sizeof face), 0);
+    const face_stat_geometry& face = seen().face_geometry;
+    EXPECT_EQ((std::vector<int32_t>{face.rotation[0], face.rotation[1], face.blocks_x, face.blocks_y}),
+              (std::vector<int32_t>{250, -55, 120, 90}));
     const int32_t sa[] = {120 * 34 + 4, 90 * 20 + 6, 2, 3, 34, 20, 120, 90, 250, -55};
     ASSERT_EQ(seen().sa_geometry.size(), sizeof sa);
     EXPECT_EQ(std::memcmp(seen().sa_geometry.data(), sa, sizeof sa), 0);

@@ -216,7 +216,7 @@ struct face_window {
 };
 static_assert(sizeof(face_window) == 112, "a face window is 112 bytes");
 
-// The list of statistic windows control 6 hands to the frame statistic (1,796 bytes).
+// The list of statistic windows the frame statistic masks out (1,796 bytes).
 struct face_window_list {
     int32_t count;            // only byte 0 is read
     face_window window[FACE_MAX];
@@ -234,6 +234,56 @@ struct awb_face_block {
     uint16_t r, g, b, flag;
 };
 static_assert(sizeof(awb_face_block) == 8, "a statistic block is 8 bytes");
+
+// The statistic geometry the face steps work on: the statistic's XY rotation pair (as
+// awb_rgb_to_xy takes it) and the grid in blocks.
+struct face_stat_geometry {
+    int32_t rotation[2];
+    int32_t blocks_x, blocks_y;
+};
+
+// The frame's algorithm statistic the faces are measured on: its blocks, per_row a row.
+struct face_stat_request {
+    const awb_face_block* blocks;
+    int32_t per_row;
+};
+
+// What the face assist's P3 step weighs: a light (8: the non-neutral one), its probability P and
+// XY point, and the calibration point the face's neutral point is taken against.
+struct face_p3_input {
+    int32_t light;
+    int32_t p;
+    face_point light_xy;
+    face_point calibration_xy;
+};
+static_assert(sizeof(face_p3_input) == 24, "the P3 input is six words");
+
+// The face assist's answer of the frame (60 bytes).
+struct face_assist_result {
+    uint8_t detect;           // 1 while a face is there or was there the frame before
+    uint8_t spare[3];
+    int32_t light;            // the predicted light, FACE_LIGHTS for none
+    int32_t gain[3];          // the face gain R, G, B
+    int32_t rgb[3];           // the predicted neutral's R, G, B
+    face_point neutral;       // the predicted neutral point
+    int32_t confidence;       // P0 P2 P3 P4 / 10^6
+    int32_t p0_p3;            // P0 P3 / 100
+    int32_t p2, p3, p4;
+};
+static_assert(sizeof(face_assist_result) == 60, "the face-assist result is 60 bytes");
+static_assert(offsetof(face_assist_result, light) == 4 && offsetof(face_assist_result, rgb) == 20 &&
+                  offsetof(face_assist_result, neutral) == 32 && offsetof(face_assist_result, p2) == 48,
+              "face-assist result offsets");
+
+// What the face preference predicts from: the frame's target gain, the unit gain, the share of
+// the statistic's cells a light took (percent) and the light probabilities (60 bytes).
+struct face_pref_input {
+    int32_t gain[3];
+    int32_t unit[3];
+    int32_t neutral_ratio;
+    int32_t p[FACE_LIGHTS];
+};
+static_assert(sizeof(face_pref_input) == 60, "the face-preference input is 60 bytes");
 
 // One AI face analysis record (148 bytes): an inclusive block rectangle of the statistic grid.
 struct face_aifa_record {
@@ -392,6 +442,33 @@ enum face_dbg_word : int32_t {
 };
 constexpr int32_t FACE_DBG_BLOCK_BYTES = 7960;
 constexpr int32_t FACE_DBG_POINT_BYTES = 608;
+
+// The face debug points the debug control hands out (608 bytes).
+struct face_dbg_area {
+    int32_t right, left, up, down;
+};
+struct face_dbg_points {
+    face_dbg_area area[FACE_LIGHTS];  // the face preference's light areas
+    face_point face_xy;               // the frame's face colour
+    face_point assist_point[2];       // the face assist's reference and neutral points
+    int32_t assist_value0;
+    int32_t target_count;
+    int32_t target_entry[FACE_TARGETS];
+    int32_t assist_value[FACE_TARGETS];
+    face_point race_point[FACE_TARGETS];
+    face_point assist_xy[FACE_TARGETS];
+    int32_t word_136_137[2];
+    face_point face_stat_xy[7];  // the colours of the first seven faces measured this frame
+};
+static_assert(sizeof(face_point) == 8, "a debug point is two words");
+static_assert(sizeof(face_dbg_points) == FACE_DBG_POINT_BYTES, "the debug points are 608 bytes");
+static_assert(offsetof(face_dbg_points, face_xy) == 128, "face_points.face_xy");
+static_assert(offsetof(face_dbg_points, assist_value0) == 152, "face_points.assist_value0");
+static_assert(offsetof(face_dbg_points, target_entry) == 160, "face_points.target_entry");
+static_assert(offsetof(face_dbg_points, assist_value) == 224, "face_points.assist_value");
+static_assert(offsetof(face_dbg_points, race_point) == 288, "face_points.race_point");
+static_assert(offsetof(face_dbg_points, assist_xy) == 416, "face_points.assist_xy");
+static_assert(offsetof(face_dbg_points, face_stat_xy) == 552, "face_points.face_stat_xy");
 
 // The face assist's own tuning, laid over the assist record's private block. Curves are
 // {x0, x1, y0, y1}; the LV tables hold 19 values over LV 0..180.

@@ -436,8 +436,8 @@ void fast_gone(face_ast_data* ctx) {
     st.prev_lv = lv;
 }
 
-int32_t face_assist_predict(face_ast_data* ctx, const void* in) {
-    std::memcpy(ctx->assist_in, in, sizeof ctx->assist_in);
+int32_t fast_predict_frame(face_ast_data* ctx, const int32_t (&levels)[2]) {
+    std::memcpy(ctx->assist_in, levels, sizeof ctx->assist_in);
     const face_frame_result& res = ctx->result;
     if (res.face_detect != 1) {
         fast_gone(ctx);
@@ -617,10 +617,8 @@ int32_t face_assist_predict(face_ast_data* ctx, const void* in) {
     return 0;
 }
 
-void face_assist_calc_p3(face_ast_data* ctx, const void* in, int32_t* out) {
-    int32_t v[6];
-    std::memcpy(v, in, sizeof v);
-    const int32_t light = v[0];
+void face_assist_calc_p3(face_ast_data* ctx, const face_p3_input& in, int32_t (&out)[2]) {
+    const int32_t light = in.light;
     if (light < 0 || light > FACE_LIGHTS) return;
     if (ctx->assist_enable == 0) {
         if (light < FACE_LIGHTS) out[1] = 100;
@@ -630,8 +628,8 @@ void face_assist_calc_p3(face_ast_data* ctx, const void* in, int32_t* out) {
     fast_frame& f = ctx->fast;
     const fast_tuning t = tuning(ctx);
     const face_point n = f.pred.neutral;
-    const int64_t dx = static_cast<int64_t>(v[2]) - (static_cast<int64_t>(n.x) - v[4]);
-    const int64_t dy = static_cast<int64_t>(v[3]) - (static_cast<int64_t>(n.y) - v[5]);
+    const int64_t dx = static_cast<int64_t>(in.light_xy.x) - (static_cast<int64_t>(n.x) - in.calibration_xy.x);
+    const int64_t dy = static_cast<int64_t>(in.light_xy.y) - (static_cast<int64_t>(n.y) - in.calibration_xy.y);
     // Distances this far are far whatever they are: the square root reads 31 bits.
     const int64_t d2 = dx * dx + ((static_cast<int64_t>(ctx->gain_ratio) * (dy * dy > INT32_MAX ? INT32_MAX : dy * dy)) >> 7);
     const int32_t distance = awb_sqrt_int(saturate(d2));
@@ -639,7 +637,7 @@ void face_assist_calc_p3(face_ast_data* ctx, const void* in, int32_t* out) {
     int32_t strength = 0, p3 = 100;
     fast_calc_p3_strength(p, distance, &strength, &p3, t.strength);
     out[1] = p3;
-    out[0] = awb_clamp(saturate(static_cast<int64_t>(100 - p3) * v[1] / 100), 0, 100);
+    out[0] = awb_clamp(saturate(static_cast<int64_t>(100 - p3) * in.p / 100), 0, 100);
     if (light < FACE_LIGHTS) {
         f.p3_dist[light] = distance;
         f.strength[light] = strength;
@@ -649,22 +647,26 @@ void face_assist_calc_p3(face_ast_data* ctx, const void* in, int32_t* out) {
         f.nonneutral_p3 = p3;
     }
     FACE_LOG(ctx, "[FaceAst-CalcP3] Light(%d), P3(%d), LightXY(%d, %d), NeutralXY(%d, %d), distance(%d), Strength(%d) \n",
-             light, p3, v[2], v[3], n.x, n.y, distance, strength);
+             light, p3, in.light_xy.x, in.light_xy.y, n.x, n.y, distance, strength);
 }
 
-void fast_get_result(face_ast_data* ctx, void* out) {
+void fast_get_result(face_ast_data* ctx, face_assist_result& out) {
     const fast_frame& f = ctx->fast;
     const fast_state& st = ctx->fst;
     const int32_t detect = ctx->result.face_detect == 1 || st.prev_detect == 1 ? 1 : 0;
     const int32_t conf = saturate(static_cast<int64_t>(f.p0) * f.p2 * f.p3 * f.p4 / 1000000);
     const int32_t p03 = saturate(static_cast<int64_t>(f.p0) * f.p3 / 100);
-    const int32_t words[14] = {f.pred.light,     f.rec_gain[0],     f.rec_gain[1],     f.rec_gain[2], f.pred.rgb[0],
-                               f.pred.rgb[1],    f.pred.rgb[2],     f.pred.neutral.x,  f.pred.neutral.y, conf,
-                               p03,              f.p2,              f.p3,              f.p4};
-    uint8_t rec[60] = {};
-    rec[0] = static_cast<uint8_t>(detect);
-    std::memcpy(rec + 4, words, sizeof words);
-    std::memcpy(out, rec, sizeof rec);
+    out = face_assist_result{};
+    out.detect = static_cast<uint8_t>(detect);
+    out.light = f.pred.light;
+    std::memcpy(out.gain, f.rec_gain, sizeof out.gain);
+    std::memcpy(out.rgb, f.pred.rgb, sizeof out.rgb);
+    out.neutral = f.pred.neutral;
+    out.confidence = conf;
+    out.p0_p3 = p03;
+    out.p2 = f.p2;
+    out.p3 = f.p3;
+    out.p4 = f.p4;
     FACE_LOG(ctx,
              "[%d][%s] FaceAstResult-isDetect:%d, TempoIsDetect:%d, P0:%d P2:%d P3:%d P4:%d, Confidence:%d, Output(P0:%d "
              "P2:%d P3:%d P4:%d), NeuXY:%d, %d",

@@ -117,16 +117,14 @@ void fcmn_get_aifa_bound_box(face_ast_data* ctx, int32_t count) {
     }
 }
 
-int32_t fcmn_set_aifa_info(face_ast_data* ctx, const void* data, int32_t size) {
+int32_t fcmn_set_aifa_info(face_ast_data* ctx, const face_aifa_info& in) {
     static const char* const kFn = "fcmn_set_aifa_info";
     ctx->aifa_valid = 0;
     if (ctx->aifa_enable == 0 || ctx->param.cmn.aifa_switch == 0) {
         ctx->aifa_status = 1;
         return 6;
     }
-    face_aifa_info in = {};
-    if (data != nullptr) std::memcpy(&in, data, static_cast<size_t>(size));
-    if (data == nullptr || in.skin_map == nullptr || in.stat == nullptr) {
+    if (in.skin_map == nullptr || in.stat == nullptr) {
         ctx->aifa_status = 2;
         return 3;
     }

@@ -9,11 +9,6 @@
 
 namespace {
 
-struct debug_request {
-    void* block;
-    int32_t size;
-};
-
 int32_t rounded16(int32_t v) { return (v + 8) >> 4; }
 
 int32_t race_code(int32_t race, int32_t conf) { return race * 1000 + conf; }
@@ -82,33 +77,6 @@ static_assert(offsetof(dbg_fd_words, final_rgb) == 4 * (779 - kFdFirst), "face_d
 static_assert(offsetof(dbg_fd_words, g_rg) == 4 * (788 - kFdFirst), "face_dbg.g_rg");
 static_assert(offsetof(dbg_fd_words, aifa_status) == 4 * (795 - kFdFirst), "face_dbg.aifa_status");
 
-// The face debug points (608 bytes) the debug control hands out.
-struct dbg_area {
-    int32_t right, left, up, down;
-};
-struct dbg_points {
-    dbg_area area[FACE_LIGHTS];  // the face preference's light areas
-    face_point face_xy;          // the frame's face colour
-    face_point assist_point[2];  // the face assist's reference and neutral points
-    int32_t assist_value0;
-    int32_t target_count;
-    int32_t target_entry[FACE_TARGETS];
-    int32_t assist_value[FACE_TARGETS];
-    face_point race_point[FACE_TARGETS];
-    face_point assist_xy[FACE_TARGETS];
-    int32_t word_136_137[2];
-    face_point face_stat_xy[7];  // the colours of the first seven faces measured this frame
-};
-static_assert(sizeof(face_point) == 8, "a debug point is two words");
-static_assert(sizeof(dbg_points) == FACE_DBG_POINT_BYTES, "the debug points are 608 bytes");
-static_assert(offsetof(dbg_points, face_xy) == 128, "face_points.face_xy");
-static_assert(offsetof(dbg_points, assist_value0) == 152, "face_points.assist_value0");
-static_assert(offsetof(dbg_points, target_entry) == 160, "face_points.target_entry");
-static_assert(offsetof(dbg_points, assist_value) == 224, "face_points.assist_value");
-static_assert(offsetof(dbg_points, race_point) == 288, "face_points.race_point");
-static_assert(offsetof(dbg_points, assist_xy) == 416, "face_points.assist_xy");
-static_assert(offsetof(dbg_points, face_stat_xy) == 552, "face_points.face_stat_xy");
-
 class Words {
 public:
     explicit Words(uint8_t* block) : block_(block) {}
@@ -138,11 +106,10 @@ int32_t others(const face_ast_data* ctx, int32_t golden, int32_t out[2]) {
 
 }  // namespace
 
-void face_fill_debug_info(face_ast_data* ctx, const void* request) {
-    debug_request req;
-    std::memcpy(&req, request, sizeof(req));
-    if (req.block == nullptr || req.size < FACE_DBG_BLOCK_BYTES) return;
-    Words w(static_cast<uint8_t*>(req.block));
+void face_fill_debug_info(face_ast_data* ctx, const awb_dbg_blocks& blocks) {
+    if (blocks.block1 == nullptr || blocks.size1 < FACE_DBG_BLOCK_BYTES) return;
+    uint8_t* const block = static_cast<uint8_t*>(blocks.block1);
+    Words w(block);
     const face_cmn_config& cmn = ctx->param.cmn;
     const face_frame_result& res = ctx->result;
     const int32_t g = res.golden >= 0 && res.golden < FACE_MAX ? res.golden : -1;
@@ -152,7 +119,7 @@ void face_fill_debug_info(face_ast_data* ctx, const void* request) {
     const int32_t race = g >= 0 && ctx->fd.race[g] >= 0 && ctx->fd.race[g] < 4 ? ctx->fd.race[g] : -1;
     const int32_t conf = race >= 0 ? ctx->fd.race_confidence[g][race] : 0;
 
-    uint8_t* const fd_at = static_cast<uint8_t*>(req.block) + 4 * kFdFirst;
+    uint8_t* const fd_at = block + 4 * kFdFirst;
     dbg_fd_words d;
     std::memcpy(&d, fd_at, sizeof(d));
     d.avoid_area_enable = cmn.avoid_area_enable;
@@ -274,13 +241,7 @@ void face_fill_debug_info(face_ast_data* ctx, const void* request) {
                ctx->assist_in[0]});
 }
 
-void face_get_debug_points(face_ast_data* ctx, void* out, int32_t size) {
-    // Built whole, then as much handed out as the caller's buffer holds; bytes not named keep the
-    // caller's values.
-    dbg_points p;
-    const size_t n = static_cast<size_t>(awb_clamp(size, 0, FACE_DBG_POINT_BYTES));
-    std::memset(&p, 0, sizeof(p));
-    std::memcpy(&p, out, n);
+void face_fill_debug_points(const face_ast_data* ctx, face_dbg_points& p) {
     const face_pref_config& pref = ctx->param.pref;
     const face_ast_tuning& ast = ctx->param.ast;
     for (int32_t k = 0; k < FACE_LIGHTS; ++k) {
@@ -317,5 +278,4 @@ void face_get_debug_points(face_ast_data* ctx, void* out, int32_t size) {
         if (k < ctx->face_count && c[1] > 0) awb_rgb_to_xy(&xy.x, &xy.y, c[0], c[1], c[2], ctx->xy_conv[0], ctx->xy_conv[1]);
         p.face_stat_xy[k] = xy;
     }
-    std::memcpy(out, &p, n);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "assists/face/awb_face_types.h"
+#include "base/awb_dbg_blocks.h"
 
 constexpr int32_t FACE_E_NULL = 3;
 constexpr int32_t FACE_E_ARGUMENT = 4;
@@ -19,12 +20,16 @@ constexpr int32_t FACE_E_SIZE = 5;
 // Face common.
 int32_t fcmn_set_fd_info(face_ast_data* ctx, const face_fd_info* fd);
 void face_free_aifa_buffer(face_ast_data* ctx);
-int32_t fcmn_set_aifa_info(face_ast_data* ctx, const void* info, int32_t size);
+int32_t fcmn_set_aifa_info(face_ast_data* ctx, const face_aifa_info& info);
 void fcmn_get_aifa_bound_box(face_ast_data* ctx, int32_t count);
 
-void fcmn_get_stat_result(face_ast_data* ctx, const void* request);
-void face_fill_debug_info(face_ast_data* ctx, const void* request);
-void face_get_debug_points(face_ast_data* ctx, void* out, int32_t size);
+void fcmn_get_stat_result(face_ast_data* ctx, const face_stat_request& request);
+void face_fill_debug_info(face_ast_data* ctx, const awb_dbg_blocks& blocks);
+void face_fill_debug_points(const face_ast_data* ctx, face_dbg_points& p);
+
+// Face windows.
+void face_setup_windows(face_ast_data* ctx);
+int32_t face_setup_stat_windows(face_ast_data* ctx);
 
 // The face statistic of face `face` on the frame's blocks (per_row blocks a row): its colour into
 // out, its side results into ctx->stat.
@@ -48,11 +53,10 @@ void fast_shift_neutral(face_point skin, face_point weighted, fast_predict_resul
 // neutral point.
 void fast_finish_prediction(const face_ast_data* ctx, int32_t level, fast_predict_result* p);
 
-// The face assist. The P3 step reads {light, P, light X, light Y, calibration X, calibration Y}
-// and writes {Pface, P3} over the caller's preset.
-int32_t face_assist_predict(face_ast_data* ctx, const void* in);
-void face_assist_calc_p3(face_ast_data* ctx, const void* in, int32_t* out);
-void fast_get_result(face_ast_data* ctx, void* out);
+// The face assist. The P3 step writes {Pface, P3} over the caller's preset.
+int32_t fast_predict_frame(face_ast_data* ctx, const int32_t (&levels)[2]);
+void face_assist_calc_p3(face_ast_data* ctx, const face_p3_input& in, int32_t (&out)[2]);
+void fast_get_result(face_ast_data* ctx, face_assist_result& out);
 void fast_gone(face_ast_data* ctx);
 void fast_reset_buf_queue(face_ast_data* ctx);
 // One face of the face assist's target list: its colour, its weight and what the targets predict
@@ -69,9 +73,8 @@ struct fast_list_face {
 int32_t fast_combine_target_list(face_ast_data* ctx, const fast_list_face* faces, int32_t count, fast_predict_result* out);
 void fast_calc_p3_strength(int32_t p, int32_t distance, int32_t* strength, int32_t* p3, const int32_t rec[8]);
 
-// The face preference. The input is {gain R, G, B; unit gain R, G, B; neutral block ratio (percent
-// of the statistic blocks); probabilities of lights 0..7}, the output the gain R, G, B.
-void fpref_predict_proc(face_ast_data* ctx, const void* in, void* out);
+// The face preference: the gain R, G, B of the frame.
+void fpref_predict_proc(face_ast_data* ctx, const face_pref_input& in, int32_t (&out)[3]);
 void fpref_face_gone_proc(face_ast_data* ctx, const int32_t gain[3], int32_t out[3]);
 // R/G and B/G (x1000) of the face colour under a gain and the unit gain.
 void fpref_get_face_ratio(const int32_t rgb[3], const int32_t gain[3], int32_t out[2], const int32_t unit[3]);

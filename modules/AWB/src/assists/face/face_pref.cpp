@@ -495,19 +495,15 @@ void fpref_face_gone_proc(face_ast_data* ctx, const int32_t gain[3], int32_t out
              ctx->fps.last_pref[0], ctx->fps.last_pref[1], ctx->fps.last_pref[2], out[0], out[1], out[2]);
 }
 
-void fpref_predict_proc(face_ast_data* ctx, const void* in_raw, void* out_raw) {
+void fpref_predict_proc(face_ast_data* ctx, const face_pref_input& in, int32_t (&out)[3]) {
     static const char kFn[] = "fpref_predict_proc";
-    int32_t in[15];
-    std::memcpy(in, in_raw, sizeof in);
-    const int32_t* gain = in;
-    const int32_t* unit = in + 3;
-    int32_t out[3];
+    const int32_t* gain = in.gain;
+    const int32_t* unit = in.unit;
     set3(out, gain);
     fpref_state& s = ctx->fps;
     const face_frame_result& res = ctx->result;
     if (ctx->pref_active != 1) {
         if (smooth_on(ctx)) fpref_face_gone_proc(ctx, gain, out);
-        std::memcpy(out_raw, out, sizeof out);
         return;
     }
     const fpref_tuning t = tuning(ctx);
@@ -515,7 +511,6 @@ void fpref_predict_proc(face_ast_data* ctx, const void* in_raw, void* out_raw) {
     if (res.avg_rgb[1] == 0) {
         if (smooth_on(ctx)) fpref_face_gone_proc(ctx, gain, out);
         FACE_LOG(ctx, "[FacePref][%s] Face Area G is 0, entering face gone process\n", kFn);
-        std::memcpy(out_raw, out, sizeof out);
         return;
     }
     const int32_t lv = lv_of(ctx);
@@ -524,7 +519,7 @@ void fpref_predict_proc(face_ast_data* ctx, const void* in_raw, void* out_raw) {
     int32_t face[2];
     fpref_get_face_ratio(res.avg_rgb, gain, face, unit);
     int32_t p[FACE_LIGHTS] = {};
-    for (int32_t i = first_light(ctx); i < FACE_LIGHTS; ++i) p[i] = in[7 + i];
+    for (int32_t i = first_light(ctx); i < FACE_LIGHTS; ++i) p[i] = in.p[i];
 
     // Gender.
     const bool gender = t.gender_enable == 1;
@@ -614,7 +609,7 @@ void fpref_predict_proc(face_ast_data* ctx, const void* in_raw, void* out_raw) {
     // The spatial pull where the face fills much of a frame with few neutral blocks.
     const int64_t blocks = static_cast<int64_t>(ctx->blocks_x) * ctx->blocks_y;
     const int64_t child = ctx->avoid_area_enable != 0 ? 0 : res.child_blocks;
-    const int64_t neutral = static_cast<int64_t>(in[6]) * blocks / 100 - child;
+    const int64_t neutral = static_cast<int64_t>(in.neutral_ratio) * blocks / 100 - child;
     s.nb_ratio = blocks > 0 ? saturate((neutral > 0 ? neutral : 0) * 100 / blocks) : 0;
     s.sp_p0 = curve(size_ratio, t.spat_size);
     s.sp_p1 = curve(s.nb_ratio, t.spat_ratio);
@@ -665,5 +660,4 @@ void fpref_predict_proc(face_ast_data* ctx, const void* in_raw, void* out_raw) {
     set3(s.prev_gain, gain);
     s.prev_lv = lv;
     s.tempo_prob = 100;
-    std::memcpy(out_raw, out, sizeof out);
 }

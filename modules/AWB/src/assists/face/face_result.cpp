@@ -11,13 +11,6 @@ namespace {
 constexpr int32_t kMaxFaceSize = 4000000;
 constexpr int32_t kSkin = 1;
 
-struct stat_request {
-    const void* stat;
-    int32_t unused;
-    int32_t per_row;
-};
-static_assert(sizeof(void*) != 8 || sizeof(stat_request) == 16, "the statistic request is 16 bytes on 64-bit builds");
-
 int32_t saturate(int64_t v) { return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v)); }
 
 int32_t ratio1000(int32_t a, int32_t b) { return saturate(awb_div_round_long(static_cast<int64_t>(a) * 1000, b)); }
@@ -137,7 +130,7 @@ bool skinmap_stat(face_ast_data* ctx, int32_t j, const face_aifa_record& r) {
 }
 
 // Measures face j by its type, falling back to the statistic blocks when the skin map cannot.
-void measure_face(face_ast_data* ctx, int32_t j, const stat_request& req) {
+void measure_face(face_ast_data* ctx, int32_t j, const face_stat_request& req) {
     face_stat& st = ctx->stat[j];
     const int32_t type = st.type;
     st = face_stat{};
@@ -160,11 +153,11 @@ void measure_face(face_ast_data* ctx, int32_t j, const stat_request& req) {
                      ctx->aifa_buf_bytes, w, h);
         }
         FACE_LOG2(ctx, "[%d] AIFA error! revert to original statistic algo. p_awb_stat = 0x%X\n", ctx->sensor,
-                  static_cast<unsigned>(reinterpret_cast<uintptr_t>(req.stat)));
+                  static_cast<unsigned>(reinterpret_cast<uintptr_t>(req.blocks)));
         st = face_stat{};
     }
-    if (req.stat == nullptr) return;
-    fstat_get_stat_result(ctx, static_cast<const awb_face_block*>(req.stat), req.per_row, j, st.rgb);
+    if (req.blocks == nullptr) return;
+    fstat_get_stat_result(ctx, req.blocks, req.per_row, j, st.rgb);
 }
 
 void build_managed(face_ast_data* ctx, int32_t j) {
@@ -202,10 +195,8 @@ void build_managed(face_ast_data* ctx, int32_t j) {
 
 }  // namespace
 
-void fcmn_get_stat_result(face_ast_data* ctx, const void* request) {
+void fcmn_get_stat_result(face_ast_data* ctx, const face_stat_request& req) {
     static const char* const kFn = "fcmn_get_stat_result";
-    stat_request req;
-    std::memcpy(&req, request, sizeof(req));
     const face_cmn_config& cmn = ctx->param.cmn;
     const int32_t child = ctx->result.child_blocks, flagged = ctx->result.flag_blocks;
     ctx->result = face_frame_result{};

@@ -1,5 +1,5 @@
-// Face windows: the FD boxes mapped onto the statistic grid (control 4) and the statistic windows
-// scaled about each face's centre (control 5).
+// Face windows: the FD boxes mapped onto the statistic grid and the statistic windows scaled about
+// each face's centre.
 #include <cstring>
 
 #include "assists/face/face_internal.h"

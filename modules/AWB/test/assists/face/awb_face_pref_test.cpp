@@ -29,7 +29,7 @@ int quiet_log(const char*, ...) { return 0; }
 
 using awb_face_record::FacePtr;
 
-FacePtr make_face() { return awb_face_record::make_face(quiet_log, {0, 0, 32, 24}); }
+FacePtr make_face() { return awb_face_record::make_face(quiet_log, {{0, 0}, 32, 24}); }
 
 int32_t hue(int32_t rg, int32_t bg) {
     int32_t h = 0, s = 0;
@@ -146,7 +146,7 @@ TEST(FacePref, RestrictRatioKeepsTheDirection) {
     }
 }
 
-// A face frame through control 13: the record's face colour, its tuning and the frame input.
+// A face frame through the preference prediction: the record's face colour, its tuning and the frame input.
 struct PrefFrame {
     FacePtr ctx = make_face();
     fpref_tuning t = {};
@@ -200,10 +200,10 @@ struct PrefFrame {
     }
     std::array<int32_t, 3> run() {
         std::memcpy(ctx->param.pref.pref_tuning, &t, sizeof t);
-        int32_t in[15] = {gain[0], gain[1], gain[2], 512, 512, 512, 50};
-        std::memcpy(in + 7, p, sizeof p);
+        face_pref_input in = {{gain[0], gain[1], gain[2]}, {512, 512, 512}, 50, {}};
+        std::memcpy(in.p, p, sizeof p);
         int32_t out[3] = {};
-        EXPECT_EQ(face_ctrl(ctx.get(), FACE_CTRL_PREF_PREDICT, in, sizeof in, out, sizeof out), 0);
+        EXPECT_EQ(face_pref_predict(ctx.get(), in, out), 0);
         return {out[0], out[1], out[2]};
     }
 };
@@ -221,13 +221,8 @@ TEST(FacePref, SceneTargetByProbabilitiesAndStrobe) {
         // The debug words carry the frame: held share, active flag, the scene target, the
         // confidence and the gains.
         std::vector<int32_t> words(FACE_DBG_BLOCK_BYTES / 4, -7);
-        struct {
-            void* block;
-            int32_t size, pad;
-            void* block2;
-            int32_t size2, pad2;
-        } req = {words.data(), FACE_DBG_BLOCK_BYTES, 0, nullptr, 0, 0};
-        ASSERT_EQ(face_ctrl(f.ctx.get(), FACE_CTRL_DEBUG_BLOCKS, nullptr, 0, &req, sizeof req), 0);
+        const awb_dbg_blocks req = {words.data(), FACE_DBG_BLOCK_BYTES, nullptr, 0};
+        ASSERT_EQ(face_write_debug(f.ctx.get(), req), 0);
         const fpref_state& s = f.ctx->fps;
         EXPECT_EQ((std::vector<int32_t>{words[799], words[800], words[807], words[808], words[831], words[836],
                                         words[838], words[1043], words[1044]}),
@@ -294,7 +289,7 @@ TEST(FacePref, FacesGoneFadeAndSceneChange) {
               1u);
 }
 
-// A face with no colour goes the face-gone way; control 12 reports the frame's preference enable.
+// A face with no colour goes the face-gone way; the preference enable is the frame's.
 TEST(FacePref, ZeroFaceGreenAndTheEnableControl) {
     PrefFrame f;
     f.run();
@@ -307,7 +302,7 @@ TEST(FacePref, ZeroFaceGreenAndTheEnableControl) {
         const int32_t enables[3] = {on, 0, 0};
         ASSERT_EQ(face_set_enable(f.ctx.get(), enables, sizeof enables), 0);
         int32_t word = -1;
-        ASSERT_EQ(face_ctrl(f.ctx.get(), FACE_CTRL_PREF_READY, nullptr, 0, &word, sizeof word), 0);
+        ASSERT_EQ(face_get_pref_enable(f.ctx.get(), word), 0);
         EXPECT_EQ(word, on);
     }
 }

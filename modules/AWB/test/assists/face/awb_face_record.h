@@ -20,9 +20,8 @@ struct FaceRelease {
 };
 using FacePtr = std::unique_ptr<face_ast_data, FaceRelease>;
 
-// The record logging through the captured host log (enabled) and log2, on the statistic geometry
-// {XY conversion pair (second word first), grid width, grid height}.
-inline FacePtr make_face(awb_log_func log2, const int32_t (&geometry)[4]) {
+// The record logging through the captured host log (enabled) and log2, on the statistic geometry.
+inline FacePtr make_face(awb_log_func log2, const face_stat_geometry& geometry) {
     FacePtr ctx(new face_ast_data);
     std::memset(ctx.get(), 0, sizeof(face_ast_data));
     face_ast_config config = {};
@@ -31,7 +30,7 @@ inline FacePtr make_face(awb_log_func log2, const int32_t (&geometry)[4]) {
     config.log_enable = 1;
     EXPECT_EQ(face_constr(ctx.get(), config), 0);
     EXPECT_EQ(face_init(ctx.get()), 0);
-    EXPECT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_STAT_GEOMETRY, geometry, sizeof geometry, nullptr, 0), 0);
+    EXPECT_EQ(face_set_stat_geometry(ctx.get(), geometry), 0);
     return ctx;
 }
 

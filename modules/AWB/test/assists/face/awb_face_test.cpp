@@ -1,5 +1,5 @@
-// The face sub-module driven as the core drives it: a record, its operations and its control
-// switch, with both log callbacks captured.
+// The face sub-module driven as the core drives it: a record, its operations and its controls,
+// with both log callbacks captured.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,7 +44,7 @@ __attribute__((format(printf, 1, 2))) int err_log(const char* format, ...) {
 using awb_face_record::FacePtr;
 
 // A record built and initialised as the registry does, on a W x H statistic grid.
-FacePtr make_face(int32_t w = 32, int32_t h = 24) { return awb_face_record::make_face(err_log, {7, 9, w, h}); }
+FacePtr make_face(int32_t w = 32, int32_t h = 24) { return awb_face_record::make_face(err_log, {{9, 7}, w, h}); }
 
 face_fd_face box(int32_t l, int32_t t, int32_t r, int32_t b) {
     face_fd_face f = {};
@@ -59,58 +59,49 @@ face_fd_face box(int32_t l, int32_t t, int32_t r, int32_t b) {
 void set_faces(face_ast_data* ctx, std::initializer_list<face_fd_face> faces) {
     face_fd_info fd = {};
     for (const face_fd_face& f : faces) fd.face[fd.count++] = f;
-    ASSERT_EQ(face_ctrl(ctx, FACE_CTRL_SET_FD_INFO, &fd, sizeof fd, nullptr, 0), 0);
-    ASSERT_EQ(face_ctrl(ctx, FACE_CTRL_FRAME_STEP, nullptr, 0, nullptr, 0), 0);
-    ASSERT_EQ(face_ctrl(ctx, FACE_CTRL_STAT_WINDOWS, nullptr, 0, nullptr, 0), 0);
+    ASSERT_EQ(face_set_fd_info(ctx, fd), 0);
+    ASSERT_EQ(face_set_windows(ctx), 0);
+    ASSERT_EQ(face_set_stat_windows(ctx), 0);
 }
 
 face_window_list window_list(face_ast_data* ctx) {
     face_window_list list = {};
-    EXPECT_EQ(face_ctrl(ctx, FACE_CTRL_WINDOW_LIST, nullptr, 0, &list, sizeof list), 0);
+    EXPECT_EQ(face_get_window_list(ctx, list), 0);
     return list;
 }
 
-// Every control refuses a missing or mis-sized buffer with 5 and says which size it saw.
-TEST(FaceCtrl, RefusesEachTypesBadSize) {
-    auto ctx = make_face();
-    uint8_t buf[5000] = {};
-    struct Case {
-        int32_t type;
-        const void* in;
-        int32_t in_size;
-        void* out;
-        int32_t out_size;
-        const char* line;
-    } cases[] = {
-        {1, buf, 3293, nullptr, 0, "[0]Ctrl(1) - nullptr or size mismatch (3293, 3292)\n"},
-        {1, nullptr, 8, nullptr, 0, "[0]Ctrl(1) - nullptr or size mismatch (8, 3292)\n"},
-        {2, buf, 17, nullptr, 0, "[0]Ctrl(2) - nullptr or size mismatch (17, 16)\n"},
-        {3, buf, 20, nullptr, 0, "[0]Ctrl(3) - nullptr or size mismatch (20, 16)\n"},
-        {6, nullptr, 0, buf, 1795, "[0]Ctrl(6) - nullptr or size mismatch(1795)\n"},
-        {6, nullptr, 0, buf, 1797, "[0]Ctrl(6) - nullptr or size mismatch(1797)\n"},
-        {7, nullptr, 0, buf, 31, "[0]Ctrl(7) - nullptr or size mismatch (31, 32)\n"},
-        {8, nullptr, 0, buf, 8, "[0]Ctrl(8) - nullptr or size mismatch(8)\n"},
-        {9, buf, 7, nullptr, 0, "[0]Ctrl(9) - nullptr or size mismatch(IN-7, OUT-0)\n"},
-        {10, buf, 24, buf, 4, "[0]Ctrl(10) - nullptr or size mismatch(IN-24, OUT-4)\n"},
-        {11, nullptr, 0, nullptr, 60, "[0]Ctrl(11) - nullptr or size mismatch(IN-0, OUT-60)\n"},
-        {12, nullptr, 0, buf, 0, "[0]Ctrl(12) - nullptr or size mismatch(0)\n"},
-        {13, buf, 60, buf, 8, "[0]Ctrl(13) - nullptr or size mismatch(IN-60, OUT-8)\n"},
-        {14, buf, 4529, nullptr, 0, "[0]Ctrl(14) - nullptr or size mismatch (4529, 4528)\n"},
-        {15, nullptr, 0, nullptr, 4, "[0]Ctrl(15) - nullptr or size mismatch(4)\n"},
-        {16, buf, 8, nullptr, 0, "[0]Ctrl(16) - nullptr or size mismatch (8)\n"},
-        {17, nullptr, 0, buf, 609, "[0]Ctrl(17) - nullptr or size mismatch (609, 608)\n"},
+// Every control refuses a missing record with 3 and writes nothing.
+TEST(FaceCtrl, RefusesAMissingRecord) {
+    face_ast_data* none = nullptr;
+    const face_fd_info fd = {};
+    const face_stat_request request = {};
+    const face_stat_geometry geometry = {};
+    face_window_list list = {};
+    const awb_dbg_blocks blocks = {};
+    const int32_t levels[2] = {};
+    const face_p3_input p3 = {};
+    int32_t pair[2] = {-1, -1};
+    face_assist_result result = {};
+    const face_pref_input pref = {};
+    int32_t gain[3] = {-1, -1, -1};
+    const face_aifa_info aifa = {};
+    face_dbg_points points = {};
+    int32_t word = -1;
+    const int32_t results[] = {
+        face_set_fd_info(none, fd),          face_get_stat_result(none, request),
+        face_set_stat_geometry(none, geometry), face_set_windows(none),
+        face_set_stat_windows(none),         face_get_window_list(none, list),
+        face_write_debug(none, blocks),      face_get_assist_enable(none, word),
+        face_assist_predict(none, levels),   face_calc_p3(none, p3, pair),
+        face_get_assist_result(none, result), face_get_pref_enable(none, word),
+        face_pref_predict(none, pref, gain), face_set_aifa_info(none, aifa),
+        face_get_aifa_state(none, word),     face_set_aifa_enable(none, 1),
+        face_get_debug_points(none, points), face_free_aifa(none),
     };
-    for (const Case& c : cases) {
-        err_lines().clear();
-        EXPECT_EQ(face_ctrl(ctx.get(), c.type, c.in, c.in_size, c.out, c.out_size), 5) << c.type;
-        EXPECT_EQ(err_lines(), std::vector<std::string>{c.line}) << c.type;
-    }
-    // Types outside 1..18 do nothing; a missing record is 3.
-    err_lines().clear();
-    EXPECT_EQ(face_ctrl(ctx.get(), 0, nullptr, 0, nullptr, 0), 0);
-    EXPECT_EQ(face_ctrl(ctx.get(), 19, nullptr, 0, nullptr, 0), 0);
-    EXPECT_TRUE(err_lines().empty());
-    EXPECT_EQ(face_ctrl(nullptr, 1, buf, 3292, nullptr, 0), 3);
+    for (int32_t rc : results) EXPECT_EQ(rc, 3);
+    EXPECT_EQ(word, -1);
+    EXPECT_EQ((std::vector<int32_t>{pair[0], pair[1], gain[0], gain[1], gain[2]}),
+              (std::vector<int32_t>{-1, -1, -1, -1, -1}));
 }
 
 // The operations refuse null and oversized arguments and keep what they are given.
@@ -137,7 +128,7 @@ TEST(FaceOps, LifecycleInputAndEnables) {
     EXPECT_EQ(face_set_enable(ctx.get(), enables, 16), 4);
     EXPECT_EQ(face_set_enable(ctx.get(), enables, 12), 0);
     int32_t word = -1;
-    EXPECT_EQ(face_ctrl(ctx.get(), FACE_CTRL_QUERY_8, nullptr, 0, &word, 4), 0);
+    EXPECT_EQ(face_get_assist_enable(ctx.get(), word), 0);
     EXPECT_EQ(word, 1);  // the face-assist enable
 
     err_lines().clear();
@@ -218,11 +209,11 @@ TEST(FaceWindows, RemovedFacesTakeTheirDetectionRecords) {
         fd.race_confidence[i][i] = 50 + i;
     }
     fd.count = 3;
-    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_FD_INFO, &fd, sizeof fd, nullptr, 0), 0);
+    ASSERT_EQ(face_set_fd_info(ctx.get(), fd), 0);
     for (int32_t frame = 0; frame < 2; ++frame) {
         SCOPED_TRACE(frame);
-        ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_FRAME_STEP, nullptr, 0, nullptr, 0), 0);
-        ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_STAT_WINDOWS, nullptr, 0, nullptr, 0), 0);
+        ASSERT_EQ(face_set_windows(ctx.get()), 0);
+        ASSERT_EQ(face_set_stat_windows(ctx.get()), 0);
         ASSERT_EQ(ctx->face_count, 2);
         const int32_t kept[2] = {0, 2};
         for (int32_t j = 0; j < 2; ++j) {
@@ -247,15 +238,12 @@ TEST(FaceCommon, FaceCountLimited) {
     face_fd_info fd = {};
     fd.count = 20;
     HostLog::lines().clear();
-    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_FD_INFO, &fd, sizeof fd, nullptr, 0), 0);
+    ASSERT_EQ(face_set_fd_info(ctx.get(), fd), 0);
     EXPECT_EQ(ctx->fd.count, 16);
     EXPECT_EQ(HostLog::with("[0][fcmn_set_fd_info]"),
               std::vector<std::string>{"[0][fcmn_set_fd_info] FaceLimit(16), FaceNum(20 -> 16)\n"});
     fd.count = -3;
-    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_FD_INFO, &fd, sizeof fd, nullptr, 0), 0);
-    EXPECT_EQ(ctx->fd.count, 0);
-    // A short record reads as zeros past its end.
-    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_FD_INFO, &fd, 100, nullptr, 0), 0);
+    ASSERT_EQ(face_set_fd_info(ctx.get(), fd), 0);
     EXPECT_EQ(ctx->fd.count, 0);
 }
 
@@ -265,18 +253,18 @@ TEST(FaceCommon, AifaEnableAndRelease) {
     ctx->aifa_enable = 1;
     ctx->aifa_valid = 1;
     int32_t state = -1;
-    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_AIFA_STATE, nullptr, 0, &state, 4), 0);
+    ASSERT_EQ(face_get_aifa_state(ctx.get(), state), 0);
     EXPECT_EQ(state, 1);
     const int32_t off = 0;
-    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_AIFA_ENABLE, &off, 4, nullptr, 0), 0);
+    ASSERT_EQ(face_set_aifa_enable(ctx.get(), off), 0);
     EXPECT_EQ(ctx->aifa_status, 1);
-    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_AIFA_STATE, nullptr, 0, &state, 4), 0);
+    ASSERT_EQ(face_get_aifa_state(ctx.get(), state), 0);
     EXPECT_EQ(state, 0);
 
     ctx->aifa_buf = static_cast<face_aifa_entry*>(std::malloc(64));
     ctx->aifa_buf_bytes = 64;
     ctx->aifa_valid = 1;
-    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_FREE_AIFA, nullptr, 0, nullptr, 0), 0);
+    ASSERT_EQ(face_free_aifa(ctx.get()), 0);
     EXPECT_EQ(ctx->aifa_buf, nullptr);
     EXPECT_EQ(ctx->aifa_buf_bytes, 0);
     EXPECT_EQ(ctx->aifa_valid, 0);
@@ -333,12 +321,12 @@ FacePtr make_aifa_face(int32_t w, int32_t h) {
     param.cmn.aifa_switch = 1;
     EXPECT_EQ(face_set_param(ctx.get(), &param, FACE_PARAM_BYTES), 0);
     const int32_t on = 1;
-    EXPECT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_AIFA_ENABLE, &on, 4, nullptr, 0), 0);
+    EXPECT_EQ(face_set_aifa_enable(ctx.get(), on), 0);
     return ctx;
 }
 
 int32_t set_aifa(face_ast_data* ctx, const AifaFrame& f) {
-    return face_ctrl(ctx, FACE_CTRL_SET_AIFA_INFO, &f.info, sizeof f.info, nullptr, 0);
+    return face_set_aifa_info(ctx, f.info);
 }
 
 // Version 1 keeps the host's rectangles, shrunk to their skin; version 2 makes a record for each
@@ -359,7 +347,7 @@ TEST(FaceAifa, RecordsAndBoundingBoxes) {
     EXPECT_EQ(e.label, 1);
     EXPECT_EQ(e.g, 16 * (2 * 8 + 3 + 1));
     int32_t state = 0;
-    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_AIFA_STATE, nullptr, 0, &state, 4), 0);
+    ASSERT_EQ(face_get_aifa_state(ctx.get(), state), 0);
     EXPECT_EQ(state, 1);
 
     AifaFrame v2(8, 6, 4);
@@ -408,7 +396,7 @@ TEST(FaceAifa, RefusedInputs) {
     auto ctx = make_aifa_face(8, 6);
     AifaFrame f(8, 6, 0);
     const int32_t off = 0;
-    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_AIFA_ENABLE, &off, 4, nullptr, 0), 0);
+    ASSERT_EQ(face_set_aifa_enable(ctx.get(), off), 0);
     EXPECT_EQ(set_aifa(ctx.get(), f), 6);
     EXPECT_EQ(ctx->aifa_status, 1);
     EXPECT_EQ(HostLog::with("[0][face_ctrl] set AIFA fail, err(6)").size(), 1u);
@@ -437,8 +425,8 @@ TEST(FaceAifa, HostileCountsAndGridGrowth) {
     EXPECT_EQ(err_lines().front(), "[0][fcmn_set_aifa_info] FD count(17) beyond capacity(16)\n");
     EXPECT_EQ(ctx->aifa_status, 7);
 
-    const int32_t grown[4] = {0, 0, 64, 48};
-    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_STAT_GEOMETRY, grown, sizeof grown, nullptr, 0), 0);
+    const face_stat_geometry grown = {{0, 0}, 64, 48};
+    ASSERT_EQ(face_set_stat_geometry(ctx.get(), grown), 0);
     AifaFrame big(64, 48, 0);
     big.info.aifa_count = 1;
     big.record(0, 60, 40, 63, 47);
@@ -446,7 +434,7 @@ TEST(FaceAifa, HostileCountsAndGridGrowth) {
     ASSERT_EQ(set_aifa(ctx.get(), big), 0);
     EXPECT_EQ(ctx->aifa_buf_bytes, 64 * 48 * 20);
     EXPECT_EQ(ctx->aifa_buf[47 * 64 + 63].label, 1);
-    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_FREE_AIFA, nullptr, 0, nullptr, 0), 0);
+    ASSERT_EQ(face_free_aifa(ctx.get()), 0);
 }
 
 // The tuning's fields are bounded and derived as the face steps read them.
@@ -602,7 +590,7 @@ StatRun run_skin_faces(const std::vector<SkinFace>& faces, int32_t high, int32_t
     param.pref.curve_b[3] = 128;
     EXPECT_EQ(face_set_param(run.ctx.get(), &param, sizeof param), 0);
     const int32_t on = 1;
-    EXPECT_EQ(face_ctrl(run.ctx.get(), FACE_CTRL_SET_AIFA_ENABLE, &on, 4, nullptr, 0), 0);
+    EXPECT_EQ(face_set_aifa_enable(run.ctx.get(), on), 0);
     run.frame = std::make_unique<AifaFrame>(16, 12, 0);
     AifaFrame& f = *run.frame;
     f.info.aifa_count = static_cast<int32_t>(faces.size());
@@ -618,14 +606,11 @@ StatRun run_skin_faces(const std::vector<SkinFace>& faces, int32_t high, int32_t
     }
     EXPECT_EQ(set_aifa(run.ctx.get(), f), 0);
     EXPECT_EQ(run.ctx->aifa_valid, 1);
-    EXPECT_EQ(face_ctrl(run.ctx.get(), FACE_CTRL_FRAME_STEP, nullptr, 0, nullptr, 0), 0);
-    EXPECT_EQ(face_ctrl(run.ctx.get(), FACE_CTRL_STAT_WINDOWS, nullptr, 0, nullptr, 0), 0);
+    EXPECT_EQ(face_set_windows(run.ctx.get()), 0);
+    EXPECT_EQ(face_set_stat_windows(run.ctx.get()), 0);
     std::vector<awb_face_block> blocks(16 * 12);
-    struct {
-        const void* stat;
-        int32_t zero, per_row;
-    } req = {blocks.data(), 0, 16};
-    EXPECT_EQ(face_ctrl(run.ctx.get(), FACE_CTRL_STAT_RESULT, &req, sizeof req, nullptr, 0), 0);
+    const face_stat_request req = {blocks.data(), 16};
+    EXPECT_EQ(face_get_stat_result(run.ctx.get(), req), 0);
     return run;
 }
 
@@ -675,38 +660,30 @@ TEST(FaceCommon, SkinMapFacesDroppedAndWeighted) {
 // fall back to the statistic blocks instead of reading past the buffer.
 TEST(FaceCommon, GridGrowthAfterAifaFallsBack) {
     StatRun run = run_skin_faces({{1, 1, 4, 4, box(-900, -900, -300, -300), {800, 1000, 600}, 0}}, 250, 0);
-    const int32_t grown[4] = {0, 0, 64, 48};
-    ASSERT_EQ(face_ctrl(run.ctx.get(), FACE_CTRL_SET_STAT_GEOMETRY, grown, sizeof grown, nullptr, 0), 0);
+    const face_stat_geometry grown = {{0, 0}, 64, 48};
+    ASSERT_EQ(face_set_stat_geometry(run.ctx.get(), grown), 0);
     std::vector<awb_face_block> blocks(64 * 48);
-    struct {
-        const void* stat;
-        int32_t zero, per_row;
-    } req = {blocks.data(), 0, 64};
+    const face_stat_request req = {blocks.data(), 64};
     err_lines().clear();
-    ASSERT_EQ(face_ctrl(run.ctx.get(), FACE_CTRL_STAT_RESULT, &req, sizeof req, nullptr, 0), 0);
+    ASSERT_EQ(face_get_stat_result(run.ctx.get(), req), 0);
     EXPECT_EQ(run.ctx->stat[0].type, 0);
     ASSERT_EQ(err_lines().size(), 1u);
     EXPECT_EQ(err_lines()[0].rfind("[0] AIFA error! revert to original statistic algo.", 0), 0u);
 }
 
 // The debug words carry the golden face's boxes, window, colour and the frame's colour; the debug
-// points the light areas and the face colour's XY. A short block or buffer is not written past.
+// points the light areas and the face colour's XY. A short block is not written.
 TEST(FaceDebug, WordsAndPoints) {
     const SkinFace mid = {1, 1, 4, 4, box(-900, -900, -300, -300), {800, 1000, 600}, 0};
     const SkinFace small = {12, 7, 14, 9, box(500, 300, 800, 600), {900, 1000, 500}, 0};
     StatRun run = run_skin_faces({mid, small}, 250, 0);
     face_ast_data* ctx = run.ctx.get();
     std::vector<int32_t> words(FACE_DBG_BLOCK_BYTES / 4, -7);
-    struct {
-        void* block;
-        int32_t size, pad;
-        void* block2;
-        int32_t size2, pad2;
-    } req = {words.data(), FACE_DBG_BLOCK_BYTES - 4, 0, nullptr, 0, 0};
-    ASSERT_EQ(face_ctrl(ctx, FACE_CTRL_DEBUG_BLOCKS, nullptr, 0, &req, sizeof req), 0);
+    awb_dbg_blocks req = {words.data(), FACE_DBG_BLOCK_BYTES - 4, nullptr, 0};
+    ASSERT_EQ(face_write_debug(ctx, req), 0);
     EXPECT_EQ(words[722], -7);  // a short block is left alone
-    req.size = FACE_DBG_BLOCK_BYTES;
-    ASSERT_EQ(face_ctrl(ctx, FACE_CTRL_DEBUG_BLOCKS, nullptr, 0, &req, sizeof req), 0);
+    req.size1 = FACE_DBG_BLOCK_BYTES;
+    ASSERT_EQ(face_write_debug(ctx, req), 0);
     EXPECT_EQ(words[722], 2);
     EXPECT_EQ((std::vector<int32_t>(words.begin() + 723, words.begin() + 727)),
               (std::vector<int32_t>{-300, -900, -900, -300}));
@@ -725,21 +702,18 @@ TEST(FaceDebug, WordsAndPoints) {
     EXPECT_EQ(words[718], -7);
     EXPECT_EQ(words[1045], -7);
 
-    std::vector<uint8_t> points(FACE_DBG_POINT_BYTES + 8, 0xEE);
+    face_dbg_points points;
+    std::memset(&points, 0xEE, sizeof points);
     ctx->param.pref.area[3] = {40, 30, 20, 10};
-    ASSERT_EQ(face_ctrl(ctx, FACE_CTRL_DEBUG_INFO, nullptr, 0, points.data(), FACE_DBG_POINT_BYTES), 0);
-    int32_t v[4];
-    std::memcpy(v, points.data() + 48, sizeof v);
-    EXPECT_EQ((std::vector<int32_t>{v[0], v[1], v[2], v[3]}), (std::vector<int32_t>{40, 30, 20, 10}));
-    std::memcpy(v, points.data() + 128, 8);
-    EXPECT_EQ((std::vector<int32_t>{v[0], v[1]}), (std::vector<int32_t>{r.xy[0], r.xy[1]}));
-    std::memcpy(v, points.data() + 156, 8);
-    EXPECT_EQ((std::vector<int32_t>{v[0], v[1]}), (std::vector<int32_t>{7, 1}));  // no target list
-    EXPECT_EQ(points[544], 0xEE);  // not written
-    EXPECT_EQ(points[FACE_DBG_POINT_BYTES], 0xEE);
-    std::vector<uint8_t> shorter(40, 0xEE);
-    ASSERT_EQ(face_ctrl(ctx, FACE_CTRL_DEBUG_INFO, nullptr, 0, shorter.data(), 32), 0);
-    EXPECT_EQ(shorter[32], 0xEE);
+    ASSERT_EQ(face_get_debug_points(ctx, points), 0);
+    const face_dbg_area& a = points.area[3];
+    EXPECT_EQ((std::vector<int32_t>{a.right, a.left, a.up, a.down}), (std::vector<int32_t>{40, 30, 20, 10}));
+    EXPECT_EQ((std::vector<int32_t>{points.face_xy.x, points.face_xy.y}), (std::vector<int32_t>{r.xy[0], r.xy[1]}));
+    // No target list: seven targets, the first entry 1.
+    EXPECT_EQ((std::vector<int32_t>{points.target_count, points.target_entry[0]}), (std::vector<int32_t>{7, 1}));
+    int32_t kept;
+    std::memset(&kept, 0xEE, sizeof kept);
+    EXPECT_EQ(points.word_136_137[0], kept);  // not written
 }
 
 // ---- The skin-colour light predictor ----
@@ -908,14 +882,14 @@ FacePtr stat_face(const StatCase& c) {
     p.cmn.statcv_y[1] = 50;
     p.cmn.statcv_y[2] = 0;
     EXPECT_EQ(face_set_param(ctx.get(), &p, sizeof p), 0);
-    // One face whose FD box covers the window; the windows are set as control 5 would.
+    // One face whose FD box covers the window; the windows are set as the statistic-window step would.
     face_fd_info fd = {};
     fd.count = 1;
     fd.face[0] = box(-500, -600, 500, 600);
     fd.face[0].confidence = c.confidence;
-    EXPECT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_FD_INFO, &fd, sizeof fd, nullptr, 0), 0);
-    EXPECT_EQ(face_ctrl(ctx.get(), FACE_CTRL_FRAME_STEP, nullptr, 0, nullptr, 0), 0);
-    EXPECT_EQ(face_ctrl(ctx.get(), FACE_CTRL_STAT_WINDOWS, nullptr, 0, nullptr, 0), 0);
+    EXPECT_EQ(face_set_fd_info(ctx.get(), fd), 0);
+    EXPECT_EQ(face_set_windows(ctx.get()), 0);
+    EXPECT_EQ(face_set_stat_windows(ctx.get()), 0);
     for (face_window* w : {&ctx->win[0], &ctx->stat_win[0]}) {
         w->left = c.window[0];
         w->right = c.window[1];
@@ -927,11 +901,8 @@ FacePtr stat_face(const StatCase& c) {
 }
 
 void measure_blocks(face_ast_data* ctx, const std::vector<awb_face_block>& grid, int32_t per_row) {
-    struct {
-        const void* stat;
-        int32_t zero, per_row;
-    } req = {grid.data(), 0, per_row};
-    ASSERT_EQ(face_ctrl(ctx, FACE_CTRL_STAT_RESULT, &req, sizeof req, nullptr, 0), 0);
+    const face_stat_request req = {grid.data(), per_row};
+    ASSERT_EQ(face_get_stat_result(ctx, req), 0);
 }
 
 void measure(face_ast_data* ctx, const std::vector<awb_face_block>& grid) { measure_blocks(ctx, grid, kStatW); }
@@ -1085,8 +1056,8 @@ face_point gain_xy_of_grey(const Spectrum& light) {
 TEST(FacePredictor, SkinOnTheSceneModelPredictsTheLight) {
     const Sensor sensor;
     auto ctx = make_face(kGridX, kGridY);
-    const int32_t geometry[4] = {awb_tuning::kNeutralRotB, awb_tuning::kNeutralRotA, kGridX, kGridY};
-    ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_STAT_GEOMETRY, geometry, sizeof geometry, nullptr, 0), 0);
+    const face_stat_geometry geometry = {{awb_tuning::kNeutralRotA, awb_tuning::kNeutralRotB}, kGridX, kGridY};
+    ASSERT_EQ(face_set_stat_geometry(ctx.get(), geometry), 0);
     awb_face_param p = {};
     p.cmn.stat_mode = 0;
     p.cmn.low_bound = 2;
@@ -1127,9 +1098,9 @@ TEST(FacePredictor, SkinOnTheSceneModelPredictsTheLight) {
         face_fd_info fd = {};
         fd.count = 1;
         fd.face[0] = box(-500, -556, -167, -111);  // blocks 30..49 x 20..39: the patch
-        ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_SET_FD_INFO, &fd, sizeof fd, nullptr, 0), 0);
-        ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_FRAME_STEP, nullptr, 0, nullptr, 0), 0);
-        ASSERT_EQ(face_ctrl(ctx.get(), FACE_CTRL_STAT_WINDOWS, nullptr, 0, nullptr, 0), 0);
+        ASSERT_EQ(face_set_fd_info(ctx.get(), fd), 0);
+        ASSERT_EQ(face_set_windows(ctx.get()), 0);
+        ASSERT_EQ(face_set_stat_windows(ctx.get()), 0);
         measure_blocks(ctx.get(), blocks, kGridX);
         const face_stat& st = ctx->stat[0];
         ASSERT_GT(st.rgb[1], 0);
@@ -1200,7 +1171,7 @@ struct AssistFixture {
         if (tune) tune(p);
         EXPECT_EQ(face_set_param(ctx.get(), &p, sizeof p), 0);
     }
-    // One frame: input, enables, the frame's face colour, then controls 9 and 11.
+    // One frame: input, enables, the frame's face colour, then the prediction and its result.
     int32_t frame(bool face, face_point xy = {500, 50}, int32_t lv = 100, int32_t smooth = 1, int32_t strobe = 0) {
         const int32_t input[9] = {smooth, strobe, 1, lv, lv + 40, 0, 0, 0, 0};
         EXPECT_EQ(face_set_input(ctx.get(), input, sizeof input), 0);
@@ -1217,23 +1188,18 @@ struct AssistFixture {
             r.max_size = 4000;
             r.avg_extra[0] = 1000;
         }
-        const int32_t in[2] = {0, 0};
-        const int32_t rc = face_ctrl(ctx.get(), FACE_CTRL_ASSIST_INPUT, in, sizeof in, nullptr, 0);
-        EXPECT_EQ(face_ctrl(ctx.get(), FACE_CTRL_PREDICTION, nullptr, 0, result, sizeof result), 0);
+        const int32_t levels[2] = {0, 0};
+        const int32_t rc = face_assist_predict(ctx.get(), levels);
+        EXPECT_EQ(face_get_assist_result(ctx.get(), result), 0);
         return rc;
     }
-    int32_t word(int32_t at) const {
-        int32_t v;
-        std::memcpy(&v, result + at, sizeof v);
-        return v;
-    }
     std::vector<int32_t> p3_of(int32_t light, int32_t p, face_point xy) {
-        const int32_t in[6] = {light, p, xy.x, xy.y, 0, 0};
+        const face_p3_input in = {light, p, xy, {0, 0}};
         int32_t out[2] = {p, 100};
-        EXPECT_EQ(face_ctrl(ctx.get(), FACE_CTRL_ASSIST_P3, in, sizeof in, out, sizeof out), 0);
+        EXPECT_EQ(face_calc_p3(ctx.get(), in, out), 0);
         return {out[0], out[1]};
     }
-    uint8_t result[60] = {};
+    face_assist_result result = {};
 };
 
 // A new face waits a delay frame (its R and B gain 0), stays unsteady until the history holds four
@@ -1258,34 +1224,29 @@ TEST(FaceAssist, FrameSequence) {
         const Step& s = steps[k];
         EXPECT_EQ(f.ctx->fast.stable_status, s.status);
         EXPECT_EQ(f.ctx->fst.stable_cnt, s.stable);
-        EXPECT_EQ(f.word(52), s.p3);
+        EXPECT_EQ(f.result.p3, s.p3);
         const int32_t* pred = f.ctx->fast.pred.gain;
         EXPECT_GT(pred[0], 0);
-        EXPECT_EQ((std::vector<int32_t>{f.word(8), f.word(12), f.word(16)}),
+        EXPECT_EQ((std::vector<int32_t>(f.result.gain, f.result.gain + 3)),
                   (std::vector<int32_t>{s.delay ? 0 : pred[0], s.delay ? 512 : pred[1], s.delay ? 0 : pred[2]}));
         EXPECT_EQ(f.ctx->fst.hist_count, s.history);
-        EXPECT_EQ(f.result[0], 1);
-        EXPECT_EQ(f.word(4), 5);  // daylight
-        EXPECT_EQ((std::vector<int32_t>{f.word(32), f.word(36)}), (std::vector<int32_t>{500, 0}));
+        EXPECT_EQ(f.result.detect, 1);
+        EXPECT_EQ(f.result.light, 5);  // daylight
+        EXPECT_EQ((std::vector<int32_t>{f.result.neutral.x, f.result.neutral.y}), (std::vector<int32_t>{500, 0}));
     }
     // Confidence P0 P2 P3 P4 / 10^6 and P0 P3 / 100 with P0 = P2 = P4 = 100.
-    EXPECT_EQ(f.word(40), 50);
-    EXPECT_EQ(f.word(44), 50);
+    EXPECT_EQ(f.result.confidence, 50);
+    EXPECT_EQ(f.result.p0_p3, 50);
     // A face that jumps away from the history is unsteady again and not yet enqueued.
     EXPECT_EQ(f.frame(true, {300, 50}), 0);
     EXPECT_EQ(f.ctx->fast.stable_status, 4);
     EXPECT_EQ(f.ctx->fst.stable_cnt, 1);
     EXPECT_EQ(f.ctx->fst.hist_count, 6);
-    EXPECT_EQ(f.word(4), 3);
+    EXPECT_EQ(f.result.light, 3);
     // The debug words show the frame: status, stable count, P3, the light and the neutral point.
     std::vector<int32_t> words(FACE_DBG_BLOCK_BYTES / 4, -7);
-    struct {
-        void* block;
-        int32_t size, pad;
-        void* block2;
-        int32_t size2, pad2;
-    } req = {words.data(), FACE_DBG_BLOCK_BYTES, 0, nullptr, 0, 0};
-    ASSERT_EQ(face_ctrl(f.ctx.get(), FACE_CTRL_DEBUG_BLOCKS, nullptr, 0, &req, sizeof req), 0);
+    awb_dbg_blocks req = {words.data(), FACE_DBG_BLOCK_BYTES, nullptr, 0};
+    ASSERT_EQ(face_write_debug(f.ctx.get(), req), 0);
     EXPECT_EQ((std::vector<int32_t>{words[961], words[962], words[968], words[976], words[977], words[978]}),
               (std::vector<int32_t>{4, 1, 25, 3, 300, 0}));
 }
@@ -1343,9 +1304,9 @@ TEST(FaceAssist, FacesGoneFadeAndReset) {
             const bool reset = c.fade[k] == 0;
             EXPECT_EQ(f.ctx->fst.p[0], reset ? 0 : 7) << k;
             EXPECT_EQ(f.ctx->fst.hist_count, reset ? 0 : 5) << k;
-            EXPECT_EQ(f.result[0], reset ? 0 : 1) << k;
+            EXPECT_EQ(f.result.detect, reset ? 0 : 1) << k;
             if (!reset) {
-                EXPECT_EQ(f.word(4), 5) << k;
+                EXPECT_EQ(f.result.light, 5) << k;
             }
         }
     }
@@ -1358,12 +1319,12 @@ TEST(FaceAssist, StrobeWithoutSmoothingAndBadFaceData) {
     for (int32_t k = 0; k < 5; ++k) f.frame(true);
     EXPECT_EQ(f.frame(true, {300, 50}, 100, 0, 1), 0);
     EXPECT_EQ(f.ctx->fast.stable_status, 1);
-    EXPECT_EQ(f.word(4), 3);
+    EXPECT_EQ(f.result.light, 3);
     EXPECT_EQ(f.ctx->fst.tempo_face.x, 300);
     f.ctx->result.avg_wei_rgb[1] = 0;
-    const int32_t in[2] = {0, 0};
+    const int32_t levels[2] = {0, 0};
     HostLog::lines().clear();
-    EXPECT_EQ(face_ctrl(f.ctx.get(), FACE_CTRL_ASSIST_INPUT, in, sizeof in, nullptr, 0), 2);
+    EXPECT_EQ(face_assist_predict(f.ctx.get(), levels), 2);
     EXPECT_NE(HostLog::printed().find("[FaceAst-Target] Statistic error! (0)\n"), std::string::npos);
 }
 
