@@ -29,6 +29,7 @@
 #include "af_afo_camera.h"
 #include "af_demo.h"
 #include "awb_demo_light.h"
+#include "csv_output.h"
 #include "library_output.h"
 #include "program_folder.h"
 #ifdef CAM3A_HOST_AE_LOOP
@@ -154,7 +155,9 @@ void print_help() {
         "                  database the library's accessor cannot read stops an exposure or white-\n"
         "                  balance run (exit 1); the focus run goes on with its own tuning block\n"
         "  --keep-tuning DIR  write the demo's own tuning to DIR and keep it (rerun with --tuning DIR)\n"
-        "  --csv FILE      write one row per frame to FILE (tools/plot_ae.sh draws it)\n"
+        "  --csv FILE      write one row per frame to FILE (tools/plot_ae.sh draws it) when the run\n"
+        "                  completes; a failed run leaves FILE as it was. \"-\": standard output (the\n"
+        "                  report then goes to standard error)\n"
         "  --verbose       print the library's own log lines too\n"
         "  --libdir DIR    folder of the libraries (default ../lib beside this program)\n"
         "  --version       the project version, then each library's own version texts\n"
@@ -951,11 +954,12 @@ int main(int argc, char** argv) {
     // The tuning before anything runs: the demo's own is written to a scratch folder.
     Tuning tuning;
     if ((!o.tuning.empty() || kDemoTuning) && !find_tuning(o, &tuning)) return 1;
-    FILE* csv = nullptr;
-    if (!o.csv.empty() && !(csv = std::fopen(o.csv.c_str(), "w"))) {
-        std::fprintf(stderr, "cam3a_host: cannot write %s: %s\n", o.csv.c_str(), std::strerror(errno));
+    cam3a_demo::CsvOutput csv_output;
+    if (!o.csv.empty() && !csv_output.open(o.csv, &why)) {
+        std::fprintf(stderr, "cam3a_host: %s\n", why.c_str());
         return 1;
     }
+    FILE* const csv = csv_output.file();
 
     int failures = load_libraries(o);
     if (o.af && o.af_scenario.any) {
@@ -969,8 +973,11 @@ int main(int argc, char** argv) {
     } else {
         failures += run_ae(o, scene, tuning, csv);
     }
-    if (csv && std::fclose(csv) != 0) {
-        std::fprintf(stderr, "cam3a_host: cannot write %s: %s\n", o.csv.c_str(), std::strerror(errno));
+    // A failed run leaves the user's file as it was.
+    if (failures) {
+        csv_output.discard();
+    } else if (!csv_output.commit(&why)) {
+        std::fprintf(stderr, "cam3a_host: %s\n", why.c_str());
         ++failures;
     }
     return failures ? 1 : 0;

@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -53,6 +55,14 @@ std::vector<std::map<std::string, std::string>> read_csv(const std::string& path
         rows.push_back(row);
     }
     return rows;
+}
+
+// The files of a folder, by name.
+std::vector<std::string> folder_names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 int num(const std::map<std::string, std::string>& row, const char* name) {
@@ -537,6 +547,73 @@ std::vector<std::string> library_lines(const std::string& text) {
 
 }  // namespace
 
+// A failed run leaves the user's CSV byte-identical and no temporary file beside it; a run that
+// completes replaces it.
+TEST(DemoHost, FailedRunLeavesTheCsvAsItWas) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    mkdir(dir.file("work").c_str(), 0755);
+    const std::string csv = dir.file("work/run.csv");
+    const std::string kept = "frame,scene\n1,2\n";
+    std::ofstream(csv) << kept;
+    mkdir(dir.file("garbage").c_str(), 0755);
+    mkdir(dir.file("garbage/ae").c_str(), 0755);
+    for (const char* file : {"garbage/ParameterDB.db", "garbage/ae/ParameterDB_ae.db"}) {
+        std::ofstream(dir.file(file)) << std::string(4096, 'x');
+    }
+    const std::vector<std::vector<std::string>> failing = {
+        {"--tuning", dir.file("garbage")},
+        {"--libdir", dir.file("nowhere")},
+        {"--af", "--libdir", dir.file("nowhere")},
+    };
+    for (const auto& args : failing) {
+        SCOPED_TRACE(args[1]);
+        std::vector<std::string> all = args;
+        all.insert(all.end(), {"--frames", "5", "--csv", csv});
+        const HostRun r = run_host(dir, all);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(slurp(csv), kept);
+        EXPECT_EQ(folder_names(dir.file("work")), std::vector<std::string>{"run.csv"});
+    }
+    const HostRun good = run_host(dir, {"--frames", "5", "--csv", csv});
+    ASSERT_EQ(good.status, 0) << good.err;
+    EXPECT_EQ(read_csv(csv).size(), 5u);
+    EXPECT_EQ(folder_names(dir.file("work")), std::vector<std::string>{"run.csv"});
+}
+
+// "--csv -" writes the rows to standard output, and the report goes to standard error.
+TEST(DemoHost, CsvToStandardOutput) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const HostRun r = run_host(dir, {"--frames", "5", "--csv", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ofstream(dir.file("out.csv")) << r.out;
+    const auto rows = read_csv(dir.file("out.csv"));
+    ASSERT_EQ(rows.size(), 5u) << r.out;
+    EXPECT_EQ(num(rows[4], "frame"), 5);
+    EXPECT_NE(r.err.find("summary"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("-")));
+}
+
+// ae_replay says how it is called: usage on --help (exit 0) and when a value is missing (exit 2).
+TEST(ReplayTools, PrintUsage) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the replay program";
+#endif
+    ScratchDir dir;
+    const std::string replay = cam3a_demo::program_folder() + "/ae_replay";
+    const HostRun help = cam3a_demo::run_program(replay, {"--help"}, dir.file("stdout"), dir.file("stderr"));
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: ae_replay -log SWITCH -f DUMP_FOLDER", 0), 0u) << help.out;
+    const HostRun bare = cam3a_demo::run_program(replay, {}, dir.file("stdout"), dir.file("stderr"));
+    EXPECT_EQ(bare.status, 2);
+    EXPECT_EQ(bare.err.rfind("ae_replay: -log needs a value\nusage: ae_replay", 0), 0u) << bare.err;
+}
+
 // A normal run of each camera (exposure, white balance, focus) on the demo's own tuning prints
 // nothing of any library: the host names every database to the library that reads it.
 TEST(DemoHost, NormalRunsPrintNoLibraryLine) {
@@ -645,37 +722,63 @@ TEST(DemoHost, PictureUnderAStep) {
 
 namespace {
 
-// The plot scripts write only a .png file that can be written: any other output path is refused
-// with a line on standard error and nothing on standard output (gnuplot would otherwise write the
-// picture wherever it was told, the terminal included). The refusal comes before gnuplot is
-// looked for.
-TEST(PlotScripts, RefuseOutputsThatAreNotWritablePngFiles) {
+// A run of a plot script: its exit status, standard output and error.
+HostRun run_script(const ScratchDir& dir, const std::string& script, const std::vector<std::string>& args) {
+    return cam3a_demo::run_program("/bin/bash", [&] {
+        std::vector<std::string> all = {std::string(CAM3A_TOOLS_DIR) + "/" + script};
+        all.insert(all.end(), args.begin(), args.end());
+        return all;
+    }(), dir.file("stdout"), dir.file("stderr"));
+}
+
+// The plot scripts write only a .png file that can be written and replace no file of the user's:
+// any other output path, a picture that is not theirs, a CSV without frames is refused with a line
+// on standard error, nothing on standard output and the folder as it was (gnuplot would otherwise
+// write the picture wherever it was told, the terminal included). The refusal comes before gnuplot
+// is looked for.
+TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the scripts";
 #endif
     ScratchDir dir;
-    std::ofstream(dir.file("run.csv")) << "frame,scene,metered,target,\n1,1,1,1,\n";
-    mkdir(dir.file("folder.png").c_str(), 0755);
+    mkdir(dir.file("work").c_str(), 0755);
+    const std::string work = dir.file("work");
+    std::ofstream(work + "/run.csv") << "frame,scene,metered,target,\n1,1,1,1,\n";
+    std::ofstream(work + "/empty.csv") << "frame,scene,metered,target,\n";
+    // A picture of the user's that shares a CSV's name.
+    std::ofstream(work + "/black.csv") << "frame,scene,metered,target,\n1,1,1,1,\n";
+    const std::string picture = "\x89PNG\r\n\x1a\n\0\0\0\rIHDRuser's own";
+    std::ofstream(work + "/black.png", std::ios::binary) << picture;
+    mkdir((work + "/folder.png").c_str(), 0755);
+    const std::vector<std::string> before = folder_names(work);
     struct Case {
-        std::string out;
+        std::vector<std::string> args;
         int status;
         const char* why;
     } cases[] = {
-        {dir.file("run.txt"), 2, "is not a .png file name"},
-        {"/dev/stdout", 2, "is not a .png file name"},
-        {dir.file("missing/run.png"), 1, "cannot write"},
-        {dir.file("folder.png"), 1, "cannot write"},
+        {{work + "/run.csv", work + "/run.txt"}, 2, "is not a .png file name"},
+        {{work + "/run.csv", "/dev/stdout"}, 2, "is not a .png file name"},
+        {{work + "/run.csv", work + "/missing/run.png"}, 1, "cannot write"},
+        {{work + "/run.csv", work + "/folder.png"}, 1, "cannot write"},
+        {{work + "/black.csv"}, 1, "black.png exists and is not a plot of these scripts; name another OUT.png"},
+        {{work + "/empty.csv"}, 1, "empty.csv holds no frames"},
+        {{}, 2, "usage: plot_ae.sh FILE.csv [OUT.png]"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.out);
-        const std::string out = dir.file("stdout"), err = dir.file("stderr");
-        const std::string cmd = "bash " CAM3A_TOOLS_DIR "/plot_ae.sh '" + dir.file("run.csv") + "' '" + c.out + "' >'" +
-                                out + "' 2>'" + err + "'";
-        const int status = std::system(cmd.c_str());
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), c.status);
-        EXPECT_EQ(slurp(out), "");
-        EXPECT_NE(slurp(err).find(c.why), std::string::npos) << slurp(err);
+        SCOPED_TRACE(c.why);
+        const HostRun r = run_script(dir, "plot_ae.sh", c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_EQ(folder_names(work), before);
+    EXPECT_EQ(slurp(work + "/black.png"), picture);
+    for (const char* script : {"plot_ae.sh", "plot_af.sh", "plot_awb.sh"}) {
+        const HostRun help = run_script(dir, script, {"--help"});
+        EXPECT_EQ(help.status, 0) << script;
+        EXPECT_EQ(help.out.rfind(std::string("usage: ") + script + " FILE.csv [OUT.png]", 0), 0u) << help.out;
+        EXPECT_EQ(help.err, "");
     }
 }
 
