@@ -246,16 +246,55 @@ bool parse_int(const char* text, int lo, int hi, int* out) {
     return true;
 }
 
+// A value that begins like an option ("--csv", "-h") is an option whose value was forgotten; a
+// lone "-" (standard output) and negative numbers are values.
+bool looks_like_option(const char* v) {
+    return v[0] == '-' && v[1] != '\0' && !(v[1] >= '0' && v[1] <= '9') && v[1] != '.';
+}
+
+// The options each run uses besides --frames, --csv, --verbose and --libdir; any other is refused
+// with the run's name rather than ignored.
+struct RunOptions {
+    const char* run;
+    const char* options[16];
+};
+const RunOptions kExposureRun = {
+    "the exposure run", {"--scene", "--picture", "--delay", "--platform", "--tuning", "--keep-tuning", nullptr}};
+const RunOptions kWhiteBalanceRun = {
+    "the white-balance run (--light)", {"--light", "--scene", "--picture", "--tuning", "--keep-tuning", nullptr}};
+const RunOptions kFocusRun = {"the focus run (--af)",
+                              {"--af", "--sharpest", "--tuning", "--keep-tuning", "--af-mode", "--af-pd", "--af-step",
+                               "--af-night", "--af-lux", "--af-face", "--af-photo", "--af-lag", "--af-start", nullptr}};
+
+bool run_uses(const RunOptions& run, const std::string& option) {
+    for (const char* common : {"--frames", "--csv", "--verbose", "--libdir"}) {
+        if (option == common) return true;
+    }
+    for (const char* const* o = run.options; *o; ++o) {
+        if (option == *o) return true;
+    }
+    return false;
+}
+
 // Returns false with a message in *why.
 bool parse_options(int argc, char** argv, Options* o, std::string* why) {
+    std::vector<std::string> given;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        const bool af_valued = arg == "--af-mode" || arg == "--af-pd" || arg == "--af-step" || arg == "--af-lux" ||
+                               arg == "--af-photo" || arg == "--af-lag" || arg == "--af-start";
+        const bool takes_value = af_valued || arg == "--frames" || arg == "--scene" || arg == "--delay" ||
+                                 arg == "--platform" || arg == "--tuning" || arg == "--csv" || arg == "--libdir" ||
+                                 arg == "--sharpest" || arg == "--keep-tuning" || arg == "--picture" ||
+                                 arg == "--light";
+        if (takes_value && i + 1 < argc && looks_like_option(argv[i + 1])) {
+            *why = arg + " needs a value, not the option '" + argv[i + 1] + "'";
+            return false;
+        }
+        given.push_back(arg);
         const int af = cam3a_demo::parse_af_option(argc, argv, &i, &o->af_scenario, why);
         if (af < 0) return false;
         if (af > 0) continue;
-        const bool takes_value = arg == "--frames" || arg == "--scene" || arg == "--delay" || arg == "--platform" ||
-                                 arg == "--tuning" || arg == "--csv" || arg == "--libdir" || arg == "--sharpest" ||
-                                 arg == "--keep-tuning" || arg == "--picture" || arg == "--light";
         if (takes_value && i + 1 >= argc) {
             *why = arg + " needs a value";
             return false;
@@ -313,17 +352,21 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
             return false;
         }
     }
+    if (o->help || o->version) return true;
     if (!o->tuning.empty() && !o->keep_tuning.empty()) {
         *why = "--keep-tuning keeps the demo's own tuning; with --tuning there is none to keep";
-        return false;
-    }
-    if (o->af_scenario.any && !o->af) {
-        *why = "the --af-... options go with --af";
         return false;
     }
     if (o->af && !o->light.empty()) {
         *why = "--af and --light are runs of their own; choose one";
         return false;
+    }
+    const RunOptions& run = o->af ? kFocusRun : !o->light.empty() ? kWhiteBalanceRun : kExposureRun;
+    for (const std::string& option : given) {
+        if (!run_uses(run, option)) {
+            *why = option + " does not apply to " + run.run;
+            return false;
+        }
     }
     return true;
 }
@@ -541,6 +584,11 @@ std::string write_awb_camera(const std::string& dir) {
 
 bool find_tuning(const Options& o, Tuning* t) {
     if (!o.tuning.empty()) {
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(o.tuning, ignored)) {
+            std::fprintf(stderr, "cam3a_host: the tuning folder %s is not a folder\n", o.tuning.c_str());
+            return false;
+        }
         ae_paths(o.tuning, t);
         af_paths(o.tuning, t);
         t->awb_root = o.tuning;

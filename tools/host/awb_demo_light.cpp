@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <stdlib.h>
+#include <strings.h>
 
 #include <cmath>
 
@@ -25,9 +26,11 @@ constexpr NamedKelvin kKelvin[] = {{"A", 2856.0},   {"TL84", 4000.0}, {"CWF", 41
 constexpr double kMinKelvin = 2000.0;
 constexpr double kMaxKelvin = 12000.0;
 
-bool named_light(const std::string& name, SceneLight* out) {
+// Light names are matched whatever their case ("d65", "tl84"), and the light keeps its own.
+bool named_light(const std::string& text, SceneLight* out) {
     for (const Light& l : calibration_lights()) {
-        if (name != l.name) continue;
+        if (strcasecmp(text.c_str(), l.name) != 0) continue;
+        const std::string name = l.name;
         out->name = name;
         out->spectrum = l.spectrum;
         out->lv = l.lv;

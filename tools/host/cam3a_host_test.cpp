@@ -302,6 +302,33 @@ TEST(DemoHost, OptionErrorsGiveUsage) {
         EXPECT_NE(r.err.find("usage: cam3a_host"), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }
+    // Strict parsing: the message names what was wrong, and the run an option does not apply to.
+    const struct {
+        std::vector<std::string> args;
+        const char* why;
+    } named[] = {
+        {{"--tuning", "--csv", "x.csv"}, "cam3a_host: --tuning needs a value, not the option '--csv'\n"},
+        {{"--af", "--af-photo", "-h"}, "cam3a_host: --af-photo needs a value, not the option '-h'\n"},
+        {{"--af", "--scene", "ramp", "--delay", "3"}, "cam3a_host: --scene does not apply to the focus run (--af)\n"},
+        {{"--sharpest", "300"}, "cam3a_host: --sharpest does not apply to the exposure run\n"},
+        {{"--af-face"}, "cam3a_host: --af-face does not apply to the exposure run\n"},
+        {{"--light", "D65", "--platform", "v7_s"},
+         "cam3a_host: --platform does not apply to the white-balance run (--light)\n"},
+        {{"--light", "D65", "--delay", "3"}, "cam3a_host: --delay does not apply to the white-balance run (--light)\n"},
+    };
+    for (const auto& c : named) {
+        const HostRun r = run_host(dir, c.args);
+        EXPECT_EQ(r.status, 2) << c.why;
+        EXPECT_EQ(r.err.rfind(c.why, 0), 0u) << r.err;
+    }
+    // Light names whatever their case: the rows name the light as the calibration does.
+    const HostRun lower = run_host(dir, {"--light", "tl84:d65@2", "--frames", "3"});
+    EXPECT_EQ(lower.status, 0) << lower.err;
+    EXPECT_NE(lower.out.find("\n    1 TL84 "), std::string::npos) << lower.out;
+    EXPECT_NE(lower.out.find("\n    3 D65 "), std::string::npos) << lower.out;
+    const HostRun nowhere = run_host(dir, {"--af", "--tuning", dir.file("nowhere")});
+    EXPECT_EQ(nowhere.status, 1);
+    EXPECT_EQ(nowhere.err, "cam3a_host: the tuning folder " + dir.file("nowhere") + " is not a folder\n");
     const HostRun help = run_host(dir, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
