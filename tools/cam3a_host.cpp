@@ -217,18 +217,24 @@ void print_help() {
         "\n"
         "With --af the host plays a focusing camera for the auto-focus library (libcorvin) instead:\n"
         "the photograph of tools/camera seen through a lens that blurs it away from its sharpest\n"
-        "position P (--sharpest, default 520 of 0..1023); each frame the host hands over the AFO\n"
-        "statistics of the frame (AF_SETUP_AFO_V2), runs AF_HANDLE_V2 with the lens position the\n"
-        "frame was taken at and commands output word 0 to the lens, which starts at 300, acts one\n"
-        "frame late and moves at most 60 DAC per frame. Single AF is triggered after the first\n"
-        "frame; the run stops a few frames after the search is done (--frames caps it, default 240).\n"
+        "position P (--sharpest, default 520; it must lie in the lens travel the library searches,\n"
+        "200..800 with the demo's tuning, which the run's header names); each frame the host hands\n"
+        "over the AFO statistics of the frame (AF_SETUP_AFO_V2), runs AF_HANDLE_V2 with the lens\n"
+        "position the frame was taken at and commands output word 0 to the lens, which starts at\n"
+        "300, acts one frame late and moves at most 60 DAC per frame. Single AF is triggered after\n"
+        "the first frame; the run stops a few frames after the search ends (--frames caps it,\n"
+        "default 240). The summary says done (the library reports success), or failed with the frame\n"
+        "and where the lens rests (exit 1).\n"
         "  frame    frame number, from 1 (frame)\n"
         "  lens     the lens position the frame was taken at (lens_position)\n"
         "  command  output word 0: the position the library asks for next (command)\n"
-        "  FV       the focus value the library measured on the frame, output +168 (fv)\n"
-        "  best     the best position of the last search, output word 1 (best)\n"
+        "  FV       output +168: the focus value the library measured on the frame, over the window\n"
+        "           it uses at that moment (fv). When a search starts it measures over the search's own\n"
+        "           window and filter, so the FV steps with the lens still; after a search ends it stops\n"
+        "           measuring (0) only when its tuning allows that optimisation, which the demo's does not\n"
+        "  best     output word 4: the best position of the last search (best)\n"
         "  state    search: a search runs (output word 120 non-zero, searching); done: output\n"
-        "           word 124 (done)\n"
+        "           word 124, the search succeeded (done)\n"
         "tools/plot_af.sh draws the CSV.\n"
         "\n");
     cam3a_demo::print_af_scenario_help();
@@ -837,6 +843,14 @@ int run_awb(const Options& o, const Scene& scene, const cam3a_demo::LightPlan& l
 #endif
 }
 
+// Output word `index` of AF_HANDLE_V2 (4 bytes each), read by its place in the record as a host
+// reads the library's output words.
+int32_t output_word(const af_HandleOutput& out, size_t index) {
+    int32_t word = 0;
+    std::memcpy(&word, reinterpret_cast<const uint8_t*>(&out) + 4 * index, sizeof word);
+    return word;
+}
+
 // The auto-focus run: single AF on the photograph through the statistics the camera renders.
 // Returns 0 when every frame ran and the search ended.
 int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
@@ -891,23 +905,38 @@ int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
     motor.lag = 1;
     motor.max_speed = 60;
     motor.place(300);
-    std::printf("\nauto focus: single AF on %s sharpest at %d, the lens from %d, %d frame late, %d DAC per frame\n",
-                lens::kCameraPhotoFile, o.sharpest, motor.position(), motor.lag, motor.max_speed);
-    std::printf("%5s %5s %7s %12s %5s  %s\n", "frame", "lens", "command", "FV", "best", "state");
-    if (csv) std::fprintf(csv, "%s,searching,done\n", lens::kSweepCsvHeader);
+    // The lens travel the library searches: output words 6 and 7 after the first frame. A sharpest
+    // position outside it is a scene no search of this lens can focus.
     std::vector<uint8_t> afo = cam.frame(motor.position());
     host.frame(motor.position(), afo);
+    const int32_t travel_min = host.out.search_min, travel_max = host.out.search_max;
+    if (travel_min < travel_max && (o.sharpest < travel_min || o.sharpest > travel_max)) {
+        finalize(kSensor, nullptr, 0, nullptr, nullptr);
+        std::fprintf(stderr, "cam3a_host: --sharpest %d lies outside the lens travel %d..%d the library searches\n",
+                     o.sharpest, travel_min, travel_max);
+        return 2;
+    }
+    std::printf("\nauto focus: single AF on %s sharpest at %d (lens travel %d..%d), the lens from %d, %d frame late, "
+                "%d DAC per frame\n",
+                lens::kCameraPhotoFile, o.sharpest, travel_min, travel_max, motor.position(), motor.lag,
+                motor.max_speed);
+    std::printf("%5s %5s %7s %12s %5s  %s\n", "frame", "lens", "command", "FV", "best", "state");
+    if (csv) std::fprintf(csv, "%s,searching,done\n", lens::kSweepCsvHeader);
     host.command(AF_TRIGGER);
-    int done_at = -1, reversals = 0, last_dir = 0, tail = -1;
+    // ended: the first frame after the search whose output no longer reports a search; done: the
+    // library reported it successful (output word 124).
+    int ended_at = -1, reversals = 0, last_dir = 0, tail = -1;
+    bool searched = false, done = false;
     for (int f = 1; f <= o.frames; ++f) {
         const int32_t p = motor.position();
         afo = cam.frame(p);
         host.frame(p, afo);
         const af_HandleOutput& out = host.out;
-        std::printf("%5d %5d %7d %12lld %5d  %s%s\n", f, p, out.focus_pos, static_cast<long long>(out.fv), out.best_pos,
+        const int32_t best = output_word(out, 4);
+        std::printf("%5d %5d %7d %12lld %5d  %s%s\n", f, p, out.focus_pos, static_cast<long long>(out.fv), best,
                     out.is_af_search ? "search" : "idle", out.is_search_done ? " done" : "");
         if (csv) {
-            std::fprintf(csv, "%d,%d,%d,%lld,%d,%d,%d\n", f, out.focus_pos, p, static_cast<long long>(out.fv), out.best_pos,
+            std::fprintf(csv, "%d,%d,%d,%lld,%d,%d,%d\n", f, out.focus_pos, p, static_cast<long long>(out.fv), best,
                          out.is_af_search ? 1 : 0, out.is_search_done);
         }
         motor.command(out.focus_pos);
@@ -918,19 +947,28 @@ int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
             reversals += last_dir != 0 && dir != last_dir ? 1 : 0;
             last_dir = dir;
         }
-        if (done_at < 0 && out.is_search_done == 1) {
-            done_at = f;
+        searched = searched || out.is_af_search != 0;
+        if (ended_at < 0 && searched && out.is_af_search == 0) {
+            ended_at = f;
+            done = out.is_search_done == 1;
             tail = 5;
         }
         if (tail > 0 && --tail == 0) break;
     }
     finalize(kSensor, nullptr, 0, nullptr, nullptr);
-    if (done_at < 0) {
-        std::printf("summary: the search did not end within %d frames\n", o.frames);
+    if (ended_at < 0) {
+        std::printf("summary: the search did not end within %d frames; the lens at %d\n", o.frames, motor.position());
         return 1;
     }
-    std::printf("summary: done at frame %d, the lens at %d (sharpest %d, off by %d), %d turn%s of the lens\n", done_at,
-                motor.position(), o.sharpest, std::abs(motor.position() - o.sharpest), reversals, reversals == 1 ? "" : "s");
+    if (!done) {
+        std::printf("summary: the search failed at frame %d; the lens rests at %d (the library's hyperfocal position "
+                    "%d, where a failed search leaves it; sharpest %d)\n",
+                    ended_at, motor.position(), output_word(host.out, 2), o.sharpest);
+        return 1;
+    }
+    std::printf("summary: done at frame %d, the lens at %d (sharpest %d, off by %d), %d turn%s of the lens\n", ended_at,
+                motor.position(), o.sharpest, std::abs(motor.position() - o.sharpest), reversals,
+                reversals == 1 ? "" : "s");
     return 0;
 }
 
@@ -1015,7 +1053,10 @@ int main(int argc, char** argv) {
                                                 cam3a_demo::camera_folder(CAM3A_CAMERA_DIR), tuning.af_map,
                                                 tuning.af_param, o.sharpest, o.frames, o.verbose, csv);
     } else if (o.af) {
-        failures += run_af(o, tuning, csv);
+        const int af = run_af(o, tuning, csv);
+        // A sharpest position outside the lens travel is a wrong option.
+        if (af == 2) return 2;
+        failures += af;
     } else if (!o.light.empty()) {
         failures += run_awb(o, scene, light, tuning, csv);
     } else {

@@ -381,7 +381,7 @@ TEST(DemoHost, AutoFocusRunEndsNearTheSharpestPosition) {
     const std::string csv = dir.file("af.csv");
     const HostRun r = run_host(dir, {"--af", "--sharpest", "600", "--csv", csv});
     ASSERT_EQ(r.status, 0) << r.err << r.out;
-    EXPECT_NE(r.out.find("auto focus: single AF on af_scene_camera_128.pgm sharpest at 600"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("auto focus: single AF on af_scene_camera_128.pgm sharpest at 600 (lens travel 200..800)"), std::string::npos) << r.out;
     const size_t at = r.out.find("summary: done at frame ");
     ASSERT_NE(at, std::string::npos) << r.out;
     int done = 0, lens = 0;
@@ -399,6 +399,57 @@ TEST(DemoHost, AutoFocusRunEndsNearTheSharpestPosition) {
     }
     EXPECT_GT(with_fv, 10u);
     EXPECT_EQ(rows.back().substr(rows.back().rfind(',')), ",1");  // the last frame is done
+}
+
+// What the AF summary says of each end of a search: a peak inside the travel and one at its end
+// are found (exit 0), a peak next to the infinity end fails the search, which says so with its
+// frame and where the lens rests (exit 1), and a peak outside the travel is refused (exit 2).
+// The best column is output word 4, the position the search chose.
+TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const struct {
+        int sharpest;
+        int status;
+        const char* summary;
+    } cases[] = {
+        {600, 0, "summary: done at frame "},
+        {800, 0, "summary: done at frame "},
+        {220, 1, "summary: the search failed at frame "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sharpest);
+        const std::string csv = dir.file("af.csv");
+        const HostRun r = run_host(dir, {"--af", "--sharpest", std::to_string(c.sharpest), "--csv", csv});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        const size_t at = r.out.find(c.summary);
+        ASSERT_NE(at, std::string::npos) << r.out;
+        int frame = 0, lens = 0, best = 0;
+        if (c.status == 0) {
+            ASSERT_EQ(sscanf(r.out.c_str() + at, "summary: done at frame %d, the lens at %d", &frame, &lens), 2);
+            EXPECT_LE(std::abs(lens - c.sharpest), 14);
+            const auto rows = read_csv(csv);
+            ASSERT_FALSE(rows.empty());
+            best = num(rows.back(), "best");
+            // Output word 4 (0 from a library that does not fill it yet).
+            EXPECT_TRUE(best == 0 || std::abs(best - c.sharpest) <= 14) << best;
+        } else {
+            ASSERT_EQ(sscanf(r.out.c_str() + at, "summary: the search failed at frame %d; the lens rests at %d", &frame,
+                             &lens),
+                      2);
+            EXPECT_LE(frame, 30);
+            EXPECT_GE(lens, 200);
+            EXPECT_LE(lens, 800);
+        }
+    }
+    for (int outside : {100, 1023}) {
+        const HostRun r = run_host(dir, {"--af", "--sharpest", std::to_string(outside)});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "cam3a_host: --sharpest " + std::to_string(outside) +
+                             " lies outside the lens travel 200..800 the library searches\n");
+    }
 }
 
 // An AF scenario: touch AF with confident PD lists moves the lens by the PD target, reports the
