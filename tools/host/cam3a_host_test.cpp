@@ -568,6 +568,51 @@ TEST(DemoHost, WhiteBalanceSettlesNearTheTrueLight) {
     }
 }
 
+// The white-balance report: the sensor's noise prints no row (a value must move beyond its
+// tolerance), so 60 frames print a handful; a scene's step is an event of the summary; a light or
+// an LV outside the calibration is named.
+TEST(DemoHost, WhiteBalanceReportsChangesEventsAndTheCalibrationsReach) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> events;
+        std::vector<std::string> outside;
+        int max_rows = 40;  // printed frame rows, of 60 frames
+    } cases[] = {
+        {{"--light", "D65", "--scene", "step:2@31"}, {"start", "step"}, {}, 16},
+        {{"--light", "2000", "--scene", "step:1"},
+         {"start"},
+         {"outside the calibration: light 2000 (2000 K; the calibration spans A 2856 K .. D75 7504 K)"}},
+        {{"--light", "a:12000@21", "--scene", "step:32@41"},
+         {"start", "light", "step"},
+         {"outside the calibration: light 12000 (12000 K; the calibration spans A 2856 K .. D75 7504 K)",
+          "outside the calibration: LV of 20 frames under 12000 from frame 41 (12000 is calibrated at LV 8.0..15.0)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--frames", "60"});
+        const HostRun r = run_host(dir, args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        if (r.out.find("comes with the test suite") != std::string::npos) return;
+        const std::vector<AwbSummaryLine> summary = read_awb_summary(r.out);
+        ASSERT_EQ(summary.size(), c.events.size()) << r.out;
+        for (size_t i = 0; i < summary.size(); ++i) EXPECT_EQ(summary[i].event, c.events[i]);
+        std::vector<std::string> outside;
+        for (const std::string& line : split(r.out, '\n')) {
+            if (line.rfind("outside the calibration", 0) == 0) outside.push_back(line);
+        }
+        EXPECT_EQ(outside, c.outside);
+        int printed = 0;
+        for (const std::string& line : split(r.out, '\n')) printed += line.find(" | ") != std::string::npos ? 1 : 0;
+        EXPECT_GE(printed, 2);
+        EXPECT_LE(printed, c.max_rows + 1) << r.out;  // and the header
+    }
+}
+
 // A tuning the accessor cannot read stops the run with exit 1 and the accessor's own line on
 // standard error, for either library: a file that is not a database, and a database without the
 // tables. Nothing runs: no frame lines.
