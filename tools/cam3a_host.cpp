@@ -30,6 +30,7 @@
 #include "af_demo.h"
 #include "awb_demo_light.h"
 #include "csv_output.h"
+#include "library_log.h"
 #include "library_output.h"
 #include "program_folder.h"
 #ifdef CAM3A_HOST_AE_LOOP
@@ -87,10 +88,10 @@ constexpr uint32_t kExifEntrySubState = 88;
 
 const char kUsage[] =
     "usage: cam3a_host [--frames N] [--scene SCENE] [--picture FILE] [--delay K] [--platform NAME]\n"
-    "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose] [--libdir DIR] [--help] [--version]\n"
+    "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose[=CATS]] [--libdir DIR] [--help] [--version]\n"
     "       cam3a_host --light LIGHT[:LIGHT2[@FRAME]] [--frames N] [--scene SCENE] [--picture FILE]\n"
-    "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose] [--libdir DIR]\n"
-    "       cam3a_host --af [--sharpest P] [--frames N] [--csv FILE] [--verbose] [--libdir DIR]\n"
+    "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose[=CATS]] [--libdir DIR]\n"
+    "       cam3a_host --af [--sharpest P] [--frames N] [--csv FILE] [--verbose[=CATS]] [--libdir DIR]\n"
     "                  [--af-mode M] [--af-pd CONF] [--af-step F:P] [--af-night] [--af-lux L] [--af-face]\n"
     "                  [--af-photo NAME] [--af-lag N] [--af-start P]\n";
 
@@ -158,7 +159,10 @@ void print_help() {
         "  --csv FILE      write one row per frame to FILE (tools/plot_ae.sh draws it) when the run\n"
         "                  completes; a failed run leaves FILE as it was. \"-\": standard output (the\n"
         "                  report then goes to standard error)\n"
-        "  --verbose       print the library's own log lines too\n"
+        "  --verbose[=CATEGORY[,..]]  print the library's own log lines too: all, or those of the\n"
+        "                  categories named: ae, awb, af (the library the run drives), db (the\n"
+        "                  database accessor). Each distinct line is printed once; at the end of the\n"
+        "                  run \"library: N times: LINE\" counts the lines that came again\n"
         "  --libdir DIR    folder of the libraries (default ../lib beside this program)\n"
         "  --version       the project version, then each library's own version texts\n"
         "\n"
@@ -169,13 +173,17 @@ void print_help() {
         "  gain     total gain of that exposure, sensor x ISP (afe_applied: 1024 = 1x;\n"
         "           isp_applied: 4096 = 1x)\n"
         "  meter    the library's metered value of the frame, centre-weighted, 12-bit (metered)\n"
-        "  target   the value the library aims the metered value at, 12-bit (target)\n"
+        "  target   the value the library aims the metered value at, 12-bit (target); v7_s: its\n"
+        "           control-point target, the tuning's scaled by the gain the tone curve leaves to\n"
+        "           the exposure, so it differs from the tuning's target\n"
         "  next_ms  exposure time the library decided at this frame, and its gain (exp_decided_us,\n"
         "           afe_decided, isp_decided); it exposes frame + K\n"
         "  BV       scene brightness value the library computed (bv)\n"
         "  state    the state machine's main state (main_state: 1 perframe, 2 no-perframe, 3 cal-info,\n"
         "           4 cal-strobe) and sub-state (state: 1 active: computing, 2 skip, 3 stable,\n"
-        "           4 monitor, 5 lock); -1 when the library does not report them\n"
+        "           4 monitor, 5 lock); -1 when the library does not report them. In the per-frame main\n"
+        "           state the library computes every frame, so the sub-state stays active until a\n"
+        "           lock (--at FRAME:ae-lock) or a platform without per-frame computing moves it\n"
         "  stable   1 when the library reports the exposure converged (stable); \"limit\" when it\n"
         "           reports the exposure at a limit of its table (at_limit)\n"
         "\n"
@@ -249,6 +257,9 @@ void print_help() {
         "Exit status: 0 when every frame ran, 1 when something failed, 2 for a wrong option.\n");
 }
 
+// The libraries' log lines, as --verbose chooses them.
+cam3a_demo::LibraryLog g_log;
+
 bool parse_int(const char* text, int lo, int hi, int* out) {
     char* end = nullptr;
     errno = 0;
@@ -303,7 +314,7 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
             *why = arg + " needs a value, not the option '" + argv[i + 1] + "'";
             return false;
         }
-        given.push_back(arg);
+        given.push_back(arg.rfind("--verbose=", 0) == 0 ? "--verbose" : arg);
         const int af = cam3a_demo::parse_af_option(argc, argv, &i, &o->af_scenario, why);
         if (af < 0) return false;
         if (af > 0) continue;
@@ -315,8 +326,14 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
             o->help = true;
         } else if (arg == "--version") {
             o->version = true;
-        } else if (arg == "--verbose") {
+        } else if (arg == "--verbose" || arg.rfind("--verbose=", 0) == 0) {
             o->verbose = true;
+            const std::string list = arg == "--verbose" ? "" : arg.substr(std::strlen("--verbose="));
+            if (arg != "--verbose" && list.empty()) {
+                *why = "--verbose= needs categories among ae, awb, af, db";
+                return false;
+            }
+            if (!g_log.choose(list, why)) return false;
         } else if (arg == "--af") {
             o->af = true;
         } else if (arg == "--sharpest") {
@@ -390,20 +407,15 @@ std::string defaultLibDir() {
 
 bool readable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
 
-// The library's log: every line with --verbose; otherwise only its error lines, on standard
-// error, so that a failing run says why and a good one stays quiet.
-bool g_verbose = false;
+// The library's log: its error lines on standard error, so that a failing run says why and a
+// good one stays quiet; the others as --verbose chooses.
 int host_log(const char* format, ...) {
     char line[1024];
     va_list args;
     va_start(args, format);
     const int n = vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    if (std::strstr(line, "rror")) {
-        std::fprintf(stderr, "library: %s", line);
-    } else if (g_verbose) {
-        std::fputs(line, stdout);
-    }
+    g_log.line(line);
     return n;
 }
 
@@ -738,7 +750,7 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
     AeLibrary lib;
     const std::string path = o.libDir + "/libmerrow" CAM3A_SONAME_SUFFIX;
     if (!open_ae(path, &lib)) return 1;
-    g_verbose = o.verbose;
+    g_log.set_run("ae");
     if (o.platform->id == AE_PLATFORM_V6_S) return run_ae_v6_s(o, scene, lib, csv);
     cam3a_camera::Host host;
     host.ae = lib.ae;
@@ -759,7 +771,7 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
         // stops the run rather than running on whatever the library falls back to.
         cam3a_demo::LibraryOutput accessor;
         const int32_t init = host.init(tuning.map.c_str(), tuning.param.c_str());
-        const int errors = accessor.finish(o.verbose);
+        const int errors = accessor.finish(g_log.shows("db"));
         if (init != 1) {
             std::fprintf(stderr, "cam3a_host: init refused\n");
             ++failures;
@@ -775,6 +787,12 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
                     host.flicker_hz);
         std::printf("tuning: %s; the sensor starts at %.3f ms, gain 1.00 (EV index %d)\n", tuning.label.c_str(),
                     host.sensor_model.exp_ns / 1e6, host.start.ev_ext);
+        // The control-point meter carries part of the gain in the tone curve: the exposure aims at
+        // the tuning's target scaled by the share left to it, which the target column shows.
+        if (o.platform->id == AE_PLATFORM_V7_S) {
+            std::printf("v7_s: the target column is the control-point meter's exposure target, the tuning's target "
+                        "scaled by the share of the gain the tone curve leaves to the exposure\n");
+        }
         cam3a_demo::print_row_header(stdout);
         if (csv) cam3a_demo::write_csv_header(csv);
     }
@@ -829,7 +847,7 @@ int run_awb(const Options& o, const Scene& scene, const cam3a_demo::LightPlan& l
                      "DataSet/Vaultrix/db/awb/ParameterDB_awb.db)\n", tuning.awb_root.c_str());
         return 1;
     }
-    g_verbose = o.verbose;
+    g_log.set_run("awb");
     cam3a_demo::AwbRunConfig c;
     c.library = o.libDir + "/libtindle" CAM3A_SONAME_SUFFIX;
     c.frames = o.frames;
@@ -838,7 +856,7 @@ int run_awb(const Options& o, const Scene& scene, const cam3a_demo::LightPlan& l
     c.install_root = tuning.awb_root;
     c.csv = csv;
     c.log = {host_log_flag, host_log, nullptr, nullptr, host_log_flag};
-    c.verbose = o.verbose;
+    c.verbose = g_log.shows("db");
     c.tuning_label = tuning.label;
     c.photo_folder = cam3a_demo::camera_folder(CAM3A_CAMERA_DIR);
     return cam3a_demo::run_awb(c);
@@ -882,7 +900,7 @@ int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
         return 1;
     }
     cam.scene.sharpest = o.sharpest;
-    g_verbose = o.verbose;
+    g_log.set_run("af");
     ext_func_common functions = {host_log, nullptr, nullptr, nullptr};
     process(kSensor, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
     uint32_t out_size = 0;
@@ -1057,7 +1075,7 @@ int main(int argc, char** argv) {
     if (o.af && o.af_scenario.any) {
         failures += cam3a_demo::run_af_scenario(o.af_scenario, o.libDir + "/libcorvin" CAM3A_SONAME_SUFFIX,
                                                 cam3a_demo::camera_folder(CAM3A_CAMERA_DIR), tuning.af_map,
-                                                tuning.af_param, o.sharpest, o.frames, o.verbose, csv);
+                                                tuning.af_param, o.sharpest, o.frames, g_log.shows("af"), csv);
     } else if (o.af) {
         const int af = run_af(o, tuning, csv);
         // A sharpest position outside the lens travel is a wrong option.
@@ -1068,6 +1086,7 @@ int main(int argc, char** argv) {
     } else {
         failures += run_ae(o, scene, tuning, csv);
     }
+    g_log.print_repeats(stdout);
     // A failed run leaves the user's file as it was.
     if (failures) {
         csv_output.discard();

@@ -65,6 +65,16 @@ std::vector<std::string> folder_names(const std::string& folder) {
     return names;
 }
 
+// The libraries' own lines in a run's output: theirs begin with a bracketed tag ("[ERROR]...",
+// "[0][...]"), the host's never do; the host passes a library's error lines on as "library: ...".
+std::vector<std::string> library_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (const std::string& line : split(text, '\n')) {
+        if (line.rfind("[", 0) == 0 || line.rfind("library: ", 0) == 0) lines.push_back(line);
+    }
+    return lines;
+}
+
 int num(const std::map<std::string, std::string>& row, const char* name) {
     return std::stoi(row.at(name));
 }
@@ -656,19 +666,35 @@ TEST(DemoHost, UnreadableTuningIsRefused) {
     }
 }
 
-namespace {
 
-// The libraries' own lines in a run's output: theirs begin with a bracketed tag ("[ERROR]...",
-// "[0][...]"), the host's never do; the host passes a library's error lines on as "library: ...".
-std::vector<std::string> library_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    for (const std::string& line : split(text, '\n')) {
-        if (line.rfind("[", 0) == 0 || line.rfind("library: ", 0) == 0) lines.push_back(line);
+// --verbose=CATEGORY shows that category's lines only, each distinct line once, with a count at
+// the end of the lines that came again; an unknown category is a wrong option.
+TEST(DemoHost, VerboseByCategoryPrintsEachLineOnce) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const HostRun ae = run_host(dir, {"--verbose=ae", "--frames", "10"});
+    ASSERT_EQ(ae.status, 0) << ae.err;
+    std::map<std::string, int> seen;
+    int counted = 0;
+    for (const std::string& line : split(ae.out, '\n')) {
+        if (line.rfind("[", 0) == 0) ++seen[line];
+        counted += line.rfind("library: 10 times: [", 0) == 0 ? 1 : 0;
     }
-    return lines;
+    EXPECT_FALSE(seen.empty()) << ae.out;
+    for (const auto& [line, n] : seen) EXPECT_EQ(n, 1) << line;
+    EXPECT_GE(counted, 1) << ae.out;
+    // The database lines only: the exposure library's others are not shown.
+    const HostRun db = run_host(dir, {"--verbose=db,af", "--frames", "10"});
+    ASSERT_EQ(db.status, 0) << db.err;
+    for (const std::string& line : library_lines(db.out)) EXPECT_NE(line.find("_db_"), std::string::npos) << line;
+    EXPECT_LT(library_lines(db.out).size(), seen.size()) << db.out;
+    const HostRun bad = run_host(dir, {"--verbose=ae,focus"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err.rfind("cam3a_host: --verbose takes categories among ae, awb, af, db, not 'focus'\n", 0), 0u)
+        << bad.err;
 }
-
-}  // namespace
 
 // A failed run leaves the user's CSV byte-identical and no temporary file beside it; a run that
 // completes replaces it.
