@@ -12,6 +12,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -30,6 +31,7 @@
 #include "af_demo.h"
 #include "awb_demo_light.h"
 #include "csv_output.h"
+#include "frame_controls.h"
 #include "library_log.h"
 #include "library_output.h"
 #include "program_folder.h"
@@ -88,7 +90,7 @@ constexpr uint32_t kExifEntrySubState = 88;
 
 const char kUsage[] =
     "usage: cam3a_host [--frames N] [--scene SCENE] [--picture FILE] [--delay K] [--platform NAME]\n"
-    "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose[=CATS]] [--libdir DIR] [--help] [--version]\n"
+    "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose[=CATS]] [--libdir DIR] [--at F:C[=V]] [--help] [--version]\n"
     "       cam3a_host --light LIGHT[:LIGHT2[@FRAME]] [--frames N] [--scene SCENE] [--picture FILE]\n"
     "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose[=CATS]] [--libdir DIR]\n"
     "       cam3a_host --af [--sharpest P] [--frames N] [--csv FILE] [--verbose[=CATS]] [--libdir DIR]\n"
@@ -112,6 +114,8 @@ struct Options {
     bool af = false;
     int sharpest = 520;
     cam3a_demo::AfScenarioOptions af_scenario;
+    std::vector<std::string> at;  // --at values, parsed once --frames is known
+    std::vector<cam3a_demo::FrameControl> controls;
 };
 
 void print_help() {
@@ -165,6 +169,10 @@ void print_help() {
         "                  run \"library: N times: LINE\" counts the lines that came again\n"
         "  --libdir DIR    folder of the libraries (default ../lib beside this program)\n"
         "  --version       the project version, then each library's own version texts\n"
+        "  --at FRAME:CONTROL[=VALUE]  (repeatable) a control sent at FRAME through the library's own\n"
+        "                  command; the summary counts it as an event. Exposure run: ae-lock,\n"
+        "                  ae-unlock (the lock word of the VSYNC information). Focus run: trigger,\n"
+        "                  cancel, af-lock, af-unlock (AF_TRIGGER ... AF_UNLOCK), mode=N (AF_SET_MODE)\n"
         "\n"
         "Frame columns (CSV names in brackets):\n"
         "  frame    frame number, from 1 (frame)\n"
@@ -282,11 +290,11 @@ struct RunOptions {
     const char* options[16];
 };
 const RunOptions kExposureRun = {
-    "the exposure run", {"--scene", "--picture", "--delay", "--platform", "--tuning", "--keep-tuning", nullptr}};
+    "the exposure run", {"--scene", "--picture", "--delay", "--platform", "--tuning", "--keep-tuning", "--at", nullptr}};
 const RunOptions kWhiteBalanceRun = {
     "the white-balance run (--light)", {"--light", "--scene", "--picture", "--tuning", "--keep-tuning", nullptr}};
 const RunOptions kFocusRun = {"the focus run (--af)",
-                              {"--af", "--sharpest", "--tuning", "--keep-tuning", "--af-mode", "--af-pd", "--af-step",
+                              {"--af", "--sharpest", "--tuning", "--at", "--keep-tuning", "--af-mode", "--af-pd", "--af-step",
                                "--af-night", "--af-lux", "--af-face", "--af-photo", "--af-lag", "--af-start", nullptr}};
 
 bool run_uses(const RunOptions& run, const std::string& option) {
@@ -309,7 +317,7 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
         const bool takes_value = af_valued || arg == "--frames" || arg == "--scene" || arg == "--delay" ||
                                  arg == "--platform" || arg == "--tuning" || arg == "--csv" || arg == "--libdir" ||
                                  arg == "--sharpest" || arg == "--keep-tuning" || arg == "--picture" ||
-                                 arg == "--light";
+                                 arg == "--light" || arg == "--at";
         if (takes_value && i + 1 < argc && looks_like_option(argv[i + 1])) {
             *why = arg + " needs a value, not the option '" + argv[i + 1] + "'";
             return false;
@@ -374,6 +382,8 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
             o->light = argv[++i];
         } else if (arg == "--csv") {
             o->csv = argv[++i];
+        } else if (arg == "--at") {
+            o->at.push_back(argv[++i]);
         } else if (arg == "--libdir") {
             o->libDir = argv[++i];
         } else {
@@ -396,6 +406,18 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
             *why = option + " does not apply to " + run.run;
             return false;
         }
+    }
+    // The controls, each for the run that has it; a scenario run takes none.
+    for (const std::string& text : o->at) {
+        cam3a_demo::FrameControl c;
+        if (!cam3a_demo::parse_control(text, o->frames, &c, why)) return false;
+        const bool fits = o->af ? c.run == cam3a_demo::ControlRun::kFocus && !o->af_scenario.any
+                                : c.run == cam3a_demo::ControlRun::kExposure;
+        if (!fits) {
+            *why = "--at " + text + " does not apply to " + (o->af_scenario.any ? "an AF scenario" : run.run);
+            return false;
+        }
+        o->controls.push_back(c);
     }
     return true;
 }
@@ -734,6 +756,22 @@ int run_ae_v6_s(const Options& o, const Scene& scene, const AeLibrary& lib, FILE
 #endif
 }
 
+// The scene's events and the controls, in frame order (one event per frame: the control's).
+std::vector<cam3a_demo::SceneEvent> with_controls(std::vector<cam3a_demo::SceneEvent> events,
+                                                  const std::vector<cam3a_demo::FrameControl>& controls) {
+    for (const cam3a_demo::FrameControl& c : controls) {
+        std::vector<cam3a_demo::SceneEvent> kept;
+        for (const cam3a_demo::SceneEvent& e : events) {
+            if (e.frame != c.frame || e.frame == 1) kept.push_back(e);
+        }
+        if (c.frame > 1) kept.push_back({c.frame, c.name});
+        events = kept;
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const cam3a_demo::SceneEvent& a, const cam3a_demo::SceneEvent& b) { return a.frame < b.frame; });
+    return events;
+}
+
 // The auto-exposure run. Returns 0 when every frame ran.
 int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv) {
     if (tuning.map.empty()) {
@@ -799,6 +837,12 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
     std::vector<FrameRow> rows;
     static ae_exif_block exif;
     for (int f = 1; f <= o.frames && failures == 0; ++f) {
+        // The controls of this frame go with its VSYNC information.
+        for (const cam3a_demo::FrameControl& c : o.controls) {
+            if (c.frame != f) continue;
+            if (c.name == "ae-lock") host.vsync.lock = 1;
+            if (c.name == "ae-unlock") host.vsync.lock = 0;
+        }
         host.begin_frame();
         expose_scene(host.sensor_model, scene, f);
         FrameRow row;
@@ -830,7 +874,8 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
         rows.push_back(row);
     }
     if (failures == 0) {
-        cam3a_demo::print_summary(stdout, cam3a_demo::summarize(rows, scene.events(o.frames), scene.flicker_hz),
+        cam3a_demo::print_summary(stdout, cam3a_demo::summarize(rows, with_controls(scene.events(o.frames), o.controls),
+                                                                scene.flicker_hz),
                                   scene.flicker_hz);
     }
     lib.reset(kSensor);
@@ -951,7 +996,19 @@ int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
     // library reported it successful (output word 124).
     int ended_at = -1, reversals = 0, last_dir = 0, tail = -1;
     bool searched = false, done = false;
+    int cancelled_at = -1;
     for (int f = 1; f <= o.frames; ++f) {
+        // The controls of this frame, each the library's own command, before the frame's call.
+        for (const cam3a_demo::FrameControl& c : o.controls) {
+            if (c.frame != f) continue;
+            if (c.name == "trigger") host.command(AF_TRIGGER);
+            if (c.name == "cancel") host.command(AF_CANCEL), cancelled_at = f;
+            if (c.name == "af-lock") host.command(AF_LOCK);
+            if (c.name == "af-unlock") host.command(AF_UNLOCK);
+            if (c.name == "mode") host.set_mode(static_cast<uint32_t>(c.value));
+            std::printf("control at frame %d: %s\n", f, c.text.substr(c.text.find(':') + 1).c_str());
+            if (c.name == "trigger") ended_at = -1, searched = false, tail = -1;
+        }
         const int32_t p = motor.position();
         afo = cam.frame(p);
         host.frame(p, afo);
@@ -980,6 +1037,11 @@ int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
         if (tail > 0 && --tail == 0) break;
     }
     finalize(kSensor, nullptr, 0, nullptr, nullptr);
+    if (!o.controls.empty()) std::printf("controls: %zu (events of the run)\n", o.controls.size());
+    if (cancelled_at > 0 && (ended_at < 0 || ended_at >= cancelled_at)) {
+        std::printf("summary: the search was cancelled at frame %d; the lens at %d\n", cancelled_at, motor.position());
+        return 0;
+    }
     if (ended_at < 0) {
         std::printf("summary: the search did not end within %d frames; the lens at %d\n", o.frames, motor.position());
         return 1;

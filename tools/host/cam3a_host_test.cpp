@@ -696,6 +696,52 @@ TEST(DemoHost, VerboseByCategoryPrintsEachLineOnce) {
         << bad.err;
 }
 
+// Controls at a frame reach the library through its own commands: an AE lock holds the exposure
+// through a step of the light (the state column reads lock) and is an event of the summary; an AF
+// cancel stops the search it is sent into; a control of another run is refused.
+TEST(DemoHost, ControlsAtAFrame) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string csv = dir.file("lock.csv");
+    const HostRun lock = run_host(dir, {"--scene", "step:4@40", "--frames", "60", "--at", "20:ae-lock", "--csv", csv});
+    ASSERT_EQ(lock.status, 0) << lock.err;
+    const auto rows = read_csv(csv);
+    ASSERT_EQ(rows.size(), 60u);
+    EXPECT_EQ(rows[59].at("exp_applied_us"), rows[25].at("exp_applied_us"));
+    EXPECT_EQ(num(rows[59], "state"), 5);
+    EXPECT_GT(num(rows[59], "metered"), 3 * num(rows[59], "target"));
+    const std::vector<SummaryLine> summary = read_summary(lock.out);
+    ASSERT_EQ(summary.size(), 3u) << lock.out;
+    EXPECT_EQ(summary[1].event, "ae-lock");
+    EXPECT_EQ(summary[1].frame, 20);
+
+    const HostRun cancel = run_host(dir, {"--af", "--at", "8:cancel"});
+    EXPECT_EQ(cancel.status, 0) << cancel.err;
+    EXPECT_NE(cancel.out.find("summary: the search was cancelled at frame 8; the lens at "), std::string::npos)
+        << cancel.out;
+    EXPECT_EQ(cancel.out.find(" search\n    9 "), std::string::npos) << cancel.out;  // no search after the cancel
+
+    const struct {
+        std::vector<std::string> args;
+        const char* why;
+    } refused[] = {
+        {{"--at", "10:cancel"}, "cam3a_host: --at 10:cancel does not apply to the exposure run\n"},
+        {{"--af", "--at", "10:ae-lock"}, "cam3a_host: --at 10:ae-lock does not apply to the focus run (--af)\n"},
+        {{"--light", "D65", "--at", "10:ae-lock"}, "cam3a_host: --at does not apply to the white-balance run (--light)\n"},
+        {{"--at", "0:ae-lock"}, "cam3a_host: --at takes FRAME:CONTROL[=VALUE] with FRAME 1..240, not '0:ae-lock'\n"},
+        {{"--af", "--at", "5:mode"}, "cam3a_host: --at 5:mode: mode takes a value\n"},
+        {{"--at", "5:zoom"}, "cam3a_host: --at 5:zoom: no control 'zoom'; controls: ae-lock ae-unlock trigger cancel "
+                             "af-lock af-unlock mode\n"},
+    };
+    for (const auto& c : refused) {
+        const HostRun r = run_host(dir, c.args);
+        EXPECT_EQ(r.status, 2) << c.why;
+        EXPECT_EQ(r.err.rfind(c.why, 0), 0u) << r.err;
+    }
+}
+
 // A failed run leaves the user's CSV byte-identical and no temporary file beside it; a run that
 // completes replaces it.
 TEST(DemoHost, FailedRunLeavesTheCsvAsItWas) {
