@@ -170,8 +170,9 @@ void print_help() {
         "  --libdir DIR    folder of the libraries (default ../lib beside this program)\n"
         "  --version       the project version, then each library's own version texts\n"
         "  --at FRAME:CONTROL[=VALUE]  (repeatable) a control sent at FRAME through the library's own\n"
-        "                  command; the summary counts it as an event. Exposure run: ae-lock,\n"
-        "                  ae-unlock (the lock word of the VSYNC information). Focus run: trigger,\n"
+        "                  command; the summary counts it as an event. Exposure run: ev=N (EV\n"
+        "                  compensation in thousandths of a stop: 1000 = +1 EV), ae-lock, ae-unlock (the\n"
+        "                  words of the VSYNC information). Focus run: trigger,\n"
         "                  cancel, af-lock, af-unlock (AF_TRIGGER ... AF_UNLOCK), mode=N (AF_SET_MODE)\n"
         "\n"
         "Frame columns (CSV names in brackets):\n"
@@ -835,11 +836,13 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
         if (csv) cam3a_demo::write_csv_header(csv);
     }
     std::vector<FrameRow> rows;
+    std::vector<int32_t> ev_comp_at;
     static ae_exif_block exif;
     for (int f = 1; f <= o.frames && failures == 0; ++f) {
         // The controls of this frame go with its VSYNC information.
         for (const cam3a_demo::FrameControl& c : o.controls) {
             if (c.frame != f) continue;
+            if (c.name == "ev") host.vsync.ev_comp = c.value;
             if (c.name == "ae-lock") host.vsync.lock = 1;
             if (c.name == "ae-unlock") host.vsync.lock = 0;
         }
@@ -856,6 +859,10 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
             ++failures;
             break;
         }
+        // The statistics of the next frame are taken at the exposure decided `delay - 1` frames ago,
+        // with the EV compensation of that decision.
+        ev_comp_at.push_back(host.vsync.ev_comp);
+        if (static_cast<int>(ev_comp_at.size()) >= o.delay) host.stat_exp.ev_comp = ev_comp_at[ev_comp_at.size() - o.delay];
         const ae_exp_entry& decided = host.result.entry[AE_EXP_IDX_NE].exp;
         row.exp_decided = decided.exp;
         row.afe_decided = decided.afe;

@@ -717,6 +717,18 @@ TEST(DemoHost, ControlsAtAFrame) {
     EXPECT_EQ(summary[1].event, "ae-lock");
     EXPECT_EQ(summary[1].frame, 20);
 
+    // EV +1 from frame 30: the library decides twice the exposure for the same target, and the
+    // compensated frames meter at that target again.
+    const std::string ev_csv = dir.file("ev.csv");
+    const HostRun ev = run_host(dir, {"--scene", "step:1", "--frames", "50", "--at", "30:ev=1000", "--csv", ev_csv});
+    ASSERT_EQ(ev.status, 0) << ev.err;
+    const auto ev_rows = read_csv(ev_csv);
+    ASSERT_EQ(ev_rows.size(), 50u);
+    const double before = std::stod(ev_rows[28].at("exp_decided_us")), after = std::stod(ev_rows[49].at("exp_decided_us"));
+    EXPECT_NEAR(after / before, 2.0, 0.02);
+    EXPECT_EQ(num(ev_rows[49], "target"), num(ev_rows[28], "target"));
+    EXPECT_NEAR(num(ev_rows[49], "metered"), num(ev_rows[49], "target"), num(ev_rows[49], "target") / 20);
+
     const HostRun cancel = run_host(dir, {"--af", "--at", "8:cancel"});
     EXPECT_EQ(cancel.status, 0) << cancel.err;
     EXPECT_NE(cancel.out.find("summary: the search was cancelled at frame 8; the lens at "), std::string::npos)
@@ -732,7 +744,7 @@ TEST(DemoHost, ControlsAtAFrame) {
         {{"--light", "D65", "--at", "10:ae-lock"}, "cam3a_host: --at does not apply to the white-balance run (--light)\n"},
         {{"--at", "0:ae-lock"}, "cam3a_host: --at takes FRAME:CONTROL[=VALUE] with FRAME 1..240, not '0:ae-lock'\n"},
         {{"--af", "--at", "5:mode"}, "cam3a_host: --at 5:mode: mode takes a value\n"},
-        {{"--at", "5:zoom"}, "cam3a_host: --at 5:zoom: no control 'zoom'; controls: ae-lock ae-unlock trigger cancel "
+        {{"--at", "5:zoom"}, "cam3a_host: --at 5:zoom: no control 'zoom'; controls: ev ae-lock ae-unlock trigger cancel "
                              "af-lock af-unlock mode\n"},
     };
     for (const auto& c : refused) {

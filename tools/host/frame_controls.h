@@ -21,6 +21,7 @@ struct ControlKind {
 };
 inline const std::vector<ControlKind>& control_kinds() {
     static const std::vector<ControlKind> kinds = {
+        {"ev", ControlRun::kExposure, true, "EV compensation in thousandths of a stop (VSYNC item 1)"},
         {"ae-lock", ControlRun::kExposure, false, "AE lock (the lock word of VSYNC item 1)"},
         {"ae-unlock", ControlRun::kExposure, false, "AE unlock"},
         {"trigger", ControlRun::kFocus, false, "AF_TRIGGER"},
