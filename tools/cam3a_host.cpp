@@ -1008,13 +1008,23 @@ int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
         // The controls of this frame, each the library's own command, before the frame's call.
         for (const cam3a_demo::FrameControl& c : o.controls) {
             if (c.frame != f) continue;
-            if (c.name == "trigger") host.command(AF_TRIGGER);
-            if (c.name == "cancel") host.command(AF_CANCEL), cancelled_at = f;
-            if (c.name == "af-lock") host.command(AF_LOCK);
-            if (c.name == "af-unlock") host.command(AF_UNLOCK);
-            if (c.name == "mode") host.set_mode(static_cast<uint32_t>(c.value));
+            if (c.name == "trigger") {
+                host.command(AF_TRIGGER);
+                // A new search: the summary is of it.
+                ended_at = -1;
+                searched = false;
+                tail = -1;
+            } else if (c.name == "cancel") {
+                host.command(AF_CANCEL);
+                cancelled_at = f;
+            } else if (c.name == "af-lock") {
+                host.command(AF_LOCK);
+            } else if (c.name == "af-unlock") {
+                host.command(AF_UNLOCK);
+            } else if (c.name == "mode") {
+                host.set_mode(static_cast<uint32_t>(c.value));
+            }
             std::printf("control at frame %d: %s\n", f, c.text.substr(c.text.find(':') + 1).c_str());
-            if (c.name == "trigger") ended_at = -1, searched = false, tail = -1;
         }
         const int32_t p = motor.position();
         afo = cam.frame(p);
