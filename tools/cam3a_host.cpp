@@ -12,6 +12,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -29,6 +30,9 @@
 #include "af_afo_camera.h"
 #include "af_demo.h"
 #include "awb_demo_light.h"
+#include "csv_output.h"
+#include "frame_controls.h"
+#include "library_log.h"
 #include "library_output.h"
 #include "program_folder.h"
 #ifdef CAM3A_HOST_AE_LOOP
@@ -86,10 +90,10 @@ constexpr uint32_t kExifEntrySubState = 88;
 
 const char kUsage[] =
     "usage: cam3a_host [--frames N] [--scene SCENE] [--picture FILE] [--delay K] [--platform NAME]\n"
-    "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose] [--libdir DIR] [--help] [--version]\n"
+    "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose[=CATS]] [--libdir DIR] [--at F:C[=V]] [--help] [--version]\n"
     "       cam3a_host --light LIGHT[:LIGHT2[@FRAME]] [--frames N] [--scene SCENE] [--picture FILE]\n"
-    "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose] [--libdir DIR]\n"
-    "       cam3a_host --af [--sharpest P] [--frames N] [--csv FILE] [--verbose] [--libdir DIR]\n"
+    "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose[=CATS]] [--libdir DIR]\n"
+    "       cam3a_host --af [--sharpest P] [--frames N] [--csv FILE] [--verbose[=CATS]] [--libdir DIR]\n"
     "                  [--af-mode M] [--af-pd CONF] [--af-step F:P] [--af-night] [--af-lux L] [--af-face]\n"
     "                  [--af-photo NAME] [--af-lag N] [--af-start P]\n";
 
@@ -110,6 +114,8 @@ struct Options {
     bool af = false;
     int sharpest = 520;
     cam3a_demo::AfScenarioOptions af_scenario;
+    std::vector<std::string> at;  // --at values, parsed once --frames is known
+    std::vector<cam3a_demo::FrameControl> controls;
 };
 
 void print_help() {
@@ -154,10 +160,20 @@ void print_help() {
         "                  database the library's accessor cannot read stops an exposure or white-\n"
         "                  balance run (exit 1); the focus run goes on with its own tuning block\n"
         "  --keep-tuning DIR  write the demo's own tuning to DIR and keep it (rerun with --tuning DIR)\n"
-        "  --csv FILE      write one row per frame to FILE (tools/plot_ae.sh draws it)\n"
-        "  --verbose       print the library's own log lines too\n"
+        "  --csv FILE      write one row per frame to FILE (tools/plot_ae.sh draws it) when the run\n"
+        "                  completes; a failed run leaves FILE as it was. \"-\": standard output (the\n"
+        "                  report then goes to standard error)\n"
+        "  --verbose[=CATEGORY[,..]]  print the library's own log lines too: all, or those of the\n"
+        "                  categories named: ae, awb, af (the library the run drives), db (the\n"
+        "                  database accessor). Each distinct line is printed once; at the end of the\n"
+        "                  run \"library: N times: LINE\" counts the lines that came again\n"
         "  --libdir DIR    folder of the libraries (default ../lib beside this program)\n"
         "  --version       the project version, then each library's own version texts\n"
+        "  --at FRAME:CONTROL[=VALUE]  (repeatable) a control sent at FRAME through the library's own\n"
+        "                  command; the summary counts it as an event. Exposure run: ev=N (EV\n"
+        "                  compensation in thousandths of a stop: 1000 = +1 EV), ae-lock, ae-unlock (the\n"
+        "                  words of the VSYNC information). Focus run: trigger,\n"
+        "                  cancel, af-lock, af-unlock (AF_TRIGGER ... AF_UNLOCK), mode=N (AF_SET_MODE)\n"
         "\n"
         "Frame columns (CSV names in brackets):\n"
         "  frame    frame number, from 1 (frame)\n"
@@ -166,13 +182,17 @@ void print_help() {
         "  gain     total gain of that exposure, sensor x ISP (afe_applied: 1024 = 1x;\n"
         "           isp_applied: 4096 = 1x)\n"
         "  meter    the library's metered value of the frame, centre-weighted, 12-bit (metered)\n"
-        "  target   the value the library aims the metered value at, 12-bit (target)\n"
+        "  target   the value the library aims the metered value at, 12-bit (target); v7_s: its\n"
+        "           control-point target, the tuning's scaled by the gain the tone curve leaves to\n"
+        "           the exposure, so it differs from the tuning's target\n"
         "  next_ms  exposure time the library decided at this frame, and its gain (exp_decided_us,\n"
         "           afe_decided, isp_decided); it exposes frame + K\n"
         "  BV       scene brightness value the library computed (bv)\n"
         "  state    the state machine's main state (main_state: 1 perframe, 2 no-perframe, 3 cal-info,\n"
         "           4 cal-strobe) and sub-state (state: 1 active: computing, 2 skip, 3 stable,\n"
-        "           4 monitor, 5 lock); -1 when the library does not report them\n"
+        "           4 monitor, 5 lock); -1 when the library does not report them. In the per-frame main\n"
+        "           state the library computes every frame, so the sub-state stays active until a\n"
+        "           lock (--at FRAME:ae-lock) or a platform without per-frame computing moves it\n"
         "  stable   1 when the library reports the exposure converged (stable); \"limit\" when it\n"
         "           reports the exposure at a limit of its table (at_limit)\n"
         "\n"
@@ -208,24 +228,36 @@ void print_help() {
         "  s        1 when the library reports its gains stable (stable)\n"
         "  P        the final light probabilities, %%: strobe, tungsten, warm fluorescent,\n"
         "           fluorescent, CWF, daylight, shade, daylight fluorescent (p_strobe ...)\n"
-        "  summary per event (the first frame, the light step): settled after (frames until every\n"
-        "           later estimate stays within 0.5 degrees of the event's last, for 5 frames or\n"
-        "           more), the final error and CCT. tools/plot_awb.sh draws the CSV.\n"
+        "  A row is printed when a value moves beyond its tolerance since the last printed row (a\n"
+        "  gain by more than 0.5 %%, a probability by more than 5 points; the light, LV or stable\n"
+        "  flag at all), and every 30th frame; the CSV holds every frame.\n"
+        "  summary per event (the first frame, the light step, the scene's step or ramp): settled\n"
+        "           after (frames until every later estimate stays within 0.5 degrees of the event's\n"
+        "           last, for 5 frames or more), the final error and CCT; then a line for a light\n"
+        "           outside the calibration (below A 2856 K or above D75 7504 K) and for frames whose\n"
+        "           LV lies outside the LVs the calibration took the light at. tools/plot_awb.sh draws\n"
+        "           the CSV.\n"
         "\n"
         "With --af the host plays a focusing camera for the auto-focus library (libcorvin) instead:\n"
         "the photograph of tools/camera seen through a lens that blurs it away from its sharpest\n"
-        "position P (--sharpest, default 520 of 0..1023); each frame the host hands over the AFO\n"
-        "statistics of the frame (AF_SETUP_AFO_V2), runs AF_HANDLE_V2 with the lens position the\n"
-        "frame was taken at and commands output word 0 to the lens, which starts at 300, acts one\n"
-        "frame late and moves at most 60 DAC per frame. Single AF is triggered after the first\n"
-        "frame; the run stops a few frames after the search is done (--frames caps it, default 240).\n"
+        "position P (--sharpest, default 520; it must lie in the lens travel the library searches,\n"
+        "200..800 with the demo's tuning, which the run's header names); each frame the host hands\n"
+        "over the AFO statistics of the frame (AF_SETUP_AFO_V2), runs AF_HANDLE_V2 with the lens\n"
+        "position the frame was taken at and commands output word 0 to the lens, which starts at\n"
+        "300, acts one frame late and moves at most 60 DAC per frame. Single AF is triggered after\n"
+        "the first frame; the run stops a few frames after the search ends (--frames caps it,\n"
+        "default 240). The summary says done (the library reports success), or failed with the frame\n"
+        "and where the lens rests (exit 1).\n"
         "  frame    frame number, from 1 (frame)\n"
         "  lens     the lens position the frame was taken at (lens_position)\n"
         "  command  output word 0: the position the library asks for next (command)\n"
-        "  FV       the focus value the library measured on the frame, output +168 (fv)\n"
-        "  best     the best position of the last search, output word 1 (best)\n"
+        "  FV       output +168: the focus value the library measured on the frame, over the window\n"
+        "           it uses at that moment (fv). When a search starts it measures over the search's own\n"
+        "           window and filter, so the FV steps with the lens still; after a search ends it stops\n"
+        "           measuring (0) only when its tuning allows that optimisation, which the demo's does not\n"
+        "  best     output word 4: the best position of the last search (best)\n"
         "  state    search: a search runs (output word 120 non-zero, searching); done: output\n"
-        "           word 124 (done)\n"
+        "           word 124, the search succeeded (done)\n"
         "tools/plot_af.sh draws the CSV.\n"
         "\n");
     cam3a_demo::print_af_scenario_help();
@@ -233,6 +265,9 @@ void print_help() {
         "\n"
         "Exit status: 0 when every frame ran, 1 when something failed, 2 for a wrong option.\n");
 }
+
+// The libraries' log lines, as --verbose chooses them.
+cam3a_demo::LibraryLog g_log;
 
 bool parse_int(const char* text, int lo, int hi, int* out) {
     char* end = nullptr;
@@ -243,16 +278,55 @@ bool parse_int(const char* text, int lo, int hi, int* out) {
     return true;
 }
 
+// A value that begins like an option ("--csv", "-h") is an option whose value was forgotten; a
+// lone "-" (standard output) and negative numbers are values.
+bool looks_like_option(const char* v) {
+    return v[0] == '-' && v[1] != '\0' && !(v[1] >= '0' && v[1] <= '9') && v[1] != '.';
+}
+
+// The options each run uses besides --frames, --csv, --verbose and --libdir; any other is refused
+// with the run's name rather than ignored.
+struct RunOptions {
+    const char* run;
+    const char* options[16];
+};
+const RunOptions kExposureRun = {
+    "the exposure run", {"--scene", "--picture", "--delay", "--platform", "--tuning", "--keep-tuning", "--at", nullptr}};
+const RunOptions kWhiteBalanceRun = {
+    "the white-balance run (--light)", {"--light", "--scene", "--picture", "--tuning", "--keep-tuning", nullptr}};
+const RunOptions kFocusRun = {"the focus run (--af)",
+                              {"--af", "--sharpest", "--tuning", "--at", "--keep-tuning", "--af-mode", "--af-pd", "--af-step",
+                               "--af-night", "--af-lux", "--af-face", "--af-photo", "--af-lag", "--af-start", nullptr}};
+
+bool run_uses(const RunOptions& run, const std::string& option) {
+    for (const char* common : {"--frames", "--csv", "--verbose", "--libdir"}) {
+        if (option == common) return true;
+    }
+    for (const char* const* o = run.options; *o; ++o) {
+        if (option == *o) return true;
+    }
+    return false;
+}
+
 // Returns false with a message in *why.
 bool parse_options(int argc, char** argv, Options* o, std::string* why) {
+    std::vector<std::string> given;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        const bool af_valued = arg == "--af-mode" || arg == "--af-pd" || arg == "--af-step" || arg == "--af-lux" ||
+                               arg == "--af-photo" || arg == "--af-lag" || arg == "--af-start";
+        const bool takes_value = af_valued || arg == "--frames" || arg == "--scene" || arg == "--delay" ||
+                                 arg == "--platform" || arg == "--tuning" || arg == "--csv" || arg == "--libdir" ||
+                                 arg == "--sharpest" || arg == "--keep-tuning" || arg == "--picture" ||
+                                 arg == "--light" || arg == "--at";
+        if (takes_value && i + 1 < argc && looks_like_option(argv[i + 1])) {
+            *why = arg + " needs a value, not the option '" + argv[i + 1] + "'";
+            return false;
+        }
+        given.push_back(arg.rfind("--verbose=", 0) == 0 ? "--verbose" : arg);
         const int af = cam3a_demo::parse_af_option(argc, argv, &i, &o->af_scenario, why);
         if (af < 0) return false;
         if (af > 0) continue;
-        const bool takes_value = arg == "--frames" || arg == "--scene" || arg == "--delay" || arg == "--platform" ||
-                                 arg == "--tuning" || arg == "--csv" || arg == "--libdir" || arg == "--sharpest" ||
-                                 arg == "--keep-tuning" || arg == "--picture" || arg == "--light";
         if (takes_value && i + 1 >= argc) {
             *why = arg + " needs a value";
             return false;
@@ -261,8 +335,14 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
             o->help = true;
         } else if (arg == "--version") {
             o->version = true;
-        } else if (arg == "--verbose") {
+        } else if (arg == "--verbose" || arg.rfind("--verbose=", 0) == 0) {
             o->verbose = true;
+            const std::string list = arg == "--verbose" ? "" : arg.substr(std::strlen("--verbose="));
+            if (arg != "--verbose" && list.empty()) {
+                *why = "--verbose= needs categories among ae, awb, af, db";
+                return false;
+            }
+            if (!g_log.choose(list, why)) return false;
         } else if (arg == "--af") {
             o->af = true;
         } else if (arg == "--sharpest") {
@@ -303,6 +383,8 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
             o->light = argv[++i];
         } else if (arg == "--csv") {
             o->csv = argv[++i];
+        } else if (arg == "--at") {
+            o->at.push_back(argv[++i]);
         } else if (arg == "--libdir") {
             o->libDir = argv[++i];
         } else {
@@ -310,17 +392,33 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
             return false;
         }
     }
+    if (o->help || o->version) return true;
     if (!o->tuning.empty() && !o->keep_tuning.empty()) {
         *why = "--keep-tuning keeps the demo's own tuning; with --tuning there is none to keep";
-        return false;
-    }
-    if (o->af_scenario.any && !o->af) {
-        *why = "the --af-... options go with --af";
         return false;
     }
     if (o->af && !o->light.empty()) {
         *why = "--af and --light are runs of their own; choose one";
         return false;
+    }
+    const RunOptions& run = o->af ? kFocusRun : !o->light.empty() ? kWhiteBalanceRun : kExposureRun;
+    for (const std::string& option : given) {
+        if (!run_uses(run, option)) {
+            *why = option + " does not apply to " + run.run;
+            return false;
+        }
+    }
+    // The controls, each for the run that has it; a scenario run takes none.
+    for (const std::string& text : o->at) {
+        cam3a_demo::FrameControl c;
+        if (!cam3a_demo::parse_control(text, o->frames, &c, why)) return false;
+        const bool fits = o->af ? c.run == cam3a_demo::ControlRun::kFocus && !o->af_scenario.any
+                                : c.run == cam3a_demo::ControlRun::kExposure;
+        if (!fits) {
+            *why = "--at " + text + " does not apply to " + (o->af_scenario.any ? "an AF scenario" : run.run);
+            return false;
+        }
+        o->controls.push_back(c);
     }
     return true;
 }
@@ -332,20 +430,15 @@ std::string defaultLibDir() {
 
 bool readable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
 
-// The library's log: every line with --verbose; otherwise only its error lines, on standard
-// error, so that a failing run says why and a good one stays quiet.
-bool g_verbose = false;
+// The library's log: its error lines on standard error, so that a failing run says why and a
+// good one stays quiet; the others as --verbose chooses.
 int host_log(const char* format, ...) {
     char line[1024];
     va_list args;
     va_start(args, format);
     const int n = vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    if (std::strstr(line, "rror")) {
-        std::fprintf(stderr, "library: %s", line);
-    } else if (g_verbose) {
-        std::fputs(line, stdout);
-    }
+    g_log.line(line);
     return n;
 }
 
@@ -538,6 +631,11 @@ std::string write_awb_camera(const std::string& dir) {
 
 bool find_tuning(const Options& o, Tuning* t) {
     if (!o.tuning.empty()) {
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(o.tuning, ignored)) {
+            std::fprintf(stderr, "cam3a_host: the tuning folder %s is not a folder\n", o.tuning.c_str());
+            return false;
+        }
         ae_paths(o.tuning, t);
         af_paths(o.tuning, t);
         t->awb_root = o.tuning;
@@ -659,6 +757,22 @@ int run_ae_v6_s(const Options& o, const Scene& scene, const AeLibrary& lib, FILE
 #endif
 }
 
+// The scene's events and the controls, in frame order (one event per frame: the control's).
+std::vector<cam3a_demo::SceneEvent> with_controls(std::vector<cam3a_demo::SceneEvent> events,
+                                                  const std::vector<cam3a_demo::FrameControl>& controls) {
+    for (const cam3a_demo::FrameControl& c : controls) {
+        std::vector<cam3a_demo::SceneEvent> kept;
+        for (const cam3a_demo::SceneEvent& e : events) {
+            if (e.frame != c.frame || e.frame == 1) kept.push_back(e);
+        }
+        if (c.frame > 1) kept.push_back({c.frame, c.name});
+        events = kept;
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const cam3a_demo::SceneEvent& a, const cam3a_demo::SceneEvent& b) { return a.frame < b.frame; });
+    return events;
+}
+
 // The auto-exposure run. Returns 0 when every frame ran.
 int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv) {
     if (tuning.map.empty()) {
@@ -675,7 +789,7 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
     AeLibrary lib;
     const std::string path = o.libDir + "/libmerrow" CAM3A_SONAME_SUFFIX;
     if (!open_ae(path, &lib)) return 1;
-    g_verbose = o.verbose;
+    g_log.set_run("ae");
     if (o.platform->id == AE_PLATFORM_V6_S) return run_ae_v6_s(o, scene, lib, csv);
     cam3a_camera::Host host;
     host.ae = lib.ae;
@@ -696,7 +810,7 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
         // stops the run rather than running on whatever the library falls back to.
         cam3a_demo::LibraryOutput accessor;
         const int32_t init = host.init(tuning.map.c_str(), tuning.param.c_str());
-        const int errors = accessor.finish(o.verbose);
+        const int errors = accessor.finish(g_log.shows("db"));
         if (init != 1) {
             std::fprintf(stderr, "cam3a_host: init refused\n");
             ++failures;
@@ -712,12 +826,26 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
                     host.flicker_hz);
         std::printf("tuning: %s; the sensor starts at %.3f ms, gain 1.00 (EV index %d)\n", tuning.label.c_str(),
                     host.sensor_model.exp_ns / 1e6, host.start.ev_ext);
+        // The control-point meter carries part of the gain in the tone curve: the exposure aims at
+        // the tuning's target scaled by the share left to it, which the target column shows.
+        if (o.platform->id == AE_PLATFORM_V7_S) {
+            std::printf("v7_s: the target column is the control-point meter's exposure target, the tuning's target "
+                        "scaled by the share of the gain the tone curve leaves to the exposure\n");
+        }
         cam3a_demo::print_row_header(stdout);
         if (csv) cam3a_demo::write_csv_header(csv);
     }
     std::vector<FrameRow> rows;
+    std::vector<int32_t> ev_comp_at;
     static ae_exif_block exif;
     for (int f = 1; f <= o.frames && failures == 0; ++f) {
+        // The controls of this frame go with its VSYNC information.
+        for (const cam3a_demo::FrameControl& c : o.controls) {
+            if (c.frame != f) continue;
+            if (c.name == "ev") host.vsync.ev_comp = c.value;
+            if (c.name == "ae-lock") host.vsync.lock = 1;
+            if (c.name == "ae-unlock") host.vsync.lock = 0;
+        }
         host.begin_frame();
         expose_scene(host.sensor_model, scene, f);
         FrameRow row;
@@ -731,6 +859,10 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
             ++failures;
             break;
         }
+        // The statistics of the next frame are taken at the exposure decided `delay - 1` frames ago,
+        // with the EV compensation of that decision.
+        ev_comp_at.push_back(host.vsync.ev_comp);
+        if (static_cast<int>(ev_comp_at.size()) >= o.delay) host.stat_exp.ev_comp = ev_comp_at[ev_comp_at.size() - o.delay];
         const ae_exp_entry& decided = host.result.entry[AE_EXP_IDX_NE].exp;
         row.exp_decided = decided.exp;
         row.afe_decided = decided.afe;
@@ -749,7 +881,8 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
         rows.push_back(row);
     }
     if (failures == 0) {
-        cam3a_demo::print_summary(stdout, cam3a_demo::summarize(rows, scene.events(o.frames), scene.flicker_hz),
+        cam3a_demo::print_summary(stdout, cam3a_demo::summarize(rows, with_controls(scene.events(o.frames), o.controls),
+                                                                scene.flicker_hz),
                                   scene.flicker_hz);
     }
     lib.reset(kSensor);
@@ -766,7 +899,7 @@ int run_awb(const Options& o, const Scene& scene, const cam3a_demo::LightPlan& l
                      "DataSet/Vaultrix/db/awb/ParameterDB_awb.db)\n", tuning.awb_root.c_str());
         return 1;
     }
-    g_verbose = o.verbose;
+    g_log.set_run("awb");
     cam3a_demo::AwbRunConfig c;
     c.library = o.libDir + "/libtindle" CAM3A_SONAME_SUFFIX;
     c.frames = o.frames;
@@ -775,7 +908,7 @@ int run_awb(const Options& o, const Scene& scene, const cam3a_demo::LightPlan& l
     c.install_root = tuning.awb_root;
     c.csv = csv;
     c.log = {host_log_flag, host_log, nullptr, nullptr, host_log_flag};
-    c.verbose = o.verbose;
+    c.verbose = g_log.shows("db");
     c.tuning_label = tuning.label;
     c.photo_folder = cam3a_demo::camera_folder(CAM3A_CAMERA_DIR);
     return cam3a_demo::run_awb(c);
@@ -784,6 +917,14 @@ int run_awb(const Options& o, const Scene& scene, const cam3a_demo::LightPlan& l
     std::printf("auto white balance: the camera's calibrated tuning comes with the test suite\n");
     return 0;
 #endif
+}
+
+// Output word `index` of AF_HANDLE_V2 (4 bytes each), read by its place in the record as a host
+// reads the library's output words.
+int32_t output_word(const af_HandleOutput& out, size_t index) {
+    int32_t word = 0;
+    std::memcpy(&word, reinterpret_cast<const uint8_t*>(&out) + 4 * index, sizeof word);
+    return word;
 }
 
 // The auto-focus run: single AF on the photograph through the statistics the camera renders.
@@ -811,7 +952,7 @@ int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
         return 1;
     }
     cam.scene.sharpest = o.sharpest;
-    g_verbose = o.verbose;
+    g_log.set_run("af");
     ext_func_common functions = {host_log, nullptr, nullptr, nullptr};
     process(kSensor, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
     uint32_t out_size = 0;
@@ -840,23 +981,60 @@ int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
     motor.lag = 1;
     motor.max_speed = 60;
     motor.place(300);
-    std::printf("\nauto focus: single AF on %s sharpest at %d, the lens from %d, %d frame late, %d DAC per frame\n",
-                lens::kCameraPhotoFile, o.sharpest, motor.position(), motor.lag, motor.max_speed);
-    std::printf("%5s %5s %7s %12s %5s  %s\n", "frame", "lens", "command", "FV", "best", "state");
-    if (csv) std::fprintf(csv, "%s,searching,done\n", lens::kSweepCsvHeader);
+    // The lens travel the library searches: output words 6 and 7 after the first frame. A sharpest
+    // position outside it is a scene no search of this lens can focus.
     std::vector<uint8_t> afo = cam.frame(motor.position());
     host.frame(motor.position(), afo);
+    const int32_t travel_min = host.out.search_min, travel_max = host.out.search_max;
+    if (travel_min < travel_max && (o.sharpest < travel_min || o.sharpest > travel_max)) {
+        finalize(kSensor, nullptr, 0, nullptr, nullptr);
+        std::fprintf(stderr, "cam3a_host: --sharpest %d lies outside the lens travel %d..%d the library searches\n",
+                     o.sharpest, travel_min, travel_max);
+        return 2;
+    }
+    std::printf("\nauto focus: single AF on %s sharpest at %d (lens travel %d..%d), the lens from %d, %d frame late, "
+                "%d DAC per frame\n",
+                lens::kCameraPhotoFile, o.sharpest, travel_min, travel_max, motor.position(), motor.lag,
+                motor.max_speed);
+    std::printf("%5s %5s %7s %12s %5s  %s\n", "frame", "lens", "command", "FV", "best", "state");
+    if (csv) std::fprintf(csv, "%s,searching,done\n", lens::kSweepCsvHeader);
     host.command(AF_TRIGGER);
-    int done_at = -1, reversals = 0, last_dir = 0, tail = -1;
+    // ended: the first frame after the search whose output no longer reports a search; done: the
+    // library reported it successful (output word 124).
+    int ended_at = -1, reversals = 0, last_dir = 0, tail = -1;
+    bool searched = false, done = false;
+    int cancelled_at = -1;
     for (int f = 1; f <= o.frames; ++f) {
+        // The controls of this frame, each the library's own command, before the frame's call.
+        for (const cam3a_demo::FrameControl& c : o.controls) {
+            if (c.frame != f) continue;
+            if (c.name == "trigger") {
+                host.command(AF_TRIGGER);
+                // A new search: the summary is of it.
+                ended_at = -1;
+                searched = false;
+                tail = -1;
+            } else if (c.name == "cancel") {
+                host.command(AF_CANCEL);
+                cancelled_at = f;
+            } else if (c.name == "af-lock") {
+                host.command(AF_LOCK);
+            } else if (c.name == "af-unlock") {
+                host.command(AF_UNLOCK);
+            } else if (c.name == "mode") {
+                host.set_mode(static_cast<uint32_t>(c.value));
+            }
+            std::printf("control at frame %d: %s\n", f, c.text.substr(c.text.find(':') + 1).c_str());
+        }
         const int32_t p = motor.position();
         afo = cam.frame(p);
         host.frame(p, afo);
         const af_HandleOutput& out = host.out;
-        std::printf("%5d %5d %7d %12lld %5d  %s%s\n", f, p, out.focus_pos, static_cast<long long>(out.fv), out.best_pos,
+        const int32_t best = output_word(out, 4);
+        std::printf("%5d %5d %7d %12lld %5d  %s%s\n", f, p, out.focus_pos, static_cast<long long>(out.fv), best,
                     out.is_af_search ? "search" : "idle", out.is_search_done ? " done" : "");
         if (csv) {
-            std::fprintf(csv, "%d,%d,%d,%lld,%d,%d,%d\n", f, out.focus_pos, p, static_cast<long long>(out.fv), out.best_pos,
+            std::fprintf(csv, "%d,%d,%d,%lld,%d,%d,%d\n", f, out.focus_pos, p, static_cast<long long>(out.fv), best,
                          out.is_af_search ? 1 : 0, out.is_search_done);
         }
         motor.command(out.focus_pos);
@@ -867,19 +1045,33 @@ int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
             reversals += last_dir != 0 && dir != last_dir ? 1 : 0;
             last_dir = dir;
         }
-        if (done_at < 0 && out.is_search_done == 1) {
-            done_at = f;
+        searched = searched || out.is_af_search != 0;
+        if (ended_at < 0 && searched && out.is_af_search == 0) {
+            ended_at = f;
+            done = out.is_search_done == 1;
             tail = 5;
         }
         if (tail > 0 && --tail == 0) break;
     }
     finalize(kSensor, nullptr, 0, nullptr, nullptr);
-    if (done_at < 0) {
-        std::printf("summary: the search did not end within %d frames\n", o.frames);
+    if (!o.controls.empty()) std::printf("controls: %zu (events of the run)\n", o.controls.size());
+    if (cancelled_at > 0 && (ended_at < 0 || ended_at >= cancelled_at)) {
+        std::printf("summary: the search was cancelled at frame %d; the lens at %d\n", cancelled_at, motor.position());
+        return 0;
+    }
+    if (ended_at < 0) {
+        std::printf("summary: the search did not end within %d frames; the lens at %d\n", o.frames, motor.position());
         return 1;
     }
-    std::printf("summary: done at frame %d, the lens at %d (sharpest %d, off by %d), %d turn%s of the lens\n", done_at,
-                motor.position(), o.sharpest, std::abs(motor.position() - o.sharpest), reversals, reversals == 1 ? "" : "s");
+    if (!done) {
+        std::printf("summary: the search failed at frame %d; the lens rests at %d (the library's hyperfocal position "
+                    "%d, where a failed search leaves it; sharpest %d)\n",
+                    ended_at, motor.position(), output_word(host.out, 2), o.sharpest);
+        return 1;
+    }
+    std::printf("summary: done at frame %d, the lens at %d (sharpest %d, off by %d), %d turn%s of the lens\n", ended_at,
+                motor.position(), o.sharpest, std::abs(motor.position() - o.sharpest), reversals,
+                reversals == 1 ? "" : "s");
     return 0;
 }
 
@@ -951,26 +1143,34 @@ int main(int argc, char** argv) {
     // The tuning before anything runs: the demo's own is written to a scratch folder.
     Tuning tuning;
     if ((!o.tuning.empty() || kDemoTuning) && !find_tuning(o, &tuning)) return 1;
-    FILE* csv = nullptr;
-    if (!o.csv.empty() && !(csv = std::fopen(o.csv.c_str(), "w"))) {
-        std::fprintf(stderr, "cam3a_host: cannot write %s: %s\n", o.csv.c_str(), std::strerror(errno));
+    cam3a_demo::CsvOutput csv_output;
+    if (!o.csv.empty() && !csv_output.open(o.csv, &why)) {
+        std::fprintf(stderr, "cam3a_host: %s\n", why.c_str());
         return 1;
     }
+    FILE* const csv = csv_output.file();
 
     int failures = load_libraries(o);
     if (o.af && o.af_scenario.any) {
         failures += cam3a_demo::run_af_scenario(o.af_scenario, o.libDir + "/libcorvin" CAM3A_SONAME_SUFFIX,
                                                 cam3a_demo::camera_folder(CAM3A_CAMERA_DIR), tuning.af_map,
-                                                tuning.af_param, o.sharpest, o.frames, o.verbose, csv);
+                                                tuning.af_param, o.sharpest, o.frames, g_log.shows("af"), csv);
     } else if (o.af) {
-        failures += run_af(o, tuning, csv);
+        const int af = run_af(o, tuning, csv);
+        // A sharpest position outside the lens travel is a wrong option.
+        if (af == 2) return 2;
+        failures += af;
     } else if (!o.light.empty()) {
         failures += run_awb(o, scene, light, tuning, csv);
     } else {
         failures += run_ae(o, scene, tuning, csv);
     }
-    if (csv && std::fclose(csv) != 0) {
-        std::fprintf(stderr, "cam3a_host: cannot write %s: %s\n", o.csv.c_str(), std::strerror(errno));
+    g_log.print_repeats(stdout);
+    // A failed run leaves the user's file as it was.
+    if (failures) {
+        csv_output.discard();
+    } else if (!csv_output.commit(&why)) {
+        std::fprintf(stderr, "cam3a_host: %s\n", why.c_str());
         ++failures;
     }
     return failures ? 1 : 0;

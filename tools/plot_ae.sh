@@ -42,4 +42,4 @@ plot "$csv" using "frame":(column("exp_applied_us") / 1000) with steps lw 2 titl
      1 axes x1y2 with lines dt 2 lc rgb "#808080" title "gain 1x"
 unset multiplot
 EOF
-echo "$out"
+plot_finish

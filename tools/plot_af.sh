@@ -28,7 +28,7 @@ gnuplot <<GP
 set datafile separator ","
 set datafile columnheaders
 set terminal pngcairo size 1000,900 noenhanced
-set output "$out"
+set output "$png"
 set multiplot layout 3,1 title "$(basename "$csv")"
 set grid
 set key outside right top
@@ -49,4 +49,4 @@ set xrange [0:1023]
 plot "$csv" using "lens_position":"fv" with linespoints lt 3 pt 7 ps 0.7 title "FV by position"
 unset multiplot
 GP
-echo "$out"
+plot_finish

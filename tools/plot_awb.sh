@@ -50,4 +50,4 @@ plot "$csv" using "frame":"error_deg" with lines lw 2 title "error", \
      "" using "frame":"cct" axes x1y2 with steps dt 3 lw 2 title "CCT"
 unset multiplot
 EOF
-echo "$out"
+plot_finish

@@ -1,15 +1,21 @@
 # Sourced by the plot scripts (tools/plot_*.sh): reads their arguments, FILE.csv [OUT.png] (OUT
 # defaults to FILE.png; it must be a writable .png path), checks that the CSV's header is the one
-# the script draws, and installs
-# gnuplot (Debian's gnuplot-nox) on first use in the source tree. Sets csv and out.
+# the script draws and that it holds frames, and installs gnuplot (Debian's gnuplot-nox) on first
+# use in the source tree. Sets csv, out (where the plot goes) and png (the temporary file gnuplot
+# writes, which plot_finish moves to out once the picture is complete).
 #   plot_setup HEADER_REGEX "WHAT THE CSV SHOULD BE" "$@"
 plot_setup() {
-  local header=$1 what=$2 script root
+  local header=$1 what=$2 script root usage
   script=$(basename "$0")
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   shift 2
-  if [ $# -lt 1 ] || [ $# -gt 2 ] || [ "$1" = "--help" ]; then
-    echo "usage: $script FILE.csv [OUT.png]" >&2
+  usage="usage: $script FILE.csv [OUT.png]   (OUT defaults to FILE.png; an existing OUT is replaced only when it is a plot of these scripts)"
+  if [ $# -ge 1 ] && { [ "$1" = "--help" ] || [ "$1" = "-h" ]; }; then
+    echo "$usage"
+    exit 0
+  fi
+  if [ $# -lt 1 ] || [ $# -gt 2 ]; then
+    echo "$usage" >&2
     exit 2
   fi
   csv=$1
@@ -27,16 +33,47 @@ plot_setup() {
     echo "$script: cannot write $out" >&2
     exit 1
   fi
-  [ -r "$csv" ] || { echo "$script: cannot read $csv" >&2; exit 1; }
-  head -n 1 "$csv" | grep -q "$header" || { echo "$script: $csv is not $what" >&2; exit 1; }
-  command -v gnuplot >/dev/null && return 0
-  # In the source tree the set-up script installs it; an install tree has none.
-  if [ -x "$root/tools/ensure_deps.sh" ]; then
-    "$root/tools/ensure_deps.sh" gnuplot-nox
-  else
-    echo "$script: gnuplot is missing (Debian: apt-get install gnuplot-nox)" >&2
+  # A picture of the user's that shares the CSV's name is not ours to replace.
+  if [ -e "$out" ] && ! plot_is_ours "$out"; then
+    echo "$script: $out exists and is not a plot of these scripts; name another OUT.png" >&2
     exit 1
   fi
+  [ -r "$csv" ] || { echo "$script: cannot read $csv" >&2; exit 1; }
+  head -n 1 "$csv" | grep -q "$header" || { echo "$script: $csv is not $what" >&2; exit 1; }
+  [ "$(head -n 2 "$csv" | wc -l)" -ge 2 ] && [ -n "$(sed -n 2p "$csv")" ] ||
+    { echo "$script: $csv holds no frames" >&2; exit 1; }
+  if ! command -v gnuplot >/dev/null; then
+    # In the source tree the set-up script installs it; an install tree has none.
+    if [ -x "$root/tools/ensure_deps.sh" ]; then
+      "$root/tools/ensure_deps.sh" gnuplot-nox
+    else
+      echo "$script: gnuplot is missing (Debian: apt-get install gnuplot-nox)" >&2
+      exit 1
+    fi
+  fi
+  # gnuplot writes a temporary file beside OUT; a run that fails leaves OUT as it was.
+  png=$(mktemp "$dir/.$(basename -- "$out" .png).XXXXXX.png")
+  trap 'rm -f -- "$png"' EXIT
+}
+
+# True when FILE is a picture these scripts drew: a PNG of one of their two sizes (1000 x 700,
+# 1000 x 900), read from its header.
+plot_is_ours() {
+  local head
+  head=$(od -An -tx1 -N24 -- "$1" 2>/dev/null | tr -d ' \n')
+  case "$head" in
+    89504e470d0a1a0a0000000d49484452000003e8000002bc | 89504e470d0a1a0a0000000d49484452000003e800000384) return 0 ;;
+    *) return 1 ;;
+  esac
+}
+
+# The picture is complete: it replaces OUT, whose name is printed.
+plot_finish() {
+  # The permissions a new file gets, not the temporary file's owner-only ones.
+  chmod =rw -- "$png"
+  mv -f -- "$png" "$out"
+  trap - EXIT
+  echo "$out"
 }
 
 # "set arrow" lines that mark a frame in every panel: a vertical line and a label near the top, at
@@ -57,7 +94,7 @@ plot_panels() {
 set datafile separator ","
 set datafile columnheaders
 set terminal pngcairo size 1000,700 noenhanced
-set output "$out"
+set output "$png"
 set multiplot layout 2,1 title "$(basename "$csv")"
 set grid
 set key outside right top

@@ -55,7 +55,27 @@ void print_awb_row_header(FILE* f) {
 
 void print_awb_row(FILE* f, const AwbRow& r) { fprintf(f, "%5d %s\n", r.frame, row_text(r).c_str()); }
 
-bool awb_changed(const AwbRow& row, const AwbRow& previous) { return row_text(row) != row_text(previous); }
+bool awb_changed(const AwbRow& row, const AwbRow& last_printed) {
+    if (row.light != last_printed.light || row.lv != last_printed.lv || row.stable != last_printed.stable) return true;
+    for (int i = 0; i < 3; ++i) {
+        const double was = last_printed.gain[i];
+        if (std::fabs(row.gain[i] - was) > kAwbGainTolerance * std::max(was, 1.0)) return true;
+    }
+    for (int i = 0; i < kAwbLights; ++i) {
+        if (std::abs(row.prob[i] - last_printed.prob[i]) > kAwbProbTolerance) return true;
+    }
+    return false;
+}
+
+std::vector<SceneEvent> awb_events(const std::vector<SceneEvent>& scene_events, int light_step, int frames) {
+    std::vector<SceneEvent> events = {{1, "start"}};
+    if (light_step > 1 && light_step <= frames) events.push_back({light_step, "light"});
+    for (const SceneEvent& e : scene_events) {
+        if (e.frame > 1 && e.frame <= frames && e.frame != light_step) events.push_back(e);
+    }
+    std::stable_sort(events.begin(), events.end(), [](const SceneEvent& a, const SceneEvent& b) { return a.frame < b.frame; });
+    return events;
+}
 
 std::vector<AwbEventSummary> summarize_awb(const std::vector<AwbRow>& rows, const std::vector<SceneEvent>& events) {
     std::vector<AwbEventSummary> out;

@@ -33,7 +33,17 @@ void write_awb_csv_header(FILE* f);
 void write_awb_csv_row(FILE* f, const AwbRow& row);
 void print_awb_row_header(FILE* f);
 void print_awb_row(FILE* f, const AwbRow& row);
-bool awb_changed(const AwbRow& row, const AwbRow& previous);
+// A row is printed when a value moved beyond its tolerance since the last printed row: a gain by
+// more than 0.5 %, a probability by more than 5 points; the light, the LV or the stable flag at
+// all (the colour temperature and the error follow the gains). Smaller moves are the noise of the
+// sensor and stay in the CSV.
+constexpr double kAwbGainTolerance = 0.005;
+constexpr int kAwbProbTolerance = 5;
+bool awb_changed(const AwbRow& row, const AwbRow& last_printed);
+
+// The events of a white-balance run in frame order: the first frame, the light's step and the
+// scene's own events; one event per frame (the light's step names it).
+std::vector<SceneEvent> awb_events(const std::vector<SceneEvent>& scene_events, int light_step, int frames);
 
 // A run has settled at the first frame of an event's window from which every later estimate of
 // the window lies within this of the window's last estimate (degrees).

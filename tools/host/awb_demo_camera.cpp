@@ -166,6 +166,7 @@ int run_awb(const AwbRunConfig& c) {
         if (c.csv) write_awb_csv_header(c.csv);
     }
     std::vector<AwbRow> rows;
+    AwbRow last_printed;
     awb_photo::StatFrame stat;
     for (int f = 1; f <= c.frames && failures == 0; ++f) {
         const int which = c.light.step_frame > 0 && f >= c.light.step_frame ? 1 : 0;
@@ -210,13 +211,17 @@ int run_awb(const AwbRunConfig& c) {
         for (int i = 0; i < 3; ++i) row.estimate[i] = row.gain[i] > 0 ? 1.0 / row.gain[i] : 0.0;
         row.error_deg = angle_between(row.estimate, whites[which].data());
         if (c.csv) write_awb_csv_row(c.csv, row);
-        if (f == 1 || f == c.frames || f % 30 == 0 || awb_changed(row, rows.back())) print_awb_row(stdout, row);
+        if (f == 1 || f == c.frames || f % 30 == 0 || awb_changed(row, last_printed)) {
+            print_awb_row(stdout, row);
+            last_printed = row;
+        }
         rows.push_back(row);
     }
     if (failures == 0) {
-        std::vector<SceneEvent> events = {{1, "start"}};
-        if (c.light.step_frame > 1 && c.light.step_frame <= c.frames) events.push_back({c.light.step_frame, "light"});
-        print_awb_summary(stdout, summarize_awb(rows, events));
+        print_awb_summary(stdout, summarize_awb(rows, awb_events(c.scene->events(c.frames), c.light.step_frame, c.frames)));
+        std::vector<int32_t> lv;
+        for (const AwbRow& r : rows) lv.push_back(r.lv);
+        for (const std::string& line : outside_calibration(c.light, lv)) printf("%s\n", line.c_str());
     }
     lib.destroy(kSensor);
     return failures;

@@ -2,8 +2,10 @@
 
 #include <errno.h>
 #include <stdlib.h>
+#include <strings.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace cam3a_demo {
 
@@ -23,14 +25,21 @@ constexpr NamedKelvin kKelvin[] = {{"A", 2856.0},   {"TL84", 4000.0}, {"CWF", 41
 // Black bodies the host renders: below 2,000 K is candle light, above 12,000 K a clear blue sky,
 // both far outside what the calibration lights span.
 constexpr double kMinKelvin = 2000.0;
+// The warmest calibration light is A, the coolest D75: between them the calibration spans.
+constexpr size_t kCoolest = sizeof kKelvin / sizeof kKelvin[0] - 1;
 constexpr double kMaxKelvin = 12000.0;
 
-bool named_light(const std::string& name, SceneLight* out) {
+// Light names are matched whatever their case ("d65", "tl84"), and the light keeps its own.
+bool named_light(const std::string& text, SceneLight* out) {
     for (const Light& l : calibration_lights()) {
-        if (name != l.name) continue;
+        if (strcasecmp(text.c_str(), l.name) != 0) continue;
+        const std::string name = l.name;
         out->name = name;
         out->spectrum = l.spectrum;
         out->lv = l.lv;
+        out->lv_min = l.lv_min;
+        out->lv_max = l.lv_max;
+        out->calibrated = true;
         for (const NamedKelvin& k : kKelvin) {
             if (name == k.name) out->kelvin = k.kelvin;
         }
@@ -55,6 +64,7 @@ bool kelvin_light(const std::string& text, SceneLight* out) {
     }
     out->name = text;
     out->kelvin = kelvin;
+    out->calibrated = kelvin >= kKelvin[0].kelvin && kelvin <= kKelvin[kCoolest].kelvin;
     out->spectrum = cam3a_camera::awb_color::illuminant_d(kelvin);
     return true;
 }
@@ -92,6 +102,35 @@ bool parse_light(const std::string& text, int frames, LightPlan* plan, std::stri
         return false;
     }
     return true;
+}
+
+std::vector<std::string> outside_calibration(const LightPlan& plan, const std::vector<int32_t>& lv) {
+    std::vector<std::string> lines;
+    char line[200];
+    for (const SceneLight* light : {&plan.first, &plan.second}) {
+        if (light->name.empty() || light->calibrated) continue;
+        snprintf(line, sizeof line, "outside the calibration: light %s (%.0f K; the calibration spans %s %.0f K .. %s %.0f K)",
+                 light->name.c_str(), light->kelvin, kKelvin[0].name, kKelvin[0].kelvin, kKelvin[kCoolest].name,
+                 kKelvin[kCoolest].kelvin);
+        lines.push_back(line);
+    }
+    // The frames under each light whose LV lies outside the light's calibrated LVs.
+    for (int which = 0; which < 2; ++which) {
+        const SceneLight& light = which == 0 ? plan.first : plan.second;
+        if (light.name.empty()) continue;
+        int first = 0, count = 0;
+        for (size_t i = 0; i < lv.size(); ++i) {
+            const int frame = static_cast<int>(i) + 1;
+            if (&plan.at(frame) != &light || (lv[i] >= light.lv_min && lv[i] <= light.lv_max)) continue;
+            if (count++ == 0) first = frame;
+        }
+        if (count == 0) continue;
+        snprintf(line, sizeof line, "outside the calibration: LV of %d frame%s under %s from frame %d (%s is calibrated at LV %.1f..%.1f)",
+                 count, count == 1 ? "" : "s", light.name.c_str(), first, light.name.c_str(), light.lv_min / 10.0,
+                 light.lv_max / 10.0);
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 }  // namespace cam3a_demo

@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -53,6 +55,24 @@ std::vector<std::map<std::string, std::string>> read_csv(const std::string& path
         rows.push_back(row);
     }
     return rows;
+}
+
+// The files of a folder, by name.
+std::vector<std::string> folder_names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The libraries' own lines in a run's output: theirs begin with a bracketed tag ("[ERROR]...",
+// "[0][...]"), the host's never do; the host passes a library's error lines on as "library: ...".
+std::vector<std::string> library_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (const std::string& line : split(text, '\n')) {
+        if (line.rfind("[", 0) == 0 || line.rfind("library: ", 0) == 0) lines.push_back(line);
+    }
+    return lines;
 }
 
 int num(const std::map<std::string, std::string>& row, const char* name) {
@@ -292,6 +312,33 @@ TEST(DemoHost, OptionErrorsGiveUsage) {
         EXPECT_NE(r.err.find("usage: cam3a_host"), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }
+    // Strict parsing: the message names what was wrong, and the run an option does not apply to.
+    const struct {
+        std::vector<std::string> args;
+        const char* why;
+    } named[] = {
+        {{"--tuning", "--csv", "x.csv"}, "cam3a_host: --tuning needs a value, not the option '--csv'\n"},
+        {{"--af", "--af-photo", "-h"}, "cam3a_host: --af-photo needs a value, not the option '-h'\n"},
+        {{"--af", "--scene", "ramp", "--delay", "3"}, "cam3a_host: --scene does not apply to the focus run (--af)\n"},
+        {{"--sharpest", "300"}, "cam3a_host: --sharpest does not apply to the exposure run\n"},
+        {{"--af-face"}, "cam3a_host: --af-face does not apply to the exposure run\n"},
+        {{"--light", "D65", "--platform", "v7_s"},
+         "cam3a_host: --platform does not apply to the white-balance run (--light)\n"},
+        {{"--light", "D65", "--delay", "3"}, "cam3a_host: --delay does not apply to the white-balance run (--light)\n"},
+    };
+    for (const auto& c : named) {
+        const HostRun r = run_host(dir, c.args);
+        EXPECT_EQ(r.status, 2) << c.why;
+        EXPECT_EQ(r.err.rfind(c.why, 0), 0u) << r.err;
+    }
+    // Light names whatever their case: the rows name the light as the calibration does.
+    const HostRun lower = run_host(dir, {"--light", "tl84:d65@2", "--frames", "3"});
+    EXPECT_EQ(lower.status, 0) << lower.err;
+    EXPECT_NE(lower.out.find("\n    1 TL84 "), std::string::npos) << lower.out;
+    EXPECT_NE(lower.out.find("\n    3 D65 "), std::string::npos) << lower.out;
+    const HostRun nowhere = run_host(dir, {"--af", "--tuning", dir.file("nowhere")});
+    EXPECT_EQ(nowhere.status, 1);
+    EXPECT_EQ(nowhere.err, "cam3a_host: the tuning folder " + dir.file("nowhere") + " is not a folder\n");
     const HostRun help = run_host(dir, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
@@ -344,7 +391,7 @@ TEST(DemoHost, AutoFocusRunEndsNearTheSharpestPosition) {
     const std::string csv = dir.file("af.csv");
     const HostRun r = run_host(dir, {"--af", "--sharpest", "600", "--csv", csv});
     ASSERT_EQ(r.status, 0) << r.err << r.out;
-    EXPECT_NE(r.out.find("auto focus: single AF on af_scene_camera_128.pgm sharpest at 600"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("auto focus: single AF on af_scene_camera_128.pgm sharpest at 600 (lens travel 200..800)"), std::string::npos) << r.out;
     const size_t at = r.out.find("summary: done at frame ");
     ASSERT_NE(at, std::string::npos) << r.out;
     int done = 0, lens = 0;
@@ -362,6 +409,57 @@ TEST(DemoHost, AutoFocusRunEndsNearTheSharpestPosition) {
     }
     EXPECT_GT(with_fv, 10u);
     EXPECT_EQ(rows.back().substr(rows.back().rfind(',')), ",1");  // the last frame is done
+}
+
+// What the AF summary says of each end of a search: a peak inside the travel and one at its end
+// are found (exit 0), a peak next to the infinity end fails the search, which says so with its
+// frame and where the lens rests (exit 1), and a peak outside the travel is refused (exit 2).
+// The best column is output word 4, the position the search chose.
+TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const struct {
+        int sharpest;
+        int status;
+        const char* summary;
+    } cases[] = {
+        {600, 0, "summary: done at frame "},
+        {800, 0, "summary: done at frame "},
+        {220, 1, "summary: the search failed at frame "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sharpest);
+        const std::string csv = dir.file("af.csv");
+        const HostRun r = run_host(dir, {"--af", "--sharpest", std::to_string(c.sharpest), "--csv", csv});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        const size_t at = r.out.find(c.summary);
+        ASSERT_NE(at, std::string::npos) << r.out;
+        int frame = 0, lens = 0, best = 0;
+        if (c.status == 0) {
+            ASSERT_EQ(sscanf(r.out.c_str() + at, "summary: done at frame %d, the lens at %d", &frame, &lens), 2);
+            EXPECT_LE(std::abs(lens - c.sharpest), 14);
+            const auto rows = read_csv(csv);
+            ASSERT_FALSE(rows.empty());
+            best = num(rows.back(), "best");
+            // Output word 4 (0 from a library that does not fill it yet).
+            EXPECT_TRUE(best == 0 || std::abs(best - c.sharpest) <= 14) << best;
+        } else {
+            ASSERT_EQ(sscanf(r.out.c_str() + at, "summary: the search failed at frame %d; the lens rests at %d", &frame,
+                             &lens),
+                      2);
+            EXPECT_LE(frame, 30);
+            EXPECT_GE(lens, 200);
+            EXPECT_LE(lens, 800);
+        }
+    }
+    for (int outside : {100, 1023}) {
+        const HostRun r = run_host(dir, {"--af", "--sharpest", std::to_string(outside)});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "cam3a_host: --sharpest " + std::to_string(outside) +
+                             " lies outside the lens travel 200..800 the library searches\n");
+    }
 }
 
 // An AF scenario: touch AF with confident PD lists moves the lens by the PD target, reports the
@@ -480,6 +578,51 @@ TEST(DemoHost, WhiteBalanceSettlesNearTheTrueLight) {
     }
 }
 
+// The white-balance report: the sensor's noise prints no row (a value must move beyond its
+// tolerance), so 60 frames print a handful; a scene's step is an event of the summary; a light or
+// an LV outside the calibration is named.
+TEST(DemoHost, WhiteBalanceReportsChangesEventsAndTheCalibrationsReach) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> events;
+        std::vector<std::string> outside;
+        int max_rows = 40;  // printed frame rows, of 60 frames
+    } cases[] = {
+        {{"--light", "D65", "--scene", "step:2@31"}, {"start", "step"}, {}, 16},
+        {{"--light", "2000", "--scene", "step:1"},
+         {"start"},
+         {"outside the calibration: light 2000 (2000 K; the calibration spans A 2856 K .. D75 7504 K)"}},
+        {{"--light", "a:12000@21", "--scene", "step:32@41"},
+         {"start", "light", "step"},
+         {"outside the calibration: light 12000 (12000 K; the calibration spans A 2856 K .. D75 7504 K)",
+          "outside the calibration: LV of 20 frames under 12000 from frame 41 (12000 is calibrated at LV 8.0..15.0)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--frames", "60"});
+        const HostRun r = run_host(dir, args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        if (r.out.find("comes with the test suite") != std::string::npos) return;
+        const std::vector<AwbSummaryLine> summary = read_awb_summary(r.out);
+        ASSERT_EQ(summary.size(), c.events.size()) << r.out;
+        for (size_t i = 0; i < summary.size(); ++i) EXPECT_EQ(summary[i].event, c.events[i]);
+        std::vector<std::string> outside;
+        for (const std::string& line : split(r.out, '\n')) {
+            if (line.rfind("outside the calibration", 0) == 0) outside.push_back(line);
+        }
+        EXPECT_EQ(outside, c.outside);
+        int printed = 0;
+        for (const std::string& line : split(r.out, '\n')) printed += line.find(" | ") != std::string::npos ? 1 : 0;
+        EXPECT_GE(printed, 2);
+        EXPECT_LE(printed, c.max_rows + 1) << r.out;  // and the header
+    }
+}
+
 // A tuning the accessor cannot read stops the run with exit 1 and the accessor's own line on
 // standard error, for either library: a file that is not a database, and a database without the
 // tables. Nothing runs: no frame lines.
@@ -523,19 +666,160 @@ TEST(DemoHost, UnreadableTuningIsRefused) {
     }
 }
 
-namespace {
 
-// The libraries' own lines in a run's output: theirs begin with a bracketed tag ("[ERROR]...",
-// "[0][...]"), the host's never do; the host passes a library's error lines on as "library: ...".
-std::vector<std::string> library_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    for (const std::string& line : split(text, '\n')) {
-        if (line.rfind("[", 0) == 0 || line.rfind("library: ", 0) == 0) lines.push_back(line);
+// --verbose=CATEGORY shows that category's lines only, each distinct line once, with a count at
+// the end of the lines that came again; an unknown category is a wrong option.
+TEST(DemoHost, VerboseByCategoryPrintsEachLineOnce) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const HostRun ae = run_host(dir, {"--verbose=ae", "--frames", "10"});
+    ASSERT_EQ(ae.status, 0) << ae.err;
+    std::map<std::string, int> seen;
+    int counted = 0;
+    for (const std::string& line : split(ae.out, '\n')) {
+        if (line.rfind("[", 0) == 0) ++seen[line];
+        counted += line.rfind("library: 10 times: [", 0) == 0 ? 1 : 0;
     }
-    return lines;
+    EXPECT_FALSE(seen.empty()) << ae.out;
+    for (const auto& [line, n] : seen) EXPECT_EQ(n, 1) << line;
+    EXPECT_GE(counted, 1) << ae.out;
+    // The database lines only: the exposure library's others are not shown.
+    const HostRun db = run_host(dir, {"--verbose=db,af", "--frames", "10"});
+    ASSERT_EQ(db.status, 0) << db.err;
+    for (const std::string& line : library_lines(db.out)) EXPECT_NE(line.find("_db_"), std::string::npos) << line;
+    EXPECT_LT(library_lines(db.out).size(), seen.size()) << db.out;
+    const HostRun bad = run_host(dir, {"--verbose=ae,focus"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err.rfind("cam3a_host: --verbose takes categories among ae, awb, af, db, not 'focus'\n", 0), 0u)
+        << bad.err;
 }
 
-}  // namespace
+// Controls at a frame reach the library through its own commands: an AE lock holds the exposure
+// through a step of the light (the state column reads lock) and is an event of the summary; an AF
+// cancel stops the search it is sent into; a control of another run is refused.
+TEST(DemoHost, ControlsAtAFrame) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const std::string csv = dir.file("lock.csv");
+    const HostRun lock = run_host(dir, {"--scene", "step:4@40", "--frames", "60", "--at", "20:ae-lock", "--csv", csv});
+    ASSERT_EQ(lock.status, 0) << lock.err;
+    const auto rows = read_csv(csv);
+    ASSERT_EQ(rows.size(), 60u);
+    EXPECT_EQ(rows[59].at("exp_applied_us"), rows[25].at("exp_applied_us"));
+    EXPECT_EQ(num(rows[59], "state"), 5);
+    EXPECT_GT(num(rows[59], "metered"), 3 * num(rows[59], "target"));
+    const std::vector<SummaryLine> summary = read_summary(lock.out);
+    ASSERT_EQ(summary.size(), 3u) << lock.out;
+    EXPECT_EQ(summary[1].event, "ae-lock");
+    EXPECT_EQ(summary[1].frame, 20);
+
+    // EV +1 from frame 30: the library decides twice the exposure for the same target, and the
+    // compensated frames meter at that target again.
+    const std::string ev_csv = dir.file("ev.csv");
+    const HostRun ev = run_host(dir, {"--scene", "step:1", "--frames", "50", "--at", "30:ev=1000", "--csv", ev_csv});
+    ASSERT_EQ(ev.status, 0) << ev.err;
+    const auto ev_rows = read_csv(ev_csv);
+    ASSERT_EQ(ev_rows.size(), 50u);
+    const double before = std::stod(ev_rows[28].at("exp_decided_us")), after = std::stod(ev_rows[49].at("exp_decided_us"));
+    EXPECT_NEAR(after / before, 2.0, 0.02);
+    EXPECT_EQ(num(ev_rows[49], "target"), num(ev_rows[28], "target"));
+    EXPECT_NEAR(num(ev_rows[49], "metered"), num(ev_rows[49], "target"), num(ev_rows[49], "target") / 20);
+
+    const HostRun cancel = run_host(dir, {"--af", "--at", "8:cancel"});
+    EXPECT_EQ(cancel.status, 0) << cancel.err;
+    EXPECT_NE(cancel.out.find("summary: the search was cancelled at frame 8; the lens at "), std::string::npos)
+        << cancel.out;
+    EXPECT_EQ(cancel.out.find(" search\n    9 "), std::string::npos) << cancel.out;  // no search after the cancel
+
+    const struct {
+        std::vector<std::string> args;
+        const char* why;
+    } refused[] = {
+        {{"--at", "10:cancel"}, "cam3a_host: --at 10:cancel does not apply to the exposure run\n"},
+        {{"--af", "--at", "10:ae-lock"}, "cam3a_host: --at 10:ae-lock does not apply to the focus run (--af)\n"},
+        {{"--light", "D65", "--at", "10:ae-lock"}, "cam3a_host: --at does not apply to the white-balance run (--light)\n"},
+        {{"--at", "0:ae-lock"}, "cam3a_host: --at takes FRAME:CONTROL[=VALUE] with FRAME 1..240, not '0:ae-lock'\n"},
+        {{"--af", "--at", "5:mode"}, "cam3a_host: --at 5:mode: mode takes a value\n"},
+        {{"--at", "5:zoom"}, "cam3a_host: --at 5:zoom: no control 'zoom'; controls: ev ae-lock ae-unlock trigger cancel "
+                             "af-lock af-unlock mode\n"},
+    };
+    for (const auto& c : refused) {
+        const HostRun r = run_host(dir, c.args);
+        EXPECT_EQ(r.status, 2) << c.why;
+        EXPECT_EQ(r.err.rfind(c.why, 0), 0u) << r.err;
+    }
+}
+
+// A failed run leaves the user's CSV byte-identical and no temporary file beside it; a run that
+// completes replaces it.
+TEST(DemoHost, FailedRunLeavesTheCsvAsItWas) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    mkdir(dir.file("work").c_str(), 0755);
+    const std::string csv = dir.file("work/run.csv");
+    const std::string kept = "frame,scene\n1,2\n";
+    std::ofstream(csv) << kept;
+    mkdir(dir.file("garbage").c_str(), 0755);
+    mkdir(dir.file("garbage/ae").c_str(), 0755);
+    for (const char* file : {"garbage/ParameterDB.db", "garbage/ae/ParameterDB_ae.db"}) {
+        std::ofstream(dir.file(file)) << std::string(4096, 'x');
+    }
+    const std::vector<std::vector<std::string>> failing = {
+        {"--tuning", dir.file("garbage")},
+        {"--libdir", dir.file("nowhere")},
+        {"--af", "--libdir", dir.file("nowhere")},
+    };
+    for (const auto& args : failing) {
+        SCOPED_TRACE(args[1]);
+        std::vector<std::string> all = args;
+        all.insert(all.end(), {"--frames", "5", "--csv", csv});
+        const HostRun r = run_host(dir, all);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(slurp(csv), kept);
+        EXPECT_EQ(folder_names(dir.file("work")), std::vector<std::string>{"run.csv"});
+    }
+    const HostRun good = run_host(dir, {"--frames", "5", "--csv", csv});
+    ASSERT_EQ(good.status, 0) << good.err;
+    EXPECT_EQ(read_csv(csv).size(), 5u);
+    EXPECT_EQ(folder_names(dir.file("work")), std::vector<std::string>{"run.csv"});
+}
+
+// "--csv -" writes the rows to standard output, and the report goes to standard error.
+TEST(DemoHost, CsvToStandardOutput) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const HostRun r = run_host(dir, {"--frames", "5", "--csv", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ofstream(dir.file("out.csv")) << r.out;
+    const auto rows = read_csv(dir.file("out.csv"));
+    ASSERT_EQ(rows.size(), 5u) << r.out;
+    EXPECT_EQ(num(rows[4], "frame"), 5);
+    EXPECT_NE(r.err.find("summary"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("-")));
+}
+
+// ae_replay says how it is called: usage on --help (exit 0) and when a value is missing (exit 2).
+TEST(ReplayTools, PrintUsage) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the replay program";
+#endif
+    ScratchDir dir;
+    const std::string replay = cam3a_demo::program_folder() + "/ae_replay";
+    const HostRun help = cam3a_demo::run_program(replay, {"--help"}, dir.file("stdout"), dir.file("stderr"));
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: ae_replay -log SWITCH -f DUMP_FOLDER", 0), 0u) << help.out;
+    const HostRun bare = cam3a_demo::run_program(replay, {}, dir.file("stdout"), dir.file("stderr"));
+    EXPECT_EQ(bare.status, 2);
+    EXPECT_EQ(bare.err.rfind("ae_replay: -log needs a value\nusage: ae_replay", 0), 0u) << bare.err;
+}
 
 // A normal run of each camera (exposure, white balance, focus) on the demo's own tuning prints
 // nothing of any library: the host names every database to the library that reads it.
@@ -645,37 +929,63 @@ TEST(DemoHost, PictureUnderAStep) {
 
 namespace {
 
-// The plot scripts write only a .png file that can be written: any other output path is refused
-// with a line on standard error and nothing on standard output (gnuplot would otherwise write the
-// picture wherever it was told, the terminal included). The refusal comes before gnuplot is
-// looked for.
-TEST(PlotScripts, RefuseOutputsThatAreNotWritablePngFiles) {
+// A run of a plot script: its exit status, standard output and error.
+HostRun run_script(const ScratchDir& dir, const std::string& script, const std::vector<std::string>& args) {
+    return cam3a_demo::run_program("/bin/bash", [&] {
+        std::vector<std::string> all = {std::string(CAM3A_TOOLS_DIR) + "/" + script};
+        all.insert(all.end(), args.begin(), args.end());
+        return all;
+    }(), dir.file("stdout"), dir.file("stderr"));
+}
+
+// The plot scripts write only a .png file that can be written and replace no file of the user's:
+// any other output path, a picture that is not theirs, a CSV without frames is refused with a line
+// on standard error, nothing on standard output and the folder as it was (gnuplot would otherwise
+// write the picture wherever it was told, the terminal included). The refusal comes before gnuplot
+// is looked for.
+TEST(PlotScripts, RefuseWhatWouldLoseTheUsersFiles) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the scripts";
 #endif
     ScratchDir dir;
-    std::ofstream(dir.file("run.csv")) << "frame,scene,metered,target,\n1,1,1,1,\n";
-    mkdir(dir.file("folder.png").c_str(), 0755);
+    mkdir(dir.file("work").c_str(), 0755);
+    const std::string work = dir.file("work");
+    std::ofstream(work + "/run.csv") << "frame,scene,metered,target,\n1,1,1,1,\n";
+    std::ofstream(work + "/empty.csv") << "frame,scene,metered,target,\n";
+    // A picture of the user's that shares a CSV's name.
+    std::ofstream(work + "/black.csv") << "frame,scene,metered,target,\n1,1,1,1,\n";
+    const std::string picture = "\x89PNG\r\n\x1a\n\0\0\0\rIHDRuser's own";
+    std::ofstream(work + "/black.png", std::ios::binary) << picture;
+    mkdir((work + "/folder.png").c_str(), 0755);
+    const std::vector<std::string> before = folder_names(work);
     struct Case {
-        std::string out;
+        std::vector<std::string> args;
         int status;
         const char* why;
     } cases[] = {
-        {dir.file("run.txt"), 2, "is not a .png file name"},
-        {"/dev/stdout", 2, "is not a .png file name"},
-        {dir.file("missing/run.png"), 1, "cannot write"},
-        {dir.file("folder.png"), 1, "cannot write"},
+        {{work + "/run.csv", work + "/run.txt"}, 2, "is not a .png file name"},
+        {{work + "/run.csv", "/dev/stdout"}, 2, "is not a .png file name"},
+        {{work + "/run.csv", work + "/missing/run.png"}, 1, "cannot write"},
+        {{work + "/run.csv", work + "/folder.png"}, 1, "cannot write"},
+        {{work + "/black.csv"}, 1, "black.png exists and is not a plot of these scripts; name another OUT.png"},
+        {{work + "/empty.csv"}, 1, "empty.csv holds no frames"},
+        {{}, 2, "usage: plot_ae.sh FILE.csv [OUT.png]"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.out);
-        const std::string out = dir.file("stdout"), err = dir.file("stderr");
-        const std::string cmd = "bash " CAM3A_TOOLS_DIR "/plot_ae.sh '" + dir.file("run.csv") + "' '" + c.out + "' >'" +
-                                out + "' 2>'" + err + "'";
-        const int status = std::system(cmd.c_str());
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), c.status);
-        EXPECT_EQ(slurp(out), "");
-        EXPECT_NE(slurp(err).find(c.why), std::string::npos) << slurp(err);
+        SCOPED_TRACE(c.why);
+        const HostRun r = run_script(dir, "plot_ae.sh", c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_EQ(folder_names(work), before);
+    EXPECT_EQ(slurp(work + "/black.png"), picture);
+    for (const char* script : {"plot_ae.sh", "plot_af.sh", "plot_awb.sh"}) {
+        const HostRun help = run_script(dir, script, {"--help"});
+        EXPECT_EQ(help.status, 0) << script;
+        EXPECT_EQ(help.out.rfind(std::string("usage: ") + script + " FILE.csv [OUT.png]", 0), 0u) << help.out;
+        EXPECT_EQ(help.err, "");
     }
 }
 
