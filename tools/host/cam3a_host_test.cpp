@@ -443,8 +443,8 @@ TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
             const auto rows = read_csv(csv);
             ASSERT_FALSE(rows.empty());
             best = num(rows.back(), "best");
-            // Output word 4 (0 from a library that does not fill it yet).
-            EXPECT_TRUE(best == 0 || std::abs(best - c.sharpest) <= 14) << best;
+            // Output word 4: the search's best position, where the lens came to rest.
+            EXPECT_LE(std::abs(best - c.sharpest), 14) << best;
         } else {
             ASSERT_EQ(sscanf(r.out.c_str() + at, "summary: the search failed at frame %d; the lens rests at %d", &frame,
                              &lens),

@@ -9,6 +9,7 @@
 #include "af_numeric.h"
 #include "af_mf.h"
 #include "af_property.h"
+#include "af_state_finesearch.h"
 #include "af_stats.h"
 #include "af_table.h"
 #include "af_zoomeffect.h"
@@ -198,4 +199,20 @@ void AF_CheckZoomChange(uint32_t device, const af_HandleInput* in, int32_t iso) 
     z.roi_check = (r < z.ratio && iso < limit) ? 1 : 0;
     AF_LOG("check iso(%d,%d), ratio %d, roi check %d", iso, limit, r, z.roi_check);
     AF_LOG("\n");
+}
+
+void AF_UpdateZoomWords(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    int32_t* w = main->flow.zoom_words;
+    const bool optical = main->tuning.opticalzoom && main->tuning.opticalzoom->enable != 0;
+    // The digital ratio is the zoom change check's, kept until the crop changes again.
+    const int32_t ratio = main->zoom.ratio;
+    const bool digital = ratio > 100;
+    // Zoom active: 0 no zoom, 1 the optical zoom alone, 2 a digital zoom in effect (whatever the
+    // optical zoom does); the windows shrink by the digital ratio only at 2.
+    w[0] = digital ? 2 : (optical ? 1 : 0);
+    w[1] = optical ? 1 : 0;
+    w[2] = ratio;
+    w[3] = AF_GetZoomTravel(device);
 }

@@ -68,12 +68,13 @@ void afc_setAisegInput(uint32_t device, const af_HandleInput* in, const af_Aiseg
     AISEG_Process(aiseg, &ai);
 }
 
-void AF_SyncInput(uint32_t device, const af_HandleInput* in) {
+bool AF_SyncInput(uint32_t device, const af_HandleInput* in) {
     af_Main_Data* main = AF_GetBuf_Main(device);
     af_SyncAF_Data* sync = AF_GetBuf_SyncAF(device);
-    if (!main || !sync) return;
+    if (!main || !sync) return false;
     int32_t dac = 0, peer_ref = 0;
-    if (SyncAF_TakeNewResult(sync, &dac, &peer_ref)) {
+    bool placed = false;
+    if (SyncAF_TakeNewResult(sync, &dac, &peer_ref) != 0) {
         if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) {
             scd_resetSceneRef(scene);
             AF_ServeSceneHistRequest(device);
@@ -81,6 +82,8 @@ void AF_SyncInput(uint32_t device, const af_HandleInput* in) {
             Scene_SetMTrig(scene);
         }
         AF_SetFocusPos(device, dac);
+        // Refused out of the focus range or with the lens not ready: the frame's default stands.
+        placed = main->results.output.focus_pos == dac;
         const int32_t first_launch = peer_ref == 0 ? 1 : 0;
         SyncAF_SetFirstLaunch(sync, first_launch);
         AF_LOG("GetSync--init %d, FD %d\n", first_launch, peer_ref);
@@ -105,6 +108,7 @@ void AF_SyncInput(uint32_t device, const af_HandleInput* in) {
     int32_t offset = 0;
     if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetPostureOffset(table, &offset);
     SyncAF_RefreshReferences(sync, offset, main->flow.lens_pos);
+    return placed;
 }
 
 int32_t AF_SelectFaceFv(uint32_t device) {

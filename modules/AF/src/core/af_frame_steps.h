@@ -35,6 +35,8 @@ void AF_UpdateFrameInterval(uint32_t device);
 void AF_UpdateAeInputs(uint32_t device, const af_HandleInput* in);
 // A new zoom crop: the zoom ratio and the zoom-ROI check flag (`iso` the frame's clamped ISO).
 void AF_CheckZoomChange(uint32_t device, const af_HandleInput* in, int32_t iso);
+// The frame's zoom words: zoom active, optical zoom, digital ratio x100 and the zoom travel.
+void AF_UpdateZoomWords(uint32_t device);
 // The debug slots that force a mode or a scan, with the full-scan step of the frame.
 void AF_ApplyModeForcing(uint32_t device, int32_t full_scan_step);
 // One frame of the full scan (AF modes 7 and 8).
@@ -57,7 +59,8 @@ void AF_DebugLaserInputV1(af_V1FrameInput* in);
 void afc_setAisegInput(uint32_t device, const af_HandleInput* in, const af_AisegInfo* info, const void* map,
                        int32_t map_size);
 // A synchronised result of the other camera, and the words the master and the slave exchange.
-void AF_SyncInput(uint32_t device, const af_HandleInput* in);
+// True when a new result became the frame's focus position (the lens goes there).
+bool AF_SyncInput(uint32_t device, const af_HandleInput* in);
 // The face FV of the frame from the four face statistics sets; 7 without the face module.
 int32_t AF_SelectFaceFv(uint32_t device);
 // The depth map's input from the tracking words of the frame (window statistics 1 and the

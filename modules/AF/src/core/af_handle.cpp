@@ -233,6 +233,7 @@ void take_inputs(uint32_t device, af_Main_Data& main, const afc_HandleItems& ite
     f.roi_sel_changed = out.roi_sel != f.prev_roi_sel ? 1 : 0;
     f.prev_roi_sel = out.roi_sel;
     AF_CheckZoomChange(device, &in, f.iso_hw);
+    AF_UpdateZoomWords(device);
 
     // The lens as the host reports it.
     // The zoom lens is at word 332; the optical zoom goes to the zoom DAC of the zoom factor, unless
@@ -251,10 +252,11 @@ void take_inputs(uint32_t device, af_Main_Data& main, const afc_HandleItems& ite
     f.lens_pos = in.cur_pos;
     c.lv = in.lv;
     f.flash = in.flash_frame;
-    AF_SyncInput(device, &in);
+    const bool synced = AF_SyncInput(device, &in);
 
-    // Output defaults: the lens stays where it is, the motors at their tuned speeds.
-    AF_SetFocusPos(device, in.cur_pos);
+    // Output defaults: the lens stays where it is, the motors at their tuned speeds. A new
+    // synchronised result is the exception: it moves the lens, so its position stands.
+    if (!synced) AF_SetFocusPos(device, in.cur_pos);
     AF_SetZoomPos(device, f.zoom_target);
     if (main.tuning.opticalzoom) {
         AF_SetZoomSpeed(device, main.tuning.opticalzoom->zoom_speed_max);
@@ -309,8 +311,10 @@ void lens_timing(uint32_t device, af_Main_Data& main, const af_HandleInput& in) 
 // Step 29: the mode's run.
 void run_mode(uint32_t device, af_Main_Data& main) {
     const int32_t mode = main.mode.mode;
-    if (mode == kAfModeLocalFullScan) {
-        if (mf_state(device) != 0) AF_RunLocalFullScanStep(device);
+    // The local full scan runs only while its manual-focus run is active; idle, mode 11 is no
+    // mode this step knows and says so below.
+    if (mode == kAfModeLocalFullScan && mf_state(device) != 0) {
+        AF_RunLocalFullScanStep(device);
         return;
     }
     if (manual_mode(mode)) {
@@ -334,7 +338,7 @@ void run_mode(uint32_t device, af_Main_Data& main) {
 }
 
 // Step 31: the search type the host sees.
-void set_search_type(uint32_t device, af_Main_Data& main, bool local_scan_ran) {
+void set_search_type(uint32_t device, af_Main_Data& main) {
     const int32_t mode = main.mode.mode;
     const int32_t state = AF_GetCurState(device);
     const bool mf_active = mf_state(device) != 0;
@@ -352,8 +356,10 @@ void set_search_type(uint32_t device, af_Main_Data& main, bool local_scan_ran) {
         }
     } else if (mode == kAfModeCalibration) {
         AF_SetSearchType(device, state != AF_STATE_IDLE ? 3 : 0);
-    } else if (!(mode == kAfModeLocalFullScan && local_scan_ran)) {
-        if (mode != kAfModeLocalFullScan) AF_LOG("INVALID AF MODE %d !!!\n", mode);
+    } else if (mode != kAfModeLocalFullScan) {
+        // Mode 11 keeps the search type its scan step set, and idle it was reported by the mode
+        // run already: one line a frame, not two.
+        AF_LOG("INVALID AF MODE %d !!!\n", mode);
     }
     AF_GetSearchType(device);
 }
@@ -369,7 +375,7 @@ void finish_outputs(uint32_t device, af_Main_Data& main, bool local_scan_ran) {
         out.scene_change = scene.scene_change;
         out.scene_stable = scene.scene_stable;
     }
-    set_search_type(device, main, local_scan_ran);
+    set_search_type(device, main);
 
     out.is_af_search = f.search_type;
     GetSync(device);
@@ -381,6 +387,8 @@ void finish_outputs(uint32_t device, af_Main_Data& main, bool local_scan_ran) {
         out.pd_win_type = f.hybrid_full_roi_type;
     }
     out.is_search_done = AF_IsSearchDone(device);
+    // The host reads where the last search found the sharpest image, not only where the lens goes.
+    out.best_pos = main.search.best_pos;
     out.fv = cur_fv(device);
     const int32_t state = AF_GetCurState(device);
     const bool zoom = zoom_enabled(main);

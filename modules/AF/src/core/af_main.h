@@ -239,10 +239,12 @@ struct af_MainFlow {
     int32_t iso;
     af_Rect af_area;           // the AF area of the frame
     int32_t af_area_type;
-    int32_t zoom_words[4];     // the frame's zoom words: zoom active, optical zoom, digital ratio x100, zoom step
+    // The frame's zoom words: zoom active (0 none, 1 the optical zoom alone, 2 a digital zoom),
+    // optical zoom (1 on), digital ratio x100, zoom travel.
+    int32_t zoom_words[4];
     int32_t search_type;       // 0 idle or Monitor, 1 hybrid Prepare, 2 hybrid fine search, 3 contrast, 4 INIT
     int32_t keep_lv_diff;
-    int32_t keep_lv_diff_enable;
+    int32_t keep_lv_diff_enable;  // no record gives it: 0, the search type never keeps the LV difference
     int32_t search_success;    // the last search found its peak
     int32_t search_finished;
     int32_t trigger_type;      // 0 none, 1 hybrid target, 2 contrast search
@@ -272,11 +274,11 @@ struct af_MainFlow {
     int32_t run_counter;         // dispatcher calls, printed in the frame line
     int32_t frame_scratch;       // cleared at every dispatcher call
     int32_t trigger_target[4];   // the target a Prepare state acts on: position, reserved, confidence, reserved
-    int32_t first_search;        // INIT may take the hybrid way for a face or object; no writer yet
+    int32_t first_search;        // INIT may take the hybrid way for a face or object; no record gives it: 0
     int32_t skip_init;           // Monitor entered INIT with the ROI-update flag: INIT waits a frame
     int32_t last_trigger_frame;  // frame number of the last re-trigger
     int32_t zoom_track_request;  // the scene saw a settled zoom change; CAF Prepare consumes it
-    int32_t ae_settle_enable;    // CAF Prepare waits for AE while this is on; no writer yet
+    int32_t ae_settle_enable;    // CAF Prepare waits for AE while this is on; no record gives it: 0
     int64_t monitor_fv;          // the focus value at the scene-change step, for the debug information
     int32_t target_info[2];      // the search end's target: position, reserved
     // What this frame's scene-change step decided, for the handlers after it.
@@ -345,7 +347,7 @@ struct af_MainFlow {
     // The hybrid frame's PD words as the exchange took them: the scene input, the full scan, the
     // status data and the depth map read this copy.
     af_HybridFrameWords hybrid_words;
-    int32_t window_lock;         // sub-window 0 and the dynamic fine-search window; no writer: 0
+    int32_t window_lock;         // sub-window 0 and the dynamic fine-search window; no record gives it: 0
     af_MainPlfWords plf;         // the point-light walk
 };
 
@@ -466,17 +468,18 @@ struct af_MainSearch {
     int32_t best_pos;                   // BestPos
     int32_t final_target;               // of the search end
     int32_t move_delay;                 // frames still to wait at the final target
-    // Back jump and speed move: no writer yet, so a search end goes straight to its target.
+    // Back jump and speed move: no record gives them (0), so a search end goes straight to its
+    // target unless the back-jump slot asks for a jump.
     int32_t back_jump_table[4];         // T1 < T2 < T3 < T4, DAC: thresholds and step sizes
     int32_t back_jump_ratio;            // weight << 16 | percent of the table range
     int32_t speed_move_pct;
     int32_t speed_move_enable;
-    int32_t exposure_offset_us;         // the AF exposure offset; no writer yet
-    int32_t config_delay;               // statistics configuration delay, frames; no writer yet
+    int32_t exposure_offset_us;         // the AF exposure offset; the init record holds none: 0
+    int32_t config_delay;               // statistics configuration delay, frames; the init record holds none: 0
     int32_t first_sample_config;        // the configuration number the search asked for
     int32_t reference_pos;              // no writer yet: 0
-    int32_t hold_word;                  // no writer yet: 0
-    int32_t ignore_pos;                 // positive: the search end takes its target as reached; no writer yet
+    int32_t hold_word;                  // the contrast search's hold override; no record gives it: 0
+    int32_t ignore_pos;                 // positive: the search end takes its target as reached; no record gives it: 0
     int32_t curve_range;                // the hybrid's curve range of the frame (the hybrid exchange's); no writer yet
     AFSearch_Run run;                   // kept frame to frame: a paused call leaves its output
     af_MainCali cali;

@@ -294,7 +294,7 @@ void AF_SearchStep(uint32_t device) {
     }
     AFSearch_Run& run = AF_PrepareSearchRun(device, AFSearch_kTypeContrast, first,
                                             macro ? af_SatI32(int64_t{last} * kMacroSidePct / 100) : last);
-    run.request.moverOvershoot = f.zoom_words[3];
+    run.request.moverOvershoot = AF_GetZoomTravel(device);
     run.input.dacCurr = s.pos[i];
     run.input.dacEq = s.eq_pos[i];
     run.input.fv = static_cast<float>(s.fv[i]);

@@ -207,6 +207,13 @@ TEST(AfFrameHost, SetModeEdges) {
     EXPECT_EQ(dev.frame.out.focus_pos, 420);
     dev.set_mode(0xfffffff0u);
     EXPECT_EQ(lines_containing("[Cmd_setAFMode][Mode] From 12 to 12\n").size(), 1u);
+    // The local full scan without its manual-focus run: the mode run reports it, once a frame.
+    dev.set_mode(11);
+    cam3a_test::LoggerCapture::clear();
+    dev.run();
+    dev.run();
+    EXPECT_EQ(lines_containing("INVALID AF MODE 11 !!!\n").size(), 2u);
+    EXPECT_EQ(dev.frame.out.focus_pos, 420);
 }
 
 // A short output item: the frame is computed into the library's own record and its first 200

@@ -261,3 +261,30 @@ TEST(AfSyncHost, TuningSlotReachesTheCommands) {
     EXPECT_EQ(answer, 432);
     af_front_finalize(0, nullptr, 0, nullptr, nullptr);
 }
+
+// A master in continuous AF takes a new synchronised result: the frame that takes it commands the
+// lens to the synchronised DAC (the frame's default of keeping the lens where it is does not undo
+// it), and the frames after it, the lens there, keep it there.
+TEST(AfSyncHost, NewResultMovesTheMastersLens) {
+    Pair p;
+    const int32_t result0 = focus_device0(p);
+    p.camera(1, 120, 560);
+    uint32_t caf = 2;
+    af_ProcessItem mode_item[1] = {{0, 0, &caf, sizeof caf, 0}};
+    af_ProcessParam mode_param = {1, 0, mode_item};
+    p.lib.process(1, AF_SET_MODE, &mode_param, sizeof mode_param);
+    int32_t lens = 300;
+    for (int i = 0; i < 10; ++i) lens = p.frame(1, lens).focus_pos;
+    p.manual_mode(1, 3);
+    p.sync(1, AF_GET_SYNC_OUTPUT);
+    int32_t answer = -7;
+    p.sync(0, AF_GET_SYNC_IO, &answer);
+    const int32_t want = mapped(result0, 100, 500, 120, 560);
+    ASSERT_EQ(answer, want);
+    ASSERT_NE(want, lens);
+    p.sync(1, AF_SET_SYNC_DATA);
+    EXPECT_EQ(p.frame(1, lens).focus_pos, want);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(p.frame(1, want).focus_pos, want) << i;
+    // Without a new result the frame's default holds: the lens stays where it is.
+    EXPECT_EQ(p.frame(1, lens).focus_pos, lens);
+}

@@ -157,7 +157,7 @@ TEST(AfV1Host, FramesFollowTheSecondGeneration) {
         p.lib.process(d, AF_TRIGGER, nullptr, 0);
     }
     af_HandleInput frame = af_tuning::frameInput();
-    int32_t moved = 0;
+    int32_t moved = 0, best_reported = 0;
     for (int i = 0; i < 12; ++i) {
         ++frame.frame_number;
         af_V1HandleInput v1_in = v1_frame(frame);
@@ -198,8 +198,10 @@ TEST(AfV1Host, FramesFollowTheSecondGeneration) {
         EXPECT_EQ(full.hw_config.request.word_468, 77) << i;
         EXPECT_EQ(full.hw_config.request.word_472, 77) << i;
         if (full.focus_pos != in.lens_pos) ++moved;
+        if (full.best_pos != 0) ++best_reported;
     }
-    EXPECT_GT(moved, 0);  // the search moved the lens
+    EXPECT_GT(moved, 0);          // the search moved the lens
+    EXPECT_GT(best_reported, 0);  // and byte 24 carried its best position
 }
 
 // The scene-change flag number: the seven low bits of the hybrid change word as decimal digits,

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <stdint.h>
+#include <stddef.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <algorithm>
 #include <string>
@@ -247,6 +249,23 @@ void expect_contrast_goal(const std::vector<ScenarioRun>& runs, const char* what
     }
 }
 
+// Output word 4 from the frame a search ends: the position the search found best, which is where
+// it sends the lens (no convergence override in this tuning) and where the lens comes to rest.
+void expect_best_reported(const std::vector<ScenarioRun>& runs) {
+    for (const ScenarioRun& r : runs) {
+        const std::string id = std::string(photo_name(r.setup.photo)) + " sharpest " + std::to_string(r.setup.sharpest) +
+                               " from " + std::to_string(r.setup.start) + " lag " + std::to_string(r.setup.lag);
+        size_t end = 0;
+        while (end < r.frames.size() && r.frames[end].done == 0) ++end;
+        ASSERT_LT(end, r.frames.size()) << id;
+        const FrameRecord& at = r.frames[end];
+        EXPECT_NE(at.best, 0) << id;
+        EXPECT_EQ(at.best, at.command) << id;
+        EXPECT_EQ(r.frames.back().best, at.best) << id;
+        EXPECT_EQ(r.m.final_pos, at.best) << id;
+    }
+}
+
 bool contrast_goal_holds(const std::vector<ScenarioRun>& runs) {
     for (const ScenarioRun& r : runs)
         if (r.m.sharpness < 98.0 || r.m.frames_to_end > 33 || r.m.reversals > 2) return false;
@@ -262,6 +281,8 @@ TEST(AfScenario, Single) {
     summaries(runs);
     printf("  asserted: lens 1 frame late: sharpness >= 98 %%, <= 33 frames, <= 2 reversals, success\n");
     expect_contrast_goal(where(runs, lag1), "single");
+    printf("  asserted: output word 4 from the search's end is the position the search sent the lens to\n");
+    expect_best_reported(where(runs, lag1));
     if (!contrast_goal_holds(where(runs, lag2)))
         not_yet("lens 2 frames late: >= 98 %, <= 33 frames", "the search's steps wait out a late lens (hunting behind a late lens, issue 137)");
 }
@@ -395,5 +416,77 @@ TEST(AfScenario, Flat) {
         for (const ScenarioRun& r : runs) EXPECT_EQ(r.m.final_pos, r.m.hyperfocal);
     } else {
         not_yet("the lens rests at the hyperfocal position (extra column)", "a lens two frames late is sent on after the failed search (issue 137)");
+    }
+}
+namespace {
+
+// The continuous-AF search ROI sizes the library reports ("[Prepare] CAF ROI ...=w x h") over
+// 30 frames of a textured uniform scene, the host's zoom crop `crop_w` wide (0: none).
+std::vector<std::string> caf_search_rois(Library& lib, int32_t crop_w) {
+    static std::vector<std::string>* lines = nullptr;
+    std::vector<std::string> got;
+    lines = &got;
+    bool after_prepare = false;
+    static bool* pending = nullptr;
+    pending = &after_prepare;
+    log_watch().forward = [](const char* line) {
+        if (strstr(line, "[Prepare] CAF ROI")) *pending = true;
+        if (*pending && line[0] == '=') {
+            lines->push_back(line);
+            *pending = false;
+        }
+        return 0;
+    };
+    uint32_t out_size = 0;
+    lib.init(kDevice, nullptr, 0, nullptr, &out_size);
+    af_InitInput record = cam3a_camera::af_lens::focus_init_record();
+    record.focus_area = kFocusArea;
+    af_HwConfig init_hw = {};
+    af_NvramData block = {};
+    scenario_tuning(cam3a_camera::af_scenario::Setup{}, &block);
+    // The CAF ROI: half the image each way.
+    cam3a_camera::af_lens::put_word(&block, offsetof(af_NvramData, common) + 48, 50);
+    cam3a_camera::af_lens::put_word(&block, offsetof(af_NvramData, common) + 52, 50);
+    af_InitOutput init_out = {};
+    af_ProcessItem items[4] = {{0, 0, &record, sizeof record, 0}, {1, 0, &init_hw, sizeof init_hw, 0},
+                               {2, 0, &block, sizeof block, 0}, {3, 0, &init_out, sizeof init_out, 0}};
+    af_ProcessParam param = {4, 0, items};
+    lib.process(kDevice, AF_INIT_V2, &param, sizeof param);
+    cam3a_camera::af_lens::AfoLayout lay;
+    cam3a_camera::af_lens::AfoCamera geometry;
+    cam3a_camera::af_lens::AfoHostFrame host(lib.process, kDevice, geometry.config());
+    host.in.focus_area = kFocusArea;
+    if (crop_w > 0) host.in.zoom_crop = af_Rect{(kSensorW - crop_w) / 2, (kSensorH - crop_w * 3 / 4) / 2, crop_w, crop_w * 3 / 4};
+    host.set_mode(2);
+    cam3a_camera::af_lens::AfoValues v;
+    v.v = v.h0 = v.h1 = v.h2 = 1000;
+    v.g = v.r = v.b = 500;
+    std::vector<uint8_t> afo = cam3a_camera::af_lens::pack_afo(
+        std::vector<cam3a_camera::af_lens::AfoValues>(static_cast<size_t>(lay.blk_num_x * lay.blk_num_y), v), lay);
+    int32_t lens = 300;
+    for (int i = 0; i < 30; ++i) {
+        host.frame(lens, afo);
+        lens = host.out.focus_pos;
+    }
+    lib.finalize(kDevice, nullptr, 0, nullptr, nullptr);
+    log_watch().forward = nullptr;
+    return got;
+}
+
+}  // namespace
+
+// A digital zoom of 2x (the host's crop half the sensor width) halves the continuous-AF search
+// ROI each way; without a crop the search takes the CAF ROI as tuned.
+TEST(AfScenarioZoom, DigitalZoomHalvesTheCafSearchRoi) {
+    World& w = world();
+    ASSERT_TRUE(w.ok) << w.why;
+    struct Case {
+        int32_t crop_w;
+        const char* want;
+    } cases[] = {{0, "=50 x 50\n"}, {kSensorW, "=50 x 50\n"}, {kSensorW / 2, "=25 x 25\n"}};
+    for (const Case& c : cases) {
+        const std::vector<std::string> rois = caf_search_rois(w.lib, c.crop_w);
+        ASSERT_FALSE(rois.empty()) << c.crop_w;
+        for (const std::string& r : rois) EXPECT_EQ(r, c.want) << c.crop_w;
     }
 }
