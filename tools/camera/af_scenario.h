@@ -285,7 +285,7 @@ struct FrameRecord {
     int32_t frame;       // from the trigger (0: the first frame after it)
     int32_t lens;        // where the frame was exposed
     int32_t command;     // output word 0
-    int32_t best;        // output word 1: the best position of the last search
+    int32_t best;        // output +4: the best position of the last search
     int64_t fv;          // the library's FV of the frame
     int32_t state;       // the AF state (log)
     int32_t search;      // output is_af_search: the search type

@@ -414,7 +414,7 @@ TEST(DemoHost, AutoFocusRunEndsNearTheSharpestPosition) {
 // What the AF summary says of each end of a search: a peak inside the travel and one at its end
 // are found (exit 0), a peak next to the infinity end fails the search, which says so with its
 // frame and where the lens rests (exit 1), and a peak outside the travel is refused (exit 2).
-// The best column is output word 4, the position the search chose.
+// The best column is output +4, the position the search chose.
 TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
 #ifdef CAM3A_EMULATED
     GTEST_SKIP() << "the emulator cannot start the host program";
@@ -443,7 +443,7 @@ TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
             const auto rows = read_csv(csv);
             ASSERT_FALSE(rows.empty());
             best = num(rows.back(), "best");
-            // Output word 4: the search's best position, where the lens came to rest.
+            // Output +4: the search's best position, where the lens came to rest.
             EXPECT_LE(std::abs(best - c.sharpest), 14) << best;
         } else {
             ASSERT_EQ(sscanf(r.out.c_str() + at, "summary: the search failed at frame %d; the lens rests at %d", &frame,
