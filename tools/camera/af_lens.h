@@ -417,14 +417,14 @@ inline std::vector<double> blurred(const Image& img, double sigma) {
     return out;
 }
 
-// Every block's statistics of the scene seen at lens position p, row by row.
-inline std::vector<AfoValues> afo_values(const FocusScene& scene, double p, const AfoLayout& lay) {
-    const Image& img = scene.image;
-    const std::vector<double> px = blurred(img, blur_sigma(scene, p));
+// Every block's statistics, row by row, of a plane of width x height pixels stored row by row
+// (its edge repeats beyond its end).
+inline std::vector<AfoValues> afo_values_of(const std::vector<double>& px, int64_t width, int64_t height,
+                                            const AfoLayout& lay) {
     auto at = [&](int64_t x, int64_t y) {
-        x = std::clamp<int64_t>(x, 0, img.width - 1);
-        y = std::clamp<int64_t>(y, 0, img.height - 1);
-        return px[static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)];
+        x = std::clamp<int64_t>(x, 0, width - 1);
+        y = std::clamp<int64_t>(y, 0, height - 1);
+        return px[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
     };
     std::vector<AfoValues> out(static_cast<size_t>(lay.blk_num_x) * static_cast<size_t>(lay.blk_num_y));
     for (int32_t by = 0; by < lay.blk_num_y; ++by) {
@@ -468,6 +468,12 @@ inline std::vector<AfoValues> afo_values(const FocusScene& scene, double p, cons
         }
     }
     return out;
+}
+
+// Every block's statistics of the scene seen at lens position p, row by row.
+inline std::vector<AfoValues> afo_values(const FocusScene& scene, double p, const AfoLayout& lay) {
+    const Image& img = scene.image;
+    return afo_values_of(blurred(img, blur_sigma(scene, p)), img.width, img.height, lay);
 }
 
 // The values packed as the host hands them over: bank b at b x stride blocks, `banks` banks

@@ -96,41 +96,12 @@ Frame render(const std::vector<Layer*>& layers, int32_t background, const FrameS
 }
 
 std::vector<af_lens::AfoValues> afo_of(const Frame& f) {
-    constexpr int32_t W = kBlocksX * kBlockPx, H = kBlocksY * kBlockPx;
-    auto at = [&](int32_t x, int32_t y) { return f.px[static_cast<size_t>(std::clamp(y, 0, H - 1)) * W + static_cast<size_t>(std::clamp(x, 0, W - 1))]; };
-    std::vector<af_lens::AfoValues> out(static_cast<size_t>(kBlocksX) * kBlocksY);
-    for (int32_t by = 0; by < kBlocksY; ++by) {
-        for (int32_t bx = 0; bx < kBlocksX; ++bx) {
-            double v = 0, h0 = 0, h1 = 0, h2 = 0, g = 0, r = 0, b = 0;
-            uint32_t sat = 0;
-            for (int32_t j = 0; j < kBlockPx; ++j) {
-                for (int32_t i = 0; i < kBlockPx; ++i) {
-                    const int32_t x = bx * kBlockPx + i, y = by * kBlockPx + j;
-                    const double c = at(x, y);
-                    v += std::fabs(at(x, y + 1) - c);
-                    h0 += std::fabs(at(x + 1, y) - c);
-                    h1 += std::fabs(at(x + 2, y) - c);
-                    h2 += std::fabs(at(x + 1, y) - at(x - 1, y));
-                    if ((i + j) % 2 == 0) g += c;
-                    else if (j % 2 == 0) r += c;
-                    else b += c;
-                    if (c >= 250.0) ++sat;
-                }
-            }
-            af_lens::AfoValues& o = out[static_cast<size_t>(by) * kBlocksX + static_cast<size_t>(bx)];
-            o.v = static_cast<uint32_t>(std::lround(v));
-            o.h0 = static_cast<uint32_t>(std::lround(h0));
-            o.h1 = static_cast<uint32_t>(std::lround(h1));
-            o.h2 = static_cast<uint32_t>(std::lround(h2));
-            o.x1 = o.h0 / 2;
-            o.x2 = o.v / 2;
-            o.g = static_cast<uint32_t>(std::lround(g));
-            o.r = static_cast<uint32_t>(std::lround(r));
-            o.b = static_cast<uint32_t>(std::lround(b));
-            o.sat = static_cast<uint16_t>(sat);
-        }
-    }
-    return out;
+    af_lens::AfoLayout lay;
+    lay.blk_num_x = lay.stride = kBlocksX;
+    lay.blk_num_y = kBlocksY;
+    lay.blk_sz_x = lay.blk_sz_y = kBlockPx;
+    lay.sat_level = 250;
+    return af_lens::afo_values_of(f.px, int64_t{kBlocksX} * kBlockPx, int64_t{kBlocksY} * kBlockPx, lay);
 }
 
 void blocks_of(const af_Rect& r, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
