@@ -208,6 +208,23 @@ APART_PLANTINGS = [
 ]
 
 
+def plant(copy, src, rel, include, message, missing):
+    """Appends an include of `include` to file `rel` of library `src` in the copy, checks that the
+    check reports exactly it at its line with `message`, and restores the file. The errors found."""
+    target = os.path.join(copy, src, rel)
+    with open(target) as f:
+        text = f.read()
+    lines = text.count("\n")
+    with open(target, "a") as f:
+        f.write(f'#include "{include}"\n')
+    got = check(copy, {src: LIBRARIES[src]})
+    with open(target, "w") as f:
+        f.write(text)
+    if got == [f"{src}/{rel}:{lines + 1}: {message}"]:
+        return []
+    return got or [f"{src}/{rel}: {missing}"]
+
+
 def planted_include(root):
     """Each upward include of PLANTINGS, planted in a copy of its library, is found, naming file
     and line; the copy is clean before the planting. The errors found, or None when the check holds."""
@@ -223,37 +240,15 @@ def planted_include(root):
                         shutil.copy(file, to)
             found += check(copy, {src: LIBRARIES[src]})
             for lib, rel, header in PLANTINGS:
-                if lib != src:
-                    continue
-                target = os.path.join(copy, src, rel)
-                with open(target) as f:
-                    text = f.read()
-                lines = text.count("\n")
-                with open(target, "a") as f:
-                    f.write(f'#include "{os.path.basename(header)}"\n')
-                got = check(copy, {src: LIBRARIES[src]})
-                folder = rel.split("/")[0]
-                want = [f"{src}/{rel}:{lines + 1}: {folder}/ includes {header}, which it may not"]
-                if got != want:
-                    found += got or [f"{src}/{rel}: planted include not found"]
-                with open(target, "w") as f:
-                    f.write(text)
+                if lib == src:
+                    folder = rel.split("/")[0]
+                    found += plant(copy, src, rel, os.path.basename(header),
+                                   f"{folder}/ includes {header}, which it may not", "planted include not found")
             for lib, rel, header in APART_PLANTINGS:
-                if lib != src:
-                    continue
-                target = os.path.join(copy, src, rel)
-                with open(target) as f:
-                    text = f.read()
-                lines = text.count("\n")
-                with open(target, "a") as f:
-                    f.write(f'#include "{header}"\n')
-                got = check(copy, {src: LIBRARIES[src]})
-                parts = rel.split("/")
-                want = [f"{src}/{rel}:{lines + 1}: {parts[0]}/{parts[1]}/ includes {header}, which stands apart"]
-                if got != want:
-                    found += got or [f"{src}/{rel}: planted include across apart folders not found"]
-                with open(target, "w") as f:
-                    f.write(text)
+                if lib == src:
+                    parts = rel.split("/")
+                    found += plant(copy, src, rel, header, f"{parts[0]}/{parts[1]}/ includes {header}, which stands apart",
+                                   "planted include across apart folders not found")
     return None if found == [] else found
 
 
