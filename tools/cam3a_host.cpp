@@ -919,14 +919,6 @@ int run_awb(const Options& o, const Scene& scene, const cam3a_demo::LightPlan& l
 #endif
 }
 
-// Output word `index` of AF_HANDLE_V2 (4 bytes each), read by its place in the record as a host
-// reads the library's output words.
-int32_t output_word(const af_HandleOutput& out, size_t index) {
-    int32_t word = 0;
-    std::memcpy(&word, reinterpret_cast<const uint8_t*>(&out) + 4 * index, sizeof word);
-    return word;
-}
-
 // The auto-focus run: single AF on the photograph through the statistics the camera renders.
 // Returns 0 when every frame ran and the search ended.
 int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
@@ -1030,7 +1022,8 @@ int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
         afo = cam.frame(p);
         host.frame(p, afo);
         const af_HandleOutput& out = host.out;
-        const int32_t best = output_word(out, 4);
+        // Output word 4 (the word at byte 4, as words 0, 120 and 124): the last search's best position.
+        const int32_t best = out.best_pos;
         std::printf("%5d %5d %7d %12lld %5d  %s%s\n", f, p, out.focus_pos, static_cast<long long>(out.fv), best,
                     out.is_af_search ? "search" : "idle", out.is_search_done ? " done" : "");
         if (csv) {
@@ -1066,7 +1059,7 @@ int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
     if (!done) {
         std::printf("summary: the search failed at frame %d; the lens rests at %d (the library's hyperfocal position "
                     "%d, where a failed search leaves it; sharpest %d)\n",
-                    ended_at, motor.position(), output_word(host.out, 2), o.sharpest);
+                    ended_at, motor.position(), host.out.hyperfocal_pos, o.sharpest);
         return 1;
     }
     std::printf("summary: done at frame %d, the lens at %d (sharpest %d, off by %d), %d turn%s of the lens\n", ended_at,
