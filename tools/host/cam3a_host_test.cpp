@@ -368,6 +368,21 @@ TEST(DemoHost, ImageScenes) {
     }
 
     if (run_host(dir, {"--help"}).out.find("(not in this build)") != std::string::npos) return;
+    // A PNG whose header claims 100,000 x 100,000 pixels (its IHDR and IEND chunks only), as a
+    // scene and as a picture: refused by its size, with the limit named.
+    const unsigned char huge[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                  0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 1, 0x86, 0xa0, 0, 1, 0x86, 0xa0, 8, 0, 0, 0, 0,
+                                  0x8d, 0x39, 0x54, 0x14,  // CRC of the IHDR chunk
+                                  0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+    std::ofstream(dir.file("huge.png"), std::ios::binary).write(reinterpret_cast<const char*>(huge), sizeof huge);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--scene", dir.file("huge.png")}, {"--scene", "step", "--picture", dir.file("huge.png")}}) {
+        const HostRun r = run_host(dir, args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "cam3a_host: cannot read image " + dir.file("huge.png") +
+                             ": 100000 x 100000 pixels is beyond the demo's limit of 268435456 pixels (16384 x 16384)\n");
+        EXPECT_EQ(r.out, "");
+    }
     // A left-to-right grey ramp, 64 x 48.
     std::string pgm = "P5\n64 48\n255\n";
     for (int y = 0; y < 48; ++y) {
