@@ -94,7 +94,7 @@ const char kUsage[] =
     "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose[=CATS]] [--libdir DIR] [--at F:C[=V]] [--help] [--version]\n"
     "       cam3a_host --light LIGHT[:LIGHT2[@FRAME]] [--frames N] [--scene SCENE] [--picture FILE]\n"
     "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose[=CATS]] [--libdir DIR] [--at F:C[=V]]\n"
-    "       cam3a_host --af [--sharpest P] [--frames N] [--csv FILE] [--verbose[=CATS]] [--libdir DIR]\n"
+    "       cam3a_host --af [--sharpest P] [--picture FILE] [--frames N] [--csv FILE] [--verbose[=CATS]] [--libdir DIR]\n"
     "                  [--af-mode M] [--af-pd CONF] [--af-step F:P] [--af-night] [--af-lux L] [--af-face]\n"
     "                  [--af-photo NAME] [--af-lag N] [--af-start P] [--at F:C[=V]]\n";
 
@@ -248,7 +248,8 @@ void print_help() {
         "           the CSV.\n"
         "\n"
         "With --af the host plays a focusing camera for the auto-focus library (libcorvin) instead:\n"
-        "the photograph of tools/camera seen through a lens that blurs it away from its sharpest\n"
+        "the photograph of tools/camera (or --picture FILE, a binary 8-bit PGM; a uniform one has no\n"
+        "focus peak and fails the search) seen through a lens that blurs it away from its sharpest\n"
         "position P (--sharpest, default 520; it must lie in the lens travel the library searches,\n"
         "200..800 with the demo's tuning, which the run's header names); each frame the host hands\n"
         "over the AFO statistics of the frame (AF_SETUP_AFO_V2), runs AF_HANDLE_V2 with the lens\n"
@@ -304,7 +305,7 @@ const RunOptions kExposureRun = {
 const RunOptions kWhiteBalanceRun = {
     "the white-balance run (--light)", {"--light", "--scene", "--picture", "--tuning", "--keep-tuning", "--at", nullptr}};
 const RunOptions kFocusRun = {"the focus run (--af)",
-                              {"--af", "--sharpest", "--tuning", "--at", "--keep-tuning", "--af-mode", "--af-pd", "--af-step",
+                              {"--af", "--sharpest", "--picture", "--tuning", "--at", "--keep-tuning", "--af-mode", "--af-pd", "--af-step",
                                "--af-night", "--af-lux", "--af-face", "--af-photo", "--af-lag", "--af-start", nullptr}};
 
 bool run_uses(const RunOptions& run, const std::string& option) {
@@ -416,6 +417,10 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
             *why = option + " does not apply to " + run.run;
             return false;
         }
+    }
+    if (o->af && o->af_scenario.any && !o->picture.empty()) {
+        *why = "--picture does not apply to an AF scenario (its photographs are --af-photo)";
+        return false;
     }
     // The default platform's run hands over fixed records: it sends no control.
     if (!o->af && o->light.empty() && o->platform->id == AE_PLATFORM_V6_S && !o->at.empty()) {
@@ -949,12 +954,16 @@ int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
         return 1;
     }
     lens::AfoCamera cam;
-    const std::string photo = cam3a_demo::camera_folder(CAM3A_CAMERA_DIR) + "/" + lens::kCameraPhotoFile;
+    // The photograph of tools/camera, or the picture given (a binary 8-bit PGM).
+    const std::string photo =
+        o.picture.empty() ? cam3a_demo::camera_folder(CAM3A_CAMERA_DIR) + "/" + lens::kCameraPhotoFile : o.picture;
     std::string why;
     if (!lens::load_pgm(photo, &cam.scene.image, &why)) {
-        std::fprintf(stderr, "cam3a_host: cannot read the photograph %s: %s\n", photo.c_str(), why.c_str());
+        std::fprintf(stderr, "cam3a_host: cannot read the %s %s: %s\n", o.picture.empty() ? "photograph" : "picture",
+                     photo.c_str(), why.c_str());
         return 1;
     }
+    const std::string photo_name = o.picture.empty() ? lens::kCameraPhotoFile : o.picture;
     cam.scene.sharpest = o.sharpest;
     g_log.set_run("af");
     ext_func_common functions = {host_log, nullptr, nullptr, nullptr};
@@ -998,7 +1007,7 @@ int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
     }
     std::printf("\nauto focus: single AF on %s sharpest at %d (lens travel %d..%d), the lens from %d, %d frame late, "
                 "%d DAC per frame\n",
-                lens::kCameraPhotoFile, o.sharpest, travel_min, travel_max, motor.position(), motor.lag,
+                photo_name.c_str(), o.sharpest, travel_min, travel_max, motor.position(), motor.lag,
                 motor.max_speed);
     std::printf("%5s %5s %7s %12s %5s  %s\n", "frame", "lens", "command", "FV", "best", "state");
     if (csv) std::fprintf(csv, "%s,searching,done\n", lens::kSweepCsvHeader);
@@ -1148,7 +1157,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cam3a_host: %s\n%s", why.c_str(), usage ? kUsage : "");
         return usage ? 2 : 1;
     }
-    if (!o.picture.empty() && !cam3a_demo::apply_picture(o.picture, &scene, &why)) {
+    // The focus run reads its picture itself.
+    if (!o.af && !o.picture.empty() && !cam3a_demo::apply_picture(o.picture, &scene, &why)) {
         const bool usage = why.rfind("cannot read image", 0) != 0;
         std::fprintf(stderr, "cam3a_host: %s\n%s", why.c_str(), usage ? kUsage : "");
         return usage ? 2 : 1;

@@ -325,6 +325,8 @@ TEST(DemoHost, OptionErrorsGiveUsage) {
         {{"--light", "D65", "--platform", "v7_s"},
          "cam3a_host: --platform does not apply to the white-balance run (--light)\n"},
         {{"--light", "D65", "--delay", "3"}, "cam3a_host: --delay does not apply to the white-balance run (--light)\n"},
+        {{"--af", "--af-mode", "touch", "--picture", "flat.pgm"},
+         "cam3a_host: --picture does not apply to an AF scenario (its photographs are --af-photo)\n"},
     };
     for (const auto& c : named) {
         const HostRun r = run_host(dir, c.args);
@@ -435,6 +437,8 @@ TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
     GTEST_SKIP() << "the emulator cannot start the host program";
 #endif
     ScratchDir dir;
+    // A uniform grey picture: no contrast at any lens position, no peak to find.
+    std::ofstream(dir.file("flat.pgm"), std::ios::binary) << "P5\n128 128\n255\n" << std::string(128 * 128, '\x80');
     const struct {
         int sharpest;
         const char* picture;
@@ -444,6 +448,7 @@ TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
         {600, "", 0, "summary: done at frame "},
         {800, "", 0, "summary: done at frame "},
         {220, "", 1, "summary: the search failed at frame "},
+        {520, "flat.pgm", 1, "summary: the search failed at frame "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.sharpest) + c.picture);
