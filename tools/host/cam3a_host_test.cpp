@@ -553,6 +553,20 @@ std::vector<AwbSummaryLine> read_awb_summary(const std::string& out) {
     return list;
 }
 
+// A white-balance run whose summary's events are `events`, in order. False (with the failure
+// recorded) when the run failed, and for a build without the demo's tuning.
+bool run_awb_events(const ScratchDir& dir, const std::vector<std::string>& args, const std::vector<std::string>& events,
+                    HostRun* r) {
+    *r = run_host(dir, args);
+    EXPECT_EQ(r->status, 0) << r->err;
+    if (r->status != 0 || r->out.find("comes with the test suite") != std::string::npos) return false;
+    const std::vector<AwbSummaryLine> summary = read_awb_summary(r->out);
+    std::vector<std::string> got;
+    for (const AwbSummaryLine& line : summary) got.push_back(line.event);
+    EXPECT_EQ(got, events) << r->out;
+    return got == events;
+}
+
 // The white-balance run on the photograph's colours under the calibration lights, at the light's
 // typical LV (no brightness step): the estimate settles within 10 frames of the start or of a
 // light step and ends within a few degrees of the true light (the bounds hold the library's
@@ -633,12 +647,8 @@ TEST(DemoHost, WhiteBalanceReportsChangesEventsAndTheCalibrationsReach) {
         SCOPED_TRACE(c.args[1]);
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--frames", "60"});
-        const HostRun r = run_host(dir, args);
-        ASSERT_EQ(r.status, 0) << r.err;
-        if (r.out.find("comes with the test suite") != std::string::npos) return;
-        const std::vector<AwbSummaryLine> summary = read_awb_summary(r.out);
-        ASSERT_EQ(summary.size(), c.events.size()) << r.out;
-        for (size_t i = 0; i < summary.size(); ++i) EXPECT_EQ(summary[i].event, c.events[i]);
+        HostRun r;
+        if (!run_awb_events(dir, args, c.events, &r)) continue;
         std::vector<std::string> outside;
         for (const std::string& line : split(r.out, '\n')) {
             if (line.rfind("outside the calibration", 0) == 0) outside.push_back(line);
@@ -824,12 +834,8 @@ TEST(DemoHost, WhiteBalanceControlsAtAFrame) {
         const std::string csv = dir.file("awb.csv");
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--scene", "step:1", "--frames", "60", "--csv", csv});
-        const HostRun r = run_host(dir, args);
-        ASSERT_EQ(r.status, 0) << r.err;
-        if (r.out.find("comes with the test suite") != std::string::npos) return;
-        const std::vector<AwbSummaryLine> summary = read_awb_summary(r.out);
-        ASSERT_EQ(summary.size(), c.events.size()) << r.out;
-        for (size_t i = 0; i < summary.size(); ++i) EXPECT_EQ(summary[i].event, c.events[i]);
+        HostRun r;
+        if (!run_awb_events(dir, args, c.events, &r)) continue;
         const auto rows = read_csv(csv);
         ASSERT_EQ(rows.size(), 60u);
         auto gain = [&](int frame, const char* name) { return std::stod(rows[frame - 1].at(name)); };
