@@ -268,6 +268,8 @@ void print_help() {
         "  best     output word 4: the best position of the last search (best)\n"
         "  state    search: a search runs (output word 120 non-zero, searching); done: output\n"
         "           word 124, the search succeeded (done)\n"
+        "  \"focus region: x X, y Y, W x H\" follows a frame at which the statistics window the library\n"
+        "  asks for (output item 2) changed: the frame input's centre area, a touch area once searched\n"
         "tools/plot_af.sh draws the CSV.\n"
         "\n");
     cam3a_demo::print_af_scenario_help();
