@@ -24,6 +24,7 @@
 
 #include "ae_camera.h"
 #include "ae_camera_v6_s.h"
+#include "ae_ctrl_items.h"
 #include "ae_demo_report.h"
 #include "ae_demo_scene.h"
 #include "ae_report_types.h"
@@ -92,10 +93,10 @@ const char kUsage[] =
     "usage: cam3a_host [--frames N] [--scene SCENE] [--picture FILE] [--delay K] [--platform NAME]\n"
     "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose[=CATS]] [--libdir DIR] [--at F:C[=V]] [--help] [--version]\n"
     "       cam3a_host --light LIGHT[:LIGHT2[@FRAME]] [--frames N] [--scene SCENE] [--picture FILE]\n"
-    "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose[=CATS]] [--libdir DIR]\n"
-    "       cam3a_host --af [--sharpest P] [--frames N] [--csv FILE] [--verbose[=CATS]] [--libdir DIR]\n"
+    "                  [--tuning DIR | --keep-tuning DIR] [--csv FILE] [--verbose[=CATS]] [--libdir DIR] [--at F:C[=V]]\n"
+    "       cam3a_host --af [--sharpest P] [--picture FILE] [--frames N] [--csv FILE] [--verbose[=CATS]] [--libdir DIR]\n"
     "                  [--af-mode M] [--af-pd CONF] [--af-step F:P] [--af-night] [--af-lux L] [--af-face]\n"
-    "                  [--af-photo NAME] [--af-lag N] [--af-start P]\n";
+    "                  [--af-photo NAME] [--af-lag N] [--af-start P] [--at F:C[=V]]\n";
 
 struct Options {
     std::string libDir;
@@ -156,7 +157,8 @@ void print_help() {
         "                  parameter database ae/ParameterDB_ae.db (or ParameterDB_ae.db), and for\n"
         "                  --light the white-balance databases under DIR/DataSet/Vaultrix/db, for --af\n"
         "                  the auto-focus ones in DIR/af (ParameterDB.db, ParameterDB_af.db); default\n"
-        "                  the demo's own tuning (AE target 512; AWB calibrated on the camera). A\n"
+        "                  the demo's own tuning (AE target 512, touch metering on; AWB calibrated on the\n"
+        "                  camera). A\n"
         "                  database the library's accessor cannot read stops an exposure or white-\n"
         "                  balance run (exit 1); the focus run goes on with its own tuning block\n"
         "  --keep-tuning DIR  write the demo's own tuning to DIR and keep it (rerun with --tuning DIR)\n"
@@ -172,8 +174,15 @@ void print_help() {
         "  --at FRAME:CONTROL[=VALUE]  (repeatable) a control sent at FRAME through the library's own\n"
         "                  command; the summary counts it as an event. Exposure run: ev=N (EV\n"
         "                  compensation in thousandths of a stop: 1000 = +1 EV), ae-lock, ae-unlock (the\n"
-        "                  words of the VSYNC information). Focus run: trigger,\n"
-        "                  cancel, af-lock, af-unlock (AF_TRIGGER ... AF_UNLOCK), mode=N (AF_SET_MODE)\n"
+        "                  words of the VSYNC information), ae-touch=XLO,XHI,YLO,YHI (touch metering on\n"
+        "                  that window of the -1000..1000 frame, VSYNC item 5, sent with every frame from\n"
+        "                  FRAME on; all four -1000: no touch). White-balance run: awb-lock, awb-unlock\n"
+        "                  (AWB_ALGO_CTRL_SET_SPEED_CTRL: speed 0 holds the gains, off), mwb=K (manual\n"
+        "                  white balance at K, 2000..10000: AWB_ALGO_CTRL_SET_MODE 10, then\n"
+        "                  AWB_ALGO_CTRL_GET_MWB_LIGHT_AREA). Focus run: trigger, cancel, af-lock,\n"
+        "                  af-unlock (AF_TRIGGER ... AF_UNLOCK), mode=N (AF_SET_MODE), af-touch=X,Y,W,H\n"
+        "                  (the focus area of the frame input, in the 4000 x 3000 sensor's pixels, marked\n"
+        "                  as a touch; a trigger searches it)\n"
         "\n"
         "Frame columns (CSV names in brackets):\n"
         "  frame    frame number, from 1 (frame)\n"
@@ -239,7 +248,8 @@ void print_help() {
         "           the CSV.\n"
         "\n"
         "With --af the host plays a focusing camera for the auto-focus library (libcorvin) instead:\n"
-        "the photograph of tools/camera seen through a lens that blurs it away from its sharpest\n"
+        "the photograph of tools/camera (or --picture FILE, a binary 8-bit PGM; a uniform one has no\n"
+        "focus peak and fails the search) seen through a lens that blurs it away from its sharpest\n"
         "position P (--sharpest, default 520; it must lie in the lens travel the library searches,\n"
         "200..800 with the demo's tuning, which the run's header names); each frame the host hands\n"
         "over the AFO statistics of the frame (AF_SETUP_AFO_V2), runs AF_HANDLE_V2 with the lens\n"
@@ -258,6 +268,8 @@ void print_help() {
         "  best     output +4: the best position of the last search (best)\n"
         "  state    search: a search runs (output word 120 non-zero, searching); done: output\n"
         "           word 124, the search succeeded (done)\n"
+        "  \"focus region: x X, y Y, W x H\" follows a frame at which the statistics window the library\n"
+        "  asks for (output item 2) changed: the frame input's centre area, a touch area once searched\n"
         "tools/plot_af.sh draws the CSV.\n"
         "\n");
     cam3a_demo::print_af_scenario_help();
@@ -293,9 +305,9 @@ struct RunOptions {
 const RunOptions kExposureRun = {
     "the exposure run", {"--scene", "--picture", "--delay", "--platform", "--tuning", "--keep-tuning", "--at", nullptr}};
 const RunOptions kWhiteBalanceRun = {
-    "the white-balance run (--light)", {"--light", "--scene", "--picture", "--tuning", "--keep-tuning", nullptr}};
+    "the white-balance run (--light)", {"--light", "--scene", "--picture", "--tuning", "--keep-tuning", "--at", nullptr}};
 const RunOptions kFocusRun = {"the focus run (--af)",
-                              {"--af", "--sharpest", "--tuning", "--at", "--keep-tuning", "--af-mode", "--af-pd", "--af-step",
+                              {"--af", "--sharpest", "--picture", "--tuning", "--at", "--keep-tuning", "--af-mode", "--af-pd", "--af-step",
                                "--af-night", "--af-lux", "--af-face", "--af-photo", "--af-lag", "--af-start", nullptr}};
 
 bool run_uses(const RunOptions& run, const std::string& option) {
@@ -408,12 +420,23 @@ bool parse_options(int argc, char** argv, Options* o, std::string* why) {
             return false;
         }
     }
+    if (o->af && o->af_scenario.any && !o->picture.empty()) {
+        *why = "--picture does not apply to an AF scenario (its photographs are --af-photo)";
+        return false;
+    }
+    // The default platform's run hands over fixed records: it sends no control.
+    if (!o->af && o->light.empty() && o->platform->id == AE_PLATFORM_V6_S && !o->at.empty()) {
+        *why = "--at does not apply to platform v6_s (its run sends no control)";
+        return false;
+    }
     // The controls, each for the run that has it; a scenario run takes none.
     for (const std::string& text : o->at) {
         cam3a_demo::FrameControl c;
         if (!cam3a_demo::parse_control(text, o->frames, &c, why)) return false;
-        const bool fits = o->af ? c.run == cam3a_demo::ControlRun::kFocus && !o->af_scenario.any
-                                : c.run == cam3a_demo::ControlRun::kExposure;
+        const cam3a_demo::ControlRun wanted = o->af               ? cam3a_demo::ControlRun::kFocus
+                                              : !o->light.empty() ? cam3a_demo::ControlRun::kWhiteBalance
+                                                                  : cam3a_demo::ControlRun::kExposure;
+        const bool fits = c.run == wanted && !o->af_scenario.any;
         if (!fits) {
             *why = "--at " + text + " does not apply to " + (o->af_scenario.any ? "an AF scenario" : run.run);
             return false;
@@ -663,7 +686,7 @@ bool find_tuning(const Options& o, Tuning* t) {
     // The builder writes new files only: a kept folder's earlier tuning is replaced.
     for (const std::string* p : {&t->map, &t->param}) std::filesystem::remove(*p, error);
     std::string why;
-    if (!ae_loop_tuning::build(t->map, t->param, &why)) {
+    if (!ae_loop_tuning::build(t->map, t->param, &why, ae_loop_tuning::touch_metering)) {
         std::fprintf(stderr, "cam3a_host: demo tuning not written to %s: %s\n", dir.c_str(), why.c_str());
         return false;
     }
@@ -680,7 +703,8 @@ bool find_tuning(const Options& o, Tuning* t) {
     }
     af_paths(dir, t);
     t->awb_root = dir;
-    t->label = "the demo's own (AE target " + std::to_string(ae_loop_tuning::kTarget) + "; AWB calibrated on the camera)";
+    t->label = "the demo's own (AE target " + std::to_string(ae_loop_tuning::kTarget) +
+               ", touch metering on; AWB calibrated on the camera)";
     if (!o.keep_tuning.empty()) t->label += ", kept in " + dir;
     return true;
 #else
@@ -757,22 +781,6 @@ int run_ae_v6_s(const Options& o, const Scene& scene, const AeLibrary& lib, FILE
 #endif
 }
 
-// The scene's events and the controls, in frame order (one event per frame: the control's).
-std::vector<cam3a_demo::SceneEvent> with_controls(std::vector<cam3a_demo::SceneEvent> events,
-                                                  const std::vector<cam3a_demo::FrameControl>& controls) {
-    for (const cam3a_demo::FrameControl& c : controls) {
-        std::vector<cam3a_demo::SceneEvent> kept;
-        for (const cam3a_demo::SceneEvent& e : events) {
-            if (e.frame != c.frame || e.frame == 1) kept.push_back(e);
-        }
-        if (c.frame > 1) kept.push_back({c.frame, c.name});
-        events = kept;
-    }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const cam3a_demo::SceneEvent& a, const cam3a_demo::SceneEvent& b) { return a.frame < b.frame; });
-    return events;
-}
-
 // The auto-exposure run. Returns 0 when every frame ran.
 int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv) {
     if (tuning.map.empty()) {
@@ -838,6 +846,10 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
     std::vector<FrameRow> rows;
     std::vector<int32_t> ev_comp_at;
     static ae_exif_block exif;
+    // The touch record, sent with every frame from the frame of the touch on, as a host repeats it
+    // while the touch holds.
+    ae_vsync_touch_item touch;
+    std::memset(&touch, 0, sizeof touch);
     for (int f = 1; f <= o.frames && failures == 0; ++f) {
         // The controls of this frame go with its VSYNC information.
         for (const cam3a_demo::FrameControl& c : o.controls) {
@@ -845,6 +857,12 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
             if (c.name == "ev") host.vsync.ev_comp = c.value;
             if (c.name == "ae-lock") host.vsync.lock = 1;
             if (c.name == "ae-unlock") host.vsync.lock = 0;
+            if (c.name == "ae-touch") {
+                touch.win[0] = {c.values[0], c.values[1], c.values[2], c.values[3], 1};
+                touch.count = 1;
+                host.extra_vsync[0] = {AE_VSYNC_ITEM_TOUCH, sizeof touch, &touch};
+                host.extra_count = 1;
+            }
         }
         host.begin_frame();
         expose_scene(host.sensor_model, scene, f);
@@ -881,7 +899,7 @@ int run_ae(const Options& o, const Scene& scene, const Tuning& tuning, FILE* csv
         rows.push_back(row);
     }
     if (failures == 0) {
-        cam3a_demo::print_summary(stdout, cam3a_demo::summarize(rows, with_controls(scene.events(o.frames), o.controls),
+        cam3a_demo::print_summary(stdout, cam3a_demo::summarize(rows, cam3a_demo::with_controls(scene.events(o.frames), o.controls),
                                                                 scene.flicker_hz),
                                   scene.flicker_hz);
     }
@@ -911,6 +929,7 @@ int run_awb(const Options& o, const Scene& scene, const cam3a_demo::LightPlan& l
     c.verbose = g_log.shows("db");
     c.tuning_label = tuning.label;
     c.photo_folder = cam3a_demo::camera_folder(CAM3A_CAMERA_DIR);
+    c.controls = o.controls;
     return cam3a_demo::run_awb(c);
 #else
     (void)o, (void)scene, (void)light, (void)tuning, (void)csv;
@@ -937,12 +956,16 @@ int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
         return 1;
     }
     lens::AfoCamera cam;
-    const std::string photo = cam3a_demo::camera_folder(CAM3A_CAMERA_DIR) + "/" + lens::kCameraPhotoFile;
+    // The photograph of tools/camera, or the picture given (a binary 8-bit PGM).
+    const std::string photo =
+        o.picture.empty() ? cam3a_demo::camera_folder(CAM3A_CAMERA_DIR) + "/" + lens::kCameraPhotoFile : o.picture;
     std::string why;
     if (!lens::load_pgm(photo, &cam.scene.image, &why)) {
-        std::fprintf(stderr, "cam3a_host: cannot read the photograph %s: %s\n", photo.c_str(), why.c_str());
+        std::fprintf(stderr, "cam3a_host: cannot read the %s %s: %s\n", o.picture.empty() ? "photograph" : "picture",
+                     photo.c_str(), why.c_str());
         return 1;
     }
+    const std::string photo_name = o.picture.empty() ? lens::kCameraPhotoFile : o.picture;
     cam.scene.sharpest = o.sharpest;
     g_log.set_run("af");
     ext_func_common functions = {host_log, nullptr, nullptr, nullptr};
@@ -986,7 +1009,7 @@ int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
     }
     std::printf("\nauto focus: single AF on %s sharpest at %d (lens travel %d..%d), the lens from %d, %d frame late, "
                 "%d DAC per frame\n",
-                lens::kCameraPhotoFile, o.sharpest, travel_min, travel_max, motor.position(), motor.lag,
+                photo_name.c_str(), o.sharpest, travel_min, travel_max, motor.position(), motor.lag,
                 motor.max_speed);
     std::printf("%5s %5s %7s %12s %5s  %s\n", "frame", "lens", "command", "FV", "best", "state");
     if (csv) std::fprintf(csv, "%s,searching,done\n", lens::kSweepCsvHeader);
@@ -996,6 +1019,7 @@ int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
     int ended_at = -1, reversals = 0, last_dir = 0, tail = -1;
     bool searched = false, done = false;
     int cancelled_at = -1;
+    int32_t region[4] = {};  // the statistics window the library last asked for
     for (int f = 1; f <= o.frames; ++f) {
         // The controls of this frame, each the library's own command, before the frame's call.
         for (const cam3a_demo::FrameControl& c : o.controls) {
@@ -1015,6 +1039,10 @@ int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
                 host.command(AF_UNLOCK);
             } else if (c.name == "mode") {
                 host.set_mode(static_cast<uint32_t>(c.value));
+            } else if (c.name == "af-touch") {
+                // A touch area in the frame input: the focus area, marked as the touch's.
+                host.in.focus_area = {c.values[0], c.values[1], c.values[2], c.values[3]};
+                host.in.state_word = 1;
             }
             std::printf("control at frame %d: %s\n", f, c.text.substr(c.text.find(':') + 1).c_str());
         }
@@ -1043,7 +1071,15 @@ int run_af(const Options& o, const Tuning& tuning, FILE* csv) {
             done = out.is_search_done == 1;
             tail = 5;
         }
-        if (tail > 0 && --tail == 0) break;
+        // A few frames after the search the run ends, unless a control is still to come.
+        const bool later = std::any_of(o.controls.begin(), o.controls.end(),
+                                       [f](const cam3a_demo::FrameControl& c) { return c.frame > f; });
+        if (tail > 0 && --tail == 0 && !later) break;
+        if (host.hw.apply != 0 && std::memcmp(host.hw.region, region, sizeof region) != 0) {
+            std::memcpy(region, host.hw.region, sizeof region);
+            std::printf("focus region: x %d, y %d, %d x %d (AF_HANDLE_V2 output item 2)\n", region[0], region[1],
+                        region[2], region[3]);
+        }
     }
     finalize(kSensor, nullptr, 0, nullptr, nullptr);
     if (!o.controls.empty()) std::printf("controls: %zu (events of the run)\n", o.controls.size());
@@ -1122,7 +1158,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cam3a_host: %s\n%s", why.c_str(), usage ? kUsage : "");
         return usage ? 2 : 1;
     }
-    if (!o.picture.empty() && !cam3a_demo::apply_picture(o.picture, &scene, &why)) {
+    // The focus run reads its picture itself.
+    if (!o.af && !o.picture.empty() && !cam3a_demo::apply_picture(o.picture, &scene, &why)) {
         const bool usage = why.rfind("cannot read image", 0) != 0;
         std::fprintf(stderr, "cam3a_host: %s\n%s", why.c_str(), usage ? kUsage : "");
         return usage ? 2 : 1;

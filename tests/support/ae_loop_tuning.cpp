@@ -80,4 +80,14 @@ bool build(const std::string& map_path, const std::string& param_path, std::stri
            check(ae_db_test::storePline(param_path, 7, loop_pline()), why);
 }
 
+void touch_metering(config::ae_group_Param& g) {
+    g.flow.touch_en = 1;
+    g.flow.touch_prob = 1024;
+    g.flow.touch_ratio[0] = 256;
+    g.flow.touch_ratio[1] = 4096;
+    g.flow.touch_thd[0] = g.flow.touch_thd[1] = kTarget;
+    g.flow.touch_band[0] = g.face.touch_band[0] = 200;
+    g.flow.touch_band[1] = g.face.touch_band[1] = 50;
+}
+
 }  // namespace ae_loop_tuning

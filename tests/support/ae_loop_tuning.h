@@ -30,4 +30,9 @@ std::unique_ptr<config::ae_group_Param> v6_s_record();
 // whose reports and bytes follow a face.
 void face_metering(config::ae_group_Param& g);
 
+// Touch metering on: the touched window exposed at the base target (touch probability 1, the
+// touch CWR free between 1/4 and 4 times the base target), held while the window's luminance
+// stays within 50..200 % of where it settled; the tuning of the demo host's touch control.
+void touch_metering(config::ae_group_Param& g);
+
 }  // namespace ae_loop_tuning

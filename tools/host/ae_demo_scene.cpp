@@ -84,11 +84,43 @@ void grey_with_brighter_centre(Scene* scene) {
     }
 }
 
+#ifdef CAM3A_HOST_IMAGES
+std::string too_large(const std::string& path, double w, double h) {
+    char text[160];
+    snprintf(text, sizeof text, ": %.0f x %.0f pixels is beyond the demo's limit of %.0f pixels (16384 x 16384)", w, h,
+             kMaxImagePixels);
+    return "cannot read image " + path + text;
+}
+
+// The size a PNG's header claims (its IHDR chunk comes first), read before the decoder sees it:
+// the decoder refuses a size it cannot hold and then reports only that no format matched.
+bool png_header_size(FILE* f, double* w, double* h) {
+    unsigned char head[24];
+    const bool read = fread(head, 1, sizeof head, f) == sizeof head;
+    fseek(f, 0, SEEK_SET);
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!read || memcmp(head, kSignature, sizeof kSignature) != 0 || memcmp(head + 12, "IHDR", 4) != 0) return false;
+    auto big_endian = [&](int at) {
+        return static_cast<double>((static_cast<uint32_t>(head[at]) << 24) | (static_cast<uint32_t>(head[at + 1]) << 16) |
+                                   (static_cast<uint32_t>(head[at + 2]) << 8) | head[at + 3]);
+    };
+    *w = big_endian(16);
+    *h = big_endian(20);
+    return true;
+}
+#endif
+
 bool load_image(const std::string& path, Scene* scene, std::string* why) {
 #ifdef CAM3A_HOST_IMAGES
     FILE* f = fopen(path.c_str(), "rb");
     if (!f) {
         *why = "cannot read image " + path + ": " + strerror(errno);
+        return false;
+    }
+    double claimed_w = 0.0, claimed_h = 0.0;
+    if (png_header_size(f, &claimed_w, &claimed_h) && claimed_w * claimed_h > kMaxImagePixels) {
+        *why = too_large(path, claimed_w, claimed_h);
+        fclose(f);
         return false;
     }
     int w = 0, h = 0, channels = 0;
@@ -98,7 +130,7 @@ bool load_image(const std::string& path, Scene* scene, std::string* why) {
         return false;
     }
     if (w <= 0 || h <= 0 || static_cast<double>(w) * h > kMaxImagePixels) {
-        *why = "cannot read image " + path + ": " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large";
+        *why = w <= 0 || h <= 0 ? "cannot read image " + path + ": it has no pixels" : too_large(path, w, h);
         fclose(f);
         return false;
     }

@@ -65,6 +65,26 @@ int32_t frame_lv(const Scene& scene, const SceneLight& light, int frame) {
     return light.lv + static_cast<int32_t>(std::lround(10.0 * ev));
 }
 
+// The library's manual white-balance mode: the gain of a colour temperature.
+constexpr int32_t kManualMode = 10;
+
+// Sends a control through the library's own command before the frame; false when it refused.
+bool send_control(const Tindle& lib, const FrameControl& c) {
+    if (c.name == "awb-lock" || c.name == "awb-unlock") {
+        // The smoothing speed override: speed 0 keeps the previous gain.
+        awb_speed_ctrl_t speed = {c.name == "awb-lock" ? 1 : 0, 0};
+        return lib.ctrl(kSensor, AWB_ALGO_CTRL_SET_SPEED_CTRL, &speed, sizeof speed, nullptr, 0) == AWB_OK;
+    }
+    if (c.name == "mwb") {
+        int32_t mode = kManualMode;
+        int32_t kelvin = c.value;
+        int32_t area[4] = {};
+        return lib.ctrl(kSensor, AWB_ALGO_CTRL_SET_MODE, &mode, sizeof mode, nullptr, 0) == AWB_OK &&
+               lib.ctrl(kSensor, AWB_ALGO_CTRL_GET_MWB_LIGHT_AREA, &kelvin, sizeof kelvin, area, sizeof area) == AWB_OK;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool holds_awb_tuning(const std::string& root) {
@@ -169,6 +189,15 @@ int run_awb(const AwbRunConfig& c) {
     AwbRow last_printed;
     awb_photo::StatFrame stat;
     for (int f = 1; f <= c.frames && failures == 0; ++f) {
+        for (const FrameControl& control : c.controls) {
+            if (control.frame != f) continue;
+            printf("control at frame %d: %s\n", f, control.text.substr(control.text.find(':') + 1).c_str());
+            if (!send_control(lib, control)) {
+                fprintf(stderr, "cam3a_host: frame %d: libtindle refused %s\n", f, control.name.c_str());
+                ++failures;
+            }
+        }
+        if (failures) break;
         const int which = c.light.step_frame > 0 && f >= c.light.step_frame ? 1 : 0;
         const SceneLight& light = c.light.at(f);
         awb_photo::expose_aao(sensor, shots[which], static_cast<uint64_t>(f), &stat);
@@ -218,7 +247,9 @@ int run_awb(const AwbRunConfig& c) {
         rows.push_back(row);
     }
     if (failures == 0) {
-        print_awb_summary(stdout, summarize_awb(rows, awb_events(c.scene->events(c.frames), c.light.step_frame, c.frames)));
+        const std::vector<SceneEvent> events =
+            with_controls(awb_events(c.scene->events(c.frames), c.light.step_frame, c.frames), c.controls);
+        print_awb_summary(stdout, summarize_awb(rows, events));
         std::vector<int32_t> lv;
         for (const AwbRow& r : rows) lv.push_back(r.lv);
         for (const std::string& line : outside_calibration(c.light, lv)) printf("%s\n", line.c_str());

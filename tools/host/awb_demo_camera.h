@@ -9,6 +9,7 @@
 
 #include "ae_demo_scene.h"
 #include "awb_demo_light.h"
+#include "frame_controls.h"
 #include "tindle.h"
 
 namespace cam3a_demo {
@@ -24,6 +25,7 @@ struct AwbRunConfig {
     bool verbose = false;      // the accessor's own lines too
     FILE* csv = nullptr;
     awb_ext_func log = {};     // the host's callbacks
+    std::vector<FrameControl> controls;  // the white-balance controls, each sent before its frame
 };
 
 // True when `root` holds the white-balance tuning databases as an install root.

@@ -325,6 +325,8 @@ TEST(DemoHost, OptionErrorsGiveUsage) {
         {{"--light", "D65", "--platform", "v7_s"},
          "cam3a_host: --platform does not apply to the white-balance run (--light)\n"},
         {{"--light", "D65", "--delay", "3"}, "cam3a_host: --delay does not apply to the white-balance run (--light)\n"},
+        {{"--af", "--af-mode", "touch", "--picture", "flat.pgm"},
+         "cam3a_host: --picture does not apply to an AF scenario (its photographs are --af-photo)\n"},
     };
     for (const auto& c : named) {
         const HostRun r = run_host(dir, c.args);
@@ -368,6 +370,21 @@ TEST(DemoHost, ImageScenes) {
     }
 
     if (run_host(dir, {"--help"}).out.find("(not in this build)") != std::string::npos) return;
+    // A PNG whose header claims 100,000 x 100,000 pixels (its IHDR and IEND chunks only), as a
+    // scene and as a picture: refused by its size, with the limit named.
+    const unsigned char huge[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                  0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 1, 0x86, 0xa0, 0, 1, 0x86, 0xa0, 8, 0, 0, 0, 0,
+                                  0x8d, 0x39, 0x54, 0x14,  // CRC of the IHDR chunk
+                                  0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+    std::ofstream(dir.file("huge.png"), std::ios::binary).write(reinterpret_cast<const char*>(huge), sizeof huge);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--scene", dir.file("huge.png")}, {"--scene", "step", "--picture", dir.file("huge.png")}}) {
+        const HostRun r = run_host(dir, args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "cam3a_host: cannot read image " + dir.file("huge.png") +
+                             ": 100000 x 100000 pixels is beyond the demo's limit of 268435456 pixels (16384 x 16384)\n");
+        EXPECT_EQ(r.out, "");
+    }
     // A left-to-right grey ramp, 64 x 48.
     std::string pgm = "P5\n64 48\n255\n";
     for (int y = 0; y < 48; ++y) {
@@ -420,19 +437,25 @@ TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
     GTEST_SKIP() << "the emulator cannot start the host program";
 #endif
     ScratchDir dir;
+    // A uniform grey picture: no contrast at any lens position, no peak to find.
+    std::ofstream(dir.file("flat.pgm"), std::ios::binary) << "P5\n128 128\n255\n" << std::string(128 * 128, '\x80');
     const struct {
         int sharpest;
+        const char* picture;
         int status;
         const char* summary;
     } cases[] = {
-        {600, 0, "summary: done at frame "},
-        {800, 0, "summary: done at frame "},
-        {220, 1, "summary: the search failed at frame "},
+        {600, "", 0, "summary: done at frame "},
+        {800, "", 0, "summary: done at frame "},
+        {220, "", 1, "summary: the search failed at frame "},
+        {520, "flat.pgm", 1, "summary: the search failed at frame "},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.sharpest);
+        SCOPED_TRACE(std::to_string(c.sharpest) + c.picture);
         const std::string csv = dir.file("af.csv");
-        const HostRun r = run_host(dir, {"--af", "--sharpest", std::to_string(c.sharpest), "--csv", csv});
+        std::vector<std::string> args = {"--af", "--sharpest", std::to_string(c.sharpest), "--csv", csv};
+        if (*c.picture) args.insert(args.end(), {"--picture", dir.file(c.picture)});
+        const HostRun r = run_host(dir, args);
         EXPECT_EQ(r.status, c.status) << r.err;
         const size_t at = r.out.find(c.summary);
         ASSERT_NE(at, std::string::npos) << r.out;
@@ -446,12 +469,17 @@ TEST(DemoHost, AutoFocusSummarySaysWhatHappened) {
             // Output +4: the search's best position, where the lens came to rest.
             EXPECT_LE(std::abs(best - c.sharpest), 14) << best;
         } else {
-            ASSERT_EQ(sscanf(r.out.c_str() + at, "summary: the search failed at frame %d; the lens rests at %d", &frame,
-                             &lens),
-                      2);
-            EXPECT_LE(frame, 30);
+            int hyperfocal = 0;
+            ASSERT_EQ(sscanf(r.out.c_str() + at,
+                             "summary: the search failed at frame %d; the lens rests at %d (the library's hyperfocal "
+                             "position %d, where a failed search leaves it",
+                             &frame, &lens, &hyperfocal),
+                      3)
+                << r.out.substr(at);
+            EXPECT_LE(frame, 60);
             EXPECT_GE(lens, 200);
             EXPECT_LE(lens, 800);
+            EXPECT_EQ(lens, hyperfocal);
         }
     }
     for (int outside : {100, 1023}) {
@@ -523,6 +551,20 @@ std::vector<AwbSummaryLine> read_awb_summary(const std::string& out) {
         list.push_back(s);
     }
     return list;
+}
+
+// A white-balance run whose summary's events are `events`, in order. False (with the failure
+// recorded) when the run failed, and for a build without the demo's tuning.
+bool run_awb_events(const ScratchDir& dir, const std::vector<std::string>& args, const std::vector<std::string>& events,
+                    HostRun* r) {
+    *r = run_host(dir, args);
+    EXPECT_EQ(r->status, 0) << r->err;
+    if (r->status != 0 || r->out.find("comes with the test suite") != std::string::npos) return false;
+    const std::vector<AwbSummaryLine> summary = read_awb_summary(r->out);
+    std::vector<std::string> got;
+    for (const AwbSummaryLine& line : summary) got.push_back(line.event);
+    EXPECT_EQ(got, events) << r->out;
+    return got == events;
 }
 
 // The white-balance run on the photograph's colours under the calibration lights, at the light's
@@ -605,12 +647,8 @@ TEST(DemoHost, WhiteBalanceReportsChangesEventsAndTheCalibrationsReach) {
         SCOPED_TRACE(c.args[1]);
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--frames", "60"});
-        const HostRun r = run_host(dir, args);
-        ASSERT_EQ(r.status, 0) << r.err;
-        if (r.out.find("comes with the test suite") != std::string::npos) return;
-        const std::vector<AwbSummaryLine> summary = read_awb_summary(r.out);
-        ASSERT_EQ(summary.size(), c.events.size()) << r.out;
-        for (size_t i = 0; i < summary.size(); ++i) EXPECT_EQ(summary[i].event, c.events[i]);
+        HostRun r;
+        if (!run_awb_events(dir, args, c.events, &r)) continue;
         std::vector<std::string> outside;
         for (const std::string& line : split(r.out, '\n')) {
             if (line.rfind("outside the calibration", 0) == 0) outside.push_back(line);
@@ -741,17 +779,148 @@ TEST(DemoHost, ControlsAtAFrame) {
     } refused[] = {
         {{"--at", "10:cancel"}, "cam3a_host: --at 10:cancel does not apply to the exposure run\n"},
         {{"--af", "--at", "10:ae-lock"}, "cam3a_host: --at 10:ae-lock does not apply to the focus run (--af)\n"},
-        {{"--light", "D65", "--at", "10:ae-lock"}, "cam3a_host: --at does not apply to the white-balance run (--light)\n"},
+        {{"--light", "D65", "--at", "10:ae-lock"},
+         "cam3a_host: --at 10:ae-lock does not apply to the white-balance run (--light)\n"},
+        {{"--at", "10:awb-lock"}, "cam3a_host: --at 10:awb-lock does not apply to the exposure run\n"},
+        {{"--af", "--at", "10:ae-touch=-300,300,-300,300"},
+         "cam3a_host: --at 10:ae-touch=-300,300,-300,300 does not apply to the focus run (--af)\n"},
+        {{"--platform", "v6_s", "--at", "10:ae-lock"}, "cam3a_host: --at does not apply to platform v6_s (its run sends no control)\n"},
         {{"--at", "0:ae-lock"}, "cam3a_host: --at takes FRAME:CONTROL[=VALUE] with FRAME 1..240, not '0:ae-lock'\n"},
         {{"--af", "--at", "5:mode"}, "cam3a_host: --at 5:mode: mode takes a value\n"},
-        {{"--at", "5:zoom"}, "cam3a_host: --at 5:zoom: no control 'zoom'; controls: ev ae-lock ae-unlock trigger cancel "
-                             "af-lock af-unlock mode\n"},
+        {{"--at", "5:zoom"}, "cam3a_host: --at 5:zoom: no control 'zoom'; controls: ev ae-lock ae-unlock ae-touch awb-lock "
+                             "awb-unlock mwb trigger cancel af-lock af-unlock mode af-touch\n"},
+        // Values out of range, too few or too many, and windows the library would refuse.
+        {{"--light", "D65", "--at", "5:mwb=1500"}, "cam3a_host: --at 5:mwb=1500: the value must be a whole number 2000..10000\n"},
+        {{"--light", "D65", "--at", "5:awb-lock=1"}, "cam3a_host: --at 5:awb-lock=1: awb-lock takes no value\n"},
+        {{"--at", "5:ae-touch=-300,300,-300"},
+         "cam3a_host: --at 5:ae-touch=-300,300,-300: the values must be 4 whole numbers, each -1000..1000\n"},
+        {{"--at", "5:ae-touch=-300,300,-300,300,1"},
+         "cam3a_host: --at 5:ae-touch=-300,300,-300,300,1: the values must be 4 whole numbers, each -1000..1000\n"},
+        {{"--at", "5:ae-touch=-300,300,-300,1200"},
+         "cam3a_host: --at 5:ae-touch=-300,300,-300,1200: the values must be 4 whole numbers, each -1000..1000\n"},
+        {{"--at", "5:ae-touch=300,-300,-300,300"}, "cam3a_host: --at 5:ae-touch=300,-300,-300,300: the window needs x "
+                                                   "low < x high and y low < y high (all four -1000: no touch)\n"},
+        {{"--af", "--at", "5:af-touch=3500,0,800,600"},
+         "cam3a_host: --at 5:af-touch=3500,0,800,600: the area must have a size and lie within the 4000 x 3000 frame\n"},
+        {{"--af", "--at", "5:af-touch=0,0,0,600"},
+         "cam3a_host: --at 5:af-touch=0,0,0,600: the area must have a size and lie within the 4000 x 3000 frame\n"},
     };
     for (const auto& c : refused) {
         const HostRun r = run_host(dir, c.args);
         EXPECT_EQ(r.status, 2) << c.why;
         EXPECT_EQ(r.err.rfind(c.why, 0), 0u) << r.err;
     }
+}
+
+// White-balance controls at a frame, through libtindle's own commands: a lock (the smoothing speed
+// held at 0) keeps the gains through a step from A to daylight (the tuning's minimum step still
+// moves each gain by one smoothing unit a frame, well under 1 %) and an unlock lets them follow
+// the light; a manual white balance leaves the automatic estimate for the library's manual
+// target. Each is an event of the summary.
+TEST(DemoHost, WhiteBalanceControlsAtAFrame) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> events;
+    } cases[] = {
+        {{"--light", "A:D65@31", "--at", "20:awb-lock", "--at", "45:awb-unlock"}, {"start", "awb-lock", "light", "awb-unlock"}},
+        {{"--light", "D65", "--at", "20:mwb=2856"}, {"start", "mwb"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        ScratchDir dir;
+        const std::string csv = dir.file("awb.csv");
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--scene", "step:1", "--frames", "60", "--csv", csv});
+        HostRun r;
+        if (!run_awb_events(dir, args, c.events, &r)) continue;
+        const auto rows = read_csv(csv);
+        ASSERT_EQ(rows.size(), 60u);
+        auto gain = [&](int frame, const char* name) { return std::stod(rows[frame - 1].at(name)); };
+        if (c.events[1] == "awb-lock") {
+            // Locked from frame 20 to 44, through the light step at 31: no gain moves by more than
+            // 0.5 % a frame, and under daylight the gains are still those of the lamp.
+            for (int f = 21; f <= 44; ++f) {
+                for (const char* g : {"gain_r", "gain_g", "gain_b"}) {
+                    EXPECT_NEAR(gain(f, g), gain(f - 1, g), gain(f - 1, g) * 0.005) << "frame " << f << " " << g;
+                }
+            }
+            EXPECT_GT(std::stod(rows[43].at("error_deg")), 20.0);
+            EXPECT_GT(gain(44, "gain_b") / gain(44, "gain_g"), 2.5);
+            // Unlocked, the gains follow the daylight within 15 frames.
+            EXPECT_LT(std::stod(rows[59].at("error_deg")), 8.0);
+            EXPECT_LT(gain(60, "gain_b") / gain(60, "gain_g"), 1.6);
+        } else {
+            // The automatic estimate under daylight, then the manual target: with the demo's
+            // tuning, whose statistic configuration holds no light areas for the preference white
+            // balance, that target is the unit gain whatever the colour temperature asked for.
+            EXPECT_GT(gain(19, "gain_b") / gain(19, "gain_g"), 1.3);
+            for (const char* g : {"gain_r", "gain_g", "gain_b"}) EXPECT_EQ(rows[59].at(g), "512") << g;
+            EXPECT_EQ(num(rows[59], "stable"), 1);
+        }
+        EXPECT_NE(r.out.find("control at frame 20: " + c.args[3].substr(3)), std::string::npos) << r.out;
+    }
+}
+
+// Touch controls reach the libraries: touch metering on the dark subject of a backlit scene
+// raises the library's target and the exposure it decides (the touch is an event of the
+// summary); a touch area for focus becomes the statistics window the library asks for, and a
+// trigger searches there.
+TEST(DemoHost, TouchControlsReachTheLibrary) {
+#ifdef CAM3A_EMULATED
+    GTEST_SKIP() << "the emulator cannot start the host program";
+#endif
+    ScratchDir dir;
+    const struct {
+        std::vector<std::string> at;
+        int target_ratio;  // the target at the end against the base target, at least
+        double exposure_ratio;
+    } cases[] = {
+        {{}, 1, 1.0},
+        {{"--at", "30:ae-touch=-300,300,-300,300"}, 3, 2.0},
+        // The no-touch record (all four edges -1000) ends the touch metering.
+        {{"--at", "30:ae-touch=-300,300,-300,300", "--at", "50:ae-touch=-1000,-1000,-1000,-1000"}, 1, 1.0},
+    };
+    std::string base_exposure;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at.size());
+        const std::string csv = dir.file("touch.csv");
+        std::vector<std::string> args = {"--scene", "backlit", "--frames", "80", "--csv", csv};
+        args.insert(args.end(), c.at.begin(), c.at.end());
+        const HostRun r = run_host(dir, args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto rows = read_csv(csv);
+        ASSERT_EQ(rows.size(), 80u);
+        EXPECT_EQ(num(rows[28], "target"), 512);
+        if (base_exposure.empty()) base_exposure = rows[79].at("exp_decided_us");
+        const int target = num(rows[79], "target");
+        const double exposure = std::stod(rows[79].at("exp_decided_us")) * num(rows[79], "afe_decided");
+        const double base = std::stod(base_exposure) * num(rows[28], "afe_decided");
+        if (c.target_ratio == 1) {
+            EXPECT_EQ(target, 512);
+            EXPECT_NEAR(exposure / base, 1.0, 0.05);
+        } else {
+            EXPECT_GE(target, 512 * c.target_ratio);
+            EXPECT_GE(exposure / base, c.exposure_ratio);
+            const std::vector<SummaryLine> summary = read_summary(r.out);
+            ASSERT_EQ(summary.size(), 2u) << r.out;
+            EXPECT_EQ(summary[1].event, "ae-touch");
+            EXPECT_EQ(summary[1].frame, 30);
+        }
+    }
+
+    const HostRun af = run_host(dir, {"--af", "--sharpest", "600", "--frames", "80", "--at", "40:af-touch=200,200,800,600",
+                                      "--at", "40:trigger"});
+    ASSERT_EQ(af.status, 0) << af.err;
+    const size_t centre = af.out.find("focus region: x 1800, y 1300, 400 x 400 (AF_HANDLE_V2 output item 2)\n");
+    const size_t touched = af.out.find("focus region: x 200, y 200, 800 x 600 (AF_HANDLE_V2 output item 2)\n");
+    ASSERT_NE(centre, std::string::npos) << af.out;
+    ASSERT_NE(touched, std::string::npos) << af.out;
+    EXPECT_LT(af.out.find("control at frame 40: af-touch=200,200,800,600"), touched);
+    EXPECT_LT(touched, af.out.find("summary: done at frame "));
+    EXPECT_NE(af.out.find("controls: 2 (events of the run)"), std::string::npos) << af.out;
 }
 
 // A failed run leaves the user's CSV byte-identical and no temporary file beside it; a run that

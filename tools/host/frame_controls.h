@@ -6,29 +6,45 @@
 #include <errno.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "ae_demo_scene.h"
+
 namespace cam3a_demo {
 
+// The focus run's sensor frame, in whose pixels a focus area lies (the frame input's sensor size).
+constexpr int kFocusFrameWidth = 4000;
+constexpr int kFocusFrameHeight = 3000;
+
 // The controls and the run each belongs to.
-enum class ControlRun { kExposure, kFocus };
+enum class ControlRun { kExposure, kWhiteBalance, kFocus };
 struct ControlKind {
     const char* name;
     ControlRun run;
-    bool valued;
+    int values;  // whole numbers after '=', separated by commas (0: no value)
+    int lo, hi;  // the range of each
     const char* help;
 };
 inline const std::vector<ControlKind>& control_kinds() {
     static const std::vector<ControlKind> kinds = {
-        {"ev", ControlRun::kExposure, true, "EV compensation in thousandths of a stop (VSYNC item 1)"},
-        {"ae-lock", ControlRun::kExposure, false, "AE lock (the lock word of VSYNC item 1)"},
-        {"ae-unlock", ControlRun::kExposure, false, "AE unlock"},
-        {"trigger", ControlRun::kFocus, false, "AF_TRIGGER"},
-        {"cancel", ControlRun::kFocus, false, "AF_CANCEL"},
-        {"af-lock", ControlRun::kFocus, false, "AF_LOCK"},
-        {"af-unlock", ControlRun::kFocus, false, "AF_UNLOCK"},
-        {"mode", ControlRun::kFocus, true, "AF_SET_MODE with the mode number"},
+        {"ev", ControlRun::kExposure, 1, -100000, 100000, "EV compensation in thousandths of a stop (VSYNC item 1)"},
+        {"ae-lock", ControlRun::kExposure, 0, 0, 0, "AE lock (the lock word of VSYNC item 1)"},
+        {"ae-unlock", ControlRun::kExposure, 0, 0, 0, "AE unlock"},
+        {"ae-touch", ControlRun::kExposure, 4, -1000, 1000,
+         "touch metering window x low, x high, y low, y high on the -1000..1000 frame (VSYNC item 5)"},
+        {"awb-lock", ControlRun::kWhiteBalance, 0, 0, 0, "AWB_ALGO_CTRL_SET_SPEED_CTRL with speed 0"},
+        {"awb-unlock", ControlRun::kWhiteBalance, 0, 0, 0, "AWB_ALGO_CTRL_SET_SPEED_CTRL off"},
+        {"mwb", ControlRun::kWhiteBalance, 1, 2000, 10000,
+         "manual white balance at a colour temperature, K (AWB_ALGO_CTRL_SET_MODE 10, GET_MWB_LIGHT_AREA)"},
+        {"trigger", ControlRun::kFocus, 0, 0, 0, "AF_TRIGGER"},
+        {"cancel", ControlRun::kFocus, 0, 0, 0, "AF_CANCEL"},
+        {"af-lock", ControlRun::kFocus, 0, 0, 0, "AF_LOCK"},
+        {"af-unlock", ControlRun::kFocus, 0, 0, 0, "AF_UNLOCK"},
+        {"mode", ControlRun::kFocus, 1, -100000, 100000, "AF_SET_MODE with the mode number"},
+        {"af-touch", ControlRun::kFocus, 4, 0, kFocusFrameWidth,
+         "touch focus area x, y, width, height in the 4000 x 3000 sensor's pixels (AF_HANDLE_V2 item 0)"},
     };
     return kinds;
 }
@@ -36,12 +52,30 @@ inline const std::vector<ControlKind>& control_kinds() {
 struct FrameControl {
     int frame = 0;
     std::string name;
-    int value = 0;
+    int value = 0;            // the first value
+    std::vector<int> values;  // all of them
     ControlRun run = ControlRun::kExposure;
     std::string text;  // as given
 };
 
-// Parses FRAME:CONTROL[=VALUE]; false with a message in *why.
+// What a control's values must also satisfy beyond each value's range; empty when they do.
+inline std::string check_control_values(const FrameControl& c) {
+    const std::vector<int>& v = c.values;
+    if (c.name == "ae-touch") {
+        const bool none = std::all_of(v.begin(), v.end(), [](int x) { return x == -1000; });
+        if (!none && (v[0] >= v[1] || v[2] >= v[3])) {
+            return "the window needs x low < x high and y low < y high (all four -1000: no touch)";
+        }
+    } else if (c.name == "af-touch") {
+        if (v[2] < 1 || v[3] < 1 || v[0] + v[2] > kFocusFrameWidth || v[1] + v[3] > kFocusFrameHeight) {
+            return "the area must have a size and lie within the " + std::to_string(kFocusFrameWidth) + " x " +
+                   std::to_string(kFocusFrameHeight) + " frame";
+        }
+    }
+    return "";
+}
+
+// Parses FRAME:CONTROL[=VALUE[,VALUE..]]; false with a message in *why.
 inline bool parse_control(const std::string& text, int frames, FrameControl* c, std::string* why) {
     const size_t colon = text.find(':');
     char* end = nullptr;
@@ -59,25 +93,61 @@ inline bool parse_control(const std::string& text, int frames, FrameControl* c, 
     for (const ControlKind& k : control_kinds()) {
         if (c->name != k.name) continue;
         c->run = k.run;
-        if (k.valued != (eq != std::string::npos)) {
-            *why = "--at " + text + ": " + c->name + (k.valued ? " takes a value" : " takes no value");
+        if ((k.values > 0) != (eq != std::string::npos)) {
+            *why = "--at " + text + ": " + c->name + (k.values > 0 ? " takes a value" : " takes no value");
             return false;
         }
-        if (k.valued) {
-            const std::string v = rest.substr(eq + 1);
-            errno = 0;
-            const long value = strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || errno != 0 || value < -100000 || value > 100000) {
-                *why = "--at " + text + ": the value must be a whole number";
+        if (k.values == 0) return true;
+        const std::string what = k.values == 1 ? "the value must be a whole number " : "the values must be " +
+                                                                                          std::to_string(k.values) +
+                                                                                          " whole numbers, each ";
+        const std::string bad = "--at " + text + ": " + what + std::to_string(k.lo) + ".." + std::to_string(k.hi);
+        c->values.clear();
+        size_t at = eq + 1;
+        for (int i = 0; i < k.values; ++i) {
+            const size_t comma = rest.find(',', at);
+            const bool last = i + 1 == k.values;
+            // The last value runs to the end; the others end at a comma.
+            if (last != (comma == std::string::npos)) {
+                *why = bad;
                 return false;
             }
-            c->value = static_cast<int>(value);
+            const std::string v = rest.substr(at, last ? std::string::npos : comma - at);
+            errno = 0;
+            const long value = v.empty() ? 0 : strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || errno != 0 || value < k.lo || value > k.hi) {
+                *why = bad;
+                return false;
+            }
+            c->values.push_back(static_cast<int>(value));
+            at = comma + 1;
+        }
+        c->value = c->values[0];
+        const std::string wrong = check_control_values(*c);
+        if (!wrong.empty()) {
+            *why = "--at " + text + ": " + wrong;
+            return false;
         }
         return true;
     }
     *why = "--at " + text + ": no control '" + c->name + "'; controls:";
     for (const ControlKind& k : control_kinds()) *why += std::string(" ") + k.name;
     return false;
+}
+
+// A run's events and its controls, in frame order (one event per frame: the control's; the first
+// frame stays the start).
+inline std::vector<SceneEvent> with_controls(std::vector<SceneEvent> events, const std::vector<FrameControl>& controls) {
+    for (const FrameControl& c : controls) {
+        std::vector<SceneEvent> kept;
+        for (const SceneEvent& e : events) {
+            if (e.frame != c.frame || e.frame == 1) kept.push_back(e);
+        }
+        if (c.frame > 1) kept.push_back({c.frame, c.name});
+        events = kept;
+    }
+    std::stable_sort(events.begin(), events.end(), [](const SceneEvent& a, const SceneEvent& b) { return a.frame < b.frame; });
+    return events;
 }
 
 }  // namespace cam3a_demo
