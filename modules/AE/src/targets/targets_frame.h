@@ -98,11 +98,13 @@ void hdr_detect_measure(const config::ae_group_Param& tuning, int32_t bv, ae_his
 void dr_measure(const ae_meter_Param& m, ae_target_info* info, ae_hist_ref tones,
                 ae_hist_ref bright, const ae_hist_ref* se_y, bool dark_clip);
 
-// Night scene and flatness for any platform's target block at a BV: the dark, bright and flat
-// measures on `hist`, the CDF level on `cdf_hist`; cdf_bv turns that level into the platform's BV.
-typedef int32_t (*ae_cdf_bv_fn)(void* ctx, int32_t level);
-void ns_measure(void* ctx, const ae_meter_Param& m, ae_target_info* info, ae_hist_ref hist,
-                ae_hist_ref cdf_hist, int32_t bv, ae_cdf_bv_fn cdf_bv);
+// Night scene and flatness for any platform's target block at a BV, in two calls around the
+// platform's BV of a luminance level: ns_measure takes the dark, bright and flat measures on
+// `hist` and the night probability by BV; true when the CDF stage runs, with its level (on
+// `cdf_hist`) in info->cdf_y. The platform then turns that level into its BV and hands it to
+// ns_cdf_weight, which weighs the night probability by it.
+bool ns_measure(const ae_meter_Param& m, ae_target_info* info, ae_hist_ref hist, ae_hist_ref cdf_hist, int32_t bv);
+void ns_cdf_weight(const ae_meter_Param& m, ae_target_info* info, int32_t cdf_bv);
 
 // The touch luminance of the stored windows for any platform's touch record: read gives the block
 // luminance at (column, row) of a grid cols wide (stride) and rows high; head names the caller in
