@@ -181,13 +181,28 @@ struct ae_face_target_io {
     ae_face_target_state* ft;
     ae_target_prob_info* prob;
     const int32_t* entry0;  // the first face's state entry
-    // The face-balanced threshold of a face at luminance y, and the face probability (null: the
-    // probability a face weighting left stands).
-    int32_t (*balanced)(void* ctx, int32_t y);
-    int32_t (*face_prob)(void* ctx);
+    // The face-balanced threshold of the face at the frame's luminance, which the platform measures
+    // beforehand when ae_face_target_wants_balanced says the target reads it.
+    int32_t balanced;
+    // The platform measures the face probability between the two calls (false: the probability a
+    // face weighting left stands).
+    bool face_prob;
 };
-int32_t ae_check_face_target(void* ctx, const ae_platform_policy& p, const ae_face_target_io& io,
-                             int32_t y, int32_t normal, int32_t* face_target);
+bool ae_face_target_wants_balanced(const ae_platform_policy& p, const ae_face_target_io& io, int32_t y);
+
+// The face target of a face at luminance y (0 or less: none) in two calls around the platform's
+// face probability: ae_face_target_begin forms the threshold, the face CWR and its bounds; when
+// its run wants_prob the platform then measures the face probability (which moves the target
+// state's probability) and hands it to ae_face_target_end, which blends it in, runs the state
+// machine and writes the results (1).
+struct ae_face_target_run {
+    int32_t y, thd, hdr_thd, face_cwr, lower, upper, target;
+    int32_t in_range, at_upper, at_lower;  // the probability entries by where the face CWR fell
+    bool wants_prob;
+};
+ae_face_target_run ae_face_target_begin(const ae_platform_policy& p, const ae_face_target_io& io, int32_t y);
+int32_t ae_face_target_end(const ae_platform_policy& p, const ae_face_target_io& io, const ae_face_target_run& run,
+                           int32_t face_prob, int32_t normal, int32_t* face_target);
 
 // The face threshold tables of the face and face link targets, for every platform's member: the
 // OE, face and minimum thresholds of a block at (BV, DR) and its OE skip and OE percentages at the
