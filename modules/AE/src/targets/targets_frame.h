@@ -2,9 +2,10 @@
 // adapter gathers a frame's histograms and state into the records below (ae_scene_hists,
 // ae_target_frame in ae_target_steps.h, the *_io records), calls a core with the target state it
 // keeps as members (ae_target_state.h) and the tuning group, and keeps what the core returns.
-// No core here knows a platform: where a step must call back into the platform (its touch reset,
-// face target or contrast link), the record carries the function and the core hands it the
-// opaque context it was given (the platform's instance), which it never reads.
+// No core here knows a platform or calls back into one: what a step needs of the platform comes
+// in its record (a value, or the statistics' data the platform holds), and where the platform's
+// part depends on what the step computed first (the night scene's CDF BV, the face probability,
+// the contrast link) the step runs in two calls and the platform does its part between them.
 //
 // Units: luminances 12-bit unless said, CWRs up to 16 bits, BV x1000, weights and probabilities
 // x1024, EV indexes x1000.
@@ -309,9 +310,12 @@ struct ae_face_lock_io {
 };
 void target_face_lock(const ae_platform_policy& p, const ae_face_lock_io& io);
 
-// The face steps after the face link and video smoothing, on the face-step record: the
-// EV-compensation unlock of the face lock (the exposure CWR at the CWV while locked), the face lock,
-// the contrast link (the platform's), the manual target and the exposure CWR held to 16 bits.
+// The face steps after the face link and video smoothing, on the face-step record, in two calls
+// around the platform's contrast link: target_face_steps_begin runs the EV-compensation unlock of
+// the face lock (the exposure CWR at the CWV while locked) and the face lock, and says whether the
+// contrast link runs; when its step links, the platform then computes the linked exposure CWR (on
+// the state the first call left) and hands it to target_face_steps_end, which takes it and runs
+// the manual target and the exposure CWR held to 16 bits.
 struct ae_face_steps_io {
     const ae_face_Param* t;
     ae_frame_target_state* fr;
@@ -325,6 +329,13 @@ struct ae_face_steps_io {
     const int32_t* man_target;  // switch and value
     ae_fdcwr_smooth_state* sm;
     ae_fdcwr_smooth_in in;
-    int32_t (*contrast_link)(void* ctx);
 };
-void target_face_steps(void* ctx, const ae_platform_policy& p, const ae_face_steps_io& io);
+struct ae_face_link_step {
+    bool on;      // the contrast link is switched on
+    bool link;    // and runs this frame
+    bool locked;  // the face lock as the link found it
+    int32_t back; // the exposure CWR before the link
+};
+ae_face_link_step target_face_steps_begin(const ae_platform_policy& p, const ae_face_steps_io& io);
+void target_face_steps_end(const ae_platform_policy& p, const ae_face_steps_io& io, const ae_face_link_step& step,
+                           int32_t linked_cwr);
