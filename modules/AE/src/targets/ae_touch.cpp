@@ -23,29 +23,6 @@ constexpr int kProbScaled = 19;  // entries 0..18 are scaled by 1 - the touch pr
 
 uint32_t window_count(uint32_t count) { return count > AE_TOUCH_WIN_MAX ? AE_TOUCH_WIN_MAX : count; }
 
-// Where the block at (col, row) of a plane starts, in bytes; the caller keeps both non-negative.
-size_t block_offset(const ae_block_plane& p, int32_t col, int32_t row) {
-    return (static_cast<size_t>(row) * static_cast<size_t>(p.stride) + static_cast<size_t>(col)) * p.width;
-}
-
-// The plane holds every block up to (col, row): a word width it knows and the last word inside.
-bool plane_holds(const ae_block_plane& p, int32_t col, int32_t row) {
-    return p.data != nullptr && (p.width == 2 || p.width == 4) && p.stride > col &&
-           block_offset(p, col, row) + p.width <= p.bytes;
-}
-
-uint32_t block_at(const ae_block_plane& p, int32_t col, int32_t row) {
-    const uint8_t* at = p.data + block_offset(p, col, row);
-    if (p.width == 2) {
-        uint16_t v;
-        memcpy(&v, at, sizeof v);
-        return v;
-    }
-    uint32_t v;
-    memcpy(&v, at, sizeof v);
-    return v;
-}
-
 bool all_edges(const ae_touch_window& w, int32_t v) { return w.x_lo == v && w.x_hi == v && w.y_lo == v && w.y_hi == v; }
 
 bool within_one(int32_t a, int32_t b) { return (a > b ? static_cast<int64_t>(a) - b : static_cast<int64_t>(b) - a) <= 1; }
@@ -137,7 +114,8 @@ void touch_area_set(const config::ae_group_Param& t, const ae_touch_area_io& io,
     if (io.stable_word) *io.stable_word = 0;
 }
 
-void touch_y_measure(ae_touch_state* touch, const char* head, int32_t cols, int32_t rows, const ae_block_plane& y) {
+void touch_y_measure(ae_touch_state* touch, const char* head, const ae_block_plane& y) {
+    const int32_t cols = y.cols, rows = y.rows;
     ae_touch_state& t = *touch;
     memset(t.win_y, 0, sizeof t.win_y);
     t.toh_y = 0;
@@ -147,13 +125,13 @@ void touch_y_measure(ae_touch_state* touch, const char* head, int32_t cols, int3
     for (uint32_t k = 0; k < count; ++k) {
         const ae_touch_blocks& b = t.win[k];
         if (!(b.x_lo < b.x_hi && b.y_lo < b.y_hi) || b.x_lo < 0 || b.y_lo < 0 || b.x_hi >= cols || b.y_hi >= rows ||
-            !plane_holds(y, b.x_hi, b.y_hi)) {
+            !ae_block_in(y, b.x_hi, b.y_hi)) {
             AE_LOG("[%s] error, invalid region x:%d/%d, y:%d/%d\n", head, b.x_lo, b.x_hi, b.y_lo, b.y_hi);
             continue;
         }
         uint64_t sum = 0;
         for (int32_t row = b.y_lo; row <= b.y_hi; ++row) {
-            for (int32_t col = b.x_lo; col <= b.x_hi; ++col) sum += block_at(y, col, row);
+            for (int32_t col = b.x_lo; col <= b.x_hi; ++col) sum += ae_block_at(y, col, row);
         }
         const uint64_t n = static_cast<uint64_t>(b.x_hi - b.x_lo + 1) * static_cast<uint64_t>(b.y_hi - b.y_lo + 1);
         const uint64_t y_mean = sum / n;

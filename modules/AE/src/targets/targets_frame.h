@@ -11,9 +11,9 @@
 // x1024, EV indexes x1000.
 #pragma once
 
-#include <stddef.h>
 #include <stdint.h>
 
+#include "ae_block_plane.h"
 #include "ae_fdcwr_smooth.h"
 #include "ae_stat_layout.h"
 #include "ae_target_state.h"
@@ -108,20 +108,11 @@ void dr_measure(const ae_meter_Param& m, ae_target_info* info, ae_hist_ref tones
 bool ns_measure(const ae_meter_Param& m, ae_target_info* info, ae_hist_ref hist, ae_hist_ref cdf_hist, int32_t bv);
 void ns_cdf_weight(const ae_meter_Param& m, ae_target_info* info, int32_t cdf_bv);
 
-// A plane of block luminances as the platform's statistics hold it: `bytes` bytes from `data`,
-// one word of `width` bytes (2 or 4, host order, unaligned) a block, `stride` blocks a row.
-struct ae_block_plane {
-    const uint8_t* data;
-    size_t bytes;
-    uint32_t width;
-    int32_t stride;
-};
-
-// The touch luminance of the stored windows for any platform's touch record, on the block plane y
-// of a grid cols wide and rows high; head names the caller in its lines. A window off the grid or
-// off the plane is reported and left out.
+// The touch luminance of the stored windows for any platform's touch record, on the block
+// luminance plane y and its grid (cols x rows); head names the caller in its lines. A window off
+// the grid or off the plane is reported and left out.
 struct ae_touch_state;
-void touch_y_measure(ae_touch_state* touch, const char* head, int32_t cols, int32_t rows, const ae_block_plane& y);
+void touch_y_measure(ae_touch_state* touch, const char* head, const ae_block_plane& y);
 
 // The touch windows of one record for any platform's touch state, mapped on a cols x rows block
 // grid. tg, when given, converts the record's windows from TG pixels first (in place); stable_y

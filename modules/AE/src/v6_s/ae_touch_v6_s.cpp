@@ -40,8 +40,9 @@ int32_t cal_touch_y_v6_s(ae_algo_data* instance) {
     // the windows.
     const ae_v6_s_grid g = raw ? v6_s_raw_grid(raw) : ae_v6_s_grid{0, 0};
     const ae_block_plane y = {raw ? raw + AE_V6_S_RAW_PLANE_Y : nullptr, 2u * AE_V6_S_RAW_PLANE_VALUES, 2u,
-                              static_cast<int32_t>(AE_V6_S_RAW_MAX_COLS)};
-    touch_y_measure(&a.touch, "cal_touch_y_v6_s", static_cast<int32_t>(g.cols), static_cast<int32_t>(g.rows), y);
+                              static_cast<int32_t>(AE_V6_S_RAW_MAX_COLS), static_cast<int32_t>(g.cols),
+                              static_cast<int32_t>(g.rows)};
+    touch_y_measure(&a.touch, "cal_touch_y_v6_s", y);
     a.meter.in.touch_y = a.touch.toh_y;
     return 1;
 }

@@ -28,8 +28,8 @@ int32_t cal_touch_y_v7_0(ae_algo_data* instance) {
     // The windows were mapped on the grid of the init; the statistics' grid bounds the reads.
     const int32_t cols = aao ? aao[AE_AAO_GRID_W] : 0;
     const int32_t rows = aao ? aao[AE_AAO_GRID_H] : 0;
-    const ae_block_plane y = {aao ? aao + AE_AAO_PLANE_Y : nullptr, 4u * AE_AAO_BLOCK_MAX, 4u, cols};
-    touch_y_measure(&s.touch, "cal_touch_y_v7_0", cols, rows, y);
+    const ae_block_plane y = {aao ? aao + AE_AAO_PLANE_Y : nullptr, 4u * AE_AAO_BLOCK_MAX, 4u, cols, cols, rows};
+    touch_y_measure(&s.touch, "cal_touch_y_v7_0", y);
     return 1;
 }
 

@@ -185,13 +185,34 @@ TEST(TouchCore, LuminanceOnTheBlockPlane) {
         touch.stored_count = 2;
         touch.win[0] = {1, 2, 0, 1, 1};
         touch.win[1] = {0, 3, 2, 3, 3};
-        const ae_block_plane y = {c.data ? plane.data() : nullptr, c.bytes, c.width, kStride};
-        touch_y_measure(&touch, "cal_touch_y_test", 6, kRows, y);
+        const ae_block_plane y = {c.data ? plane.data() : nullptr, c.bytes, c.width, kStride, 6, kRows};
+        touch_y_measure(&touch, "cal_touch_y_test", y);
         SCOPED_TRACE(c.width * 1000 + c.bytes);
         EXPECT_EQ(touch.win_y[0], c.data ? 1065 : 0);
         EXPECT_EQ(touch.win_y[1], c.win_y1);
         EXPECT_EQ(touch.toh_y, c.want);
         EXPECT_EQ(log.find("[cal_touch_y_test] error, invalid region x:0/3, y:2/3\n") != std::string::npos,
                   c.win1_reported);
+    }
+}
+
+// A block plane reads 0 outside its grid; a side given as 0 is bounded by the plane's bytes alone,
+// the block index running on into the next row; a plane without data reads 0.
+TEST(BlockPlane, WhatABlockReads) {
+    uint16_t words[4 * 3];  // 4 blocks a row, 3 rows: block (c, r) holds 10 r + c
+    for (int32_t k = 0; k < 12; ++k) words[k] = static_cast<uint16_t>(10 * (k / 4) + k % 4);
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(words);
+    struct Case { int32_t cols, rows, x, y; bool data; uint32_t want; } cases[] = {
+        {4, 3, 3, 2, true, 23},
+        {3, 3, 3, 0, true, 0},   // past the grid's columns, inside the bytes
+        {0, 0, 5, 0, true, 11},  // unbounded columns: block 5 is (1, 1)
+        {0, 0, 0, 3, true, 0},   // past the bytes
+        {4, 3, -1, 0, true, 0},
+        {4, 3, 0, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        const ae_block_plane p = {c.data ? data : nullptr, sizeof words, 2u, 4, c.cols, c.rows};
+        EXPECT_EQ(ae_block_at(p, c.x, c.y), c.want) << c.cols << " " << c.x << " " << c.y;
+        EXPECT_EQ(ae_block_in(p, c.x, c.y), c.want != 0) << c.cols << " " << c.x << " " << c.y;
     }
 }
