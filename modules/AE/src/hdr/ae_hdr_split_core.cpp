@@ -197,27 +197,65 @@ ae_hdr_readout_out hdr_readout_limit(const ae_hdr_readout_in& in, ae_hdr_readout
     return {rd->trig_ne_limit != 0, limit};
 }
 
-ae_hdr_recfg_out hdr_recfg_gain(const ae_hdr_recfg_in& in, ae_hdr_gains& ne) {
-    const uint64_t ne_exp = in.ne_exp;
-    const uint32_t g = in.isp_thd;
-    const ae_hdr_recfg_policy& pol = in.pol;
-    const uint64_t want = ne_exp == 0 ? 0 : in.recfg_product / ne_exp;
-    const uint32_t c = want == 0 ? 0 : pol.gain_of(pol.ctx, sat32(want));
-    if (c == 0 || c >= ne.afe) return {false, c, want};
-    const uint64_t k = uint64_t{ne.afe} * 1024 / c;
-    uint64_t isp = uint64_t{ne.isp} * k / 1024;
-    uint32_t afe = c;
-    if (isp > g) {
-        const uint64_t k2 = isp * 1024 / g;
-        const uint64_t m = uint64_t{c} * k2 / 1024;
-        afe = pol.gain_of(pol.ctx, sat32(m));
-        // A sensor that gives no gain keeps the ISP gain the wanted one.
-        if (afe != 0) isp = m * g / afe;
-        else if (pol.isp_floor == 0) afe = c;
-        else isp = 0;
-    }
-    if (isp < pol.isp_floor) isp = pol.isp_floor;
+namespace {
+
+enum : int32_t { kRecfgDone, kRecfgSensorGain, kRecfgRaisedGain };
+
+// NE takes sensor gain afe and ISP gain isp, the ISP gain raised to the floor.
+void recfg_set(const ae_hdr_recfg_in& in, ae_hdr_gains& ne, ae_hdr_recfg_run& r, uint32_t afe, uint64_t isp) {
+    if (isp < in.isp_floor) isp = in.isp_floor;
     ne.afe = afe;
     ne.isp = sat32(isp);
-    return {true, c, want};
+    r.out.changed = true;
+}
+
+// With the sensor's gain c for the wanted one: NE keeps its gains when c is 0 or not below its
+// sensor gain; otherwise the ISP gain takes the rest, and past its threshold the sensor gain is
+// raised (asked of the platform) for the ISP gain to keep the threshold.
+void recfg_at_sensor_gain(const ae_hdr_recfg_in& in, ae_hdr_gains& ne, ae_hdr_recfg_run& r, uint32_t c) {
+    r.out.c = c;
+    if (c == 0 || c >= ne.afe) return;
+    const uint64_t k = uint64_t{ne.afe} * 1024 / c;
+    r.isp = uint64_t{ne.isp} * k / 1024;
+    const uint32_t g = in.isp_thd;
+    if (r.isp > g) {
+        const uint64_t k2 = r.isp * 1024 / g;
+        r.m = uint64_t{c} * k2 / 1024;
+        r.ask = sat32(r.m);
+        r.step = kRecfgRaisedGain;
+        return;
+    }
+    recfg_set(in, ne, r, c, r.isp);
+}
+
+// With the sensor's gain for the raised one: the ISP gain keeps the wanted product; a sensor that
+// gives no gain keeps the ISP gain the wanted one.
+void recfg_at_raised_gain(const ae_hdr_recfg_in& in, ae_hdr_gains& ne, ae_hdr_recfg_run& r, uint32_t afe) {
+    uint64_t isp = r.isp;
+    if (afe != 0) isp = r.m * in.isp_thd / afe;
+    else if (in.isp_floor == 0) afe = r.out.c;
+    else isp = 0;
+    recfg_set(in, ne, r, afe, isp);
+}
+
+}  // namespace
+
+ae_hdr_recfg_run hdr_recfg_start(const ae_hdr_recfg_in& in, ae_hdr_gains& ne) {
+    ae_hdr_recfg_run r{};
+    r.out.want = in.ne_exp == 0 ? 0 : in.recfg_product / in.ne_exp;
+    if (r.out.want == 0) {
+        recfg_at_sensor_gain(in, ne, r, 0);
+    } else {
+        r.ask = sat32(r.out.want);
+        r.step = kRecfgSensorGain;
+    }
+    return r;
+}
+
+void hdr_recfg_answer(const ae_hdr_recfg_in& in, ae_hdr_gains& ne, ae_hdr_recfg_run& r, uint32_t sensor_gain) {
+    const int32_t step = r.step;
+    r.ask = 0;
+    r.step = kRecfgDone;
+    if (step == kRecfgSensorGain) recfg_at_sensor_gain(in, ne, r, sensor_gain);
+    else if (step == kRecfgRaisedGain) recfg_at_raised_gain(in, ne, r, sensor_gain);
 }

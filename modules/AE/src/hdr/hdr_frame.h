@@ -257,17 +257,17 @@ int32_t hdr_table_at(const ae_hdr_table_Param& t, int32_t x);
 int32_t hdr_oe1_target(const ae_hdr_Param& t, int32_t bv);
 
 // The sensor and ISP gain of NE that keep a reconfiguration setting's brightness (its exposure x
-// gain, recfg_product) at the NE exposure; what the platforms differ in is the policy.
-struct ae_hdr_recfg_policy {
-    uint32_t (*gain_of)(const void* ctx, uint32_t gain);  // the sensor's gain for a wanted one
-    const void* ctx;
-    uint32_t isp_floor;  // the ISP gain is raised to this (0: not raised)
-};
+// gain, recfg_product) at the NE exposure; what the platforms differ in is the ISP floor and the
+// sensor's gain table, which the platform holds. The core runs in steps and, between them, asks
+// the platform for the sensor's gain for a wanted one:
+//     ae_hdr_recfg_run r = hdr_recfg_start(in, ne);
+//     while (r.ask != 0) hdr_recfg_answer(in, ne, r, sensor_gain_for(r.ask));
+// after which r.out holds the result and ne the gains.
 struct ae_hdr_recfg_in {
     uint64_t ne_exp;
     uint64_t recfg_product;
-    uint32_t isp_thd;  // the ISP gain above which the sensor gain takes the rest
-    ae_hdr_recfg_policy pol;
+    uint32_t isp_thd;    // the ISP gain above which the sensor gain takes the rest
+    uint32_t isp_floor;  // the ISP gain is raised to this (0: not raised)
 };
 // NE's gains, changed in place.
 struct ae_hdr_gains {
@@ -281,7 +281,15 @@ struct ae_hdr_recfg_out {
     uint32_t c;
     uint64_t want;
 };
-ae_hdr_recfg_out hdr_recfg_gain(const ae_hdr_recfg_in& in, ae_hdr_gains& ne);
+struct ae_hdr_recfg_run {
+    uint32_t ask;  // the wanted gain the platform answers with the sensor's (0: the run is over)
+    int32_t step;  // which answer the run waits for
+    uint64_t isp;  // NE's ISP gain at the sensor gain c
+    uint64_t m;    // the sensor gain wanted when that ISP gain passes its threshold
+    ae_hdr_recfg_out out;
+};
+ae_hdr_recfg_run hdr_recfg_start(const ae_hdr_recfg_in& in, ae_hdr_gains& ne);
+void hdr_recfg_answer(const ae_hdr_recfg_in& in, ae_hdr_gains& ne, ae_hdr_recfg_run& r, uint32_t sensor_gain);
 
 // Automatic HDR detection: one frame's thresholds, fixed or by BV, then the on/off hysteresis on
 // the detection state.

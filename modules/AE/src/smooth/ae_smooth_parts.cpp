@@ -91,6 +91,10 @@ ae_smooth_prob_why ae_smooth_probabilities(const ae_smooth_prob_in& in, ae_smoot
     return out;
 }
 
+bool ae_smooth_one_step_asks(bool faces, const ae_smooth_work& w, const ae_smooth_Param& t) {
+    return !faces && t.one_step_en != 0 && w.prev_case == AE_SMOOTH_CASE_STABLE;
+}
+
 void ae_smooth_one_step_flag(const ae_smooth_one_step_in& in, ae_smooth_work& w, const ae_smooth_Param& t) {
     const int32_t bv = in.bv, angle = in.angle;
     const bool faces = in.faces;
@@ -103,7 +107,7 @@ void ae_smooth_one_step_flag(const ae_smooth_one_step_in& in, ae_smooth_work& w,
     const int64_t abs_raw = ae_smooth_abs(w.raw);
     if (faces || t.one_step_en == 0) {
         w.one_step = 0;
-    } else if (w.prev_case == AE_SMOOTH_CASE_STABLE && !in.converged(in.ctx) &&
+    } else if (w.prev_case == AE_SMOOTH_CASE_STABLE && !in.converged &&
                abs_raw <= a && w.rto_avg > c && angle > t.one_step_angle) {
         w.one_step = 1;
     } else if (abs_raw > b) {

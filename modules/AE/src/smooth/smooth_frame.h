@@ -264,14 +264,18 @@ struct ae_smooth_cycle_in {
 // last sum.
 void ae_smooth_cycle_sum(const ae_smooth_cycle_in& in, ae_smooth_work& w);
 
-// The platform's convergence test, asked only when the one-step latch may set (it may log).
+// converged: the platform's convergence test of the frame, which the platform runs (it may log)
+// only when ae_smooth_one_step_asks says the latch may set.
 struct ae_smooth_one_step_in {
     int32_t bv;
     int32_t angle;  // the gyro state's angle level
     bool faces;
-    void* ctx;
-    bool (*converged)(void* ctx);
+    bool converged;
 };
+
+// Whether the one-step latch may set this frame, and so reads the convergence test: no faces, its
+// switch on and a stable last frame.
+bool ae_smooth_one_step_asks(bool faces, const ae_smooth_work& w, const ae_smooth_Param& t);
 
 // The one-step latch: set after a stable frame on a small tilted move without faces, cleared by
 // faces, by its switch and by a large move.

@@ -260,10 +260,9 @@ void target_face_lock(const ae_platform_policy& pol, const ae_face_lock_io& io) 
               fr.fd_pre_cwr, fr.fd_pre_link_cwr, fr.prev_ev_comp, io.ev_comp);
 }
 
-void target_face_steps(void* ctx, const ae_platform_policy& pol, const ae_face_steps_io& io) {
+ae_face_link_step target_face_steps_begin(const ae_platform_policy& pol, const ae_face_steps_io& io) {
     const ae_face_Param& ft = *io.t;
     ae_frame_target_state& fr = *io.fr;
-    const bool v6 = &pol == &ae_policy_v6_s;
     int32_t& lock = *io.lock;
 
     // EV-compensation unlock.
@@ -288,14 +287,32 @@ void target_face_steps(void* ctx, const ae_platform_policy& pol, const ae_face_s
     fr.fd_pre_cwr = fr.exp_cwr;
     fr.fd_pre_link_cwr = fr.face_cwr;
 
-    // Contrast link.
-    if (ft.contrast_link_en != 0) {
-        const bool locked = lock != 0;
+    // The contrast link next, when it is on.
+    ae_face_link_step step = {};
+    step.on = ft.contrast_link_en != 0;
+    if (step.on) {
+        step.locked = lock != 0;
         const bool mode1 = ft.fd_tmp_smooth == 1;
-        const bool link = (!mode1 && !locked) || (mode1 && fr.face_cwr != 0);
-        const int32_t back = fr.exp_cwr;
+        step.link = (!mode1 && !step.locked) || (mode1 && fr.face_cwr != 0);
+        step.back = fr.exp_cwr;
+    }
+    return step;
+}
+
+void target_face_steps_end(const ae_platform_policy& pol, const ae_face_steps_io& io, const ae_face_link_step& step,
+                           int32_t linked_cwr) {
+    const ae_face_Param& ft = *io.t;
+    ae_frame_target_state& fr = *io.fr;
+    const bool v6 = &pol == &ae_policy_v6_s;
+
+    // Contrast link.
+    if (step.on) {
+        const bool locked = step.locked;
+        const bool mode1 = ft.fd_tmp_smooth == 1;
+        const bool link = step.link;
+        const int32_t back = step.back;
         if (link) {
-            fr.exp_cwr = io.contrast_link(ctx);
+            fr.exp_cwr = linked_cwr;
             fr.exp_cwr_stb = fr.exp_cwr;
         }
         if (!v6) {

@@ -17,12 +17,12 @@ int32_t iabs(int32_t v) { return v < 0 ? ae_sat_i32(-static_cast<int64_t>(v)) : 
 
 }  // namespace
 
-int32_t ae_face_weighted_mean(const ae_face_grid& g, const int32_t win[4], int32_t m, const ae_face_Param& t,
+int32_t ae_face_weighted_mean(const ae_block_plane& g, const int32_t win[4], int32_t m, const ae_face_Param& t,
                               uint32_t counts[6], int64_t* sum_out, int64_t* weights_out) {
     int64_t sum = 0, weights = 0;
     for (int32_t y = win[2]; y <= win[3]; ++y) {
         for (int32_t x = win[0]; x <= win[1]; ++x) {
-            const uint32_t raw = g.at(g.src, x, y);
+            const uint32_t raw = ae_block_at(g, x, y);
             const int32_t v = raw > static_cast<uint32_t>(kYMax) ? kYMax : static_cast<int32_t>(raw);
             const int32_t d = iabs(v - m);
             int band;

@@ -1,7 +1,7 @@
 // The face target's cores for any platform: the threshold tables of the face and face link
 // targets, the face-balanced threshold, the face probability by size and place, the face CWR, and
-// the face target's state machine (faces found, lost, locked, robust), whose platform steps the
-// record's callbacks supply.
+// the face target's state machine (faces found, lost, locked, robust), in two calls around the
+// platform's face probability.
 #include "targets_frame.h"
 
 #include "ae_exp_log.h"
@@ -190,19 +190,20 @@ int32_t face_prob_measure(const ae_platform_policy& pol, const ae_face_prob_in& 
     return prob;
 }
 
-int32_t ae_check_face_target(void* ctx, const ae_platform_policy& pol, const ae_face_target_io& io,
-                             int32_t y, int32_t normal, int32_t* face_target) {
+bool ae_face_target_wants_balanced(const ae_platform_policy& pol, const ae_face_target_io& io, int32_t y) {
+    const bool hdr6_v6 = &pol == &ae_policy_v6_s && io.target_mode == kHdr4CellMvhdr;
+    return y > 0 && !hdr6_v6 && io.g->face.fbt_en != 0;
+}
+
+ae_face_target_run ae_face_target_begin(const ae_platform_policy& pol, const ae_face_target_io& io, int32_t y) {
     const config::ae_group_Param& g = *io.g;
     const ae_face_Param& t = g.face;
     ae_face_target_state& ft = *io.ft;
     const bool v6 = &pol == &ae_policy_v6_s;
     const int32_t bv = io.bv;
-    const int32_t cwv = ae_sat_i32(io.cwv);
     const int32_t p_night = io.night_p;
     int32_t& found = *io.found;
     int32_t& fail = *io.fail;
-    int32_t& trust = *io.trust;
-    int32_t& fd_state = *io.fd_state;
     const bool hdr6 = io.target_mode == kHdr4CellMvhdr;
 
     // 1. The plain threshold over the BV range.
@@ -240,7 +241,7 @@ int32_t ae_check_face_target(void* ctx, const ae_platform_policy& pol, const ae_
             thd = hdr_thd;
             face_cwr = ae_fd_cwr(pol, io.hdr_cwv, thd, y, io.meter_fdy);
         } else {
-            if (t.fbt_en != 0) thd = io.balanced(ctx, y);
+            if (t.fbt_en != 0) thd = io.balanced;
             face_cwr = ae_fd_cwr(pol, io.cwv, thd, y, io.meter_fdy);
         }
     }
@@ -265,12 +266,28 @@ int32_t ae_check_face_target(void* ctx, const ae_platform_policy& pol, const ae_
     const int32_t in_range = face_cwr > lower && target != upper ? p0 : 0;
     const int32_t at_upper = target == upper ? p0 : 0;
     const int32_t at_lower = face_cwr <= lower && target != upper ? p0 : 0;
+    // The face probability next (v7_s takes the one its face weighting left).
+    const bool wants_prob = io.face_prob && io.meter_fdy != 0 && t.fd_size_en != 0;
+    return {y, thd, hdr_thd, face_cwr, lower, upper, target, in_range, at_upper, at_lower, wants_prob};
+}
 
-    // 6. The face probability (v7_s takes the one its face weighting left).
-    if (io.face_prob != nullptr && io.meter_fdy != 0 && t.fd_size_en != 0) {
-        const int32_t prob = io.face_prob(ctx);
-        target = blend(prob, target, normal);
-    }
+int32_t ae_face_target_end(const ae_platform_policy& pol, const ae_face_target_io& io, const ae_face_target_run& run,
+                           int32_t face_prob, int32_t normal, int32_t* face_target) {
+    const config::ae_group_Param& g = *io.g;
+    const ae_face_Param& t = g.face;
+    ae_face_target_state& ft = *io.ft;
+    const bool v6 = &pol == &ae_policy_v6_s;
+    const int32_t cwv = ae_sat_i32(io.cwv);
+    int32_t& found = *io.found;
+    int32_t& fail = *io.fail;
+    int32_t& trust = *io.trust;
+    int32_t& fd_state = *io.fd_state;
+    const int32_t y = run.y, thd = run.thd, hdr_thd = run.hdr_thd, face_cwr = run.face_cwr;
+    const int32_t lower = run.lower, upper = run.upper;
+    int32_t target = run.target;
+
+    // 6. The face probability the platform measured.
+    if (run.wants_prob) target = blend(face_prob, target, normal);
     const int32_t prob = ft.prob;
 
     // 7. The one-touch target.
@@ -428,9 +445,9 @@ int32_t ae_check_face_target(void* ctx, const ae_platform_policy& pol, const ae_
     if (target != normal) {
         ae_target_prob_info& pr = *io.prob;
         pr.prob[kProbFace] = prob;
-        pr.prob[kProbFace + 1] = in_range;
-        pr.prob[kProbFace + 2] = at_upper;
-        pr.prob[kProbFace + 3] = at_lower;
+        pr.prob[kProbFace + 1] = run.in_range;
+        pr.prob[kProbFace + 2] = run.at_upper;
+        pr.prob[kProbFace + 3] = run.at_lower;
         print_target_prob("checkFaceAE", &pr);
         scale_idx_range(ae_sat_i32(static_cast<int64_t>(kUnity) - prob), pr.prob, 0, kProbScaled);
         print_target_prob("checkFaceAE", &pr);

@@ -68,10 +68,10 @@ int32_t ae_face_y_mean(int64_t sum, int64_t area) {
     return m > kYMax ? kYMax : m < 0 ? 0 : static_cast<int32_t>(m);
 }
 
-int64_t ae_face_y_sum(const ae_face_grid& g, const int32_t r[4]) {
+int64_t ae_face_y_sum(const ae_block_plane& g, const int32_t r[4]) {
     int64_t sum = 0;
     for (int32_t y = r[2]; y <= r[3]; ++y) {
-        for (int32_t x = r[0]; x <= r[1]; ++x) sum += g.at(g.src, x, y);
+        for (int32_t x = r[0]; x <= r[1]; ++x) sum += ae_block_at(g, x, y);
     }
     return sum;
 }
@@ -127,14 +127,14 @@ void ae_face_y_rois(const ae_face_y_in& in) {
 }
 
 uint32_t ae_face_y_hist_bin(const ae_face_y_in& in, int32_t x, int32_t y) {
-    const uint32_t yv = in.y.at(in.y.src, x, y);
+    const uint32_t yv = ae_block_at(in.y, x, y);
     uint32_t bin;
     if (in.t->pure_le_en == 1) {
         bin = (yv > kYMax ? kYMax : yv) >> 2;
     } else {
         uint32_t v = yv;
         if (yv >= static_cast<uint32_t>(kYMax)) {
-            const uint32_t l = in.ext.at(in.ext.src, x, y);
+            const uint32_t l = ae_block_at(in.ext, x, y);
             v = (l > static_cast<uint32_t>(kLMax) ? kLMax : l) << 4;
         }
         bin = v >> 6;
@@ -151,9 +151,9 @@ void ae_face_y_sums(const ae_face_y_in& in) {
         memset(fy.hist, 0, sizeof fy.hist);
         for (int32_t y = f.scaled[2]; y <= f.scaled[3]; ++y) {
             for (int32_t x = f.scaled[0]; x <= f.scaled[1]; ++x) {
-                const uint32_t v = in.y.at(in.y.src, x, y);
+                const uint32_t v = ae_block_at(in.y, x, y);
                 sum += v;
-                const uint32_t m = in.match.at(in.match.src, x, y);
+                const uint32_t m = ae_block_at(in.match, x, y);
                 match += m;
                 if (inside(f.crop, x, y)) ++fy.hist[ae_face_y_hist_bin(in, x, y)];
                 if (t.gau_en != 0 && inside(f.gau, x, y)) gau += in.db_match ? m : v;

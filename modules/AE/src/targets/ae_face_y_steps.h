@@ -20,9 +20,9 @@ struct ae_face_y_in {
     const ae_face_Param* t;
     uint32_t count;                   // faces measured, at most AE_FACE_MAX
     int32_t w, h;                     // the grid the windows lie on, blocks
-    ae_face_grid y;                   // the current 12-bit luminance
-    ae_face_grid ext;                 // the current extended luminance (block luminance / 16)
-    ae_face_grid match;               // the face-matched frame's luminance (read when db_match)
+    ae_block_plane y;                 // the current 12-bit luminance
+    ae_block_plane ext;               // the current extended luminance (block luminance / 16)
+    ae_block_plane match;             // the face-matched frame's luminance (read when db_match)
     bool db_match;                    // the face-matched frame replaces the current one in the means
     int32_t bv_x10;                   // the second landmark blend's BV gate
     const int32_t* log2_table;
@@ -56,8 +56,8 @@ void ae_face_y_weighted(const ae_face_y_in& in);
 int64_t ae_face_y_area(const int32_t r[4]);
 int32_t ae_face_y_mean(int64_t sum, int64_t area);
 
-// The sum of a grid over a window, inclusive.
-int64_t ae_face_y_sum(const ae_face_grid& g, const int32_t r[4]);
+// The sum of a plane over a window, inclusive.
+int64_t ae_face_y_sum(const ae_block_plane& g, const int32_t r[4]);
 
 // The end of a frame: the meter and current FDY, unstable code ot, face count and first face's
 // id become the previous frame's (the id kept so far moves one step back), and per face the sum

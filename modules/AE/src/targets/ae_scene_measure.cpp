@@ -110,8 +110,7 @@ void dr_measure(const ae_meter_Param& m, ae_target_info* info, ae_hist_ref tones
               ti.ori_mid_ratio, c1, ti.corr_mid_ratio, ti.dr_b2m, c2, ti.corr_b2m_ratio, m.ver[0]);
 }
 
-void ns_measure(void* ctx, const ae_meter_Param& m, ae_target_info* info, ae_hist_ref hist,
-                ae_hist_ref cdf_hist, int32_t bv, ae_cdf_bv_fn cdf_bv) {
+bool ns_measure(const ae_meter_Param& m, ae_target_info* info, ae_hist_ref hist, ae_hist_ref cdf_hist, int32_t bv) {
     ae_target_info& ti = *info;
     ti.ns_dark_y = hist_dark_mean(hist, m.ns_dark_pct);
     ti.ns_bright_y = hist_bright_mean(hist, m.ns_bright_pct);
@@ -122,12 +121,15 @@ void ns_measure(void* ctx, const ae_meter_Param& m, ae_target_info* info, ae_his
     ti.flat_prob = interpo_multi_seg_lin(flat_x, flat_y, ti.ns_dr, 2);
     ti.ns_bv = bv;
     ti.ns_bv_prob = interleaved_ramp(m.ns_bv_ramp, ti.ns_bv);
-    if (m.cdf_en == 1 && ti.ns_bv_prob != 0) {
-        ti.cdf_y = hist_level(cdf_hist, m.cdf_pct);
-        ti.cdf_bv = cdf_bv(ctx, ti.cdf_y);
-        ti.cdf_prob = paired_ramp(m.cdf_ramp, ti.cdf_bv);
-        ti.wet_ns = static_cast<int32_t>((static_cast<int64_t>(ti.ns_bv_prob) * ti.cdf_prob) >> 10);
-    } else {
-        ti.wet_ns = ti.ns_bv_prob;
-    }
+    ti.wet_ns = ti.ns_bv_prob;
+    if (m.cdf_en != 1 || ti.ns_bv_prob == 0) return false;
+    ti.cdf_y = hist_level(cdf_hist, m.cdf_pct);
+    return true;
+}
+
+void ns_cdf_weight(const ae_meter_Param& m, ae_target_info* info, int32_t cdf_bv) {
+    ae_target_info& ti = *info;
+    ti.cdf_bv = cdf_bv;
+    ti.cdf_prob = paired_ramp(m.cdf_ramp, ti.cdf_bv);
+    ti.wet_ns = static_cast<int32_t>((static_cast<int64_t>(ti.ns_bv_prob) * ti.cdf_prob) >> 10);
 }

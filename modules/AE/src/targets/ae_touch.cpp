@@ -114,8 +114,8 @@ void touch_area_set(const config::ae_group_Param& t, const ae_touch_area_io& io,
     if (io.stable_word) *io.stable_word = 0;
 }
 
-void touch_y_measure(ae_touch_state* touch, const char* head, int32_t cols, int32_t rows, ae_block_y_fn read,
-                     const void* ctx) {
+void touch_y_measure(ae_touch_state* touch, const char* head, const ae_block_plane& y) {
+    const int32_t cols = y.cols, rows = y.rows;
     ae_touch_state& t = *touch;
     memset(t.win_y, 0, sizeof t.win_y);
     t.toh_y = 0;
@@ -124,13 +124,14 @@ void touch_y_measure(ae_touch_state* touch, const char* head, int32_t cols, int3
     const uint32_t count = window_count(t.stored_count);
     for (uint32_t k = 0; k < count; ++k) {
         const ae_touch_blocks& b = t.win[k];
-        if (!(b.x_lo < b.x_hi && b.y_lo < b.y_hi) || b.x_lo < 0 || b.y_lo < 0 || b.x_hi >= cols || b.y_hi >= rows) {
+        if (!(b.x_lo < b.x_hi && b.y_lo < b.y_hi) || b.x_lo < 0 || b.y_lo < 0 || b.x_hi >= cols || b.y_hi >= rows ||
+            !ae_block_in(y, b.x_hi, b.y_hi)) {
             AE_LOG("[%s] error, invalid region x:%d/%d, y:%d/%d\n", head, b.x_lo, b.x_hi, b.y_lo, b.y_hi);
             continue;
         }
         uint64_t sum = 0;
-        for (int32_t y = b.y_lo; y <= b.y_hi; ++y) {
-            for (int32_t x = b.x_lo; x <= b.x_hi; ++x) sum += read(ctx, x, y, cols);
+        for (int32_t row = b.y_lo; row <= b.y_hi; ++row) {
+            for (int32_t col = b.x_lo; col <= b.x_hi; ++col) sum += ae_block_at(y, col, row);
         }
         const uint64_t n = static_cast<uint64_t>(b.x_hi - b.x_lo + 1) * static_cast<uint64_t>(b.y_hi - b.y_lo + 1);
         const uint64_t y_mean = sum / n;

@@ -2,9 +2,10 @@
 // adapter gathers a frame's histograms and state into the records below (ae_scene_hists,
 // ae_target_frame in ae_target_steps.h, the *_io records), calls a core with the target state it
 // keeps as members (ae_target_state.h) and the tuning group, and keeps what the core returns.
-// No core here knows a platform: where a step must call back into the platform (its touch reset,
-// face target or contrast link), the record carries the function and the core hands it the
-// opaque context it was given (the platform's instance), which it never reads.
+// No core here knows a platform or calls back into one: what a step needs of the platform comes
+// in its record (a value, or the statistics' data the platform holds), and where the platform's
+// part depends on what the step computed first (the night scene's CDF BV, the face probability,
+// the contrast link) the step runs in two calls and the platform does its part between them.
 //
 // Units: luminances 12-bit unless said, CWRs up to 16 bits, BV x1000, weights and probabilities
 // x1024, EV indexes x1000.
@@ -12,6 +13,7 @@
 
 #include <stdint.h>
 
+#include "ae_block_plane.h"
 #include "ae_fdcwr_smooth.h"
 #include "ae_stat_layout.h"
 #include "ae_target_state.h"
@@ -98,19 +100,19 @@ void hdr_detect_measure(const config::ae_group_Param& tuning, int32_t bv, ae_his
 void dr_measure(const ae_meter_Param& m, ae_target_info* info, ae_hist_ref tones,
                 ae_hist_ref bright, const ae_hist_ref* se_y, bool dark_clip);
 
-// Night scene and flatness for any platform's target block at a BV: the dark, bright and flat
-// measures on `hist`, the CDF level on `cdf_hist`; cdf_bv turns that level into the platform's BV.
-typedef int32_t (*ae_cdf_bv_fn)(void* ctx, int32_t level);
-void ns_measure(void* ctx, const ae_meter_Param& m, ae_target_info* info, ae_hist_ref hist,
-                ae_hist_ref cdf_hist, int32_t bv, ae_cdf_bv_fn cdf_bv);
+// Night scene and flatness for any platform's target block at a BV, in two calls around the
+// platform's BV of a luminance level: ns_measure takes the dark, bright and flat measures on
+// `hist` and the night probability by BV; true when the CDF stage runs, with its level (on
+// `cdf_hist`) in info->cdf_y. The platform then turns that level into its BV and hands it to
+// ns_cdf_weight, which weighs the night probability by it.
+bool ns_measure(const ae_meter_Param& m, ae_target_info* info, ae_hist_ref hist, ae_hist_ref cdf_hist, int32_t bv);
+void ns_cdf_weight(const ae_meter_Param& m, ae_target_info* info, int32_t cdf_bv);
 
-// The touch luminance of the stored windows for any platform's touch record: read gives the block
-// luminance at (column, row) of a grid cols wide (stride) and rows high; head names the caller in
-// its lines.
+// The touch luminance of the stored windows for any platform's touch record, on the block
+// luminance plane y and its grid (cols x rows); head names the caller in its lines. A window off
+// the grid or off the plane is reported and left out.
 struct ae_touch_state;
-typedef uint32_t (*ae_block_y_fn)(const void* ctx, int32_t col, int32_t row, int32_t stride);
-void touch_y_measure(ae_touch_state* touch, const char* head, int32_t cols, int32_t rows, ae_block_y_fn read,
-                     const void* ctx);
+void touch_y_measure(ae_touch_state* touch, const char* head, const ae_block_plane& y);
 
 // The touch windows of one record for any platform's touch state, mapped on a cols x rows block
 // grid. tg, when given, converts the record's windows from TG pixels first (in place); stable_y
@@ -171,13 +173,28 @@ struct ae_face_target_io {
     ae_face_target_state* ft;
     ae_target_prob_info* prob;
     const int32_t* entry0;  // the first face's state entry
-    // The face-balanced threshold of a face at luminance y, and the face probability (null: the
-    // probability a face weighting left stands).
-    int32_t (*balanced)(void* ctx, int32_t y);
-    int32_t (*face_prob)(void* ctx);
+    // The face-balanced threshold of the face at the frame's luminance, which the platform measures
+    // beforehand when ae_face_target_wants_balanced says the target reads it.
+    int32_t balanced;
+    // The platform measures the face probability between the two calls (false: the probability a
+    // face weighting left stands).
+    bool face_prob;
 };
-int32_t ae_check_face_target(void* ctx, const ae_platform_policy& p, const ae_face_target_io& io,
-                             int32_t y, int32_t normal, int32_t* face_target);
+bool ae_face_target_wants_balanced(const ae_platform_policy& p, const ae_face_target_io& io, int32_t y);
+
+// The face target of a face at luminance y (0 or less: none) in two calls around the platform's
+// face probability: ae_face_target_begin forms the threshold, the face CWR and its bounds; when
+// its run wants_prob the platform then measures the face probability (which moves the target
+// state's probability) and hands it to ae_face_target_end, which blends it in, runs the state
+// machine and writes the results (1).
+struct ae_face_target_run {
+    int32_t y, thd, hdr_thd, face_cwr, lower, upper, target;
+    int32_t in_range, at_upper, at_lower;  // the probability entries by where the face CWR fell
+    bool wants_prob;
+};
+ae_face_target_run ae_face_target_begin(const ae_platform_policy& p, const ae_face_target_io& io, int32_t y);
+int32_t ae_face_target_end(const ae_platform_policy& p, const ae_face_target_io& io, const ae_face_target_run& run,
+                           int32_t face_prob, int32_t normal, int32_t* face_target);
 
 // The face threshold tables of the face and face link targets, for every platform's member: the
 // OE, face and minimum thresholds of a block at (BV, DR) and its OE skip and OE percentages at the
@@ -284,9 +301,12 @@ struct ae_face_lock_io {
 };
 void target_face_lock(const ae_platform_policy& p, const ae_face_lock_io& io);
 
-// The face steps after the face link and video smoothing, on the face-step record: the
-// EV-compensation unlock of the face lock (the exposure CWR at the CWV while locked), the face lock,
-// the contrast link (the platform's), the manual target and the exposure CWR held to 16 bits.
+// The face steps after the face link and video smoothing, on the face-step record, in two calls
+// around the platform's contrast link: target_face_steps_begin runs the EV-compensation unlock of
+// the face lock (the exposure CWR at the CWV while locked) and the face lock, and says whether the
+// contrast link runs; when its step links, the platform then computes the linked exposure CWR (on
+// the state the first call left) and hands it to target_face_steps_end, which takes it and runs
+// the manual target and the exposure CWR held to 16 bits.
 struct ae_face_steps_io {
     const ae_face_Param* t;
     ae_frame_target_state* fr;
@@ -300,6 +320,13 @@ struct ae_face_steps_io {
     const int32_t* man_target;  // switch and value
     ae_fdcwr_smooth_state* sm;
     ae_fdcwr_smooth_in in;
-    int32_t (*contrast_link)(void* ctx);
 };
-void target_face_steps(void* ctx, const ae_platform_policy& p, const ae_face_steps_io& io);
+struct ae_face_link_step {
+    bool on;      // the contrast link is switched on
+    bool link;    // and runs this frame
+    bool locked;  // the face lock as the link found it
+    int32_t back; // the exposure CWR before the link
+};
+ae_face_link_step target_face_steps_begin(const ae_platform_policy& p, const ae_face_steps_io& io);
+void target_face_steps_end(const ae_platform_policy& p, const ae_face_steps_io& io, const ae_face_link_step& step,
+                           int32_t linked_cwr);

@@ -145,9 +145,13 @@ int32_t check_face_target_v6_s(ae_algo_data* instance, int32_t y, int32_t normal
     io.ft = &a.face.target;
     io.prob = &a.target.info.prob;
     io.entry0 = a.face_y.area.entry[0];
-    io.balanced = [](void* ctx, int32_t y) { return face_balanced_target_v6_s(static_cast<ae_algo_data*>(ctx), y); };
-    io.face_prob = [](void* ctx) { return get_face_prob_v6_s(static_cast<ae_algo_data*>(ctx)); };
-    return ae_check_face_target(instance, ae_policy_v6_s, io, y, normal, face_target);
+    io.face_prob = true;
+    // The face-balanced threshold is measured before the target, the face probability between its
+    // two calls.
+    if (ae_face_target_wants_balanced(ae_policy_v6_s, io, y)) io.balanced = face_balanced_target_v6_s(instance, y);
+    const ae_face_target_run run = ae_face_target_begin(ae_policy_v6_s, io, y);
+    const int32_t prob = run.wants_prob ? get_face_prob_v6_s(instance) : 0;
+    return ae_face_target_end(ae_policy_v6_s, io, run, prob, normal, face_target);
 }
 
 int32_t cal_face_touch_target_v6_s(ae_algo_data* instance, int32_t cwr, int32_t fdy) {

@@ -29,21 +29,9 @@ constexpr int32_t kCodeGyro = 6, kCodeAcc = 7, kCodeMotion = 2, kCodeScene = 31,
 constexpr int32_t kCodeNotMetered = 1;
 constexpr const char* kHead = "cal_fd_y_v6_s";
 
-// A 16-bit plane of the host's statistics as a luminance grid (0 outside it or without one).
-struct plane_src {
-    const uint8_t* raw;
-    uint32_t plane;
-};
-uint32_t plane_at(const void* src, int32_t x, int32_t y) {
-    const plane_src& p = *static_cast<const plane_src*>(src);
-    if (p.raw == nullptr || x < 0 || y < 0 || x >= kCols || y >= kRows) return 0;
-    return v6_s_load_u16(p.raw, p.plane + 2u * static_cast<uint32_t>(y * kCols + x));
-}
-
-// The match buffer as a luminance grid.
-uint32_t match_at(const void* src, int32_t x, int32_t y) {
-    if (x < 0 || y < 0 || x >= kCols || y >= kRows) return 0;
-    return static_cast<const uint16_t*>(src)[y * kCols + x];
+// A 16-bit plane of the host's statistics on the v6_s grid (0 outside it or without one).
+ae_block_plane raw_plane(const uint8_t* raw, uint32_t plane) {
+    return {raw ? raw + plane : nullptr, 2u * AE_V6_S_RAW_PLANE_VALUES, 2u, kCols, kCols, kRows};
 }
 
 void ordered(const int32_t in[4], int32_t out[4]) {
@@ -67,7 +55,7 @@ struct frame {
     const ae_face_Param& t;
     uint32_t count;
     bool matched;  // matched-frame mode
-    plane_src y, ext;
+    ae_block_plane y, ext;
     int32_t cwv;   // the statistics summary's CWV
 };
 
@@ -79,9 +67,9 @@ ae_face_y_in steps_in(const frame& c, const int32_t* reserve) {
             c.count,
             kCols,
             kRows,
-            {plane_at, &c.y},
-            {plane_at, &c.ext},
-            {plane_at, &c.y},
+            c.y,
+            c.ext,
+            c.y,
             false,
             c.a.meter.real_bv_x10,
             c.instance->log2_table,
@@ -93,7 +81,7 @@ ae_face_y_in steps_in(const frame& c, const int32_t* reserve) {
 
 // The reserve measures of set k (0: the current frame, 1: the match buffer): per face the mean and
 // weighted mean over its reserve ROI, the first face's luminance over the reserve landmark window.
-void reserve_measures(frame& c, const ae_face_grid& g, int k) {
+void reserve_measures(frame& c, const ae_block_plane& g, int k) {
     if (c.fy.resv_flag != 1) return;
     uint32_t counts[6] = {};
     for (uint32_t i = 0; i < c.count; ++i) {
@@ -154,7 +142,7 @@ void measure(frame& c, face_values& v) {
     aao_fd_roi_sync(c.instance);
     cal_fdy_search(c.instance);
     ae_face_y_sums(steps_in(c, reserve));  // the current frame's sums, histogram and dynamic range
-    reserve_measures(c, {match_at, c.f.match}, 1);
+    reserve_measures(c, v6_s_match_plane(c.f), 1);
     cal_fdy_set2(c.instance);
     // The current frame's per-face values are not measured in this mode: the set-2 values stand
     // for them.
@@ -419,8 +407,8 @@ int32_t cal_fd_y_v6_s(ae_algo_data* instance) {
                t,
                count,
                t.fdy_v2_f == 1,
-               {st->res.stat_raw, AE_V6_S_RAW_PLANE_Y},
-               {st->res.stat_raw, AE_V6_S_RAW_PLANE_SE_Y},
+               raw_plane(st->res.stat_raw, AE_V6_S_RAW_PLANE_Y),
+               raw_plane(st->res.stat_raw, AE_V6_S_RAW_PLANE_SE_Y),
                st->res.stat_calc ? static_cast<int32_t>(v6_s_load_u32(st->res.stat_calc, AE_V6_S_CALC_CWV)) : 0};
     ae_face_y_state& fy = f.fy;
 

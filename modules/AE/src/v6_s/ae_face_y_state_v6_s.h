@@ -10,6 +10,7 @@
 
 #include <stdint.h>
 
+#include "ae_block_plane.h"
 #include "ae_target_state.h"
 #include "ae_v6_s_records.h"
 
@@ -85,3 +86,9 @@ struct ae_v6_s_face_y_state {
     int32_t fdy_sel;          // the FDY fed to the smoothing history
     int32_t fdsz_ra;          // face-size ratio of the multi-face EV-difference weighting
 };
+
+// The match buffer as a plane on the v6_s grid: 0 outside it.
+inline ae_block_plane v6_s_match_plane(const ae_v6_s_face_y_state& f) {
+    return {reinterpret_cast<const uint8_t*>(f.match), sizeof f.match, 2u, static_cast<int32_t>(AE_V6_S_RAW_MAX_COLS),
+            static_cast<int32_t>(AE_V6_S_RAW_MAX_COLS), static_cast<int32_t>(AE_V6_S_RAW_MAX_ROWS)};
+}

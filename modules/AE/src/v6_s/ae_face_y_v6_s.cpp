@@ -30,11 +30,6 @@ const ae_face_Param& face_tuning(const ae_algo_data* instance) { return v6_s_sta
 
 int32_t slot_of(uint32_t counter) { return static_cast<int32_t>(counter % kSlots); }
 
-uint32_t grid_at(const void* src, int32_t x, int32_t y) {
-    if (x < 0 || y < 0 || x >= kCols || y >= kRows) return 0;
-    return static_cast<const uint16_t*>(src)[y * kCols + x];
-}
-ae_face_grid match_grid(const ae_v6_s_face_y_state& f) { return {grid_at, f.match}; }
 
 // A window with its low sides no higher than its high sides.
 void ordered(const int32_t in[4], int32_t out[4]) {
@@ -48,10 +43,10 @@ int64_t area_of(const int32_t r[4]) {
     return (static_cast<int64_t>(r[1]) - r[0] + 1) * (static_cast<int64_t>(r[3]) - r[2] + 1);
 }
 
-int64_t sum_over(const ae_face_grid& g, const int32_t r[4]) {
+int64_t sum_over(const ae_block_plane& g, const int32_t r[4]) {
     int64_t sum = 0;
     for (int32_t y = r[2]; y <= r[3]; ++y) {
-        for (int32_t x = r[0]; x <= r[1]; ++x) sum += g.at(g.src, x, y);
+        for (int32_t x = r[0]; x <= r[1]; ++x) sum += ae_block_at(g, x, y);
     }
     return sum;
 }
@@ -150,7 +145,7 @@ void cal_fdy_search(ae_algo_data* instance) {
     const int32_t found = v6_s_state(instance)->algo.face.found_cnt;
     ae_v6_s_face_y_state& f = fys(instance);
     const ae_face_Param& t = face_tuning(instance);
-    const ae_face_grid g = match_grid(f);
+    const ae_block_plane g = v6_s_match_plane(f);
     int32_t roi[4];
     ordered(f.fy.face[0].scaled, roi);
     const int64_t area = area_of(roi);
@@ -208,7 +203,7 @@ void cal_fdy_set2(ae_algo_data* instance) {
     const ae_v6_s_algo& a = v6_s_state(instance)->algo;
     ae_v6_s_face_y_state& f = fys(instance);
     const ae_face_Param& t = face_tuning(instance);
-    const ae_face_grid g = match_grid(f);
+    const ae_block_plane g = v6_s_match_plane(f);
     const uint32_t count = f.area.count < AE_FACE_MAX ? f.area.count : AE_FACE_MAX;
     uint32_t wcount[6] = {};
     for (uint32_t i = 0; i < count; ++i) {

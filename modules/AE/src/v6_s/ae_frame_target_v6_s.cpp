@@ -514,9 +514,10 @@ void get_ae_target_v6_s(ae_algo_data* instance) {
                                  cwv,
                                  t.in.man_target,
                                  &a.face.cwr_smooth,
-                                 fdcwr_smooth_inputs_v6_s(instance),
-                                 [](void* ctx) { return get_contrast_link_cwr_v6_s(static_cast<ae_algo_data*>(ctx)); }};
-    target_face_steps(instance, ae_policy_v6_s, fs);
+                                 fdcwr_smooth_inputs_v6_s(instance)};
+    // The contrast link runs on the state the face lock left, between the two calls.
+    const ae_face_link_step step = target_face_steps_begin(ae_policy_v6_s, fs);
+    target_face_steps_end(ae_policy_v6_s, fs, step, step.link ? get_contrast_link_cwr_v6_s(instance) : 0);
     t.exp_cwr = fr.exp_cwr;
     t.exp_cwr_stb = fr.exp_cwr_stb;
     t.face_cwr = fr.face_cwr;

@@ -285,23 +285,18 @@ void get_recfg_ev_setting_v6_s(ae_algo_data* instance) {
     const ae_hdr_Param& t = tuning(instance).hdr;
     ae_hdr_run_v6_s& h = a.hdr.run;
     if (a.flow.target_mode != 8 && h.valid_exp_num != 1) return;
-    struct Sensor {
-        const ae_gain_table* gains;
-        const ae_device_block_v6_s* device;
-    } const sensor = {st.res.gain_list, &a.device};
-    // The nearest sensor gain of the table; no ISP floor.
-    const ae_hdr_recfg_policy pol = {[](const void* ctx, uint32_t gain) {
-                                         const Sensor* q = static_cast<const Sensor*>(ctx);
-                                         uint32_t o = 0, u = 0, d = 0;
-                                         ae_vhdr_get_afe_gain_v6_s(gain, &o, &u, &d, q->gains, q->device);
-                                         return o;
-                                     },
-                                     &sensor, 0u};
     const uint32_t g = t.rcfg_isp_thd < 1024 ? 4096u : static_cast<uint32_t>(t.rcfg_isp_thd);
     const uint32_t div_rt = t.iso_recfg_div_rt < 1001 ? kRatioUnity : static_cast<uint32_t>(t.iso_recfg_div_rt);
     ae_hdr_gains ne = {a.cur.afe_gain, a.cur.isp_gain};
-    const ae_hdr_recfg_out out =
-        hdr_recfg_gain({a.cur.exp, uint64_t{h.recfg_tgt.exp} * h.recfg_tgt.afe_gain, g, pol}, ne);
+    // No ISP floor; the sensor gain asked for is the nearest of the table.
+    const ae_hdr_recfg_in in = {a.cur.exp, uint64_t{h.recfg_tgt.exp} * h.recfg_tgt.afe_gain, g, 0u};
+    ae_hdr_recfg_run run = hdr_recfg_start(in, ne);
+    while (run.ask != 0) {
+        uint32_t o = 0, u = 0, d = 0;
+        ae_vhdr_get_afe_gain_v6_s(run.ask, &o, &u, &d, st.res.gain_list, &a.device);
+        hdr_recfg_answer(in, ne, run, o);
+    }
+    const ae_hdr_recfg_out& out = run.out;
     a.cur.afe_gain = ne.afe;
     a.cur.isp_gain = ne.isp;
     AE_LOG_IF(kLogHdr, "[get_recfg_ev_setting_v6_s] max_afe_gain:%d, iso_recfg_div_rt:%d, temp_num:%d, isp_gain_thd:%d\n",

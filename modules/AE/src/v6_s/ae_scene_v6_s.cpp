@@ -147,9 +147,6 @@ int32_t cdf_bv_v6_s(ae_algo_data* instance, int32_t level) {
     return ae_sat_i32(bv);
 }
 
-// The same, as the night-scene measure calls it back with the instance it was handed.
-int32_t cdf_bv_of(void* ctx, int32_t level) { return cdf_bv_v6_s(static_cast<ae_algo_data*>(ctx), level); }
-
 // The flatness pair of a histogram (dark and bright shares of the tuning), held to 1..4095 with the
 // named line when either is beyond 16 bits.
 void flat_pair(ae_hist_ref h, const ae_meter_Param& mp, const char* line, int32_t* low, int32_t* high) {
@@ -317,6 +314,7 @@ void cal_target_probs_v6_s(ae_algo_data* instance) {
 
     // Night scene, and in the mVHDR mode the flatness again on its histogram with the night-scene
     // BV probability at its BV.
+    bool cdf = false;
     if (s->algo.flow.target_mode == kMvhdrMode) {
         const uint32_t* mb = t.in.mvhdr_hist;
         uint64_t n = 0;
@@ -326,10 +324,11 @@ void cal_target_probs_v6_s(ae_algo_data* instance) {
         flat_pair(mh, mp, "[cal_target_probs] Error out of range, MVHDR_HS_FlatLowY:%d, MVHDR_HS_FlatHighY:%d\n",
                   &t.mvhdr_flat[0], &t.mvhdr_flat[1]);
         t.mvhdr_diff = ae_log2_of(t.mvhdr_flat[1]) - ae_log2_of(t.mvhdr_flat[0]);
-        ns_measure(instance, mp, &ti, hist, mh, t.in.mvhdr_bv, cdf_bv_of);
+        cdf = ns_measure(mp, &ti, hist, mh, t.in.mvhdr_bv);
     } else {
-        ns_measure(instance, mp, &ti, hist, hist, s->algo.meter.real_bv, cdf_bv_of);
+        cdf = ns_measure(mp, &ti, hist, hist, s->algo.meter.real_bv);
     }
+    if (cdf) ns_cdf_weight(mp, &ti, cdf_bv_v6_s(instance, ti.cdf_y));
 
     // This platform has no flatness probability and no colour detection: their words log as 0.
     AE_LOG_IF(AE_LOG_TARGET,

@@ -139,12 +139,6 @@ bool converged_v6_s(ae_algo_data* instance, uint32_t cwv, uint32_t cwr) {
     return is_converged_v6_s(instance, static_cast<int32_t>(cwv), static_cast<int32_t>(cwr)) != 0;
 }
 
-// The convergence test the one-step latch asks of the frame, only when the latch may set.
-bool frame_converged(void* ctx) {
-    const Frame& f = *static_cast<const Frame*>(ctx);
-    return converged_v6_s(f.instance, f.cwv, f.cwr);
-}
-
 // The HDR modes' steps: the touch tuning, or the face (faces present) or normal tuning.
 int32_t touch_hdr_step(const Frame& f) {
     return ae_smooth_hdr_step({f.a.meter.real_bv, AE_SMOOTH_CASE_TOUCH_NORMAL, "get_touch_hdr_delta_idx_v6_s"}, f.w,
@@ -380,9 +374,10 @@ void get_ae_smooth_idx_v6_s(ae_algo_data* instance, const uint32_t* cwv, const u
     non_linear_ratio(f);
     probabilities(f);
     const ae_smooth_face_now now = face_now(a);
-    ae_smooth_one_step_flag({a.meter.real_bv, a.smooth.motion.angle_level, now.num != 0, const_cast<Frame*>(&f),
-                             frame_converged},
-                            w, f.t);
+    // The latch asks the convergence test again (and it logs again) only when it may set.
+    const bool faces = now.num != 0;
+    const bool again = ae_smooth_one_step_asks(faces, w, f.t) && converged_v6_s(instance, f.cwv, f.cwr);
+    ae_smooth_one_step_flag({a.meter.real_bv, a.smooth.motion.angle_level, faces, again}, w, f.t);
 
     const int32_t lock_mode = g.face.fd_tmp_smooth;
     int32_t step = 0;

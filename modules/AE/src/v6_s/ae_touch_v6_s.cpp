@@ -39,13 +39,10 @@ int32_t cal_touch_y_v6_s(ae_algo_data* instance) {
     // The plane keeps its fixed row stride whatever the grid; the grid (held to the plane) bounds
     // the windows.
     const ae_v6_s_grid g = raw ? v6_s_raw_grid(raw) : ae_v6_s_grid{0, 0};
-    touch_y_measure(&a.touch, "cal_touch_y_v6_s", static_cast<int32_t>(g.cols), static_cast<int32_t>(g.rows),
-                    [](const void* ctx, int32_t x, int32_t y, int32_t) {
-                        const size_t at = AE_V6_S_RAW_PLANE_Y +
-                                          2u * (static_cast<size_t>(y) * AE_V6_S_RAW_MAX_COLS + static_cast<size_t>(x));
-                        return static_cast<uint32_t>(v6_s_load_u16(static_cast<const uint8_t*>(ctx), at));
-                    },
-                    raw);
+    const ae_block_plane y = {raw ? raw + AE_V6_S_RAW_PLANE_Y : nullptr, 2u * AE_V6_S_RAW_PLANE_VALUES, 2u,
+                              static_cast<int32_t>(AE_V6_S_RAW_MAX_COLS), static_cast<int32_t>(g.cols),
+                              static_cast<int32_t>(g.rows)};
+    touch_y_measure(&a.touch, "cal_touch_y_v6_s", y);
     a.meter.in.touch_y = a.touch.toh_y;
     return 1;
 }

@@ -116,21 +116,31 @@ ae_face_target_io face_target_io_v7_0(ae_algo_data* instance) {
     io.ft = &f.target;
     io.prob = &s.nb.target.own.info.prob;
     io.entry0 = f.area.entry[0];
-    io.balanced = [](void* ctx, int32_t y) { return face_balanced_target(static_cast<ae_algo_data*>(ctx), y); };
-    io.face_prob = [](void* ctx) { return get_face_prob(static_cast<ae_algo_data*>(ctx)); };
+    io.face_prob = true;
     return io;
+}
+
+// The face target on the v7_0 state: the face-balanced threshold measured before it, the face
+// probability between its two calls.
+int32_t run_face_target(ae_algo_data* instance, const ae_platform_policy& pol, ae_face_target_io& io, int32_t y,
+                        int32_t normal, int32_t* face_target) {
+    if (ae_face_target_wants_balanced(pol, io, y)) io.balanced = face_balanced_target(instance, y);
+    const ae_face_target_run run = ae_face_target_begin(pol, io, y);
+    const int32_t prob = run.wants_prob ? get_face_prob(instance) : 0;
+    return ae_face_target_end(pol, io, run, prob, normal, face_target);
 }
 
 }  // namespace
 
 int32_t check_face_target_v7_0(ae_algo_data* instance, int32_t y, int32_t normal, int32_t* face_target) {
-    return ae_check_face_target(instance, ae_policy_v7_0, face_target_io_v7_0(instance), y, normal, face_target);
+    ae_face_target_io io = face_target_io_v7_0(instance);
+    return run_face_target(instance, ae_policy_v7_0, io, y, normal, face_target);
 }
 
 int32_t check_face_target_v7_s(ae_algo_data* instance, int32_t y, int32_t normal, int32_t* face_target) {
     ae_face_target_io io = face_target_io_v7_0(instance);
-    io.face_prob = nullptr;
-    return ae_check_face_target(instance, ae_policy_v7_s, io, y, normal, face_target);
+    io.face_prob = false;
+    return run_face_target(instance, ae_policy_v7_s, io, y, normal, face_target);
 }
 
 int32_t fd_link_targ_v7_0(ae_algo_data* instance, int32_t y) {

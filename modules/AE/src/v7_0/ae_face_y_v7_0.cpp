@@ -38,15 +38,10 @@ uint32_t load(const uint8_t* aao, uint32_t plane, int32_t x, int32_t y, uint32_t
     return v;
 }
 
-// A plane of an AAO statistics buffer as a luminance grid.
-struct aao_src {
-    const uint8_t* aao;
-    uint32_t stride;
-    uint32_t plane;
-};
-uint32_t aao_at(const void* src, int32_t x, int32_t y) {
-    const aao_src& s = *static_cast<const aao_src*>(src);
-    return load(s.aao, s.plane, x, y, s.stride);
+// A plane of an AAO statistics buffer as the face measures read it: the block index x + y x stride
+// held to the plane's blocks alone, as load reads it.
+ae_block_plane aao_plane(const uint8_t* aao, uint32_t plane, uint32_t stride) {
+    return {aao ? aao + plane : nullptr, 4u * AE_AAO_BLOCK_MAX, 4u, static_cast<int32_t>(stride), 0, 0};
 }
 
 struct frame_ctx {
@@ -311,10 +306,9 @@ void cal_fd_y_v7_0(ae_algo_data* instance) {
     }
     if (measured) {
         memset(fy.wcount, 0, sizeof fy.wcount);
-        const aao_src y = {cur, c.stride, AE_AAO_PLANE_Y}, ext = {cur, c.stride, AE_AAO_PLANE_L};
-        const aao_src match = {c.match, c.stride, AE_AAO_PLANE_Y};
-        const ae_face_y_in in = {"cal_fd_y_v7_0", &fy, &s.face_track.area, &t, c.count, c.w, c.h, {aao_at, &y},
-                                 {aao_at, &ext}, {aao_at, &match}, t.db_match_en != 0, s.metering.bv.real_x10,
+        const ae_face_y_in in = {"cal_fd_y_v7_0", &fy, &s.face_track.area, &t, c.count, c.w, c.h,
+                                 aao_plane(cur, AE_AAO_PLANE_Y, c.stride), aao_plane(cur, AE_AAO_PLANE_L, c.stride),
+                                 aao_plane(c.match, AE_AAO_PLANE_Y, c.stride), t.db_match_en != 0, s.metering.bv.real_x10,
                                  instance->log2_table, nullptr, false, nullptr, 0};
         ae_face_y_rois(in);
         ae_face_y_sums(in);

@@ -96,18 +96,12 @@ void get_recfg_ev_setting_v7_0(ae_algo_data* instance) {
     if (!h.recfg.valid || !s.links.device) return;
     const ae_device_info* dev = s.links.device;
     ae_exp_entry& ne = s.flow.body.result.entry[AE_EXP_IDX_NE].exp;
-    struct Sensor {
-        const ae_device_info* dev;
-        const ae_gain_table* gains;
-    } const sensor = {dev, s.links.gains};
-    const ae_hdr_recfg_policy pol = {[](const void* ctx, uint32_t gain) {
-                                         const Sensor* q = static_cast<const Sensor*>(ctx);
-                                         return quantize_gain_v7_0(q->dev, q->gains, gain);
-                                     },
-                                     &sensor, kIspUnity};
     const uint32_t g = isp_threshold(t);
     ae_hdr_gains gains = {ne.afe, ne.isp};
-    const ae_hdr_recfg_out out = hdr_recfg_gain({ne.exp, h.recfg.exp * h.recfg.afe, g, pol}, gains);
+    const ae_hdr_recfg_in in = {ne.exp, h.recfg.exp * h.recfg.afe, g, kIspUnity};
+    ae_hdr_recfg_run run = hdr_recfg_start(in, gains);
+    while (run.ask != 0) hdr_recfg_answer(in, gains, run, quantize_gain_v7_0(dev, s.links.gains, run.ask));
+    const ae_hdr_recfg_out& out = run.out;
     ne.afe = gains.afe;
     ne.isp = gains.isp;
     if (out.changed) get_valid_info_v7_0(&ne, &ne, dev, s.flow.inputs.iris, AE_GAIN_UNITY);

@@ -36,9 +36,11 @@ void cal_dr(ae_algo_data* instance, ae_hist_ref y_role, ae_hist_ref rgb_role, ae
 }
 
 void cal_ns_prob_v7_0(ae_algo_data* instance, ae_hist_ref hist) {
-    ns_measure(instance, ae_tuning_group_v7_0(instance)->meter, &v7_0_state(instance)->nb.target.own.info, hist, hist,
-               v7_0_state(instance)->metering.bv.real_x1000,
-               [](void* ctx, int32_t level) { return update_real_bv(static_cast<ae_algo_data*>(ctx), static_cast<uint32_t>(level)); });
+    const ae_meter_Param& m = ae_tuning_group_v7_0(instance)->meter;
+    ae_target_info* info = &v7_0_state(instance)->nb.target.own.info;
+    if (ns_measure(m, info, hist, hist, v7_0_state(instance)->metering.bv.real_x1000)) {
+        ns_cdf_weight(m, info, update_real_bv(instance, static_cast<uint32_t>(info->cdf_y)));
+    }
 }
 
 void cal_target_probs(ae_algo_data* instance) {

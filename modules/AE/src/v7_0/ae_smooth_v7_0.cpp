@@ -55,16 +55,11 @@ void probabilities(const Frame& f) {
     ae_smooth_probabilities(in, f.w, f.t);
 }
 
-// The convergence test the one-step latch asks of the frame, only when the latch may set.
-bool converged_v7_0(void* ctx) {
-    const Frame& f = *static_cast<const Frame*>(ctx);
-    return is_converged_v7_0(f.instance, f.cwv, f.cwr) != 0;
-}
-
+// The convergence test runs (and logs) only when the one-step latch may set.
 void one_step_flag(const Frame& f) {
-    ae_smooth_one_step_flag({f.s.metering.bv.real_x1000, f.s.smooth.motion.angle_level, f.s.face.fd_num != 0,
-                             const_cast<Frame*>(&f), converged_v7_0},
-                            f.w, f.t);
+    const bool faces = f.s.face.fd_num != 0;
+    const bool converged = ae_smooth_one_step_asks(faces, f.w, f.t) && is_converged_v7_0(f.instance, f.cwv, f.cwr) != 0;
+    ae_smooth_one_step_flag({f.s.metering.bv.real_x1000, f.s.smooth.motion.angle_level, faces, converged}, f.w, f.t);
 }
 
 using FaceNow = ae_smooth_face_now;

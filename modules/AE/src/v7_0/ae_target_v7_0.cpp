@@ -166,9 +166,10 @@ void get_ae_target_v7_0(ae_algo_data* instance) {
                            cwv,
                            s.ctrl.man_target,
                            &s.face_track.cwr_smooth,
-                           fdcwr_smooth_inputs_v7_0(instance),
-                           [](void* ctx) { return get_contrast_link_cwr(static_cast<ae_algo_data*>(ctx)); }};
-    target_face_steps(instance, ae_policy_v7_0, fs);
+                           fdcwr_smooth_inputs_v7_0(instance)};
+    // The contrast link runs on the state the face lock left, between the two calls.
+    const ae_face_link_step step = target_face_steps_begin(ae_policy_v7_0, fs);
+    target_face_steps_end(ae_policy_v7_0, fs, step, step.link ? get_contrast_link_cwr(instance) : 0);
 
     // 18.
     s.nb.target.cwr = static_cast<uint32_t>(fr.exp_cwr);

@@ -1,7 +1,6 @@
 // Touch (spot) metering, platform v7_0 (and v7_s): the host's touch windows on the AAO grid, their
 // weighted luminance every frame, the reset when the scene leaves the luminance the touch exposure
 // settled at, and the touch CWR.
-#include <string.h>
 
 #include "ae_area.h"
 #include "ae_default_tuning_v7_0.h"
@@ -29,14 +28,8 @@ int32_t cal_touch_y_v7_0(ae_algo_data* instance) {
     // The windows were mapped on the grid of the init; the statistics' grid bounds the reads.
     const int32_t cols = aao ? aao[AE_AAO_GRID_W] : 0;
     const int32_t rows = aao ? aao[AE_AAO_GRID_H] : 0;
-    touch_y_measure(&s.touch, "cal_touch_y_v7_0", cols, rows,
-                    [](const void* ctx, int32_t x, int32_t y, int32_t stride) {
-                        uint32_t v;
-                        memcpy(&v, static_cast<const uint8_t*>(ctx) + AE_AAO_PLANE_Y + 4u * static_cast<uint32_t>(y * stride + x),
-                               sizeof v);
-                        return v;
-                    },
-                    aao);
+    const ae_block_plane y = {aao ? aao + AE_AAO_PLANE_Y : nullptr, 4u * AE_AAO_BLOCK_MAX, 4u, cols, cols, rows};
+    touch_y_measure(&s.touch, "cal_touch_y_v7_0", y);
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ae_log_capture.h"
 #include "ae_param_Records.h"
@@ -15,7 +16,7 @@ namespace {
 const ae_hdr_ratio_policy kPolicy = {2, 4096u, 979u, 1069u, true, "bin", "divide 0\n"};
 
 // A sensor whose gains are steps of 64 (rounded down), as a gain table quantises them.
-uint32_t step64(const void*, uint32_t gain) { return gain / 64 * 64; }
+uint32_t step64(uint32_t gain) { return gain / 64 * 64; }
 
 }  // namespace
 
@@ -62,7 +63,8 @@ TEST(HdrRatioCore, DeflickerMerge) {
 
 // The reconfiguration gains keep the setting's exposure x gain at NE's exposure: when the sensor
 // gain that needs is below NE's, NE takes it and the ISP gain takes the rest up to its threshold,
-// beyond which the sensor gain takes more; otherwise NE's gains stay.
+// beyond which the sensor gain takes more; otherwise NE's gains stay. The sensor's gains are
+// asked of the platform: the wanted one, then the raised one past the ISP threshold.
 TEST(HdrSplitCore, ReconfigurationGains) {
     struct Case {
         const char* name;
@@ -70,18 +72,27 @@ TEST(HdrSplitCore, ReconfigurationGains) {
         uint32_t afe, isp, isp_thd, isp_floor;
         bool changed;
         uint32_t want_c, want_afe, want_isp;
+        std::vector<uint32_t> want_asks;
     } cases[] = {
-        {"half the gain", 10000, 10000 * 2048, 4096, 4096, 65536, 0, true, 2048, 2048, 8192},
+        // 2100 wanted, 2048 the sensor's.
+        {"half the gain", 10000, 10000 * 2100, 4096, 4096, 65536, 0, true, 2048, 2048, 8192, {2100}},
         // ISP 32768 past 16384: the sensor takes 4096 and the ISP the threshold.
-        {"ISP past its threshold", 10000, 10000 * 2048, 8192, 8192, 16384, 0, true, 2048, 4096, 16384},
-        {"no lower sensor gain", 10000, 10000 * 4096, 4096, 4096, 65536, 0, false, 4096, 4096, 4096},
-        {"zero NE exposure", 0, 10000 * 2048, 4096, 4096, 65536, 0, false, 0, 4096, 4096},
-        {"ISP floor", 10000, 10000 * 2048, 4096, 100, 65536, 4096, true, 2048, 2048, 4096},
+        {"ISP past its threshold", 10000, 10000 * 2048, 8192, 8192, 16384, 0, true, 2048, 4096, 16384, {2048, 4096}},
+        {"no lower sensor gain", 10000, 10000 * 4096, 4096, 4096, 65536, 0, false, 4096, 4096, 4096, {4096}},
+        {"zero NE exposure", 0, 10000 * 2048, 4096, 4096, 65536, 0, false, 0, 4096, 4096, {}},
+        {"ISP floor", 10000, 10000 * 2048, 4096, 100, 65536, 4096, true, 2048, 2048, 4096, {2048}},
     };
     for (const Case& c : cases) {
         ae_hdr_gains ne = {c.afe, c.isp};
-        const ae_hdr_recfg_in in = {c.ne_exp, c.product, c.isp_thd, {step64, nullptr, c.isp_floor}};
-        const ae_hdr_recfg_out out = hdr_recfg_gain(in, ne);
+        const ae_hdr_recfg_in in = {c.ne_exp, c.product, c.isp_thd, c.isp_floor};
+        std::vector<uint32_t> asks;
+        ae_hdr_recfg_run run = hdr_recfg_start(in, ne);
+        while (run.ask != 0) {
+            asks.push_back(run.ask);
+            hdr_recfg_answer(in, ne, run, step64(run.ask));
+        }
+        const ae_hdr_recfg_out& out = run.out;
+        EXPECT_EQ(asks, c.want_asks) << c.name;
         EXPECT_EQ(out.changed, c.changed) << c.name;
         EXPECT_EQ(out.c, c.want_c) << c.name;
         EXPECT_EQ(ne.afe, c.want_afe) << c.name;

@@ -283,4 +283,41 @@ TEST(SmoothRecord, HistoryShiftsWithTheAppliedDelta) {
     EXPECT_EQ(w.prev_af_evd, 640);
 }
 
+// The one-step latch sets after a stable frame on a small tilted move without faces, when the
+// platform's convergence test (asked only then) says the frame has not converged; faces and its
+// switch clear it, a large move clears it, anything else keeps it.
+TEST(SmoothOneStep, LatchAndTheConvergenceItAsks) {
+    struct Case {
+        const char* name;
+        bool faces;
+        int32_t en, prev_case, raw, was;
+        bool converged, want_asks;
+        int32_t want;
+    } cases[] = {
+        {"small tilted move, not converged", false, 1, AE_SMOOTH_CASE_STABLE, 20, 0, false, true, 1},
+        {"converged", false, 1, AE_SMOOTH_CASE_STABLE, 20, 0, true, true, 0},
+        {"faces clear it", true, 1, AE_SMOOTH_CASE_STABLE, 20, 1, false, false, 0},
+        {"switch off", false, 0, AE_SMOOTH_CASE_STABLE, 20, 1, false, false, 0},
+        {"last frame moving keeps it", false, 1, AE_SMOOTH_CASE_FACE, 20, 1, false, false, 1},
+        {"large move clears it", false, 1, AE_SMOOTH_CASE_FACE, 500, 1, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        capture_log(0);
+        ae_smooth_Param t = {};
+        t.one_step_en = c.en;
+        t.one_step_fix[0] = 100;  // the largest move that sets it
+        t.one_step_fix[1] = 300;  // the move beyond which it clears
+        t.one_step_fix[2] = 50;   // the ratio it needs
+        t.one_step_angle = 2;
+        ae_smooth_work w = {};
+        w.prev_case = c.prev_case;
+        w.raw = c.raw;
+        w.rto_avg = 60;
+        w.one_step = c.was;
+        EXPECT_EQ(ae_smooth_one_step_asks(c.faces, w, t), c.want_asks) << c.name;
+        ae_smooth_one_step_flag({0, 3, c.faces, c.converged}, w, t);
+        EXPECT_EQ(w.one_step, c.want) << c.name;
+    }
+}
+
 }  // namespace ae_smooth_frame_test

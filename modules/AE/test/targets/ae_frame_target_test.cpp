@@ -1,9 +1,13 @@
 // The frame target's steps after the scene target, through their cores with the records a platform
 // hands them: touch or face metering in place of the CWR, the face link CWR's tail (the high bound,
-// the probability entries, smoothing), the video smoothing, the link's MaxGain and the contrast link.
+// the probability entries, smoothing), the video smoothing, the link's MaxGain and the contrast link;
+// the touch luminance on the platform's block plane.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <memory>
+#include <vector>
 
 #include "ae_log2_table.h"
 #include "ae_log_capture.h"
@@ -143,5 +147,72 @@ TEST(FrameTarget, ContrastLink) {
         SCOPED_TRACE(c.back * 100000 + c.face);
         EXPECT_EQ(target_contrast_link(ae_policy_v7_0, io), c.want);
         EXPECT_EQ(fr.exp_cwr_stb, c.want);
+    }
+}
+
+// The touch luminance reads the platform's block plane in its word width and row stride: each
+// window's mean, then their weighted mean. A window off the grid, or past the plane's bytes, or on
+// a plane without data, is reported and left out.
+TEST(TouchCore, LuminanceOnTheBlockPlane) {
+    constexpr int32_t kStride = 8, kRows = 4;
+    // Block (c, r) holds 1000 + 100 r + 10 c; window 0 (weight 1) covers columns 1..2 of rows 0..1
+    // (mean 1065), window 1 (weight 3) columns 0..3 of rows 2..3 (mean 1265).
+    struct Case {
+        uint32_t width;
+        size_t bytes;
+        bool data;
+        int32_t win_y1, want;
+        bool win1_reported;
+    } cases[] = {
+        {4, 4 * kStride * kRows, true, 1265, (1065 + 3 * 1265 + 2) / 4, false},
+        {2, 2 * kStride * kRows, true, 1265, (1065 + 3 * 1265 + 2) / 4, false},
+        {4, 4 * (kStride * 3 + 3), true, 0, 1065, true},  // the last block of window 1 is past the plane
+        {4, 4 * kStride * kRows, false, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        std::string& log = capture_log(0);
+        std::vector<uint8_t> plane(c.width * kStride * kRows);
+        for (int32_t r = 0; r < kRows; ++r) {
+            for (int32_t col = 0; col < kStride; ++col) {
+                const uint32_t v = static_cast<uint32_t>(1000 + 100 * r + 10 * col);
+                const uint16_t v16 = static_cast<uint16_t>(v);
+                uint8_t* at = plane.data() + c.width * static_cast<size_t>(r * kStride + col);
+                if (c.width == 2) memcpy(at, &v16, 2);
+                else memcpy(at, &v, 4);
+            }
+        }
+        ae_touch_state touch = {};
+        touch.stored_count = 2;
+        touch.win[0] = {1, 2, 0, 1, 1};
+        touch.win[1] = {0, 3, 2, 3, 3};
+        const ae_block_plane y = {c.data ? plane.data() : nullptr, c.bytes, c.width, kStride, 6, kRows};
+        touch_y_measure(&touch, "cal_touch_y_test", y);
+        SCOPED_TRACE(c.width * 1000 + c.bytes);
+        EXPECT_EQ(touch.win_y[0], c.data ? 1065 : 0);
+        EXPECT_EQ(touch.win_y[1], c.win_y1);
+        EXPECT_EQ(touch.toh_y, c.want);
+        EXPECT_EQ(log.find("[cal_touch_y_test] error, invalid region x:0/3, y:2/3\n") != std::string::npos,
+                  c.win1_reported);
+    }
+}
+
+// A block plane reads 0 outside its grid; a side given as 0 is bounded by the plane's bytes alone,
+// the block index running on into the next row; a plane without data reads 0.
+TEST(BlockPlane, WhatABlockReads) {
+    uint16_t words[4 * 3];  // 4 blocks a row, 3 rows: block (c, r) holds 10 r + c
+    for (int32_t k = 0; k < 12; ++k) words[k] = static_cast<uint16_t>(10 * (k / 4) + k % 4);
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(words);
+    struct Case { int32_t cols, rows, x, y; bool data; uint32_t want; } cases[] = {
+        {4, 3, 3, 2, true, 23},
+        {3, 3, 3, 0, true, 0},   // past the grid's columns, inside the bytes
+        {0, 0, 5, 0, true, 11},  // unbounded columns: block 5 is (1, 1)
+        {0, 0, 0, 3, true, 0},   // past the bytes
+        {4, 3, -1, 0, true, 0},
+        {4, 3, 0, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        const ae_block_plane p = {c.data ? data : nullptr, sizeof words, 2u, 4, c.cols, c.rows};
+        EXPECT_EQ(ae_block_at(p, c.x, c.y), c.want) << c.cols << " " << c.x << " " << c.y;
+        EXPECT_EQ(ae_block_in(p, c.x, c.y), c.want != 0) << c.cols << " " << c.x << " " << c.y;
     }
 }

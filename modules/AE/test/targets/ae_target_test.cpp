@@ -52,7 +52,7 @@ struct TargetFixture {
 };
 
 // The steps after the face link with a face lock and the manual target: what a platform hands
-// target_face_steps.
+// target_face_steps_begin and target_face_steps_end.
 struct FaceStepsFixture {
     std::unique_ptr<config::ae_group_Param> g{new config::ae_group_Param()};
     ae_frame_target_state fr = {};
@@ -67,9 +67,12 @@ struct FaceStepsFixture {
         io.cwv = 400;
         io.man_target = man;
         io.sm = &sm;
-        io.contrast_link = [](void*) { return -1; };  // the contrast link is off here
     }
-    void run() { target_face_steps(nullptr, ae_policy_v7_0, io); }
+    void run() {
+        const ae_face_link_step step = target_face_steps_begin(ae_policy_v7_0, io);
+        EXPECT_FALSE(step.on);  // the contrast link is off here
+        target_face_steps_end(ae_policy_v7_0, io, step, -1);
+    }
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The face target through its core (ae_check_face_target, with the record a platform hands it): the
+// The face target through its core (its two calls, with the record a platform hands it): the
 // plain threshold, the face-balanced threshold's place, the bounds and the face probability
 // entries, the face probability, the hold/lock state machine through a face's arrival and loss,
 // face metering off and one-touch, the frame without a face and the v7_s form; the face-balanced
@@ -59,17 +59,21 @@ struct FaceCore {
         io.ft = &ft;
         io.prob = &prob;
         io.entry0 = entry;
-        io.balanced = [](void* ctx, int32_t) { return static_cast<FaceCore*>(ctx)->balanced_thd; };
-        io.face_prob = [](void* ctx) {
-            FaceCore& c = *static_cast<FaceCore*>(ctx);
-            const ae_face_prob_in in = {&c.g->face, c.io.bv, c.win, c.entry, c.area0, c.io.meter_fdy};
-            return face_prob_measure(ae_policy_v7_0, in, &c.ft);
-        };
+        io.face_prob = true;
     }
     ae_face_Param& t() { return g->face; }
+    // As a platform runs it: the face-balanced threshold before, the face probability between the
+    // two calls.
     int32_t run(int32_t y, int32_t normal = kNormal, const ae_platform_policy& p = ae_policy_v7_0) {
+        if (ae_face_target_wants_balanced(p, io, y)) io.balanced = balanced_thd;
+        const ae_face_target_run r = ae_face_target_begin(p, io, y);
+        int32_t prob = 0;
+        if (r.wants_prob) {
+            const ae_face_prob_in in = {&g->face, io.bv, win, entry, area0, io.meter_fdy};
+            prob = face_prob_measure(ae_policy_v7_0, in, &ft);
+        }
         int32_t out = -1;
-        EXPECT_EQ(ae_check_face_target(this, p, io, y, normal, &out), 1);
+        EXPECT_EQ(ae_face_target_end(p, io, r, prob, normal, &out), 1);
         return out;
     }
 };
@@ -325,7 +329,7 @@ TEST(FaceTarget, NoFaceAndTheV7sForm) {
     v.t().fd_size_en = 1;
     v.t().prob.size_prob[0] = v.t().prob.size_prob[1] = 1024;
     v.io.meter_fdy = 200;
-    v.io.face_prob = nullptr;
+    v.io.face_prob = false;
     v.ft.prob = 300;
     EXPECT_EQ(v.run(1000, kNormal, ae_policy_v7_s), 200);
     EXPECT_EQ(v.ft.prob, 300);

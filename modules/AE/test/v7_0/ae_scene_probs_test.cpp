@@ -130,10 +130,10 @@ TEST(SceneProbs, NightSceneCdfStage) {
         ti.cdf_y = ti.cdf_bv = ti.cdf_prob = 77;
         int32_t asked = -1;
         // The platform turns the CDF level into its BV: here level x 10 less 15,000.
-        ns_measure(&asked, *p, &ti, h.ref(), h.ref(), c.bv, [](void* ctx, int32_t level) {
-            *static_cast<int32_t*>(ctx) = level;
-            return level * 10 - 15000;
-        });
+        if (ns_measure(*p, &ti, h.ref(), h.ref(), c.bv)) {
+            asked = ti.cdf_y;
+            ns_cdf_weight(*p, &ti, asked * 10 - 15000);
+        }
         SCOPED_TRACE(c.bv);
         EXPECT_EQ(ti.ns_bv, c.bv);
         EXPECT_EQ(ti.ns_bv_prob, c.bv_prob);
