@@ -31,7 +31,7 @@ LIBRARIES = {
     # front -> platforms -> subsystem cores -> pline -> common, the instance slots below the front
     # end and the platforms. v7_s runs on the v7_0 state and v6_s shares v7_0's smoothing face view.
     "modules/AE/src": {
-        "front": {"slot": None, "sync": ["ae_sync.h", "sync_frame.h"], "common": None},
+        "front": {"slot": None, "sync": ["ae_sync.h", "ae_sync_log.h", "sync_frame.h"], "common": None},
         "v7_0": dict(AE_PLATFORM),
         "v7_s": dict(AE_PLATFORM, v7_0=None),
         "v6_s": dict(AE_PLATFORM, v7_0=["ae_smooth_v7_0.h"]),

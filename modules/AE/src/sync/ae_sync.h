@@ -1,8 +1,8 @@
-// The multi-camera exposure sync's state and its four operations. The Platform control chooses
-// the implementation (its function table); init, main, ctrl and reset run it. The
+// The multi-camera exposure sync's state and the shape of a platform's four operations. The
 // implementations are the AE platforms' (each reads its own instances); the layer above owns the
-// one state of the process and installs the platforms' rows and the AE library's extension entry
-// (aesync_wiring). Not guarded: the host calls the sync and the AE entry points of the cameras it
+// one state of the process, installs the platforms' rows and the AE library's extension entry
+// (aesync_wiring), and serves the Platform control that chooses a row and the four entry points
+// that run it. Not guarded: the host calls the sync and the AE entry points of the cameras it
 // serves from one thread at a time.
 #pragma once
 
@@ -47,18 +47,6 @@ struct aesync_state {
     aesync_func_table func;  // empty until a Platform control installs a row
     aesync_prop_pair props[AESYNC_PROP_COUNT];
 };
-
-// Fills the function table from the platform field's row; an unknown platform (or one whose row
-// is not built) is logged and leaves the table as it is.
-void do_sync_platform_init(aesync_state* state);
-
-// The Platform control: one 24-byte aesync_item whose data is the u32 platform. 1 done, 0 refused.
-int32_t aesync_ctrl_platform(aesync_state* state, const void* in, uint32_t in_size);
-
-int32_t do_sync_init(aesync_state* state, const void* in, uint32_t in_size);
-int32_t do_sync_main(aesync_state* state, const void* in, uint32_t in_size, void* out, uint32_t out_size);
-int32_t do_sync_ctrl(aesync_state* state, uint32_t id, const void* in, uint32_t in_size, void* out, uint32_t out_size);
-int32_t do_sync_reset(aesync_state* state);
 
 // Reads the three properties; a changed value is logged (mask 0x400) and stored.
 void update_sync_property_info(aesync_state* state);

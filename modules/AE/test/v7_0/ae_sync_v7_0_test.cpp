@@ -72,8 +72,8 @@ protected:
         memset(state.get(), 0, sizeof *state);
         state->env = &kWiring;
         state->platform = AESYNC_PLATFORM_V7_0;
-        do_sync_platform_init(state.get());
-        ASSERT_EQ(do_sync_init(state.get(), nullptr, 0), 1);
+        state->func = aesync_row_v7_0;
+        ASSERT_EQ(state->func.init(state.get(), nullptr, 0), 1);
         for (Camera* c : {&master, &slave}) c->group->sync.max_evd = 20000;
         aesync_device_ptrs ptrs = {&device, reinterpret_cast<const ae_gain_table*>(gains)};
         ASSERT_EQ(control(AESYNC_CTRL_ONCHANGE, {{1, AESYNC_ONCHANGE_DEVICE, sizeof ptrs, 0, &ptrs}}), 1);
@@ -81,7 +81,7 @@ protected:
 
     int control(uint32_t id, std::vector<aesync_item> items) {
         aesync_item_group g = {static_cast<uint32_t>(items.size()), 0, items.data()};
-        return do_sync_ctrl(state.get(), id, &g, sizeof g, nullptr, 0);
+        return state->func.ctrl(state.get(), id, &g, sizeof g, nullptr, 0);
     }
 
     // One frame in sync mode `mode`: both cameras meter AAO here, camera 0 the master.
@@ -98,7 +98,7 @@ protected:
                                         {1, AESYNC_MAIN_OUT_EV, sizeof out_ev, 0, &out_ev}};
         aesync_item_group gi = {static_cast<uint32_t>(in.size()), 0, in.data()};
         aesync_item_group go = {static_cast<uint32_t>(out.size()), 0, out.data()};
-        ASSERT_EQ(do_sync_main(state.get(), &gi, sizeof gi, &go, sizeof go), 1);
+        ASSERT_EQ(state->func.main(state.get(), &gi, sizeof gi, &go, sizeof go), 1);
     }
 
     void TearDown() override {
