@@ -133,10 +133,20 @@ void write_ae(const std::string& dir, const std::function<void(config::ae_group_
     ASSERT_TRUE(ae_loop_tuning::build(dir + "/ParameterDB.db", dir + "/ae/ParameterDB_ae.db", &why, tweak)) << why;
 }
 
+// Every test runs the programs in bin/, which an emulated build's test cannot start.
+class TuningDump : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifdef CAM3A_EMULATED
+        GTEST_SKIP() << "the emulator cannot start the tuning dump program";
+#endif
+    }
+};
+
 // The demo host's own tuning (--keep-tuning), read back by name: the auto-exposure values of
 // tools/camera/ae_demo_tuning.h and the white balance the build calibrated on the camera, under
 // the parameter sets the demo's key selects; the dump leaves the folder as it was.
-TEST(TuningDump, RoundTripsTheDemoTuning) {
+TEST_F(TuningDump, RoundTripsTheDemoTuning) {
     ScratchDir io, tuning;
     const Outcome host = run(io, "cam3a_host", {"--keep-tuning", tuning.path(), "--frames", "1"});
     ASSERT_EQ(host.status, 0) << host.err;
@@ -192,7 +202,7 @@ TEST(TuningDump, RoundTripsTheDemoTuning) {
 
 // The auto-focus tuning in a folder of its own: the lens's tuning block (tools/camera) stored as
 // the set the key of all ones selects, read back by the view's names; the other modules null.
-TEST(TuningDump, RoundTripsTheFocusTuning) {
+TEST_F(TuningDump, RoundTripsTheFocusTuning) {
     ScratchDir tuning;
     const std::string db = tuning.path() + "/DataSet/Vaultrix/db";
     std::filesystem::create_directories(db + "/af");
@@ -222,7 +232,7 @@ TEST(TuningDump, RoundTripsTheFocusTuning) {
 
 // Two tunings that differ in one value dump to texts that differ in that line alone, and a key
 // that the rules send to the same sets dumps the same records.
-TEST(TuningDump, TwoTuningsDifferOnlyInTheChangedField) {
+TEST_F(TuningDump, TwoTuningsDifferOnlyInTheChangedField) {
     ScratchDir a, b;
     write_ae(a.path());
     write_ae(b.path(), [](config::ae_group_Param& g) { g.meter.base_target = 600; });
@@ -248,7 +258,7 @@ TEST(TuningDump, TwoTuningsDifferOnlyInTheChangedField) {
 
 // A database the dump cannot read is refused: exit 1, nothing on standard output and one line on
 // standard error that names the file; the accessor's own lines do not show.
-TEST(TuningDump, RefusesWhatItCannotRead) {
+TEST_F(TuningDump, RefusesWhatItCannotRead) {
     struct Case {
         const char* name;
         std::function<void(const std::string& dir)> spoil;
@@ -297,7 +307,7 @@ TEST(TuningDump, RefusesWhatItCannotRead) {
 }
 
 // A wrong command line: exit 2, the reason and the usage line on standard error, no output.
-TEST(TuningDump, WrongUsageExitsTwo) {
+TEST_F(TuningDump, WrongUsageExitsTwo) {
     ScratchDir dir;
     write_ae(dir.path());
     const std::vector<std::vector<std::string>> cases = {
