@@ -343,17 +343,30 @@ int32_t stats_SetupAfoProcess(af_Stats_Data* s, const af_AfoConfig* config, cons
     st.face_enable[0] = in->face_valid;
     st.face_enable[1] = in->face_count > 0 ? 1 : 0;
     // The windows come in the frame's pixels; the grid covers the statistics region of that
-    // frame. The spot is the first centre window; it takes every block its window touches.
+    // frame. The spot is the first centre window; point-light window A the AF area, window B the
+    // second centre window (the CAF window, the size continuous AF searches with). Each takes
+    // every block its window touches. (The point-light tuning's hybrid window sizes the hybrid
+    // fine search's sub-windows, not a statistics window.)
     const int64_t rx = in->hw_roi[0], ry = in->hw_roi[1], rw = in->hw_roi[2], rh = in->hw_roi[3];
     const int32_t bx = config->blk_num_x, by = config->blk_num_y;
     if (rw > 0 && rh > 0 && bx > 0 && by > 0) {
         cover(in->cen_win[0][0], in->cen_win[0][2], rx, rw, bx, &st.spot_origin[0], &st.spot_size[0]);
         cover(in->cen_win[0][1], in->cen_win[0][3], ry, rh, by, &st.spot_origin[1], &st.spot_size[1]);
+        const af_Rect& a = in->af_area;
+        cover(a.x, a.w, rx, rw, bx, &s->pl_request[0][2], &s->pl_request[0][0]);
+        cover(a.y, a.h, ry, rh, by, &s->pl_request[0][3], &s->pl_request[0][1]);
+        cover(in->cen_win[1][0], in->cen_win[1][2], rx, rw, bx, &s->pl_request[1][2], &s->pl_request[1][0]);
+        cover(in->cen_win[1][1], in->cen_win[1][3], ry, rh, by, &s->pl_request[1][3], &s->pl_request[1][1]);
     } else {
-        // Without a region the spot cannot be placed: it is the whole grid.
+        // Without a region the windows cannot be placed: each is the whole grid.
         st.spot_origin[0] = st.spot_origin[1] = 0;
         st.spot_size[0] = bx;
         st.spot_size[1] = by;
+        for (int32_t* req : s->pl_request) {
+            req[0] = bx;
+            req[1] = by;
+            req[2] = req[3] = 0;
+        }
     }
     const int32_t result = stats_SetupAfoProcess(s, config);
     if (pl_words) {

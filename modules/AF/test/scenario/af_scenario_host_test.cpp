@@ -490,3 +490,60 @@ TEST(AfScenarioZoom, DigitalZoomHalvesTheCafSearchRoi) {
         for (const std::string& r : rois) EXPECT_EQ(r, c.want) << c.crop_w;
     }
 }
+
+// Continuous AF judges night lamps in the window it searches with: with point-light AF on, every
+// contrast-search step reads the point-light window of the CAF window, the point-light tuning's
+// CAF search ROI (25 x 25 percent) over the CAF ROI (50 x 50): 2000 x 1500 in the middle of the
+// 4000 x 3000 sensor, blocks 4..11 by 3..8 of the 16 x 12 grid (not the corner block).
+TEST(AfScenarioPointLight, CafSearchReadsTheCafWindow) {
+    World& w = world();
+    ASSERT_TRUE(w.ok) << w.why;
+    static std::vector<std::string>* lines = nullptr;
+    std::vector<std::string> got;
+    lines = &got;
+    log_watch().forward = [](const char* line) {
+        if (strstr(line, "[pl_stats]  pd_win=")) lines->push_back(line);
+        return 0;
+    };
+    Library& lib = w.lib;
+    uint32_t out_size = 0;
+    lib.init(kDevice, nullptr, 0, nullptr, &out_size);
+    af_InitInput record = cam3a_camera::af_lens::focus_init_record();
+    record.focus_area = kFocusArea;
+    af_HwConfig init_hw = {};
+    af_NvramData block = {};
+    scenario_tuning(cam3a_camera::af_scenario::Setup{}, &block);
+    const size_t common = offsetof(af_NvramData, common), pl = offsetof(af_NvramData, pl);
+    cam3a_camera::af_lens::put_word(&block, common + 48, 50);  // the CAF ROI
+    cam3a_camera::af_lens::put_word(&block, common + 52, 50);
+    cam3a_camera::af_lens::put_word(&block, pl + 288, 1);      // point-light AF on
+    cam3a_camera::af_lens::put_word(&block, pl + 380, 25);     // its CAF search ROI
+    cam3a_camera::af_lens::put_word(&block, pl + 384, 25);
+    af_InitOutput init_out = {};
+    af_ProcessItem items[4] = {{0, 0, &record, sizeof record, 0}, {1, 0, &init_hw, sizeof init_hw, 0},
+                               {2, 0, &block, sizeof block, 0}, {3, 0, &init_out, sizeof init_out, 0}};
+    af_ProcessParam param = {4, 0, items};
+    lib.process(kDevice, AF_INIT_V2, &param, sizeof param);
+    cam3a_camera::af_lens::AfoLayout lay;
+    cam3a_camera::af_lens::AfoCamera geometry;
+    cam3a_camera::af_lens::AfoHostFrame host(lib.process, kDevice, geometry.config());
+    host.in.focus_area = kFocusArea;
+    host.set_mode(2);
+    cam3a_camera::af_lens::AfoValues v;
+    v.v = v.h0 = v.h1 = v.h2 = 1000;
+    v.g = v.r = v.b = 500;
+    std::vector<uint8_t> afo = cam3a_camera::af_lens::pack_afo(
+        std::vector<cam3a_camera::af_lens::AfoValues>(static_cast<size_t>(lay.blk_num_x * lay.blk_num_y), v), lay);
+    int32_t lens = 300;
+    for (int i = 0; i < 30; ++i) {
+        host.frame(lens, afo);
+        lens = host.out.focus_pos;
+    }
+    lib.finalize(kDevice, nullptr, 0, nullptr, nullptr);
+    log_watch().forward = nullptr;
+    ASSERT_FALSE(got.empty());
+    for (const std::string& line : got) {
+        EXPECT_NE(line.find(" used Xs=4,Ys=3,Xnum="), std::string::npos) << line;
+        EXPECT_NE(line.find(",Xe=11,Ye=8,"), std::string::npos) << line;
+    }
+}

@@ -222,7 +222,9 @@ std::vector<int> corners(const af_Stats_Data* s, int32_t k) {
 
 // The core's windows come in the pixels of the sensor frame (4000 x 3000 here), the grid covers
 // the statistics region of that frame: every window takes each block it touches, on any grid,
-// and a window beyond the region keeps to its nearest edge block.
+// and a window beyond the region keeps to its nearest edge block. The spot comes from the first
+// centre window, point-light window A from the AF area, window B from the second centre window
+// (the CAF window); each case puts its window into one source, a corner window into the others.
 TEST(StatsSetup, WindowsCoverTheirBlocksInTheFrame) {
     struct Case {
         int32_t bx, by;
@@ -254,14 +256,28 @@ TEST(StatsSetup, WindowsCoverTheirBlocksInTheFrame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.bx << "x" << c.by << " window " << c.window[0] << "," << c.window[1]
                                           << "," << c.window[2] << "," << c.window[3]);
-        auto s = new_stats();
-        const af_AfoConfig g = geometry(c.bx, c.by);
-        af_Stats_SetupInput in{};
-        in.roi_sel = 4;
-        memcpy(in.hw_roi, c.region, sizeof in.hw_roi);
-        memcpy(in.cen_win[0], c.window, sizeof in.cen_win[0]);
-        int32_t pl_words[2] = {};
-        ASSERT_EQ(stats_SetupAfoProcess(s.get(), &g, &in, pl_words), 0);
-        EXPECT_EQ(corners(s.get(), 1), c.want);
+        const int32_t decoy[4] = {c.region[0], c.region[1], 1, 1};
+        for (int32_t kind = 1; kind <= 3; ++kind) {
+            auto s = new_stats();
+            const af_AfoConfig g = geometry(c.bx, c.by);
+            af_Stats_SetupInput in{};
+            in.roi_sel = 4;
+            memcpy(in.hw_roi, c.region, sizeof in.hw_roi);
+            const int32_t* spot = kind == 1 ? c.window : decoy;
+            const int32_t* area = kind == 2 ? c.window : decoy;
+            const int32_t* caf = kind == 3 ? c.window : decoy;
+            memcpy(in.cen_win[0], spot, sizeof in.cen_win[0]);
+            in.af_area = {area[0], area[1], area[2], area[3]};
+            memcpy(in.cen_win[1], caf, sizeof in.cen_win[1]);
+            int32_t pl_words[2] = {};
+            ASSERT_EQ(stats_SetupAfoProcess(s.get(), &g, &in, pl_words), 0);
+            for (int32_t k = 1; k <= 3; ++k) {
+                EXPECT_EQ(corners(s.get(), k), k == kind ? c.want : std::vector<int>({0, 0, 0, 0})) << kind << " " << k;
+            }
+            // The point-light module gets the windows' green-pixel counts (blocks x 32 here).
+            const int32_t blocks = (c.want[2] - c.want[0] + 1) * (c.want[3] - c.want[1] + 1);
+            EXPECT_EQ(pl_words[0], kind == 2 ? blocks * 32 : 32);
+            EXPECT_EQ(pl_words[1], kind == 3 ? blocks * 32 : 32);
+        }
     }
 }
