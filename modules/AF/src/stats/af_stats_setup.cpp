@@ -49,8 +49,8 @@ int64_t round_half(double v) {
 void cover(int64_t pos, int64_t len, int64_t region, int64_t extent, int32_t blocks, int32_t* first, int32_t* count) {
     const double start = static_cast<double>(pos - region);
     const double end = start + static_cast<double>(len < 1 ? 1 : len);
-    const double b0 = std::floor(start * blocks / static_cast<double>(extent));
-    const double b1 = std::ceil(end * blocks / static_cast<double>(extent)) - 1;
+    const double b0 = floor(start * blocks / static_cast<double>(extent));
+    const double b1 = ceil(end * blocks / static_cast<double>(extent)) - 1;
     const double last = blocks - 1;
     const double lo = b0 < 0 ? 0 : (b0 > last ? last : b0);
     const double hi = b1 < lo ? lo : (b1 > last ? last : b1);
