@@ -170,8 +170,10 @@ struct Camera {
 
     Camera(const Grid& g, uint32_t dev) : grid(g), device(dev), host(af_Process, dev, af_AfoConfig{}) {}
 
-    af_Rect face() const {  // in the set-up's image (one pixel a block)
-        return af_Rect{grid.x * 3 / 8, grid.y * 3 / 8, grid.x / 4, grid.y / 4};
+    af_Rect face() const {  // in the sensor frame of the frame input, the middle sixteenth
+        const af_HandleInput frame = lens::still_frame_input();
+        const int32_t w = frame.sensor_width, h = frame.sensor_height;
+        return af_Rect{w * 3 / 8, h * 3 / 8, w / 4, h / 4};
     }
 
     // The host's side, before the library sees the device: the scene, the tuning block, the

@@ -429,7 +429,7 @@ void run_tuning_command(FuzzInput& in) {
 
 // ---- The frame op: the records a host builds for its frames, some of their words the fuzzer's.
 
-// A 4000 x 3000 statistics geometry of 48-byte blocks (its first words are the image size).
+// A statistics geometry of 4000 x 3000 blocks of 48 bytes, far beyond any grid the hardware makes.
 af_AfoConfig frame_geometry() {
     af_AfoConfig c = {};
     c.blk_num_x = 4000;

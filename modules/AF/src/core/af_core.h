@@ -231,7 +231,7 @@ struct af_CusContext {
 void afc_GetCustHwConfig(uint32_t device, af_CusHwConfig* c, af_CusContext* x);
 // AF_CUSTOMER_INIT_HW_CONFIG.
 void cus_initCustomerHWConfig(uint32_t device, const af_V1HwConfigIn* in, af_V1HwConfigOut* out);
-// AF_CUSTOMER_PARSE_HW_STATS: `afo_size` the AFO buffer's size when known, else below 0.
+// AF_CUSTOMER_PARSE_HW_STATS: `afo_size` the AFO buffer's size; below 1 (unknown) nothing is read.
 void cus_parseCustomerHWStats(uint32_t device, const af_CusStatsInput* in, af_CusStatsOutput* out, int64_t afo_size);
 // AF_CUSTOMER_TARANS_HW_CONFIG: 0, or 7 without the request.
 int32_t cus_transferCustomerHWConfig(uint32_t device, const af_CusHwConfig* c, af_CusHwConfigOut* o);

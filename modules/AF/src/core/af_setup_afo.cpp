@@ -273,14 +273,32 @@ int32_t afc_setupAFOCore(uint32_t device, const afc_SetupFields* in, const af_Af
     return result;
 }
 
+namespace {
+
+// The frame the host gives the focus area, the faces and the windows in: the sensor output (TG)
+// size of the last frame input, or before any frame the frame of the init record's zoom crop.
+// Not the set-up record's first words: those are the statistics grid's block counts.
+void setup_frame(uint32_t device, afc_SetupFields* in) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    const af_MainFlow& f = main->flow;
+    if (f.image_w > 0 && f.image_h > 0) {
+        in->image_w = f.image_w;
+        in->image_h = f.image_h;
+    } else if (main->zoom.crop.w > 0 && main->zoom.crop.h > 0) {
+        in->image_w = main->zoom.crop.w;
+        in->image_h = main->zoom.crop.h;
+    }
+}
+
+}  // namespace
+
 int32_t afc_setupAFOV2(uint32_t device, const af_AfoSetupInfo* info) {
     if (!info) return 0;
     afc_SetupFields in{};
     in.flags = info->setup_mode;
     in.fd_block = &info->fd_block;
-    // The record names the geometry's first two words the image size.
-    in.image_w = info->config.blk_num_x;
-    in.image_h = info->config.blk_num_y;
+    setup_frame(device, &in);
     in.pd_window = info->pd_window;
     in.fd_window = info->fd_window;
     in.md_word_a = info->md_word_a;
@@ -296,8 +314,7 @@ int32_t afc_setupAFO(uint32_t device, const af_V1FrameInput* record) {
     afc_SetupFields in{};
     in.flags = record->setup_flags;
     in.fd_block = &record->fd_block;
-    in.image_w = record->config.blk_num_x;
-    in.image_h = record->config.blk_num_y;
+    setup_frame(device, &in);
     in.pd_window = record->pd_window;
     in.fd_window = record->fd_window;
     in.md_word_a = record->md_word_a;

@@ -12,7 +12,7 @@
 struct afc_SetupFields {
     int32_t flags;                    // the requested hybrid source mode
     const af_FdInputBlock* fd_block;  // null: none
-    int32_t image_w, image_h;         // the statistics image
+    int32_t image_w, image_h;         // the frame (TG) the windows and faces are given in
     af_SetupWindow pd_window;
     af_SetupWindow fd_window;
     int32_t md_word_a, md_word_b;

@@ -314,12 +314,15 @@ void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_Pro
         case AF_CUSTOMER_PARSE_HW_STATS:
             if (d[0] && d[1]) {
                 // The AFO buffer's size: the remapped AF_DO_FULL_AFO's item size (one below 1 holds
-                // nothing), else the size the host set for the device, else unknown.
+                // nothing), else the size the host set for the device, else the size of the
+                // statistics as configured before this parse takes the input's geometry; 0 when
+                // none is known, and the parse then reads nothing.
                 const af_CusAlgoBuffers* cus = af_cus_existing(iface);
                 const int32_t set_size = af_front_afo_buffer_size(device);
                 const bool remapped = cus && d[0] == &cus->parse_in;
-                const int64_t afo_size = remapped ? (cus->parse_afo_size > 0 ? cus->parse_afo_size : 0)
-                                                  : set_size > 0 ? set_size : -1;
+                const int64_t afo_size = remapped       ? (cus->parse_afo_size > 0 ? cus->parse_afo_size : 0)
+                                         : set_size > 0 ? set_size
+                                                        : af_core_StatsBufferSize(device);
                 cus_parseCustomerHWStats(device, static_cast<const af_CusStatsInput*>(d[0]), static_cast<af_CusStatsOutput*>(d[1]),
                                          afo_size);
             }

@@ -42,7 +42,7 @@ void PointLight_ResetStat(af_PointLight_Data* data, int32_t a, int32_t b) {
     c.last_ratio = last_ratio;
     s.plfv_valid = 0;
     s.in.sample_index = 0;
-    af_log_print("[PLF] reset PL stat\n");
+    AF_LOG("[PLF] reset PL stat\n");
 }
 
 void PointLight_SetFocusRange(af_PointLight_Data* data, int32_t min_pos, int32_t max_pos) {

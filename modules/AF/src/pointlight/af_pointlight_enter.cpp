@@ -29,12 +29,12 @@ bool abnormalArea(const af_PointLight_State& s, uint64_t wamin) {
     }
     const uint64_t ulimit = static_cast<uint64_t>(limit);
     if ((wamin < ulimit && iso < p.iso_high) || (wamin <= 99u && iso >= p.iso_high)) {
-        af_log_print("[PLF] abnormal minArea %d%d ISO %d  limitWArea %d\n", hi32(wamin), lo32(wamin), s.in.iso,
-                     static_cast<int32_t>(limit));
+        AF_LOG("[PLF] abnormal minArea %d%d ISO %d  limitWArea %d\n", hi32(wamin), lo32(wamin), s.in.iso,
+               static_cast<int32_t>(limit));
         return true;
     }
     if (static_cast<uint32_t>(s.in.lv) > static_cast<uint32_t>(p.lv_th)) {
-        af_log_print("[PLF] abnormal by high LV %d (%d)", s.in.lv, p.lv_th);
+        AF_LOG("[PLF] abnormal by high LV %d (%d)", s.in.lv, p.lv_th);
         return true;
     }
     return false;
@@ -52,15 +52,15 @@ int32_t PointLight_CheckEnter(af_PointLight_Data* data, uint32_t x, uint32_t y, 
     const uint64_t r = static_cast<uint64_t>(c.warea_ratio);
     if (abnormalArea(s, wamin)) return 1;
     if (x < left || x > right || y < top || y > bottom) {
-        af_log_print("[PLF] LRUD =%d %d %d %d", left, right, top, bottom);
-        af_log_print(", xy= %d %d\n", x, y);
+        AF_LOG("[PLF] LRUD =%d %d %d %d", left, right, top, bottom);
+        AF_LOG(", xy= %d %d\n", x, y);
         s.abnormal_scene = 1;
         return 0;
     }
     int64_t rtop = p.rtop, sr = p.sr, br = p.br, qr = p.qr;
     if (s.in.scene_value < p.scene_limit) {
         if (c.weight_area_min_index == 0 && c.total_area_min_index == 0) {
-            af_log_print("[PLF] abnormal scene %d limit %d ", s.in.scene_value, p.scene_limit);
+            AF_LOG("[PLF] abnormal scene %d limit %d ", s.in.scene_value, p.scene_limit);
             s.abnormal_scene = 1;
             return 0;
         }
@@ -69,8 +69,8 @@ int32_t PointLight_CheckEnter(af_PointLight_Data* data, uint32_t x, uint32_t y, 
         qr = qr * f / 10;
         rtop = rtop * f / 10;
         sr = sr * f / 10;
-        af_log_print("[PLF] current %d limit %d  ", s.in.scene_value, p.scene_limit);
-        af_log_print("  Rtop(%d) Sr(%d) Br(%d) Qr(%d)\n", af_SatI32(rtop), af_SatI32(sr), af_SatI32(br), af_SatI32(qr));
+        AF_LOG("[PLF] current %d limit %d  ", s.in.scene_value, p.scene_limit);
+        AF_LOG("  Rtop(%d) Sr(%d) Br(%d) Qr(%d)\n", af_SatI32(rtop), af_SatI32(sr), af_SatI32(br), af_SatI32(qr));
     }
     // The boosted values steer the slope between AMin and Sa, not the default.
     int64_t w = p.rtop;
@@ -88,8 +88,8 @@ int32_t PointLight_CheckEnter(af_PointLight_Data* data, uint32_t x, uint32_t y, 
     const bool c_ssr = r > u(w) && wamin >= u(p.amin);
     const bool c_min = r > u(p.rmin) && wamin > 0;
     const int32_t result = (c_max || c_brba || c_srsa || c_qrqa || c_ssr || c_min) ? 2 : 0;
-    af_log_print("[PLF] Enter PL? (Max)%d (BrBa)%d (SrSa)%d (QrQa)%d (SsrMin)%d (Min)%d \n", c_max, c_brba, c_srsa,
-                 c_qrqa, c_ssr, c_min);
+    AF_LOG("[PLF] Enter PL? (Max)%d (BrBa)%d (SrSa)%d (QrQa)%d (SsrMin)%d (Min)%d \n", c_max, c_brba, c_srsa,
+           c_qrqa, c_ssr, c_min);
     if (g_af_log.level >= 1) {
         const uint64_t wamax = static_cast<uint64_t>(c.warea_max);
         af_log_print("[PLF]%d %d %d ", s.in.sample_index, display, result);
@@ -111,11 +111,11 @@ int32_t PointLight_CalcNonSatGMean(const af_PointLight_Data* data) {
     const int64_t mean = af_PlDiv1(gsum, n);
     const int64_t nonsat = n == scnt ? 0 : af_PlCap(gsum - scnt * p.sat_hw_th) / (n - scnt);
     const int64_t pct = af_PlCap(nonsat) * 100 / af_PlDiv1(mean + 1, 1);
-    af_log_print("[PLAF][NonSatP] GMean:%d  NonSatGMean:%d  NonSatGMeanPercent:%d", af_SatI32(mean), af_SatI32(nonsat),
-                 af_SatI32(pct));
-    af_log_print("  GSum:%d  SCnt:%d\tSatHWTH:%d\tGPixel:%d \n", af_SatI32(gsum), s.in.scnt, p.sat_hw_th, s.in.gpixel);
+    AF_LOG("[PLAF][NonSatP] GMean:%d  NonSatGMean:%d  NonSatGMeanPercent:%d", af_SatI32(mean), af_SatI32(nonsat),
+           af_SatI32(pct));
+    AF_LOG("  GSum:%d  SCnt:%d\tSatHWTH:%d\tGPixel:%d \n", af_SatI32(gsum), s.in.scnt, p.sat_hw_th, s.in.gpixel);
     if (af_PlDiv1(scnt * 100, n) > p.huge_sat_pct) {
-        af_log_print("[PLAF]Huge PL in ROI:%d \n", af_SatI32(af_PlDiv1(scnt * 100, n)));
+        AF_LOG("[PLAF]Huge PL in ROI:%d \n", af_SatI32(af_PlDiv1(scnt * 100, n)));
         return 0;
     }
     return af_SatI32(pct);
@@ -151,8 +151,8 @@ void PointLight_CalcConfidence(af_PointLight_Data* data) {
     }
     const int32_t* h = s.in.hist;
     for (int32_t g = 0; g < 4; ++g) {
-        af_log_print("[PLAF][GHist][%d] %d,%d,%d,%d,%d,%d,%d,%d\n", g, h[g * 8], h[g * 8 + 1], h[g * 8 + 2], h[g * 8 + 3],
-                     h[g * 8 + 4], h[g * 8 + 5], h[g * 8 + 6], h[g * 8 + 7]);
+        AF_LOG("[PLAF][GHist][%d] %d,%d,%d,%d,%d,%d,%d,%d\n", g, h[g * 8], h[g * 8 + 1], h[g * 8 + 2], h[g * 8 + 3],
+               h[g * 8 + 4], h[g * 8 + 5], h[g * 8 + 6], h[g * 8 + 7]);
     }
     double total = 0.0;
     for (int32_t k = 0; k < 32; ++k) total += h[k];
@@ -167,19 +167,19 @@ void PointLight_CalcConfidence(af_PointLight_Data* data) {
     const double score4 = shape(ratio(sat, th[5]));
     const double conf = (score1 + score2 + (score3 == 0.0 && flat ? 0.5 : score3)) * 100.0 / 3.0;
     s.confidence = static_cast<int32_t>(conf);
-    af_log_print("[PL confidence] conf: %.3f(%d), score1: %.3f, scnt=%d, gpixel=%d, score2: %.3f, scnt_max=%d, "
-                 "scnt_min=%d, scnt_diff= %.3f, dac_diff=%d, score3: %.3f, nonsat=%.3f, pl_with_flat=%d, score4: %.3f, "
-                 "sat_percent=%.3f\n",
-                 conf, s.confidence, score1, s.in.scnt, s.in.gpixel, score2, c.scnt_max, c.scnt_min, diff, dac, score3,
-                 nonsat, flat, score4, sat);
+    AF_LOG("[PL confidence] conf: %.3f(%d), score1: %.3f, scnt=%d, gpixel=%d, score2: %.3f, scnt_max=%d, "
+           "scnt_min=%d, scnt_diff= %.3f, dac_diff=%d, score3: %.3f, nonsat=%.3f, pl_with_flat=%d, score4: %.3f, "
+           "sat_percent=%.3f\n",
+           conf, s.confidence, score1, s.in.scnt, s.in.gpixel, score2, c.scnt_max, c.scnt_min, diff, dac, score3,
+           nonsat, flat, score4, sat);
 }
 
 int32_t PointLight_CheckPLFV(const af_PointLight_Data* data) {
     if (!data) return 0;
     const af_PointLight_State& s = data->s;
     const int32_t ret = s.in.lv < s.param.lv_th && s.in.scnt > s.param.scnt_min ? 1 : 0;
-    af_log_print("[PLFV] ret: %d LV (%d/%d)", ret, s.in.lv, s.param.lv_th);
-    af_log_print(", SCnt (%d/%d) %d \n", s.in.scnt, s.param.scnt_min, s.in.sample_index);
+    AF_LOG("[PLFV] ret: %d LV (%d/%d)", ret, s.in.lv, s.param.lv_th);
+    AF_LOG(", SCnt (%d/%d) %d \n", s.in.scnt, s.param.scnt_min, s.in.sample_index);
     return ret;
 }
 
@@ -189,8 +189,8 @@ int32_t PointLight_CheckPLFVDiff(const af_PointLight_Data* data) {
     const int64_t deno = c.scnt_max > 1 ? c.scnt_max : 1;
     const int64_t diff = static_cast<int64_t>(c.scnt_max) - c.scnt_min;
     const int32_t res = diff * 1000 / deno > data->s.param.scnt_th ? 1 : 0;
-    af_log_print("[PLFV]: res: %d diff_SCnt/scnt_deno (%d/%d), TH %d \n", res, af_SatI32(diff), af_SatI32(deno),
-                 data->s.param.scnt_th);
+    AF_LOG("[PLFV]: res: %d diff_SCnt/scnt_deno (%d/%d), TH %d \n", res, af_SatI32(diff), af_SatI32(deno),
+           data->s.param.scnt_th);
     return res;
 }
 
@@ -203,8 +203,8 @@ int32_t PointLight_IsPlSceneByLV(const af_PointLight_Data* data) {
     if (!data) return 0;
     const af_PointLight_State& s = data->s;
     const int32_t ret = s.in.lv < s.param.lv_th && s.scan.scnt_min > s.param.lv_scene_scnt_th ? 1 : 0;
-    af_log_print("[PLF] Is PL scene: ret %d LV (%d/%d)", ret, s.in.lv, s.param.lv_th);
-    af_log_print(", SCnt (%ld/%d) \n", static_cast<long>(s.scan.scnt_min), s.param.lv_scene_scnt_th);
+    AF_LOG("[PLF] Is PL scene: ret %d LV (%d/%d)", ret, s.in.lv, s.param.lv_th);
+    AF_LOG(", SCnt (%ld/%d) \n", static_cast<long>(s.scan.scnt_min), s.param.lv_scene_scnt_th);
     return ret;
 }
 

@@ -52,11 +52,11 @@ void findExtremes(const af_PointLight_Samples& sm, Pass& pass) {
 }
 
 void logExtremes(const Pass& pass, const char* suffix, int32_t cur) {
-    af_log_print("[PDAF_pl_peak]  fv%s=(%d, %d), Scnt%s=(%d, %d)", suffix, pass.max_index[kFv], pass.min_index[kFv],
-                 suffix, pass.max_index[kScnt], pass.min_index[kScnt]);
-    af_log_print(", warea%s=(%d, %d), PLFV%s=(%d, %d)", suffix, pass.max_index[kWarea], pass.min_index[kWarea], suffix,
-                 pass.max_index[kPlfv], pass.min_index[kPlfv]);
-    af_log_print(", Gsum%s=(%d, %d), curIdx=%d \n", suffix, pass.max_index[kGsum], pass.min_index[kGsum], cur);
+    AF_LOG("[PDAF_pl_peak]  fv%s=(%d, %d), Scnt%s=(%d, %d)", suffix, pass.max_index[kFv], pass.min_index[kFv],
+           suffix, pass.max_index[kScnt], pass.min_index[kScnt]);
+    AF_LOG(", warea%s=(%d, %d), PLFV%s=(%d, %d)", suffix, pass.max_index[kWarea], pass.min_index[kWarea], suffix,
+           pass.max_index[kPlfv], pass.min_index[kPlfv]);
+    AF_LOG(", Gsum%s=(%d, %d), curIdx=%d \n", suffix, pass.max_index[kGsum], pass.min_index[kGsum], cur);
 }
 
 // The three-point fit around the curve's extreme: no left neighbour at the start of the pass (a
@@ -71,9 +71,9 @@ void fitAround(const af_PointLight_Samples& sm, int32_t curve, int32_t eq_flag, 
     static const char* const kValueFormat[kCurves] = {", FV=(%d %d %d)\n", ", Scnt=(%d %d %d)\n",
                                                       ", warea=(%d %d %d)\n", ", PLFV=(%d %d %d)\n",
                                                       ", Gsum=(%d %d %d)\n"};
-    af_log_print("[PDAF_pl_peak]  pos=(%d, %d, %d)", pos[0], pos[1], pos[2]);
-    af_log_print(", eqPos=(%d, %d, %d)", eq[0], eq[1], eq[2]);
-    af_log_print(kValueFormat[curve], af_SatI32(v[0]), af_SatI32(v[1]), af_SatI32(v[2]));
+    AF_LOG("[PDAF_pl_peak]  pos=(%d, %d, %d)", pos[0], pos[1], pos[2]);
+    AF_LOG(", eqPos=(%d, %d, %d)", eq[0], eq[1], eq[2]);
+    AF_LOG(kValueFormat[curve], af_SatI32(v[0]), af_SatI32(v[1]), af_SatI32(v[2]));
     // A minimum is sought as the maximum of the negated curve (values are held to +-10^15).
     if (kMinimumCurve[curve]) {
         for (int64_t& e : v) e = -af_PlCap(e);
@@ -122,11 +122,11 @@ int32_t PDAF_pl_peak(af_PointLight_Data* data, int32_t inf_pos, int32_t eq_flag,
     constexpr int32_t kFitOrder[kCurves] = {kScnt, kWarea, kFv, kPlfv, kGsum};
     for (int32_t c : kFitOrder) fitAround(sm, c, eq_flag, one);
     for (int32_t c : kFitOrder) fitAround(sm, c, eq_flag, two);
-    af_log_print("[PDAF_pl_peak]  plData->pl_pd_win=%d, curIdx=%d", p.pd_win, cur);
+    AF_LOG("[PDAF_pl_peak]  plData->pl_pd_win=%d, curIdx=%d", p.pd_win, cur);
     const uint64_t fv = static_cast<uint64_t>(sm.fv[cur]);
-    af_log_print(",  Fv=%d%d   \n", static_cast<int32_t>(fv >> 32), static_cast<int32_t>(fv & 0xFFFFFFFFu));
-    af_log_print("[PDAF_pl_peak]  i8_GSumRatio=%d, i8_SCntRatio=%d", af_SatI32(spreadPercent(sm, kGsum, one, two)),
-                 af_SatI32(spreadPercent(sm, kScnt, one, two)));
+    AF_LOG(",  Fv=%d%d   \n", static_cast<int32_t>(fv >> 32), static_cast<int32_t>(fv & 0xFFFFFFFFu));
+    AF_LOG("[PDAF_pl_peak]  i8_GSumRatio=%d, i8_SCntRatio=%d", af_SatI32(spreadPercent(sm, kGsum, one, two)),
+           af_SatI32(spreadPercent(sm, kScnt, one, two)));
 
     // Mostly saturated light follows its size first; otherwise the focus value leads.
     const bool saturated = PointLight_CalcNonSatGMean(data) <= p.sat_scene_nonsat;
@@ -152,16 +152,16 @@ int32_t PDAF_pl_peak(af_PointLight_Data* data, int32_t inf_pos, int32_t eq_flag,
         result = a < b ? a : b;
     }
     if (saturated && p.wrong_peak_enable && static_cast<int64_t>(inf_pos) - result > p.wrong_peak_dist) {
-        af_log_print("[PDAF_pl_peak] Wrong peak detected in Huge PL scene");
+        AF_LOG("[PDAF_pl_peak] Wrong peak detected in Huge PL scene");
         return inf_pos;
     }
-    af_log_print("[PDAF_pl_peak]  i4FV_peak= %d, i4Scnt_peak= %d , i4warea_peak= %d", one.peak[kFv], one.peak[kScnt],
-                 one.peak[kWarea]);
-    af_log_print(",  i4PLFV_peak= %d, i4Gsum_peak= %d,  i4Pl_final_peak= %d\n", one.peak[kPlfv], one.peak[kGsum], result);
-    af_log_print("[PDAF_pl_peak]  i4FV_peak_2= %d, i4Scnt_peak_2= %d , i4warea_peak_2= %d", two.peak[kFv],
-                 two.peak[kScnt], two.peak[kWarea]);
-    af_log_print(",  i4PLFV_peak_2= %d, i4Gsum_peak_2= %d,  i4Pl_final_peak= %d\n", two.peak[kPlfv], two.peak[kGsum],
-                 result);
+    AF_LOG("[PDAF_pl_peak]  i4FV_peak= %d, i4Scnt_peak= %d , i4warea_peak= %d", one.peak[kFv], one.peak[kScnt],
+           one.peak[kWarea]);
+    AF_LOG(",  i4PLFV_peak= %d, i4Gsum_peak= %d,  i4Pl_final_peak= %d\n", one.peak[kPlfv], one.peak[kGsum], result);
+    AF_LOG("[PDAF_pl_peak]  i4FV_peak_2= %d, i4Scnt_peak_2= %d , i4warea_peak_2= %d", two.peak[kFv],
+           two.peak[kScnt], two.peak[kWarea]);
+    AF_LOG(",  i4PLFV_peak_2= %d, i4Gsum_peak_2= %d,  i4Pl_final_peak= %d\n", two.peak[kPlfv], two.peak[kGsum],
+           result);
     PointLight_AddDebugInfo(data, 77, debugPair(one.peak[kFv], two.peak[kFv]), 1);
     PointLight_AddDebugInfo(data, 77, debugPair(one.peak[kPlfv], two.peak[kPlfv]), 1);
     PointLight_AddDebugInfo(data, 78, debugPair(one.peak[kScnt], two.peak[kScnt]), 1);
@@ -180,7 +180,7 @@ int32_t PDAF_pl_FS(af_PointLight_Data* data, int32_t cur_pos, int32_t next_pos, 
     const int32_t i = currentIndex(s, 0);
     const int64_t x = cur_pos;
     const int64_t a = next_pos;
-    af_log_print("[PDAF_pl_FS] tableS(%d), tableE(%d)\n", table_start, table_end);
+    AF_LOG("[PDAF_pl_FS] tableS(%d), tableE(%d)\n", table_start, table_end);
 
     // The PD targets of the confident samples: the one closest to its own sample, and the smallest.
     int32_t sorted[kAfPlSamples];
@@ -210,15 +210,15 @@ int32_t PDAF_pl_FS(af_PointLight_Data* data, int32_t cur_pos, int32_t next_pos, 
     }
     const int64_t w = p.target_mode == 1 ? pd_min : u;
     s.target_pos = af_SatI32(w);
-    af_log_print("[PDAF_pl_FS]  i4InfPos = %d,  i4PDdiff_minIdx = %d, i4PL_tar = %d, i4Pl_range = %d", inf_pos, closest,
-                 s.target_pos, af_SatI32(r));
-    af_log_print(", i4PD_sort_ind = %d, Pltar_Inf = %d", confident, s.inf_target);
+    AF_LOG("[PDAF_pl_FS]  i4InfPos = %d,  i4PDdiff_minIdx = %d, i4PL_tar = %d, i4Pl_range = %d", inf_pos, closest,
+           s.target_pos, af_SatI32(r));
+    AF_LOG(", i4PD_sort_ind = %d, Pltar_Inf = %d", confident, s.inf_target);
 
     int64_t d_size = fs_step;
     if (p.step_mod == 1) d_size = p.size;
     else if (p.step_mod == 0) d_size = static_cast<int64_t>(fs_step) * p.fs_step_rto / 10;
-    af_log_print("[PDAF_pl_FS]  fsStepSize = %d,  PLFsStepRto = %d, Pl_fsStepSize = %d", fs_step, p.fs_step_rto,
-                 af_SatI32(d_size));
+    AF_LOG("[PDAF_pl_FS]  fsStepSize = %d,  PLFsStepRto = %d, Pl_fsStepSize = %d", fs_step, p.fs_step_rto,
+           af_SatI32(d_size));
 
     int64_t e = w + r;
     if (p.fs_range_mode == 2) e = w < a ? w : a;
@@ -251,8 +251,8 @@ int32_t PDAF_pl_FS(af_PointLight_Data* data, int32_t cur_pos, int32_t next_pos, 
         if (i > 0 && sm.eq_pos[i] < sm.eq_pos[i - 1]) peakAt(i);
     }
     s.dir = dir;
-    af_log_print("[PDAF_pl_FS]  fStep = %d,  a_fsStepSize= %d, cData->m_i4HbFineSearchDir = %d\n", af_SatI32(step),
-                 af_SatI32(d_size), dir);
+    AF_LOG("[PDAF_pl_FS]  fStep = %d,  a_fsStepSize= %d, cData->m_i4HbFineSearchDir = %d\n", af_SatI32(step),
+           af_SatI32(d_size), dir);
     if (step_out) *step_out = af_SatI32(step);
 
     af_SortInt32(sorted, i + 1);
@@ -263,19 +263,19 @@ int32_t PDAF_pl_FS(af_PointLight_Data* data, int32_t cur_pos, int32_t next_pos, 
         target = limitTo(inf_pos, table_start, table_end);
         if (step_out) *step_out = af_SatI32(static_cast<int64_t>(target) - x);
         if (fit_out) *fit_out = 4;
-        af_log_print("[PDAF_pl_FS]  Inf_flag(%d), InfPD_check(%d), InfPD_dif(%d)", p.inf_enable, p.infpd_check,
-                     af_SatI32(inf_dif));
-        af_log_print(", InfPD_difTH(%d), conf %d (%d)", p.infpd_dif_th, conf_i, p.infpd_conf_th);
+        AF_LOG("[PDAF_pl_FS]  Inf_flag(%d), InfPD_check(%d), InfPD_dif(%d)", p.inf_enable, p.infpd_check,
+               af_SatI32(inf_dif));
+        AF_LOG(", InfPD_difTH(%d), conf %d (%d)", p.infpd_dif_th, conf_i, p.infpd_conf_th);
     } else if (((sorted[0] < w - r || sorted[0] < table_start) && (sorted[i] > e || sorted[i] > table_end)) ||
                (p.p > 0 && s.scan.sample_count > p.timeout)) {
         target = limitTo(PDAF_pl_peak(data, inf_pos, eq_flag, sample_limit), table_start, table_end);
         if (step_out) *step_out = af_SatI32(static_cast<int64_t>(target) - x);
         if (fit_out) *fit_out = 4;
     }
-    af_log_print("[PDAF_pl_FS]  %d, %d, %d\n", p.p, s.scan.sample_count, p.timeout);
-    af_log_print("[PDAF_pl_FS]  i4Pos_sort[0] = %d,  i4Pos_sort[curIdx]= %d, i4EstiPeak = %d, curIdx = %d", sorted[0],
-                 sorted[i], target, i);
-    af_log_print(", InfPos = %d, pl_Inf = %d, Fit=%d", inf_pos, p.inf_enable, fit_out ? *fit_out : 0);
-    for (int32_t k = 0; k <= i; ++k) af_log_print("[PDAF_pl_FS]  i=%d, i4Pos_sort[i] = %d ", k, sorted[k]);
+    AF_LOG("[PDAF_pl_FS]  %d, %d, %d\n", p.p, s.scan.sample_count, p.timeout);
+    AF_LOG("[PDAF_pl_FS]  i4Pos_sort[0] = %d,  i4Pos_sort[curIdx]= %d, i4EstiPeak = %d, curIdx = %d", sorted[0],
+           sorted[i], target, i);
+    AF_LOG(", InfPos = %d, pl_Inf = %d, Fit=%d", inf_pos, p.inf_enable, fit_out ? *fit_out : 0);
+    for (int32_t k = 0; k <= i; ++k) AF_LOG("[PDAF_pl_FS]  i=%d, i4Pos_sort[i] = %d ", k, sorted[k]);
     return 0;
 }

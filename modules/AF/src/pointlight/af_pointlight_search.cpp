@@ -31,9 +31,9 @@ bool abnormalJump(af_PointLight_State& s, const char* tag) {
     const int64_t gd = permille(af_PlAbs(sm.gsum[i - 1] - sm.gsum[i - 2]), c.gsum_max);
     const int64_t sd = permille(af_PlAbs(static_cast<int64_t>(sm.scnt[i - 1]) - sm.scnt[i - 2]), c.scnt_max64);
     if (gd <= p.abnormal_gsum_th || sd <= p.abnormal_scnt_th) return false;
-    af_log_print("%s: abnormal GSum(%d, %d) (%d/%d)", tag, af_SatI32(sm.gsum[i - 1]), af_SatI32(sm.gsum[i - 2]),
-                 af_SatI32(gd), p.abnormal_gsum_th);
-    af_log_print("  abnormal Scnt(%d, %d) (%d/%d) \n", sm.scnt[i - 1], sm.scnt[i - 2], af_SatI32(sd), p.abnormal_scnt_th);
+    AF_LOG("%s: abnormal GSum(%d, %d) (%d/%d)", tag, af_SatI32(sm.gsum[i - 1]), af_SatI32(sm.gsum[i - 2]),
+           af_SatI32(gd), p.abnormal_gsum_th);
+    AF_LOG("  abnormal Scnt(%d, %d) (%d/%d) \n", sm.scnt[i - 1], sm.scnt[i - 2], af_SatI32(sd), p.abnormal_scnt_th);
     c.gsum_max = c.gsum_min = sm.gsum[i - 1];
     c.scnt_max64 = c.scnt_min64 = sm.scnt[i - 1];
     return true;
@@ -45,22 +45,22 @@ int32_t thresholds(af_PointLight_State& s, const char* tag, int64_t g0) {
     const af_PointLight_Scan& c = s.scan;
     int64_t sth = p.scnt_th * lookup(c.scnt_min64, p.scnt_pt, p.scnt_val, 4) / 100;
     int64_t gth = g0 * lookup(c.gsum_min, p.gsum_pt, p.gsum_val, 4) / 100;
-    af_log_print("%s: ScntTH_t(%d) GsumTH_t(%d)", tag, af_SatI32(sth), af_SatI32(gth));
+    AF_LOG("%s: ScntTH_t(%d) GsumTH_t(%d)", tag, af_SatI32(sth), af_SatI32(gth));
     int64_t f = 100;
     const int64_t span = static_cast<int64_t>(c.pos_max) - c.pos_min;
     if (span >= 1) f = lookup(span, p.span_pt, p.span_val, 2);
     if (s.in.iso >= p.small_pos_iso) {
         sth = sth * f / 100;
         gth = gth * f / 100;
-        af_log_print("%s: small Pos reduce TH (%d)", tag, af_SatI32(f));
+        AF_LOG("%s: small Pos reduce TH (%d)", tag, af_SatI32(f));
     }
-    af_log_print("%s: ScntTH(%d) GsumTH(%d)", tag, af_SatI32(sth), af_SatI32(gth));
+    AF_LOG("%s: ScntTH(%d) GsumTH(%d)", tag, af_SatI32(sth), af_SatI32(gth));
     const int64_t gdiff = permille(c.gsum_max - c.gsum_min, c.gsum_max);
     const int64_t sdiff = permille(c.scnt_max64 - c.scnt_min64, c.scnt_max64);
     const int32_t res = gdiff > gth ? 1 : (sdiff > sth ? 1 : 0);
-    af_log_print("%s: %d GSum (%d/%d), TH %d", tag, s.in.sample_index, af_SatI32(gdiff), af_SatI32(c.gsum_max),
-                 af_SatI32(gth));
-    af_log_print(", SCnt (%d/%d) TH %d, res %d \n", af_SatI32(sdiff), af_SatI32(c.scnt_max64), af_SatI32(sth), res);
+    AF_LOG("%s: %d GSum (%d/%d), TH %d", tag, s.in.sample_index, af_SatI32(gdiff), af_SatI32(c.gsum_max),
+           af_SatI32(gth));
+    AF_LOG(", SCnt (%d/%d) TH %d, res %d \n", af_SatI32(sdiff), af_SatI32(c.scnt_max64), af_SatI32(sth), res);
     return res;
 }
 
@@ -111,16 +111,16 @@ int32_t modifyPos(af_PointLight_Data* data, int32_t k, const int64_t* v, int32_t
                 for (int64_t& e : y) e = af_PlCap(2 * top - e);
             }
             ret = af_PolyFit(3, x, y);
-            af_log_print(minimum ? "[AFing][A]%d [B]%d [C]%d [min]%d [ret] %d " : "[AFing][A]%d [B]%d [C]%d [max]%d [ret] %d ",
-                         x[0], x[1], x[2], af_SatI32(v[k]), ret);
+            AF_LOG(minimum ? "[AFing][A]%d [B]%d [C]%d [min]%d [ret] %d " : "[AFing][A]%d [B]%d [C]%d [max]%d [ret] %d ",
+                   x[0], x[1], x[2], af_SatI32(v[k]), ret);
             if (ret < inf) {
                 ret = inf;
-                af_log_print("[AFing]modifyPos to [ret] %d ", ret);
+                AF_LOG("[AFing]modifyPos to [ret] %d ", ret);
             }
         }
     }
     s.fit_rejected = rejected;
-    af_log_print("[PLF] %d ret %d\n", rejected, ret);
+    AF_LOG("[PLF] %d ret %d\n", rejected, ret);
     return ret;
 }
 
@@ -153,23 +153,23 @@ int32_t FsOnPL(af_PointLight_Data* data) {
     const int64_t g0 = gsumThreshold(s);
     if (abnormalJump(s, "[FsOnPL]")) return 0;
     if (s.scan.scnt_min64 < p.scnt_min) {
-        af_log_print("[FsOnPL]: %d SCnt %d \n", i, af_SatI32(s.scan.scnt_min64));
+        AF_LOG("[FsOnPL]: %d SCnt %d \n", i, af_SatI32(s.scan.scnt_min64));
         return 0;
     }
     const int32_t conf = i >= 0 && i < kAfPlSamples ? s.samples.pd_conf[i] : 0;
     s.pd_gate_nonsat_th = gateThreshold(p, conf);
     const int64_t nonsat = PointLight_CalcNonSatGMean(data);
     if (conf >= p.pd_gate_conf[0] && nonsat >= s.pd_gate_nonsat_th) {
-        af_log_print("[FsOnPL]Not PL PD:%d PD_TH:%d NonSat:%lld NonSat_TH: %d \n", conf, p.pd_gate_conf[0],
-                     static_cast<long long>(nonsat), s.pd_gate_nonsat_th);
+        AF_LOG("[FsOnPL]Not PL PD:%d PD_TH:%d NonSat:%lld NonSat_TH: %d \n", conf, p.pd_gate_conf[0],
+               static_cast<long long>(nonsat), s.pd_gate_nonsat_th);
         return 0;
     }
     if (s.in.af_type == 1 && nonsat < p.taf_nonsat_th) {
-        af_log_print("[FsOnPL]Is TAF PL NonSat:%lld NonSat_TH: %d ", static_cast<long long>(nonsat), p.taf_nonsat_th);
+        AF_LOG("[FsOnPL]Is TAF PL NonSat:%lld NonSat_TH: %d ", static_cast<long long>(nonsat), p.taf_nonsat_th);
         return 1;
     }
     if (s.in.af_type == 4 && nonsat < p.caf_nonsat_th) {
-        af_log_print("[FsOnPL]Is CAF PL NonSat:%lld NonSat_TH: %d", static_cast<long long>(nonsat), p.caf_nonsat_th);
+        AF_LOG("[FsOnPL]Is CAF PL NonSat:%lld NonSat_TH: %d", static_cast<long long>(nonsat), p.caf_nonsat_th);
         return 1;
     }
     return thresholds(s, "[FsOnPL]", g0);
@@ -186,12 +186,12 @@ int32_t CafOnPL(af_PointLight_Data* data) {
 int32_t Fitting_error(const int32_t pos[3], const int32_t eq_pos[3], const int64_t values[3], int32_t eq_flag) {
     const int32_t* x = eq_flag ? eq_pos : pos;
     if (x[0] == x[1] || x[1] == x[2] || x[0] == x[2]) {
-        af_log_print("[Fitting_error]  Same lens position \n");
+        AF_LOG("[Fitting_error]  Same lens position \n");
         return 0;
     }
     const bool between = (x[0] < x[1] && x[1] < x[2]) || (x[0] > x[1] && x[1] > x[2]);
     if (!between) {
-        af_log_print("[Fitting_error]  Abnormal lens position \n");
+        AF_LOG("[Fitting_error]  Abnormal lens position \n");
         return 0;
     }
     if (x[0] == 0 || x[1] == 0 || x[2] == 0) return 0;
@@ -221,7 +221,7 @@ int32_t PointLight_SelectPos(af_PointLight_Data* data, int32_t inf_pos, int32_t*
     int32_t f = 0;
     int32_t best = inf_pos;
     if (s.plfv_valid) {
-        af_log_print("[PLAF] Select plfv info.\n");
+        AF_LOG("[PLAF] Select plfv info.\n");
         if (p.inf_enable || s.fallback_inf) {
             s.fallback_inf = 1;
         } else {
@@ -232,8 +232,8 @@ int32_t PointLight_SelectPos(af_PointLight_Data* data, int32_t inf_pos, int32_t*
                 s.fallback_inf = 1;
             }
         }
-        af_log_print("[PLAF] ret=%d, BestPos=%d InfPos=%d PLPos=%d", s.state, best, inf_pos, f);
-        af_log_print("enable(inf/ext/max)=(%d/%d/%d)", p.inf_enable, p.ext_enable, p.max_enable);
+        AF_LOG("[PLAF] ret=%d, BestPos=%d InfPos=%d PLPos=%d", s.state, best, inf_pos, f);
+        AF_LOG("enable(inf/ext/max)=(%d/%d/%d)", p.inf_enable, p.ext_enable, p.max_enable);
     } else {
         const int32_t w = c.weight_area_min_index;
         const int32_t t = c.total_area_min_index;
@@ -248,9 +248,9 @@ int32_t PointLight_SelectPos(af_PointLight_Data* data, int32_t inf_pos, int32_t*
         } else {
             s.fallback_inf = 1;
         }
-        af_log_print("[PLAF] ret=%d, BestPos=%d InfPos=%d PLPos=%d", s.state, best, inf_pos, f);
-        af_log_print("enable(inf/ext/max)=(%d/%d/%d)", p.inf_enable, p.ext_enable, p.max_enable);
-        af_log_print("idx=%d(%d/%d)\n", k, t, w);
+        AF_LOG("[PLAF] ret=%d, BestPos=%d InfPos=%d PLPos=%d", s.state, best, inf_pos, f);
+        AF_LOG("enable(inf/ext/max)=(%d/%d/%d)", p.inf_enable, p.ext_enable, p.max_enable);
+        AF_LOG("idx=%d(%d/%d)\n", k, t, w);
     }
     if (curve_out) *curve_out = curve;
     return best;

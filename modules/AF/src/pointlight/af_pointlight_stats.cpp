@@ -7,7 +7,7 @@ namespace {
 
 bool sampleInRange(int32_t i, const char* who) {
     if (i >= 0 && i < kAfPlSamples) return true;
-    af_log_print("[%s] sample %d outside 0..%d, ignored\n", who, i, kAfPlSamples - 1);
+    AF_LOG("[%s] sample %d outside 0..%d, ignored\n", who, i, kAfPlSamples - 1);
     return false;
 }
 
@@ -20,11 +20,11 @@ int64_t weightedArea(af_PointLight_State& s, int32_t i, int32_t frame) {
     if (i == 0) s.bright_bins = bright < p.outlier_cnt ? 1 : 0;
     if (s.bright_bins && bright > 0) {
         const int32_t* h = in.hist;
-        af_log_print("[PLF] %d %d original Hist32 %d %d %d %d, %d %d %d %d, %d %d %d %d, %d %d %d %d, %d %d %d %d, "
-                     "%d %d %d %d, %d %d %d %d, %d %d %d %d\n",
-                     i, frame, h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7], h[8], h[9], h[10], h[11], h[12], h[13],
-                     h[14], h[15], h[16], h[17], h[18], h[19], h[20], h[21], h[22], h[23], h[24], h[25], h[26], h[27],
-                     h[28], h[29], h[30], h[31]);
+        AF_LOG("[PLF] %d %d original Hist32 %d %d %d %d, %d %d %d %d, %d %d %d %d, %d %d %d %d, %d %d %d %d, "
+               "%d %d %d %d, %d %d %d %d, %d %d %d %d\n",
+               i, frame, h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7], h[8], h[9], h[10], h[11], h[12], h[13],
+               h[14], h[15], h[16], h[17], h[18], h[19], h[20], h[21], h[22], h[23], h[24], h[25], h[26], h[27],
+               h[28], h[29], h[30], h[31]);
         for (int32_t k = 20; k < 32; ++k) in.hist[k] = 0;
     }
     // Unsigned: the sum wraps by definition for absurd counts, and the result is capped below.
@@ -65,8 +65,8 @@ void plfvRatios(af_PointLight_State& s, int32_t i) {
     const int64_t right = k >= i ? pv[k] : pv[k + 1];
     c.left_plfvpeakratio = af_SatI32(af_PlDiv1((pv[k] - left) * 1000, pv[k]));
     c.right_plfvpeakratio = af_SatI32(af_PlDiv1((pv[k] - right) * 1000, pv[k]));
-    af_log_print("[PLF] left_plfvratio %d \n", c.left_plfvratio);
-    af_log_print("[PLF] left_plfvpeakratio %d right_plfvpeakratio %d\n", c.left_plfvpeakratio, c.right_plfvpeakratio);
+    AF_LOG("[PLF] left_plfvratio %d \n", c.left_plfvratio);
+    AF_LOG("[PLF] left_plfvpeakratio %d right_plfvpeakratio %d\n", c.left_plfvpeakratio, c.right_plfvpeakratio);
 }
 
 // Step 12: an abnormal jump of the areas restarts the extremes; of the ratio, the whole scan.
@@ -86,16 +86,16 @@ void abnormalChange(af_PointLight_Data* data, int32_t i) {
         c.warea_min = c.warea_max = c.cur_warea = wa;
         c.total_area_min_index = c.weight_area_min_index = c.scnt_min_index = i;
         c.warea_ratio = wa * 100 / (wa + 1);
-        af_log_print("[pl_stats]  abnormal area/satcnt change. scnt_deno=%ld, area_deno=%ld,scnt_diff=%ld,"
-                     "area_diff=%ld,abnormal_warea_th =%d,abnormal_tarea_th=%d\n",
-                     static_cast<long>(c.tarea_max), static_cast<long>(c.warea_max), static_cast<long>(ta_diff),
-                     static_cast<long>(wa_diff), p.abnormal_warea_th, p.abnormal_tarea_th);
+        AF_LOG("[pl_stats]  abnormal area/satcnt change. scnt_deno=%ld, area_deno=%ld,scnt_diff=%ld,"
+               "area_diff=%ld,abnormal_warea_th =%d,abnormal_tarea_th=%d\n",
+               static_cast<long>(c.tarea_max), static_cast<long>(c.warea_max), static_cast<long>(ta_diff),
+               static_cast<long>(wa_diff), p.abnormal_warea_th, p.abnormal_tarea_th);
     }
     const int64_t r_diff = af_PlAbs(sm.weight_ratio[i] - sm.weight_ratio[i - 1]);
     if (af_PlDiv1(r_diff * 1000, c.ratio_max) > p.abnormal_ratio_th) {
-        af_log_print("[pl_stats]  abnormal warea ratio change. warearatio_deno=%ld, warearatio_diff=%ld,"
-                     "abnormal_warea_ratio_th=%d\n",
-                     static_cast<long>(c.ratio_max), static_cast<long>(r_diff), p.abnormal_ratio_th);
+        AF_LOG("[pl_stats]  abnormal warea ratio change. warearatio_deno=%ld, warearatio_diff=%ld,"
+               "abnormal_warea_ratio_th=%d\n",
+               static_cast<long>(c.ratio_max), static_cast<long>(r_diff), p.abnormal_ratio_th);
         PointLight_ResetStat(data, s.in.reset_pos[0], s.in.reset_pos[1]);
     }
 }
@@ -153,9 +153,9 @@ void pl_stats(af_PointLight_Data* data, int32_t frame) {
     sm.total_area[i] = ta;
     trackMin(ta, &c.tarea_min, &c.total_area_min_index, i);
     trackMax(ta, &c.tarea_max, &c.total_area_max_index, i);
-    af_log_print("[PLF] pl_total_area_max_index = %d,pl_total_area_min_index=%d, pl_weight_area_max_index=%d,"
-                 "pl_weight_area_min_index=%d\n",
-                 c.total_area_max_index, c.total_area_min_index, c.weight_area_max_index, c.weight_area_min_index);
+    AF_LOG("[PLF] pl_total_area_max_index = %d,pl_total_area_min_index=%d, pl_weight_area_max_index=%d,"
+           "pl_weight_area_min_index=%d\n",
+           c.total_area_max_index, c.total_area_min_index, c.weight_area_max_index, c.weight_area_min_index);
 
     trackMin(in.scnt, &c.scnt_min64, &c.scnt_min_index, i);
     trackMax(in.scnt, &c.scnt_max64, &c.scnt_max_index, i);
@@ -163,9 +163,9 @@ void pl_stats(af_PointLight_Data* data, int32_t frame) {
     sm.spot_plfv[i] = af_PlCap(in.spot_plfv);
     trackMax(sm.spot_plfv[i], &c.plfv_max, &c.plfv_max_index, i);
     trackMin(sm.spot_plfv[i], &c.plfv_min, &c.plfv_min_index, i);
-    af_log_print("[PLF] PLFV: fvSpotPl = %ld,plfv_max=%d,plfv_min=%d,plfv_max_index=%d,plfv_min_index=%d\n",
-                 static_cast<long>(sm.spot_plfv[i]), af_SatI32(c.plfv_max), af_SatI32(c.plfv_min), c.plfv_max_index,
-                 c.plfv_min_index);
+    AF_LOG("[PLF] PLFV: fvSpotPl = %ld,plfv_max=%d,plfv_min=%d,plfv_max_index=%d,plfv_min_index=%d\n",
+           static_cast<long>(sm.spot_plfv[i]), af_SatI32(c.plfv_max), af_SatI32(c.plfv_min), c.plfv_max_index,
+           c.plfv_min_index);
     if (i > 0) plfvRatios(s, i);
 
     const int64_t gsum = af_PlCap(in.gsum);
@@ -175,7 +175,7 @@ void pl_stats(af_PointLight_Data* data, int32_t frame) {
     if (in.cur_pos < c.pos_min) c.pos_min = in.cur_pos;
     in.sample_index = i;
     c.sample_count = i + 1;
-    af_log_print("[PLF] plData->pl_gsum_max_index %d\n", c.gsum_max_index);
+    AF_LOG("[PLF] plData->pl_gsum_max_index %d\n", c.gsum_max_index);
 
     if (i > 0) abnormalChange(data, i);
 

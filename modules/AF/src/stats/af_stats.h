@@ -411,8 +411,9 @@ void Stats_GetPdWindow(const af_Stats_Data* data, af_Rect* out);
 // ---- The customer algorithm's statistics and hardware configuration.
 
 // AF_CUSTOMER_PARSE_HW_STATS: the AFO buffer of `in` unpacked block by block into `out` (at most
-// AF_CUSTOMER_MAX_BLOCKS records). `afo_size` is the buffer's size when known (banks not wholly
-// inside it are skipped with a line); below 0 it is not known and the host's record is trusted.
+// AF_CUSTOMER_MAX_BLOCKS records). `afo_size` is the buffer's size: banks not wholly inside it are
+// skipped with a line; below 1 the parse is refused with a line and leaves module and output as
+// they were.
 void ParseCustomerAFO(af_Stats_Data* data, const af_CusStatsInput* in, af_CusStatsOutput* out, int64_t afo_size);
 // After Stats_InitHwConfig for the customer init: the built-in threshold record, the region
 // scaling from the record and the filter tables from its request tables.

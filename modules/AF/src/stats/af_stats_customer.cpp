@@ -48,6 +48,11 @@ void convert_block(const uint8_t* p, bool v3, af_CustomerAfoBlock* o) {
 
 void ParseCustomerAFO(af_Stats_Data* s, const af_CusStatsInput* in, af_CusStatsOutput* out, int64_t afo_size) {
     if (!s || !in || !out) return;
+    // Without a size the buffer's end is unknown: nothing is read and nothing is written.
+    if (afo_size <= 0) {
+        AF_LOG("[ParseCustomerAFO] fail! no AFO buffer size (none set by the host, none configured): nothing read\n");
+        return;
+    }
     const af_AfoConfig& c = in->config;
     s->geo.config = c;
     const bool v3 = s->afo_version == kAfoV3;
@@ -76,8 +81,8 @@ void ParseCustomerAFO(af_Stats_Data* s, const af_CusStatsInput* in, af_CusStatsO
         const int64_t row = b * c.blk_num_x;
         if (row >= AF_CUSTOMER_MAX_BLOCKS) break;
         const int64_t at = b * c.afo_stride * unit;
-        // A bank before the buffer is never read; one past a buffer of known size is skipped.
-        if (at < 0 || (afo_size >= 0 && at + static_cast<int64_t>(blocks) * unit > afo_size)) {
+        // A bank before the buffer is never read; one past its end is skipped.
+        if (at < 0 || at + static_cast<int64_t>(blocks) * unit > afo_size) {
             AF_LOG("[ParseCustomerAFO] bank %d at byte %lld beyond the buffer of %lld bytes: skipped\n",
                    static_cast<int32_t>(b), static_cast<long long>(at), static_cast<long long>(afo_size));
             continue;

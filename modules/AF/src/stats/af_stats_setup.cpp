@@ -1,5 +1,6 @@
 // The statistics set-up of a frame: the geometry of the AFO buffer and every window rectangle,
 // in blocks, and the clear of the frame's sums.
+#include <math.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -42,10 +43,19 @@ int64_t round_half(double v) {
     return static_cast<int64_t>(r > kFar ? kFar : (r < -kFar ? -kFar : r));
 }
 
-// A position or length in the statistics region's pixels as blocks of a grid of `blocks`.
-int32_t to_blocks(int64_t v, int32_t blocks, int64_t extent) {
-    const double b = static_cast<double>(v) * blocks / static_cast<double>(extent);
-    return b >= 2147483647.0 ? INT32_MAX : (b <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(b));
+// The blocks of a grid of `blocks` over the region [region, region + extent) that a window
+// [pos, pos + len) of the same frame touches: first block and count. A window of no length counts
+// as one pixel; one beyond the region keeps to the region's nearest edge block.
+void cover(int64_t pos, int64_t len, int64_t region, int64_t extent, int32_t blocks, int32_t* first, int32_t* count) {
+    const double start = static_cast<double>(pos - region);
+    const double end = start + static_cast<double>(len < 1 ? 1 : len);
+    const double b0 = floor(start * blocks / static_cast<double>(extent));
+    const double b1 = ceil(end * blocks / static_cast<double>(extent)) - 1;
+    const double last = blocks - 1;
+    const double lo = b0 < 0 ? 0 : (b0 > last ? last : b0);
+    const double hi = b1 < lo ? lo : (b1 > last ? last : b1);
+    *first = static_cast<int32_t>(lo);
+    *count = static_cast<int32_t>(hi - lo) + 1;
 }
 
 // An offset from the reference held within +-2^31: beyond, the block index lands past the grid's
@@ -332,17 +342,31 @@ int32_t stats_SetupAfoProcess(af_Stats_Data* s, const af_AfoConfig* config, cons
     memcpy(st.face_ref, in->face_stat_win, sizeof st.face_ref);
     st.face_enable[0] = in->face_valid;
     st.face_enable[1] = in->face_count > 0 ? 1 : 0;
-    // The spot is the first centre window, in blocks of the statistics region.
-    const int64_t rw = in->hw_roi[2], rh = in->hw_roi[3];
-    if (rw > 0 && rh > 0 && config->blk_num_x > 0 && config->blk_num_y > 0) {
-        st.spot_origin[0] = to_blocks(in->cen_win[0][0] - static_cast<int64_t>(in->hw_roi[0]), config->blk_num_x, rw);
-        st.spot_origin[1] = to_blocks(in->cen_win[0][1] - static_cast<int64_t>(in->hw_roi[1]), config->blk_num_y, rh);
-        st.spot_size[0] = to_blocks(in->cen_win[0][2], config->blk_num_x, rw);
-        st.spot_size[1] = to_blocks(in->cen_win[0][3], config->blk_num_y, rh);
+    // The windows come in the frame's pixels; the grid covers the statistics region of that
+    // frame. The spot is the first centre window; point-light window A the AF area, window B the
+    // second centre window (the CAF window, the size continuous AF searches with). Each takes
+    // every block its window touches. (The point-light tuning's hybrid window sizes the hybrid
+    // fine search's sub-windows, not a statistics window.)
+    const int64_t rx = in->hw_roi[0], ry = in->hw_roi[1], rw = in->hw_roi[2], rh = in->hw_roi[3];
+    const int32_t bx = config->blk_num_x, by = config->blk_num_y;
+    if (rw > 0 && rh > 0 && bx > 0 && by > 0) {
+        cover(in->cen_win[0][0], in->cen_win[0][2], rx, rw, bx, &st.spot_origin[0], &st.spot_size[0]);
+        cover(in->cen_win[0][1], in->cen_win[0][3], ry, rh, by, &st.spot_origin[1], &st.spot_size[1]);
+        const af_Rect& a = in->af_area;
+        cover(a.x, a.w, rx, rw, bx, &s->pl_request[0][2], &s->pl_request[0][0]);
+        cover(a.y, a.h, ry, rh, by, &s->pl_request[0][3], &s->pl_request[0][1]);
+        cover(in->cen_win[1][0], in->cen_win[1][2], rx, rw, bx, &s->pl_request[1][2], &s->pl_request[1][0]);
+        cover(in->cen_win[1][1], in->cen_win[1][3], ry, rh, by, &s->pl_request[1][3], &s->pl_request[1][1]);
     } else {
+        // Without a region the windows cannot be placed: each is the whole grid.
         st.spot_origin[0] = st.spot_origin[1] = 0;
-        st.spot_size[0] = config->blk_num_x;
-        st.spot_size[1] = config->blk_num_y;
+        st.spot_size[0] = bx;
+        st.spot_size[1] = by;
+        for (int32_t* req : s->pl_request) {
+            req[0] = bx;
+            req[1] = by;
+            req[2] = req[3] = 0;
+        }
     }
     const int32_t result = stats_SetupAfoProcess(s, config);
     if (pl_words) {

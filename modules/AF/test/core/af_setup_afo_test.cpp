@@ -76,9 +76,9 @@ TEST(AfSetupAfo, CentreWindows) {
 }
 
 // The set-up of both generations reaches the statistics module with the record's words: the
-// first-generation record's flags, geometry (whose first words are the image size) and the
-// centre windows of RoiSel 4 from the CAF window shares of the hybrid-off tuning; each set-up
-// advances the frame number.
+// first-generation record's flags and geometry, and the centre windows of RoiSel 4 in the frame
+// the last frame input gave (the sensor output, not the grid's block counts) from the CAF window
+// shares of the hybrid-off tuning; each set-up advances the frame number.
 TEST(AfSetupAfo, BothGenerationsFillTheStatisticsInput) {
     af_Main_Data* main = made();
     main->tuning_words.spot_roi_w = 18;
@@ -89,11 +89,13 @@ TEST(AfSetupAfo, BothGenerationsFillTheStatisticsInput) {
     main->flow.search_roi_used[0] = 9;
     main->flow.search_roi_used[1] = 20;
     main->flow.frame_number = 9997;
+    main->flow.image_w = 4000;
+    main->flow.image_h = 3000;
 
     af_V1FrameInput v1 = {};
     v1.setup_flags = 5;
-    v1.config.blk_num_x = 4000;
-    v1.config.blk_num_y = 3000;
+    v1.config.blk_num_x = 16;
+    v1.config.blk_num_y = 12;
     v1.config.afo_blk_sz_byte = 48;
     v1.md_record = 0x1234;  // a host address: never followed
     afc_setupAFO(kDev, &v1);

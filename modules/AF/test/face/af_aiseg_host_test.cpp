@@ -54,9 +54,13 @@ struct Device {
         block.word(AF_TUNING_AT(face, 248), dev_mode);
         block.word(AF_TUNING_AT(face, 252), fd_flags);
         block.word(AF_TUNING_AT(coefs, 84), 1);    // AI segmentation on
-        lib.init_v2(device, &block);
-        setup.config.blk_num_x = 4000;
-        setup.config.blk_num_y = 3000;
+        // The frame the faces are given in: the sensor output of 4000 x 3000 that the init
+        // record's zoom crop names until a frame input gives it.
+        af_InitInput record = af_tuning::initInput();
+        record.zoom_crop = {0, 0, 4000, 3000};
+        lib.init_v2(device, &block, &record);
+        setup.config.blk_num_x = 16;  // the statistics grid
+        setup.config.blk_num_y = 12;
         setup.fd_block = host_face();
         in.sensor_width = 4000;
         in.sensor_height = 3000;

@@ -36,9 +36,13 @@ struct Device {
         af_tuning::NvramBlock block;
         block.word(AF_TUNING_AT(pd, 4), 1);        // PD on: the hybrid answers PD block requests
         block.word(AF_TUNING_AT(face, 204), 112);  // PD face slots 1, 2 and 3 enabled
-        lib.init_v2(device, &block);
-        setup.config.blk_num_x = 4000;  // the set-up's image size
-        setup.config.blk_num_y = 3000;
+        // The frame the faces are given in: the sensor output of 4000 x 3000 that the init
+        // record's zoom crop names until a frame input gives it.
+        af_InitInput record = af_tuning::initInput();
+        record.zoom_crop = {0, 0, 4000, 3000};
+        lib.init_v2(device, &block, &record);
+        setup.config.blk_num_x = 16;  // the statistics grid
+        setup.config.blk_num_y = 12;
         setup.fd_block = host_face();
         cam3a_test::LoggerCapture::clear();
     }
@@ -74,6 +78,8 @@ TEST(AfFdafHost, FaceWindowsThroughTheExports) {
     EXPECT_NE(hw[0].find(" tg_w:4000 tg_h:3000\n"), std::string::npos) << hw[0];
 
     af_HandleInput in = af_tuning::frameInput();
+    in.sensor_width = 4000;
+    in.sensor_height = 3000;
     af_HandleOutput out{};
     af_HwConfig hwc{};
     af_ProcessItem items[3] = {{0, 0, &in, sizeof in, 0}, {1, 0, &out, sizeof out, 0}, {2, 0, &hwc, sizeof hwc, 0}};
@@ -106,6 +112,16 @@ TEST(AfFdafHost, FaceWindowsThroughTheExports) {
         EXPECT_EQ(answer.serials[i], 100 + i);
         EXPECT_EQ(answer.md_flags[i], 0);
     }
+
+    // Once a frame input gave the sensor output, the set-up takes its frame from there.
+    in.sensor_width = 3200;
+    in.sensor_height = 2400;
+    dev.lib.process(dev.device, AF_HANDLE_V2, &param, sizeof param);
+    cam3a_test::LoggerCapture::clear();
+    dev.run_setup();
+    hw = lines_containing("[CAT][AF]hw_valid:");
+    ASSERT_EQ(hw.size(), 1u);
+    EXPECT_NE(hw[0].find(" tg_w:3200 tg_h:2400\n"), std::string::npos) << hw[0];
 }
 
 }  // namespace af_fdaf_host_test

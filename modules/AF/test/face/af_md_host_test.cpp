@@ -44,8 +44,8 @@ struct Device {
         af_ProcessItem m = {0, 0, &mode, sizeof mode, 0};
         af_ProcessParam mp = {1, 0, &m};
         lib.process(device, AF_SET_MODE, &mp, sizeof mp);
-        setup.config.blk_num_x = 4000;
-        setup.config.blk_num_y = 3000;
+        setup.config.blk_num_x = 16;  // the statistics grid
+        setup.config.blk_num_y = 12;
         // One centre window (kind 4) in slot 0, its foreground near and confident.
         list_a.valid = 1;
         list_a.source_id = 256;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "af_customer_items.h"
+#include "af_frame_items.h"
 #include "af_host.h"
 #include "af_tuning.h"
 #include "af_v1_items.h"
@@ -280,8 +281,8 @@ TEST(AfCustomerHost, RemapRunsTheCustomerCommands) {
     EXPECT_EQ(lines_containing("[Cmd_triggerAF]").size(), 0u);
 }
 
-// A remapped AF_DO_FULL_AFO whose item states a size below 1 holds no statistics: every bank is
-// skipped, however large the geometry (a negative size once read as "unknown" and trusted it).
+// A remapped AF_DO_FULL_AFO whose item states a size below 1 holds no statistics: the parse is
+// refused and the customer statistics stay as they were, however large the geometry.
 TEST(AfCustomerHost, RemappedAfoOfNoSizeReadsNothing) {
     Host h("1");
     static af_V1FrameInput setup;
@@ -290,13 +291,61 @@ TEST(AfCustomerHost, RemappedAfoOfNoSizeReadsNothing) {
     setup.config.afo_stride = 4;
     setup.config.afo_blk_sz_byte = 48;
     h.run(AF_SETUP_AFO, {{0, 0, &setup, sizeof setup, 0}});
-    std::vector<uint8_t> afo(8 * 48, 0);
+    std::vector<uint8_t> afo(8 * 48, 0x11);
     for (const int32_t size : {-1, 0}) {
         cam3a_test::LoggerCapture::clear();
         h.run(AF_DO_FULL_AFO, {{0, 0, afo.data(), size, 0}});
-        EXPECT_EQ(lines_containing("[ParseCustomerAFO] bank 0 at byte 0 beyond the buffer of 0 bytes: skipped\n").size(), 1u)
-            << size;
-        EXPECT_EQ(lines_containing("[ParseCustomerAFO] bank 1 at byte 192 beyond the buffer of 0 bytes: skipped\n").size(), 1u)
-            << size;
+        EXPECT_EQ(lines_containing("[ParseCustomerAFO] fail! no AFO buffer size").size(), 1u) << size;
+        EXPECT_EQ(lines_containing("ParseCustomerAFO: blkNumX").size(), 0u) << size;
+    }
+}
+
+// AF_CUSTOMER_PARSE_HW_STATS names its buffer without a size: it is read within the size the host
+// set (AF_SET_AFO_BUFFER_SIZE), else within the configured statistics size (128 columns x rows x
+// block bytes of the last statistics set-up), whatever geometry the parse input claims; with
+// neither the parse is refused and the output stays as it was. The buffers are exactly that
+// size on the heap, so that a sanitizer sees any read beyond them.
+TEST(AfCustomerHost, ParseReadsWithinTheGivenOrConfiguredSize) {
+    constexpr int32_t kBank = 128 * 48;  // one configured bank: 128 columns of 48 bytes
+    struct Case {
+        const char* name;
+        bool set_up;          // a statistics set-up of 4 x 2 blocks before the parse
+        int32_t host_size;    // AF_SET_AFO_BUFFER_SIZE, 0 for none
+        int32_t buffer;       // the heap buffer's bytes
+        int32_t rows_read;    // of the 4 rows the input claims
+    };
+    const Case cases[] = {
+        {"neither", false, 0, 4 * kBank, 0},
+        {"configured", true, 0, 2 * kBank, 2},
+        {"host size first", true, kBank + 100, kBank + 100, 1},
+        {"host size alone", false, 3 * kBank, 3 * kBank, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h;
+        if (c.host_size > 0) {
+            af_ProcessItem size_item[1] = {{0, 0, nullptr, c.host_size, 0}};
+            af_ProcessParam size_param = {1, 0, size_item};
+            h.lib.process(0, AF_SET_AFO_BUFFER_SIZE, &size_param, sizeof size_param);
+        }
+        if (c.set_up) {
+            af_AfoSetupInfo setup = {};
+            setup.config = {4, 2, 128, 16, 16, 1, 48, 1, 0};
+            h.run(AF_SETUP_AFO_V2, {{0, 0, &setup, sizeof setup, 0}});
+        }
+        std::unique_ptr<uint8_t[]> afo(new uint8_t[c.buffer]);
+        memset(afo.get(), 0x11, c.buffer);
+        af_CusStatsInput in = {};
+        in.config = {4, 4, 128, 16, 16, 1, 48, 1, 0};  // claims four banks
+        in.afo.ptr = afo.get();
+        std::unique_ptr<af_CusStatsOutput> out(new af_CusStatsOutput);
+        memset(out.get(), 0xEE, sizeof *out);
+        cam3a_test::LoggerCapture::clear();
+        h.run(AF_CUSTOMER_PARSE_HW_STATS, {{0, 0, &in, sizeof in, 0}, {0, 0, out.get(), sizeof *out, 0}});
+        EXPECT_EQ(lines_containing("[ParseCustomerAFO] fail! no AFO buffer size").size(), c.rows_read == 0 ? 1u : 0u);
+        EXPECT_EQ(out->blk_num_x, c.rows_read == 0 ? int32_t(0xEEEEEEEE) : 4);
+        for (int32_t k = 0; k < 16; ++k) {
+            EXPECT_EQ(out->blocks[k].v, k / 4 < c.rows_read ? 0x11111111 : int32_t(0xEEEEEEEE)) << k;
+        }
     }
 }

@@ -216,7 +216,7 @@ TEST(PointLightStats, StateDropsToOneWhenTheSaturatedAreaVanishes) {
 }
 
 TEST(PointLightStats, SampleThirtyIsRefusedAndTheScanKept) {
-    af_test::install(0);
+    af_test::install(1);  // the lines asserted below print from level 1 on
     Pl pl;
     pl.sample(0, 31, 1, 10);
     const af_PointLight_Scan before = pl.s().scan;
@@ -249,7 +249,7 @@ void setArea(Pl& pl, int64_t wamin, int64_t ratio) {
 }
 
 TEST(PointLightEnter, EachConditionAlone) {
-    af_test::install(0);
+    af_test::install(1);  // the lines asserted below print from level 1 on
     struct Case {
         int64_t wamin, ratio;
         const char* flags;
@@ -371,7 +371,7 @@ TEST(PointLightParam, LogLinesAtLevelOne) {
 namespace {
 
 TEST(PointLightSearch, FittingErrorRejectsEqualAndUnorderedPositions) {
-    af_test::install(0);
+    af_test::install(1);  // the lines asserted below print from level 1 on
     struct Case {
         int32_t pos[3];
         int64_t v[3];
@@ -436,7 +436,7 @@ TEST(PointLightSearch, GetLevelInterpolatesTheStepIso) {
 }
 
 TEST(PointLightSearch, FsOnPLByGSumSpreadAndScntMinimumGate) {
-    af_test::install(0);
+    af_test::install(1);  // the lines asserted below print from level 1 on
     af_pl_View r{};
     r.pl_fs = 1;
     Pl pl(r);

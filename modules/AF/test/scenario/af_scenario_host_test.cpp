@@ -420,23 +420,9 @@ TEST(AfScenario, Flat) {
 }
 namespace {
 
-// The continuous-AF search ROI sizes the library reports ("[Prepare] CAF ROI ...=w x h") over
-// 30 frames of a textured uniform scene, the host's zoom crop `crop_w` wide (0: none).
-std::vector<std::string> caf_search_rois(Library& lib, int32_t crop_w) {
-    static std::vector<std::string>* lines = nullptr;
-    std::vector<std::string> got;
-    lines = &got;
-    bool after_prepare = false;
-    static bool* pending = nullptr;
-    pending = &after_prepare;
-    log_watch().forward = [](const char* line) {
-        if (strstr(line, "[Prepare] CAF ROI")) *pending = true;
-        if (*pending && line[0] == '=') {
-            lines->push_back(line);
-            *pending = false;
-        }
-        return 0;
-    };
+// 30 frames of continuous AF on a textured uniform scene, the CAF ROI half the image each way,
+// the host's zoom crop `crop_w` wide (0: none); `tune` adds to the tuning block (null: nothing).
+void run_caf(Library& lib, int32_t crop_w, void (*tune)(af_NvramData* block)) {
     uint32_t out_size = 0;
     lib.init(kDevice, nullptr, 0, nullptr, &out_size);
     af_InitInput record = cam3a_camera::af_lens::focus_init_record();
@@ -444,9 +430,9 @@ std::vector<std::string> caf_search_rois(Library& lib, int32_t crop_w) {
     af_HwConfig init_hw = {};
     af_NvramData block = {};
     scenario_tuning(cam3a_camera::af_scenario::Setup{}, &block);
-    // The CAF ROI: half the image each way.
     cam3a_camera::af_lens::put_word(&block, offsetof(af_NvramData, common) + 48, 50);
     cam3a_camera::af_lens::put_word(&block, offsetof(af_NvramData, common) + 52, 50);
+    if (tune) tune(&block);
     af_InitOutput init_out = {};
     af_ProcessItem items[4] = {{0, 0, &record, sizeof record, 0}, {1, 0, &init_hw, sizeof init_hw, 0},
                                {2, 0, &block, sizeof block, 0}, {3, 0, &init_out, sizeof init_out, 0}};
@@ -469,7 +455,60 @@ std::vector<std::string> caf_search_rois(Library& lib, int32_t crop_w) {
         lens = host.out.focus_pos;
     }
     lib.finalize(kDevice, nullptr, 0, nullptr, nullptr);
+}
+
+// The continuous-AF search ROI sizes the library reports ("[Prepare] CAF ROI ...=w x h") over
+// those frames.
+std::vector<std::string> caf_search_rois(Library& lib, int32_t crop_w) {
+    static std::vector<std::string>* lines = nullptr;
+    std::vector<std::string> got;
+    lines = &got;
+    bool after_prepare = false;
+    static bool* pending = nullptr;
+    pending = &after_prepare;
+    log_watch().forward = [](const char* line) {
+        if (strstr(line, "[Prepare] CAF ROI")) *pending = true;
+        if (*pending && line[0] == '=') {
+            lines->push_back(line);
+            *pending = false;
+        }
+        return 0;
+    };
+    run_caf(lib, crop_w, nullptr);
     log_watch().forward = nullptr;
+    return got;
+}
+
+// The point-light lines ("[PL...", "[pl_...", "[PDAF_pl...", "[AFParam][PLAF]...") of those frames
+// with point-light AF on (its CAF search ROI 25 x 25 percent), the library's log level `level`.
+int32_t g_log_level = 1;
+int level_prop(const char* name, char* value) {
+    value[0] = '\0';
+    if (strcmp(name, "vendor.debug.af.log.enable") == 0) snprintf(value, 16, "%d", g_log_level);
+    return static_cast<int>(strlen(value));
+}
+
+std::vector<std::string> caf_point_light_lines(Library& lib, int32_t level) {
+    static std::vector<std::string>* lines = nullptr;
+    std::vector<std::string> got;
+    lines = &got;
+    log_watch().forward = [](const char* line) {
+        if (strstr(line, "[PL") || strstr(line, "[pl_") || strstr(line, "[PDAF_pl") || strstr(line, "[AFParam][PLAF]"))
+            lines->push_back(line);
+        return 0;
+    };
+    g_log_level = level;
+    ext_func_common functions = {watch_log, level_prop, nullptr, nullptr};
+    lib.process(kDevice, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
+    run_caf(lib, 0, [](af_NvramData* block) {
+        const size_t pl = offsetof(af_NvramData, pl);
+        cam3a_camera::af_lens::put_word(block, pl + 288, 1);   // point-light AF on
+        cam3a_camera::af_lens::put_word(block, pl + 380, 25);  // its CAF search ROI
+        cam3a_camera::af_lens::put_word(block, pl + 384, 25);
+    });
+    log_watch().forward = nullptr;
+    functions = {watch_log, watch_prop, nullptr, nullptr};
+    lib.process(kDevice, AF_SET_EXTERNAL_FUNCTION_SET, reinterpret_cast<af_ProcessParam*>(&functions), sizeof functions);
     return got;
 }
 
@@ -488,5 +527,41 @@ TEST(AfScenarioZoom, DigitalZoomHalvesTheCafSearchRoi) {
         const std::vector<std::string> rois = caf_search_rois(w.lib, c.crop_w);
         ASSERT_FALSE(rois.empty()) << c.crop_w;
         for (const std::string& r : rois) EXPECT_EQ(r, c.want) << c.crop_w;
+    }
+}
+
+// Continuous AF judges night lamps in the window it searches with: every contrast-search step
+// reads the point-light window of the CAF window, the point-light tuning's CAF search ROI over the
+// CAF ROI: 2000 x 1500 in the middle of the 4000 x 3000 sensor, blocks 4..11 by 3..8 of the
+// 16 x 12 grid (not the corner block).
+TEST(AfScenarioPointLight, CafSearchReadsTheCafWindow) {
+    World& w = world();
+    ASSERT_TRUE(w.ok) << w.why;
+    std::vector<std::string> steps;
+    for (const std::string& line : caf_point_light_lines(w.lib, 1))
+        if (line.find("[pl_stats]  pd_win=") == 0) steps.push_back(line);
+    ASSERT_FALSE(steps.empty());
+    for (const std::string& line : steps) {
+        EXPECT_NE(line.find(" used Xs=4,Ys=3,Xnum="), std::string::npos) << line;
+        EXPECT_NE(line.find(",Xe=11,Ye=8,"), std::string::npos) << line;
+    }
+}
+
+// The point-light lines obey the AF log gate: none at level 0 (nor is any formatted: every
+// formatted AF line reaches the host's logger), all of them from level 1 on.
+TEST(AfScenarioPointLight, LinesFollowTheLogLevel) {
+    World& w = world();
+    ASSERT_TRUE(w.ok) << w.why;
+    struct Case {
+        int32_t level;
+        bool lines;
+    } cases[] = {{0, false}, {1, true}, {2, true}};
+    for (const Case& c : cases) {
+        const std::vector<std::string> got = caf_point_light_lines(w.lib, c.level);
+        if (c.lines) {
+            EXPECT_FALSE(got.empty()) << c.level;
+        } else {
+            EXPECT_TRUE(got.empty()) << c.level << ": " << ::testing::PrintToString(got);
+        }
     }
 }

@@ -43,17 +43,23 @@ TEST(SceneJudgesHost, HeldFaceTakesTheRegion) {
     block.word(AF_TUNING_AT(face, 0), 1);    // fdEnable
     block.word(AF_TUNING_AT(face, 44), 1);   // fdAfChgMode: a move counts
     block.word(AF_TUNING_AT(face, 48), 70);  // fdAfChgThr
-    lib.init_v2(kDev, &block);
+    // The faces are given in the 4000 x 3000 sensor output: the init record's zoom crop names it
+    // for the first set-up, the frame input for the others.
+    af_InitInput record = af_tuning::initInput();
+    record.zoom_crop = {0, 0, 4000, 3000};
+    lib.init_v2(kDev, &block, &record);
     uint32_t mode = 2;
     af_ProcessItem mode_item = {0, 0, &mode, sizeof mode, 0};
     af_ProcessParam mode_param = {1, 0, &mode_item};
     lib.process(kDev, AF_SET_MODE, &mode_param, sizeof mode_param);
 
     af_AfoSetupInfo setup{};
-    setup.config.blk_num_x = 4000;
-    setup.config.blk_num_y = 3000;
+    setup.config.blk_num_x = 16;  // the statistics grid
+    setup.config.blk_num_y = 12;
     setup.fd_block = host_face();
     af_HandleInput in = af_tuning::frameInput();
+    in.sensor_width = 4000;
+    in.sensor_height = 3000;
     af_HandleOutput out{};
     af_HwConfig hw{};
     std::vector<int32_t> status, search, roi;

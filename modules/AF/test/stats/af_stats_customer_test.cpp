@@ -62,7 +62,7 @@ TEST(StatsCustomer, BlockMapping) {
         const std::vector<uint8_t> afo = pattern(4 * 2 * c.unit);
         const af_CusStatsInput in = input(geo, afo.data());
         auto out = new_output();
-        ParseCustomerAFO(s.get(), &in, out.get(), -1);
+        ParseCustomerAFO(s.get(), &in, out.get(), static_cast<int64_t>(afo.size()));
         SCOPED_TRACE(c.version * 100 + c.field);
         EXPECT_EQ(out->blk_num_x, 4);
         EXPECT_EQ(out->blk_num_y, 2);

@@ -1,5 +1,8 @@
 // The statistics set-up: block geometry, bank size and every window kind's rectangle.
 #include <gtest/gtest.h>
+#include <string.h>
+
+#include <vector>
 
 #include "af_stats_fixture.h"
 
@@ -203,4 +206,78 @@ TEST(StatsSetup, SpotInImagePixels) {
     EXPECT_EQ(s->spot_px[1], 50 + 100 * 5);
     EXPECT_EQ(s->spot_px[2], 400);
     EXPECT_EQ(s->spot_px[3], 200);
+}
+
+namespace {
+
+// A window's block corners as the getters give them: x0, y0, x1, y1 of the window kind `k`
+// (1 spot, 2 point-light A, 3 point-light B).
+std::vector<int> corners(const af_Stats_Data* s, int32_t k) {
+    std::vector<int> out;
+    for (int32_t which = 0; which < 4; ++which) out.push_back(static_cast<int>(Stats_GetWinStat(s, 19 + 4 * which + k, 0)));
+    return out;
+}
+
+}  // namespace
+
+// The core's windows come in the pixels of the sensor frame (4000 x 3000 here), the grid covers
+// the statistics region of that frame: every window takes each block it touches, on any grid,
+// and a window beyond the region keeps to its nearest edge block. The spot comes from the first
+// centre window, point-light window A from the AF area, window B from the second centre window
+// (the CAF window); each case puts its window into one source, a corner window into the others.
+TEST(StatsSetup, WindowsCoverTheirBlocksInTheFrame) {
+    struct Case {
+        int32_t bx, by;
+        int32_t region[4];
+        int32_t window[4];  // x, y, w, h in the frame
+        std::vector<int> want;  // x0, y0, x1, y1 in blocks
+    };
+    const Case cases[] = {
+        // The first centre window of a CAF search ROI of 10 x 12 over 18 x 24 percent.
+        {16, 12, {0, 0, 4000, 3000}, {889, 750, 2222, 1500}, {3, 3, 12, 8}},
+        {32, 32, {0, 0, 4000, 3000}, {889, 750, 2222, 1500}, {7, 8, 24, 23}},
+        {32, 128, {0, 0, 4000, 3000}, {889, 750, 2222, 1500}, {7, 32, 24, 95}},
+        // The second one (9 x 20 percent).
+        {16, 12, {0, 0, 4000, 3000}, {1000, 250, 2000, 2500}, {4, 1, 11, 10}},
+        {32, 32, {0, 0, 4000, 3000}, {1000, 250, 2000, 2500}, {8, 2, 23, 29}},
+        {32, 128, {0, 0, 4000, 3000}, {1000, 250, 2000, 2500}, {8, 10, 23, 117}},
+        // A 400 x 400 focus area.
+        {16, 12, {0, 0, 4000, 3000}, {1800, 1300, 400, 400}, {7, 5, 8, 6}},
+        {32, 32, {0, 0, 4000, 3000}, {1800, 1300, 400, 400}, {14, 13, 17, 18}},
+        {32, 128, {0, 0, 4000, 3000}, {1800, 1300, 400, 400}, {14, 55, 17, 72}},
+        // The whole frame; a window of no size; windows beyond the region's corners.
+        {32, 128, {0, 0, 4000, 3000}, {0, 0, 4000, 3000}, {0, 0, 31, 127}},
+        {16, 12, {0, 0, 4000, 3000}, {2000, 1500, 0, 0}, {8, 6, 8, 6}},
+        {16, 12, {0, 0, 4000, 3000}, {-100, -100, 50, 50}, {0, 0, 0, 0}},
+        {16, 12, {0, 0, 4000, 3000}, {3900, 2900, 400, 400}, {15, 11, 15, 11}},
+        // A region in the middle of the frame: the window is placed relative to it.
+        {16, 12, {1000, 750, 2000, 1500}, {1500, 1125, 1000, 750}, {4, 3, 11, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.bx << "x" << c.by << " window " << c.window[0] << "," << c.window[1]
+                                          << "," << c.window[2] << "," << c.window[3]);
+        const int32_t decoy[4] = {c.region[0], c.region[1], 1, 1};
+        for (int32_t kind = 1; kind <= 3; ++kind) {
+            auto s = new_stats();
+            const af_AfoConfig g = geometry(c.bx, c.by);
+            af_Stats_SetupInput in{};
+            in.roi_sel = 4;
+            memcpy(in.hw_roi, c.region, sizeof in.hw_roi);
+            const int32_t* spot = kind == 1 ? c.window : decoy;
+            const int32_t* area = kind == 2 ? c.window : decoy;
+            const int32_t* caf = kind == 3 ? c.window : decoy;
+            memcpy(in.cen_win[0], spot, sizeof in.cen_win[0]);
+            in.af_area = {area[0], area[1], area[2], area[3]};
+            memcpy(in.cen_win[1], caf, sizeof in.cen_win[1]);
+            int32_t pl_words[2] = {};
+            ASSERT_EQ(stats_SetupAfoProcess(s.get(), &g, &in, pl_words), 0);
+            for (int32_t k = 1; k <= 3; ++k) {
+                EXPECT_EQ(corners(s.get(), k), k == kind ? c.want : std::vector<int>({0, 0, 0, 0})) << kind << " " << k;
+            }
+            // The point-light module gets the windows' green-pixel counts (blocks x 32 here).
+            const int32_t blocks = (c.want[2] - c.want[0] + 1) * (c.want[3] - c.want[1] + 1);
+            EXPECT_EQ(pl_words[0], kind == 2 ? blocks * 32 : 32);
+            EXPECT_EQ(pl_words[1], kind == 3 ? blocks * 32 : 32);
+        }
+    }
 }
