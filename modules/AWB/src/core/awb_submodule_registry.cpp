@@ -68,7 +68,7 @@ int32_t awb_face_set_param(awb_core_data* core) {
     std::memcpy(&param.cmn, &t.facecmn, sizeof(param.cmn));
     std::memcpy(&param.pref, &t.facepref, sizeof(param.pref));
     std::memcpy(&param.ast, &t.faceast, sizeof(param.ast));
-    return face_set_param(&core->sub.face, &param, FACE_PARAM_BYTES);
+    return face_set_param(&core->sub.face, param);
 }
 
 // ---- sun assist ----

@@ -141,14 +141,12 @@ int32_t set_hdr_mode(Call& c) {
     return AWB_OK;
 }
 
-// The face count of the face-detection record.
-constexpr size_t kFdFaceCount = 2944;
-
 int32_t set_fd_area_cmd(Call& c) {
-    const int32_t result = set_fd_area(c.core, c.in);
-    int32_t faces = 0;
-    std::memcpy(&faces, static_cast<const uint8_t*>(c.in) + kFdFaceCount, sizeof(faces));
-    if (faces == 0 && c.core->assist_info.aifa_update == 1) c.core->assist_info.aifa_update = 0;
+    // The input was read through a zeroed record of the whole size.
+    face_fd_info fd;
+    std::memcpy(&fd, c.in, sizeof fd);
+    const int32_t result = set_fd_area(c.core, fd);
+    if (fd.count == 0 && c.core->assist_info.aifa_update == 1) c.core->assist_info.aifa_update = 0;
     return result;
 }
 
@@ -526,8 +524,7 @@ int32_t set_test_mode(Call& c) { return awb_ctrl_set_test_mode(c.core, c.in, c.i
 int32_t set_dump_start_point(Call& c) { return awb_ctrl_set_dump_start_point(c.core); }
 
 int32_t set_aifa_enable(Call& c) {
-    const int32_t word = word_in(c);
-    return awb_face_set_aifa_enable(c.core, &word);
+    return awb_face_set_aifa_enable(c.core, word_in(c));
 }
 
 int32_t info_convert(Call& c) { return do_info_convert(c.core, c.in, c.out, c.out_size); }
@@ -576,7 +573,8 @@ const Row kRows[AWB_ALGO_CTRL_MAX_NUM + 1] = {
     /* 1 */ {{in_eq(4), kNo}, "[%d][AWB_ALGO_CTRL_SET_MODE] input size incorrect\n", Msg::Sensor, 0, 0, set_mode},
     /* 2 */ {{in_eq(16), kNo}, "[%d][AWB_ALGO_CTRL_SET_STAT_CONF] input size incorrect\n", Msg::Sensor, 0, 0, set_stat_conf},
     /* 3 */ {{in_eq(4), kNo}, "[%d][AWB_ALGO_CTRL_SET_HDR_MODE] input size incorrect\n", Msg::Sensor, 0, 0, set_hdr_mode},
-    /* 4 */ {{in_le(3292, true), kNo}, "[%d][AWB_ALGO_CTRL_SET_FD_AREA] input size incorrect\n", Msg::Sensor, 3292, 0,
+    /* 4 */ {{in_le(sizeof(face_fd_info), true), kNo}, "[%d][AWB_ALGO_CTRL_SET_FD_AREA] input size incorrect\n", Msg::Sensor,
+             sizeof(face_fd_info), 0,
              set_fd_area_cmd},
     /* 5 */ {{in_eq(4), kNo}, "[%d][AWB_ALGO_CTRL_SET_DISABLE_MULTIFRM_UPDATE] input size incorrect\n", Msg::Sensor, 0, 0,
              set_multifrm_disable},

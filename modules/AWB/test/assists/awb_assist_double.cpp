@@ -28,11 +28,13 @@ int32_t face_constr(face_ast_data*, const face_ast_config& config) {
 }
 int32_t face_init(face_ast_data*) { RECORD(); return 0; }
 int32_t face_uninit(face_ast_data*) { RECORD(); return 0; }
-int32_t face_set_param(face_ast_data*, const void*, int32_t) { RECORD(); return 0; }
-int32_t face_set_input(face_ast_data*, const void*, int32_t) { RECORD(); return 0; }
-int32_t face_set_enable(face_ast_data*, const int32_t* enables, int32_t) {
+int32_t face_set_param(face_ast_data*, const awb_face_param&) { RECORD(); return 0; }
+int32_t face_set_input(face_ast_data*, const face_input&) { RECORD(); return 0; }
+int32_t face_set_enable(face_ast_data*, const face_enables& enables) {
     RECORD();
-    std::memcpy(seen().face_enables, enables, sizeof(seen().face_enables));
+    seen().face_enables[0] = enables.pref;
+    seen().face_enables[1] = enables.avoid_area;
+    seen().face_enables[2] = enables.assist;
     return 0;
 }
 int32_t face_notify(face_ast_data*, int32_t) { RECORD(); return 0; }
