@@ -201,13 +201,12 @@ int32_t awb_cs_set_param(awb_core_data* core) {
     geometry.boxes = awb_view_of<awb_box_set>(t.nvram.awbarea);
     if (t.db_colorsensor != nullptr) {
         core->log(core->log_enable, "[AWBCS] dbver=>  enable:%d \n", awb_head_of<awb_enable_Head>(*t.db_colorsensor).enable);
-        return cs_set_param(&core->sub.cs, t.db_colorsensor, static_cast<int32_t>(sizeof(*t.db_colorsensor)), &geometry,
-                            0);
+        return cs_set_param(&core->sub.cs, *t.db_colorsensor, &geometry);
     }
     const int32_t enable = t.cs_block.record.enable;
     core->log(core->log_enable, "[AWBCS] enable: %d revision:%d \n", enable, t.cs_block.revision);
     core->log(core->log_enable, "[AWBCS] enable: %d revision:%d size:%d\n", enable, t.cs_block.revision, kCsNvramSize);
-    return cs_set_param(&core->sub.cs, &t.cs_block, kCsNvramSize, &geometry, 1);
+    return cs_set_param(&core->sub.cs, t.cs_block, &geometry);
 }
 
 using A = awb_submodule_area;

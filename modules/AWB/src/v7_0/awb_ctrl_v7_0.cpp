@@ -296,9 +296,9 @@ int32_t set_speed_ctrl(Call& c) {
 }
 int32_t accept(Call&) { return AWB_OK; }
 
+// The host's word does not decide: the assist takes its enable from the tuning and its mode.
 int32_t set_cs_enable(Call& c) {
-    const uint8_t flag = word_in(c) != 0 ? 1 : 0;
-    cs_set_enable(&c.core->sub.cs, &flag, 1);
+    cs_set_enable(&c.core->sub.cs);
     return AWB_OK;
 }
 

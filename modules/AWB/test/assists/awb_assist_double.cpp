@@ -171,16 +171,23 @@ int32_t cs_constr(cs_ast_data*, const cs_ast_config& config) {
     return 0;
 }
 int32_t cs_init(cs_ast_data*) { RECORD(); return 0; }
-int32_t cs_set_param(cs_ast_data*, const void* block, int32_t size, const cs_light_geometry* geometry,
-                     int32_t with_revision) {
+int32_t cs_set_param(cs_ast_data*, const awb_cs_nvram_block& block, const cs_light_geometry* geometry) {
     RECORD();
-    seen().cs_block = block;
-    seen().cs_size = size;
-    seen().cs_with_revision = with_revision;
+    seen().cs_block = &block;
+    seen().cs_size = sizeof block;
+    seen().cs_with_revision = 1;
     seen().cs_geometry = *geometry;
     return 0;
 }
-int32_t cs_set_enable(cs_ast_data*, const void*, int32_t) { RECORD(); return 0; }
+int32_t cs_set_param(cs_ast_data*, const awb_colorsensor_Param& record, const cs_light_geometry* geometry) {
+    RECORD();
+    seen().cs_block = &record;
+    seen().cs_size = sizeof record;
+    seen().cs_with_revision = 0;
+    seen().cs_geometry = *geometry;
+    return 0;
+}
+int32_t cs_set_enable(cs_ast_data*) { RECORD(); return 0; }
 int32_t cs_notify(cs_ast_data*, int32_t) { RECORD(); return 0; }
 int32_t cs_set_info(cs_ast_data*, const awb_cs_info_t&) { RECORD(); return 0; }
 int32_t cs_get_prediction(cs_ast_data*, cs_neutral_result&) { RECORD(); return 0; }
