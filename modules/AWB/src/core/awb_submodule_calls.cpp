@@ -307,8 +307,8 @@ int32_t awb_moonast_set_enable(awb_core_data* core, int32_t flag) {
     return AWB_OK;
 }
 
-int32_t awb_moonast_get_config(awb_core_data* core, void* out) {
-    if (core != nullptr && out != nullptr) moonast_get_config(&core->sub.moonast, out);
+int32_t awb_moonast_get_config(awb_core_data* core, moonast_nvram_config& out) {
+    if (core != nullptr) moonast_get_config(&core->sub.moonast, out);
     return AWB_OK;
 }
 
@@ -375,4 +375,4 @@ int32_t awb_moonast_calc_light_prob(awb_core_data* core, int32_t prob[AWB_LIGHT_
 
 // PWB.
 
-int32_t awb_pwb_set_input(awb_core_data* core) { return pwb_set_input(&core->sub.pwb, nullptr, 0); }
+int32_t awb_pwb_set_input(awb_core_data* core) { return pwb_set_input(&core->sub.pwb); }

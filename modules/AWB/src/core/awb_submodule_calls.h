@@ -73,7 +73,7 @@ int32_t awb_sa_get_scene_prob(awb_core_data* core);
 // The host's map of the frame with the frame's smooth-enable flag.
 int32_t awb_moonast_set_input(awb_core_data* core);
 int32_t awb_moonast_set_enable(awb_core_data* core, int32_t flag);
-int32_t awb_moonast_get_config(awb_core_data* core, void* out);
+int32_t awb_moonast_get_config(awb_core_data* core, moonast_nvram_config& out);
 // The invalid blocks of the frame's statistic; nothing while the statistic does not hold the grid.
 int32_t awb_moonast_count_invalid_blocks(awb_core_data* core);
 int32_t awb_moonast_reset_frame_sum(awb_core_data* core);

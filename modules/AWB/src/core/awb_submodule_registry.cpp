@@ -99,8 +99,7 @@ int32_t awb_sa_uninit(awb_core_data* core) {
 }
 
 int32_t awb_sa_set_param(awb_core_data* core) {
-    return sa_set_param(&core->sub.sunast, &core->sub.tuning.aisanvram,
-                        static_cast<int32_t>(sizeof(core->sub.tuning.aisanvram)), 0);
+    return sa_set_param(&core->sub.sunast, core->sub.tuning.aisanvram);
 }
 
 // ---- AI-map assist ----
@@ -130,7 +129,7 @@ int32_t awb_ma_set_param(awb_core_data* core) {
     param.rot[1] = core->stat.conf.rotation[1];
     param.boxes = awb_view_of<awb_box_set>(t.nvram.awbarea);
     param.regions = core->sub.core.regions;
-    return moonast_set_nvram(&core->sub.moonast, &param, &t.aimanvram);
+    return moonast_set_nvram(&core->sub.moonast, param, t.aimanvram);
 }
 
 // ---- panel damping ----
@@ -172,7 +171,7 @@ int32_t awb_pwb_init(awb_core_data* core) {
 int32_t awb_pwb_set_param(awb_core_data* core) {
     int32_t value[2];
     std::memcpy(value, core->sub.tuning.nvram.mwb.raw, sizeof(value));
-    return pwb_set_param(&core->sub.pwb, value, static_cast<int32_t>(sizeof(value)));
+    return pwb_set_param(&core->sub.pwb, value);
 }
 
 // ---- colour sensor ----

@@ -213,8 +213,7 @@ int32_t cal_fwb_gain(Call& c) {
 int32_t set_sa_enable(Call& c) {
     awb_core_data* core = c.core;
     const int32_t before = sa_is_enabled(&core->sub.sunast);
-    const uint8_t flag = word_in(c) != 0 ? 1 : 0;
-    sa_set_enable(&core->sub.sunast, &flag, 1);
+    sa_set_enable(&core->sub.sunast, word_in(c) != 0 ? 1 : 0);
     const int32_t after = sa_is_enabled(&core->sub.sunast);
     if (before != 0 && after == 0) core->assist_info.sa.update = 0;
     core->log(core->log_enable, "[%d][SA_ENABLE] OrigSupCode:%d SupCode:%d bUpdate:%d \n", core->log_sensor, before,
@@ -259,7 +258,9 @@ int32_t set_ma_info(Call& c) {
 }
 
 int32_t get_ma_config(Call& c) {
-    awb_moonast_get_config(c.core, c.out);
+    moonast_nvram_config config = {};
+    awb_moonast_get_config(c.core, config);
+    std::memcpy(c.out, &config, sizeof config);
     return AWB_OK;
 }
 
@@ -601,7 +602,7 @@ const Row kRows[AWB_ALGO_CTRL_MAX_NUM + 1] = {
     /* 20 */ {{in_eq(4), kNo}, "[%d][AWB_ALGO_CTRL_SET_MA_ENABLE] input size incorrect\n", Msg::Sensor, 0, 0, set_ma_enable},
     /* 21 */ {{in_le(sizeof(awb_ma_info), true), kNo}, "[%d][AWB_ALGO_CTRL_SET_MA_INFO] input size incorrect\n",
               Msg::Sensor, sizeof(awb_ma_info), 1u << 1, set_ma_info},
-    /* 22 */ {{out_eq(112), kNo}, "[%d][AWB_ALGO_CTRL_GET_MA_CONFIG] output size incorrect\n", Msg::Sensor, 0, 0,
+    /* 22 */ {{out_eq(sizeof(moonast_nvram_config)), kNo}, "[%d][AWB_ALGO_CTRL_GET_MA_CONFIG] output size incorrect\n", Msg::Sensor, 0, 0,
               get_ma_config},
     /* 23 */ {{in_eq(16), out_eq(24)}, "[%d][AWB_ALGO_CTRL_GET_AWB_STAT] input size incorrect\n", Msg::Sensor, 0, 0,
               get_awb_stat},

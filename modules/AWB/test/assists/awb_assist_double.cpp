@@ -86,10 +86,10 @@ int32_t sa_constr(sunast_data*, const sunast_config& config) {
 }
 int32_t sa_init(sunast_data*) { RECORD(); return 0; }
 int32_t sa_uninit(sunast_data*) { RECORD(); return 0; }
-int32_t sa_set_param(sunast_data*, const void* nvram, int32_t size, int32_t) {
+int32_t sa_set_param(sunast_data*, const awb_aisanvram_Param& nvram) {
     RECORD();
-    seen().sa_nvram = nvram;
-    seen().sa_size = size;
+    seen().sa_nvram = &nvram;
+    seen().sa_size = sizeof nvram;
     return 0;
 }
 int32_t sa_set_input(sunast_data*) { RECORD(); return 0; }
@@ -111,7 +111,7 @@ int32_t sa_get_scene_prob(sunast_data*, int32_t (&)[2]) {
 int32_t sa_set_map(sunast_data*, const sunast_map_record*) { RECORD(); return 0; }
 int32_t sa_set_log(sunast_data*, int32_t, int32_t, int32_t) { RECORD(); return 0; }
 int32_t sa_write_debug(const sunast_data*, const awb_dbg_blocks&) { RECORD(); return 0; }
-int32_t sa_set_enable(sunast_data*, const void*, int32_t) { RECORD(); return 0; }
+int32_t sa_set_enable(sunast_data*, int32_t) { RECORD(); return 0; }
 int32_t sa_is_enabled(const sunast_data* ctx) { return ctx != nullptr && ctx->enabled != 0 ? 1 : 0; }
 int32_t sa_get_block_scene_type(const sunast_data*, int32_t, int32_t, int32_t) { return SUNAST_SCENE_NONE; }
 void sa_get_grid_scene_types(const sunast_data*, int32_t rows, int32_t cols, int32_t, int32_t* types) {
@@ -125,10 +125,10 @@ int32_t moonast_constr(moonast_data*, const moonast_config* config) {
     return 0;
 }
 int32_t moonast_init(moonast_data*) { RECORD(); return 0; }
-int32_t moonast_set_nvram(moonast_data*, const moonast_tuning*, const void*) { RECORD(); return 0; }
+int32_t moonast_set_nvram(moonast_data*, const moonast_tuning&, const awb_aimanvram_Param&) { RECORD(); return 0; }
 int32_t moonast_set_enable(moonast_data*, int32_t) { RECORD(); return 0; }
 int32_t moonast_set_input(moonast_data*, const moonast_info*, int32_t) { RECORD(); return 0; }
-int32_t moonast_get_config(const moonast_data*, void*) { RECORD(); return 0; }
+int32_t moonast_get_config(const moonast_data*, moonast_nvram_config&) { RECORD(); return 0; }
 int32_t moonast_count_invalid_blocks(moonast_data*, const void*, int32_t, int32_t, int32_t) { RECORD(); return 0; }
 int32_t moonast_reset_frame_sum(moonast_data*) { RECORD(); return 0; }
 int32_t moonast_get_block_weight(moonast_data*, int32_t, int32_t, const moonast_block* in, int32_t,
@@ -218,12 +218,12 @@ int32_t pwb_constr(awb_pwb_ctx*, const awb_pwb_config& config) {
 }
 int32_t pwb_init(awb_pwb_ctx*) { RECORD(); return 0; }
 int32_t pwb_uninit(awb_pwb_ctx*) { RECORD(); return 0; }
-int32_t pwb_set_param(awb_pwb_ctx*, const int32_t* param, int32_t) {
+int32_t pwb_set_param(awb_pwb_ctx*, const int32_t (&param)[2]) {
     RECORD();
     std::memcpy(seen().pwb_param, param, sizeof(seen().pwb_param));
     return 0;
 }
-int32_t pwb_set_input(awb_pwb_ctx*, const void*, int32_t) { RECORD(); return 0; }
+int32_t pwb_set_input(awb_pwb_ctx*) { RECORD(); return 0; }
 int32_t pwb_notify(awb_pwb_ctx*, int32_t) { RECORD(); return 0; }
 int32_t pwb_set_stat_ref(awb_pwb_ctx*, const awb_pwb_stat_ref& ref) {
     RECORD();

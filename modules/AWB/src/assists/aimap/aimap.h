@@ -6,17 +6,19 @@
 
 #include "assists/aimap/awb_aimap_types.h"
 #include "toolbox/awb_toolbox.h"
+#include "tuning/awb_tuning_records.h"
 
 int32_t moonast_constr(moonast_data* ctx, const moonast_config* config);
 // Reads the AI-map debug properties and resets the working state.
 int32_t moonast_init(moonast_data* ctx);
-// The MA tuning and NVRAM block, which the sub-module decodes itself.
-int32_t moonast_set_nvram(moonast_data* ctx, const moonast_tuning* tuning, const void* nvram);
+// The MA tuning and NVRAM block (three header words, then the payload, scrambled unless its key
+// is the plain key), which the sub-module decodes itself.
+int32_t moonast_set_nvram(moonast_data* ctx, const moonast_tuning& tuning, const awb_aimanvram_Param& nvram);
 int32_t moonast_set_enable(moonast_data* ctx, int32_t enable);
 // The frame's map; mode 1 allows temporal smoothing.
 int32_t moonast_set_input(moonast_data* ctx, const moonast_info* info, int32_t mode);
-// The 112-byte AI-map configuration.
-int32_t moonast_get_config(const moonast_data* ctx, void* out);
+// The AI-map configuration words; out is left alone without a context.
+int32_t moonast_get_config(const moonast_data* ctx, moonast_nvram_config& out);
 int32_t moonast_count_invalid_blocks(moonast_data* ctx, const void* stat, int32_t width, int32_t height,
                                      int32_t row_stride);
 int32_t moonast_reset_frame_sum(moonast_data* ctx);

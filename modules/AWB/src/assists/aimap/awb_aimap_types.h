@@ -92,6 +92,12 @@ constexpr int32_t MOONAST_COLS = 32;
 constexpr int32_t MOONAST_PAYLOAD_WORDS = 1081;
 constexpr int32_t MOONAST_CONFIG_BYTES = 112;
 
+// The configuration words the host reads: decoded NVRAM payload words 1..28, as stored.
+struct moonast_nvram_config {
+    int32_t word[28];
+};
+static_assert(sizeof(moonast_nvram_config) == MOONAST_CONFIG_BYTES, "the AI-map configuration words are 112 bytes");
+
 // support_code values.
 constexpr int32_t MOONAST_ACTIVE = 0;
 constexpr int32_t MOONAST_OFF_BY_MANAGER = 1;
