@@ -531,15 +531,18 @@ int32_t set_aifa_enable(Call& c) {
 int32_t info_convert(Call& c) { return do_info_convert(c.core, c.in, c.out, c.out_size); }
 int32_t get_se_hdr_enable(Call& c) { return put(c, c.core->stat.se_hdr_enable); }
 
-// The debug record the remap input names, whose third word marks the remap.
-constexpr size_t kRemapDebugRecord = 408;
+// The third word of the debug record the remap input names marks the remap.
 constexpr int32_t kRemapDone = 101;
 
 int32_t remap_hdrwb_output(Call& c) {
-    hw_adapt_ctrl(&c.core->sub.hw_adapt, HW_ADAPT_CTRL_REMAP_HDR_WB_OUTPUT, c.in, static_cast<int32_t>(c.in_size),
-                  c.out, static_cast<int32_t>(c.out_size));
-    int32_t* record = nullptr;
-    std::memcpy(&record, static_cast<const uint8_t*>(c.in) + kRemapDebugRecord, sizeof(record));
+    awb_hdr_wb_remap_input in;
+    std::memcpy(&in, c.in, sizeof in);
+    // A word the platform leaves keeps the host's.
+    awb_hdr_wb_record out;
+    std::memcpy(&out, c.out, sizeof out);
+    hw_adapt_remap_hdr_wb_output(&c.core->sub.hw_adapt, in, out);
+    std::memcpy(c.out, &out, sizeof out);
+    int32_t* record = in.debug_record;
     if (record == nullptr) {
         c.core->log(c.core->log_enable, "[AWB_ALGO_CTRL_AI_REMAP_HDRWB_OUTPUT] exif buffer is NULL !!\n");
     } else {
@@ -694,7 +697,7 @@ const Row kRows[AWB_ALGO_CTRL_MAX_NUM + 1] = {
     /* 74 ALGO_MAIN */ kRefused,
     /* 75 */ {{out_eq(4), kNo}, "[%d][AWB_ALGO_CTRL_GET_SE_HDR_ENABLE] output size incorrect %d\n", Msg::SensorOut, 0, 0,
               get_se_hdr_enable},
-    /* 76 */ {{in_eq(416), out_eq(400)}, "[%d][AWB_ALGO_CTRL_REMAP_HDRWB_OUTPUT] input size incorrect %d\n",
+    /* 76 */ {{in_eq(sizeof(awb_hdr_wb_remap_input)), out_eq(sizeof(awb_hdr_wb_record))}, "[%d][AWB_ALGO_CTRL_REMAP_HDRWB_OUTPUT] input size incorrect %d\n",
               Msg::SensorOut, 0, 0, remap_hdrwb_output},
     /* 77 */ {{out_eq(4), kNo}, "[AWB_ALGO_CTRL_GET_SE_HDR_EN_CONFIG] input size incorrect\n", Msg::Plain, 0, 0,
               get_se_hdr_config},

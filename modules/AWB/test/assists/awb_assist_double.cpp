@@ -249,24 +249,48 @@ int32_t hw_adapt_notify(awb_hw_adapt_ctx*, int32_t event) {
     seen().events.push_back(event);
     return 0;
 }
-int32_t hw_adapt_ctrl(awb_hw_adapt_ctx*, int32_t type, const void* in, int32_t in_size, void* out, int32_t) {
-    RECORD();
-    seen().adapt_types.push_back(type);
-    if (type == HW_ADAPT_CTRL_SET_LAYOUT) {
-        std::memcpy(&seen().layout, in, sizeof(seen().layout));
-        seen().layout_size = in_size;
-    }
-    if (type == HW_ADAPT_CTRL_AAO_TO_HLS || type == HW_ADAPT_CTRL_HLS_BUFFER) {
-        std::memcpy(&seen().aao_request, in, sizeof(seen().aao_request));
-    }
-    if (type == HW_ADAPT_CTRL_AAO_TO_HLS) std::memcpy(&seen().hls_target, out, sizeof(seen().hls_target));
-    if (type == HW_ADAPT_CTRL_AAO_TO_HLS_DEFERRED) {
-        awb_aao_deferred_request request;
-        std::memcpy(&request, in, sizeof(request));
-        seen().aao_request = request.aao;
-        seen().aao_store = request.store;
-        seen().aao_store_capacity = request.capacity;
-        std::memcpy(&seen().hls_target, &static_cast<const awb_hls_deferred_desc*>(out)->hls, sizeof(seen().hls_target));
-    }
+// The adaptor's controls: each is recorded by name.
+#define ADAPT() (RECORD(), seen().adapt_calls.push_back(__func__))
+int32_t hw_adapt_set_layout(awb_hw_adapt_ctx*, const awb_stat_layout& layout) {
+    ADAPT();
+    seen().layout = layout;
+    seen().layout_size = sizeof layout;
     return 0;
 }
+int32_t hw_adapt_aao_to_hls_deferred(awb_hw_adapt_ctx*, const awb_aao_deferred_request& request,
+                                     awb_hls_deferred_desc& desc) {
+    ADAPT();
+    seen().aao_request = request.aao;
+    seen().aao_store = request.store;
+    seen().aao_store_capacity = request.capacity;
+    seen().hls_target = desc.hls;
+    return 0;
+}
+int32_t hw_adapt_hls_buffer(awb_hw_adapt_ctx*, const awb_aao_request& request) {
+    ADAPT();
+    seen().aao_request = request;
+    return 0;
+}
+int32_t hw_adapt_pending_to_hls(awb_hw_adapt_ctx*, const awb_hls_pending&) { ADAPT(); return 0; }
+int32_t hw_adapt_pending_to_algo(awb_hw_adapt_ctx*, const awb_pending_request&, const awb_algo_stat_desc&) {
+    ADAPT();
+    return 0;
+}
+int32_t hw_adapt_set_cell_sums(awb_hw_adapt_ctx*, const awb_cell_request&) { ADAPT(); return 0; }
+int32_t hw_adapt_hls_to_algo(awb_hw_adapt_ctx*, const awb_hls_request&, const awb_algo_stat_desc&) {
+    ADAPT();
+    return 0;
+}
+int32_t hw_adapt_host_to_algo(awb_hw_adapt_ctx*, const awb_aao_request&, const awb_hls_request&,
+                              const awb_algo_stat_desc&) {
+    ADAPT();
+    return 0;
+}
+int32_t hw_adapt_get_result_kind(const awb_hw_adapt_ctx*, int32_t&) { ADAPT(); return 0; }
+int32_t hw_adapt_hdr_wb_output(awb_hw_adapt_ctx*, awb_hdr_wb_compact&, awb_hdr_wb_record&) { ADAPT(); return 0; }
+int32_t hw_adapt_remap_hdr_wb_output(awb_hw_adapt_ctx*, const awb_hdr_wb_remap_input&, awb_hdr_wb_record&) {
+    ADAPT();
+    return 0;
+}
+int32_t hw_adapt_set_hls_image_unread(awb_hw_adapt_ctx*, int32_t) { ADAPT(); return 0; }
+int32_t hw_adapt_free_local_buf(awb_hw_adapt_ctx*) { ADAPT(); return 0; }
