@@ -322,9 +322,9 @@ int32_t awb_moonast_count_invalid_blocks(awb_core_data* core) {
     const bool fits = width >= 0 && height >= 0 && width <= stride && height <= core->stat.conf.win_num[1] &&
                       core->stat.opt_buf != nullptr &&
                       static_cast<int64_t>(stride) * core->stat.conf.win_num[1] * 8 <= core->stat.opt_size;
-    moonast_count_invalid_blocks(&core->sub.moonast, fits ? core->stat.opt_buf : nullptr,
-                                 fits ? static_cast<int32_t>(width) : 0, fits ? static_cast<int32_t>(height) : 0,
-                                 stride);
+    const auto* blocks = static_cast<const moonast_stat_block*>(core->stat.opt_buf);
+    moonast_count_invalid_blocks(&core->sub.moonast, fits ? blocks : nullptr, fits ? static_cast<int32_t>(width) : 0,
+                                 fits ? static_cast<int32_t>(height) : 0, stride);
     return AWB_OK;
 }
 

@@ -129,7 +129,10 @@ int32_t moonast_set_nvram(moonast_data*, const moonast_tuning&, const awb_aimanv
 int32_t moonast_set_enable(moonast_data*, int32_t) { RECORD(); return 0; }
 int32_t moonast_set_input(moonast_data*, const moonast_info*, int32_t) { RECORD(); return 0; }
 int32_t moonast_get_config(const moonast_data*, moonast_nvram_config&) { RECORD(); return 0; }
-int32_t moonast_count_invalid_blocks(moonast_data*, const void*, int32_t, int32_t, int32_t) { RECORD(); return 0; }
+int32_t moonast_count_invalid_blocks(moonast_data*, const moonast_stat_block*, int32_t, int32_t, int32_t) {
+    RECORD();
+    return 0;
+}
 int32_t moonast_reset_frame_sum(moonast_data*) { RECORD(); return 0; }
 int32_t moonast_get_block_weight(moonast_data*, int32_t, int32_t, const moonast_block* in, int32_t,
                                  moonast_block* out, int32_t* extra) {
@@ -163,7 +166,7 @@ int32_t moonast_set_pb_config(moonast_data*, const moonast_pb_config* config) {
     return 0;
 }
 int32_t moonast_is_enabled(const moonast_data*) { return 0; }
-int32_t ma_cal_dbginfo(moonast_data*, void*, const int32_t*) { RECORD(); return 0; }
+int32_t ma_cal_dbginfo(moonast_data*, const awb_dbg_blocks&, const int32_t*) { RECORD(); return 0; }
 
 int32_t cs_constr(cs_ast_data*, const cs_ast_config& config) {
     RECORD();

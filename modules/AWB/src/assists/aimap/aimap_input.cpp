@@ -402,7 +402,7 @@ int32_t moonast_get_config(const moonast_data* ctx, moonast_nvram_config& out) {
     return 0;
 }
 
-int32_t ma_cal_dbginfo(moonast_data* ctx, void* dbg_block, const int32_t* light_factors) {
+int32_t ma_cal_dbginfo(moonast_data* ctx, const awb_dbg_blocks& blocks, const int32_t* light_factors) {
     if (ctx == nullptr) return 0;
     const int32_t sensor = ctx->config.sensor;
     moonast_debug_area& d = ctx->debug;
@@ -427,7 +427,7 @@ int32_t ma_cal_dbginfo(moonast_data* ctx, void* dbg_block, const int32_t* light_
         flag_log(ctx, "[%d][%s] eqv_c c1_gluma:%d(%d) c2_var:%d(%d) c3_dist:%d(%d) c4_nn:%d(%d)\n", sensor,
                  "ma_cal_dbginfo", global[0], global[1], global[2], global[3], global[4], global[5], global[6], global[7]);
     }
-    if (dbg_block == nullptr) return 0;
+    if (blocks.block1 == nullptr || blocks.size1 < kDbgLast + 1) return 0;
 
     const moonast_tuning& t = ctx->tuning;
     const auto display = [&t](awb_gain_triple g) {
@@ -465,6 +465,6 @@ int32_t ma_cal_dbginfo(moonast_data* ctx, void* dbg_block, const int32_t* light_
         std::memcpy(sec.global, global, sizeof(sec.global));
         std::memcpy(sec.prob, ctx->prob, sizeof(sec.prob));
     }
-    std::memcpy(static_cast<uint8_t*>(dbg_block) + kDbgFirst, &sec, sizeof(sec));
+    std::memcpy(static_cast<uint8_t*>(blocks.block1) + kDbgFirst, &sec, sizeof(sec));
     return 0;
 }

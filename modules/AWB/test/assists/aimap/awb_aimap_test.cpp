@@ -320,7 +320,7 @@ TEST(AwbAimap, BlockWeights) {
         n.w[aimap::kInvalidAtC0] = 100;
         Assist a(n);
         a.frame(m.get());
-        const uint16_t stat[3][4] = {{500, 500, 500, 14}, {500, 500, 500, 3}, {0, 0, 0, 3}};
+        const moonast_stat_block stat[3] = {{500, 500, 500, 14}, {500, 500, 500, 3}, {0, 0, 0, 3}};
         moonast_count_invalid_blocks(a.ma.get(), stat, 3, 1, 3);
         EXPECT_EQ(a.ma->invalid_count, 2);
         EXPECT_EQ(a.ma->invalid_weight, 0) << "LV table 0 at the high count";
