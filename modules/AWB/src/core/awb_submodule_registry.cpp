@@ -273,7 +273,7 @@ int32_t awb_submodule_constr(awb_core_data* core) {
     std::memcpy(registry.ops, kOps, sizeof(registry.ops));
     run_step(core, &awb_submodule_ops::constr, true, "[%d]Invalid sub-module function call - constr (%d)");
     const awb_hw_adapt_print print = {core->stat.platform, core->sensor, core->log, core->err_log};
-    hw_adapt_set_print_func(&core->sub.hw_adapt, &print, static_cast<int32_t>(sizeof(print)));
+    hw_adapt_set_print_func(&core->sub.hw_adapt, print);
     return 0;
 }
 
@@ -294,7 +294,7 @@ int32_t awb_submodule_set_param(awb_core_data* core) {
     if (core == nullptr) return 0;
     run_step(core, &awb_submodule_ops::set_param, false, "[%d] Invalid sub-module function call (%d)");
     const awb_stat_config config = stat_config(core);
-    hw_adapt_set_stat_config(&core->sub.hw_adapt, &config, static_cast<int32_t>(sizeof(config)));
+    hw_adapt_set_stat_config(&core->sub.hw_adapt, config);
     return 0;
 }
 

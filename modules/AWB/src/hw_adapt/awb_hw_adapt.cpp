@@ -18,11 +18,6 @@ void reset_config(awb_stat_config* config) {
     for (int c = 0; c < 3; ++c) config->pregain[c] = config->cal_gain_a[c] = config->cal_gain_b[c] = 512;
 }
 
-// Copies the caller's first size bytes (none for a size below 1).
-void copy_in(void* dst, const void* src, int32_t size) {
-    if (size > 0) std::memcpy(dst, src, static_cast<size_t>(size));
-}
-
 int32_t* result_words(awb_hw_adapt_ctx* ctx) { return &ctx->result.kind; }
 
 void copy_layout_to_result(awb_hw_adapt_ctx* ctx) {
@@ -175,25 +170,19 @@ int32_t hw_adapt_init(awb_hw_adapt_ctx* ctx) {
     return 0;
 }
 
-int32_t hw_adapt_set_print_func(awb_hw_adapt_ctx* ctx, const awb_hw_adapt_print* print, int32_t size) {
-    if (ctx == nullptr || print == nullptr || size > static_cast<int32_t>(sizeof(awb_hw_adapt_print))) {
-        return kHwAdaptBadArgument;
-    }
-    awb_hw_adapt_print p = {};
-    copy_in(&p, print, size);
-    ctx->platform = p.platform;
-    ctx->sensor = p.sensor;
-    ctx->log = p.log;
-    ctx->err_log = p.err_log;
+int32_t hw_adapt_set_print_func(awb_hw_adapt_ctx* ctx, const awb_hw_adapt_print& print) {
+    if (ctx == nullptr) return kHwAdaptBadArgument;
+    ctx->platform = print.platform;
+    ctx->sensor = print.sensor;
+    ctx->log = print.log;
+    ctx->err_log = print.err_log;
     return 0;
 }
 
-int32_t hw_adapt_set_stat_config(awb_hw_adapt_ctx* ctx, const awb_stat_config* config, int32_t size) {
-    if (ctx == nullptr || config == nullptr || size > static_cast<int32_t>(sizeof(awb_stat_config))) {
-        return kHwAdaptBadArgument;
-    }
-    copy_in(&ctx->config, config, size);
-    copy_in(result_words(ctx) + kResultConfig, config, size);
+int32_t hw_adapt_set_stat_config(awb_hw_adapt_ctx* ctx, const awb_stat_config& config) {
+    if (ctx == nullptr) return kHwAdaptBadArgument;
+    ctx->config = config;
+    std::memcpy(result_words(ctx) + kResultConfig, &config, sizeof config);
     return 0;
 }
 

@@ -1,6 +1,6 @@
 // The statistic adaptor's face: what the front end and the sub-module registry call to turn the
-// ISP's statistic into the algorithm statistic. Results: 0, 2 without a context, 3 for a null or
-// oversized argument of the operation set.
+// ISP's statistic into the algorithm statistic. Results: 0, 2 without a context (3 for the
+// loggers and the statistic configuration).
 #ifndef AWB_HW_ADAPT_H
 #define AWB_HW_ADAPT_H
 
@@ -13,10 +13,10 @@ constexpr int32_t HW_ADAPT_HDR_WB_RECORD_SIZE = static_cast<int32_t>(sizeof(awb_
 
 // Resets the adaptor (gains 512) and binds the statistic parser of the platform id.
 int32_t hw_adapt_init(awb_hw_adapt_ctx* ctx);
-// Stores platform id, sensor index and loggers; size at most 24.
-int32_t hw_adapt_set_print_func(awb_hw_adapt_ctx* ctx, const awb_hw_adapt_print* print, int32_t size);
-// Copies the statistic configuration; size at most 68.
-int32_t hw_adapt_set_stat_config(awb_hw_adapt_ctx* ctx, const awb_stat_config* config, int32_t size);
+// Stores platform id, sensor index and loggers; 3 without a context.
+int32_t hw_adapt_set_print_func(awb_hw_adapt_ctx* ctx, const awb_hw_adapt_print& print);
+// Copies the statistic configuration, also into the result; 3 without a context.
+int32_t hw_adapt_set_stat_config(awb_hw_adapt_ctx* ctx, const awb_stat_config& config);
 // The registry's events; event 0 is logged as unknown.
 int32_t hw_adapt_notify(awb_hw_adapt_ctx* ctx, int32_t event);
 // The controls; each returns 2 without a context. The conversions parse with the parser of the

@@ -236,15 +236,15 @@ int32_t pwb_set_stat_ref(awb_pwb_ctx*, const awb_pwb_stat_ref& ref) {
 int32_t pwb_manual_gain(awb_pwb_ctx*) { RECORD(); return 0; }
 
 int32_t hw_adapt_init(awb_hw_adapt_ctx*) { RECORD(); return 0; }
-int32_t hw_adapt_set_print_func(awb_hw_adapt_ctx*, const awb_hw_adapt_print* print, int32_t) {
+int32_t hw_adapt_set_print_func(awb_hw_adapt_ctx*, const awb_hw_adapt_print& print) {
     RECORD();
-    seen().print = *print;
+    seen().print = print;
     return 0;
 }
-int32_t hw_adapt_set_stat_config(awb_hw_adapt_ctx*, const awb_stat_config* config, int32_t size) {
+int32_t hw_adapt_set_stat_config(awb_hw_adapt_ctx*, const awb_stat_config& config) {
     RECORD();
-    seen().stat_config = *config;
-    seen().stat_config_size = size;
+    seen().stat_config = config;
+    seen().stat_config_size = sizeof config;
     return 0;
 }
 int32_t hw_adapt_notify(awb_hw_adapt_ctx*, int32_t event) {

@@ -54,7 +54,7 @@ std::vector<uint8_t> hls_of(const std::vector<uint8_t>& aao) {
     auto ctx = std::make_unique<awb_hw_adapt_ctx>();
     std::memset(ctx.get(), 0, sizeof(*ctx));
     const awb_hw_adapt_print print = {6, 0, HostLog::log, LoggerCapture::log};
-    EXPECT_EQ(hw_adapt_set_print_func(ctx.get(), &print, sizeof print), 0);
+    EXPECT_EQ(hw_adapt_set_print_func(ctx.get(), print), 0);
     EXPECT_EQ(hw_adapt_init(ctx.get()), 0);
     awb_stat_layout layout = {};
     layout.word[kLayoutBlockCount] = kGridX * kGridY;

@@ -349,7 +349,7 @@ TEST(HlsToAlgo, UnreadPlanesConvertTheSame) {
         const awb_stat_config cfg = comparison_config(c.vgamma, c.threshold, c.calibration);
         for (int32_t s = 0; s < 2; ++s) {
             sides[s].a.layout(layout);
-            ASSERT_EQ(hw_adapt_set_stat_config(sides[s].a.ctx.get(), &cfg, sizeof cfg), 0);
+            ASSERT_EQ(hw_adapt_set_stat_config(sides[s].a.ctx.get(), cfg), 0);
             const int32_t unread = s;
             ASSERT_EQ(hw_adapt_set_hls_image_unread(sides[s].a.ctx.get(), unread), 0);
         }
@@ -563,7 +563,7 @@ TEST(HlsToAlgo, DeferredWalkConvertsAsThePlanes) {
         const awb_stat_config cfg = comparison_config(0, true, c.calibration);
         for (Side& side : sides) {
             side.a.layout(layout);
-            ASSERT_EQ(hw_adapt_set_stat_config(side.a.ctx.get(), &cfg, sizeof cfg), 0);
+            ASSERT_EQ(hw_adapt_set_stat_config(side.a.ctx.get(), cfg), 0);
         }
         const int32_t pitch = 1024;
         std::vector<uint8_t> aao(static_cast<size_t>(pitch) * g.y + 32 * g.n);

@@ -44,7 +44,7 @@ struct Adaptor {
     explicit Adaptor(int32_t platform, int32_t sensor = 0) {
         std::memset(ctx.get(), 0, sizeof(*ctx));
         const awb_hw_adapt_print print = {platform, sensor, HostLog::log, LoggerCapture::log};
-        EXPECT_EQ(hw_adapt_set_print_func(ctx.get(), &print, sizeof print), 0);
+        EXPECT_EQ(hw_adapt_set_print_func(ctx.get(), print), 0);
         EXPECT_EQ(hw_adapt_init(ctx.get()), 0);
     }
     ~Adaptor() { hw_adapt_free_local_buf(ctx.get()); }

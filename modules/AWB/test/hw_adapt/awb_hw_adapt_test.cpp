@@ -17,8 +17,8 @@ std::string ptr(const void* p) {
 }
 
 // Init resets the configuration to 1x gains and copies the layout into the result; a
-// configuration of 68 bytes changes both copies, 69 bytes neither.
-TEST(HwAdapt, StatConfigSizes) {
+// configuration changes both copies.
+TEST(HwAdapt, StatConfigCopies) {
     Adaptor a(5);
     EXPECT_EQ(hw_adapt_init(nullptr), 2);
     EXPECT_EQ(a.ctx->config.pregain[1], 512);
@@ -26,18 +26,14 @@ TEST(HwAdapt, StatConfigSizes) {
     awb_stat_config config = {};
     config.num_3ill = 3;
     config.pregain[0] = 700;
-    EXPECT_EQ(hw_adapt_set_stat_config(a.ctx.get(), &config, 69), 3);
-    EXPECT_EQ(a.ctx->config.num_3ill, 0);
     EXPECT_EQ(a.result().word[kResultConfig + 4 - 1], 0);
-    EXPECT_EQ(hw_adapt_set_stat_config(a.ctx.get(), &config, 68), 0);
+    EXPECT_EQ(hw_adapt_set_stat_config(a.ctx.get(), config), 0);
     EXPECT_EQ(a.ctx->config.num_3ill, 3);
     EXPECT_EQ(a.result().word[kResultConfig + 4 - 1], 3);
     EXPECT_EQ(a.result().word[kResultConfig + 6 - 1], 700);
-    EXPECT_EQ(hw_adapt_set_stat_config(a.ctx.get(), nullptr, 4), 3);
-    EXPECT_EQ(hw_adapt_set_stat_config(nullptr, &config, 4), 3);
+    EXPECT_EQ(hw_adapt_set_stat_config(nullptr, config), 3);
     const awb_hw_adapt_print print = {};
-    EXPECT_EQ(hw_adapt_set_print_func(a.ctx.get(), &print, 25), 3);
-    EXPECT_EQ(a.ctx->platform, 5);
+    EXPECT_EQ(hw_adapt_set_print_func(nullptr, print), 3);
 
     a.grid({4, 3, 12, 8, 8, 1});
     EXPECT_EQ(a.result().word[kResultLayout + kLayoutBlocksX - 1], 4);
