@@ -63,7 +63,7 @@ void bind_algo_stat(awb_core_data* core, awb_algo_stat_desc* out, int32_t flags)
     // The conversion gathers the frame statistic's cells as it writes the blocks.
     const awb_pb_config& pb = core->sensor_setup.pb;
     const awb_cell_request cells = {&core->sub.core.cell_sums, {pb.pb_width, pb.pb_height, pb.filter_width, pb.filter_height}};
-    hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_CELL_SUMS, &cells, static_cast<int32_t>(sizeof(cells)), nullptr, 0);
+    hw_adapt_set_cell_sums(&core->sub.hw_adapt, cells);
 }
 
 void fill_hls_request(awb_core_data* core, awb_hls_request* req, int32_t status, int32_t vgamma_tp, int32_t vgamma_ct) {
@@ -176,13 +176,12 @@ int32_t awb_stat_convert_dump(awb_core_data* core, const awb_stat_buffer_ref* bu
     awb_stat_raw* raw = bufmgr_raw_for_data(core, buffer->data);
     const bool pending = raw != nullptr && raw->pending.valid == 1;
     if (pending && dump) {
-        hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_PENDING_TO_HLS, &raw->pending,
-                      static_cast<int32_t>(sizeof(raw->pending)), nullptr, 0);
+        hw_adapt_pending_to_hls(&core->sub.hw_adapt, raw->pending);
         raw->pending.valid = 0;
     }
     if (dump) cal_illum_dump_buffer(core, 0, buffer->data, buffer->size[0]);
     int32_t status = 0;
-    hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_GET_RESULT_KIND, nullptr, 0, &status, sizeof(status));
+    hw_adapt_get_result_kind(&core->sub.hw_adapt, status);
     awb_hls_request req;
     fill_hls_request(core, &req, status, vgamma_tp, vgamma_ct);
     req.hls = buffer->data;
@@ -192,10 +191,9 @@ int32_t awb_stat_convert_dump(awb_core_data* core, const awb_stat_buffer_ref* bu
     bind_algo_stat(core, &out, 8);
     if (pending && !dump) {
         const awb_pending_request from_runs = {req, raw->pending};
-        hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_PENDING_TO_ALGO, &from_runs,
-                      static_cast<int32_t>(sizeof(from_runs)), &out, sizeof(out));
+        hw_adapt_pending_to_algo(&core->sub.hw_adapt, from_runs, out);
     } else {
-        hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_HLS_TO_ALGO, &req, sizeof(req), &out, sizeof(out));
+        hw_adapt_hls_to_algo(&core->sub.hw_adapt, req, out);
     }
     if (dump) cal_illum_dump_buffer(core, 1, cs.stat, cs.stat_bytes);
     ++cs.dump_counter;
@@ -210,7 +208,6 @@ int32_t awb_stat_convert_host(awb_core_data* core, const void* stat, int32_t lin
         awb_hls_request hls;
     } req;
     std::memset(&req, 0, sizeof(req));
-    static_assert(sizeof(req) == sizeof(awb_aao_request) + sizeof(awb_hls_request), "the two requests end to end");
     req.aao.log_gate = core->log_enable == 1 ? 1 : 0;
     req.aao.aao = stat;
     req.aao.row_pitch = line_size;
@@ -225,8 +222,8 @@ int32_t awb_stat_convert_host(awb_core_data* core, const void* stat, int32_t lin
     // The adaptor's HLS planes are read by nobody but the conversion unless the calibration dump
     // runs: then they are written as ever, otherwise the frame converts straight from the parse.
     const int32_t unread = cs.cal_illum.debug == 1 ? 0 : 1;
-    hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_HLS_IMAGE_UNREAD, &unread, sizeof(unread), nullptr, 0);
-    hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_HOST_TO_ALGO, &req, sizeof(req), &out, sizeof(out));
+    hw_adapt_set_hls_image_unread(&core->sub.hw_adapt, unread);
+    hw_adapt_host_to_algo(&core->sub.hw_adapt, req.aao, req.hls, out);
     if (cs.cal_illum.debug == 1) {
         const awb_aao_request& raw = core->sub.hw_adapt.aao_req;
         cal_illum_dump_buffer(core, 0, raw.aao, raw.size);

@@ -93,7 +93,7 @@ void step_side_info(awb_core_data* core) {
     if (assist.aifa_update == 1 && (face[2] == 1 || face[0] == 1)) {
         cs.req.req_aifa = assist.aifa.magic;
         cs.req.stt_aifa = assist.aifa.stat_magic;
-        awb_face_set_aifa_info(core, &assist.aifa);
+        awb_face_set_aifa_info(core, assist.aifa);
         assist.aifa_update = 0;
     } else {
         cs.req.req_aifa = 0;

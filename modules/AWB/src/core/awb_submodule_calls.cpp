@@ -49,39 +49,39 @@ int32_t q9_mul(int32_t a, int32_t b) {
 
 // Face.
 
-int32_t awb_face_set_fd_info(awb_core_data* core, const void* record) {
-    if (core == nullptr || record == nullptr) return AWB_E_NO_CONTEXT;
-    face_fd_info fd;
-    std::memcpy(&fd, record, sizeof fd);
+int32_t awb_face_set_fd_info(awb_core_data* core, const face_fd_info& fd) {
+    if (core == nullptr) return AWB_E_NO_CONTEXT;
     return face_set_fd_info(&core->sub.face, fd);
 }
 
-int32_t set_fd_area(awb_core_data* core, const void* record) {
-    if (core == nullptr || record == nullptr) return AWB_E_NO_CONTEXT;
-    awb_face_set_fd_info(core, record);
-    const uint8_t* r = static_cast<const uint8_t*>(record);
+int32_t set_fd_area(awb_core_data* core, const face_fd_info& fd) {
+    if (core == nullptr) return AWB_E_NO_CONTEXT;
+    awb_face_set_fd_info(core, fd);
     const int32_t level = core->log_enable != 0 || core->props.autotest != 0 ? 1 : 0;
-    const int32_t count = static_cast<int8_t>(r[2944]);
+    // The count is logged as its low byte, signed; the area is the first face's box words in
+    // record order.
+    const int32_t count = static_cast<int8_t>(fd.count & 0xFF);
+    const int32_t* box = fd.face[0].box;
     core->log(level,
               "[CAT][AWB] sensor_index:%d FDCount:%d FDAreaLeft:%d FDAreaRight:%d FDAreaTop:%d FDAreaBottom:%d "
               "SetFDInfo:Stamp",
-              core->log_sensor, count, get_word(r, 0), get_word(r, 4), get_word(r, 8), get_word(r, 12));
+              core->log_sensor, count, box[0], box[1], box[2], box[3]);
     return AWB_OK;
 }
 
 // Word 0 tells the face modules whether the frame smooths over time (the host's smooth-enable
 // flag), not which white-balance mode runs.
 int32_t awb_face_set_input(awb_core_data* core) {
-    const int32_t input[9] = {core->sub.core.input.smooth_enable != 0 ? 1 : 0,
-                              core->main.strobe == 1 ? 1 : 0,
-                              core->log_enable == 1 ? 1 : 0,
-                              core->scene_lv[0],
-                              core->scene_lv[1],
-                              static_cast<int32_t>(core->face_state),
-                              core->props.alg_log_level,
-                              0,
-                              0};
-    face_set_input(&core->sub.face, input, sizeof input);
+    const face_input input = {{core->sub.core.input.smooth_enable != 0 ? 1 : 0,
+                               core->main.strobe == 1 ? 1 : 0,
+                               core->log_enable == 1 ? 1 : 0,
+                               core->scene_lv[0],
+                               core->scene_lv[1],
+                               static_cast<int32_t>(core->face_state),
+                               core->props.alg_log_level,
+                               0,
+                               0}};
+    face_set_input(&core->sub.face, input);
     return AWB_OK;
 }
 
@@ -101,7 +101,7 @@ int32_t awb_face_set_enable(awb_core_data* core, int32_t enables[3]) {
         const bool on = prop(core, kForce[i][0]) != 0 || (automatic && tuning[i] != 0);
         enables[i] = on && prop(core, kForce[i][1]) == 0 ? 1 : 0;
     }
-    face_set_enable(&core->sub.face, enables, 3 * sizeof(int32_t));
+    face_set_enable(&core->sub.face, face_enables{enables[0], enables[1], enables[2]});
     // The face step of the frame statistic runs the face assist while it is enabled: with faces it
     // predicts, without them it holds and fades its last answer.
     core->face_pref_active = enables[2];
@@ -215,17 +215,17 @@ int32_t predict_face_pref_process(awb_core_data* core) {
     return AWB_OK;
 }
 
-int32_t awb_face_set_aifa_enable(awb_core_data* core, const int32_t* enable) {
-    if (core == nullptr || enable == nullptr) return AWB_E_NO_CONTEXT;
-    return face_set_aifa_enable(&core->sub.face, *enable);
+int32_t awb_face_set_aifa_enable(awb_core_data* core, int32_t enable) {
+    if (core == nullptr) return AWB_E_NO_CONTEXT;
+    return face_set_aifa_enable(&core->sub.face, enable);
 }
 
-int32_t awb_face_set_aifa_info(awb_core_data* core, const void* record) {
-    if (core == nullptr || record == nullptr) return AWB_E_NO_CONTEXT;
+int32_t awb_face_set_aifa_info(awb_core_data* core, const awb_aifa_info& record) {
+    if (core == nullptr) return AWB_E_NO_CONTEXT;
     // The host's record holds the face sub-module's whole, pointers included.
     static_assert(sizeof(face_aifa_info) <= sizeof(awb_aifa_info), "the AIFA information fits the host's record");
     face_aifa_info info;
-    std::memcpy(&info, record, sizeof info);
+    std::memcpy(&info, &record, sizeof info);
     return face_set_aifa_info(&core->sub.face, info);
 }
 
@@ -307,8 +307,8 @@ int32_t awb_moonast_set_enable(awb_core_data* core, int32_t flag) {
     return AWB_OK;
 }
 
-int32_t awb_moonast_get_config(awb_core_data* core, void* out) {
-    if (core != nullptr && out != nullptr) moonast_get_config(&core->sub.moonast, out);
+int32_t awb_moonast_get_config(awb_core_data* core, moonast_nvram_config& out) {
+    if (core != nullptr) moonast_get_config(&core->sub.moonast, out);
     return AWB_OK;
 }
 
@@ -322,9 +322,9 @@ int32_t awb_moonast_count_invalid_blocks(awb_core_data* core) {
     const bool fits = width >= 0 && height >= 0 && width <= stride && height <= core->stat.conf.win_num[1] &&
                       core->stat.opt_buf != nullptr &&
                       static_cast<int64_t>(stride) * core->stat.conf.win_num[1] * 8 <= core->stat.opt_size;
-    moonast_count_invalid_blocks(&core->sub.moonast, fits ? core->stat.opt_buf : nullptr,
-                                 fits ? static_cast<int32_t>(width) : 0, fits ? static_cast<int32_t>(height) : 0,
-                                 stride);
+    const auto* blocks = static_cast<const moonast_stat_block*>(core->stat.opt_buf);
+    moonast_count_invalid_blocks(&core->sub.moonast, fits ? blocks : nullptr, fits ? static_cast<int32_t>(width) : 0,
+                                 fits ? static_cast<int32_t>(height) : 0, stride);
     return AWB_OK;
 }
 
@@ -375,4 +375,4 @@ int32_t awb_moonast_calc_light_prob(awb_core_data* core, int32_t prob[AWB_LIGHT_
 
 // PWB.
 
-int32_t awb_pwb_set_input(awb_core_data* core) { return pwb_set_input(&core->sub.pwb, nullptr, 0); }
+int32_t awb_pwb_set_input(awb_core_data* core) { return pwb_set_input(&core->sub.pwb); }

@@ -32,8 +32,9 @@ int32_t awb_submodule_set_pb_config(awb_core_data* core);
 
 // Face.
 
-int32_t awb_face_set_fd_info(awb_core_data* core, const void* record);
-int32_t set_fd_area(awb_core_data* core, const void* record);
+int32_t awb_face_set_fd_info(awb_core_data* core, const face_fd_info& fd);
+// The host's face-detection information: to the face modules, then logged.
+int32_t set_fd_area(awb_core_data* core, const face_fd_info& fd);
 int32_t awb_face_set_input(awb_core_data* core);
 // Writes {face preference, avoid face area, face assist}; AWB_E_NO_CONTEXT for a null output.
 int32_t awb_face_set_enable(awb_core_data* core, int32_t enables[3]);
@@ -51,8 +52,8 @@ int32_t awb_face_assist_calc_p3(awb_core_data* core, int32_t light, awb_xy_point
 int32_t awb_face_get_state(face_ast_data* face);
 // 0, or AWB_E_BAD_ARGUMENT when face preference cannot run.
 int32_t predict_face_pref_process(awb_core_data* core);
-int32_t awb_face_set_aifa_enable(awb_core_data* core, const int32_t* enable);
-int32_t awb_face_set_aifa_info(awb_core_data* core, const void* record);
+int32_t awb_face_set_aifa_enable(awb_core_data* core, int32_t enable);
+int32_t awb_face_set_aifa_info(awb_core_data* core, const awb_aifa_info& record);
 
 // Panel damping.
 
@@ -72,7 +73,7 @@ int32_t awb_sa_get_scene_prob(awb_core_data* core);
 // The host's map of the frame with the frame's smooth-enable flag.
 int32_t awb_moonast_set_input(awb_core_data* core);
 int32_t awb_moonast_set_enable(awb_core_data* core, int32_t flag);
-int32_t awb_moonast_get_config(awb_core_data* core, void* out);
+int32_t awb_moonast_get_config(awb_core_data* core, moonast_nvram_config& out);
 // The invalid blocks of the frame's statistic; nothing while the statistic does not hold the grid.
 int32_t awb_moonast_count_invalid_blocks(awb_core_data* core);
 int32_t awb_moonast_reset_frame_sum(awb_core_data* core);

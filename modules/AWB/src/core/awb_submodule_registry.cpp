@@ -68,7 +68,7 @@ int32_t awb_face_set_param(awb_core_data* core) {
     std::memcpy(&param.cmn, &t.facecmn, sizeof(param.cmn));
     std::memcpy(&param.pref, &t.facepref, sizeof(param.pref));
     std::memcpy(&param.ast, &t.faceast, sizeof(param.ast));
-    return face_set_param(&core->sub.face, &param, FACE_PARAM_BYTES);
+    return face_set_param(&core->sub.face, param);
 }
 
 // ---- sun assist ----
@@ -99,8 +99,7 @@ int32_t awb_sa_uninit(awb_core_data* core) {
 }
 
 int32_t awb_sa_set_param(awb_core_data* core) {
-    return sa_set_param(&core->sub.sunast, &core->sub.tuning.aisanvram,
-                        static_cast<int32_t>(sizeof(core->sub.tuning.aisanvram)), 0);
+    return sa_set_param(&core->sub.sunast, core->sub.tuning.aisanvram);
 }
 
 // ---- AI-map assist ----
@@ -130,7 +129,7 @@ int32_t awb_ma_set_param(awb_core_data* core) {
     param.rot[1] = core->stat.conf.rotation[1];
     param.boxes = awb_view_of<awb_box_set>(t.nvram.awbarea);
     param.regions = core->sub.core.regions;
-    return moonast_set_nvram(&core->sub.moonast, &param, &t.aimanvram);
+    return moonast_set_nvram(&core->sub.moonast, param, t.aimanvram);
 }
 
 // ---- panel damping ----
@@ -172,7 +171,7 @@ int32_t awb_pwb_init(awb_core_data* core) {
 int32_t awb_pwb_set_param(awb_core_data* core) {
     int32_t value[2];
     std::memcpy(value, core->sub.tuning.nvram.mwb.raw, sizeof(value));
-    return pwb_set_param(&core->sub.pwb, value, static_cast<int32_t>(sizeof(value)));
+    return pwb_set_param(&core->sub.pwb, value);
 }
 
 // ---- colour sensor ----
@@ -201,13 +200,12 @@ int32_t awb_cs_set_param(awb_core_data* core) {
     geometry.boxes = awb_view_of<awb_box_set>(t.nvram.awbarea);
     if (t.db_colorsensor != nullptr) {
         core->log(core->log_enable, "[AWBCS] dbver=>  enable:%d \n", awb_head_of<awb_enable_Head>(*t.db_colorsensor).enable);
-        return cs_set_param(&core->sub.cs, t.db_colorsensor, static_cast<int32_t>(sizeof(*t.db_colorsensor)), &geometry,
-                            0);
+        return cs_set_param(&core->sub.cs, *t.db_colorsensor, &geometry);
     }
     const int32_t enable = t.cs_block.record.enable;
     core->log(core->log_enable, "[AWBCS] enable: %d revision:%d \n", enable, t.cs_block.revision);
     core->log(core->log_enable, "[AWBCS] enable: %d revision:%d size:%d\n", enable, t.cs_block.revision, kCsNvramSize);
-    return cs_set_param(&core->sub.cs, &t.cs_block, kCsNvramSize, &geometry, 1);
+    return cs_set_param(&core->sub.cs, t.cs_block, &geometry);
 }
 
 using A = awb_submodule_area;
@@ -275,7 +273,7 @@ int32_t awb_submodule_constr(awb_core_data* core) {
     std::memcpy(registry.ops, kOps, sizeof(registry.ops));
     run_step(core, &awb_submodule_ops::constr, true, "[%d]Invalid sub-module function call - constr (%d)");
     const awb_hw_adapt_print print = {core->stat.platform, core->sensor, core->log, core->err_log};
-    hw_adapt_set_print_func(&core->sub.hw_adapt, &print, static_cast<int32_t>(sizeof(print)));
+    hw_adapt_set_print_func(&core->sub.hw_adapt, print);
     return 0;
 }
 
@@ -296,7 +294,7 @@ int32_t awb_submodule_set_param(awb_core_data* core) {
     if (core == nullptr) return 0;
     run_step(core, &awb_submodule_ops::set_param, false, "[%d] Invalid sub-module function call (%d)");
     const awb_stat_config config = stat_config(core);
-    hw_adapt_set_stat_config(&core->sub.hw_adapt, &config, static_cast<int32_t>(sizeof(config)));
+    hw_adapt_set_stat_config(&core->sub.hw_adapt, config);
     return 0;
 }
 

@@ -10,9 +10,6 @@ namespace {
 
 constexpr int32_t kCompactWords = 19;
 constexpr int32_t kRecordWords = 100;
-constexpr int32_t kRemapWords = 104;  // the record, the HDR ratio, the bit depth and two more words
-constexpr int32_t kRatioWord = 100;
-constexpr int32_t kDepthWord = 101;
 constexpr int32_t kStatDepth = 12;
 // A bit depth beyond 30 bits of statistic would leave no room in 64 bits for the * 100 below.
 constexpr int32_t kMaxDepthShift = 18;
@@ -47,31 +44,29 @@ void expand_v7_s(int32_t* c, int32_t* o) {
     for (int32_t i = 0; i < 11; ++i) o[14 + i] = c[8 + i];
 }
 
-void expand(awb_hw_adapt_ctx* ctx, void* in, int32_t in_size, void* out, bool v7_s) {
-    if (ctx == nullptr || in == nullptr || out == nullptr || in_size > kCompactWords * 4) return;
-    int32_t c[kCompactWords] = {};
-    std::memcpy(c, in, sizeof(c));
+void expand(awb_hw_adapt_ctx* ctx, awb_hdr_wb_compact& compact, awb_hdr_wb_record& out, bool v7_s) {
+    static_assert(sizeof(awb_hdr_wb_compact) == kCompactWords * 4, "the compact record's words");
+    static_assert(sizeof(awb_hdr_wb_record) == kRecordWords * 4, "the record's words");
+    if (ctx == nullptr) return;
+    int32_t c[kCompactWords];
+    std::memcpy(c, &compact, sizeof(c));
     // Words 8 and 9 are the range of the record; an unset range becomes 1 in the caller's record too.
     for (int32_t w = 8; w <= 9; ++w) {
         if (c[w] == 0) c[w] = 1;
     }
-    std::memcpy(in, c, sizeof(c));
-    int32_t o[kRecordWords];
-    std::memcpy(o, out, sizeof(o));
+    std::memcpy(&compact, c, sizeof(c));
     if (v7_s) {
-        expand_v7_s(c, o);
+        expand_v7_s(c, out.word);
     } else {
-        expand_v7_0(c, o);
+        expand_v7_0(c, out.word);
     }
-    std::memcpy(out, o, sizeof(o));
 }
 
-void remap(awb_hw_adapt_ctx* ctx, const void* in, int32_t in_size, void* out, const remap_words& w) {
-    if (ctx == nullptr || in == nullptr || out == nullptr || in_size > kRemapWords * 4) return;
-    int32_t i[kRemapWords];
-    std::memcpy(i, in, sizeof(i));
-    const int64_t u = i[kRatioWord];
-    const int32_t d = std::clamp(i[kDepthWord] - kStatDepth, 0, kMaxDepthShift);
+void remap(awb_hw_adapt_ctx* ctx, const awb_hdr_wb_remap_input& in, awb_hdr_wb_record& out, const remap_words& w) {
+    if (ctx == nullptr) return;
+    const int32_t* i = in.record.word;
+    const int64_t u = in.hdr_ratio;
+    const int32_t d = std::clamp(in.bit_depth - kStatDepth, 0, kMaxDepthShift);
     if (u < 101 || u > (int64_t{100} << d)) {
         hw_adapt_err(ctx, "[%s] e_hw_adaptor_ctrl_ai_remap_hdr_wb_output: incorrect hdr ratio %d!\n", w.name,
                      static_cast<int32_t>(u));
@@ -88,25 +83,27 @@ void remap(awb_hw_adapt_ctx* ctx, const void* in, int32_t in_size, void* out, co
             slope[j] = diff < 0 ? -mag : mag;
         }
     }
-    int32_t o[kRecordWords];
-    std::memcpy(o, i, sizeof(o));
-    o[w.lo] = saturate(lo);
-    o[w.lo + 1] = saturate(hi);
-    for (int32_t j = 0; j < 3; ++j) o[w.slope + j] = saturate(slope[j]);
-    std::memcpy(out, o, sizeof(o));
+    awb_hdr_wb_record o = in.record;
+    o.word[w.lo] = saturate(lo);
+    o.word[w.lo + 1] = saturate(hi);
+    for (int32_t j = 0; j < 3; ++j) o.word[w.slope + j] = saturate(slope[j]);
+    out = o;
 }
-
-constexpr int32_t kCtrlExpand = 9;
-constexpr int32_t kCtrlRemap = 11;
 
 }  // namespace
 
-void awb_stat_ctrl_v7_0(int32_t type, awb_hw_adapt_ctx* ctx, void* in, int32_t in_size, void* out, int32_t) {
-    if (type == kCtrlExpand) expand(ctx, in, in_size, out, false);
-    if (type == kCtrlRemap) remap(ctx, in, in_size, out, {"awb_stat_ctrl_v7_0", 20, 27});
+void awb_hdr_wb_expand_v7_0(awb_hw_adapt_ctx* ctx, awb_hdr_wb_compact& compact, awb_hdr_wb_record& out) {
+    expand(ctx, compact, out, false);
 }
 
-void awb_stat_ctrl_v7_s(int32_t type, awb_hw_adapt_ctx* ctx, void* in, int32_t in_size, void* out, int32_t) {
-    if (type == kCtrlExpand) expand(ctx, in, in_size, out, true);
-    if (type == kCtrlRemap) remap(ctx, in, in_size, out, {"awb_stat_ctrl_v7_s", 14, 19});
+void awb_hdr_wb_expand_v7_s(awb_hw_adapt_ctx* ctx, awb_hdr_wb_compact& compact, awb_hdr_wb_record& out) {
+    expand(ctx, compact, out, true);
+}
+
+void awb_hdr_wb_remap_v7_0(awb_hw_adapt_ctx* ctx, const awb_hdr_wb_remap_input& in, awb_hdr_wb_record& out) {
+    remap(ctx, in, out, {"awb_stat_ctrl_v7_0", 20, 27});
+}
+
+void awb_hdr_wb_remap_v7_s(awb_hw_adapt_ctx* ctx, const awb_hdr_wb_remap_input& in, awb_hdr_wb_record& out) {
+    remap(ctx, in, out, {"awb_stat_ctrl_v7_s", 14, 19});
 }

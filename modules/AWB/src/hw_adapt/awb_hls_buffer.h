@@ -52,9 +52,6 @@ static_assert(kHlsImageSize + kHlsPlaneOffset[kHlsCodePlane] == 1064968, "SE pla
 // Result codes of the adaptor's own operations (not the library's).
 constexpr int32_t kHwAdaptNoContext = 2;
 constexpr int32_t kHwAdaptBadArgument = 3;
-constexpr int32_t kHwAdaptBadInput = 4;
-constexpr int32_t kHwAdaptBadOutput = 5;
-constexpr int32_t kHwAdaptBadLayout = 6;
 
 // Layout words the adaptor reads.
 constexpr int32_t kLayoutRotB = 1;
@@ -102,7 +99,9 @@ void hw_adapt_err(const awb_hw_adapt_ctx* ctx, const char* format, ...) __attrib
 struct awb_stat_parser {
     void (*init)(awb_hw_adapt_ctx* ctx);
     int32_t (*main)(awb_hw_adapt_ctx* ctx);
-    void (*ctrl)(int32_t type, awb_hw_adapt_ctx* ctx, void* in, int32_t in_size, void* out, int32_t out_size);
+    // The HDR white-balance records of the platform (nothing on the others).
+    void (*hdr_wb_expand)(awb_hw_adapt_ctx* ctx, awb_hdr_wb_compact& compact, awb_hdr_wb_record& out);
+    void (*hdr_wb_remap)(awb_hw_adapt_ctx* ctx, const awb_hdr_wb_remap_input& in, awb_hdr_wb_record& out);
 };
 // The parser of a statistic platform id (1..7), or null.
 const awb_stat_parser* awb_stat_parser_for(int32_t platform);

@@ -1,6 +1,6 @@
 // The statistic adaptor's face: what the front end and the sub-module registry call to turn the
-// ISP's statistic into the algorithm statistic. Results: 0, 2 without a context, 3 for a null or
-// oversized argument of the operation set; hw_adapt_ctrl 4 (input), 5 (output) or 6 (layout).
+// ISP's statistic into the algorithm statistic. Results: 0, 2 without a context (3 for the
+// loggers and the statistic configuration).
 #ifndef AWB_HW_ADAPT_H
 #define AWB_HW_ADAPT_H
 
@@ -8,45 +8,57 @@
 
 #include "hw_adapt/awb_hw_adapt_types.h"
 
-// hw_adapt_ctrl types.
-constexpr int32_t HW_ADAPT_CTRL_SET_LAYOUT = 0;          // awb_stat_layout in
-constexpr int32_t HW_ADAPT_CTRL_SET_REQUESTS = 1;        // AAO and HLS requests in (88 bytes)
-constexpr int32_t HW_ADAPT_CTRL_AAO_TO_HLS = 2;          // awb_aao_request in, awb_hls_desc out (read)
-constexpr int32_t HW_ADAPT_CTRL_HLS_TO_ALGO = 3;         // awb_hls_request in, awb_algo_stat_desc out (read)
-constexpr int32_t HW_ADAPT_CTRL_HOST_TO_ALGO = 4;        // AAO and HLS requests in, awb_algo_stat_desc out
-constexpr int32_t HW_ADAPT_CTRL_GET_RESULT_KIND = 5;     // int32 out
-constexpr int32_t HW_ADAPT_CTRL_GET_RESULT = 7;          // awb_parse_result out (at most 360 bytes)
-constexpr int32_t HW_ADAPT_CTRL_HLS_BUFFER = 8;          // awb_aao_request in
-constexpr int32_t HW_ADAPT_CTRL_HDR_WB_OUTPUT = 9;       // 76-byte compact record in, 400-byte record out
-constexpr int32_t HW_ADAPT_CTRL_FREE_LOCAL_BUF = 10;
-constexpr int32_t HW_ADAPT_CTRL_REMAP_HDR_WB_OUTPUT = 11;  // 416-byte record in, 400-byte record out
-constexpr int32_t HW_ADAPT_CTRL_HLS_IMAGE_UNREAD = 13;  // int32 in: 1 when nothing reads type 4's HLS planes
-// Type 2 with the block walk left waiting: the AAO bytes it reads copied into the caller's store
-// (walked at once when they do not fit). awb_aao_deferred_request in, awb_hls_deferred_desc out.
-constexpr int32_t HW_ADAPT_CTRL_AAO_TO_HLS_DEFERRED = 14;
-constexpr int32_t HW_ADAPT_CTRL_PENDING_TO_HLS = 15;   // awb_hls_pending in: the walk into its HLS planes
-// Type 3 for a buffer whose walk waits: the walk's runs converted as they come, the planes left
-// unwritten. awb_pending_request in, awb_algo_stat_desc out.
-constexpr int32_t HW_ADAPT_CTRL_PENDING_TO_ALGO = 16;
-// awb_cell_request in: the cell sums the conversions gather from now on (a null record stops).
-constexpr int32_t HW_ADAPT_CTRL_CELL_SUMS = 17;
-
 // Size of the HDR white-balance record written into awb_output_t's private_info.
-constexpr int32_t HW_ADAPT_HDR_WB_RECORD_SIZE = 400;
+constexpr int32_t HW_ADAPT_HDR_WB_RECORD_SIZE = static_cast<int32_t>(sizeof(awb_hdr_wb_record));
 
 // Resets the adaptor (gains 512) and binds the statistic parser of the platform id.
 int32_t hw_adapt_init(awb_hw_adapt_ctx* ctx);
-// Stores platform id, sensor index and loggers; size at most 24.
-int32_t hw_adapt_set_print_func(awb_hw_adapt_ctx* ctx, const awb_hw_adapt_print* print, int32_t size);
-// Copies the statistic configuration; size at most 68.
-int32_t hw_adapt_set_stat_config(awb_hw_adapt_ctx* ctx, const awb_stat_config* config, int32_t size);
+// Stores platform id, sensor index and loggers; 3 without a context.
+int32_t hw_adapt_set_print_func(awb_hw_adapt_ctx* ctx, const awb_hw_adapt_print& print);
+// Copies the statistic configuration, also into the result; 3 without a context.
+int32_t hw_adapt_set_stat_config(awb_hw_adapt_ctx* ctx, const awb_stat_config& config);
 // The registry's events; event 0 is logged as unknown.
 int32_t hw_adapt_notify(awb_hw_adapt_ctx* ctx, int32_t event);
-// Types 2, 3, 4, 5, 9, 11, 13, 14, 15, 16 and 17 take their records whole; 0, 1, 7 and 8 take a leading part. Types
-// 2, 8 and 4 parse with the parser of the platform id bound at init; 4 converts through the
-// adaptor's own HLS buffer (made once, kept until type 10), 0x80000306 when it cannot be had.
-int32_t hw_adapt_ctrl(awb_hw_adapt_ctx* ctx, int32_t type, const void* in, int32_t in_size, void* out,
-                      int32_t out_size);
+// The controls; each returns 2 without a context. The conversions parse with the parser of the
+// platform id bound at init.
+// The statistic layout.
+int32_t hw_adapt_set_layout(awb_hw_adapt_ctx* ctx, const awb_stat_layout& layout);
+// A new AAO statistic parsed into the HLS buffer hls names.
+int32_t hw_adapt_aao_to_hls(awb_hw_adapt_ctx* ctx, const awb_aao_request& request, const awb_hls_desc& hls);
+// hw_adapt_aao_to_hls with the block walk left waiting: the AAO bytes it reads copied into the
+// request's store (walked at once when they do not fit); the waiting walk into desc.pending.
+int32_t hw_adapt_aao_to_hls_deferred(awb_hw_adapt_ctx* ctx, const awb_aao_deferred_request& request,
+                                     awb_hls_deferred_desc& desc);
+// A waiting walk into its HLS planes.
+int32_t hw_adapt_pending_to_hls(awb_hw_adapt_ctx* ctx, const awb_hls_pending& pending);
+// hw_adapt_hls_to_algo for a buffer whose walk waits: the walk's runs converted as they come,
+// the planes left unwritten.
+int32_t hw_adapt_pending_to_algo(awb_hw_adapt_ctx* ctx, const awb_pending_request& request,
+                                 const awb_algo_stat_desc& algo);
+// Where the conversions gather the cell sums from now on (a null sums pointer stops).
+int32_t hw_adapt_set_cell_sums(awb_hw_adapt_ctx* ctx, const awb_cell_request& cells);
+// HLS into the algorithm statistic the descriptor names.
+int32_t hw_adapt_hls_to_algo(awb_hw_adapt_ctx* ctx, const awb_hls_request& request, const awb_algo_stat_desc& algo);
+// The per-frame path: the host's AAO through the adaptor's own HLS buffer (made once, kept until
+// hw_adapt_free_local_buf) into the algorithm statistic; 0x80000306 when the buffer cannot be had.
+int32_t hw_adapt_host_to_algo(awb_hw_adapt_ctx* ctx, const awb_aao_request& aao, const awb_hls_request& hls,
+                              const awb_algo_stat_desc& algo);
+// The last parse's result kind, and the whole result.
+int32_t hw_adapt_get_result_kind(const awb_hw_adapt_ctx* ctx, int32_t& kind);
+int32_t hw_adapt_get_result(const awb_hw_adapt_ctx* ctx, awb_parse_result& result);
+// A new AAO statistic parsed into the HLS buffer the adaptor holds.
+int32_t hw_adapt_hls_buffer(awb_hw_adapt_ctx* ctx, const awb_aao_request& request);
+// The compact HDR white-balance record expanded into the host's record (v7 platforms; the others
+// leave it alone); an unset range in the compact record becomes 1 there as well.
+int32_t hw_adapt_hdr_wb_output(awb_hw_adapt_ctx* ctx, awb_hdr_wb_compact& compact, awb_hdr_wb_record& out);
+// The host's record with its range and slopes remapped into the short exposure's units (v7
+// platforms; the others leave out alone).
+int32_t hw_adapt_remap_hdr_wb_output(awb_hw_adapt_ctx* ctx, const awb_hdr_wb_remap_input& in, awb_hdr_wb_record& out);
+// 1 when nothing reads the HLS planes of hw_adapt_host_to_algo: it then converts straight from the
+// parse.
+int32_t hw_adapt_set_hls_image_unread(awb_hw_adapt_ctx* ctx, int32_t unread);
+// Frees the adaptor's own HLS buffer.
+int32_t hw_adapt_free_local_buf(awb_hw_adapt_ctx* ctx);
 
 // Does nothing; kept with the operation set.
 int32_t hw_adapt_noop();

@@ -93,7 +93,7 @@ struct awb_parse_result {
 };
 static_assert(sizeof(awb_parse_result) == 360, "the parse result is 360 bytes");
 
-// The compact HDR white-balance record the per-frame main hands the adaptor (control type 9),
+// The compact HDR white-balance record the per-frame main hands the adaptor,
 // which expands it into the host's 100-word record: the LE and SE gains (the two ends of the SE
 // ramp), the node range between them and the slopes over it.
 struct awb_hdr_wb_compact {
@@ -113,6 +113,25 @@ static_assert(offsetof(awb_hdr_wb_compact, le_gain) == 8 && offsetof(awb_hdr_wb_
 static_assert(offsetof(awb_hdr_wb_compact, n1) == 32 && offsetof(awb_hdr_wb_compact, slope) == 52,
               "the adaptor reads the range at words 8 and 9 and writes the slopes from word 13");
 
+// The host's HDR white-balance record (100 words) that the compact record expands into.
+struct awb_hdr_wb_record {
+    int32_t word[100];
+};
+static_assert(sizeof(awb_hdr_wb_record) == 400, "the HDR white-balance record is 400 bytes");
+
+// The remap's input: the host's record in statistic units, the HDR ratio (100 = 1x), the
+// statistic's bit depth and the debug record the remap marks.
+struct awb_hdr_wb_remap_input {
+    awb_hdr_wb_record record;
+    int32_t hdr_ratio;
+    int32_t bit_depth;
+    int32_t* debug_record;
+};
+static_assert(sizeof(void*) != 8 || sizeof(awb_hdr_wb_remap_input) == 416, "the remap input is 416 bytes");
+static_assert(offsetof(awb_hdr_wb_remap_input, hdr_ratio) == 400 && offsetof(awb_hdr_wb_remap_input, bit_depth) == 404,
+              "the ratio and the bit depth follow the record");
+static_assert(sizeof(void*) != 8 || offsetof(awb_hdr_wb_remap_input, debug_record) == 408, "the debug record");
+
 // A parse whose block walk waits until something reads its blocks: the walk's inputs as the
 // parse fixed them, over a copy of the AAO bytes the walk reads. The parse itself (checks, header,
 // log line, result and configuration words) has run.
@@ -130,18 +149,18 @@ struct awb_hls_pending {
     int32_t coverage_shift;
     uint32_t limit[2];  // average and sum limits
 };
-// Type 14: an AAO request and the store its bytes may be copied into.
+// The deferred parse's request: an AAO request and the store its bytes may be copied into.
 struct awb_aao_deferred_request {
     awb_aao_request aao;
     void* store;
     int32_t capacity;
 };
-// Type 14's output: the HLS buffer (read, as type 2 reads it) and the waiting walk.
+// The deferred parse's output: the HLS buffer (read) and the waiting walk.
 struct awb_hls_deferred_desc {
     awb_hls_desc hls;
     awb_hls_pending pending;
 };
-// Type 16: the conversion of a waiting walk.
+// The conversion of a waiting walk.
 struct awb_pending_request {
     awb_hls_request hls;
     awb_hls_pending pending;
@@ -167,7 +186,7 @@ struct awb_cell_sums {
     const void* stat;  // the algorithm statistic the sums describe
     awb_cell_sum cell[AWB_CELL_SUM_ROWS][AWB_CELL_SUM_COLS][AWB_CELL_SUM_KINDS];
 };
-// Type 17: where the conversions gather their cells, and the cells' grid (pw, ph, fw, fh).
+// Where the conversions gather their cells, and the cells' grid (pw, ph, fw, fh).
 struct awb_cell_request {
     awb_cell_sums* sums;
     int32_t grid[4];
@@ -192,15 +211,15 @@ struct awb_hw_adapt_ctx {
     awb_algo_stat_desc algo_desc;
     // Bound per context, so that sensors of different platforms each parse their own format.
     const awb_stat_parser* parser;
-    // 1 when nothing reads the adaptor's own HLS planes: type 4 then converts straight from the
-    // parser's runs and leaves the planes unwritten.
+    // 1 when nothing reads the adaptor's own HLS planes: the per-frame path then converts straight
+    // from the parser's runs and leaves the planes unwritten.
     int32_t hls_image_unread;
     awb_hls_run_sink* run_sink;  // bound for one parse
-    // Bound for one parse (type 14): the store the AAO bytes are copied into instead of walking
+    // Bound for one deferred parse: the store the AAO bytes are copied into instead of walking
     // them, and the walk left waiting.
     const awb_aao_deferred_request* defer;
     awb_hls_pending* pending;
-    // Where the conversions gather the cells (type 17), or null.
+    // Where the conversions gather the cells, or null.
     awb_cell_request cells;
     // The box search of the conversion as table lookups, made again when the layout's boxes or
     // rotation change.

@@ -654,7 +654,8 @@ const parser_def kParserV7s = {
 // clang-format on
 
 void awb_stat_init_noop(awb_hw_adapt_ctx*) {}
-void awb_stat_ctrl_noop(int32_t, awb_hw_adapt_ctx*, void*, int32_t, void*, int32_t) {}
+void awb_hdr_wb_expand_none(awb_hw_adapt_ctx*, awb_hdr_wb_compact&, awb_hdr_wb_record&) {}
+void awb_hdr_wb_remap_none(awb_hw_adapt_ctx*, const awb_hdr_wb_remap_input&, awb_hdr_wb_record&) {}
 int32_t awb_stat_main_v4_6(awb_hw_adapt_ctx* ctx) { return run_parser(ctx, kParserV46); }
 int32_t awb_stat_main_v5_0(awb_hw_adapt_ctx* ctx) { return run_parser(ctx, kParserV50); }
 int32_t awb_stat_main_v6_0(awb_hw_adapt_ctx* ctx) { return run_parser(ctx, kParserV60); }
@@ -672,18 +673,20 @@ bool awb_hls_pending_walk(const awb_hls_pending& p, awb_hls_run_sink* sink) {
     return true;
 }
 
-void awb_stat_ctrl_v7_0(int32_t type, awb_hw_adapt_ctx* ctx, void* in, int32_t in_size, void* out, int32_t out_size);
-void awb_stat_ctrl_v7_s(int32_t type, awb_hw_adapt_ctx* ctx, void* in, int32_t in_size, void* out, int32_t out_size);
+void awb_hdr_wb_expand_v7_0(awb_hw_adapt_ctx* ctx, awb_hdr_wb_compact& compact, awb_hdr_wb_record& out);
+void awb_hdr_wb_expand_v7_s(awb_hw_adapt_ctx* ctx, awb_hdr_wb_compact& compact, awb_hdr_wb_record& out);
+void awb_hdr_wb_remap_v7_0(awb_hw_adapt_ctx* ctx, const awb_hdr_wb_remap_input& in, awb_hdr_wb_record& out);
+void awb_hdr_wb_remap_v7_s(awb_hw_adapt_ctx* ctx, const awb_hdr_wb_remap_input& in, awb_hdr_wb_record& out);
 
 const awb_stat_parser* awb_stat_parser_for(int32_t platform) {
     static const awb_stat_parser kParsers[] = {
-        {awb_stat_init_noop, awb_stat_main_v4_6, awb_stat_ctrl_noop},
-        {awb_stat_init_noop, awb_stat_main_v4_6, awb_stat_ctrl_noop},
-        {awb_stat_init_noop, awb_stat_main_v5_0, awb_stat_ctrl_noop},
-        {awb_stat_init_noop, awb_stat_main_v6_0, awb_stat_ctrl_noop},
-        {awb_stat_init_noop, awb_stat_main_v6_s, awb_stat_ctrl_noop},
-        {awb_stat_init_noop, awb_stat_main_v7_0, awb_stat_ctrl_v7_0},
-        {awb_stat_init_noop, awb_stat_main_v7_s, awb_stat_ctrl_v7_s},
+        {awb_stat_init_noop, awb_stat_main_v4_6, awb_hdr_wb_expand_none, awb_hdr_wb_remap_none},
+        {awb_stat_init_noop, awb_stat_main_v4_6, awb_hdr_wb_expand_none, awb_hdr_wb_remap_none},
+        {awb_stat_init_noop, awb_stat_main_v5_0, awb_hdr_wb_expand_none, awb_hdr_wb_remap_none},
+        {awb_stat_init_noop, awb_stat_main_v6_0, awb_hdr_wb_expand_none, awb_hdr_wb_remap_none},
+        {awb_stat_init_noop, awb_stat_main_v6_s, awb_hdr_wb_expand_none, awb_hdr_wb_remap_none},
+        {awb_stat_init_noop, awb_stat_main_v7_0, awb_hdr_wb_expand_v7_0, awb_hdr_wb_remap_v7_0},
+        {awb_stat_init_noop, awb_stat_main_v7_s, awb_hdr_wb_expand_v7_s, awb_hdr_wb_remap_v7_s},
     };
     return platform >= 1 && platform <= 7 ? &kParsers[platform - 1] : nullptr;
 }

@@ -141,14 +141,12 @@ int32_t set_hdr_mode(Call& c) {
     return AWB_OK;
 }
 
-// The face count of the face-detection record.
-constexpr size_t kFdFaceCount = 2944;
-
 int32_t set_fd_area_cmd(Call& c) {
-    const int32_t result = set_fd_area(c.core, c.in);
-    int32_t faces = 0;
-    std::memcpy(&faces, static_cast<const uint8_t*>(c.in) + kFdFaceCount, sizeof(faces));
-    if (faces == 0 && c.core->assist_info.aifa_update == 1) c.core->assist_info.aifa_update = 0;
+    // The input was read through a zeroed record of the whole size.
+    face_fd_info fd;
+    std::memcpy(&fd, c.in, sizeof fd);
+    const int32_t result = set_fd_area(c.core, fd);
+    if (fd.count == 0 && c.core->assist_info.aifa_update == 1) c.core->assist_info.aifa_update = 0;
     return result;
 }
 
@@ -215,8 +213,7 @@ int32_t cal_fwb_gain(Call& c) {
 int32_t set_sa_enable(Call& c) {
     awb_core_data* core = c.core;
     const int32_t before = sa_is_enabled(&core->sub.sunast);
-    const uint8_t flag = word_in(c) != 0 ? 1 : 0;
-    sa_set_enable(&core->sub.sunast, &flag, 1);
+    sa_set_enable(&core->sub.sunast, word_in(c) != 0 ? 1 : 0);
     const int32_t after = sa_is_enabled(&core->sub.sunast);
     if (before != 0 && after == 0) core->assist_info.sa.update = 0;
     core->log(core->log_enable, "[%d][SA_ENABLE] OrigSupCode:%d SupCode:%d bUpdate:%d \n", core->log_sensor, before,
@@ -261,7 +258,9 @@ int32_t set_ma_info(Call& c) {
 }
 
 int32_t get_ma_config(Call& c) {
-    awb_moonast_get_config(c.core, c.out);
+    moonast_nvram_config config = {};
+    awb_moonast_get_config(c.core, config);
+    std::memcpy(c.out, &config, sizeof config);
     return AWB_OK;
 }
 
@@ -298,9 +297,9 @@ int32_t set_speed_ctrl(Call& c) {
 }
 int32_t accept(Call&) { return AWB_OK; }
 
+// The host's word does not decide: the assist takes its enable from the tuning and its mode.
 int32_t set_cs_enable(Call& c) {
-    const uint8_t flag = word_in(c) != 0 ? 1 : 0;
-    cs_set_enable(&c.core->sub.cs, &flag, 1);
+    cs_set_enable(&c.core->sub.cs);
     return AWB_OK;
 }
 
@@ -526,22 +525,24 @@ int32_t set_test_mode(Call& c) { return awb_ctrl_set_test_mode(c.core, c.in, c.i
 int32_t set_dump_start_point(Call& c) { return awb_ctrl_set_dump_start_point(c.core); }
 
 int32_t set_aifa_enable(Call& c) {
-    const int32_t word = word_in(c);
-    return awb_face_set_aifa_enable(c.core, &word);
+    return awb_face_set_aifa_enable(c.core, word_in(c));
 }
 
 int32_t info_convert(Call& c) { return do_info_convert(c.core, c.in, c.out, c.out_size); }
 int32_t get_se_hdr_enable(Call& c) { return put(c, c.core->stat.se_hdr_enable); }
 
-// The debug record the remap input names, whose third word marks the remap.
-constexpr size_t kRemapDebugRecord = 408;
+// The third word of the debug record the remap input names marks the remap.
 constexpr int32_t kRemapDone = 101;
 
 int32_t remap_hdrwb_output(Call& c) {
-    hw_adapt_ctrl(&c.core->sub.hw_adapt, HW_ADAPT_CTRL_REMAP_HDR_WB_OUTPUT, c.in, static_cast<int32_t>(c.in_size),
-                  c.out, static_cast<int32_t>(c.out_size));
-    int32_t* record = nullptr;
-    std::memcpy(&record, static_cast<const uint8_t*>(c.in) + kRemapDebugRecord, sizeof(record));
+    awb_hdr_wb_remap_input in;
+    std::memcpy(&in, c.in, sizeof in);
+    // A word the platform leaves keeps the host's.
+    awb_hdr_wb_record out;
+    std::memcpy(&out, c.out, sizeof out);
+    hw_adapt_remap_hdr_wb_output(&c.core->sub.hw_adapt, in, out);
+    std::memcpy(c.out, &out, sizeof out);
+    int32_t* record = in.debug_record;
     if (record == nullptr) {
         c.core->log(c.core->log_enable, "[AWB_ALGO_CTRL_AI_REMAP_HDRWB_OUTPUT] exif buffer is NULL !!\n");
     } else {
@@ -576,7 +577,8 @@ const Row kRows[AWB_ALGO_CTRL_MAX_NUM + 1] = {
     /* 1 */ {{in_eq(4), kNo}, "[%d][AWB_ALGO_CTRL_SET_MODE] input size incorrect\n", Msg::Sensor, 0, 0, set_mode},
     /* 2 */ {{in_eq(16), kNo}, "[%d][AWB_ALGO_CTRL_SET_STAT_CONF] input size incorrect\n", Msg::Sensor, 0, 0, set_stat_conf},
     /* 3 */ {{in_eq(4), kNo}, "[%d][AWB_ALGO_CTRL_SET_HDR_MODE] input size incorrect\n", Msg::Sensor, 0, 0, set_hdr_mode},
-    /* 4 */ {{in_le(3292, true), kNo}, "[%d][AWB_ALGO_CTRL_SET_FD_AREA] input size incorrect\n", Msg::Sensor, 3292, 0,
+    /* 4 */ {{in_le(sizeof(face_fd_info), true), kNo}, "[%d][AWB_ALGO_CTRL_SET_FD_AREA] input size incorrect\n", Msg::Sensor,
+             sizeof(face_fd_info), 0,
              set_fd_area_cmd},
     /* 5 */ {{in_eq(4), kNo}, "[%d][AWB_ALGO_CTRL_SET_DISABLE_MULTIFRM_UPDATE] input size incorrect\n", Msg::Sensor, 0, 0,
              set_multifrm_disable},
@@ -603,7 +605,7 @@ const Row kRows[AWB_ALGO_CTRL_MAX_NUM + 1] = {
     /* 20 */ {{in_eq(4), kNo}, "[%d][AWB_ALGO_CTRL_SET_MA_ENABLE] input size incorrect\n", Msg::Sensor, 0, 0, set_ma_enable},
     /* 21 */ {{in_le(sizeof(awb_ma_info), true), kNo}, "[%d][AWB_ALGO_CTRL_SET_MA_INFO] input size incorrect\n",
               Msg::Sensor, sizeof(awb_ma_info), 1u << 1, set_ma_info},
-    /* 22 */ {{out_eq(112), kNo}, "[%d][AWB_ALGO_CTRL_GET_MA_CONFIG] output size incorrect\n", Msg::Sensor, 0, 0,
+    /* 22 */ {{out_eq(sizeof(moonast_nvram_config)), kNo}, "[%d][AWB_ALGO_CTRL_GET_MA_CONFIG] output size incorrect\n", Msg::Sensor, 0, 0,
               get_ma_config},
     /* 23 */ {{in_eq(16), out_eq(24)}, "[%d][AWB_ALGO_CTRL_GET_AWB_STAT] input size incorrect\n", Msg::Sensor, 0, 0,
               get_awb_stat},
@@ -695,7 +697,7 @@ const Row kRows[AWB_ALGO_CTRL_MAX_NUM + 1] = {
     /* 74 ALGO_MAIN */ kRefused,
     /* 75 */ {{out_eq(4), kNo}, "[%d][AWB_ALGO_CTRL_GET_SE_HDR_ENABLE] output size incorrect %d\n", Msg::SensorOut, 0, 0,
               get_se_hdr_enable},
-    /* 76 */ {{in_eq(416), out_eq(400)}, "[%d][AWB_ALGO_CTRL_REMAP_HDRWB_OUTPUT] input size incorrect %d\n",
+    /* 76 */ {{in_eq(sizeof(awb_hdr_wb_remap_input)), out_eq(sizeof(awb_hdr_wb_record))}, "[%d][AWB_ALGO_CTRL_REMAP_HDRWB_OUTPUT] input size incorrect %d\n",
               Msg::SensorOut, 0, 0, remap_hdrwb_output},
     /* 77 */ {{out_eq(4), kNo}, "[AWB_ALGO_CTRL_GET_SE_HDR_EN_CONFIG] input size incorrect\n", Msg::Plain, 0, 0,
               get_se_hdr_config},

@@ -137,7 +137,7 @@ void backup_dbg_info(awb_core_data* core) {
     cs_write_debug(&core->sub.cs, blocks);
     face_write_debug(&core->sub.face, blocks);
     // The map's equivalent weight is weighed by the combined probabilities of the estimate.
-    ma_cal_dbginfo(&core->sub.moonast, &core->dbg_info, core->sub.core.light.p);
+    ma_cal_dbginfo(&core->sub.moonast, blocks, core->sub.core.light.p);
     sa_write_debug(&core->sub.sunast, blocks);
     words.ma_enabled = moonast_is_enabled(&core->sub.moonast);
     words.sa_enabled = sa_is_enabled(&core->sub.sunast);

@@ -184,6 +184,20 @@ void awb_calc_output_gain(awb_core_data* core) {
     core->out_gain = m.awb_gain;
 }
 
+namespace {
+
+// The compact record expanded into the output's private record; a word the platform leaves keeps
+// its value.
+void hdr_wb_output(awb_core_data* core, awb_hdr_wb_compact& record, awb_output_t* out) {
+    static_assert(sizeof(out->private_info) == sizeof(awb_hdr_wb_record), "the private record is the HDR record");
+    awb_hdr_wb_record host;
+    std::memcpy(&host, out->private_info, sizeof host);
+    hw_adapt_hdr_wb_output(&core->sub.hw_adapt, record, host);
+    std::memcpy(out->private_info, &host, sizeof host);
+}
+
+}  // namespace
+
 void awb_hdr_se_output(awb_core_data* core, awb_output_t* out) {
     awb_main_state& m = core->main;
     const awb_hdr_state& hdr = core->sub.core.hdr;
@@ -218,11 +232,9 @@ void awb_hdr_se_output(awb_core_data* core, awb_output_t* out) {
         record.n2 = hdr.n2;
         record.se_raw = gain[1];
         record.se_target = gain[3];
-        hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_HDR_WB_OUTPUT, &record, sizeof(record), out->private_info,
-                      HW_ADAPT_HDR_WB_RECORD_SIZE);
+        hdr_wb_output(core, record, out);
     } else {
-        hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_HDR_WB_OUTPUT, &record, sizeof(record), out->private_info,
-                      HW_ADAPT_HDR_WB_RECORD_SIZE);
+        hdr_wb_output(core, record, out);
         hdr_wb_copy_se_output(core);
     }
 }

@@ -101,8 +101,7 @@ void set_awb_stat_config(awb_core_data* core, const awb_stat_conf_t* conf, int32
                                             c.pitch[1],     c.win_num[0], c.win_num[1], {c.rotation[0], c.rotation[1]}};
     sa_set_stat_geometry(&core->sub.sunast, sa_geometry);
     const awb_stat_layout layout = adaptor_layout(c, stat.win_count);
-    hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_SET_LAYOUT, &layout, static_cast<int32_t>(sizeof(layout)),
-                  nullptr, 0);
+    hw_adapt_set_layout(&core->sub.hw_adapt, layout);
 
     const int32_t autotest = core->props.autotest;
     if (autotest == 0) return;
@@ -158,8 +157,7 @@ int32_t set_statistic_info(awb_core_data* core, const void* record) {
             target.hls.hls = desc.data;
             target.hls.size[0] = desc.capacity;
             target.hls.size[1] = desc.capacity;
-            hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_AAO_TO_HLS_DEFERRED, &deferred,
-                          static_cast<int32_t>(sizeof(deferred)), &target, static_cast<int32_t>(sizeof(target)));
+            hw_adapt_aao_to_hls_deferred(&core->sub.hw_adapt, deferred, target);
             if (raw != nullptr) raw->pending = target.pending;
             desc.magic = info.magic;
             awb_noop(core->sensor, 0, 0);
@@ -200,8 +198,7 @@ int32_t set_hls_buffer(awb_core_data* core, const void* record) {
     request.multi_exposure = in.adaptor_words[1] == 100 ? 1 : static_cast<const uint8_t*>(in.aao)[kAaoExposureByte];
     request.hdr_ratio = in.adaptor_words[0];
     request.hdr_mode = in.adaptor_words[1];
-    hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_HLS_BUFFER, &request, static_cast<int32_t>(sizeof(request)),
-                  nullptr, 0);
+    hw_adapt_hls_buffer(&core->sub.hw_adapt, request);
     if (stat.cache_enable != 0) std::memcpy(stat.result_cache, in.result_cache, sizeof(stat.result_cache));
     return AWB_OK;
 }

@@ -36,7 +36,7 @@ void awb_free_working_buffers(awb_core_data* core) {
     stat.se_cb_size = 0;
     bufmgr_free_bufs(core->sensor);
     face_free_aifa(&core->sub.face);
-    hw_adapt_ctrl(&core->sub.hw_adapt, HW_ADAPT_CTRL_FREE_LOCAL_BUF, nullptr, 0, nullptr, 0);
+    hw_adapt_free_local_buf(&core->sub.hw_adapt);
 }
 
 int32_t awb_ctrl_allocate_working_buf(awb_core_data* core) {

@@ -28,11 +28,13 @@ int32_t face_constr(face_ast_data*, const face_ast_config& config) {
 }
 int32_t face_init(face_ast_data*) { RECORD(); return 0; }
 int32_t face_uninit(face_ast_data*) { RECORD(); return 0; }
-int32_t face_set_param(face_ast_data*, const void*, int32_t) { RECORD(); return 0; }
-int32_t face_set_input(face_ast_data*, const void*, int32_t) { RECORD(); return 0; }
-int32_t face_set_enable(face_ast_data*, const int32_t* enables, int32_t) {
+int32_t face_set_param(face_ast_data*, const awb_face_param&) { RECORD(); return 0; }
+int32_t face_set_input(face_ast_data*, const face_input&) { RECORD(); return 0; }
+int32_t face_set_enable(face_ast_data*, const face_enables& enables) {
     RECORD();
-    std::memcpy(seen().face_enables, enables, sizeof(seen().face_enables));
+    seen().face_enables[0] = enables.pref;
+    seen().face_enables[1] = enables.avoid_area;
+    seen().face_enables[2] = enables.assist;
     return 0;
 }
 int32_t face_notify(face_ast_data*, int32_t) { RECORD(); return 0; }
@@ -84,10 +86,10 @@ int32_t sa_constr(sunast_data*, const sunast_config& config) {
 }
 int32_t sa_init(sunast_data*) { RECORD(); return 0; }
 int32_t sa_uninit(sunast_data*) { RECORD(); return 0; }
-int32_t sa_set_param(sunast_data*, const void* nvram, int32_t size, int32_t) {
+int32_t sa_set_param(sunast_data*, const awb_aisanvram_Param& nvram) {
     RECORD();
-    seen().sa_nvram = nvram;
-    seen().sa_size = size;
+    seen().sa_nvram = &nvram;
+    seen().sa_size = sizeof nvram;
     return 0;
 }
 int32_t sa_set_input(sunast_data*) { RECORD(); return 0; }
@@ -109,7 +111,7 @@ int32_t sa_get_scene_prob(sunast_data*, int32_t (&)[2]) {
 int32_t sa_set_map(sunast_data*, const sunast_map_record*) { RECORD(); return 0; }
 int32_t sa_set_log(sunast_data*, int32_t, int32_t, int32_t) { RECORD(); return 0; }
 int32_t sa_write_debug(const sunast_data*, const awb_dbg_blocks&) { RECORD(); return 0; }
-int32_t sa_set_enable(sunast_data*, const void*, int32_t) { RECORD(); return 0; }
+int32_t sa_set_enable(sunast_data*, int32_t) { RECORD(); return 0; }
 int32_t sa_is_enabled(const sunast_data* ctx) { return ctx != nullptr && ctx->enabled != 0 ? 1 : 0; }
 int32_t sa_get_block_scene_type(const sunast_data*, int32_t, int32_t, int32_t) { return SUNAST_SCENE_NONE; }
 void sa_get_grid_scene_types(const sunast_data*, int32_t rows, int32_t cols, int32_t, int32_t* types) {
@@ -123,11 +125,14 @@ int32_t moonast_constr(moonast_data*, const moonast_config* config) {
     return 0;
 }
 int32_t moonast_init(moonast_data*) { RECORD(); return 0; }
-int32_t moonast_set_nvram(moonast_data*, const moonast_tuning*, const void*) { RECORD(); return 0; }
+int32_t moonast_set_nvram(moonast_data*, const moonast_tuning&, const awb_aimanvram_Param&) { RECORD(); return 0; }
 int32_t moonast_set_enable(moonast_data*, int32_t) { RECORD(); return 0; }
 int32_t moonast_set_input(moonast_data*, const moonast_info*, int32_t) { RECORD(); return 0; }
-int32_t moonast_get_config(const moonast_data*, void*) { RECORD(); return 0; }
-int32_t moonast_count_invalid_blocks(moonast_data*, const void*, int32_t, int32_t, int32_t) { RECORD(); return 0; }
+int32_t moonast_get_config(const moonast_data*, moonast_nvram_config&) { RECORD(); return 0; }
+int32_t moonast_count_invalid_blocks(moonast_data*, const moonast_stat_block*, int32_t, int32_t, int32_t) {
+    RECORD();
+    return 0;
+}
 int32_t moonast_reset_frame_sum(moonast_data*) { RECORD(); return 0; }
 int32_t moonast_get_block_weight(moonast_data*, int32_t, int32_t, const moonast_block* in, int32_t,
                                  moonast_block* out, int32_t* extra) {
@@ -161,7 +166,7 @@ int32_t moonast_set_pb_config(moonast_data*, const moonast_pb_config* config) {
     return 0;
 }
 int32_t moonast_is_enabled(const moonast_data*) { return 0; }
-int32_t ma_cal_dbginfo(moonast_data*, void*, const int32_t*) { RECORD(); return 0; }
+int32_t ma_cal_dbginfo(moonast_data*, const awb_dbg_blocks&, const int32_t*) { RECORD(); return 0; }
 
 int32_t cs_constr(cs_ast_data*, const cs_ast_config& config) {
     RECORD();
@@ -169,16 +174,23 @@ int32_t cs_constr(cs_ast_data*, const cs_ast_config& config) {
     return 0;
 }
 int32_t cs_init(cs_ast_data*) { RECORD(); return 0; }
-int32_t cs_set_param(cs_ast_data*, const void* block, int32_t size, const cs_light_geometry* geometry,
-                     int32_t with_revision) {
+int32_t cs_set_param(cs_ast_data*, const awb_cs_nvram_block& block, const cs_light_geometry* geometry) {
     RECORD();
-    seen().cs_block = block;
-    seen().cs_size = size;
-    seen().cs_with_revision = with_revision;
+    seen().cs_block = &block;
+    seen().cs_size = sizeof block;
+    seen().cs_with_revision = 1;
     seen().cs_geometry = *geometry;
     return 0;
 }
-int32_t cs_set_enable(cs_ast_data*, const void*, int32_t) { RECORD(); return 0; }
+int32_t cs_set_param(cs_ast_data*, const awb_colorsensor_Param& record, const cs_light_geometry* geometry) {
+    RECORD();
+    seen().cs_block = &record;
+    seen().cs_size = sizeof record;
+    seen().cs_with_revision = 0;
+    seen().cs_geometry = *geometry;
+    return 0;
+}
+int32_t cs_set_enable(cs_ast_data*) { RECORD(); return 0; }
 int32_t cs_notify(cs_ast_data*, int32_t) { RECORD(); return 0; }
 int32_t cs_set_info(cs_ast_data*, const awb_cs_info_t&) { RECORD(); return 0; }
 int32_t cs_get_prediction(cs_ast_data*, cs_neutral_result&) { RECORD(); return 0; }
@@ -209,12 +221,12 @@ int32_t pwb_constr(awb_pwb_ctx*, const awb_pwb_config& config) {
 }
 int32_t pwb_init(awb_pwb_ctx*) { RECORD(); return 0; }
 int32_t pwb_uninit(awb_pwb_ctx*) { RECORD(); return 0; }
-int32_t pwb_set_param(awb_pwb_ctx*, const int32_t* param, int32_t) {
+int32_t pwb_set_param(awb_pwb_ctx*, const int32_t (&param)[2]) {
     RECORD();
     std::memcpy(seen().pwb_param, param, sizeof(seen().pwb_param));
     return 0;
 }
-int32_t pwb_set_input(awb_pwb_ctx*, const void*, int32_t) { RECORD(); return 0; }
+int32_t pwb_set_input(awb_pwb_ctx*) { RECORD(); return 0; }
 int32_t pwb_notify(awb_pwb_ctx*, int32_t) { RECORD(); return 0; }
 int32_t pwb_set_stat_ref(awb_pwb_ctx*, const awb_pwb_stat_ref& ref) {
     RECORD();
@@ -224,15 +236,15 @@ int32_t pwb_set_stat_ref(awb_pwb_ctx*, const awb_pwb_stat_ref& ref) {
 int32_t pwb_manual_gain(awb_pwb_ctx*) { RECORD(); return 0; }
 
 int32_t hw_adapt_init(awb_hw_adapt_ctx*) { RECORD(); return 0; }
-int32_t hw_adapt_set_print_func(awb_hw_adapt_ctx*, const awb_hw_adapt_print* print, int32_t) {
+int32_t hw_adapt_set_print_func(awb_hw_adapt_ctx*, const awb_hw_adapt_print& print) {
     RECORD();
-    seen().print = *print;
+    seen().print = print;
     return 0;
 }
-int32_t hw_adapt_set_stat_config(awb_hw_adapt_ctx*, const awb_stat_config* config, int32_t size) {
+int32_t hw_adapt_set_stat_config(awb_hw_adapt_ctx*, const awb_stat_config& config) {
     RECORD();
-    seen().stat_config = *config;
-    seen().stat_config_size = size;
+    seen().stat_config = config;
+    seen().stat_config_size = sizeof config;
     return 0;
 }
 int32_t hw_adapt_notify(awb_hw_adapt_ctx*, int32_t event) {
@@ -240,24 +252,48 @@ int32_t hw_adapt_notify(awb_hw_adapt_ctx*, int32_t event) {
     seen().events.push_back(event);
     return 0;
 }
-int32_t hw_adapt_ctrl(awb_hw_adapt_ctx*, int32_t type, const void* in, int32_t in_size, void* out, int32_t) {
-    RECORD();
-    seen().adapt_types.push_back(type);
-    if (type == HW_ADAPT_CTRL_SET_LAYOUT) {
-        std::memcpy(&seen().layout, in, sizeof(seen().layout));
-        seen().layout_size = in_size;
-    }
-    if (type == HW_ADAPT_CTRL_AAO_TO_HLS || type == HW_ADAPT_CTRL_HLS_BUFFER) {
-        std::memcpy(&seen().aao_request, in, sizeof(seen().aao_request));
-    }
-    if (type == HW_ADAPT_CTRL_AAO_TO_HLS) std::memcpy(&seen().hls_target, out, sizeof(seen().hls_target));
-    if (type == HW_ADAPT_CTRL_AAO_TO_HLS_DEFERRED) {
-        awb_aao_deferred_request request;
-        std::memcpy(&request, in, sizeof(request));
-        seen().aao_request = request.aao;
-        seen().aao_store = request.store;
-        seen().aao_store_capacity = request.capacity;
-        std::memcpy(&seen().hls_target, &static_cast<const awb_hls_deferred_desc*>(out)->hls, sizeof(seen().hls_target));
-    }
+// The adaptor's controls: each is recorded by name.
+#define ADAPT() (RECORD(), seen().adapt_calls.push_back(__func__))
+int32_t hw_adapt_set_layout(awb_hw_adapt_ctx*, const awb_stat_layout& layout) {
+    ADAPT();
+    seen().layout = layout;
+    seen().layout_size = sizeof layout;
     return 0;
 }
+int32_t hw_adapt_aao_to_hls_deferred(awb_hw_adapt_ctx*, const awb_aao_deferred_request& request,
+                                     awb_hls_deferred_desc& desc) {
+    ADAPT();
+    seen().aao_request = request.aao;
+    seen().aao_store = request.store;
+    seen().aao_store_capacity = request.capacity;
+    seen().hls_target = desc.hls;
+    return 0;
+}
+int32_t hw_adapt_hls_buffer(awb_hw_adapt_ctx*, const awb_aao_request& request) {
+    ADAPT();
+    seen().aao_request = request;
+    return 0;
+}
+int32_t hw_adapt_pending_to_hls(awb_hw_adapt_ctx*, const awb_hls_pending&) { ADAPT(); return 0; }
+int32_t hw_adapt_pending_to_algo(awb_hw_adapt_ctx*, const awb_pending_request&, const awb_algo_stat_desc&) {
+    ADAPT();
+    return 0;
+}
+int32_t hw_adapt_set_cell_sums(awb_hw_adapt_ctx*, const awb_cell_request&) { ADAPT(); return 0; }
+int32_t hw_adapt_hls_to_algo(awb_hw_adapt_ctx*, const awb_hls_request&, const awb_algo_stat_desc&) {
+    ADAPT();
+    return 0;
+}
+int32_t hw_adapt_host_to_algo(awb_hw_adapt_ctx*, const awb_aao_request&, const awb_hls_request&,
+                              const awb_algo_stat_desc&) {
+    ADAPT();
+    return 0;
+}
+int32_t hw_adapt_get_result_kind(const awb_hw_adapt_ctx*, int32_t&) { ADAPT(); return 0; }
+int32_t hw_adapt_hdr_wb_output(awb_hw_adapt_ctx*, awb_hdr_wb_compact&, awb_hdr_wb_record&) { ADAPT(); return 0; }
+int32_t hw_adapt_remap_hdr_wb_output(awb_hw_adapt_ctx*, const awb_hdr_wb_remap_input&, awb_hdr_wb_record&) {
+    ADAPT();
+    return 0;
+}
+int32_t hw_adapt_set_hls_image_unread(awb_hw_adapt_ctx*, int32_t) { ADAPT(); return 0; }
+int32_t hw_adapt_free_local_buf(awb_hw_adapt_ctx*) { ADAPT(); return 0; }

@@ -46,10 +46,10 @@ struct Seen {
     std::vector<uint8_t> sa_geometry, pwb_stat_ref;
     awb_stat_layout layout;
     int32_t layout_size;
-    std::vector<int32_t> adapt_types;  // hw_adapt_ctrl's types, in order
-    awb_aao_request aao_request;       // of the last type 2, 8 or 14
-    awb_hls_desc hls_target;           // of the last type 2 or 14
-    void* aao_store;                   // of the last type 14: where the AAO bytes may be kept
+    std::vector<std::string> adapt_calls;  // the adaptor's controls called, in order
+    awb_aao_request aao_request;           // of the last AAO parse, deferred or into the adaptor's buffer
+    awb_hls_desc hls_target;               // of the last deferred parse
+    void* aao_store;                       // of the last deferred parse: where the AAO bytes may be kept
     int32_t aao_store_capacity;
     // Scripted answers of the core-side calls: face_pref_predict's result and the preference
     // enable face_get_pref_enable reports, sa_get_scene_prob's result; the face enables last set.

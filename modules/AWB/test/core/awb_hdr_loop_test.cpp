@@ -54,7 +54,7 @@ std::vector<uint8_t> hls_of(const std::vector<uint8_t>& aao) {
     auto ctx = std::make_unique<awb_hw_adapt_ctx>();
     std::memset(ctx.get(), 0, sizeof(*ctx));
     const awb_hw_adapt_print print = {6, 0, HostLog::log, LoggerCapture::log};
-    EXPECT_EQ(hw_adapt_set_print_func(ctx.get(), &print, sizeof print), 0);
+    EXPECT_EQ(hw_adapt_set_print_func(ctx.get(), print), 0);
     EXPECT_EQ(hw_adapt_init(ctx.get()), 0);
     awb_stat_layout layout = {};
     layout.word[kLayoutBlockCount] = kGridX * kGridY;
@@ -63,12 +63,12 @@ std::vector<uint8_t> hls_of(const std::vector<uint8_t>& aao) {
     layout.word[kLayoutBlockW] = 16;
     layout.word[kLayoutBlockH] = 16;
     layout.word[kLayoutCoverageShift] = 2;
-    EXPECT_EQ(hw_adapt_ctrl(ctx.get(), HW_ADAPT_CTRL_SET_LAYOUT, &layout, sizeof layout, nullptr, 0), 0);
+    EXPECT_EQ(hw_adapt_set_layout(ctx.get(), layout), 0);
     std::vector<uint8_t> hls(kHlsMultiSize, 0);
     awb_aao_request req = {1, 1, aao.data(), kGridX * 32, static_cast<int32_t>(aao.size()), kRatio, 1};
     awb_hls_desc desc = {2, hls.data(), {kHlsMultiSize, kHlsMultiSize}};
-    EXPECT_EQ(hw_adapt_ctrl(ctx.get(), HW_ADAPT_CTRL_AAO_TO_HLS, &req, sizeof req, &desc, sizeof desc), 0);
-    hw_adapt_ctrl(ctx.get(), HW_ADAPT_CTRL_FREE_LOCAL_BUF, nullptr, 0, nullptr, 0);
+    EXPECT_EQ(hw_adapt_aao_to_hls(ctx.get(), req, desc), 0);
+    hw_adapt_free_local_buf(ctx.get());
     return hls;
 }
 

@@ -1,4 +1,4 @@
-// HLS to the algorithm statistic (control 3): which blocks take the sum path, the rounding and
+// HLS to the algorithm statistic (hw_adapt_hls_to_algo): which blocks take the sum path, the rounding and
 // masking of the channels, the info word, pre-gains and calibration, the SE image, the log.
 #include <algorithm>
 #include <string>
@@ -53,7 +53,7 @@ struct Conversion {
         awb_algo_stat_desc desc = {flags, le.data(), nullptr, se.data(), 0};
         HostLog::lines().clear();
         LoggerCapture::lines().clear();
-        return hw_adapt_ctrl(a.ctx.get(), HW_ADAPT_CTRL_HLS_TO_ALGO, &req, sizeof req, &desc, sizeof desc);
+        return hw_adapt_hls_to_algo(a.ctx.get(), req, desc);
     }
 };
 
@@ -308,7 +308,7 @@ awb_stat_config comparison_config(int32_t vgamma, bool threshold, int32_t calibr
 
 }  // namespace
 
-// Control 4 with the HLS planes unread (the conversion fed by the parser's runs, the planes left
+// The per-frame path with the HLS planes unread (the conversion fed by the parser's runs, the planes left
 // unwritten) gives every output word, result word and log line of the conversion through the
 // planes: on every platform and exposure, the hardware, plain, full and multi-calibration passes,
 // a row of more than one run, over frames of random statistics on one adaptor.
@@ -349,9 +349,9 @@ TEST(HlsToAlgo, UnreadPlanesConvertTheSame) {
         const awb_stat_config cfg = comparison_config(c.vgamma, c.threshold, c.calibration);
         for (int32_t s = 0; s < 2; ++s) {
             sides[s].a.layout(layout);
-            ASSERT_EQ(hw_adapt_set_stat_config(sides[s].a.ctx.get(), &cfg, sizeof cfg), 0);
+            ASSERT_EQ(hw_adapt_set_stat_config(sides[s].a.ctx.get(), cfg), 0);
             const int32_t unread = s;
-            ASSERT_EQ(hw_adapt_ctrl(sides[s].a.ctx.get(), HW_ADAPT_CTRL_HLS_IMAGE_UNREAD, &unread, 4, nullptr, 0), 0);
+            ASSERT_EQ(hw_adapt_set_hls_image_unread(sides[s].a.ctx.get(), unread), 0);
         }
         const int32_t pitch = 1024;
         std::vector<uint8_t> aao(static_cast<size_t>(pitch) * g.y + 32 * g.n);
@@ -373,7 +373,7 @@ TEST(HlsToAlgo, UnreadPlanesConvertTheSame) {
                 awb_algo_stat_desc desc = {0, side.le.data(), nullptr, side.se.data(), 0};
                 HostLog::lines().clear();
                 LoggerCapture::lines().clear();
-                ASSERT_EQ(hw_adapt_ctrl(side.a.ctx.get(), HW_ADAPT_CTRL_HOST_TO_ALGO, &req, sizeof req, &desc, sizeof desc),
+                ASSERT_EQ(hw_adapt_host_to_algo(side.a.ctx.get(), req.aao, req.hls, desc),
                           0);
                 side.result = side.a.result();
                 // All but the buffer's address, which differs between the two adaptors.
@@ -523,10 +523,10 @@ TEST(HlsToAlgo, SumPathClassifiesAsTheBlockRule) {
     }
 }
 
-// A deferred parse (type 14) keeps the AAO bytes the walk reads and leaves the planes as they
-// were; its conversion from the runs (type 16) gives every output word, result word and log line
-// that the parse into the planes (type 2) and their conversion (type 3) give, and the walk into
-// the planes (type 15) writes the buffer byte for byte as type 2 did. The host's AAO is
+// A deferred parse keeps the AAO bytes the walk reads and leaves the planes as they were; its
+// conversion from the runs gives every output word, result word and log line that the parse
+// into the planes and their conversion give, and the walk into the planes writes the buffer byte
+// for byte as the parse did. The host's AAO is
 // overwritten after each parse (the host may reuse it). A store too small for the bytes walks at
 // once; a grid changed between parse and conversion converts from the planes the walk then writes.
 TEST(HlsToAlgo, DeferredWalkConvertsAsThePlanes) {
@@ -563,7 +563,7 @@ TEST(HlsToAlgo, DeferredWalkConvertsAsThePlanes) {
         const awb_stat_config cfg = comparison_config(0, true, c.calibration);
         for (Side& side : sides) {
             side.a.layout(layout);
-            ASSERT_EQ(hw_adapt_set_stat_config(side.a.ctx.get(), &cfg, sizeof cfg), 0);
+            ASSERT_EQ(hw_adapt_set_stat_config(side.a.ctx.get(), cfg), 0);
         }
         const int32_t pitch = 1024;
         std::vector<uint8_t> aao(static_cast<size_t>(pitch) * g.y + 32 * g.n);
@@ -583,14 +583,12 @@ TEST(HlsToAlgo, DeferredWalkConvertsAsThePlanes) {
                 if (s == 0) {
                     awb_aao_request req = aao_req;
                     awb_hls_desc desc = target;
-                    ASSERT_EQ(hw_adapt_ctrl(side.a.ctx.get(), HW_ADAPT_CTRL_AAO_TO_HLS, &req, sizeof req, &desc,
-                                            sizeof desc),
+                    ASSERT_EQ(hw_adapt_aao_to_hls(side.a.ctx.get(), req, desc),
                               0);
                 } else {
                     const awb_aao_deferred_request req = {aao_req, store.data(), static_cast<int32_t>(store.size())};
                     awb_hls_deferred_desc desc = {target, {}};
-                    ASSERT_EQ(hw_adapt_ctrl(side.a.ctx.get(), HW_ADAPT_CTRL_AAO_TO_HLS_DEFERRED, &req, sizeof req,
-                                            &desc, sizeof desc),
+                    ASSERT_EQ(hw_adapt_aao_to_hls_deferred(side.a.ctx.get(), req, desc),
                               0);
                     pending = desc.pending;
                     EXPECT_EQ(pending.valid, c.store == 1 ? 0 : 1) << at;
@@ -630,13 +628,11 @@ TEST(HlsToAlgo, DeferredWalkConvertsAsThePlanes) {
                 HostLog::lines().clear();
                 LoggerCapture::lines().clear();
                 if (s == 0) {
-                    ASSERT_EQ(hw_adapt_ctrl(side.a.ctx.get(), HW_ADAPT_CTRL_HLS_TO_ALGO, &req, sizeof req, &desc,
-                                            sizeof desc),
+                    ASSERT_EQ(hw_adapt_hls_to_algo(side.a.ctx.get(), req, desc),
                               0);
                 } else {
                     const awb_pending_request from_runs = {req, pending};
-                    ASSERT_EQ(hw_adapt_ctrl(side.a.ctx.get(), HW_ADAPT_CTRL_PENDING_TO_ALGO, &from_runs,
-                                            sizeof from_runs, &desc, sizeof desc),
+                    ASSERT_EQ(hw_adapt_pending_to_algo(side.a.ctx.get(), from_runs, desc),
                               0);
                 }
                 side.result = side.a.result();
@@ -649,9 +645,8 @@ TEST(HlsToAlgo, DeferredWalkConvertsAsThePlanes) {
             EXPECT_EQ(sides[0].log, sides[1].log) << at;
             EXPECT_EQ(sides[0].err, sides[1].err) << at;
             EXPECT_NE(sides[0].le[0].info, 0xEEEE) << at;
-            // A reader of the image gets the planes type 2 wrote.
-            ASSERT_EQ(hw_adapt_ctrl(sides[1].a.ctx.get(), HW_ADAPT_CTRL_PENDING_TO_HLS, &pending, sizeof pending,
-                                    nullptr, 0),
+            // A reader of the image gets the planes the parse wrote.
+            ASSERT_EQ(hw_adapt_pending_to_hls(sides[1].a.ctx.get(), pending),
                       0);
             EXPECT_TRUE(sides[0].hls == sides[1].hls) << at;
             if (c.store == 2) {

@@ -44,28 +44,28 @@ struct Adaptor {
     explicit Adaptor(int32_t platform, int32_t sensor = 0) {
         std::memset(ctx.get(), 0, sizeof(*ctx));
         const awb_hw_adapt_print print = {platform, sensor, HostLog::log, LoggerCapture::log};
-        EXPECT_EQ(hw_adapt_set_print_func(ctx.get(), &print, sizeof print), 0);
+        EXPECT_EQ(hw_adapt_set_print_func(ctx.get(), print), 0);
         EXPECT_EQ(hw_adapt_init(ctx.get()), 0);
     }
-    ~Adaptor() { hw_adapt_ctrl(ctx.get(), HW_ADAPT_CTRL_FREE_LOCAL_BUF, nullptr, 0, nullptr, 0); }
+    ~Adaptor() { hw_adapt_free_local_buf(ctx.get()); }
 
     void layout(const awb_stat_layout& l) {
-        EXPECT_EQ(hw_adapt_ctrl(ctx.get(), HW_ADAPT_CTRL_SET_LAYOUT, &l, sizeof l, nullptr, 0), 0);
+        EXPECT_EQ(hw_adapt_set_layout(ctx.get(), l), 0);
     }
     void grid(const Grid& g) { layout(make_layout(g)); }
 
-    // Control 2: the AAO into the given HLS buffer.
+    // The AAO into the given HLS buffer.
     int32_t parse(const void* aao, int32_t size, int32_t pitch, std::vector<uint8_t>* hls, int32_t multi = 0,
                   int32_t ratio = 100, int32_t mode = 0) {
         awb_aao_request req = {1, multi, aao, pitch, size, ratio, mode};
         awb_hls_desc desc = {multi ? 2 : 1, hls->data(), {static_cast<int32_t>(hls->size()),
                                                           static_cast<int32_t>(hls->size())}};
-        return hw_adapt_ctrl(ctx.get(), HW_ADAPT_CTRL_AAO_TO_HLS, &req, sizeof req, &desc, sizeof desc);
+        return hw_adapt_aao_to_hls(ctx.get(), req, desc);
     }
 
     awb_parse_result result() const {
         awb_parse_result r;
-        EXPECT_EQ(hw_adapt_ctrl(ctx.get(), HW_ADAPT_CTRL_GET_RESULT, nullptr, 0, &r, sizeof r), 0);
+        EXPECT_EQ(hw_adapt_get_result(ctx.get(), r), 0);
         return r;
     }
 };

@@ -338,7 +338,7 @@ TEST(StatParser, RefusedRequestsLeaveThePlanesAlone) {
         awb_aao_request req = {1, c.multi, aao.data(), c.pitch, c.aao_size, 100, 0};
         awb_hls_desc desc = {c.desc_flags, hls.data(), {c.hls_size, c.hls_size}};
         // The AAO sizes beyond the real buffer are only claimed; every case is refused before reading.
-        EXPECT_EQ(hw_adapt_ctrl(a.ctx.get(), HW_ADAPT_CTRL_AAO_TO_HLS, &req, sizeof req, &desc, sizeof desc), 0);
+        EXPECT_EQ(hw_adapt_aao_to_hls(a.ctx.get(), req, desc), 0);
         EXPECT_EQ(LoggerCapture::lines(), Lines{c.line});
         EXPECT_EQ(a.result().kind, 0);
         EXPECT_TRUE(std::all_of(hls.begin(), hls.end(), [](uint8_t v) { return v == 0xA5; }));
@@ -385,7 +385,7 @@ TEST(StatParser, MissingHlsBufferIsLogged) {
     awb_aao_request req = {1, 0, aao.data(), 0, 128, 100, 0};
     awb_hls_desc desc = {1, nullptr, {kHlsSingleSize, kHlsSingleSize}};
     LoggerCapture::lines().clear();
-    hw_adapt_ctrl(a.ctx.get(), HW_ADAPT_CTRL_AAO_TO_HLS, &req, sizeof req, &desc, sizeof desc);
+    hw_adapt_aao_to_hls(a.ctx.get(), req, desc);
     const std::string line = "[0][hw_adapt] Err: nullptr (aao, hls) = (" +
                              [&] {
                                  char t[32];

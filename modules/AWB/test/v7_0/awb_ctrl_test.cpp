@@ -344,19 +344,30 @@ TEST_F(AwbCtrl, ColourSensorInformationBySlot) {
 }
 
 // A face-detection record shorter than its 3,292 bytes is zero-padded: no face, so pending AI
-// face information is dropped; a record with a face keeps it.
+// face information is dropped; a record with a face keeps it. The line logs the count and the
+// first face's four box words.
 TEST_F(AwbCtrl, ShortFaceAreaIsZeroPadded) {
     std::vector<uint8_t> aifa(4528, 0);
     std::vector<uint8_t> fd(3292, 0);
     const int32_t one_face = 1;
+    const int32_t box[4] = {-100, 200, 300, 400};
     std::memcpy(fd.data() + 2944, &one_face, sizeof one_face);
+    std::memcpy(fd.data(), box, sizeof box);
     ASSERT_EQ(ctrl(AWB_ALGO_CTRL_SET_AIFA_INFO, aifa.data(), 100, nullptr, 0), AWB_OK);
     ASSERT_EQ(core->assist_info.aifa_update, 1);
+    HostLog::lines().clear();
     EXPECT_EQ(ctrl(AWB_ALGO_CTRL_SET_FD_AREA, fd.data(), 3292, nullptr, 0), AWB_OK);
     EXPECT_EQ(core->assist_info.aifa_update, 1);
+    EXPECT_EQ(HostLog::with("[CAT][AWB] sensor_index:0 FDCount"),
+              std::vector<std::string>{"[CAT][AWB] sensor_index:0 FDCount:1 FDAreaLeft:-100 FDAreaRight:200 "
+                                       "FDAreaTop:300 FDAreaBottom:400 SetFDInfo:Stamp"});
     // 100 bytes: the face count at byte 2944 is not among them.
+    HostLog::lines().clear();
     EXPECT_EQ(ctrl(AWB_ALGO_CTRL_SET_FD_AREA, fd.data(), 100, nullptr, 0), AWB_OK);
     EXPECT_EQ(core->assist_info.aifa_update, 0);
+    EXPECT_EQ(HostLog::with("[CAT][AWB] sensor_index:0 FDCount"),
+              std::vector<std::string>{"[CAT][AWB] sensor_index:0 FDCount:0 FDAreaLeft:-100 FDAreaRight:200 "
+                                       "FDAreaTop:300 FDAreaBottom:400 SetFDInfo:Stamp"});
 }
 
 // The small commands that the switch serves itself.

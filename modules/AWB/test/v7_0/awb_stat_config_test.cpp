@@ -198,7 +198,7 @@ TEST_F(AwbStatConfig, StatisticsFillTheLatestBufferOrAreDropped) {
     EXPECT_EQ(core->stat_bufs.buf[1].state, AWB_STAT_BUF_FILLED);
     EXPECT_EQ(core->stat_bufs.buf[1].magic, 77);
     // The parse keeps the AAO bytes beside the buffer, its walk left waiting.
-    EXPECT_EQ(seen().adapt_types, std::vector<int32_t>{14});
+    EXPECT_EQ(seen().adapt_calls, std::vector<std::string>{"hw_adapt_aao_to_hls_deferred"});
     EXPECT_EQ(seen().aao_store, core->stat_raw[1].store);
     EXPECT_NE(seen().aao_store, nullptr);
     EXPECT_EQ(seen().aao_store_capacity, 540680);
@@ -240,7 +240,7 @@ TEST_F(AwbStatConfig, HostBuffersNeedTheirSizes) {
              static_cast<unsigned>(reinterpret_cast<uintptr_t>(aaho)));
     EXPECT_EQ(LoggerCapture::lines(), Lines{line});
     EXPECT_EQ(core->stat.aao, nullptr);
-    EXPECT_TRUE(seen().adapt_types.empty());
+    EXPECT_TRUE(seen().adapt_calls.empty());
 
     // A record too short to hold the AAHO pointer whole has none.
     ASSERT_EQ(ctrl(AWB_ALGO_CTRL_SET_HLS_BUF, &hls, 20, nullptr, 0), AWB_E_BAD_ARGUMENT);
@@ -249,7 +249,7 @@ TEST_F(AwbStatConfig, HostBuffersNeedTheirSizes) {
     ASSERT_EQ(ctrl(AWB_ALGO_CTRL_SET_HLS_BUF, &hls, sizeof hls, nullptr, 0), AWB_OK);
     EXPECT_EQ(core->stat.aao, aao);
     EXPECT_EQ(core->stat.aaho_size, 49200);
-    EXPECT_EQ(seen().adapt_types, std::vector<int32_t>{8});
+    EXPECT_EQ(seen().adapt_calls, std::vector<std::string>{"hw_adapt_hls_buffer"});
     EXPECT_EQ(seen().aao_request.aao, nullptr);
     EXPECT_EQ(seen().aao_request.multi_exposure, 1);  // the AAO's fifth byte
     EXPECT_EQ(seen().aao_request.hdr_ratio, 250);

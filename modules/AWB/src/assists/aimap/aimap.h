@@ -5,19 +5,23 @@
 #include <cstdint>
 
 #include "assists/aimap/awb_aimap_types.h"
+#include "base/awb_dbg_blocks.h"
 #include "toolbox/awb_toolbox.h"
+#include "tuning/awb_tuning_records.h"
 
 int32_t moonast_constr(moonast_data* ctx, const moonast_config* config);
 // Reads the AI-map debug properties and resets the working state.
 int32_t moonast_init(moonast_data* ctx);
-// The MA tuning and NVRAM block, which the sub-module decodes itself.
-int32_t moonast_set_nvram(moonast_data* ctx, const moonast_tuning* tuning, const void* nvram);
+// The MA tuning and NVRAM block (three header words, then the payload, scrambled unless its key
+// is the plain key), which the sub-module decodes itself.
+int32_t moonast_set_nvram(moonast_data* ctx, const moonast_tuning& tuning, const awb_aimanvram_Param& nvram);
 int32_t moonast_set_enable(moonast_data* ctx, int32_t enable);
 // The frame's map; mode 1 allows temporal smoothing.
 int32_t moonast_set_input(moonast_data* ctx, const moonast_info* info, int32_t mode);
-// The 112-byte AI-map configuration.
-int32_t moonast_get_config(const moonast_data* ctx, void* out);
-int32_t moonast_count_invalid_blocks(moonast_data* ctx, const void* stat, int32_t width, int32_t height,
+// The AI-map configuration words; out is left alone without a context.
+int32_t moonast_get_config(const moonast_data* ctx, moonast_nvram_config& out);
+// The invalid blocks of a width x height grid of the statistic (row_stride blocks a row; null: none).
+int32_t moonast_count_invalid_blocks(moonast_data* ctx, const moonast_stat_block* stat, int32_t width, int32_t height,
                                      int32_t row_stride);
 int32_t moonast_reset_frame_sum(moonast_data* ctx);
 // The map's colour for one block of the PB grid in proportion to its confidence, and the block's
@@ -38,7 +42,8 @@ int32_t moonast_get_weight_config(const moonast_data* ctx, moonast_weight_config
 int32_t moonast_set_pb_config(moonast_data* ctx, const moonast_pb_config* config);
 // 1 when the AI-map assist is active this frame.
 int32_t moonast_is_enabled(const moonast_data* ctx);
-// Writes the AI-map section of the first debug block; factors: eight per-light percentages.
-int32_t ma_cal_dbginfo(moonast_data* ctx, void* dbg_block, const int32_t* light_factors);
+// Writes the AI-map section of the first debug block (nothing while the block is missing or
+// short); factors: eight per-light percentages.
+int32_t ma_cal_dbginfo(moonast_data* ctx, const awb_dbg_blocks& blocks, const int32_t* light_factors);
 
 #endif  // AWB_AIMAP_H

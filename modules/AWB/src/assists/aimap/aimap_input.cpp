@@ -277,38 +277,34 @@ int32_t moonast_init(moonast_data* ctx) {
     return 0;
 }
 
-int32_t moonast_set_nvram(moonast_data* ctx, const moonast_tuning* tuning, const void* nvram) {
+int32_t moonast_set_nvram(moonast_data* ctx, const moonast_tuning& tuning, const awb_aimanvram_Param& nvram) {
+    uint32_t header[3];
+    static_assert(sizeof(awb_aimanvram_Param) == sizeof(header) + kPayloadBytes, "the MA NVRAM block");
     if (ctx == nullptr) return 0;
-    if (tuning != nullptr) ctx->tuning = *tuning;
+    ctx->tuning = tuning;
     const int32_t sensor = ctx->config.sensor;
-    if (nvram == nullptr) {
-        flag_log(ctx, "[%d][%s] a_pin_nvram is null\n", sensor, "ma_decode_nvram");
+    const uint8_t* raw = reinterpret_cast<const uint8_t*>(&nvram);
+    std::memcpy(header, raw, sizeof(header));
+    ctx->nv_header = header[0];
+    ctx->nvram_enable = header[1];
+    ctx->time_key = header[2];
+    if (ctx->time_key == 0) {
+        flag_log(ctx, "[%d][%s] time_key = 0\n", sensor, "ma_decode_nvram");
         plain_log(ctx, "[%d][%s] Error decode moonast nvram\n", sensor, "moonast_set_nvram");
     } else {
-        const uint8_t* raw = static_cast<const uint8_t*>(nvram);
-        uint32_t header[3];
-        std::memcpy(header, raw, sizeof(header));
-        ctx->nv_header = header[0];
-        ctx->nvram_enable = header[1];
-        ctx->time_key = header[2];
-        if (ctx->time_key == 0) {
-            flag_log(ctx, "[%d][%s] time_key = 0\n", sensor, "ma_decode_nvram");
-            plain_log(ctx, "[%d][%s] Error decode moonast nvram\n", sensor, "moonast_set_nvram");
+        uint32_t stored[MOONAST_PAYLOAD_WORDS];
+        std::memcpy(stored, raw + sizeof(header), kPayloadBytes);
+        if (ctx->time_key == AWB_NVRAM_PLAIN_KEY) {
+            std::memcpy(ctx->payload, stored, kPayloadBytes);
         } else {
-            uint32_t stored[MOONAST_PAYLOAD_WORDS];
-            std::memcpy(stored, raw + sizeof(header), kPayloadBytes);
-            if (ctx->time_key == AWB_NVRAM_PLAIN_KEY) {
-                std::memcpy(ctx->payload, stored, kPayloadBytes);
-            } else {
-                uint32_t key = ctx->time_key;
-                uint32_t plain[MOONAST_PAYLOAD_WORDS];
-                awb_nvram_descramble(&key, stored, MOONAST_PAYLOAD_WORDS, plain);
-                std::memcpy(ctx->payload, plain, kPayloadBytes);
-            }
-            flag_log(ctx, "[%d][%s] ma basic info = %d %d %d %d\n", sensor, "ma_decode_nvram",
-                     static_cast<int32_t>(ctx->nv_header), static_cast<int32_t>(ctx->nvram_enable),
-                     word(ctx, kVersion), word(ctx, kBasicInfo4));
+            uint32_t key = ctx->time_key;
+            uint32_t plain[MOONAST_PAYLOAD_WORDS];
+            awb_nvram_descramble(&key, stored, MOONAST_PAYLOAD_WORDS, plain);
+            std::memcpy(ctx->payload, plain, kPayloadBytes);
         }
+        flag_log(ctx, "[%d][%s] ma basic info = %d %d %d %d\n", sensor, "ma_decode_nvram",
+                 static_cast<int32_t>(ctx->nv_header), static_cast<int32_t>(ctx->nvram_enable),
+                 word(ctx, kVersion), word(ctx, kBasicInfo4));
     }
     flag_log(ctx, "[%s] ma_type:%d\n", "moonast_set_nvram", ctx->ma_type);
     return 0;
@@ -401,12 +397,12 @@ int32_t moonast_get_weight_config(const moonast_data* ctx, moonast_weight_config
     return 0;
 }
 
-int32_t moonast_get_config(const moonast_data* ctx, void* out) {
-    if (ctx != nullptr && out != nullptr) std::memcpy(out, ctx->payload + kConfigFirst, MOONAST_CONFIG_BYTES);
+int32_t moonast_get_config(const moonast_data* ctx, moonast_nvram_config& out) {
+    if (ctx != nullptr) std::memcpy(&out, ctx->payload + kConfigFirst, sizeof out);
     return 0;
 }
 
-int32_t ma_cal_dbginfo(moonast_data* ctx, void* dbg_block, const int32_t* light_factors) {
+int32_t ma_cal_dbginfo(moonast_data* ctx, const awb_dbg_blocks& blocks, const int32_t* light_factors) {
     if (ctx == nullptr) return 0;
     const int32_t sensor = ctx->config.sensor;
     moonast_debug_area& d = ctx->debug;
@@ -431,7 +427,7 @@ int32_t ma_cal_dbginfo(moonast_data* ctx, void* dbg_block, const int32_t* light_
         flag_log(ctx, "[%d][%s] eqv_c c1_gluma:%d(%d) c2_var:%d(%d) c3_dist:%d(%d) c4_nn:%d(%d)\n", sensor,
                  "ma_cal_dbginfo", global[0], global[1], global[2], global[3], global[4], global[5], global[6], global[7]);
     }
-    if (dbg_block == nullptr) return 0;
+    if (blocks.block1 == nullptr || blocks.size1 < kDbgLast + 1) return 0;
 
     const moonast_tuning& t = ctx->tuning;
     const auto display = [&t](awb_gain_triple g) {
@@ -469,6 +465,6 @@ int32_t ma_cal_dbginfo(moonast_data* ctx, void* dbg_block, const int32_t* light_
         std::memcpy(sec.global, global, sizeof(sec.global));
         std::memcpy(sec.prob, ctx->prob, sizeof(sec.prob));
     }
-    std::memcpy(static_cast<uint8_t*>(dbg_block) + kDbgFirst, &sec, sizeof(sec));
+    std::memcpy(static_cast<uint8_t*>(blocks.block1) + kDbgFirst, &sec, sizeof(sec));
     return 0;
 }

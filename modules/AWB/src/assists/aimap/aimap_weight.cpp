@@ -202,22 +202,20 @@ int32_t moonast_get_feature_gain(moonast_data* ctx, awb_gain_triple* gain) {
     return 0;
 }
 
-int32_t moonast_count_invalid_blocks(moonast_data* ctx, const void* stat, int32_t width, int32_t height,
+int32_t moonast_count_invalid_blocks(moonast_data* ctx, const moonast_stat_block* stat, int32_t width, int32_t height,
                                      int32_t row_stride) {
     if (ctx == nullptr || ctx->support_code != MOONAST_ACTIVE || word(ctx, kInvalidEnable) == 0) return 0;
     const int32_t lv_weight =
         awb_lookup_uniform_table(ctx->lv, ctx->payload + kInvalidLvTable, kLvLast, kLvStep);
     int32_t count = 0;
     if (stat != nullptr) {
-        const uint8_t* base = static_cast<const uint8_t*>(stat);
         const int32_t low = word(ctx, kLumLow);
         const int32_t high = word(ctx, kLumHigh);
         for (int32_t i = 0; i < height; ++i) {
             for (int32_t j = 0; j < width; ++j) {
-                uint16_t block[4];
-                std::memcpy(block, base + (static_cast<size_t>(i) * row_stride + j) * 8, sizeof(block));
-                const int32_t lum = (block[0] + 2 * block[1] + block[2]) >> 2;
-                if ((block[3] & 0xF) == 14 || lum <= low || lum >= high) ++count;
+                const moonast_stat_block& block = stat[static_cast<size_t>(i) * row_stride + j];
+                const int32_t lum = (block.r + 2 * block.g + block.b) >> 2;
+                if ((block.info & 0xF) == 14 || lum <= low || lum >= high) ++count;
             }
         }
     }

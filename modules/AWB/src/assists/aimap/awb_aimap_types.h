@@ -92,6 +92,19 @@ constexpr int32_t MOONAST_COLS = 32;
 constexpr int32_t MOONAST_PAYLOAD_WORDS = 1081;
 constexpr int32_t MOONAST_CONFIG_BYTES = 112;
 
+// A block of the algorithm statistic as the invalid-block count reads it (8 bytes): R, G, B and
+// an information word whose low four bits are the block's code.
+struct moonast_stat_block {
+    uint16_t r, g, b, info;
+};
+static_assert(sizeof(moonast_stat_block) == 8, "a statistic block is 8 bytes");
+
+// The configuration words the host reads: decoded NVRAM payload words 1..28, as stored.
+struct moonast_nvram_config {
+    int32_t word[28];
+};
+static_assert(sizeof(moonast_nvram_config) == MOONAST_CONFIG_BYTES, "the AI-map configuration words are 112 bytes");
+
 // support_code values.
 constexpr int32_t MOONAST_ACTIVE = 0;
 constexpr int32_t MOONAST_OFF_BY_MANAGER = 1;

@@ -588,17 +588,10 @@ int32_t cs_uninit(cs_ast_data* ctx) {
     return 0;
 }
 
-int32_t cs_set_param(cs_ast_data* ctx, const void* src, int32_t size, const cs_light_geometry* geometry,
-                     int32_t with_revision) {
-    constexpr int32_t kCopyBytes = static_cast<int32_t>(sizeof(ctx->nvram));
-    if (ctx == nullptr || src == nullptr || size < 0 || size > kCopyBytes) return kBadArgument;
-    if (with_revision != 0) {
-        std::memcpy(&ctx->nvram, src, static_cast<size_t>(size));
-    } else {
-        const int32_t n = size < CS_TUNING_BYTES ? size : CS_TUNING_BYTES;
-        std::memcpy(&ctx->nvram.record, src, static_cast<size_t>(n));
-        ctx->nvram.revision = CS_DB_REVISION;
-    }
+namespace {
+
+// The checks and the lines of a tuning just copied in.
+int32_t take_param(cs_ast_data* ctx, const cs_light_geometry* geometry) {
     if (ctx->nvram.revision <= CS_DB_REVISION - 1) {
         CS_LOG(ctx, 1, "[%d][Error] Wrong revision, revision:(%d) \n", ctx->sensor, ctx->nvram.revision);
         return kBadArgument;
@@ -617,8 +610,26 @@ int32_t cs_set_param(cs_ast_data* ctx, const void* src, int32_t size, const cs_l
     return 0;
 }
 
-int32_t cs_set_enable(cs_ast_data* ctx, const void* data, int32_t size) {
-    if (ctx == nullptr || data == nullptr || size > 1) return kBadArgument;
+}  // namespace
+
+// Both records land in the tuning copy over what it held; its room beyond a record keeps its bytes.
+int32_t cs_set_param(cs_ast_data* ctx, const awb_cs_nvram_block& block, const cs_light_geometry* geometry) {
+    static_assert(sizeof(awb_cs_nvram_block) <= sizeof(cs_tuning_copy), "the NVRAM block fits the tuning copy");
+    if (ctx == nullptr) return kBadArgument;
+    std::memcpy(&ctx->nvram, &block, sizeof block);
+    return take_param(ctx, geometry);
+}
+
+int32_t cs_set_param(cs_ast_data* ctx, const awb_colorsensor_Param& record, const cs_light_geometry* geometry) {
+    static_assert(sizeof(awb_colorsensor_Param) <= CS_TUNING_BYTES, "the database record fits the tuning copy");
+    if (ctx == nullptr) return kBadArgument;
+    std::memcpy(&ctx->nvram.record, &record, sizeof record);
+    ctx->nvram.revision = CS_DB_REVISION;
+    return take_param(ctx, geometry);
+}
+
+int32_t cs_set_enable(cs_ast_data* ctx) {
+    if (ctx == nullptr) return kBadArgument;
     evaluate_enable(ctx);
     return 0;
 }

@@ -9,18 +9,20 @@
 
 #include "assists/colorsensor/awb_colorsensor_types.h"
 #include "base/awb_dbg_blocks.h"
+#include "tuning/awb_tuning_records.h"
 #include "toolbox/awb_toolbox.h"
 
 // Stores the configuration; 5 without a context.
 int32_t cs_constr(cs_ast_data* ctx, const cs_ast_config& config);
 // Takes the configuration's sensor index and resets the record.
 int32_t cs_init(cs_ast_data* ctx);
-// The colour-sensor tuning (22,344 bytes from NVRAM with a revision word, or the 24,316-byte
-// database record) and the light geometry.
-int32_t cs_set_param(cs_ast_data* ctx, const void* block, int32_t size, const cs_light_geometry* geometry,
-                     int32_t with_revision);
-// Forces CS on or off.
-int32_t cs_set_enable(cs_ast_data* ctx, const void* flag, int32_t size);
+// The colour-sensor tuning and the light geometry (kept when null): the NVRAM block, which opens
+// with its revision word, or the database record, which stands for the current revision. 5 without
+// a context, for an old revision or an IR configuration of zeros.
+int32_t cs_set_param(cs_ast_data* ctx, const awb_cs_nvram_block& block, const cs_light_geometry* geometry);
+int32_t cs_set_param(cs_ast_data* ctx, const awb_colorsensor_Param& record, const cs_light_geometry* geometry);
+// Takes the enable again from the tuning, unless the mode forces CS on or off; 5 without a context.
+int32_t cs_set_enable(cs_ast_data* ctx);
 // Reads the CS debug properties.
 int32_t cs_notify(cs_ast_data* ctx, int32_t event);
 

@@ -228,6 +228,13 @@ struct face_input {
     int32_t word[9];
 };
 
+// What runs of the face modules.
+struct face_enables {
+    int32_t pref;        // face preference
+    int32_t avoid_area;  // avoid the face area
+    int32_t assist;      // face assist
+};
+
 // A block of the algorithm statistic as the face statistic reads it (8 bytes): 12-bit R, G, B and a
 // flag word (bit 3 read).
 struct awb_face_block {

@@ -14,12 +14,12 @@ int32_t face_constr(face_ast_data* ctx, const face_ast_config& config);
 int32_t face_init(face_ast_data* ctx);
 // Frees the AIFA buffer of an initialised record.
 int32_t face_uninit(face_ast_data* ctx);
-// The 5,520-byte face parameter record.
-int32_t face_set_param(face_ast_data* ctx, const void* param, int32_t size);
-// The 36-byte per-frame face input.
-int32_t face_set_input(face_ast_data* ctx, const void* input, int32_t size);
-// The three enables {face preference, avoid face area, face assist} (12 bytes).
-int32_t face_set_enable(face_ast_data* ctx, const int32_t* enables, int32_t size);
+// The face parameter record; 4 without a context.
+int32_t face_set_param(face_ast_data* ctx, const awb_face_param& param);
+// The per-frame face input; 4 without a context.
+int32_t face_set_input(face_ast_data* ctx, const face_input& input);
+// The three enables; 4 without a context.
+int32_t face_set_enable(face_ast_data* ctx, const face_enables& enables);
 int32_t face_notify(face_ast_data* ctx, int32_t event);
 
 // The controls; each returns 3 without a context.

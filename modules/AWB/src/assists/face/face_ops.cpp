@@ -141,9 +141,9 @@ void build_targets(face_ast_data* ctx) {
 
 }  // namespace
 
-int32_t face_set_param(face_ast_data* ctx, const void* param, int32_t size) {
-    if (ctx == nullptr || param == nullptr || size < 0 || size > FACE_PARAM_BYTES) return FACE_E_ARGUMENT;
-    std::memcpy(&ctx->param, param, static_cast<size_t>(size));
+int32_t face_set_param(face_ast_data* ctx, const awb_face_param& param) {
+    if (ctx == nullptr) return FACE_E_ARGUMENT;
+    ctx->param = param;
     face_cmn_config& cmn = ctx->param.cmn;
     face_pref_config& pref = ctx->param.pref;
     face_ast_tuning& ast = ctx->param.ast;
@@ -215,23 +215,18 @@ int32_t face_set_param(face_ast_data* ctx, const void* param, int32_t size) {
     return 0;
 }
 
-int32_t face_set_input(face_ast_data* ctx, const void* input, int32_t size) {
-    if (ctx == nullptr || input == nullptr || size < 0 || size > static_cast<int32_t>(sizeof(face_input))) {
-        return FACE_E_ARGUMENT;
-    }
-    ctx->input = face_input{};
-    std::memcpy(&ctx->input, input, static_cast<size_t>(size));
+int32_t face_set_input(face_ast_data* ctx, const face_input& input) {
+    if (ctx == nullptr) return FACE_E_ARGUMENT;
+    ctx->input = input;
     ctx->first_light = ctx->input.word[1] == 1 ? 0 : 1;
     return 0;
 }
 
-int32_t face_set_enable(face_ast_data* ctx, const int32_t* enables, int32_t size) {
-    if (ctx == nullptr || enables == nullptr || size > 3 * static_cast<int32_t>(sizeof(int32_t))) return FACE_E_ARGUMENT;
-    int32_t flags[3] = {};
-    if (size > 0) std::memcpy(flags, enables, static_cast<size_t>(size));
-    ctx->pref_enable = flags[0];
-    ctx->avoid_area_enable = flags[1];
-    ctx->assist_enable = flags[2];
+int32_t face_set_enable(face_ast_data* ctx, const face_enables& enables) {
+    if (ctx == nullptr) return FACE_E_ARGUMENT;
+    ctx->pref_enable = enables.pref;
+    ctx->avoid_area_enable = enables.avoid_area;
+    ctx->assist_enable = enables.assist;
     return 0;
 }
 

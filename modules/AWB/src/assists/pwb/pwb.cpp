@@ -97,16 +97,14 @@ int32_t pwb_init(awb_pwb_ctx* ctx) {
 
 int32_t pwb_uninit(awb_pwb_ctx*) { return 0; }
 
-int32_t pwb_set_param(awb_pwb_ctx* ctx, const int32_t* param, int32_t size) {
-    if (ctx == nullptr || param == nullptr || size < 0 || size > static_cast<int32_t>(sizeof(ctx->param))) return 0;
-    int32_t words[2] = {0, 0};
-    std::memcpy(words, param, static_cast<size_t>(size));
-    ctx->param[0] = words[0];
-    ctx->param[1] = words[1];
+int32_t pwb_set_param(awb_pwb_ctx* ctx, const int32_t (&param)[2]) {
+    if (ctx == nullptr) return 0;
+    ctx->param[0] = param[0];
+    ctx->param[1] = param[1];
     return 0;
 }
 
-int32_t pwb_set_input(awb_pwb_ctx*, const void*, int32_t) { return 0; }
+int32_t pwb_set_input(awb_pwb_ctx*) { return 0; }
 
 int32_t pwb_notify(awb_pwb_ctx* ctx, int32_t event) {
     if (ctx == nullptr) return kNoContext;

@@ -13,10 +13,10 @@ int32_t pwb_constr(awb_pwb_ctx* ctx, const awb_pwb_config& config);
 // context.
 int32_t pwb_init(awb_pwb_ctx* ctx);
 int32_t pwb_uninit(awb_pwb_ctx* ctx);
-// Up to two parameter words (8 bytes).
-int32_t pwb_set_param(awb_pwb_ctx* ctx, const int32_t* param, int32_t size);
+// The two parameter words.
+int32_t pwb_set_param(awb_pwb_ctx* ctx, const int32_t (&param)[2]);
 // Does nothing.
-int32_t pwb_set_input(awb_pwb_ctx* ctx, const void* input, int32_t size);
+int32_t pwb_set_input(awb_pwb_ctx* ctx);
 int32_t pwb_notify(awb_pwb_ctx* ctx, int32_t event);
 // No caller: 4.
 int32_t pwb_stub();

@@ -285,55 +285,55 @@ int32_t sa_uninit(sunast_data* ctx) {
     return 0;
 }
 
-int32_t sa_set_param(sunast_data* ctx, const void* block, int32_t size, int32_t) {
+int32_t sa_set_param(sunast_data* ctx, const awb_aisanvram_Param& block) {
+    static_assert(sizeof(awb_aisanvram_Param) == sizeof(sunast_nvram), "the SA NVRAM block is the SA record");
     if (ctx == nullptr) return 0;
-    const auto* in = static_cast<const sunast_nvram*>(block);
-    if (in != nullptr && size == SUNAST_NVRAM_SIZE) {
-        ctx->nvram_enable = 0;
-        if (in->tag != SUNAST_TAG_BASIC && in->tag != SUNAST_TAG_REF_WHITE) {
-            flag_log(ctx, true, "[%d][Error] Wrong configuration (%d) \n", ctx->sensor, in->tag);
-        } else if (in->enable != 1) {
-            flag_log(ctx, true, "[%d][Error] SA disable by NVRAM\n", ctx->sensor);
-        } else if (in->key == 0) {
-            ctx->nvram.tag = in->tag;
-            ctx->nvram.enable = in->enable;
-            ctx->nvram.key = 0;
-            flag_log(ctx, true, "[%d][Error] SA NVRAM fail (0x%X)\n", ctx->sensor, 0);
+    sunast_nvram in;
+    std::memcpy(&in, &block, sizeof in);
+    ctx->nvram_enable = 0;
+    if (in.tag != SUNAST_TAG_BASIC && in.tag != SUNAST_TAG_REF_WHITE) {
+        flag_log(ctx, true, "[%d][Error] Wrong configuration (%d) \n", ctx->sensor, in.tag);
+    } else if (in.enable != 1) {
+        flag_log(ctx, true, "[%d][Error] SA disable by NVRAM\n", ctx->sensor);
+    } else if (in.key == 0) {
+        ctx->nvram.tag = in.tag;
+        ctx->nvram.enable = in.enable;
+        ctx->nvram.key = 0;
+        flag_log(ctx, true, "[%d][Error] SA NVRAM fail (0x%X)\n", ctx->sensor, 0);
+    } else {
+        uint32_t key = in.key;
+        const auto* src = reinterpret_cast<const uint32_t*>(&in.zoom);
+        auto* dst = reinterpret_cast<uint32_t*>(&ctx->nvram.zoom);
+        if (key == AWB_NVRAM_PLAIN_KEY) {
+            ctx->nvram = in;
         } else {
-            uint32_t key = in->key;
-            const auto* src = reinterpret_cast<const uint32_t*>(&in->zoom);
-            auto* dst = reinterpret_cast<uint32_t*>(&ctx->nvram.zoom);
-            if (key == AWB_NVRAM_PLAIN_KEY) {
-                std::memcpy(&ctx->nvram, in, sizeof(ctx->nvram));
-            } else {
-                awb_nvram_descramble(&key, src, SUNAST_PAYLOAD_WORDS, dst);
-            }
-            ctx->nvram.tag = in->tag;
-            ctx->nvram.enable = in->enable;
-            ctx->nvram.key = in->key;
-            ctx->nvram_enable = 1;
-            const sunast_nvram& n = ctx->nvram;
-            ctx->min_step_pct = n.min_step;
-            ctx->min_step_q10 = awb_div_round(n.min_step * 1024, 100);
-            build_gp_curve(ctx);
-            flag_log(ctx, true, "[AWBSA] Date(%d), Ver(%d), AlgVer(%d), MinSt(%d, %d), CstrSpeed(%d, %d)\n", n.date,
-                     n.ver, n.alg_ver, ctx->min_step_pct, ctx->min_step_q10, ctx->config.constant[0],
-                     ctx->config.constant[1]);
-            load_objects(ctx);
-            if (n.tag == SUNAST_TAG_REF_WHITE) load_ref_windows(ctx);
-            ctx->ref_white_present = 0;
-            for (const auto& r : n.ref_white) {
-                if (r.mode != 0) ctx->ref_white_present = 1;
-            }
-            for (int32_t t = 0; t < SUNAST_SCENE_TYPES; ++t) {
-                for (int32_t i = 0; i < 256; ++i) ctx->cv_weight[t][i] = static_cast<int16_t>(knots(i, n.cv_weight[t]));
-            }
-            for (auto& g : ctx->nvram.gp) {
-                if (g.gain_r == 0 || g.gain_b == 0) {
-                    flag_log(ctx, true, "[Error] Wrong configuration (GP-PFG) and reset \n");
-                    g.gain_r = 512;
-                    g.gain_b = 512;
-                }
+            awb_nvram_descramble(&key, src, SUNAST_PAYLOAD_WORDS, dst);
+        }
+        ctx->nvram.tag = in.tag;
+        ctx->nvram.enable = in.enable;
+        ctx->nvram.key = in.key;
+        ctx->nvram_enable = 1;
+        const sunast_nvram& n = ctx->nvram;
+        ctx->min_step_pct = n.min_step;
+        ctx->min_step_q10 = awb_div_round(n.min_step * 1024, 100);
+        build_gp_curve(ctx);
+        flag_log(ctx, true, "[AWBSA] Date(%d), Ver(%d), AlgVer(%d), MinSt(%d, %d), CstrSpeed(%d, %d)\n", n.date,
+                 n.ver, n.alg_ver, ctx->min_step_pct, ctx->min_step_q10, ctx->config.constant[0],
+                 ctx->config.constant[1]);
+        load_objects(ctx);
+        if (n.tag == SUNAST_TAG_REF_WHITE) load_ref_windows(ctx);
+        ctx->ref_white_present = 0;
+        for (const auto& r : n.ref_white) {
+            if (r.mode != 0) ctx->ref_white_present = 1;
+        }
+        for (int32_t t = 0; t < SUNAST_SCENE_TYPES; ++t) {
+            for (int32_t i = 0; i < 256; ++i) ctx->cv_weight[t][i] = static_cast<int16_t>(knots(i, n.cv_weight[t]));
+        }
+        for (auto& g : ctx->nvram.gp) {
+            if (g.gain_r == 0 || g.gain_b == 0) {
+                flag_log(ctx, true, "[Error] Wrong configuration (GP-PFG) and reset \n");
+                g.gain_r = 512;
+                g.gain_b = 512;
             }
         }
     }
@@ -383,9 +383,8 @@ int32_t sa_is_enabled(const sunast_data* ctx) {
     return ctx != nullptr && ctx->enabled != 0 && ctx->support_code == 0 ? 1 : 0;
 }
 
-int32_t sa_set_enable(sunast_data* ctx, const void* flag, int32_t size) {
-    if (ctx == nullptr || flag == nullptr || size >= 2 || size < 0) return kBadArgument;
-    const int32_t input = *static_cast<const uint8_t*>(flag);
+int32_t sa_set_enable(sunast_data* ctx, int32_t input) {
+    if (ctx == nullptr) return kBadArgument;
     if (ctx->mode == 2) {
         plain_log(ctx, "[AWBSA] Force disable SA! (%d) \n", ctx->mode);
     } else if (ctx->mode == 1) {

@@ -9,6 +9,7 @@
 #include "assists/sunsky/awb_sunsky_types.h"
 #include "base/awb_dbg_blocks.h"
 #include "toolbox/awb_toolbox.h"
+#include "tuning/awb_tuning_records.h"
 
 // Stores the configuration; 5 without a context.
 int32_t sa_constr(sunast_data* ctx, const sunast_config& config);
@@ -16,13 +17,15 @@ int32_t sa_constr(sunast_data* ctx, const sunast_config& config);
 int32_t sa_init(sunast_data* ctx);
 // Clears the object lists and queues of a record its sensor initialised.
 int32_t sa_uninit(sunast_data* ctx);
-// The 8,008-byte SA NVRAM block, which the sub-module descrambles itself.
-int32_t sa_set_param(sunast_data* ctx, const void* nvram, int32_t size, int32_t flag);
+// The SA NVRAM block (the layout of sunast_nvram), which the sub-module descrambles itself; 0, also
+// without a context.
+int32_t sa_set_param(sunast_data* ctx, const awb_aisanvram_Param& nvram);
 // Does nothing.
 int32_t sa_set_input(sunast_data* ctx);
 int32_t sa_notify(sunast_data* ctx, int32_t event);
-// Forces SA on or off from a flag byte and updates the SA map.
-int32_t sa_set_enable(sunast_data* ctx, const void* flag, int32_t size);
+// The host's SA request (1 on), over which the mode and the NVRAM decide; switching an active
+// assist off updates the SA map with an empty one. 5 without a context.
+int32_t sa_set_enable(sunast_data* ctx, int32_t flag);
 // 1 when SA is enabled and not disabled.
 int32_t sa_is_enabled(const sunast_data* ctx);
 // The SA scene type of one block for one light; SUNAST_SCENE_NONE when none.

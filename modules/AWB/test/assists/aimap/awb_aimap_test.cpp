@@ -75,7 +75,9 @@ struct Assist {
         moonast_constr(ma.get(), &c);
         moonast_init(ma.get());
         ma->log_enable = 1;
-        moonast_set_nvram(ma.get(), &tuning, &nvram);
+        auto block = std::make_unique<awb_aimanvram_Param>();
+        std::memcpy(block.get(), &nvram, sizeof *block);
+        moonast_set_nvram(ma.get(), tuning, *block);
         moonast_set_enable(ma.get(), 1);
     }
     void grid(int32_t w, int32_t h) {
@@ -212,9 +214,9 @@ TEST(AwbAimap, ScrambledNvramRoundTrip) {
     ASSERT_NE(std::memcmp(stored.w, plain.w, sizeof(plain.w)), 0);
     Assist a(stored);
     EXPECT_EQ(std::memcmp(a.ma->payload, plain.w, sizeof(plain.w)), 0);
-    int32_t config[28];
+    moonast_nvram_config config;
     moonast_get_config(a.ma.get(), config);
-    EXPECT_EQ(std::memcmp(config, plain.w + 1, sizeof(config)), 0);
+    EXPECT_EQ(std::memcmp(config.word, plain.w + 1, sizeof(config)), 0);
 }
 
 // Block weights, probabilities, scene windows and invalid blocks.
@@ -318,7 +320,7 @@ TEST(AwbAimap, BlockWeights) {
         n.w[aimap::kInvalidAtC0] = 100;
         Assist a(n);
         a.frame(m.get());
-        const uint16_t stat[3][4] = {{500, 500, 500, 14}, {500, 500, 500, 3}, {0, 0, 0, 3}};
+        const moonast_stat_block stat[3] = {{500, 500, 500, 14}, {500, 500, 500, 3}, {0, 0, 0, 3}};
         moonast_count_invalid_blocks(a.ma.get(), stat, 3, 1, 3);
         EXPECT_EQ(a.ma->invalid_count, 2);
         EXPECT_EQ(a.ma->invalid_weight, 0) << "LV table 0 at the high count";

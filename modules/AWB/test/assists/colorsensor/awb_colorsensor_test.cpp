@@ -144,7 +144,10 @@ struct Fixture {
         cs_light_geometry g = {};
         g.rotation[0] = 256;
         for (int32_t i = 0; i < 8; ++i) g.boxes.box[i] = {-300 + 100 * i, -400 + 100 * i, 100, -100};
-        EXPECT_EQ(cs_set_param(cs.get(), t.w.data(), kRecordBytes, &g, 0), 0);
+        static_assert(sizeof(awb_colorsensor_Param) == kRecordBytes, "the database record");
+        auto record = std::make_unique<awb_colorsensor_Param>();
+        std::memcpy(record.get(), t.w.data(), sizeof *record);
+        EXPECT_EQ(cs_set_param(cs.get(), *record, &g), 0);
     }
     int32_t info(const Reading& r) {
         awb_cs_info_t in;
@@ -295,19 +298,23 @@ TEST(ColorSensorInfo, AbnormalReadingKeepsConfidences) {
 // The tuning: the revision, the IR configuration, the enable.
 TEST(ColorSensorParam, RevisionAndIrConfiguration) {
     Fixture f;
-    std::vector<int32_t> block(22344 / 4, 0);
-    block[0] = 21012699;
-    EXPECT_EQ(cs_set_param(f.cs.get(), block.data(), 22344, nullptr, 1), 5);
+    std::vector<int32_t> words(sizeof(awb_cs_nvram_block) / 4, 0);
+    auto block = std::make_unique<awb_cs_nvram_block>();
+    const auto set_param = [&] {
+        std::memcpy(block.get(), words.data(), sizeof *block);
+        return cs_set_param(f.cs.get(), *block, nullptr);
+    };
+    words[0] = 21012699;
+    EXPECT_EQ(set_param(), 5);
     EXPECT_TRUE(logged("[0][Error] Wrong revision, revision:(21012699) \n"));
-    block[0] = 21012700;
-    EXPECT_EQ(cs_set_param(f.cs.get(), block.data(), 22344, nullptr, 1), 5);
+    words[0] = 21012700;
+    EXPECT_EQ(set_param(), 5);
     EXPECT_TRUE(logged("[0][Error] Wrong IR configuration, IR descriptor should not be all zero \n"));
-    block[1] = 1;
-    block[1 + 21760 / 4] = 4;
-    EXPECT_EQ(cs_set_param(f.cs.get(), block.data(), 22344, nullptr, 1), 0);
+    words[1] = 1;
+    words[1 + 21760 / 4] = 4;
+    EXPECT_EQ(set_param(), 0);
     EXPECT_EQ(f.cs->enabled, 1);
-    EXPECT_EQ(cs_set_param(f.cs.get(), block.data(), 24753, nullptr, 1), 5);
-    EXPECT_EQ(cs_set_param(f.cs.get(), nullptr, 100, nullptr, 1), 5);
+    EXPECT_EQ(cs_set_param(nullptr, *block, nullptr), 5);
 }
 
 // The neutral point of the colour temperature, between the table's rows in reciprocal
@@ -380,19 +387,17 @@ TEST(ColorSensorDebug, WordsOfTheFirstBlock) {
 // Enable: the tuning's word, unless the mode forces it.
 TEST(ColorSensorEnable, ModeForcesTheTuning) {
     Fixture f;
-    const uint8_t flag = 1;
     f.cs->mode = 2;
-    EXPECT_EQ(cs_set_enable(f.cs.get(), &flag, 1), 0);
+    EXPECT_EQ(cs_set_enable(f.cs.get()), 0);
     EXPECT_EQ(f.cs->enabled, 0);
     EXPECT_TRUE(logged("[AWB_CS] Force disable CS! (0) \n"));
     ASSERT_EQ(f.info(Reading()), 0);
     EXPECT_EQ(f.cs->status, CS_STATUS_DISABLED);
     EXPECT_TRUE(logged("[AWB_CS] feature disable \n"));
     f.cs->mode = 0;
-    EXPECT_EQ(cs_set_enable(f.cs.get(), &flag, 1), 0);
+    EXPECT_EQ(cs_set_enable(f.cs.get()), 0);
     EXPECT_EQ(f.cs->enabled, 1);
-    EXPECT_EQ(cs_set_enable(f.cs.get(), &flag, 2), 5);
-    EXPECT_EQ(cs_set_enable(f.cs.get(), nullptr, 1), 5);
+    EXPECT_EQ(cs_set_enable(nullptr), 5);
 }
 
 // Event 4 empties the list and the sums of the last estimate.

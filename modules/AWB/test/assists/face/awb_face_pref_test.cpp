@@ -181,8 +181,8 @@ struct PrefFrame {
         face(true);
     }
     void input(int32_t smooth, int32_t strobe, int32_t lv) {
-        const int32_t words[9] = {smooth, strobe, 1, lv, lv + 40, 0, 0, 0, 0};
-        ASSERT_EQ(face_set_input(ctx.get(), words, sizeof words), 0);
+        const face_input words = {{smooth, strobe, 1, lv, lv + 40, 0, 0, 0, 0}};
+        ASSERT_EQ(face_set_input(ctx.get(), words), 0);
     }
     void face(bool present) {
         face_frame_result& r = ctx->result;
@@ -299,8 +299,8 @@ TEST(FacePref, ZeroFaceGreenAndTheEnableControl) {
     EXPECT_EQ(f.ctx->fps.tempo_prob, 80);
     EXPECT_EQ(HostLog::with("[FacePref][fpref_predict_proc] Face Area G is 0, entering face gone process\n").size(), 1u);
     for (int32_t on : {1, 0}) {
-        const int32_t enables[3] = {on, 0, 0};
-        ASSERT_EQ(face_set_enable(f.ctx.get(), enables, sizeof enables), 0);
+        const face_enables enables = {on, 0, 0};
+        ASSERT_EQ(face_set_enable(f.ctx.get(), enables), 0);
         int32_t word = -1;
         ASSERT_EQ(face_get_pref_enable(f.ctx.get(), word), 0);
         EXPECT_EQ(word, on);

@@ -104,7 +104,7 @@ TEST(FaceCtrl, RefusesAMissingRecord) {
               (std::vector<int32_t>{-1, -1, -1, -1, -1}));
 }
 
-// The operations refuse null and oversized arguments and keep what they are given.
+// The operations refuse a missing context and keep what they are given.
 TEST(FaceOps, LifecycleInputAndEnables) {
     face_ast_data* none = nullptr;
     face_ast_config config = {};
@@ -112,21 +112,21 @@ TEST(FaceOps, LifecycleInputAndEnables) {
     EXPECT_EQ(face_constr(none, config), 4);
     EXPECT_EQ(face_init(none), 3);
     EXPECT_EQ(face_notify(none, 1), 3);
-    uint8_t param[FACE_PARAM_BYTES + 1] = {};
-    EXPECT_EQ(face_set_param(ctx.get(), param, FACE_PARAM_BYTES + 1), 4);
-    EXPECT_EQ(face_set_param(ctx.get(), param, FACE_PARAM_BYTES), 0);
+    const awb_face_param param = {};
+    EXPECT_EQ(face_set_param(none, param), 4);
+    EXPECT_EQ(face_set_param(ctx.get(), param), 0);
 
-    const int32_t input[10] = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
-    EXPECT_EQ(face_set_input(ctx.get(), input, 40), 4);
-    EXPECT_EQ(face_set_input(ctx.get(), input, 36), 0);
+    const face_input input = {{0, 1, 0, 0, 0, 0, 0, 0, 0}};
+    EXPECT_EQ(face_set_input(none, input), 4);
+    EXPECT_EQ(face_set_input(ctx.get(), input), 0);
     EXPECT_EQ(ctx->first_light, 0);  // a strobe frame
-    const int32_t no_strobe[9] = {};
-    EXPECT_EQ(face_set_input(ctx.get(), no_strobe, 36), 0);
+    const face_input no_strobe = {};
+    EXPECT_EQ(face_set_input(ctx.get(), no_strobe), 0);
     EXPECT_EQ(ctx->first_light, 1);
 
-    const int32_t enables[4] = {1, 0, 1, 1};
-    EXPECT_EQ(face_set_enable(ctx.get(), enables, 16), 4);
-    EXPECT_EQ(face_set_enable(ctx.get(), enables, 12), 0);
+    const face_enables enables = {1, 0, 1};
+    EXPECT_EQ(face_set_enable(none, enables), 4);
+    EXPECT_EQ(face_set_enable(ctx.get(), enables), 0);
     int32_t word = -1;
     EXPECT_EQ(face_get_assist_enable(ctx.get(), word), 0);
     EXPECT_EQ(word, 1);  // the face-assist enable
@@ -319,7 +319,7 @@ FacePtr make_aifa_face(int32_t w, int32_t h) {
     auto ctx = make_face(w, h);
     awb_face_param param = {};
     param.cmn.aifa_switch = 1;
-    EXPECT_EQ(face_set_param(ctx.get(), &param, FACE_PARAM_BYTES), 0);
+    EXPECT_EQ(face_set_param(ctx.get(), param), 0);
     const int32_t on = 1;
     EXPECT_EQ(face_set_aifa_enable(ctx.get(), on), 0);
     return ctx;
@@ -472,7 +472,7 @@ TEST(FaceParam, ClampsAndDerivations) {
     p.ast.penalty_mode = 300;
     p.ast.penalty_factor = 0;
     p.ast.speed2 = 0;
-    ASSERT_EQ(face_set_param(ctx.get(), &p, sizeof p), 0);
+    ASSERT_EQ(face_set_param(ctx.get(), p), 0);
     const face_cmn_config& c = ctx->param.cmn;
     EXPECT_EQ((std::vector<int32_t>{c.ratio_k, c.dist_limit, c.low_bound, c.high_bound}),
               (std::vector<int32_t>{255, 0, 0, 255}));
@@ -542,7 +542,7 @@ TEST(FaceParam, TargetList) {
     t3.low_neutral[0] = 6;
     t3.high_neutral[1] = 7;
     a.target[5].enable = 1;  // no knots: skipped
-    ASSERT_EQ(face_set_param(ctx.get(), p.get(), sizeof(*p)), 0);
+    ASSERT_EQ(face_set_param(ctx.get(), *p), 0);
     ASSERT_EQ(ctx->target_count, 1);
     const fast_target& f = ctx->target[0];
     EXPECT_EQ(f.entry, 3);
@@ -588,7 +588,7 @@ StatRun run_skin_faces(const std::vector<SkinFace>& faces, int32_t high, int32_t
     param.pref.curve_b[1] = 255;
     param.pref.curve_b[2] = 128;
     param.pref.curve_b[3] = 128;
-    EXPECT_EQ(face_set_param(run.ctx.get(), &param, sizeof param), 0);
+    EXPECT_EQ(face_set_param(run.ctx.get(), param), 0);
     const int32_t on = 1;
     EXPECT_EQ(face_set_aifa_enable(run.ctx.get(), on), 0);
     run.frame = std::make_unique<AifaFrame>(16, 12, 0);
@@ -738,9 +738,9 @@ awb_face_param predictor_param() {
 FacePtr make_predictor(int32_t strobe) {
     auto ctx = make_face();
     awb_face_param p = predictor_param();
-    EXPECT_EQ(face_set_param(ctx.get(), &p, sizeof p), 0);
-    const int32_t input[9] = {0, strobe, 1, 100, 140, 0, 0, 0, 0};
-    EXPECT_EQ(face_set_input(ctx.get(), input, sizeof input), 0);
+    EXPECT_EQ(face_set_param(ctx.get(), p), 0);
+    const face_input input = {{0, strobe, 1, 100, 140, 0, 0, 0, 0}};
+    EXPECT_EQ(face_set_input(ctx.get(), input), 0);
     return ctx;
 }
 
@@ -881,7 +881,7 @@ FacePtr stat_face(const StatCase& c) {
     p.cmn.statcv_y[0] = 100;
     p.cmn.statcv_y[1] = 50;
     p.cmn.statcv_y[2] = 0;
-    EXPECT_EQ(face_set_param(ctx.get(), &p, sizeof p), 0);
+    EXPECT_EQ(face_set_param(ctx.get(), p), 0);
     // One face whose FD box covers the window; the windows are set as the statistic-window step would.
     face_fd_info fd = {};
     fd.count = 1;
@@ -1081,9 +1081,9 @@ TEST(FacePredictor, SkinOnTheSceneModelPredictsTheLight) {
         const awb_xy_box& b = boxes.box[m.light];
         p.pref.area[m.light] = {b.x_upper, b.x_lower, b.y_upper, b.y_lower};
     }
-    ASSERT_EQ(face_set_param(ctx.get(), &p, sizeof p), 0);
-    const int32_t input[9] = {0, 0, 1, 100, 140, 0, 0, 0, 0};
-    ASSERT_EQ(face_set_input(ctx.get(), input, sizeof input), 0);
+    ASSERT_EQ(face_set_param(ctx.get(), p), 0);
+    const face_input input = {{0, 0, 1, 100, 140, 0, 0, 0, 0}};
+    ASSERT_EQ(face_set_input(ctx.get(), input), 0);
 
     for (const ModelLight& m : {model_lights()[0], model_lights()[4]}) {
         SCOPED_TRACE(m.light);
@@ -1169,14 +1169,14 @@ struct AssistFixture {
             for (int16_t& v : table) v = 100;
         std::memcpy(p.ast.assist_tuning, &t, sizeof t);
         if (tune) tune(p);
-        EXPECT_EQ(face_set_param(ctx.get(), &p, sizeof p), 0);
+        EXPECT_EQ(face_set_param(ctx.get(), p), 0);
     }
     // One frame: input, enables, the frame's face colour, then the prediction and its result.
     int32_t frame(bool face, face_point xy = {500, 50}, int32_t lv = 100, int32_t smooth = 1, int32_t strobe = 0) {
-        const int32_t input[9] = {smooth, strobe, 1, lv, lv + 40, 0, 0, 0, 0};
-        EXPECT_EQ(face_set_input(ctx.get(), input, sizeof input), 0);
-        const int32_t enables[3] = {0, 0, 1};
-        EXPECT_EQ(face_set_enable(ctx.get(), enables, sizeof enables), 0);
+        const face_input input = {{smooth, strobe, 1, lv, lv + 40, 0, 0, 0, 0}};
+        EXPECT_EQ(face_set_input(ctx.get(), input), 0);
+        const face_enables enables = {0, 0, 1};
+        EXPECT_EQ(face_set_enable(ctx.get(), enables), 0);
         face_frame_result& r = ctx->result;
         r = face_frame_result{};
         if (face) {
@@ -1272,8 +1272,8 @@ TEST(FaceAssist, P3ByDistance) {
         SCOPED_TRACE(c.light);
         EXPECT_EQ(f.p3_of(c.light, c.p, c.xy), c.want);
     }
-    const int32_t off[3] = {0, 0, 0};
-    ASSERT_EQ(face_set_enable(f.ctx.get(), off, sizeof off), 0);
+    const face_enables off = {0, 0, 0};
+    ASSERT_EQ(face_set_enable(f.ctx.get(), off), 0);
     EXPECT_EQ(f.p3_of(5, 80, {500, 100}), (std::vector<int32_t>{0, 100}));
     EXPECT_EQ(f.p3_of(8, 80, {500, 100}), (std::vector<int32_t>{0, 100}));
 }

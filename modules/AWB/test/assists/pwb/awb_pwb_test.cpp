@@ -125,11 +125,9 @@ TEST(AwbPwb, LifecycleEdges) {
     EXPECT_EQ(LoggerCapture::joined(), "[2][PWB] Unknown event(0) \n");
     EXPECT_EQ(pwb_notify(nullptr, 1), 1);
     const int32_t words[2] = {7, 9};
-    pwb_set_param(ctx.get(), words, 4);
+    pwb_set_param(ctx.get(), words);
     EXPECT_EQ(ctx->param[0], 7);
-    EXPECT_EQ(ctx->param[1], 0);
-    pwb_set_param(ctx.get(), words, 12);
-    EXPECT_EQ(ctx->param[1], 0);
+    EXPECT_EQ(ctx->param[1], 9);
 }
 
 }  // namespace

@@ -58,7 +58,11 @@ struct Fixture {
         sa_init(sa.get());
         sa_set_log(sa.get(), 1, sa->log_level, sa->mode);
     }
-    void tune(const sunast_nvram& n) { sa_set_param(sa.get(), &n, sizeof(n), 0); }
+    void tune(const sunast_nvram& n) {
+        awb_aisanvram_Param block;
+        std::memcpy(&block, &n, sizeof block);
+        sa_set_param(sa.get(), block);
+    }
     // A 32 x 24 statistic window over a 64 x 48 sensor, map the same size as the window.
     void geometry(int32_t w = 32, int32_t h = 24) {
         const sunast_stat_config stat = {{0, 0}, 0, 0, 2, 2, w, h, {0, 0}};
@@ -77,8 +81,7 @@ struct Fixture {
         return r;
     }
     int32_t feed(const sunast_map_record& r) {
-        const uint8_t on = 1;
-        sa_set_enable(sa.get(), &on, 1);
+        sa_set_enable(sa.get(), 1);
         return sa_set_map(sa.get(), &r);
     }
 };
@@ -86,7 +89,6 @@ struct Fixture {
 TEST(SunSkyNvram, IntakeCases) {
     struct Case {
         const char* name;
-        int32_t size_delta;
         int32_t tag;
         uint32_t key;
         bool bad_gp;
@@ -96,14 +98,13 @@ TEST(SunSkyNvram, IntakeCases) {
         const char* want_log;
     };
     const Case cases[] = {
-        {"one byte short", -1, SUNAST_TAG_REF_WHITE, AWB_NVRAM_PLAIN_KEY, false, false, 0, false, nullptr},
-        {"basic tag", 0, SUNAST_TAG_BASIC, AWB_NVRAM_PLAIN_KEY, false, false, 1, false, nullptr},
-        {"wrong tag", 0, 7, AWB_NVRAM_PLAIN_KEY, false, false, 0, false, "Wrong configuration (7)"},
-        {"gp knots", 0, SUNAST_TAG_REF_WHITE, AWB_NVRAM_PLAIN_KEY, true, false, 1, true,
+        {"basic tag", SUNAST_TAG_BASIC, AWB_NVRAM_PLAIN_KEY, false, false, 1, false, nullptr},
+        {"wrong tag", 7, AWB_NVRAM_PLAIN_KEY, false, false, 0, false, "Wrong configuration (7)"},
+        {"gp knots", SUNAST_TAG_REF_WHITE, AWB_NVRAM_PLAIN_KEY, true, false, 1, true,
          "L(1585) Wrong NVRAM setting (-700, -700)"},
-        {"key 0", 0, SUNAST_TAG_REF_WHITE, 0, false, false, 0, false, "SA NVRAM fail (0x0)"},
-        {"plain", 0, SUNAST_TAG_REF_WHITE, AWB_NVRAM_PLAIN_KEY, false, false, 1, true, nullptr},
-        {"scrambled", 0, SUNAST_TAG_REF_WHITE, AWB_NVRAM_PLAIN_KEY, false, true, 1, true, nullptr},
+        {"key 0", SUNAST_TAG_REF_WHITE, 0, false, false, 0, false, "SA NVRAM fail (0x0)"},
+        {"plain", SUNAST_TAG_REF_WHITE, AWB_NVRAM_PLAIN_KEY, false, false, 1, true, nullptr},
+        {"scrambled", SUNAST_TAG_REF_WHITE, AWB_NVRAM_PLAIN_KEY, false, true, 1, true, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,7 +113,7 @@ TEST(SunSkyNvram, IntakeCases) {
         n.tag = c.tag;
         n.key = c.key;
         if (c.bad_gp) n.gp[2].x = n.gp[1].x;
-        std::vector<uint8_t> bytes(sizeof(n) + 1);
+        std::vector<uint8_t> bytes(sizeof(n));
         std::memcpy(bytes.data(), &n, sizeof(n));
         if (c.scramble) {
             uint32_t key = AWB_NVRAM_PLAIN_KEY;
@@ -123,7 +124,9 @@ TEST(SunSkyNvram, IntakeCases) {
             ASSERT_NE(std::memcmp(plain.data(), words, 16), 0);
         }
         const int32_t curve_before = f.sa->gp_curve[50];
-        sa_set_param(f.sa.get(), bytes.data(), static_cast<int32_t>(sizeof(n)) + c.size_delta, 0);
+        awb_aisanvram_Param block;
+        std::memcpy(&block, bytes.data(), sizeof block);
+        sa_set_param(f.sa.get(), block);
         EXPECT_EQ(f.sa->param_state, 2);
         EXPECT_EQ(f.sa->requested, c.want_enable);
         EXPECT_EQ(f.sa->ref_window[0].enable, c.want_ref_windows ? 1 : 0);
