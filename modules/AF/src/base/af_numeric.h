@@ -17,6 +17,13 @@ inline int32_t af_ClampI32(int32_t v, int32_t lo, int32_t hi) { return v < lo ? 
 inline int32_t af_SatI32(int64_t v) {
     return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v));
 }
+// a x b, limited to int64 where the product leaves it: a product of three host or tuning words
+// can.
+inline int64_t af_SatMulI64(int64_t a, int64_t b) {
+    int64_t r;
+    if (!__builtin_mul_overflow(a, b, &r)) return r;
+    return (a < 0) != (b < 0) ? INT64_MIN : INT64_MAX;
+}
 // trunc(v) as int32: NaN is 0, values beyond int32 are limited to it.
 int32_t af_TruncI32(double v);
 

@@ -82,7 +82,7 @@ void scd_detectPD(af_Scene_Data* d) {
     if (p.pd_chg_conf >= 1 && conf > p.pd_chg_conf) {
         const int32_t f = along(in.tableIndex, in.tableStart, in.tableEnd, p.pd_chg_thr_high, p.pd_chg_thr_low);
         const int32_t w = along(conf, p.pd_chg_conf, in.confUpper, p.conf_weight_chg_lo, p.conf_weight_chg_hi);
-        const int64_t product = range * f * w;
+        const int64_t product = af_SatMulI64(range * f, w);
         if (product <= 9999) {
             det.pd_chg = scd_ChangeCounter{};
         } else {

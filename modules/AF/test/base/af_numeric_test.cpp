@@ -203,3 +203,20 @@ TEST(AfNumeric, CompareU32) {
     };
     for (const Case& c : cases) EXPECT_EQ(af_CompareU32(c.a, c.b), c.want) << c.a << " " << c.b;
 }
+
+// A saturating 64-bit product: exact inside int64, the end of int64 with the product's sign beyond
+// it (a PD change threshold multiplies a range by two tuning percentages).
+TEST(AfNumeric, SaturatingProductKeepsItsSign) {
+    struct Case {
+        int64_t a, b, want;
+    } cases[] = {
+        {3, -4, -12},
+        {INT64_MAX, 1, INT64_MAX},
+        {-3538295471086116, 1901212, INT64_MIN},
+        {-3538295471086116, -1901212, INT64_MAX},
+        {int64_t{INT32_MAX} * INT32_MAX, 4, INT64_MAX},
+        {INT64_MIN, -1, INT64_MAX},
+        {0, INT64_MIN, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(af_SatMulI64(c.a, c.b), c.want) << c.a << " x " << c.b;
+}
