@@ -15,7 +15,7 @@ int find_slot(int32_t key) {
     return -1;
 }
 
-// Step 1 of a lookup: the record of a known id; a known id whose slot lost its record is reported
+// The first check of a lookup: the record of a known id; a known id whose slot lost its record is reported
 // under the caller's name.
 bool lookup(int32_t id, const char* caller, ae_pipe_data** found) {
     const int slot = find_slot(id);

@@ -59,7 +59,7 @@ void face_bvdr_thresholds(const ae_algo_data* instance, int32_t* out_thd, int32_
     AE_LOGI("[get_converge_thd_v7_0] BV:%d, DR:%d, outstableTH:%d, instableTH:%d\n", bv, dr, *out_thd, *in_thd);
 }
 
-// The face case of the threshold (step 4); thd in, the face threshold out.
+// The face case of the threshold; thd in, the face threshold out.
 int64_t face_threshold(ae_algo_data* instance, int64_t thd, uint32_t cwv, uint32_t cwr) {
     const ae_face_Param& fp = ae_tuning_group_v7_0(instance)->face;
     ae_v7_0_state& s = *v7_0_state(instance);

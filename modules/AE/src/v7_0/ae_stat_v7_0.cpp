@@ -127,7 +127,7 @@ bool point_main_regions(ae_algo_data* instance, const char* tag, const ae_stat_d
     return true;
 }
 
-// Step 7 of the main checks: the twelve histogram counts; 1 when none is 0.
+// The last of the main checks: the twelve histogram counts; 1 when none is 0.
 int32_t take_hist_counts(ae_algo_data* instance, const char* tag) {
     ae_v7_0_stat_check* check = &v7_0_state(instance)->metering.check;
     const uint8_t* hist = v7_0_state(instance)->stat_links.main.hist;
@@ -144,7 +144,7 @@ int32_t take_hist_counts(ae_algo_data* instance, const char* tag) {
     return zero ? 0 : 1;
 }
 
-// The frame check and bookkeeping of is_stat_ready_v7_0 (steps 5 and 6). False: the request is
+// The frame check and bookkeeping of is_stat_ready_v7_0. False: the request is
 // older than the statistics.
 bool check_frame(ae_algo_data* instance) {
     ae_v7_0_common_state* c = &v7_0_state(instance)->common;

@@ -35,10 +35,10 @@ void set_sub_state(ae_v7_0_state_record* record, int32_t next);
 // and N, the exposure updates still pending. An unknown main state is logged and changes nothing.
 void check_ae_sub_state(ae_v7_0_state_record* record, int32_t pending);
 
-// Step 1 of a frame: a new VSYNC state or HDR target mode chooses the main state (and the
+// First of a frame: a new VSYNC state or HDR target mode chooses the main state (and the
 // no-per-frame flag) and then the sub-state.
 void check_ae_state(ae_algo_data* instance);
 
-// Step 2 of a frame: lock changes and, without a lock, calculate-flag changes move the sub-state;
+// Second of a frame, after check_ae_state: lock changes and, without a lock, calculate-flag changes move the sub-state;
 // the lock words and the calculate flag are then remembered.
 void check_lock_monitor(ae_algo_data* instance);

@@ -33,7 +33,7 @@ int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ?
 
 uint32_t pts(int32_t n, int32_t max) { return static_cast<uint32_t>(ae_points_in(n, max)); }
 
-// The colour target of the normal target (step 6).
+// The colour target, the last limit on the normal target.
 int32_t color_target(ae_algo_data* instance, int32_t normal) {
     ae_v7_0_state& s = *v7_0_state(instance);
     const ae_meter_Param& m = ae_tuning_group_v7_0(instance)->meter;

@@ -40,7 +40,7 @@ struct Machine : MeterInstance {
         s().common.vsync.state = AE_VSYNC_PREVIEW;
         s().common.vsync.calc = 1;
     }
-    // Steps 1 and 2 of a frame.
+    // The state and lock checks that start a frame.
     void frame(int32_t vsync, int32_t lock, int32_t calc, int32_t pending) {
         s().common.vsync.state = vsync;
         s().common.vsync.lock = lock;

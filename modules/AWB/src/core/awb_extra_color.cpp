@@ -46,7 +46,7 @@ int32_t scaled_share(int64_t a, int64_t b, int64_t c) {
     return static_cast<int32_t>(q < 0 ? q - 0.5L : q + 0.5L);
 }
 
-// Sub-step 1: neutral matches near their box centres keep the factor at 100.
+// Neutral matches near their box centres keep the factor at 100.
 int32_t centroid_factor(const awb_extra_color& e, awb_extra_color_stat& st) {
     int32_t c = 100;
     for (int32_t k = 0; k < 3; ++k) {
@@ -86,7 +86,7 @@ int32_t face_size_curve(int32_t x) {
     return awb_interp_clamped(x, 70, 100, 60, 100);
 }
 
-// Sub-step 5: a large face makes the assists' answer count more (or less, by the tuning).
+// A large face makes the assists' answer count more (or less, by the tuning).
 int32_t face_size_adjust(const awb_core_data* core, const awb_extra_color& e, int32_t h_prime, int32_t size_ratio) {
     const awb_extra_color_table& t = core->sub.core.extra;
     if (t.face_size_value[1] == 100) return h_prime;
@@ -104,9 +104,9 @@ int32_t face_size_adjust(const awb_core_data* core, const awb_extra_color& e, in
     return held(static_cast<int64_t>(h_prime) * f / 100);
 }
 
-// Sub-step 4: where the assists that see the scene put the colour, and how sure they are: the face
+// Where the assists that see the scene put the colour, and how sure they are: the face
 // assist while it holds a face, the AI map and the colour sensor while they run. A large face then
-// adjusts the answer (sub-step 5).
+// adjusts the answer (face_size_adjust).
 void assist_sources(const awb_core_data* core, const awb_extra_color& e, int32_t* h_prime, int32_t* a) {
     struct source {
         awb_xy_point p;
@@ -158,7 +158,7 @@ void assist_sources(const awb_core_data* core, const awb_extra_color& e, int32_t
     if (face) *h_prime = face_size_adjust(core, e, *h_prime, size_ratio);
 }
 
-// Sub-steps 3 and 6: the weight of an entry with a count box.
+// The weight of an entry with a count box.
 int32_t count_box_weight(const awb_core_data* core, const awb_extra_color& e, awb_extra_color_stat& st, int32_t cells) {
     st.count_ratio = awb_div_round(st.count * 1024, cells);
     const bool mode_word = e.ratio_mode == 1 || e.ratio_mode == 2;
@@ -181,7 +181,7 @@ int32_t count_box_weight(const awb_core_data* core, const awb_extra_color& e, aw
     return awb_clamp(awb_div_round(r_prime * st.h, 100), 0, 100);
 }
 
-// Sub-step 7: the share of neutral matches limits the weight.
+// The share of neutral matches limits the weight.
 int32_t neutral_limits(const awb_extra_color& e, awb_extra_color_stat& st, int32_t weight, int32_t cells) {
     int32_t boxes = 0;
     int32_t sum = 0;
