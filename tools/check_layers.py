@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks that a library's folders include one another only downward.
+"""Checks that a library's folders include and call one another only downward.
 
 Each library declares its folders and, per folder, the folders it may include from (below it);
 a folder may always include its own headers. A header name found in a declared folder other than
@@ -7,17 +7,32 @@ the including one and not allowed for it is an upward (or sideways) include: the
 file and line. Allowed folders may be narrowed to some of their headers. A circle among the
 declared permissions is an error too, as is a folder of a library's source tree that is not
 declared. A folder's subfolders belong to it: their files are checked as its own; a folder may
-instead declare its subfolders apart, and then none of them includes another's headers. Includes of headers outside the declared folders (include/, the shared code, the system)
-are not checked. A library may list known exceptions: folders whose includes are not checked yet,
-or single headers a folder still includes against the order; they stay out of the circle check.
+instead declare its subfolders apart, and then each subfolder is a folder of its own: none of them
+includes another's headers or calls another's functions. Includes of headers outside the declared
+folders (include/, the shared code, the system) are not checked. A library may list known
+exceptions: folders whose includes are not checked yet, or single headers a folder still includes
+against the order; they stay out of the circle check.
 
-    tools/check_layers.py [--root DIR]    check the declared libraries; exit 1 on a finding
-    tools/check_layers.py --self-test     check that the checker finds what it must
+A call needs no include (a declaration written in place is enough), so the built static libraries
+are read too: each folder's library names the symbols it uses and does not define (nm, demangled);
+one that only a folder it may not include from defines is an upward (or sideways) call, named by
+source file and symbol. Symbols that no declared folder defines (the database accessor, the shared
+code, the C and C++ runtime) are not checked. Known upward calls are listed by symbol; one that is
+no longer made is a finding too, so that its entry goes with it. Where the calls cannot be read (no
+build folder, no nm, a folder's library not built) the check fails and says why.
+
+    tools/check_layers.py [--root DIR] [--build DIR] [--nm NM]
+                           check the declared libraries; exit 1 on a finding, 2 where the check
+                           cannot run; the build folder is DIR/build unless named
+    tools/check_layers.py --self-test [--build DIR] [--nm NM] [--cxx CXX] [--ar AR]
+                           check that the checker finds what it must (an upward call is planted
+                           in copies of the built libraries, so they must be built)
 """
 import argparse
 import os
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 
@@ -71,6 +86,13 @@ LIBRARIES = {
         "mf": {"base": None},
         "base": {},
     },
+}
+
+# library source root -> {folder: [folders below it that it calls without including their
+# headers]}: the AE front end picks a platform's row and core through the table that slot/'s
+# ae_platform.h declares, so it includes nothing of the platforms it calls.
+CALLS = {
+    "modules/AE/src": {"front": ["v6_s", "v7_0", "v7_s"]},
 }
 
 # library source root -> folders whose subfolders stand apart: a file of one subfolder includes no
@@ -146,7 +168,8 @@ def check_apart(root, src, folders):
 def check_library(root, src, layers, known=None, apart=None):
     known = known or {}
     errors = check_apart(root, src, apart or [])
-    for circle in circles(layers):
+    permitted = {f: dict(allowed, **{c: None for c in CALLS.get(src, {}).get(f, [])}) for f, allowed in layers.items()}
+    for circle in circles(permitted):
         errors.append(f"{src}: folders include one another in a circle: {circle}")
     base = os.path.join(root, src)
     if not os.path.isdir(base):
@@ -188,6 +211,179 @@ def check(root, libraries, known=None):
     errors = []
     for src, layers in libraries.items():
         errors += check_library(root, src, layers, known.get(src), APART.get(src))
+    return errors
+
+
+# library source root -> {folder: {symbol (demangled, as nm -C prints it): why it is still called
+# against the order}}: known upward or sideways calls, each to be removed with the call.
+KNOWN_CALLS = {}
+
+
+class CannotRun(Exception):
+    """The calls cannot be read: the check must fail, not pass over them."""
+
+
+# A CMake target that builds a folder's static library: add_library(NAME STATIC ...), or the AWB
+# folders' awb_folder(NAME SOURCES ...) (an awb_folder without sources is an interface library).
+STATIC_TARGET = re.compile(r"\badd_library\(\s*([A-Za-z0-9_]+)\s+STATIC\b|\bawb_folder\(\s*([A-Za-z0-9_]+)\s+SOURCES\b")
+# A line of `nm -A`: "<archive>:<member>:<address or blanks> <type> <symbol>".
+NM_LINE = re.compile(r"^([^:]+):\s*[0-9a-fA-F]*\s+([A-Za-z?])\s+(.+)$")
+# Symbol types that define a symbol other objects can use (global text, data, bss, read-only,
+# weak, GNU unique, common).
+DEFINES = set("TDBRGSVWuiC")
+
+
+def rooms_of(base, layers, apart):
+    """Each folder of the library that stands as a room of its own, with the folders it may call:
+    a declared folder with its subfolders, or each subfolder of an apart folder alone (which may
+    call what its folder may)."""
+    rooms = {folder: set(allowed) for folder, allowed in layers.items()}
+    for folder in apart or []:
+        path = os.path.join(base, folder)
+        subs = sorted(d for d in os.listdir(path) if os.path.isdir(os.path.join(path, d))) if os.path.isdir(path) else []
+        for sub in subs:
+            rooms[f"{folder}/{sub}"] = set(layers.get(folder, {}))
+    return rooms
+
+
+def room_files(base, room, rooms):
+    """The files of a room: its folder's files, less those of subfolders that are rooms apart."""
+    path = os.path.join(base, room)
+    inner = [os.path.join(base, r) + os.sep for r in rooms if r.startswith(room + "/")]
+    return [f for f in files_of(path) if not any(f.startswith(i) for i in inner)]
+
+
+def room_libraries(root, build, src, rooms):
+    """room -> the static libraries its CMakeLists.txt files build, as paths in the build folder.
+    A library declared but not built cannot be read: CannotRun."""
+    base = os.path.join(root, src)
+    found = {}
+    for room in rooms:
+        libs = []
+        for file in room_files(base, room, rooms):
+            if os.path.basename(file) != "CMakeLists.txt":
+                continue
+            with open(file, encoding="utf-8", errors="replace") as f:
+                text = re.sub(r"#[^\n]*", "", f.read())
+            for m in STATIC_TARGET.finditer(text):
+                name = f"lib{m.group(1) or m.group(2)}.a"
+                path = os.path.join(build, "lib", name)
+                if not os.path.isfile(path):
+                    # A build that keeps the libraries beside their folders' objects.
+                    path = os.path.join(build, src, os.path.relpath(os.path.dirname(file), base), name)
+                if not os.path.isfile(path):
+                    raise CannotRun(f"{src}/{room}: its library {name} is not in the build folder {build}: "
+                                    "build it first (the calls between folders are read from it)")
+                libs.append(path)
+        if not libs and any(f.endswith((".c", ".cc", ".cpp")) for f in room_files(base, room, rooms)):
+            raise CannotRun(f"{src}/{room}: has sources but builds no static library that the check can read "
+                            "(add_library(NAME STATIC ...) in its CMakeLists.txt)")
+        found[room] = libs
+    return found
+
+
+_SYMBOLS = {}  # (nm, library, its size and time) -> what read_symbols found
+
+
+def read_symbols(nm, libs):
+    """library -> (defined symbols, [(member, undefined symbol)]) of static libraries, demangled;
+    one run of nm reads all those not read before (starting nm costs more than reading a library)."""
+    key = {lib: (nm, lib, os.stat(lib).st_size, os.stat(lib).st_mtime_ns) for lib in libs}
+    todo = sorted({lib for lib in libs if key[lib] not in _SYMBOLS})
+    if todo:
+        try:
+            out = subprocess.run([nm, "-A", "-C"] + todo, capture_output=True, text=True, check=False)
+        except OSError as e:
+            raise CannotRun(f"nm ({nm}) cannot be run: {e}")
+        if out.returncode != 0:
+            raise CannotRun(f"nm ({nm}) failed on {' '.join(todo)}: {out.stderr.strip()}")
+        found = {lib: (set(), []) for lib in todo}
+        by_length = sorted(todo, key=len, reverse=True)
+        for line in out.stdout.splitlines():
+            lib = next((l for l in by_length if line.startswith(l + ":")), None)
+            m = NM_LINE.match(line[len(lib) + 1:]) if lib else None
+            if not m:
+                continue
+            member, kind, symbol = m.groups()
+            if kind == "U":
+                found[lib][1].append((member, symbol))
+            elif kind in DEFINES:
+                found[lib][0].add(symbol)
+        for lib in todo:
+            _SYMBOLS[key[lib]] = found[lib]
+    return {lib: _SYMBOLS[key[lib]] for lib in libs}
+
+
+def source_of(base, room, rooms, member):
+    """The source file (relative to the room) an archive member was compiled from: CMake names
+    the object after it ("x.cpp.o"); the member's own name where no file of the room matches."""
+    name = member[:-2] if member.endswith(".o") else member
+    for file in room_files(base, room, rooms):
+        if os.path.basename(file) == name:
+            return os.path.relpath(file, os.path.join(base, room))
+    return name
+
+
+def check_calls(root, build, nm, src, layers, known=None, apart=None, replace=None):
+    """Calls from a room to a symbol that only rooms it may not call define, each named by source
+    file and symbol; known calls are passed over, and a known call no longer made is named too.
+    `replace` maps rooms to other library paths (the self-test's planted copies). CannotRun where
+    the libraries cannot be read."""
+    if not os.path.isdir(build):
+        raise CannotRun(f"no build folder {build}: build first, or name it with --build "
+                        "(the calls between folders are read from the built static libraries)")
+    if nm is None or (os.sep not in nm and shutil.which(nm) is None) or (os.sep in nm and not os.access(nm, os.X_OK)):
+        raise CannotRun(f"nm ({nm}) not found: install binutils, or name it with --nm")
+    base = os.path.join(root, src)
+    rooms = rooms_of(base, layers, apart)
+    libs = room_libraries(root, build, src, rooms)
+    libs.update(replace or {})
+    symbols = read_symbols(nm, [lib for paths in libs.values() for lib in paths])
+    defined, used = {}, {}
+    for room, paths in libs.items():
+        defined[room], used[room] = set(), []
+        for lib in paths:
+            defined[room] |= symbols[lib][0]
+            used[room] += symbols[lib][1]
+    homes = {}  # symbol -> rooms defining it
+    for room, symbols in defined.items():
+        for symbol in symbols:
+            homes.setdefault(symbol, set()).add(room)
+    known = known or {}
+    calls = CALLS.get(src, {})
+    errors, seen = [], set()
+    for room in sorted(rooms):
+        may = rooms[room] | set(calls.get(room, [])) | {room}
+        # A folder that may call an apart folder may call each of its subfolders.
+        may |= {r for r in rooms if "/" in r and r.split("/")[0] in may}
+        # A subfolder apart may call what its folder may, and the folder's own files, but not
+        # its sibling subfolders.
+        if "/" in room:
+            may.add(room.split("/")[0])
+        for member, symbol in used[room]:
+            if symbol in defined[room]:
+                continue
+            where = homes.get(symbol, set()) - {room}
+            if not where or where & may:
+                continue
+            if symbol in known.get(room, {}):
+                seen.add((room, symbol))
+                continue
+            source = source_of(base, room, rooms, member)
+            for home in sorted(where):
+                errors.append(f"{src}/{room}/{source}: {room}/ calls {symbol}, defined in {home}/, which it may not")
+    for room, symbols in sorted(known.items()):
+        for symbol in sorted(symbols):
+            if (room, symbol) not in seen:
+                errors.append(f"{src}/{room}: known call of {symbol} is no longer made: remove it from KNOWN_CALLS")
+    return sorted(set(errors))
+
+
+def check_all_calls(root, build, nm, libraries, known=None):
+    known = KNOWN_CALLS if known is None else known
+    errors = []
+    for src, layers in libraries.items():
+        errors += check_calls(root, build, nm, src, layers, known.get(src), APART.get(src))
     return errors
 
 
@@ -252,8 +448,102 @@ def planted_include(root):
     return None if found == [] else found
 
 
-def self_test():
-    """The checker flags an upward include, a header beyond the allowed ones and a circle."""
+# Calls without an include planted in copies of the built libraries: (library, the folder whose
+# library gains the call, the folder above or beside it that defines the symbol called).
+PLANTED_CALLS = [
+    ("modules/AE/src", "smooth", "v7_0"),
+    ("modules/AWB/src", "assists/pwb", "assists/face"),
+    ("modules/AF/src", "lens", "core"),
+    ("modules/AF/src", "stats", "scene"),
+]
+
+
+def mangled_functions(nm, lib):
+    """(mangled, demangled) names of the global functions a static library defines, in nm's order."""
+    plain = subprocess.run([nm, "--defined-only", lib], capture_output=True, text=True, check=True).stdout
+    nice = subprocess.run([nm, "-C", "--defined-only", lib], capture_output=True, text=True, check=True).stdout
+    pairs = []
+    for a, b in zip(plain.splitlines(), nice.splitlines()):
+        fa, fb = a.split(None, 2), b.split(None, 2)
+        if len(fa) == 3 and fa[1] == "T":
+            pairs.append((fa[2], fb[2]))
+    return pairs
+
+
+def planted_call(root, build, nm, cxx, ar):
+    """Each call of PLANTED_CALLS, planted as one object that declares a function of the folder
+    above in place and calls it, added to a copy of the calling folder's library, is found, naming
+    the source and the symbol; the libraries are clean before the planting; a known call silences
+    just itself, and a known call not made is named. The errors found, or None when the check holds."""
+    found = []
+    for src, low, high in PLANTED_CALLS:
+        layers, apart, known = LIBRARIES[src], APART.get(src), KNOWN_CALLS.get(src)
+        found += check_calls(root, build, nm, src, layers, known, apart)
+        base = os.path.join(root, src)
+        rooms = rooms_of(base, layers, apart)
+        libs = room_libraries(root, build, src, rooms)
+        symbols = read_symbols(nm, [lib for room in rooms if room != high for lib in libs[room]])
+        elsewhere = set().union(*(d for d, _ in symbols.values()))
+        callee = next(((m, d) for lib in libs[high] for m, d in mangled_functions(nm, lib) if d not in elsewhere), None)
+        if callee is None:
+            found.append(f"{src}/{high}: defines no function of its own to plant a call of")
+            continue
+        with tempfile.TemporaryDirectory() as tmp:
+            code = os.path.join(tmp, "planted.cpp")
+            with open(code, "w") as f:
+                f.write(f'extern "C" void planted_callee() __asm__("{callee[0]}");\n'
+                        'extern "C" void planted_caller() { planted_callee(); }\n')
+            obj = os.path.join(tmp, "planted.cpp.o")
+            copy = os.path.join(tmp, os.path.basename(libs[low][0]))
+            shutil.copy(libs[low][0], copy)
+            for command in ([cxx, "-c", code, "-o", obj], [ar, "q", copy, obj]):
+                run = subprocess.run(command, capture_output=True, text=True)
+                if run.returncode != 0:
+                    raise CannotRun(f"{' '.join(command)} failed: {run.stderr.strip()}")
+            replace = {low: [copy] + libs[low][1:]}
+            got = check_calls(root, build, nm, src, layers, known, apart, replace)
+            want = [f"{src}/{low}/planted.cpp: {low}/ calls {callee[1]}, defined in {high}/, which it may not"]
+            if got != want:
+                found += got or [f"{src}/{low}: planted call of {callee[1]} not found"]
+            # Listed as known, the planted call passes; a known call that no one makes is named.
+            excused = dict(known or {}, **{low: {callee[1]: "planted"}})
+            if check_calls(root, build, nm, src, layers, excused, apart, replace) != []:
+                found.append(f"{src}/{low}: a known call of {callee[1]} is still reported")
+            stale = [f"{src}/{low}: known call of {callee[1]} is no longer made: remove it from KNOWN_CALLS"]
+            if check_calls(root, build, nm, src, layers, excused, apart) != stale:
+                found.append(f"{src}/{low}: a known call not made is not reported")
+    return None if found == [] else found
+
+
+def cannot_run(root, build, nm):
+    """Where the calls cannot be read, the check says why instead of passing: no build folder, no
+    nm, a folder's library not built. The failures it missed."""
+    missed = []
+    src = "modules/AF/src"
+    with tempfile.TemporaryDirectory() as empty:
+        cases = [
+            ("no build folder", os.path.join(empty, "none"), nm),
+            ("not found", build, os.path.join(empty, "nm")),
+            ("is not in the build folder", empty, nm),
+        ]
+        for words, at, tool in cases:
+            try:
+                check_calls(root, at, tool, src, LIBRARIES[src], KNOWN_CALLS.get(src))
+                missed.append(f"passed where it should say '{words}'")
+            except CannotRun as e:
+                if words not in str(e):
+                    missed.append(f"said '{e}' where it should say '{words}'")
+        # From the command line: exit 2 and the reason on standard error.
+        run = subprocess.run([sys.executable, os.path.abspath(__file__), "--root", root, "--build", empty, "--nm", nm],
+                             capture_output=True, text=True)
+        if run.returncode != 2 or "cannot check" not in run.stderr:
+            missed.append(f"the command exited {run.returncode} on an empty build folder: {run.stderr.strip()}")
+    return missed
+
+
+def self_test(repo, build, nm, cxx, ar):
+    """The checker flags an upward include, a header beyond the allowed ones, a circle and a call
+    upward without an include, and fails where it cannot read the calls."""
     layers = {"top": {"mid": ["mid_api.h"], "low": None}, "mid": {"low": None}, "low": {}}
     files = {
         "top/top.cpp": '#include "mid_api.h"\n#include "low.h"\n#include <stdio.h>\n#include "outside.h"\n',
@@ -284,9 +574,11 @@ def self_test():
         bad |= excused != []
         narrow = check(root, {"lib": layers}, {"lib": {"top": ["other.h"]}})
         bad |= sorted(narrow) != sorted(want)
-    planted = planted_include(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-    if bad or planted is not None:
-        print("self-test failed:", got, circle, undeclared, planted, sep="\n")
+    planted = planted_include(repo)
+    calls = planted_call(repo, build, nm, cxx, ar)
+    loud = cannot_run(repo, build, nm)
+    if bad or planted is not None or calls is not None or loud:
+        print("self-test failed:", got, circle, undeclared, planted, calls, loud, sep="\n")
         return 1
     print("self-test passed")
     return 0
@@ -295,15 +587,30 @@ def self_test():
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    parser.add_argument("--build", help="the build folder whose static libraries are read (ROOT/build)")
+    parser.add_argument("--nm", default="nm", help="the nm that reads them (nm on PATH)")
+    parser.add_argument("--cxx", default="c++", help="the compiler of the self-test's planted call")
+    parser.add_argument("--ar", default="ar", help="the archiver of the self-test's planted call")
     parser.add_argument("--self-test", action="store_true")
     args = parser.parse_args()
-    if args.self_test:
-        return self_test()
-    errors = check(os.path.abspath(args.root), LIBRARIES)
+    root = os.path.abspath(args.root)
+    build = os.path.abspath(args.build or os.path.join(root, "build"))
+    try:
+        if args.self_test:
+            return self_test(root, build, args.nm, args.cxx, args.ar)
+        errors = check(root, LIBRARIES)
+        errors += check_all_calls(root, build, args.nm, LIBRARIES)
+    except CannotRun as e:
+        print(f"layers: cannot check: {e}", file=sys.stderr)
+        return 2
+    for src, rooms in sorted(KNOWN_CALLS.items()):
+        for room, symbols in sorted(rooms.items()):
+            for symbol, why in sorted(symbols.items()):
+                print(f"known: {src}/{room}/ calls {symbol} against the order: {why}")
     for e in errors:
         print(e)
     if not errors:
-        print("layers: " + ", ".join(LIBRARIES) + " include only downward")
+        print("layers: " + ", ".join(LIBRARIES) + " include and call only downward")
     return 1 if errors else 0
 
 

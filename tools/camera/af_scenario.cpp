@@ -2,6 +2,8 @@
 // build's optimisation: rendering and blurring are most of a scenario's time.
 #include "af_scenario.h"
 
+#include "af_tuning_view.h"
+
 namespace cam3a_camera {
 namespace af_scenario {
 
@@ -173,7 +175,7 @@ void scenario_tuning(const Setup& s, af_NvramData* block) {
     put_word(block, scene1 + 52, 5);   // fv_stb_thr
     put_word(block, scene1 + 56, 3);   // fv_stb_num
     if (s.pd) af_lens::pd_hybrid_tuning(block);
-    if (s.face) put_word(block, offsetof(af_NvramData, face) + 0, 1);
+    if (s.face) put_word(block, offsetof(af_NvramData, face) + offsetof(af_face_View, fd_enable), 1);
     if (s.night) put_word(block, offsetof(af_NvramData, pl) + 288, 1);
 }
 

@@ -6003,7 +6003,11 @@ const tuning_Field k_af_face_View[] = {
     {"fd_trig_mode", offsetof(af_face_View, fd_trig_mode), sizeof(af_face_View::fd_trig_mode), tuning_I32, 0, {1, 1, 1}, nullptr},
     {"reserved_8", offsetof(af_face_View, reserved_8), sizeof(af_face_View::reserved_8), tuning_I32, 1, {3, 1, 1}, nullptr},
     {"off_input_num", offsetof(af_face_View, off_input_num), sizeof(af_face_View::off_input_num), tuning_I32, 0, {1, 1, 1}, nullptr},
-    {"reserved_24", offsetof(af_face_View, reserved_24), sizeof(af_face_View::reserved_24), tuning_I32, 1, {5, 1, 1}, nullptr},
+    {"hw_win", offsetof(af_face_View, hw_win), sizeof(af_face_View::hw_win), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"big_face_thr", offsetof(af_face_View, big_face_thr), sizeof(af_face_View::big_face_thr), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"lm_ext", offsetof(af_face_View, lm_ext), sizeof(af_face_View::lm_ext), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"fd_ext", offsetof(af_face_View, fd_ext), sizeof(af_face_View::fd_ext), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"cv_side_tilt", offsetof(af_face_View, cv_side_tilt), sizeof(af_face_View::cv_side_tilt), tuning_I32, 0, {1, 1, 1}, nullptr},
     {"fd_af_chg_mode", offsetof(af_face_View, fd_af_chg_mode), sizeof(af_face_View::fd_af_chg_mode), tuning_I32, 0, {1, 1, 1}, nullptr},
     {"fd_af_chg_thr", offsetof(af_face_View, fd_af_chg_thr), sizeof(af_face_View::fd_af_chg_thr), tuning_I32, 0, {1, 1, 1}, nullptr},
     {"fd_af_chg_range", offsetof(af_face_View, fd_af_chg_range), sizeof(af_face_View::fd_af_chg_range), tuning_I32, 0, {1, 1, 1}, nullptr},
@@ -6024,17 +6028,41 @@ const tuning_Field k_af_face_View[] = {
     {"fd_priority_chk_num", offsetof(af_face_View, fd_priority_chk_num), sizeof(af_face_View::fd_priority_chk_num), tuning_I32, 0, {1, 1, 1}, nullptr},
     {"lmcv_thr", offsetof(af_face_View, lmcv_thr), sizeof(af_face_View::lmcv_thr), tuning_I32, 0, {1, 1, 1}, nullptr},
     {"posture_thr", offsetof(af_face_View, posture_thr), sizeof(af_face_View::posture_thr), tuning_I32, 0, {1, 1, 1}, nullptr},
-    {"reserved_132", offsetof(af_face_View, reserved_132), sizeof(af_face_View::reserved_132), tuning_I32, 1, {18, 1, 1}, nullptr},
+    {"reserved_132", offsetof(af_face_View, reserved_132), sizeof(af_face_View::reserved_132), tuning_I32, 1, {6, 1, 1}, nullptr},
+    {"hw_win_max_width_pct", offsetof(af_face_View, hw_win_max_width_pct), sizeof(af_face_View::hw_win_max_width_pct), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"hw_win_max_height_pct", offsetof(af_face_View, hw_win_max_height_pct), sizeof(af_face_View::hw_win_max_height_pct), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"pd7_shift_sign", offsetof(af_face_View, pd7_shift_sign), sizeof(af_face_View::pd7_shift_sign), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"pd7_size", offsetof(af_face_View, pd7_size), sizeof(af_face_View::pd7_size), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"pd7_shift_mag", offsetof(af_face_View, pd7_shift_mag), sizeof(af_face_View::pd7_shift_mag), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"reserved_176", offsetof(af_face_View, reserved_176), sizeof(af_face_View::reserved_176), tuning_I32, 1, {1, 1, 1}, nullptr},
+    {"fd_debug_flag", offsetof(af_face_View, fd_debug_flag), sizeof(af_face_View::fd_debug_flag), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"ipe_thr", offsetof(af_face_View, ipe_thr), sizeof(af_face_View::ipe_thr), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"ipe_size", offsetof(af_face_View, ipe_size), sizeof(af_face_View::ipe_size), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"reserved_192", offsetof(af_face_View, reserved_192), sizeof(af_face_View::reserved_192), tuning_I32, 1, {1, 1, 1}, nullptr},
+    {"pd8_size", offsetof(af_face_View, pd8_size), sizeof(af_face_View::pd8_size), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"pd8_spec", offsetof(af_face_View, pd8_spec), sizeof(af_face_View::pd8_spec), tuning_I32, 0, {1, 1, 1}, nullptr},
     {"pd_enables", offsetof(af_face_View, pd_enables), sizeof(af_face_View::pd_enables), tuning_I32, 0, {1, 1, 1}, nullptr},
-    {"reserved_208", offsetof(af_face_View, reserved_208), sizeof(af_face_View::reserved_208), tuning_I32, 1, {10, 1, 1}, nullptr},
+    {"reserved_208", offsetof(af_face_View, reserved_208), sizeof(af_face_View::reserved_208), tuning_I32, 1, {1, 1, 1}, nullptr},
+    {"pd9_spec", offsetof(af_face_View, pd9_spec), sizeof(af_face_View::pd9_spec), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"pd10_spec", offsetof(af_face_View, pd10_spec), sizeof(af_face_View::pd10_spec), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"iso_tiny", offsetof(af_face_View, iso_tiny), sizeof(af_face_View::iso_tiny), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"iso_win", offsetof(af_face_View, iso_win), sizeof(af_face_View::iso_win), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"cv_range", offsetof(af_face_View, cv_range), sizeof(af_face_View::cv_range), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"side_win", offsetof(af_face_View, side_win), sizeof(af_face_View::side_win), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"side_rop", offsetof(af_face_View, side_rop), sizeof(af_face_View::side_rop), tuning_I32, 0, {1, 1, 1}, nullptr},
+    {"side_ext", offsetof(af_face_View, side_ext), sizeof(af_face_View::side_ext), tuning_I32, 1, {2, 1, 1}, nullptr},
     {"dev_mode", offsetof(af_face_View, dev_mode), sizeof(af_face_View::dev_mode), tuning_I32, 0, {1, 1, 1}, nullptr},
-    {"reserved_252", offsetof(af_face_View, reserved_252), sizeof(af_face_View::reserved_252), tuning_I32, 1, {1, 1, 1}, nullptr},
+    {"fd_flags", offsetof(af_face_View, fd_flags), sizeof(af_face_View::fd_flags), tuning_I32, 0, {1, 1, 1}, nullptr},
 };
 static_assert(sizeof(af_face_View::fd_enable) == sizeof(int32_t), "af_face_View.fd_enable: extents");
 static_assert(sizeof(af_face_View::fd_trig_mode) == sizeof(int32_t), "af_face_View.fd_trig_mode: extents");
 static_assert(sizeof(af_face_View::reserved_8) == (3) * sizeof(int32_t), "af_face_View.reserved_8: extents");
 static_assert(sizeof(af_face_View::off_input_num) == sizeof(int32_t), "af_face_View.off_input_num: extents");
-static_assert(sizeof(af_face_View::reserved_24) == (5) * sizeof(int32_t), "af_face_View.reserved_24: extents");
+static_assert(sizeof(af_face_View::hw_win) == sizeof(int32_t), "af_face_View.hw_win: extents");
+static_assert(sizeof(af_face_View::big_face_thr) == sizeof(int32_t), "af_face_View.big_face_thr: extents");
+static_assert(sizeof(af_face_View::lm_ext) == sizeof(int32_t), "af_face_View.lm_ext: extents");
+static_assert(sizeof(af_face_View::fd_ext) == sizeof(int32_t), "af_face_View.fd_ext: extents");
+static_assert(sizeof(af_face_View::cv_side_tilt) == sizeof(int32_t), "af_face_View.cv_side_tilt: extents");
 static_assert(sizeof(af_face_View::fd_af_chg_mode) == sizeof(int32_t), "af_face_View.fd_af_chg_mode: extents");
 static_assert(sizeof(af_face_View::fd_af_chg_thr) == sizeof(int32_t), "af_face_View.fd_af_chg_thr: extents");
 static_assert(sizeof(af_face_View::fd_af_chg_range) == sizeof(int32_t), "af_face_View.fd_af_chg_range: extents");
@@ -6055,16 +6083,40 @@ static_assert(sizeof(af_face_View::fd_target_diff_thr) == sizeof(int32_t), "af_f
 static_assert(sizeof(af_face_View::fd_priority_chk_num) == sizeof(int32_t), "af_face_View.fd_priority_chk_num: extents");
 static_assert(sizeof(af_face_View::lmcv_thr) == sizeof(int32_t), "af_face_View.lmcv_thr: extents");
 static_assert(sizeof(af_face_View::posture_thr) == sizeof(int32_t), "af_face_View.posture_thr: extents");
-static_assert(sizeof(af_face_View::reserved_132) == (18) * sizeof(int32_t), "af_face_View.reserved_132: extents");
+static_assert(sizeof(af_face_View::reserved_132) == (6) * sizeof(int32_t), "af_face_View.reserved_132: extents");
+static_assert(sizeof(af_face_View::hw_win_max_width_pct) == sizeof(int32_t), "af_face_View.hw_win_max_width_pct: extents");
+static_assert(sizeof(af_face_View::hw_win_max_height_pct) == sizeof(int32_t), "af_face_View.hw_win_max_height_pct: extents");
+static_assert(sizeof(af_face_View::pd7_shift_sign) == sizeof(int32_t), "af_face_View.pd7_shift_sign: extents");
+static_assert(sizeof(af_face_View::pd7_size) == sizeof(int32_t), "af_face_View.pd7_size: extents");
+static_assert(sizeof(af_face_View::pd7_shift_mag) == sizeof(int32_t), "af_face_View.pd7_shift_mag: extents");
+static_assert(sizeof(af_face_View::reserved_176) == (1) * sizeof(int32_t), "af_face_View.reserved_176: extents");
+static_assert(sizeof(af_face_View::fd_debug_flag) == sizeof(int32_t), "af_face_View.fd_debug_flag: extents");
+static_assert(sizeof(af_face_View::ipe_thr) == sizeof(int32_t), "af_face_View.ipe_thr: extents");
+static_assert(sizeof(af_face_View::ipe_size) == sizeof(int32_t), "af_face_View.ipe_size: extents");
+static_assert(sizeof(af_face_View::reserved_192) == (1) * sizeof(int32_t), "af_face_View.reserved_192: extents");
+static_assert(sizeof(af_face_View::pd8_size) == sizeof(int32_t), "af_face_View.pd8_size: extents");
+static_assert(sizeof(af_face_View::pd8_spec) == sizeof(int32_t), "af_face_View.pd8_spec: extents");
 static_assert(sizeof(af_face_View::pd_enables) == sizeof(int32_t), "af_face_View.pd_enables: extents");
-static_assert(sizeof(af_face_View::reserved_208) == (10) * sizeof(int32_t), "af_face_View.reserved_208: extents");
+static_assert(sizeof(af_face_View::reserved_208) == (1) * sizeof(int32_t), "af_face_View.reserved_208: extents");
+static_assert(sizeof(af_face_View::pd9_spec) == sizeof(int32_t), "af_face_View.pd9_spec: extents");
+static_assert(sizeof(af_face_View::pd10_spec) == sizeof(int32_t), "af_face_View.pd10_spec: extents");
+static_assert(sizeof(af_face_View::iso_tiny) == sizeof(int32_t), "af_face_View.iso_tiny: extents");
+static_assert(sizeof(af_face_View::iso_win) == sizeof(int32_t), "af_face_View.iso_win: extents");
+static_assert(sizeof(af_face_View::cv_range) == sizeof(int32_t), "af_face_View.cv_range: extents");
+static_assert(sizeof(af_face_View::side_win) == sizeof(int32_t), "af_face_View.side_win: extents");
+static_assert(sizeof(af_face_View::side_rop) == sizeof(int32_t), "af_face_View.side_rop: extents");
+static_assert(sizeof(af_face_View::side_ext) == (2) * sizeof(int32_t), "af_face_View.side_ext: extents");
 static_assert(sizeof(af_face_View::dev_mode) == sizeof(int32_t), "af_face_View.dev_mode: extents");
-static_assert(sizeof(af_face_View::reserved_252) == (1) * sizeof(int32_t), "af_face_View.reserved_252: extents");
+static_assert(sizeof(af_face_View::fd_flags) == sizeof(int32_t), "af_face_View.fd_flags: extents");
 static_assert(offsetof(af_face_View, fd_trig_mode) == offsetof(af_face_View, fd_enable) + sizeof(af_face_View::fd_enable), "af_face_View.fd_trig_mode follows fd_enable");
 static_assert(offsetof(af_face_View, reserved_8) == offsetof(af_face_View, fd_trig_mode) + sizeof(af_face_View::fd_trig_mode), "af_face_View.reserved_8 follows fd_trig_mode");
 static_assert(offsetof(af_face_View, off_input_num) == offsetof(af_face_View, reserved_8) + sizeof(af_face_View::reserved_8), "af_face_View.off_input_num follows reserved_8");
-static_assert(offsetof(af_face_View, reserved_24) == offsetof(af_face_View, off_input_num) + sizeof(af_face_View::off_input_num), "af_face_View.reserved_24 follows off_input_num");
-static_assert(offsetof(af_face_View, fd_af_chg_mode) == offsetof(af_face_View, reserved_24) + sizeof(af_face_View::reserved_24), "af_face_View.fd_af_chg_mode follows reserved_24");
+static_assert(offsetof(af_face_View, hw_win) == offsetof(af_face_View, off_input_num) + sizeof(af_face_View::off_input_num), "af_face_View.hw_win follows off_input_num");
+static_assert(offsetof(af_face_View, big_face_thr) == offsetof(af_face_View, hw_win) + sizeof(af_face_View::hw_win), "af_face_View.big_face_thr follows hw_win");
+static_assert(offsetof(af_face_View, lm_ext) == offsetof(af_face_View, big_face_thr) + sizeof(af_face_View::big_face_thr), "af_face_View.lm_ext follows big_face_thr");
+static_assert(offsetof(af_face_View, fd_ext) == offsetof(af_face_View, lm_ext) + sizeof(af_face_View::lm_ext), "af_face_View.fd_ext follows lm_ext");
+static_assert(offsetof(af_face_View, cv_side_tilt) == offsetof(af_face_View, fd_ext) + sizeof(af_face_View::fd_ext), "af_face_View.cv_side_tilt follows fd_ext");
+static_assert(offsetof(af_face_View, fd_af_chg_mode) == offsetof(af_face_View, cv_side_tilt) + sizeof(af_face_View::cv_side_tilt), "af_face_View.fd_af_chg_mode follows cv_side_tilt");
 static_assert(offsetof(af_face_View, fd_af_chg_thr) == offsetof(af_face_View, fd_af_chg_mode) + sizeof(af_face_View::fd_af_chg_mode), "af_face_View.fd_af_chg_thr follows fd_af_chg_mode");
 static_assert(offsetof(af_face_View, fd_af_chg_range) == offsetof(af_face_View, fd_af_chg_thr) + sizeof(af_face_View::fd_af_chg_thr), "af_face_View.fd_af_chg_range follows fd_af_chg_thr");
 static_assert(offsetof(af_face_View, fd_af_chg_num) == offsetof(af_face_View, fd_af_chg_range) + sizeof(af_face_View::fd_af_chg_range), "af_face_View.fd_af_chg_num follows fd_af_chg_range");
@@ -6085,11 +6137,31 @@ static_assert(offsetof(af_face_View, fd_priority_chk_num) == offsetof(af_face_Vi
 static_assert(offsetof(af_face_View, lmcv_thr) == offsetof(af_face_View, fd_priority_chk_num) + sizeof(af_face_View::fd_priority_chk_num), "af_face_View.lmcv_thr follows fd_priority_chk_num");
 static_assert(offsetof(af_face_View, posture_thr) == offsetof(af_face_View, lmcv_thr) + sizeof(af_face_View::lmcv_thr), "af_face_View.posture_thr follows lmcv_thr");
 static_assert(offsetof(af_face_View, reserved_132) == offsetof(af_face_View, posture_thr) + sizeof(af_face_View::posture_thr), "af_face_View.reserved_132 follows posture_thr");
-static_assert(offsetof(af_face_View, pd_enables) == offsetof(af_face_View, reserved_132) + sizeof(af_face_View::reserved_132), "af_face_View.pd_enables follows reserved_132");
+static_assert(offsetof(af_face_View, hw_win_max_width_pct) == offsetof(af_face_View, reserved_132) + sizeof(af_face_View::reserved_132), "af_face_View.hw_win_max_width_pct follows reserved_132");
+static_assert(offsetof(af_face_View, hw_win_max_height_pct) == offsetof(af_face_View, hw_win_max_width_pct) + sizeof(af_face_View::hw_win_max_width_pct), "af_face_View.hw_win_max_height_pct follows hw_win_max_width_pct");
+static_assert(offsetof(af_face_View, pd7_shift_sign) == offsetof(af_face_View, hw_win_max_height_pct) + sizeof(af_face_View::hw_win_max_height_pct), "af_face_View.pd7_shift_sign follows hw_win_max_height_pct");
+static_assert(offsetof(af_face_View, pd7_size) == offsetof(af_face_View, pd7_shift_sign) + sizeof(af_face_View::pd7_shift_sign), "af_face_View.pd7_size follows pd7_shift_sign");
+static_assert(offsetof(af_face_View, pd7_shift_mag) == offsetof(af_face_View, pd7_size) + sizeof(af_face_View::pd7_size), "af_face_View.pd7_shift_mag follows pd7_size");
+static_assert(offsetof(af_face_View, reserved_176) == offsetof(af_face_View, pd7_shift_mag) + sizeof(af_face_View::pd7_shift_mag), "af_face_View.reserved_176 follows pd7_shift_mag");
+static_assert(offsetof(af_face_View, fd_debug_flag) == offsetof(af_face_View, reserved_176) + sizeof(af_face_View::reserved_176), "af_face_View.fd_debug_flag follows reserved_176");
+static_assert(offsetof(af_face_View, ipe_thr) == offsetof(af_face_View, fd_debug_flag) + sizeof(af_face_View::fd_debug_flag), "af_face_View.ipe_thr follows fd_debug_flag");
+static_assert(offsetof(af_face_View, ipe_size) == offsetof(af_face_View, ipe_thr) + sizeof(af_face_View::ipe_thr), "af_face_View.ipe_size follows ipe_thr");
+static_assert(offsetof(af_face_View, reserved_192) == offsetof(af_face_View, ipe_size) + sizeof(af_face_View::ipe_size), "af_face_View.reserved_192 follows ipe_size");
+static_assert(offsetof(af_face_View, pd8_size) == offsetof(af_face_View, reserved_192) + sizeof(af_face_View::reserved_192), "af_face_View.pd8_size follows reserved_192");
+static_assert(offsetof(af_face_View, pd8_spec) == offsetof(af_face_View, pd8_size) + sizeof(af_face_View::pd8_size), "af_face_View.pd8_spec follows pd8_size");
+static_assert(offsetof(af_face_View, pd_enables) == offsetof(af_face_View, pd8_spec) + sizeof(af_face_View::pd8_spec), "af_face_View.pd_enables follows pd8_spec");
 static_assert(offsetof(af_face_View, reserved_208) == offsetof(af_face_View, pd_enables) + sizeof(af_face_View::pd_enables), "af_face_View.reserved_208 follows pd_enables");
-static_assert(offsetof(af_face_View, dev_mode) == offsetof(af_face_View, reserved_208) + sizeof(af_face_View::reserved_208), "af_face_View.dev_mode follows reserved_208");
-static_assert(offsetof(af_face_View, reserved_252) == offsetof(af_face_View, dev_mode) + sizeof(af_face_View::dev_mode), "af_face_View.reserved_252 follows dev_mode");
-static_assert(offsetof(af_face_View, reserved_252) + sizeof(af_face_View::reserved_252) == sizeof(af_face_View), "af_face_View ends with reserved_252");
+static_assert(offsetof(af_face_View, pd9_spec) == offsetof(af_face_View, reserved_208) + sizeof(af_face_View::reserved_208), "af_face_View.pd9_spec follows reserved_208");
+static_assert(offsetof(af_face_View, pd10_spec) == offsetof(af_face_View, pd9_spec) + sizeof(af_face_View::pd9_spec), "af_face_View.pd10_spec follows pd9_spec");
+static_assert(offsetof(af_face_View, iso_tiny) == offsetof(af_face_View, pd10_spec) + sizeof(af_face_View::pd10_spec), "af_face_View.iso_tiny follows pd10_spec");
+static_assert(offsetof(af_face_View, iso_win) == offsetof(af_face_View, iso_tiny) + sizeof(af_face_View::iso_tiny), "af_face_View.iso_win follows iso_tiny");
+static_assert(offsetof(af_face_View, cv_range) == offsetof(af_face_View, iso_win) + sizeof(af_face_View::iso_win), "af_face_View.cv_range follows iso_win");
+static_assert(offsetof(af_face_View, side_win) == offsetof(af_face_View, cv_range) + sizeof(af_face_View::cv_range), "af_face_View.side_win follows cv_range");
+static_assert(offsetof(af_face_View, side_rop) == offsetof(af_face_View, side_win) + sizeof(af_face_View::side_win), "af_face_View.side_rop follows side_win");
+static_assert(offsetof(af_face_View, side_ext) == offsetof(af_face_View, side_rop) + sizeof(af_face_View::side_rop), "af_face_View.side_ext follows side_rop");
+static_assert(offsetof(af_face_View, dev_mode) == offsetof(af_face_View, side_ext) + sizeof(af_face_View::side_ext), "af_face_View.dev_mode follows side_ext");
+static_assert(offsetof(af_face_View, fd_flags) == offsetof(af_face_View, dev_mode) + sizeof(af_face_View::dev_mode), "af_face_View.fd_flags follows dev_mode");
+static_assert(offsetof(af_face_View, fd_flags) + sizeof(af_face_View::fd_flags) == sizeof(af_face_View), "af_face_View ends with fd_flags");
 const tuning_View kView_af_face_View = {"af_face_View", sizeof(af_face_View), k_af_face_View, sizeof k_af_face_View / sizeof k_af_face_View[0]};
 
 const tuning_Field k_af_temperr_View[] = {

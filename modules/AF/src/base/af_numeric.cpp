@@ -4,10 +4,6 @@
 
 namespace {
 
-int32_t clamp_i32(int64_t v) { return af_SatI32(v); }
-
-int64_t abs64(int64_t v) { return v < 0 ? -v : v; }
-
 // The overlap of [a, a + a_len) and [b, b + b_len) along one axis.
 int64_t overlap(int64_t a, int64_t a_len, int64_t b, int64_t b_len) {
     const int64_t a_end = a + a_len, b_end = b + b_len;
@@ -40,7 +36,7 @@ int32_t af_Interpolate(int32_t x, int32_t x0, int32_t x1, int32_t y0, int32_t y1
     const int64_t dy = static_cast<int64_t>(y1) - y0;
     int64_t h = d >> 1;
     if (dy < 0) h = -h;
-    return clamp_i32(y0 + (dy * (static_cast<int64_t>(x) - x0) + h) / d);
+    return af_SatI32(y0 + (dy * (static_cast<int64_t>(x) - x0) + h) / d);
 }
 
 int32_t af_ParabolaVertex(const int32_t x[3], const int64_t y[3]) {
@@ -159,20 +155,20 @@ void af_SortInt64(int64_t* first, int64_t* last) {
 
 int32_t af_GetTiltPercent(int32_t x, int32_t y, int32_t z, int32_t g) {
     const int64_t limit = 50 * static_cast<int64_t>(g);
-    if (g == 0 || abs64(x) > limit || abs64(y) > limit || abs64(z) > limit) return 0;
+    if (g == 0 || af_AbsI64(x) > limit || af_AbsI64(y) > limit || af_AbsI64(z) > limit) return 0;
     // Each square is at most 2^62: their sum fits 64 bits unsigned, not signed.
-    const uint64_t sum = static_cast<uint64_t>(abs64(x)) * static_cast<uint64_t>(abs64(x)) +
-                         static_cast<uint64_t>(abs64(y)) * static_cast<uint64_t>(abs64(y)) +
-                         static_cast<uint64_t>(abs64(z)) * static_cast<uint64_t>(abs64(z));
+    const uint64_t sum = static_cast<uint64_t>(af_AbsI64(x)) * static_cast<uint64_t>(af_AbsI64(x)) +
+                         static_cast<uint64_t>(af_AbsI64(y)) * static_cast<uint64_t>(af_AbsI64(y)) +
+                         static_cast<uint64_t>(af_AbsI64(z)) * static_cast<uint64_t>(af_AbsI64(z));
     const uint64_t s = static_cast<uint64_t>(sqrt(static_cast<double>(sum)));
     if (s == 0) return 0;
-    const uint64_t p = (static_cast<uint64_t>(abs64(z)) * 100 + s / 2) / s;
+    const uint64_t p = (static_cast<uint64_t>(af_AbsI64(z)) * 100 + s / 2) / s;
     return z <= 0 ? static_cast<int32_t>(p) : -static_cast<int32_t>(p);
 }
 
 float af_Pow2Ratio(int32_t a, int32_t b) {
     if (b < 1) return 1.0f;
-    const int64_t mag = abs64(a);
+    const int64_t mag = af_AbsI64(a);
     int64_t q = mag / b, r = mag % b;
     if (q > 9) q = 9;
     if (r > 99) r = 99;
@@ -188,7 +184,7 @@ int32_t af_RectOverlapRatio(const af_Rect* a, const af_Rect* b) {
     // Exact in 64 bits for any overlap of a real rectangle; only spans beyond int32 (hostile
     // rectangles) fall back to doubles.
     const int64_t kExact = INT64_MAX / 100;
-    if (abs64(w) <= INT32_MAX && abs64(h) <= INT32_MAX && abs64(w * h) <= kExact) return clamp_i32(w * h * 100 / area);
+    if (af_AbsI64(w) <= INT32_MAX && af_AbsI64(h) <= INT32_MAX && af_AbsI64(w * h) <= kExact) return af_SatI32(w * h * 100 / area);
     return af_TruncI32(static_cast<double>(w) * static_cast<double>(h) * 100.0 / static_cast<double>(area));
 }
 

@@ -11,8 +11,12 @@
 
 #include "af_init_items.h"
 
-// v limited to [lo, hi] (lo when hi < lo).
+// v limited to [lo, hi]: lo below lo, else hi above hi (so hi when hi < lo <= v).
 inline int32_t af_ClampI32(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+// The same over 64 bits.
+inline int64_t af_ClampI64(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+// |v| (INT64_MIN has none).
+inline int64_t af_AbsI64(int64_t v) { return v < 0 ? -v : v; }
 // A wide result limited to int32: host and tuning words are not trusted to keep products in range.
 inline int32_t af_SatI32(int64_t v) {
     return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v));

@@ -826,19 +826,24 @@ static_assert(offsetof(af_ld_View, trig_num) == 176, "ld.trig_num");
 static_assert(offsetof(af_ld_View, ext2_inf) == 236, "ld.ext2_inf");
 static_assert(offsetof(af_ld_View, inf_guard) == 252, "ld.inf_guard");
 
-// af_face_Param: the face words the face module and the scene judges read.
+// af_face_Param: the face words the face module and the scene judges read. Most of the face
+// module's words pack several decimal fields; the face module decodes them, with its defaults.
 struct af_face_View {
     int32_t fd_enable;  // last digit: face judges on; hundreds: one-shot on
     int32_t fd_trig_mode;  // last digit; 2 enables the fast-trigger confidence in digits 2-3
     int32_t reserved_8[3];
     int32_t off_input_num;  // offInputNum; also the object-tracking gap limit when revs gives none
-    int32_t reserved_24[5];
+    int32_t hw_win;  // digits: flags; width, height, upward shift in tenths of a percent (2 each)
+    int32_t big_face_thr;  // last two digits
+    int32_t lm_ext;  // digits: gap below the landmarks, mouth spread, landmark height, width, heights
+    int32_t fd_ext;  // digits: extended height and width, face height and width (2 each)
+    int32_t cv_side_tilt;  // digits: landmark and stable CV thresholds, side-face turn, tilt (2 each)
     int32_t fd_af_chg_mode;
     int32_t fd_af_chg_thr;
     int32_t fd_af_chg_range;  // raised to at least fd_af_chg_num by the scene load
     int32_t fd_af_chg_num;
     int32_t reserved_60[1];
-    int32_t fd_af_stb;  // fast-stable threshold x 1000 + stable threshold
+    int32_t fd_af_stb;  // fast-stable threshold x 1000 + stable threshold; the face module's stable overlap, %
     int32_t fd_af_stb_range;  // raised to at least fd_af_stb_num by the scene load
     int32_t fd_af_stb_num;
     int32_t fd_af_brk_num;
@@ -853,16 +858,38 @@ struct af_face_View {
     int32_t fd_priority_chk_num;
     int32_t lmcv_thr;
     int32_t posture_thr;
-    int32_t reserved_132[18];
+    int32_t reserved_132[6];
+    int32_t hw_win_max_width_pct;
+    int32_t hw_win_max_height_pct;
+    int32_t pd7_shift_sign;  // 0 none, 1 negative, 2 positive
+    int32_t pd7_size;  // width x 1000 + height, %
+    int32_t pd7_shift_mag;
+    int32_t reserved_176[1];
+    int32_t fd_debug_flag;
+    int32_t ipe_thr;  // histogram difference x 100 + face threshold
+    int32_t ipe_size;  // width / 10 x 100 + height / 10, %
+    int32_t reserved_192[1];
+    int32_t pd8_size;  // width / 10 x 100 + height / 10, %
+    int32_t pd8_spec;  // PD window 8 whole: sign, shift, width, height (see pd9_spec)
     int32_t pd_enables;  // digits: PD output slots 6, 5, 8
-    int32_t reserved_208[10];
+    int32_t reserved_208[1];
+    int32_t pd9_spec;  // sign x 10^9 + shift x 10^6 + width x 1000 + height, %
+    int32_t pd10_spec;  // as pd9_spec
+    int32_t iso_tiny;  // digits: tiny-face threshold, its window's width and height at high ISO
+    int32_t iso_win;  // digits: shift sign and magnitude, extreme ISO, width and height at high ISO
+    int32_t cv_range;  // CV end x 100 + CV start
+    int32_t side_win;  // digits: dynamic on, its ratio, side-face ratio, width and height
+    int32_t side_rop;  // turn end x 100 + turn start, with side-face adaptation
+    int32_t side_ext[2];  // digits: x shift, x extension, y extension (3 each); two groups
     int32_t dev_mode;
-    int32_t reserved_252[1];
+    int32_t fd_flags;  // bit 0: side-face adaptation
 };
 static_assert(sizeof(af_face_View) == sizeof(af_face_Param), "af_face_View size");
 static_assert(offsetof(af_face_View, fd_enable) == 0, "face.fd_enable");
 static_assert(offsetof(af_face_View, fd_trig_mode) == 4, "face.fd_trig_mode");
 static_assert(offsetof(af_face_View, off_input_num) == 20, "face.off_input_num");
+static_assert(offsetof(af_face_View, hw_win) == 24, "face.hw_win");
+static_assert(offsetof(af_face_View, cv_side_tilt) == 40, "face.cv_side_tilt");
 static_assert(offsetof(af_face_View, fd_af_chg_mode) == 44, "face.fd_af_chg_mode");
 static_assert(offsetof(af_face_View, fd_af_chg_thr) == 48, "face.fd_af_chg_thr");
 static_assert(offsetof(af_face_View, fd_af_chg_range) == 52, "face.fd_af_chg_range");
@@ -881,8 +908,14 @@ static_assert(offsetof(af_face_View, fd_target_diff_thr) == 116, "face.fd_target
 static_assert(offsetof(af_face_View, fd_priority_chk_num) == 120, "face.fd_priority_chk_num");
 static_assert(offsetof(af_face_View, lmcv_thr) == 124, "face.lmcv_thr");
 static_assert(offsetof(af_face_View, posture_thr) == 128, "face.posture_thr");
+static_assert(offsetof(af_face_View, hw_win_max_width_pct) == 156, "face.hw_win_max_width_pct");
+static_assert(offsetof(af_face_View, fd_debug_flag) == 180, "face.fd_debug_flag");
+static_assert(offsetof(af_face_View, pd8_size) == 196, "face.pd8_size");
 static_assert(offsetof(af_face_View, pd_enables) == 204, "face.pd_enables");
+static_assert(offsetof(af_face_View, pd9_spec) == 212, "face.pd9_spec");
+static_assert(offsetof(af_face_View, side_ext) == 240, "face.side_ext");
 static_assert(offsetof(af_face_View, dev_mode) == 248, "face.dev_mode");
+static_assert(offsetof(af_face_View, fd_flags) == 252, "face.fd_flags");
 
 
 // af_temperr_Param: no field named yet.

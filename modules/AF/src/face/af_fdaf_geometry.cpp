@@ -45,7 +45,7 @@ Axis margin_axis(int64_t origin, int64_t size, int64_t frame) {
 
 void FDAF_CentreAxis(int32_t pct, int32_t* mag, int32_t* sign) {
     const int64_t d = static_cast<int64_t>(pct) - 100;
-    *mag = af_SatI32((d < 0 ? -d : d) * 5);
+    *mag = af_SatI32(af_AbsI64(d) * 5);
     *sign = d < 0 ? 1 : (d == 0 ? 0 : -1);
 }
 

@@ -8,16 +8,19 @@
 
 namespace {
 
-// Words replaced whole by a default when they are below 1.
-struct WordDefault {
-    int32_t word;
+// Fields replaced whole by a default when they are below 1.
+struct FieldDefault {
+    int32_t af_face_View::*field;
     int32_t value;
 };
-constexpr WordDefault kWordDefaults[] = {
-    {6, 450303},   {8, 310226025}, {9, 8040822},  {10, 30452520}, {42, 75220},    {49, 1420},
-    {53, 5075200}, {54, 5075200},  {55, 512201222}, {56, 1201112}, {57, 10},      {58, 20806},
-    {59, 4530},    {60, 30140080}, {61, 20100100},
+constexpr FieldDefault kFieldDefaults[] = {
+    {&af_face_View::hw_win, 450303},     {&af_face_View::lm_ext, 310226025},   {&af_face_View::fd_ext, 8040822},
+    {&af_face_View::cv_side_tilt, 30452520}, {&af_face_View::pd7_size, 75220}, {&af_face_View::pd8_size, 1420},
+    {&af_face_View::pd9_spec, 5075200},  {&af_face_View::pd10_spec, 5075200}, {&af_face_View::iso_tiny, 512201222},
+    {&af_face_View::iso_win, 1201112},   {&af_face_View::cv_range, 10},       {&af_face_View::side_win, 20806},
+    {&af_face_View::side_rop, 4530},
 };
+constexpr int32_t kSideExtDefault[2] = {30140080, 20100100};
 constexpr int32_t kWinModeDefault = 511;   // windows 0..8
 constexpr int32_t kWinModeDev1 = 417;      // windows 0, 5, 7, 8
 constexpr int32_t kWinModeDev2 = 6049;     // windows 0, 5, 7, 8, 9, 10, 12
@@ -28,7 +31,7 @@ int32_t or_default(int32_t v, int32_t d) { return v == 0 ? d : v; }
 // Decimal field: (v / div) mod m.
 int32_t field(int32_t v, int32_t div, int32_t m) { return v / div % m; }
 
-// Words 53 and 54 (and 50): width, height, shift magnitude, shift sign of a PD window.
+// A PD window's whole spec (pd8_spec, pd9_spec, pd10_spec): width, height, shift magnitude and sign.
 void pd_spec(int32_t v, int32_t w_default, int32_t h_default, int32_t mag_default, int32_t* w, int32_t* h,
              int32_t* mag, int32_t* sign) {
     *w = or_default(field(v, 1000, 1000), w_default);
@@ -37,101 +40,103 @@ void pd_spec(int32_t v, int32_t w_default, int32_t h_default, int32_t mag_defaul
     *sign = v >= 1000000000 || v <= -1000000000 ? FDAF_TriState(v / 1000000000) : 0;
 }
 
-void decode(af_FDAF_Param& p, const int32_t raw[kFdafParamWords], int32_t min_face_pct) {
-    int32_t w[kFdafParamWords];
-    memcpy(w, raw, sizeof w);
-    for (const WordDefault& d : kWordDefaults) {
-        if (w[d.word] < 1) w[d.word] = d.value;
+void decode(af_FDAF_Param& p, const af_face_View& tuning, int32_t min_face_pct) {
+    af_face_View f = tuning;
+    for (const FieldDefault& d : kFieldDefaults) {
+        if (f.*d.field < 1) f.*d.field = d.value;
     }
-    p.face_option0 = af_ClampI32(w[0] % 10, 0, 2);
-    p.face_option1 = af_ClampI32(w[1] % 10, 0, 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        if (f.side_ext[i] < 1) f.side_ext[i] = kSideExtDefault[i];
+    }
+    p.face_option0 = af_ClampI32(f.fd_enable % 10, 0, 2);
+    p.face_option1 = af_ClampI32(f.fd_trig_mode % 10, 0, 2);
 
-    p.hw_win_flags = w[6] % 10;
-    p.hw_win_width_pct = or_default(field(w[6], 10, 100) * 10, 200);
-    p.hw_win_height_pct = or_default(field(w[6], 1000, 100) * 10, 500);
-    p.hw_win_up_shift = field(w[6], 100000, 100) * 10;
-    p.big_face_thr = w[7] % 100 < 1 ? 20 : w[7] % 100;
+    p.hw_win_flags = f.hw_win % 10;
+    p.hw_win_width_pct = or_default(field(f.hw_win, 10, 100) * 10, 200);
+    p.hw_win_height_pct = or_default(field(f.hw_win, 1000, 100) * 10, 500);
+    p.hw_win_up_shift = field(f.hw_win, 100000, 100) * 10;
+    p.big_face_thr = f.big_face_thr % 100 < 1 ? 20 : f.big_face_thr % 100;
 
-    p.ext_d = or_default(field(w[8], 1, 100) * 10, 250);
-    p.ext_c = or_default(field(w[8], 100, 100) * 10, 600);
-    p.lm_height_pct = or_default(field(w[8], 10000, 100) * 10, 220);
-    p.lm_width_pct = or_default(field(w[8], 1000000, 100) * 10, 100);
-    p.ext_e = or_default(field(w[8], 100000000, 10), 3);
+    p.ext_d = or_default(field(f.lm_ext, 1, 100) * 10, 250);
+    p.ext_c = or_default(field(f.lm_ext, 100, 100) * 10, 600);
+    p.lm_height_pct = or_default(field(f.lm_ext, 10000, 100) * 10, 220);
+    p.lm_width_pct = or_default(field(f.lm_ext, 1000000, 100) * 10, 100);
+    p.ext_e = or_default(field(f.lm_ext, 100000000, 10), 3);
 
-    p.fd_ext_height_pct = or_default(field(w[9], 1, 100) * 10, 220);
-    p.fd_ext_width_pct = or_default(field(w[9], 100, 100) * 10, 80);
-    p.fd_height_pct = or_default(field(w[9], 10000, 100) * 10, 40);
-    p.fd_width_pct = or_default(field(w[9], 1000000, 100) * 10, 80);
+    p.fd_ext_height_pct = or_default(field(f.fd_ext, 1, 100) * 10, 220);
+    p.fd_ext_width_pct = or_default(field(f.fd_ext, 100, 100) * 10, 80);
+    p.fd_height_pct = or_default(field(f.fd_ext, 10000, 100) * 10, 40);
+    p.fd_width_pct = or_default(field(f.fd_ext, 1000000, 100) * 10, 80);
 
-    p.lm_cv_thr = or_default(field(w[10], 1, 100), 20);
-    p.stable_cv_thr = or_default(field(w[10], 100, 100), 25);
-    p.side_rop_start = or_default(field(w[10], 10000, 100), 45);
+    p.lm_cv_thr = or_default(field(f.cv_side_tilt, 1, 100), 20);
+    p.stable_cv_thr = or_default(field(f.cv_side_tilt, 100, 100), 25);
+    p.side_rop_start = or_default(field(f.cv_side_tilt, 10000, 100), 45);
     p.side_rop_end = (p.side_rop_start < 89 ? p.side_rop_start : 89) + 1;
-    p.tilt_thr = or_default(field(w[10], 1000000, 100), 30);
+    p.tilt_thr = or_default(field(f.cv_side_tilt, 1000000, 100), 30);
 
-    p.stable_overlap_pct = w[16] < 1 ? 80 : (w[16] > 100 ? 100 : w[16]);
-    p.hw_win_max_width_pct = af_ClampI32(or_default(w[39], 75), 20, 100);
-    p.hw_win_max_height_pct = af_ClampI32(or_default(w[40], 75), 20, 100);
+    p.stable_overlap_pct = f.fd_af_stb < 1 ? 80 : (f.fd_af_stb > 100 ? 100 : f.fd_af_stb);
+    p.hw_win_max_width_pct = af_ClampI32(or_default(f.hw_win_max_width_pct, 75), 20, 100);
+    p.hw_win_max_height_pct = af_ClampI32(or_default(f.hw_win_max_height_pct, 75), 20, 100);
 
     // PD window 7 and the defaults of window 8's shift.
-    p.pd_shift_sign[0] = FDAF_TriState(af_ClampI32(w[41], 0, 2));
-    p.pd_width_pct[0] = or_default(field(w[42], 1000, 1000), 75);
-    p.pd_height_pct[0] = or_default(field(w[42], 1, 1000), 220);
-    p.pd_shift_mag[0] = af_ClampI32(w[43], 0, 30);
+    p.pd_shift_sign[0] = FDAF_TriState(af_ClampI32(f.pd7_shift_sign, 0, 2));
+    p.pd_width_pct[0] = or_default(field(f.pd7_size, 1000, 1000), 75);
+    p.pd_height_pct[0] = or_default(field(f.pd7_size, 1, 1000), 220);
+    p.pd_shift_mag[0] = af_ClampI32(f.pd7_shift_mag, 0, 30);
 
-    p.fd_debug_flag = af_ClampI32(w[45], 0, 1);
-    p.ipe_face_thr = w[46] % 100 < 1 ? 6 : w[46] % 100;
-    p.hist_diff_thr = w[46] < 100 ? 5 : w[46] / 100;
-    p.ipe_width_pct = w[47] < 100 ? 150 : w[47] / 100 * 10;
-    p.ipe_height_pct = w[47] % 100 < 1 ? 250 : w[47] % 100 * 10;
+    p.fd_debug_flag = af_ClampI32(f.fd_debug_flag, 0, 1);
+    p.ipe_face_thr = f.ipe_thr % 100 < 1 ? 6 : f.ipe_thr % 100;
+    p.hist_diff_thr = f.ipe_thr < 100 ? 5 : f.ipe_thr / 100;
+    p.ipe_width_pct = f.ipe_size < 100 ? 150 : f.ipe_size / 100 * 10;
+    p.ipe_height_pct = f.ipe_size % 100 < 1 ? 250 : f.ipe_size % 100 * 10;
 
-    p.pd_width_pct[1] = or_default(field(w[49], 100, 100) * 10, 140);
-    p.pd_height_pct[1] = or_default(field(w[49], 1, 100) * 10, 200);
+    p.pd_width_pct[1] = or_default(field(f.pd8_size, 100, 100) * 10, 140);
+    p.pd_height_pct[1] = or_default(field(f.pd8_size, 1, 100) * 10, 200);
     p.pd_shift_mag[1] = p.pd_shift_mag[0];
     p.pd_shift_sign[1] = p.pd_shift_sign[0];
-    if (w[50] != 0) {
-        pd_spec(w[50], 140, 200, 0, &p.pd_width_pct[1], &p.pd_height_pct[1], &p.pd_shift_mag[1], &p.pd_shift_sign[1]);
+    if (f.pd8_spec != 0) {
+        pd_spec(f.pd8_spec, 140, 200, 0, &p.pd_width_pct[1], &p.pd_height_pct[1], &p.pd_shift_mag[1], &p.pd_shift_sign[1]);
     }
-    const int32_t en = w[51] < 0 ? 0 : w[51];
+    const int32_t en = f.pd_enables < 0 ? 0 : f.pd_enables;
     p.pd6_enable = en % 10 == 2 ? 1 : 0;
     p.pd5_enable = en / 10 % 10 == 1 ? 1 : 0;
     p.pd8_enable = en / 100 % 10 == 1 ? 1 : 0;
-    pd_spec(w[53], 75, 200, 20, &p.pd_width_pct[2], &p.pd_height_pct[2], &p.pd_shift_mag[2], &p.pd_shift_sign[2]);
-    pd_spec(w[54], 75, 200, 20, &p.pd_width_pct[3], &p.pd_height_pct[3], &p.pd_shift_mag[3], &p.pd_shift_sign[3]);
+    pd_spec(f.pd9_spec, 75, 200, 20, &p.pd_width_pct[2], &p.pd_height_pct[2], &p.pd_shift_mag[2], &p.pd_shift_sign[2]);
+    pd_spec(f.pd10_spec, 75, 200, 20, &p.pd_width_pct[3], &p.pd_height_pct[3], &p.pd_shift_mag[3], &p.pd_shift_sign[3]);
 
-    p.tiny_face_thr = or_default(field(w[55], 100000000, 10), 5);
-    p.iso_tiny_width_pct = or_default(field(w[55], 1000000, 100) * 10, 120);
-    p.iso_tiny_height_pct = or_default(field(w[55], 10000, 100) * 10, 200);
-    p.iso_width_pct = or_default(field(w[56], 100, 100) * 10, 110);
-    p.iso_height_pct = or_default(field(w[56], 1, 100) * 10, 120);
-    p.extreme_iso_thr = or_default(field(w[56], 10000, 1000) * 100, 12000);
-    p.iso_shift_mag = field(w[56], 10000000, 10) * 10;
-    p.iso_shift_sign = FDAF_TriState(field(w[56], 100000000, 10));
+    p.tiny_face_thr = or_default(field(f.iso_tiny, 100000000, 10), 5);
+    p.iso_tiny_width_pct = or_default(field(f.iso_tiny, 1000000, 100) * 10, 120);
+    p.iso_tiny_height_pct = or_default(field(f.iso_tiny, 10000, 100) * 10, 200);
+    p.iso_width_pct = or_default(field(f.iso_win, 100, 100) * 10, 110);
+    p.iso_height_pct = or_default(field(f.iso_win, 1, 100) * 10, 120);
+    p.extreme_iso_thr = or_default(field(f.iso_win, 10000, 1000) * 100, 12000);
+    p.iso_shift_mag = field(f.iso_win, 10000000, 10) * 10;
+    p.iso_shift_sign = FDAF_TriState(field(f.iso_win, 100000000, 10));
 
-    p.cv_start = or_default(field(w[57], 1, 100), 10);
-    p.cv_end = field(w[57], 100, 100);
+    p.cv_start = or_default(field(f.cv_range, 1, 100), 10);
+    p.cv_end = field(f.cv_range, 100, 100);
     if (p.cv_end == 0 || p.cv_end <= p.cv_start) p.cv_end = p.cv_start + 1;
 
-    p.side_width_pct = field(w[58], 100, 100) * 10;
-    p.side_height_pct = field(w[58], 1, 100) * 10;
-    p.side_face_ratio = field(w[58], 10000, 100) * 10;
-    p.side_dyn_ratio_max = field(w[58], 1000000, 100);
-    p.dynamic_enable = field(w[58], 100000000, 10);
+    p.side_width_pct = field(f.side_win, 100, 100) * 10;
+    p.side_height_pct = field(f.side_win, 1, 100) * 10;
+    p.side_face_ratio = field(f.side_win, 10000, 100) * 10;
+    p.side_dyn_ratio_max = field(f.side_win, 1000000, 100);
+    p.dynamic_enable = field(f.side_win, 100000000, 10);
 
-    p.side_ext_y[0] = or_default(field(w[60], 1, 1000), 80);
-    p.side_ext_x[0] = or_default(field(w[60], 1000, 1000), 140);
-    p.side_sft_x[0] = or_default(field(w[60], 1000000, 1000), 30);
-    p.side_ext_y[1] = or_default(field(w[61], 1, 1000), p.side_ext_y[0]);
-    p.side_ext_x[1] = or_default(field(w[61], 1000, 1000), p.side_ext_x[0]);
-    p.side_sft_x[1] = or_default(field(w[61], 1000000, 1000), p.side_sft_x[0]);
+    p.side_ext_y[0] = or_default(field(f.side_ext[0], 1, 1000), 80);
+    p.side_ext_x[0] = or_default(field(f.side_ext[0], 1000, 1000), 140);
+    p.side_sft_x[0] = or_default(field(f.side_ext[0], 1000000, 1000), 30);
+    p.side_ext_y[1] = or_default(field(f.side_ext[1], 1, 1000), p.side_ext_y[0]);
+    p.side_ext_x[1] = or_default(field(f.side_ext[1], 1000, 1000), p.side_ext_x[0]);
+    p.side_sft_x[1] = or_default(field(f.side_ext[1], 1000000, 1000), p.side_sft_x[0]);
 
-    p.dev_mode = w[62] < 0 ? 0 : w[62];
+    p.dev_mode = f.dev_mode < 0 ? 0 : f.dev_mode;
     p.win_mode = p.dev_mode == 1 ? kWinModeDev1 : (p.dev_mode == 2 ? kWinModeDev2 : kWinModeDefault);
-    p.fd_flags = w[63] < 0 ? 0 : w[63];
+    p.fd_flags = f.fd_flags < 0 ? 0 : f.fd_flags;
     // Side-face adaptation brings its own turn range.
     if ((p.fd_flags & 1) != 0) {
-        p.side_rop_start = or_default(field(w[59], 1, 100), 30);
-        p.side_rop_end = or_default(field(w[59], 100, 100), p.side_rop_start + 1);
+        p.side_rop_start = or_default(field(f.side_rop, 1, 100), 30);
+        p.side_rop_end = or_default(field(f.side_rop, 100, 100), p.side_rop_start + 1);
         if (p.side_rop_end <= p.side_rop_start) p.side_rop_end = p.side_rop_start + 1 < 90 ? p.side_rop_start + 1 : 90;
     }
     p.min_face_pct = min_face_pct < 1 ? 5 : (min_face_pct > 100 ? 100 : min_face_pct);
@@ -157,10 +162,11 @@ int32_t FDAF_Init(af_FDAF_Data* data) {
 int32_t FDAF_SetParam(af_FDAF_Data* data, const af_face_View* face, int32_t min_face_pct) {
     if (!data) return fdaf_no_buffer();
     af_FDAF_Param& p = data->param;
-    // Without a record every word counts as 0 and takes its default.
-    memset(p.raw, 0, sizeof p.raw);
-    if (face) memcpy(p.raw, face, sizeof p.raw);
-    decode(p, p.raw, min_face_pct);
+    // Without a record every field counts as 0 and takes its default.
+    const af_face_View tuning = face ? *face : af_face_View{};
+    static_assert(sizeof p.raw == sizeof tuning, "the face tuning's words, kept for the dump");
+    memcpy(p.raw, &tuning, sizeof p.raw);
+    decode(p, tuning, min_face_pct);
     if (g_af_log.level > 0) {
         af_log_print("[AFParam][FDAF][Init][ver %d]", data->version);
         for (int32_t i = 0; i < kFdafParamWords; ++i) af_log_print("(%d)%d ", i, p.raw[i]);

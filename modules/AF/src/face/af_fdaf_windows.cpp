@@ -122,7 +122,7 @@ void build_fd(af_FDAF_Data* d) {
         }
         sign = side_sign(s.rop, j.direction);
         const int64_t shift = static_cast<int64_t>(k) * 10;
-        spec = af_FDAF_WinSpec{p.side_width_pct, af_SatI32(shift < 0 ? -shift : shift),
+        spec = af_FDAF_WinSpec{p.side_width_pct, af_SatI32(af_AbsI64(shift)),
                                shift < 0 ? -sign : sign, p.side_height_pct, 0, 0};
     }
     set_window(d, kFd, FDAF_ClampRect(FDAF_BuildWin(face_rect(s), spec, j.direction), bound_of(d)));
@@ -255,7 +255,7 @@ void build_pd(af_FDAF_Data* d, int32_t window) {
         // FDAF_SideShiftX: the window moves towards the side the face turns from.
         const int64_t total = static_cast<int64_t>(spec.h_mag) * spec.h_sign +
                               static_cast<int64_t>(sft) * 10 * side_sign(s.rop, j.direction);
-        spec.h_mag = af_SatI32(total < 0 ? -total : total);
+        spec.h_mag = af_SatI32(af_AbsI64(total));
         spec.h_sign = total < 0 ? -1 : (total == 0 ? 0 : 1);
     }
     af_FDAF_Rect5 r = FDAF_BuildWin(face_rect(s), spec, j.direction);

@@ -10,8 +10,6 @@ namespace {
 
 constexpr int32_t kMaskCells = 256;  // bits of a map record's mask
 
-int32_t abs_sat(int64_t v) { return af_SatI32(v < 0 ? -v : v); }
-
 uint16_t to_u16(int32_t v) { return static_cast<uint16_t>(af_ClampI32(v, 0, UINT16_MAX)); }
 
 bool kind_ok(int32_t kind) { return kind >= 0 && kind < kMdKinds; }
@@ -203,7 +201,7 @@ void af_md_applyResult(af_md_Context* ctx, int32_t slot, int32_t md, int32_t sta
         // The foreground went missing: stay near its last result unless the whole window is
         // confident and close to it.
         if (r.confidence > in.conf_limits[0]) {
-            const int32_t diff = abs_sat(static_cast<int64_t>(r.dac) - h.dac);
+            const int32_t diff = af_SatI32(af_AbsI64(static_cast<int64_t>(r.dac) - h.dac));
             const int32_t lim = af_SatI32((static_cast<int64_t>(in.table_end) - in.hyperfocal) * ctx->config.mdCurPosDiff / 100);
             const int32_t full_dac = r.dac, full_conf = r.confidence;
             if (diff < lim) {

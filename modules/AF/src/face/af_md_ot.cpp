@@ -188,7 +188,7 @@ void af_md_isMultiCnt(af_md_Context* ctx) {
         iso_lim = af_SatI32(static_cast<int64_t>(iso_lim) + 500);
     }
     const int64_t span64 = static_cast<int64_t>(in.table_end) - in.hyperfocal;
-    const int64_t span = span64 < 0 ? -span64 : span64;
+    const int64_t span = af_AbsI64(span64);
     const int32_t range = af_SatI32(span * range_pct / 100);
     const int32_t minimum = af_SatI32(span * min_pct / 100);
     const int32_t diff = af_SatI32(static_cast<int64_t>(in.track_pos) - ref);

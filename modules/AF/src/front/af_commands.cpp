@@ -11,6 +11,7 @@
 #include "af_front.h"
 #include "af_items.h"
 #include "af_log.h"
+#include "af_numeric.h"
 #include "af_property.h"
 #include "af_tuning_view.h"
 #include "af_v1_items.h"
@@ -134,7 +135,7 @@ constexpr uint32_t kAfNoMode = 12;
 // Bytes of one window in the first-generation request's window list.
 constexpr int32_t kPdWindowBytes = static_cast<int32_t>(sizeof(af_PdWindow));
 
-int32_t clamp_count(uint32_t count) { return count > AF_PD_WINDOW_MAX ? AF_PD_WINDOW_MAX : static_cast<int32_t>(count); }
+int32_t clamp_count(uint32_t count) { return static_cast<int32_t>(af_ClampI64(count, 0, AF_PD_WINDOW_MAX)); }
 
 // AF_GET_PD_BLOCKS: the window list of item 0 (as many windows as its size holds), the count of
 // item 1 and the record of item 3 in; the windows into item 4, their count into item 5, the

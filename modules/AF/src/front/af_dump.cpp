@@ -7,6 +7,7 @@
 #include "af_customer_items.h"
 #include "af_frame_items.h"
 #include "af_items.h"
+#include "af_numeric.h"
 #include "af_property.h"
 #include "af_v1_items.h"
 
@@ -109,7 +110,7 @@ void if_dump_recordInit(uint32_t device, af_IF_Data* iface, af_ProcessParam* in,
     if (!af_dump_active(device)) return;
     af_DumpRecorder* rec = recorder(iface);
     if_dump_recordValue(rec, AF_SET_EXTERNAL_FUNCTION_SET, "AF_SET_EXTERNAL_FUNCTION_SET", 1, iface->frame_number);
-    const af_ProcessParam param = af_bind_param(in, in_size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(in_size));
+    const af_ProcessParam param = af_bind_param(in, af_SatI32(in_size));
     if (param.number < 1) {
         if_dump_recordValue(rec, kAfDumpInit, "af_Init", 1, iface->frame_number);
         return;

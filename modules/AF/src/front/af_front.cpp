@@ -11,6 +11,7 @@
 #include "af_if.h"
 #include "af_log.h"
 #include "af_log_module.h"
+#include "af_numeric.h"
 #include "af_property.h"
 #include "af_slot.h"
 
@@ -48,7 +49,7 @@ int32_t af_front_init(uint32_t device, af_ProcessParam* in, uint32_t in_size, vo
     g_afo_buffer_size[device] = 0;
 
     af_IF_Data* iface = AF_GetBuf_IF(device);
-    const int32_t in_bytes = in_size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(in_size);
+    const int32_t in_bytes = af_SatI32(in_size);
     const af_ProcessParam param = af_bind_param(in, in_bytes);
     const af_ProcessItem* item0 = param.number >= 1 && param.items[0].addr ? &param.items[0] : nullptr;
     af_CreateInfo info = {};

@@ -103,11 +103,8 @@ int32_t get_data(const af_Table_Data* data, int32_t axis, int32_t x, int32_t sel
     return fl0 < 1 ? static_cast<int32_t>(kRatioOne) : static_cast<int32_t>(v * kRatioOne / fl0);
 }
 
-int32_t limited(int64_t v, int32_t lo, int32_t hi) {
-    if (v < lo) return lo;
-    if (v > hi) return hi;
-    return static_cast<int32_t>(v);
-}
+// v within [lo, hi] of int32 bounds.
+int32_t limited(int64_t v, int32_t lo, int32_t hi) { return static_cast<int32_t>(af_ClampI64(v, lo, hi)); }
 
 }  // namespace
 

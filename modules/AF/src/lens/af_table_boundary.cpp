@@ -22,7 +22,6 @@ af_Table_Record record_of(const af_hbtable_View& h) {
     return r;
 }
 
-int32_t sat(int64_t v) { return table_add(v, 0); }
 
 void log_working(const af_Table_Data* data, const char* head) {
     AF_LOG(head, data->m_i4Dev, data->m_i4TableOffset, data->m_i4TableNormNum, data->m_i4TableMacroNum,
@@ -48,7 +47,7 @@ void calAFtable(af_Table_Data* data, int32_t inf, int32_t mac, af_Table_Record* 
     const int32_t i_mac = mac_idx > i_inf ? static_cast<int32_t>(mac_idx) : i_inf + 1;
     const int64_t interval = static_cast<int64_t>(t->Pos[i_mac]) - t->Pos[i_inf];
     if (interval < 1) {
-        AF_LOG("[calAFtable(%d)] Ori Interval %d abnormal!! \n", dev, sat(interval));
+        AF_LOG("[calAFtable(%d)] Ori Interval %d abnormal!! \n", dev, af_SatI32(interval));
         return;
     }
 
@@ -62,7 +61,7 @@ void calAFtable(af_Table_Data* data, int32_t inf, int32_t mac, af_Table_Record* 
     // |step| < 2^32 and 0 <= span < 2^31: the product and the rounding half stay below 2^63.
     const int64_t span = static_cast<int64_t>(mac) - inf;
     const int64_t half = interval / 2;
-    auto scaled = [&](int64_t step) { return static_cast<int64_t>(sat((step * span + half) / interval)); };
+    auto scaled = [&](int64_t step) { return static_cast<int64_t>(af_SatI32((step * span + half) / interval)); };
     auto pos_step = [&](int32_t k) { return static_cast<int64_t>(t->Pos[k]) - t->Pos[k - 1]; };
 
     next[i_inf] = inf;
@@ -83,10 +82,10 @@ void calAFtable(af_Table_Data* data, int32_t inf, int32_t mac, af_Table_Record* 
         }
     }
 
-    t->Offset = sat(next[0]);
+    t->Offset = af_SatI32(next[0]);
     AF_LOG("[calAFtable(%d)]new table [offset]%d [pos]", dev, t->Offset);
     for (int32_t i = 0; i < n; ++i) {
-        t->Pos[i] = sat(next[i] - next[0]);
+        t->Pos[i] = af_SatI32(next[i] - next[0]);
         AF_LOG("%d ", t->Pos[i]);
     }
     AF_LOG(" \n");

@@ -81,7 +81,6 @@ struct GenOut {
     int32_t real_inf;          // the real infinity in the generated table
 };
 
-int32_t sat(int64_t v) { return table_add(v, 0); }
 int32_t clamp64(int64_t v, int32_t lo, int32_t hi) {
     if (v > hi) v = hi;
     if (v < lo) v = lo;
@@ -127,7 +126,7 @@ void generate(af_Table_Data* data, const GenTexts& tx, bool with_real_inf, GenIn
         AF_LOG(tx.step_set, g.step, steps);
     }
     if (inf <= 0) {
-        inf = sat(g.offset + static_cast<int64_t>(g.step) * g.inf_idx);
+        inf = af_SatI32(g.offset + static_cast<int64_t>(g.step) * g.inf_idx);
         AF_LOG(tx.inf_zero, dev, inf);
     }
     if (mac <= 0) {
@@ -136,7 +135,7 @@ void generate(af_Table_Data* data, const GenTexts& tx, bool with_real_inf, GenIn
     }
     if (with_real_inf && g.real_inf <= g.offset) {
         AF_LOG("[calAFtable2(%d)] RealInf pos[25] invalid, set to Ori_OTP inf(%d).\n", dev, inf);
-        g.real_inf = sat(g.offset + static_cast<int64_t>(g.step) * g.inf_idx);
+        g.real_inf = af_SatI32(g.offset + static_cast<int64_t>(g.step) * g.inf_idx);
     }
     const int64_t otp_span = static_cast<int64_t>(mac) - inf;
     const int32_t range = otp_span < kRangeMin ? kRangeMin : static_cast<int32_t>(otp_span < g.ori_range ? otp_span : g.ori_range);
@@ -178,7 +177,7 @@ void generate(af_Table_Data* data, const GenTexts& tx, bool with_real_inf, GenIn
     AF_LOG(tx.gen_abs, dev);
     for (int32_t i = 0; i < len; ++i) AF_LOG("%d ", n[i]);
     // The tuned real infinity keeps its share of the reference range.
-    if (with_real_inf) out->real_inf = sat(start + (static_cast<int64_t>(g.real_inf) - g.offset) * range / g.ori_range);
+    if (with_real_inf) out->real_inf = af_SatI32(start + (static_cast<int64_t>(g.real_inf) - g.offset) * range / g.ori_range);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "af_numeric.h"
 #include "af_table.h"
 
 // The default largest DAC, for a device whose largest DAC reads 14 or less.
@@ -11,10 +12,7 @@ inline constexpr int32_t kTableDefaultMaxDac = 1023;
 inline constexpr int32_t kTableMaxDacFloor = 14;
 
 // The sum or difference of two words, saturated to 32 bits.
-inline int32_t table_add(int64_t a, int64_t b) {
-    const int64_t v = a + b;
-    return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v));
-}
+inline int32_t table_add(int64_t a, int64_t b) { return af_SatI32(a + b); }
 
 // The largest DAC in use, stored back when it read 14 or less.
 int32_t table_max_dac(af_Table_Data* data);

@@ -16,11 +16,10 @@ constexpr int64_t kCutMaxAbove = 65;
 constexpr int64_t kCutLarge = 10;
 constexpr int64_t kRightAngle = 90;
 
-int64_t abs64(int64_t v) { return v < 0 ? -v : v; }
 
 bool gravity_bad(int32_t x, int32_t y, int32_t z, int32_t g) {
     const int64_t limit = kGravityMaxScale * g;
-    return g == 0 || abs64(x) > limit || abs64(y) > limit || abs64(z) > limit;
+    return g == 0 || af_AbsI64(x) > limit || af_AbsI64(y) > limit || af_AbsI64(z) > limit;
 }
 
 // |(x, y, z)|, truncated; at most sqrt(3) x 2^31, which fits 32 unsigned bits.
@@ -37,13 +36,13 @@ int32_t getPostCompOffset(af_Table_Data* data, int32_t x, int32_t y, int32_t z, 
     int64_t up = 0;
     int64_t down = 0;
     if (data->m_i4PostureOtp == 1) {
-        down = abs64(static_cast<int64_t>(data->m_i4Inf) - data->m_i4InfD);
-        up = abs64(static_cast<int64_t>(data->m_i4Mac) - data->m_i4MacU);
+        down = af_AbsI64(static_cast<int64_t>(data->m_i4Inf) - data->m_i4InfD);
+        up = af_AbsI64(static_cast<int64_t>(data->m_i4Mac) - data->m_i4MacU);
         AF_LOG("[getPostCompOffset] i %d %d m %d %d ", data->m_i4Inf, data->m_i4InfD, data->m_i4Mac, data->m_i4MacD);
         AF_LOG("%d, %d %d u %d. ", table_add(down, 0), data->m_i4InfU, data->m_i4MacU, table_add(up, 0));
     } else {
-        up = abs64(s) / 1000;
-        down = abs64(s) % 1000;
+        up = af_AbsI64(s) / 1000;
+        down = af_AbsI64(s) % 1000;
         AF_LOG("[getPostCompOffset] ");
     }
     // The setting and the z reading on opposite sides: the lens faces up. Their signs are compared,
@@ -68,9 +67,9 @@ int32_t getPostCompOffset(af_Table_Data* data, int32_t x, int32_t y, int32_t z, 
     const int64_t cut = max > kCutMaxAbove ? kCutLarge : max / kCutDivisor;
     const uint64_t norm = norm_of(x, y, z);
     // max < 2^31 and |z| <= 2^31: the product stays below 2^63 and the level at most max.
-    const uint64_t level = norm == 0 ? 0 : (static_cast<uint64_t>(max) * static_cast<uint64_t>(abs64(z)) + norm / 2) / norm;
+    const uint64_t level = norm == 0 ? 0 : (static_cast<uint64_t>(max) * static_cast<uint64_t>(af_AbsI64(z)) + norm / 2) / norm;
     int64_t offset = static_cast<int64_t>(level) * direction;
-    if (abs64(offset) <= cut || abs64(offset) > max) offset = 0;
+    if (af_AbsI64(offset) <= cut || af_AbsI64(offset) > max) offset = 0;
     AF_LOG("maxCompLevel=%d, cutOffset=%d, maxOffset=%d ", static_cast<int32_t>(level), static_cast<int32_t>(cut),
            static_cast<int32_t>(max));
     AF_LOG("offset %d, level %d, cut offset %d, ", static_cast<int32_t>(offset), static_cast<int32_t>(level),
@@ -88,7 +87,7 @@ int32_t getPostCompAngle(const af_Table_Data*, int32_t x, int32_t y, int32_t z, 
     }
     const uint64_t norm = norm_of(x, y, z);
     const int32_t angle =
-        norm < 1 ? 0 : -static_cast<int32_t>((static_cast<uint64_t>(abs64(z)) * kRightAngle + norm / 2) / norm);
+        norm < 1 ? 0 : -static_cast<int32_t>((static_cast<uint64_t>(af_AbsI64(z)) * kRightAngle + norm / 2) / norm);
     AF_LOG("[getPostCompAngle] Angle %d degree, x/y/z/g=%d/%d/%d/%d\n", angle, x, y, z, g);
     return angle;
 }

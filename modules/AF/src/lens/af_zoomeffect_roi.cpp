@@ -46,7 +46,7 @@ int32_t ZoomEffect_IsEnabledInSearch(const af_ZoomEffect_Data* data, int32_t roi
 
 int32_t ZoomEffect_StepToward(int32_t a, int32_t b, int32_t c) {
     const int64_t d = int64_t{b} - a;
-    if ((d < 0 ? -d : d) <= c) return b;
+    if (af_AbsI64(d) <= c) return b;
     return af_SatI32(d > 0 ? int64_t{a} + c : int64_t{a} - c);
 }
 

@@ -32,7 +32,7 @@ void zoom_only(af_ZoomTrack_Data& d) {
     const double v = static_cast<double>(d.zoom_max_pps) * 0.001 * d.frame_length;
     int64_t step = v >= 2147483647.0 ? INT32_MAX : static_cast<int64_t>(v);
     if (step < 1) step = 1;
-    const int64_t cur = d.zoom_cur_pos, distance = abs64(static_cast<int64_t>(d.zoom_target_pos) - cur);
+    const int64_t cur = d.zoom_cur_pos, distance = af_AbsI64(static_cast<int64_t>(d.zoom_target_pos) - cur);
     const int64_t move = step < distance ? step : distance;
     const int64_t next = d.zoom_dir == 0 ? cur + move : d.zoom_dir == 1 ? cur - move : cur;
     zt_set_outputs(&d, next, d.af_cur_pos, d.zoom_max_pps, d.af_max_pps);

@@ -4,14 +4,13 @@
 
 #include <stdint.h>
 
+#include "af_numeric.h"
 #include "af_zoomtrack.h"
 
 // The focus at zoom `zoom` carried to `target_zoom` through the installed converter; `focus`
 // itself when none is installed.
 int32_t zt_convert(int32_t zoom, int32_t focus, int32_t target_zoom);
 void zt_install_converter(af_ZoomPosConverter converter, void* context);
-
-inline int64_t abs64(int64_t v) { return v < 0 ? -v : v; }
 
 // One step of `b` from `a` in the zoom direction: |a + b| increasing, |a - b| decreasing, `a`
 // without a zoom move.

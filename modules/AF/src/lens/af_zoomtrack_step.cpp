@@ -19,9 +19,9 @@ constexpr int64_t kMaxWalk = 65536;
 // The speed a move of `distance` in one frame needs, or the motor's maximum when the move fits
 // the frame at full speed (or needs exactly that).
 int64_t move_speed(const af_ZoomTrack_Data& d, int64_t distance, float ms_per_step, int32_t max_pps) {
-    const int64_t need = abs64(distance * d.frame_rate);
+    const int64_t need = af_AbsI64(distance * d.frame_rate);
     if (need == max_pps) return max_pps;
-    const float full_speed_ms = ceilf(ms_per_step * static_cast<float>(abs64(distance)));
+    const float full_speed_ms = ceilf(ms_per_step * static_cast<float>(af_AbsI64(distance)));
     return static_cast<float>(d.frame_length) < full_speed_ms ? need : max_pps;
 }
 
@@ -37,17 +37,17 @@ int32_t zt_convert(int32_t zoom, int32_t focus, int32_t target_zoom) {
 }
 
 int32_t zt_step_dir(int64_t a, int64_t b, int32_t dir) {
-    if (dir == 0) return af_SatI32(abs64(a + b));
-    if (dir == 1) return af_SatI32(abs64(a - b));
+    if (dir == 0) return af_SatI32(af_AbsI64(a + b));
+    if (dir == 1) return af_SatI32(af_AbsI64(a - b));
     return af_SatI32(a);
 }
 
 int32_t zt_limit_step(int64_t c, int64_t f, int64_t s) {
     if (f > c) {
-        const int64_t t = abs64(f - s);
+        const int64_t t = af_AbsI64(f - s);
         return af_SatI32(t <= c ? c : t);
     }
-    const int64_t t = abs64(f + s);
+    const int64_t t = af_AbsI64(f + s);
     return af_SatI32(t < c ? t : c);
 }
 
@@ -127,7 +127,7 @@ void ZoomTrack_CalcZoomAndFocusInfo(af_ZoomTrack_Data* data) {
         return;
     }
     const int32_t p = zt_convert(d.zoom_cur_pos, d.af_cur_pos, d.expec_zoom_pos);
-    const int64_t need = abs64((static_cast<int64_t>(p) - d.af_cur_pos) * d.frame_rate);
+    const int64_t need = af_AbsI64((static_cast<int64_t>(p) - d.af_cur_pos) * d.frame_rate);
     if (need > d.af_max_pps) {
         AF_LOG("new_af_pps is out of range!\n");
         int32_t zz = 0, f = 0, zp = 0, fp = 0;
@@ -156,10 +156,10 @@ void ozoomCalarrivalpos(af_ZoomTrack_Data* data) {
     d.expec_zoom_pos = zt_step_dir(d.zoom_cur_pos, d.zoom_max_step, d.zoom_dir);
     int32_t zz = 0, f = 0, zp = 0, fp = 0;
     ozoomGetRightZpDac(data, &zz, &f, &zp, &fp);
-    const int64_t min_step = abs64(static_cast<int64_t>(d.zoom_cur_pos) - zz);
+    const int64_t min_step = af_AbsI64(static_cast<int64_t>(d.zoom_cur_pos) - zz);
     AF_LOG("new_zoompos_addstep %d, min_zoom_movstep %d \n", zz, af_SatI32(min_step));
 
-    int64_t move = d.zoom_movingstep / (slope == 0 ? 1 : abs64(slope));
+    int64_t move = d.zoom_movingstep / (slope == 0 ? 1 : af_AbsI64(slope));
     if (move < min_step) move = min_step;
     AF_LOG("%s zoom_step_slop %d focus_step_slop %d zoom_movingstep %d \n", "ozoomCalarrivalpos", af_SatI32(move),
            af_SatI32(slope), d.zoom_movingstep);

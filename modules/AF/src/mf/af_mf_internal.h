@@ -11,5 +11,3 @@ void mf_setState(af_MF_Data& d, int32_t state);
 void mf_debug(const af_MF_Data& d, int32_t id, int32_t value, uint32_t flag);
 // A largest DAC of 14 or less means an uncalibrated lens: 1,023.
 int32_t mf_maxDac(int32_t max_dac);
-// A 64-bit position held to the int32 range.
-int32_t mf_clampPos(int64_t pos);

@@ -5,6 +5,7 @@
 #include "af_log.h"
 #include "af_mf.h"
 #include "af_mf_internal.h"
+#include "af_numeric.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ namespace {
 int32_t approach(const af_MF_Data& d, int32_t level, int32_t cur) {
     const int64_t step = d.m_i4SeekStep[level];
     const int64_t t = d.m_i4TargetPos;
-    return mf_clampPos(t > cur ? t - step : t + step);
+    return af_SatI32(t > cur ? t - step : t + step);
 }
 
 void start_entries(const af_MF_Data& d, const af_MF_RunInput& in) {

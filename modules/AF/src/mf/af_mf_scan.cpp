@@ -112,7 +112,7 @@ void pd_offsets(af_MF_Data& d, int32_t windows, bool second, bool show, const ch
         }
         win.fv_peak = af_ParabolaVertex(win.peak_pos, win.peak_fv);
         p.zero_pos = af_ParabolaVertex(p.min_pos, neg);
-        const int32_t diff = mf_clampPos(static_cast<int64_t>(p.zero_pos) - win.fv_peak);
+        const int32_t diff = af_SatI32(static_cast<int64_t>(p.zero_pos) - win.fv_peak);
         (second ? win.diff2 : win.diff1) = diff;
         line.add("[%d](Cen)(%d - %d = %d)(%.2f)", w, p.zero_pos, win.fv_peak, diff, diff * 16.0 / 40.0);
     }
@@ -224,7 +224,7 @@ void scan_measure(af_MF_Data& d, const af_MF_FullScanInput& in, int32_t start, i
         dump_append(d, p, f);
     }
     const int64_t next = static_cast<int64_t>(p) + step;
-    d.m_i4TargetPos = mf_clampPos(next);
+    d.m_i4TargetPos = af_SatI32(next);
     if (next <= end) {
         out->target = d.m_i4TargetPos;
         d.m_i4PreRunCnt = 0;
@@ -341,8 +341,8 @@ void runAFLocalFullScan(af_MF_Data* data, const af_MF_LocalScanInput* in, af_MF_
     af_MF_Data& d = *data;
     const int32_t cur = in->lens_pos;
     if (d.m_i4State == 1) {
-        d.m_i4LocalStart = mf_clampPos(static_cast<int64_t>(d.m_i4LocalCenter) - d.m_i4LocalRange);
-        d.m_i4LocalEnd = mf_clampPos(static_cast<int64_t>(d.m_i4LocalCenter) + d.m_i4LocalRange);
+        d.m_i4LocalStart = af_SatI32(static_cast<int64_t>(d.m_i4LocalCenter) - d.m_i4LocalRange);
+        d.m_i4LocalEnd = af_SatI32(static_cast<int64_t>(d.m_i4LocalCenter) + d.m_i4LocalRange);
         AF_LOG("[AfAlgo]localfullscan%d ScanPos (From %d to %d), ", in->sync_phase, d.m_i4LocalStart, d.m_i4LocalEnd);
         AF_LOG("CenterPos=%d, Temp.=%d, frameT=%d\n", d.m_i4LocalCenter, in->temperature, in->frame_time);
         d.m_i8LocalMaxFv = 0;
@@ -373,7 +373,7 @@ void runAFLocalFullScan(af_MF_Data* data, const af_MF_LocalScanInput* in, af_MF_
             d.m_i8LastResult = d.m_i4LocalMaxPos;
             mf_setState(d, 0);
         } else {
-            out->target = mf_clampPos(static_cast<int64_t>(cur) + 1);
+            out->target = af_SatI32(static_cast<int64_t>(cur) + 1);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "af_log.h"
 #include "af_mf.h"
 #include "af_mf_internal.h"
+#include "af_numeric.h"
 
 void mf_setState(af_MF_Data& d, int32_t state) {
     AF_LOG("[MF] set state %d -> %d\n", d.m_i4State, state);
@@ -15,12 +16,6 @@ void mf_debug(const af_MF_Data& d, int32_t id, int32_t value, uint32_t flag) {
 }
 
 int32_t mf_maxDac(int32_t max_dac) { return max_dac <= 14 ? 1023 : max_dac; }
-
-int32_t mf_clampPos(int64_t pos) {
-    if (pos > INT32_MAX) return INT32_MAX;
-    if (pos < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(pos);
-}
 
 void MF_InitState(af_MF_Data* data, int32_t initial_pos) {
     if (!data) return;
@@ -70,7 +65,7 @@ int32_t MF_GetState(const af_MF_Data* data) { return data ? data->m_i4State : 0;
 int32_t MF_GetStepLevel(const af_MF_Data* data, int32_t a, int32_t b) {
     if (!data) return 0;
     const int64_t d = static_cast<int64_t>(a) - b;
-    const int64_t dist = d < 0 ? -d : d;
+    const int64_t dist = af_AbsI64(d);
     for (int32_t level = 4; level >= 1; --level) {
         if (dist > data->m_i4SeekStep[level]) return level;
     }
