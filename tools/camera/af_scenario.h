@@ -192,6 +192,7 @@ SharpnessTable sharpness_table(Layer& layer, const af_Rect& r);
 struct LogWatch {
     int32_t state = 0;
     int32_t fail_positions = 0;
+    int32_t pd_change = 0;  // the frame's scene-change line shows the PD detector's change
     int (*forward)(const char* line) = nullptr;
 };
 inline LogWatch& log_watch() {
@@ -294,6 +295,7 @@ struct FrameRecord {
     int32_t faces;       // output face_count
     int32_t truth;       // the sharpest position of what the focus window should show
     double sharpness;    // at the lens position, of what the focus window should show
+    int32_t pd_change = 0;  // the scene-change detection saw the PD detector's change (log)
 };
 
 // The measures of a run.
