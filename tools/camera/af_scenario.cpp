@@ -193,10 +193,6 @@ void scenario_tuning(const Setup& s, af_NvramData* block) {
         put_word(block, offsetof(af_NvramData, pd) + 116, 10);  // trigger thr inf
         put_word(block, offsetof(af_NvramData, pd) + 120, 10);  // trigger thr mac
         put_word(block, scene1 + 92, 3);                        // hbPriorityCnt
-        // A converged move waits up to 10 frames for the scene to be still (the FV settles 3
-        // frames after the lens) so that it ends as tracked, not by the stable time-out, which
-        // at its default of 1 frame ends every move before the FV can settle.
-        put_word(block, offsetof(af_NvramData, hb) + 104, 10);  // mov stable timeout
     }
     if (s.face) put_word(block, offsetof(af_NvramData, face) + 0, 1);
     if (s.night) put_word(block, offsetof(af_NvramData, pl) + 288, 1);

@@ -321,9 +321,12 @@ struct ScenarioRun {
 
 // The tuning a camera team would give this lens: the focus table and search of af_afo_camera.h,
 // the contrast scene-change detector of continuous AF on (the window's FV falling or rising by
-// 30 % for 3 frames is a change; within 5 % for 3 frames is stable), and for phase detection
-// the hybrid of the through-export hybrid tests (PD on, confidence thresholds 30 and 80, a
-// hybrid table every 100 DAC). Face AF and point-light AF on where the run has them.
+// 30 % for 3 frames is a change; within 10 % for 3 frames is stable: a defocused window's FV of
+// a few tens moves by more than 5 % with the noise), and for phase detection the hybrid of the
+// through-export hybrid tests (PD on, confidence thresholds 30 and 80, a hybrid table every 100
+// DAC) with the PD scene-change detector on, PD's in-focus limit at 10 DAC and a scene change
+// waiting up to 3 frames for PD to settle it. Face AF and point-light AF on where the run has
+// them.
 void scenario_tuning(const Setup& s, af_NvramData* block);
 
 // The face's rectangle at frame n: 600 x 600 sensor pixels crossing the frame from left to right
