@@ -80,10 +80,9 @@ Outcome run(const Scenario& sc) {
     if (sc.caf) {
         // The GYRO detector: a change after two frames 100 off the reference, stable within 100
         // over two frames (without a stable threshold a valid gyro never reads stable, and the
-        // move never sees a steady scene); PD variance up to 1000 is low enough for a trigger.
+        // move never sees a steady scene).
         block.word(AF_TUNING_AT(scene0, 52), 100).word(AF_TUNING_AT(scene0, 56), 2);
         block.word(AF_TUNING_AT(scene0, 68), 100).word(AF_TUNING_AT(scene0, 72), 2);
-        block.word(AF_TUNING_AT(scene0, 228), 1000);
     }
     if (sc.fine) {
         // The phase-detection assisted search of the adapter: its ratios, speed and range.
