@@ -154,6 +154,7 @@ int watch_log(const char* format, ...) {
         if (!strstr(line, "skip")) w.state = atoi(s + sizeof kState - 1);
     }
     if (strstr(line, "[FAIL_POS] posture")) ++w.fail_positions;
+    if (strncmp(line, "PD[1/", 5) == 0) w.pd_change = 1;  // the PD detector's part of the scene-change line
     if (w.forward) w.forward(line);
     return n;
 }
@@ -169,12 +170,32 @@ void scenario_tuning(const Setup& s, af_NvramData* block) {
     af_lens::focus_tuning(block);
     af_lens::loop_search_tuning(block);
     const size_t scene1 = offsetof(af_NvramData, scene1);
-    put_word(block, scene1 + 36, 30);  // fv_chg_drop
-    put_word(block, scene1 + 40, 30);  // fv_chg_rise
+    // The change test compares the reference r with the current FV c: a drop when r exceeds
+    // drop % of c, a rise when r is below rise % of c. Falling or rising by 30 %: c below 0.7 r
+    // (r above 143 % of c) or c above 1.3 r (r below 77 % of c).
+    put_word(block, scene1 + 36, 143);  // fv_chg_drop
+    put_word(block, scene1 + 40, 77);   // fv_chg_rise
     put_word(block, scene1 + 44, 3);   // fv_chg_num
-    put_word(block, scene1 + 52, 5);   // fv_stb_thr
+    put_word(block, scene1 + 52, 10);  // fv_stb_thr
     put_word(block, scene1 + 56, 3);   // fv_stb_num
-    if (s.pd) af_lens::pd_hybrid_tuning(block);
+    if (s.pd) {
+        af_lens::pd_hybrid_tuning(block);
+        // The PD scene-change detector: a PD target half a hybrid table step off the lens for
+        // 2 frames at a confidence above 50 is a change; its targets are sane while the newest
+        // 4 confident ones lie within 5 % of the lens range (30 DAC here, against the lists'
+        // 8 DAC of jitter).
+        const size_t scene0 = offsetof(af_NvramData, scene0);
+        put_word(block, scene0 + 160, 2);      // pdNum
+        put_word(block, scene0 + 164, 50050);  // pdChgThr: 50 % of the step at both table ends
+        put_word(block, scene0 + 176, 50);     // pdConf
+        put_word(block, scene0 + 224, 4);      // VarianceNum
+        put_word(block, scene0 + 228, 5);      // varianceThr
+        // PD judges the scene in focus within 10 % of the hybrid table step (10 DAC), and a
+        // scene change waits up to 3 frames for PD to settle it before a contrast search.
+        put_word(block, offsetof(af_NvramData, pd) + 116, 10);  // trigger thr inf
+        put_word(block, offsetof(af_NvramData, pd) + 120, 10);  // trigger thr mac
+        put_word(block, scene1 + 92, 3);                        // hbPriorityCnt
+    }
     if (s.face) put_word(block, offsetof(af_NvramData, face) + offsetof(af_face_View, fd_enable), 1);
     if (s.night) put_word(block, offsetof(af_NvramData, pl) + 288, 1);
 }
@@ -228,7 +249,7 @@ ScenarioRun run_scenario(Library& lib, const Photos& photos, LayerCache& cache, 
     std::vector<Layer*> layer_refs = {&cache.layers.at(key), &cache.layers.at("camera")};
 
     LogWatch& watch = log_watch();
-    watch = LogWatch{0, 0, watch.forward};
+    watch = LogWatch{0, 0, 0, watch.forward};
     uint32_t out_size = 0;
     af_CreateInfo create = {lib.db_map.empty() ? nullptr : lib.db_map.c_str(),
                             lib.db_param.empty() ? nullptr : lib.db_param.c_str(), 0, 0};
@@ -308,6 +329,7 @@ ScenarioRun run_scenario(Library& lib, const Photos& photos, LayerCache& cache, 
         std::vector<uint8_t> afo = af_lens::pack_afo(afo_of(f), lay);
         // The PD lists for the windows the library asked for at the last request.
         host.list_a = s.pd ? pd_list_for(answer, fs, s.pd_conf, s.pd_noise, at, &pd_rng) : af_WinStatBuf{};
+        watch.pd_change = 0;
         host.frame(at, afo);
         lens.command(host.out.focus_pos);
         lens.step();
@@ -324,6 +346,7 @@ ScenarioRun run_scenario(Library& lib, const Photos& photos, LayerCache& cache, 
         }
         FrameRecord r{n, at, host.out.focus_pos, host.out.best_pos, host.out.fv, watch.state, host.out.is_af_search, host.out.is_search_done, host.out.roi_sel, host.out.face_count, truth,
                       judge->at(at - truth)};
+        r.pd_change = watch.pd_change;
         return r;
     };
 

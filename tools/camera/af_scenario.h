@@ -192,6 +192,7 @@ SharpnessTable sharpness_table(Layer& layer, const af_Rect& r);
 struct LogWatch {
     int32_t state = 0;
     int32_t fail_positions = 0;
+    int32_t pd_change = 0;  // the frame's scene-change line shows the PD detector's change
     int (*forward)(const char* line) = nullptr;
 };
 inline LogWatch& log_watch() {
@@ -294,6 +295,7 @@ struct FrameRecord {
     int32_t faces;       // output face_count
     int32_t truth;       // the sharpest position of what the focus window should show
     double sharpness;    // at the lens position, of what the focus window should show
+    int32_t pd_change = 0;  // the scene-change detection saw the PD detector's change (log)
 };
 
 // The measures of a run.
@@ -319,9 +321,12 @@ struct ScenarioRun {
 
 // The tuning a camera team would give this lens: the focus table and search of af_afo_camera.h,
 // the contrast scene-change detector of continuous AF on (the window's FV falling or rising by
-// 30 % for 3 frames is a change; within 5 % for 3 frames is stable), and for phase detection
-// the hybrid of the through-export hybrid tests (PD on, confidence thresholds 30 and 80, a
-// hybrid table every 100 DAC). Face AF and point-light AF on where the run has them.
+// 30 % for 3 frames is a change; within 10 % for 3 frames is stable: a defocused window's FV of
+// a few tens moves by more than 5 % with the noise), and for phase detection the hybrid of the
+// through-export hybrid tests (PD on, confidence thresholds 30 and 80, a hybrid table every 100
+// DAC) with the PD scene-change detector on, PD's in-focus limit at 10 DAC and a scene change
+// waiting up to 3 frames for PD to settle it. Face AF and point-light AF on where the run has
+// them.
 void scenario_tuning(const Setup& s, af_NvramData* block);
 
 // The face's rectangle at frame n: 600 x 600 sensor pixels crossing the frame from left to right

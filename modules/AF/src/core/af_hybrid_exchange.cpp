@@ -44,6 +44,27 @@ void copy_target(const af_HybridSourceResult& r, int32_t out[4]) {
     out[3] = 0;
 }
 
+// List A with the depth map's result for each window in place of the list's own, for a frame
+// whose depth map took the ROI's foreground: the hybrid then follows the foreground the depth map
+// chose. A result of another kind than its window's (a list that changed since the depth map ran)
+// leaves that window as the list gives it.
+const af_WinStatBuf* depth_map_list(af_MainFrameControl& c, const af_WinStatBuf* list_a) {
+    if (!list_a || c.md_flag == 0 || list_a->valid == 0) return list_a;
+    af_WinStatBuf& l = c.md_list;
+    l = *list_a;
+    const int32_t n = af_ClampI32(l.count, 0, kMdWindows);
+    for (int32_t i = 0; i < n; ++i) {
+        const af_PdWindowResult& r = c.md_output.results[i];
+        if (r.kind != l.kind[i]) continue;
+        l.target_dac[i] = r.dac;
+        l.confidence[i] = r.confidence;
+        l.pd_value[i] = r.pd_value;
+        l.saturation[i] = r.saturation;
+        l.ext_curve_range[i] = r.ext_curve_range;
+    }
+    return &l;
+}
+
 }  // namespace
 
 int32_t AF_HybridExchange(uint32_t device, const af_HandleInput* in, const af_WinStatBuf* list_a,
@@ -56,7 +77,7 @@ int32_t AF_HybridExchange(uint32_t device, const af_HandleInput* in, const af_Wi
     const int32_t state = AF_GetCurState(device);
     h = af_HybridFrameInput{};
     h.handle = in;
-    h.list_a = list_a;
+    h.list_a = depth_map_list(main.control, list_a);
     h.list_b = list_b;
     h.moving_track = state == kStateHybridTrack ? 1 : 0;
     h.lens_pos = main.flow.lens_pos;

@@ -163,6 +163,9 @@ struct af_MainFrameControl {
     // The depth-map flag: this set-up's depth map took the foreground of the ROI's PD window (its
     // spot or multi-window flag); 0 while the hybrid's depth-map source is inactive.
     int32_t md_flag;
+    // List A as the hybrid reads it while the depth map is on for the ROI: each window's result
+    // the depth map gave (its foreground where it took it).
+    af_WinStatBuf md_list;
 };
 
 // Group 6: the zoom crop last seen and what it makes of the focus area.

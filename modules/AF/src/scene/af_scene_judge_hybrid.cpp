@@ -137,7 +137,11 @@ void scd_judgeHbTrackS3(af_Scene_Data* d) {
         const af_Rect now{in.focusRoi[0], in.focusRoi[1], in.focusRoi[2], in.focusRoi[3]};
         if (in.afState == 7 && in.afMode == 1 && af_RectOverlapRatio(&saved, &now) > 99) a = 4;
     } else {
-        j.hb_low_vari = s0.variance_thr > 0 && in.variance >= 0 && in.variance <= s0.variance_thr ? 1 : 0;
+        // The variance limit: the tuned one, else half the parameter set's trigger variance. The
+        // frame's variance is the hybrid's own target spread in DAC, so the limit is one of the
+        // hybrid's, not the PD detector's sanity limit (a percentage of the lens range).
+        v = s1.focus_vari != 0 ? s1.focus_vari : in.varianceCount / 2;
+        j.hb_low_vari = v > 0 && in.variance >= 0 && in.variance <= v ? 1 : 0;
         j.hb_input_err = (in.inputError != 0 && p.hb_chk_err != 0) ||
                                  (s0.pd_abnormal_cnt != 0 && in.pdAbnormal >= s0.pd_abnormal_cnt) ||
                                  (o.aiRoiClass == 2 && d->scene2->ai_hybrid_check != 0)
@@ -153,7 +157,6 @@ void scd_judgeHbTrackS3(af_Scene_Data* d) {
                              conf < static_cast<int64_t>(in.confUpper) + s1.focus_offset_low
                          ? 1
                          : 0;
-        v = s1.focus_vari != 0 ? s1.focus_vari : in.varianceCount / 2;
         a = 2 * scd_framesIn(d, s1.infocus_judge_num, 1, 30);
         b = in.roiType == 1 ? -1 : in.pdInFocus;
     }

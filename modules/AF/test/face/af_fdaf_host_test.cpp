@@ -124,4 +124,71 @@ TEST(AfFdafHost, FaceWindowsThroughTheExports) {
     EXPECT_NE(hw[0].find(" tg_w:3200 tg_h:2400\n"), std::string::npos) << hw[0];
 }
 
+// Continuous AF on a held face with PD lists carrying the first face window (kind 3: 100 at
+// confidence 40) and the third (kind 10: 300 at confidence 60). With the third face window on
+// (face word 51 = 2) the hybrid takes the blend of the two for the face (the first's confidence,
+// the DACs' mean); with it off the two windows are not blended and the third's higher confidence
+// leaves the face no result.
+TEST(AfFdafHost, FacePdBlendsTheThirdWindow) {
+    struct Case {
+        int32_t word51;
+        const char* want;
+    } cases[] = {{2, "[HB][DafIO] pre-process dac 200 conf 40 "}, {0, "[HB][DafIO] pre-process dac 0 conf 0 "}};
+    for (const Case& c : cases) {
+        props()["vendor.debug.af.log.enable"] = "1";
+        props()["vendor.debug.hybrid.mode"] = "2";  // PD alone
+        af_host::Corvin lib;
+        lib.load();
+        const uint32_t dev = 5;
+        lib.init_with(dev, nullptr, 0);
+        af_tuning::NvramBlock block;
+        block.word(AF_TUNING_AT(pd, 4), 1);
+        block.word(AF_TUNING_AT(face, 0), 1);    // fdEnable
+        block.word(AF_TUNING_AT(face, 44), 1);   // fdAfChgMode: a move counts
+        block.word(AF_TUNING_AT(face, 48), 70);  // fdAfChgThr
+        block.word(AF_TUNING_AT(face, 204), c.word51);
+        af_InitInput record = af_tuning::initInput();
+        record.zoom_crop = {0, 0, 4000, 3000};
+        lib.init_v2(dev, &block, &record);
+        uint32_t mode = 2;
+        af_ProcessItem mode_item = {0, 0, &mode, sizeof mode, 0};
+        af_ProcessParam mode_param = {1, 0, &mode_item};
+        lib.process(dev, AF_SET_MODE, &mode_param, sizeof mode_param);
+        af_AfoSetupInfo setup{};
+        setup.config.blk_num_x = 16;
+        setup.config.blk_num_y = 12;
+        setup.fd_block = host_face();
+        af_WinStatBuf list{};
+        list.valid = 1;
+        list.source_id = 256;
+        list.count = 2;
+        const int32_t kinds[2] = {3, 10}, dacs[2] = {100, 300}, confs[2] = {40, 60};
+        for (int32_t i = 0; i < 2; ++i) {
+            list.windows[i] = af_WinStatWindow{1800, 1200, 400, 400, i};
+            list.kind[i] = kinds[i];
+            list.target_dac[i] = static_cast<uint16_t>(dacs[i]);
+            list.confidence[i] = static_cast<uint16_t>(confs[i]);
+        }
+        af_HandleInput in = af_tuning::frameInput();
+        in.sensor_width = 4000;
+        in.sensor_height = 3000;
+        af_HandleOutput out{};
+        af_HwConfig hw{};
+        for (int32_t f = 0; f < 5; ++f) {
+            cam3a_test::LoggerCapture::clear();
+            af_ProcessItem setup_items[3] = {
+                {0, 0, &setup, sizeof setup, 0}, {1, 0, nullptr, 0, 0}, {2, 0, &list, sizeof list, 0}};
+            af_ProcessParam setup_param = {3, 0, setup_items};
+            lib.process(dev, AF_SETUP_AFO_V2, &setup_param, sizeof setup_param);
+            ++in.frame_number;
+            af_ProcessItem items[3] = {{0, 0, &in, sizeof in, 0}, {1, 0, &out, sizeof out, 0}, {2, 0, &hw, sizeof hw, 0}};
+            af_ProcessParam param = {3, 0, items};
+            lib.process(dev, AF_HANDLE_V2, &param, sizeof param);
+        }
+        lib.finalize(dev, nullptr, 0, nullptr, nullptr);
+        EXPECT_EQ(out.roi_sel, 3) << c.word51;
+        EXPECT_EQ(lines_containing(c.want).size(), 1u) << c.want;
+    }
+}
+
 }  // namespace af_fdaf_host_test

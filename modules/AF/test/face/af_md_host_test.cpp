@@ -117,6 +117,28 @@ TEST(AfMdHost, CentreForegroundTakenAfterTheChangeCount) {
     }
 }
 
+// A host that sends depth maps changes the focus decision: once the depth map has taken the
+// centre window's foreground (700 at confidence 100), the hybrid reads that result rather than the
+// list's whole-window one (300 at 50); without a valid foreground it keeps reading the list.
+TEST(AfMdHost, HybridFollowsTheForeground) {
+    struct Case {
+        int32_t slot_valid;
+        const char* dac;
+    } cases[] = {{1, "[HB][DafIO] pre-process dac 700 conf 100 "}, {0, "[HB][DafIO] pre-process dac 300 conf 50 "}};
+    for (const Case& c : cases) {
+        Device dev;
+        dev.record.slot_valid[0] = c.slot_valid;
+        for (int32_t f = 0; f < 4; ++f) {
+            dev.setup_afo();
+            dev.handle();
+        }
+        cam3a_test::LoggerCapture::clear();
+        dev.setup_afo();
+        dev.handle();
+        EXPECT_EQ(lines_containing(c.dac).size(), 1u) << c.dac;
+    }
+}
+
 // Without the depth-map record the frame has no depth-map data, also after a frame that had one.
 TEST(AfMdHost, NoRecordNoJudgement) {
     Device dev;

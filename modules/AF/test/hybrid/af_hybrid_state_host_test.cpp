@@ -38,6 +38,7 @@ struct Outcome {
     int32_t reversals = 0;        // the lens's turns after the trigger
     int32_t tracking_done = 0;    // moves the tracking ended as done ("[trk_done]")
     int32_t stable_timeouts = 0;  // moves ended waiting for a steady scene ("[mov_to__]")
+    std::vector<std::string> init_roi;  // the INIT state's hybrid window record ("[INIT] full roi")
 };
 
 // The AF states as the state log numbers them.
@@ -63,6 +64,7 @@ struct Scenario {
     int32_t spread = 0;     // frames a move is spread over (HB frame control; 0 one step)
     bool flat = false;      // a uniform grey scene: a contrast search finds no peak
     int32_t ap_conf = -1;   // the touch window's own confidence (-1: as the centre windows)
+    bool full_roi = false;  // the hybrid window record's corner type selects the full-ROI window
 };
 
 Outcome run(const Scenario& sc) {
@@ -78,10 +80,9 @@ Outcome run(const Scenario& sc) {
     if (sc.caf) {
         // The GYRO detector: a change after two frames 100 off the reference, stable within 100
         // over two frames (without a stable threshold a valid gyro never reads stable, and the
-        // move never sees a steady scene); PD variance up to 1000 is low enough for a trigger.
+        // move never sees a steady scene).
         block.word(AF_TUNING_AT(scene0, 52), 100).word(AF_TUNING_AT(scene0, 56), 2);
         block.word(AF_TUNING_AT(scene0, 68), 100).word(AF_TUNING_AT(scene0, 72), 2);
-        block.word(AF_TUNING_AT(scene0, 228), 1000);
     }
     if (sc.fine) {
         // The phase-detection assisted search of the adapter: its ratios, speed and range.
@@ -94,6 +95,10 @@ Outcome run(const Scenario& sc) {
         block.word(AF_TUNING_AT(pd, 72), 20).word(AF_TUNING_AT(pd, 76), 20);
         // A converged lens that waits too long for a steady scene confirms by a fine search.
         block.word(AF_TUNING_AT(hb, 132), 0x80).word(AF_TUNING_AT(hb, 140), sc.spread);
+    }
+    if (sc.full_roi) {
+        // Corner type 4, the full-ROI window: 60 % of the image wide, 50 % high.
+        block.word(AF_TUNING_AT(hb, 404), 4).word(AF_TUNING_AT(hb, 408), 60).word(AF_TUNING_AT(hb, 412), 50);
     }
     lib.init_v2(kDev, &block);
     AfoCamera cam;
@@ -187,6 +192,7 @@ Outcome run(const Scenario& sc) {
     }
     r.tracking_done = static_cast<int32_t>(lines_containing("[trk_done]").size());
     r.stable_timeouts = static_cast<int32_t>(lines_containing("[mov_to__]").size());
+    r.init_roi = lines_containing("[INIT] full roi ");
     r.settled = lens.position();
     lib.finalize(kDev, nullptr, 0, nullptr, nullptr);
     return r;
@@ -257,6 +263,22 @@ TEST(AfHybridStateHost, CafPanMovesByThePdTarget) {
     // not by waiting out its time-out for a steadiness no detector reports.
     EXPECT_EQ(r.tracking_done, 1);
     EXPECT_EQ(r.stable_timeouts, 0);
+}
+
+// The INIT state of a centre move with the 2 x 2 PD grid records the hybrid window: the full-ROI
+// window the hybrid tuning selects (corner type 4: 60 x 50 % of the 4000 x 3000 image, centred),
+// or the AF area when the tuning selects none. Either way the move is the PD one.
+TEST(AfHybridStateHost, CentreMoveRecordsTheFullRoi) {
+    for (bool full : {true, false}) {
+        Scenario sc{520, 90, 300, 0, true};
+        sc.full_roi = full;
+        const Outcome r = run(sc);
+        ASSERT_FALSE(r.init_roi.empty()) << full;
+        const bool is_full = r.init_roi.back() == "[INIT] full roi x 800 y 750 width 2400 height 1500 \n";
+        EXPECT_EQ(is_full, full) << r.init_roi.back();
+        EXPECT_EQ(r.final_out, 520) << full;
+        EXPECT_EQ(r.from_hybrid, 1) << full;
+    }
 }
 
 // A touch whose own window is weak (10, below the weak threshold 30) searches by contrast; on a

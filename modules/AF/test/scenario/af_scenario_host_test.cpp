@@ -97,9 +97,10 @@ std::vector<Setup> plan(Family f) {
                     s.mode = Mode::Continuous;
                     s.frames = 150;
                     s.step_frame = 80;
-                    for (bool pd : {false, true}) {
-                        s.pd = pd;
-                        s.pd_conf = pd ? 90 : 0;
+                    // Contrast alone, strong PD, and PD lists without confidence.
+                    for (int32_t conf : {-1, 90, 0}) {
+                        s.pd = conf >= 0;
+                        s.pd_conf = conf > 0 ? conf : 0;
                         s.pd_noise = 4.0;
                         s.sharpest = 380;
                         s.start = 380;
@@ -112,7 +113,12 @@ std::vector<Setup> plan(Family f) {
                     s.frames = 150;
                     s.pass_frame = 70;
                     s.start = s.sharpest = 480;
-                    runs.push_back(s);
+                    for (bool pd : {false, true}) {
+                        s.pd = pd;
+                        s.pd_conf = pd ? 90 : 0;
+                        s.pd_noise = 4.0;
+                        runs.push_back(s);
+                    }
                     break;
                 case Family::LowLight:
                     s.frames = 45;
@@ -162,7 +168,11 @@ std::string variant(const Setup& s) {
     switch (s.family) {
         case Family::TouchPd: snprintf(b, sizeof b, "PD conf %d", s.pd_conf); break;
         case Family::CafStill:
-        case Family::DepthStep: snprintf(b, sizeof b, "%s", s.pd ? "PD conf 90" : "contrast"); break;
+        case Family::DepthStep:
+        case Family::Passing:
+            if (s.pd) snprintf(b, sizeof b, "PD conf %d", s.pd_conf);
+            else snprintf(b, sizeof b, "contrast");
+            break;
         case Family::LowLight:
         case Family::Night: snprintf(b, sizeof b, "%.0f lux", s.lux); break;
         default: break;
@@ -181,6 +191,7 @@ std::vector<ScenarioRun> run_family(Family f) {
            "sharp%", "rev", "re-s", "travel", "ok", "final", "extra");
     for (const Setup& s : plan(f)) {
         ScenarioRun r = run_scenario(w.lib, w.photos, w.cache, s);
+        if (s.pd && getenv("AF_SCN_DUMP") && atoi(getenv("AF_SCN_DUMP")) == static_cast<int>(s.seed)) for (const FrameRecord& fr : r.frames) printf("  %4d %4d %4d st%2d se%d done%d pd%d\n", fr.frame, fr.lens, fr.command, fr.state, fr.search, fr.done, fr.pd_change);
         measure(r);
         const Measures& m = r.m;
         double extra = 0.0;
@@ -316,41 +327,74 @@ TEST(AfScenario, TouchPd) {
 TEST(AfScenario, CafStill) {
     const std::vector<ScenarioRun> runs = run_family(Family::CafStill);
     summaries(runs);
-    bool ok = true;
-    for (const ScenarioRun& r : runs) ok = ok && r.m.frames_to_end >= 0 && r.m.researches == 0 && r.m.travel <= 2;
-    if (!ok)
-        not_yet("0 re-searches, <= 2 codes over 300 still frames",
-                "continuous AF starts a new contrast search some four frames after each search ends on a still scene: "
-                "the contrast detector's change, not the hybrid trigger, starts it (the scene module's hybrid judge "
-                "reports no trigger with the PD words now in its input), and with PD on some scenes it never "
-                "converges (-1)");
+    printf("  asserted: with PD: converged, then no re-search over 300 still frames\n");
+    bool travel_ok = true, contrast_ok = true;
+    for (const ScenarioRun& r : runs) {
+        if (!r.setup.pd) {
+            contrast_ok = contrast_ok && r.m.frames_to_end >= 0 && r.m.researches == 0 && r.m.travel <= 2;
+            continue;
+        }
+        const std::string id = std::string(photo_name(r.setup.photo)) + " lag " + std::to_string(r.setup.lag);
+        EXPECT_GE(r.m.frames_to_end, 0) << id;
+        EXPECT_GE(r.m.sharpness, 98.0) << id;
+        EXPECT_EQ(r.m.researches, 0) << id;
+        travel_ok = travel_ok && r.m.travel <= 2;
+    }
+    if (!travel_ok)
+        not_yet("with PD: <= 2 codes of lens travel over 300 still frames",
+                "a PD move ends while its last step (a DAC or two of PD jitter) is still on its way to the late "
+                "lens, and the idle output, the lens position of the frame, sends the lens back to the older "
+                "position: it swings between the two every frame (the search end's hold for a late lens, issue 137)");
+    if (!contrast_ok)
+        not_yet("without PD: converged, 0 re-searches, <= 2 codes",
+                "a still scene seen out of focus from the start shows continuous AF no change to search on, "
+                "and without PD nothing else starts its first search");
 }
 
 TEST(AfScenario, DepthStep) {
     const std::vector<ScenarioRun> runs = run_family(Family::DepthStep);
     summaries(runs);
-    bool ok = true;
+    printf("  asserted: strong PD: the PD detector's change, a PD move, >= 98 %% within 15 frames of the step\n");
+    printf("  asserted: PD without confidence: no PD move, a contrast search refocuses (>= 98 %%)\n");
+    printf("  asserted: contrast alone: >= 98 %% within 40 frames\n");
     for (const ScenarioRun& r : runs) {
-        const int32_t limit = r.setup.pd ? 15 : 40;
-        ok = ok && r.m.frames_to_end >= 0 && r.m.frames_to_end <= limit;
+        const std::string id = std::string(photo_name(r.setup.photo)) + " lag " + std::to_string(r.setup.lag) + " " + variant(r.setup);
+        const int32_t step = r.setup.step_frame;
+        int32_t first = -1;  // the first frame of a search after the step
+        bool pd_change = false, pd_move = false, contrast = false;
+        for (const FrameRecord& f : r.frames) {
+            if (f.frame < step) continue;
+            if (first < 0 && f.search != 0) first = f.frame;
+            if (first < 0 || f.frame <= first) pd_change = pd_change || f.pd_change != 0;
+            pd_move = pd_move || f.search == 1;
+            contrast = contrast || f.search == 3;
+        }
+        EXPECT_GE(r.m.sharpness, 98.0) << id;
+        EXPECT_GE(r.m.frames_to_end, 0) << id;
+        if (r.setup.pd && r.setup.pd_conf > 0) {
+            EXPECT_LE(r.m.frames_to_end, 15) << id;
+            EXPECT_TRUE(pd_change) << id;
+            ASSERT_GE(first, 0) << id;
+            EXPECT_EQ(r.frames[static_cast<size_t>(first)].search, 1) << id;
+            EXPECT_FALSE(contrast) << id;
+        } else {
+            EXPECT_FALSE(pd_move) << id;
+            EXPECT_TRUE(contrast) << id;
+            if (!r.setup.pd) {
+                EXPECT_LE(r.m.frames_to_end, 40) << id;
+            }
+        }
     }
-    if (!ok)
-        not_yet("refocused (>= 98 %) within 15 frames with PD, 40 without",
-                "continuous AF refocuses by contrast alone: the PD words reach the scene-change judges but their "
-                "hybrid trigger does not fire on the step, so the move is a contrast search (trigger type 0), and the "
-                "still-scene re-searches (see CAF still) decide when it looks again");
 }
 
 TEST(AfScenario, Passing) {
     const std::vector<ScenarioRun> runs = run_family(Family::Passing);
     summaries(runs);
-    bool ok = true;
-    for (const ScenarioRun& r : runs) ok = ok && r.m.away_after <= 20;
-    if (ok) {
-        printf("  asserted: back on the scene within 20 frames after the object left\n");
-    } else {
-        not_yet("back on the scene within 20 frames after the object left (extra column)",
-                "as CAF still: the return is a contrast search started by the contrast detector");
+    printf("  asserted: back on the scene (>= 98 %%) within 20 frames after the object left (extra column)\n");
+    for (const ScenarioRun& r : runs) {
+        const std::string id = std::string(photo_name(r.setup.photo)) + " lag " + std::to_string(r.setup.lag) + " " + variant(r.setup);
+        EXPECT_LE(r.m.away_after, 20) << id;
+        EXPECT_GE(r.m.sharpness, 98.0) << id;
     }
 }
 
@@ -432,6 +476,9 @@ void run_caf(Library& lib, int32_t crop_w, void (*tune)(af_NvramData* block)) {
     scenario_tuning(cam3a_camera::af_scenario::Setup{}, &block);
     cam3a_camera::af_lens::put_word(&block, offsetof(af_NvramData, common) + 48, 50);
     cam3a_camera::af_lens::put_word(&block, offsetof(af_NvramData, common) + 52, 50);
+    // The FV change detector calls every frame whose FV has not risen a change (the reference
+    // above 1 % of the current FV), so continuous AF searches again and again on this still scene.
+    cam3a_camera::af_lens::put_word(&block, offsetof(af_NvramData, scene1) + 36, 1);
     if (tune) tune(&block);
     af_InitOutput init_out = {};
     af_ProcessItem items[4] = {{0, 0, &record, sizeof record, 0}, {1, 0, &init_hw, sizeof init_hw, 0},

@@ -18,10 +18,10 @@ constexpr uint32_t kGmv = 1u << kScdBitGmv;
 constexpr uint32_t kAe = 1u << kScdBitAe;
 
 // A hybrid device in Monitor on the centre region: the lens at 300, a trustworthy PD target at 500
-// (confidence 80 over a threshold of 50, low variance), one lens step of 100.
+// (confidence 80 over a threshold of 50, a variance of 5 within the limit of 10: half the
+// trigger variance), one lens step of 100.
 struct HybridRig : Rig {
     explicit HybridRig(int32_t judge_num = 1, int32_t priority = 0) {
-        s0.variance_thr = 10;
         s1.infocus_judge_num = judge_num;  // the judge count needed is twice this
         s1.hb_priority_cnt = priority;
         load();
@@ -35,6 +35,7 @@ struct HybridRig : Rig {
         in.pdThr1 = 50;
         in.confUpper = 100;
         in.variance = 5;
+        in.varianceCount = 20;
         in.pdInFocus = 10;
         in.range = 100;
         in.targetMin = 0;
@@ -103,22 +104,43 @@ TEST(SceneHbTrack, InFocusScene) {
 }
 
 // The judge count climbs by 2 a frame (1 while the variance is above its limit) up to twice the
-// tuned in-focus count; the trigger waits for it.
+// tuned in-focus count; the trigger waits for it and for a variance within the limit.
 TEST(SceneHbTrack, JudgeCount) {
     HybridRig rig(2);
     af_Scene_Data* d = rig.d();
-    d->scene1->focus_vari = 3;  // the frame's variance 5 is above it: penalty 1
+    d->scene1->focus_vari = 3;  // the frame's variance 5 is above it: penalty 1, no low variance
     rig.step(kGmv, kAllStable);
     EXPECT_EQ(d->judge.hb_judge_count, 1);
-    EXPECT_EQ(d->judge.hb_trigger, 0);
+    EXPECT_EQ(d->judge.hb_low_vari, 0);
     rig.step(kGmv, kAllStable);
     rig.step(kGmv, kAllStable);
-    EXPECT_EQ(d->judge.hb_judge_count, 3);
     rig.step(kGmv, kAllStable);
     EXPECT_EQ(d->judge.hb_judge_count, 4);
+    EXPECT_EQ(d->judge.hb_trigger, 0);
+    d->input.variance = 3;  // at the limit
+    rig.step(kGmv, kAllStable);
+    EXPECT_EQ(d->judge.hb_low_vari, 1);
     EXPECT_EQ(d->judge.hb_trigger, 1);
     rig.step(0, kAllStable);  // no change: no hybrid scene
     EXPECT_EQ(d->judge.hb_judge_count, 0);
+}
+
+// Without a tuned limit the limit is half the trigger variance; a limit of 0 (no trigger variance)
+// or a negative variance (no spread yet) is no low variance, so no trigger.
+TEST(SceneHbTrack, VarianceLimit) {
+    struct Case {
+        int32_t variance_count, variance, low, trigger;
+    } cases[] = {{20, 10, 1, 1}, {20, 11, 0, 0}, {20, -1, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}};
+    for (const Case& c : cases) {
+        HybridRig rig;
+        af_Scene_Data* d = rig.d();
+        d->scene1->anti_chk_num = 0;
+        d->input.varianceCount = c.variance_count;
+        d->input.variance = c.variance;
+        const af_Scene_MonitorOut out = rig.step(kGmv, kAllStable);
+        EXPECT_EQ(d->judge.hb_low_vari, c.low) << c.variance_count << " " << c.variance;
+        EXPECT_EQ(out.hb_trigger, c.trigger) << c.variance_count << " " << c.variance;
+    }
 }
 
 // After a confirmed change in Monitor the status is held back for L frames while PD may settle
