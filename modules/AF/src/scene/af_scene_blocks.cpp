@@ -6,12 +6,6 @@
 #include "af_scene.h"
 #include "af_scene_parts.h"
 
-namespace {
-
-int64_t abs64(int64_t v) { return v < 0 ? -v : v; }
-
-}  // namespace
-
 // Counts are tuned at baseFrameTime and taken modulo 100, so a tuned count of 100 or more wraps.
 int32_t scd_frames(const af_Scene_Data* d, int32_t p) {
     const int64_t ft = d->input.frameTime;
@@ -45,7 +39,7 @@ int32_t scd_updateChangeCounter(scd_ChangeCounter* c, int32_t need, int32_t thr,
         c->pct = 0;
         return 0;
     }
-    if (abs64(static_cast<int64_t>(cur) - ref) > thr) {
+    if (af_AbsI64(static_cast<int64_t>(cur) - ref) > thr) {
         if (c->count < INT32_MAX) ++c->count;
     } else if (c->count < need) {
         c->count = 0;
@@ -74,7 +68,7 @@ int32_t scd_updateStableWindow(scd_StableWindow* w, int32_t window, int32_t need
     int32_t count = 0;
     int64_t sum = 0;
     for (int32_t i = 1; i <= last; ++i) {
-        if (abs64(static_cast<int64_t>(cur) - w->history[i]) < tol) {
+        if (af_AbsI64(static_cast<int64_t>(cur) - w->history[i]) < tol) {
             ++count;
             sum += w->history[i];
         }

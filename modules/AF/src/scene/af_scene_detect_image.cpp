@@ -7,8 +7,6 @@
 
 namespace {
 
-int64_t abs64(int64_t v) { return v < 0 ? -v : v; }
-
 int32_t pct_of(int32_t count, int32_t need) {
     if (need < 1) return 0;
     const int64_t p = static_cast<int64_t>(count) * 100 / need;
@@ -49,7 +47,7 @@ void scd_detectFV(af_Scene_Data* d) {
     const int32_t change = det.fv_chg_count > need ? 1 : 0;
     AF_LOG("Change Counter:%d TH:%d\n", det.fv_chg_count, need);
     const int64_t last = det.fv_last_sum;
-    const bool steady = last < 1 || sum < 1 || abs64(last - sum) <= abs64(s1.fv_stb_thr * last / 100);
+    const bool steady = last < 1 || sum < 1 || af_AbsI64(last - sum) <= af_AbsI64(s1.fv_stb_thr * last / 100);
     det.fv_last_sum = sum;
     det.fv_steady_count = steady ? (det.fv_steady_count < INT32_MAX ? det.fv_steady_count + 1 : INT32_MAX) : 0;
     const int32_t tuned = scd_stableCount(d, s1.fv_stb_num, d->param.hb_stb_fv);
@@ -141,7 +139,7 @@ Rgb window_rgb(const af_SceneInput& in, int32_t k) { return {{in.winG[k], in.win
 bool channel_moved(int64_t ref, int64_t cur, int64_t pct_thr, int64_t abs_thr) {
     const int64_t diff = ref - cur;
     const int64_t pct = diff * 100 / (ref > 1 ? ref : 1);
-    return abs64(pct) >= pct_thr && abs64(diff) >= abs_thr;
+    return af_AbsI64(pct) >= pct_thr && af_AbsI64(diff) >= abs_thr;
 }
 
 }  // namespace
@@ -211,8 +209,8 @@ void scd_detectGSum(af_Scene_Data* d) {
         bool pct_over = false, abs_over = false;
         for (int32_t ch = 0; ch < 3; ++ch) {
             const int64_t diff = prev[ch] - raw.c[ch];
-            pct_over = pct_over || abs64(diff * 100 / (prev[ch] > 1 ? prev[ch] : 1)) >= p.gsum_stb_thr;
-            abs_over = abs_over || abs64(diff) >= p.gsum_stb_vlu;
+            pct_over = pct_over || af_AbsI64(diff * 100 / (prev[ch] > 1 ? prev[ch] : 1)) >= p.gsum_stb_thr;
+            abs_over = abs_over || af_AbsI64(diff) >= p.gsum_stb_vlu;
         }
         if (pct_over && abs_over) steady = false;
         AF_LOG("[%d/%d] (%d/%d, ", w, pct_over ? 1 : 0, in.winG[w], det.gsum_prev_g[w]);

@@ -10,8 +10,6 @@
 
 namespace {
 
-int64_t abs64(int64_t v) { return v < 0 ? -v : v; }
-
 // Integer length of a vector. Each square fits 64 bits; their sum is taken in floating point,
 // as three squares of host words can pass the 64-bit range.
 int32_t magnitude(int64_t x, int64_t y, int64_t z) {
@@ -40,7 +38,7 @@ void scd_detectGMV(af_Scene_Data* d) {
     const af_SceneInput& in = d->input;
     const af_SceneParam& p = d->param;
     af_SceneDetectors& det = d->det;
-    const int64_t x = in.gmvX, y = in.gmvY, ax = abs64(x), ay = abs64(y);
+    const int64_t x = in.gmvX, y = in.gmvY, ax = af_AbsI64(x), ay = af_AbsI64(y);
     const double m = sqrt(static_cast<double>(x * x) + static_cast<double>(y * y));
     const double span = sqrt(2.0 * static_cast<double>(in.gmvMax) * static_cast<double>(in.gmvMax));
     const int64_t l = span >= 1.0 ? static_cast<int64_t>(span) : 1;

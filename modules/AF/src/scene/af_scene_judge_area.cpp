@@ -36,15 +36,14 @@ int32_t pct(int32_t count, int32_t num) {
     return af_ClampI32(static_cast<int32_t>(static_cast<int64_t>(count) * 100 / num), 0, 100);
 }
 
-int64_t abs64(int64_t v) { return v < 0 ? -v : v; }
 
 // A face entry counts as stable only while its pose matches the newest one's, when both
 // landmark measures are trustworthy.
 bool position_stable(const scd_AreaEntry& e, const scd_AreaEntry& newest, const scd_AreaParams& p) {
     if (e.count == 0 || p.lmcv_thr == 0 || p.posture_thr == 0) return true;
     if (e.cv < p.lmcv_thr || newest.cv < p.lmcv_thr) return true;
-    const bool stb = abs64(static_cast<int64_t>(e.rop) - newest.rop) < p.posture_thr &&
-                     abs64(static_cast<int64_t>(e.rip) - newest.rip) < p.posture_thr;
+    const bool stb = af_AbsI64(static_cast<int64_t>(e.rop) - newest.rop) < p.posture_thr &&
+                     af_AbsI64(static_cast<int64_t>(e.rip) - newest.rip) < p.posture_thr;
     AF_LOGV("pos stb %d, cv %d rop %d rip %d", stb ? 1 : 0, e.cv, e.rop, e.rip);
     return stb;
 }
@@ -179,7 +178,7 @@ scd_PriorityResult scd_priority(const af_Scene_Data* d, const scd_PriorityInput&
     r.diff_thr = af_SatI32(span / 100);
     auto direction = [&](int32_t target) -> int32_t {
         const int64_t diff = static_cast<int64_t>(target) - in.lensPos;
-        if (abs64(diff) <= r.diff_thr) return 0;
+        if (af_AbsI64(diff) <= r.diff_thr) return 0;
         return diff > 0 ? 1 : -1;
     };
     r.dir = direction(pi.target);

@@ -11,8 +11,6 @@
 
 namespace {
 
-int64_t abs64(int64_t v) { return v < 0 ? -v : v; }
-
 constexpr int32_t kDssHistory = 16;
 
 }  // namespace
@@ -25,7 +23,7 @@ void scd_judgeAntiHunting(af_Scene_Data* d) {
     const af_scene1_View& s1 = *d->scene1;
     const int64_t g = in.afState == 3 || in.afState == 11 ? j.anti_pos[0] : in.lensPos;
     const int64_t tol = static_cast<int64_t>(in.range) * af_ClampI32(s1.anti_pos_tbl_thr, -100000, 100000) / 100;
-    const int32_t low = scd_clampOtp(d, abs64(g - tol)), high = scd_clampOtp(d, abs64(g + tol));
+    const int32_t low = scd_clampOtp(d, af_AbsI64(g - tol)), high = scd_clampOtp(d, af_AbsI64(g + tol));
     int32_t far = 0, near = 0;
     scd_rangeLimits(d, &far, &near);
     j.anti_hist[0] = in.histogram[11];
@@ -122,7 +120,7 @@ void scd_judgeDss(af_Scene_Data* d) {
     const int64_t std_thr = in.range >= 1 ? std_tar * 100 / in.range : 0;
     const bool ready = in.range >= 1 && min_conf >= need_conf && tar_vari >= std_thr;
     const int64_t off = static_cast<int64_t>(in.range) * off_peak / 100;
-    const bool moved = off < abs64(static_cast<int64_t>(in.lensPos) - target);
+    const bool moved = off < af_AbsI64(static_cast<int64_t>(in.lensPos) - target);
     const bool stable = scd_stableHolds(d, mask) != 0 && (in.roiType != 3 || j.fd.area_stb != 0);
     const bool input_err = j.hb_input_err != 0;
     int32_t fd_ot = 0;

@@ -8,8 +8,6 @@
 
 namespace {
 
-int64_t abs64(int64_t v) { return v < 0 ? -v : v; }
-
 // tablePct from the focus table's high to low value across the table, confPct from the
 // confidence percentage's high to low value across the confidence band; the in-focus range is
 // the larger of the PD's own limit and the lens step scaled by both.
@@ -124,7 +122,7 @@ void scd_judgeHbTrackS3(af_Scene_Data* d) {
     j.hb_pd_conf = conf;
     j.hb_pd_target = target;
     j.hb_pd_thr = thr;
-    const int64_t diff = abs64(static_cast<int64_t>(in.lensPos) - target);
+    const int64_t diff = af_AbsI64(static_cast<int64_t>(in.lensPos) - target);
     uint32_t mask = p.hb_chg;
     int32_t a = 0, b = -1, v = 0;
     if (in.apMode == 1 || in.afLock != 0 || in.afMode == 1) {
