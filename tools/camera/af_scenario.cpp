@@ -173,6 +173,7 @@ void scenario_tuning(const Setup& s, af_NvramData* block) {
     put_word(block, scene1 + 52, 5);   // fv_stb_thr
     put_word(block, scene1 + 56, 3);   // fv_stb_num
     if (s.pd) af_lens::pd_hybrid_tuning(block);
+    if (s.spread > 0) put_word(block, offsetof(af_NvramData, hb) + 140, s.spread);
     if (s.face) put_word(block, offsetof(af_NvramData, face) + 0, 1);
     if (s.night) put_word(block, offsetof(af_NvramData, pl) + 288, 1);
 }

@@ -66,7 +66,9 @@ int32_t mf_state(uint32_t device) {
     return sc.state;
 }
 
-void copy_out(const af_Main_Data& main, const afc_HandleItems& items) {
+// The focus position handed over is the command the next frame's lens is measured against.
+void copy_out(af_Main_Data& main, const afc_HandleItems& items) {
+    main.search.lens_command = main.results.output.focus_pos;
     if (items.out) *items.out = main.results.output;
     if (items.hw) *items.hw = main.results.hw_config;
 }
@@ -254,9 +256,10 @@ void take_inputs(uint32_t device, af_Main_Data& main, const afc_HandleItems& ite
     f.flash = in.flash_frame;
     const bool synced = AF_SyncInput(device, &in);
 
-    // Output defaults: the lens stays where it is, the motors at their tuned speeds. A new
-    // synchronised result is the exception: it moves the lens, so its position stands.
-    if (!synced) AF_SetFocusPos(device, in.cur_pos);
+    // Output defaults: the lens stays where it is (at last frame's command when it got there give
+    // or take a few DAC), the motors at their tuned speeds. A new synchronised result is the
+    // exception: it moves the lens, so its position stands.
+    if (!synced) AF_SetFocusPos(device, AF_RestingPos(device, in.cur_pos));
     AF_SetZoomPos(device, f.zoom_target);
     if (main.tuning.opticalzoom) {
         AF_SetZoomSpeed(device, main.tuning.opticalzoom->zoom_speed_max);
@@ -518,7 +521,7 @@ int32_t handleAF(uint32_t device, const afc_HandleItems* items) {
         AF_LOG("[handleAFinLock%d/%d]AF Locked level%d,No MovePos, Frm=%d, ", sync_phase(device), cam, lock,
                f.frame_number);
         log_pos_fv(device, main);
-        if (items->out) *items->out = main.results.output;
+        copy_out(main, *items);
     }
     return 0;
 }

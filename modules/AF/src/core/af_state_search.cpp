@@ -210,7 +210,8 @@ AFSearch_Run& AF_PrepareSearchRun(uint32_t device, int32_t type, int32_t valid_m
     AFSearch_Request& rq = run.request;
     rq = AFSearch_Request{};
     rq.stepCount = AFSearch_GetStepCount(&s.adapter);
-    rq.referencePos = s.reference_pos;
+    // Where the lens was sent: the search holds while the lens reports itself elsewhere.
+    rq.referencePos = s.lens_command;
     rq.searchType = type;
     rq.iso = main.flow.iso;
     rq.validMin = valid_min;

@@ -565,3 +565,85 @@ TEST(AfScenarioPointLight, LinesFollowTheLogLevel) {
         }
     }
 }
+
+namespace {
+
+// The lens runs of the late-lens and prompt-lens tests, touch AF with phase detection from 250 to
+// the camera photograph's sharpest 640 with PD of confidence 90: the hybrid moves in one step, or
+// spread over four frames.
+// Single AF by the contrast search alone, for the prompt lens.
+enum class LensRun { OneStep, Spread, Contrast };
+Setup lens_setup(LensRun kind, int32_t lag, int32_t speed) {
+    Setup s;
+    s.family = kind == LensRun::Contrast ? Family::Single : Family::TouchPd;
+    s.mode = kind == LensRun::Contrast ? Mode::Single : Mode::Touch;
+    s.pd = kind != LensRun::Contrast;
+    s.pd_conf = 90;
+    s.pd_noise = 4.0;
+    s.spread = kind == LensRun::Spread ? 4 : 0;
+    s.sharpest = 640;
+    s.start = 250;
+    s.lag = lag;
+    s.speed = speed;
+    s.frames = 40;
+    return s;
+}
+
+// A run's frames as "command/state" pairs, one a frame.
+std::string trace_of(const ScenarioRun& r) {
+    std::string t;
+    for (const FrameRecord& f : r.frames) t += std::to_string(f.command) + "/" + std::to_string(f.state) + " ";
+    return t;
+}
+
+}  // namespace
+
+// A lens one or two frames late, 30, 80 or 200 DAC a frame: the hybrid moves, in one step or
+// spread over four frames, wait for the lens instead of moving on from where it has not got to
+// yet, and end sharp without hunting (in one step before this waiting, a lens one frame late at
+// 30 DAC a frame was sent back and forth between two positions at rest: 41 reversals in 60 frames).
+TEST(AfScenarioLens, LateLensDoesNotHunt) {
+    World& w = world();
+    ASSERT_TRUE(w.ok) << w.why;
+    for (LensRun kind : {LensRun::OneStep, LensRun::Spread})
+        for (int32_t lag : {1, 2})
+            for (int32_t speed : {30, 80, 200}) {
+                cam3a_camera::af_scenario::Setup s = lens_setup(kind, lag, speed);
+                // Each spread step waits for a lens two frames late: three frames a step.
+                s.frames = 60;
+                const ScenarioRun r = run_scenario(w.lib, w.photos, w.cache, s);
+                const int32_t rev = reversals(r.frames, 0, static_cast<int32_t>(r.frames.size()));
+                const char* name = kind == LensRun::OneStep ? "one step" : "spread";
+                printf("  %-8s lag %d speed %3d: reversals %d, sharpness %.1f %% at %d\n", name, lag, speed, rev,
+                       r.frames.back().sharpness, r.frames.back().lens);
+                EXPECT_LE(rev, 3) << name << " lag " << lag << " speed " << speed << ": " << trace_of(r);
+                EXPECT_GE(r.frames.back().sharpness, 98.0) << name << " lag " << lag << " speed " << speed << ": " << trace_of(r);
+            }
+}
+
+// A lens that arrives within the frame: frame by frame the library commands the lens and changes
+// state as it did before it waited for late lenses (traces recorded then: command/state a frame).
+TEST(AfScenarioLens, PromptLensDecisionsUnchanged) {
+    World& w = world();
+    ASSERT_TRUE(w.ok) << w.why;
+    struct Case {
+        LensRun kind;
+        const char* trace;
+    } cases[] = {
+        {LensRun::OneStep,
+         "250/7 250/1 400/10 550/10 638/10 642/10 638/5 638/0 638/0 638/0 638/0 638/0 "
+         "638/0 638/0 638/0 638/0 638/0 638/0 638/0 638/0 638/0 638/0 638/0 638/0 "},
+        {LensRun::Spread,
+         "250/7 250/1 287/10 324/10 361/10 398/10 400/10 437/10 474/10 511/10 548/10 550/10 "
+         "572/10 594/10 616/10 638/10 641/10 642/10 642/10 641/5 641/0 641/0 641/0 641/0 "},
+        {LensRun::Contrast,
+         "250/7 250/7 250/7 250/1 250/3 202/3 250/3 298/3 346/3 394/3 442/3 490/3 "
+         "538/3 586/3 634/3 682/3 637/5 637/0 637/0 637/0 637/0 637/0 637/0 637/0 "},
+    };
+    for (const Case& c : cases) {
+        cam3a_camera::af_scenario::Setup s = lens_setup(c.kind, 0, 1023);
+        s.frames = 24;
+        const ScenarioRun r = run_scenario(w.lib, w.photos, w.cache, s);
+        EXPECT_EQ(trace_of(r), c.trace);
+    }
+}
