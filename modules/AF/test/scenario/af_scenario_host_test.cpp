@@ -605,9 +605,11 @@ std::string trace_of(const ScenarioRun& r) {
 TEST(AfScenarioLens, LateLensDoesNotHunt) {
     World& w = world();
     ASSERT_TRUE(w.ok) << w.why;
+    // The sanitizer and emulated builds: the slowest and the fastest lens two frames late.
+    const std::vector<int32_t> speeds = kSubset ? std::vector<int32_t>{30, 200} : std::vector<int32_t>{30, 80, 200};
     for (LensRun kind : {LensRun::OneStep, LensRun::Spread})
-        for (int32_t lag : {1, 2})
-            for (int32_t speed : {30, 80, 200}) {
+        for (int32_t lag : kSubset ? std::vector<int32_t>{2} : std::vector<int32_t>{1, 2})
+            for (int32_t speed : speeds) {
                 cam3a_camera::af_scenario::Setup s = lens_setup(kind, lag, speed);
                 // Each spread step waits for a lens two frames late: three frames a step.
                 s.frames = 60;
