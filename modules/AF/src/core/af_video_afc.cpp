@@ -108,7 +108,12 @@ int32_t AppVAFC(uint32_t device) {
         Table_GetTableBoundary(table, &hb_boundary[0], &hb_boundary[1], 1);
     }
     AF_ResetSearchRecords(device);
+    // The run's debug information starts with the library's versions and the run's step
+    // record; its frame histories start empty.
+    afc_recordVersion(device);
     record_step(device, *main, t, boundary);
+    afc_clearSearchFrames(device);
+    afc_clearMonitorFrames(device);
     AF_LOG("[AppVAFC][Zoom]%d%d%d%d\n", f.zoom_words[0], f.zoom_words[1], f.zoom_words[2], f.zoom_words[3]);
     publish_table(device, *main);
 

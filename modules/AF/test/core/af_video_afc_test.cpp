@@ -349,11 +349,18 @@ TEST(AfVideoAfc, RunStart) {
     // Every run publishes its AF table with the show-info flags of the tuning slot.
     ASSERT_EQ(modules().show_items.size(), 4u);
     for (const std::vector<int32_t>& item : modules().show_items) EXPECT_EQ(item[2], 5);
-    // The step record starts the run's debug list: the table boundaries first.
-    ASSERT_GE(main->debug.list.count, 2);
-    EXPECT_EQ(main->debug.list.entries[0].tag & 0xffffu, 31u);
-    EXPECT_EQ(main->debug.list.entries[0].value, 100u);
-    EXPECT_EQ(main->debug.list.entries[1].value, 500u);
+    // The version record starts the run's debug list (ids 0, 1, 3, 4, 5, 28), then the step
+    // record: the table boundaries first.
+    ASSERT_GE(main->debug.list.count, 8);
+    const uint32_t version_ids[6] = {0, 1, 3, 4, 5, 28};
+    for (int32_t k = 0; k < 6; ++k) EXPECT_EQ(main->debug.list.entries[k].tag & 0xffffu, version_ids[k]) << k;
+    EXPECT_EQ(main->debug.list.entries[0].value, 8u);
+    EXPECT_EQ(main->debug.list.entries[6].tag & 0xffffu, 31u);
+    EXPECT_EQ(main->debug.list.entries[6].value, 100u);
+    EXPECT_EQ(main->debug.list.entries[7].value, 500u);
+    // Both frame histories start empty with the run.
+    EXPECT_EQ(main->debug.search_frames.count, 0);
+    EXPECT_EQ(main->debug.monitor.count, 0);
 }
 
 }  // namespace af_video_afc_test

@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -647,5 +648,84 @@ TEST(AfScenarioLens, PromptLensDecisionsUnchanged) {
         s.frames = 24;
         const ScenarioRun r = run_scenario(w.lib, w.photos, w.cache, s);
         EXPECT_EQ(trace_of(r), c.trace);
+    }
+}
+
+namespace {
+
+// The packed debug block's items: id -> length in bytes.
+std::map<int32_t, int32_t> packed_items(const std::vector<uint8_t>& b) {
+    std::map<int32_t, int32_t> items;
+    size_t at = 0;
+    while (at + 4 <= b.size()) {
+        const int32_t id = b[at] | b[at + 1] << 8;
+        int32_t len = b[at + 2] | b[at + 3] << 8;
+        at += 4;
+        if (len == 0xffff && at + 4 <= b.size()) {
+            len = static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
+            at += 4;
+        }
+        if (len <= 0 || at + static_cast<size_t>(len) > b.size()) break;
+        items[id] = len;
+        at += static_cast<size_t>(len);
+    }
+    return items;
+}
+
+int g_search_clears = 0;
+
+}  // namespace
+
+// AF_GET_DGB_INFO after 30 frames of continuous AF with phase detection: the list holds the
+// version record of the run's start; the block holds the monitor histories (a frame record of
+// 2 bytes at +0: 30 frames, all of them since the last run started), the search histories,
+// cleared at each run's start (one clear per search), and the hybrid lists of the frame's PD
+// windows (list A: the touch and centre grid windows; list B: none).
+TEST(AfScenarioDebug, ContinuousRunRecords) {
+    World& w = world();
+    ASSERT_TRUE(w.ok) << w.why;
+    cam3a_camera::af_scenario::Setup s = lens_setup(LensRun::OneStep, 0, 1023);
+    s.mode = Mode::Continuous;
+    s.frames = 30;
+    std::vector<uint32_t> list(2048 * 2, 0);
+    std::vector<uint8_t> block(32768, 0);
+    g_search_clears = 0;
+    log_watch().forward = [](const char* line) {
+        if (strstr(line, "Clear search frame info. EXIF.")) ++g_search_clears;
+        return 0;
+    };
+    const ScenarioRun r = run_scenario(w.lib, w.photos, w.cache, s, [&](const FrameRecord& f) {
+        if (f.frame != s.frames - 1) return;
+        af_ProcessItem items[2] = {{0, 0, list.data(), static_cast<int32_t>(list.size() * 4), 0},
+                                   {0, 0, block.data(), static_cast<int32_t>(block.size()), 0}};
+        af_ProcessParam param = {2, 0, items};
+        w.lib.process(kDevice, AF_GET_DGB_INFO, &param, sizeof param);
+    });
+    log_watch().forward = nullptr;
+
+    std::map<uint32_t, uint32_t> first;  // id -> value of its first entry
+    for (size_t k = 0; k + 1 < list.size(); k += 2)
+        if ((list[k] & 0x2000000u) != 0 && first.find(list[k] & 0xffffu) == first.end()) first[list[k] & 0xffffu] = list[k + 1];
+    EXPECT_EQ(first[0], 8u);
+    EXPECT_EQ(first[1], 2022040210u);
+    EXPECT_EQ(first[3], 20210303u);
+    EXPECT_EQ(first[4], 6076u);
+    EXPECT_EQ(first[5], 8042003u);
+    EXPECT_NE(first.find(28), first.end());
+
+    const std::map<int32_t, int32_t> items = packed_items(block);
+    const int32_t searches = searches_started(r.frames, 0, static_cast<int32_t>(r.frames.size()));
+    ASSERT_GE(searches, 1);
+    // One clear a run (a run under way at the first recorded frame is not counted as started).
+    EXPECT_GE(g_search_clears, searches);
+    EXPECT_LE(g_search_clears, searches + 1);
+    ASSERT_NE(items.find(14), items.end());
+    EXPECT_GT(items.at(14), 0);
+    EXPECT_LE(items.at(14), 2 * 32);
+    ASSERT_NE(items.find(15), items.end());
+    EXPECT_LE(items.at(15), 2 * 32);
+    for (int32_t id : {98, 100, 102}) {
+        ASSERT_NE(items.find(id), items.end()) << id;
+        EXPECT_GT(items.at(id), 0) << id;
     }
 }
