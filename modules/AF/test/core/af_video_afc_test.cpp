@@ -290,6 +290,9 @@ TEST(AfVideoAfc, RunStart) {
     modules().hb_boundary[0] = 90;
     modules().hb_boundary[1] = 520;
     modules().zoom_effect_roi = 3;
+    modules().inf_pos = 120;
+    modules().macro_pos = 480;
+    main->zoom.crop = {40, 30, 2000, 1500};
     main->focus.range_min = 0;
     main->focus.range_max = 1023;
     main->slots.hw_set_filter = 2;
@@ -358,6 +361,19 @@ TEST(AfVideoAfc, RunStart) {
     EXPECT_EQ(main->debug.list.entries[6].tag & 0xffffu, 31u);
     EXPECT_EQ(main->debug.list.entries[6].value, 100u);
     EXPECT_EQ(main->debug.list.entries[7].value, 500u);
+    // The step record's infinity and macro positions (ids 33, 34) from the focus table, the zoom
+    // crop (97 .. 100: width, height, x, y) from the frame's crop.
+    auto value_of = [&](uint32_t id) {
+        for (int32_t k = 6; k < main->debug.list.count; ++k)
+            if ((main->debug.list.entries[k].tag & 0xffffu) == id) return static_cast<int32_t>(main->debug.list.entries[k].value);
+        return -1;
+    };
+    EXPECT_EQ(value_of(33), 120);
+    EXPECT_EQ(value_of(34), 480);
+    EXPECT_EQ(value_of(97), 2000);
+    EXPECT_EQ(value_of(98), 1500);
+    EXPECT_EQ(value_of(99), 40);
+    EXPECT_EQ(value_of(100), 30);
     // Both frame histories start empty with the run.
     EXPECT_EQ(main->debug.search_frames.count, 0);
     EXPECT_EQ(main->debug.monitor.count, 0);
