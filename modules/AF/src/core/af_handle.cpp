@@ -120,10 +120,13 @@ void log_frame_in(uint32_t device, const af_Main_Data& main, const af_HandleInpu
     af_log_print("monitor roi %d %d, focus roi %d %d,[AdpComp] TS_AFDone(%lu) ts_ml_start(%lu) pixel_in_line(%d) "
                  "pixel_clk(%d) PSample=%d CSample=%d",
                  f.af_area.w, f.af_area.h, in.focus_area.w, in.focus_area.h, static_cast<unsigned long>(in.ts_afo_done),
-                 static_cast<unsigned long>(in.ts_lens_move), in.pixel_in_line, in.pixel_clk, 0, 0);
+                 static_cast<unsigned long>(in.ts_lens_move), in.pixel_in_line, in.pixel_clk, main.search.prev_lens_pos,
+                 in.cur_pos);
+    // The exposure spans are the last frame's: this frame's lens timing comes after this line.
+    const af_AdpSpans& spans = main.search.spans;
     af_log_print("BeforeM=%d MIng=%d AfterM=%d LENS_MOVING_TIME=%d FltType=%d ZoomPos %d, ZoomFactor %d, reconfig %d, "
                  "log %d\n",
-                 0, 0, 0, f.lens_moving_time, main.results.hw_config.filter_type[0], in.zoom_pos, in.zoom_factor,
+                 spans.before, spans.moving, spans.after, f.lens_moving_time, main.results.hw_config.filter_type[0], in.zoom_pos, in.zoom_factor,
                  in.re_config, g_af_log.level);
 }
 
