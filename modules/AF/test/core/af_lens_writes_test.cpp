@@ -6,6 +6,7 @@
 
 #include "af_lens_writes.h"
 #include "af_main.h"
+#include "af_state_search.h"
 #include "af_test_host.h"
 
 namespace af_lens_writes_test {
@@ -165,6 +166,17 @@ TEST(AfLensWrites, RestingPosition) {
         main->search.lens_command = c.command;
         EXPECT_EQ(AF_RestingPos(kDev, c.lens), c.want) << c.command << " " << c.lens;
     }
+}
+
+// The contrast search measures a lens move against last frame's command, not against the Main
+// buffer's reference word (which the point-light walk and the zoom effect read).
+TEST(AfLensWrites, SearchReferenceIsLastCommand) {
+    af_Main_Data* main = made(0);
+    main->search.lens_command = 432;
+    main->search.reference_pos = 77;
+    const AFSearch_Run& run = AF_PrepareSearchRun(kDev, 0, 100, 900);
+    EXPECT_EQ(run.request.referencePos, 432);
+    EXPECT_EQ(main->search.reference_pos, 77);
 }
 
 }  // namespace af_lens_writes_test
