@@ -196,6 +196,7 @@ void scenario_tuning(const Setup& s, af_NvramData* block) {
         put_word(block, offsetof(af_NvramData, pd) + 120, 10);  // trigger thr mac
         put_word(block, scene1 + 92, 3);                        // hbPriorityCnt
     }
+    if (s.spread > 0) put_word(block, offsetof(af_NvramData, hb) + 140, s.spread);
     if (s.face) put_word(block, offsetof(af_NvramData, face) + offsetof(af_face_View, fd_enable), 1);
     if (s.night) put_word(block, offsetof(af_NvramData, pl) + 288, 1);
 }

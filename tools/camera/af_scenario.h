@@ -278,6 +278,7 @@ struct Setup {
     int32_t exposure_frame = -1;  // one stop brighter from this frame after the trigger
     bool flat = false;        // a uniform grey scene
     int32_t frames = 60;      // frames after the trigger
+    int32_t spread = 0;       // a hybrid move spread over this many frames (0: in one step)
     uint64_t seed = 1;
 };
 

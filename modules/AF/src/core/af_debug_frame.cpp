@@ -186,6 +186,19 @@ void afc_fillDebugFrame(uint32_t device, const afc_FrameContext* ctx, af_DebugFr
     *frame = f;
 }
 
+namespace {
+
+void hybrid_list(const af_WinStatBuf& from, afc_HybridList* to) {
+    to->count = from.count < 0 ? 0 : (from.count > kAfDebugHybridListMax ? kAfDebugHybridListMax : from.count);
+    for (int32_t i = 0; i < to->count; ++i) {
+        to->first8[i] = i8(from.kind[i]);
+        to->value16[i] = i16(from.target_dac[i]);
+        to->second8[i] = i8(from.confidence[i]);
+    }
+}
+
+}  // namespace
+
 void afc_debugFrameEnd(uint32_t device, const afc_FrameContext* ctx) {
     af_Main_Data* main = AF_GetBuf_Main(device);
     if (!main || !ctx) return;
@@ -199,6 +212,15 @@ void afc_debugFrameEnd(uint32_t device, const afc_FrameContext* ctx) {
         sources.host_item = ctx->list_a ? 1 : 0;
         sources.scene = AF_GetBuf_Scene(device) ? 1 : 0;
         afc_recordDebugFrame(device, &frame, &sources);
+        // The hybrid lists: both PD result lists of the frame, per window its kind, target
+        // position and confidence.
+        const bool lists = sources.hybrid_pd && ctx->list_b;
+        afc_HybridList first{}, second{};
+        if (lists) {
+            hybrid_list(*ctx->list_a, &first);
+            hybrid_list(*ctx->list_b, &second);
+        }
+        afc_recordHybridLists(device, lists ? &first : nullptr, lists ? &second : nullptr);
     }
 
     afc_AfInfoFrame summary{};

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "af_core.h"
+#include "af_debug_recorders.h"
 #include "af_log.h"
 #include "af_main.h"
 #include "af_stats.h"
@@ -86,6 +87,8 @@ void afc_getDebugInfo(uint32_t device, void* out, int32_t size, void* second, in
         for (int32_t i = 0; i < 9; ++i) words[i] = static_cast<uint32_t>(debug.id315_words[i]);
         af_debugAppendGroup(list, 315, words, 9);
     }
+    // The monitor histories are copied into their items when the host asks for them.
+    afc_snapshotMonitorFrames(device);
     afc_packDebugBlock(device, static_cast<uint8_t*>(second), second ? second_size : 0);
 
     // A size below 8 holds no slot (and a negative one nothing at all).

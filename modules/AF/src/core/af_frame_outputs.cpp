@@ -12,6 +12,7 @@
 #include "af_pointlight.h"
 #include "af_scene.h"
 #include "af_state_history.h"
+#include "af_state_steps.h"
 #include "af_stats.h"
 #include "af_syncaf.h"
 #include "af_table.h"
@@ -217,7 +218,17 @@ void handleAF_log(uint32_t device, const af_HandleInput* in) {
     if (const af_Scene_Data* scene = AF_GetBuf_Scene(device)) Scene_GetFrameWords(scene, &sw);
     af_PointLight_DebugValues plv{};
     if (const af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) PointLight_GetDebugValues(pl, &plv);
-    // Words whose writers come with later steps print 0.
+    af_Scene_DebugWords sd{};
+    if (const af_Scene_Data* scene = AF_GetBuf_Scene(device)) Scene_GetDebugWords(scene, &sd);
+    const int32_t flt_type = stats ? Stats_GetFilterType(stats) : 0;
+    const af_DebugStateWords& w = main->debug.state_words;
+    const af_HybridFrameWords& hw = main->flow.hybrid_words;
+    const int32_t hybrid_on = AF_HybridIsOn(device) ? 1 : 0;
+    // The 0 values below are words no part of the library keeps: the second isSelROI and
+    // focusRoi words, updateHwConfig, pdVaild, canFs, the face windows [0] [2] [3] and fdext,
+    // otStat, isMultiCnt, the depth map's mdPos .. isPdJudge, gyro, gsum, aer, FDchg, FDstb, trk,
+    // brk, st, plType .. plGpixel, the AI targets with their confidences, and the face and object
+    // priorities.
     af_log_print(
         "[handleAF] tg:%d dev:%d frame:%d,%d mode:%d status:%d,%d mTrig:%d enterCam:%d pos:%d,%d "
         "searchRange:%d,%d isSearch:%d,%d isSelROI:%d,%d ROISel:%d,%d afa:%d,%d,%d,%d cfgNum:%d "
@@ -231,21 +242,23 @@ void handleAF_log(uint32_t device, const af_HandleInput* in) {
         "plGpixel:%d ",
         f.image_w, static_cast<int>(device), f.frame_number, h.frame_number, main->mode.mode,
         AF_GetCurState(device), mf_state, t.trigger_flag, h.enter_cam, f.lens_pos, out.focus_pos, out.search_min,
-        out.search_max, out.is_af_search, f.keep_lv_diff, out.is_sel_roi, 0, out.roi_sel, 0, f.af_area.x,
-        f.af_area.y, f.af_area.w, f.af_area.h, cfg_num, f.af_area_type, 0, 0, f.iso, h.exposure, f.frame_time, c.lv,
-        ae.ae_stable, ae.soft_ae_stable, ae.bv, out.caf_ev_diff_req, 0, f.zoom_pos, out.zoom_pos, h.zoom_factor,
-        out.posture_dac, h.lens_temp, out.thermal_pos, c.tilt, static_cast<long>(out.fv), 0, out.pd_win.x,
-        out.pd_win.y, out.pd_win.w, out.pd_win.h, 0, 0, 0, 0, 0, 0, 0, out.fd_status, sw.face_status, 0, 0, 0, 0, 0,
+        out.search_max, out.is_af_search, f.keep_lv_diff, out.is_sel_roi, 0, out.roi_sel, main->locks.init.roi_select,
+        f.af_area.x, f.af_area.y, f.af_area.w, f.af_area.h, cfg_num, f.af_area_type, 0, flt_type, f.iso, h.exposure,
+        f.frame_time, c.lv, ae.ae_stable, ae.soft_ae_stable, ae.bv, out.caf_ev_diff_req, 0, f.zoom_pos, out.zoom_pos,
+        h.zoom_factor, out.posture_dac, h.lens_temp, out.thermal_pos, c.tilt, static_cast<long>(out.fv), 0,
+        out.pd_win.x, out.pd_win.y, out.pd_win.w, out.pd_win.h, f.latest_target[0], f.latest_target[2], w.pd_source_id,
+        f.pd_win_type, main->search.fine.state, 0, 0, out.fd_status, sw.face_status, 0, 0, 0, 0, 0,
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, c.object_words[0], c.md_input.rect_valid, c.md_input.input_type, 0,
-        0, 0, 0, 0, 0, 0, h.gmv[0], h.gmv[2], 0, 0, 0, c.histogram[11], 0, static_cast<unsigned>(out.scene_change),
+        0, 0, 0, 0, 0, 0, h.gmv[0], h.gmv[2], 0, sd.acce_mag, 0, c.histogram[11], 0, static_cast<unsigned>(out.scene_change),
         static_cast<unsigned>(out.scene_stable), 0, 0, 0, 0, 0, c.af_request, c.retrigger_caf, plv.active, 0, 0, 0,
         0, 0);
     af_log_print(
         "[handleAF] fdValid:%d fdCnt:%d fdRect:%d,%d,%d,%d FlashFrm:%d tsAFO:%lu tsLens:%lu cvTar/Conf "
         "valid:%d  cen:%d,%d FD:%d,%d AP:%d,%d aiTar/Conf valid:%d  cen:%d,%d FD:%d,%d AP:%d,%d "
         "fdRef:%d,%d,%d,%d fdPri:%d otRef:%d,%d,%d,%d otPri:%d",
-        0, out.face_count, out.face_rect.x, out.face_rect.y, out.face_rect.w, out.face_rect.h, h.flash_frame,
-        static_cast<unsigned long>(h.ts_afo_done), static_cast<unsigned long>(h.ts_lens_move), 0, 0, 0, 0, 0, 0, 0,
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, c.object_words[1], c.object_words[2], c.object_words[3],
+        out.face_count > 0 ? 1 : 0, out.face_count, out.face_rect.x, out.face_rect.y, out.face_rect.w,
+        out.face_rect.h, h.flash_frame, static_cast<unsigned long>(h.ts_afo_done),
+        static_cast<unsigned long>(h.ts_lens_move), hybrid_on, hw.centre_target, hw.centre_conf, hw.face_target,
+        hw.face_conf, hw.ap_target, hw.ap_conf, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, c.object_words[1], c.object_words[2], c.object_words[3],
         c.object_words[4], 0);
 }

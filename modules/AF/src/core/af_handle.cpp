@@ -66,7 +66,9 @@ int32_t mf_state(uint32_t device) {
     return sc.state;
 }
 
-void copy_out(const af_Main_Data& main, const afc_HandleItems& items) {
+// The focus position handed over is the command the next frame's lens is measured against.
+void copy_out(af_Main_Data& main, const afc_HandleItems& items) {
+    main.search.lens_command = main.results.output.focus_pos;
     if (items.out) *items.out = main.results.output;
     if (items.hw) *items.hw = main.results.hw_config;
 }
@@ -118,10 +120,13 @@ void log_frame_in(uint32_t device, const af_Main_Data& main, const af_HandleInpu
     af_log_print("monitor roi %d %d, focus roi %d %d,[AdpComp] TS_AFDone(%lu) ts_ml_start(%lu) pixel_in_line(%d) "
                  "pixel_clk(%d) PSample=%d CSample=%d",
                  f.af_area.w, f.af_area.h, in.focus_area.w, in.focus_area.h, static_cast<unsigned long>(in.ts_afo_done),
-                 static_cast<unsigned long>(in.ts_lens_move), in.pixel_in_line, in.pixel_clk, 0, 0);
+                 static_cast<unsigned long>(in.ts_lens_move), in.pixel_in_line, in.pixel_clk, main.search.prev_lens_pos,
+                 in.cur_pos);
+    // The exposure spans are the last frame's: this frame's lens timing comes after this line.
+    const af_AdpSpans& spans = main.search.spans;
     af_log_print("BeforeM=%d MIng=%d AfterM=%d LENS_MOVING_TIME=%d FltType=%d ZoomPos %d, ZoomFactor %d, reconfig %d, "
                  "log %d\n",
-                 0, 0, 0, f.lens_moving_time, main.results.hw_config.filter_type[0], in.zoom_pos, in.zoom_factor,
+                 spans.before, spans.moving, spans.after, f.lens_moving_time, main.results.hw_config.filter_type[0], in.zoom_pos, in.zoom_factor,
                  in.re_config, g_af_log.level);
 }
 
@@ -254,9 +259,10 @@ void take_inputs(uint32_t device, af_Main_Data& main, const afc_HandleItems& ite
     f.flash = in.flash_frame;
     const bool synced = AF_SyncInput(device, &in);
 
-    // Output defaults: the lens stays where it is, the motors at their tuned speeds. A new
-    // synchronised result is the exception: it moves the lens, so its position stands.
-    if (!synced) AF_SetFocusPos(device, in.cur_pos);
+    // Output defaults: the lens stays where it is (at last frame's command when it got there give
+    // or take a few DAC), the motors at their tuned speeds. A new synchronised result is the
+    // exception: it moves the lens, so its position stands.
+    if (!synced) AF_SetFocusPos(device, AF_RestingPos(device, in.cur_pos));
     AF_SetZoomPos(device, f.zoom_target);
     if (main.tuning.opticalzoom) {
         AF_SetZoomSpeed(device, main.tuning.opticalzoom->zoom_speed_max);
@@ -518,7 +524,7 @@ int32_t handleAF(uint32_t device, const afc_HandleItems* items) {
         AF_LOG("[handleAFinLock%d/%d]AF Locked level%d,No MovePos, Frm=%d, ", sync_phase(device), cam, lock,
                f.frame_number);
         log_pos_fv(device, main);
-        if (items->out) *items->out = main.results.output;
+        copy_out(main, *items);
     }
     return 0;
 }

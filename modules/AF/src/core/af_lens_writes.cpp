@@ -13,6 +13,16 @@ af_opticalzoom_View zoom_limits(const af_Main_Data& main) {
 
 bool within(int32_t v, int32_t lo, int32_t hi) { return lo <= v && v <= hi; }
 
+// A lens this close to its command has arrived (a motor driver may round); a command the lens has
+// not reached after this many frames is given up on: the state goes on from where the lens is.
+constexpr int32_t kLensArrivedDac = 2;
+constexpr int32_t kLensWaitFrames = 8;
+
+bool arrived(int32_t pos, int32_t command) {
+    const int64_t off = int64_t{pos} - command;
+    return off >= -kLensArrivedDac && off <= kLensArrivedDac;
+}
+
 // One checked write: `value` into `out` when it lies in [lo, hi] (kept while `hold`); else
 // nothing is written and, when `report`, the error line (value, lo, hi) is logged.
 void checked_write(int32_t value, int32_t lo, int32_t hi, bool hold, int32_t* out, bool report, const char* error_line) {
@@ -30,6 +40,31 @@ void AF_SetFocusPos(uint32_t device, int32_t position) {
     if (!main) return;
     checked_write(position, main->focus.range_min, main->focus.range_max, main->flow.lens_not_ready == 1,
                   &main->results.output.focus_pos, true, "Set error position(%d) to focus group valid range from %d to %d");
+}
+
+int32_t AF_RestingPos(uint32_t device, int32_t current) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return current;
+    const int32_t command = main->search.lens_command;
+    // 0 is no command yet.
+    return command != 0 && arrived(current, command) ? command : current;
+}
+
+int32_t AF_WaitForLens(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return 0;
+    af_MainSearch& s = main->search;
+    const int32_t command = s.lens_command, pos = main->flow.lens_pos;
+    if (command != s.lens_wait_command) {
+        s.lens_wait_command = command;
+        s.lens_wait = 0;
+    }
+    // 0 is no command yet.
+    if (command == 0 || arrived(pos, command) || s.lens_wait >= kLensWaitFrames) return 0;
+    ++s.lens_wait;
+    AF_SetFocusPos(device, command);
+    AF_LOG("[LENS] wait %d for the lens at %d, sent to %d\n", s.lens_wait, pos, command);
+    return 1;
 }
 
 void AF_SetZoomPos(uint32_t device, int32_t position) {

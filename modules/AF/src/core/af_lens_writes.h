@@ -16,6 +16,17 @@ void AF_SetZoomPos(uint32_t device, int32_t position);
 void AF_SetFocusSpeed(uint32_t device, int32_t speed);
 void AF_SetZoomSpeed(uint32_t device, int32_t speed);
 
+// A lens that reports itself more than a few DAC from where it was sent last frame is still on
+// its way: a state whose next move starts from the reported position (the hybrid tracking moves,
+// the point-light walk) waits for it, sending the same position again, for at most a few frames
+// per command. Returns 1 while the state waits. A lens that arrives within the frame never waits.
+int32_t AF_WaitForLens(uint32_t device);
+
+// Where the lens stays when a frame does not move it: the lens's reported position `current`, or
+// last frame's command when the lens is within a few DAC of it (a lens that arrives late would
+// otherwise be sent back to where it was a frame ago, and swing between two positions for good).
+int32_t AF_RestingPos(uint32_t device, int32_t current);
+
 // Where the focus and the zoom lens are this frame. 0 without a Main buffer.
 int32_t AF_GetLensPos(uint32_t device);
 int32_t AF_GetZoomPos(uint32_t device);

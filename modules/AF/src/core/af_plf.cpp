@@ -350,6 +350,9 @@ int32_t AF_PlfSearchStep(uint32_t device, int32_t i, int32_t p) {
     if (!main || !pl || !PointLight_IsEnabled(pl)) return 0;
     const int32_t mode = main->flow.plf.search_mode;
     if (!PointLight_IsPlScene(pl) && mode != 1) return 0;
+    // The walk steps from where the lens reports itself: it waits for a late lens. The step is
+    // taken again, at the same index, once the lens is there.
+    if (AF_WaitForLens(device)) return 1;
     AF_PlfStep(device, i, p);
     AF_LOG("[af_search] Skip: isEnabled %d isSearchMode %d\n", AFSearch_IsEnabled(&main->search.adapter) ? 1 : 0, mode);
     return 1;

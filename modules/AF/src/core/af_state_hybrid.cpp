@@ -486,6 +486,9 @@ void AF_RunHybridTrack(uint32_t device) {
     af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
     if (!main_ptr || !hybrid) return;
     af_Main_Data& main = *main_ptr;
+    // A move spread over frames takes each step from where the lens reports itself: behind a late
+    // lens it would step from a stale position and swing back, so it waits for the lens.
+    if (main.tuning.hb && main.tuning.hb->frame_ctrl_mov >= 1 && AF_WaitForLens(device)) return;
     af_MainFlow& f = main.flow;
     const int32_t filter = AFAdb(device);
     // The point-light scene words: tuning slot 26, a negative value taking the tuning default.

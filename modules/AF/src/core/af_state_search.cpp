@@ -88,6 +88,15 @@ bool macro_scene_test(af_Main_Data& main, int32_t p, int32_t last) {
     return macro;
 }
 
+constexpr int8_t kRoiKindAfWindow = 5;
+
+void add_roi_window(afc_RoiWindows* w, int32_t kind, const int32_t rect[4]) {
+    if (w->count >= kAfDebugFaceWindowMax) return;
+    w->kind[w->count] = static_cast<int8_t>(kind);
+    for (int32_t v = 0; v < 4; ++v) w->values[v][w->count] = static_cast<int16_t>(rect[v]);
+    ++w->count;
+}
+
 // The search-end records of the first search-end frame: the search record, then once per search
 // (until the next run's start clears the mark) the ROI, position, hybrid-window and statistics
 // records.
@@ -115,8 +124,19 @@ void record_search_end(uint32_t device, af_Main_Data& main, int32_t error) {
     if (f.exif_written != 0) return;
     f.exif_written = 1;
     const int32_t roi = main.results.output.roi_sel;
-    // The face windows of the ROI record come with face AF; until then a face ROI records none.
+    // The ROI record's face windows: each valid face window of the face module (kinds 0 .. 3),
+    // then the AF window (kind 5). The face module keeps no summary for it: those bytes stay 0.
     afc_RoiWindows windows{};
+    if (const af_FDAF_Data* fdaf = AF_GetBuf_FDAF(device)) {
+        int32_t faces[4][5] = {};
+        FDAF_GetOutputWindows(fdaf, faces);
+        for (int32_t k = 0; k < 4; ++k) {
+            if (faces[k][0] == 0) continue;
+            add_roi_window(&windows, k, faces[k] + 1);
+        }
+        const int32_t area[4] = {f.af_area.x, f.af_area.y, f.af_area.w, f.af_area.h};
+        add_roi_window(&windows, kRoiKindAfWindow, area);
+    }
     afc_recordRoi(device, roi, &windows);
     afc_recordPosition(device, s.best_pos, error, main.tuning_words.hyperfocal_pos);
     afc_HybridWindows hw{};
@@ -210,7 +230,8 @@ AFSearch_Run& AF_PrepareSearchRun(uint32_t device, int32_t type, int32_t valid_m
     AFSearch_Request& rq = run.request;
     rq = AFSearch_Request{};
     rq.stepCount = AFSearch_GetStepCount(&s.adapter);
-    rq.referencePos = s.reference_pos;
+    // Where the lens was sent: the search holds while the lens reports itself elsewhere.
+    rq.referencePos = s.lens_command;
     rq.searchType = type;
     rq.iso = main.flow.iso;
     rq.validMin = valid_min;

@@ -38,6 +38,31 @@ void record_step(uint32_t device, const af_Main_Data& main, const af_Table_Show&
     afc_StepValues v{};
     v.table_boundary[0] = boundary[0];
     v.table_boundary[1] = boundary[1];
+    if (const af_Table_Data* table = AF_GetBuf_Table(device)) {
+        v.inf_pos = Table_GetInfPos(table);
+        v.macro_pos = Table_GetMacroPos(table);
+    }
+    if (const af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(device))
+        v.zoom_effect = ZoomEffect_IsEnabled(ze, main.results.output.roi_sel);
+    // The temperature compensation's error, and its two values while it is switched on.
+    if (const af_LTC_Data* ltc = AF_GetBuf_LTC(device)) {
+        int32_t error = 0, on = 0;
+        LTC_GetTempError(ltc, &error, &on);
+        v.temperature = error;
+        v.ltc_active = on != 0 ? 1 : 0;
+        v.ltc[0] = error;
+        v.ltc[1] = on;
+    }
+    if (const af_Scene_Data* scene = AF_GetBuf_Scene(device)) {
+        af_Scene_DebugWords words{};
+        Scene_GetDebugWords(scene, &words);
+        v.face_active = words.face_active;
+    }
+    const af_Rect& crop = main.zoom.crop;
+    v.zoom_crop[0] = crop.w;
+    v.zoom_crop[1] = crop.h;
+    v.zoom_crop[2] = crop.x;
+    v.zoom_crop[3] = crop.y;
     v.iso = main.flow.iso;
     v.af_mode = main.mode.mode;
     v.af_area[0] = main.flow.af_area.x;
@@ -108,7 +133,12 @@ int32_t AppVAFC(uint32_t device) {
         Table_GetTableBoundary(table, &hb_boundary[0], &hb_boundary[1], 1);
     }
     AF_ResetSearchRecords(device);
+    // The run's debug information starts with the library's versions and the run's step
+    // record; its frame histories start empty.
+    afc_recordVersion(device);
     record_step(device, *main, t, boundary);
+    afc_clearSearchFrames(device);
+    afc_clearMonitorFrames(device);
     AF_LOG("[AppVAFC][Zoom]%d%d%d%d\n", f.zoom_words[0], f.zoom_words[1], f.zoom_words[2], f.zoom_words[3]);
     publish_table(device, *main);
 

@@ -211,7 +211,8 @@ TEST(AfDebugInfo, GetWithoutSyncBufferLogsAndGoesOn) {
     LoggerCapture::clear();
     std::vector<uint8_t> out(64, 0xee);
     afc_getDebugInfo(kDev, out.data(), 64, nullptr, 0);
-    EXPECT_EQ(LoggerCapture::lines(), std::vector<std::string>{"[SyncAF] vData_syncData_NULL error!!, dev=4"});
+    EXPECT_EQ(LoggerCapture::lines(), (std::vector<std::string>{"[SyncAF] vData_syncData_NULL error!!, dev=4",
+                                                                "Snapshot monitor frame info. EXIF 0.\n"}));
     EXPECT_EQ(read_entries(out, 1)[0], (Entry{0x2000007, 0}));
     AF_Delete_Main(kDev);
 }

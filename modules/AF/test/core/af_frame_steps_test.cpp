@@ -1054,6 +1054,12 @@ TEST(AfFrameSteps, DetailedFrameLog) {
     af_Main_Data* main = remade(0);
     main->flow.image_w = 4000;
     main->mode.mode = 1;
+    main->flow.latest_target[0] = 520;
+    main->flow.latest_target[2] = 90;
+    main->flow.hybrid_words.centre_target = 510;
+    main->flow.hybrid_words.centre_conf = 80;
+    main->flow.hybrid_words.ap_target = 530;
+    main->flow.hybrid_words.ap_conf = 70;
     af_HandleInput in{};
     in.frame_number = 7;
     in.ts_afo_done = 5000000000ull;
@@ -1067,6 +1073,9 @@ TEST(AfFrameSteps, DetailedFrameLog) {
         << lines[0];
     EXPECT_EQ(lines[0].back(), ' ');
     EXPECT_NE(lines[1].find(" tsAFO:5000000000 tsLens:0 "), std::string::npos) << lines[1];
+    // The hybrid's latest target and the frame's PD results by window.
+    EXPECT_NE(lines[0].find(" pdTar:520 pdConf:90 "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find(" cen:510,80 FD:0,0 AP:530,70 "), std::string::npos) << lines[1];
 }
 
 }  // namespace af_frame_steps_test

@@ -6,6 +6,7 @@
 
 #include "af_lens_writes.h"
 #include "af_main.h"
+#include "af_state_search.h"
 #include "af_test_host.h"
 
 namespace af_lens_writes_test {
@@ -113,6 +114,69 @@ TEST(AfLensWrites, NoTuningAndGetters) {
     AF_Delete_Main(kDev);
     AF_SetFocusPos(kDev, 500);
     EXPECT_EQ(AF_GetLensPos(kDev), 0);
+}
+
+}  // namespace af_lens_writes_test
+
+namespace af_lens_writes_test {
+
+// Waiting for the lens: a lens more than 2 DAC from last frame's command is waited for, the
+// command sent again, for 8 frames of one command at most; a lens within 2 DAC, or no command
+// yet (0), is not. A new command starts the count again.
+TEST(AfLensWrites, WaitForLens) {
+    struct Case {
+        int32_t command, lens, waited, want;
+    } cases[] = {
+        {400, 400, 0, 0}, {400, 402, 0, 0}, {400, 398, 0, 0}, {400, 403, 0, 1},
+        {400, 300, 0, 1}, {400, 300, 7, 1}, {400, 300, 8, 0}, {0, 300, 0, 0},
+    };
+    for (const Case& c : cases) {
+        af_Main_Data* main = made(0);
+        af_MainSearch& s = main->search;
+        s.lens_command = s.lens_wait_command = c.command;
+        s.lens_wait = c.waited;
+        main->flow.lens_pos = c.lens;
+        main->results.output.focus_pos = c.lens;  // the frame's default: where the lens is
+        EXPECT_EQ(AF_WaitForLens(kDev), c.want) << c.command << " " << c.lens << " " << c.waited;
+        EXPECT_EQ(main->results.output.focus_pos, c.want ? c.command : c.lens) << c.command << " " << c.lens;
+        EXPECT_EQ(s.lens_wait, c.waited + c.want) << c.command << " " << c.lens;
+    }
+    // A command given up on is not waited for again; the next one is.
+    af_Main_Data* main = made(0);
+    af_MainSearch& s = main->search;
+    s.lens_command = s.lens_wait_command = 400;
+    s.lens_wait = 0;
+    main->flow.lens_pos = 300;
+    int32_t waits = 0;
+    for (int32_t k = 0; k < 12; ++k) waits += AF_WaitForLens(kDev);
+    EXPECT_EQ(waits, 8);
+    s.lens_command = 500;
+    EXPECT_EQ(AF_WaitForLens(kDev), 1);
+    EXPECT_EQ(s.lens_wait, 1);
+}
+
+// Where an unmoved lens stays: at last frame's command when it reports itself within 2 DAC of
+// it, else where it reports itself (also with no command yet).
+TEST(AfLensWrites, RestingPosition) {
+    struct Case {
+        int32_t command, lens, want;
+    } cases[] = {{400, 400, 400}, {400, 402, 400}, {400, 398, 400}, {400, 403, 403}, {400, 250, 250}, {0, 1, 1}};
+    for (const Case& c : cases) {
+        af_Main_Data* main = made(0);
+        main->search.lens_command = c.command;
+        EXPECT_EQ(AF_RestingPos(kDev, c.lens), c.want) << c.command << " " << c.lens;
+    }
+}
+
+// The contrast search measures a lens move against last frame's command, not against the Main
+// buffer's reference word (which the point-light walk and the zoom effect read).
+TEST(AfLensWrites, SearchReferenceIsLastCommand) {
+    af_Main_Data* main = made(0);
+    main->search.lens_command = 432;
+    main->search.reference_pos = 77;
+    const AFSearch_Run& run = AF_PrepareSearchRun(kDev, 0, 100, 900);
+    EXPECT_EQ(run.request.referencePos, 432);
+    EXPECT_EQ(main->search.reference_pos, 77);
 }
 
 }  // namespace af_lens_writes_test

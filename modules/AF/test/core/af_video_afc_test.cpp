@@ -290,6 +290,9 @@ TEST(AfVideoAfc, RunStart) {
     modules().hb_boundary[0] = 90;
     modules().hb_boundary[1] = 520;
     modules().zoom_effect_roi = 3;
+    modules().inf_pos = 120;
+    modules().macro_pos = 480;
+    main->zoom.crop = {40, 30, 2000, 1500};
     main->focus.range_min = 0;
     main->focus.range_max = 1023;
     main->slots.hw_set_filter = 2;
@@ -349,11 +352,31 @@ TEST(AfVideoAfc, RunStart) {
     // Every run publishes its AF table with the show-info flags of the tuning slot.
     ASSERT_EQ(modules().show_items.size(), 4u);
     for (const std::vector<int32_t>& item : modules().show_items) EXPECT_EQ(item[2], 5);
-    // The step record starts the run's debug list: the table boundaries first.
-    ASSERT_GE(main->debug.list.count, 2);
-    EXPECT_EQ(main->debug.list.entries[0].tag & 0xffffu, 31u);
-    EXPECT_EQ(main->debug.list.entries[0].value, 100u);
-    EXPECT_EQ(main->debug.list.entries[1].value, 500u);
+    // The version record starts the run's debug list (ids 0, 1, 3, 4, 5, 28), then the step
+    // record: the table boundaries first.
+    ASSERT_GE(main->debug.list.count, 8);
+    const uint32_t version_ids[6] = {0, 1, 3, 4, 5, 28};
+    for (int32_t k = 0; k < 6; ++k) EXPECT_EQ(main->debug.list.entries[k].tag & 0xffffu, version_ids[k]) << k;
+    EXPECT_EQ(main->debug.list.entries[0].value, 8u);
+    EXPECT_EQ(main->debug.list.entries[6].tag & 0xffffu, 31u);
+    EXPECT_EQ(main->debug.list.entries[6].value, 100u);
+    EXPECT_EQ(main->debug.list.entries[7].value, 500u);
+    // The step record's infinity and macro positions (ids 33, 34) from the focus table, the zoom
+    // crop (97 .. 100: width, height, x, y) from the frame's crop.
+    auto value_of = [&](uint32_t id) {
+        for (int32_t k = 6; k < main->debug.list.count; ++k)
+            if ((main->debug.list.entries[k].tag & 0xffffu) == id) return static_cast<int32_t>(main->debug.list.entries[k].value);
+        return -1;
+    };
+    EXPECT_EQ(value_of(33), 120);
+    EXPECT_EQ(value_of(34), 480);
+    EXPECT_EQ(value_of(97), 2000);
+    EXPECT_EQ(value_of(98), 1500);
+    EXPECT_EQ(value_of(99), 40);
+    EXPECT_EQ(value_of(100), 30);
+    // Both frame histories start empty with the run.
+    EXPECT_EQ(main->debug.search_frames.count, 0);
+    EXPECT_EQ(main->debug.monitor.count, 0);
 }
 
 }  // namespace af_video_afc_test

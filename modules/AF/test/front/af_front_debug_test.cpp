@@ -58,9 +58,11 @@ TEST(AfFrontDebug, UserBuildSkipsTheDebugInformation) {
         af_front_process(4, AF_GET_DGB_INFO, &param, sizeof param);
         const uint32_t first_tag = static_cast<uint32_t>(out[0]) | static_cast<uint32_t>(out[3]) << 24;
         EXPECT_EQ(first_tag, c.skipped ? 0xEE0000EEu : 0x02000007u) << c.build << " " << c.option << " " << c.frame;
+        // A request served copies the monitor histories (none yet) into the block.
         const std::vector<std::string> want =
             c.logged ? std::vector<std::string>{"User load, skip get EXIF function " + std::to_string(c.option) + "\n"}
-                     : std::vector<std::string>{};
+            : !c.skipped && c.level > 0 ? std::vector<std::string>{"Snapshot monitor frame info. EXIF 0.\n"}
+                                        : std::vector<std::string>{};
         EXPECT_EQ(LoggerCapture::lines(), want) << c.build << " " << c.option << " " << c.frame;
         main->tuning.common = nullptr;
         af_front_finalize(4, nullptr, 0, nullptr, nullptr);

@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -610,5 +611,168 @@ TEST(AfScenarioPointLight, LinesFollowTheLogLevel) {
         } else {
             EXPECT_TRUE(got.empty()) << c.level << ": " << ::testing::PrintToString(got);
         }
+    }
+}
+
+namespace {
+
+// The lens runs of the late-lens and prompt-lens tests, touch AF with phase detection from 250 to
+// the camera photograph's sharpest 640 with PD of confidence 90: the hybrid moves in one step, or
+// spread over four frames.
+// Single AF by the contrast search alone, for the prompt lens.
+enum class LensRun { OneStep, Spread, Contrast };
+Setup lens_setup(LensRun kind, int32_t lag, int32_t speed) {
+    Setup s;
+    s.family = kind == LensRun::Contrast ? Family::Single : Family::TouchPd;
+    s.mode = kind == LensRun::Contrast ? Mode::Single : Mode::Touch;
+    s.pd = kind != LensRun::Contrast;
+    s.pd_conf = 90;
+    s.pd_noise = 4.0;
+    s.spread = kind == LensRun::Spread ? 4 : 0;
+    s.sharpest = 640;
+    s.start = 250;
+    s.lag = lag;
+    s.speed = speed;
+    s.frames = 40;
+    return s;
+}
+
+// A run's frames as "command/state" pairs, one a frame.
+std::string trace_of(const ScenarioRun& r) {
+    std::string t;
+    for (const FrameRecord& f : r.frames) t += std::to_string(f.command) + "/" + std::to_string(f.state) + " ";
+    return t;
+}
+
+}  // namespace
+
+// A lens one or two frames late, 30, 80 or 200 DAC a frame: the hybrid moves, in one step or
+// spread over four frames, wait for the lens instead of moving on from where it has not got to
+// yet, and end sharp without hunting (in one step before this waiting, a lens one frame late at
+// 30 DAC a frame was sent back and forth between two positions at rest: 41 reversals in 60 frames).
+TEST(AfScenarioLens, LateLensDoesNotHunt) {
+    World& w = world();
+    ASSERT_TRUE(w.ok) << w.why;
+    // The sanitizer and emulated builds: the slowest and the fastest lens two frames late.
+    const std::vector<int32_t> speeds = kSubset ? std::vector<int32_t>{30, 200} : std::vector<int32_t>{30, 80, 200};
+    for (LensRun kind : {LensRun::OneStep, LensRun::Spread})
+        for (int32_t lag : kSubset ? std::vector<int32_t>{2} : std::vector<int32_t>{1, 2})
+            for (int32_t speed : speeds) {
+                cam3a_camera::af_scenario::Setup s = lens_setup(kind, lag, speed);
+                // Each spread step waits for a lens two frames late: three frames a step.
+                s.frames = 60;
+                const ScenarioRun r = run_scenario(w.lib, w.photos, w.cache, s);
+                const int32_t rev = reversals(r.frames, 0, static_cast<int32_t>(r.frames.size()));
+                const char* name = kind == LensRun::OneStep ? "one step" : "spread";
+                printf("  %-8s lag %d speed %3d: reversals %d, sharpness %.1f %% at %d\n", name, lag, speed, rev,
+                       r.frames.back().sharpness, r.frames.back().lens);
+                EXPECT_LE(rev, 3) << name << " lag " << lag << " speed " << speed << ": " << trace_of(r);
+                EXPECT_GE(r.frames.back().sharpness, 98.0) << name << " lag " << lag << " speed " << speed << ": " << trace_of(r);
+            }
+}
+
+// A lens that arrives within the frame: frame by frame the library commands the lens and changes
+// state as it did before it waited for late lenses (traces recorded then: command/state a frame).
+TEST(AfScenarioLens, PromptLensDecisionsUnchanged) {
+    World& w = world();
+    ASSERT_TRUE(w.ok) << w.why;
+    struct Case {
+        LensRun kind;
+        const char* trace;
+    } cases[] = {
+        {LensRun::OneStep,
+         "250/7 250/1 400/10 550/10 638/10 642/10 638/5 638/0 638/0 638/0 638/0 638/0 "
+         "638/0 638/0 638/0 638/0 638/0 638/0 638/0 638/0 638/0 638/0 638/0 638/0 "},
+        {LensRun::Spread,
+         "250/7 250/1 287/10 324/10 361/10 398/10 400/10 437/10 474/10 511/10 548/10 550/10 "
+         "572/10 594/10 616/10 638/10 641/10 642/10 642/10 641/5 641/0 641/0 641/0 641/0 "},
+        {LensRun::Contrast,
+         "250/7 250/7 250/7 250/1 250/3 202/3 250/3 298/3 346/3 394/3 442/3 490/3 "
+         "538/3 586/3 634/3 682/3 637/5 637/0 637/0 637/0 637/0 637/0 637/0 637/0 "},
+    };
+    for (const Case& c : cases) {
+        cam3a_camera::af_scenario::Setup s = lens_setup(c.kind, 0, 1023);
+        s.frames = 24;
+        const ScenarioRun r = run_scenario(w.lib, w.photos, w.cache, s);
+        EXPECT_EQ(trace_of(r), c.trace);
+    }
+}
+
+namespace {
+
+// The packed debug block's items: id -> length in bytes.
+std::map<int32_t, int32_t> packed_items(const std::vector<uint8_t>& b) {
+    std::map<int32_t, int32_t> items;
+    size_t at = 0;
+    while (at + 4 <= b.size()) {
+        const int32_t id = b[at] | b[at + 1] << 8;
+        int32_t len = b[at + 2] | b[at + 3] << 8;
+        at += 4;
+        if (len == 0xffff && at + 4 <= b.size()) {
+            len = static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
+            at += 4;
+        }
+        if (len <= 0 || at + static_cast<size_t>(len) > b.size()) break;
+        items[id] = len;
+        at += static_cast<size_t>(len);
+    }
+    return items;
+}
+
+int g_search_clears = 0;
+
+}  // namespace
+
+// AF_GET_DGB_INFO after 30 frames of continuous AF with phase detection: the list holds the
+// version record of the run's start; the block holds the monitor histories (a frame record of
+// 2 bytes at +0: 30 frames, all of them since the last run started), the search histories,
+// cleared at each run's start (one clear per search), and the hybrid lists of the frame's PD
+// windows (list A: the touch and centre grid windows; list B: none).
+TEST(AfScenarioDebug, ContinuousRunRecords) {
+    World& w = world();
+    ASSERT_TRUE(w.ok) << w.why;
+    cam3a_camera::af_scenario::Setup s = lens_setup(LensRun::OneStep, 0, 1023);
+    s.mode = Mode::Continuous;
+    s.frames = 30;
+    std::vector<uint32_t> list(2048 * 2, 0);
+    std::vector<uint8_t> block(32768, 0);
+    g_search_clears = 0;
+    log_watch().forward = [](const char* line) {
+        if (strstr(line, "Clear search frame info. EXIF.")) ++g_search_clears;
+        return 0;
+    };
+    const ScenarioRun r = run_scenario(w.lib, w.photos, w.cache, s, [&](const FrameRecord& f) {
+        if (f.frame != s.frames - 1) return;
+        af_ProcessItem items[2] = {{0, 0, list.data(), static_cast<int32_t>(list.size() * 4), 0},
+                                   {0, 0, block.data(), static_cast<int32_t>(block.size()), 0}};
+        af_ProcessParam param = {2, 0, items};
+        w.lib.process(kDevice, AF_GET_DGB_INFO, &param, sizeof param);
+    });
+    log_watch().forward = nullptr;
+
+    std::map<uint32_t, uint32_t> first;  // id -> value of its first entry
+    for (size_t k = 0; k + 1 < list.size(); k += 2)
+        if ((list[k] & 0x2000000u) != 0 && first.find(list[k] & 0xffffu) == first.end()) first[list[k] & 0xffffu] = list[k + 1];
+    EXPECT_EQ(first[0], 8u);
+    EXPECT_EQ(first[1], 2022040210u);
+    EXPECT_EQ(first[3], 20210303u);
+    EXPECT_EQ(first[4], 6076u);
+    EXPECT_EQ(first[5], 8042003u);
+    EXPECT_NE(first.find(28), first.end());
+
+    const std::map<int32_t, int32_t> items = packed_items(block);
+    const int32_t searches = searches_started(r.frames, 0, static_cast<int32_t>(r.frames.size()));
+    ASSERT_GE(searches, 1);
+    // One clear a run (a run under way at the first recorded frame is not counted as started).
+    EXPECT_GE(g_search_clears, searches);
+    EXPECT_LE(g_search_clears, searches + 1);
+    ASSERT_NE(items.find(14), items.end());
+    EXPECT_GT(items.at(14), 0);
+    EXPECT_LE(items.at(14), 2 * 32);
+    ASSERT_NE(items.find(15), items.end());
+    EXPECT_LE(items.at(15), 2 * 32);
+    for (int32_t id : {98, 100, 102}) {
+        ASSERT_NE(items.find(id), items.end()) << id;
+        EXPECT_GT(items.at(id), 0) << id;
     }
 }
