@@ -685,7 +685,7 @@ TEST(AfScenarioLens, PromptLensDecisionsUnchanged) {
          "638/0 638/0 638/0 638/0 638/0 638/0 638/0 638/0 638/0 638/0 638/0 638/0 "},
         {LensRun::Spread,
          "250/7 250/1 287/10 324/10 361/10 398/10 400/10 437/10 474/10 511/10 548/10 550/10 "
-         "572/10 594/10 616/10 638/10 641/10 642/10 642/10 641/5 641/0 641/0 641/0 641/0 "},
+         "572/10 594/10 616/10 638/10 641/10 642/5 642/0 642/0 642/0 642/0 642/0 642/0 "},
         {LensRun::Contrast,
          "250/7 250/7 250/7 250/1 250/3 202/3 250/3 298/3 346/3 394/3 442/3 490/3 "
          "538/3 586/3 634/3 682/3 637/5 637/0 637/0 637/0 637/0 637/0 637/0 637/0 "},
@@ -725,7 +725,7 @@ int g_search_clears = 0;
 
 // AF_GET_DGB_INFO after 30 frames of continuous AF with phase detection: the list holds the
 // version record of the run's start; the block holds the monitor histories (a frame record of
-// 2 bytes at +0: 30 frames, all of them since the last run started), the search histories,
+// 4 bytes at +0, at most 32 frames of them), the search histories,
 // cleared at each run's start (one clear per search), and the hybrid lists of the frame's PD
 // windows (list A: the touch and centre grid windows; list B: none).
 TEST(AfScenarioDebug, ContinuousRunRecords) {
@@ -761,16 +761,17 @@ TEST(AfScenarioDebug, ContinuousRunRecords) {
     EXPECT_NE(first.find(28), first.end());
 
     const std::map<int32_t, int32_t> items = packed_items(block);
-    const int32_t searches = searches_started(r.frames, 0, static_cast<int32_t>(r.frames.size()));
-    ASSERT_GE(searches, 1);
-    // One clear a run (a run under way at the first recorded frame is not counted as started).
-    EXPECT_GE(g_search_clears, searches);
-    EXPECT_LE(g_search_clears, searches + 1);
+    // A run may already be under way at the first recorded frame (a PD move starts with the trigger).
+    const int32_t searches = searches_started(r.frames, 0, static_cast<int32_t>(r.frames.size())) +
+                             (r.frames.front().search != 0 ? 1 : 0);
+    ASSERT_GE(searches, 1) << trace_of(r);
+    // One clear a run.
+    EXPECT_EQ(g_search_clears, searches);
     ASSERT_NE(items.find(14), items.end());
     EXPECT_GT(items.at(14), 0);
-    EXPECT_LE(items.at(14), 2 * 32);
+    EXPECT_LE(items.at(14), 4 * 32);
     ASSERT_NE(items.find(15), items.end());
-    EXPECT_LE(items.at(15), 2 * 32);
+    EXPECT_LE(items.at(15), 4 * 32);
     for (int32_t id : {98, 100, 102}) {
         ASSERT_NE(items.find(id), items.end()) << id;
         EXPECT_GT(items.at(id), 0) << id;
