@@ -47,7 +47,10 @@ int32_t AF_RestingPos(uint32_t device, int32_t current) {
     if (!main) return current;
     const int32_t command = main->search.lens_command;
     // 0 is no command yet.
-    return command != 0 && arrived(current, command) ? command : current;
+    if (command == 0) return current;
+    // A lens that reports late is still on its way to the command for a few frames: sending it
+    // back to the stale report would swing it between the two positions for good.
+    return arrived(current, command) || main->search.lens_command_frames <= kLensWaitFrames ? command : current;
 }
 
 int32_t AF_WaitForLens(uint32_t device) {
