@@ -23,17 +23,17 @@ constexpr int32_t kKindSubWin = 5, kKindSecondAp = 6;
 // A walk step at or beyond this count may stop on the PLFV maximum.
 constexpr int32_t kPlfvStopSteps = 4;
 
-// The statistics items of one focus-value window.
+// The statistics items of one focus-value window, and the window of the frame record.
 struct WindowItems {
-    int32_t fv, scnt, plfv, win[4], info, index;
+    int32_t fv, scnt, plfv, win[4], info, index, frame_window;
 };
 
 WindowItems window_items(const af_Main_Data& main) {
     const af_MainFlow& f = main.flow;
-    if (f.fv_win_kind == kKindSecondAp) return {42, 43, 49, {51, 53, 55, 57}, 59, 0};
-    if (f.fv_win_kind == kKindSubWin) return {39, 40, 48, {50, 52, 54, 56}, 58, f.sub_win_index};
-    if (main.results.output.roi_sel == kRoiCentre) return {3, 11, 18, {22, 26, 30, 34}, 38, 0};
-    return {1, 9, 16, {20, 24, 28, 32}, 36, 0};
+    if (f.fv_win_kind == kKindSecondAp) return {42, 43, 49, {51, 53, 55, 57}, 59, 0, kStatsFrameFullAll};
+    if (f.fv_win_kind == kKindSubWin) return {39, 40, 48, {50, 52, 54, 56}, 58, f.sub_win_index, kStatsFrameFull};
+    if (main.results.output.roi_sel == kRoiCentre) return {3, 11, 18, {22, 26, 30, 34}, 38, 0, kStatsFramePlB};
+    return {1, 9, 16, {20, 24, 28, 32}, 36, 0, kStatsFrameSpot};
 }
 
 int32_t i32(uint64_t v) { return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v); }
@@ -296,6 +296,7 @@ void AF_PlFeed(uint32_t device) {
     }
     w.prev_scnt = pl->s.in.scnt;
     PointLight_SetStepSample(pl, &in);
+    AF_PlFrameWindow(device, items.frame_window, items.index);
     pl_stats(pl, f.frame_number);
     // The largest and the smallest non-zero Scnt of the search, with where they were seen.
     const int32_t word = stats ? Stats_GetDebugWord(stats) : 0;
@@ -330,6 +331,24 @@ void AF_PlFeed(uint32_t device) {
         w.scene_flag = 0;
         AF_LOG("[PLF] abnormal by low scnt %d (%d)", in.scnt, p.scnt_min);
     }
+}
+
+af_Stats_FrameWindow AF_PlFrameWindow(uint32_t device, int32_t window, int32_t index) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    if (!main || !stats || !pl) return af_Stats_FrameWindow{};
+    const af_MainFlow& f = main->flow;
+    const af_Stats_FrameIn sin = {f.frame_number, f.lens_pos, window, index};
+    af_Stats_FrameOut sout{};
+    Stats_RunFrame(stats, &sin, &sout);
+    const af_Stats_FrameWindow& w = sout.window;
+    const af_PointLight_FrameIn pin = {f.frame_number, f.lens_pos, w.x0, w.y0, w.x1, w.y1,
+                                       w.xnum, w.ynum, w.total, static_cast<int32_t>(w.gcnt > INT32_MAX ? INT32_MAX : w.gcnt),
+                                       w.gsum};
+    af_PointLight_FrameOut pout{};
+    PointLight_RunFrame(pl, &pin, &pout);
+    return w;
 }
 
 void AF_PlfStep(uint32_t device, int32_t i, int32_t p) {

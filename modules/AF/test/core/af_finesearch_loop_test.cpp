@@ -136,13 +136,14 @@ TEST(AfPlfLoop, WalksTheTableToThePeak) {
         const uint64_t scnt = 400 + off * 8, plfv = 100000 / (1 + off / 8);
         for (int32_t item : {9, 11}) af_stats_fv_double::g_items[item] = scnt;
         for (int32_t item : {16, 18}) af_stats_fv_double::g_items[item] = plfv;
-        // The light's window as the frame's point-light input gives it: one block, its green
-        // pixels (a scan reset clears them).
-        pl->s.in.xnum = pl->s.in.ynum = 1;
-        pl->s.in.gpixel = 10000;
     };
+    // The light's window as the frame record gives it: one block and its green pixels.
+    af_stats_fv_double::g_window = af_Stats_FrameWindow{};
+    af_stats_fv_double::g_window.xnum = af_stats_fv_double::g_window.ynum = af_stats_fv_double::g_window.total = 1;
+    af_stats_fv_double::g_window.gcnt = 10000;
     const LoopRun r = run(loop, lens, [](int32_t) { return int64_t{5000}; }, scene, 120);
     for (uint64_t& v : af_stats_fv_double::g_items) v = 0;
+    af_stats_fv_double::g_window = af_Stats_FrameWindow{};
     ASSERT_GT(r.frames, 0);
     EXPECT_TRUE(r.walked);
     int32_t interval = 0;

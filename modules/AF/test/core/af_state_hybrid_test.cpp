@@ -311,14 +311,14 @@ TEST(AfHybridTrack, SelectFsRoi) {
     }
 }
 
-// The point-light feed of each step by FV window kind: the green sum, saturated count and G count
-// items (of the sub-window for kind 5), and the run's Scnt extremes with their lens positions;
-// the Scnt of the step before is the reference.
+// The point-light feed of each step by FV window kind: the green sum and saturated count items
+// and the frame record's G count (of the sub-window for kind 5), and the run's Scnt extremes with
+// their lens positions; the Scnt of the step before is the reference.
 TEST(AfHybridTrack, PointLightFeed) {
     struct Case {
         const char* name;
         int32_t roi_sel, win_type, win_mode;
-        int32_t gsum, scnt, gcount, index;  // the items expected and the window index
+        int32_t gsum, scnt, gcount, index;  // the items expected (the G count's item names the window)
     };
     const Case cases[] = {{"touch window", 1, 0, 0, 1, 9, 16, 0},     {"centre: PL window A", 4, 0, 0, 2, 10, 17, 0},
                           {"PD sub-window", 4, 4, 0, 39, 40, 48, 2}, {"second AP window", 4, 0, 512, 42, 43, 49, 0}};
@@ -333,7 +333,13 @@ TEST(AfHybridTrack, PointLightFeed) {
         modules().hybrid_track_answer.result = 1;
         modules().hybrid_track_answer.next_pos = kLens;
         modules().stat_items[{c.gsum, c.index}] = 7000;
-        modules().stat_items[{c.gcount, c.index}] = 900;
+        // The record's window: the spot, PL A, full window 2, or all three full windows.
+        af_Stats_Data* st = AF_GetBuf_Stats(kDev);
+        st->geo.tot_num = st->geo.blk_gcnt = 1;
+        st->spot.gcnt = c.gcount == 16 ? 900 : 1;
+        st->pl[0].gcnt = c.gcount == 17 ? 900 : 1;
+        st->full_win_num = 3;
+        for (int32_t i = 0; i < 3; ++i) st->full[i].gcnt = c.gcount == 49 ? 300 : (c.gcount == 48 && i == 2 ? 900 : 1);
         modules().stat_items[{12, 0}] = 15;
         // Scnt per step and the lens position of the step.
         const int32_t scnt[] = {0, 50, 20, 80, 30};
