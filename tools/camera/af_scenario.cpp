@@ -184,6 +184,10 @@ void scenario_tuning(const Setup& s, af_NvramData* block) {
         // point-light scene ISO below serves continuous AF too (its default, 10000, is a video's).
         put_word(block, pl + 28, 212018 | 1 << 22);
         put_word(block, pl + 368, 1200);
+        // Continuous AF's point-light window: half the CAF ROI each way (the middle half of the
+        // frame), the window its lamps are judged in.
+        put_word(block, pl + 380, 9);
+        put_word(block, pl + 384, 12);
     }
 }
 

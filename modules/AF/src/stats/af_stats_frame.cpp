@@ -77,9 +77,16 @@ void Stats_RunFrame(af_Stats_Data* s, const af_Stats_FrameIn* in, af_Stats_Frame
 // statistics in use were set up for, so a logged or recorded extreme names the frame it came from.
 int32_t Stats_GetDebugWord(const af_Stats_Data* s) { return s ? s->frame_number : 0; }
 
-// The four statistics words of the search's statistics record: the spot window in image pixels
-// (x, y, width, height), the window the search read, beside the AF area the hybrid record keeps
-// under the same ids.
+// The four statistics words of the search's statistics record: the windows the search read, in
+// blocks, each packed as four bytes x0, y0, x1, y1 (x0 lowest; a block index fits a byte, limit X
+// being 256): point-light window A, point-light window B, the spot, the centre sub-window.
 void Stats_GetDebugWords(const af_Stats_Data* s, int32_t out[4]) {
-    for (int32_t i = 0; i < 4; ++i) out[i] = s ? s->spot_px[i] : 0;
+    for (int32_t i = 0; i < 4; ++i) out[i] = 0;
+    if (!s) return;
+    const af_StatsRect* r[4] = {&s->pl_rect[0], &s->pl_rect[1], &s->spot_rect, &s->centre_rect};
+    for (int32_t i = 0; i < 4; ++i) {
+        const uint32_t w = (r[i]->x0 & 0xFFu) | (r[i]->y0 & 0xFFu) << 8 | (r[i]->x1 & 0xFFu) << 16 |
+                           static_cast<uint32_t>(r[i]->y1 & 0xFFu) << 24;
+        out[i] = static_cast<int32_t>(w);
+    }
 }
