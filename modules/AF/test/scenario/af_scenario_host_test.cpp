@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -170,8 +171,8 @@ std::string variant(const Setup& s) {
     return b;
 }
 
-// One family's runs, measured and printed.
-std::vector<ScenarioRun> run_family(Family f) {
+// One family's runs, measured and printed; `after` (when set) sees each run as it ends.
+std::vector<ScenarioRun> run_family(Family f, const std::function<void(const ScenarioRun&)>& after = nullptr) {
     World& w = world();
     EXPECT_TRUE(w.ok) << w.why;
     std::vector<ScenarioRun> runs;
@@ -191,6 +192,7 @@ std::vector<ScenarioRun> run_family(Family f) {
         printf("%-7s %5d %5d %3d %-11s | %6d %7.1f %4d %5d %6d %4s %5d %5.0f\n", photo_name(s.photo), s.step_to >= 0 ? s.step_to : s.sharpest,
                s.start, s.lag, variant(s).c_str(), m.frames_to_end, m.sharpness, m.reversals, m.researches, m.travel,
                m.success ? "yes" : "no", m.final_pos, extra);
+        if (after) after(r);
         runs.push_back(std::move(r));
     }
     return runs;
@@ -368,14 +370,28 @@ TEST(AfScenario, LowLight) {
 }
 
 TEST(AfScenario, Night) {
-    const std::vector<ScenarioRun> runs = run_family(Family::Night);
+    // Runs whose lamps entered point-light AF: the search walks the table from there.
+    static bool entered = false;
+    entered = false;
+    int32_t walked = 0;
+    log_watch().forward = [](const char* line) {
+        if (strncmp(line, "[PLF] Enter PL?", 15) == 0 && strstr(line, ")1 ")) entered = true;
+        return 0;
+    };
+    const std::vector<ScenarioRun> runs = run_family(Family::Night, [&walked](const ScenarioRun&) {
+        walked += entered ? 1 : 0;
+        entered = false;
+    });
+    log_watch().forward = nullptr;
     summaries(runs);
+    printf("  %d of %zu runs entered point-light AF (asserted: all)\n", walked, runs.size());
+    EXPECT_EQ(walked, static_cast<int32_t>(runs.size()));
     const double good = share(runs, [](const ScenarioRun& r) { return r.m.sharpness >= 92.0; });
     printf("  %.0f %% of runs at sharpness >= 92 %%\n", good);
     if (good < 95.0)
         not_yet(">= 95 % of runs at sharpness >= 92 %",
-                "the contrast search follows the lamps' clipped discs; the point-light search is not reachable through the "
-                "exports yet (issue 135)");
+                "the point-light walk stops on its PLFV maximum, and this camera's PLFV (H1 + weight x V of the window) "
+                "grows with the lamps' clipped discs as they blur: the camera renders no point-light filter");
 }
 
 TEST(AfScenario, Face) {
