@@ -232,7 +232,8 @@ struct af_Stats_FrameIn {
     int32_t index;   // full window for kStatsFrameFull
 };
 
-// One window's statistics of the frame, in blocks (corners inclusive).
+// One window's statistics of the frame, in blocks (corners inclusive): what Stats_GetWinStat and
+// Stats_GetWinInfo give of the window, in one record.
 struct af_Stats_FrameWindow {
     int32_t x0, y0, x1, y1;
     int32_t xnum, ynum;  // blocks across, blocks down (0 for a window not laid out)
@@ -241,6 +242,8 @@ struct af_Stats_FrameWindow {
     int64_t gsum;        // green sum
     int32_t scnt;        // saturated count
     int32_t reserved;
+    int64_t plfv;        // its point-light FV item (16, 17, 18; of the full windows 48, 49)
+    int32_t hist[32];    // its histogram ('$', '%', '&'; of the full windows ':', ';')
 };
 
 // What the module has for the frame.

@@ -7,6 +7,12 @@ namespace {
 
 int32_t count_of(int32_t n, int32_t max) { return n < 0 ? 0 : (n < max ? n : max); }
 
+// A window's 32-bin histogram as the window information gives it: the full window of the
+// histogram index for full window i, the slot at the count for all of them.
+void hist(int32_t out[32], const uint32_t in[32]) {
+    for (int32_t k = 0; k < 32; ++k) out[k] = static_cast<int32_t>(in[k]);
+}
+
 int32_t span(int32_t lo, int32_t hi) { return hi >= lo ? hi - lo + 1 : 0; }
 
 void put(af_Stats_FrameWindow* w, const af_StatsRect& r, const af_StatsSums& sums) {
@@ -59,17 +65,34 @@ void Stats_RunFrame(af_Stats_Data* s, const af_Stats_FrameIn* in, af_Stats_Frame
     if (!out->valid) return;
     out->windows = s->spot_num + (s->centre_enable ? 1 : 0) + count_of(s->mul_win_num, kStatsMultiMax) +
                    count_of(s->full_win_num, kStatsFullMax) + 2;
-    for (int32_t i = 0; i < 2; ++i) put(&out->pl[i], s->pl_rect[i], s->pl[i]);
+    // The point-light FV as the window items give it.
+    constexpr int32_t kPlfvItem[2] = {17, 18};
+    for (int32_t i = 0; i < 2; ++i) {
+        put(&out->pl[i], s->pl_rect[i], s->pl[i]);
+        out->pl[i].plfv = static_cast<int64_t>(Stats_GetWinStat(s, kPlfvItem[i], 0));
+        hist(out->pl[i].hist, s->pl_hist[i]);
+    }
+    af_Stats_FrameWindow& w = out->window;
     switch (in->window) {
         case kStatsFrameFull: {
             const int32_t f = stats_FullIndex(s, in->index) % (kStatsFullMax + 1);
-            put(&out->window, s->full_rect[f], s->full[f]);
+            put(&w, s->full_rect[f], s->full[f]);
+            w.plfv = static_cast<int64_t>(Stats_GetWinStat(s, 48, in->index));
+            hist(w.hist, s->full_hist[0]);
             break;
         }
-        case kStatsFrameFullAll: put_full_all(s, &out->window); break;
+        case kStatsFrameFullAll:
+            put_full_all(s, &w);
+            w.plfv = static_cast<int64_t>(Stats_GetWinStat(s, 49, 0));
+            hist(w.hist, s->full_hist[1]);
+            break;
         case kStatsFramePlA:
-        case kStatsFramePlB: out->window = out->pl[in->window - kStatsFramePlA]; break;
-        default: put(&out->window, s->spot_rect, s->spot); break;
+        case kStatsFramePlB: w = out->pl[in->window - kStatsFramePlA]; break;
+        default:
+            put(&w, s->spot_rect, s->spot);
+            w.plfv = static_cast<int64_t>(Stats_GetWinStat(s, 16, 0));
+            hist(w.hist, s->spot_hist);
+            break;
     }
 }
 

@@ -131,19 +131,19 @@ TEST(AfPlfLoop, WalksTheTableToThePeak) {
     pl->s.state = 2;
     LoggerCapture::clear();
     loop.command(AF_TRIGGER);
+    // The light's window as the frame record gives it: one block, its green pixels, and at the
+    // lens position its saturated count and point-light FV.
+    af_Stats_FrameWindow& win = af_stats_fv_double::g_window;
+    win = af_Stats_FrameWindow{};
+    win.xnum = win.ynum = win.total = 1;
+    win.gcnt = 10000;
     const auto scene = [&](int32_t p) {
-        const uint64_t off = static_cast<uint64_t>(std::abs(p - peak));
-        const uint64_t scnt = 400 + off * 8, plfv = 100000 / (1 + off / 8);
-        for (int32_t item : {9, 11}) af_stats_fv_double::g_items[item] = scnt;
-        for (int32_t item : {16, 18}) af_stats_fv_double::g_items[item] = plfv;
+        const int32_t off = std::abs(p - peak);
+        win.scnt = 400 + off * 8;
+        win.plfv = 100000 / (1 + off / 8);
     };
-    // The light's window as the frame record gives it: one block and its green pixels.
-    af_stats_fv_double::g_window = af_Stats_FrameWindow{};
-    af_stats_fv_double::g_window.xnum = af_stats_fv_double::g_window.ynum = af_stats_fv_double::g_window.total = 1;
-    af_stats_fv_double::g_window.gcnt = 10000;
     const LoopRun r = run(loop, lens, [](int32_t) { return int64_t{5000}; }, scene, 120);
-    for (uint64_t& v : af_stats_fv_double::g_items) v = 0;
-    af_stats_fv_double::g_window = af_Stats_FrameWindow{};
+    win = af_Stats_FrameWindow{};
     ASSERT_GT(r.frames, 0);
     EXPECT_TRUE(r.walked);
     int32_t interval = 0;

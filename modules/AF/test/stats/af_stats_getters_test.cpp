@@ -236,10 +236,14 @@ TEST(StatsGetters, WindowItemsTable) {
         int32_t window, index;
         af_StatsRect r;
         uint32_t gcnt;
+        int32_t plfv_item;
+        char info;
     };
-    const Win wins[] = {{kStatsFrameSpot, 0, spot, s->spot.gcnt},       {kStatsFramePlA, 0, pl[0], s->pl[0].gcnt},
-                        {kStatsFramePlB, 0, pl[1], s->pl[1].gcnt},      {kStatsFrameFull, 3, full[3], s->full[3].gcnt},
-                        {kStatsFrameFullAll, 0, {full[0].x0, full[3].x1, full[0].y0, full[3].y1}, static_cast<uint32_t>(full_gcnt)}};
+    const Win wins[] = {{kStatsFrameSpot, 0, spot, s->spot.gcnt, 16, '$'},
+                        {kStatsFramePlA, 0, pl[0], s->pl[0].gcnt, 17, '%'},
+                        {kStatsFramePlB, 0, pl[1], s->pl[1].gcnt, 18, '&'},
+                        {kStatsFrameFull, 3, full[3], s->full[3].gcnt, 48, ':'},
+                        {kStatsFrameFullAll, 0, {full[0].x0, full[3].x1, full[0].y0, full[3].y1}, static_cast<uint32_t>(full_gcnt), 49, ';'}};
     for (const Win& w : wins) {
         const af_Stats_FrameIn in = {1, 0, w.window, w.index};
         af_Stats_FrameOut out{};
@@ -253,6 +257,10 @@ TEST(StatsGetters, WindowItemsTable) {
         EXPECT_EQ(o.xnum, w.r.x1 - w.r.x0 + 1) << w.window;
         EXPECT_EQ(o.ynum, w.r.y1 - w.r.y0 + 1) << w.window;
         EXPECT_EQ(o.gcnt, w.gcnt) << w.window;
+        EXPECT_EQ(static_cast<uint64_t>(o.plfv), Stats_GetWinStat(s, w.plfv_item, w.index)) << w.window;
+        int32_t info[32] = {};
+        Stats_GetWinInfo(s, w.info, info);
+        EXPECT_EQ(0, memcmp(o.hist, info, sizeof info)) << w.window;
         if (w.window != kStatsFrameFullAll) {
             EXPECT_EQ(o.total, o.xnum * o.ynum) << w.window;
             EXPECT_EQ(o.gsum, f.sum(w.r, &V::g)) << w.window;
