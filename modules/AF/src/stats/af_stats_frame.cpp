@@ -22,7 +22,8 @@ void put(af_Stats_FrameWindow* w, const af_StatsRect& r, const af_StatsSums& sum
     w->y1 = r.y1;
     w->xnum = span(w->x0, w->x1);
     w->ynum = span(w->y0, w->y1);
-    w->total = w->xnum * w->ynum;
+    const int64_t total = static_cast<int64_t>(w->xnum) * w->ynum;
+    w->total = static_cast<int32_t>(total > INT32_MAX ? INT32_MAX : total);
     w->gcnt = sums.gcnt;
     w->gsum = sums.col[kColG];
     w->scnt = static_cast<int32_t>(sums.col[kColSat] > INT32_MAX ? INT32_MAX : sums.col[kColSat]);
