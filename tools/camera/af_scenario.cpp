@@ -198,7 +198,21 @@ void scenario_tuning(const Setup& s, af_NvramData* block) {
     }
     if (s.spread > 0) put_word(block, offsetof(af_NvramData, hb) + 140, s.spread);
     if (s.face) put_word(block, offsetof(af_NvramData, face) + offsetof(af_face_View, fd_enable), 1);
-    if (s.night) put_word(block, offsetof(af_NvramData, pl) + 288, 1);
+    if (s.night) {
+        const size_t pl = offsetof(af_NvramData, pl);
+        put_word(block, pl + 288, 1);  // point-light AF on
+        // Sr: a weighted lamp area that doubles over the scan marks a point light (the default
+        // 300 asks for three times; these 2 x 2 lamps are blurred into the block grid).
+        put_word(block, pl + 12, 200);
+        // The control word's default with its scene-check parameters on (bit 22), so that the
+        // point-light scene ISO below serves continuous AF too (its default, 10000, is a video's).
+        put_word(block, pl + 28, 212018 | 1 << 22);
+        put_word(block, pl + 368, 1200);
+        // Continuous AF's point-light window: half the CAF ROI each way (the middle half of the
+        // frame), the window its lamps are judged in.
+        put_word(block, pl + 380, 9);
+        put_word(block, pl + 384, 12);
+    }
 }
 
 af_Rect face_rect(int32_t n) {

@@ -2,6 +2,8 @@
 // walk over the published AF table that replaces the search adapter on point-light scenes.
 #include "af_plf.h"
 
+#include <string.h>
+
 #include "af_debug_info.h"
 #include "af_lens_writes.h"
 #include "af_log.h"
@@ -23,21 +25,21 @@ constexpr int32_t kKindSubWin = 5, kKindSecondAp = 6;
 // A walk step at or beyond this count may stop on the PLFV maximum.
 constexpr int32_t kPlfvStopSteps = 4;
 
-// The statistics items of one focus-value window.
-struct WindowItems {
-    int32_t fv, scnt, plfv, win[4], info, index;
+// The statistics window of the step by the FV window kind: all full windows (the second AP
+// window), full window i (the PD sub-window), point-light window B (the CAF window) or the spot.
+// The frame record carries its green sum (the step's FV), saturated count, point-light FV,
+// corners and histogram.
+struct StepWindow {
+    int32_t window, index;
 };
 
-WindowItems window_items(const af_Main_Data& main) {
+StepWindow step_window(const af_Main_Data& main) {
     const af_MainFlow& f = main.flow;
-    if (f.fv_win_kind == kKindSecondAp) return {42, 43, 49, {51, 53, 55, 57}, 59, 0};
-    if (f.fv_win_kind == kKindSubWin) return {39, 40, 48, {50, 52, 54, 56}, 58, f.sub_win_index};
-    if (main.results.output.roi_sel == kRoiCentre) return {3, 11, 18, {22, 26, 30, 34}, 38, 0};
-    return {1, 9, 16, {20, 24, 28, 32}, 36, 0};
+    if (f.fv_win_kind == kKindSecondAp) return {kStatsFrameFullAll, 0};
+    if (f.fv_win_kind == kKindSubWin) return {kStatsFrameFull, f.sub_win_index};
+    if (main.results.output.roi_sel == kRoiCentre) return {kStatsFramePlB, 0};
+    return {kStatsFrameSpot, 0};
 }
-
-int32_t i32(uint64_t v) { return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v); }
-int64_t i64(uint64_t v) { return static_cast<int64_t>(v & INT64_MAX); }
 
 af_Table_Show show_table(uint32_t device) {
     af_Table_Show t{};
@@ -276,25 +278,24 @@ void AF_PlFeed(uint32_t device) {
     const int32_t mode = main->mode.mode;
     const int32_t iso_limit = mode == 2 || mode == 3 ? p.scene_video_iso : p.scene_cap_iso;
     const af_Stats_Data* stats = AF_GetBuf_Stats(device);
-    const WindowItems items = window_items(*main);
+    const StepWindow sw = step_window(*main);
+    w.prev_scnt = pl->s.in.scnt;
+    // The window first (its blocks, G count and G sum), then the step's sample of it.
+    const af_Stats_FrameWindow win = AF_PlFrameWindow(device, sw.window, sw.index);
     af_PointLight_StepSample in{};
     in.index = af_ClampI32(f.step_index, 0, kAfSearchSteps - 1);
     in.iso = f.iso;
     in.lv = main->control.lv;
     in.angle = main->control.tilt;
     in.pos = f.lens_pos;
-    if (stats) {
-        in.fv = i64(Stats_GetWinStat(stats, items.fv, items.index));
-        in.scnt = i32(Stats_GetWinStat(stats, items.scnt, items.index));
-        in.spot_plfv = i64(Stats_GetWinStat(stats, items.plfv, items.index));
-        in.xs = i32(Stats_GetWinStat(stats, items.win[0], items.index));
-        in.ys = i32(Stats_GetWinStat(stats, items.win[1], items.index));
-        in.xe = i32(Stats_GetWinStat(stats, items.win[2], items.index));
-        in.ye = i32(Stats_GetWinStat(stats, items.win[3], items.index));
-        // The window information is asked for by its item number read as a character code.
-        Stats_GetWinInfo(stats, static_cast<char>(items.info), in.hist);
-    }
-    w.prev_scnt = pl->s.in.scnt;
+    in.fv = win.gsum;
+    in.scnt = win.scnt;
+    in.spot_plfv = win.plfv & INT64_MAX;
+    in.xs = win.x0;
+    in.ys = win.y0;
+    in.xe = win.x1;
+    in.ye = win.y1;
+    memcpy(in.hist, win.hist, sizeof in.hist);
     PointLight_SetStepSample(pl, &in);
     pl_stats(pl, f.frame_number);
     // The largest and the smallest non-zero Scnt of the search, with where they were seen.
@@ -330,6 +331,24 @@ void AF_PlFeed(uint32_t device) {
         w.scene_flag = 0;
         AF_LOG("[PLF] abnormal by low scnt %d (%d)", in.scnt, p.scnt_min);
     }
+}
+
+af_Stats_FrameWindow AF_PlFrameWindow(uint32_t device, int32_t window, int32_t index) {
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
+    if (!main || !stats || !pl) return af_Stats_FrameWindow{};
+    const af_MainFlow& f = main->flow;
+    const af_Stats_FrameIn sin = {f.frame_number, f.lens_pos, window, index};
+    af_Stats_FrameOut sout{};
+    Stats_RunFrame(stats, &sin, &sout);
+    const af_Stats_FrameWindow& w = sout.window;
+    const af_PointLight_FrameIn pin = {f.frame_number, f.lens_pos, w.x0, w.y0, w.x1, w.y1,
+                                       w.xnum, w.ynum, w.total, static_cast<int32_t>(w.gcnt > INT32_MAX ? INT32_MAX : w.gcnt),
+                                       w.gsum};
+    af_PointLight_FrameOut pout{};
+    PointLight_RunFrame(pl, &pin, &pout);
+    return w;
 }
 
 void AF_PlfStep(uint32_t device, int32_t i, int32_t p) {

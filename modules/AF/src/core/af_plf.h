@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "af_stats.h"
+
 // The search state's point-light feed before each step: marks the point-light contrast search,
 // hands the module the step's window statistics, runs its scene check.
 void AF_PlFeed(uint32_t device);
@@ -25,3 +27,7 @@ int32_t AF_PlfSearchEndResult(uint32_t device);
 void AF_PlfSearchEndClear(uint32_t device);
 // The "[CurrPos]" line of the search end.
 void AF_PlfLogCurrPos(uint32_t device);
+// The frame record of the statistics window a point-light step reads (kStatsFrame*, full window
+// `index`), handed to the point-light module: its corners, block counts, green-pixel count and
+// green sum. Returns the record's window (zeros without the modules or a laid-out set-up).
+af_Stats_FrameWindow AF_PlFrameWindow(uint32_t device, int32_t window, int32_t index);

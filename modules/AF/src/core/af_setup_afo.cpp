@@ -262,6 +262,16 @@ int32_t afc_setupAFOCore(uint32_t device, const afc_SetupFields* in, const af_Af
     s.ozoom_flag = main.tuning.opticalzoom && main.tuning.opticalzoom->enable != 0 ? 1 : 0;
     s.scene1_flag = scene1_word_196(main) > 0 ? 1 : 0;
     memcpy(s.md_window, main.control.md_input.stat_window, sizeof s.md_window);
+    // The depth map's ROI cells, when this set-up's depth map took the foreground of the spot or
+    // of the centre grid.
+    if (main.control.md_flag != 0) {
+        const af_md_Output& mo = main.control.md_output;
+        s.md_enable[0] = mo.isMdForSpot != 0 ? 1 : 0;
+        s.md_enable[1] = mo.isMdForMul != 0 ? 1 : 0;
+        memcpy(s.md_mask, mo.roi_map.mask, sizeof s.md_mask);
+        s.md_grid[0] = mo.roi_map.columns;
+        s.md_grid[1] = mo.roi_map.rows;
+    }
 
     int32_t result = 0;
     af_AfoConfig config{};

@@ -15,6 +15,7 @@
 #include "af_log.h"
 #include "af_main.h"
 #include "af_numeric.h"
+#include "af_plf.h"
 #include "af_pointlight.h"
 #include "af_scene.h"
 #include "af_search_Adapter.h"
@@ -47,14 +48,6 @@ constexpr uint32_t kDbgState = 173, kDbgAction = 174;
 // Statistics items (Stats_GetWinStat).
 constexpr int32_t kItemSatRatio = 12;
 constexpr int32_t kItemFsA = 4, kItemFsB = 13, kItemFsC = 15;
-// The point-light feed's green sums, saturated counts and G counts: spot, PL window A, full
-// window i, all full windows.
-constexpr int32_t kItemSpotGsum = 1, kItemPlAGsum = 2, kItemFullGsum = 39, kItemFullGsumAll = 42;
-constexpr int32_t kItemSpotScnt = 9, kItemPlAScnt = 10, kItemFullScnt = 40, kItemFullScntAll = 43;
-constexpr int32_t kItemSpotGcount = 16, kItemPlAGcount = 17, kItemFullGcount = 48, kItemFullGcountAll = 49;
-// Histogram codes (Stats_GetWinInfo): the spot, PL window A, the full window of the histogram
-// index, the slot at the full-window count.
-constexpr char kInfoSpot = '$', kInfoPlA = '%', kInfoFullHist = ':', kInfoFullCount = ';';
 constexpr int32_t kPlResultDuringMove = 3;
 
 int32_t i32(int64_t v) { return af_SatI32(v); }
@@ -132,26 +125,25 @@ int32_t pl_feed(uint32_t device, af_Main_Data& main, int32_t kind) {
     if (!pl || !stats) return 0;
     af_MainFlow& f = main.flow;
     const bool centre = main.results.output.roi_sel == 4;
-    int32_t gsum_item = centre ? kItemPlAGsum : kItemSpotGsum, scnt_item = centre ? kItemPlAScnt : kItemSpotScnt;
-    int32_t gpix_item = centre ? kItemPlAGcount : kItemSpotGcount, index = 0;
-    char info = centre ? kInfoPlA : kInfoSpot;
+    int32_t window = centre ? kStatsFramePlA : kStatsFrameSpot, index = 0;
     if (kind == kFvKindSecondAp) {
-        gsum_item = kItemFullGsumAll, scnt_item = kItemFullScntAll, gpix_item = kItemFullGcountAll;
-        info = kInfoFullCount;
+        window = kStatsFrameFullAll;
     } else if (kind == kFvKindSubWin) {
-        gsum_item = kItemFullGsum, scnt_item = kItemFullScnt, gpix_item = kItemFullGcount;
-        info = kInfoFullHist;
+        window = kStatsFrameFull;
         index = f.sub_win_index;
     }
+    // The window's record: its green sum, G count, saturated count and histogram (the module
+    // also takes its blocks).
+    const af_Stats_FrameWindow rec = AF_PlFrameWindow(device, window, index);
     af_PointLight_TrackFrame t{};
     t.iso = f.iso;
     t.lv = main.control.lv;
     t.lens_pos = f.lens_pos;
-    t.gsum = static_cast<int64_t>(Stats_GetWinStat(stats, gsum_item, index) & INT64_MAX);
-    t.gpixel = i32(static_cast<int64_t>(Stats_GetWinStat(stats, gpix_item, index) & INT64_MAX));
-    t.scnt = i32(static_cast<int64_t>(Stats_GetWinStat(stats, scnt_item, index) & INT64_MAX));
+    t.gsum = rec.gsum;
+    t.gpixel = i32(static_cast<int64_t>(rec.gcnt));
+    t.scnt = rec.scnt;
     t.sat_pct = i32(static_cast<int64_t>(Stats_GetWinStat(stats, kItemSatRatio, 0) & INT64_MAX));
-    Stats_GetWinInfo(stats, info, t.hist);
+    memcpy(t.hist, rec.hist, sizeof t.hist);
     t.scnt_ref = f.pl_scnt_prev;
     f.pl_scnt_prev = t.scnt;
     const int32_t word = Stats_GetDebugWord(stats);

@@ -30,14 +30,18 @@ void tell_zoom_effect_lens(uint32_t device, int32_t lens_pos) {
 }
 
 // A point-light scene in focus keeps its own statistics configuration: a new run asks for the
-// plain one again.
-void point_light_prepare(uint32_t device, int32_t kind, const af_Main_Data& main, bool reset) {
+// plain one again, and the configuration the host takes next is rebuilt with it.
+void point_light_prepare(uint32_t device, int32_t kind, af_Main_Data& main, bool reset) {
     af_PointLight_Data* pl = AF_GetBuf_PointLight(device);
     if (!pl || !PointLight_IsEnabled(pl)) return;
     if (reset) PointLight_ResetStat(pl, main.focus.range_min, main.focus.range_max);
     PointLight_MarkPrepare(pl, kind);
     if (PointLight_IsActive(pl)) {
-        if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) Stats_RequestConfigUpdate(stats);
+        if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) {
+            Stats_RequestConfigUpdate(stats);
+            Stats_UpdateHwConfig(stats, main.flow.iso, &main.flow.af_area, main.slots.hw_set_sgg,
+                                 &main.results.hw_config, nullptr);
+        }
         PointLight_ClearResult(pl);
     }
 }

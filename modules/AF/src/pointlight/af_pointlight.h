@@ -152,10 +152,16 @@ struct af_PointLight_Data {
 };
 static_assert(sizeof(af_PointLight_Data) == 4216, "af_PointLight_Data size");
 
-// One frame's input, whole: the frame number and the lens position the frame was exposed at.
+// One frame's input, whole: the frame number, the lens position the frame was exposed at, and the
+// window the core reads the point light in: its corners and block counts (blocks across, down and
+// in all), its green-pixel count and its green sum.
 struct af_PointLight_FrameIn {
     int32_t frame_number;
     int32_t lens_pos;
+    int32_t xs, ys, xe, ye;
+    int32_t xnum, ynum, total;
+    int32_t gpixel;
+    int64_t gsum;
 };
 
 // What the module decided for the frame.

@@ -101,6 +101,12 @@ int32_t PointLight_CheckEnter(af_PointLight_Data* data, uint32_t x, uint32_t y, 
     return result;
 }
 
+int64_t af_PlNonSatMean(const af_PointLight_State& s) {
+    const int64_t n = static_cast<int64_t>(s.in.gpixel) + 1;
+    const int64_t scnt = s.in.scnt;
+    return n == scnt ? 0 : af_PlCap(af_PlCap(s.in.gsum) - scnt * s.param.sat_hw_th) / (n - scnt);
+}
+
 int32_t PointLight_CalcNonSatGMean(const af_PointLight_Data* data) {
     if (!data) return 0;
     const af_PointLight_State& s = data->s;
@@ -109,7 +115,7 @@ int32_t PointLight_CalcNonSatGMean(const af_PointLight_Data* data) {
     const int64_t gsum = af_PlCap(s.in.gsum);
     const int64_t scnt = s.in.scnt;
     const int64_t mean = af_PlDiv1(gsum, n);
-    const int64_t nonsat = n == scnt ? 0 : af_PlCap(gsum - scnt * p.sat_hw_th) / (n - scnt);
+    const int64_t nonsat = af_PlNonSatMean(s);
     const int64_t pct = af_PlCap(nonsat) * 100 / af_PlDiv1(mean + 1, 1);
     AF_LOG("[PLAF][NonSatP] GMean:%d  NonSatGMean:%d  NonSatGMeanPercent:%d", af_SatI32(mean), af_SatI32(nonsat),
            af_SatI32(pct));

@@ -12,3 +12,8 @@ inline int64_t af_PlCap(int64_t v) { return v > kAfPlWideCap ? kAfPlWideCap : (v
 inline int64_t af_PlAbs(int64_t v) { return v < 0 ? -v : v; }
 // The module's ratios: a zero divisor counts as 1.
 inline int64_t af_PlDiv1(int64_t num, int64_t den) { return num / (den == 0 ? 1 : den); }
+
+struct af_PointLight_State;
+// The mean green of the window's unsaturated pixels: (GSum - SCnt x SatHWTH) / (GPixel + 1 - SCnt),
+// 0 when every pixel is saturated.
+int64_t af_PlNonSatMean(const af_PointLight_State& s);

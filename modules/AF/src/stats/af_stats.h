@@ -214,16 +214,44 @@ static_assert(sizeof(af_Stats_Data) <= 39952, "af_Stats_Data fits its slot");
 static_assert(sizeof(void*) != 8 || sizeof(af_Stats_Data) == 39952, "af_Stats_Data size");
 
 
-// One frame's input, whole: the frame number and the lens position the frame was exposed at.
+// The window a frame step reads its statistics from (af_Stats_FrameIn::window).
+enum {
+    kStatsFrameSpot = 0,     // the spot
+    kStatsFramePlA = 1,      // point-light window A
+    kStatsFramePlB = 2,      // point-light window B
+    kStatsFrameFull = 3,     // full window `index` (the slot at the count out of range)
+    kStatsFrameFullAll = 4,  // all full windows together
+};
+
+// One frame's input, whole: the frame number, the lens position the frame was exposed at, and the
+// window whose statistics the core's step reads.
 struct af_Stats_FrameIn {
     int32_t frame_number;
     int32_t lens_pos;
+    int32_t window;  // kStatsFrame*; any other value reads the spot
+    int32_t index;   // full window for kStatsFrameFull
 };
 
-// What the module decided for the frame.
+// One window's statistics of the frame, in blocks (corners inclusive): what Stats_GetWinStat and
+// Stats_GetWinInfo give of the window, in one record.
+struct af_Stats_FrameWindow {
+    int32_t x0, y0, x1, y1;
+    int32_t xnum, ynum;  // blocks across, blocks down (0 for a window not laid out)
+    int32_t total;       // blocks of the window
+    uint32_t gcnt;       // green pixels the window covers
+    int64_t gsum;        // green sum
+    int32_t scnt;        // saturated count
+    int32_t reserved;
+    int64_t plfv;        // its point-light FV item (16, 17, 18; of the full windows 48, 49)
+    int32_t hist[32];    // its histogram ('$', '%', '&'; of the full windows ':', ';')
+};
+
+// What the module has for the frame.
 struct af_Stats_FrameOut {
-    int32_t valid;  // 1: the frame's statistics were parsed
-    int32_t windows;  // windows with sums
+    int32_t valid;    // 1: a set-up laid the windows out
+    int32_t windows;  // windows with sums: spot, centre sub-window, multi, full and point-light windows
+    af_Stats_FrameWindow window;  // the window af_Stats_FrameIn asked for
+    af_Stats_FrameWindow pl[2];   // point-light windows A and B
 };
 
 int32_t AF_Create_Stats(uint32_t device);
@@ -370,6 +398,9 @@ struct af_Stats_SetupInput {
     int32_t ozoom_flag;          // optical zoom is on
     int32_t scene1_flag;
     int32_t md_window[5];        // the depth map's window: x, y, w, h, type
+    int32_t md_enable[2];        // the depth map took the spot's foreground; took the centre grid's
+    uint32_t md_mask[8];         // the depth map's cells of the ROI (bit k of word k / 32: cell k)
+    int32_t md_grid[2];          // the depth map's columns, rows
 };
 // Index conventions of the getters: a multi window out of range is the middle one, a full
 // window the slot at the count, a scene window the middle multi window.

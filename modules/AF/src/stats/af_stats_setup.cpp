@@ -342,6 +342,25 @@ int32_t stats_SetupAfoProcess(af_Stats_Data* s, const af_AfoConfig* config, cons
     memcpy(st.face_ref, in->face_stat_win, sizeof st.face_ref);
     st.face_enable[0] = in->face_valid;
     st.face_enable[1] = in->face_count > 0 ? 1 : 0;
+    // The full windows share the hybrid's multi-window grid, the grid its PD windows and FV
+    // sub-windows are numbered on, so that full window i is the FV of sub-window i.
+    st.full_grid[0] = in->grid[0];
+    st.full_grid[1] = in->grid[1];
+    // The centre sub-window is the hybrid's second AP window: its size in percent of the spot
+    // (already 70 % of the hybrid's), kept while the hybrid asks for it.
+    st.centre_pct[0] = in->ap2_size[0];
+    st.centre_pct[1] = in->ap2_size[1];
+    st.centre_enable = in->ap2_flag != 0 ? 1 : 0;
+    // The 256-bin histogram feeds only the scene module's anti-hunting check, which runs while
+    // its tuning counts checks (the scene1 flag).
+    st.hist_bin_active = in->scene1_flag != 0 ? 1 : 0;
+    // The depth map's cells replace the spot or the first multi window when it took their
+    // foreground.
+    st.md_enable[0] = in->md_enable[0];
+    st.md_enable[1] = in->md_enable[1];
+    memcpy(st.md_mask, in->md_mask, sizeof st.md_mask);
+    st.md_grid[0] = in->md_grid[0];
+    st.md_grid[1] = in->md_grid[1];
     // The windows come in the frame's pixels; the grid covers the statistics region of that
     // frame. The spot is the first centre window; point-light window A the AF area, window B the
     // second centre window (the CAF window, the size continuous AF searches with). Each takes

@@ -20,6 +20,12 @@ uint64_t scene_sum(const af_Stats_Data* s, uint32_t af_StatsScene::*word) {
     return sum;
 }
 
+// Wraps in 64 bits as the other focus values do.
+int64_t pl_fv(const af_StatsSums& w, int32_t weight) {
+    return static_cast<int64_t>(static_cast<uint64_t>(w.fv[kFvH1]) +
+                                static_cast<uint64_t>(static_cast<int64_t>(weight)) * static_cast<uint64_t>(w.fv[kFvV]));
+}
+
 uint64_t rect_word(const af_StatsRect& r, int32_t which) {
     switch (which) {
         case 0: return r.x0;
@@ -66,8 +72,11 @@ uint64_t Stats_GetWinStat(const af_Stats_Data* s, int32_t item, int32_t index) {
         case 13: return m.col[kColSat];
         case 14: return per_mille(m.col[kColSat], m.gcnt);
         case 15: return m.gcnt;
-        case 16: return spot.gcnt;
-        case 17: case 18: return s->pl[item - 17].gcnt;
+        // The point-light FV of the spot and of PL A and B: H1 + weight x V. The point-light search
+        // tracks it sample by sample for its peak; a window's G count, fixed by the set-up, would
+        // never change along a scan (the frame record carries the G counts).
+        case 16: return static_cast<uint64_t>(pl_fv(spot, s->stat_gain));
+        case 17: case 18: return static_cast<uint64_t>(pl_fv(s->pl[item - 17], s->stat_gain));
         case 39: return f.col[kColG];
         case 40: return f.col[kColSat];
         case 41: return uint64_t{f.col[kColSat]} * 1000 / (f.gcnt == 0 ? 1 : f.gcnt);

@@ -131,18 +131,19 @@ TEST(AfPlfLoop, WalksTheTableToThePeak) {
     pl->s.state = 2;
     LoggerCapture::clear();
     loop.command(AF_TRIGGER);
+    // The light's window as the frame record gives it: one block, its green pixels, and at the
+    // lens position its saturated count and point-light FV.
+    af_Stats_FrameWindow& win = af_stats_fv_double::g_window;
+    win = af_Stats_FrameWindow{};
+    win.xnum = win.ynum = win.total = 1;
+    win.gcnt = 10000;
     const auto scene = [&](int32_t p) {
-        const uint64_t off = static_cast<uint64_t>(std::abs(p - peak));
-        const uint64_t scnt = 400 + off * 8, plfv = 100000 / (1 + off / 8);
-        for (int32_t item : {9, 11}) af_stats_fv_double::g_items[item] = scnt;
-        for (int32_t item : {16, 18}) af_stats_fv_double::g_items[item] = plfv;
-        // The light's window as the frame's point-light input gives it: one block, its green
-        // pixels (a scan reset clears them).
-        pl->s.in.xnum = pl->s.in.ynum = 1;
-        pl->s.in.gpixel = 10000;
+        const int32_t off = std::abs(p - peak);
+        win.scnt = 400 + off * 8;
+        win.plfv = 100000 / (1 + off / 8);
     };
     const LoopRun r = run(loop, lens, [](int32_t) { return int64_t{5000}; }, scene, 120);
-    for (uint64_t& v : af_stats_fv_double::g_items) v = 0;
+    win = af_Stats_FrameWindow{};
     ASSERT_GT(r.frames, 0);
     EXPECT_TRUE(r.walked);
     int32_t interval = 0;

@@ -311,17 +311,21 @@ TEST(AfHybridTrack, SelectFsRoi) {
     }
 }
 
-// The point-light feed of each step by FV window kind: the green sum, saturated count and G count
-// items (of the sub-window for kind 5), and the run's Scnt extremes with their lens positions;
-// the Scnt of the step before is the reference.
+// The point-light feed of each step by FV window kind: the frame record's green sum, G count,
+// saturated count and histogram of the window (the spot, PL window A, full window i of the
+// sub-window, all full windows), and the run's Scnt extremes with their lens positions; the Scnt
+// of the step before is the reference.
 TEST(AfHybridTrack, PointLightFeed) {
+    enum { kSpot, kPlA, kFull2, kFullAll };
     struct Case {
         const char* name;
         int32_t roi_sel, win_type, win_mode;
-        int32_t gsum, scnt, gcount, index;  // the items expected and the window index
+        int32_t window;  // the window expected
     };
-    const Case cases[] = {{"touch window", 1, 0, 0, 1, 9, 16, 0},     {"centre: PL window A", 4, 0, 0, 2, 10, 17, 0},
-                          {"PD sub-window", 4, 4, 0, 39, 40, 48, 2}, {"second AP window", 4, 0, 512, 42, 43, 49, 0}};
+    const Case cases[] = {{"touch window", 1, 0, 0, kSpot},
+                          {"centre: PL window A", 4, 0, 0, kPlA},
+                          {"PD sub-window", 4, 4, 0, kFull2},
+                          {"second AP window", 4, 0, 512, kFullAll}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         af_Main_Data* main = tracking(c.roi_sel);
@@ -332,13 +336,34 @@ TEST(AfHybridTrack, PointLightFeed) {
         AF_GetBuf_Hybrid(kDev)->frame_out.sub_index = 2;
         modules().hybrid_track_answer.result = 1;
         modules().hybrid_track_answer.next_pos = kLens;
-        modules().stat_items[{c.gsum, c.index}] = 7000;
-        modules().stat_items[{c.gcount, c.index}] = 900;
+        // Every window has sums; the expected one 7000 green, 900 green pixels, histogram bin 5.
+        af_Stats_Data* st = AF_GetBuf_Stats(kDev);
+        st->geo.tot_num = st->geo.blk_gcnt = 1;
+        st->full_win_num = 3;
+        af_StatsSums* sums[] = {&st->spot, &st->pl[0], &st->pl[1], &st->full[0], &st->full[1], &st->full[2]};
+        for (af_StatsSums* w : sums) {
+            w->col[kColG] = 1;
+            w->gcnt = 1;
+        }
+        af_StatsSums* target = c.window == kSpot ? &st->spot : c.window == kPlA ? &st->pl[0] : &st->full[2];
+        target->col[kColG] = 7000;
+        target->gcnt = 900;
+        if (c.window == kFullAll) {
+            st->full[0].col[kColG] = st->full[1].col[kColG] = 0;
+            st->full[2].col[kColG] = 7000;
+            st->full[0].gcnt = st->full[1].gcnt = 0;
+        }
+        uint32_t* hist = c.window == kSpot ? st->spot_hist
+                         : c.window == kPlA ? st->pl_hist[0]
+                         : c.window == kFull2 ? st->full_hist[0] : st->full_hist[1];
+        hist[5] = 11;
         modules().stat_items[{12, 0}] = 15;
         // Scnt per step and the lens position of the step.
         const int32_t scnt[] = {0, 50, 20, 80, 30};
         for (int32_t k = 0; k < 5; ++k) {
-            modules().stat_items[{c.scnt, c.index}] = static_cast<uint64_t>(scnt[k]);
+            for (af_StatsSums* w : sums) w->col[kColSat] = 1;
+            target->col[kColSat] = static_cast<uint32_t>(scnt[k]);
+            if (c.window == kFullAll) st->full[0].col[kColSat] = st->full[1].col[kColSat] = 0;
             main->flow.lens_pos = 300 + 10 * k;
             frame(main);
         }
@@ -346,6 +371,7 @@ TEST(AfHybridTrack, PointLightFeed) {
         const af_PointLight_TrackFrame& t = modules().pl_track_frames[4];
         EXPECT_EQ(t.gsum, 7000);
         EXPECT_EQ(t.gpixel, 900);
+        EXPECT_EQ(t.hist[5], 11);
         EXPECT_EQ(t.sat_pct, 15);
         EXPECT_EQ(t.scnt, 30);
         EXPECT_EQ(t.scnt_ref, 80);

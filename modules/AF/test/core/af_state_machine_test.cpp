@@ -405,6 +405,7 @@ TEST(AfStateMachine, PrepareTafAndFd) {
 }
 
 // The latest-target Prepare: an empty trigger target takes the latest one; the confidence decides.
+// A point-light run in force asks the statistics for their plain configuration back.
 TEST(AfStateMachine, PrepareLatest) {
     struct Case {
         const char* name;
@@ -429,6 +430,9 @@ TEST(AfStateMachine, PrepareLatest) {
         EXPECT_EQ(main->flow.fine_search_status, 0) << c.name;
         EXPECT_EQ(modules().pl_marks, std::vector<int32_t>{kAfPointLightPrepareHybrid}) << c.name;
         EXPECT_EQ(modules().config_update_requests, 1) << c.name;
+        // The configuration the host takes next is rebuilt with the plain filter at once.
+        ASSERT_EQ(modules().hw_updates.size(), 1u) << c.name;
+        EXPECT_EQ(modules().hw_updates[0][0], main->flow.iso) << c.name;
         EXPECT_EQ(modules().pl_result_clears, 1) << c.name;
         const af_DebugEntry& last = main->debug.list.entries[main->debug.list.count - 1];
         EXPECT_EQ(last.tag & 0xffffu, 178u) << c.name;

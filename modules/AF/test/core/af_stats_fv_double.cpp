@@ -6,7 +6,7 @@
 namespace af_stats_fv_double {
 int64_t g_fv = 0;
 int32_t g_config = 0;
-uint64_t g_items[64] = {};
+af_Stats_FrameWindow g_window = {};
 }  // namespace af_stats_fv_double
 
 using af_stats_fv_double::g_config;
@@ -14,8 +14,8 @@ using af_stats_fv_double::g_fv;
 
 void Stats_RunFrame(af_Stats_Data*, const af_Stats_FrameIn*, af_Stats_FrameOut* out) {
     if (!out) return;
-    out->valid = 0;
-    out->windows = 0;
+    *out = af_Stats_FrameOut{};
+    out->window = af_stats_fv_double::g_window;
 }
 int32_t Stats_InitHwConfigV2(af_Stats_Data*, const af_HwConfigRequest*, const af_HwConfig*, af_HwConfig*) { return 0; }
 void Stats_InitHwConfig(af_Stats_Data*, const af_V1HwConfigIn*, af_V1HwConfigOut*) {}
@@ -46,9 +46,7 @@ void Stats_GetSpotWindow(const af_Stats_Data*, af_Rect* out) {
     if (out) *out = af_Rect{};
 }
 int64_t Stats_GetFaceFv(const af_Stats_Data*, int32_t) { return 0; }
-uint64_t Stats_GetWinStat(const af_Stats_Data*, int32_t item, int32_t) {
-    return item >= 0 && item < 64 ? af_stats_fv_double::g_items[item] : 0;
-}
+uint64_t Stats_GetWinStat(const af_Stats_Data*, int32_t, int32_t) { return 0; }
 void Stats_GetWinInfo(const af_Stats_Data*, char, int32_t out[32]) {
     for (int32_t k = 0; k < 32; ++k) out[k] = 0;
 }

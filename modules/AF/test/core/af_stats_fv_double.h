@@ -4,8 +4,10 @@
 
 #include <stdint.h>
 
+#include "af_stats.h"
+
 namespace af_stats_fv_double {
 extern int64_t g_fv;           // the window-1 (spot) focus value of every set
 extern int32_t g_config;       // the configuration number of the statistics in use
-extern uint64_t g_items[64];   // the window statistics by item number (every window index)
+extern af_Stats_FrameWindow g_window;  // the frame record's window (whichever is asked for)
 }  // namespace af_stats_fv_double

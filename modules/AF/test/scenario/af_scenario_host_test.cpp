@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -181,8 +182,8 @@ std::string variant(const Setup& s) {
     return b;
 }
 
-// One family's runs, measured and printed.
-std::vector<ScenarioRun> run_family(Family f) {
+// One family's runs, measured and printed; `after` (when set) sees each run as it ends.
+std::vector<ScenarioRun> run_family(Family f, const std::function<void(const ScenarioRun&)>& after = nullptr) {
     World& w = world();
     EXPECT_TRUE(w.ok) << w.why;
     std::vector<ScenarioRun> runs;
@@ -203,6 +204,7 @@ std::vector<ScenarioRun> run_family(Family f) {
         printf("%-7s %5d %5d %3d %-11s | %6d %7.1f %4d %5d %6d %4s %5d %5.0f\n", photo_name(s.photo), s.step_to >= 0 ? s.step_to : s.sharpest,
                s.start, s.lag, variant(s).c_str(), m.frames_to_end, m.sharpness, m.reversals, m.researches, m.travel,
                m.success ? "yes" : "no", m.final_pos, extra);
+        if (after) after(r);
         runs.push_back(std::move(r));
     }
     return runs;
@@ -413,14 +415,28 @@ TEST(AfScenario, LowLight) {
 }
 
 TEST(AfScenario, Night) {
-    const std::vector<ScenarioRun> runs = run_family(Family::Night);
+    // Runs whose lamps entered point-light AF: the search walks the table from there.
+    static bool entered = false;
+    entered = false;
+    int32_t walked = 0;
+    log_watch().forward = [](const char* line) {
+        if (strncmp(line, "[PLF] Enter PL?", 15) == 0 && strstr(line, ")1 ")) entered = true;
+        return 0;
+    };
+    const std::vector<ScenarioRun> runs = run_family(Family::Night, [&walked](const ScenarioRun&) {
+        walked += entered ? 1 : 0;
+        entered = false;
+    });
+    log_watch().forward = nullptr;
     summaries(runs);
+    printf("  %d of %zu runs entered point-light AF (asserted: all)\n", walked, runs.size());
+    EXPECT_EQ(walked, static_cast<int32_t>(runs.size()));
     const double good = share(runs, [](const ScenarioRun& r) { return r.m.sharpness >= 92.0; });
     printf("  %.0f %% of runs at sharpness >= 92 %%\n", good);
     if (good < 95.0)
         not_yet(">= 95 % of runs at sharpness >= 92 %",
-                "the contrast search follows the lamps' clipped discs; the point-light search is not reachable through the "
-                "exports yet (issue 135)");
+                "the point-light walk stops on its PLFV maximum, and this camera's PLFV (H1 + weight x V of the window) "
+                "grows with the lamps' clipped discs as they blur: the camera renders no point-light filter");
 }
 
 TEST(AfScenario, Face) {
@@ -644,6 +660,64 @@ std::string trace_of(const ScenarioRun& r) {
     return t;
 }
 
+// The debug entries of device 0 as the host reads them (AF_GET_DGB_INFO), id and value.
+struct DebugEntry {
+    uint32_t tag, value;
+};
+std::vector<DebugEntry> debug_entries(Library& lib) {
+    std::vector<DebugEntry> out(2048);
+    af_ProcessItem item = {0, 0, out.data(), static_cast<int32_t>(out.size() * sizeof(DebugEntry)), 0};
+    af_ProcessParam param = {1, 0, &item};
+    lib.process(kDevice, AF_GET_DGB_INFO, &param, sizeof param);
+    return out;
+}
+
+// The last value under `id` (no follow bit), or -1.
+int64_t last_value(const std::vector<DebugEntry>& list, uint32_t id) {
+    int64_t v = -1;
+    for (const DebugEntry& e : list)
+        if (e.tag == (0x2000000u | id)) v = e.value;
+    return v;
+}
+
+// A block rectangle as the statistics record packs it: x0, y0, x1, y1 bytes from the lowest.
+int64_t packed(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) { return x0 | y0 << 8 | x1 << 16 | y1 << 24; }
+
+struct NightRun {
+    int32_t walk_lines = 0;             // the table walk's moves, turns, stops and its result
+    std::vector<std::string> windows;   // the windows the point-light statistics read
+    std::vector<DebugEntry> at_end;     // the debug entries once the search's end recorded its windows
+};
+
+NightRun night_run(Mode mode) {
+    World& w = world();
+    static NightRun* run = nullptr;
+    NightRun got;
+    run = &got;
+    log_watch().forward = [](const char* line) {
+        if (strstr(line, "[PLF Mov]") || strstr(line, "[PLF DIRCHG") || strstr(line, "[PLF Stop") ||
+            strstr(line, "[PLF] ret="))
+            ++run->walk_lines;
+        if (strncmp(line, "[pl_stats]  pd_win=", 19) == 0) run->windows.push_back(line);
+        return 0;
+    };
+    Setup s;
+    s.family = Family::Night;
+    s.mode = mode;
+    s.night = true;
+    s.lux = 20.0;
+    s.sharpest = 400;
+    s.frames = mode == Mode::Continuous ? 40 : 30;
+    Library& lib = w.lib;
+    run_scenario(lib, w.photos, w.cache, s, [&lib](const FrameRecord&) {
+        if (!run->at_end.empty()) return;
+        std::vector<DebugEntry> list = debug_entries(lib);
+        if (last_value(list, 116) >= 0) run->at_end = std::move(list);
+    });
+    log_watch().forward = nullptr;
+    return got;
+}
+
 }  // namespace
 
 // A lens one or two frames late, 30, 80 or 200 DAC a frame: the hybrid moves, in one step or
@@ -775,5 +849,32 @@ TEST(AfScenarioDebug, ContinuousRunRecords) {
     for (int32_t id : {98, 100, 102}) {
         ASSERT_NE(items.find(id), items.end()) << id;
         EXPECT_GT(items.at(id), 0) << id;
+    }
+}
+
+// Night lamps through the exports: in continuous and in touch AF the lamps enter point-light AF
+// and the search walks the table. The statistics record of the search's end holds the
+// point-light windows: A over the AF area (1500, 1000, 1000 x 1000 of the 4000 x 3000 frame:
+// blocks 6..9 by 4..7 of the 16 x 12 grid), B over the CAF window (continuous AF: the
+// point-light CAF search ROI of 9 x 12 % over the CAF ROI of 18 x 24 %, the middle half of the
+// frame, blocks 4..11 by 3..8; touch AF: the statistics region, the whole grid). Continuous AF's
+// steps read B, touch AF's the spot (the whole grid).
+TEST(AfScenarioPointLight, NightReachesTheWalk) {
+    World& w = world();
+    ASSERT_TRUE(w.ok) << w.why;
+    struct Case {
+        Mode mode;
+        const char* window;  // the window the steps read, as the point-light statistics log it
+        int64_t b;           // point-light window B
+    } cases[] = {{Mode::Continuous, " used Xs=4,Ys=3,Xnum=8,Ynum=6,Xe=11,Ye=8,", packed(4, 3, 11, 8)},
+                 {Mode::Touch, " used Xs=0,Ys=0,Xnum=16,Ynum=12,Xe=15,Ye=11,", packed(0, 0, 15, 11)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode == Mode::Continuous ? "continuous" : "touch");
+        const NightRun r = night_run(c.mode);
+        EXPECT_GT(r.walk_lines, 0);
+        EXPECT_FALSE(r.windows.empty());
+        for (const std::string& line : r.windows) EXPECT_NE(line.find(c.window), std::string::npos) << line;
+        EXPECT_EQ(last_value(r.at_end, 116), packed(6, 4, 9, 7));
+        EXPECT_EQ(last_value(r.at_end, 117), c.b);
     }
 }

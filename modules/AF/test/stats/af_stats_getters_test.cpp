@@ -176,7 +176,8 @@ TEST(StatsGetters, CurrentValueFollowsTheFilterType) {
 }
 
 // Every window item against the packed blocks: colour sums, saturation counts and per mille,
-// G counts and corners of each window kind, and their sums over the scene and full windows.
+// G counts, point-light FVs and corners of each window kind, and their sums over the scene and
+// full windows.
 TEST(StatsGetters, WindowItemsTable) {
     Rendered f;
     af_Stats_Data* s = f.s.get();
@@ -213,7 +214,7 @@ TEST(StatsGetters, WindowItemsTable) {
         {9, 0, u(f.sat(spot))}, {10, 0, u(f.sat(pl[0]))}, {11, 0, u(f.sat(pl[1]))},
         {12, 0, u(f.sat(spot)) * 1000 / s->spot.gcnt},
         {13, i, u(f.sat(m[i]))}, {14, i, u(f.sat(m[i])) * 1000 / s->multi[i].gcnt}, {15, i, s->multi[i].gcnt},
-        {16, 0, s->spot.gcnt}, {17, 0, s->pl[0].gcnt}, {18, 0, s->pl[1].gcnt},
+        {16, 0, u(f.fv(spot, &V::h1))}, {17, 0, u(f.fv(pl[0], &V::h1))}, {18, 0, u(f.fv(pl[1], &V::h1))},
         {19, i, m[i].x0}, {20, 0, spot.x0}, {21, 0, pl[0].x0}, {22, 0, pl[1].x0},
         {23, i, m[i].y0}, {24, 0, spot.y0}, {25, 0, pl[0].y0}, {26, 0, pl[1].y0},
         {27, i, m[i].x1}, {28, 0, spot.x1}, {29, 0, pl[0].x1}, {30, 0, pl[1].x1},
@@ -229,6 +230,46 @@ TEST(StatsGetters, WindowItemsTable) {
         {58, 0, 0}, {-1, 0, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(Stats_GetWinStat(s, c.item, c.index), c.want) << "item " << c.item << " index " << c.index;
+
+    // The frame record carries the windows a point-light step reads, with their G counts.
+    struct Win {
+        int32_t window, index;
+        af_StatsRect r;
+        uint32_t gcnt;
+        int32_t plfv_item;
+        char info;
+    };
+    const Win wins[] = {{kStatsFrameSpot, 0, spot, s->spot.gcnt, 16, '$'},
+                        {kStatsFramePlA, 0, pl[0], s->pl[0].gcnt, 17, '%'},
+                        {kStatsFramePlB, 0, pl[1], s->pl[1].gcnt, 18, '&'},
+                        {kStatsFrameFull, 3, full[3], s->full[3].gcnt, 48, ':'},
+                        {kStatsFrameFullAll, 0, {full[0].x0, full[3].x1, full[0].y0, full[3].y1}, static_cast<uint32_t>(full_gcnt), 49, ';'}};
+    for (const Win& w : wins) {
+        const af_Stats_FrameIn in = {1, 0, w.window, w.index};
+        af_Stats_FrameOut out{};
+        Stats_RunFrame(s, &in, &out);
+        EXPECT_EQ(out.valid, 1);
+        const af_Stats_FrameWindow& o = out.window;
+        EXPECT_EQ(o.x0, w.r.x0) << w.window;
+        EXPECT_EQ(o.y0, w.r.y0) << w.window;
+        EXPECT_EQ(o.x1, w.r.x1) << w.window;
+        EXPECT_EQ(o.y1, w.r.y1) << w.window;
+        EXPECT_EQ(o.xnum, w.r.x1 - w.r.x0 + 1) << w.window;
+        EXPECT_EQ(o.ynum, w.r.y1 - w.r.y0 + 1) << w.window;
+        EXPECT_EQ(o.gcnt, w.gcnt) << w.window;
+        EXPECT_EQ(static_cast<uint64_t>(o.plfv), Stats_GetWinStat(s, w.plfv_item, w.index)) << w.window;
+        int32_t info[32] = {};
+        Stats_GetWinInfo(s, w.info, info);
+        EXPECT_EQ(0, memcmp(o.hist, info, sizeof info)) << w.window;
+        if (w.window != kStatsFrameFullAll) {
+            EXPECT_EQ(o.total, o.xnum * o.ynum) << w.window;
+            EXPECT_EQ(o.gsum, f.sum(w.r, &V::g)) << w.window;
+            EXPECT_EQ(o.scnt, f.sat(w.r)) << w.window;
+        } else {
+            EXPECT_EQ(o.gsum, static_cast<int64_t>(full_g));
+            EXPECT_EQ(o.scnt, static_cast<int32_t>(full_sat));
+        }
+    }
 
     // Item 41 of a window with no green pixels divides by 1; item 14 gives 0.
     s->full[2].gcnt = 0;

@@ -155,6 +155,30 @@ TEST(StatsHwUpdate, FilterTypesChooseTablesAndThresholds) {
     }
 }
 
+// The point-light module's request when its run ends: the point-light filter gives way to the
+// preview filter, so the next configuration takes the plain tables and vertical threshold; a
+// preview, low-contrast or face filter stays; no buffer, no effect.
+TEST(StatsHwUpdate, RequestAfterPointLightTakesThePlainFilter) {
+    auto s = new_stats();
+    af_hwthres_View t = tuning(8);
+    const af_HwConfig init = initial_tables();
+    Stats_Init(s.get(), nullptr, &init, &t);
+    const int32_t cases[][2] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}};
+    for (const auto& c : cases) {
+        Stats_SetFilter(s.get(), c[0]);
+        Stats_RequestConfigUpdate(s.get());
+        EXPECT_EQ(Stats_GetFilterType(s.get()), c[1]) << c[0];
+    }
+    Stats_SetFilter(s.get(), 0);
+    Stats_RequestConfigUpdate(s.get());
+    af_HwConfig r{};
+    const af_Rect area = {100, 200, 1600, 1200};
+    Stats_UpdateHwConfig(s.get(), 400, &area, 0, &r, nullptr);
+    EXPECT_EQ(0, memcmp(r.filter[3], init.filter[3], sizeof r.filter[3]));
+    EXPECT_EQ(r.th_v, 10 * (kStatsThPrvV + 1) + 16);
+    Stats_RequestConfigUpdate(nullptr);
+}
+
 // The grid of updateHwConfig: 32 blocks once the region is over 128 blocks of the minimum grid,
 // the minimum grid 32 with the wide-grid flag in grid mode 3, block heights at most 128.
 TEST(StatsHwUpdate, GridTable) {

@@ -281,3 +281,60 @@ TEST(StatsSetup, WindowsCoverTheirBlocksInTheFrame) {
         }
     }
 }
+
+// The core's set-up input on a 4000 x 3000 frame: the full windows take the hybrid's 3 x 3 grid,
+// the centre sub-window is the second AP window (35 % of the spot, the hybrid's 50 % at 70 %)
+// while the hybrid asks for it, the 256-bin histogram runs with the scene's anti-hunting check
+// and the depth map's cells replace the spot when it took the spot's foreground.
+TEST(StatsSetup, CoreInputFullGridSecondApHistogramAndDepthMap) {
+    struct Case {
+        int32_t bx, by;
+        std::tuple<int, int, int, int> full8;   // the last full window: x0, x1, y0, y1
+        std::tuple<int, int, int, int> centre;  // the second AP window
+    };
+    const Case cases[] = {
+        {16, 12, {10, 14, 8, 11}, {7, 8, 5, 6}},
+        {32, 32, {20, 29, 20, 29}, {14, 17, 14, 17}},
+        {32, 128, {20, 29, 84, 125}, {14, 17, 53, 74}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.bx << "x" << c.by);
+        for (int32_t on = 0; on <= 1; ++on) {
+            auto s = new_stats();
+            const af_AfoConfig g = geometry(c.bx, c.by);
+            af_Stats_SetupInput in{};
+            in.source_mode = 0;  // normal: the grid sizes the full windows
+            in.roi_sel = 4;
+            in.grid_flag = 1;
+            in.grid[0] = in.grid[1] = 3;
+            const int32_t frame[4] = {0, 0, 4000, 3000}, spot[4] = {1000, 750, 2000, 1500};
+            memcpy(in.hw_roi, frame, sizeof in.hw_roi);
+            memcpy(in.cen_win[0], spot, sizeof in.cen_win[0]);
+            memcpy(in.cen_win[1], spot, sizeof in.cen_win[1]);
+            in.ap2_size[0] = in.ap2_size[1] = 35;
+            in.ap2_flag = on;
+            in.scene1_flag = on;
+            in.md_enable[0] = on;
+            in.md_grid[0] = 4;
+            in.md_grid[1] = 3;
+            in.md_mask[0] = 0x21;  // cells 0 and 5
+            int32_t words[2] = {};
+            ASSERT_EQ(stats_SetupAfoProcess(s.get(), &g, &in, words), 0);
+            EXPECT_EQ(s->full_win_num, 9);
+            EXPECT_EQ(rect(s->full_rect[8]), c.full8);
+            EXPECT_EQ(rect(s->full_rect[0]), std::make_tuple(0, c.bx / 3 - 1, 0, c.by / 3 - 1));
+            EXPECT_EQ(s->centre_enable, on);
+            if (on) {
+                EXPECT_EQ(rect(s->centre_rect), c.centre);
+            }
+            EXPECT_EQ(s->hist_bin_active, on);
+            EXPECT_EQ(s->md_win_num, on ? 2 : 0);
+            if (on) {
+                // Cell 5: column 1, row 1 of the 4 x 3 map over the whole grid.
+                const int32_t x0 = c.bx / 4, y0 = static_cast<int32_t>(c.by / 3.0 + 0.5);
+                EXPECT_EQ(s->md_rect[1].x0, x0);
+                EXPECT_EQ(s->md_rect[1].y0, y0);
+            }
+        }
+    }
+}
