@@ -173,7 +173,7 @@ void scenario_tuning(const Setup& s, af_NvramData* block) {
     // The change test compares the reference r with the current FV c: a drop when r exceeds
     // drop % of c, a rise when r is below rise % of c. Falling or rising by 30 %: c below 0.7 r
     // (r above 143 % of c) or c above 1.3 r (r below 77 % of c).
-    put_word(block, scene1 + 36, 143);  // fv_chg_drop
+    put_word(block, scene1 + 36, s.fv_chg_drop > 0 ? s.fv_chg_drop : 143);  // fv_chg_drop
     put_word(block, scene1 + 40, 77);   // fv_chg_rise
     put_word(block, scene1 + 44, 3);   // fv_chg_num
     put_word(block, scene1 + 52, 10);  // fv_stb_thr
@@ -438,8 +438,12 @@ void measure(ScenarioRun& r) {
         const int32_t end = converged < 0 ? n : std::min(n, converged + kStillFrames);
         m.frames_to_end = converged;
         m.researches = converged < 0 ? 0 : searches_started(f, converged + 1, end);
-        m.travel = converged < 0 ? 0 : travel(f, converged, end);
-        m.reversals = converged < 0 ? 0 : reversals(f, converged, end);
+        // A frame's command shows in the lens position of the frame `lag` + 1 frames later: what
+        // the lens does in the first frames after convergence are the search's commands, still
+        // on their way.
+        const int32_t settled = converged + s.lag + 1;
+        m.travel = converged < 0 ? 0 : travel(f, settled, end);
+        m.reversals = converged < 0 ? 0 : reversals(f, settled, end);
     }
     if (s.family == Family::DepthStep) {
         // Refocused: the first frame after the step with the search done and the scene at 98 %.

@@ -279,6 +279,7 @@ struct Setup {
     bool flat = false;        // a uniform grey scene
     int32_t frames = 60;      // frames after the trigger
     int32_t spread = 0;       // a hybrid move spread over this many frames (0: in one step)
+    int32_t fv_chg_drop = 0;  // the FV change test's drop percentage (0: the scenario tuning's)
     uint64_t seed = 1;
 };
 

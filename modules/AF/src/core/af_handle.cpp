@@ -70,8 +70,13 @@ int32_t mf_state(uint32_t device) {
 void copy_out(af_Main_Data& main, const afc_HandleItems& items) {
     af_MainSearch& s = main.search;
     const int32_t pos = main.results.output.focus_pos;
-    s.lens_command_frames = pos == s.lens_command && s.lens_command_frames < INT32_MAX ? s.lens_command_frames + 1 : 1;
-    s.lens_command = pos;
+    if (pos != s.lens_command) {
+        s.lens_previous_command = s.lens_command;
+        s.lens_command = pos;
+        s.lens_command_frames = 1;
+    } else if (s.lens_command_frames < INT32_MAX) {
+        ++s.lens_command_frames;
+    }
     if (items.out) *items.out = main.results.output;
     if (items.hw) *items.hw = main.results.hw_config;
 }

@@ -17,6 +17,8 @@ bool within(int32_t v, int32_t lo, int32_t hi) { return lo <= v && v <= hi; }
 // not reached after this many frames is given up on: the state goes on from where the lens is.
 constexpr int32_t kLensArrivedDac = 2;
 constexpr int32_t kLensWaitFrames = 8;
+// The frames a lens may report itself late.
+constexpr int32_t kLensLateFrames = 2;
 
 bool arrived(int32_t pos, int32_t command) {
     const int64_t off = int64_t{pos} - command;
@@ -48,9 +50,16 @@ int32_t AF_RestingPos(uint32_t device, int32_t current) {
     const int32_t command = main->search.lens_command;
     // 0 is no command yet.
     if (command == 0) return current;
-    // A lens that reports late is still on its way to the command for a few frames: sending it
-    // back to the stale report would swing it between the two positions for good.
-    return arrived(current, command) || main->search.lens_command_frames <= kLensWaitFrames ? command : current;
+    if (arrived(current, command)) return command;
+    // A lens that reports itself between the command before and this one, a frame or two after
+    // the command, is late, not elsewhere: sending it back to the stale report would swing it
+    // between the two positions for good. A lens reported anywhere else was moved by the host.
+    const af_MainSearch& s = main->search;
+    const int32_t lo = s.lens_previous_command < command ? s.lens_previous_command : command;
+    const int32_t hi = s.lens_previous_command < command ? command : s.lens_previous_command;
+    const bool on_its_way = s.lens_previous_command != 0 && s.lens_command_frames <= kLensLateFrames &&
+                            current >= lo - kLensArrivedDac && current <= hi + kLensArrivedDac;
+    return on_its_way ? command : current;
 }
 
 int32_t AF_WaitForLens(uint32_t device) {

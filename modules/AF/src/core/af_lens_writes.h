@@ -23,9 +23,10 @@ void AF_SetZoomSpeed(uint32_t device, int32_t speed);
 int32_t AF_WaitForLens(uint32_t device);
 
 // Where the lens stays when a frame does not move it: last frame's command when the lens is within
-// a few DAC of it or that command is at most a few frames old (a lens that reports late would
-// otherwise be sent back to where it was a frame or two ago, and swing between two positions for
-// good); else the lens's reported position `current`.
+// a few DAC of it, or when, within two frames of that command, the lens reports itself on its way
+// from the command before (a lens that reports late would otherwise be sent back to where it was
+// a frame or two ago, and swing between two positions for good); else the lens's reported
+// position `current`.
 int32_t AF_RestingPos(uint32_t device, int32_t current);
 
 // Where the focus and the zoom lens are this frame. 0 without a Main buffer.

@@ -156,15 +156,25 @@ TEST(AfLensWrites, WaitForLens) {
 }
 
 // Where an unmoved lens stays: at last frame's command when it reports itself within 2 DAC of
-// it, else where it reports itself (also with no command yet).
+// it, or, for two frames after the command, anywhere on its way from the command before (a late
+// report); else where it reports itself (also with no command yet).
 TEST(AfLensWrites, RestingPosition) {
     struct Case {
-        int32_t command, lens, want;
-    } cases[] = {{400, 400, 400}, {400, 402, 400}, {400, 398, 400}, {400, 403, 403}, {400, 250, 250}, {0, 1, 1}};
+        int32_t previous, command, frames, lens, want;
+    } cases[] = {
+        {0, 400, 1, 400, 400},   {0, 400, 1, 402, 400},   {0, 400, 1, 398, 400},  {0, 400, 1, 403, 403},
+        {0, 400, 1, 250, 250},   {0, 0, 1, 1, 1},
+        {396, 400, 1, 396, 400}, {396, 400, 2, 397, 400}, {250, 400, 2, 300, 400},  // late, on its way
+        {396, 400, 3, 396, 396},                                                    // too late: the host's
+        {396, 400, 1, 390, 390}, {396, 400, 1, 420, 420},                           // elsewhere
+        {404, 400, 1, 403, 400},                                                    // on its way down
+    };
     for (const Case& c : cases) {
         af_Main_Data* main = made(0);
+        main->search.lens_previous_command = c.previous;
         main->search.lens_command = c.command;
-        EXPECT_EQ(AF_RestingPos(kDev, c.lens), c.want) << c.command << " " << c.lens;
+        main->search.lens_command_frames = c.frames;
+        EXPECT_EQ(AF_RestingPos(kDev, c.lens), c.want) << c.previous << " " << c.command << " " << c.frames << " " << c.lens;
     }
 }
 

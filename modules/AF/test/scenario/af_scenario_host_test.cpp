@@ -193,7 +193,6 @@ std::vector<ScenarioRun> run_family(Family f, const std::function<void(const Sce
            "sharp%", "rev", "re-s", "travel", "ok", "final", "extra");
     for (const Setup& s : plan(f)) {
         ScenarioRun r = run_scenario(w.lib, w.photos, w.cache, s);
-        if (s.pd && getenv("AF_SCN_DUMP") && atoi(getenv("AF_SCN_DUMP")) == static_cast<int>(s.seed)) for (const FrameRecord& fr : r.frames) printf("  %4d %4d %4d st%2d se%d done%d pd%d\n", fr.frame, fr.lens, fr.command, fr.state, fr.search, fr.done, fr.pd_change);
         measure(r);
         const Measures& m = r.m;
         double extra = 0.0;
@@ -330,8 +329,8 @@ TEST(AfScenario, TouchPd) {
 TEST(AfScenario, CafStill) {
     const std::vector<ScenarioRun> runs = run_family(Family::CafStill);
     summaries(runs);
-    printf("  asserted: with PD: converged, then no re-search over 300 still frames\n");
-    bool travel_ok = true, contrast_ok = true;
+    printf("  asserted: with PD: converged, then no re-search and <= 2 codes of travel over 300 still frames\n");
+    bool contrast_ok = true;
     for (const ScenarioRun& r : runs) {
         if (!r.setup.pd) {
             contrast_ok = contrast_ok && r.m.frames_to_end >= 0 && r.m.researches == 0 && r.m.travel <= 2;
@@ -341,13 +340,8 @@ TEST(AfScenario, CafStill) {
         EXPECT_GE(r.m.frames_to_end, 0) << id;
         EXPECT_GE(r.m.sharpness, 98.0) << id;
         EXPECT_EQ(r.m.researches, 0) << id;
-        travel_ok = travel_ok && r.m.travel <= 2;
+        EXPECT_LE(r.m.travel, 2) << id;
     }
-    if (!travel_ok)
-        not_yet("with PD: <= 2 codes of lens travel over 300 still frames",
-                "a PD move ends while its last step (a DAC or two of PD jitter) is still on its way to the late "
-                "lens, and the idle output, the lens position of the frame, sends the lens back to the older "
-                "position: it swings between the two every frame (the search end's hold for a late lens, issue 137)");
     if (!contrast_ok)
         not_yet("without PD: converged, 0 re-searches, <= 2 codes",
                 "a still scene seen out of focus from the start shows continuous AF no change to search on, "
@@ -708,6 +702,9 @@ NightRun night_run(Mode mode) {
     s.lux = 20.0;
     s.sharpest = 400;
     s.frames = mode == Mode::Continuous ? 40 : 30;
+    // Continuous AF searches on a scene change; the lamps barely change the FV as they blur, so
+    // the change test takes any frame without a rise as one.
+    if (mode == Mode::Continuous) s.fv_chg_drop = 1;
     Library& lib = w.lib;
     run_scenario(lib, w.photos, w.cache, s, [&lib](const FrameRecord&) {
         if (!run->at_end.empty()) return;
