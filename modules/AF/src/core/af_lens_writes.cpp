@@ -55,8 +55,8 @@ int32_t AF_RestingPos(uint32_t device, int32_t current) {
     // the command, is late, not elsewhere: sending it back to the stale report would swing it
     // between the two positions for good. A lens reported anywhere else was moved by the host.
     const af_MainSearch& s = main->search;
-    const int32_t lo = s.lens_previous_command < command ? s.lens_previous_command : command;
-    const int32_t hi = s.lens_previous_command < command ? command : s.lens_previous_command;
+    const int64_t lo = s.lens_previous_command < command ? s.lens_previous_command : command;
+    const int64_t hi = s.lens_previous_command < command ? command : s.lens_previous_command;
     const bool on_its_way = s.lens_previous_command != 0 && s.lens_command_frames <= kLensLateFrames &&
                             current >= lo - kLensArrivedDac && current <= hi + kLensArrivedDac;
     return on_its_way ? command : current;

@@ -168,6 +168,8 @@ TEST(AfLensWrites, RestingPosition) {
         {396, 400, 3, 396, 396},                                                    // too late: the host's
         {396, 400, 1, 390, 390}, {396, 400, 1, 420, 420},                           // elsewhere
         {404, 400, 1, 403, 400},                                                    // on its way down
+        {INT32_MIN + 1, INT32_MIN + 2, 1, INT32_MAX, INT32_MAX},                    // host words at the ends
+        {INT32_MAX - 1, INT32_MAX, 1, INT32_MIN, INT32_MIN},
     };
     for (const Case& c : cases) {
         af_Main_Data* main = made(0);
