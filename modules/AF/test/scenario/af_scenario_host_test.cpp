@@ -908,3 +908,18 @@ TEST(AfScenarioPointLight, NightReachesTheWalk) {
         EXPECT_EQ(last_value(r.at_end, 117), c.b);
     }
 }
+TEST(AfScenarioTmp, Trace) {
+    for (const ::cam3a_camera::af_scenario::Setup& s : plan(Family::Single)) {
+        if (s.start != 250 || s.sharpest != 640) continue;
+        if (s.photo > 1) continue;
+        World& w = world();
+        if (s.photo != 1 || s.lag != 1) continue;
+        log_watch().forward = [](const char* line) { printf("L: %s\n", line); return 0; };
+        ScenarioRun r = run_scenario(w.lib, w.photos, w.cache, s);
+        log_watch().forward = nullptr;
+        measure(r);
+        printf("%s lag %d speed %d: ", photo_name(s.photo), s.lag, s.speed);
+        for (const FrameRecord& f : r.frames) printf("%d>%d/%d ", f.lens, f.command, f.state);
+        printf("\n");
+    }
+}
