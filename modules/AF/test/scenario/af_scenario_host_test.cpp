@@ -66,7 +66,9 @@ std::vector<Setup> plan(Family f) {
                         for (int32_t start : {250, 800}) {
                             s.sharpest = sharpest;
                             s.start = start;
-                            s.frames = 45;
+                            // A lens two frames late takes three frames a search step: 5 more
+                            // frames let the final move of the longest travel arrive.
+                            s.frames = lag >= 2 ? 50 : 45;
                             if (f == Family::Exposure) s.exposure_frame = 6;
                             runs.push_back(s);
                             if (kSubset) break;
@@ -287,8 +289,9 @@ bool contrast_goal_holds(const std::vector<ScenarioRun>& runs) {
 
 }  // namespace
 
-// The goal holds with a lens one frame late; two frames late the contrast search's steps wait
-// for the lens and some runs take longer than 33 frames or end off the peak.
+// The goal holds with a lens one frame late. Two frames late a search step's command shows in the
+// lens three frames later (the search steps on from where each frame shows the lens), so the runs
+// take up to 45 frames, but they end as sharp, with as few reversals.
 TEST(AfScenario, Single) {
     const std::vector<ScenarioRun> runs = run_family(Family::Single);
     summaries(runs);
@@ -296,8 +299,16 @@ TEST(AfScenario, Single) {
     expect_contrast_goal(where(runs, lag1), "single");
     printf("  asserted: output word 4 from the search's end is the position the search sent the lens to\n");
     expect_best_reported(where(runs, lag1));
+    printf("  asserted: lens 2 frames late: sharpness >= 98 %%, <= 3 reversals, success\n");
+    for (const ScenarioRun& r : where(runs, lag2)) {
+        const std::string id = std::string(photo_name(r.setup.photo)) + " sharpest " + std::to_string(r.setup.sharpest) +
+                               " from " + std::to_string(r.setup.start);
+        EXPECT_GE(r.m.sharpness, 98.0) << id;
+        EXPECT_LE(r.m.reversals, 3) << id;
+        EXPECT_TRUE(r.m.success) << id;
+    }
     if (!contrast_goal_holds(where(runs, lag2)))
-        not_yet("lens 2 frames late: >= 98 %, <= 33 frames", "the search's steps wait out a late lens (hunting behind a late lens, issue 137)");
+        not_yet("lens 2 frames late: <= 33 frames", "a search step's command shows in the lens three frames later");
 }
 
 TEST(AfScenario, TouchPd) {
@@ -452,9 +463,8 @@ TEST(AfScenario, Exposure) {
     summaries(runs);
     printf("  asserted: lens 1 frame late: the search still ends at >= 98 %%\n");
     for (const ScenarioRun& r : where(runs, lag1)) EXPECT_GE(r.m.sharpness, 98.0) << photo_name(r.setup.photo) << " " << r.setup.sharpest;
-    bool ok = true;
-    for (const ScenarioRun& r : where(runs, lag2)) ok = ok && r.m.sharpness >= 98.0;
-    if (!ok) not_yet("lens 2 frames late: >= 98 %", "as single AF (issue 137)");
+    printf("  asserted: lens 2 frames late: the search still ends at >= 98 %%\n");
+    for (const ScenarioRun& r : where(runs, lag2)) EXPECT_GE(r.m.sharpness, 98.0) << photo_name(r.setup.photo) << " " << r.setup.sharpest;
 }
 
 TEST(AfScenario, Flat) {
@@ -906,20 +916,5 @@ TEST(AfScenarioPointLight, NightReachesTheWalk) {
         for (const std::string& line : r.windows) EXPECT_NE(line.find(c.window), std::string::npos) << line;
         EXPECT_EQ(last_value(r.at_end, 116), packed(6, 4, 9, 7));
         EXPECT_EQ(last_value(r.at_end, 117), c.b);
-    }
-}
-TEST(AfScenarioTmp, Trace) {
-    for (const ::cam3a_camera::af_scenario::Setup& s : plan(Family::Single)) {
-        if (s.start != 250 || s.sharpest != 640) continue;
-        if (s.photo > 1) continue;
-        World& w = world();
-        if (s.photo != 1 || s.lag != 1) continue;
-        log_watch().forward = [](const char* line) { printf("L: %s\n", line); return 0; };
-        ScenarioRun r = run_scenario(w.lib, w.photos, w.cache, s);
-        log_watch().forward = nullptr;
-        measure(r);
-        printf("%s lag %d speed %d: ", photo_name(s.photo), s.lag, s.speed);
-        for (const FrameRecord& f : r.frames) printf("%d>%d/%d ", f.lens, f.command, f.state);
-        printf("\n");
     }
 }
