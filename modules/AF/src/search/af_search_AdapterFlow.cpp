@@ -58,12 +58,17 @@ int32_t framesForMove(const AFSearch_Run& run, int64_t m) {
     return p.MovingFrameMinL;
 }
 
+// A lens that reports itself within this many DAC of where it was sent has arrived: a lens that
+// settles a code or two off its command would otherwise restart the hold on every frame and hold
+// the search for good. A lens that reports its command exactly is not affected.
+constexpr int64_t kArrivedDac = 2;
+
 void updateHold(AFSearch_Data& a, const AFSearch_Run& run) {
     const int32_t curr = run.input.dacCurr, ref = run.request.referencePos;
     const int64_t m = (curr == 0 || ref == 0) ? 0 : static_cast<int64_t>(curr) - ref;
     AFSearch_Hold& h = a.hold;
     h.move = static_cast<int32_t>(af_search_clampInto(m, INT32_MIN, INT32_MAX));
-    if (m == 0 && a.initialised) {
+    if (std::llabs(m) <= kArrivedDac && a.initialised) {
         if (h.framesCounted < AFSearch_kHoldCountMax) ++h.framesCounted;
         h.active = h.framesCounted < h.framesRequired ? 1 : 0;
     } else {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdint.h>
 #include <string.h>
+#include <stdlib.h>
 
 #include "af_frame_items.h"
 #include "af_front.h"
@@ -22,6 +23,8 @@ namespace {
 struct Pair {
     af_host::Corvin lib;
     af_SyncRecord record = {};
+    bool face[2] = {false, false};  // per device: face AF on and a face in its frames
+    int32_t frames = 0;             // the face frames' numbers
 
     Pair() {
         props()["vendor.debug.af.log.enable"] = "1";
@@ -32,13 +35,20 @@ struct Pair {
     }
 
     // af_Init and AF_INIT_V2 with the builders' tuning and the camera's OTP.
-    void camera(uint32_t device, int32_t inf, int32_t macro) {
+    // With `face_on`, face AF is on and the frames carry one face in the middle of the sensor.
+    void camera(uint32_t device, int32_t inf, int32_t macro, bool face_on = false) {
         lib.init_with(device, nullptr, 0);
         af_InitInput in = af_tuning::initInput();
         in.otp_inf_pos = inf;
         in.otp_macro_pos = macro;
         in.otp_middle_pos = 0;
-        lib.init_v2(device, nullptr, &in);
+        af_tuning::NvramBlock block;
+        if (face_on) {
+            block.word(AF_TUNING_AT(face, 0), 1);  // fdEnable
+            in.zoom_crop = {0, 0, 4000, 3000};
+        }
+        if (device < 2) face[device] = face_on;
+        lib.init_v2(device, &block, &in);
     }
 
     void manual_mode(uint32_t device, uint32_t mode) {
@@ -57,10 +67,24 @@ struct Pair {
     // One frame of a still scene with the lens at `lens`; the frame's output.
     af_HandleOutput frame(uint32_t device, int32_t lens) {
         af_AfoSetupInfo setup = {};
+        if (device < 2 && face[device]) {
+            setup.config.blk_num_x = 16;
+            setup.config.blk_num_y = 12;
+            setup.fd_block.valid = 1;
+            setup.fd_block.count = 1;
+            const int32_t rect[4] = {1800, 1200, 400, 400};
+            memcpy(setup.fd_block.rect, rect, sizeof rect);
+            setup.fd_block.cv = 80;
+        }
         af_ProcessItem setup_items[1] = {{0, 0, &setup, sizeof setup, 0}};
         af_ProcessParam setup_param = {1, 0, setup_items};
         lib.process(device, AF_SETUP_AFO_V2, &setup_param, sizeof setup_param);
         af_HandleInput in = af_tuning::frameInput();
+        if (device < 2 && face[device]) {
+            in.sensor_width = 4000;
+            in.sensor_height = 3000;
+            in.frame_number = ++frames;
+        }
         in.cur_pos = lens;
         af_HandleOutput out = {};
         af_HwConfig hw = {};
@@ -287,4 +311,40 @@ TEST(AfSyncHost, NewResultMovesTheMastersLens) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(p.frame(1, want).focus_pos, want) << i;
     // Without a new result the frame's default holds: the lens stays where it is.
     EXPECT_EQ(p.frame(1, lens).focus_pos, lens);
+}
+
+// The same master with face AF on and a face held in every frame: the new result also asks the
+// face judge for a search (the monitor's trigger, in the frame that takes the result), and that
+// search starts where the synchronised result put the lens: its first frame commands the
+// synchronised DAC and its steps go on from there, not from where the lens was before the result.
+TEST(AfSyncHost, NewResultsSearchStartsAtTheSyncedLens) {
+    Pair p;
+    const int32_t result0 = focus_device0(p);
+    p.camera(1, 120, 560, true);
+    uint32_t caf = 2;
+    af_ProcessItem mode_item[1] = {{0, 0, &caf, sizeof caf, 0}};
+    af_ProcessParam mode_param = {1, 0, mode_item};
+    p.lib.process(1, AF_SET_MODE, &mode_param, sizeof mode_param);
+    int32_t lens = 300;
+    for (int i = 0; i < 10; ++i) {
+        const af_HandleOutput out = p.frame(1, lens);
+        ASSERT_EQ(out.is_af_search, 0) << i;  // at rest: any search after the result is the result's
+        lens = out.focus_pos;
+    }
+    p.manual_mode(1, 3);
+    p.sync(1, AF_GET_SYNC_OUTPUT);
+    p.sync(0, AF_GET_SYNC_IO);
+    p.sync(1, AF_SET_SYNC_DATA);
+    const int32_t want = mapped(result0, 100, 500, 120, 560);
+    ASSERT_GT(lens - want, 20);  // far enough apart that a search from the old lens shows
+    cam3a_test::LoggerCapture::clear();
+    EXPECT_EQ(p.frame(1, lens).focus_pos, want);
+    EXPECT_EQ(lines_containing("SCD_R: monitor, FaceAF 1/0").size(), 1u);  // the face judge's trigger
+    const af_HandleOutput first = p.frame(1, want);
+    EXPECT_NE(first.is_af_search, 0);
+    EXPECT_EQ(first.roi_sel, 3);  // on the face
+    EXPECT_EQ(first.focus_pos, want);
+    const af_HandleOutput second = p.frame(1, first.focus_pos);
+    EXPECT_NE(second.is_af_search, 0);
+    EXPECT_LE(std::abs(second.focus_pos - want), 10);
 }

@@ -66,7 +66,9 @@ std::vector<Setup> plan(Family f) {
                         for (int32_t start : {250, 800}) {
                             s.sharpest = sharpest;
                             s.start = start;
-                            s.frames = 45;
+                            // A lens two frames late takes three frames a search step: 5 more
+                            // frames let the final move of the longest travel arrive.
+                            s.frames = lag >= 2 ? 50 : 45;
                             if (f == Family::Exposure) s.exposure_frame = 6;
                             runs.push_back(s);
                             if (kSubset) break;
@@ -287,8 +289,9 @@ bool contrast_goal_holds(const std::vector<ScenarioRun>& runs) {
 
 }  // namespace
 
-// The goal holds with a lens one frame late; two frames late the contrast search's steps wait
-// for the lens and some runs take longer than 33 frames or end off the peak.
+// The goal holds with a lens one frame late. Two frames late a search step's command shows in the
+// lens three frames later (the search steps on from where each frame shows the lens), so the runs
+// take up to 45 frames, but they end as sharp, with as few reversals.
 TEST(AfScenario, Single) {
     const std::vector<ScenarioRun> runs = run_family(Family::Single);
     summaries(runs);
@@ -296,8 +299,16 @@ TEST(AfScenario, Single) {
     expect_contrast_goal(where(runs, lag1), "single");
     printf("  asserted: output word 4 from the search's end is the position the search sent the lens to\n");
     expect_best_reported(where(runs, lag1));
+    printf("  asserted: lens 2 frames late: sharpness >= 98 %%, <= 3 reversals, success\n");
+    for (const ScenarioRun& r : where(runs, lag2)) {
+        const std::string id = std::string(photo_name(r.setup.photo)) + " sharpest " + std::to_string(r.setup.sharpest) +
+                               " from " + std::to_string(r.setup.start);
+        EXPECT_GE(r.m.sharpness, 98.0) << id;
+        EXPECT_LE(r.m.reversals, 3) << id;
+        EXPECT_TRUE(r.m.success) << id;
+    }
     if (!contrast_goal_holds(where(runs, lag2)))
-        not_yet("lens 2 frames late: >= 98 %, <= 33 frames", "the search's steps wait out a late lens (hunting behind a late lens, issue 137)");
+        not_yet("lens 2 frames late: <= 33 frames", "a search step's command shows in the lens three frames later");
 }
 
 TEST(AfScenario, TouchPd) {
@@ -452,9 +463,8 @@ TEST(AfScenario, Exposure) {
     summaries(runs);
     printf("  asserted: lens 1 frame late: the search still ends at >= 98 %%\n");
     for (const ScenarioRun& r : where(runs, lag1)) EXPECT_GE(r.m.sharpness, 98.0) << photo_name(r.setup.photo) << " " << r.setup.sharpest;
-    bool ok = true;
-    for (const ScenarioRun& r : where(runs, lag2)) ok = ok && r.m.sharpness >= 98.0;
-    if (!ok) not_yet("lens 2 frames late: >= 98 %", "as single AF (issue 137)");
+    printf("  asserted: lens 2 frames late: the search still ends at >= 98 %%\n");
+    for (const ScenarioRun& r : where(runs, lag2)) EXPECT_GE(r.m.sharpness, 98.0) << photo_name(r.setup.photo) << " " << r.setup.sharpest;
 }
 
 TEST(AfScenario, Flat) {
@@ -475,9 +485,34 @@ TEST(AfScenario, Flat) {
 }
 namespace {
 
+// The debug entries of device 0 as the host reads them (AF_GET_DGB_INFO), id and value.
+struct DebugEntry {
+    uint32_t tag, value;
+};
+std::vector<DebugEntry> debug_entries(Library& lib) {
+    std::vector<DebugEntry> out(2048);
+    af_ProcessItem item = {0, 0, out.data(), static_cast<int32_t>(out.size() * sizeof(DebugEntry)), 0};
+    af_ProcessParam param = {1, 0, &item};
+    lib.process(kDevice, AF_GET_DGB_INFO, &param, sizeof param);
+    return out;
+}
+
+// The last value under `id` (no follow bit), or -1.
+int64_t last_value(const std::vector<DebugEntry>& list, uint32_t id) {
+    int64_t v = -1;
+    for (const DebugEntry& e : list)
+        if (e.tag == (0x2000000u | id)) v = e.value;
+    return v;
+}
+
+// A block rectangle as the statistics record packs it: x0, y0, x1, y1 bytes from the lowest.
+int64_t packed(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) { return x0 | y0 << 8 | x1 << 16 | y1 << 24; }
+
 // 30 frames of continuous AF on a textured uniform scene, the CAF ROI half the image each way,
 // the host's zoom crop `crop_w` wide (0: none); `tune` adds to the tuning block (null: nothing).
-void run_caf(Library& lib, int32_t crop_w, void (*tune)(af_NvramData* block)) {
+// The debug entries of the last frame that held the statistics windows a search's end records
+// (none: empty).
+std::vector<DebugEntry> run_caf(Library& lib, int32_t crop_w, void (*tune)(af_NvramData* block)) {
     uint32_t out_size = 0;
     lib.init(kDevice, nullptr, 0, nullptr, &out_size);
     af_InitInput record = cam3a_camera::af_lens::focus_init_record();
@@ -508,11 +543,15 @@ void run_caf(Library& lib, int32_t crop_w, void (*tune)(af_NvramData* block)) {
     std::vector<uint8_t> afo = cam3a_camera::af_lens::pack_afo(
         std::vector<cam3a_camera::af_lens::AfoValues>(static_cast<size_t>(lay.blk_num_x * lay.blk_num_y), v), lay);
     int32_t lens = 300;
+    std::vector<DebugEntry> windows;
     for (int i = 0; i < 30; ++i) {
         host.frame(lens, afo);
         lens = host.out.focus_pos;
+        std::vector<DebugEntry> list = debug_entries(lib);
+        if (last_value(list, 118) >= 0) windows = std::move(list);
     }
     lib.finalize(kDevice, nullptr, 0, nullptr, nullptr);
+    return windows;
 }
 
 // The continuous-AF search ROI sizes the library reports ("[Prepare] CAF ROI ...=w x h") over
@@ -588,6 +627,33 @@ TEST(AfScenarioZoom, DigitalZoomHalvesTheCafSearchRoi) {
     }
 }
 
+// The same through the statistics windows the set-up writes (the debug ids a search's end
+// records), with the hybrid on (its CAF window 37 x 38 % of the image) and, at this ISO, the
+// extended CAF window 24 x 24 %: the search's spot is the frame times the search ROI over the CAF
+// window. The statistics grid follows the zoom crop: under the 2x crop the same focus area
+// (point-light window A, id 116) covers twice the blocks each way. So a search ROI that halves
+// keeps its blocks (2..13 by 2..9 of 16 x 12; the spot, id 118, and point-light window B, id
+// 117) and halves on the sensor; one that did not shrink would cover the whole cropped grid.
+TEST(AfScenarioZoom, DigitalZoomHalvesTheSearchWindowOnTheSensor) {
+    World& w = world();
+    ASSERT_TRUE(w.ok) << w.why;
+    const auto tune = [](af_NvramData* block) {
+        cam3a_camera::af_lens::pd_hybrid_tuning(block);
+        const size_t coefs = offsetof(af_NvramData, coefs);
+        cam3a_camera::af_lens::put_word(block, coefs + 60, 50);  // extended CAF window above ISO 50
+        cam3a_camera::af_lens::put_word(block, coefs + 64, 24);
+        cam3a_camera::af_lens::put_word(block, coefs + 68, 24);
+    };
+    const std::vector<DebugEntry> full = run_caf(w.lib, 0, tune);
+    const std::vector<DebugEntry> zoomed = run_caf(w.lib, kSensorW / 2, tune);
+    EXPECT_EQ(last_value(full, 116), packed(6, 4, 9, 7));
+    EXPECT_EQ(last_value(zoomed, 116), packed(4, 2, 11, 9));
+    for (uint32_t id : {117u, 118u}) {
+        EXPECT_EQ(last_value(full, id), packed(2, 2, 13, 9)) << id;
+        EXPECT_EQ(last_value(zoomed, id), packed(2, 2, 13, 9)) << id;
+    }
+}
+
 // Continuous AF judges night lamps in the window it searches with: every contrast-search step
 // reads the point-light window of the CAF window, the point-light tuning's CAF search ROI over the
 // CAF ROI: 2000 x 1500 in the middle of the 4000 x 3000 sensor, blocks 4..11 by 3..8 of the
@@ -653,29 +719,6 @@ std::string trace_of(const ScenarioRun& r) {
     for (const FrameRecord& f : r.frames) t += std::to_string(f.command) + "/" + std::to_string(f.state) + " ";
     return t;
 }
-
-// The debug entries of device 0 as the host reads them (AF_GET_DGB_INFO), id and value.
-struct DebugEntry {
-    uint32_t tag, value;
-};
-std::vector<DebugEntry> debug_entries(Library& lib) {
-    std::vector<DebugEntry> out(2048);
-    af_ProcessItem item = {0, 0, out.data(), static_cast<int32_t>(out.size() * sizeof(DebugEntry)), 0};
-    af_ProcessParam param = {1, 0, &item};
-    lib.process(kDevice, AF_GET_DGB_INFO, &param, sizeof param);
-    return out;
-}
-
-// The last value under `id` (no follow bit), or -1.
-int64_t last_value(const std::vector<DebugEntry>& list, uint32_t id) {
-    int64_t v = -1;
-    for (const DebugEntry& e : list)
-        if (e.tag == (0x2000000u | id)) v = e.value;
-    return v;
-}
-
-// A block rectangle as the statistics record packs it: x0, y0, x1, y1 bytes from the lowest.
-int64_t packed(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) { return x0 | y0 << 8 | x1 << 16 | y1 << 24; }
 
 struct NightRun {
     int32_t walk_lines = 0;             // the table walk's moves, turns, stops and its result

@@ -313,6 +313,15 @@ TEST(SearchAdapterFlow, FramesFollowTheRules) {
          {at(500, 1000, 420, 0, 1), at(420, 500, 500, 0, 2, 0, 500), at(500, 1000, 500, 1, 2, 0, 420),
           at(500, 1000, 500, 1, 2, 0, 500), at(500, 1000, 580, 0, 3, 0, 500)},
          nullptr},
+        {"a lens 2 DAC off its command has arrived; 3 off, the hold goes on", [](af_search_View& p) {
+             p.MovingFrameMinS = 2;
+             p.MovingFrameMinM = 2;
+             p.MovingFrameMinL = 2;
+         },
+         nullptr,
+         {at(500, 1000, kAny, 1, 0, 0, 500), at(500, 1000, 420, 0, 1, 0, 500), at(422, 500, kAny, 0, 2, 0, 420),
+          at(425, 500, kAny, 1, 2, 0, 422), at(425, 500, kAny, 1, 2, 0, 422)},
+         nullptr},
         {"a reversing step under the zoom effect waits one frame", nullptr, nullptr,
          {at(500, 1000, 420, 0, 1, 4), at(420, 500, 420, 0, 0, 4), at(420, 500, 500, 1, 2, 4), at(500, 1000, 580, 0, 3, 4)},
          nullptr},
