@@ -108,6 +108,10 @@ int32_t AF_PrevFrameNumber(int32_t frame);
 // 1 when one of the 29 newest history entries records `state` entered in frame `frame`.
 int32_t AF_IsStateEnteredInFrame(uint32_t device, int32_t state, int32_t frame);
 
+// The statistics module's record of the frame (af_MainFlow::stats_record), taken with hybrid AF on
+// once the host's inputs are in: the hybrid exchange and the hybrid move read it through the frame.
+void AF_TakeStatsRecord(uint32_t device);
+
 // The per-frame exchange with the hybrid module (hybrid AF on): its frame input filled from the
 // frame, the hybrid frame run, its source mode, latest target, PD window and curve range taken
 // back. 100.

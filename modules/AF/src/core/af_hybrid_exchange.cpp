@@ -19,6 +19,7 @@ namespace {
 constexpr int32_t kStateHybridTrack = 10;
 constexpr int32_t kStateHybridFine = 11;
 constexpr int32_t kWinSatRatios = 25;
+static_assert(kWinSatRatios <= kStatsMultiMax, "the frame record carries every window's ratio");
 constexpr int32_t kSkyClass = 16;       // the AI segmentation's sky class
 constexpr int32_t kAisegClasses = 22;
 
@@ -67,6 +68,15 @@ const af_WinStatBuf* depth_map_list(af_MainFrameControl& c, const af_WinStatBuf*
 
 }  // namespace
 
+void AF_TakeStatsRecord(uint32_t device) {
+    af_Main_Data* main = AF_GetBuf_Main(device);
+    if (!main) return;
+    af_MainFlow& f = main->flow;
+    const af_Stats_FrameIn in = {f.frame_number, f.lens_pos, kStatsFrameSpot, 0};
+    if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) Stats_RunFrame(stats, &in, &f.stats_record);
+    else f.stats_record = af_Stats_FrameOut{};
+}
+
 int32_t AF_HybridExchange(uint32_t device, const af_HandleInput* in, const af_WinStatBuf* list_a,
                           const af_WinStatBuf* list_b) {
     af_Main_Data* main_ptr = AF_GetBuf_Main(device);
@@ -102,13 +112,12 @@ int32_t AF_HybridExchange(uint32_t device, const af_HandleInput* in, const af_Wi
         h.pl_taf_strong = pl->s.param.conf_taf;
         h.pl_count_thr = PointLight_GetScntLimit(pl);
     }
-    if (const af_Stats_Data* stats = AF_GetBuf_Stats(device)) {
-        h.stat7 = static_cast<int64_t>(Stats_GetWinStat(stats, 7, 0) & INT64_MAX);
-        h.sat_count = static_cast<int64_t>(Stats_GetWinStat(stats, 9, 0) & INT64_MAX);
-        const uint64_t ratio = Stats_GetWinStat(stats, 12, 0);
-        h.sat_ratio = ratio > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(ratio);
-        for (int32_t i = 0; i < kWinSatRatios; ++i)
-            h.win_sat_ratio[i] = static_cast<int64_t>(Stats_GetWinStat(stats, 14, i) & INT64_MAX);
+    {
+        const af_Stats_FrameItems& it = main.flow.stats_record.items;
+        h.stat7 = static_cast<int64_t>(it.scene_sat & INT64_MAX);
+        h.sat_count = static_cast<int64_t>(it.spot_sat & INT64_MAX);
+        h.sat_ratio = it.spot_sat_ratio > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(it.spot_sat_ratio);
+        for (int32_t i = 0; i < kWinSatRatios; ++i) h.win_sat_ratio[i] = static_cast<int64_t>(it.multi[i].sat_ratio & INT64_MAX);
     }
     h.range_upper = main.focus.range_max;
     h.lv = main.control.lv;

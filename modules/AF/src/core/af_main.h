@@ -21,6 +21,7 @@
 #include "af_process_items.h"
 #include "af_search_Adapter.h"
 #include "af_search_Function.h"
+#include "af_stats.h"
 #include "cam_debug_channel.h"
 #include "af_tuning_slots.h"
 #include "af_tuning_view.h"
@@ -352,6 +353,9 @@ struct af_MainFlow {
     af_HybridFrameWords hybrid_words;
     int32_t window_lock;         // sub-window 0 and the dynamic fine-search window; no record gives it: 0
     af_MainPlfWords plf;         // the point-light walk
+    // The statistics module's record of the frame, taken with hybrid AF on once the host's inputs
+    // are in: the exchange, the hybrid move and its fine-search window choice read it.
+    af_Stats_FrameOut stats_record;
 };
 
 // Group 8: the frame's results, kept whole to be copied out.

@@ -37,6 +37,7 @@ constexpr int32_t kPdWinModeSecondAp = 512;
 constexpr int32_t kFullRoiCornerType = 4;
 constexpr int32_t kFvKindCentre = 3, kFvKindSubWin = 5, kFvKindSecondAp = 6;
 constexpr int32_t kMaxSubWindows = 25;
+static_assert(kMaxSubWindows <= kStatsMultiMax, "the frame record carries every sub-window");
 constexpr int32_t kFsWinThrDefault = 12, kFsWinThrMax = 255;
 constexpr int32_t kSatHwThrDefault = 210;
 // The first stability mask's default: every scene stable bit of 0..8 except bit 5, which no
@@ -45,9 +46,6 @@ constexpr uint32_t kSceneBitNoDetector = 1u << 5;
 constexpr uint32_t kStbMask0Default = 511u & ~kSceneBitNoDetector, kStbMask1Default = 88;
 constexpr uint32_t kStbMask2 = 0xB1F, kStbMask3 = 0x18;
 constexpr uint32_t kDbgState = 173, kDbgAction = 174;
-// Statistics items (Stats_GetWinStat).
-constexpr int32_t kItemSatRatio = 12;
-constexpr int32_t kItemFsA = 4, kItemFsB = 13, kItemFsC = 15;
 constexpr int32_t kPlResultDuringMove = 3;
 
 int32_t i32(int64_t v) { return af_SatI32(v); }
@@ -142,7 +140,7 @@ int32_t pl_feed(uint32_t device, af_Main_Data& main, int32_t kind) {
     t.gsum = rec.gsum;
     t.gpixel = i32(static_cast<int64_t>(rec.gcnt));
     t.scnt = rec.scnt;
-    t.sat_pct = i32(static_cast<int64_t>(Stats_GetWinStat(stats, kItemSatRatio, 0) & INT64_MAX));
+    t.sat_pct = i32(static_cast<int64_t>(f.stats_record.items.spot_sat_ratio & INT64_MAX));
     memcpy(t.hist, rec.hist, sizeof t.hist);
     t.scnt_ref = f.pl_scnt_prev;
     f.pl_scnt_prev = t.scnt;
@@ -241,9 +239,8 @@ void fill_track_input(uint32_t device, af_Main_Data& main, af_HybridTrackInput& 
     }
     in.image_width = f.image_w;
     if (stats) {
-        in.fv = Stats_GetCurValue(stats, 1, 0);
-        const uint64_t sat = Stats_GetWinStat(stats, kItemSatRatio, 0);
-        in.sat_ratio = static_cast<int64_t>(sat & INT64_MAX);
+        in.fv = f.stats_record.fv;
+        in.sat_ratio = static_cast<int64_t>(f.stats_record.items.spot_sat_ratio & INT64_MAX);
     }
     in.one_shot_enable = main.control.one_shot_flag;
     in.fs_veto = main.control.no_need_fs;
@@ -437,9 +434,10 @@ int32_t AF_SelectFsRoi(uint32_t device, int32_t threshold, int32_t* index) {
     for (int32_t i = 0; i < n; ++i) {
         // Statistics words are unsigned 64-bit sums: held to int64 so the saturation product and
         // the differences cannot wrap.
-        const int64_t a = static_cast<int64_t>(Stats_GetWinStat(stats, kItemFsA, i) & (INT64_MAX >> 10));
-        const int64_t b = static_cast<int64_t>(Stats_GetWinStat(stats, kItemFsB, i) & (INT64_MAX >> 10));
-        const int64_t c = static_cast<int64_t>(Stats_GetWinStat(stats, kItemFsC, i) & (INT64_MAX >> 10));
+        const af_Stats_FrameMulti& w = main->flow.stats_record.items.multi[i];
+        const int64_t a = static_cast<int64_t>(w.g & (INT64_MAX >> 10));
+        const int64_t b = static_cast<int64_t>(w.sat & (INT64_MAX >> 10));
+        const int64_t c = static_cast<int64_t>(w.gcnt & (INT64_MAX >> 10));
         o[i] = c + 1 - b != 0 ? (a - b * sat) / (c + 1 - b) : 0;
         const int64_t m = a / (c + 1);
         score[i] = m + 1 != 0 ? o[i] * 100 / (m + 1) : 0;

@@ -246,12 +246,31 @@ struct af_Stats_FrameWindow {
     int32_t hist[32];    // its histogram ('$', '%', '&'; of the full windows ':', ';')
 };
 
-// What the module has for the frame.
+// One multi window's items of the frame: G sum, saturated count, saturated per mille, G count
+// (Stats_GetWinStat items 4, 13, 14, 15).
+struct af_Stats_FrameMulti {
+    uint64_t g, sat, sat_ratio, gcnt;
+};
+
+// The frame's items the hybrid move reads every frame, as Stats_GetWinStat gives them: the scene
+// windows' saturated sum (7), the spot's saturated count (9) and per mille (12), and multi window
+// i for index i (an index past the multi windows reads the middle one, as the getter does).
+struct af_Stats_FrameItems {
+    uint64_t scene_sat;
+    uint64_t spot_sat;
+    uint64_t spot_sat_ratio;
+    af_Stats_FrameMulti multi[kStatsMultiMax];
+};
+
+// What the module has for the frame. `fv` and `items` are filled whether or not a set-up laid the
+// windows out, as the getters read them.
 struct af_Stats_FrameOut {
     int32_t valid;    // 1: a set-up laid the windows out
     int32_t windows;  // windows with sums: spot, centre sub-window, multi, full and point-light windows
     af_Stats_FrameWindow window;  // the window af_Stats_FrameIn asked for
     af_Stats_FrameWindow pl[2];   // point-light windows A and B
+    int64_t fv;                   // the spot's focus value (Stats_GetCurValue type 1)
+    af_Stats_FrameItems items;
 };
 
 int32_t AF_Create_Stats(uint32_t device);

@@ -1,6 +1,6 @@
 // The frame's record for the core: the window its step reads and the point-light windows, with
-// their block counts, green-pixel counts, green sums and saturated counts; and the statistics
-// words of the debug information.
+// their block counts, green-pixel counts, green sums and saturated counts, the spot's FV and the
+// hybrid move's per-window items; and the statistics words of the debug information.
 #include "af_stats.h"
 
 namespace {
@@ -56,12 +56,24 @@ void put_full_all(const af_Stats_Data* s, af_Stats_FrameWindow* w) {
     w->scnt = static_cast<int32_t>(scnt > INT32_MAX ? INT32_MAX : scnt);
 }
 
+// The hybrid move's items, as the window getter gives them (its test doubles stand in for them).
+void put_items(const af_Stats_Data* s, af_Stats_FrameItems* it) {
+    it->scene_sat = Stats_GetWinStat(s, 7, 0);
+    it->spot_sat = Stats_GetWinStat(s, 9, 0);
+    it->spot_sat_ratio = Stats_GetWinStat(s, 12, 0);
+    for (int32_t i = 0; i < kStatsMultiMax; ++i)
+        it->multi[i] = {Stats_GetWinStat(s, 4, i), Stats_GetWinStat(s, 13, i), Stats_GetWinStat(s, 14, i),
+                        Stats_GetWinStat(s, 15, i)};
+}
+
 }  // namespace
 
 void Stats_RunFrame(af_Stats_Data* s, const af_Stats_FrameIn* in, af_Stats_FrameOut* out) {
     if (!out) return;
     *out = af_Stats_FrameOut{};
     if (!s || !in) return;
+    out->fv = Stats_GetCurValue(s, 1, 0);
+    put_items(s, &out->items);
     out->valid = s->geo.tot_num > 0 && s->geo.blk_gcnt > 0 ? 1 : 0;
     if (!out->valid) return;
     out->windows = s->spot_num + (s->centre_enable ? 1 : 0) + count_of(s->mul_win_num, kStatsMultiMax) +

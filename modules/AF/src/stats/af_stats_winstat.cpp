@@ -72,9 +72,10 @@ uint64_t Stats_GetWinStat(const af_Stats_Data* s, int32_t item, int32_t index) {
         case 13: return m.col[kColSat];
         case 14: return per_mille(m.col[kColSat], m.gcnt);
         case 15: return m.gcnt;
-        // The point-light FV of the spot and of PL A and B: H1 + weight x V. The point-light search
-        // tracks it sample by sample for its peak; a window's G count, fixed by the set-up, would
-        // never change along a scan (the frame record carries the G counts).
+        // The point-light FV of the spot and of PL A and B (and below, 48 and 49, of full window i
+        // and of all full windows: the sub-window and AP2 windows' point-light FV): H1 + weight x V.
+        // The point-light search tracks it sample by sample for its peak; a window's G count, fixed
+        // by the set-up, would never change along a scan (the frame record carries the G counts).
         case 16: return static_cast<uint64_t>(pl_fv(spot, s->stat_gain));
         case 17: case 18: return static_cast<uint64_t>(pl_fv(s->pl[item - 17], s->stat_gain));
         case 39: return f.col[kColG];
@@ -87,7 +88,7 @@ uint64_t Stats_GetWinStat(const af_Stats_Data* s, int32_t item, int32_t index) {
                 sum += item == 42 ? w.col[kColG]
                        : item == 43 ? w.col[kColSat]
                        : item == 44 ? per_mille(w.col[kColSat], w.gcnt)
-                                    : w.gcnt;
+                                    : static_cast<uint64_t>(pl_fv(w, s->stat_gain));
             }
             return sum;
         }
@@ -95,7 +96,7 @@ uint64_t Stats_GetWinStat(const af_Stats_Data* s, int32_t item, int32_t index) {
             const af_StatsScene& w = s->scene[stats_SceneIndex(s, index) % kStatsSceneMax];
             return item == 45 ? w.g : (item == 46 ? w.r : w.b);
         }
-        case 48: return f.gcnt;
+        case 48: return static_cast<uint64_t>(pl_fv(f, s->stat_gain));
         case 50: case 52: case 54: case 56: return rect_word(s->full_rect[fi], (item - 50) / 2);
         case 51: case 53: return rect_word(s->full_rect[0], (item - 51) / 2);
         case 55: case 57: {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "af_core_doubles.h"
+#include "af_frame_steps.h"
 #include "af_hybrid.h"
 #include "af_fdaf.h"
 #include "af_main.h"
@@ -102,6 +103,7 @@ af_Main_Data* tracking(int32_t roi_sel) {
 void frame(af_Main_Data* main) {
     ++main->flow.frame_number;
     main->flow.skip_init = 0;
+    AF_TakeStatsRecord(kDev);
     AF_RunStateMachine(kDev, main->mode.mode);
 }
 
@@ -306,6 +308,7 @@ TEST(AfHybridTrack, SelectFsRoi) {
         }
         if (c.tie >= 0) stats->multi[c.tie].fv[kFvH1] = 900;
         int32_t index = -1;
+        AF_TakeStatsRecord(kDev);
         EXPECT_EQ(AF_SelectFsRoi(kDev, 12, &index), 100);
         EXPECT_EQ(index, c.expected);
     }

@@ -188,7 +188,7 @@ TEST(StatsGetters, WindowItemsTable) {
     const af_StatsRect* full = s->full_rect;
     const uint32_t q = s->multi[0].gcnt / 4;
     uint64_t scene_g = 0, scene_r = 0, scene_b = 0, scene_sat = 0, multi_gcnt = 0;
-    uint64_t full_g = 0, full_sat = 0, full_pm = 0, full_gcnt = 0;
+    uint64_t full_g = 0, full_sat = 0, full_pm = 0, full_gcnt = 0, full_plfv = 0;
     for (int32_t i = 0; i < 9; ++i) {
         scene_g += static_cast<uint64_t>(f.sum(m[i], &V::g)) / q;
         scene_r += 2 * (static_cast<uint64_t>(f.sum(m[i], &V::r)) / q);
@@ -201,6 +201,7 @@ TEST(StatsGetters, WindowItemsTable) {
         full_sat += static_cast<uint64_t>(f.sat(full[i]));
         full_pm += static_cast<uint64_t>(f.sat(full[i])) * 1000 / s->full[i].gcnt;
         full_gcnt += s->full[i].gcnt;
+        full_plfv += static_cast<uint64_t>(f.fv(full[i], &V::h1));
     }
     auto u = [](int64_t v) { return static_cast<uint64_t>(v); };
     const int32_t i = 7;  // the multi and full index asked for
@@ -224,7 +225,7 @@ TEST(StatsGetters, WindowItemsTable) {
         {41, 3, u(f.sat(full[3])) * 1000 / s->full[3].gcnt},
         {42, 0, full_g}, {43, 0, full_sat}, {44, 0, full_pm},
         {45, 2, u(f.sum(m[2], &V::g)) / q}, {46, 2, 2 * (u(f.sum(m[2], &V::r)) / q)}, {47, 40, 2 * (u(f.sum(m[4], &V::b)) / q)},
-        {48, 3, s->full[3].gcnt}, {49, 0, full_gcnt},
+        {48, 3, u(f.fv(full[3], &V::h1))}, {49, 0, full_plfv},
         {50, 3, full[3].x0}, {52, 3, full[3].y0}, {54, 3, full[3].x1}, {56, 3, full[3].y1},
         {51, 3, full[0].x0}, {53, 3, full[0].y0}, {55, 0, full[3].x1}, {57, 0, full[3].y1},
         {58, 0, 0}, {-1, 0, 0},
