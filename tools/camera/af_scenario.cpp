@@ -197,7 +197,22 @@ void scenario_tuning(const Setup& s, af_NvramData* block) {
         put_word(block, scene1 + 92, 3);                        // hbPriorityCnt
     }
     if (s.spread > 0) put_word(block, offsetof(af_NvramData, hb) + 140, s.spread);
-    if (s.face) put_word(block, offsetof(af_NvramData, face) + offsetof(af_face_View, fd_enable), 1);
+    if (s.face) {
+        // The face judges: a face counts as changed when it appears or its size changes (mode 0:
+        // a face that only moves across the frame keeps its distance), overlap under 70 % of
+        // either area on 2 of the newest 2 frames; it is stable when 2 of the newest 3 frames
+        // overlap the newest by 80 % (a face 600 wide moving 40 a frame overlaps 87 % two frames
+        // on). The judges' own defaults (0) never count a change.
+        const size_t face = offsetof(af_NvramData, face);
+        put_word(block, face + offsetof(af_face_View, fd_enable), 1);
+        put_word(block, face + offsetof(af_face_View, fd_af_chg_mode), 0);
+        put_word(block, face + offsetof(af_face_View, fd_af_chg_thr), 70);
+        put_word(block, face + offsetof(af_face_View, fd_af_chg_range), 2);
+        put_word(block, face + offsetof(af_face_View, fd_af_chg_num), 2);
+        put_word(block, face + offsetof(af_face_View, fd_af_stb), 80080);
+        put_word(block, face + offsetof(af_face_View, fd_af_stb_range), 3);
+        put_word(block, face + offsetof(af_face_View, fd_af_stb_num), 2);
+    }
     if (s.night) {
         const size_t pl = offsetof(af_NvramData, pl);
         put_word(block, pl + 288, 1);  // point-light AF on
@@ -289,8 +304,9 @@ ScenarioRun run_scenario(Library& lib, const Photos& photos, LayerCache& cache, 
     af_lens::AfoCamera geometry;
     af_lens::AfoHostFrame host(lib.process, kDevice, geometry.config());
     host.in.focus_area = kFocusArea;
-    // The host asks for phase detection as the hybrid's source (mode bit 1) when it has PD.
-    host.setup.setup_mode = s.pd ? 2 : 0;
+    // The host asks for phase detection as the hybrid's source (mode bit 1) when it has PD, and
+    // for the face statistics (set-up mode 3) when it reports faces.
+    host.setup.setup_mode = s.pd ? 2 : (s.face ? 3 : 0);
     host.set_mode(s.mode == Mode::Continuous ? 2 : 1);
     af_lens::Lens lens;
     lens.lag = s.lag;

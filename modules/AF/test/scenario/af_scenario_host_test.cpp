@@ -437,14 +437,24 @@ TEST(AfScenario, Face) {
     const std::vector<ScenarioRun> runs = run_family(Family::Face);
     summaries(runs);
     for (const ScenarioRun& r : runs) printf("  %s lag %d: face sharp (>= 95 %%) in %.0f %% of frames\n", photo_name(r.setup.photo), r.setup.lag, r.m.face_ok);
+    // The face that appears takes the focus region and starts one search; moving across the
+    // frame at the same distance (same size) it starts no other.
+    for (const ScenarioRun& r : runs) {
+        bool face_roi = false;
+        for (const FrameRecord& f : r.frames) face_roi = face_roi || f.roi == 3;
+        EXPECT_TRUE(face_roi) << photo_name(r.setup.photo) << " lag " << r.setup.lag;
+        EXPECT_EQ(searches_started(r.frames, 0, static_cast<int32_t>(r.frames.size())) + (r.frames.empty() ? 0 : r.frames[0].search != 0), 1)
+            << photo_name(r.setup.photo) << " lag " << r.setup.lag;
+    }
     bool ok = true;
     for (const ScenarioRun& r : runs) ok = ok && r.m.face_ok >= 95.0;
     if (!ok)
         not_yet("face window >= 95 % sharp in >= 95 % of frames after the first convergence",
-                "the library takes the face (face count 1, its FV from the face) but its focus region stays the "
-                "centre (roi 4) and continuous AF never starts a search for it; the face judges' change and stable "
-                "counts are left at their defaults here and the run has no PD lists (the face trigger of continuous "
-                "AF)");
+                "the face takes the focus region (roi 3) and starts a contrast search, but the search climbs the "
+                "spot window, which for the face region is the statistics region centred (the region af_HwConfig "
+                "asks the ISP for, the host's focus area); this host keeps its focus area at the centre and its "
+                "camera renders the AFO grid over the whole frame whatever region is asked for, so the search "
+                "sees the background and the face's own FV (the face module's) is not what it climbs");
 }
 
 TEST(AfScenario, Exposure) {
