@@ -195,6 +195,29 @@ void scenario_tuning(const Setup& s, af_NvramData* block) {
         put_word(block, offsetof(af_NvramData, pd) + 116, 10);  // trigger thr inf
         put_word(block, offsetof(af_NvramData, pd) + 120, 10);  // trigger thr mac
         put_word(block, scene1 + 92, 3);                        // hbPriorityCnt
+        // A PD target between the weak and strong thresholds moves the lens too: half the way
+        // a frame (move mode 1 at speed 50, both directions), until the lens is within 20 % of
+        // the hybrid table step of it (20 DAC), where the fine search takes over. The record's
+        // zeros would leave such a target with speed 0 and a convergence threshold of 0: the
+        // lens would wait at the start for good.
+        const size_t pd = offsetof(af_NvramData, pd);
+        put_word(block, pd + 44, 1);   // mode inf
+        put_word(block, pd + 52, 1);   // mode mac
+        put_word(block, pd + 48, 50);  // mov speed inf
+        put_word(block, pd + 56, 50);  // mov speed mac
+        put_word(block, pd + 72, 20);  // conv Thr inf
+        put_word(block, pd + 76, 20);  // conv Thr mac
+        // The fine search that confirms such a target by contrast: the contrast search's speed
+        // and FV ratios, from the lens past the target by 5 % of the lens range (30 DAC, beyond
+        // the lists' 20 DAC of jitter at that confidence). The record's zeros give it speed 0:
+        // a step of 1 DAC.
+        const size_t search = offsetof(af_NvramData, search);
+        put_word(block, search + 40, 99);   // PDFVRatioFlat
+        put_word(block, search + 44, 97);   // PDFVRatioSharp
+        put_word(block, search + 48, 98);   // PDFVRatioSub
+        put_word(block, search + 64, 100);  // PDSearchSpeed
+        put_word(block, search + 68, 5);    // PDSearchRange
+        put_word(block, search + 76, 100);  // PDSearchSpeedLowLight
     }
     if (s.spread > 0) put_word(block, offsetof(af_NvramData, hb) + 140, s.spread);
     if (s.face) {

@@ -312,13 +312,18 @@ TEST(AfScenario, TouchPd) {
         EXPECT_GE(r.m.sharpness, 98.0) << photo_name(r.setup.photo) << " " << r.setup.sharpest << " lag " << r.setup.lag;
     }
     printf("  asserted: strong PD: sharpness >= 98 %%\n");
-    bool weak_moves = true;
-    for (const ScenarioRun& r : where(runs, [](const ScenarioRun& r) { return r.setup.pd_conf > 0 && r.setup.pd_conf < 80; }))
-        weak_moves = weak_moves && r.m.sharpness >= 98.0;
-    if (!weak_moves)
-        not_yet("weak PD (confidence 50): the touch still ends in focus",
-                "between the weak and strong thresholds the hybrid neither moves nor hands over to a contrast search "
-                "(the PD-assisted fine search, issue 136)");
+    // Weak PD: the hybrid moves toward the target and a contrast fine search around it settles.
+    auto weak = [](const ScenarioRun& r) { return r.setup.pd_conf > 0 && r.setup.pd_conf < 80; };
+    for (const ScenarioRun& r : where(where(runs, lag1), weak)) {
+        EXPECT_TRUE(r.m.success) << photo_name(r.setup.photo) << " " << r.setup.sharpest;
+        EXPECT_GE(r.m.sharpness, 98.0) << photo_name(r.setup.photo) << " " << r.setup.sharpest;
+    }
+    printf("  asserted: weak PD (confidence 50), lens 1 frame late: success, sharpness >= 98 %%\n");
+    bool weak_lag2 = true;
+    for (const ScenarioRun& r : where(where(runs, lag2), weak)) weak_lag2 = weak_lag2 && r.m.success && r.m.sharpness >= 98.0;
+    if (!weak_lag2)
+        not_yet("weak PD (confidence 50), lens 2 frames late: sharpness >= 98 %",
+                "two runs of eight settle at 92.5 and 95.2 % (grass at 640, gravel at 400); not examined yet");
     if (!strong_ok)
         not_yet("strong PD: frames <= lens travel frames + 3 (extra column)",
                 "the hybrid move waits two frames for the trigger and settles by the fine search after it arrives");
