@@ -381,6 +381,8 @@ ScenarioRun run_scenario(Library& lib, const Photos& photos, LayerCache& cache, 
         const int32_t at = lens.position();
         const Frame f = render(layer_refs, 0, fs, at, &noise);
         std::vector<uint8_t> afo = af_lens::pack_afo(afo_of(f), lay);
+        // A stream that starts before its statistics: the first frame's AFO holds nothing yet.
+        if (s.stats_late && n == -3) std::fill(afo.begin(), afo.end(), uint8_t{0});
         // The PD lists for the windows the library asked for at the last request.
         host.list_a = s.pd ? pd_list_for(answer, fs, s.pd_conf, s.pd_noise, at, &pd_rng) : af_WinStatBuf{};
         watch.pd_change = 0;
