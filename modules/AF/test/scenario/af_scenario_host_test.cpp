@@ -452,11 +452,11 @@ TEST(AfScenario, Face) {
     for (const ScenarioRun& r : runs) ok = ok && r.m.face_ok >= 95.0;
     if (!ok)
         not_yet("face window >= 95 % sharp in >= 95 % of frames after the first convergence",
-                "the face takes the focus region (roi 3) and starts a contrast search, but the search climbs the "
-                "spot window, which for the face region is the statistics region centred (the region af_HwConfig "
-                "asks the ISP for, the host's focus area); this host keeps its focus area at the centre and its "
-                "camera renders the AFO grid over the whole frame whatever region is asked for, so the search "
-                "sees the background and the face's own FV (the face module's) is not what it climbs");
+                "the face takes the focus region (roi 3) and starts a contrast search, but that search climbs the spot "
+                "window, which for the face region is the statistics region's size centred in the frame; the library "
+                "moves the statistics region (af_HwConfig) onto the face only in its PD tracking state, and this camera "
+                "renders its AFO grid over the whole frame whatever region af_HwConfig asks for, so the search sees "
+                "mostly background");
 }
 
 TEST(AfScenario, Exposure) {
