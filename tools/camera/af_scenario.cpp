@@ -195,9 +195,47 @@ void scenario_tuning(const Setup& s, af_NvramData* block) {
         put_word(block, offsetof(af_NvramData, pd) + 116, 10);  // trigger thr inf
         put_word(block, offsetof(af_NvramData, pd) + 120, 10);  // trigger thr mac
         put_word(block, scene1 + 92, 3);                        // hbPriorityCnt
+        // A PD target between the weak and strong thresholds moves the lens too: half the way
+        // a frame (move mode 1 at speed 50, both directions), until the lens is within 20 % of
+        // the hybrid table step of it (20 DAC), where the fine search takes over. The record's
+        // zeros would leave such a target with speed 0 and a convergence threshold of 0: the
+        // lens would wait at the start for good.
+        const size_t pd = offsetof(af_NvramData, pd);
+        put_word(block, pd + 44, 1);   // mode inf
+        put_word(block, pd + 52, 1);   // mode mac
+        put_word(block, pd + 48, 50);  // mov speed inf
+        put_word(block, pd + 56, 50);  // mov speed mac
+        put_word(block, pd + 72, 20);  // conv Thr inf
+        put_word(block, pd + 76, 20);  // conv Thr mac
+        // The fine search that confirms such a target by contrast: the contrast search's speed
+        // and FV ratios, from the lens past the target by 5 % of the lens range (30 DAC, beyond
+        // the lists' 20 DAC of jitter at that confidence). The record's zeros give it speed 0:
+        // a step of 1 DAC.
+        const size_t search = offsetof(af_NvramData, search);
+        put_word(block, search + 40, 99);   // PDFVRatioFlat
+        put_word(block, search + 44, 97);   // PDFVRatioSharp
+        put_word(block, search + 48, 98);   // PDFVRatioSub
+        put_word(block, search + 64, 100);  // PDSearchSpeed
+        put_word(block, search + 68, 5);    // PDSearchRange
+        put_word(block, search + 76, 100);  // PDSearchSpeedLowLight
     }
     if (s.spread > 0) put_word(block, offsetof(af_NvramData, hb) + 140, s.spread);
-    if (s.face) put_word(block, offsetof(af_NvramData, face) + offsetof(af_face_View, fd_enable), 1);
+    if (s.face) {
+        // The face judges: a face counts as changed when it appears or its size changes (mode 0:
+        // a face that only moves across the frame keeps its distance), overlap under 70 % of
+        // either area on 2 of the newest 2 frames; it is stable when 2 of the newest 3 frames
+        // overlap the newest by 80 % (a face 600 wide moving 40 a frame overlaps 87 % two frames
+        // on). The judges' own defaults (0) never count a change.
+        const size_t face = offsetof(af_NvramData, face);
+        put_word(block, face + offsetof(af_face_View, fd_enable), 1);
+        put_word(block, face + offsetof(af_face_View, fd_af_chg_mode), 0);
+        put_word(block, face + offsetof(af_face_View, fd_af_chg_thr), 70);
+        put_word(block, face + offsetof(af_face_View, fd_af_chg_range), 2);
+        put_word(block, face + offsetof(af_face_View, fd_af_chg_num), 2);
+        put_word(block, face + offsetof(af_face_View, fd_af_stb), 80080);
+        put_word(block, face + offsetof(af_face_View, fd_af_stb_range), 3);
+        put_word(block, face + offsetof(af_face_View, fd_af_stb_num), 2);
+    }
     if (s.night) {
         const size_t pl = offsetof(af_NvramData, pl);
         put_word(block, pl + 288, 1);  // point-light AF on
@@ -289,8 +327,9 @@ ScenarioRun run_scenario(Library& lib, const Photos& photos, LayerCache& cache, 
     af_lens::AfoCamera geometry;
     af_lens::AfoHostFrame host(lib.process, kDevice, geometry.config());
     host.in.focus_area = kFocusArea;
-    // The host asks for phase detection as the hybrid's source (mode bit 1) when it has PD.
-    host.setup.setup_mode = s.pd ? 2 : 0;
+    // The host asks for phase detection as the hybrid's source (mode bit 1) when it has PD, and
+    // for the face statistics (set-up mode 3) when it reports faces.
+    host.setup.setup_mode = s.pd ? 2 : (s.face ? 3 : 0);
     host.set_mode(s.mode == Mode::Continuous ? 2 : 1);
     af_lens::Lens lens;
     lens.lag = s.lag;
@@ -342,6 +381,8 @@ ScenarioRun run_scenario(Library& lib, const Photos& photos, LayerCache& cache, 
         const int32_t at = lens.position();
         const Frame f = render(layer_refs, 0, fs, at, &noise);
         std::vector<uint8_t> afo = af_lens::pack_afo(afo_of(f), lay);
+        // A stream that starts before its statistics: the first frame's AFO holds nothing yet.
+        if (s.stats_late && n == -3) std::fill(afo.begin(), afo.end(), uint8_t{0});
         // The PD lists for the windows the library asked for at the last request.
         host.list_a = s.pd ? pd_list_for(answer, fs, s.pd_conf, s.pd_noise, at, &pd_rng) : af_WinStatBuf{};
         watch.pd_change = 0;

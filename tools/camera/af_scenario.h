@@ -280,6 +280,7 @@ struct Setup {
     int32_t frames = 60;      // frames after the trigger
     int32_t spread = 0;       // a hybrid move spread over this many frames (0: in one step)
     int32_t fv_chg_drop = 0;  // the FV change test's drop percentage (0: the scenario tuning's)
+    bool stats_late = false;  // the host's first frame comes before the ISP's first statistics
     uint64_t seed = 1;
 };
 
@@ -327,8 +328,9 @@ struct ScenarioRun {
 // a few tens moves by more than 5 % with the noise), and for phase detection the hybrid of the
 // through-export hybrid tests (PD on, confidence thresholds 30 and 80, a hybrid table every 100
 // DAC) with the PD scene-change detector on, PD's in-focus limit at 10 DAC and a scene change
-// waiting up to 3 frames for PD to settle it. Face AF and point-light AF on where the run has
-// them.
+// waiting up to 3 frames for PD to settle it; a PD target between the weak and strong thresholds
+// moves the lens half the way a frame and a PD fine search confirms it. Face AF (with judges
+// that count a face appearing or changing size) and point-light AF on where the run has them.
 void scenario_tuning(const Setup& s, af_NvramData* block);
 
 // The face's rectangle at frame n: 600 x 600 sensor pixels crossing the frame from left to right
