@@ -77,7 +77,8 @@ std::vector<Setup> plan(Family f) {
                 case Family::TouchPd:
                     s.mode = Mode::Touch;
                     s.pd = true;
-                    s.frames = 45;
+                    // As single AF: a lens two frames late takes three frames a search step.
+                    s.frames = lag >= 2 ? 50 : 45;
                     for (int32_t conf : {90, 50, 0})
                         for (int32_t sharpest : {400, 640}) {
                             s.pd_conf = conf;
@@ -341,8 +342,16 @@ TEST(AfScenario, TouchPd) {
     if (!strong_ok)
         not_yet("strong PD: frames <= lens travel frames + 3 (extra column)",
                 "the hybrid move waits two frames for the trigger and settles by the fine search after it arrives");
-    if (!contrast_goal_holds(where(where(runs, lag2), [](const ScenarioRun& r) { return r.setup.pd_conf == 0; })))
-        not_yet("touch without PD, lens 2 frames late", "as single AF (issue 137)");
+    const std::vector<ScenarioRun> none_lag2 = where(where(runs, lag2), [](const ScenarioRun& r) { return r.setup.pd_conf == 0; });
+    printf("  asserted: touch without PD, lens 2 frames late: sharpness >= 98 %%, <= 3 reversals, success\n");
+    for (const ScenarioRun& r : none_lag2) {
+        const std::string id = std::string(photo_name(r.setup.photo)) + " sharpest " + std::to_string(r.setup.sharpest);
+        EXPECT_GE(r.m.sharpness, 98.0) << id;
+        EXPECT_LE(r.m.reversals, 3) << id;
+        EXPECT_TRUE(r.m.success) << id;
+    }
+    if (!contrast_goal_holds(none_lag2))
+        not_yet("touch without PD, lens 2 frames late: <= 33 frames", "as single AF: a search step's command shows in the lens three frames later");
 }
 
 TEST(AfScenario, CafStill) {
