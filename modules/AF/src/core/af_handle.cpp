@@ -177,7 +177,7 @@ int32_t end_locked(uint32_t device, af_Main_Data& main, const afc_HandleItems& i
     return 0;
 }
 
-// Steps 5 to 25: the frame's inputs.
+// The frame's inputs.
 void take_inputs(uint32_t device, af_Main_Data& main, const afc_HandleItems& items) {
     const af_HandleInput& in = *items.in;
     af_MainFlow& f = main.flow;
@@ -299,7 +299,7 @@ void take_inputs(uint32_t device, af_Main_Data& main, const afc_HandleItems& ite
     out.cleared_140 = 0;
 }
 
-// Step 22: where the lens was, in effect, while the AF window was exposed. The move's start is
+// Where the lens was, in effect, while the AF window was exposed. The move's start is
 // where the lens reported itself the frame before.
 void lens_timing(uint32_t device, af_Main_Data& main, const af_HandleInput& in) {
     af_MainFlow& f = main.flow;
@@ -326,7 +326,7 @@ void lens_timing(uint32_t device, af_Main_Data& main, const af_HandleInput& in) 
     s.prev_lens_pos = in.cur_pos;
 }
 
-// Step 29: the mode's run.
+// The mode's run.
 void run_mode(uint32_t device, af_Main_Data& main) {
     const int32_t mode = main.mode.mode;
     // The local full scan runs only while its manual-focus run is active; idle, mode 11 is no
@@ -355,7 +355,7 @@ void run_mode(uint32_t device, af_Main_Data& main) {
     }
 }
 
-// Step 31: the search type the host sees.
+// The search type the host sees.
 void set_search_type(uint32_t device, af_Main_Data& main) {
     const int32_t mode = main.mode.mode;
     const int32_t state = AF_GetCurState(device);
@@ -382,7 +382,7 @@ void set_search_type(uint32_t device, af_Main_Data& main) {
     AF_GetSearchType(device);
 }
 
-// Steps 30 to 40: the frame's outputs.
+// The frame's outputs.
 void finish_outputs(uint32_t device, af_Main_Data& main, bool local_scan_ran) {
     af_MainFlow& f = main.flow;
     af_HandleOutput& out = main.results.output;

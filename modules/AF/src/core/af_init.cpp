@@ -59,7 +59,7 @@ constexpr int32_t kVersions[11] = {6,        kAfRevision, 2022040210, 20210303, 
 // The focus sub-blocks of the parameter source the Table module reads.
 af_Table_Tuning table_tuning(const af_TuningPtrs& t) { return {t.calitable, t.hbtable, t.opticalzoom}; }
 
-// Step 5: the Main state of a device about to be initialised.
+// The Main state of a device about to be initialised.
 void reset_main(af_Main_Data& main, const af_InitInput& in, const af_HwConfig* hw, int32_t max_dac) {
     main.tuning_words.max_dac = max_dac;
     main.mode.mode = kInitialAfMode;
@@ -73,7 +73,7 @@ void reset_main(af_Main_Data& main, const af_InitInput& in, const af_HwConfig* h
     main.zoom.crop = in.zoom_crop;
     main.zoom.crop_value = in.zoom_crop_value;
     w.roi_select = kRoiCentre;
-    // The frame's bookkeeping starts from nothing; the search type is left to step 6, which logs
+    // The frame's bookkeeping starts from nothing; the search type is left to the next set-up step, which logs
     // the change.
     const int32_t search_type = main.flow.search_type;
     main.flow = af_MainFlow{};
@@ -88,7 +88,7 @@ void reset_main(af_Main_Data& main, const af_InitInput& in, const af_HwConfig* h
     if (hw) main.results.hw_config = *hw;
 }
 
-// Step 17: one word of the point-light block from "vendor.debug.af.plnvram".
+// One word of the point-light block from "vendor.debug.af.plnvram".
 void apply_pl_override(uint32_t device, af_Main_Data& main) {
     main.locks.init.pl_override = 0;
     const int32_t value = af_GetProperty(device, AF_PROP_PLNVRAM, 0);
@@ -103,7 +103,7 @@ void apply_pl_override(uint32_t device, af_Main_Data& main) {
     AF_LOG("*[PLAFParam] |==================================================\n");
 }
 
-// Step 20: the OTP positions the SyncAF module maps with.
+// The OTP positions the SyncAF module maps with.
 void set_sync_positions(af_SyncAF_Data* sync, int32_t camera_id, int32_t inf, int32_t macro, const int32_t boundary[2],
                         int32_t otp_mid) {
     if (!sync) return;
@@ -125,7 +125,7 @@ void set_sync_positions(af_SyncAF_Data* sync, int32_t camera_id, int32_t inf, in
     AF_LOG("[GetSync(%d)] set OTPMid %d\n", camera_id, otp_mid);
 }
 
-// Step 24: a cleared search handle, the device's channel and the interface with its 35 pairs.
+// A cleared search handle, the device's channel and the interface with its 35 pairs.
 void install_search(uint32_t device, af_Main_Data& main) {
     af_MainSearch& s = main.search;
     memset(&s.handle, 0, sizeof s.handle);
@@ -143,7 +143,7 @@ void install_search(uint32_t device, af_Main_Data& main) {
     AFSearch_Init(&s.adapter, &iface);
 }
 
-// Step 31: the slots initialisation sets apart from the modules' start values.
+// The slots initialisation sets apart from the modules' start values.
 void reset_slots(af_Main_Data& main) {
     af_TuningSlots& slots = main.slots;
     slots.zoom_track_info[1] = 0;

@@ -92,7 +92,7 @@ af_Rect pd_window(uint32_t device) {
     return r;
 }
 
-// Step 5 of the start: the FV window the debug information shows, and its code.
+// At the start: the FV window the debug information shows, and its code.
 void choose_debug_window(uint32_t device, af_Main_Data& main) {
     af_MainFineSearch& fs = main.search.fine;
     const af_MainFlow& f = main.flow;
@@ -142,7 +142,7 @@ void choose_debug_window(uint32_t device, af_Main_Data& main) {
     }
 }
 
-// Step 2 of the start: the hybrid ROI of a centre search on the hybrid's ROI mode.
+// At the start: the hybrid ROI of a centre search on the hybrid's ROI mode.
 void size_hybrid_roi(uint32_t device, af_Main_Data& main) {
     af_MainFineSearch& fs = main.search.fine;
     af_MainFlow& f = main.flow;
@@ -179,7 +179,7 @@ void size_hybrid_roi(uint32_t device, af_Main_Data& main) {
     fs.fv_kind = AF_SelectFvWindowKind(device);
 }
 
-// Step 7 of the start: whether the point-light fine search may run.
+// At the start: whether the point-light fine search may run.
 void point_light_permission(uint32_t device, af_Main_Data& main, int32_t* in_bounds, int32_t* iso_ok) {
     af_MainFineSearch& fs = main.search.fine;
     af_MainFlow& f = main.flow;

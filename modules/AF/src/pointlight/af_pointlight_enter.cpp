@@ -18,7 +18,7 @@ double shape(double u) {
 int32_t hi32(uint64_t v) { return static_cast<int32_t>(v >> 32); }
 int32_t lo32(uint64_t v) { return static_cast<int32_t>(v & 0xFFFFFFFFu); }
 
-// Steps 1 and 2: 1 when the minimum area or the LV rules the scene out.
+// The first checks: 1 when the minimum area or the LV rules the scene out.
 bool abnormalArea(const af_PointLight_State& s, uint64_t wamin) {
     const af_PointLight_Param& p = s.param;
     const int64_t iso = s.in.iso;

@@ -20,7 +20,7 @@ int64_t lookup(int64_t x, const int32_t* pt, const int32_t* val, int32_t n) {
 
 int64_t permille(int64_t diff, int64_t deno) { return af_PlDiv1(af_PlCap(diff) * 1000, deno); }
 
-// Step 2: an abnormal jump of both GSum and SCnt between the last two samples restarts their
+// An abnormal jump of both GSum and SCnt between the last two samples restarts their
 // extremes at the earlier one; true when it did (the judgement answers 0).
 bool abnormalJump(af_PointLight_State& s, const char* tag) {
     const af_PointLight_Param& p = s.param;
@@ -39,7 +39,7 @@ bool abnormalJump(af_PointLight_State& s, const char* tag) {
     return true;
 }
 
-// Steps 6..8: the thresholds from the curves and the span, and the judgement itself.
+// The thresholds from the curves and the span, and the judgement itself.
 int32_t thresholds(af_PointLight_State& s, const char* tag, int64_t g0) {
     const af_PointLight_Param& p = s.param;
     const af_PointLight_Scan& c = s.scan;

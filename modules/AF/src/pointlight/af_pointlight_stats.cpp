@@ -11,7 +11,7 @@ bool sampleInRange(int32_t i, const char* who) {
     return false;
 }
 
-// Steps 3 and 4: the bright-bins outlier rule, then the weighted area of the histogram.
+// The bright-bins outlier rule, then the weighted area of the histogram.
 int64_t weightedArea(af_PointLight_State& s, int32_t i, int32_t frame) {
     af_PointLight_Input& in = s.in;
     const af_PointLight_Param& p = s.param;
@@ -55,7 +55,7 @@ void trackMin(int64_t v, int64_t* min, int32_t* min_index, int32_t i) {
     }
 }
 
-// Step 10: the spot PLFV ratios around the curve's maximum.
+// The spot PLFV ratios around the curve's maximum.
 void plfvRatios(af_PointLight_State& s, int32_t i) {
     af_PointLight_Scan& c = s.scan;
     const int64_t* pv = s.samples.spot_plfv;
@@ -69,7 +69,7 @@ void plfvRatios(af_PointLight_State& s, int32_t i) {
     AF_LOG("[PLF] left_plfvpeakratio %d right_plfvpeakratio %d\n", c.left_plfvpeakratio, c.right_plfvpeakratio);
 }
 
-// Step 12: an abnormal jump of the areas restarts the extremes; of the ratio, the whole scan.
+// An abnormal jump of the areas restarts the extremes; of the ratio, the whole scan.
 void abnormalChange(af_PointLight_Data* data, int32_t i) {
     af_PointLight_State& s = data->s;
     af_PointLight_Scan& c = s.scan;

@@ -103,7 +103,7 @@ void evaluateFlat(af_search_Handle* h, const af_search_StepSizes& steps) {
     flat.fvLeft = flat.fvRight = b - s * drop;
 }
 
-// Steps 4 to 8 of a frame: window, fits, evaluations, curve values.
+// The frame's evaluation: window, fits, evaluations, curve values.
 void fitAndEvaluate(af_search_Handle* h, const af_search_StepSizes& steps) {
     af_search_State& st = h->state;
     placeWindow(h, steps);
