@@ -73,8 +73,8 @@ void reset_main(af_Main_Data& main, const af_InitInput& in, const af_HwConfig* h
     main.zoom.crop = in.zoom_crop;
     main.zoom.crop_value = in.zoom_crop_value;
     w.roi_select = kRoiCentre;
-    // The frame's bookkeeping starts from nothing; the search type is left to the next set-up step, which logs
-    // the change.
+    // The frame's bookkeeping starts from nothing; the search type is left to the next set-up
+    // step, which logs the change.
     const int32_t search_type = main.flow.search_type;
     main.flow = af_MainFlow{};
     main.flow.search_type = search_type;
