@@ -344,7 +344,7 @@ af_Stats_FrameWindow AF_PlFrameWindow(uint32_t device, int32_t window, int32_t i
     Stats_RunFrame(stats, &sin, &sout);
     const af_Stats_FrameWindow& w = sout.window;
     const af_PointLight_FrameIn pin = {f.frame_number, f.lens_pos, w.x0, w.y0, w.x1, w.y1,
-                                       w.xnum, w.ynum, w.total, static_cast<int32_t>(w.gcnt > INT32_MAX ? INT32_MAX : w.gcnt),
+                                       w.xnum, w.ynum, w.total, af_SatI32(w.gcnt),
                                        w.gsum};
     af_PointLight_FrameOut pout{};
     PointLight_RunFrame(pl, &pin, &pout);

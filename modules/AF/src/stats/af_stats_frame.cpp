@@ -1,6 +1,7 @@
 // The frame's record for the core: the window its step reads and the point-light windows, with
 // their block counts, green-pixel counts, green sums and saturated counts, the spot's FV and the
 // hybrid move's per-window items; and the statistics words of the debug information.
+#include "af_numeric.h"
 #include "af_stats.h"
 
 namespace {
@@ -22,11 +23,10 @@ void put(af_Stats_FrameWindow* w, const af_StatsRect& r, const af_StatsSums& sum
     w->y1 = r.y1;
     w->xnum = span(w->x0, w->x1);
     w->ynum = span(w->y0, w->y1);
-    const int64_t total = static_cast<int64_t>(w->xnum) * w->ynum;
-    w->total = static_cast<int32_t>(total > INT32_MAX ? INT32_MAX : total);
+    w->total = af_SatI32(static_cast<int64_t>(w->xnum) * w->ynum);
     w->gcnt = sums.gcnt;
     w->gsum = sums.col[kColG];
-    w->scnt = static_cast<int32_t>(sums.col[kColSat] > INT32_MAX ? INT32_MAX : sums.col[kColSat]);
+    w->scnt = af_SatI32(sums.col[kColSat]);
 }
 
 // All full windows as one: from the first window's corner to the last one's, their sums added.
@@ -50,10 +50,10 @@ void put_full_all(const af_Stats_Data* s, af_Stats_FrameWindow* w) {
     }
     w->xnum = span(w->x0, w->x1);
     w->ynum = span(w->y0, w->y1);
-    w->total = static_cast<int32_t>(total);
+    w->total = af_SatI32(total);
     w->gcnt = static_cast<uint32_t>(gcnt > UINT32_MAX ? UINT32_MAX : gcnt);
     w->gsum = gsum;
-    w->scnt = static_cast<int32_t>(scnt > INT32_MAX ? INT32_MAX : scnt);
+    w->scnt = af_SatI32(scnt);
 }
 
 // The hybrid move's items, as the window getter gives them (its test doubles stand in for them).
