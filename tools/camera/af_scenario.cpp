@@ -207,6 +207,9 @@ void scenario_tuning(const Setup& s, af_NvramData* block) {
         put_word(block, pd + 56, 50);  // mov speed mac
         put_word(block, pd + 72, 20);  // conv Thr inf
         put_word(block, pd + 76, 20);  // conv Thr mac
+        // A move that has arrived waits a few frames for a noisy target to settle before it ends
+        // there (the default, 1, ends a slow lens's move short of a weak target).
+        put_word(block, offsetof(af_NvramData, hb) + offsetof(af_hb_View, mov_stable_timeout), s.stable_wait);
         // The fine search that confirms such a target by contrast: the contrast search's speed
         // and FV ratios, from the lens past the target by 5 % of the lens range (30 DAC, beyond
         // the lists' 20 DAC of jitter at that confidence). The record's zeros give it speed 0:

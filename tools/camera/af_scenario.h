@@ -280,6 +280,7 @@ struct Setup {
     int32_t frames = 60;      // frames after the trigger
     int32_t spread = 0;       // a hybrid move spread over this many frames (0: in one step)
     int32_t fv_chg_drop = 0;  // the FV change test's drop percentage (0: the scenario tuning's)
+    int32_t stable_wait = 3;  // frames a PD move waits for its target to settle before it ends
     bool stats_late = false;  // the host's first frame comes before the ISP's first statistics
     uint64_t seed = 1;
 };

@@ -458,6 +458,10 @@ void AF_RunHybridFineSearch(uint32_t device) {
         --f.ae_settle_count;
         return;
     }
+    // Each fine-search step is taken from where the lens reports itself and samples the FV there:
+    // behind a late lens it would step from a stale position and swing back, so it waits for the
+    // lens to reach the last step first.
+    if (AF_WaitForLens(device)) return;
     ++fs.frames;
     af_FsSample sample{};
     AF_FsCollectFv(device, &sample);

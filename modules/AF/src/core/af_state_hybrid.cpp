@@ -476,9 +476,11 @@ void AF_RunHybridTrack(uint32_t device) {
     af_Hybrid_Data* hybrid = AF_GetBuf_Hybrid(device);
     if (!main_ptr || !hybrid) return;
     af_Main_Data& main = *main_ptr;
-    // A move spread over frames takes each step from where the lens reports itself: behind a late
-    // lens it would step from a stale position and swing back, so it waits for the lens.
-    if (main.tuning.hb && main.tuning.hb->frame_ctrl_mov >= 1 && AF_WaitForLens(device)) return;
+    // A step that stopped short of its target (a spread run, a move at part speed) has the next
+    // step taken from where the lens reports itself: behind a late lens that would be a stale
+    // position and the lens would swing back, so the next step waits for the lens. A step that
+    // went all the way needs no wait: the target does not depend on where the lens was.
+    if (hybrid->track_out.short_step && AF_WaitForLens(device)) return;
     af_MainFlow& f = main.flow;
     const int32_t filter = AFAdb(device);
     // The point-light scene words: tuning slot 26, a negative value taking the tuning default.

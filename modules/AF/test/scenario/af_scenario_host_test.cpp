@@ -329,16 +329,16 @@ TEST(AfScenario, TouchPd) {
     printf("  asserted: strong PD: sharpness >= 98 %%\n");
     // Weak PD: the hybrid moves toward the target and a contrast fine search around it settles.
     auto weak = [](const ScenarioRun& r) { return r.setup.pd_conf > 0 && r.setup.pd_conf < 80; };
-    for (const ScenarioRun& r : where(where(runs, lag1), weak)) {
-        EXPECT_TRUE(r.m.success) << photo_name(r.setup.photo) << " " << r.setup.sharpest;
-        EXPECT_GE(r.m.sharpness, 98.0) << photo_name(r.setup.photo) << " " << r.setup.sharpest;
+    // Each step of its move and of its fine search waits for a late lens, so neither turns back
+    // from a stale position.
+    for (const ScenarioRun& r : where(runs, weak)) {
+        const std::string id = std::string(photo_name(r.setup.photo)) + " " + std::to_string(r.setup.sharpest) + " lag " +
+                               std::to_string(r.setup.lag);
+        EXPECT_TRUE(r.m.success) << id;
+        EXPECT_GE(r.m.sharpness, 98.0) << id;
+        EXPECT_LE(r.m.reversals, 3) << id;
     }
-    printf("  asserted: weak PD (confidence 50), lens 1 frame late: success, sharpness >= 98 %%\n");
-    bool weak_lag2 = true;
-    for (const ScenarioRun& r : where(where(runs, lag2), weak)) weak_lag2 = weak_lag2 && r.m.success && r.m.sharpness >= 98.0;
-    if (!weak_lag2)
-        not_yet("weak PD (confidence 50), lens 2 frames late: sharpness >= 98 %",
-                "two runs of eight settle at 92.5 and 95.2 % (grass at 640, gravel at 400); not examined yet");
+    printf("  asserted: weak PD (confidence 50), lens 1 and 2 frames late: success, sharpness >= 98 %%, <= 3 reversals\n");
     if (!strong_ok)
         not_yet("strong PD: frames <= lens travel frames + 3 (extra column)",
                 "the hybrid move waits two frames for the trigger and settles by the fine search after it arrives");
@@ -717,14 +717,16 @@ namespace {
 // the camera photograph's sharpest 640 with PD of confidence 90: the hybrid moves in one step, or
 // spread over four frames.
 // Single AF by the contrast search alone, for the prompt lens.
-enum class LensRun { OneStep, Spread, Contrast };
+// A strong PD target reached in one step or spread over frames, a weak one approached half the
+// way a frame and confirmed by a fine search, and a contrast search.
+enum class LensRun { OneStep, Spread, WeakPd, Contrast };
 Setup lens_setup(LensRun kind, int32_t lag, int32_t speed) {
     Setup s;
     s.family = kind == LensRun::Contrast ? Family::Single : Family::TouchPd;
     s.mode = kind == LensRun::Contrast ? Mode::Single : Mode::Touch;
     s.pd = kind != LensRun::Contrast;
-    s.pd_conf = 90;
-    s.pd_noise = 4.0;
+    s.pd_conf = kind == LensRun::WeakPd ? 50 : 90;
+    s.pd_noise = kind == LensRun::WeakPd ? 20.0 : 4.0;
     s.spread = kind == LensRun::Spread ? 4 : 0;
     s.sharpest = 640;
     s.start = 250;
@@ -790,7 +792,7 @@ TEST(AfScenarioLens, LateLensDoesNotHunt) {
     ASSERT_TRUE(w.ok) << w.why;
     // The sanitizer and emulated builds: the slowest and the fastest lens two frames late.
     const std::vector<int32_t> speeds = kSubset ? std::vector<int32_t>{30, 200} : std::vector<int32_t>{30, 80, 200};
-    for (LensRun kind : {LensRun::OneStep, LensRun::Spread})
+    for (LensRun kind : {LensRun::OneStep, LensRun::Spread, LensRun::WeakPd})
         for (int32_t lag : kSubset ? std::vector<int32_t>{2} : std::vector<int32_t>{1, 2})
             for (int32_t speed : speeds) {
                 cam3a_camera::af_scenario::Setup s = lens_setup(kind, lag, speed);
@@ -798,7 +800,7 @@ TEST(AfScenarioLens, LateLensDoesNotHunt) {
                 s.frames = 60;
                 const ScenarioRun r = run_scenario(w.lib, w.photos, w.cache, s);
                 const int32_t rev = reversals(r.frames, 0, static_cast<int32_t>(r.frames.size()));
-                const char* name = kind == LensRun::OneStep ? "one step" : "spread";
+                const char* name = kind == LensRun::OneStep ? "one step" : kind == LensRun::Spread ? "spread" : "weak PD";
                 printf("  %-8s lag %d speed %3d: reversals %d, sharpness %.1f %% at %d\n", name, lag, speed, rev,
                        r.frames.back().sharpness, r.frames.back().lens);
                 EXPECT_LE(rev, 3) << name << " lag " << lag << " speed " << speed << ": " << trace_of(r);
@@ -824,10 +826,15 @@ TEST(AfScenarioLens, PromptLensDecisionsUnchanged) {
         {LensRun::Contrast,
          "250/7 250/7 250/7 250/1 250/3 202/3 250/3 298/3 346/3 394/3 442/3 490/3 "
          "538/3 586/3 634/3 682/3 637/5 637/0 637/0 637/0 637/0 637/0 637/0 637/0 "},
+        {LensRun::WeakPd,
+         "250/7 250/1 438/10 541/10 584/10 616/10 616/10 623/10 623/11 671/11 623/11 575/11 "
+         "636/5 636/0 636/0 636/0 636/0 636/0 636/0 636/0 636/0 636/0 636/0 636/0 "},
     };
     for (const Case& c : cases) {
         cam3a_camera::af_scenario::Setup s = lens_setup(c.kind, 0, 1023);
         s.frames = 24;
+        // The PD move's stable wait the traces were recorded with.
+        s.stable_wait = 1;
         const ScenarioRun r = run_scenario(w.lib, w.photos, w.cache, s);
         EXPECT_EQ(trace_of(r), c.trace);
     }
