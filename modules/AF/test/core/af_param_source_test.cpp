@@ -57,14 +57,17 @@ af_Main_Data* make_main(uint32_t device) {
 
 }  // namespace
 
-// Without an active database set every pointer is into the Main copy of the NVRAM block; with one
-// (a group record and a row whose set id is not 0) every pointer is into the group record, at the
-// same offsets.
+// Every pointer is into the device's working copy, at the offsets of the NVRAM block; the copy
+// holds the Main copy of the NVRAM block without an active database set, and the group record
+// with one (a group record and a row whose set id is not 0).
 TEST(AfParamSource, PointsIntoTheChosenSource) {
     af_test::install(0);
     af_Main_Data* main = make_main(2);
     ASSERT_NE(main, nullptr);
     config::af_group_Param group = {};
+    memset(&group, 0x5a, sizeof group);
+    const af_NvramData block = image_of({{AT(revs, 0), 42}});
+    UpdateAFParamPtr(2, &block);
     config::af_ParamMap row = {};
     struct Case { bool group; int32_t set_id; bool db; } cases[] = {
         {false, 0, false}, {false, 7, false}, {true, 0, false}, {true, 7, true},
@@ -75,7 +78,9 @@ TEST(AfParamSource, PointsIntoTheChosenSource) {
         main->db.row = &row;
         EXPECT_EQ(afc_isDBParamActive(main), c.db);
         ASSERT_EQ(UpdateAFParamPtr(2, nullptr), 0);
-        const uint8_t* base = c.db ? reinterpret_cast<const uint8_t*>(&group) : reinterpret_cast<const uint8_t*>(&main->nvram);
+        const uint8_t* base = reinterpret_cast<const uint8_t*>(&main->tuning_copy);
+        const void* source = c.db ? static_cast<const void*>(&group) : static_cast<const void*>(&block);
+        EXPECT_EQ(memcmp(base, source, sizeof group), 0) << "db " << c.db;
         const af_TuningPtrs& t = main->tuning;
         struct Ptr { const void* p; size_t offset; } ptrs[] = {
             {t.revs, 5384}, {t.coefs, 1800}, {t.scene0, 1288}, {t.scene1, 2056}, {t.scene2, 4872},
@@ -132,12 +137,14 @@ TEST(AfParamSource, PresetsWriteTheirWords) {
         UpdateAFParamPtr(1, &ones);
         std::vector<Word> want = {{AT(common, 136), 1}};
         want.insert(want.end(), c.want.begin(), c.want.end());
-        EXPECT_EQ(differences(main->nvram, image_of(want)), std::vector<std::string>{}) << "preset " << c.preset;
+        EXPECT_EQ(differences(main->tuning_copy, image_of(want)), std::vector<std::string>{}) << "preset " << c.preset;
+        EXPECT_EQ(differences(main->nvram, ones), std::vector<std::string>{}) << "preset " << c.preset;
     }
 }
 
-// The verify-flow override writes its words; applied twice (every parameter update applies it)
-// it leaves the same words, the search mode's flag set once and its other bits as they were.
+// The verify-flow override writes its words and adds 8192 to the search mode (a carry into the
+// next bit where the tuning has that bit already). Applied at every parameter update, it adds it
+// once: each update starts from the tuning as given.
 TEST(AfParamSource, VerifyFlowOverrideIsTheSameTwice) {
     af_test::install(0);
     af_test::props()["vendor.debug.pd_verify_flow.search_dump.div"] = "4";
@@ -145,20 +152,21 @@ TEST(AfParamSource, VerifyFlowOverrideIsTheSameTwice) {
     ASSERT_NE(main, nullptr);
     main->tuning_words.verify_flow = 1;
     const af_NvramData given =
-        image_of({{AT(search, 108), 0x3}, {AT(face, 0), 11}, {AT(face, 4), 2}, {AT(scene2, 4), 8}, {AT(coefs, 52), 5},
+        image_of({{AT(search, 108), 0x2003}, {AT(face, 0), 11}, {AT(face, 4), 2}, {AT(scene2, 4), 8}, {AT(coefs, 52), 5},
                   {AT(coefs, 56), 6}, {AT(search, 16), 7}, {AT(scene2, 140), 8}, {AT(scene2, 144), 9},
                   {AT(pl, 0), 10}, {AT(common, 64), 3}});
     const std::vector<Word> want = {
         {AT(face, 0), 0}, {AT(face, 4), 0}, {AT(search, 8), 25}, {AT(search, 88), 4}, {AT(search, 92), 4},
-        {AT(search, 96), 4}, {AT(search, 100), 1}, {AT(search, 104), 2}, {AT(search, 108), 0x2003},
+        {AT(search, 96), 4}, {AT(search, 100), 1}, {AT(search, 104), 2}, {AT(search, 108), 0x4003},
         {AT(face, 76), 0}, {AT(face, 80), 799}, {AT(face, 48), 60}, {AT(common, 24), 65535}, {AT(common, 28), 65535},
         {AT(common, 32), 65535}, {AT(common, 36), 65535}, {AT(search, 36), 100}, {AT(scene2, 0), 19423},
         {AT(scene2, 4), 8}, {AT(scene2, 8), 19167},
     };
     UpdateAFParamPtr(4, &given);
-    EXPECT_EQ(differences(main->nvram, image_of(want)), std::vector<std::string>{});
+    EXPECT_EQ(differences(main->tuning_copy, image_of(want)), std::vector<std::string>{});
     UpdateAFParamPtr(4, nullptr);
-    EXPECT_EQ(differences(main->nvram, image_of(want)), std::vector<std::string>{});
+    EXPECT_EQ(differences(main->tuning_copy, image_of(want)), std::vector<std::string>{});
+    EXPECT_EQ(differences(main->nvram, given), std::vector<std::string>{});
 }
 
 // A non-zero face property keeps the face enable word; frm replaces the frame counts.
@@ -179,7 +187,7 @@ TEST(AfParamSource, VerifyFlowFollowsItsProperties) {
     af_ResetPropertyCache();
     const af_NvramData fresh = image_of({{AT(face, 0), 11}});
     UpdateAFParamPtr(4, &fresh);
-    EXPECT_EQ(differences(main->nvram, fresh), std::vector<std::string>{});
+    EXPECT_EQ(differences(main->tuning_copy, fresh), std::vector<std::string>{});
 }
 
 // A value T x 100,000,000 + index x 100,000 + word replaces one word of T's block; the index is
@@ -207,7 +215,8 @@ TEST(AfParamSource, ManualCoefficientWritesOneWord) {
         const af_NvramData zeros = {};
         UpdateAFParamPtr(6, &zeros);
         afc_setManualCoef(6, c.value);
-        EXPECT_EQ(differences(main->nvram, image_of(c.want)), std::vector<std::string>{}) << c.value;
+        EXPECT_EQ(differences(main->tuning_copy, image_of(c.want)), std::vector<std::string>{}) << c.value;
+        EXPECT_EQ(differences(main->nvram, zeros), std::vector<std::string>{}) << c.value;
     }
 }
 
