@@ -7,12 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "af_core.h"
+#include "af_core_doubles.h"
 #include "af_db_Schema.h"
+#include "af_init.h"
+#include "af_log_module.h"
 #include "af_main.h"
 #include "af_param_Records.h"
 #include "af_param_source.h"
+#include "af_param_update.h"
 #include "af_property.h"
 #include "af_test_host.h"
+#include "af_tuning.h"
 
 namespace {
 
@@ -234,4 +240,65 @@ TEST(AfParamSource, ManualCoefficientLogsItsWrite) {
                   "*[AFParam] | manual adb 500200009 = set 5 coef[2] = 9             \n",
                   "*[AFParam] | (1)Hybrid (2)PD (3)LD (5)Scene2 (6)FD (7)Hybrid2 (8)common \n",
                   "*[AFParam] |==================================================\n"}));
+}
+
+// A device initialised from an active database set, with a preset, the hybrid's loads and a
+// manual coefficient, leaves the loaded group record byte for byte as read; the tuning block
+// AF_GET_TUNING_PARAM serves shows each write. A later update starts from the record again.
+TEST(AfParamSource, LoadedRecordStaysAsRead) {
+    af_test::install(0);
+    af_test::props()["vendor.debug.af.hbnvram"] = "800100007";  // common word 1 = 7
+    constexpr uint32_t kDev = 5;
+    AF_Create_Log(kDev);
+    af_core_CreateModules(kDev, 0);
+    af_Main_Data* main = AF_GetBuf_Main(kDev);
+    ASSERT_NE(main, nullptr);
+    // PD on, so that initialisation loads the hybrid; a smoothing beyond its range and no merge
+    // choice, which the PD load clamps and fills in.
+    af_NvramData image = image_of({{AT(pd, offsetof(af_pd_View, pd_enable)), 1},
+                                   {AT(pd, offsetof(af_pd_View, smooth)), 500},
+                                   {AT(common, offsetof(af_common_View, stat_gain)), 3}});
+    config::af_group_Param group;
+    memcpy(&group, &image, sizeof group);
+    const config::af_group_Param as_read = group;
+    config::af_ParamMap row = {};
+    row.af_ParamID = 7;
+    main->db.group = &group;
+    main->db.row = &row;
+    main->tuning_words.preset = 3;  // pd taf_strong = 100, hb dist = 5
+    af_core_doubles::modules().hybrid_enabled = 1;
+
+    af_InitInput in = af_tuning::initInput();
+    af_HwConfig hw = {};
+    af_InitOutput out = {};
+    initAF(kDev, &in, &hw, nullptr, &out);
+    ASSERT_EQ(main->tuning.pd, reinterpret_cast<af_pd_View*>(reinterpret_cast<uint8_t*>(&main->tuning_copy) +
+                                                            offsetof(af_NvramData, pd)));
+    EXPECT_EQ(memcmp(&group, &as_read, sizeof group), 0);
+
+    auto word = [&](uint32_t type, int32_t index) {
+        void* block = nullptr;
+        int32_t words = 0;
+        EXPECT_TRUE(af_core_GetTuningBlock(kDev, type, &block, &words));
+        int32_t v = 0;
+        if (block && index < words) memcpy(&v, static_cast<const uint8_t*>(block) + 4 * index, sizeof v);
+        return v;
+    };
+    struct Want { uint32_t type; size_t at; int32_t value; } wants[] = {
+        {AF_TUNING_COMMON, offsetof(af_common_View, stat_gain), 7},    // the manual coefficient
+        {AF_TUNING_COMMON, offsetof(af_common_View, word_176), 12},    // the common-parameter step
+        {AF_TUNING_PD, offsetof(af_pd_View, taf_strong), 100},         // the preset
+        {AF_TUNING_HB, offsetof(af_hb_View, dist), 5},
+        {AF_TUNING_PD, offsetof(af_pd_View, smooth), 100},             // the hybrid's loads
+        {AF_TUNING_PD, offsetof(af_pd_View, merge_select), 2},
+    };
+    for (const Want& w : wants) EXPECT_EQ(word(w.type, static_cast<int32_t>(w.at / 4)), w.value) << w.at;
+
+    // The update after a reload of the set: the preset and the loads again, the manual
+    // coefficient (an initialisation's) no more.
+    afc_updateParameter(kDev, nullptr);
+    EXPECT_EQ(memcmp(&group, &as_read, sizeof group), 0);
+    EXPECT_EQ(word(AF_TUNING_COMMON, offsetof(af_common_View, stat_gain) / 4), 3);
+    EXPECT_EQ(word(AF_TUNING_PD, offsetof(af_pd_View, smooth) / 4), 100);
+    EXPECT_EQ(word(AF_TUNING_PD, offsetof(af_pd_View, taf_strong) / 4), 100);
 }
