@@ -45,7 +45,7 @@ void point_into(af_TuningPtrs& t, uint8_t* base) {
 }
 
 // The verify-flow override adds this to the search mode word.
-constexpr int32_t kVerifyFlowModeAdd = 8192;
+constexpr uint32_t kVerifyFlowModeAdd = 8192;
 
 }  // namespace
 
@@ -161,7 +161,8 @@ void afc_applyVerifyFlowOverride(uint32_t device) {
     t.search->MovingDACDiffSM = 1;
     t.search->MovingDACDiffML = 2;
     // Added once per choice of the parameter source: the working copy is taken afresh each time.
-    t.search->ModeFlag += kVerifyFlowModeAdd;
+    // A 32-bit word add: a mode word near the top wraps instead of overflowing.
+    t.search->ModeFlag = static_cast<int32_t>(static_cast<uint32_t>(t.search->ModeFlag) + kVerifyFlowModeAdd);
     t.face->fd_af_brk_num = 0;
     t.face->fd_af_fs_stb = 799;
     t.face->fd_af_chg_thr = 60;

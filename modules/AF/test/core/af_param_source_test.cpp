@@ -2,6 +2,7 @@
 // the debug overrides rewrite.
 #include <gtest/gtest.h>
 #include <stddef.h>
+#include <stdint.h>
 #include <string.h>
 
 #include <string>
@@ -173,6 +174,10 @@ TEST(AfParamSource, VerifyFlowOverrideIsTheSameTwice) {
     UpdateAFParamPtr(4, nullptr);
     EXPECT_EQ(differences(main->tuning_copy, image_of(want)), std::vector<std::string>{});
     EXPECT_EQ(differences(main->nvram, given), std::vector<std::string>{});
+    // A mode word at the top of its range wraps round as a 32-bit word.
+    const af_NvramData top = image_of({{AT(search, 108), INT32_MAX}});
+    UpdateAFParamPtr(4, &top);
+    EXPECT_EQ(main->tuning.search->ModeFlag, INT32_MIN + 8191);
 }
 
 // A non-zero face property keeps the face enable word; frm replaces the frame counts.
