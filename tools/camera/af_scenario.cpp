@@ -165,94 +165,110 @@ int watch_prop(const char* name, char* value) {
     return static_cast<int>(strlen(value));
 }
 
+// Rewrites one block of the tuning image through its named view.
+template <class View, size_t N, class Edit>
+void edit_block(uint8_t (&bytes)[N], Edit edit) {
+    static_assert(sizeof(View) == N, "a view covers its whole block");
+    View v;
+    memcpy(&v, bytes, N);
+    edit(v);
+    memcpy(bytes, &v, N);
+}
+
 void scenario_tuning(const Setup& s, af_NvramData* block) {
-    using af_lens::put_word;
     af_lens::focus_tuning(block);
     af_lens::loop_search_tuning(block);
-    const size_t scene1 = offsetof(af_NvramData, scene1);
     // The change test compares the reference r with the current FV c: a drop when r exceeds
     // drop % of c, a rise when r is below rise % of c. Falling or rising by 30 %: c below 0.7 r
     // (r above 143 % of c) or c above 1.3 r (r below 77 % of c).
-    put_word(block, scene1 + 36, s.fv_chg_drop > 0 ? s.fv_chg_drop : 143);  // fv_chg_drop
-    put_word(block, scene1 + 40, 77);   // fv_chg_rise
-    put_word(block, scene1 + 44, 3);   // fv_chg_num
-    put_word(block, scene1 + 52, 10);  // fv_stb_thr
-    put_word(block, scene1 + 56, 3);   // fv_stb_num
+    edit_block<af_scene1_View>(block->scene1, [&](af_scene1_View& v) {
+        v.fv_chg_drop = s.fv_chg_drop > 0 ? s.fv_chg_drop : 143;
+        v.fv_chg_rise = 77;
+        v.fv_chg_num = 3;
+        v.fv_stb_thr = 10;
+        v.fv_stb_num = 3;
+    });
     if (s.pd) {
         af_lens::pd_hybrid_tuning(block);
         // The PD scene-change detector: a PD target half a hybrid table step off the lens for
         // 2 frames at a confidence above 50 is a change; its targets are sane while the newest
         // 4 confident ones lie within 5 % of the lens range (30 DAC here, against the lists'
         // 8 DAC of jitter).
-        const size_t scene0 = offsetof(af_NvramData, scene0);
-        put_word(block, scene0 + 160, 2);      // pdNum
-        put_word(block, scene0 + 164, 50050);  // pdChgThr: 50 % of the step at both table ends
-        put_word(block, scene0 + 176, 50);     // pdConf
-        put_word(block, scene0 + 224, 4);      // VarianceNum
-        put_word(block, scene0 + 228, 5);      // varianceThr
+        edit_block<af_scene0_View>(block->scene0, [](af_scene0_View& v) {
+            v.pd_num = 2;
+            v.pd_chg_thr = 50050;  // 50 % of the step at both table ends
+            v.pd_conf = 50;
+            v.variance_num = 4;
+            v.variance_thr = 5;
+        });
         // PD judges the scene in focus within 10 % of the hybrid table step (10 DAC), and a
         // scene change waits up to 3 frames for PD to settle it before a contrast search.
-        put_word(block, offsetof(af_NvramData, pd) + 116, 10);  // trigger thr inf
-        put_word(block, offsetof(af_NvramData, pd) + 120, 10);  // trigger thr mac
-        put_word(block, scene1 + 92, 3);                        // hbPriorityCnt
-        // A PD target between the weak and strong thresholds moves the lens too: half the way
-        // a frame (move mode 1 at speed 50, both directions), until the lens is within 20 % of
-        // the hybrid table step of it (20 DAC), where the fine search takes over. The record's
-        // zeros would leave such a target with speed 0 and a convergence threshold of 0: the
-        // lens would wait at the start for good.
-        const size_t pd = offsetof(af_NvramData, pd);
-        put_word(block, pd + 44, 1);   // mode inf
-        put_word(block, pd + 52, 1);   // mode mac
-        put_word(block, pd + 48, 50);  // mov speed inf
-        put_word(block, pd + 56, 50);  // mov speed mac
-        put_word(block, pd + 72, 20);  // conv Thr inf
-        put_word(block, pd + 76, 20);  // conv Thr mac
+        edit_block<af_scene1_View>(block->scene1, [](af_scene1_View& v) { v.hb_priority_cnt = 3; });
+        edit_block<af_pd_View>(block->pd, [](af_pd_View& v) {
+            v.trigger_thr_inf = 10;
+            v.trigger_thr_mac = 10;
+            // A PD target between the weak and strong thresholds moves the lens too: half the
+            // way a frame (move mode 1 at speed 50, both directions), until the lens is within
+            // 20 % of the hybrid table step of it (20 DAC), where the fine search takes over. The
+            // record's zeros would leave such a target with speed 0 and a convergence threshold
+            // of 0: the lens would wait at the start for good.
+            v.mode_inf = 1;
+            v.mode_mac = 1;
+            v.mov_speed_inf = 50;
+            v.mov_speed_mac = 50;
+            v.conv_thr_inf = 20;
+            v.conv_thr_mac = 20;
+        });
         // A move that has arrived waits a few frames for a noisy target to settle before it ends
         // there (the default, 1, ends a slow lens's move short of a weak target).
-        put_word(block, offsetof(af_NvramData, hb) + offsetof(af_hb_View, mov_stable_timeout), s.stable_wait);
+        edit_block<af_hb_View>(block->hb, [&](af_hb_View& v) { v.mov_stable_timeout = s.stable_wait; });
         // The fine search that confirms such a target by contrast: the contrast search's speed
         // and FV ratios, from the lens past the target by 5 % of the lens range (30 DAC, beyond
         // the lists' 20 DAC of jitter at that confidence). The record's zeros give it speed 0:
         // a step of 1 DAC.
-        const size_t search = offsetof(af_NvramData, search);
-        put_word(block, search + 40, 99);   // PDFVRatioFlat
-        put_word(block, search + 44, 97);   // PDFVRatioSharp
-        put_word(block, search + 48, 98);   // PDFVRatioSub
-        put_word(block, search + 64, 100);  // PDSearchSpeed
-        put_word(block, search + 68, 5);    // PDSearchRange
-        put_word(block, search + 76, 100);  // PDSearchSpeedLowLight
+        edit_block<af_search_View>(block->search, [](af_search_View& v) {
+            v.PDFVRatioFlat = 99;
+            v.PDFVRatioSharp = 97;
+            v.PDFVRatioSub = 98;
+            v.PDSearchSpeed = 100;
+            v.PDSearchRange = 5;
+            v.PDSearchSpeedLowLight = 100;
+        });
     }
-    if (s.spread > 0) put_word(block, offsetof(af_NvramData, hb) + 140, s.spread);
+    if (s.spread > 0) edit_block<af_hb_View>(block->hb, [&](af_hb_View& v) { v.frame_ctrl_mov = s.spread; });
     if (s.face) {
         // The face judges: a face counts as changed when it appears or its size changes (mode 0:
         // a face that only moves across the frame keeps its distance), overlap under 70 % of
         // either area on 2 of the newest 2 frames; it is stable when 2 of the newest 3 frames
         // overlap the newest by 80 % (a face 600 wide moving 40 a frame overlaps 87 % two frames
         // on). The judges' own defaults (0) never count a change.
-        const size_t face = offsetof(af_NvramData, face);
-        put_word(block, face + offsetof(af_face_View, fd_enable), 1);
-        put_word(block, face + offsetof(af_face_View, fd_af_chg_mode), 0);
-        put_word(block, face + offsetof(af_face_View, fd_af_chg_thr), 70);
-        put_word(block, face + offsetof(af_face_View, fd_af_chg_range), 2);
-        put_word(block, face + offsetof(af_face_View, fd_af_chg_num), 2);
-        put_word(block, face + offsetof(af_face_View, fd_af_stb), 80080);
-        put_word(block, face + offsetof(af_face_View, fd_af_stb_range), 3);
-        put_word(block, face + offsetof(af_face_View, fd_af_stb_num), 2);
+        edit_block<af_face_View>(block->face, [](af_face_View& v) {
+            v.fd_enable = 1;
+            v.fd_af_chg_mode = 0;
+            v.fd_af_chg_thr = 70;
+            v.fd_af_chg_range = 2;
+            v.fd_af_chg_num = 2;
+            v.fd_af_stb = 80080;
+            v.fd_af_stb_range = 3;
+            v.fd_af_stb_num = 2;
+        });
     }
     if (s.night) {
-        const size_t pl = offsetof(af_NvramData, pl);
-        put_word(block, pl + 288, 1);  // point-light AF on
-        // Sr: a weighted lamp area that doubles over the scan marks a point light (the default
-        // 300 asks for three times; these 2 x 2 lamps are blurred into the block grid).
-        put_word(block, pl + 12, 200);
-        // The control word's default with its scene-check parameters on (bit 22), so that the
-        // point-light scene ISO below serves continuous AF too (its default, 10000, is a video's).
-        put_word(block, pl + 28, 212018 | 1 << 22);
-        put_word(block, pl + 368, 1200);
-        // Continuous AF's point-light window: half the CAF ROI each way (the middle half of the
-        // frame), the window its lamps are judged in.
-        put_word(block, pl + 380, 9);
-        put_word(block, pl + 384, 12);
+        edit_block<af_pl_View>(block->pl, [](af_pl_View& v) {
+            v.pl_fs = 1;  // point-light AF on
+            // Sr: a weighted lamp area that doubles over the scan marks a point light (the
+            // default 300 asks for three times; these 2 x 2 lamps are blurred into the block grid).
+            v.sr = 200;
+            // The control word's default with its scene-check parameters on (bit 22), so that the
+            // point-light scene ISO below serves continuous AF too (its default, 10000, is a
+            // video's).
+            v.ctrl_bit = 212018 | 1 << 22;
+            v.scene_iso = 1200;
+            // Continuous AF's point-light window: half the CAF ROI each way (the middle half of
+            // the frame), the window its lamps are judged in.
+            v.caf_roi_pct[0] = 9;
+            v.caf_roi_pct[1] = 12;
+        });
     }
 }
 

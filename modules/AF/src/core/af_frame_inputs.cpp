@@ -61,12 +61,12 @@ void apply_coefs(af_Main_Data* main, const af_coefs_View& k) {
 
 }  // namespace
 
-void afc_applyCommonParam(uint32_t device, const af_common_View* common, const af_coefs_View* coefs) {
+void afc_applyCommonParam(uint32_t device, af_common_View* common, const af_coefs_View* coefs) {
     af_Main_Data* main = AF_GetBuf_Main(device);
     if (!main) return;
     if (common) apply_common(device, main, *common);
-    // The tuning block is written back: the word the scene tuning reads as 12 when unset.
-    if (common && common->word_176 == 0) const_cast<af_common_View*>(common)->word_176 = 12;
+    // Written back into the device's working copy: the word the scene tuning reads as 12 when unset.
+    if (common && common->word_176 == 0) common->word_176 = 12;
     if (coefs) apply_coefs(main, *coefs);
     if (g_af_log.level <= 0) return;
     const af_MainTuningWords& t = main->tuning_words;

@@ -12,8 +12,9 @@
 #include "af_tuning_view.h"   // af_common_View, af_coefs_View
 #include "af_v1_items.h"
 
-// Applies the common and coefs tuning blocks (null: that block is absent) to the device.
-void afc_applyCommonParam(uint32_t device, const af_common_View* common, const af_coefs_View* coefs);
+// Applies the common and coefs tuning blocks (null: that block is absent) to the device; the
+// common block takes its word 176 back as 12 when it is 0.
+void afc_applyCommonParam(uint32_t device, af_common_View* common, const af_coefs_View* coefs);
 // Keeps the focus area {x, y, w, h} and its type when x, y, w or h changed.
 void SetFocusAreas(uint32_t device, const af_Rect* area, int32_t type);
 // Fills the scene module's input record; `in` null at initialisation (words count as 0).

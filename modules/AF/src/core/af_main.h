@@ -34,8 +34,9 @@ struct af_group_Param;
 // The buffer's allocated size.
 inline constexpr uint32_t kAfMainDataSize = 148432;
 
-// The twenty tuning sub-blocks in use, in this order: all into the loaded group record or all
-// into the Main copy of the NVRAM block (UpdateAFParamPtr). The lasercali block has none.
+// The twenty tuning sub-blocks in use, in this order, all into the device's working copy of its
+// tuning (UpdateAFParamPtr), taken from the loaded group record or from the Main copy of the
+// NVRAM block. The lasercali block has none.
 struct af_TuningPtrs {
     af_revs_View* revs;
     af_coefs_View* coefs;
@@ -368,7 +369,7 @@ struct af_MainResults {
 struct af_MainDatabase {
     af_db_DBHandle* handle;
     config::af_ParamMap* row;       // the handle's current parameter-map row
-    config::af_group_Param* group;  // the loaded group record; null until a set is loaded
+    config::af_group_Param* group;  // the loaded group record, only read; null until a set is loaded
 };
 
 // Group 13: the debug information. The list is what the host reads; the block's items are packed
@@ -545,6 +546,10 @@ struct af_Main_Data {
     int32_t device_copy;             // 16
     af_MainLocks locks;              // 17
     af_TuningSlots slots;            // 18: the debug overrides
+    // The tuning the device works on: its source copied at every choice of the parameter source,
+    // then rewritten by the presets, the overrides and the modules' loads. The loaded group
+    // record and the NVRAM copy stay as read, so the next reader of either sees the tuning given.
+    af_NvramData tuning_copy;
 };
 static_assert(sizeof(af_Main_Data) <= kAfMainDataSize, "af_Main_Data fits its buffer");
 

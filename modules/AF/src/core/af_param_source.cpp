@@ -44,8 +44,8 @@ void point_into(af_TuningPtrs& t, uint8_t* base) {
 #undef AF_POINT
 }
 
-// The verify-flow override marks the search mode with this bit.
-constexpr int32_t kVerifyFlowModeBit = 0x2000;
+// The verify-flow override adds this to the search mode word.
+constexpr uint32_t kVerifyFlowModeAdd = 8192;
 
 }  // namespace
 
@@ -64,8 +64,13 @@ int32_t UpdateAFParamPtr(uint32_t device, const af_NvramData* nvram) {
     } else {
         AF_LOG("null\n");
     }
-    uint8_t* base = db ? reinterpret_cast<uint8_t*>(main->db.group) : reinterpret_cast<uint8_t*>(&main->nvram);
-    point_into(main->tuning, base);
+    // The group record is the NVRAM block without its reserved tail, which no view reaches.
+    if (db) {
+        memcpy(&main->tuning_copy, main->db.group, sizeof *main->db.group);
+    } else {
+        main->tuning_copy = main->nvram;
+    }
+    point_into(main->tuning, reinterpret_cast<uint8_t*>(&main->tuning_copy));
     if (main->tuning_words.preset != 0) afc_applyParamPreset(main);
     if (main->tuning_words.verify_flow > 0) afc_applyVerifyFlowOverride(device);
     return 0;
@@ -155,8 +160,9 @@ void afc_applyVerifyFlowOverride(uint32_t device) {
     t.search->MovingFrameMinL = frames;
     t.search->MovingDACDiffSM = 1;
     t.search->MovingDACDiffML = 2;
-    // A flag, set once however often the parameters are re-applied.
-    t.search->ModeFlag |= kVerifyFlowModeBit;
+    // Added once per choice of the parameter source: the working copy is taken afresh each time.
+    // A 32-bit word add: a mode word near the top wraps instead of overflowing.
+    t.search->ModeFlag = static_cast<int32_t>(static_cast<uint32_t>(t.search->ModeFlag) + kVerifyFlowModeAdd);
     t.face->fd_af_brk_num = 0;
     t.face->fd_af_fs_stb = 799;
     t.face->fd_af_chg_thr = 60;

@@ -2,17 +2,24 @@
 // the debug overrides rewrite.
 #include <gtest/gtest.h>
 #include <stddef.h>
+#include <stdint.h>
 #include <string.h>
 
 #include <string>
 #include <vector>
 
+#include "af_core.h"
+#include "af_core_doubles.h"
 #include "af_db_Schema.h"
+#include "af_init.h"
+#include "af_log_module.h"
 #include "af_main.h"
 #include "af_param_Records.h"
 #include "af_param_source.h"
+#include "af_param_update.h"
 #include "af_property.h"
 #include "af_test_host.h"
+#include "af_tuning.h"
 
 namespace {
 
@@ -57,14 +64,17 @@ af_Main_Data* make_main(uint32_t device) {
 
 }  // namespace
 
-// Without an active database set every pointer is into the Main copy of the NVRAM block; with one
-// (a group record and a row whose set id is not 0) every pointer is into the group record, at the
-// same offsets.
+// Every pointer is into the device's working copy, at the offsets of the NVRAM block; the copy
+// holds the Main copy of the NVRAM block without an active database set, and the group record
+// with one (a group record and a row whose set id is not 0).
 TEST(AfParamSource, PointsIntoTheChosenSource) {
     af_test::install(0);
     af_Main_Data* main = make_main(2);
     ASSERT_NE(main, nullptr);
     config::af_group_Param group = {};
+    memset(&group, 0x5a, sizeof group);
+    const af_NvramData block = image_of({{AT(revs, 0), 42}});
+    UpdateAFParamPtr(2, &block);
     config::af_ParamMap row = {};
     struct Case { bool group; int32_t set_id; bool db; } cases[] = {
         {false, 0, false}, {false, 7, false}, {true, 0, false}, {true, 7, true},
@@ -75,7 +85,9 @@ TEST(AfParamSource, PointsIntoTheChosenSource) {
         main->db.row = &row;
         EXPECT_EQ(afc_isDBParamActive(main), c.db);
         ASSERT_EQ(UpdateAFParamPtr(2, nullptr), 0);
-        const uint8_t* base = c.db ? reinterpret_cast<const uint8_t*>(&group) : reinterpret_cast<const uint8_t*>(&main->nvram);
+        const uint8_t* base = reinterpret_cast<const uint8_t*>(&main->tuning_copy);
+        const void* source = c.db ? static_cast<const void*>(&group) : static_cast<const void*>(&block);
+        EXPECT_EQ(memcmp(base, source, sizeof group), 0) << "db " << c.db;
         const af_TuningPtrs& t = main->tuning;
         struct Ptr { const void* p; size_t offset; } ptrs[] = {
             {t.revs, 5384}, {t.coefs, 1800}, {t.scene0, 1288}, {t.scene1, 2056}, {t.scene2, 4872},
@@ -132,12 +144,14 @@ TEST(AfParamSource, PresetsWriteTheirWords) {
         UpdateAFParamPtr(1, &ones);
         std::vector<Word> want = {{AT(common, 136), 1}};
         want.insert(want.end(), c.want.begin(), c.want.end());
-        EXPECT_EQ(differences(main->nvram, image_of(want)), std::vector<std::string>{}) << "preset " << c.preset;
+        EXPECT_EQ(differences(main->tuning_copy, image_of(want)), std::vector<std::string>{}) << "preset " << c.preset;
+        EXPECT_EQ(differences(main->nvram, ones), std::vector<std::string>{}) << "preset " << c.preset;
     }
 }
 
-// The verify-flow override writes its words; applied twice (every parameter update applies it)
-// it leaves the same words, the search mode's flag set once and its other bits as they were.
+// The verify-flow override writes its words and adds 8192 to the search mode (a carry into the
+// next bit where the tuning has that bit already). Applied at every parameter update, it adds it
+// once: each update starts from the tuning as given.
 TEST(AfParamSource, VerifyFlowOverrideIsTheSameTwice) {
     af_test::install(0);
     af_test::props()["vendor.debug.pd_verify_flow.search_dump.div"] = "4";
@@ -145,20 +159,25 @@ TEST(AfParamSource, VerifyFlowOverrideIsTheSameTwice) {
     ASSERT_NE(main, nullptr);
     main->tuning_words.verify_flow = 1;
     const af_NvramData given =
-        image_of({{AT(search, 108), 0x3}, {AT(face, 0), 11}, {AT(face, 4), 2}, {AT(scene2, 4), 8}, {AT(coefs, 52), 5},
+        image_of({{AT(search, 108), 0x2003}, {AT(face, 0), 11}, {AT(face, 4), 2}, {AT(scene2, 4), 8}, {AT(coefs, 52), 5},
                   {AT(coefs, 56), 6}, {AT(search, 16), 7}, {AT(scene2, 140), 8}, {AT(scene2, 144), 9},
                   {AT(pl, 0), 10}, {AT(common, 64), 3}});
     const std::vector<Word> want = {
         {AT(face, 0), 0}, {AT(face, 4), 0}, {AT(search, 8), 25}, {AT(search, 88), 4}, {AT(search, 92), 4},
-        {AT(search, 96), 4}, {AT(search, 100), 1}, {AT(search, 104), 2}, {AT(search, 108), 0x2003},
+        {AT(search, 96), 4}, {AT(search, 100), 1}, {AT(search, 104), 2}, {AT(search, 108), 0x4003},
         {AT(face, 76), 0}, {AT(face, 80), 799}, {AT(face, 48), 60}, {AT(common, 24), 65535}, {AT(common, 28), 65535},
         {AT(common, 32), 65535}, {AT(common, 36), 65535}, {AT(search, 36), 100}, {AT(scene2, 0), 19423},
         {AT(scene2, 4), 8}, {AT(scene2, 8), 19167},
     };
     UpdateAFParamPtr(4, &given);
-    EXPECT_EQ(differences(main->nvram, image_of(want)), std::vector<std::string>{});
+    EXPECT_EQ(differences(main->tuning_copy, image_of(want)), std::vector<std::string>{});
     UpdateAFParamPtr(4, nullptr);
-    EXPECT_EQ(differences(main->nvram, image_of(want)), std::vector<std::string>{});
+    EXPECT_EQ(differences(main->tuning_copy, image_of(want)), std::vector<std::string>{});
+    EXPECT_EQ(differences(main->nvram, given), std::vector<std::string>{});
+    // A mode word at the top of its range wraps round as a 32-bit word.
+    const af_NvramData top = image_of({{AT(search, 108), INT32_MAX}});
+    UpdateAFParamPtr(4, &top);
+    EXPECT_EQ(main->tuning.search->ModeFlag, INT32_MIN + 8191);
 }
 
 // A non-zero face property keeps the face enable word; frm replaces the frame counts.
@@ -179,7 +198,7 @@ TEST(AfParamSource, VerifyFlowFollowsItsProperties) {
     af_ResetPropertyCache();
     const af_NvramData fresh = image_of({{AT(face, 0), 11}});
     UpdateAFParamPtr(4, &fresh);
-    EXPECT_EQ(differences(main->nvram, fresh), std::vector<std::string>{});
+    EXPECT_EQ(differences(main->tuning_copy, fresh), std::vector<std::string>{});
 }
 
 // A value T x 100,000,000 + index x 100,000 + word replaces one word of T's block; the index is
@@ -207,7 +226,8 @@ TEST(AfParamSource, ManualCoefficientWritesOneWord) {
         const af_NvramData zeros = {};
         UpdateAFParamPtr(6, &zeros);
         afc_setManualCoef(6, c.value);
-        EXPECT_EQ(differences(main->nvram, image_of(c.want)), std::vector<std::string>{}) << c.value;
+        EXPECT_EQ(differences(main->tuning_copy, image_of(c.want)), std::vector<std::string>{}) << c.value;
+        EXPECT_EQ(differences(main->nvram, zeros), std::vector<std::string>{}) << c.value;
     }
 }
 
@@ -225,4 +245,65 @@ TEST(AfParamSource, ManualCoefficientLogsItsWrite) {
                   "*[AFParam] | manual adb 500200009 = set 5 coef[2] = 9             \n",
                   "*[AFParam] | (1)Hybrid (2)PD (3)LD (5)Scene2 (6)FD (7)Hybrid2 (8)common \n",
                   "*[AFParam] |==================================================\n"}));
+}
+
+// A device initialised from an active database set, with a preset, the hybrid's loads and a
+// manual coefficient, leaves the loaded group record byte for byte as read; the tuning block
+// AF_GET_TUNING_PARAM serves shows each write. A later update starts from the record again.
+TEST(AfParamSource, LoadedRecordStaysAsRead) {
+    af_test::install(0);
+    af_test::props()["vendor.debug.af.hbnvram"] = "800100007";  // common word 1 = 7
+    constexpr uint32_t kDev = 5;
+    AF_Create_Log(kDev);
+    af_core_CreateModules(kDev, 0);
+    af_Main_Data* main = AF_GetBuf_Main(kDev);
+    ASSERT_NE(main, nullptr);
+    // PD on, so that initialisation loads the hybrid; a smoothing beyond its range and no merge
+    // choice, which the PD load clamps and fills in.
+    af_NvramData image = image_of({{AT(pd, offsetof(af_pd_View, pd_enable)), 1},
+                                   {AT(pd, offsetof(af_pd_View, smooth)), 500},
+                                   {AT(common, offsetof(af_common_View, stat_gain)), 3}});
+    config::af_group_Param group;
+    memcpy(&group, &image, sizeof group);
+    const config::af_group_Param as_read = group;
+    config::af_ParamMap row = {};
+    row.af_ParamID = 7;
+    main->db.group = &group;
+    main->db.row = &row;
+    main->tuning_words.preset = 3;  // pd taf_strong = 100, hb dist = 5
+    af_core_doubles::modules().hybrid_enabled = 1;
+
+    af_InitInput in = af_tuning::initInput();
+    af_HwConfig hw = {};
+    af_InitOutput out = {};
+    initAF(kDev, &in, &hw, nullptr, &out);
+    ASSERT_EQ(main->tuning.pd, reinterpret_cast<af_pd_View*>(reinterpret_cast<uint8_t*>(&main->tuning_copy) +
+                                                            offsetof(af_NvramData, pd)));
+    EXPECT_EQ(memcmp(&group, &as_read, sizeof group), 0);
+
+    auto word = [&](uint32_t type, int32_t index) {
+        void* block = nullptr;
+        int32_t words = 0;
+        EXPECT_TRUE(af_core_GetTuningBlock(kDev, type, &block, &words));
+        int32_t v = 0;
+        if (block && index < words) memcpy(&v, static_cast<const uint8_t*>(block) + 4 * index, sizeof v);
+        return v;
+    };
+    struct Want { uint32_t type; size_t at; int32_t value; } wants[] = {
+        {AF_TUNING_COMMON, offsetof(af_common_View, stat_gain), 7},    // the manual coefficient
+        {AF_TUNING_COMMON, offsetof(af_common_View, word_176), 12},    // the common-parameter step
+        {AF_TUNING_PD, offsetof(af_pd_View, taf_strong), 100},         // the preset
+        {AF_TUNING_HB, offsetof(af_hb_View, dist), 5},
+        {AF_TUNING_PD, offsetof(af_pd_View, smooth), 100},             // the hybrid's loads
+        {AF_TUNING_PD, offsetof(af_pd_View, merge_select), 2},
+    };
+    for (const Want& w : wants) EXPECT_EQ(word(w.type, static_cast<int32_t>(w.at / 4)), w.value) << w.at;
+
+    // The update after a reload of the set: the preset and the loads again, the manual
+    // coefficient (an initialisation's) no more.
+    afc_updateParameter(kDev, nullptr);
+    EXPECT_EQ(memcmp(&group, &as_read, sizeof group), 0);
+    EXPECT_EQ(word(AF_TUNING_COMMON, offsetof(af_common_View, stat_gain) / 4), 3);
+    EXPECT_EQ(word(AF_TUNING_PD, offsetof(af_pd_View, smooth) / 4), 100);
+    EXPECT_EQ(word(AF_TUNING_PD, offsetof(af_pd_View, taf_strong) / 4), 100);
 }
