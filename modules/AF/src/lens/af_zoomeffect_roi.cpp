@@ -22,15 +22,14 @@ int64_t add(int64_t a, int64_t b) {
     if (__builtin_add_overflow(a, b, &r)) return a < 0 ? INT64_MIN : INT64_MAX;
     return r;
 }
-int64_t div(int64_t a, int64_t b) { return b == 0 || (a == INT64_MIN && b == -1) ? a : a / b; }
 
 // One axis of the rescale: the window's start p of size s on an image of size full, with the
 // new size x 100 `grown`, kept even and within the margin.
 int32_t rescale_axis(int32_t p, int32_t s, int32_t full, int64_t grown, int32_t margin) {
     if (full == s) return 0;
-    const int64_t t = div(mul(grown, int64_t{p} + s / 2 - full / 2), s);
-    const int64_t p1 = add(full / 2, div(add(add(t, -(grown / 2)), 50), 100));
-    const int64_t p2 = 2 * div(add(p1, 1), 2);
+    const int64_t t = af_DivOr1(mul(grown, int64_t{p} + s / 2 - full / 2), s);
+    const int64_t p1 = add(full / 2, af_DivOr1(add(add(t, -(grown / 2)), 50), 100));
+    const int64_t p2 = 2 * af_DivOr1(add(p1, 1), 2);
     int64_t out = p2;
     const int64_t limit = int64_t{full} - s - 1 - margin;
     if (out > limit) out = limit;
@@ -75,7 +74,7 @@ void ZoomEffect_RescaleRoi(const af_ZoomEffect_Data* data, int32_t out[5]) {
         delta = mul(mul(mul(w, moved), k), 100) / img_w / static_cast<int64_t>(n);
     }
     const int64_t grown_w = add(int64_t{w} * 100, delta);
-    const int64_t grown_h = div(mul(grown_w, h), w);
+    const int64_t grown_h = af_DivOr1(mul(grown_w, h), w);
     out[0] = rescale_axis(x, w, img_w, grown_w, margin);
     out[1] = rescale_axis(y, h, img_h, grown_h, margin);
     AF_LOG("LZEff Success previous roi(%d %d %d %d)  ", x, y, w, h);

@@ -2,6 +2,7 @@
 // hold or restart it, the move to the best position; the stepwise lens mover; the results.
 #include <cstdlib>
 
+#include "af_numeric.h"
 #include "af_search_Adapter.h"
 #include "af_search_Move.h"
 
@@ -67,7 +68,7 @@ void updateHold(AFSearch_Data& a, const AFSearch_Run& run) {
     const int32_t curr = run.input.dacCurr, ref = run.request.referencePos;
     const int64_t m = (curr == 0 || ref == 0) ? 0 : static_cast<int64_t>(curr) - ref;
     AFSearch_Hold& h = a.hold;
-    h.move = static_cast<int32_t>(af_search_clampInto(m, INT32_MIN, INT32_MAX));
+    h.move = af_SatI32(m);
     if (std::llabs(m) <= kArrivedDac && a.initialised) {
         if (h.framesCounted < AFSearch_kHoldCountMax) ++h.framesCounted;
         h.active = h.framesCounted < h.framesRequired ? 1 : 0;
@@ -182,7 +183,7 @@ AFSearch_MoverOutput AFSearch_Move(AFSearch_MoverState* state, const AFSearch_Mo
     const bool overshootLeg = request.overshoot != 0 && !state->overshootDone;
     int64_t aim = request.target;
     if (overshootLeg) aim += request.upwards ? static_cast<int64_t>(request.overshoot) : -static_cast<int64_t>(request.overshoot);
-    const int32_t aim32 = static_cast<int32_t>(af_search_clampInto(aim, INT32_MIN, INT32_MAX));
+    const int32_t aim32 = af_SatI32(aim);
     out.position = request.step == 0 ? aim32 : af_search_approachMove(request.current, aim32, request.step);
     if (out.position == aim32) {
         if (overshootLeg) {

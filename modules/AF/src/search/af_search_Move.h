@@ -24,9 +24,6 @@ af_search_StepSizes af_search_stepSizes(const af_search_Handle* handle);
 // -1, 0 or 1.
 inline int32_t af_search_sign(int64_t v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
-// v into [lo, hi]; lo wins when the range is empty (a host's limits may be crossed).
-inline int64_t af_search_clampInto(int64_t v, int64_t lo, int64_t hi) { return v > hi ? (v < lo ? lo : hi) : v < lo ? lo : v; }
-
 // The direction while no side has decided it: the search's own searchDir when set; else onwards
 // from the previous position; else up only when the lens is within `unit` below dacValidMax.
 int32_t af_search_initialDirection(const af_search_Handle* handle, int32_t unit);
