@@ -29,6 +29,12 @@ inline int32_t af_ClampBetween(int64_t v, int32_t a, int32_t b) {
 inline int32_t af_SatI32(int64_t v) {
     return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v));
 }
+// a + b, limited to int64 where the sum leaves it.
+inline int64_t af_SatAddI64(int64_t a, int64_t b) {
+    int64_t r;
+    if (!__builtin_add_overflow(a, b, &r)) return r;
+    return a < 0 ? INT64_MIN : INT64_MAX;
+}
 // a x b, limited to int64 where the product leaves it: a product of three host or tuning words
 // can.
 inline int64_t af_SatMulI64(int64_t a, int64_t b) {
@@ -39,6 +45,8 @@ inline int64_t af_SatMulI64(int64_t a, int64_t b) {
 // a / b with a divisor of 0 taken as 1 (so a itself); INT64_MIN / -1, which has no int64 quotient,
 // gives INT64_MIN.
 inline int64_t af_DivOr1(int64_t a, int64_t b) { return b == 0 || (a == INT64_MIN && b == -1) ? a : a / b; }
+// A lens's largest DAC code: a max-DAC word of 14 or less (none given) is the 10-bit 1,023.
+inline int32_t af_LargestDac(int32_t max_dac) { return max_dac <= 14 ? 1023 : max_dac; }
 // trunc(v) as int32: NaN is 0, values beyond int32 are limited to it.
 int32_t af_TruncI32(double v);
 

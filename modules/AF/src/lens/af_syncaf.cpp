@@ -192,7 +192,7 @@ int32_t GetSyncIO(af_SyncAF_Data* data, af_SyncRecord* record, int32_t requested
     if (!data || !record) return kAfSyncNoMapping;
     af_SyncAF_Data& d = *data;
     af_SyncRecord& r = *record;
-    d.i4MaxDac = af_SyncAF_LargestDac(d.i4MaxDac);
+    d.i4MaxDac = af_LargestDac(d.i4MaxDac);
     if (sync_off == 1) {
         AF_LOG("GetSyncIO AF sync OFF");
         return r.own_dac;

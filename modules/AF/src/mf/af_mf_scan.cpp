@@ -287,7 +287,7 @@ void runAFFullScan(af_MF_Data* data, const af_MF_FullScanInput* in, af_MF_ScanRe
         d.m_i8WinFv[w] = in->win_fv[w];
     }
 
-    d.m_i4MaxDac = mf_maxDac(d.m_i4MaxDac);
+    d.m_i4MaxDac = af_LargestDac(d.m_i4MaxDac);
     const int32_t end = in->scan[1] == 0 ? d.m_i4MaxDac : in->scan[1];
     const int32_t start = in->scan[2];
     const int64_t range = static_cast<int64_t>(end) - start;

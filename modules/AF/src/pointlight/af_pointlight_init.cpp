@@ -257,7 +257,7 @@ void PointLight_SetParam(af_PointLight_Data* data, const af_pl_View* pl) {
     const af_pl_View r = s.has_record ? s.record : af_pl_View{};
     af_PointLight_Param& p = s.param;
     p = af_PointLight_Param{};
-    if (s.max_dac <= 14) s.max_dac = 1023;
+    s.max_dac = af_LargestDac(s.max_dac);
     s.param_size[0] = static_cast<int32_t>(sizeof(af_pl_View));
     s.param_size[1] = static_cast<int32_t>(sizeof(af_pl_View));
     p.v40 = r.version % 10 != 0;

@@ -13,8 +13,6 @@ const af_search_View& tuningOf(const AFSearch_Run& run) { return run.tuning ? *r
 
 int32_t modeFlag(const AFSearch_Run& run) { return tuningOf(run).ModeFlag; }
 
-int64_t percentOf(int32_t percent, int32_t distance) { return (static_cast<int64_t>(percent) * distance + 50) / 100; }
-
 int32_t totalDistance(const AFSearch_Run& run) {
     const af_search_Config* config = af_search_getConfig(run.handle);
     return config ? config->totalDistance : 0;
@@ -54,8 +52,8 @@ int32_t framesForMove(const AFSearch_Run& run, int64_t m) {
     if (run.request.holdOverride != 0) return run.request.holdOverride;
     const af_search_View& p = tuningOf(run);
     const int32_t total = totalDistance(run);
-    if (m < percentOf(p.MovingDACDiffSM, total)) return p.MovingFrameMinS;
-    if (m < percentOf(p.MovingDACDiffML, total)) return p.MovingFrameMinM;
+    if (m < af_search_percentOf(p.MovingDACDiffSM, total)) return p.MovingFrameMinS;
+    if (m < af_search_percentOf(p.MovingDACDiffML, total)) return p.MovingFrameMinM;
     return p.MovingFrameMinL;
 }
 

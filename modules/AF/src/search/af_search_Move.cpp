@@ -5,11 +5,6 @@
 
 namespace {
 
-// (percent x distance + 50) / 100 in 64 bits: both come from tuning.
-int64_t percentOf(int32_t percent, int32_t distance) {
-    return (static_cast<int64_t>(percent) * distance + 50) / 100;
-}
-
 // Inside the search range but outside its inner range: where full steps may be taken.
 bool inOuterZone(const af_search_SearchParam& sp, int64_t p) {
     return (p < sp.dacSearchInnerMin && p >= sp.dacSearchMin) || (p > sp.dacSearchInnerMax && p <= sp.dacSearchMax);
@@ -30,10 +25,10 @@ int32_t af_search_approachMove(int32_t from, int32_t target, int32_t maxMove) {
 af_search_StepSizes af_search_stepSizes(const af_search_Handle* handle) {
     const af_search_Config& c = handle->config;
     af_search_StepSizes s;
-    s.unit = af_SatI32(percentOf(c.stepSizeMaxSearch, c.totalDistance));
+    s.unit = af_SatI32(af_search_percentOf(c.stepSizeMaxSearch, c.totalDistance));
     s.base = std::max(1, s.unit);
     s.speed = af_search_getStepSize(handle);
-    s.start = af_SatI32(percentOf(c.stepSizeMaxStart, c.totalDistance));
+    s.start = af_SatI32(af_search_percentOf(c.stepSizeMaxStart, c.totalDistance));
     return s;
 }
 

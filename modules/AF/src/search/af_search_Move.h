@@ -22,6 +22,10 @@ struct af_search_StepSizes {
 af_search_StepSizes af_search_stepSizes(const af_search_Handle* handle);
 
 // -1, 0 or 1.
+// (percent x distance + 50) / 100 in 64 bits: both come from tuning.
+inline int64_t af_search_percentOf(int32_t percent, int32_t distance) {
+    return (static_cast<int64_t>(percent) * distance + 50) / 100;
+}
 inline int32_t af_search_sign(int64_t v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
 // The direction while no side has decided it: the search's own searchDir when set; else onwards
