@@ -1,4 +1,5 @@
 // The AF state history and the search type.
+#include "af_numeric.h"
 #include "af_state_history.h"
 
 #include <stdio.h>
@@ -17,10 +18,6 @@ constexpr int32_t kPrevFrameWalk = 29;
 int32_t wrap(int32_t index) {
     int32_t i = index % kAfStateHistoryCount;
     return i < 0 ? i + kAfStateHistoryCount : i;
-}
-
-int32_t clamped(int32_t index) {
-    return index < 0 ? 0 : (index >= kAfStateHistoryCount ? kAfStateHistoryCount - 1 : index);
 }
 
 void print_newest(const af_MainStateHistory& h) {
@@ -54,7 +51,8 @@ void AF_state(uint32_t device, int32_t state) {
 
 int32_t AF_GetCurState(uint32_t device) {
     const af_Main_Data* main = AF_GetBuf_Main(device);
-    return main ? main->history.entries[clamped(main->history.index)].state : AF_STATE_IDLE;
+    if (!main) return AF_STATE_IDLE;
+    return main->history.entries[af_ClampI32(main->history.index, 0, kAfStateHistoryCount - 1)].state;
 }
 
 int32_t AF_GetPrevFrameState(uint32_t device, int32_t mode) {

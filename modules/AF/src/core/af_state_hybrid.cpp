@@ -48,8 +48,6 @@ constexpr uint32_t kStbMask2 = 0xB1F, kStbMask3 = 0x18;
 constexpr uint32_t kDbgState = 173, kDbgAction = 174;
 constexpr int32_t kPlResultDuringMove = 3;
 
-int32_t i32(int64_t v) { return af_SatI32(v); }
-
 // What the scene module reports of the face and object regions this frame, for the ROI selection
 // in force: a face change counts in face AF (3), an object change in object tracking (2).
 struct roi_changes {
@@ -86,11 +84,11 @@ af_Rect clip_to_stat_image(const af_Rect& win, int32_t image_w, int32_t image_h,
     af_Rect r = win;
     if (stat_w < win.w) {
         r.w = stat_w;
-        r.x = i32((static_cast<int64_t>(image_w) - stat_w) / 2);
+        r.x = af_SatI32((static_cast<int64_t>(image_w) - stat_w) / 2);
     }
     if (stat_h < win.h) {
         r.h = stat_h;
-        r.y = i32((static_cast<int64_t>(image_h) - stat_h) / 2);
+        r.y = af_SatI32((static_cast<int64_t>(image_h) - stat_h) / 2);
     }
     return r;
 }
@@ -138,9 +136,9 @@ int32_t pl_feed(uint32_t device, af_Main_Data& main, int32_t kind) {
     t.lv = main.control.lv;
     t.lens_pos = f.lens_pos;
     t.gsum = rec.gsum;
-    t.gpixel = i32(static_cast<int64_t>(rec.gcnt));
+    t.gpixel = af_SatI32(static_cast<int64_t>(rec.gcnt));
     t.scnt = rec.scnt;
-    t.sat_pct = i32(static_cast<int64_t>(f.stats_record.items.spot_sat_ratio & INT64_MAX));
+    t.sat_pct = af_SatI32(static_cast<int64_t>(f.stats_record.items.spot_sat_ratio & INT64_MAX));
     memcpy(t.hist, rec.hist, sizeof t.hist);
     t.scnt_ref = f.pl_scnt_prev;
     f.pl_scnt_prev = t.scnt;
@@ -285,7 +283,7 @@ void AF_ZoomEffectStepInfo(uint32_t device, int32_t fine, int32_t word) {
         inf = Table_GetInfPos(table);
         macro = Table_GetMacroPos(table);
     }
-    const int32_t span = i32(static_cast<int64_t>(macro) - inf < 0 ? static_cast<int64_t>(inf) - macro
+    const int32_t span = af_SatI32(static_cast<int64_t>(macro) - inf < 0 ? static_cast<int64_t>(inf) - macro
                                                                     : static_cast<int64_t>(macro) - inf);
     af_ZoomEffect_PrepareIn where{};
     AF_ZoomEffectInputs(device, &where);
@@ -441,8 +439,8 @@ int32_t AF_SelectFsRoi(uint32_t device, int32_t threshold, int32_t* index) {
         o[i] = c + 1 - b != 0 ? (a - b * sat) / (c + 1 - b) : 0;
         const int64_t m = a / (c + 1);
         score[i] = m + 1 != 0 ? o[i] * 100 / (m + 1) : 0;
-        AF_LOG("[debug] %d %d %d %d ", i32(a), i32(b), i32(sat), i32(c));
-        AF_LOG("[%d] %d %d %d ", i, i32(m), i32(o[i]), i32(score[i]));
+        AF_LOG("[debug] %d %d %d %d ", af_SatI32(a), af_SatI32(b), af_SatI32(sat), af_SatI32(c));
+        AF_LOG("[%d] %d %d %d ", i, af_SatI32(m), af_SatI32(o[i]), af_SatI32(score[i]));
         order[i] = i;
     }
     // Rank by score, highest first; equal scores keep their index order.
@@ -515,7 +513,7 @@ void AF_RunHybridTrack(uint32_t device) {
     AF_SetFocusPos(device, r.next_pos);
     AF_ZoomEffectStepInfo(device, r.result == kTrackResultFineSearch ? 1 : 0, r.conv_thr);
     af_DebugStep step{};
-    step.stat = static_cast<int16_t>(af_ClampI32(i32(hybrid->track_in.fv >> 16), INT16_MIN, INT16_MAX));
+    step.stat = static_cast<int16_t>(af_ClampI32(af_SatI32(hybrid->track_in.fv >> 16), INT16_MIN, INT16_MAX));
     step.target = static_cast<int16_t>(af_ClampI32(f.latest_target[0], INT16_MIN, INT16_MAX));
     step.search_flag = static_cast<int8_t>(r.result);
     step.confidence = static_cast<int8_t>(af_ClampI32(f.latest_target[2], INT8_MIN, INT8_MAX));

@@ -44,7 +44,6 @@ enum : uint32_t {
     kDbgFv2Lo = 23, kDbgTarget = 20, kDbgTarget2 = 127, kDbgTempTarget = 287, kDbgHyper = 223,
 };
 
-int32_t absdiff(int32_t a, int32_t b) { return af_SatI32(a > b ? int64_t{a} - b : int64_t{b} - a); }
 int32_t toward(int32_t from, int32_t to, int32_t step) { return af_SatI32(to > from ? int64_t{from} + step : int64_t{from} - step); }
 
 void add_dbg(uint32_t device, uint32_t id, int64_t v) { afc_addDebugInfo(device, id, static_cast<uint32_t>(v), 0); }
@@ -270,8 +269,8 @@ void AF_SearchStep(uint32_t device) {
 
     s.adp_alarm = 0;
     if (i >= 1) {
-        const int32_t ori = absdiff(s.pos[i], s.pos[i - 1]);
-        const int32_t eq = absdiff(s.eq_pos[i], s.eq_pos[i - 1]);
+        const int32_t ori = af_SatI32(af_AbsDiffI64(s.pos[i], s.pos[i - 1]));
+        const int32_t eq = af_SatI32(af_AbsDiffI64(s.eq_pos[i], s.eq_pos[i - 1]));
         if (AF_AdpAlarm(ori, eq)) {
             s.adp_alarm = 1;
             AF_LOG("[ADP_Alarm] ori_step:%d eq_step:%d adp_alarm: %d  ADP_ALARM_RATIO: %d ", ori, eq, 1,
@@ -388,7 +387,7 @@ void AF_RunSearch(uint32_t device) {
 int32_t AF_BackJumpIndex(uint32_t device, int32_t current, int32_t target) {
     af_Main_Data* main = AF_GetBuf_Main(device);
     if (!main) return 0;
-    const int32_t k = AF_BackJumpIndexOf(main->search.back_jump_table, absdiff(target, current));
+    const int32_t k = AF_BackJumpIndexOf(main->search.back_jump_table, af_SatI32(af_AbsDiffI64(target, current)));
     main->flow.back_jump_index = k;
     return k;
 }
@@ -411,13 +410,14 @@ int32_t AF_BackJumpNextPos(uint32_t device) {
     const int32_t* slot = main->slots.back_jump_param;
     const int32_t ratio = srch.back_jump_ratio;
     if (slot[0] != 0 || ratio != 0) {
-        const int32_t d = absdiff(c, g);
+        const int32_t d = af_SatI32(af_AbsDiffI64(c, g));
         if (s >= d) return g;
         const int64_t w = slot[0] != 0 ? slot[0] : (ratio < 0x10000 ? 5 : (ratio >> 16));
         const int64_t n64 = (int64_t{c} * w + (10 - w) * int64_t{g}) / 10;
         const int32_t n = af_SatI32(n64);
         const int64_t pct = slot[1] != 0 ? slot[1] : ((ratio & 0xFFFF) == 0 ? 10 : (ratio & 0xFFFF));
-        if (absdiff(n, c) < s || absdiff(n, g) < pct * range / 100) return toward(c, g, s);
+        if (af_SatI32(af_AbsDiffI64(n, c)) < s || af_SatI32(af_AbsDiffI64(n, g)) < pct * range / 100)
+            return toward(c, g, s);
         return n;
     }
     if (srch.speed_move_enable != 0 || srch.speed_move_pct != 0) {
@@ -429,7 +429,7 @@ int32_t AF_BackJumpNextPos(uint32_t device) {
         if (f.reverse_delay != 0) {
             --f.reverse_delay;
         } else {
-            const int32_t d = absdiff(c, g);
+            const int32_t d = af_SatI32(af_AbsDiffI64(c, g));
             next = d > m ? toward(c, g, m) : (d > a ? toward(c, g, a) : g);
         }
         AF_LOG("fsc to next pos %d, (%d/%d) delay to reverse %d\n", next, g, c, f.reverse_delay);

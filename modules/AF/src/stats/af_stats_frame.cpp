@@ -6,8 +6,6 @@
 
 namespace {
 
-int32_t count_of(int32_t n, int32_t max) { return n < 0 ? 0 : (n < max ? n : max); }
-
 // A window's 32-bin histogram as the window information gives it: the full window of the
 // histogram index for full window i, the slot at the count for all of them.
 void hist(int32_t out[32], const uint32_t in[32]) {
@@ -31,7 +29,7 @@ void put(af_Stats_FrameWindow* w, const af_StatsRect& r, const af_StatsSums& sum
 
 // All full windows as one: from the first window's corner to the last one's, their sums added.
 void put_full_all(const af_Stats_Data* s, af_Stats_FrameWindow* w) {
-    const int32_t n = count_of(s->full_win_num, kStatsFullMax);
+    const int32_t n = af_ClampI32(s->full_win_num, 0, kStatsFullMax);
     *w = af_Stats_FrameWindow{};
     if (n == 0) return;
     const af_StatsRect& a = s->full_rect[0];
@@ -76,8 +74,8 @@ void Stats_RunFrame(af_Stats_Data* s, const af_Stats_FrameIn* in, af_Stats_Frame
     put_items(s, &out->items);
     out->valid = s->geo.tot_num > 0 && s->geo.blk_gcnt > 0 ? 1 : 0;
     if (!out->valid) return;
-    out->windows = s->spot_num + (s->centre_enable ? 1 : 0) + count_of(s->mul_win_num, kStatsMultiMax) +
-                   count_of(s->full_win_num, kStatsFullMax) + 2;
+    out->windows = s->spot_num + (s->centre_enable ? 1 : 0) + af_ClampI32(s->mul_win_num, 0, kStatsMultiMax) +
+                   af_ClampI32(s->full_win_num, 0, kStatsFullMax) + 2;
     // The point-light FV as the window items give it.
     constexpr int32_t kPlfvItem[2] = {17, 18};
     for (int32_t i = 0; i < 2; ++i) {

@@ -66,7 +66,7 @@ TEST(AfFrameSteps, AeInputs) {
         int32_t thr, alt, base, bv, diff, diff_alt, need_conv, stable, flag;
         int32_t want_t, want_soft, want_base, want_bv, want_diff, want_flag;
     } cases[] = {
-        // thr 10 x base 10 x 8 / 10 = 80: the Part's case.
+        // thr 10 x base 10 x 8 / 10 = 80: a difference of 50 lies within it.
         {"within t", 10, 0, 10, 500, -50, 0, 0, 0, 1, 80, 1, 10, 500, -50, 1},
         {"beyond t", 10, 0, 10, 500, -81, 0, 0, 0, 1, 80, 0, 10, 500, -81, 1},
         {"beyond t, AE stable", 10, 0, 10, 500, 81, 0, 0, 1, 1, 80, 1, 10, 500, 81, 1},
