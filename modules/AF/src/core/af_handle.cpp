@@ -287,8 +287,8 @@ void take_inputs(uint32_t device, af_Main_Data& main, const afc_HandleItems& ite
     c.tilt = af_GetTiltPercent(in.gravity[0], in.gravity[1], in.gravity[2], in.gravity[3]);
     lens_timing(device, main, in);
     HandleObjectTrackingInput(device, &in, items.list_a, items.md_values);
+    AF_TakeStatsRecord(device);
     if (AF_HybridIsOn(device)) {
-        AF_TakeStatsRecord(device);
         AF_HybridExchange(device, &in, items.list_a, items.list_b);
     } else {
         main.flow.hybrid_words = af_HybridFrameWords{};

@@ -358,6 +358,8 @@ int32_t AF_CheckHwUpdate(uint32_t device, int32_t iso, int32_t previous_iso) {
     } else if (filter != Stats_GetFilterType(stats)) {
         AF_LOG("[HB][AFHW] Filter change %d -> %d \n", Stats_GetFilterType(stats), filter);
         Stats_SetFilter(stats, filter);
+        // The frame's later steps read their focus values with the filter now in force.
+        f.stats_record.filter = filter;
         rebuild(device, main, iso, nullptr);
     } else if (f.hw_check_countdown < 1) {
         AF_LOG("[HB][AFHW] CheckHWUpdate from %d to %d  rv %d\n", previous_iso, iso, 0);
