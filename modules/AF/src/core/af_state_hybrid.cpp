@@ -461,7 +461,7 @@ int32_t AF_SelectFsRoi(uint32_t device, int32_t threshold, int32_t* index) {
     int64_t sel_value = 0, sel_score = 0;
     for (int32_t r = 0; r < n; ++r) {
         const int32_t i = order[r];
-        const int64_t value = Stats_GetValue(stats, 3, 0, i);
+        const int64_t value = main->flow.stats_record.fine.fv_multi[af_Stats_IndexSlot(i, kStatsMultiMax)].set[0];
         if (o[i] > t && value > sel_value && score[i] >= sel_score) {
             sel = i;
             sel_value = value;
