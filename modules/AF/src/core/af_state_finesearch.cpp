@@ -266,7 +266,7 @@ int32_t AF_FsCollectFv(uint32_t device, af_FsSample* sample) {
         }
     }
     const af_Stats_FrameFv& fv = fv_of(rec.fine, type, index);
-    sample->fv = roi == kRoiFace && fs.frames != 0 ? rec.fine.face_fv : af_Stats_FvOfSet(fv, rec.filter);
+    sample->fv = roi == kRoiFace && fs.frames != 0 ? rec.face_fv[0] : af_Stats_FvOfSet(fv, rec.filter);
     fill(rec.fine, window, index, sample);
     log_values(head, fv, pos);
     if (g_af_log.level > 0) {

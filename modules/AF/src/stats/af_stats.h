@@ -303,11 +303,21 @@ struct af_Stats_FrameFine {
     af_Stats_FrameFv fv_spot, fv_centre, fv_full_all;
     af_Stats_FrameFv fv_multi[kStatsMultiMax + 1];
     af_Stats_FrameFv fv_full[kStatsFullMax + 2];
-    int64_t face_fv;  // face window 0's H1 + weight x V (Stats_GetFaceFv set 0)
 };
 
-// What the module has for the frame. `fv`, `items` and `fine` are filled whether or not a set-up
-// laid the windows out, as the getters read them.
+// The scene windows as the scene-change input reads them: their count as the set-up gave it
+// (Stats_GetSceneWinNum), window k's FV (Stats_GetValue type 7), G, R and B (window items 45, 46,
+// 47), and the saturated per mille over the scene windows (item 8).
+struct af_Stats_FrameScene {
+    int32_t count;
+    int32_t reserved;
+    int64_t fv[kStatsSceneMax];
+    uint64_t g[kStatsSceneMax], r[kStatsSceneMax], b[kStatsSceneMax];
+    uint64_t sat_ratio;
+};
+
+// What the module has for the frame. `fv`, `items`, `fine`, `scene` and `face_fv` are filled
+// whether or not a set-up laid the windows out, as the getters read them.
 struct af_Stats_FrameOut {
     int32_t valid;    // 1: a set-up laid the windows out
     int32_t windows;  // windows with sums: spot, centre sub-window, multi, full and point-light windows
@@ -317,6 +327,8 @@ struct af_Stats_FrameOut {
     int32_t filter;               // the statistics filter type in force (Stats_GetFilterType)
     af_Stats_FrameItems items;
     af_Stats_FrameFine fine;
+    af_Stats_FrameScene scene;
+    int64_t face_fv[4];  // H1 + weight x V of the face, face extension, landmark and its extension (Stats_GetFaceFv)
 };
 
 int32_t AF_Create_Stats(uint32_t device);

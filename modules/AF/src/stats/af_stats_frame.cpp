@@ -128,7 +128,19 @@ void put_fine(const af_Stats_Data* s, af_Stats_FrameFine* f) {
     f->fv_centre = fv_of(s, 8, 0);
     f->fv_full_all = fv_of(s, 6, 0);
     for (int32_t k = 0; k < kStatsMultiMax + 1; ++k) f->fv_multi[k] = fv_of(s, 3, k < kStatsMultiMax ? k : -1);
-    f->face_fv = stats_Combine(s->fdlm_fv[0][0], s->stat_gain, s->fdlm_fv[0][1]);
+}
+
+// The scene windows' words, as the getters give them for each index.
+void put_scene(const af_Stats_Data* s, af_Stats_FrameScene* sc) {
+    sc->count = s->scene_win_num;
+    for (int32_t k = 0; k < kStatsSceneMax; ++k) {
+        const af_StatsScene& w = s->scene[stats_SceneIndex(s, k) % kStatsSceneMax];
+        sc->fv[k] = w.fv;
+        sc->g[k] = w.g;
+        sc->r[k] = w.r;
+        sc->b[k] = w.b;
+    }
+    sc->sat_ratio = stats_SceneSatRatio(s);
 }
 
 }  // namespace
@@ -140,6 +152,8 @@ void Stats_RunFrame(af_Stats_Data* s, const af_Stats_FrameIn* in, af_Stats_Frame
     out->filter = s->hw.filter_type;
     put_fine(s, &out->fine);
     out->fv = af_Stats_FvOfSet(out->fine.fv_spot, out->filter);
+    put_scene(s, &out->scene);
+    for (int32_t k = 0; k < 4; ++k) out->face_fv[k] = stats_Combine(s->fdlm_fv[k][0], s->stat_gain, s->fdlm_fv[k][1]);
     put_items(s, &out->items);
     out->valid = s->geo.tot_num > 0 && s->geo.blk_gcnt > 0 ? 1 : 0;
     if (!out->valid) return;

@@ -38,6 +38,16 @@ inline uint64_t stats_SceneSum(const af_Stats_Data* s, uint32_t af_StatsScene::*
     return sum;
 }
 
+// The scene windows' saturated count per mille of the green pixels of as many multi windows.
+inline uint64_t stats_SceneSatRatio(const af_Stats_Data* s) {
+    uint64_t sat = 0, g = 0;
+    for (int32_t i = 0; i < stats_Count(s->scene_win_num, kStatsSceneMax); ++i) {
+        sat += s->scene[i].sat;
+        g += s->multi[i].gcnt;
+    }
+    return stats_PerMille(sat, g);
+}
+
 // The focus value of window kind `type` from filter set `set` with weight `w` (Stats_GetValue's
 // value, for a buffer that is there).
 int64_t stats_Value(const af_Stats_Data* s, int32_t type, int32_t set, int32_t w, int32_t index);

@@ -6,7 +6,6 @@
 namespace {
 
 int32_t full_count(const af_Stats_Data* s) { return stats_Count(s->full_win_num, kStatsFullMax); }
-int32_t scene_count(const af_Stats_Data* s) { return stats_Count(s->scene_win_num, kStatsSceneMax); }
 
 }  // namespace
 
@@ -31,14 +30,7 @@ uint64_t Stats_GetWinStat(const af_Stats_Data* s, int32_t item, int32_t index) {
         case 5: return stats_SceneSum(s, &af_StatsScene::b);
         case 6: return stats_SceneSum(s, &af_StatsScene::r);
         case 7: return stats_SceneSum(s, &af_StatsScene::sat);
-        case 8: {
-            uint64_t sat = 0, g = 0;
-            for (int32_t i = 0; i < scene_count(s); ++i) {
-                sat += s->scene[i].sat;
-                g += s->multi[i].gcnt;
-            }
-            return stats_PerMille(sat, g);
-        }
+        case 8: return stats_SceneSatRatio(s);
         case 9: return spot.col[kColSat];
         case 10: case 11: return s->pl[item - 10].col[kColSat];
         case 12: return stats_PerMille(spot.col[kColSat], spot.gcnt);

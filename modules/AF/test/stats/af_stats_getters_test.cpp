@@ -281,7 +281,8 @@ TEST(StatsGetters, WindowItemsTable) {
 
 // The frame record gives what the getters give: the hybrid move's items, the fine search's
 // windows (items, corners, histograms) and the focus values of every set and index slot, with the
-// filter type in force; a full window without green pixels rates its saturation over 1.
+// filter type in force, the face windows' values and the scene windows' words; a full window
+// without green pixels rates its saturation over 1.
 TEST(StatsGetters, FrameRecordAsTheGetters) {
     Rendered f;
     af_Stats_Data* s = f.s.get();
@@ -353,7 +354,18 @@ TEST(StatsGetters, FrameRecordAsTheGetters) {
         for (int32_t set : {-1, 0, 1, 2, 3, 7})
             EXPECT_EQ(af_Stats_FvOfSet(*v.rec, set), Stats_GetValue(s, v.type, set, kGain, v.index))
                 << v.type << " " << v.index << " " << set;
-    EXPECT_EQ(fine.face_fv, 900 + kGain * 7);
+    EXPECT_EQ(out.face_fv[0], 900 + kGain * 7);
+    for (int32_t k = 0; k < 4; ++k) EXPECT_EQ(out.face_fv[k], Stats_GetFaceFv(s, k)) << k;
+    // The scene windows, in and past the count the set-up laid out.
+    ASSERT_GT(s->scene_win_num, 0);
+    EXPECT_EQ(out.scene.count, Stats_GetSceneWinNum(s));
+    for (int32_t k : {0, s->scene_win_num - 1, s->scene_win_num, kStatsSceneMax - 1}) {
+        EXPECT_EQ(out.scene.fv[k], Stats_GetValue(s, 7, 1, k)) << k;
+        EXPECT_EQ(out.scene.g[k], Stats_GetWinStat(s, 45, k)) << k;
+        EXPECT_EQ(out.scene.r[k], Stats_GetWinStat(s, 46, k)) << k;
+        EXPECT_EQ(out.scene.b[k], Stats_GetWinStat(s, 47, k)) << k;
+    }
+    EXPECT_EQ(out.scene.sat_ratio, Stats_GetWinStat(s, 8, 0));
 }
 
 // The histograms by code; an unknown code copies nothing.
