@@ -13,7 +13,6 @@ namespace {
 constexpr int32_t kRoiCentre = 4;
 constexpr int32_t kWinTypeSingle = 1, kWinTypeGrid = 4, kWinTypeSubWin = 5;
 constexpr int32_t kWinModeSecondAp = 512;
-constexpr int32_t kItemSceneScnt = 7;
 constexpr int32_t kDefaultFrameMs = 33;
 
 // w / n rounded half up, for n >= 1.
@@ -84,8 +83,7 @@ int32_t AF_CheckFsDynamicSubWin(uint32_t device, int32_t roi_sel, int32_t iso, i
         return 0;
     const int32_t iso_thr = main->tuning.hb ? main->tuning.hb->sub_win_fs : 0;
     if (f.window_lock == 1 || type == kWinTypeSingle || iso_thr == 0) return 1;
-    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
-    const uint64_t scnt = stats ? Stats_GetWinStat(stats, kItemSceneScnt, 0) : 0;
+    const uint64_t scnt = f.stats_record.items.scene_sat;
     if (iso_thr >= iso || (threshold >= 0 && static_cast<uint64_t>(threshold) >= scnt)) return 0;
     AF_LOG("[HB][FS] CheckFsDynamicSubWin: Scnt:%d TH %d\n", af_SatI32(static_cast<int64_t>(scnt & INT64_MAX)), threshold);
     return 1;

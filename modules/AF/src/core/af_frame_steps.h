@@ -109,8 +109,8 @@ int32_t AF_PrevFrameNumber(int32_t frame);
 // 1 when one of the 29 newest history entries records `state` entered in frame `frame`.
 int32_t AF_IsStateEnteredInFrame(uint32_t device, int32_t state, int32_t frame);
 
-// The statistics module's record of the frame (af_MainFlow::stats_record), taken with hybrid AF on
-// once the host's inputs are in: the hybrid exchange and the hybrid move read it through the frame.
+// The statistics module's record of the frame (af_MainFlow::stats_record), taken once the host's
+// inputs are in: the hybrid exchange, the hybrid move and the fine search read it through the frame.
 void AF_TakeStatsRecord(uint32_t device);
 
 // The per-frame exchange with the hybrid module (hybrid AF on): its frame input filled from the

@@ -185,6 +185,7 @@ void take_inputs(uint32_t device, af_Main_Data& main, const afc_HandleItems& ite
     af_HandleOutput& out = main.results.output;
     af_Stats_Data* stats = AF_GetBuf_Stats(device);
     if (stats) mf_my_checkAFO(stats);
+    AF_TakeStatsRecord(device);
     AF_SceneStatStep(device);
     AF_SelectFaceFv(device);
     if (af_PointLight_Data* pl = AF_GetBuf_PointLight(device)) PointLight_SetFrameInput(pl, in.pl_input);
@@ -288,7 +289,6 @@ void take_inputs(uint32_t device, af_Main_Data& main, const afc_HandleItems& ite
     lens_timing(device, main, in);
     HandleObjectTrackingInput(device, &in, items.list_a, items.md_values);
     if (AF_HybridIsOn(device)) {
-        AF_TakeStatsRecord(device);
         AF_HybridExchange(device, &in, items.list_a, items.list_b);
     } else {
         main.flow.hybrid_words = af_HybridFrameWords{};

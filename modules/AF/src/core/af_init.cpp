@@ -451,7 +451,8 @@ int32_t initAF(uint32_t device, const af_InitInput* in, const af_HwConfig* hw, c
         main->results.hw_config.filter_type_328 = filter;
     }
 
-    // 29, 30: scene change, AI segmentation and object tracking.
+    // 29, 30: scene change, AI segmentation and object tracking, from the statistics as they are.
+    AF_TakeStatsRecord(device);
     AF_FillScdInput(device, nullptr);
     if (af_Scene_Data* scene = AF_GetBuf_Scene(device)) {
         const af_Scene_Tuning scene_tuning = {t.scene0, t.scene1, t.scene2, t.face, t.revs, device};

@@ -36,15 +36,8 @@ constexpr int32_t kCodePdWin = 100, kCodeSubWin = 200, kCodeSecondAp = 300, kCod
 constexpr int32_t kSearchTypeFine = 1;
 constexpr uint32_t kInputFlatSky = 0x1u;
 
-// The statistics items of one window: FV, Scnt, third word, point-light FV, sx, sy, ex, ey, info.
-struct Items {
-    int32_t v[9];
-};
-constexpr Items kTouchItems = {{1, 9, 12, 16, 20, 24, 28, 32, 36}};
-constexpr Items kCentreItems = {{2, 10, 12, 17, 21, 25, 29, 33, 37}};
-constexpr Items kSubWinItems = {{4, 13, 14, 15, 19, 23, 27, 31, 35}};
-constexpr Items kPdSubItems = {{39, 40, 41, 48, 50, 52, 54, 56, 58}};
-constexpr Items kSecondApItems = {{42, 43, 44, 49, 51, 53, 55, 57, 59}};
+// The statistics window a fine-search kind weighs its samples by.
+enum class FsWindow { kSpot, kPlA, kFull, kFullAll };
 
 int32_t i32(uint64_t v) { return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v); }
 int64_t i64(uint64_t v) { return static_cast<int64_t>(v & INT64_MAX); }
@@ -62,26 +55,39 @@ af_Hybrid_SetupWords setup_words(uint32_t device) {
     return w;
 }
 
-void fill(const af_Stats_Data* stats, const Items& it, int32_t index, af_FsSample* s) {
-    if (!stats) return;
-    s->fv2 = i64(Stats_GetWinStat(stats, it.v[0], index));
-    s->scnt = i64(Stats_GetWinStat(stats, it.v[1], index));
-    s->word3 = i64(Stats_GetWinStat(stats, it.v[2], index));
-    s->plfv = i64(Stats_GetWinStat(stats, it.v[3], index));
-    s->sx = i32(Stats_GetWinStat(stats, it.v[4], index));
-    s->sy = i32(Stats_GetWinStat(stats, it.v[5], index));
-    s->ex = i32(Stats_GetWinStat(stats, it.v[6], index));
-    s->ey = i32(Stats_GetWinStat(stats, it.v[7], index));
-    // The window information is asked for by its item number read as a character code.
-    Stats_GetWinInfo(stats, static_cast<char>(it.v[8]), s->info);
+// The sample's items of the window from the frame's statistics record (full window `index`).
+void fill(const af_Stats_FrameFine& rec, FsWindow window, int32_t index, af_FsSample* s) {
+    const af_Stats_FineWindow& w = window == FsWindow::kSpot ? rec.spot : (window == FsWindow::kPlA ? rec.pl_a : rec.full_all);
+    const af_Stats_FineItems& it =
+        window == FsWindow::kFull ? rec.full[af_Stats_IndexSlot(index, kStatsFullMax + 1)] : w.items;
+    s->fv2 = i64(it.g);
+    s->scnt = i64(it.sat);
+    s->word3 = i64(it.sat_measure);
+    s->plfv = i64(it.plfv);
+    s->sx = it.x0;
+    s->sy = it.y0;
+    s->ex = it.x1;
+    s->ey = it.y1;
+    const int32_t* hist = window == FsWindow::kFull ? rec.full_hist : w.hist;
+    for (int32_t k = 0; k < 32; ++k) s->info[k] = hist[k];
+}
+
+// The focus values of window kind `type` (1 spot, 8 centre sub-window, 3 multi window, 6 all full
+// windows, 5 full window) at `index` in the frame's statistics record.
+const af_Stats_FrameFv& fv_of(const af_Stats_FrameFine& rec, int32_t type, int32_t index) {
+    switch (type) {
+        case 8: return rec.fv_centre;
+        case 3: return rec.fv_multi[af_Stats_IndexSlot(index, kStatsMultiMax)];
+        case 6: return rec.fv_full_all;
+        case 5: return rec.fv_full[af_Stats_IndexSlot(index, kStatsFullMax + 1)];
+        default: return rec.fv_spot;
+    }
 }
 
 // The head line of a sample: the lens position and the window's values of sets 0, 2 and 1.
-void log_values(const char* head, const af_Stats_Data* stats, int32_t pos, int32_t type, int32_t index) {
+void log_values(const char* head, const af_Stats_FrameFv& fv, int32_t pos) {
     if (g_af_log.level <= 0) return;
-    const int64_t v0 = stats ? Stats_GetValue(stats, type, 0, index) : 0;
-    const int64_t v2 = stats ? Stats_GetValue(stats, type, 2, index) : 0;
-    const int64_t v1 = stats ? Stats_GetValue(stats, type, 1, index) : 0;
+    const int64_t v0 = fv.set[0], v2 = fv.set[2], v1 = fv.set[1];
     af_log_print("%s%d,{%d<<%d}", head, pos, hi32(v0), lo32(v0));
     af_log_print(",{%d<<%d},{%d<<%d}\n", hi32(v2), lo32(v2), hi32(v1), lo32(v1));
 }
@@ -228,14 +234,14 @@ int32_t AF_FsCollectFv(uint32_t device, af_FsSample* sample) {
     af_Main_Data* main = AF_GetBuf_Main(device);
     if (!main || !sample) return 100;
     *sample = af_FsSample{};
-    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
+    const af_Stats_FrameOut& rec = main->flow.stats_record;
     af_MainFineSearch& fs = main->search.fine;
     const int32_t roi = main->results.output.roi_sel;
     const int32_t pos = main->flow.lens_pos;
     const bool roi_mode = (source_mode(device) & kSourceModeBit) != 0;
     int32_t type = 1, index = 0;
     const char* head = "[FS_FV]";
-    Items items = kTouchItems;
+    FsWindow window = FsWindow::kSpot;
     if (roi == kRoiTouch) {
         if (fs.win_type == kWinTypeAp2 && roi_mode && setup_words(device).ap2_flag) {
             type = 8;
@@ -245,32 +251,27 @@ int32_t AF_FsCollectFv(uint32_t device, af_FsSample* sample) {
         head = "[FS_FV_FD]";
     } else if (roi == kRoiCentre && roi_mode) {
         head = "[FS_FV_CEN]";
+        window = FsWindow::kPlA;
         if (fs.dyn_sub_win) {
             type = 3;
             index = fs.sub_index;
             head = "[FS_FV_CEN_SUB]";
-            items = kCentreItems;
         } else if (fs.fv_kind == kKindSecondAp) {
             type = 6;
-            items = kSecondApItems;
+            window = FsWindow::kFullAll;
         } else if (fs.fv_kind == kKindSubWin) {
             type = 5;
             index = main->flow.sub_win_index;
-            items = kPdSubItems;
-        } else {
-            items = kCentreItems;
+            window = FsWindow::kFull;
         }
     }
-    if (stats) {
-        sample->fv = roi == kRoiFace ? (fs.frames != 0 ? Stats_GetFaceFv(stats, 0) : Stats_GetCurValue(stats, 1, 0))
-                                     : Stats_GetCurValue(stats, type, index);
-    }
-    fill(stats, items, items.v[0] == kPdSubItems.v[0] || items.v[0] == kSubWinItems.v[0] ? index : 0, sample);
-    log_values(head, stats, pos, type, index);
+    const af_Stats_FrameFv& fv = fv_of(rec.fine, type, index);
+    sample->fv = roi == kRoiFace && fs.frames != 0 ? rec.face_fv[0] : af_Stats_FvOfSet(fv, rec.filter);
+    fill(rec.fine, window, index, sample);
+    log_values(head, fv, pos);
     if (g_af_log.level > 0) {
-        const int64_t v0 = stats ? Stats_GetValue(stats, 1, 0, 0) : 0;
-        const int64_t v2 = stats ? Stats_GetValue(stats, 1, 2, 0) : 0;
-        const int64_t v1 = stats ? Stats_GetValue(stats, 1, 1, 0) : 0;
+        const af_Stats_FrameFv& spot = rec.fine.fv_spot;
+        const int64_t v0 = spot.set[0], v2 = spot.set[2], v1 = spot.set[1];
         af_log_print("[FS_FV]%d,{%d<<%d}", pos, hi32(v0), lo32(v0));
         af_log_print(",{%d<<%d},{%d<<%d} ,sx,sy,ex,ey %d,%d,%d,%d\n", hi32(v2), lo32(v2), hi32(v1), lo32(v1), sample->sx,
                      sample->sy, sample->ex, sample->ey);

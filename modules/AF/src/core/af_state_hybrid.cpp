@@ -356,6 +356,8 @@ int32_t AF_CheckHwUpdate(uint32_t device, int32_t iso, int32_t previous_iso) {
     } else if (filter != Stats_GetFilterType(stats)) {
         AF_LOG("[HB][AFHW] Filter change %d -> %d \n", Stats_GetFilterType(stats), filter);
         Stats_SetFilter(stats, filter);
+        // The frame's later steps read their focus values with the filter now in force.
+        f.stats_record.filter = filter;
         rebuild(device, main, iso, nullptr);
     } else if (f.hw_check_countdown < 1) {
         AF_LOG("[HB][AFHW] CheckHWUpdate from %d to %d  rv %d\n", previous_iso, iso, 0);
@@ -457,7 +459,7 @@ int32_t AF_SelectFsRoi(uint32_t device, int32_t threshold, int32_t* index) {
     int64_t sel_value = 0, sel_score = 0;
     for (int32_t r = 0; r < n; ++r) {
         const int32_t i = order[r];
-        const int64_t value = Stats_GetValue(stats, 3, 0, i);
+        const int64_t value = main->flow.stats_record.fine.fv_multi[af_Stats_IndexSlot(i, kStatsMultiMax)].set[0];
         if (o[i] > t && value > sel_value && score[i] >= sel_score) {
             sel = i;
             sel_value = value;

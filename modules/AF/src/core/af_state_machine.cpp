@@ -18,8 +18,8 @@ namespace {
 
 // The focus value of the spot window: what the frame line and the debug information show.
 int64_t spot_fv(uint32_t device) {
-    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
-    return stats ? Stats_GetCurValue(stats, 1, 0) : 0;
+    const af_Main_Data* main = AF_GetBuf_Main(device);
+    return main ? main->flow.stats_record.fv : 0;
 }
 
 int32_t cur(uint32_t device) { return AF_GetCurState(device); }

@@ -39,6 +39,8 @@ void point_light_prepare(uint32_t device, int32_t kind, af_Main_Data& main, bool
     if (PointLight_IsActive(pl)) {
         if (af_Stats_Data* stats = AF_GetBuf_Stats(device)) {
             Stats_RequestConfigUpdate(stats);
+            // The frame's later steps read their focus values with the filter now in force.
+            main.flow.stats_record.filter = Stats_GetFilterType(stats);
             Stats_UpdateHwConfig(stats, main.flow.iso, &main.flow.af_area, main.slots.hw_set_sgg,
                                  &main.results.hw_config, nullptr);
         }

@@ -48,7 +48,8 @@ int32_t toward(int32_t from, int32_t to, int32_t step) { return af_SatI32(to > f
 
 void add_dbg(uint32_t device, uint32_t id, int64_t v) { afc_addDebugInfo(device, id, static_cast<uint32_t>(v), 0); }
 
-int64_t window1(const af_Stats_Data* stats, int32_t set) { return stats ? Stats_GetValue(stats, 1, set, 0) : 0; }
+// The spot's focus value of filter set `set` in the frame's statistics record.
+int64_t window1(const af_Stats_FrameOut& rec, int32_t set) { return rec.fine.fv_spot.set[set]; }
 
 // The lens temperature compensation's offset, DAC (0 without the module).
 int32_t temp_error(uint32_t device) {
@@ -262,9 +263,10 @@ void AF_SearchStep(uint32_t device) {
     if (table) Table_GetTableBoundary(table, &first, &last, 0);
     const bool macro = macro_scene_test(*main, p, last);
 
-    s.fv[i] = stats ? Stats_GetCurValue(stats, 1, 0) : 0;
-    AF_LOG("[CAFFV]%d,{%ld},{%ld},{%ld}\n", p, static_cast<long>(window1(stats, 0)),
-           static_cast<long>(window1(stats, 2)), static_cast<long>(window1(stats, 1)));
+    const af_Stats_FrameOut& rec = f.stats_record;
+    s.fv[i] = af_Stats_FvOfSet(rec.fine.fv_spot, rec.filter);
+    AF_LOG("[CAFFV]%d,{%ld},{%ld},{%ld}\n", p, static_cast<long>(window1(rec, 0)),
+           static_cast<long>(window1(rec, 2)), static_cast<long>(window1(rec, 1)));
     s.eq_pos[i] = f.equiv_pos;
 
     s.adp_alarm = 0;
@@ -286,11 +288,11 @@ void AF_SearchStep(uint32_t device) {
     f.frame_scratch = i;
     AF_LOG("[Speed][DYTH]AFing%d[Idx]%2d:[Pos]%4d [H]%ld [H1]%ld [H3]%ld [LV]%2d [PL]%2d\n[AdpComp] Equivalent lens "
            "pos = %d PSample=%d CSample=%d BeforeM=%d MIng=%d AfterM=%d\n",
-           device, i, p, static_cast<long>(s.fv[i]), static_cast<long>(window1(stats, 1)),
-           static_cast<long>(window1(stats, 2)), main->control.lv, 0, s.eq_pos[i], s.prev_lens_pos, p, s.spans.before,
+           device, i, p, static_cast<long>(s.fv[i]), static_cast<long>(window1(rec, 1)),
+           static_cast<long>(window1(rec, 2)), main->control.lv, 0, s.eq_pos[i], s.prev_lens_pos, p, s.spans.before,
            s.spans.moving, s.spans.after);
 
-    const uint64_t fv2 = static_cast<uint64_t>(window1(stats, 2));
+    const uint64_t fv2 = static_cast<uint64_t>(window1(rec, 2));
     add_dbg(device, kDbgStatWord, stats ? Stats_GetDebugWord(stats) : 0);
     add_dbg(device, kDbgConfig, stats ? Stats_GetConfigNumber(stats) : 0);
     add_dbg(device, kDbgStep, i);

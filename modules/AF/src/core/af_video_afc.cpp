@@ -118,7 +118,10 @@ int32_t AppVAFC(uint32_t device) {
 
     af_Stats_Data* stats = AF_GetBuf_Stats(device);
     const int32_t filter = AFAdb(device);
-    if (stats) Stats_SetFilter(stats, filter);
+    if (stats) {
+        Stats_SetFilter(stats, filter);
+        f.stats_record.filter = filter;  // what the frame's later steps read their focus values with
+    }
     AF_LOG("Filter type: %d\n", filter);
     if (stats) Stats_UpdateHwConfig(stats, f.iso, &f.af_area, main->slots.hw_set_sgg, &main->results.hw_config, nullptr);
     f.bg_to_full = 0;

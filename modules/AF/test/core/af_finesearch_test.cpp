@@ -8,6 +8,7 @@
 
 #include "af_core_doubles.h"
 #include "af_debug_list.h"
+#include "af_frame_steps.h"
 #include "af_hybrid.h"
 #include "af_main.h"
 #include "af_pointlight.h"
@@ -41,7 +42,6 @@ af_Main_Data* made() {
     AF_Create_PointLight(kDev);
     af_test::install(1);
     LoggerCapture::clear();
-    modules().stat_calls.clear();
     af_Main_Data* main = AF_GetBuf_Main(kDev);
     main->focus.range_min = 0;
     main->focus.range_max = 1023;
@@ -137,23 +137,28 @@ TEST(AfFineSearch, DynamicSubWindow) {
         main->flow.zoom_words[0] = c.zoom;
         main->flow.zoom_words[1] = c.zoom;
         main->flow.pd_win_mode = c.mode;
-        modules().stat_items[{7, 0}] = static_cast<uint64_t>(c.scnt);
+        // The Scnt of the scene windows, from the frame's statistics record.
+        af_Stats_Data* stats = AF_GetBuf_Stats(kDev);
+        stats->scene_win_num = 2;
+        stats->scene[0].sat = static_cast<uint32_t>(c.scnt) / 2;
+        stats->scene[1].sat = static_cast<uint32_t>(c.scnt) - stats->scene[0].sat;
+        AF_TakeStatsRecord(kDev);
         EXPECT_EQ(AF_CheckFsDynamicSubWin(kDev, c.roi, c.iso, c.thr), c.want)
             << c.roi << " " << c.type << " " << c.iso_thr << " " << c.iso << " " << c.thr;
-        modules().stat_items.erase({7, 0});
     }
 }
 
-// The FV window's statistics items follow the ROI and the window kind (the hybrid's ROI mode on).
+// The FV window's statistics items follow the ROI and the window kind (the hybrid's ROI mode on):
+// the spot's green sum, PL window A's, the full windows' together or full window i's.
 TEST(AfFineSearch, CollectFvByRoiAndKind) {
-    struct Case { int32_t roi, mode, dyn, kind, sub, fv_item, index; const char* head; } cases[] = {
-        {1, 2, 0, 3, 0, 1, 0, "[FS_FV]"},
-        {3, 2, 0, 3, 0, 1, 0, "[FS_FV_FD]"},
-        {4, 2, 1, 3, 2, 2, 0, "[FS_FV_CEN_SUB]"},
-        {4, 2, 0, 6, 0, 42, 0, "[FS_FV_CEN]"},
-        {4, 2, 0, 5, 3, 39, 3, "[FS_FV_CEN]"},
-        {4, 2, 0, 3, 0, 2, 0, "[FS_FV_CEN]"},
-        {4, 1, 0, 6, 0, 1, 0, "[FS_FV]"},
+    struct Case { int32_t roi, mode, dyn, kind, sub; int64_t g; const char* head; } cases[] = {
+        {1, 2, 0, 3, 0, 1, "[FS_FV]"},
+        {3, 2, 0, 3, 0, 1, "[FS_FV_FD]"},
+        {4, 2, 1, 3, 2, 2, "[FS_FV_CEN_SUB]"},
+        {4, 2, 0, 6, 0, 10 + 11 + 12 + 13, "[FS_FV_CEN]"},
+        {4, 2, 0, 5, 3, 13, "[FS_FV_CEN]"},
+        {4, 2, 0, 3, 0, 2, "[FS_FV_CEN]"},
+        {4, 1, 0, 6, 0, 1, "[FS_FV]"},
     };
     for (const Case& c : cases) {
         af_Main_Data* main = made();
@@ -163,14 +168,16 @@ TEST(AfFineSearch, CollectFvByRoiAndKind) {
         main->search.fine.fv_kind = c.kind;
         main->search.fine.sub_index = c.sub;
         main->flow.sub_win_index = c.sub;
-        modules().stat_items[{c.fv_item, c.index}] = 777;
+        af_Stats_Data* stats = AF_GetBuf_Stats(kDev);
+        stats->spot.col[kColG] = 1;
+        stats->pl[0].col[kColG] = 2;
+        stats->full_win_num = 4;
+        for (int32_t k = 0; k < 4; ++k) stats->full[k].col[kColG] = static_cast<uint32_t>(10 + k);
+        AF_TakeStatsRecord(kDev);
         af_FsSample s{};
         EXPECT_EQ(AF_FsCollectFv(kDev, &s), 100);
-        EXPECT_EQ(s.fv2, 777) << c.roi << " " << c.kind;
-        ASSERT_FALSE(modules().stat_calls.empty());
-        EXPECT_EQ(modules().stat_calls.front(), (std::vector<int32_t>{c.fv_item, c.index})) << c.roi << " " << c.kind;
+        EXPECT_EQ(s.fv2, c.g) << c.roi << " " << c.kind;
         EXPECT_TRUE(logged(c.head)) << c.head;
-        modules().stat_items.erase({c.fv_item, c.index});
     }
 }
 

@@ -560,6 +560,7 @@ TEST(AfFrameSteps, SceneInput) {
         in.exposure = 123;
         in.sensor_zoom = 9;
         in.gyro[1] = -4;
+        AF_TakeStatsRecord(kDev);
         EXPECT_EQ(AF_FillScdInput(kDev, c.with_input ? &in : nullptr), 0) << c.name;
         const af_SceneInput& r = scene->input;
         EXPECT_EQ(r.stamp, 8371001) << c.name;
@@ -874,6 +875,7 @@ TEST(AfFrameSteps, FaceFvSelection) {
         w.extendable = c.ext;
         w.hist_word = c.hist;
         AF_state(kDev, c.state);
+        AF_TakeStatsRecord(kDev);
         EXPECT_EQ(AF_SelectFaceFv(kDev), 0) << c.name;
         EXPECT_EQ(modules().face_fv, c.want_fv) << c.name;
         EXPECT_EQ(modules().force_lm_ext, c.want_force) << c.name;

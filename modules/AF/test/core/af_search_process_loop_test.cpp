@@ -12,6 +12,7 @@
 
 #include "af_afo_camera.h"
 #include "af_debug_info.h"
+#include "af_frame_steps.h"
 #include "af_front.h"
 #include "af_lens.h"
 #include "af_log.h"
@@ -455,11 +456,13 @@ TEST(AfSearchStep, AdapterRestartStartsTheStepsOver) {
         f.lens_pos = 500;
         f.equiv_pos = 500;
         af_stats_fv_double::g_fv = 1000;
+        AF_TakeStatsRecord(kDev);
         AF_SearchStep(kDev);
         ASSERT_EQ(f.step_index, 1);
         f.lens_pos = d.main->search.next_pos;
         f.equiv_pos = small ? 501 : f.lens_pos;
         af_stats_fv_double::g_fv = 2000;
+        AF_TakeStatsRecord(kDev);
         AF_SearchStep(kDev);
         EXPECT_EQ(AFSearch_IsRestarted(&d.main->search.adapter), small ? 1 : 0) << small;
         EXPECT_EQ(f.step_index, small ? 0 : 2) << small;

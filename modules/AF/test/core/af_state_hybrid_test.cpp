@@ -294,18 +294,17 @@ TEST(AfHybridTrack, SelectFsRoi) {
         // Plain windows: a = 1000, b = 0, c = 9: o = 100, m = 100, score 99 (a = 100: o = 10, not
         // above the threshold 12). Best: a = 100000, b = 1, c = 99 with the saturation threshold
         // 210: o = 1008, m = 1000, score 100.
+        auto set = [&](int32_t i, uint32_t g, uint32_t sat, uint32_t gcnt) {
+            stats->multi[i].col[kColG] = g;
+            stats->multi[i].col[kColSat] = sat;
+            stats->multi[i].gcnt = gcnt;
+        };
         for (int32_t i = 0; i < 12; ++i) {
-            modules().stat_items[{4, i}] = c.best < 0 ? 100 : 1000;
-            modules().stat_items[{13, i}] = 0;
-            modules().stat_items[{15, i}] = 9;
+            set(i, c.best < 0 ? 100 : 1000, 0, 9);
             stats->multi[i].fv[kFvH1] = 500;
         }
-        for (int32_t w : {c.best, c.tie}) {
-            if (w < 0) continue;
-            modules().stat_items[{4, w}] = 100000;
-            modules().stat_items[{13, w}] = 1;
-            modules().stat_items[{15, w}] = 99;
-        }
+        for (int32_t w : {c.best, c.tie})
+            if (w >= 0) set(w, 100000, 1, 99);
         if (c.tie >= 0) stats->multi[c.tie].fv[kFvH1] = 900;
         int32_t index = -1;
         AF_TakeStatsRecord(kDev);
@@ -360,7 +359,6 @@ TEST(AfHybridTrack, PointLightFeed) {
                          : c.window == kPlA ? st->pl_hist[0]
                          : c.window == kFull2 ? st->full_hist[0] : st->full_hist[1];
         hist[5] = 11;
-        modules().stat_items[{12, 0}] = 15;
         // Scnt per step and the lens position of the step.
         const int32_t scnt[] = {0, 50, 20, 80, 30};
         for (int32_t k = 0; k < 5; ++k) {
@@ -375,7 +373,8 @@ TEST(AfHybridTrack, PointLightFeed) {
         EXPECT_EQ(t.gsum, 7000);
         EXPECT_EQ(t.gpixel, 900);
         EXPECT_EQ(t.hist[5], 11);
-        EXPECT_EQ(t.sat_pct, 15);
+        // The spot's saturated per mille: 30 of its 900 green pixels as the target, else 1 of 1.
+        EXPECT_EQ(t.sat_pct, c.window == kSpot ? 33 : 1000);
         EXPECT_EQ(t.scnt, 30);
         EXPECT_EQ(t.scnt_ref, 80);
         EXPECT_EQ(t.lens_pos, 340);
