@@ -1,6 +1,7 @@
 // The hybrid input stage's PD part ("DafIO"): the two PD result lists of the frame taken into the
 // reception block, per window kind the last result with its age and wait count, the choice
-// between list A and list B, and the frame's PD result for the ROI kind in use.
+// between list A and list B, and the frame's PD result for the ROI kind in use; the host's two
+// records, and the reception read per ROI kind for the debug information.
 #include <stdint.h>
 #include <string.h>
 

@@ -1,4 +1,5 @@
-// The ZoomEffect module's tuning: the device's ze record, disabled in place without scale data.
+// The ZoomEffect module's device slots and its tuning: the device's ze record, disabled in place
+// without scale data.
 #include "af_log.h"
 #include "af_slot.h"
 #include "af_zoomeffect.h"

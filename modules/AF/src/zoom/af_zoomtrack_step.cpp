@@ -1,5 +1,5 @@
 // Zoom tracking's position rules: the direct step, the arrival point of smooth tracking and the
-// search for a zoom step the focus motor can follow.
+// search for a zoom step the focus motor can follow; and the module's device slots.
 #include <math.h>
 
 #include "af_log.h"
