@@ -89,6 +89,16 @@ af_Stats_FrameFv fv_of(const af_Stats_Data* s, int32_t type, int32_t index) {
     return fv;
 }
 
+// A window's focus value of every filter set, as the getter gives it for the multi, full and
+// centre windows: sets 0, 1, 2 are H1, H0, H2 each with the weighted V; set 3 and any other none.
+af_Stats_FrameFv fv_of_window(const af_StatsSums& win, int32_t w) {
+    af_Stats_FrameFv fv{};
+    fv.set[0] = stats_Combine(win.fv[kFvH1], w, win.fv[kFvV]);
+    fv.set[1] = stats_Combine(win.fv[kFvH0], w, win.fv[kFvV]);
+    fv.set[2] = stats_Combine(win.fv[kFvH2], w, win.fv[kFvV]);
+    return fv;
+}
+
 // What the fine search reads, item by item as the window getter and the window information give it.
 void put_fine(const af_Stats_Data* s, af_Stats_FrameFine* f) {
     const uint64_t spot_ratio = stats_PerMille(s->spot.col[kColSat], s->spot.gcnt);
@@ -121,13 +131,14 @@ void put_fine(const af_Stats_Data* s, af_Stats_FrameFine* f) {
         f->full[k] = {w.col[kColG], w.col[kColSat], uint64_t{w.col[kColSat]} * 1000 / (w.gcnt == 0 ? 1 : w.gcnt),
                       static_cast<uint64_t>(stats_PlFv(w, s->stat_gain)), 0, 0, 0, 0};
         corners(&f->full[k], s->full_rect[fi]);
-        f->fv_full[k] = fv_of(s, 5, i);
+        f->fv_full[k] = fv_of_window(w, s->stat_gain);
     }
     hist(f->full_hist, s->full_hist[0]);
     f->fv_spot = fv_of(s, 1, 0);
-    f->fv_centre = fv_of(s, 8, 0);
+    f->fv_centre = fv_of_window(s->centre, s->stat_gain);
     f->fv_full_all = fv_of(s, 6, 0);
-    for (int32_t k = 0; k < kStatsMultiMax + 1; ++k) f->fv_multi[k] = fv_of(s, 3, k < kStatsMultiMax ? k : -1);
+    for (int32_t k = 0; k < kStatsMultiMax + 1; ++k)
+        f->fv_multi[k] = fv_of_window(s->multi[stats_MultiIndex(s, k < kStatsMultiMax ? k : -1) % kStatsMultiMax], s->stat_gain);
 }
 
 // The scene windows' words, as the getters give them for each index.
