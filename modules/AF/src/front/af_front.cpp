@@ -65,8 +65,9 @@ int32_t af_front_init(uint32_t device, af_ProcessParam* in, uint32_t in_size, vo
     if (iface) iface->create_info = info;
 
     af_core_CreateModules(device, info.disable_modules);
-    afc_initDebugBlock(device);
-    af_core_ClearTuningSlots(device);
+    const af_Device dev(device);
+    afc_initDebugBlock(dev);
+    af_core_ClearTuningSlots(dev);
     af_core_AttachDatabase(device, &info);
 
     const int32_t dumpif = af_GetProperty(device, AF_PROP_DUMPIF, 0);

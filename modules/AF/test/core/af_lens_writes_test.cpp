@@ -87,9 +87,9 @@ TEST(AfLensWrites, ZoomPositionAndSpeeds) {
         main->flow.zoom_not_ready = c.not_ready;
         int32_t got = 0;
         switch (c.op) {
-            case kZoomPos: AF_SetZoomPos(kDev, c.value); got = main->results.output.zoom_pos; break;
-            case kFocusSpeed: AF_SetFocusSpeed(kDev, c.value); got = main->results.output.focus_motor_speed; break;
-            case kZoomSpeed: AF_SetZoomSpeed(kDev, c.value); got = main->results.output.zoom_motor_speed; break;
+            case kZoomPos: AF_SetZoomPos(af_Device(kDev), c.value); got = main->results.output.zoom_pos; break;
+            case kFocusSpeed: AF_SetFocusSpeed(af_Device(kDev), c.value); got = main->results.output.focus_motor_speed; break;
+            case kZoomSpeed: AF_SetZoomSpeed(af_Device(kDev), c.value); got = main->results.output.zoom_motor_speed; break;
         }
         EXPECT_EQ(got, c.want) << c.op << " " << c.value;
         EXPECT_EQ(LoggerCapture::lines(), c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{})
@@ -102,18 +102,18 @@ TEST(AfLensWrites, ZoomPositionAndSpeeds) {
 TEST(AfLensWrites, NoTuningAndGetters) {
     af_Main_Data* main = made(1);
     main->tuning.opticalzoom = nullptr;
-    AF_SetZoomPos(kDev, 5);
-    AF_SetZoomSpeed(kDev, 100);
+    AF_SetZoomPos(af_Device(kDev), 5);
+    AF_SetZoomSpeed(af_Device(kDev), 100);
     EXPECT_EQ(main->results.output.zoom_pos, 55);
     EXPECT_EQ(main->results.output.zoom_motor_speed, 2222);
     EXPECT_TRUE(LoggerCapture::lines().empty());
     main->flow.lens_pos = 321;
     main->flow.zoom_pos = 45;
-    EXPECT_EQ(AF_GetLensPos(kDev), 321);
-    EXPECT_EQ(AF_GetZoomPos(kDev), 45);
+    EXPECT_EQ(AF_GetLensPos(af_Device(kDev)), 321);
+    EXPECT_EQ(AF_GetZoomPos(af_Device(kDev)), 45);
     AF_Delete_Main(kDev);
     AF_SetFocusPos(kDev, 500);
-    EXPECT_EQ(AF_GetLensPos(kDev), 0);
+    EXPECT_EQ(AF_GetLensPos(af_Device(kDev)), 0);
 }
 
 }  // namespace af_lens_writes_test
@@ -176,7 +176,7 @@ TEST(AfLensWrites, RestingPosition) {
         main->search.lens_previous_command = c.previous;
         main->search.lens_command = c.command;
         main->search.lens_command_frames = c.frames;
-        EXPECT_EQ(AF_RestingPos(kDev, c.lens), c.want) << c.previous << " " << c.command << " " << c.frames << " " << c.lens;
+        EXPECT_EQ(AF_RestingPos(af_Device(kDev), c.lens), c.want) << c.previous << " " << c.command << " " << c.frames << " " << c.lens;
     }
 }
 

@@ -199,7 +199,7 @@ TEST(AfSearchEnd, FailPosition) {
         d.main->results.output.roi_sel = c.roi;
         d.main->flow.target_info[0] = c.macro_target;
         d.main->search.best_pos = 432;
-        EXPECT_EQ(AF_FailPosition(kDev), c.want) << c.name;
+        EXPECT_EQ(AF_FailPosition(af_Device(kDev)), c.want) << c.name;
     }
 }
 
@@ -214,7 +214,7 @@ TEST(AfSearchEnd, FinalTargetByConvergenceSlot) {
     };
     for (const Case& c : cases) {
         for (int32_t i = 0; i < 3; ++i) d.main->slots.set_convg_pos[i] = c.v[i];
-        EXPECT_EQ(AF_FinalTarget(kDev, 432), c.want) << c.v[0] << " " << c.v[1] << " " << c.v[2];
+        EXPECT_EQ(AF_FinalTarget(af_Device(kDev), 432), c.want) << c.v[0] << " " << c.v[1] << " " << c.v[2];
     }
 }
 
@@ -228,7 +228,7 @@ TEST(AfSearchEnd, BackJumpThenMoveState) {
     for (int32_t i = 0; i < 4; ++i) s.back_jump_table[i] = t[i];
     s.final_target = 500;
     d.main->flow.lens_pos = 550;
-    EXPECT_EQ(AF_BackJumpNextPos(kDev), 540);
+    EXPECT_EQ(AF_BackJumpNextPos(af_Device(kDev)), 540);
     EXPECT_EQ(d.main->flow.back_jump_index, 3);
     d.main->tuning_words.af_done_delay = 2;
     d.main->mode.mode = 1;
@@ -236,7 +236,7 @@ TEST(AfSearchEnd, BackJumpThenMoveState) {
     std::vector<int32_t> writes;
     for (int32_t n = 0; n < 8 && AF_GetCurState(kDev) == AF_STATE_MOVE; ++n) {
         d.main->results.output.focus_pos = -1;
-        AF_RunMove(kDev);
+        AF_RunMove(af_Device(kDev));
         writes.push_back(d.main->results.output.focus_pos);
     }
     EXPECT_EQ(writes, (std::vector<int32_t>{520, 510, 500, -1, -1, -1}));
@@ -258,11 +258,11 @@ TEST(AfSearchEnd, SpeedMove) {
     d.main->flow.reverse_delay = 1;
     int32_t c = 300 + m + a + 1;
     d.main->flow.lens_pos = c;
-    EXPECT_EQ(AF_BackJumpNextPos(kDev), c);  // held by the reverse delay
+    EXPECT_EQ(AF_BackJumpNextPos(af_Device(kDev)), c);  // held by the reverse delay
     EXPECT_EQ(d.main->flow.reverse_delay, 0);
     std::vector<int32_t> path;
     for (int32_t n = 0; n < 5 && c != 300; ++n) {
-        c = AF_BackJumpNextPos(kDev);
+        c = AF_BackJumpNextPos(af_Device(kDev));
         d.main->flow.lens_pos = c;
         path.push_back(c);
     }
@@ -274,7 +274,7 @@ TEST(AfSearchStep, ThirtyFirstStepWraps) {
     EndDevice d;
     d.main->flow.step_index = 30;
     d.main->flow.lens_pos = 612;
-    AF_SearchStep(kDev);
+    AF_SearchStep(af_Device(kDev));
     EXPECT_EQ(d.main->search.pos[0], 612);
     EXPECT_EQ(d.count("[ERROR][af_search] exceed maximun of steps\n"), 1u);
 }
@@ -286,7 +286,7 @@ TEST(AfTempCali, TriggerStartsTheCoarseSearch) {
     d.main->control.prev_ts_sec = 12;
     d.main->control.cali_start = 1;
     d.main->flow.step_index = 7;
-    AFTempCali(kDev, 30);
+    AFTempCali(af_Device(kDev), 30);
     EXPECT_EQ(d.main->control.cali_start, 2);
     EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_INIT);
     EXPECT_EQ(d.main->flow.step_index, 0);
@@ -307,7 +307,7 @@ TEST(AfTempCali, CoarseEndWithTheStateForced) {
     d.main->flow.back_jump_index = 2;  // state 6 keeps moving this frame
     d.main->flow.lens_pos = 300;
     AF_state(kDev, AF_STATE_MOVE);
-    AFTempCali(kDev, 30);
+    AFTempCali(af_Device(kDev), 30);
     EXPECT_EQ(d.main->control.cali_start, 3);
     EXPECT_EQ(s.cali.reference, 450);
     EXPECT_EQ(s.cali.pos_history[63], 450);
@@ -324,21 +324,21 @@ TEST(AfTempCali, FineScanStepsThenEndsWithAverages) {
     af_MainCali& c = d.main->search.cali;
     d.main->control.cali_start = 1;
     d.main->control.prev_ts_sec = 5;
-    AFTempCali(kDev, 30);  // trigger
+    AFTempCali(af_Device(kDev), 30);  // trigger
     d.main->control.cali_start = 3;
     d.main->flow.lens_pos = 400;
     struct Step { int64_t fv; int32_t want; } steps[] = {{100, 401}, {200, 402}, {300, 402}, {400, 404}, {350, 399}};
     for (const Step& st : steps) {
         c.wait = 0;
         af_stats_fv_double::g_fv = st.fv;
-        AFTempCali(kDev, 30);
+        AFTempCali(af_Device(kDev), 30);
         EXPECT_EQ(d.main->results.output.focus_pos, st.want) << st.fv;
         EXPECT_EQ(c.wait, 2);
     }
     EXPECT_EQ(c.table[5].count, 5);
     EXPECT_EQ(c.table[5].pos, 5 * 400);
     c.duration = 4;
-    AFTempCali(kDev, 30);
+    AFTempCali(af_Device(kDev), 30);
     EXPECT_EQ(d.main->control.cali_start, 0);
     EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_IDLE);
     EXPECT_EQ(c.table[5].pos, 400);
@@ -359,7 +359,7 @@ TEST(AfTempCali, LateTriggerAbortsUnlessContinuousFineSearch) {
         d.main->control.prev_ts_sec = 11;
         d.main->flow.lens_pos = 400;
         AF_state(kDev, AF_STATE_MOVE);
-        AFTempCali(kDev, 30);
+        AFTempCali(af_Device(kDev), 30);
         EXPECT_EQ(d.main->control.cali_start, conti ? 3 : 0) << conti;
         EXPECT_EQ(AF_GetCurState(kDev), conti ? AF_STATE_MOVE : AF_STATE_IDLE) << conti;
         EXPECT_EQ(d.count("\n!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n[AFTempCali] ERROR!! Push Capture after cam open 11 "
@@ -408,7 +408,7 @@ TEST(AfSearchStep, MacroSceneNarrowsTheSearchAndKeepsTheTarget) {
         f.latest_target[0] = k + c.target_off;
         f.iso = c.iso;
         f.lens_pos = 500;
-        AF_SearchStep(kDev);
+        AF_SearchStep(af_Device(kDev));
         const AFSearch_Run& run = d.main->search.run;
         EXPECT_EQ(run.request.validMax, c.macro ? d.last * 75 / 100 : d.last) << c.name;
         EXPECT_EQ(run.input.inputFlag & 1u, c.macro ? 1u : 0u) << c.name;
@@ -438,7 +438,7 @@ TEST(AfSearchStep, MacroTargetFollowsTheFurthestStep) {
     for (const Step& st : steps) {
         f.lens_pos = st.pos;
         f.latest_target[0] = st.target;
-        AF_SearchStep(kDev);
+        AF_SearchStep(af_Device(kDev));
         EXPECT_EQ(f.target_info[0], st.want_target) << st.pos;
         EXPECT_EQ(f.target_info[1], st.want_pos) << st.pos;
     }
@@ -455,12 +455,12 @@ TEST(AfSearchStep, AdapterRestartStartsTheStepsOver) {
         f.lens_pos = 500;
         f.equiv_pos = 500;
         af_stats_fv_double::g_fv = 1000;
-        AF_SearchStep(kDev);
+        AF_SearchStep(af_Device(kDev));
         ASSERT_EQ(f.step_index, 1);
         f.lens_pos = d.main->search.next_pos;
         f.equiv_pos = small ? 501 : f.lens_pos;
         af_stats_fv_double::g_fv = 2000;
-        AF_SearchStep(kDev);
+        AF_SearchStep(af_Device(kDev));
         EXPECT_EQ(AFSearch_IsRestarted(&d.main->search.adapter), small ? 1 : 0) << small;
         EXPECT_EQ(f.step_index, small ? 0 : 2) << small;
         EXPECT_EQ(d.main->search.best_index, small ? 0 : 1) << small;
@@ -481,7 +481,7 @@ TEST(AfSearchEnd, RecordsOnTheFirstFrameAndOncePerSearch) {
     f.lens_pos = 300;
     s.best_pos = 432;
     const auto end_frame = [&](bool new_end) {
-        afc_clearDebugInfo(kDev);
+        afc_clearDebugInfo(af_Device(kDev));
         f.frame_number += 1;
         if (new_end) {
             AF_state(kDev, AF_STATE_SEARCH);
@@ -489,7 +489,7 @@ TEST(AfSearchEnd, RecordsOnTheFirstFrameAndOncePerSearch) {
             AF_state(kDev, AF_STATE_SEARCH_END);
         }
         Table_SetLastPostComp(table, 77);
-        AF_RunSearchEnd(kDev);
+        AF_RunSearchEnd(af_Device(kDev));
         return std::make_pair(debugCount(d.main, 128), debugCount(d.main, 20));
     };
     EXPECT_EQ(end_frame(true), std::make_pair(size_t{1}, size_t{1}));
@@ -500,7 +500,7 @@ TEST(AfSearchEnd, RecordsOnTheFirstFrameAndOncePerSearch) {
     EXPECT_EQ(d.count("[Posture] update compensate posture posture " + std::to_string(posture.post_comp) + "\n"), 1u);
     EXPECT_EQ(end_frame(false), std::make_pair(size_t{0}, size_t{0}));
     EXPECT_EQ(end_frame(true), std::make_pair(size_t{1}, size_t{0}));
-    AF_ResetSearchRecords(kDev);  // the next run's start; its search then ends as the first did
+    AF_ResetSearchRecords(af_Device(kDev));  // the next run's start; its search then ends as the first did
     f.search_finished = 1;
     f.search_success = 1;
     EXPECT_EQ(end_frame(true), std::make_pair(size_t{1}, size_t{1}));
@@ -520,7 +520,7 @@ TEST(AfSearchEnd, IgnorePositionTakesTheTargetAsReached) {
         s.best_pos = 432;
         s.ignore_pos = ignore;
         AF_state(kDev, AF_STATE_SEARCH_END);
-        AF_RunSearchEnd(kDev);
+        AF_RunSearchEnd(af_Device(kDev));
         EXPECT_EQ(d.main->results.output.focus_pos, ignore ? 432 : 432 - 80) << ignore;
         EXPECT_EQ(AF_GetCurState(kDev), ignore ? AF_STATE_IDLE : AF_STATE_SEARCH_END) << ignore;
     }
@@ -538,7 +538,7 @@ TEST(AfSearchEnd, OptActiveNeedsTheMotorOnAndTheSceneFvDetectorOff) {
         block.word(AF_TUNING_AT(scene1, offsetof(af_scene1_View, fv_chg_num)), c.fv_chg_num);
         block.word(AF_TUNING_AT(scene1, offsetof(af_scene1_View, fv_stb_num)), c.fv_stb_num);
         EndDevice d(block);
-        EXPECT_EQ(AF_IsOptActiveAllowed(kDev), c.allowed) << c.motor_disabled << " " << c.fv_chg_num << " " << c.fv_stb_num;
+        EXPECT_EQ(AF_IsOptActiveAllowed(af_Device(kDev)), c.allowed) << c.motor_disabled << " " << c.fv_chg_num << " " << c.fv_stb_num;
     }
     af_test::props().erase("vendor.debug.af_motor.disable");
 }
@@ -556,7 +556,7 @@ TEST(AfLensMoveTime, FollowsTheFocusMotorWithTheMotorLimitsOn) {
         d.main->tuning.opticalzoom->enable = c.enable;
         d.main->results.output.focus_motor_speed = c.speed;
         d.main->flow.lens_moving_time = 1234;
-        AF_UpdateLensMoveTime(kDev, c.target, c.current);
+        AF_UpdateLensMoveTime(af_Device(kDev), c.target, c.current);
         EXPECT_EQ(d.main->flow.lens_moving_time, c.want) << c.speed << " " << c.target << " " << c.current;
     }
 }
@@ -579,7 +579,7 @@ TEST(AfSearchStep, ZoomEffectWindowAfterTheStep) {
         d.main->results.hw_config.apply = 0;
         ZoomEffect_SetLensPos(ze, 500);
         ZoomEffect_SetPrepareCount(ze, counter);
-        AF_RunSearch(kDev);
+        AF_RunSearch(af_Device(kDev));
         EXPECT_EQ(ZoomEffect_GetPrepareCount(ze), 0);
         const af_HwConfig& hw = d.main->results.hw_config;
         size_t set = 0;

@@ -102,9 +102,9 @@ TEST(AfStateHistory, PrevFrameState) {
             main->history.entries[at] = {c.newest_first[k].frame, c.newest_first[k].state};
         }
         main->flow.frame_number = c.frame;
-        EXPECT_EQ(AF_GetPrevFrameState(kDev, 0), c.even) << c.name;
-        EXPECT_EQ(AF_GetPrevFrameState(kDev, 2), c.even) << c.name;
-        EXPECT_EQ(AF_GetPrevFrameState(kDev, 1), c.odd) << c.name;
+        EXPECT_EQ(AF_GetPrevFrameState(af_Device(kDev), 0), c.even) << c.name;
+        EXPECT_EQ(AF_GetPrevFrameState(af_Device(kDev), 2), c.even) << c.name;
+        EXPECT_EQ(AF_GetPrevFrameState(af_Device(kDev), 1), c.odd) << c.name;
         AF_Delete_Main(kDev);
         AF_Delete_SyncAF(kDev);
     }
@@ -117,8 +117,8 @@ TEST(AfStateHistory, PrevFrameWalkStopsShortOfTheOldest) {
     for (int32_t k = 0; k < kAfStateHistoryCount; ++k) main->history.entries[k] = {20, 100 + k};
     main->history.entries[1] = {7, 3};  // the oldest: wrap(0 - 29)
     main->flow.frame_number = 20;
-    EXPECT_EQ(AF_GetPrevFrameState(kDev, 0), 100);  // entry 0
-    EXPECT_EQ(AF_GetPrevFrameState(kDev, 1), 100);  // the newest
+    EXPECT_EQ(AF_GetPrevFrameState(af_Device(kDev), 0), 100);  // entry 0
+    EXPECT_EQ(AF_GetPrevFrameState(af_Device(kDev), 1), 100);  // the newest
 }
 
 // The search type and the LV-difference keep: types 2 and 3 keep it while enabled, the others
@@ -152,14 +152,14 @@ TEST(AfStateHistory, SearchDone) {
     for (const Case& c : cases) {
         main->flow.search_type = c.type;
         main->flow.search_success = c.success;
-        EXPECT_EQ(AF_IsSearchDone(kDev), c.done) << c.type << " " << c.success;
-        EXPECT_EQ(AF_GetSearchType(kDev), c.type);
+        EXPECT_EQ(AF_IsSearchDone(af_Device(kDev)), c.done) << c.type << " " << c.success;
+        EXPECT_EQ(AF_GetSearchType(af_Device(kDev)), c.type);
     }
     // Without a Main buffer nothing is read or written.
     AF_Delete_Main(kDev);
     AF_state(kDev, AF_STATE_INIT);
     EXPECT_EQ(AF_GetCurState(kDev), 0);
-    EXPECT_EQ(AF_IsSearchDone(kDev), 0);
+    EXPECT_EQ(AF_IsSearchDone(af_Device(kDev)), 0);
 }
 
 }  // namespace af_state_history_test

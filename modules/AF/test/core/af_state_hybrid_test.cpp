@@ -104,7 +104,7 @@ void frame(af_Main_Data* main) {
     ++main->flow.frame_number;
     main->flow.skip_init = 0;
     AF_TakeStatsRecord(kDev);
-    AF_RunStateMachine(kDev, main->mode.mode);
+    AF_RunStateMachine(af_Device(kDev), main->mode.mode);
 }
 
 std::vector<uint32_t> debug_tags(const af_Main_Data* main) {

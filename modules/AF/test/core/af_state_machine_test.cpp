@@ -87,7 +87,7 @@ void frame(af_Main_Data* main) {
     f.frame_number = f.frame_number >= kAfLastFrameNumber ? 1 : f.frame_number + 1;
     f.skip_init = 0;
     main->results.output.is_sel_roi = 0;
-    AF_RunStateMachine(kDev, main->mode.mode);
+    AF_RunStateMachine(af_Device(kDev), main->mode.mode);
 }
 
 bool logged(const std::string& line) {
@@ -579,7 +579,7 @@ TEST(AfStateMachine, SceneChangeStep) {
     scene().next.hb_trigger_target[1] = 66;
     scene().next.face_priority = 1;
     scene().next.crp = 30;
-    AF_SceneChangeStep(kDev, 2);
+    AF_SceneChangeStep(af_Device(kDev), 2);
     EXPECT_EQ(main->flow.trigger_target[0], 420);
     EXPECT_EQ(main->flow.trigger_target[2], 66);
     EXPECT_TRUE(logged("HBTrackS3 update trigger target 66/420 2141 \n"));
@@ -591,7 +591,7 @@ TEST(AfStateMachine, SceneChangeStep) {
     // A touch area with the touch ROI selected asks for the window every frame.
     main = made(1, 7, 1);
     main->flow.taf_area = 1;
-    AF_SceneChangeStep(kDev, 1);
+    AF_SceneChangeStep(af_Device(kDev), 1);
     EXPECT_EQ(main->results.output.is_sel_roi, 1);
     EXPECT_EQ(scene().monitor_steps, 1);
 }
@@ -602,13 +602,13 @@ TEST(AfStateMachine, SetFocusPosCommand) {
     for (const Case& c : cases) {
         af_Main_Data* main = made(2, 0, 4);
         af_SyncRecord record{};
-        af_core_SetFocusPos(kDev, &record, c.target);
+        af_core_SetFocusPos(af_Device(kDev), &record, c.target);
         EXPECT_EQ(main->results.output.focus_pos, c.want) << c.target;
     }
     af_Main_Data* main = made(2, 0, 4);
     main->results.output.focus_pos = 400;
     af_SyncRecord record{};
-    af_core_SetFocusPos(kDev, &record, 2000);
+    af_core_SetFocusPos(af_Device(kDev), &record, 2000);
     EXPECT_TRUE(logged("Set error position(2000) to focus group valid range from 0 to 1023"));
 }
 

@@ -82,7 +82,7 @@ TEST(AfZoomTrackState, RecordFilled) {
         modules().track_runs.clear();
         modules().track_answer = {};
         modules().track_answer.mov_state = 1;
-        runVideoAFC_ZoomTrack(kDev);
+        runVideoAFC_ZoomTrack(af_Device(kDev));
         ASSERT_EQ(modules().track_runs.size(), 1u) << c.name;
         const af_ZoomTrack_Record& r = modules().track_runs[0];
         EXPECT_EQ(r.zoom_track_mode, c.mode) << c.name;
@@ -120,7 +120,7 @@ TEST(AfZoomTrackState, MovingThenDone) {
     modules().track_answer.zoom_speed = 2000;
     modules().track_answer.focus_speed = 90;  // outside the focus speed range: refused
     main->results.output.focus_motor_speed = 77;
-    runVideoAFC_ZoomTrack(kDev);
+    runVideoAFC_ZoomTrack(af_Device(kDev));
     EXPECT_EQ(main->results.output.zoom_pos, 230);
     EXPECT_EQ(main->results.output.focus_pos, 460);
     EXPECT_EQ(main->results.output.zoom_motor_speed, 2000);
@@ -130,7 +130,7 @@ TEST(AfZoomTrackState, MovingThenDone) {
 
     modules().track_answer.mov_state = 2;
     modules().track_answer.expected_zoom = 240;
-    runVideoAFC_ZoomTrack(kDev);
+    runVideoAFC_ZoomTrack(af_Device(kDev));
     EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_INIT);
     EXPECT_EQ(modules().focusing_ref_updates, 1);
     EXPECT_EQ(main->results.output.zoom_pos, 230);  // nothing written when done
@@ -139,7 +139,7 @@ TEST(AfZoomTrackState, MovingThenDone) {
     AF_state(kDev, AF_STATE_ZOOM_TRACK);
     AF_Delete_ZoomTrack(kDev);
     modules().track_answer.mov_state = 1;
-    runVideoAFC_ZoomTrack(kDev);
+    runVideoAFC_ZoomTrack(af_Device(kDev));
     EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_INIT);
 }
 
