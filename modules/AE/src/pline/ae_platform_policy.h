@@ -1,6 +1,6 @@
 // What sets the platform twins of a shared operation apart (a v7_0 member and its v7_s or v6_s
-// twin behave alike except for these): the name their log heads carry and the limits the twin
-// Parts list. A twin is the shared operation called with its platform's policy.
+// twin behave alike except for these): the name their log heads carry and the limits and reading rules
+// that differ between the platforms. A twin is the shared operation called with its platform's policy.
 #pragma once
 
 #include <stdint.h>

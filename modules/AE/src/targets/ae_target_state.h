@@ -164,7 +164,7 @@ struct ae_frame_target_state {
         normal_target;
     int32_t final_cw;         // the CWR after de-flicker and the CWR range
     int32_t nor_cwr;          // the exposure CWR before the face lock and the contrast link
-    int32_t face_target;      // the face target of the frame (the face Part's final target)
+    int32_t face_target;      // the face target of the frame (the face targeting's final target)
     // Face lock between frames.
     int32_t fd_pre_cwr, fd_pre_link_cwr;
     int32_t pre_stat, cur_stat, pre_stb, cur_stb;

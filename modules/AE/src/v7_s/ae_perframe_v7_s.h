@@ -13,7 +13,7 @@ struct ae_v7_0_state_record;
 // "vendor.debug.ae.meter_switch" is non-zero (ae_platform_core_v7_s, ae_platform.h).
 void process_ae_perframe_v7_s(ae_algo_data* instance);
 
-// The final stable flag of the frame: stable frames alone (rule 1), or, with the tuning's latch
+// The final stable flag of the frame: stable frames alone (the plain rule), or, with the tuning's latch
 // rule, held after a run of stable frames until the CWV or the control CWR drift away from the
 // values latched then.
 void check_final_stable_v2(ae_algo_data* instance);

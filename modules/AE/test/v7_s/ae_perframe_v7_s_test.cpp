@@ -39,7 +39,7 @@ struct Stable {
 
 }  // namespace
 
-// Rule 1: final stable once the stable frames reach the AE cycle and HDR is ready; an HDR sensor at
+// The plain rule: final stable once the stable frames reach the AE cycle and HDR is ready; an HDR sensor at
 // a ratio bound is ready only on stable frames, and a cycle of 0 makes every frame final-stable
 // that is HDR-ready.
 TEST(FinalStableV2, RuleOneAndHdrReady) {
@@ -68,7 +68,7 @@ TEST(FinalStableV2, RuleOneAndHdrReady) {
     }
 }
 
-// Rule 2: a run of stable frames latches CWV and control CWR; while latched the frame is final
+// The latch rule: a run of stable frames latches CWV and control CWR; while latched the frame is final
 // stable whatever the AE stable flag, a CWR drift counts frames and unlatches at the count
 // threshold (clearing the stable count), and a CWV difference equal to its threshold is no drift.
 TEST(FinalStableV2, LatchAndDrift) {

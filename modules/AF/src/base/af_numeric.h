@@ -17,9 +17,23 @@ inline int32_t af_ClampI32(int32_t v, int32_t lo, int32_t hi) { return v < lo ? 
 inline int64_t af_ClampI64(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 // |v| (INT64_MIN has none).
 inline int64_t af_AbsI64(int64_t v) { return v < 0 ? -v : v; }
+// |a - b| over 64 bits, so that int32 operands never overflow.
+inline int64_t af_AbsDiffI64(int64_t a, int64_t b) { return a > b ? a - b : b - a; }
+// v limited to the range between two ends given in either order (a lens table's infinity and
+// macro ends, say): the result always lies inside it.
+inline int32_t af_ClampBetween(int64_t v, int32_t a, int32_t b) {
+    const int32_t lo = a < b ? a : b, hi = a < b ? b : a;
+    return static_cast<int32_t>(v < lo ? lo : (v > hi ? hi : v));
+}
 // A wide result limited to int32: host and tuning words are not trusted to keep products in range.
 inline int32_t af_SatI32(int64_t v) {
     return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v));
+}
+// a + b, limited to int64 where the sum leaves it.
+inline int64_t af_SatAddI64(int64_t a, int64_t b) {
+    int64_t r;
+    if (!__builtin_add_overflow(a, b, &r)) return r;
+    return a < 0 ? INT64_MIN : INT64_MAX;
 }
 // a x b, limited to int64 where the product leaves it: a product of three host or tuning words
 // can.
@@ -28,6 +42,11 @@ inline int64_t af_SatMulI64(int64_t a, int64_t b) {
     if (!__builtin_mul_overflow(a, b, &r)) return r;
     return (a < 0) != (b < 0) ? INT64_MIN : INT64_MAX;
 }
+// a / b with a divisor of 0 taken as 1 (so a itself); INT64_MIN / -1, which has no int64 quotient,
+// gives INT64_MIN.
+inline int64_t af_DivOr1(int64_t a, int64_t b) { return b == 0 || (a == INT64_MIN && b == -1) ? a : a / b; }
+// A lens's largest DAC code: a max-DAC word of 14 or less (none given) is the 10-bit 1,023.
+inline int32_t af_LargestDac(int32_t max_dac) { return max_dac <= 14 ? 1023 : max_dac; }
 // trunc(v) as int32: NaN is 0, values beyond int32 are limited to it.
 int32_t af_TruncI32(double v);
 

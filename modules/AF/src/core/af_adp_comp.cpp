@@ -15,8 +15,6 @@ void log_code(int32_t code) {
     AF_LOG_CAT("%s", kLines[code]);
 }
 
-int32_t clamp_i32(int64_t v) { return af_SatI32(v); }
-
 }  // namespace
 
 int32_t AdpComp_InputCheck(const af_Device& dev, const af_AdpTiming& t, af_AdpSpans* spans) {
@@ -36,7 +34,7 @@ int32_t AdpComp_InputCheck(const af_Device& dev, const af_AdpTiming& t, af_AdpSp
     }
     const int64_t h = span + t.exposure_offset;
     if (t.lens_held) {
-        *spans = {0, clamp_i32(span), clamp_i32(h)};
+        *spans = {0, af_SatI32(span), af_SatI32(h)};
         AF_LOG("[AdpComp][Err] Lens still moving after afo done\n");
         return 3;
     }
@@ -46,10 +44,10 @@ int32_t AdpComp_InputCheck(const af_Device& dev, const af_AdpTiming& t, af_AdpSp
     const int64_t moving = over >= 1 ? t.lens_move_us : (d > 0 ? d : 0);
     if (after < h) {
         const int64_t rest = h - after;
-        *spans = {clamp_i32(moving < rest ? rest - moving : 0), clamp_i32(moving < rest ? moving : rest),
-                  clamp_i32(after)};
+        *spans = {af_SatI32(moving < rest ? rest - moving : 0), af_SatI32(moving < rest ? moving : rest),
+                  af_SatI32(after)};
     } else {
-        *spans = {0, 0, clamp_i32(h)};
+        *spans = {0, 0, af_SatI32(h)};
     }
     return 0;
 }
@@ -70,7 +68,7 @@ int32_t AdpComp(const af_Device& dev, int32_t p_sample, int32_t c_sample, const 
                lens_move_us);
         rc = 3;
     } else if (m == t) {
-        result = clamp_i32((c * a + p * b + m * ((p + c + 1) >> 1)) / (b + m + a + 1));
+        result = af_SatI32((c * a + p * b + m * ((p + c + 1) >> 1)) / (b + m + a + 1));
     } else if (b > 0 && a > 0) {
         AF_LOG("[AdpComp]Lens moving time error2, dev:%d, Adj_PSample:%d, Eq_Lens_Pos:%d\n", dev.id, p_sample, 0);
         result = 0;
@@ -78,11 +76,11 @@ int32_t AdpComp(const af_Device& dev, int32_t p_sample, int32_t c_sample, const 
     } else if (b > 0) {
         // Where the lens was when the exposure ended.
         const int64_t x = af_Interpolate(s.moving, lens_move_us, 0, c_sample, p_sample);
-        result = clamp_i32((p * b + ((m + m * (p + x)) >> 1)) / (b + m + 1));
+        result = af_SatI32((p * b + ((m + m * (p + x)) >> 1)) / (b + m + 1));
     } else {
         // Where the lens was when the exposure began.
         const int64_t x = af_Interpolate(s.moving, lens_move_us, 0, p_sample, c_sample);
-        result = clamp_i32((c * a + ((m + m * (c + x)) >> 1)) / (a + m + 1));
+        result = af_SatI32((c * a + ((m + m * (c + x)) >> 1)) / (a + m + 1));
     }
     log_code(rc);
     *code = rc;

@@ -18,11 +18,20 @@ int32_t afc_clearDebugInfo(const af_Device& dev) {
     return 0;
 }
 
-int32_t afc_addDebugInfo(const af_Device& dev, uint32_t id, uint32_t value, uint32_t flag) {
-    af_Main_Data* main = dev.main;
+namespace {
+int32_t append_debug_info(af_Main_Data* main, uint32_t id, uint32_t value, uint32_t flag) {
     if (!main) return -1;
     af_debugAppend(&main->debug.list, id, value, flag);
     return 0;
+}
+}  // namespace
+
+int32_t afc_addDebugInfo(const af_Device& dev, uint32_t id, uint32_t value, uint32_t flag) {
+    return append_debug_info(dev.main, id, value, flag);
+}
+
+int32_t afc_addDebugInfoHook(uint32_t device, uint32_t id, uint32_t value, uint32_t flag) {
+    return append_debug_info(AF_GetBuf_Main(device), id, value, flag);
 }
 
 void afc_initDebugBlock(const af_Device& dev) {

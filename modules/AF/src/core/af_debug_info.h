@@ -14,7 +14,8 @@ int32_t afc_clearDebugInfo(const af_Device& dev);
 // Appends one entry to the device's list (see af_debugAppend). Returns 0, or -1 without a Main
 // buffer.
 int32_t afc_addDebugInfo(const af_Device& dev, uint32_t id, uint32_t value, uint32_t flag);
-inline int32_t afc_addDebugInfo(uint32_t device, uint32_t id, uint32_t value, uint32_t flag) { return afc_addDebugInfo(af_Device(device), id, value, flag); }
+// The same for the modules' debug hook, which names the device by its id.
+int32_t afc_addDebugInfoHook(uint32_t device, uint32_t id, uint32_t value, uint32_t flag);
 
 // Packs the device's debug block. With a buffer: into it (plain ids, no terminator), returning
 // the bytes written. Without one: into the Main buffer's own pack buffer, then onto the list as

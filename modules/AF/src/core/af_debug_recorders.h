@@ -199,4 +199,3 @@ void afc_recordRoi(const af_Device& dev, int32_t roi_sel, const afc_RoiWindows* 
 
 // One hybrid search step into the step history (see af_debugRecordStep).
 void afc_recordHybridStep(const af_Device& dev, int32_t step, const af_DebugStep* values);
-inline void afc_recordHybridStep(uint32_t device, int32_t step, const af_DebugStep* values) { afc_recordHybridStep(af_Device(device), step, values); }

@@ -11,6 +11,7 @@
 #include "af_core.h"
 #include "af_log.h"
 #include "af_main.h"
+#include "af_numeric.h"
 #include "af_stats.h"
 
 namespace {
@@ -76,11 +77,6 @@ void append(af_DumpRecorder* rec) {
     rec->line_length += n;
 }
 
-int32_t clamp_label(uint32_t id) {
-    const int32_t label = static_cast<int32_t>(id);
-    return label < 0 ? 0 : label > kMaxLabel ? kMaxLabel : label;
-}
-
 }  // namespace
 
 af_DumpRecorder* if_dump_create(const af_Device& dev) {
@@ -125,7 +121,7 @@ void if_dump_record(af_DumpRecorder* rec, uint32_t command, const char* name, in
             append(rec);
             continue;
         }
-        const int32_t label = clamp_label(item.id);
+        const int32_t label = af_ClampI32(static_cast<int32_t>(item.id), 0, kMaxLabel);
         snprintf(rec->file_name, kFileText, "afd_%d_%d_io_%d.bin", static_cast<int>(rec->time_id),
                  static_cast<int>(command), static_cast<int>(label));
         snprintf(rec->work, kWorkText, "io%d,%d,%d,%s,", static_cast<int>(label), static_cast<int>(rec->counters[label]),

@@ -1,6 +1,7 @@
 // The fine search's windows: the centre sub-windows and their widening, the dynamic sub-window
 // test, the direction, and the lens and zoom travel words the searches hand the adapter.
 #include "af_state_finesearch.h"
+#include "af_device.h"
 
 #include "af_log.h"
 #include "af_main.h"
@@ -13,7 +14,6 @@ namespace {
 constexpr int32_t kRoiCentre = 4;
 constexpr int32_t kWinTypeSingle = 1, kWinTypeGrid = 4, kWinTypeSubWin = 5;
 constexpr int32_t kWinModeSecondAp = 512;
-constexpr int32_t kItemSceneScnt = 7;
 constexpr int32_t kDefaultFrameMs = 33;
 
 // w / n rounded half up, for n >= 1.
@@ -46,8 +46,8 @@ void AF_ExtendWindow(af_Rect* window, int32_t dx, int32_t dy, const af_Rect* bou
     }
 }
 
-void UpdateCenFvSubWin(uint32_t device, const af_Rect* area) {
-    af_Main_Data* main = AF_GetBuf_Main(device);
+void UpdateCenFvSubWin(const af_Device& dev, const af_Rect* area) {
+    af_Main_Data* main = dev.main;
     if (!main || !area) return;
     af_MainFineSearch& fs = main->search.fine;
     const int32_t cols = main->flow.hybrid_grid[0], rows = main->flow.hybrid_grid[1];
@@ -73,8 +73,8 @@ void UpdateCenFvSubWin(uint32_t device, const af_Rect* area) {
     }
 }
 
-int32_t AF_CheckFsDynamicSubWin(uint32_t device, int32_t roi_sel, int32_t iso, int32_t threshold) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t AF_CheckFsDynamicSubWin(const af_Device& dev, int32_t roi_sel, int32_t iso, int32_t threshold) {
+    const af_Main_Data* main = dev.main;
     if (!main || roi_sel != kRoiCentre) return 0;
     const af_MainFlow& f = main->flow;
     const int32_t type = main->search.fine.win_type;
@@ -84,8 +84,7 @@ int32_t AF_CheckFsDynamicSubWin(uint32_t device, int32_t roi_sel, int32_t iso, i
         return 0;
     const int32_t iso_thr = main->tuning.hb ? main->tuning.hb->sub_win_fs : 0;
     if (f.window_lock == 1 || type == kWinTypeSingle || iso_thr == 0) return 1;
-    const af_Stats_Data* stats = AF_GetBuf_Stats(device);
-    const uint64_t scnt = stats ? Stats_GetWinStat(stats, kItemSceneScnt, 0) : 0;
+    const uint64_t scnt = f.stats_record.items.scene_sat;
     if (iso_thr >= iso || (threshold >= 0 && static_cast<uint64_t>(threshold) >= scnt)) return 0;
     AF_LOG("[HB][FS] CheckFsDynamicSubWin: Scnt:%d TH %d\n", af_SatI32(static_cast<int64_t>(scnt & INT64_MAX)), threshold);
     return 1;
@@ -97,15 +96,15 @@ int32_t AF_FsDirectionOf(int32_t p, int32_t w, int32_t last) {
     return p < last ? 1 : -1;
 }
 
-int32_t AF_FsDirection(uint32_t device, int32_t position, int32_t weighted_target, int32_t* direction) {
+int32_t AF_FsDirection(const af_Device& dev, int32_t position, int32_t weighted_target, int32_t* direction) {
     int32_t first = 0, last = 0;
-    if (const af_Table_Data* table = AF_GetBuf_Table(device)) Table_GetTableBoundary(table, &first, &last, 1);
+    if (const af_Table_Data* table = dev.table) Table_GetTableBoundary(table, &first, &last, 1);
     if (direction) *direction = AF_FsDirectionOf(position, weighted_target, last);
     return 100;
 }
 
-int32_t AF_GetLensTravelPerFrame(uint32_t device) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t AF_GetLensTravelPerFrame(const af_Device& dev) {
+    const af_Main_Data* main = dev.main;
     if (!main) return 0;
     const af_opticalzoom_View* oz = motor_limits(*main);
     if (!oz) return 0;
@@ -113,15 +112,15 @@ int32_t AF_GetLensTravelPerFrame(uint32_t device) {
     return af_SatI32(int64_t{oz->focus_speed_max} * ms / 1000);
 }
 
-int32_t AF_GetZoomTravel(uint32_t device) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
+int32_t AF_GetZoomTravel(const af_Device& dev) {
+    const af_Main_Data* main = dev.main;
     const af_opticalzoom_View* oz = main ? motor_limits(*main) : nullptr;
     return oz ? oz->zoom_travel : 0;
 }
 
-int32_t AF_GetZoomFactor100(uint32_t device) {
-    const af_Main_Data* main = AF_GetBuf_Main(device);
-    const af_Table_Data* table = AF_GetBuf_Table(device);
+int32_t AF_GetZoomFactor100(const af_Device& dev) {
+    const af_Main_Data* main = dev.main;
+    const af_Table_Data* table = dev.table;
     if (!main || !table) return 100;
     const float z = (Table_GetZoomFactor(table, main->flow.zoom_pos) + 0.005f) * 100.0f;
     return z >= 2147483520.0f ? INT32_MAX : (z <= -2147483520.0f ? INT32_MIN : static_cast<int32_t>(z));

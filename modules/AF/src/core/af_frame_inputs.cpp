@@ -215,5 +215,5 @@ void AF_UpdateZoomWords(const af_Device& dev) {
     w[0] = digital ? 2 : (optical ? 1 : 0);
     w[1] = optical ? 1 : 0;
     w[2] = ratio;
-    w[3] = AF_GetZoomTravel(dev.id);
+    w[3] = AF_GetZoomTravel(dev);
 }

@@ -86,6 +86,7 @@ void AF_RunFullScanStep(const af_Device& dev) {
     in.mode = main->mode.mode;
     // The hybrid frame's words as the exchange kept them (zero while the hybrid is off).
     const af_HybridFrameWords& hw = main->flow.hybrid_words;
+    const af_Stats_FrameOut& rec = main->flow.stats_record;
     in.pd_val = hw.scan[0];
     in.pd_conf = hw.scan[1];
     in.hb_word = hw.scan[2];
@@ -104,13 +105,13 @@ void AF_RunFullScanStep(const af_Device& dev) {
         } else {
             in.win_pd[i][0] = f;
         }
-        in.win_fv[i] = Stats_GetCurValue(stats, 3, i);
+        in.win_fv[i] = af_Stats_FvOfSet(rec.fine.fv_multi[af_Stats_IndexSlot(i, kStatsMultiMax)], rec.filter);
     }
     af_MF_ScanControl sc{};
     MF_GetScanControl(mf, &sc);
     if (sc.state == 1) Stats_UpdateHwConfig(stats, main->flow.iso, &main->flow.af_area, main->slots.hw_set_sgg, &main->results.hw_config,
                                            nullptr);
-    in.frame_fv = Stats_GetCurValue(stats, 1, 0);
+    in.frame_fv = rec.fv;
     in.scan[0] = main->flow.lens_pos;
     in.scan[1] = main->focus.range_max;
     in.scan[2] = main->focus.range_min;

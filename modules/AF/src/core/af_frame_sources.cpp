@@ -119,10 +119,7 @@ int32_t AF_SelectFaceFv(const af_Device& dev) {
         AF_LOG("FD algo is null pointer");
         return 7;
     }
-    int64_t fvs[4] = {0, 0, 0, 0};
-    if (const af_Stats_Data* stats = dev.stats) {
-        for (int32_t set = 0; set < 4; ++set) fvs[set] = Stats_GetFaceFv(stats, set);
-    }
+    const int64_t* fvs = main->flow.stats_record.face_fv;
     af_FDAF_FvWords w{};
     FDAF_GetFvWords(fdaf, &w);
     const int32_t thr_h = main->control.face_hist_thr[0], thr_v = main->control.face_hist_thr[1];

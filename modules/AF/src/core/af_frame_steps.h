@@ -18,7 +18,6 @@
 void afc_applyCommonParam(const af_Device& dev, af_common_View* common, const af_coefs_View* coefs);
 // Keeps the focus area {x, y, w, h} and its type when x, y, w or h changed.
 void SetFocusAreas(const af_Device& dev, const af_Rect* area, int32_t type);
-inline void SetFocusAreas(uint32_t device, const af_Rect* area, int32_t type) { SetFocusAreas(af_Device(device), area, type); }
 // Fills the scene module's input record; `in` null at initialisation (words count as 0).
 // 0, or 1 when the scene buffer is missing.
 int32_t AF_FillScdInput(const af_Device& dev, const af_HandleInput* in);
@@ -51,7 +50,6 @@ void AF_SceneStatStep(const af_Device& dev);
 // 1 when the scene is a flat sky (or a night sky) in front of a lens at or beyond the flat-FV
 // table position, or the scene ROI marks a flat sky; else 0.
 int32_t flatSky(const af_Device& dev);
-inline int32_t flatSky(uint32_t device) { return flatSky(af_Device(device)); }
 
 // The debug laser input ("vendor.debug.af.laser_input" 1): a laser reading made up from the
 // phase-detection list's reference window, moving with the frame number.
@@ -112,12 +110,12 @@ int32_t AF_PrevFrameNumber(int32_t frame);
 // 1 when one of the 29 newest history entries records `state` entered in frame `frame`.
 int32_t AF_IsStateEnteredInFrame(const af_Device& dev, int32_t state, int32_t frame);
 
-// The statistics module's record of the frame (af_MainFlow::stats_record), taken with hybrid AF on
-// once the host's inputs are in: the hybrid exchange and the hybrid move read it through the frame.
-void AF_TakeStatsRecord(uint32_t device);
+// The statistics module's record of the frame (af_MainFlow::stats_record), taken once the host's
+// inputs are in: the hybrid exchange, the hybrid move and the fine search read it through the frame.
+void AF_TakeStatsRecord(const af_Device& dev);
 
 // The per-frame exchange with the hybrid module (hybrid AF on): its frame input filled from the
 // frame, the hybrid frame run, its source mode, latest target, PD window and curve range taken
 // back. 100.
-int32_t AF_HybridExchange(uint32_t device, const af_HandleInput* in, const af_WinStatBuf* list_a,
+int32_t AF_HybridExchange(const af_Device& dev, const af_HandleInput* in, const af_WinStatBuf* list_a,
                           const af_WinStatBuf* list_b);

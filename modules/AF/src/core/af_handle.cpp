@@ -186,6 +186,7 @@ void take_inputs(const af_Device& dev, af_Main_Data& main, const afc_HandleItems
     af_HandleOutput& out = main.results.output;
     af_Stats_Data* stats = dev.stats;
     if (stats) mf_my_checkAFO(stats);
+    AF_TakeStatsRecord(dev);
     AF_SceneStatStep(dev);
     AF_SelectFaceFv(dev);
     if (af_PointLight_Data* pl = dev.pointlight) PointLight_SetFrameInput(pl, in.pl_input);
@@ -289,8 +290,7 @@ void take_inputs(const af_Device& dev, af_Main_Data& main, const afc_HandleItems
     lens_timing(dev, main, in);
     HandleObjectTrackingInput(dev, &in, items.list_a, items.md_values);
     if (AF_HybridIsOn(dev)) {
-        AF_TakeStatsRecord(dev.id);
-        AF_HybridExchange(dev.id, &in, items.list_a, items.list_b);
+        AF_HybridExchange(dev, &in, items.list_a, items.list_b);
     } else {
         main.flow.hybrid_words = af_HybridFrameWords{};
     }

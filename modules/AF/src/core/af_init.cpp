@@ -379,11 +379,11 @@ int32_t initAF(const af_Device& dev, const af_InitInput* in, const af_HwConfig* 
         FDAF_SetParam(fd, t.face, t.easytuning ? t.easytuning->min_face_pct : 0);
     }
     if (mf) {
-        MF_SetDebugHook(mf, afc_addDebugInfo, dev.id);
+        MF_SetDebugHook(mf, afc_addDebugInfoHook, dev.id);
         MF_InitState(mf, in->lens_pos);
     }
     if (ltc) {
-        LTC_SetDebugHook(ltc, afc_addDebugInfo, dev.id);
+        LTC_SetDebugHook(ltc, afc_addDebugInfoHook, dev.id);
         LTC_Init(ltc, in, t.temperr);
         LTC_InitCurve(ltc, in->ltc_curve_value);
     }
@@ -394,14 +394,14 @@ int32_t initAF(const af_Device& dev, const af_InitInput* in, const af_HwConfig* 
     // 17, 18: point light; the statistics hardware takes its saturation threshold.
     apply_pl_override(dev, *main);
     if (pl) {
-        PointLight_SetDebugHook(pl, afc_addDebugInfo, dev.id);
+        PointLight_SetDebugHook(pl, afc_addDebugInfoHook, dev.id);
         PointLight_Init(pl, t.pl);
         main->results.hw_config.sat_threshold = PointLight_GetSatHwTh(pl);
     }
 
     // 19, 20: synchronisation.
     if (sync) {
-        SyncAF_SetDebugHook(sync, afc_addDebugInfo);
+        SyncAF_SetDebugHook(sync, afc_addDebugInfoHook);
         SyncAF_Init(sync, in, max_dac);
     } else {
         AF_LOG("[SyncAF] vData_syncData_NULL error!!, dev=%d", static_cast<int>(dev.id));
@@ -452,7 +452,8 @@ int32_t initAF(const af_Device& dev, const af_InitInput* in, const af_HwConfig* 
         main->results.hw_config.filter_type_328 = filter;
     }
 
-    // 29, 30: scene change, AI segmentation and object tracking.
+    // 29, 30: scene change, AI segmentation and object tracking, from the statistics as they are.
+    AF_TakeStatsRecord(dev);
     AF_FillScdInput(dev, nullptr);
     if (af_Scene_Data* scene = dev.scene) {
         const af_Scene_Tuning scene_tuning = {t.scene0, t.scene1, t.scene2, t.face, t.revs, dev.id};

@@ -9,7 +9,6 @@
 // The output focus position becomes `position` when it lies in the focus range (kept while the
 // focus lens is not ready); outside the range nothing is written and the error line is logged.
 void AF_SetFocusPos(const af_Device& dev, int32_t position);
-inline void AF_SetFocusPos(uint32_t device, int32_t position) { AF_SetFocusPos(af_Device(device), position); }
 // The same for the zoom position against the zoom range of the optical-zoom tuning (the error
 // line only while optical zoom is enabled).
 void AF_SetZoomPos(const af_Device& dev, int32_t position);
@@ -23,7 +22,6 @@ void AF_SetZoomSpeed(const af_Device& dev, int32_t speed);
 // the point-light walk) waits for it, sending the same position again, for at most a few frames
 // per command. Returns 1 while the state waits. A lens that arrives within the frame never waits.
 int32_t AF_WaitForLens(const af_Device& dev);
-inline int32_t AF_WaitForLens(uint32_t device) { return AF_WaitForLens(af_Device(device)); }
 
 // Where the lens stays when a frame does not move it: last frame's command when the lens is within
 // a few DAC of it, or when, within two frames of that command, the lens reports itself on its way

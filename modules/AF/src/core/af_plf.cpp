@@ -52,8 +52,7 @@ af_Table_Show show_table(const af_Device& dev) {
 int32_t clamp_to_table(const af_Device& dev, int32_t p) {
     int32_t first = 0, last = 0;
     if (const af_Table_Data* table = dev.table) Table_GetTableBoundary(table, &first, &last, 0);
-    const int32_t lo = first < last ? first : last, hi = first < last ? last : first;
-    return af_ClampI32(p, lo, hi);
+    return af_ClampBetween(p, first, last);
 }
 
 // The walk's context of one step.

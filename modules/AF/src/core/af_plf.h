@@ -32,4 +32,3 @@ void AF_PlfLogCurrPos(const af_Device& dev);
 // `index`), handed to the point-light module: its corners, block counts, green-pixel count and
 // green sum. Returns the record's window (zeros without the modules or a laid-out set-up).
 af_Stats_FrameWindow AF_PlFrameWindow(const af_Device& dev, int32_t window, int32_t index);
-inline af_Stats_FrameWindow AF_PlFrameWindow(uint32_t device, int32_t window, int32_t index) { return AF_PlFrameWindow(af_Device(device), window, index); }

@@ -25,10 +25,7 @@ constexpr int32_t kFallbackFrameTimeMs = 33;
 // A table position the Table module reports when it has none.
 constexpr int32_t kNoTablePos = 0xFFFF;
 
-int32_t stat_word(const af_Stats_Data* stats, int32_t item, int32_t index) {
-    const uint64_t v = Stats_GetWinStat(stats, item, index);
-    return v > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(v);
-}
+int32_t stat_word(uint64_t v) { return v > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(v); }
 
 // The table ends with the posture compensation; the hybrid table's ends where the table has none.
 void table_words(const af_Device& dev, af_SceneInput& r) {
@@ -111,24 +108,26 @@ void hybrid_words(const af_Device& dev, const af_Main_Data& main, af_SceneInput&
     r.objectPdThr = set.ot_weak;
 }
 
-void window_words(const af_Device& dev, af_SceneInput& r) {
+void window_words(const af_Device& dev, const af_Main_Data& main, af_SceneInput& r) {
     r.winNum = 0;
     memset(r.winFv, 0, sizeof r.winFv);
     memset(r.winG, 0, sizeof r.winG);
     memset(r.winR, 0, sizeof r.winR);
     memset(r.winB, 0, sizeof r.winB);
-    const af_Stats_Data* stats = dev.stats;
-    if (!stats) return;
-    const int32_t n = Stats_GetSceneWinNum(stats);
+    if (!dev.stats) return;
+    const af_Stats_FrameOut& rec = main.flow.stats_record;
+    const af_Stats_FrameScene& sc = rec.scene;
+    const int32_t n = sc.count;
     r.winNum = n < 0 ? 0 : (n > kAfSceneWinMax ? kAfSceneWinMax : n);
+    static_assert(kAfSceneWinMax <= kStatsSceneMax, "the frame record carries every scene window");
     for (int32_t k = 0; k < r.winNum; ++k) {
-        r.winFv[k] = af_SatI32(Stats_GetValue(stats, 7, 1, k));
-        r.winG[k] = stat_word(stats, 45, k);
-        r.winR[k] = stat_word(stats, 46, k);
-        r.winB[k] = stat_word(stats, 47, k);
+        r.winFv[k] = af_SatI32(sc.fv[k]);
+        r.winG[k] = stat_word(sc.g[k]);
+        r.winR[k] = stat_word(sc.r[k]);
+        r.winB[k] = stat_word(sc.b[k]);
     }
-    r.satWord = stat_word(stats, 7, 0);
-    r.satPct = stat_word(stats, 8, 0);
+    r.satWord = stat_word(rec.items.scene_sat);
+    r.satPct = stat_word(sc.sat_ratio);
 }
 
 }  // namespace
@@ -203,7 +202,7 @@ int32_t AF_FillScdInput(const af_Device& dev, const af_HandleInput* in) {
     r.gyroY = h.gyro[1];
     r.gyroZ = h.gyro[2];
     r.gyroValid = h.gyro_valid;
-    window_words(dev, r);
+    window_words(dev, *main, r);
     memcpy(r.histogram, main->control.histogram, sizeof r.histogram);
     int32_t roi[kAfSceneAiClasses][4] = {}, full[kAfSceneAiClasses][4] = {};
     if (const af_AISEG_Data* aiseg = dev.aiseg) AISEG_GetSceneEntries(aiseg, roi, full);

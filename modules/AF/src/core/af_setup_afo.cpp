@@ -204,7 +204,7 @@ int32_t afc_setupAFOCore(const af_Device& dev, const afc_SetupFields* in, const 
         const bool full = hbv && hbv->corner_roi_type % 100 == kFullRoiCornerType;
         f.full_roi_pct[0] = full ? af_ClampI32(hbv->corner_roi_w_pct, 0, 100) : 0;
         f.full_roi_pct[1] = full ? af_ClampI32(hbv->corner_roi_h_pct, 0, 100) : 0;
-        if (roi_sel == 4) UpdateCenFvSubWin(dev.id, &f.af_area);
+        if (roi_sel == 4) UpdateCenFvSubWin(dev, &f.af_area);
         const int32_t* pct = main.tuning.hb ? main.tuning.hb->caf_win_pct : kHybridCafPct;
         f.caf_roi_pct[0] = pct[0] != 0 ? pct[0] : kHybridCafPct[0];
         f.caf_roi_pct[1] = pct[1] != 0 ? pct[1] : kHybridCafPct[1];

@@ -1,6 +1,7 @@
 // The AF state history and the search type.
-#include "af_state_history.h"
+#include "af_numeric.h"
 #include "af_device.h"
+#include "af_state_history.h"
 
 #include <stdio.h>
 
@@ -18,10 +19,6 @@ constexpr int32_t kPrevFrameWalk = 29;
 int32_t wrap(int32_t index) {
     int32_t i = index % kAfStateHistoryCount;
     return i < 0 ? i + kAfStateHistoryCount : i;
-}
-
-int32_t clamped(int32_t index) {
-    return index < 0 ? 0 : (index >= kAfStateHistoryCount ? kAfStateHistoryCount - 1 : index);
 }
 
 void print_newest(const af_MainStateHistory& h) {
@@ -55,7 +52,8 @@ void AF_state(const af_Device& dev, int32_t state) {
 
 int32_t AF_GetCurState(const af_Device& dev) {
     const af_Main_Data* main = dev.main;
-    return main ? main->history.entries[clamped(main->history.index)].state : AF_STATE_IDLE;
+    if (!main) return AF_STATE_IDLE;
+    return main->history.entries[af_ClampI32(main->history.index, 0, kAfStateHistoryCount - 1)].state;
 }
 
 int32_t AF_GetPrevFrameState(const af_Device& dev, int32_t mode) {

@@ -29,11 +29,9 @@ inline constexpr int32_t kAfLastFrameNumber = 9998;
 // newest entry's already; either way the state is mirrored to the SyncAF module. Nothing
 // without a Main buffer.
 void AF_state(const af_Device& dev, int32_t state);
-inline void AF_state(uint32_t device, int32_t state) { AF_state(af_Device(device), state); }
 
 // The current state: the history entry at the (clamped) index. 0 without a Main buffer.
 int32_t AF_GetCurState(const af_Device& dev);
-inline int32_t AF_GetCurState(uint32_t device) { return AF_GetCurState(af_Device(device)); }
 
 // The state in force before the current frame: the first history entry, walking back from the
 // newest, of a frame older than the previous one. When the walk finds none, an even `mode` takes
@@ -45,7 +43,6 @@ int32_t AF_GetPrevFrameState(const af_Device& dev, int32_t mode);
 // search, 4 INIT. Types 2 and 3 keep the LV difference when its enable word is 1; the others
 // clear it.
 void AF_SetSearchType(const af_Device& dev, int32_t type);
-inline void AF_SetSearchType(uint32_t device, int32_t type) { AF_SetSearchType(af_Device(device), type); }
 int32_t AF_GetSearchType(const af_Device& dev);
 // 1 when no search runs (type 0) and the last one found its peak, else 0.
 int32_t AF_IsSearchDone(const af_Device& dev);

@@ -19,8 +19,8 @@ namespace {
 
 // The focus value of the spot window: what the frame line and the debug information show.
 int64_t spot_fv(const af_Device& dev) {
-    const af_Stats_Data* stats = dev.stats;
-    return stats ? Stats_GetCurValue(stats, 1, 0) : 0;
+    const af_Main_Data* main = dev.main;
+    return main ? main->flow.stats_record.fv : 0;
 }
 
 int32_t cur(const af_Device& dev) { return AF_GetCurState(dev); }
@@ -135,8 +135,8 @@ void AF_RunStateMachine(const af_Device& dev, int32_t af_mode) {
     else if (s == AF_STATE_ZOOM_TRACK) runVideoAFC_ZoomTrack(dev);
     else if (s == AF_STATE_CAF_PREPARE) AF_RunCafPrepare(dev);
     // One of the hybrid fine search (11) and the hybrid track (10).
-    if (cur(dev) == AF_STATE_HYBRID_FINE_SEARCH) AF_RunHybridFineSearch(dev.id);
-    else if (cur(dev) == AF_STATE_HYBRID_TRACK) AF_RunHybridTrack(dev.id);
+    if (cur(dev) == AF_STATE_HYBRID_FINE_SEARCH) AF_RunHybridFineSearch(dev);
+    else if (cur(dev) == AF_STATE_HYBRID_TRACK) AF_RunHybridTrack(dev);
     if (cur(dev) == AF_STATE_MOVE) AF_RunMove(dev);
     if (cur(dev) == AF_STATE_SEARCH_END) AF_RunSearchEnd(dev);
 }

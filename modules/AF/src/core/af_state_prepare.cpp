@@ -40,6 +40,8 @@ void point_light_prepare(const af_Device& dev, int32_t kind, af_Main_Data& main,
     if (PointLight_IsActive(pl)) {
         if (af_Stats_Data* stats = dev.stats) {
             Stats_RequestConfigUpdate(stats);
+            // The frame's later steps read their focus values with the filter now in force.
+            main.flow.stats_record.filter = Stats_GetFilterType(stats);
             Stats_UpdateHwConfig(stats, main.flow.iso, &main.flow.af_area, main.slots.hw_set_sgg,
                                  &main.results.hw_config, nullptr);
         }

@@ -45,12 +45,12 @@ enum : uint32_t {
     kDbgFv2Lo = 23, kDbgTarget = 20, kDbgTarget2 = 127, kDbgTempTarget = 287, kDbgHyper = 223,
 };
 
-int32_t absdiff(int32_t a, int32_t b) { return af_SatI32(a > b ? int64_t{a} - b : int64_t{b} - a); }
 int32_t toward(int32_t from, int32_t to, int32_t step) { return af_SatI32(to > from ? int64_t{from} + step : int64_t{from} - step); }
 
 void add_dbg(const af_Device& dev, uint32_t id, int64_t v) { afc_addDebugInfo(dev, id, static_cast<uint32_t>(v), 0); }
 
-int64_t window1(const af_Stats_Data* stats, int32_t set) { return stats ? Stats_GetValue(stats, 1, set, 0) : 0; }
+// The spot's focus value of filter set `set` in the frame's statistics record.
+int64_t window1(const af_Stats_FrameOut& rec, int32_t set) { return rec.fine.fv_spot.set[set]; }
 
 // The lens temperature compensation's offset, DAC (0 without the module).
 int32_t temp_error(const af_Device& dev) {
@@ -240,8 +240,8 @@ AFSearch_Run& AF_PrepareSearchRun(const af_Device& dev, int32_t type, int32_t va
     rq.failPos = main.tuning_words.hyperfocal_pos;
     rq.holdOverride = s.hold_word;
     rq.faceFlag = main.results.output.roi_sel == kRoiFace ? 1 : 0;
-    rq.stepLimit = AF_GetLensTravelPerFrame(dev.id);
-    rq.zoomRatio100 = AF_GetZoomFactor100(dev.id);
+    rq.stepLimit = AF_GetLensTravelPerFrame(dev);
+    rq.zoomRatio100 = AF_GetZoomFactor100(dev);
     return run;
 }
 
@@ -264,15 +264,16 @@ void AF_SearchStep(const af_Device& dev) {
     if (table) Table_GetTableBoundary(table, &first, &last, 0);
     const bool macro = macro_scene_test(*main, p, last);
 
-    s.fv[i] = stats ? Stats_GetCurValue(stats, 1, 0) : 0;
-    AF_LOG("[CAFFV]%d,{%ld},{%ld},{%ld}\n", p, static_cast<long>(window1(stats, 0)),
-           static_cast<long>(window1(stats, 2)), static_cast<long>(window1(stats, 1)));
+    const af_Stats_FrameOut& rec = f.stats_record;
+    s.fv[i] = af_Stats_FvOfSet(rec.fine.fv_spot, rec.filter);
+    AF_LOG("[CAFFV]%d,{%ld},{%ld},{%ld}\n", p, static_cast<long>(window1(rec, 0)),
+           static_cast<long>(window1(rec, 2)), static_cast<long>(window1(rec, 1)));
     s.eq_pos[i] = f.equiv_pos;
 
     s.adp_alarm = 0;
     if (i >= 1) {
-        const int32_t ori = absdiff(s.pos[i], s.pos[i - 1]);
-        const int32_t eq = absdiff(s.eq_pos[i], s.eq_pos[i - 1]);
+        const int32_t ori = af_SatI32(af_AbsDiffI64(s.pos[i], s.pos[i - 1]));
+        const int32_t eq = af_SatI32(af_AbsDiffI64(s.eq_pos[i], s.eq_pos[i - 1]));
         if (AF_AdpAlarm(ori, eq)) {
             s.adp_alarm = 1;
             AF_LOG("[ADP_Alarm] ori_step:%d eq_step:%d adp_alarm: %d  ADP_ALARM_RATIO: %d ", ori, eq, 1,
@@ -288,11 +289,11 @@ void AF_SearchStep(const af_Device& dev) {
     f.frame_scratch = i;
     AF_LOG("[Speed][DYTH]AFing%d[Idx]%2d:[Pos]%4d [H]%ld [H1]%ld [H3]%ld [LV]%2d [PL]%2d\n[AdpComp] Equivalent lens "
            "pos = %d PSample=%d CSample=%d BeforeM=%d MIng=%d AfterM=%d\n",
-           dev.id, i, p, static_cast<long>(s.fv[i]), static_cast<long>(window1(stats, 1)),
-           static_cast<long>(window1(stats, 2)), main->control.lv, 0, s.eq_pos[i], s.prev_lens_pos, p, s.spans.before,
+           dev.id, i, p, static_cast<long>(s.fv[i]), static_cast<long>(window1(rec, 1)),
+           static_cast<long>(window1(rec, 2)), main->control.lv, 0, s.eq_pos[i], s.prev_lens_pos, p, s.spans.before,
            s.spans.moving, s.spans.after);
 
-    const uint64_t fv2 = static_cast<uint64_t>(window1(stats, 2));
+    const uint64_t fv2 = static_cast<uint64_t>(window1(rec, 2));
     add_dbg(dev, kDbgStatWord, stats ? Stats_GetDebugWord(stats) : 0);
     add_dbg(dev, kDbgConfig, stats ? Stats_GetConfigNumber(stats) : 0);
     add_dbg(dev, kDbgStep, i);
@@ -316,7 +317,7 @@ void AF_SearchStep(const af_Device& dev) {
     }
     AFSearch_Run& run = AF_PrepareSearchRun(dev, AFSearch_kTypeContrast, first,
                                             macro ? af_SatI32(int64_t{last} * kMacroSidePct / 100) : last);
-    run.request.moverOvershoot = AF_GetZoomTravel(dev.id);
+    run.request.moverOvershoot = AF_GetZoomTravel(dev);
     run.input.dacCurr = s.pos[i];
     run.input.dacEq = s.eq_pos[i];
     run.input.fv = static_cast<float>(s.fv[i]);
@@ -389,7 +390,7 @@ void AF_RunSearch(const af_Device& dev) {
 int32_t AF_BackJumpIndex(const af_Device& dev, int32_t current, int32_t target) {
     af_Main_Data* main = dev.main;
     if (!main) return 0;
-    const int32_t k = AF_BackJumpIndexOf(main->search.back_jump_table, absdiff(target, current));
+    const int32_t k = AF_BackJumpIndexOf(main->search.back_jump_table, af_SatI32(af_AbsDiffI64(target, current)));
     main->flow.back_jump_index = k;
     return k;
 }
@@ -412,13 +413,14 @@ int32_t AF_BackJumpNextPos(const af_Device& dev) {
     const int32_t* slot = main->slots.back_jump_param;
     const int32_t ratio = srch.back_jump_ratio;
     if (slot[0] != 0 || ratio != 0) {
-        const int32_t d = absdiff(c, g);
+        const int32_t d = af_SatI32(af_AbsDiffI64(c, g));
         if (s >= d) return g;
         const int64_t w = slot[0] != 0 ? slot[0] : (ratio < 0x10000 ? 5 : (ratio >> 16));
         const int64_t n64 = (int64_t{c} * w + (10 - w) * int64_t{g}) / 10;
         const int32_t n = af_SatI32(n64);
         const int64_t pct = slot[1] != 0 ? slot[1] : ((ratio & 0xFFFF) == 0 ? 10 : (ratio & 0xFFFF));
-        if (absdiff(n, c) < s || absdiff(n, g) < pct * range / 100) return toward(c, g, s);
+        if (af_SatI32(af_AbsDiffI64(n, c)) < s || af_SatI32(af_AbsDiffI64(n, g)) < pct * range / 100)
+            return toward(c, g, s);
         return n;
     }
     if (srch.speed_move_enable != 0 || srch.speed_move_pct != 0) {
@@ -430,7 +432,7 @@ int32_t AF_BackJumpNextPos(const af_Device& dev) {
         if (f.reverse_delay != 0) {
             --f.reverse_delay;
         } else {
-            const int32_t d = absdiff(c, g);
+            const int32_t d = af_SatI32(af_AbsDiffI64(c, g));
             next = d > m ? toward(c, g, m) : (d > a ? toward(c, g, a) : g);
         }
         AF_LOG("fsc to next pos %d, (%d/%d) delay to reverse %d\n", next, g, c, f.reverse_delay);

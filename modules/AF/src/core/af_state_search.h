@@ -24,10 +24,8 @@ void AF_SearchStep(const af_Device& dev);
 // ratio; every other request field 0.
 
 AFSearch_Run& AF_PrepareSearchRun(const af_Device& dev, int32_t type, int32_t valid_min, int32_t valid_max);
-inline AFSearch_Run& AF_PrepareSearchRun(uint32_t device, int32_t type, int32_t valid_min, int32_t valid_max) { return AF_PrepareSearchRun(af_Device(device), type, valid_min, valid_max); }
 // Hands the adapter the focus range and the search configuration of a new search.
 void AF_SearchFeed(const af_Device& dev);
-inline void AF_SearchFeed(uint32_t device) { AF_SearchFeed(af_Device(device)); }
 
 // The next position toward the final target: a weighted jump, a speed move or a back jump.
 int32_t AF_BackJumpNextPos(const af_Device& dev);

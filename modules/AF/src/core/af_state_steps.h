@@ -16,7 +16,6 @@ void AF_RunIdleStep(const af_Device& dev);
 // True while the device's hybrid AF (phase detection or laser) is on; a hybrid module switched off
 // by the module-disable word counts as off.
 bool AF_HybridIsOn(const af_Device& dev);
-inline bool AF_HybridIsOn(uint32_t device) { return AF_HybridIsOn(af_Device(device)); }
 
 // Whether the hybrid may drive a focus run: never while it is off; else by the tuning's
 // "flash on hybrid" word: 1 always, 0 unless this is a flash frame, other values never.
@@ -26,9 +25,7 @@ int32_t AF_HybridAllowed(const af_Device& dev);
 // span, the hybrid table's boundary, the AF area with its type, the zoom crop and the image size.
 struct af_ZoomEffect_PrepareIn;
 void AF_ZoomEffectInputs(const af_Device& dev, af_ZoomEffect_PrepareIn* in);
-inline void AF_ZoomEffectInputs(uint32_t device, af_ZoomEffect_PrepareIn* in) { AF_ZoomEffectInputs(af_Device(device), in); }
 // A zoom-effect window as the statistics region, while the compensation is enabled for the ROI
 // selection ("LZEff Set X:%d  Y:%d  W:%d  H:%d \n"; else, verbose, "LZEff not set due to disable \n").
 struct af_Rect;
 void AF_ZoomEffectSetWindow(const af_Device& dev, const af_Rect& window);
-inline void AF_ZoomEffectSetWindow(uint32_t device, const af_Rect& window) { AF_ZoomEffectSetWindow(af_Device(device), window); }

@@ -30,8 +30,6 @@ bool waiting(af_MainCali& c) {
     return true;
 }
 
-int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 void trigger(const af_Device& dev, af_Main_Data& main, int32_t t) {
     af_MainFlow& f = main.flow;
     af_MainCali& c = main.search.cali;
@@ -76,7 +74,7 @@ void finish(const af_Device& dev, af_Main_Data& main, int64_t now, int64_t start
     for (int32_t s = 0; s < kAfLtcCaliSeconds; ++s) {
         af_LTC_CaliEntry& e = c.table[s];
         if (e.count == 0) e.count = 1;
-        e.pos = clamp(e.pos / e.count, main.focus.range_min, main.focus.range_max);
+        e.pos = af_ClampI32(e.pos / e.count, main.focus.range_min, main.focus.range_max);
         e.value = e.value / e.count;
         if (e.value < kValueMin) e.value = kValueMin;
         if (c.log_switch != 0) AF_LOG("LTClog %d %d %d %d\n", s, e.count, e.pos, e.value);
@@ -99,13 +97,13 @@ void fine_step(const af_Device& dev, af_Main_Data& main, int32_t t, int32_t elap
     } else {
         c.step_pct = c.step_pct * 12 / 10;
     }
-    c.step_pct = clamp(c.step_pct, 20, 100);
+    c.step_pct = af_ClampI32(c.step_pct, 20, 100);
     for (int32_t i = kAfCaliDirHistory - 1; i > 0; --i) c.dir_history[i] = c.dir_history[i - 1];
     c.dir_history[0] = c.dir;
     int32_t sum = 0;
     for (int32_t d : c.dir_history) sum += d;
     // Hunting around the peak sums to little: the step shrinks with it.
-    c.step = clamp(c.step_pct * (sum < 0 ? -sum : sum) / 100, 1, 20);
+    c.step = af_ClampI32(c.step_pct * (sum < 0 ? -sum : sum) / 100, 1, 20);
     AF_SetFocusPos(dev, af_SatI32(int64_t{f.lens_pos} + int64_t{c.dir} * c.step));
     c.prev_fv = fv;
     c.pos_history[c.pos_count % kAfCaliPosHistory] = f.lens_pos;
@@ -136,7 +134,7 @@ void AFTempCali(const af_Device& dev, int32_t value) {
     const int64_t start = ltc ? LTC_GetStartTime(ltc) : 0;
     const int64_t elapsed64 = now - start;
     const int32_t elapsed = af_SatI32(elapsed64);
-    const int32_t t = clamp(elapsed, 1, kAfLtcCaliSeconds - 1);
+    const int32_t t = af_ClampI32(elapsed, 1, kAfLtcCaliSeconds - 1);
     int32_t& state = main->control.cali_start;
     if (state == 1) {
         trigger(dev, *main, t);

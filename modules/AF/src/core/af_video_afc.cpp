@@ -1,6 +1,7 @@
 // The video AF start and the table-bound helpers of the searches.
-#include "af_video_afc.h"
+#include "af_numeric.h"
 #include "af_device.h"
+#include "af_video_afc.h"
 
 #include "af_debug_info.h"
 #include "af_debug_recorders.h"
@@ -31,8 +32,6 @@ af_Table_Show show_table(const af_Device& dev) {
     if (t.count > kAfTableShowMax) t.count = kAfTableShowMax;
     return t;
 }
-
-int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // The step record of the debug information for the run that starts, from what the core knows.
 void record_step(const af_Device& dev, const af_Main_Data& main, const af_Table_Show& t, const int32_t boundary[2]) {
@@ -86,8 +85,8 @@ void set_table_bounds(const af_Device& dev, af_Main_Data& main, const af_Table_S
         return;
     }
     const int32_t lo = main.focus.range_min, hi = main.focus.range_max;
-    f.table_min = clamp(t.pos[0], lo, hi < lo ? lo : hi);
-    f.table_max = clamp(t.pos[t.count - 1], lo, hi < lo ? lo : hi);
+    f.table_min = af_ClampI32(t.pos[0], lo, hi < lo ? lo : hi);
+    f.table_max = af_ClampI32(t.pos[t.count - 1], lo, hi < lo ? lo : hi);
     int32_t divisor = 0;
     if (const af_PointLight_Data* pl = dev.pointlight) divisor = PointLight_GetTableDivisor(pl);
     const int32_t k = t.count / (divisor - 1 > 1 ? divisor - 1 : 1);
@@ -120,7 +119,10 @@ int32_t AppVAFC(const af_Device& dev) {
 
     af_Stats_Data* stats = dev.stats;
     const int32_t filter = AFAdb(dev);
-    if (stats) Stats_SetFilter(stats, filter);
+    if (stats) {
+        Stats_SetFilter(stats, filter);
+        f.stats_record.filter = filter;  // what the frame's later steps read their focus values with
+    }
     AF_LOG("Filter type: %d\n", filter);
     if (stats) Stats_UpdateHwConfig(stats, f.iso, &f.af_area, main->slots.hw_set_sgg, &main->results.hw_config, nullptr);
     f.bg_to_full = 0;
@@ -152,7 +154,7 @@ int32_t AppVAFC(const af_Device& dev) {
     AF_LOG("[Table Bound] L %d, R %d, hb L %d, hb R %d\n", boundary[0], boundary[1], hb_boundary[0], hb_boundary[1]);
     const int32_t lo = boundary[0] < boundary[1] ? boundary[0] : boundary[1];
     const int32_t hi = boundary[0] < boundary[1] ? boundary[1] : boundary[0];
-    f.search_start = clamp(f.lens_pos, lo, hi);
+    f.search_start = af_ClampI32(f.lens_pos, lo, hi);
     f.search_dir = AF_SearchDirection(dev, f.search_start, f.search_dir);
     f.table_start_index = AF_GetStartTableIndex(dev, f.table_start_index, published.count);
     f.fv_win_kind = 3;

@@ -29,7 +29,6 @@ int32_t af_ChooseFilter(const af_FilterChoiceIn* in);
 // The device's statistics filter for the run (the inputs gathered from the modules). 0 without
 // a Main buffer.
 int32_t AFAdb(const af_Device& dev);
-inline int32_t AFAdb(uint32_t device) { return AFAdb(af_Device(device)); }
 
 // The search direction from the start position and the previous direction: from +1 anywhere but
 // the table's first position -1; from -1, -1 at its last position, else +1; otherwise unchanged.

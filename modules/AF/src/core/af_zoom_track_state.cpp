@@ -1,4 +1,6 @@
 // The zoom-tracking state.
+#include <algorithm>
+
 #include "af_zoom_track_state.h"
 #include "af_device.h"
 
@@ -20,8 +22,6 @@ int32_t convert_by_zoom(void* table, int32_t zoom, int32_t focus, int32_t target
     return table ? Table_ConvertPosByZoom(static_cast<const af_Table_Data*>(table), zoom, focus, target_zoom) : focus;
 }
 
-int32_t at_least(int32_t v, int32_t floor) { return v < floor ? floor : v; }
-
 }  // namespace
 
 void runVideoAFC_ZoomTrack(const af_Device& dev) {
@@ -41,9 +41,9 @@ void runVideoAFC_ZoomTrack(const af_Device& dev) {
     r.current_focus = f.lens_pos;
     r.target_focus = r.zoom_track_mode != 0 ? convert_by_zoom(table, r.current_zoom, r.current_focus, r.target_zoom)
                                             : r.current_focus;
-    r.frame_time = at_least(f.frame_time, 1);
-    r.zoom_speed_limit = at_least(oz.zoom_speed_max, kMinSpeedLimit);
-    r.focus_speed_limit = at_least(oz.focus_speed_max, kMinSpeedLimit);
+    r.frame_time = std::max(f.frame_time, 1);
+    r.zoom_speed_limit = std::max(oz.zoom_speed_max, kMinSpeedLimit);
+    r.focus_speed_limit = std::max(oz.focus_speed_max, kMinSpeedLimit);
     r.inf_pos = table ? Table_GetInfPos(table) : 0;
     r.macro_pos = table ? Table_GetMacroPos(table) : 0;
     r.zoom_not_ready = f.zoom_not_ready;

@@ -34,8 +34,6 @@ void log_record(const af_FdInputBlock& f) {
                  l[7], l[8], l[9], l[10], l[11]);
 }
 
-int32_t abs32(int32_t v) { return af_SatI32(llabs(static_cast<int64_t>(v))); }
-
 }  // namespace
 
 int32_t FDAF_SetInput(af_FDAF_Data* data, const af_FDAF_Input* in) {
@@ -221,7 +219,7 @@ void FDAF_Judgement(af_FDAF_Data* data) {
     j.is_small_face = j.width_pct < p.big_face_thr || j.height_pct < p.big_face_thr ? 1 : 0;
     j.is_tiny_face = j.width_pct < p.tiny_face_thr && j.height_pct < p.tiny_face_thr ? 1 : 0;
     j.is_ipe_face_size = j.width_pct < p.ipe_face_thr || j.height_pct < p.ipe_face_thr ? 1 : 0;
-    const int32_t rop = abs32(s.rop);
+    const int32_t rop = af_SatI32(af_AbsI64(s.rop));
     j.is_side_face_ratio = af_ClampI32(af_Interpolate(rop, p.side_rop_start, p.side_rop_end, 0, 100), 0, 100);
     const int32_t tilt = static_cast<int32_t>(llabs(rip) % 90);
     j.is_tilt_face = p.tilt_thr < tilt && tilt < 90 - p.tilt_thr ? 1 : 0;

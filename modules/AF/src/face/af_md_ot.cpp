@@ -2,6 +2,8 @@
 // object counts as a depth-map object (a vote over frames on its depth against the lens or the
 // face, its overlap with the frame centre and the scene module's abort words), and the rectangle
 // reported.
+#include <algorithm>
+
 #include "af_md_parts.h"
 #include "af_numeric.h"
 
@@ -10,9 +12,6 @@ namespace {
 constexpr int32_t kOtCountMax = 121;   // the OT change and no-rectangle counters stop here
 constexpr int32_t kRectLostFrames = 6; // frames without a rectangle before it is no longer recent
 constexpr int32_t kVoteMax = 3;
-
-int32_t max_i32(int32_t a, int32_t b) { return a > b ? a : b; }
-int32_t min_i32(int32_t a, int32_t b) { return a < b ? a : b; }
 
 }  // namespace
 
@@ -41,11 +40,11 @@ int32_t af_md_processOt(af_md_Context* context, af_md_Input* input, af_md_Output
 
     // An external tracker taking over from another source waits `otCnt` frames while the last
     // rectangle is recent, so the two sources do not alternate.
-    const int32_t thr = min_i32(ctx->config.otCnt, 120);
+    const int32_t thr = std::min(ctx->config.otCnt, 120);
     int32_t used = 0;
     if (s.usable != 0) {
         if (s.rect_recent != 0 && s.last.out_type != 1 && type1) {
-            s.ot_chg_cnt = min_i32(s.ot_chg_cnt + 1, kOtCountMax);
+            s.ot_chg_cnt = std::min(s.ot_chg_cnt + 1, kOtCountMax);
             if (s.ot_chg_cnt > thr) {
                 used = 1;
                 s.ot_chg_cnt = 0;
@@ -75,7 +74,7 @@ int32_t af_md_processOt(af_md_Context* context, af_md_Input* input, af_md_Output
         s.no_rect_cnt = 0;
         s.rect_recent = 1;
     } else {
-        s.no_rect_cnt = min_i32(s.no_rect_cnt + 1, kOtCountMax);
+        s.no_rect_cnt = std::min(s.no_rect_cnt + 1, kOtCountMax);
         if (s.no_rect_cnt >= kRectLostFrames) s.rect_recent = 0;
     }
     s.last = o;
@@ -182,9 +181,9 @@ void af_md_isMultiCnt(af_md_Context* ctx) {
     int32_t iso_lim = cfg.mdIsoThr < 1 ? 99999 : cfg.mdIsoThr;
     if (in.last_decision != 0) {
         // Keeping the object already chosen takes less evidence than choosing it.
-        conf_lim = max_i32(in.conf_limits[0], 1) - 1;
-        range_pct = max_i32(range_pct, 5) - 3;
-        min_pct = max_i32(min_pct, 3) - 3;
+        conf_lim = std::max(in.conf_limits[0], 1) - 1;
+        range_pct = std::max(range_pct, 5) - 3;
+        min_pct = std::max(min_pct, 3) - 3;
         iso_lim = af_SatI32(static_cast<int64_t>(iso_lim) + 500);
     }
     const int64_t span64 = static_cast<int64_t>(in.table_end) - in.hyperfocal;

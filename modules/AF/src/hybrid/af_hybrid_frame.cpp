@@ -11,8 +11,6 @@
 
 namespace {
 
-int32_t clampi(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 // Level 1 at or below weak, 2 below strong, else 3.
 int32_t confLevel(int32_t conf, int32_t weak, int32_t strong) {
     if (conf <= weak) return 1;
@@ -116,7 +114,7 @@ void Hybrid_SourceResult(af_Hybrid_Data* data) {
     const int32_t lo = in.inf < in.mac ? in.inf : in.mac, hi = in.inf < in.mac ? in.mac : in.inf;
     af_HybridSourceResult* src = data->selected == 4 ? &out.ld : (data->selected == 2 ? &out.pd : nullptr);
     if (src) {
-        src->target = clampi(src->target, lo, hi);
+        src->target = af_ClampI32(src->target, lo, hi);
         data->multi_result[0] = src->target;
         data->multi_result[1] = src->value;
         data->multi_result[2] = src->confidence;
@@ -197,7 +195,7 @@ void Hybrid_FillFrameWords(af_Hybrid_Data* data) {
     w.scan[0] = out.pd.value;
     w.scan[1] = out.pd.confidence;
     w.scan[2] = out.pd.target;
-    const int32_t n = clampi(rx.cen_count, 0, kHybridWinPdMax < kHbPdListMax ? kHybridWinPdMax : kHbPdListMax);
+    const int32_t n = af_ClampI32(rx.cen_count, 0, kHybridWinPdMax < kHbPdListMax ? kHybridWinPdMax : kHbPdListMax);
     for (int32_t i = 0; i < n; ++i) w.win_pd[i] = rx.cen[i].pd_value;
     if (data->thr_in_use) {
         w.conf_limits[0] = data->thr_in_use->weak_in_use;
@@ -239,7 +237,7 @@ int32_t Hybrid_UpdateHistory(af_Hybrid_Data* data, int32_t op, const af_HybridHi
             break;
         }
         case kHybridHistWeighted: {
-            const int32_t n = clampi(count != 0 ? count : d->history_pos, 1, kHybridHistoryMax);
+            const int32_t n = af_ClampI32(count != 0 ? count : d->history_pos, 1, kHybridHistoryMax);
             double sum = 0, wsum = 0;
             for (int32_t k = 0; k < n; ++k) {
                 const int32_t i = newest(d, k);
@@ -256,7 +254,7 @@ int32_t Hybrid_UpdateHistory(af_Hybrid_Data* data, int32_t op, const af_HybridHi
         case kHybridHistSpread: {
             // Host DACs reach 65,535 and beyond: the squared differences are summed wider than 32 bits
             // (in double, exact up to 2^53).
-            const int32_t n = clampi(count, 1, kHybridHistoryMax);
+            const int32_t n = af_ClampI32(count, 1, kHybridHistoryMax);
             int64_t sum = 0;
             int32_t m = 101;
             for (int32_t k = 0; k < n; ++k) {

@@ -7,15 +7,6 @@
 #include "af_log.h"
 #include "af_numeric.h"
 
-namespace {
-
-int32_t clampToTable(int64_t v, int32_t inf, int32_t mac) {
-    const int32_t lo = inf < mac ? inf : mac, hi = inf < mac ? mac : inf;
-    return v < lo ? lo : (v > hi ? hi : static_cast<int32_t>(v));
-}
-
-}  // namespace
-
 int32_t Hybrid_LaserInput(af_Hybrid_Data* data, int32_t pd_target, int32_t pd_confidence) {
     if (!data) return -999;
     af_PdReception& rx = data->reception;
@@ -32,11 +23,11 @@ int32_t Hybrid_LaserInput(af_Hybrid_Data* data, int32_t pd_target, int32_t pd_co
     rx.ld_conf = 0;
     rx.ld_dist = 0;
     if (in.roi_kind >= 1 && in.roi_kind <= 3) {
-        rx.ld_dac = clampToTable(target, in.inf, in.mac);
+        rx.ld_dac = af_ClampBetween(target, in.inf, in.mac);
         rx.ld_dist = l_dist;
     } else if (l != 0) {
         rx.wait_cen = 0;
-        rx.ld_dac = clampToTable(target, in.inf, in.mac);
+        rx.ld_dac = af_ClampBetween(target, in.inf, in.mac);
         rx.ld_conf = l_conf;
         rx.ld_dist = l_dist;
         rx.ld_conf49 = l_conf == 49 ? 1 : 0;
@@ -60,7 +51,7 @@ int32_t Hybrid_LaserInput(af_Hybrid_Data* data, int32_t pd_target, int32_t pd_co
     rx.ld_inf = 0;
     if (ld.inf_guard > 0 && rx.ld_conf == 20 && ld.inf_guard < in.lens_pos) {
         rx.ld_conf = weak + 1;
-        rx.ld_dac = clampToTable(target, in.inf, in.mac);
+        rx.ld_dac = af_ClampBetween(target, in.inf, in.mac);
         rx.ld_inf = 1;
         AF_LOG("[HB] LaserInf dafdac %d dafconf %d dist %d\n", rx.ld_dac, rx.ld_conf, rx.ld_dist);
     }

@@ -13,8 +13,6 @@ namespace {
 
 constexpr int32_t kMergeEdgesMax = kHybridTableMax + 2;
 
-int64_t absDiff(int64_t a, int64_t b) { return a > b ? a - b : b - a; }
-
 // The window's column or row lies in the centre: index n / 2, and n / 2 - 1 as well for even n.
 bool centreIndex(int32_t i, int32_t n) { return i == n / 2 || (n % 2 == 0 && i == n / 2 - 1); }
 
@@ -109,7 +107,7 @@ int32_t Hybrid_PdMulMerge(af_Hybrid_Data* data, int32_t cols, int32_t rows, cons
     // 4: the floor and the jump unit.
     const int32_t source_weak = p.pd ? p.pd->source_weak : 0;
     const int32_t floor_conf = source_weak < h ? source_weak : 0;
-    const int64_t span = absDiff(in.mac, in.inf);
+    const int64_t span = af_AbsDiffI64(in.mac, in.inf);
     int64_t g = 1;
     if (span >= 4) g = span / 4 < in.range_upper ? span / 4 : in.range_upper;
     if (g < 1) g = 1;  // a focus range ending at 0 or below must not divide by zero
@@ -123,7 +121,7 @@ int32_t Hybrid_PdMulMerge(af_Hybrid_Data* data, int32_t cols, int32_t rows, cons
         const int64_t sat = af_ClampI32(win.saturation, 0, 100);
         const int64_t c = (100 - sat * sat_w / 100) * win.confidence / 100;
         int64_t e = c;
-        const int64_t jump = absDiff(d, prev[j].dac);
+        const int64_t jump = af_AbsDiffI64(d, prev[j].dac);
         if (c >= source_weak && jump > g) {
             const int64_t shift = jump / g + 1;
             e = shift >= 31 ? 0 : (c >> shift);

@@ -6,6 +6,7 @@
 #include "af_hybrid.h"
 #include "af_hybrid_track_steps.h"
 #include "af_log.h"
+#include "af_numeric.h"
 
 namespace {
 
@@ -63,8 +64,8 @@ void move(af_Hybrid_Data* d) {
         const int32_t s = st.spread_step, t = st.spread_target;
         // A zero step would hold the lens where a late lens still reports it: the run ends at the
         // target instead.
-        if (s != 0 && Hybrid_Dist(s, 0) < Hybrid_Dist(p, t)) {
-            next = Hybrid_ClampToTable(static_cast<int64_t>(p) + s, in.inf, in.mac);
+        if (s != 0 && af_AbsDiffI64(s, 0) < af_AbsDiffI64(p, t)) {
+            next = af_ClampBetween(static_cast<int64_t>(p) + s, in.inf, in.mac);
         } else {
             next = t;
             st.move_state = st.return_state;
@@ -81,7 +82,7 @@ void move(af_Hybrid_Data* d) {
         if (frames >= 1 && (m == kTrackKeepMoving || m == kTrackStepConverged)) {
             const int32_t t = st.next_pos;
             const int32_t s = af_SatI32((static_cast<int64_t>(t) - p) / (frames < 2 ? 1 : frames));
-            next = s == 0 ? t : Hybrid_ClampToTable(static_cast<int64_t>(p) + s, in.inf, in.mac);
+            next = s == 0 ? t : af_ClampBetween(static_cast<int64_t>(p) + s, in.inf, in.mac);
             st.spread_target = t;
             st.spread_step = s;
             st.return_state = m;

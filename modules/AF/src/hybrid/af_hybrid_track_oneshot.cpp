@@ -4,6 +4,7 @@
 #include "af_hybrid.h"
 #include "af_hybrid_track_steps.h"
 #include "af_log.h"
+#include "af_numeric.h"
 
 namespace {
 
@@ -81,11 +82,11 @@ int32_t OneShot(af_Hybrid_Data* data) {
     af_HybridStepPlan plan = {};
     Hybrid_StepPlan(data, target, conf, step_cur, step_tar, &plan);
     if (st.source_timeout) plan.speed = 0;
-    const int64_t dist = Hybrid_Dist(p, target);
+    const int64_t dist = af_AbsDiffI64(p, target);
     const int64_t sd = static_cast<int64_t>(plan.speed) * plan.distance;
     int64_t step = sd < -99 ? 0 : sd / 100;
     if (step > dist) step = dist;
-    int32_t next = Hybrid_ClampToTable(static_cast<int64_t>(p) + plan.direction * step, in.inf, in.mac);
+    int32_t next = af_ClampBetween(static_cast<int64_t>(p) + plan.direction * step, in.inf, in.mac);
     // A step at part speed or split over frames stops short by a share of the way left; a strong
     // target's step limited by the tracking travel goes a fixed way on, which a stale lens
     // position only shortens, never turns back.
@@ -105,7 +106,7 @@ int32_t OneShot(af_Hybrid_Data* data) {
         default: stb1 = in.stb[0]; stb0 = in.stb[2]; break;
     }
     const bool conv = dist < f;
-    const bool next_conv = Hybrid_Dist(target, next) < f;
+    const bool next_conv = af_AbsDiffI64(target, next) < f;
     const bool confident = conf >= weak;
     // 10: list B's result must hold still for a confidence-dependent number of frames.
     const af_pd_View& pd = Hybrid_TrackPd(data);
@@ -176,7 +177,7 @@ int32_t OneShot(af_Hybrid_Data* data) {
         }
         if (code != 204 && code != 205) st.last_move_frame = in.frame_number;
         const int64_t s = speed * dist / 100;
-        next = Hybrid_ClampToTable(static_cast<int64_t>(p) + dir * (s < dist ? s : dist), in.inf, in.mac);
+        next = af_ClampBetween(static_cast<int64_t>(p) + dir * (s < dist ? s : dist), in.inf, in.mac);
     } else if (need_fs) {
         // On the way to a fine search the lens stops just inside the threshold, short of the target.
         const int64_t before = next;
@@ -230,7 +231,7 @@ int32_t OneShot(af_Hybrid_Data* data) {
         AF_LOG("HBTrackM2_%d [mov_lc__] low conf (%d >= %d)\n", n, st.low_conf_count, hb.mov_low_conf_count);
     } else if (can_fs && need_fs) {
         state = kTrackStepConverged;
-        AF_LOG("HBTrackM2_%d [mov_done] step converge (%d < %d) \n", n, af_SatI32(Hybrid_Dist(target, next)), f);
+        AF_LOG("HBTrackM2_%d [mov_done] step converge (%d < %d) \n", n, af_SatI32(af_AbsDiffI64(target, next)), f);
     } else if (hunting) {
         state = kTrackHunting;
         AF_LOG("HBTrackM2_%d [mov_hunt] timeout\n", n);

@@ -4,10 +4,9 @@
 #include "af_hybrid.h"
 #include "af_hybrid_track_steps.h"
 #include "af_log.h"
+#include "af_numeric.h"
 
 namespace {
-
-int64_t clamp64(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // x limited to [lo, hi] (lo when hi < lo) and interpolated from (lo, y0) to (hi, y1).
 int32_t ramp(int64_t x, int32_t lo, int32_t hi, int32_t y0, int32_t y1) {
@@ -28,8 +27,8 @@ void Hybrid_StepPlan(af_Hybrid_Data* data, int32_t target, int32_t conf, int32_t
                                 : (to_mac ? t.move_speed_mac : t.move_speed_inf);
     const int32_t mode = conf < t.tracking_conf ? (to_mac ? t.mode_mac : t.mode_inf) : 101;
     const int32_t ext = to_mac ? t.ext_mac : t.ext_inf;
-    const int64_t d = Hybrid_Dist(target, p);
-    const int64_t span = Hybrid_Dist(in.mac, in.inf);
+    const int64_t d = af_AbsDiffI64(target, p);
+    const int64_t span = af_AbsDiffI64(in.mac, in.inf);
     int64_t distance = d;
     switch (mode) {
         case 1:
@@ -49,14 +48,14 @@ void Hybrid_StepPlan(af_Hybrid_Data* data, int32_t target, int32_t conf, int32_t
             const int64_t moved = to_mac ? target - pull : target + pull;
             const int64_t nt = to_mac ? (moved < p ? p : moved) : (moved > p ? p : moved);
             if (conf >= speed) speed = conf < 100 ? conf : 100;
-            distance = Hybrid_Dist(nt, p);
+            distance = af_AbsDiffI64(nt, p);
             break;
         }
         case 6: {
             // The speed counts frames: the distance is split over the frames left of the move.
             const int64_t k = speed - st.move_frames;
             if (k > 0) {
-                distance = d / clamp64(k, 1, speed);
+                distance = d / af_ClampI64(k, 1, speed);
                 speed = 100;
             } else {
                 speed = 25;
@@ -72,7 +71,8 @@ void Hybrid_StepPlan(af_Hybrid_Data* data, int32_t target, int32_t conf, int32_t
             const int32_t lo = af_SatI32(static_cast<int64_t>(t.ext2_mac) * span / 100);
             const int32_t hi = af_SatI32(static_cast<int64_t>(t.ext2_inf) * span / 100);
             const int64_t r = ramp(d, lo, hi, ext, af_SatI32(speed));
-            speed = clamp64((static_cast<int64_t>(t.conf_w) * conf + (100 - static_cast<int64_t>(t.conf_w)) * r) / 100, 0, 100);
+            speed = af_ClampI64(
+                (static_cast<int64_t>(t.conf_w) * conf + (100 - static_cast<int64_t>(t.conf_w)) * r) / 100, 0, 100);
             break;
         }
         case 101: {
@@ -113,8 +113,8 @@ int32_t Hybrid_FineSearchCheck(af_Hybrid_Data* data, int32_t conf, int32_t* abno
     }
     const int32_t kind = in.roi_kind;
     const bool sat_ok = (kind != 4 && kind != 1) || hb.no_fs_sat <= 0 || af_ClampI32(sat_limit, 0, 1000) >= in.sat_ratio;
-    const int64_t span = Hybrid_Dist(in.mac, in.inf);
-    const bool mac_ok = hb.no_fs_mac < 1 || Hybrid_Dist(p, in.mac) * 100 >= static_cast<int64_t>(hb.no_fs_mac) * span;
+    const int64_t span = af_AbsDiffI64(in.mac, in.inf);
+    const bool mac_ok = hb.no_fs_mac < 1 || af_AbsDiffI64(p, in.mac) * 100 >= static_cast<int64_t>(hb.no_fs_mac) * span;
     bool ap_flat = false, fd_ok = true, corner = false, abnormal = true, far = false, ot_flat = false;
     if (kind == 1 && in.ap_target) {
         ap_flat = in.flat_sky != 0;
@@ -168,11 +168,11 @@ int32_t Hybrid_MoveHunt(af_Hybrid_Data* data, int32_t target, int32_t conf) {
     af_HybridTrackState& st = data->track;
     const af_hb_View& hb = Hybrid_TrackHb(data);
     const af_PdThresholdSet& t = Hybrid_TrackThr(data);
-    const int64_t delta = static_cast<int64_t>(hb.hunt_delta) * Hybrid_Dist(in.mac, in.inf) / 100;
+    const int64_t delta = static_cast<int64_t>(hb.hunt_delta) * af_AbsDiffI64(in.mac, in.inf) / 100;
     const int32_t dir = in.lens_pos < target ? 1 : -1;
     const int32_t at = af_ClampI32(st.hunt_index, 0, kHybridHuntRing - 1);
     // A reversal: the scene is steady yet a confident target far from the lens lies the other way.
-    if (in.stb[3] && conf > t.weak_in_use && Hybrid_Dist(in.lens_pos, target) > delta && dir != st.hunt_dir) {
+    if (in.stb[3] && conf > t.weak_in_use && af_AbsDiffI64(in.lens_pos, target) > delta && dir != st.hunt_dir) {
         st.hunt_dir = dir;
         st.hunt_ring[at] = dir;
     } else {

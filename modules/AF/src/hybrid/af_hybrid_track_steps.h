@@ -23,14 +23,8 @@ inline const af_PdThresholdSet& Hybrid_TrackThr(const af_Hybrid_Data* d) {
     if (d->track.thr) return *d->track.thr;
     return d->thr_in_use ? *d->thr_in_use : d->param.pd_set;
 }
-// |a - b| of host positions, which may lie anywhere in int32.
-inline int64_t Hybrid_Dist(int64_t a, int64_t b) { return llabs(a - b); }
 // A frame counter that stops at the int32 end instead of wrapping.
 inline void Hybrid_Count(int32_t* c) {
     if (*c < INT32_MAX) ++*c;
 }
 // v within the table's ends, whichever way round the core gives them.
-inline int32_t Hybrid_ClampToTable(int64_t v, int32_t inf, int32_t mac) {
-    const int64_t lo = inf < mac ? inf : mac, hi = inf < mac ? mac : inf;
-    return static_cast<int32_t>(v < lo ? lo : (v > hi ? hi : v));
-}

@@ -5,6 +5,7 @@
 
 #include "af_hybrid_param.h"
 #include "af_log.h"
+#include "af_numeric.h"
 
 namespace {
 
@@ -13,7 +14,6 @@ const int32_t kWTable[5][5] = {
 const int32_t kRowTable[5][5] = {
     {100, 0, 0, 0, 0}, {70, 20, 10, 0, 0}, {50, 30, 20, 0, 0}, {40, 30, 20, 10, 0}, {25, 25, 20, 20, 10}};
 
-int32_t clampi(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 int32_t orDefault(int32_t v, int32_t def) { return v != 0 ? v : def; }
 bool packed(int32_t v) { return v >= 1000 || v <= -1000; }
 
@@ -37,7 +37,7 @@ void ext2ConfW(int32_t ext2_inf, int32_t ext2_mac, int32_t conf_w, af_PdThreshol
 }
 
 void triggerCount(int32_t num, int32_t var, af_PdThresholdSet* s) {
-    s->trigger_count = clampi(orDefault(num, 3), 0, 20);
+    s->trigger_count = af_ClampI32(orDefault(num, 3), 0, 20);
     s->trigger_var = orDefault(var, 100);
 }
 
@@ -116,7 +116,7 @@ void Hybrid_LoadPd(af_HybridParam* p) {
     convCounts(r->tracking_conv_num, &s);
     s.tracking_var = orDefault(r->tracking_var, 10);
     s.tracking_dac = orDefault(r->tracking_dac, 10);
-    r->smooth = clampi(r->smooth, 0, 100);
+    r->smooth = af_ClampI32(r->smooth, 0, 100);
     AF_LOG("[AFParam][PDAF] Merge/Select %d, center weight %d, merge fv roi %d merge saturation w %d Select sp(%d) "
            "dist(%d) conf(%d) saturation(%d) smooth(%d) farlimit(%d)\n",
            r->merge_select, r->center_weight, r->merge_fv_roi, r->merge_saturation_w, r->select_sp, r->select_dist,
@@ -129,7 +129,7 @@ void Hybrid_LoadPd(af_HybridParam* p) {
            s.tracking_dac, s.trigger_thr_inf, s.trigger_thr_mac, s.trigger_var, s.trigger_count);
     // The selector at 200 fills row 0, the one at 184 row 4; a selector of 0 takes its place (1..5).
     for (int32_t k = 0; k < 5; ++k) {
-        const int32_t sel = clampi(orDefault(r->wtable_sel[k], k + 1), 1, 5);
+        const int32_t sel = af_ClampI32(orDefault(r->wtable_sel[k], k + 1), 1, 5);
         memcpy(p->wtable[4 - k], p->row_table[sel - 1], sizeof p->wtable[0]);
     }
     if (g_af_log.level > 0) {
@@ -189,7 +189,7 @@ void Hybrid_LoadLd(af_HybridParam* p) {
            "tracking (%d)\n",
            s.move_speed_inf, s.move_speed_mac, s.mode_inf, s.mode_mac, s.ext_inf, s.ext_mac, s.ext2_inf, s.ext2_mac,
            s.conf_w, s.track_speed);
-    r->inf_guard = clampi(r->inf_guard, 0, 1000000);
+    r->inf_guard = af_ClampI32(r->inf_guard, 0, 1000000);
     rawDump("[AFParam][LDAF]raw db:", r, 64);
 }
 
@@ -200,10 +200,10 @@ int32_t Hybrid_LoadHb(af_HybridParam* p, const int32_t sensor_mode[3]) {
         return -999;
     }
     p->hb = r;
-    int32_t tw = clampi(r->caf_win_pct[0], 0, 100), th = clampi(r->caf_win_pct[1], 0, 100);
+    int32_t tw = af_ClampI32(r->caf_win_pct[0], 0, 100), th = af_ClampI32(r->caf_win_pct[1], 0, 100);
     if (tw == 0) tw = 37;
     if (th == 0) th = 38;
-    int32_t sc = clampi(r->sub_win_cols, 0, 100), sr = clampi(r->sub_win_rows, 0, 100);
+    int32_t sc = af_ClampI32(r->sub_win_cols, 0, 100), sr = af_ClampI32(r->sub_win_rows, 0, 100);
     if (sensor_mode[0] == 3 && sensor_mode[1] == 4 && sensor_mode[2] == 4) {
         tw = th = 50;
         sc = sr = 4;
@@ -214,11 +214,11 @@ int32_t Hybrid_LoadHb(af_HybridParam* p, const int32_t sensor_mode[3]) {
         if (sc > 2) sc = 2;
         if (sr > 2) sr = 2;
     }
-    const int32_t ex = clampi(r->sub_win_ext_x_pct, 0, 200), ey = clampi(r->sub_win_ext_y_pct, 0, 200);
+    const int32_t ex = af_ClampI32(r->sub_win_ext_x_pct, 0, 200), ey = af_ClampI32(r->sub_win_ext_y_pct, 0, 200);
     int32_t fc, fr;
     if (sc == 1 && sr == 1) {
-        fc = orDefault(clampi(r->fv_sub_win_cols, 0, 100), 1);
-        fr = orDefault(clampi(r->fv_sub_win_rows, 0, 100), 1);
+        fc = orDefault(af_ClampI32(r->fv_sub_win_cols, 0, 100), 1);
+        fr = orDefault(af_ClampI32(r->fv_sub_win_rows, 0, 100), 1);
     } else {
         fc = sc;
         fr = sr;
@@ -243,11 +243,11 @@ int32_t Hybrid_LoadHb(af_HybridParam* p, const int32_t sensor_mode[3]) {
     AF_LOG("[AFParam][HBAF] Track Win %dx%d, Sub Win %dx%d, Sub Win extend %dx%d, Single PD, FV sub win %dx%d dbg %d "
            "md_en %d,%d md3x3 %d\n",
            tw, th, sc, sr, ex, ey, fc, fr, p->prop_nxn_roi, p->md_single_enable, p->md_sub_enable, p->md3x3);
-    r->mov_low_conf_count = clampi(r->mov_low_conf_count, 1, 1000);
-    r->mov_stable_timeout = clampi(r->mov_stable_timeout, 1, 1000);
+    r->mov_low_conf_count = af_ClampI32(r->mov_low_conf_count, 1, 1000);
+    r->mov_stable_timeout = af_ClampI32(r->mov_stable_timeout, 1, 1000);
     AF_LOG("[AFParam][HBAF] Sub Win Fs %d, Mov low conf count %d, mov stable timeout %d\n", r->sub_win_fs,
            r->mov_low_conf_count, r->mov_stable_timeout);
-    r->frame_ctrl_mov = clampi(r->frame_ctrl_mov, 0, 100);
+    r->frame_ctrl_mov = af_ClampI32(r->frame_ctrl_mov, 0, 100);
     AF_LOG("[AFParam][HBAF] fs timeout do CAF %d, mov timeout do fs %d, (undef)%d, limit mov inf %d, Frame control "
            "Mov %d\n",
            (r->flags >> 4) & 1, (r->flags >> 7) & 1, (r->flags >> 8) & 1, (r->flags >> 9) & 1, r->frame_ctrl_mov);
@@ -270,8 +270,8 @@ int32_t Hybrid_LoadHb(af_HybridParam* p, const int32_t sensor_mode[3]) {
         digits /= 10;
     }
     for (int32_t i = 0; i < 4; ++i) p->source_modes[i] = d[i];
-    p->levels[0] = clampi(r->cen_priority_lv[0], 0, 2);
-    p->levels[1] = clampi(r->cen_priority_lv[1], 0, 2);
+    p->levels[0] = af_ClampI32(r->cen_priority_lv[0], 0, 2);
+    p->levels[1] = af_ClampI32(r->cen_priority_lv[1], 0, 2);
     for (int32_t i = 4; i < 8; ++i) p->levels[i - 2] = d[i] == 0 ? 1 : (d[i] == 2 ? 2 : 0);
     AF_LOG("[AFParam][HBAF] fs stb mask (%d,%d) flash on hybrid %d, flash track num %d var %d, source2 select mode %d "
            "source select mode %d, hysteresis %d, cen priority lv1 %d,lv2 %d\n",
@@ -290,8 +290,8 @@ int32_t Hybrid_LoadHb(af_HybridParam* p, const int32_t sensor_mode[3]) {
            r->pl_weak, r->pl_strong, pd->source2_delay[0], pd->source2_delay[1], r->source0_delay[0],
            r->source0_delay[1]);
     r->pd_classify_num = r->pd_classify_num > 5 ? 5 : (r->pd_classify_num < 3 ? 2 : r->pd_classify_num);
-    r->ext_fs_roi[0] = clampi(r->ext_fs_roi[0], 0, 200);
-    r->ext_fs_roi[1] = clampi(r->ext_fs_roi[1], 0, 200);
+    r->ext_fs_roi[0] = af_ClampI32(r->ext_fs_roi[0], 0, 200);
+    r->ext_fs_roi[1] = af_ClampI32(r->ext_fs_roi[1], 0, 200);
     AF_LOG("[AFParam][HBAF] hunt itv %d delta %d count %d, extend fs ROI %dx%d if ISO %d. PD classify Num %d\n",
            r->hunt_itv, r->hunt_delta, r->hunt_count, r->ext_fs_roi[0], r->ext_fs_roi[1], r->ext_fs_roi_iso,
            r->pd_classify_num);

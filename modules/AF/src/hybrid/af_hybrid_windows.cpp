@@ -8,8 +8,6 @@
 
 namespace {
 
-int64_t clamp64(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 af_PdWindow corner(int64_t x, int64_t y, int64_t w, int64_t h) {
     return af_PdWindow{5, af_SatI32(x), af_SatI32(y), af_SatI32(w), af_SatI32(h), 0};
 }
@@ -72,14 +70,14 @@ void Hybrid_ScaleWindow(int32_t pct_x, int32_t pct_y, const af_PdWindow* in, int
     af_PdWindow r = *in;
     const int64_t W = image_w < 0 ? 0 : image_w, H = image_h < 0 ? 0 : image_h;
     const int64_t w2 = static_cast<int64_t>(in->width) * pct_x / 100;
-    const int64_t x2 = clamp64(in->x - ((w2 - in->width) >> 1), 0, W);
-    const int64_t right = clamp64(static_cast<int64_t>(in->x) + in->width + ((w2 - in->width) >> 1), 0, W);
+    const int64_t x2 = af_ClampI64(in->x - ((w2 - in->width) >> 1), 0, W);
+    const int64_t right = af_ClampI64(static_cast<int64_t>(in->x) + in->width + ((w2 - in->width) >> 1), 0, W);
     const int64_t h2 = static_cast<int64_t>(in->height) * pct_y / 100;
-    const int64_t y2 = clamp64(in->y - ((h2 - in->height) >> 1), 0, H);
-    const int64_t bottom = clamp64(static_cast<int64_t>(in->y) + in->height + ((h2 - in->height) >> 1), 0, H);
+    const int64_t y2 = af_ClampI64(in->y - ((h2 - in->height) >> 1), 0, H);
+    const int64_t bottom = af_ClampI64(static_cast<int64_t>(in->y) + in->height + ((h2 - in->height) >> 1), 0, H);
     r.x = af_SatI32(x2);
     r.y = af_SatI32(y2);
-    r.width = af_SatI32(clamp64(right - x2, 0, w2 < 0 ? 0 : w2));
-    r.height = af_SatI32(clamp64(bottom - y2, 0, h2 < 0 ? 0 : h2));
+    r.width = af_SatI32(af_ClampI64(right - x2, 0, w2 < 0 ? 0 : w2));
+    r.height = af_SatI32(af_ClampI64(bottom - y2, 0, h2 < 0 ? 0 : h2));
     *out = r;
 }

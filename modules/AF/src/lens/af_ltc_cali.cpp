@@ -23,7 +23,7 @@ int32_t AFTempCali_Result(af_LTC_Data* data, const af_LTC_CaliEntry* table, int3
     for (int32_t i = 0; i < kAfLtcCaliSeconds; ++i) {
         s[i] = i < n ? af_LTC_Sample{table[i].pos, table[i].value, table[i].count} : af_LTC_Sample{};
     }
-    const int32_t md = d.max_dac <= 14 ? 1023 : d.max_dac;
+    const int32_t md = af_LargestDac(d.max_dac);
     const int64_t g = md / 1023 > 1 ? md / 1023 : 1;
     int64_t sum = 0;
     for (int32_t i = 0; i < 32; ++i) sum += s[i].pos;

@@ -19,8 +19,6 @@ constexpr int32_t kLogTables = 11109;
 constexpr int32_t kBits = 18;
 constexpr uint32_t kMask = (1u << kBits) - 1u;
 
-int32_t max_dac(const af_LTC_Data& d) { return d.max_dac <= 14 ? 1023 : d.max_dac; }
-
 // A table: "No data" when its first five words are 0 (the points stay as they were), else logged
 // and unpacked into points 1..32.
 bool load_table(const af_LTC_Data& d, const uint32_t packed[18], int32_t lut[kAfLtcPoints], const char* fps) {
@@ -63,7 +61,7 @@ void LTC_PackTable(const int32_t values[32], uint32_t packed[18]) {
 }
 
 void LTC_SetMaxDac(af_LTC_Data* data, int32_t max) {
-    if (data) data->max_dac = max <= 14 ? 1023 : max;
+    if (data) data->max_dac = af_LargestDac(max);
 }
 
 void LTC_SetDebugHook(af_LTC_Data* data, af_DebugHook hook, uint32_t device) {
@@ -90,7 +88,7 @@ int32_t LTC_Init(af_LTC_Data* data, const af_InitInput* in, const af_temperr_Vie
     data->lens_max = in ? in->lens_max : 0;
     data->lens_min = in ? in->lens_min : 0;
     if (data->lens_max <= data->lens_min) {
-        data->lens_max = max_dac(*data);
+        data->lens_max = af_LargestDac(data->max_dac);
         data->lens_min = 0;
     }
     return LTC_SetParam(data, temperr);
@@ -114,7 +112,7 @@ int32_t LTC_SetParam(af_LTC_Data* data, const af_temperr_View* temperr) {
         AF_LOG("LTClog OFF ...\n");
         return 0;
     }
-    d.max_dac = max_dac(d);
+    d.max_dac = af_LargestDac(d.max_dac);
     const int64_t g = d.max_dac / 1023 > 1 ? d.max_dac / 1023 : 1;
     int64_t slope = t.slope < 0 ? 0 : (t.slope > g * 300000 ? g * 300000 : t.slope);
     if (slope == 0) slope = 20000;

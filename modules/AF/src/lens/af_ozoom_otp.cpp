@@ -3,6 +3,7 @@
 #include <math.h>
 
 #include "af_log.h"
+#include "af_numeric.h"
 #include "af_table.h"
 #include "af_table_parts.h"
 
@@ -24,8 +25,6 @@ int32_t to_int(double v) {
     return static_cast<int32_t>(v);
 }
 
-int32_t index_of(int32_t v) { return v < 0 ? 0 : (v >= kIndexes ? kIndexes - 1 : v); }
-
 // The curve of one column over the zoom-factor indexes: through every OTP value, with the slope
 // between two OTP points following the tuned column `t`.
 void reshape(const Entry* e, int32_t count, const int32_t* value, const int32_t t[kIndexes], const int32_t* positions,
@@ -45,7 +44,7 @@ void reshape(const Entry* e, int32_t count, const int32_t* value, const int32_t 
     for (int32_t i = e[0].idx; i >= 1; --i) r[i - 1] = r[i] + first * (t[i - 1] - t[i]);
     const double last = slope(count - 2, count - 1);
     for (int32_t i = e[count - 1].idx; i < kIndexes - 1; ++i) r[i + 1] = r[i] + last * (t[i + 1] - t[i]);
-    for (int32_t p = 0; p < kAfTableMax; ++p) out[p] = to_int(r[index_of(positions[p])] + 0.5);
+    for (int32_t p = 0; p < kAfTableMax; ++p) out[p] = to_int(r[af_ClampI32(positions[p], 0, kIndexes - 1)] + 0.5);
 }
 
 bool within(const char* text, int32_t k, int32_t v, int32_t tuned) {

@@ -2,6 +2,7 @@
 // other camera's, which maps the sender's lens position into its own DAC scale by linear
 // interpolation between the two cameras' calibrations (OTP). With calibrations of three points
 // or more the two ranges are first aligned to the conditions both were calibrated at.
+#include <algorithm>
 #include <string.h>
 
 #include "af_log.h"
@@ -29,8 +30,6 @@ constexpr int32_t kTagKept = 8;
 
 // Idle (0) and Monitor (7) are the AF states without a running search.
 bool searching(int32_t af_state) { return af_state != 0 && af_state != 7; }
-
-int32_t not_below_zero(int32_t v) { return v < 0 ? 0 : v; }
 
 // The middle position as the macro point when it lies strictly inside the range.
 int32_t middle_or_macro(int32_t inf, int32_t macro, int32_t mid) { return inf < mid && mid < macro ? mid : macro; }
@@ -145,7 +144,7 @@ void log_qty_mismatch(const af_SyncOtpInfo& own, const af_SyncOtpInfo& peer) {
 void take_result(af_SyncAF_Data* d, int32_t sender_state) {
     if (d->i4SyncMode == kAfSyncMaster) {
         d->i4SyncNew = 1;
-        d->i4SyncFrame = not_below_zero(d->i4FrameNo);
+        d->i4SyncFrame = std::max(d->i4FrameNo, 0);
     } else if (d->i4SyncMode == kAfSyncSlave) {
         d->i4SlaveWait = searching(sender_state) ? kSlaveWaitFrames : 0;
     }
@@ -193,7 +192,7 @@ int32_t GetSyncIO(af_SyncAF_Data* data, af_SyncRecord* record, int32_t requested
     if (!data || !record) return kAfSyncNoMapping;
     af_SyncAF_Data& d = *data;
     af_SyncRecord& r = *record;
-    d.i4MaxDac = af_SyncAF_LargestDac(d.i4MaxDac);
+    d.i4MaxDac = af_LargestDac(d.i4MaxDac);
     if (sync_off == 1) {
         AF_LOG("GetSyncIO AF sync OFF");
         return r.own_dac;

@@ -18,9 +18,6 @@ inline constexpr int32_t kAfSyncSlave = 1;
 inline constexpr int32_t kAfSyncStored = 2;
 // What a mapping answers when it cannot map (missing or inconsistent calibration).
 inline constexpr int32_t kAfSyncNoMapping = 65535;
-// Largest DACs of 14 or less are no real actuator's: they read as 10 bits.
-inline int32_t af_SyncAF_LargestDac(int32_t max_dac) { return max_dac <= 14 ? 1023 : max_dac; }
-
 // What command 19 keeps of the record it is given: record +16..+27, +32..+39, +52..+59, +220,
 // +228 and +240, the values the debug information carries.
 struct af_SyncAF_Snapshot {

@@ -2,11 +2,12 @@
 // dual-camera tuning, the own OTP and table range initialisation computes, the debug hook.
 #include <string.h>
 
+#include "af_numeric.h"
 #include "af_syncaf.h"
 
 void SyncAF_Init(af_SyncAF_Data* data, const af_InitInput* in, int32_t max_dac) {
     if (!data || !in) return;
-    data->i4MaxDac = af_SyncAF_LargestDac(max_dac);
+    data->i4MaxDac = af_LargestDac(max_dac);
     data->i4SyncMode = 0;
     data->i4SyncState = 3;
     data->i4SyncDac = 0;

@@ -81,6 +81,8 @@ struct GenOut {
     int32_t real_inf;          // the real infinity in the generated table
 };
 
+// v within the lens limits; where a host's limits cross, the lower one wins (base's af_ClampI64
+// would answer the upper one from the lower one up).
 int32_t clamp64(int64_t v, int32_t lo, int32_t hi) {
     if (v > hi) v = hi;
     if (v < lo) v = lo;

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "af_log.h"
+#include "af_numeric.h"
 #include "af_table.h"
 #include "af_table_parts.h"
 
@@ -83,7 +84,7 @@ void HybridTableParaInit(af_Table_Data* data) {
 }  // namespace
 
 int32_t table_max_dac(af_Table_Data* data) {
-    if (data->m_i4MaxDac <= kTableMaxDacFloor) data->m_i4MaxDac = kTableDefaultMaxDac;
+    data->m_i4MaxDac = af_LargestDac(data->m_i4MaxDac);
     return data->m_i4MaxDac;
 }
 

@@ -8,8 +8,6 @@
 #include "af_table.h"
 
 // The default largest DAC, for a device whose largest DAC reads 14 or less.
-inline constexpr int32_t kTableDefaultMaxDac = 1023;
-inline constexpr int32_t kTableMaxDacFloor = 14;
 
 // The sum or difference of two words, saturated to 32 bits.
 inline int32_t table_add(int64_t a, int64_t b) { return af_SatI32(a + b); }

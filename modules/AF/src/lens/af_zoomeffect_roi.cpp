@@ -10,27 +10,15 @@
 
 namespace {
 
-// Products and sums of host geometry, tuning and positions saturate at the 64-bit range: the
-// compensation never wraps, and stays exact wherever the values are sane.
-int64_t mul(int64_t a, int64_t b) {
-    int64_t r = 0;
-    if (__builtin_mul_overflow(a, b, &r)) return (a < 0) != (b < 0) ? INT64_MIN : INT64_MAX;
-    return r;
-}
-int64_t add(int64_t a, int64_t b) {
-    int64_t r = 0;
-    if (__builtin_add_overflow(a, b, &r)) return a < 0 ? INT64_MIN : INT64_MAX;
-    return r;
-}
-int64_t div(int64_t a, int64_t b) { return b == 0 || (a == INT64_MIN && b == -1) ? a : a / b; }
-
 // One axis of the rescale: the window's start p of size s on an image of size full, with the
-// new size x 100 `grown`, kept even and within the margin.
+// new size x 100 `grown`, kept even and within the margin. Products and sums of host geometry,
+// tuning and positions saturate at the 64-bit range: the compensation never wraps, and stays
+// exact wherever the values are sane.
 int32_t rescale_axis(int32_t p, int32_t s, int32_t full, int64_t grown, int32_t margin) {
     if (full == s) return 0;
-    const int64_t t = div(mul(grown, int64_t{p} + s / 2 - full / 2), s);
-    const int64_t p1 = add(full / 2, div(add(add(t, -(grown / 2)), 50), 100));
-    const int64_t p2 = 2 * div(add(p1, 1), 2);
+    const int64_t t = af_DivOr1(af_SatMulI64(grown, int64_t{p} + s / 2 - full / 2), s);
+    const int64_t p1 = af_SatAddI64(full / 2, af_DivOr1(af_SatAddI64(af_SatAddI64(t, -(grown / 2)), 50), 100));
+    const int64_t p2 = 2 * af_DivOr1(af_SatAddI64(p1, 1), 2);
     int64_t out = p2;
     const int64_t limit = int64_t{full} - s - 1 - margin;
     if (out > limit) out = limit;
@@ -71,11 +59,11 @@ void ZoomEffect_RescaleRoi(const af_ZoomEffect_Data* data, int32_t out[5]) {
     int64_t delta = 0;
     if (img_w >= 1) {
         const int64_t moved = int64_t{data->zec_pos} - data->prev_pos;
-        const int64_t k = mul(s, img_w) / 10000;
-        delta = mul(mul(mul(w, moved), k), 100) / img_w / static_cast<int64_t>(n);
+        const int64_t k = af_SatMulI64(s, img_w) / 10000;
+        delta = af_SatMulI64(af_SatMulI64(af_SatMulI64(w, moved), k), 100) / img_w / static_cast<int64_t>(n);
     }
-    const int64_t grown_w = add(int64_t{w} * 100, delta);
-    const int64_t grown_h = div(mul(grown_w, h), w);
+    const int64_t grown_w = af_SatAddI64(int64_t{w} * 100, delta);
+    const int64_t grown_h = af_DivOr1(af_SatMulI64(grown_w, h), w);
     out[0] = rescale_axis(x, w, img_w, grown_w, margin);
     out[1] = rescale_axis(y, h, img_h, grown_h, margin);
     AF_LOG("LZEff Success previous roi(%d %d %d %d)  ", x, y, w, h);

@@ -9,5 +9,3 @@
 void mf_setState(af_MF_Data& d, int32_t state);
 // Appends a debug entry through the hook, only while one is set.
 void mf_debug(const af_MF_Data& d, int32_t id, int32_t value, uint32_t flag);
-// A largest DAC of 14 or less means an uncalibrated lens: 1,023.
-int32_t mf_maxDac(int32_t max_dac);

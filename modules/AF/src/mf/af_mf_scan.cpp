@@ -61,11 +61,9 @@ void reset_pd(af_FullScanPd& p) {
     }
 }
 
-int32_t abs_pd(int32_t v) { return v < 0 ? (v == INT32_MIN ? INT32_MAX : -v) : v; }
-
 // The smallest |PD| wins only when strictly smaller, away from the near end of the range.
 void measure_pd(af_FullScanPd& p, int32_t* pd, int32_t pos) {
-    *pd = abs_pd(*pd);
+    *pd = af_SatI32(af_AbsI64(*pd));
     shift3(p.hist_pos, p.hist_val, pos, *pd);
     if (p.hist_val[1] < p.min_val[1] && p.hist_pos[1] > kPdMinPos) copy3(p.min_pos, p.min_val, p.hist_pos, p.hist_val);
 }
@@ -289,7 +287,7 @@ void runAFFullScan(af_MF_Data* data, const af_MF_FullScanInput* in, af_MF_ScanRe
         d.m_i8WinFv[w] = in->win_fv[w];
     }
 
-    d.m_i4MaxDac = mf_maxDac(d.m_i4MaxDac);
+    d.m_i4MaxDac = af_LargestDac(d.m_i4MaxDac);
     const int32_t end = in->scan[1] == 0 ? d.m_i4MaxDac : in->scan[1];
     const int32_t start = in->scan[2];
     const int64_t range = static_cast<int64_t>(end) - start;

@@ -15,8 +15,6 @@ void mf_debug(const af_MF_Data& d, int32_t id, int32_t value, uint32_t flag) {
     if (d.debug_hook) d.debug_hook(d.device, static_cast<uint32_t>(id), static_cast<uint32_t>(value), flag & 1u);
 }
 
-int32_t mf_maxDac(int32_t max_dac) { return max_dac <= 14 ? 1023 : max_dac; }
-
 void MF_InitState(af_MF_Data* data, int32_t initial_pos) {
     if (!data) return;
     af_MF_Data& d = *data;
@@ -24,7 +22,7 @@ void MF_InitState(af_MF_Data* data, int32_t initial_pos) {
     d.m_i4LocalStart = d.m_i4LocalEnd = d.m_i4LocalWait = 0;
     d.m_i8LocalMaxFv = 0;
     d.m_i4LocalMaxPos = 0;
-    d.m_i4MaxDac = mf_maxDac(d.m_i4MaxDac);
+    d.m_i4MaxDac = af_LargestDac(d.m_i4MaxDac);
     d.m_i4ScanCnt = 1;
     d.m_u4DumpIdx = 0;
     d.m_i4DumpFlag = -1;

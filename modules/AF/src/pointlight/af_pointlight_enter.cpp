@@ -114,14 +114,14 @@ int32_t PointLight_CalcNonSatGMean(const af_PointLight_Data* data) {
     const int64_t n = static_cast<int64_t>(s.in.gpixel) + 1;
     const int64_t gsum = af_PlCap(s.in.gsum);
     const int64_t scnt = s.in.scnt;
-    const int64_t mean = af_PlDiv1(gsum, n);
+    const int64_t mean = af_DivOr1(gsum, n);
     const int64_t nonsat = af_PlNonSatMean(s);
-    const int64_t pct = af_PlCap(nonsat) * 100 / af_PlDiv1(mean + 1, 1);
+    const int64_t pct = af_PlCap(nonsat) * 100 / af_DivOr1(mean + 1, 1);
     AF_LOG("[PLAF][NonSatP] GMean:%d  NonSatGMean:%d  NonSatGMeanPercent:%d", af_SatI32(mean), af_SatI32(nonsat),
            af_SatI32(pct));
     AF_LOG("  GSum:%d  SCnt:%d\tSatHWTH:%d\tGPixel:%d \n", af_SatI32(gsum), s.in.scnt, p.sat_hw_th, s.in.gpixel);
-    if (af_PlDiv1(scnt * 100, n) > p.huge_sat_pct) {
-        AF_LOG("[PLAF]Huge PL in ROI:%d \n", af_SatI32(af_PlDiv1(scnt * 100, n)));
+    if (af_DivOr1(scnt * 100, n) > p.huge_sat_pct) {
+        AF_LOG("[PLAF]Huge PL in ROI:%d \n", af_SatI32(af_DivOr1(scnt * 100, n)));
         return 0;
     }
     return af_SatI32(pct);

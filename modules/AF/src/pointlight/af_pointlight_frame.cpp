@@ -3,12 +3,6 @@
 #include "af_pointlight.h"
 #include "af_pointlight_parts.h"
 
-namespace {
-
-int32_t i16(int64_t v) { return v > INT16_MAX ? INT16_MAX : (v < INT16_MIN ? INT16_MIN : static_cast<int32_t>(v)); }
-
-}  // namespace
-
 void PointLight_RunFrame(af_PointLight_Data* data, const af_PointLight_FrameIn* in, af_PointLight_FrameOut* out) {
     if (out) *out = af_PointLight_FrameOut{};
     if (!data || !in) return;
@@ -62,11 +56,11 @@ void PointLight_GetStepDebug(const af_PointLight_Data* data, af_PointLight_StepD
     const af_PointLight_Scan& c = s.scan;
     const int32_t v16[8] = {s.in.sample_index,        s.in.scnt,          c.weight_area_min_index, c.weight_area_max_index,
                             c.total_area_min_index,   c.total_area_max_index, c.plfv_max_index,  c.plfv_min_index};
-    for (int32_t i = 0; i < 8; ++i) out->values16[i] = i16(v16[i]);
+    for (int32_t i = 0; i < 8; ++i) out->values16[i] = static_cast<int32_t>(af_ClampI64(v16[i], INT16_MIN, INT16_MAX));
     out->value32 = af_SatI32(c.cur_warea);
     out->value64 = s.in.spot_plfv;
     const int32_t t16[4] = {c.left_plfvratio, c.left_plfvpeakratio, c.right_plfvpeakratio, c.gsum_max_index};
-    for (int32_t i = 0; i < 4; ++i) out->tail16[i] = i16(t16[i]);
+    for (int32_t i = 0; i < 4; ++i) out->tail16[i] = static_cast<int32_t>(af_ClampI64(t16[i], INT16_MIN, INT16_MAX));
     const int32_t t8[4] = {s.dir, s.peak_found, s.fit_rejected, s.fallback_inf};
     for (int32_t i = 0; i < 4; ++i) out->tail8[i] = t8[i] < -128 ? -128 : (t8[i] > 127 ? 127 : t8[i]);
 }

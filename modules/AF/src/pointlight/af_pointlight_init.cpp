@@ -12,7 +12,6 @@ namespace {
 int32_t orClamp(int32_t v, int32_t fallback, int32_t lo, int32_t hi) { return v == 0 ? fallback : af_ClampI32(v, lo, hi); }
 int32_t orValue(int32_t v, int32_t fallback) { return v == 0 ? fallback : v; }
 // A fallback for 0, 0 for a negative value, else at most hi.
-int32_t orNonNeg(int32_t v, int32_t fallback, int32_t hi) { return v == 0 ? fallback : (v < 0 ? 0 : (v > hi ? hi : v)); }
 
 // The words of the record kept for the core whose rule is "the value when its min with a cap
 // exceeds a floor, else the floor".
@@ -54,11 +53,11 @@ void loadRatiosAndAreas(af_PointLight_Param& p, const af_pl_View& r) {
     p.amin = (r.amin_x100 < 100 && r.amin_x100 > -100) ? 1000 : amin;
     p.spare = r.amin_x100 % 100 == 0 ? 2 : (r.amin_x100 % 100 < 1 ? 1 : r.amin_x100 % 100);
     p.rmin = orValue(r.rmin_x100 / 100, 4000);
-    p.infpd_check = orNonNeg(r.rmin_x100 % 100, 1, 10);
+    p.infpd_check = orClamp(r.rmin_x100 % 100, 1, 0, 10);
     p.amax = orValue(r.amax_x100 / 100, 50000000);
-    p.infpd_dif_th = orNonNeg(r.amax_x100 % 100, 30, INT32_MAX);
+    p.infpd_dif_th = orClamp(r.amax_x100 % 100, 30, 0, INT32_MAX);
     p.rmax = orValue(r.rmax_x100 / 100, 120);
-    p.infpd_conf_th = orNonNeg(r.rmax_x100 % 100, 70, INT32_MAX);
+    p.infpd_conf_th = orClamp(r.rmax_x100 % 100, 70, 0, INT32_MAX);
     // Ratio rules.
     p.qr = r.qr;
     if (p.qr != 0) {
@@ -154,11 +153,11 @@ void loadSearch(af_PointLight_Param& p, const af_pl_View& r, int32_t max_dac) {
     p.span_val[1] = orClamp(r.span_val_high, 100, 1, 200);
     p.span_pt[1] = orClamp(r.span_pt_high, 48, 1, lens_max);
     p.target_mode = orClamp(r.target_mode, 1, 0, 100);
-    p.small_pos_iso = orNonNeg(r.small_pos_iso % 10000, 1200, INT32_MAX);
+    p.small_pos_iso = orClamp(r.small_pos_iso % 10000, 1200, 0, INT32_MAX);
     for (int32_t w = 0; w < 3; ++w) {
         const int32_t word = r.step_iso[w];
         const int32_t parts[3] = {word % 1000, (word / 1000) % 1000, (word / 1000000) % 1000};
-        for (int32_t k = 0; k < 3 && w * 3 + k < 8; ++k) p.step_iso[w * 3 + k] = orNonNeg(parts[k], 100, 500);
+        for (int32_t k = 0; k < 3 && w * 3 + k < 8; ++k) p.step_iso[w * 3 + k] = orClamp(parts[k], 100, 0, 500);
     }
     p.core_252 = orClamp(r.core_252, 1200, 0, 100000);
     p.core_256 = orClamp(r.core_256, 20, 1, 100000);
@@ -258,7 +257,7 @@ void PointLight_SetParam(af_PointLight_Data* data, const af_pl_View* pl) {
     const af_pl_View r = s.has_record ? s.record : af_pl_View{};
     af_PointLight_Param& p = s.param;
     p = af_PointLight_Param{};
-    if (s.max_dac <= 14) s.max_dac = 1023;
+    s.max_dac = af_LargestDac(s.max_dac);
     s.param_size[0] = static_cast<int32_t>(sizeof(af_pl_View));
     s.param_size[1] = static_cast<int32_t>(sizeof(af_pl_View));
     p.v40 = r.version % 10 != 0;

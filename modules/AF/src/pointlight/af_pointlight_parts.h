@@ -8,10 +8,7 @@
 // Wide values (areas, sums, focus values) are kept within ±10^15 so that the module's
 // per-mille and percent products stay inside 64 bits whatever the host sends.
 inline constexpr int64_t kAfPlWideCap = 1000000000000000LL;
-inline int64_t af_PlCap(int64_t v) { return v > kAfPlWideCap ? kAfPlWideCap : (v < -kAfPlWideCap ? -kAfPlWideCap : v); }
-inline int64_t af_PlAbs(int64_t v) { return v < 0 ? -v : v; }
-// The module's ratios: a zero divisor counts as 1.
-inline int64_t af_PlDiv1(int64_t num, int64_t den) { return num / (den == 0 ? 1 : den); }
+inline int64_t af_PlCap(int64_t v) { return af_ClampI64(v, -kAfPlWideCap, kAfPlWideCap); }
 
 struct af_PointLight_State;
 // The mean green of the window's unsaturated pixels: (GSum - SCnt x SatHWTH) / (GPixel + 1 - SCnt),

@@ -6,6 +6,7 @@
 
 namespace {
 
+// v within [lo, hi]; where the bounds cross, hi wins (base's af_ClampI64 would answer lo below lo).
 int32_t limitTo(int64_t v, int32_t lo, int32_t hi) {
     if (v < lo) v = lo;
     if (v > hi) v = hi;
@@ -88,7 +89,7 @@ int64_t spreadPercent(const af_PointLight_Samples& sm, int32_t curve, const Pass
     for (const Pass* p : passes) {
         const int64_t mx = af_PlCap(curveValue(sm, curve, p->max_index[curve]));
         const int64_t mn = af_PlCap(curveValue(sm, curve, p->min_index[curve]));
-        const int64_t r = af_PlDiv1(mn * 100, mx + 1);
+        const int64_t r = af_DivOr1(mn * 100, mx + 1);
         if (r < smallest) smallest = r;
     }
     return 100 - smallest;
@@ -192,7 +193,7 @@ int32_t PDAF_pl_FS(af_PointLight_Data* data, int32_t cur_pos, int32_t next_pos, 
         sorted[k] = sm.eq_pos[k];
         if (sm.pd_conf[k] < p.pd_conf_th) continue;
         ++confident;
-        const int64_t diff = af_PlAbs(static_cast<int64_t>(sm.pd_target[k]) - sm.eq_pos[k]);
+        const int64_t diff = af_AbsI64(static_cast<int64_t>(sm.pd_target[k]) - sm.eq_pos[k]);
         if (diff < closest_diff) {
             closest_diff = diff;
             closest = k;
@@ -258,7 +259,7 @@ int32_t PDAF_pl_FS(af_PointLight_Data* data, int32_t cur_pos, int32_t next_pos, 
     af_SortInt32(sorted, i + 1);
     int32_t target = 0;
     const int32_t conf_i = sm.pd_conf[i];
-    const int64_t inf_dif = af_PlAbs(static_cast<int64_t>(inf_pos) - w);
+    const int64_t inf_dif = af_AbsI64(static_cast<int64_t>(inf_pos) - w);
     if (p.inf_enable || (p.infpd_check == 1 && inf_dif <= p.infpd_dif_th && conf_i >= p.infpd_conf_th)) {
         target = limitTo(inf_pos, table_start, table_end);
         if (step_out) *step_out = af_SatI32(static_cast<int64_t>(target) - x);

@@ -18,7 +18,7 @@ int64_t lookup(int64_t x, const int32_t* pt, const int32_t* val, int32_t n) {
     return val[n - 1];
 }
 
-int64_t permille(int64_t diff, int64_t deno) { return af_PlDiv1(af_PlCap(diff) * 1000, deno); }
+int64_t permille(int64_t diff, int64_t deno) { return af_DivOr1(af_PlCap(diff) * 1000, deno); }
 
 // An abnormal jump of both GSum and SCnt between the last two samples restarts their
 // extremes at the earlier one; true when it did (the judgement answers 0).
@@ -28,8 +28,8 @@ bool abnormalJump(af_PointLight_State& s, const char* tag) {
     const af_PointLight_Samples& sm = s.samples;
     const int32_t i = s.in.sample_index;
     if (i <= 1 || i >= kAfPlSamples) return false;
-    const int64_t gd = permille(af_PlAbs(sm.gsum[i - 1] - sm.gsum[i - 2]), c.gsum_max);
-    const int64_t sd = permille(af_PlAbs(static_cast<int64_t>(sm.scnt[i - 1]) - sm.scnt[i - 2]), c.scnt_max64);
+    const int64_t gd = permille(af_AbsI64(sm.gsum[i - 1] - sm.gsum[i - 2]), c.gsum_max);
+    const int64_t sd = permille(af_AbsI64(static_cast<int64_t>(sm.scnt[i - 1]) - sm.scnt[i - 2]), c.scnt_max64);
     if (gd <= p.abnormal_gsum_th || sd <= p.abnormal_scnt_th) return false;
     AF_LOG("%s: abnormal GSum(%d, %d) (%d/%d)", tag, af_SatI32(sm.gsum[i - 1]), af_SatI32(sm.gsum[i - 2]),
            af_SatI32(gd), p.abnormal_gsum_th);

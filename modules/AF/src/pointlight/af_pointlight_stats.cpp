@@ -37,7 +37,8 @@ int64_t weightedArea(af_PointLight_State& s, int32_t i, int32_t frame) {
     wa = wa > static_cast<uint64_t>(kAfPlWideCap) ? static_cast<uint64_t>(kAfPlWideCap) : wa;
     if (in.iso < p.iso_high) {
         const int64_t num = in.iso > p.iso_low ? static_cast<int64_t>(in.iso) - p.iso_low : 1;
-        wa = static_cast<uint64_t>(af_PlDiv1(static_cast<int64_t>(wa) * num, static_cast<int64_t>(p.iso_high) - p.iso_low));
+        wa = static_cast<uint64_t>(
+            af_DivOr1(static_cast<int64_t>(wa) * num, static_cast<int64_t>(p.iso_high) - p.iso_low));
     }
     return af_PlCap(static_cast<int64_t>(wa));
 }
@@ -60,11 +61,11 @@ void plfvRatios(af_PointLight_State& s, int32_t i) {
     af_PointLight_Scan& c = s.scan;
     const int64_t* pv = s.samples.spot_plfv;
     const int32_t k = c.plfv_max_index;
-    c.left_plfvratio = af_SatI32(af_PlDiv1(af_PlAbs(pv[1] - pv[0]) * 1000, pv[1]));
+    c.left_plfvratio = af_SatI32(af_DivOr1(af_AbsI64(pv[1] - pv[0]) * 1000, pv[1]));
     const int64_t left = k == 0 ? pv[0] : pv[k - 1];
     const int64_t right = k >= i ? pv[k] : pv[k + 1];
-    c.left_plfvpeakratio = af_SatI32(af_PlDiv1((pv[k] - left) * 1000, pv[k]));
-    c.right_plfvpeakratio = af_SatI32(af_PlDiv1((pv[k] - right) * 1000, pv[k]));
+    c.left_plfvpeakratio = af_SatI32(af_DivOr1((pv[k] - left) * 1000, pv[k]));
+    c.right_plfvpeakratio = af_SatI32(af_DivOr1((pv[k] - right) * 1000, pv[k]));
     AF_LOG("[PLF] left_plfvratio %d \n", c.left_plfvratio);
     AF_LOG("[PLF] left_plfvpeakratio %d right_plfvpeakratio %d\n", c.left_plfvpeakratio, c.right_plfvpeakratio);
 }
@@ -77,10 +78,10 @@ void abnormalChange(af_PointLight_Data* data, int32_t i) {
     const af_PointLight_Param& p = s.param;
     const int64_t wa = sm.weight_area[i];
     const int64_t ta = sm.total_area[i];
-    const int64_t wa_diff = af_PlAbs(wa - sm.weight_area[i - 1]);
-    const int64_t ta_diff = af_PlAbs(ta - sm.total_area[i - 1]);
-    if (af_PlDiv1(wa_diff * 1000, c.warea_max) > p.abnormal_warea_th &&
-        af_PlDiv1(ta_diff * 1000, c.tarea_max) > p.abnormal_tarea_th) {
+    const int64_t wa_diff = af_AbsI64(wa - sm.weight_area[i - 1]);
+    const int64_t ta_diff = af_AbsI64(ta - sm.total_area[i - 1]);
+    if (af_DivOr1(wa_diff * 1000, c.warea_max) > p.abnormal_warea_th &&
+        af_DivOr1(ta_diff * 1000, c.tarea_max) > p.abnormal_tarea_th) {
         c.tarea_min = c.tarea_max = ta;
         c.scnt_min64 = c.scnt_max64 = sm.scnt[i];
         c.warea_min = c.warea_max = c.cur_warea = wa;
@@ -91,8 +92,8 @@ void abnormalChange(af_PointLight_Data* data, int32_t i) {
                static_cast<long>(c.tarea_max), static_cast<long>(c.warea_max), static_cast<long>(ta_diff),
                static_cast<long>(wa_diff), p.abnormal_warea_th, p.abnormal_tarea_th);
     }
-    const int64_t r_diff = af_PlAbs(sm.weight_ratio[i] - sm.weight_ratio[i - 1]);
-    if (af_PlDiv1(r_diff * 1000, c.ratio_max) > p.abnormal_ratio_th) {
+    const int64_t r_diff = af_AbsI64(sm.weight_ratio[i] - sm.weight_ratio[i - 1]);
+    if (af_DivOr1(r_diff * 1000, c.ratio_max) > p.abnormal_ratio_th) {
         AF_LOG("[pl_stats]  abnormal warea ratio change. warearatio_deno=%ld, warearatio_diff=%ld,"
                "abnormal_warea_ratio_th=%d\n",
                static_cast<long>(c.ratio_max), static_cast<long>(r_diff), p.abnormal_ratio_th);

@@ -88,10 +88,7 @@ int32_t scd_updateStableWindow(scd_StableWindow* w, int32_t window, int32_t need
 }
 
 int32_t scd_clampOtp(const af_Scene_Data* d, int64_t v) {
-    const af_SceneInput& in = d->input;
-    const int32_t lo = in.otpInf < in.otpMacro ? in.otpInf : in.otpMacro;
-    const int32_t hi = in.otpInf < in.otpMacro ? in.otpMacro : in.otpInf;
-    return af_ClampI32(af_SatI32(v), lo, hi);
+    return af_ClampBetween(v, d->input.otpInf, d->input.otpMacro);
 }
 
 void scd_rangeLimits(const af_Scene_Data* d, int32_t* far, int32_t* near) {

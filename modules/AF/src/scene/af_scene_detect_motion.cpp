@@ -17,13 +17,6 @@ int32_t magnitude(int64_t x, int64_t y, int64_t z) {
     return af_SatI32(static_cast<int64_t>(sqrt(sum)));
 }
 
-// a + b limited to the 64-bit range.
-int64_t add_sat(int64_t a, int64_t b) {
-    int64_t r;
-    if (!__builtin_add_overflow(a, b, &r)) return r;
-    return a > 0 ? INT64_MAX : INT64_MIN;
-}
-
 // Every stored sample becomes a level: 0 below the threshold, `high` at or above it, so that the
 // window asks whether the motion stayed below the threshold, not how much it varied.
 void to_levels(scd_StableWindow& w, int32_t thr, int32_t high) {
@@ -47,7 +40,8 @@ void scd_detectGMV(af_Scene_Data* d) {
     const int64_t den = ax + ay != 0 ? ax + ay : 1;
     // The confidences weighted by the components they belong to.
     const int64_t conf =
-        add_sat(static_cast<int64_t>(in.gmvConfX) * (ax != 0 ? ax : 1), static_cast<int64_t>(in.gmvConfY) * (ay != 0 ? ay : 1)) /
+        af_SatAddI64(static_cast<int64_t>(in.gmvConfX) * (ax != 0 ? ax : 1),
+                     static_cast<int64_t>(in.gmvConfY) * (ay != 0 ? ay : 1)) /
         den;
     const int32_t pct = static_cast<int32_t>(g), c = af_SatI32(conf);
     d->output.gmvPercent = pct;

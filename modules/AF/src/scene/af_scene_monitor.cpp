@@ -1,13 +1,13 @@
 // The monitor step: once per frame before the state machine's handlers it runs the detectors and
 // judges, aggregates their flags into the scene change and stable results, decides whether focus
 // must be searched again (and how), and composes the output block.
+#include <algorithm>
+
 #include "af_log.h"
 #include "af_scene.h"
 #include "af_scene_parts.h"
 
 namespace {
-
-int32_t max2(int32_t a, int32_t b) { return a > b ? a : b; }
 
 bool object_present(const af_SceneInput& in) { return in.object[0] != 0; }
 bool face_present(const af_SceneInput& in) { return in.face[0] > 0; }
@@ -152,27 +152,28 @@ int32_t reconvergence(const af_Scene_Data* d) {
     const af_SceneDetectors& det = d->det;
     const af_SceneJudges& j = d->judge;
     const af_SceneParam& p = d->param;
-    const int32_t gyro = max2(det.gyro_chg.pct, 0), gmv = max2(det.gmv_chg.pct, 0), hist = max2(det.hist_chg_pct, 0);
-    const int32_t m = max2(max2(gyro, gmv), hist);
+    const int32_t gyro = std::max(det.gyro_chg.pct, 0), gmv = std::max(det.gmv_chg.pct, 0);
+    const int32_t hist = std::max(det.hist_chg_pct, 0);
+    const int32_t m = std::max(std::max(gyro, gmv), hist);
     const int32_t aer100 = d->stb[kScdBitAer] != 0 ? 100 : 0;
     int32_t r = 0;
     if (in.roiType == 2 || object_present(in)) {
         const int32_t w = p.crp_weight_object;
-        r = max2(w * j.object_area_chg, j.object_area_chg_pct * w / 100);
+        r = std::max(w * j.object_area_chg, j.object_area_chg_pct * w / 100);
         if (j.object_area_chg != 0) r += j.object_area_stb_pct * (100 - w) / 100;
     } else if (in.roiType == 3 || face_present(in)) {
         const int32_t w = p.crp_weight_face;
-        r = max2(w * j.face_area_chg, j.face_area_chg_pct * w / 100);
+        r = std::max(w * j.face_area_chg, j.face_area_chg_pct * w / 100);
         if (j.face_area_chg != 0) r += j.face_area_stb_pct * (100 - w) / 100;
     } else {
         const int32_t w = p.crp_weight_scene;
         if (j.hb_scene == 0) {
-            r = max2(d->change_result != 0 ? w : 0, w * m / 100);
+            r = std::max(d->change_result != 0 ? w : 0, w * m / 100);
         } else {
-            r = max2(w, w * m / 100);
+            r = std::max(w, w * m / 100);
             if (j.in_focus == 0) {
                 const int32_t* sw = p.crp_stb_weight;
-                const int32_t sum = max2(sw[0] + sw[1] + sw[2] + sw[3], 1);
+                const int32_t sum = std::max(sw[0] + sw[1] + sw[2] + sw[3], 1);
                 const int32_t settled = (sw[0] * det.gyro_stb.pct + sw[1] * det.gmv_stb.pct + sw[2] * det.hist_stb_pct +
                                          sw[3] * aer100) / sum;
                 r += settled * (100 - w) / 100;

@@ -3,6 +3,7 @@
 // rest) and use 0 for "the default"; the load writes the normalised words of scene1, scene2 and
 // face back into the records, so that the tuning tools read what the module uses and a second
 // load of the same records decodes to the same values.
+#include <algorithm>
 #include <string.h>
 
 #include "af_log.h"
@@ -24,9 +25,6 @@ void unpack(int32_t x, int32_t def_high, int32_t def_low, int32_t* high, int32_t
 }
 
 bool at_least_abs(int32_t x, int32_t limit) { return x >= limit || x <= -limit; }
-
-int32_t max2(int32_t a, int32_t b) { return a > b ? a : b; }
-int32_t min2(int32_t a, int32_t b) { return a < b ? a : b; }
 
 // Frames the hybrid judges need before each detector counts as stable, by tuning row.
 constexpr int32_t kHbStableRows[6][5] = {
@@ -54,7 +52,7 @@ void decode_pd(const af_scene0_View& s0, af_SceneParam& p) {
     p.pd_chg_thr_low = s0.pd_chg_thr % 1000;
     p.pd_stb_thr = 100;
     p.pd_chg_conf = s0.pd_conf % 100;
-    p.pd_stb_conf = max2(min2(s0.pd_conf % 100, 90), -10) + 10;
+    p.pd_stb_conf = std::max(std::min(s0.pd_conf % 100, 90), -10) + 10;
     AF_LOG("[AFParam][PDAF] SCD_P: SCENE_PD (chgN/stbN) %d %d ", p.pd_chg_num, p.pd_stb_num);
     AF_LOG("(chgThr /stbThr) %d %d / %d ", p.pd_chg_thr_high, p.pd_chg_thr_low, p.pd_stb_thr);
     AF_LOG("conf (%d,%d)(chg,stb) ", p.pd_chg_conf, p.pd_stb_conf);
@@ -194,20 +192,20 @@ void decode_operation(af_scene2_View& s2, af_SceneParam& p) {
 void decode_face(af_face_View& f, uint32_t device, af_SceneParam& p) {
     if (f.off_input_num <= 0) f.off_input_num = 10;
     AF_LOG("[AFParam][FaceParam] SCD_P: offInputNum%d ", f.off_input_num);
-    f.fd_af_chg_range = max2(f.fd_af_chg_range, f.fd_af_chg_num);
+    f.fd_af_chg_range = std::max(f.fd_af_chg_range, f.fd_af_chg_num);
     AF_LOG("fdAfChgMode %d fdAfChgThr %d fdAfChgRange %d fdAfChgNum %d ", f.fd_af_chg_mode, f.fd_af_chg_thr,
            f.fd_af_chg_range, f.fd_af_chg_num);
     p.fd_enable = f.fd_enable % 10;
     p.fd_one_shot = (f.fd_enable / 100) % 10;
     const int32_t stb = f.fd_af_stb;
     p.fd_af_stb_thr = stb % 1000 < 1 ? 80 : stb % 1000;
-    p.fd_af_fs_stb_thr = min2(stb < 1000 ? 80 : stb / 1000, p.fd_af_stb_thr);
-    f.fd_af_stb_range = max2(f.fd_af_stb_range, f.fd_af_stb_num);
+    p.fd_af_fs_stb_thr = std::min(stb < 1000 ? 80 : stb / 1000, p.fd_af_stb_thr);
+    f.fd_af_stb_range = std::max(f.fd_af_stb_range, f.fd_af_stb_num);
     AF_LOG("fdEnable %d fdAfStbThr %d fdAfStbRange %d fdAfStbNum %d ", p.fd_enable, p.fd_af_stb_thr, f.fd_af_stb_range,
            f.fd_af_stb_num);
     const int32_t tn = f.fd_trig_num;
-    p.fd_fast_trig_num = tn % 1000 == 0 ? 2 : max2(tn % 1000, 1);
-    p.fd_hb_trig_num = at_least_abs(tn, 1000) ? max2(min2(tn / 1000, 1000), 1) : 2;
+    p.fd_fast_trig_num = tn % 1000 == 0 ? 2 : std::max(tn % 1000, 1);
+    p.fd_hb_trig_num = at_least_abs(tn, 1000) ? std::max(std::min(tn / 1000, 1000), 1) : 2;
     AF_LOG("fdAfFsStbThr %d fdAfBrkNum %d fdFastTrigNum %d fdHbTrigNum %d ", p.fd_af_fs_stb_thr, f.fd_af_brk_num,
            p.fd_fast_trig_num, p.fd_hb_trig_num);
     AF_LOG("fdAFTrkStb %x fdAFMovStb %x fdAFFsStb Bit %x \n", static_cast<uint32_t>(f.fd_af_trk_stb),
@@ -224,8 +222,8 @@ void decode_face(af_face_View& f, uint32_t device, af_SceneParam& p) {
            p.one_shot_num, p.one_shot_overlap, p.one_shot_gyro, p.one_shot_acce);
     if (f.fd_trig_mode % 10 == 2) p.fd_fast_trig_conf_thr = (f.fd_trig_mode / 10) % 100;
     const int32_t tv = f.fd_trig_vari;
-    p.fd_fast_trig_vari_thr = at_least_abs(tv, 1000) ? max2(min2(tv / 1000, 1000), 1) : 150;
-    p.fd_hb_trig_vari_thr = tv % 1000 == 0 ? 150 : max2(tv % 1000, 1);
+    p.fd_fast_trig_vari_thr = at_least_abs(tv, 1000) ? std::max(std::min(tv / 1000, 1000), 1) : 150;
+    p.fd_hb_trig_vari_thr = tv % 1000 == 0 ? 150 : std::max(tv % 1000, 1);
     if (f.fd_trig_mode % 10 == 0) f.fd_hb_priority_num = 0;
     if (f.fd_target_diff_thr == 0) f.fd_target_diff_thr = 100;
     AF_LOG("[AFParam][FaceParam] SCD_P");
@@ -274,9 +272,9 @@ void decode_object(const af_scene2_View& s2, af_SceneParam& p) {
         p.ot_af_chg_num = s2.ot_af_chg_num;
         p.ot_af_lost_chg_num = s2.ot_af_lost_chg_num;
         p.ot_af_stb_thr = s2.ot_af_stb_thr;
-        p.ot_af_chg_range = max2(s2.ot_af_chg_num < 3 ? 2 : s2.ot_af_chg_num, s2.ot_af_lost_chg_num);
-        p.ot_af_stb_num = max2(max2(s2.ot_af_stb_num, s2.ot_af_chg_num), s2.ot_af_lost_chg_num);
-        p.ot_af_stb_range = max2(p.ot_af_stb_num, 4);
+        p.ot_af_chg_range = std::max(s2.ot_af_chg_num < 3 ? 2 : s2.ot_af_chg_num, s2.ot_af_lost_chg_num);
+        p.ot_af_stb_num = std::max(std::max(s2.ot_af_stb_num, s2.ot_af_chg_num), s2.ot_af_lost_chg_num);
+        p.ot_af_stb_range = std::max(p.ot_af_stb_num, 4);
         p.ot_search[0] = s2.ot_search_period;
         p.ot_search[1] = s2.ot_search_tar_vari;
         p.ot_search[2] = s2.ot_search_conf_thr;

@@ -2,6 +2,7 @@
 // hold or restart it, the move to the best position; the stepwise lens mover; the results.
 #include <cstdlib>
 
+#include "af_numeric.h"
 #include "af_search_Adapter.h"
 #include "af_search_Move.h"
 
@@ -11,8 +12,6 @@ namespace {
 const af_search_View& tuningOf(const AFSearch_Run& run) { return run.tuning ? *run.tuning : AFSearch_kDefaultParam; }
 
 int32_t modeFlag(const AFSearch_Run& run) { return tuningOf(run).ModeFlag; }
-
-int64_t percentOf(int32_t percent, int32_t distance) { return (static_cast<int64_t>(percent) * distance + 50) / 100; }
 
 int32_t totalDistance(const AFSearch_Run& run) {
     const af_search_Config* config = af_search_getConfig(run.handle);
@@ -53,8 +52,8 @@ int32_t framesForMove(const AFSearch_Run& run, int64_t m) {
     if (run.request.holdOverride != 0) return run.request.holdOverride;
     const af_search_View& p = tuningOf(run);
     const int32_t total = totalDistance(run);
-    if (m < percentOf(p.MovingDACDiffSM, total)) return p.MovingFrameMinS;
-    if (m < percentOf(p.MovingDACDiffML, total)) return p.MovingFrameMinM;
+    if (m < af_search_percentOf(p.MovingDACDiffSM, total)) return p.MovingFrameMinS;
+    if (m < af_search_percentOf(p.MovingDACDiffML, total)) return p.MovingFrameMinM;
     return p.MovingFrameMinL;
 }
 
@@ -67,7 +66,7 @@ void updateHold(AFSearch_Data& a, const AFSearch_Run& run) {
     const int32_t curr = run.input.dacCurr, ref = run.request.referencePos;
     const int64_t m = (curr == 0 || ref == 0) ? 0 : static_cast<int64_t>(curr) - ref;
     AFSearch_Hold& h = a.hold;
-    h.move = static_cast<int32_t>(af_search_clampInto(m, INT32_MIN, INT32_MAX));
+    h.move = af_SatI32(m);
     if (std::llabs(m) <= kArrivedDac && a.initialised) {
         if (h.framesCounted < AFSearch_kHoldCountMax) ++h.framesCounted;
         h.active = h.framesCounted < h.framesRequired ? 1 : 0;
@@ -182,7 +181,7 @@ AFSearch_MoverOutput AFSearch_Move(AFSearch_MoverState* state, const AFSearch_Mo
     const bool overshootLeg = request.overshoot != 0 && !state->overshootDone;
     int64_t aim = request.target;
     if (overshootLeg) aim += request.upwards ? static_cast<int64_t>(request.overshoot) : -static_cast<int64_t>(request.overshoot);
-    const int32_t aim32 = static_cast<int32_t>(af_search_clampInto(aim, INT32_MIN, INT32_MAX));
+    const int32_t aim32 = af_SatI32(aim);
     out.position = request.step == 0 ? aim32 : af_search_approachMove(request.current, aim32, request.step);
     if (out.position == aim32) {
         if (overshootLeg) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "af_numeric.h"
 #include "af_search_Adapter.h"
 #include "af_search_Move.h"
 
@@ -83,8 +84,6 @@ int32_t AFSearch_IsEnabled(const AFSearch_Data* adapter) { return AFSearch_GetPa
 
 namespace {
 
-int32_t toInt32(int64_t v) { return static_cast<int32_t>(af_search_clampInto(v, INT32_MIN, INT32_MAX)); }
-
 // The speed for x between the limits (x0, s0) and (x1, s1): s1 at and above x1, the line between
 // them in between, rounded half up and truncated; the tuning's own speed while x is 0, a limit
 // is 0 or x does not exceed x0. (Equal or crossed limits thus never reach the line.)
@@ -92,7 +91,7 @@ int32_t interpolatedSpeed(int32_t x, int32_t x0, int32_t x1, int32_t s0, int32_t
     if (x == 0 || x0 == 0 || x1 == 0 || x <= x0) return s0;
     if (x >= x1) return s1;
     const double t = static_cast<double>(static_cast<int64_t>(x) - x0) / static_cast<double>(static_cast<int64_t>(x1) - x0);
-    return toInt32(static_cast<int64_t>(s0 + (static_cast<double>(s1) - s0) * t + 0.5));
+    return af_SatI32(static_cast<int64_t>(s0 + (static_cast<double>(s1) - s0) * t + 0.5));
 }
 
 // A search type's six FV thresholds as the tuning gives them: ratios in percent, differences in
@@ -120,8 +119,8 @@ void AFSearch_MakeSearchParam(const AFSearch_Data* adapter, AFSearch_Run* run) {
     const int32_t lo = adapter->bounds.low == 0 ? 1 : adapter->bounds.low;
     const int32_t hi = adapter->bounds.high == 0 ? 1023 : adapter->bounds.high;
 
-    sp.dacValidMin = toInt32(af_search_clampInto(rq.validMin, lo, hi));
-    sp.dacValidMax = toInt32(af_search_clampInto(rq.validMax, lo, hi));
+    sp.dacValidMin = af_SatI32(af_ClampI64(rq.validMin, lo, hi));
+    sp.dacValidMax = af_SatI32(af_ClampI64(rq.validMax, lo, hi));
     sp.dacStepSizeLimited = rq.stepLimit;
 
     // A PD search looks around the PD target, from the lens's side of it to the far edge.
@@ -137,10 +136,10 @@ void AFSearch_MakeSearchParam(const AFSearch_Data* adapter, AFSearch_Run* run) {
         searchMin = curr < t ? curr : t - u;
         searchMax = curr < t ? t + u : curr;
     }
-    sp.dacSearchMin = toInt32(af_search_clampInto(searchMin, sp.dacValidMin, sp.dacValidMax));
-    sp.dacSearchMax = toInt32(af_search_clampInto(searchMax, sp.dacValidMin, sp.dacValidMax));
-    sp.dacSearchInnerMin = toInt32(af_search_clampInto(innerMin, sp.dacValidMin, sp.dacValidMax));
-    sp.dacSearchInnerMax = toInt32(af_search_clampInto(innerMax, sp.dacValidMin, sp.dacValidMax));
+    sp.dacSearchMin = af_SatI32(af_ClampI64(searchMin, sp.dacValidMin, sp.dacValidMax));
+    sp.dacSearchMax = af_SatI32(af_ClampI64(searchMax, sp.dacValidMin, sp.dacValidMax));
+    sp.dacSearchInnerMin = af_SatI32(af_ClampI64(innerMin, sp.dacValidMin, sp.dacValidMax));
+    sp.dacSearchInnerMax = af_SatI32(af_ClampI64(innerMax, sp.dacValidMin, sp.dacValidMax));
 
     sp.dacFail = rq.failPos;
     if (rq.searchType == AFSearch_kTypePD) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "af_search_Move.h"
 #include "af_search_Step.h"
 #include "af_search_Text.h"
 #include "af_search_Time.h"
@@ -50,9 +51,9 @@ af_search_SearchParam clamped(const af_search_SearchParam& param) {
     return p;
 }
 
-// (percent x distance + 50) / 100, at least 1; 64-bit, since both come from tuning.
+// The percent of the distance, at least 1.
 int64_t baseStep(int32_t percent, int32_t distance) {
-    return std::max<int64_t>(1, (static_cast<int64_t>(percent) * distance + 50) / 100);
+    return std::max<int64_t>(1, af_search_percentOf(percent, distance));
 }
 
 }  // namespace

@@ -1,15 +1,9 @@
+#include "af_numeric.h"
 #include "af_search_Move.h"
 
 #include <algorithm>
 
 namespace {
-
-int32_t toInt32(int64_t v) { return static_cast<int32_t>(af_search_clampInto(v, INT32_MIN, INT32_MAX)); }
-
-// (percent x distance + 50) / 100 in 64 bits: both come from tuning.
-int64_t percentOf(int32_t percent, int32_t distance) {
-    return (static_cast<int64_t>(percent) * distance + 50) / 100;
-}
 
 // Inside the search range but outside its inner range: where full steps may be taken.
 bool inOuterZone(const af_search_SearchParam& sp, int64_t p) {
@@ -25,16 +19,16 @@ int32_t af_search_approachMove(int32_t from, int32_t target, int32_t maxMove) {
     if (m >= distance) return target;
     const int64_t moves = (distance - 1) / m + 1;
     const int64_t move = (distance + moves / 2) / moves;
-    return toInt32(d < 0 ? from - move : from + move);
+    return af_SatI32(d < 0 ? from - move : from + move);
 }
 
 af_search_StepSizes af_search_stepSizes(const af_search_Handle* handle) {
     const af_search_Config& c = handle->config;
     af_search_StepSizes s;
-    s.unit = toInt32(percentOf(c.stepSizeMaxSearch, c.totalDistance));
+    s.unit = af_SatI32(af_search_percentOf(c.stepSizeMaxSearch, c.totalDistance));
     s.base = std::max(1, s.unit);
     s.speed = af_search_getStepSize(handle);
-    s.start = toInt32(percentOf(c.stepSizeMaxStart, c.totalDistance));
+    s.start = af_SatI32(af_search_percentOf(c.stepSizeMaxStart, c.totalDistance));
     return s;
 }
 
@@ -66,7 +60,7 @@ int32_t af_search_nextPosition(const af_search_Handle* handle, int32_t d, int32_
         e = curr + d * std::min(base, speed);
         if (!visited(e)) e = curr + d * speed;
     }
-    e = af_search_clampInto(e, sp.dacValidMin, sp.dacValidMax);
+    e = af_ClampI64(e, sp.dacValidMin, sp.dacValidMax);
 
     // Turning at a valid bound after a short last step: the step back is shortened by what the
     // last one fell short of a search step. Not for a lone point on a bound.
@@ -83,5 +77,5 @@ int32_t af_search_nextPosition(const af_search_Handle* handle, int32_t d, int32_
             if (e < sp.dacValidMax && raised < sp.dacValidMax) e = raised;
         }
     }
-    return toInt32(e);
+    return af_SatI32(e);
 }

@@ -22,10 +22,11 @@ struct af_search_StepSizes {
 af_search_StepSizes af_search_stepSizes(const af_search_Handle* handle);
 
 // -1, 0 or 1.
+// (percent x distance + 50) / 100 in 64 bits: both come from tuning.
+inline int64_t af_search_percentOf(int32_t percent, int32_t distance) {
+    return (static_cast<int64_t>(percent) * distance + 50) / 100;
+}
 inline int32_t af_search_sign(int64_t v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
-
-// v into [lo, hi]; lo wins when the range is empty (a host's limits may be crossed).
-inline int64_t af_search_clampInto(int64_t v, int64_t lo, int64_t hi) { return v > hi ? (v < lo ? lo : hi) : v < lo ? lo : v; }
 
 // The direction while no side has decided it: the search's own searchDir when set; else onwards
 // from the previous position; else up only when the lens is within `unit` below dacValidMax.

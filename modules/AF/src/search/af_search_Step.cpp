@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "af_numeric.h"
 #include "af_search_Fit.h"
 #include "af_search_Move.h"
 #include "af_search_Progress.h"
@@ -54,8 +55,8 @@ void evaluateSharp(af_search_Handle* h) {
     const af_search_SearchParam& sp = st.searchParam;
     const af_search_FitResult& fit = st.fit;
     af_search_Evaluation& e = st.sharp;
-    e.left = static_cast<int32_t>(af_search_clampInto(fit.localEqMin, sp.dacValidMin, sp.dacValidMax));
-    e.right = static_cast<int32_t>(af_search_clampInto(fit.localEqMax, sp.dacValidMin, sp.dacValidMax));
+    e.left = static_cast<int32_t>(af_ClampI64(fit.localEqMin, sp.dacValidMin, sp.dacValidMax));
+    e.right = static_cast<int32_t>(af_ClampI64(fit.localEqMax, sp.dacValidMin, sp.dacValidMax));
     e.fvLeft = localFv(fit, e.left);
     e.fvRight = localFv(fit, e.right);
     const bool leftHigher = e.fvLeft >= e.fvRight;
@@ -98,8 +99,8 @@ void evaluateFlat(af_search_Handle* h, const af_search_StepSizes& steps) {
         drop = std::max(std::max((b - sharp.fvLeft) * s, 0.0), (b - sharp.fvRight) * s) * static_cast<double>(covered) /
                static_cast<double>(span);
     }
-    flat.left = static_cast<int32_t>(af_search_clampInto(e - covered, INT32_MIN, INT32_MAX));
-    flat.right = static_cast<int32_t>(af_search_clampInto(e + covered, INT32_MIN, INT32_MAX));
+    flat.left = af_SatI32(e - covered);
+    flat.right = af_SatI32(e + covered);
     flat.fvLeft = flat.fvRight = b - s * drop;
 }
 
@@ -315,7 +316,7 @@ void af_search_stepSearch(af_search_Handle* h) {
     af_search_trackProgress(h, steps);
     if (!pr.started) {
         // Approach: towards the search range, in large equal moves.
-        const int32_t target = static_cast<int32_t>(af_search_clampInto(curr, sp.dacSearchMin, sp.dacSearchMax));
+        const int32_t target = static_cast<int32_t>(af_ClampI64(curr, sp.dacSearchMin, sp.dacSearchMax));
         out.dacNext = af_search_approachMove(curr, target, steps.start);
         out.dacBest = target;
         af_search_closeFrame(h);

@@ -262,15 +262,73 @@ struct af_Stats_FrameItems {
     af_Stats_FrameMulti multi[kStatsMultiMax];
 };
 
-// What the module has for the frame. `fv` and `items` are filled whether or not a set-up laid the
-// windows out, as the getters read them.
+// A window's focus value by filter set, with the module's vertical-FV weight, as Stats_GetValue
+// gives it: sets 0 (H1), 1 (H0), 2 (H2), 3, and in the last slot any other set. The filter type in
+// force is the set of the frame's value (af_Stats_FvOfSet(fv, filter)).
+constexpr int32_t kStatsFvSets = 5;
+struct af_Stats_FrameFv {
+    int64_t set[kStatsFvSets];
+};
+inline int64_t af_Stats_FvOfSet(const af_Stats_FrameFv& fv, int32_t set) {
+    return fv.set[set >= 0 && set < kStatsFvSets - 1 ? set : kStatsFvSets - 1];
+}
+// The slot of window `index` in a table of `count` windows with one slot after them: any index
+// outside the table takes that last slot, which holds what the getters give such an index.
+inline int32_t af_Stats_IndexSlot(int32_t index, int32_t count) { return index >= 0 && index < count ? index : count; }
+
+// A window's items as the hybrid fine search weighs its samples, as Stats_GetWinStat gives them:
+// green sum, saturated count, a saturation measure, point-light FV and corners in blocks.
+struct af_Stats_FineItems {
+    uint64_t g, sat, sat_measure, plfv;
+    int32_t x0, y0, x1, y1;
+};
+struct af_Stats_FineWindow {
+    af_Stats_FineItems items;
+    int32_t hist[32];  // its 32-bin histogram (Stats_GetWinInfo)
+};
+// What the fine search reads of the frame: the windows of its kinds and the focus values of the
+// window kinds it samples.
+struct af_Stats_FrameFine {
+    // The spot (saturation measure: its per mille; histogram '$'), point-light window A (measure:
+    // the spot's per mille; histogram '%'), all full windows together (G, Scnt, per mille and
+    // point-light FV summed; the first window's top-left and the last one's bottom-right corner;
+    // histogram ';').
+    af_Stats_FineWindow spot, pl_a, full_all;
+    // Full window i (measure: Scnt x 1000 over its G count, or over 1 without one); the histogram
+    // ':' of the full window of the histogram index whichever window is read.
+    af_Stats_FineItems full[kStatsFullMax + 2];
+    int32_t full_hist[32];
+    // Focus values (Stats_GetValue): the spot (type 1), the centre sub-window (8), all full
+    // windows (6), multi window i (3) and full window i (5), both indexed by af_Stats_IndexSlot.
+    af_Stats_FrameFv fv_spot, fv_centre, fv_full_all;
+    af_Stats_FrameFv fv_multi[kStatsMultiMax + 1];
+    af_Stats_FrameFv fv_full[kStatsFullMax + 2];
+};
+
+// The scene windows as the scene-change input reads them: their count as the set-up gave it
+// (Stats_GetSceneWinNum), window k's FV (Stats_GetValue type 7), G, R and B (window items 45, 46,
+// 47), and the saturated per mille over the scene windows (item 8).
+struct af_Stats_FrameScene {
+    int32_t count;
+    int32_t reserved;
+    int64_t fv[kStatsSceneMax];
+    uint64_t g[kStatsSceneMax], r[kStatsSceneMax], b[kStatsSceneMax];
+    uint64_t sat_ratio;
+};
+
+// What the module has for the frame. `fv`, `items`, `fine`, `scene` and `face_fv` are filled
+// whether or not a set-up laid the windows out, as the getters read them.
 struct af_Stats_FrameOut {
     int32_t valid;    // 1: a set-up laid the windows out
     int32_t windows;  // windows with sums: spot, centre sub-window, multi, full and point-light windows
     af_Stats_FrameWindow window;  // the window af_Stats_FrameIn asked for
     af_Stats_FrameWindow pl[2];   // point-light windows A and B
     int64_t fv;                   // the spot's focus value (Stats_GetCurValue type 1)
+    int32_t filter;               // the statistics filter type in force (Stats_GetFilterType)
     af_Stats_FrameItems items;
+    af_Stats_FrameFine fine;
+    af_Stats_FrameScene scene;
+    int64_t face_fv[4];  // H1 + weight x V of the face, face extension, landmark and its extension (Stats_GetFaceFv)
 };
 
 int32_t AF_Create_Stats(uint32_t device);

@@ -1,12 +1,12 @@
-// The frame's record for the core: the window its step reads and the point-light windows, with
-// their block counts, green-pixel counts, green sums and saturated counts, the spot's FV and the
-// hybrid move's per-window items; and the statistics words of the debug information.
+// The frame's record for the core, filled from the module's sums: the window its step reads and the
+// point-light windows, with their block counts, green-pixel counts, green sums and saturated counts,
+// the spot's FV, the hybrid move's per-window items and what the fine search reads; and the
+// statistics words of the debug information.
 #include "af_numeric.h"
 #include "af_stats.h"
+#include "af_stats_items.h"
 
 namespace {
-
-int32_t count_of(int32_t n, int32_t max) { return n < 0 ? 0 : (n < max ? n : max); }
 
 // A window's 32-bin histogram as the window information gives it: the full window of the
 // histogram index for full window i, the slot at the count for all of them.
@@ -31,7 +31,7 @@ void put(af_Stats_FrameWindow* w, const af_StatsRect& r, const af_StatsSums& sum
 
 // All full windows as one: from the first window's corner to the last one's, their sums added.
 void put_full_all(const af_Stats_Data* s, af_Stats_FrameWindow* w) {
-    const int32_t n = count_of(s->full_win_num, kStatsFullMax);
+    const int32_t n = af_ClampI32(s->full_win_num, 0, kStatsFullMax);
     *w = af_Stats_FrameWindow{};
     if (n == 0) return;
     const af_StatsRect& a = s->full_rect[0];
@@ -56,14 +56,91 @@ void put_full_all(const af_Stats_Data* s, af_Stats_FrameWindow* w) {
     w->scnt = af_SatI32(scnt);
 }
 
-// The hybrid move's items, as the window getter gives them (its test doubles stand in for them).
+// The sum of every full window's point-light FV (window item 49), wrapping as the FVs do.
+uint64_t full_all_plfv(const af_Stats_Data* s) {
+    uint64_t sum = 0;
+    for (int32_t i = 0; i < af_ClampI32(s->full_win_num, 0, kStatsFullMax); ++i)
+        sum += static_cast<uint64_t>(stats_PlFv(s->full[i], s->stat_gain));
+    return sum;
+}
+
+// The hybrid move's items, as the window getter gives them.
 void put_items(const af_Stats_Data* s, af_Stats_FrameItems* it) {
-    it->scene_sat = Stats_GetWinStat(s, 7, 0);
-    it->spot_sat = Stats_GetWinStat(s, 9, 0);
-    it->spot_sat_ratio = Stats_GetWinStat(s, 12, 0);
-    for (int32_t i = 0; i < kStatsMultiMax; ++i)
-        it->multi[i] = {Stats_GetWinStat(s, 4, i), Stats_GetWinStat(s, 13, i), Stats_GetWinStat(s, 14, i),
-                        Stats_GetWinStat(s, 15, i)};
+    it->scene_sat = stats_SceneSum(s, &af_StatsScene::sat);
+    it->spot_sat = s->spot.col[kColSat];
+    it->spot_sat_ratio = stats_PerMille(s->spot.col[kColSat], s->spot.gcnt);
+    for (int32_t i = 0; i < kStatsMultiMax; ++i) {
+        const af_StatsSums& m = s->multi[stats_MultiIndex(s, i) % kStatsMultiMax];
+        it->multi[i] = {m.col[kColG], m.col[kColSat], stats_PerMille(m.col[kColSat], m.gcnt), m.gcnt};
+    }
+}
+
+void corners(af_Stats_FineItems* it, const af_StatsRect& r) {
+    it->x0 = r.x0;
+    it->y0 = r.y0;
+    it->x1 = r.x1;
+    it->y1 = r.y1;
+}
+
+// A window kind's focus value of every filter set (the last slot: any other set).
+af_Stats_FrameFv fv_of(const af_Stats_Data* s, int32_t type, int32_t index) {
+    af_Stats_FrameFv fv{};
+    for (int32_t k = 0; k < kStatsFvSets; ++k) fv.set[k] = stats_Value(s, type, k < kStatsFvSets - 1 ? k : -1, s->stat_gain, index);
+    return fv;
+}
+
+// What the fine search reads, item by item as the window getter and the window information give it.
+void put_fine(const af_Stats_Data* s, af_Stats_FrameFine* f) {
+    const uint64_t spot_ratio = stats_PerMille(s->spot.col[kColSat], s->spot.gcnt);
+    f->spot.items = {s->spot.col[kColG], s->spot.col[kColSat], spot_ratio,
+                     static_cast<uint64_t>(stats_PlFv(s->spot, s->stat_gain)), 0, 0, 0, 0};
+    corners(&f->spot.items, s->spot_rect);
+    hist(f->spot.hist, s->spot_hist);
+    f->pl_a.items = {s->pl[0].col[kColG], s->pl[0].col[kColSat], spot_ratio,
+                     static_cast<uint64_t>(stats_PlFv(s->pl[0], s->stat_gain)), 0, 0, 0, 0};
+    corners(&f->pl_a.items, s->pl_rect[0]);
+    hist(f->pl_a.hist, s->pl_hist[0]);
+    const int32_t n = af_ClampI32(s->full_win_num, 0, kStatsFullMax);
+    af_Stats_FineItems& all = f->full_all.items;
+    all = af_Stats_FineItems{};
+    for (int32_t i = 0; i < n; ++i) {
+        all.g += s->full[i].col[kColG];
+        all.sat += s->full[i].col[kColSat];
+        all.sat_measure += stats_PerMille(s->full[i].col[kColSat], s->full[i].gcnt);
+    }
+    all.plfv = full_all_plfv(s);
+    all.x0 = s->full_rect[0].x0;
+    all.y0 = s->full_rect[0].y0;
+    all.x1 = n > 0 ? s->full_rect[n - 1].x1 : 0;
+    all.y1 = n > 0 ? s->full_rect[n - 1].y1 : 0;
+    hist(f->full_all.hist, s->full_hist[1]);
+    for (int32_t k = 0; k < kStatsFullMax + 2; ++k) {
+        const int32_t i = k < kStatsFullMax + 1 ? k : -1;
+        const int32_t fi = stats_FullIndex(s, i) % (kStatsFullMax + 1);
+        const af_StatsSums& w = s->full[fi];
+        f->full[k] = {w.col[kColG], w.col[kColSat], uint64_t{w.col[kColSat]} * 1000 / (w.gcnt == 0 ? 1 : w.gcnt),
+                      static_cast<uint64_t>(stats_PlFv(w, s->stat_gain)), 0, 0, 0, 0};
+        corners(&f->full[k], s->full_rect[fi]);
+        f->fv_full[k] = fv_of(s, 5, i);
+    }
+    hist(f->full_hist, s->full_hist[0]);
+    f->fv_spot = fv_of(s, 1, 0);
+    f->fv_centre = fv_of(s, 8, 0);
+    f->fv_full_all = fv_of(s, 6, 0);
+    for (int32_t k = 0; k < kStatsMultiMax + 1; ++k) f->fv_multi[k] = fv_of(s, 3, k < kStatsMultiMax ? k : -1);
+}
+
+// The scene windows' words, as the getters give them for each index.
+void put_scene(const af_Stats_Data* s, af_Stats_FrameScene* sc) {
+    sc->count = s->scene_win_num;
+    for (int32_t k = 0; k < kStatsSceneMax; ++k) {
+        const af_StatsScene& w = s->scene[stats_SceneIndex(s, k) % kStatsSceneMax];
+        sc->fv[k] = w.fv;
+        sc->g[k] = w.g;
+        sc->r[k] = w.r;
+        sc->b[k] = w.b;
+    }
+    sc->sat_ratio = stats_SceneSatRatio(s);
 }
 
 }  // namespace
@@ -72,17 +149,19 @@ void Stats_RunFrame(af_Stats_Data* s, const af_Stats_FrameIn* in, af_Stats_Frame
     if (!out) return;
     *out = af_Stats_FrameOut{};
     if (!s || !in) return;
-    out->fv = Stats_GetCurValue(s, 1, 0);
+    out->filter = s->hw.filter_type;
+    put_fine(s, &out->fine);
+    out->fv = af_Stats_FvOfSet(out->fine.fv_spot, out->filter);
+    put_scene(s, &out->scene);
+    for (int32_t k = 0; k < 4; ++k) out->face_fv[k] = stats_Combine(s->fdlm_fv[k][0], s->stat_gain, s->fdlm_fv[k][1]);
     put_items(s, &out->items);
     out->valid = s->geo.tot_num > 0 && s->geo.blk_gcnt > 0 ? 1 : 0;
     if (!out->valid) return;
-    out->windows = s->spot_num + (s->centre_enable ? 1 : 0) + count_of(s->mul_win_num, kStatsMultiMax) +
-                   count_of(s->full_win_num, kStatsFullMax) + 2;
-    // The point-light FV as the window items give it.
-    constexpr int32_t kPlfvItem[2] = {17, 18};
+    out->windows = s->spot_num + (s->centre_enable ? 1 : 0) + af_ClampI32(s->mul_win_num, 0, kStatsMultiMax) +
+                   af_ClampI32(s->full_win_num, 0, kStatsFullMax) + 2;
     for (int32_t i = 0; i < 2; ++i) {
         put(&out->pl[i], s->pl_rect[i], s->pl[i]);
-        out->pl[i].plfv = static_cast<int64_t>(Stats_GetWinStat(s, kPlfvItem[i], 0));
+        out->pl[i].plfv = stats_PlFv(s->pl[i], s->stat_gain);
         hist(out->pl[i].hist, s->pl_hist[i]);
     }
     af_Stats_FrameWindow& w = out->window;
@@ -90,20 +169,20 @@ void Stats_RunFrame(af_Stats_Data* s, const af_Stats_FrameIn* in, af_Stats_Frame
         case kStatsFrameFull: {
             const int32_t f = stats_FullIndex(s, in->index) % (kStatsFullMax + 1);
             put(&w, s->full_rect[f], s->full[f]);
-            w.plfv = static_cast<int64_t>(Stats_GetWinStat(s, 48, in->index));
+            w.plfv = stats_PlFv(s->full[f], s->stat_gain);
             hist(w.hist, s->full_hist[0]);
             break;
         }
         case kStatsFrameFullAll:
             put_full_all(s, &w);
-            w.plfv = static_cast<int64_t>(Stats_GetWinStat(s, 49, 0));
+            w.plfv = static_cast<int64_t>(full_all_plfv(s));
             hist(w.hist, s->full_hist[1]);
             break;
         case kStatsFramePlA:
         case kStatsFramePlB: w = out->pl[in->window - kStatsFramePlA]; break;
         default:
             put(&w, s->spot_rect, s->spot);
-            w.plfv = static_cast<int64_t>(Stats_GetWinStat(s, 16, 0));
+            w.plfv = stats_PlFv(s->spot, s->stat_gain);
             hist(w.hist, s->spot_hist);
             break;
     }

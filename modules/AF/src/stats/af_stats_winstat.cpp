@@ -1,39 +1,11 @@
 // Window statistics: colour sums, saturation counts and per mille, green-pixel counts and window
 // corners of every window kind, and their sums.
 #include "af_stats.h"
+#include "af_stats_items.h"
 
 namespace {
 
-uint64_t per_mille(uint64_t v, uint64_t gcnt) { return gcnt == 0 ? 0 : v * 1000 / gcnt; }
-
-int32_t full_count(const af_Stats_Data* s) {
-    return s->full_win_num < 0 ? 0 : (s->full_win_num < kStatsFullMax ? s->full_win_num : kStatsFullMax);
-}
-int32_t scene_count(const af_Stats_Data* s) {
-    return s->scene_win_num < 0 ? 0 : (s->scene_win_num < kStatsSceneMax ? s->scene_win_num : kStatsSceneMax);
-}
-
-// Sum of one scene word over the scene windows.
-uint64_t scene_sum(const af_Stats_Data* s, uint32_t af_StatsScene::*word) {
-    uint64_t sum = 0;
-    for (int32_t i = 0; i < scene_count(s); ++i) sum += s->scene[i].*word;
-    return sum;
-}
-
-// Wraps in 64 bits as the other focus values do.
-int64_t pl_fv(const af_StatsSums& w, int32_t weight) {
-    return static_cast<int64_t>(static_cast<uint64_t>(w.fv[kFvH1]) +
-                                static_cast<uint64_t>(static_cast<int64_t>(weight)) * static_cast<uint64_t>(w.fv[kFvV]));
-}
-
-uint64_t rect_word(const af_StatsRect& r, int32_t which) {
-    switch (which) {
-        case 0: return r.x0;
-        case 1: return r.y0;
-        case 2: return r.x1;
-        default: return r.y1;
-    }
-}
+int32_t full_count(const af_Stats_Data* s) { return af_ClampI32(s->full_win_num, 0, kStatsFullMax); }
 
 }  // namespace
 
@@ -48,36 +20,29 @@ uint64_t Stats_GetWinStat(const af_Stats_Data* s, int32_t item, int32_t index) {
         // Corners: x0, y0, x1, y1 in groups of four, each of multi i, spot, PL A, PL B.
         const int32_t k = (item - 19) % 4;
         const af_StatsRect& r = k == 0 ? s->multi_rect[mi] : (k == 1 ? s->spot_rect : s->pl_rect[k - 2]);
-        return rect_word(r, (item - 19) / 4);
+        return stats_RectWord(r, (item - 19) / 4);
     }
     switch (item) {
-        case 0: return scene_sum(s, &af_StatsScene::g);
+        case 0: return stats_SceneSum(s, &af_StatsScene::g);
         case 1: return spot.col[kColG];
         case 2: case 3: return s->pl[item - 2].col[kColG];
         case 4: return m.col[kColG];
-        case 5: return scene_sum(s, &af_StatsScene::b);
-        case 6: return scene_sum(s, &af_StatsScene::r);
-        case 7: return scene_sum(s, &af_StatsScene::sat);
-        case 8: {
-            uint64_t sat = 0, g = 0;
-            for (int32_t i = 0; i < scene_count(s); ++i) {
-                sat += s->scene[i].sat;
-                g += s->multi[i].gcnt;
-            }
-            return per_mille(sat, g);
-        }
+        case 5: return stats_SceneSum(s, &af_StatsScene::b);
+        case 6: return stats_SceneSum(s, &af_StatsScene::r);
+        case 7: return stats_SceneSum(s, &af_StatsScene::sat);
+        case 8: return stats_SceneSatRatio(s);
         case 9: return spot.col[kColSat];
         case 10: case 11: return s->pl[item - 10].col[kColSat];
-        case 12: return per_mille(spot.col[kColSat], spot.gcnt);
+        case 12: return stats_PerMille(spot.col[kColSat], spot.gcnt);
         case 13: return m.col[kColSat];
-        case 14: return per_mille(m.col[kColSat], m.gcnt);
+        case 14: return stats_PerMille(m.col[kColSat], m.gcnt);
         case 15: return m.gcnt;
         // The point-light FV of the spot and of PL A and B (and below, 48 and 49, of full window i
         // and of all full windows: the sub-window and AP2 windows' point-light FV): H1 + weight x V.
         // The point-light search tracks it sample by sample for its peak; a window's G count, fixed
         // by the set-up, would never change along a scan (the frame record carries the G counts).
-        case 16: return static_cast<uint64_t>(pl_fv(spot, s->stat_gain));
-        case 17: case 18: return static_cast<uint64_t>(pl_fv(s->pl[item - 17], s->stat_gain));
+        case 16: return static_cast<uint64_t>(stats_PlFv(spot, s->stat_gain));
+        case 17: case 18: return static_cast<uint64_t>(stats_PlFv(s->pl[item - 17], s->stat_gain));
         case 39: return f.col[kColG];
         case 40: return f.col[kColSat];
         case 41: return uint64_t{f.col[kColSat]} * 1000 / (f.gcnt == 0 ? 1 : f.gcnt);
@@ -87,8 +52,8 @@ uint64_t Stats_GetWinStat(const af_Stats_Data* s, int32_t item, int32_t index) {
                 const af_StatsSums& w = s->full[i];
                 sum += item == 42 ? w.col[kColG]
                        : item == 43 ? w.col[kColSat]
-                       : item == 44 ? per_mille(w.col[kColSat], w.gcnt)
-                                    : static_cast<uint64_t>(pl_fv(w, s->stat_gain));
+                       : item == 44 ? stats_PerMille(w.col[kColSat], w.gcnt)
+                                    : static_cast<uint64_t>(stats_PlFv(w, s->stat_gain));
             }
             return sum;
         }
@@ -96,12 +61,12 @@ uint64_t Stats_GetWinStat(const af_Stats_Data* s, int32_t item, int32_t index) {
             const af_StatsScene& w = s->scene[stats_SceneIndex(s, index) % kStatsSceneMax];
             return item == 45 ? w.g : (item == 46 ? w.r : w.b);
         }
-        case 48: return static_cast<uint64_t>(pl_fv(f, s->stat_gain));
-        case 50: case 52: case 54: case 56: return rect_word(s->full_rect[fi], (item - 50) / 2);
-        case 51: case 53: return rect_word(s->full_rect[0], (item - 51) / 2);
+        case 48: return static_cast<uint64_t>(stats_PlFv(f, s->stat_gain));
+        case 50: case 52: case 54: case 56: return stats_RectWord(s->full_rect[fi], (item - 50) / 2);
+        case 51: case 53: return stats_RectWord(s->full_rect[0], (item - 51) / 2);
         case 55: case 57: {
             const int32_t n = full_count(s);
-            return n > 0 ? rect_word(s->full_rect[n - 1], item == 55 ? 2 : 3) : 0;
+            return n > 0 ? stats_RectWord(s->full_rect[n - 1], item == 55 ? 2 : 3) : 0;
         }
         default: return 0;
     }

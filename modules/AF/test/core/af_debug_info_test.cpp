@@ -38,15 +38,15 @@ TEST(AfDebugInfo, AddAndClearTheDevicesList) {
     af_Main_Data* main = made();
     ASSERT_NE(main, nullptr);
     af_test::install(1);
-    EXPECT_EQ(afc_addDebugInfo(kDev, 173, 5, 0), 0);
-    EXPECT_EQ(afc_addDebugInfo(kDev, 173, 6, 1), 0);
+    EXPECT_EQ(afc_addDebugInfo(af_Device(kDev), 173, 5, 0), 0);
+    EXPECT_EQ(afc_addDebugInfo(af_Device(kDev), 173, 6, 1), 0);
     ASSERT_EQ(main->debug.list.count, 2);
     EXPECT_EQ(main->debug.list.entries[0].tag, 0x20000adu);
     EXPECT_EQ(main->debug.list.entries[0].value, 5u);
     EXPECT_EQ(main->debug.list.entries[1].tag, 0x28000adu);
     EXPECT_EQ(main->debug.list.entries[1].value, 6u);
 
-    for (int i = 0; i < 2100; ++i) afc_addDebugInfo(kDev, 1, 1, 0);
+    for (int i = 0; i < 2100; ++i) afc_addDebugInfo(af_Device(kDev), 1, 1, 0);
     LoggerCapture::clear();
     EXPECT_EQ(afc_clearDebugInfo(af_Device(kDev)), 0);
     EXPECT_EQ(LoggerCapture::lines(), std::vector<std::string>{"Clear debug info.\n"});
@@ -57,7 +57,7 @@ TEST(AfDebugInfo, AddAndClearTheDevicesList) {
     }
 
     for (uint32_t device : {kDev + 1, 20u}) {
-        EXPECT_EQ(afc_addDebugInfo(device, 1, 1, 0), -1) << device;
+        EXPECT_EQ(afc_addDebugInfo(af_Device(device), 1, 1, 0), -1) << device;
         EXPECT_EQ(afc_clearDebugInfo(af_Device(device)), -1) << device;
         EXPECT_EQ(afc_packDebugBlock(af_Device(device), nullptr, 0), 0) << device;
         afc_initDebugBlock(af_Device(device));
@@ -77,7 +77,7 @@ TEST(AfDebugInfo, PackedBlockGoesToTheHostOrIntoTheList) {
     fill(debug, kAfDbgFrame, 72);
     fill(debug, 117, 5);
     std::vector<uint8_t> host(256, 0xee);
-    afc_addDebugInfo(kDev, 1, 77, 0);
+    afc_addDebugInfo(af_Device(kDev), 1, 77, 0);
     const int32_t bytes = afc_packDebugBlock(af_Device(kDev), host.data(), 256);
     ASSERT_EQ(bytes, 4 + 72 + 4 + 5);
     EXPECT_EQ(std::vector<uint8_t>(host.begin(), host.begin() + 4), (std::vector<uint8_t>{13, 0, 72, 0}));
@@ -126,8 +126,8 @@ TEST(AfDebugInfo, GetAppendsForTheCopyOnly) {
     ASSERT_NE(main, nullptr);
     af_MainDebug& debug = main->debug;
     fill(debug, kAfDbgFrame, 72);
-    afc_addDebugInfo(kDev, 20, 300, 0);
-    afc_addDebugInfo(kDev, 21, 301, 1);
+    afc_addDebugInfo(af_Device(kDev), 20, 300, 0);
+    afc_addDebugInfo(af_Device(kDev), 21, 301, 1);
     const std::vector<Entry> head = {{0x2000014, 300}, {0x2800015, 301}};
     std::vector<uint8_t> stream(80);  // the packer asks for room for a long header
     ASSERT_EQ(afc_packDebugBlock(af_Device(kDev), stream.data(), 80), 76);
@@ -175,7 +175,7 @@ TEST(AfDebugInfo, GetAppendsForTheCopyOnly) {
 TEST(AfDebugInfo, GetFillsOnlyTheSlotsTheSizeHolds) {
     af_Main_Data* main = made();
     ASSERT_NE(main, nullptr);
-    for (uint32_t i = 0; i < 40; ++i) afc_addDebugInfo(kDev, 100 + i, i, 0);
+    for (uint32_t i = 0; i < 40; ++i) afc_addDebugInfo(af_Device(kDev), 100 + i, i, 0);
     struct Case { int32_t size; int32_t slots; } cases[] = {
         {64, 8}, {70, 8}, {8, 1}, {7, 0}, {0, 0}, {-8, 0}, {-1, 0}, {8 * 3000, 2048},
     };

@@ -8,6 +8,7 @@
 
 #include "af_core_doubles.h"
 #include "af_debug_list.h"
+#include "af_frame_steps.h"
 #include "af_hybrid.h"
 #include "af_main.h"
 #include "af_pointlight.h"
@@ -41,7 +42,6 @@ af_Main_Data* made() {
     AF_Create_PointLight(kDev);
     af_test::install(1);
     LoggerCapture::clear();
-    modules().stat_calls.clear();
     af_Main_Data* main = AF_GetBuf_Main(kDev);
     main->focus.range_min = 0;
     main->focus.range_max = 1023;
@@ -75,7 +75,7 @@ TEST(AfFineSearch, CentreSubWindowsOfAGrid) {
     af_MainFineSearch& fs = main->search.fine;
     fs.ext_pct[0] = fs.ext_pct[1] = 120;
     const af_Rect area{100, 100, 300, 300};
-    UpdateCenFvSubWin(kDev, &area);
+    UpdateCenFvSubWin(af_Device(kDev), &area);
     ASSERT_EQ(fs.sub_count, 9);
     const int32_t xs[3] = {100, 190, 280}, ys[3] = {100, 190, 280};
     for (int32_t k = 0; k < 9; ++k) {
@@ -98,7 +98,7 @@ TEST(AfFineSearch, CentreSubWindowEdges) {
         main->flow.hybrid_grid[0] = c.cols;
         main->flow.hybrid_grid[1] = c.rows;
         const af_Rect area{0, 0, c.w, c.h};
-        UpdateCenFvSubWin(kDev, &area);
+        UpdateCenFvSubWin(af_Device(kDev), &area);
         const af_MainFineSearch& fs = main->search.fine;
         EXPECT_EQ(fs.sub_count, c.count) << c.cols << "x" << c.rows;
         if (c.count > 0) {
@@ -137,23 +137,28 @@ TEST(AfFineSearch, DynamicSubWindow) {
         main->flow.zoom_words[0] = c.zoom;
         main->flow.zoom_words[1] = c.zoom;
         main->flow.pd_win_mode = c.mode;
-        modules().stat_items[{7, 0}] = static_cast<uint64_t>(c.scnt);
-        EXPECT_EQ(AF_CheckFsDynamicSubWin(kDev, c.roi, c.iso, c.thr), c.want)
+        // The Scnt of the scene windows, from the frame's statistics record.
+        af_Stats_Data* stats = AF_GetBuf_Stats(kDev);
+        stats->scene_win_num = 2;
+        stats->scene[0].sat = static_cast<uint32_t>(c.scnt) / 2;
+        stats->scene[1].sat = static_cast<uint32_t>(c.scnt) - stats->scene[0].sat;
+        AF_TakeStatsRecord(af_Device(kDev));
+        EXPECT_EQ(AF_CheckFsDynamicSubWin(af_Device(kDev), c.roi, c.iso, c.thr), c.want)
             << c.roi << " " << c.type << " " << c.iso_thr << " " << c.iso << " " << c.thr;
-        modules().stat_items.erase({7, 0});
     }
 }
 
-// The FV window's statistics items follow the ROI and the window kind (the hybrid's ROI mode on).
+// The FV window's statistics items follow the ROI and the window kind (the hybrid's ROI mode on):
+// the spot's green sum, PL window A's, the full windows' together or full window i's.
 TEST(AfFineSearch, CollectFvByRoiAndKind) {
-    struct Case { int32_t roi, mode, dyn, kind, sub, fv_item, index; const char* head; } cases[] = {
-        {1, 2, 0, 3, 0, 1, 0, "[FS_FV]"},
-        {3, 2, 0, 3, 0, 1, 0, "[FS_FV_FD]"},
-        {4, 2, 1, 3, 2, 2, 0, "[FS_FV_CEN_SUB]"},
-        {4, 2, 0, 6, 0, 42, 0, "[FS_FV_CEN]"},
-        {4, 2, 0, 5, 3, 39, 3, "[FS_FV_CEN]"},
-        {4, 2, 0, 3, 0, 2, 0, "[FS_FV_CEN]"},
-        {4, 1, 0, 6, 0, 1, 0, "[FS_FV]"},
+    struct Case { int32_t roi, mode, dyn, kind, sub; int64_t g; const char* head; } cases[] = {
+        {1, 2, 0, 3, 0, 1, "[FS_FV]"},
+        {3, 2, 0, 3, 0, 1, "[FS_FV_FD]"},
+        {4, 2, 1, 3, 2, 2, "[FS_FV_CEN_SUB]"},
+        {4, 2, 0, 6, 0, 10 + 11 + 12 + 13, "[FS_FV_CEN]"},
+        {4, 2, 0, 5, 3, 13, "[FS_FV_CEN]"},
+        {4, 2, 0, 3, 0, 2, "[FS_FV_CEN]"},
+        {4, 1, 0, 6, 0, 1, "[FS_FV]"},
     };
     for (const Case& c : cases) {
         af_Main_Data* main = made();
@@ -163,14 +168,16 @@ TEST(AfFineSearch, CollectFvByRoiAndKind) {
         main->search.fine.fv_kind = c.kind;
         main->search.fine.sub_index = c.sub;
         main->flow.sub_win_index = c.sub;
-        modules().stat_items[{c.fv_item, c.index}] = 777;
+        af_Stats_Data* stats = AF_GetBuf_Stats(kDev);
+        stats->spot.col[kColG] = 1;
+        stats->pl[0].col[kColG] = 2;
+        stats->full_win_num = 4;
+        for (int32_t k = 0; k < 4; ++k) stats->full[k].col[kColG] = static_cast<uint32_t>(10 + k);
+        AF_TakeStatsRecord(af_Device(kDev));
         af_FsSample s{};
-        EXPECT_EQ(AF_FsCollectFv(kDev, &s), 100);
-        EXPECT_EQ(s.fv2, 777) << c.roi << " " << c.kind;
-        ASSERT_FALSE(modules().stat_calls.empty());
-        EXPECT_EQ(modules().stat_calls.front(), (std::vector<int32_t>{c.fv_item, c.index})) << c.roi << " " << c.kind;
+        EXPECT_EQ(AF_FsCollectFv(af_Device(kDev), &s), 100);
+        EXPECT_EQ(s.fv2, c.g) << c.roi << " " << c.kind;
         EXPECT_TRUE(logged(c.head)) << c.head;
-        modules().stat_items.erase({c.fv_item, c.index});
     }
 }
 
@@ -190,16 +197,16 @@ TEST(AfFineSearch, AeWaitHoldsTheLens) {
     main->flow.lens_pos = 400;
     main->results.output.focus_pos = 400;
     AF_GetBuf_PointLight(kDev)->s.param.timeout = 12;
-    AF_state(kDev, AF_STATE_HYBRID_FINE_SEARCH);
+    AF_state(af_Device(kDev), AF_STATE_HYBRID_FINE_SEARCH);
     for (int32_t n = 0; n < 2; ++n) {
-        AF_RunHybridFineSearch(kDev);
+        AF_RunHybridFineSearch(af_Device(kDev));
         EXPECT_EQ(main->search.fine.state, 11);
         EXPECT_EQ(main->search.fine.frames, 0);
-        EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_HYBRID_FINE_SEARCH);
+        EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_HYBRID_FINE_SEARCH);
     }
     EXPECT_TRUE(logged("HBTrackM1_0 i4AEsCdCnt(2) before fs, hbState(11)"));
     EXPECT_EQ(debug_value(main, 174), -1);
-    AF_RunHybridFineSearch(kDev);
+    AF_RunHybridFineSearch(af_Device(kDev));
     EXPECT_EQ(main->search.fine.frames, 1);
     EXPECT_EQ(main->search.fine.state, 1);
 }
@@ -218,14 +225,14 @@ TEST(AfFineSearch, TimeOut) {
         main->results.output.focus_pos = 400;
         main->search.fine.dir = 1;
         AF_GetBuf_PointLight(kDev)->s.param.timeout = 2;
-        AF_state(kDev, AF_STATE_HYBRID_FINE_SEARCH);
+        AF_state(af_Device(kDev), AF_STATE_HYBRID_FINE_SEARCH);
         int32_t frames = 0;
-        while (AF_GetCurState(kDev) == AF_STATE_HYBRID_FINE_SEARCH && frames < 10) {
-            AF_RunHybridFineSearch(kDev);
+        while (AF_GetCurState(af_Device(kDev)) == AF_STATE_HYBRID_FINE_SEARCH && frames < 10) {
+            AF_RunHybridFineSearch(af_Device(kDev));
             ++frames;
         }
         EXPECT_EQ(frames, 3);  // u = 3 is the first above the time-out 2
-        EXPECT_EQ(AF_GetCurState(kDev), c.want_state);
+        EXPECT_EQ(AF_GetCurState(af_Device(kDev)), c.want_state);
         EXPECT_EQ(debug_value(main, 174), 3);
         EXPECT_EQ(debug_value(main, 173), c.want_state);
         if (c.want_state == AF_STATE_SEARCH_END) {
@@ -257,7 +264,7 @@ TEST(AfFineSearch, StepsByTheHybridTable) {
         main->search.fine.dir = c.dir;
         af_FsSample s{};
         int32_t next = -1, st = 0;
-        PDAF_pl_FS_HBTrackM3(kDev, 1, c.p, c.p, &s, &next, &st);
+        PDAF_pl_FS_HBTrackM3(af_Device(kDev), 1, c.p, c.p, &s, &next, &st);
         EXPECT_EQ(next, c.want) << c.p << " " << c.dir;
         EXPECT_EQ(st, 1);
     }
@@ -278,9 +285,9 @@ TEST(AfFineSearch, StartFromTheTrackingState) {
     modules().hybrid_track_answer = af_HybridTrackOutput{};
     modules().hybrid_track_answer.result = kTrackResultFineSearch;
     modules().hybrid_track_answer.next_pos = 500;
-    AF_state(kDev, AF_STATE_HYBRID_TRACK);
-    AF_RunHybridTrack(kDev);
-    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_HYBRID_FINE_SEARCH);
+    AF_state(af_Device(kDev), AF_STATE_HYBRID_TRACK);
+    AF_RunHybridTrack(af_Device(kDev));
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_HYBRID_FINE_SEARCH);
     const af_MainFineSearch& fs = main->search.fine;
     EXPECT_EQ(fs.state, 11);
     EXPECT_EQ(fs.count, 0);

@@ -70,6 +70,28 @@ void Stats_ClearHistHistory(af_Stats_Data*) {}
 void Stats_GetSpotWindow(const af_Stats_Data*, af_Rect* out) { *out = modules().spot; }
 int64_t Stats_GetFaceFv(const af_Stats_Data*, int32_t set) { return modules().face_fvs[set]; }
 
+// stats/af_stats_frame.cpp: the frame record carries the scene windows' and face windows' values
+// as the getters above answer them.
+void Stats_RunFrame(af_Stats_Data*, const af_Stats_FrameIn*, af_Stats_FrameOut* out) {
+    if (!out) return;
+    *out = af_Stats_FrameOut{};
+    af_Stats_FrameScene& sc = out->scene;
+    sc.count = modules().scene_win_num;
+    for (int32_t k = 0; k < kStatsSceneMax; ++k) {
+        sc.fv[k] = Stats_GetValue(nullptr, 7, 1, k);
+        sc.g[k] = static_cast<uint64_t>(45000 + k);
+        sc.r[k] = static_cast<uint64_t>(46000 + k);
+        sc.b[k] = static_cast<uint64_t>(47000 + k);
+    }
+    sc.sat_ratio = 8000;
+    out->items.scene_sat = 7000;
+    for (int32_t k = 0; k < 4; ++k) out->face_fv[k] = modules().face_fvs[k];
+}
+int32_t Stats_GetDebugWord(const af_Stats_Data* s) { return s ? s->frame_number : 0; }
+void Stats_GetDebugWords(const af_Stats_Data*, int32_t out[4]) {
+    for (int32_t i = 0; i < 4; ++i) out[i] = 0;
+}
+
 // hybrid/af_hybrid_core_pending.cpp
 int32_t Hybrid_IsEnabled(const af_Hybrid_Data*) { return modules().hybrid_enabled; }
 int32_t Hybrid_CheckTypeLimit(const af_Hybrid_Data*, int32_t, int32_t limit) { return modules().wait_count > limit ? 1 : 0; }

@@ -66,7 +66,7 @@ TEST(AfFrameSteps, AeInputs) {
         int32_t thr, alt, base, bv, diff, diff_alt, need_conv, stable, flag;
         int32_t want_t, want_soft, want_base, want_bv, want_diff, want_flag;
     } cases[] = {
-        // thr 10 x base 10 x 8 / 10 = 80: the Part's case.
+        // thr 10 x base 10 x 8 / 10 = 80: a difference of 50 lies within it.
         {"within t", 10, 0, 10, 500, -50, 0, 0, 0, 1, 80, 1, 10, 500, -50, 1},
         {"beyond t", 10, 0, 10, 500, -81, 0, 0, 0, 1, 80, 0, 10, 500, -81, 1},
         {"beyond t, AE stable", 10, 0, 10, 500, 81, 0, 0, 1, 1, 80, 1, 10, 500, 81, 1},
@@ -239,7 +239,7 @@ TEST(AfFrameSteps, OneShot) {
     EXPECT_EQ(main->control.one_shot_flag, 1);
     EXPECT_EQ(main->control.one_shot_count, 10);
     main->control.capture_intent = 0;
-    AF_state(kDev, AF_STATE_MONITOR);
+    AF_state(af_Device(kDev), AF_STATE_MONITOR);
     int32_t frames = 0;
     while (main->control.one_shot_flag == 1 && frames < 20) {
         AFOneShot(af_Device(kDev));
@@ -251,7 +251,7 @@ TEST(AfFrameSteps, OneShot) {
     main->control.capture_intent = 1;
     AFOneShot(af_Device(kDev));
     main->control.capture_intent = 0;
-    AF_state(kDev, AF_STATE_SEARCH);
+    AF_state(af_Device(kDev), AF_STATE_SEARCH);
     for (int32_t i = 0; i < 30; ++i) AFOneShot(af_Device(kDev));
     EXPECT_EQ(main->control.one_shot_flag, 1);
     EXPECT_EQ(main->control.one_shot_count, 10);
@@ -321,12 +321,12 @@ TEST(AfFrameSteps, LensControlPrecedence) {
         main->slots.bracket_shift[0] = c.push_dac;
         main->slots.zoom_track_dac_info[0] = c.manual_zoom;
         main->slots.zoom_track_dac_info[1] = c.manual_af;
-        AF_state(kDev, AF_STATE_MONITOR);
+        AF_state(af_Device(kDev), AF_STATE_MONITOR);
         af_lens_control(af_Device(kDev));
         const af_HandleOutput& out = main->results.output;
         EXPECT_EQ(out.focus_pos, c.want_focus) << c.name;
         EXPECT_EQ(out.zoom_pos, c.want_zoom) << c.name;
-        EXPECT_EQ(AF_GetCurState(kDev), c.want_state) << c.name;
+        EXPECT_EQ(AF_GetCurState(af_Device(kDev)), c.want_state) << c.name;
         // The manual words drive at 100 pps at least, within the motor range.
         EXPECT_EQ(out.focus_motor_speed, c.manual_af > 0 ? 300 : 0) << c.name;
         EXPECT_EQ(out.focus_update, c.manual_af > 0 ? 1 : 0) << c.name;
@@ -518,7 +518,7 @@ TEST(AfFrameSteps, FlatSky) {
         modules().scene.sky = c.sky;
         modules().scene.night = c.night;
         modules().scene.roi_word = c.roi;
-        EXPECT_EQ(flatSky(kDev), c.want) << c.name;
+        EXPECT_EQ(flatSky(af_Device(kDev)), c.want) << c.name;
     }
 }
 
@@ -560,6 +560,7 @@ TEST(AfFrameSteps, SceneInput) {
         in.exposure = 123;
         in.sensor_zoom = 9;
         in.gyro[1] = -4;
+        AF_TakeStatsRecord(af_Device(kDev));
         EXPECT_EQ(AF_FillScdInput(af_Device(kDev), c.with_input ? &in : nullptr), 0) << c.name;
         const af_SceneInput& r = scene->input;
         EXPECT_EQ(r.stamp, 8371001) << c.name;
@@ -717,7 +718,7 @@ TEST(AfFrameSteps, ApplyCommonParam) {
 TEST(AfFrameSteps, SetFocusAreas) {
     af_Main_Data* main = remade(1);
     const af_Rect a = {10, 20, 300, 200};
-    SetFocusAreas(kDev, &a, 3);
+    SetFocusAreas(af_Device(kDev), &a, 3);
     EXPECT_EQ(main->flow.af_area.w, 300);
     EXPECT_EQ(main->flow.af_area_type, 3);
     EXPECT_EQ(LoggerCapture::lines(),
@@ -725,7 +726,7 @@ TEST(AfFrameSteps, SetFocusAreas) {
                                         "[CAT][AF]sensor_index:4 image_width:0 image_height:0 ROI_x_start:10 "
                                         "ROI_y_start:20 ROI_width:300 ROI_height:200\n"}));
     LoggerCapture::clear();
-    SetFocusAreas(kDev, &a, 5);
+    SetFocusAreas(af_Device(kDev), &a, 5);
     EXPECT_EQ(main->flow.af_area_type, 3);
     EXPECT_TRUE(LoggerCapture::lines().empty());
 }
@@ -753,7 +754,7 @@ TEST(AfFrameSteps, CafEvOutputs) {
         main->control.ae.bv_base_in = 7;
         main->flow.keep_lv_diff = c.keep;
         main->flow.frame_number = 10;
-        AF_state(kDev, c.state);
+        AF_state(af_Device(kDev), c.state);
         const af_HandleOutput& out = main->results.output;
         AF_UpdateCafEvOutputs(af_Device(kDev));
         EXPECT_EQ(out.caf_searching, c.want_searching) << c.name;
@@ -782,9 +783,9 @@ TEST(AfFrameSteps, GetSync) {
     main->results.output.fd_status = 1;
     modules().sync = {0, 0, 0, 1, 5};
     main->flow.frame_number = 20;
-    AF_state(kDev, AF_STATE_MONITOR);
+    AF_state(af_Device(kDev), AF_STATE_MONITOR);
     main->flow.frame_number = 21;
-    AF_state(kDev, AF_STATE_SEARCH);
+    AF_state(af_Device(kDev), AF_STATE_SEARCH);
     GetSync(af_Device(kDev));
     EXPECT_EQ(main->control.sync_wait, 3);
     EXPECT_EQ(modules().fd_status_given, std::vector<int32_t>{1});
@@ -806,10 +807,10 @@ TEST(AfFrameSteps, UpdateFlags) {
     g_zoom.enable = 1;
     AF_SetZoomUpdateFlag(af_Device(kDev), 1);
     EXPECT_EQ(main->results.output.zoom_update, 1);
-    AF_state(kDev, AF_STATE_MONITOR);
+    AF_state(af_Device(kDev), AF_STATE_MONITOR);
     AF_SetFocusUpdateFlag(af_Device(kDev), 2);
     EXPECT_EQ(main->results.output.focus_update, 0);
-    AF_state(kDev, AF_STATE_SEARCH);
+    AF_state(af_Device(kDev), AF_STATE_SEARCH);
     AF_SetFocusUpdateFlag(af_Device(kDev), 2);
     EXPECT_EQ(main->results.output.focus_update, 1);
     AF_SetZoomUpdateFlag(af_Device(kDev), 0);
@@ -820,9 +821,9 @@ TEST(AfFrameSteps, UpdateFlags) {
 TEST(AfFrameSteps, HistoryQueries) {
     af_Main_Data* main = remade(0);
     main->flow.frame_number = 9998;
-    AF_state(kDev, AF_STATE_SEARCH);
+    AF_state(af_Device(kDev), AF_STATE_SEARCH);
     main->flow.frame_number = 1;
-    AF_state(kDev, AF_STATE_SEARCH_END);
+    AF_state(af_Device(kDev), AF_STATE_SEARCH_END);
     EXPECT_EQ(AF_IsStateEnteredInFrame(af_Device(kDev), AF_STATE_SEARCH, AF_PrevFrameNumber(1)), 1);
     EXPECT_EQ(AF_IsStateEnteredInFrame(af_Device(kDev), AF_STATE_SEARCH_END, 1), 1);
     EXPECT_EQ(AF_IsStateEnteredInFrame(af_Device(kDev), AF_STATE_SEARCH, 1), 0);
@@ -873,7 +874,8 @@ TEST(AfFrameSteps, FaceFvSelection) {
         w.lm_valid = c.lm;
         w.extendable = c.ext;
         w.hist_word = c.hist;
-        AF_state(kDev, c.state);
+        AF_state(af_Device(kDev), c.state);
+        AF_TakeStatsRecord(af_Device(kDev));
         EXPECT_EQ(AF_SelectFaceFv(af_Device(kDev)), 0) << c.name;
         EXPECT_EQ(modules().face_fv, c.want_fv) << c.name;
         EXPECT_EQ(modules().force_lm_ext, c.want_force) << c.name;

@@ -58,7 +58,7 @@ TEST(AfLensWrites, FocusPosition) {
     for (const Case& c : cases) {
         af_Main_Data* main = made(0);
         main->flow.lens_not_ready = c.not_ready;
-        AF_SetFocusPos(kDev, c.pos);
+        AF_SetFocusPos(af_Device(kDev), c.pos);
         EXPECT_EQ(main->results.output.focus_pos, c.want) << c.pos;
         EXPECT_EQ(LoggerCapture::lines(), c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{}) << c.pos;
     }
@@ -112,7 +112,7 @@ TEST(AfLensWrites, NoTuningAndGetters) {
     EXPECT_EQ(AF_GetLensPos(af_Device(kDev)), 321);
     EXPECT_EQ(AF_GetZoomPos(af_Device(kDev)), 45);
     AF_Delete_Main(kDev);
-    AF_SetFocusPos(kDev, 500);
+    AF_SetFocusPos(af_Device(kDev), 500);
     EXPECT_EQ(AF_GetLensPos(af_Device(kDev)), 0);
 }
 
@@ -137,7 +137,7 @@ TEST(AfLensWrites, WaitForLens) {
         s.lens_wait = c.waited;
         main->flow.lens_pos = c.lens;
         main->results.output.focus_pos = c.lens;  // the frame's default: where the lens is
-        EXPECT_EQ(AF_WaitForLens(kDev), c.want) << c.command << " " << c.lens << " " << c.waited;
+        EXPECT_EQ(AF_WaitForLens(af_Device(kDev)), c.want) << c.command << " " << c.lens << " " << c.waited;
         EXPECT_EQ(main->results.output.focus_pos, c.want ? c.command : c.lens) << c.command << " " << c.lens;
         EXPECT_EQ(s.lens_wait, c.waited + c.want) << c.command << " " << c.lens;
     }
@@ -148,10 +148,10 @@ TEST(AfLensWrites, WaitForLens) {
     s.lens_wait = 0;
     main->flow.lens_pos = 300;
     int32_t waits = 0;
-    for (int32_t k = 0; k < 12; ++k) waits += AF_WaitForLens(kDev);
+    for (int32_t k = 0; k < 12; ++k) waits += AF_WaitForLens(af_Device(kDev));
     EXPECT_EQ(waits, 8);
     s.lens_command = 500;
-    EXPECT_EQ(AF_WaitForLens(kDev), 1);
+    EXPECT_EQ(AF_WaitForLens(af_Device(kDev)), 1);
     EXPECT_EQ(s.lens_wait, 1);
 }
 
@@ -186,7 +186,7 @@ TEST(AfLensWrites, SearchReferenceIsLastCommand) {
     af_Main_Data* main = made(0);
     main->search.lens_command = 432;
     main->search.reference_pos = 77;
-    const AFSearch_Run& run = AF_PrepareSearchRun(kDev, 0, 100, 900);
+    const AFSearch_Run& run = AF_PrepareSearchRun(af_Device(kDev), 0, 100, 900);
     EXPECT_EQ(run.request.referencePos, 432);
     EXPECT_EQ(main->search.reference_pos, 77);
 }

@@ -54,7 +54,7 @@ Device made(int32_t entries = kEntries) {
     main->flow.table_max = 100 * entries;
     main->results.output.focus_pos = kUnmoved;
     main->tuning_words.hyperfocal_pos = 150;
-    AF_state(kDev, AF_STATE_SEARCH);
+    AF_state(af_Device(kDev), AF_STATE_SEARCH);
     af_PointLight_Data* pl = AF_GetBuf_PointLight(kDev);
     pl->s.state = 2;  // a point-light scene
     return {main, pl};
@@ -152,7 +152,7 @@ TEST(AfPlf, DecisionTree) {
         af_plf_double::g_values = c.v;
         modules().pl_reset_stats.clear();
         AF_PlfStep(af_Device(kDev), c.i, c.p);
-        const int32_t state = AF_GetCurState(kDev);
+        const int32_t state = AF_GetCurState(af_Device(kDev));
         EXPECT_EQ(d.main->results.output.focus_pos, c.target) << c.name;
         EXPECT_TRUE(logged(c.line)) << c.name << ": " << c.line;
         switch (c.outcome) {
@@ -186,7 +186,7 @@ TEST(AfPlf, StopFlagEndsAtOnce) {
     d.main->flow.lens_pos = 300;
     af_plf_double::g_values = values(0, 0, 0, 0, 0, 0, 0, 0);
     AF_PlfStep(af_Device(kDev), 0, 300);
-    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_SEARCH_END);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_SEARCH_END);
     EXPECT_EQ(debug_value(d.main, 205), 0);
     EXPECT_EQ(d.main->results.output.focus_pos, kUnmoved);
     EXPECT_FALSE(logged("[PLF"));
@@ -215,13 +215,13 @@ TEST(AfPlf, FullPathWithoutPeak) {
     af_plf_double::g_values = values(0, 99, 0, 0, 0, 0, 0, 0);
     f.lens_pos = 100;
     int32_t steps = 0;
-    while (AF_GetCurState(kDev) == AF_STATE_SEARCH && steps < 10) {
+    while (AF_GetCurState(af_Device(kDev)) == AF_STATE_SEARCH && steps < 10) {
         AF_PlfStep(af_Device(kDev), f.step_index, f.lens_pos);
         f.lens_pos = d.main->results.output.focus_pos;
         ++steps;
     }
     EXPECT_EQ(steps, 4);
-    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_SEARCH_END);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_SEARCH_END);
     EXPECT_EQ(d.main->search.best_pos, 150);
     EXPECT_EQ(f.search_success, 0);
     EXPECT_EQ(f.search_finished, 1);

@@ -12,6 +12,7 @@
 
 #include "af_afo_camera.h"
 #include "af_debug_info.h"
+#include "af_frame_steps.h"
 #include "af_front.h"
 #include "af_lens.h"
 #include "af_log.h"
@@ -69,13 +70,13 @@ Result run(af_tuning::NvramBlock& block, const FvCurve* curve, int32_t start, in
         const FvNoise before = noise;
         const double fv = curve ? measure(*curve, noise, p) : 5000.0;
         loop.frame(p, static_cast<int64_t>(fv));
-        if (AF_GetCurState(kDev) == AF_STATE_MONITOR) noise = before;
-        if (AF_GetCurState(kDev) == AF_STATE_SEARCH) ++r.searched;
+        if (AF_GetCurState(af_Device(kDev)) == AF_STATE_MONITOR) noise = before;
+        if (AF_GetCurState(af_Device(kDev)) == AF_STATE_SEARCH) ++r.searched;
         lens.command(loop.out.focus_pos);
         lens.step();
         turns.after(lens.position());
         r.reversals = turns.count;
-        if (r.searched > 0 && AF_GetCurState(kDev) == AF_STATE_IDLE) {
+        if (r.searched > 0 && AF_GetCurState(af_Device(kDev)) == AF_STATE_IDLE) {
             r.frames = n;
             break;
         }
@@ -232,15 +233,15 @@ TEST(AfSearchEnd, BackJumpThenMoveState) {
     EXPECT_EQ(d.main->flow.back_jump_index, 3);
     d.main->tuning_words.af_done_delay = 2;
     d.main->mode.mode = 1;
-    AF_state(kDev, AF_STATE_MOVE);
+    AF_state(af_Device(kDev), AF_STATE_MOVE);
     std::vector<int32_t> writes;
-    for (int32_t n = 0; n < 8 && AF_GetCurState(kDev) == AF_STATE_MOVE; ++n) {
+    for (int32_t n = 0; n < 8 && AF_GetCurState(af_Device(kDev)) == AF_STATE_MOVE; ++n) {
         d.main->results.output.focus_pos = -1;
         AF_RunMove(af_Device(kDev));
         writes.push_back(d.main->results.output.focus_pos);
     }
     EXPECT_EQ(writes, (std::vector<int32_t>{520, 510, 500, -1, -1, -1}));
-    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_IDLE);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_IDLE);
     EXPECT_EQ(d.count("AFing0 (Done)\n"), 1u);
 }
 
@@ -248,7 +249,7 @@ TEST(AfSearchEnd, BackJumpThenMoveState) {
 // then of the step a, then onto the target.
 TEST(AfSearchEnd, SpeedMove) {
     EndDevice d;
-    AF_SearchFeed(kDev);
+    AF_SearchFeed(af_Device(kDev));
     af_MainSearch& s = d.main->search;
     s.speed_move_pct = 10;
     s.final_target = 300;
@@ -288,7 +289,7 @@ TEST(AfTempCali, TriggerStartsTheCoarseSearch) {
     d.main->flow.step_index = 7;
     AFTempCali(af_Device(kDev), 30);
     EXPECT_EQ(d.main->control.cali_start, 2);
-    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_INIT);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_INIT);
     EXPECT_EQ(d.main->flow.step_index, 0);
     EXPECT_EQ(d.main->search.cali.trigger_elapsed, 12);
     EXPECT_EQ(d.count("[AFTempCali] init trig end, 12 second passed \n"), 1u);
@@ -306,7 +307,7 @@ TEST(AfTempCali, CoarseEndWithTheStateForced) {
     s.final_target = 450;
     d.main->flow.back_jump_index = 2;  // state 6 keeps moving this frame
     d.main->flow.lens_pos = 300;
-    AF_state(kDev, AF_STATE_MOVE);
+    AF_state(af_Device(kDev), AF_STATE_MOVE);
     AFTempCali(af_Device(kDev), 30);
     EXPECT_EQ(d.main->control.cali_start, 3);
     EXPECT_EQ(s.cali.reference, 450);
@@ -340,7 +341,7 @@ TEST(AfTempCali, FineScanStepsThenEndsWithAverages) {
     c.duration = 4;
     AFTempCali(af_Device(kDev), 30);
     EXPECT_EQ(d.main->control.cali_start, 0);
-    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_IDLE);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_IDLE);
     EXPECT_EQ(c.table[5].pos, 400);
     EXPECT_EQ(c.table[5].value, 30);
     EXPECT_EQ(c.table[6].count, 1);
@@ -358,10 +359,10 @@ TEST(AfTempCali, LateTriggerAbortsUnlessContinuousFineSearch) {
         d.main->slots.conti_fs_en = conti;
         d.main->control.prev_ts_sec = 11;
         d.main->flow.lens_pos = 400;
-        AF_state(kDev, AF_STATE_MOVE);
+        AF_state(af_Device(kDev), AF_STATE_MOVE);
         AFTempCali(af_Device(kDev), 30);
         EXPECT_EQ(d.main->control.cali_start, conti ? 3 : 0) << conti;
-        EXPECT_EQ(AF_GetCurState(kDev), conti ? AF_STATE_MOVE : AF_STATE_IDLE) << conti;
+        EXPECT_EQ(AF_GetCurState(af_Device(kDev)), conti ? AF_STATE_MOVE : AF_STATE_IDLE) << conti;
         EXPECT_EQ(d.count("\n!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n[AFTempCali] ERROR!! Push Capture after cam open 11 "
                           "seconds, too late!!!! Please leave camera for cooling 10min and try again...\n"
                           "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n"),
@@ -398,7 +399,7 @@ TEST(AfSearchStep, MacroSceneNarrowsTheSearchAndKeepsTheTarget) {
     };
     for (const Case& c : cases) {
         EndDevice d;
-        AF_SearchFeed(kDev);
+        AF_SearchFeed(af_Device(kDev));
         af_MainFlow& f = d.main->flow;
         d.main->tuning.dual->manual_otp[3] = c.e;
         d.main->tuning.easytuning->macro_iso_limit = 400;
@@ -424,7 +425,7 @@ TEST(AfSearchStep, MacroSceneNarrowsTheSearchAndKeepsTheTarget) {
 // one replaces it with the hybrid target of its own frame.
 TEST(AfSearchStep, MacroTargetFollowsTheFurthestStep) {
     EndDevice d;
-    AF_SearchFeed(kDev);
+    AF_SearchFeed(af_Device(kDev));
     af_MainFlow& f = d.main->flow;
     d.main->tuning.dual->manual_otp[3] = 2020;
     d.main->tuning.easytuning->macro_iso_limit = 400;
@@ -450,16 +451,18 @@ TEST(AfSearchStep, AdapterRestartStartsTheStepsOver) {
     for (bool small : {true, false}) {
         EndDevice d;
         d.main->search.adapter.own.ModeFlag = 0xA80;  // with the small-move rule
-        AF_SearchFeed(kDev);
+        AF_SearchFeed(af_Device(kDev));
         af_MainFlow& f = d.main->flow;
         f.lens_pos = 500;
         f.equiv_pos = 500;
         af_stats_fv_double::g_fv = 1000;
+        AF_TakeStatsRecord(af_Device(kDev));
         AF_SearchStep(af_Device(kDev));
         ASSERT_EQ(f.step_index, 1);
         f.lens_pos = d.main->search.next_pos;
         f.equiv_pos = small ? 501 : f.lens_pos;
         af_stats_fv_double::g_fv = 2000;
+        AF_TakeStatsRecord(af_Device(kDev));
         AF_SearchStep(af_Device(kDev));
         EXPECT_EQ(AFSearch_IsRestarted(&d.main->search.adapter), small ? 1 : 0) << small;
         EXPECT_EQ(f.step_index, small ? 0 : 2) << small;
@@ -484,9 +487,9 @@ TEST(AfSearchEnd, RecordsOnTheFirstFrameAndOncePerSearch) {
         afc_clearDebugInfo(af_Device(kDev));
         f.frame_number += 1;
         if (new_end) {
-            AF_state(kDev, AF_STATE_SEARCH);
+            AF_state(af_Device(kDev), AF_STATE_SEARCH);
             f.frame_number += 1;
-            AF_state(kDev, AF_STATE_SEARCH_END);
+            AF_state(af_Device(kDev), AF_STATE_SEARCH_END);
         }
         Table_SetLastPostComp(table, 77);
         AF_RunSearchEnd(af_Device(kDev));
@@ -519,10 +522,10 @@ TEST(AfSearchEnd, IgnorePositionTakesTheTargetAsReached) {
         d.main->flow.lens_pos = 300;
         s.best_pos = 432;
         s.ignore_pos = ignore;
-        AF_state(kDev, AF_STATE_SEARCH_END);
+        AF_state(af_Device(kDev), AF_STATE_SEARCH_END);
         AF_RunSearchEnd(af_Device(kDev));
         EXPECT_EQ(d.main->results.output.focus_pos, ignore ? 432 : 432 - 80) << ignore;
-        EXPECT_EQ(AF_GetCurState(kDev), ignore ? AF_STATE_IDLE : AF_STATE_SEARCH_END) << ignore;
+        EXPECT_EQ(AF_GetCurState(af_Device(kDev)), ignore ? AF_STATE_IDLE : AF_STATE_SEARCH_END) << ignore;
     }
 }
 
@@ -567,7 +570,7 @@ TEST(AfLensMoveTime, FollowsTheFocusMotorWithTheMotorLimitsOn) {
 TEST(AfSearchStep, ZoomEffectWindowAfterTheStep) {
     for (int32_t counter : {0, 2}) {
         EndDevice d;
-        AF_SearchFeed(kDev);
+        AF_SearchFeed(af_Device(kDev));
         af_ZoomEffect_Data* ze = AF_GetBuf_ZoomEffect(kDev);
         ASSERT_NE(ze, nullptr);
         d.main->tuning.ze->enable = 1;
@@ -653,9 +656,9 @@ TEST(AfZoomTrackLoop, ZoomRequestDrivesTheOutputs) {
     for (int32_t n = 0; n < 3; ++n) loop.frame(focus, 1000);
 
     loop.in.zoom_factor = 60;
-    AF_state(kDev, AF_STATE_ZOOM_TRACK);
+    AF_state(af_Device(kDev), AF_STATE_ZOOM_TRACK);
     loop.frame(focus, 1000);
-    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_ZOOM_TRACK);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_ZOOM_TRACK);
     const int32_t zoom = loop.out.zoom_pos;
     EXPECT_GT(zoom, start_zoom);
     EXPECT_LT(zoom, target_zoom);
@@ -665,7 +668,7 @@ TEST(AfZoomTrackLoop, ZoomRequestDrivesTheOutputs) {
 
     loop.in.zoom_pos = zoom;
     loop.frame(focus, 1000);
-    EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_ZOOM_TRACK);
+    EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_ZOOM_TRACK);
     EXPECT_EQ(loop.out.zoom_pos, zoom);
     EXPECT_EQ(loop.out.zoom_motor_speed, 0);
     EXPECT_EQ(loop.out.focus_motor_speed, 2000);

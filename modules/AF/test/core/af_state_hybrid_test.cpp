@@ -95,7 +95,7 @@ af_Main_Data* tracking(int32_t roi_sel) {
     stats->hw.last_iso = 300;
     stats->hw.config_number = 7;
     stats->geo.config.config_number = 7;
-    AF_state(kDev, AF_STATE_HYBRID_TRACK);
+    AF_state(af_Device(kDev), AF_STATE_HYBRID_TRACK);
     LoggerCapture::clear();
     return main;
 }
@@ -103,7 +103,7 @@ af_Main_Data* tracking(int32_t roi_sel) {
 void frame(af_Main_Data* main) {
     ++main->flow.frame_number;
     main->flow.skip_init = 0;
-    AF_TakeStatsRecord(kDev);
+    AF_TakeStatsRecord(af_Device(kDev));
     AF_RunStateMachine(af_Device(kDev), main->mode.mode);
 }
 
@@ -162,7 +162,7 @@ TEST(AfHybridTrack, Actions) {
         EXPECT_EQ(in.roi_kind, 4);
         EXPECT_EQ(in.face_roll, -25);
         if (c.action == 1) {
-            EXPECT_EQ(AF_GetCurState(kDev), AF_STATE_HYBRID_TRACK);
+            EXPECT_EQ(AF_GetCurState(af_Device(kDev)), AF_STATE_HYBRID_TRACK);
             EXPECT_EQ(main->debug.list.count, before);
         } else {
             const std::vector<int32_t> st = states_in(main, 101);
@@ -235,7 +235,7 @@ TEST(AfHybridTrack, CheckHwUpdate) {
         stats->geo.config.config_number = c.cur;
         main->slots.hw_set_filter = c.filter_slot;
         main->flow.hw_check_countdown = c.countdown;
-        EXPECT_EQ(AF_CheckHwUpdate(kDev, c.iso, c.hw_iso), c.rv);
+        EXPECT_EQ(AF_CheckHwUpdate(af_Device(kDev), c.iso, c.hw_iso), c.rv);
         EXPECT_EQ(main->flow.hw_check_countdown, c.countdown_after);
         EXPECT_EQ(modules().hw_updates.size(), c.rebuilds);
     }
@@ -245,7 +245,7 @@ TEST(AfHybridTrack, CheckHwUpdate) {
     AF_GetBuf_Stats(kDev)->hw.config_number = 0;
     main->flow.hw_check_countdown = 1;
     LoggerCapture::clear();
-    EXPECT_EQ(AF_CheckHwUpdate(kDev, 300, 300), 0);
+    EXPECT_EQ(AF_CheckHwUpdate(af_Device(kDev), 300, 300), 0);
     ASSERT_EQ(LoggerCapture::lines().size(), 1u);
     EXPECT_EQ(LoggerCapture::lines()[0], "[HB][AFHW] Configure number should not be zero\n");
 }
@@ -262,7 +262,7 @@ TEST(AfHybridTrack, CheckHwUpdateFullRoi) {
     f.image_h = 4000;
     f.hybrid_full_roi = af_Rect{200, 500, 5000, 3000};
     AF_GetBuf_Stats(kDev)->hw.config_number = 8;  // the rebuild's configuration, not yet arrived
-    EXPECT_EQ(AF_CheckHwUpdate(kDev, 300, 300), 1);
+    EXPECT_EQ(AF_CheckHwUpdate(af_Device(kDev), 300, 300), 1);
     EXPECT_EQ(f.af_area.x, 952);
     EXPECT_EQ(f.af_area.w, 4096);
     EXPECT_EQ(f.af_area.y, 500);
@@ -294,22 +294,21 @@ TEST(AfHybridTrack, SelectFsRoi) {
         // Plain windows: a = 1000, b = 0, c = 9: o = 100, m = 100, score 99 (a = 100: o = 10, not
         // above the threshold 12). Best: a = 100000, b = 1, c = 99 with the saturation threshold
         // 210: o = 1008, m = 1000, score 100.
+        auto set = [&](int32_t i, uint32_t g, uint32_t sat, uint32_t gcnt) {
+            stats->multi[i].col[kColG] = g;
+            stats->multi[i].col[kColSat] = sat;
+            stats->multi[i].gcnt = gcnt;
+        };
         for (int32_t i = 0; i < 12; ++i) {
-            modules().stat_items[{4, i}] = c.best < 0 ? 100 : 1000;
-            modules().stat_items[{13, i}] = 0;
-            modules().stat_items[{15, i}] = 9;
+            set(i, c.best < 0 ? 100 : 1000, 0, 9);
             stats->multi[i].fv[kFvH1] = 500;
         }
-        for (int32_t w : {c.best, c.tie}) {
-            if (w < 0) continue;
-            modules().stat_items[{4, w}] = 100000;
-            modules().stat_items[{13, w}] = 1;
-            modules().stat_items[{15, w}] = 99;
-        }
+        for (int32_t w : {c.best, c.tie})
+            if (w >= 0) set(w, 100000, 1, 99);
         if (c.tie >= 0) stats->multi[c.tie].fv[kFvH1] = 900;
         int32_t index = -1;
-        AF_TakeStatsRecord(kDev);
-        EXPECT_EQ(AF_SelectFsRoi(kDev, 12, &index), 100);
+        AF_TakeStatsRecord(af_Device(kDev));
+        EXPECT_EQ(AF_SelectFsRoi(af_Device(kDev), 12, &index), 100);
         EXPECT_EQ(index, c.expected);
     }
 }
@@ -360,7 +359,6 @@ TEST(AfHybridTrack, PointLightFeed) {
                          : c.window == kPlA ? st->pl_hist[0]
                          : c.window == kFull2 ? st->full_hist[0] : st->full_hist[1];
         hist[5] = 11;
-        modules().stat_items[{12, 0}] = 15;
         // Scnt per step and the lens position of the step.
         const int32_t scnt[] = {0, 50, 20, 80, 30};
         for (int32_t k = 0; k < 5; ++k) {
@@ -375,7 +373,8 @@ TEST(AfHybridTrack, PointLightFeed) {
         EXPECT_EQ(t.gsum, 7000);
         EXPECT_EQ(t.gpixel, 900);
         EXPECT_EQ(t.hist[5], 11);
-        EXPECT_EQ(t.sat_pct, 15);
+        // The spot's saturated per mille: 30 of its 900 green pixels as the target, else 1 of 1.
+        EXPECT_EQ(t.sat_pct, c.window == kSpot ? 33 : 1000);
         EXPECT_EQ(t.scnt, 30);
         EXPECT_EQ(t.scnt_ref, 80);
         EXPECT_EQ(t.lens_pos, 340);

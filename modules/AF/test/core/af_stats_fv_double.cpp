@@ -16,6 +16,9 @@ void Stats_RunFrame(af_Stats_Data*, const af_Stats_FrameIn*, af_Stats_FrameOut* 
     if (!out) return;
     *out = af_Stats_FrameOut{};
     out->window = af_stats_fv_double::g_window;
+    // The spot's FV of every set, as the getters below give it.
+    out->fv = g_fv;
+    for (int64_t& v : out->fine.fv_spot.set) v = g_fv;
 }
 int32_t Stats_InitHwConfigV2(af_Stats_Data*, const af_HwConfigRequest*, const af_HwConfig*, af_HwConfig*) { return 0; }
 void Stats_InitHwConfig(af_Stats_Data*, const af_V1HwConfigIn*, af_V1HwConfigOut*) {}

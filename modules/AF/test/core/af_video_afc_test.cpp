@@ -175,18 +175,18 @@ TEST(AfVideoAfc, FilterFromTheModules) {
     for (const Case& c : kinds) {
         main->flow.fv_win_kind = c.kind;
         modules().stat_calls.clear();
-        EXPECT_EQ(AFAdb(kDev), 0);
+        EXPECT_EQ(AFAdb(af_Device(kDev)), 0);
         EXPECT_EQ(modules().stat_calls, std::vector<std::vector<int32_t>>{c.call}) << c.kind;
     }
     main->results.output.roi_sel = 3;
     modules().face_option0 = 2;
-    EXPECT_EQ(AFAdb(kDev), 3);
+    EXPECT_EQ(AFAdb(af_Device(kDev)), 3);
     AF_Delete_FDAF(kDev);
-    EXPECT_EQ(AFAdb(kDev), 0);
+    EXPECT_EQ(AFAdb(af_Device(kDev)), 0);
     AF_Delete_PointLight(kDev);
-    EXPECT_EQ(AFAdb(kDev), 2);
+    EXPECT_EQ(AFAdb(af_Device(kDev)), 2);
     main->slots.hw_set_filter = 1;
-    EXPECT_EQ(AFAdb(kDev), 1);
+    EXPECT_EQ(AFAdb(af_Device(kDev)), 1);
 }
 
 // The reset clears the last search's records and the debug list; the reverse delay is the second
@@ -208,7 +208,7 @@ TEST(AfVideoAfc, ResetSearchRecords) {
         f.exif_written = 1;
         f.speed_move[0] = c.first;
         f.speed_move[1] = c.second;
-        afc_addDebugInfo(kDev, 21, 1, 0);
+        afc_addDebugInfo(af_Device(kDev), 21, 1, 0);
         const int32_t calls = modules().clear_mtrig_calls;
         AF_ResetSearchRecords(af_Device(kDev));
         EXPECT_EQ(f.table_start_index, 0);

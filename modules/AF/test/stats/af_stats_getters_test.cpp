@@ -279,6 +279,95 @@ TEST(StatsGetters, WindowItemsTable) {
     EXPECT_EQ(Stats_GetWinStat(s, 14, 1), 0u);
 }
 
+// The frame record gives what the getters give: the hybrid move's items, the fine search's
+// windows (items, corners, histograms) and the focus values of every set and index slot, with the
+// filter type in force, the face windows' values and the scene windows' words; a full window
+// without green pixels rates its saturation over 1.
+TEST(StatsGetters, FrameRecordAsTheGetters) {
+    Rendered f;
+    af_Stats_Data* s = f.s.get();
+    s->full[2].gcnt = 0;
+    s->multi[1].gcnt = 0;
+    s->fdlm_fv[0][0] = 900;
+    s->fdlm_fv[0][1] = 7;
+    const af_Stats_FrameIn in = {1, 0, kStatsFrameSpot, 0};
+    af_Stats_FrameOut out{};
+    for (int32_t filter = 0; filter < 4; ++filter) {
+        Stats_SetFilter(s, filter);
+        Stats_RunFrame(s, &in, &out);
+        EXPECT_EQ(out.filter, filter);
+        EXPECT_EQ(out.fv, Stats_GetCurValue(s, 1, 0)) << filter;
+    }
+    const af_Stats_FrameFine& fine = out.fine;
+    // Items: G, Scnt, saturation measure, point-light FV, x0, y0, x1, y1; then the histogram code.
+    struct Win {
+        const af_Stats_FineItems* rec;
+        const int32_t* hist;
+        int32_t index;
+        int32_t items[8];
+        char code;
+    };
+    const Win wins[] = {
+        {&fine.spot.items, fine.spot.hist, 0, {1, 9, 12, 16, 20, 24, 28, 32}, '$'},
+        {&fine.pl_a.items, fine.pl_a.hist, 0, {2, 10, 12, 17, 21, 25, 29, 33}, '%'},
+        {&fine.full_all.items, fine.full_all.hist, 0, {42, 43, 44, 49, 51, 53, 55, 57}, ';'},
+        {&fine.full[1], fine.full_hist, 1, {39, 40, 41, 48, 50, 52, 54, 56}, ':'},
+        {&fine.full[2], fine.full_hist, 2, {39, 40, 41, 48, 50, 52, 54, 56}, ':'},
+        {&fine.full[af_Stats_IndexSlot(40, kStatsFullMax + 1)], fine.full_hist, 40, {39, 40, 41, 48, 50, 52, 54, 56}, ':'},
+        {&fine.full[af_Stats_IndexSlot(-1, kStatsFullMax + 1)], fine.full_hist, -1, {39, 40, 41, 48, 50, 52, 54, 56}, ':'},
+    };
+    for (const Win& w : wins) {
+        const uint64_t got[8] = {w.rec->g, w.rec->sat, w.rec->sat_measure, w.rec->plfv,
+                                 static_cast<uint64_t>(w.rec->x0), static_cast<uint64_t>(w.rec->y0),
+                                 static_cast<uint64_t>(w.rec->x1), static_cast<uint64_t>(w.rec->y1)};
+        for (int32_t k = 0; k < 8; ++k) EXPECT_EQ(got[k], Stats_GetWinStat(s, w.items[k], w.index)) << w.items[k] << " " << w.index;
+        int32_t info[32] = {};
+        Stats_GetWinInfo(s, w.code, info);
+        EXPECT_EQ(0, memcmp(w.hist, info, sizeof info)) << w.code;
+    }
+    EXPECT_EQ(fine.full[2].sat_measure, static_cast<uint64_t>(f.sat(s->full_rect[2])) * 1000);
+    EXPECT_GT(fine.full_all.items.sat, 0u);
+    EXPECT_EQ(out.items.scene_sat, Stats_GetWinStat(s, 7, 0));
+    EXPECT_EQ(out.items.spot_sat_ratio, Stats_GetWinStat(s, 12, 0));
+    for (int32_t i : {0, 1, 8, 20}) {
+        const af_Stats_FrameMulti& m = out.items.multi[i];
+        EXPECT_EQ(m.g, Stats_GetWinStat(s, 4, i)) << i;
+        EXPECT_EQ(m.sat, Stats_GetWinStat(s, 13, i)) << i;
+        EXPECT_EQ(m.sat_ratio, Stats_GetWinStat(s, 14, i)) << i;
+        EXPECT_EQ(m.gcnt, Stats_GetWinStat(s, 15, i)) << i;
+    }
+    // Focus values: every set (3 and one beyond) of each window kind, multi and full windows in
+    // and out of their tables.
+    struct Fv {
+        const af_Stats_FrameFv* rec;
+        int32_t type, index;
+    };
+    const Fv fvs[] = {{&fine.fv_spot, 1, 0},
+                      {&fine.fv_centre, 8, 0},
+                      {&fine.fv_full_all, 6, 0},
+                      {&fine.fv_multi[4], 3, 4},
+                      {&fine.fv_multi[af_Stats_IndexSlot(30, kStatsMultiMax)], 3, 30},
+                      {&fine.fv_multi[af_Stats_IndexSlot(-2, kStatsMultiMax)], 3, -2},
+                      {&fine.fv_full[3], 5, 3},
+                      {&fine.fv_full[af_Stats_IndexSlot(26, kStatsFullMax + 1)], 5, 26}};
+    for (const Fv& v : fvs)
+        for (int32_t set : {-1, 0, 1, 2, 3, 7})
+            EXPECT_EQ(af_Stats_FvOfSet(*v.rec, set), Stats_GetValue(s, v.type, set, kGain, v.index))
+                << v.type << " " << v.index << " " << set;
+    EXPECT_EQ(out.face_fv[0], 900 + kGain * 7);
+    for (int32_t k = 0; k < 4; ++k) EXPECT_EQ(out.face_fv[k], Stats_GetFaceFv(s, k)) << k;
+    // The scene windows, in and past the count the set-up laid out.
+    ASSERT_GT(s->scene_win_num, 0);
+    EXPECT_EQ(out.scene.count, Stats_GetSceneWinNum(s));
+    for (int32_t k : {0, s->scene_win_num - 1, s->scene_win_num, kStatsSceneMax - 1}) {
+        EXPECT_EQ(out.scene.fv[k], Stats_GetValue(s, 7, 1, k)) << k;
+        EXPECT_EQ(out.scene.g[k], Stats_GetWinStat(s, 45, k)) << k;
+        EXPECT_EQ(out.scene.r[k], Stats_GetWinStat(s, 46, k)) << k;
+        EXPECT_EQ(out.scene.b[k], Stats_GetWinStat(s, 47, k)) << k;
+    }
+    EXPECT_EQ(out.scene.sat_ratio, Stats_GetWinStat(s, 8, 0));
+}
+
 // The histograms by code; an unknown code copies nothing.
 TEST(StatsGetters, WindowHistograms) {
     Rendered f;

@@ -158,7 +158,7 @@ protected:
     std::string test_log, main_log, test_log_name;
 };
 
-// The Parts' cases in one recording, one row a record (or pair), each with the result it must
+// The replayable calls in one recording, one row a record (or pair), each with the result it must
 // give. The expected outputs come from the library itself on a fresh sensor (1): the replay
 // drives sensor 0, whose instance the first record creates.
 TEST_F(AwbReplay, RecordedCallsAndTheirResults) {
