@@ -23,7 +23,7 @@ void af_core_DeleteModules(uint32_t device);
 void af_core_DeleteLastModules(uint32_t device);
 
 // True when the device has the Main and Stats buffers that every command needs.
-bool af_core_HasWorkingBuffers(uint32_t device);
+bool af_core_HasWorkingBuffers(const af_Device& dev);
 
 // Gets the device's database handle (resets the one the device had, or opens one from the
 // paths of `info`, null for the defaults) and keeps it in the Main buffer. Returns the

@@ -175,10 +175,10 @@ void get_pd_blocks_v1(const af_Device& dev, const af_ProcessParam& list, void** 
 
 }  // namespace
 
-void af_run_command(uint32_t device, af_IF_Data* iface, uint32_t command, af_ProcessParam* param, int32_t size,
+void af_run_command(const af_Device& dev, af_IF_Data* iface, uint32_t command, af_ProcessParam* param, int32_t size,
                     const af_ProcessParam& list) {
     if (command >= AF_COMMAND_COUNT) return;  // nothing to do for numbers beyond the table
-    const af_Device dev(device);
+    const uint32_t device = dev.id;
     void* p = param;
     switch (command) {
         case AF_PROCESS_BATCH: run_batch(device, param, size); return;

@@ -98,7 +98,8 @@ void af_front_process(uint32_t device, uint32_t command, af_ProcessParam* param,
         if (bound.number >= 1 && device < kAfDeviceCount) g_afo_buffer_size[device] = bound.items[0].size;
         return;
     }
-    if (!AF_GetBuf_IF(device) || !af_core_HasWorkingBuffers(device)) {
+    const af_Device dev(device);
+    if (!AF_GetBuf_IF(device) || !af_core_HasWorkingBuffers(dev)) {
         AF_LOG("Working buffer not created. skip all af_Process. dev %d\n", static_cast<int>(device));
         return;
     }
@@ -125,7 +126,7 @@ void af_front_process(uint32_t device, uint32_t command, af_ProcessParam* param,
     const bool unbound = run_param == param && (mapped >= AF_COMMAND_COUNT || af_is_raw(mapped) != af_is_raw(command));
     af_ProcessParam list = host_list;
     if (mapped != command) list = unbound ? af_ProcessParam{0, 0, nullptr} : bind_list(mapped, run_param, run_size, &mapped_raw);
-    af_run_command(device, iface, mapped, run_param, run_size, list);
+    af_run_command(dev, iface, mapped, run_param, run_size, list);
     cus_algo_copy_back(iface, command, mapped, host_list);
     af_dump_command(device, iface, mapped, list);
 }

@@ -87,7 +87,7 @@ TEST(AfModules, CreatesInOrderSkippingDisabledModules) {
         af_core_CreateModules(7, c.disable);
         EXPECT_EQ(tags("[AF_Create]"), c.lines) << c.disable;
         EXPECT_EQ(present(7), c.made) << c.disable;
-        EXPECT_TRUE(af_core_HasWorkingBuffers(7));
+        EXPECT_TRUE(af_core_HasWorkingBuffers(af_Device(7)));
         LoggerCapture::clear();
         af_core_DeleteModules(7);
         af_core_DeleteLastModules(7);
@@ -96,7 +96,7 @@ TEST(AfModules, CreatesInOrderSkippingDisabledModules) {
                                             "SyncAF", "Main", "ZoomTrack", "ZoomEffect", "AISEG"}))
             << c.disable;
         EXPECT_EQ(present(7), std::vector<std::string>{}) << c.disable;
-        EXPECT_FALSE(af_core_HasWorkingBuffers(7));
+        EXPECT_FALSE(af_core_HasWorkingBuffers(af_Device(7)));
     }
 }
 
