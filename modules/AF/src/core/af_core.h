@@ -28,10 +28,10 @@ bool af_core_HasWorkingBuffers(const af_Device& dev);
 // Gets the device's database handle (resets the one the device had, or opens one from the
 // paths of `info`, null for the defaults) and keeps it in the Main buffer. Returns the
 // accessor's result, or 2 for a device id of 20 or more.
-int32_t af_core_AttachDatabase(uint32_t device, const af_CreateInfo* info);
+int32_t af_core_AttachDatabase(const af_Device& dev, const af_CreateInfo* info);
 
 // Forgets the device's handle in its Main buffer; the handle stays for the next af_Init.
-void af_core_DetachDatabase(uint32_t device);
+void af_core_DetachDatabase(const af_Device& dev);
 
 // af_Init's step that empties the device's tuning slots. Nothing without a Main buffer.
 void af_core_ClearTuningSlots(const af_Device& dev);

@@ -68,7 +68,7 @@ int32_t af_front_init(uint32_t device, af_ProcessParam* in, uint32_t in_size, vo
     const af_Device dev(device);
     afc_initDebugBlock(dev);
     af_core_ClearTuningSlots(dev);
-    af_core_AttachDatabase(device, &info);
+    af_core_AttachDatabase(dev, &info);
 
     const int32_t dumpif = af_GetProperty(device, AF_PROP_DUMPIF, 0);
     const int32_t dumpif_dev = af_GetProperty(device, AF_PROP_DUMPIF_DEV, -1);
@@ -137,7 +137,7 @@ int32_t af_front_finalize(uint32_t device, void* in, uint32_t in_size, void* out
     if (af_GetProperty(device, AF_PROP_CUS_ALGO, 0) > 0) AF_Delete_CusAlgo(device);
     if (device < kAfDeviceCount) {
         af_dump_close(device, AF_GetBuf_IF(device));
-        af_core_DetachDatabase(device);
+        af_core_DetachDatabase(af_Device(device));
     }
     af_core_DeleteModules(device);
     AF_Delete_IF(device);

@@ -199,7 +199,7 @@ TEST(AfTuningSlots, DatabaseCommandsAssignAndReloadSets) {
     AF_Create_Log(7);
     af_core_CreateModules(7, 0);
     const af_CreateInfo info = {db.map.c_str(), db.param.c_str(), 0, 0};
-    ASSERT_EQ(af_core_AttachDatabase(7, &info), 0);
+    ASSERT_EQ(af_core_AttachDatabase(af_Device(7), &info), 0);
     af_InitInput in = af_tuning::initInput();
     af_HwConfig hw = {};
     initAF(af_Device(7), &in, &hw, nullptr, nullptr);
