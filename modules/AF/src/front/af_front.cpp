@@ -99,7 +99,8 @@ void af_front_process(uint32_t device, uint32_t command, af_ProcessParam* param,
         return;
     }
     const af_Device dev(device);
-    if (!AF_GetBuf_IF(device) || !af_core_HasWorkingBuffers(dev)) {
+    af_IF_Data* iface = AF_GetBuf_IF(device);
+    if (!iface || !af_core_HasWorkingBuffers(dev)) {
         AF_LOG("Working buffer not created. skip all af_Process. dev %d\n", static_cast<int>(device));
         return;
     }
@@ -114,7 +115,6 @@ void af_front_process(uint32_t device, uint32_t command, af_ProcessParam* param,
         }
         af_log_print("\n");
     }
-    af_IF_Data* iface = AF_GetBuf_IF(device);
     // The customer remap may run the call as another command, on the library's own list.
     af_ProcessParam* run_param = param;
     int32_t run_size = size;
